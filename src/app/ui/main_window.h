@@ -1,0 +1,29 @@
+#pragma once
+// The program's main window: a multiple-document frame in which every tool
+// opens as a child window, or over which it opens as a modal dialog.
+
+#include <QMainWindow>
+
+class QMdiArea;
+
+class TDialogHauptfenster : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TDialogHauptfenster(QWidget* parent = nullptr);
+  ~TDialogHauptfenster() override;
+
+  QMdiArea* MdiArea() const { return mMdiArea; }
+  bool IsClosed() const { return mClosed; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FormCreate();
+  void FormDestroy();
+  bool FormCloseQuery();
+
+  QMdiArea* mMdiArea = nullptr;
+  bool mClosed = true;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// The program's data-parallel loop: one short-lived thread per processor, each
+// running a contiguous chunk of the index range in ascending order.
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+// The chunks [min, max] that ParallelFor hands to its workers for the range
+// from..to on a machine with `processors` logical processors.
+std::vector<std::pair<int32_t, int32_t>> ParallelForChunks(int32_t from, int32_t to, int processors);
+
+// Calls proc(i) once for every from <= i <= to and returns when all calls have
+// returned. An exception in a chunk skips the rest of that chunk; the loop
+// still waits for every other chunk and then rethrows the first exception.
+void ParallelFor(int32_t from, int32_t to, const std::function<void(int32_t)>& proc);
+
+// The same with an explicit processor count (tests, callers that limit threads).
+void ParallelFor(int32_t from, int32_t to, const std::function<void(int32_t)>& proc, int processors);

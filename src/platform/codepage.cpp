@@ -1,0 +1,75 @@
+#include "platform/codepage.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <cstring>
+#include <unordered_map>
+
+namespace platform {
+namespace {
+
+struct Table {
+  std::array<char16_t, 256> toUnicode{};
+  std::unordered_map<char16_t, unsigned char> fromUnicode;
+};
+
+Table BuildTable(const char* charset) {
+  Table t;
+  iconv_t cd = iconv_open("UTF-16LE", charset);
+  for (int b = 0; b < 256; ++b) {
+    char in = static_cast<char>(b);
+    char out[8] = {};
+    char* pin = &in;
+    char* pout = out;
+    size_t inLeft = 1, outLeft = sizeof out;
+    char16_t u = u'?';
+    if (cd != reinterpret_cast<iconv_t>(-1) && iconv(cd, &pin, &inLeft, &pout, &outLeft) != static_cast<size_t>(-1) &&
+        outLeft == sizeof out - 2) {
+      u = static_cast<char16_t>(static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8));
+    } else if (b < 128) {
+      u = static_cast<char16_t>(b);
+    }
+    if (cd != reinterpret_cast<iconv_t>(-1)) iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    t.toUnicode[b] = u;
+    if (u != u'?' || b == '?') t.fromUnicode.emplace(u, static_cast<unsigned char>(b));
+  }
+  if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  return t;
+}
+
+const Table& Ansi() {
+  static const Table t = BuildTable("WINDOWS-1252");
+  return t;
+}
+const Table& Oem() {
+  static const Table t = BuildTable("CP850");
+  return t;
+}
+
+QString Decode(const Table& t, const QByteArray& bytes) {
+  QString s;
+  s.resize(bytes.size());
+  for (qsizetype i = 0; i < bytes.size(); ++i)
+    s[i] = QChar(t.toUnicode[static_cast<unsigned char>(bytes[i])]);
+  return s;
+}
+
+QByteArray Encode(const Table& t, const QString& text) {
+  QByteArray b;
+  b.resize(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    auto it = t.fromUnicode.find(text[i].unicode());
+    b[i] = it == t.fromUnicode.end() ? '?' : static_cast<char>(it->second);
+  }
+  return b;
+}
+
+}  // namespace
+
+QString AnsiToUnicode(const QByteArray& ansi) { return Decode(Ansi(), ansi); }
+QByteArray UnicodeToAnsi(const QString& text) { return Encode(Ansi(), text); }
+QString OemToUnicode(const QByteArray& oem) { return Decode(Oem(), oem); }
+QByteArray UnicodeToOem(const QString& text) { return Encode(Oem(), text); }
+
+}  // namespace platform

@@ -1,0 +1,69 @@
+#include "platform/process_info.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <thread>
+
+namespace platform {
+namespace {
+QMutex gMutex;
+QStringList gArgs;
+bool gArgsSet = false;
+QString gProgramFolderOverride;
+
+QStringList ReadProcCmdline() {
+  QFile f(QStringLiteral("/proc/self/cmdline"));
+  QStringList out;
+  if (!f.open(QIODevice::ReadOnly)) return out;
+  const QByteArray all = f.readAll();
+  for (const QByteArray& part : all.split('\0')) {
+    if (!part.isEmpty()) out << QString::fromLocal8Bit(part);
+  }
+  return out;
+}
+}  // namespace
+
+void SetCommandLine(int argc, char** argv) {
+  QStringList args;
+  for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  SetCommandLine(args);
+}
+
+void SetCommandLine(const QStringList& args) {
+  QMutexLocker lock(&gMutex);
+  gArgs = args;
+  gArgsSet = true;
+}
+
+QStringList CommandLineParameters() {
+  QMutexLocker lock(&gMutex);
+  QStringList args = gArgsSet ? gArgs : ReadProcCmdline();
+  if (!args.isEmpty()) args.removeFirst();
+  return args;
+}
+
+QString ProgramFilePath() {
+  {
+    QMutexLocker lock(&gMutex);
+    if (!gProgramFolderOverride.isEmpty()) return gProgramFolderOverride + QStringLiteral("/taliskor");
+  }
+  const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+  return exe;
+}
+
+void OverrideProgramFolder(const QString& folder) {
+  QMutexLocker lock(&gMutex);
+  gProgramFolderOverride = folder;
+  while (gProgramFolderOverride.endsWith(QLatin1Char('/')) && gProgramFolderOverride.size() > 1)
+    gProgramFolderOverride.chop(1);
+}
+
+int LogicalProcessorCount() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : static_cast<int>(n);
+}
+
+}  // namespace platform

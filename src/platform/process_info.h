@@ -1,0 +1,25 @@
+#pragma once
+// What the program knows about its own process: its file, its command line and
+// the machine's processors. Kept free of QCoreApplication so that it answers
+// before the application object exists (batch mode, early folder decisions).
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// Stores the command line as given to main(); the first element is the program.
+void SetCommandLine(int argc, char** argv);
+void SetCommandLine(const QStringList& args);
+// Arguments after the program name.
+QStringList CommandLineParameters();
+
+// Absolute path of the running executable (from /proc/self/exe).
+QString ProgramFilePath();
+
+// Tests point the program folder somewhere else; an empty text restores the real one.
+void OverrideProgramFolder(const QString& folder);
+
+int LogicalProcessorCount();
+
+}  // namespace platform

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "numerics/parallel_for.h"
+
+#include <atomic>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using Chunks = std::vector<std::pair<int32_t, int32_t>>;
+
+TEST(ParallelFor, ChunksAsSpecified) {
+  struct Case { int32_t from, to; int procs; Chunks chunks; };
+  const Case cases[] = {
+      {0, 10, 4, {{0, 1}, {2, 4}, {5, 7}, {8, 10}}},
+      {0, 10, 2, {{0, 4}, {5, 10}}},
+      {0, 10, 8, {{0, 0}, {1, 1}, {2, 3}, {4, 4}, {5, 5}, {6, 7}, {8, 8}, {9, 10}}},
+      {0, 10, 16, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 10}}},
+      {0, 1, 8, {{0, 1}}},
+      {3, 3, 8, {{3, 3}}},
+      {5, 4, 8, {}},
+      {0, 8, 8, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 8}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParallelForChunks(c.from, c.to, c.procs), c.chunks) << c.from << ".." << c.to << " on " << c.procs;
+}
+
+TEST(ParallelFor, ChunksCoverNegativeAndLargeRangesExactly) {
+  for (int procs : {1, 2, 3, 4, 7, 8, 16, 64, 200}) {
+    for (auto [from, to] : {std::pair<int32_t, int32_t>{-5, 5}, {0, 1079}, {-1000, 999}, {7, 8}}) {
+      const auto chunks = ParallelForChunks(from, to, procs);
+      ASSERT_FALSE(chunks.empty());
+      EXPECT_LE(chunks.size(), 64u);
+      EXPECT_EQ(chunks.front().first, from);
+      EXPECT_EQ(chunks.back().second, to);
+      for (size_t i = 0; i < chunks.size(); ++i) {
+        EXPECT_LE(chunks[i].first, chunks[i].second);
+        if (i > 0) { EXPECT_EQ(chunks[i].first, chunks[i - 1].second + 1); }
+      }
+    }
+  }
+}
+
+TEST(ParallelFor, EveryIndexExactlyOnce) {
+  for (int procs : {1, 3, 8, 32}) {
+    std::vector<std::atomic<int>> hits(2001);
+    ParallelFor(-1000, 1000, [&](int32_t i) { hits[static_cast<size_t>(i + 1000)]++; }, procs);
+    for (size_t i = 0; i < hits.size(); ++i) ASSERT_EQ(hits[i].load(), 1) << i;
+  }
+  int calls = 0;
+  ParallelFor(1, 0, [&](int32_t) { ++calls; });
+  EXPECT_EQ(calls, 0);
+  ParallelFor(7, 7, [&](int32_t i) { calls += i; });
+  EXPECT_EQ(calls, 7);
+}
+
+TEST(ParallelFor, ExtremeBoundsDoNotOverflow) {
+  std::atomic<int> calls{0};
+  ParallelFor(INT32_MAX - 3, INT32_MAX, [&](int32_t) { calls++; }, 4);
+  EXPECT_EQ(calls.load(), 4);
+}
+
+TEST(ParallelFor, ErrorInAChunkReachesCallerAfterAllChunksEnd) {
+  std::vector<std::atomic<int>> hits(100);
+  EXPECT_THROW(ParallelFor(0, 99,
+                           [&](int32_t i) {
+                             if (i == 10) throw std::runtime_error("bad row");
+                             hits[static_cast<size_t>(i)]++;
+                           },
+                           4),
+               std::runtime_error);
+  // Chunk 0..23 stopped at 10; every other chunk ran to its end.
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(hits[i].load(), 1);
+  for (int i = 10; i < 24; ++i) EXPECT_EQ(hits[i].load(), 0) << i;
+  for (int i = 25; i < 100; ++i) EXPECT_EQ(hits[i].load(), 1) << i;
+}
+
+TEST(ParallelFor, NestedCallsAreIndependent) {
+  std::atomic<int> sum{0};
+  ParallelFor(0, 7, [&](int32_t) { ParallelFor(0, 9, [&](int32_t j) { sum += j; }); });
+  EXPECT_EQ(sum.load(), 8 * 45);
+}
+
+}  // namespace
