@@ -345,7 +345,7 @@ TEST(RiseTransitSet, RefinementWithoutARootStopsAndKeepsTheEstimate) {
   EXPECT_TRUE(Compute(jd, a, Deg3{29, 29, 29}, -0.8333, 0.0, 60.0).converged);
 }
 
-TEST(RiseTransitSet, AtThePoleNoDivisionByZero) {
+TEST(RiseTransitSet, ObserverAtThePole) {
   const double jd = 2451544.5;
   const Deg3 a{10, 10, 10};
   const RiseSet up = Compute(jd, a, Deg3{20, 20, 20}, -0.5667, 0.0, 90.0);
