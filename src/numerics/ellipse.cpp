@@ -83,13 +83,17 @@ bool EllipseT::CalculateEllipse() {
     row[5] = pt->u;
     row[6] = 1.0;
   }
-  // Scatter matrix S = Dᵀ·D.
-  for (int i = 1; i <= 6; ++i) {
-    for (int j = 1; j <= 6; ++j) {
-      double sum = 0.0;
-      for (int k = 1; k <= n; ++k) sum += D[k][i] * D[k][j];
-      S[i][j] = sum;
+  // Scatter matrix S = Dᵀ·D, summed row by row in point order; it is
+  // symmetric, so the upper triangle is formed and mirrored.
+  double sum[7][7] = {};
+  for (int k = 1; k <= n; ++k) {
+    const double* row = D[k];
+    for (int i = 1; i <= 6; ++i) {
+      for (int j = i; j <= 6; ++j) sum[i][j] += row[i] * row[j];
     }
+  }
+  for (int i = 1; i <= 6; ++i) {
+    for (int j = i; j <= 6; ++j) S[i][j] = S[j][i] = sum[i][j];
   }
   // S := L⁻¹ of its Cholesky factor.
   CholeskyDecompose(S, 6, p);

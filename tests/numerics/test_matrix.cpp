@@ -133,7 +133,9 @@ TEST(Jacobi, SymmetricSixBySixDecomposes) {
   EXPECT_GT(nrot, 0);
   SortEigen(d, v, n);
   for (int k = 1; k <= n; ++k) {
-    if (k > 1) EXPECT_GE(d[k - 1], d[k]);
+    if (k > 1) {
+      EXPECT_GE(d[k - 1], d[k]);
+    }
     double norm = 0;
     for (int i = 1; i <= n; ++i) {
       double mv = 0;
@@ -204,7 +206,9 @@ TEST(Cholesky, IdentityZeroAndInverse) {
   InvertCholeskyFactor(a, 3, p);
   for (int i = 1; i <= 3; ++i)
     for (int j = 1; j <= 3; ++j) {
-      if (j > i) EXPECT_EQ(a[i][j], 0.0);
+      if (j > i) {
+        EXPECT_EQ(a[i][j], 0.0);
+      }
       double sum = 0;
       for (int k = 1; k <= 3; ++k) sum += a[i][k] * L[k][j];
       EXPECT_NEAR(sum, i == j ? 1.0 : 0.0, 1e-12);
