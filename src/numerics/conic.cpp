@@ -1,5 +1,7 @@
 #include "numerics/conic.h"
 
+#include "numerics/angles.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -7,22 +9,6 @@
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-
-// Angle helper with the program-wide formula; kept local until the shared
-// angle unit is available here.
-double ArcTan2Pos(double y, double x) {
-  if (x == 0.0) return y < 0.0 ? 4.71238898038469 : 1.5707963267948966;
-  double a;
-  if (std::fabs(x) > std::fabs(y)) {
-    a = std::atan(y / x);
-    if (x < 0.0) a = a < 0.0 ? a + kPi : a - kPi;
-  } else {
-    a = 1.5707963267948966 - std::atan(x / y);
-    if (y < 0.0) a -= kPi;
-  }
-  if (a < 0.0) a += 2.0 * kPi;
-  return a;
-}
 
 // Distance from the centre to the outline of an ellipse with semi-axes
 // major >= minor, at angle u from the major axis (polar equation about the
