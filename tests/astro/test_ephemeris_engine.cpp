@@ -3,6 +3,9 @@
 
 #include "astro/ephemeris_engine.h"
 #include "astro/planet_constants.h"
+#include "astro/spacecraft_place.h"
+#include "numerics/coordinates.h"
+#include "numerics/reductions.h"
 #include "numerics/angles.h"
 #include "numerics/julian_date.h"
 
@@ -10,6 +13,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -298,6 +302,47 @@ TEST(EphemerisEngine, SunOnAPointOfTheBody) {
   EXPECT_NEAR(altitude, 0, 1e-9);
   const TClassEphem sun(_Sun, 2460300.5, 10, 50, _PlanetEarth, false);
   EXPECT_FALSE(sun.GetTimeAndHeightOfSun(0, 0, hours, altitude));
+}
+
+// A spacecraft table that puts the spacecraft at the centre of the Earth: the
+// spacecraft's view of Jupiter must then reproduce the geocentric geometry
+// (without nutation, aberration, parallax and phase correction).
+TEST(EphemerisEngine, SpacecraftPlaceFromASuppliedTable) {
+  std::vector<TSpacecraftRow> rows;
+  double previousRa = 0;
+  for (int i = 0; i < kSpacecraftTableRows; ++i) {
+    const double mjd = kSpacecraftTableStartMJD + i * kSpacecraftTableStepDays;
+    const double jd = mjd + 2400000.5;
+    const TClassEphem geo(_Jupiter, jd, 0, 0, _PlanetEarth, false);
+    const TClassEphemeridenParameter& g = *geo.mParameter;
+    double a, d;
+    EclipticToEquatorial(g.mLplagRad, g.mBplagRad, MeanObliquity(JulianCenturiesJ2000(jd)), a, d);
+    PrecessEquatorial(jd, 2451545.0, a, d);
+    double raHours = a * 12.0 / M_PI;
+    while (i > 0 && raHours < previousRa - 12.0) raHours += 24.0;  // continuous across 24 h
+    previousRa = raHours;
+    rows.push_back({mjd, g.mDerdplaAE * 149597870.0, raHours, d / kDeg});
+  }
+  SetSpacecraftJupiterTable(rows);
+  const double jd = 2454150.3;
+  TClassEphem craft(_Jupiter, jd, 0, 0, _SpaceCraftNewHorizons, false);
+  const TClassEphem earth(_Jupiter, jd, 0, 0, _PlanetEarth, false);
+  SetSpacecraftJupiterTable({});
+  const TClassEphemeridenParameter& c = *craft.mParameter;
+  const TClassEphemeridenParameter& e = *earth.mParameter;
+  ASSERT_TRUE(c.mPlanetenEphemeridenGueltig);
+  EXPECT_NEAR(c.mDerdplaAE, e.mDerdplaAE, 1e-7);
+  EXPECT_NEAR(c.mDsonerdAE, e.mDsonerdAE, 1e-7);
+  EXPECT_NEAR(AngleDiff(c.mLplagRad / kDeg, e.mLplagRad / kDeg), 0, 1e-5);
+  EXPECT_NEAR(c.mDejDeg, e.mDejDeg, 0.01);
+  EXPECT_NEAR(AngleDiff(c.mL01Deg, e.mL01Deg), 0, 0.02);
+  EXPECT_EQ(c.mL1Deg, c.mL01Deg);  // no phase correction from the spacecraft
+  EXPECT_EQ(c.mJuhoDeg, 0);
+  EXPECT_EQ(c.mJuazDeg, 0);
+  EXPECT_TRUE(craft.IsVisible());
+  // Without the table the place is unavailable again.
+  TClassEphem again(_Jupiter, jd, 0, 0, _SpaceCraftNewHorizons, false);
+  EXPECT_FALSE(again.mParameter->mPlanetenEphemeridenGueltig);
 }
 
 }  // namespace
