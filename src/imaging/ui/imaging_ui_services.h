@@ -1,0 +1,71 @@
+#pragma once
+// What the video windows and file dialogs take from the application frame:
+// texts by ID, the program's message boxes, a few global settings, the date
+// and time texts and the main window's child area. Kept in one place so the
+// windows do not depend on how the frame provides them.
+
+#include "app/string_id.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <initializer_list>
+
+class QMdiArea;
+class QWidget;
+
+namespace imaging_ui {
+
+// Modal results of the message boxes.
+constexpr int kResultOk = 1;
+constexpr int kResultCancel = 2;
+constexpr int kResultYes = 6;
+constexpr int kResultNo = 7;
+
+enum class TMessageKind { Information, Error, YesNo };
+
+// The text of an ID in the current language; "?" without language texts.
+QString IDString(TStringID id);
+
+// Fills a text of the language file: %d (whole number), %s (text), %f, %.Nf
+// and %N.Mf (fixed point with the locale's decimal separator, 2 decimals
+// unless given), %% (a percent sign). A specifier without a fitting argument, or an unknown
+// one, is kept as it stands, so a faulty language text shows rather than
+// misbehaves.
+QString FormatText(const QString& pattern, std::initializer_list<QVariant> args);
+
+int ShowInformationBox(QWidget* parent, const QString& caption, const QString& text);
+int ShowErrorBox(QWidget* parent, const QString& caption, const QString& text);
+// Yes (6) or No (7); defaultYes chooses the default button.
+int AskYesNo(QWidget* parent, const QString& caption, const QString& text, bool defaultYes);
+
+// Replaces every message box by a call of the hook, which gives the modal
+// result (tests answer the questions this way); an empty hook restores them.
+using TMessageBoxHook = std::function<int(TMessageKind kind, const QString& caption, const QString& text)>;
+void SetMessageBoxHook(TMessageBoxHook hook);
+
+// Global settings the windows read and write.
+struct TImagingUiSettings {
+  bool mCloseWindowWithESCKey = true;
+  bool mUseOldVideoForWindows = false;
+  bool mSkipOverwriteQuestions = false;
+  bool mShowPreviewImage = true;
+  double mGuiScaleFactor = 1.0;
+};
+TImagingUiSettings& Settings();
+
+// The data folder of the current body, ending with "/".
+QString DataPath();
+// Date and UT texts of a Julian date (Gregorian calendar): "yyyy-mm-dd" and
+// "hh:mm:ss.hh".
+QString DateText(double jd);
+QString UTText(double jd);
+
+// The main window's child area, or none (the windows then open on their own).
+QMdiArea* ChildArea();
+// Shows w as a child of the main window (a window of its own without one);
+// the window is deleted when it is closed.
+void ShowAsChildWindow(QWidget* w);
+
+}  // namespace imaging_ui

@@ -1,0 +1,58 @@
+#pragma once
+// Shared set-up of the window tests of the imaging folder: the shipped
+// English texts, and message boxes answered and recorded instead of shown.
+
+#include "app/language.h"
+#include "imaging/ui/imaging_ui_services.h"
+#include "platform/process_info.h"
+#include "test_util.h"
+
+#include <QDir>
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+namespace testutil {
+
+struct RecordedMessage {
+  imaging_ui::TMessageKind kind;
+  QString caption;
+  QString text;
+};
+
+class ImagingUiEnvironment {
+ public:
+  ImagingUiEnvironment() {
+    const QString root = QDir::cleanPath(TestDataDir() + QStringLiteral("../..")) + QLatin1Char('/');
+    platform::OverrideProgramFolder(root + QStringLiteral("resources"));
+    mLanguage = std::make_unique<TClassLanguage>();
+    SetLanguageObject(mLanguage.get());
+    mSavedSettings = imaging_ui::Settings();
+    imaging_ui::SetMessageBoxHook([this](imaging_ui::TMessageKind kind, const QString& caption, const QString& text) {
+      mMessages.push_back({kind, caption, text});
+      return kind == imaging_ui::TMessageKind::YesNo ? mAnswer : imaging_ui::kResultOk;
+    });
+  }
+  ~ImagingUiEnvironment() {
+    imaging_ui::SetMessageBoxHook({});
+    imaging_ui::Settings() = mSavedSettings;
+    SetLanguageObject(nullptr);
+    platform::OverrideProgramFolder(QString());
+  }
+  ImagingUiEnvironment(const ImagingUiEnvironment&) = delete;
+  ImagingUiEnvironment& operator=(const ImagingUiEnvironment&) = delete;
+
+  // The answer to the next questions: imaging_ui::kResultYes or kResultNo.
+  void answer(int result) { mAnswer = result; }
+  const QVector<RecordedMessage>& messages() const { return mMessages; }
+  void clearMessages() { mMessages.clear(); }
+
+ private:
+  std::unique_ptr<TClassLanguage> mLanguage;
+  imaging_ui::TImagingUiSettings mSavedSettings;
+  QVector<RecordedMessage> mMessages;
+  int mAnswer = imaging_ui::kResultNo;
+};
+
+}  // namespace testutil
