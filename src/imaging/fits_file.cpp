@@ -8,8 +8,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QRegularExpression>
-#include <QtEndian>
 
 #include <algorithm>
 #include <cfloat>
@@ -107,8 +105,12 @@ bool QuoteTagValue(const QString& value, QByteArray& quoted) {
   return quoted.size() <= kMaxValueLength;
 }
 
+// Tag cards are set like any other card: a tag named after a structural
+// keyword would replace that card and break the file.
 bool IsValidTagKey(const QString& key) {
-  if (key.isEmpty() || key.size() > 8) return false;
+  static const QStringList kReserved = {"SIMPLE", "BITPIX", "NAXIS", "NAXIS1", "NAXIS2", "NAXIS3",
+                                        "BZERO",  "BSCALE", "END",   "TK_START", "TK_END"};
+  if (key.isEmpty() || key.size() > 8 || kReserved.contains(key)) return false;
   for (const QChar c : key) {
     if (c.unicode() > 127 || !IsKeywordChar(static_cast<char>(c.unicode()))) return false;
   }

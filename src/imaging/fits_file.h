@@ -72,9 +72,11 @@ class TFITSImage {
   // Writes the image (plane 1 only when isMonochrome) through a temporary
   // file that replaces fileName, so a failed write leaves an existing file as
   // it was. refJD > 0 writes DATE-OBS and TIME-OBS. Tag keys must be FITS
-  // keywords (1-8 characters of A-Z, 0-9, "-", "_") and values printable
-  // ASCII that fit on one card (quotes are doubled); otherwise nothing is
-  // written and the result is false. The planes are not changed.
+  // keywords (1-8 characters of A-Z, 0-9, "-", "_") other than the
+  // structural ones (SIMPLE, BITPIX, NAXISn, BZERO, BSCALE, END, TK_START,
+  // TK_END), and values printable ASCII that fit on one card (quotes are
+  // doubled); otherwise nothing is written and the result is false. The
+  // planes are not changed.
   bool WriteFITSFile(const QString& fileName, const TKeyValueList* tags, bool isMonochrome, double refJD);
   // The cards of the file's header, each followed by a line feed, from the
   // SIMPLE card to the END card. False when the file cannot be read, does not

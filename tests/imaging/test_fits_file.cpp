@@ -321,6 +321,8 @@ TEST(FitsFile, TagValuesWithQuotesAreEscapedAndUnfitTagsRefused) {
       {"TK_NOTE", QString(67, u'x') + "'"},  // 71 characters once quoted
       {"TK_LONGKEY", "1"},              // key longer than 8
       {"tk_note", "1"},                 // not a FITS keyword
+      {"NAXIS1", "1"},                  // would replace a structural card
+      {"TK_END", "1"},
       {"TK_NOTE", QString::fromUtf8("\xc3\xa9t\xc3\xa9")},  // not ASCII
   };
   for (size_t i = 0; i < bad.size(); ++i) {

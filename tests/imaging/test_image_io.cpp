@@ -45,6 +45,29 @@ TEST(ImageIO, ExtensionRule) {
   EXPECT_EQ(ImageFileNamePart("C:\\a\\c.png"), "c.png");
 }
 
+// A failed write leaves the old file and no temporary file; a good one replaces it.
+TEST(ImageIO, WritingThroughATemporaryFile) {
+  testutil::TempFolder dir;
+  ASSERT_TRUE(dir.write("a.Png", "old"));
+  QString seen;
+  EXPECT_FALSE(WriteThroughTemporaryFile(dir.file("a.Png"), [&](const QString& temp) {
+    seen = temp;
+    QFile f(temp);
+    return f.open(QIODevice::WriteOnly) && f.write("half") == 4 && false;
+  }));
+  EXPECT_EQ(ImageFileFolderPart(seen), dir.path());
+  EXPECT_TRUE(seen.endsWith(".Png"));
+  EXPECT_EQ(dir.read("a.Png"), "old");
+  EXPECT_EQ(FilesIn(dir), QStringList{"a.Png"});
+  EXPECT_TRUE(WriteThroughTemporaryFile(dir.file("a.Png"), [&](const QString& temp) {
+    QFile f(temp);
+    return f.open(QIODevice::WriteOnly) && f.write("new") == 3;
+  }));
+  EXPECT_EQ(dir.read("a.Png"), "new");
+  EXPECT_EQ(FilesIn(dir), QStringList{"a.Png"});
+  EXPECT_FALSE(WriteThroughTemporaryFile("", [](const QString&) { return true; }));
+}
+
 // FITS by any letter case of the extension; a name without extension by its content.
 TEST(ImageIO, LoadsByExtensionAndContent) {
   testutil::TempFolder dir;
