@@ -1,6 +1,9 @@
 #include "astro/sat_galilean.h"
 
+#include "astro/ephemeris_parameter.h"
+#include "astro/planet_constants.h"
 #include "astro/sat_mars.h"
+#include "astro/sat_projection.h"
 #include "numerics/angles.h"
 
 #include <cmath>
@@ -116,5 +119,79 @@ bool TClassEphemMoonJup2::GalileanSatellitePosition(int moon, double jde, TSatVe
   TSatVector pos, vel;
   if (!GalileanSatelliteState(jde, moon, true, true, e, pos, vel)) return false;
   position = {pos[0] * kAUOverRadius, pos[1] * kAUOverRadius, pos[2] * kAUOverRadius};
+  return true;
+}
+
+namespace {
+
+constexpr double kLightRatio[4] = {17295.0, 21819.0, 27558.0, 36548.0};
+constexpr double kRadiusFraction[4] = {0.02541, 0.02197, 0.03684, 0.0336};
+constexpr double kDeg = 3.14159265358979323846 / 180.0;
+
+bool GalileanRotation(int moon, double t, double d, double& alpha, double& delta, double& w) {
+  const double j3 = (283.9 + 4850.7 * t) * kDeg, j4 = (355.8 + 1191.3 * t) * kDeg;
+  const double j5 = (119.9 + 262.1 * t) * kDeg, j6 = (229.8 + 64.3 * t) * kDeg;
+  const double j7 = (352.25 + 2382.6 * t) * kDeg, j8 = (113.35 + 6070.0 * t) * kDeg;
+  switch (moon) {
+    case 1:
+      alpha = 268.05 - 0.009 * t + 0.094 * std::sin(j3) + 0.024 * std::sin(j4);
+      delta = 64.50 + 0.003 * t + 0.040 * std::cos(j3) + 0.011 * std::cos(j4);
+      w = 200.39 + 203.4889538 * d - 0.085 * std::sin(j3) - 0.022 * std::sin(j4);
+      return true;
+    case 2:
+      alpha = 268.08 - 0.009 * t + 1.086 * std::sin(j4) + 0.060 * std::sin(j5) + 0.015 * std::sin(j6) +
+              0.009 * std::sin(j7);
+      delta = 64.51 + 0.003 * t + 0.468 * std::cos(j4) + 0.026 * std::cos(j5) + 0.007 * std::cos(j6) +
+              0.002 * std::cos(j7);
+      w = 36.022 + 101.3747235 * d - 0.980 * std::sin(j4) - 0.054 * std::sin(j5) - 0.014 * std::sin(j6) -
+          0.008 * std::sin(j7);
+      return true;
+    case 3:
+      alpha = 268.20 - 0.009 * t - 0.037 * std::sin(j4) + 0.431 * std::sin(j5) + 0.091 * std::sin(j6);
+      delta = 64.57 + 0.003 * t - 0.016 * std::cos(j4) + 0.186 * std::cos(j5) + 0.039 * std::cos(j6);
+      w = 44.064 + 50.3176081 * d + 0.033 * std::sin(j4) - 0.389 * std::sin(j5) - 0.082 * std::sin(j6);
+      return true;
+    default:
+      alpha = 268.72 - 0.009 * t - 0.068 * std::sin(j5) + 0.590 * std::sin(j6) + 0.010 * std::sin(j8);
+      delta = 64.83 + 0.003 * t - 0.029 * std::cos(j5) + 0.254 * std::cos(j6) - 0.004 * std::cos(j8);
+      w = 259.51 + 21.5710715 * d + 0.061 * std::sin(j5) - 0.533 * std::sin(j6) - 0.009 * std::sin(j8);
+      return true;
+  }
+}
+
+double GalileanPhaseLaw(int moon, double i) {
+  switch (moon) {
+    case 1: return 0.046 * i - 0.001 * i * i - 1.68;
+    case 2: return 0.0312 * i - 0.00125 * i * i - 1.41;
+    case 3: return 0.0323 * i - 0.00066 * i * i - 2.09;
+    default: return 0.078 * i - 0.00274 * i * i - 1.05;
+  }
+}
+
+const TSatFamily kJupiterFamily = {4,
+                                   7.1492e7,
+                                   PlanetEquatorialRadiusKm[_Jupiter],
+                                   PlanetAxisRatio[_Jupiter],
+                                   kLightRatio,
+                                   kRadiusFraction,
+                                   GalileanRotation,
+                                   GalileanPhaseLaw};
+
+}  // namespace
+
+bool TClassEphemMoonJup2::BerechneEphemeriden(TClassEphemeridenParameter& r) const {
+  if (!r.EingabewerteGueltig() || !r.mPlanetenEphemeridenGueltig || r.mPlanet != _Jupiter) return false;
+  const double jde = RecordLightTimeCorrectedJDE(r);
+  TSatVector positions[4];
+  for (int moon = 1; moon <= 4; ++moon) {
+    if (!GalileanSatellitePosition(moon, jde, positions[moon - 1])) {
+      ClearMoonFields(r, kJupiterFamily.moonCount);
+      r.mPlanetenMondEphemeridenGueltig = false;
+      return false;
+    }
+  }
+  ComputeMoonDiscPositions(r, kJupiterFamily, positions);
+  ComputeMoonPhysicalEphemeris(r, kJupiterFamily);
+  r.mPlanetenMondEphemeridenGueltig = true;
   return true;
 }

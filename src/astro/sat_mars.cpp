@@ -1,5 +1,8 @@
 #include "astro/sat_mars.h"
 
+#include "astro/ephemeris_parameter.h"
+#include "astro/planet_constants.h"
+#include "astro/sat_projection.h"
 #include "numerics/angles.h"
 
 #include <cmath>
@@ -20,7 +23,8 @@ const TMarsMoonConstants kMarsMoons[2] = {
 
 constexpr double kSunGM = 0.0002959122082855911;  // AU^3 / day^2
 constexpr double kTimeOffset = 6491.5;           // days
-constexpr double kDegToRad = 0.017453292519943;
+constexpr double kDegToRad = 0.017453292519943;  // as the orbit theory has it
+constexpr double kDegToRadExact = 3.14159265358979323846 / 180.0;
 // More than enough for the small eccentricities of these orbits; the bound
 // only keeps a damaged input from looping.
 constexpr int kMaxKeplerSteps = 100;
@@ -94,5 +98,81 @@ bool TClassEphemMoonMars2::MarsSatelliteState(double x, int moon, TSatVector& po
   };
   position = rotate(pos);
   velocity = rotate(vel);
+  return true;
+}
+
+namespace {
+
+constexpr double kLightRatio[2] = {140154.0, 221832.0};
+constexpr double kRadiusFraction[2] = {0.00359, 0.00202};
+constexpr double kMarsRadiusKmForPositions = 3397.0;
+constexpr double kKmPerAUMars = 149597870.691;
+
+bool MarsMoonRotation(int moon, double t, double d, double& alpha, double& delta, double& w) {
+  const double m1 = (169.51 - 0.435764 * d) * kDegToRadExact;
+  const double m2 = (192.93 + 1128.40967 * d + 8.864 * t * t) * kDegToRadExact;
+  const double m3 = (53.47 - 0.018151 * d) * kDegToRadExact;
+  if (moon == 1) {
+    alpha = 317.68 - 0.108 * t + 1.79 * std::sin(m1);
+    delta = 52.90 - 0.061 * t - 1.08 * std::cos(m1);
+    w = 35.06 + 1128.844585 * d + 8.864 * t * t - 1.42 * std::sin(m1) - 0.78 * std::sin(m2);
+  } else {
+    alpha = 316.65 - 0.108 * t + 2.98 * std::sin(m3);
+    delta = 53.52 - 0.061 * t - 1.78 * std::cos(m3);
+    w = 79.41 + 285.161897 * d - 0.52 * t * t - 2.58 * std::sin(m3) + 0.19 * std::cos(m3);
+  }
+  return true;
+}
+
+double MarsMoonPhaseLaw(int moon, double i) { return 0.016 * i + (moon == 1 ? 11.8 : 12.89); }
+
+const TSatFamily kMarsFamily = {2,
+                                kMarsRadiusKmForPositions * 1000.0,
+                                PlanetEquatorialRadiusKm[_Mars],
+                                PlanetAxisRatio[_Mars],
+                                kLightRatio,
+                                kRadiusFraction,
+                                MarsMoonRotation,
+                                MarsMoonPhaseLaw};
+
+}  // namespace
+
+bool TClassEphemMoonMars2::BerechneEphemeriden(TClassEphemeridenParameter& r) const {
+  ClearMoonFields(r, kMarsFamily.moonCount);
+  r.mPlanetenMondEphemeridenGueltig = false;
+  if (!r.mPlanetenEphemeridenGueltig) return false;
+
+  const double x = RecordLightTimeCorrectedJDE(r) - 2451545.0;
+  TSatVector positions[2];
+  for (int moon = 1; moon <= 2; ++moon) {
+    TSatVector velocity;
+    if (!MarsSatelliteState(x, moon, positions[moon - 1], velocity)) {
+      ClearMoonFields(r, kMarsFamily.moonCount);
+      return false;
+    }
+    for (double& c : positions[moon - 1]) c *= kKmPerAUMars / kMarsRadiusKmForPositions;
+  }
+
+  const double sunP = r.mPoswhDeg * kDegToRadExact;
+  const double earthP = r.mPoswDeg * kDegToRadExact;
+  for (int moon = 1; moon <= 2; ++moon) {
+    const int i = moon - 1;
+    r.mXsat[i] = positions[i][0];
+    r.mYsat[i] = positions[i][1];
+    r.mZsat[i] = positions[i][2];
+    const TSatVector sun = ProjectWithPositionAngle(positions[i], r.mRAh2000Rad, r.mDeclh2000Rad, sunP, r.mDsonplaAE,
+                                                    kMarsFamily.radiusMetres, kLightRatio[i]);
+    const TSatVector earth = ProjectWithPositionAngle(positions[i], r.mRa2000Rad, r.mDecl2000Rad, earthP,
+                                                      r.mDerdplaAE, kMarsFamily.radiusMetres, kLightRatio[i]);
+    r.mXsh[i] = sun[0];
+    r.mYsh[i] = sun[1];
+    r.mZsh[i] = sun[2];
+    r.mXmon[i] = earth[0];
+    r.mYmon[i] = earth[1];
+    r.mZmon[i] = earth[2];
+    ComputeShadowAndTransit(r, moon, kMarsFamily.axisRatio);
+  }
+  ComputeMoonPhysicalEphemeris(r, kMarsFamily);
+  r.mPlanetenMondEphemeridenGueltig = true;
   return true;
 }

@@ -1,5 +1,8 @@
 #include "astro/sat_saturn.h"
 
+#include "astro/ephemeris_parameter.h"
+#include "astro/planet_constants.h"
+#include "astro/sat_projection.h"
 #include "numerics/angles.h"
 
 #include <cmath>
@@ -140,5 +143,103 @@ bool TClassEphemMoonSat::SaturnMoonPosition(int moon, double t, TSatVector& posi
   TSatVector p;
   if (!TassElementsToPosition(e, c, p)) return false;
   position = {p[0] * kAUOverRadius, p[1] * kAUOverRadius, p[2] * kAUOverRadius};
+  return true;
+}
+
+namespace {
+
+constexpr double kLightRatio[8] = {20942, 23732, 26411, 29896, 35335, 53800, 59221, 91830};
+constexpr double kRadiusFraction[8] = {0.0033, 0.00414, 0.0087, 0.00928, 0.01268, 0.04259, 0.00233, 0.01193};
+constexpr double kAbsoluteMagnitude[8] = {3.3, 2.1, 0.6, 0.8, 0.1, -1.28, 4.63, 1.5};
+
+bool SaturnMoonRotation(int moon, double t, double d, double& alpha, double& delta, double& w) {
+  const double s3 = (177.40 - 36505.5 * t) * kDeg, s4 = (300.00 - 7225.9 * t) * kDeg;
+  const double s5 = (316.45 + 506.2 * t) * kDeg, s6 = (345.20 - 1016.3 * t) * kDeg;
+  const double s7 = (29.80 - 52.1 * t) * kDeg;
+  switch (moon) {
+    case 1:  // Mimas
+      alpha = 40.66 - 0.036 * t + 13.56 * std::sin(s3);
+      delta = 83.52 - 0.004 * t - 1.53 * std::cos(s3);
+      w = 337.46 + 381.9945550 * d - 13.48 * std::sin(s3) - 44.85 * std::sin(s5);
+      return true;
+    case 2:  // Enceladus
+      alpha = 40.66 - 0.036 * t;
+      delta = 83.52 - 0.004 * t;
+      w = 2.82 + 262.7318996 * d;
+      return true;
+    case 3:  // Tethys
+      alpha = 40.66 - 0.036 * t + 9.66 * std::sin(s4);
+      delta = 83.52 - 0.004 * t - 1.09 * std::cos(s4);
+      w = 10.45 + 190.6979085 * d - 9.60 * std::sin(s4) + 2.23 * std::sin(s5);
+      return true;
+    case 4:  // Dione
+      alpha = 40.66 - 0.036 * t;
+      delta = 83.52 - 0.004 * t;
+      w = 357.00 + 131.5349316 * d;
+      return true;
+    case 5:  // Rhea
+      alpha = 40.38 - 0.036 * t + 3.10 * std::sin(s6);
+      delta = 83.55 - 0.004 * t - 0.35 * std::cos(s6);
+      w = 235.16 + 79.6900478 * d - 3.08 * std::sin(s6);
+      return true;
+    case 6:  // Titan
+      alpha = 36.41 - 0.036 * t + 2.66 * std::sin(s7);
+      delta = 83.94 - 0.004 * t - 0.30 * std::cos(s7);
+      w = 189.64 + 22.5769768 * d - 2.64 * std::sin(s7);
+      return true;
+    case 8:  // Iapetus
+      alpha = 318.16 - 3.949 * t;
+      delta = 75.03 - 1.143 * t;
+      w = 350.20 + 4.5379572 * d;
+      return true;
+    default:  // Hyperion tumbles: no rotation elements
+      return false;
+  }
+}
+
+double SaturnMoonPhaseLaw(int moon, double i) { return kAbsoluteMagnitude[moon - 1] + 0.044 * i; }
+
+const TSatFamily kSaturnFamily = {8,
+                                  6.0268e7,
+                                  PlanetEquatorialRadiusKm[_Saturn],
+                                  PlanetAxisRatio[_Saturn],
+                                  kLightRatio,
+                                  kRadiusFraction,
+                                  SaturnMoonRotation,
+                                  SaturnMoonPhaseLaw};
+
+}  // namespace
+
+bool TClassEphemMoonSat::BerechneEphemeriden(TClassEphemeridenParameter& r) const {
+  if (!r.EingabewerteGueltig() || !r.mPlanetenEphemeridenGueltig || r.mPlanet != _Saturn) return false;
+  const double t = RecordLightTimeCorrectedJDE(r);
+  TSatVector positions[8];
+  for (int moon = 1; moon <= 8; ++moon) {
+    if (!SaturnMoonPosition(moon, t, positions[moon - 1])) {
+      ClearMoonFields(r, kSaturnFamily.moonCount);
+      r.mPlanetenMondEphemeridenGueltig = false;
+      return false;
+    }
+  }
+
+  ClearMoonDiscFields(r, kSaturnFamily.moonCount);
+  const double jde = RecordJDE(r);
+  for (int moon = 1; moon <= 8; ++moon) {
+    const int i = moon - 1;
+    const TSatVector sun = ProjectMoonOnDiscEcliptic(positions[i], jde, r.mLplahRad, r.mBplahRad, r.mEl0Rad, r.mEb0Rad,
+                                                     r.mDsonplaAE, kSaturnFamily.radiusMetres, kLightRatio[i]);
+    const TSatVector earth =
+        ProjectMoonOnDiscEcliptic(positions[i], jde, r.mLplagRad, r.mBplagRad, r.mEl0Rad, r.mEb0Rad, r.mDerdplaAE,
+                                  kSaturnFamily.radiusMetres, kLightRatio[i]);
+    r.mXsh[i] = r.mXsat[i] = sun[0];
+    r.mYsh[i] = r.mYsat[i] = sun[1];
+    r.mZsh[i] = r.mZsat[i] = sun[2];
+    r.mXmon[i] = earth[0];
+    r.mYmon[i] = earth[1];
+    r.mZmon[i] = earth[2];
+  }
+  for (int moon = 1; moon <= 8; ++moon) ComputeShadowAndTransit(r, moon, kSaturnFamily.axisRatio);
+  ComputeMoonPhysicalEphemeris(r, kSaturnFamily);
+  r.mPlanetenMondEphemeridenGueltig = true;
   return true;
 }

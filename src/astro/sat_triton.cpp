@@ -1,5 +1,8 @@
 #include "astro/sat_triton.h"
 
+#include "astro/ephemeris_parameter.h"
+#include "astro/planet_constants.h"
+#include "astro/sat_projection.h"
 #include "numerics/angles.h"
 
 #include <cmath>
@@ -83,4 +86,49 @@ TSatVector TClassEphemMoonNeptun::TritonPosition(double jde) {
   TSatVector p;
   for (int i = 0; i < 3; ++i) p[i] = kOrbitRadiusAU * (v[0] * e1[i] + v[1] * e2[i] + v[2] * e3[i]);
   return MatrixTimesVector(m, p);
+}
+
+namespace {
+
+constexpr double kLightRatio[1] = {68290.0};
+constexpr double kRadiusFraction[1] = {0.05462};
+
+bool TritonRotation(int, double t, double d, double& alpha, double& delta, double& w) {
+  const double n7 = (177.85 + 52.316 * t) * kDeg;
+  auto s = [n7](int k) { return std::sin(k * n7); };
+  auto c = [n7](int k) { return std::cos(k * n7); };
+  alpha = 299.36 - 32.35 * s(1) - 6.28 * s(2) - 2.08 * s(3) - 0.74 * s(4) - 0.28 * s(5) - 0.11 * s(6) -
+          0.07 * s(7) - 0.02 * s(8) - 0.01 * s(9);
+  delta = 41.17 + 22.55 * c(1) + 2.10 * c(2) + 0.55 * c(3) + 0.16 * c(4) + 0.05 * c(5) + 0.02 * c(6) + 0.01 * c(7);
+  w = 296.53 - 61.2572637 * d + 22.25 * s(1) + 6.73 * s(2) + 2.05 * s(3) + 0.74 * s(4) + 0.28 * s(5) +
+      0.11 * s(6) + 0.05 * s(7) + 0.02 * s(8) + 0.01 * s(9);
+  return true;
+}
+
+double TritonPhaseLaw(int, double) { return -1.24; }
+
+const TSatFamily kNeptuneFamily = {1,
+                                   2.4764e7,
+                                   PlanetEquatorialRadiusKm[_Neptune],
+                                   PlanetAxisRatio[_Neptune],
+                                   kLightRatio,
+                                   kRadiusFraction,
+                                   TritonRotation,
+                                   TritonPhaseLaw};
+
+}  // namespace
+
+bool TClassEphemMoonNeptun::BerechneEphemeriden(TClassEphemeridenParameter& r) const {
+  if (!r.EingabewerteGueltig() || !r.mPlanetenEphemeridenGueltig || r.mPlanet != _Neptune) return false;
+  TSatVector position = TritonPosition(RecordLightTimeCorrectedJDE(r));
+  for (double& c : position) c *= 149597870.0 / 24764.0;
+  if (!IsFiniteVector(position)) {
+    ClearMoonFields(r, kNeptuneFamily.moonCount);
+    r.mPlanetenMondEphemeridenGueltig = false;
+    return false;
+  }
+  ComputeMoonDiscPositions(r, kNeptuneFamily, &position);
+  ComputeMoonPhysicalEphemeris(r, kNeptuneFamily);
+  r.mPlanetenMondEphemeridenGueltig = true;
+  return true;
 }

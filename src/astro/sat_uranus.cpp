@@ -1,6 +1,9 @@
 #include "astro/sat_uranus.h"
 
+#include "astro/ephemeris_parameter.h"
+#include "astro/planet_constants.h"
 #include "astro/planet_positions.h"
+#include "astro/sat_projection.h"
 #include "numerics/angles.h"
 #include "numerics/coordinates.h"
 
@@ -257,5 +260,89 @@ bool TClassEphemMoonUra::Gust86SatelliteOffsets(double t, std::array<TSatVector,
     offsets[moon - 1] = MoonSkyOffsets(planet, ofDate);
     if (!IsFiniteVector(offsets[moon - 1])) return false;
   }
+  return true;
+}
+
+namespace {
+
+constexpr double kRadiusFraction[5] = {0.00923, 0.02265, 0.02289, 0.03087, 0.02977};
+constexpr double kAbsoluteMagnitude[5] = {3.6, 1.45, 2.1, 1.02, 1.23};
+// The projection of this family works on sky-plane offsets and needs no
+// perspective or light-time data.
+constexpr double kNoLightRatio[5] = {0, 0, 0, 0, 0};
+constexpr double kDeg = kPi / 180.0;
+
+bool UranusMoonRotation(int moon, double t, double d, double& alpha, double& delta, double& w) {
+  const double u11 = (102.23 - 2024.22 * t) * kDeg, u12 = (316.41 + 2863.96 * t) * kDeg;
+  const double u13 = (304.01 - 51.94 * t) * kDeg, u14 = (308.71 - 93.17 * t) * kDeg;
+  const double u15 = (340.82 - 75.32 * t) * kDeg, u16 = (259.14 - 504.81 * t) * kDeg;
+  switch (moon) {
+    case 1:  // Miranda
+      alpha = 257.43 + 4.41 * std::sin(u11) - 0.04 * std::sin(2.0 * u11);
+      delta = -15.08 + 4.25 * std::cos(u11) - 0.02 * std::cos(2.0 * u11);
+      w = 30.70 - 254.6906892 * d - 1.27 * std::sin(u12) + 0.15 * std::sin(2.0 * u12) + 1.15 * std::sin(u11) -
+          0.09 * std::sin(2.0 * u11);
+      return true;
+    case 2:  // Ariel
+      alpha = 257.43 + 0.29 * std::sin(u13);
+      delta = -15.10 + 0.28 * std::cos(u13);
+      w = 156.22 - 142.8356681 * d + 0.05 * std::sin(u12) + 0.08 * std::sin(u13);
+      return true;
+    case 3:  // Umbriel
+      alpha = 257.43 + 0.21 * std::sin(u14);
+      delta = -15.10 + 0.20 * std::cos(u14);
+      w = 108.05 - 86.8688923 * d - 0.09 * std::sin(u12) + 0.06 * std::sin(u14);
+      return true;
+    case 4:  // Titania
+      alpha = 257.43 + 0.29 * std::sin(u15);
+      delta = -15.10 + 0.28 * std::cos(u15);
+      w = 77.74 - 41.3514316 * d + 0.08 * std::sin(u15);
+      return true;
+    default:  // Oberon
+      alpha = 257.43 + 0.16 * std::sin(u16);
+      delta = -15.10 + 0.16 * std::cos(u16);
+      w = 6.77 - 26.7394932 * d + 0.04 * std::sin(u16);
+      return true;
+  }
+}
+
+double UranusMoonPhaseLaw(int moon, double) { return kAbsoluteMagnitude[moon - 1]; }
+
+const TSatFamily kUranusFamily = {5,
+                                  kUranusRadiusKm * 1000.0,
+                                  PlanetEquatorialRadiusKm[_Uranus],
+                                  PlanetAxisRatio[_Uranus],
+                                  kNoLightRatio,
+                                  kRadiusFraction,
+                                  UranusMoonRotation,
+                                  UranusMoonPhaseLaw};
+
+}  // namespace
+
+bool TClassEphemMoonUra::BerechneEphemeriden(TClassEphemeridenParameter& r) const {
+  ClearMoonFields(r, kUranusFamily.moonCount);
+  r.mPlanetenMondEphemeridenGueltig = false;
+  if (!r.mPlanetenEphemeridenGueltig) return false;
+
+  std::array<TSatVector, 5> offsets;
+  if (!Gust86SatelliteOffsets(RecordJDE(r), offsets)) {
+    ClearMoonFields(r, kUranusFamily.moonCount);
+    return false;
+  }
+  const double p = r.mPoswDeg * kDeg, ph = r.mPoswhDeg * kDeg;
+  for (int moon = 1; moon <= 5; ++moon) {
+    const int i = moon - 1;
+    const TSatVector& o = offsets[i];
+    r.mXmon[i] = o[0] * std::cos(p) + o[1] * std::sin(p);
+    r.mYmon[i] = -o[0] * std::sin(p) + o[1] * std::cos(p);
+    r.mZmon[i] = o[2];
+    const TSatVector s = EarthViewToSunView(o, r.mAlphplaRad, r.mDeclplaRad, r.mAlphplahRad, r.mDeclplahRad);
+    r.mXsh[i] = r.mXsat[i] = s[0] * std::cos(ph) + s[1] * std::sin(ph);
+    r.mYsh[i] = r.mYsat[i] = -s[0] * std::sin(ph) + s[1] * std::cos(ph);
+    r.mZsh[i] = r.mZsat[i] = s[2];
+    ComputeShadowAndTransit(r, moon, kUranusFamily.axisRatio);
+  }
+  ComputeMoonPhysicalEphemeris(r, kUranusFamily);
+  r.mPlanetenMondEphemeridenGueltig = true;
   return true;
 }
