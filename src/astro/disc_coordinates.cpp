@@ -43,7 +43,8 @@ void DiskPointToLonLatOffset(double& dLonDeg, double& latDeg, double x, double y
   double lat = 0.0;
   if (zp != 0.0) {
     const double m = k * k / (zp * zp) - 1.0;
-    if (m < 0.0) {
+    // At the pole itself rounding can leave m a few ulps below 0: still the pole.
+    if (m < -1e-12) {
       dLonDeg = 1000.0;
       latDeg = 1000.0;
       return;
