@@ -40,6 +40,7 @@ constexpr double kLightDaysPerAU = 0.00577551831;
 constexpr int kKeplerIterations = 20;
 // Halvings of a Newton step that overshoots; far beyond what a finite step needs.
 constexpr int kMaxHalvings = 1100;
+constexpr int kFallbackIterations = 100;
 
 double ElementSum(const TGust86Element& element, double days, const TGust86Arguments& args, bool sine) {
   double sum = element.constant + element.rate * days;
@@ -149,7 +150,19 @@ double TClassEphemMoonUra::SolveKeplerKH(double lambda, double k, double h, bool
     e0 = lastStep;
     f0 = f;
   }
-  if (converged) *converged = lastStep < kKeplerAcceptance && std::isfinite(f);
+  if (lastStep < kKeplerAcceptance && std::isfinite(f)) return f;
+
+  // The steps above may never grow beyond |lambda|: for a mean longitude
+  // within about e / 20 of zero they crawl and do not reach the root in time.
+  // Plain Newton steps from lambda settle there.
+  f = lambda;
+  double step = 0.0;
+  for (int iteration = 0; iteration < kFallbackIterations; ++iteration) {
+    step = (f - k * std::sin(f) + h * std::cos(f) - lambda) / (1.0 - k * std::cos(f) - h * std::sin(f));
+    f -= step;
+    if (std::fabs(step) < 1e-15) break;
+  }
+  if (converged) *converged = std::fabs(step) < kKeplerAcceptance && std::isfinite(f);
   return f;
 }
 

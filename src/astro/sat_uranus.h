@@ -52,7 +52,10 @@ class TClassEphemMoonUra {
   // when Kepler's equation does not settle.
   static bool EllipticToPosition(double a, const TGust86Elements& elements, TSatVector& position);
   // Eccentric longitude F of F - k sin F + h cos F = lambda; 0 for lambda = 0.
-  // converged is false when 20 iterations did not settle (see kKeplerAcceptance).
+  // When the 20 damped iterations do not settle (they cannot move further than
+  // |lambda| in all, which fails for lambda close to 0), plain Newton steps
+  // from lambda take over; converged is false when those do not settle either
+  // (see kKeplerAcceptance).
   static double SolveKeplerKH(double lambda, double k, double h, bool* converged = nullptr);
   // The vector turned about z by sign x 0.525 arc seconds (counter-clockwise for +1).
   static TSatVector RotateEquinoxOffset(int sign, const TSatVector& v);
