@@ -228,12 +228,29 @@ TEST(SatEngine, TheoriesRefuseRecordsTheyDoNotServe) {
   EXPECT_EQ(copy.mXmon, saturn->mParameter->mXmon);
   EXPECT_TRUE(copy.mPlanetenMondEphemeridenGueltig);
 
+  auto jupiter = Compute(_Jupiter, 2459000.5);
+  TClassEphemeridenParameter j = *jupiter->mParameter;
+  EXPECT_FALSE(TClassEphemMoonSat().BerechneEphemeriden(j));
+  EXPECT_EQ(j.mXmon, jupiter->mParameter->mXmon);
+  EXPECT_TRUE(j.mPlanetenMondEphemeridenGueltig);
+
   auto uranus = Compute(_Uranus, 2459000.5);
   TClassEphemeridenParameter u = *uranus->mParameter;
   u.mPlanetenEphemeridenGueltig = false;
   EXPECT_FALSE(TClassEphemMoonUra().BerechneEphemeriden(u));
   EXPECT_FALSE(u.mPlanetenMondEphemeridenGueltig);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(u.mXmon[i], 0.0);
+
+  auto mars = Compute(_Mars, 2459000.5);
+  TClassEphemeridenParameter m = *mars->mParameter;
+  m.mPlanetenEphemeridenGueltig = false;
+  EXPECT_FALSE(TClassEphemMoonMars2().BerechneEphemeriden(m));
+  EXPECT_FALSE(m.mPlanetenMondEphemeridenGueltig);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(m.mXmon[i], 0.0);
+    EXPECT_EQ(m.mXsat[i], 0.0);
+    EXPECT_EQ(m.mMoonMagnification[i], 0.0);
+  }
 }
 
 TEST(SatEngine, AnOrbitThatCannotBeSolvedGivesNoMoons) {
