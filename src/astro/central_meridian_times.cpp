@@ -33,7 +33,7 @@ void Report(bool* succeeded, bool value) {
 
 double JDOfCentralMeridian(TPlanet planet, double lGeoDeg, double bGeoDeg, double startJD, double targetLongitudeDeg,
                            int system, bool forward, TObservingPlace observingPlace, bool* succeeded) {
-  Report(succeeded, true);
+  Report(succeeded, IsPlanetIndex(planet));
   const double rate = SystemRotationRate(planet, system);
   if (planet == _Moon || rate == 0.0) return startJD;
   TClassEphem engine(planet, startJD, lGeoDeg, bGeoDeg, observingPlace, true);
@@ -108,8 +108,8 @@ double JDOfCentralMeridian(TPlanet planet, double lGeoDeg, double bGeoDeg, doubl
 
 double JDAfterOneRotation(TPlanet planet, double lGeoDeg, double bGeoDeg, double jd, int system, bool forward,
                           TObservingPlace observingPlace, bool* succeeded) {
-  Report(succeeded, true);
-  if (planet == _Moon) return jd;
+  Report(succeeded, IsPlanetIndex(planet));
+  if (planet == _Moon || !IsPlanetIndex(planet)) return jd;
   const TClassEphem engine(planet, jd, lGeoDeg, bGeoDeg, observingPlace, true);
   if (!engine.mParameter->mPlanetenEphemeridenGueltig) {
     Report(succeeded, false);

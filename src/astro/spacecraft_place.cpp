@@ -21,7 +21,13 @@ double Column(const TSpacecraftRow& row, int column) {
 }
 }  // namespace
 
-std::span<const TSpacecraftRow> SpacecraftJupiterTable() { return {}; }
+namespace {
+std::span<const TSpacecraftRow> gSpacecraftTable;
+}  // namespace
+
+std::span<const TSpacecraftRow> SpacecraftJupiterTable() { return gSpacecraftTable; }
+
+void SetSpacecraftJupiterTable(std::span<const TSpacecraftRow> table) { gSpacecraftTable = table; }
 
 bool IsNewHorizonsDate(double jd) { return jd >= 2454101.5 && jd <= 2454221.5; }
 

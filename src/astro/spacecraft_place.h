@@ -8,7 +8,8 @@
 // The program's copy of that table is not available: the built-in table is
 // empty, so every spacecraft computation reports "no entry" (false) and the
 // engine leaves such a record invalid. The routines take any table of the same
-// form, so a table can be supplied when its data exist.
+// form, and SetSpacecraftJupiterTable installs one for the engine when its data
+// exist.
 
 #include <span>
 
@@ -23,8 +24,12 @@ constexpr double kSpacecraftTableStartMJD = 54101.0;
 constexpr double kSpacecraftTableStepDays = 0.25;
 constexpr int kSpacecraftTableRows = 481;
 
-// The built-in table (empty: its data are not available).
+// The table the engine uses (empty unless one was installed).
 std::span<const TSpacecraftRow> SpacecraftJupiterTable();
+// Installs the table the engine uses; the caller keeps the rows alive. To be
+// called before engines run (at start-up), not while they do; an empty span
+// makes the place unavailable again.
+void SetSpacecraftJupiterTable(std::span<const TSpacecraftRow> table);
 
 // 2454101.5 <= jd <= 2454221.5.
 bool IsNewHorizonsDate(double jd);
