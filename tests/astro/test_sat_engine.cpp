@@ -8,13 +8,17 @@
 #include "astro/sat_saturn.h"
 #include "astro/sat_triton.h"
 #include "astro/sat_uranus.h"
+#include "astro/spacecraft_place.h"
+#include "numerics/coordinates.h"
 #include "numerics/julian_date.h"
+#include "numerics/reductions.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -210,6 +214,41 @@ TEST(SatEngine, MoonsOwnEphemerides) {
   const double i = std::fabs(j.mPhaseDeg);
   EXPECT_NEAR(j.mMoonMagnification[0],
               5.0 * std::log10(j.mDsonplaAE * j.mDerdplaAE) + 0.046 * i - 0.001 * i * i - 1.68, 1e-9);
+}
+
+TEST(SatEngine, GalileanMoonsFromTheSpacecraftPlace) {
+  // A spacecraft table that puts the spacecraft at the centre of the Earth:
+  // the moons must then stand where the Earth sees them.
+  std::vector<TSpacecraftRow> rows;
+  double previousRa = 0;
+  for (int i = 0; i < kSpacecraftTableRows; ++i) {
+    const double mjd = kSpacecraftTableStartMJD + i * kSpacecraftTableStepDays;
+    const double jd = mjd + 2400000.5;
+    const TClassEphem geo(_Jupiter, jd, 0, 0, _PlanetEarth, false);
+    const TClassEphemeridenParameter& g = *geo.mParameter;
+    double a, d;
+    EclipticToEquatorial(g.mLplagRad, g.mBplagRad, MeanObliquity(JulianCenturiesJ2000(jd)), a, d);
+    PrecessEquatorial(jd, 2451545.0, a, d);
+    double raHours = a * 12.0 / std::numbers::pi;
+    while (i > 0 && raHours < previousRa - 12.0) raHours += 24.0;
+    previousRa = raHours;
+    rows.push_back({mjd, g.mDerdplaAE * 149597870.0, raHours, d / kDeg});
+  }
+  SetSpacecraftJupiterTable(rows);
+  const double jd = 2454150.3;
+  const TClassEphem craft(_Jupiter, jd, 0, 0, _SpaceCraftNewHorizons, true);
+  SetSpacecraftJupiterTable({});
+  const TClassEphem earth(_Jupiter, jd, 0, 0, _PlanetEarth, true);
+  const TClassEphemeridenParameter& c = *craft.mParameter;
+  const TClassEphemeridenParameter& e = *earth.mParameter;
+  ASSERT_TRUE(c.mPlanetenMondEphemeridenGueltig);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i + 1);
+    EXPECT_NEAR(c.mXmon[i], e.mXmon[i], 0.002);
+    EXPECT_NEAR(c.mYmon[i], e.mYmon[i], 0.002);
+    EXPECT_NEAR(c.mZmon[i], e.mZmon[i], 0.002);
+    EXPECT_NEAR(c.mXsh[i], e.mXsh[i], 0.002);
+  }
 }
 
 TEST(SatEngine, TheoriesRefuseRecordsTheyDoNotServe) {
