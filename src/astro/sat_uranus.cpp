@@ -41,6 +41,8 @@ constexpr int kKeplerIterations = 20;
 // Halvings of a Newton step that overshoots; far beyond what a finite step needs.
 constexpr int kMaxHalvings = 1100;
 constexpr int kFallbackIterations = 100;
+// A solution is taken when it satisfies Kepler's equation to this (radians).
+constexpr double kKeplerResidual = 1e-12;
 
 double ElementSum(const TGust86Element& element, double days, const TGust86Arguments& args, bool sine) {
   double sum = element.constant + element.rate * days;
@@ -126,43 +128,43 @@ TGust86Elements TClassEphemMoonUra::OberonElements(double days, const TGust86Arg
 double TClassEphemMoonUra::SolveKeplerKH(double lambda, double k, double h, bool* converged) {
   if (converged) *converged = true;
   if (lambda == 0.0) return 0.0;
+  auto residual = [&](double f) { return f - k * std::sin(f) + h * std::cos(f) - lambda; };
   double f0 = lambda;
   double e0 = std::fabs(lambda);
   double f = f0;
-  double lastStep = 0.0;
   for (int iteration = 0; iteration < kKeplerIterations; ++iteration) {
-    const double r = f0 - k * std::sin(f0) + h * std::cos(f0) - lambda;
+    const double r = residual(f0);
     const double s = r / (1.0 - k * std::cos(f0) - h * std::sin(f0));
     // Halve the step until it is no longer than the previous one.
     int j = 0;
     double scale = 1.0;
     f = f0 - s;
     while (!(std::fabs(f - f0) <= e0)) {
-      if (++j > kMaxHalvings) {
-        if (converged) *converged = false;
-        return f0;
-      }
+      if (++j > kMaxHalvings) break;
       scale *= 0.5;
       f = f0 - s * scale;
     }
-    lastStep = std::fabs(f - f0);
-    if (j == 0 && lastStep <= 1e-16 && r <= 1e-16) return f;
-    e0 = lastStep;
+    if (j > kMaxHalvings) {
+      f = f0;
+      break;
+    }
+    const double step = std::fabs(f - f0);
+    if (j == 0 && step <= 1e-16 && r <= 1e-16) return f;
+    e0 = step;
     f0 = f;
   }
-  if (lastStep < kKeplerAcceptance && std::isfinite(f)) return f;
+  if (std::fabs(residual(f)) < kKeplerResidual) return f;
 
-  // The steps above may never grow beyond |lambda|: for a mean longitude
-  // within about e / 20 of zero they crawl and do not reach the root in time.
-  // Plain Newton steps from lambda settle there.
+  // The steps above never grow beyond |lambda|: for a mean longitude within
+  // about e / 20 of zero they crawl and do not reach the root in time. Plain
+  // Newton steps from lambda settle there.
   f = lambda;
-  double step = 0.0;
   for (int iteration = 0; iteration < kFallbackIterations; ++iteration) {
-    step = (f - k * std::sin(f) + h * std::cos(f) - lambda) / (1.0 - k * std::cos(f) - h * std::sin(f));
+    const double step = residual(f) / (1.0 - k * std::cos(f) - h * std::sin(f));
     f -= step;
     if (std::fabs(step) < 1e-15) break;
   }
-  if (converged) *converged = std::fabs(step) < kKeplerAcceptance && std::isfinite(f);
+  if (converged) *converged = std::fabs(residual(f)) < kKeplerResidual;
   return f;
 }
 

@@ -54,8 +54,8 @@ class TClassEphemMoonUra {
   // Eccentric longitude F of F - k sin F + h cos F = lambda; 0 for lambda = 0.
   // When the 20 damped iterations do not settle (they cannot move further than
   // |lambda| in all, which fails for lambda close to 0), plain Newton steps
-  // from lambda take over; converged is false when those do not settle either
-  // (see kKeplerAcceptance).
+  // from lambda take over; converged is false when neither satisfies the
+  // equation to 1e-12 radians.
   static double SolveKeplerKH(double lambda, double k, double h, bool* converged = nullptr);
   // The vector turned about z by sign x 0.525 arc seconds (counter-clockwise for +1).
   static TSatVector RotateEquinoxOffset(int sign, const TSatVector& v);
