@@ -1,6 +1,7 @@
 #include "app/system_helpers.h"
 
 #include "numerics/julian_date.h"
+#include "numerics/angles.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
 #include "platform/process_info.h"
@@ -156,19 +157,7 @@ double NormalizeAngle360(double angle) {
   return r;
 }
 
-double PolarAngle(double y, double x) {
-  double a;
-  if (x == 0.0) return y < 0 ? 1.5 * M_PI : 0.5 * M_PI;
-  if (std::fabs(x) > std::fabs(y)) {
-    a = std::atan(y / x);
-    if (x < 0) a += a < 0 ? M_PI : -M_PI;
-  } else {
-    a = 0.5 * M_PI - std::atan(x / y);
-    if (y < 0) a -= M_PI;
-  }
-  if (a < 0) a += 2.0 * M_PI;
-  return a;
-}
+double PolarAngle(double y, double x) { return ArcTan2Pos(y, x); }
 
 int GetProcessorCount() { return platform::LogicalProcessorCount(); }
 

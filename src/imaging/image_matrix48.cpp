@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -94,23 +95,14 @@ TRGBTriple48 TImageMatrix48::GetInterpolPixel(double x, double y, TInterpolation
                           mix(&TRGBTriple48::rgbtAlpha)};
     }
     case _Bikubisch: {
-      const int32_t ix = FloorI(x), iy = FloorI(y);
-      double wx[4], wy[4];
-      for (int i = 0; i < 4; ++i) {
-        wx[i] = pixmath::CubicKernel(static_cast<double>(ix) + i - 1 - x);
-        wy[i] = pixmath::CubicKernel(static_cast<double>(iy) + i - 1 - y);
-      }
       double sb = 0, sg = 0, sr = 0, sa = 0;
-      for (int32_t j = iy - 1; j <= iy + 2; ++j) {
-        for (int k = 0; k < 4; ++k) {
-          const double w = wy[j - iy + 1] * wx[k];
-          const TRGBTriple48 c = GetPoint(ix - 1 + k, j);
-          sb += w * c.rgbtBlue;
-          sg += w * c.rgbtGreen;
-          sr += w * c.rgbtRed;
-          sa += w * c.rgbtAlpha;
-        }
-      }
+      pixmath::ForEachBicubicTap(x, y, [&](int32_t px, int32_t py, double w) {
+        const TRGBTriple48 c = GetPoint(px, py);
+        sb += w * c.rgbtBlue;
+        sg += w * c.rgbtGreen;
+        sr += w * c.rgbtRed;
+        sa += w * c.rgbtAlpha;
+      });
       return TRGBTriple48{RoundWord(sb), RoundWord(sg), RoundWord(sr), RoundWord(sa)};
     }
   }
@@ -164,7 +156,7 @@ bool TImageMatrix48::AddImage(const TImageMatrix48* imageMatrix48) {
 void TImageMatrix48::Rotate(double rotationAngleDeg, double rotationCenterX, double rotationCenterY,
                             TInterpolationTyp interpolationTyp, const TRGBTriple48& backgroundColour) {
   if (!(std::fabs(rotationAngleDeg) >= 1e-5)) return;
-  const double a = rotationAngleDeg * M_PI / 180.0;
+  const double a = rotationAngleDeg * std::numbers::pi / 180.0;
   const double c = std::cos(a), s = std::sin(a);
   TImageMatrix48 rotated(mWidth, mHeight, backgroundColour);
   for (int32_t y = 0; y < mHeight; ++y) {

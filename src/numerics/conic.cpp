@@ -1,5 +1,7 @@
 #include "numerics/conic.h"
 
+#include "numerics/angles.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -7,31 +9,6 @@
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-
-// Angle helpers with the program-wide formulas; kept local until the shared
-// angle unit is available here.
-double ArcTan2Pos(double y, double x) {
-  if (x == 0.0) return y < 0.0 ? 4.71238898038469 : 1.5707963267948966;
-  double a;
-  if (std::fabs(x) > std::fabs(y)) {
-    a = std::atan(y / x);
-    if (x < 0.0) a = a < 0.0 ? a + kPi : a - kPi;
-  } else {
-    a = 1.5707963267948966 - std::atan(x / y);
-    if (y < 0.0) a -= kPi;
-  }
-  if (a < 0.0) a += 2.0 * kPi;
-  return a;
-}
-
-double TanSafe(double angle) {
-  const double c = std::cos(angle);
-  if (c == 0.0) {
-    const double s = std::sin(angle);
-    return s > 0.0 ? 1e38 : (s == 0.0 ? 0.0 : -1e38);
-  }
-  return std::sin(angle) / c;
-}
 
 // Distance from the centre to the outline of an ellipse with semi-axes
 // major >= minor, at angle u from the major axis (polar equation about the
@@ -157,22 +134,23 @@ std::optional<QuadPoly2> QuadPoly2::CreateFromParameters(double a, double b, dou
     q.m_a = q.m_b = r2 < 0.0 ? 0.0 : std::sqrt(r2);
   } else if (4.0 * a * c > b * b) {
     q.m_w = 0.5 * std::atan2(b, c - a) - kPi / 2.0;
-    // This angle is the a-axis in the convention of the border operations
-    // (cos w, -sin w); the axis terms are taken in that convention too, so the
-    // border operations of the result describe the given conic itself.
-    const double t = TanSafe(q.m_w);
-    const double ta = a - 0.5 * b * t;
-    const double tc = c + 0.5 * b * t;
+    // This angle is the a-axis in the convention of the border operations,
+    // (cos w, -sin w), that is the direction -w of the coefficients. The axis
+    // terms are the quadratic form along that direction and across it, so the
+    // border operations of the result describe the given conic itself, also
+    // where B = 0 puts the a-axis at -90°.
+    const double cs = std::cos(-q.m_w), sn = std::sin(-q.m_w);
+    const double ta = a * cs * cs + b * sn * cs + c * sn * sn;
+    const double tc = a * sn * sn - b * sn * cs + c * cs * cs;
     if (!(ta > 0.0) || !(tc > 0.0)) return std::nullopt;
     q.m_a = 1.0 / std::sqrt(ta);
     q.m_b = 1.0 / std::sqrt(tc);
-    if (b == 0.0) {
-      q.m_x0 = -d / (2.0 * a);
-      q.m_y0 = -e / (2.0 * c);
-    } else {
-      q.m_x0 = (e - 2.0 * c * d / b) / (4.0 * a * c / b - b);
-      q.m_y0 = -(2.0 * a * q.m_x0 + d) / b;
-    }
+    // The centre solves 2·A·x + B·y + D = 0 and B·x + 2·C·y + E = 0; Cramer's
+    // rule needs no division by B, which may be rounding noise of a rotation
+    // by a multiple of 90°.
+    const double det = 4.0 * a * c - b * b;
+    q.m_x0 = (b * e - 2.0 * c * d) / det;
+    q.m_y0 = (b * d - 2.0 * a * e) / det;
     if (!std::isfinite(q.m_a) || !std::isfinite(q.m_b) || !std::isfinite(q.m_x0) || !std::isfinite(q.m_y0)) {
       return std::nullopt;
     }

@@ -1,5 +1,7 @@
 #include "numerics/ellipse.h"
 
+#include "numerics/angles.h"
+
 #include <cmath>
 #include <new>
 
@@ -10,31 +12,6 @@ constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kRadToDeg = 57.29577951308232;
 constexpr double kThreeDegrees = 0.05235987755982989;
 constexpr double kEightySevenDegrees = 1.5184364492350668;
-
-// Angle helpers with the program-wide formulas; kept local until the shared
-// angle unit is available here.
-double ArcTan2Pos(double y, double x) {
-  if (x == 0.0) return y < 0.0 ? 4.71238898038469 : 1.5707963267948966;
-  double a;
-  if (std::fabs(x) > std::fabs(y)) {
-    a = std::atan(y / x);
-    if (x < 0.0) a = a < 0.0 ? a + kPi : a - kPi;
-  } else {
-    a = 1.5707963267948966 - std::atan(x / y);
-    if (y < 0.0) a -= kPi;
-  }
-  if (a < 0.0) a += 2.0 * kPi;
-  return a;
-}
-
-double TanSafe(double angle) {
-  const double c = std::cos(angle);
-  if (c == 0.0) {
-    const double s = std::sin(angle);
-    return s > 0.0 ? 1e38 : (s == 0.0 ? 0.0 : -1e38);
-  }
-  return std::sin(angle) / c;
-}
 
 bool AllFinite(std::initializer_list<double> values) {
   for (double v : values) {
@@ -83,13 +60,17 @@ bool EllipseT::CalculateEllipse() {
     row[5] = pt->u;
     row[6] = 1.0;
   }
-  // Scatter matrix S = Dᵀ·D.
-  for (int i = 1; i <= 6; ++i) {
-    for (int j = 1; j <= 6; ++j) {
-      double sum = 0.0;
-      for (int k = 1; k <= n; ++k) sum += D[k][i] * D[k][j];
-      S[i][j] = sum;
+  // Scatter matrix S = Dᵀ·D, summed row by row in point order; it is
+  // symmetric, so the upper triangle is formed and mirrored.
+  double sum[7][7] = {};
+  for (int k = 1; k <= n; ++k) {
+    const double* row = D[k];
+    for (int i = 1; i <= 6; ++i) {
+      for (int j = i; j <= 6; ++j) sum[i][j] += row[i] * row[j];
     }
+  }
+  for (int i = 1; i <= 6; ++i) {
+    for (int j = i; j <= 6; ++j) S[i][j] = S[j][i] = sum[i][j];
   }
   // S := L⁻¹ of its Cholesky factor.
   CholeskyDecompose(S, 6, p);

@@ -1,5 +1,7 @@
 #include "numerics/least_squares.h"
 
+#include "numerics/angles.h"
+
 #include "numerics/ellipse.h"
 
 #include <cmath>
@@ -7,29 +9,6 @@
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-
-// Angle helpers with the program-wide formulas; kept local until the shared
-// angle unit is available here.
-double ArcTan2Pos(double y, double x) {
-  if (x == 0.0) return y < 0.0 ? 4.71238898038469 : 1.5707963267948966;
-  double a;
-  if (std::fabs(x) > std::fabs(y)) {
-    a = std::atan(y / x);
-    if (x < 0.0) a = a < 0.0 ? a + kPi : a - kPi;
-  } else {
-    a = 1.5707963267948966 - std::atan(x / y);
-    if (y < 0.0) a -= kPi;
-  }
-  if (a < 0.0) a += 2.0 * kPi;
-  return a;
-}
-
-double Mod2Pi(double angle) {
-  const double q = angle / 6.283185307179586;
-  double r = (q - std::trunc(q)) * 6.283185307179586;
-  if (r < 0.0) r += 6.283185307179586;
-  return r;
-}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <FreeImage.h>
 
 #include <cstring>
+#include <numbers>
 
 namespace {
 
@@ -530,7 +531,7 @@ TEST(ImageT, ParallelogramCopyIdentityAndQuarterTurn) {
   }
   // A quarter turn: destination (x, y) reads source (3 - y, x).
   ASSERT_TRUE(dst.CreateImage(4, 4));
-  _MyPlgBlt_ImageT(src, dst, corners, 0, 0, 1.0, M_PI / 2, 1.5, 1.5, 1.5, 1.5, false, _Bilinear);
+  _MyPlgBlt_ImageT(src, dst, corners, 0, 0, 1.0, std::numbers::pi / 2, 1.5, 1.5, 1.5, 1.5, false, _Bilinear);
   for (int y = 0; y < 4; ++y) {
     for (int x = 0; x < 4; ++x) EXPECT_EQ(Word(dst, x, y), Word(src, 3 - y, x)) << x << "," << y;
   }

@@ -158,7 +158,9 @@ TEST(EllipseAspect, NearlyAxisParallelEquatorKeepsAspectOne) {
     EXPECT_EQ(e.mP[1], x2);
     EXPECT_EQ(e.mP[2], xy);
     EXPECT_EQ(e.mP[3], y2);
-    if (ok) EXPECT_EQ(e.mPhiRad, phiRad) << phiRad;
+    if (ok) {
+      EXPECT_EQ(e.mPhiRad, phiRad) << phiRad;
+    }
   }
   // Within 3°, an axis-parallel disc gives back its own axes.
   EllipseT e;

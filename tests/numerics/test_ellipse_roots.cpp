@@ -84,12 +84,18 @@ TEST(EllipseRoots, PairsSucceedTogetherAndStayOrdered) {
       for (int k = 0; k < 4; ++k) {
         ok[k] = kRoots[k](p.f1, p.f2, r[k]);
         EXPECT_TRUE(std::isfinite(r[k]));
-        if (!ok[k]) EXPECT_EQ(r[k], 0.0);
+        if (!ok[k]) {
+          EXPECT_EQ(r[k], 0.0);
+        }
       }
       EXPECT_EQ(ok[0], ok[1]) << cx << "," << cy;
       EXPECT_EQ(ok[2], ok[3]) << cx << "," << cy;
-      if (ok[0]) EXPECT_LE(r[0], r[1]);
-      if (ok[2]) EXPECT_LE(r[2], r[3]);
+      if (ok[0]) {
+        EXPECT_LE(r[0], r[1]);
+      }
+      if (ok[2]) {
+        EXPECT_LE(r[2], r[3]);
+      }
     }
   }
 }
