@@ -31,7 +31,8 @@ class ImagingUiEnvironment {
     mSavedSettings = imaging_ui::Settings();
     imaging_ui::SetMessageBoxHook([this](imaging_ui::TMessageKind kind, const QString& caption, const QString& text) {
       mMessages.push_back({kind, caption, text});
-      return kind == imaging_ui::TMessageKind::YesNo ? mAnswer : imaging_ui::kResultOk;
+      const bool question = kind == imaging_ui::TMessageKind::YesNo || kind == imaging_ui::TMessageKind::YesNoCancel;
+      return question ? mAnswer : imaging_ui::kResultOk;
     });
   }
   ~ImagingUiEnvironment() {

@@ -4,6 +4,7 @@
 #include "app/paths.h"
 #include "app/system_helpers.h"
 #include "app/ui/main_window.h"
+#include "imaging/image_io.h"
 #include "numerics/julian_date.h"
 
 #include <QApplication>
@@ -47,6 +48,14 @@ int RunBox(QWidget* parent, TMessageKind kind, const QString& caption, const QSt
       box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
       box.setEscapeButton(QMessageBox::No);
       return box.exec() == QMessageBox::Yes ? kResultYes : kResultNo;
+    case TMessageKind::YesNoCancel: {
+      box.setIcon(QMessageBox::Question);
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      box.setDefaultButton(QMessageBox::Cancel);
+      box.setEscapeButton(QMessageBox::Cancel);
+      const int answer = box.exec();
+      return answer == QMessageBox::Yes ? kResultYes : (answer == QMessageBox::No ? kResultNo : kResultCancel);
+    }
   }
   return kResultCancel;
 }
@@ -73,6 +82,10 @@ int AskYesNo(QWidget* parent, const QString& caption, const QString& text, bool 
   return RunBox(parent, TMessageKind::YesNo, caption, text, defaultYes);
 }
 
+int AskYesNoCancel(QWidget* parent, const QString& caption, const QString& text) {
+  return RunBox(parent, TMessageKind::YesNoCancel, caption, text, false);
+}
+
 void SetMessageBoxHook(TMessageBoxHook hook) { Hook() = std::move(hook); }
 
 TImagingUiSettings& Settings() {
@@ -81,6 +94,8 @@ TImagingUiSettings& Settings() {
 }
 
 QString DataPath() { return GetCurrentDataPath(); }
+
+QString ImagesFilterListEx() { return QStringLiteral("|") + kImagesFilterList; }
 
 namespace {
 

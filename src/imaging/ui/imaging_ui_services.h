@@ -23,7 +23,7 @@ constexpr int kResultCancel = 2;
 constexpr int kResultYes = 6;
 constexpr int kResultNo = 7;
 
-enum class TMessageKind { Information, Error, YesNo };
+enum class TMessageKind { Information, Error, YesNo, YesNoCancel };
 
 // The text of an ID in the current language; "?" without language texts.
 QString IDString(TStringID id);
@@ -39,6 +39,8 @@ int ShowInformationBox(QWidget* parent, const QString& caption, const QString& t
 int ShowErrorBox(QWidget* parent, const QString& caption, const QString& text);
 // Yes (6) or No (7); defaultYes chooses the default button.
 int AskYesNo(QWidget* parent, const QString& caption, const QString& text, bool defaultYes);
+// Yes (6), No (7) or Cancel (2), Cancel the default.
+int AskYesNoCancel(QWidget* parent, const QString& caption, const QString& text);
 
 // Replaces every message box by a call of the hook, which gives the modal
 // result (tests answer the questions this way); an empty hook restores them.
@@ -54,6 +56,10 @@ struct TImagingUiSettings {
   double mGuiScaleFactor = 1.0;
 };
 TImagingUiSettings& Settings();
+
+// The pattern part of the picture dialogs' filter, beginning with "|": all
+// image types first; the caller puts the first description in front.
+QString ImagesFilterListEx();
 
 // The data folder of the current body, ending with "/".
 QString DataPath();
