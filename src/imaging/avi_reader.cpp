@@ -237,8 +237,9 @@ bool TAVIReaderDS::Open(const QString& fileName) {
     if (codec == nullptr) return false;
     d->codec = avcodec_alloc_context3(codec);
     if (d->codec == nullptr || avcodec_parameters_to_context(d->codec, par) < 0) return false;
-    d->codec->thread_count = 0;
-    d->codec->thread_type = FF_THREAD_SLICE;  // no frame delay
+    // One thread: frames come one at a time by index, and a decoder thread
+    // pool costs more to start and stop with every file than it saves.
+    d->codec->thread_count = 1;
     if (avcodec_open2(d->codec, codec, nullptr) < 0) return false;
     d->packet = av_packet_alloc();
     d->cur = av_frame_alloc();
