@@ -3,10 +3,9 @@
 // need for their defaults. Bodies are numbered 0 (Sun) to 9 (Pluto); any other
 // number is treated as a body without special properties.
 
-#include <cstdint>
+#include "astro/map_types.h"
 
-// The kind of latitude a body's positions and maps use (one byte in files).
-enum TMapLatitudes : uint8_t { _ML_Planetozentrisch = 0, _ML_Planetographisch = 1 };
+#include <cstdint>
 
 int NumberOfLongitudeSystems(int body);
 int GlobalDriftSystems(int body);

@@ -5,15 +5,10 @@
 
 #include "app/serializeable.h"
 #include "astro/planet_constants.h"
-#include "records/image_channel.h"
+#include "records/config_image_measurement.h"
+#include "records/visibility_columns.h"
 
 enum TOutputTypeForLongIntervalResults : uint8_t { _otMinMaxValues = 0, _otAllValues = 1 };
-
-enum TOutputValueForSingularValueComputation : uint8_t {
-  _ovLongDriftInCurrentSystem = 0,
-  _ovLongDriftInDefaultSystem = 1,
-  _ovMetricVelocityInCurrentSystem = 2,
-};
 
 struct TDriftExtractionSettings {
   int32_t mDESVersion = 4;

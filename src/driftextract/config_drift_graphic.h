@@ -11,7 +11,7 @@
 #include "driftextract/drift_marker_types.h"
 #include "driftextract/output_drift_type.h"
 #include "records/file_types.h"
-#include "records/image_channel.h"
+#include "records/config_image_measurement.h"
 
 #include <memory>
 #include <vector>

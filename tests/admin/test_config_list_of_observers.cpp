@@ -1,10 +1,10 @@
 #include "admin/config_list_of_observers.h"
 
-#include "settings_test_util.h"
+#include "component_settings_test_util.h"
 
-using testutil::BytesOf;
-using testutil::Hex;
-using testutil::ReadInto;
+using comptest::BytesOf;
+using comptest::Hex;
+using comptest::ReadInto;
 
 namespace {
 TClassConfigListOfObservers Filled(TPlanet planet) {
@@ -54,6 +54,6 @@ TEST(ConfigListOfObservers, RefusedBlocksLeaveObjectUnchanged) {
 }
 
 TEST(ConfigListOfObservers, EveryCutIsRefused) {
-  testutil::ExpectEveryCutRefused<TClassConfigListOfObservers>(
+  comptest::ExpectEveryCutRefused<TClassConfigListOfObservers>(
       BytesOf(Filled(_Venus)), [] { return std::make_unique<TClassConfigListOfObservers>(_Venus); });
 }

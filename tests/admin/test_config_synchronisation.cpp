@@ -1,11 +1,11 @@
 #include "admin/config_synchronisation.h"
 
-#include "settings_test_util.h"
+#include "component_settings_test_util.h"
 #include "test_util.h"
 
-using testutil::BytesOf;
-using testutil::Hex;
-using testutil::ReadInto;
+using comptest::BytesOf;
+using comptest::Hex;
+using comptest::ReadInto;
 
 namespace {
 TClassConfigSynchronisation Filled(TPlanet planet) {
@@ -106,6 +106,6 @@ TEST(ConfigSynchronisation, FileSaveLoadAndBody) {
 }
 
 TEST(ConfigSynchronisation, EveryCutIsRefused) {
-  testutil::ExpectEveryCutRefused<TClassConfigSynchronisation>(
+  comptest::ExpectEveryCutRefused<TClassConfigSynchronisation>(
       BytesOf(Filled(_Uranus)), [] { return std::make_unique<TClassConfigSynchronisation>(_Uranus); });
 }

@@ -1,11 +1,11 @@
 #include "charts/config_period_export.h"
 
-#include "settings_test_util.h"
+#include "component_settings_test_util.h"
 #include "test_util.h"
 
-using testutil::BytesOf;
-using testutil::Hex;
-using testutil::ReadInto;
+using comptest::BytesOf;
+using comptest::Hex;
+using comptest::ReadInto;
 
 namespace {
 TClassConfigPeriodExport Filled(TPlanet planet) {
@@ -89,6 +89,6 @@ TEST(ConfigPeriodExport, FileAndReadPlanet) {
 }
 
 TEST(ConfigPeriodExport, EveryCutIsRefused) {
-  testutil::ExpectEveryCutRefused<TClassConfigPeriodExport>(
+  comptest::ExpectEveryCutRefused<TClassConfigPeriodExport>(
       BytesOf(Filled(_Pluto)), [] { return std::make_unique<TClassConfigPeriodExport>(_Pluto); });
 }

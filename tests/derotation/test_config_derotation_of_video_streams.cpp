@@ -1,15 +1,15 @@
 #include "derotation/config_derotation_of_video_streams.h"
 
-#include "settings_test_util.h"
+#include "component_settings_test_util.h"
 #include "test_util.h"
 
 #include <QXmlStreamReader>
 
 #include <cstring>
 
-using testutil::BytesOf;
-using testutil::Hex;
-using testutil::ReadInto;
+using comptest::BytesOf;
+using comptest::Hex;
+using comptest::ReadInto;
 
 namespace {
 using Drs = TClassConfigDeRotationOfVideoStreams;
@@ -213,6 +213,6 @@ TEST(ConfigDeRotationOfVideoStreams, XmlDescription) {
 }
 
 TEST(ConfigDeRotationOfVideoStreams, EveryCutIsRefused) {
-  testutil::ExpectEveryCutRefused<Drs>(BytesOf(Filled(_Pluto)),
+  comptest::ExpectEveryCutRefused<Drs>(BytesOf(Filled(_Pluto)),
                                        [] { return std::make_unique<Drs>(_Pluto); });
 }

@@ -1,11 +1,11 @@
 #include "driftcomp/config_drift_computation.h"
 
-#include "settings_test_util.h"
+#include "component_settings_test_util.h"
 
 #include <cstring>
 
-using testutil::BytesOf;
-using testutil::ReadInto;
+using comptest::BytesOf;
+using comptest::ReadInto;
 
 namespace {
 TClassConfigDriftComputation Filled(TPlanet planet) {
@@ -23,8 +23,8 @@ TClassConfigDriftComputation Filled(TPlanet planet) {
 TEST(ConfigDriftComputation, RecordLayout) {
   const QByteArray b = BytesOf(Filled(_Jupiter));
   ASSERT_EQ(b.size(), 120);
-  EXPECT_EQ(b.left(16), testutil::Hex("07 2a 2a 44 43 53 2a 2a 02000000 05 000000"));
-  EXPECT_EQ(b.mid(16, 8), testutil::Hex("02000000 03000000"));
+  EXPECT_EQ(b.left(16), comptest::Hex("07 2a 2a 44 43 53 2a 2a 02000000 05 000000"));
+  EXPECT_EQ(b.mid(16, 8), comptest::Hex("02000000 03000000"));
   double v = 0;
   std::memcpy(&v, b.constData() + 24, 8);
   EXPECT_EQ(v, -0.25);
@@ -72,6 +72,6 @@ TEST(ConfigDriftComputation, RefusesOtherVersionMarkOrBody) {
 }
 
 TEST(ConfigDriftComputation, EveryCutIsRefused) {
-  testutil::ExpectEveryCutRefused<TClassConfigDriftComputation>(
+  comptest::ExpectEveryCutRefused<TClassConfigDriftComputation>(
       BytesOf(Filled(_Saturn)), [] { return std::make_unique<TClassConfigDriftComputation>(_Saturn); });
 }

@@ -1,13 +1,13 @@
 #include "driftextract/config_drift_extraction.h"
 
-#include "settings_test_util.h"
+#include "component_settings_test_util.h"
 #include "test_util.h"
 
 #include <cstring>
 
-using testutil::BytesOf;
-using testutil::Hex;
-using testutil::ReadInto;
+using comptest::BytesOf;
+using comptest::Hex;
+using comptest::ReadInto;
 
 namespace {
 TClassConfigDriftExtraction Filled(TPlanet planet) {
@@ -149,6 +149,6 @@ TEST(ConfigDriftExtraction, OtherBodyIsRefusedButReadPlanetNamesIt) {
 }
 
 TEST(ConfigDriftExtraction, EveryCutIsRefused) {
-  testutil::ExpectEveryCutRefused<TClassConfigDriftExtraction>(
+  comptest::ExpectEveryCutRefused<TClassConfigDriftExtraction>(
       BytesOf(Filled(_Neptune)), [] { return std::make_unique<TClassConfigDriftExtraction>(_Neptune); });
 }

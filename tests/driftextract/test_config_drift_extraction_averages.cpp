@@ -1,14 +1,14 @@
 #include "driftextract/config_drift_extraction_averages.h"
 
-#include "settings_test_util.h"
+#include "component_settings_test_util.h"
 
 #include <QStringList>
 
 #include <cstring>
 
-using testutil::BytesOf;
-using testutil::Hex;
-using testutil::ReadInto;
+using comptest::BytesOf;
+using comptest::Hex;
+using comptest::ReadInto;
 
 namespace {
 using Element = TClassDriftExtractionAveragesFilesListElement;
@@ -136,7 +136,7 @@ TEST(ConfigDriftExtractionAverages, DeltaDriftTexts) {
 }
 
 TEST(ConfigDriftExtractionAverages, EveryCutIsRefused) {
-  testutil::ExpectEveryCutRefused<TClassConfigDriftExtractionAverages>(
+  comptest::ExpectEveryCutRefused<TClassConfigDriftExtractionAverages>(
       BytesOf(Filled(_Uranus)),
       [] { return std::make_unique<TClassConfigDriftExtractionAverages>(_Uranus); });
 }

@@ -1,12 +1,12 @@
 #include "driftextract/config_drift_graphic.h"
 
-#include "settings_test_util.h"
+#include "component_settings_test_util.h"
 
 #include <cstring>
 
-using testutil::BytesOf;
-using testutil::Hex;
-using testutil::ReadInto;
+using comptest::BytesOf;
+using comptest::Hex;
+using comptest::ReadInto;
 
 namespace {
 using Element = TClassDriftGraFilesListElement;
@@ -184,6 +184,6 @@ TEST(ConfigDriftGraphic, DeltaDriftPerMonth) {
 }
 
 TEST(ConfigDriftGraphic, EveryCutIsRefused) {
-  testutil::ExpectEveryCutRefused<Dgs>(BytesOf(*Filled(_Neptune)),
+  comptest::ExpectEveryCutRefused<Dgs>(BytesOf(*Filled(_Neptune)),
                                        [] { return std::make_unique<Dgs>(_Neptune); });
 }

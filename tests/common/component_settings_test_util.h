@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-namespace testutil {
+namespace comptest {
 
 inline QByteArray Hex(const char* hex) {
   return QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
@@ -52,4 +52,4 @@ void ExpectEveryCutRefused(const QByteArray& full, const std::function<std::uniq
   EXPECT_EQ(BytesOf(*target), full);
 }
 
-}  // namespace testutil
+}  // namespace comptest
