@@ -25,6 +25,8 @@ TEST(FileTypeRegistry, ExtensionsOfKinds) {
   EXPECT_TRUE(GetExtensionFromFileType(TTaliskorFileType(42)).isEmpty());  // list of observers
   for (int t = 0; t <= kLastTaliskorFileType; ++t) {
     const QString ext = GetExtensionFromFileType(TTaliskorFileType(t));
-    if (!ext.isEmpty()) EXPECT_EQ(int(GetFileTypeFromFileName(QStringLiteral("a.") + ext)), t) << t;
+    if (!ext.isEmpty()) {
+      EXPECT_EQ(int(GetFileTypeFromFileName(QStringLiteral("a.") + ext)), t) << t;
+    }
   }
 }
