@@ -1,10 +1,13 @@
 #include "app/system_helpers.h"
 
+#include "numerics/julian_date.h"
+#include "numerics/angles.h"
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
 #include "platform/process_info.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QThread>
 
 #include <cmath>
@@ -154,19 +157,7 @@ double NormalizeAngle360(double angle) {
   return r;
 }
 
-double PolarAngle(double y, double x) {
-  double a;
-  if (x == 0.0) return y < 0 ? 1.5 * M_PI : 0.5 * M_PI;
-  if (std::fabs(x) > std::fabs(y)) {
-    a = std::atan(y / x);
-    if (x < 0) a += a < 0 ? M_PI : -M_PI;
-  } else {
-    a = 0.5 * M_PI - std::atan(x / y);
-    if (y < 0) a -= M_PI;
-  }
-  if (a < 0) a += 2.0 * M_PI;
-  return a;
-}
+double PolarAngle(double y, double x) { return ArcTan2Pos(y, x); }
 
 int GetProcessorCount() { return platform::LogicalProcessorCount(); }
 
@@ -189,3 +180,40 @@ void WaitWithMessages(QThread* thread) {
   if (thread == nullptr) return;
   WaitWithMessages([thread] { return thread->isFinished() || !thread->isRunning(); });
 }
+
+// --- Time ---
+
+namespace {
+
+double DateTimeToGregorianJD(const QDateTime& t, bool withMilliseconds) {
+  const QDate d = t.date();
+  const QTime c = t.time();
+  double minutes = c.minute() + c.second() / 60.0;
+  if (withMilliseconds) minutes += c.msec() / 60000.0;
+  return DateTimeToJD(d.year(), d.month(), d.day(), c.hour(), minutes, false);
+}
+
+// Splits the JD to whole seconds, lets Qt move it from one time spec to the
+// other and joins it again; the input when Qt cannot represent or convert it.
+double ConvertJD(double jd, Qt::TimeSpec from, Qt::TimeSpec to) {
+  int day = 0, month = 0, year = 0, hour = 0, minute = 0, second = 0;
+  JDToDateTimeHMS(jd, false, day, month, year, hour, minute, second);
+  const QDate date(year, month, day);
+  const QTime time(hour, minute, second);
+  if (!date.isValid() || !time.isValid()) return jd;
+  const QDateTime source(date, time, from);
+  if (!source.isValid()) return jd;
+  const QDateTime target = to == Qt::UTC ? source.toUTC() : source.toLocalTime();
+  if (!target.isValid()) return jd;
+  return DateTimeToGregorianJD(target, false);
+}
+
+}  // namespace
+
+double JDNowUT() { return DateTimeToGregorianJD(QDateTime::currentDateTimeUtc(), true); }
+
+double JDNowLocal() { return DateTimeToGregorianJD(QDateTime::currentDateTime(), false); }
+
+double UTJDToLocalJD(double jd) { return ConvertJD(jd, Qt::UTC, Qt::LocalTime); }
+
+double LocalJDToUTJD(double jd) { return ConvertJD(jd, Qt::LocalTime, Qt::UTC); }

@@ -1,0 +1,193 @@
+#include "imaging/image_stack.h"
+
+#include "imaging/bitmap_helpers.h"
+#include "imaging/image_matrix24.h"
+#include "imaging/image_matrix48.h"
+#include "imaging/image_t.h"
+
+#include <algorithm>
+#include <cmath>
+
+TImageStack::TImageStack(int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return;
+  mMatrix.assign(static_cast<size_t>(width) * static_cast<size_t>(height), TInt64RGBA{});
+  mWidth = width;
+  mHeight = height;
+}
+
+bool TImageStack::AddImageMatrix48(const TImageMatrix48& imageMatrix48, double xOfs, double yOfs,
+                                   TInterpolationTyp interpolationType) {
+  m8BitFrames = false;
+  for (int32_t y = 0; y < mHeight; ++y) {
+    for (int32_t x = 0; x < mWidth; ++x) {
+      Add48(mMatrix[Index(x, y)], imageMatrix48.GetInterpolPixel(x + xOfs, y + yOfs, interpolationType));
+    }
+  }
+  return true;
+}
+
+bool TImageStack::AddImage48(const ImageT& image, double xOfs, double yOfs, TInterpolationTyp interpolationType) {
+  m8BitFrames = false;
+  for (int32_t y = 0; y < mHeight; ++y) {
+    for (int32_t x = 0; x < mWidth; ++x) {
+      int64_t p;
+      image.GetInterpolPoint(x + xOfs, y + yOfs, p, interpolationType);
+      const TRGBTriple48 c{static_cast<uint16_t>(ImageT::BlueValue(p)), static_cast<uint16_t>(ImageT::GreenValue(p)),
+                           static_cast<uint16_t>(ImageT::RedValue(p)), 65535};
+      Add48(mMatrix[Index(x, y)], c);
+    }
+  }
+  return true;
+}
+
+bool TImageStack::AddImage48WithWeight(const ImageT& image) {
+  m8BitFrames = false;
+  for (int32_t y = 0; y < mHeight; ++y) {
+    for (int32_t x = 0; x < mWidth; ++x) {
+      int64_t p;
+      uint16_t w;
+      image.GetRGBPointWithWeight(x, y, p, w);
+      const int64_t f = int64_t{65535} * w;
+      TInt64RGBA& cell = mMatrix[Index(x, y)];
+      cell.red += ImageT::RedValue(p) * f;
+      cell.green += ImageT::GreenValue(p) * f;
+      cell.blue += ImageT::BlueValue(p) * f;
+      cell.number += f;
+    }
+  }
+  return true;
+}
+
+bool TImageStack::AddImageMatrix24(const TImageMatrix24& imageMatrix24, double xOfs, double yOfs,
+                                   TInterpolationTyp interpolationType) {
+  m8BitFrames = true;
+  for (int32_t y = 0; y < mHeight; ++y) {
+    for (int32_t x = 0; x < mWidth; ++x) {
+      Add8(mMatrix[Index(x, y)], imageMatrix24.GetInterpolPixel(x + xOfs, y + yOfs, interpolationType));
+    }
+  }
+  return true;
+}
+
+bool TImageStack::AddBitmap24(const QImage& bitmap24, double xOfs, double yOfs, TInterpolationTyp interpolationType) {
+  if (bitmap24.isNull() || bitmap24.format() != QImage::Format_BGR888 || bitmap24.width() != mWidth ||
+      bitmap24.height() != mHeight) {
+    return false;
+  }
+  m8BitFrames = true;
+  auto pixel = [&](int32_t x, int32_t y) {
+    const uchar* p = bitmap24.constScanLine(y) + 3 * static_cast<size_t>(x);
+    return TRGBTriple{p[0], p[1], p[2]};
+  };
+  // Nearest pixel of a row, when row and column lie inside the bitmap.
+  auto addNearestRow = [&](int32_t y, double ys) {
+    const int32_t by = pixmath::RoundI(ys);
+    if (by < 0 || by >= mHeight) return;
+    for (int32_t x = 0; x < mWidth; ++x) {
+      const int32_t bx = pixmath::RoundI(x + xOfs);
+      if (bx >= 0 && bx < mWidth) Add8(mMatrix[Index(x, y)], pixel(bx, by));
+    }
+  };
+  for (int32_t y = 0; y < mHeight; ++y) {
+    const double ys = y + yOfs;
+    if (interpolationType == _NoInterpolation) {
+      addNearestRow(y, ys);
+    } else if (interpolationType == _Bilinear) {
+      if (pixmath::FloorI(ys) < 0 || pixmath::CeilI(ys) >= mHeight) {
+        addNearestRow(y, ys);
+        continue;
+      }
+      double fy = pixmath::Frac(ys);
+      if (fy < 0) fy += 1;
+      const int32_t y0 = pixmath::FloorI(ys), y1 = pixmath::CeilI(ys);
+      for (int32_t x = 0; x < mWidth; ++x) {
+        const double xs = x + xOfs;
+        TInt64RGBA& cell = mMatrix[Index(x, y)];
+        if (pixmath::FloorI(xs) < 0 || pixmath::CeilI(xs) >= mWidth) {
+          Add8(cell, GetBitmapMapPixel(bitmap24, pixmath::RoundI(xs), pixmath::RoundI(ys)));
+          continue;
+        }
+        double fx = pixmath::Frac(xs);
+        if (fx < 0) fx += 1;
+        const int32_t x0 = pixmath::FloorI(xs), x1 = pixmath::CeilI(xs);
+        const TRGBTriple A = pixel(x1, y0), B = pixel(x0, y0), C = pixel(x1, y1), D = pixel(x0, y1);
+        const double wa = (1 - fy) * fx, wb = (1 - fy) * (1 - fx), wc = fy * fx, wd = fy * (1 - fx);
+        cell.red += static_cast<int64_t>(pixmath::Round(wa * A.rgbtRed + wb * B.rgbtRed + wc * C.rgbtRed + wd * D.rgbtRed));
+        cell.green += static_cast<int64_t>(pixmath::Round(wa * A.rgbtGreen + wb * B.rgbtGreen + wc * C.rgbtGreen + wd * D.rgbtGreen));
+        cell.blue += static_cast<int64_t>(pixmath::Round(wa * A.rgbtBlue + wb * B.rgbtBlue + wc * C.rgbtBlue + wd * D.rgbtBlue));
+        cell.number += 1;
+      }
+    } else {
+      for (int32_t x = 0; x < mWidth; ++x) {
+        Add8(mMatrix[Index(x, y)], GetInterpolatedMapPixel(bitmap24, x + xOfs, ys, _Bikubisch));
+      }
+    }
+  }
+  return true;
+}
+
+bool TImageStack::AddImageStack(const TImageStack* imageStack) {
+  if (imageStack == nullptr || imageStack->mWidth != mWidth || imageStack->mHeight != mHeight) return false;
+  for (size_t i = 0; i < mMatrix.size(); ++i) {
+    const TInt64RGBA& s = imageStack->mMatrix[i];
+    mMatrix[i].red += s.red;
+    mMatrix[i].green += s.green;
+    mMatrix[i].blue += s.blue;
+    mMatrix[i].number += s.number;
+  }
+  return true;
+}
+
+namespace {
+
+int64_t ToWord(double v) { return static_cast<int64_t>(pixmath::ClampRound(v, 65535)); }
+
+}  // namespace
+
+std::unique_ptr<ImageT> TImageStack::GetStackedImage48() const {
+  auto image = std::make_unique<ImageT>();
+  if (!image->CreateImage(mWidth, mHeight)) return image;
+  const double scale = Scale();
+  for (int32_t y = 0; y < mHeight; ++y) {
+    for (int32_t x = 0; x < mWidth; ++x) {
+      const TInt64RGBA& c = mMatrix[Index(x, y)];
+      if (c.number <= 0) continue;  // the new image is already 0 there
+      const auto n = static_cast<double>(c.number);
+      image->SetPoint(x, y, ImageT::RGBPoint(ToWord(c.red / n * scale), ToWord(c.green / n * scale), ToWord(c.blue / n * scale)));
+    }
+  }
+  return image;
+}
+
+std::unique_ptr<ImageT> TImageStack::GetWeightedStackedImage48(double sumOfWeights) const {
+  auto image = std::make_unique<ImageT>();
+  if (!image->CreateImage(mWidth, mHeight)) return image;
+  if (!(sumOfWeights > 0)) sumOfWeights = static_cast<double>(GetCell(0, 0).number);
+  // Nothing was weighted at all: the picture stays black.
+  if (!(sumOfWeights > 0)) return image;
+  const double scale = Scale();
+  for (int32_t y = 0; y < mHeight; ++y) {
+    for (int32_t x = 0; x < mWidth; ++x) {
+      const TInt64RGBA& c = mMatrix[Index(x, y)];
+      if (c.number <= 0) continue;
+      image->SetPoint(x, y, ImageT::RGBPoint(ToWord(c.red / sumOfWeights * scale), ToWord(c.green / sumOfWeights * scale),
+                                             ToWord(c.blue / sumOfWeights * scale)));
+    }
+  }
+  return image;
+}
+
+std::unique_ptr<ImageT> TImageStack::GetWeightedStackedImage48WithWeight() const {
+  auto image = std::make_unique<ImageT>();
+  if (!image->CreateImage(mWidth, mHeight)) return image;
+  const int64_t scale = m8BitFrames ? 255 : 1;
+  for (int32_t y = 0; y < mHeight; ++y) {
+    for (int32_t x = 0; x < mWidth; ++x) {
+      const TInt64RGBA& c = mMatrix[Index(x, y)];
+      if (c.number <= 0) continue;
+      auto word = [&](int64_t sum) { return std::clamp<int64_t>(scale * sum / c.number, 0, 65535); };
+      image->SetPoint(x, y, ImageT::RGBPoint(word(c.red), word(c.green), word(c.blue)));
+    }
+  }
+  return image;
+}

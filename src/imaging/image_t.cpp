@@ -1,0 +1,453 @@
+#include "imaging/image_t.h"
+
+#include "imaging/image_mono16.h"
+#include "numerics/parallel_for.h"
+
+#include <FreeImage.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace {
+
+using pixmath::CeilI;
+using pixmath::FloorI;
+using pixmath::Frac;
+using pixmath::RoundI;
+
+// Positions this far out read outside every image; rejecting them early keeps
+// all index arithmetic inside 32 bits (and NaN fails the test too).
+bool UsablePosition(double x, double y) { return std::fabs(x) < 1e9 && std::fabs(y) < 1e9; }
+
+inline uint32_t Channel(int64_t p, int shift) { return static_cast<uint32_t>((p >> shift) & 0xFFFF); }
+
+}  // namespace
+
+ImageT::ImageT() : BildName(QStringLiteral("Init")) {}
+
+ImageT::~ImageT() = default;
+
+void ImageT::ResetPicture(const QString& name) {
+  DisposeRegionenparameter();
+  mPixels.reset();
+  BildName = name;
+  Spalten = 0;
+  Zeilen = 0;
+  Rauschmass = 0.0;
+}
+
+bool ImageT::Allocate(int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return false;
+  // calloc checks the byte count for overflow and hands out zeroed pages.
+  const size_t words = static_cast<size_t>(width) * static_cast<size_t>(height);
+  void* block = std::calloc(words, sizeof(uint64_t));
+  if (block == nullptr) return false;
+  mPixels.reset(static_cast<uint64_t*>(block));
+  Spalten = width;
+  Zeilen = height;
+  return true;
+}
+
+bool ImageT::CreateImage(int32_t maxx, int32_t maxy) {
+  ResetPicture(QStringLiteral("Init"));
+  if (!Allocate(maxx, maxy)) return false;
+  BildName = QStringLiteral("Neues Bild");
+  return true;
+}
+
+bool ImageT::CopyFrom(const ImageT& image) {
+  if (&image == this) {
+    DisposeRegionenparameter();
+    BildName = QStringLiteral("Bitmap");
+    Rauschmass = 0.0;
+    return !Empty();
+  }
+  ResetPicture(QStringLiteral("Init"));
+  if (image.Empty() || !Allocate(image.Spalten, image.Zeilen)) return false;
+  std::memcpy(mPixels.get(), image.mPixels.get(), static_cast<size_t>(Spalten) * static_cast<size_t>(Zeilen) * 8);
+  BildName = QStringLiteral("Bitmap");
+  return true;
+}
+
+bool ImageT::Copy(const ImageT& Quelle) {
+  if (Quelle.Spalten != Spalten || Quelle.Zeilen != Zeilen) return false;
+  if (&Quelle != this && !Empty()) {
+    std::memcpy(mPixels.get(), Quelle.mPixels.get(), static_cast<size_t>(Spalten) * static_cast<size_t>(Zeilen) * 8);
+  }
+  return true;
+}
+
+void ImageT::CopyImageTo(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, ImageT& destImage) const {
+  if (&destImage == this) return;
+  if (Left < 0 || Top < 0 || Right > Spalten || Bottom > Zeilen || Left >= Right || Top >= Bottom) return;
+  const int32_t w = Right - Left;
+  const int32_t h = Bottom - Top;
+  std::unique_ptr<uint64_t, FreeDeleter> block(static_cast<uint64_t*>(std::calloc(static_cast<size_t>(w) * h, 8)));
+  if (!block) return;
+  for (int32_t y = 0; y < h; ++y) {
+    // Destination rows are bottom-up as well: top row y lies at h - 1 - y.
+    std::memcpy(block.get() + static_cast<int64_t>(h - 1 - y) * w, Word(Left, Top + y), static_cast<size_t>(w) * 8);
+  }
+  destImage.mPixels = std::move(block);
+  destImage.Spalten = w;
+  destImage.Zeilen = h;
+}
+
+void ImageT::DrawImage(int32_t x, int32_t y, const ImageT& image) {
+  if (image.Empty() || Empty()) return;
+  const int64_t left = x;
+  const int64_t top = static_cast<int64_t>(y) + 1;
+  if (left < 0 || top < 0 || left + image.Spalten > Spalten || top + image.Zeilen > Zeilen) return;
+  for (int32_t row = 0; row < image.Zeilen; ++row) {
+    std::memmove(Word(static_cast<int32_t>(left), static_cast<int32_t>(top) + row), image.Word(0, row),
+                 static_cast<size_t>(image.Spalten) * 8);
+  }
+}
+
+bool ImageT::SetPixelsFromRGBA16Bitmap(FIBITMAP* bitmap) {
+  if (bitmap == nullptr || FreeImage_GetImageType(bitmap) != FIT_RGBA16 || !FreeImage_HasPixels(bitmap)) return false;
+  const auto w = static_cast<int64_t>(FreeImage_GetWidth(bitmap));
+  const auto h = static_cast<int64_t>(FreeImage_GetHeight(bitmap));
+  if (w <= 0 || h <= 0 || w > INT32_MAX || h > INT32_MAX) return false;
+  std::unique_ptr<uint64_t, FreeDeleter> block(
+      static_cast<uint64_t*>(std::calloc(static_cast<size_t>(w) * static_cast<size_t>(h), 8)));
+  if (!block) return false;
+  for (int64_t line = 0; line < h; ++line) {
+    // Scan line 0 is the bottom row in both layouts.
+    const auto* src = reinterpret_cast<const FIRGBA16*>(FreeImage_GetScanLine(bitmap, static_cast<int>(line)));
+    uint64_t* dst = block.get() + line * w;
+    for (int64_t x = 0; x < w; ++x) {
+      dst[x] = static_cast<uint64_t>(src[x].red) | (static_cast<uint64_t>(src[x].green) << 16) |
+               (static_cast<uint64_t>(src[x].blue) << 32);
+    }
+  }
+  mPixels = std::move(block);
+  Spalten = static_cast<int32_t>(w);
+  Zeilen = static_cast<int32_t>(h);
+  return true;
+}
+
+FIBITMAP* ImageT::CreateRGBA16Bitmap() const {
+  if (Empty()) return nullptr;
+  FIBITMAP* bitmap = FreeImage_AllocateT(FIT_RGBA16, Spalten, Zeilen, 64);
+  if (bitmap == nullptr) return nullptr;
+  for (int32_t line = 0; line < Zeilen; ++line) {
+    auto* dst = reinterpret_cast<FIRGBA16*>(FreeImage_GetScanLine(bitmap, line));
+    const uint64_t* src = mPixels.get() + static_cast<int64_t>(line) * Spalten;
+    for (int32_t x = 0; x < Spalten; ++x) {
+      const uint64_t w = src[x];
+      dst[x].red = static_cast<WORD>(w);
+      dst[x].green = static_cast<WORD>(w >> 16);
+      dst[x].blue = static_cast<WORD>(w >> 32);
+      dst[x].alpha = static_cast<WORD>(w >> 48);
+    }
+  }
+  return bitmap;
+}
+
+void ImageT::Fill(int64_t p) {
+  for (int32_t y = 0; y < Zeilen; ++y) {
+    for (int32_t x = 0; x < Spalten; ++x) SetPoint(x, y, p);
+  }
+}
+
+void ImageT::GetInterpolPoint(double x, double y, int64_t& Point, TInterpolationTyp interpolationTyp) const {
+  Point = 0;
+  if (!UsablePosition(x, y)) return;
+  switch (interpolationTyp) {
+    case _NoInterpolation:
+      GetPoint(RoundI(x), RoundI(y), Point);
+      return;
+    case _Bilinear: {
+      // 16-bit fixed point; the weights add up to 65535, so results come
+      // out up to 2 counts low (65535 reads 65533 at a grid point).
+      auto fx = static_cast<int64_t>(std::trunc(Frac(x) * 65535.0));
+      if (fx < 0) fx += 65535;
+      auto fy = static_cast<int64_t>(std::trunc(Frac(y) * 65535.0));
+      if (fy < 0) fy += 65535;
+      const auto ufx = static_cast<uint32_t>(fx), ufy = static_cast<uint32_t>(fy);
+      const uint32_t gx = 65535 - ufx, gy = 65535 - ufy;
+      const int32_t x0 = FloorI(x), x1 = CeilI(x), y0 = FloorI(y), y1 = CeilI(y);
+      int64_t A, B, C, D;
+      GetPoint(x1, y0, A);
+      GetPoint(x0, y0, B);
+      GetPoint(x1, y1, C);
+      GetPoint(x0, y1, D);
+      uint32_t v[3];
+      for (int c = 0; c < 3; ++c) {
+        const int s = 16 * c;
+        const uint32_t top = (ufx * Channel(A, s) + gx * Channel(B, s)) >> 16;
+        const uint32_t bottom = (ufx * Channel(C, s) + gx * Channel(D, s)) >> 16;
+        v[c] = ((gy * top) >> 16) + ((ufy * bottom) >> 16);
+      }
+      Point = RGBPoint(v[0], v[1], v[2]);
+      return;
+    }
+    case _Bikubisch: {
+      double sr = 0, sg = 0, sb = 0;
+      pixmath::ForEachBicubicTap(x, y, [&](int32_t px, int32_t py, double w) {
+        int64_t p;
+        GetPoint(px, py, p);
+        sr += w * static_cast<double>(RedValue(p));
+        sg += w * static_cast<double>(GreenValue(p));
+        sb += w * static_cast<double>(BlueValue(p));
+      });
+      Point = RGBPoint(pixmath::ClampRound(sr, 65535), pixmath::ClampRound(sg, 65535), pixmath::ClampRound(sb, 65535));
+      return;
+    }
+  }
+}
+
+namespace {
+
+// x into 0 .. width (whole widths added or taken), y below 0 to 0: the
+// normalisation of the map readers.
+void NormaliseMapPosition(double& x, double& y, int32_t width) {
+  if (x < 0) {
+    x = std::fmod(x, static_cast<double>(width));
+    if (x < 0) x += width;
+  }
+  if (y < 0) y = 0;
+}
+
+}  // namespace
+
+int64_t ImageT::GetInterpolPixelEx(double x, double y, TInterpolationTyp interpolationTyp) const {
+  if (Empty() || !UsablePosition(x, y)) return 0;
+  NormaliseMapPosition(x, y, Spalten);
+  if (interpolationTyp == _Bilinear) {
+    double f = Frac(x), g = Frac(y);
+    if (f < 0) f += 1;
+    if (g < 0) g += 1;
+    const int32_t x0 = FloorI(x), x1 = CeilI(x), y0 = FloorI(y), y1 = CeilI(y);
+    const int64_t A = GetPixelEx(x1, y0), B = GetPixelEx(x0, y0), C = GetPixelEx(x1, y1), D = GetPixelEx(x0, y1);
+    const double wa = (1 - g) * f, wb = (1 - g) * (1 - f), wc = g * f, wd = g * (1 - f);
+    int64_t v[3];
+    for (int c = 0; c < 3; ++c) {
+      const int s = 16 * c;
+      v[c] = static_cast<int64_t>(pixmath::Round(wa * Channel(A, s) + wb * Channel(B, s) + wc * Channel(C, s) + wd * Channel(D, s)));
+    }
+    return RGBPoint(v[0], v[1], v[2]);
+  }
+  if (interpolationTyp == _Bikubisch) {
+    double sr = 0, sg = 0, sb = 0;
+    pixmath::ForEachBicubicTap(x, y, [&](int32_t px, int32_t py, double w) {
+      const int64_t p = GetPixelEx(px, py);
+      sr += w * static_cast<double>(RedValue(p));
+      sg += w * static_cast<double>(GreenValue(p));
+      sb += w * static_cast<double>(BlueValue(p));
+    });
+    return RGBPoint(pixmath::ClampRound(sr, 65535), pixmath::ClampRound(sg, 65535), pixmath::ClampRound(sb, 65535));
+  }
+  return 0;
+}
+
+bool ImageT::InterpolPixelHasMagentaEx(double x, double y, TInterpolationTyp interpolationTyp) const {
+  if (Empty() || !UsablePosition(x, y)) return false;
+  NormaliseMapPosition(x, y, Spalten);
+  if (interpolationTyp == _Bilinear) {
+    const int32_t x0 = FloorI(x), x1 = CeilI(x), y0 = FloorI(y), y1 = CeilI(y);
+    return isMagenta(GetPixelEx(x1, y0)) || isMagenta(GetPixelEx(x0, y0)) || isMagenta(GetPixelEx(x1, y1)) ||
+           isMagenta(GetPixelEx(x0, y1));
+  }
+  if (interpolationTyp == _Bikubisch) {
+    const int32_t ix = FloorI(x), iy = FloorI(y);
+    for (int32_t j = iy - 1; j <= iy + 2; ++j) {
+      for (int32_t i = ix - 1; i <= ix + 2; ++i) {
+        if (isMagenta(GetPixelEx(i, j))) return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool ImageT::GetYSampledPixelEx(double x, double y, double dY, bool withoutMagentaPixels, int64_t& p,
+                                TInterpolationTyp interpolationTyp) const {
+  if (dY == 0) {
+    if (withoutMagentaPixels && InterpolPixelHasMagentaEx(x, y, interpolationTyp)) return false;
+    p = GetInterpolPixelEx(x, y, interpolationTyp);
+    return true;
+  }
+  if (!UsablePosition(x, y) || !(std::fabs(dY) < 1e9)) return false;
+  const double a = std::fabs(dY);
+  const double ylo = y - a, yhi = y + a;
+  const double fx = Frac(x);
+  const int32_t xl = FloorI(x), xr = CeilI(x);
+  double sr = 0, sg = 0, sb = 0, W = 0;
+  auto add = [&](int64_t pix, double w) {
+    if (withoutMagentaPixels && isMagenta(pix)) return;
+    sr += w * static_cast<double>(RedValue(pix));
+    sg += w * static_cast<double>(GreenValue(pix));
+    sb += w * static_cast<double>(BlueValue(pix));
+    W += w;
+  };
+  const int32_t iEnd = CeilI(yhi);
+  for (int32_t i = FloorI(ylo); i <= iEnd; ++i) {
+    double wr = 1.0;
+    if (ylo - i >= 0) {
+      wr = 1.0 - Frac(ylo - i);
+    } else if (i - yhi >= 0) {
+      wr = 1.0 - Frac(i - yhi);
+    }
+    add(GetPixelEx(xl, i), (1.0 - fx) * wr);
+    add(GetPixelEx(xr, i), fx * wr);
+  }
+  if (!(W > 0)) return false;
+  p = RGBPoint(static_cast<int64_t>(pixmath::Round(sr / W)), static_cast<int64_t>(pixmath::Round(sg / W)),
+               static_cast<int64_t>(pixmath::Round(sb / W)));
+  return true;
+}
+
+bool ImageT::InitRegionenparameter() {
+  DisposeRegionenparameter();
+  try {
+    Regionenparameter = std::make_unique<RegionenparameterA>();
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  RegionenAnz = 0;
+  return true;
+}
+
+void ImageT::DisposeRegionenparameter() {
+  Regionenparameter.reset();
+  RegionenAnz = 0;
+}
+
+void ImageT::GetFullRoI(RoIT& RoI) const { RoI = RoIT{1, Spalten, 1, Zeilen}; }
+
+void ImageT::ClipRoI(RoIT& RoI) const {
+  if (RoI.xmin <= 0) RoI.xmin = 1;
+  if (RoI.xmax <= 0) RoI.xmax = 1;
+  if (RoI.ymin <= 0) RoI.ymin = 1;
+  if (RoI.ymax <= 0) RoI.ymax = 1;
+  if (RoI.xmin > Spalten) RoI.xmin = Spalten;
+  if (RoI.xmax > Spalten) RoI.xmax = Spalten;
+  if (RoI.ymin > Zeilen) RoI.ymin = Zeilen;
+  if (RoI.ymax > Zeilen) RoI.ymax = Zeilen;
+}
+
+void ImageT::DeleteIrrelevantObjects(const RoIT& RoI, bool KeineRaender) {
+  if (!Regionenparameter || RegionenAnz <= 0) return;
+  const int32_t n = std::min(RegionenAnz, kRegionenSlots);
+  auto& table = *Regionenparameter;
+  const double cx = static_cast<double>(static_cast<int64_t>(RoI.xmax) + RoI.xmin) / 2.0;
+  const double cy = static_cast<double>(static_cast<int64_t>(RoI.ymax) + RoI.ymin) / 2.0;
+  double best = 1e10;
+  int32_t chosen = -1;
+  for (int32_t i = 0; i < n; ++i) {
+    const RegionenT* r = table[i].get();
+    if (r == nullptr || !(r->hs > 0)) continue;
+    const double dx = r->xs - cx, dy = r->ys - cy;
+    const double d = dx * dx + dy * dy;
+    if (d < best) {
+      best = d;
+      chosen = i;
+    }
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    if (table[i] && i != chosen) table[i]->hs = 0;
+  }
+  if (chosen >= 0 && KeineRaender) {
+    RegionenT& r = *table[chosen];
+    if (r.xmin == RoI.xmin || r.xmax == RoI.xmax || r.ymin == RoI.ymin || r.ymax == RoI.ymax) r.hs = 0;
+  }
+}
+
+bool ImageT::AddImage(const ImageT& image) {
+  const int32_t rows = std::min(Zeilen, image.Zeilen);
+  const int32_t cols = std::min(Spalten, image.Spalten);
+  ParallelFor(0, rows - 1, [&](int32_t y) {
+    for (int32_t x = 0; x < cols; ++x) {
+      int64_t own, other;
+      GetPoint(x, y, own);
+      image.GetPoint(x, y, other);
+      const int64_t r = std::min<int64_t>(RedValue(own) + RedValue(other), 65535);
+      const int64_t g = std::min<int64_t>(GreenValue(own) + GreenValue(other), 65535);
+      const int64_t b = std::min<int64_t>(BlueValue(own) + BlueValue(other), 65535);
+      SetPoint(x, y, RGBPoint(r, g, b));
+    }
+  });
+  return true;
+}
+
+std::unique_ptr<TImageMatrixMono16> ImageT::GetChannelFrame(ChannelT Channel) const {
+  if (Empty()) return nullptr;
+  if (Channel != _Rank_Value && Channel != _Red_Channel && Channel != _Green_Channel && Channel != _Blue_Channel) {
+    return nullptr;
+  }
+  auto frame = std::make_unique<TImageMatrixMono16>(Spalten, Zeilen);
+  for (int32_t y = 0; y < Zeilen; ++y) {
+    for (int32_t x = 0; x < Spalten; ++x) {
+      int64_t c;
+      bool r;
+      GetPointInfo(x, y, c, r);
+      int64_t v = 0;
+      switch (Channel) {
+        case _Rank_Value: v = RankValue(c); break;
+        case _Red_Channel: v = RedValue(c); break;
+        case _Green_Channel: v = GreenValue(c); break;
+        default: v = BlueValue(c); break;
+      }
+      frame->SetPoint(x, y, static_cast<uint16_t>(v));
+      frame->SetIsMasked(x, y, r);
+    }
+  }
+  return frame;
+}
+
+bool ImageT::CreateFromRGBFrames(const TImageMatrixMono16* r, const TImageMatrixMono16* g,
+                                 const TImageMatrixMono16* b) {
+  if (r == nullptr || g == nullptr || b == nullptr) return false;
+  if (!CreateImage(r->mWidth, r->mHeight)) return false;
+  for (int32_t y = 0; y < Zeilen; ++y) {
+    for (int32_t x = 0; x < Spalten; ++x) {
+      const bool masked = r->GetIsMasked(x, y) || g->GetIsMasked(x, y) || b->GetIsMasked(x, y);
+      const int64_t word = masked ? RGBPoint(65535, 0, 65535) : RGBPoint(r->GetPoint(x, y), g->GetPoint(x, y), b->GetPoint(x, y));
+      SetPointInfo(x, y, word, masked);
+    }
+  }
+  return true;
+}
+
+void _MyPlgBlt_ImageT(const ImageT& mBitmap, ImageT& mBitmapRotated, const std::array<QPointF, 4>& corners,
+                      double xOrigin, double yOrigin, double ZoomFaktor, double rotationAngle, double x0c,
+                      double y0c, double x0z, double y0z, bool mHighQuality, TInterpolationTyp interpolationTyp) {
+  if (!(ZoomFaktor > 0)) return;
+  double minX = 1e8, maxX = -1e8, minY = 1e8, maxY = -1e8;
+  for (const QPointF& c : corners) {
+    if (c.x() < minX) minX = c.x();
+    if (c.x() > maxX) maxX = c.x();
+    if (c.y() < minY) minY = c.y();
+    if (c.y() > maxY) maxY = c.y();
+  }
+  if (minX < 0) minX = 0;
+  if (maxX >= mBitmapRotated.Spalten) maxX = mBitmapRotated.Spalten - 1;
+  if (minY < 0) minY = 0;
+  if (maxY >= mBitmapRotated.Zeilen) maxY = mBitmapRotated.Zeilen - 1;
+  const double xTrans = xOrigin - x0z;
+  const double yTrans = y0z - yOrigin;
+  const double orgWidth = mBitmap.Spalten - 0.5;
+  const double orgHeight = mBitmap.Zeilen - 0.5;
+  const double co = std::cos(rotationAngle), si = std::sin(rotationAngle);
+  const int32_t x0 = RoundI(minX), x1 = RoundI(maxX);
+  ParallelFor(RoundI(minY), RoundI(maxY), [&](int32_t y) {
+    const double yy = (yTrans - y) / ZoomFaktor;
+    for (int32_t x = x0; x <= x1; ++x) {
+      const double xx = (x + xTrans) / ZoomFaktor;
+      const double sx = xx * co + yy * si + x0c;
+      const double sy = y0c - (yy * co - xx * si);
+      if (sx >= -0.5 && sx <= orgWidth && sy >= -0.5 && sy <= orgHeight) {
+        int64_t p;
+        if (mHighQuality) {
+          mBitmap.GetInterpolPoint(sx, sy, p, interpolationTyp);
+        } else {
+          mBitmap.GetPoint(RoundI(sx), RoundI(sy), p);
+        }
+        mBitmapRotated.SetPoint(x, y, p);
+      }
+    }
+  });
+}
