@@ -1,6 +1,7 @@
 #include "admin/config_admin_tools.h"
 
 #include "component_settings_test_util.h"
+#include "settings_test_util.h"
 
 using comptest::BytesOf;
 using comptest::Hex;
@@ -108,4 +109,10 @@ TEST(ConfigAdminTools, RefusedBlocksLeaveObjectUnchanged) {
 
 TEST(ConfigAdminTools, EveryCutIsRefused) {
   comptest::ExpectEveryCutRefused<Ats>(BytesOf(*Filled(_Uranus)), [] { return std::make_unique<Ats>(_Uranus); });
+}
+
+TEST(ConfigAdminTools, EveryCorruptedByteIsSurvived) {
+  testutil::ExpectEveryCorruptionSurvived(BytesOf(*Filled(_Uranus)), [] {
+    return std::unique_ptr<TClassSerializeableAbstract>(std::make_unique<TClassConfigAdminTools>(_Uranus));
+  });
 }

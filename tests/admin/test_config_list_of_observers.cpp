@@ -1,6 +1,7 @@
 #include "admin/config_list_of_observers.h"
 
 #include "component_settings_test_util.h"
+#include "settings_test_util.h"
 
 using comptest::BytesOf;
 using comptest::Hex;
@@ -56,4 +57,10 @@ TEST(ConfigListOfObservers, RefusedBlocksLeaveObjectUnchanged) {
 TEST(ConfigListOfObservers, EveryCutIsRefused) {
   comptest::ExpectEveryCutRefused<TClassConfigListOfObservers>(
       BytesOf(Filled(_Venus)), [] { return std::make_unique<TClassConfigListOfObservers>(_Venus); });
+}
+
+TEST(ConfigListOfObservers, EveryCorruptedByteIsSurvived) {
+  testutil::ExpectEveryCorruptionSurvived(BytesOf(Filled(_Venus)), [] {
+    return std::unique_ptr<TClassSerializeableAbstract>(std::make_unique<TClassConfigListOfObservers>(_Venus));
+  });
 }

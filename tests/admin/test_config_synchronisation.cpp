@@ -1,6 +1,7 @@
 #include "admin/config_synchronisation.h"
 
 #include "component_settings_test_util.h"
+#include "settings_test_util.h"
 #include "test_util.h"
 
 using comptest::BytesOf;
@@ -108,4 +109,10 @@ TEST(ConfigSynchronisation, FileSaveLoadAndBody) {
 TEST(ConfigSynchronisation, EveryCutIsRefused) {
   comptest::ExpectEveryCutRefused<TClassConfigSynchronisation>(
       BytesOf(Filled(_Uranus)), [] { return std::make_unique<TClassConfigSynchronisation>(_Uranus); });
+}
+
+TEST(ConfigSynchronisation, EveryCorruptedByteIsSurvived) {
+  testutil::ExpectEveryCorruptionSurvived(BytesOf(Filled(_Uranus)), [] {
+    return std::unique_ptr<TClassSerializeableAbstract>(std::make_unique<TClassConfigSynchronisation>(_Uranus));
+  });
 }

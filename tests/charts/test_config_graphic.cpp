@@ -2,6 +2,7 @@
 
 #include "app/paths.h"
 #include "component_settings_test_util.h"
+#include "settings_test_util.h"
 #include "test_util.h"
 
 #include <QDir>
@@ -293,4 +294,10 @@ TEST_F(ConfigGraphic, MoonLimitsAndFiles) {
 
 TEST_F(ConfigGraphic, EveryCutIsRefused) {
   comptest::ExpectEveryCutRefused<Grs>(BytesOf(*Filled(_Neptune)), [] { return std::make_unique<Grs>(_Neptune); });
+}
+
+TEST_F(ConfigGraphic, EveryCorruptedByteIsSurvived) {
+  testutil::ExpectEveryCorruptionSurvived(BytesOf(*Filled(_Neptune)), [] {
+    return std::unique_ptr<TClassSerializeableAbstract>(std::make_unique<TClassConfigGraphic>(_Neptune));
+  });
 }

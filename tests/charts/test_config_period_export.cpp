@@ -1,6 +1,7 @@
 #include "charts/config_period_export.h"
 
 #include "component_settings_test_util.h"
+#include "settings_test_util.h"
 #include "test_util.h"
 
 using comptest::BytesOf;
@@ -91,4 +92,10 @@ TEST(ConfigPeriodExport, FileAndReadPlanet) {
 TEST(ConfigPeriodExport, EveryCutIsRefused) {
   comptest::ExpectEveryCutRefused<TClassConfigPeriodExport>(
       BytesOf(Filled(_Pluto)), [] { return std::make_unique<TClassConfigPeriodExport>(_Pluto); });
+}
+
+TEST(ConfigPeriodExport, EveryCorruptedByteIsSurvived) {
+  testutil::ExpectEveryCorruptionSurvived(BytesOf(Filled(_Pluto)), [] {
+    return std::unique_ptr<TClassSerializeableAbstract>(std::make_unique<TClassConfigPeriodExport>(_Pluto));
+  });
 }

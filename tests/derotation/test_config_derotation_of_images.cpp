@@ -2,6 +2,7 @@
 
 #include "app/paths.h"
 #include "component_settings_test_util.h"
+#include "settings_test_util.h"
 #include "test_util.h"
 
 using comptest::BytesOf;
@@ -186,4 +187,10 @@ TEST(ConfigDeRotationOfImages, FullImageFileName) {
 
 TEST(ConfigDeRotationOfImages, EveryCutIsRefused) {
   comptest::ExpectEveryCutRefused<Icm>(BytesOf(*Filled(_Neptune)), [] { return std::make_unique<Icm>(_Neptune); });
+}
+
+TEST(ConfigDeRotationOfImages, EveryCorruptedByteIsSurvived) {
+  testutil::ExpectEveryCorruptionSurvived(BytesOf(*Filled(_Neptune)), [] {
+    return std::unique_ptr<TClassSerializeableAbstract>(std::make_unique<TClassConfigDeRotationOfImages>(_Neptune));
+  });
 }

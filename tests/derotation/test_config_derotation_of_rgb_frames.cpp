@@ -2,6 +2,7 @@
 
 #include "app/paths.h"
 #include "component_settings_test_util.h"
+#include "settings_test_util.h"
 #include "test_util.h"
 
 #include <cstring>
@@ -202,4 +203,10 @@ TEST(ConfigDeRotationOfRGBFrames, FullImageFileNameAndReadPlanet) {
 
 TEST(ConfigDeRotationOfRGBFrames, EveryCutIsRefused) {
   comptest::ExpectEveryCutRefused<Ics>(BytesOf(*Filled(_Pluto)), [] { return std::make_unique<Ics>(_Pluto); });
+}
+
+TEST(ConfigDeRotationOfRGBFrames, EveryCorruptedByteIsSurvived) {
+  testutil::ExpectEveryCorruptionSurvived(BytesOf(*Filled(_Pluto)), [] {
+    return std::unique_ptr<TClassSerializeableAbstract>(std::make_unique<TClassConfigDeRotationOfRGBFrames>(_Pluto));
+  });
 }

@@ -1,6 +1,7 @@
 #include "derotation/config_derotation_of_video_streams.h"
 
 #include "component_settings_test_util.h"
+#include "settings_test_util.h"
 #include "test_util.h"
 
 #include <QXmlStreamReader>
@@ -215,4 +216,10 @@ TEST(ConfigDeRotationOfVideoStreams, XmlDescription) {
 TEST(ConfigDeRotationOfVideoStreams, EveryCutIsRefused) {
   comptest::ExpectEveryCutRefused<Drs>(BytesOf(Filled(_Pluto)),
                                        [] { return std::make_unique<Drs>(_Pluto); });
+}
+
+TEST(ConfigDeRotationOfVideoStreams, EveryCorruptedByteIsSurvived) {
+  testutil::ExpectEveryCorruptionSurvived(BytesOf(Filled(_Pluto)), [] {
+    return std::unique_ptr<TClassSerializeableAbstract>(std::make_unique<TClassConfigDeRotationOfVideoStreams>(_Pluto));
+  });
 }

@@ -1,6 +1,7 @@
 #include "driftcomp/config_drift_computation.h"
 
 #include "component_settings_test_util.h"
+#include "settings_test_util.h"
 
 #include <cstring>
 
@@ -74,4 +75,10 @@ TEST(ConfigDriftComputation, RefusesOtherVersionMarkOrBody) {
 TEST(ConfigDriftComputation, EveryCutIsRefused) {
   comptest::ExpectEveryCutRefused<TClassConfigDriftComputation>(
       BytesOf(Filled(_Saturn)), [] { return std::make_unique<TClassConfigDriftComputation>(_Saturn); });
+}
+
+TEST(ConfigDriftComputation, EveryCorruptedByteIsSurvived) {
+  testutil::ExpectEveryCorruptionSurvived(BytesOf(Filled(_Saturn)), [] {
+    return std::unique_ptr<TClassSerializeableAbstract>(std::make_unique<TClassConfigDriftComputation>(_Saturn));
+  });
 }

@@ -1,6 +1,7 @@
 #include "driftextract/config_drift_extraction.h"
 
 #include "component_settings_test_util.h"
+#include "settings_test_util.h"
 #include "test_util.h"
 
 #include <cstring>
@@ -151,4 +152,10 @@ TEST(ConfigDriftExtraction, OtherBodyIsRefusedButReadPlanetNamesIt) {
 TEST(ConfigDriftExtraction, EveryCutIsRefused) {
   comptest::ExpectEveryCutRefused<TClassConfigDriftExtraction>(
       BytesOf(Filled(_Neptune)), [] { return std::make_unique<TClassConfigDriftExtraction>(_Neptune); });
+}
+
+TEST(ConfigDriftExtraction, EveryCorruptedByteIsSurvived) {
+  testutil::ExpectEveryCorruptionSurvived(BytesOf(Filled(_Neptune)), [] {
+    return std::unique_ptr<TClassSerializeableAbstract>(std::make_unique<TClassConfigDriftExtraction>(_Neptune));
+  });
 }

@@ -1,6 +1,7 @@
 #include "driftextract/config_drift_extraction_averages.h"
 
 #include "component_settings_test_util.h"
+#include "settings_test_util.h"
 
 #include <QStringList>
 
@@ -139,4 +140,10 @@ TEST(ConfigDriftExtractionAverages, EveryCutIsRefused) {
   comptest::ExpectEveryCutRefused<TClassConfigDriftExtractionAverages>(
       BytesOf(Filled(_Uranus)),
       [] { return std::make_unique<TClassConfigDriftExtractionAverages>(_Uranus); });
+}
+
+TEST(ConfigDriftExtractionAverages, EveryCorruptedByteIsSurvived) {
+  testutil::ExpectEveryCorruptionSurvived(BytesOf(Filled(_Uranus)), [] {
+    return std::unique_ptr<TClassSerializeableAbstract>(std::make_unique<TClassConfigDriftExtractionAverages>(_Uranus));
+  });
 }

@@ -1,6 +1,7 @@
 #include "driftextract/config_drift_graphic.h"
 
 #include "component_settings_test_util.h"
+#include "settings_test_util.h"
 
 #include <cstring>
 
@@ -186,4 +187,10 @@ TEST(ConfigDriftGraphic, DeltaDriftPerMonth) {
 TEST(ConfigDriftGraphic, EveryCutIsRefused) {
   comptest::ExpectEveryCutRefused<Dgs>(BytesOf(*Filled(_Neptune)),
                                        [] { return std::make_unique<Dgs>(_Neptune); });
+}
+
+TEST(ConfigDriftGraphic, EveryCorruptedByteIsSurvived) {
+  testutil::ExpectEveryCorruptionSurvived(BytesOf(*Filled(_Neptune)), [] {
+    return std::unique_ptr<TClassSerializeableAbstract>(std::make_unique<TClassConfigDriftGraphic>(_Neptune));
+  });
 }

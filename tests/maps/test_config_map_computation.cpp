@@ -1,6 +1,7 @@
 #include "maps/config_map_computation.h"
 
 #include "component_settings_test_util.h"
+#include "settings_test_util.h"
 #include "test_util.h"
 
 #include <cstring>
@@ -218,4 +219,10 @@ TEST(ConfigMapComputation, FileAndReadPlanet) {
 
 TEST(ConfigMapComputation, EveryCutIsRefused) {
   comptest::ExpectEveryCutRefused<Mcs>(BytesOf(*Filled(_Neptune)), [] { return std::make_unique<Mcs>(_Neptune); });
+}
+
+TEST(ConfigMapComputation, EveryCorruptedByteIsSurvived) {
+  testutil::ExpectEveryCorruptionSurvived(BytesOf(*Filled(_Neptune)), [] {
+    return std::unique_ptr<TClassSerializeableAbstract>(std::make_unique<TClassConfigMapComputation>(_Neptune));
+  });
 }

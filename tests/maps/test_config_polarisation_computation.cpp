@@ -2,6 +2,7 @@
 
 #include "app/paths.h"
 #include "component_settings_test_util.h"
+#include "settings_test_util.h"
 #include "test_util.h"
 
 #include <QDir>
@@ -147,4 +148,10 @@ TEST(ConfigPolarisationComputation, FullImageNames) {
 
 TEST(ConfigPolarisationComputation, EveryCutIsRefused) {
   comptest::ExpectEveryCutRefused<Pcs>(BytesOf(*Filled(_Uranus)), [] { return std::make_unique<Pcs>(_Uranus); });
+}
+
+TEST(ConfigPolarisationComputation, EveryCorruptedByteIsSurvived) {
+  testutil::ExpectEveryCorruptionSurvived(BytesOf(*Filled(_Uranus)), [] {
+    return std::unique_ptr<TClassSerializeableAbstract>(std::make_unique<TClassConfigPolarisationComputation>(_Uranus));
+  });
 }
