@@ -3,6 +3,7 @@
 #include "app/paths.h"
 #include "app/safe_file.h"
 #include "app/system_helpers.h"
+#include "numerics/julian_date.h"
 
 #include <QFileInfo>
 #include <QXmlStreamWriter>
@@ -153,6 +154,54 @@ bool TClassConfigDeRotationOfVideoStreams::GetOutputJD(double& jdRef) const {
   if (to <= 0 || from <= 0 || from > to) return false;
   jdRef = from + (to - from) / 2.0;
   return true;
+}
+
+QString TClassConfigDeRotationOfVideoStreams::GetOutputImageFileName() const {
+  double jd = 0;
+  if (!GetOutputJD(jd)) return QString();
+  int day = 0, month = 0, year = 0, hour = 0, minute = 0, tenth = 0;
+  JDToDateTimeTenths(jd, false, day, month, year, hour, minute, tenth);
+  const QString stamp = QString::asprintf("%.4d-%.2d-%.2d-%.2d%.2d_%1d", year, month, day, hour, minute, tenth);
+  QString observer = mObserver_WIDE;
+  observer.replace(QLatin1Char('-'), QLatin1Char('_'));
+  QString info = mImageInfo_WIDE;
+  info.replace(QLatin1Char('-'), QLatin1Char('_'));
+  QString name;
+  switch (mData2.mOutputNamingConvention) {
+    case _ncTaliskor:
+      name = stamp;
+      if (!observer.isEmpty()) name += QLatin1Char('-') + observer;
+      if (!info.isEmpty()) name += QLatin1Char('-') + info;
+      return name;
+    case _ncPVOL:
+      switch (mPlanetPrivate) {
+        case _Jupiter: name = QStringLiteral("j"); break;
+        case _Saturn: name = QStringLiteral("s"); break;
+        case _Uranus: name = QStringLiteral("u"); break;
+        case _Neptune: name = QStringLiteral("n"); break;
+        default: break;
+      }
+      name += stamp;
+      if (!info.isEmpty()) name += QLatin1Char('_') + info;
+      if (!observer.isEmpty()) name += QLatin1Char('_') + observer;
+      return name;
+  }
+  return QString();
+}
+
+QString TClassConfigDeRotationOfVideoStreams::GetOutputStackedImageFileName() const {
+  const QString base = GetOutputImageFileName();
+  const TImageFileType type = mData2.mImageFileType;
+  if (base.isEmpty() || (type != _itPNG && type != _itTIFF && type != _itFITS)) return QString();
+  QString folder;
+  if (!mDestinationDirRelativ_WIDE.isEmpty()) {
+    folder = PlanetRelativeToAbsolutePath(mDestinationDirRelativ_WIDE, mPlanetPrivate);
+  } else {
+    const QString video = PlanetRelativeToAbsolutePath(mSourceVideoFileNameRelativ_WIDE, mPlanetPrivate);
+    folder = video.left(video.lastIndexOf(QLatin1Char('/')) + 1);
+  }
+  if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  return folder + base + ImageFileTypeExtension(type);
 }
 
 namespace {

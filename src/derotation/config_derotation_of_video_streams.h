@@ -73,6 +73,14 @@ class TClassConfigDeRotationOfVideoStreams : public TClassSerializeableAbstract 
   // The middle of the capture; false when either end is not set or the start
   // lies after the end.
   bool GetOutputJD(double& jdRef) const;
+  // The base name of every output (no folder, no extension): the date-time
+  // stamp "yyyy-mm-dd-hhmm_t" of the reference time with observer and info
+  // text (their "-" turned into "_") by the naming convention; empty without
+  // a reference time.
+  QString GetOutputImageFileName() const;
+  // The output folder + base name + ".png", ".tif" or ".fits"; empty for
+  // other image types or without a base name.
+  QString GetOutputStackedImageFileName() const;
 
   TDeRotationOfVideoStreamsSettings mData;
   TDeRotationOfVideoStreamsSettings2 mData2;

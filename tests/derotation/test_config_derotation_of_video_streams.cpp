@@ -1,5 +1,8 @@
 #include "derotation/config_derotation_of_video_streams.h"
 
+#include "app/paths.h"
+#include "numerics/julian_date.h"
+
 #include "component_settings_test_util.h"
 #include "settings_test_util.h"
 #include "test_util.h"
@@ -222,4 +225,35 @@ TEST(ConfigDeRotationOfVideoStreams, EveryCorruptedByteIsSurvived) {
   testutil::ExpectEveryCorruptionSurvived(BytesOf(Filled(_Pluto)), [] {
     return std::unique_ptr<TClassSerializeableAbstract>(std::make_unique<TClassConfigDeRotationOfVideoStreams>(_Pluto));
   });
+}
+
+TEST(ConfigDeRotationOfVideoStreams, OutputNames) {
+  testutil::TempFolder dir;
+  const QString root = dir.path();
+  SetDataPathProvider([root](int) { return root; });
+  Drs s(_Jupiter);
+  s.mData.mSourceVideoFromJD = DateTimeToJD(2009, 8, 15, 21, 30.0, false);
+  s.mData.mSourceVideoToJD = DateTimeToJD(2009, 8, 15, 21, 39.0, false);
+  s.mObserver_WIDE = QStringLiteral("A-B");
+  s.mImageInfo_WIDE = QStringLiteral("L");
+  s.mSourceVideoFileNameRelativ_WIDE = QStringLiteral("v\\cap.avi");
+  EXPECT_EQ(s.GetOutputImageFileName(), QStringLiteral("2009-08-15-2134_5-A_B-L"));
+  EXPECT_EQ(s.GetOutputStackedImageFileName(), root + QStringLiteral("v/2009-08-15-2134_5-A_B-L.png"));
+  s.mDestinationDirRelativ_WIDE = QStringLiteral("out");
+  s.mData2.mImageFileType = _itFITS;
+  EXPECT_EQ(s.GetOutputStackedImageFileName(), root + QStringLiteral("out/2009-08-15-2134_5-A_B-L.fits"));
+  s.mData2.mImageFileType = _itJPEG;
+  EXPECT_TRUE(s.GetOutputStackedImageFileName().isEmpty());
+  s.mData2.mOutputNamingConvention = _ncPVOL;
+  EXPECT_EQ(s.GetOutputImageFileName(), QStringLiteral("j2009-08-15-2134_5_L_A_B"));
+  Drs mars(_Mars);
+  mars.mData = s.mData;
+  mars.mData.mPlanet = _Mars;
+  mars.mData2 = s.mData2;
+  mars.mImageInfo_WIDE.clear();
+  EXPECT_EQ(mars.GetOutputImageFileName(), QStringLiteral("2009-08-15-2134_5"));
+  s.mData.mSourceVideoToJD = 0;
+  EXPECT_TRUE(s.GetOutputImageFileName().isEmpty());
+  EXPECT_TRUE(s.GetOutputStackedImageFileName().isEmpty());
+  SetDataPathProvider(TDataPathProvider());
 }
