@@ -183,6 +183,15 @@ QByteArray WriteAsVersion(const TClassConfig& c, int v) {
   return w.Data();
 }
 
+// The reader runs some 77,000 times in the two exhaustive tests below; in the
+// sanitizer build (unoptimised and instrumented) they take every 16th case,
+// the optimised build every case.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kExhaustiveStride = 16;
+#else
+constexpr int kExhaustiveStride = 1;
+#endif
+
 bool ReadInto(TClassConfig& c, const QByteArray& bytes) {
   TBinaryReader r(bytes);
   return c.ReadData(r) && r.AtEnd();
@@ -369,7 +378,7 @@ TEST(Config, EveryTruncationIsRefused) {
   std::vector<int32_t> changed;
   ParallelFor(0, 3, [&](int32_t worker) {
     TClassConfig target(false, false);
-    for (qsizetype n = worker; n < b.size(); n += 4) {
+    for (qsizetype n = worker * kExhaustiveStride; n < b.size(); n += 4 * kExhaustiveStride) {
       TBinaryReader r(QByteArray::fromRawData(b.constData(), n));
       if (target.ReadData(r)) {
         std::lock_guard lock(mutex);
@@ -400,7 +409,7 @@ TEST(Config, CorruptedBytesOfTheGlobalPartAreSurvived) {
     // An accepted read may keep what a reset does not restore (the stored
     // capacity of the recently-used list), so it starts over with a new target.
     auto target = std::make_unique<TClassConfig>(false, false);
-    for (qsizetype i = worker; i < end; i += 4) {
+    for (qsizetype i = worker * kExhaustiveStride; i < end; i += 4 * kExhaustiveStride) {
       for (const char v : {'\x00', '\xFF'}) {
         QByteArray bad = b;
         bad[i] = v;
