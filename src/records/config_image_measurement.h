@@ -90,6 +90,8 @@ class TClassConfigImageMeasurement : public TClassSerializeableAbstract {
   bool WriteData(TBinaryWriter& file) const override;
   bool ReadPlanet(const QString& fileName, TPlanet& planet) const override;
   bool IsVersionValid(int32_t version) const override { return version > 0; }
+  // The image, the measurement file, and the file and video of the equatorial vector.
+  bool RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) override;
 
   TPlanet GetPlanet() const { return mPlanetPrivate; }
   // A full copy needs the same body. As a template, settings of another body

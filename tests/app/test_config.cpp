@@ -4,6 +4,7 @@
 #include "admin/config_list_of_observers.h"
 #include "admin/config_synchronisation.h"
 #include "app/paths.h"
+#include "app/repair_references.h"
 #include "astro/config_ephem.h"
 #include "averages/config_error_computation.h"
 #include "averages/config_positional_averages.h"
@@ -554,4 +555,40 @@ TEST(Config, MissingTexturesAreReset) {
   EXPECT_EQ(c.Data(_Mars).mEphemConfig->mTexturBild_WIDE, prog.file("tex/own.jpg"));
   EXPECT_EQ(c.Data(_Venus).mEphemConfig->mTexturBild_WIDE, TClassConfigEphem::GetDefaultPlanetTexture(_Venus));
   EXPECT_EQ(c.Data(_Venus).mEphemConfig->mData.mTexturLaengeLinksSystem, 2);
+}
+
+TEST(Config, RepairReferencesOfTheCurrentBody) {
+  PortableProgram prog;
+  ASSERT_TRUE(QDir().mkpath(prog.file("moved/deeper")));
+  ASSERT_TRUE(prog.write("moved/deeper/last.ses", "x"));
+  ASSERT_TRUE(prog.write("moved/m.pav", "x"));
+  TClassConfig config(true, false);
+  config.mGlobalData.mApplicationPlanet = _Jupiter;
+  TConfigData& d = config.Data(_Jupiter);
+  d.mSelectionSettingsFileNameRelativ_WIDE = QStringLiteral("last.ses");
+  d.mListingConfig->mMeansFileNameRelativ_WIDE = QStringLiteral("old\\m.pav");
+  config.Data(_Mars).mSelectionSettingsFileNameRelativ_WIDE = QStringLiteral("last.ses");
+  ASSERT_TRUE(config.SaveData(prog.file("whole.tks")));
+
+  bool breakProcess = false;
+  ASSERT_TRUE(config.RepairReferences(prog.file("whole.tks"), true, breakProcess));
+  EXPECT_FALSE(breakProcess);
+  TClassConfig saved(false, false);
+  ASSERT_TRUE(saved.LoadData(prog.file("whole.tks")));
+  EXPECT_EQ(saved.Data(_Jupiter).mSelectionSettingsFileNameRelativ_WIDE, QStringLiteral("moved\\deeper\\last.ses"));
+  EXPECT_EQ(saved.Data(_Jupiter).mListingConfig->mMeansFileNameRelativ_WIDE, QStringLiteral("moved\\m.pav"));
+  EXPECT_EQ(saved.Data(_Mars).mSelectionSettingsFileNameRelativ_WIDE, QStringLiteral("last.ses"));  // other bodies stay
+
+  // A cancelled choice stops the repair before anything is saved.
+  ASSERT_TRUE(QDir().mkpath(prog.file("other")));
+  ASSERT_TRUE(prog.write("other/twice.ims", "x"));
+  ASSERT_TRUE(prog.write("moved/twice.ims", "x"));
+  SetReferenceChoiceHandler([](const TReferenceChoiceRequest&) { return -1; });
+  config.Data(_Jupiter).mImageMeasurementSettingsFileNameRelativ_WIDE = QStringLiteral("twice.ims");
+  ASSERT_TRUE(config.SaveData(prog.file("whole.tks")));
+  const QByteArray before = prog.read("whole.tks");
+  EXPECT_FALSE(config.RepairReferences(prog.file("whole.tks"), true, breakProcess));
+  EXPECT_TRUE(breakProcess);
+  EXPECT_EQ(prog.read("whole.tks"), before);
+  SetReferenceChoiceHandler(nullptr);
 }
