@@ -7,9 +7,8 @@
 
 #include "app/serializeable.h"
 #include "astro/observing_place.h"
+#include "imaging/pixel_types.h"
 #include "records/image_justify_data.h"
-
-enum TBildKanal : uint8_t { _Farbbild = 0, _Rotkanal, _Gruenkanal, _Blaukanal, _Graubild };
 enum TTelescopeMount : uint8_t { _Parallactic = 0, _AltAzimuth };
 enum TPositionsKreuz : uint8_t {
   _GrossesKreuz = 0,
