@@ -126,7 +126,9 @@ TEST(BinaryIo, EnumAndPlanetRanges) {
     TBinaryReader r(Hex(c.hex));
     TPlanet p = _Mars;
     EXPECT_EQ(r.ReadPlanet(p, c.allowNone), c.ok) << c.hex;
-    if (!c.ok) EXPECT_EQ(p, _Mars);
+    if (!c.ok) {
+      EXPECT_EQ(p, _Mars);
+    }
   }
 }
 
