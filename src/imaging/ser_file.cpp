@@ -3,7 +3,6 @@
 #include "app/binary_io.h"
 #include "imaging/image_matrix48.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
 #include <bit>
