@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(kProductName);
   QApplication::setApplicationDisplayName(kProductName);
+  QApplication::setApplicationVersion(QStringLiteral(TALISKOR_VERSION));
 
   std::unique_ptr<TDialogHauptfenster> mainWindow;
   try {

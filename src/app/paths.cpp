@@ -84,6 +84,11 @@ void SetDataPathProvider(TDataPathProvider provider) {
   gProvider = std::move(provider);
 }
 
+bool HasDataPathProvider() {
+  QMutexLocker lock(&gMutex);
+  return static_cast<bool>(gProvider);
+}
+
 QString GetPlanetDataPath(int body) {
   TDataPathProvider p;
   {

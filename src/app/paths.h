@@ -31,6 +31,8 @@ void OverrideSpecialFolder(TSpecialFolder folder, const QString& path);
 // The global configuration answers the data folder of each body once it exists.
 using TDataPathProvider = std::function<QString(int body)>;  // body -1: current body
 void SetDataPathProvider(TDataPathProvider provider);
+// True while a provider is set, i.e. while the global configuration exists.
+bool HasDataPathProvider();
 QString GetPlanetDataPath(int body);
 QString GetCurrentDataPath();
 

@@ -83,15 +83,16 @@ void TClassSerializeableAbstract::WriteHead(TBinaryWriter& file, const char* mar
 
 bool TClassSerializeableAbstract::ReadPlanetFromHead(const QString& fileName, const char* mark,
                                                      int markCapacity, TPlanet& planet,
-                                                     bool allowNone) const {
+                                                     bool allowNone, qsizetype minSize) const {
   planet = _Unknown;
   QByteArray bytes;
   // The head is all that is needed; a short prefix avoids reading big files.
   {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) return false;
-    bytes = f.read(64);
+    bytes = f.read(std::max<qsizetype>(64, minSize));
   }
+  if (bytes.size() < minSize) return false;
   TBinaryReader reader(std::move(bytes));
   reader.BeginRecord();
   int32_t version = 0;

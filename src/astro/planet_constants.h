@@ -8,6 +8,7 @@
 // results users compare rely on them, so they are not to be "improved".
 
 #include "app/planet.h"
+#include "astro/map_types.h"
 
 #include <cstdint>
 
@@ -101,4 +102,19 @@ constexpr bool IsLongitudeReversed(int planet) {
 }
 constexpr bool HasPlanetographicLatitudes(int planet) {
   return IsPlanetIndex(planet) && PlanetLatitudesPlanetographic[planet] != 0;
+}
+
+// --- What settings need for their defaults ---
+
+// Number of longitude systems of a body (Venus 2, Jupiter and Saturn 3, else 1).
+int NumberOfLongitudeSystems(int body);
+// Systems in which global drifts are given.
+int GlobalDriftSystems(int body);
+// Default drift range of the drift charts, degrees per day.
+double MinDriftInDegPerDay(int body);
+double MaxDriftInDegPerDay(int body);
+
+// The latitude type that a body's records keep.
+inline TMapLatitudes DefaultLatitudeType(int body) {
+  return HasPlanetographicLatitudes(body) ? _ML_Planetographisch : _ML_Planetozentrisch;
 }

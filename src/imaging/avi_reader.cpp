@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -382,8 +383,10 @@ bool TAVIReaderDS::GetFrame(int32_t iFrameNumber, std::unique_ptr<TImageMatrix48
       const uint8_t* src = mBuffer.data() + size_t(y) * size_t(mWidth) * 3;
       TRGBTriple48* row = &m->Cell(0, y);
       for (int32_t x = 0; x < mWidth; ++x) {
-        row[x] = TRGBTriple48{static_cast<uint16_t>(src[3 * x] * 256), static_cast<uint16_t>(src[3 * x + 1] * 256),
-                              static_cast<uint16_t>(src[3 * x + 2] * 256), 0xFFFF};
+        // One 64-bit word per cell (blue lowest): much faster than four 16-bit stores.
+        const uint64_t word = uint64_t(src[3 * x]) << 8 | uint64_t(src[3 * x + 1]) << 24 |
+                              uint64_t(src[3 * x + 2]) << 40 | uint64_t(0xFFFF) << 48;
+        row[x] = std::bit_cast<TRGBTriple48>(word);
       }
     }
     imageMatrix48 = std::move(m);

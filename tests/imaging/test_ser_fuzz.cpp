@@ -113,7 +113,7 @@ TEST(SerFuzz, ExtremeHeaderValues) {
       qToLittleEndian(v, b.data() + offset);
       Exercise(tmp, b);
       // Extreme stamps in the trailer too.
-      qToLittleEndian(-v, b.data() + b.size() - 8);
+      qToLittleEndian(~v, b.data() + b.size() - 8);
       qToLittleEndian(v, b.data() + b.size() - 16);
       Exercise(tmp, b);
     }

@@ -1,0 +1,241 @@
+#include "records/config_image_measurement.h"
+
+#include "app/repair_references.h"
+
+namespace {
+constexpr char kMark[] = "**IMS**";
+constexpr qsizetype kHeadSize = 176;
+
+bool ReadBlock(TBinaryReader& f, TImageMeasurementSettings& d) {
+  return f.ReadField(d.mJD) && f.ReadField(d.mGLongDeg) && f.ReadField(d.mGLatDeg) &&
+         f.ReadEnum(d.mColorChannel, _Graubild) && f.ReadField(d.mZoomFaktor) &&
+         f.ReadField(d.mRotationswinkelInRad) && f.ReadField(d.mGamma) && f.ReadField(d.mHelligkeit) &&
+         f.ReadField(d.mKontrast) && f.ReadField(d.mHorizPos) && f.ReadField(d.mVertPos) &&
+         f.ReadField(d.mUmrandung_xOrg) && f.ReadField(d.mUmrandung_yOrg) && f.ReadField(d.mUmrandung_rOrg) &&
+         f.ReadField(d.mUmrandung_RotWinkelInRad) && f.ReadField(d.mUmrandung_Aspekt) &&
+         f.ReadField(d.mUmrandung_Sichtbar) && f.ReadField(d.mUmrandung_Grauwert) && f.ReadField(d.mKreuz_xOrg) &&
+         f.ReadField(d.mKreuz_yOrg) && f.ReadField(d.mKreuz_Sichtbar) && f.ReadField(d.mKreuz_Grauwert) &&
+         f.ReadField(d.mBildIstSeitenverkehrt) && f.EndRecord();
+}
+
+void WriteBlock(TBinaryWriter& f, const TImageMeasurementSettings& d) {
+  f.WriteField(d.mJD);
+  f.WriteField(d.mGLongDeg);
+  f.WriteField(d.mGLatDeg);
+  f.WriteEnum(d.mColorChannel);
+  f.WriteField(d.mZoomFaktor);
+  f.WriteField(d.mRotationswinkelInRad);
+  f.WriteField(d.mGamma);
+  f.WriteField(d.mHelligkeit);
+  f.WriteField(d.mKontrast);
+  f.WriteField(d.mHorizPos);
+  f.WriteField(d.mVertPos);
+  f.WriteField(d.mUmrandung_xOrg + 0.5);
+  f.WriteField(d.mUmrandung_yOrg + 0.5);
+  f.WriteField(d.mUmrandung_rOrg);
+  f.WriteField(d.mUmrandung_RotWinkelInRad);
+  f.WriteField(d.mUmrandung_Aspekt);
+  f.WriteField(d.mUmrandung_Sichtbar);
+  f.WriteField(d.mUmrandung_Grauwert);
+  f.WriteField(d.mKreuz_xOrg);
+  f.WriteField(d.mKreuz_yOrg);
+  f.WriteField(d.mKreuz_Sichtbar);
+  f.WriteField(d.mKreuz_Grauwert);
+  f.WriteField(d.mBildIstSeitenverkehrt);
+  f.EndRecord();
+}
+
+bool ReadSettings5(TBinaryReader& f, TImageMeasurementSettings5& d) {
+  f.BeginRecord();
+  return f.ReadField(d.mGemessenePositionen_Sichtbar) && f.ReadField(d.mObjektbeschreibungen_Sichtbar) &&
+         f.ReadField(d.mGemessenePositionenGroesse) && f.ReadField(d.mTypeOfAdditionalGraphicsForImageAdjustment) &&
+         f.ReadField(d.mGemessenePositionen_Grauwert) && f.ReadField(d.mZeitIntervallInMinutenPositionenAndere) &&
+         f.EndRecord();
+}
+
+void WriteSettings5(TBinaryWriter& f, const TImageMeasurementSettings5& d) {
+  f.BeginRecord();
+  f.WriteField(d.mGemessenePositionen_Sichtbar);
+  f.WriteField(d.mObjektbeschreibungen_Sichtbar);
+  f.WriteField(d.mGemessenePositionenGroesse);
+  f.WriteField(d.mTypeOfAdditionalGraphicsForImageAdjustment);
+  f.WriteField(d.mGemessenePositionen_Grauwert);
+  f.WriteField(d.mZeitIntervallInMinutenPositionenAndere);
+  f.EndRecord();
+}
+
+bool ReadSettings7(TBinaryReader& f, TImageMeasurementSettings7& d) {
+  f.BeginRecord();
+  return f.ReadField(d.mFocalLengthMM) && f.ReadField(d.mSensorElementSizeMM) && f.ReadField(d.mScopeApertureMM) &&
+         f.ReadEnum(d.mTelescopeMount, _AltAzimuth) && f.EndRecord();
+}
+
+void WriteSettings7(TBinaryWriter& f, const TImageMeasurementSettings7& d) {
+  f.BeginRecord();
+  f.WriteField(d.mFocalLengthMM);
+  f.WriteField(d.mSensorElementSizeMM);
+  f.WriteField(d.mScopeApertureMM);
+  f.WriteEnum(d.mTelescopeMount);
+  f.EndRecord();
+}
+}  // namespace
+
+TClassConfigImageMeasurement::TClassConfigImageMeasurement(TPlanet forPlanet)
+    : mImageJustifyData(forPlanet), mDistanceMeasureData(forPlanet), mPlanetPrivate(forPlanet) {
+  ResetData();
+}
+
+void TClassConfigImageMeasurement::ResetData() {
+  mData = TImageMeasurementSettings{};
+  mData.mPlanet = mPlanetPrivate;
+  mData2 = TImageMeasurementSettings2{};
+  mData3 = TImageMeasurementSettings3{};
+  mData4 = TImageMeasurementSettings4{};
+  mData5 = TImageMeasurementSettings5{};
+  mData6 = TImageMeasurementSettings6{};
+  mData7 = TImageMeasurementSettings7{};
+  mPositionsKreuzType = _GrossesKreuz;
+  mPositionsKreuzGroesse = 6;
+  for (QString* s : {&mImageFileNameRelative_WIDE, &mBeobachter_WIDE, &mAuswerter_WIDE, &mBildInfo_WIDE,
+                     &mColorChannelStr_WIDE, &mObjectDscrStr_WIDE, &mMeaFileNameRelative_WIDE, &mObjectID_WIDE,
+                     &mObjectCode_WIDE, &mRegionCode_WIDE, &mImageJustifyDataFileRelative_WIDE,
+                     &mImageJustifyVideoFileRelative_WIDE})
+    s->clear();
+  mImageJustifyData.ResetData();
+  mDistanceMeasureData.ResetData();
+}
+
+bool TClassConfigImageMeasurement::ReadData(TBinaryReader& file) {
+  TClassConfigImageMeasurement tmp(mPlanetPrivate);
+  int32_t version = 0;
+  TPlanet planet = _Unknown;
+  file.BeginRecord();
+  if (!ReadHead(file, kMark, kMarkCapacity, version) || !file.ReadPlanet(planet, true)) return false;
+  if (planet != mPlanetPrivate) {
+    file.SetFailed();
+    return false;
+  }
+  if (!ReadBlock(file, tmp.mData)) return false;
+  if (version >= 2) {
+    file.BeginRecord();
+    file.ReadField(tmp.mData2.mWithShadingCorrection) && file.ReadField(tmp.mData2.mShadingMasz) &&
+        file.EndRecord();
+  }
+  LoadWideString(file, tmp.mImageFileNameRelative_WIDE) && LoadWideString(file, tmp.mBeobachter_WIDE) &&
+      LoadWideString(file, tmp.mAuswerter_WIDE) && LoadWideString(file, tmp.mBildInfo_WIDE);
+  if (version >= 3) LoadWideString(file, tmp.mColorChannelStr_WIDE) && LoadWideString(file, tmp.mObjectDscrStr_WIDE);
+  if (version >= 4)
+    LoadWideString(file, tmp.mMeaFileNameRelative_WIDE) && LoadWideString(file, tmp.mObjectID_WIDE) &&
+        LoadWideString(file, tmp.mObjectCode_WIDE) && LoadWideString(file, tmp.mRegionCode_WIDE);
+  if (version >= 5) file.Read(tmp.mPositionsKreuzGroesse);
+  if (version >= 6) file.ReadEnum(tmp.mPositionsKreuzType, _KleinesKreuzMitUmrandung);
+  if (version >= 7) file.ReadEnum(tmp.mData3.mObservingPlace, _SpaceCraftNewHorizons);
+  if (version >= 8) file.Read(tmp.mData4.mSCBrightnessCorrAngleDeg);
+  if (version >= 9) {
+    tmp.mImageJustifyData.ReadData(file);
+    LoadWideString(file, tmp.mImageJustifyDataFileRelative_WIDE);
+  }
+  if (version >= 10) tmp.mDistanceMeasureData.ReadData(file);
+  if (version >= 11) ReadSettings5(file, tmp.mData5);
+  if (version >= 12) LoadWideString(file, tmp.mImageJustifyVideoFileRelative_WIDE);
+  if (version >= 13) file.Read(tmp.mData6.mShowNoFutureMeasurements);
+  if (version >= 14) ReadSettings7(file, tmp.mData7);
+  if (!file.Ok()) return false;
+
+  if (tmp.mPositionsKreuzGroesse < 0 || tmp.mPositionsKreuzGroesse > 10) tmp.mPositionsKreuzGroesse = 6;
+  if (tmp.mData5.mGemessenePositionen_Grauwert < 0 || tmp.mData5.mGemessenePositionen_Grauwert > 255)
+    tmp.mData5.mGemessenePositionen_Grauwert = 0;
+  if (tmp.mData5.mTypeOfAdditionalGraphicsForImageAdjustment < 0)
+    tmp.mData5.mTypeOfAdditionalGraphicsForImageAdjustment = 0;
+  tmp.mData.mUmrandung_xOrg -= 0.5;
+  tmp.mData.mUmrandung_yOrg -= 0.5;
+  tmp.mData.mIMSVersion = kVersion;
+  return CopyData(tmp, false);
+}
+
+bool TClassConfigImageMeasurement::WriteData(TBinaryWriter& file) const {
+  file.BeginRecord();
+  WriteHead(file, kMark, kMarkCapacity, kVersion);
+  file.WriteEnum(mPlanetPrivate);
+  WriteBlock(file, mData);
+  file.BeginRecord();
+  file.WriteField(mData2.mWithShadingCorrection);
+  file.WriteField(mData2.mShadingMasz);
+  file.EndRecord();
+  for (const QString* s : {&mImageFileNameRelative_WIDE, &mBeobachter_WIDE, &mAuswerter_WIDE, &mBildInfo_WIDE,
+                           &mColorChannelStr_WIDE, &mObjectDscrStr_WIDE, &mMeaFileNameRelative_WIDE,
+                           &mObjectID_WIDE, &mObjectCode_WIDE, &mRegionCode_WIDE})
+    SaveWideString(file, *s);
+  file.Write(mPositionsKreuzGroesse);
+  file.WriteEnum(mPositionsKreuzType);
+  file.WriteEnum(mData3.mObservingPlace);
+  file.Write(mData4.mSCBrightnessCorrAngleDeg);
+  bool ok = mImageJustifyData.WriteData(file);
+  SaveWideString(file, mImageJustifyDataFileRelative_WIDE);
+  ok = mDistanceMeasureData.WriteData(file) && ok;
+  WriteSettings5(file, mData5);
+  SaveWideString(file, mImageJustifyVideoFileRelative_WIDE);
+  file.Write(mData6.mShowNoFutureMeasurements);
+  WriteSettings7(file, mData7);
+  return ok;
+}
+
+bool TClassConfigImageMeasurement::ReadPlanet(const QString& fileName, TPlanet& planet) const {
+  return ReadPlanetFromHead(fileName, kMark, kMarkCapacity, planet, false, kHeadSize);
+}
+
+bool TClassConfigImageMeasurement::RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) {
+  if (loadFile && !LoadData(fileName)) return false;
+  for (QString* s : {&mImageFileNameRelative_WIDE, &mMeaFileNameRelative_WIDE, &mImageJustifyDataFileRelative_WIDE,
+                     &mImageJustifyVideoFileRelative_WIDE}) {
+    RepairFileReference(fileName, *s, breakProcess);
+    if (breakProcess) return false;
+  }
+  return loadFile ? SaveData(fileName) : true;
+}
+
+bool TClassConfigImageMeasurement::CopyData(const TClassConfigImageMeasurement& fromConfig, bool asTemplate) {
+  if (fromConfig.mPlanetPrivate != mPlanetPrivate && !asTemplate) return false;
+  const double ownJD = mData.mJD;
+  const double ownZoom = mData.mZoomFaktor;
+  const double ownX = mData.mUmrandung_xOrg;
+  const double ownY = mData.mUmrandung_yOrg;
+
+  mData = fromConfig.mData;
+  mData.mPlanet = mPlanetPrivate;
+  mData2 = fromConfig.mData2;
+  mData3 = fromConfig.mData3;
+  mData4 = fromConfig.mData4;
+  mData5 = fromConfig.mData5;
+  mData6 = fromConfig.mData6;
+  mData7 = fromConfig.mData7;
+  mPositionsKreuzGroesse = fromConfig.mPositionsKreuzGroesse;
+  mPositionsKreuzType = fromConfig.mPositionsKreuzType;
+
+  if (!asTemplate) {
+    mImageFileNameRelative_WIDE = fromConfig.mImageFileNameRelative_WIDE;
+  } else if (!mImageFileNameRelative_WIDE.isEmpty()) {
+    mData.mJD = ownJD;
+    mData.mZoomFaktor = ownZoom;
+    mData.mUmrandung_xOrg = ownX;
+    mData.mUmrandung_yOrg = ownY;
+  }
+
+  mBeobachter_WIDE = fromConfig.mBeobachter_WIDE;
+  mAuswerter_WIDE = fromConfig.mAuswerter_WIDE;
+  mBildInfo_WIDE = fromConfig.mBildInfo_WIDE;
+  mColorChannelStr_WIDE = fromConfig.mColorChannelStr_WIDE;
+
+  if (!asTemplate) {
+    mMeaFileNameRelative_WIDE = fromConfig.mMeaFileNameRelative_WIDE;
+    mObjectDscrStr_WIDE = fromConfig.mObjectDscrStr_WIDE;
+    mObjectID_WIDE = fromConfig.mObjectID_WIDE;
+    mObjectCode_WIDE = fromConfig.mObjectCode_WIDE;
+    mRegionCode_WIDE = fromConfig.mRegionCode_WIDE;
+    mImageJustifyData.CopyData(fromConfig.mImageJustifyData);
+    mImageJustifyDataFileRelative_WIDE = fromConfig.mImageJustifyDataFileRelative_WIDE;
+    mImageJustifyVideoFileRelative_WIDE = fromConfig.mImageJustifyVideoFileRelative_WIDE;
+    mDistanceMeasureData.CopyData(fromConfig.mDistanceMeasureData);
+  }
+  return true;
+}

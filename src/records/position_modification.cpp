@@ -1,0 +1,90 @@
+#include "records/position_modification.h"
+
+#include "astro/planet_constants.h"
+
+#include <cmath>
+
+
+TClassObjectPositionModification::TClassObjectPositionModification(TPlanet planet)
+    : mPlanetPrivate(planet) {
+  ResetData();
+}
+
+void TClassObjectPositionModification::ResetData() {
+  mData = TObjectPositionModificationData{};
+  mData2.mLatitudeType = DefaultLatitudeType(mPlanetPrivate);
+}
+
+bool TClassObjectPositionModification::ReadData(TBinaryReader& file) {
+  TClassObjectPositionModification tmp(mPlanetPrivate);
+  TObjectPositionModificationData& d = tmp.mData;
+  file.BeginRecord();
+  if (!file.ReadField(d.mModVersion)) return false;
+  if (!IsVersionValid(d.mModVersion)) {
+    file.SetFailed();
+    return false;
+  }
+  if (!file.ReadField(d.mModSystem) || !file.ReadField(d.mModLongNull) || !file.ReadField(d.mModDriftDegPerDay) ||
+      !file.ReadField(d.mModJDNull) || !file.ReadField(d.mModUsePhaseCorrCMT) ||
+      !file.ReadField(d.mModUsePhaseCorrMEA) || !file.ReadField(d.mModPhaseCorrectionCMT) ||
+      !file.ReadField(d.mModPhaseCorrectionMEA) || !file.ReadField(d.mSelLongFrom) ||
+      !file.ReadField(d.mSelLongTo) || !file.ReadField(d.mSelLatFrom) || !file.ReadField(d.mSelLatTo) ||
+      !file.ReadField(d.mSelJDFrom) || !file.ReadField(d.mSelJDTo) || !file.ReadField(d.mSelJDFromMin) ||
+      !file.ReadField(d.mSelJDToMax) || !file.EndRecord())
+    return false;
+  if (d.mModVersion >= 3 && !file.ReadEnum(tmp.mData2.mLatitudeType, _ML_Planetographisch)) return false;
+  d.mModVersion = kVersion;
+  return CopyData(tmp);
+}
+
+bool TClassObjectPositionModification::WriteData(TBinaryWriter& file) const {
+  const TObjectPositionModificationData& d = mData;
+  file.BeginRecord();
+  file.WriteField(d.mModVersion);
+  file.WriteField(d.mModSystem);
+  file.WriteField(d.mModLongNull);
+  file.WriteField(d.mModDriftDegPerDay);
+  file.WriteField(d.mModJDNull);
+  file.WriteField(d.mModUsePhaseCorrCMT);
+  file.WriteField(d.mModUsePhaseCorrMEA);
+  file.WriteField(d.mModPhaseCorrectionCMT);
+  file.WriteField(d.mModPhaseCorrectionMEA);
+  file.WriteField(d.mSelLongFrom);
+  file.WriteField(d.mSelLongTo);
+  file.WriteField(d.mSelLatFrom);
+  file.WriteField(d.mSelLatTo);
+  file.WriteField(d.mSelJDFrom);
+  file.WriteField(d.mSelJDTo);
+  file.WriteField(d.mSelJDFromMin);
+  file.WriteField(d.mSelJDToMax);
+  file.EndRecord();
+  file.WriteEnum(mData2.mLatitudeType);
+  return true;
+}
+
+bool TClassObjectPositionModification::CopyData(const TClassObjectPositionModification& other) {
+  if (other.mPlanetPrivate != mPlanetPrivate) return false;
+  mData = other.mData;
+  mData2 = other.mData2;
+  return true;
+}
+
+bool TClassObjectPositionModification::CopyDataModRotSystem(const TClassObjectPositionModification& other) {
+  mData.mModSystem = other.mData.mModSystem;
+  mData.mModLongNull = other.mData.mModLongNull;
+  mData.mModDriftDegPerDay = other.mData.mModDriftDegPerDay;
+  mData.mModJDNull = other.mData.mModJDNull;
+  return true;
+}
+
+void TClassObjectPositionModification::ResetPhaseCorrection() {
+  mData.mModUsePhaseCorrCMT = false;
+  mData.mModUsePhaseCorrMEA = false;
+}
+
+bool TClassObjectPositionModification::IsModifiedLongitude() const {
+  double l = std::fmod(mData.mModLongNull, 360.0);
+  if (l < 0) l += 360.0;
+  if (l >= 360.0) l -= 360.0;
+  return l > 0.01 || std::fabs(mData.mModDriftDegPerDay) > 1e-7;
+}
