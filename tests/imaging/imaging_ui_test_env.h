@@ -2,6 +2,7 @@
 // Shared set-up of the window tests of the imaging folder: the shipped
 // English texts, and message boxes answered and recorded instead of shown.
 
+#include "app/config.h"
 #include "app/language.h"
 #include "imaging/ui/imaging_ui_services.h"
 #include "platform/process_info.h"
@@ -28,7 +29,11 @@ class ImagingUiEnvironment {
     platform::OverrideProgramFolder(root + QStringLiteral("resources"));
     mLanguage = std::make_unique<TClassLanguage>();
     SetLanguageObject(mLanguage.get());
-    mSavedSettings = imaging_ui::Settings();
+    const TClassConfig& config = imaging_ui::Config();
+    mSavedGlobalData = config.mGlobalData;
+    mSavedGlobalData3 = config.mGlobalData3;
+    mSavedGlobalData9 = config.mGlobalData9;
+    mSavedScale = config.mGuiScaleFactor;
     imaging_ui::SetMessageBoxHook([this](imaging_ui::TMessageKind kind, const QString& caption, const QString& text) {
       mMessages.push_back({kind, caption, text});
       const bool question = kind == imaging_ui::TMessageKind::YesNo || kind == imaging_ui::TMessageKind::YesNoCancel;
@@ -37,7 +42,11 @@ class ImagingUiEnvironment {
   }
   ~ImagingUiEnvironment() {
     imaging_ui::SetMessageBoxHook({});
-    imaging_ui::Settings() = mSavedSettings;
+    TClassConfig& config = imaging_ui::Config();
+    config.mGlobalData = mSavedGlobalData;
+    config.mGlobalData3 = mSavedGlobalData3;
+    config.mGlobalData9 = mSavedGlobalData9;
+    config.mGuiScaleFactor = mSavedScale;
     SetLanguageObject(nullptr);
     platform::OverrideProgramFolder(QString());
   }
@@ -51,7 +60,10 @@ class ImagingUiEnvironment {
 
  private:
   std::unique_ptr<TClassLanguage> mLanguage;
-  imaging_ui::TImagingUiSettings mSavedSettings;
+  TConfigGlobalData mSavedGlobalData;
+  TConfigGlobalData3 mSavedGlobalData3;
+  TConfigGlobalData9 mSavedGlobalData9;
+  double mSavedScale = 1.0;
   QVector<RecordedMessage> mMessages;
   int mAnswer = imaging_ui::kResultNo;
 };

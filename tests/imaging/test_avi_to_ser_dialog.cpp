@@ -1,5 +1,6 @@
 #include "imaging/ui/avi_to_ser_dialog.h"
 
+#include "app/config.h"
 #include "imaging/avi_reader.h"
 #include "imaging/image_matrix48.h"
 #include "imaging_ui_test_env.h"
@@ -117,7 +118,7 @@ TEST_F(AviToSerDialogTest, StopAndCloseWhileConverting) {
   ASSERT_TRUE(WaitFor([this] { return mWritten >= 3; }));
 
   // Neither closing nor Escape ends a running conversion.
-  imaging_ui::Settings().mCloseWindowWithESCKey = true;
+  imaging_ui::Config().mGlobalData9.mCloseWindowWithESCKey = true;
   EXPECT_FALSE(mDialog.close());
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(&mDialog, &escape);
@@ -166,7 +167,7 @@ TEST_F(AviToSerDialogTest, ExistingSerIsReplacedOnlyAfterTheQuestion) {
   EXPECT_EQ(mFolder.read(QStringLiteral("video.ser")), QByteArray("older"));
 
   // With the questions switched off the file is replaced at once.
-  imaging_ui::Settings().mSkipOverwriteQuestions = true;
+  imaging_ui::Config().mGlobalData.mSkipOverwriteQuestions = true;
   mEnv.clearMessages();
   mDialog.ButtonExecuteClick();
   ASSERT_TRUE(WaitUntilFinished());

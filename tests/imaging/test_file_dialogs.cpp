@@ -1,5 +1,6 @@
 #include "imaging/ui/file_dialogs_with_preview.h"
 
+#include "app/config.h"
 #include "imaging_ui_test_env.h"
 #include "test_util.h"
 
@@ -62,6 +63,7 @@ bool WaitFor(const std::function<bool()>& done) {
 class FileDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    imaging_ui::Config().mGlobalData.mShowPreviewImage = true;
     ASSERT_TRUE(TwoColourPicture().save(mFolder.file("mars.png")));
     ASSERT_TRUE(QDir(mFolder.path()).mkdir(QStringLiteral("sub")));
   }
@@ -153,7 +155,7 @@ TEST_F(FileDialogTest, PicturePreviewFollowsTheSelection) {
 }
 
 TEST_F(FileDialogTest, PreviewSwitchIsKeptForTheNextDialog) {
-  imaging_ui::Settings().mShowPreviewImage = true;
+  imaging_ui::Config().mGlobalData.mShowPreviewImage = true;
   {
     TOpenPictureDialogEx dialog;
     EXPECT_TRUE(dialog.ShowPreviewButton()->isChecked());
@@ -167,7 +169,7 @@ TEST_F(FileDialogTest, PreviewSwitchIsKeptForTheNextDialog) {
     dialog.SelectionChanged(mFolder.file("mars.png"));
     EXPECT_TRUE(dialog.Picture().isNull());
   }
-  EXPECT_FALSE(imaging_ui::Settings().mShowPreviewImage);
+  EXPECT_FALSE(imaging_ui::Config().mGlobalData.mShowPreviewImage);
   {
     TSavePictureDialogEx dialog;
     EXPECT_FALSE(dialog.ShowPreviewButton()->isChecked());
@@ -178,7 +180,7 @@ TEST_F(FileDialogTest, PreviewSwitchIsKeptForTheNextDialog) {
     EXPECT_FALSE(dialog.Picture().isNull());
     EXPECT_TRUE(dialog.PreviewButton()->isEnabled());
   }
-  EXPECT_TRUE(imaging_ui::Settings().mShowPreviewImage);
+  EXPECT_TRUE(imaging_ui::Config().mGlobalData.mShowPreviewImage);
 }
 
 TEST_F(FileDialogTest, ShownDialogPreviewsTheFileTheUserSelects) {

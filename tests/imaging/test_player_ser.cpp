@@ -1,6 +1,7 @@
 #include "imaging/ser_file.h"
 #include "imaging/ui/ser_player.h"
 
+#include "app/config.h"
 #include "app/ui/main_window.h"
 #include "imaging/image_matrix48.h"
 #include "imaging_ui_test_env.h"
@@ -290,13 +291,13 @@ TEST_F(SerPlayerTest, OpensAsChildOfTheMainWindowAndEscapeClosesWhenAllowed) {
     ASSERT_EQ(main.MdiArea()->subWindowList().size(), 1);
     EXPECT_EQ(main.MdiArea()->subWindowList()[0]->widget(), player.data());
 
-    imaging_ui::Settings().mCloseWindowWithESCKey = false;
+    imaging_ui::Config().mGlobalData9.mCloseWindowWithESCKey = false;
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(player.data(), &escape);
     QApplication::processEvents();
     EXPECT_FALSE(player.isNull());
 
-    imaging_ui::Settings().mCloseWindowWithESCKey = true;
+    imaging_ui::Config().mGlobalData9.mCloseWindowWithESCKey = true;
     QApplication::sendEvent(player.data(), &escape);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();

@@ -1,5 +1,6 @@
 #include "imaging/ui/avi_to_ser_dialog.h"
 
+#include "app/config.h"
 #include "app/system_helpers.h"
 #include "imaging/ui/avi_player.h"
 #include "imaging/ui/file_dialogs_with_preview.h"
@@ -36,7 +37,7 @@ const QString kTimeNote = QStringLiteral(
     "frame interval after another. They are not the time of the observation.");
 
 int Scaled(int value96) {
-  return static_cast<int>(std::nearbyint(value96 * imaging_ui::Settings().mGuiScaleFactor));
+  return static_cast<int>(std::nearbyint(value96 * imaging_ui::Config().mGuiScaleFactor));
 }
 
 }  // namespace
@@ -127,7 +128,7 @@ void TDialogAviToSerConversion::ButtonSelectAVIFileNameClick() {
 void TDialogAviToSerConversion::ButtonViewSourceVideoClick() {
   const QString name = mEditAVIFileName->text();
   if (!name.isEmpty() && QFileInfo(name).isFile()) {
-    TDialogAviPlayer::Show(name, imaging_ui::Settings().mUseOldVideoForWindows);
+    TDialogAviPlayer::Show(name, imaging_ui::Config().mGlobalData3.mUseOldVideoForWindows);
   }
 }
 
@@ -145,7 +146,7 @@ void TDialogAviToSerConversion::ButtonExecuteClick() {
     return;
   }
   const QString ser = TClassAviToSerConversion::SerFileNameOf(avi);
-  if (QFileInfo::exists(ser) && !imaging_ui::Settings().mSkipOverwriteQuestions) {
+  if (QFileInfo::exists(ser) && !imaging_ui::Config().mGlobalData.mSkipOverwriteQuestions) {
     const QString question =
         imaging_ui::IDString(_DlgMapComputation05) + ser + imaging_ui::IDString(_DlgMapComputation10a);
     if (imaging_ui::AskYesNo(this, QString(), question, false) != imaging_ui::kResultYes) {
@@ -248,7 +249,7 @@ void TDialogAviToSerConversion::closeEvent(QCloseEvent* event) {
 
 void TDialogAviToSerConversion::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
-    if (imaging_ui::Settings().mCloseWindowWithESCKey) {
+    if (imaging_ui::Config().mGlobalData9.mCloseWindowWithESCKey) {
       ButtonCloseClick();
     }
     return;

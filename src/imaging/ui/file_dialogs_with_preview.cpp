@@ -1,5 +1,6 @@
 #include "imaging/ui/file_dialogs_with_preview.h"
 
+#include "app/config.h"
 #include "app/paths.h"
 #include "imaging/ui/imaging_ui_services.h"
 
@@ -25,7 +26,7 @@
 namespace {
 
 int Scaled(int value96) {
-  return static_cast<int>(std::nearbyint(value96 * imaging_ui::Settings().mGuiScaleFactor));
+  return static_cast<int>(std::nearbyint(value96 * imaging_ui::Config().mGuiScaleFactor));
 }
 
 // The part of a name after its last "/", "\" or ":".
@@ -88,10 +89,10 @@ bool TClassSimpleBitmapPreviewGenerator::DrawPreviewBitmap(const QString& fileNa
 QString TImagingUiFileServices::GetIDString(TStringID id) const { return imaging_ui::IDString(id); }
 
 bool TImagingUiFileServices::SkipOverwriteQuestions() const {
-  return imaging_ui::Settings().mSkipOverwriteQuestions;
+  return imaging_ui::Config().mGlobalData.mSkipOverwriteQuestions;
 }
 
-bool TImagingUiFileServices::UseOldVideoForWindows() const { return imaging_ui::Settings().mUseOldVideoForWindows; }
+bool TImagingUiFileServices::UseOldVideoForWindows() const { return imaging_ui::Config().mGlobalData3.mUseOldVideoForWindows; }
 
 void TImagingUiFileServices::ShowErrorBox(const QString& text) const {
   imaging_ui::ShowErrorBox(nullptr, QString(), text);
@@ -299,7 +300,7 @@ TOpenDialogWithPreview::TOpenDialogWithPreview(QWidget* parent,
       mWithLogFileView(withLogFileView),
       mPreviewGenerator(std::move(previewGenerator)),
       mPreselectedFileName(preselectedFileName),
-      mShowPreview(imaging_ui::Settings().mShowPreviewImage) {
+      mShowPreview(imaging_ui::Config().mGlobalData.mShowPreviewImage) {
   mPicturePanel = new QFrame(this);
   mPicturePanel->setObjectName(QStringLiteral("PicturePanel"));
   mPicturePanel->setFixedWidth(Scaled(169));
@@ -377,7 +378,7 @@ TOpenDialogWithPreview::TOpenDialogWithPreview(QWidget* parent,
   connect(this, &QFileDialog::currentChanged, this, &TOpenDialogWithPreview::SelectionChanged);
 }
 
-TOpenDialogWithPreview::~TOpenDialogWithPreview() { imaging_ui::Settings().mShowPreviewImage = mShowPreview; }
+TOpenDialogWithPreview::~TOpenDialogWithPreview() { imaging_ui::Config().mGlobalData.mShowPreviewImage = mShowPreview; }
 
 void TOpenDialogWithPreview::SetPictureViewer(TPictureViewer viewer) {
   PictureViewer() = viewer ? std::move(viewer) : TPictureViewer(DefaultPictureViewer);

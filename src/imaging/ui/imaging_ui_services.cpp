@@ -1,5 +1,6 @@
 #include "imaging/ui/imaging_ui_services.h"
 
+#include "app/config.h"
 #include "app/language.h"
 #include "app/paths.h"
 #include "app/system_helpers.h"
@@ -67,7 +68,7 @@ QString IDString(TStringID id) {
   if (language == nullptr) {
     return QStringLiteral("?");
   }
-  return language->GetIDString(id, _ENGLISH);
+  return language->GetIDString(id, Config().mGlobalData.mSprache);
 }
 
 int ShowInformationBox(QWidget* parent, const QString& caption, const QString& text) {
@@ -88,12 +89,15 @@ int AskYesNoCancel(QWidget* parent, const QString& caption, const QString& text)
 
 void SetMessageBoxHook(TMessageBoxHook hook) { Hook() = std::move(hook); }
 
-TImagingUiSettings& Settings() {
-  static TImagingUiSettings settings;
-  return settings;
+TClassConfig& Config() {
+  if (TClassConfig* global = TClassConfig::Global()) {
+    return *global;
+  }
+  static TClassConfig defaults(false, false);
+  return defaults;
 }
 
-QString DataPath() { return GetCurrentDataPath(); }
+QString DataPath() { return TClassConfig::Global() != nullptr ? Config().GetDataPath() : GetCurrentDataPath(); }
 
 QString ImagesFilterListEx() { return QStringLiteral("|") + kImagesFilterList; }
 

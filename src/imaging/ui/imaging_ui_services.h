@@ -14,6 +14,7 @@
 
 class QMdiArea;
 class QWidget;
+class TClassConfig;
 
 namespace imaging_ui {
 
@@ -47,15 +48,9 @@ int AskYesNoCancel(QWidget* parent, const QString& caption, const QString& text)
 using TMessageBoxHook = std::function<int(TMessageKind kind, const QString& caption, const QString& text)>;
 void SetMessageBoxHook(TMessageBoxHook hook);
 
-// Global settings the windows read and write.
-struct TImagingUiSettings {
-  bool mCloseWindowWithESCKey = true;
-  bool mUseOldVideoForWindows = false;
-  bool mSkipOverwriteQuestions = false;
-  bool mShowPreviewImage = true;
-  double mGuiScaleFactor = 1.0;
-};
-TImagingUiSettings& Settings();
+// The global configuration, whose settings the windows read and write; a
+// configuration of defaults while the program has none (tests).
+TClassConfig& Config();
 
 // The pattern part of the picture dialogs' filter, beginning with "|": all
 // image types first; the caller puts the first description in front.

@@ -1,5 +1,6 @@
 #include "imaging/ui/video_player_frame.h"
 
+#include "app/config.h"
 #include "imaging/ui/imaging_ui_services.h"
 
 #include <QAction>
@@ -113,7 +114,7 @@ QString TVideoPlayerFrame::ElapsedTotalText(int64_t elapsedSeconds, int64_t tota
 
 TVideoPlayerFrame::TVideoPlayerFrame(const QString& fileName, const QString& caption, QWidget* parent)
     : QWidget(parent), mFileName(fileName) {
-  mDpiScale = imaging_ui::Settings().mGuiScaleFactor;
+  mDpiScale = imaging_ui::Config().mGuiScaleFactor;
   setWindowTitle(caption + QStringLiteral("  ") + QFileInfo(fileName).fileName());
   setMinimumSize(Scaled(kMinWidth96, mDpiScale), Scaled(kMinHeight96, mDpiScale));
 
@@ -326,7 +327,7 @@ QString TVideoPlayerFrame::FolderText() const {
 }
 
 void TVideoPlayerFrame::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && imaging_ui::Settings().mCloseWindowWithESCKey) {
+  if (event->key() == Qt::Key_Escape && imaging_ui::Config().mGlobalData9.mCloseWindowWithESCKey) {
     CloseWindow();
     return;
   }
