@@ -4,7 +4,7 @@
 #include <numbers>
 
 namespace {
-constexpr int kSun = 0, kVenus = 2, kMoon = 3, kJupiter = 5, kSaturn = 6, kUranus = 7,
+constexpr int kSun = 0, kVenus = 2, kMars = 4, kJupiter = 5, kSaturn = 6, kUranus = 7,
               kNeptune = 8, kPluto = 9;
 
 bool IsBody(int body) { return body >= 0 && body <= 9; }
@@ -67,7 +67,7 @@ double EquatorialRadiusKm(int body) { return IsBody(body) ? kRadiusKm[body] : kR
 
 double AxisRatio(int body) {
   switch (body) {
-    case 4: return 1.0059209;
+    case kMars: return 1.0059209;
     case kJupiter: return 1.069375;
     case kSaturn: return 1.1086013;
     case kUranus: return 1.0234653;
