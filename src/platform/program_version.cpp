@@ -5,7 +5,7 @@
 
 namespace platform {
 
-// Raised with every release; the update check compares against it.
+// Set by the project version in CMakeLists.txt; the update check compares against it.
 std::optional<TFileVersion> ProgramFileVersion() { return TFileVersion{TALISKOR_VERSION_MAJOR, TALISKOR_VERSION_MINOR, 0, 0}; }
 
 int ProgramBuildYear() {
