@@ -5,10 +5,13 @@
 #include "app/config.h"
 #include "app/language.h"
 #include "imaging/ui/imaging_ui_services.h"
+#include "platform/format_settings.h"
 #include "platform/process_info.h"
 #include "test_util.h"
 
 #include <QDir>
+#include <QFile>
+#include <QStringList>
 #include <QString>
 #include <QVector>
 
@@ -27,6 +30,10 @@ class ImagingUiEnvironment {
   ImagingUiEnvironment() {
     const QString root = QDir::cleanPath(TestDataDir() + QStringLiteral("../..")) + QLatin1Char('/');
     platform::OverrideProgramFolder(root + QStringLiteral("resources"));
+    // Dates and times as the tests spell them, decimals with a point.
+    platform::SetDateSeparator(u'-');
+    platform::SetTimeSeparator(u':');
+    platform::SetDecimalSeparator(u'.');
     mLanguage = std::make_unique<TClassLanguage>();
     SetLanguageObject(mLanguage.get());
     const TClassConfig& config = imaging_ui::Config();
@@ -48,6 +55,9 @@ class ImagingUiEnvironment {
     config.mGlobalData9 = mSavedGlobalData9;
     config.mGuiScaleFactor = mSavedScale;
     SetLanguageObject(nullptr);
+    platform::SetDateSeparator(QChar());
+    platform::SetTimeSeparator(QChar());
+    platform::SetDecimalSeparator(QChar());
     platform::OverrideProgramFolder(QString());
   }
   ImagingUiEnvironment(const ImagingUiEnvironment&) = delete;
@@ -66,6 +76,30 @@ class ImagingUiEnvironment {
   double mSavedScale = 1.0;
   QVector<RecordedMessage> mMessages;
   int mAnswer = imaging_ui::kResultNo;
+};
+
+// A program folder of its own with the English texts, made the program folder
+// and run portable while the object lives, so a main window keeps its
+// configuration there.
+class PortableProgramFolder {
+ public:
+  PortableProgramFolder() {
+    QFile english(TestDataDir() + QStringLiteral("../../resources/_lang/Taliskor_English.xml"));
+    if (english.open(QIODevice::ReadOnly)) {
+      mFolder.write(QStringLiteral("_lang/Taliskor_English.xml"), english.readAll());
+    }
+    platform::OverrideProgramFolder(mFolder.path());
+    platform::SetCommandLine(QStringList{QStringLiteral("taliskor"), QStringLiteral("/portable")});
+  }
+  ~PortableProgramFolder() {
+    platform::SetCommandLine(QStringList{QStringLiteral("taliskor")});
+    platform::OverrideProgramFolder(QString());
+  }
+  PortableProgramFolder(const PortableProgramFolder&) = delete;
+  PortableProgramFolder& operator=(const PortableProgramFolder&) = delete;
+
+ private:
+  TempFolder mFolder;
 };
 
 }  // namespace testutil

@@ -1,6 +1,8 @@
 #include "imaging/ui/avi_to_ser_dialog.h"
 
 #include "app/config.h"
+#include "app/ui/main_menu.h"
+#include "app/ui/main_window.h"
 #include "imaging/avi_reader.h"
 #include "imaging/image_matrix48.h"
 #include "imaging_ui_test_env.h"
@@ -8,12 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
@@ -219,4 +224,23 @@ TEST_F(AviToSerDialogTest, ClosingTheWindowStopsAndWaitsForTheWorker) {
   const int32_t frames = SerFrameCount(mSer);
   EXPECT_GE(frames, 2);
   EXPECT_LT(frames, 24);
+}
+
+TEST(AviToSerMenu, MainMenuItemOpensTheWindowAtTheTopLeft) {
+  testutil::ImagingUiEnvironment env;
+  testutil::PortableProgramFolder program;
+  TDialogHauptfenster main;
+  main.show();
+  QAction* item = main.MainMenu()->Item(QStringLiteral("AviToSerConversion"));
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->isEnabled());
+  ASSERT_TRUE(main.RunMenuCommand(QStringLiteral("AviToSerConversion")));
+  const QList<QMdiSubWindow*> children = main.MdiArea()->subWindowList();
+  ASSERT_EQ(children.size(), 1);
+  auto* dialog = qobject_cast<TDialogAviToSerConversion*>(children[0]->widget());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(children[0]->pos(), QPoint(0, 0));
+  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("AVI to SER conversion"));
+  EXPECT_FALSE(dialog->IsConverting());
+  EXPECT_TRUE(main.close());
 }

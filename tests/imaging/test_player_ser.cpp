@@ -280,9 +280,7 @@ TEST_F(SerPlayerTest, UnreadableFileIsReportedAndNoWindowStays) {
 }
 
 TEST_F(SerPlayerTest, OpensAsChildOfTheMainWindowAndEscapeClosesWhenAllowed) {
-  testutil::TempFolder prog;
-  platform::OverrideProgramFolder(prog.path());
-  platform::SetCommandLine(QStringList{QStringLiteral("taliskor"), QStringLiteral("/portable")});
+  testutil::PortableProgramFolder program;
   {
     TDialogHauptfenster main;
     main.show();
@@ -305,5 +303,4 @@ TEST_F(SerPlayerTest, OpensAsChildOfTheMainWindowAndEscapeClosesWhenAllowed) {
     EXPECT_TRUE(main.MdiArea()->subWindowList().isEmpty());
     main.close();
   }
-  platform::SetCommandLine(QStringList{QStringLiteral("taliskor")});
 }

@@ -26,7 +26,6 @@ constexpr const char* kUpdater = "model-data updater";
 constexpr const char* kEphemeris = "ephemeris window, calculators and observation planning";
 constexpr const char* kDriftComputation = "drift computation";
 constexpr const char* kDeRotation = "de-rotation";
-constexpr const char* kAviToSer = "AVI-to-SER conversion";
 constexpr const char* kWebCommands = "home page and e-mail commands";
 constexpr const char* kAboutBox = "about box";
 
@@ -149,7 +148,7 @@ const TMainMenuEntry kEntries[] = {
     ITEM_SEP("DeRotationOfImages", "Tools", _PDMainMenu02a, false, kDeRotation),
     ITEM("DeRotationOfRGBFrames", "Tools", _PDMainMenu02, false, kDeRotation),
     ITEM("DeRotationOfVideoStreams", "Tools", _PDMainMenu02b, false, kDeRotation),
-    {"AviToSerConversion", "Tools", -1, "AVI to SER conversion", true, nullptr, false, kAviToSer},
+    {"AviToSerConversion", "Tools", -1, "AVI to SER conversion", true, nullptr, true, kFrame},
     ITEM("PolarisationComputation", "Tools", _PDMainMenu70, false, kMaps),
 
     MENU("WindowMenu", nullptr, _MainMenu3),

@@ -9,6 +9,7 @@
 #include "app/ui/main_menu.h"
 #include "app/ui/message_box.h"
 #include "app/ui/window_prop_apply.h"
+#include "imaging/ui/avi_to_ser_dialog.h"
 #include "platform/ui/visual_style.h"
 
 #include <QAction>
@@ -203,6 +204,7 @@ void TDialogHauptfenster::RegisterMenuCommands() {
     const QString style = QLatin1String(d.styleName);
     mCommands.insert(QLatin1String(d.name), [this, style] { SwitchDesign(style); });
   }
+  mCommands.insert(QStringLiteral("AviToSerConversion"), [] { TDialogAviToSerConversion::Show(); });
   mCommands.insert(QStringLiteral("SystemClose"), [this] { SystemCloseClick(); });
   mCommands.insert(QStringLiteral("SystemHelp"), [this] { SystemHelpClick(); });
   mCommands.insert(QStringLiteral("Overlaped"), [this] { WindowCascadeItemClick(); });

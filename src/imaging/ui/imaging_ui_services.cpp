@@ -5,14 +5,12 @@
 #include "app/paths.h"
 #include "app/system_helpers.h"
 #include "app/ui/main_window.h"
+#include "app/ui/message_box.h"
 #include "imaging/image_io.h"
-#include "numerics/julian_date.h"
 
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMessageBox>
-#include <QPushButton>
 
 #include <cmath>
 
@@ -25,66 +23,42 @@ TMessageBoxHook& Hook() {
   return hook;
 }
 
-int RunBox(QWidget* parent, TMessageKind kind, const QString& caption, const QString& text, bool defaultYes) {
+int RunBox(TMessageKind kind, const QString& caption, const QString& text, bool defaultYes) {
   if (Hook()) {
     return Hook()(kind, caption, text);
   }
-  QMessageBox box(parent);
-  box.setWindowTitle(caption.isEmpty() ? kProductName : caption);
-  box.setText(text);
+  const TClassConfig* config = &Config();
   switch (kind) {
     case TMessageKind::Information:
-      box.setIcon(QMessageBox::Information);
-      box.setStandardButtons(QMessageBox::Ok);
-      box.exec();
-      return kResultOk;
+      return ::ShowInformationBox(config, caption, text);
     case TMessageKind::Error:
-      box.setIcon(QMessageBox::Critical);
-      box.setStandardButtons(QMessageBox::Ok);
-      box.exec();
-      return kResultOk;
+      return ::ShowErrorBox(config, caption, text);
     case TMessageKind::YesNo:
-      box.setIcon(QMessageBox::Question);
-      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-      box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
-      box.setEscapeButton(QMessageBox::No);
-      return box.exec() == QMessageBox::Yes ? kResultYes : kResultNo;
-    case TMessageKind::YesNoCancel: {
-      box.setIcon(QMessageBox::Question);
-      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-      box.setDefaultButton(QMessageBox::Cancel);
-      box.setEscapeButton(QMessageBox::Cancel);
-      const int answer = box.exec();
-      return answer == QMessageBox::Yes ? kResultYes : (answer == QMessageBox::No ? kResultNo : kResultCancel);
-    }
+      return ::AskYesNo(config, caption, text, defaultYes ? tkbYes : tkbNo);
+    case TMessageKind::YesNoCancel:
+      return ::AskYesNoCancel(config, caption, text, tkbCancel);
   }
   return kResultCancel;
 }
 
 }  // namespace
 
-QString IDString(TStringID id) {
-  TClassLanguage* language = GetLanguageObject();
-  if (language == nullptr) {
-    return QStringLiteral("?");
-  }
-  return language->GetIDString(id, Config().mGlobalData.mSprache);
+QString IDString(TStringID id) { return Config().GetIDString(id); }
+
+int ShowInformationBox(QWidget* /*parent*/, const QString& caption, const QString& text) {
+  return RunBox(TMessageKind::Information, caption, text, false);
 }
 
-int ShowInformationBox(QWidget* parent, const QString& caption, const QString& text) {
-  return RunBox(parent, TMessageKind::Information, caption, text, false);
+int ShowErrorBox(QWidget* /*parent*/, const QString& caption, const QString& text) {
+  return RunBox(TMessageKind::Error, caption, text, false);
 }
 
-int ShowErrorBox(QWidget* parent, const QString& caption, const QString& text) {
-  return RunBox(parent, TMessageKind::Error, caption, text, false);
+int AskYesNo(QWidget* /*parent*/, const QString& caption, const QString& text, bool defaultYes) {
+  return RunBox(TMessageKind::YesNo, caption, text, defaultYes);
 }
 
-int AskYesNo(QWidget* parent, const QString& caption, const QString& text, bool defaultYes) {
-  return RunBox(parent, TMessageKind::YesNo, caption, text, defaultYes);
-}
-
-int AskYesNoCancel(QWidget* parent, const QString& caption, const QString& text) {
-  return RunBox(parent, TMessageKind::YesNoCancel, caption, text, false);
+int AskYesNoCancel(QWidget* /*parent*/, const QString& caption, const QString& text) {
+  return RunBox(TMessageKind::YesNoCancel, caption, text, false);
 }
 
 void SetMessageBoxHook(TMessageBoxHook hook) { Hook() = std::move(hook); }
@@ -99,47 +73,11 @@ TClassConfig& Config() {
 
 QString DataPath() { return TClassConfig::Global() != nullptr ? Config().GetDataPath() : GetCurrentDataPath(); }
 
-QString ImagesFilterListEx() { return QStringLiteral("|") + kImagesFilterList; }
+QString ImagesFilterListEx() { return TClassConfig::GetImagesFilterListEx(); }
 
-namespace {
+QString DateText(double jd) { return Config().GetDatumStrForDblSec(jd, false); }
 
-constexpr int64_t kHundredthsPerDay = 8640000;
-
-// Hundredths of a second since the midnight that starts the Julian day
-// number 0 (JD -0.5), rounded; the date and the time of day both come from it
-// so the two never disagree about the day.
-int64_t RoundedHundredths(double jd) { return std::llround((jd + 0.5) * static_cast<double>(kHundredthsPerDay)); }
-
-}  // namespace
-
-QString DateText(double jd) {
-  const int64_t h = RoundedHundredths(jd);
-  const int64_t dayNumber = h / kHundredthsPerDay;
-  int day = 0;
-  int month = 0;
-  int year = 0;
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-  JDToDateTimeHMS(static_cast<double>(dayNumber) - 0.5, false, day, month, year, hour, minute, second);
-  return QStringLiteral("%1-%2-%3")
-      .arg(year, 4, 10, QLatin1Char('0'))
-      .arg(month, 2, 10, QLatin1Char('0'))
-      .arg(day, 2, 10, QLatin1Char('0'));
-}
-
-QString UTText(double jd) {
-  const int64_t rest = RoundedHundredths(jd) % kHundredthsPerDay;
-  const int hundredths = static_cast<int>(rest % 100);
-  const int seconds = static_cast<int>((rest / 100) % 60);
-  const int minutes = static_cast<int>((rest / 6000) % 60);
-  const int hours = static_cast<int>(rest / 360000);
-  return QStringLiteral("%1:%2:%3.%4")
-      .arg(hours, 2, 10, QLatin1Char('0'))
-      .arg(minutes, 2, 10, QLatin1Char('0'))
-      .arg(seconds, 2, 10, QLatin1Char('0'))
-      .arg(hundredths, 2, 10, QLatin1Char('0'));
-}
+QString UTText(double jd) { return Config().GetUTStrForDblSec(jd, false); }
 
 QMdiArea* ChildArea() {
   for (QWidget* w : QApplication::topLevelWidgets()) {

@@ -26,7 +26,7 @@ constexpr int kResultNo = 7;
 
 enum class TMessageKind { Information, Error, YesNo, YesNoCancel };
 
-// The text of an ID in the current language; "?" without language texts.
+// The text of an ID in the configured language; "?" without language texts.
 QString IDString(TStringID id);
 
 // Fills a text of the language file: %d (whole number), %s (text), %f, %.Nf
@@ -58,8 +58,8 @@ QString ImagesFilterListEx();
 
 // The data folder of the current body, ending with "/".
 QString DataPath();
-// Date and UT texts of a Julian date (Gregorian calendar): "yyyy-mm-dd" and
-// "hh:mm:ss.hh".
+// Date and UT texts of a Julian date (Gregorian calendar) in the configured
+// formats; the UT with seconds and hundredths.
 QString DateText(double jd);
 QString UTText(double jd);
 
