@@ -172,21 +172,12 @@ void GetInterpolatedMapPixel16(const QImage& bitmap, double x, double y, TInterp
     sg = wa * A.rgbtGreen + wb * B.rgbtGreen + wc * C.rgbtGreen + wd * D.rgbtGreen;
     sb = wa * A.rgbtBlue + wb * B.rgbtBlue + wc * C.rgbtBlue + wd * D.rgbtBlue;
   } else if (interpolationTyp == _Bikubisch) {
-    const int32_t i0 = pixmath::FloorI(x), j0 = pixmath::FloorI(y);
-    double wx[4], wy[4];
-    for (int k = 0; k < 4; ++k) {
-      wx[k] = pixmath::CubicKernel(static_cast<double>(i0) - 1 + k - x);
-      wy[k] = pixmath::CubicKernel(static_cast<double>(j0) - 1 + k - y);
-    }
-    for (int j = 0; j < 4; ++j) {
-      for (int i = 0; i < 4; ++i) {
-        const double wgt = wy[j] * wx[i];
-        const TRGBTriple c = GetBitmapMapPixel(bitmap, i0 - 1 + i, j0 - 1 + j);
-        sr += wgt * c.rgbtRed;
-        sg += wgt * c.rgbtGreen;
-        sb += wgt * c.rgbtBlue;
-      }
-    }
+    pixmath::ForEachBicubicTap(x, y, [&](int32_t px, int32_t py, double wgt) {
+      const TRGBTriple c = GetBitmapMapPixel(bitmap, px, py);
+      sr += wgt * c.rgbtRed;
+      sg += wgt * c.rgbtGreen;
+      sb += wgt * c.rgbtBlue;
+    });
     sr = std::clamp(sr, 0.0, 255.0);
     sg = std::clamp(sg, 0.0, 255.0);
     sb = std::clamp(sb, 0.0, 255.0);

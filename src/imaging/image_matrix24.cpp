@@ -63,22 +63,13 @@ TRGBTriple TImageMatrix24::Interpolate(double x, double y, TInterpolationTyp int
       return TRGBTriple{mix(&TRGBTriple::rgbtBlue), mix(&TRGBTriple::rgbtGreen), mix(&TRGBTriple::rgbtRed)};
     }
     case _Bikubisch: {
-      const int32_t ix = FloorI(x), iy = FloorI(y);
-      double wx[4], wy[4];
-      for (int i = 0; i < 4; ++i) {
-        wx[i] = pixmath::CubicKernel(static_cast<double>(ix) + i - 1 - x);
-        wy[i] = pixmath::CubicKernel(static_cast<double>(iy) + i - 1 - y);
-      }
       double sb = 0, sg = 0, sr = 0;
-      for (int32_t j = iy - 1; j <= iy + 2; ++j) {
-        for (int k = 0; k < 4; ++k) {
-          const double w = wy[j - iy + 1] * wx[k];
-          const TRGBTriple c = read(ix - 1 + k, j);
-          sb += w * c.rgbtBlue;
-          sg += w * c.rgbtGreen;
-          sr += w * c.rgbtRed;
-        }
-      }
+      pixmath::ForEachBicubicTap(x, y, [&](int32_t px, int32_t py, double w) {
+        const TRGBTriple c = read(px, py);
+        sb += w * c.rgbtBlue;
+        sg += w * c.rgbtGreen;
+        sr += w * c.rgbtRed;
+      });
       return TRGBTriple{static_cast<uint8_t>(pixmath::ClampRound(sb, 255)),
                           static_cast<uint8_t>(pixmath::ClampRound(sg, 255)),
                           static_cast<uint8_t>(pixmath::ClampRound(sr, 255))};

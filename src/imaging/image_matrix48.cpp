@@ -95,23 +95,14 @@ TRGBTriple48 TImageMatrix48::GetInterpolPixel(double x, double y, TInterpolation
                           mix(&TRGBTriple48::rgbtAlpha)};
     }
     case _Bikubisch: {
-      const int32_t ix = FloorI(x), iy = FloorI(y);
-      double wx[4], wy[4];
-      for (int i = 0; i < 4; ++i) {
-        wx[i] = pixmath::CubicKernel(static_cast<double>(ix) + i - 1 - x);
-        wy[i] = pixmath::CubicKernel(static_cast<double>(iy) + i - 1 - y);
-      }
       double sb = 0, sg = 0, sr = 0, sa = 0;
-      for (int32_t j = iy - 1; j <= iy + 2; ++j) {
-        for (int k = 0; k < 4; ++k) {
-          const double w = wy[j - iy + 1] * wx[k];
-          const TRGBTriple48 c = GetPoint(ix - 1 + k, j);
-          sb += w * c.rgbtBlue;
-          sg += w * c.rgbtGreen;
-          sr += w * c.rgbtRed;
-          sa += w * c.rgbtAlpha;
-        }
-      }
+      pixmath::ForEachBicubicTap(x, y, [&](int32_t px, int32_t py, double w) {
+        const TRGBTriple48 c = GetPoint(px, py);
+        sb += w * c.rgbtBlue;
+        sg += w * c.rgbtGreen;
+        sr += w * c.rgbtRed;
+        sa += w * c.rgbtAlpha;
+      });
       return TRGBTriple48{RoundWord(sb), RoundWord(sg), RoundWord(sr), RoundWord(sa)};
     }
   }

@@ -186,23 +186,14 @@ void ImageT::GetInterpolPoint(double x, double y, int64_t& Point, TInterpolation
       return;
     }
     case _Bikubisch: {
-      const int32_t ix = FloorI(x), iy = FloorI(y);
-      double wx[4], wy[4];
-      for (int i = 0; i < 4; ++i) {
-        wx[i] = pixmath::CubicKernel(static_cast<double>(ix) + i - 1 - x);
-        wy[i] = pixmath::CubicKernel(static_cast<double>(iy) + i - 1 - y);
-      }
       double sr = 0, sg = 0, sb = 0;
-      for (int32_t j = iy - 1; j <= iy + 2; ++j) {
-        for (int k = 0; k < 4; ++k) {
-          const double w = wy[j - iy + 1] * wx[k];
-          int64_t p;
-          GetPoint(ix - 1 + k, j, p);
-          sr += w * static_cast<double>(RedValue(p));
-          sg += w * static_cast<double>(GreenValue(p));
-          sb += w * static_cast<double>(BlueValue(p));
-        }
-      }
+      pixmath::ForEachBicubicTap(x, y, [&](int32_t px, int32_t py, double w) {
+        int64_t p;
+        GetPoint(px, py, p);
+        sr += w * static_cast<double>(RedValue(p));
+        sg += w * static_cast<double>(GreenValue(p));
+        sb += w * static_cast<double>(BlueValue(p));
+      });
       Point = RGBPoint(pixmath::ClampRound(sr, 65535), pixmath::ClampRound(sg, 65535), pixmath::ClampRound(sb, 65535));
       return;
     }
@@ -241,22 +232,13 @@ int64_t ImageT::GetInterpolPixelEx(double x, double y, TInterpolationTyp interpo
     return RGBPoint(v[0], v[1], v[2]);
   }
   if (interpolationTyp == _Bikubisch) {
-    const int32_t ix = FloorI(x), iy = FloorI(y);
-    double wx[4], wy[4];
-    for (int i = 0; i < 4; ++i) {
-      wx[i] = pixmath::CubicKernel(static_cast<double>(ix) + i - 1 - x);
-      wy[i] = pixmath::CubicKernel(static_cast<double>(iy) + i - 1 - y);
-    }
     double sr = 0, sg = 0, sb = 0;
-    for (int32_t j = iy - 1; j <= iy + 2; ++j) {
-      for (int k = 0; k < 4; ++k) {
-        const double w = wy[j - iy + 1] * wx[k];
-        const int64_t p = GetPixelEx(ix - 1 + k, j);
-        sr += w * static_cast<double>(RedValue(p));
-        sg += w * static_cast<double>(GreenValue(p));
-        sb += w * static_cast<double>(BlueValue(p));
-      }
-    }
+    pixmath::ForEachBicubicTap(x, y, [&](int32_t px, int32_t py, double w) {
+      const int64_t p = GetPixelEx(px, py);
+      sr += w * static_cast<double>(RedValue(p));
+      sg += w * static_cast<double>(GreenValue(p));
+      sb += w * static_cast<double>(BlueValue(p));
+    });
     return RGBPoint(pixmath::ClampRound(sr, 65535), pixmath::ClampRound(sg, 65535), pixmath::ClampRound(sb, 65535));
   }
   return 0;

@@ -61,6 +61,21 @@ inline double CubicKernel(double t) {
   return 0.0;
 }
 
+// Calls visit(px, py, weight) for the 16 taps of bicubic interpolation at
+// (x, y), row by row, so every caller sums in the same order.
+template <class Visit>
+inline void ForEachBicubicTap(double x, double y, Visit&& visit) {
+  const int32_t ix = FloorI(x), iy = FloorI(y);
+  double wx[4], wy[4];
+  for (int i = 0; i < 4; ++i) {
+    wx[i] = CubicKernel(static_cast<double>(ix) + i - 1 - x);
+    wy[i] = CubicKernel(static_cast<double>(iy) + i - 1 - y);
+  }
+  for (int j = 0; j < 4; ++j) {
+    for (int k = 0; k < 4; ++k) visit(ix - 1 + k, iy - 1 + j, wy[j] * wx[k]);
+  }
+}
+
 // Clamp to [0, hi] and round halves to even.
 inline uint32_t ClampRound(double v, double hi) {
   if (!(v > 0.0)) return 0;  // also NaN

@@ -1,0 +1,55 @@
+#pragma once
+// Helpers for tests of settings classes: the bytes an object writes, reading
+// bytes into an object, and the check that every cut of a written block is
+// refused without touching the target.
+
+#include "app/binary_io.h"
+
+#include <QByteArray>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace comptest {
+
+inline QByteArray Hex(const char* hex) {
+  return QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
+}
+
+template <class T>
+QByteArray BytesOf(const T& object) {
+  TBinaryWriter writer;
+  EXPECT_TRUE(object.WriteData(writer));
+  return writer.Data();
+}
+
+// Reads bytes into object; also reports whether the reader consumed all bytes.
+template <class T>
+bool ReadInto(T& object, const QByteArray& bytes, bool* consumedAll = nullptr) {
+  TBinaryReader reader(bytes);
+  const bool ok = object.ReadData(reader);
+  if (consumedAll) *consumedAll = reader.AtEnd();
+  return ok;
+}
+
+// Every proper prefix of full must be refused and leave the target as it was;
+// the whole of full must read. makeTarget gives a fresh target each time (it
+// should differ from what full holds, so an accidental take-over shows).
+template <class T>
+void ExpectEveryCutRefused(const QByteArray& full, const std::function<std::unique_ptr<T>()>& makeTarget) {
+  for (qsizetype len = 0; len < full.size(); ++len) {
+    auto target = makeTarget();
+    const QByteArray before = BytesOf(*target);
+    EXPECT_FALSE(ReadInto(*target, full.left(len))) << "cut at " << len;
+    EXPECT_EQ(BytesOf(*target), before) << "target changed by cut at " << len;
+  }
+  auto target = makeTarget();
+  bool all = false;
+  EXPECT_TRUE(ReadInto(*target, full, &all));
+  EXPECT_TRUE(all);
+  EXPECT_EQ(BytesOf(*target), full);
+}
+
+}  // namespace comptest
