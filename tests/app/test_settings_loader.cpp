@@ -1,6 +1,9 @@
 #include "app/settings_loader.h"
 
 #include "averages/config_positional_averages.h"
+#include "charts/config_graphic.h"
+#include "derotation/config_derotation_of_video_streams.h"
+#include "maps/config_polarisation_computation.h"
 #include "records/config_image_measurement.h"
 #include "selection/config_selection.h"
 
@@ -27,6 +30,9 @@ TEST(SettingsLoader, CreatesTheReadingClassForTheBody) {
 
   EXPECT_NE(dynamic_cast<TClassConfigPositionalAverages*>(CreateSettingsForFile("x.avs", _Mars).get()), nullptr);
   EXPECT_NE(dynamic_cast<TClassConfigImageMeasurement*>(CreateSettingsForFile("x.ims", _Saturn).get()), nullptr);
+  EXPECT_NE(dynamic_cast<TClassConfigGraphic*>(CreateSettingsForFile("x.GRS", _Saturn).get()), nullptr);
+  EXPECT_NE(dynamic_cast<TClassConfigDeRotationOfVideoStreams*>(CreateSettingsForFile("x.drs", _Mars).get()), nullptr);
+  EXPECT_NE(dynamic_cast<TClassConfigPolarisationComputation*>(CreateSettingsForFile("x.pcs", _Mars).get()), nullptr);
 }
 
 TEST(SettingsLoader, RecordFilesGiveNoSettingsObject) {
