@@ -1,12 +1,16 @@
 #include "app/ui/main_window.h"
 
+#include "app/config.h"
 #include "app/model_data_file.h"
 #include "app/paths.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 TDialogHauptfenster::TDialogHauptfenster(QWidget* parent) : QMainWindow(parent) {
   // The start-up order matters: the language texts come first, then the global
@@ -15,6 +19,16 @@ TDialogHauptfenster::TDialogHauptfenster(QWidget* parent) : QMainWindow(parent) 
   // its subsystem is built.
 
   mClosed = false;
+
+  // Problems with the configuration file are told once the window is up.
+  QPointer<TDialogHauptfenster> self(this);
+  TClassConfig::SetMessageHandler([self](const QString& text) {
+    QTimer::singleShot(0, self, [self, text] {
+      if (self) QMessageBox::warning(self, kProductName, text);
+    });
+  });
+  mConfig = std::make_unique<TClassConfig>(true, true);
+  mConfig->ValidateEphemTextureFiles();
 
   // The frame itself.
   setWindowTitle(kProductName);
@@ -39,6 +53,13 @@ TDialogHauptfenster::TDialogHauptfenster(QWidget* parent) : QMainWindow(parent) 
 TDialogHauptfenster::~TDialogHauptfenster() {
   FormDestroy();
   mClosed = true;
+  // The tool windows in the frame may use the configuration while they close,
+  // so they go first. Saving at exit may still report; with the window going,
+  // that goes to stderr.
+  delete mMdiArea;
+  mMdiArea = nullptr;
+  TClassConfig::SetMessageHandler(nullptr);
+  mConfig.reset();
 }
 
 void TDialogHauptfenster::FormCreate() { setAcceptDrops(true); }

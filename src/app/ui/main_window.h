@@ -4,7 +4,10 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class QMdiArea;
+class TClassConfig;
 
 class TDialogHauptfenster : public QMainWindow {
   Q_OBJECT
@@ -14,6 +17,7 @@ class TDialogHauptfenster : public QMainWindow {
   ~TDialogHauptfenster() override;
 
   QMdiArea* MdiArea() const { return mMdiArea; }
+  TClassConfig* Config() const { return mConfig.get(); }
   bool IsClosed() const { return mClosed; }
 
  protected:
@@ -24,6 +28,8 @@ class TDialogHauptfenster : public QMainWindow {
   void FormDestroy();
   bool FormCloseQuery();
 
+  // The global configuration; freed last, which saves it.
+  std::unique_ptr<TClassConfig> mConfig;
   QMdiArea* mMdiArea = nullptr;
   bool mClosed = true;
 };

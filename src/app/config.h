@@ -1,0 +1,260 @@
+#pragma once
+// The global configuration: every user setting of the program. Program-wide
+// values (language, current body, switches, fonts, main window, style, print
+// settings, custom colours) and, for each of the ten bodies, a block with the
+// data folder, the files last used by each tool, a few chart values, the
+// recently used measurement settings and the settings of 21 tools.
+//
+// One global instance lives in the main window: it loads "Taliskor.INI" from
+// the default data folder at creation and saves it at destruction, after the
+// previous file has become "Taliskor_INI.BAK". Tool windows work on copies
+// (isGlobal false) filled with CopyData. The same file format serves as the
+// whole-program settings file.
+
+#include "app/language.h"
+#include "app/mru_list.h"
+#include "app/serializeable.h"
+#include "app/text_info.h"
+#include "app/window_prop.h"
+
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class TClassConfigAdminTools;
+class TClassConfigDeRotationOfImages;
+class TClassConfigDeRotationOfRGBFrames;
+class TClassConfigDeRotationOfVideoStreams;
+class TClassConfigDriftComputation;
+class TClassConfigDriftExtraction;
+class TClassConfigDriftExtractionAverages;
+class TClassConfigDriftGraphic;
+class TClassConfigEphem;
+class TClassConfigErrorComputation;
+class TClassConfigGraphic;
+class TClassConfigImageMeasurement;
+class TClassConfigImagePrinting;
+class TClassConfigListing;
+class TClassConfigListOfObservers;
+class TClassConfigMapComputation;
+class TClassConfigObservationalPlanning;
+class TClassConfigPeriodExport;
+class TClassConfigPolarisationComputation;
+class TClassConfigPositionalAverages;
+class TClassConfigSelection;
+class TClassConfigSynchronisation;
+
+enum TDriftUnit : uint8_t { _DegreePerDay = 0, _DegreePerMonth = 1 };  // a month is 30 days
+
+// The head of the file and the first global values (44 bytes).
+struct TConfigGlobalData {
+  int32_t mCfgVersion = 65;
+  TProgrammSprache mSprache = _ENGLISH;
+  TPlanet mApplicationPlanet = _Unknown;
+  bool mMinimizeMemUsage = false;
+  bool mHighQuality = true;
+  bool mSkipOverwriteQuestions = false;
+  QString mImageMeasurementMeasurerCode;  // TMeasurerCode_ANSI, string[3]
+  bool mShowPreviewImage = false;
+  int32_t mTextViewTop = -1;
+  int32_t mTextViewLeft = -1;
+  int32_t mTextViewWidth = -1;
+  int32_t mTextViewHeight = -1;
+};
+
+struct TConfigGlobalData2 {
+  bool mStartImageMeasurementEmpty = false;
+};
+struct TConfigGlobalData3 {
+  bool mUseOldVideoForWindows = false;
+};
+struct TConfigGlobalData4 {
+  double mFocalLengthMM_OLD = -1.0;
+  double mSensorElementSizeMM_OLD = -1.0;
+};
+struct TConfigGlobalData5 {
+  double mScopeApertureMM_OLD = -1.0;
+};
+struct TConfigGlobalData6 {
+  bool mWriteSERFilesVersion2 = false;
+};
+struct TConfigGlobalData7 {
+  int32_t mImageMeasurementOpenImageDialogFilterIndex = 0;
+};
+struct TConfigGlobalData8 {
+  bool mImageMeasurementDoNotResetLDComp = false;
+};
+struct TConfigGlobalData9 {
+  bool mCloseWindowWithESCKey = true;
+};
+struct TConfigGlobalData10 {
+  bool mShowAzimuthFromNorth = false;
+};
+struct TConfigGlobalData11 {
+  bool mSaveIMSInImageFolder = false;
+  int32_t mMaxMRUFilesListEntries = 15;
+};
+struct TConfigGlobalData12 {
+  bool mDummy1 = false;
+  bool mDummy2 = false;
+};
+
+// The block of one body. Names ending in Relativ_WIDE are stored relative to
+// the body's data folder; the data folder itself relative to the program folder.
+struct TConfigData {
+  explicit TConfigData(TPlanet planet);
+  ~TConfigData();
+  TConfigData(const TConfigData&) = delete;
+  TConfigData& operator=(const TConfigData&) = delete;
+
+  QString mDataPathRelativ_WIDE;
+  QString mSettingsFileNameRelativ_WIDE;
+  QString mClipboardFileNameRelativ_WIDE;
+  QString mMacroFileNameRelativ_WIDE;
+  QString mETransmitDirNameRelativ_WIDE;
+  TDriftUnit mDriftUnit = _DegreePerDay;
+  double mDriftChartViewDeltaDriftDegPerDay = 0.01;
+  double mDriftChartViewDeltaL0 = 10.0;
+  bool mFixImageSize = false;
+  int32_t mFixImageSizeInPixel = 500;
+  std::unique_ptr<TClassMRUFileList> mImageMeasurementConfigMRUList;
+  std::unique_ptr<TClassConfigAdminTools> mAdminToolsConfig;
+  std::unique_ptr<TClassConfigEphem> mEphemConfig;
+  std::unique_ptr<TClassConfigObservationalPlanning> mObservationalPlanningConfig;
+  QString mImageMeasurementSettingsFileNameRelativ_WIDE;
+  std::unique_ptr<TClassConfigImageMeasurement> mImageMeasurementConfig;
+  QString mMapComputationTemplateSettingsFilenameRelative_WIDE;
+  QString mImageViewFileNameRelativ_WIDE;
+  QString mMovieViewFileNameRelativ_WIDE;
+  QString mMapComputationSettingsFileNameRelativ_WIDE;
+  QString mMapComputationMeasurementSettingsFileNameRelativ_WIDE;
+  std::unique_ptr<TClassConfigMapComputation> mMapComputationConfig;
+  QString mListingSettingsFileNameRelativ_WIDE;
+  std::unique_ptr<TClassConfigListing> mListingConfig;
+  QString mSelectionSettingsFileNameRelativ_WIDE;
+  std::unique_ptr<TClassConfigSelection> mSelectionConfig;
+  QString mGraphicSettingsFileNameRelativ_WIDE;
+  std::unique_ptr<TClassConfigGraphic> mGraphicConfig;
+  QString mSynchronisationSettingsFileNameRelativ_WIDE;
+  std::unique_ptr<TClassConfigSynchronisation> mSynchronisationConfig;
+  std::unique_ptr<TClassConfigListOfObservers> mListOfObserversConfig;
+  std::unique_ptr<TClassConfigDriftComputation> mDriftComputationConfig;
+  QString mPositionalAveragesSettingsFileNameRelativ_WIDE;
+  std::unique_ptr<TClassConfigPositionalAverages> mPositionalAveragesConfig;
+  QString mErrorComputationSettingsFileNameRelativ_WIDE;
+  std::unique_ptr<TClassConfigErrorComputation> mErrorComputationConfig;
+  QString mTextViewFileNameRelativ_WIDE;
+  QString mDriftExtractionSettingsFileNameRelativ_WIDE;
+  std::unique_ptr<TClassConfigDriftExtraction> mDriftExtractionConfig;
+  QString mDriftExtractionAveragesSettingsFileNameRelativ_WIDE;
+  std::unique_ptr<TClassConfigDriftExtractionAverages> mDriftExtractionAveragesConfig;
+  QString mDriftGraphicSettingsFileNameRelativ_WIDE;
+  std::unique_ptr<TClassConfigDriftGraphic> mDriftGraphicConfig;
+  QString mDriftComputationSingleDriftFileNameRelativ_WIDE;
+  QString mExportToPeriodSettingsFileNameRelativ_WIDE;
+  std::unique_ptr<TClassConfigPeriodExport> mExportToPeriodConfig;
+  QString mDeRotationOfVideoStreamsSettingsFileNameRelativ_WIDE;
+  std::unique_ptr<TClassConfigDeRotationOfVideoStreams> mDeRotationOfVideoStreamsConfig;
+  QString mDeRotationOfRGBFramesSettingsFileNameRelativ_WIDE;
+  std::unique_ptr<TClassConfigDeRotationOfRGBFrames> mDeRotationOfRGBFramesConfig;
+  QString mDeRotationOfImagesSettingsFileNameRelativ_WIDE;
+  QString mDeRotationOfImagesMeasurementSettingsFileNameRelativ_WIDE;
+  std::unique_ptr<TClassConfigDeRotationOfImages> mDeRotationOfImagesConfig;
+  QString mPolarisationComputationSettingsFileNameRelativ_WIDE;
+  QString mPolarisationComputationMeasurementSettingsFileNameRelativ_WIDE;
+  std::unique_ptr<TClassConfigPolarisationComputation> mPolarisationComputationConfig;
+};
+
+class TClassConfig : public TClassSerializeableAbstract {
+ public:
+  static constexpr int32_t kVersion = 65;
+  static constexpr int32_t kLowestVersion = 31;
+
+  // The global instance loads its file (or writes a fresh one with defaults)
+  // and answers the data folders of paths.h while it lives.
+  TClassConfig(bool isGlobal, bool computeGuiScaleFactor);
+  // The global instance saves itself, the previous file becoming the backup.
+  ~TClassConfig() override;
+  TClassConfig(const TClassConfig&) = delete;
+  TClassConfig& operator=(const TClassConfig&) = delete;
+
+  void ResetData() override;
+  bool ReadData(TBinaryReader& file) override;
+  bool WriteData(TBinaryWriter& file) const override;
+  // Never asked of a configuration: its reader checks the version itself.
+  bool IsVersionValid(int32_t version) const override { return version >= kLowestVersion; }
+
+  // Like ResetData, but the language, the current body and the data folders stay.
+  void ResetDataForProgramReset();
+  void ResetDataOfPlanet(TPlanet planet, bool withDataPath);
+  // The five fonts to their defaults for the current language.
+  void ResetFonts();
+  bool CopyData(const TClassConfig& fromConfig);
+  void CopyFonts(const TClassConfig& fromConfig);
+  // Puts back the default texture of every body whose stored texture is missing.
+  void ValidateEphemTextureFiles();
+
+  // "Taliskor.INI".
+  static QString GetConfigFileName();
+  // The file of the global instance and its backup, in the default data folder.
+  static QString GetConfigFilePath();
+  static QString GetConfigBackupFilePath();
+
+  // The absolute data folder of a body, ending in "/": the stored folder
+  // resolved against the program folder, or when none is stored the program
+  // folder (portable) or the documents folder. _Unknown gives the latter.
+  QString GetDataPath(int planet) const;
+  QString GetDataPath() const { return GetDataPath(mGlobalData.mApplicationPlanet); }
+  // Stores the current body's data folder, relative to the program folder
+  // where possible; nothing without a current body.
+  void SetDataPath(const QString& dataDirectory);
+
+  // Problems the global instance meets with its file (a damaged file set
+  // aside, a failed save) go to this handler, or to stderr without one.
+  using TMessageHandler = std::function<void(const QString& text)>;
+  static void SetMessageHandler(TMessageHandler handler);
+
+  bool IsGlobal() const { return mGlobal; }
+  // The live global instance, or nullptr before it exists and after it is gone.
+  static TClassConfig* Global();
+  TConfigData& Data(int planet) { return *mData[size_t(planet)]; }
+  const TConfigData& Data(int planet) const { return *mData[size_t(planet)]; }
+
+  bool mGlobal = false;
+  double mGuiScaleFactor = 1.0;
+  bool mComputeGuiScaleFactor = false;
+  TConfigGlobalData mGlobalData;
+  TConfigGlobalData2 mGlobalData2;
+  TConfigGlobalData3 mGlobalData3;
+  TConfigGlobalData4 mGlobalData4;
+  TConfigGlobalData5 mGlobalData5;
+  TConfigGlobalData6 mGlobalData6;
+  TConfigGlobalData7 mGlobalData7;
+  TConfigGlobalData8 mGlobalData8;
+  TConfigGlobalData9 mGlobalData9;
+  TConfigGlobalData10 mGlobalData10;
+  TConfigGlobalData11 mGlobalData11;
+  TConfigGlobalData12 mGlobalData12;
+  std::unique_ptr<TClassConfigImagePrinting> mImagePrintData;
+  QStringList mCustomColors;
+  TClassTextInfo mUnispaceTextFont;
+  TClassTextInfo mProportionalTextFont;
+  TClassTextInfo mDialogFont;
+  TClassTextInfo mListFont;
+  TClassTextInfo mNumberFont;
+  TClassWindowProp mWindowProp{true};
+  QString mDesignName_WIDE;
+  // Position of the file-reassignment dialog; lives only while the program runs.
+  TClassWindowProp mFileAllocationWindowProp{false};
+  std::array<std::unique_ptr<TConfigData>, kPlanetCount> mData;
+
+ private:
+  void ResetInternal(bool withDataPaths);
+  void LoadOrCreateGlobalFile();
+
+  // Set when the file could not be read at start: the exit save then leaves
+  // the backup of the last regular exit alone.
+  bool mKeepBackupAtExit = false;
+};
