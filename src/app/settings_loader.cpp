@@ -1,6 +1,7 @@
 #include "app/settings_loader.h"
 
 #include "admin/config_synchronisation.h"
+#include "app/config.h"
 #include "averages/config_error_computation.h"
 #include "averages/config_positional_averages.h"
 #include "charts/config_graphic.h"
@@ -31,6 +32,12 @@ std::unique_ptr<TClassSerializeableAbstract> Make(const QString&, TPlanet planet
   return std::make_unique<T>(planet);
 }
 
+// Whole-program settings: a configuration that is not the global one and
+// computes no screen scale factor; it belongs to no body.
+std::unique_ptr<TClassSerializeableAbstract> MakeProgramSettings(const QString&, TPlanet) {
+  return std::make_unique<TClassConfig>(false, false);
+}
+
 // The 18 settings-file kinds. Kinds without a factory belong to classes that
 // are not built yet; they join the table together with their class.
 constexpr TSettingsKind kKinds[] = {
@@ -45,7 +52,7 @@ constexpr TSettingsKind kKinds[] = {
     {_ftTaliskorMcs, &Make<TClassConfigMapComputation>},
     {_ftTaliskorIcs, &Make<TClassConfigDeRotationOfRGBFrames>},
     {_ftTaliskorIms, &Make<TClassConfigImageMeasurement>},
-    {39, nullptr},  // whole-program settings: a configuration that is not the global one
+    {39, &MakeProgramSettings},
     {_ftTaliskorPes, &Make<TClassConfigPeriodExport>},
     {_ftTaliskorDgs, &Make<TClassConfigDriftGraphic>},
     {_ftTaliskorSys, &Make<TClassConfigSynchronisation>},
