@@ -218,6 +218,18 @@ TOpenFileResult OpenFileByExtension(TClassConfig& config, const QString& fileNam
   return TOpenFileResult::Started;
 }
 
+void OpenCommandLineFiles(const QStringList& arguments, const std::function<bool(const QString&)>& open) {
+  for (const QString& a : arguments) {
+    if (open(a)) return;
+  }
+}
+
+QString SingleDroppedFile(const QList<QUrl>& urls) {
+  if (urls.size() != 1 || !urls.first().isLocalFile()) return {};
+  const QString name = urls.first().toLocalFile();
+  return name.size() <= 1024 ? name : QString();
+}
+
 void SetAssociatedFileTarget(QObject* target) {
   QMutexLocker lock(&gTargetMutex);
   gTarget = target;

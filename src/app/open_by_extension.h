@@ -7,7 +7,10 @@
 #include "app/planet.h"
 
 #include <QObject>
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 #include <QThread>
 
 #include <functional>
@@ -54,6 +57,14 @@ enum class TOpenFileResult {
 TOpenFileResult OpenFileByExtension(TClassConfig& config, const QString& fileName, bool hasChildWindows,
                                     const TFileBodyReader& bodyReader,
                                     const std::function<void(int fileType, TPlanet body)>& start);
+
+// The command-line arguments (without the program name) in order, until the
+// first that open accepts; switches and body names are simply not accepted.
+void OpenCommandLineFiles(const QStringList& arguments, const std::function<bool(const QString&)>& open);
+
+// The one local file of a drop (at most 1024 characters), or empty when the
+// drop holds no file or more than one.
+QString SingleDroppedFile(const QList<QUrl>& urls);
 
 // The window the start-with-file threads post to; the main window sets itself
 // when it is ready and clears it before it goes away.

@@ -121,6 +121,24 @@ TEST_F(OpenFile, KindsWithoutBodyGoToTheCurrentBody) {
   EXPECT_EQ(mConfig.Data(_Jupiter).mTextViewFileNameRelativ_WIDE, QStringLiteral("notes.TXT"));
 }
 
+TEST(OpenByExtension, CommandLineStopsAtTheFirstAcceptedFile) {
+  QStringList tried;
+  OpenCommandLineFiles({"/portable", "a.grs", "b.grs", "c.grs"}, [&](const QString& f) {
+    tried << f;
+    return f.endsWith(".grs") && f != "a.grs";
+  });
+  EXPECT_EQ(tried, (QStringList{"/portable", "a.grs", "b.grs"}));
+}
+
+TEST(OpenByExtension, OnlyASingleDroppedFileIsTaken) {
+  const QUrl a = QUrl::fromLocalFile("/d/a.mea"), b = QUrl::fromLocalFile("/d/b.mea");
+  EXPECT_EQ(SingleDroppedFile({a}), QStringLiteral("/d/a.mea"));
+  EXPECT_TRUE(SingleDroppedFile({a, b}).isEmpty());
+  EXPECT_TRUE(SingleDroppedFile({}).isEmpty());
+  EXPECT_TRUE(SingleDroppedFile({QUrl("https://example.org/a.mea")}).isEmpty());
+  EXPECT_TRUE(SingleDroppedFile({QUrl::fromLocalFile("/" + QString(1100, 'x'))}).isEmpty());
+}
+
 // Collects the program's messages in arrival order.
 class Receiver : public QObject {
  public:
