@@ -17,6 +17,13 @@
 #include "app/text_info.h"
 #include "app/window_prop.h"
 
+// Used by the services of texts, scaling and help below.
+#include "app/shortcut_texts.h"
+#include "astro/observing_place.h"
+class QFont;
+class QWidget;
+enum TSortingCriterion : uint8_t;
+
 #include <QStringList>
 
 #include <array>
@@ -249,6 +256,120 @@ class TClassConfig : public TClassSerializeableAbstract {
   // Position of the file-reassignment dialog; lives only while the program runs.
   TClassWindowProp mFileAllocationWindowProp{false};
   std::array<std::unique_ptr<TConfigData>, kPlanetCount> mData;
+
+  // ===== Services of texts, dates, coordinates, scaling, help and file filters =====
+  // (config_texts.cpp, config_services.cpp, ui/config_window_services.cpp)
+
+  // Texts by ID in the current language; "?" while no language object exists.
+  QString GetIDString(TStringID id) const;
+  QString GetIDStringWithoutUnderline(TStringID id) const;
+  // The caption text followed by the body's name.
+  QString GetMainCaptionStr(int planet) const;
+  // Body 0..9; empty for any other. Blanks trimmed unless fixDigits.
+  QString PlanetName(int planet, bool fixDigits = false) const;
+  // mond counts from 1; empty for a pair without a moon.
+  QString MondName(int planet, int mond) const;
+  bool IsOtherPlanet(int planet) const;
+  QString _EphFnktWeekDayStr(int dayOfWeek) const;  // 1 Monday .. 7 Sunday
+  QString _EphFnktWeekDayStrShort(int dayOfWeek) const;
+  QString _EphFnktMonthStr(int month) const;
+  QString _EphFnktMonthStrEnglish(int month) const;
+  QString _EphFnktMonthStrShort(int month) const;
+  static int _EphDayOfWeek(double jd);  // 1 Monday .. 7 Sunday
+  // Compass texts, counted from south through west in sixteenths.
+  QString _EphFnktAzimutStr(int azimutSection) const;
+  QString AzimutStr(double azimut) const;
+  QString GetSortingCriterionDescription(TSortingCriterion criterion) const;
+  static QString GetObservingPlaceDescription(TObservingPlace observingPlace);
+  // Virtual-key codes of the zoom keys; 0 for anything else.
+  static uint16_t GetFunctionKey(TKeyID id);
+  TMenuLang GetMenuItemShortCutLang() const;
+
+  // Dates and times as shown and typed, with the locale's date, time and
+  // decimal separators. Edit masks are in the class library's notation.
+  QString GetDateFormatString() const;
+  QString GetDateMask() const;
+  QString GetDateMaskDescrWithoutBraces() const;
+  QString GetDateMaskDescr() const;
+  QString GetDateWildCardMask() const;
+  QString GetDateBlankMask() const;
+  QString GetUTFormatString() const;
+  QString GetUTMask() const;
+  QString GetUTSecMask() const;
+  QString GetUTMaskDescrWithoutBraces() const;
+  QString GetUTMaskDescr() const;
+  QString GetUTSecMaskDescr() const;
+  QString GetUTWildCardMask() const;
+  QString GetUTBlankMask() const;
+  QString GetUTSecBlankMask() const;
+  QString GetDatumStr(double jd, bool useJulianCalendar = false) const;
+  QString GetDatumStrForIntSec(double jd, bool useJulianCalendar = false) const;
+  QString GetDatumStrForDblSec(double jd, bool useJulianCalendar = false) const;
+  QString GetDatumStr_24UT(double jd) const;
+  QString GetFullDatumStr(double jd) const;
+  QString GetFullDatumAndDecimalDayStr(double jd) const;
+  QString GetUTStr(double jd, bool useJulianCalendar = false) const;
+  QString GetUTStrForIntSec(double jd, bool useJulianCalendar = false) const;
+  QString GetUTStrForDblSec(double jd, bool useJulianCalendar = false) const;
+  QString JD2Dat(double jd, bool mitMinuten) const;
+  // Parsers of typed texts; false for a bad text. The time and coordinate
+  // parsers then give 0; the date parsers leave jd as it was.
+  bool GetJD_FromUTStr(const QString& utStr, double& jd) const;
+  bool GetJD_FromDatumStr(const QString& datumStr, double& jd, bool useTaliskorLimits,
+                          bool useJulianCalendar) const;
+  bool GetJD_12UT_FromDatumStr(const QString& datumStr, double& jd) const;
+  bool GetJD_24UT_FromDatumStr(const QString& datumStr, double& jd) const;
+  // Geographic longitudes ("+ddd mm") and latitudes ("+dd mm") of observing places.
+  QString GetGeographicLongitudeMask() const;
+  QString GetGeographicLongitudeFormatString() const;
+  QString GetGeographicLongitudeMaskDescr() const;
+  QString GetGeographicLatitudeMask() const;
+  QString GetGeographicLatitudeFormatString() const;
+  QString GetGeographicLatitudeMaskDescr() const;
+  bool GetTextFromGeographicLongitude(double l, QString& text) const;
+  bool GetTextFromGeographicLatitude(double b, QString& text) const;
+  bool GetGeographicLongitudeFromText(const QString& text, double& l) const;
+  bool GetGeographicLatitudeFromText(const QString& text, double& b) const;
+  // Column headings of measurement (MES, MEA) and timing (ZMP, CMT) lines.
+  QString GetMESPositionsMask() const;
+  QString GetMEAPositionsMask() const;
+  QString GetZMPPositionsMask() const;
+  QString GetCMTPositionsMask() const;
+
+  // The factor by which windows grow for the user's fonts and screen.
+  void ComputeGuiScaleFactor();
+  double GetScaleFactor() const;
+  // The factor for a screen and the widths of the sample text in the
+  // dialog, list and number fonts.
+  static double GuiScaleFactorOf(double dotsPerInch, const std::array<int, 3>& sampleWidths);
+  // Scales a window designed at 96 dots per inch (or at what an earlier
+  // scaling recorded) by the factor.
+  void ScaleDialog(QWidget* form) const;
+  // The character set the current language needs (128 Shift-JIS, 134 GB 2312,
+  // 136 Big5), -1 for the others; fonts then prefer a family of that script.
+  int GetCanvasFontCharSet() const;
+  void SetCanvasFontCharSet(QFont& font) const;
+  // "_help/" + product name + language letter + ".CHM", relative to the program folder.
+  QString GetApplicationCHM_File() const;
+  // Open the help (at a topic): a page <help file name>/html/<topic>.htm
+  // beside the file, else the file itself; a message when none is installed.
+  void CallHelpTopic(const QString& helpTopic_CHM) const;
+  void CallHelpIndex() const;
+  static QString GetChannelListText();
+  static QString GetCMTChannelListText();
+  static QString GetImagesFilterListEx();
+  static QString GetImagesFilterListExForSaving();
+  static QString GetImagesFilterList();
+  static QString GetImagesTypeList();
+  static QString GetImagesTypeListWithFITS32bitFloat();
+  static QString GetImagesTypeListForImageTags();
+  static QString GetImagesTypeListFor16BitImages();
+  QString GetMoviesFilterListEx() const;
+  static QString GetMoviesFilterList();
+  // "major.minor.release" of the program; empty without a version.
+  static QString GetApplicationVersionString();
+  static QString GetDevYears(int planet);
+  // ===== end of the services =====
 
  private:
   void ResetInternal(bool withDataPaths);

@@ -11,4 +11,12 @@ QChar DecimalSeparator();
 // Lets tests and the program settings force a separator; QChar() restores the locale's.
 void SetDecimalSeparator(QChar separator);
 
+// The separators of the locale's short date and time ("/" and ":" where the
+// locale's formats name none); typed and shown dates and times use them.
+QChar DateSeparator();
+QChar TimeSeparator();
+// Tests force separators; QChar() restores the locale's.
+void SetDateSeparator(QChar separator);
+void SetTimeSeparator(QChar separator);
+
 }  // namespace platform

@@ -1,51 +1,132 @@
 #include "app/ui/main_window.h"
 
 #include "app/config.h"
+#include "app/menu_images.h"
 #include "app/model_data_file.h"
 #include "app/paths.h"
+#include "app/system_helpers.h"
+#include "app/ui/form_helpers.h"
+#include "app/ui/main_menu.h"
+#include "app/ui/message_box.h"
+#include "app/ui/window_prop_apply.h"
+#include "platform/ui/visual_style.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QMdiArea>
-#include <QMessageBox>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
-#include <QTimer>
+#include <QStyle>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+
+// The language object lives for the rest of the run once a main window has
+// made it, so texts stay available to whatever outlives the window.
+std::unique_ptr<TClassLanguage>& OwnedLanguage() {
+  static std::unique_ptr<TClassLanguage> language;
+  return language;
+}
+
+// Problems met by the language store or the configuration's file reach the
+// user through the program's message box, on the user-interface thread.
+void ShowProblem(const QString& text) {
+  auto show = [text] { ShowErrorBox(TClassConfig::Global(), kProductName, text); };
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  if (QThread::currentThread() == app->thread()) {
+    show();
+  } else {
+    QMetaObject::invokeMethod(app, show, Qt::QueuedConnection);
+  }
+}
+
+}  // namespace
 
 TDialogHauptfenster::TDialogHauptfenster(QWidget* parent) : QMainWindow(parent) {
-  // The start-up order matters: the language texts come first, then the global
-  // configuration (which every later step reads), then the program-wide
-  // clipboard, observing places and image stamps. Each joins this sequence as
-  // its subsystem is built.
+  // 1. The language texts come first: everything after may show a text.
+  if (!GetLanguageObject()) {
+    OwnedLanguage() = std::make_unique<TClassLanguage>();
+    SetLanguageObject(OwnedLanguage().get());
+  }
+  SetLanguageMessageHandler(ShowProblem);
+  TClassConfig::SetMessageHandler(ShowProblem);
 
+  // 2. The global configuration, which every later step reads. It loads its
+  // file, or writes a fresh one with the defaults.
+  mConfig = std::make_unique<TClassConfig>(true, true);
+  mConfig->ComputeGuiScaleFactor();
+  mConfig->ValidateEphemTextureFiles();
+  FixUpLanguage();
+
+  // 3.-5. The global drift clipboard, observing places and image stamps join
+  // here as their subsystems are built.
+
+  // 6.
   mClosed = false;
 
-  // Problems with the configuration file are told once the window is up.
-  QPointer<TDialogHauptfenster> self(this);
-  TClassConfig::SetMessageHandler([self](const QString& text) {
-    QTimer::singleShot(0, self, [self, text] {
-      if (self) QMessageBox::warning(self, kProductName, text);
-    });
-  });
-  mConfig = std::make_unique<TClassConfig>(true, true);
-  mConfig->ValidateEphemTextureFiles();
-
-  // The frame itself.
+  // 7. The frame itself with its menu.
   setWindowTitle(kProductName);
   mMdiArea = new QMdiArea(this);
   mMdiArea->setViewMode(QMdiArea::SubWindowView);
   setCentralWidget(mMdiArea);
+  mMainMenu = std::make_unique<TMainMenu>(menuBar(), [this](const QString& name) { RunMenuCommand(name); });
+  RegisterMenuCommands();
+  if (QMenu* windowMenu = mMainMenu->Submenu(QStringLiteral("WindowMenu"))) {
+    connect(windowMenu, &QMenu::aboutToShow, this, [this] {
+      UpdateMenuItems();
+      UpdateWindowList();
+    });
+  }
   resize(1024, 720);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect g = screen->availableGeometry();
     move(g.center() - rect().center());
   }
+  mSavedImageList = CreateMenuImages();
 
-  // Hints for every window of the program (tool tips are on by default in Qt).
+  // 8. The configured style.
+  FixUpAndActivateStyle();
 
-  // The model data file is copied into the data folder once; the updater may
-  // still fetch it when the program folder has none.
+  // 9. The command-line batch mode joins here: it may answer a query and end
+  // the process, or choose the body named on the command line.
+  // 10. The first-start choice of the body joins here (while the body is 10,
+  // none chosen, the menu shows no body-dependent items).
+
+  // 11.-13.
+  SetMenuCaptions();
+  ApplyDialogFont();
+  SetWindowProp(mConfig->mWindowProp, this);
+
+  // 14.-15. The menu pictures at the screen's resolution, again when it changes.
+  RescaleMenuImages();
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    connect(screen, &QScreen::logicalDotsPerInchChanged, this, [this] { RescaleMenuImages(); });
+  }
+
+  // 16. Tool tips are on in Qt by default; the window menu follows the active child.
+  connect(mMdiArea, &QMdiArea::subWindowActivated, this, [this] { UpdateMenuItems(); });
+  UpdateMenuItems();
+
+  // 17.
+  CheckDataPath();
+
+  // 18. The two mouse cursors of the measuring windows join with them.
+  // 19. The update check joins here.
+
+  // 20. The model data file is copied into the data folder once; the updater
+  // may still fetch it when the program folder has none.
   CopyModelDataFileIfMissing(GetProgramPath(), GetDefaultDataPath());
+
+  // 21. The quiet model-data update and 22. the files named on the command
+  // line join here.
 
   FormCreate();
 }
@@ -58,20 +139,347 @@ TDialogHauptfenster::~TDialogHauptfenster() {
   // that goes to stderr.
   delete mMdiArea;
   mMdiArea = nullptr;
+  SetLanguageMessageHandler(nullptr);
   TClassConfig::SetMessageHandler(nullptr);
   mConfig.reset();
 }
 
-void TDialogHauptfenster::FormCreate() { setAcceptDrops(true); }
+void TDialogHauptfenster::FormCreate() {
+  setWindowIcon(PlanetIcon(mConfig->mGlobalData.mApplicationPlanet));
+  setAcceptDrops(true);
+}
 
-void TDialogHauptfenster::FormDestroy() { setAcceptDrops(false); }
+void TDialogHauptfenster::FormDestroy() {
+  if (mConfig) GetWindowProp(mConfig->mWindowProp, this);
+  if (mMdiArea) disconnect(mMdiArea, nullptr, this, nullptr);
+  setAcceptDrops(false);
+}
 
-bool TDialogHauptfenster::FormCloseQuery() { return true; }
+bool TDialogHauptfenster::FormCloseQuery() {
+  // The model-data updater, once built, may refuse here while it replaces the file.
+  return true;
+}
 
 void TDialogHauptfenster::closeEvent(QCloseEvent* event) {
   if (FormCloseQuery()) {
     event->accept();
   } else {
     event->ignore();
+  }
+}
+
+// ---------------------------------------------------------------- start-up fix-ups
+
+void TDialogHauptfenster::FixUpLanguage() {
+  // A language whose file is missing would show every text as a placeholder;
+  // the program then speaks English and says why.
+  const TProgrammSprache language = mConfig->mGlobalData.mSprache;
+  if (language == _ENGLISH || QFileInfo::exists(TClassLanguage::GetLanguageFilePath(language))) return;
+  mConfig->mGlobalData.mSprache = _ENGLISH;
+  ShowErrorBox(mConfig.get(), kProductName,
+               QStringLiteral("The language file \"%1\" is not installed. The program uses English.")
+                   .arg(TClassLanguage::GetLanguageFilePath(language)));
+}
+
+void TDialogHauptfenster::FixUpAndActivateStyle() {
+  QString& name = mConfig->mDesignName_WIDE;
+  if (IsWindows8OrLater() && name == QLatin1String("Carbon")) name = platform::kStyleTaliskorDark;
+  if (name == QLatin1String("Aqua Light Slate")) name = platform::kStyleWindows;
+  // A style that cannot be activated leaves the system style; the name stays.
+  platform::TrySetStyle(name);
+}
+
+// ---------------------------------------------------------------- menu commands
+
+void TDialogHauptfenster::RegisterMenuCommands() {
+  for (int p = _Sun; p <= _Pluto; ++p) {
+    mCommands.insert(QLatin1String(kPlanetMenuItems[p]), [this, p] { SwitchPlanet(TPlanet(p)); });
+  }
+  for (int l = 0; l < kLanguageCount; ++l) {
+    mCommands.insert(QLatin1String(kLanguageMenuItems[l]), [this, l] { SwitchLanguage(TProgrammSprache(l)); });
+  }
+  for (const TDesignMenuItem& d : kDesignMenuItems) {
+    const QString style = QLatin1String(d.styleName);
+    mCommands.insert(QLatin1String(d.name), [this, style] { SwitchDesign(style); });
+  }
+  mCommands.insert(QStringLiteral("SystemClose"), [this] { SystemCloseClick(); });
+  mCommands.insert(QStringLiteral("SystemHelp"), [this] { SystemHelpClick(); });
+  mCommands.insert(QStringLiteral("Overlaped"), [this] { WindowCascadeItemClick(); });
+  mCommands.insert(QStringLiteral("FensterNebeneinander"), [this] { FensterNebeneinanderClick(); });
+  mCommands.insert(QStringLiteral("FensterUntereinander"), [this] { FensterUntereinanderClick(); });
+  mCommands.insert(QStringLiteral("MinimizeAll"), [this] { WindowMinimizeItemClick(); });
+  mCommands.insert(QStringLiteral("AsIcons"), [this] { WindowArrangeItemClick(); });
+  mCommands.insert(QStringLiteral("NextWindow"), [this] { NextWindowClick(); });
+  mCommands.insert(QStringLiteral("PreviousWindow"), [this] { PreviousWindowClick(); });
+  mCommands.insert(QStringLiteral("CloseAll"), [this] { WindowCloseAllItemClick(); });
+}
+
+bool TDialogHauptfenster::RunMenuCommand(const QString& itemName) {
+  const TMainMenuEntry* entry = FindMainMenuEntry(itemName);
+  if (!entry || !entry->available) return false;
+  const auto it = mCommands.constFind(itemName);
+  if (it == mCommands.cend()) return false;
+  it.value()();
+  return true;
+}
+
+void TDialogHauptfenster::SystemCloseClick() { close(); }
+
+void TDialogHauptfenster::SystemHelpClick() { mConfig->CallHelpTopic(QStringLiteral("TaliskorContent")); }
+
+// ---------------------------------------------------------------- captions, ticks, pictures
+
+void TDialogHauptfenster::SetMenuCaptions() {
+  UpdatePlanetDependentItems();
+  mMainMenu->SetItemImage(QStringLiteral("Language"), MenuImageIndexOfLanguage(mConfig->mGlobalData.mSprache));
+  mMainMenu->SetCaptions([this](int id) { return mConfig->GetIDString(TStringID(id)); });
+  if (QAction* pluto = mMainMenu->Item(QStringLiteral("Pluto1"))) pluto->setVisible(false);
+  UpdateLanguageMenuTicks();
+  UpdateDesignMenuTicks();
+  ApplyDialogFont();
+}
+
+void TDialogHauptfenster::UpdatePlanetDependentItems() {
+  const int b = mConfig->mGlobalData.mApplicationPlanet;
+  QString settingsName;
+  if (IsRealPlanet(b)) {
+    settingsName = QFileInfo(FromStoredPath(mConfig->Data(b).mSettingsFileNameRelativ_WIDE.trimmed())).fileName();
+    DeleteFileExt(settingsName);
+  }
+  QString caption = kProductName + QLatin1Char(' ') + TClassConfig::GetApplicationVersionString() +
+                    mConfig->GetMainCaptionStr(b);
+  if (!settingsName.isEmpty()) caption += QStringLiteral("  [ ") + settingsName + QStringLiteral(" ]");
+  setWindowTitle(caption);
+  // The body's picture; none while no body is chosen.
+  mMainMenu->SetItemImage(QStringLiteral("CelestialObject"), IsRealPlanet(b) ? kMenuImageFirstPlanet + b : -1);
+  mMainMenu->ApplyPlanetVisibility(b);
+  UpdatePlanetMenuTicks();
+  const QIcon icon = PlanetIcon(b);
+  QApplication::setWindowIcon(icon);
+  setWindowIcon(icon);
+}
+
+void TDialogHauptfenster::UpdatePlanetMenuTicks() {
+  const int b = mConfig->mGlobalData.mApplicationPlanet;
+  for (int p = _Sun; p <= _Pluto; ++p) {
+    mMainMenu->SetItemImage(QLatin1String(kPlanetMenuItems[p]), p == b ? kMenuImageTick : -1);
+  }
+}
+
+void TDialogHauptfenster::UpdateLanguageMenuTicks() {
+  const int language = mConfig->mGlobalData.mSprache;
+  for (int l = 0; l < kLanguageCount; ++l) {
+    mMainMenu->SetItemImage(QLatin1String(kLanguageMenuItems[l]), l == language ? kMenuImageTick : -1);
+  }
+}
+
+void TDialogHauptfenster::UpdateDesignMenuTicks() {
+  QString active = platform::ActiveStyleName();
+  if (active == QLatin1String("Carbon")) active = platform::kStyleTaliskorDark;
+  for (const TDesignMenuItem& d : kDesignMenuItems) {
+    mMainMenu->SetItemImage(QLatin1String(d.name), active == QLatin1String(d.styleName) ? kMenuImageTick : -1);
+  }
+}
+
+void TDialogHauptfenster::ApplyDialogFont() {
+  QFont f = font();
+  mConfig->mDialogFont.CopyToFont(f);
+  setFont(f);
+  if (mMdiArea) {
+    for (QMdiSubWindow* child : mMdiArea->subWindowList()) child->update();
+  }
+}
+
+void TDialogHauptfenster::RescaleMenuImages() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int size = MenuImageSize(screen ? screen->logicalDotsPerInch() : 96.0);
+  mMainMenu->SetImages(ScaleMenuImageList(mSavedImageList, size));
+  SetMenuCaptions();
+}
+
+// ---------------------------------------------------------------- switching
+
+void TDialogHauptfenster::SwitchPlanet(TPlanet planet) {
+  mConfig->mGlobalData.mApplicationPlanet = planet;
+  UpdatePlanetDependentItems();
+  CheckDataPath();
+  ReapplyStyle();
+}
+
+void TDialogHauptfenster::SwitchLanguage(TProgrammSprache language) {
+  const QString file = TClassLanguage::GetLanguageFilePath(language);
+  if (!QFileInfo::exists(file)) {
+    // Without its file every text would read as a placeholder: keep the
+    // language the program speaks now.
+    ShowErrorBox(mConfig.get(), kProductName,
+                 QStringLiteral("The language file \"%1\" is not installed. The program keeps its current language.")
+                     .arg(file));
+    return;
+  }
+  mConfig->mGlobalData.mSprache = language;
+  if (language == _JAPANESE || language == _CHINESE_SIMP || language == _CHINESE_TRAD) {
+    mConfig->mUnispaceTextFont.mData2.mIsFixed = true;
+    mConfig->mNumberFont.mData2.mIsFixed = true;
+  }
+  SetMenuCaptions();
+}
+
+void TDialogHauptfenster::SwitchDesign(const QString& styleName) {
+  WindowCloseAllItemClick();
+  QString error;
+  if (!platform::TrySetStyle(styleName, &error)) ShowErrorBox(mConfig.get(), QString(), error);
+  mConfig->mDesignName_WIDE = platform::ActiveStyleName();
+  UpdateDesignMenuTicks();
+}
+
+void TDialogHauptfenster::CheckDataPath() {
+  // Without a body (before the first choice) there is no folder to ask for.
+  const int b = mConfig->mGlobalData.mApplicationPlanet;
+  if (!IsRealPlanet(b)) return;
+  const QString folder = ProgramRelativeToAbsolutePath(mConfig->Data(b).mDataPathRelativ_WIDE).trimmed();
+  if (!folder.isEmpty() || IsPortableMode()) return;
+  ShowInformationBox(mConfig.get(), kProductName, mConfig->GetIDString(_SelectDataPathHint));
+  // The program settings dialog opens here once it is built.
+  RunMenuCommand(QStringLiteral("SystemSettings"));
+}
+
+void TDialogHauptfenster::ReapplyStyle() {
+  if (!platform::IsCustomStyleActive()) return;
+  WindowCloseAllItemClick();
+  platform::TrySetStyle(platform::kStyleWindows);
+  platform::TrySetStyle(mConfig->mDesignName_WIDE);
+}
+
+// ---------------------------------------------------------------- window menu
+
+QList<QMdiSubWindow*> TDialogHauptfenster::ChildWindows() const {
+  if (!mMdiArea) return {};
+  QList<QMdiSubWindow*> list = mMdiArea->subWindowList(QMdiArea::StackingOrder);
+  std::reverse(list.begin(), list.end());
+  // The active child first, then the others from the top of the stack down.
+  if (QMdiSubWindow* active = mMdiArea->activeSubWindow()) {
+    list.removeAll(active);
+    list.prepend(active);
+  }
+  return list;
+}
+
+void TDialogHauptfenster::UpdateMenuItems() {
+  const QList<QMdiSubWindow*> children = ChildWindows();
+  int notMinimized = 0;
+  for (const QMdiSubWindow* child : children) {
+    if (!child->isMinimized()) ++notMinimized;
+  }
+  if (mClosed || !mMainMenu) return;
+  const int count = int(children.size());
+  auto enable = [this](const char* name, bool on) {
+    if (QAction* a = mMainMenu->Item(QLatin1String(name))) a->setEnabled(on);
+  };
+  enable("Overlaped", count >= 1);
+  enable("AsIcons", count >= 1);
+  enable("MinimizeAll", count >= 1);
+  enable("CloseAll", count >= 1);
+  enable("FensterNebeneinander", notMinimized >= 1);
+  enable("FensterUntereinander", notMinimized >= 1);
+  enable("NextWindow", count >= 2);
+  enable("PreviousWindow", count >= 2);
+}
+
+void TDialogHauptfenster::UpdateWindowList() {
+  QMenu* menu = mMainMenu->Submenu(QStringLiteral("WindowMenu"));
+  if (!menu) return;
+  for (QAction* a : mWindowListActions) {
+    menu->removeAction(a);
+    delete a;
+  }
+  mWindowListActions.clear();
+  const QList<QMdiSubWindow*> children = mMdiArea->subWindowList(QMdiArea::CreationOrder);
+  if (children.isEmpty()) return;
+  mWindowListActions.append(menu->addSeparator());
+  int n = 0;
+  for (QMdiSubWindow* child : children) {
+    ++n;
+    QAction* a = menu->addAction(QStringLiteral("&%1 %2").arg(n).arg(child->windowTitle()));
+    a->setCheckable(true);
+    a->setChecked(child == mMdiArea->activeSubWindow());
+    QPointer<QMdiSubWindow> target(child);
+    connect(a, &QAction::triggered, this, [this, target] {
+      if (target) mMdiArea->setActiveSubWindow(target);
+    });
+    mWindowListActions.append(a);
+  }
+}
+
+void TDialogHauptfenster::WindowCascadeItemClick() {
+  const QList<QMdiSubWindow*> children = ChildWindows();
+  const int d = mMdiArea->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, mMdiArea) +
+                mMdiArea->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, mMdiArea);
+  for (QMdiSubWindow* child : children) RestoreFormNormal(child);
+  const int count = int(children.size());
+  for (int n = count - 1; n >= 0; --n) {
+    RestoreFormNormal(children[n]);
+    children[n]->move(d * (count - 1 - n), d * (count - 1 - n));
+  }
+}
+
+namespace {
+
+void Tile(const QList<QMdiSubWindow*>& children, const QSize& client, bool sideBySide) {
+  QList<QMdiSubWindow*> shown;
+  for (QMdiSubWindow* child : children) {
+    if (!child->isMinimized()) shown.append(child);
+  }
+  const int k = int(shown.size());
+  if (k == 0) return;
+  for (int a = 0; a < k; ++a) {
+    RestoreFormNormal(shown[a]);
+    if (sideBySide) {
+      const int w = (client.width() - 4) / k;
+      shown[a]->setGeometry(w * a, 0, w, client.height() - 4);
+    } else {
+      const int h = (client.height() - 4) / k;
+      shown[a]->setGeometry(0, h * a, client.width() - 4, h);
+    }
+  }
+}
+
+}  // namespace
+
+void TDialogHauptfenster::FensterNebeneinanderClick() { Tile(ChildWindows(), mMdiArea->viewport()->size(), true); }
+
+void TDialogHauptfenster::FensterUntereinanderClick() { Tile(ChildWindows(), mMdiArea->viewport()->size(), false); }
+
+void TDialogHauptfenster::WindowMinimizeItemClick() {
+  const QList<QMdiSubWindow*> children = ChildWindows();
+  for (auto it = children.crbegin(); it != children.crend(); ++it) MinimizeForm(*it);
+}
+
+void TDialogHauptfenster::WindowArrangeItemClick() {
+  // The minimized children in a row along the bottom of the frame.
+  const QSize client = mMdiArea->viewport()->size();
+  int x = 0;
+  int y = client.height();
+  for (QMdiSubWindow* child : mMdiArea->subWindowList(QMdiArea::CreationOrder)) {
+    if (!child->isMinimized()) continue;
+    const QSize s = child->size();
+    if (x > 0 && x + s.width() > client.width()) {
+      x = 0;
+      y -= s.height();
+    }
+    child->move(x, y - s.height());
+    x += s.width();
+  }
+}
+
+void TDialogHauptfenster::NextWindowClick() { mMdiArea->activateNextSubWindow(); }
+
+void TDialogHauptfenster::PreviousWindowClick() { mMdiArea->activatePreviousSubWindow(); }
+
+void TDialogHauptfenster::WindowCloseAllItemClick() {
+  if (!mMdiArea) return;
+  const QList<QMdiSubWindow*> children = ChildWindows();
+  QList<QPointer<QMdiSubWindow>> guarded(children.cbegin(), children.cend());
+  for (auto it = guarded.crbegin(); it != guarded.crend(); ++it) {
+    if (*it) (*it)->close();
   }
 }

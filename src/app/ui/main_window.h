@@ -1,13 +1,25 @@
 #pragma once
 // The program's main window: a multiple-document frame in which every tool
-// opens as a child window, or over which it opens as a modal dialog.
+// opens as a child window, or over which it opens as a modal dialog. It owns
+// the global configuration and carries the main menu with the switching of
+// the body, the language and the visual style.
 
+#include "app/language.h"
+#include "app/planet.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
+class QAction;
 class QMdiArea;
+class QMdiSubWindow;
 class TClassConfig;
+class TMainMenu;
 
 class TDialogHauptfenster : public QMainWindow {
   Q_OBJECT
@@ -18,7 +30,47 @@ class TDialogHauptfenster : public QMainWindow {
 
   QMdiArea* MdiArea() const { return mMdiArea; }
   TClassConfig* Config() const { return mConfig.get(); }
+  TMainMenu* MainMenu() const { return mMainMenu.get(); }
   bool IsClosed() const { return mClosed; }
+
+  // Runs the command behind a menu item; false when the item has none yet
+  // (its tool is not built) or the name is unknown.
+  bool RunMenuCommand(const QString& itemName);
+  bool HasMenuCommand(const QString& itemName) const { return mCommands.contains(itemName); }
+
+  // Menu state.
+  void SetMenuCaptions();
+  void UpdatePlanetDependentItems();
+  void UpdatePlanetMenuTicks();
+  void UpdateLanguageMenuTicks();
+  void UpdateDesignMenuTicks();
+  void ApplyDialogFont();
+  void UpdateMenuItems();
+  void RescaleMenuImages();
+
+  // Switching (the handlers of the body, language and style items).
+  void SwitchPlanet(TPlanet planet);
+  void SwitchLanguage(TProgrammSprache language);
+  void SwitchDesign(const QString& styleName);
+
+  void CheckDataPath();
+  void ReapplyStyle();
+
+  // The window menu.
+  void WindowCascadeItemClick();
+  void FensterNebeneinanderClick();
+  void FensterUntereinanderClick();
+  void WindowMinimizeItemClick();
+  void WindowArrangeItemClick();
+  void NextWindowClick();
+  void PreviousWindowClick();
+  void WindowCloseAllItemClick();
+
+  void SystemCloseClick();
+  void SystemHelpClick();
+
+  // The child windows, the active one first.
+  QList<QMdiSubWindow*> ChildWindows() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -27,9 +79,19 @@ class TDialogHauptfenster : public QMainWindow {
   void FormCreate();
   void FormDestroy();
   bool FormCloseQuery();
+  void RegisterMenuCommands();
+  void FixUpAndActivateStyle();
+  void FixUpLanguage();
+  void UpdateWindowList();
 
   // The global configuration; freed last, which saves it.
   std::unique_ptr<TClassConfig> mConfig;
-  QMdiArea* mMdiArea = nullptr;
+  // Nothing is done by the window-menu update once destruction has begun.
   bool mClosed = true;
+  // The unscaled menu pictures, the source of every rescaling.
+  QList<QImage> mSavedImageList;
+  QMdiArea* mMdiArea = nullptr;
+  std::unique_ptr<TMainMenu> mMainMenu;
+  QHash<QString, std::function<void()>> mCommands;
+  QList<QAction*> mWindowListActions;
 };

@@ -1,0 +1,17 @@
+#include "platform/program_version.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+// Raised with every release; the update check compares against it.
+std::optional<TFileVersion> ProgramFileVersion() { return TFileVersion{0, 1, 0, 0}; }
+
+int ProgramBuildYear() {
+  // __DATE__ is "Mmm dd yyyy".
+  static const char* const date = __DATE__;
+  return std::atoi(date + std::strlen(date) - 4);
+}
+
+}  // namespace platform

@@ -1,0 +1,138 @@
+#pragma once
+// Fixtures of the frame tests: a program folder with the shipped English
+// texts and a fresh language object, and an answerer for the modal boxes the
+// code under test opens.
+
+#include "app/language.h"
+#include "app/ui/message_box.h"
+#include "platform/process_info.h"
+#include "test_util.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace frametest {
+
+inline QString ShippedEnglishFile() {
+  return QDir::cleanPath(testutil::TestDataDir() + QStringLiteral("../../resources/_lang/Taliskor_English.xml"));
+}
+
+// A program folder holding "_lang/Taliskor_English.xml" (optionally edited),
+// made the program folder, with a language object of its own while it lives.
+class ProgramFolder {
+ public:
+  explicit ProgramFolder(const std::function<void(QByteArray&)>& editEnglish = {}) {
+    QFile f(ShippedEnglishFile());
+    f.open(QIODevice::ReadOnly);
+    QByteArray bytes = f.readAll();
+    if (editEnglish) editEnglish(bytes);
+    mFolder.write(QStringLiteral("_lang/Taliskor_English.xml"), bytes);
+    platform::OverrideProgramFolder(mFolder.path());
+    mPrevious = GetLanguageObject();
+    mLanguage = std::make_unique<TClassLanguage>();
+    SetLanguageObject(mLanguage.get());
+  }
+  ~ProgramFolder() {
+    SetLanguageObject(mPrevious);
+    platform::OverrideProgramFolder(QString());
+  }
+  ProgramFolder(const ProgramFolder&) = delete;
+  ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+  QString path() const { return mFolder.path(); }
+  // Installs the English file under another language's file name.
+  void AddLanguageAsEnglishCopy(TProgrammSprache language) const {
+    QFile::copy(mFolder.file(QStringLiteral("_lang/Taliskor_English.xml")),
+                mFolder.path() + QStringLiteral("_lang/") + LanguageFileName(language));
+  }
+  TClassLanguage* language() const { return mLanguage.get(); }
+
+ private:
+  testutil::TempFolder mFolder;
+  TClassLanguage* mPrevious = nullptr;
+  std::unique_ptr<TClassLanguage> mLanguage;
+};
+
+// Starts the program in portable mode for the life of the object, so the
+// configuration is read from and written to the program folder.
+class PortableRun {
+ public:
+  PortableRun() { platform::SetCommandLine(QStringList{QStringLiteral("taliskor"), QStringLiteral("/portable")}); }
+  ~PortableRun() { platform::SetCommandLine(QStringList{QStringLiteral("taliskor")}); }
+};
+
+// What the answerer saw of one box.
+struct SeenBox {
+  QString caption;
+  QString text;
+  TTaliskorIkon ikon = tkiNoIkon;
+  QString focusedButton;
+};
+
+// Answers the program's message boxes as they open, one action per box in
+// order: the action gets the box and ends it (a click, a key, a close).
+class BoxAnswerer {
+ public:
+  using Action = std::function<void(TDialogMessageBox&)>;
+
+  BoxAnswerer() {
+    QObject::connect(&mTimer, &QTimer::timeout, [this] { Poll(); });
+    mTimer.start(5);
+  }
+
+  void Then(Action action) { mActions.push_back(std::move(action)); }
+  // Presses the first visible button of this kind.
+  void ThenClick(TTaliskorButton kind) {
+    Then([kind](TDialogMessageBox& box) {
+      for (int i = 0; i < 4; ++i) {
+        if (box.ButtonKind(i) == kind && !box.Button(i)->isHidden()) {
+          box.Button(i)->click();
+          return;
+        }
+      }
+    });
+  }
+  void ThenKey(int key) {
+    Then([key](TDialogMessageBox& box) {
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+      QApplication::sendEvent(&box, &press);
+    });
+  }
+
+  const std::vector<SeenBox>& seen() const { return mSeen; }
+  bool done() const { return mActions.empty(); }
+
+ private:
+  void Poll() {
+    auto* box = qobject_cast<TDialogMessageBox*>(QApplication::activeModalWidget());
+    if (!box || mActions.empty() || !box->isVisible()) return;
+    if (box->property("frametestAnswered").toBool()) return;
+    box->setProperty("frametestAnswered", true);
+    SeenBox s;
+    s.caption = box->windowTitle();
+    s.text = box->MessageText()->text();
+    s.ikon = box->Ikon();
+    if (auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget())) s.focusedButton = b->text();
+    mSeen.push_back(s);
+    Action action = std::move(mActions.front());
+    mActions.pop_front();
+    action(*box);
+    // A box that stayed open (Escape switched off) may take the next action.
+    if (box->isVisible()) box->setProperty("frametestAnswered", false);
+  }
+
+  QTimer mTimer;
+  std::deque<Action> mActions;
+  std::vector<SeenBox> mSeen;
+};
+
+}  // namespace frametest
