@@ -4,6 +4,7 @@
 #include "admin/config_list_of_observers.h"
 #include "admin/config_synchronisation.h"
 #include "app/paths.h"
+#include "app/repair_references.h"
 #include "app/safe_file.h"
 #include "astro/config_ephem.h"
 #include "averages/config_error_computation.h"
@@ -590,6 +591,60 @@ bool TClassConfig::CopyData(const TClassConfig& fromConfig) {
     for (size_t i = 0; i < to.size(); ++i) *to[i] = *from[i];
   }
   return true;
+}
+
+bool TClassConfig::RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) {
+  if (loadFile && !LoadData(fileName)) return false;
+  const TPlanet planet = mGlobalData.mApplicationPlanet;
+  if (IsRealPlanet(planet)) {
+    TConfigData& d = Data(planet);
+    TClassSerializeableAbstract* const components[] = {
+        d.mAdminToolsConfig.get(),           d.mListOfObserversConfig.get(),
+        d.mListingConfig.get(),              d.mObservationalPlanningConfig.get(),
+        d.mSynchronisationConfig.get(),      d.mDriftGraphicConfig.get(),
+        d.mExportToPeriodConfig.get(),       d.mDeRotationOfRGBFramesConfig.get(),
+        d.mMapComputationConfig.get(),       d.mImageMeasurementConfig.get(),
+        d.mSelectionConfig.get(),            d.mGraphicConfig.get(),
+        d.mPositionalAveragesConfig.get(),   d.mErrorComputationConfig.get(),
+        d.mDriftExtractionConfig.get(),      d.mDriftExtractionAveragesConfig.get(),
+        d.mDeRotationOfVideoStreamsConfig.get(), d.mDeRotationOfImagesConfig.get(),
+        d.mPolarisationComputationConfig.get()};
+    for (TClassSerializeableAbstract* c : components) {
+      c->RepairReferences(fileName, false, breakProcess);
+      if (breakProcess) return false;
+    }
+    QString* const names[] = {&d.mSettingsFileNameRelativ_WIDE,
+                              &d.mClipboardFileNameRelativ_WIDE,
+                              &d.mMacroFileNameRelativ_WIDE,
+                              &d.mImageMeasurementSettingsFileNameRelativ_WIDE,
+                              &d.mMapComputationTemplateSettingsFilenameRelative_WIDE,
+                              &d.mDeRotationOfRGBFramesSettingsFileNameRelativ_WIDE,
+                              &d.mImageViewFileNameRelativ_WIDE,
+                              &d.mMovieViewFileNameRelativ_WIDE,
+                              &d.mMapComputationSettingsFileNameRelativ_WIDE,
+                              &d.mMapComputationMeasurementSettingsFileNameRelativ_WIDE,
+                              &d.mSelectionSettingsFileNameRelativ_WIDE,
+                              &d.mGraphicSettingsFileNameRelativ_WIDE,
+                              &d.mSynchronisationSettingsFileNameRelativ_WIDE,
+                              &d.mPositionalAveragesSettingsFileNameRelativ_WIDE,
+                              &d.mErrorComputationSettingsFileNameRelativ_WIDE,
+                              &d.mTextViewFileNameRelativ_WIDE,
+                              &d.mDriftExtractionSettingsFileNameRelativ_WIDE,
+                              &d.mDriftExtractionAveragesSettingsFileNameRelativ_WIDE,
+                              &d.mDriftGraphicSettingsFileNameRelativ_WIDE,
+                              &d.mDriftComputationSingleDriftFileNameRelativ_WIDE,
+                              &d.mExportToPeriodSettingsFileNameRelativ_WIDE,
+                              &d.mDeRotationOfVideoStreamsSettingsFileNameRelativ_WIDE,
+                              &d.mDeRotationOfImagesSettingsFileNameRelativ_WIDE,
+                              &d.mDeRotationOfImagesMeasurementSettingsFileNameRelativ_WIDE,
+                              &d.mPolarisationComputationSettingsFileNameRelativ_WIDE,
+                              &d.mPolarisationComputationMeasurementSettingsFileNameRelativ_WIDE};
+    for (QString* name : names) {
+      RepairFileReference(fileName, *name, breakProcess);
+      if (breakProcess) return false;
+    }
+  }
+  return loadFile ? SaveData(fileName) : true;
 }
 
 void TClassConfig::ValidateEphemTextureFiles() {

@@ -192,6 +192,9 @@ class TClassConfig : public TClassSerializeableAbstract {
   bool WriteData(TBinaryWriter& file) const override;
   // Never asked of a configuration: its reader checks the version itself.
   bool IsVersionValid(int32_t version) const override { return version >= kLowestVersion; }
+  // As a whole-program settings file: the references of the current body's
+  // tools and file names (none without a current body).
+  bool RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) override;
 
   // Like ResetData, but the language, the current body and the data folders stay.
   void ResetDataForProgramReset();

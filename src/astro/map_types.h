@@ -1,14 +1,13 @@
 #pragma once
-// Image orientation and the enumerations that describe a texture map or a
-// computed map. Each is stored as one byte in settings and record files.
+// The enumerations that describe a texture map or a computed map, and the
+// short texts of the image orientation. Each is stored as one byte in settings
+// and record files.
+
+#include "numerics/image_orientation.h"
 
 #include <QString>
 
 #include <cstdint>
-
-// _SR south up, sides correct; _SV south up, mirrored; _NR north up, sides
-// correct; _NV north up, mirrored; _IR, _NAV and _DIF further values.
-enum TBildOrientierung : uint8_t { _SR = 0, _SV, _NR, _NV, _IR, _NAV, _DIF };
 
 enum TMapProjection : uint8_t {
   _MP_Zylinderprojektion = 0,

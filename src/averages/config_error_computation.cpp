@@ -1,5 +1,7 @@
 #include "averages/config_error_computation.h"
 
+#include "app/repair_references.h"
+
 namespace {
 constexpr char kMark[] = "**ECS**";
 constexpr qsizetype kHeadSize = 92;
@@ -110,6 +112,23 @@ bool TClassConfigErrorComputation::CopyData(const TClassConfigErrorComputation& 
   CopyFilesList(mDataFilesList, source.mDataFilesList);
   mData.mNumberOfDataFiles = int32_t(mDataFilesList.size());
   return true;
+}
+
+QStringList TClassConfigErrorComputation::getUsedSelectionsFileNames() const {
+  QStringList names;
+  for (const auto& e : mDataFilesList) {
+    if (IsSelectionFileType(e->mFileType) && e->mUse) names << e->mFileName_WIDE;
+  }
+  return names;
+}
+
+bool TClassConfigErrorComputation::RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) {
+  if (loadFile && !LoadData(fileName)) return false;
+  RepairFileReference(fileName, mErrorComputationFileRelativ_WIDE, breakProcess);
+  if (breakProcess) return false;
+  RepairFolderReference(fileName, mSelectionsFilesDirRelativ_WIDE, getUsedSelectionsFileNames(), breakProcess);
+  if (breakProcess) return false;
+  return loadFile ? SaveData(fileName) : true;
 }
 
 void TClassConfigErrorComputation::addSelDataFile(std::unique_ptr<TClassWEDFilesListElement> element) {

@@ -56,6 +56,8 @@ class TClassConfigErrorComputation : public TClassSerializeableAbstract {
   bool WriteData(TBinaryWriter& file) const override;
   bool ReadPlanet(const QString& fileName, TPlanet& planet) const override;
   bool IsVersionValid(int32_t version) const override { return version >= 3; }
+  // The output file, then the selections folder, which must hold the input files in use.
+  bool RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) override;
 
   TPlanet GetPlanet() const { return mPlanetPrivate; }
   bool CopyData(const TClassConfigErrorComputation& source);
@@ -71,6 +73,8 @@ class TClassConfigErrorComputation : public TClassSerializeableAbstract {
   void setSelDataFileSorted(const TClassWEDFilesListElement& element);
   void SynchronizeDataFilesList() const;
   void DeleteDoubleEntriesInDataFilesList() { DeleteDoubleEntries(mDataFilesList); }
+  // Bare names of the list's selection files in use, in list order.
+  QStringList getUsedSelectionsFileNames() const;
 
   TErrorComputationSettings mData;
   TErrorComputationSettings2 mData2;

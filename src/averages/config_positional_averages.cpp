@@ -1,5 +1,7 @@
 #include "averages/config_positional_averages.h"
 
+#include "app/repair_references.h"
+
 namespace {
 constexpr char kMark[] = "**PAS**";
 constexpr qsizetype kHeadSize = 40;
@@ -120,6 +122,23 @@ bool TClassConfigPositionalAverages::CopyData(const TClassConfigPositionalAverag
   CopyFilesList(mDataFilesList, source.mDataFilesList);
   mData.mNumberOfDataFiles = int32_t(mDataFilesList.size());
   return true;
+}
+
+QStringList TClassConfigPositionalAverages::getUsedSelectionsFileNames() const {
+  QStringList names;
+  for (const auto& e : mDataFilesList) {
+    if (IsSelectionFileType(e->mFileType) && e->mUse) names << e->mFileName_WIDE;
+  }
+  return names;
+}
+
+bool TClassConfigPositionalAverages::RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) {
+  if (loadFile && !LoadData(fileName)) return false;
+  RepairFileReference(fileName, mPositionalAveragesFileRelativ_WIDE, breakProcess);
+  if (breakProcess) return false;
+  RepairFolderReference(fileName, mSelectionsFilesDirRelativ_WIDE, getUsedSelectionsFileNames(), breakProcess);
+  if (breakProcess) return false;
+  return loadFile ? SaveData(fileName) : true;
 }
 
 void TClassConfigPositionalAverages::addSelDataFile(std::unique_ptr<TClassPAVFilesListElement> element) {

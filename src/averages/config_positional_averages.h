@@ -59,6 +59,8 @@ class TClassConfigPositionalAverages : public TClassSerializeableAbstract {
   bool WriteData(TBinaryWriter& file) const override;
   bool ReadPlanet(const QString& fileName, TPlanet& planet) const override;
   bool IsVersionValid(int32_t version) const override { return version > 0; }
+  // The output file, then the selections folder, which must hold the input files in use.
+  bool RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) override;
 
   TPlanet GetPlanet() const { return mPlanetPrivate; }
   bool CopyData(const TClassConfigPositionalAverages& source);
@@ -74,6 +76,8 @@ class TClassConfigPositionalAverages : public TClassSerializeableAbstract {
   void setSelDataFileSorted(const TClassPAVFilesListElement& element);
   void SynchronizeDataFilesList() const;
   void DeleteDoubleEntriesInDataFilesList() { DeleteDoubleEntries(mDataFilesList); }
+  // Bare names of the list's selection files in use, in list order.
+  QStringList getUsedSelectionsFileNames() const;
 
   TPositionalAveragesSettings mData;
   TPositionalAveragesSettings2 mData2;

@@ -1,5 +1,7 @@
 #include "ephemwin/config_observational_planning.h"
 
+#include "app/repair_references.h"
+
 #include <cstring>
 
 namespace {
@@ -58,6 +60,14 @@ bool TClassConfigObservationalPlanning::WriteData(TBinaryWriter& file) const {
 
 bool TClassConfigObservationalPlanning::ReadPlanet(const QString& fileName, TPlanet& planet) const {
   return ReadPlanetFromHead(fileName, kMark, kMarkCapacity, planet, false, 32);
+}
+
+bool TClassConfigObservationalPlanning::RepairReferences(const QString& fileName, bool loadFile,
+                                                         bool& breakProcess) {
+  if (loadFile && !LoadData(fileName)) return false;
+  RepairFileReference(fileName, mObservationalPlanningFileNameRelativ_WIDE, breakProcess);
+  if (breakProcess) return false;
+  return loadFile ? SaveData(fileName) : true;
 }
 
 bool TClassConfigObservationalPlanning::CopyData(const TClassConfigObservationalPlanning& fromConfig) {

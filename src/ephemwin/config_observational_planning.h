@@ -28,6 +28,7 @@ class TClassConfigObservationalPlanning : public TClassSerializeableAbstract {
   // The stored version is not examined when reading; a file's body is
   // answered only for version 1.
   bool IsVersionValid(int32_t version) const override { return version == kVersion; }
+  bool RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) override;
 
   TPlanet GetPlanet() const { return mPlanetPrivate; }
   bool CopyData(const TClassConfigObservationalPlanning& fromConfig);

@@ -1,5 +1,7 @@
 #include "lists/config_listing.h"
 
+#include "app/repair_references.h"
+
 namespace {
 constexpr char kListingMark[] = "**LIS**";
 constexpr char kPrintMark[] = "**LPS**";
@@ -143,6 +145,18 @@ bool TClassConfigListing::WriteData(TBinaryWriter& file) const {
                            &mDriftAveragesFileNameRelativ_WIDE, &mSingleDriftsFileNameRelativ_WIDE})
     ok = SaveWideString(file, *s) && ok;
   return ok;
+}
+
+bool TClassConfigListing::RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) {
+  if (loadFile && !LoadData(fileName)) return false;
+  for (QString* s : {&mMeasurementsFileNameRelativ_WIDE, &mCentralMeridianTimingsFileNameRelativ_WIDE,
+                     &mSelectionsFileNameRelativ_WIDE, &mMeansFileNameRelativ_WIDE, &mErrorFileNameRelativ_WIDE,
+                     &mDriftDataFileNameRelativ_WIDE, &mDriftAveragesFileNameRelativ_WIDE,
+                     &mSingleDriftsFileNameRelativ_WIDE}) {
+    RepairFileReference(fileName, *s, breakProcess);
+    if (breakProcess) return false;
+  }
+  return loadFile ? SaveData(fileName) : true;
 }
 
 bool TClassConfigListing::CopyData(const TClassConfigListing& fromConfig) {

@@ -58,6 +58,7 @@ class TClassConfigListing : public TClassSerializeableAbstract {
   bool ReadData(TBinaryReader& file) override;
   bool WriteData(TBinaryWriter& file) const override;
   bool IsVersionValid(int32_t version) const override { return version >= 3; }
+  bool RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) override;
 
   TPlanet GetPlanet() const { return mPlanetPrivate; }
   // Of the modification only system, reference longitude, drift and date are copied.

@@ -1,5 +1,7 @@
 #include "records/config_image_measurement.h"
 
+#include "app/repair_references.h"
+
 namespace {
 constexpr char kMark[] = "**IMS**";
 constexpr qsizetype kHeadSize = 176;
@@ -180,6 +182,16 @@ bool TClassConfigImageMeasurement::WriteData(TBinaryWriter& file) const {
 
 bool TClassConfigImageMeasurement::ReadPlanet(const QString& fileName, TPlanet& planet) const {
   return ReadPlanetFromHead(fileName, kMark, kMarkCapacity, planet, false, kHeadSize);
+}
+
+bool TClassConfigImageMeasurement::RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) {
+  if (loadFile && !LoadData(fileName)) return false;
+  for (QString* s : {&mImageFileNameRelative_WIDE, &mMeaFileNameRelative_WIDE, &mImageJustifyDataFileRelative_WIDE,
+                     &mImageJustifyVideoFileRelative_WIDE}) {
+    RepairFileReference(fileName, *s, breakProcess);
+    if (breakProcess) return false;
+  }
+  return loadFile ? SaveData(fileName) : true;
 }
 
 bool TClassConfigImageMeasurement::CopyData(const TClassConfigImageMeasurement& fromConfig, bool asTemplate) {

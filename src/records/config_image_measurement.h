@@ -7,9 +7,8 @@
 
 #include "app/serializeable.h"
 #include "astro/observing_place.h"
+#include "imaging/pixel_types.h"
 #include "records/image_justify_data.h"
-
-enum TBildKanal : uint8_t { _Farbbild = 0, _Rotkanal, _Gruenkanal, _Blaukanal, _Graubild };
 enum TTelescopeMount : uint8_t { _Parallactic = 0, _AltAzimuth };
 enum TPositionsKreuz : uint8_t {
   _GrossesKreuz = 0,
@@ -90,6 +89,8 @@ class TClassConfigImageMeasurement : public TClassSerializeableAbstract {
   bool WriteData(TBinaryWriter& file) const override;
   bool ReadPlanet(const QString& fileName, TPlanet& planet) const override;
   bool IsVersionValid(int32_t version) const override { return version > 0; }
+  // The image, the measurement file, and the file and video of the equatorial vector.
+  bool RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) override;
 
   TPlanet GetPlanet() const { return mPlanetPrivate; }
   // A full copy needs the same body. As a template, settings of another body

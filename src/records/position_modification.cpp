@@ -1,13 +1,9 @@
 #include "records/position_modification.h"
 
+#include "astro/planet_constants.h"
+
 #include <cmath>
 
-namespace {
-// Bodies whose stored and entered latitudes are planetographic.
-bool PlanetUsesGraphicLatitudes(int planet) {
-  return planet == _Jupiter || planet == _Saturn || planet == _Uranus || planet == _Neptune;
-}
-}  // namespace
 
 TClassObjectPositionModification::TClassObjectPositionModification(TPlanet planet)
     : mPlanetPrivate(planet) {
@@ -16,7 +12,7 @@ TClassObjectPositionModification::TClassObjectPositionModification(TPlanet plane
 
 void TClassObjectPositionModification::ResetData() {
   mData = TObjectPositionModificationData{};
-  mData2.mLatitudeType = PlanetUsesGraphicLatitudes(mPlanetPrivate) ? _ML_Planetographisch : _ML_Planetozentrisch;
+  mData2.mLatitudeType = DefaultLatitudeType(mPlanetPrivate);
 }
 
 bool TClassObjectPositionModification::ReadData(TBinaryReader& file) {

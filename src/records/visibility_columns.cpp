@@ -1,5 +1,7 @@
 #include "records/visibility_columns.h"
 
+#include "astro/planet_constants.h"
+
 using M = TVisibilityMeasurementsColumns;
 const std::array<bool M::*, 19> M::kFields = {
     &M::mViewObjectCode, &M::mViewRegionCode,   &M::mViewObjectId_ANSI, &M::mViewObjectDscr_ANSI, &M::mViewDateUT,
@@ -53,12 +55,6 @@ const std::array<bool SD::*, 20> SD::kFields = {
     &SD::mViewErrorDriftB_DegPerDay, &SD::mViewDescription_WIDE, &SD::mViewNumberOfLongDriftRecords,
     &SD::mViewNumberOfLatDriftRecords};
 
-int PlanetNumberOfSystems(int planet) {
-  if (planet == _Venus) return 2;
-  if (planet == _Jupiter || planet == _Saturn) return 3;
-  return 1;
-}
-
 namespace {
 template <class T, size_t N>
 bool ReadBools(TBinaryReader& f, T& d, const std::array<bool T::*, N>& fields) {
@@ -80,8 +76,8 @@ struct Conditions {
 };
 
 Conditions Make(TPlanet p, bool oldFormat, bool all) {
-  return {all, all && (p == _Jupiter || p == _Saturn), all && !oldFormat, all && PlanetNumberOfSystems(p) >= 2,
-          all && PlanetNumberOfSystems(p) >= 3, all && p != _Sun};
+  return {all, all && (p == _Jupiter || p == _Saturn), all && !oldFormat, all && NumberOfLongitudeSystems(p) >= 2,
+          all && NumberOfLongitudeSystems(p) >= 3, all && p != _Sun};
 }
 }  // namespace
 

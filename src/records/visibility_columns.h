@@ -158,6 +158,3 @@ template <>
 bool TClassVisibilityDriftColumns<TVisibilityDriftDataColumns>::ReadFlags(TBinaryReader&);
 template <>
 void TClassVisibilityDriftColumns<TVisibilityDriftDataColumns>::WriteFlags(TBinaryWriter&) const;
-
-// Rotation systems of a body: Venus 2, Jupiter and Saturn 3, every other 1.
-int PlanetNumberOfSystems(int planet);

@@ -1,5 +1,7 @@
 #include "selection/config_selection.h"
 
+#include "app/repair_references.h"
+
 namespace {
 constexpr char kMark[] = "**SES**";
 constexpr qsizetype kHeadSize = 52;
@@ -194,6 +196,36 @@ bool TClassConfigSelection::CopyData(const TClassConfigSelection& source) {
   CopyFilesList(mDataFilesList, source.mDataFilesList);
   mData.mNumberOfDataFiles = int32_t(mDataFilesList.size());
   return true;
+}
+
+QStringList TClassConfigSelection::getUsedCentralMeridianTimingsFileNames() const {
+  QStringList names;
+  for (const auto& e : mDataFilesList) {
+    if (IsCentralMeridianTimingFileType(e->mFileType) && e->mData.mUse) names << e->mFileName_WIDE;
+  }
+  return names;
+}
+
+QStringList TClassConfigSelection::getUsedMeasurementFileNames() const {
+  QStringList names;
+  for (const auto& e : mDataFilesList) {
+    if (IsMeasurementFileType(e->mFileType) && e->mData.mUse) names << e->mFileName_WIDE;
+  }
+  return names;
+}
+
+bool TClassConfigSelection::RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) {
+  if (loadFile && !LoadData(fileName)) return false;
+  for (QString* s : {&mSelectionsFileRelativ_WIDE, &mErrorDataFileRelativ_WIDE}) {
+    RepairFileReference(fileName, *s, breakProcess);
+    if (breakProcess) return false;
+  }
+  RepairFolderReference(fileName, mCentralMeridianTimingsFilesDirRelativ_WIDE,
+                        getUsedCentralMeridianTimingsFileNames(), breakProcess);
+  if (breakProcess) return false;
+  RepairFolderReference(fileName, mMeasurementsFilesDirRelativ_WIDE, getUsedMeasurementFileNames(), breakProcess);
+  if (breakProcess) return false;
+  return loadFile ? SaveData(fileName) : true;
 }
 
 void TClassConfigSelection::addSelDataFile(std::unique_ptr<TClassSelFilesListElement> element) {

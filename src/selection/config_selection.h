@@ -99,6 +99,9 @@ class TClassConfigSelection : public TClassSerializeableAbstract {
   bool WriteData(TBinaryWriter& file) const override;
   bool ReadPlanet(const QString& fileName, TPlanet& planet) const override;
   bool IsVersionValid(int32_t version) const override { return version >= 9; }
+  // The output and longitude-shift files, then the two input folders, which
+  // must hold the input files in use.
+  bool RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) override;
 
   TPlanet GetPlanet() const { return mPlanetPrivate; }
   bool CopyData(const TClassConfigSelection& source);
@@ -116,6 +119,9 @@ class TClassConfigSelection : public TClassSerializeableAbstract {
   // Keeps the entries whose files exist in their folders (an empty list stays).
   void SynchronizeDataFilesList() const;
   void DeleteDoubleEntriesInDataFilesList() { DeleteDoubleEntries(mDataFilesList); }
+  // Bare names of the list's timing or measurement files in use, in list order.
+  QStringList getUsedCentralMeridianTimingsFileNames() const;
+  QStringList getUsedMeasurementFileNames() const;
 
   TSelectionSettings mData;
   TSelectionSettings2 mData2;

@@ -4,6 +4,7 @@
 #include "admin/config_list_of_observers.h"
 #include "admin/config_synchronisation.h"
 #include "app/paths.h"
+#include "app/repair_references.h"
 #include "astro/config_ephem.h"
 #include "averages/config_error_computation.h"
 #include "averages/config_positional_averages.h"
@@ -182,6 +183,15 @@ QByteArray WriteAsVersion(const TClassConfig& c, int v) {
   }
   return w.Data();
 }
+
+// The reader runs some 77,000 times in the two exhaustive tests below; in the
+// sanitizer build (unoptimised and instrumented) they take every 16th case,
+// the optimised build every case.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kExhaustiveStride = 16;
+#else
+constexpr int kExhaustiveStride = 1;
+#endif
 
 bool ReadInto(TClassConfig& c, const QByteArray& bytes) {
   TBinaryReader r(bytes);
@@ -369,7 +379,7 @@ TEST(Config, EveryTruncationIsRefused) {
   std::vector<int32_t> changed;
   ParallelFor(0, 3, [&](int32_t worker) {
     TClassConfig target(false, false);
-    for (qsizetype n = worker; n < b.size(); n += 4) {
+    for (qsizetype n = worker * kExhaustiveStride; n < b.size(); n += 4 * kExhaustiveStride) {
       TBinaryReader r(QByteArray::fromRawData(b.constData(), n));
       if (target.ReadData(r)) {
         std::lock_guard lock(mutex);
@@ -400,7 +410,7 @@ TEST(Config, CorruptedBytesOfTheGlobalPartAreSurvived) {
     // An accepted read may keep what a reset does not restore (the stored
     // capacity of the recently-used list), so it starts over with a new target.
     auto target = std::make_unique<TClassConfig>(false, false);
-    for (qsizetype i = worker; i < end; i += 4) {
+    for (qsizetype i = worker * kExhaustiveStride; i < end; i += 4 * kExhaustiveStride) {
       for (const char v : {'\x00', '\xFF'}) {
         QByteArray bad = b;
         bad[i] = v;
@@ -545,4 +555,40 @@ TEST(Config, MissingTexturesAreReset) {
   EXPECT_EQ(c.Data(_Mars).mEphemConfig->mTexturBild_WIDE, prog.file("tex/own.jpg"));
   EXPECT_EQ(c.Data(_Venus).mEphemConfig->mTexturBild_WIDE, TClassConfigEphem::GetDefaultPlanetTexture(_Venus));
   EXPECT_EQ(c.Data(_Venus).mEphemConfig->mData.mTexturLaengeLinksSystem, 2);
+}
+
+TEST(Config, RepairReferencesOfTheCurrentBody) {
+  PortableProgram prog;
+  ASSERT_TRUE(QDir().mkpath(prog.file("moved/deeper")));
+  ASSERT_TRUE(prog.write("moved/deeper/last.ses", "x"));
+  ASSERT_TRUE(prog.write("moved/m.pav", "x"));
+  TClassConfig config(true, false);
+  config.mGlobalData.mApplicationPlanet = _Jupiter;
+  TConfigData& d = config.Data(_Jupiter);
+  d.mSelectionSettingsFileNameRelativ_WIDE = QStringLiteral("last.ses");
+  d.mListingConfig->mMeansFileNameRelativ_WIDE = QStringLiteral("old\\m.pav");
+  config.Data(_Mars).mSelectionSettingsFileNameRelativ_WIDE = QStringLiteral("last.ses");
+  ASSERT_TRUE(config.SaveData(prog.file("whole.tks")));
+
+  bool breakProcess = false;
+  ASSERT_TRUE(config.RepairReferences(prog.file("whole.tks"), true, breakProcess));
+  EXPECT_FALSE(breakProcess);
+  TClassConfig saved(false, false);
+  ASSERT_TRUE(saved.LoadData(prog.file("whole.tks")));
+  EXPECT_EQ(saved.Data(_Jupiter).mSelectionSettingsFileNameRelativ_WIDE, QStringLiteral("moved\\deeper\\last.ses"));
+  EXPECT_EQ(saved.Data(_Jupiter).mListingConfig->mMeansFileNameRelativ_WIDE, QStringLiteral("moved\\m.pav"));
+  EXPECT_EQ(saved.Data(_Mars).mSelectionSettingsFileNameRelativ_WIDE, QStringLiteral("last.ses"));  // other bodies stay
+
+  // A cancelled choice stops the repair before anything is saved.
+  ASSERT_TRUE(QDir().mkpath(prog.file("other")));
+  ASSERT_TRUE(prog.write("other/twice.ims", "x"));
+  ASSERT_TRUE(prog.write("moved/twice.ims", "x"));
+  SetReferenceChoiceHandler([](const TReferenceChoiceRequest&) { return -1; });
+  config.Data(_Jupiter).mImageMeasurementSettingsFileNameRelativ_WIDE = QStringLiteral("twice.ims");
+  ASSERT_TRUE(config.SaveData(prog.file("whole.tks")));
+  const QByteArray before = prog.read("whole.tks");
+  EXPECT_FALSE(config.RepairReferences(prog.file("whole.tks"), true, breakProcess));
+  EXPECT_TRUE(breakProcess);
+  EXPECT_EQ(prog.read("whole.tks"), before);
+  SetReferenceChoiceHandler(nullptr);
 }
