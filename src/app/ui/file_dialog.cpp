@@ -42,6 +42,11 @@ bool RunFileDialog(QWidget* parent, TFileDialogRequest& request) {
       dialog.setAcceptMode(QFileDialog::AcceptSave);
       dialog.setFileMode(QFileDialog::AnyFile);
       break;
+    case TFileDialogRequest::SelectFolder:
+      dialog.setAcceptMode(QFileDialog::AcceptOpen);
+      dialog.setFileMode(QFileDialog::Directory);
+      dialog.setOption(QFileDialog::ShowDirsOnly, true);
+      break;
   }
   if (!request.mFileName.isEmpty()) dialog.selectFile(request.mFileName);
   if (dialog.exec() != QDialog::Accepted) return false;

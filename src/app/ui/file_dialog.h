@@ -13,7 +13,7 @@
 class QWidget;
 
 struct TFileDialogRequest {
-  enum TMode { OpenFile, OpenFiles, SaveFile } mMode = OpenFile;
+  enum TMode { OpenFile, OpenFiles, SaveFile, SelectFolder } mMode = OpenFile;
   QString mTitle;
   QString mFilter;            // "description|patterns|..." as in the language files
   QString mDefaultExtension;  // without dot; empty for none
