@@ -12,7 +12,6 @@ int main(int argc, char** argv) {
   platform::SetCommandLine(argc, argv);
   QApplication app(argc, argv);
   QApplication::setApplicationName(kProductName);
-  QApplication::setApplicationDisplayName(kProductName);
 
   std::unique_ptr<TDialogHauptfenster> mainWindow;
   try {

@@ -121,7 +121,7 @@ class BoxAnswerer {
     s.caption = box->windowTitle();
     s.text = box->MessageText()->text();
     s.ikon = box->Ikon();
-    if (auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget())) s.focusedButton = b->text();
+    if (auto* b = qobject_cast<QPushButton*>(box->focusWidget())) s.focusedButton = b->text();
     mSeen.push_back(s);
     Action action = std::move(mActions.front());
     mActions.pop_front();

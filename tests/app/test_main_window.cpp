@@ -220,6 +220,7 @@ TEST(MainWindow, StyleSwitchIsAppliedTickedAndKept) {
     EXPECT_EQ(platform::ActiveStyleName(), platform::kStyleTaliskorDark);
     EXPECT_EQ(w.Config()->mDesignName_WIDE, platform::kStyleTaliskorDark);
     EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 80);
+    EXPECT_LT(w.MdiArea()->background().color().lightness(), 80);
     EXPECT_TRUE(w.MdiArea()->subWindowList().isEmpty());  // a style switch closes the children
     EXPECT_EQ(TMainMenu::ItemImage(Item(w, "DesignDark")), kMenuImageTick);
     EXPECT_EQ(TMainMenu::ItemImage(Item(w, "DesignDefault")), -1);
@@ -244,8 +245,10 @@ TEST(MainWindow, StyleSwitchIsAppliedTickedAndKept) {
   {
     TDialogHauptfenster w;
     EXPECT_EQ(platform::ActiveStyleName(), platform::kStyleTaliskorBlackNight);
+    EXPECT_LT(w.MdiArea()->background().color().lightness(), 80);
     ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("DesignDefault")));
     EXPECT_EQ(platform::ActiveStyleName(), platform::kStyleWindows);
+    EXPECT_GT(w.MdiArea()->background().color().lightness(), 120);
     // Under the system style a body switch leaves the children open.
     AddChild(w, QStringLiteral("child"));
     ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Mars1")));

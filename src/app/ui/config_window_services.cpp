@@ -48,15 +48,16 @@ void TClassConfig::ScaleDialog(QWidget* form) const {
     const QList<QWidget*> children = form->findChildren<QWidget*>();
     for (QWidget* child : children) {
       if (child->isWindow()) continue;
+      const QRect g = child->geometry();
       ScaleConstraints(child, n, 96);
       if (!IsPlacedByLayout(child)) {
-        const QRect g = child->geometry();
         child->setGeometry(MulDiv(g.x(), n, 96), MulDiv(g.y(), n, 96), MulDiv(g.width(), n, 96),
                            MulDiv(g.height(), n, 96));
       }
     }
+    const QSize size(MulDiv(form->width(), n, 96), MulDiv(form->height(), n, 96));
     ScaleConstraints(form, n, 96);
-    form->resize(MulDiv(form->width(), n, 96), MulDiv(form->height(), n, 96));
+    form->resize(size);
   }
   form->setProperty(kPixelsPerInchProperty, int(std::nearbyint(mGuiScaleFactor * 96.0)));
 }

@@ -76,6 +76,7 @@ TDialogHauptfenster::TDialogHauptfenster(QWidget* parent) : QMainWindow(parent) 
   setWindowTitle(kProductName);
   mMdiArea = new QMdiArea(this);
   mMdiArea->setViewMode(QMdiArea::SubWindowView);
+  mMdiArea->setBackground(platform::MdiAreaBackground());
   setCentralWidget(mMdiArea);
   mMainMenu = std::make_unique<TMainMenu>(menuBar(), [this](const QString& name) { RunMenuCommand(name); });
   RegisterMenuCommands();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QMdiArea>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
@@ -13,6 +14,7 @@ struct TStyleState {
   bool captured = false;
   QString systemStyleKey;  // the Qt style the application started with
   QString active = kStyleWindows;
+  QBrush mdiBackground{QColor(0xa0, 0xa0, 0xa4)};  // Qt's own default
 };
 
 TStyleState& State() {
@@ -68,10 +70,9 @@ const TColours kBlackNight{QColor(0x10, 0x11, 0x14), QColor(0xc8, 0xd2, 0xe0), Q
                            QColor(0x5b, 0x95, 0xe0), QColor(0x5a, 0x60, 0x6a), QColor(0x00, 0x00, 0x00)};
 
 QString StyleSheetOf(const TColours& c) {
-  // Only what the palette cannot reach: the empty background of the
-  // multiple-document area and the separators of menus.
-  return QStringLiteral("QMdiArea { background: %1; } QMenu::separator { height: 1px; background: %2; margin: 3px 6px; }")
-      .arg(c.mdiBackground.name(), c.disabledText.name());
+  // Only what the palette cannot reach: the separators of menus.
+  return QStringLiteral("QMenu::separator { height: 1px; background: %1; margin: 3px 6px; }")
+      .arg(c.disabledText.name());
 }
 
 void Apply(const QString& qtStyleKey, const QPalette* palette, const QString& styleSheet) {
@@ -98,17 +99,24 @@ bool TrySetStyle(const QString& name, QString* error) {
   }
   if (name == kStyleWindows) {
     Apply(state.systemStyleKey, nullptr, QString());
+    state.mdiBackground = QBrush(QColor(0xa0, 0xa0, 0xa4));
   } else {
     const TColours& colours = name == kStyleTaliskorDark ? kDark : kBlackNight;
     const QPalette palette = PaletteOf(colours);
     Apply(QStringLiteral("Fusion"), &palette, StyleSheetOf(colours));
+    state.mdiBackground = QBrush(colours.mdiBackground);
   }
   state.active = name;
+  for (QWidget* w : QApplication::allWidgets()) {
+    if (auto* area = qobject_cast<QMdiArea*>(w)) area->setBackground(state.mdiBackground);
+  }
   return true;
 }
 
 QString ActiveStyleName() { return State().active; }
 
 bool IsCustomStyleActive() { return State().active != kStyleWindows; }
+
+QBrush MdiAreaBackground() { return State().mdiBackground; }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 // a Qt style with its own palette and a small style sheet. One style is active
 // for the whole application at a time.
 
+#include <QBrush>
 #include <QString>
 #include <QStringList>
 
@@ -25,5 +26,9 @@ bool TrySetStyle(const QString& name, QString* error = nullptr);
 QString ActiveStyleName();
 // True while a style other than the system style is active.
 bool IsCustomStyleActive();
+
+// The empty background of multiple-document areas under the active style.
+// Activating a style repaints every area that exists; new ones take it from here.
+QBrush MdiAreaBackground();
 
 }  // namespace platform
