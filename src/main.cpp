@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
   platform::SetCommandLine(argc, argv);
   QApplication app(argc, argv);
   QApplication::setApplicationName(kProductName);
+  QApplication::setApplicationVersion(QStringLiteral(TALISKOR_VERSION));
 
   std::unique_ptr<TDialogHauptfenster> mainWindow;
   try {

@@ -1,5 +1,7 @@
 #include "admin/config_synchronisation.h"
 
+#include "app/repair_references.h"
+
 #include <QFileInfo>
 
 TClassConfigSynchronisation::TClassConfigSynchronisation(TPlanet forPlanet)
@@ -95,4 +97,17 @@ bool TClassConfigSynchronisation::ReadPlanet(const QString& fileName, TPlanet& p
   planet = _Unknown;
   if (QFileInfo(fileName).size() < kHeadSize) return false;
   return ReadPlanetFromHead(fileName, kMark, kMarkCapacity, planet);
+}
+
+bool TClassConfigSynchronisation::RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) {
+  if (loadFile && !LoadData(fileName)) return false;
+  for (QString& destination : mDestinationFilesListRelativ_WIDE) {
+    RepairFileReference(fileName, destination, breakProcess);
+    if (breakProcess) return false;
+  }
+  for (QString* name : {&mTemplateFileNameRelativ_WIDE, &mSynchronisationSettingsFileNameRelativ_WIDE}) {
+    RepairFileReference(fileName, *name, breakProcess);
+    if (breakProcess) return false;
+  }
+  return loadFile ? SaveData(fileName) : true;
 }

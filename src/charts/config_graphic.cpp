@@ -1,5 +1,7 @@
 #include "charts/config_graphic.h"
 
+#include "app/repair_references.h"
+
 #include "app/paths.h"
 
 #include <QFileInfo>
@@ -522,4 +524,15 @@ void TClassConfigGraphic::SetDrawingIndex(TGraFilesList& graFilesList, int index
   if (other < 0) return;
   graFilesList[other]->mData.mFilePositionIndex = graFilesList[index]->mData.mFilePositionIndex;
   graFilesList[index]->mData.mFilePositionIndex = drawingIndex;
+}
+
+bool TClassConfigGraphic::RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) {
+  if (loadFile && !LoadData(fileName)) return false;
+  RepairFileReference(fileName, mGraphicFileNameRelativ_WIDE, breakProcess);
+  if (breakProcess) return false;
+  RepairFolderReference(fileName, mSelectionsFilesDirRelativ_WIDE, GetUsedSelectionsFileNames(), breakProcess);
+  if (breakProcess) return false;
+  RepairFolderReference(fileName, mMeansFilesDirRelativ_WIDE, GetUsedMeansFileNames(), breakProcess);
+  if (breakProcess) return false;
+  return loadFile ? SaveData(fileName) : true;
 }

@@ -199,6 +199,7 @@ class TClassConfigGraphic : public TClassSerializeableAbstract {
   bool LoadData(const QString& fileName) override;
   bool ReadPlanet(const QString& fileName, TPlanet& planet) const override;
   bool IsVersionValid(int32_t version) const override { return version > 11; }
+  bool RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) override;
 
   TPlanet GetPlanet() const { return mPlanetPrivate; }
   bool CopyData(const TClassConfigGraphic& fromConfig);

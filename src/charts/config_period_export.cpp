@@ -1,5 +1,7 @@
 #include "charts/config_period_export.h"
 
+#include "app/repair_references.h"
+
 #include <QFileInfo>
 
 namespace {
@@ -74,4 +76,18 @@ bool TClassConfigPeriodExport::ReadPlanet(const QString& fileName, TPlanet& plan
   planet = _Unknown;
   if (QFileInfo(fileName).size() < kHeadSize) return false;
   return ReadPlanetFromHead(fileName, kMark, kMarkCapacity, planet);
+}
+
+bool TClassConfigPeriodExport::RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) {
+  if (loadFile && !LoadData(fileName)) return false;
+  for (QString& source : mSourceFilesListRelativ_WIDE) {
+    RepairFileReference(fileName, source, breakProcess);
+    if (breakProcess) return false;
+  }
+  for (QString* name : {&mSingleDriftDataFileNameRelative_WIDE, &mPeriodDataFileNameRelativ_WIDE,
+                        &mPeriodExportSettingsFileNameRelativ_WIDE}) {
+    RepairFileReference(fileName, *name, breakProcess);
+    if (breakProcess) return false;
+  }
+  return loadFile ? SaveData(fileName) : true;
 }

@@ -32,6 +32,7 @@ class TClassConfigPeriodExport : public TClassSerializeableAbstract {
   bool WriteData(TBinaryWriter& file) const override;
   bool ReadPlanet(const QString& fileName, TPlanet& planet) const override;
   bool IsVersionValid(int32_t version) const override { return version >= 1; }
+  bool RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) override;
 
   TPlanet GetPlanet() const { return mPlanetPrivate; }
   bool CopyData(const TClassConfigPeriodExport& fromConfig);

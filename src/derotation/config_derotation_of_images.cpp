@@ -1,5 +1,7 @@
 #include "derotation/config_derotation_of_images.h"
 
+#include "app/repair_references.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -190,4 +192,21 @@ QString TClassConfigDeRotationOfImages::getFullImageFileName() const {
 
 QString TClassConfigDeRotationOfImages::getFullImageFileNameFromImageFileName(const QString& imageFileName) const {
   return FullResultFileName(mDestinationDirRelativ_WIDE, imageFileName, mPlanetPrivate);
+}
+
+bool TClassDeRotationOfImagesListElement::RepairReferences(const QString& fileName, bool, bool& breakProcess) {
+  RepairFileReference(fileName, mImageMeasurementSettingsFileRelativ_WIDE, breakProcess);
+  return !breakProcess;
+}
+
+bool TClassConfigDeRotationOfImages::RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) {
+  if (loadFile && !LoadData(fileName)) return false;
+  if (!RepairResultImageFolder(fileName, mDestinationDirRelativ_WIDE, mImageFileName_WIDE, mPlanetPrivate,
+                               breakProcess))
+    return false;
+  mResultImageMeasurementConfig.RepairReferences(fileName, false, breakProcess);
+  if (breakProcess) return false;
+  for (auto& e : mImageMeasurementList)
+    if (!e->RepairReferences(fileName, false, breakProcess)) return false;
+  return loadFile ? SaveData(fileName) : true;
 }

@@ -30,6 +30,8 @@ class TClassDeRotationOfImagesListElement : public TClassSerializeableAbstract {
   bool ReadData(TBinaryReader& file, int32_t icmVersion);
   bool WriteData(TBinaryWriter& file) const override;
   bool IsVersionValid(int32_t) const override { return true; }
+  // Repairs the image's reference only; it is never loaded or saved by itself.
+  bool RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) override;
 
   bool CopyData(const TClassDeRotationOfImagesListElement& fromConfig);
 
@@ -74,6 +76,7 @@ class TClassConfigDeRotationOfImages : public TClassSerializeableAbstract {
   bool WriteData(TBinaryWriter& file) const override;
   bool ReadPlanet(const QString& fileName, TPlanet& planet) const override;
   bool IsVersionValid(int32_t version) const override { return version > 0; }
+  bool RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) override;
 
   TPlanet GetPlanet() const { return mPlanetPrivate; }
   bool CopyData(const TClassConfigDeRotationOfImages& fromConfig);

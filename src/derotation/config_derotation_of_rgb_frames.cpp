@@ -1,5 +1,7 @@
 #include "derotation/config_derotation_of_rgb_frames.h"
 
+#include "app/repair_references.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -167,4 +169,22 @@ bool TClassConfigDeRotationOfRGBFrames::ReadPlanet(const QString& fileName, TPla
 
 QString TClassConfigDeRotationOfRGBFrames::getFullImageFileName() const {
   return FullResultFileName(mDestinationDirRelativ_WIDE, mImageFileName_WIDE, mPlanetPrivate);
+}
+
+bool TClassConfigDeRotationOfRGBFrames::RepairReferences(const QString& fileName, bool loadFile,
+                                                        bool& breakProcess) {
+  if (loadFile && !LoadData(fileName)) return false;
+  if (!RepairResultImageFolder(fileName, mDestinationDirRelativ_WIDE, mImageFileName_WIDE, mPlanetPrivate,
+                               breakProcess))
+    return false;
+  for (QString* ims : {&mRedChannelImageMeasurementSettingsFileRelativ_WIDE,
+                       &mGreenChannelImageMeasurementSettingsFileRelativ_WIDE,
+                       &mBlueChannelImageMeasurementSettingsFileRelativ_WIDE,
+                       &mLuminChannelImageMeasurementSettingsFileRelativ_WIDE}) {
+    RepairFileReference(fileName, *ims, breakProcess);
+    if (breakProcess) return false;
+  }
+  mResultImageMeasurementConfig.RepairReferences(fileName, false, breakProcess);
+  if (breakProcess) return false;
+  return loadFile ? SaveData(fileName) : true;
 }

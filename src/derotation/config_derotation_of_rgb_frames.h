@@ -78,6 +78,7 @@ class TClassConfigDeRotationOfRGBFrames : public TClassSerializeableAbstract {
   bool WriteData(TBinaryWriter& file) const override;
   bool ReadPlanet(const QString& fileName, TPlanet& planet) const override;
   bool IsVersionValid(int32_t version) const override { return version > 3; }
+  bool RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) override;
 
   TPlanet GetPlanet() const { return mPlanetPrivate; }
   bool CopyData(const TClassConfigDeRotationOfRGBFrames& fromConfig);

@@ -1,5 +1,7 @@
 #include "derotation/config_derotation_of_video_streams.h"
 
+#include "app/repair_references.h"
+
 #include "app/paths.h"
 #include "app/safe_file.h"
 #include "app/system_helpers.h"
@@ -260,4 +262,16 @@ bool TClassConfigDeRotationOfVideoStreams::SaveAsXMLFile(const QString& fileName
   w.writeEndDocument();
   if (w.hasError()) return false;
   return WriteFileSafely(fileName, xml);
+}
+
+bool TClassConfigDeRotationOfVideoStreams::RepairReferences(const QString& fileName, bool loadFile,
+                                                           bool& breakProcess) {
+  if (loadFile && !LoadData(fileName)) return false;
+  for (QString* name : {&mSourceVideoFileNameRelativ_WIDE, &mSourceImageMesurementSettigsFileNameRelativ_WIDE,
+                        &mDarkFrameFileNameRelativ_WIDE, &mFlatFrameFileNameRelativ_WIDE,
+                        &mOffsFrameFileNameRelativ_WIDE}) {
+    RepairFileReference(fileName, *name, breakProcess);
+    if (breakProcess) return false;
+  }
+  return loadFile ? SaveData(fileName) : true;
 }

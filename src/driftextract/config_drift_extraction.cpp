@@ -1,5 +1,7 @@
 #include "driftextract/config_drift_extraction.h"
 
+#include "app/repair_references.h"
+
 #include "app/paths.h"
 
 #include <QFileInfo>
@@ -133,4 +135,13 @@ bool TClassConfigDriftExtraction::ReadPlanet(const QString& fileName, TPlanet& p
   planet = _Unknown;
   if (QFileInfo(fileName).size() < kHeadSize) return false;
   return ReadPlanetFromHead(fileName, kMark, kMarkCapacity, planet);
+}
+
+bool TClassConfigDriftExtraction::RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) {
+  if (loadFile && !LoadData(fileName)) return false;
+  for (QString* name : {&mImage1FileNameRelativ_WIDE, &mImage2FileNameRelativ_WIDE, &mResultFileNameRelativ_WIDE}) {
+    RepairFileReference(fileName, *name, breakProcess);
+    if (breakProcess) return false;
+  }
+  return loadFile ? SaveData(fileName) : true;
 }

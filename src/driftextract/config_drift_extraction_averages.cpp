@@ -1,5 +1,7 @@
 #include "driftextract/config_drift_extraction_averages.h"
 
+#include "app/repair_references.h"
+
 #include "app/paths.h"
 
 #include <QFileInfo>
@@ -153,4 +155,16 @@ bool TClassConfigDriftExtractionAverages::GetDeltaDriftInDegPerDayFromString(
     const QString& deltaDriftString, double& deltaDriftInDegPerDay) const {
   return DeltaDriftInDegPerDayFromString(mPlanetPrivate, mData2.mDriftType, deltaDriftString,
                                          deltaDriftInDegPerDay);
+}
+
+bool TClassConfigDriftExtractionAverages::RepairReferences(const QString& fileName, bool loadFile,
+                                                          bool& breakProcess) {
+  if (loadFile && !LoadData(fileName)) return false;
+  RepairFileReference(fileName, mOutputFileNameRelativ_WIDE, breakProcess);
+  if (breakProcess) return false;
+  for (auto& e : mSourceFilesList) {
+    RepairFileReference(fileName, e->mFilePathAndNameRelative_WIDE, breakProcess);
+    if (breakProcess) return false;
+  }
+  return loadFile ? SaveData(fileName) : true;
 }

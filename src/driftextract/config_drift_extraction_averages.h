@@ -62,6 +62,7 @@ class TClassConfigDriftExtractionAverages : public TClassSerializeableAbstract {
   bool WriteData(TBinaryWriter& file) const override;
   bool ReadPlanet(const QString& fileName, TPlanet& planet) const override;
   bool IsVersionValid(int32_t version) const override { return version >= 1; }
+  bool RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) override;
 
   TPlanet GetPlanet() const { return mPlanetPrivate; }
   bool CopyData(const TClassConfigDriftExtractionAverages& fromConfig);

@@ -1,4 +1,7 @@
 #include "driftextract/config_drift_graphic.h"
+#include "astro/drift_conversions.h"
+
+#include "app/repair_references.h"
 
 #include <QFileInfo>
 
@@ -339,4 +342,15 @@ bool TClassConfigDriftGraphic::GetDeltaDriftInDegPerDayFromString(const QString&
                                                                  double& deltaDriftInDegPerDay) const {
   return DeltaDriftInDegPerDayFromString(mPlanetPrivate, mData.mOutputDriftType, deltaDriftString,
                                          deltaDriftInDegPerDay);
+}
+
+bool TClassConfigDriftGraphic::RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) {
+  if (loadFile && !LoadData(fileName)) return false;
+  for (auto& e : mDataFilesList) {
+    RepairFileReference(fileName, e->mFilePathAndNameRelative_WIDE, breakProcess);
+    if (breakProcess) return false;
+  }
+  RepairFileReference(fileName, mDriftGraphicFileNameRelativ_WIDE, breakProcess);
+  if (breakProcess) return false;
+  return loadFile ? SaveData(fileName) : true;
 }

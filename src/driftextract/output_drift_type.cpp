@@ -1,4 +1,5 @@
 #include "driftextract/output_drift_type.h"
+#include "astro/drift_conversions.h"
 
 #include "app/system_helpers.h"
 #include "astro/planet_constants.h"

@@ -31,3 +31,12 @@ inline QString ImageFileTypeExtension(int type) {
 // body's data folder; empty means the data folder itself) joined with the
 // file name; empty when there is no file name.
 QString FullResultFileName(const QString& storedFolder, const QString& fileName, int body);
+
+// Repairs the reference to a result image kept as a stored folder and a bare
+// file name: the full name is made relative to the body's data folder and
+// repaired as a reference of settingsFileName; the
+// folder then becomes the folder part of the repaired name, or ".\" when the
+// image lies directly in the data folder while a folder was set. Nothing
+// happens without a file name. False when the run was broken off.
+bool RepairResultImageFolder(const QString& settingsFileName, QString& storedFolder, const QString& fileName,
+                             int body, bool& breakProcess);

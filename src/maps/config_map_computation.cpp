@@ -1,5 +1,8 @@
 #include "maps/config_map_computation.h"
 
+#include "app/repair_references.h"
+
+#include "app/paths.h"
 #include "astro/planet_constants.h"
 
 #include <QFileInfo>
@@ -322,4 +325,21 @@ bool TClassConfigMapComputation::ReadPlanet(const QString& fileName, TPlanet& pl
   planet = _Unknown;
   if (QFileInfo(fileName).size() < kHeadSize) return false;
   return ReadPlanetFromHead(fileName, kMark, kMarkCapacity, planet);
+}
+
+bool TClassConfigMapComputation::RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) {
+  if (loadFile && !LoadData(fileName)) return false;
+  RepairFileReference(fileName, mMapFileNameRelativ_WIDE, breakProcess);
+  if (breakProcess) return false;
+  for (auto& entry : mImageMeasurementList) {
+    RepairFileReference(fileName, entry->mImageMeasurementSettingsFileNameRelativ_WIDE, breakProcess);
+    if (breakProcess) return false;
+    // The embedded settings belong to the entry's own measurement settings file.
+    const QString ims = PlanetRelativeToAbsolutePath(entry->mImageMeasurementSettingsFileNameRelativ_WIDE, mPlanetPrivate);
+    entry->mImageMeasurementConfig.RepairReferences(ims, false, breakProcess);
+    if (breakProcess) return false;
+  }
+  RepairFileReference(fileName, mMapShiftDataFileNameRelativ_WIDE, breakProcess);
+  if (breakProcess) return false;
+  return loadFile ? SaveData(fileName) : true;
 }

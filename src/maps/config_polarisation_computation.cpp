@@ -1,5 +1,7 @@
 #include "maps/config_polarisation_computation.h"
 
+#include "app/repair_references.h"
+
 #include <QFileInfo>
 
 namespace {
@@ -143,4 +145,22 @@ QString TClassConfigPolarisationComputation::getFullImageFilePath() const {
 
 QString TClassConfigPolarisationComputation::getFullImageFileName() const {
   return FullResultFileName(mDestinationDirRelativ_WIDE, mImageFileName_WIDE, mPlanetPrivate);
+}
+
+bool TClassPolarisationComputationListElement::RepairReferences(const QString& fileName, bool, bool& breakProcess) {
+  RepairFileReference(fileName, mImageMeasurementSettingsFileRelativ_WIDE, breakProcess);
+  return !breakProcess;
+}
+
+bool TClassConfigPolarisationComputation::RepairReferences(const QString& fileName, bool loadFile,
+                                                          bool& breakProcess) {
+  if (loadFile && !LoadData(fileName)) return false;
+  if (!RepairResultImageFolder(fileName, mDestinationDirRelativ_WIDE, mImageFileName_WIDE, mPlanetPrivate,
+                               breakProcess))
+    return false;
+  mResultImageMeasurementConfig.RepairReferences(fileName, false, breakProcess);
+  if (breakProcess) return false;
+  for (auto& e : mImageMeasurementList)
+    if (!e->RepairReferences(fileName, false, breakProcess)) return false;
+  return loadFile ? SaveData(fileName) : true;
 }

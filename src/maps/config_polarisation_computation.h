@@ -32,6 +32,8 @@ class TClassPolarisationComputationListElement : public TClassSerializeableAbstr
   bool ReadData(TBinaryReader& file, int32_t pcsVersion);
   bool WriteData(TBinaryWriter& file) const override;
   bool IsVersionValid(int32_t) const override { return true; }
+  // Repairs the image's reference only; it is never loaded or saved by itself.
+  bool RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) override;
 
   void CopyData(const TClassPolarisationComputationListElement& fromConfig);
 
@@ -73,6 +75,7 @@ class TClassConfigPolarisationComputation : public TClassSerializeableAbstract {
   bool WriteData(TBinaryWriter& file) const override;
   bool ReadPlanet(const QString& fileName, TPlanet& planet) const override;
   bool IsVersionValid(int32_t version) const override { return version > 0; }
+  bool RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) override;
 
   TPlanet GetPlanet() const { return mPlanetPrivate; }
   bool CopyData(const TClassConfigPolarisationComputation& fromConfig);

@@ -4,6 +4,9 @@
 // refused without touching the target.
 
 #include "app/binary_io.h"
+#include "app/paths.h"
+#include "app/repair_references.h"
+#include "test_util.h"
 
 #include <QByteArray>
 
@@ -51,5 +54,30 @@ void ExpectEveryCutRefused(const QByteArray& full, const std::function<std::uniq
   EXPECT_TRUE(all);
   EXPECT_EQ(BytesOf(*target), full);
 }
+
+// A data folder for every body in a temporary folder, with the choice of the
+// reference repair answered by mAnswer (-1: the user cancels).
+class DataFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const QString root = mData.path();
+    SetDataPathProvider([root](int) { return root; });
+    SetReferenceChoiceHandler([this](const TReferenceChoiceRequest&) {
+      ++mQuestions;
+      return mAnswer;
+    });
+  }
+  void TearDown() override {
+    SetDataPathProvider(nullptr);
+    SetReferenceChoiceHandler(nullptr);
+  }
+  void File(const char* relative) { ASSERT_TRUE(mData.write(QString::fromLatin1(relative), "x")); }
+  QString Abs(const char* relative) const { return mData.file(QString::fromLatin1(relative)); }
+
+  testutil::TempFolder mData;
+  int mAnswer = -1;
+  int mQuestions = 0;
+  bool mBreak = false;
+};
 
 }  // namespace comptest

@@ -1,0 +1,46 @@
+#include "imaging/image_stack_fits.h"
+
+#include "imaging/fits_file.h"
+#include "imaging/image_stack.h"
+
+namespace {
+
+template <class Value>
+std::unique_ptr<TFITSImage> StackToFloatFITS(const TImageStack& stack, Value value) {
+  auto fits = TFITSImage::CreateNew(TFITSImage::kFloat32, stack.mWidth, stack.mHeight);
+  if (!fits->HasPixels()) return fits;
+  for (int32_t y = 0; y < stack.mHeight; ++y) {
+    for (int32_t x = 0; x < stack.mWidth; ++x) {
+      const TInt64RGBA c = stack.GetCell(x, y);
+      TFITSColor color;
+      if (c.number > 0) color = value(c);
+      // FITS rows run from the bottom.
+      fits->SetPixelFITS(x, stack.mHeight - 1 - y, color);
+    }
+  }
+  fits->SetFitskey("DATAMIN", "0");
+  fits->SetFitskey("DATAMAX", "65535");
+  return fits;
+}
+
+}  // namespace
+
+std::unique_ptr<TFITSImage> GetStackedFITSImageFloat32(const TImageStack& stack) {
+  return StackToFloatFITS(stack, [](const TInt64RGBA& c) {
+    const auto n = static_cast<double>(c.number);
+    return TFITSColor{c.red / n, c.green / n, c.blue / n};
+  });
+}
+
+std::unique_ptr<TFITSImage> GetStackedFITSImageFloat32Grayscale(const TImageStack& stack) {
+  return GetStackedFITSImageFloat32(stack);
+}
+
+std::unique_ptr<TFITSImage> GetWeightedStackedFITSImageFloat32(const TImageStack& stack, double sumOfWeights) {
+  if (!(sumOfWeights > 0)) sumOfWeights = static_cast<double>(stack.GetCell(0, 0).number);
+  const bool divisible = sumOfWeights > 0;
+  return StackToFloatFITS(stack, [sumOfWeights, divisible](const TInt64RGBA& c) {
+    if (!divisible) return TFITSColor{};
+    return TFITSColor{c.red / sumOfWeights, c.green / sumOfWeights, c.blue / sumOfWeights};
+  });
+}

@@ -1,0 +1,682 @@
+#include "imaging/ser_file.h"
+
+#include "app/binary_io.h"
+#include "imaging/image_matrix48.h"
+
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace {
+
+constexpr char kFileID[] = "LUCAM-RECORDER";
+
+using Int128 = __int128;
+
+int64_t Saturate(Int128 v) {
+  if (v > std::numeric_limits<int64_t>::max()) return std::numeric_limits<int64_t>::max();
+  if (v < std::numeric_limits<int64_t>::min()) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(v);
+}
+
+bool IsBayerID(int32_t id) { return id >= 8 && id <= 11; }
+bool IsCMYID(int32_t id) { return id >= 16 && id <= 19; }
+bool IsColourID(int32_t id) { return id == 100 || id == 101; }
+
+// The filter colour at each position of a 2 x 2 cell, in the order row 0
+// left, row 0 right, row 1 left, row 1 right. 'R', 'G', 'B' for ids 8-11;
+// 'C', 'Y', 'M' for ids 16-19.
+const char* PatternOf(int32_t id) {
+  switch (id) {
+    case 8: return "RGGB";
+    case 9: return "GRBG";
+    case 10: return "GBRG";
+    case 11: return "BGGR";
+    case 16: return "CYYM";
+    case 17: return "YCMY";
+    case 18: return "YMCY";
+    case 19: return "MYYC";
+    default: return "GGGG";
+  }
+}
+
+static_assert(std::endian::native == std::endian::little);
+
+// A cell built as one 64-bit word (blue lowest, alpha 65535): the compiler
+// keeps this in registers, where four separate 16-bit stores are about three
+// times slower on a full frame.
+inline TRGBTriple48 PackCell(uint64_t blue, uint64_t green, uint64_t red) {
+  return std::bit_cast<TRGBTriple48>(blue | green << 16 | red << 32 | uint64_t(0xFFFF) << 48);
+}
+inline TRGBTriple48 Grey(uint16_t v) { return PackCell(v, v, v); }
+
+// The cells of all 256 8-bit grey samples.
+struct GreyCells {
+  TRGBTriple48 cell[256];
+  GreyCells() {
+    for (int v = 0; v < 256; ++v) cell[v] = Grey(static_cast<uint16_t>(v << 8));
+  }
+};
+const GreyCells kGreyCells;
+
+}  // namespace
+
+// ---------------------------------------------------------------- header
+
+QByteArray SERHeaderToBytes(const TSER_Header& h) {
+  TBinaryWriter w;
+  w.WriteRaw(h.mFileID.data(), qsizetype(h.mFileID.size()));
+  w.Write(h.mLuID);
+  w.Write(h.mColorID);
+  w.Write(h.mLittleEndian);
+  w.Write(h.mImageWidth);
+  w.Write(h.mImageHeight);
+  w.Write(h.mPixelDepth);
+  w.Write(h.mFrameCount);
+  w.WriteRaw(h.mObserver.data(), qsizetype(h.mObserver.size()));
+  w.WriteRaw(h.mInstrument.data(), qsizetype(h.mInstrument.size()));
+  w.WriteRaw(h.mTelescope.data(), qsizetype(h.mTelescope.size()));
+  w.Write(h.mStartTime);
+  w.Write(h.mStartTime_UTC);
+  return w.TakeData();
+}
+
+bool SERHeaderFromBytes(const QByteArray& bytes, TSER_Header& header) {
+  TBinaryReader r(bytes);
+  TSER_Header h;
+  r.ReadRaw(h.mFileID.data(), qsizetype(h.mFileID.size()));
+  r.Read(h.mLuID);
+  r.Read(h.mColorID);
+  r.Read(h.mLittleEndian);
+  r.Read(h.mImageWidth);
+  r.Read(h.mImageHeight);
+  r.Read(h.mPixelDepth);
+  r.Read(h.mFrameCount);
+  r.ReadRaw(h.mObserver.data(), qsizetype(h.mObserver.size()));
+  r.ReadRaw(h.mInstrument.data(), qsizetype(h.mInstrument.size()));
+  r.ReadRaw(h.mTelescope.data(), qsizetype(h.mTelescope.size()));
+  r.Read(h.mStartTime);
+  r.Read(h.mStartTime_UTC);
+  if (!r.Ok()) return false;
+  header = h;
+  return true;
+}
+
+TSER_Header MakeSERHeader() {
+  TSER_Header h;
+  std::memcpy(h.mFileID.data(), kFileID, h.mFileID.size());
+  return h;
+}
+
+bool IsSupportedSERColorID(int32_t id) { return id == 0 || IsBayerID(id) || IsCMYID(id) || IsColourID(id); }
+
+// ---------------------------------------------------------------- TClassSERFile
+
+TClassSERFile::TClassSERFile(const QString& fileName) : mFileName(fileName) {}
+
+TClassSERFile::~TClassSERFile() { Close(); }
+
+bool TClassSERFile::FrameGeometryUsable() const {
+  const TSER_Header& h = mHeader;
+  if (h.mImageWidth <= 0 || h.mImageHeight <= 0 || h.mPixelDepth < 0 || h.mPixelDepth > 16) return false;
+  // Keeps the frame size within 64 bits (6 bytes per pixel at most).
+  return int64_t(h.mImageWidth) * int64_t(h.mImageHeight) <= std::numeric_limits<int64_t>::max() / 8;
+}
+
+int64_t TClassSERFile::FrameSize() const {
+  if (!FrameGeometryUsable()) return 0;
+  const int64_t samples = IsColourID(mHeader.mColorID) ? 3 : 1;
+  const int64_t bytes = mHeader.mPixelDepth > 8 ? 2 : 1;
+  return int64_t(mHeader.mImageWidth) * int64_t(mHeader.mImageHeight) * samples * bytes;
+}
+
+int32_t TClassSERFile::GetBitDepth() const {
+  return mHeader.mPixelDepth <= 8 ? mHeader.mPixelDepth : 16 - mShiftValue;
+}
+
+void TClassSERFile::ResetAfterFailedOpen() {
+  mReadFile.close();
+  mHeader = TSER_Header{};
+  mTimeStamps.clear();
+  mTimeStampsOffsetToUTC = 0;
+  mShiftValue = 0;
+  mPosition = 0;
+  mFileStatus = _fsClosed;
+}
+
+bool TClassSERFile::OpenForRead() {
+  if (mFileStatus == _fsOpenForRead) return true;
+  if (mFileStatus == _fsOpenForWrite) return false;
+  try {
+    mReadFile.setFileName(mFileName);
+    if (!mReadFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+      ResetAfterFailedOpen();
+      return false;
+    }
+    const QByteArray headerBytes = mReadFile.read(kSERHeaderSize);
+    TSER_Header header;
+    if (headerBytes.size() != kSERHeaderSize || !SERHeaderFromBytes(headerBytes, header) ||
+        !IsSupportedSERColorID(header.mColorID)) {
+      ResetAfterFailedOpen();
+      return false;
+    }
+    mHeader = header;
+    mShiftValue = 0;
+    mTimeStampsOffsetToUTC = 0;
+    mTimeStamps.clear();
+
+    // The frames the file really holds: a capture cut short keeps the frames
+    // written before the cut.
+    const int64_t fileSize = mReadFile.size();
+    const int64_t headerCount = std::max<int32_t>(mHeader.mFrameCount, 0);
+    const int64_t frameSize = FrameSize();
+    const int64_t held = frameSize > 0 ? (fileSize - kSERHeaderSize) / frameSize : 0;
+    const int64_t frameCount = std::min(headerCount, held);
+
+    if (headerCount > 0 && mHeader.mStartTime > 0) {
+      if (mHeader.mStartTime_UTC < 1) mHeader.mStartTime_UTC = mHeader.mStartTime;
+      // The trailer is read only when every stamp is there.
+      const Int128 trailerPos = Int128(kSERHeaderSize) + Int128(headerCount) * frameSize;
+      const Int128 trailerEnd = trailerPos + Int128(headerCount) * 8;
+      if (frameSize > 0 && trailerEnd <= fileSize && mReadFile.seek(static_cast<int64_t>(trailerPos))) {
+        const QByteArray trailer = mReadFile.read(headerCount * 8);
+        if (trailer.size() == headerCount * 8) {
+          TBinaryReader r(trailer);
+          mTimeStamps.resize(size_t(headerCount));
+          for (int64_t& stamp : mTimeStamps) r.Read(stamp);
+        }
+      }
+      if (!mTimeStamps.empty()) {
+        const Int128 dL = Int128(mTimeStamps[0]) - mHeader.mStartTime;
+        const Int128 dU = Int128(mTimeStamps[0]) - mHeader.mStartTime_UTC;
+        const Int128 absL = dL < 0 ? -dL : dL;
+        const Int128 absU = dU < 0 ? -dU : dU;
+        if (absL < absU || (dL >= 0 && dU < 0)) {
+          mTimeStampsOffsetToUTC = Saturate(Int128(mHeader.mStartTime_UTC) - mHeader.mStartTime);
+        }
+      }
+    }
+    mHeader.mFrameCount = static_cast<int32_t>(frameCount);
+
+    mPosition = kSERHeaderSize;
+    mFileStatus = _fsOpenForRead;
+
+    if (mHeader.mFrameCount > 0 && mHeader.mPixelDepth > 8) {
+      if (auto first = ReadFrame()) {
+        const int32_t m = first->GetMaxPixelValue();
+        mShiftValue = m < 256 ? 8 : m < 1024 ? 6 : m < 4096 ? 4 : m < 16384 ? 2 : 0;
+      }
+      mPosition = kSERHeaderSize;
+    }
+    return true;
+  } catch (const std::bad_alloc&) {
+    ResetAfterFailedOpen();
+    return false;
+  }
+}
+
+bool TClassSERFile::OpenForWrite(const TSER_Header& header) {
+  if (mFileStatus == _fsOpenForWrite) return true;
+  if (mFileStatus == _fsOpenForRead) return false;
+  if (!IsSupportedSERColorID(header.mColorID) || !mWriteFile.Create(mFileName)) {
+    mWriteFile.Discard();
+    mHeader = TSER_Header{};
+    mTimeStamps.clear();
+    return false;
+  }
+  mHeader = header;
+  mHeader.mFrameCount = 0;
+  const QByteArray bytes = SERHeaderToBytes(mHeader);
+  if (!mWriteFile.Append(bytes.constData(), bytes.size())) {
+    mWriteFile.Discard();
+    mHeader = TSER_Header{};
+    mTimeStamps.clear();
+    return false;
+  }
+  mTimeStamps.clear();
+  mTimeStampsOffsetToUTC = 0;
+  mShiftValue = 0;
+  mFileStatus = _fsOpenForWrite;
+  return true;
+}
+
+bool TClassSERFile::FinishWrite() {
+  const QByteArray head = SERHeaderToBytes(mHeader);
+  bool ok = mWriteFile.WriteAt(0, head.constData(), head.size());
+  if (ok && !mTimeStamps.empty()) {
+    TBinaryWriter w;
+    for (int64_t stamp : mTimeStamps) w.Write(stamp);
+    ok = mWriteFile.Append(w.Data().constData(), w.Data().size());
+  }
+  return ok;
+}
+
+void TClassSERFile::DiscardWrite() {
+  mWriteFile.Discard();
+  mFileStatus = _fsClosed;
+}
+
+bool TClassSERFile::Close() {
+  switch (mFileStatus) {
+    case _fsClosed:
+      return true;
+    case _fsOpenForRead:
+      mReadFile.close();
+      mFileStatus = _fsClosed;
+      return true;
+    case _fsOpenForWrite: {
+      const bool ok = FinishWrite() && mWriteFile.Commit();
+      if (!ok) mWriteFile.Discard();
+      mFileStatus = _fsClosed;
+      return ok;
+    }
+  }
+  return false;
+}
+
+bool TClassSERFile::SetToFirstFrame() {
+  if (mFileStatus != _fsOpenForRead) return false;
+  mPosition = kSERHeaderSize;
+  return true;
+}
+
+bool TClassSERFile::SetToIndex(int32_t index) {
+  if (mFileStatus != _fsOpenForRead || index < 0 || index >= mHeader.mFrameCount) return false;
+  mPosition = kSERHeaderSize + int64_t(index) * FrameSize();
+  return true;
+}
+
+int32_t TClassSERFile::GetCurrentFrameIndex() const {
+  switch (mFileStatus) {
+    case _fsOpenForRead: {
+      const int64_t fs = FrameSize();
+      return fs > 0 ? static_cast<int32_t>((mPosition - kSERHeaderSize) / fs) : 0;
+    }
+    case _fsOpenForWrite:
+      return mHeader.mFrameCount;
+    default:
+      return 0;
+  }
+}
+
+bool TClassSERFile::ReadFrameBytes() {
+  if (mFileStatus != _fsOpenForRead || !FrameGeometryUsable()) return false;
+  const int64_t fs = FrameSize();
+  const int64_t index = (mPosition - kSERHeaderSize) / fs;
+  if (mPosition < kSERHeaderSize || index >= mHeader.mFrameCount) return false;
+  mBuffer.resize(size_t(fs));
+  if (!mReadFile.seek(mPosition)) return false;
+  if (mReadFile.read(reinterpret_cast<char*>(mBuffer.data()), fs) != fs) return false;
+  mPosition += fs;
+  return true;
+}
+
+void TClassSERFile::DecodeFrame(TImageMatrix48& image) const {
+  const int32_t w = mHeader.mImageWidth;
+  const int32_t h = mHeader.mImageHeight;
+  const int32_t id = mHeader.mColorID;
+  const bool wide = mHeader.mPixelDepth > 8;
+  const bool swap = mHeader.mLittleEndian == 1;
+  const int shift = mShiftValue;
+  const int samples = IsColourID(id) ? 3 : 1;
+  const size_t rowBytes = size_t(w) * size_t(samples) * (wide ? 2 : 1);
+  const uint8_t* data = mBuffer.data();
+
+  auto sample = [&](const uint8_t* p) -> uint16_t {
+    if (!wide) return static_cast<uint16_t>(p[0] << 8);
+    const uint32_t raw = swap ? (uint32_t(p[0]) << 8 | p[1]) : (uint32_t(p[1]) << 8 | p[0]);
+    // A frame brighter than the first one saturates instead of wrapping.
+    return static_cast<uint16_t>(std::min<uint32_t>(raw << shift, 65535u));
+  };
+
+  for (int32_t y = 0; y < h; ++y) {
+    const uint8_t* src = data + size_t(y) * rowBytes;
+    TRGBTriple48* row = &image.Cell(0, y);
+    const size_t step = wide ? 2 : 1;
+    if (samples == 1) {
+      if (!wide) {
+        for (int32_t x = 0; x < w; ++x) row[x] = kGreyCells.cell[src[x]];
+      } else {
+        // One loop per byte order keeps the per-pixel work free of branches.
+        if (swap) {
+          for (int32_t x = 0; x < w; ++x) {
+            const uint32_t raw = uint32_t(src[2 * x]) << 8 | src[2 * x + 1];
+            row[x] = Grey(static_cast<uint16_t>(std::min<uint32_t>(raw << shift, 65535u)));
+          }
+        } else {
+          for (int32_t x = 0; x < w; ++x) {
+            const uint32_t raw = uint32_t(src[2 * x + 1]) << 8 | src[2 * x];
+            row[x] = Grey(static_cast<uint16_t>(std::min<uint32_t>(raw << shift, 65535u)));
+          }
+        }
+      }
+    } else {
+      for (int32_t x = 0; x < w; ++x) {
+        const uint8_t* p = src + size_t(x) * 3 * step;
+        const uint16_t s0 = sample(p), s1 = sample(p + step), s2 = sample(p + 2 * step);
+        row[x] = id == 100 ? PackCell(s2, s1, s0) : PackCell(s0, s1, s2);
+      }
+    }
+  }
+}
+
+void TClassSERFile::DecodeFrameToBitmap(QImage& bitmap) const {
+  const int32_t w = mHeader.mImageWidth;
+  const int32_t h = mHeader.mImageHeight;
+  const bool wide = mHeader.mPixelDepth > 8;
+  const bool swap = mHeader.mLittleEndian == 1;
+  const int shift = mShiftValue;
+  const size_t rowBytes = size_t(w) * (wide ? 2 : 1);
+  for (int32_t y = 0; y < h; ++y) {
+    const uint8_t* src = mBuffer.data() + size_t(y) * rowBytes;
+    uchar* line = bitmap.scanLine(y);
+    for (int32_t x = 0; x < w; ++x) {
+      uint8_t v;
+      if (!wide) {
+        v = src[x];
+      } else {
+        const uint8_t* p = src + 2 * size_t(x);
+        const uint32_t raw = swap ? (uint32_t(p[0]) << 8 | p[1]) : (uint32_t(p[1]) << 8 | p[0]);
+        v = static_cast<uint8_t>(std::min<uint32_t>(raw << shift, 65535u) >> 8);
+      }
+      line[3 * x] = line[3 * x + 1] = line[3 * x + 2] = v;
+    }
+  }
+}
+
+std::unique_ptr<TImageMatrix48> TClassSERFile::ReadFrame() {
+  try {
+    if (!ReadFrameBytes()) return nullptr;
+    auto image = std::make_unique<TImageMatrix48>(mHeader.mImageWidth, mHeader.mImageHeight, TRGBTriple48{});
+    if (image->mWidth != mHeader.mImageWidth || image->mHeight != mHeader.mImageHeight) return nullptr;
+    DecodeFrame(*image);
+    const int32_t id = mHeader.mColorID;
+    if (IsBayerID(id)) {
+      image->ConvertBayerRasterToRGB_HQLinear(static_cast<TBayerRasterType>(rtRGGB + (id - 8)));
+    } else if (IsCMYID(id)) {
+      image->ConvertBayerRasterToRGB_Bilinear(static_cast<TBayerRasterType>(rtCYYM + (id - 16)));
+    }
+    return image;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+std::unique_ptr<TImageMatrix48> TClassSERFile::ReadFrame(int32_t index) {
+  if (!SetToIndex(index)) return nullptr;
+  return ReadFrame();
+}
+
+QImage TClassSERFile::ReadBitmap() {
+  if (mHeader.mColorID != 0) {
+    auto frame = ReadFrame();
+    return frame ? frame->GetBitmap() : QImage();
+  }
+  try {
+    if (!ReadFrameBytes()) return QImage();
+    QImage bitmap(mHeader.mImageWidth, mHeader.mImageHeight, QImage::Format_BGR888);
+    if (bitmap.isNull()) return QImage();
+    DecodeFrameToBitmap(bitmap);
+    return bitmap;
+  } catch (const std::bad_alloc&) {
+    return QImage();
+  }
+}
+
+QImage TClassSERFile::ReadBitmap(int32_t index) {
+  if (!SetToIndex(index)) return QImage();
+  return ReadBitmap();
+}
+
+void TClassSERFile::EncodeFrame(const TImageMatrix48& image, TSER_Color colorToBeUsed) {
+  const int32_t w = mHeader.mImageWidth;
+  const int32_t h = mHeader.mImageHeight;
+  const int32_t id = mHeader.mColorID;
+  const bool wide = mHeader.mPixelDepth > 8;
+  const bool swap = mHeader.mLittleEndian == 1;
+  const int samples = IsColourID(id) ? 3 : 1;
+  const size_t rowBytes = size_t(w) * size_t(samples) * (wide ? 2 : 1);
+  const char* pattern = PatternOf(id);
+
+  auto put = [&](uint8_t*& p, uint16_t word) {
+    if (!wide) {
+      *p++ = static_cast<uint8_t>(word >> 8);
+    } else if (swap) {
+      *p++ = static_cast<uint8_t>(word >> 8);
+      *p++ = static_cast<uint8_t>(word & 0xFF);
+    } else {
+      *p++ = static_cast<uint8_t>(word & 0xFF);
+      *p++ = static_cast<uint8_t>(word >> 8);
+    }
+  };
+
+  for (int32_t y = 0; y < h; ++y) {
+    uint8_t* p = mBuffer.data() + size_t(y) * rowBytes;
+    const TRGBTriple48* row = &image.Cell(0, y);
+    for (int32_t x = 0; x < w; ++x) {
+      const TRGBTriple48& c = row[x];
+      if (id == 0) {
+        put(p, colorToBeUsed == ctRED ? c.rgbtRed : colorToBeUsed == ctBLUE ? c.rgbtBlue : c.rgbtGreen);
+      } else if (id == 100) {
+        put(p, c.rgbtRed);
+        put(p, c.rgbtGreen);
+        put(p, c.rgbtBlue);
+      } else if (id == 101) {
+        put(p, c.rgbtBlue);
+        put(p, c.rgbtGreen);
+        put(p, c.rgbtRed);
+      } else {
+        switch (pattern[(y & 1) * 2 + (x & 1)]) {
+          case 'R': put(p, c.rgbtRed); break;
+          case 'G': put(p, c.rgbtGreen); break;
+          case 'B': put(p, c.rgbtBlue); break;
+          case 'C': put(p, static_cast<uint16_t>(65535 - c.rgbtRed)); break;
+          case 'M': put(p, static_cast<uint16_t>(65535 - c.rgbtGreen)); break;
+          default: put(p, static_cast<uint16_t>(65535 - c.rgbtBlue)); break;  // 'Y'
+        }
+      }
+    }
+  }
+}
+
+bool TClassSERFile::WriteFrame(const TImageMatrix48* image, int64_t frameTimeInUTC, TSER_Color colorToBeUsed) {
+  if (mFileStatus != _fsOpenForWrite || image == nullptr || !FrameGeometryUsable()) return false;
+  if (image->mWidth != mHeader.mImageWidth || image->mHeight != mHeader.mImageHeight) return false;
+  if (mHeader.mFrameCount == std::numeric_limits<int32_t>::max()) return false;
+  try {
+    const int32_t index = mHeader.mFrameCount;
+    mBuffer.resize(size_t(FrameSize()));
+    EncodeFrame(*image, colorToBeUsed);
+    if (!mWriteFile.Append(mBuffer.data(), int64_t(mBuffer.size()))) return false;
+    if (mHeader.mStartTime > 0) {
+      mTimeStamps.resize(size_t(index) + 1);
+      mTimeStamps[size_t(index)] = frameTimeInUTC;
+    }
+    mHeader.mFrameCount = index + 1;
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool TClassSERFile::WriteFrame(const QImage& bitmap24, int64_t frameTimeInUTC) {
+  if (mFileStatus != _fsOpenForWrite || bitmap24.isNull()) return false;
+  if (bitmap24.width() != mHeader.mImageWidth || bitmap24.height() != mHeader.mImageHeight) return false;
+  try {
+    const TImageMatrix48 image(bitmap24);
+    return WriteFrame(&image, frameTimeInUTC, ctALL);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+// ---------------------------------------------------------------- time
+
+int64_t TClassSERFile::GetFrameTimeInUTCFromIndex(int32_t index) const {
+  if (index < 0 || index >= mHeader.mFrameCount || mTimeStamps.size() != size_t(mHeader.mFrameCount)) return 0;
+  return Saturate(Int128(mTimeStamps[size_t(index)]) + mTimeStampsOffsetToUTC);
+}
+
+bool TClassSERFile::GetMinMaxFrameTimeInUTC(int64_t& min, int64_t& max) const {
+  if (mFileStatus == _fsOpenForWrite || mHeader.mStartTime <= 0 || mTimeStamps.empty() ||
+      mTimeStamps.size() != size_t(std::max(mHeader.mFrameCount, 0))) {
+    return false;
+  }
+  min = 9000000000000000000LL;
+  max = 0;
+  for (int64_t stamp : mTimeStamps) {
+    const int64_t t = Saturate(Int128(stamp) + mTimeStampsOffsetToUTC);
+    min = std::min(min, t);
+    max = std::max(max, t);
+  }
+  return true;
+}
+
+double TClassSERFile::GetDurationInSeconds() const {
+  int64_t min = 0, max = 0;
+  if (!GetMinMaxFrameTimeInUTC(min, max)) return 0.0;
+  // The difference is taken in integers: tick values need 60 bits.
+  return static_cast<double>(Int128(max) - min) / 1e7;
+}
+
+double TClassSERFile::GetFramesPerSecond() const {
+  const double duration = GetDurationInSeconds();
+  if (!(duration > 0.0) || mHeader.mFrameCount < 2) return 0.0;
+  // n stamps span n - 1 frame intervals.
+  return (mHeader.mFrameCount - 1) / duration;
+}
+
+int64_t TClassSERFile::GetFrameTimeFromJD(double jd) {
+  const double ticks = std::nearbyint((jd - kSERTicksEpochJD) * double(kSERTicksPerDay));
+  if (std::isnan(ticks)) return 0;
+  if (ticks >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
+  if (ticks <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(ticks);
+}
+
+double TClassSERFile::GetJDFromFrameTime(int64_t frameTime) {
+  return double(frameTime) / double(kSERTicksPerDay) + kSERTicksEpochJD;
+}
+
+bool TClassSERFile::HasValidTimeStamps() const {
+  return mHeader.mStartTime > 0 && mHeader.mStartTime <= kSERMaxValidTime;
+}
+
+bool TClassSERFile::IsPreProcessedSERFile() const {
+  if (mFileStatus == _fsOpenForWrite || mHeader.mStartTime <= 0 || mHeader.mFrameCount <= 2 ||
+      mTimeStamps.size() != size_t(mHeader.mFrameCount)) {
+    return false;
+  }
+  // Stamps that are all equal give no frame rate and so no interval limit:
+  // then only a step backwards counts.
+  const double fps = GetFramesPerSecond();
+  const bool hasLimit = fps > 0.0;
+  const Int128 limit = hasLimit ? Int128(Saturate(Int128(std::nearbyint(1e7 / fps * 1.5)))) : 0;
+  Int128 previous = GetFrameTimeInUTCFromIndex(0);
+  for (int32_t i = 1; i < mHeader.mFrameCount; ++i) {
+    const Int128 t = GetFrameTimeInUTCFromIndex(i);
+    const Int128 d = t - previous;
+    if (d < 0 || (hasLimit && d > limit)) return true;
+    previous = t;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- RGB split
+
+QString TClassSERFileWithRGBSplit::SplitFileName(const QString& fileName, const QString& suffix) {
+  // Only the file name's own extension: a folder called "x.ser" stays as it is.
+  const qsizetype slash = std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
+  const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+  QString base = fileName;
+  if (dot > slash && fileName.mid(dot).compare(QLatin1String(".ser"), Qt::CaseInsensitive) == 0) {
+    base = fileName.left(dot);
+  }
+  return base + suffix;
+}
+
+TClassSERFileWithRGBSplit::TClassSERFileWithRGBSplit(const QString& fileName, bool useSERFileVersion2,
+                                                     bool saveWithBayerMosaic)
+    : mUseSERFileVersion2(useSERFileVersion2), mSaveWithBayerMosaic(saveWithBayerMosaic) {
+  // Existing files are not deleted here: the new ones replace them on Close.
+  if (SplitsIntoThreeFiles()) {
+    mRedFile = std::make_unique<TClassSERFile>(SplitFileName(fileName, QStringLiteral("-red.ser")));
+    mGreenFile = std::make_unique<TClassSERFile>(SplitFileName(fileName, QStringLiteral("-green.ser")));
+    mBlueFile = std::make_unique<TClassSERFile>(SplitFileName(fileName, QStringLiteral("-blue.ser")));
+  } else {
+    mRGBFile = std::make_unique<TClassSERFile>(fileName);
+  }
+}
+
+TClassSERFileWithRGBSplit::~TClassSERFileWithRGBSplit() { Close(); }
+
+bool TClassSERFileWithRGBSplit::OpenForWrite(const TSER_Header& header) {
+  TSER_Header h = header;
+  if (mSaveWithBayerMosaic) {
+    h.mColorID = 8;
+  } else if (SplitsIntoThreeFiles()) {
+    h.mColorID = 0;
+  } else {
+    h.mColorID = 100;
+  }
+  if (mRGBFile) return mRGBFile->OpenForWrite(h);
+  const bool ok = mRedFile->OpenForWrite(h) && mGreenFile->OpenForWrite(h) && mBlueFile->OpenForWrite(h);
+  if (!ok) {
+    for (TClassSERFile* f : {mRedFile.get(), mGreenFile.get(), mBlueFile.get()}) {
+      if (f->GetFileStatus() == _fsOpenForWrite) f->DiscardWrite();
+    }
+  }
+  return ok;
+}
+
+bool TClassSERFileWithRGBSplit::WriteFrame(const TImageMatrix48* image, int64_t frameTime) {
+  if (mRGBFile) return mRGBFile->WriteFrame(image, frameTime, ctALL);
+  const bool r = mRedFile->WriteFrame(image, frameTime, ctRED);
+  const bool g = mGreenFile->WriteFrame(image, frameTime, ctGREEN);
+  const bool b = mBlueFile->WriteFrame(image, frameTime, ctBLUE);
+  return r && g && b;
+}
+
+bool TClassSERFileWithRGBSplit::Close() {
+  if (mRGBFile) return mRGBFile->Close();
+  TClassSERFile* files[] = {mRedFile.get(), mGreenFile.get(), mBlueFile.get()};
+  bool writing = false;
+  for (TClassSERFile* f : files) writing = writing || f->GetFileStatus() == _fsOpenForWrite;
+  if (!writing) {
+    bool ok = true;
+    for (TClassSERFile* f : files) ok = f->Close() && ok;
+    return ok;
+  }
+  // The three files are completed first and put in place together.
+  bool finished = true;
+  for (TClassSERFile* f : files) {
+    if (f->GetFileStatus() != _fsOpenForWrite || !f->FinishWrite()) finished = false;
+  }
+  bool ok = finished;
+  for (TClassSERFile* f : files) {
+    if (f->GetFileStatus() != _fsOpenForWrite) continue;
+    if (finished) {
+      ok = f->mWriteFile.Commit() && ok;
+      f->mFileStatus = _fsClosed;
+    } else {
+      f->DiscardWrite();
+    }
+  }
+  return ok;
+}
+
+TSER_Header TClassSERFileWithRGBSplit::GetHeaderInfo() const {
+  return mRGBFile ? mRGBFile->GetHeaderInfo() : mGreenFile->GetHeaderInfo();
+}
+
+bool GetSERFrameAsBitmap(const QString& fileName, int32_t index, QImage& bitmap) {
+  TClassSERFile file(fileName);
+  if (!file.OpenForRead()) return false;
+  bitmap = file.ReadBitmap(index);
+  file.Close();
+  return true;
+}
