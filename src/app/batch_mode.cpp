@@ -1,9 +1,13 @@
 #include "app/batch_mode.h"
 
+#include "app/config.h"
+#include "app/paths.h"
 #include "app/system_helpers.h"
+#include "astro/ephemeris_engine.h"
 #include "platform/format_settings.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -99,8 +103,8 @@ TBatchOutcome EvaluateCommandLineBatch(const QStringList& arguments, TPlanet bod
     if (StartsWithSwitch(a, kLatSwitch) && !ReadAngle(a.mid(kLatSwitch.size()), 90.0, latitude)) {
       problems << QStringLiteral("%1: not a latitude in degrees (-90 to 90)").arg(a);
     }
-    if (StartsWithSwitch(a, kLongSwitch) && !ReadAngle(a.mid(kLongSwitch.size()), 360.0, longitude)) {
-      problems << QStringLiteral("%1: not a longitude in degrees").arg(a);
+    if (StartsWithSwitch(a, kLongSwitch) && !ReadAngle(a.mid(kLongSwitch.size()), 180.0, longitude)) {
+      problems << QStringLiteral("%1: not a longitude in degrees (-180 to 180)").arg(a);
     }
   }
   if (!HasCentralMeridianQuery(arguments)) return out;
@@ -145,4 +149,41 @@ TBatchOutcome EvaluateCommandLineBatch(const QStringList& arguments, TPlanet bod
   out.mKind = TBatchOutcome::Answered;
   out.mLine = FormatCentralMeridianLine(values, withAltitude, platform::DecimalSeparator());
   return out;
+}
+
+TBatchServices StandardBatchServices() {
+  // The readers of typed dates and times live in the configuration's services;
+  // a configuration that is not the global one reads and writes no file.
+  auto config = std::make_shared<TClassConfig>(false, false);
+  TBatchServices s;
+  s.readTime = [config](const QString& text, double& f) { return config->GetJD_FromUTStr(text, f); };
+  s.readDate = [config](const QString& text, double& jd) { return config->GetJD_FromDatumStr(text, jd, true, false); };
+  s.ephemeris = [](TPlanet body, double jd, double lon, double lat, TCentralMeridianValues& out) {
+    TClassEphem ephem(body, jd, lon, lat, _PlanetEarth, false);
+    const TClassEphemeridenParameter& p = *ephem.mParameter;
+    if (!p.mPlanetenEphemeridenGueltig) return false;
+    out = {p.mPlanet, p.mL1Deg, p.mL2Deg, p.mL3Deg, p.mJuhoDeg};
+    return true;
+  };
+  return s;
+}
+
+int RunCentralMeridianQuery(const QStringList& arguments, std::FILE* out, std::FILE* err) {
+  TPlanet body = _Unknown;
+  if (!ScanCommandLineBody(arguments, body)) {
+    // Without a body name the configured current body is asked for.
+    TClassConfig stored(false, false);
+    if (stored.LoadData(TClassConfig::GetConfigFilePath())) body = stored.mGlobalData.mApplicationPlanet;
+  }
+  const TBatchOutcome o = EvaluateCommandLineBatch(arguments, body, StandardBatchServices());
+  if (o.mKind == TBatchOutcome::Answered) {
+    const QByteArray line = o.mLine.toUtf8() + '\n';
+    const bool written = std::fwrite(line.constData(), 1, size_t(line.size()), out) == size_t(line.size());
+    return std::fflush(out) == 0 && written ? 0 : 3;
+  }
+  const QString error = o.mKind == TBatchOutcome::Failed ? o.mError : QStringLiteral("no /GETCM: question");
+  const QByteArray text = (kProductName.toLower() + QStringLiteral(": ") + error).toUtf8() + '\n';
+  std::fwrite(text.constData(), 1, size_t(text.size()), err);
+  std::fflush(err);
+  return 2;
 }

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdio>
 #include <functional>
 
 // The English body name ("Sun" .. "Pluto") matched ignoring case; false for any other text.
@@ -63,3 +64,10 @@ struct TBatchOutcome {
 // Runs both passes. body is the current body before the scan (used when no
 // body name is given). With no "/GETCM:" argument the result is NoQuery.
 TBatchOutcome EvaluateCommandLineBatch(const QStringList& arguments, TPlanet body, const TBatchServices& services);
+
+// The date and time readers of the configuration's services and the ephemeris engine.
+TBatchServices StandardBatchServices();
+
+// Answers the question of the arguments: the line to out and 0, or a message
+// to err and a non-zero code. Needs no window system.
+int RunCentralMeridianQuery(const QStringList& arguments, std::FILE* out, std::FILE* err);

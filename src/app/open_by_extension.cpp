@@ -101,7 +101,15 @@ bool PostToTarget(int message, quintptr wParam) {
   return true;
 }
 
+TFileBodyReader& BodyReaderSlot() {
+  static TFileBodyReader reader;
+  return reader;
+}
+
 }  // namespace
+
+void SetFileBodyReader(TFileBodyReader reader) { BodyReaderSlot() = std::move(reader); }
+const TFileBodyReader& FileBodyReader() { return BodyReaderSlot(); }
 
 bool AssociatedFileKindOf(const QString& fileName, TAssociatedFileKind& kind) {
   const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));

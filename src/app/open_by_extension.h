@@ -45,6 +45,10 @@ QString* AssociatedNameSetting(TClassConfig& config, int fileType, int body);
 // or names no body. Set by the record subsystem; unset, such files cannot be opened.
 using TFileBodyReader = std::function<bool(int fileType, const QString& fileName, TPlanet& body)>;
 
+// The reader the record subsystem installs; empty until then.
+void SetFileBodyReader(TFileBodyReader reader);
+const TFileBodyReader& FileBodyReader();
+
 enum class TOpenFileResult {
   NotOpened,       // unknown extension, unreadable file, or a body conflict: nothing said
   Started,         // name stored, thread started

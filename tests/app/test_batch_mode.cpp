@@ -113,3 +113,60 @@ TEST(BatchMode, CurrentBodyServesWithoutBodyName) {
 }
 
 }  // namespace
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace {
+
+TEST(BatchMode, RealReadersKeepTheProgramsDateLimits) {
+  const TBatchServices s = StandardBatchServices();
+  const struct {
+    const char* arg;
+    bool answered;
+  } cases[] = {
+      {"/GETCM:2024-05-01_21:30:00", true},  {"/GETCM:2024-05-01_21:30.5", true},
+      {"/GETCM:1583-01-01_00:00:00", true},  {"/GETCM:2099-12-31_23:59:59", true},
+      {"/GETCM:1582-12-31_12:00:00", false}, {"/GETCM:2100-01-01_00:00:00", false},
+      {"/GETCM:2023-02-29_12:00:00", false}, {"/GETCM:2024-05-01_24:00:00", false},
+      {"/GETCM:2024-05-01_12:60:00", false}, {"/GETCM:2024-05-01_12:30:60", false},
+  };
+  for (const auto& c : cases) {
+    const TBatchOutcome o = EvaluateCommandLineBatch({"Jupiter", c.arg}, _Unknown, s);
+    EXPECT_EQ(o.mKind == TBatchOutcome::Answered, c.answered) << c.arg << " " << o.mError.toStdString();
+  }
+}
+
+TEST(BatchMode, ProgramAnswersWithoutADisplay) {
+  const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../taliskor");
+  ASSERT_TRUE(QFileInfo::exists(program)) << program.toStdString();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QLatin1String(v));
+  env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+  auto run = [&](const QStringList& args, QByteArray& out, QByteArray& err) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished(30000));
+    out = p.readAllStandardOutput();
+    err = p.readAllStandardError();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  };
+  QByteArray out, err;
+  EXPECT_EQ(run({"Jupiter", "/GETCM:2024-05-01_21:30:00"}, out, err), 0) << err.toStdString();
+  const QRegularExpression line(QString::fromUtf8("^CM I = \\d{1,3}\\.\\d° CM II = \\d{1,3}\\.\\d° CM III = \\d{1,3}\\.\\d°\\n$"));
+  EXPECT_TRUE(line.match(QString::fromUtf8(out)).hasMatch()) << out.toStdString();
+
+  EXPECT_EQ(run({"jupiter", "/GETALT", "/GETCM:2024-05-01_21:30:00"}, out, err), 0);
+  EXPECT_TRUE(QString::fromUtf8(out).contains(QString::fromUtf8(" Alt. = "))) << out.toStdString();
+
+  EXPECT_NE(run({"Jupiter", "/GETCM:2024-13-45_21:30:00"}, out, err), 0);
+  EXPECT_TRUE(out.isEmpty());
+  EXPECT_TRUE(err.contains("2024-13-45")) << err.toStdString();
+  EXPECT_NE(run({"Jupiter", "/GETCM:2024-05-01_21:30:00", "/GEOLAT:abc"}, out, err), 0);
+  EXPECT_TRUE(err.contains("GEOLAT")) << err.toStdString();
+}
+
+}  // namespace

@@ -109,6 +109,25 @@ bool HasRecordChooserServices(TRecordChooserKind kind) {
 
 void SetViewerOpeners(TViewerOpeners openers) { Openers() = std::move(openers); }
 
+bool OpenRecordListWindow(TRecordChooserKind kind, const QString& fileName, bool readOnly, int recordIndex,
+                          bool withModData) {
+  if (!HasRecordChooserServices(kind)) return false;
+  Services().value(int(kind)).openList(fileName, readOnly, recordIndex, withModData);
+  return true;
+}
+
+bool OpenDriftDataViewer(const QString& fileName) {
+  if (!Openers().driftData) return false;
+  Openers().driftData(fileName);
+  return true;
+}
+
+bool OpenImageViewer(const QString& fileName) {
+  if (!Openers().image) return false;
+  Openers().image(fileName);
+  return true;
+}
+
 void ChooseRecordFiles(QWidget* owner, TClassConfig& config, TRecordChooserKind kind, bool forNewEntries) {
   const int planet = config.mGlobalData.mApplicationPlanet;
   if (!IsRealPlanet(planet) || !HasRecordChooserServices(kind)) return;

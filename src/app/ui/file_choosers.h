@@ -48,6 +48,13 @@ struct TViewerOpeners {
 };
 void SetViewerOpeners(TViewerOpeners openers);
 
+// The windows the file-opening messages open; false when the kind's window
+// is not part of this build.
+bool OpenRecordListWindow(TRecordChooserKind kind, const QString& fileName, bool readOnly, int recordIndex,
+                          bool withModData);
+bool OpenDriftDataViewer(const QString& fileName);
+bool OpenImageViewer(const QString& fileName);
+
 // The family of record choosers (measurements, central-meridian timings and
 // single drifts for listing or new entries; selections and positional averages
 // for listing).
