@@ -144,6 +144,7 @@ TEST_F(FileChoosers, TextViewerOpensTheChosenFileReadOnlyInTheFrame) {
   ASSERT_EQ(mdi.subWindowList().size(), 1);
   auto* view = qobject_cast<TDialogTextView*>(mdi.subWindowList().first()->widget());
   ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->isWindow());  // a child window of the frame
   EXPECT_TRUE(view->IsReadOnly());
   EXPECT_EQ(view->Text(), QStringLiteral("hello\n"));
 

@@ -173,7 +173,7 @@ TEST(ModelDataFile, ValidityRejectsCutOffAndForeignFiles) {
   EXPECT_FALSE(IsValidModelDataText("WC RS STRZ 20050101 20040101 MAX 1 2 0\n"));  // start after end
   EXPECT_FALSE(IsValidModelDataText("WC RS STRZ 2005 MAX MAX 1 2 0\n"));
   EXPECT_FALSE(IsValidModelDataText("WC RS STRZ MIN MAX MAX 1 7 0\n"));             // system
-  EXPECT_FALSE(IsValidModelDataText(QByteArray("\x00\x01\x02\xFF garbage\n", 15)));
+  EXPECT_FALSE(IsValidModelDataText(QByteArray("\x00\x01\x02\xFF garbage\n", 13)));
 }
 
 class ModelDataInstall : public ::testing::Test {
