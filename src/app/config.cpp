@@ -450,6 +450,7 @@ void TClassConfig::ResetFonts() {
     if (l == _CHINESE_TRAD) f->mFont_WIDE = QStringLiteral("NSimSun");
     if (l == _JAPANESE || l == _CHINESE_SIMP || l == _CHINESE_TRAD) f->mData.mSize = 11;
   }
+  ComputeGuiScaleFactor();
 }
 
 void TClassConfig::CopyFonts(const TClassConfig& fromConfig) {
@@ -458,6 +459,7 @@ void TClassConfig::CopyFonts(const TClassConfig& fromConfig) {
   mDialogFont.CopyData(fromConfig.mDialogFont);
   mListFont.CopyData(fromConfig.mListFont);
   mNumberFont.CopyData(fromConfig.mNumberFont);
+  ComputeGuiScaleFactor();
 }
 
 bool TClassConfig::ReadData(TBinaryReader& file) {

@@ -43,7 +43,8 @@ double TClassConfig::GuiScaleFactorOf(double dotsPerInch, const std::array<int, 
 
 void TClassConfig::ComputeGuiScaleFactor() {
   mGuiScaleFactor = 1.0;
-  if (!mComputeGuiScaleFactor) return;
+  // Font metrics need a GUI application; headless uses (batch mode, tools) keep 1.0.
+  if (!mComputeGuiScaleFactor || qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;
   std::array<int, 3> widths{};
   const TClassTextInfo* fonts[3] = {&mDialogFont, &mListFont, &mNumberFont};
   for (size_t i = 0; i < 3; ++i) {

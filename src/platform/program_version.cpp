@@ -5,8 +5,8 @@
 
 namespace platform {
 
-// Raised with every release; the update check compares against it.
-std::optional<TFileVersion> ProgramFileVersion() { return TFileVersion{0, 1, 0, 0}; }
+// Set by the project version in CMakeLists.txt; the update check compares against it.
+std::optional<TFileVersion> ProgramFileVersion() { return TFileVersion{TALISKOR_VERSION_MAJOR, TALISKOR_VERSION_MINOR, 0, 0}; }
 
 int ProgramBuildYear() {
   // __DATE__ is "Mmm dd yyyy".
