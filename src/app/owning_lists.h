@@ -13,6 +13,20 @@
 #include <utility>
 #include <vector>
 
+// Replaces `to` with copies of the items of `from` (each copied with its own
+// CopyData). Builds the new list first, so copying a list onto itself is harmless.
+template <class List>
+void CopyOwnedItems(List& to, const List& from) {
+  List copies;
+  copies.reserve(from.size());
+  for (const auto& e : from) {
+    auto copy = std::make_unique<typename List::value_type::element_type>();
+    copy->CopyData(*e);
+    copies.push_back(std::move(copy));
+  }
+  to = std::move(copies);
+}
+
 template <class T>
 class TOwningPointerList {
  public:

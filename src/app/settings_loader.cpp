@@ -1,12 +1,22 @@
 #include "app/settings_loader.h"
 
-#include "app/paths.h"
+#include "admin/config_synchronisation.h"
+#include "app/config.h"
 #include "averages/config_error_computation.h"
 #include "averages/config_positional_averages.h"
+#include "charts/config_graphic.h"
+#include "charts/config_period_export.h"
+#include "derotation/config_derotation_of_images.h"
+#include "derotation/config_derotation_of_rgb_frames.h"
+#include "derotation/config_derotation_of_video_streams.h"
+#include "driftextract/config_drift_extraction.h"
+#include "driftextract/config_drift_extraction_averages.h"
+#include "driftextract/config_drift_graphic.h"
+#include "maps/config_map_computation.h"
+#include "maps/config_polarisation_computation.h"
 #include "records/config_image_measurement.h"
+#include "records/file_types.h"
 #include "selection/config_selection.h"
-
-#include <QFileInfo>
 
 namespace {
 
@@ -14,7 +24,6 @@ using TFactory = std::unique_ptr<TClassSerializeableAbstract> (*)(const QString&
 
 struct TSettingsKind {
   int type;
-  const char* ext;
   TFactory create;  // nullptr while the class is not built
 };
 
@@ -23,34 +32,39 @@ std::unique_ptr<TClassSerializeableAbstract> Make(const QString&, TPlanet planet
   return std::make_unique<T>(planet);
 }
 
-// The 18 settings-file kinds. Kinds without a factory belong to tools that
+// Whole-program settings: a configuration that is not the global one and
+// computes no screen scale factor; it belongs to no body.
+std::unique_ptr<TClassSerializeableAbstract> MakeProgramSettings(const QString&, TPlanet) {
+  return std::make_unique<TClassConfig>(false, false);
+}
+
+// The 18 settings-file kinds. Kinds without a factory belong to classes that
 // are not built yet; they join the table together with their class.
 constexpr TSettingsKind kKinds[] = {
-    {12, "ses", &Make<TClassConfigSelection>},
-    {15, "grs", nullptr},  // position chart settings
-    {16, "imr", nullptr},  // image references of a measurement file
-    {17, "das", nullptr},  // drift extraction averages
-    {18, "tkm", nullptr},  // macro execution
-    {24, "avs", &Make<TClassConfigPositionalAverages>},
-    {28, "ecs", &Make<TClassConfigErrorComputation>},
-    {29, "des", nullptr},  // drift extraction
-    {34, "mcs", nullptr},  // map computation
-    {35, "ics", nullptr},  // de-rotation of RGB frames
-    {38, "ims", &Make<TClassConfigImageMeasurement>},
-    {39, "tks", nullptr},  // whole-program settings
-    {40, "pes", nullptr},  // PERIOD export
-    {41, "dgs", nullptr},  // drift graphic
-    {43, "sys", nullptr},  // synchronisation
-    {47, "drs", nullptr},  // de-rotation of video streams
-    {48, "icm", nullptr},  // de-rotation of images
-    {49, "pcs", nullptr},  // polarisation computation
+    {_ftTaliskorSes, &Make<TClassConfigSelection>},
+    {_ftTaliskorGrs, &Make<TClassConfigGraphic>},
+    {16, nullptr},  // image references of the measurement file of the same name
+    {_ftTaliskorDas, &Make<TClassConfigDriftExtractionAverages>},
+    {_ftTaliskorTkm, nullptr},  // macro execution
+    {_ftTaliskorAvs, &Make<TClassConfigPositionalAverages>},
+    {_ftTaliskorEcs, &Make<TClassConfigErrorComputation>},
+    {_ftTaliskorDes, &Make<TClassConfigDriftExtraction>},
+    {_ftTaliskorMcs, &Make<TClassConfigMapComputation>},
+    {_ftTaliskorIcs, &Make<TClassConfigDeRotationOfRGBFrames>},
+    {_ftTaliskorIms, &Make<TClassConfigImageMeasurement>},
+    {39, &MakeProgramSettings},
+    {_ftTaliskorPes, &Make<TClassConfigPeriodExport>},
+    {_ftTaliskorDgs, &Make<TClassConfigDriftGraphic>},
+    {_ftTaliskorSys, &Make<TClassConfigSynchronisation>},
+    {_ftTaliskorDrs, &Make<TClassConfigDeRotationOfVideoStreams>},
+    {_ftTaliskorIcm, &Make<TClassConfigDeRotationOfImages>},
+    {_ftTaliskorPcs, &Make<TClassConfigPolarisationComputation>},
 };
 
 const TSettingsKind* FindKind(const QString& fileName) {
-  const QString ext = QFileInfo(fileName).suffix();
-  if (ext.isEmpty()) return nullptr;
+  const int type = GetFileTypeFromFileName(fileName);
   for (const TSettingsKind& kind : kKinds) {
-    if (ext.compare(QLatin1String(kind.ext), Qt::CaseInsensitive) == 0) return &kind;
+    if (kind.type == type) return &kind;
   }
   return nullptr;
 }

@@ -1,5 +1,7 @@
 #include "charts/config_graphic.h"
 
+#include "app/owning_lists.h"
+
 #include "app/repair_references.h"
 
 #include "app/paths.h"
@@ -212,12 +214,7 @@ bool TClassConfigGraphic::CopyData(const TClassConfigGraphic& fromConfig) {
   mLegendText.CopyData(fromConfig.mLegendText);
   mCopyrightText.CopyData(fromConfig.mCopyrightText);
   mDataPointText.CopyData(fromConfig.mDataPointText);
-  mDataFilesList.clear();
-  for (const auto& e : fromConfig.mDataFilesList) {
-    auto copy = std::make_unique<TClassGraFilesListElement>();
-    copy->CopyData(*e);
-    mDataFilesList.push_back(std::move(copy));
-  }
+  CopyOwnedItems(mDataFilesList, fromConfig.mDataFilesList);
   mHelpLinesList.clear();
   for (const auto& e : fromConfig.mHelpLinesList) {
     auto copy = std::make_unique<TClassGraHelpLinesListElement>(e->mData.mType);

@@ -1,5 +1,7 @@
 #include "derotation/config_derotation_of_images.h"
 
+#include "app/owning_lists.h"
+
 #include "app/repair_references.h"
 
 #include <QFileInfo>
@@ -93,12 +95,7 @@ bool TClassConfigDeRotationOfImages::CopyData(const TClassConfigDeRotationOfImag
   mImageFileName_WIDE = fromConfig.mImageFileName_WIDE;
   mObserver_WIDE = fromConfig.mObserver_WIDE;
   mImageInfo_WIDE = fromConfig.mImageInfo_WIDE;
-  mImageMeasurementList.clear();
-  for (const auto& e : fromConfig.mImageMeasurementList) {
-    auto copy = std::make_unique<TClassDeRotationOfImagesListElement>();
-    copy->CopyData(*e);
-    mImageMeasurementList.push_back(std::move(copy));
-  }
+  CopyOwnedItems(mImageMeasurementList, fromConfig.mImageMeasurementList);
   mData.mNumberOfImageMeasurements = int32_t(mImageMeasurementList.size());
   return true;
 }

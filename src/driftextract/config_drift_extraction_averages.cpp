@@ -1,5 +1,7 @@
 #include "driftextract/config_drift_extraction_averages.h"
 
+#include "app/owning_lists.h"
+
 #include "app/repair_references.h"
 
 #include "app/paths.h"
@@ -69,12 +71,7 @@ bool TClassConfigDriftExtractionAverages::CopyData(
   mData = fromConfig.mData;
   mData2 = fromConfig.mData2;
   mOutputFileNameRelativ_WIDE = fromConfig.mOutputFileNameRelativ_WIDE;
-  mSourceFilesList.clear();
-  for (const auto& e : fromConfig.mSourceFilesList) {
-    auto copy = std::make_unique<TClassDriftExtractionAveragesFilesListElement>();
-    copy->CopyData(*e);
-    mSourceFilesList.push_back(std::move(copy));
-  }
+  CopyOwnedItems(mSourceFilesList, fromConfig.mSourceFilesList);
   mData2.mNumberOfSourceFilesListElements = int32_t(mSourceFilesList.size());
   return true;
 }

@@ -1,4 +1,6 @@
 #include "driftextract/config_drift_graphic.h"
+
+#include "app/owning_lists.h"
 #include "astro/drift_conversions.h"
 
 #include "app/repair_references.h"
@@ -171,12 +173,7 @@ bool TClassConfigDriftGraphic::CopyData(const TClassConfigDriftGraphic& fromConf
   mLegendText.CopyData(fromConfig.mLegendText);
   mCopyrightText.CopyData(fromConfig.mCopyrightText);
   mDataPointText.CopyData(fromConfig.mDataPointText);
-  mDataFilesList.clear();
-  for (const auto& e : fromConfig.mDataFilesList) {
-    auto copy = std::make_unique<TClassDriftGraFilesListElement>();
-    copy->CopyData(*e);
-    mDataFilesList.push_back(std::move(copy));
-  }
+  CopyOwnedItems(mDataFilesList, fromConfig.mDataFilesList);
   mData.mNumberOfDataFiles = int32_t(mDataFilesList.size());
   return true;
 }

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "app/owning_lists.h"
 // The lists of input files that several tools' settings keep (selection,
 // positional averages, longitude shifts): owned elements that each carry a
 // bare file name in mFileName_WIDE and a CopyData.
@@ -92,10 +94,5 @@ void DeleteDoubleEntries(TFilesList<E>& list) {
 
 template <class E>
 void CopyFilesList(TFilesList<E>& to, const TFilesList<E>& from) {
-  to.clear();
-  for (const auto& e : from) {
-    auto copy = std::make_unique<E>();
-    copy->CopyData(*e);
-    to.push_back(std::move(copy));
-  }
+  CopyOwnedItems(to, from);
 }

@@ -5,6 +5,7 @@
 #include "app/paths.h"
 #include "app/ui/main_menu.h"
 #include "app/ui/main_window.h"
+#include "app/ui/program_settings_dialog.h"
 #include "frame_test_util.h"
 #include "platform/ui/visual_style.h"
 
@@ -14,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPalette>
+#include <QTimer>
 
 #include <memory>
 #include <set>
@@ -142,7 +144,10 @@ TEST(MainWindow, BodySwitchHidesTheItemsOfOtherBodies) {
       if (!Item(w, e.name)->isVisible()) seenHidden.insert(e.name);
     }
     if (!Item(w, "N4")->isVisible()) seenHidden.insert("N4");
-    EXPECT_EQ(seenHidden, hidden[b]) << "body " << b;
+    // The maker's home page and mail items stay hidden while no address is set.
+    std::set<std::string> expected = hidden[b];
+    expected.insert({"Homepage", "eMail"});
+    EXPECT_EQ(seenHidden, expected) << "body " << b;
     for (int p = 0; p < 10; ++p) {
       EXPECT_EQ(TMainMenu::ItemImage(Item(w, kPlanetMenuItems[p])), p == b ? kMenuImageTick : -1);
     }
@@ -377,7 +382,18 @@ TEST(MainWindow, MissingDataFolderIsToldOnBodySwitch) {
     EXPECT_FALSE(IsPortableMode());
     BoxAnswerer answerer;
     answerer.ThenClick(tkbOK);
+    // After the hint the program settings dialog opens; it is cancelled here.
+    int settingsShown = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      if (auto* d = qobject_cast<TDialogProgrammeinstellungen*>(QApplication::activeModalWidget())) {
+        ++settingsShown;
+        d->done(2);
+      }
+    });
+    closer.start(5);
     ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Saturn1")));
+    EXPECT_EQ(settingsShown, 1);
     ASSERT_EQ(answerer.seen().size(), 1u);
     EXPECT_EQ(answerer.seen()[0].caption, QStringLiteral("Taliskor"));
     EXPECT_EQ(answerer.seen()[0].ikon, tkiInformation);

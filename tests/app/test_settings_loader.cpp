@@ -1,6 +1,10 @@
 #include "app/settings_loader.h"
 
+#include "app/config.h"
 #include "averages/config_positional_averages.h"
+#include "charts/config_graphic.h"
+#include "derotation/config_derotation_of_video_streams.h"
+#include "maps/config_polarisation_computation.h"
 #include "records/config_image_measurement.h"
 #include "selection/config_selection.h"
 
@@ -27,6 +31,14 @@ TEST(SettingsLoader, CreatesTheReadingClassForTheBody) {
 
   EXPECT_NE(dynamic_cast<TClassConfigPositionalAverages*>(CreateSettingsForFile("x.avs", _Mars).get()), nullptr);
   EXPECT_NE(dynamic_cast<TClassConfigImageMeasurement*>(CreateSettingsForFile("x.ims", _Saturn).get()), nullptr);
+  auto tks = CreateSettingsForFile("all.TKS", _Jupiter);
+  auto* config = dynamic_cast<TClassConfig*>(tks.get());
+  ASSERT_NE(config, nullptr);
+  EXPECT_FALSE(config->IsGlobal());
+  EXPECT_NE(TClassConfig::Global(), config);
+  EXPECT_NE(dynamic_cast<TClassConfigGraphic*>(CreateSettingsForFile("x.GRS", _Saturn).get()), nullptr);
+  EXPECT_NE(dynamic_cast<TClassConfigDeRotationOfVideoStreams*>(CreateSettingsForFile("x.drs", _Mars).get()), nullptr);
+  EXPECT_NE(dynamic_cast<TClassConfigPolarisationComputation*>(CreateSettingsForFile("x.pcs", _Mars).get()), nullptr);
 }
 
 TEST(SettingsLoader, RecordFilesGiveNoSettingsObject) {

@@ -1,5 +1,6 @@
 #include "app/ui/main_menu.h"
 
+#include "app/maker_addresses.h"
 #include "app/string_id.h"
 
 #include <QAction>
@@ -62,8 +63,8 @@ const TMainMenuEntry kEntries[] = {
     ITEM("DesignLight", "Design", _MainMenuDesignLight, true, kFrame),
     ITEM("DesignDark", "Design", _MainMenuDesignDark, true, kFrame),
     ITEM("DesignBlack", "Design", _MainMenuDesignBlack, true, kFrame),
-    ITEM("SystemSettings", "SystemMenu", _MainMenuSettings, false, kSettingsDialog),
-    ITEM("ProgramReset", "SystemMenu", _MainMenuReset, false, kProgramReset),
+    ITEM("SystemSettings", "SystemMenu", _MainMenuSettings, true, kSettingsDialog),
+    ITEM("ProgramReset", "SystemMenu", _MainMenuReset, true, kProgramReset),
     ITEM_SEP("ProgramClipboard", "SystemMenu", _MainMenuClipboard, false, kClipboardDialog),
     ITEM_SEP("SystemClose", "SystemMenu", _MainMenu24, true, kFrame),
 
@@ -133,7 +134,7 @@ const TMainMenuEntry kEntries[] = {
     {"UpdateBEO", "Administration", _PDMainMenu65, nullptr, true, "N4", false, kAdmin},
     ITEM_SEP("Makro", "Administration", _MainMenuMakro, false, kAdmin),
     ITEM_SEP("SynchronizeSettingsFiles", "Administration", _PDMainMenu69, false, kAdmin),
-    ITEM_SEP("UpdateObjectPositionsData", "Administration", _PDMainMenu_UpdateObjectPositionsData, false, kUpdater),
+    ITEM_SEP("UpdateObjectPositionsData", "Administration", _PDMainMenu_UpdateObjectPositionsData, true, kUpdater),
 
     MENU("Tools", nullptr, _PDMainMenu0),
     ITEM("Ephemeridenrechnung", "Tools", _PDMainMenu00, false, kEphemeris),
@@ -142,7 +143,7 @@ const TMainMenuEntry kEntries[] = {
     ITEM("LatitudeCalculator", "Tools", _PDMainMenu06, false, kEphemeris),
     ITEM("CalendarCalculator", "Tools", _PDMainMenu09, false, kEphemeris),
     ITEM("DistanceCalculator", "Tools", _PDMainMenu08, false, kEphemeris),
-    ITEM_SEP("TextViewer", "Tools", _PDMainMenu07, false, kChoosers),
+    ITEM_SEP("TextViewer", "Tools", _PDMainMenu07, true, kChoosers),
     ITEM("ImageViewer", "Tools", _PDMainMenu03, false, kChoosers),
     ITEM("VideoViewer", "Tools", _PDMainMenu05, false, kChoosers),
     ITEM_SEP("DeRotationOfImages", "Tools", _PDMainMenu02a, false, kDeRotation),
@@ -163,9 +164,9 @@ const TMainMenuEntry kEntries[] = {
 
     MENU("HelpMenu", nullptr, _MainMenu4),
     ITEM("SystemHelp", "HelpMenu", _MainMenu20, true, kFrame),
-    ITEM_SEP("Homepage", "HelpMenu", _MainMenuHomepage, false, kWebCommands),
-    ITEM("eMail", "HelpMenu", _MainMenuEMail, false, kWebCommands),
-    ITEM_SEP("Version", "HelpMenu", _MainMenu21, false, kAboutBox),
+    ITEM_SEP("Homepage", "HelpMenu", _MainMenuHomepage, true, kWebCommands),
+    ITEM("eMail", "HelpMenu", _MainMenuEMail, true, kWebCommands),
+    ITEM_SEP("Version", "HelpMenu", _MainMenu21, true, kAboutBox),
 };
 
 #undef ITEM
@@ -207,6 +208,9 @@ bool IsSubmenu(const QString& name) {
 
 bool IsMainMenuItemVisible(const QString& name, int planet) {
   if (name == QLatin1String("Pluto1")) return false;
+  // No address of the maker is built in: these show once the user has set one.
+  if (name == QLatin1String("Homepage")) return !MakerAddresses().mMakerWebPage_WIDE.trimmed().isEmpty();
+  if (name == QLatin1String("eMail")) return !MakerAddresses().mMakerMail_WIDE.trimmed().isEmpty();
   for (const char* item : kCentralMeridianItems) {
     if (name == QLatin1String(item)) return planet == 5 || planet == 6;
   }

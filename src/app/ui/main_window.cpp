@@ -5,6 +5,7 @@
 #include "app/model_data_file.h"
 #include "app/paths.h"
 #include "app/system_helpers.h"
+#include "app/update_check.h"
 #include "app/ui/form_helpers.h"
 #include "app/ui/main_menu.h"
 #include "app/ui/message_box.h"
@@ -51,7 +52,8 @@ void ShowProblem(const QString& text) {
 
 }  // namespace
 
-TDialogHauptfenster::TDialogHauptfenster(QWidget* parent) : QMainWindow(parent) {
+TDialogHauptfenster::TDialogHauptfenster(QWidget* parent, bool askForFirstBody)
+    : QMainWindow(parent), mAskForFirstBody(askForFirstBody) {
   // 1. The language texts come first: everything after may show a text.
   if (!GetLanguageObject()) {
     OwnedLanguage() = std::make_unique<TClassLanguage>();
@@ -97,10 +99,9 @@ TDialogHauptfenster::TDialogHauptfenster(QWidget* parent) : QMainWindow(parent) 
   // 8. The configured style.
   FixUpAndActivateStyle();
 
-  // 9. The command-line batch mode joins here: it may answer a query and end
-  // the process, or choose the body named on the command line.
-  // 10. The first-start choice of the body joins here (while the body is 10,
-  // none chosen, the menu shows no body-dependent items).
+  // 9.-10. A body named on the command line, else the first-start choice.
+  // (The central-meridian question is answered before any window exists.)
+  RunStartChoices();
 
   // 11.-13.
   SetMenuCaptions();
@@ -121,19 +122,20 @@ TDialogHauptfenster::TDialogHauptfenster(QWidget* parent) : QMainWindow(parent) 
   CheckDataPath();
 
   // 18. The two mouse cursors of the measuring windows join with them.
-  // 19. The update check joins here.
 
   // 20. The model data file is copied into the data folder once; the updater
   // may still fetch it when the program folder has none.
   CopyModelDataFileIfMissing(GetProgramPath(), GetDefaultDataPath());
 
-  // 21. The quiet model-data update and 22. the files named on the command
-  // line join here.
+  // 19. The update check, 21. the quiet model-data update, 22. the files
+  // named on the command line.
+  StartFrameServices();
 
   FormCreate();
 }
 
 TDialogHauptfenster::~TDialogHauptfenster() {
+  EndFrameServices();
   FormDestroy();
   mClosed = true;
   // The tool windows in the frame may use the configuration while they close,
@@ -158,8 +160,8 @@ void TDialogHauptfenster::FormDestroy() {
 }
 
 bool TDialogHauptfenster::FormCloseQuery() {
-  // The model-data updater, once built, may refuse here while it replaces the file.
-  return true;
+  // Refused while the model data file is being replaced.
+  return ModelDataUpdateAllowsClose();
 }
 
 void TDialogHauptfenster::closeEvent(QCloseEvent* event) {
@@ -215,6 +217,7 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   mCommands.insert(QStringLiteral("NextWindow"), [this] { NextWindowClick(); });
   mCommands.insert(QStringLiteral("PreviousWindow"), [this] { PreviousWindowClick(); });
   mCommands.insert(QStringLiteral("CloseAll"), [this] { WindowCloseAllItemClick(); });
+  RegisterFrameServiceCommands();
 }
 
 bool TDialogHauptfenster::RunMenuCommand(const QString& itemName) {

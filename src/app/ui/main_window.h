@@ -21,11 +21,21 @@ class QMdiSubWindow;
 class TClassConfig;
 class TMainMenu;
 
+class QDragEnterEvent;
+class QDropEvent;
+
+// Thrown out of the main window's start when the program is to end at once.
+struct TProgramEndRequest {
+  int mExitCode;
+};
+
 class TDialogHauptfenster : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit TDialogHauptfenster(QWidget* parent = nullptr);
+  // askForFirstBody: the program's start, which asks for the body while none
+  // is chosen (the window then throws TProgramEndRequest when the user declines).
+  explicit TDialogHauptfenster(QWidget* parent = nullptr, bool askForFirstBody = false);
   ~TDialogHauptfenster() override;
 
   QMdiArea* MdiArea() const { return mMdiArea; }
@@ -74,6 +84,33 @@ class TDialogHauptfenster : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+
+  // ----- Frame services: commands, files opened by extension, the program's
+  // start and end (main_window_services.cpp) -----
+ public:
+  bool OpenFileByExtension(const QString& fileName);
+  void SystemSettingsClick();
+  void ProgramResetClick();
+  void HomepageClick();
+  void eMailClick();
+  void VersionClick();
+  void TextViewerClick();
+  void UpdateObjectPositionsDataClick();
+
+ protected:
+  bool event(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void RegisterFrameServiceCommands();
+  void RunStartChoices();
+  void StartFrameServices();
+  void EndFrameServices();
+  void HandleAppMessage(int message, quintptr wParam);
+  void ReportNotBuilt(const QString& fileName);
+  bool mAskForFirstBody = false;
+  // ----- end of the frame services -----
 
  private:
   void FormCreate();

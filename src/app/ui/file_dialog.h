@@ -1,0 +1,38 @@
+#pragma once
+// The open and save dialogs of the frame's commands, described as a request so
+// that one place runs the platform's dialog (and tests can answer instead).
+//
+// Filters come from the language files in the form "Text files (*.txt)|*.txt|
+// All files (*.*)|*.*": pairs of a description and patterns.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+struct TFileDialogRequest {
+  enum TMode { OpenFile, OpenFiles, SaveFile, SelectFolder } mMode = OpenFile;
+  QString mTitle;
+  QString mFilter;            // "description|patterns|..." as in the language files
+  QString mDefaultExtension;  // without dot; empty for none
+  QString mInitialFolder;
+  QString mFileName;          // proposed name (a name part, or a full path)
+  bool mPathMustExist = true;
+  bool mFileMustExist = false;  // open modes
+  QStringList mFiles;           // the chosen files (absolute), filled on success
+};
+
+// The pairs of a filter text as Qt's "description (patterns);;..." list; a
+// description that names its patterns already is kept as it is.
+QString QtFilterFromFilterText(const QString& filter);
+
+// Shows the dialog; false when the user cancelled. The save dialog neither
+// asks about overwriting (the callers ask in their own words) nor appends an
+// extension (the callers do).
+bool RunFileDialog(QWidget* parent, TFileDialogRequest& request);
+
+// Tests answer the dialogs through this hook; nullptr restores the real dialog.
+using TFileDialogHook = std::function<bool(TFileDialogRequest& request)>;
+void SetFileDialogHook(TFileDialogHook hook);

@@ -1,0 +1,291 @@
+#include "app/ui/main_window.h"
+
+#include "app/config.h"
+#include "app/maker_addresses.h"
+#include "app/paths.h"
+#include "app/ui/about_box.h"
+#include "app/ui/file_dialog.h"
+#include "app/ui/first_start_dialog.h"
+#include "app/ui/main_menu.h"
+#include "app/ui/program_settings_dialog.h"
+#include "app/ui/text_view.h"
+#include "charts/config_graphic.h"
+#include "frame_test_util.h"
+#include "platform/app_messages.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <functional>
+
+namespace {
+
+using frametest::BoxAnswerer;
+using frametest::PortableRun;
+using frametest::ProgramFolder;
+
+void Pump(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Runs action on the first modal window of type T that opens.
+template <class T>
+class ModalAnswer {
+ public:
+  explicit ModalAnswer(std::function<void(T&)> action) : mAction(std::move(action)) {
+    QObject::connect(&mTimer, &QTimer::timeout, [this] {
+      if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget()); w && !mDone) {
+        mDone = true;
+        mAction(*w);
+      }
+    });
+    mTimer.start(5);
+  }
+  bool done() const { return mDone; }
+
+ private:
+  std::function<void(T&)> mAction;
+  QTimer mTimer;
+  bool mDone = false;
+};
+
+// Receives the addresses the program asks the desktop to open.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  UrlCatcher() {
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), this, "open");
+  }
+  ~UrlCatcher() override {
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+  }
+  QList<QUrl> urls;
+ public slots:
+  void open(const QUrl& url) { urls << url; }
+};
+
+class MainWindowServices : public ::testing::Test {
+ protected:
+  ProgramFolder mProgram;
+  PortableRun mPortable;
+};
+
+TEST_F(MainWindowServices, SettingsCommandKeepsLanguageAndBodyAndTakesTheRest) {
+  mProgram.AddLanguageAsEnglishCopy(_GERMAN);
+  TDialogHauptfenster w;
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
+  TClassConfig other(false, false);
+  other.mGlobalData.mApplicationPlanet = _Saturn;
+  other.mGlobalData.mSprache = _GERMAN;
+  other.mGlobalData.mSkipOverwriteQuestions = true;
+  ASSERT_TRUE(other.SaveData(mProgram.path() + "other.tks"));
+  SetFileDialogHook([&](TFileDialogRequest& r) {
+    r.mFiles = {mProgram.path() + "other.tks"};
+    return true;
+  });
+  ModalAnswer<TDialogProgrammeinstellungen> answer([](TDialogProgrammeinstellungen& d) {
+    d.LoadSettingsClick();
+    d.OkClick();
+  });
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("SystemSettings")));
+  SetFileDialogHook(nullptr);
+  EXPECT_TRUE(answer.done());
+  EXPECT_EQ(w.Config()->mGlobalData.mApplicationPlanet, _Jupiter);
+  EXPECT_EQ(w.Config()->mGlobalData.mSprache, _ENGLISH);
+  EXPECT_TRUE(w.Config()->mGlobalData.mSkipOverwriteQuestions);
+}
+
+TEST_F(MainWindowServices, ProgramResetAsksAndRestoresTheModelDataFile) {
+  TDialogHauptfenster w;
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Mars1")));
+  w.Config()->mGlobalData.mSkipOverwriteQuestions = true;
+  BoxAnswerer boxes;
+  boxes.ThenClick(tkbNo);
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("ProgramReset")));
+  EXPECT_TRUE(w.Config()->mGlobalData.mSkipOverwriteQuestions);
+  EXPECT_EQ(QString(boxes.seen().at(0).focusedButton).remove('&'), QStringLiteral("No"));
+
+  boxes.ThenClick(tkbYes);
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("ProgramReset")));
+  EXPECT_FALSE(w.Config()->mGlobalData.mSkipOverwriteQuestions);
+  EXPECT_EQ(w.Config()->mGlobalData.mApplicationPlanet, _Mars);
+}
+
+TEST_F(MainWindowServices, ResetCopiesTheShippedModelDataOverANewerOne) {
+  testutil::TempFolder appData;
+  OverrideSpecialFolder(TSpecialFolder::AppData, appData.path());
+  {
+    platform::SetCommandLine(QStringList{QStringLiteral("taliskor")});
+    TDialogHauptfenster w;
+    ASSERT_FALSE(IsPortableMode());
+    QFile shipped(mProgram.path() + "Orbel.dat");
+    ASSERT_TRUE(shipped.open(QIODevice::WriteOnly));
+    shipped.write("# 1\n");
+    shipped.close();
+    QFile newer(GetDefaultDataPath() + "Orbel.dat");
+    ASSERT_TRUE(newer.open(QIODevice::WriteOnly));
+    newer.write("# 9\n");
+    newer.close();
+    BoxAnswerer boxes;
+    boxes.ThenClick(tkbYes);
+    ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("ProgramReset")));
+    QFile result(GetDefaultDataPath() + "Orbel.dat");
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    EXPECT_EQ(result.readAll(), QByteArray("# 1\n"));
+  }
+  platform::SetCommandLine(QStringList{QStringLiteral("taliskor"), QStringLiteral("/portable")});
+  OverrideSpecialFolder(TSpecialFolder::AppData, QString());
+}
+
+TEST_F(MainWindowServices, HelpItemsNeedTheirAddressesAndOpenThem) {
+  TDialogHauptfenster w;
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
+  EXPECT_FALSE(w.MainMenu()->Item(QStringLiteral("Homepage"))->isVisible());
+  EXPECT_FALSE(w.MainMenu()->Item(QStringLiteral("eMail"))->isVisible());
+  TClassConfigMakerAddresses& a = MakerAddresses();
+  a.mMakerWebPage_WIDE = QStringLiteral("https://example.org/obs");
+  a.mMakerMail_WIDE = QStringLiteral("observers@example.org");
+  w.UpdatePlanetDependentItems();
+  EXPECT_TRUE(w.MainMenu()->Item(QStringLiteral("Homepage"))->isVisible());
+  EXPECT_TRUE(w.MainMenu()->Item(QStringLiteral("eMail"))->isVisible());
+  UrlCatcher catcher;
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Homepage")));
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("eMail")));
+  a.mMakerWebPage_WIDE.clear();
+  a.mMakerMail_WIDE.clear();
+  ASSERT_EQ(catcher.urls.size(), 2);
+  EXPECT_EQ(catcher.urls[0].toString(), QStringLiteral("https://example.org/obs/taliskor_download.htm"));
+  EXPECT_EQ(catcher.urls[1].scheme(), QStringLiteral("mailto"));
+  EXPECT_EQ(catcher.urls[1].path(), QStringLiteral("observers@example.org"));
+  EXPECT_EQ(QUrlQuery(catcher.urls[1]).queryItemValue("subject"),
+            QStringLiteral("Taliskor ") + TClassConfig::GetApplicationVersionString());
+}
+
+TEST_F(MainWindowServices, VersionOpensTheAboutBox) {
+  TDialogHauptfenster w;
+  ModalAnswer<TDialogInfo> answer([](TDialogInfo& d) { d.CloseButton()->click(); });
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Version")));
+  EXPECT_TRUE(answer.done());
+}
+
+TEST_F(MainWindowServices, MessagesSwitchTheBodyAndOpenTheStoredFile) {
+  TDialogHauptfenster w;
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
+  QFile text(w.Config()->GetDataPath(_Saturn) + "log.txt");
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("protocol\n");
+  text.close();
+  w.Config()->Data(_Saturn).mTextViewFileNameRelativ_WIDE = QStringLiteral("log.txt");
+  QCoreApplication::postEvent(&w, new TAppMessageEvent(appmsg::kSwitchPlanet, _Saturn));
+  QCoreApplication::postEvent(&w, new TAppMessageEvent(appmsg::kOpenTextViewer));
+  Pump(50);
+  EXPECT_EQ(w.Config()->mGlobalData.mApplicationPlanet, _Saturn);
+  ASSERT_EQ(w.MdiArea()->subWindowList().size(), 1);
+  auto* view = qobject_cast<TDialogTextView*>(w.MdiArea()->subWindowList().first()->widget());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->Text(), QStringLiteral("protocol\n"));
+  EXPECT_TRUE(view->IsReadOnly());
+
+  // A tool that is not part of this build says so.
+  BoxAnswerer boxes;
+  boxes.ThenClick(tkbOK);
+  QCoreApplication::postEvent(&w, new TAppMessageEvent(appmsg::kOpenGraphic));
+  Pump(50);
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_EQ(boxes.seen()[0].ikon, tkiInformation);
+}
+
+TEST_F(MainWindowServices, SettingsFileOfAnotherBodySwitchesTheBodyThenOpensItsTool) {
+  TDialogHauptfenster w;
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
+  TClassConfigGraphic saturn(_Saturn);
+  const QString name = mProgram.path() + "chart.grs";
+  ASSERT_TRUE(saturn.SaveData(name));
+  BoxAnswerer boxes;
+  boxes.ThenClick(tkbOK);  // the chart tool is not part of this build yet
+  EXPECT_TRUE(w.OpenFileByExtension(name));
+  EXPECT_EQ(w.Config()->mGlobalData.mApplicationPlanet, _Jupiter);  // switched by the message
+  Pump(600);
+  EXPECT_EQ(w.Config()->mGlobalData.mApplicationPlanet, _Saturn);
+  EXPECT_EQ(boxes.seen().size(), 1u);
+
+  // A measurement file cannot even be read for its body yet: said plainly.
+  boxes.ThenClick(tkbOK);
+  EXPECT_FALSE(w.OpenFileByExtension(mProgram.path() + "x.mea"));
+  EXPECT_EQ(boxes.seen().size(), 2u);
+  EXPECT_TRUE(boxes.seen()[1].text.contains(QStringLiteral("x.mea")));
+}
+
+TEST_F(MainWindowServices, OnlyASingleDroppedFileOpens) {
+  TDialogHauptfenster w;
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
+  QFile text(mProgram.path() + "a.txt");
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("dropped\n");
+  text.close();
+  auto drop = [&](const QList<QUrl>& urls) {
+    QMimeData mime;
+    mime.setUrls(urls);
+    // A drop reaches the window that accepted the drag's entry.
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent event(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &event);
+  };
+  drop({QUrl::fromLocalFile(mProgram.path() + "a.txt"), QUrl::fromLocalFile(mProgram.path() + "a.txt")});
+  Pump(500);
+  EXPECT_TRUE(w.MdiArea()->subWindowList().isEmpty());
+  drop({QUrl::fromLocalFile(mProgram.path() + "a.txt")});
+  Pump(600);
+  EXPECT_EQ(w.MdiArea()->subWindowList().size(), 1);
+}
+
+TEST_F(MainWindowServices, FirstStartAsksForTheBodyOrEnds) {
+  {
+    ModalAnswer<TDialogProgrammparameter> answer([](TDialogProgrammparameter& d) { d.close(); });
+    bool ended = false;
+    try {
+      TDialogHauptfenster w(nullptr, true);
+    } catch (const TProgramEndRequest& end) {
+      ended = end.mExitCode == 1;
+    }
+    EXPECT_TRUE(ended);
+  }
+  {
+    ModalAnswer<TDialogProgrammparameter> answer([](TDialogProgrammparameter& d) {
+      d.Planetenwahl()->button(_Mars)->click();
+      d.OkButton()->click();
+    });
+    TDialogHauptfenster w(nullptr, true);
+    EXPECT_EQ(w.Config()->mGlobalData.mApplicationPlanet, _Mars);
+  }
+}
+
+TEST_F(MainWindowServices, BodyOnTheCommandLineNeedsNoChoice) {
+  platform::SetCommandLine(QStringList{QStringLiteral("taliskor"), QStringLiteral("/portable"), QStringLiteral("uranus")});
+  {
+    TDialogHauptfenster w(nullptr, true);  // no dialog: it would block here
+    EXPECT_EQ(w.Config()->mGlobalData.mApplicationPlanet, _Uranus);
+  }
+  platform::SetCommandLine(QStringList{QStringLiteral("taliskor"), QStringLiteral("/portable")});
+}
+
+}  // namespace
+
+#include "test_main_window_services.moc"

@@ -1,0 +1,161 @@
+#include "app/ui/program_settings_dialog.h"
+
+#include "app/config.h"
+#include "app/paths.h"
+#include "app/ui/file_dialog.h"
+#include "frame_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QTimer>
+
+namespace {
+
+QByteArray Bytes(const TClassConfig& c) {
+  TBinaryWriter w;
+  c.WriteData(w);
+  return w.Data();
+}
+
+class ProgramSettings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mGlobal.mGlobalData.mApplicationPlanet = _Jupiter;
+    const QString data = mData.path();
+    SetDataPathProvider([data](int) { return data; });
+  }
+  void TearDown() override {
+    SetFileDialogHook(nullptr);
+    SetDataPathProvider(nullptr);
+  }
+  // The next file dialogs answer with these files.
+  void Answer(QStringList files) {
+    SetFileDialogHook([this, files](TFileDialogRequest& r) mutable {
+      mRequests.push_back(r);
+      if (files.isEmpty()) return false;
+      r.mFiles = {files.takeFirst()};
+      return true;
+    });
+  }
+
+  frametest::ProgramFolder mProgram;
+  frametest::PortableRun mPortable;
+  testutil::TempFolder mData;
+  TClassConfig mGlobal{false, false};
+  std::vector<TFileDialogRequest> mRequests;
+};
+
+TEST_F(ProgramSettings, SavedSettingsFileLoadsBackToTheSameConfiguration) {
+  TDialogProgrammeinstellungen dialog(nullptr, &mGlobal);
+  dialog.Check(TDialogProgrammeinstellungen::kShowAzimuthFromNorth)->setChecked(true);
+  dialog.DriftFormatGroup()->button(1)->setChecked(true);
+  Answer({mData.file("all")});
+  dialog.SaveSettingsClick();
+  ASSERT_EQ(mRequests.size(), 1u);
+  EXPECT_EQ(mRequests[0].mDefaultExtension, QStringLiteral("tks"));
+  EXPECT_TRUE(dialog.windowTitle().endsWith(QStringLiteral("  [ all ]"))) << dialog.windowTitle().toStdString();
+  EXPECT_EQ(dialog.WorkingCopy().Data(_Jupiter).mSettingsFileNameRelativ_WIDE, QStringLiteral("all.tks"));
+
+  // The file has the layout of the configuration file: it reads back to the
+  // state at the moment of saving and writes the same bytes again.
+  TClassConfig loaded(false, false);
+  ASSERT_TRUE(loaded.LoadData(mData.file("all.tks")));
+  EXPECT_TRUE(loaded.mGlobalData10.mShowAzimuthFromNorth);
+  EXPECT_EQ(loaded.Data(_Jupiter).mDriftUnit, _DegreePerMonth);
+  EXPECT_EQ(loaded.mGlobalData.mApplicationPlanet, _Jupiter);
+  EXPECT_EQ(Bytes(loaded), mData.read("all.tks"));
+  // Nothing reached the global configuration yet.
+  EXPECT_FALSE(mGlobal.mGlobalData10.mShowAzimuthFromNorth);
+}
+
+TEST_F(ProgramSettings, CancelAfterLoadLeavesTheGlobalConfigurationAndOkCopies) {
+  TClassConfig other(false, false);
+  other.mGlobalData.mApplicationPlanet = _Jupiter;
+  other.mGlobalData.mSkipOverwriteQuestions = true;
+  ASSERT_TRUE(other.SaveData(mData.file("other.tks")));
+  const QByteArray before = Bytes(mGlobal);
+  {
+    TDialogProgrammeinstellungen dialog(nullptr, &mGlobal);
+    Answer({mData.file("other.tks")});
+    dialog.LoadSettingsClick();
+    EXPECT_TRUE(dialog.Check(TDialogProgrammeinstellungen::kSkipOverwriteQuestions)->isChecked());
+    QTimer::singleShot(0, &dialog, [&] { dialog.done(2); });
+    EXPECT_EQ(dialog.exec(), 2);
+  }
+  EXPECT_EQ(Bytes(mGlobal), before);
+  {
+    TDialogProgrammeinstellungen dialog(nullptr, &mGlobal);
+    Answer({mData.file("other.tks")});
+    dialog.LoadSettingsClick();
+    QTimer::singleShot(0, &dialog, [&] { dialog.OkClick(); });
+    EXPECT_EQ(dialog.exec(), 1);
+  }
+  EXPECT_TRUE(mGlobal.mGlobalData.mSkipOverwriteQuestions);
+}
+
+TEST_F(ProgramSettings, FailedLoadReportsAndKeepsTheWorkingCopy) {
+  ASSERT_TRUE(mData.write("bad.tks", "not a configuration"));
+  TDialogProgrammeinstellungen dialog(nullptr, &mGlobal);
+  dialog.Check(TDialogProgrammeinstellungen::kUseSERFileVersion2)->setChecked(true);
+  dialog.UpdateDialog(false);
+  frametest::BoxAnswerer boxes;
+  boxes.ThenClick(tkbOK);
+  Answer({mData.file("bad.tks")});
+  dialog.LoadSettingsClick();
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_EQ(boxes.seen()[0].ikon, tkiError);
+  EXPECT_TRUE(boxes.seen()[0].text.contains(QStringLiteral("bad.tks")));
+  EXPECT_TRUE(dialog.WorkingCopy().mGlobalData6.mWriteSERFilesVersion2);
+}
+
+TEST_F(ProgramSettings, OverwriteQuestionFollowsTheSwitchTickedInTheWindow) {
+  ASSERT_TRUE(mData.write("x.tks", "old"));
+  TDialogProgrammeinstellungen dialog(nullptr, &mGlobal);
+  frametest::BoxAnswerer boxes;
+  boxes.ThenClick(tkbNo);  // not over x.tks: the dialog comes again, then cancelled
+  Answer({mData.file("x.tks")});
+  dialog.SaveSettingsClick();
+  EXPECT_EQ(boxes.seen().size(), 1u);
+  EXPECT_EQ(mData.read("x.tks"), QByteArray("old"));
+
+  dialog.Check(TDialogProgrammeinstellungen::kSkipOverwriteQuestions)->setChecked(true);
+  Answer({mData.file("x.tks")});
+  dialog.SaveSettingsClick();
+  EXPECT_EQ(boxes.seen().size(), 1u);  // no question
+  EXPECT_NE(mData.read("x.tks"), QByteArray("old"));
+}
+
+TEST_F(ProgramSettings, ResetClearsTheSettingsFileNameOfTheBody) {
+  mGlobal.Data(_Jupiter).mSettingsFileNameRelativ_WIDE = QStringLiteral("mine.tks");
+  TDialogProgrammeinstellungen dialog(nullptr, &mGlobal);
+  EXPECT_TRUE(dialog.windowTitle().contains(QStringLiteral("[ mine ]")));
+  frametest::BoxAnswerer boxes;
+  boxes.ThenClick(tkbYes);
+  dialog.ResetSettingsClick();
+  EXPECT_FALSE(dialog.windowTitle().contains(QLatin1Char('[')));
+  EXPECT_EQ(QString(boxes.seen().at(0).focusedButton).remove(QLatin1Char('&')), QStringLiteral("No"));  // default No
+}
+
+TEST_F(ProgramSettings, EscapeFollowsTheWindowsOwnSwitch) {
+  mGlobal.mGlobalData9.mCloseWindowWithESCKey = true;
+  TDialogProgrammeinstellungen dialog(nullptr, &mGlobal);
+  dialog.Check(TDialogProgrammeinstellungen::kCloseWindowWithESCKey)->setChecked(false);
+  dialog.show();
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&dialog, &esc);
+  EXPECT_TRUE(dialog.isVisible());
+  QKeyEvent ctrlF2(QEvent::KeyPress, Qt::Key_F2, Qt::ControlModifier);
+  Answer({mData.file("never.tks")});
+  QApplication::sendEvent(&dialog, &ctrlF2);
+  EXPECT_TRUE(mRequests.empty());  // F2 with Ctrl does nothing
+  dialog.Check(TDialogProgrammeinstellungen::kCloseWindowWithESCKey)->setChecked(true);
+  QApplication::sendEvent(&dialog, &esc);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), 2);
+}
+
+}  // namespace
