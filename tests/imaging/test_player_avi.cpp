@@ -1,13 +1,21 @@
 #include "imaging/ui/avi_player.h"
 
+#include "app/config.h"
+#include "app/ui/file_dialog.h"
+#include "app/ui/main_menu.h"
+#include "app/ui/main_window.h"
 #include "imaging/avi_reader.h"
+#include "imaging/ui/ser_player.h"
 #include "imaging_ui_test_env.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAction>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -87,4 +95,30 @@ TEST_F(AviPlayerTest, FileTheReaderCannotOpenIsReported) {
     EXPECT_EQ(mEnv.messages()[0].kind, imaging_ui::TMessageKind::Error);
     EXPECT_EQ(mEnv.messages()[0].text, imaging_ui::IDString(_ClassConfigStr03) + file + QStringLiteral("\" ."));
   }
+}
+
+TEST_F(AviPlayerTest, VideoViewerItemOpensThePlayerOfEachChosenVideo) {
+  testutil::PortableProgramFolder program;
+  TDialogHauptfenster main;
+  main.show();
+  main.Config()->mGlobalData.mApplicationPlanet = _Jupiter;
+  const QString avi = VideoFixture("frames_raw_grey.avi");
+  const QString ser = VideoFixture("rgb8.ser");
+  SetFileDialogHook([&](TFileDialogRequest& request) {
+    request.mFiles = {ser, avi};
+    return true;
+  });
+  ASSERT_TRUE(main.MainMenu()->Item(QStringLiteral("VideoViewer"))->isEnabled());
+  EXPECT_TRUE(main.RunMenuCommand(QStringLiteral("VideoViewer")));
+  SetFileDialogHook(nullptr);
+
+  QStringList opened;
+  for (QMdiSubWindow* sub : main.MdiArea()->subWindowList()) {
+    if (qobject_cast<TDialogAviPlayerFrame*>(sub->widget())) opened << QStringLiteral("avi");
+    if (qobject_cast<TDialogSerPlayer*>(sub->widget())) opened << QStringLiteral("ser");
+  }
+  opened.sort();
+  EXPECT_EQ(opened, (QStringList{QStringLiteral("avi"), QStringLiteral("ser")}));
+  EXPECT_TRUE(mEnv.messages().isEmpty());
+  EXPECT_TRUE(main.close());
 }

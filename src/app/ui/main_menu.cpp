@@ -145,7 +145,7 @@ const TMainMenuEntry kEntries[] = {
     ITEM("DistanceCalculator", "Tools", _PDMainMenu08, false, kEphemeris),
     ITEM_SEP("TextViewer", "Tools", _PDMainMenu07, true, kChoosers),
     ITEM("ImageViewer", "Tools", _PDMainMenu03, false, kChoosers),
-    ITEM("VideoViewer", "Tools", _PDMainMenu05, false, kChoosers),
+    ITEM("VideoViewer", "Tools", _PDMainMenu05, true, kFrame),
     ITEM_SEP("DeRotationOfImages", "Tools", _PDMainMenu02a, false, kDeRotation),
     ITEM("DeRotationOfRGBFrames", "Tools", _PDMainMenu02, false, kDeRotation),
     ITEM("DeRotationOfVideoStreams", "Tools", _PDMainMenu02b, false, kDeRotation),

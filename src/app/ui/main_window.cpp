@@ -6,11 +6,14 @@
 #include "app/paths.h"
 #include "app/system_helpers.h"
 #include "app/update_check.h"
+#include "app/ui/file_choosers.h"
 #include "app/ui/form_helpers.h"
 #include "app/ui/main_menu.h"
 #include "app/ui/message_box.h"
 #include "app/ui/window_prop_apply.h"
+#include "imaging/ui/avi_player.h"
 #include "imaging/ui/avi_to_ser_dialog.h"
+#include "imaging/ui/ser_player.h"
 #include "platform/ui/visual_style.h"
 
 #include <QAction>
@@ -207,6 +210,15 @@ void TDialogHauptfenster::RegisterMenuCommands() {
     mCommands.insert(QLatin1String(d.name), [this, style] { SwitchDesign(style); });
   }
   mCommands.insert(QStringLiteral("AviToSerConversion"), [] { TDialogAviToSerConversion::Show(); });
+  // The players of image sequences; the animated-GIF viewer joins them here.
+  TViewerOpeners openers;
+  openers.avi = [](const QString& fileName) {
+    const TClassConfig* config = TClassConfig::Global();
+    TDialogAviPlayer::Show(fileName, config != nullptr && config->mGlobalData3.mUseOldVideoForWindows);
+  };
+  openers.ser = [](const QString& fileName) { TDialogSerPlayer::Show(fileName); };
+  SetViewerOpeners(std::move(openers));
+  mCommands.insert(QStringLiteral("VideoViewer"), [this] { ::VideoViewerClick(this, *mConfig); });
   mCommands.insert(QStringLiteral("SystemClose"), [this] { SystemCloseClick(); });
   mCommands.insert(QStringLiteral("SystemHelp"), [this] { SystemHelpClick(); });
   mCommands.insert(QStringLiteral("Overlaped"), [this] { WindowCascadeItemClick(); });
