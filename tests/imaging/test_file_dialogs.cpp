@@ -1,6 +1,9 @@
 #include "imaging/ui/file_dialogs_with_preview.h"
 
 #include "app/config.h"
+#include "app/ui/main_window.h"
+#include "imaging/avi_reader.h"
+#include "imaging/ser_file.h"
 #include "imaging_ui_test_env.h"
 #include "test_util.h"
 
@@ -243,4 +246,23 @@ TEST_F(FileDialogTest, TextPreviewWithLogFileButton) {
   dialog.SelectionChanged(mFolder.file("sub"));
   EXPECT_TRUE(dialog.InfoText()->toPlainText().isEmpty());
   EXPECT_FALSE(dialog.LogFileButton()->isEnabled());
+}
+
+TEST_F(FileDialogTest, VideosArePreviewedByTheirFirstFrame) {
+  testutil::PortableProgramFolder program;
+  TDialogHauptfenster main;  // makes the video readers known to the image loaders
+  main.Config()->mGlobalData.mShowPreviewImage = true;
+  const QString ser = testutil::TestDataDir() + "video/rgb8.ser";
+  const QString avi = testutil::TestDataDir() + "video/frames_raw_bgr24.avi";
+  QImage serFrame;
+  QImage aviFrame;
+  ASSERT_TRUE(GetSERFrameAsBitmap(ser, 0, serFrame));
+  ASSERT_TRUE(GetAVIFrameAsBitmap(avi, 0, aviFrame, false));
+
+  TOpenPictureDialogEx dialog;
+  dialog.SelectionChanged(ser);
+  EXPECT_EQ(dialog.Picture(), serFrame);
+  dialog.SelectionChanged(avi);
+  EXPECT_EQ(dialog.Picture(), aviFrame);
+  EXPECT_TRUE(mEnv.messages().isEmpty());
 }

@@ -11,6 +11,9 @@
 #include "app/ui/main_menu.h"
 #include "app/ui/message_box.h"
 #include "app/ui/window_prop_apply.h"
+#include "imaging/avi_reader.h"
+#include "imaging/image_io.h"
+#include "imaging/ser_file.h"
 #include "imaging/ui/avi_player.h"
 #include "imaging/ui/avi_to_ser_dialog.h"
 #include "imaging/ui/ser_player.h"
@@ -218,6 +221,13 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   };
   openers.ser = [](const QString& fileName) { TDialogSerPlayer::Show(fileName); };
   SetViewerOpeners(std::move(openers));
+  // The image loaders take the first frame of a video through its reader.
+  SetVideoFrameReader(QStringLiteral(".SER"), [](const QString& fileName, bool, QImage& frame) {
+    return GetSERFrameAsBitmap(fileName, 0, frame) && !frame.isNull();
+  });
+  SetVideoFrameReader(QStringLiteral(".AVI"), [](const QString& fileName, bool useVfW, QImage& frame) {
+    return GetAVIFrameAsBitmap(fileName, 0, frame, useVfW);
+  });
   mCommands.insert(QStringLiteral("VideoViewer"), [this] { ::VideoViewerClick(this, *mConfig); });
   mCommands.insert(QStringLiteral("SystemClose"), [this] { SystemCloseClick(); });
   mCommands.insert(QStringLiteral("SystemHelp"), [this] { SystemHelpClick(); });
