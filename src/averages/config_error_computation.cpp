@@ -114,13 +114,7 @@ bool TClassConfigErrorComputation::CopyData(const TClassConfigErrorComputation& 
   return true;
 }
 
-QStringList TClassConfigErrorComputation::getUsedSelectionsFileNames() const {
-  QStringList names;
-  for (const auto& e : mDataFilesList) {
-    if (IsSelectionFileType(e->mFileType) && e->mUse) names << e->mFileName_WIDE;
-  }
-  return names;
-}
+QStringList TClassConfigErrorComputation::getUsedSelectionsFileNames() const { return UsedSelectionFileNames(mDataFilesList); }
 
 bool TClassConfigErrorComputation::RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) {
   if (loadFile && !LoadData(fileName)) return false;
@@ -148,11 +142,5 @@ void TClassConfigErrorComputation::setSelDataFileSorted(const TClassWEDFilesList
 }
 
 void TClassConfigErrorComputation::SynchronizeDataFilesList() const {
-  if (mDataFilesList.empty()) return;
-  TFilesList<TClassWEDFilesListElement> kept;
-  for (auto& e : mDataFilesList) {
-    if (IsSelectionFileType(e->mFileType) && DataFileExistsInFolder(mSelectionsFilesDirRelativ_WIDE, e->mFileName_WIDE))
-      kept.push_back(std::move(e));
-  }
-  mDataFilesList = std::move(kept);
+  KeepSelectionFilesInFolder(mDataFilesList, mSelectionsFilesDirRelativ_WIDE);
 }

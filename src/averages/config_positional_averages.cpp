@@ -124,13 +124,7 @@ bool TClassConfigPositionalAverages::CopyData(const TClassConfigPositionalAverag
   return true;
 }
 
-QStringList TClassConfigPositionalAverages::getUsedSelectionsFileNames() const {
-  QStringList names;
-  for (const auto& e : mDataFilesList) {
-    if (IsSelectionFileType(e->mFileType) && e->mUse) names << e->mFileName_WIDE;
-  }
-  return names;
-}
+QStringList TClassConfigPositionalAverages::getUsedSelectionsFileNames() const { return UsedSelectionFileNames(mDataFilesList); }
 
 bool TClassConfigPositionalAverages::RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) {
   if (loadFile && !LoadData(fileName)) return false;
@@ -158,11 +152,5 @@ void TClassConfigPositionalAverages::setSelDataFileSorted(const TClassPAVFilesLi
 }
 
 void TClassConfigPositionalAverages::SynchronizeDataFilesList() const {
-  if (mDataFilesList.empty()) return;
-  TFilesList<TClassPAVFilesListElement> kept;
-  for (auto& e : mDataFilesList) {
-    if (IsSelectionFileType(e->mFileType) && DataFileExistsInFolder(mSelectionsFilesDirRelativ_WIDE, e->mFileName_WIDE))
-      kept.push_back(std::move(e));
-  }
-  mDataFilesList = std::move(kept);
+  KeepSelectionFilesInFolder(mDataFilesList, mSelectionsFilesDirRelativ_WIDE);
 }

@@ -1,14 +1,15 @@
 #pragma once
-
-#include "app/owning_lists.h"
 // The lists of input files that several tools' settings keep (selection,
 // positional averages, longitude shifts): owned elements that each carry a
 // bare file name in mFileName_WIDE and a CopyData.
 
+#include "app/owning_lists.h"
 #include "app/paths.h"
+#include "records/file_type.h"
 
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -95,4 +96,26 @@ void DeleteDoubleEntries(TFilesList<E>& list) {
 template <class E>
 void CopyFilesList(TFilesList<E>& to, const TFilesList<E>& from) {
   CopyOwnedItems(to, from);
+}
+
+// The names of the selection files of a list that are switched on.
+template <class E>
+QStringList UsedSelectionFileNames(const TFilesList<E>& list) {
+  QStringList names;
+  for (const auto& e : list) {
+    if (IsSelectionFileType(e->mFileType) && e->mUse) names << e->mFileName_WIDE;
+  }
+  return names;
+}
+
+// Drops the entries that are no selection file or whose file is no longer in the folder.
+template <class E>
+void KeepSelectionFilesInFolder(TFilesList<E>& list, const QString& folderRelative) {
+  if (list.empty()) return;
+  TFilesList<E> kept;
+  for (auto& e : list) {
+    if (IsSelectionFileType(e->mFileType) && DataFileExistsInFolder(folderRelative, e->mFileName_WIDE))
+      kept.push_back(std::move(e));
+  }
+  list = std::move(kept);
 }
