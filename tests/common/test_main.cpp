@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include "platform/process_info.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  // No test may touch the user's own data folder: point the XDG data home at a
+  // folder that lives as long as the test program.
+  QTemporaryDir dataHome;
+  if (dataHome.isValid()) qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
   ::testing::InitGoogleTest(&argc, argv);
   platform::SetCommandLine(QStringList{QStringLiteral("taliskor")});
   QApplication app(argc, argv);
