@@ -237,6 +237,10 @@ bool ReplaceNamedFileExt(QString& fileName, const QString& oldExt, const QString
 
 QString ExtWithoutDot(const QString& ext) { return ext.startsWith(QLatin1Char('.')) ? ext.mid(1) : ext; }
 
+QString ExtractFileName(const QString& path) { return path.mid(NameStart(path)); }
+
+QString ExtractFilePath(const QString& path) { return path.left(NameStart(path)); }
+
 void StripFileName(QString& path) {
   const qsizetype s = NameStart(path);
   if (s > 0) path.truncate(s);

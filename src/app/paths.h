@@ -64,6 +64,10 @@ bool SetFileExt(QString& fileName, const QString& extWithoutDot);
 bool DeleteNamedFileExt(QString& fileName, const QString& extWithoutDot);
 bool ReplaceNamedFileExt(QString& fileName, const QString& oldExt, const QString& newExt);
 QString ExtWithoutDot(const QString& ext);
+// The name after the last "/" or "\", and the folder up to and including it
+// (empty when the path has no separator).
+QString ExtractFileName(const QString& path);
+QString ExtractFilePath(const QString& path);
 void StripFileName(QString& path);
 bool ReplaceFileBaseName(QString& fileName, const QString& newBaseName);
 QString MakeDosFileName(const QString& path);

@@ -38,12 +38,6 @@ QString WithoutTrailingSeparator(QString path) {
 
 QString DataRoot() { return WithoutTrailingSeparator(GetCurrentDataPath()); }
 
-// The text after the last separator ("\" or "/").
-QString NamePart(const QString& path) {
-  const qsizetype p = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
-  return path.mid(p + 1);
-}
-
 // The text before the last separator, or empty.
 QString FolderPart(const QString& path) {
   const qsizetype p = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
@@ -141,7 +135,7 @@ void SetReferenceChoiceHandler(TReferenceChoiceHandler handler) {
 
 bool FindFileInDataPath(const QString& lostFile, QStringList& finds, bool& breakProcess) {
   finds.clear();
-  const QString name = NamePart(lostFile);
+  const QString name = ExtractFileName(lostFile);
   if (name.isEmpty()) return false;
   QSet<QString> visited;
   const bool found = WalkForFile(DataRoot(), name, finds, breakProcess, visited);

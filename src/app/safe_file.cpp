@@ -15,13 +15,6 @@ std::filesystem::path FsPath(const QString& name) {
   return std::filesystem::path(QFile::encodeName(name).toStdString());
 }
 
-// rename(2) replaces the target atomically; QFile::rename refuses an existing one.
-bool RenameOver(const QString& from, const QString& to) {
-  std::error_code ec;
-  std::filesystem::rename(FsPath(from), FsPath(to), ec);
-  return !ec;
-}
-
 // Makes backupName a copy of fileName without a moment in which neither the
 // old backup nor the new one exists: a hard link (or a copy) under a temporary
 // name is renamed over the backup.
@@ -40,13 +33,24 @@ bool MakeBackup(const QString& fileName, const QString& backupName) {
     QFile::remove(tmp);
     return false;
   }
-  if (!RenameOver(tmp, backupName)) {
+  if (!RenameFileOver(tmp, backupName)) {
     QFile::remove(tmp);
     return false;
   }
   return true;
 }
 }  // namespace
+
+bool RenameFileOver(const QString& from, const QString& to) {
+  std::error_code ec;
+  std::filesystem::rename(FsPath(from), FsPath(to), ec);
+  return !ec;
+}
+
+QFileDevice::Permissions PermissionsForReplacing(const QString& target) {
+  if (QFileInfo::exists(target)) return QFile::permissions(target);
+  return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+}
 
 bool WriteFileSafely(const QString& fileName, const QByteArray& data, const QString& backupName) {
   if (fileName.trimmed().isEmpty()) return false;
@@ -56,14 +60,10 @@ bool WriteFileSafely(const QString& fileName, const QByteArray& data, const QStr
                      QStringLiteral(".XXXXXX"));
   if (!tmp.open()) return false;
   if (tmp.write(data) != data.size() || !tmp.flush() || ::fsync(tmp.handle()) != 0) return false;
-  const QFileDevice::Permissions perms =
-      fi.exists() ? QFile::permissions(fileName)
-                  : (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                     QFileDevice::ReadOther);
-  tmp.setPermissions(perms);
+  tmp.setPermissions(PermissionsForReplacing(fileName));
   tmp.close();
   if (!backupName.isEmpty() && fi.exists() && !MakeBackup(fileName, backupName)) return false;
-  if (!RenameOver(tmp.fileName(), fileName)) return false;
+  if (!RenameFileOver(tmp.fileName(), fileName)) return false;
   tmp.setAutoRemove(false);
   return true;
 }

@@ -2,6 +2,7 @@
 // Rewriting a file so that a failure never loses the previous one.
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 
 // Writes data to a temporary file in the folder of fileName and renames it over
@@ -10,6 +11,14 @@
 // backup are left as they were and false is returned.
 bool WriteFileSafely(const QString& fileName, const QByteArray& data,
                      const QString& backupName = QString());
+
+// Renames from over to in one step, replacing an existing to (QFile::rename
+// refuses an existing target).
+bool RenameFileOver(const QString& from, const QString& to);
+
+// The permissions a replacement of target gets: those of the existing target,
+// else read/write for the owner and read for the others.
+QFileDevice::Permissions PermissionsForReplacing(const QString& target);
 
 // Reads a whole file; false when it cannot be opened or read, or is larger
 // than maxSize bytes.

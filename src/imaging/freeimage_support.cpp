@@ -1,5 +1,7 @@
 #include "imaging/freeimage_support.h"
 
+#include "app/safe_file.h"
+
 #include <FreeImage.h>
 #include <tiffio.h>
 
@@ -95,7 +97,7 @@ bool WriteThroughTemporaryFile(const QString& target, const std::function<bool(c
   } catch (...) {
     ok = false;
   }
-  if (ok) ok = std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(target).constData()) == 0;
+  if (ok) ok = RenameFileOver(tempName, target);
   if (!ok) QFile::remove(tempName);
   return ok;
 }

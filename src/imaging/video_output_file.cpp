@@ -1,11 +1,10 @@
 #include "imaging/video_output_file.h"
 
+#include "app/safe_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
-
-#include <filesystem>
-#include <system_error>
 
 #include <unistd.h>
 
@@ -50,17 +49,9 @@ bool TVideoOutputFile::Commit() {
   bool ok = mFile->flush() && mFile->resize(mSize) &&
             ::fsync(mFile->handle()) == 0;
   if (ok) {
-    const QFileDevice::Permissions perms =
-        QFileInfo::exists(mTarget) ? QFile::permissions(mTarget)
-                                   : (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                      QFileDevice::ReadOther);
-    mFile->setPermissions(perms);
+    mFile->setPermissions(PermissionsForReplacing(mTarget));
     mFile->close();
-    // rename(2) replaces the target in one step; QFile::rename refuses an existing one.
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(mFile->fileName()).toStdString()),
-                            std::filesystem::path(QFile::encodeName(mTarget).toStdString()), ec);
-    ok = !ec;
+    ok = RenameFileOver(mFile->fileName(), mTarget);
     if (ok) mFile->setAutoRemove(false);
   }
   mFile.reset();  // removes the temporary file when it was not renamed

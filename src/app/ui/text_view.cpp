@@ -26,17 +26,6 @@ namespace {
 constexpr int kDesignMinSize = 200;
 constexpr int kDefaultSize = 500;
 
-QString FolderPart(const QString& path) {
-  if (path.isEmpty()) return {};
-  if (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))) return path;
-  const qsizetype p = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-  return p < 0 ? QString() : path.left(p + 1);
-}
-
-QString NamePart(const QString& path) {
-  const qsizetype p = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-  return path.mid(p + 1);
-}
 
 bool SameFile(const QString& a, const QString& b) {
   if (a.isEmpty() || b.isEmpty()) return false;
@@ -218,17 +207,17 @@ void TDialogTextView::SaveAs() {
   TFileDialogRequest r;
   r.mMode = TFileDialogRequest::SaveFile;
   r.mTitle = mGlobalConfig->GetIDStringWithoutUnderline(_DlgViewMeasurements38);
-  r.mInitialFolder = FolderPart(mTextFileName);
-  if (r.mInitialFolder.isEmpty()) r.mInitialFolder = FolderPart(windowTitle());
+  r.mInitialFolder = ExtractFilePath(mTextFileName);
+  if (r.mInitialFolder.isEmpty()) r.mInitialFolder = ExtractFilePath(windowTitle());
   if (!mReadOnly) {
     r.mDefaultExtension = QFileInfo(mTextFileName).suffix();
-    r.mFileName = NamePart(mTextFileName);
+    r.mFileName = ExtractFileName(mTextFileName);
     r.mFilter = mGlobalConfig->GetIDString(_TextViewer03);
   } else {
     r.mDefaultExtension = mGlobalConfig->GetIDString(_DlgConverting_31);
     r.mFilter = mGlobalConfig->GetIDString(_DlgTextView01);
-    QString name = NamePart(mTextFileName);
-    if (name.isEmpty()) name = NamePart(windowTitle());
+    QString name = ExtractFileName(mTextFileName);
+    if (name.isEmpty()) name = ExtractFileName(windowTitle());
     const QString ext = QFileInfo(name).suffix();
     if (!ext.isEmpty()) {
       DeleteFileExt(name);
