@@ -350,23 +350,6 @@ TEST(LanguageObject, ProcessWideVariable) {
   SetLanguageObject(nullptr);
 }
 
-namespace {
-
-// The text IDs whose English source file exists (resources/lang_src/english/
-// <first>-<last>.tsv); the texts are written range by range.
-std::vector<bool> IdsWithEnglishSource(const QString& sourceFolder) {
-  std::vector<bool> covered(kStringIDCount, false);
-  static const QRegularExpression kName(QStringLiteral("^(\\d+)-(\\d+)\\.tsv$"));
-  for (const QString& name : QDir(sourceFolder).entryList(QDir::Files)) {
-    const auto m = kName.match(name);
-    if (!m.hasMatch()) continue;
-    for (int i = m.captured(1).toInt(); i <= m.captured(2).toInt() && i < kStringIDCount; ++i) covered[i] = true;
-  }
-  return covered;
-}
-
-}  // namespace
-
 TEST(ShippedEnglishFile, EveryTextIdHasAText) {
   // tests/data need not exist: resolve the source root by name.
   const QString root = QDir::cleanPath(testutil::TestDataDir() + QStringLiteral("../..")) + QLatin1Char('/');
@@ -375,22 +358,13 @@ TEST(ShippedEnglishFile, EveryTextIdHasAText) {
   MessageCatcher catcher;
   TClassLanguage language;
   QStringList missing;
-  int notYetWritten = 0;
-  const std::vector<bool> covered = IdsWithEnglishSource(root + QStringLiteral("resources/lang_src/english"));
   for (int i = 0; i < kStringIDCount; ++i) {
     const QString text = language.GetIDString(static_cast<TStringID>(i), _ENGLISH);
-    if (!text.trimmed().isEmpty() && text != kMissingText) continue;
-    if (covered[i]) {
+    if (text.trimmed().isEmpty() || text == kMissingText)
       missing.append(QStringLiteral("%1 %2").arg(i).arg(QString::fromLatin1(StringIDName(i))));
-    } else {
-      ++notYetWritten;
-    }
   }
   platform::OverrideProgramFolder(QString());
   EXPECT_TRUE(missing.isEmpty()) << missing.size() << " without a text, first: "
                                  << missing.mid(0, 20).join(QStringLiteral(", ")).toStdString();
-  if (notYetWritten > 0) {
-    GTEST_SKIP() << notYetWritten << " text IDs lie in ranges whose English source is not written yet";
-  }
   EXPECT_TRUE(catcher.messages().isEmpty()) << catcher.messages().join('\n').toStdString();
 }
