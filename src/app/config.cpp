@@ -463,7 +463,8 @@ void TClassConfig::CopyFonts(const TClassConfig& fromConfig) {
 }
 
 bool TClassConfig::ReadData(TBinaryReader& file) {
-  TClassConfig tmp(false, true);
+  // The factor of the temporary is never used: copying the fonts recomputes ours.
+  TClassConfig tmp(false, false);
   TConfigGlobalData& g = tmp.mGlobalData;
   if (!ReadGlobalHead(file, g)) return false;
   const int32_t version = g.mCfgVersion;

@@ -69,9 +69,9 @@ TDialogHauptfenster::TDialogHauptfenster(QWidget* parent, bool askForFirstBody)
   TClassConfig::SetMessageHandler(ShowProblem);
 
   // 2. The global configuration, which every later step reads. It loads its
-  // file, or writes a fresh one with the defaults.
+  // file, or writes a fresh one with the defaults; setting its fonts computes
+  // the scale factor.
   mConfig = std::make_unique<TClassConfig>(true, true);
-  mConfig->ComputeGuiScaleFactor();
   mConfig->ValidateEphemTextureFiles();
   FixUpLanguage();
 
