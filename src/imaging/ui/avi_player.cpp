@@ -8,15 +8,7 @@
 #include <cmath>
 
 TDialogAviPlayerFrame* TDialogAviPlayer::Show(const QString& fileName, bool useVfW) {
-  auto* w = new TDialogAviPlayerFrame(fileName, useVfW);
-  if (!w->IsValid()) {
-    delete w;
-    imaging_ui::ShowErrorBox(nullptr, QString(),
-                             imaging_ui::IDString(_ClassConfigStr03) + fileName + QStringLiteral("\" ."));
-    return nullptr;
-  }
-  imaging_ui::ShowAsChildWindow(w);
-  return w;
+  return imaging_ui::ShowPlayerOrReport(new TDialogAviPlayerFrame(fileName, useVfW), fileName);
 }
 
 TDialogAviPlayerFrame::TDialogAviPlayerFrame(const QString& fileName, bool useVfW, QWidget* parent)

@@ -69,4 +69,17 @@ QMdiArea* ChildArea();
 // the window is deleted when it is closed.
 void ShowAsChildWindow(QWidget* w);
 
+// Shows a player window made for fileName as a child of the main window; when
+// the file cannot be played, says so and gives nullptr.
+template <class Window>
+Window* ShowPlayerOrReport(Window* w, const QString& fileName) {
+  if (!w->IsValid()) {
+    delete w;
+    ShowErrorBox(nullptr, QString(), IDString(_ClassConfigStr03) + fileName + QStringLiteral("\" ."));
+    return nullptr;
+  }
+  ShowAsChildWindow(w);
+  return w;
+}
+
 }  // namespace imaging_ui

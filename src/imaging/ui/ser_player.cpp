@@ -7,15 +7,7 @@
 #include <cmath>
 
 TDialogSerPlayer* TDialogSerPlayer::Show(const QString& fileName) {
-  auto* w = new TDialogSerPlayer(fileName);
-  if (!w->IsValid()) {
-    delete w;
-    imaging_ui::ShowErrorBox(nullptr, QString(),
-                             imaging_ui::IDString(_ClassConfigStr03) + fileName + QStringLiteral("\" ."));
-    return nullptr;
-  }
-  imaging_ui::ShowAsChildWindow(w);
-  return w;
+  return imaging_ui::ShowPlayerOrReport(new TDialogSerPlayer(fileName), fileName);
 }
 
 TDialogSerPlayer::TDialogSerPlayer(const QString& fileName, QWidget* parent)
