@@ -5,7 +5,7 @@ Each source file is named <first>-<last>.tsv after the text IDs it holds and has
 one line per text: <symbolic ID><TAB><text>. In the text, \\n stands for a line
 break, \\t for a tab and \\\\ for a backslash; blank lines are skipped.
 
-Every symbolic ID must be one of src/app/string_ids.txt (exact case), lie in the
+Every symbolic ID must be one of src/base/string_ids.txt (exact case), lie in the
 range of its file's name and occur once over all files. The XML is written in ID
 order, UTF-8 with a byte-order mark. The IDs still without a text are listed.
 
@@ -20,7 +20,7 @@ import sys
 import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-ID_LIST = ROOT / "src/app/string_ids.txt"
+ID_LIST = ROOT / "src/base/string_ids.txt"
 SOURCE_DIR = ROOT / "resources/lang_src/english"
 OUTPUT = ROOT / "resources/_lang/Taliskor_English.xml"
 

@@ -1,5 +1,5 @@
 #include "app/batch_mode.h"
-#include "app/paths.h"
+#include "base/paths.h"
 #include "app/ui/main_window.h"
 #include "platform/process_info.h"
 

@@ -4,7 +4,7 @@
 // the observer lists of the list update and the file last renamed. Kept only
 // inside the global configuration file.
 
-#include "app/serializeable.h"
+#include "base/serializeable.h"
 #include "records/visibility_columns.h"
 
 #include <vector>

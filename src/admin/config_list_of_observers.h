@@ -2,7 +2,7 @@
 // Folders and sort orders of the two observer-list windows of one body. Kept
 // only inside the global configuration file.
 
-#include "app/serializeable.h"
+#include "base/serializeable.h"
 
 enum TListOfObserversSortionOptions : uint8_t {
   _ObserverName = 0,

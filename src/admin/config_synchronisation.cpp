@@ -1,6 +1,6 @@
 #include "admin/config_synchronisation.h"
 
-#include "app/repair_references.h"
+#include "base/repair_references.h"
 
 #include <QFileInfo>
 

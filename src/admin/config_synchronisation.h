@@ -3,7 +3,7 @@
 // settings file, the destination settings files and the groups of settings
 // that travel. Stored in the global configuration and as ".sys" files.
 
-#include "app/serializeable.h"
+#include "base/serializeable.h"
 
 #include <QStringList>
 

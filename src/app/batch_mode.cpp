@@ -1,8 +1,8 @@
 #include "app/batch_mode.h"
 
 #include "app/config.h"
-#include "app/paths.h"
-#include "app/system_helpers.h"
+#include "base/paths.h"
+#include "base/system_helpers.h"
 #include "astro/ephemeris_engine.h"
 #include "platform/format_settings.h"
 

@@ -10,7 +10,7 @@
 // "/GEOLONG:" value given with it, end the program with a message on standard
 // error instead of starting the window or silently taking 0.
 
-#include "app/planet.h"
+#include "base/planet.h"
 
 #include <QString>
 #include <QStringList>

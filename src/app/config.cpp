@@ -3,9 +3,9 @@
 #include "admin/config_admin_tools.h"
 #include "admin/config_list_of_observers.h"
 #include "admin/config_synchronisation.h"
-#include "app/paths.h"
-#include "app/repair_references.h"
-#include "app/safe_file.h"
+#include "base/paths.h"
+#include "base/repair_references.h"
+#include "base/safe_file.h"
 #include "astro/config_ephem.h"
 #include "averages/config_error_computation.h"
 #include "averages/config_positional_averages.h"
@@ -305,6 +305,7 @@ TClassConfig::TClassConfig(bool isGlobal, bool computeGuiScaleFactor)
   mGlobal = isGlobal;
   if (mGlobal) {
     gGlobal = this;
+    TDialogEnvironment::SetGlobal(this);
     SetDataPathProvider([this](int body) { return GetDataPath(body < 0 ? int(mGlobalData.mApplicationPlanet) : body); });
     LoadOrCreateGlobalFile();
   }
@@ -319,7 +320,14 @@ TClassConfig::~TClassConfig() {
   if (!written) Report(QStringLiteral("The configuration could not be saved to \"%1\".").arg(path));
   SetDataPathProvider(nullptr);
   if (gGlobal == this) gGlobal = nullptr;
+  if (TDialogEnvironment::Global() == this) TDialogEnvironment::SetGlobal(nullptr);
 }
+
+void TClassConfig::ApplyDialogFont(QFont& font) const { mDialogFont.CopyToFont(font); }
+
+void TClassConfig::ApplyListFont(QFont& font) const { mListFont.CopyToFont(font); }
+
+bool TClassConfig::EscapeClosesWindows() const { return mGlobalData9.mCloseWindowWithESCKey; }
 
 TClassConfig* TClassConfig::Global() { return gGlobal; }
 

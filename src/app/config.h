@@ -11,11 +11,12 @@
 // (isGlobal false) filled with CopyData. The same file format serves as the
 // whole-program settings file.
 
-#include "app/language.h"
-#include "app/mru_list.h"
-#include "app/serializeable.h"
-#include "app/text_info.h"
-#include "app/window_prop.h"
+#include "base/dialog_environment.h"
+#include "base/language.h"
+#include "base/mru_list.h"
+#include "base/serializeable.h"
+#include "base/text_info.h"
+#include "base/window_prop.h"
 
 // Used by the services of texts, scaling and help below.
 #include "app/shortcut_texts.h"
@@ -174,7 +175,7 @@ struct TConfigData {
   std::unique_ptr<TClassConfigPolarisationComputation> mPolarisationComputationConfig;
 };
 
-class TClassConfig : public TClassSerializeableAbstract {
+class TClassConfig : public TClassSerializeableAbstract, public TDialogEnvironment {
  public:
   static constexpr int32_t kVersion = 65;
   static constexpr int32_t kLowestVersion = 31;
@@ -225,6 +226,14 @@ class TClassConfig : public TClassSerializeableAbstract {
   // aside, a failed save) go to this handler, or to stderr without one.
   using TMessageHandler = std::function<void(const QString& text)>;
   static void SetMessageHandler(TMessageHandler handler);
+
+  // What the shared dialogs ask of the configuration.
+  QString DialogText(TStringID id) const override { return GetIDString(id); }
+  double GuiScaleFactor() const override { return mGuiScaleFactor; }
+  void ApplyDialogFont(QFont& font) const override;
+  void ApplyListFont(QFont& font) const override;
+  TPlanet DialogPlanet() const override { return mGlobalData.mApplicationPlanet; }
+  bool EscapeClosesWindows() const override;
 
   bool IsGlobal() const { return mGlobal; }
   // The live global instance, or nullptr before it exists and after it is gone.

@@ -6,7 +6,7 @@
 
 #include "app/config.h"
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "platform/program_version.h"
 
 #include <QFont>

@@ -4,7 +4,7 @@
 
 #include "app/config.h"
 
-#include "app/system_helpers.h"
+#include "base/system_helpers.h"
 #include "numerics/julian_date.h"
 #include "platform/format_settings.h"
 #include "selection/config_selection.h"

@@ -1,6 +1,6 @@
 #include "app/maker_addresses.h"
 
-#include "app/paths.h"
+#include "base/paths.h"
 
 namespace {
 constexpr char kMark[] = "**ADR**";

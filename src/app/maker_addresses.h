@@ -7,7 +7,7 @@
 // Kept in a small file of its own beside the global configuration, because
 // the configuration's layout has no place for them.
 
-#include "app/serializeable.h"
+#include "base/serializeable.h"
 
 inline const QString kMakerAddressesFileName = QStringLiteral("Taliskor_Addresses.INI");
 

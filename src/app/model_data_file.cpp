@@ -1,6 +1,6 @@
 #include "app/model_data_file.h"
 
-#include "app/paths.h"
+#include "base/paths.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,7 +27,7 @@ bool CopyModelDataFileIfMissing(const QString& programFolder, const QString& dat
   return true;
 }
 
-#include "app/safe_file.h"
+#include "base/safe_file.h"
 #include "numerics/julian_date.h"
 #include "platform/codepage.h"
 

@@ -2,7 +2,7 @@
 
 #include "admin/config_synchronisation.h"
 #include "app/config.h"
-#include "app/paths.h"
+#include "base/paths.h"
 #include "averages/config_error_computation.h"
 #include "averages/config_positional_averages.h"
 #include "charts/config_graphic.h"

@@ -4,7 +4,7 @@
 // setting of the tool, and a short-lived thread posts the body switch and,
 // 300 ms later, the message that makes the main window open the tool.
 
-#include "app/planet.h"
+#include "base/planet.h"
 
 #include <QObject>
 #include <QList>

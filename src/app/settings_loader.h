@@ -4,8 +4,8 @@
 // file of a folder through the settings base (repairing references, loading,
 // saving) without knowing its class.
 
-#include "app/planet.h"
-#include "app/serializeable.h"
+#include "base/planet.h"
+#include "base/serializeable.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "app/update_check.h"
 
 #include "app/model_data_file.h"
-#include "app/paths.h"
-#include "app/safe_file.h"
+#include "base/paths.h"
+#include "base/safe_file.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

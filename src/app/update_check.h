@@ -5,7 +5,7 @@
 // event loop); every question, message and the replacement of the model data
 // file run on the main thread. Without a server address nothing is requested.
 
-#include "app/string_id.h"
+#include "base/string_id.h"
 
 #include <QByteArray>
 #include <QString>

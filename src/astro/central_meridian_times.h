@@ -7,7 +7,7 @@
 //
 // Instants are Julian dates in UT; longitudes in degrees; system 1..3.
 
-#include "app/planet.h"
+#include "base/planet.h"
 #include "astro/observing_place.h"
 
 // The instant after (forward) or before startJD at which the geometric central

@@ -1,6 +1,6 @@
 #include "astro/config_ephem.h"
 
-#include "app/paths.h"
+#include "base/paths.h"
 
 namespace {
 constexpr char kMark[] = "**PES**";

@@ -4,8 +4,8 @@
 // image and image sequence with their captions, and the image-stamp text.
 // Kept only inside the global configuration.
 
-#include "app/serializeable.h"
-#include "app/text_info.h"
+#include "base/serializeable.h"
+#include "base/text_info.h"
 #include "astro/map_types.h"
 
 struct TEphemData {

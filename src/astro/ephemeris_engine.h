@@ -14,7 +14,7 @@
 // outside _Sun.._Pluto is invalid input. One engine belongs to one thread at a
 // time; separate engines may run on separate threads.
 
-#include "app/planet.h"
+#include "base/planet.h"
 #include "astro/ephemeris_parameter.h"
 #include "astro/observing_place.h"
 

@@ -1,6 +1,6 @@
 #include "astro/ephemeris_parameter.h"
 
-#include "app/system_helpers.h"
+#include "base/system_helpers.h"
 #include "astro/planet_constants.h"
 #include "astro/spacecraft_place.h"
 #include "numerics/angles.h"

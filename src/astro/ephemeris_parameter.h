@@ -12,7 +12,7 @@
 // value j at e * 5 + j): L1, L2, L3, the UT hour and the future flag; an entry
 // whose first value is 1000 is empty.
 
-#include "app/planet.h"
+#include "base/planet.h"
 #include "astro/observing_place.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "astro/map_projection.h"
 
-#include "app/planet.h"
+#include "base/planet.h"
 #include "astro/disc_coordinates.h"
 #include "astro/planet_constants.h"
 #include "numerics/angles.h"

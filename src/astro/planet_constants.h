@@ -7,7 +7,7 @@
 // The numbers are those this program has always used; stored files and the
 // results users compare rely on them, so they are not to be "improved".
 
-#include "app/planet.h"
+#include "base/planet.h"
 #include "astro/map_types.h"
 
 #include <cstdint>

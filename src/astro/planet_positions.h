@@ -8,7 +8,7 @@
 // ecliptic and equinox of the date. No nutation, aberration or light time.
 // Stateless; safe on any thread.
 
-#include "app/planet.h"
+#include "base/planet.h"
 
 struct TVsop87Table;
 

@@ -1,6 +1,6 @@
 #include "averages/config_error_computation.h"
 
-#include "app/repair_references.h"
+#include "base/repair_references.h"
 
 namespace {
 constexpr char kMark[] = "**ECS**";

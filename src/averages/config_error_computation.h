@@ -5,7 +5,7 @@
 // output file and the input files. Stored as ".ecs" and per body inside the
 // global configuration.
 
-#include "app/serializeable.h"
+#include "base/serializeable.h"
 #include "astro/map_types.h"
 #include "records/data_files_list.h"
 #include "records/file_type.h"

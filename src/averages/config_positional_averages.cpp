@@ -1,6 +1,6 @@
 #include "averages/config_positional_averages.h"
 
-#include "app/repair_references.h"
+#include "base/repair_references.h"
 
 namespace {
 constexpr char kMark[] = "**PAS**";

@@ -6,7 +6,7 @@
 // output file and the input files. Stored as ".avs" and per body inside the
 // global configuration.
 
-#include "app/serializeable.h"
+#include "base/serializeable.h"
 #include "records/data_files_list.h"
 #include "records/file_type.h"
 #include "records/position_modification.h"

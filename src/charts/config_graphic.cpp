@@ -1,10 +1,10 @@
 #include "charts/config_graphic.h"
 
-#include "app/owning_lists.h"
+#include "base/owning_lists.h"
 
-#include "app/repair_references.h"
+#include "base/repair_references.h"
 
-#include "app/paths.h"
+#include "base/paths.h"
 
 #include <QFileInfo>
 

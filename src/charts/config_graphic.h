@@ -5,9 +5,9 @@
 // files, the look of every data file, the auxiliary drift lines and the image
 // to write. Stored in the global configuration and as ".grs" files.
 
-#include "app/color.h"
-#include "app/serializeable.h"
-#include "app/text_info.h"
+#include "base/color.h"
+#include "base/serializeable.h"
+#include "base/text_info.h"
 #include "astro/map_types.h"
 #include "charts/graphic_marker_type.h"
 #include "records/file_types.h"

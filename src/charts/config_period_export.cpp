@@ -1,6 +1,6 @@
 #include "charts/config_period_export.h"
 
-#include "app/repair_references.h"
+#include "base/repair_references.h"
 
 #include <QFileInfo>
 

@@ -4,7 +4,7 @@
 // to write and the quantity exported. Stored in the global configuration and
 // as ".pes" files.
 
-#include "app/serializeable.h"
+#include "base/serializeable.h"
 
 #include <QStringList>
 

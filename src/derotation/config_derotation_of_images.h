@@ -5,7 +5,7 @@
 // outline optimisation, moons, rings and the measurement settings of the
 // result. Stored in the global configuration and as ".icm" files.
 
-#include "app/serializeable.h"
+#include "base/serializeable.h"
 #include "imaging/output_image_type.h"
 #include "numerics/least_squares.h"
 #include "records/config_image_measurement.h"

@@ -1,6 +1,6 @@
 #include "derotation/config_derotation_of_rgb_frames.h"
 
-#include "app/repair_references.h"
+#include "base/repair_references.h"
 
 #include <QFileInfo>
 

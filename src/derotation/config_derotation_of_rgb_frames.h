@@ -6,7 +6,7 @@
 // optimisation, moons, rings and the measurement settings of the last result.
 // Stored in the global configuration and as ".ics" files.
 
-#include "app/serializeable.h"
+#include "base/serializeable.h"
 #include "imaging/output_image_type.h"
 #include "imgproc/region_types.h"
 #include "numerics/least_squares.h"

@@ -1,10 +1,10 @@
 #include "derotation/config_derotation_of_video_streams.h"
 
-#include "app/repair_references.h"
+#include "base/repair_references.h"
 
-#include "app/paths.h"
-#include "app/safe_file.h"
-#include "app/system_helpers.h"
+#include "base/paths.h"
+#include "base/safe_file.h"
+#include "base/system_helpers.h"
 #include "numerics/julian_date.h"
 
 #include <QFileInfo>

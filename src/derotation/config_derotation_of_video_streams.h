@@ -5,7 +5,7 @@
 // Stored in the global configuration and as ".drs" files; an XML description
 // is written beside a saved file.
 
-#include "app/serializeable.h"
+#include "base/serializeable.h"
 #include "imaging/output_image_type.h"
 
 enum TVideoType : uint8_t { _vtNone = 0, _vtAVI = 1, _vtSER = 2, _vtSER_RGB_Split = 3 };

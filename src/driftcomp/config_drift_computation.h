@@ -2,7 +2,7 @@
 // The last values of the drift converter of one body. Kept only inside the
 // global configuration file; there is no file of this kind of its own.
 
-#include "app/serializeable.h"
+#include "base/serializeable.h"
 
 struct TDriftComputationSettings {
   int32_t mDCSVersion = 2;

@@ -1,8 +1,8 @@
 #include "driftextract/config_drift_extraction.h"
 
-#include "app/repair_references.h"
+#include "base/repair_references.h"
 
-#include "app/paths.h"
+#include "base/paths.h"
 
 #include <QFileInfo>
 

@@ -3,7 +3,7 @@
 // needs: the two inputs, the output drift-data file and the parameters of the
 // profile comparison. Stored in the global configuration and as ".des" files.
 
-#include "app/serializeable.h"
+#include "base/serializeable.h"
 #include "astro/planet_constants.h"
 #include "records/config_image_measurement.h"
 #include "records/visibility_columns.h"

@@ -4,7 +4,7 @@
 // and the output drift-averages file. Stored in the global configuration and
 // as ".das" files.
 
-#include "app/serializeable.h"
+#include "base/serializeable.h"
 #include "driftextract/output_drift_type.h"
 
 #include <memory>

@@ -1,9 +1,9 @@
 #include "driftextract/config_drift_graphic.h"
 
-#include "app/owning_lists.h"
+#include "base/owning_lists.h"
 #include "astro/drift_conversions.h"
 
-#include "app/repair_references.h"
+#include "base/repair_references.h"
 
 #include <QFileInfo>
 

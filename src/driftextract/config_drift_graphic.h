@@ -4,9 +4,9 @@
 // texts and the chart image file. Stored in the global configuration and as
 // ".dgs" files.
 
-#include "app/color.h"
-#include "app/serializeable.h"
-#include "app/text_info.h"
+#include "base/color.h"
+#include "base/serializeable.h"
+#include "base/text_info.h"
 #include "astro/planet_constants.h"
 #include "driftextract/drift_marker_types.h"
 #include "driftextract/output_drift_type.h"

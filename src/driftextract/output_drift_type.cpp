@@ -1,7 +1,7 @@
 #include "driftextract/output_drift_type.h"
 #include "astro/drift_conversions.h"
 
-#include "app/system_helpers.h"
+#include "base/system_helpers.h"
 #include "astro/planet_constants.h"
 
 #include <QLocale>

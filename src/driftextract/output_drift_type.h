@@ -4,7 +4,7 @@
 // Drifts are kept in degrees per day; a month is 30 days; metric velocities
 // are taken at latitude 0.
 
-#include "app/planet.h"
+#include "base/planet.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // position and size on the paper in millimetres, centring and fitting, and the
 // info line with its font. Kept once inside the global configuration.
 
-#include "app/serializeable.h"
+#include "base/serializeable.h"
 
 struct TImagePrintData {
   int32_t mIPSVersion = 0;

@@ -1,6 +1,6 @@
 #include "ephemwin/config_observational_planning.h"
 
-#include "app/repair_references.h"
+#include "base/repair_references.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 // the position modification), the date range, the site, whether only transits
 // with the body visible are listed, and the protocol file last saved.
 
-#include "app/serializeable.h"
+#include "base/serializeable.h"
 #include "records/position_modification.h"
 
 struct TObservationalPlanningSettings {

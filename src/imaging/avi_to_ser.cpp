@@ -1,6 +1,6 @@
 #include "imaging/avi_to_ser.h"
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "imaging/avi_reader.h"
 #include "imaging/image_matrix48.h"
 

@@ -1,6 +1,6 @@
 #include "imaging/avi_writer.h"
 
-#include "app/binary_io.h"
+#include "base/binary_io.h"
 #include "imaging/image_matrix24.h"
 #include "imaging/image_matrix48.h"
 

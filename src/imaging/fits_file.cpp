@@ -1,7 +1,8 @@
 #include "imaging/fits_file.h"
 
-#include "app/image_tag_list.h"
-#include "app/system_helpers.h"
+#include "base/image_tag_list.h"
+#include "base/system_helpers.h"
+#include "numerics/clock_time.h"
 #include "imaging/freeimage_support.h"
 #include "numerics/julian_date.h"
 #include "platform/codepage.h"

@@ -1,6 +1,6 @@
 #include "imaging/freeimage_support.h"
 
-#include "app/safe_file.h"
+#include "base/safe_file.h"
 
 #include <FreeImage.h>
 #include <tiffio.h>

@@ -1,6 +1,6 @@
 #include "imaging/image_file_names.h"
 
-#include "app/system_helpers.h"
+#include "base/system_helpers.h"
 #include "imaging/fits_file.h"
 #include "imaging/freeimage_support.h"
 #include "numerics/julian_date.h"

@@ -1,8 +1,8 @@
 #include "imaging/image_io.h"
 
-#include "app/image_tag_list.h"
-#include "app/language.h"
-#include "app/paths.h"
+#include "base/image_tag_list.h"
+#include "base/language.h"
+#include "base/paths.h"
 #include "imaging/fits_file.h"
 #include "imaging/gif_image.h"
 #include "imaging/pcx_writer.h"

@@ -15,7 +15,7 @@
 // temporary name in the target's folder that then replaces the target, so a
 // failed save leaves an existing file as it was.
 
-#include "app/string_id.h"
+#include "base/string_id.h"
 #include "imaging/freeimage_support.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "imaging/output_image_type.h"
 
-#include "app/paths.h"
-#include "app/repair_references.h"
+#include "base/paths.h"
+#include "base/repair_references.h"
 
 #include <algorithm>
 

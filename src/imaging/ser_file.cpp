@@ -1,6 +1,6 @@
 #include "imaging/ser_file.h"
 
-#include "app/binary_io.h"
+#include "base/binary_io.h"
 #include "imaging/image_matrix48.h"
 
 

@@ -1,6 +1,6 @@
 #include "imaging/video_output_file.h"
 
-#include "app/safe_file.h"
+#include "base/safe_file.h"
 
 #include <QFile>
 #include <QFileInfo>

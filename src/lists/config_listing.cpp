@@ -1,6 +1,6 @@
 #include "lists/config_listing.h"
 
-#include "app/repair_references.h"
+#include "base/repair_references.h"
 
 namespace {
 constexpr char kListingMark[] = "**LIS**";

@@ -3,7 +3,7 @@
 // position modification of shown positions, the list-print settings, the
 // printed columns of the six record and drift kinds, and the last used files.
 
-#include "app/serializeable.h"
+#include "base/serializeable.h"
 #include "records/position_modification.h"
 #include "records/visibility_columns.h"
 

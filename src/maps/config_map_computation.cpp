@@ -1,8 +1,8 @@
 #include "maps/config_map_computation.h"
 
-#include "app/repair_references.h"
+#include "base/repair_references.h"
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "astro/planet_constants.h"
 
 #include <QFileInfo>

@@ -6,9 +6,9 @@
 // and carrying a copy of them. Stored in the global configuration and as
 // ".mcs" files.
 
-#include "app/color.h"
-#include "app/serializeable.h"
-#include "app/text_info.h"
+#include "base/color.h"
+#include "base/serializeable.h"
+#include "base/text_info.h"
 #include "astro/map_types.h"
 #include "records/config_image_measurement.h"
 

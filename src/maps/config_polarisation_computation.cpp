@@ -1,8 +1,8 @@
 #include "maps/config_polarisation_computation.h"
 
-#include "app/owning_lists.h"
+#include "base/owning_lists.h"
 
-#include "app/repair_references.h"
+#include "base/repair_references.h"
 
 #include <QFileInfo>
 

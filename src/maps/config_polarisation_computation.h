@@ -5,7 +5,7 @@
 // images, the output folder and the measurement settings of the results.
 // Stored in the global configuration and as ".pcs" files.
 
-#include "app/serializeable.h"
+#include "base/serializeable.h"
 #include "imaging/output_image_type.h"
 #include "records/config_image_measurement.h"
 

@@ -131,3 +131,12 @@ double Haversine(double x) { return (1.0 - std::cos(x)) / 2.0; }
 double ArcHaversine(double h) { return ArcCosSafe(1.0 - 2.0 * h); }
 
 void SwapDoubles(double& a, double& b) { std::swap(a, b); }
+
+double NormalizeAngle360(double angle) {
+  const double q = angle / 360.0;
+  double r = 360.0 * (q - std::trunc(q));
+  if (r < 0) r += 360.0;
+  return r;
+}
+
+double PolarAngle(double y, double x) { return ArcTan2Pos(y, x); }

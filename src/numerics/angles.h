@@ -45,3 +45,8 @@ double CubeRoot(double x);                 // real cube root with the sign of x
 double Haversine(double x);                // (1 - cos x) / 2
 double ArcHaversine(double h);             // 0..pi; h outside 0..1 gives 0 or pi
 void SwapDoubles(double& a, double& b);
+
+// An angle in degrees reduced to [0, 360).
+double NormalizeAngle360(double angle);
+// The polar angle of (x, y) in radians, [0, 2 pi); (0, 0) gives pi/2.
+double PolarAngle(double y, double x);

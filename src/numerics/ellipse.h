@@ -4,7 +4,7 @@
 // seen from the planet. Filled either directly from a measured image's
 // settings, or by fitting a conic to collected limb points.
 
-#include "app/owning_lists.h"
+#include "base/owning_lists.h"
 #include "numerics/image_orientation.h"
 #include "numerics/matrix.h"
 

@@ -1,6 +1,6 @@
 #include "records/config_image_measurement.h"
 
-#include "app/repair_references.h"
+#include "base/repair_references.h"
 
 namespace {
 constexpr char kMark[] = "**IMS**";

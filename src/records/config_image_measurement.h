@@ -5,7 +5,7 @@
 // and telescope data. Saved as ".ims" beside the image; one per body also
 // lives in the global configuration.
 
-#include "app/serializeable.h"
+#include "base/serializeable.h"
 #include "astro/observing_place.h"
 #include "imaging/pixel_types.h"
 #include "records/image_justify_data.h"

@@ -3,8 +3,8 @@
 // positional averages, longitude shifts): owned elements that each carry a
 // bare file name in mFileName_WIDE and a CopyData.
 
-#include "app/owning_lists.h"
-#include "app/paths.h"
+#include "base/owning_lists.h"
+#include "base/paths.h"
 #include "records/file_type.h"
 
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 // coordinates, and the latitudes of those points. Also serves as the two end
 // points of a distance measurement or of a line drawn on a chart.
 
-#include "app/serializeable.h"
+#include "base/serializeable.h"
 
 struct TImageJustifyData {
   int32_t mIJDVersion = 3;

@@ -4,7 +4,7 @@
 // phase corrections, and the limits of longitude, latitude and date. It has no
 // mark of its own; it lives inside its owner's settings file.
 
-#include "app/serializeable.h"
+#include "base/serializeable.h"
 #include "astro/map_types.h"
 
 #include <cstdint>

@@ -3,8 +3,8 @@
 // record file, per body. Each set's flags are one byte each; owners store the
 // flag records byte for byte in their settings files.
 
-#include "app/binary_io.h"
-#include "app/planet.h"
+#include "base/binary_io.h"
+#include "base/planet.h"
 
 #include <array>
 

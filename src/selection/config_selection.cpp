@@ -1,6 +1,6 @@
 #include "selection/config_selection.h"
 
-#include "app/repair_references.h"
+#include "base/repair_references.h"
 
 namespace {
 constexpr char kMark[] = "**SES**";

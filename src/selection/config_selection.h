@@ -5,7 +5,7 @@
 // the input files with their switches and shifts, and the two filters.
 // Stored as ".ses" and per body inside the global configuration.
 
-#include "app/serializeable.h"
+#include "base/serializeable.h"
 #include "records/data_files_list.h"
 #include "records/file_type.h"
 #include "records/position_modification.h"

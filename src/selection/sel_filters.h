@@ -3,7 +3,7 @@
 // object entries, moons/shadows and belts/zones switches, a measurer code) and
 // the channel filter (colour-channel codes with use flags).
 
-#include "app/serializeable.h"
+#include "base/serializeable.h"
 
 #include <array>
 #include <memory>

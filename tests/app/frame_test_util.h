@@ -3,8 +3,8 @@
 // texts and a fresh language object, and an answerer for the modal boxes the
 // code under test opens.
 
-#include "app/language.h"
-#include "app/ui/message_box.h"
+#include "base/language.h"
+#include "base/ui/message_box.h"
 #include "platform/process_info.h"
 #include "test_util.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/config.h"
-#include "app/menu_images.h"
-#include "app/ui/form_helpers.h"
+#include "base/menu_images.h"
+#include "base/ui/form_helpers.h"
 #include "frame_test_util.h"
 
 #include <QDesktopServices>

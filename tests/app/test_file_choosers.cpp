@@ -1,8 +1,8 @@
 #include "app/ui/file_choosers.h"
 
 #include "app/config.h"
-#include "app/paths.h"
-#include "app/ui/file_dialog.h"
+#include "base/paths.h"
+#include "base/ui/file_dialog.h"
 #include "app/ui/text_view.h"
 #include "frame_test_util.h"
 #include "lists/config_listing.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/config.h"
-#include "app/menu_images.h"
-#include "app/paths.h"
+#include "base/menu_images.h"
+#include "base/paths.h"
 #include "app/ui/main_menu.h"
 #include "app/ui/main_window.h"
 #include "app/ui/program_settings_dialog.h"

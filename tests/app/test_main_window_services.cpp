@@ -2,9 +2,9 @@
 
 #include "app/config.h"
 #include "app/maker_addresses.h"
-#include "app/paths.h"
+#include "base/paths.h"
 #include "app/ui/about_box.h"
-#include "app/ui/file_dialog.h"
+#include "base/ui/file_dialog.h"
 #include "app/ui/first_start_dialog.h"
 #include "app/ui/main_menu.h"
 #include "app/ui/program_settings_dialog.h"

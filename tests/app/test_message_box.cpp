@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/config.h"
-#include "app/ui/message_box.h"
+#include "base/ui/message_box.h"
 #include "frame_test_util.h"
 
 #include <QFontMetrics>

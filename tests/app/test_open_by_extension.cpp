@@ -1,7 +1,7 @@
 #include "app/open_by_extension.h"
 
 #include "app/config.h"
-#include "app/paths.h"
+#include "base/paths.h"
 #include "charts/config_graphic.h"
 #include "lists/config_listing.h"
 #include "platform/app_messages.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/model_data_file.h"
-#include "app/paths.h"
+#include "base/paths.h"
 #include "platform/process_info.h"
 #include "test_util.h"
 

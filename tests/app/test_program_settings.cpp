@@ -1,8 +1,8 @@
 #include "app/ui/program_settings_dialog.h"
 
 #include "app/config.h"
-#include "app/paths.h"
-#include "app/ui/file_dialog.h"
+#include "base/paths.h"
+#include "base/ui/file_dialog.h"
 #include "frame_test_util.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "app/ui/text_view.h"
 
 #include "app/config.h"
-#include "app/ui/file_dialog.h"
+#include "base/ui/file_dialog.h"
 #include "frame_test_util.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "astro/config_ephem.h"
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "settings_test_util.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "averages/config_error_computation.h"
 #include "averages/config_positional_averages.h"
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "settings_test_util.h"
 #include "test_util.h"
 

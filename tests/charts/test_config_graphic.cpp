@@ -1,6 +1,6 @@
 #include "charts/config_graphic.h"
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "component_settings_test_util.h"
 #include "settings_test_util.h"
 #include "test_util.h"

@@ -3,9 +3,9 @@
 // bytes into an object, and the check that every cut of a written block is
 // refused without touching the target.
 
-#include "app/binary_io.h"
-#include "app/paths.h"
-#include "app/repair_references.h"
+#include "base/binary_io.h"
+#include "base/paths.h"
+#include "base/repair_references.h"
 #include "test_util.h"
 
 #include <QByteArray>

@@ -2,8 +2,8 @@
 // Checks shared by the tests of settings classes: byte images, every
 // truncation refused without a change, every corrupted byte survived.
 
-#include "app/binary_io.h"
-#include "app/serializeable.h"
+#include "base/binary_io.h"
+#include "base/serializeable.h"
 
 #include <gtest/gtest.h>
 

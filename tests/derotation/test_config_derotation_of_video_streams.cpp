@@ -1,6 +1,6 @@
 #include "derotation/config_derotation_of_video_streams.h"
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "numerics/julian_date.h"
 
 #include "component_settings_test_util.h"

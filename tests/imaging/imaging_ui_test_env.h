@@ -3,7 +3,7 @@
 // English texts, and message boxes answered and recorded instead of shown.
 
 #include "app/config.h"
-#include "app/language.h"
+#include "base/language.h"
 #include "imaging/ui/imaging_ui_services.h"
 #include "platform/format_settings.h"
 #include "platform/process_info.h"

@@ -1,6 +1,6 @@
 #include "imaging/fits_file.h"
 
-#include "app/image_tag_list.h"
+#include "base/image_tag_list.h"
 #include "fits_test_util.h"
 #include "numerics/julian_date.h"
 #include "test_util.h"

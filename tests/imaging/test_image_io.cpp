@@ -1,6 +1,6 @@
 #include "imaging/image_io.h"
 
-#include "app/image_tag_list.h"
+#include "base/image_tag_list.h"
 #include "fits_test_util.h"
 #include "image_io_test_util.h"
 #include "imaging/fits_file.h"

@@ -1,7 +1,7 @@
 #include "imaging/ui/avi_player.h"
 
 #include "app/config.h"
-#include "app/ui/file_dialog.h"
+#include "base/ui/file_dialog.h"
 #include "app/ui/main_menu.h"
 #include "app/ui/main_window.h"
 #include "imaging/avi_reader.h"

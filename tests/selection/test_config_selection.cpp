@@ -1,6 +1,6 @@
 #include "selection/config_selection.h"
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "settings_test_util.h"
 #include "test_util.h"
 

@@ -1,9 +1,9 @@
 #include "app/ui/about_box.h"
 
 #include "app/config.h"
-#include "app/menu_images.h"
-#include "app/paths.h"
-#include "app/text_format.h"
+#include "base/menu_images.h"
+#include "base/paths.h"
+#include "base/text_format.h"
 
 #include <QKeyEvent>
 #include <QLabel>

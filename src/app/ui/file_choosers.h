@@ -8,7 +8,7 @@
 // file kind known here (SetRecordChooserServices, SetViewerOpeners); until
 // then the kind's command cannot run.
 
-#include "app/planet.h"
+#include "base/planet.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "app/ui/first_start_dialog.h"
 
 #include "app/config.h"
-#include "app/paths.h"
+#include "base/paths.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

@@ -2,7 +2,7 @@
 // The window shown at start while no body has been chosen: the user picks the
 // body to work on (Sun to Neptune), or the program ends.
 
-#include "app/planet.h"
+#include "base/planet.h"
 
 #include <QDialog>
 

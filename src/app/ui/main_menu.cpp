@@ -1,7 +1,7 @@
 #include "app/ui/main_menu.h"
 
 #include "app/maker_addresses.h"
-#include "app/string_id.h"
+#include "base/string_id.h"
 
 #include <QAction>
 #include <QIcon>

@@ -4,8 +4,8 @@
 // the global configuration and carries the main menu with the switching of
 // the body, the language and the visual style.
 
-#include "app/language.h"
-#include "app/planet.h"
+#include "base/language.h"
+#include "base/planet.h"
 
 #include <QHash>
 #include <QImage>

@@ -2,12 +2,12 @@
 
 #include "app/config.h"
 #include "app/maker_addresses.h"
-#include "app/menu_images.h"
-#include "app/paths.h"
-#include "app/system_helpers.h"
-#include "app/text_format.h"
-#include "app/ui/file_dialog.h"
-#include "app/ui/message_box.h"
+#include "base/menu_images.h"
+#include "base/paths.h"
+#include "base/system_helpers.h"
+#include "base/text_format.h"
+#include "base/ui/file_dialog.h"
+#include "base/ui/message_box.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

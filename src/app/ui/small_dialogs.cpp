@@ -1,7 +1,7 @@
 #include "app/ui/small_dialogs.h"
 
 #include "app/config.h"
-#include "app/menu_images.h"
+#include "base/menu_images.h"
 
 #include <QApplication>
 #include <QCloseEvent>

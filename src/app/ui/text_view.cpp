@@ -1,11 +1,11 @@
 #include "app/ui/text_view.h"
 
 #include "app/config.h"
-#include "app/menu_images.h"
-#include "app/paths.h"
-#include "app/system_helpers.h"
-#include "app/ui/file_dialog.h"
-#include "app/ui/message_box.h"
+#include "base/menu_images.h"
+#include "base/paths.h"
+#include "base/system_helpers.h"
+#include "base/ui/file_dialog.h"
+#include "base/ui/message_box.h"
 
 #include <QApplication>
 #include <QCloseEvent>

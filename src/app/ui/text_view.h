@@ -9,7 +9,7 @@
 // with; a text saved under a new name is written as UTF-8 with byte-order
 // mark and CR LF line ends. A save that fails keeps the window and the text.
 
-#include "app/text_file_codec.h"
+#include "base/text_file_codec.h"
 
 #include <QDialog>
 

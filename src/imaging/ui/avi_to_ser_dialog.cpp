@@ -1,7 +1,8 @@
 #include "imaging/ui/avi_to_ser_dialog.h"
 
 #include "app/config.h"
-#include "app/system_helpers.h"
+#include "base/system_helpers.h"
+#include "numerics/clock_time.h"
 #include "imaging/ui/avi_player.h"
 #include "imaging/ui/file_dialogs_with_preview.h"
 #include "imaging/ui/imaging_ui_services.h"

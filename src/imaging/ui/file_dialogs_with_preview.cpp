@@ -1,7 +1,7 @@
 #include "imaging/ui/file_dialogs_with_preview.h"
 
 #include "app/config.h"
-#include "app/paths.h"
+#include "base/paths.h"
 #include "imaging/ui/imaging_ui_services.h"
 
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 #include "imaging/ui/imaging_ui_services.h"
 
 #include "app/config.h"
-#include "app/language.h"
-#include "app/paths.h"
-#include "app/system_helpers.h"
+#include "base/language.h"
+#include "base/paths.h"
+#include "base/system_helpers.h"
 #include "app/ui/main_window.h"
-#include "app/ui/message_box.h"
+#include "base/ui/message_box.h"
 #include "imaging/image_io.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 // and time texts and the main window's child area. Kept in one place so the
 // windows do not depend on how the frame provides them.
 
-#include "app/string_id.h"
+#include "base/string_id.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,0 +1,109 @@
+#pragma once
+// The store of the user-interface texts: one XML file per language in "_lang"
+// beside the program, read the first time a text of that language is asked for
+// and kept for the rest of the run. Texts are looked up by their numeric text ID.
+
+#include "base/string_id.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+enum TProgrammSprache : uint8_t {
+  _ENGLISH = 0,
+  _FRENCH = 1,
+  _GERMAN = 2,
+  _PORTUGESE = 3,
+  _SPANISH = 4,
+  _JAPANESE = 5,
+  _CHINESE_SIMP = 6,
+  _CHINESE_TRAD = 7
+};
+
+constexpr int kLanguageCount = 8;
+
+// The text of an ID that its language file does not give.
+inline const QString kMissingText = QStringLiteral("-<?>-");
+
+// The file name of a language ("Taliskor_English.xml"); empty outside 0..7.
+QString LanguageFileName(TProgrammSprache language);
+
+// Problems found in a language file are handed to this handler as one text per
+// file (caption "Taliskor", an error). It may be called on any thread that
+// happens to read the file, never while a lock of the store is held, so it may
+// itself ask for texts. Without a handler (or after setting nullptr) the text
+// goes to stderr.
+using TLanguageMessageHandler = std::function<void(const QString& text)>;
+void SetLanguageMessageHandler(TLanguageMessageHandler handler);
+
+// Entry i is the text of text ID i in one language; always kStringIDCount entries.
+using TTextList = QStringList;
+
+// The table of symbolic text IDs and the reader of one language file.
+class TClassXmlIdStrings {
+ public:
+  TClassXmlIdStrings();
+  ~TClassXmlIdStrings();
+  TClassXmlIdStrings(const TClassXmlIdStrings&) = delete;
+  TClassXmlIdStrings& operator=(const TClassXmlIdStrings&) = delete;
+
+  // The symbolic ID of a text ID; empty for a value outside the table.
+  QString GetXmlIdString(TStringID index) const;
+  // The text ID whose symbolic ID equals id ignoring case, or -1.
+  int IndexOfXmlIdString(const QString& id) const;
+
+  // Reads one language file into a complete text list. Whatever goes wrong is
+  // summed up in one text: stored in *problem when given (empty when the file
+  // was complete), else handed to the message handler.
+  std::unique_ptr<TTextList> ReadXmlLanguageFile(const QString& fileName, QString* problem = nullptr) const;
+
+ private:
+  QStringList m_XML_ID_StringList;
+  // Case-folded symbolic ID -> text ID, so a file's entries match in O(1).
+  QHash<QString, int> mIndexByFoldedId;
+};
+
+class TClassLanguage {
+ public:
+  TClassLanguage();
+  ~TClassLanguage();
+  TClassLanguage(const TClassLanguage&) = delete;
+  TClassLanguage& operator=(const TClassLanguage&) = delete;
+
+  // The text of id in language, reading that language's file on first use.
+  // "?" for a language outside 0..7 or an ID outside the table. Safe to call
+  // from any thread: a file is read once per run, and a thread that asks while
+  // another reads it waits for the complete list.
+  QString GetIDString(TStringID id, TProgrammSprache language);
+
+  const TClassXmlIdStrings& XmlIdStrings() const { return *mXmlIdStrings; }
+
+  // "<program folder>/_lang/" and the full name of a language's file.
+  static QString GetLanguageFolder();
+  static QString GetLanguageFilePath(TProgrammSprache language);
+
+ private:
+  std::unique_ptr<TTextList>& TextListOf(TProgrammSprache language);
+
+  std::unique_ptr<TClassXmlIdStrings> mXmlIdStrings;
+  std::unique_ptr<TTextList> mStringListEnglish;
+  std::unique_ptr<TTextList> mStringListFrench;
+  std::unique_ptr<TTextList> mStringListGerman;
+  std::unique_ptr<TTextList> mStringListPortugese;
+  std::unique_ptr<TTextList> mStringListSpanish;
+  std::unique_ptr<TTextList> mStringListJapanese;
+  std::unique_ptr<TTextList> mStringListChineseSimp;
+  std::unique_ptr<TTextList> mStringListChineseTrad;
+  // One per language: the file is read inside call_once, which makes every
+  // other caller wait and publishes the finished list to all threads.
+  std::once_flag mReadOnce[kLanguageCount];
+};
+
+// The process-wide language object; null until the main window creates it.
+TClassLanguage* GetLanguageObject();
+void SetLanguageObject(TClassLanguage* language);

@@ -1,0 +1,85 @@
+#include "base/safe_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <filesystem>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace {
+std::filesystem::path FsPath(const QString& name) {
+  return std::filesystem::path(QFile::encodeName(name).toStdString());
+}
+
+// Makes backupName a copy of fileName without a moment in which neither the
+// old backup nor the new one exists: a hard link (or a copy) under a temporary
+// name is renamed over the backup.
+bool MakeBackup(const QString& fileName, const QString& backupName) {
+  const QFileInfo bi(backupName);
+  QTemporaryFile tmpName(bi.absolutePath() + QStringLiteral("/.") + bi.fileName() +
+                         QStringLiteral(".XXXXXX"));
+  if (!tmpName.open()) return false;
+  const QString tmp = tmpName.fileName();
+  tmpName.close();
+  tmpName.setAutoRemove(false);
+  QFile::remove(tmp);
+  std::error_code ec;
+  std::filesystem::create_hard_link(FsPath(fileName), FsPath(tmp), ec);
+  if (ec && !QFile::copy(fileName, tmp)) {
+    QFile::remove(tmp);
+    return false;
+  }
+  if (!RenameFileOver(tmp, backupName)) {
+    QFile::remove(tmp);
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool RenameFileOver(const QString& from, const QString& to) {
+  std::error_code ec;
+  std::filesystem::rename(FsPath(from), FsPath(to), ec);
+  return !ec;
+}
+
+QFileDevice::Permissions PermissionsForReplacing(const QString& target) {
+  if (QFileInfo::exists(target)) return QFile::permissions(target);
+  return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+}
+
+bool WriteFileSafely(const QString& fileName, const QByteArray& data, const QString& backupName) {
+  if (fileName.trimmed().isEmpty()) return false;
+  const QFileInfo fi(fileName);
+  if (fi.isDir()) return false;
+  QTemporaryFile tmp(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() +
+                     QStringLiteral(".XXXXXX"));
+  if (!tmp.open()) return false;
+  if (tmp.write(data) != data.size() || !tmp.flush() || ::fsync(tmp.handle()) != 0) return false;
+  tmp.setPermissions(PermissionsForReplacing(fileName));
+  tmp.close();
+  if (!backupName.isEmpty() && fi.exists() && !MakeBackup(fileName, backupName)) return false;
+  if (!RenameFileOver(tmp.fileName(), fileName)) return false;
+  tmp.setAutoRemove(false);
+  return true;
+}
+
+bool ReadWholeFile(const QString& fileName, QByteArray& data, qint64 maxSize) {
+  QFile f(fileName);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  if (f.size() > maxSize) return false;
+  QByteArray bytes;
+  for (;;) {
+    const QByteArray chunk = f.read(qint64(1) << 20);
+    if (f.error() != QFileDevice::NoError) return false;
+    if (chunk.isEmpty()) break;
+    bytes.append(chunk);
+    if (bytes.size() > maxSize) return false;
+  }
+  data = std::move(bytes);
+  return true;
+}

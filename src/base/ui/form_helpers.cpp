@@ -1,0 +1,87 @@
+#include "base/ui/form_helpers.h"
+
+#include <QLayout>
+#include <QMdiSubWindow>
+#include <QVariant>
+#include <QWidget>
+
+#include <cmath>
+
+QWidget* FormFrame(QWidget* form) {
+  if (!form) return nullptr;
+  if (qobject_cast<QMdiSubWindow*>(form)) return form;
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) return sub;
+  return form;
+}
+
+void MinimizeForm(QWidget* form) {
+  QWidget* frame = FormFrame(form);
+  if (!frame || frame->isMinimized()) return;
+  frame->setMinimumSize(0, 0);
+  frame->showMinimized();
+}
+
+void RestoreFormNormal(QWidget* form) {
+  QWidget* frame = FormFrame(form);
+  if (!frame) return;
+  if (!(frame->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+  // A minimized sub-window carries the limits of its shaded frame; it keeps
+  // its own and puts them back itself.
+  if (qobject_cast<QMdiSubWindow*>(frame) && frame->isMinimized()) {
+    frame->showNormal();
+    return;
+  }
+  const int minHeight = frame->minimumHeight();
+  const int minWidth = frame->minimumWidth();
+  frame->showNormal();
+  frame->setMinimumHeight(minHeight);
+  frame->setMinimumWidth(minWidth);
+}
+
+namespace {
+
+// Designed pixels per inch of a window; scaling records the new value here.
+constexpr const char* kPixelsPerInchProperty = "pixelsPerInch";
+
+int MulDiv(int value, int numerator, int denominator) {
+  return int(std::nearbyint(double(value) * numerator / denominator));
+}
+
+void ScaleConstraints(QWidget* w, int n, int d) {
+  if (w->minimumWidth() > 0) w->setMinimumWidth(MulDiv(w->minimumWidth(), n, d));
+  if (w->minimumHeight() > 0) w->setMinimumHeight(MulDiv(w->minimumHeight(), n, d));
+  if (w->maximumWidth() < QWIDGETSIZE_MAX) w->setMaximumWidth(MulDiv(w->maximumWidth(), n, d));
+  if (w->maximumHeight() < QWIDGETSIZE_MAX) w->setMaximumHeight(MulDiv(w->maximumHeight(), n, d));
+}
+
+bool IsPlacedByLayout(const QWidget* w) {
+  const QWidget* parent = w->parentWidget();
+  return parent && parent->layout() && parent->layout()->indexOf(const_cast<QWidget*>(w)) >= 0;
+}
+
+}  // namespace
+
+void ScaleForm(QWidget* form, double guiScaleFactor) {
+  if (!form) return;
+  const QVariant stored = form->property(kPixelsPerInchProperty);
+  const int designed = stored.isValid() && stored.toInt() > 0 ? stored.toInt() : 96;
+  const int n = int(std::nearbyint(96.0 / designed * 96.0 * guiScaleFactor));
+  if (n > 0 && n != 96) {
+    // Children placed by hand move and grow with the window; those in a
+    // layout follow their layout, which only needs their limits scaled.
+    const QList<QWidget*> children = form->findChildren<QWidget*>();
+    for (QWidget* child : children) {
+      if (child->isWindow()) continue;
+      const QRect g = child->geometry();
+      ScaleConstraints(child, n, 96);
+      if (!IsPlacedByLayout(child)) {
+        child->setGeometry(MulDiv(g.x(), n, 96), MulDiv(g.y(), n, 96), MulDiv(g.width(), n, 96),
+                           MulDiv(g.height(), n, 96));
+      }
+    }
+    const QSize size(MulDiv(form->width(), n, 96), MulDiv(form->height(), n, 96));
+    ScaleConstraints(form, n, 96);
+    form->resize(size);
+  }
+  form->setProperty(kPixelsPerInchProperty, int(std::nearbyint(guiScaleFactor * 96.0)));
+}
