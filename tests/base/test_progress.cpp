@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "base/progress.h"
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+TEST(Progress, FractionIsClampedAndZeroWithoutMaximum) {
+  TProgress p;
+  p.SetPosition(5);
+  EXPECT_EQ(p.Fraction(), 0.0);
+  p.SetMaximum(10);
+  EXPECT_DOUBLE_EQ(p.Fraction(), 0.5);
+  p.SetPosition(15);
+  EXPECT_EQ(p.Fraction(), 1.0);
+  p.SetPosition(-3);
+  EXPECT_EQ(p.Fraction(), 0.0);
+}
+
+TEST(Progress, StopRequestReachesEveryWorkerAndResetClearsIt) {
+  TProgress p;
+  p.SetMaximum(4 * 1000);
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 4; ++w)
+    workers.emplace_back([&p] {
+      for (int i = 0; i < 1000; ++i) p.Step();
+    });
+  for (auto& t : workers) t.join();
+  EXPECT_EQ(p.Position(), 4000);
+  p.RequestStop();
+  EXPECT_TRUE(p.Stopped());
+  p.Reset();
+  EXPECT_FALSE(p.Stopped());
+  EXPECT_EQ(p.Position(), 0);
+  EXPECT_EQ(p.Maximum(), 4000);
+}
+
+}  // namespace
