@@ -5,11 +5,11 @@
 // inside the global configuration file.
 
 #include "base/serializeable.h"
+#include "records/object_position_types.h"
 #include "records/visibility_columns.h"
 
 #include <vector>
 
-enum TExportType : uint8_t { _ExportPRT = 0, _ExportTXT = 1, _ExportCSV = 2, _ExportDBF = 3 };
 
 struct TAdminToolsSettings {
   int32_t mATSVersion = 14;

@@ -88,3 +88,36 @@ bool TClassObjectPositionModification::IsModifiedLongitude() const {
   if (l >= 360.0) l -= 360.0;
   return l > 0.01 || std::fabs(mData.mModDriftDegPerDay) > 1e-7;
 }
+
+namespace {
+constexpr bool TakesChartShift(TObjectDataType t) {
+  return t == _odAdditionalPosition || t == _odSelection || t == _odMeanPosition;
+}
+bool UsedOffset(bool use, double deg) { return use && std::fabs(deg) > 0.01; }
+}  // namespace
+
+bool HasLongitudeModification(TObjectDataType dataType, const TClassObjectPositionModification* modData,
+                              const TRecordOrientationOffsets* offsetData, const TRecordChartShift* graData) {
+  if (modData) {
+    const TObjectPositionModificationData& m = modData->mData;
+    // The reference longitude counts as it is, not reduced to 0..360.
+    if ((m.mModUsePhaseCorrCMT && dataType == _odCentralMeridianTiming) ||
+        (m.mModUsePhaseCorrMEA && dataType == _odMeasurement) || std::fabs(m.mModLongNull) > 0.01 ||
+        std::fabs(m.mModDriftDegPerDay) > 1e-7)
+      return true;
+  }
+  if (offsetData) {
+    const TRecordOrientationOffsets& o = *offsetData;
+    if (dataType == _odMeasurement && UsedOffset(o.mUseOfsIR, o.mOfsIR_Deg)) return true;
+    if (dataType == _odCentralMeridianTiming &&
+        (UsedOffset(o.mUseOfsSR, o.mOfsSR_Deg) || UsedOffset(o.mUseOfsSV, o.mOfsSV_Deg) ||
+         UsedOffset(o.mUseOfsNR, o.mOfsNR_Deg) || UsedOffset(o.mUseOfsNV, o.mOfsNV_Deg) ||
+         UsedOffset(o.mUseOfsIR, o.mOfsIR_Deg)))
+      return true;
+  }
+  return graData && TakesChartShift(dataType) && std::fabs(graData->mLongitudeShiftInDeg) > 0.01;
+}
+
+bool HasLatitudeModification(TObjectDataType dataType, const TRecordChartShift* graData) {
+  return graData && TakesChartShift(dataType) && std::fabs(graData->mLatitudeShiftInDeg) > 0.01;
+}

@@ -6,6 +6,7 @@
 
 #include "base/serializeable.h"
 #include "astro/map_types.h"
+#include "records/object_position_types.h"
 
 #include <cstdint>
 
@@ -57,3 +58,12 @@ class TClassObjectPositionModification : public TClassSerializeableAbstract {
  private:
   TPlanet mPlanetPrivate;
 };
+
+// Whether a record kind's longitudes are shown modified: by the modification
+// (phase correction of the kind, reference longitude or drift), by the
+// orientation offsets of a selection's input file, or by a chart's shift.
+// Any of the three may be absent.
+bool HasLongitudeModification(TObjectDataType dataType, const TClassObjectPositionModification* modData,
+                              const TRecordOrientationOffsets* offsetData, const TRecordChartShift* graData);
+// Only selections, averages and additional positions take a chart's latitude shift.
+bool HasLatitudeModification(TObjectDataType dataType, const TRecordChartShift* graData);

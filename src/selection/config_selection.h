@@ -8,22 +8,11 @@
 #include "base/serializeable.h"
 #include "records/data_files_list.h"
 #include "records/file_type.h"
+#include "records/object_position_types.h"
 #include "records/position_modification.h"
 #include "selection/sel_filters.h"
 
 enum TSelSorting : uint8_t { _NoSorting = 0, _PCKIRVASorting, _TaliskorSorting, _ExtendedSorting };
-enum TSortingCriterion : uint8_t {
-  _scNoCriterion = 0,
-  _scJD,
-  _scLatitude,
-  _scRegionCode,
-  _scObjectCode,
-  _scLongitude,
-  _scSystem,
-  _scMeasurer,
-  _scColourChannel,
-  _scObserverCode,
-};
 enum TSelPCF : uint8_t {
   _NoPCF = 0,
   _P_F_pairs_C_may_exist,

@@ -1,0 +1,114 @@
+#include "records/object_position.h"
+
+#include "astro/planet_constants.h"
+#include "base/system_helpers.h"
+#include "records/record_region_tables.h"
+
+#include <cmath>
+
+TRecordStringItem NewRecordStringItem(const QString& text) {
+  TRecordStringItem item;
+  item.SetText(text);
+  return item;
+}
+
+bool TClassObjectPositionAbstract::CopyData(const TClassObjectPositionAbstract& fromObjectPosition) {
+  mPlanet = fromObjectPosition.mPlanet;
+  return false;
+}
+
+bool TClassObjectPositionAbstract::IsNoLatitude(double latDeg) { return std::nearbyint(latDeg) == kNoLatitude; }
+
+int TClassObjectPositionAbstract::NumberOfSystems() const { return NumberOfLongitudeSystems(mPlanet); }
+
+double TClassObjectPositionAbstract::ObjectCodeSortValue(const QString& objectCode) {
+  const QString code = objectCode.leftJustified(9, QLatin1Char(' '));
+  // The kind weighs more than the end mark (character 2).
+  return TextToSortValue(code.mid(3, 6) + code.mid(1, 1), 7);
+}
+
+// ----------------------------------------------------------------- filters
+
+bool TClassObjectPositionAbstract::IsInObjectList(TRecordObjectFilter& selObjects) const {
+  const QString objectCode = GetObjectCode();
+  const QString regionCode = GetRegionCode();
+  const QString objectId = GetObjectID();
+  const QString kind = objectCode.mid(3, 6).trimmed();
+  const bool moonOk = (kind != QLatin1String("MOON") && kind != QLatin1String("SHAD")) || selObjects.mWithMoonsAndShadows;
+  const bool beltOk = (kind != QLatin1String("BELT") && kind != QLatin1String("ZONE")) || selObjects.mWithBeltsAndZones;
+  bool anyUsed = false;
+  for (bool used : selObjects.mEntryUsed) anyUsed = anyUsed || used;
+  if (!anyUsed) return moonOk && beltOk;
+
+  bool anyMatch = false;
+  for (int e = 0; e < 10; ++e) {
+    bool all = true;
+    for (int c = 0; c < 5; ++c) {
+      TRecordFilterCriterion& k = selObjects.mEntries[e][c];
+      if (k.mUse) {
+        QString candidate;
+        if (c < 3) candidate = objectCode.mid(k.mStart - 1, k.mCount);
+        else if (c == 3) candidate = regionCode.mid(k.mStart - 1, k.mCount);
+        else candidate = objectId;
+        k.mMatch = QString::compare(candidate.trimmed(), k.mText, Qt::CaseInsensitive) == 0;
+      }
+      all = all && k.mMatch;
+    }
+    anyMatch = anyMatch || all;
+  }
+  return anyMatch && moonOk && beltOk;
+}
+
+bool TClassObjectPositionAbstract::IsInChannelList(const TRecordChannelFilter& selChannels) const {
+  auto norm = [](const QString& s) {
+    QString t = s.trimmed();
+    for (QChar& ch : t)
+      if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z')) ch = QChar(ch.unicode() - 32);
+    return t;
+  };
+  const QString channel = norm(GetColorChannel()).left(4);
+  bool anyUsed = false, found = false;
+  for (const TRecordChannelFilter::Element& el : selChannels.mChannelList) {
+    if (!el.mUse) continue;
+    anyUsed = true;
+    found = found || norm(el.mChannel) == channel;
+  }
+  if (!selChannels.mSelectAllListElemnts) return !found;
+  return !anyUsed || found;
+}
+
+// ----------------------------------------------------------- region tables
+
+bool TClassObjectPositionAbstract::GetRegionFromLatitude(double latDeg, QString& region) const {
+  return record_regions::RegionFromLatitude(mPlanet, latDeg, region);
+}
+
+bool TClassObjectPositionAbstract::GetLatitudeFromRegion(const QString& region, double& latDeg) const {
+  return record_regions::LatitudeFromRegion(mPlanet, region, latDeg);
+}
+
+int TClassObjectPositionAbstract::GetSystemFromRegion(const QString& region) const {
+  return record_regions::SystemFromRegion(mPlanet, region);
+}
+
+int TClassObjectPositionAbstract::GetSystemFromLatitude(double Breite) const {
+  QString region;
+  if (!GetRegionFromLatitude(Breite, region)) return 1;
+  return GetSystemFromRegion(region);
+}
+
+bool TClassObjectPositionAbstract::GetRegionFromObjectCode(QString& region) const {
+  region = QStringLiteral("  ");
+  const QString named = record_regions::NamedObjectRegion(mPlanet, GetObjectCode().mid(3, 6));
+  if (named.isEmpty()) return false;
+  region = named;
+  return true;
+}
+
+bool TClassObjectPositionAbstract::IsAeuqivalentRegionCode(const QString& regionCodeFromLatitude,
+                                                           const QString& regionCodeFromObject) const {
+  const QChar a = regionCodeFromLatitude.isEmpty() ? QChar() : regionCodeFromLatitude[0];
+  const QChar b = regionCodeFromObject.isEmpty() ? QChar() : regionCodeFromObject[0];
+  if (a == b) return true;
+  return mPlanet == _Jupiter && a == QLatin1Char('F') && b == QLatin1Char('E');
+}
