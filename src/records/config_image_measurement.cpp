@@ -1,6 +1,10 @@
 #include "records/config_image_measurement.h"
 
+#include "astro/ephemeris_engine.h"
 #include "base/repair_references.h"
+#include "numerics/angles.h"
+
+#include <cmath>
 
 namespace {
 constexpr char kMark[] = "**IMS**";
@@ -78,6 +82,38 @@ void WriteSettings7(TBinaryWriter& f, const TImageMeasurementSettings7& d) {
   f.WriteEnum(d.mTelescopeMount);
   f.EndRecord();
 }
+// A tagged wide string whose byte count is negative, odd or beyond the bytes
+// left marks a damaged file: it is refused, never cut to fit.
+bool LoadImsWideString(TBinaryReader& file, QString& text) {
+  const qsizetype start = file.Offset();
+  char tag[4];
+  int32_t count = 0;
+  if (!file.ReadRaw(tag, 4) || !file.Read(count)) return false;
+  if (count < 0 || count % 2 != 0 || count > file.Remaining()) {
+    file.SetFailed();
+    return false;
+  }
+  file.Seek(start);
+  return TClassSerializeableAbstract::LoadWideString(file, text);
+}
+
+struct TemplateScale {
+  bool valid = false;
+  double ratio = 0;       // frame radius per second of arc of the disc
+  double poswDeg = 0;     // position angle of the axis
+};
+
+TemplateScale ScaleOf(const TImageMeasurementSettings& d, TPlanet planet, TObservingPlace place) {
+  TemplateScale t;
+  if (!IsRealPlanet(planet)) return t;
+  TClassEphem e(planet, d.mJD, d.mGLongDeg, d.mGLatDeg, place, false);
+  const TClassEphemeridenParameter& p = *e.mParameter;
+  if (!p.mPlanetenEphemeridenGueltig || !(p.mAequDurchmDegSec > 0)) return t;
+  t.valid = true;
+  t.ratio = d.mUmrandung_rOrg / p.mAequDurchmDegSec;
+  t.poswDeg = p.mPoswDeg;
+  return t;
+}
 }  // namespace
 
 TClassConfigImageMeasurement::TClassConfigImageMeasurement(TPlanet forPlanet)
@@ -121,23 +157,23 @@ bool TClassConfigImageMeasurement::ReadData(TBinaryReader& file) {
     file.ReadField(tmp.mData2.mWithShadingCorrection) && file.ReadField(tmp.mData2.mShadingMasz) &&
         file.EndRecord();
   }
-  LoadWideString(file, tmp.mImageFileNameRelative_WIDE) && LoadWideString(file, tmp.mBeobachter_WIDE) &&
-      LoadWideString(file, tmp.mAuswerter_WIDE) && LoadWideString(file, tmp.mBildInfo_WIDE);
-  if (version >= 3) LoadWideString(file, tmp.mColorChannelStr_WIDE) && LoadWideString(file, tmp.mObjectDscrStr_WIDE);
+  LoadImsWideString(file, tmp.mImageFileNameRelative_WIDE) && LoadImsWideString(file, tmp.mBeobachter_WIDE) &&
+      LoadImsWideString(file, tmp.mAuswerter_WIDE) && LoadImsWideString(file, tmp.mBildInfo_WIDE);
+  if (version >= 3) LoadImsWideString(file, tmp.mColorChannelStr_WIDE) && LoadImsWideString(file, tmp.mObjectDscrStr_WIDE);
   if (version >= 4)
-    LoadWideString(file, tmp.mMeaFileNameRelative_WIDE) && LoadWideString(file, tmp.mObjectID_WIDE) &&
-        LoadWideString(file, tmp.mObjectCode_WIDE) && LoadWideString(file, tmp.mRegionCode_WIDE);
+    LoadImsWideString(file, tmp.mMeaFileNameRelative_WIDE) && LoadImsWideString(file, tmp.mObjectID_WIDE) &&
+        LoadImsWideString(file, tmp.mObjectCode_WIDE) && LoadImsWideString(file, tmp.mRegionCode_WIDE);
   if (version >= 5) file.Read(tmp.mPositionsKreuzGroesse);
   if (version >= 6) file.ReadEnum(tmp.mPositionsKreuzType, _KleinesKreuzMitUmrandung);
   if (version >= 7) file.ReadEnum(tmp.mData3.mObservingPlace, _SpaceCraftNewHorizons);
   if (version >= 8) file.Read(tmp.mData4.mSCBrightnessCorrAngleDeg);
   if (version >= 9) {
     tmp.mImageJustifyData.ReadData(file);
-    LoadWideString(file, tmp.mImageJustifyDataFileRelative_WIDE);
+    LoadImsWideString(file, tmp.mImageJustifyDataFileRelative_WIDE);
   }
   if (version >= 10) tmp.mDistanceMeasureData.ReadData(file);
   if (version >= 11) ReadSettings5(file, tmp.mData5);
-  if (version >= 12) LoadWideString(file, tmp.mImageJustifyVideoFileRelative_WIDE);
+  if (version >= 12) LoadImsWideString(file, tmp.mImageJustifyVideoFileRelative_WIDE);
   if (version >= 13) file.Read(tmp.mData6.mShowNoFutureMeasurements);
   if (version >= 14) ReadSettings7(file, tmp.mData7);
   if (!file.Ok()) return false;
@@ -196,6 +232,9 @@ bool TClassConfigImageMeasurement::RepairReferences(const QString& fileName, boo
 
 bool TClassConfigImageMeasurement::CopyData(const TClassConfigImageMeasurement& fromConfig, bool asTemplate) {
   if (fromConfig.mPlanetPrivate != mPlanetPrivate && !asTemplate) return false;
+  const TemplateScale from =
+      asTemplate ? ScaleOf(fromConfig.mData, fromConfig.mPlanetPrivate, fromConfig.mData3.mObservingPlace)
+                 : TemplateScale{};
   const double ownJD = mData.mJD;
   const double ownZoom = mData.mZoomFaktor;
   const double ownX = mData.mUmrandung_xOrg;
@@ -220,6 +259,7 @@ bool TClassConfigImageMeasurement::CopyData(const TClassConfigImageMeasurement& 
     mData.mUmrandung_xOrg = ownX;
     mData.mUmrandung_yOrg = ownY;
   }
+  if (from.valid) KeepFrameOnTheSky(from.ratio, from.poswDeg);
 
   mBeobachter_WIDE = fromConfig.mBeobachter_WIDE;
   mAuswerter_WIDE = fromConfig.mAuswerter_WIDE;
@@ -238,4 +278,13 @@ bool TClassConfigImageMeasurement::CopyData(const TClassConfigImageMeasurement& 
     mDistanceMeasureData.CopyData(fromConfig.mDistanceMeasureData);
   }
   return true;
+}
+
+void TClassConfigImageMeasurement::KeepFrameOnTheSky(double radiusPerArcSec, double templatePoswDeg) {
+  TClassEphem e(mPlanetPrivate, mData.mJD, mData.mGLongDeg, mData.mGLatDeg, mData3.mObservingPlace, false);
+  const TClassEphemeridenParameter& p = *e.mParameter;
+  if (!p.mPlanetenEphemeridenGueltig) return;
+  mData.mUmrandung_rOrg = p.mAequDurchmDegSec * radiusPerArcSec;
+  const double rotDeg = mData.mUmrandung_RotWinkelInRad * 180.0 / M_PI;
+  mData.mUmrandung_RotWinkelInRad = Mod360(rotDeg - templatePoswDeg + p.mPoswDeg) * M_PI / 180.0;
 }

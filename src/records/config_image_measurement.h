@@ -8,7 +8,13 @@
 #include "base/serializeable.h"
 #include "astro/observing_place.h"
 #include "imaging/pixel_types.h"
+#include "numerics/image_orientation.h"
 #include "records/image_justify_data.h"
+
+#include <memory>
+
+class EllipseT;
+class TImageMatrixMono16;
 enum TTelescopeMount : uint8_t { _Parallactic = 0, _AltAzimuth };
 enum TPositionsKreuz : uint8_t {
   _GrossesKreuz = 0,
@@ -98,6 +104,30 @@ class TClassConfigImageMeasurement : public TClassSerializeableAbstract {
   // frame centre, and the marks, file names and object texts stay its own.
   bool CopyData(const TClassConfigImageMeasurement& fromConfig, bool asTemplate);
 
+  // The XML description other programs read. Numbers always take a decimal
+  // point; the root carries programVersion when it is not empty. A file that
+  // cannot be written completely is not left behind.
+  bool SaveAsXMLFile(const QString& Filename, bool saveAbsolutPathes, int numberOfUsedImages,
+                     double timeSpanInMinutes, const QString& programVersion = QString()) const;
+  QByteArray GetXML(bool saveAbsolutPathes, int numberOfUsedImages, double timeSpanInMinutes,
+                    const QString& programVersion) const;
+
+  // --- Outline-frame geometry: image pixels against normalised disc
+  // coordinates (origin at the frame centre, equatorial radius 1, y up) ---
+  void OrgToKarth(double xOrg, double yOrg, double& xKarth, double& yKarth) const;
+  void KarthToOrg(double xKarth, double yKarth, double& xOrg, double& yOrg) const;
+  void RefreshEllipse(EllipseT& umrandung) const;
+  std::unique_ptr<EllipseT> GetEllipse() const;
+  bool SetKreuzPositionFromPlanetographicCoordinates(double longSy1Deg, double latB2Deg);
+  TBildOrientierung GetCurrentBildorientierung() const;
+  // Centre, radius and rotation from the two marked adjustment points.
+  bool AdjustOutlineFrameAccordingTo2Points();
+  // Radius and centre from two marked points of known latitude; dejRad is the
+  // Earth's planetocentric declination. Nothing changes when it fails.
+  bool AdjustOutlineFrameAccordingTo2PointsLatitude(double dejRad);
+  bool GetCurrentDistanceInKm(double& distKM) const;
+  bool GetPixelSizeInKm(double xOrg, double yOrg, double& distKM) const;
+
   TImageMeasurementSettings mData;
   TImageMeasurementSettings2 mData2;
   TImageMeasurementSettings3 mData3;
@@ -123,5 +153,27 @@ class TClassConfigImageMeasurement : public TClassSerializeableAbstract {
   TClassConfigImageJustifyData mDistanceMeasureData;
 
  private:
+  // As a template for an image of another time: the frame keeps its size and
+  // orientation on the sky.
+  void KeepFrameOnTheSky(double radiusPerArcSec, double templatePoswDeg);
+
   TPlanet mPlanetPrivate;
+};
+
+// A 16-bit mono image with its measurement settings and the settings file's
+// relative name. The pair owns the image, not the settings.
+class TClassMonoImageAndConfigImageMeasurement {
+ public:
+  TClassMonoImageAndConfigImageMeasurement(std::unique_ptr<TImageMatrixMono16> image,
+                                           TClassConfigImageMeasurement* imageMeasurement,
+                                           const QString& imageMeasurementSettingsFileRelativ_WIDE);
+  ~TClassMonoImageAndConfigImageMeasurement();
+  TImageMatrixMono16* GetImage() const { return mImage.get(); }
+  TClassConfigImageMeasurement* GetImageMeasurement() const { return mImageMeasurement; }
+  QString GetImageMeasurementSettingsFileRelativ() const { return mImageMeasurementSettingsFileRelativ_WIDE; }
+
+ private:
+  std::unique_ptr<TImageMatrixMono16> mImage;
+  TClassConfigImageMeasurement* mImageMeasurement;
+  QString mImageMeasurementSettingsFileRelativ_WIDE;
 };
