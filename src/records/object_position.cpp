@@ -5,11 +5,44 @@
 #include "records/record_region_tables.h"
 
 #include <cmath>
+#include <iterator>
 
 TRecordStringItem NewRecordStringItem(const QString& text) {
   TRecordStringItem item;
   item.SetText(text);
   return item;
+}
+
+TStringID ObjectErrorCodeTextID(TObjectErrorCode code) {
+  static constexpr TStringID kIds[] = {
+      _ObjectcodeError_JD,
+      _ObjectcodeError_JDInconsistent,
+      _ObjectcodeError_Longitude,
+      _ObjectcodeError_Longitude,
+      _ObjectcodeError_Longitude,
+      _ObjectcodeError_LongitudesInconsistentCMTWarning,
+      _ObjectcodeError_LongitudesInconsistentCMTError,
+      _ObjectcodeError_LongitudesInconsistentMEAWarning,
+      _ObjectcodeError_LongitudesInconsistentMEAError,
+      _ObjectcodeError_ObjectNotVisible,
+      _ObjectcodeError_LongError,
+      _ObjectcodeError_Latitude,
+      _ObjectcodeError_LatError,
+      _ObjectcodeError_System,
+      _ObjectcodeError_ObjectCode,
+      _ObjectcodeError_RegionCode,
+      _ObjectcodeError_ObjectRegion,
+      _ObjectcodeError_RegionSystem,
+      _ObjectcodeError_RegionLatitude,
+      _ObjectcodeError_DataFile,
+      _ObjectcodeError_Instrument,
+      _ObjectcodeError_Magnification,
+      _ObjectcodeError_ImageOrientation,
+      _ObjectcodeError_PhaseError,
+      _ObjectcodeError_ASCII,
+      _ObjectcodeError_InvalidRecord,
+  };
+  return code < std::size(kIds) ? kIds[code] : _ObjectcodeError_NoError;
 }
 
 bool TClassObjectPositionAbstract::CopyData(const TClassObjectPositionAbstract& fromObjectPosition) {

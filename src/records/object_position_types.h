@@ -8,6 +8,7 @@
 #include "astro/ephemeris_parameter.h"  // MinValidJulianDate, MaxValidJulianDate
 #include "astro/observing_place.h"
 #include "base/planet.h"
+#include "base/string_id.h"
 
 #include <cstdint>
 
@@ -93,6 +94,11 @@ struct TObjectErrorCodes {
   bool Empty() const { return bits == 0; }
   void Clear() { bits = 0; }
 };
+
+// The message by which the record tests report a member (members 0..25; the
+// single-drift members have messages of their own). _ObjectcodeError_NoError
+// for members without a message here.
+TStringID ObjectErrorCodeTextID(TObjectErrorCode code);
 
 // --- Tolerances of the record family (degrees unless stated) ---
 constexpr double MaxOldDateDifference = 1.1574e-05;  // days

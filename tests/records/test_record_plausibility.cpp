@@ -252,3 +252,15 @@ TEST(PositionModification, WhichModificationsTouchTheLongitudes) {
   EXPECT_TRUE(HasLatitudeModification(_odMeanPosition, &shift));
   EXPECT_FALSE(HasLatitudeModification(_odMeanPosition, nullptr));
 }
+
+TEST(RecordErrorSet, MembersAreBitsAndHaveTheirMessages) {
+  TObjectErrorCodes fcs;
+  fcs.Include(_ecLongitudesInconsistentMEAError);
+  fcs.Include(_ecRegionLatitude);
+  fcs.Include(_ecLatDriftRecordsError);
+  EXPECT_EQ(fcs.bits, 0x100u | 0x40000u | (uint64_t(1) << 44));
+  EXPECT_EQ(ObjectErrorCodeTextID(_ecJDDateTimeInconsistentError), _ObjectcodeError_JDInconsistent);
+  EXPECT_EQ(ObjectErrorCodeTextID(_ecLongitude3Error), _ObjectcodeError_Longitude);
+  EXPECT_EQ(ObjectErrorCodeTextID(_ecInvalidRecord), _ObjectcodeError_InvalidRecord);
+  EXPECT_EQ(ObjectErrorCodeTextID(_ecL0Error), _ObjectcodeError_NoError);
+}
