@@ -58,10 +58,11 @@ static void BM_MeasurementRecordsWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_MeasurementRecordsWrite)->Unit(benchmark::kMillisecond);
 
-// The anchor: copying the same bytes record by record.
+// The anchor of reading: copying the same bytes record by record into a
+// buffer whose pages are already in memory.
 static void BM_MeasurementRecordsMemcpy(benchmark::State& state) {
   const QByteArray& bytes = RecordBytes();
-  QByteArray target(bytes.size(), Qt::Uninitialized);
+  QByteArray target(bytes.size(), '\0');
   for (auto _ : state) {
     for (int i = 0; i < kRecords; ++i)
       std::memcpy(target.data() + qsizetype(i) * kMeasurementRecordSize,
@@ -73,3 +74,19 @@ static void BM_MeasurementRecordsMemcpy(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_MeasurementRecordsMemcpy)->Unit(benchmark::kMillisecond);
+
+// The anchor of writing: the same copy appended record by record to a growing
+// buffer, as the writer does.
+static void BM_MeasurementRecordsMemcpyAppend(benchmark::State& state) {
+  const QByteArray& bytes = RecordBytes();
+  for (auto _ : state) {
+    QByteArray target;
+    for (int i = 0; i < kRecords; ++i)
+      target.append(bytes.constData() + qsizetype(i) * kMeasurementRecordSize, kMeasurementRecordSize);
+    benchmark::DoNotOptimize(target.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+  state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_MeasurementRecordsMemcpyAppend)->Unit(benchmark::kMillisecond);

@@ -166,9 +166,8 @@ void TClassObjectPositionMeasurement::RepairLongitudes(TObjectErrorCodes& fcs) {
 bool TClassObjectPositionMeasurement::ReadFromMEAFile(TBinaryReader& file, bool checkError) {
   if (file.AtEnd()) return false;
   TObjectPositionMeasurementRecord r;
-  TPackedReader in(file);
-  MeasurementRecordFields(in, r);
-  if (!in.Ok()) return false;
+  int clamped = 0;
+  if (!ReadPackedRecord<kMeasurementRecordSize>(file, r, kMeasurementRecordList, clamped)) return false;
   // Never trusted, checked or not: these bytes index tables.
   if (!IsRecordBodyByte(r.mPlanet) || !IsRecordKindByte(r.mDataType)) return false;
   if (checkError && (r.mDataType != _odMeasurement || (r.mDataVersion & kRecordVersionMask) != 3 ||
@@ -178,23 +177,21 @@ bool TClassObjectPositionMeasurement::ReadFromMEAFile(TBinaryReader& file, bool 
   if (!checkError) mPlanet = TPlanet(r.mPlanet);
   mOld = TOldRecordDate{};
   mUseOldSystem3OfJupiter = false;
-  mHadClampedText = in.Clamped() > 0;
+  mHadClampedText = clamped > 0;
   return true;
 }
 
 bool TClassObjectPositionMeasurement::WriteToMEAFile(TBinaryWriter& file) const {
-  TPackedWriter out(file);
-  MeasurementRecordFields(out, mData);
+  WritePackedRecord<kMeasurementRecordSize>(file, mData, kMeasurementRecordList);
   return true;
 }
 
 bool TClassObjectPositionMeasurement::ReadFromMESFile(TBinaryReader& file, bool checkError) {
   TOldMeasurementRecord old;
-  TPackedReader in(file);
-  OldMeasurementRecordFields(in, old);
-  if (!in.Ok()) return false;
+  int clamped = 0;
+  if (!ReadPackedRecord<kOldMeasurementRecordSize>(file, old, kOldMeasurementRecordList, clamped)) return false;
   if (!ConvertOldRecord(old, checkError)) return false;
-  mHadClampedText = in.Clamped() > 0;
+  mHadClampedText = clamped > 0;
   return true;
 }
 
@@ -251,7 +248,6 @@ bool TClassObjectPositionMeasurement::WriteToMESFile(TBinaryWriter& file) const 
     old.mLastField.SetBytes(channel.leftJustified(4, ' ') + '/' + measurer.leftJustified(3, ' '));
   else
     old.mLastField.SetText(mData.mNote_WIDE.Text().left(8));
-  TPackedWriter out(file);
-  OldMeasurementRecordFields(out, old);
+  WritePackedRecord<kOldMeasurementRecordSize>(file, old, kOldMeasurementRecordList);
   return true;
 }

@@ -44,9 +44,8 @@ constexpr void MeasurementRecordFields(IO& io, R& r) {
   io.Field(r.mMeasurerCode_ANSI), io.Field(r.mNote_WIDE), io.Field(r.mImageRefID);
 }
 constexpr int kMeasurementRecordSize = 182;
-static_assert(PackedRecordSize<TObjectPositionMeasurementRecord>([](auto& io, auto& r) {
-                MeasurementRecordFields(io, r);
-              }) == kMeasurementRecordSize);
+inline constexpr auto kMeasurementRecordList = [](auto& io, auto& r) { MeasurementRecordFields(io, r); };
+static_assert(PackedRecordSize<TObjectPositionMeasurementRecord>(kMeasurementRecordList) == kMeasurementRecordSize);
 
 // The 70-byte record of ".mes" and ".sme" files.
 struct TOldMeasurementRecord {
@@ -78,8 +77,8 @@ constexpr void OldMeasurementRecordFields(IO& io, R& r) {
   io.Field(r.mSystem), io.Field(r.mPhase), io.Field(r.mLat), io.Field(r.mErrLat), io.Field(r.mLastField);
 }
 constexpr int kOldMeasurementRecordSize = 70;
-static_assert(PackedRecordSize<TOldMeasurementRecord>([](auto& io, auto& r) { OldMeasurementRecordFields(io, r); }) ==
-              kOldMeasurementRecordSize);
+inline constexpr auto kOldMeasurementRecordList = [](auto& io, auto& r) { OldMeasurementRecordFields(io, r); };
+static_assert(PackedRecordSize<TOldMeasurementRecord>(kOldMeasurementRecordList) == kOldMeasurementRecordSize);
 
 class TClassObjectPositionMeasurement : public TClassObjectPositionAbstract {
  public:

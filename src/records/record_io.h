@@ -10,10 +10,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtEndian>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 // A short string of capacity N as stored: a length byte and N characters.
@@ -51,62 +53,71 @@ struct TWideArray {
 
 // A record field list is a template over one of these three: the same list
 // reads, writes and counts the record, so the layout is written once.
-// Fields follow each other without padding (records are packed).
-class TPackedReader {
+// Fields follow each other without padding (records are packed). Reader and
+// writer work on the record's bytes in memory; the file sees one transfer of
+// the whole record.
+class TPackedBytesReader {
  public:
-  explicit TPackedReader(TBinaryReader& file) : mFile(file) {}
+  explicit TPackedBytesReader(const char* bytes) : mBytes(bytes) {}
   template <class T>
   void Field(T& v) {
     static_assert(std::is_arithmetic_v<T>);
-    mFile.Read(v);
+    std::memcpy(&v, mBytes + mOffset, sizeof(T));
+    v = qFromLittleEndian(v);
+    mOffset += sizeof(T);
   }
   template <int N>
   void Field(TShortString<N>& s) {
-    mFile.Read(s.mLength);
-    mFile.ReadRaw(s.mChars.data(), N);
+    Field(s.mLength);
+    Field(s.mChars);
     if (s.ClampLength()) ++mClamped;
   }
   template <int N>
   void Field(TWideArray<N>& w) {
-    for (uint16_t& u : w.mUnits) mFile.Read(u);
+    for (uint16_t& u : w.mUnits) Field(u);
   }
   template <size_t N>
   void Field(std::array<char, N>& raw) {
-    mFile.ReadRaw(raw.data(), qsizetype(N));
+    std::memcpy(raw.data(), mBytes + mOffset, N);
+    mOffset += N;
   }
-  bool Ok() const { return mFile.Ok(); }
   // Short strings whose length byte exceeded their capacity.
   int Clamped() const { return mClamped; }
 
  private:
-  TBinaryReader& mFile;
+  const char* mBytes;
+  size_t mOffset = 0;
   int mClamped = 0;
 };
 
-class TPackedWriter {
+class TPackedBytesWriter {
  public:
-  explicit TPackedWriter(TBinaryWriter& file) : mFile(file) {}
+  explicit TPackedBytesWriter(char* bytes) : mBytes(bytes) {}
   template <class T>
   void Field(const T& v) {
     static_assert(std::is_arithmetic_v<T>);
-    mFile.Write(v);
+    const T le = qToLittleEndian(v);
+    std::memcpy(mBytes + mOffset, &le, sizeof(T));
+    mOffset += sizeof(T);
   }
   template <int N>
   void Field(const TShortString<N>& s) {
-    mFile.Write(s.mLength);
-    mFile.WriteRaw(s.mChars.data(), N);
+    Field(s.mLength);
+    Field(s.mChars);
   }
   template <int N>
   void Field(const TWideArray<N>& w) {
-    for (uint16_t u : w.mUnits) mFile.Write(u);
+    for (uint16_t u : w.mUnits) Field(u);
   }
   template <size_t N>
   void Field(const std::array<char, N>& raw) {
-    mFile.WriteRaw(raw.data(), qsizetype(N));
+    std::memcpy(mBytes + mOffset, raw.data(), N);
+    mOffset += N;
   }
 
  private:
-  TBinaryWriter& mFile;
+  char* mBytes;
+  size_t mOffset = 0;
 };
 
 // Counts the bytes of a field list at compile time.
@@ -139,6 +150,29 @@ constexpr size_t PackedRecordSize(List list) {
   R record{};
   list(sizer, record);
   return sizer.mSize;
+}
+
+// Reads one record of Size bytes through its field list; false (r unchanged)
+// when the file has fewer bytes left. clamped counts short strings whose
+// length byte had to be cut to their capacity.
+template <size_t Size, class R, class List>
+bool ReadPackedRecord(TBinaryReader& file, R& r, List list, int& clamped) {
+  std::array<char, Size> bytes;
+  if (!file.ReadRaw(bytes.data(), qsizetype(Size))) return false;
+  R read{};
+  TPackedBytesReader in(bytes.data());
+  list(in, read);
+  clamped = in.Clamped();
+  r = read;
+  return true;
+}
+
+template <size_t Size, class R, class List>
+void WritePackedRecord(TBinaryWriter& file, const R& r, List list) {
+  std::array<char, Size> bytes;
+  TPackedBytesWriter out(bytes.data());
+  list(out, r);
+  file.WriteRaw(bytes.data(), qsizetype(Size));
 }
 
 // A body byte that may index the per-body tables (0..9); 10 (none) and above
