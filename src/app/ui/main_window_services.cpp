@@ -11,6 +11,7 @@
 #include "app/model_data_file.h"
 #include "app/open_by_extension.h"
 #include "base/paths.h"
+#include "base/text_format.h"
 #include "app/update_check.h"
 #include "app/ui/about_box.h"
 #include "app/ui/file_choosers.h"
@@ -199,10 +200,7 @@ bool TDialogHauptfenster::OpenFileByExtension(const QString& fileName) {
 }
 
 void TDialogHauptfenster::ReportNotBuilt(const QString& fileName) {
-  ShowInformationBox(mConfig.get(), kProductName,
-                     QStringLiteral("This version of Taliskor cannot open \"%1\" yet: the tool for this kind of "
-                                    "file is not part of it.")
-                         .arg(fileName));
+  ShowInformationBox(mConfig.get(), kProductName, FormatText(mConfig->GetIDString(_MainFileKindNotBuilt), {fileName}));
 }
 
 void TDialogHauptfenster::dragEnterEvent(QDragEnterEvent* event) {
