@@ -330,8 +330,8 @@ TClassConfig::~TClassConfig() {
   const QString path = GetConfigFilePath();
   if (!mReadOnlyThisRun) {
     TBinaryWriter writer;
-    const bool written = WriteData(writer) && WriteFileSafely(path, writer.Data(),
-                                                              mKeepBackupAtExit ? QString() : GetConfigBackupFilePath());
+    const QString backup = mKeepBackupAtExit ? QString() : GetConfigBackupFilePath();
+    const bool written = WriteData(writer) && WriteFileSafely(path, writer.Data(), backup);
     if (!written) ReportProblem(_ConfigSaveFailed, {path});
   }
   SetDataPathProvider(nullptr);

@@ -95,7 +95,8 @@ TEST(BatchMode, ArgumentTable) {
 
 TEST(BatchMode, EachQuestionIsAnsweredOrNamedInItsPlace) {
   const TBatchOutcome o = EvaluateCommandLineBatch(
-      {"Jupiter", "/GETCM:2024-13-45_21:30:00", "/GETCM:2024-05-01_21:30:00", "/GETCM:bad", "/GETCM:2024-05-01_12:00.0"},
+      {"Jupiter", "/GETCM:2024-13-45_21:30:00", "/GETCM:2024-05-01_21:30:00", "/GETCM:bad",
+       "/GETCM:2024-05-01_12:00.0"},
       _Unknown, FakeServices());
   EXPECT_EQ(o.mKind, TBatchOutcome::Failed);  // the exit status tells of the two problems
   ASSERT_EQ(o.mAnswers.size(), 4u);
@@ -109,19 +110,20 @@ TEST(BatchMode, EachQuestionIsAnsweredOrNamedInItsPlace) {
 }
 
 TEST(BatchMode, MisspelledBodyIsNamedAndNeverAnsweredForTheStoredBody) {
+  const QString all = QStringLiteral("Sun, Mercury, Venus, Moon, Mars, Jupiter, Saturn, Uranus, Neptune, Pluto");
   const struct {
     QStringList args;
     TPlanet stored;
     QString error;
   } cases[] = {
       {{"Jupitr", "/GETCM:2024-05-01_21:30:00"}, _Unknown,
-       "_BatchUnknownBody[Jupitr|Sun, Mercury, Venus, Moon, Mars, Jupiter, Saturn, Uranus, Neptune, Pluto]"},
+       "_BatchUnknownBody[Jupitr|" + all + "]"},
       {{"Jupitr", "/GETCM:2024-05-01_21:30:00"}, _Moon,
-       "_BatchUnknownBody[Jupitr|Sun, Mercury, Venus, Moon, Mars, Jupiter, Saturn, Uranus, Neptune, Pluto]"},
+       "_BatchUnknownBody[Jupitr|" + all + "]"},
       {{"/GETCM:2024-05-01_21:30:00", "Satrun", "Jupitr"}, _Moon,
-       "_BatchUnknownBody[Satrun\", \"Jupitr|Sun, Mercury, Venus, Moon, Mars, Jupiter, Saturn, Uranus, Neptune, Pluto]"},
+       "_BatchUnknownBody[Satrun\", \"Jupitr|" + all + "]"},
       {{"/GETCM:2024-05-01_21:30:00"}, _Unknown,
-       "_BatchNoBody[Sun, Mercury, Venus, Moon, Mars, Jupiter, Saturn, Uranus, Neptune, Pluto|]"},
+       "_BatchNoBody[" + all + "|]"},
   };
   for (const auto& c : cases) {
     const TBatchOutcome o = EvaluateCommandLineBatch(c.args, c.stored, FakeServices());
