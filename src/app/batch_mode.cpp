@@ -3,6 +3,7 @@
 #include "app/config.h"
 #include "base/paths.h"
 #include "base/system_helpers.h"
+#include "base/text_format.h"
 #include "astro/ephemeris_engine.h"
 #include "platform/format_settings.h"
 
@@ -91,63 +92,111 @@ QString FormatCentralMeridianLine(const TCentralMeridianValues& v, bool withAlti
   return line;
 }
 
+namespace {
+
+QString BodyNameList() {
+  QStringList names;
+  for (const char* n : kBodyNames) names << QLatin1String(n);
+  return names.join(QStringLiteral(", "));
+}
+
+QString BatchText(const TBatchServices& services, TStringID id) {
+  return services.text ? services.text(id) : QString::fromLatin1(StringIDName(id)) + QStringLiteral(": %s %s");
+}
+
+// The words that are neither a switch nor a body name: with no body name
+// given, each is taken for a misspelled one.
+QStringList UnknownWords(const QStringList& arguments) {
+  QStringList words;
+  TPlanet ignored = _Unknown;
+  for (const QString& a : arguments) {
+    if (!a.startsWith(QLatin1Char('/')) && !BodyFromName(a, ignored)) words << a;
+  }
+  return words;
+}
+
+// Reads one question: the Julian date (UT) or the problem's text.
+bool ReadQuestion(const QString& argument, const TBatchServices& services, double& jd, QString& problem) {
+  const QString rest = argument.mid(kCmSwitch.size());
+  double day = 0, fraction = 0;
+  // yyyy-mm-dd, one separator, then hh:mm:ss (or hh:mm.t) and nothing more.
+  const bool shapeOk = rest.size() == 18 || rest.size() == 19;
+  const bool timeOk = shapeOk && services.readTime && services.readTime(rest.mid(11, 8), fraction);
+  const bool dateOk = shapeOk && services.readDate && services.readDate(rest.left(10), day);
+  if (!shapeOk || !timeOk) {
+    problem = FormatText(BatchText(services, _BatchBadQuery), {argument});
+    return false;
+  }
+  if (!dateOk) {
+    problem = FormatText(BatchText(services, _BatchBadDate), {argument});
+    return false;
+  }
+  jd = day + fraction;
+  return true;
+}
+
+// The problems that leave every question unanswered: an unreadable place, no body.
+QStringList CommonProblems(const QStringList& arguments, const TBatchOutcome& out, const TBatchServices& services,
+                           double& latitude, double& longitude) {
+  QStringList problems;
+  for (const QString& a : arguments) {
+    if (StartsWithSwitch(a, kLatSwitch) && !ReadAngle(a.mid(kLatSwitch.size()), 90.0, latitude)) {
+      problems << FormatText(BatchText(services, _BatchBadLatitude), {a});
+    }
+    if (StartsWithSwitch(a, kLongSwitch) && !ReadAngle(a.mid(kLongSwitch.size()), 180.0, longitude)) {
+      problems << FormatText(BatchText(services, _BatchBadLongitude), {a});
+    }
+  }
+  // A misspelled body must not silently give the answer for the stored one.
+  const QStringList unknown = out.mBodyGiven ? QStringList() : UnknownWords(arguments);
+  if (!unknown.isEmpty()) {
+    problems << FormatText(BatchText(services, _BatchUnknownBody),
+                           {unknown.join(QStringLiteral("\", \"")), BodyNameList()});
+  } else if (!IsRealPlanet(out.mBody)) {
+    problems << FormatText(BatchText(services, _BatchNoBody), {BodyNameList()});
+  }
+  return problems;
+}
+
+}  // namespace
+
 TBatchOutcome EvaluateCommandLineBatch(const QStringList& arguments, TPlanet body, const TBatchServices& services) {
   TBatchOutcome out;
   out.mBody = body;
   bool withAltitude = false;
-  double latitude = 0, longitude = 0;
-  QStringList problems;
   for (const QString& a : arguments) {
     if (BodyFromName(a, out.mBody)) out.mBodyGiven = true;
     if (StartsWithSwitch(a, kAltSwitch)) withAltitude = true;
-    if (StartsWithSwitch(a, kLatSwitch) && !ReadAngle(a.mid(kLatSwitch.size()), 90.0, latitude)) {
-      problems << QStringLiteral("%1: not a latitude in degrees (-90 to 90)").arg(a);
-    }
-    if (StartsWithSwitch(a, kLongSwitch) && !ReadAngle(a.mid(kLongSwitch.size()), 180.0, longitude)) {
-      problems << QStringLiteral("%1: not a longitude in degrees (-180 to 180)").arg(a);
-    }
   }
   if (!HasCentralMeridianQuery(arguments)) return out;
 
-  // Every question is checked before the first is answered.
-  bool haveQuery = false;
-  double queryJD = 0;
-  for (const QString& a : arguments) {
-    if (!StartsWithSwitch(a, kCmSwitch)) continue;
-    const QString rest = a.mid(kCmSwitch.size());
-    double day = 0, fraction = 0;
-    // yyyy-mm-dd, one separator, then hh:mm:ss (or hh:mm.t) and nothing more.
-    const bool shapeOk = rest.size() == 18 || rest.size() == 19;
-    const bool timeOk = shapeOk && services.readTime && services.readTime(rest.mid(11, 8), fraction);
-    const bool dateOk = shapeOk && services.readDate && services.readDate(rest.left(10), day);
-    if (!shapeOk || !timeOk) {
-      problems << QStringLiteral("%1: expected /GETCM:yyyy-mm-dd_hh:mm:ss (UT)").arg(a);
-    } else if (!dateOk) {
-      problems << QStringLiteral("%1: not a valid date between 1583 and 2099").arg(a);
-    } else if (!haveQuery) {
-      haveQuery = true;
-      queryJD = day + fraction;
+  double latitude = 0, longitude = 0;
+  for (const QString& problem : CommonProblems(arguments, out, services, latitude, longitude)) {
+    out.mAnswers.push_back({false, problem});
+  }
+  if (out.mAnswers.empty()) {
+    for (const QString& a : arguments) {
+      if (!StartsWithSwitch(a, kCmSwitch)) continue;
+      TBatchAnswer answer;
+      double jd = 0;
+      TCentralMeridianValues values;
+      if (ReadQuestion(a, services, jd, answer.mText)) {
+        if (services.ephemeris && services.ephemeris(out.mBody, jd, longitude, latitude, values)) {
+          answer = {true, FormatCentralMeridianLine(values, withAltitude, platform::DecimalSeparator())};
+        } else {
+          answer.mText = FormatText(BatchText(services, _BatchNoEphemeris), {a});
+        }
+      }
+      out.mAnswers.push_back(answer);
     }
   }
-  if (!problems.isEmpty()) {
-    out.mKind = TBatchOutcome::Failed;
-    out.mError = problems.join(QLatin1Char('\n'));
-    return out;
+  QStringList problems;
+  for (const TBatchAnswer& a : out.mAnswers) {
+    if (!a.mAnswered) problems << a.mText;
+    if (a.mAnswered && out.mLine.isEmpty()) out.mLine = a.mText;
   }
-  if (!IsRealPlanet(out.mBody)) {
-    out.mKind = TBatchOutcome::Failed;
-    out.mError = QStringLiteral("No body given: name one of Sun, Mercury, Venus, Moon, Mars, Jupiter, Saturn, "
-                                "Uranus, Neptune, Pluto");
-    return out;
-  }
-  TCentralMeridianValues values;
-  if (!services.ephemeris || !services.ephemeris(out.mBody, queryJD, longitude, latitude, values)) {
-    out.mKind = TBatchOutcome::Failed;
-    out.mError = QStringLiteral("The ephemeris could not be computed for this date");
-    return out;
-  }
-  out.mKind = TBatchOutcome::Answered;
-  out.mLine = FormatCentralMeridianLine(values, withAltitude, platform::DecimalSeparator());
+  out.mError = problems.join(QLatin1Char('\n'));
+  out.mKind = problems.isEmpty() ? TBatchOutcome::Answered : TBatchOutcome::Failed;
   return out;
 }
 
@@ -169,21 +218,36 @@ TBatchServices StandardBatchServices() {
 }
 
 int RunCentralMeridianQuery(const QStringList& arguments, std::FILE* out, std::FILE* err) {
+  // The messages speak the configured language; texts need the language store.
+  std::unique_ptr<TClassLanguage> ownLanguage;
+  if (GetLanguageObject() == nullptr) {
+    ownLanguage = std::make_unique<TClassLanguage>();
+    SetLanguageObject(ownLanguage.get());
+  }
+  TClassConfig stored(false, false);
+  const bool haveStored = stored.LoadData(TClassConfig::GetConfigFilePath());
   TPlanet body = _Unknown;
-  if (!ScanCommandLineBody(arguments, body)) {
-    // Without a body name the configured current body is asked for.
-    TClassConfig stored(false, false);
-    if (stored.LoadData(TClassConfig::GetConfigFilePath())) body = stored.mGlobalData.mApplicationPlanet;
+  // Without a body name the configured current body is asked for.
+  if (!ScanCommandLineBody(arguments, body) && haveStored) body = stored.mGlobalData.mApplicationPlanet;
+  TBatchServices services = StandardBatchServices();
+  const TProgrammSprache language = stored.mGlobalData.mSprache;
+  services.text = [language](TStringID id) {
+    const QString text = GetLanguageObject()->GetIDString(id, language);
+    return text == kMissingText ? GetLanguageObject()->GetIDString(id, _ENGLISH) : text;
+  };
+
+  const TBatchOutcome o = EvaluateCommandLineBatch(arguments, body, services);
+  bool written = true;
+  for (const TBatchAnswer& a : o.mAnswers) {
+    // Both streams are flushed after each line, so that where they meet (a
+    // terminal) every problem stands in the place of its question.
+    const QByteArray line =
+        (a.mAnswered ? a.mText : kProductName.toLower() + QStringLiteral(": ") + a.mText).toUtf8() + '\n';
+    std::FILE* stream = a.mAnswered ? out : err;
+    written = std::fwrite(line.constData(), 1, size_t(line.size()), stream) == size_t(line.size()) && written;
+    written = std::fflush(stream) == 0 && written;
   }
-  const TBatchOutcome o = EvaluateCommandLineBatch(arguments, body, StandardBatchServices());
-  if (o.mKind == TBatchOutcome::Answered) {
-    const QByteArray line = o.mLine.toUtf8() + '\n';
-    const bool written = std::fwrite(line.constData(), 1, size_t(line.size()), out) == size_t(line.size());
-    return std::fflush(out) == 0 && written ? 0 : 3;
-  }
-  const QString error = o.mKind == TBatchOutcome::Failed ? o.mError : QStringLiteral("no /GETCM: question");
-  const QByteArray text = (kProductName.toLower() + QStringLiteral(": ") + error).toUtf8() + '\n';
-  std::fwrite(text.constData(), 1, size_t(text.size()), err);
-  std::fflush(err);
-  return 2;
+  if (ownLanguage) SetLanguageObject(nullptr);
+  if (o.mKind != TBatchOutcome::Answered) return 2;
+  return written ? 0 : 3;
 }

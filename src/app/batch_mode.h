@@ -6,17 +6,21 @@
 //
 //   taliskor <Body> /GETCM:yyyy-mm-dd_hh:mm:ss [/GETALT] [/GEOLAT:d] [/GEOLONG:d]
 //
-// A "/GETCM:" argument that does not read, and an unreadable "/GEOLAT:" or
-// "/GEOLONG:" value given with it, end the program with a message on standard
-// error instead of starting the window or silently taking 0.
+// Every "/GETCM:" argument is a question of its own: each one that reads is
+// answered on standard output, each one that does not is named on standard
+// error in its place, and the exit status is non-zero when any did not read.
+// An unreadable "/GEOLAT:" or "/GEOLONG:" value given with a question, or a
+// word that is no body name where none is given, answers none of them.
 
 #include "base/planet.h"
+#include "base/string_id.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 // The English body name ("Sun" .. "Pluto") matched ignoring case; false for any other text.
 bool BodyFromName(const QString& text, TPlanet& body);
@@ -51,14 +55,25 @@ struct TBatchServices {
   // degrees, seen from the Earth, without the moons; false when it fails.
   std::function<bool(TPlanet body, double jd, double longitudeDeg, double latitudeDeg, TCentralMeridianValues& out)>
       ephemeris;
+  // The message texts by ID, in the user's language.
+  std::function<QString(TStringID id)> text;
+};
+
+// One question's result, in the order of the arguments: the answer line, or
+// what was wrong with it.
+struct TBatchAnswer {
+  bool mAnswered = false;
+  QString mText;
 };
 
 struct TBatchOutcome {
+  // Answered: every question was answered; Failed: at least one was not.
   enum TKind { NoQuery, Answered, Failed } mKind = NoQuery;
   bool mBodyGiven = false;
-  TPlanet mBody = _Unknown;  // the current body after the scan
-  QString mLine;             // Answered: the line to print
-  QString mError;            // Failed: what was wrong
+  TPlanet mBody = _Unknown;             // the current body after the scan
+  std::vector<TBatchAnswer> mAnswers;  // the answers and problems in order
+  QString mLine;                        // the first answer line, if any
+  QString mError;                       // every problem, one per line
 };
 
 // Runs both passes. body is the current body before the scan (used when no
@@ -68,6 +83,7 @@ TBatchOutcome EvaluateCommandLineBatch(const QStringList& arguments, TPlanet bod
 // The date and time readers of the configuration's services and the ephemeris engine.
 TBatchServices StandardBatchServices();
 
-// Answers the question of the arguments: the line to out and 0, or a message
-// to err and a non-zero code. Needs no window system.
+// Answers the questions of the arguments: each answer line to out, each
+// problem to err in its place, lines ended by "\n"; 0 when every question was
+// answered, else non-zero. Needs no window system.
 int RunCentralMeridianQuery(const QStringList& arguments, std::FILE* out, std::FILE* err);

@@ -6,6 +6,7 @@
 #include "base/paths.h"
 #include "base/repair_references.h"
 #include "base/safe_file.h"
+#include "base/text_format.h"
 #include "astro/config_ephem.h"
 #include "averages/config_error_computation.h"
 #include "averages/config_positional_averages.h"
@@ -259,6 +260,19 @@ void WriteRecord(TBinaryWriter& f, const T&... fields) {
   f.EndRecord();
 }
 
+// The version in the head of a configuration file; false when the file
+// cannot be read or does not begin with the configuration's mark.
+bool PeekFileVersion(const QString& path, int32_t& version) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  TBinaryReader reader(f.read(16));
+  uint8_t length = 0;
+  QByteArray mark;
+  reader.BeginRecord();
+  if (!reader.ReadShortStringRaw(length, mark, kMarkCapacity10) || !reader.ReadField(version)) return false;
+  return length == kMarkCapacity10 && std::memcmp(mark.constData(), kMark, kMarkCapacity10) == 0;
+}
+
 // Where an unreadable configuration file is kept: beside it, named after the
 // moment it was found, so no earlier one is overwritten.
 QString DamagedFileName() {
@@ -314,10 +328,12 @@ TClassConfig::TClassConfig(bool isGlobal, bool computeGuiScaleFactor)
 TClassConfig::~TClassConfig() {
   if (!mGlobal) return;
   const QString path = GetConfigFilePath();
-  TBinaryWriter writer;
-  const bool written = WriteData(writer) &&
-                       WriteFileSafely(path, writer.Data(), mKeepBackupAtExit ? QString() : GetConfigBackupFilePath());
-  if (!written) Report(QStringLiteral("The configuration could not be saved to \"%1\".").arg(path));
+  if (!mReadOnlyThisRun) {
+    TBinaryWriter writer;
+    const QString backup = mKeepBackupAtExit ? QString() : GetConfigBackupFilePath();
+    const bool written = WriteData(writer) && WriteFileSafely(path, writer.Data(), backup);
+    if (!written) ReportProblem(_ConfigSaveFailed, {path});
+  }
   SetDataPathProvider(nullptr);
   if (gGlobal == this) gGlobal = nullptr;
   if (TDialogEnvironment::Global() == this) TDialogEnvironment::SetGlobal(nullptr);
@@ -347,6 +363,15 @@ void TClassConfig::SetMessageHandler(TMessageHandler handler) {
 
 void TClassConfig::LoadOrCreateGlobalFile() {
   const QString path = GetConfigFilePath();
+  int32_t fileVersion = 0;
+  if (PeekFileVersion(path, fileVersion) && fileVersion > kVersion) {
+    // Writing it back would turn it into the older layout and drop what this
+    // version does not know: the newer program's file stays as it is.
+    mReadOnlyThisRun = true;
+    if (!LoadData(path)) ResetData();
+    ReportProblem(_ConfigNewerVersion, {path, QString::number(fileVersion), QString::number(kVersion)});
+    return;
+  }
   if (LoadData(path)) return;
   ResetData();
   if (QFileInfo::exists(path)) {
@@ -357,18 +382,27 @@ void TClassConfig::LoadOrCreateGlobalFile() {
     // be rotated over the good backup at exit: keep it aside and say so.
     const QString aside = DamagedFileName();
     if (QFile::rename(path, aside)) {
-      Report(QStringLiteral("The configuration file \"%1\" could not be read. It was kept as \"%2\"; "
-                            "the program starts with default settings. The settings of the last "
-                            "regular exit remain in \"%3\".")
-                 .arg(path, aside, GetConfigBackupFilePath()));
+      ReportProblem(_ConfigUnreadableKept, {path, aside, GetConfigBackupFilePath()});
     } else {
-      Report(QStringLiteral("The configuration file \"%1\" could not be read; the program starts with "
-                            "default settings. The settings of the last regular exit remain in \"%2\".")
-                 .arg(path, GetConfigBackupFilePath()));
+      ReportProblem(_ConfigUnreadable, {path, GetConfigBackupFilePath()});
       return;
     }
   }
-  if (!SaveData(path)) Report(QStringLiteral("The configuration could not be saved to \"%1\".").arg(path));
+  if (!SaveData(path)) ReportProblem(_ConfigSaveFailed, {path});
+}
+
+void TClassConfig::ReportProblem(TStringID id, const QStringList& args) const {
+  // A language whose file is missing must not hide the problem behind a
+  // placeholder: English next, and without any texts the ID and the values.
+  QString text = GetIDString(id);
+  TClassLanguage* language = GetLanguageObject();
+  if (text == kMissingText && language != nullptr) text = language->GetIDString(id, _ENGLISH);
+  if (language == nullptr || text == kMissingText) {
+    text = QString::fromLatin1(StringIDName(id)) + QStringLiteral(": ") + args.join(QStringLiteral(", "));
+  } else {
+    text = FormatText(text, args);
+  }
+  Report(text);
 }
 
 void TClassConfig::ResetInternal(bool withDataPaths) {
@@ -510,7 +544,9 @@ bool TClassConfig::ReadData(TBinaryReader& file) {
   if (version < 53) tmp.mGlobalData3.mUseOldVideoForWindows = false;
   if (version < 62) g.mSkipOverwriteQuestions = false;
   g.mCfgVersion = kVersion;
-  return CopyData(tmp);
+  if (!CopyData(tmp)) return false;
+  mReadFileVersion = version;
+  return true;
 }
 
 bool TClassConfig::WriteData(TBinaryWriter& file) const {
@@ -605,7 +641,8 @@ bool TClassConfig::CopyData(const TClassConfig& fromConfig) {
 }
 
 bool TClassConfig::RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) {
-  if (loadFile && !LoadData(fileName)) return false;
+  // A file of a newer version would be saved back in the older layout.
+  if (loadFile && (!LoadData(fileName) || mReadFileVersion > kVersion)) return false;
   const TPlanet planet = mGlobalData.mApplicationPlanet;
   if (IsRealPlanet(planet)) {
     TConfigData& d = Data(planet);

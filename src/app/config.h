@@ -236,6 +236,9 @@ class TClassConfig : public TClassSerializeableAbstract, public TDialogEnvironme
   bool EscapeClosesWindows() const override;
 
   bool IsGlobal() const { return mGlobal; }
+  // The global instance found a file of a newer version than kVersion: it uses
+  // what it could read, and neither writes nor rotates that file.
+  bool IsReadOnlyThisRun() const { return mReadOnlyThisRun; }
   // The live global instance, or nullptr before it exists and after it is gone.
   static TClassConfig* Global();
   TConfigData& Data(int planet) { return *mData[size_t(planet)]; }
@@ -386,8 +389,15 @@ class TClassConfig : public TClassSerializeableAbstract, public TDialogEnvironme
  private:
   void ResetInternal(bool withDataPaths);
   void LoadOrCreateGlobalFile();
+  // Hands a problem to the message handler: the text of id with args in
+  // place of its "%s" in order, in the current language, else in English.
+  void ReportProblem(TStringID id, const QStringList& args) const;
 
   // Set when the file could not be read at start: the exit save then leaves
   // the backup of the last regular exit alone.
   bool mKeepBackupAtExit = false;
+  bool mReadOnlyThisRun = false;
+  // The version of the file last read successfully (0 before any); writing
+  // always gives kVersion.
+  int32_t mReadFileVersion = 0;
 };

@@ -5,17 +5,29 @@
 #include <QFile>
 #include <QFileInfo>
 
-bool CopyModelDataFileIfMissing(const QString& programFolder, const QString& dataFolder) {
+namespace {
+
+// The shipped file and the one in use; false when both are the same file.
+// Either name may differ in case on a case-sensitive system.
+bool ModelDataFilePair(const QString& programFolder, const QString& dataFolder, QString& source, QString& target) {
   QString src = programFolder, dst = dataFolder;
   AddTrailingBackslash(src);
   AddTrailingBackslash(dst);
-  // The file shipped beside the program may differ in case on a case-sensitive system.
   const QString found = FindFileCaseInsensitive(src, kModelDataFileName);
-  const QString source = found.isEmpty() ? src + kModelDataFileName : found;
-  const QString target = dst + kModelDataFileName;
+  source = found.isEmpty() ? src + kModelDataFileName : found;
+  const QString existing = FindFileCaseInsensitive(dst, kModelDataFileName);
+  target = existing.isEmpty() ? dst + kModelDataFileName : existing;
   if (source == target || src == dst) return false;
-  if (!FindFileCaseInsensitive(dst, kModelDataFileName).isEmpty()) return false;
-  if (!QFileInfo::exists(source)) return false;
+  const QString canonical = QFileInfo(source).canonicalFilePath();
+  return canonical.isEmpty() || canonical != QFileInfo(target).canonicalFilePath();
+}
+
+}  // namespace
+
+bool CopyModelDataFileIfMissing(const QString& programFolder, const QString& dataFolder) {
+  QString source, target;
+  if (!ModelDataFilePair(programFolder, dataFolder, source, target)) return false;
+  if (QFileInfo::exists(target) || !QFileInfo::exists(source)) return false;
   // Copy under a temporary name first so a half-copied file never carries the real name.
   const QString temp = target + QStringLiteral(".part");
   QFile::remove(temp);
@@ -70,6 +82,16 @@ bool ReadModelDataFileVersion(const QString& fileName, int& version) {
   if (!ReadWholeFile(fileName, data, qint64(64) << 20)) return false;
   version = ModelDataVersion(ModelDataLines(data));
   return true;
+}
+
+bool RestoreShippedModelDataFile(const QString& programFolder, const QString& dataFolder) {
+  QString source, target;
+  if (!ModelDataFilePair(programFolder, dataFolder, source, target)) return false;
+  QByteArray shipped;
+  if (!ReadWholeFile(source, shipped, qint64(64) << 20)) return false;
+  int current = -1;
+  if (ReadModelDataFileVersion(target, current) && current >= ModelDataVersion(ModelDataLines(shipped))) return false;
+  return WriteFileSafely(target, shipped);
 }
 
 namespace {

@@ -9,6 +9,13 @@ inline const QString kModelDataFileName = QStringLiteral("Orbel.dat");
 // overwrites. Returns true when a copy was made. Failures are the caller's to ignore.
 bool CopyModelDataFileIfMissing(const QString& programFolder, const QString& dataFolder);
 
+// The program reset's restore: copies the model data file shipped beside the
+// program over the one in the default data folder only when that one is
+// missing, unreadable or of a lower version, so a newer file fetched by the
+// updater is never replaced by an older one. Nothing happens when both names
+// are the same file (portable). Returns true when a copy was made.
+bool RestoreShippedModelDataFile(const QString& programFolder, const QString& dataFolder);
+
 #include <QByteArray>
 #include <QStringList>
 

@@ -193,13 +193,15 @@ TOpenFileResult OpenFileByExtension(TClassConfig& config, const QString& fileNam
   switch (kind.mCheck) {
     case Check::Settings: {
       // The head is read through the current body's object; the file then
-      // loads into the object of the body it belongs to.
+      // loads into the object of the body it belongs to, but only once the
+      // body conflict is ruled out, so a refused file changes no settings.
       TClassSerializeableAbstract* reader =
           AssociatedSettingsObject(config, kind.mFileType, IsRealPlanet(current) ? current : _Sun);
       TPlanet body = _Unknown;
       if (reader == nullptr || !reader->ReadPlanet(absolute, body) || !IsRealPlanet(body)) {
         return TOpenFileResult::NotOpened;
       }
+      if (body != current && hasChildWindows) return TOpenFileResult::NotOpened;
       TClassSerializeableAbstract* target = AssociatedSettingsObject(config, kind.mFileType, body);
       if (target == nullptr || !target->LoadData(absolute)) return TOpenFileResult::NotOpened;
       f = body;

@@ -3,6 +3,7 @@
 #include "app/model_data_file.h"
 #include "base/paths.h"
 #include "base/safe_file.h"
+#include "base/text_format.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -15,14 +16,14 @@
 #include <QSet>
 #include <QTimer>
 
-#include <chrono>
 #include <limits>
-#include <thread>
 
 namespace {
 
 constexpr qint64 kMaxVersionFileSize = 64 * 1024;
 constexpr qint64 kMaxModelDataFileSize = qint64(16) << 20;
+
+std::atomic<bool> gPlainHttpAllowed{false};
 
 QMutex gMutex;
 std::shared_ptr<TUpdateUserInterface> gUi;
@@ -65,15 +66,15 @@ QUrl UpdateResourceUrl(const QString& serverAddress, const QString& path) {
   if (server.isEmpty()) return {};
   QUrl url(server, QUrl::StrictMode);
   const QString scheme = url.scheme().toLower();
-  if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")) ||
-      url.host().isEmpty() || url.hasQuery() || url.hasFragment()) {
-    return {};
-  }
+  const bool schemeOk = scheme == QLatin1String("https") || (gPlainHttpAllowed && scheme == QLatin1String("http"));
+  if (!url.isValid() || !schemeOk || url.host().isEmpty() || url.hasQuery() || url.hasFragment()) return {};
   QString base = url.path();
   while (base.endsWith(QLatin1Char('/'))) base.chop(1);
   url.setPath(base + path);
   return url;
 }
+
+void AllowPlainHttpUpdateAddressesForTests(bool allow) { gPlainHttpAllowed = allow; }
 
 bool DownloadToMemory(const QUrl& url, QByteArray& data, qint64 maxSize, int timeoutMs) {
   data.clear();
@@ -137,8 +138,9 @@ bool OfferNewerRelease(const TUpdateSettings& settings, const QString& published
   return true;
 }
 
-TModelDataUpdateOutcome InstallModelDataUpdate(const QString& dataFolder, bool quiet, TUpdateUserInterface* ui,
-                                               std::atomic<bool>& canTerminate, int retryDelayMs) {
+void InstallModelDataUpdate(const QString& dataFolder, bool quiet, TUpdateUserInterface* ui,
+                            std::atomic<bool>& canTerminate, QObject* context,
+                            std::function<void(TModelDataUpdateOutcome)> done, int retryDelayMs) {
   QString folder = dataFolder;
   AddTrailingBackslash(folder);
   const QString fetchedName = folder + kModelDataUpdateFileName;
@@ -146,34 +148,51 @@ TModelDataUpdateOutcome InstallModelDataUpdate(const QString& dataFolder, bool q
   const QString currentName = found.isEmpty() ? folder + kModelDataFileName : found;
 
   QByteArray fetched;
-  if (!ReadWholeFile(fetchedName, fetched, kMaxModelDataFileSize)) return TModelDataUpdateOutcome::DownloadFailed;
+  if (!ReadWholeFile(fetchedName, fetched, kMaxModelDataFileSize)) return done(TModelDataUpdateOutcome::DownloadFailed);
   // Only a file that reads as model data may ever replace the one in use.
   if (!IsValidModelDataText(fetched)) {
     QFile::remove(fetchedName);
     if (!quiet && ui != nullptr) ui->ShowInformation(ui->Text(_ApplicationName), ui->Text(_UpdateOrbelDat_03));
-    return TModelDataUpdateOutcome::InvalidDownload;
+    return done(TModelDataUpdateOutcome::InvalidDownload);
   }
   const int newVersion = ModelDataVersion(ModelDataLines(fetched));
   int currentVersion = -1;
-  if (!ReadModelDataFileVersion(currentName, currentVersion)) return TModelDataUpdateOutcome::CurrentUnreadable;
+  if (!ReadModelDataFileVersion(currentName, currentVersion)) return done(TModelDataUpdateOutcome::CurrentUnreadable);
 
-  if (newVersion > 0 && currentVersion >= 0 && newVersion > currentVersion) {
-    if (!quiet && (ui == nullptr || !ui->AskYesNo(ui->Text(_ApplicationName), ui->Text(_UpdateOrbelDat_01)))) {
-      return TModelDataUpdateOutcome::Declined;
-    }
-    canTerminate = false;
-    bool replaced = WriteFileSafely(currentName, fetched);
-    if (!replaced) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(retryDelayMs));
-      replaced = WriteFileSafely(currentName, fetched);
-    }
+  if (!(newVersion > 0 && currentVersion >= 0 && newVersion > currentVersion)) {
+    if (!quiet && ui != nullptr) ui->ShowInformation(ui->Text(_ApplicationName), ui->Text(_UpdateOrbelDat_02));
+    QFile::remove(fetchedName);
+    return done(TModelDataUpdateOutcome::NotNewer);
+  }
+  if (!quiet && (ui == nullptr || !ui->AskYesNo(ui->Text(_ApplicationName), ui->Text(_UpdateOrbelDat_01)))) {
+    return done(TModelDataUpdateOutcome::Declined);
+  }
+  canTerminate = false;
+  auto attempt = [&canTerminate, currentName, fetchedName, fetched, done](bool last) {
+    const bool replaced = WriteFileSafely(currentName, fetched);
+    if (!replaced && !last) return false;
     if (replaced) QFile::remove(fetchedName);
     canTerminate = true;
-    return replaced ? TModelDataUpdateOutcome::Replaced : TModelDataUpdateOutcome::ReplaceFailed;
-  }
-  if (!quiet && ui != nullptr) ui->ShowInformation(ui->Text(_ApplicationName), ui->Text(_UpdateOrbelDat_02));
-  QFile::remove(fetchedName);
-  return TModelDataUpdateOutcome::NotNewer;
+    done(replaced ? TModelDataUpdateOutcome::Replaced : TModelDataUpdateOutcome::ReplaceFailed);
+    return true;
+  };
+  if (attempt(false)) return;
+  // The file may be held open for a moment (a virus scanner, a backup): one
+  // more try after a pause, during which the window keeps working.
+  QTimer::singleShot(retryDelayMs, context, [attempt] { attempt(true); });
+}
+
+QString NoUpdateServerMessage(TUpdateUserInterface& ui) {
+  auto plain = [&ui](TStringID id) {
+    QString text = ui.Text(id);
+    text.remove(QLatin1Char('&'));
+    if (text.endsWith(QLatin1String("..."))) text.chop(3);
+    if (text.endsWith(QLatin1Char(':'))) text.chop(1);
+    return text;
+  };
+  return FormatText(ui.Text(_UpdateOrbelDat_NoServer), {plain(_MainMenu2), plain(_MainMenuSettings),
+                                                        plain(_DlgProgramSettings34),
+                                                        plain(_DlgProgramSettings_UpdateServer)});
 }
 
 // --- Release check ---
@@ -249,17 +268,23 @@ void TUpdateOrbelDatThread::run() {
 
 void TUpdateOrbelDatThread::FinishOnMainThread(bool downloaded) {
   const auto ui = CurrentUi();
-  if (isInterruptionRequested()) {
-    mOutcome = TModelDataUpdateOutcome::Stopped;
-  } else if (!downloaded) {
-    if (mOutcome != TModelDataUpdateOutcome::NoServer) mOutcome = TModelDataUpdateOutcome::DownloadFailed;
-    if (!mQuiteMode && ui != nullptr) {
-      mMessageStr = ui->Text(_UpdateOrbelDat_03);
-      ui->ShowInformation(ui->Text(_ApplicationName), mMessageStr);
-    }
-  } else {
-    mOutcome = InstallModelDataUpdate(mSettings.mDataFolder, mQuiteMode, ui.get(), mCanTerminate);
+  if (isInterruptionRequested()) return Finish(TModelDataUpdateOutcome::Stopped);
+  if (downloaded) {
+    InstallModelDataUpdate(mSettings.mDataFolder, mQuiteMode, ui.get(), mCanTerminate, this,
+                           [this](TModelDataUpdateOutcome o) { Finish(o); });
+    return;
   }
+  const bool noServer = mOutcome == TModelDataUpdateOutcome::NoServer;
+  if (!mQuiteMode && ui != nullptr) {
+    // Without an address "could not be downloaded" would send the user looking for a network fault.
+    mMessageStr = noServer ? NoUpdateServerMessage(*ui) : ui->Text(_UpdateOrbelDat_03);
+    ui->ShowInformation(ui->Text(_ApplicationName), mMessageStr);
+  }
+  Finish(noServer ? TModelDataUpdateOutcome::NoServer : TModelDataUpdateOutcome::DownloadFailed);
+}
+
+void TUpdateOrbelDatThread::Finish(TModelDataUpdateOutcome outcome) {
+  mOutcome = outcome;
   mDone = true;
 }
 

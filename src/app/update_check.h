@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 inline const QString kUpdateVersionPath = QStringLiteral("/astro/taliskor/currentversion.txt");
@@ -25,8 +26,11 @@ inline const QString kModelDataUpdateFileName = QStringLiteral("Orbel_update.dat
 int ReleaseNumberFromText(const QString& text);
 
 // The address of a resource on the update server ("https://host[:port][/base]"
-// plus path); empty when the server address is empty or not an http(s) address.
+// plus path); empty when the server address is empty or not an https address:
+// over plain http anyone on the way could hand out another model data file.
 QUrl UpdateResourceUrl(const QString& serverAddress, const QString& path);
+// Lets tests serve the updates from a plain-http server on this machine.
+void AllowPlainHttpUpdateAddressesForTests(bool allow);
 
 // Fetches url into data, bypassing caches, on the calling thread (which gets a
 // network manager and event loop of its own for the call). False on any
@@ -76,10 +80,16 @@ enum class TModelDataUpdateOutcome {
 // The main-thread part of the update, on the fetched "Orbel_update.dat" in the
 // data folder: compares versions and, when the fetched file is a valid model
 // data file with a higher version, replaces "Orbel.dat" through a temporary
-// file and a rename (retried once after retryDelayMs). setCanTerminate is
-// cleared while the file is being replaced.
-TModelDataUpdateOutcome InstallModelDataUpdate(const QString& dataFolder, bool quiet, TUpdateUserInterface* ui,
-                                               std::atomic<bool>& canTerminate, int retryDelayMs = 2000);
+// file and a rename. A failed replacement is retried once after retryDelayMs,
+// on a timer of context's thread, so the window stays responsive meanwhile.
+// canTerminate is false from the first attempt until the last. done receives
+// the outcome, at once or after the pause; it is not called when context is
+// destroyed during the pause.
+void InstallModelDataUpdate(const QString& dataFolder, bool quiet, TUpdateUserInterface* ui,
+                            std::atomic<bool>& canTerminate, QObject* context,
+                            std::function<void(TModelDataUpdateOutcome)> done, int retryDelayMs = 2000);
+// The message of the update command when no server address is set: where to enter one.
+QString NoUpdateServerMessage(TUpdateUserInterface& ui);
 
 class TUpdateCheckerThread : public QThread {
  public:
@@ -116,6 +126,7 @@ class TUpdateOrbelDatThread : public QThread {
 
  private:
   void FinishOnMainThread(bool downloaded);
+  void Finish(TModelDataUpdateOutcome outcome);
 
   TUpdateSettings mSettings;
   std::atomic<bool> mCanTerminate{true};

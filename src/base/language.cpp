@@ -1,6 +1,7 @@
 #include "base/language.h"
 
 #include "base/paths.h"
+#include "base/text_format.h"
 #include "platform/codepage.h"
 
 #include <QFile>
@@ -59,7 +60,7 @@ struct TFileEntry {
 // Collects the entries of Taliskor > first Language > first Strings. Returns
 // false with an explanation when the text is not well-formed XML; entries of
 // a document with another root element are not collected.
-bool ParseLanguageText(const QString& text, std::vector<TFileEntry>& entries, QString& error) {
+bool ParseLanguageText(const QString& text, std::vector<TFileEntry>& entries, TLanguageProblem& error) {
   QXmlStreamReader xml;
   xml.addData(text);  // a QString input locks the encoding: no re-decoding
   int depth = 0;
@@ -91,16 +92,53 @@ bool ParseLanguageText(const QString& text, std::vector<TFileEntry>& entries, QS
     }
   }
   if (xml.hasError()) {
-    error = QStringLiteral("line %1, column %2: %3")
-                .arg(xml.lineNumber())
-                .arg(xml.columnNumber())
-                .arg(xml.errorString());
+    error.mLine = xml.lineNumber();
+    error.mColumn = xml.columnNumber();
+    error.mXmlError = xml.errorString();
     return false;
   }
   return true;
 }
 
+// The store's own reports in words that do not depend on any language file:
+// used only when neither the file's language nor English gives the text.
+QString BuiltInReportText(TStringID id) {
+  switch (id) {
+    case _LangFileNotFound: return QStringLiteral("Language file \"%s\" not found.");
+    case _LangFileUnreadable: return QStringLiteral("Language file \"%s\" cannot be read.");
+    case _LangFileNotXml: return QStringLiteral("Language file \"%s\" is not well-formed XML (%s).");
+    case _LangXmlErrorAt: return QStringLiteral("line %s, column %s: %s");
+    case _LangMissingElement: return QStringLiteral("Missing XML element \"%s\" in \"%s\".");
+    case _LangMissingElements: return QStringLiteral("%s XML elements missing in \"%s\": %s.");
+    case _LangMissingElementsMore: return QStringLiteral("%s and %s more");
+    default: return QString::fromLatin1(StringIDName(id));
+  }
+}
+
 }  // namespace
+
+QString FormatLanguageProblem(const TLanguageProblem& problem, const std::function<QString(TStringID)>& text) {
+  const TStringID id = problem.mId;
+  if (id == _LangFileNotXml) {
+    const QString at = FormatText(text(_LangXmlErrorAt), {QString::number(problem.mLine),
+                                                          QString::number(problem.mColumn), problem.mXmlError});
+    return FormatText(text(id), {problem.mFile, at});
+  }
+  if (id == _LangMissingElement) return FormatText(text(id), {problem.mMissing.value(0), problem.mFile});
+  if (id == _LangMissingElements) {
+    QStringList named;
+    for (int i = 0; i < problem.mMissing.size() && i < kMaxNamedMissingIds; ++i) {
+      named.append(QLatin1Char('"') + problem.mMissing.at(i) + QLatin1Char('"'));
+    }
+    QString names = named.join(QStringLiteral(", "));
+    if (problem.mMissing.size() > kMaxNamedMissingIds) {
+      names = FormatText(text(_LangMissingElementsMore),
+                         {names, QString::number(problem.mMissing.size() - kMaxNamedMissingIds)});
+    }
+    return FormatText(text(id), {QString::number(problem.mMissing.size()), problem.mFile, names});
+  }
+  return FormatText(text(id), {problem.mFile});
+}
 
 QString LanguageFileName(TProgrammSprache language) {
   static const char* const kFiles[kLanguageCount] = {
@@ -140,53 +178,55 @@ int TClassXmlIdStrings::IndexOfXmlIdString(const QString& id) const {
 }
 
 std::unique_ptr<TTextList> TClassXmlIdStrings::ReadXmlLanguageFile(const QString& fileName,
-                                                                   QString* problem) const {
+                                                                   TLanguageProblem& problem) const {
   auto list = std::make_unique<TTextList>();
   list->reserve(kStringIDCount);
   for (int i = 0; i < kStringIDCount; ++i) list->append(kMissingText);
 
-  QString message;
+  problem = TLanguageProblem();
+  problem.mFile = fileName;
   QFile file(fileName);
   if (!QFileInfo::exists(fileName)) {
-    message = QStringLiteral("Language file \"%1\" not found.").arg(fileName);
+    problem.mId = _LangFileNotFound;
   } else if (QFileInfo(fileName).isDir() || !file.open(QIODevice::ReadOnly)) {
-    message = QStringLiteral("Language file \"%1\" cannot be read.").arg(fileName);
+    problem.mId = _LangFileUnreadable;
   } else {
     const QByteArray bytes = file.readAll();
     file.close();
     std::vector<TFileEntry> entries;
-    QString error;
-    if (!ParseLanguageText(DecodeLanguageFile(bytes), entries, error)) {
+    if (!ParseLanguageText(DecodeLanguageFile(bytes), entries, problem)) {
       // Nothing of a broken file is used: the language stays whole or missing.
-      message = QStringLiteral("Language file \"%1\" is not well-formed XML (%2).").arg(fileName, error);
+      problem.mId = _LangFileNotXml;
     } else {
       // In file order, so of two entries for one ID the later one holds.
       for (const TFileEntry& e : entries) {
         const int index = IndexOfXmlIdString(e.id);
         if (index >= 0 && index < kStringIDCount) (*list)[index] = e.text;
       }
-      QStringList missing;
       for (int i = 0; i < kStringIDCount; ++i) {
-        if (list->at(i) == kMissingText) missing.append(m_XML_ID_StringList.at(i));
+        if (list->at(i) == kMissingText) problem.mMissing.append(m_XML_ID_StringList.at(i));
       }
-      if (missing.size() == 1) {
-        message = QStringLiteral("Missing XML element \"%1\" in \"%2\".").arg(missing.front(), fileName);
-      } else if (!missing.isEmpty()) {
-        QStringList named;
-        for (int i = 0; i < missing.size() && i < kMaxNamedMissingIds; ++i) {
-          named.append(QLatin1Char('"') + missing.at(i) + QLatin1Char('"'));
-        }
-        QString names = named.join(QStringLiteral(", "));
-        if (missing.size() > kMaxNamedMissingIds) {
-          names += QStringLiteral(" and %1 more").arg(missing.size() - kMaxNamedMissingIds);
-        }
-        message = QStringLiteral("%1 XML elements missing in \"%2\": %3.")
-                      .arg(missing.size())
-                      .arg(fileName, names);
+      if (problem.mMissing.size() == 1) {
+        problem.mId = _LangMissingElement;
+      } else if (!problem.mMissing.isEmpty()) {
+        problem.mId = _LangMissingElements;
       }
     }
   }
+  return list;
+}
 
+std::unique_ptr<TTextList> TClassXmlIdStrings::ReadXmlLanguageFile(const QString& fileName,
+                                                                   QString* problem) const {
+  TLanguageProblem found;
+  auto list = ReadXmlLanguageFile(fileName, found);
+  QString message;
+  if (!found.IsEmpty()) {
+    TClassLanguage* store = GetLanguageObject();
+    message = FormatLanguageProblem(found, [store](TStringID id) {
+      return store != nullptr ? store->ReportText(id, _ENGLISH) : BuiltInReportText(id);
+    });
+  }
   if (problem) {
     *problem = message;
   } else if (!message.isEmpty()) {
@@ -233,17 +273,28 @@ QString TClassLanguage::GetIDString(TStringID id, TProgrammSprache language) {
   if (l < 0 || l >= kLanguageCount) return QStringLiteral("?");
 
   std::unique_ptr<TTextList>& list = TextListOf(language);
-  QString problem;
+  TLanguageProblem problem;
   std::call_once(mReadOnce[l], [&] {
-    list = mXmlIdStrings->ReadXmlLanguageFile(GetLanguageFilePath(language), &problem);
+    list = mXmlIdStrings->ReadXmlLanguageFile(GetLanguageFilePath(language), problem);
   });
   // Reported once, by the thread that read the file, after the list is out:
-  // the handler may show a box whose buttons ask for texts themselves.
-  if (!problem.isEmpty()) ReportProblem(problem);
+  // the handler may show a box whose buttons ask for texts themselves, and
+  // the report's own words are looked up here.
+  if (!problem.IsEmpty()) {
+    ReportProblem(FormatLanguageProblem(problem, [this, language](TStringID t) { return ReportText(t, language); }));
+  }
 
   const int i = static_cast<int>(id);
   if (i < 0 || i >= kStringIDCount) return QStringLiteral("?");
   return list->at(i);
+}
+
+QString TClassLanguage::ReportText(TStringID id, TProgrammSprache language) {
+  for (const TProgrammSprache l : {language, _ENGLISH}) {
+    const QString text = GetIDString(id, l);
+    if (text != kMissingText && text != QLatin1String("?")) return text;
+  }
+  return BuiltInReportText(id);
 }
 
 TClassLanguage* GetLanguageObject() { return gLanguageObject.load(std::memory_order_acquire); }

@@ -41,6 +41,19 @@ QString LanguageFileName(TProgrammSprache language);
 using TLanguageMessageHandler = std::function<void(const QString& text)>;
 void SetLanguageMessageHandler(TLanguageMessageHandler handler);
 
+// What went wrong with a language file; mId is _LastElement when nothing did.
+struct TLanguageProblem {
+  TStringID mId = _LastElement;  // _LangFileNotFound, _LangFileUnreadable, _LangFileNotXml, _LangMissingElement(s)
+  QString mFile;
+  QStringList mMissing;  // the symbolic IDs the file lacks
+  qint64 mLine = 0, mColumn = 0;
+  QString mXmlError;
+  bool IsEmpty() const { return mId == _LastElement; }
+};
+
+// The report of a problem in words; text gives the template of a text ID.
+QString FormatLanguageProblem(const TLanguageProblem& problem, const std::function<QString(TStringID)>& text);
+
 // Entry i is the text of text ID i in one language; always kStringIDCount entries.
 using TTextList = QStringList;
 
@@ -60,7 +73,11 @@ class TClassXmlIdStrings {
   // Reads one language file into a complete text list. Whatever goes wrong is
   // summed up in one text: stored in *problem when given (empty when the file
   // was complete), else handed to the message handler.
+  // The report's words come from the English texts of the language object
+  // when one exists.
   std::unique_ptr<TTextList> ReadXmlLanguageFile(const QString& fileName, QString* problem = nullptr) const;
+  // The same, with what went wrong left for the caller to word.
+  std::unique_ptr<TTextList> ReadXmlLanguageFile(const QString& fileName, TLanguageProblem& problem) const;
 
  private:
   QStringList m_XML_ID_StringList;
@@ -82,6 +99,11 @@ class TClassLanguage {
   QString GetIDString(TStringID id, TProgrammSprache language);
 
   const TClassXmlIdStrings& XmlIdStrings() const { return *mXmlIdStrings; }
+
+  // The text of a report about a language file: in language when its file
+  // gives it, else in English, else in words built into the store (which
+  // cannot count on any file to word its own failure).
+  QString ReportText(TStringID id, TProgrammSprache language);
 
   // "<program folder>/_lang/" and the full name of a language's file.
   static QString GetLanguageFolder();

@@ -1,6 +1,7 @@
 #include "app/batch_mode.h"
 
 #include "platform/format_settings.h"
+#include "test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,7 @@ TBatchServices FakeServices(double* askedJD = nullptr, double* askedLat = nullpt
     v = {body, 1, 2, 3, 4};
     return true;
   };
+  s.text = [](TStringID id) { return QString::fromLatin1(StringIDName(id)) + QStringLiteral("[%s|%s]"); };
   return s;
 }
 
@@ -89,6 +91,49 @@ TEST(BatchMode, ArgumentTable) {
     EXPECT_EQ(o.mBody, c.body) << c.args.join(' ').toStdString();
     EXPECT_EQ(o.mError.isEmpty(), c.kind != TBatchOutcome::Failed) << c.args.join(' ').toStdString();
   }
+}
+
+TEST(BatchMode, EachQuestionIsAnsweredOrNamedInItsPlace) {
+  const TBatchOutcome o = EvaluateCommandLineBatch(
+      {"Jupiter", "/GETCM:2024-13-45_21:30:00", "/GETCM:2024-05-01_21:30:00", "/GETCM:bad",
+       "/GETCM:2024-05-01_12:00.0"},
+      _Unknown, FakeServices());
+  EXPECT_EQ(o.mKind, TBatchOutcome::Failed);  // the exit status tells of the two problems
+  ASSERT_EQ(o.mAnswers.size(), 4u);
+  EXPECT_FALSE(o.mAnswers[0].mAnswered);
+  EXPECT_EQ(o.mAnswers[0].mText, QStringLiteral("_BatchBadDate[/GETCM:2024-13-45_21:30:00|]"));
+  EXPECT_TRUE(o.mAnswers[1].mAnswered);
+  EXPECT_EQ(o.mAnswers[1].mText, QString::fromUtf8("CM I = 1.0° CM II = 2.0° CM III = 3.0°"));
+  EXPECT_FALSE(o.mAnswers[2].mAnswered);
+  EXPECT_EQ(o.mAnswers[2].mText, QStringLiteral("_BatchBadQuery[/GETCM:bad|]"));
+  EXPECT_TRUE(o.mAnswers[3].mAnswered);
+}
+
+TEST(BatchMode, MisspelledBodyIsNamedAndNeverAnsweredForTheStoredBody) {
+  const QString all = QStringLiteral("Sun, Mercury, Venus, Moon, Mars, Jupiter, Saturn, Uranus, Neptune, Pluto");
+  const struct {
+    QStringList args;
+    TPlanet stored;
+    QString error;
+  } cases[] = {
+      {{"Jupitr", "/GETCM:2024-05-01_21:30:00"}, _Unknown,
+       "_BatchUnknownBody[Jupitr|" + all + "]"},
+      {{"Jupitr", "/GETCM:2024-05-01_21:30:00"}, _Moon,
+       "_BatchUnknownBody[Jupitr|" + all + "]"},
+      {{"/GETCM:2024-05-01_21:30:00", "Satrun", "Jupitr"}, _Moon,
+       "_BatchUnknownBody[Satrun\", \"Jupitr|" + all + "]"},
+      {{"/GETCM:2024-05-01_21:30:00"}, _Unknown,
+       "_BatchNoBody[" + all + "|]"},
+  };
+  for (const auto& c : cases) {
+    const TBatchOutcome o = EvaluateCommandLineBatch(c.args, c.stored, FakeServices());
+    EXPECT_EQ(o.mKind, TBatchOutcome::Failed) << c.args.join(' ').toStdString();
+    ASSERT_EQ(o.mAnswers.size(), 1u) << c.args.join(' ').toStdString();
+    EXPECT_EQ(o.mAnswers[0].mText, c.error) << c.args.join(' ').toStdString();
+  }
+  // A word beside a body name is ignored, as file names are.
+  EXPECT_EQ(EvaluateCommandLineBatch({"Jupiter", "notes", "/GETCM:2024-05-01_21:30:00"}, _Moon, FakeServices()).mKind,
+            TBatchOutcome::Answered);
 }
 
 TEST(BatchMode, AnswerUsesDateTimePlaceAndLocaleSeparator) {
@@ -145,9 +190,13 @@ TEST(BatchMode, ProgramAnswersWithoutADisplay) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QLatin1String(v));
   env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-  auto run = [&](const QStringList& args, QByteArray& out, QByteArray& err) {
+  // No stored configuration: its current body would answer where none is named.
+  testutil::TempFolder home;
+  env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+  auto run = [&](const QStringList& args, QByteArray& out, QByteArray& err, bool merged = false) {
     QProcess p;
     p.setProcessEnvironment(env);
+    if (merged) p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, args);
     EXPECT_TRUE(p.waitForFinished(30000));
     out = p.readAllStandardOutput();
@@ -167,6 +216,21 @@ TEST(BatchMode, ProgramAnswersWithoutADisplay) {
   EXPECT_TRUE(err.contains("2024-13-45")) << err.toStdString();
   EXPECT_NE(run({"Jupiter", "/GETCM:2024-05-01_21:30:00", "/GEOLAT:abc"}, out, err), 0);
   EXPECT_TRUE(err.contains("GEOLAT")) << err.toStdString();
+
+  // The first question malformed, the second answered: the problem stands in
+  // its place, lines end in LF, and the status tells of the problem.
+  EXPECT_NE(run({"Jupiter", "/GETCM:2024-13-45_21:30:00", "/GETCM:2024-05-01_21:30:00"}, out, err, true), 0);
+  const QList<QByteArray> lines = out.split('\n');
+  ASSERT_EQ(lines.size(), 3) << out.toStdString();
+  EXPECT_TRUE(lines[0].contains("2024-13-45")) << out.toStdString();
+  EXPECT_TRUE(line.match(QString::fromUtf8(lines[1] + '\n')).hasMatch()) << out.toStdString();
+  EXPECT_TRUE(lines[2].isEmpty());
+  EXPECT_FALSE(out.contains('\r'));
+
+  EXPECT_NE(run({"Jupitr", "/GETCM:2024-05-01_21:30:00"}, out, err), 0);
+  EXPECT_TRUE(out.isEmpty());
+  EXPECT_TRUE(err.contains("\"Jupitr\"")) << err.toStdString();
+  EXPECT_FALSE(err.contains("No body given")) << err.toStdString();
 }
 
 }  // namespace

@@ -504,6 +504,43 @@ TEST(Config, DamagedFileIsKeptAsideAndTheBackupSurvives) {
   EXPECT_EQ(prog.mMessages.size(), 1);
 }
 
+TEST(Config, FileOfANewerVersionIsUsedReadOnlyAndNeverOverwritten) {
+  TClassConfig good(false, false);
+  Fill(good);
+  QByteArray readable = Bytes(good) + QByteArray("what a later version adds");
+  readable[12] = 70;
+  QByteArray unreadable = readable.left(200);
+  const struct {
+    const char* name;
+    QByteArray file;
+    TPlanet body;  // what the run starts with
+  } cases[] = {{"readable", readable, good.mGlobalData.mApplicationPlanet}, {"unreadable", unreadable, _Unknown}};
+  for (const auto& c : cases) {
+    PortableProgram prog;
+    ASSERT_TRUE(prog.write("Taliskor.INI", c.file));
+    ASSERT_TRUE(prog.write("Taliskor_INI.BAK", "backup"));
+    {
+      TClassConfig config(true, false);
+      EXPECT_TRUE(config.IsReadOnlyThisRun()) << c.name;
+      EXPECT_EQ(config.mGlobalData.mApplicationPlanet, c.body) << c.name;
+      config.mGlobalData.mApplicationPlanet = _Neptune;
+      ASSERT_EQ(prog.mMessages.size(), 1) << c.name;
+      EXPECT_TRUE(prog.mMessages[0].contains(QStringLiteral("70"))) << prog.mMessages[0].toStdString();
+    }
+    EXPECT_EQ(prog.read("Taliskor.INI"), c.file) << c.name;
+    EXPECT_EQ(prog.read("Taliskor_INI.BAK"), QByteArray("backup")) << c.name;
+    EXPECT_EQ(prog.files(), (QStringList{QStringLiteral("Taliskor.INI"), QStringLiteral("Taliskor_INI.BAK")}));
+    EXPECT_EQ(prog.mMessages.size(), 1) << c.name;  // told once
+  }
+  // As a whole-program settings file, its references are not rewritten as the older version either.
+  testutil::TempFolder folder;
+  ASSERT_TRUE(folder.write("newer.tks", readable));
+  TClassConfig settings(false, false);
+  bool stop = false;
+  EXPECT_FALSE(settings.RepairReferences(folder.file("newer.tks"), true, stop));
+  EXPECT_EQ(folder.read("newer.tks"), readable);
+}
+
 TEST(Config, FailedSaveAtExitLeavesFileAndBackup) {
   PortableProgram prog;
   { TClassConfig config(true, false); }

@@ -197,6 +197,39 @@ TEST(MainWindow, LanguageSwitchKeepsEnglishWhenTheFileIsMissingAndIsKept) {
   EXPECT_EQ(TMainMenu::ItemImage(Item(again, "Japanisch")), kMenuImageTick);
 }
 
+TEST(MainWindow, FrameMessagesComeFromTheLanguageFile) {
+  ProgramFolder program([](QByteArray& xml) {
+    for (const char* id : {"_MainLanguageFileMissingKeep", "_ConfigNewerVersion"}) {
+      const QByteArray tag = QByteArray("<String id=\"") + id + "\" text=\"";
+      const int start = xml.indexOf(tag);
+      ASSERT_GE(start, 0) << id;
+      const int end = xml.indexOf('"', start + tag.size());
+      xml.replace(start + tag.size(), end - start - tag.size(), QByteArray("edited ") + id + " %s");
+    }
+  });
+  PortableRun portable;
+  {
+    TClassConfig newer(false, false);
+    TBinaryWriter writer;
+    ASSERT_TRUE(newer.WriteData(writer));
+    QByteArray bytes = writer.Data();
+    bytes[12] = 90;  // the file version
+    QFile f(program.path() + QStringLiteral("Taliskor.INI"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  BoxAnswerer answerer;
+  answerer.ThenClick(tkbOK);
+  answerer.ThenClick(tkbOK);
+  TDialogHauptfenster w;
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Deutsch")));
+  ASSERT_EQ(answerer.seen().size(), 2u);
+  EXPECT_EQ(answerer.seen()[0].text, QStringLiteral("edited _ConfigNewerVersion ") + program.path() + "Taliskor.INI");
+  EXPECT_EQ(answerer.seen()[1].text,
+            QStringLiteral("edited _MainLanguageFileMissingKeep ") + program.path() + "_lang/Taliskor_German.xml");
+  EXPECT_TRUE(w.Config()->IsReadOnlyThisRun());
+}
+
 TEST(MainWindow, StoredLanguageWithoutItsFileFallsBackToEnglish) {
   ProgramFolder program;
   program.AddLanguageAsEnglishCopy(_FRENCH);

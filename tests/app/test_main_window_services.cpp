@@ -126,27 +126,41 @@ TEST_F(MainWindowServices, ProgramResetAsksAndRestoresTheModelDataFile) {
   EXPECT_EQ(w.Config()->mGlobalData.mApplicationPlanet, _Mars);
 }
 
-TEST_F(MainWindowServices, ResetCopiesTheShippedModelDataOverANewerOne) {
+TEST_F(MainWindowServices, ResetReplacesTheModelDataOnlyWithANewerShippedOne) {
   testutil::TempFolder appData;
   OverrideSpecialFolder(TSpecialFolder::AppData, appData.path());
   {
     platform::SetCommandLine(QStringList{QStringLiteral("taliskor")});
     TDialogHauptfenster w;
     ASSERT_FALSE(IsPortableMode());
-    QFile shipped(mProgram.path() + "Orbel.dat");
-    ASSERT_TRUE(shipped.open(QIODevice::WriteOnly));
-    shipped.write("# 1\n");
-    shipped.close();
-    QFile newer(GetDefaultDataPath() + "Orbel.dat");
-    ASSERT_TRUE(newer.open(QIODevice::WriteOnly));
-    newer.write("# 9\n");
-    newer.close();
-    BoxAnswerer boxes;
-    boxes.ThenClick(tkbYes);
-    ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("ProgramReset")));
-    QFile result(GetDefaultDataPath() + "Orbel.dat");
-    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
-    EXPECT_EQ(result.readAll(), QByteArray("# 1\n"));
+    auto put = [](const QString& name, const QByteArray& bytes) {
+      QFile f(name);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(bytes);
+    };
+    const struct {
+      const char* name;
+      QByteArray shipped;
+      QByteArray current;  // empty: no file in the data folder
+      QByteArray after;
+    } cases[] = {
+        {"newer in use stays", "# 1\n", "# 9\n", "# 9\n"},
+        {"same version stays", "# 5\nshipped\n", "# 5\nin use\n", "# 5\nin use\n"},
+        {"older in use is replaced", "# 9\n", "# 1\n", "# 9\n"},
+        {"missing is copied", "# 3\n", "", "# 3\n"},
+    };
+    for (const auto& c : cases) {
+      const QString current = GetDefaultDataPath() + "Orbel.dat";
+      put(mProgram.path() + "Orbel.dat", c.shipped);
+      QFile::remove(current);
+      if (!c.current.isEmpty()) put(current, c.current);
+      BoxAnswerer boxes;
+      boxes.ThenClick(tkbYes);
+      ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("ProgramReset"))) << c.name;
+      QFile result(current);
+      ASSERT_TRUE(result.open(QIODevice::ReadOnly)) << c.name;
+      EXPECT_EQ(result.readAll(), c.after) << c.name;
+    }
   }
   platform::SetCommandLine(QStringList{QStringLiteral("taliskor"), QStringLiteral("/portable")});
   OverrideSpecialFolder(TSpecialFolder::AppData, QString());

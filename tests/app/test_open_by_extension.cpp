@@ -82,11 +82,13 @@ TEST_F(OpenFile, SettingsFileOfAnotherBodyLoadsIntoThatBodyAndStoresItsName) {
   EXPECT_TRUE(mConfig.Data(_Jupiter).mGraphicSettingsFileNameRelativ_WIDE.isEmpty());
 }
 
-TEST_F(OpenFile, BodyConflictWithOpenWindowsIsRefusedAfterLoading) {
+TEST_F(OpenFile, RefusedBodyConflictChangesNoSettings) {
   const QString name = SaturnChartSettings();
   EXPECT_EQ(Open(name, true), TOpenFileResult::NotOpened);
   EXPECT_TRUE(mStarted.empty());
-  EXPECT_TRUE(mConfig.Data(_Saturn).mGraphicConfig->mData.mWithTitelText);  // loaded before the test
+  // Saturn's live chart settings keep their values: nothing of the refused file is loaded.
+  EXPECT_FALSE(mConfig.Data(_Saturn).mGraphicConfig->mData.mWithTitelText);
+  EXPECT_FALSE(mConfig.Data(_Jupiter).mGraphicConfig->mData.mWithTitelText);
   EXPECT_TRUE(mConfig.Data(_Saturn).mGraphicSettingsFileNameRelativ_WIDE.isEmpty());
 }
 

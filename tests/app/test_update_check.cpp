@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <functional>
 
@@ -77,6 +78,11 @@ class FakeUi : public TUpdateUserInterface {
   QString Text(TStringID id) override {
     switch (id) {
       case _DlgUpdateChecker_02: return QStringLiteral("New release %s?");
+      case _UpdateOrbelDat_NoServer: return QStringLiteral("No server; set it in %s > %s on %s: %s");
+      case _MainMenu2: return QStringLiteral("&Program");
+      case _MainMenuSettings: return QStringLiteral("&Settings...");
+      case _DlgProgramSettings34: return QStringLiteral("Options");
+      case _DlgProgramSettings_UpdateServer: return QStringLiteral("&Update server:");
       default: return QStringLiteral("T%1").arg(int(id));
     }
   }
@@ -139,11 +145,16 @@ TEST(UpdateCheck, OffersTheDownloadPageOnlyForANewerRelease) {
   }
 }
 
-TEST(UpdateCheck, ServerAddressMustBeAnHttpAddress) {
+TEST(UpdateCheck, ServerAddressMustBeAnHttpsAddress) {
   EXPECT_FALSE(UpdateResourceUrl(QString(), kUpdateVersionPath).isValid());
   EXPECT_FALSE(UpdateResourceUrl(QStringLiteral("   "), kUpdateVersionPath).isValid());
   EXPECT_FALSE(UpdateResourceUrl(QStringLiteral("ftp://host"), kUpdateVersionPath).isValid());
   EXPECT_FALSE(UpdateResourceUrl(QStringLiteral("file:///etc"), kUpdateVersionPath).isValid());
+  // Plain http would let anyone on the way replace the model data file.
+  EXPECT_FALSE(UpdateResourceUrl(QStringLiteral("http://host"), kUpdateVersionPath).isValid());
+  EXPECT_FALSE(UpdateResourceUrl(QStringLiteral("HTTP://host/base"), kUpdateModelDataPath).isValid());
+  EXPECT_EQ(UpdateResourceUrl(QStringLiteral("HTTPS://host/base/"), kUpdateModelDataPath).toString(),
+            QStringLiteral("https://host/base/astro/taliskor/Orbel.dat"));
   EXPECT_EQ(UpdateResourceUrl(QStringLiteral("https://host:8443"), kUpdateModelDataPath).toString(),
             QStringLiteral("https://host:8443/astro/taliskor/Orbel.dat"));
 }
@@ -179,8 +190,14 @@ TEST(ModelDataFile, ValidityRejectsCutOffAndForeignFiles) {
 class ModelDataInstall : public ::testing::Test {
  protected:
   void Put(const QString& name, const QByteArray& bytes) { ASSERT_TRUE(mData.write(name, bytes)); }
-  TModelDataUpdateOutcome Install(bool quiet) {
-    return InstallModelDataUpdate(mData.path(), quiet, &mUi, mCanTerminate, 10);
+  // Runs the install and waits for its outcome, which may come after the retry pause.
+  TModelDataUpdateOutcome Install(bool quiet, int retryDelayMs = 10) {
+    TModelDataUpdateOutcome outcome = TModelDataUpdateOutcome::Pending;
+    QObject context;
+    InstallModelDataUpdate(mData.path(), quiet, &mUi, mCanTerminate, &context,
+                           [&outcome](TModelDataUpdateOutcome o) { outcome = o; }, retryDelayMs);
+    EXPECT_TRUE(WaitFor([&outcome] { return outcome != TModelDataUpdateOutcome::Pending; }));
+    return outcome;
   }
   testutil::TempFolder mData;
   FakeUi mUi;
@@ -271,11 +288,63 @@ TEST_F(ModelDataInstall, FailedReplacementIsRetriedAndKeepsBothFiles) {
   EXPECT_TRUE(mCanTerminate);
 }
 
+TEST_F(ModelDataInstall, RetryPauseKeepsTheEventLoopRunning) {
+  Put("Orbel.dat", ModelData(57));
+  Put("Orbel_update.dat", ModelData(58));
+  if (!LockFolder(mData.path(), true)) {
+    LockFolder(mData.path(), false);
+    GTEST_SKIP() << "no way to make a folder read-only here";
+  }
+  TModelDataUpdateOutcome outcome = TModelDataUpdateOutcome::Pending;
+  QObject context;
+  InstallModelDataUpdate(mData.path(), true, &mUi, mCanTerminate, &context,
+                         [&outcome](TModelDataUpdateOutcome o) { outcome = o; }, 300);
+  // The first replacement failed; the pause runs on a timer, not in a sleep.
+  EXPECT_EQ(outcome, TModelDataUpdateOutcome::Pending);
+  EXPECT_FALSE(mCanTerminate);
+  bool eventsRan = false;
+  QTimer::singleShot(0, &context, [&] {
+    eventsRan = true;
+    LockFolder(mData.path(), false);  // the retry may now succeed
+  });
+  EXPECT_TRUE(WaitFor([&outcome] { return outcome != TModelDataUpdateOutcome::Pending; }));
+  LockFolder(mData.path(), false);
+  EXPECT_TRUE(eventsRan);
+  EXPECT_EQ(outcome, TModelDataUpdateOutcome::Replaced);
+  EXPECT_EQ(mData.read("Orbel.dat"), ModelData(58));
+  EXPECT_FALSE(QFile::exists(mData.file("Orbel_update.dat")));
+  EXPECT_TRUE(mCanTerminate);
+}
+
+TEST_F(ModelDataInstall, ContextGoneDuringThePauseEndsQuietly) {
+  Put("Orbel.dat", ModelData(57));
+  Put("Orbel_update.dat", ModelData(58));
+  if (!LockFolder(mData.path(), true)) {
+    LockFolder(mData.path(), false);
+    GTEST_SKIP() << "no way to make a folder read-only here";
+  }
+  bool called = false;
+  {
+    QObject context;
+    InstallModelDataUpdate(mData.path(), true, &mUi, mCanTerminate, &context, [&called](TModelDataUpdateOutcome) {
+      called = true;
+    }, 20);
+  }
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  LockFolder(mData.path(), false);
+  EXPECT_FALSE(called);
+  EXPECT_EQ(mData.read("Orbel.dat"), ModelData(57));
+}
+
 // --- Against a server ---
 
 class UpdateFromServer : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The local test server speaks plain http only.
+    AllowPlainHttpUpdateAddressesForTests(true);
     mUi = std::make_shared<FakeUi>();
     SetUpdateUserInterface(mUi);
     ASSERT_TRUE(mData.write("Orbel.dat", ModelData(57)));
@@ -283,6 +352,7 @@ class UpdateFromServer : public ::testing::Test {
   void TearDown() override {
     EndUpdateJobs();
     SetUpdateUserInterface(nullptr);
+    AllowPlainHttpUpdateAddressesForTests(false);
   }
   TUpdateSettings Settings() const { return {mServer.Address(), QStringLiteral("3.4.0"), mData.path()}; }
   TModelDataUpdateOutcome RunUpdater(bool quiet) {
@@ -337,6 +407,17 @@ TEST_F(UpdateFromServer, WithoutServerAddressNothingIsRequested) {
   QCoreApplication::processEvents();
   EXPECT_EQ(mServer.Requests(), 0);
   EXPECT_TRUE(mUi->messages.isEmpty());
+}
+
+TEST_F(UpdateFromServer, WithoutServerAddressTheCommandSaysWhereToEnterIt) {
+  TUpdateSettings s = Settings();
+  s.mServerAddress.clear();
+  TUpdateOrbelDatThread* u = StartModelDataUpdate(s, false);
+  ASSERT_TRUE(WaitFor([u] { return u->IsDone(); }));
+  EXPECT_EQ(u->Outcome(), TModelDataUpdateOutcome::NoServer);
+  ASSERT_EQ(mUi->messages.size(), 1);
+  EXPECT_EQ(mUi->messages[0], QStringLiteral("T0|No server; set it in Program > Settings on Options: Update server"));
+  EXPECT_EQ(mServer.Requests(), 0);
 }
 
 TEST_F(UpdateFromServer, SecondStartWhileBusyDoesNothing) {

@@ -4,6 +4,7 @@
 #include "app/config.h"
 
 #include "base/paths.h"
+#include "base/text_format.h"
 #include "base/ui/form_helpers.h"
 #include "base/ui/message_box.h"
 
@@ -32,8 +33,7 @@ void OpenHelp(const TClassConfig& config, const QString& topic) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));
     return;
   }
-  ShowInformationBox(&config, QString(),
-                     QStringLiteral("No help is installed: the help file \"%1\" was not found.").arg(helpFile));
+  ShowInformationBox(&config, QString(), FormatText(config.GetIDString(_ConfigNoHelpInstalled), {helpFile}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "app/model_data_file.h"
 #include "base/paths.h"
 #include "base/system_helpers.h"
+#include "base/text_format.h"
 #include "app/update_check.h"
 #include "app/ui/file_choosers.h"
 #include "base/ui/form_helpers.h"
@@ -187,8 +188,8 @@ void TDialogHauptfenster::FixUpLanguage() {
   if (language == _ENGLISH || QFileInfo::exists(TClassLanguage::GetLanguageFilePath(language))) return;
   mConfig->mGlobalData.mSprache = _ENGLISH;
   ShowErrorBox(mConfig.get(), kProductName,
-               QStringLiteral("The language file \"%1\" is not installed. The program uses English.")
-                   .arg(TClassLanguage::GetLanguageFilePath(language)));
+               FormatText(mConfig->GetIDString(_MainLanguageFileMissingEnglish),
+                          {TClassLanguage::GetLanguageFilePath(language)}));
 }
 
 void TDialogHauptfenster::FixUpAndActivateStyle() {
@@ -339,9 +340,7 @@ void TDialogHauptfenster::SwitchLanguage(TProgrammSprache language) {
   if (!QFileInfo::exists(file)) {
     // Without its file every text would read as a placeholder: keep the
     // language the program speaks now.
-    ShowErrorBox(mConfig.get(), kProductName,
-                 QStringLiteral("The language file \"%1\" is not installed. The program keeps its current language.")
-                     .arg(file));
+    ShowErrorBox(mConfig.get(), kProductName, FormatText(mConfig->GetIDString(_MainLanguageFileMissingKeep), {file}));
     return;
   }
   mConfig->mGlobalData.mSprache = language;

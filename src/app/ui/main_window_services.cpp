@@ -11,7 +11,7 @@
 #include "app/model_data_file.h"
 #include "app/open_by_extension.h"
 #include "base/paths.h"
-#include "base/safe_file.h"
+#include "base/text_format.h"
 #include "app/update_check.h"
 #include "app/ui/about_box.h"
 #include "app/ui/file_choosers.h"
@@ -24,7 +24,6 @@
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QUrlQuery>
 
@@ -157,19 +156,9 @@ void TDialogHauptfenster::SystemSettingsClick() {
 void TDialogHauptfenster::ProgramResetClick() {
   if (AskYesNo(mConfig.get(), QString(), mConfig->GetIDString(_MainResetQuestion), tkbNo) != mrYes) return;
   mConfig->ResetDataForProgramReset();
-  // The model data file shipped with the program replaces the one in use;
-  // nothing happens when both are the same file (portable) or it is missing.
-  QString programFolder = GetProgramPath(), dataFolder = GetDefaultDataPath();
-  AddTrailingBackslash(programFolder);
-  AddTrailingBackslash(dataFolder);
-  const QString source = FindFileCaseInsensitive(programFolder, kModelDataFileName);
-  const QString existing = FindFileCaseInsensitive(dataFolder, kModelDataFileName);
-  const QString target = existing.isEmpty() ? dataFolder + kModelDataFileName : existing;
-  QByteArray data;
-  if (!source.isEmpty() && QFileInfo(source).canonicalFilePath() != QFileInfo(target).canonicalFilePath() &&
-      ReadWholeFile(source, data)) {
-    WriteFileSafely(target, data);
-  }
+  // The model data file shipped with the program comes back unless the one in
+  // use is at least as new (the updater may have fetched a later one).
+  RestoreShippedModelDataFile(GetProgramPath(), GetDefaultDataPath());
 }
 
 void TDialogHauptfenster::UpdateObjectPositionsDataClick() {
@@ -211,10 +200,7 @@ bool TDialogHauptfenster::OpenFileByExtension(const QString& fileName) {
 }
 
 void TDialogHauptfenster::ReportNotBuilt(const QString& fileName) {
-  ShowInformationBox(mConfig.get(), kProductName,
-                     QStringLiteral("This version of Taliskor cannot open \"%1\" yet: the tool for this kind of "
-                                    "file is not part of it.")
-                         .arg(fileName));
+  ShowInformationBox(mConfig.get(), kProductName, FormatText(mConfig->GetIDString(_MainFileKindNotBuilt), {fileName}));
 }
 
 void TDialogHauptfenster::dragEnterEvent(QDragEnterEvent* event) {

@@ -125,7 +125,7 @@ TDialogProgrammeinstellungen::TDialogProgrammeinstellungen(QWidget* owner, TClas
     performance->addWidget(mChecks[size_t(i)]);
   }
   // The maker's addresses: empty unless the user enters them.
-  auto* addresses = new QGroupBox(QStringLiteral("Internet"), SheetPerformance);
+  auto* addresses = new QGroupBox(mConfig->GetIDString(_DlgProgramSettings_Internet), SheetPerformance);
   GroupAddresses = addresses;
   auto* addressForm = new QFormLayout(addresses);
   mEditUpdateServer = new QLineEdit(addresses);
@@ -133,9 +133,9 @@ TDialogProgrammeinstellungen::TDialogProgrammeinstellungen(QWidget* owner, TClas
   mEditWebPage = new QLineEdit(addresses);
   mEditWebPage->setPlaceholderText(QStringLiteral("https://"));
   mEditMail = new QLineEdit(addresses);
-  addressForm->addRow(QStringLiteral("Update server:"), mEditUpdateServer);
-  addressForm->addRow(QStringLiteral("Home page:"), mEditWebPage);
-  addressForm->addRow(QStringLiteral("E-mail address:"), mEditMail);
+  addressForm->addRow(mConfig->GetIDString(_DlgProgramSettings_UpdateServer), mEditUpdateServer);
+  addressForm->addRow(mConfig->GetIDString(_DlgProgramSettings_HomePage), mEditWebPage);
+  addressForm->addRow(mConfig->GetIDString(_DlgProgramSettings_MailAddress), mEditMail);
   performance->addWidget(addresses);
   performance->addStretch(1);
 
