@@ -3,6 +3,7 @@
 #include "astro/render/graphic_eph_base.h"
 
 #include "astro/render/translucent_fill.h"
+#include "numerics/parallel_for.h"
 
 #include <QPainter>
 
@@ -49,6 +50,13 @@ void TClassGraphicEphBase::reRotatePoint(double& x, double& y) const {
   const double dx = x - mx0, dy = y - my0;
   x = mx0 + dx * mcdw - dy * msdw;
   y = my0 + dx * msdw + dy * mcdw;
+}
+
+void TClassGraphicEphBase::ForRows(int from, int to, const std::function<void(int32_t)>& row) const {
+  if (mThreads > 0)
+    ParallelFor(from, to, row, mThreads);
+  else
+    ParallelFor(from, to, row);
 }
 
 QPoint TClassGraphicEphBase::TurnedPoint(double x0, double y0, double dx, double dy, double cosA, double sinA) const {

@@ -14,6 +14,7 @@
 
 #include "astro/render/planet_view_config.h"
 #include "numerics/conic.h"
+#include "numerics/intersections.h"
 #include "numerics/points.h"
 
 #include <QColor>
@@ -21,6 +22,7 @@
 #include <QPoint>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -92,6 +94,9 @@ class TClassGraphicEphBase {
                                      std::vector<TDoublePoint>& points, double dsDeg, double deDeg, double pwDeg);
   void RotateArcPointsToImage(const std::vector<TDoublePoint>& points, std::vector<QPoint>& intPoints, double cx,
                               double cy, double angleDeg) const;
+  // A shadow seen edge-on across the disc (Saturn's rings): a line as wide as the band.
+  void DrawFlatShadow(QPainter& canvas, double x0, double y0, double scale, double axisAngleDeg, double ea,
+                      const TIntersectionPoints& ip, double dX, double dY, const QColor& colour, bool thinLine) const;
 
   int32_t mdx = 1;
   int32_t mdy = 1;
@@ -101,8 +106,13 @@ class TClassGraphicEphBase {
   double mcdw = 1;
   double msdw = 0;
   bool mSkipRotation = true;
+  // Threads of the row loops of the textured drawing; 0: one per processor.
+  int mThreads = 0;
 
  protected:
+  // Runs row(y) for every from <= y <= to on the drawer's threads.
+  void ForRows(int from, int to, const std::function<void(int32_t)>& row) const;
+
   // A point of the disc's own frame (x right, y down, pixels from (x0, y0))
   // turned by the axis angle, with the axis signs, through rotatePoint.
   QPoint TurnedPoint(double x0, double y0, double dx, double dy, double cosA, double sinA) const;

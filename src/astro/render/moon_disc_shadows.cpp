@@ -50,6 +50,38 @@ void ClampToEllipse(TDoublePoint& p, double cx, double cy, double a, double b) {
   p = DoublePoint(cx + std::cos(t * kDeg) * rho, cy - std::sin(t * kDeg) * rho);
 }
 
+// Disc and shadow in drawing pixels: centres, semi-axes, and the way of a
+// shadow-frame point (planet radii) to the drawing.
+struct TDiscAndShadow {
+  double x0, y0, scale, dX, dY;
+  int mdx, mdy;
+  double discX, discY, discA, discB, shX, shY, shA, shB;
+  double Px(double X) const { return x0 + mdx * (X + dX) * scale; }
+  double Py(double Y) const { return y0 - mdy * (Y + dY) * scale; }
+};
+
+// The outline of the shadowed part for two crossing points: the shadow's arc
+// inside the disc (points 0..59) and the disc's arc inside the shadow (60..119).
+void CrossingOutline(const TDiscAndShadow& f, const TIntersectionPoints& ip, std::vector<TDoublePoint>& pts) {
+  const double J = ImageAngle(f.Px(ip[0].x), f.Py(ip[0].y), f.shX, f.shY);
+  const double L = ImageAngle(f.Px(ip[1].x), f.Py(ip[1].y), f.shX, f.shY);
+  const double N = ImageAngle(f.Px(ip[0].x), f.Py(ip[0].y), f.discX, f.discY);
+  double P = ImageAngle(f.Px(ip[1].x), f.Py(ip[1].y), f.discX, f.discY);
+  if (N > P) P += 360;
+  bool ok;
+  const double mid = (N + P) / 2, rho = PolarRadius(f.discA, f.discB, mid, ok);
+  const double mx = f.discX + std::cos(mid * kDeg) * rho - f.shX, my = f.discY - std::sin(mid * kDeg) * rho - f.shY;
+  const bool midInShadow = (mx * mx) / (f.shA * f.shA) + (my * my) / (f.shB * f.shB) <= 1;
+  if (midInShadow) {
+    TClassGraphicEphBase::ComputeEllipseArcPoints(f.shX, f.shY, L, J, f.shA, f.shB, 0, 59, pts);
+    TClassGraphicEphBase::ComputeEllipseArcPoints(f.discX, f.discY, N, P, f.discA, f.discB, 60, 119, pts);
+  } else {
+    TClassGraphicEphBase::ComputeEllipseArcPoints(f.shX, f.shY, J, L, f.shA, f.shB, 0, 59, pts);
+    TClassGraphicEphBase::ComputeEllipseArcPoints(f.discX, f.discY, P, N, f.discA, f.discB, 60, 119, pts);
+  }
+  for (TDoublePoint& p : pts) ClampToEllipse(p, f.discX, f.discY, f.discA, f.discB);
+}
+
 }  // namespace
 
 bool TClassGraphicEphBase::ComputeEllipseArcPoints(double x0, double y0, double fromDeg, double toDeg, double a,
@@ -109,10 +141,6 @@ void TClassGraphicEphBase::DrawShadowOnDisc(const TClassEphemeridenParameter& e,
                                             double y0, double scale, double axisAngleDeg, double ax, double ay,
                                             double cx, double cy, double ea, double eb, double gx, double gy,
                                             double sa, double sb, const TShadowStyle& style) const {
-  std::vector<TDoublePoint> pts(120);
-  std::vector<QPoint> ipts(120);
-  const QColor brush = style.textured ? QColor(Qt::black) : style.brush;
-  const double transparency = style.brush.rgb() != QColor(Qt::black).rgb() ? 0.5 : 0.0;
   int32_t count = 0;
   TIntersectionPoints ip;
   uint8_t relation = kRelationApart;
@@ -122,16 +150,21 @@ void TClassGraphicEphBase::DrawShadowOnDisc(const TClassEphemeridenParameter& e,
     IntersectEllipses(cx, cy, ea, eb, gx, gy, sa, sb, count, ip, relation);
   else
     IntersectCircleEllipse(cx, cy, ea, sa, sb, count, ip, relation);
-  if (relation == kRelationApart) return;
-  auto px = [&](double X) { return x0 + mdx * X * scale; };
-  auto py = [&](double Y) { return y0 - mdy * Y * scale; };
-  const double dX = ax - cx, dY = ay - cy;
-  const double discX = px(ax), discY = py(ay), discA = ea * scale, discB = eb * scale;
+  if (relation == kRelationApart || (relation == kRelationCrossing && count != 2)) return;
+  const TDiscAndShadow f{x0, y0, scale, ax - cx, ay - cy, mdx, mdy, 0, 0, ea * scale, eb * scale, 0, 0,
+                         sa * scale, sb * scale};
+  const double discX = f.Px(cx), discY = f.Py(cy), shX = f.Px(gx), shY = f.Py(gy);
+  TDiscAndShadow g = f;
+  g.discX = discX, g.discY = discY, g.shX = shX, g.shY = shY;
+  const QColor brush = style.textured ? QColor(Qt::black) : style.brush;
+  const double transparency = style.brush.rgb() != QColor(Qt::black).rgb() ? 0.5 : 0.0;
+  std::vector<TDoublePoint> pts(120);
+  std::vector<QPoint> ipts(120);
   canvas.save();
   canvas.setPen(style.pen);
   canvas.setBrush(brush);
   auto fillOrLine = [&]() {
-    ProjectArcOntoSpheroid(discX, discY, discA, mdx, -mdy, 0, 119, pts, e.mDsjDeg, e.mDejDeg, e.mPwDeg);
+    ProjectArcOntoSpheroid(discX, discY, g.discA, mdx, -mdy, 0, 119, pts, e.mDsjDeg, e.mDejDeg, e.mPwDeg);
     RotateArcPointsToImage(pts, ipts, x0, y0, axisAngleDeg);
     if (style.fill)
       FillTranslucentPolygon(canvas, ipts, transparency, style.textured);
@@ -140,50 +173,39 @@ void TClassGraphicEphBase::DrawShadowOnDisc(const TClassEphemeridenParameter& e,
   };
   if (relation == kRelationFirstInsideSecond) {
     canvas.setPen(style.outline);
-    if (style.fill) FillRotEllipseExt(canvas, discX, discY, mdx, mdy, discA, discB, 0, axisAngleDeg, 1.0, true,
-                                      transparency, style.textured);
+    if (style.fill)
+      FillRotEllipseExt(canvas, discX, discY, mdx, mdy, g.discA, g.discB, 0, axisAngleDeg, 1.0, true, transparency,
+                        style.textured);
   } else if (relation == kRelationSecondInsideFirst) {
-    ComputeEllipseArcPoints(px(gx + dX), py(gy + dY), 0, 360, sa * scale, sb * scale, 0, 119, pts);
+    ComputeEllipseArcPoints(shX, shY, 0, 360, g.shA, g.shB, 0, 119, pts);
     fillOrLine();
   } else if (relation == kRelationFlatEllipse) {
-    if (RoundPx(ea * scale) >= 2) {
-      const double s = scale * ip[2].y;
-      canvas.setPen(QPen(brush, (s < 0.5 || style.thinLine) ? 1 : RoundPx(s)));
-      const double c = std::cos(axisAngleDeg * kDeg), sn = std::sin(axisAngleDeg * kDeg);
-      QPoint line[2];
-      for (int i = 0; i < 2; ++i) {
-        const double ddx = px(ip[i].x + dX) - x0, ddy = py(ip[i].y + dY) - y0;
-        double x = x0 + ddx * c + ddy * sn, y = y0 - ddx * sn + ddy * c;
-        rotatePoint(x, y);
-        line[i] = QPoint(RoundPx(x), RoundPx(y));
-      }
-      canvas.drawLine(line[0], line[1]);
-    }
-  } else if (relation == kRelationCrossing && count == 2) {
-    const double shX = px(gx + dX), shY = py(gy + dY);
-    double J = ImageAngle(px(ip[0].x + dX), py(ip[0].y + dY), shX, shY);
-    double L = ImageAngle(px(ip[1].x + dX), py(ip[1].y + dY), shX, shY);
-    double N = ImageAngle(px(ip[0].x + dX), py(ip[0].y + dY), discX, discY);
-    double P = ImageAngle(px(ip[1].x + dX), py(ip[1].y + dY), discX, discY);
-    if (N > P) P += 360;
-    bool ok;
-    const double mid = (N + P) / 2, rho = PolarRadius(discA, discB, mid, ok);
-    const double mx = discX + std::cos(mid * kDeg) * rho - shX, my = discY - std::sin(mid * kDeg) * rho - shY;
-    const bool midInShadow = (mx * mx) / (sa * sa * scale * scale) + (my * my) / (sb * sb * scale * scale) <= 1;
-    if (midInShadow) {
-      ComputeEllipseArcPoints(shX, shY, L, J, sa * scale, sb * scale, 0, 59, pts);
-      ComputeEllipseArcPoints(discX, discY, N, P, discA, discB, 60, 119, pts);
-    } else {
-      ComputeEllipseArcPoints(shX, shY, J, L, sa * scale, sb * scale, 0, 59, pts);
-      ComputeEllipseArcPoints(discX, discY, P, N, discA, discB, 60, 119, pts);
-    }
-    for (TDoublePoint& p : pts) ClampToEllipse(p, discX, discY, discA, discB);
+    DrawFlatShadow(canvas, x0, y0, scale, axisAngleDeg, ea, ip, g.dX, g.dY, brush, style.thinLine);
+  } else {
+    CrossingOutline(g, ip, pts);
     fillOrLine();
     if (!style.textured && style.withOutline) {
       canvas.setPen(style.outline);
-      FillRotEllipseExt(canvas, discX, discY, mdx, mdy, RoundPx(discA), RoundPx(discB), 0, axisAngleDeg, 1.0, false,
-                        0, false);
+      FillRotEllipseExt(canvas, discX, discY, mdx, mdy, RoundPx(g.discA), RoundPx(g.discB), 0, axisAngleDeg, 1.0,
+                        false, 0, false);
     }
   }
   canvas.restore();
+}
+
+void TClassGraphicEphBase::DrawFlatShadow(QPainter& canvas, double x0, double y0, double scale, double axisAngleDeg,
+                                          double ea, const TIntersectionPoints& ip, double dX, double dY,
+                                          const QColor& colour, bool thinLine) const {
+  if (RoundPx(ea * scale) < 2) return;
+  const double s = scale * ip[2].y;
+  canvas.setPen(QPen(colour, (s < 0.5 || thinLine) ? 1 : RoundPx(s)));
+  const double c = std::cos(axisAngleDeg * kDeg), sn = std::sin(axisAngleDeg * kDeg);
+  QPoint line[2];
+  for (int i = 0; i < 2; ++i) {
+    const double ddx = mdx * (ip[i].x + dX) * scale, ddy = -mdy * (ip[i].y + dY) * scale;
+    double x = x0 + ddx * c + ddy * sn, y = y0 - ddx * sn + ddy * c;
+    rotatePoint(x, y);
+    line[i] = QPoint(RoundPx(x), RoundPx(y));
+  }
+  canvas.drawLine(line[0], line[1]);
 }

@@ -9,7 +9,6 @@
 #include "astro/render/ring_profile.h"
 #include "base/progress.h"
 #include "imaging/image_matrix24.h"
-#include "numerics/parallel_for.h"
 
 #include <algorithm>
 #include <cmath>
@@ -247,7 +246,7 @@ void TClassGraphicEphBase::PlanetTexturiert(const TClassEphemeridenParameter& e,
   const int ymax = std::clamp(RoundPx(c.y0 + r), 0, outDC.height() - 1);
   c.outline = QuadPoly2::CreateEllipseAxesParallel(c.x0, c.y0, r, polar);
   outDC.bits();  // detach once here, never inside the rows
-  ParallelFor(ymin, ymax, [&](int32_t y) {
+  ForRows(ymin, ymax, [&](int32_t y) {
     if (!cancel.Stopped()) PaintRow(c, y);
   });
 }

@@ -8,7 +8,6 @@
 #include "astro/render/ring_profile.h"
 #include "base/progress.h"
 #include "numerics/coordinates.h"
-#include "numerics/parallel_for.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,7 +119,7 @@ void TClassGraphicEphBase::PlanetenringTexturiert(const TClassEphemeridenParamet
   if (rowMin > rowMax || c.minX > c.maxX) return;
   if (outDC.format() != QImage::Format_BGR888) outDC = outDC.convertToFormat(QImage::Format_BGR888);
   outDC.bits();
-  ParallelFor(rowMin, rowMax, [&](int32_t y) {
+  ForRows(rowMin, rowMax, [&](int32_t y) {
     if (!cancel.Stopped()) PaintRingRow(c, y);
   });
 }
