@@ -11,10 +11,15 @@
 #include <cmath>
 
 namespace {
-constexpr double kDeg = M_PI / 180.0;
+using render::kDeg;
 // The platform's drawing coordinates end here; beyond it nothing is drawn.
 constexpr double kCoordinateLimit = 32760.0;
 }  // namespace
+
+double render::ApparentAxisRatio(double q, double deDeg) {
+  const double c = std::cos(deDeg * kDeg);
+  return std::sqrt(std::max(0.0, 1 - (1 - q * q) * c * c));
+}
 
 int32_t RoundPx(double v) {
   if (!(v > -1e9)) return -1000000000;

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr double kDeg = M_PI / 180.0;
+using render::kDeg;
 
 double PolarRadius(double a, double b, double thetaDeg, bool& ok) {
   ok = true;

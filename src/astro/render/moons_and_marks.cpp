@@ -17,15 +17,10 @@
 
 namespace {
 
-constexpr double kDeg = M_PI / 180.0;
+using render::kDeg;
 constexpr double kKmPerAU = 149597870.0;
 const QColor kSilver(192, 192, 192);
 const QColor kDarkGrey(60, 60, 60);
-
-double ApparentRatio(double q, double deDeg) {
-  const double c = std::cos(deDeg * kDeg);
-  return std::sqrt(std::max(0.0, 1 - (1 - q * q) * c * c));
-}
 
 // Writes text bottom-centred at the anchor when half its size + 1 keeps it off every edge.
 void DrawLabel(QPainter& canvas, const QImage& bitmap, const QFont& font, const QColor& colour, double ax, double ay,
@@ -63,7 +58,7 @@ void TClassGraphicEphBase::DrawMoon(const TClassEphemeridenParameter& e, QImage&
   if (k < 1 || k > e.AnzahlMonde() || bitmap.isNull()) return;
   const int m = k - 1;
   const double q = e.mMoonQ[m] > 0 ? 1 / e.mMoonQ[m] : 1.0;
-  const double v = ApparentRatio(q, e.mDeMoonDeg[m]);
+  const double v = render::ApparentAxisRatio(q, e.mDeMoonDeg[m]);
   const double cA = std::cos(axisAngleDeg * kDeg), sA = std::sin(axisAngleDeg * kDeg);
   const double X = e.mXmon[m] * scale, Y = e.mYmon[m] * scale;
   const double D = X * cA - Y * sA, E = X * sA + Y * cA;
@@ -89,7 +84,7 @@ void TClassGraphicEphBase::DrawMoon(const TClassEphemeridenParameter& e, QImage&
       shadow(0, 0, UmbraRadius(dist, e.mRra, e.mDsonplaAE, 0), UmbraRadius(dist, std::fabs(sDs * e.mRra), e.mDsonplaAE, 0),
              Qt::black, false);
     const double kP = PolarRadiusFactor(e.mPlanet);
-    const double Ks = ApparentRatio(kP, e.mDsjDeg);
+    const double Ks = render::ApparentAxisRatio(kP, e.mDsjDeg);
     if (e.Mond_durch_Planet_voll_verfinstert(k, 1) || e.Mond_durch_Planet_halb_verfinstert(k, 1))
       shadow(0, 0, 1, Ks, kDarkGrey, true);
     const double rAU = EquatorialRadiusKmOf(e.mPlanet) / kKmPerAU;
@@ -100,7 +95,7 @@ void TClassGraphicEphBase::DrawMoon(const TClassEphemeridenParameter& e, QImage&
   for (int i = 0; i < e.AnzahlMonde() && mPR > 0; ++i) {
     if (!(e.mZsh[m] > e.mZsh[i])) continue;
     const double qi = e.mMoonQ[i] > 0 ? 1 / e.mMoonQ[i] : 1.0;
-    const double vi = ApparentRatio(qi, e.mDeMoonDeg[i]);
+    const double vi = render::ApparentAxisRatio(qi, e.mDeMoonDeg[i]);
     const double d2 = (sx - e.mXsh[i]) * (sx - e.mXsh[i]) + (sy - e.mYsh[i]) * (sy - e.mYsh[i]);
     if (e.mPm[i] > 0 && d2 < 1 / scale + e.mPm[m] + e.mPm[i])
       shadow(e.mXsh[i], e.mYsh[i], e.mPm[i], e.mPm[i] * vi, kDarkGrey, true);
@@ -157,7 +152,7 @@ void TClassGraphicEphBase::DrawPolarCaps(const TClassEphemeridenParameter& e, QP
   const double k = PolarRadiusFactor(_Mars);
   EllipseT model;
   OutlineModel(model, r, r / PlanetAxisRatio[_Mars], e.mDejDeg, axisAngleDeg);
-  const double c = ApparentRatio(k, e.mDejDeg);
+  const double c = render::ApparentAxisRatio(k, e.mDejDeg);
   auto cap = [&](double latDeg) {
     std::vector<QPoint> poly(50);
     for (int i = 0; i < 50; ++i) {

@@ -12,7 +12,7 @@
 #include <cmath>
 
 namespace {
-constexpr double kDeg = M_PI / 180.0;
+using render::kDeg;
 }  // namespace
 
 void TClassGraphicEphBase::DrawOrientation(const TClassEphemeridenParameter& e, QPainter& canvas, double x0,
@@ -82,10 +82,10 @@ void TClassGraphicEphBase::DrawPlanetName(const TClassEphemeridenParameter& e, c
   double ax = x0, ay = y0;
   rotatePoint(ax, ay);
   ay -= r + 1.5 * fm.height();
-  const int w = fm.horizontalAdvance(name), h = fm.height();
+  // Half the name's width + 1 from every edge, the top and bottom included.
+  const int w = fm.horizontalAdvance(name);
   if (ax < w / 2.0 + 1 || ax > bitmap.width() - w / 2.0 - 1 || ay < w / 2.0 + 1 || ay > bitmap.height() - w / 2.0 - 1)
     return;
-  (void)h;
   QPainter canvas(&bitmap);
   canvas.setFont(f);
   canvas.setPen(Qt::red);

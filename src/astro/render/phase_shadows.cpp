@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr double kDeg = M_PI / 180.0;
+using render::kDeg;
 constexpr double kKmPerAU = 149597870.0;
 constexpr double kMoonRadiusKm = 1737.103;
 constexpr double kEarthShadowRadiusKm = 6473.8121;  // the Earth's radius enlarged by its atmosphere

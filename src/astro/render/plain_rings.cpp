@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr double kDeg = M_PI / 180.0;
+using render::kDeg;
 
 double Sign(double v) { return v < 0 ? -1.0 : 1.0; }
 double SqrtPos(double v) { return v > 0 ? std::sqrt(v) : 0.0; }

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr double kDeg = M_PI / 180.0;
+using render::kDeg;
 
 QImage Bgr(const QImage& image) {
   return image.format() == QImage::Format_BGR888 ? image : image.convertToFormat(QImage::Format_BGR888);
@@ -123,6 +123,7 @@ bool TClassGraphicEphPlanet::BerechneGrafik(const TClassEphem& e, QImage& g, TPl
   d.mSavexab = std::clamp(d.mSavexab, -PlanetViewOffsetMaxX[b], PlanetViewOffsetMaxX[b]);
   d.mSaveyab = std::clamp(d.mSaveyab, -PlanetViewOffsetMaxY[b], PlanetViewOffsetMaxY[b]);
   Place(p, d, g.width(), g.height(), true, orientation);
+  progress.Reset();
   if (texturieren && planetenkarte.isNull()) planetenkarte = LoadPlanetTexture(config.Body(p.mPlanet), planetenkarteIstGrau);
   return Compute(e, g, config, planetenkarte, texturieren, progress, bands, withMoonsAndShadows);
 }
@@ -162,10 +163,13 @@ bool TClassGraphicEphPlanet::Compute(const TClassEphem& e, QImage& g, const TPla
   if (!texturieren || d.mMondnamen_anzeigen || d.mZM_anzeigen) n = 1;
   QImage work = BlackBitmap(g.width(), g.height());
   const std::vector<std::pair<int, int>> split = BandSplit(g.height(), n);
+  progress.SetMaximum(static_cast<int64_t>(split.size()));
+  progress.SetPosition(0);
   if (split.size() == 1) {
     QImage tex = texture;
     DrawPlanetView(*e.mParameter, e, work, config, texturieren, true, mx0, my0, mPR, 0, tex, progress,
                    withMoonsAndShadows);
+    progress.Step();
   } else {
     std::vector<QImage> out(split.size());
     std::latch done(static_cast<std::ptrdiff_t>(split.size()));
@@ -185,6 +189,7 @@ bool TClassGraphicEphPlanet::Compute(const TClassEphem& e, QImage& g, const TPla
         out[i] = BlackBitmap(g.width(), split[i].second);
         drawer.DrawPlanetView(*ephem->mParameter, *ephem, out[i], ownConfig, texturieren, true, drawer.mx0,
                               drawer.my0, drawer.mPR, 0, ownTexture, progress, withMoonsAndShadows);
+        progress.Step();
       });
     }
     done.wait();

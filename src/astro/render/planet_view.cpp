@@ -19,12 +19,7 @@
 
 namespace {
 
-constexpr double kDeg = M_PI / 180.0;
-
-double ApparentRatio(double q, double deDeg) {
-  const double c = std::cos(deDeg * kDeg);
-  return std::sqrt(std::max(0.0, 1 - (1 - q * q) * c * c));
-}
+using render::kDeg;
 
 QImage LoadMoonTexture(const QString& folder, int planet, int moon) {
   const QString name = TClassGraphicEphPlanet::GetMoonTextureName(planet, moon);
@@ -89,7 +84,7 @@ void TClassGraphicEphPlanet::DrawDisc(const TClassEphemeridenParameter& e, const
     return;
   }
   const double k = PolarRadiusFactor(e.mPlanet);
-  const double g = ApparentRatio(k, e.mDejDeg);
+  const double g = render::ApparentAxisRatio(k, e.mDejDeg);
   QPainter canvas(&bitmap);
   canvas.setPen(QColor(192, 192, 192));
   canvas.setBrush(QColor(192, 192, 192));
@@ -114,7 +109,7 @@ void TClassGraphicEphPlanet::DrawMoonShadowsOnGlobe(const TClassEphemeridenParam
   for (int i = 0; i < e.AnzahlMonde(); ++i) {
     if (!(e.mZsh[i] < 0)) continue;
     const double q = e.mMoonQ[i] > 0 ? 1 / e.mMoonQ[i] : 1.0;
-    const double v = ApparentRatio(q, e.mDeMoonDeg[i]);
+    const double v = render::ApparentAxisRatio(q, e.mDeMoonDeg[i]);
     const double turn = e.mPosWhMoonDeg[i] - e.mPoswhDeg;
     const double rho = e.mPm[i] * R;
     const QuadPoly2 penumbra = QuadPoly2::CreateEllipseRotated(e.mXsh[i] * R, e.mYsh[i] * R, rho, rho * v, turn);

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr double kDeg = M_PI / 180.0;
+using render::kDeg;
 
 // Everything a row needs, worked out once per call; read-only while rows run.
 struct TDiscContext {

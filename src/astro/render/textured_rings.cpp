@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double kDeg = M_PI / 180.0;
+using render::kDeg;
 constexpr double kKmPerAU = 149597870.0;
 
 struct TRingContext {
