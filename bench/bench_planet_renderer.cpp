@@ -5,19 +5,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFileInfo>
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
 #include "astro/ephemeris_engine.h"
 #include "astro/render/planet_image.h"
 #include "base/paths.h"
 #include "base/progress.h"
 #include "imaging/image_io.h"
-
-#include <QFileInfo>
-#include <QImage>
-
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <vector>
 
 #ifdef TALISKOR_BENCH_OPENCV
 #include <opencv2/imgproc.hpp>
@@ -71,9 +70,7 @@ static void BM_RenderJupiterTexturedWithMoons(benchmark::State& state) {
 BENCHMARK(BM_RenderJupiterTexturedWithMoons)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Saturn with its rings open by 25 degrees, rings across most of the picture.
-static void BM_RenderSaturnTexturedWithRings(benchmark::State& state) {
-  RenderPlanet(state, _Saturn, 2452890.5, 0.6);
-}
+static void BM_RenderSaturnTexturedWithRings(benchmark::State& state) { RenderPlanet(state, _Saturn, 2452890.5, 0.6); }
 BENCHMARK(BM_RenderSaturnTexturedWithRings)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Anchor: the bytes of the picture copied once.

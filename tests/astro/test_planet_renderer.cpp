@@ -2,20 +2,19 @@
 // with tolerances (rasterisation differs between drawing libraries, so no
 // golden images), the ring profile, the band workers and the stop request.
 
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <cmath>
+#include <functional>
+#include <memory>
+
 #include "astro/ephemeris_engine.h"
 #include "astro/render/moon_positions.h"
 #include "astro/render/planet_image.h"
 #include "astro/render/ring_profile.h"
 #include "base/progress.h"
 #include "imaging/image_matrix24.h"
-
-#include <gtest/gtest.h>
-
-#include <QPainter>
-
-#include <cmath>
-#include <functional>
-#include <memory>
 
 namespace {
 
@@ -210,8 +209,8 @@ TEST(PlanetView, TextureColumnAtTheDiscCentre) {
     QColor expected;
   };
   const Row rows[] = {
-      {45, 0, _MO_SuedOben, Qt::red},    {135, 0, _MO_SuedOben, Qt::green}, {45, 0, _MO_NordOben, Qt::yellow},
-      {135, 0, _MO_NordOben, Qt::blue},  {45, 90, _MO_SuedOben, Qt::yellow},
+      {45, 0, _MO_SuedOben, Qt::red},   {135, 0, _MO_SuedOben, Qt::green},  {45, 0, _MO_NordOben, Qt::yellow},
+      {135, 0, _MO_NordOben, Qt::blue}, {45, 90, _MO_SuedOben, Qt::yellow},
   };
   for (const Row& row : rows) {
     const auto e = Injected(_Mars, [&](TClassEphemeridenParameter& r) { r.mL01Deg = row.cm; });
@@ -220,7 +219,8 @@ TEST(PlanetView, TextureColumnAtTheDiscCentre) {
       d.mTexturLaengeLinks = row.leftEdge;
     });
     const QImage im = Render(*e, c, StripeTexture(), true);
-    EXPECT_TRUE(IsColour(im, 150, 150, row.expected, 8)) << row.cm << " " << im.pixelColor(150, 150).name().toStdString();
+    EXPECT_TRUE(IsColour(im, 150, 150, row.expected, 8))
+        << row.cm << " " << im.pixelColor(150, 150).name().toStdString();
   }
 }
 
@@ -251,7 +251,8 @@ TEST(PlanetView, SunLimbAtFortyPercentOfTheCentre) {
 TEST(PlanetView, PhaseBeyondNinetyNormalisedAtTheLimb) {
   for (const double phase : {60.0, 120.0}) {
     const auto e = Injected(_Mars, [phase](TClassEphemeridenParameter& r) { r.mPhaseDeg = r.mPwDeg = phase; });
-    const QImage im = Render(*e, Config(_Mars, [](TEphemData& d) { d.mShading_bei_Textur = true; }), WhiteTexture(), true);
+    const QImage im =
+        Render(*e, Config(_Mars, [](TEphemData& d) { d.mShading_bei_Textur = true; }), WhiteTexture(), true);
     int brightest = 0;
     for (int x = 0; x < im.width(); ++x) brightest = std::max(brightest, im.pixelColor(x, 150).red());
     // Without the normalisation the limb pixels would stay below 232.
@@ -294,12 +295,12 @@ TEST(PlanetView, StopRequestLeavesRowsUntouched) {
   EXPECT_EQ(CountColour(im, QColor(77, 77, 77)), 200 * 200);
   QImage out(200, 200, QImage::Format_BGR888);
   TClassGraphicEphPlanet planet;
-  EXPECT_FALSE(planet.BerechneDruckbild(*e, out, Config(_Mars), WhiteTexture(), _goCelestialBody, true, stop, true, 3,
-                                        nullptr));
+  EXPECT_FALSE(
+      planet.BerechneDruckbild(*e, out, Config(_Mars), WhiteTexture(), _goCelestialBody, true, stop, true, 3, nullptr));
   EXPECT_EQ(NonBlackBox(out), QRect());
   TProgress go;
-  EXPECT_TRUE(planet.BerechneDruckbild(*e, out, Config(_Mars), WhiteTexture(), _goCelestialBody, true, go, true, 3,
-                                       nullptr));
+  EXPECT_TRUE(
+      planet.BerechneDruckbild(*e, out, Config(_Mars), WhiteTexture(), _goCelestialBody, true, go, true, 3, nullptr));
 }
 
 TEST(RingProfile, LookupsThroughTheProfile) {
@@ -423,8 +424,8 @@ TEST(Shadows, OutlinesOnlyForTheirBodies) {
   const auto jupiter = Injected(_Jupiter, nullptr);
   std::vector<QPoint> points;
   double xc, yc, rc;
-  EXPECT_FALSE(g.ComputeEarthShadowOnMoon(*jupiter->mParameter, jupiter.get(), 100, 100, 50, 1, 1, 0, 0, 1, points, xc,
-                                          yc, rc));
+  EXPECT_FALSE(
+      g.ComputeEarthShadowOnMoon(*jupiter->mParameter, jupiter.get(), 100, 100, 50, 1, 1, 0, 0, 1, points, xc, yc, rc));
   // A shadow far off the globe in the Sun's view has no outline.
   std::vector<QPoint> outline(40);
   const QuadPoly2 far = QuadPoly2::CreateEllipseRotated(500, 500, 10, 10, 0);
@@ -464,4 +465,25 @@ TEST(Shadows, MoonWhollyInTheUmbraIsFilled) {
   im.fill(Qt::black);
   g.DrawMoon(*e->mParameter, im, Config(_Jupiter), 1, false, 150, 150, 80, 0);
   EXPECT_TRUE(IsColour(im, 150 + 128, 150, Qt::white));
+}
+
+TEST(PlanetImage, OtherBodiesCloseByAreDrawnFarOnesNot) {
+  for (const double radii : {3.0, 2000.0}) {
+    auto e = Injected(_Jupiter, [](TClassEphemeridenParameter& r) {
+      r.mAlphplaRad = 1.0;
+      r.mDerdplaAE = 4.5;
+    });
+    e->mEPlanParam[_Saturn] = std::make_unique<TClassEphemeridenParameter>(*e->mParameter);
+    TClassEphemeridenParameter& s = *e->mEPlanParam[_Saturn];
+    s.mPlanet = _Saturn;
+    s.mDerdplaAE = 9.5;  // behind Jupiter
+    s.mAlphplaRad = 1.0 + radii * 40.0 / 7200.0 * kDeg;
+    const QImage im = Render(*e, Config(_Jupiter, [](TEphemData& d) { d.mSavegr = 0.3; }), QImage(), false);
+    const QRect box = NonBlackBox(im);
+    if (radii < 1000) {
+      EXPECT_GT(box.width(), 150) << "the neighbour 3 radii away widens the drawing";
+    } else {
+      EXPECT_NEAR(box.width(), 60, 3);
+    }
+  }
 }

@@ -2,13 +2,12 @@
 
 #include "astro/render/graphic_eph_base.h"
 
-#include "astro/render/translucent_fill.h"
-#include "numerics/parallel_for.h"
-
 #include <QPainter>
-
 #include <algorithm>
 #include <cmath>
+
+#include "astro/render/translucent_fill.h"
+#include "numerics/parallel_for.h"
 
 namespace {
 using render::kDeg;

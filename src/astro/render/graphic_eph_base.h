@@ -12,18 +12,17 @@
 // The rotation operations only read the fields, so band workers may call them
 // concurrently while no field changes.
 
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 #include "astro/render/planet_view_config.h"
 #include "numerics/conic.h"
 #include "numerics/intersections.h"
 #include "numerics/points.h"
-
-#include <QColor>
-#include <QImage>
-#include <QPoint>
-
-#include <cstdint>
-#include <functional>
-#include <vector>
 
 class QPainter;
 class TClassEphem;

@@ -6,16 +6,15 @@
 // counter-clockwise as seen on the image; the planet frame (planet radii, y
 // upwards) goes there as (x0 + mdx X scale, y0 - mdy Y scale).
 
+#include <QPainter>
+#include <cmath>
+
 #include "astro/disc_coordinates.h"
 #include "astro/ephemeris_parameter.h"
 #include "astro/render/graphic_eph_base.h"
 #include "astro/render/translucent_fill.h"
 #include "numerics/coordinates.h"
 #include "numerics/intersections.h"
-
-#include <QPainter>
-
-#include <cmath>
 
 namespace {
 
@@ -137,10 +136,10 @@ void TClassGraphicEphBase::RotateArcPointsToImage(const std::vector<TDoublePoint
   }
 }
 
-void TClassGraphicEphBase::DrawShadowOnDisc(const TClassEphemeridenParameter& e, QPainter& canvas, double x0,
-                                            double y0, double scale, double axisAngleDeg, double ax, double ay,
-                                            double cx, double cy, double ea, double eb, double gx, double gy,
-                                            double sa, double sb, const TShadowStyle& style) const {
+void TClassGraphicEphBase::DrawShadowOnDisc(const TClassEphemeridenParameter& e, QPainter& canvas, double x0, double y0,
+                                            double scale, double axisAngleDeg, double ax, double ay, double cx,
+                                            double cy, double ea, double eb, double gx, double gy, double sa, double sb,
+                                            const TShadowStyle& style) const {
   int32_t count = 0;
   TIntersectionPoints ip;
   uint8_t relation = kRelationApart;
@@ -151,8 +150,8 @@ void TClassGraphicEphBase::DrawShadowOnDisc(const TClassEphemeridenParameter& e,
   else
     IntersectCircleEllipse(cx, cy, ea, sa, sb, count, ip, relation);
   if (relation == kRelationApart || (relation == kRelationCrossing && count != 2)) return;
-  const TDiscAndShadow f{x0, y0, scale, ax - cx, ay - cy, mdx, mdy, 0, 0, ea * scale, eb * scale, 0, 0,
-                         sa * scale, sb * scale};
+  const TDiscAndShadow f{x0, y0,         scale,      ax - cx, ay - cy, mdx,        mdy,       0,
+                         0,  ea * scale, eb * scale, 0,       0,       sa * scale, sb * scale};
   const double discX = f.Px(cx), discY = f.Py(cy), shX = f.Px(gx), shY = f.Py(gy);
   TDiscAndShadow g = f;
   g.discX = discX, g.discY = discY, g.shX = shX, g.shY = shY;
@@ -186,8 +185,8 @@ void TClassGraphicEphBase::DrawShadowOnDisc(const TClassEphemeridenParameter& e,
     fillOrLine();
     if (!style.textured && style.withOutline) {
       canvas.setPen(style.outline);
-      FillRotEllipseExt(canvas, discX, discY, mdx, mdy, RoundPx(g.discA), RoundPx(g.discB), 0, axisAngleDeg, 1.0,
-                        false, 0, false);
+      FillRotEllipseExt(canvas, discX, discY, mdx, mdy, RoundPx(g.discA), RoundPx(g.discB), 0, axisAngleDeg, 1.0, false,
+                        0, false);
     }
   }
   canvas.restore();

@@ -2,10 +2,10 @@
 
 #include "astro/render/moon_positions.h"
 
+#include <cmath>
+
 #include "astro/ephemeris_engine.h"
 #include "numerics/coordinates.h"
-
-#include <cmath>
 
 namespace {
 void Clear(TMoonPositions::TSlots& list) {

@@ -5,10 +5,10 @@
 // their pixels. Circles are in planet equatorial radii about the planet's
 // centre: moon discs in the Earth's view, shadows in the Sun's view.
 
-#include "numerics/conic.h"
-
 #include <array>
 #include <memory>
+
+#include "numerics/conic.h"
 
 class TClassEphem;
 

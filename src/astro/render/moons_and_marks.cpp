@@ -2,6 +2,10 @@
 // Mars' polar caps in the plain view; the equator, central meridian, pole,
 // sub-solar and north marks; and the name labels.
 
+#include <QFontMetrics>
+#include <QPainter>
+#include <cmath>
+
 #include "astro/disc_coordinates.h"
 #include "astro/ephemeris_parameter.h"
 #include "astro/image_coordinates.h"
@@ -9,11 +13,6 @@
 #include "astro/render/graphic_eph_base.h"
 #include "numerics/coordinates.h"
 #include "numerics/ellipse.h"
-
-#include <QFontMetrics>
-#include <QPainter>
-
-#include <cmath>
 
 namespace {
 
@@ -81,14 +80,15 @@ void TClassGraphicEphBase::DrawMoon(const TClassEphemeridenParameter& e, QImage&
   if (e.mZsh[m] > 0 && scale > 0) {
     const double dist = std::fabs(e.mZsh[m]);
     if (e.mPlanet == _Saturn)
-      shadow(0, 0, UmbraRadius(dist, e.mRra, e.mDsonplaAE, 0), UmbraRadius(dist, std::fabs(sDs * e.mRra), e.mDsonplaAE, 0),
-             Qt::black, false);
+      shadow(0, 0, UmbraRadius(dist, e.mRra, e.mDsonplaAE, 0),
+             UmbraRadius(dist, std::fabs(sDs * e.mRra), e.mDsonplaAE, 0), Qt::black, false);
     const double kP = PolarRadiusFactor(e.mPlanet);
     const double Ks = render::ApparentAxisRatio(kP, e.mDsjDeg);
     if (e.Mond_durch_Planet_voll_verfinstert(k, 1) || e.Mond_durch_Planet_halb_verfinstert(k, 1))
       shadow(0, 0, 1, Ks, kDarkGrey, true);
     const double rAU = EquatorialRadiusKmOf(e.mPlanet) / kKmPerAU;
-    const double rho1 = UmbraRadius(e.mZsh[m], 1, e.mDsonplaAE, rAU), rho2 = UmbraRadius(e.mZsh[m], Ks, e.mDsonplaAE, rAU);
+    const double rho1 = UmbraRadius(e.mZsh[m], 1, e.mDsonplaAE, rAU),
+                 rho2 = UmbraRadius(e.mZsh[m], Ks, e.mDsonplaAE, rAU);
     if (e.Mond_durch_Planet_voll_verfinstert(k, rho1) || e.Mond_durch_Planet_halb_verfinstert(k, rho1))
       shadow(0, 0, rho1, rho2, Qt::black, true);
   }
@@ -140,9 +140,9 @@ void TClassGraphicEphBase::DrawGrid(QPainter& canvas, double x0, double y0, doub
       prev = p;
     }
   };
-  for (int i = 0; i <= 71; ++i) line(i, 63, [&](int j, double& lon, double& lat) { lon = 5.0 * i, lat = (j - 31) * 2.5; });
-  for (int j = -16; j <= 16; ++j)
-    line(j, 73, [&](int i, double& lon, double& lat) { lon = 5.0 * i, lat = 5.0 * j; });
+  for (int i = 0; i <= 71; ++i)
+    line(i, 63, [&](int j, double& lon, double& lat) { lon = 5.0 * i, lat = (j - 31) * 2.5; });
+  for (int j = -16; j <= 16; ++j) line(j, 73, [&](int i, double& lon, double& lat) { lon = 5.0 * i, lat = 5.0 * j; });
   canvas.restore();
 }
 

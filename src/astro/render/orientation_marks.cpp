@@ -1,22 +1,21 @@
 // The equator, central meridian, pole cross, sub-solar point and north marks
 // of the planet view, and the planet's name label.
 
+#include <QFontMetrics>
+#include <QPainter>
+#include <cmath>
+
 #include "astro/disc_coordinates.h"
 #include "astro/ephemeris_parameter.h"
 #include "astro/planet_constants.h"
 #include "astro/render/graphic_eph_base.h"
 
-#include <QFontMetrics>
-#include <QPainter>
-
-#include <cmath>
-
 namespace {
 using render::kDeg;
 }  // namespace
 
-void TClassGraphicEphBase::DrawOrientation(const TClassEphemeridenParameter& e, QPainter& canvas, double x0,
-                                           double y0, double r, double axisAngleDeg) const {
+void TClassGraphicEphBase::DrawOrientation(const TClassEphemeridenParameter& e, QPainter& canvas, double x0, double y0,
+                                           double r, double axisAngleDeg) const {
   const int planet = e.mPlanet;
   const double k = PolarRadiusFactor(planet);
   const double cDe = std::cos(e.mDejDeg * kDeg), sDe = std::sin(e.mDejDeg * kDeg);

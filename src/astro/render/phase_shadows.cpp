@@ -2,16 +2,15 @@
 // outline of a shadow on a globe seen from the Earth, and the Earth's umbra
 // on the Moon during a lunar eclipse.
 
+#include <QPainter>
+#include <cmath>
+
 #include "astro/disc_coordinates.h"
 #include "astro/ephemeris_engine.h"
 #include "astro/planet_constants.h"
 #include "astro/render/graphic_eph_base.h"
 #include "numerics/angles.h"
 #include "numerics/coordinates.h"
-
-#include <QPainter>
-
-#include <cmath>
 
 namespace {
 

@@ -2,16 +2,15 @@
 // the globe (with the globe's shadow on it) and the half in front (after the
 // rings' shadow on the globe).
 
+#include <QPainter>
+#include <cmath>
+#include <functional>
+
 #include "astro/disc_coordinates.h"
 #include "astro/ephemeris_parameter.h"
 #include "astro/planet_constants.h"
 #include "astro/render/graphic_eph_base.h"
 #include "numerics/coordinates.h"
-
-#include <QPainter>
-
-#include <cmath>
-#include <functional>
 
 namespace {
 

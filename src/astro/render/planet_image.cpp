@@ -3,24 +3,23 @@
 
 #include "astro/render/planet_image.h"
 
-#include "astro/ephemeris_engine.h"
-#include "astro/planet_constants.h"
-#include "base/paths.h"
-#include "base/progress.h"
-#include "astro/render/translucent_fill.h"
-#include "imaging/image_io.h"
-#include "imaging/image_matrix24.h"
-#include "numerics/angles.h"
-#include "numerics/coordinates.h"
-
 #include <QFileInfo>
 #include <QPainter>
 #include <QThreadPool>
-
 #include <algorithm>
 #include <cmath>
 #include <latch>
 #include <memory>
+
+#include "astro/ephemeris_engine.h"
+#include "astro/planet_constants.h"
+#include "astro/render/translucent_fill.h"
+#include "base/paths.h"
+#include "base/progress.h"
+#include "imaging/image_io.h"
+#include "imaging/image_matrix24.h"
+#include "numerics/angles.h"
+#include "numerics/coordinates.h"
 
 namespace {
 
@@ -53,11 +52,13 @@ std::unique_ptr<TClassEphem> CopyRecords(const TClassEphem& source) {
 QString TClassGraphicEphPlanet::GetMoonTextureName(int planet, int moon) {
   static const char* const kMars[] = {"phobos_m.jpg", "deimos_m.jpg"};
   static const char* const kJupiter[] = {"io_m.jpg", "europa_m.jpg", "ganymede_m.jpg", "callisto_m.jpg"};
-  static const char* const kSaturn[] = {"mimas_m.jpg", "encaladus_m.jpg", "tethys_m.jpg", "dione_m.jpg",
+  static const char* const kSaturn[] = {"mimas_m.jpg", "encaladus_m.jpg", "tethys_m.jpg",   "dione_m.jpg",
                                         "rhea_m.jpg",  "titan_m.jpg",     "hyperion_m.jpg", "japetus_m.jpg"};
   static const char* const kUranus[] = {"miranda_m.jpg", "ariel_m.jpg", "umbriel_m.jpg", "titania_m.jpg",
                                         "oberon_m.jpg"};
-  auto pick = [moon](const char* const* names, int n) { return moon >= 1 && moon <= n ? QString(names[moon - 1]) : QString(); };
+  auto pick = [moon](const char* const* names, int n) {
+    return moon >= 1 && moon <= n ? QString(names[moon - 1]) : QString();
+  };
   switch (planet) {
     case _Mars: return pick(kMars, 2);
     case _Jupiter: return pick(kJupiter, 4);
@@ -80,7 +81,8 @@ QImage TClassGraphicEphPlanet::LoadPlanetTexture(const TBodyViewSettings& body, 
   isGrey = false;
   QString file = body.mTexturBild_WIDE;
   if (file.isEmpty()) return QImage();
-  if (!QFileInfo::exists(file)) file = GetProgramPath() + kTexturesFolderName + QLatin1Char('/') + QFileInfo(file).fileName();
+  if (!QFileInfo::exists(file))
+    file = GetProgramPath() + kTexturesFolderName + QLatin1Char('/') + QFileInfo(file).fileName();
   if (!QFileInfo::exists(file)) return QImage();
   return Bgr(LoadImageFileAs24BitBitmap(file, nullptr, isGrey));
 }
@@ -124,7 +126,8 @@ bool TClassGraphicEphPlanet::BerechneGrafik(const TClassEphem& e, QImage& g, TPl
   d.mSaveyab = std::clamp(d.mSaveyab, -PlanetViewOffsetMaxY[b], PlanetViewOffsetMaxY[b]);
   Place(p, d, g.width(), g.height(), true, orientation);
   progress.Reset();
-  if (texturieren && planetenkarte.isNull()) planetenkarte = LoadPlanetTexture(config.Body(p.mPlanet), planetenkarteIstGrau);
+  if (texturieren && planetenkarte.isNull())
+    planetenkarte = LoadPlanetTexture(config.Body(p.mPlanet), planetenkarteIstGrau);
   return Compute(e, g, config, planetenkarte, texturieren, progress, bands, withMoonsAndShadows);
 }
 
@@ -140,7 +143,9 @@ bool TClassGraphicEphPlanet::BerechneDruckbild(const TClassEphem& e, QImage& b, 
     frame->mJD = p.mJd, frame->mLongitudeDeg = p.mLgeoDeg, frame->mLatitudeDeg = p.mBgeoDeg;
     frame->mObservingPlace = p.mObservingPlace;
     frame->mX0 = mx0, frame->mY0 = my0, frame->mRadius = mPR;
-    double rot = orientation == _goEquatorial ? p.mPoswDeg * kDeg : orientation == _goHorizontally ? p.mHposwDeg * kDeg : 0;
+    double rot = orientation == _goEquatorial     ? p.mPoswDeg * kDeg
+                 : orientation == _goHorizontally ? p.mHposwDeg * kDeg
+                                                  : 0;
     frame->mMirrored = d.mOrientierung == _SV || d.mOrientierung == _NV;
     if (d.mOrientierung == _SR || d.mOrientierung == _SV) {
       rot += M_PI;
@@ -187,8 +192,8 @@ bool TClassGraphicEphPlanet::Compute(const TClassEphem& e, QImage& g, const TPla
         drawer.copyParams(*this);
         drawer.my0 = my0 - split[i].first;
         out[i] = BlackBitmap(g.width(), split[i].second);
-        drawer.DrawPlanetView(*ephem->mParameter, *ephem, out[i], ownConfig, texturieren, true, drawer.mx0,
-                              drawer.my0, drawer.mPR, 0, ownTexture, progress, withMoonsAndShadows);
+        drawer.DrawPlanetView(*ephem->mParameter, *ephem, out[i], ownConfig, texturieren, true, drawer.mx0, drawer.my0,
+                              drawer.mPR, 0, ownTexture, progress, withMoonsAndShadows);
         progress.Step();
       });
     }

@@ -11,12 +11,11 @@
 // request reaches every worker and every row, and the result says whether the
 // picture was finished.
 
-#include "astro/render/graphic_eph_base.h"
-
 #include <QString>
-
 #include <utility>
 #include <vector>
+
+#include "astro/render/graphic_eph_base.h"
 
 class TClassEphem;
 class TClassEphemeridenParameter;
@@ -45,15 +44,14 @@ class TClassGraphicEphPlanet : public TClassGraphicEphBase {
                       TProgress& progress, int bands, bool withMoonsAndShadows);
   // A picture of any size for printing and saving; the texture must be
   // loaded already. frame (may be null) receives the disc frame.
-  bool BerechneDruckbild(const TClassEphem& e, QImage& b, const TPlanetViewConfig& config,
-                         const QImage& planetenkarte, TGraphicsOrientation orientation, bool texturieren,
-                         TProgress& progress, bool withMoonsAndShadows, int bands, TPlanetImageFrame* frame);
+  bool BerechneDruckbild(const TClassEphem& e, QImage& b, const TPlanetViewConfig& config, const QImage& planetenkarte,
+                         TGraphicsOrientation orientation, bool texturieren, TProgress& progress,
+                         bool withMoonsAndShadows, int bands, TPlanetImageFrame* frame);
 
   // Draws the whole view of the record's body at (x0, y0) with radius R and axis angle w.
   void DrawPlanetView(const TClassEphemeridenParameter& e, const TClassEphem& ephem, QImage& bitmap,
-                      const TPlanetViewConfig& config, bool texturieren, bool zeigeAndereKoerper, double x0,
-                      double y0, double R, double w, QImage& texture, const TProgress& stop,
-                      bool withMoonsAndShadows) const;
+                      const TPlanetViewConfig& config, bool texturieren, bool zeigeAndereKoerper, double x0, double y0,
+                      double R, double w, QImage& texture, const TProgress& stop, bool withMoonsAndShadows) const;
   void DrawOtherBodies(const TClassEphem& ephem, QImage& bitmap, const TPlanetViewConfig& config, bool behind,
                        bool texturieren, double x0, double y0, double R, double w) const;
 

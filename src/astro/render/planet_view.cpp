@@ -2,6 +2,10 @@
 // rings behind, the disc, marks, grid, moon shadows, rings in front, name,
 // moons in front, other bodies in front.
 
+#include <QFileInfo>
+#include <QPainter>
+#include <cmath>
+
 #include "astro/ephemeris_engine.h"
 #include "astro/planet_constants.h"
 #include "astro/render/planet_image.h"
@@ -11,11 +15,6 @@
 #include "imaging/image_matrix24.h"
 #include "numerics/angles.h"
 #include "numerics/coordinates.h"
-
-#include <QFileInfo>
-#include <QPainter>
-
-#include <cmath>
 
 namespace {
 
@@ -76,8 +75,8 @@ void TClassGraphicEphPlanet::DrawPlanetView(const TClassEphemeridenParameter& e,
 }
 
 void TClassGraphicEphPlanet::DrawDisc(const TClassEphemeridenParameter& e, const TClassEphem& ephem, QImage& bitmap,
-                                      const TPlanetViewConfig& config, bool texturieren, double x0, double y0,
-                                      double R, double w, const QImage& texture, const TProgress& stop) const {
+                                      const TPlanetViewConfig& config, bool texturieren, double x0, double y0, double R,
+                                      double w, const QImage& texture, const TProgress& stop) const {
   if (texturieren && !texture.isNull()) {
     const TImageMatrix24 map(texture);
     PlanetTexturiert(e, &ephem, config, bitmap, map, x0, y0, R, 0, w, stop);
@@ -101,8 +100,7 @@ void TClassGraphicEphPlanet::DrawDisc(const TClassEphemeridenParameter& e, const
 }
 
 void TClassGraphicEphPlanet::DrawMoonShadowsOnGlobe(const TClassEphemeridenParameter& e, QImage& bitmap,
-                                                    bool texturieren, double x0, double y0, double R,
-                                                    double w) const {
+                                                    bool texturieren, double x0, double y0, double R, double w) const {
   QPainter canvas(&bitmap);
   canvas.setPen(Qt::NoPen);
   std::vector<QPoint> points(120);
@@ -120,17 +118,17 @@ void TClassGraphicEphPlanet::DrawMoonShadowsOnGlobe(const TClassEphemeridenParam
     }
     const double ru = UmbraRadius(std::fabs(-0.5 - e.mZsh[i]), e.mPm[i], e.mDsonplaAE, 0) * R;
     const QuadPoly2 umbra = QuadPoly2::CreateEllipseRotated(e.mXsh[i] * R, e.mYsh[i] * R, ru, ru * v, turn);
-    if (ru > 0 && ComputeShadowOutline(e.mPlanet, mdx, mdy, x0, y0, R, e.mDsjDeg, e.mDejDeg, e.mPwDeg, umbra, w, 0,
-                                       1.0, points)) {
+    if (ru > 0 && ComputeShadowOutline(e.mPlanet, mdx, mdy, x0, y0, R, e.mDsjDeg, e.mDejDeg, e.mPwDeg, umbra, w, 0, 1.0,
+                                       points)) {
       canvas.setBrush(Qt::black);
       FillTranslucentPolygon(canvas, points, 0, texturieren);
     }
   }
 }
 
-void TClassGraphicEphPlanet::DrawMoonAt(const TClassEphemeridenParameter& e, const TClassEphem& ephem,
-                                        QImage& bitmap, const TPlanetViewConfig& config, bool texturieren, int k,
-                                        double x0, double y0, double R, double w, const TProgress& stop) const {
+void TClassGraphicEphPlanet::DrawMoonAt(const TClassEphemeridenParameter& e, const TClassEphem& ephem, QImage& bitmap,
+                                        const TPlanetViewConfig& config, bool texturieren, int k, double x0, double y0,
+                                        double R, double w, const TProgress& stop) const {
   const QImage moonMap = texturieren ? LoadMoonTexture(config.mTextureFolder, e.mPlanet, k) : QImage();
   if (moonMap.isNull()) {
     DrawMoon(e, bitmap, config, k, false, x0, y0, R, w);
@@ -165,8 +163,9 @@ void TClassGraphicEphPlanet::DrawOtherBodies(const TClassEphem& ephem, QImage& b
     QImage texture;
     TProgress ownStop;
     try {
-      DrawPlanetView(b, ephem, bitmap, config, texturieren, false, bx, by, b.mAequDurchmDegSec / p.mAequDurchmDegSec * R,
-                     b.mPoswDeg - p.mPoswDeg + w, texture, ownStop, true);
+      DrawPlanetView(b, ephem, bitmap, config, texturieren, false, bx, by,
+                     b.mAequDurchmDegSec / p.mAequDurchmDegSec * R, b.mPoswDeg - p.mPoswDeg + w, texture, ownStop,
+                     true);
     } catch (...) {
       // A neighbour that cannot be drawn leaves the main picture as it is.
     }

@@ -4,8 +4,7 @@
 
 #include "base/paths.h"
 
-TPlanetViewConfig::TPlanetViewConfig()
-    : mTextureFolder(GetProgramPath() + kTexturesFolderName + QLatin1Char('/')) {
+TPlanetViewConfig::TPlanetViewConfig() : mTextureFolder(GetProgramPath() + kTexturesFolderName + QLatin1Char('/')) {
   for (int p = _Sun; p <= _Pluto; ++p) SetBody(TClassConfigEphem(static_cast<TPlanet>(p)));
 }
 

@@ -4,13 +4,12 @@
 // texture file of each body, the names of the bodies and their moons, and the
 // label font. The frame fills it from the global configuration.
 
-#include "astro/config_ephem.h"
-#include "base/planet.h"
-
 #include <QFont>
 #include <QString>
-
 #include <array>
+
+#include "astro/config_ephem.h"
+#include "base/planet.h"
 
 struct TBodyViewSettings {
   TEphemData mData;
@@ -40,7 +39,7 @@ struct TPlanetViewConfig {
 };
 
 // Limits of the planet view's zoom factor and offsets (planet radii), per body.
-inline constexpr double PlanetViewZoomMin[kPlanetCount] = {0.03, 0.003, 0.01,  0.03, 0.005,
+inline constexpr double PlanetViewZoomMin[kPlanetCount] = {0.03, 0.003, 0.01,  0.03,   0.005,
                                                            0.01, 0.005, 0.001, 0.0006, 0.03};
 inline constexpr double PlanetViewZoomMax[kPlanetCount] = {200, 55, 55, 200, 55, 55, 55, 55, 55, 55};
 inline constexpr double PlanetViewOffsetMaxX[kPlanetCount] = {25, 750, 150, 25, 440, 150, 400, 2000, 3500, 25};

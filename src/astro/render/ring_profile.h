@@ -4,9 +4,9 @@
 // lookups averaged over a radius interval. The table is synthetic, generated
 // by scripts/gen_ring_profile.py.
 
-#include "imaging/pixel_types.h"
-
 #include <cstdint>
+
+#include "imaging/pixel_types.h"
 
 inline constexpr int kRingProfileSamples = 13177;
 inline constexpr double kRingProfileRMin = 1.2363;

@@ -2,6 +2,9 @@
 // up in a cylindrical map of the body, shaded by the Sun's direction, with
 // polar caps, the rings' shadow on Saturn and the Earth's umbra on the Moon.
 
+#include <algorithm>
+#include <cmath>
+
 #include "astro/disc_coordinates.h"
 #include "astro/ephemeris_parameter.h"
 #include "astro/planet_constants.h"
@@ -9,9 +12,6 @@
 #include "astro/render/ring_profile.h"
 #include "base/progress.h"
 #include "imaging/image_matrix24.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -40,9 +40,13 @@ struct TDiscContext {
 double ShadingExponentOf(int planet, bool moon) {
   if (moon) return 0.5;
   switch (planet) {
-    case _Mercury: case _Venus: case _Moon: return 0.25;
+    case _Mercury:
+    case _Venus:
+    case _Moon: return 0.25;
     case _Mars: return 0.45;
-    case _Jupiter: case _Uranus: case _Neptune: return 0.7;
+    case _Jupiter:
+    case _Uranus:
+    case _Neptune: return 0.7;
     case _Saturn: return 0.55;
     default: return 1.0;
   }
@@ -199,7 +203,8 @@ bool SetUp(TDiscContext& c, const TClassEphemeridenParameter& e, const TPlanetVi
   c.dl = (A + E) / 360.0 * c.mapWidth;
   c.lyh = c.mapHeight / 2.0;
   // The Sun's direction, turned by the tilt of the axis towards the Earth.
-  double lx = std::cos(v * kDeg) * std::sin(u * kDeg), ly = std::sin(v * kDeg), lz = std::cos(v * kDeg) * std::cos(u * kDeg);
+  double lx = std::cos(v * kDeg) * std::sin(u * kDeg), ly = std::sin(v * kDeg),
+         lz = std::cos(v * kDeg) * std::cos(u * kDeg);
   const double ly2 = ly * c.cv - lz * c.sv, lz2 = ly * c.sv + lz * c.cv;
   double n = std::sqrt(lx * lx + ly2 * ly2 + lz2 * lz2);
   c.Lx = lx / n, c.Ly = ly2 / n, c.Lz = lz2 / n;
@@ -237,8 +242,9 @@ void TClassGraphicEphBase::PlanetTexturiert(const TClassEphemeridenParameter& e,
   if (!SetUp(c, e, config, index)) return;
   const double polar = r * std::sqrt(1 - (1 - c.q * c.q) * c.cv * c.cv);
   double xc, yc, rc;
-  c.earthShadow = ComputeEarthShadowOnMoon(e, ephem, x0, y0, r, mdx, mdy, axisAngleDeg, 0, 1.0, c.schattenFeld, xc, yc,
-                                           rc) && !c.schattenFeld.empty();
+  c.earthShadow =
+      ComputeEarthShadowOnMoon(e, ephem, x0, y0, r, mdx, mdy, axisAngleDeg, 0, 1.0, c.schattenFeld, xc, yc, rc) &&
+      !c.schattenFeld.empty();
   c.x0Erde = xc, c.y0Erde = yc, c.rErde = rc;
   c.xmin = std::clamp(RoundPx(c.x0 - r), 0, outDC.width() - 1);
   c.xmax = std::clamp(RoundPx(c.x0 + r), 0, outDC.width() - 1);

@@ -2,15 +2,15 @@
 // shadows of the globe and of the moons on them; one half (behind or in front
 // of the globe) per call.
 
+#include <algorithm>
+#include <cmath>
+
 #include "astro/ephemeris_parameter.h"
 #include "astro/planet_constants.h"
 #include "astro/render/graphic_eph_base.h"
 #include "astro/render/ring_profile.h"
 #include "base/progress.h"
 #include "numerics/coordinates.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -58,7 +58,8 @@ void PaintRingRow(const TRingContext& c, int y) {
     if (rho < kRingProfileRMin || rho > kRingProfileRMax) continue;
     double delta = 0;
     for (const double dl : {-0.5, 0.5})
-      for (const double dg : {-0.5, 0.5}) delta = std::max(delta, std::fabs(std::hypot(l + dl, (g + dg) / c.sdej) / c.pr - rho));
+      for (const double dg : {-0.5, 0.5})
+        delta = std::max(delta, std::fabs(std::hypot(l + dl, (g + dg) / c.sdej) / c.pr - rho));
     double B = RingBrightness(rho, delta);
     const TRGBTriple C = RingColour(rho, delta, !c.litSideSeen);
     const double T = RingTransparency(rho, delta, !c.litSideSeen);

@@ -4,7 +4,6 @@
 // their colour type differently and cannot meet in one translation unit.
 
 #include <QPoint>
-
 #include <span>
 
 class QPainter;
