@@ -178,7 +178,13 @@ bool TClassEphem::IsVisible() {
   if (!r.EingabewerteGueltig() || !r.mPlanetenEphemeridenGueltig) return false;
   if (r.mObservingPlace == _SpaceCraftNewHorizons) return true;
   if (r.mPlanet == _Sun) return r.mJuhoDeg > 0;
-  if (!mEPlanParam[_Sun]) {
+  // A Sun record from before the last SetParameter (another instant or site)
+  // is recomputed; within the Moon's light time (1.3 s) it is the same instant.
+  const TClassEphemeridenParameter* held = mEPlanParam[_Sun].get();
+  const bool current = held && std::fabs(held->mJd - r.mJd) < 1e-4 && held->mLgeoDeg == r.mLgeoDeg &&
+                       held->mBgeoDeg == r.mBgeoDeg && held->mObservingPlace == r.mObservingPlace;
+  if (!current) {
+    mEPlanParam[_Sun].reset();
     double jd = r.mJd;
     if (r.mPlanet == _Moon) jd -= r.mDerdplaAE * kSunSlotLightTimeDaysPerAU;
     auto sun = std::make_unique<TClassEphemeridenParameter>();
@@ -320,9 +326,11 @@ bool TClassEphem::ComputeBodyEphemeris(TClassEphemeridenParameter& r) const {
     r.mDeclsonRad = d;
 
     const double parallax = ArcSinSafe(kParallaxAtOneAU / delta);
+    // The parallax belongs to the equator of date (the sidereal time is of
+    // date): shift to the observer first, then precess the topocentric place.
     EclipticToEquatorial(geo[0], geo[1], eps0, a, d);
-    PrecessEquatorial(jd, 2451545.0, a, d);
     TopocentricPosition(parallax, theta, rhoCos, rhoSin, a, d, ratio);
+    PrecessEquatorial(jd, 2451545.0, a, d);
     r.mRa2000Rad = Mod2Pi(a);
     r.mDecl2000Rad = d;
 

@@ -150,12 +150,14 @@ void MoonPhysicalEphemeris(double t, double latitude, double siderealTime, doubl
   double alphaApp, deltaApp;
   EclipticToEquatorial(lambda + dpsi, beta, eps, alphaApp, deltaApp);
 
-  // Position angle of the axis.
+  // Position angle of the axis for the geocentric apparent place and the
+  // geocentric libration in latitude (Meeus, Astronomical Algorithms, ch. 53);
+  // the observer's correction below is added once, to this geocentric value.
   const double v = omega + dpsi + sigma / sinI;
   const double x = sin(inc + rho) * sin(v);
   const double y = sin(inc + rho) * cos(v) * cos(eps) - cos(inc + rho) * sin(eps);
   const double om = ArcTan2Pos(x, y);
-  double p = ArcSinSafe(std::sqrt(x * x + y * y) * cos(alpha - om) / cos(beta));
+  double p = ArcSinSafe(std::sqrt(x * x + y * y) * cos(alphaApp - om) / cos(b));
 
   // Bright limb.
   const double chi = ArcTan2Pos(cos(deltaSun) * sin(alphaSun - alpha),

@@ -29,7 +29,8 @@ void MoonPhysicalLibrations(double t, double omega, double d, double mMoon, doub
 // sidereal time; lambdaH, betaH: the Moon's heliocentric ecliptic position;
 // lambda, beta, distanceAU: its geocentric position; eps0 the mean obliquity,
 // dpsi and deps the nutation; alphaSun, deltaSun the Sun's and alpha, delta the
-// Moon's right ascension and declination.
+// Moon's right ascension and declination as the observer sees them (for the
+// bright limb; the axis angle starts from the geocentric place).
 void MoonPhysicalEphemeris(double t, double latitude, double siderealTime, double lambdaH, double betaH,
                            double lambda, double beta, double distanceAU, double eps0, double dpsi, double deps,
                            double alphaSun, double deltaSun, double alpha, double delta,

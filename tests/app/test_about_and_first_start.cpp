@@ -37,6 +37,10 @@ TEST_F(AboutAndFirstStart, AboutBoxTextsAndCredits) {
                              "GNU Lesser General Public License (LGPL)", "libzip", "BSD"}) {
     EXPECT_TRUE(credits.contains(QLatin1String(needle))) << needle;
   }
+  for (const char* needle : {"Stellarium 0.22.2", "Oleg Pluton", "CC BY 4.0", "NASA/JPL-Caltech", "John van Vliet",
+                             "Fridger Schrempp", "James Hastings-Trew", "version 3 or later"}) {
+    EXPECT_TRUE(credits.contains(QString::fromUtf8(needle))) << needle;
+  }
   EXPECT_EQ(info.minimumWidth(), info.maximumWidth());  // cannot be made wider or narrower
 }
 

@@ -258,6 +258,47 @@ TEST(EphemerisEngine, IsVisible) {
   EXPECT_TRUE(sunAtNoon.IsVisible());
   TClassEphem sunAtNight(_Sun, 2460251.5, 10, 50, _PlanetEarth, false);
   EXPECT_FALSE(sunAtNight.IsVisible());
+
+  // The Sun record of the midnight test must not answer for noon, nor for a
+  // site on the other side of the Earth.
+  midnight.SetParameter(_Jupiter, 2460251.0, 10, 50, _PlanetEarth);
+  EXPECT_FALSE(midnight.IsVisible());
+  EXPECT_NEAR(midnight.mEPlanParam[_Sun]->mJd, 2460251.0, 1e-4);
+  TClassEphem moved(_Jupiter, 2460251.0, 10, 50, _PlanetEarth, false);
+  EXPECT_FALSE(moved.IsVisible());
+  moved.SetParameter(_Jupiter, 2460251.0, -170, 50, _PlanetEarth);
+  EXPECT_TRUE(moved.IsVisible());
+}
+
+// The J2000 place of the Moon as an observer sees it: the geocentric place of
+// date shifted by the parallax with the sidereal time of date (rectangular
+// vectors, Meeus ch. 40), then precessed. The lunar theory's own accuracy is
+// some arcseconds; the order of the steps alone made 36 arcseconds in 1950.
+TEST(EphemerisEngine, MoonJ2000PlaceIsTopocentricOfDatePrecessed) {
+  for (const double jd : {2433282.5 + 0.3, 2469807.5 + 0.7}) {
+    const double lonDeg = 10, latDeg = 50;
+    const TClassEphem e(_Moon, jd, lonDeg, latDeg, _PlanetEarth, false);
+    const TClassEphemeridenParameter& r = *e.mParameter;
+    ASSERT_TRUE(r.mPlanetenEphemeridenGueltig);
+    const double tUT = JulianCenturiesJ2000(jd);
+    const double eps0 = MeanObliquity(tUT);
+    double dpsi, deps;
+    NutationIAU1980(tUT, dpsi, deps);
+    const double theta = GreenwichSiderealTimeRad(tUT) + dpsi * std::cos(eps0) + lonDeg * kDeg;
+    double alpha, delta;
+    EclipticToEquatorial(r.mLplagRad, r.mBplagRad, eps0, alpha, delta);
+    const double dist = r.mDerdplaAE / 4.263451511677259e-5;  // Earth radii
+    double rhoCos, rhoSin;
+    ObserverGeocentricTerms(latDeg * kDeg, 0.0, rhoCos, rhoSin);
+    const double x = dist * std::cos(delta) * std::cos(alpha) - rhoCos * std::cos(theta);
+    const double y = dist * std::cos(delta) * std::sin(alpha) - rhoCos * std::sin(theta);
+    const double z = dist * std::sin(delta) - rhoSin;
+    double a = std::atan2(y, x), d = std::atan2(z, std::hypot(x, y));
+    PrecessEquatorial(jd, 2451545.0, a, d);
+    const double arcsec = 180.0 / M_PI * 3600.0;
+    EXPECT_NEAR(std::remainder(r.mRa2000Rad - a, 2 * M_PI) * std::cos(d) * arcsec, 0.0, 1.0) << jd;
+    EXPECT_NEAR((r.mDecl2000Rad - d) * arcsec, 0.0, 1.0) << jd;
+  }
 }
 
 TEST(EphemerisEngine, AllOtherBodies) {

@@ -40,9 +40,9 @@ TEST(LunarTheory, PositionRangesAtJ2000) {
 // The same instant: geocentric librations l = -1.206 - 0.025 (optical plus
 // physical), b = 4.194 + 0.006, the Sun's selenographic position l0 67.90,
 // b0 1.46, axis P 15.08 and bright limb 285.0 degrees. A huge distance makes
-// the topocentric corrections vanish. P divides by the cosine of the ecliptic
-// latitude (not of the libration in latitude), which puts it 0.013 degree
-// below the published value.
+// the topocentric corrections vanish. P comes from the geocentric apparent
+// right ascension and the libration in latitude, whatever place the caller
+// passes for the bright limb.
 TEST(LunarTheory, PhysicalEphemerisWorkedExample) {
   const double jde = 2448724.5;
   const double t = (jde - 2451545.0) / 36525.0;
@@ -66,8 +66,15 @@ TEST(LunarTheory, PhysicalEphemerisWorkedExample) {
   EXPECT_NEAR(e.LibrationLatitude * kRad, 4.200, 0.001);
   EXPECT_NEAR(e.SunSelenographicLongitude * kRad, 67.90, 0.01);
   EXPECT_NEAR(e.SunSelenographicLatitude * kRad, 1.46, 0.01);
-  EXPECT_NEAR(e.AxisPositionAngle * kRad, 15.067, 0.002);
+  EXPECT_NEAR(e.AxisPositionAngle * kRad, 15.08, 0.005);
   EXPECT_NEAR(e.BrightLimbPositionAngle * kRad, 285.0, 0.1);
+
+  // A topocentric right ascension 0.9 degree off (as an observer sees it)
+  // must not move the geocentric axis angle.
+  TMoonPhysicalEphemeris shifted;
+  MoonPhysicalEphemeris(t, 0.5, 1.0, moonHelio[0], moonHelio[1], lambda, beta, 1e6, eps0, dpsi, deps, alphaSun,
+                        deltaSun, alpha + 0.9 / kRad, delta, shifted);
+  EXPECT_NEAR(shifted.AxisPositionAngle * kRad, 15.08, 0.005);
 
   // An observer on Earth sees the Moon shifted by up to about a degree in libration.
   TMoonPhysicalEphemeris topo;
@@ -78,6 +85,8 @@ TEST(LunarTheory, PhysicalEphemerisWorkedExample) {
   EXPECT_GT(shift, 0.05);
   EXPECT_LT(shift, 1.1);
   EXPECT_EQ(topo.BrightLimbPositionAngle, e.BrightLimbPositionAngle);
+  // The observer's correction of P is at most the horizontal parallax (0.99 degree here).
+  EXPECT_LT(std::fabs(topo.AxisPositionAngle - e.AxisPositionAngle) * kRad, 0.99);
 }
 
 // New moon of 1977 February (k = -283): JDE 2443192.65118; last quarter of

@@ -28,6 +28,22 @@ const char* const kCredits[] = {
     "(https://ffmpeg.org), used under the GNU Lesser General Public License (LGPL).",
     "",
     "ZIP archives are written with libzip (https://libzip.org), used under the 3-clause BSD licence.",
+    "",
+    "Planet and moon texture maps from Stellarium 0.22.2 (stellarium-data) and xplanet-images; "
+    "the full list is in _textures/CREDITS.md and THIRD-PARTY.md:",
+    "Sun: images provided by NASA. Moon: USGS Astrogeology Research Program and Celestia "
+    "(Clementine data), public domain. Dione, Enceladus: NASA (CICLOPS team), colored by RVS, public domain.",
+    "Mercury, Venus, Saturn, Uranus, Neptune, Deimos, Io, Europa, Ganymede, Mimas, Tethys, Hyperion: "
+    "processed by Oleg Pluton a.k.a Helleformer; Rhea: FarGetaNik; Titan: Magenta Meteorite; "
+    "Miranda, Ariel, Oberon: Snowfall; Umbriel, Titania: Kexitt (each postprocessed by Oleg Pluton), CC BY 4.0.",
+    "Mars, Phobos: courtesy NASA/JPL-Caltech. Jupiter: James Hastings-Trew from Cassini data "
+    "(texture courtesy of Björn Jónsson).",
+    "Callisto: John van Vliet from PDS data, modified by RVS, CC BY-SA. Iapetus: Dr. Fridger Schrempp "
+    "(Celestia), GPL-2.0-or-later. Triton: NASA/JPL-Caltech, modified by Chris Laurel and Grant Hutchison "
+    "(Celestia), GPL-2.0-or-later.",
+    "Saturn's ring profile is synthetic, made for Taliskor.",
+    "",
+    "Taliskor is distributed under the GNU General Public License, version 3 or later.",
 };
 
 QPixmap Banner(int width, int height) {
