@@ -96,7 +96,9 @@ TEST(TextIdTable, NamesAndNumbers) {
   EXPECT_EQ(ids.GetXmlIdString(_ApplicationName), QStringLiteral("_ApplicationName"));
   EXPECT_EQ(ids.GetXmlIdString(_DlgTextView_SaveFile), QStringLiteral("_DlgTextView_SaveFile"));
   EXPECT_EQ(static_cast<int>(_DlgTextView_SaveFile), 2980);
-  EXPECT_EQ(static_cast<int>(_LastElement), 2981);
+  // New texts join at the end: the numbers of the existing ones never change.
+  EXPECT_GE(static_cast<int>(_LastElement), 2981);
+  EXPECT_EQ(static_cast<int>(_LastElement), kStringIDCount);
   EXPECT_TRUE(ids.GetXmlIdString(_LastElement).isEmpty());
 
   const struct {
@@ -212,8 +214,8 @@ TEST_F(LanguageFileTest, UnusableFilesLeaveEveryTextMissingWithOneReport) {
     QByteArray bytes;
     const char* expectedStart;
   } cases[] = {
-      {"other root", Utf8Bom(MakeLanguageXml(wrongRoot)), "2981 XML elements missing in"},
-      {"root differs in case", Utf8Bom(MakeLanguageXml(caseRoot)), "2981 XML elements missing in"},
+      {"other root", Utf8Bom(MakeLanguageXml(wrongRoot)), "XML elements missing in"},
+      {"root differs in case", Utf8Bom(MakeLanguageXml(caseRoot)), "XML elements missing in"},
       {"not well-formed", Utf8Bom(broken), "Language file \""},
       {"empty file", QByteArray(), "Language file \""},
   };
@@ -221,7 +223,10 @@ TEST_F(LanguageFileTest, UnusableFilesLeaveEveryTextMissingWithOneReport) {
     auto list = Read(c.bytes);
     ASSERT_EQ(list->size(), kStringIDCount) << c.name;
     for (int i = 0; i < kStringIDCount; ++i) ASSERT_EQ(list->at(i), kMissingText) << c.name << " " << i;
-    EXPECT_TRUE(mProblem.startsWith(QString::fromLatin1(c.expectedStart))) << c.name << ": " << mProblem.toStdString();
+    const QString expected = QString::fromLatin1(c.expectedStart).startsWith(QLatin1String("XML"))
+                                 ? QStringLiteral("%1 %2").arg(kStringIDCount).arg(QLatin1String(c.expectedStart))
+                                 : QString::fromLatin1(c.expectedStart);
+    EXPECT_TRUE(mProblem.startsWith(expected)) << c.name << ": " << mProblem.toStdString();
     EXPECT_TRUE(mProblem.contains(Path())) << c.name;
     EXPECT_EQ(mProblem.count(QLatin1Char('\n')), 0) << c.name;
   }
