@@ -30,7 +30,8 @@ build: configure
 
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-	  echo "No display found: starting under Xvfb (xvfb-run)."; \
+	  echo "No display found: Taliskor runs under Xvfb, on a virtual display that nobody can see."; \
+	  echo "It keeps running until you stop it with Ctrl+C."; \
 	  xvfb-run -a $(BUILD_DIR)/taliskor; \
 	else \
 	  $(BUILD_DIR)/taliskor; \

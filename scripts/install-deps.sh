@@ -10,7 +10,7 @@ PACKAGES=(
   libfreeimage-dev libtiff-dev libzip-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 xvfb xauth fonts-dejavu-core fitsverify
+  python3 xvfb xauth fonts-dejavu-core fonts-liberation2 fonts-noto-cjk fitsverify
   clang libclang-rt-14-dev
 )
 

@@ -25,6 +25,7 @@
 #include "maps/config_map_computation.h"
 #include "maps/config_polarisation_computation.h"
 #include "platform/codepage.h"
+#include "platform/font_substitutes.h"
 #include "records/config_image_measurement.h"
 #include "selection/config_selection.h"
 
@@ -473,23 +474,25 @@ void TClassConfig::ResetDataOfPlanet(TPlanet planet, bool withDataPath) {
 void TClassConfig::ResetFonts() {
   struct Default {
     TClassTextInfo* font;
-    const char* name;
+    QString name;
     int size;
     bool fixed;
-  } defaults[] = {{&mUnispaceTextFont, "Courier New", 10, true},
-                  {&mProportionalTextFont, "Tahoma", 9, false},
-                  {&mDialogFont, "Microsoft Sans Serif", 9, false},
-                  {&mListFont, "Tahoma", 9, false},
-                  {&mNumberFont, "Courier New", 10, true}};
+  } defaults[] = {{&mUnispaceTextFont, platform::kDefaultMonoFont, 10, true},
+                  {&mProportionalTextFont, platform::kDefaultSansFont, 9, false},
+                  {&mDialogFont, platform::kDefaultSansFont, 9, false},
+                  {&mListFont, platform::kDefaultSansFont, 9, false},
+                  {&mNumberFont, platform::kDefaultMonoFont, 10, true}};
+  // Fonts that this system has; names stored by other systems stay in their
+  // files and are drawn with substitutes.
   for (const Default& d : defaults) {
     d.font->ResetData();
-    d.font->mFont_WIDE = QString::fromLatin1(d.name);
+    d.font->mFont_WIDE = d.name;
     d.font->mData.mSize = d.size;
     d.font->mData2.mIsFixed = d.fixed;
   }
   const TProgrammSprache l = mGlobalData.mSprache;
   for (TClassTextInfo* f : {&mUnispaceTextFont, &mNumberFont}) {
-    if (l == _CHINESE_TRAD) f->mFont_WIDE = QStringLiteral("NSimSun");
+    if (l == _CHINESE_TRAD) f->mFont_WIDE = QStringLiteral("Noto Sans Mono CJK TC");
     if (l == _JAPANESE || l == _CHINESE_SIMP || l == _CHINESE_TRAD) f->mData.mSize = 11;
   }
   ComputeGuiScaleFactor();
@@ -709,8 +712,16 @@ QString TClassConfig::GetDataPath(int planet) const {
     const QString stored = Data(planet).mDataPathRelativ_WIDE;
     if (!stored.trimmed().isEmpty()) path = ProgramRelativeToAbsolutePath(stored);
   }
-  if (path.trimmed().isEmpty())
-    path = IsPortableMode() ? GetProgramPath() : GetSpecialFolderPath(TSpecialFolder::Documents);
+  if (path.trimmed().isEmpty()) {
+    // The documents folder only when it exists: a fresh system may have none,
+    // and the default data folder always does.
+    const QString documents = GetSpecialFolderPath(TSpecialFolder::Documents);
+    if (IsPortableMode()) {
+      path = GetProgramPath();
+    } else {
+      path = !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : GetDefaultDataPath();
+    }
+  }
   if (path.isEmpty()) return QStringLiteral("./");
   if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
   return path;

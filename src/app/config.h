@@ -384,6 +384,8 @@ class TClassConfig : public TClassSerializeableAbstract, public TDialogEnvironme
   // "major.minor.release" of the program; empty without a version.
   static QString GetApplicationVersionString();
   static QString GetDevYears(int planet);
+  // The development years for a build of the given year: "2026", or "2026-2028".
+  static QString DevYearsText(int buildYear);
   // ===== end of the services =====
 
  private:

@@ -196,6 +196,12 @@ QString TClassConfig::GetApplicationVersionString() {
 }
 
 QString TClassConfig::GetDevYears(int /*planet*/) {
-  // The first year of development, then the year of this build.
-  return QStringLiteral("2026-%1").arg(platform::ProgramBuildYear(), 4, 10, QLatin1Char('0'));
+  return DevYearsText(platform::ProgramBuildYear());
+}
+
+QString TClassConfig::DevYearsText(int buildYear) {
+  // The first year of development, then the year of the build when it is a later one.
+  constexpr int kFirstYear = 2026;
+  if (buildYear <= kFirstYear) return QString::number(kFirstYear);
+  return QStringLiteral("%1-%2").arg(kFirstYear).arg(buildYear);
 }

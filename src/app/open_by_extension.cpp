@@ -1,8 +1,10 @@
 #include "app/open_by_extension.h"
 
 #include "admin/config_synchronisation.h"
+#include "app/batch_mode.h"
 #include "app/config.h"
 #include "base/paths.h"
+#include "base/text_format.h"
 #include "averages/config_error_computation.h"
 #include "averages/config_positional_averages.h"
 #include "charts/config_graphic.h"
@@ -22,6 +24,7 @@
 #include "selection/config_selection.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMutex>
 #include <QSet>
@@ -228,10 +231,34 @@ TOpenFileResult OpenFileByExtension(TClassConfig& config, const QString& fileNam
   return TOpenFileResult::Started;
 }
 
-void OpenCommandLineFiles(const QStringList& arguments, const std::function<bool(const QString&)>& open) {
+bool OpenCommandLineFiles(const QStringList& arguments, const std::function<bool(const QString&)>& open) {
   for (const QString& a : arguments) {
-    if (open(a)) return;
+    if (open(a)) return true;
   }
+  return false;
+}
+
+bool IsCommandLineFileArgument(const QString& argument) {
+  const QString a = argument.trimmed();
+  if (a.isEmpty() || a.startsWith(QLatin1Char('-'))) return false;
+  for (const char* prefix : {"/PORTABLE", "/GETCM:", "/GETALT", "/GEOLAT:", "/GEOLONG:"}) {
+    if (a.startsWith(QLatin1String(prefix), Qt::CaseInsensitive)) return false;
+  }
+  TPlanet body = _Unknown;
+  if (BodyFromName(a, body)) return false;
+  const QFileInfo info(a);
+  return info.exists() || !info.suffix().isEmpty();
+}
+
+QString CommandLineFileProblemText(const TClassConfig& config, const QString& fileName) {
+  TAssociatedFileKind kind;
+  TStringID id = _CommandLineFileUnreadable;
+  if (!QFileInfo::exists(fileName)) {
+    id = _CommandLineFileMissing;
+  } else if (!AssociatedFileKindOf(fileName, kind)) {
+    id = _CommandLineFileNotOpenedHere;
+  }
+  return FormatText(config.GetIDString(id), {QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath())});
 }
 
 QString SingleDroppedFile(const QList<QUrl>& urls) {

@@ -64,7 +64,19 @@ TOpenFileResult OpenFileByExtension(TClassConfig& config, const QString& fileNam
 
 // The command-line arguments (without the program name) in order, until the
 // first that open accepts; switches and body names are simply not accepted.
-void OpenCommandLineFiles(const QStringList& arguments, const std::function<bool(const QString&)>& open);
+// True when one was accepted.
+bool OpenCommandLineFiles(const QStringList& arguments, const std::function<bool(const QString&)>& open);
+
+// Whether a command-line argument names a file: not a switch ("/portable",
+// "/GETCM:" and the others of the central-meridian question), not an option of
+// the window system ("-..."), not a body name, and either an existing path or
+// a name with an extension.
+bool IsCommandLineFileArgument(const QString& argument);
+
+// What the user is told about a file named on the command line that was not
+// opened: that it is missing, that its kind does not open this way (a video,
+// for one), or that it could not be read.
+QString CommandLineFileProblemText(const TClassConfig& config, const QString& fileName);
 
 // The one local file of a drop (at most 1024 characters), or empty when the
 // drop holds no file or more than one.

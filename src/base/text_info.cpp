@@ -1,5 +1,7 @@
 #include "base/text_info.h"
 
+#include "platform/font_substitutes.h"
+
 #include <QFont>
 
 namespace {
@@ -61,6 +63,8 @@ void TClassTextInfo::CopyLayout(const TClassTextInfo& fromObject) {
 }
 
 void TClassTextInfo::CopyToFont(QFont& font, QColor* color) const {
+  // Names from other systems stay as stored; Qt draws them with a font of this one.
+  platform::InstallFontSubstitutes();
   font.setFamily(mFont_WIDE);
   if (mData.mSize > 0) font.setPointSize(mData.mSize);
   if (color) *color = ColorToQColor(mData.mColor);

@@ -2,6 +2,7 @@
 #include "app/ui/first_start_dialog.h"
 
 #include "app/config.h"
+#include "app/maker_addresses.h"
 #include "frame_test_util.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,31 @@ TEST_F(AboutAndFirstStart, AboutBoxTextsAndCredits) {
     EXPECT_TRUE(credits.contains(QString::fromUtf8(needle))) << needle;
   }
   EXPECT_EQ(info.minimumWidth(), info.maximumWidth());  // cannot be made wider or narrower
+}
+
+// The contact lines name only what the Help menu offers: the addresses entered,
+// or where to enter them.
+TEST_F(AboutAndFirstStart, AboutBoxNamesOnlyTheAddressesThatExist) {
+  TClassConfigMakerAddresses& a = MakerAddresses();
+  a.mMakerMail_WIDE.clear();
+  a.mMakerWebPage_WIDE.clear();
+  QString text = TDialogInfo::InfoLines(mConfig).join('\n');
+  EXPECT_TRUE(text.contains(QStringLiteral("No home page or e-mail address has been entered")));
+  EXPECT_TRUE(text.contains(QStringLiteral("program settings, page \"Options\"")));
+  EXPECT_FALSE(text.contains(QStringLiteral("Help menu")));
+
+  a.mMakerMail_WIDE = QStringLiteral("observers@example.org");
+  a.mMakerWebPage_WIDE = QStringLiteral("https://example.org/obs");
+  const QStringList lines = TDialogInfo::InfoLines(mConfig);
+  a.mMakerMail_WIDE.clear();
+  a.mMakerWebPage_WIDE.clear();
+  EXPECT_EQ(lines[7], QStringLiteral("Contact:"));
+  EXPECT_EQ(lines[8], QStringLiteral("E-mail: observers@example.org"));
+  EXPECT_EQ(lines[9], QStringLiteral("Home page: https://example.org/obs"));
+  EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("entered")));
+  // One year, or a range of two different years.
+  EXPECT_TRUE(lines[4].endsWith(TClassConfig::GetDevYears(_Jupiter)));
+  EXPECT_FALSE(lines[4].contains(QStringLiteral("2026-2026")));
 }
 
 TEST_F(AboutAndFirstStart, AboutBoxOpensAtItsFirstLine) {

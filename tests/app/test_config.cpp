@@ -184,15 +184,6 @@ QByteArray WriteAsVersion(const TClassConfig& c, int v) {
   return w.Data();
 }
 
-// The reader runs some 77,000 times in the two exhaustive tests below; in the
-// sanitizer build (unoptimised and instrumented) they take every 16th case,
-// the optimised build every case.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kExhaustiveStride = 16;
-#else
-constexpr int kExhaustiveStride = 1;
-#endif
-
 bool ReadInto(TClassConfig& c, const QByteArray& bytes) {
   TBinaryReader r(bytes);
   return c.ReadData(r) && r.AtEnd();
@@ -373,13 +364,15 @@ TEST(Config, EveryTruncationIsRefused) {
   c.Data(2).mSettingsFileNameRelativ_WIDE = QStringLiteral("s.tks");
   const QByteArray b = Bytes(c);
   const QByteArray fresh = Bytes(TClassConfig(false, false));
-  // Some 77,000 prefixes: spread over four workers, each with its own target.
+  // Some 77,000 bytes: the prefixes spread over four workers, each with its own target.
+  const std::vector<qsizetype> offsets = testutil::DamageOffsets(b);
   std::mutex mutex;
   std::vector<int32_t> accepted;
   std::vector<int32_t> changed;
   ParallelFor(0, 3, [&](int32_t worker) {
     TClassConfig target(false, false);
-    for (qsizetype n = worker * kExhaustiveStride; n < b.size(); n += 4 * kExhaustiveStride) {
+    for (size_t k = size_t(worker); k < offsets.size(); k += 4) {
+      const qsizetype n = offsets[k];
       TBinaryReader r(QByteArray::fromRawData(b.constData(), n));
       if (target.ReadData(r)) {
         std::lock_guard lock(mutex);
@@ -404,13 +397,15 @@ TEST(Config, CorruptedBytesOfTheGlobalPartAreSurvived) {
   const qsizetype end = b.indexOf(wideClip1);
   ASSERT_GT(end, 0);
   const QByteArray before = Bytes(TClassConfig(false, false));
+  const std::vector<qsizetype> offsets = testutil::DamageOffsets(b.left(end));
   std::mutex mutex;
   std::vector<qsizetype> changed;
   ParallelFor(0, 3, [&](int32_t worker) {
     // An accepted read may keep what a reset does not restore (the stored
     // capacity of the recently-used list), so it starts over with a new target.
     auto target = std::make_unique<TClassConfig>(false, false);
-    for (qsizetype i = worker * kExhaustiveStride; i < end; i += 4 * kExhaustiveStride) {
+    for (size_t k = size_t(worker); k < offsets.size(); k += 4) {
+      const qsizetype i = offsets[k];
       for (const char v : {'\x00', '\xFF'}) {
         QByteArray bad = b;
         bad[i] = v;
@@ -464,7 +459,9 @@ TEST(Config, ResetsAndFonts) {
     TProgrammSprache language;
     const char* name;
     int size;
-  } cases[] = {{_ENGLISH, "Courier New", 10}, {_JAPANESE, "Courier New", 11}, {_CHINESE_TRAD, "NSimSun", 11}};
+  } cases[] = {{_ENGLISH, "Liberation Mono", 10},
+               {_JAPANESE, "Liberation Mono", 11},
+               {_CHINESE_TRAD, "Noto Sans Mono CJK TC", 11}};
   for (const Case& k : cases) {
     c.mGlobalData.mSprache = k.language;
     c.ResetFonts();
@@ -473,7 +470,7 @@ TEST(Config, ResetsAndFonts) {
       EXPECT_EQ(f->mData.mSize, k.size);
       EXPECT_TRUE(f->mData2.mIsFixed);
     }
-    EXPECT_EQ(c.mDialogFont.mFont_WIDE, QStringLiteral("Microsoft Sans Serif"));
+    EXPECT_EQ(c.mDialogFont.mFont_WIDE, QStringLiteral("Liberation Sans"));
     EXPECT_EQ(c.mListFont.mData.mSize, 9);
   }
   c.ResetData();
@@ -556,6 +553,26 @@ TEST(Config, FailedSaveAtExitLeavesFileAndBackup) {
   EXPECT_EQ(prog.read("Taliskor_INI.BAK"), backup);
   EXPECT_FALSE(prog.mMessages.isEmpty());
   EXPECT_EQ(prog.read("kept"), file);
+}
+
+// A body without a stored data folder gets the documents folder only where it
+// exists (a fresh system may have none), otherwise the default data folder.
+TEST(Config, ProposedDataFolderIsOneThatExists) {
+  testutil::TempFolder program, appData, home;
+  platform::OverrideProgramFolder(program.path());
+  platform::SetCommandLine(QStringList{QStringLiteral("taliskor")});
+  OverrideSpecialFolder(TSpecialFolder::AppData, appData.path());
+  TClassConfig config(false, false);
+  config.mGlobalData.mApplicationPlanet = _Mars;
+  const QString documents = home.path() + QStringLiteral("Documents");
+  OverrideSpecialFolder(TSpecialFolder::Documents, documents);
+  EXPECT_EQ(config.GetDataPath(), GetDefaultDataPath());
+  EXPECT_TRUE(QFileInfo(config.GetDataPath()).isDir());
+  ASSERT_TRUE(QDir().mkpath(documents));
+  EXPECT_EQ(config.GetDataPath(), documents + QLatin1Char('/'));
+  OverrideSpecialFolder(TSpecialFolder::Documents, QString());
+  OverrideSpecialFolder(TSpecialFolder::AppData, QString());
+  platform::OverrideProgramFolder(QString());
 }
 
 TEST(Config, DataFoldersAndTheirProvider) {

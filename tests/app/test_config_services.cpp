@@ -165,9 +165,12 @@ TEST(ConfigVersion, VersionTexts) {
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"))
                   .match(TClassConfig::GetApplicationVersionString())
                   .hasMatch());
+  // One year until a later build; never "2026-2026".
+  EXPECT_EQ(TClassConfig::DevYearsText(2026), QStringLiteral("2026"));
+  EXPECT_EQ(TClassConfig::DevYearsText(2029), QStringLiteral("2026-2029"));
   const QString years = TClassConfig::GetDevYears(_Jupiter);
-  EXPECT_EQ(years.size(), 9);
-  EXPECT_TRUE(years.startsWith(QStringLiteral("2026-")));
+  EXPECT_TRUE(years == QStringLiteral("2026") || QRegularExpression(QStringLiteral("^2026-20\\d\\d$")).match(years).hasMatch())
+      << years.toStdString();
 }
 
 TEST(CanvasFont, AsianLanguagesPreferTheirScript) {

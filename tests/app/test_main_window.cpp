@@ -263,14 +263,18 @@ TEST(MainWindow, StyleSwitchIsAppliedTickedAndKept) {
     EXPECT_EQ(TMainMenu::ItemImage(Item(w, "DesignDark")), kMenuImageTick);
     EXPECT_EQ(TMainMenu::ItemImage(Item(w, "DesignDefault")), -1);
 
-    // The style that is not shipped: a message, and the active one stays.
+    // The light slate style: light windows with slate-blue selections, no message.
     BoxAnswerer answerer;
-    answerer.ThenClick(tkbOK);
     ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("DesignLight")));
-    ASSERT_EQ(answerer.seen().size(), 1u);
-    EXPECT_TRUE(answerer.seen()[0].text.contains(QStringLiteral("Aqua Light Slate")));
-    EXPECT_EQ(platform::ActiveStyleName(), platform::kStyleTaliskorDark);
-    EXPECT_EQ(w.Config()->mDesignName_WIDE, platform::kStyleTaliskorDark);
+    EXPECT_TRUE(answerer.seen().empty());
+    EXPECT_EQ(platform::ActiveStyleName(), platform::kStyleAquaLightSlate);
+    EXPECT_EQ(w.Config()->mDesignName_WIDE, platform::kStyleAquaLightSlate);
+    EXPECT_GT(QApplication::palette().color(QPalette::Window).lightness(), 200);
+    EXPECT_LT(QApplication::palette().color(QPalette::WindowText).lightness(), 60);
+    const QColor highlight = QApplication::palette().color(QPalette::Highlight);
+    EXPECT_GT(highlight.blue(), highlight.red());
+    EXPECT_EQ(TMainMenu::ItemImage(Item(w, "DesignLight")), kMenuImageTick);
+    EXPECT_EQ(TMainMenu::ItemImage(Item(w, "DesignDark")), -1);
 
     ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("DesignBlack")));
     EXPECT_EQ(TMainMenu::ItemImage(Item(w, "DesignBlack")), kMenuImageTick);
@@ -437,6 +441,41 @@ TEST(MainWindow, MissingDataFolderIsToldOnBodySwitch) {
     EXPECT_EQ(answerer.seen().size(), 1u);
   }
   OverrideSpecialFolder(TSpecialFolder::AppData, QString());
+}
+
+// A submenu whose items are all unavailable cannot be opened; one usable item
+// is enough to enable it again.
+TEST(MainWindow, SubmenuWithoutUsableItemsIsDisabled) {
+  ProgramFolder program;
+  PortableRun portable;
+  TDialogHauptfenster w;
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
+  auto submenuEnabled = [&](const char* name) { return w.MainMenu()->Submenu(QLatin1String(name))->menuAction()->isEnabled(); };
+  EXPECT_FALSE(submenuEnabled("Integritaetstest"));
+  EXPECT_FALSE(submenuEnabled("Beobachterlisten"));
+  EXPECT_TRUE(submenuEnabled("CelestialObject"));
+  EXPECT_TRUE(submenuEnabled("Design"));
+  Item(w, "TestCmt")->setEnabled(true);
+  w.UpdateMenuItems();
+  EXPECT_TRUE(submenuEnabled("Integritaetstest"));
+}
+
+// The first start opens maximised, the frame and its title bar on the screen;
+// later starts open where the window was left.
+TEST(MainWindow, OpensMaximisedFirstThenWhereItWasLeft) {
+  ProgramFolder program;
+  PortableRun portable;
+  {
+    TDialogHauptfenster w;
+    EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+    w.setWindowState(Qt::WindowNoState);
+    w.move(30, 40);
+    w.resize(700, 500);
+  }
+  TDialogHauptfenster w;
+  EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(w.pos(), QPoint(30, 40));
+  EXPECT_EQ(w.size(), QSize(700, 500));
 }
 
 }  // namespace

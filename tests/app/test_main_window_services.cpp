@@ -2,6 +2,7 @@
 
 #include "app/config.h"
 #include "app/maker_addresses.h"
+#include "app/open_by_extension.h"
 #include "base/paths.h"
 #include "app/ui/about_box.h"
 #include "base/ui/file_dialog.h"
@@ -11,6 +12,7 @@
 #include "app/ui/text_view.h"
 #include "charts/config_graphic.h"
 #include "frame_test_util.h"
+#include "test_util.h"
 #include "platform/app_messages.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +21,6 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -35,11 +36,7 @@ using frametest::BoxAnswerer;
 using frametest::PortableRun;
 using frametest::ProgramFolder;
 
-void Pump(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using testutil::WaitFor;
 
 // Runs action on the first modal window of type T that opens.
 template <class T>
@@ -207,7 +204,7 @@ TEST_F(MainWindowServices, MessagesSwitchTheBodyAndOpenTheStoredFile) {
   w.Config()->Data(_Saturn).mTextViewFileNameRelativ_WIDE = QStringLiteral("log.txt");
   QCoreApplication::postEvent(&w, new TAppMessageEvent(appmsg::kSwitchPlanet, _Saturn));
   QCoreApplication::postEvent(&w, new TAppMessageEvent(appmsg::kOpenTextViewer));
-  Pump(50);
+  ASSERT_TRUE(WaitFor([&] { return !w.MdiArea()->subWindowList().isEmpty(); }));
   EXPECT_EQ(w.Config()->mGlobalData.mApplicationPlanet, _Saturn);
   ASSERT_EQ(w.MdiArea()->subWindowList().size(), 1);
   auto* view = qobject_cast<TDialogTextView*>(w.MdiArea()->subWindowList().first()->widget());
@@ -219,7 +216,7 @@ TEST_F(MainWindowServices, MessagesSwitchTheBodyAndOpenTheStoredFile) {
   BoxAnswerer boxes;
   boxes.ThenClick(tkbOK);
   QCoreApplication::postEvent(&w, new TAppMessageEvent(appmsg::kOpenGraphic));
-  Pump(50);
+  ASSERT_TRUE(WaitFor([&] { return !boxes.seen().empty(); }));
   ASSERT_EQ(boxes.seen().size(), 1u);
   EXPECT_EQ(boxes.seen()[0].ikon, tkiInformation);
 }
@@ -234,7 +231,7 @@ TEST_F(MainWindowServices, SettingsFileOfAnotherBodySwitchesTheBodyThenOpensItsT
   boxes.ThenClick(tkbOK);  // the chart tool is not part of this build yet
   EXPECT_TRUE(w.OpenFileByExtension(name));
   EXPECT_EQ(w.Config()->mGlobalData.mApplicationPlanet, _Jupiter);  // switched by the message
-  Pump(600);
+  ASSERT_TRUE(WaitFor([&] { return !boxes.seen().empty(); }));
   EXPECT_EQ(w.Config()->mGlobalData.mApplicationPlanet, _Saturn);
   EXPECT_EQ(boxes.seen().size(), 1u);
 
@@ -262,12 +259,65 @@ TEST_F(MainWindowServices, OnlyASingleDroppedFileOpens) {
     QDropEvent event(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&w, &event);
   };
+  // A drop is decided at once: an accepted file has its name stored before the
+  // window opens, so a refused drop shows without waiting.
+  const QString& stored = w.Config()->Data(_Jupiter).mTextViewFileNameRelativ_WIDE;
   drop({QUrl::fromLocalFile(mProgram.path() + "a.txt"), QUrl::fromLocalFile(mProgram.path() + "a.txt")});
-  Pump(500);
-  EXPECT_TRUE(w.MdiArea()->subWindowList().isEmpty());
+  EXPECT_TRUE(stored.isEmpty());
   drop({QUrl::fromLocalFile(mProgram.path() + "a.txt")});
-  Pump(600);
+  EXPECT_FALSE(stored.isEmpty());
+  ASSERT_TRUE(WaitFor([&] { return !w.MdiArea()->subWindowList().isEmpty(); }));
   EXPECT_EQ(w.MdiArea()->subWindowList().size(), 1);
+}
+
+// A file named on the command line that does not open is reported, once, with
+// the reason; switches, body names and options are not files.
+TEST_F(MainWindowServices, CommandLineFilesThatDoNotOpenAreReported) {
+  testutil::TempFolder files;
+  ASSERT_TRUE(files.write("video.ser", QByteArray(200, 'v')));
+  ASSERT_TRUE(files.write("broken.grs", QByteArray(40, 'x')));
+  ASSERT_TRUE(files.write("notes.txt", "notes\n"));
+  const struct {
+    const char* name;
+    QStringList arguments;
+    QStringList said;  // empty: no box
+  } cases[] = {
+      {"video", {files.file("video.ser")}, {"video.ser", "was not opened", "video viewer"}},
+      {"missing", {files.file("gone.mea")}, {"gone.mea", "does not exist"}},
+      {"unreadable", {files.file("broken.grs")}, {"broken.grs", "cannot be read"}},
+      {"two at once", {files.file("gone.mea"), files.file("video.ser")}, {"gone.mea", "video.ser"}},
+      {"no file at all", {"jupiter", "-platform", "offscreen", "/GEOLAT:50.5"}, {}},
+      {"a later file opens", {"jupiter", files.file("gone.txt"), files.file("notes.txt")}, {}},
+  };
+  for (const auto& c : cases) {
+    platform::SetCommandLine(QStringList{QStringLiteral("taliskor"), QStringLiteral("/portable")} + c.arguments);
+    BoxAnswerer boxes;
+    if (!c.said.isEmpty()) boxes.ThenClick(tkbOK);
+    { TDialogHauptfenster w; }
+    if (c.said.isEmpty()) {
+      EXPECT_TRUE(boxes.seen().empty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(boxes.seen().size(), 1u) << c.name;
+    EXPECT_EQ(boxes.seen()[0].ikon, tkiError) << c.name;
+    for (const QString& part : c.said) EXPECT_TRUE(boxes.seen()[0].text.contains(part)) << c.name << ": " << part.toStdString();
+  }
+  platform::SetCommandLine(QStringList{QStringLiteral("taliskor"), QStringLiteral("/portable")});
+}
+
+// Arguments that name files, and those that do not.
+TEST(CommandLineFiles, SwitchesBodiesAndOptionsAreNotFiles) {
+  testutil::TempFolder folder;
+  ASSERT_TRUE(folder.write("plain", "x"));
+  const struct {
+    QString argument;
+    bool file;
+  } cases[] = {
+      {"/portable", false}, {"/GETCM:2024-01-01_00:00:00", false}, {"/getalt", false}, {"/GEOLONG:-7.5", false},
+      {"Saturn", false},    {"-platform", false},                 {"offscreen", false}, {"", false},
+      {"x.ser", true},      {"/home/someone/gone.mea", true},     {folder.file("plain"), true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsCommandLineFileArgument(c.argument), c.file) << c.argument.toStdString();
 }
 
 TEST_F(MainWindowServices, FirstStartAsksForTheBodyOrEnds) {

@@ -165,12 +165,10 @@ TEST(StartAssociatedFile, PostsBodySwitchThenTheKindsMessageAfterTheWindowIsRead
   target.clock.start();
   StartAssociatedFile(_ftTaliskorMea, _Saturn);
   // The window becomes ready only later; the thread waits for it.
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < 250) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  testutil::ProcessEventsFor(250);
   EXPECT_TRUE(target.received.empty());
   SetAssociatedFileTarget(&target);
-  while (target.received.size() < 2 && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_TRUE(testutil::WaitFor([&] { return target.received.size() >= 2; }));
   SetAssociatedFileTarget(nullptr);
   EndAssociatedFileThreads();
   ASSERT_EQ(target.received.size(), 2u);

@@ -4,13 +4,21 @@
 #include "base/paths.h"
 #include "base/ui/file_dialog.h"
 #include "frame_test_util.h"
+#include "platform/font_substitutes.h"
+#include "platform/ui/screen_fit.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -156,6 +164,72 @@ TEST_F(ProgramSettings, EscapeFollowsTheWindowsOwnSwitch) {
   QApplication::sendEvent(&dialog, &esc);
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(dialog.result(), 2);
+}
+
+// At 200 % on a 1600 x 1000 screen the free area is some 800 x 470 pixels: with
+// large fonts the window, its pages and its buttons still fit in it.
+TEST_F(ProgramSettings, FitsASmallScreenWithLargeFonts) {
+  mGlobal.mDialogFont.mData.mSize = 20;
+  TDialogProgrammeinstellungen dialog(nullptr, &mGlobal);
+  ASSERT_GT(dialog.minimumWidth(), 800);  // what the fonts alone ask for
+  const QRect area(0, 0, 800, 470);
+  const QMargins frame(0, 30, 0, 0);
+  platform::FitWindowToScreen(&dialog, area, frame);
+  EXPECT_TRUE(area.contains(QRect(dialog.pos(), dialog.size().grownBy(frame))))
+      << dialog.width() << " x " << dialog.height();
+  // The layout itself can shrink that far (the pages scroll).
+  EXPECT_LE(dialog.layout()->totalMinimumSize().width(), dialog.width());
+  EXPECT_LE(dialog.layout()->totalMinimumSize().height(), dialog.height());
+  dialog.show();
+  dialog.layout()->activate();
+  for (const QPushButton* b : dialog.findChildren<QPushButton*>()) {
+    if (!b->isVisibleTo(&dialog) || b->parentWidget() != &dialog) continue;
+    EXPECT_TRUE(dialog.rect().contains(QRect(b->mapTo(&dialog, QPoint(0, 0)), b->size())))
+        << b->text().toStdString();
+  }
+}
+
+// Every dialog is fitted to its screen as it opens.
+TEST_F(ProgramSettings, DialogsOpenWithinTheScreen) {
+  platform::InstallScreenFitting();
+  QDialog big;
+  big.setMinimumSize(4000, 3000);
+  big.show();
+  const QRect area = platform::AvailableAreaOf(&big);
+  EXPECT_TRUE(area.contains(big.frameGeometry())) << big.width() << " x " << big.height();
+  EXPECT_LE(big.minimumWidth(), area.width());
+}
+
+// A data folder that does not exist is created on OK after asking; refused,
+// the window stays open.
+TEST_F(ProgramSettings, MissingDataFolderIsCreatedAfterAsking) {
+  const QString folder = mData.path() + QStringLiteral("new/records/");
+  TDialogProgrammeinstellungen dialog(nullptr, &mGlobal);
+  dialog.EditDataDirectory()->setText(folder);
+  frametest::BoxAnswerer boxes;
+  boxes.ThenClick(tkbNo);
+  dialog.OkClick();
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_TRUE(boxes.seen()[0].text.contains(folder));
+  EXPECT_FALSE(QFileInfo::exists(folder));
+  EXPECT_NE(dialog.result(), 1);
+
+  boxes.ThenClick(tkbYes);
+  dialog.OkClick();
+  EXPECT_TRUE(QFileInfo(folder).isDir());
+  EXPECT_EQ(dialog.result(), 1);
+  EXPECT_EQ(mGlobal.GetDataPath(), folder);
+}
+
+// A font name stored by another system stays; the label says what draws it here.
+TEST_F(ProgramSettings, FontLabelsShowTheFontInUse) {
+  mGlobal.mDialogFont.mFont_WIDE = QStringLiteral("Microsoft Sans Serif");
+  TDialogProgrammeinstellungen dialog(nullptr, &mGlobal);
+  const QString text = dialog.FontLabel(0)->text();
+  const QString inUse = platform::FamilyInUse(dialog.FontLabel(0)->font());
+  EXPECT_NE(inUse, QStringLiteral("Microsoft Sans Serif"));
+  EXPECT_EQ(text, QStringLiteral("Microsoft Sans Serif, 9 pt (drawn with %1)").arg(inUse));
+  EXPECT_EQ(dialog.WorkingCopy().mDialogFont.mFont_WIDE, QStringLiteral("Microsoft Sans Serif"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "base/serializeable.h"
 
+#include "settings_test_util.h"
 #include "test_util.h"
 
 #include <QFile>
@@ -123,12 +124,7 @@ TEST(Serializeable, RefusedHeadsLeaveTheObjectUnchanged) {
 }
 
 TEST(Serializeable, EveryTruncationIsRefusedCleanly) {
-  for (qsizetype n = 0; n < kFixture.size(); ++n) {
-    TTestSettings s(_Jupiter);
-    TBinaryReader r(kFixture.left(n));
-    EXPECT_FALSE(s.ReadData(r)) << n;
-    EXPECT_EQ(s.mName, QStringLiteral("default")) << n;
-  }
+  testutil::ExpectEveryTruncationRefused(kFixture, [] { return std::make_unique<TTestSettings>(_Jupiter); });
 }
 
 TEST(Serializeable, SavedEmptyTextReadsBackEmpty) {

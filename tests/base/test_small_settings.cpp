@@ -2,6 +2,7 @@
 #include "base/paths.h"
 #include "base/text_info.h"
 #include "base/window_prop.h"
+#include "settings_test_util.h"
 #include "test_util.h"
 
 #include <QFont>
@@ -48,11 +49,7 @@ TEST(WindowProp, OtherVersionsAndTruncationsAreRefused) {
   TBinaryReader r(v2);
   EXPECT_FALSE(p.ReadData(r));
   EXPECT_EQ(p.mData.mTop, -1);
-  for (qsizetype n = 0; n < kWindowRecord.size(); ++n) {
-    TBinaryReader t(kWindowRecord.left(n));
-    EXPECT_FALSE(p.ReadData(t)) << n;
-    EXPECT_EQ(p.mData.mTop, -1) << n;
-  }
+  testutil::ExpectEveryTruncationRefused(kWindowRecord, [] { return std::make_unique<TClassWindowProp>(false); });
 }
 
 TEST(TextInfo, RecordLayout) {
@@ -107,12 +104,7 @@ TEST(TextInfo, VersionsTwoToFourAndRoundTrip) {
   TBinaryReader r1(v1);
   EXPECT_FALSE(one.ReadData(r1));
 
-  for (qsizetype n = 0; n < v3.size(); ++n) {
-    TClassTextInfo cut;
-    TBinaryReader rc(v3.left(n));
-    EXPECT_FALSE(cut.ReadData(rc)) << n;
-    EXPECT_EQ(cut.mFont_WIDE, QStringLiteral("Tahoma")) << n;
-  }
+  testutil::ExpectEveryTruncationRefused(v3, [] { return std::make_unique<TClassTextInfo>(); });
 }
 
 TEST(TextInfo, CopyLayoutKeepsTheTextCopyDataReplacesIt) {
@@ -188,11 +180,7 @@ TEST(MRUList, RecordLayoutBodyCheckAndTruncation) {
   EXPECT_FALSE(other.ReadData(r2));
   EXPECT_EQ(other.mData.mPlanet, _Mars);
 
-  for (qsizetype n = 0; n < bytes.size(); ++n) {
-    TClassMRUFileList cut(_Saturn, 15);
-    TBinaryReader rc(bytes.left(n));
-    EXPECT_FALSE(cut.ReadData(rc)) << n;
-  }
+  testutil::ExpectEveryTruncationRefused(bytes, [] { return std::make_unique<TClassMRUFileList>(_Saturn, 15); });
 }
 
 TEST(MRUList, AddMovesToTopAndKeepsCapacity) {

@@ -11,12 +11,17 @@ namespace {
 QSize ScreenSize() { return QGuiApplication::primaryScreen()->availableGeometry().size(); }
 }  // namespace
 
-TEST(WindowPropApply, FreshPropertyFullScreenOrLeftAlone) {
+// The first start opens maximised, so the frame and its title bar are on the
+// screen; restoring it gives a centred window of four fifths of the screen.
+TEST(WindowPropApply, FreshPropertyMaximisedOrLeftAlone) {
   QWidget w;
   w.setGeometry(50, 60, 300, 200);
   TClassWindowProp full(true);
   SetWindowProp(full, &w);
-  EXPECT_EQ(w.geometry(), QRect(QPoint(0, 0), ScreenSize()));
+  EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(w.size(), area.size() * 4 / 5);
+  EXPECT_TRUE(area.contains(w.geometry()));
 
   QWidget v;
   v.setGeometry(50, 60, 300, 200);
@@ -51,6 +56,54 @@ TEST(WindowPropApply, StoredBoundsUsableOrNot) {
     EXPECT_EQ(w.geometry(), expected) << c.name;
     EXPECT_EQ(w.minimumSize(), QSize(40, 30)) << c.name;
   }
+}
+
+// Screens of 1600 x 1000 and 3200 x 2000 pixels, one with a panel of 32 pixels at
+// the top; title bars 30 pixels high.
+TEST(WindowPropApply, PlacementKeepsTheTitleBarOnTheScreen) {
+  using K = TWindowPlacement::TKind;
+  const QRect small(0, 0, 1600, 1000), large(0, 0, 3200, 2000), panel(0, 32, 1600, 968);
+  struct Case {
+    const char* name;
+    TWindowData data;
+    QRect area;
+    bool maximisedByDefault;
+    K kind;
+  } const cases[] = {
+      {"first start", {}, small, true, K::kMaximised},
+      {"first start of a window without that default", {}, small, false, K::kLeaveAlone},
+      {"frame in the top left corner", {1, 0, 0, 1600, 970, 0}, small, true, K::kBounds},
+      {"title bar above the screen", {1, -20, 0, 1600, 970, 0}, small, true, K::kMaximised},
+      {"client area filling the screen", {1, 0, 0, 1600, 1000, 0}, small, true, K::kMaximised},
+      {"title bar under the panel", {1, 10, 100, 800, 600, 0}, panel, true, K::kMaximised},
+      {"below the panel", {1, 32, 100, 800, 600, 0}, panel, true, K::kBounds},
+      {"large screen", {1, 100, 200, 2400, 1500, 0}, large, true, K::kBounds},
+      {"bounds of the large screen on the small one", {1, 100, 200, 2400, 1500, 0}, small, true, K::kMaximised},
+      {"negative left edge alone", {1, 10, -8, 800, 600, 0}, small, true, K::kBounds},
+      {"state not set", {1, 10, 10, 800, 600, -1}, small, false, K::kLeaveAlone},
+  };
+  for (const Case& c : cases) {
+    const TWindowPlacement p = ComputeWindowPlacement(c.data, c.maximisedByDefault, c.area, 30);
+    EXPECT_EQ(p.mKind, c.kind) << c.name;
+    if (p.mKind == K::kBounds) {
+      EXPECT_EQ(p.mFramePos, QPoint(c.data.mLeft, c.data.mTop)) << c.name;
+      EXPECT_EQ(p.mClientSize, QSize(c.data.mWidth, c.data.mHeight)) << c.name;
+    }
+  }
+}
+
+// What is stored comes back: the frame's corner and the client area's size.
+TEST(WindowPropApply, StoredBoundsRoundTrip) {
+  QWidget w;
+  w.move(40, 50);
+  w.resize(320, 240);
+  TClassWindowProp p(true);
+  GetWindowProp(p, &w);
+  QWidget v;
+  SetWindowProp(p, &v);
+  EXPECT_EQ(v.pos(), QPoint(40, 50));
+  EXPECT_EQ(v.size(), QSize(320, 240));
+  EXPECT_FALSE(v.windowState() & Qt::WindowMaximized);
 }
 
 TEST(WindowPropApply, GetAndPosition) {

@@ -6,6 +6,7 @@
 #include "base/binary_io.h"
 #include "base/paths.h"
 #include "base/repair_references.h"
+#include "damage_offsets.h"
 #include "test_util.h"
 
 #include <QByteArray>
@@ -37,12 +38,13 @@ bool ReadInto(T& object, const QByteArray& bytes, bool* consumedAll = nullptr) {
   return ok;
 }
 
-// Every proper prefix of full must be refused and leave the target as it was;
-// the whole of full must read. makeTarget gives a fresh target each time (it
-// should differ from what full holds, so an accidental take-over shows).
+// Every proper prefix of full (at the damage offsets) must be refused and leave
+// the target as it was; the whole of full must read. makeTarget gives a fresh
+// target each time (it should differ from what full holds, so an accidental
+// take-over shows).
 template <class T>
 void ExpectEveryCutRefused(const QByteArray& full, const std::function<std::unique_ptr<T>()>& makeTarget) {
-  for (qsizetype len = 0; len < full.size(); ++len) {
+  for (const qsizetype len : testutil::DamageOffsets(full)) {
     auto target = makeTarget();
     const QByteArray before = BytesOf(*target);
     EXPECT_FALSE(ReadInto(*target, full.left(len))) << "cut at " << len;

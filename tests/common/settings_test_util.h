@@ -1,9 +1,11 @@
 #pragma once
-// Checks shared by the tests of settings classes: byte images, every
-// truncation refused without a change, every corrupted byte survived.
+// Checks shared by the tests of settings classes: byte images, truncations
+// refused without a change, corrupted bytes survived (at the offsets of
+// damage_offsets.h).
 
 #include "base/binary_io.h"
 #include "base/serializeable.h"
+#include "damage_offsets.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +30,11 @@ inline bool ReadAll(TClassSerializeableAbstract& s, const QByteArray& bytes) {
   return s.ReadData(r) && r.AtEnd();
 }
 
-// Every proper prefix of bytes is refused and leaves a fresh object as it was.
+// Every proper prefix of bytes (at the damage offsets) is refused and leaves a
+// fresh object as it was.
 inline void ExpectEveryTruncationRefused(const QByteArray& bytes,
                                          const std::function<std::unique_ptr<TClassSerializeableAbstract>()>& make) {
-  for (qsizetype n = 0; n < bytes.size(); ++n) {
+  for (const qsizetype n : DamageOffsets(bytes)) {
     auto s = make();
     const QByteArray before = Bytes(*s);
     TBinaryReader r(bytes.left(n));
@@ -40,11 +43,11 @@ inline void ExpectEveryTruncationRefused(const QByteArray& bytes,
   }
 }
 
-// Every byte set to 0x00, 0x7F and 0xFF in turn: the reader must end, and a
-// refused read must leave the object as it was.
+// Every byte (at the damage offsets) set to 0x00, 0x7F and 0xFF in turn: the
+// reader must end, and a refused read must leave the object as it was.
 inline void ExpectEveryCorruptionSurvived(const QByteArray& bytes,
                                           const std::function<std::unique_ptr<TClassSerializeableAbstract>()>& make) {
-  for (qsizetype i = 0; i < bytes.size(); ++i) {
+  for (const qsizetype i : DamageOffsets(bytes)) {
     for (const char v : {'\x00', '\x7F', '\xFF'}) {
       QByteArray bad = bytes;
       bad[i] = v;

@@ -1,8 +1,11 @@
 #include "test_util.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 namespace testutil {
 
@@ -22,6 +25,23 @@ QByteArray TempFolder::read(const QString& name) const {
   QFile f(file(name));
   if (!f.open(QIODevice::ReadOnly)) return {};
   return f.readAll();
+}
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > timeoutMs) return done();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);  // leaves the processor to the workers being waited for
+  }
+  return true;
+}
+
+void ProcessEventsFor(int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 QString TestDataDir() { return QStringLiteral(TALISKOR_TEST_DATA_DIR "/"); }

@@ -1,10 +1,12 @@
 #pragma once
-// Helpers shared by the tests: temporary folders and small file fixtures.
+// Helpers shared by the tests: temporary folders, small file fixtures, and
+// waiting for what windows and workers do through the event loop.
 
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace testutil {
@@ -21,6 +23,14 @@ class TempFolder {
  private:
   std::unique_ptr<QTemporaryDir> mDir;
 };
+
+// Processes events until done() holds, at most timeoutMs; true when it holds.
+// Generous by default: a busy machine must not fail a test that only waits.
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000);
+
+// Processes events for ms milliseconds. Only for checking that something does
+// NOT happen; a test waiting for something to happen uses WaitFor.
+void ProcessEventsFor(int ms);
 
 QString TestDataDir();    // tests/data/
 QString SharedDataDir();  // ../shared/data/

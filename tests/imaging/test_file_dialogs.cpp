@@ -53,15 +53,7 @@ class TextGenerator : public TClassPreviewFromFilename {
   QStringList* mOpened;
 };
 
-bool WaitFor(const std::function<bool()>& done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < 5000) {
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(2);
-  }
-  return done();
-}
+using testutil::WaitFor;
 
 class FileDialogTest : public ::testing::Test {
  protected:

@@ -147,12 +147,7 @@ TEST_F(SerPlayerTest, RealTimerPlaysToTheEnd) {
   TDialogSerPlayer player(file);
   ASSERT_TRUE(player.IsValid());
   player.Timer()->setInterval(1);
-  QElapsedTimer clock;
-  clock.start();
-  while (player.Mode() == mpPlaying && clock.elapsed() < 5000) {
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
+  EXPECT_TRUE(testutil::WaitFor([&] { return player.Mode() != mpPlaying; }));
   EXPECT_EQ(player.Mode(), mpStopped);
   EXPECT_EQ(player.TrackBar()->value(), 2);
   EXPECT_EQ(qGray(player.PictureArea()->Frame().pixel(0, 0)), 80);

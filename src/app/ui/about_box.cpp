@@ -1,6 +1,7 @@
 #include "app/ui/about_box.h"
 
 #include "app/config.h"
+#include "app/maker_addresses.h"
 #include "base/menu_images.h"
 #include "base/paths.h"
 #include "base/text_format.h"
@@ -62,6 +63,22 @@ QPixmap Banner(int width, int height) {
   return pixmap;
 }
 
+// The maker's addresses as the Help menu offers them: only what has been entered.
+QStringList ContactLines(const TClassConfig& c) {
+  const TClassConfigMakerAddresses& a = MakerAddresses();
+  const QString mail = a.mMakerMail_WIDE.trimmed();
+  const QString web = a.mMakerWebPage_WIDE.trimmed();
+  QStringList lines{c.GetIDString(_CopyRightTelStr)};
+  if (mail.isEmpty() && web.isEmpty()) {
+    lines << FormatText(c.GetIDString(_AboutNoAddresses), {c.GetIDStringWithoutUnderline(_DlgProgramSettings34)})
+          << QString();
+    return lines;
+  }
+  lines << (mail.isEmpty() ? QString() : FormatText(c.GetIDString(_CopyRightEMailStr), {mail}));
+  lines << (web.isEmpty() ? QString() : FormatText(c.GetIDString(_CopyRightWebStr), {web}));
+  return lines;
+}
+
 }  // namespace
 
 QStringList TDialogInfo::InfoLines(const TClassConfig& c) {
@@ -74,7 +91,7 @@ QStringList TDialogInfo::InfoLines(const TClassConfig& c) {
   lines << c.GetIDString(_CopyRightAuthorStr) + QStringLiteral(", ") + TClassConfig::GetDevYears(planet);
   lines << c.GetIDString(_CopyRightAddressStr);
   lines << QString();
-  lines << c.GetIDString(_CopyRightTelStr) << c.GetIDString(_CopyRightEMailStr) << c.GetIDString(_CopyRightWebStr);
+  lines << ContactLines(c);
   lines << QString();
   lines << c.GetIDString(_CopyRightTranslationStr);
   lines << QString();

@@ -277,6 +277,22 @@ void TMainMenu::ApplyPlanetVisibility(int planet) {
   }
 }
 
+void TMainMenu::UpdateSubmenuStates() {
+  // Children follow their submenu in the table: from the end, inner submenus
+  // are settled before the ones that hold them.
+  const std::span<const TMainMenuEntry> entries = MainMenuEntries();
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    if (!it->parent) continue;
+    QMenu* menu = Submenu(QLatin1String(it->name));
+    if (!menu) continue;
+    bool anyEnabled = false;
+    for (const QAction* a : menu->actions()) {
+      anyEnabled = anyEnabled || (!a->isSeparator() && a->isVisible() && a->isEnabled());
+    }
+    menu->menuAction()->setEnabled(anyEnabled);
+  }
+}
+
 void TMainMenu::SetImages(const QList<QImage>& images) {
   mImages = images;
   for (auto it = mActions.cbegin(); it != mActions.cend(); ++it) SetItemImage(it.key(), ItemImage(it.value()));

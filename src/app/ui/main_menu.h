@@ -60,6 +60,9 @@ class TMainMenu {
   void SetCaptions(const std::function<QString(int textId)>& text);
   // Shows and hides the body-dependent items.
   void ApplyPlanetVisibility(int planet);
+  // Disables each submenu whose shown items are all disabled (or that shows
+  // none), and enables the others; run after items change.
+  void UpdateSubmenuStates();
 
   // Pictures: index into images, -1 for none. The index is kept as the
   // action's "imageIndex" property so the state can be read back.

@@ -18,6 +18,7 @@
 #include "imaging/ui/avi_player.h"
 #include "imaging/ui/avi_to_ser_dialog.h"
 #include "imaging/ui/ser_player.h"
+#include "platform/ui/screen_fit.h"
 #include "platform/ui/visual_style.h"
 
 #include <QAction>
@@ -96,6 +97,8 @@ TDialogHauptfenster::TDialogHauptfenster(QWidget* parent, bool askForFirstBody)
       UpdateWindowList();
     });
   }
+  // Every dialog opens within the screen, whatever the fonts and scale factor.
+  platform::InstallScreenFitting();
   resize(1024, 720);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect g = screen->availableGeometry();
@@ -282,6 +285,7 @@ void TDialogHauptfenster::UpdatePlanetDependentItems() {
   // The body's picture; none while no body is chosen.
   mMainMenu->SetItemImage(QStringLiteral("CelestialObject"), IsRealPlanet(b) ? kMenuImageFirstPlanet + b : -1);
   mMainMenu->ApplyPlanetVisibility(b);
+  mMainMenu->UpdateSubmenuStates();
   UpdatePlanetMenuTicks();
   const QIcon icon = PlanetIcon(b);
   QApplication::setWindowIcon(icon);
@@ -410,6 +414,7 @@ void TDialogHauptfenster::UpdateMenuItems() {
   enable("FensterUntereinander", notMinimized >= 1);
   enable("NextWindow", count >= 2);
   enable("PreviousWindow", count >= 2);
+  mMainMenu->UpdateSubmenuStates();
 }
 
 void TDialogHauptfenster::UpdateWindowList() {

@@ -21,6 +21,7 @@ class QMdiSubWindow;
 class TClassConfig;
 class TMainMenu;
 
+enum class TOpenFileResult;
 class QDragEnterEvent;
 class QDropEvent;
 
@@ -108,6 +109,8 @@ class TDialogHauptfenster : public QMainWindow {
   void StartFrameServices();
   void EndFrameServices();
   void HandleAppMessage(int message, quintptr wParam);
+  TOpenFileResult TryOpenFileByExtension(const QString& fileName);
+  void OpenCommandLineFilesOrSay();
   void ReportNotBuilt(const QString& fileName);
   bool mAskForFirstBody = false;
   // ----- end of the frame services -----

@@ -124,7 +124,25 @@ void TDialogHauptfenster::StartFrameServices() {
   StartModelDataUpdate(UpdateSettingsOf(*mConfig), true);
   // The window is ready for the start-with-file threads from here on.
   SetAssociatedFileTarget(this);
-  OpenCommandLineFiles(platform::CommandLineParameters(), [this](const QString& f) { return OpenFileByExtension(f); });
+  OpenCommandLineFilesOrSay();
+}
+
+void TDialogHauptfenster::OpenCommandLineFilesOrSay() {
+  // A file named on the command line either opens or is reported: missing,
+  // of a kind that does not open this way, or unreadable.
+  QStringList notOpened;
+  const bool opened = OpenCommandLineFiles(platform::CommandLineParameters(), [&](const QString& f) {
+    if (!IsCommandLineFileArgument(f)) return false;
+    if (!QFileInfo::exists(f)) {
+      notOpened << CommandLineFileProblemText(*mConfig, f);
+      return false;
+    }
+    const TOpenFileResult result = TryOpenFileByExtension(f);
+    if (result == TOpenFileResult::Started) return true;
+    if (result != TOpenFileResult::KindNotBuilt) notOpened << CommandLineFileProblemText(*mConfig, f);
+    return false;
+  });
+  if (!opened && !notOpened.isEmpty()) ShowErrorBox(mConfig.get(), kProductName, notOpened.join(QStringLiteral("\n\n")));
 }
 
 void TDialogHauptfenster::EndFrameServices() {
@@ -192,11 +210,15 @@ void TDialogHauptfenster::VersionClick() {
 // ---------------------------------------------------------------- files by extension
 
 bool TDialogHauptfenster::OpenFileByExtension(const QString& fileName) {
+  return TryOpenFileByExtension(fileName) == TOpenFileResult::Started;
+}
+
+TOpenFileResult TDialogHauptfenster::TryOpenFileByExtension(const QString& fileName) {
   const TOpenFileResult result =
       ::OpenFileByExtension(*mConfig, fileName, !ChildWindows().isEmpty(), FileBodyReader(),
                             [](int fileType, TPlanet body) { StartAssociatedFile(fileType, body); });
   if (result == TOpenFileResult::KindNotBuilt) ReportNotBuilt(fileName);
-  return result == TOpenFileResult::Started;
+  return result;
 }
 
 void TDialogHauptfenster::ReportNotBuilt(const QString& fileName) {

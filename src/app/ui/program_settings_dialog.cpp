@@ -8,9 +8,12 @@
 #include "base/text_format.h"
 #include "base/ui/file_dialog.h"
 #include "base/ui/message_box.h"
+#include "platform/font_substitutes.h"
+#include "platform/ui/screen_fit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFormLayout>
@@ -21,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -74,8 +78,15 @@ TDialogProgrammeinstellungen::TDialogProgrammeinstellungen(QWidget* owner, TClas
   outer->addWidget(SettingsPageControl, 1);
   SheetCommon = new QWidget;
   SheetPerformance = new QWidget;
-  SettingsPageControl->addTab(SheetCommon, QString());
-  SettingsPageControl->addTab(SheetPerformance, QString());
+  // The pages scroll when large fonts or a high scale factor make them
+  // larger than the screen; the buttons at the right stay in view.
+  for (QWidget* sheet : {SheetCommon, SheetPerformance}) {
+    auto* page = new QScrollArea;
+    page->setWidget(sheet);
+    page->setWidgetResizable(true);
+    page->setFrameShape(QFrame::NoFrame);
+    SettingsPageControl->addTab(page, QString());
+  }
 
   auto* common = new QVBoxLayout(SheetCommon);
   auto* driftBox = new QGroupBox(SheetCommon);
@@ -165,7 +176,7 @@ TDialogProgrammeinstellungen::TDialogProgrammeinstellungen(QWidget* owner, TClas
   resize(749, 347);
   ApplyScalingAndTexts();
   resize(minimumSize());
-  SettingsPageControl->setCurrentWidget(SheetCommon);
+  SettingsPageControl->setCurrentIndex(0);
   UpdateDialog(true);
 }
 
@@ -178,6 +189,8 @@ void TDialogProgrammeinstellungen::ApplyScalingAndTexts() {
   const double s = c.GetScaleFactor();
   setMinimumSize(int(std::nearbyint(mOldMinWidth * s)), int(std::nearbyint(mOldMinHeight * s)));
   setMaximumHeight(int(std::nearbyint(mOldMaxHeight * s)));
+  // Large fonts must not push the window or its buttons off the screen.
+  if (isVisible()) platform::FitWindowToScreen(this);
 
   QFont f = font();
   c.mDialogFont.CopyToFont(f);
@@ -220,7 +233,13 @@ void TDialogProgrammeinstellungen::ApplyFontsToLabels() {
     const TClassTextInfo& info = FontOf(*mConfig, i);
     info.CopyToFont(f);
     mFontLabels[size_t(i)]->setFont(f);
-    mFontLabels[size_t(i)]->setText(QStringLiteral("%1, %2 pt").arg(info.mFont_WIDE).arg(info.mData.mSize));
+    // A name stored by another system is kept; the label says what draws it here.
+    const QString inUse = platform::FamilyInUse(f);
+    const QString size = QString::number(info.mData.mSize);
+    mFontLabels[size_t(i)]->setText(
+        inUse.compare(info.mFont_WIDE, Qt::CaseInsensitive) == 0
+            ? QStringLiteral("%1, %2 pt").arg(info.mFont_WIDE, size)
+            : FormatText(mConfig->GetIDString(_DlgProgramSettingsFontInUse), {info.mFont_WIDE, size, inUse}));
   }
 }
 
@@ -244,7 +263,21 @@ void TDialogProgrammeinstellungen::UpdateDialog(bool configUebernehmen) {
   }
 }
 
+bool TDialogProgrammeinstellungen::DataFolderReady() {
+  const QString folder = mEditDataDirectory->text().trimmed();
+  if (folder.isEmpty() || QFileInfo(folder).isDir()) return true;
+  TClassConfig& c = *mConfig;
+  if (AskYesNo(&c, QString(), FormatText(c.GetIDString(_DlgProgramSettingsCreateFolder), {folder}), tkbYes) != mrYes) {
+    return false;
+  }
+  if (QDir().mkpath(folder)) return true;
+  ShowErrorBox(&c, kProductName, FormatText(c.GetIDString(_DlgProgramSettingsCreateFolderFailed), {folder}));
+  return false;
+}
+
 void TDialogProgrammeinstellungen::OkClick() {
+  // Record files need their folder: a missing one is created, or the window stays.
+  if (!DataFolderReady()) return;
   UpdateDialog(false);
   if (mGlobalConfig) mGlobalConfig->CopyData(*mConfig);
   // The addresses are kept in their own file beside the configuration.

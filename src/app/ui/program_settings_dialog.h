@@ -46,6 +46,8 @@ class TDialogProgrammeinstellungen : public QDialog {
   QLineEdit* WebPageEdit() const { return mEditWebPage; }
   QLineEdit* MailEdit() const { return mEditMail; }
   QPushButton* CloseButton() const { return CloseBtn; }
+  // The label that shows the dialog (0), list (1) or numbers (2) font.
+  QLabel* FontLabel(int which) const { return mFontLabels.at(size_t(which)); }
 
   // The index of each switch in Check().
   enum {
@@ -64,6 +66,8 @@ class TDialogProgrammeinstellungen : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // True when the data folder in the field exists, or the user had it created.
+  bool DataFolderReady();
   void ChooseFont(int which);
   void ApplyFontsToLabels();
 

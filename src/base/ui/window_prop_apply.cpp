@@ -1,50 +1,57 @@
 #include "base/ui/window_prop_apply.h"
 
 #include "base/window_prop.h"
+#include "platform/ui/screen_fit.h"
 
-#include <QApplication>
-#include <QScreen>
-#include <QStyle>
 #include <QWidget>
 
-namespace {
-// The screen's work area, split as the full-screen client area and one title
-// bar height, the way the stored bounds were always checked.
-void ScreenMetrics(const QWidget* window, int& width, int& height, int& menuHeight) {
-  const QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-  menuHeight = QApplication::style() ? QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight) : 20;
-  width = area.width();
-  height = area.height() - menuHeight;
+TWindowPlacement ComputeWindowPlacement(const TWindowData& d, bool defaultIsMaximumScreenSize, const QRect& available,
+                                        int titleBarHeight) {
+  const qint64 bottom = qint64(d.mTop) + titleBarHeight + d.mHeight;
+  const qint64 right = qint64(d.mLeft) + d.mWidth;
+  const bool usable = d.mWidth > 0 && d.mHeight > 0 && d.mState >= 0 && d.mTop >= available.top() &&
+                      bottom <= qint64(available.bottom()) + 1 && right <= qint64(available.right()) + 1;
+  TWindowPlacement p;
+  if (usable) {
+    p.mKind = TWindowPlacement::kBounds;
+    p.mFramePos = QPoint(d.mLeft, d.mTop);
+    p.mClientSize = QSize(d.mWidth, d.mHeight);
+  } else if (defaultIsMaximumScreenSize) {
+    p.mKind = TWindowPlacement::kMaximised;
+  }
+  return p;
 }
-}  // namespace
 
 void SetWindowProp(const TClassWindowProp& prop, QWidget* window) {
   if (!window) return;
-  int w = 0, h = 0, m = 0;
-  ScreenMetrics(window, w, h, m);
-  const TWindowData& d = prop.mData;
-  const bool unusable = d.mWidth <= 0 || d.mHeight <= 0 || d.mState < 0 ||
-                        qint64(d.mTop) + d.mHeight > qint64(h) + m || qint64(d.mLeft) + d.mWidth > w;
-  if (unusable && !prop.mDefaultIsMaximumScreenSize) return;
+  const QRect available = platform::AvailableAreaOf(window);
+  const TWindowPlacement p =
+      ComputeWindowPlacement(prop.mData, prop.mDefaultIsMaximumScreenSize, available,
+                             platform::FrameMarginsOf(window).top());
+  if (p.mKind == TWindowPlacement::kLeaveAlone) return;
   const QSize minimum = window->minimumSize();
-  if (unusable) {
-    window->setGeometry(0, 0, w, h + m);
-  } else {
-    window->setGeometry(d.mLeft, d.mTop, d.mWidth, d.mHeight);
-  }
   window->setWindowState(window->windowState() &
                          ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+  if (p.mKind == TWindowPlacement::kBounds) {
+    window->move(p.mFramePos);
+    window->resize(p.mClientSize);
+  } else {
+    // The first start fills the screen with the frame on it; restoring gives
+    // a window of four fifths of the screen in its middle.
+    const QSize normal = available.size() * 4 / 5;
+    window->resize(normal);
+    window->move(available.center() - QPoint(normal.width() / 2, normal.height() / 2));
+    window->setWindowState(window->windowState() | Qt::WindowMaximized);
+  }
   window->setMinimumSize(minimum);
 }
 
 void GetWindowProp(TClassWindowProp& prop, const QWidget* window) {
   if (!window) return;
-  const QRect g = window->geometry();
-  prop.mData.mTop = g.top();
-  prop.mData.mLeft = g.left();
-  prop.mData.mWidth = g.width();
-  prop.mData.mHeight = g.height();
+  prop.mData.mTop = window->pos().y();
+  prop.mData.mLeft = window->pos().x();
+  prop.mData.mWidth = window->width();
+  prop.mData.mHeight = window->height();
   const Qt::WindowStates s = window->windowState();
   prop.mData.mState = (s & Qt::WindowMinimized) ? 1 : (s & (Qt::WindowMaximized | Qt::WindowFullScreen)) ? 2 : 0;
 }
@@ -56,6 +63,6 @@ void SetWindowPos(const TClassWindowProp& prop, QWidget* window) {
 
 void GetWindowPos(TClassWindowProp& prop, const QWidget* window) {
   if (!window) return;
-  prop.mData.mTop = window->geometry().top();
-  prop.mData.mLeft = window->geometry().left();
+  prop.mData.mTop = window->pos().y();
+  prop.mData.mLeft = window->pos().x();
 }

@@ -69,6 +69,11 @@ const TColours kBlackNight{QColor(0x10, 0x11, 0x14), QColor(0xc8, 0xd2, 0xe0), Q
                            QColor(0xc8, 0xd2, 0xe0), QColor(0x1e, 0x4f, 0x8c), Qt::white,
                            QColor(0x5b, 0x95, 0xe0), QColor(0x5a, 0x60, 0x6a), QColor(0x00, 0x00, 0x00)};
 
+const TColours kLightSlate{QColor(0xe3, 0xe7, 0xec), QColor(0x1e, 0x26, 0x30), QColor(0xf7, 0xf8, 0xfa),
+                           QColor(0xec, 0xef, 0xf3), QColor(0x1e, 0x26, 0x30), QColor(0xd3, 0xd9, 0xe1),
+                           QColor(0x1e, 0x26, 0x30), QColor(0x5b, 0x78, 0x96), Qt::white,
+                           QColor(0x2f, 0x5f, 0x8f), QColor(0x8a, 0x94, 0xa0), QColor(0x9a, 0xa5, 0xb1)};
+
 QString StyleSheetOf(const TColours& c) {
   // Only what the palette cannot reach: the separators of menus.
   return QStringLiteral("QMenu::separator { height: 1px; background: %1; margin: 3px 6px; }")
@@ -87,7 +92,7 @@ void Apply(const QString& qtStyleKey, const QPalette* palette, const QString& st
 
 }  // namespace
 
-QStringList StyleNames() { return {kStyleWindows, kStyleTaliskorDark, kStyleTaliskorBlackNight}; }
+QStringList StyleNames() { return {kStyleWindows, kStyleAquaLightSlate, kStyleTaliskorDark, kStyleTaliskorBlackNight}; }
 
 bool IsStyleAvailable(const QString& name) { return StyleNames().contains(name); }
 
@@ -101,7 +106,9 @@ bool TrySetStyle(const QString& name, QString* error) {
     Apply(state.systemStyleKey, nullptr, QString());
     state.mdiBackground = QBrush(QColor(0xa0, 0xa0, 0xa4));
   } else {
-    const TColours& colours = name == kStyleTaliskorDark ? kDark : kBlackNight;
+    const TColours& colours = name == kStyleAquaLightSlate ? kLightSlate
+                              : name == kStyleTaliskorDark ? kDark
+                                                           : kBlackNight;
     const QPalette palette = PaletteOf(colours);
     Apply(QStringLiteral("Fusion"), &palette, StyleSheetOf(colours));
     state.mdiBackground = QBrush(colours.mdiBackground);

@@ -1,7 +1,7 @@
 #pragma once
-// The program's visual styles: the system look "Windows" and the two styles
-// that ship with the program, "Taliskor Dark" and "Taliskor Black Night", each
-// a Qt style with its own palette and a small style sheet. One style is active
+// The program's visual styles: the system look "Windows" and the styles that
+// ship with the program, "Aqua Light Slate", "Taliskor Dark" and "Taliskor
+// Black Night", each a Qt style with its own palette and a small style sheet. One style is active
 // for the whole application at a time.
 
 #include <QBrush>
@@ -11,6 +11,7 @@
 namespace platform {
 
 inline const QString kStyleWindows = QStringLiteral("Windows");
+inline const QString kStyleAquaLightSlate = QStringLiteral("Aqua Light Slate");
 inline const QString kStyleTaliskorDark = QStringLiteral("Taliskor Dark");
 inline const QString kStyleTaliskorBlackNight = QStringLiteral("Taliskor Black Night");
 
