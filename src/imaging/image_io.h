@@ -3,7 +3,7 @@
 // conversions between the three in-memory forms of a picture, the program's
 // image tags in image files, and the GPS data of EXIF blocks.
 //
-// Forms: a "VCL bitmap" is a QImage in QImage::Format_BGR888 (rows top-down);
+// Forms: a "bitmap" is a QImage in QImage::Format_BGR888 (rows top-down);
 // FreeImage bitmaps have their rows bottom-up; the working form is a FreeImage
 // bitmap of type FIT_RGBA16 (the pixel store of ImageT); TFITSImage holds FITS
 // files. 8-bit values enter the 16-bit form multiplied by 256 and leave it as
