@@ -111,6 +111,7 @@ void ShowAsChildWindow(QWidget* w) {
   if (QMdiArea* area = ChildArea()) {
     QMdiSubWindow* sub = area->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    if (!w->windowIcon().isNull()) sub->setWindowIcon(w->windowIcon());
     sub->show();
   } else {
     w->show();

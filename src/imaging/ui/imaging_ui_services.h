@@ -79,10 +79,11 @@ template <class Window>
 Window* ShowPlayerOrReport(Window* w, const QString& fileName) {
   if (!w->IsValid()) {
     delete w;
-    ShowErrorBox(nullptr, QString(), UnreadableVideoText(fileName));
+    imaging_ui::ShowErrorBox(nullptr, QString(), UnreadableVideoText(fileName));
     return nullptr;
   }
   ShowAsChildWindow(w);
+  w->FitWindowToVideo();
   return w;
 }
 
