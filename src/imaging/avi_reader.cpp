@@ -4,7 +4,9 @@
 #include "imaging/image_matrix48.h"
 
 #include <QFile>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -35,6 +37,13 @@ void QuietLibraries() {
 }
 
 bool ValidRate(AVRational r) { return r.num > 0 && r.den > 0; }
+
+// The bytes of one uncompressed frame without row padding; 0 for coded
+// streams, whose frames have no fixed size.
+int64_t MinRawFrameBytes(const AVCodecParameters* par, int32_t bitCount) {
+  if (par->codec_id != AV_CODEC_ID_RAWVIDEO || bitCount <= 0) return 0;
+  return (int64_t(par->width) * bitCount + 7) / 8 * par->height;
+}
 
 }  // namespace
 
@@ -67,6 +76,10 @@ struct TAVIReaderDS::Decoder {
   // Nothing read since the file was opened: the demuxer stands at the first
   // frame, with the packets the stream probe looked at still queued.
   bool fresh = true;
+  // Uncompressed frames: the fewest bytes a whole frame takes. A shorter
+  // packet is a cut frame, which the decoder would fill up with whatever its
+  // buffer held before.
+  int64_t minPacketBytes = 0;
 
   ~Decoder() {
     sws_freeContext(sws);
@@ -78,6 +91,35 @@ struct TAVIReaderDS::Decoder {
   }
 
   AVStream* Stream() const { return fmt->streams[stream]; }
+
+  // The frame count the headers claim, unless the file cannot hold that
+  // many (every frame takes at least its chunk header, an uncompressed one
+  // its pixels too): then the count of the index, within what the file holds.
+  // The index alone is no bound: without one in the file it grows as frames
+  // are read.
+  int64_t FrameCount(int64_t fileSize) const {
+    AVStream* st = Stream();
+    int64_t frames = 0;
+    if (st->nb_frames > 0) {
+      frames = st->nb_frames;
+    } else if (st->duration != AV_NOPTS_VALUE && st->duration > 0) {
+      frames = av_rescale_q_rnd(st->duration, timeBase, av_inv_q(frameRate), AV_ROUND_NEAR_INF);
+    } else if (fmt->duration != AV_NOPTS_VALUE && fmt->duration > 0) {
+      frames = static_cast<int64_t>(std::nearbyint(double(fmt->duration) / AV_TIME_BASE * av_q2d(frameRate)));
+    }
+    constexpr int64_t kChunkHeaderBytes = 8;
+    const int64_t fileBound = fileSize / (kChunkHeaderBytes + minPacketBytes);
+    if (fileSize <= 0 || frames <= fileBound) return frames;
+    frames = fileBound;
+    const int entries = avformat_index_get_entries_count(st);
+    if (entries > 0) {
+      const AVIndexEntry* last = avformat_index_get_entry(st, entries - 1);
+      const int64_t lastIndex = av_rescale_q_rnd(last->timestamp - startTs, timeBase, av_inv_q(frameRate),
+                                                 static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+      if (lastIndex >= 0) frames = std::min(frames, lastIndex + 1);
+    }
+    return frames;
+  }
 
   int64_t TimestampOf(int64_t index) const {
     return startTs + av_rescale_q(index, av_inv_q(frameRate), timeBase);
@@ -134,6 +176,11 @@ struct TAVIReaderDS::Decoder {
         av_packet_unref(packet);
         continue;
       }
+      if ((packet->flags & AV_PKT_FLAG_CORRUPT) || packet->size < minPacketBytes) {
+        av_packet_unref(packet);
+        errorSinceCur = true;  // this frame is missing for good
+        continue;
+      }
       KeepPalette();
       ret = avcodec_send_packet(codec, packet);
       av_packet_unref(packet);
@@ -188,6 +235,11 @@ struct TAVIReaderDS::Decoder {
         return nullptr;
       }
       if (!DecodeNext(pending)) return nullptr;
+      if ((pending->flags & AV_FRAME_FLAG_CORRUPT) || pending->decode_error_flags != 0) {
+        errorSinceCur = true;  // damaged: as if it had not come
+        av_frame_unref(pending);
+        continue;
+      }
       int64_t i = IndexOf(pending);
       if (i < 0) {
         if (!curValid) return nullptr;  // no time and nothing to count from
@@ -262,15 +314,9 @@ bool TAVIReaderDS::Open(const QString& fileName) {
     }
     mMonochrome = mBitCount == 8;
     mFramesPerSecond = av_q2d(d->frameRate);
-    int64_t frames = 0;
-    if (st->nb_frames > 0) {
-      frames = st->nb_frames;
-    } else if (st->duration != AV_NOPTS_VALUE && st->duration > 0) {
-      frames = av_rescale_q_rnd(st->duration, d->timeBase, av_inv_q(d->frameRate), AV_ROUND_NEAR_INF);
-    } else if (d->fmt->duration != AV_NOPTS_VALUE && d->fmt->duration > 0) {
-      frames = static_cast<int64_t>(std::nearbyint(double(d->fmt->duration) / AV_TIME_BASE * mFramesPerSecond));
-    }
-    mNumberOfFrames = static_cast<int32_t>(std::clamp<int64_t>(frames, 0, std::numeric_limits<int32_t>::max()));
+    d->minPacketBytes = MinRawFrameBytes(par, mBitCount);
+    mNumberOfFrames = static_cast<int32_t>(
+        std::clamp<int64_t>(d->FrameCount(QFileInfo(fileName).size()), 0, std::numeric_limits<int32_t>::max()));
     mStartFrame = 0;
     // The frame buffer is made with the first frame that decodes, so a
     // damaged header alone allocates nothing large.

@@ -384,26 +384,24 @@ void TFITSImage::UpdateValueRange() {
     mBufferMax = 65535.0;
     return;
   }
+  if (lo < hi) {
+    mBufferMin = lo;
+    mBufferMax = hi;
+    return;
+  }
+  // A constant picture has no range to stretch: it keeps its value on the
+  // 16-bit scale of its sample type (GetPixel16 takes an empty range as the
+  // identity).
   const bool unitScale = mOffset == 0.0 && mScaleFactor == 1.0;
   if (mBufferByte == kUInt8 && unitScale) {
     mBufferMin = 0.0;
     mBufferMax = 65535.0 / 256.0;
-    return;
+  } else if (mBufferByte == kInt32 && mOffset == 2147483648.0 && mScaleFactor == 1.0) {
+    mBufferMin = 0.0;
+    mBufferMax = 65535.0 * 65536.0;
+  } else {
+    mBufferMin = mBufferMax = lo;
   }
-  if (mBufferByte == kInt16 || mBufferByte == kInt32) {
-    if (lo >= 0.0 && hi <= 65535.0) {
-      mBufferMin = 0.0;
-      mBufferMax = 65535.0;
-      return;
-    }
-    if (mBufferByte == kInt32 && mOffset == 2147483648.0 && mScaleFactor == 1.0) {
-      mBufferMin = 0.0;
-      mBufferMax = 65535.0 * 65536.0;
-      return;
-    }
-  }
-  mBufferMin = lo;
-  mBufferMax = hi;
 }
 
 void TFITSImage::SetValueRangeOfDataType() {

@@ -106,7 +106,7 @@ class TFITSImage {
   // The header as held: cards up to and including END.
   const std::vector<TCard>& GetHeaderCards() const { return mHeader; }
 
-  // The pixel on the 0..65535 scale (see UpdateValueRange); mono images give
+  // The pixel stretched to 0..65535 (see UpdateValueRange); mono images give
   // the one plane in all three members; black outside the image.
   TFITSColor16 GetPixel16(int32_t x, int32_t y) const;
   // Stores a 16-bit pixel: 8-bit v div 256, 16-bit v - 32768, 32-bit
@@ -135,13 +135,10 @@ class TFITSImage {
   void SetRaw(std::vector<uint8_t>& plane, int64_t index, double raw);
   bool SetStoredPixel(int32_t x, int32_t y, double r, double g, double b);
   double Physical(double raw) const { return mOffset + mScaleFactor * raw; }
-  // The value range of the 16-bit scale after reading (physical values):
-  //  - 8-bit samples with BZERO 0 and BSCALE 1: v x 256;
-  //  - 16- and 32-bit integers whose physical values all lie in 0..65535: v;
-  //  - 32-bit integers in the unsigned convention (BZERO 2^31, BSCALE 1):
-  //    v / 65536;
-  //  - otherwise the smallest and largest finite value of all planes
-  //    together stretched to 0..65535, so the channels keep their balance.
+  // The value range of the 16-bit scale after reading: the smallest and
+  // largest finite physical value of all planes together, stretched to
+  // 0..65535 so the channels keep their balance. A constant picture keeps
+  // its value (8-bit v x 256, unsigned 32-bit v / 65536, others v clamped).
   void UpdateValueRange();
   // Polarisation images: the physical range of the integer type; float
   // images keep the sample range.

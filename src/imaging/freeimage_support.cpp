@@ -17,6 +17,12 @@ Q_LOGGING_CATEGORY(lcImageFiles, "taliskor.imaging.files")
 
 namespace {
 
+thread_local TImageLibraryMessages* tCollector = nullptr;
+
+void Collect(const QString& message) {
+  if (tCollector != nullptr) tCollector->Add(message);
+}
+
 QString FormatLibraryMessage(const char* module, const char* fmt, va_list ap) {
   char buffer[1024];
   std::vsnprintf(buffer, sizeof buffer, fmt, ap);
@@ -29,13 +35,16 @@ void TiffWarning(const char* module, const char* fmt, va_list ap) {
 }
 
 void TiffError(const char* module, const char* fmt, va_list ap) {
+  // Not collected: libtiff calls tags it does not know (EXIF blocks of sound
+  // files) errors as well.
   qCInfo(lcImageLibrary).noquote() << "libtiff error:" << FormatLibraryMessage(module, fmt, ap);
 }
 
 void FreeImageMessage(FREE_IMAGE_FORMAT fif, const char* msg) {
   const char* format = fif != FIF_UNKNOWN ? FreeImage_GetFormatFromFIF(fif) : nullptr;
-  qCInfo(lcImageLibrary).noquote() << "image library" << (format != nullptr ? format : "") << ":"
-                                  << QString::fromUtf8(msg != nullptr ? msg : "");
+  const QString text = QString::fromUtf8(msg != nullptr ? msg : "");
+  qCInfo(lcImageLibrary).noquote() << "image library" << (format != nullptr ? format : "") << ":" << text;
+  Collect(format != nullptr ? QStringLiteral("%1: %2").arg(QString::fromUtf8(format), text) : text);
 }
 
 bool IsPathSeparator(QChar c) { return c == u'\\' || c == u'/' || c == u':'; }
@@ -59,6 +68,10 @@ void EnsureImageLibrary() {
     TIFFSetErrorHandler(TiffError);
   });
 }
+
+TImageLibraryMessages::TImageLibraryMessages() : mOuter(tCollector) { tCollector = this; }
+
+TImageLibraryMessages::~TImageLibraryMessages() { tCollector = mOuter; }
 
 void FreeImageDeleter::operator()(FIBITMAP* bitmap) const {
   if (bitmap != nullptr) FreeImage_Unload(bitmap);

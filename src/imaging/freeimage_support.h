@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QLoggingCategory>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -22,6 +23,25 @@ Q_DECLARE_LOGGING_CATEGORY(lcImageFiles)
 // Installs the message handlers once per process; every entry point of the
 // image-file code calls it, so callers never need to.
 void EnsureImageLibrary();
+
+// Collects the messages that the image library sends
+// on this thread while the object lives: a decoder that meets a damaged file
+// and still returns a picture says so only this way.
+class TImageLibraryMessages {
+ public:
+  TImageLibraryMessages();
+  ~TImageLibraryMessages();
+  TImageLibraryMessages(const TImageLibraryMessages&) = delete;
+  TImageLibraryMessages& operator=(const TImageLibraryMessages&) = delete;
+
+  const QStringList& Messages() const { return mMessages; }
+  void Add(const QString& message) { mMessages << message; }
+  void Clear() { mMessages.clear(); }
+
+ private:
+  TImageLibraryMessages* mOuter = nullptr;
+  QStringList mMessages;
+};
 
 struct FreeImageDeleter {
   void operator()(FIBITMAP* bitmap) const;

@@ -3,6 +3,7 @@
 #include "base/image_tag_list.h"
 #include "base/language.h"
 #include "base/paths.h"
+#include "imaging/damaged_image_files.h"
 #include "imaging/fits_file.h"
 #include "imaging/gif_image.h"
 #include "imaging/pcx_writer.h"
@@ -12,10 +13,14 @@
 #include <FreeImage.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QHash>
 #include <QMutex>
 #include <QStringDecoder>
+#include <QThread>
 
 #include <cmath>
 #include <cstring>
@@ -44,6 +49,13 @@ const TImageFileServices& Services(const TImageFileServices* services) {
 
 QString ReadWriteErrorText(const TImageFileServices& s, const QString& fileName) {
   return s.GetIDString(_ClassConfigStr04) + fileName + s.GetIDString(_ClassConfigStr05);
+}
+
+void WarnOfDamage(const TImageFileServices& s, const QString& fileName, const QString& damage) {
+  if (damage.isEmpty()) return;
+  QString text = s.GetIDString(_ImageFileDamaged);
+  text.replace(QLatin1String("%s"), fileName);
+  s.ShowWarningBox(text + u'\n' + damage);
 }
 
 QMutex& VideoReaderMutex() {
@@ -103,6 +115,33 @@ QImage Bitmap32ToImage(FIBITMAP* dib32) {
     }
   }
   return image;
+}
+
+// The picture of a file in any format the image library reads (a refused BMP
+// through Qt's reader); messages: what the decoder said while loading it.
+FreeImagePtr LoadWithImageLibrary(const QString& fileName, QStringList& messages) {
+  const QByteArray name = ImageLibraryFileName(fileName);
+  FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(name.constData(), 0);
+  if (fif == FIF_UNKNOWN) fif = FreeImage_GetFIFFromFilename(name.constData());
+  if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif)) return nullptr;
+  TImageLibraryMessages collector;
+  FreeImagePtr dib(FreeImage_Load(fif, name.constData(), 0));
+  if (dib && FreeImage_HasPixels(dib.get())) {
+    messages = collector.Messages();
+  } else if (fif == FIF_BMP && IsRunLengthBMP(fileName)) {
+    // Run-length files whose last row ends with an end-of-line code the
+    // library refuses; its other refusals stand.
+    dib = LoadBMPWithQt(fileName);
+    if (!dib) return nullptr;
+  } else {
+    return nullptr;
+  }
+  // Cut files that the decoders fill up without a word.
+  const QString damage = fif == FIF_BMP   ? BmpFileDamage(fileName)
+                         : fif == FIF_PCX ? PcxFileDamage(fileName)
+                                          : QString();
+  if (!damage.isEmpty()) messages << damage;
+  return dib;
 }
 
 // Looks for a missing file: under its name part in the alternate folder (or
@@ -184,6 +223,8 @@ TSaveFormat SaveFormatFor(const QString& fileName) {
     f.flags = BMP_SAVE_RLE;
   } else if (ext == QLatin1String(".JPG")) {
     f.flags = JPEG_SUBSAMPLING_444 | JPEG_QUALITYSUPERB | JPEG_ACCURATE;
+  } else if (ext == QLatin1String(".JP2") || ext == QLatin1String(".J2K")) {
+    f.flags = 1;  // compression rate 1:1, lossless; the library's default is 16:1
   }
   return f;
 }
@@ -203,6 +244,23 @@ bool SaveWithImageLibrary(const QString& fileName, FIBITMAP* dib) {
     return FreeImage_Save(f.fif, dib, ImageLibraryFileName(tempName).constData(), f.flags) != 0;
   });
 }
+
+// The busy cursor while a long write runs on the window thread; nothing
+// elsewhere (worker threads, no windows).
+class TBusyCursor {
+ public:
+  TBusyCursor() : mSet(qGuiApp != nullptr && QThread::currentThread() == qGuiApp->thread()) {
+    if (mSet) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  }
+  ~TBusyCursor() {
+    if (mSet) QGuiApplication::restoreOverrideCursor();
+  }
+  TBusyCursor(const TBusyCursor&) = delete;
+  TBusyCursor& operator=(const TBusyCursor&) = delete;
+
+ private:
+  bool mSet;
+};
 
 bool SaveGIFThroughTemporaryFile(const QString& fileName, const TGIFImage& gif) {
   return WriteThroughTemporaryFile(fileName, [&](const QString& tempName) { return gif.SaveToFile(tempName); });
@@ -241,6 +299,8 @@ QString TImageFileServices::GetIDString(TStringID id) const {
 QString TImageFileServices::GetDataPath() const { return GetCurrentDataPath(); }
 
 void TImageFileServices::ShowErrorBox(const QString& text) const { qCWarning(lcImageFiles).noquote() << text; }
+
+void TImageFileServices::ShowWarningBox(const QString& text) const { qCWarning(lcImageFiles).noquote() << text; }
 
 int TImageFileServices::AskYesNo(const QString& text) const {
   qCInfo(lcImageFiles).noquote() << "No one to ask, answered No:" << text;
@@ -437,8 +497,10 @@ bool ReadXMPPacket(FIBITMAP* bitmap, TClassImageTagList* tags) {
 
 // --- Loading ---
 
-FreeImagePtr LoadImageFileAsRGBA16(const QString& fileName, TClassImageTagList* tags, bool& isGrey, bool& is8Bit) {
+FreeImagePtr LoadImageFileAsRGBA16(const QString& fileName, TClassImageTagList* tags, bool& isGrey, bool& is8Bit,
+                                   QString* damage) {
   EnsureImageLibrary();
+  if (damage != nullptr) damage->clear();
   try {
     if (IsFITSExtension(ImageFileExtension(fileName))) {
       TFITSImage fits;
@@ -447,25 +509,23 @@ FreeImagePtr LoadImageFileAsRGBA16(const QString& fileName, TClassImageTagList* 
       is8Bit = fits.Is8Bit();
       return FITSImageToFreeBitmap(fits);
     }
-    const QByteArray name = ImageLibraryFileName(fileName);
-    FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(name.constData(), 0);
-    if (fif == FIF_UNKNOWN) fif = FreeImage_GetFIFFromFilename(name.constData());
-    if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif)) return nullptr;
-    FreeImagePtr dib(FreeImage_Load(fif, name.constData(), 0));
-    if (!dib || !FreeImage_HasPixels(dib.get())) return nullptr;
+    QStringList messages;
+    FreeImagePtr dib = LoadWithImageLibrary(fileName, messages);
+    if (!dib) return nullptr;
     ReadXMPPacket(dib.get(), tags);
     isGrey = IsGreyscale(dib.get());
     is8Bit = FreeImage_GetImageType(dib.get()) == FIT_BITMAP;
     if (!ConvertFreeBitmapToRGBA16(dib)) return nullptr;
+    if (damage != nullptr) *damage = messages.join(u'\n');
     return dib;
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
 }
 
-QImage LoadImageFileAs24BitBitmap(const QString& fileName, TClassImageTagList* tags, bool& isGrey) {
+QImage LoadImageFileAs24BitBitmap(const QString& fileName, TClassImageTagList* tags, bool& isGrey, QString* damage) {
   bool is8Bit = false;
-  FreeImagePtr dib = LoadImageFileAsRGBA16(fileName, tags, isGrey, is8Bit);
+  FreeImagePtr dib = LoadImageFileAsRGBA16(fileName, tags, isGrey, is8Bit, damage);
   if (!dib) return QImage();
   FreeImagePtr dib32 = To32Bits(dib.get());
   if (!dib32) return QImage();
@@ -480,11 +540,13 @@ bool LoadImageFileToFreeBitmap(const TImageFileServices* services, QString& file
   // No name is no picture, never a success.
   if (IsBlankName(fileName)) return false;
   if (!LookForMissingFile(s, fileName, alternateDir, searchForImage, cancel)) return false;
-  FreeImagePtr loaded = LoadImageFileAsRGBA16(fileName, tags, isMonochrome, is8Bit);
+  QString damage;
+  FreeImagePtr loaded = LoadImageFileAsRGBA16(fileName, tags, isMonochrome, is8Bit, &damage);
   if (!loaded) {
     s.ShowErrorBox(ReadWriteErrorText(s, fileName));
     return false;
   }
+  WarnOfDamage(s, fileName, damage);
   bitmap = std::move(loaded);
   return true;
 }
@@ -502,11 +564,13 @@ bool LoadImageFileToBitmap(const TImageFileServices* services, QString& fileName
     if (!reader || !reader(fileName, s.UseOldVideoForWindows(), loaded) || loaded.isNull()) return false;
     isGrey = false;
   } else {
-    loaded = LoadImageFileAs24BitBitmap(fileName, tags, isGrey);
+    QString damage;
+    loaded = LoadImageFileAs24BitBitmap(fileName, tags, isGrey, &damage);
     if (loaded.isNull()) {
       s.ShowErrorBox(ReadWriteErrorText(s, fileName));
       return false;
     }
+    WarnOfDamage(s, fileName, damage);
   }
   bitmap = loaded.format() == QImage::Format_BGR888 ? loaded : loaded.convertToFormat(QImage::Format_BGR888);
   return true;
@@ -670,7 +734,12 @@ bool SaveGIFImage(const TImageFileServices* services, const QString& fileName, c
     s.ShowErrorBox(ReadWriteErrorText(s, fileName));
     return false;
   }
-  if (!SaveGIFThroughTemporaryFile(fileName, *gif)) {
+  bool ok = false;
+  {
+    const TBusyCursor busy;
+    ok = SaveGIFThroughTemporaryFile(fileName, *gif);
+  }
+  if (!ok) {
     s.ShowErrorBox(s.GetIDString(_ClassConfigStr03a) + fileName + QStringLiteral("\" ."));
     return false;
   }

@@ -3,7 +3,7 @@
 // conversions between the three in-memory forms of a picture, the program's
 // image tags in image files, and the GPS data of EXIF blocks.
 //
-// Forms: a "VCL bitmap" is a QImage in QImage::Format_BGR888 (rows top-down);
+// Forms: a "bitmap" is a QImage in QImage::Format_BGR888 (rows top-down);
 // FreeImage bitmaps have their rows bottom-up; the working form is a FreeImage
 // bitmap of type FIT_RGBA16 (the pixel store of ImageT); TFITSImage holds FITS
 // files. 8-bit values enter the 16-bit form multiplied by 256 and leave it as
@@ -53,6 +53,8 @@ class TImageFileServices {
   // The error message box (OK button, error icon, no caption); the screen
   // cursor is set back to the arrow first.
   virtual void ShowErrorBox(const QString& text) const;
+  // The same with a warning icon, for a picture that loaded damaged.
+  virtual void ShowWarningBox(const QString& text) const;
   // Yes/No question with Yes as default; returns kModalYes or kModalNo.
   virtual int AskYesNo(const QString& text) const;
   // Yes/No/Cancel question with Cancel as default.
@@ -76,21 +78,29 @@ void SetVideoFrameReader(const QString& upperExtension, TVideoFrameReader reader
 // it. fileName becomes the file actually used. Cancel, or a missing file when
 // the user may not be asked, gives false with cancel set and no message; any
 // other failure shows the load error message and gives false, and bitmap
-// keeps its old picture. An empty or blank name gives false.
+// keeps its old picture. An empty or blank name gives false. A picture that
+// the decoder found damaged loads with a warning that says so.
 bool LoadImageFileToFreeBitmap(const TImageFileServices* services, QString& fileName, const QString& alternateDir,
                                bool searchForImage, FreeImagePtr& bitmap, TClassImageTagList* tags,
                                bool& isMonochrome, bool& is8Bit, bool& cancel);
 // The same into a 24-bit bitmap; ".AVI" and ".SER" files give their first
-// frame (false without a message when it cannot be read).
+// frame (false without a message when it cannot be read). A damaged picture
+// loads with a warning.
 bool LoadImageFileToBitmap(const TImageFileServices* services, QString& fileName, const QString& alternateDir,
                            bool askUser, QImage& bitmap, TClassImageTagList* tags, bool& isGrey, bool& cancel);
 // The core loader: a new FIT_RGBA16 bitmap, or none. Alpha is 0xFFFF for
 // 16-bit sources and FITS files, the 8-bit alpha x 256 for 8-bit sources.
-// isGrey: the source is greyscale; is8Bit: it has 8 bits per channel.
-FreeImagePtr LoadImageFileAsRGBA16(const QString& fileName, TClassImageTagList* tags, bool& isGrey, bool& is8Bit);
+// isGrey: the source is greyscale; is8Bit: it has 8 bits per channel. A BMP
+// file that the image library refuses (such as run-length data ending a row
+// just before the end of the picture) is read by Qt's reader. damage, when
+// given, receives the decoder's messages about a picture it loaded although
+// the file is damaged (empty for a sound file).
+FreeImagePtr LoadImageFileAsRGBA16(const QString& fileName, TClassImageTagList* tags, bool& isGrey, bool& is8Bit,
+                                   QString* damage = nullptr);
 // A new 24-bit bitmap of the file (16-bit words reduced to their high byte),
-// or a null image.
-QImage LoadImageFileAs24BitBitmap(const QString& fileName, TClassImageTagList* tags, bool& isGrey);
+// or a null image; damage as above.
+QImage LoadImageFileAs24BitBitmap(const QString& fileName, TClassImageTagList* tags, bool& isGrey,
+                                  QString* damage = nullptr);
 // Replaces gif by the file's frames; other extensions than ".GIF" and
 // unreadable files show the GIF read error message and give false.
 bool LoadGIFImage(const TImageFileServices* services, const QString& fileName, std::unique_ptr<TGIFImage>& gif);

@@ -8,7 +8,7 @@
 #include <thread>
 
 namespace {
-// A single wait of the original design covered at most 64 chunks; keep that cap.
+// At most 64 chunks: more only adds start-up cost per worker without using more cores.
 constexpr int kMaxChunks = 64;
 }  // namespace
 

@@ -24,11 +24,13 @@ class RecordingServices : public TImageFileServices {
     if (id == _DlgMapComputation10a) return QStringLiteral("]?");
     if (id == _ClassConfigStr03) return QStringLiteral("gif read[");
     if (id == _ClassConfigStr03a) return QStringLiteral("gif write[");
+    if (id == _ImageFileDamaged) return QStringLiteral("damaged[%s]");
     return QStringLiteral("?");
   }
   QString GetDataPath() const override { return dataPath; }
   bool SkipOverwriteQuestions() const override { return skipOverwrite; }
   void ShowErrorBox(const QString& text) const override { errors << text; }
+  void ShowWarningBox(const QString& text) const override { warnings << text; }
   int AskYesNo(const QString& text) const override {
     questions << text;
     return yesNo;
@@ -49,6 +51,7 @@ class RecordingServices : public TImageFileServices {
   int yesNoCancel = kModalCancel;
   QString chosen;
   mutable QStringList errors;
+  mutable QStringList warnings;
   mutable QStringList questions;
   mutable QString dialogFolder;
 };

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "imaging/avi_reader.h"
+#include "imaging/avi_writer.h"
 #include "imaging/image_matrix24.h"
 #include "imaging/image_matrix48.h"
 #include "test_util.h"
+
+#include <QFile>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstdlib>
@@ -194,6 +198,130 @@ TEST(AviRead, BothPlatformChoicesReadAlike) {
   EXPECT_EQ(a->mMatrix, b->mMatrix);
   EXPECT_TRUE(vfw.Close());
   EXPECT_TRUE(ds.Close());
+}
+
+// Positions of the frame chunks ("00db"/"00dc") in the file's movi list.
+std::vector<int> FrameChunkPositions(const QByteArray& avi) {
+  std::vector<int> out;
+  const int movi = int(avi.indexOf("movi"));
+  if (movi < 8) return out;
+  const int end = std::min<int>(int(avi.size()), movi + qFromLittleEndian<quint32>(avi.constData() + movi - 4));
+  for (int p = movi + 4; p + 8 <= end;) {
+    const quint32 size = qFromLittleEndian<quint32>(avi.constData() + p + 4);
+    if (avi.mid(p + 2, 2) == "db" || avi.mid(p + 2, 2) == "dc") out.push_back(p);
+    p += 8 + int((size + 1) & ~1u);
+  }
+  return out;
+}
+
+void PutLittleEndian32(QByteArray& bytes, int at, quint32 value) { qToLittleEndian(value, bytes.data() + at); }
+
+// An 8-bit AVI with a grey colour table: 20 frames of 64 x 16, pixel (x, y)
+// of frame n has the grey level (n * 10 + x + y) mod 256.
+constexpr int kPaletteFrames = 20;
+uint8_t PaletteGrey(int n, int x, int y) { return uint8_t((n * 10 + x + y) % 256); }
+
+QByteArray PaletteAvi(const testutil::TempFolder& tmp) {
+  TAVICreator writer(true);
+  writer.SetWidth(64);
+  writer.SetHeight(16);
+  writer.SetFPS(25.0);
+  writer.SetFilename(tmp.file(QStringLiteral("palette.avi")));
+  TAVICompressOptions options;
+  if (!writer.CreateAVIFile(options, false)) return {};
+  for (int n = 0; n < kPaletteFrames; ++n) {
+    QImage frame(64, 16, QImage::Format_BGR888);
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 64; ++x) frame.setPixelColor(x, y, QColor(PaletteGrey(n, x, y), PaletteGrey(n, x, y), PaletteGrey(n, x, y)));
+    }
+    if (!writer.AddAVIFrame(frame)) return {};
+  }
+  writer.CloseAVIFile(false);
+  return tmp.read(QStringLiteral("palette.avi"));
+}
+
+void ExpectPaletteFrame(TAVIReaderDS& reader, int n) {
+  QImage bitmap;
+  ASSERT_TRUE(reader.GetFrame(n, bitmap)) << "frame " << n;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      ASSERT_EQ(bitmap.pixelColor(x, y), QColor(PaletteGrey(n, x, y), PaletteGrey(n, x, y), PaletteGrey(n, x, y)))
+          << "frame " << n << " at " << x << "," << y;
+    }
+  }
+}
+
+// The chunk of frame told as half its size, the rest of its place a JUNK
+// chunk, its index entry shortened the same way.
+QByteArray WithShortChunk(QByteArray avi, int frame) {
+  const int chunk = FrameChunkPositions(avi).at(size_t(frame));
+  const quint32 size = qFromLittleEndian<quint32>(avi.constData() + chunk + 4);
+  const quint32 half = size / 2;
+  PutLittleEndian32(avi, chunk + 4, half);
+  avi.replace(chunk + 8 + int(half), 4, "JUNK");
+  PutLittleEndian32(avi, chunk + 8 + int(half) + 4, size - half - 8);
+  const int idx1 = int(avi.lastIndexOf("idx1"));
+  const int movi = int(avi.indexOf("movi"));
+  for (int e = idx1 + 8; idx1 > 0 && e + 16 <= avi.size(); e += 16) {
+    const quint32 offset = qFromLittleEndian<quint32>(avi.constData() + e + 8);
+    // Offsets count from the movi tag or from the start of the file.
+    if (int(offset) == chunk - movi || int(offset) == chunk) PutLittleEndian32(avi, e + 12, half);
+  }
+  return avi;
+}
+
+// A frame whose chunk is shorter than the frame, in the middle of the file
+// or cut off at its end, cannot be read (not filled up with an earlier
+// frame); its neighbours still can, in order and by a jump.
+TEST(AviRead, CutFrameChunksAreUnreadable) {
+  testutil::TempFolder tmp;
+  const QByteArray whole = PaletteAvi(tmp);
+  ASSERT_FALSE(whole.isEmpty());
+  const int last = FrameChunkPositions(whole).back();
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    int cutFrame;
+  };
+  const Case cases[] = {
+      {"short_chunk.avi", WithShortChunk(whole, 5), 5},
+      {"cut_file.avi", whole.left(last + 8 + 300), kPaletteFrames - 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(tmp.write(QLatin1String(c.name), c.bytes));
+    for (bool inOrder : {true, false}) {
+      TAVIReaderDS reader;
+      ASSERT_TRUE(reader.Open(tmp.file(QLatin1String(c.name))));
+      if (inOrder) ExpectPaletteFrame(reader, c.cutFrame - 1);
+      QImage bitmap;
+      EXPECT_FALSE(reader.GetFrame(c.cutFrame, bitmap)) << "in order " << inOrder;
+      std::unique_ptr<TImageMatrix48> m;
+      EXPECT_FALSE(reader.GetFrame(c.cutFrame, m));
+      if (c.cutFrame + 1 < kPaletteFrames) ExpectPaletteFrame(reader, c.cutFrame + 1);
+      ExpectPaletteFrame(reader, c.cutFrame - 2);
+    }
+  }
+}
+
+// Headers that claim far more frames than the file holds: the count is the
+// index's.
+TEST(AviRead, AbsurdFrameCountOfTheHeadersIsBoundedByTheFile) {
+  testutil::TempFolder tmp;
+  QByteArray avi = PaletteAvi(tmp);
+  const int avih = int(avi.indexOf("avih"));
+  const int strh = int(avi.indexOf("strh"));
+  ASSERT_GT(avih, 0);
+  ASSERT_GT(strh, 0);
+  PutLittleEndian32(avi, avih + 8 + 16, 2147483632u);  // dwTotalFrames
+  PutLittleEndian32(avi, strh + 8 + 32, 2147483632u);  // dwLength
+  ASSERT_TRUE(tmp.write(QStringLiteral("huge.avi"), avi));
+  TAVIReaderDS reader;
+  ASSERT_TRUE(reader.Open(tmp.file(QStringLiteral("huge.avi"))));
+  EXPECT_EQ(reader.GetNumberOfFrames(), kPaletteFrames);
+  ExpectPaletteFrame(reader, kPaletteFrames - 1);
+  QImage bitmap;
+  EXPECT_FALSE(reader.GetFrame(kPaletteFrames, bitmap));
 }
 
 }  // namespace

@@ -112,8 +112,21 @@ TEST_F(AviToSerDialogTest, ConvertsOnAWorkerWhileTheWindowShowsProgress) {
   EXPECT_EQ(mDialog.LastResult(), TAviToSerResult::Completed);
   EXPECT_FALSE(mDialog.ProgressBar()->isVisible());
   EXPECT_EQ(mDialog.ExecuteButton()->text(), QStringLiteral("Start conversion"));
-  EXPECT_TRUE(mEnv.messages().isEmpty());
+  // The end is told, with the frames written and where.
+  ASSERT_EQ(mEnv.messages().size(), 1);
+  EXPECT_EQ(mEnv.messages()[0].kind, imaging_ui::TMessageKind::Information);
+  EXPECT_EQ(mEnv.messages()[0].text,
+            QStringLiteral("The conversion is finished: 24 frames written to \"") + mSer + QStringLiteral("\"."));
   EXPECT_TRUE(SameFrames(mAvi, mSer));
+}
+
+TEST_F(AviToSerDialogTest, StartWithoutAFileSaysSo) {
+  mDialog.SetAVIFileName(QString());
+  mDialog.ButtonExecuteClick();
+  EXPECT_FALSE(mDialog.IsConverting());
+  ASSERT_EQ(mEnv.messages().size(), 1);
+  EXPECT_EQ(mEnv.messages()[0].kind, imaging_ui::TMessageKind::Information);
+  EXPECT_EQ(mEnv.messages()[0].text, QStringLiteral("Choose the AVI file to convert first (button \"...\")."));
 }
 
 TEST_F(AviToSerDialogTest, StopAndCloseWhileConverting) {
@@ -137,10 +150,12 @@ TEST_F(AviToSerDialogTest, StopAndCloseWhileConverting) {
   mEnv.answer(imaging_ui::kResultYes);
   mDialog.ButtonExecuteClick();
   ASSERT_TRUE(WaitUntilFinished());
-  ASSERT_EQ(mEnv.messages().size(), 2);
+  ASSERT_EQ(mEnv.messages().size(), 3);
   EXPECT_EQ(mEnv.messages()[1].text, QStringLiteral("Do you want to cancel the running operation?"));
   EXPECT_EQ(mDialog.LastResult(), TAviToSerResult::Stopped);
   const int32_t frames = mDialog.LastFramesWritten();
+  EXPECT_EQ(mEnv.messages()[2].text, QStringLiteral("The conversion was stopped: %1 frames written to \"").arg(frames) +
+                                         mSer + QStringLiteral("\"."));
   EXPECT_GE(frames, 3);
   EXPECT_LT(frames, 24);
   // A valid, shorter file.
@@ -153,8 +168,9 @@ TEST_F(AviToSerDialogTest, StopAndCloseWhileConverting) {
   mEnv.clearMessages();
   mDialog.ButtonExecuteClick();
   ASSERT_TRUE(WaitUntilFinished());
-  ASSERT_EQ(mEnv.messages().size(), 1);
+  ASSERT_EQ(mEnv.messages().size(), 2);
   EXPECT_TRUE(mEnv.messages()[0].text.contains(mSer));
+  EXPECT_TRUE(mEnv.messages()[1].text.startsWith(QStringLiteral("The conversion is finished")));
   EXPECT_EQ(mDialog.LastResult(), TAviToSerResult::Completed);
   EXPECT_TRUE(SameFrames(mAvi, mSer));
   EXPECT_TRUE(mDialog.close());
@@ -176,7 +192,8 @@ TEST_F(AviToSerDialogTest, ExistingSerIsReplacedOnlyAfterTheQuestion) {
   mEnv.clearMessages();
   mDialog.ButtonExecuteClick();
   ASSERT_TRUE(WaitUntilFinished());
-  EXPECT_TRUE(mEnv.messages().isEmpty());
+  ASSERT_EQ(mEnv.messages().size(), 1);  // only that it is finished
+  EXPECT_EQ(mEnv.messages()[0].kind, imaging_ui::TMessageKind::Information);
   EXPECT_TRUE(SameFrames(mAvi, mSer));
 }
 

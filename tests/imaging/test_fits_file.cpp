@@ -48,11 +48,12 @@ struct ForeignCase {
 
 TEST(FitsFile, ReadsFilesOfAnotherWriterInAllSampleFormats) {
   const std::vector<ForeignCase> cases = {
+      // The 16-bit view stretches the picture's own range to 0..65535.
       {"astropy_u8.fits", TFITSImage::kUInt8, false, [](int, int x, int y) { return 40.0 * y + 10 * x + 5; },
-       [](double v) { return static_cast<uint16_t>(v * 256); }},
-      // BZERO 32768 is applied: the 1000..2000 image stays 1000..2000.
+       [](double v) { return Stretch(v, 5, 125); }},
+      // BZERO 32768 is applied: physical values 1000..2000, shown bright.
       {"astropy_u16.fits", TFITSImage::kInt16, false, [](int, int x, int y) { return 1000.0 + 400 * y + 50 * x; },
-       [](double v) { return static_cast<uint16_t>(v); }},
+       [](double v) { return Stretch(v, 1000, 2000); }},
       {"astropy_i32.fits", TFITSImage::kInt32, false, [](int, int x, int y) { return -1000.0 + 100000 * y + 7 * x; },
        [](double v) { return Stretch(v, -1000, 199028); }},
       {"astropy_f32_rgb.fits", TFITSImage::kFloat32, true,
@@ -193,12 +194,14 @@ TEST(FitsFile, MonochromeWriteHasTwoAxesAndOnePlane) {
   TFITSImage back;
   ASSERT_TRUE(back.ReadFITSFile(dir.file("m.fits"), nullptr));
   EXPECT_TRUE(back.IsGrayScale());
-  EXPECT_EQ(back.GetPixel16(1439, 0), (TFITSColor16{1439 * 40, 1439 * 40, 1439 * 40}));
+  EXPECT_EQ(back.GetPixelFITS(1439, 0).mRed, 1439 * 40);
+  EXPECT_EQ(back.GetPixel16(1439, 0), (TFITSColor16{65535, 65535, 65535}));
+  EXPECT_EQ(back.GetPixel16(720, 0).mRed, Stretch(720 * 40, 0, 1439 * 40));
 }
 
 // Every sample format written here reads back with the same 16-bit pixels
-// (8-bit keeps the high byte), and writing leaves the image intact: a second
-// write gives the same bytes.
+// (8-bit keeps the high byte, stretched from 0..255 to the full scale), and
+// writing leaves the image intact: a second write gives the same bytes.
 TEST(FitsFile, OwnFilesRoundTripInEverySampleFormat) {
   testutil::TempFolder dir;
   for (int32_t code : {TFITSImage::kUInt8, TFITSImage::kInt16, TFITSImage::kInt32, TFITSImage::kFloat32,
@@ -231,7 +234,7 @@ TEST(FitsFile, OwnFilesRoundTripInEverySampleFormat) {
       for (int x = 0; x < 7; ++x) {
         auto expect = [&](int c) {
           const uint16_t v = pattern(x, y, c);
-          return code == TFITSImage::kUInt8 ? static_cast<uint16_t>(v & 0xFF00) : v;
+          return code == TFITSImage::kUInt8 ? static_cast<uint16_t>((v >> 8) * 257) : v;
         };
         ASSERT_EQ(back.GetPixel16(x, y), (TFITSColor16{expect(0), expect(1), expect(2)})) << x << "," << y;
       }
@@ -442,10 +445,11 @@ TEST(FitsFile, ScaleOfSixteenBitValuesFollowsBzeroBscaleAndPolarisationTags) {
                                                 Str("TK_ITYPE", "POLARIZATION IMAGE"),
                                                 Str("TK_END", "TALISKOR END IMAGE TAGS")};
   const std::vector<Case> cases = {
-      // Signed samples inside 0..65535 keep their values.
-      {{}, {0, 100, 4095}, {0, 100, 4095}},
-      // Physical values BZERO + BSCALE x raw: 100 + 2 x (-10, 0, 10).
-      {{Num("BSCALE", "2.0"), Num("BZERO", "100")}, {-10, 0, 10}, {80, 100, 120}},
+      // The picture's own range stretched to the full scale.
+      {{}, {0, 100, 4095}, {0, Stretch(100, 0, 4095), 65535}},
+      {{}, {1000, 1500, 2000}, {0, 32768, 65535}},
+      // Physical values BZERO + BSCALE x raw: 100 + 2 x (-10, 5, 10) = 80, 110, 120.
+      {{Num("BSCALE", "2.0"), Num("BZERO", "100")}, {-10, 5, 10}, {0, Stretch(110, 80, 120), 65535}},
       // Negative values: stretched between the smallest and largest.
       {{}, {-100, 0, 100}, {0, 32768, 65535}},
       // Polarisation images: the full range of the type.
@@ -489,6 +493,22 @@ TEST(FitsFile, NonFiniteAndConstantFloatSamples) {
   TFITSImage flatBack;
   ASSERT_TRUE(flatBack.ReadFITSFile(dir.file("flat.fits"), nullptr));
   EXPECT_EQ(flatBack.GetPixel16(1, 1).mRed, 5);
+}
+
+// A constant picture has no range to stretch: it reads back with the value
+// it was written with, in every sample format.
+TEST(FitsFile, ConstantPicturesKeepTheirValueInEverySampleFormat) {
+  testutil::TempFolder dir;
+  for (int32_t code : {TFITSImage::kUInt8, TFITSImage::kInt16, TFITSImage::kInt32, TFITSImage::kFloat32,
+                       TFITSImage::kFloat64}) {
+    SCOPED_TRACE(code);
+    auto fits = TFITSImage::CreateNew(code, 3, 2);
+    for (int i = 0; i < 6; ++i) fits->SetPixel16(i % 3, i / 3, {25600, 25600, 25600});
+    ASSERT_TRUE(fits->WriteFITSFile(dir.file("c.fits"), nullptr, true, 0));
+    TFITSImage back;
+    ASSERT_TRUE(back.ReadFITSFile(dir.file("c.fits"), nullptr));
+    EXPECT_EQ(back.GetPixel16(2, 1), (TFITSColor16{25600, 25600, 25600}));
+  }
 }
 
 TEST(FitsFile, WriteRefusesImagesWithoutTheirPlanesAndReplacesOldFiles) {

@@ -15,6 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace imgtest;
 
 namespace {
@@ -79,11 +82,14 @@ TEST(ImageIO, LoadsByExtensionAndContent) {
     EXPECT_TRUE(grey);
     EXPECT_FALSE(eight);
     ASSERT_EQ(FreeImage_GetImageType(dib.get()), FIT_RGBA16);
-    // FITS row 0 is scan line 0; values 1000 + 400 y + 50 x, alpha 0xFFFF.
+    // FITS row 0 is scan line 0; values 1000 + 400 y + 50 x stretched from
+    // 1000..2000 to the full scale, alpha 0xFFFF.
     const FIRGBA16 p = PixelRGBA16(dib.get(), 4, 2);
-    EXPECT_EQ(p.red, 2000);
-    EXPECT_EQ(p.blue, 2000);
+    EXPECT_EQ(p.red, 65535);
+    EXPECT_EQ(p.blue, 65535);
     EXPECT_EQ(p.alpha, 0xFFFF);
+    EXPECT_EQ(PixelRGBA16(dib.get(), 0, 0).green, 0);
+    EXPECT_EQ(PixelRGBA16(dib.get(), 2, 1).green, 32768);  // 1500
   }
   // A PNG without extension is found by its content.
   FreeImagePtr src = MakeRGBA16(3, 2);
@@ -160,13 +166,24 @@ TEST(ImageIO, SixteenBitSavesRoundTrip) {
     FreeImagePtr back = LoadImageFileAsRGBA16(dir.file(c.name), nullptr, grey, eight);
     ASSERT_TRUE(back);
     if (std::string(c.name) == "a.jpeg") continue;  // lossy
+    // FITS files are shown with their own range stretched to the full scale.
+    int lo = 65535, hi = 0;
+    for (int i = 0; i < 5 * 4 * 3; ++i) {
+      lo = std::min<int>(lo, PatternWord(i % 5, i / 5 % 4, i / 20));
+      hi = std::max<int>(hi, PatternWord(i % 5, i / 5 % 4, i / 20));
+    }
+    const bool fits = std::string(c.name) == "a.fits";
+    auto expected = [&](int x, int line, int channel) -> uint16_t {
+      const uint16_t v = PatternWord(x, line, channel);
+      if (fits) return static_cast<uint16_t>(std::nearbyint((v - lo) * 65535.0 / (hi - lo)));
+      return c.exact ? v : static_cast<uint16_t>(v & 0xFF00);
+    };
     for (int line = 0; line < 4; ++line) {
       for (int x = 0; x < 5; ++x) {
         const FIRGBA16 p = PixelRGBA16(back.get(), x, line);
-        const uint16_t mask = c.exact ? 0xFFFF : 0xFF00;
-        ASSERT_EQ(p.red, PatternWord(x, line, 0) & mask) << x << "," << line;
-        ASSERT_EQ(p.green, PatternWord(x, line, 1) & mask);
-        ASSERT_EQ(p.blue, PatternWord(x, line, 2) & mask);
+        ASSERT_EQ(p.red, expected(x, line, 0)) << x << "," << line;
+        ASSERT_EQ(p.green, expected(x, line, 1));
+        ASSERT_EQ(p.blue, expected(x, line, 2));
       }
     }
   }

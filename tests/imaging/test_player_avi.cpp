@@ -93,7 +93,8 @@ TEST_F(AviPlayerTest, FileTheReaderCannotOpenIsReported) {
     EXPECT_EQ(TDialogAviPlayer::Show(file, false), nullptr);
     ASSERT_EQ(mEnv.messages().size(), 1) << name;
     EXPECT_EQ(mEnv.messages()[0].kind, imaging_ui::TMessageKind::Error);
-    EXPECT_EQ(mEnv.messages()[0].text, imaging_ui::IDString(_ClassConfigStr03) + file + QStringLiteral("\" ."));
+    // The players' own words, not those of the GIF reader.
+    EXPECT_EQ(mEnv.messages()[0].text, QStringLiteral("The video \"") + file + QStringLiteral("\" cannot be read."));
   }
 }
 

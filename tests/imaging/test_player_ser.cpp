@@ -267,7 +267,7 @@ TEST_F(SerPlayerTest, UnreadableFileIsReportedAndNoWindowStays) {
     EXPECT_EQ(TDialogSerPlayer::Show(name), nullptr);
     ASSERT_EQ(mEnv.messages().size(), 1);
     EXPECT_EQ(mEnv.messages()[0].kind, imaging_ui::TMessageKind::Error);
-    EXPECT_TRUE(mEnv.messages()[0].text.contains(name));
+    EXPECT_EQ(mEnv.messages()[0].text, QStringLiteral("The video \"") + name + QStringLiteral("\" cannot be read."));
   }
   for (QWidget* w : QApplication::allWidgets()) {
     EXPECT_EQ(qobject_cast<TDialogSerPlayer*>(w), nullptr);

@@ -150,7 +150,7 @@ TEST(SerRead, FilesOfAnotherWriterDecodeToTheirValues) {
   }
 }
 
-TEST(SerRead, PartExampleTwelveBitsInSixteen) {
+TEST(SerRead, TwelveBitSamplesInSixteenBitWordsAreShiftedToTheTop) {
   // Frame 0's value 0x0FFF: shift 4, 12 bits, decoded 0xFFF0, in both byte orders.
   for (const char* file : {"mono12_low_first.ser", "mono12_high_first.ser"}) {
     TClassSERFile ser(Fixture(file));

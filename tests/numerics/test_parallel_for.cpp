@@ -10,7 +10,7 @@ namespace {
 
 using Chunks = std::vector<std::pair<int32_t, int32_t>>;
 
-TEST(ParallelFor, ChunksAsSpecified) {
+TEST(ParallelFor, RangeSplitsIntoRoundedEqualChunksOnePerProcessor) {
   struct Case { int32_t from, to; int procs; Chunks chunks; };
   const Case cases[] = {
       {0, 10, 4, {{0, 1}, {2, 4}, {5, 7}, {8, 10}}},

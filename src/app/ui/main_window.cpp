@@ -17,6 +17,7 @@
 #include "imaging/ser_file.h"
 #include "imaging/ui/avi_player.h"
 #include "imaging/ui/avi_to_ser_dialog.h"
+#include "imaging/ui/imaging_ui_services.h"
 #include "imaging/ui/ser_player.h"
 #include "platform/ui/screen_fit.h"
 #include "platform/ui/visual_style.h"
@@ -224,6 +225,11 @@ void TDialogHauptfenster::RegisterMenuCommands() {
     TDialogAviPlayer::Show(fileName, config != nullptr && config->mGlobalData3.mUseOldVideoForWindows);
   };
   openers.ser = [](const QString& fileName) { TDialogSerPlayer::Show(fileName); };
+  // Until the animated-GIF viewer is built, a chosen GIF file is answered.
+  openers.gif = [](const QString& fileName) {
+    imaging_ui::ShowInformationBox(nullptr, QString(),
+                                   imaging_ui::FormatText(imaging_ui::IDString(_VideoViewerNoGifViewer), {fileName}));
+  };
   SetViewerOpeners(std::move(openers));
   // The image loaders take the first frame of a video through its reader.
   SetVideoFrameReader(QStringLiteral(".SER"), [](const QString& fileName, bool, QImage& frame) {

@@ -324,6 +324,10 @@ int ShowErrorBox(const TDialogEnvironment* config, const QString& captionStr, co
   return Run(config, captionStr, messageStr, tkbOK, tkbNoButton, tkbNoButton, tkbNoButton, tkbOK, tkiError);
 }
 
+int ShowWarningBox(const TDialogEnvironment* config, const QString& captionStr, const QString& messageStr) {
+  return Run(config, captionStr, messageStr, tkbOK, tkbNoButton, tkbNoButton, tkbNoButton, tkbOK, tkiWarning);
+}
+
 int AskYesNoWarning(const TDialogEnvironment* config, const QString& captionStr, const QString& messageStr,
                     TTaliskorButton defaultButton) {
   return Run(config, captionStr, messageStr, tkbYes, tkbNo, tkbNoButton, tkbNoButton, defaultButton, tkiWarning);

@@ -77,6 +77,7 @@ class TDialogMessageBox : public QDialog {
 
 int ShowInformationBox(const TDialogEnvironment* config, const QString& captionStr, const QString& messageStr);
 int ShowErrorBox(const TDialogEnvironment* config, const QString& captionStr, const QString& messageStr);
+int ShowWarningBox(const TDialogEnvironment* config, const QString& captionStr, const QString& messageStr);
 int AskYesNoWarning(const TDialogEnvironment* config, const QString& captionStr, const QString& messageStr,
                     TTaliskorButton defaultButton);
 int AskYesNo(const TDialogEnvironment* config, const QString& captionStr, const QString& messageStr,

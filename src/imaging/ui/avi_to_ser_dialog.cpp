@@ -1,6 +1,7 @@
 #include "imaging/ui/avi_to_ser_dialog.h"
 
 #include "app/config.h"
+#include "base/menu_images.h"
 #include "base/system_helpers.h"
 #include "numerics/clock_time.h"
 #include "imaging/ui/avi_player.h"
@@ -54,6 +55,7 @@ TDialogAviToSerConversion* TDialogAviToSerConversion::Show() {
 
 TDialogAviToSerConversion::TDialogAviToSerConversion(QWidget* parent) : QWidget(parent) {
   setWindowTitle(kCaption);
+  setWindowIcon(PlanetIcon(imaging_ui::Config().mGlobalData.mApplicationPlanet));
   setMinimumSize(Scaled(521), Scaled(130));
 
   mLabelAVIFile = new QLabel(kLabelAVIFile, this);
@@ -144,6 +146,7 @@ void TDialogAviToSerConversion::ButtonExecuteClick() {
   }
   const QString avi = mEditAVIFileName->text();
   if (avi.trimmed().isEmpty()) {
+    imaging_ui::ShowInformationBox(this, kConversion, imaging_ui::IDString(_AviToSerNoFile));
     return;
   }
   const QString ser = TClassAviToSerConversion::SerFileNameOf(avi);
@@ -205,7 +208,12 @@ void TDialogAviToSerConversion::ConversionEnded(TAviToSerResult result, int32_t 
   using imaging_ui::IDString;
   switch (result) {
     case TAviToSerResult::Completed:
+      imaging_ui::ShowInformationBox(this, kConversion,
+                                     imaging_ui::FormatText(IDString(_AviToSerFinished), {framesWritten, mSERFileName}));
+      break;
     case TAviToSerResult::Stopped:
+      imaging_ui::ShowInformationBox(this, kConversion,
+                                     imaging_ui::FormatText(IDString(_AviToSerStopped), {framesWritten, mSERFileName}));
       break;
     case TAviToSerResult::CannotOpenAvi:
       imaging_ui::ShowErrorBox(this, kConversion,

@@ -98,6 +98,10 @@ void TImagingUiFileServices::ShowErrorBox(const QString& text) const {
   imaging_ui::ShowErrorBox(nullptr, QString(), text);
 }
 
+void TImagingUiFileServices::ShowWarningBox(const QString& text) const {
+  imaging_ui::ShowWarningBox(nullptr, QString(), text);
+}
+
 int TImagingUiFileServices::AskYesNo(const QString& text) const {
   return imaging_ui::AskYesNo(nullptr, QString(), text, true);
 }

@@ -58,6 +58,7 @@ class TImagingUiFileServices : public TImageFileServices {
   bool SkipOverwriteQuestions() const override;
   bool UseOldVideoForWindows() const override;
   void ShowErrorBox(const QString& text) const override;
+  void ShowWarningBox(const QString& text) const override;
   int AskYesNo(const QString& text) const override;
   int AskYesNoCancel(const QString& text) const override;
   bool ChoosePictureFile(const QString& initialFolder, QString& fileName) const override;

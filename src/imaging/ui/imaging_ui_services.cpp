@@ -23,22 +23,30 @@ TMessageBoxHook& Hook() {
   return hook;
 }
 
-int RunBox(TMessageKind kind, const QString& caption, const QString& text, bool defaultYes) {
-  if (Hook()) {
-    return Hook()(kind, caption, text);
-  }
+int RunBoxWithArrow(TMessageKind kind, const QString& caption, const QString& text, bool defaultYes) {
   const TClassConfig* config = &Config();
   switch (kind) {
     case TMessageKind::Information:
       return ::ShowInformationBox(config, caption, text);
     case TMessageKind::Error:
       return ::ShowErrorBox(config, caption, text);
+    case TMessageKind::Warning:
+      return ::ShowWarningBox(config, caption, text);
     case TMessageKind::YesNo:
       return ::AskYesNo(config, caption, text, defaultYes ? tkbYes : tkbNo);
     case TMessageKind::YesNoCancel:
       return ::AskYesNoCancel(config, caption, text, tkbCancel);
   }
   return kResultCancel;
+}
+
+int RunBox(TMessageKind kind, const QString& caption, const QString& text, bool defaultYes) {
+  // A busy cursor set by the caller does not stand over a question or message.
+  const bool busy = QApplication::overrideCursor() != nullptr;
+  if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  const int result = Hook() ? Hook()(kind, caption, text) : RunBoxWithArrow(kind, caption, text, defaultYes);
+  if (busy) QApplication::restoreOverrideCursor();
+  return result;
 }
 
 }  // namespace
@@ -51,6 +59,14 @@ int ShowInformationBox(QWidget* /*parent*/, const QString& caption, const QStrin
 
 int ShowErrorBox(QWidget* /*parent*/, const QString& caption, const QString& text) {
   return RunBox(TMessageKind::Error, caption, text, false);
+}
+
+int ShowWarningBox(QWidget* /*parent*/, const QString& caption, const QString& text) {
+  return RunBox(TMessageKind::Warning, caption, text, false);
+}
+
+QString UnreadableVideoText(const QString& fileName) {
+  return FormatText(IDString(_VideoPlayerCannotRead), {fileName});
 }
 
 int AskYesNo(QWidget* /*parent*/, const QString& caption, const QString& text, bool defaultYes) {
@@ -95,6 +111,7 @@ void ShowAsChildWindow(QWidget* w) {
   if (QMdiArea* area = ChildArea()) {
     QMdiSubWindow* sub = area->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    if (!w->windowIcon().isNull()) sub->setWindowIcon(w->windowIcon());
     sub->show();
   } else {
     w->show();

@@ -24,7 +24,7 @@ constexpr int kResultCancel = 2;
 constexpr int kResultYes = 6;
 constexpr int kResultNo = 7;
 
-enum class TMessageKind { Information, Error, YesNo, YesNoCancel };
+enum class TMessageKind { Information, Error, Warning, YesNo, YesNoCancel };
 
 // The text of an ID in the configured language; "?" without language texts.
 QString IDString(TStringID id);
@@ -38,6 +38,7 @@ QString FormatText(const QString& pattern, std::initializer_list<QVariant> args)
 
 int ShowInformationBox(QWidget* parent, const QString& caption, const QString& text);
 int ShowErrorBox(QWidget* parent, const QString& caption, const QString& text);
+int ShowWarningBox(QWidget* parent, const QString& caption, const QString& text);
 // Yes (6) or No (7); defaultYes chooses the default button.
 int AskYesNo(QWidget* parent, const QString& caption, const QString& text, bool defaultYes);
 // Yes (6), No (7) or Cancel (2), Cancel the default.
@@ -69,16 +70,20 @@ QMdiArea* ChildArea();
 // the window is deleted when it is closed.
 void ShowAsChildWindow(QWidget* w);
 
+// The players' message for a video that cannot be read.
+QString UnreadableVideoText(const QString& fileName);
+
 // Shows a player window made for fileName as a child of the main window; when
 // the file cannot be played, says so and gives nullptr.
 template <class Window>
 Window* ShowPlayerOrReport(Window* w, const QString& fileName) {
   if (!w->IsValid()) {
     delete w;
-    ShowErrorBox(nullptr, QString(), IDString(_ClassConfigStr03) + fileName + QStringLiteral("\" ."));
+    imaging_ui::ShowErrorBox(nullptr, QString(), UnreadableVideoText(fileName));
     return nullptr;
   }
   ShowAsChildWindow(w);
+  w->FitWindowToVideo();
   return w;
 }
 

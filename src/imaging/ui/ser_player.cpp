@@ -13,7 +13,7 @@ TDialogSerPlayer* TDialogSerPlayer::Show(const QString& fileName) {
 TDialogSerPlayer::TDialogSerPlayer(const QString& fileName, QWidget* parent)
     : TVideoPlayerFrame(fileName, imaging_ui::IDString(_DlgSaveMovie12), parent),
       mSERFile(std::make_unique<TClassSERFile>(fileName)) {
-  mCurUTText = AddSecondTimeLabel();
+  mCurUTText = AddSecondTimeLabel(QStringLiteral("0000-00-00  00:00:00.00 UT"));
   mCurUTText->setText(QStringLiteral("0000-00-00  00:00:00.00"));
   MarkValid(mSERFile->OpenForRead());
   if (!IsValid()) {

@@ -1,6 +1,7 @@
 #include "imaging/ui/video_player_frame.h"
 
 #include "app/config.h"
+#include "base/menu_images.h"
 #include "imaging/ui/imaging_ui_services.h"
 
 #include <QAction>
@@ -10,7 +11,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -27,6 +30,12 @@ constexpr int kPanel2Height96 = 31;
 constexpr int kButtonSize96 = 26;
 constexpr int kMinWidth96 = 250;
 constexpr int kMinHeight96 = 110;
+constexpr int kTrackBarMinWidth96 = 60;
+
+// A label that keeps room for its widest text whatever it shows.
+void KeepWidthFor(QLabel* label, const QString& widestText) {
+  label->setMinimumWidth(label->fontMetrics().horizontalAdvance(widestText) + 2);
+}
 
 int Scaled(int value96, double scale) { return static_cast<int>(std::nearbyint(value96 * scale)); }
 
@@ -143,7 +152,9 @@ TVideoPlayerFrame::TVideoPlayerFrame(const QString& fileName, const QString& cap
   mTrackBar->setPageStep(1);
   mTrackBar->setSingleStep(1);
   mTrackBar->setRange(0, 0);
+  mTrackBar->setMinimumWidth(Scaled(kTrackBarMinWidth96, mDpiScale));
   mPosText = new QLabel(QStringLiteral("00:00 / 00:00"), mPanel2);
+  KeepWidthFor(mPosText, QStringLiteral("000:00 / 000:00"));
 
   mLabelBox = new QWidget(mPanel2);
   auto* labels = new QVBoxLayout(mLabelBox);
@@ -186,13 +197,24 @@ TVideoPlayerFrame::TVideoPlayerFrame(const QString& fileName, const QString& cap
   mButtonPlay->setEnabled(false);
   mButtonPause->setEnabled(false);
   mTrackBar->setEnabled(false);
+  setWindowIcon(PlanetIcon(imaging_ui::Config().mGlobalData.mApplicationPlanet));
+  UpdateMinimumSize();
+}
+
+void TVideoPlayerFrame::UpdateMinimumSize() {
+  layout()->activate();
+  const QSize needed = layout()->minimumSize();
+  setMinimumSize(qMax(Scaled(kMinWidth96, mDpiScale), needed.width()),
+                 qMax(Scaled(kMinHeight96, mDpiScale), needed.height()));
 }
 
 TVideoPlayerFrame::~TVideoPlayerFrame() = default;
 
-QLabel* TVideoPlayerFrame::AddSecondTimeLabel() {
+QLabel* TVideoPlayerFrame::AddSecondTimeLabel(const QString& widestText) {
   auto* label = new QLabel(mLabelBox);
+  KeepWidthFor(label, widestText);
   mLabelBox->layout()->addWidget(label);
+  UpdateMinimumSize();
   return label;
 }
 
@@ -200,7 +222,8 @@ void TVideoPlayerFrame::StartPlayback(int32_t width, int32_t height, int32_t fra
   mOrgWidth = width;
   mOrgHeight = height;
   mFramesPerSecond = framesPerSecond;
-  // The window opens at the video's full size.
+  // The window opens at the video's size; FitWindowToVideo keeps it within
+  // the main window once it is shown there.
   resize(qMax(minimumWidth(), width), qMax(minimumHeight(), height + mPanel2->height()));
 
   mTrackBar->setEnabled(true);
@@ -277,20 +300,42 @@ void TVideoPlayerFrame::CmdHighQualityClick() {
   mPanel1->SetHighQuality(mHighQuality);
 }
 
-void TVideoPlayerFrame::ResizeClientTo(const QSize& size) {
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-    sub->resize(sub->size() + (size - this->size()));
-  } else {
-    resize(size);
+QRect TVideoPlayerFrame::FrameInArea(const QRect& wanted, const QSize& area) {
+  QRect r = wanted;
+  if (r.width() > area.width()) {
+    r.setLeft(0);
+    r.setWidth(area.width());
   }
+  if (r.height() > area.height()) {
+    r.setTop(0);
+    r.setHeight(area.height());
+  }
+  r.moveLeft(qBound(0, r.left(), qMax(0, area.width() - r.width())));
+  r.moveTop(qBound(0, r.top(), qMax(0, area.height() - r.height())));
+  return r;
 }
 
-void TVideoPlayerFrame::CmdSize100PercentClick() {
+void TVideoPlayerFrame::FitWindowToVideo() {
   if (!mValid) {
     return;
   }
-  ResizeClientTo(QSize(mOrgWidth, mOrgHeight + mPanel2->height()));
+  const QSize client(qMax(minimumWidth(), mOrgWidth), qMax(minimumHeight(), mOrgHeight + mPanel2->height()));
+  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  QMdiArea* area = sub != nullptr ? sub->mdiArea() : nullptr;
+  if (area != nullptr) {
+    // The child window's frame around this widget: title bar and borders.
+    const QSize frame = sub->size() - size();
+    sub->setGeometry(FrameInArea(QRect(sub->pos(), client + frame), area->viewport()->size()));
+  } else if (screen() != nullptr) {
+    const QRect available = screen()->availableGeometry();
+    const QSize decoration = frameGeometry().size() - size();
+    resize(client.boundedTo(available.size() - decoration));
+  } else {
+    resize(client);
+  }
 }
+
+void TVideoPlayerFrame::CmdSize100PercentClick() { FitWindowToVideo(); }
 
 void TVideoPlayerFrame::CmdInfoClick() {
   if (!mValid) {

@@ -59,6 +59,10 @@ class TVideoPlayerFrame : public QWidget {
   static int TimerIntervalMs(double framesPerSecond);
   // "mm:ss / mm:ss" (minutes not folded into hours).
   static QString ElapsedTotalText(int64_t elapsedSeconds, int64_t totalSeconds);
+  // Where a child window wanting the frame rectangle goes in an area of the
+  // given size: no larger than the area, moved to its top or left edge when
+  // it had to shrink, and moved in so that it lies wholly inside.
+  static QRect FrameInArea(const QRect& wanted, const QSize& area);
 
   bool IsValid() const { return mValid; }
   TPlayerMode Mode() const { return mMode; }
@@ -84,12 +88,17 @@ class TVideoPlayerFrame : public QWidget {
   void ButtonPauseClick();
   void TimerTick();
   void CmdHighQualityClick();
+  // Sizes the window to the video (plus the control panel) as far as the
+  // main window's area (or the screen) allows.
   void CmdSize100PercentClick();
   void CmdInfoClick();
   // Sets the captions and check marks of the context menu.
   void VideoPopupMenuPopup();
   // Closes the window (its child-window frame too).
   void CloseWindow();
+  // Sizes the window to the video within the main window's area; called once
+  // the window is shown in it.
+  void FitWindowToVideo();
 
  protected:
   TVideoPlayerFrame(const QString& fileName, const QString& caption, QWidget* parent);
@@ -107,8 +116,9 @@ class TVideoPlayerFrame : public QWidget {
 
   // The text of the file's folder, with its closing separator.
   QString FolderText() const;
-  // Adds a second label below the position text (the SER player's date).
-  QLabel* AddSecondTimeLabel();
+  // Adds a second label below the position text (the SER player's date),
+  // never narrower than widestText.
+  QLabel* AddSecondTimeLabel(const QString& widestText);
 
   void keyPressEvent(QKeyEvent* event) override;
 
@@ -116,7 +126,9 @@ class TVideoPlayerFrame : public QWidget {
 
  private:
   void TrackBarChange(int position);
-  void ResizeClientTo(const QSize& size);
+  // The window's minimum: room for the buttons, a usable track bar and the
+  // whole time texts.
+  void UpdateMinimumSize();
 
   QString mFileName;
   bool mValid = false;
