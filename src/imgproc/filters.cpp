@@ -1,0 +1,227 @@
+// Box and median filters, grey-value spread and contrast stretch (declared in
+// image_primitives.h).
+#include "imgproc/image_primitives.h"
+
+#include "imgproc/pixel_rows.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+using namespace imgproc;
+
+namespace {
+
+bool Usable(const ImageT* image) { return image != nullptr && !image->Empty(); }
+
+// Column sums of the three channels over the rows of the window, for the
+// columns [c0, c1] of the image.
+struct ColumnSums {
+  std::vector<int64_t> r, g, b;
+  void Resize(size_t n) {
+    r.assign(n, 0);
+    g.assign(n, 0);
+    b.assign(n, 0);
+  }
+  void Add(const uint64_t* row, int32_t c0, int32_t c1, int sign) {
+    for (int32_t x = c0; x <= c1; ++x) {
+      const uint64_t w = row[x];
+      const size_t i = size_t(x - c0);
+      r[i] += sign * int64_t(w & 0xFFFF);
+      g[i] += sign * int64_t((w >> 16) & 0xFFFF);
+      b[i] += sign * int64_t((w >> 32) & 0xFFFF);
+    }
+  }
+};
+
+// Rounded mean with the low byte cleared. d*d is odd, so a mean never ends in
+// exactly one half and rounding to nearest needs no tie rule.
+inline uint64_t MeanLevel(int64_t sum, int64_t area) {
+  return static_cast<uint64_t>((2 * sum + area) / (2 * area)) & ~uint64_t(0xFF);
+}
+
+void MeanBand(const ImageT& src, ImageT& out, const RoIT& roi, int32_t h, int32_t y0, int32_t y1) {
+  const int32_t height = src.Zeilen;
+  const int32_t c0 = std::max(roi.xmin - h, 0), c1 = std::min(roi.xmax + h, src.Spalten - 1);
+  const int64_t area = int64_t(2 * h + 1) * (2 * h + 1);
+  ColumnSums cs;
+  cs.Resize(size_t(c1 - c0 + 1));
+  for (int32_t yy = std::max(y0 - h, 0); yy <= std::min(y0 + h, height - 1); ++yy) cs.Add(RowOf(src, yy), c0, c1, 1);
+  for (int32_t y = y0; y <= y1; ++y) {
+    if (y > y0) {
+      if (y - h - 1 >= 0) cs.Add(RowOf(src, y - h - 1), c0, c1, -1);
+      if (y + h < height) cs.Add(RowOf(src, y + h), c0, c1, 1);
+    }
+    // Horizontal window over the column sums; columns outside the image add 0.
+    int64_t r = 0, g = 0, b = 0;
+    for (int32_t x = std::max(roi.xmin - h, c0); x <= std::min(roi.xmin + h, c1); ++x) {
+      r += cs.r[size_t(x - c0)];
+      g += cs.g[size_t(x - c0)];
+      b += cs.b[size_t(x - c0)];
+    }
+    uint64_t* dst = RowOf(out, y);
+    for (int32_t x = roi.xmin; x <= roi.xmax; ++x) {
+      if (x > roi.xmin) {
+        const int32_t leave = x - h - 1, enter = x + h;
+        if (leave >= c0) {
+          r -= cs.r[size_t(leave - c0)];
+          g -= cs.g[size_t(leave - c0)];
+          b -= cs.b[size_t(leave - c0)];
+        }
+        if (enter <= c1) {
+          r += cs.r[size_t(enter - c0)];
+          g += cs.g[size_t(enter - c0)];
+          b += cs.b[size_t(enter - c0)];
+        }
+      }
+      dst[x] = (dst[x] & kInfo) | Rgb(MeanLevel(r, area), MeanLevel(g, area), MeanLevel(b, area));
+    }
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<ImageT> MeanFilter(const ImageT* Quelle, int32_t w, const RoIT& RoI) {
+  if (!Usable(Quelle)) return nullptr;
+  auto result = CopyOfImage(*Quelle);
+  if (result == nullptr) return nullptr;
+  RoIT roi = RoI;
+  if (!ClipToImage(*Quelle, roi)) return result;
+  // A window wider than twice the image adds only zeros beyond it.
+  const int32_t limit = 2 * std::max(Quelle->Spalten, Quelle->Zeilen) + 1;
+  const int32_t d = std::clamp(w % 2 == 0 ? w + 1 : w, 1, limit | 1);
+  const int32_t h = d / 2;
+  ImageT& out = *result;
+  ForRowBands(roi.ymin, roi.ymax, [&](int32_t y0, int32_t y1) { MeanBand(*Quelle, out, roi, h, y0, y1); });
+  return result;
+}
+
+namespace {
+
+// The three channel planes of one image row, padded by pad zeros each side.
+void UnpackRow(const ImageT& src, int32_t y, int32_t pad, std::array<std::vector<uint16_t>, 3>& planes) {
+  const int32_t width = src.Spalten;
+  for (auto& p : planes) std::fill(p.begin(), p.end(), uint16_t(0));
+  if (y < 0 || y >= src.Zeilen) return;
+  const uint64_t* row = RowOf(src, y);
+  uint16_t* r = planes[0].data() + pad;
+  uint16_t* g = planes[1].data() + pad;
+  uint16_t* b = planes[2].data() + pad;
+  for (int32_t x = 0; x < width; ++x) {
+    const uint64_t w = row[x];
+    r[x] = uint16_t(w);
+    g[x] = uint16_t(w >> 16);
+    b[x] = uint16_t(w >> 32);
+  }
+}
+
+inline void Sort2(uint16_t& a, uint16_t& b) {
+  const uint16_t lo = std::min(a, b), hi = std::max(a, b);
+  a = lo;
+  b = hi;
+}
+
+// Median of 3x3 for columns x0..x1 of one plane: every column is sorted,
+// then the median is the median of (max of the lows, median of the middles,
+// min of the highs) of three neighbouring columns.
+void Median3Plane(const uint16_t* up, const uint16_t* mid, const uint16_t* down, int32_t n, uint16_t* lo,
+                  uint16_t* md, uint16_t* hi, uint16_t* out) {
+  for (int32_t i = 0; i < n + 2; ++i) {
+    uint16_t a = up[i], b = mid[i], c = down[i];
+    Sort2(a, b);
+    Sort2(b, c);
+    Sort2(a, b);
+    lo[i] = a;
+    md[i] = b;
+    hi[i] = c;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    const uint16_t l = std::max(std::max(lo[i], lo[i + 1]), lo[i + 2]);
+    const uint16_t h = std::min(std::min(hi[i], hi[i + 1]), hi[i + 2]);
+    uint16_t m0 = md[i], m1 = md[i + 1], m2 = md[i + 2];
+    Sort2(m0, m1);
+    Sort2(m1, m2);
+    Sort2(m0, m1);
+    uint16_t a = l, b = m1, c = h;
+    Sort2(a, b);
+    Sort2(b, c);
+    Sort2(a, b);
+    out[i] = b;
+  }
+}
+
+void Median3Band(const ImageT& src, ImageT& out, const RoIT& roi, int32_t y0, int32_t y1) {
+  const int32_t width = src.Spalten;
+  std::array<std::array<std::vector<uint16_t>, 3>, 3> rows;  // [row][channel]
+  for (auto& r : rows)
+    for (auto& p : r) p.assign(size_t(width + 2), 0);
+  std::vector<uint16_t> lo(size_t(width + 2)), md(size_t(width + 2)), hi(size_t(width + 2));
+  std::array<std::vector<uint16_t>, 3> med;
+  for (auto& m : med) m.assign(size_t(width), 0);
+  UnpackRow(src, y0 - 1, 1, rows[0]);
+  UnpackRow(src, y0, 1, rows[1]);
+  const int32_t n = roi.xmax - roi.xmin + 1;
+  for (int32_t y = y0; y <= y1; ++y) {
+    UnpackRow(src, y + 1, 1, rows[(y - y0 + 2) % 3]);
+    const auto& up = rows[(y - y0) % 3];
+    const auto& mid = rows[(y - y0 + 1) % 3];
+    const auto& down = rows[(y - y0 + 2) % 3];
+    for (int c = 0; c < 3; ++c) {
+      // Padded index of column x is x + 1; the window of x starts at x.
+      Median3Plane(up[c].data() + roi.xmin, mid[c].data() + roi.xmin, down[c].data() + roi.xmin, n, lo.data(),
+                   md.data(), hi.data(), med[size_t(c)].data());
+    }
+    uint64_t* dst = RowOf(out, y);
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t x = roi.xmin + i;
+      dst[x] = (dst[x] & kInfo) | Rgb(med[0][size_t(i)], med[1][size_t(i)], med[2][size_t(i)]);
+    }
+  }
+}
+
+// Any window: the n samples of each channel, partially ordered to the middle.
+void MedianRow(const ImageT& src, ImageT& out, const RoIT& roi, int32_t d, int32_t y) {
+  const int32_t h = d / 2, n = d * d;
+  std::vector<uint16_t> samples[3];
+  for (auto& s : samples) s.resize(size_t(n));
+  uint64_t* dst = RowOf(out, y);
+  for (int32_t x = roi.xmin; x <= roi.xmax; ++x) {
+    size_t k = 0;
+    for (int32_t yy = y - h; yy <= y + h; ++yy) {
+      const bool rowInside = yy >= 0 && yy < src.Zeilen;
+      const uint64_t* row = rowInside ? RowOf(src, yy) : nullptr;
+      for (int32_t xx = x - h; xx <= x + h; ++xx, ++k) {
+        const uint64_t w = (rowInside && xx >= 0 && xx < src.Spalten) ? row[xx] : 0;
+        samples[0][k] = uint16_t(w);
+        samples[1][k] = uint16_t(w >> 16);
+        samples[2][k] = uint16_t(w >> 32);
+      }
+    }
+    uint64_t m[3];
+    for (int c = 0; c < 3; ++c) {
+      auto mid = samples[c].begin() + (n - 1) / 2;
+      std::nth_element(samples[c].begin(), mid, samples[c].end());
+      m[c] = *mid;
+    }
+    dst[x] = (dst[x] & kInfo) | Rgb(m[0], m[1], m[2]);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<ImageT> Medianbildung(const ImageT* Quelle, int32_t w, const RoIT& RoI) {
+  if (!Usable(Quelle)) return nullptr;
+  auto result = CopyOfImage(*Quelle);
+  if (result == nullptr) return nullptr;
+  const int32_t d = std::min(w % 2 == 0 ? w + 1 : w, 21);
+  RoIT roi = RoI;
+  if (d <= 1 || !ClipToImage(*Quelle, roi)) return result;
+  ImageT& out = *result;
+  if (d == 3) {
+    ForRowBands(roi.ymin, roi.ymax, [&](int32_t y0, int32_t y1) { Median3Band(*Quelle, out, roi, y0, y1); });
+  } else {
+    ForRows(roi.ymin, roi.ymax, [&](int32_t y) { MedianRow(*Quelle, out, roi, d, y); });
+  }
+  return result;
+}
