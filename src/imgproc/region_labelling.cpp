@@ -74,9 +74,11 @@ float RegionDistance(const Params& p, const Provisional& t, int32_t a, int32_t b
 
 void Merge(Provisional& t, int32_t a, int32_t b) {
   const size_t ia = size_t(a + 1), ib = size_t(b + 1);
-  const float ca = float(t.count[ia]), cb = float(t.count[ib]);
+  // Means are stored in single precision but computed in double, so that a
+  // region of one colour keeps exactly that colour as its mean.
+  const double ca = t.count[ia], cb = t.count[ib];
   for (auto& c : t.m) {
-    c[ib] = (c[ib] * cb + c[ia] * ca) / (ca + cb);
+    c[ib] = float((double(c[ib]) * cb + double(c[ia]) * ca) / (ca + cb));
     c[ia] = 0;
   }
   t.count[ib] += t.count[ia];
@@ -142,8 +144,8 @@ bool FirstPass(const ImageT& src, const RoIT& roi, const Params& p, Provisional&
         lab[i] = n;
       } else {
         const size_t k = size_t(target + 1);
-        const float cnt = float(t.count[k]);
-        for (int c = 0; c < 3; ++c) t.m[c][k] = (t.m[c][k] * cnt + px.v[c]) / (cnt + 1);
+        const double cnt = t.count[k];
+        for (int c = 0; c < 3; ++c) t.m[c][k] = float((double(t.m[c][k]) * cnt + px.v[c]) / (cnt + 1));
         ++t.count[k];
         lab[i] = target;
         // Joining the pixel may have made the regions beside it similar.

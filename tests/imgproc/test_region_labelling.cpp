@@ -196,3 +196,18 @@ TEST(RegionLabelling, ColourLabellingSeparatesLevelsAndRecordsContrast) {
   EXPECT_GT(light.nd, 0);
   EXPECT_NEAR(light.skd / light.nd, -30000, 1e-6);
 }
+
+TEST(RegionLabelling, LargeUniformRegionsStayWhole) {
+  // Running means must not drift away from the region's one colour.
+  for (int64_t grey : {int64_t{65535}, int64_t{40001}}) {
+    auto img = MakeImage(150, 140, [&](int32_t x, int32_t y) {
+      return (x >= 5 && x < 145 && y >= 5 && y < 135) ? Grey(grey) : int64_t{0};
+    });
+    for (float s : {0.0f, 100.0f}) {
+      auto regions = CreateRegionImage(img.get(), RoIT{0, 149, 0, 139}, _Rank_Value, s, s, false,
+                                       _SchwerpunktUngewichtet, nullptr, nullptr);
+      ASSERT_NE(regions, nullptr);
+      EXPECT_EQ(regions->RegionenAnz, 2) << grey << " " << s;
+    }
+  }
+}
