@@ -9,6 +9,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace imgproc;
 
 namespace {
@@ -25,26 +29,50 @@ struct ColumnSums {
     b.assign(n, 0);
   }
   void Add(const uint64_t* row, int32_t c0, int32_t c1, int sign) {
-    for (int32_t x = c0; x <= c1; ++x) {
-      const uint64_t w = row[x];
-      const size_t i = size_t(x - c0);
-      r[i] += sign * int64_t(w & 0xFFFF);
-      g[i] += sign * int64_t((w >> 16) & 0xFFFF);
-      b[i] += sign * int64_t((w >> 32) & 0xFFFF);
+    int64_t* pr = r.data();
+    int64_t* pg = g.data();
+    int64_t* pb = b.data();
+    const uint64_t* words = row + c0;
+    const int32_t n = c1 - c0 + 1;
+    if (sign > 0) {
+      for (int32_t i = 0; i < n; ++i) {
+        const uint64_t w = words[i];
+        pr[i] += int64_t(w & 0xFFFF);
+        pg[i] += int64_t((w >> 16) & 0xFFFF);
+        pb[i] += int64_t((w >> 32) & 0xFFFF);
+      }
+    } else {
+      for (int32_t i = 0; i < n; ++i) {
+        const uint64_t w = words[i];
+        pr[i] -= int64_t(w & 0xFFFF);
+        pg[i] -= int64_t((w >> 16) & 0xFFFF);
+        pb[i] -= int64_t((w >> 32) & 0xFFFF);
+      }
     }
   }
 };
 
 // Rounded mean with the low byte cleared. d*d is odd, so a mean never ends in
-// exactly one half and rounding to nearest needs no tie rule.
-inline uint64_t MeanLevel(int64_t sum, int64_t area) {
-  return static_cast<uint64_t>((2 * sum + area) / (2 * area)) & ~uint64_t(0xFF);
-}
+// exactly one half and rounding to nearest needs no tie rule. The quotient
+// comes from a multiplication, corrected by one where it rounded across an
+// integer, which is much faster than an integer division per channel.
+struct MeanDivider {
+  int64_t twoArea;
+  double inverse;
+  explicit MeanDivider(int64_t area) : twoArea(2 * area), inverse(1.0 / double(2 * area)) {}
+  uint64_t Level(int64_t sum) const {
+    const int64_t n = 2 * sum + twoArea / 2;
+    auto k = static_cast<int64_t>(double(n) * inverse);
+    if ((k + 1) * twoArea <= n) ++k;
+    if (k * twoArea > n) --k;
+    return static_cast<uint64_t>(k) & ~uint64_t(0xFF);
+  }
+};
 
 void MeanBand(const ImageT& src, ImageT& out, const RoIT& roi, int32_t h, int32_t y0, int32_t y1) {
   const int32_t height = src.Zeilen;
   const int32_t c0 = std::max(roi.xmin - h, 0), c1 = std::min(roi.xmax + h, src.Spalten - 1);
-  const int64_t area = int64_t(2 * h + 1) * (2 * h + 1);
+  const MeanDivider mean(int64_t(2 * h + 1) * (2 * h + 1));
   ColumnSums cs;
   cs.Resize(size_t(c1 - c0 + 1));
   for (int32_t yy = std::max(y0 - h, 0); yy <= std::min(y0 + h, height - 1); ++yy) cs.Add(RowOf(src, yy), c0, c1, 1);
@@ -60,6 +88,7 @@ void MeanBand(const ImageT& src, ImageT& out, const RoIT& roi, int32_t h, int32_
       g += cs.g[size_t(x - c0)];
       b += cs.b[size_t(x - c0)];
     }
+    const uint64_t* srcRow = RowOf(src, y);
     uint64_t* dst = RowOf(out, y);
     for (int32_t x = roi.xmin; x <= roi.xmax; ++x) {
       if (x > roi.xmin) {
@@ -75,19 +104,37 @@ void MeanBand(const ImageT& src, ImageT& out, const RoIT& roi, int32_t h, int32_
           b += cs.b[size_t(enter - c0)];
         }
       }
-      dst[x] = (dst[x] & kInfo) | Rgb(MeanLevel(r, area), MeanLevel(g, area), MeanLevel(b, area));
+      dst[x] = (srcRow[x] & kInfo) | Rgb(mean.Level(r), mean.Level(g), mean.Level(b));
     }
   }
+}
+
+// A new image with the source's words outside the RoI (the filters write
+// every pixel inside it); none when it cannot be made.
+std::unique_ptr<ImageT> CopyOutsideRoI(const ImageT& src, const RoIT& roi) {
+  auto out = std::make_unique<ImageT>();
+  if (!out->CreateImage(src.Spalten, src.Zeilen)) return nullptr;
+  for (int32_t y = 0; y < src.Zeilen; ++y) {
+    const uint64_t* from = RowOf(src, y);
+    uint64_t* to = RowOf(*out, y);
+    if (y < roi.ymin || y > roi.ymax) {
+      std::copy(from, from + src.Spalten, to);
+    } else {
+      std::copy(from, from + roi.xmin, to);
+      std::copy(from + roi.xmax + 1, from + src.Spalten, to + roi.xmax + 1);
+    }
+  }
+  return out;
 }
 
 }  // namespace
 
 std::unique_ptr<ImageT> MeanFilter(const ImageT* Quelle, int32_t w, const RoIT& RoI) {
   if (!Usable(Quelle)) return nullptr;
-  auto result = CopyOfImage(*Quelle);
-  if (result == nullptr) return nullptr;
   RoIT roi = RoI;
-  if (!ClipToImage(*Quelle, roi)) return result;
+  if (!ClipToImage(*Quelle, roi)) return CopyOfImage(*Quelle);
+  auto result = CopyOutsideRoI(*Quelle, roi);
+  if (result == nullptr) return nullptr;
   // A window wider than twice the image adds only zeros beyond it.
   const int32_t limit = 2 * std::max(Quelle->Spalten, Quelle->Zeilen) + 1;
   const int32_t d = std::clamp(w % 2 == 0 ? w + 1 : w, 1, limit | 1);
@@ -122,12 +169,38 @@ inline void Sort2(uint16_t& a, uint16_t& b) {
   b = hi;
 }
 
-// Median of 3x3 for columns x0..x1 of one plane: every column is sorted,
-// then the median is the median of (max of the lows, median of the middles,
-// min of the highs) of three neighbouring columns.
+#if defined(__SSE2__)
+// Unsigned 16-bit minimum and maximum from the saturating subtraction (SSE2
+// has them only for signed values).
+inline __m128i MinU16(__m128i a, __m128i b) { return _mm_sub_epi16(a, _mm_subs_epu16(a, b)); }
+inline __m128i MaxU16(__m128i a, __m128i b) { return _mm_add_epi16(b, _mm_subs_epu16(a, b)); }
+inline void Sort2(__m128i& a, __m128i& b) {
+  const __m128i d = _mm_subs_epu16(a, b);
+  a = _mm_sub_epi16(a, d);
+  b = _mm_add_epi16(b, d);
+}
+inline __m128i Load(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store(uint16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+#endif
+
+// Median of 3x3 for n columns of one plane: every column is sorted, then the
+// median is the median of (max of the lows, median of the middles, min of the
+// highs) of three neighbouring columns. up/mid/down hold n + 2 columns.
 void Median3Plane(const uint16_t* up, const uint16_t* mid, const uint16_t* down, int32_t n, uint16_t* lo,
                   uint16_t* md, uint16_t* hi, uint16_t* out) {
-  for (int32_t i = 0; i < n + 2; ++i) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 8 <= n + 2; i += 8) {
+    __m128i a = Load(up + i), b = Load(mid + i), c = Load(down + i);
+    Sort2(a, b);
+    Sort2(b, c);
+    Sort2(a, b);
+    Store(lo + i, a);
+    Store(md + i, b);
+    Store(hi + i, c);
+  }
+#endif
+  for (; i < n + 2; ++i) {
     uint16_t a = up[i], b = mid[i], c = down[i];
     Sort2(a, b);
     Sort2(b, c);
@@ -136,7 +209,23 @@ void Median3Plane(const uint16_t* up, const uint16_t* mid, const uint16_t* down,
     md[i] = b;
     hi[i] = c;
   }
-  for (int32_t i = 0; i < n; ++i) {
+  i = 0;
+#if defined(__SSE2__)
+  for (; i + 8 <= n; i += 8) {
+    const __m128i l = MaxU16(MaxU16(Load(lo + i), Load(lo + i + 1)), Load(lo + i + 2));
+    const __m128i h = MinU16(MinU16(Load(hi + i), Load(hi + i + 1)), Load(hi + i + 2));
+    __m128i m0 = Load(md + i), m1 = Load(md + i + 1), m2 = Load(md + i + 2);
+    Sort2(m0, m1);
+    Sort2(m1, m2);
+    Sort2(m0, m1);
+    __m128i a = l, b = m1, c = h;
+    Sort2(a, b);
+    Sort2(b, c);
+    Sort2(a, b);
+    Store(out + i, b);
+  }
+#endif
+  for (; i < n; ++i) {
     const uint16_t l = std::max(std::max(lo[i], lo[i + 1]), lo[i + 2]);
     const uint16_t h = std::min(std::min(hi[i], hi[i + 1]), hi[i + 2]);
     uint16_t m0 = md[i], m1 = md[i + 1], m2 = md[i + 2];
@@ -172,10 +261,11 @@ void Median3Band(const ImageT& src, ImageT& out, const RoIT& roi, int32_t y0, in
       Median3Plane(up[c].data() + roi.xmin, mid[c].data() + roi.xmin, down[c].data() + roi.xmin, n, lo.data(),
                    md.data(), hi.data(), med[size_t(c)].data());
     }
+    const uint64_t* srcRow = RowOf(src, y);
     uint64_t* dst = RowOf(out, y);
     for (int32_t i = 0; i < n; ++i) {
       const int32_t x = roi.xmin + i;
-      dst[x] = (dst[x] & kInfo) | Rgb(med[0][size_t(i)], med[1][size_t(i)], med[2][size_t(i)]);
+      dst[x] = (srcRow[x] & kInfo) | Rgb(med[0][size_t(i)], med[1][size_t(i)], med[2][size_t(i)]);
     }
   }
 }
@@ -185,6 +275,7 @@ void MedianRow(const ImageT& src, ImageT& out, const RoIT& roi, int32_t d, int32
   const int32_t h = d / 2, n = d * d;
   std::vector<uint16_t> samples[3];
   for (auto& s : samples) s.resize(size_t(n));
+  const uint64_t* srcRow = RowOf(src, y);
   uint64_t* dst = RowOf(out, y);
   for (int32_t x = roi.xmin; x <= roi.xmax; ++x) {
     size_t k = 0;
@@ -204,7 +295,7 @@ void MedianRow(const ImageT& src, ImageT& out, const RoIT& roi, int32_t d, int32
       std::nth_element(samples[c].begin(), mid, samples[c].end());
       m[c] = *mid;
     }
-    dst[x] = (dst[x] & kInfo) | Rgb(m[0], m[1], m[2]);
+    dst[x] = (srcRow[x] & kInfo) | Rgb(m[0], m[1], m[2]);
   }
 }
 
@@ -212,11 +303,11 @@ void MedianRow(const ImageT& src, ImageT& out, const RoIT& roi, int32_t d, int32
 
 std::unique_ptr<ImageT> Medianbildung(const ImageT* Quelle, int32_t w, const RoIT& RoI) {
   if (!Usable(Quelle)) return nullptr;
-  auto result = CopyOfImage(*Quelle);
-  if (result == nullptr) return nullptr;
   const int32_t d = std::min(w % 2 == 0 ? w + 1 : w, 21);
   RoIT roi = RoI;
-  if (d <= 1 || !ClipToImage(*Quelle, roi)) return result;
+  if (d <= 1 || !ClipToImage(*Quelle, roi)) return CopyOfImage(*Quelle);
+  auto result = CopyOutsideRoI(*Quelle, roi);
+  if (result == nullptr) return nullptr;
   ImageT& out = *result;
   if (d == 3) {
     ForRowBands(roi.ymin, roi.ymax, [&](int32_t y0, int32_t y1) { Median3Band(*Quelle, out, roi, y0, y1); });

@@ -50,9 +50,10 @@ std::unique_ptr<ImageT> Binaerbild(const ImageT* Quelle, int64_t low, int64_t hi
   ForRows(0, Quelle->Zeilen - 1, [&](int32_t y) {
     const uint64_t* src = RowOf(*Quelle, y);
     uint64_t* dst = RowOf(out, y);
-    // One unsigned compare tests both bounds; a shift picks the channel.
+    // One unsigned compare tests both bounds; a shift picks the channel. The
+    // result is formed as a mask: a branch would mispredict on noisy images.
     auto run = [&](auto value) {
-      for (int32_t x = 0; x < width; ++x) dst[x] = (value(src[x]) - lo <= span) ? kWhite : 0;
+      for (int32_t x = 0; x < width; ++x) dst[x] = kWhite & (uint64_t{0} - uint64_t(value(src[x]) - lo <= span));
     };
     switch (Channel) {
       case _Red_Channel: run([](uint64_t w) { return uint32_t(w & 0xFFFF); }); break;
