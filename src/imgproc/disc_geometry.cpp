@@ -137,8 +137,8 @@ bool MarkDiscPixels(ImageT* image, const EllipseT* ellipse) {
 
 std::unique_ptr<ImageT> ClearOutsideDisc(const ImageT* image, const EllipseT* ellipse, double s) {
   if (image == nullptr || ellipse == nullptr || image->Empty()) return nullptr;
-  auto result = std::make_unique<ImageT>();
-  if (!result->CreateImage(image->Spalten, image->Zeilen)) return nullptr;
+  auto result = NewResultImage(image->Spalten, image->Zeilen);
+  if (result == nullptr) return nullptr;
   const double q = AxisRatio(*ellipse);
   for (int32_t y = 0; y < image->Zeilen; ++y) {
     const uint64_t* src = RowOf(*image, y);
@@ -150,8 +150,8 @@ std::unique_ptr<ImageT> ClearOutsideDisc(const ImageT* image, const EllipseT* el
 
 std::unique_ptr<ImageT> CreateRegionClassImage(const ImageT* regionImage) {
   if (regionImage == nullptr || regionImage->Regionenparameter == nullptr || regionImage->Empty()) return nullptr;
-  auto result = std::make_unique<ImageT>();
-  if (!result->CreateImage(regionImage->Spalten, regionImage->Zeilen)) return nullptr;
+  auto result = NewResultImage(regionImage->Spalten, regionImage->Zeilen);
+  if (result == nullptr) return nullptr;
   const auto& table = *regionImage->Regionenparameter;
   for (int32_t y = 0; y < regionImage->Zeilen; ++y) {
     const uint64_t* src = RowOf(*regionImage, y);

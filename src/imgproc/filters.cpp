@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -112,8 +113,8 @@ void MeanBand(const ImageT& src, ImageT& out, const RoIT& roi, int32_t h, int32_
 // A new image with the source's words outside the RoI (the filters write
 // every pixel inside it); none when it cannot be made.
 std::unique_ptr<ImageT> CopyOutsideRoI(const ImageT& src, const RoIT& roi) {
-  auto out = std::make_unique<ImageT>();
-  if (!out->CreateImage(src.Spalten, src.Zeilen)) return nullptr;
+  auto out = NewResultImage(src.Spalten, src.Zeilen);
+  if (out == nullptr) return nullptr;
   for (int32_t y = 0; y < src.Zeilen; ++y) {
     const uint64_t* from = RowOf(src, y);
     uint64_t* to = RowOf(*out, y);
@@ -146,23 +147,6 @@ std::unique_ptr<ImageT> MeanFilter(const ImageT* Quelle, int32_t w, const RoIT& 
 
 namespace {
 
-// The three channel planes of one image row, padded by pad zeros each side.
-void UnpackRow(const ImageT& src, int32_t y, int32_t pad, std::array<std::vector<uint16_t>, 3>& planes) {
-  const int32_t width = src.Spalten;
-  for (auto& p : planes) std::fill(p.begin(), p.end(), uint16_t(0));
-  if (y < 0 || y >= src.Zeilen) return;
-  const uint64_t* row = RowOf(src, y);
-  uint16_t* r = planes[0].data() + pad;
-  uint16_t* g = planes[1].data() + pad;
-  uint16_t* b = planes[2].data() + pad;
-  for (int32_t x = 0; x < width; ++x) {
-    const uint64_t w = row[x];
-    r[x] = uint16_t(w);
-    g[x] = uint16_t(w >> 16);
-    b[x] = uint16_t(w >> 32);
-  }
-}
-
 inline void Sort2(uint16_t& a, uint16_t& b) {
   const uint16_t lo = std::min(a, b), hi = std::max(a, b);
   a = lo;
@@ -183,14 +167,16 @@ inline __m128i Load(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast
 inline void Store(uint16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 #endif
 
-// Median of 3x3 for n columns of one plane: every column is sorted, then the
-// median is the median of (max of the lows, median of the middles, min of the
-// highs) of three neighbouring columns. up/mid/down hold n + 2 columns.
-void Median3Plane(const uint16_t* up, const uint16_t* mid, const uint16_t* down, int32_t n, uint16_t* lo,
+// Median of 3x3 over interleaved 16-bit lanes (four per pixel, so the
+// horizontal neighbours of a lane lie 4 lanes away): every column of three is
+// sorted, then the median is the median of (max of the lows, median of the
+// middles, min of the highs) of three neighbouring columns. up/mid/down hold
+// n + 8 lanes (one pixel of padding each side); out receives n lanes.
+void Median3Lanes(const uint16_t* up, const uint16_t* mid, const uint16_t* down, int32_t n, uint16_t* lo,
                   uint16_t* md, uint16_t* hi, uint16_t* out) {
   int32_t i = 0;
 #if defined(__SSE2__)
-  for (; i + 8 <= n + 2; i += 8) {
+  for (; i + 8 <= n + 8; i += 8) {
     __m128i a = Load(up + i), b = Load(mid + i), c = Load(down + i);
     Sort2(a, b);
     Sort2(b, c);
@@ -200,7 +186,7 @@ void Median3Plane(const uint16_t* up, const uint16_t* mid, const uint16_t* down,
     Store(hi + i, c);
   }
 #endif
-  for (; i < n + 2; ++i) {
+  for (; i < n + 8; ++i) {
     uint16_t a = up[i], b = mid[i], c = down[i];
     Sort2(a, b);
     Sort2(b, c);
@@ -212,9 +198,9 @@ void Median3Plane(const uint16_t* up, const uint16_t* mid, const uint16_t* down,
   i = 0;
 #if defined(__SSE2__)
   for (; i + 8 <= n; i += 8) {
-    const __m128i l = MaxU16(MaxU16(Load(lo + i), Load(lo + i + 1)), Load(lo + i + 2));
-    const __m128i h = MinU16(MinU16(Load(hi + i), Load(hi + i + 1)), Load(hi + i + 2));
-    __m128i m0 = Load(md + i), m1 = Load(md + i + 1), m2 = Load(md + i + 2);
+    const __m128i l = MaxU16(MaxU16(Load(lo + i), Load(lo + i + 4)), Load(lo + i + 8));
+    const __m128i h = MinU16(MinU16(Load(hi + i), Load(hi + i + 4)), Load(hi + i + 8));
+    __m128i m0 = Load(md + i), m1 = Load(md + i + 4), m2 = Load(md + i + 8);
     Sort2(m0, m1);
     Sort2(m1, m2);
     Sort2(m0, m1);
@@ -226,9 +212,9 @@ void Median3Plane(const uint16_t* up, const uint16_t* mid, const uint16_t* down,
   }
 #endif
   for (; i < n; ++i) {
-    const uint16_t l = std::max(std::max(lo[i], lo[i + 1]), lo[i + 2]);
-    const uint16_t h = std::min(std::min(hi[i], hi[i + 1]), hi[i + 2]);
-    uint16_t m0 = md[i], m1 = md[i + 1], m2 = md[i + 2];
+    const uint16_t l = std::max(std::max(lo[i], lo[i + 4]), lo[i + 8]);
+    const uint16_t h = std::min(std::min(hi[i], hi[i + 4]), hi[i + 8]);
+    uint16_t m0 = md[i], m1 = md[i + 4], m2 = md[i + 8];
     Sort2(m0, m1);
     Sort2(m1, m2);
     Sort2(m0, m1);
@@ -240,33 +226,32 @@ void Median3Plane(const uint16_t* up, const uint16_t* mid, const uint16_t* down,
   }
 }
 
+// Row y as 16-bit lanes with one black pixel each side; all black outside
+// the image. The words are copied, not reinterpreted.
+void PaddedLanes(const ImageT& src, int32_t y, std::vector<uint16_t>& lanes) {
+  std::fill(lanes.begin(), lanes.end(), uint16_t(0));
+  if (y >= 0 && y < src.Zeilen) std::memcpy(lanes.data() + 4, RowOf(src, y), size_t(src.Spalten) * 8);
+}
+
 void Median3Band(const ImageT& src, ImageT& out, const RoIT& roi, int32_t y0, int32_t y1) {
-  const int32_t width = src.Spalten;
-  std::array<std::array<std::vector<uint16_t>, 3>, 3> rows;  // [row][channel]
-  for (auto& r : rows)
-    for (auto& p : r) p.assign(size_t(width + 2), 0);
-  std::vector<uint16_t> lo(size_t(width + 2)), md(size_t(width + 2)), hi(size_t(width + 2));
-  std::array<std::vector<uint16_t>, 3> med;
-  for (auto& m : med) m.assign(size_t(width), 0);
-  UnpackRow(src, y0 - 1, 1, rows[0]);
-  UnpackRow(src, y0, 1, rows[1]);
-  const int32_t n = roi.xmax - roi.xmin + 1;
+  const size_t lanes = size_t(src.Spalten + 2) * 4;
+  std::array<std::vector<uint16_t>, 3> rows;
+  for (auto& r : rows) r.assign(lanes, 0);
+  std::vector<uint16_t> lo(lanes), md(lanes), hi(lanes), med(lanes);
+  PaddedLanes(src, y0 - 1, rows[0]);
+  PaddedLanes(src, y0, rows[1]);
+  const int32_t n = (roi.xmax - roi.xmin + 1) * 4;
   for (int32_t y = y0; y <= y1; ++y) {
-    UnpackRow(src, y + 1, 1, rows[(y - y0 + 2) % 3]);
-    const auto& up = rows[(y - y0) % 3];
-    const auto& mid = rows[(y - y0 + 1) % 3];
-    const auto& down = rows[(y - y0 + 2) % 3];
-    for (int c = 0; c < 3; ++c) {
-      // Padded index of column x is x + 1; the window of x starts at x.
-      Median3Plane(up[c].data() + roi.xmin, mid[c].data() + roi.xmin, down[c].data() + roi.xmin, n, lo.data(),
-                   md.data(), hi.data(), med[size_t(c)].data());
-    }
+    PaddedLanes(src, y + 1, rows[size_t((y - y0 + 2) % 3)]);
+    // Lane of pixel x is 4 (x + 1); the window of x starts one pixel left.
+    const size_t first = size_t(roi.xmin) * 4;
+    Median3Lanes(rows[size_t((y - y0) % 3)].data() + first, rows[size_t((y - y0 + 1) % 3)].data() + first,
+                 rows[size_t((y - y0 + 2) % 3)].data() + first, n, lo.data(), md.data(), hi.data(), med.data());
     const uint64_t* srcRow = RowOf(src, y);
-    uint64_t* dst = RowOf(out, y);
-    for (int32_t i = 0; i < n; ++i) {
-      const int32_t x = roi.xmin + i;
-      dst[x] = (srcRow[x] & kInfo) | Rgb(med[0][size_t(i)], med[1][size_t(i)], med[2][size_t(i)]);
-    }
+    uint64_t* dst = RowOf(out, y) + roi.xmin;
+    std::memcpy(dst, med.data(), size_t(n) * 2);
+    // The top field is no colour: it takes the source's flag, weight 0.
+    for (int32_t i = 0; i < n / 4; ++i) dst[i] = (dst[i] & kRGBBits) | (srcRow[roi.xmin + i] & kInfo);
   }
 }
 

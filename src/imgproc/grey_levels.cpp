@@ -48,8 +48,8 @@ std::array<int64_t, 256> SpreadTable(const std::array<int64_t, 256>& H, int32_t 
 
 std::unique_ptr<ImageT> SpreadGreyValues(const ImageT* Quelle, int32_t lo, int32_t hi) {
   if (!Usable(Quelle)) return nullptr;
-  auto result = std::make_unique<ImageT>();
-  if (!result->CreateImage(Quelle->Spalten, Quelle->Zeilen)) return nullptr;
+  auto result = NewResultImage(Quelle->Spalten, Quelle->Zeilen);
+  if (result == nullptr) return nullptr;
   std::array<int64_t, 256> H{};
   for (int32_t y = 0; y < Quelle->Zeilen; ++y) {
     const uint64_t* row = RowOf(*Quelle, y);
@@ -125,8 +125,8 @@ void GetContrastRange(const ImageT* Quelle, int32_t& L, int32_t& U, int32_t& r, 
 
 std::unique_ptr<ImageT> StretchContrast(const ImageT* Quelle, int32_t a, int32_t b, int32_t c, int32_t d) {
   if (!Usable(Quelle) || a >= b || c >= d) return nullptr;
-  auto result = std::make_unique<ImageT>();
-  if (!result->CreateImage(Quelle->Spalten, Quelle->Zeilen)) return nullptr;
+  auto result = NewResultImage(Quelle->Spalten, Quelle->Zeilen);
+  if (result == nullptr) return nullptr;
   const float e = (float(c) + float(d)) / 2.0f, f = (float(b) - float(a)) / (float(d) - float(c)),
               g = (float(a) + float(b)) / 2.0f;
   std::vector<uint16_t> table(65536);

@@ -11,11 +11,7 @@ using namespace imgproc;
 
 namespace {
 
-std::unique_ptr<ImageT> NewImage(int32_t width, int32_t height) {
-  auto image = std::make_unique<ImageT>();
-  if (!image->CreateImage(width, height)) return nullptr;
-  return image;
-}
+std::unique_ptr<ImageT> NewImage(int32_t width, int32_t height) { return NewResultImage(width, height); }
 
 bool Usable(const ImageT* image) { return image != nullptr && !image->Empty(); }
 

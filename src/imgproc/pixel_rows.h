@@ -7,6 +7,7 @@
 #include "imgproc/region_types.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace imgproc {
 
@@ -57,6 +58,9 @@ inline bool ClipToImage(const ImageT& image, RoIT& roi) {
   if (roi.ymax > image.Zeilen - 1) roi.ymax = image.Zeilen - 1;
   return roi.xmin <= roi.xmax && roi.ymin <= roi.ymax;
 }
+
+// A new black image for a routine's result; none when it cannot be made.
+std::unique_ptr<ImageT> NewResultImage(int32_t width, int32_t height);
 
 // Worker threads the parallel routines of the core use: the processor count
 // unless limited (benchmarks compare per thread).

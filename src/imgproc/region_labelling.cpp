@@ -417,8 +417,8 @@ std::unique_ptr<ImageT> CreateRegionImage(const ImageT* Quelle, const RoIT& RoI,
     p.s1 /= std::sqrt(3.0f);
     p.s2 /= std::sqrt(3.0f);
   }
-  auto out = std::make_unique<ImageT>();
-  if (!out->CreateImage(Quelle->Spalten, Quelle->Zeilen)) return nullptr;
+  auto out = NewResultImage(Quelle->Spalten, Quelle->Zeilen);
+  if (out == nullptr) return nullptr;
   if (!out->InitRegionenparameter()) {
     WriteOrbelError(output, config, _OrbelStr08);
     return nullptr;
