@@ -43,6 +43,7 @@ test: build
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: deps
+	@bash scripts/install-deps.sh --bench
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALISKOR_BENCH=ON -DTALISKOR_TESTS=OFF
 	cmake --build build-bench -j $(JOBS) --target taliskor_bench
 	build-bench/bench/taliskor_bench

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the program need.
-# Idempotent: quiet and quick when everything is present; apt-get update only
-# runs when something is missing.
+# With --bench also the benchmarks' anchor library (OpenCV). Idempotent:
+# quiet and quick when everything is present; apt-get update only runs when
+# something is missing.
 set -euo pipefail
 
 PACKAGES=(
@@ -13,6 +14,10 @@ PACKAGES=(
   python3 xvfb xauth fonts-dejavu-core fonts-liberation2 fonts-noto-cjk fitsverify
   clang libclang-rt-14-dev
 )
+# The benchmarks compare image operations with OpenCV; nothing else needs it.
+if [ "${1:-}" = "--bench" ]; then
+  PACKAGES+=(libopencv-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -3,7 +3,14 @@
 // region found by its labelling. The image class keeps a table of these
 // records and reads their bounding box, centre and value.
 
+#include "imgproc/fourier.h"
+
 #include <cstdint>
+#include <memory>
+
+// How the centroid of a region is formed: plain, weighted by brightness, or
+// over the brightest pixels only.
+enum WichtungsT : uint8_t { _SchwerpunktUngewichtet = 0, _SchwerpunktGewichtet = 1, _SchwerpunktMaximum = 2 };
 
 // The colour channel, or combination of channels, an operation works on.
 enum ChannelT : uint8_t {
@@ -20,7 +27,7 @@ enum ChannelT : uint8_t {
 
 // One labelled region. The initial values are those the labelling starts
 // from; it fills the sums while scanning and turns them into means at the end.
-// The contour point list is added with the labelling itself.
+// The region owns its contour point list.
 class RegionenT {
  public:
   int32_t pmin = 20000, pmax = -20000;  // least and greatest x + y
@@ -44,6 +51,7 @@ class RegionenT {
   int32_t xst = -1, yst = -1;           // first boundary pixel in scan order
   int32_t nd = 0, nw = 0;               // sides towards darker / brighter
   double skd = 0, skw = 0;              // sums of those differences
+  std::unique_ptr<FourierT> FD = std::make_unique<FourierT>();  // contour
   int32_t nAU = 0;                      // number of contour points
   double fAU = 0;                       // area enclosed by the contour
 };

@@ -1,0 +1,101 @@
+#include "base/ui/progress_runner.h"
+
+#include "base/dialog_environment.h"
+#include "base/language.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+QString StopText(const TDialogEnvironment* config) {
+  if (config == nullptr) config = TDialogEnvironment::Global();
+  if (config != nullptr) return config->DialogText(_MessageBoxCancel);
+  if (TClassLanguage* language = GetLanguageObject()) return language->GetIDString(_MessageBoxCancel, _ENGLISH);
+  return QStringLiteral("Cancel");
+}
+
+}  // namespace
+
+TProgressWindow::TProgressWindow(QWidget* parent, const QString& caption, TProgress& progress,
+                                 const TDialogEnvironment* config, std::function<QString()> statusText)
+    : QDialog(parent), mProgress(progress), mStatusText(std::move(statusText)) {
+  setWindowTitle(caption);
+  setModal(true);
+  auto* layout = new QVBoxLayout(this);
+  mStatus = new QLabel(this);
+  mBar = new QProgressBar(this);
+  mBar->setRange(0, 1000);
+  mBar->setMinimumWidth(320);
+  mStop = new QPushButton(StopText(config), this);
+  layout->addWidget(mStatus);
+  layout->addWidget(mBar);
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch();
+  buttons->addWidget(mStop);
+  layout->addLayout(buttons);
+  connect(mStop, &QPushButton::clicked, this, [this] {
+    mProgress.RequestStop();
+    mStop->setEnabled(false);
+  });
+  mTimer = new QTimer(this);
+  connect(mTimer, &QTimer::timeout, this, &TProgressWindow::Refresh);
+  mTimer->start(100);
+  Refresh();
+}
+
+void TProgressWindow::Refresh() {
+  // A computation that does not know its length yet shows a busy bar.
+  if (mProgress.Maximum() <= 0) {
+    mBar->setRange(0, 0);
+  } else {
+    mBar->setRange(0, 1000);
+    mBar->setValue(static_cast<int>(mProgress.Fraction() * 1000));
+  }
+  if (mStatusText) mStatus->setText(mStatusText());
+  mStatus->setVisible(!mStatus->text().isEmpty());
+}
+
+void TProgressWindow::WorkDone() {
+  mDone = true;
+  mTimer->stop();
+  accept();
+}
+
+void TProgressWindow::reject() {
+  if (mDone) {
+    QDialog::reject();
+    return;
+  }
+  mProgress.RequestStop();
+  mStop->setEnabled(false);
+}
+
+bool RunWithProgress(QWidget* parent, const QString& caption, TProgress& progress, const std::function<void()>& work,
+                     const TDialogEnvironment* config, std::function<QString()> statusText) {
+  progress.Reset();
+  TProgressWindow window(parent, caption, progress, config, std::move(statusText));
+  std::exception_ptr failure;
+  QThread* worker = QThread::create([&] {
+    try {
+      work();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  });
+  // finished is emitted on the worker; the queued call runs in the window's thread.
+  QObject::connect(worker, &QThread::finished, &window, &TProgressWindow::WorkDone, Qt::QueuedConnection);
+  worker->start();
+  window.exec();
+  worker->wait();
+  delete worker;
+  if (failure) std::rethrow_exception(failure);
+  return !progress.Stopped();
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The one way long work runs while a window waits: the work goes to a worker
+// thread, and a modal progress window shows the shared TProgress (bar and a
+// status line) with a button that asks the work to stop. Closing the window
+// also asks it to stop; the window stays until the worker has returned.
+
+#include "base/progress.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class TDialogEnvironment;
+
+class TProgressWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  // statusText, when given, is polled with the bar for the status line.
+  TProgressWindow(QWidget* parent, const QString& caption, TProgress& progress, const TDialogEnvironment* config,
+                  std::function<QString()> statusText = {});
+
+  QProgressBar* Bar() const { return mBar; }
+  QPushButton* StopButton() const { return mStop; }
+  QLabel* StatusLine() const { return mStatus; }
+  // Shows the progress as it is now (the timer calls it every 100 ms).
+  void Refresh();
+  // The worker has returned: the window closes.
+  void WorkDone();
+
+ public slots:
+  void reject() override;  // Escape and the close button ask to stop
+
+ private:
+  TProgress& mProgress;
+  std::function<QString()> mStatusText;
+  QProgressBar* mBar = nullptr;
+  QLabel* mStatus = nullptr;
+  QPushButton* mStop = nullptr;
+  QTimer* mTimer = nullptr;
+  bool mDone = false;
+};
+
+// Runs work on a worker thread with a modal progress window over parent and
+// returns when the work has returned. The progress is reset first. False when
+// the user asked to stop (the work decides how far it went); an exception of
+// the work is thrown again here, on the caller's thread.
+bool RunWithProgress(QWidget* parent, const QString& caption, TProgress& progress, const std::function<void()>& work,
+                     const TDialogEnvironment* config = nullptr, std::function<QString()> statusText = {});

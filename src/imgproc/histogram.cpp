@@ -1,0 +1,103 @@
+#include "imgproc/histogram.h"
+
+#include "imgproc/pixel_rows.h"
+
+#include <cmath>
+
+using namespace imgproc;
+
+namespace {
+
+template <int kShift>
+void CountShifted(const uint64_t* row, int32_t x0, int32_t x1, int64_t* c0, int64_t* c1) {
+  // Two tables halve the store-to-load stalls on runs of equal levels.
+  int32_t x = x0;
+  for (; x + 1 <= x1; x += 2) {
+    ++c0[(row[x] >> (kShift + 8)) & 0xFF];
+    ++c1[(row[x + 1] >> (kShift + 8)) & 0xFF];
+  }
+  if (x <= x1) ++c0[(row[x] >> (kShift + 8)) & 0xFF];
+}
+
+}  // namespace
+
+void CountLevels(const ImageT& image, const RoIT& roiIn, ChannelT channel, std::array<int64_t, 256>& counts) {
+  counts.fill(0);
+  if (roiIn.xmax < roiIn.xmin || roiIn.ymax < roiIn.ymin) return;
+  RoIT roi = roiIn;
+  const int64_t all = (int64_t(roiIn.xmax) - roiIn.xmin + 1) * (int64_t(roiIn.ymax) - roiIn.ymin + 1);
+  int64_t inside = 0;
+  if (IsValueChannel(channel) && ClipToImage(image, roi)) {
+    int64_t c0[256] = {}, c1[256] = {};
+    for (int32_t y = roi.ymin; y <= roi.ymax; ++y) {
+      const uint64_t* row = RowOf(image, y);
+      switch (channel) {
+        case _Red_Channel: CountShifted<0>(row, roi.xmin, roi.xmax, c0, c1); break;
+        case _Green_Channel: CountShifted<16>(row, roi.xmin, roi.xmax, c0, c1); break;
+        case _Blue_Channel: CountShifted<32>(row, roi.xmin, roi.xmax, c0, c1); break;
+        default:
+          for (int32_t x = roi.xmin; x <= roi.xmax; ++x) ++c0[Rank(row[x]) >> 8];
+      }
+    }
+    for (int i = 0; i < 256; ++i) counts[size_t(i)] = c0[i] + c1[i];
+    inside = (int64_t(roi.xmax) - roi.xmin + 1) * (int64_t(roi.ymax) - roi.ymin + 1);
+  }
+  // Outside the image reads as black; a selector without a value counts nothing.
+  if (IsValueChannel(channel)) counts[0] += all - inside;
+}
+
+void HistogrammT::BerechneHistogramm(const ImageT* Quelle, const RoIT& RoI, ChannelT Channel) {
+  if (Quelle == nullptr) return;
+  const RoIT zeroBased{RoI.xmin - 1, RoI.xmax - 1, RoI.ymin - 1, RoI.ymax - 1};
+  std::array<int64_t, 256> counts{};
+  CountLevels(*Quelle, zeroBased, Channel, counts);
+  for (size_t i = 0; i < 256; ++i) H[i] = static_cast<double>(counts[i]);
+  FindRange();
+  FindPeak();
+}
+
+void HistogrammT::BerechneGeglaettetesHistogramm(const ImageT* Quelle, const RoIT& RoI, int32_t Weite,
+                                                  ChannelT Channel) {
+  if (Quelle == nullptr || Weite <= 0 || Weite >= 255) return;
+  BerechneHistogramm(Quelle, RoI, Channel);
+  const double a = 2.0 * (Weite / 3.0) * (Weite / 3.0);
+  std::array<double, 256> g{};
+  double s = 0;
+  for (int32_t i = 0; i <= Weite; ++i) {
+    g[size_t(i)] = 100.0 * std::exp(-double(i) * i / a);
+    s += g[size_t(i)];
+  }
+  s *= 2;  // the centre weight counts twice in the normaliser, once in the sum
+  std::array<double, 256> h{};
+  for (int32_t b = 0; b <= 255; ++b) {
+    double sum = 0;
+    for (int32_t k = -Weite; k <= Weite; ++k) sum += g[size_t(std::abs(k))] * GetHistogrammValue(b + k);
+    h[size_t(b)] = sum / s;
+  }
+  H = h;
+  FindPeak();
+  FindRange();
+}
+
+void HistogrammT::FindPeak() {
+  Hmax = -1;
+  HmaxIndex = -1;
+  for (int32_t i = 0; i <= 255; ++i) {
+    if (H[size_t(i)] > Hmax) {
+      Hmax = H[size_t(i)];
+      HmaxIndex = i;
+    }
+  }
+}
+
+void HistogrammT::FindRange() {
+  // An empty histogram keeps the search inside the table: 0..255.
+  IndexMin = 0;
+  while (IndexMin < 255 && H[size_t(IndexMin)] == 0) ++IndexMin;
+  IndexMax = 255;
+  while (IndexMax > 0 && H[size_t(IndexMax)] == 0) --IndexMax;
+  if (IndexMax < IndexMin) {
+    IndexMin = 0;
+    IndexMax = 255;
+  }
+}
