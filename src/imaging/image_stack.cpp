@@ -4,6 +4,7 @@
 #include "imaging/image_matrix24.h"
 #include "imaging/image_matrix48.h"
 #include "imaging/image_t.h"
+#include "numerics/parallel_for.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,14 +16,70 @@ TImageStack::TImageStack(int32_t width, int32_t height) {
   mHeight = height;
 }
 
+namespace {
+
+// Round half to even for 0 <= v < 2^51 under the default rounding mode: the
+// same value std::nearbyint gives, without a library call per channel.
+inline double RoundNonNegative(double v) {
+  constexpr double kShift = 4503599627370496.0;  // 2^52
+  return (v + kShift) - kShift;
+}
+
+// Adds one row of the bilinearly read frame to the row of sums: per pixel the
+// very operations of TImageMatrix48::GetInterpolPixel (same weights, same
+// order of the sum), so the sums are bit for bit the same.
+void AddBilinearRow48(TInt64RGBA* cells, int32_t width, const TImageMatrix48& frame, double xOfs, double ys) {
+  if (ys < 0 || !(std::fabs(ys) < 1e9) || !(std::fabs(xOfs) < 1e9)) return;
+  const double fy = ys - std::trunc(ys);
+  const auto y0 = static_cast<int64_t>(ys);
+  const int64_t y1 = y0 + (fy > 0 ? 1 : 0);
+  if (y0 >= frame.mHeight) return;  // all four reads outside: nothing to add
+  const TRGBTriple48* top = frame.mMatrix.data() + y0 * frame.mWidth;
+  const TRGBTriple48* bottom = y1 < frame.mHeight ? frame.mMatrix.data() + y1 * frame.mWidth : nullptr;
+  const int32_t frameWidth = frame.mWidth;
+  const TRGBTriple48 zero{};
+  for (int32_t x = 0; x < width; ++x) {
+    const double xs = x + xOfs;
+    if (xs < 0 || !(std::fabs(xs) < 1e9)) continue;
+    const auto x0 = static_cast<int32_t>(xs);
+    if (x0 >= frameWidth) break;
+    const double fx = xs - x0;
+    const int32_t x1 = x0 + (fx > 0 ? 1 : 0);
+    const bool right = x1 < frameWidth;
+    const TRGBTriple48& B = top[x0];
+    const TRGBTriple48& A = right ? top[x1] : zero;
+    const TRGBTriple48& D = bottom != nullptr ? bottom[x0] : zero;
+    const TRGBTriple48& C = bottom != nullptr && right ? bottom[x1] : zero;
+    const double wa = (1 - fy) * fx, wb = (1 - fy) * (1 - fx), wc = fy * fx, wd = fy * (1 - fx);
+    auto mix = [&](uint16_t TRGBTriple48::*w) {
+      return static_cast<uint32_t>(RoundNonNegative(wa * (A.*w) + wb * (B.*w) + wc * (C.*w) + wd * (D.*w)));
+    };
+    const uint32_t alpha = mix(&TRGBTriple48::rgbtAlpha);
+    TInt64RGBA& cell = cells[x];
+    cell.red += mix(&TRGBTriple48::rgbtRed) * alpha;
+    cell.green += mix(&TRGBTriple48::rgbtGreen) * alpha;
+    cell.blue += mix(&TRGBTriple48::rgbtBlue) * alpha;
+    cell.number += alpha;
+  }
+}
+
+}  // namespace
+
 bool TImageStack::AddImageMatrix48(const TImageMatrix48& imageMatrix48, double xOfs, double yOfs,
                                    TInterpolationTyp interpolationType) {
   m8BitFrames = false;
-  for (int32_t y = 0; y < mHeight; ++y) {
-    for (int32_t x = 0; x < mWidth; ++x) {
-      Add48(mMatrix[Index(x, y)], imageMatrix48.GetInterpolPixel(x + xOfs, y + yOfs, interpolationType));
+  if (mHeight <= 0) return true;
+  // Rows are independent: each adds only to its own cells.
+  ParallelFor(0, mHeight - 1, [&](int32_t y) {
+    TInt64RGBA* cells = mMatrix.data() + Index(0, y);
+    if (interpolationType == _Bilinear) {
+      AddBilinearRow48(cells, mWidth, imageMatrix48, xOfs, y + yOfs);
+      return;
     }
-  }
+    for (int32_t x = 0; x < mWidth; ++x) {
+      Add48(cells[x], imageMatrix48.GetInterpolPixel(x + xOfs, y + yOfs, interpolationType));
+    }
+  });
   return true;
 }
 
