@@ -13,7 +13,7 @@ BUILD_DIR := build
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
 endif
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench bench-deps clean
 
 all: build
 
@@ -41,7 +41,12 @@ test: build
 	  UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 
-bench: deps
+# OpenCV is the anchor of the image benchmarks; only they need it.
+bench-deps: deps
+	@dpkg-query -W -f='$${Status}' libopencv-dev 2>/dev/null | grep -q "install ok installed" || \
+	  { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends libopencv-dev; }
+
+bench: bench-deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALISKOR_BENCH=ON -DTALISKOR_TESTS=OFF
 	cmake --build build-bench -j $(JOBS) --target taliskor_bench
 	build-bench/bench/taliskor_bench

@@ -102,6 +102,8 @@ class Pool {
   std::vector<std::thread> mThreads;
 };
 
+thread_local int tProcessorLimit = 0;  // 0: no limit
+
 Pool& ThePool() {
   static Pool pool;
   return pool;
@@ -148,5 +150,11 @@ void ParallelFor(int32_t from, int32_t to, const std::function<void(int32_t)>& p
 }
 
 void ParallelFor(int32_t from, int32_t to, const std::function<void(int32_t)>& proc) {
-  ParallelFor(from, to, proc, platform::LogicalProcessorCount());
+  int processors = platform::LogicalProcessorCount();
+  if (tProcessorLimit > 0) processors = std::min(processors, tProcessorLimit);
+  ParallelFor(from, to, proc, processors);
 }
+
+TParallelForLimit::TParallelForLimit(int n) : mPrevious(tProcessorLimit) { tProcessorLimit = std::max(n, 1); }
+
+TParallelForLimit::~TParallelForLimit() { tProcessorLimit = mPrevious; }

@@ -21,3 +21,16 @@ void ParallelFor(int32_t from, int32_t to, const std::function<void(int32_t)>& p
 
 // The same with an explicit processor count (tests, callers that limit threads).
 void ParallelFor(int32_t from, int32_t to, const std::function<void(int32_t)>& proc, int processors);
+
+// While it lives, ParallelFor calls made on this thread use at most n
+// processors (n >= 1): benchmarks and callers that must keep to one core.
+class TParallelForLimit {
+ public:
+  explicit TParallelForLimit(int n);
+  ~TParallelForLimit();
+  TParallelForLimit(const TParallelForLimit&) = delete;
+  TParallelForLimit& operator=(const TParallelForLimit&) = delete;
+
+ private:
+  int mPrevious;
+};
