@@ -17,6 +17,12 @@
 #include <cstring>
 #include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
 #ifdef TALISKOR_BENCH_OPENCV
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -291,3 +297,36 @@ static void Goal_DemosaicHQ_vs_OpenCVEdgeAware(benchmark::State& s) { DemosaicGo
 BENCHMARK(Goal_DemosaicBilinear_vs_OpenCVBilinear)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(Goal_DemosaicHQ_vs_OpenCVEdgeAware)->Iterations(15)->Unit(benchmark::kMillisecond);
 #endif
+
+// ---- The batch question as a whole process --------------------------------
+
+namespace {
+
+// Starts the program with its arguments, output to /dev/null, and waits.
+bool RunProcess(const std::vector<const char*>& args) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  std::vector<char*> argv;
+  for (const char* a : args) argv.push_back(const_cast<char*>(a));
+  argv.push_back(nullptr);
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return false;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+static void Goal_GetCMProcess_vs_QtCoreStart(benchmark::State& state) {
+  bool ok = true;
+  Paired(
+      state, 2.5,
+      [&] { ok = RunProcess({TALISKOR_BENCH_PROGRAM, "Jupiter", "/GETCM:2024-05-01_21:30:00"}) && ok; },
+      [&] { ok = RunProcess({TALISKOR_BENCH_QT_CORE_START}) && ok; });
+  if (!ok) state.SkipWithError("a process failed");
+}
+BENCHMARK(Goal_GetCMProcess_vs_QtCoreStart)->Iterations(21)->Unit(benchmark::kMillisecond);

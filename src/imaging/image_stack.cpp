@@ -25,9 +25,38 @@ inline double RoundNonNegative(double v) {
   return (v + kShift) - kShift;
 }
 
-// Adds one row of the bilinearly read frame to the row of sums: per pixel the
-// very operations of TImageMatrix48::GetInterpolPixel (same weights, same
-// order of the sum), so the sums are bit for bit the same.
+// One pixel of a bilinearly read frame added to its sums: the very operations
+// of TImageMatrix48::GetInterpolPixel (same weights, same order of the sum),
+// so the sums are bit for bit the same. A, B, C, D are the four words
+// (blue, green, red, alpha) right/left above and right/left below.
+inline void AddMixed(TInt64RGBA& cell, const uint16_t* A, const uint16_t* B, const uint16_t* C, const uint16_t* D,
+                     double fx, double fy) {
+  const double wa = (1 - fy) * fx, wb = (1 - fy) * (1 - fx), wc = fy * fx, wd = fy * (1 - fx);
+  uint32_t v[4];
+  for (int k = 0; k < 4; ++k) v[k] = static_cast<uint32_t>(RoundNonNegative(wa * A[k] + wb * B[k] + wc * C[k] + wd * D[k]));
+  cell.red += v[2] * v[3];
+  cell.green += v[1] * v[3];
+  cell.blue += v[0] * v[3];
+  cell.number += v[3];
+}
+
+// The columns x of [*from, *to] whose four reads all lie inside a frame row of
+// frameWidth cells at x0 = x + shift and x0 + 1; false when there are none or
+// a column's x0 is not x + shift (a sum that rounds across a whole number).
+bool InteriorColumns(int32_t width, int32_t frameWidth, double xOfs, int32_t& from, int32_t& to, int32_t& shift) {
+  if (!(std::fabs(xOfs) < 1e9) || frameWidth < 2) return false;
+  from = std::max(0, static_cast<int32_t>(std::ceil(-xOfs)));
+  to = std::min(width - 1, static_cast<int32_t>(std::floor(frameWidth - 2 - xOfs)));
+  while (from <= to && from + xOfs < 0) ++from;
+  while (to >= from && static_cast<int32_t>(to + xOfs) > frameWidth - 2) --to;
+  if (from > to) return false;
+  shift = static_cast<int32_t>(from + xOfs) - from;
+  bool regular = true;
+  for (int32_t x = from; x <= to; ++x) regular &= static_cast<int32_t>(x + xOfs) == x + shift;
+  return regular;
+}
+
+// Adds one row of the bilinearly read frame to the row of sums.
 void AddBilinearRow48(TInt64RGBA* cells, int32_t width, const TImageMatrix48& frame, double xOfs, double ys) {
   if (ys < 0 || !(std::fabs(ys) < 1e9) || !(std::fabs(xOfs) < 1e9)) return;
   const double fy = ys - std::trunc(ys);
@@ -38,7 +67,23 @@ void AddBilinearRow48(TInt64RGBA* cells, int32_t width, const TImageMatrix48& fr
   const TRGBTriple48* bottom = y1 < frame.mHeight ? frame.mMatrix.data() + y1 * frame.mWidth : nullptr;
   const int32_t frameWidth = frame.mWidth;
   const TRGBTriple48 zero{};
+  auto words = [](const TRGBTriple48& c) { return &c.rgbtBlue; };
+  int32_t from = width, to = width - 1, shift = 0;
+  if (bottom == nullptr || !InteriorColumns(width, frameWidth, xOfs, from, to, shift)) from = width, to = width - 1;
+  // The inner columns: no tests, the reads side by side (a right read with
+  // weight 0 adds exactly nothing).
+  const uint16_t* t = words(top[0]);
+  const uint16_t* b = bottom != nullptr ? words(bottom[0]) : nullptr;
+  for (int32_t x = from; x <= to; ++x) {
+    const double xs = x + xOfs;
+    const double fx = xs - static_cast<int32_t>(xs);
+    const ptrdiff_t i = 4 * static_cast<ptrdiff_t>(x + shift);
+    AddMixed(cells[x], t + i + 4, t + i, b + i + 4, b + i, fx, fy);
+  }
+  // The columns at the borders, each read tested.
   for (int32_t x = 0; x < width; ++x) {
+    if (x == from) x = to + 1;
+    if (x >= width) break;
     const double xs = x + xOfs;
     if (xs < 0 || !(std::fabs(xs) < 1e9)) continue;
     const auto x0 = static_cast<int32_t>(xs);
@@ -46,20 +91,8 @@ void AddBilinearRow48(TInt64RGBA* cells, int32_t width, const TImageMatrix48& fr
     const double fx = xs - x0;
     const int32_t x1 = x0 + (fx > 0 ? 1 : 0);
     const bool right = x1 < frameWidth;
-    const TRGBTriple48& B = top[x0];
-    const TRGBTriple48& A = right ? top[x1] : zero;
-    const TRGBTriple48& D = bottom != nullptr ? bottom[x0] : zero;
-    const TRGBTriple48& C = bottom != nullptr && right ? bottom[x1] : zero;
-    const double wa = (1 - fy) * fx, wb = (1 - fy) * (1 - fx), wc = fy * fx, wd = fy * (1 - fx);
-    auto mix = [&](uint16_t TRGBTriple48::*w) {
-      return static_cast<uint32_t>(RoundNonNegative(wa * (A.*w) + wb * (B.*w) + wc * (C.*w) + wd * (D.*w)));
-    };
-    const uint32_t alpha = mix(&TRGBTriple48::rgbtAlpha);
-    TInt64RGBA& cell = cells[x];
-    cell.red += mix(&TRGBTriple48::rgbtRed) * alpha;
-    cell.green += mix(&TRGBTriple48::rgbtGreen) * alpha;
-    cell.blue += mix(&TRGBTriple48::rgbtBlue) * alpha;
-    cell.number += alpha;
+    AddMixed(cells[x], words(right ? top[x1] : zero), words(top[x0]), words(bottom != nullptr && right ? bottom[x1] : zero),
+             words(bottom != nullptr ? bottom[x0] : zero), fx, fy);
   }
 }
 

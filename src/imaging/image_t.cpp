@@ -473,19 +473,31 @@ void _MyPlgBlt_ImageT(const ImageT& mBitmap, ImageT& mBitmapRotated, const std::
   const PixelGrid grid(mBitmap);
   auto* target = reinterpret_cast<uint64_t*>(mBitmapRotated._getImageMatrixPointer());
   const int32_t targetWidth = mBitmapRotated.Spalten, targetHeight = mBitmapRotated.Zeilen;
-  // One loop per reader, each with its reader inlined; the destination keeps its info bits.
+  // One loop per reader, each with its reader inlined; the destination keeps
+  // its info bits. Blocks of rows are worked in strips of columns: a turned
+  // copy walks across many source rows, and a strip keeps them in the cache
+  // from one destination row to the next.
+  constexpr int32_t kBlockRows = 16, kStripColumns = 64;
+  const int32_t yFirst = std::max(RoundI(minY), 0), yLast = std::min(RoundI(maxY), targetHeight - 1);
+  const int32_t xFirst = std::max(x0, 0), xLast = std::min(x1, targetWidth - 1);
   auto rows = [&](auto&& sample) {
-    ParallelFor(RoundI(minY), RoundI(maxY), [&](int32_t y) {
-      if (y < 0 || y >= targetHeight) return;
-      uint64_t* out = target + (static_cast<int64_t>(targetHeight) - 1 - y) * targetWidth;
-      const double yy = (yTrans - y) / ZoomFaktor;
-      for (int32_t x = std::max(x0, 0); x <= x1 && x < targetWidth; ++x) {
-        const double xx = (x + xTrans) / ZoomFaktor;
-        const double sx = xx * co + yy * si + x0c;
-        const double sy = y0c - (yy * co - xx * si);
-        if (sx >= -0.5 && sx <= orgWidth && sy >= -0.5 && sy <= orgHeight) {
-          const auto p = static_cast<uint64_t>(sample(sx, sy));
-          out[x] = (p & static_cast<uint64_t>(ImageT::kNoInfoMask)) | (out[x] & ImageT::kInfoBit);
+    if (yLast < yFirst || xLast < xFirst) return;
+    ParallelFor(0, (yLast - yFirst) / kBlockRows, [&](int32_t block) {
+      const int32_t yBegin = yFirst + block * kBlockRows, yEnd = std::min(yBegin + kBlockRows - 1, yLast);
+      for (int32_t xs = xFirst; xs <= xLast; xs += kStripColumns) {
+        const int32_t xe = std::min(xs + kStripColumns - 1, xLast);
+        for (int32_t y = yBegin; y <= yEnd; ++y) {
+          uint64_t* out = target + (static_cast<int64_t>(targetHeight) - 1 - y) * targetWidth;
+          const double yy = (yTrans - y) / ZoomFaktor;
+          for (int32_t x = xs; x <= xe; ++x) {
+            const double xx = (x + xTrans) / ZoomFaktor;
+            const double sx = xx * co + yy * si + x0c;
+            const double sy = y0c - (yy * co - xx * si);
+            if (sx >= -0.5 && sx <= orgWidth && sy >= -0.5 && sy <= orgHeight) {
+              const auto p = static_cast<uint64_t>(sample(sx, sy));
+              out[x] = (p & static_cast<uint64_t>(ImageT::kNoInfoMask)) | (out[x] & ImageT::kInfoBit);
+            }
+          }
         }
       }
     });
