@@ -18,7 +18,7 @@ for path in sorted(root.rglob("*")):
     if path.suffix not in (".h", ".cpp"):
         continue
     rel = path.relative_to(root).as_posix()
-    in_ui = "/ui/" in "/" + rel or rel == "main.cpp"  # the program itself links the windows
+    in_ui = "/ui/" in "/" + rel or rel == "window_main.cpp"  # the program with the windows
     for name in include.findall(path.read_text(errors="replace")):
         if rel.startswith("base/") and "/" in name and not name.startswith(("base/", "platform/")):
             breaches.append(f"{rel}: the foundation includes {name}")

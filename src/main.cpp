@@ -1,35 +1,29 @@
+// The program's entry: the central-meridian question is answered here without
+// any window, so scripts can ask it where no display exists and a script that
+// asks it many times does not pay for loading the image, video and window
+// libraries. Every other command line goes on, unchanged, to the program with
+// the windows, which lies beside this file.
 #include "app/batch_mode.h"
-#include "base/paths.h"
-#include "app/ui/main_window.h"
 #include "platform/process_info.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include <QByteArray>
+#include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
-#include <exception>
-#include <memory>
+#include <cstring>
+#include <unistd.h>
 
 int main(int argc, char** argv) {
   platform::SetCommandLine(argc, argv);
-  // The central-meridian question is answered without any window, so that
-  // scripts can ask it where no display exists.
   const QStringList arguments = platform::CommandLineParameters();
   if (HasCentralMeridianQuery(arguments)) return RunCentralMeridianQuery(arguments, stdout, stderr);
 
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(kProductName);
-  QApplication::setApplicationVersion(QStringLiteral(TALISKOR_VERSION));
-
-  std::unique_ptr<TDialogHauptfenster> mainWindow;
-  try {
-    mainWindow = std::make_unique<TDialogHauptfenster>(nullptr, true);
-  } catch (const TProgramEndRequest& end) {
-    return end.mExitCode;
-  } catch (const std::exception& e) {
-    QMessageBox::critical(nullptr, kProductName, QString::fromUtf8(e.what()));
-    return 1;
-  }
-  mainWindow->show();
-  return app.exec();
+  // The folder of this very file, never a search of PATH.
+  const QString folder = QFileInfo(platform::ProgramFilePath()).absolutePath();
+  const QByteArray windows = (folder + QStringLiteral("/" TALISKOR_WINDOW_PROGRAM)).toLocal8Bit();
+  argv[0] = const_cast<char*>(windows.constData());
+  execv(windows.constData(), argv);
+  std::fprintf(stderr, "taliskor: cannot start %s: %s\n", windows.constData(), std::strerror(errno));
+  return 1;
 }

@@ -5,7 +5,10 @@
 
 #include "imaging/image_matrix48.h"
 
+#include "numerics/parallel_for.h"
+
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -13,36 +16,125 @@ using Word = uint16_t TRGBTriple48::*;
 constexpr Word kRed = &TRGBTriple48::rgbtRed;
 constexpr Word kGreen = &TRGBTriple48::rgbtGreen;
 constexpr Word kBlue = &TRGBTriple48::rgbtBlue;
+// The three colour words in cell order.
+constexpr Word kWords[3] = {kBlue, kGreen, kRed};
+constexpr int WordIndex(Word w) { return w == kBlue ? 0 : (w == kGreen ? 1 : 2); }
 
-// One word of a cell, 0 outside the matrix.
-inline uint32_t Get(const TImageMatrix48& m, int32_t x, int32_t y, Word w) {
-  return m.isInside(x, y) ? m.Cell(x, y).*w : 0u;
+// The raw samples of a frame, each read from its site's own colour word,
+// with a border of two zero samples: every kernel reads outside the frame as
+// 0 without a test per read.
+class RawPlane {
+ public:
+  static constexpr int32_t kPad = 2;
+  // ownWord[y & 1][x & 1]: the word that holds the sample at that site.
+  RawPlane(const TImageMatrix48& m, const int (&ownWord)[2][2])
+      : mStride(m.mWidth + 2 * kPad), mData(size_t(mStride) * size_t(m.mHeight + 2 * kPad), 0) {
+    ParallelFor(0, m.mHeight - 1, [&](int32_t y) {
+      const TRGBTriple48* row = &m.Cell(0, y);
+      uint16_t* out = Row(y);
+      const Word even = kWords[ownWord[y & 1][0]], odd = kWords[ownWord[y & 1][1]];
+      for (int32_t x = 0; x + 1 < m.mWidth; x += 2) {
+        out[x] = row[x].*even;
+        out[x + 1] = row[x + 1].*odd;
+      }
+      if (m.mWidth & 1) out[m.mWidth - 1] = row[m.mWidth - 1].*even;
+    });
+  }
+  uint16_t* Row(int32_t y) { return mData.data() + size_t(y + kPad) * size_t(mStride) + kPad; }
+  const uint16_t* Row(int32_t y) const { return mData.data() + size_t(y + kPad) * size_t(mStride) + kPad; }
+  int32_t Stride() const { return mStride; }
+
+ private:
+  int32_t mStride;
+  std::vector<uint16_t> mData;
+};
+
+// How the bilinear demosaicing fills one colour word of one site class.
+enum Rule : uint8_t {
+  kKeep,  // the cell's own word (a site of that colour, or no site to its left / above)
+  kH,     // mean of the sites left and right
+  kV,     // mean of the sites above and below
+  kD,     // mean of the four diagonal sites
+  kX      // mean of the four edge neighbours
+};
+struct BilinearPlan {
+  Rule rule[2][2][3]{};  // [y & 1][x & 1][word]
+  int own[2][2]{};       // word of the raw sample at each site class
+  bool complement = false;
+};
+
+// Spread from the sites (x0 + 2i, y0 + 2j) of word w over their 2 x 2 blocks.
+void PlanSpread(BilinearPlan& p, Word w, int x0, int y0) {
+  const int k = WordIndex(w);
+  p.own[y0][x0] = k;
+  p.rule[y0][x0 ^ 1][k] = kH;
+  p.rule[y0 ^ 1][x0][k] = kV;
+  p.rule[y0 ^ 1][x0 ^ 1][k] = kD;
 }
-inline void Set(TImageMatrix48& m, int32_t x, int32_t y, Word w, uint32_t v) {
-  if (m.isInside(x, y)) m.Cell(x, y).*w = static_cast<uint16_t>(v);
+// Fills the cell right of each site (x0 + 2i, y0 + 2j) of word w from its edge neighbours.
+void PlanCross(BilinearPlan& p, Word w, int x0, int y0) {
+  const int k = WordIndex(w);
+  p.own[y0][x0] = k;
+  p.rule[y0][x0 ^ 1][k] = kX;
 }
 
-// Fills the three non-site cells of every 2 x 2 block from the sites
-// (x0 + 2i, y0 + 2j) and their right, lower and diagonal neighbours.
-void Spread(TImageMatrix48& m, Word w, int32_t x0, int32_t y0) {
-  for (int32_t y = y0; y < m.mHeight; y += 2) {
-    for (int32_t x = x0; x < m.mWidth; x += 2) {
-      const uint32_t v = Get(m, x, y, w), r = Get(m, x + 2, y, w), d = Get(m, x, y + 2, w), e = Get(m, x + 2, y + 2, w);
-      Set(m, x + 1, y, w, (v + r) >> 1);
-      Set(m, x, y + 1, w, (v + d) >> 1);
-      Set(m, x + 1, y + 1, w, (v + r + d + e) >> 2);
+// One word of row y at the columns x0, x0 + 2, ... by one rule.
+void FillBilinear(Rule rule, const RawPlane& plane, const TImageMatrix48& m, int32_t y, int32_t x0, Word w,
+                  uint16_t* out) {
+  const int32_t width = m.mWidth;
+  const uint16_t* p = plane.Row(y);
+  const int32_t s = plane.Stride();
+  // Sites start at column / row 0: nothing lies left of column 0 or above row 0.
+  if ((rule == kH || rule == kD || rule == kX) && x0 == 0) {
+    out[0] = m.Cell(0, y).*w;
+    x0 = 2;
+  }
+  if ((rule == kV || rule == kD) && y == 0) rule = kKeep;
+  switch (rule) {
+    case kKeep: {
+      const TRGBTriple48* row = &m.Cell(0, y);
+      for (int32_t x = x0; x < width; x += 2) out[x] = row[x].*w;
+      break;
     }
+    case kH:
+      for (int32_t x = x0; x < width; x += 2) out[x] = static_cast<uint16_t>((uint32_t(p[x - 1]) + p[x + 1]) >> 1);
+      break;
+    case kV:
+      for (int32_t x = x0; x < width; x += 2) out[x] = static_cast<uint16_t>((uint32_t(p[x - s]) + p[x + s]) >> 1);
+      break;
+    case kD:
+      for (int32_t x = x0; x < width; x += 2) {
+        out[x] = static_cast<uint16_t>((uint32_t(p[x - s - 1]) + p[x - s + 1] + p[x + s - 1] + p[x + s + 1]) >> 2);
+      }
+      break;
+    case kX:
+      for (int32_t x = x0; x < width; x += 2) {
+        out[x] = static_cast<uint16_t>((uint32_t(p[x - 1]) + p[x + 1] + p[x + s] + p[x - s]) >> 2);
+      }
+      break;
   }
 }
 
-// Fills the cell right of each site from its four edge neighbours.
-void Cross(TImageMatrix48& m, Word w, int32_t x0, int32_t y0) {
-  for (int32_t y = y0; y < m.mHeight; y += 2) {
-    for (int32_t x = x0; x < m.mWidth; x += 2) {
-      const uint32_t s = Get(m, x, y, w) + Get(m, x + 2, y, w) + Get(m, x + 1, y + 1, w) + Get(m, x + 1, y - 1, w);
-      Set(m, x + 1, y, w, s >> 2);
+void RunBilinear(TImageMatrix48& m, const BilinearPlan& plan) {
+  const RawPlane plane(m, plan.own);
+  const int32_t width = m.mWidth;
+  ParallelFor(0, m.mHeight - 1, [&](int32_t y) {
+    std::vector<uint16_t> words(3 * size_t(width));
+    for (int k = 0; k < 3; ++k) {
+      for (int xp = 0; xp < 2; ++xp) {
+        FillBilinear(plan.rule[y & 1][xp][k], plane, m, y, xp, kWords[k], words.data() + size_t(k) * width);
+      }
     }
-  }
+    const uint16_t* b = words.data();
+    const uint16_t* g = b + width;
+    const uint16_t* r = g + width;
+    TRGBTriple48* row = &m.Cell(0, y);
+    const uint16_t flip = plan.complement ? 65535 : 0;
+    for (int32_t x = 0; x < width; ++x) {
+      row[x] = TRGBTriple48{static_cast<uint16_t>(b[x] ^ flip), static_cast<uint16_t>(g[x] ^ flip),
+                            static_cast<uint16_t>(r[x] ^ flip), row[x].rgbtAlpha};
+    }
+  });
 }
 
 // Site kinds of the high-quality kernels.
@@ -52,109 +144,76 @@ inline int32_t Clamp16(int32_t v) { return std::clamp(v, 0, 65535); }
 inline int32_t T(int32_t v) { return (-3 * v) / 2; }
 inline int32_t H(int32_t v) { return v / 2; }
 
-// The 5 x 5 gradient-corrected kernels at one cell. Every neighbour read is
-// of the neighbour's own filter colour, which no visit changes, so the frame
-// can be worked in place. Checked reads give 0 outside the matrix.
-template <bool Checked>
-void HQCell(TImageMatrix48& m, int32_t x, int32_t y, Site site) {
-  auto at = [&](int32_t dx, int32_t dy, Word w) -> int32_t {
-    if constexpr (Checked) {
-      return static_cast<int32_t>(Get(m, x + dx, y + dy, w));
+// The 5 x 5 gradient-corrected kernels over the cells x0, x0 + 2, ... of row
+// y, all of one site kind. Every read is of a raw sample (0 outside).
+template <Site kSite>
+void HQRow(const RawPlane& plane, TRGBTriple48* row, int32_t width, int32_t y, int32_t x0) {
+  const uint16_t* p = plane.Row(y);
+  const int32_t s = plane.Stride();
+  for (int32_t x = x0; x < width; x += 2) {
+    auto at = [&](int32_t dx, int32_t dy) -> int32_t { return p[x + dx + dy * s]; };
+    const int32_t c = at(0, 0);
+    int32_t r, g, b;
+    if constexpr (kSite == kRedSite || kSite == kBlueSite) {
+      const int32_t other = (2 * (at(1, -1) + at(1, 1) + at(-1, -1) + at(-1, 1)) + T(at(-2, 0)) + T(at(0, -2)) +
+                             T(at(2, 0)) + T(at(0, 2)) + 6 * c) / 8;
+      g = Clamp16((4 * c + 2 * (at(-1, 0) + at(1, 0) + at(0, -1) + at(0, 1)) - at(-2, 0) - at(0, -2) - at(2, 0) -
+                   at(0, 2)) / 8);
+      r = kSite == kRedSite ? c : Clamp16(other);
+      b = kSite == kRedSite ? Clamp16(other) : c;
     } else {
-      return m.Cell(x + dx, y + dy).*w;
+      g = c;
+      const int32_t diag = at(-1, -1) + at(1, -1) + at(-1, 1) + at(1, 1);
+      const int32_t horizontal =
+          (4 * (at(-1, 0) + at(1, 0)) + H(at(0, -2)) + H(at(0, 2)) + 5 * c - at(-2, 0) - at(2, 0) - diag) / 8;
+      const int32_t vertical =
+          (4 * (at(0, -1) + at(0, 1)) + H(at(-2, 0)) + H(at(2, 0)) + 5 * c - at(0, -2) - at(0, 2) - diag) / 8;
+      r = Clamp16(kSite == kGreenInRedRow ? horizontal : vertical);
+      b = Clamp16(kSite == kGreenInRedRow ? vertical : horizontal);
     }
-  };
-  auto R = [&](int32_t dx, int32_t dy) { return at(dx, dy, kRed); };
-  auto G = [&](int32_t dx, int32_t dy) { return at(dx, dy, kGreen); };
-  auto B = [&](int32_t dx, int32_t dy) { return at(dx, dy, kBlue); };
-  TRGBTriple48& c = m.Cell(x, y);
-  switch (site) {
-    case kRedSite: {
-      const int32_t r = R(0, 0);
-      const int32_t g = (4 * r + 2 * (G(-1, 0) + G(1, 0) + G(0, -1) + G(0, 1)) - R(-2, 0) - R(0, -2) - R(2, 0) - R(0, 2)) / 8;
-      const int32_t b = (2 * (B(1, -1) + B(1, 1) + B(-1, -1) + B(-1, 1)) + T(R(-2, 0)) + T(R(0, -2)) + T(R(2, 0)) +
-                         T(R(0, 2)) + 6 * r) / 8;
-      c.rgbtGreen = static_cast<uint16_t>(Clamp16(g));
-      c.rgbtBlue = static_cast<uint16_t>(Clamp16(b));
-      break;
-    }
-    case kBlueSite: {
-      const int32_t b = B(0, 0);
-      const int32_t r = (2 * (R(1, -1) + R(1, 1) + R(-1, -1) + R(-1, 1)) + T(B(-2, 0)) + T(B(0, -2)) + T(B(2, 0)) +
-                         T(B(0, 2)) + 6 * b) / 8;
-      const int32_t g = (4 * b + 2 * (G(-1, 0) + G(1, 0) + G(0, -1) + G(0, 1)) - B(-2, 0) - B(0, -2) - B(2, 0) - B(0, 2)) / 8;
-      c.rgbtRed = static_cast<uint16_t>(Clamp16(r));
-      c.rgbtGreen = static_cast<uint16_t>(Clamp16(g));
-      break;
-    }
-    case kGreenInRedRow: {
-      const int32_t g = G(0, 0);
-      const int32_t diag = G(-1, -1) + G(1, -1) + G(-1, 1) + G(1, 1);
-      const int32_t r = (4 * (R(-1, 0) + R(1, 0)) + H(G(0, -2)) + H(G(0, 2)) + 5 * g - G(-2, 0) - G(2, 0) - diag) / 8;
-      const int32_t b = (4 * (B(0, -1) + B(0, 1)) + H(G(-2, 0)) + H(G(2, 0)) + 5 * g - G(0, -2) - G(0, 2) - diag) / 8;
-      c.rgbtRed = static_cast<uint16_t>(Clamp16(r));
-      c.rgbtBlue = static_cast<uint16_t>(Clamp16(b));
-      break;
-    }
-    case kGreenInBlueRow: {
-      const int32_t g = G(0, 0);
-      const int32_t diag = G(-1, -1) + G(1, -1) + G(-1, 1) + G(1, 1);
-      const int32_t r = (4 * (R(0, -1) + R(0, 1)) + H(G(-2, 0)) + H(G(2, 0)) + 5 * g - G(0, -2) - G(0, 2) - diag) / 8;
-      const int32_t b = (4 * (B(-1, 0) + B(1, 0)) + H(G(0, -2)) + H(G(0, 2)) + 5 * g - G(-2, 0) - G(2, 0) - diag) / 8;
-      c.rgbtRed = static_cast<uint16_t>(Clamp16(r));
-      c.rgbtBlue = static_cast<uint16_t>(Clamp16(b));
-      break;
-    }
+    row[x] = TRGBTriple48{static_cast<uint16_t>(b), static_cast<uint16_t>(g), static_cast<uint16_t>(r), 65535};
   }
-  c.rgbtAlpha = 65535;
 }
 
 }  // namespace
 
 bool TImageMatrix48::ConvertBayerRasterToRGB_Bilinear(TBayerRasterType bayerRasterType) {
-  TImageMatrix48& m = *this;
-  bool complement = false;
+  BilinearPlan p;
   switch (bayerRasterType) {
     case rtRGGB:
-      Spread(m, kRed, 0, 0), Cross(m, kGreen, 1, 0), Cross(m, kGreen, 0, 1), Spread(m, kBlue, 1, 1);
+      PlanSpread(p, kRed, 0, 0), PlanCross(p, kGreen, 1, 0), PlanCross(p, kGreen, 0, 1), PlanSpread(p, kBlue, 1, 1);
       break;
     case rtGRBG:
-      Cross(m, kGreen, 0, 0), Spread(m, kRed, 1, 0), Spread(m, kBlue, 0, 1), Cross(m, kGreen, 1, 1);
+      PlanCross(p, kGreen, 0, 0), PlanSpread(p, kRed, 1, 0), PlanSpread(p, kBlue, 0, 1), PlanCross(p, kGreen, 1, 1);
       break;
     case rtGBRG:
-      Cross(m, kGreen, 0, 0), Spread(m, kBlue, 1, 0), Spread(m, kRed, 0, 1), Cross(m, kGreen, 1, 1);
+      PlanCross(p, kGreen, 0, 0), PlanSpread(p, kBlue, 1, 0), PlanSpread(p, kRed, 0, 1), PlanCross(p, kGreen, 1, 1);
       break;
     case rtBGGR:
-      Spread(m, kBlue, 0, 0), Cross(m, kGreen, 1, 0), Cross(m, kGreen, 0, 1), Spread(m, kRed, 1, 1);
+      PlanSpread(p, kBlue, 0, 0), PlanCross(p, kGreen, 1, 0), PlanCross(p, kGreen, 0, 1), PlanSpread(p, kRed, 1, 1);
       break;
     // Cyan is gathered in the red word, magenta in green, yellow in blue;
     // the complement then turns them into red, green and blue.
     case rtCYYM:
-      Spread(m, kRed, 0, 0), Cross(m, kBlue, 1, 0), Cross(m, kBlue, 0, 1), Spread(m, kGreen, 1, 1);
-      complement = true;
+      PlanSpread(p, kRed, 0, 0), PlanCross(p, kBlue, 1, 0), PlanCross(p, kBlue, 0, 1), PlanSpread(p, kGreen, 1, 1);
+      p.complement = true;
       break;
     case rtYCMY:
-      Cross(m, kBlue, 0, 0), Spread(m, kRed, 1, 0), Spread(m, kGreen, 0, 1), Cross(m, kBlue, 1, 1);
-      complement = true;
+      PlanCross(p, kBlue, 0, 0), PlanSpread(p, kRed, 1, 0), PlanSpread(p, kGreen, 0, 1), PlanCross(p, kBlue, 1, 1);
+      p.complement = true;
       break;
     case rtYMCY:
-      Cross(m, kBlue, 0, 0), Spread(m, kGreen, 1, 0), Spread(m, kRed, 0, 1), Cross(m, kBlue, 1, 1);
-      complement = true;
+      PlanCross(p, kBlue, 0, 0), PlanSpread(p, kGreen, 1, 0), PlanSpread(p, kRed, 0, 1), PlanCross(p, kBlue, 1, 1);
+      p.complement = true;
       break;
     case rtMYYC:
-      Spread(m, kGreen, 0, 0), Cross(m, kBlue, 1, 0), Cross(m, kBlue, 0, 1), Spread(m, kRed, 1, 1);
-      complement = true;
+      PlanSpread(p, kGreen, 0, 0), PlanCross(p, kBlue, 1, 0), PlanCross(p, kBlue, 0, 1), PlanSpread(p, kRed, 1, 1);
+      p.complement = true;
       break;
     default:
       return false;
   }
-  if (complement) {
-    for (TRGBTriple48& c : mMatrix) {
-      c.rgbtRed = static_cast<uint16_t>(65535 - c.rgbtRed);
-      c.rgbtGreen = static_cast<uint16_t>(65535 - c.rgbtGreen);
-      c.rgbtBlue = static_cast<uint16_t>(65535 - c.rgbtBlue);
-    }
-  }
+  if (mWidth > 0 && mHeight > 0) RunBilinear(*this, p);
   return true;
 }
 
@@ -172,21 +231,30 @@ bool TImageMatrix48::ConvertBayerRasterToRGB_HQLinear(TBayerRasterType bayerRast
     case rtBGGR: o = {1, 1, 0, 1, 1, 0, 0, 0}; break;
     default: return false;
   }
+  if (mWidth <= 0 || mHeight <= 0) return true;
   Site kind[2][2];  // [y & 1][x & 1]
   kind[o.ry][o.rx] = kRedSite;
   kind[o.gry][o.grx] = kGreenInRedRow;
   kind[o.gby][o.gbx] = kGreenInBlueRow;
   kind[o.by][o.bx] = kBlueSite;
-  for (int32_t y = 0; y < mHeight; ++y) {
-    const bool borderRow = y < 2 || y >= mHeight - 2;
-    for (int32_t x = 0; x < mWidth; ++x) {
-      const Site s = kind[y & 1][x & 1];
-      if (borderRow || x < 2 || x >= mWidth - 2) {
-        HQCell<true>(*this, x, y, s);
-      } else {
-        HQCell<false>(*this, x, y, s);
-      }
+  int own[2][2];
+  for (int yp = 0; yp < 2; ++yp) {
+    for (int xp = 0; xp < 2; ++xp) {
+      own[yp][xp] = kind[yp][xp] == kRedSite ? WordIndex(kRed) : (kind[yp][xp] == kBlueSite ? WordIndex(kBlue) : WordIndex(kGreen));
     }
   }
+  // Every output reads only raw samples, so rows can be worked in any order.
+  const RawPlane plane(*this, own);
+  ParallelFor(0, mHeight - 1, [&](int32_t y) {
+    TRGBTriple48* row = &Cell(0, y);
+    for (int32_t xp = 0; xp < 2; ++xp) {
+      switch (kind[y & 1][xp]) {
+        case kRedSite: HQRow<kRedSite>(plane, row, mWidth, y, xp); break;
+        case kGreenInRedRow: HQRow<kGreenInRedRow>(plane, row, mWidth, y, xp); break;
+        case kGreenInBlueRow: HQRow<kGreenInBlueRow>(plane, row, mWidth, y, xp); break;
+        case kBlueSite: HQRow<kBlueSite>(plane, row, mWidth, y, xp); break;
+      }
+    }
+  });
   return true;
 }

@@ -4,6 +4,7 @@
 #include "imaging/image_matrix24.h"
 #include "imaging/image_matrix48.h"
 #include "imaging/image_t.h"
+#include "numerics/parallel_for.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,14 +16,103 @@ TImageStack::TImageStack(int32_t width, int32_t height) {
   mHeight = height;
 }
 
+namespace {
+
+// Round half to even for 0 <= v < 2^51 under the default rounding mode: the
+// same value std::nearbyint gives, without a library call per channel.
+inline double RoundNonNegative(double v) {
+  constexpr double kShift = 4503599627370496.0;  // 2^52
+  return (v + kShift) - kShift;
+}
+
+// One pixel of a bilinearly read frame added to its sums: the very operations
+// of TImageMatrix48::GetInterpolPixel (same weights, same order of the sum),
+// so the sums are bit for bit the same. A, B, C, D are the four words
+// (blue, green, red, alpha) right/left above and right/left below.
+inline void AddMixed(TInt64RGBA& cell, const uint16_t* A, const uint16_t* B, const uint16_t* C, const uint16_t* D,
+                     double fx, double fy) {
+  const double wa = (1 - fy) * fx, wb = (1 - fy) * (1 - fx), wc = fy * fx, wd = fy * (1 - fx);
+  uint32_t v[4];
+  for (int k = 0; k < 4; ++k) v[k] = static_cast<uint32_t>(RoundNonNegative(wa * A[k] + wb * B[k] + wc * C[k] + wd * D[k]));
+  cell.red += v[2] * v[3];
+  cell.green += v[1] * v[3];
+  cell.blue += v[0] * v[3];
+  cell.number += v[3];
+}
+
+// The columns x of [*from, *to] whose four reads all lie inside a frame row of
+// frameWidth cells at x0 = x + shift and x0 + 1; false when there are none or
+// a column's x0 is not x + shift (a sum that rounds across a whole number).
+bool InteriorColumns(int32_t width, int32_t frameWidth, double xOfs, int32_t& from, int32_t& to, int32_t& shift) {
+  if (!(std::fabs(xOfs) < 1e9) || frameWidth < 2) return false;
+  from = std::max(0, static_cast<int32_t>(std::ceil(-xOfs)));
+  to = std::min(width - 1, static_cast<int32_t>(std::floor(frameWidth - 2 - xOfs)));
+  while (from <= to && from + xOfs < 0) ++from;
+  while (to >= from && static_cast<int32_t>(to + xOfs) > frameWidth - 2) --to;
+  if (from > to) return false;
+  shift = static_cast<int32_t>(from + xOfs) - from;
+  bool regular = true;
+  for (int32_t x = from; x <= to; ++x) regular &= static_cast<int32_t>(x + xOfs) == x + shift;
+  return regular;
+}
+
+// Adds one row of the bilinearly read frame to the row of sums.
+void AddBilinearRow48(TInt64RGBA* cells, int32_t width, const TImageMatrix48& frame, double xOfs, double ys) {
+  if (ys < 0 || !(std::fabs(ys) < 1e9) || !(std::fabs(xOfs) < 1e9)) return;
+  const double fy = ys - std::trunc(ys);
+  const auto y0 = static_cast<int64_t>(ys);
+  const int64_t y1 = y0 + (fy > 0 ? 1 : 0);
+  if (y0 >= frame.mHeight) return;  // all four reads outside: nothing to add
+  const TRGBTriple48* top = frame.mMatrix.data() + y0 * frame.mWidth;
+  const TRGBTriple48* bottom = y1 < frame.mHeight ? frame.mMatrix.data() + y1 * frame.mWidth : nullptr;
+  const int32_t frameWidth = frame.mWidth;
+  const TRGBTriple48 zero{};
+  auto words = [](const TRGBTriple48& c) { return &c.rgbtBlue; };
+  int32_t from = width, to = width - 1, shift = 0;
+  if (bottom == nullptr || !InteriorColumns(width, frameWidth, xOfs, from, to, shift)) from = width, to = width - 1;
+  // The inner columns: no tests, the reads side by side (a right read with
+  // weight 0 adds exactly nothing).
+  const uint16_t* t = words(top[0]);
+  const uint16_t* b = bottom != nullptr ? words(bottom[0]) : nullptr;
+  for (int32_t x = from; x <= to; ++x) {
+    const double xs = x + xOfs;
+    const double fx = xs - static_cast<int32_t>(xs);
+    const ptrdiff_t i = 4 * static_cast<ptrdiff_t>(x + shift);
+    AddMixed(cells[x], t + i + 4, t + i, b + i + 4, b + i, fx, fy);
+  }
+  // The columns at the borders, each read tested.
+  for (int32_t x = 0; x < width; ++x) {
+    if (x == from) x = to + 1;
+    if (x >= width) break;
+    const double xs = x + xOfs;
+    if (xs < 0 || !(std::fabs(xs) < 1e9)) continue;
+    const auto x0 = static_cast<int32_t>(xs);
+    if (x0 >= frameWidth) break;
+    const double fx = xs - x0;
+    const int32_t x1 = x0 + (fx > 0 ? 1 : 0);
+    const bool right = x1 < frameWidth;
+    AddMixed(cells[x], words(right ? top[x1] : zero), words(top[x0]), words(bottom != nullptr && right ? bottom[x1] : zero),
+             words(bottom != nullptr ? bottom[x0] : zero), fx, fy);
+  }
+}
+
+}  // namespace
+
 bool TImageStack::AddImageMatrix48(const TImageMatrix48& imageMatrix48, double xOfs, double yOfs,
                                    TInterpolationTyp interpolationType) {
   m8BitFrames = false;
-  for (int32_t y = 0; y < mHeight; ++y) {
-    for (int32_t x = 0; x < mWidth; ++x) {
-      Add48(mMatrix[Index(x, y)], imageMatrix48.GetInterpolPixel(x + xOfs, y + yOfs, interpolationType));
+  if (mHeight <= 0) return true;
+  // Rows are independent: each adds only to its own cells.
+  ParallelFor(0, mHeight - 1, [&](int32_t y) {
+    TInt64RGBA* cells = mMatrix.data() + Index(0, y);
+    if (interpolationType == _Bilinear) {
+      AddBilinearRow48(cells, mWidth, imageMatrix48, xOfs, y + yOfs);
+      return;
     }
-  }
+    for (int32_t x = 0; x < mWidth; ++x) {
+      Add48(cells[x], imageMatrix48.GetInterpolPixel(x + xOfs, y + yOfs, interpolationType));
+    }
+  });
   return true;
 }
 

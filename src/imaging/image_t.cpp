@@ -23,6 +23,79 @@ bool UsablePosition(double x, double y) { return std::fabs(x) < 1e9 && std::fabs
 
 inline uint32_t Channel(int64_t p, int shift) { return static_cast<uint32_t>((p >> shift) & 0xFFFF); }
 
+// Round half to even for |v| < 2^51 under the default rounding mode: what
+// std::nearbyint gives, without a library call per pixel.
+inline double RoundHalfEven(double v) {
+  constexpr double kShift = 6755399441055744.0;  // 1.5 * 2^52
+  return (v + kShift) - kShift;
+}
+
+// The picture's words for the per-pixel readers of the loops below: rows
+// addressed once, bounds tested once per pixel. Positions must be usable.
+struct PixelGrid {
+  const uint64_t* base;
+  int32_t width, height;
+  explicit PixelGrid(const ImageT& image)
+      : base(reinterpret_cast<const uint64_t*>(image._getImageMatrixPointer())),
+        width(image.Spalten),
+        height(image.Zeilen) {}
+  const uint64_t* Row(int32_t y) const { return base + (static_cast<int64_t>(height) - 1 - y) * width; }
+  bool Inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+  int64_t At(int32_t x, int32_t y) const {
+    return Inside(x, y) ? static_cast<int64_t>(Row(y)[x] & static_cast<uint64_t>(ImageT::kRGBMask)) : 0;
+  }
+
+  int64_t Nearest(double x, double y) const {
+    return At(static_cast<int32_t>(RoundHalfEven(x)), static_cast<int32_t>(RoundHalfEven(y)));
+  }
+
+  // 16-bit fixed point; the weights add up to 65535, so results come out up
+  // to 2 counts low (65535 reads 65533 at a grid point).
+  int64_t Bilinear(double x, double y) const {
+    // |x|, |y| < 1e9: the integer conversions are trunc, exactly.
+    const auto tx = static_cast<int32_t>(x), ty = static_cast<int32_t>(y);
+    auto fx = static_cast<int64_t>((x - tx) * 65535.0);
+    if (fx < 0) fx += 65535;
+    auto fy = static_cast<int64_t>((y - ty) * 65535.0);
+    if (fy < 0) fy += 65535;
+    const int32_t x0 = tx - (x < tx ? 1 : 0), x1 = tx + (x > tx ? 1 : 0);
+    const int32_t y0 = ty - (y < ty ? 1 : 0), y1 = ty + (y > ty ? 1 : 0);
+    int64_t A, B, C, D;
+    if (x0 >= 0 && y0 >= 0 && x1 < width && y1 < height) {
+      const uint64_t* r0 = Row(y0);
+      const uint64_t* r1 = Row(y1);
+      A = static_cast<int64_t>(r0[x1]), B = static_cast<int64_t>(r0[x0]);
+      C = static_cast<int64_t>(r1[x1]), D = static_cast<int64_t>(r1[x0]);
+    } else {
+      A = At(x1, y0), B = At(x0, y0), C = At(x1, y1), D = At(x0, y1);
+    }
+    const auto ufx = static_cast<uint32_t>(fx), ufy = static_cast<uint32_t>(fy);
+    const uint32_t gx = 65535 - ufx, gy = 65535 - ufy;
+    uint32_t v[3];
+    for (int c = 0; c < 3; ++c) {
+      const int s = 16 * c;
+      const uint32_t top = (ufx * Channel(A, s) + gx * Channel(B, s)) >> 16;
+      const uint32_t bottom = (ufx * Channel(C, s) + gx * Channel(D, s)) >> 16;
+      v[c] = ((gy * top) >> 16) + ((ufy * bottom) >> 16);
+    }
+    return ImageT::RGBPoint(v[0], v[1], v[2]);
+  }
+
+  int64_t Bicubic(double x, double y) const {
+    double sr = 0, sg = 0, sb = 0;
+    const int32_t ix = FloorI(x), iy = FloorI(y);
+    const bool interior = ix >= 1 && iy >= 1 && ix + 2 < width && iy + 2 < height;
+    pixmath::ForEachBicubicTap(x, y, [&](int32_t px, int32_t py, double w) {
+      const int64_t p = interior ? static_cast<int64_t>(Row(py)[px]) : At(px, py);
+      sr += w * static_cast<double>(ImageT::RedValue(p));
+      sg += w * static_cast<double>(ImageT::GreenValue(p));
+      sb += w * static_cast<double>(ImageT::BlueValue(p));
+    });
+    return ImageT::RGBPoint(pixmath::ClampRound(sr, 65535), pixmath::ClampRound(sg, 65535),
+                            pixmath::ClampRound(sb, 65535));
+  }
+};
+
 }  // namespace
 
 ImageT::ImageT() : BildName(QStringLiteral("Init")) {}
@@ -156,47 +229,11 @@ void ImageT::Fill(int64_t p) {
 void ImageT::GetInterpolPoint(double x, double y, int64_t& Point, TInterpolationTyp interpolationTyp) const {
   Point = 0;
   if (!UsablePosition(x, y)) return;
+  const PixelGrid grid(*this);
   switch (interpolationTyp) {
-    case _NoInterpolation:
-      GetPoint(RoundI(x), RoundI(y), Point);
-      return;
-    case _Bilinear: {
-      // 16-bit fixed point; the weights add up to 65535, so results come
-      // out up to 2 counts low (65535 reads 65533 at a grid point).
-      auto fx = static_cast<int64_t>(std::trunc(Frac(x) * 65535.0));
-      if (fx < 0) fx += 65535;
-      auto fy = static_cast<int64_t>(std::trunc(Frac(y) * 65535.0));
-      if (fy < 0) fy += 65535;
-      const auto ufx = static_cast<uint32_t>(fx), ufy = static_cast<uint32_t>(fy);
-      const uint32_t gx = 65535 - ufx, gy = 65535 - ufy;
-      const int32_t x0 = FloorI(x), x1 = CeilI(x), y0 = FloorI(y), y1 = CeilI(y);
-      int64_t A, B, C, D;
-      GetPoint(x1, y0, A);
-      GetPoint(x0, y0, B);
-      GetPoint(x1, y1, C);
-      GetPoint(x0, y1, D);
-      uint32_t v[3];
-      for (int c = 0; c < 3; ++c) {
-        const int s = 16 * c;
-        const uint32_t top = (ufx * Channel(A, s) + gx * Channel(B, s)) >> 16;
-        const uint32_t bottom = (ufx * Channel(C, s) + gx * Channel(D, s)) >> 16;
-        v[c] = ((gy * top) >> 16) + ((ufy * bottom) >> 16);
-      }
-      Point = RGBPoint(v[0], v[1], v[2]);
-      return;
-    }
-    case _Bikubisch: {
-      double sr = 0, sg = 0, sb = 0;
-      pixmath::ForEachBicubicTap(x, y, [&](int32_t px, int32_t py, double w) {
-        int64_t p;
-        GetPoint(px, py, p);
-        sr += w * static_cast<double>(RedValue(p));
-        sg += w * static_cast<double>(GreenValue(p));
-        sb += w * static_cast<double>(BlueValue(p));
-      });
-      Point = RGBPoint(pixmath::ClampRound(sr, 65535), pixmath::ClampRound(sg, 65535), pixmath::ClampRound(sb, 65535));
-      return;
-    }
+    case _NoInterpolation: Point = grid.Nearest(x, y); return;
+    case _Bilinear: Point = grid.Bilinear(x, y); return;
+    case _Bikubisch: Point = grid.Bicubic(x, y); return;
   }
 }
 
@@ -433,21 +470,42 @@ void _MyPlgBlt_ImageT(const ImageT& mBitmap, ImageT& mBitmapRotated, const std::
   const double orgHeight = mBitmap.Zeilen - 0.5;
   const double co = std::cos(rotationAngle), si = std::sin(rotationAngle);
   const int32_t x0 = RoundI(minX), x1 = RoundI(maxX);
-  ParallelFor(RoundI(minY), RoundI(maxY), [&](int32_t y) {
-    const double yy = (yTrans - y) / ZoomFaktor;
-    for (int32_t x = x0; x <= x1; ++x) {
-      const double xx = (x + xTrans) / ZoomFaktor;
-      const double sx = xx * co + yy * si + x0c;
-      const double sy = y0c - (yy * co - xx * si);
-      if (sx >= -0.5 && sx <= orgWidth && sy >= -0.5 && sy <= orgHeight) {
-        int64_t p;
-        if (mHighQuality) {
-          mBitmap.GetInterpolPoint(sx, sy, p, interpolationTyp);
-        } else {
-          mBitmap.GetPoint(RoundI(sx), RoundI(sy), p);
+  const PixelGrid grid(mBitmap);
+  auto* target = reinterpret_cast<uint64_t*>(mBitmapRotated._getImageMatrixPointer());
+  const int32_t targetWidth = mBitmapRotated.Spalten, targetHeight = mBitmapRotated.Zeilen;
+  // One loop per reader, each with its reader inlined; the destination keeps
+  // its info bits. Blocks of rows are worked in strips of columns: a turned
+  // copy walks across many source rows, and a strip keeps them in the cache
+  // from one destination row to the next.
+  constexpr int32_t kBlockRows = 16, kStripColumns = 64;
+  const int32_t yFirst = std::max(RoundI(minY), 0), yLast = std::min(RoundI(maxY), targetHeight - 1);
+  const int32_t xFirst = std::max(x0, 0), xLast = std::min(x1, targetWidth - 1);
+  auto rows = [&](auto&& sample) {
+    if (yLast < yFirst || xLast < xFirst) return;
+    ParallelFor(0, (yLast - yFirst) / kBlockRows, [&](int32_t block) {
+      const int32_t yBegin = yFirst + block * kBlockRows, yEnd = std::min(yBegin + kBlockRows - 1, yLast);
+      for (int32_t xs = xFirst; xs <= xLast; xs += kStripColumns) {
+        const int32_t xe = std::min(xs + kStripColumns - 1, xLast);
+        for (int32_t y = yBegin; y <= yEnd; ++y) {
+          uint64_t* out = target + (static_cast<int64_t>(targetHeight) - 1 - y) * targetWidth;
+          const double yy = (yTrans - y) / ZoomFaktor;
+          for (int32_t x = xs; x <= xe; ++x) {
+            const double xx = (x + xTrans) / ZoomFaktor;
+            const double sx = xx * co + yy * si + x0c;
+            const double sy = y0c - (yy * co - xx * si);
+            if (sx >= -0.5 && sx <= orgWidth && sy >= -0.5 && sy <= orgHeight) {
+              const auto p = static_cast<uint64_t>(sample(sx, sy));
+              out[x] = (p & static_cast<uint64_t>(ImageT::kNoInfoMask)) | (out[x] & ImageT::kInfoBit);
+            }
+          }
         }
-        mBitmapRotated.SetPoint(x, y, p);
       }
-    }
-  });
+    });
+  };
+  const TInterpolationTyp kind = mHighQuality ? interpolationTyp : _NoInterpolation;
+  switch (kind) {
+    case _Bilinear: rows([&](double sx, double sy) { return grid.Bilinear(sx, sy); }); break;
+    case _Bikubisch: rows([&](double sx, double sy) { return grid.Bicubic(sx, sy); }); break;
+    default: rows([&](double sx, double sy) { return grid.Nearest(sx, sy); }); break;
+  }
 }

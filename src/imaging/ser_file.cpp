@@ -315,6 +315,31 @@ bool TClassSERFile::ReadFrameBytes() {
   return true;
 }
 
+namespace {
+
+// Cells written as whole 64-bit words; may_alias makes that legal over the
+// TRGBTriple48 matrix and lets the compiler vectorise the row loops.
+using CellWord = uint64_t __attribute__((may_alias));
+constexpr uint64_t kOpaque = uint64_t(0xFFFF) << 48;
+
+inline uint64_t GreyWord(uint64_t v) { return v | v << 16 | v << 32 | kOpaque; }
+
+void DecodeGrey8Row(const uint8_t* src, CellWord* out, int32_t w) {
+  for (int32_t x = 0; x < w; ++x) out[x] = GreyWord(uint64_t(src[x]) << 8);
+}
+
+// 16-bit samples; a frame brighter than the first one saturates instead of wrapping.
+template <bool kHighByteFirst>
+void DecodeGrey16Row(const uint8_t* src, CellWord* out, int32_t w, int shift) {
+  for (int32_t x = 0; x < w; ++x) {
+    const uint32_t hi = src[2 * x + (kHighByteFirst ? 0 : 1)], lo = src[2 * x + (kHighByteFirst ? 1 : 0)];
+    const uint32_t v = std::min<uint32_t>((hi << 8 | lo) << shift, 65535u);
+    out[x] = GreyWord(v);
+  }
+}
+
+}  // namespace
+
 void TClassSERFile::DecodeFrame(TImageMatrix48& image) const {
   const int32_t w = mHeader.mImageWidth;
   const int32_t h = mHeader.mImageHeight;
@@ -336,23 +361,16 @@ void TClassSERFile::DecodeFrame(TImageMatrix48& image) const {
   for (int32_t y = 0; y < h; ++y) {
     const uint8_t* src = data + size_t(y) * rowBytes;
     TRGBTriple48* row = &image.Cell(0, y);
+    auto* out = reinterpret_cast<CellWord*>(row);
     const size_t step = wide ? 2 : 1;
     if (samples == 1) {
+      // One loop per sample form keeps the per-pixel work free of branches.
       if (!wide) {
-        for (int32_t x = 0; x < w; ++x) row[x] = kGreyCells.cell[src[x]];
+        DecodeGrey8Row(src, out, w);
+      } else if (swap) {
+        DecodeGrey16Row<true>(src, out, w, shift);
       } else {
-        // One loop per byte order keeps the per-pixel work free of branches.
-        if (swap) {
-          for (int32_t x = 0; x < w; ++x) {
-            const uint32_t raw = uint32_t(src[2 * x]) << 8 | src[2 * x + 1];
-            row[x] = Grey(static_cast<uint16_t>(std::min<uint32_t>(raw << shift, 65535u)));
-          }
-        } else {
-          for (int32_t x = 0; x < w; ++x) {
-            const uint32_t raw = uint32_t(src[2 * x + 1]) << 8 | src[2 * x];
-            row[x] = Grey(static_cast<uint16_t>(std::min<uint32_t>(raw << shift, 65535u)));
-          }
-        }
+        DecodeGrey16Row<false>(src, out, w, shift);
       }
     } else {
       for (int32_t x = 0; x < w; ++x) {
@@ -388,18 +406,33 @@ void TClassSERFile::DecodeFrameToBitmap(QImage& bitmap) const {
   }
 }
 
-std::unique_ptr<TImageMatrix48> TClassSERFile::ReadFrame() {
+bool TClassSERFile::ReadFrame(TImageMatrix48& image) {
   try {
-    if (!ReadFrameBytes()) return nullptr;
-    auto image = std::make_unique<TImageMatrix48>(mHeader.mImageWidth, mHeader.mImageHeight, TRGBTriple48{});
-    if (image->mWidth != mHeader.mImageWidth || image->mHeight != mHeader.mImageHeight) return nullptr;
-    DecodeFrame(*image);
+    if (!ReadFrameBytes()) return false;
+    const int32_t w = mHeader.mImageWidth, h = mHeader.mImageHeight;
+    // Every cell is written below: a matrix of the right size is reused as it is.
+    if (image.mWidth != w || image.mHeight != h) {
+      image.mMatrix.resize(size_t(w) * size_t(h));
+      image.mWidth = w;
+      image.mHeight = h;
+    }
+    DecodeFrame(image);
     const int32_t id = mHeader.mColorID;
     if (IsBayerID(id)) {
-      image->ConvertBayerRasterToRGB_HQLinear(static_cast<TBayerRasterType>(rtRGGB + (id - 8)));
+      image.ConvertBayerRasterToRGB_HQLinear(static_cast<TBayerRasterType>(rtRGGB + (id - 8)));
     } else if (IsCMYID(id)) {
-      image->ConvertBayerRasterToRGB_Bilinear(static_cast<TBayerRasterType>(rtCYYM + (id - 16)));
+      image.ConvertBayerRasterToRGB_Bilinear(static_cast<TBayerRasterType>(rtCYYM + (id - 16)));
     }
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+std::unique_ptr<TImageMatrix48> TClassSERFile::ReadFrame() {
+  try {
+    auto image = std::make_unique<TImageMatrix48>(0, 0, TRGBTriple48{});
+    if (!ReadFrame(*image)) return nullptr;
     return image;
   } catch (const std::bad_alloc&) {
     return nullptr;

@@ -96,6 +96,10 @@ class TClassSERFile {
   // at index; none when it cannot be read.
   std::unique_ptr<TImageMatrix48> ReadFrame();
   std::unique_ptr<TImageMatrix48> ReadFrame(int32_t index);
+  // The frame at the current position into image, which is resized only when
+  // its size differs (a player or stacker reuses one matrix for all frames);
+  // false, and image unspecified, when the frame cannot be read.
+  bool ReadFrame(TImageMatrix48& image);
   // The same as a 24-bit bitmap; a null image when it cannot be read.
   QImage ReadBitmap();
   QImage ReadBitmap(int32_t index);

@@ -2,14 +2,113 @@
 
 #include "platform/process_info.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 namespace {
 // At most 64 chunks: more only adds start-up cost per worker without using more cores.
 constexpr int kMaxChunks = 64;
+
+// One ParallelFor call: its chunks are taken by index, whoever comes first.
+struct Job {
+  const std::function<void(int32_t)>* proc = nullptr;
+  std::vector<std::pair<int32_t, int32_t>> chunks;
+  std::atomic<size_t> next{0};
+  std::atomic<size_t> remaining{0};
+  std::mutex errorMutex;
+  std::exception_ptr firstError;
+
+  // Runs one chunk if any is left; false when none was.
+  bool RunOne() {
+    const size_t k = next.fetch_add(1, std::memory_order_relaxed);
+    if (k >= chunks.size()) return false;
+    try {
+      for (int32_t i = chunks[k].first;; ++i) {
+        (*proc)(i);
+        if (i == chunks[k].second) break;
+      }
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(errorMutex);
+      if (!firstError) firstError = std::current_exception();
+    }
+    if (remaining.fetch_sub(1, std::memory_order_acq_rel) == 1) remaining.notify_all();
+    return true;
+  }
+  bool Exhausted() const { return next.load(std::memory_order_relaxed) >= chunks.size(); }
+};
+
+// Threads that live as long as the program and take chunks of queued jobs.
+class Pool {
+ public:
+  Pool() {
+    const int n = std::clamp(platform::LogicalProcessorCount(), 1, kMaxChunks) - 1;
+    for (int i = 0; i < n; ++i) mThreads.emplace_back([this] { Work(); });
+  }
+  ~Pool() {
+    {
+      std::lock_guard<std::mutex> lock(mMutex);
+      mStop = true;
+    }
+    mWake.notify_all();
+    for (auto& t : mThreads) t.join();
+  }
+  Pool(const Pool&) = delete;
+  Pool& operator=(const Pool&) = delete;
+
+  void Post(const std::shared_ptr<Job>& job) {
+    if (mThreads.empty()) return;
+    {
+      std::lock_guard<std::mutex> lock(mMutex);
+      mJobs.push_back(job);
+    }
+    // The caller runs one chunk itself.
+    const size_t helpers = std::min(job->chunks.size() - 1, mThreads.size());
+    if (helpers >= mThreads.size()) {
+      mWake.notify_all();
+    } else {
+      for (size_t i = 0; i < helpers; ++i) mWake.notify_one();
+    }
+  }
+
+ private:
+  void Work() {
+    std::unique_lock<std::mutex> lock(mMutex);
+    for (;;) {
+      mWake.wait(lock, [this] { return mStop || !mJobs.empty(); });
+      if (mStop) return;
+      std::shared_ptr<Job> job = mJobs.front();
+      if (job->Exhausted()) {
+        mJobs.pop_front();
+        continue;
+      }
+      lock.unlock();
+      while (job->RunOne()) {
+      }
+      lock.lock();
+    }
+  }
+
+  std::mutex mMutex;
+  std::condition_variable mWake;
+  std::deque<std::shared_ptr<Job>> mJobs;
+  bool mStop = false;
+  std::vector<std::thread> mThreads;
+};
+
+thread_local int tProcessorLimit = 0;  // 0: no limit
+
+Pool& ThePool() {
+  static Pool pool;
+  return pool;
+}
+
 }  // namespace
 
 std::vector<std::pair<int32_t, int32_t>> ParallelForChunks(int32_t from, int32_t to, int processors) {
@@ -34,32 +133,28 @@ std::vector<std::pair<int32_t, int32_t>> ParallelForChunks(int32_t from, int32_t
 }
 
 void ParallelFor(int32_t from, int32_t to, const std::function<void(int32_t)>& proc, int processors) {
-  const auto chunks = ParallelForChunks(from, to, processors);
-  if (chunks.empty()) return;
-  std::exception_ptr firstError;
-  std::mutex errorMutex;
-  auto run = [&](int32_t lo, int32_t hi) {
-    try {
-      for (int32_t i = lo;; ++i) {
-        proc(i);
-        if (i == hi) break;
-      }
-    } catch (...) {
-      std::lock_guard<std::mutex> lock(errorMutex);
-      if (!firstError) firstError = std::current_exception();
-    }
-  };
-  if (chunks.size() == 1) {
-    run(chunks[0].first, chunks[0].second);
-  } else {
-    std::vector<std::thread> workers;
-    workers.reserve(chunks.size());
-    for (const auto& c : chunks) workers.emplace_back(run, c.first, c.second);
-    for (auto& w : workers) w.join();
+  auto job = std::make_shared<Job>();
+  job->chunks = ParallelForChunks(from, to, processors);
+  if (job->chunks.empty()) return;
+  job->proc = &proc;
+  job->remaining.store(job->chunks.size(), std::memory_order_relaxed);
+  if (job->chunks.size() > 1) ThePool().Post(job);
+  while (job->RunOne()) {
   }
-  if (firstError) std::rethrow_exception(firstError);
+  // Chunks still running on workers: wait for the last one to finish.
+  for (size_t left = job->remaining.load(std::memory_order_acquire); left != 0;
+       left = job->remaining.load(std::memory_order_acquire)) {
+    job->remaining.wait(left, std::memory_order_acquire);
+  }
+  if (job->firstError) std::rethrow_exception(job->firstError);
 }
 
 void ParallelFor(int32_t from, int32_t to, const std::function<void(int32_t)>& proc) {
-  ParallelFor(from, to, proc, platform::LogicalProcessorCount());
+  int processors = platform::LogicalProcessorCount();
+  if (tProcessorLimit > 0) processors = std::min(processors, tProcessorLimit);
+  ParallelFor(from, to, proc, processors);
 }
+
+TParallelForLimit::TParallelForLimit(int n) : mPrevious(tProcessorLimit) { tProcessorLimit = std::max(n, 1); }
+
+TParallelForLimit::~TParallelForLimit() { tProcessorLimit = mPrevious; }

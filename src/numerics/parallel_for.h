@@ -1,6 +1,7 @@
 #pragma once
-// The program's data-parallel loop: one short-lived thread per processor, each
-// running a contiguous chunk of the index range in ascending order.
+// The program's data-parallel loop: the index range is cut into contiguous
+// chunks, one per processor, each run in ascending order by the calling thread
+// or a worker of one persistent pool (threads start once, on first use).
 
 #include <cstdint>
 #include <functional>
@@ -14,7 +15,22 @@ std::vector<std::pair<int32_t, int32_t>> ParallelForChunks(int32_t from, int32_t
 // Calls proc(i) once for every from <= i <= to and returns when all calls have
 // returned. An exception in a chunk skips the rest of that chunk; the loop
 // still waits for every other chunk and then rethrows the first exception.
+// Calls may nest and may come from several threads at once: a caller works
+// on its own chunks while it waits, so no call waits on an idle chunk.
 void ParallelFor(int32_t from, int32_t to, const std::function<void(int32_t)>& proc);
 
 // The same with an explicit processor count (tests, callers that limit threads).
 void ParallelFor(int32_t from, int32_t to, const std::function<void(int32_t)>& proc, int processors);
+
+// While it lives, ParallelFor calls made on this thread use at most n
+// processors (n >= 1): benchmarks and callers that must keep to one core.
+class TParallelForLimit {
+ public:
+  explicit TParallelForLimit(int n);
+  ~TParallelForLimit();
+  TParallelForLimit(const TParallelForLimit&) = delete;
+  TParallelForLimit& operator=(const TParallelForLimit&) = delete;
+
+ private:
+  int mPrevious;
+};

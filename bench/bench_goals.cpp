@@ -1,0 +1,332 @@
+// Each hot path measured next to its anchor in the same run, the two
+// interleaved round by round; the rows print the medians, their ratio
+// (ours / anchor) and the goal the ratio is held to.
+#include <benchmark/benchmark.h>
+
+#include "imaging/image_matrix48.h"
+#include "imaging/image_stack.h"
+#include "imaging/image_t.h"
+#include "imaging/ser_file.h"
+#include "numerics/parallel_for.h"
+#include "platform/process_info.h"
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+#ifdef TALISKOR_BENCH_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
+namespace {
+
+template <class F>
+double Seconds(F&& f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+
+// Runs ours and the anchor once per round and reports the medians in ms.
+template <class Ours, class Anchor>
+void Paired(benchmark::State& state, double goal, Ours&& ours, Anchor&& anchor) {
+  std::vector<double> a, b;
+  for (auto _ : state) {
+    b.push_back(Seconds(anchor));
+    a.push_back(Seconds(ours));
+  }
+  const double ma = Median(a), mb = Median(b);
+  state.counters["ours_ms"] = ma * 1e3;
+  state.counters["anchor_ms"] = mb * 1e3;
+  state.counters["ratio"] = mb > 0 ? ma / mb : 0;
+  state.counters["goal_max"] = goal;
+}
+
+// The same work on one processor and on all of them: the speed-up.
+template <class Work>
+void SpeedUp(benchmark::State& state, double goal, Work&& work) {
+  std::vector<double> one, all;
+  for (auto _ : state) {
+    {
+      TParallelForLimit limit(1);
+      one.push_back(Seconds(work));
+    }
+    all.push_back(Seconds(work));
+  }
+  const double m1 = Median(one), mn = Median(all);
+  state.counters["one_ms"] = m1 * 1e3;
+  state.counters["all_ms"] = mn * 1e3;
+  state.counters["threads"] = platform::LogicalProcessorCount();
+  state.counters["speedup"] = mn > 0 ? m1 / mn : 0;
+  state.counters["goal_min"] = goal;
+}
+
+TImageMatrix48 RawFrame(int w, int h) {
+  TImageMatrix48 m(w, h, TRGBTriple48{});
+  uint32_t seed = 12345;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      const auto v = static_cast<uint16_t>(((x * 37 + y * 11) & 0x7FFF) + (seed >> 20));
+      m.Cell(x, y) = TRGBTriple48{v, v, v, 65535};
+    }
+  }
+  return m;
+}
+
+constexpr int kW = 1920, kH = 1080;
+
+}  // namespace
+
+// ---- Stacking one shifted frame (bilinear) -------------------------------
+// Anchor: memcpy of the bytes the stacking must move: the sums read and
+// written once, the frame read once.
+static void Goal_StackShiftedFrame_vs_Memcpy(benchmark::State& state) {
+  const TImageMatrix48 frame = RawFrame(kW, kH);
+  TImageStack stack(kW, kH);
+  const size_t sumBytes = stack.mMatrix.size() * sizeof(TInt64RGBA), frameBytes = frame.mMatrix.size() * 8;
+  std::vector<uint8_t> from(sumBytes + frameBytes, 1), to(sumBytes + frameBytes);
+  TParallelForLimit limit(1);
+  Paired(
+      state, 2.0, [&] { stack.AddImageMatrix48(frame, 0.37, -0.61, _Bilinear); },
+      [&] {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::ClobberMemory();
+      });
+}
+BENCHMARK(Goal_StackShiftedFrame_vs_Memcpy)->Iterations(15)->Unit(benchmark::kMillisecond);
+
+static void Goal_StackShiftedFrame_Threads(benchmark::State& state) {
+  const TImageMatrix48 frame = RawFrame(kW, kH);
+  TImageStack stack(kW, kH);
+  SpeedUp(state, 5.0, [&] { stack.AddImageMatrix48(frame, 0.37, -0.61, _Bilinear); });
+}
+BENCHMARK(Goal_StackShiftedFrame_Threads)->Iterations(15)->Unit(benchmark::kMillisecond);
+
+// ---- SER frames into the 48-bit matrix ----------------------------------
+namespace {
+
+struct SerVideo {
+  QTemporaryDir dir;
+  QString name;
+  static constexpr int kFrames = 4;
+  explicit SerVideo(int depth) {
+    name = dir.filePath(QStringLiteral("goal.ser"));
+    TSER_Header h = MakeSERHeader();
+    h.mImageWidth = kW;
+    h.mImageHeight = kH;
+    h.mPixelDepth = depth;
+    TClassSERFile out(name);
+    out.OpenForWrite(h);
+    const TImageMatrix48 m = RawFrame(kW, kH);
+    for (int i = 0; i < kFrames; ++i) out.WriteFrame(&m, 0, ctALL);
+    out.Close();
+  }
+};
+
+void SerGoal(benchmark::State& state, int depth, double goal) {
+  SerVideo video(depth);
+  TClassSERFile ser(video.name);
+  if (!ser.OpenForRead()) {
+    state.SkipWithError("cannot open the video");
+    return;
+  }
+  const size_t size = size_t(kW) * kH * (depth > 8 ? 2 : 1);
+  std::vector<uint8_t> from(size * SerVideo::kFrames, 1), to(size);
+  TImageMatrix48 frame(0, 0, TRGBTriple48{});
+  int32_t i = 0, j = 0;
+  Paired(
+      state, goal,
+      [&] {
+        ser.SetToIndex(i);
+        benchmark::DoNotOptimize(ser.ReadFrame(frame));
+        i = (i + 1) % SerVideo::kFrames;
+      },
+      [&] {
+        std::memcpy(to.data(), from.data() + size_t(j) * size, size);
+        benchmark::ClobberMemory();
+        j = (j + 1) % SerVideo::kFrames;
+      });
+}
+
+}  // namespace
+
+static void Goal_SerReadFrame8Bit_vs_Memcpy(benchmark::State& state) { SerGoal(state, 8, 5.0); }
+static void Goal_SerReadFrame16Bit_vs_Memcpy(benchmark::State& state) { SerGoal(state, 16, 3.0); }
+BENCHMARK(Goal_SerReadFrame8Bit_vs_Memcpy)->Iterations(41)->Unit(benchmark::kMillisecond);
+BENCHMARK(Goal_SerReadFrame16Bit_vs_Memcpy)->Iterations(41)->Unit(benchmark::kMillisecond);
+
+// ---- ParallelFor: the cost of an empty call ------------------------------
+static void Goal_ParallelForEmptyCall(benchmark::State& state) {
+  std::vector<double> t;
+  const auto body = [](int32_t i) { benchmark::DoNotOptimize(i); };
+  for (auto _ : state) t.push_back(Seconds([&] { ParallelFor(0, 1079, body); }));
+  state.counters["call_us"] = Median(t) * 1e6;
+  state.counters["goal_max_us"] = 20;
+}
+BENCHMARK(Goal_ParallelForEmptyCall)->Iterations(2001);
+
+#ifdef TALISKOR_BENCH_OPENCV
+// ---- Resampling: a turned and scaled copy of a 2000 x 2000 picture --------
+namespace {
+
+constexpr int kSide = 2000;
+constexpr double kZoom = 1.1, kAngle = 0.3, kCentre = 999.5;
+
+struct TurnedCopy {
+  ImageT src, dst;
+  cv::Mat cvSrc, cvDst, mapX, mapY;
+  std::array<QPointF, 4> corners{QPointF(-500, -500), QPointF(2500, -500), QPointF(2500, 2500), QPointF(-500, 2500)};
+  TurnedCopy() {
+    src.CreateImage(kSide, kSide);
+    dst.CreateImage(kSide, kSide);
+    cvSrc.create(kSide, kSide, CV_16UC3);
+    for (int y = 0; y < kSide; ++y) {
+      auto* row = cvSrc.ptr<cv::Vec3w>(y);
+      for (int x = 0; x < kSide; ++x) {
+        const int r = (x * 30) & 0xFFFF, g = (y * 30) & 0xFFFF, b = ((x + y) * 15) & 0xFFFF;
+        src.SetPoint(x, y, ImageT::RGBPoint(r, g, b));
+        row[x] = cv::Vec3w(static_cast<uint16_t>(b), static_cast<uint16_t>(g), static_cast<uint16_t>(r));
+      }
+    }
+    // The same source positions our copy computes, as maps for remap.
+    mapX.create(kSide, kSide, CV_32F);
+    mapY.create(kSide, kSide, CV_32F);
+    const double co = std::cos(kAngle), si = std::sin(kAngle);
+    for (int y = 0; y < kSide; ++y) {
+      const double yy = (kCentre - y) / kZoom;
+      for (int x = 0; x < kSide; ++x) {
+        const double xx = (x - kCentre) / kZoom;
+        mapX.at<float>(y, x) = static_cast<float>(xx * co + yy * si + kCentre);
+        mapY.at<float>(y, x) = static_cast<float>(kCentre - (yy * co - xx * si));
+      }
+    }
+  }
+  void Ours(TInterpolationTyp t) {
+    _MyPlgBlt_ImageT(src, dst, corners, 0, 0, kZoom, kAngle, kCentre, kCentre, kCentre, kCentre, true, t);
+  }
+  void Anchor(int cvInterpolation) {
+    cv::remap(cvSrc, cvDst, mapX, mapY, cvInterpolation, cv::BORDER_CONSTANT);
+  }
+};
+
+void ResampleGoal(benchmark::State& state, TInterpolationTyp t, int cvInterpolation, bool oneThread) {
+  TurnedCopy copy;
+  const int threads = oneThread ? 1 : platform::LogicalProcessorCount();
+  cv::setNumThreads(threads);
+  TParallelForLimit limit(threads);
+  Paired(state, 1.0, [&] { copy.Ours(t); }, [&] { copy.Anchor(cvInterpolation); });
+  state.counters["threads"] = threads;
+  cv::setNumThreads(-1);
+}
+
+}  // namespace
+
+static void Goal_BilinearTurnedCopy_vs_Remap_OneThread(benchmark::State& s) {
+  ResampleGoal(s, _Bilinear, cv::INTER_LINEAR, true);
+}
+static void Goal_BilinearTurnedCopy_vs_Remap_AllThreads(benchmark::State& s) {
+  ResampleGoal(s, _Bilinear, cv::INTER_LINEAR, false);
+}
+static void Goal_BicubicTurnedCopy_vs_Remap_OneThread(benchmark::State& s) {
+  ResampleGoal(s, _Bikubisch, cv::INTER_CUBIC, true);
+}
+BENCHMARK(Goal_BilinearTurnedCopy_vs_Remap_OneThread)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(Goal_BilinearTurnedCopy_vs_Remap_AllThreads)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(Goal_BicubicTurnedCopy_vs_Remap_OneThread)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+static void Goal_BilinearTurnedCopy_Threads(benchmark::State& state) {
+  TurnedCopy copy;
+  SpeedUp(state, 6.0, [&] { copy.Ours(_Bilinear); });
+}
+BENCHMARK(Goal_BilinearTurnedCopy_Threads)->Iterations(9)->Unit(benchmark::kMillisecond);
+
+// ---- Demosaicing of a 1920 x 1080 16-bit raw frame, one thread ------------
+namespace {
+
+void DemosaicGoal(benchmark::State& state, bool highQuality) {
+  const TImageMatrix48 raw = RawFrame(kW, kH);
+  TImageMatrix48 frame(&raw);
+  cv::Mat cvRaw(kH, kW, CV_16UC1), cvOut;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) cvRaw.at<uint16_t>(y, x) = raw.Cell(x, y).rgbtRed;
+  }
+  cv::setNumThreads(1);
+  TParallelForLimit limit(1);
+  std::vector<double> a, b;
+  for (auto _ : state) {
+    frame.Assign(&raw);  // outside the timing
+    a.push_back(Seconds([&] {
+      if (highQuality) {
+        frame.ConvertBayerRasterToRGB_HQLinear(rtRGGB);
+      } else {
+        frame.ConvertBayerRasterToRGB_Bilinear(rtRGGB);
+      }
+    }));
+    // OpenCV names the pattern by the second row's start: RGGB is "BayerBG".
+    b.push_back(Seconds([&] { cv::cvtColor(cvRaw, cvOut, highQuality ? cv::COLOR_BayerBG2BGR_EA : cv::COLOR_BayerBG2BGR); }));
+  }
+  const double ma = Median(a), mb = Median(b);
+  state.counters["ours_ms"] = ma * 1e3;
+  state.counters["anchor_ms"] = mb * 1e3;
+  state.counters["ratio"] = ma / mb;
+  state.counters["goal_max"] = 1.0;
+  cv::setNumThreads(-1);
+}
+
+}  // namespace
+
+static void Goal_DemosaicBilinear_vs_OpenCVBilinear(benchmark::State& s) { DemosaicGoal(s, false); }
+static void Goal_DemosaicHQ_vs_OpenCVEdgeAware(benchmark::State& s) { DemosaicGoal(s, true); }
+BENCHMARK(Goal_DemosaicBilinear_vs_OpenCVBilinear)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(Goal_DemosaicHQ_vs_OpenCVEdgeAware)->Iterations(15)->Unit(benchmark::kMillisecond);
+#endif
+
+// ---- The batch question as a whole process --------------------------------
+
+namespace {
+
+// Starts the program with its arguments, output to /dev/null, and waits.
+bool RunProcess(const std::vector<const char*>& args) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  std::vector<char*> argv;
+  for (const char* a : args) argv.push_back(const_cast<char*>(a));
+  argv.push_back(nullptr);
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return false;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+static void Goal_GetCMProcess_vs_QtCoreStart(benchmark::State& state) {
+  bool ok = true;
+  Paired(
+      state, 2.5,
+      [&] { ok = RunProcess({TALISKOR_BENCH_PROGRAM, "Jupiter", "/GETCM:2024-05-01_21:30:00"}) && ok; },
+      [&] { ok = RunProcess({TALISKOR_BENCH_QT_CORE_START}) && ok; });
+  if (!ok) state.SkipWithError("a process failed");
+}
+BENCHMARK(Goal_GetCMProcess_vs_QtCoreStart)->Iterations(21)->Unit(benchmark::kMillisecond);
