@@ -13,7 +13,7 @@ BUILD_DIR := build
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
 endif
 
-.PHONY: all deps configure build run test bench bench-deps clean
+.PHONY: all deps configure build run test bench clean
 
 all: build
 
