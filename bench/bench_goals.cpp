@@ -3,6 +3,8 @@
 // (ours / anchor) and the goal the ratio is held to.
 #include <benchmark/benchmark.h>
 
+#include "bench_frames.h"
+
 #include "imaging/image_matrix48.h"
 #include "imaging/image_stack.h"
 #include "imaging/image_t.h"
@@ -77,18 +79,7 @@ void SpeedUp(benchmark::State& state, double goal, Work&& work) {
   state.counters["goal_min"] = goal;
 }
 
-TImageMatrix48 RawFrame(int w, int h) {
-  TImageMatrix48 m(w, h, TRGBTriple48{});
-  uint32_t seed = 12345;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      seed = seed * 1664525u + 1013904223u;
-      const auto v = static_cast<uint16_t>(((x * 37 + y * 11) & 0x7FFF) + (seed >> 20));
-      m.Cell(x, y) = TRGBTriple48{v, v, v, 65535};
-    }
-  }
-  return m;
-}
+TImageMatrix48 RawFrame(int w, int h) { return BenchRawFrame(w, h); }
 
 constexpr int kW = 1920, kH = 1080;
 
@@ -122,22 +113,9 @@ BENCHMARK(Goal_StackShiftedFrame_Threads)->Iterations(15)->Unit(benchmark::kMill
 // ---- SER frames into the 48-bit matrix ----------------------------------
 namespace {
 
-struct SerVideo {
-  QTemporaryDir dir;
-  QString name;
+struct SerVideo : BenchSerVideo {
   static constexpr int kFrames = 4;
-  explicit SerVideo(int depth) {
-    name = dir.filePath(QStringLiteral("goal.ser"));
-    TSER_Header h = MakeSERHeader();
-    h.mImageWidth = kW;
-    h.mImageHeight = kH;
-    h.mPixelDepth = depth;
-    TClassSERFile out(name);
-    out.OpenForWrite(h);
-    const TImageMatrix48 m = RawFrame(kW, kH);
-    for (int i = 0; i < kFrames; ++i) out.WriteFrame(&m, 0, ctALL);
-    out.Close();
-  }
+  explicit SerVideo(int depth) : BenchSerVideo(kW, kH, depth, kFrames) {}
 };
 
 void SerGoal(benchmark::State& state, int depth, double goal) {

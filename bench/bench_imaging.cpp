@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "bench_frames.h"
+
 #include "imaging/image_matrix48.h"
 #include "imaging/image_stack.h"
 #include "imaging/image_t.h"
@@ -10,20 +12,7 @@
 
 namespace {
 
-// A raw 16-bit colour-filter frame with some structure (not uniform, so the
-// kernels cannot shortcut anything).
-TImageMatrix48 RawFrame(int w, int h) {
-  TImageMatrix48 m(w, h, TRGBTriple48{});
-  uint32_t seed = 12345;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      seed = seed * 1664525u + 1013904223u;
-      const auto v = static_cast<uint16_t>(((x * 37 + y * 11) & 0x7FFF) + (seed >> 20));
-      m.Cell(x, y) = TRGBTriple48{v, v, v, 65535};
-    }
-  }
-  return m;
-}
+TImageMatrix48 RawFrame(int w, int h) { return BenchRawFrame(w, h); }
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "bench_frames.h"
+
 #include "imaging/image_matrix48.h"
 #include "imaging/ser_file.h"
 
@@ -17,27 +19,8 @@ namespace {
 
 constexpr int kW = 1920, kH = 1080, kFrames = 8;
 
-struct SerVideo {
-  QTemporaryDir dir;
-  QString name;
-  explicit SerVideo(int depth) {
-    name = dir.filePath(QStringLiteral("bench.ser"));
-    TSER_Header h = MakeSERHeader();
-    h.mImageWidth = kW;
-    h.mImageHeight = kH;
-    h.mPixelDepth = depth;
-    TClassSERFile out(name);
-    out.OpenForWrite(h);
-    TImageMatrix48 m(kW, kH, TRGBTriple48{});
-    for (int y = 0; y < kH; ++y) {
-      for (int x = 0; x < kW; ++x) {
-        const auto v = static_cast<uint16_t>((x * 37 + y * 101) * 16);
-        m.SetPoint(x, y, TRGBTriple48{v, v, v, 65535});
-      }
-    }
-    for (int i = 0; i < kFrames; ++i) out.WriteFrame(&m, 0, ctALL);
-    out.Close();
-  }
+struct SerVideo : BenchSerVideo {
+  explicit SerVideo(int depth) : BenchSerVideo(kW, kH, depth, kFrames) {}
 };
 
 void SerFrameRead(benchmark::State& state, int depth) {

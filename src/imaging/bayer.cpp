@@ -78,8 +78,9 @@ void PlanCross(BilinearPlan& p, Word w, int x0, int y0) {
   p.rule[y0][x0 ^ 1][k] = kX;
 }
 
-// One word of row y at the columns x0, x0 + 2, ... by one rule.
-void FillBilinear(Rule rule, const RawPlane& plane, const TImageMatrix48& m, int32_t y, int32_t x0, Word w,
+// One word of row y at the columns x0, x0 + 2, ... by one rule (a second copy
+// for processors with AVX2, chosen at start; integers only, the same results).
+__attribute__((target_clones("avx2", "default"))) void FillBilinear(Rule rule, const RawPlane& plane, const TImageMatrix48& m, int32_t y, int32_t x0, Word w,
                   uint16_t* out) {
   const int32_t width = m.mWidth;
   const uint16_t* p = plane.Row(y);
@@ -115,25 +116,29 @@ void FillBilinear(Rule rule, const RawPlane& plane, const TImageMatrix48& m, int
   }
 }
 
+// The three words of a row into its cells (complemented for the CMY patterns);
+// each cell keeps its alpha.
+__attribute__((target_clones("avx2", "default"))) void PackRow(TRGBTriple48* row, const uint16_t* b, const uint16_t* g,
+                                                               const uint16_t* r, int32_t width, uint16_t flip) {
+  for (int32_t x = 0; x < width; ++x) {
+    row[x] = TRGBTriple48{static_cast<uint16_t>(b[x] ^ flip), static_cast<uint16_t>(g[x] ^ flip),
+                          static_cast<uint16_t>(r[x] ^ flip), row[x].rgbtAlpha};
+  }
+}
+
 void RunBilinear(TImageMatrix48& m, const BilinearPlan& plan) {
   const RawPlane plane(m, plan.own);
   const int32_t width = m.mWidth;
   ParallelFor(0, m.mHeight - 1, [&](int32_t y) {
-    std::vector<uint16_t> words(3 * size_t(width));
+    thread_local std::vector<uint16_t> words;
+    words.resize(3 * size_t(width));
     for (int k = 0; k < 3; ++k) {
       for (int xp = 0; xp < 2; ++xp) {
         FillBilinear(plan.rule[y & 1][xp][k], plane, m, y, xp, kWords[k], words.data() + size_t(k) * width);
       }
     }
     const uint16_t* b = words.data();
-    const uint16_t* g = b + width;
-    const uint16_t* r = g + width;
-    TRGBTriple48* row = &m.Cell(0, y);
-    const uint16_t flip = plan.complement ? 65535 : 0;
-    for (int32_t x = 0; x < width; ++x) {
-      row[x] = TRGBTriple48{static_cast<uint16_t>(b[x] ^ flip), static_cast<uint16_t>(g[x] ^ flip),
-                            static_cast<uint16_t>(r[x] ^ flip), row[x].rgbtAlpha};
-    }
+    PackRow(&m.Cell(0, y), b, b + width, b + 2 * size_t(width), width, plan.complement ? 65535 : 0);
   });
 }
 

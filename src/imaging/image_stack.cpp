@@ -56,8 +56,10 @@ bool InteriorColumns(int32_t width, int32_t frameWidth, double xOfs, int32_t& fr
   return regular;
 }
 
-// Adds one row of the bilinearly read frame to the row of sums.
-void AddBilinearRow48(TInt64RGBA* cells, int32_t width, const TImageMatrix48& frame, double xOfs, double ys) {
+// Adds one row of the bilinearly read frame to the row of sums. A second copy
+// for processors with AVX2 (chosen at start) does four words at a time; it
+// contracts no multiply-add, so both copies give the same sums.
+__attribute__((target_clones("avx2", "default"))) void AddBilinearRow48(TInt64RGBA* cells, int32_t width, const TImageMatrix48& frame, double xOfs, double ys) {
   if (ys < 0 || !(std::fabs(ys) < 1e9) || !(std::fabs(xOfs) < 1e9)) return;
   const double fy = ys - std::trunc(ys);
   const auto y0 = static_cast<int64_t>(ys);

@@ -51,14 +51,6 @@ class Pool {
     const int n = std::clamp(platform::LogicalProcessorCount(), 1, kMaxChunks) - 1;
     for (int i = 0; i < n; ++i) mThreads.emplace_back([this] { Work(); });
   }
-  ~Pool() {
-    {
-      std::lock_guard<std::mutex> lock(mMutex);
-      mStop = true;
-    }
-    mWake.notify_all();
-    for (auto& t : mThreads) t.join();
-  }
   Pool(const Pool&) = delete;
   Pool& operator=(const Pool&) = delete;
 
@@ -81,8 +73,7 @@ class Pool {
   void Work() {
     std::unique_lock<std::mutex> lock(mMutex);
     for (;;) {
-      mWake.wait(lock, [this] { return mStop || !mJobs.empty(); });
-      if (mStop) return;
+      mWake.wait(lock, [this] { return !mJobs.empty(); });
       std::shared_ptr<Job> job = mJobs.front();
       if (job->Exhausted()) {
         mJobs.pop_front();
@@ -98,15 +89,17 @@ class Pool {
   std::mutex mMutex;
   std::condition_variable mWake;
   std::deque<std::shared_ptr<Job>> mJobs;
-  bool mStop = false;
   std::vector<std::thread> mThreads;
 };
 
 thread_local int tProcessorLimit = 0;  // 0: no limit
 
+// Never destroyed: a loop started by another static object's destructor, or
+// on a thread still running at exit, finds the pool in place. Idle workers
+// end with the process.
 Pool& ThePool() {
-  static Pool pool;
-  return pool;
+  static Pool* const pool = new Pool;
+  return *pool;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -79,6 +80,46 @@ TEST(ParallelFor, NestedCallsAreIndependent) {
   std::atomic<int> sum{0};
   ParallelFor(0, 7, [&](int32_t) { ParallelFor(0, 9, [&](int32_t j) { sum += j; }); });
   EXPECT_EQ(sum.load(), 8 * 45);
+}
+
+TEST(ParallelFor, CallsFromSeveralThreadsAtOnceAllComplete) {
+  // The pool is shared: callers on other threads, and nested calls inside
+  // them, must neither lose chunks nor wait on each other for ever.
+  std::vector<std::thread> callers;
+  std::vector<int64_t> sums(4, 0);
+  for (size_t t = 0; t < sums.size(); ++t) {
+    callers.emplace_back([&sums, t] {
+      for (int round = 0; round < 50; ++round) {
+        std::atomic<int64_t> sum{0};
+        ParallelFor(0, 999, [&](int32_t i) {
+          if (i % 250 == 0) ParallelFor(0, 3, [&](int32_t j) { sum += j; });
+          sum += i;
+        });
+        sums[t] += sum.load();
+      }
+    });
+  }
+  for (auto& c : callers) c.join();
+  for (int64_t s : sums) EXPECT_EQ(s, 50 * (499500 + 4 * 6));
+}
+
+TEST(ParallelFor, LimitKeepsCallsOnTheCallingThreadUntilItEnds) {
+  const auto self = std::this_thread::get_id();
+  std::atomic<int> elsewhere{0};
+  {
+    TParallelForLimit one(1);
+    ParallelFor(0, 999, [&](int32_t) { elsewhere += std::this_thread::get_id() != self; });
+    {
+      TParallelForLimit two(2);  // ends before the next call: the limit of one is back
+      ParallelFor(0, 9, [](int32_t) {});
+    }
+    ParallelFor(0, 999, [&](int32_t) { elsewhere += std::this_thread::get_id() != self; });
+  }
+  EXPECT_EQ(elsewhere.load(), 0);
+  // Without the limit every index still runs exactly once.
+  std::vector<std::atomic<int>> hits(1000);
+  ParallelFor(0, 999, [&](int32_t i) { hits[static_cast<size_t>(i)]++; });
+  for (const auto& h : hits) EXPECT_EQ(h.load(), 1);
 }
 
 }  // namespace
