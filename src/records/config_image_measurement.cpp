@@ -3,6 +3,7 @@
 #include "astro/ephemeris_engine.h"
 #include "base/repair_references.h"
 #include "numerics/angles.h"
+#include "records/record_io.h"
 
 #include <cmath>
 
@@ -10,78 +11,40 @@ namespace {
 constexpr char kMark[] = "**IMS**";
 constexpr qsizetype kHeadSize = 176;
 
-bool ReadBlock(TBinaryReader& f, TImageMeasurementSettings& d) {
-  return f.ReadField(d.mJD) && f.ReadField(d.mGLongDeg) && f.ReadField(d.mGLatDeg) &&
-         f.ReadEnum(d.mColorChannel, _Graubild) && f.ReadField(d.mZoomFaktor) &&
-         f.ReadField(d.mRotationswinkelInRad) && f.ReadField(d.mGamma) && f.ReadField(d.mHelligkeit) &&
-         f.ReadField(d.mKontrast) && f.ReadField(d.mHorizPos) && f.ReadField(d.mVertPos) &&
-         f.ReadField(d.mUmrandung_xOrg) && f.ReadField(d.mUmrandung_yOrg) && f.ReadField(d.mUmrandung_rOrg) &&
-         f.ReadField(d.mUmrandung_RotWinkelInRad) && f.ReadField(d.mUmrandung_Aspekt) &&
-         f.ReadField(d.mUmrandung_Sichtbar) && f.ReadField(d.mUmrandung_Grauwert) && f.ReadField(d.mKreuz_xOrg) &&
-         f.ReadField(d.mKreuz_yOrg) && f.ReadField(d.mKreuz_Sichtbar) && f.ReadField(d.mKreuz_Grauwert) &&
-         f.ReadField(d.mBildIstSeitenverkehrt) && f.EndRecord();
+// The settings block after its head (mark, version, body).
+template <class IO, class D>
+void BlockFields(IO& io, D& d) {
+  io.Field(d.mJD), io.Field(d.mGLongDeg), io.Field(d.mGLatDeg), io.Enum(d.mColorChannel, _Graubild);
+  io.Field(d.mZoomFaktor), io.Field(d.mRotationswinkelInRad), io.Field(d.mGamma), io.Field(d.mHelligkeit);
+  io.Field(d.mKontrast), io.Field(d.mHorizPos), io.Field(d.mVertPos);
+  io.Field(d.mUmrandung_xOrg), io.Field(d.mUmrandung_yOrg), io.Field(d.mUmrandung_rOrg);
+  io.Field(d.mUmrandung_RotWinkelInRad), io.Field(d.mUmrandung_Aspekt), io.Field(d.mUmrandung_Sichtbar);
+  io.Field(d.mUmrandung_Grauwert), io.Field(d.mKreuz_xOrg), io.Field(d.mKreuz_yOrg), io.Field(d.mKreuz_Sichtbar);
+  io.Field(d.mKreuz_Grauwert), io.Field(d.mBildIstSeitenverkehrt);
 }
 
-void WriteBlock(TBinaryWriter& f, const TImageMeasurementSettings& d) {
-  f.WriteField(d.mJD);
-  f.WriteField(d.mGLongDeg);
-  f.WriteField(d.mGLatDeg);
-  f.WriteEnum(d.mColorChannel);
-  f.WriteField(d.mZoomFaktor);
-  f.WriteField(d.mRotationswinkelInRad);
-  f.WriteField(d.mGamma);
-  f.WriteField(d.mHelligkeit);
-  f.WriteField(d.mKontrast);
-  f.WriteField(d.mHorizPos);
-  f.WriteField(d.mVertPos);
-  f.WriteField(d.mUmrandung_xOrg + 0.5);
-  f.WriteField(d.mUmrandung_yOrg + 0.5);
-  f.WriteField(d.mUmrandung_rOrg);
-  f.WriteField(d.mUmrandung_RotWinkelInRad);
-  f.WriteField(d.mUmrandung_Aspekt);
-  f.WriteField(d.mUmrandung_Sichtbar);
-  f.WriteField(d.mUmrandung_Grauwert);
-  f.WriteField(d.mKreuz_xOrg);
-  f.WriteField(d.mKreuz_yOrg);
-  f.WriteField(d.mKreuz_Sichtbar);
-  f.WriteField(d.mKreuz_Grauwert);
-  f.WriteField(d.mBildIstSeitenverkehrt);
-  f.EndRecord();
+template <class IO, class D>
+void Settings2Fields(IO& io, D& d) {
+  io.Field(d.mWithShadingCorrection), io.Field(d.mShadingMasz);
 }
 
-bool ReadSettings5(TBinaryReader& f, TImageMeasurementSettings5& d) {
-  f.BeginRecord();
-  return f.ReadField(d.mGemessenePositionen_Sichtbar) && f.ReadField(d.mObjektbeschreibungen_Sichtbar) &&
-         f.ReadField(d.mGemessenePositionenGroesse) && f.ReadField(d.mTypeOfAdditionalGraphicsForImageAdjustment) &&
-         f.ReadField(d.mGemessenePositionen_Grauwert) && f.ReadField(d.mZeitIntervallInMinutenPositionenAndere) &&
-         f.EndRecord();
+template <class IO, class D>
+void Settings5Fields(IO& io, D& d) {
+  io.Field(d.mGemessenePositionen_Sichtbar), io.Field(d.mObjektbeschreibungen_Sichtbar);
+  io.Field(d.mGemessenePositionenGroesse), io.Field(d.mTypeOfAdditionalGraphicsForImageAdjustment);
+  io.Field(d.mGemessenePositionen_Grauwert), io.Field(d.mZeitIntervallInMinutenPositionenAndere);
 }
 
-void WriteSettings5(TBinaryWriter& f, const TImageMeasurementSettings5& d) {
-  f.BeginRecord();
-  f.WriteField(d.mGemessenePositionen_Sichtbar);
-  f.WriteField(d.mObjektbeschreibungen_Sichtbar);
-  f.WriteField(d.mGemessenePositionenGroesse);
-  f.WriteField(d.mTypeOfAdditionalGraphicsForImageAdjustment);
-  f.WriteField(d.mGemessenePositionen_Grauwert);
-  f.WriteField(d.mZeitIntervallInMinutenPositionenAndere);
-  f.EndRecord();
+template <class IO, class D>
+void Settings7Fields(IO& io, D& d) {
+  io.Field(d.mFocalLengthMM), io.Field(d.mSensorElementSizeMM), io.Field(d.mScopeApertureMM);
+  io.Enum(d.mTelescopeMount, _AltAzimuth);
 }
 
-bool ReadSettings7(TBinaryReader& f, TImageMeasurementSettings7& d) {
-  f.BeginRecord();
-  return f.ReadField(d.mFocalLengthMM) && f.ReadField(d.mSensorElementSizeMM) && f.ReadField(d.mScopeApertureMM) &&
-         f.ReadEnum(d.mTelescopeMount, _AltAzimuth) && f.EndRecord();
-}
+constexpr auto kSettings2 = [](auto& io, auto& d) { Settings2Fields(io, d); };
+constexpr auto kSettings5 = [](auto& io, auto& d) { Settings5Fields(io, d); };
+constexpr auto kSettings7 = [](auto& io, auto& d) { Settings7Fields(io, d); };
 
-void WriteSettings7(TBinaryWriter& f, const TImageMeasurementSettings7& d) {
-  f.BeginRecord();
-  f.WriteField(d.mFocalLengthMM);
-  f.WriteField(d.mSensorElementSizeMM);
-  f.WriteField(d.mScopeApertureMM);
-  f.WriteEnum(d.mTelescopeMount);
-  f.EndRecord();
-}
 // A tagged wide string whose byte count is negative, odd or beyond the bytes
 // left marks a damaged file: it is refused, never cut to fit.
 bool LoadImsWideString(TBinaryReader& file, QString& text) {
@@ -151,15 +114,14 @@ bool TClassConfigImageMeasurement::ReadData(TBinaryReader& file) {
     file.SetFailed();
     return false;
   }
-  if (!ReadBlock(file, tmp.mData)) return false;
-  if (version >= 2) {
-    file.BeginRecord();
-    file.ReadField(tmp.mData2.mWithShadingCorrection) && file.ReadField(tmp.mData2.mShadingMasz) &&
-        file.EndRecord();
-  }
+  TAlignedFieldReader in(file);
+  BlockFields(in, tmp.mData);
+  if (!file.EndRecord() || !file.Ok()) return false;
+  if (version >= 2) ReadAlignedRecord(file, kSettings2, tmp.mData2);
   LoadImsWideString(file, tmp.mImageFileNameRelative_WIDE) && LoadImsWideString(file, tmp.mBeobachter_WIDE) &&
       LoadImsWideString(file, tmp.mAuswerter_WIDE) && LoadImsWideString(file, tmp.mBildInfo_WIDE);
-  if (version >= 3) LoadImsWideString(file, tmp.mColorChannelStr_WIDE) && LoadImsWideString(file, tmp.mObjectDscrStr_WIDE);
+  if (version >= 3)
+    LoadImsWideString(file, tmp.mColorChannelStr_WIDE) && LoadImsWideString(file, tmp.mObjectDscrStr_WIDE);
   if (version >= 4)
     LoadImsWideString(file, tmp.mMeaFileNameRelative_WIDE) && LoadImsWideString(file, tmp.mObjectID_WIDE) &&
         LoadImsWideString(file, tmp.mObjectCode_WIDE) && LoadImsWideString(file, tmp.mRegionCode_WIDE);
@@ -172,10 +134,10 @@ bool TClassConfigImageMeasurement::ReadData(TBinaryReader& file) {
     LoadImsWideString(file, tmp.mImageJustifyDataFileRelative_WIDE);
   }
   if (version >= 10) tmp.mDistanceMeasureData.ReadData(file);
-  if (version >= 11) ReadSettings5(file, tmp.mData5);
+  if (version >= 11) ReadAlignedRecord(file, kSettings5, tmp.mData5);
   if (version >= 12) LoadImsWideString(file, tmp.mImageJustifyVideoFileRelative_WIDE);
   if (version >= 13) file.Read(tmp.mData6.mShowNoFutureMeasurements);
-  if (version >= 14) ReadSettings7(file, tmp.mData7);
+  if (version >= 14) ReadAlignedRecord(file, kSettings7, tmp.mData7);
   if (!file.Ok()) return false;
 
   if (tmp.mPositionsKreuzGroesse < 0 || tmp.mPositionsKreuzGroesse > 10) tmp.mPositionsKreuzGroesse = 6;
@@ -193,11 +155,14 @@ bool TClassConfigImageMeasurement::WriteData(TBinaryWriter& file) const {
   file.BeginRecord();
   WriteHead(file, kMark, kMarkCapacity, kVersion);
   file.WriteEnum(mPlanetPrivate);
-  WriteBlock(file, mData);
-  file.BeginRecord();
-  file.WriteField(mData2.mWithShadingCorrection);
-  file.WriteField(mData2.mShadingMasz);
+  // The file keeps the frame centre half a pixel greater.
+  TImageMeasurementSettings block = mData;
+  block.mUmrandung_xOrg += 0.5;
+  block.mUmrandung_yOrg += 0.5;
+  TAlignedFieldWriter out(file);
+  BlockFields(out, block);
   file.EndRecord();
+  WriteAlignedRecord(file, kSettings2, mData2);
   for (const QString* s : {&mImageFileNameRelative_WIDE, &mBeobachter_WIDE, &mAuswerter_WIDE, &mBildInfo_WIDE,
                            &mColorChannelStr_WIDE, &mObjectDscrStr_WIDE, &mMeaFileNameRelative_WIDE,
                            &mObjectID_WIDE, &mObjectCode_WIDE, &mRegionCode_WIDE})
@@ -209,10 +174,10 @@ bool TClassConfigImageMeasurement::WriteData(TBinaryWriter& file) const {
   bool ok = mImageJustifyData.WriteData(file);
   SaveWideString(file, mImageJustifyDataFileRelative_WIDE);
   ok = mDistanceMeasureData.WriteData(file) && ok;
-  WriteSettings5(file, mData5);
+  WriteAlignedRecord(file, kSettings5, mData5);
   SaveWideString(file, mImageJustifyVideoFileRelative_WIDE);
   file.Write(mData6.mShowNoFutureMeasurements);
-  WriteSettings7(file, mData7);
+  WriteAlignedRecord(file, kSettings7, mData7);
   return ok;
 }
 

@@ -1,8 +1,32 @@
 #include "records/image_justify_data.h"
 
+#include "records/record_io.h"
+
 namespace {
 constexpr char kMark[] = "**IJD**";
+
+// The line points after the head (mark, version, body) of the first record.
+template <class IO, class D>
+void LineFields(IO& io, D& d) {
+  io.Field(d.mLineP1Org_x), io.Field(d.mLineP1Org_y), io.Field(d.mLineP2Org_x), io.Field(d.mLineP2Org_y);
+  io.Field(d.mLineP1_valid), io.Field(d.mLineP2_valid), io.Field(d.mImageWidth), io.Field(d.mImageHeight);
 }
+
+template <class IO, class D>
+void PointFields(IO& io, D& e) {
+  io.Field(e.mPoint1Org_x), io.Field(e.mPoint1Org_y), io.Field(e.mPoint2Org_x), io.Field(e.mPoint2Org_y);
+  io.Field(e.mPoint1Karth_x), io.Field(e.mPoint1Karth_y), io.Field(e.mPoint2Karth_x), io.Field(e.mPoint2Karth_y);
+  io.Field(e.mPoint1_valid), io.Field(e.mPoint2_valid);
+}
+
+template <class IO, class D>
+void LatitudeFields(IO& io, D& l) {
+  io.Field(l.mPoint1Latitude), io.Field(l.mPoint2Latitude);
+}
+
+constexpr auto kPoints = [](auto& io, auto& d) { PointFields(io, d); };
+constexpr auto kLatitudes = [](auto& io, auto& d) { LatitudeFields(io, d); };
+}  // namespace
 
 TClassConfigImageJustifyData::TClassConfigImageJustifyData(TPlanet forPlanet) : mPlanetPrivate(forPlanet) {
   ResetData();
@@ -26,26 +50,11 @@ bool TClassConfigImageJustifyData::ReadData(TBinaryReader& file) {
     file.SetFailed();
     return false;
   }
-  if (!file.ReadField(d.mLineP1Org_x) || !file.ReadField(d.mLineP1Org_y) || !file.ReadField(d.mLineP2Org_x) ||
-      !file.ReadField(d.mLineP2Org_y) || !file.ReadField(d.mLineP1_valid) || !file.ReadField(d.mLineP2_valid) ||
-      !file.ReadField(d.mImageWidth) || !file.ReadField(d.mImageHeight) || !file.EndRecord())
-    return false;
-  if (version >= 2) {
-    TImageJustifyData2& e = tmp.mData2;
-    file.BeginRecord();
-    if (!file.ReadField(e.mPoint1Org_x) || !file.ReadField(e.mPoint1Org_y) || !file.ReadField(e.mPoint2Org_x) ||
-        !file.ReadField(e.mPoint2Org_y) || !file.ReadField(e.mPoint1Karth_x) ||
-        !file.ReadField(e.mPoint1Karth_y) || !file.ReadField(e.mPoint2Karth_x) ||
-        !file.ReadField(e.mPoint2Karth_y) || !file.ReadField(e.mPoint1_valid) ||
-        !file.ReadField(e.mPoint2_valid) || !file.EndRecord())
-      return false;
-  }
-  if (version >= 3) {
-    file.BeginRecord();
-    if (!file.ReadField(tmp.mData3.mPoint1Latitude) || !file.ReadField(tmp.mData3.mPoint2Latitude) ||
-        !file.EndRecord())
-      return false;
-  }
+  TAlignedFieldReader in(file);
+  LineFields(in, d);
+  if (!file.EndRecord() || !file.Ok()) return false;
+  if (version >= 2 && !ReadAlignedRecord(file, kPoints, tmp.mData2)) return false;
+  if (version >= 3 && !ReadAlignedRecord(file, kLatitudes, tmp.mData3)) return false;
   tmp.mData.mIJDVersion = kVersion;
   return CopyData(tmp);
 }
@@ -55,32 +64,11 @@ bool TClassConfigImageJustifyData::WriteData(TBinaryWriter& file) const {
   file.BeginRecord();
   WriteHead(file, kMark, kMarkCapacity, kVersion);
   file.WriteEnum(mPlanetPrivate);
-  file.WriteField(d.mLineP1Org_x);
-  file.WriteField(d.mLineP1Org_y);
-  file.WriteField(d.mLineP2Org_x);
-  file.WriteField(d.mLineP2Org_y);
-  file.WriteField(d.mLineP1_valid);
-  file.WriteField(d.mLineP2_valid);
-  file.WriteField(d.mImageWidth);
-  file.WriteField(d.mImageHeight);
+  TAlignedFieldWriter out(file);
+  LineFields(out, d);
   file.EndRecord();
-  const TImageJustifyData2& e = mData2;
-  file.BeginRecord();
-  file.WriteField(e.mPoint1Org_x);
-  file.WriteField(e.mPoint1Org_y);
-  file.WriteField(e.mPoint2Org_x);
-  file.WriteField(e.mPoint2Org_y);
-  file.WriteField(e.mPoint1Karth_x);
-  file.WriteField(e.mPoint1Karth_y);
-  file.WriteField(e.mPoint2Karth_x);
-  file.WriteField(e.mPoint2Karth_y);
-  file.WriteField(e.mPoint1_valid);
-  file.WriteField(e.mPoint2_valid);
-  file.EndRecord();
-  file.BeginRecord();
-  file.WriteField(mData3.mPoint1Latitude);
-  file.WriteField(mData3.mPoint2Latitude);
-  file.EndRecord();
+  WriteAlignedRecord(file, kPoints, mData2);
+  WriteAlignedRecord(file, kLatitudes, mData3);
   return true;
 }
 

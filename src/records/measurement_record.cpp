@@ -148,7 +148,8 @@ void TClassObjectPositionMeasurement::RepairLongitudes(TObjectErrorCodes& fcs) {
   const int n = NumberOfSystems();
   bool inconsistent = false;
   for (int i = 0; i < n && i < 3; ++i)
-    for (int j = i + 1; j < n && j < 3; ++j) inconsistent = inconsistent || std::fabs(d[i] - d[j]) > MEASystemErrorLimit;
+    for (int j = i + 1; j < n && j < 3; ++j)
+      inconsistent = inconsistent || std::fabs(d[i] - d[j]) > MEASystemErrorLimit;
   // With no system to follow, the longitudes are only reduced (nothing defines
   // which of them is the measured one).
   const int s = mData.mSystem;

@@ -67,8 +67,10 @@ bool TClassObjectPositionAbstract::IsInObjectList(TRecordObjectFilter& selObject
   const QString regionCode = GetRegionCode();
   const QString objectId = GetObjectID();
   const QString kind = objectCode.mid(3, 6).trimmed();
-  const bool moonOk = (kind != QLatin1String("MOON") && kind != QLatin1String("SHAD")) || selObjects.mWithMoonsAndShadows;
-  const bool beltOk = (kind != QLatin1String("BELT") && kind != QLatin1String("ZONE")) || selObjects.mWithBeltsAndZones;
+  const bool moonOk =
+      (kind != QLatin1String("MOON") && kind != QLatin1String("SHAD")) || selObjects.mWithMoonsAndShadows;
+  const bool beltOk =
+      (kind != QLatin1String("BELT") && kind != QLatin1String("ZONE")) || selObjects.mWithBeltsAndZones;
   bool anyUsed = false;
   for (bool used : selObjects.mEntryUsed) anyUsed = anyUsed || used;
   if (!anyUsed) return moonOk && beltOk;

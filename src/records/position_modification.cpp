@@ -1,9 +1,21 @@
 #include "records/position_modification.h"
 
 #include "astro/planet_constants.h"
+#include "records/record_io.h"
 
 #include <cmath>
 
+namespace {
+// Everything after the version.
+template <class IO, class D>
+void ModificationFields(IO& io, D& d) {
+  io.Field(d.mModSystem), io.Field(d.mModLongNull), io.Field(d.mModDriftDegPerDay), io.Field(d.mModJDNull);
+  io.Field(d.mModUsePhaseCorrCMT), io.Field(d.mModUsePhaseCorrMEA);
+  io.Field(d.mModPhaseCorrectionCMT), io.Field(d.mModPhaseCorrectionMEA);
+  io.Field(d.mSelLongFrom), io.Field(d.mSelLongTo), io.Field(d.mSelLatFrom), io.Field(d.mSelLatTo);
+  io.Field(d.mSelJDFrom), io.Field(d.mSelJDTo), io.Field(d.mSelJDFromMin), io.Field(d.mSelJDToMax);
+}
+}  // namespace
 
 TClassObjectPositionModification::TClassObjectPositionModification(TPlanet planet)
     : mPlanetPrivate(planet) {
@@ -24,14 +36,9 @@ bool TClassObjectPositionModification::ReadData(TBinaryReader& file) {
     file.SetFailed();
     return false;
   }
-  if (!file.ReadField(d.mModSystem) || !file.ReadField(d.mModLongNull) || !file.ReadField(d.mModDriftDegPerDay) ||
-      !file.ReadField(d.mModJDNull) || !file.ReadField(d.mModUsePhaseCorrCMT) ||
-      !file.ReadField(d.mModUsePhaseCorrMEA) || !file.ReadField(d.mModPhaseCorrectionCMT) ||
-      !file.ReadField(d.mModPhaseCorrectionMEA) || !file.ReadField(d.mSelLongFrom) ||
-      !file.ReadField(d.mSelLongTo) || !file.ReadField(d.mSelLatFrom) || !file.ReadField(d.mSelLatTo) ||
-      !file.ReadField(d.mSelJDFrom) || !file.ReadField(d.mSelJDTo) || !file.ReadField(d.mSelJDFromMin) ||
-      !file.ReadField(d.mSelJDToMax) || !file.EndRecord())
-    return false;
+  TAlignedFieldReader in(file);
+  ModificationFields(in, d);
+  if (!file.EndRecord() || !file.Ok()) return false;
   if (d.mModVersion >= 3 && !file.ReadEnum(tmp.mData2.mLatitudeType, _ML_Planetographisch)) return false;
   d.mModVersion = kVersion;
   return CopyData(tmp);
@@ -41,22 +48,8 @@ bool TClassObjectPositionModification::WriteData(TBinaryWriter& file) const {
   const TObjectPositionModificationData& d = mData;
   file.BeginRecord();
   file.WriteField(d.mModVersion);
-  file.WriteField(d.mModSystem);
-  file.WriteField(d.mModLongNull);
-  file.WriteField(d.mModDriftDegPerDay);
-  file.WriteField(d.mModJDNull);
-  file.WriteField(d.mModUsePhaseCorrCMT);
-  file.WriteField(d.mModUsePhaseCorrMEA);
-  file.WriteField(d.mModPhaseCorrectionCMT);
-  file.WriteField(d.mModPhaseCorrectionMEA);
-  file.WriteField(d.mSelLongFrom);
-  file.WriteField(d.mSelLongTo);
-  file.WriteField(d.mSelLatFrom);
-  file.WriteField(d.mSelLatTo);
-  file.WriteField(d.mSelJDFrom);
-  file.WriteField(d.mSelJDTo);
-  file.WriteField(d.mSelJDFromMin);
-  file.WriteField(d.mSelJDToMax);
+  TAlignedFieldWriter out(file);
+  ModificationFields(out, d);
   file.EndRecord();
   file.WriteEnum(mData2.mLatitudeType);
   return true;

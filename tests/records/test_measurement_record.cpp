@@ -134,8 +134,12 @@ TEST(MeasurementRecord, CheckedReadRefusesOtherBodyOrVersionUncheckedTakesTheBod
       TBinaryReader in(bytes);
       const bool ok = m.ReadFromMEAFile(in, check);
       EXPECT_EQ(ok, check ? c.checkedOk : c.uncheckedOk) << c.offset << " " << int(c.value) << " " << check;
-      if (!ok) EXPECT_EQ(m.GetObjectCode(), QStringLiteral("         "));  // unchanged
-      if (ok && !check && c.offset == 2) EXPECT_EQ(m.GetPlanet(), TPlanet(c.value));
+      if (!ok) {
+        EXPECT_EQ(m.GetObjectCode(), QStringLiteral("         "));  // unchanged
+      }
+      if (ok && !check && c.offset == 2) {
+        EXPECT_EQ(m.GetPlanet(), TPlanet(c.value));
+      }
     }
   }
   TClassObjectPositionMeasurement m(_Jupiter, _PlanetEarth);

@@ -84,7 +84,9 @@ TEST(MeasurementTexts, MarsRowsEndWithThreeSolarCells) {
     EXPECT_EQ(cells[0], QStringLiteral("       7"));
     EXPECT_FALSE(cells[cells.size() - 3].trimmed().isEmpty());
     EXPECT_FALSE(cells.last().trimmed().isEmpty());
-    if (!all) EXPECT_EQ(cells.size(), 4);
+    if (!all) {
+      EXPECT_EQ(cells.size(), 4);
+    }
   }
   // Without a latitude the local solar time is unknown: blank, not computed from 10000.
   auto noLat = Sample(_Mars);

@@ -270,3 +270,55 @@ TEST(ConfigImageMeasurementXml, ElementsByBodyAndPlace) {
   EXPECT_EQ(dir.read("s.xml"), m.GetXML(false, 0, 0, QString()));
   EXPECT_FALSE(m.SaveAsXMLFile(dir.file("missing/folder/s.xml"), false, 0, 0));
 }
+
+TEST(ConfigImageMeasurementFile, EveryVersionReadsItsPartsAndResetsTheRest) {
+  TClassConfigImageMeasurement m(_Jupiter);
+  m.mData.mJD = 2455000.5;
+  m.mData2.mShadingMasz = 2.0;
+  m.mBeobachter_WIDE = QString();
+  m.mColorChannelStr_WIDE = QString();
+  m.mObjectCode_WIDE = QStringLiteral("AB");
+  m.mPositionsKreuzGroesse = 3;
+  m.mPositionsKreuzType = _KleinesKreuz;
+  m.mData3.mObservingPlace = _SpaceCraftNewHorizons;
+  m.mData4.mSCBrightnessCorrAngleDeg = 70;
+  m.mImageJustifyData.mData.mLineP1_valid = true;
+  m.mDistanceMeasureData.mData.mLineP2_valid = true;
+  m.mData5.mGemessenePositionenGroesse = 4;
+  m.mImageJustifyVideoFileRelative_WIDE = QStringLiteral("v");
+  m.mData6.mShowNoFutureMeasurements = true;
+  m.mData7.mFocalLengthMM = 1000.0;
+  const QByteArray full = Bytes(m);
+  // (first version, bytes) of every part in file order.
+  const std::pair<int, int> parts[] = {{1, 176}, {2, 12}, {1, 32}, {3, 16}, {4, 36}, {5, 4},  {6, 1},  {7, 1},
+                                       {8, 4},   {9, 144}, {9, 8}, {10, 144}, {11, 24}, {12, 10}, {13, 1}, {14, 28}};
+  int total = 0;
+  for (const auto& p : parts) total += p.second;
+  ASSERT_EQ(full.size(), total);
+  for (int version = 1; version <= 14; ++version) {
+    QByteArray file;
+    int at = 0;
+    for (const auto& p : parts) {
+      if (p.first <= version) file += full.mid(at, p.second);
+      at += p.second;
+    }
+    file[8] = char(version);
+    TClassConfigImageMeasurement back(_Jupiter);
+    ASSERT_TRUE(ReadAll(back, file)) << version;
+    EXPECT_EQ(back.mData.mJD, 2455000.5);
+    EXPECT_EQ(back.mData2.mShadingMasz, version >= 2 ? 2.0 : 1.0) << version;
+    EXPECT_EQ(back.mObjectCode_WIDE.isEmpty(), version < 4) << version;
+    EXPECT_EQ(back.mPositionsKreuzGroesse, version >= 5 ? 3 : 6) << version;
+    EXPECT_EQ(back.mPositionsKreuzType, version >= 6 ? _KleinesKreuz : _GrossesKreuz) << version;
+    EXPECT_EQ(back.mData3.mObservingPlace, version >= 7 ? _SpaceCraftNewHorizons : _PlanetEarth) << version;
+    EXPECT_EQ(back.mData4.mSCBrightnessCorrAngleDeg, version >= 8 ? 70 : 65) << version;
+    EXPECT_EQ(back.mImageJustifyData.mData.mLineP1_valid, version >= 9) << version;
+    EXPECT_EQ(back.mDistanceMeasureData.mData.mLineP2_valid, version >= 10) << version;
+    EXPECT_EQ(back.mData5.mGemessenePositionenGroesse, version >= 11 ? 4 : 1) << version;
+    EXPECT_EQ(back.mImageJustifyVideoFileRelative_WIDE.isEmpty(), version < 12) << version;
+    EXPECT_EQ(back.mData6.mShowNoFutureMeasurements, version >= 13) << version;
+    EXPECT_EQ(back.mData7.mFocalLengthMM, version >= 14 ? 1000.0 : -1.0) << version;
+    EXPECT_EQ(back.mData.mIMSVersion, 14);
+    EXPECT_EQ(Bytes(back).at(8), 14);  // saved as the current version
+  }
+}

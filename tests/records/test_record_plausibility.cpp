@@ -22,7 +22,8 @@ TEST(RecordRegionTables, RegionFromLatitude) {
       {_Jupiter, -90.01, false, "  "}, {_Jupiter, -53, true, "A1"},   {_Jupiter, -52.94, true, "A2"},
       {_Jupiter, 3.5, true, "K2"},    {_Jupiter, 3.54, true, "K2"},   {_Jupiter, 3.56, true, "L1"},
       {_Saturn, -59, true, "A1"},     {_Saturn, -58.9, true, "B1"},   {_Saturn, 0, true, "K2"},
-      {_Saturn, 90, true, "V1"},      {_Saturn, 4.05, true, "K2"},  // halves to even      {_Mars, 12.3, true, "  "},      {_Mars, 95, false, "  "},
+      {_Saturn, 90, true, "V1"},      {_Saturn, 4.05, true, "K2"},  // halves to even
+      {_Mars, 12.3, true, "  "},      {_Mars, 95, false, "  "},
   };
   for (const Case& c : cases) {
     const TClassObjectPositionMeasurement m = Record(c.planet);
