@@ -51,7 +51,8 @@ std::unique_ptr<ImageT> BinaryBlobs() {
     const int cx = int(next() % kSize), cy = int(next() % kSize), r = 3 + int(next() % 10);
     for (int y = std::max(cy - r, 0); y <= std::min(cy + r, kSize - 1); ++y)
       for (int x = std::max(cx - r, 0); x <= std::min(cx + r, kSize - 1); ++x)
-        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) img->SetPoint(x, y, ImageT::RGBPoint(65535, 65535, 65535));
+        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r)
+          img->SetPoint(x, y, ImageT::RGBPoint(65535, 65535, 65535));
   }
   return img;
 }

@@ -18,8 +18,6 @@ using namespace imgproc;
 
 namespace {
 
-bool Usable(const ImageT* image) { return image != nullptr && !image->Empty(); }
-
 // Column sums of the three channels over the rows of the window, for the
 // columns [c0, c1] of the image.
 struct ColumnSums {

@@ -13,8 +13,6 @@ using namespace imgproc;
 
 namespace {
 
-bool Usable(const ImageT* image) { return image != nullptr && !image->Empty(); }
-
 // Level table of the spread: the cumulative histogram between the lowest and
 // highest used levels, centred on each level, scaled onto lo..hi.
 std::array<int64_t, 256> SpreadTable(const std::array<int64_t, 256>& H, int32_t lo, int32_t hi) {
@@ -35,9 +33,8 @@ std::array<int64_t, 256> SpreadTable(const std::array<int64_t, 256>& H, int32_t 
     } else {
       C += H[size_t(l)];
       // One used level only: no spread to make, it goes to lo.
-      const double v = denominator > 0
-                           ? lo + double(hi - lo) / denominator * (double(C) - double(H[size_t(l)] + H[size_t(i)]) / 2.0)
-                           : lo;
+      const double centred = double(C) - double(H[size_t(l)] + H[size_t(i)]) / 2.0;
+      const double v = denominator > 0 ? lo + double(hi - lo) / denominator * centred : lo;
       F[size_t(l)] = static_cast<int64_t>(std::nearbyint(v));
     }
   }

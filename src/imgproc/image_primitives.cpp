@@ -13,8 +13,6 @@ namespace {
 
 std::unique_ptr<ImageT> NewImage(int32_t width, int32_t height) { return NewResultImage(width, height); }
 
-bool Usable(const ImageT* image) { return image != nullptr && !image->Empty(); }
-
 inline bool NonBlack(uint64_t w) { return (w & kRGBBits) != 0; }
 
 // The word at (x, y), 0 outside the image.

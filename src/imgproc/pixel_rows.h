@@ -21,6 +21,9 @@ inline uint64_t* RowOf(ImageT& image, int32_t y) {
          (static_cast<int64_t>(image.Zeilen) - 1 - y) * static_cast<int64_t>(image.Spalten);
 }
 
+// A source that has pixels.
+inline bool Usable(const ImageT* image) { return image != nullptr && !image->Empty(); }
+
 constexpr uint64_t kRGBBits = 0x0000FFFFFFFFFFFFULL;
 constexpr uint64_t kWhite = 0x0000FFFFFFFFFFFFULL;
 constexpr uint64_t kInfo = 0x8000000000000000ULL;

@@ -11,7 +11,10 @@ namespace {
 double Pattern(double x, double y) {
   const double blobs[][3] = {{20, 22, 5}, {41, 30, 7}, {28, 45, 6}, {50, 50, 4}};
   double v = 2000;
-  for (const auto& b : blobs) v += 40000 * std::exp(-((x - b[0]) * (x - b[0]) + (y - b[1]) * (y - b[1])) / (2 * b[2] * b[2]));
+  for (const auto& b : blobs) {
+    const double r2 = (x - b[0]) * (x - b[0]) + (y - b[1]) * (y - b[1]);
+    v += 40000 * std::exp(-r2 / (2 * b[2] * b[2]));
+  }
   return v;
 }
 

@@ -13,7 +13,9 @@ namespace {
 
 class RecordingSink : public TWriteOutBase {
  public:
-  void WriteError(const QString& caption, const QString& message) override { errors.push_back(caption + "|" + message); }
+  void WriteError(const QString& caption, const QString& message) override {
+    errors.push_back(caption + "|" + message);
+  }
   std::vector<QString> errors;
 };
 
@@ -137,7 +139,8 @@ TEST(RegionLabelling, CentroidWeightings) {
                {_SchwerpunktMaximum, 3.0f}};
   for (const auto& c : cases) {
     // Colour labelling by the rank value: one region of the two pixels.
-    auto regions = CreateRegionImage(img.get(), RoIT{0, 5, 0, 2}, _Rank_Value, 5000, 5000, false, c.w, nullptr, nullptr);
+    auto regions =
+        CreateRegionImage(img.get(), RoIT{0, 5, 0, 2}, _Rank_Value, 5000, 5000, false, c.w, nullptr, nullptr);
     ASSERT_NE(regions, nullptr);
     int found = 0;
     for (int i = 0; i < regions->RegionenAnz; ++i) {
