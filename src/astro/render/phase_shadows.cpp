@@ -3,6 +3,7 @@
 // on the Moon during a lunar eclipse.
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "astro/disc_coordinates.h"
@@ -125,7 +126,7 @@ bool TClassGraphicEphBase::ComputeEarthShadowOnMoon(const TClassEphemeridenParam
   const double rpx = r * rho;
   const double t = Mod180(Mod180(sun.mPoswhDeg) - Mod180(e.mPoswhDeg));
   const QuadPoly2 umbra = QuadPoly2::CreateEllipseRotated(cx, cy, rpx, kEarthPolarRatio * rpx, t);
-  points.assign(std::max(2, RoundPx(2 * r)), QPoint());
+  points.assign(std::clamp(RoundPx(2 * r), 2, 100000), QPoint());  // a huge zoom needs no more
   ComputeShadowOutline(_Moon, RoundPx(dx), RoundPx(dy), x0, y0, r, e.mDsjDeg, e.mDejDeg, e.mPwDeg, umbra, angle1Deg,
                        angle2Deg, aspect, points);
   double px = x0 + cx * dx, py = y0 - cy * dy;
