@@ -44,16 +44,7 @@ QString WriteAvi(const testutil::TempFolder& folder, int width, int height) {
   return name;
 }
 
-// Polls the condition while the window handles its events, 10 s at most.
-bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < ms) {
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
-  return done();
-}
+using testutil::WaitFor;
 
 bool Inside(const QRect& inner, const QSize& area) { return QRect(QPoint(0, 0), area).contains(inner); }
 
