@@ -96,7 +96,7 @@ TEST(TextIdTable, NamesAndNumbers) {
   EXPECT_EQ(ids.GetXmlIdString(_ApplicationName), QStringLiteral("_ApplicationName"));
   EXPECT_EQ(ids.GetXmlIdString(_DlgTextView_SaveFile), QStringLiteral("_DlgTextView_SaveFile"));
   EXPECT_EQ(static_cast<int>(_DlgTextView_SaveFile), 2980);
-  EXPECT_EQ(static_cast<int>(_LastElement), 2981);
+  EXPECT_EQ(static_cast<int>(_LastElement), static_cast<int>(_AviToSerStopped) + 1);
   EXPECT_TRUE(ids.GetXmlIdString(_LastElement).isEmpty());
 
   const struct {
@@ -212,8 +212,8 @@ TEST_F(LanguageFileTest, UnusableFilesLeaveEveryTextMissingWithOneReport) {
     QByteArray bytes;
     const char* expectedStart;
   } cases[] = {
-      {"other root", Utf8Bom(MakeLanguageXml(wrongRoot)), "2981 XML elements missing in"},
-      {"root differs in case", Utf8Bom(MakeLanguageXml(caseRoot)), "2981 XML elements missing in"},
+      {"other root", Utf8Bom(MakeLanguageXml(wrongRoot)), "2987 XML elements missing in"},
+      {"root differs in case", Utf8Bom(MakeLanguageXml(caseRoot)), "2987 XML elements missing in"},
       {"not well-formed", Utf8Bom(broken), "Language file \""},
       {"empty file", QByteArray(), "Language file \""},
   };
