@@ -29,15 +29,7 @@ namespace {
 
 QString VideoFixture(const char* name) { return testutil::TestDataDir() + "video/" + QString::fromLatin1(name); }
 
-bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < ms) {
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
-  return done();
-}
+using testutil::WaitFor;
 
 int32_t SerFrameCount(const QString& fileName) {
   TClassSERFile file(fileName);

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -257,4 +258,27 @@ TEST_F(FileDialogTest, VideosArePreviewedByTheirFirstFrame) {
   dialog.SelectionChanged(avi);
   EXPECT_EQ(dialog.Picture(), aviFrame);
   EXPECT_TRUE(mEnv.messages().isEmpty());
+}
+
+// A busy cursor set around long work gives way to the arrow while a message or
+// question is up, and comes back after it; a damaged picture's warning goes
+// through the same boxes.
+TEST_F(FileDialogTest, MessagesShowTheArrowOverABusyCursorAndDamageWarns) {
+  QList<Qt::CursorShape> shapes;
+  QList<imaging_ui::TMessageKind> kinds;
+  imaging_ui::SetMessageBoxHook([&](imaging_ui::TMessageKind kind, const QString&, const QString&) {
+    shapes << (QApplication::overrideCursor() != nullptr ? QApplication::overrideCursor()->shape() : Qt::BitmapCursor);
+    kinds << kind;
+    return imaging_ui::kResultOk;
+  });
+  QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  WindowImageFileServices()->ShowErrorBox(QStringLiteral("error"));
+  WindowImageFileServices()->ShowWarningBox(QStringLiteral("warning"));
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  QApplication::restoreOverrideCursor();
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(shapes, (QList<Qt::CursorShape>{Qt::ArrowCursor, Qt::ArrowCursor}));
+  EXPECT_EQ(kinds, (QList<imaging_ui::TMessageKind>{imaging_ui::TMessageKind::Error, imaging_ui::TMessageKind::Warning}));
+  imaging_ui::SetMessageBoxHook({});
 }

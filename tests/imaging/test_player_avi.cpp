@@ -105,8 +105,9 @@ TEST_F(AviPlayerTest, VideoViewerItemOpensThePlayerOfEachChosenVideo) {
   main.Config()->mGlobalData.mApplicationPlanet = _Jupiter;
   const QString avi = VideoFixture("frames_raw_grey.avi");
   const QString ser = VideoFixture("rgb8.ser");
+  const QString gif = VideoFixture("planet.gif");
   SetFileDialogHook([&](TFileDialogRequest& request) {
-    request.mFiles = {ser, avi};
+    request.mFiles = {ser, avi, gif};
     return true;
   });
   ASSERT_TRUE(main.MainMenu()->Item(QStringLiteral("VideoViewer"))->isEnabled());
@@ -120,6 +121,10 @@ TEST_F(AviPlayerTest, VideoViewerItemOpensThePlayerOfEachChosenVideo) {
   }
   opened.sort();
   EXPECT_EQ(opened, (QStringList{QStringLiteral("avi"), QStringLiteral("ser")}));
-  EXPECT_TRUE(mEnv.messages().isEmpty());
+  // The GIF file gets an answer instead of nothing.
+  ASSERT_EQ(mEnv.messages().size(), 1);
+  EXPECT_EQ(mEnv.messages()[0].kind, imaging_ui::TMessageKind::Information);
+  EXPECT_EQ(mEnv.messages()[0].text, QStringLiteral("The viewer of animated GIF files is not available yet: \"") + gif +
+                                         QStringLiteral("\" cannot be shown."));
   EXPECT_TRUE(main.close());
 }

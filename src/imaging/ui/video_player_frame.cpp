@@ -13,10 +13,10 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QScreen>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QStyle>
 #include <QTimer>
@@ -125,14 +125,18 @@ TVideoPlayerFrame::TVideoPlayerFrame(const QString& fileName, const QString& cap
     : QWidget(parent), mFileName(fileName) {
   mDpiScale = imaging_ui::Config().mGuiScaleFactor;
   setWindowTitle(caption + QStringLiteral("  ") + QFileInfo(fileName).fileName());
-  setMinimumSize(Scaled(kMinWidth96, mDpiScale), Scaled(kMinHeight96, mDpiScale));
 
   mPanel1 = new TVideoPictureArea(this);
   mPanel2 = new QFrame(this);
   mPanel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   mPanel2->setFixedHeight(Scaled(kPanel2Height96, mDpiScale));
+  // The window's minimum: the picture area's, or more where the controls
+  // need it (buttons, a usable track bar, the whole time texts).
+  mPanel1->setMinimumSize(Scaled(kMinWidth96, mDpiScale),
+                          Scaled(kMinHeight96, mDpiScale) - Scaled(kPanel2Height96, mDpiScale));
 
   auto* layout = new QVBoxLayout(this);
+  layout->setSizeConstraint(QLayout::SetMinimumSize);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(mPanel1, 1);
@@ -198,14 +202,7 @@ TVideoPlayerFrame::TVideoPlayerFrame(const QString& fileName, const QString& cap
   mButtonPause->setEnabled(false);
   mTrackBar->setEnabled(false);
   setWindowIcon(PlanetIcon(imaging_ui::Config().mGlobalData.mApplicationPlanet));
-  UpdateMinimumSize();
-}
-
-void TVideoPlayerFrame::UpdateMinimumSize() {
-  layout()->activate();
-  const QSize needed = layout()->minimumSize();
-  setMinimumSize(qMax(Scaled(kMinWidth96, mDpiScale), needed.width()),
-                 qMax(Scaled(kMinHeight96, mDpiScale), needed.height()));
+  layout->activate();
 }
 
 TVideoPlayerFrame::~TVideoPlayerFrame() = default;
@@ -214,7 +211,7 @@ QLabel* TVideoPlayerFrame::AddSecondTimeLabel(const QString& widestText) {
   auto* label = new QLabel(mLabelBox);
   KeepWidthFor(label, widestText);
   mLabelBox->layout()->addWidget(label);
-  UpdateMinimumSize();
+  layout()->activate();
   return label;
 }
 

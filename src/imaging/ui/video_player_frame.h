@@ -126,9 +126,6 @@ class TVideoPlayerFrame : public QWidget {
 
  private:
   void TrackBarChange(int position);
-  // The window's minimum: room for the buttons, a usable track bar and the
-  // whole time texts.
-  void UpdateMinimumSize();
 
   QString mFileName;
   bool mValid = false;
