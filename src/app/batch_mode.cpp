@@ -3,7 +3,6 @@
 #include "app/config.h"
 #include "base/paths.h"
 #include "base/system_helpers.h"
-#include "base/text_format.h"
 #include "astro/ephemeris_engine.h"
 #include "platform/format_settings.h"
 
@@ -100,8 +99,8 @@ QString BodyNameList() {
   return names.join(QStringLiteral(", "));
 }
 
-QString BatchText(const TBatchServices& services, TStringID id) {
-  return services.text ? services.text(id) : QString::fromLatin1(StringIDName(id)) + QStringLiteral(": %s %s");
+QString BatchText(const TBatchServices& services, TStringID id, const QStringList& values) {
+  return FormatTextOrId(services.text ? services.text(id) : kMissingText, id, values);
 }
 
 // The words that are neither a switch nor a body name: with no body name
@@ -124,11 +123,11 @@ bool ReadQuestion(const QString& argument, const TBatchServices& services, doubl
   const bool timeOk = shapeOk && services.readTime && services.readTime(rest.mid(11, 8), fraction);
   const bool dateOk = shapeOk && services.readDate && services.readDate(rest.left(10), day);
   if (!shapeOk || !timeOk) {
-    problem = FormatText(BatchText(services, _BatchBadQuery), {argument});
+    problem = BatchText(services, _BatchBadQuery, {argument});
     return false;
   }
   if (!dateOk) {
-    problem = FormatText(BatchText(services, _BatchBadDate), {argument});
+    problem = BatchText(services, _BatchBadDate, {argument});
     return false;
   }
   jd = day + fraction;
@@ -141,19 +140,18 @@ QStringList CommonProblems(const QStringList& arguments, const TBatchOutcome& ou
   QStringList problems;
   for (const QString& a : arguments) {
     if (StartsWithSwitch(a, kLatSwitch) && !ReadAngle(a.mid(kLatSwitch.size()), 90.0, latitude)) {
-      problems << FormatText(BatchText(services, _BatchBadLatitude), {a});
+      problems << BatchText(services, _BatchBadLatitude, {a});
     }
     if (StartsWithSwitch(a, kLongSwitch) && !ReadAngle(a.mid(kLongSwitch.size()), 180.0, longitude)) {
-      problems << FormatText(BatchText(services, _BatchBadLongitude), {a});
+      problems << BatchText(services, _BatchBadLongitude, {a});
     }
   }
   // A misspelled body must not silently give the answer for the stored one.
   const QStringList unknown = out.mBodyGiven ? QStringList() : UnknownWords(arguments);
   if (!unknown.isEmpty()) {
-    problems << FormatText(BatchText(services, _BatchUnknownBody),
-                           {unknown.join(QStringLiteral("\", \"")), BodyNameList()});
+    problems << BatchText(services, _BatchUnknownBody, {unknown.join(QStringLiteral("\", \"")), BodyNameList()});
   } else if (!IsRealPlanet(out.mBody)) {
-    problems << FormatText(BatchText(services, _BatchNoBody), {BodyNameList()});
+    problems << BatchText(services, _BatchNoBody, {BodyNameList()});
   }
   return problems;
 }
@@ -184,7 +182,7 @@ TBatchOutcome EvaluateCommandLineBatch(const QStringList& arguments, TPlanet bod
         if (services.ephemeris && services.ephemeris(out.mBody, jd, longitude, latitude, values)) {
           answer = {true, FormatCentralMeridianLine(values, withAltitude, platform::DecimalSeparator())};
         } else {
-          answer.mText = FormatText(BatchText(services, _BatchNoEphemeris), {a});
+          answer.mText = BatchText(services, _BatchNoEphemeris, {a});
         }
       }
       out.mAnswers.push_back(answer);

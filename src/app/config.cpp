@@ -6,7 +6,6 @@
 #include "base/paths.h"
 #include "base/repair_references.h"
 #include "base/safe_file.h"
-#include "base/text_format.h"
 #include "astro/config_ephem.h"
 #include "averages/config_error_computation.h"
 #include "averages/config_positional_averages.h"
@@ -396,14 +395,8 @@ void TClassConfig::ReportProblem(TStringID id, const QStringList& args) const {
   // A language whose file is missing must not hide the problem behind a
   // placeholder: English next, and without any texts the ID and the values.
   QString text = GetIDString(id);
-  TClassLanguage* language = GetLanguageObject();
-  if (text == kMissingText && language != nullptr) text = language->GetIDString(id, _ENGLISH);
-  if (language == nullptr || text == kMissingText) {
-    text = QString::fromLatin1(StringIDName(id)) + QStringLiteral(": ") + args.join(QStringLiteral(", "));
-  } else {
-    text = FormatText(text, args);
-  }
-  Report(text);
+  if (text == kMissingText) text = GetLanguageObject()->GetIDString(id, _ENGLISH);
+  Report(FormatTextOrId(text, id, args));
 }
 
 void TClassConfig::ResetInternal(bool withDataPaths) {

@@ -117,6 +117,11 @@ QString BuiltInReportText(TStringID id) {
 
 }  // namespace
 
+QString FormatTextOrId(const QString& text, TStringID id, const QStringList& values) {
+  if (text != kMissingText && text != QLatin1String("?")) return FormatText(text, values);
+  return QString::fromLatin1(StringIDName(id)) + QStringLiteral(": ") + values.join(QStringLiteral(", "));
+}
+
 QString FormatLanguageProblem(const TLanguageProblem& problem, const std::function<QString(TStringID)>& text) {
   const TStringID id = problem.mId;
   if (id == _LangFileNotXml) {

@@ -51,6 +51,11 @@ struct TLanguageProblem {
   bool IsEmpty() const { return mId == _LastElement; }
 };
 
+// text (the template of id) with values in place of its "%s". Where no
+// language file gave the text (kMissingText, or "?" without a store), the
+// symbolic ID and the values instead, so a report still says what is wrong.
+QString FormatTextOrId(const QString& text, TStringID id, const QStringList& values);
+
 // The report of a problem in words; text gives the template of a text ID.
 QString FormatLanguageProblem(const TLanguageProblem& problem, const std::function<QString(TStringID)>& text);
 

@@ -269,13 +269,18 @@ bool LockFolder(const QString& folder, bool lock) {
   return !QFile(folder + QStringLiteral("probe")).open(QIODevice::WriteOnly);
 }
 
+// The model data file in use (#57) and a fetched newer one (#58) in a folder
+// that then refuses the replacement; false when it cannot be locked here.
+bool PutBothFilesAndLockTheFolder(testutil::TempFolder& data) {
+  EXPECT_TRUE(data.write("Orbel.dat", ModelData(57)));
+  EXPECT_TRUE(data.write("Orbel_update.dat", ModelData(58)));
+  if (LockFolder(data.path(), true)) return true;
+  LockFolder(data.path(), false);
+  return false;
+}
+
 TEST_F(ModelDataInstall, FailedReplacementIsRetriedAndKeepsBothFiles) {
-  Put("Orbel.dat", ModelData(57));
-  Put("Orbel_update.dat", ModelData(58));
-  if (!LockFolder(mData.path(), true)) {
-    LockFolder(mData.path(), false);
-    GTEST_SKIP() << "no way to make a folder read-only here";
-  }
+  if (!PutBothFilesAndLockTheFolder(mData)) GTEST_SKIP() << "no way to make a folder read-only here";
   QElapsedTimer t;
   t.start();
   const TModelDataUpdateOutcome outcome = Install(true);
@@ -289,12 +294,7 @@ TEST_F(ModelDataInstall, FailedReplacementIsRetriedAndKeepsBothFiles) {
 }
 
 TEST_F(ModelDataInstall, RetryPauseKeepsTheEventLoopRunning) {
-  Put("Orbel.dat", ModelData(57));
-  Put("Orbel_update.dat", ModelData(58));
-  if (!LockFolder(mData.path(), true)) {
-    LockFolder(mData.path(), false);
-    GTEST_SKIP() << "no way to make a folder read-only here";
-  }
+  if (!PutBothFilesAndLockTheFolder(mData)) GTEST_SKIP() << "no way to make a folder read-only here";
   TModelDataUpdateOutcome outcome = TModelDataUpdateOutcome::Pending;
   QObject context;
   InstallModelDataUpdate(mData.path(), true, &mUi, mCanTerminate, &context,
@@ -317,12 +317,7 @@ TEST_F(ModelDataInstall, RetryPauseKeepsTheEventLoopRunning) {
 }
 
 TEST_F(ModelDataInstall, ContextGoneDuringThePauseEndsQuietly) {
-  Put("Orbel.dat", ModelData(57));
-  Put("Orbel_update.dat", ModelData(58));
-  if (!LockFolder(mData.path(), true)) {
-    LockFolder(mData.path(), false);
-    GTEST_SKIP() << "no way to make a folder read-only here";
-  }
+  if (!PutBothFilesAndLockTheFolder(mData)) GTEST_SKIP() << "no way to make a folder read-only here";
   bool called = false;
   {
     QObject context;
@@ -330,9 +325,11 @@ TEST_F(ModelDataInstall, ContextGoneDuringThePauseEndsQuietly) {
       called = true;
     }, 20);
   }
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  // A later timer: by the time it fires, the retry's would have fired too.
+  bool later = false;
+  QObject alive;
+  QTimer::singleShot(200, &alive, [&later] { later = true; });
+  EXPECT_TRUE(WaitFor([&later] { return later; }));
   LockFolder(mData.path(), false);
   EXPECT_FALSE(called);
   EXPECT_EQ(mData.read("Orbel.dat"), ModelData(57));

@@ -347,6 +347,20 @@ TEST_F(LanguageStoreTest, HandlerMayAskForTextsOfTheLanguageItReports) {
   EXPECT_EQ(buttonCaption, QStringLiteral("OK"));
 }
 
+TEST(LanguageObject, TextsWithValuesOrTheIdWhereNoFileGaveTheText) {
+  const struct {
+    QString text;
+    QString expected;
+  } cases[] = {
+      {QStringLiteral("Saved \"%s\" (%s)."), QStringLiteral("Saved \"a.ini\" (65).")},
+      {kMissingText, QStringLiteral("_ConfigSaveFailed: a.ini, 65")},
+      {QStringLiteral("?"), QStringLiteral("_ConfigSaveFailed: a.ini, 65")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatTextOrId(c.text, _ConfigSaveFailed, {QStringLiteral("a.ini"), QStringLiteral("65")}), c.expected);
+  }
+}
+
 TEST(LanguageObject, ProcessWideVariable) {
   EXPECT_EQ(GetLanguageObject(), nullptr);
   TClassLanguage language;
