@@ -7,10 +7,10 @@
 namespace testutil {
 namespace {
 
-constexpr qsizetype kEdge = 256;     // every offset this near the start and the end
-constexpr qsizetype kBefore = 4;     // the last field of the record before a mark
-constexpr qsizetype kAfter = 16;     // length byte, mark, version and body byte
-constexpr qsizetype kStride = 61;    // a prime: meets every alignment
+constexpr qsizetype kEdge = 256;   // every offset this near the start and the end
+constexpr qsizetype kBefore = 4;   // the last field of the record before a mark
+constexpr qsizetype kAfter = 16;   // length byte, mark, version and body byte
+constexpr qsizetype kStride = 61;  // a prime: meets every alignment
 
 bool SanitizerBuild() {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
