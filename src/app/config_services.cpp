@@ -195,9 +195,7 @@ QString TClassConfig::GetApplicationVersionString() {
   return QString::asprintf("%d.%d.%d", int(version->major), int(version->minor), int(version->release));
 }
 
-QString TClassConfig::GetDevYears(int /*planet*/) {
-  return DevYearsText(platform::ProgramBuildYear());
-}
+QString TClassConfig::GetDevYears(int /*planet*/) { return DevYearsText(platform::ProgramBuildYear()); }
 
 QString TClassConfig::DevYearsText(int buildYear) {
   // The first year of development, then the year of the build when it is a later one.

@@ -169,7 +169,8 @@ TEST(ConfigVersion, VersionTexts) {
   EXPECT_EQ(TClassConfig::DevYearsText(2026), QStringLiteral("2026"));
   EXPECT_EQ(TClassConfig::DevYearsText(2029), QStringLiteral("2026-2029"));
   const QString years = TClassConfig::GetDevYears(_Jupiter);
-  EXPECT_TRUE(years == QStringLiteral("2026") || QRegularExpression(QStringLiteral("^2026-20\\d\\d$")).match(years).hasMatch())
+  EXPECT_TRUE(years == QStringLiteral("2026") ||
+              QRegularExpression(QStringLiteral("^2026-20\\d\\d$")).match(years).hasMatch())
       << years.toStdString();
 }
 

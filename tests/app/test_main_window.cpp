@@ -450,7 +450,9 @@ TEST(MainWindow, SubmenuWithoutUsableItemsIsDisabled) {
   PortableRun portable;
   TDialogHauptfenster w;
   ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
-  auto submenuEnabled = [&](const char* name) { return w.MainMenu()->Submenu(QLatin1String(name))->menuAction()->isEnabled(); };
+  auto submenuEnabled = [&](const char* name) {
+    return w.MainMenu()->Submenu(QLatin1String(name))->menuAction()->isEnabled();
+  };
   EXPECT_FALSE(submenuEnabled("Integritaetstest"));
   EXPECT_FALSE(submenuEnabled("Beobachterlisten"));
   EXPECT_TRUE(submenuEnabled("CelestialObject"));

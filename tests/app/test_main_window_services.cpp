@@ -300,7 +300,8 @@ TEST_F(MainWindowServices, CommandLineFilesThatDoNotOpenAreReported) {
     }
     ASSERT_EQ(boxes.seen().size(), 1u) << c.name;
     EXPECT_EQ(boxes.seen()[0].ikon, tkiError) << c.name;
-    for (const QString& part : c.said) EXPECT_TRUE(boxes.seen()[0].text.contains(part)) << c.name << ": " << part.toStdString();
+    for (const QString& part : c.said)
+      EXPECT_TRUE(boxes.seen()[0].text.contains(part)) << c.name << ": " << part.toStdString();
   }
   platform::SetCommandLine(QStringList{QStringLiteral("taliskor"), QStringLiteral("/portable")});
 }
@@ -313,9 +314,17 @@ TEST(CommandLineFiles, SwitchesBodiesAndOptionsAreNotFiles) {
     QString argument;
     bool file;
   } cases[] = {
-      {"/portable", false}, {"/GETCM:2024-01-01_00:00:00", false}, {"/getalt", false}, {"/GEOLONG:-7.5", false},
-      {"Saturn", false},    {"-platform", false},                 {"offscreen", false}, {"", false},
-      {"x.ser", true},      {"/home/someone/gone.mea", true},     {folder.file("plain"), true},
+      {"/portable", false},
+      {"/GETCM:2024-01-01_00:00:00", false},
+      {"/getalt", false},
+      {"/GEOLONG:-7.5", false},
+      {"Saturn", false},
+      {"-platform", false},
+      {"offscreen", false},
+      {"", false},
+      {"x.ser", true},
+      {"/home/someone/gone.mea", true},
+      {folder.file("plain"), true},
   };
   for (const auto& c : cases) EXPECT_EQ(IsCommandLineFileArgument(c.argument), c.file) << c.argument.toStdString();
 }

@@ -184,8 +184,7 @@ TEST_F(ProgramSettings, FitsASmallScreenWithLargeFonts) {
   dialog.layout()->activate();
   for (const QPushButton* b : dialog.findChildren<QPushButton*>()) {
     if (!b->isVisibleTo(&dialog) || b->parentWidget() != &dialog) continue;
-    EXPECT_TRUE(dialog.rect().contains(QRect(b->mapTo(&dialog, QPoint(0, 0)), b->size())))
-        << b->text().toStdString();
+    EXPECT_TRUE(dialog.rect().contains(QRect(b->mapTo(&dialog, QPoint(0, 0)), b->size()))) << b->text().toStdString();
   }
 }
 

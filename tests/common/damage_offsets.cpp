@@ -7,10 +7,19 @@
 namespace testutil {
 namespace {
 
-constexpr qsizetype kEdge = 256;     // every offset this near the start and the end
-constexpr qsizetype kBefore = 4;     // the last field of the record before a mark
-constexpr qsizetype kAfter = 16;     // length byte, mark, version and body byte
-constexpr qsizetype kStride = 61;    // a prime: meets every alignment
+// How densely a block is sampled.
+struct TSample {
+  qsizetype edge;    // every offset this near the start and the end
+  qsizetype before;  // the last field of the record before a mark
+  qsizetype after;   // length byte, mark, version and body byte
+  qsizetype stride;  // a prime: meets every alignment
+};
+constexpr TSample kSample{256, 4, 16, 61};
+// Large blocks in the sanitizer build: each record boundary itself, sparser in between.
+constexpr TSample kSanitizerSample{64, 1, 4, 251};
+// Blocks up to this size are tried at every offset in the sanitizer build;
+// every prefix of the whole configuration would take hours there.
+constexpr qsizetype kExhaustiveLimit = 16 * 1024;
 
 bool SanitizerBuild() {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -34,6 +43,27 @@ bool IsRecordMarkAt(const QByteArray& b, qsizetype at) {
   return text != "*WS*" && text != "*NS*";
 }
 
+std::vector<qsizetype> Offsets(const QByteArray& bytes, bool exhaustive, const TSample& sample) {
+  const qsizetype n = bytes.size();
+  std::vector<bool> chosen(size_t(n), exhaustive);
+  auto take = [&](qsizetype from, qsizetype to) {
+    for (qsizetype k = std::max<qsizetype>(from, 0); k < std::min(to, n); ++k) chosen[size_t(k)] = true;
+  };
+  if (!exhaustive) {
+    take(0, sample.edge);
+    take(n - sample.edge, n);
+    for (qsizetype k = 0; k < n; k += sample.stride) chosen[size_t(k)] = true;
+    for (qsizetype k = 0; k < n; ++k) {
+      if (IsRecordMarkAt(bytes, k)) take(k - sample.before, k + sample.after);
+    }
+  }
+  std::vector<qsizetype> offsets;
+  for (qsizetype k = 0; k < n; ++k) {
+    if (chosen[size_t(k)]) offsets.push_back(k);
+  }
+  return offsets;
+}
+
 }  // namespace
 
 bool ExhaustiveDamageOffsets() {
@@ -44,32 +74,10 @@ bool ExhaustiveDamageOffsets() {
 }
 
 std::vector<qsizetype> DamageOffsets(const QByteArray& bytes) {
-  // Unforced, a block larger than this is sampled in the sanitizer build too:
-  // every prefix of the whole configuration would take hours there.
-  constexpr qsizetype kExhaustiveLimit = 16 * 1024;
   const bool forced = qgetenv("TALISKOR_EXHAUSTIVE") == "1";
-  return DamageOffsets(bytes, ExhaustiveDamageOffsets() && (forced || bytes.size() <= kExhaustiveLimit));
-}
-
-std::vector<qsizetype> DamageOffsets(const QByteArray& bytes, bool exhaustive) {
-  const qsizetype n = bytes.size();
-  std::vector<bool> chosen(size_t(n), exhaustive);
-  auto take = [&](qsizetype from, qsizetype to) {
-    for (qsizetype k = std::max<qsizetype>(from, 0); k < std::min(to, n); ++k) chosen[size_t(k)] = true;
-  };
-  if (!exhaustive) {
-    take(0, kEdge);
-    take(n - kEdge, n);
-    for (qsizetype k = 0; k < n; k += kStride) chosen[size_t(k)] = true;
-    for (qsizetype k = 0; k < n; ++k) {
-      if (IsRecordMarkAt(bytes, k)) take(k - kBefore, k + kAfter);
-    }
-  }
-  std::vector<qsizetype> offsets;
-  for (qsizetype k = 0; k < n; ++k) {
-    if (chosen[size_t(k)]) offsets.push_back(k);
-  }
-  return offsets;
+  if (!ExhaustiveDamageOffsets()) return Offsets(bytes, false, kSample);
+  if (forced || bytes.size() <= kExhaustiveLimit) return Offsets(bytes, true, kSample);
+  return Offsets(bytes, false, kSanitizerSample);
 }
 
 }  // namespace testutil

@@ -143,7 +143,8 @@ void TDialogHauptfenster::OpenCommandLineFilesOrSay() {
     if (result != TOpenFileResult::KindNotBuilt) notOpened << CommandLineFileProblemText(*mConfig, f);
     return false;
   });
-  if (!opened && !notOpened.isEmpty()) ShowErrorBox(mConfig.get(), kProductName, notOpened.join(QStringLiteral("\n\n")));
+  if (!opened && !notOpened.isEmpty())
+    ShowErrorBox(mConfig.get(), kProductName, notOpened.join(QStringLiteral("\n\n")));
 }
 
 void TDialogHauptfenster::EndFrameServices() {

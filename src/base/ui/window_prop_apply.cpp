@@ -25,9 +25,8 @@ TWindowPlacement ComputeWindowPlacement(const TWindowData& d, bool defaultIsMaxi
 void SetWindowProp(const TClassWindowProp& prop, QWidget* window) {
   if (!window) return;
   const QRect available = platform::AvailableAreaOf(window);
-  const TWindowPlacement p =
-      ComputeWindowPlacement(prop.mData, prop.mDefaultIsMaximumScreenSize, available,
-                             platform::FrameMarginsOf(window).top());
+  const TWindowPlacement p = ComputeWindowPlacement(prop.mData, prop.mDefaultIsMaximumScreenSize, available,
+                                                    platform::FrameMarginsOf(window).top());
   if (p.mKind == TWindowPlacement::kLeaveAlone) return;
   const QSize minimum = window->minimumSize();
   window->setWindowState(window->windowState() &

@@ -24,7 +24,8 @@ class TScreenFitter : public QObject {
       // The main window has its own placement (stored bounds or maximised);
       // the tools live inside it; menus, tool tips and pop-ups place themselves.
       const Qt::WindowType type = w->windowType();
-      if ((type == Qt::Dialog || type == Qt::Sheet) && !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+      if ((type == Qt::Dialog || type == Qt::Sheet) &&
+          !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
         FitWindowToScreen(w);
       }
     }
