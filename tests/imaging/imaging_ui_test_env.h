@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
 #include <QString>
@@ -22,18 +21,6 @@
 #include <memory>
 
 namespace testutil {
-
-// Polls the condition while the windows handle their events, 10 s at most
-// by default; true when it came true.
-inline bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < ms) {
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
-  return done();
-}
 
 struct RecordedMessage {
   imaging_ui::TMessageKind kind;
