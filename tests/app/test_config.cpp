@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -397,7 +398,9 @@ TEST(Config, CorruptedBytesOfTheGlobalPartAreSurvived) {
   const qsizetype end = b.indexOf(wideClip1);
   ASSERT_GT(end, 0);
   const QByteArray before = Bytes(TClassConfig(false, false));
-  const std::vector<qsizetype> offsets = testutil::DamageOffsets(b.left(end));
+  // The offsets as the whole file is sampled, those before the end of the first block.
+  std::vector<qsizetype> offsets = testutil::DamageOffsets(b);
+  offsets.erase(std::lower_bound(offsets.begin(), offsets.end(), end), offsets.end());
   std::mutex mutex;
   std::vector<qsizetype> changed;
   ParallelFor(0, 3, [&](int32_t worker) {
