@@ -8,6 +8,10 @@
 
 #include <QString>
 
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 class TTestViewerEnvironment : public TViewerEnvironment {
  public:
   explicit TTestViewerEnvironment(TPlanet planet = _Jupiter) : mPlanet(planet) {}
