@@ -5,13 +5,12 @@
 // The pixel-to-value conversions are the exact inverses of the value-to-pixel
 // rule on both axes, so a marker's row reads back the marker's value.
 
-#include "viewer/graphic_transformation.h"
+#include <cmath>
+#include <limits>
 
 #include "astro/ephemeris_parameter.h"
 #include "numerics/angles.h"
-
-#include <cmath>
-#include <limits>
+#include "viewer/graphic_transformation.h"
 
 struct TClassGraphicTransformation::TAxis {
   double lo = 0, hi = 0, n = 0;  // first and last pixel, last - first - 1
@@ -23,12 +22,17 @@ struct TClassGraphicTransformation::TAxis {
 namespace {
 // Halves to the even neighbour; out-of-range values are clamped, NaN gives 0.
 int32_t RoundPixel(double v) {
-  if (!std::isfinite(v)) return std::isnan(v) ? 0 : (v > 0 ? std::numeric_limits<int32_t>::max()
-                                                             : std::numeric_limits<int32_t>::min());
+  if (!std::isfinite(v))
+    return std::isnan(v) ? 0 : (v > 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min());
   const double r = std::nearbyint(v);
   if (r >= double(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
   if (r <= double(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
   return int32_t(r);
+}
+
+// L0 + D (jd - JD0): where the modified system's zero longitude lies at jd.
+double ModifiedZero(const TObjectPositionModificationData& m, double jd) {
+  return m.mModLongNull + m.mModDriftDegPerDay * (jd - m.mModJDNull);
 }
 
 bool UsableRange(double from, double to) { return std::isfinite(from) && std::isfinite(to) && to != from; }
@@ -61,18 +65,25 @@ bool TClassGraphicTransformation::AxisOf(char axis, char quantity, TAxis& a) con
     const TDriftGraphicSettings& d = mDataLongitudeDriftChart.mData;
     const TDriftGraphicSettings2& d2 = mDataLongitudeDriftChart.mData2;
     const bool byLatitude = d.mDataType == _dgdDriftVersusLatitute;
-    const bool driftOnX = byLatitude ? d.mGraphicTypeNormal == _Drift_Latitude
-                                     : d2.mGraphicTypeLongitudeRanges == _Drift_Longitude;
+    const bool driftOnX =
+        byLatitude ? d.mGraphicTypeNormal == _Drift_Latitude : d2.mGraphicTypeLongitudeRanges == _Drift_Longitude;
     const char onAxis = (axis == 'x') == driftOnX ? 'D' : (byLatitude ? 'B' : 'L');
     if (onAxis != quantity) return false;
     if (quantity == 'B') a.from = d.mFromLatidudeInDeg, a.to = d.mToLatidudeInDeg;
     if (quantity == 'L') a.from = d.mFromLongitudeInDeg, a.to = d.mToLongitudeInDeg;
     if (quantity == 'D') {
       switch (d.mOutputDriftType) {
-        case _odtDriftInDegPerDay: a.from = d.mFromDriftInDegPerDay, a.to = d.mToDriftInDegPerDay; break;
-        case _odtDriftInDegPerMonth: a.from = 30.0 * d.mFromDriftInDegPerDay, a.to = 30.0 * d.mToDriftInDegPerDay; break;
-        case _odtMetricVelocity: a.from = d2.mFromDriftInMeterPerSecond, a.to = d2.mToDriftInMeterPerSecond; break;
-        default: return false;
+        case _odtDriftInDegPerDay:
+          a.from = d.mFromDriftInDegPerDay, a.to = d.mToDriftInDegPerDay;
+          break;
+        case _odtDriftInDegPerMonth:
+          a.from = 30.0 * d.mFromDriftInDegPerDay, a.to = 30.0 * d.mToDriftInDegPerDay;
+          break;
+        case _odtMetricVelocity:
+          a.from = d2.mFromDriftInMeterPerSecond, a.to = d2.mToDriftInMeterPerSecond;
+          break;
+        default:
+          return false;
       }
       // Drifts in degree units grow upwards on y; in m/s the axis runs the other way.
       const bool metric = d.mOutputDriftType == _odtMetricVelocity;
@@ -131,29 +142,23 @@ double TClassGraphicTransformation::GetLongitudeFromY(double y, bool asOutputLon
 
 int32_t TClassGraphicTransformation::GetXFromOriginalLongitude(double lon, double jd) const {
   if (mData.mGraphicViewType != _DriftChart || mData.mGraphicSettings.mType != _Longitude_Date) return 0;
-  const TObjectPositionModificationData& m = mGraModData.mData;
-  return GetXFromLongitude(lon - (m.mModLongNull + m.mModDriftDegPerDay * (jd - m.mModJDNull)));
+  return GetXFromLongitude(lon - ModifiedZero(mGraModData.mData, jd));
 }
 
 int32_t TClassGraphicTransformation::GetYFromOriginalLongitude(double lon, double jd) const {
   if (mData.mGraphicViewType != _DriftChart || mData.mGraphicSettings.mType != _Date_Longitude) return 0;
-  const TObjectPositionModificationData& m = mGraModData.mData;
-  return GetYFromLongitude(lon - (m.mModLongNull + m.mModDriftDegPerDay * (jd - m.mModJDNull)));
+  return GetYFromLongitude(lon - ModifiedZero(mGraModData.mData, jd));
 }
 
 double TClassGraphicTransformation::GetOriginalLongitudeFromX(double x, double y, bool asOutputLongitude) const {
   if (mData.mGraphicViewType != _DriftChart || mData.mGraphicSettings.mType != _Longitude_Date) return 0.0;
-  const TObjectPositionModificationData& m = mGraModData.mData;
-  const double l =
-      GetLongitudeFromX(x, asOutputLongitude) + m.mModLongNull + m.mModDriftDegPerDay * (GetJDFromY(y) - m.mModJDNull);
+  const double l = GetLongitudeFromX(x, asOutputLongitude) + ModifiedZero(mGraModData.mData, GetJDFromY(y));
   return asOutputLongitude ? NormalizeLongitudeForPlanet(Mod360(l), mData.mPlanet) : l;
 }
 
 double TClassGraphicTransformation::GetOriginalLongitudeFromY(double x, double y, bool asOutputLongitude) const {
   if (mData.mGraphicViewType != _DriftChart || mData.mGraphicSettings.mType != _Date_Longitude) return 0.0;
-  const TObjectPositionModificationData& m = mGraModData.mData;
-  const double l =
-      GetLongitudeFromY(y, asOutputLongitude) + m.mModLongNull + m.mModDriftDegPerDay * (GetJDFromX(x) - m.mModJDNull);
+  const double l = GetLongitudeFromY(y, asOutputLongitude) + ModifiedZero(mGraModData.mData, GetJDFromX(x));
   return asOutputLongitude ? NormalizeLongitudeForPlanet(Mod360(l), mData.mPlanet) : l;
 }
 

@@ -3,7 +3,7 @@
 // map point with the source image that shows it and the zonal reference
 // drifts, latitude or longitude and drift of a drift-rate chart.
 
-#include "viewer/graphic_transformation.h"
+#include <cmath>
 
 #include "astro/disc_coordinates.h"
 #include "astro/ephemeris_engine.h"
@@ -11,9 +11,8 @@
 #include "base/system_helpers.h"
 #include "base/text_format.h"
 #include "numerics/angles.h"
+#include "viewer/graphic_transformation.h"
 #include "viewer/viewer_environment.h"
-
-#include <cmath>
 
 namespace {
 constexpr double kSaturnRingAreaOuterRadius = 2.3294;
@@ -96,9 +95,10 @@ QString TClassGraphicTransformation::ChartText(double x, double y) const {
   const double t = timeOnX ? GetJDFromX(x) : timeOnY ? GetJDFromY(y) : 0.0;
   QString dt;
   if (timeOnX || timeOnY)
-    dt = mData.mGraphicSettings.mShowTimAsJD ? QString::asprintf("%.1f", t) : (mEnv ? mEnv->FullDateText(t) : QString());
-  const bool lonChart = type == _Date_Longitude || type == _Longitude_Date || type == _Longitude_Latitude ||
-                        type == _Latitude_Longitude;
+    dt =
+        mData.mGraphicSettings.mShowTimAsJD ? QString::asprintf("%.1f", t) : (mEnv ? mEnv->FullDateText(t) : QString());
+  const bool lonChart =
+      type == _Date_Longitude || type == _Longitude_Date || type == _Longitude_Latitude || type == _Latitude_Longitude;
   const bool modified = mGraModData.IsModifiedLongitude() && lonChart;
   switch (type) {
     case _Date_Longitude:
@@ -159,7 +159,8 @@ QString TClassGraphicTransformation::EntryText(size_t index, double lon, double 
     return text;
   }
   const int n = NumberOfLongitudeSystems(planet);
-  for (int k = 0; k < std::min(n, 3); ++k) text += (k == 0 ? " L" : "L") + Int(k + 1) + " = " + fl(l[size_t(k)]) + "°  ";
+  for (int k = 0; k < std::min(n, 3); ++k)
+    text += (k == 0 ? " L" : "L") + Int(k + 1) + " = " + fl(l[size_t(k)]) + "°  ";
   return text;
 }
 
@@ -169,11 +170,12 @@ QString TClassGraphicTransformation::MapEntriesText(double lon, double lat, bool
   for (size_t i = 0; i < mMapComputationImageMeasurementList.size(); ++i) {
     const auto& e = *mMapComputationImageMeasurementList[i];
     if (!e.mData.mActive) continue;
-    const double t = (!ring && mData3.mIsMapWithDriftCorrection) ? mData3.mMapReferenceJD
-                                                                 : e.mImageMeasurementConfig.mData.mJD;
+    const double t =
+        (!ring && mData3.mIsMapWithDriftCorrection) ? mData3.mMapReferenceJD : e.mImageMeasurementConfig.mData.mJD;
     const auto& cm = EntryMeridians(i, t);
     const auto cmOf = [&cm](int s) { return s >= 1 && s <= 3 ? cm[size_t(s - 1)] : 0.0; };
-    const double le = NormalizeLongitudeForPlanet(Mod360(lon + cmOf(e.mData.mSystem) - cmOf(mapSystem)), mPlanetPrivate);
+    const double le =
+        NormalizeLongitudeForPlanet(Mod360(lon + cmOf(e.mData.mSystem) - cmOf(mapSystem)), mPlanetPrivate);
     if (!ring && !(std::min(e.mData.mVonBreite, e.mData.mBisBreite) <= lat &&
                    lat <= std::max(e.mData.mVonBreite, e.mData.mBisBreite)))
       continue;

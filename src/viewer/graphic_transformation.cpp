@@ -239,8 +239,9 @@ bool TClassGraphicTransformation::ReadObjectPositions(TBinaryReader& file) {
 }
 
 QString TClassGraphicTransformation::GetTransRefFilename(const QString& fileName) {
-  const qsizetype sep = std::max(fileName.lastIndexOf(QLatin1Char('\\')),
-                                 std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char(':'))));
+  const qsizetype sep =
+      std::max(fileName.lastIndexOf(QLatin1Char('\\')),
+               std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char(':'))));
   const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
   if (dot <= sep) return fileName + QStringLiteral(".GTS");
   const QString base = fileName.left(dot);

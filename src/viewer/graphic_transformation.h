@@ -9,6 +9,12 @@
 // chart_axes.cpp, map_coordinates.cpp, coordinate_readout.cpp and
 // position_picking.cpp.
 
+#include <QRegion>
+#include <QString>
+#include <array>
+#include <memory>
+#include <vector>
+
 #include "base/serializeable.h"
 #include "base/string_id.h"
 #include "numerics/points.h"
@@ -16,13 +22,6 @@
 #include "viewer/map_projections.h"
 #include "viewer/object_position_info.h"
 #include "viewer/transformation_blocks.h"
-
-#include <QRegion>
-#include <QString>
-
-#include <array>
-#include <memory>
-#include <vector>
 
 class TViewerEnvironment;
 class TMarkerIndex;

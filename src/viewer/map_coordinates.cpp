@@ -2,7 +2,9 @@
 // along a line, whether a source image shows a point, the map's times and its
 // description as XML.
 
-#include "viewer/graphic_transformation.h"
+#include <QFileInfo>
+#include <QXmlStreamWriter>
+#include <cmath>
 
 #include "astro/disc_coordinates.h"
 #include "astro/ephemeris_engine.h"
@@ -10,14 +12,12 @@
 #include "base/safe_file.h"
 #include "numerics/angles.h"
 #include "platform/program_version.h"
-
-#include <QFileInfo>
-#include <QXmlStreamWriter>
-
-#include <cmath>
+#include "viewer/graphic_transformation.h"
 
 namespace {
-double CMOf(const std::array<double, 3>& cm, int system) { return system >= 1 && system <= 3 ? cm[size_t(system - 1)] : 0.0; }
+double CMOf(const std::array<double, 3>& cm, int system) {
+  return system >= 1 && system <= 3 ? cm[size_t(system - 1)] : 0.0;
+}
 
 bool IsUsable(const TConfigMapComputationImageMeasurementSettings* e) { return e && e->mData.mActive; }
 
@@ -153,7 +153,8 @@ QRegion TClassGraphicTransformation::CreateClipRegion(double z) const {
   if (mData.mGraphicViewType == _Map && (proj == _MP_Polarprojektion || proj == _MP_StereographischePolarprojektion))
     return QRegion(QRect(QPoint(round(r.mLeft), round(r.mTop)), QPoint(round(r.mRight) + 1, round(r.mBottom) + 1)),
                    QRegion::Ellipse);
-  return QRegion(QRect(QPoint(round(r.mLeft) + 1, round(r.mTop) + 1), QPoint(round(r.mRight) - 1, round(r.mBottom) - 1)));
+  return QRegion(
+      QRect(QPoint(round(r.mLeft) + 1, round(r.mTop) + 1), QPoint(round(r.mRight) - 1, round(r.mBottom) - 1)));
 }
 
 bool TClassGraphicTransformation::SaveAsXMLFile(const QString& fileName, const QString& mapFileName) const {
@@ -163,8 +164,8 @@ bool TClassGraphicTransformation::SaveAsXMLFile(const QString& fileName, const Q
     return false;
   static const char* kProjections[] = {"Cylindrical projection", "Equirectangular projection", "Polar projection",
                                        "Stereographic polar projection"};
-  static const char* kBodies[] = {"Sun", "Mercury", "Venus", "Moon", "Mars", "Jupiter", "Saturn", "Uranus",
-                                  "Neptune", "Pluto"};
+  static const char* kBodies[] = {"Sun",     "Mercury", "Venus",  "Moon",    "Mars",
+                                  "Jupiter", "Saturn",  "Uranus", "Neptune", "Pluto"};
   const auto version = platform::ProgramFileVersion();
   const QString versionText =
       version ? QStringLiteral("%1.%2.%3").arg(version->major).arg(version->minor).arg(version->release) : QString();
@@ -182,8 +183,10 @@ bool TClassGraphicTransformation::SaveAsXMLFile(const QString& fileName, const Q
       {"MapProjectionType", QString::fromLatin1(kProjections[m.mMapProjectionType])},
       {"MapLongitudeSystem", QString::number(m.mMapLongitudeSystem)},
       {"MapLongitudeLeftDeg", NumberWithPoint("%.0f", m.mMapLongitudeLeft)},
-      {"MapOrientation", m.mMapOrientation == _MO_NordOben ? QStringLiteral("North at top") : QStringLiteral("South at top")},
-      {"MapLatitudeType", m.mMapLatitudes == _ML_Planetozentrisch ? QStringLiteral("Planetocentric") : QStringLiteral("Planetographic")},
+      {"MapOrientation",
+       m.mMapOrientation == _MO_NordOben ? QStringLiteral("North at top") : QStringLiteral("South at top")},
+      {"MapLatitudeType",
+       m.mMapLatitudes == _ML_Planetozentrisch ? QStringLiteral("Planetocentric") : QStringLiteral("Planetographic")},
       {"MapLeftPixel", QString::number(r.mLeft)},
       {"MapRightPixel", QString::number(r.mRight)},
       {"MapTopPixel", QString::number(r.mTop)},

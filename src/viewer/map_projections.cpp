@@ -1,13 +1,13 @@
 #include "viewer/map_projections.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 #include "astro/disc_coordinates.h"
 #include "astro/ephemeris_parameter.h"
 #include "base/planet.h"
 #include "numerics/angles.h"
-
-#include <algorithm>
-#include <cmath>
-#include <numbers>
 
 namespace {
 constexpr double kRadToDeg = 180.0 / std::numbers::pi;
@@ -140,8 +140,7 @@ bool GetMapCoordinates(double lon, double b, const TMapParameters& p, double& x,
   return ok;
 }
 
-bool GetRingCoordinates(double x, double y, const TMapParameters& p, double rMin, double rMax, double& l,
-                        double& r) {
+bool GetRingCoordinates(double x, double y, const TMapParameters& p, double rMin, double rMax, double& l, double& r) {
   if (p.planet != _Saturn || p.projection != _MP_Polarprojektion || p.width <= 0.0) return false;
   const double ll = p.inverseLongitudes ? -p.longitudeLeft : p.longitudeLeft;
   double a = 0.0, rho = 0.0;

@@ -28,8 +28,7 @@ bool GetPlanetographicCoordinates(double x, double y, const TMapParameters& p, d
 bool GetMapCoordinates(double l, double b, const TMapParameters& p, double& x, double& y);
 // Ring longitude and radius (equatorial radii) of a pixel of a Saturn polar
 // map; false for other maps or a radius outside rMin..rMax.
-bool GetRingCoordinates(double x, double y, const TMapParameters& p, double rMin, double rMax, double& l,
-                        double& r);
+bool GetRingCoordinates(double x, double y, const TMapParameters& p, double rMin, double rMax, double& l, double& r);
 // The window von..bis (either order wraps through 0) contains lon; equal
 // bounds mean the whole circle. The Moon works in -180..180.
 bool IsLongitudeInWindow(double lon, double von, double bis, int planet);

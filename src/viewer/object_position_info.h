@@ -8,11 +8,10 @@
 // body and hands the block on; turning it into a record object is the record
 // classes' business (RecordType()/RecordBlock() are the seam).
 
-#include "base/serializeable.h"
-
 #include <QByteArray>
-
 #include <memory>
+
+#include "base/serializeable.h"
 
 enum TObjectPositionRecord : uint8_t { _SelectionRecord = 1, _PositionalAveragesRecord = 2 };
 

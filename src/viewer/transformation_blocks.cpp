@@ -1,8 +1,8 @@
 #include "viewer/transformation_blocks.h"
 
-#include "astro/planet_constants.h"
-
 #include <cstring>
+
+#include "astro/planet_constants.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 // drift-rate chart block, the chart reversal flags and the map's drift
 // correction. One field list per block serves both the reader and the writer.
 
+#include <array>
+#include <cstdint>
+
 #include "base/binary_io.h"
 #include "charts/config_graphic.h"
 #include "driftextract/config_drift_graphic.h"
 #include "maps/config_map_computation.h"
-
-#include <array>
-#include <cstdint>
 
 // A stored mark: the length byte and seven characters, kept as read so that a
 // file is written back byte for byte.

@@ -5,10 +5,10 @@
 // global configuration (viewer/ui/config_viewer_environment.h); tests give
 // their own.
 
+#include <QString>
+
 #include "base/planet.h"
 #include "base/string_id.h"
-
-#include <QString>
 
 class TViewerEnvironment {
  public:

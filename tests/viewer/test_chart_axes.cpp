@@ -1,9 +1,9 @@
 // Chart axes: worked numbers, reversals, the drift units and exact round
 // trips of every pixel row and column.
 
-#include "viewer_test_env.h"
-
 #include <gtest/gtest.h>
+
+#include "viewer_test_env.h"
 
 namespace {
 constexpr double kJ = 2460000.5;

@@ -1,17 +1,16 @@
 // The readout line of chart and map pixels: which text is chosen and what
 // values fill it.
 
-#include "viewer_test_env.h"
+#include <gtest/gtest.h>
 
 #include "astro/ephemeris_parameter.h"
-
-#include <gtest/gtest.h>
+#include "viewer_test_env.h"
 
 namespace {
 constexpr double kJ = 2460000.5;
 
-std::unique_ptr<TClassGraphicTransformation> Chart(const TTestViewerEnvironment& env, TGraphicType type,
-                                                   int system = 1, double drift = 0.0) {
+std::unique_ptr<TClassGraphicTransformation> Chart(const TTestViewerEnvironment& env, TGraphicType type, int system = 1,
+                                                   double drift = 0.0) {
   auto t = std::make_unique<TClassGraphicTransformation>(&env);
   TGraphicSettings g;
   g.mPlanet = env.mPlanet;

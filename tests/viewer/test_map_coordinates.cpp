@@ -1,22 +1,19 @@
 // Map coordinates: the worked pixels of the four projections, round trips,
 // rings, longitude windows and the map's times, lengths and XML description.
 
-#include "viewer_test_env.h"
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <cmath>
+#include <numbers>
 
 #include "astro/disc_coordinates.h"
 #include "astro/planet_constants.h"
 #include "test_util.h"
-
-#include <gtest/gtest.h>
-
-#include <QFile>
-
-#include <cmath>
-#include <numbers>
+#include "viewer_test_env.h"
 
 namespace {
-TMapParameters Map(TMapProjection proj, TMapOrientation orient, int planet = _Mercury, double w = 720,
-                   double h = 360) {
+TMapParameters Map(TMapProjection proj, TMapOrientation orient, int planet = _Mercury, double w = 720, double h = 360) {
   TMapParameters p;
   p.projection = proj;
   p.orientation = orient;
@@ -73,8 +70,8 @@ TEST(MapCoordinates, WorkedPixels) {
       {"polar centre", Map(_MP_Polarprojektion, _MO_NordOben, _Mercury, 400, 400), 200, 200, 270, 90, true},
       {"polar rim", Map(_MP_Polarprojektion, _MO_NordOben, _Mercury, 400, 400), 200, 0, 90, 0, true},
       {"polar beyond", Map(_MP_Polarprojektion, _MO_NordOben, _Mercury, 400, 400), 0, 0, 45, 0, false},
-      {"stereographic half", Map(_MP_StereographischePolarprojektion, _MO_NordOben, _Mercury, 400, 400), 200, 100,
-       90, 45, true},
+      {"stereographic half", Map(_MP_StereographischePolarprojektion, _MO_NordOben, _Mercury, 400, 400), 200, 100, 90,
+       45, true},
       {"outside the strip", Map(_MP_QuadratischePlattkarte, _MO_NordOben), 721, 10, -1, -1, false},
   };
   for (const auto& c : cases) {
@@ -126,11 +123,12 @@ TEST(MapCoordinates, LongitudeWindows) {
     double lon, von, bis;
     int planet;
     bool inside;
-  } cases[] = {{10, 300, 60, _Jupiter, true},   {330, 300, 60, _Jupiter, true}, {100, 300, 60, _Jupiter, false},
-               {100, 50, 50, _Jupiter, true},   {-10, 350, 10, _Jupiter, true}, {170, 150, -150, _Moon, true},
-               {-170, 150, -150, _Moon, true},  {0, 150, -150, _Moon, false},   {60, 0, 90, _Mars, true}};
+  } cases[] = {{10, 300, 60, _Jupiter, true},  {330, 300, 60, _Jupiter, true}, {100, 300, 60, _Jupiter, false},
+               {100, 50, 50, _Jupiter, true},  {-10, 350, 10, _Jupiter, true}, {170, 150, -150, _Moon, true},
+               {-170, 150, -150, _Moon, true}, {0, 150, -150, _Moon, false},   {60, 0, 90, _Mars, true}};
   for (const auto& c : cases)
-    EXPECT_EQ(IsLongitudeInWindow(c.lon, c.von, c.bis, c.planet), c.inside) << c.lon << " in " << c.von << ".." << c.bis;
+    EXPECT_EQ(IsLongitudeInWindow(c.lon, c.von, c.bis, c.planet), c.inside)
+        << c.lon << " in " << c.von << ".." << c.bis;
 }
 
 TEST(MapCoordinates, MeanTimeRangeAndTimeOfALongitude) {
@@ -176,10 +174,10 @@ TEST(MapCoordinates, XmlDescriptionOnlyForOneImageEquirectangularMaps) {
   one->SetMapDriftCorrection(false, 2460000.123456);
   ASSERT_TRUE(one->SaveAsXMLFile(dir.file("o.xml"), "/data/maps/o.png"));
   const QByteArray xml = dir.read("o.xml");
-  for (const char* part : {"<MapProjectionSettings Version=\"1\">", "<FileName>o.png</FileName>",
-                           "<MapProjectionType>Equirectangular projection</MapProjectionType>",
-                           "<MapRightPixel>720</MapRightPixel>", "<Body>Venus</Body>",
-                           "<InverseLongitudes>True</InverseLongitudes>", "<JulianDateUT>2460000.12346</JulianDateUT>",
-                           "<q>1.0000000000</q>"})
+  for (const char* part :
+       {"<MapProjectionSettings Version=\"1\">", "<FileName>o.png</FileName>",
+        "<MapProjectionType>Equirectangular projection</MapProjectionType>", "<MapRightPixel>720</MapRightPixel>",
+        "<Body>Venus</Body>", "<InverseLongitudes>True</InverseLongitudes>",
+        "<JulianDateUT>2460000.12346</JulianDateUT>", "<q>1.0000000000</q>"})
     EXPECT_TRUE(xml.contains(part)) << part;
 }

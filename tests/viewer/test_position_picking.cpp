@@ -1,13 +1,12 @@
 // Picking chart markers: the nearest marker under the cursor and the markers
 // inside a drawn polygon.
 
-#include "viewer_test_env.h"
-
-#include "viewer/marker_index.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
+
+#include "viewer/marker_index.h"
+#include "viewer_test_env.h"
 
 namespace {
 void AddMarker(TClassGraphicTransformation& t, int32_t x, int32_t y, int32_t recordNumber) {
@@ -57,7 +56,7 @@ TEST(PositionPicking, GridAgreesWithAScanOfEveryMarker) {
   std::vector<TMarkerPoint> points;
   for (int i = 0; i < 3000; ++i) points.push_back({coord(rng), coord(rng)});
   for (int i = 0; i < 3000; ++i) points.push_back({dense(rng), dense(rng)});  // many ties
-  points.push_back({2000000000, -2000000000});                            // a stray marker far away
+  points.push_back({2000000000, -2000000000});                                // a stray marker far away
   const TMarkerIndex index(points);
   for (int i = 0; i < 3000; ++i) {
     const int32_t x = coord(rng), y = coord(rng);

@@ -1,15 +1,13 @@
 // The chart and map reference file: layout, round trips, old versions,
 // refusals and the file-name rule.
 
-#include "viewer_test_env.h"
-
-#include "test_util.h"
-
 #include <gtest/gtest.h>
 
 #include <QtEndian>
-
 #include <cstring>
+
+#include "test_util.h"
+#include "viewer_test_env.h"
 
 namespace {
 
@@ -102,7 +100,7 @@ TEST(ReferenceFile, EmptyObjectIs572BytesWithTheDocumentedLayout) {
   EXPECT_EQ(At<int32_t>(b, 156), 765);
   EXPECT_EQ(At<int32_t>(b, 160), 420);
   EXPECT_EQ(At<double>(b, 176), 50.0);
-  EXPECT_EQ(At<int32_t>(b, 220), 3);                 // modification block version
+  EXPECT_EQ(At<int32_t>(b, 220), 3);  // modification block version
   EXPECT_EQ(At<double>(b, 244), 2451545.0);
   EXPECT_EQ(At<double>(b, 312), 2488068.5);
   EXPECT_EQ(uint8_t(b[324]), _ML_Planetographisch);  // its latitude type
@@ -110,7 +108,7 @@ TEST(ReferenceFile, EmptyObjectIs572BytesWithTheDocumentedLayout) {
   EXPECT_EQ(At<double>(b, 345), 2451545.0);          // map rotation system JD0
   EXPECT_EQ(uint8_t(b[353]), _ML_Planetographisch);  // chart latitude type
   EXPECT_EQ(b.mid(356, 8), QByteArray("\x07**DGS**"));
-  EXPECT_EQ(At<int32_t>(b, 356 + 16), 3);            // Jupiter's default system
+  EXPECT_EQ(At<int32_t>(b, 356 + 16), 3);  // Jupiter's default system
   EXPECT_EQ(At<double>(b, 356 + 56), -15.0);
   EXPECT_EQ(At<double>(b, 356 + 64), 10.0);
   EXPECT_EQ(At<double>(b, 356 + 144 + 20), -1000.0);
@@ -289,7 +287,7 @@ TEST(ReferenceFile, SetOperationsRefuseAnotherBodyAndBadPlotAreas) {
   const TGraRect before = t.mData.mGraRect;
   EXPECT_FALSE(t.SetDriftChartRect({10, 10, 11, 300}, 800, 500));  // 2 columns
   EXPECT_FALSE(t.SetDriftChartRect({10, 10, 300, 11}, 800, 500));
-  EXPECT_TRUE(t.SetDriftChartRect({10, 10, 12, 12}, 800, 500));     // 3 x 3 is the least
+  EXPECT_TRUE(t.SetDriftChartRect({10, 10, 12, 12}, 800, 500));  // 3 x 3 is the least
   EXPECT_TRUE(t.SetDriftChartRect(before, 800, 500));
   t.mGraModData.mData.mSelJDTo = t.mGraModData.mData.mSelJDFrom;
   EXPECT_FALSE(t.SetDriftChartRect(before, 800, 500));

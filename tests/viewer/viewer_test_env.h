@@ -2,13 +2,12 @@
 // A viewer environment for tests: texts are their ID names with the values
 // in brackets, dates are Julian dates, drifts per day unless set otherwise.
 
+#include <QString>
+#include <ostream>
+
 #include "base/string_id.h"
 #include "viewer/graphic_transformation.h"
 #include "viewer/viewer_environment.h"
-
-#include <QString>
-
-#include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
