@@ -43,8 +43,10 @@ std::unique_ptr<TClassGraphicTransformation> MapOfImages(const TViewerEnvironmen
   for (int i = 0; i < kImages; ++i) {
     auto e = std::make_unique<TConfigMapComputationImageMeasurementSettings>(_Jupiter);
     e->mData.mSystem = 1 + i % 3;
+    // Only the first image shows the whole circle, so the readout has to
+    // look at every image: the worst case of a mouse move.
     e->mData.mVonLaenge = 0;
-    e->mData.mBisLaenge = 0;  // whole circle: every image shows every point
+    e->mData.mBisLaenge = i == 0 ? 0 : 0.5;
     e->mImageMeasurementConfig.mData.mJD = 2460000.5 + 0.1 * i;
     list.push_back(std::move(e));
   }

@@ -166,24 +166,23 @@ QString TClassGraphicTransformation::EntryText(size_t index, double lon, double 
 
 QString TClassGraphicTransformation::MapEntriesText(double lon, double lat, bool ring) const {
   const int mapSystem = mData.mMapComputationSettings.mMapLongitudeSystem;
-  QString found;
-  for (size_t i = 0; i < mMapComputationImageMeasurementList.size(); ++i) {
+  // The last entry that shows the point wins: look from the end.
+  for (size_t i = mMapComputationImageMeasurementList.size(); i-- > 0;) {
     const auto& e = *mMapComputationImageMeasurementList[i];
     if (!e.mData.mActive) continue;
     const double t =
         (!ring && mData3.mIsMapWithDriftCorrection) ? mData3.mMapReferenceJD : e.mImageMeasurementConfig.mData.mJD;
+    if (!ring && !(std::min(e.mData.mVonBreite, e.mData.mBisBreite) <= lat &&
+                   lat <= std::max(e.mData.mVonBreite, e.mData.mBisBreite)))
+      continue;
     const auto& cm = EntryMeridians(i, t);
     const auto cmOf = [&cm](int s) { return s >= 1 && s <= 3 ? cm[size_t(s - 1)] : 0.0; };
     const double le =
         NormalizeLongitudeForPlanet(Mod360(lon + cmOf(e.mData.mSystem) - cmOf(mapSystem)), mPlanetPrivate);
-    if (!ring && !(std::min(e.mData.mVonBreite, e.mData.mBisBreite) <= lat &&
-                   lat <= std::max(e.mData.mVonBreite, e.mData.mBisBreite)))
-      continue;
     if (!IsLongitudeInWindow(le, e.mData.mVonLaenge, e.mData.mBisLaenge, mPlanetPrivate)) continue;
-    // The last entry that shows the point wins.
-    found = EntryText(i, lon, t, cmOf(mapSystem));
+    return EntryText(i, lon, t, cmOf(mapSystem));
   }
-  return found;
+  return QString();
 }
 
 QString TClassGraphicTransformation::MapText(double x, double y) const {
