@@ -125,6 +125,11 @@ class TClassGraphicTransformation : public TClassSerializeableAbstract {
   // order, with their shifts; false for fewer than 4 points.
   bool GetObjectPositionsInPolygon(const TDoublePointArray& polygon,
                                    std::vector<const TObjectPositionInfo*>& inside) const;
+  // Which of two drift fits through the polygon's positions to keep, from the
+  // errors of their L0 (a missing fit counts as 1e300): the fit in a system
+  // of the computation's own choice (1) or the fit along the chart's modified
+  // system (2), preferred while its error is at most 5 % larger; 0 for none.
+  static int PreferredPolygonFit(double errorOwnSystem, double errorChartSystem);
 
   TTransformationData mData;
   TClassObjectPositionModification mGraModData;

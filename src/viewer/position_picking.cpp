@@ -43,3 +43,10 @@ bool TClassGraphicTransformation::GetObjectPositionsInPolygon(const TDoublePoint
     if (polygon.pointIsInPolygon(DoublePoint(double(e->mXCursor), double(e->mYCursor)))) inside.push_back(e.get());
   return true;
 }
+
+int TClassGraphicTransformation::PreferredPolygonFit(double e1, double e2) {
+  int chosen = 0;
+  if (e1 < 1e10 && e1 <= e2) chosen = 1;
+  if (e2 < 1e10 && e2 <= 1.05 * e1) chosen = 2;
+  return chosen;
+}

@@ -81,3 +81,13 @@ TEST(PositionPicking, MarkersInsideAPolygon) {
   EXPECT_EQ(inside[0]->mRecordNumber, 1);
   EXPECT_EQ(inside[1]->mRecordNumber, 3);
 }
+
+TEST(PositionPicking, ChoiceBetweenTheTwoPolygonFits) {
+  const struct {
+    double e1, e2;
+    int chosen;
+  } cases[] = {{1.0, 1.04, 2},  {1.0, 1.06, 1},    {1.0, 0.5, 2},  {1e300, 2.0, 2},
+               {2.0, 1e300, 1}, {1e300, 1e300, 0}, {1e11, 1e11, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(TClassGraphicTransformation::PreferredPolygonFit(c.e1, c.e2), c.chosen) << c.e1 << " " << c.e2;
+}
