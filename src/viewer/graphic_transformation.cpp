@@ -11,11 +11,14 @@ constexpr qsizetype kMinImageEntrySize = 84 + 8 + 4 + 24;
 
 TPlanet PlanetOf(const TViewerEnvironment* env) { return env ? env->CurrentPlanet() : _Unknown; }
 
-std::unique_ptr<TConfigMapComputationImageMeasurementSettings> CopyOfEntry(
-    const TConfigMapComputationImageMeasurementSettings& e, TPlanet planet) {
-  auto copy = std::make_unique<TConfigMapComputationImageMeasurementSettings>(planet);
-  copy->CopyData(e);
-  return copy;
+// Deep copies for the body; an entry of another body has no place in the map.
+void CopyEntries(TMapImageMeasurementList& to, const TMapImageMeasurementList& from, TPlanet planet) {
+  TMapImageMeasurementList copies;
+  for (const auto& e : from) {
+    auto copy = std::make_unique<TConfigMapComputationImageMeasurementSettings>(planet);
+    if (copy->CopyData(*e)) copies.push_back(std::move(copy));
+  }
+  to = std::move(copies);
 }
 }  // namespace
 
@@ -55,9 +58,7 @@ bool TClassGraphicTransformation::CopyData(const TClassGraphicTransformation& fr
   mIsCorrectedMapProjection = from.mIsCorrectedMapProjection;
   mData = from.mData;
   mGraModData.CopyData(from.mGraModData);
-  mMapComputationImageMeasurementList.clear();
-  for (const auto& e : from.mMapComputationImageMeasurementList)
-    mMapComputationImageMeasurementList.push_back(CopyOfEntry(*e, mPlanetPrivate));
+  CopyEntries(mMapComputationImageMeasurementList, from.mMapComputationImageMeasurementList, mPlanetPrivate);
   mData.mMapComputationSettings.mNumberOfImageMeasurements = int32_t(mMapComputationImageMeasurementList.size());
   mMapModifiedRotSystem = from.mMapModifiedRotSystem;
   mDataLongitudeDriftChart = from.mDataLongitudeDriftChart;
@@ -81,9 +82,8 @@ bool TClassGraphicTransformation::SetMap(const TMapComputationSettings& settings
   mData.mGraRect = mapRect;
   mData.mGraWidth = mapWidth;
   mData.mGraHeight = mapHeight;
-  mMapComputationImageMeasurementList.clear();
-  for (const auto& e : images) mMapComputationImageMeasurementList.push_back(CopyOfEntry(*e, mPlanetPrivate));
-  mData.mMapComputationSettings.mNumberOfImageMeasurements = int32_t(images.size());
+  CopyEntries(mMapComputationImageMeasurementList, images, mPlanetPrivate);
+  mData.mMapComputationSettings.mNumberOfImageMeasurements = int32_t(mMapComputationImageMeasurementList.size());
   mMapModifiedRotSystem = modifiedRotSystem;
   InvalidateCaches();
   return true;
