@@ -1,0 +1,204 @@
+// Map operations of the transformation: its projection parameters, lengths
+// along a line, whether a source image shows a point, the map's times and its
+// description as XML.
+
+#include <QFileInfo>
+#include <QXmlStreamWriter>
+#include <cmath>
+
+#include "astro/disc_coordinates.h"
+#include "astro/ephemeris_engine.h"
+#include "astro/planet_constants.h"
+#include "base/safe_file.h"
+#include "numerics/angles.h"
+#include "platform/program_version.h"
+#include "viewer/graphic_transformation.h"
+
+namespace {
+double CMOf(const std::array<double, 3>& cm, int system) {
+  return system >= 1 && system <= 3 ? cm[size_t(system - 1)] : 0.0;
+}
+
+bool IsUsable(const TConfigMapComputationImageMeasurementSettings* e) { return e && e->mData.mActive; }
+
+bool LatitudeInWindow(double lat, double von, double bis) {
+  return std::min(von, bis) <= lat && lat <= std::max(von, bis);
+}
+
+QString NumberWithPoint(const char* format, double v) { return QString::asprintf(format, v); }
+}  // namespace
+
+TMapParameters TClassGraphicTransformation::MapParameters() const {
+  const TMapComputationSettings& m = mData.mMapComputationSettings;
+  TMapParameters p;
+  p.longitudeLeft = m.mMapLongitudeLeft;
+  p.projection = m.mMapProjectionType;
+  p.latitudeType = m.mMapLatitudes;
+  p.orientation = m.mMapOrientation;
+  p.planet = m.mPlanet;
+  p.inverseLongitudes = IsLongitudeReversed(m.mPlanet);
+  p.k = PolarRadiusFactor(m.mPlanet);
+  p.width = double(mData.mGraRect.mRight - mData.mGraRect.mLeft);
+  p.height = double(mData.mGraRect.mBottom - mData.mGraRect.mTop);
+  return p;
+}
+
+const std::array<double, 3>& TClassGraphicTransformation::EntryMeridians(size_t index, double jd) const {
+  if (mEntryMeridians.size() != mMapComputationImageMeasurementList.size())
+    mEntryMeridians.assign(mMapComputationImageMeasurementList.size(), TEntryMeridians());
+  TEntryMeridians& c = mEntryMeridians[index];
+  if (!c.valid || c.jd != jd) {
+    const TClassConfigImageMeasurement& ims = mMapComputationImageMeasurementList[index]->mImageMeasurementConfig;
+    TClassEphem ephem(ims.mData.mPlanet, jd, ims.mData.mGLongDeg, ims.mData.mGLatDeg, ims.mData3.mObservingPlace,
+                      false);
+    const TClassEphemeridenParameter& p = *ephem.mParameter;
+    c = {true, jd, {p.mL01Deg, p.mL02Deg, p.mL03Deg}};
+  }
+  return c.cm;
+}
+
+double TClassGraphicTransformation::GetDistanceInKilometerOnMapProjection(double x1, double y1, double x2,
+                                                                          double y2) const {
+  if (mData.mGraphicViewType != _Map) return 0.0;
+  const TMapParameters p = MapParameters();
+  const double len = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
+  const int64_t n = std::isfinite(len) ? int64_t(std::nearbyint(std::min(len, 1e7))) : 0;
+  if (n == 0) return 0.0;
+  double sum = 0.0;
+  bool havePrevious = false;
+  double px = 0, py = 0, pz = 0;
+  for (int64_t i = 0; i <= n; ++i) {
+    const double sx = x1 + (x2 - x1) * double(i) / double(n) - mData.mGraRect.mLeft;
+    const double sy = y1 + (y2 - y1) * double(i) / double(n) - mData.mGraRect.mTop;
+    double l = 0, b = 0;
+    if (!GetPlanetographicCoordinates(sx, sy, p, l, b)) continue;
+    double x = 0, y = 0, z = 0;
+    LonLatToDiskVector(l, 0.0, b, p.k, x, y, z, p.inverseLongitudes, 0.0);
+    if (havePrevious) sum += std::sqrt((x - px) * (x - px) + (y - py) * (y - py) + (z - pz) * (z - pz));
+    px = x, py = y, pz = z;
+    havePrevious = true;
+  }
+  return sum * EquatorialRadiusKmOf(mData.mMapComputationSettings.mPlanet);
+}
+
+bool TClassGraphicTransformation::IsMapPointValid(double x, double y) const {
+  if (mData.mGraphicViewType != _Map) return false;
+  const TMapParameters p = MapParameters();
+  double l = 0, b = 0;
+  if (!GetPlanetographicCoordinates(x - mData.mGraRect.mLeft, y - mData.mGraRect.mTop, p, l, b)) return false;
+  if (p.latitudeType == _ML_Planetozentrisch) b = GraphicToCentricLatitude(b, p.k);
+  const int mapSystem = mData.mMapComputationSettings.mMapLongitudeSystem;
+  for (size_t i = 0; i < mMapComputationImageMeasurementList.size(); ++i) {
+    const auto* e = mMapComputationImageMeasurementList[i].get();
+    if (!IsUsable(e)) continue;
+    double le = Mod360(l);
+    if (mapSystem != e->mData.mSystem) {
+      const auto& cm = EntryMeridians(i, e->mImageMeasurementConfig.mData.mJD);
+      le = Mod360(l + CMOf(cm, e->mData.mSystem) - CMOf(cm, mapSystem));
+    }
+    le = NormalizeLongitudeForPlanet(le, mPlanetPrivate);
+    if (LatitudeInWindow(b, e->mData.mVonBreite, e->mData.mBisBreite) &&
+        IsLongitudeInWindow(le, e->mData.mVonLaenge, e->mData.mBisLaenge, mPlanetPrivate))
+      return true;
+  }
+  return false;
+}
+
+double TClassGraphicTransformation::GetMeanJD() const {
+  if (mData3.mIsMapWithDriftCorrection) return mData3.mMapReferenceJD;
+  double sum = 0.0, weights = 0.0;
+  for (const auto& e : mMapComputationImageMeasurementList) {
+    if (!IsUsable(e.get())) continue;
+    // A window whose bounds meet (0 or a full turn apart) covers the whole circle.
+    const double width = Mod360(e->mData.mBisLaenge - e->mData.mVonLaenge);
+    const double rounded = std::nearbyint(width);
+    const double w = (rounded == 0.0 || rounded == 360.0) ? 360.0 : width;
+    sum += w * e->mImageMeasurementConfig.mData.mJD;
+    weights += w;
+  }
+  return weights > 0.0 ? sum / weights : 0.0;
+}
+
+double TClassGraphicTransformation::GetJDRange() const {
+  if (mData3.mIsMapWithDriftCorrection) return 0.0;
+  bool any = false;
+  double lo = 0, hi = 0;
+  for (const auto& e : mMapComputationImageMeasurementList) {
+    if (!IsUsable(e.get())) continue;
+    const double jd = e->mImageMeasurementConfig.mData.mJD;
+    lo = any ? std::min(lo, jd) : jd;
+    hi = any ? std::max(hi, jd) : jd;
+    any = true;
+  }
+  return any ? hi - lo : 0.0;
+}
+
+bool TClassGraphicTransformation::GetJDFromLongitude(double longitude, double& jd) const {
+  const double lon = Mod360(longitude);
+  for (const auto& e : mMapComputationImageMeasurementList) {
+    if (!IsUsable(e.get())) continue;
+    const double a = Mod360(e->mData.mVonLaenge), b = Mod360(e->mData.mBisLaenge);
+    const bool inside = a > b ? (lon >= a || lon <= b) : (a <= lon && lon <= b);
+    if (!inside) continue;
+    jd = mData3.mIsMapWithDriftCorrection ? mData3.mMapReferenceJD : e->mImageMeasurementConfig.mData.mJD;
+    return true;
+  }
+  return false;
+}
+
+QRegion TClassGraphicTransformation::CreateClipRegion(double z) const {
+  const TGraRect& r = mData.mGraRect;
+  auto round = [z](int32_t v) { return int(std::nearbyint(v * z)); };
+  const TMapProjection proj = mData.mMapComputationSettings.mMapProjectionType;
+  if (mData.mGraphicViewType == _Map && (proj == _MP_Polarprojektion || proj == _MP_StereographischePolarprojektion))
+    return QRegion(QRect(QPoint(round(r.mLeft), round(r.mTop)), QPoint(round(r.mRight) + 1, round(r.mBottom) + 1)),
+                   QRegion::Ellipse);
+  return QRegion(
+      QRect(QPoint(round(r.mLeft) + 1, round(r.mTop) + 1), QPoint(round(r.mRight) - 1, round(r.mBottom) - 1)));
+}
+
+bool TClassGraphicTransformation::SaveAsXMLFile(const QString& fileName, const QString& mapFileName) const {
+  const TMapComputationSettings& m = mData.mMapComputationSettings;
+  if (mData.mGraphicViewType != _Map || m.mMapProjectionType != _MP_QuadratischePlattkarte ||
+      mMapComputationImageMeasurementList.size() != 1)
+    return false;
+  static const char* kProjections[] = {"Cylindrical projection", "Equirectangular projection", "Polar projection",
+                                       "Stereographic polar projection"};
+  static const char* kBodies[] = {"Sun",     "Mercury", "Venus",  "Moon",    "Mars",
+                                  "Jupiter", "Saturn",  "Uranus", "Neptune", "Pluto"};
+  const auto version = platform::ProgramFileVersion();
+  const QString versionText =
+      version ? QStringLiteral("%1.%2.%3").arg(version->major).arg(version->minor).arg(version->release) : QString();
+  QByteArray xml;
+  QXmlStreamWriter w(&xml);
+  w.setAutoFormatting(true);
+  w.writeStartDocument(QStringLiteral("1.0"));
+  w.writeStartElement(QStringLiteral("Taliskor"));
+  w.writeAttribute(QStringLiteral("Version"), versionText);
+  w.writeStartElement(QStringLiteral("MapProjectionSettings"));
+  w.writeAttribute(QStringLiteral("Version"), QStringLiteral("1"));
+  const TGraRect& r = mData.mGraRect;
+  const std::pair<const char*, QString> elements[] = {
+      {"FileName", QFileInfo(mapFileName).fileName()},
+      {"MapProjectionType", QString::fromLatin1(kProjections[m.mMapProjectionType])},
+      {"MapLongitudeSystem", QString::number(m.mMapLongitudeSystem)},
+      {"MapLongitudeLeftDeg", NumberWithPoint("%.0f", m.mMapLongitudeLeft)},
+      {"MapOrientation",
+       m.mMapOrientation == _MO_NordOben ? QStringLiteral("North at top") : QStringLiteral("South at top")},
+      {"MapLatitudeType",
+       m.mMapLatitudes == _ML_Planetozentrisch ? QStringLiteral("Planetocentric") : QStringLiteral("Planetographic")},
+      {"MapLeftPixel", QString::number(r.mLeft)},
+      {"MapRightPixel", QString::number(r.mRight)},
+      {"MapTopPixel", QString::number(r.mTop)},
+      {"MapBottomPixel", QString::number(r.mBottom)},
+      {"Body", IsRealPlanet(m.mPlanet) ? QString::fromLatin1(kBodies[m.mPlanet]) : QString()},
+      {"InverseLongitudes", IsLongitudeReversed(m.mPlanet) ? QStringLiteral("True") : QStringLiteral("False")},
+      {"JulianDateUT", NumberWithPoint("%.5f", mData3.mMapReferenceJD)},
+      {"q", NumberWithPoint("%.10f", PolarRadiusFactor(m.mPlanet))},
+  };
+  for (const auto& [name, value] : elements) w.writeTextElement(QString::fromLatin1(name), value);
+  w.writeEndElement();
+  w.writeEndElement();
+  w.writeEndDocument();
+  return !w.hasError() && WriteFileSafely(fileName, xml);
+}

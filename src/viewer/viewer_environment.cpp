@@ -1,0 +1,3 @@
+#include "viewer/viewer_environment.h"
+
+bool TViewerEnvironment::ReferenceDrift(TPlanet, double, double&, double&, double&) const { return false; }
