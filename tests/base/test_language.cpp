@@ -57,7 +57,7 @@ struct FileSpec {
 QString MakeLanguageXml(const FileSpec& spec) {
   QString body;
   for (int k = 0; k < kStringIDCount; ++k) {
-    const int i = (k * 1009) % kStringIDCount;  // 1009 is prime to 2981: a permutation
+    const int i = (k * 1009) % kStringIDCount;  // 1009 is prime to the ID count: a permutation
     if (std::find(spec.drop.begin(), spec.drop.end(), i) != spec.drop.end()) continue;
     const auto it = spec.texts.find(i);
     const QString id = QString::fromLatin1(StringIDName(i));
@@ -293,22 +293,60 @@ TEST_F(LanguageStoreTest, LookupsAndValuesOutsideTheTables) {
 }
 
 TEST_F(LanguageStoreTest, EachFileIsReadAndReportedOncePerRun) {
+  FileSpec english;
+  english.texts[_LangFileNotFound] = QStringLiteral("No file \"%s\".");
+  WriteLanguage(_ENGLISH, english);
   TClassLanguage language;
   EXPECT_EQ(language.GetIDString(_Yes, _FRENCH), kMissingText);
   EXPECT_EQ(language.GetIDString(_No, _FRENCH), kMissingText);
   ASSERT_EQ(mCatcher.messages().size(), 1);
+  // Worded by the English file, the French one being absent.
   EXPECT_EQ(mCatcher.messages().front(),
-            QStringLiteral("Language file \"%1\" not found.").arg(TClassLanguage::GetLanguageFilePath(_FRENCH)));
+            QStringLiteral("No file \"%1\".").arg(TClassLanguage::GetLanguageFilePath(_FRENCH)));
 
   // A file that appears later is not read before the next run.
   WriteLanguage(_FRENCH, FileSpec());
-  WriteLanguage(_ENGLISH, FileSpec());
   EXPECT_EQ(language.GetIDString(_Yes, _ENGLISH), QStringLiteral("text 63"));
   EXPECT_EQ(language.GetIDString(_Yes, _FRENCH), kMissingText);
   EXPECT_EQ(mCatcher.messages().size(), 1);
 
   TClassLanguage nextRun;
   EXPECT_EQ(nextRun.GetIDString(_Yes, _FRENCH), QStringLiteral("text 63"));
+}
+
+TEST_F(LanguageStoreTest, ReportsSpeakTheLanguageOfTheFileElseEnglishElseBuiltInWords) {
+  FileSpec german;
+  german.drop = {_Yes};
+  german.texts[_LangMissingElement] = QStringLiteral("Es fehlt \"%s\" in \"%s\".");
+  WriteLanguage(_GERMAN, german);
+  FileSpec spanish;
+  spanish.drop = {_Yes, _LangMissingElements};
+  WriteLanguage(_SPANISH, spanish);
+  FileSpec english;
+  english.texts[_LangMissingElements] = QStringLiteral("%s missing in \"%s\": %s.");
+  WriteLanguage(_ENGLISH, english);
+  TClassLanguage language;
+  language.GetIDString(_Yes, _GERMAN);
+  language.GetIDString(_Yes, _SPANISH);
+  language.GetIDString(_Yes, _CHINESE_SIMP);
+  const QString path = TClassLanguage::GetLanguageFolder();
+  EXPECT_EQ(mCatcher.messages(),
+            (QStringList{QStringLiteral("Es fehlt \"_Yes\" in \"%1Taliskor_German.xml\".").arg(path),
+                         QStringLiteral("2 missing in \"%1Taliskor_Spanish.xml\": \"_Yes\", \"_LangMissingElements\".")
+                             .arg(path),
+                         QStringLiteral("text %1").arg(int(_LangFileNotFound))}));
+  // Without any texts the store still says what is wrong.
+  TLanguageProblem problem;
+  problem.mId = _LangFileNotXml;
+  problem.mFile = QStringLiteral("x.xml");
+  problem.mLine = 3;
+  problem.mColumn = 7;
+  problem.mXmlError = QStringLiteral("bad");
+  testutil::TempFolder empty;
+  platform::OverrideProgramFolder(empty.path());
+  TClassLanguage noFiles;
+  EXPECT_EQ(FormatLanguageProblem(problem, [&](TStringID id) { return noFiles.ReportText(id, _FRENCH); }),
+            QStringLiteral("Language file \"x.xml\" is not well-formed XML (line 3, column 7: bad)."));
 }
 
 TEST_F(LanguageStoreTest, ThreadsAskingAtOnceShareOneReadingAndOneReport) {
