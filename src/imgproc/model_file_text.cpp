@@ -10,9 +10,7 @@
 
 namespace modelfile {
 
-bool LoadLines(const QString& fileName, QStringList& lines) {
-  QByteArray data;
-  if (!ReadWholeFile(fileName, data, qint64(64) << 20)) return false;
+QStringList DecodeLines(const QByteArray& data) {
   QString text;
   if (data.startsWith("\xEF\xBB\xBF")) {
     text = QString::fromUtf8(data.mid(3));
@@ -22,11 +20,18 @@ bool LoadLines(const QString& fileName, QStringList& lines) {
   } else {
     text = platform::AnsiToUnicode(data);
   }
-  lines = text.split(QLatin1Char('\n'));
+  QStringList lines = text.split(QLatin1Char('\n'));
   for (QString& line : lines) {
     if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
   }
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+bool LoadLines(const QString& fileName, QStringList& lines) {
+  QByteArray data;
+  if (!ReadWholeFile(fileName, data, qint64(64) << 20)) return false;
+  lines = DecodeLines(data);
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/string_id.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -18,8 +19,10 @@ namespace modelfile {
 inline constexpr double kMinDate = 1.0;    // "MIN"
 inline constexpr double kMaxDate = 1.0e20;  // "MAX"
 
-// The lines of a text file (a byte-order mark selects UTF-8 or UTF-16, else
-// Windows-1252); false when the file cannot be read.
+// The lines of a model file's bytes: a byte-order mark selects UTF-8 or
+// UTF-16, else Windows-1252; line ends "\r\n" or "\n".
+QStringList DecodeLines(const QByteArray& data);
+// The lines of a file as above; false when the file cannot be read.
 bool LoadLines(const QString& fileName, QStringList& lines);
 
 // The line upper-cased and stripped of leading blanks; false for a comment

@@ -57,7 +57,7 @@ struct FileSpec {
 QString MakeLanguageXml(const FileSpec& spec) {
   QString body;
   for (int k = 0; k < kStringIDCount; ++k) {
-    const int i = (k * 1009) % kStringIDCount;  // 1009 is prime to 2981: a permutation
+    const int i = (k * 1009) % kStringIDCount;  // 1009 is prime to 2983: a permutation
     if (std::find(spec.drop.begin(), spec.drop.end(), i) != spec.drop.end()) continue;
     const auto it = spec.texts.find(i);
     const QString id = QString::fromLatin1(StringIDName(i));
@@ -96,7 +96,7 @@ TEST(TextIdTable, NamesAndNumbers) {
   EXPECT_EQ(ids.GetXmlIdString(_ApplicationName), QStringLiteral("_ApplicationName"));
   EXPECT_EQ(ids.GetXmlIdString(_DlgTextView_SaveFile), QStringLiteral("_DlgTextView_SaveFile"));
   EXPECT_EQ(static_cast<int>(_DlgTextView_SaveFile), 2980);
-  EXPECT_EQ(static_cast<int>(_LastElement), 2981);
+  EXPECT_EQ(static_cast<int>(_LastElement), 2983);
   EXPECT_TRUE(ids.GetXmlIdString(_LastElement).isEmpty());
 
   const struct {
@@ -212,8 +212,8 @@ TEST_F(LanguageFileTest, UnusableFilesLeaveEveryTextMissingWithOneReport) {
     QByteArray bytes;
     const char* expectedStart;
   } cases[] = {
-      {"other root", Utf8Bom(MakeLanguageXml(wrongRoot)), "2981 XML elements missing in"},
-      {"root differs in case", Utf8Bom(MakeLanguageXml(caseRoot)), "2981 XML elements missing in"},
+      {"other root", Utf8Bom(MakeLanguageXml(wrongRoot)), "2983 XML elements missing in"},
+      {"root differs in case", Utf8Bom(MakeLanguageXml(caseRoot)), "2983 XML elements missing in"},
       {"not well-formed", Utf8Bom(broken), "Language file \""},
       {"empty file", QByteArray(), "Language file \""},
   };

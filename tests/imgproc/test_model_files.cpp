@@ -3,6 +3,7 @@
 #include "imgproc/feature_band_model.h"
 #include "imgproc/fit_models.h"
 #include "imgproc/model_data.h"
+#include "imgproc/model_file_text.h"
 #include "imgproc/object_model.h"
 #include "imgproc/write_out.h"
 #include "numerics/julian_date.h"
@@ -376,6 +377,36 @@ TEST(ShippedModels, ReadAsEmptyModels) {
   EXPECT_TRUE(objects.Einlesen(folder + QStringLiteral("orbel.mod")));
   EXPECT_EQ(data.ModellNum() + edge.ModellNum() + opt.ModellNum() + objects.ModellNum(), 0);
   EXPECT_TRUE(sink.errors.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ModelFileText, DecodesByteOrderMarksAndCodePage) {
+  const QString expected = QStringLiteral("WC RS M\u00dcNCHEN");
+  QByteArray utf16("\xFF\xFE", 2);
+  for (QChar c : expected + QStringLiteral("\r\n")) {
+    utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+  }
+  const QByteArray cases[] = {QByteArray("\xEF\xBB\xBFWC RS M\xC3\x9CNCHEN\r\n"), QByteArray("WC RS M\xDCNCHEN\n"),
+                              utf16};
+  for (const QByteArray& data : cases) {
+    const QStringList lines = modelfile::DecodeLines(data);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0], expected);
+  }
+  QString line;
+  EXPECT_FALSE(modelfile::DataLine(QStringLiteral("   @ 2026"), line));
+  EXPECT_TRUE(modelfile::DataLine(QStringLiteral("  wc rs"), line));
+  EXPECT_EQ(line, QStringLiteral("WC RS"));
+  EXPECT_EQ(modelfile::ReadDate(QStringLiteral("20050101")), 2453372.0);
+  EXPECT_EQ(modelfile::ReadDate(QStringLiteral("200501")), 0.0);
+  double v = 0;
+  EXPECT_TRUE(modelfile::ReadNumber(QStringLiteral("-.5E+2"), v));
+  EXPECT_EQ(v, -50.0);
+  EXPECT_FALSE(modelfile::ReadNumber(QStringLiteral("1.5x"), v));
+  EXPECT_FALSE(modelfile::ReadNumber(QString(), v));
 }
 
 }  // namespace
