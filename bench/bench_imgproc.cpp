@@ -9,6 +9,7 @@
 #include "imaging/image_t.h"
 #include "imgproc/histogram.h"
 #include "imgproc/image_primitives.h"
+#include "imgproc/object_filter.h"
 #include "imgproc/pixel_rows.h"
 #include "imgproc/region_labelling.h"
 
@@ -199,3 +200,36 @@ static void BM_Histogram(benchmark::State& state) {
       theirs);
 }
 BENCHMARK(BM_Histogram)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Matched filter of the feature detection: a 21 x 21 OVAL kernel over a 256 x
+// 256 region, against OpenCV's correlation of the same region with a kernel of
+// the same size (which does not split the negative part into quadrants).
+static void BM_ObjectFilterOval(benchmark::State& state) {
+  const auto img = NoisyImage();
+  const RoIT roi{100, 355, 100, 355};
+  FilterparameterT param;
+  param.FilterTyp = _OVALF;
+  param.p1 = param.p2 = 5;
+  param.UG = 2;
+  param.PB = 1;
+  const auto filter = FilterT::Create(param, 1.0, nullptr, nullptr);
+#ifdef TALISKOR_BENCH_OPENCV
+  cv::Mat kernel(21, 21, CV_32F);
+  for (int j = -10; j <= 10; ++j)
+    for (int i = -10; i <= 10; ++i) kernel.at<float>(j + 10, i + 10) = filter->F(i, j);
+  cv::Mat region;
+  View(*img)(cv::Rect(90, 90, 276, 276)).convertTo(region, CV_32FC4);
+  cv::Mat kept;
+  auto theirs = [&](bool reuse) {
+    cv::Mat fresh;
+    cv::Mat& out = reuse ? kept : fresh;
+    cv::filter2D(region, out, -1, kernel);
+  };
+#else
+  auto theirs = [](bool) {};
+#endif
+  Compare(state, [&] {
+    benchmark::DoNotOptimize(filter->Bild_Filtern(img.get(), roi, _Best_Channel, _Hell, _Teilweise, 10, 0));
+  }, theirs);
+}
+BENCHMARK(BM_ObjectFilterOval)->Unit(benchmark::kMillisecond)->Iterations(3);
