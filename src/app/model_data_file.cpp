@@ -40,29 +40,13 @@ bool CopyModelDataFileIfMissing(const QString& programFolder, const QString& dat
 }
 
 #include "base/safe_file.h"
+#include "imgproc/model_file_text.h"
 #include "numerics/julian_date.h"
-#include "platform/codepage.h"
 
 #include <QRegularExpression>
-#include <QStringDecoder>
 
-QStringList ModelDataLines(const QByteArray& data) {
-  QString text;
-  if (data.startsWith("\xEF\xBB\xBF")) {
-    text = QString::fromUtf8(data.mid(3));
-  } else if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
-    QStringDecoder decoder(QStringConverter::Utf16);  // reads the mark itself
-    text = decoder(data);
-  } else {
-    text = platform::AnsiToUnicode(data);
-  }
-  QStringList lines = text.split(QLatin1Char('\n'));
-  for (QString& line : lines) {
-    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-  }
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  return lines;
-}
+// The model files share one decoding of their lines.
+QStringList ModelDataLines(const QByteArray& data) { return modelfile::DecodeLines(data); }
 
 int ModelDataVersion(const QStringList& lines) {
   for (const QString& raw : lines) {
