@@ -1,0 +1,191 @@
+// Comparison, protocol texts, sort keys and filters of selection records.
+
+#include "astro/ephemeris_parameter.h"
+#include "astro/map_types.h"
+#include "astro/planet_constants.h"
+#include "base/system_helpers.h"
+#include "numerics/angles.h"
+#include "numerics/julian_date.h"
+#include "records/position_modification.h"
+#include "records/selection_record.h"
+#include "records/visibility_columns.h"
+
+#include <cmath>
+
+namespace {
+
+QByteArray U(const QString& s) { return s.toUtf8(); }
+
+double RoundTenth(double v) { return std::nearbyint(v * 10.0) / 10.0; }
+
+bool SameTrimmed(const QString& a, const QString& b, Qt::CaseSensitivity cs) {
+  return QString::compare(a.trimmed(), b.trimmed(), cs) == 0;
+}
+
+}  // namespace
+
+bool TClassObjectPositionSelection::IsEquallyOrSimilarly(const TClassObjectPositionAbstract& to, double dMinJd,
+                                                         double dMinLong, double) const {
+  if (to.GetObjectDataType() != GetObjectDataType()) return false;
+  if (std::fabs(GetJulianDate() - to.GetJulianDate()) > std::fabs(dMinJd)) return false;
+  // The wrapped difference: 179.9 and -179.9 lie 0.2 apart.
+  const double dLong = Mod180(GetLongitudeInSystem(1, true) - to.GetLongitudeInSystem(1, true));
+  if (std::fabs(dLong) > std::fabs(dMinLong)) return false;
+  return GetObjectCode().mid(1, 1) == to.GetObjectCode().mid(1, 1);
+}
+
+bool TClassObjectPositionSelection::IsEqually(const TClassObjectPositionAbstract& to, bool withDifTaliskor,
+                                              const TClassVisibilityColumnsAbstract* columsToCompare) const {
+  const auto* set = dynamic_cast<const TClassVisibilitySelectionsColumns*>(columsToCompare);
+  const auto* other = dynamic_cast<const TClassObjectPositionSelection*>(&to);
+  if (!set || !other) return false;
+  const bool timing = IsFromTiming(), measurement = IsFromMeasurement();
+  if (!timing && !measurement) return false;
+  const TVisibilitySelectionsColumns& v = set->mData;
+  const TObjectPositionGenericRecord& o = other->mData;
+  const double jdTol = !withDifTaliskor ? 1.1574e-05 : timing ? 5e-05 : 1.0 / 7200.0;
+  const double longTol = withDifTaliskor ? 0.1 : 0.01;
+  const bool view[3] = {v.mViewLongSy1, v.mViewLongSy2, v.mViewLongSy3};
+  const int n = NumberOfSystems();
+  bool ok[3];
+  for (int s = 0; s < 3; ++s)
+    ok[s] = !view[s] || std::fabs(Mod180(Mod360(GetLongitudeInSystem(s + 1, true)) -
+                                         Mod360(other->GetLongitudeInSystem(s + 1, true)))) < longTol;
+  const bool strictLong = ok[0] && (n < 2 || ok[1]) && (n < 3 || ok[2]);
+  const bool longOk = measurement && withDifTaliskor ? (ok[0] || (n >= 2 && ok[1]) || (n >= 3 && ok[2])) : strictLong;
+  auto near = [](double a, double b) { return std::fabs(a - b) < 0.01; };
+  bool fieldsOk =
+      (!v.mViewJulianDate || std::fabs(mData.mJulianDate - o.mJulianDate) < jdTol) &&
+      (!v.mViewRegionCode || SameTrimmed(GetRegionCode(), other->GetRegionCode(), Qt::CaseSensitive)) &&
+      (!v.mViewSystem || mData.mSystem == o.mSystem) && (!v.mViewPhase || near(mData.mPhase, o.mPhase)) &&
+      (!v.mViewObjectCode || SameTrimmed(GetObjectCode(), other->GetObjectCode(), Qt::CaseSensitive)) &&
+      (!v.mViewErrLong || near(mData.mErrLong, o.mErrLong)) &&
+      (!v.mViewObjectId_ANSI || SameTrimmed(GetObjectID(), other->GetObjectID(), Qt::CaseInsensitive)) &&
+      (!v.mViewChannel_ANSI || SameTrimmed(GetColorChannel(), other->GetColorChannel(), Qt::CaseInsensitive)) &&
+      (!v.mViewObjectDscr_ANSI ||
+       SameTrimmed(mData.mObjectDscr_ANSI.Text(), o.mObjectDscr_ANSI.Text(), Qt::CaseSensitive)) &&
+      (!v.mViewObserverCode || SameTrimmed(GetObserverCode(), other->GetObserverCode(), Qt::CaseInsensitive));
+  if (timing) {
+    const TSelectionTimingSource a = TimingSource(), b = other->TimingSource();
+    fieldsOk = fieldsOk && (!v.mViewInstrument || SameTrimmed(a.mInstrument.Text(), b.mInstrument.Text(),
+                                                              Qt::CaseSensitive)) &&
+               (!v.mViewEnlargement || a.mEnlargement == b.mEnlargement) &&
+               (!v.mViewOrientation || a.mOrientation == b.mOrientation);
+  } else {
+    const TSelectionMeasurementSource a = MeasurementSource(), b = other->MeasurementSource();
+    const bool latOk = (std::fabs(double(a.mLat) - b.mLat) < 0.01 && std::fabs(a.mLat) <= 90.0) ||
+                       (std::fabs(a.mLat) > 90.0 && std::fabs(b.mLat) > 90.0);
+    fieldsOk = fieldsOk && (!v.mViewLatitude || latOk) && (!v.mViewLatError || near(a.mErrLat, b.mErrLat)) &&
+               (!v.mViewImageInfo || SameTrimmed(a.mNote_WIDE.Text(), b.mNote_WIDE.Text(), Qt::CaseSensitive)) &&
+               (!v.mViewMeasurer || SameTrimmed(a.mMeasurerCode_ANSI.Text(), b.mMeasurerCode_ANSI.Text(),
+                                                Qt::CaseInsensitive));
+  }
+  return longOk && fieldsOk && mData.mDataType == o.mDataType && mData.mPlanet == o.mPlanet;
+}
+
+QString TClassObjectPositionSelection::GetProtocolLine(bool fullFormat) const {
+  int day = 0, month = 0, year = 0, hour = 0, minute = 0, tenth = 0;
+  JDToDateTimeTenths(mData.mJulianDate, false, day, month, year, hour, minute, tenth);
+  const double minutes = minute + tenth / 10.0;
+  QStringList longs;
+  for (int s = 1; s <= NumberOfSystems(); ++s)
+    longs << FormatLongitude(GetLongitudeInSystem(s, true), mPlanet, fullFormat, true);
+  const bool measurement = IsFromMeasurement();
+  const TSelectionMeasurementSource ms = MeasurementSource();
+  const TSelectionTimingSource ts = TimingSource();
+  const QByteArray code = U(GetFormatedObjectCode()), region = U(GetRegionCode()), lon = U(longs.join(' '));
+  const QByteArray errLong = U(FormatPositionError(mData.mErrLong, mPlanet, fullFormat, false));
+  const QByteArray lat = U(FormatLatitude(measurement ? ms.mLat : -100.0, mPlanet, fullFormat));
+  const QByteArray errLat = U(FormatPositionError(measurement ? ms.mErrLat : -1.0, mPlanet, fullFormat, false));
+  const QByteArray observer = U(GetObserverCode());
+  QString line;
+  if (!fullFormat) {
+    line = QString::asprintf("  %10s %2s  %.4d%.2d%.2d %.2d%4.1f %s %s %1d %s %s %s", code.constData(),
+                             region.constData(), year, month, day, hour, minutes, lon.constData(), errLong.constData(),
+                             int(mData.mSystem), lat.constData(), errLat.constData(), observer.constData());
+  } else {
+    const bool timing = IsFromTiming();
+    const QByteArray note = U(measurement ? ms.mNote_WIDE.Text() : QString());
+    const QByteArray measurer = U(GetMeasurerCode());
+    const QByteArray instrument = U(timing ? ts.mInstrument.Text() : QString());
+    const QByteArray enlargement =
+        timing && ts.mEnlargement > 0 ? QByteArray::number(ts.mEnlargement).rightJustified(3, ' ') : QByteArray();
+    const QByteArray orientation = U(timing ? OrientationText(ts.mOrientation) : QString());
+    line = QString::asprintf(
+        "  %10s %2s  %.4d%.2d%.2d %.2d%5.2f %s %s %1d %6.2f %s %s %-16s %-8s %-3s %-4s %-4s %-3s %-2s %13.5f %-16s "
+        "%-32s",
+        code.constData(), region.constData(), year, month, day, hour, minutes, lon.constData(), errLong.constData(),
+        int(mData.mSystem), double(mData.mPhase), lat.constData(), errLat.constData(), observer.constData(),
+        note.constData(), measurer.constData(), U(GetColorChannel()).constData(), instrument.constData(),
+        enlargement.constData(), orientation.constData(), mData.mJulianDate, U(GetObjectID()).constData(),
+        U(mData.mObjectDscr_ANSI.Text()).constData());
+  }
+  while (!line.isEmpty() && (line.back() == QLatin1Char(' ') || line.back().unicode() < 32)) line.chop(1);
+  return line;
+}
+
+double TClassObjectPositionSelection::GetSortingValue(TSortingCriterion criterion) const {
+  switch (criterion) {
+    case _scJD: return mData.mJulianDate;
+    case _scLatitude: {
+      if (HasOriginalLatitude()) return RoundTenth(MeasurementSource().mLat);
+      double lat = 0;
+      return GetLatitudeFromRegion(GetRegionCode(), lat) ? lat : 100.0;
+    }
+    case _scRegionCode: return TextToSortValue(GetRegionCode(), 3);
+    case _scObjectCode: return ObjectCodeSortValue(GetObjectCode());
+    case _scLongitude: {
+      if (!IsRealPlanet(mPlanet)) return 0.0;
+      const int system = (mPlanet == _Venus || mPlanet == _Jupiter) ? 2 : mPlanet == _Saturn ? 3 : 1;
+      return RoundTenth(GetLongitudeInSystem(system, true));
+    }
+    case _scSystem: return mData.mSystem;
+    case _scMeasurer: return IsFromMeasurement() ? TextToSortValue(GetMeasurerCode(), 4) : 0.0;
+    case _scColourChannel: return TextToSortValue(GetColorChannel(), 5);
+    case _scObserverCode: return TextToSortValue(GetObserverCode(), 34);
+    default: return 0.0;
+  }
+}
+
+bool TClassObjectPositionSelection::HasRegionOrOwnLatitude() const {
+  double lat = 0;
+  return HasOriginalLatitude() || GetLatitudeFromRegion(GetRegionCode(), lat);
+}
+
+bool TClassObjectPositionSelection::OrientationUsed(const TRecordOrientationOffsets& o) const {
+  if (!IsFromTiming()) return o.mUseOfsIR;
+  switch (TimingSource().mOrientation) {
+    case _SR: return o.mUseOfsSR;
+    case _SV: return o.mUseOfsSV;
+    case _NR: return o.mUseOfsNR;
+    case _NV: return o.mUseOfsNV;
+    default: return o.mUseOfsIR;
+  }
+}
+
+bool TClassObjectPositionSelection::IsInModSystemLimits(const TClassObjectPositionModification& modData,
+                                                        const TRecordOrientationOffsets* offsetData,
+                                                        const TRecordChartShift& graData) const {
+  if (!IsSelection()) return false;
+  const TObjectPositionModificationData& m = modData.mData;
+  const double from = m.mSelJDFromMin ? MinValidJulianDate : m.mSelJDFrom;
+  const double to = m.mSelJDToMax ? MaxValidJulianDate : m.mSelJDTo;
+  if (mData.mJulianDate < from || mData.mJulianDate > to) return false;
+  if (HasRegionOrOwnLatitude()) {
+    const double b = GetModifiedLatitude(graData, modData);
+    if (b < m.mSelLatFrom || b > m.mSelLatTo) return false;
+  }
+  if (offsetData && !OrientationUsed(*offsetData)) return false;
+  double e = GetModifiedLongitude(modData, offsetData, graData);
+  if (m.mSelLongFrom < 0 && e > m.mSelLongTo) e -= 360.0;
+  if (m.mSelLongTo > 360 && m.mSelLongFrom > e) e += 360.0;
+  return e >= m.mSelLongFrom && e <= m.mSelLongTo;
+}
+
+bool TClassObjectPositionSelection::IsInMeasurerCode(const TRecordObjectFilter& selObjects) const {
+  const QString m = GetMeasurerCode().left(3).trimmed();
+  const QString s = selObjects.mMeasurerCode.trimmed();
+  if (s.isEmpty()) return true;
+  if (s == QLatin1String("___")) return m.isEmpty();
+  return QString::compare(m, s, Qt::CaseInsensitive) == 0;
+}
