@@ -43,6 +43,7 @@ void TWideArray<N>::SetText(const QString& text) {
 }
 
 template struct TShortString<2>;
+template struct TShortString<7>;
 template struct TShortString<3>;
 template struct TShortString<4>;
 template struct TShortString<5>;
@@ -52,6 +53,7 @@ template struct TShortString<16>;
 template struct TShortString<32>;
 template struct TWideArray<17>;
 template struct TWideArray<33>;
+template struct TWideArray<65>;
 
 double TOldRecordDate::Remember(int16_t year, int8_t month, int8_t day, int8_t hour, float minute, double storedJD) {
   mOldJulianDateFromMES = storedJD;
