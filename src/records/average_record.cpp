@@ -6,6 +6,7 @@
 #include "numerics/angles.h"
 #include "numerics/julian_date.h"
 #include "records/position_modification.h"
+#include "records/record_shared.h"
 #include "records/visibility_columns.h"
 
 #include <cmath>
@@ -156,7 +157,7 @@ double TClassObjectPositionPositionalAverages::GetSortingValue(TSortingCriterion
     case _scLatitude: return HasOriginalLatitude() ? std::nearbyint(Average().mAvLat * 10.0) / 10.0 : 100.0;
     case _scLongitude: {
       if (!IsRealPlanet(mPlanet)) return 0.0;
-      const int system = (mPlanet == _Venus || mPlanet == _Jupiter) ? 2 : mPlanet == _Saturn ? 3 : 1;
+      const int system = SortLongitudeSystem(mPlanet);
       return std::nearbyint(GetLongitudeInSystem(system, true) * 10.0) / 10.0;
     }
     case _scSystem: return mData.mSystem;
@@ -169,15 +170,11 @@ bool TClassObjectPositionPositionalAverages::IsInModSystemLimits(const TClassObj
                                                                  const TRecordOrientationOffsets* offsetData,
                                                                  const TRecordChartShift& graData) const {
   const TObjectPositionModificationData& m = modData.mData;
-  const double from = m.mSelJDFromMin ? MinValidJulianDate : m.mSelJDFrom;
-  const double to = m.mSelJDToMax ? MaxValidJulianDate : m.mSelJDTo;
-  if (mData.mJulianDate < from || mData.mJulianDate > to) return false;
+  if (!InJulianDateLimits(m, mData.mJulianDate)) return false;
   if (HasOriginalLatitude()) {
     const double b = GetModifiedLatitude(graData, modData);
     if (b < m.mSelLatFrom || b > m.mSelLatTo) return false;
   }
   double e = GetModifiedLongitude(modData, offsetData, graData);
-  if (m.mSelLongFrom < 0 && e > m.mSelLongTo) e -= 360.0;
-  if (m.mSelLongTo > 360 && m.mSelLongFrom > e) e += 360.0;
-  return e >= m.mSelLongFrom && e <= m.mSelLongTo;
+  return InLongitudeLimits(m, e);
 }

@@ -7,6 +7,7 @@
 #include "base/binary_io.h"
 #include "numerics/angles.h"
 #include "numerics/julian_date.h"
+#include "records/record_shared.h"
 #include "records/position_modification.h"
 
 #include <cmath>
@@ -62,7 +63,7 @@ QString TClassObjectPositionGeneric::GetFormatedObjectCode() const {
   const QString code = GetObjectCode();
   if (IsAverage() && code.trimmed().isEmpty()) return QString();
   if (!IsSelection() && !IsAverage()) return QString();
-  return code.left(3) + QLatin1Char('_') + code.mid(3, 6);
+  return FormattedObjectCode(code);
 }
 
 QString TClassObjectPositionGeneric::GetRegionCode() const {
@@ -72,27 +73,13 @@ QString TClassObjectPositionGeneric::GetRegionCode() const {
 }
 
 double TClassObjectPositionGeneric::GetLongitudeInSystem(int system, bool useCorrections) const {
-  switch (system) {
-    case 1: return mData.mLongSy1_;
-    case 2: return mData.mLongSy2_;
-    case 3:
-      // The file keeps Jupiter's System III in its older definition.
-      if (mPlanet == _Jupiter && useCorrections) return OldSystem3ToSystem3(mData.mJulianDate, mData.mLongSy3_);
-      return mData.mLongSy3_;
-    default: return 0.0;
-  }
+  return StoredLongitude(mPlanet, mData.mJulianDate, mData.mLongSy1_, mData.mLongSy2_, mData.mLongSy3_, system,
+                         useCorrections);
 }
 
 bool TClassObjectPositionGeneric::SetLongitudeInSystem(int system, double longSy, bool useCorrections) {
-  switch (system) {
-    case 1: mData.mLongSy1_ = float(longSy); return true;
-    case 2: mData.mLongSy2_ = float(longSy); return true;
-    case 3:
-      if (mPlanet == _Jupiter && useCorrections) longSy = System3ToOldSystem3(mData.mJulianDate, longSy);
-      mData.mLongSy3_ = float(longSy);
-      return true;
-    default: return false;
-  }
+  return StoreLongitude(mPlanet, mData.mJulianDate, mData.mLongSy1_, mData.mLongSy2_, mData.mLongSy3_, system,
+                        longSy, useCorrections);
 }
 
 bool TClassObjectPositionGeneric::HasOriginalLatitude() const {
@@ -212,14 +199,7 @@ double TClassObjectPositionGeneric::GetModifiedLatitude(const TRecordChartShift&
     b = GetLatitude() + graData.mLatitudeShiftInDeg;
   else if (IsSelection() && GetLatitudeFromRegion(GetRegionCode(), regionLat))
     b = regionLat + graData.mLatitudeShiftInDeg;
-  const double k = PolarRadiusFactor(mPlanet);
-  const TMapLatitudes type = modData.mData2.mLatitudeType;
-  if (HasPlanetographicLatitudes(mPlanet)) {
-    if (type == _ML_Planetozentrisch) b = GraphicToCentricLatitude(b, k);
-  } else if (type == _ML_Planetographisch) {
-    b = CentricToGraphicLatitude(b, k);
-  }
-  return b;
+  return LatitudeOfKind(mPlanet, b, modData.mData2.mLatitudeType);
 }
 
 // ---------------------------------------------------------- input/output

@@ -6,6 +6,7 @@
 #include "base/binary_io.h"
 #include "numerics/angles.h"
 #include "numerics/julian_date.h"
+#include "records/record_shared.h"
 
 #include <cmath>
 
@@ -45,32 +46,17 @@ std::unique_ptr<TClassObjectPositionAbstract> TClassObjectPositionMeasurement::G
 }
 
 QString TClassObjectPositionMeasurement::GetFormatedObjectCode() const {
-  const QString code = GetObjectCode();
-  return code.left(3) + QLatin1Char('_') + code.mid(3, 6);
+  return FormattedObjectCode(GetObjectCode());
 }
 
 double TClassObjectPositionMeasurement::GetLongitudeInSystem(int system, bool useCorrections) const {
-  switch (system) {
-    case 1: return mData.mLongSy1_;
-    case 2: return mData.mLongSy2_;
-    case 3:
-      // The file keeps Jupiter's System III in its older definition.
-      if (mPlanet == _Jupiter && useCorrections) return OldSystem3ToSystem3(mData.mJulianDate, mData.mLongSy3_);
-      return mData.mLongSy3_;
-    default: return 0.0;
-  }
+  return StoredLongitude(mPlanet, mData.mJulianDate, mData.mLongSy1_, mData.mLongSy2_, mData.mLongSy3_, system,
+                         useCorrections);
 }
 
 bool TClassObjectPositionMeasurement::SetLongitudeInSystem(int system, double longSy, bool useCorrections) {
-  switch (system) {
-    case 1: mData.mLongSy1_ = float(longSy); return true;
-    case 2: mData.mLongSy2_ = float(longSy); return true;
-    case 3:
-      if (mPlanet == _Jupiter && useCorrections) longSy = System3ToOldSystem3(mData.mJulianDate, longSy);
-      mData.mLongSy3_ = float(longSy);
-      return true;
-    default: return false;
-  }
+  return StoreLongitude(mPlanet, mData.mJulianDate, mData.mLongSy1_, mData.mLongSy2_, mData.mLongSy3_, system,
+                        longSy, useCorrections);
 }
 
 bool TClassObjectPositionMeasurement::HasOriginalLatitude() const { return std::fabs(mData.mLat) <= 90.0; }

@@ -7,6 +7,7 @@
 #include "numerics/angles.h"
 #include "numerics/julian_date.h"
 #include "records/position_modification.h"
+#include "records/record_shared.h"
 #include "records/selection_record.h"
 #include "records/visibility_columns.h"
 
@@ -15,12 +16,6 @@
 namespace {
 
 QByteArray U(const QString& s) { return s.toUtf8(); }
-
-double RoundTenth(double v) { return std::nearbyint(v * 10.0) / 10.0; }
-
-bool SameTrimmed(const QString& a, const QString& b, Qt::CaseSensitivity cs) {
-  return QString::compare(a.trimmed(), b.trimmed(), cs) == 0;
-}
 
 }  // namespace
 
@@ -136,7 +131,7 @@ double TClassObjectPositionSelection::GetSortingValue(TSortingCriterion criterio
     case _scObjectCode: return ObjectCodeSortValue(GetObjectCode());
     case _scLongitude: {
       if (!IsRealPlanet(mPlanet)) return 0.0;
-      const int system = (mPlanet == _Venus || mPlanet == _Jupiter) ? 2 : mPlanet == _Saturn ? 3 : 1;
+      const int system = SortLongitudeSystem(mPlanet);
       return RoundTenth(GetLongitudeInSystem(system, true));
     }
     case _scSystem: return mData.mSystem;
@@ -168,18 +163,14 @@ bool TClassObjectPositionSelection::IsInModSystemLimits(const TClassObjectPositi
                                                         const TRecordChartShift& graData) const {
   if (!IsSelection()) return false;
   const TObjectPositionModificationData& m = modData.mData;
-  const double from = m.mSelJDFromMin ? MinValidJulianDate : m.mSelJDFrom;
-  const double to = m.mSelJDToMax ? MaxValidJulianDate : m.mSelJDTo;
-  if (mData.mJulianDate < from || mData.mJulianDate > to) return false;
+  if (!InJulianDateLimits(m, mData.mJulianDate)) return false;
   if (HasRegionOrOwnLatitude()) {
     const double b = GetModifiedLatitude(graData, modData);
     if (b < m.mSelLatFrom || b > m.mSelLatTo) return false;
   }
   if (offsetData && !OrientationUsed(*offsetData)) return false;
   double e = GetModifiedLongitude(modData, offsetData, graData);
-  if (m.mSelLongFrom < 0 && e > m.mSelLongTo) e -= 360.0;
-  if (m.mSelLongTo > 360 && m.mSelLongFrom > e) e += 360.0;
-  return e >= m.mSelLongFrom && e <= m.mSelLongTo;
+  return InLongitudeLimits(m, e);
 }
 
 bool TClassObjectPositionSelection::IsInMeasurerCode(const TRecordObjectFilter& selObjects) const {

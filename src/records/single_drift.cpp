@@ -7,6 +7,7 @@
 #include "base/binary_io.h"
 #include "base/system_helpers.h"
 #include "numerics/angles.h"
+#include "records/record_shared.h"
 #include "records/selection_record.h"
 
 #include <cmath>
@@ -210,8 +211,7 @@ bool TClassClipboardDriftData::getLatDriftErrors(double& errorB0, double& errorD
 }
 
 QString TClassClipboardDriftData::GetFormatedObjectCode() const {
-  const QString code = mData.mObject.Text();
-  return code.left(3) + QLatin1Char('_') + code.mid(3, 6);
+  return FormattedObjectCode(mData.mObject.Text());
 }
 
 // One rule for every body, the one of getLongDrift: a longitude in system t
