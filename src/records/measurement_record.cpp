@@ -95,20 +95,12 @@ bool TClassObjectPositionMeasurement::IsValid(TObjectErrorCodes& fehlerCodes) co
   return fehlerCodes.Empty();
 }
 
-bool TClassObjectPositionMeasurement::Test_JD_DateTime_Old(TObjectErrorCodes& fcs) const {
-  if (mOld.IsConsistent()) return true;
-  fcs.Include(_ecJDDateTimeInconsistentError);
-  return false;
-}
+bool TClassObjectPositionMeasurement::Test_JD_DateTime_Old(TObjectErrorCodes& fcs) const { return mOld.Test(fcs); }
 
 bool TClassObjectPositionMeasurement::RepairData(TObjectErrorCodes& fcs) {
   TObjectErrorCodes jdErrors;
   if (Test_JD(jdErrors)) {
-    int day = 0, month = 0, year = 0, hour = 0, minute = 0, tenth = 0;
-    JDToDateTimeTenths(mData.mJulianDate, false, day, month, year, hour, minute, tenth);
-    const double minutes = minute + tenth / 10.0;
-    SetJulianDate(DateTimeToJD(year, month, day, hour, minutes, false));
-    if (mOld.mIsOldMESRecord) mOld.SetRepaired(mData.mJulianDate, year, month, day, hour, minutes);
+    SetJulianDate(mOld.RoundToTenthMinute(mData.mJulianDate));
     RepairLongitudes(fcs);
   } else {
     fcs.Include(_ecJDError);

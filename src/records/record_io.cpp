@@ -103,6 +103,21 @@ void TOldRecordDate::SetRepaired(double jd, int year, int month, int day, int ho
   mOldMinute = float(minute);
 }
 
+double TOldRecordDate::RoundToTenthMinute(double jd) {
+  int day = 0, month = 0, year = 0, hour = 0, minute = 0, tenth = 0;
+  JDToDateTimeTenths(jd, false, day, month, year, hour, minute, tenth);
+  const double minutes = minute + tenth / 10.0;
+  const double rounded = DateTimeToJD(year, month, day, hour, minutes, false);
+  if (mIsOldMESRecord) SetRepaired(rounded, year, month, day, hour, minutes);
+  return rounded;
+}
+
+bool TOldRecordDate::Test(TObjectErrorCodes& fcs) const {
+  if (IsConsistent()) return true;
+  fcs.Include(_ecJDDateTimeInconsistentError);
+  return false;
+}
+
 bool EndsWithChronTrailer(const QByteArray& fileBytes) {
   return fileBytes.endsWith(QByteArray(kChronTrailer, kChronTrailerSize));
 }
