@@ -40,6 +40,14 @@ class TClassObjectPositionSelection : public TClassObjectPositionGeneric {
                            const TRecordOrientationOffsets* offsetData,
                            const TRecordChartShift& graData) const override;
   bool IsInMeasurerCode(const TRecordObjectFilter& selObjects) const override;
+  // The cells of one row (none for a record that is no selection); columns
+  // must be a selection column set (its old-format flag is set from the record).
+  std::vector<TRecordStringItem> GetRecordStringList(int recordNumber, TExportType exportType,
+                                                     TClassVisibilityColumnsAbstract& columns,
+                                                     const TClassObjectPositionModification& ModData,
+                                                     const TRecordOrientationOffsets* OfsData,
+                                                     const TRecordChartShift* GraData,
+                                                     const TRecordTextContext& config) const;
 
  private:
   void ConvertOldSource(const QByteArray& observer, uint8_t source, const std::array<char, 17>& bytes);

@@ -1,5 +1,6 @@
 // Comparison, protocol texts, sort keys and filters of selection records.
 
+#include "astro/ephemeris_engine.h"
 #include "astro/ephemeris_parameter.h"
 #include "astro/map_types.h"
 #include "astro/planet_constants.h"
@@ -179,4 +180,77 @@ bool TClassObjectPositionSelection::IsInMeasurerCode(const TRecordObjectFilter& 
   if (s.isEmpty()) return true;
   if (s == QLatin1String("___")) return m.isEmpty();
   return QString::compare(m, s, Qt::CaseInsensitive) == 0;
+}
+
+std::vector<TRecordStringItem> TClassObjectPositionSelection::GetRecordStringList(
+    int recordNumber, TExportType exportType, TClassVisibilityColumnsAbstract& columns,
+    const TClassObjectPositionModification& ModData, const TRecordOrientationOffsets* OfsData,
+    const TRecordChartShift* GraData, const TRecordTextContext& config) const {
+  std::vector<TRecordStringItem> cells;
+  auto* set = dynamic_cast<TClassVisibilitySelectionsColumns*>(&columns);
+  if (!set || !IsSelection()) return cells;
+  set->SetOldFormat(mOld.mIsOldMESRecord);
+  const bool old = mOld.mIsOldMESRecord, timing = IsFromTiming(), measurement = IsFromMeasurement();
+  const TVisibilitySelectionsColumns& v = set->mData;
+  const TSelectionTimingSource ts = TimingSource();
+  const TSelectionMeasurementSource ms = MeasurementSource();
+  auto num = [&](const QString& s) {
+    return exportType == _ExportDBF ? DecimalSeparatorToPoint(s) : PointToDecimalSeparator(s);
+  };
+  auto add = [&](const QString& s) { cells.push_back(NewRecordStringItem(s)); };
+  auto pad = [](const QString& s, int width) { return s.leftJustified(width, QLatin1Char(' ')); };
+  add(QString::asprintf("%8d", recordNumber));
+  if (v.mViewObjectCode) add(pad(GetFormatedObjectCode(), 10));
+  if (v.mViewRegionCode) add(pad(GetRegionCode(), 2));
+  if (v.mViewObjectId_ANSI && !old) add(pad(GetObjectID(), 16));
+  if (v.mViewObjectDscr_ANSI && !old) add(pad(mData.mObjectDscr_ANSI.Text(), 32));
+  if (v.mViewDateUT) {
+    add(pad(config.dateText ? config.dateText(mData.mJulianDate) : QString(), 10));
+    add(pad(config.utText ? config.utText(mData.mJulianDate) : QString(), 7));
+  }
+  // Without a rotation rate there is no time error to show.
+  if (v.mViewErrUT)
+    add(mData.mErrLong <= 0.01 || SystemRotationRate(mPlanet, mData.mSystem) == 0.0
+            ? QStringLiteral("   ")
+            : num(QString::asprintf("%3.1f", GetErrorMinuteUT())));
+  if (v.mViewJulianDate) add(num(QString::asprintf("%13.5f", mData.mJulianDate)));
+  const TRecordChartShift noShift;
+  const TRecordChartShift& gra = GraData ? *GraData : noShift;
+  const bool modified = HasLongitudeModification(_odSelection, &ModData, OfsData, GraData);
+  if (!modified) {
+    const bool view[4] = {v.mViewLongSy1, v.mViewLongSy2, v.mViewLongSy3, v.mViewCurrentLong};
+    for (int s = 0; s < 4; ++s)
+      if (view[s])
+        add(num(FormatLongitude(GetLongitudeInSystem(s < 3 ? s + 1 : mData.mSystem, true), mPlanet, false, true)));
+  } else if (v.mViewLongSy1 || v.mViewLongSy2 || v.mViewLongSy3 || v.mViewCurrentLong) {
+    add(num(FormatLongitude(GetModifiedLongitude(ModData, OfsData, gra), mPlanet, false, true)));
+  }
+  if (v.mViewErrLong) add(num(FormatPositionError(mData.mErrLong, mPlanet, false, false)));
+  if (v.mViewSystem && !modified) add(QString::asprintf("%1d", int(mData.mSystem)));
+  if (v.mViewPhase) add(num(FormatSignedAngle(mData.mPhase, mPlanet, false)));
+  if (v.mViewLatitude) {
+    const bool latModified = HasLatitudeModification(_odSelection, GraData);
+    const double lat = !measurement ? -100.0 : latModified ? GetModifiedLatitude(gra, ModData) : double(ms.mLat);
+    add(num(FormatLatitude(lat, mPlanet, false)));
+  }
+  if (v.mViewLatError) add(num(FormatPositionError(measurement ? ms.mErrLat : -1.0, mPlanet, false, false)));
+  if (v.mViewImageInfo) add(pad(measurement ? ms.mNote_WIDE.Text() : QString(), 32));
+  if (v.mViewMeasurer) add(pad(GetMeasurerCode(), 3));
+  if (v.mViewChannel_ANSI) add(pad(GetColorChannel(), 4));
+  if (v.mViewInstrument) add(pad(timing ? ts.mInstrument.Text() : QString(), 4));
+  if (v.mViewEnlargement)
+    add(timing && ts.mEnlargement > 0 ? QString::asprintf("%4d", int(ts.mEnlargement)) : QStringLiteral("    "));
+  if (v.mViewOrientation) add((timing ? OrientationText(ts.mOrientation) : QString()).rightJustified(2, QLatin1Char(' ')));
+  if (v.mViewObserverCode) add(pad(GetObserverCode(), 16));
+  if (mPlanet == _Mars) {
+    // Always three cells so the columns stay in place; blank without a latitude.
+    TClassEphem ephem(mPlanet, mData.mJulianDate, 0.0, 0.0, _PlanetEarth, true);
+    double solarTime = 0, altitude = 0;
+    const bool known = HasOriginalLatitude() &&
+                       ephem.GetTimeAndHeightOfSun(GetLongitudeInSystem(1, true), ms.mLat, solarTime, altitude);
+    add(known ? num(QString::asprintf("%5.1f", solarTime)) : QString(5, ' '));
+    add(known ? num(QString::asprintf("%3.0f", altitude)) : QString(3, ' '));
+    add(num(QString::asprintf("%3.0f", ephem.mParameter->mLsDeg)));
+  }
+  return cells;
 }

@@ -292,3 +292,25 @@ TEST(SelectionRecord, EqualityLimitsAndMeasurerFilter) {
   EXPECT_FALSE(a.IsInMeasurerCode(filter));
   EXPECT_TRUE(ReadSel(_Jupiter, OldSelRecord("v6", 0)).IsInMeasurerCode(filter));
 }
+
+TEST(SelectionRecord, ListCellsBySource) {
+  TClassObjectPositionSelection t = ReadSel(_Jupiter, OldSelRecord("v6", 0));
+  t.mData.mErrLong = 0.01f;
+  TClassVisibilitySelectionsColumns columns(_Jupiter, false, false);
+  columns.mData = {};
+  columns.mData.mViewErrUT = columns.mData.mViewLatitude = columns.mData.mViewInstrument = true;
+  columns.mData.mViewEnlargement = columns.mData.mViewOrientation = columns.mData.mViewMeasurer = true;
+  TClassObjectPositionModification mod(_Jupiter);
+  auto cells = t.GetRecordStringList(3, _ExportDBF, columns, mod, nullptr, nullptr, {});
+  ASSERT_EQ(cells.size(), 7u);
+  EXPECT_EQ(cells[1].Text(), QStringLiteral("   "));  // error of 0.01 degree or less
+  EXPECT_TRUE(cells[2].Text().trimmed().isEmpty());  // a timing has no latitude
+  EXPECT_EQ(cells[3].Text(), QStringLiteral("   "));  // a timing has no measurer
+  EXPECT_EQ(cells[4].Text(), QStringLiteral("R20 "));
+  EXPECT_EQ(cells[5].Text(), QStringLiteral(" 180"));
+  EXPECT_EQ(cells[6].Text(), QStringLiteral("NV"));
+  EXPECT_TRUE(columns.IsOldFormat());
+  // A record never filled has no cells.
+  TClassObjectPositionSelection empty(_Jupiter, _PlanetEarth);
+  EXPECT_TRUE(empty.GetRecordStringList(1, _ExportTXT, columns, mod, nullptr, nullptr, {}).empty());
+}
