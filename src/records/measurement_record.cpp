@@ -6,6 +6,7 @@
 #include "base/binary_io.h"
 #include "numerics/angles.h"
 #include "numerics/julian_date.h"
+#include "records/record_shared.h"
 
 #include <cmath>
 
@@ -45,32 +46,17 @@ std::unique_ptr<TClassObjectPositionAbstract> TClassObjectPositionMeasurement::G
 }
 
 QString TClassObjectPositionMeasurement::GetFormatedObjectCode() const {
-  const QString code = GetObjectCode();
-  return code.left(3) + QLatin1Char('_') + code.mid(3, 6);
+  return FormattedObjectCode(GetObjectCode());
 }
 
 double TClassObjectPositionMeasurement::GetLongitudeInSystem(int system, bool useCorrections) const {
-  switch (system) {
-    case 1: return mData.mLongSy1_;
-    case 2: return mData.mLongSy2_;
-    case 3:
-      // The file keeps Jupiter's System III in its older definition.
-      if (mPlanet == _Jupiter && useCorrections) return OldSystem3ToSystem3(mData.mJulianDate, mData.mLongSy3_);
-      return mData.mLongSy3_;
-    default: return 0.0;
-  }
+  return StoredLongitude(mPlanet, mData.mJulianDate, mData.mLongSy1_, mData.mLongSy2_, mData.mLongSy3_, system,
+                         useCorrections);
 }
 
 bool TClassObjectPositionMeasurement::SetLongitudeInSystem(int system, double longSy, bool useCorrections) {
-  switch (system) {
-    case 1: mData.mLongSy1_ = float(longSy); return true;
-    case 2: mData.mLongSy2_ = float(longSy); return true;
-    case 3:
-      if (mPlanet == _Jupiter && useCorrections) longSy = System3ToOldSystem3(mData.mJulianDate, longSy);
-      mData.mLongSy3_ = float(longSy);
-      return true;
-    default: return false;
-  }
+  return StoreLongitude(mPlanet, mData.mJulianDate, mData.mLongSy1_, mData.mLongSy2_, mData.mLongSy3_, system,
+                        longSy, useCorrections);
 }
 
 bool TClassObjectPositionMeasurement::HasOriginalLatitude() const { return std::fabs(mData.mLat) <= 90.0; }
@@ -109,20 +95,12 @@ bool TClassObjectPositionMeasurement::IsValid(TObjectErrorCodes& fehlerCodes) co
   return fehlerCodes.Empty();
 }
 
-bool TClassObjectPositionMeasurement::Test_JD_DateTime_Old(TObjectErrorCodes& fcs) const {
-  if (mOld.IsConsistent()) return true;
-  fcs.Include(_ecJDDateTimeInconsistentError);
-  return false;
-}
+bool TClassObjectPositionMeasurement::Test_JD_DateTime_Old(TObjectErrorCodes& fcs) const { return mOld.Test(fcs); }
 
 bool TClassObjectPositionMeasurement::RepairData(TObjectErrorCodes& fcs) {
   TObjectErrorCodes jdErrors;
   if (Test_JD(jdErrors)) {
-    int day = 0, month = 0, year = 0, hour = 0, minute = 0, tenth = 0;
-    JDToDateTimeTenths(mData.mJulianDate, false, day, month, year, hour, minute, tenth);
-    const double minutes = minute + tenth / 10.0;
-    SetJulianDate(DateTimeToJD(year, month, day, hour, minutes, false));
-    if (mOld.mIsOldMESRecord) mOld.SetRepaired(mData.mJulianDate, year, month, day, hour, minutes);
+    SetJulianDate(mOld.RoundToTenthMinute(mData.mJulianDate));
     RepairLongitudes(fcs);
   } else {
     fcs.Include(_ecJDError);

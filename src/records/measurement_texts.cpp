@@ -10,6 +10,7 @@
 #include "numerics/julian_date.h"
 #include "records/measurement_record.h"
 #include "records/position_modification.h"
+#include "records/record_shared.h"
 #include "records/record_region_tables.h"
 #include "records/visibility_columns.h"
 
@@ -18,13 +19,6 @@
 namespace {
 
 QByteArray U(const QString& s) { return s.toUtf8(); }
-
-// Rounds to 0.1 with halves to the even tenth.
-double RoundTenth(double v) { return std::nearbyint(v * 10.0) / 10.0; }
-
-bool SameTrimmed(const QString& a, const QString& b, Qt::CaseSensitivity cs) {
-  return QString::compare(a.trimmed(), b.trimmed(), cs) == 0;
-}
 
 }  // namespace
 
@@ -135,7 +129,7 @@ double TClassObjectPositionMeasurement::GetSortingValue(TSortingCriterion criter
     case _scObjectCode: return ObjectCodeSortValue(GetObjectCode());
     case _scLongitude: {
       if (!IsRealPlanet(mPlanet)) return 0.0;
-      const int system = (mPlanet == _Venus || mPlanet == _Jupiter) ? 2 : mPlanet == _Saturn ? 3 : 1;
+      const int system = SortLongitudeSystem(mPlanet);
       return RoundTenth(GetLongitudeInSystem(system, true));
     }
     case _scSystem: return mData.mSystem;
@@ -164,23 +158,14 @@ double TClassObjectPositionMeasurement::GetModifiedLatitude(const TRecordChartSh
     b = mData.mLat + graData.mLatitudeShiftInDeg;
   else if (record_regions::IsValidRegion(mPlanet, GetRegionCode()) && GetLatitudeFromRegion(GetRegionCode(), regionLat))
     b = regionLat + graData.mLatitudeShiftInDeg;
-  const double k = PolarRadiusFactor(mPlanet);
-  const TMapLatitudes type = modData.mData2.mLatitudeType;
-  if (HasPlanetographicLatitudes(mPlanet)) {
-    if (type == _ML_Planetozentrisch) b = GraphicToCentricLatitude(b, k);
-  } else if (type == _ML_Planetographisch) {
-    b = CentricToGraphicLatitude(b, k);
-  }
-  return b;
+  return LatitudeOfKind(mPlanet, b, modData.mData2.mLatitudeType);
 }
 
 bool TClassObjectPositionMeasurement::IsInModSystemLimits(const TClassObjectPositionModification& modData,
                                                           const TRecordOrientationOffsets* offsetData,
                                                           const TRecordChartShift& graData) const {
   const TObjectPositionModificationData& m = modData.mData;
-  const double from = m.mSelJDFromMin ? MinValidJulianDate : m.mSelJDFrom;
-  const double to = m.mSelJDToMax ? MaxValidJulianDate : m.mSelJDTo;
-  if (mData.mJulianDate < from || mData.mJulianDate > to) return false;
+  if (!InJulianDateLimits(m, mData.mJulianDate)) return false;
   double regionLat = 0;
   // A record without latitude (its region gives none either) is never
   // converted: it passes the latitude limits.
@@ -191,9 +176,7 @@ bool TClassObjectPositionMeasurement::IsInModSystemLimits(const TClassObjectPosi
     if (b < m.mSelLatFrom || b > m.mSelLatTo) return false;
   }
   double e = GetModifiedLongitude(modData, offsetData, graData);
-  if (m.mSelLongFrom < 0 && e > m.mSelLongTo) e -= 360.0;
-  if (m.mSelLongTo > 360 && m.mSelLongFrom > e) e += 360.0;
-  if (e < m.mSelLongFrom || e > m.mSelLongTo) return false;
+  if (!InLongitudeLimits(m, e)) return false;
   return !offsetData || offsetData->mUseOfsIR;
 }
 

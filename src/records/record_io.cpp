@@ -43,6 +43,7 @@ void TWideArray<N>::SetText(const QString& text) {
 }
 
 template struct TShortString<2>;
+template struct TShortString<7>;
 template struct TShortString<3>;
 template struct TShortString<4>;
 template struct TShortString<5>;
@@ -52,6 +53,7 @@ template struct TShortString<16>;
 template struct TShortString<32>;
 template struct TWideArray<17>;
 template struct TWideArray<33>;
+template struct TWideArray<65>;
 
 double TOldRecordDate::Remember(int16_t year, int8_t month, int8_t day, int8_t hour, float minute, double storedJD) {
   mOldJulianDateFromMES = storedJD;
@@ -99,6 +101,21 @@ void TOldRecordDate::SetRepaired(double jd, int year, int month, int day, int ho
   mOldTag = int8_t(day);
   mOldStunde = int8_t(hour);
   mOldMinute = float(minute);
+}
+
+double TOldRecordDate::RoundToTenthMinute(double jd) {
+  int day = 0, month = 0, year = 0, hour = 0, minute = 0, tenth = 0;
+  JDToDateTimeTenths(jd, false, day, month, year, hour, minute, tenth);
+  const double minutes = minute + tenth / 10.0;
+  const double rounded = DateTimeToJD(year, month, day, hour, minutes, false);
+  if (mIsOldMESRecord) SetRepaired(rounded, year, month, day, hour, minutes);
+  return rounded;
+}
+
+bool TOldRecordDate::Test(TObjectErrorCodes& fcs) const {
+  if (IsConsistent()) return true;
+  fcs.Include(_ecJDDateTimeInconsistentError);
+  return false;
 }
 
 bool EndsWithChronTrailer(const QByteArray& fileBytes) {

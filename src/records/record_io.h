@@ -258,6 +258,11 @@ struct TOldRecordDate {
   bool IsConsistent() const;
   // After a repair of the time: the record's date is jd, to be written as these fields.
   void SetRepaired(double jd, int year, int month, int day, int hour, double minute);
+  // jd rounded to a tenth of a minute; an old record remembers the rounded
+  // date as its own.
+  double RoundToTenthMinute(double jd);
+  // Adds the inconsistent-date error of an old record; false then.
+  bool Test(TObjectErrorCodes& fcs) const;
 };
 
 // Seven bytes that old files carry behind their last record when sorted.

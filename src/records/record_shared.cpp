@@ -1,0 +1,64 @@
+#include "records/record_shared.h"
+
+#include "astro/central_meridian_times.h"
+#include "astro/disc_coordinates.h"
+#include "astro/ephemeris_parameter.h"
+#include "astro/planet_constants.h"
+#include "records/position_modification.h"
+
+#include <cmath>
+
+double StoredLongitude(TPlanet planet, double jd, float l1, float l2, float l3, int system, bool useCorrections) {
+  switch (system) {
+    case 1: return l1;
+    case 2: return l2;
+    case 3:
+      // Files keep Jupiter's System III in its older definition.
+      if (planet == _Jupiter && useCorrections) return OldSystem3ToSystem3(jd, l3);
+      return l3;
+    default: return 0.0;
+  }
+}
+
+bool StoreLongitude(TPlanet planet, double jd, float& l1, float& l2, float& l3, int system, double value,
+                    bool useCorrections) {
+  switch (system) {
+    case 1: l1 = float(value); return true;
+    case 2: l2 = float(value); return true;
+    case 3:
+      if (planet == _Jupiter && useCorrections) value = System3ToOldSystem3(jd, value);
+      l3 = float(value);
+      return true;
+    default: return false;
+  }
+}
+
+QString FormattedObjectCode(const QString& code) { return code.left(3) + QLatin1Char('_') + code.mid(3, 6); }
+
+int SortLongitudeSystem(TPlanet planet) {
+  return (planet == _Venus || planet == _Jupiter) ? 2 : planet == _Saturn ? 3 : 1;
+}
+
+double RoundTenth(double v) { return std::nearbyint(v * 10.0) / 10.0; }
+
+bool SameTrimmed(const QString& a, const QString& b, Qt::CaseSensitivity cs) {
+  return QString::compare(a.trimmed(), b.trimmed(), cs) == 0;
+}
+
+bool InJulianDateLimits(const TObjectPositionModificationData& m, double jd) {
+  const double from = m.mSelJDFromMin ? MinValidJulianDate : m.mSelJDFrom;
+  const double to = m.mSelJDToMax ? MaxValidJulianDate : m.mSelJDTo;
+  return jd >= from && jd <= to;
+}
+
+bool InLongitudeLimits(const TObjectPositionModificationData& m, double e) {
+  if (m.mSelLongFrom < 0 && e > m.mSelLongTo) e -= 360.0;
+  if (m.mSelLongTo > 360 && m.mSelLongFrom > e) e += 360.0;
+  return e >= m.mSelLongFrom && e <= m.mSelLongTo;
+}
+
+double LatitudeOfKind(TPlanet planet, double b, TMapLatitudes kind) {
+  const double k = PolarRadiusFactor(planet);
+  if (HasPlanetographicLatitudes(planet)) return kind == _ML_Planetozentrisch ? GraphicToCentricLatitude(b, k) : b;
+  return kind == _ML_Planetographisch ? CentricToGraphicLatitude(b, k) : b;
+}
