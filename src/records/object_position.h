@@ -5,6 +5,7 @@
 // region tables of Jupiter and Saturn as the records use them, and the
 // plausibility tests from which each kind builds its validity checks.
 
+#include "base/string_id.h"
 #include "records/object_position_types.h"
 #include "records/record_io.h"
 
@@ -24,10 +25,16 @@ using TRecordStringItem = TWideArray<33>;
 TRecordStringItem NewRecordStringItem(const QString& text);
 
 // What the record texts need of the program's settings: the date and UT texts
-// of a Julian date in the user's format.
+// of a Julian date in the user's format; for drift lines also the language
+// texts, the date with decimal day, the body whose settings apply (the
+// record's own when unknown) and whether its drifts are shown per 30 days.
 struct TRecordTextContext {
   std::function<QString(double jd)> dateText;
   std::function<QString(double jd)> utText;
+  std::function<QString(TStringID id)> text;
+  std::function<QString(double jd)> fullDateAndDecimalDayText;
+  TPlanet currentPlanet = _Unknown;
+  bool driftPerMonth = false;
 };
 
 // The object filter of a selection, prepared by the selection tool: ten

@@ -129,6 +129,17 @@ class TClassClipboardDriftData : public TClassSerializeableAbstract {
   bool GetPlanetographicLatitudeInDeg(double& latitude) const;
   bool GetLongitudeAtReferenceTime(double& longitude) const;
 
+  // One text line of the longitude drift, the latitude drift or both; empty
+  // when the record lacks what is asked for.
+  QString getRecordLineTextLong(const TRecordTextContext& config, bool withTimeLimits) const;
+  QString getRecordLineTextLat(const TRecordTextContext& config, bool withTimeLimits) const;
+  QString getRecordLineText(const TRecordTextContext& config, bool withTimeLimits) const;
+  // The cells of one list, printout or export row; blank cells where the
+  // record lacks the drift of a shown column.
+  std::vector<TRecordStringItem> GetRecordStringList(int recordNumber, TExportType exportType,
+                                                     const TClassVisibilityColumnsAbstract& columns,
+                                                     const TRecordTextContext& config) const;
+
   double GetSortingValue(TSortingCriterionSingleDrift criterion) const;
   bool isValid(TObjectErrorCodes& errorCode) const;
 
@@ -141,6 +152,9 @@ class TClassClipboardDriftData : public TClassSerializeableAbstract {
   bool HasSystem(int system) const;
   void SetCodes(const QString& objectCode, const QString& regionCode, const QString& description);
   bool ReadParts(TBinaryReader& file, bool fileForm);
+  QString DriftText(const TRecordTextContext& config, double driftPerDay) const;
+  QString LongitudePart(const TRecordTextContext& config, bool withTimeLimits) const;
+  QString LatitudePart(const TRecordTextContext& config, bool withTimeLimits) const;
 
   TPlanet mPlanetPrivate;
 };

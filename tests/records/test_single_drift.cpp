@@ -4,8 +4,11 @@
 #include "base/binary_io.h"
 #include "numerics/angles.h"
 #include "record_bytes.h"
+#include "records/visibility_columns.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace recordbytes;
 
@@ -49,7 +52,139 @@ QByteArray Written(const TClassClipboardDriftData& d) {
   return out.Data();
 }
 
+// The English templates of the drift lines; dates as their Julian dates.
+TRecordTextContext DriftTextContext(bool perMonth) {
+  static const std::map<TStringID, QString> texts = {
+      {_ViewModObjectPositions03, "%s°/day"},
+      {_ViewModObjectPositions04, "%s°/30 days"},
+      {_ViewModObjectPositions12, "L%d = %s°, drift %s, at %s (%s to %s)"},
+      {_ViewModObjectPositions12a, "L%d = %s°, drift %s, at %s"},
+      {_ViewModObjectPositions12b, "L = %s°, drift %s, at %s (%s to %s)"},
+      {_ViewModObjectPositions12c, "L = %s°, drift %s, at %s"},
+      {_ViewModObjectPositions13, "B = %s° (pc), drift %s, at %s (%s to %s)"},
+      {_ViewModObjectPositions13a, "B = %s° (pc), drift %s, at %s"},
+      {_ViewModObjectPositions13b, "B = %s° (pg), drift %s, at %s (%s to %s)"},
+      {_ViewModObjectPositions13c, "B = %s° (pg), drift %s, at %s"},
+  };
+  TRecordTextContext ctx;
+  ctx.text = [](TStringID id) { return texts.at(id); };
+  ctx.fullDateAndDecimalDayText = [](double jd) { return QString::number(jd, 'f', 1); };
+  ctx.dateText = [](double jd) { return QString::number(jd, 'f', 1); };
+  ctx.utText = [](double) { return QStringLiteral("00:00.0"); };
+  ctx.driftPerMonth = perMonth;
+  return ctx;
+}
+
+QStringList Texts(const std::vector<TRecordStringItem>& cells) {
+  QStringList out;
+  for (const TRecordStringItem& c : cells) out << c.Text();
+  return out;
+}
+
+// Jupiter with both drifts, Mars (one system, planetocentric) with both, the
+// Moon with a longitude drift only and Saturn with a latitude drift only.
+TClassClipboardDriftData SampleDrift(TPlanet body) {
+  TClassClipboardDriftData d(body);
+  switch (body) {
+    case _Jupiter:
+      d.setDrift("RS1WOS", "S3", 2455000.5, 2454990.5, 2455010.5, 123.5, -0.125, 2, true, 2455001.5, 2454991.5,
+                 2455011.5, -22.5, 0.001, 0.5, 0.01, 0.3, 0.0005, "BA", 40, 35);
+      break;
+    case _Mars:
+      d.setDrift("D", "", 2455000.5, 2454990.5, 2455010.5, 7.3, 0.02, 1, true, 2455001.5, 2454991.5, 2455011.5, 12.34,
+                 -0.001, 0, 0, 0, 0, "", 0, 6);
+      break;
+    case _Moon:
+      d.setLongDrift("CRATER", "", 2455000.5, 2454990.5, 2455010.5, -45.5, 0.25, 1, 0.1, 0.002, "", 12);
+      break;
+    default:
+      d.setLatDrift("WS", "NT", 2455000.5, 2454990.5, 2455010.5, 40.25, 0.003, 0.2, 0.0001, "storm", 9);
+      break;
+  }
+  return d;
+}
+
 }  // namespace
+
+TEST(SingleDrift, TextLinesFollowSystemsLatitudeKindAndDriftUnit) {
+  struct Case {
+    TPlanet body;
+    bool perMonth, withTimeLimits;
+    const char *longLine, *latLine, *line;
+  } cases[] = {
+      {_Jupiter, false, true, "RS1WOS S3 :  L2 = 123.5°, drift - 0.1250°/day, at 2455000.5 (2454990.5 to 2455010.5)",
+       "RS1WOS S3 :  B = -22.5° (pg), drift + 0.0010°/day, at 2455001.5 (2454991.5 to 2455011.5)",
+       "RS1WOS S3 :  L2 = 123.5°, drift - 0.1250°/day, at 2455000.5 (2454990.5 to 2455010.5)"
+       "  B = -22.5° (pg), drift + 0.0010°/day, at 2455001.5 (2454991.5 to 2455011.5)"},
+      {_Jupiter, true, false, "RS1WOS S3 :  L2 = 123.5°, drift -  3.750°/30 days, at 2455000.5",
+       "RS1WOS S3 :  B = -22.5° (pg), drift +  0.030°/30 days, at 2455001.5",
+       "RS1WOS S3 :  L2 = 123.5°, drift -  3.750°/30 days, at 2455000.5"
+       "  B = -22.5° (pg), drift +  0.030°/30 days, at 2455001.5"},
+      {_Mars, true, false, "D  :  L =   7.3°, drift +  0.600°/30 days, at 2455000.5",
+       "D  :  B = +12.3° (pc), drift -  0.030°/30 days, at 2455001.5",
+       "D  :  L =   7.3°, drift +  0.600°/30 days, at 2455000.5"
+       "  B = +12.3° (pc), drift -  0.030°/30 days, at 2455001.5"},
+      {_Mars, false, true, "D  :  L =   7.3°, drift + 0.0200°/day, at 2455000.5 (2454990.5 to 2455010.5)",
+       "D  :  B = +12.3° (pc), drift - 0.0010°/day, at 2455001.5 (2454991.5 to 2455011.5)",
+       "D  :  L =   7.3°, drift + 0.0200°/day, at 2455000.5 (2454990.5 to 2455010.5)"
+       "  B = +12.3° (pc), drift - 0.0010°/day, at 2455001.5 (2454991.5 to 2455011.5)"},
+      {_Moon, false, false, "CRATER  :  L =  -45.50°, drift + 0.2500°/day, at 2455000.5", "",
+       "CRATER  :  L =  -45.50°, drift + 0.2500°/day, at 2455000.5"},
+      {_Saturn, true, true, "",
+       "WS NT :  B = +40.2° (pg), drift +  0.090°/30 days, at 2455000.5 (2454990.5 to 2455010.5)",
+       "WS NT :  B = +40.2° (pg), drift +  0.090°/30 days, at 2455000.5 (2454990.5 to 2455010.5)"},
+  };
+  for (const Case& c : cases) {
+    const TClassClipboardDriftData d = SampleDrift(c.body);
+    const TRecordTextContext ctx = DriftTextContext(c.perMonth);
+    EXPECT_EQ(d.getRecordLineTextLong(ctx, c.withTimeLimits), QString::fromUtf8(c.longLine)) << int(c.body);
+    EXPECT_EQ(d.getRecordLineTextLat(ctx, c.withTimeLimits), QString::fromUtf8(c.latLine)) << int(c.body);
+    EXPECT_EQ(d.getRecordLineText(ctx, c.withTimeLimits), QString::fromUtf8(c.line)) << int(c.body);
+  }
+  // The settings' body decides the form: a Jupiter drift shown while Mars is current.
+  TRecordTextContext mars = DriftTextContext(false);
+  mars.currentPlanet = _Mars;
+  EXPECT_EQ(SampleDrift(_Jupiter).getRecordLineText(mars, false),
+            QStringLiteral("RS1WOS S3 :  L = 123.5°, drift - 0.1250°/day, at 2455000.5"
+                           "  B = -22.5° (pc), drift + 0.0010°/day, at 2455001.5"));
+  EXPECT_TRUE(TClassClipboardDriftData(_Jupiter).getRecordLineText(mars, true).isEmpty());
+}
+
+TEST(SingleDrift, ListCellsBlankTheMissingDrift) {
+  const QString ut = QStringLiteral("00:00.0");
+  const QString description = QStringLiteral("BA").leftJustified(32);
+  struct Case {
+    TPlanet body;
+    bool perMonth;
+    QStringList cells;
+  } cases[] = {
+      {_Jupiter, false, {"       3",     "RS1_WOS   ", "S3",           "123.5",        "0.5",        "2",
+                         "2455000.5 ",   ut,           "     -0.1250", "      0.0100", "2454990.5 ", "2455010.5 ",
+                         "    40",       "-22.5",      "0.3",          "2455001.5 ",   ut,           "      0.0010",
+                         "      0.0005", "2454991.5 ", "2455011.5 ",   "    35",       description}},
+      // No errors and no longitude positions: blank cells, not zeros.
+      {_Mars,
+       true,
+       {"       3",     "D_        ", "  ",         "  7.3",  "   ",           "1",   "2455000.5 ", ut, "      0.6000",
+        "      0.0000", "2454990.5 ", "2455010.5 ", "      ", "+12.3",         "   ", "2455001.5 ", ut, "     -0.0300",
+        "      0.0000", "2454991.5 ", "2455011.5 ", "     6", QString(32, ' ')}},
+      // Longitude only: the latitude cells keep the Moon's widths.
+      {_Moon, false, {"       3",     "CRA_TER   ", "  ",           " -45.50",      "0.10",          "1",
+                      "2455000.5 ",   ut,           "      0.2500", "      0.0020", "2454990.5 ",    "2455010.5 ",
+                      "    12",       "      ",     "    ",         "          ",   "       ",       "            ",
+                      "            ", "          ", "          ",   "      ",       QString(32, ' ')}},
+  };
+  for (const Case& c : cases) {
+    TClassVisibilitySingleDriftsColumns all(c.body, true);
+    const auto cells = SampleDrift(c.body).GetRecordStringList(3, _ExportDBF, all, DriftTextContext(c.perMonth));
+    EXPECT_EQ(Texts(cells), c.cells) << int(c.body);
+  }
+  // Only the shown columns; the record number always.
+  TClassVisibilitySingleDriftsColumns some(_Saturn, false);
+  some.mData.mViewL0 = some.mData.mViewB0 = some.mData.mViewJD0B = true;
+  const auto cells = SampleDrift(_Saturn).GetRecordStringList(12, _ExportTXT, some, DriftTextContext(false));
+  EXPECT_EQ(Texts(cells), QStringList({"      12", "     ", "+40.2", "2455000.5 ", ut}));
+}
 
 TEST(SingleDrift, RecordRoundTripIsByteIdentical) {
   const QByteArray bytes = JupiterDriftRecord();
