@@ -3,9 +3,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 namespace testutil {
 
@@ -32,8 +33,11 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
   clock.start();
   while (!done()) {
     if (clock.elapsed() > timeoutMs) return done();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);  // leaves the processor to the workers being waited for
+    // Waits in the event loop until the next event or at most 5 ms, so the
+    // condition is looked at again as soon as anything happens.
+    QEventLoop loop;
+    QTimer::singleShot(5, &loop, &QEventLoop::quit);
+    loop.exec();
   }
   return true;
 }

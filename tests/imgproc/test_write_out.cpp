@@ -42,7 +42,7 @@ void StepUntilStopped(TWriteOutBase& sink, std::atomic<bool>& sawStop) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!sink.BreakSignal() && std::chrono::steady_clock::now() < end) {
     sink.WriteString(QStringLiteral("step"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::yield();
   }
   sawStop = sink.BreakSignal();
   sink.HideProgressBar();
