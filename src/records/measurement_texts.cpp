@@ -214,19 +214,8 @@ std::vector<TRecordStringItem> TClassObjectPositionMeasurement::GetRecordStringL
     add(pad(config.utText ? config.utText(mData.mJulianDate) : QString(), 7));
   }
   if (v.mViewJulianDate) add(num(QString::asprintf("%13.5f", mData.mJulianDate)));
-  const TRecordChartShift noShift;
-  const TRecordChartShift& gra = GraData ? *GraData : noShift;
-  const bool modified = HasLongitudeModification(_odMeasurement, &ModData, OfsData, GraData);
-  if (!modified) {
-    const bool view[4] = {v.mViewLongSy1, v.mViewLongSy2, v.mViewLongSy3, v.mViewCurrentLong};
-    for (int s = 0; s < 4; ++s)
-      if (view[s])
-        add(num(FormatLongitude(GetLongitudeInSystem(s < 3 ? s + 1 : mData.mSystem, true), mPlanet, false, true)));
-  } else if (v.mViewLongSy1 || v.mViewLongSy2 || v.mViewLongSy3 || v.mViewCurrentLong) {
-    add(num(FormatLongitude(GetModifiedLongitude(ModData, OfsData, gra), mPlanet, false, true)));
-  }
-  if (v.mViewErrLong) add(num(FormatPositionError(mData.mErrLong, mPlanet, false, false)));
-  if (v.mViewSystem && !modified) add(QString::asprintf("%1d", int(mData.mSystem)));
+  AddLongitudeCells(_odMeasurement, {v.mViewLongSy1, v.mViewLongSy2, v.mViewLongSy3, v.mViewCurrentLong}, v.mViewErrLong,
+                    v.mViewSystem, mData.mSystem, mData.mErrLong, ModData, OfsData, GraData, add, num);
   if (v.mViewPhase) add(num(FormatSignedAngle(mData.mPhase, mPlanet, false)));
   if (v.mViewLatitude) add(num(FormatLatitude(mData.mLat, mPlanet, false)));
   if (v.mViewLatError) add(num(FormatPositionError(mData.mErrLat, mPlanet, false, false)));

@@ -150,6 +150,14 @@ class TClassObjectPositionAbstract {
   // A latitude that rounds to kNoLatitude.
   static bool IsNoLatitude(double latDeg);
   int NumberOfSystems() const;
+  // The longitude cells of a list line: each shown system (the fourth is the
+  // record's own), or the one modified longitude; then the error and, when
+  // unmodified, the system. True when the longitude was modified.
+  bool AddLongitudeCells(TObjectDataType dataType, const std::array<bool, 4>& viewLong, bool viewErr, bool viewSystem,
+                         int system, double errLong, const TClassObjectPositionModification& modData,
+                         const TRecordOrientationOffsets* ofsData, const TRecordChartShift* graData,
+                         const std::function<void(const QString&)>& add,
+                         const std::function<QString(const QString&)>& num) const;
 
   TPlanet mPlanet;
 };

@@ -4,6 +4,7 @@
 #include "astro/disc_coordinates.h"
 #include "astro/ephemeris_parameter.h"
 #include "astro/planet_constants.h"
+#include "records/object_position.h"
 #include "records/position_modification.h"
 
 #include <cmath>
@@ -61,4 +62,26 @@ double LatitudeOfKind(TPlanet planet, double b, TMapLatitudes kind) {
   const double k = PolarRadiusFactor(planet);
   if (HasPlanetographicLatitudes(planet)) return kind == _ML_Planetozentrisch ? GraphicToCentricLatitude(b, k) : b;
   return kind == _ML_Planetographisch ? CentricToGraphicLatitude(b, k) : b;
+}
+
+bool TClassObjectPositionAbstract::AddLongitudeCells(TObjectDataType dataType, const std::array<bool, 4>& viewLong,
+                                                     bool viewErr, bool viewSystem, int system, double errLong,
+                                                     const TClassObjectPositionModification& modData,
+                                                     const TRecordOrientationOffsets* ofsData,
+                                                     const TRecordChartShift* graData,
+                                                     const std::function<void(const QString&)>& add,
+                                                     const std::function<QString(const QString&)>& num) const {
+  const TRecordChartShift noShift;
+  const TRecordChartShift& gra = graData ? *graData : noShift;
+  const bool modified = HasLongitudeModification(dataType, &modData, ofsData, graData);
+  if (!modified) {
+    for (int s = 0; s < 4; ++s)
+      if (viewLong[size_t(s)])
+        add(num(FormatLongitude(GetLongitudeInSystem(s < 3 ? s + 1 : system, true), mPlanet, false, true)));
+  } else if (viewLong[0] || viewLong[1] || viewLong[2] || viewLong[3]) {
+    add(num(FormatLongitude(GetModifiedLongitude(modData, ofsData, gra), mPlanet, false, true)));
+  }
+  if (viewErr) add(num(FormatPositionError(errLong, mPlanet, false, false)));
+  if (viewSystem && !modified) add(QString::asprintf("%1d", system));
+  return modified;
 }
