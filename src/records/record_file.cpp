@@ -260,10 +260,14 @@ bool TClassObjectFileAbstract::ReadFileData(bool readHard) {
     if (!OpenObjectFileForRead()) return false;
   }
   ResetFileData();
+  // Reading alone never marks the file for writing back (the observer-list
+  // read sets the flag for its own callers).
+  const bool changed = mIsChanged;
   const int64_t size = mFileHandle.Size();
   bool valid = size >= 0;
   if (valid && !IsHeaderLess()) valid = size == 0 || ReadCurrentHeader(size);
   else if (valid) valid = ReadOldFileData(readHard);
+  mIsChanged = changed;
   if (!wasOpen) CloseObjectFile();
   else SeekObjectFile(0);
   return valid;
@@ -405,6 +409,10 @@ bool TClassObjectFileAbstract::WriteFileData() {
 bool TClassObjectFileAbstract::AlignTrailer() {
   const int64_t size = mFileHandle.Size();
   if (size < 0) return false;
+  // Behind a cut record a trailer would be read as part of a record: leave
+  // such a file as it is.
+  const int64_t records = int64_t(GetLength()) * GetRecordSize();
+  if (size != records && size != records + kChronTrailerSize) return true;
   QByteArray tail;
   const bool hasTrailer = size >= kChronTrailerSize && ReadTrailer(size, tail) &&
                           tail == QByteArray(kChronTrailer, kChronTrailerSize);

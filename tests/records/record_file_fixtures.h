@@ -33,7 +33,9 @@ inline std::unique_ptr<TClassObjectPositionAbstract> MakeRecord(const QString& f
   } else if (ext == "cmt" || ext == "zmp" || ext == "szm") {
     r = std::make_unique<TClassObjectPositionCentralMeridianTiming>(kBody);
   } else if (ext == "wse" || ext == "sel" || ext == "sse") {
-    r = std::make_unique<TClassObjectPositionSelection>(kBody, _PlanetEarth);
+    auto sel = std::make_unique<TClassObjectPositionSelection>(kBody, _PlanetEarth);
+    sel->mData.mRecordType = _SelectionRecord;
+    r = std::move(sel);
   } else {
     r = std::make_unique<TClassObjectPositionPositionalAverages>(kBody, _PlanetEarth);
   }
