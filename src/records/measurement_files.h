@@ -11,6 +11,16 @@
 
 #include <memory>
 
+class TClassObjectPositionMeasurement;
+
+// The state of one record during a repair of its image reference.
+struct TRecordRepair {
+  bool recordChanged = false;
+  bool referenceChanged = false;
+  bool repaired = false;
+  bool erroneous = false;
+};
+
 // Record sizes, object type and backup extensions of one kind.
 struct TRecordFileKind {
   TTaliskorFileType mOldType1;
@@ -60,6 +70,9 @@ class TClassObjectFileMEA : public TClassObjectFileWithOldObserverListFunctions 
   static void SetFileChoiceHandler(TFileChoice handler);
 
  private:
+  bool FindRecordReference(int index, TClassObjectPositionMeasurement& record, TClassConfigImageMeasurement& settings,
+                           TRecordRepair& state, QStringList& protocol, const TRecordTextContext& config);
+
   int mRecordSize = 1;
   std::unique_ptr<TClassImageMeasurementReferences> mImageReferences;
   int mFailedReferenceCopies = 0;
