@@ -2,6 +2,7 @@
 
 #include "base/binary_io.h"
 #include "base/paths.h"
+#include "base/text_format.h"
 #include "records/file_types.h"
 
 #include <QDir>
@@ -70,6 +71,19 @@ void TClassObjectFileAbstract::ResetFileData() {
   mFilePlanet = _Unknown;
   mHeader.mPlanet = mPlanet;
   mCountCheck = TRecordCountCheck();
+}
+
+QString TClassObjectFileAbstract::GetCountCheckMessage(const std::function<QString(TStringID)>& text) const {
+  const QString name = QDir::toNativeSeparators(mFileName);
+  switch (mCountCheck.mResult) {
+    case TRecordCountCheck::kAgrees:
+      return QString();
+    case TRecordCountCheck::kPartialRecord:
+      return FormatText(text(_RecordFilePartialRecord), {name, QString::number(mCountCheck.mExtraBytes)});
+    default:
+      return FormatText(text(_RecordFileCountMismatch), {name, QString::number(mCountCheck.mStoredCount),
+                                                         QString::number(mCountCheck.mRecordsInFile)});
+  }
 }
 
 // --- Trivial slots of the kinds without side data ---
