@@ -51,9 +51,13 @@ template struct TShortString<8>;
 template struct TShortString<9>;
 template struct TShortString<16>;
 template struct TShortString<32>;
+template struct TShortString<23>;
+template struct TShortString<30>;
 template struct TWideArray<17>;
 template struct TWideArray<33>;
 template struct TWideArray<65>;
+template struct TWideArray<31>;
+template struct TWideArray<95>;
 
 double TOldRecordDate::Remember(int16_t year, int8_t month, int8_t day, int8_t hour, float minute, double storedJD) {
   mOldJulianDateFromMES = storedJD;

@@ -1,0 +1,165 @@
+// Measurement files and their image references: copying the references of
+// records taken over from another file, and repairing the links between
+// records, reference entries and the files the entries name.
+
+#include "records/measurement_files.h"
+
+#include "base/paths.h"
+#include "base/repair_references.h"
+#include "base/text_format.h"
+#include "records/file_types.h"
+#include "records/measurement_record.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+TClassObjectFileMEA::TFileChoice& FileChoiceHandler() {
+  static TClassObjectFileMEA::TFileChoice handler;
+  return handler;
+}
+
+QString NamePart(const QString& path) { return QFileInfo(FromStoredPath(path)).fileName(); }
+
+}  // namespace
+
+void TClassObjectFileMEA::SetFileChoiceHandler(TFileChoice handler) { FileChoiceHandler() = std::move(handler); }
+
+bool TClassObjectFileMEA::AttachSelectedObjectsReferencesFrom(TClassObjectFileAbstract& objectFile,
+                                                              const TClassSelectionList& selectedRecords) {
+  mFailedReferenceCopies = 0;
+  auto* source = dynamic_cast<TClassObjectFileMEA*>(&objectFile);
+  if (!source || source->GetFileType() != _ftTaliskorMea || source->GetPlanet() != mPlanet ||
+      source->GetFileName() == mFileName)
+    return false;
+  if (!source->OpenObjectFileForRead()) return false;
+  source->mImageReferences->ReadReferenceInfoList();
+  mImageReferences->ReadReferenceInfoList();
+  TClassConfigImageMeasurement settings(mPlanet);
+  const QString relativeName = AbsoluteToRelativePath(mFileName);
+  for (int i = 0; i < selectedRecords.Count(); ++i) {
+    const TClassSelectionRange& r = selectedRecords.Items(i);
+    if (r.mStartIndex < 0 || r.mEndIndex < r.mStartIndex) continue;
+    for (int index = r.mStartIndex; index <= r.mEndIndex; ++index) {
+      auto record = source->GetObjectPosition(index);
+      const auto* m = dynamic_cast<const TClassObjectPositionMeasurement*>(record.get());
+      if (m && m->mData.mImageRefID == 0) continue;  // a record without image has nothing to copy
+      if (!m || !source->mImageReferences->GetReferenceInfo(m->mData.mImageRefID, settings)) {
+        ++mFailedReferenceCopies;
+        continue;
+      }
+      settings.mMeaFileNameRelative_WIDE = relativeName;
+      if (!mImageReferences->SetReferenceInfo(m->mData.mImageRefID, settings)) ++mFailedReferenceCopies;
+      if (!mImageReferences->IsReferenceInfoListLoaded()) mImageReferences->ReadReferenceInfoList();
+    }
+  }
+  source->CloseObjectFile();
+  source->mImageReferences->FreeReferenceInfoList();
+  mImageReferences->FreeReferenceInfoList();
+  return mFailedReferenceCopies == 0;
+}
+
+namespace {
+void AddProtocolLine(QStringList& protocol, const TRecordTextContext& config, int index, TStringID what) {
+  protocol << QString();
+  protocol << FormatText(config.text(_DlgConverting_27f), {QString::number(index + 1), config.text(what)});
+}
+
+// Finds a file named by a reference again; false when the run must stop.
+bool CheckReferencedFile(QString& reference, const QString& referenceFile, TRecordRepair& state, bool& breakProcess,
+                         QStringList& protocol, const TRecordTextContext& config, int index, TStringID missing,
+                         TStringID missingPath) {
+  if (QFileInfo::exists(RelativeToAbsolutePath(reference))) return true;
+  QStringList finds;
+  FindFileInDataPath(reference, finds, breakProcess);
+  if (breakProcess) return false;
+  int chosen = -1;
+  if (finds.size() == 1) {
+    chosen = 0;
+  } else if (finds.size() > 1) {
+    chosen = FileChoiceHandler() ? FileChoiceHandler()(referenceFile, reference, finds) : -1;
+    if (chosen < 0 || chosen >= finds.size()) {
+      breakProcess = true;
+      return false;
+    }
+  }
+  if (chosen >= 0) {
+    reference = finds[chosen];
+    state.referenceChanged = state.repaired = true;
+    return true;
+  }
+  AddProtocolLine(protocol, config, index, missing);
+  protocol << FormatText(config.text(missingPath), {reference});
+  state.erroneous = true;
+  return true;
+}
+}  // namespace
+
+// Looks a record's reference up (or finds it among the candidates) and
+// brings time and measurement file in line; false when it has no settings.
+bool TClassObjectFileMEA::FindRecordReference(int index, TClassObjectPositionMeasurement& record,
+                                              TClassConfigImageMeasurement& settings, TRecordRepair& state,
+                                              QStringList& protocol, const TRecordTextContext& config) {
+  const QString ownName = QFileInfo(mFileName).fileName();
+  if (mImageReferences->GetReferenceInfo(record.mData.mImageRefID, settings)) {
+    if (std::fabs(settings.mData.mJD - record.GetJulianDate()) >= kReferenceTimeTolerance) {
+      settings.mData.mJD = record.GetJulianDate();
+      record.mData.mImageRefID = TClassImageMeasurementReferences::GenerateID(&settings);
+      state.recordChanged = state.referenceChanged = state.repaired = true;
+    }
+    if (NamePart(settings.mMeaFileNameRelative_WIDE).compare(ownName, Qt::CaseInsensitive) != 0) {
+      settings.mMeaFileNameRelative_WIDE = AbsoluteToRelativePath(mFileName);
+      state.referenceChanged = state.repaired = true;
+    }
+    return true;
+  }
+  TImageReferenceList candidates;
+  mImageReferences->GetReferenceInfo(record, ownName, candidates);
+  if (candidates.size() == 1) {
+    record.mData.mImageRefID = candidates[0]->mData.mImageRefID;
+    settings.CopyData(*candidates[0]->mData.mImageMeasurement, false);
+    state.recordChanged = state.referenceChanged = state.repaired = true;
+    return true;
+  }
+  AddProtocolLine(protocol, config, index, candidates.empty() ? _DlgRepair_35 : _DlgRepair_34);
+  state.erroneous = true;
+  return false;
+}
+
+bool TClassObjectFileMEA::RepairReferencesAndSave(QStringList& protocol, const TRecordTextContext& config,
+                                                  int& numberOfValidReferences, int& numberOfRepairedRecordsReferences,
+                                                  int& numberOfErroneousReferences, bool& breakProcess,
+                                                  bool& abortAll) {
+  if (mReadOnly) return false;
+  if (!mImageReferences->IsValid()) return true;
+  if (!OpenObjectFile()) return false;
+  mImageReferences->ReadReferenceInfoList();
+  const QString referenceFile = mImageReferences->GetReferenceInfoFileName();
+  for (int index = 0; index < GetLength() && !breakProcess; ++index) {
+    auto read = GetObjectPosition(index);
+    auto* record = dynamic_cast<TClassObjectPositionMeasurement*>(read.get());
+    if (!record || record->mData.mImageRefID == 0) continue;
+    ++numberOfValidReferences;
+    TRecordRepair state;
+    TClassConfigImageMeasurement settings(mPlanet);
+    if (FindRecordReference(index, *record, settings, state, protocol, config) &&
+        CheckReferencedFile(settings.mImageFileNameRelative_WIDE, referenceFile, state, breakProcess, protocol,
+                            config, index, _DlgRepair_36, _DlgRepair_38) &&
+        CheckReferencedFile(settings.mMeaFileNameRelative_WIDE, referenceFile, state, breakProcess, protocol,
+                            config, index, _DlgRepair_37, _DlgRepair_39) &&
+        !breakProcess) {
+      if (state.referenceChanged && !mImageReferences->SetReferenceInfo(record->mData.mImageRefID, settings))
+        state.erroneous = true;
+      if (!mImageReferences->IsReferenceInfoListLoaded()) mImageReferences->ReadReferenceInfoList();
+      if (state.recordChanged && !SetObjectPosition(index, *record)) state.erroneous = true;
+    }
+    if (breakProcess) break;
+    numberOfRepairedRecordsReferences += state.repaired ? 1 : 0;
+    numberOfErroneousReferences += state.erroneous ? 1 : 0;
+  }
+  if (breakProcess) abortAll = true;
+  CloseObjectFile();
+  mImageReferences->FreeReferenceInfoList();
+  return !breakProcess;
+}
