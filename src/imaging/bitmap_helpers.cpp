@@ -127,7 +127,7 @@ uint8_t GetColorGreen(TColor color) { return static_cast<uint8_t>((color >> 8) &
 uint8_t GetColorBlue(TColor color) { return static_cast<uint8_t>((color >> 16) & 0xFF); }
 
 TColor MakeRGBColor(int32_t red, int32_t green, int32_t blue) {
-  return static_cast<TColor>(red + 256 * green + 65536 * blue);
+  return static_cast<TColor>(static_cast<uint32_t>(red + 256 * green + 65536 * blue));
 }
 
 int32_t GetTripleLuminance(const TRGBTriple& pixel) {

@@ -4,6 +4,7 @@
 // blue, green, red, rows top-down); a canvas is a QPainter, normally active
 // on such a QImage.
 
+#include "base/color.h"
 #include "imaging/pixel_types.h"
 
 #include <QPoint>
@@ -14,9 +15,6 @@
 
 class QImage;
 class QPainter;
-
-// A colour value: red bits 0-7, green 8-15, blue 16-23.
-using TColor = uint32_t;
 
 // --- Colour arithmetic: 16-bit values are doubles in 0..65535, hue and
 // saturation doubles in 0..1. ---

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "astro/render/translucent_fill.h"
+#include "imaging/bitmap_helpers.h"
 #include "numerics/parallel_for.h"
 
 namespace {
@@ -136,7 +136,7 @@ int TClassGraphicEphBase::FillRotEllipseExt(QPainter& gd, double x0, double y0, 
       points[i] = QPoint(RoundPx(px), RoundPx(py));
     }
     if (fill)
-      FillTranslucentPolygon(gd, points, transparency, smooth);
+      DrawTranslucentPolygon(gd, points, transparency, smooth);
     else
       gd.drawPolyline(points.data(), int(points.size()));
     if (a < 1.5 || (b < 1.5 && fill)) {

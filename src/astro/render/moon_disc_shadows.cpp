@@ -12,7 +12,7 @@
 #include "astro/disc_coordinates.h"
 #include "astro/ephemeris_parameter.h"
 #include "astro/render/graphic_eph_base.h"
-#include "astro/render/translucent_fill.h"
+#include "imaging/bitmap_helpers.h"
 #include "numerics/coordinates.h"
 #include "numerics/intersections.h"
 
@@ -166,7 +166,7 @@ void TClassGraphicEphBase::DrawShadowOnDisc(const TClassEphemeridenParameter& e,
     ProjectArcOntoSpheroid(discX, discY, g.discA, mdx, -mdy, 0, 119, pts, e.mDsjDeg, e.mDejDeg, e.mPwDeg);
     RotateArcPointsToImage(pts, ipts, x0, y0, axisAngleDeg);
     if (style.fill)
-      FillTranslucentPolygon(canvas, ipts, transparency, style.textured);
+      DrawTranslucentPolygon(canvas, ipts, transparency, style.textured);
     else
       canvas.drawPolyline(ipts.data(), int(ipts.size()));
   };

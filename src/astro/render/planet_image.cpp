@@ -13,7 +13,7 @@
 
 #include "astro/ephemeris_engine.h"
 #include "astro/planet_constants.h"
-#include "astro/render/translucent_fill.h"
+#include "imaging/bitmap_helpers.h"
 #include "base/paths.h"
 #include "base/progress.h"
 #include "imaging/image_io.h"

@@ -9,7 +9,7 @@
 #include "astro/ephemeris_engine.h"
 #include "astro/planet_constants.h"
 #include "astro/render/planet_image.h"
-#include "astro/render/translucent_fill.h"
+#include "imaging/bitmap_helpers.h"
 #include "base/progress.h"
 #include "imaging/image_io.h"
 #include "imaging/image_matrix24.h"
@@ -114,14 +114,14 @@ void TClassGraphicEphPlanet::DrawMoonShadowsOnGlobe(const TClassEphemeridenParam
     if (ComputeShadowOutline(e.mPlanet, mdx, mdy, x0, y0, R, e.mDsjDeg, e.mDejDeg, e.mPwDeg, penumbra, w, 0, 1.0,
                              points)) {
       canvas.setBrush(texturieren ? QColor(Qt::black) : QColor(60, 60, 60));
-      FillTranslucentPolygon(canvas, points, 0.5, texturieren);
+      DrawTranslucentPolygon(canvas, points, 0.5, texturieren);
     }
     const double ru = UmbraRadius(std::fabs(-0.5 - e.mZsh[i]), e.mPm[i], e.mDsonplaAE, 0) * R;
     const QuadPoly2 umbra = QuadPoly2::CreateEllipseRotated(e.mXsh[i] * R, e.mYsh[i] * R, ru, ru * v, turn);
     if (ru > 0 && ComputeShadowOutline(e.mPlanet, mdx, mdy, x0, y0, R, e.mDsjDeg, e.mDejDeg, e.mPwDeg, umbra, w, 0, 1.0,
                                        points)) {
       canvas.setBrush(Qt::black);
-      FillTranslucentPolygon(canvas, points, 0, texturieren);
+      DrawTranslucentPolygon(canvas, points, 0, texturieren);
     }
   }
 }
