@@ -3,7 +3,6 @@
 #include "records/record_file.h"
 
 #include <algorithm>
-#include <cmath>
 
 TListPageLayout LayOutListPage(int32_t n, int32_t fit, bool columnsOverflow, int32_t currentPosition,
                                bool creationInProgress) {
@@ -13,19 +12,17 @@ TListPageLayout LayOutListPage(int32_t n, int32_t fit, bool columnsOverflow, int
   if (columnsOverflow && rows >= fit && rows > 0) --rows;
   l.rows = std::max(rows, 2);  // the header and at least one data row
 
+  // The bar runs over the first shown record: its largest value leaves a
+  // full last page, and one page of the bar is one page of the grid.
   TListScroll& s = l.scroll;
   const int32_t last = std::max(n - 1, 0);
-  if (last > 0 && l.rows - 1 < n) {
-    s.position = currentPosition > last ? 0 : std::max(currentPosition, 0);
-    s.maximum = last;
-  }
-  s.largeChange = l.rows - 1;
-  if (s.largeChange > s.maximum + 1 || s.largeChange < 1 || s.largeChange >= n) s.largeChange = 1;
-  s.pageSize = -1;
-  if (!creationInProgress && l.rows - 1 < n && n > 0) {
-    const auto page = int32_t(std::lround(double(l.rows - 1) / n * (s.maximum + 1)));
-    s.pageSize = std::min(page, s.maximum);
-    if (s.pageSize == 0) s.pageSize = -1;
+  const int32_t dataRows = l.rows - 1;
+  if (last > 0 && dataRows < n) {
+    const int32_t top = n - dataRows;
+    s.position = currentPosition > last ? 0 : std::clamp(currentPosition, 0, top);
+    s.maximum = top;
+    s.largeChange = dataRows;
+    if (!creationInProgress) s.pageSize = dataRows;
   }
   return l;
 }
@@ -43,7 +40,7 @@ std::vector<std::unique_ptr<TClassObjectPositionAbstract>> ReadRecordPage(TClass
   const int32_t end = std::min<int64_t>(int64_t(first) + count, file.GetLength());
   if (first < end && file.SeekObjectFile(first)) {
     page.reserve(size_t(end - first));
-    for (int32_t i = first; i < end; ++i) page.push_back(file.ReadObjectPosition(false));
+    for (int32_t i = first; i < end; ++i) page.push_back(file.ReadObjectPosition(true));
   }
   if (!wasOpen) file.CloseObjectFile();
   return page;

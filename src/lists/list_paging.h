@@ -12,7 +12,8 @@
 
 class TClassObjectFileAbstract;
 
-// The scroll bar over the record index; pageSize -1 means no page.
+// The scroll bar over the first shown record; pageSize -1 means no page
+// (all records fit, or the window is still being built).
 struct TListScroll {
   int32_t minimum = 0;
   int32_t maximum = 0;

@@ -77,7 +77,9 @@ int64_t TListSelection::SelectedCount() const {
 }
 
 int32_t TListSelection::NearestSelectedIndex(int32_t index) const {
-  if (mRanges.empty() || index < MinIndex() || index > MaxIndex()) return -1;
+  if (mRanges.empty()) return -1;
+  if (index <= MinIndex()) return MinIndex();
+  if (index >= MaxIndex()) return MaxIndex();
   if (IsSelected(index)) return index;
   // index lies in a gap between two ranges: the end below or the start above.
   auto above = std::upper_bound(mRanges.begin(), mRanges.end(), index,

@@ -30,7 +30,7 @@ class TListSelection {
   int32_t MaxIndex() const { return mRanges.empty() ? -1 : mRanges.back().second; }
   int64_t SelectedCount() const;
   // The index itself when selected, else the nearest range end (the lower on
-  // ties); -1 when empty or outside the smallest and largest selected index.
+  // ties); -1 only when nothing is selected.
   int32_t NearestSelectedIndex(int32_t index) const;
   // Drops every index at or above count (records gone from the file).
   void LimitTo(int32_t count);

@@ -86,7 +86,8 @@ TDialogViewAbstract::~TDialogViewAbstract() {
 // for: a copy of everything would undo changes made meanwhile elsewhere and,
 // after a switch of the body, write this body's settings into another one.
 void TDialogViewAbstract::WriteBackListingSettings() {
-  if (!IsRealPlanet(mBody) || TClassConfig::Global() != &mGlobalConfig) return;
+  // A global configuration that is no longer the live one was torn down first.
+  if (!IsRealPlanet(mBody) || (mGlobalConfig.IsGlobal() && TClassConfig::Global() != &mGlobalConfig)) return;
   TClassConfigListing& mine = *mConfig->Data(mBody).mListingConfig;
   if (mGivenModData && !SameRotSystem(*mGivenModData, *mGivenModAtOpen)) mine.mModData.CopyDataModRotSystem(*mGivenModData);
   if (ListingBytes(mine) == mListingAtOpen) return;
