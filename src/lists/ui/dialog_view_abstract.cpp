@@ -66,8 +66,10 @@ TDialogViewAbstract::TDialogViewAbstract(TClassConfig& globalConfig, TClassObjec
     mOwnModData = std::make_unique<TClassObjectPositionModification>(mBody);
     mModData = mOwnModData.get();
   }
-  if (!ofsData) mOwnOfsData = std::make_unique<TRecordOrientationOffsets>();
-  mOfsData = ofsData ? ofsData : mOwnOfsData.get();
+  // Without a selection's input file there is no orientation filter: an
+  // entry made here would admit no orientation and mark every record as
+  // outside the limits.
+  mOfsData = ofsData;
   if (!graData) mOwnGraData = std::make_unique<TRecordChartShift>();
   mGraData = graData ? graData : mOwnGraData.get();
   mDpiScale = mConfig->GuiScaleFactor();
@@ -420,6 +422,7 @@ QString TDialogViewAbstract::SlotText(int dataRow, int slot) const {
 }
 
 void TDialogViewAbstract::SetRowMarker(int dataRow, bool outsideLimits) { mModel->SetMarker(dataRow, outsideLimits); }
+bool TDialogViewAbstract::RowOutsideLimits(int dataRow) const { return mModel->Marker(dataRow); }
 void TDialogViewAbstract::ClearRow(int dataRow) { mModel->ClearRow(dataRow); }
 void TDialogViewAbstract::SetModificationsDescription(const QString& text) { mDescrModifications->setText(text); }
 QString TDialogViewAbstract::ModificationsText() const { return mDescrModifications->text(); }

@@ -70,6 +70,8 @@ class TDialogViewAbstract : public QWidget {
   // The text of a visible slot in a data row (0-based); empty when hidden.
   QString SlotText(int dataRow, int slot) const;
   QString SlotHeader(int slot) const;
+  // The record of the data row lies outside the modification's limits.
+  bool RowOutsideLimits(int dataRow) const;
   bool IsCommandEnabled(TListCommand command) const;
   QAction* CommandAction(TListCommand command) const { return mActions[size_t(command)]; }
   TListAspect ListAspect() const { return mListAspect; }
@@ -128,7 +130,7 @@ class TDialogViewAbstract : public QWidget {
   TClassObjectFileAbstract* mObjectFile = nullptr;
   TListFileMode mFileModeIfOpen = TListFileMode::kClosed;
   TClassObjectPositionModification* mModData = nullptr;
-  TRecordOrientationOffsets* mOfsData = nullptr;
+  TRecordOrientationOffsets* mOfsData = nullptr;  // none unless a selection's input file was given
   TRecordChartShift* mGraData = nullptr;
   TListAspect mListAspect = _Short;
   bool mFormCreationInProgress = true;
@@ -172,7 +174,6 @@ class TDialogViewAbstract : public QWidget {
   TPlanet mBody;  // the body whose listing settings this window uses
   QByteArray mListingAtOpen;
   std::unique_ptr<TClassObjectPositionModification> mOwnModData;
-  std::unique_ptr<TRecordOrientationOffsets> mOwnOfsData;
   std::unique_ptr<TRecordChartShift> mOwnGraData;
   TClassObjectPositionModification* mGivenModData = nullptr;
   std::unique_ptr<TClassObjectPositionModification> mGivenModAtOpen;

@@ -131,11 +131,12 @@ void TDialogViewAbstract::SelectAllRecords() {
   if (n < 1) return;
   const TClassObjectPositionModification& m = *mModData;
   const auto& d = m.mData;
-  const TRecordOrientationOffsets& o = *mOfsData;
+  const TRecordOrientationOffsets* o = mOfsData;
+  const bool allOrientations =
+      !o || (o->mUseOfsSR && o->mUseOfsSV && o->mUseOfsNR && o->mUseOfsNV && o->mUseOfsIR);
   const bool noLimits = (d.mSelJDFromMin || d.mSelJDFrom <= kValidJulianDateMin) &&
                         (d.mSelJDToMax || d.mSelJDTo >= kValidJulianDateMax) && d.mSelLatFrom <= -90 &&
-                        d.mSelLatTo >= 90 && o.mUseOfsSR && o.mUseOfsSV && o.mUseOfsNR && o.mUseOfsNV &&
-                        o.mUseOfsIR && d.mSelLongFrom <= 0 && d.mSelLongTo >= 360;
+                        d.mSelLatTo >= 90 && allOrientations && d.mSelLongFrom <= 0 && d.mSelLongTo >= 360;
   if (noLimits) {
     mCursor.selection.SetRange(0, n - 1);
   } else {
