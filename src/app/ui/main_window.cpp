@@ -233,6 +233,10 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   };
   SetViewerOpeners(std::move(openers));
   TDialogViewMeasurements::RegisterWithChoosers();
+  mCommands.insert(QStringLiteral("ListMeasurements"),
+                   [this] { ChooseRecordFiles(this, *mConfig, TRecordChooserKind::Measurements, false); });
+  mCommands.insert(QStringLiteral("NeuAusmessungen"),
+                   [this] { ChooseRecordFiles(this, *mConfig, TRecordChooserKind::Measurements, true); });
   // The image loaders take the first frame of a video through its reader.
   SetVideoFrameReader(QStringLiteral(".SER"), [](const QString& fileName, bool, QImage& frame) {
     return GetSERFrameAsBitmap(fileName, 0, frame) && !frame.isNull();

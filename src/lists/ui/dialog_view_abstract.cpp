@@ -116,6 +116,10 @@ void TDialogViewAbstract::BuildControls() {
   mList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   mList->verticalHeader()->setHighlightSections(false);
   mList->setContextMenuPolicy(Qt::NoContextMenu);
+  // Below the last record the grid shows the button face, not the list's base.
+  QPalette face = mList->palette();
+  face.setColor(QPalette::Base, face.color(QPalette::Button));
+  mList->setPalette(face);
   mList->viewport()->installEventFilter(this);
   mList->installEventFilter(this);
   mList->verticalHeader()->viewport()->installEventFilter(this);
@@ -186,8 +190,15 @@ void TDialogViewAbstract::BuildControls() {
     ContextHelpCall();
     mList->setFocus();
   });
-  setMinimumSize(int(std::lround(750 * mDpiScale)) / 2, int(std::lround(215 * mDpiScale)));
-  resize(int(std::lround(779 * mDpiScale)), int(std::lround(461 * mDpiScale)));
+  setMinimumSize(int(std::lround(658 * mDpiScale)), int(std::lround(215 * mDpiScale)));
+}
+
+// Wide enough for every visible column at its designed width.
+QSize TDialogViewAbstract::sizeHint() const {
+  const QMargins m = layout()->contentsMargins();
+  const int width = mListWidthNormal + 2 * mList->frameWidth() + mScrollBar->sizeHint().width() + m.left() + m.right();
+  const int designed = int(std::lround(779 * mDpiScale));
+  return {mListWidthNormal < 1000000 ? std::max(width, minimumWidth()) : designed, int(std::lround(461 * mDpiScale))};
 }
 
 void TDialogViewAbstract::Connect() {
@@ -258,6 +269,7 @@ void TDialogViewAbstract::FinishConstruction(int32_t gotoIndex) {
   PaintControls();
   mListWidthNormal = SetColumnWidths(1);
   mFormCreationInProgress = false;
+  resize(sizeHint());
   FillList();
   FormResize();
   RefreshPointer();
@@ -281,6 +293,10 @@ void TDialogViewAbstract::SetListAspect(TListAspect aspect) {
   SetListColumns();
   mListWidthNormal = SetColumnWidths(1);
   PaintControls();
+  if (!isMaximized()) {
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    frame->resize(frame->width() + sizeHint().width() - width(), frame->height());
+  }
   FillList();
   FormResize();
   RefreshPointer();

@@ -76,6 +76,7 @@ class TDialogViewAbstract : public QWidget {
   QAction* CommandAction(TListCommand command) const { return mActions[size_t(command)]; }
   TListAspect ListAspect() const { return mListAspect; }
   void SetListAspect(TListAspect aspect);
+  QSize sizeHint() const override;
 
   void GoToRecordIndex(int32_t index);
   void SelectAllRecords();
