@@ -70,7 +70,7 @@ const TMainMenuEntry kEntries[] = {
 
     MENU("Erfassung", nullptr, _PDMainMenu4),
     ITEM("NeuZentralmeridianpassagen", "Erfassung", _PDMainMenu41, false, kChoosers),
-    ITEM("NeuAusmessungen", "Erfassung", _PDMainMenu40, false, kChoosers),
+    ITEM("NeuAusmessungen", "Erfassung", _PDMainMenu40, true, kChoosers),
     ITEM_SEP("NewSingleDrifts", "Erfassung", _PDMainMenu11, false, kChoosers),
     ITEM_SEP("ImageMeasurement", "Erfassung", _PDMainMenu10, false, kMeasurement),
 
@@ -86,7 +86,7 @@ const TMainMenuEntry kEntries[] = {
 
     MENU("List", nullptr, _PDMainMenu52),
     ITEM("ListCmt", "List", _PDMainMenu521, false, kChoosers),
-    ITEM("ListMeasurements", "List", _PDMainMenu522, false, kChoosers),
+    ITEM("ListMeasurements", "List", _PDMainMenu522, true, kChoosers),
     ITEM("ListSelections", "List", _PDMainMenu523, false, kChoosers),
     ITEM("ListMittelwerte", "List", _PDMainMenu525, false, kChoosers),
     MENU_SEP("Beobachterlisten", "List", _PDMainMenu57),

@@ -21,6 +21,7 @@
 #include "imaging/ui/ser_player.h"
 #include "platform/ui/screen_fit.h"
 #include "platform/ui/visual_style.h"
+#include "views/ui/view_measurements.h"
 
 #include <QAction>
 #include <QApplication>
@@ -231,6 +232,11 @@ void TDialogHauptfenster::RegisterMenuCommands() {
                                    imaging_ui::FormatText(imaging_ui::IDString(_VideoViewerNoGifViewer), {fileName}));
   };
   SetViewerOpeners(std::move(openers));
+  TDialogViewMeasurements::RegisterWithChoosers();
+  mCommands.insert(QStringLiteral("ListMeasurements"),
+                   [this] { ChooseRecordFiles(this, *mConfig, TRecordChooserKind::Measurements, false); });
+  mCommands.insert(QStringLiteral("NeuAusmessungen"),
+                   [this] { ChooseRecordFiles(this, *mConfig, TRecordChooserKind::Measurements, true); });
   // The image loaders take the first frame of a video through its reader.
   SetVideoFrameReader(QStringLiteral(".SER"), [](const QString& fileName, bool, QImage& frame) {
     return GetSERFrameAsBitmap(fileName, 0, frame) && !frame.isNull();

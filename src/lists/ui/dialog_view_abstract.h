@@ -1,0 +1,206 @@
+#pragma once
+// The frame of every record list window: a paged grid over one record file
+// (only the rows on screen are read), its own scroll bar over the record
+// index, status bar, go-to fields, list formats, the marked and selected
+// records with their keys, mouse and popup menus, the delete, sort and
+// select-all commands, and the watcher that refreshes or closes the window
+// when the file changes on disk. A kind (measurements, timings, selections,
+// averages) fills the columns and rows and supplies its own commands.
+
+#include "lists/cell_painting.h"
+#include "lists/list_columns.h"
+#include "lists/list_paging.h"
+#include "lists/list_selection.h"
+#include "lists/modification_text.h"
+#include "records/position_modification.h"
+
+#include <QByteArray>
+#include <QWidget>
+
+#include <memory>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class QTableView;
+class TClassConfig;
+class TClassObjectFileAbstract;
+class TConfigViewerEnvironment;
+class TFileWatch;
+class TRecordListModel;
+
+enum TListAspect : uint8_t { _Short = 0, _Normal = 1, _Long = 2 };
+
+// How the kind could open its file at creation.
+enum class TListFileMode : uint8_t { kClosed, kCreated, kReadOnly, kWritable };
+
+// The commands of the two popup menus.
+enum class TListCommand {
+  kEditRecord, kDeleteRecords, kNewRecordBefore, kNewRecordAppend, kSelectAll, kPrintSelection, kSaveSelection,
+  kAttachSelection, kExportSelection, kDriftComputation,
+  kFileInfo, kSortChronologically, kEditLongModData, kPrintFile, kExportFile,
+};
+constexpr int kListCommandCount = int(TListCommand::kExportFile) + 1;
+
+class TDialogViewAbstract : public QWidget {
+  Q_OBJECT
+
+ public:
+  // modData, ofsData, graData: what the opener applies to the shown
+  // positions; null for none (the window then makes its own).
+  // A given modification is the opener's: the window's editor of the
+  // modified longitude system changes it in place.
+  TDialogViewAbstract(TClassConfig& globalConfig, TClassObjectPositionModification* modData,
+                      TRecordOrientationOffsets* ofsData, TRecordChartShift* graData, QWidget* parent = nullptr);
+  ~TDialogViewAbstract() override;
+
+  // --- What the user sees and does (also for tests) ---
+  int32_t MarkedIndex() const { return mCursor.marked; }
+  const TListSelection& Selection() const { return mCursor.selection; }
+  int32_t ListFromPos() const { return mListFromPos; }
+  int32_t RecordCount() const;
+  int GridRows() const;  // header included
+  QScrollBar* ListScrollBar() const { return mScrollBar; }
+  QTableView* AbstractList() const { return mList; }
+  QString StatusText(int panel) const;
+  QString ModificationsText() const;
+  // The text of a visible slot in a data row (0-based); empty when hidden.
+  QString SlotText(int dataRow, int slot) const;
+  QString SlotHeader(int slot) const;
+  // The record of the data row lies outside the modification's limits.
+  bool RowOutsideLimits(int dataRow) const;
+  bool IsCommandEnabled(TListCommand command) const;
+  QAction* CommandAction(TListCommand command) const { return mActions[size_t(command)]; }
+  TListAspect ListAspect() const { return mListAspect; }
+  void SetListAspect(TListAspect aspect);
+  QSize sizeHint() const override;
+
+  void GoToRecordIndex(int32_t index);
+  void SelectAllRecords();
+  void RunCommand(TListCommand command);
+  // Re-reads the file's header and the shown page (the watcher calls it).
+  virtual void RefreshList();
+  // Closes the window (its child window in the main window's area too).
+  void CloseWindow();
+
+ protected:
+  // --- Hooks of the kinds ---
+  virtual void SetListColumns() = 0;
+  // Reads the records from ListFromPos on into the data rows.
+  virtual void FillList() = 0;
+  virtual void UpdateRecordPointer();
+  virtual void PaintControls();
+  virtual int GetIndexNextOfJulianDate(double jd);
+  virtual bool DeleteRecords(const TClassSelectionList& ranges);
+  virtual bool SortRecordsChronologically() { return false; }
+  virtual void MouseDoubleClickCall() {}
+  virtual void ContextHelpCall() {}
+  virtual QString GetSortingCaption() const;
+  // Whether the kind has this command at all; the frame's rules decide when.
+  virtual bool Offers(TListCommand command) const;
+  // Commands the kind runs itself (edit, new, print, export, ...).
+  virtual void RunKindCommand(TListCommand) {}
+
+  // --- For the kinds ---
+  // The file and the mode reached when the kind opened it at creation.
+  void SetObjectFile(TClassObjectFileAbstract* file, TListFileMode modeReached);
+  // After the kind's constructor: columns, first fill, the cursor on
+  // gotoIndex (-1: none), and the watcher on the file.
+  void FinishConstruction(int32_t gotoIndex);
+  void SetSlotVisible(int slot, bool visible) { mColumns.mVisible[size_t(slot)] = visible; }
+  int DataRows() const;
+  void SetCell(int dataRow, int slot, const QString& text);
+  void SetRowMarker(int dataRow, bool outsideLimits);
+  void ClearRow(int dataRow);
+  void SetModificationsDescription(const QString& text);
+  QString GetModificationsDescription(TObjectDataType dataType, double value) const;
+  bool LongitudesModified() const;
+  bool IsWritable() const {
+    return mFileModeIfOpen == TListFileMode::kCreated || mFileModeIfOpen == TListFileMode::kWritable;
+  }
+  void SetDateFieldText(const QString& text);
+  void FormResize();
+  void UpdateStatusBar();
+  TFileWatch* FileWatch() const { return mWatcher; }
+
+  TClassConfig& Config() const { return *mConfig; }
+  const TConfigViewerEnvironment& Env() const { return *mEnv; }
+  TClassObjectFileAbstract* mObjectFile = nullptr;
+  TListFileMode mFileModeIfOpen = TListFileMode::kClosed;
+  TClassObjectPositionModification* mModData = nullptr;
+  TRecordOrientationOffsets* mOfsData = nullptr;  // none unless a selection's input file was given
+  TRecordChartShift* mGraData = nullptr;
+  TListAspect mListAspect = _Short;
+  bool mFormCreationInProgress = true;
+  bool mFormResizeInProgress = false;
+  bool mFormDestroyInProgress = false;
+  bool mUpdateDatePointer = false;
+  QMenu* mPopupMenuRecords = nullptr;
+  QMenu* mPopupMenuFile = nullptr;
+
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void BuildMenus();
+  void Connect();
+  void StartWatcher();
+  void SetListHeader();
+  int SetColumnWidths(double factor);
+  void LayOutColumns();
+  void OnScroll(int value);
+  void SetPosition(int32_t position);
+  void RefreshPointer();
+  void UpdateCommandStates();
+  bool ListKeyPressed(QKeyEvent* event);
+  void ListClicked(const QPoint& viewportPos, Qt::KeyboardModifiers modifiers);
+  void RowClicked(int dataRow, Qt::KeyboardModifiers modifiers);
+  void GoToRecordButtonClick();
+  void GoToDateButtonClick();
+  void DeleteSelected();
+  void SortChronologically();
+  void WriteBackListingSettings();
+  TListView View() const;
+  TCellColors CellColorsAt(int dataRow, int gridColumn) const;
+
+  TClassConfig& mGlobalConfig;
+  std::unique_ptr<TClassConfig> mConfig;
+  std::unique_ptr<TConfigViewerEnvironment> mEnv;
+  TPlanet mBody;  // the body whose listing settings this window uses
+  QByteArray mListingAtOpen;
+  std::unique_ptr<TClassObjectPositionModification> mOwnModData;
+  std::unique_ptr<TRecordChartShift> mOwnGraData;
+  TClassObjectPositionModification* mGivenModData = nullptr;
+  std::unique_ptr<TClassObjectPositionModification> mGivenModAtOpen;
+
+  TListColumns mColumns;
+  TListCursor mCursor;
+  int32_t mListFromPos = 0;
+  int mListWidthNormal = 1000000;
+  double mDpiScale = 1.0;
+  bool mUpdateListPointer = false;
+  bool mListFocused = false;
+
+  TRecordListModel* mModel = nullptr;
+  QTableView* mList = nullptr;
+  QScrollBar* mScrollBar = nullptr;
+  QLabel* mStatus[3] = {};
+  QLabel* mGotoRecordDsc = nullptr;
+  QLineEdit* mRecordNoMaskEdit = nullptr;
+  QLabel* mGotoDateDsc = nullptr;
+  QLineEdit* mGoToDatEdit = nullptr;
+  QLabel* mGotoDateFormat = nullptr;
+  QLineEdit* mDescrModifications = nullptr;
+  QPushButton* mBtnFileMenu = nullptr;
+  QPushButton* mBtnRecordsMenu = nullptr;
+  QPushButton* mAspectButtons[3] = {};
+  QPushButton* mButtonClose = nullptr;
+  std::array<QAction*, kListCommandCount> mActions{};
+  TFileWatch* mWatcher = nullptr;
+};

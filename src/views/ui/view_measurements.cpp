@@ -1,0 +1,136 @@
+#include "views/ui/view_measurements.h"
+
+#include "app/config.h"
+#include "app/ui/file_choosers.h"
+#include "astro/ephemeris_parameter.h"
+#include "astro/planet_constants.h"
+#include "imaging/ui/imaging_ui_services.h"
+#include "lists/config_listing.h"
+#include "records/measurement_files.h"
+#include "records/measurement_record.h"
+
+TDialogViewMeasurements::TDialogViewMeasurements(TClassConfig& globalConfig, const QString& fileName, bool readOnly,
+                                                 int gotoIndex, TClassObjectPositionModification* modData,
+                                                 QWidget* parent)
+    : TDialogViewAbstract(globalConfig, modData, nullptr, nullptr, parent) {
+  mFile = std::make_unique<TClassObjectFileMEA>(globalConfig.mGlobalData.mApplicationPlanet, fileName, readOnly,
+                                                false, false);
+  TListFileMode mode = TListFileMode::kClosed;
+  if (readOnly ? mFile->OpenObjectFileForRead() : mFile->OpenObjectFile()) {
+    const TFileStatus reached = mFile->GetFileMode();
+    mode = reached == _fsOpenForWrite ? TListFileMode::kWritable
+           : reached == _fsCreate     ? TListFileMode::kCreated
+                                      : TListFileMode::kReadOnly;
+    mFile->CloseObjectFile();
+  }
+  SetObjectFile(mFile.get(), mode);
+  FinishConstruction(std::max(gotoIndex, 0));
+}
+
+TDialogViewMeasurements::~TDialogViewMeasurements() {
+  mFormDestroyInProgress = true;
+  mObjectFile = nullptr;
+}
+
+void TDialogViewMeasurements::SetListColumns() {
+  for (int slot = 0; slot < kListSlotCount; ++slot) SetSlotVisible(slot, true);
+  for (int slot : {7, 12, 16, 19, 20, 24, 25, 26}) SetSlotVisible(slot, false);
+  const int systems = NumberOfLongitudeSystems(mFile->GetPlanet());
+  SetSlotVisible(10, systems >= 2);
+  SetSlotVisible(11, systems >= 3);
+  SetSlotVisible(kSlotSystem, systems >= 2);
+  const bool oldKind = mFile->IsHeaderLess();
+  const bool idAndText = mListAspect == _Long && !oldKind;
+  SetSlotVisible(3, idAndText);
+  SetSlotVisible(4, idAndText);
+  SetSlotVisible(8, mListAspect != _Short);
+  SetSlotVisible(21, mListAspect == _Long);
+  const TPlanet body = mFile->GetPlanet();
+  SetSlotVisible(2, body == _Jupiter || body == _Saturn);
+  SetSlotVisible(15, body == _Jupiter || body == _Saturn);
+}
+
+void TDialogViewMeasurements::FillList() {
+  if (mFormCreationInProgress || mFormResizeInProgress || mFormDestroyInProgress || !mObjectFile) return;
+  const bool longMod = LongitudesModified();
+  const auto page = ReadRecordPage(*mFile, ListFromPos(), DataRows());
+  for (int row = 0; row < DataRows(); ++row) {
+    ClearRow(row);
+    if (size_t(row) < page.size() && page[size_t(row)]) FillRow(row, *page[size_t(row)], longMod);
+  }
+  if (page.empty()) SetModificationsDescription(GetModificationsDescription(_odMeasurement, 0));
+}
+
+void TDialogViewMeasurements::FillRow(int row, const TClassObjectPositionAbstract& record, bool longMod) {
+  const auto* m = dynamic_cast<const TClassObjectPositionMeasurement*>(&record);
+  if (!m) return;
+  const auto& d = m->mData;
+  const int body = Config().mGlobalData.mApplicationPlanet;
+  SetRowMarker(row, !record.IsInModSystemLimits(*mModData, mOfsData, *mGraData));
+  SetModificationsDescription(GetModificationsDescription(_odMeasurement, d.mPhase));
+  const double jd = d.mJulianDate;
+  SetCell(row, 0, QString::number(ListFromPos() + row + 1));
+  SetCell(row, 1, m->GetFormatedObjectCode());
+  SetCell(row, 2, m->GetRegionCode());
+  SetCell(row, 3, m->GetObjectID());
+  SetCell(row, 4, d.mObjectDscr_ANSI.Text());
+  SetCell(row, 5, Config().GetDatumStr(jd));
+  SetCell(row, 6, Config().GetUTStr(jd));
+  SetCell(row, 8, QString::asprintf("%.5f", jd));
+  const int modSystem = mModData->mData.mModSystem;
+  const double modified = longMod ? m->GetModifiedLongitude(*mModData, mOfsData, *mGraData) : 0;
+  for (int system = 1; system <= 3; ++system) {
+    QString text;
+    if (!longMod) {
+      text = FormatLongitude(m->GetLongitudeInSystem(system, true), body, false, true);
+    } else {
+      text = system == modSystem ? FormatLongitude(modified, body, false, true) : QStringLiteral("       ");
+    }
+    SetCell(row, 8 + system, text);
+  }
+  SetCell(row, 13, FormatPositionError(d.mErrLong, body, false, false));
+  SetCell(row, kSlotSystem, longMod ? QStringLiteral(" ") : QString::number(d.mSystem));
+  SetCell(row, 15, FormatSignedAngle(d.mPhase, body, false));
+  SetCell(row, 17, FormatLatitude(d.mLat, body, false));
+  SetCell(row, 18, FormatPositionError(d.mErrLat, body, false, false));
+  SetCell(row, 21, d.mNote_WIDE.Text());
+  SetCell(row, 22, m->GetMeasurerCode());
+  SetCell(row, 23, m->GetColorChannel());
+}
+
+void TDialogViewMeasurements::PaintControls() {
+  TDialogViewAbstract::PaintControls();
+  QString name = mFile->GetHeaderName();
+  if (name.isEmpty()) name = mFile->GetObserverCode();
+  QString caption = Config().GetIDString(_DlgViewMeasurements05) +
+                    Config().PlanetName(Config().mGlobalData.mApplicationPlanet).trimmed();
+  if (!name.isEmpty()) caption += QStringLiteral(" - ") + name + QLatin1Char(' ');
+  setWindowTitle(caption);
+}
+
+void TDialogViewMeasurements::UpdateRecordPointer() {
+  TDialogViewAbstract::UpdateRecordPointer();
+  if (mUpdateDatePointer || MarkedIndex() < 0 || !mFile->OpenObjectFileForRead()) return;
+  const auto record = mFile->GetObjectPosition(MarkedIndex());
+  mFile->CloseObjectFile();
+  if (record) SetDateFieldText(Config().GetDatumStr(record->GetJulianDate()));
+}
+
+void TDialogViewMeasurements::ContextHelpCall() { Config().CallHelpTopic(QStringLiteral("ListsObjectPositions")); }
+
+void TDialogViewMeasurements::RegisterWithChoosers() {
+  TRecordChooserServices services;
+  services.probe = [](TPlanet planet, const QString& fileName, bool readOnly, bool create) {
+    const TClassObjectFileMEA file(planet, fileName, readOnly, create, false);
+    return TRecordFileProbe{file.IsValid(), file.GetLength(), file.GetFilePlanet()};
+  };
+  services.openList = [](const QString& fileName, bool readOnly, int recordIndex, bool withModData) {
+    TClassConfig* config = TClassConfig::Global();
+    if (!config) return;
+    const int planet = config->mGlobalData.mApplicationPlanet;
+    TClassObjectPositionModification* modData =
+        withModData && IsRealPlanet(planet) ? &config->Data(planet).mListingConfig->mModData : nullptr;
+    imaging_ui::ShowAsChildWindow(new TDialogViewMeasurements(*config, fileName, readOnly, recordIndex, modData));
+  };
+  SetRecordChooserServices(TRecordChooserKind::Measurements, std::move(services));
+}

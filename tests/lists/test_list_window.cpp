@@ -1,0 +1,282 @@
+#include "views/ui/view_measurements.h"
+
+#include "app/config.h"
+#include "base/ui/message_box.h"
+#include "lists/config_listing.h"
+#include "records/measurement_files.h"
+#include "records/measurement_record.h"
+#include "test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace {
+
+using testutil::WaitFor;
+using Ranges = std::vector<TListSelection::TRange>;
+constexpr double kDay0 = 2451545.0;
+
+std::unique_ptr<TClassObjectPositionMeasurement> Record(int i) {
+  auto r = std::make_unique<TClassObjectPositionMeasurement>(_Jupiter, _PlanetEarth);
+  r->SetJulianDate(kDay0 + i);
+  r->mData.mObjectCode.SetBytes("WSZ 12345");
+  r->mData.mSystem = 2;
+  r->mData.mLat = 10;
+  r->SetLongitudeInSystem(2, 10 + i, false);
+  return r;
+}
+
+void WriteFile(const QString& name, int count) {
+  QFile::remove(name);
+  TClassObjectFileMEA file(_Jupiter, name, false, true, false);
+  ASSERT_TRUE(file.OpenObjectFile());
+  for (int i = 0; i < count; ++i) ASSERT_TRUE(file.AppendObject(*Record(i)));
+  ASSERT_TRUE(file.CloseObjectFile());
+}
+
+// Answers the next modal message box with the button of that kind.
+void AnswerNextBox(TTaliskorButton answer) {
+  auto* timer = new QTimer(qApp);
+  auto* clock = new QElapsedTimer();
+  clock->start();
+  QObject::connect(timer, &QTimer::timeout, [timer, clock, answer] {
+    auto* box = qobject_cast<TDialogMessageBox*>(QApplication::activeModalWidget());
+    bool done = clock->elapsed() > 10000;
+    for (int i = 0; box && i < 4; ++i) {
+      if (box->ButtonKind(i) == answer) {
+        box->Button(i)->click();
+        done = true;
+        break;
+      }
+    }
+    if (done) {
+      timer->stop();
+      timer->deleteLater();
+      delete clock;
+    }
+  });
+  timer->start(10);
+}
+
+class ListWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    mConfig.mGlobalData.mApplicationPlanet = _Jupiter;
+    mName = mDir.file("list.mea");
+    WriteFile(mName, 60);
+  }
+  void TearDown() override { delete mWindow.data(); }
+
+  TDialogViewMeasurements& Open(bool readOnly = false, TClassObjectPositionModification* mod = nullptr) {
+    mWindow = new TDialogViewMeasurements(mConfig, mName, readOnly, 0, mod);
+    mWindow->resize(1000, 420);
+    mWindow->show();
+    EXPECT_TRUE(WaitFor([this] { return mWindow->isVisible(); }));
+    mWindow->AbstractList()->setFocus();
+    return *mWindow;
+  }
+  int DataRows() const { return mWindow->GridRows() - 1; }
+  // A key as the list gets it: shortcuts first, then the key press.
+  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent override(QEvent::ShortcutOverride, key, mods);
+    QApplication::sendEvent(mWindow->AbstractList(), &override);
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    if (!override.isAccepted()) QApplication::sendEvent(mWindow->AbstractList(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods);
+    QApplication::sendEvent(mWindow->AbstractList(), &release);
+  }
+  void ClickRow(int row, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTableView* list = mWindow->AbstractList();
+    const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+    const QPointF global = list->viewport()->mapToGlobal(QPointF(at));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, mods);
+    QApplication::sendEvent(list->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, mods);
+    QApplication::sendEvent(list->viewport(), &release);
+  }
+
+  testutil::TempFolder mDir;
+  TClassConfig mConfig{false, false};
+  QString mName;
+  QPointer<TDialogViewMeasurements> mWindow;
+};
+
+TEST_F(ListWindow, ShowsOnePageAndScrollsOverTheWholeFile) {
+  TDialogViewMeasurements& w = Open();
+  EXPECT_EQ(w.RecordCount(), 60);
+  ASSERT_GT(DataRows(), 2);
+  ASSERT_LT(DataRows(), 60);
+  EXPECT_EQ(w.MarkedIndex(), 0);
+  EXPECT_EQ(w.SlotText(0, 0), QStringLiteral("1"));
+  EXPECT_EQ(w.SlotText(0, kSlotSystem), QStringLiteral("2"));
+  EXPECT_TRUE(w.ListScrollBar()->isEnabled());
+  EXPECT_EQ(w.ListScrollBar()->maximum(), 60 - DataRows());
+  w.ListScrollBar()->setValue(w.ListScrollBar()->maximum());
+  EXPECT_EQ(w.ListFromPos(), 60 - DataRows());
+  EXPECT_EQ(w.SlotText(DataRows() - 1, 0), QStringLiteral("60"));
+}
+
+TEST_F(ListWindow, KeysMoveTheMarkAndExtendTheSelection) {
+  TDialogViewMeasurements& w = Open();
+  Key(Qt::Key_Down);
+  EXPECT_EQ(w.MarkedIndex(), 1);
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(w.Selection().Ranges(), (Ranges{{1, 3}}));
+  EXPECT_EQ(w.MarkedIndex(), 3);
+  Key(Qt::Key_End);
+  EXPECT_EQ(w.MarkedIndex(), 59);
+  EXPECT_EQ(w.ListFromPos(), 60 - DataRows());
+  Key(Qt::Key_PageUp);
+  EXPECT_EQ(w.MarkedIndex(), 59 - DataRows());
+  Key(Qt::Key_Home);
+  EXPECT_EQ(w.MarkedIndex(), 0);
+  EXPECT_EQ(w.ListFromPos(), 0);
+  // Ctrl+A while the list has the focus.
+  QAction* selectAll = w.CommandAction(TListCommand::kSelectAll);
+  EXPECT_EQ(selectAll->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+  EXPECT_TRUE(w.AbstractList()->actions().contains(selectAll));
+  selectAll->trigger();
+  EXPECT_EQ(w.Selection().Ranges(), (Ranges{{0, 59}}));
+}
+
+TEST_F(ListWindow, ClicksSelectRecordsOfTheShownPage) {
+  TDialogViewMeasurements& w = Open();
+  w.ListScrollBar()->setValue(10);
+  ClickRow(3);
+  EXPECT_EQ(w.MarkedIndex(), 13);
+  ClickRow(1, Qt::ShiftModifier);
+  EXPECT_EQ(w.Selection().Ranges(), (Ranges{{11, 13}}));
+  ClickRow(5, Qt::ControlModifier);
+  EXPECT_EQ(w.Selection().Ranges(), (Ranges{{11, 13}, {15, 15}}));
+  EXPECT_EQ(w.MarkedIndex(), 15);
+  EXPECT_TRUE(w.IsCommandEnabled(TListCommand::kDeleteRecords));
+  EXPECT_TRUE(w.IsCommandEnabled(TListCommand::kSelectAll));
+}
+
+TEST_F(ListWindow, SelectAllKeepsToTheModificationLimitsAndMarksTheFirstRecord) {
+  TClassObjectPositionModification mod(_Jupiter);
+  mod.mData.mSelJDFromMin = false;
+  mod.mData.mSelJDFrom = kDay0 + 50;
+  TDialogViewMeasurements& w = Open(false, &mod);
+  w.SelectAllRecords();
+  EXPECT_EQ(w.Selection().Ranges(), (Ranges{{50, 59}}));
+  EXPECT_EQ(w.MarkedIndex(), 0);
+  EXPECT_TRUE(w.RowOutsideLimits(0));
+}
+
+TEST_F(ListWindow, APlainListMarksNoRecordOutsideTheLimits) {
+  TDialogViewMeasurements& w = Open();
+  for (int row = 0; row < DataRows(); ++row) EXPECT_FALSE(w.RowOutsideLimits(row)) << row;
+}
+
+TEST_F(ListWindow, AReadOnlyListOffersNoDelete) {
+  TDialogViewMeasurements& w = Open(true);
+  EXPECT_FALSE(w.IsCommandEnabled(TListCommand::kDeleteRecords));
+  EXPECT_FALSE(w.CommandAction(TListCommand::kDeleteRecords)->isEnabled());
+  EXPECT_TRUE(w.IsCommandEnabled(TListCommand::kSelectAll));
+}
+
+TEST_F(ListWindow, DeleteRemovesTheSelectedRecordsAndMarksTheOneBefore) {
+  TDialogViewMeasurements& w = Open();
+  w.GoToRecordIndex(3);
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  AnswerNextBox(tkbYes);
+  w.RunCommand(TListCommand::kDeleteRecords);
+  EXPECT_EQ(w.RecordCount(), 57);
+  EXPECT_EQ(w.MarkedIndex(), 2);
+  EXPECT_EQ(w.Selection().Ranges(), (Ranges{{2, 2}}));
+  TClassObjectFileMEA file(_Jupiter, mName, true, false, false);
+  ASSERT_TRUE(file.OpenObjectFileForRead());
+  EXPECT_DOUBLE_EQ(file.GetObjectPosition(3)->GetJulianDate(), kDay0 + 6);
+  file.CloseObjectFile();
+}
+
+TEST_F(ListWindow, ModifiedLongitudesShowInTheModifiedSystemOnly) {
+  TClassObjectPositionModification mod(_Jupiter);
+  mod.mData.mModSystem = 2;
+  mod.mData.mModLongNull = 100;
+  TDialogViewMeasurements& w = Open(false, &mod);
+  EXPECT_EQ(w.SlotHeader(9), QStringLiteral("     "));
+  EXPECT_EQ(w.SlotHeader(11), QStringLiteral("     "));
+  EXPECT_NE(w.SlotHeader(10), QStringLiteral("     "));
+  EXPECT_EQ(w.SlotText(0, 9), QStringLiteral("       "));
+  EXPECT_FALSE(w.SlotText(0, 10).trimmed().isEmpty());
+  EXPECT_EQ(w.SlotText(0, kSlotSystem), QStringLiteral(" "));
+  EXPECT_TRUE(w.ModificationsText().startsWith(QLatin1Char(' ')));
+}
+
+TEST_F(ListWindow, RecordsAppendedByAnotherProcessAppear) {
+  TDialogViewMeasurements& w = Open();
+  const QString extra = mDir.file("extra.mea");
+  WriteFile(extra, 1);
+  QFile f(extra);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray record = f.readAll().right(kMeasurementRecordSize);
+  ASSERT_TRUE(mDir.write("record.bin", record));
+  QProcess writer;
+  writer.setWorkingDirectory(mDir.path());
+  writer.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cat record.bin >> list.mea")});
+  ASSERT_TRUE(writer.waitForFinished(10000));
+  ASSERT_EQ(writer.exitCode(), 0);
+  EXPECT_TRUE(WaitFor([&] { return w.RecordCount() == 61; }));
+  Key(Qt::Key_End);
+  EXPECT_EQ(w.SlotText(DataRows() - 1, 0), QStringLiteral("61"));
+}
+
+struct GoneCase {
+  const char* name;
+  bool rename;
+};
+
+class ListWindowGone : public ListWindow, public testing::WithParamInterface<GoneCase> {};
+
+TEST_P(ListWindowGone, TheWindowCloses) {
+  Open();
+  QPointer<TDialogViewMeasurements> window = mWindow;
+  if (GetParam().rename) {
+    ASSERT_TRUE(QFile::rename(mName, mDir.file("renamed.mea")));
+  } else {
+    ASSERT_TRUE(QFile::remove(mName));
+  }
+  EXPECT_TRUE(WaitFor([&] { return window.isNull(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ListWindowGone, testing::Values(GoneCase{"Renamed", true}, GoneCase{"Deleted", false}),
+                         [](const testing::TestParamInfo<GoneCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ListWindow, ClosingWritesBackNothingItDidNotChange) {
+  Open();
+  TClassConfigListing& global = *mConfig.Data(_Jupiter).mListingConfig;
+  global.mMeasurementsFileNameRelativ_WIDE = QStringLiteral("chosen later.mea");
+  global.mModData.mData.mModLongNull = 33;
+  delete mWindow.data();
+  EXPECT_EQ(global.mMeasurementsFileNameRelativ_WIDE, QStringLiteral("chosen later.mea"));
+  EXPECT_EQ(global.mModData.mData.mModLongNull, 33);
+}
+
+TEST_F(ListWindow, AChangedModificationGoesToTheBodyTheWindowWasOpenedFor) {
+  TClassObjectPositionModification mod(_Jupiter);
+  Open(false, &mod);
+  mod.mData.mModLongNull = 77;  // as the window's editor of the longitude system does
+  mConfig.mGlobalData.mApplicationPlanet = _Mars;
+  delete mWindow.data();
+  EXPECT_EQ(mConfig.Data(_Jupiter).mListingConfig->mModData.mData.mModLongNull, 77);
+  EXPECT_EQ(mConfig.Data(_Mars).mListingConfig->mModData.mData.mModLongNull, 0);
+}
+
+}  // namespace
