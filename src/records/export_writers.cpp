@@ -199,12 +199,16 @@ bool TExportDbfWriter::WriteHeader(const TExportColumnList& columns, uint32_t nu
 }
 
 bool TExportDbfWriter::WriteRecord(const TExportColumnList& columns, const TExportRecordTexts& texts) {
-  QByteArray row(1, ' ');
+  // The code page has one byte per character, so the field is cut and filled
+  // by characters and the row converted at once.
+  QString row(1, QLatin1Char(' '));
   for (size_t i = 0; i < columns.size(); ++i) {
     const int width = columns[i].Width();
-    row += platform::UnicodeToOem(CellText(texts, i)).left(width).leftJustified(width, ' ');
+    const QString cell = CellText(texts, i);
+    row += QStringView(cell).left(width);
+    row.append(QString(width - std::min<qsizetype>(cell.size(), width), QLatin1Char(' ')));
   }
-  if (!Put(row)) return false;
+  if (!Put(platform::UnicodeToOem(row))) return false;
   ++mWritten;
   return true;
 }
@@ -242,12 +246,16 @@ bool TExportFormattedTextWriter::WriteHeader(const TExportColumnList& columns, u
 }
 
 bool TExportFormattedTextWriter::WriteRecord(const TExportColumnList& columns, const TExportRecordTexts& texts) {
+  if (mTitleLengths.size() != columns.size()) {
+    mTitleLengths.clear();
+    for (const auto& c : columns) mTitleLengths.push_back(int(Title(c).size()));
+  }
   QString line;
   for (size_t i = 0; i < columns.size(); ++i) {
     const QString cell = CellText(texts, i);
-    const int width = std::max<int>(cell.size(), Title(columns[i]).size());
     if (i > 0) line += QLatin1Char(' ');
-    line += cell.rightJustified(width);
+    line.append(QString(std::max<qsizetype>(0, mTitleLengths[i] - cell.size()), QLatin1Char(' ')));
+    line += cell;
   }
   return Put(platform::UnicodeToAnsi(line) + kCrLf);
 }
@@ -258,11 +266,22 @@ namespace {
 
 QString Quoted(QString s) { return QLatin1Char('"') + s.replace(QLatin1Char('"'), QLatin1String("\"\"")) + '"'; }
 
-// A bare cell that holds the separator, a quotation mark or a line break is
-// quoted after all, so that every reader splits the line as written.
-bool NeedsQuotes(const QString& s, QChar separator) {
-  return s.contains(separator) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n')) ||
-         s.contains(QLatin1Char('\r'));
+// Appends one cell, between quotation marks (inner ones doubled) when quote
+// is set or when it holds the separator, a quotation mark or a line break, so
+// that every reader splits the line as written.
+void AppendCell(QString& line, QStringView cell, bool quote, QChar separator) {
+  for (QChar c : cell)
+    if (c == separator || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) quote = true;
+  if (!quote) {
+    line += cell;
+    return;
+  }
+  line += QLatin1Char('"');
+  for (QChar c : cell) {
+    if (c == QLatin1Char('"')) line += QLatin1Char('"');
+    line += c;
+  }
+  line += QLatin1Char('"');
 }
 
 }  // namespace
@@ -279,10 +298,14 @@ bool TExportCsvWriter::WriteHeader(const TExportColumnList& columns, uint32_t, c
 
 bool TExportCsvWriter::WriteRecord(const TExportColumnList& columns, const TExportRecordTexts& texts) {
   const QChar separator = CsvSeparator();
-  QStringList cells;
+  QString line;
   for (size_t i = 0; i < columns.size(); ++i) {
-    const QString cell = TrimBlanksAndControls(CellText(texts, i));
-    cells << (columns[i].IsText() || NeedsQuotes(cell, separator) ? Quoted(cell) : cell);
+    const QString cell = CellText(texts, i);
+    qsizetype b = 0, e = cell.size();  // blanks and control characters around the text go
+    while (b < e && cell[b].unicode() <= 32) ++b;
+    while (e > b && cell[e - 1].unicode() <= 32) --e;
+    if (i > 0) line += separator;
+    AppendCell(line, QStringView(cell).mid(b, e - b), columns[i].IsText(), separator);
   }
-  return Put(platform::UnicodeToAnsi(cells.join(separator)) + kCrLf);
+  return Put(platform::UnicodeToAnsi(line) + kCrLf);
 }

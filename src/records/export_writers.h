@@ -160,6 +160,9 @@ class TExportFormattedTextWriter : public TExportWriter {
                    int32_t recordNumber, double fileTimeJD) override;
   bool WriteRecord(const TExportColumnList& columns, const TExportRecordTexts& texts) override;
   bool WriteEnd(const TExportColumnList&, uint32_t) override { return !Failed(); }
+
+ private:
+  std::vector<int> mTitleLengths;  // of the columns, found once per export
 };
 
 class TExportCsvWriter : public TExportWriter {
