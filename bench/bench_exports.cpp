@@ -42,8 +42,8 @@ const ExportData& Data() {
     }
     for (size_t c = 0; c < d.rows[0].size(); ++c) {
       const int width = std::max<int>(8, d.rows[0][c].Text().size());
-      d.columns.push_back(TExportColumnDescriptionRecord::Make(QStringLiteral("C%1").arg(c), c % 3 ? 'N' : 'C',
-                                                                width, 2, QStringLiteral("Column %1").arg(c)));
+      d.columns.push_back(TExportColumnDescriptionRecord::Make(QStringLiteral("C%1").arg(c), c % 3 ? 'N' : 'C', width,
+                                                               2, QStringLiteral("Column %1").arg(c)));
     }
     return d;
   }();

@@ -15,8 +15,7 @@ bool TClassDriftExtractionAveragesLogReference::writeLogFile(const TDriftLogCont
   lines << Text(c, _DlgDriftExtractionAverages06) << mParentFileName << QString();
   lines << Text(c, _LogSelection05) << s.mSettingsFileName << QString();
   lines << Text(c, _DlgDriftExtractionAverages03)
-        << QStringLiteral("± ") + FormatFixed(s.mDeltaLatDeg, 0, 1) + QStringLiteral("°")
-        << QString();
+        << QStringLiteral("± ") + FormatFixed(s.mDeltaLatDeg, 0, 1) + QStringLiteral("°") << QString();
   if (!s.mSources.empty()) {
     const TStringID unit[] = {_DlgDriftGraphic15a, _DlgDriftGraphic15b, _DlgDriftGraphic15c};
     lines << Text(c, _LogDriftExtractionAverages02) << QString();

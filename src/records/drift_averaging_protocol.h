@@ -7,8 +7,8 @@
 
 // The averaging settings as the protocol prints them.
 struct TDriftAveragingLogSource {
-  QString mFileName;         // absolute
-  QString mCorrectionText;   // the drift correction in the averaging's unit, signed
+  QString mFileName;        // absolute
+  QString mCorrectionText;  // the drift correction in the averaging's unit, signed
 };
 struct TDriftAveragingLogSettings {
   QString mSettingsFileName;  // absolute

@@ -121,8 +121,7 @@ bool TClassDriftInLongutudeRange::IsEqually(const TClassDriftInLongutudeRange& r
          Near(a.mMetricVelocityInGlobalSystemInMeterPerSecond, b.mMetricVelocityInGlobalSystemInMeterPerSecond);
 }
 
-void TClassDriftInLongutudeRange::CorrectDriftValues(double deltaDriftInDegPerDay, TPlanet planet,
-                                                     double latitude) {
+void TClassDriftInLongutudeRange::CorrectDriftValues(double deltaDriftInDegPerDay, TPlanet planet, double latitude) {
   mData.mDriftInCurrentSystemInDegPerDay += deltaDriftInDegPerDay;
   mData.mDriftInGlobalSystemInDegPerDay += deltaDriftInDegPerDay;
   mData.mMetricVelocityInGlobalSystemInMeterPerSecond =
@@ -159,9 +158,12 @@ bool TClassDriftDataRecord::SetGlobalDriftData(double driftInCurrentSystemInDegP
                                                double metricVelocityInGlobalSystemInMeterPerSecond,
                                                double minMetricVelocityErrorInMeterPerSecond, double qualityValue) {
   if (DriftDataFamily(mDriftDataTypePrivate) != 0) return false;
-  const double v[6] = {driftInCurrentSystemInDegPerDay,          driftInGlobalSystemInDegPerDay,
-                       minDriftErrorInDegPerDay,                 metricVelocityInGlobalSystemInMeterPerSecond,
-                       minMetricVelocityErrorInMeterPerSecond,   qualityValue};
+  const double v[6] = {driftInCurrentSystemInDegPerDay,
+                       driftInGlobalSystemInDegPerDay,
+                       minDriftErrorInDegPerDay,
+                       metricVelocityInGlobalSystemInMeterPerSecond,
+                       minMetricVelocityErrorInMeterPerSecond,
+                       qualityValue};
   for (int i = 0; i < 6; ++i) mData.SetValue(i, v[i]);
   return true;
 }
@@ -173,8 +175,10 @@ bool TClassDriftDataRecord::SetMinMaxData(double minDriftInCurrentSystemInDegPer
                                           double minMetricVelocityInGlobalSystemInMeterPerSecond,
                                           double maxMetricVelocityInGlobalSystemInMeterPerSecond) {
   if (DriftDataFamily(mDriftDataTypePrivate) != 1) return false;
-  const double v[6] = {minDriftInCurrentSystemInDegPerDay, maxDriftInCurrentSystemInDegPerDay,
-                       minDriftInGlobalSystemInDegPerDay,  maxDriftInGlobalSystemInDegPerDay,
+  const double v[6] = {minDriftInCurrentSystemInDegPerDay,
+                       maxDriftInCurrentSystemInDegPerDay,
+                       minDriftInGlobalSystemInDegPerDay,
+                       maxDriftInGlobalSystemInDegPerDay,
                        minMetricVelocityInGlobalSystemInMeterPerSecond,
                        maxMetricVelocityInGlobalSystemInMeterPerSecond};
   for (int i = 0; i < 6; ++i) mData.SetValue(i, v[i]);
@@ -201,7 +205,8 @@ bool TClassDriftDataRecord::ReadData(TBinaryReader& file) {
   int clamped = 0;
   if (!ReadPackedRecord<kRecordSize>(file, d, kDriftDataList, clamped)) return false;
   // The length byte is part of the mark: one above the capacity is damage too.
-  if (clamped > 0 || !IsMark(d.mDDRKennung, kDdrMark) || d.mDDRVersion < 1 || d.mPlanet != uint8_t(mPlanetPrivate)) return false;
+  if (clamped > 0 || !IsMark(d.mDDRKennung, kDdrMark) || d.mDDRVersion < 1 || d.mPlanet != uint8_t(mPlanetPrivate))
+    return false;
   // A record of another kind or other systems than its file's is damage, not data.
   if (d.mDriftDataType != mDriftDataTypePrivate || d.mGlobalDriftSystem != mGlobalDriftSystemPrivate ||
       d.mCurrentDriftSystem != mCurrentDriftSystemPrivate)
@@ -365,8 +370,7 @@ bool TClassDriftDataRecord::GetMinMaxDriftInDegPerMonthInSystem(int system, doub
   return true;
 }
 
-bool TClassDriftDataRecord::GetMinMaxVelocityInMeterPerSecondInSystem(int system, double delta,
-                                                                      double& minVelocity,
+bool TClassDriftDataRecord::GetMinMaxVelocityInMeterPerSecondInSystem(int system, double delta, double& minVelocity,
                                                                       double& maxVelocity) const {
   double minDrift = 0, maxDrift = 0;
   if (!GetMinMaxDriftInDegPerDayInSystem(system, delta, minDrift, maxDrift)) return false;

@@ -36,5 +36,4 @@ bool ExportSingleDrifts(const TDriftExportJob& job, const TExportContext& contex
                         bool& overwriteAll);
 bool ExportDriftData(const TDriftExportJob& job, const TExportContext& context,
                      const TClassVisibilityDriftDataColumns& visible,
-                     const std::vector<TExportedRecord<TClassDriftDataRecord>>& rows, bool& cancel,
-                     bool& overwriteAll);
+                     const std::vector<TExportedRecord<TClassDriftDataRecord>>& rows, bool& cancel, bool& overwriteAll);

@@ -162,8 +162,8 @@ void TClassDriftExtractionLogReference::AddInput(QStringList& lines, const TDrif
                                                  const TDriftExtractionLogSettings& s, const QString& fileName,
                                                  const TDriftLogInput& image, bool first) const {
   const TPlanet body = c.currentPlanet;
-  const bool mapBody = body == _Sun || body == _Jupiter || body == _Saturn || body == _Uranus || body == _Neptune ||
-                       body == _Pluto;
+  const bool mapBody =
+      body == _Sun || body == _Jupiter || body == _Saturn || body == _Uranus || body == _Neptune || body == _Pluto;
   lines << Text(c, first ? (mapBody ? _DlgDriftExtraction07 : _DlgDriftExtraction47)
                          : (mapBody ? _DlgDriftExtraction08 : _DlgDriftExtraction48));
   lines << fileName;
@@ -173,8 +173,7 @@ void TClassDriftExtractionLogReference::AddInput(QStringList& lines, const TDrif
                  Plain(c, _DlgMapComputation103, {call(c.fullDateText, image.mJD), call(c.utText, image.mJD)});
   else
     lines << call(c.fullDateAndDecimalDayText, image.mJD);
-  if (image.mIsImageMeasurement)
-    lines << NumberText(c, _DlgDriftExtraction59, {double(s.mSystem), image.mCMLongitude});
+  if (image.mIsImageMeasurement) lines << NumberText(c, _DlgDriftExtraction59, {double(s.mSystem), image.mCMLongitude});
   lines << QString();
 }
 
@@ -184,7 +183,9 @@ void TClassDriftExtractionLogReference::AddLongitudeSettings(QStringList& lines,
                                                              const TDriftLogInput& image2) const {
   const QString deg = QStringLiteral("°");
   auto yesNo = [&](bool b) { return Plain(c, b ? _Yes : _No); };
-  auto longitude = [&](double l) { return Plain(c, _DlgSelection98, {FormatLongitude(l, mPlanet, false, false).trimmed()}); };
+  auto longitude = [&](double l) {
+    return Plain(c, _DlgSelection98, {FormatLongitude(l, mPlanet, false, false).trimmed()});
+  };
   lines << Plain(c, _DlgDriftExtraction63) << QString();
   lines << Plain(c, _DlgDriftExtraction54) << FormatFixed(s.mDeltaLongDeg, 0, 2) + deg << QString();
   lines << Plain(c, _DlgSelection70) << longitude(s.mLongFromDeg) << QString();
@@ -217,8 +218,8 @@ void TClassDriftExtractionLogReference::AddLatitudeAndRestrictions(QStringList& 
                                                                    const TDriftExtractionLogSettings& s) const {
   const QString deg = QStringLiteral("°");
   auto yesNo = [&](bool b) { return Plain(c, b ? _Yes : _No); };
-  const QString kind = Plain(c, s.mLatType == _ML_Planetographisch ? _DlgMapComputationPlanetographic
-                                                                     : _DlgMapComputationPlanetocentric);
+  const QString kind = Plain(
+      c, s.mLatType == _ML_Planetographisch ? _DlgMapComputationPlanetographic : _DlgMapComputationPlanetocentric);
   auto latitude = [&](double b) {
     return Plain(c, _DlgSelection98, {FormatLatitude(b, mPlanet, false).trimmed()}) + QStringLiteral(" (") + kind +
            QLatin1Char(')');

@@ -24,10 +24,10 @@ struct TDriftLogContext {
   TPlanet currentPlanet = _Jupiter;  // the configuration's current body
   std::function<QString(TStringID id)> text;
   std::function<QString(TPlanet planet)> planetName;
-  std::function<double()> nowLocalJD;                    // JDNowLocal when empty
-  std::function<QString(double jd)> dateTimeText;        // date, two blanks, hours and minutes
-  std::function<QString(double jd)> fullDateText;        // the date alone
-  std::function<QString(double jd)> utText;              // the time of day (UT)
+  std::function<double()> nowLocalJD;              // JDNowLocal when empty
+  std::function<QString(double jd)> dateTimeText;  // date, two blanks, hours and minutes
+  std::function<QString(double jd)> fullDateText;  // the date alone
+  std::function<QString(double jd)> utText;        // the time of day (UT)
   std::function<QString(double jd)> fullDateAndDecimalDayText;
 };
 

@@ -70,13 +70,21 @@ bool TExportPrintableWriter::WriteEnd(const TExportColumnList& columns, uint32_t
 
 QString TClassExportFile_PrintableText::KindText(const QString& sourceFileName) const {
   switch (GetFileTypeFromFileName(sourceFileName)) {
-    case _ftPcKIRVAMes: case _ftPcDOLTAMes: case _ftTaliskorMea:
+    case _ftPcKIRVAMes:
+    case _ftPcDOLTAMes:
+    case _ftTaliskorMea:
       return Text(_DlgPrintListHeaderPrintoutMEA);
-    case _ftPcKIRVAZmp: case _ftPcDOLTAZmp: case _ftTaliskorCmt:
+    case _ftPcKIRVAZmp:
+    case _ftPcDOLTAZmp:
+    case _ftTaliskorCmt:
       return Text(_DlgPrintListHeaderPrintoutCMT);
-    case _ftPcKIRVASel: case _ftPcDOLTASel: case _ftTaliskorWse:
+    case _ftPcKIRVASel:
+    case _ftPcDOLTASel:
+    case _ftTaliskorWse:
       return Text(_DlgPrintListHeaderPrintoutWSE);
-    case _ftPcKIRVAMit: case _ftPcDOLTAMit: case _ftTaliskorPav:
+    case _ftPcKIRVAMit:
+    case _ftPcDOLTAMit:
+    case _ftTaliskorPav:
       return Text(_DlgPrintListHeaderPrintoutPAV);
     default:
       return QString();
@@ -107,9 +115,11 @@ QString TClassExportFile_PrintableText::GetModificationsDescription() const {
   }
   if (mOfsData && cmt) {
     const TRecordOrientationOffsets& o = *mOfsData;
-    const std::array<std::tuple<bool, double, TStringID>, 4> offsets{{
-        {o.mUseOfsSR, o.mOfsSR_Deg, _ViewModObjectPositions06}, {o.mUseOfsSV, o.mOfsSV_Deg, _ViewModObjectPositions07},
-        {o.mUseOfsNR, o.mOfsNR_Deg, _ViewModObjectPositions08}, {o.mUseOfsNV, o.mOfsNV_Deg, _ViewModObjectPositions09}}};
+    const std::array<std::tuple<bool, double, TStringID>, 4> offsets{
+        {{o.mUseOfsSR, o.mOfsSR_Deg, _ViewModObjectPositions06},
+         {o.mUseOfsSV, o.mOfsSV_Deg, _ViewModObjectPositions07},
+         {o.mUseOfsNR, o.mOfsNR_Deg, _ViewModObjectPositions08},
+         {o.mUseOfsNV, o.mOfsNV_Deg, _ViewModObjectPositions09}}};
     for (const auto& [use, value, id] : offsets)
       if (use && value != 0) separate(), items += Text(id, {signedText(value, 0)});
   }

@@ -47,7 +47,8 @@ QString TExportColumnDescriptionRecord::ShortName() const {
 
 QString ExportFileNamePart(const QString& fullName) {
   qsizetype cut = -1;
-  for (QChar sep : {QLatin1Char('\\'), QLatin1Char('/'), QLatin1Char(':')}) cut = std::max(cut, fullName.lastIndexOf(sep));
+  for (QChar sep : {QLatin1Char('\\'), QLatin1Char('/'), QLatin1Char(':')})
+    cut = std::max(cut, fullName.lastIndexOf(sep));
   return fullName.mid(cut + 1);
 }
 
@@ -107,8 +108,7 @@ QByteArray DbfFieldName(const QString& shortName, std::vector<QByteArray>& used)
 bool TExportWriter::OpenExportFile(const QString& fileName, bool& cancel, bool& cancelAll, bool& overwriteAll) {
   cancel = false;
   if (!mContext.skipOverwriteQuestions && !overwriteAll && QFileInfo::exists(fileName) && mContext.askOverwrite) {
-    const QString question =
-        Text(_DlgMapComputation05) + DoubleAmpersands(fileName) + Text(_DlgMapComputation10a);
+    const QString question = Text(_DlgMapComputation05) + DoubleAmpersands(fileName) + Text(_DlgMapComputation10a);
     switch (mContext.askOverwrite(question)) {
       case TOverwriteAnswer::No:
         cancel = true;
@@ -161,8 +161,8 @@ QString TExportDbfWriter::GetExportFileName(const QString& destDir, const QStrin
   return mContext.dbfNames ? mContext.dbfNames->Claim(sourceFileName, name) : name;
 }
 
-bool TExportDbfWriter::WriteHeader(const TExportColumnList& columns, uint32_t numberOfRecords, const QString&,
-                                   int32_t, double) {
+bool TExportDbfWriter::WriteHeader(const TExportColumnList& columns, uint32_t numberOfRecords, const QString&, int32_t,
+                                   double) {
   int day = 1, month = 1, year = 1900, hour = 0, minute = 0, tenth = 0;
   JDToDateTimeTenths(NowLocal(), false, day, month, year, hour, minute, tenth);
   uint32_t recordLength = 1;
@@ -228,8 +228,7 @@ bool TExportDbfWriter::CloseExportFile() {
 
 // --- Fixed-column text ---
 
-QString TExportFormattedTextWriter::GetExportFileName(const QString& destDir,
-                                                      const QString& sourceFileName) const {
+QString TExportFormattedTextWriter::GetExportFileName(const QString& destDir, const QString& sourceFileName) const {
   return JoinExportPath(destDir, ExportBaseName(sourceFileName) + ".TXT");
 }
 

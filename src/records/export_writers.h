@@ -268,7 +268,7 @@ std::unique_ptr<TExportWriter> NewDriftDataExportWriter(TExportType type, const 
 // overwriteAll are the run's flags (a No or Cancel to the overwrite question
 // sets cancel).
 struct TExportSource {
-  QString fileName;       // the source file's full name
+  QString fileName;         // the source file's full name
   int32_t recordCount = 0;  // records in the source file
   double fileTimeJD = 0;
 };

@@ -58,9 +58,9 @@ TEST(DriftDataRecord, GlobalRecordBytesFollowTheLayout) {
 }
 
 TEST(DriftDataRecord, RangeRecordsCarryTheirRangeBlocks) {
-  TClassDriftDataRecord r = RangeRecord(
-      _DriftsInLongitudeRanges, {Range::Create(350, 10, 0.5, -0.5, 12.25, _ovLongDriftInDefaultSystem),
-                                 Range::CreateNotValid(10, 30, _ovMetricVelocityInCurrentSystem)});
+  TClassDriftDataRecord r =
+      RangeRecord(_DriftsInLongitudeRanges, {Range::Create(350, 10, 0.5, -0.5, 12.25, _ovLongDriftInDefaultSystem),
+                                             Range::CreateNotValid(10, 30, _ovMetricVelocityInCurrentSystem)});
   r.mData.SetRangeCount(0);  // the writer counts the list of a plain range record
   const QByteArray b = Bytes(r);
   ASSERT_EQ(b.size(), r.GetRecordSize(2));
@@ -111,8 +111,8 @@ TEST(DriftDataRecord, DamagedOrForeignRecordsAreRefusedAndChangeNothing) {
     const char* what;
     int offset;
     char value;
-  } cases[] = {{"version 0", 8, 0},   {"other body", 12, char(_Saturn)}, {"other global system", 16, 3},
-               {"other kind", 40, 4}, {"count beyond the data", 44, 2},   {"negative count", 47, char(0x80)},
+  } cases[] = {{"version 0", 8, 0},        {"other body", 12, char(_Saturn)}, {"other global system", 16, 3},
+               {"other kind", 40, 4},      {"count beyond the data", 44, 2},  {"negative count", 47, char(0x80)},
                {"range mark", 92 + 3, 'X'}};
   for (const Case& c : cases) {
     QByteArray bad = good;
@@ -235,8 +235,8 @@ TEST(DriftDataRecord, RepresentativeDriftsByFamily) {
 }
 
 TEST(DriftDataRecord, CorrectionShiftsDriftsAndRecomputesVelocities) {
-  TClassDriftDataRecord r = RangeRecord(_DriftsInLongitudeRanges,
-                                        {Range::Create(0, 30, 1, 2, 0, {}), Range::CreateNotValid(30, 60, {})});
+  TClassDriftDataRecord r =
+      RangeRecord(_DriftsInLongitudeRanges, {Range::Create(0, 30, 1, 2, 0, {}), Range::CreateNotValid(30, 60, {})});
   r.CorrectDriftValues(0.5);
   for (const Range& range : r.mListDriftsInLongitudeRanges) {
     EXPECT_DOUBLE_EQ(range.GetDriftInGlobalSystemInDegPerDay() - range.GetDriftInCurrentSystemInDegPerDay(),
@@ -269,8 +269,8 @@ TEST(DriftDataRecord, CellsShowDriftsInTheChosenUnit) {
                          "      1.5000", "      0.0000", "         7.0"}));
   EXPECT_EQ(texts(g.GetRecordStringList(7, _ExportCSV, columns, {})).at(3), "      0,1000");
 
-  TClassDriftDataRecord r = RangeRecord(
-      _DriftsInLongitudeRanges, {Range::Create(0, 30, 0.25, 0.5, 1.25, {}), Range::CreateNotValid(30, 60, {})});
+  TClassDriftDataRecord r = RangeRecord(_DriftsInLongitudeRanges,
+                                        {Range::Create(0, 30, 0.25, 0.5, 1.25, {}), Range::CreateNotValid(30, 60, {})});
   columns.mData.mViewPlanetocenticLatitudeInDeg = columns.mData.mViewPlanetographicLatitudeInDeg = false;
   const struct {
     TOutputValueForSingularValueComputation show;

@@ -156,7 +156,8 @@ TEST_F(ExportWriters, CsvCellsReadBackUnchanged) {
 import sys, csv
 with open(sys.argv[1], newline='', encoding='cp1252') as f:
   for row in csv.reader(f, delimiter='%1'): print(repr(row))
-)").arg(c.separator);
+)")
+                               .arg(c.separator);
     EXPECT_EQ(RunPython(python, script, {Path("c.csv")}),
               QStringLiteral("['Nr', 'Note']\n['1") + c.decimal +
                   QStringLiteral("5', 'a,b;c']\n['7', 'say \"hi\"']\n['8', 'two\\r\\nlines']\n['9', '']\n"));
@@ -172,10 +173,9 @@ TEST_F(ExportWriters, FixedColumnTextAlignsTitlesAndCells) {
                             TExportColumnDescriptionRecord::Make("ExactlyElev", 'N', 2, 0, "")};
   TExportFormattedTextWriter writer(mContext);
   ASSERT_TRUE(Export(writer, Path("f.txt"), columns, {{"  12", "ab ", "7"}, {"123456", "Ü", "12"}}));
-  EXPECT_EQ(ReadAll(Path("f.txt")),
-            QByteArray("  Nr LongTitle ExactlyElev\r\n"
-                       "  12       ab            7\r\n"
-                       "123456         \xDC          12\r\n"));
+  EXPECT_EQ(ReadAll(Path("f.txt")), QByteArray("  Nr LongTitle ExactlyElev\r\n"
+                                               "  12       ab            7\r\n"
+                                               "123456         \xDC          12\r\n"));
 }
 
 TEST_F(ExportWriters, PrintableTextHasItsHeaderRecordsAndClosingRule) {
