@@ -119,7 +119,7 @@ class TExportWriter {
   double NowLocal() const;
   QString Text(TStringID id, const QStringList& values = {}) const;
 
-  const TExportContext& mContext;
+  const TExportContext mContext;  // a copy: callers may pass a temporary
   std::unique_ptr<QSaveFile> mFile;
 
  private:
