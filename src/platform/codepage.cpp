@@ -12,6 +12,7 @@ namespace {
 struct Table {
   std::array<char16_t, 256> toUnicode{};
   std::unordered_map<char16_t, unsigned char> fromUnicode;
+  std::array<char, 128> fromAscii{};  // the common case without a hash lookup
 };
 
 Table BuildTable(const char* charset) {
@@ -35,6 +36,10 @@ Table BuildTable(const char* charset) {
     if (u != u'?' || b == '?') t.fromUnicode.emplace(u, static_cast<unsigned char>(b));
   }
   if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  for (char16_t u = 0; u < 128; ++u) {
+    auto it = t.fromUnicode.find(u);
+    t.fromAscii[u] = it == t.fromUnicode.end() ? '?' : static_cast<char>(it->second);
+  }
   return t;
 }
 
@@ -59,7 +64,12 @@ QByteArray Encode(const Table& t, const QString& text) {
   QByteArray b;
   b.resize(text.size());
   for (qsizetype i = 0; i < text.size(); ++i) {
-    auto it = t.fromUnicode.find(text[i].unicode());
+    const char16_t u = text[i].unicode();
+    if (u < 128) {
+      b[i] = t.fromAscii[u];
+      continue;
+    }
+    auto it = t.fromUnicode.find(u);
     b[i] = it == t.fromUnicode.end() ? '?' : static_cast<char>(it->second);
   }
   return b;

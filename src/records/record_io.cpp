@@ -4,7 +4,6 @@
 #include "platform/codepage.h"
 
 #include <algorithm>
-
 #include <cmath>
 
 template <int N>
@@ -27,12 +26,8 @@ void TShortString<N>::SetText(const QString& text) {
 
 template <int N>
 QString TWideArray<N>::Text() const {
-  QString s;
-  for (uint16_t u : mUnits) {
-    if (u == 0) break;
-    s.append(QChar(u));
-  }
-  return s;
+  const auto end = std::find(mUnits.begin(), mUnits.end(), uint16_t(0));
+  return QString(reinterpret_cast<const QChar*>(mUnits.data()), end - mUnits.begin());
 }
 
 template <int N>
