@@ -10,6 +10,7 @@
 #include "app/ui/file_choosers.h"
 #include "base/ui/form_helpers.h"
 #include "app/ui/main_menu.h"
+#include "app/ui/text_view.h"
 #include "base/ui/message_box.h"
 #include "base/ui/window_prop_apply.h"
 #include "imaging/avi_reader.h"
@@ -21,6 +22,7 @@
 #include "imaging/ui/ser_player.h"
 #include "platform/ui/screen_fit.h"
 #include "platform/ui/visual_style.h"
+#include "viewer/ui/image_view_openers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -225,12 +227,14 @@ void TDialogHauptfenster::RegisterMenuCommands() {
     TDialogAviPlayer::Show(fileName, config != nullptr && config->mGlobalData3.mUseOldVideoForWindows);
   };
   openers.ser = [](const QString& fileName) { TDialogSerPlayer::Show(fileName); };
-  // Until the animated-GIF viewer is built, a chosen GIF file is answered.
-  openers.gif = [](const QString& fileName) {
-    imaging_ui::ShowInformationBox(nullptr, QString(),
-                                   imaging_ui::FormatText(imaging_ui::IDString(_VideoViewerNoGifViewer), {fileName}));
-  };
+  openers.gif = [](const QString& fileName) { OpenAnimatedGifInViewer(fileName); };
+  openers.image = [](const QString& fileName) { OpenImageFileInViewer(fileName); };
   SetViewerOpeners(std::move(openers));
+  RegisterImageViewers();
+  SetViewerTextShower([this](const QString& title, const QString& text) {
+    TDialogTextView::CreateWithText(this, title, text, mConfig.get(), false, true, true, QString(), true)
+        ->ShowAsChild(mMdiArea);
+  });
   // The image loaders take the first frame of a video through its reader.
   SetVideoFrameReader(QStringLiteral(".SER"), [](const QString& fileName, bool, QImage& frame) {
     return GetSERFrameAsBitmap(fileName, 0, frame) && !frame.isNull();
@@ -239,6 +243,7 @@ void TDialogHauptfenster::RegisterMenuCommands() {
     return GetAVIFrameAsBitmap(fileName, 0, frame, useVfW);
   });
   mCommands.insert(QStringLiteral("VideoViewer"), [this] { ::VideoViewerClick(this, *mConfig); });
+  mCommands.insert(QStringLiteral("ImageViewer"), [this] { ::ImageViewerClick(this, *mConfig); });
   mCommands.insert(QStringLiteral("SystemClose"), [this] { SystemCloseClick(); });
   mCommands.insert(QStringLiteral("SystemHelp"), [this] { SystemHelpClick(); });
   mCommands.insert(QStringLiteral("Overlaped"), [this] { WindowCascadeItemClick(); });
