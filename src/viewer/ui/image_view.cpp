@@ -420,7 +420,10 @@ bool TDialogImageView::SetNewBitmap(const QImage& bitmap, const QString& fileNam
 
 void TDialogImageView::RenderZoomed() {
   const QSize size = IsValid() ? ZoomedSize(mPicture.Size(), mZoomFactor) : QSize(1, 1);
-  mCanvas->resize(size);
+  // The zoom counts screen pixels: on a scaled screen the canvas has fewer
+  // logical pixels than the zoomed picture.
+  const double dpr = Dpr();
+  mCanvas->resize(QSize(int(std::ceil(size.width() / dpr)), int(std::ceil(size.height() / dpr))));
   const TGraRect& r = mTransformation->mData.mGraRect;
   mGraphicRectZoomed = ZoomedRect(QRect(QPoint(r.mLeft, r.mTop), QPoint(r.mRight, r.mBottom)), mZoomFactor);
   mCross = QPointF(-1, -1);
@@ -450,6 +453,8 @@ void TDialogImageView::StopAnimation() {
 
 int TDialogImageView::BorderAllowance() const { return 4; }
 
+double TDialogImageView::Dpr() const { return std::max(1.0, mCanvas->devicePixelRatioF()); }
+
 QSize TDialogImageView::ChromeSize() const {
   const int statusHeight = mStatus[0]->parentWidget()->sizeHint().height();
   return QSize(0, mToolBar->sizeHint().height() + statusHeight);
@@ -470,7 +475,7 @@ QSize TDialogImageView::AvailableClientSize() const {
 void TDialogImageView::FitToMainWindow() {
   if (isMaximized() || !mPicture.IsValid()) return;
   const int b = BorderAllowance();
-  const QSize area = AvailableClientSize() - ChromeSize() - QSize(b, b);
+  const QSize area = (AvailableClientSize() - ChromeSize() - QSize(b, b)) * Dpr();
   const int sb = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   mZoomFactor = InitialZoom(mPicture.Size(), area, sb, sb);
   RenderZoomed();
@@ -514,7 +519,7 @@ void TDialogImageView::ZoomPlus() {
 void TDialogImageView::ZoomFullHeight() {
   StopAnimation();
   const int b = BorderAllowance();
-  const QSize area = mScrollArea->size() - QSize(b, b);
+  const QSize area = (mScrollArea->size() - QSize(b, b)) * Dpr();
   mZoomFactorHeightFull = FitHeightZoom(mPicture.Size(), area, style()->pixelMetric(QStyle::PM_ScrollBarExtent));
   mZoomFactor = mZoomFactorHeightFull;
   RenderZoomed();
@@ -524,7 +529,7 @@ void TDialogImageView::ZoomFullHeight() {
 void TDialogImageView::ZoomFullWidth() {
   StopAnimation();
   const int b = BorderAllowance();
-  const QSize area = mScrollArea->size() - QSize(b, b);
+  const QSize area = (mScrollArea->size() - QSize(b, b)) * Dpr();
   mZoomFactorWidthFull = FitWidthZoom(mPicture.Size(), area, style()->pixelMetric(QStyle::PM_ScrollBarExtent));
   mZoomFactor = mZoomFactorWidthFull;
   RenderZoomed();

@@ -59,6 +59,11 @@ class TDialogImageView : public QWidget {
   bool SetNewBitmap16(FreeImagePtr bitmap, const QString& fileName, const TClassGraphicTransformation* transformation);
   bool SetNewBitmap(const QImage& bitmap, const QString& fileName, const TClassGraphicTransformation* transformation);
 
+  // Zooms a new picture so that it fits the main window's child area (never
+  // enlarging) and sizes the window around it; callers run it once the
+  // window is shown, when its frame is known.
+  void FitToMainWindow();
+
   // ---- commands (the tool bar and the popup menu) ----
   void ZoomMinus();
   void ZoomNo();
@@ -145,11 +150,12 @@ class TDialogImageView : public QWidget {
   void SetStatus(const QString& text, bool bold);
   void ShowFileNameStatus();
   void RenderZoomed();
-  void FitToMainWindow();
   void ResizeWindowToPicture();
   QSize AvailableClientSize() const;
   QSize ChromeSize() const;
   int BorderAllowance() const;
+  // Screen pixels per logical pixel of the canvas.
+  double Dpr() const;
   bool TakePicture(FreeImagePtr bitmap, const QString& fileName, const TClassGraphicTransformation* transformation);
   void LoadReferenceFile(const QString& fileName, int width, int height);
   void ShowGifFrame();

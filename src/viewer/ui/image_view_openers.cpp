@@ -25,6 +25,7 @@ TDialogImageView* OpenImageFileInViewer(const QString& fileName) {
     return nullptr;
   auto* view = TDialogImageView::Create16(std::move(bitmap), name, true, false, _Farbbild);
   imaging_ui::ShowAsChildWindow(view);
+  view->FitToMainWindow();
   return view;
 }
 
@@ -33,12 +34,14 @@ TDialogImageView* OpenAnimatedGifInViewer(const QString& fileName) {
   if (!LoadGIFImage(WindowImageFileServices(), fileName, gif) || !gif || gif->FrameCount() == 0) return nullptr;
   auto* view = TDialogImageView::CreateAnimatedGIF(std::move(gif), fileName);
   imaging_ui::ShowAsChildWindow(view);
+  view->FitToMainWindow();
   return view;
 }
 
 TDialogImageView* ShowBitmapInViewer(const QImage& bitmap, const QString& caption) {
   auto* view = TDialogImageView::Create(bitmap, caption, false, false, _Farbbild);
   imaging_ui::ShowAsChildWindow(view);
+  view->FitToMainWindow();
   return view;
 }
 

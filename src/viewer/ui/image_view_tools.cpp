@@ -40,26 +40,32 @@ void TDialogImageView::PaintCanvas(QPainter& p, const QRect& exposed) {
     return;
   }
   // Only the visible part is scaled, once per zoom, gamma or channel; mouse
-  // moves repaint the overlays over the kept result.
+  // moves repaint the overlays over the kept result. Work in screen pixels.
+  const double dpr = Dpr();
   const QRect visible = mCanvas->visibleRegion().boundingRect().united(exposed) & mCanvas->rect();
   const quint64 key = mRenderGeneration * 4 + (mHighImageQuality ? 1 : 0) + (mGif ? 2 : 0);
   if (mGif || key != mScaledCacheKey || !mScaledCacheRect.contains(exposed)) {
-    mScaledCache = QImage(visible.size(), QImage::Format_RGB32);
+    const QRect device(QPoint(int(std::floor(visible.left() * dpr)), int(std::floor(visible.top() * dpr))),
+                       QSize(int(std::ceil(visible.width() * dpr)), int(std::ceil(visible.height() * dpr))));
+    mScaledCache = QImage(device.size(), QImage::Format_RGB32);
     QPainter cp(&mScaledCache);
     cp.setRenderHint(QPainter::SmoothPixmapTransform, mHighImageQuality && mZoomFactor < 1.0);
     const double z = mZoomFactor;
-    const int sx0 = int(std::floor(visible.left() / z)), sy0 = int(std::floor(visible.top() / z));
-    const int sx1 = std::min(shown.width(), int(std::ceil((visible.right() + 1) / z)));
-    const int sy1 = std::min(shown.height(), int(std::ceil((visible.bottom() + 1) / z)));
+    const int sx0 = int(std::floor(device.left() / z)), sy0 = int(std::floor(device.top() / z));
+    const int sx1 = std::min(shown.width(), int(std::ceil((device.right() + 1) / z)));
+    const int sy1 = std::min(shown.height(), int(std::ceil((device.bottom() + 1) / z)));
     cp.fillRect(mScaledCache.rect(), QColor(shown.pixel(shown.width() - 1, shown.height() - 1)));
-    const QRectF target(sx0 * z - visible.left(), sy0 * z - visible.top(), (sx1 - sx0) * z, (sy1 - sy0) * z);
-    cp.drawImage(target, shown, QRectF(sx0, sy0, sx1 - sx0, sy1 - sy0));
+    const QRectF target(sx0 * z - device.left(), sy0 * z - device.top(), (sx1 - sx0) * z, (sy1 - sy0) * z);
+    if (sx1 > sx0 && sy1 > sy0) cp.drawImage(target, shown, QRectF(sx0, sy0, sx1 - sx0, sy1 - sy0));
+    cp.end();
+    mScaledCache.setDevicePixelRatio(dpr);
     mScaledCacheRect = visible;
     mScaledCacheKey = key;
   }
-  p.drawImage(exposed.topLeft(), mScaledCache, exposed.translated(-mScaledCacheRect.topLeft()));
-  const QRect beyond = exposed & QRect(QPoint(0, 0), mCanvas->size()).adjusted(0, 0, 0, 0);
-  if (beyond != exposed) p.fillRect(exposed, palette().window());
+  p.drawImage(QRectF(exposed), mScaledCache,
+              QRectF((exposed.left() - mScaledCacheRect.left()) * dpr, (exposed.top() - mScaledCacheRect.top()) * dpr,
+                     exposed.width() * dpr, exposed.height() * dpr));
+  p.scale(1.0 / dpr, 1.0 / dpr);  // overlays in screen pixels, as the mouse positions
   // Overlays.
   QPen pen(Qt::white, 1);
   p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -94,7 +100,7 @@ void TDialogImageView::CanvasMousePress(QMouseEvent* e) {
     mCanvas->setCursor(Qt::SizeAllCursor);
     return;
   }
-  const QPointF pos = e->position();
+  const QPointF pos = e->position() * Dpr();
   if (e->button() == Qt::RightButton) {
     if (IsLineToolActive()) {
       CancelLineTool();
@@ -131,7 +137,7 @@ void TDialogImageView::CanvasMouseMove(QMouseEvent* e) {
     return;
   }
   if (e->buttons() != Qt::NoButton || e->modifiers() != Qt::NoModifier) return;
-  const QPointF pos = e->position();
+  const QPointF pos = e->position() * Dpr();
   if (IsLineToolActive() && mLineP1Valid) {
     mLineEnd = IsInsidePlot(pos, mGraphicRectZoomed) ? pos : QPointF(-1, -1);
     mCanvas->update();
@@ -261,7 +267,7 @@ void TDialogImageView::ShowObjectInfo(int x, int y) {
     mCurrentObjectPositionInfo.reset();
     return;
   }
-  const QPoint mouse = mCanvas->mapFromGlobal(QCursor::pos());
+  const QPointF mouse = QPointF(mCanvas->mapFromGlobal(QCursor::pos())) * Dpr();
   const QPoint chart(int(std::lround(mouse.x() / mZoomFactor)), int(std::lround(mouse.y() / mZoomFactor)));
   const bool near = std::abs(chart.x() - found->mXCursor) <= kObjectSnapPixels &&
                     std::abs(chart.y() - found->mYCursor) <= kObjectSnapPixels;
@@ -275,7 +281,7 @@ void TDialogImageView::ShowObjectInfo(int x, int y) {
   if (at != mOldCursor) {
     // Snap the pointer onto the object once.
     QCursor::setPos(mCanvas->mapToGlobal(
-        QPoint(int(std::lround(at.x() * mZoomFactor)), int(std::lround(at.y() * mZoomFactor)))));
+        QPoint(int(std::lround(at.x() * mZoomFactor / Dpr())), int(std::lround(at.y() * mZoomFactor / Dpr())))));
     mOldCursor = at;
   }
   mCurrentObjectPositionInfo = std::move(found);
