@@ -2,6 +2,7 @@
 
 #include <FreeImage.h>
 
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
@@ -94,6 +95,21 @@ double InitialZoom(QSize picture, QSize available, int scrollBarWidth, int scrol
   return zoom;
 }
 
+QImage RenderZoomedPart(const QImage& shown, double z, const QRect& area, bool smooth) {
+  QImage out(area.size(), QImage::Format_RGB32);
+  if (out.isNull() || shown.isNull()) return out;
+  out.fill(shown.pixel(shown.width() - 1, shown.height() - 1));
+  const int sx0 = int(std::floor(area.left() / z)), sy0 = int(std::floor(area.top() / z));
+  const int sx1 = std::min(shown.width(), int(std::ceil((area.right() + 1) / z)));
+  const int sy1 = std::min(shown.height(), int(std::ceil((area.bottom() + 1) / z)));
+  if (sx1 <= sx0 || sy1 <= sy0) return out;
+  QPainter p(&out);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+  const QRectF target(sx0 * z - area.left(), sy0 * z - area.top(), (sx1 - sx0) * z, (sy1 - sy0) * z);
+  p.drawImage(target, shown, QRectF(sx0, sy0, sx1 - sx0, sy1 - sy0));
+  return out;
+}
+
 TPolarCross PolarCrossAt(QPointF cursor, const QRect& zp, double radiusFactor) {
   TPolarCross c;
   c.centre = QPointF((zp.left() + zp.right()) / 2.0, (zp.top() + zp.bottom()) / 2.0);
@@ -159,7 +175,8 @@ void TViewerPicture::BuildDisplay() {
   if (!mWorking) return;
   const QSize size = Size();
   const int w = size.width(), h = size.height();
-  if (mDisplay.size() != size || mDisplay.format() != QImage::Format_RGB32) mDisplay = QImage(size, QImage::Format_RGB32);
+  if (mDisplay.size() != size || mDisplay.format() != QImage::Format_RGB32)
+    mDisplay = QImage(size, QImage::Format_RGB32);
   const std::vector<uint8_t> table = GammaTable(mGammaStep);
   const uint8_t* t = table.data();
   FIBITMAP* working = mWorking.get();

@@ -55,13 +55,18 @@ double FitWidthZoom(QSize picture, QSize available, int scrollBarWidth);
 // 1 when it fits, else the smaller fit; never enlarges.
 double InitialZoom(QSize picture, QSize available, int scrollBarWidth, int scrollBarHeight);
 
+// The part of the zoomed picture that covers the rectangle `area` (in zoomed
+// pixels) as an RGB32 image of that size: only this part is scaled. Beyond the
+// picture it shows the colour of its bottom-right pixel.
+QImage RenderZoomedPart(const QImage& shown, double zoom, const QRect& area, bool smooth);
+
 // The cross-hair of polar maps: a circle around the plot's centre through the
 // cursor and a radius towards it, r times factor long (Saturn's rings reach
 // beyond the disc).
 struct TPolarCross {
   QPointF centre;
-  double radius = 0;   // of the circle
-  QPointF radiusEnd;   // end of the radius line
+  double radius = 0;  // of the circle
+  QPointF radiusEnd;  // end of the radius line
 };
 TPolarCross PolarCrossAt(QPointF cursor, const QRect& zoomedPlot, double radiusFactor);
 

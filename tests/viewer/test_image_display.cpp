@@ -107,7 +107,8 @@ TEST(ImageDisplay, DisplayCopyOf16And8BitPictures) {
   p16.FlipVertical();
   EXPECT_EQ(p16.Shown().pixel(0, 0), qRgb(0x14, 0x81, 0xFF));
   // The working copy itself is mirrored (a save writes what is shown).
-  const auto* bottomRow = reinterpret_cast<const FIRGBA16*>(FreeImage_GetScanLine(const_cast<FIBITMAP*>(p16.Working()), 1));
+  const auto* bottomRow =
+      reinterpret_cast<const FIRGBA16*>(FreeImage_GetScanLine(const_cast<FIBITMAP*>(p16.Working()), 1));
   EXPECT_EQ(bottomRow[0].red, 0x14FF);
 
   TViewerPicture none;

@@ -12,12 +12,12 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "../imaging/imaging_ui_test_env.h"
 #include "app/config.h"
 #include "astro/ephemeris_parameter.h"
 #include "imaging/gif_image.h"
 #include "imaging/image_io.h"
 #include "imaging/ui/imaging_ui_services.h"
-#include "../imaging/imaging_ui_test_env.h"
 #include "test_util.h"
 #include "viewer/ui/image_view.h"
 #include "viewer/ui/image_view_openers.h"

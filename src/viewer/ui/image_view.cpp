@@ -9,8 +9,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -25,8 +25,7 @@
 #include "imaging/image_io.h"
 #include "imaging/ui/imaging_ui_services.h"
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 // The L0 and drift steps are kept per body; a configuration without a body
 // keeps them in the first body's block.
@@ -217,10 +216,10 @@ void TDialogImageView::BuildDriftGroup(QWidget* bar) {
                      static_cast<QWidget*>(EditDL0)})
     row->addWidget(w);
   row->addSpacing(10);
-  for (QWidget* w : {static_cast<QWidget*>(LabDrift), static_cast<QWidget*>(EditDrift),
-                     static_cast<QWidget*>(LabelDriftMeas), static_cast<QWidget*>(DownDrift),
-                     static_cast<QWidget*>(UpDrift), static_cast<QWidget*>(LabDriftDelta),
-                     static_cast<QWidget*>(EditdDrift)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(LabDrift), static_cast<QWidget*>(EditDrift), static_cast<QWidget*>(LabelDriftMeas),
+        static_cast<QWidget*>(DownDrift), static_cast<QWidget*>(UpDrift), static_cast<QWidget*>(LabDriftDelta),
+        static_cast<QWidget*>(EditdDrift)})
     row->addWidget(w);
 }
 
@@ -260,12 +259,18 @@ QString TDialogImageView::Text(TStringID id) const { return imaging_ui::IDString
 
 QString TDialogImageView::CaptionKindText() const {
   switch (ViewType()) {
-    case _NormalImage: return Text(_DlgImageView03);
-    case _DriftChart: return Text(_DlgImageView07);
-    case _Map: return Text(_DlgImageView08);
-    case _ImageSequenz: return Text(_DlgImageView14);
-    case _LongitudeDriftChart: return Text(_DlgImageView15);
-    default: return QString();
+    case _NormalImage:
+      return Text(_DlgImageView03);
+    case _DriftChart:
+      return Text(_DlgImageView07);
+    case _Map:
+      return Text(_DlgImageView08);
+    case _ImageSequenz:
+      return Text(_DlgImageView14);
+    case _LongitudeDriftChart:
+      return Text(_DlgImageView15);
+    default:
+      return QString();
   }
 }
 
@@ -281,7 +286,8 @@ void TDialogImageView::ApplyTextsAndLayout() {
   const bool perMonth = mEnv.DriftPerMonth(mTransformation->GetPlanet());
   LabelDriftMeas->setText(Text(perMonth ? _DlgSelection61 : _DlgSelection60));
   const TGraphicViewType kind = ViewType();
-  ButtonSaveAs->setToolTip(kind <= _Map ? imaging_ui::FormatText(Text(_DlgImageView02), {CaptionKindText()}) : QString());
+  ButtonSaveAs->setToolTip(kind <= _Map ? imaging_ui::FormatText(Text(_DlgImageView02), {CaptionKindText()})
+                                        : QString());
   ToolButtonZoomMinus->setToolTip(Text(_DlgImageView16));
   ToolButtonZoomNo->setToolTip(Text(_DlgImageView17));
   ToolButtonZoomPlus->setToolTip(Text(_DlgImageView18));
@@ -309,8 +315,8 @@ void TDialogImageView::ApplyTextsAndLayout() {
 void TDialogImageView::ApplyVisibility() {
   const TGraphicViewType kind = ViewType();
   const TGraphicType axes = mTransformation->mData.mGraphicSettings.mType;
-  const bool longitudeAxes = axes == _Date_Longitude || axes == _Longitude_Date || axes == _Longitude_Latitude ||
-                             axes == _Latitude_Longitude;
+  const bool longitudeAxes =
+      axes == _Date_Longitude || axes == _Longitude_Date || axes == _Longitude_Latitude || axes == _Latitude_Longitude;
   mDriftGroup->setVisible(kind == _DriftChart && longitudeAxes && mHadParentTool);
   ButtonKeepCentered->setVisible(mDriftGroup->isVisibleTo(mToolBar));
   ButtonSaveAs->setVisible(mCanSaveImage);
@@ -334,8 +340,8 @@ void TDialogImageView::UpdateChannelStatus() {
                                                 _DlgMeasurementFarbwahlGreen, _DlgMeasurementFarbwahlBlue,
                                                 _DlgMeasurementFarbwahlGrey};
   mStatus[2]->setText(Text(kChannelTexts[mPicture.Channel()]) +
-                      QStringLiteral(" (%1 %2)").arg(Text(_DlgImageViewGamma),
-                                                     QString::number(GammaOfStep(mPicture.GammaStep()), 'f', 2)));
+                      QStringLiteral(" (%1 %2)")
+                          .arg(Text(_DlgImageViewGamma), QString::number(GammaOfStep(mPicture.GammaStep()), 'f', 2)));
 }
 
 void TDialogImageView::UpdateZoomStatus() {

@@ -3,14 +3,14 @@
 // charts, and the L0 and drift steps sent to the chart's tool window.
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QCursor>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -47,17 +47,7 @@ void TDialogImageView::PaintCanvas(QPainter& p, const QRect& exposed) {
   if (mGif || key != mScaledCacheKey || !mScaledCacheRect.contains(exposed)) {
     const QRect device(QPoint(int(std::floor(visible.left() * dpr)), int(std::floor(visible.top() * dpr))),
                        QSize(int(std::ceil(visible.width() * dpr)), int(std::ceil(visible.height() * dpr))));
-    mScaledCache = QImage(device.size(), QImage::Format_RGB32);
-    QPainter cp(&mScaledCache);
-    cp.setRenderHint(QPainter::SmoothPixmapTransform, mHighImageQuality && mZoomFactor < 1.0);
-    const double z = mZoomFactor;
-    const int sx0 = int(std::floor(device.left() / z)), sy0 = int(std::floor(device.top() / z));
-    const int sx1 = std::min(shown.width(), int(std::ceil((device.right() + 1) / z)));
-    const int sy1 = std::min(shown.height(), int(std::ceil((device.bottom() + 1) / z)));
-    cp.fillRect(mScaledCache.rect(), QColor(shown.pixel(shown.width() - 1, shown.height() - 1)));
-    const QRectF target(sx0 * z - device.left(), sy0 * z - device.top(), (sx1 - sx0) * z, (sy1 - sy0) * z);
-    if (sx1 > sx0 && sy1 > sy0) cp.drawImage(target, shown, QRectF(sx0, sy0, sx1 - sx0, sy1 - sy0));
-    cp.end();
+    mScaledCache = RenderZoomedPart(shown, mZoomFactor, device, mHighImageQuality && mZoomFactor < 1.0);
     mScaledCache.setDevicePixelRatio(dpr);
     mScaledCacheRect = visible;
     mScaledCacheKey = key;
@@ -72,10 +62,10 @@ void TDialogImageView::PaintCanvas(QPainter& p, const QRect& exposed) {
   p.setPen(pen);
   if (mCross.x() >= 0) {
     const QRect& r = mGraphicRectZoomed;
-    const bool polar = ViewType() == _Map && (mTransformation->mData.mMapComputationSettings.mMapProjectionType ==
-                                                  _MP_Polarprojektion ||
-                                              mTransformation->mData.mMapComputationSettings.mMapProjectionType ==
-                                                  _MP_StereographischePolarprojektion);
+    const bool polar =
+        ViewType() == _Map &&
+        (mTransformation->mData.mMapComputationSettings.mMapProjectionType == _MP_Polarprojektion ||
+         mTransformation->mData.mMapComputationSettings.mMapProjectionType == _MP_StereographischePolarprojektion);
     if (polar) {
       const bool rings = mTransformation->GetPlanet() == _Saturn &&
                          mTransformation->mData.mMapComputationSettings.mMapProjectionType == _MP_Polarprojektion;
@@ -306,7 +296,8 @@ void TDialogImageView::ValidateStepInputs() {
   if (error.isEmpty() && l0Shown) {
     const bool perMonth = mEnv.DriftPerMonth(mTransformation->GetPlanet());
     const double limit = perMonth ? 450 : 15;
-    if (!StepValue(EditdDrift, v) || v < -limit || v > limit) error = Text(perMonth ? _DlgImageView28 : _DlgImageView27);
+    if (!StepValue(EditdDrift, v) || v < -limit || v > limit)
+      error = Text(perMonth ? _DlgImageView28 : _DlgImageView27);
   }
   mValid = error.isEmpty();
   if (mValid)
