@@ -112,3 +112,132 @@ void BM_MapReadoutEphemerisPerImage(benchmark::State& state) {
 }
 BENCHMARK(BM_MapReadoutEphemerisPerImage);
 }  // namespace
+
+// ---- The viewer window's picture: a 6000 x 4000 16-bit RGB TIFF opened and
+// painted at the zoom that fits a 1200 x 800 window; a gamma step; a zoom
+// step. Anchors: reading the file's bytes; a memcpy of the 8-byte working
+// copy; OpenCV's area resize of the whole 8-bit picture to the window.
+
+#include <FreeImage.h>
+
+#include <QDir>
+#include <QFile>
+#include <cstring>
+
+#include "imaging/image_io.h"
+#include "viewer/image_display.h"
+
+#ifdef TALISKOR_BENCH_OPENCV
+#include <opencv2/imgproc.hpp>
+#endif
+
+namespace {
+constexpr int kBigW = 6000, kBigH = 4000;
+const QRect kWindow(0, 0, 1200, 800);
+constexpr double kFitZoom = 0.2;
+
+const QString& BigPictureFile() {
+  static const QString name = [] {
+    const QString file = QDir::temp().filePath(QStringLiteral("taliskor_bench_viewer_6000x4000.tif"));
+    if (!QFile::exists(file)) {
+      EnsureImageLibrary();
+      FreeImagePtr b(FreeImage_AllocateT(FIT_RGBA16, kBigW, kBigH));
+      for (int y = 0; y < kBigH; ++y) {
+        auto* row = reinterpret_cast<FIRGBA16*>(FreeImage_GetScanLine(b.get(), y));
+        for (int x = 0; x < kBigW; ++x)
+          row[x] = FIRGBA16{WORD(x * 10), WORD(y * 16), WORD((x ^ y) * 64), 0xFFFF};
+      }
+      SaveImage48ToImageFile(nullptr, file, b.get(), nullptr, false, true, -1);
+    }
+    return file;
+  }();
+  return name;
+}
+
+TViewerPicture& OpenedPicture() {
+  static TViewerPicture picture = [] {
+    TViewerPicture p;
+    bool grey = false, is8 = false;
+    p.SetPicture(LoadImageFileAsRGBA16(BigPictureFile(), nullptr, grey, is8));
+    return p;
+  }();
+  return picture;
+}
+
+void BM_ViewerOpenAndFirstPaint(benchmark::State& state) {
+  const QString file = BigPictureFile();
+  for (auto _ : state) {
+    bool grey = false, is8 = false;
+    TViewerPicture p;
+    p.SetPicture(LoadImageFileAsRGBA16(file, nullptr, grey, is8));
+    benchmark::DoNotOptimize(RenderZoomedPart(p.Shown(), kFitZoom, kWindow, true).bits());
+  }
+}
+BENCHMARK(BM_ViewerOpenAndFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ViewerOpenAnchorReadFileBytes(benchmark::State& state) {
+  const QString file = BigPictureFile();
+  for (auto _ : state) {
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    benchmark::DoNotOptimize(f.readAll().size());
+  }
+}
+BENCHMARK(BM_ViewerOpenAnchorReadFileBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ViewerGammaStepAndRepaint(benchmark::State& state) {
+  TViewerPicture& p = OpenedPicture();
+  int step = 2;
+  for (auto _ : state) {
+    p.SetGammaStep(step);
+    step = step == 2 ? 4 : 2;
+    benchmark::DoNotOptimize(RenderZoomedPart(p.Shown(), kFitZoom, kWindow, true).bits());
+  }
+}
+BENCHMARK(BM_ViewerGammaStepAndRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_ViewerGammaAnchorMemcpyWorkingCopy(benchmark::State& state) {
+  const size_t bytes = size_t(kBigW) * kBigH * 8;
+  std::vector<char> a(bytes, 1), b(bytes);
+  for (auto _ : state) {
+    std::memcpy(b.data(), a.data(), bytes);
+    benchmark::DoNotOptimize(b.data());
+  }
+}
+BENCHMARK(BM_ViewerGammaAnchorMemcpyWorkingCopy)->Unit(benchmark::kMillisecond);
+
+void BM_ViewerZoomStep(benchmark::State& state) {
+  TViewerPicture& p = OpenedPicture();
+  double zoom = kFitZoom;
+  for (auto _ : state) {
+    zoom = zoom == kFitZoom ? ZoomIn(kFitZoom) : kFitZoom;
+    benchmark::DoNotOptimize(RenderZoomedPart(p.Shown(), zoom, kWindow, true).bits());
+  }
+}
+BENCHMARK(BM_ViewerZoomStep)->Unit(benchmark::kMillisecond);
+
+#ifdef TALISKOR_BENCH_OPENCV
+void BM_ViewerZoomAnchorOpenCVResizeArea(benchmark::State& state) {
+  const QImage& shown = OpenedPicture().Shown();
+  const cv::Mat src(shown.height(), shown.width(), CV_8UC4, const_cast<uchar*>(shown.constBits()),
+                    size_t(shown.bytesPerLine()));
+  cv::Mat dst;
+  for (auto _ : state) {
+    cv::resize(src, dst, cv::Size(kWindow.width(), kWindow.height()), 0, 0, cv::INTER_AREA);
+    benchmark::DoNotOptimize(dst.data);
+  }
+}
+BENCHMARK(BM_ViewerZoomAnchorOpenCVResizeArea)->Unit(benchmark::kMillisecond);
+#endif
+}  // namespace
+namespace {
+// The image loader's share of opening (decoding the TIFF to 64-bit RGBA).
+void BM_ViewerOpenLoaderShare(benchmark::State& state) {
+  const QString file = BigPictureFile();
+  for (auto _ : state) {
+    bool grey = false, is8 = false;
+    benchmark::DoNotOptimize(LoadImageFileAsRGBA16(file, nullptr, grey, is8).get());
+  }
+}
+BENCHMARK(BM_ViewerOpenLoaderShare)->Unit(benchmark::kMillisecond)->Iterations(3);
+}  // namespace

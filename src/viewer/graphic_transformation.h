@@ -25,6 +25,7 @@
 
 class TViewerEnvironment;
 class TMarkerIndex;
+class TClassClipboardDriftData;
 
 using TObjectPositionInfoList = std::vector<std::unique_ptr<TObjectPositionInfo>>;
 
@@ -125,6 +126,10 @@ class TClassGraphicTransformation : public TClassSerializeableAbstract {
   // order, with their shifts; false for fewer than 4 points.
   bool GetObjectPositionsInPolygon(const TDoublePointArray& polygon,
                                    std::vector<const TObjectPositionInfo*>& inside) const;
+  // Fits a drift through the markers inside the polygon (with their shifts):
+  // false (drift untouched) for fewer than 4 points; else the drift is reset
+  // and filled with the fit PreferredPolygonFit keeps, if any.
+  bool GetObjectDriftInPolygon(const TDoublePointArray& polygon, TClassClipboardDriftData& drift) const;
   // Which of two drift fits through the polygon's positions to keep, from the
   // errors of their L0 (a missing fit counts as 1e300): the fit in a system
   // of the computation's own choice (1) or the fit along the chart's modified

@@ -1,13 +1,61 @@
 #include "viewer/object_position_info.h"
 
+#include "numerics/angles.h"
+#include "records/average_record.h"
+#include "records/record_io.h"
+#include "records/selection_record.h"
+
 namespace {
-bool IsValidBlock(const QByteArray& block) {
-  if (block.size() != TObjectPositionInfo::kRecordBlockSize) return false;
-  const uint8_t type = uint8_t(block[TObjectPositionInfo::kRecordTypeOffset]);
-  const uint8_t body = uint8_t(block[TObjectPositionInfo::kBodyOffset]);
-  return (type == _SelectionRecord || type == _PositionalAveragesRecord) && IsRealPlanet(body);
+std::unique_ptr<TClassObjectPositionGeneric> RecordFromBlock(const QByteArray& block) {
+  if (block.size() != TObjectPositionInfo::kRecordBlockSize) return nullptr;
+  TObjectPositionGenericRecord data;
+  TPackedBytesReader in(block.constData());
+  kGenericRecordList(in, data);
+  // These bytes index per-body and per-kind tables: never trusted.
+  if (!IsRecordBodyByte(data.mPlanet) || !IsRecordKindByte(data.mDataType)) return nullptr;
+  std::unique_ptr<TClassObjectPositionGeneric> record;
+  const TPlanet planet = TPlanet(data.mPlanet);
+  if (data.mRecordType == _SelectionRecord)
+    record = std::make_unique<TClassObjectPositionSelection>(planet, _PlanetEarth);
+  else if (data.mRecordType == _PositionalAveragesRecord)
+    record = std::make_unique<TClassObjectPositionPositionalAverages>(planet, _PlanetEarth);
+  else
+    return nullptr;
+  record->mData = data;
+  return record;
+}
+
+std::unique_ptr<TClassObjectPositionGeneric> CloneGeneric(const TClassObjectPositionGeneric* record) {
+  if (!record) return nullptr;
+  return std::unique_ptr<TClassObjectPositionGeneric>(
+      static_cast<TClassObjectPositionGeneric*>(record->GetClone().release()));
 }
 }  // namespace
+
+TObjectPositionInfo::TObjectPositionInfo(const TObjectPositionInfo& other)
+    : TClassSerializeableAbstract(other),
+      mXCursor(other.mXCursor),
+      mYCursor(other.mYCursor),
+      mLongitudeShiftInDeg(other.mLongitudeShiftInDeg),
+      mLatitudeShiftInDeg(other.mLatitudeShiftInDeg),
+      mFileName(other.mFileName),
+      mRecordNumber(other.mRecordNumber),
+      mRecordBlock(other.mRecordBlock),
+      mObjectPosition(CloneGeneric(other.mObjectPosition.get())) {}
+
+TObjectPositionInfo& TObjectPositionInfo::operator=(const TObjectPositionInfo& other) {
+  if (this == &other) return *this;
+  TObjectPositionInfo copy(other);
+  mXCursor = copy.mXCursor;
+  mYCursor = copy.mYCursor;
+  mLongitudeShiftInDeg = copy.mLongitudeShiftInDeg;
+  mLatitudeShiftInDeg = copy.mLatitudeShiftInDeg;
+  mFileName = copy.mFileName;
+  mRecordNumber = copy.mRecordNumber;
+  mRecordBlock = copy.mRecordBlock;
+  mObjectPosition = std::move(copy.mObjectPosition);
+  return *this;
+}
 
 void TObjectPositionInfo::ResetData() {
   mXCursor = 0;
@@ -15,22 +63,45 @@ void TObjectPositionInfo::ResetData() {
   mLongitudeShiftInDeg = 0.0f;
   mLatitudeShiftInDeg = 0.0f;
   mRecordBlock.clear();
+  mObjectPosition.reset();
   mFileName.clear();
   mRecordNumber = 0;
 }
 
 bool TObjectPositionInfo::SetRecordBlock(const QByteArray& block) {
-  if (!IsValidBlock(block)) return false;
+  auto record = RecordFromBlock(block);
+  if (!record) return false;
   mRecordBlock = block;
+  mObjectPosition = std::move(record);
   return true;
 }
 
 TObjectPositionRecord TObjectPositionInfo::RecordType() const {
-  return HasObjectPosition() ? TObjectPositionRecord(uint8_t(mRecordBlock[kRecordTypeOffset])) : _SelectionRecord;
+  return mObjectPosition ? TObjectPositionRecord(mObjectPosition->mData.mRecordType) : _SelectionRecord;
 }
 
 TPlanet TObjectPositionInfo::RecordPlanet() const {
-  return HasObjectPosition() ? TPlanet(uint8_t(mRecordBlock[kBodyOffset])) : _Unknown;
+  return mObjectPosition ? TPlanet(mObjectPosition->mData.mPlanet) : _Unknown;
+}
+
+std::unique_ptr<TClassObjectPositionGeneric> TObjectPositionInfo::ShiftedObjectPosition() const {
+  auto record = CloneGeneric(mObjectPosition.get());
+  if (!record) return nullptr;
+  if (auto* selection = dynamic_cast<TClassObjectPositionSelection*>(record.get())) {
+    selection->SetLongitudeShift(mLongitudeShiftInDeg);
+    selection->SetLatitudeShift(mLatitudeShiftInDeg);
+    return record;
+  }
+  // An average: the same shift of all three systems; a mark for "no
+  // latitude" stays a mark.
+  for (int s = 1; s <= 3; ++s)
+    record->SetLongitudeInSystem(s, Mod360(record->GetLongitudeInSystem(s, true) + mLongitudeShiftInDeg), true);
+  TAverageTail tail = record->Average();
+  if (std::fabs(tail.mAvLat) <= 90.0f) {
+    tail.mAvLat = float(tail.mAvLat + mLatitudeShiftInDeg);
+    record->SetAverage(tail);
+  }
+  return record;
 }
 
 bool TObjectPositionInfo::ReadData(TBinaryReader& file) {

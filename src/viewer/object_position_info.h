@@ -1,33 +1,34 @@
 #pragma once
 // One marker of a position chart as its reference file keeps it: the marker's
 // pixel, the longitude and latitude shifts applied when it was drawn, the
-// 218-byte block of the drawn selection or positional-average record, and the
-// record file and record number it came from.
+// drawn selection or positional-average record, and the record file and
+// record number it came from.
 //
-// The record block is kept as bytes: the entry checks the record kind and
-// body and hands the block on; turning it into a record object is the record
-// classes' business (RecordType()/RecordBlock() are the seam).
+// The record's 218 bytes are kept as read, so that a reference file is written
+// back byte for byte; the record object is made from them once, when the
+// block is taken.
 
 #include <QByteArray>
 #include <memory>
 
 #include "base/serializeable.h"
-
-enum TObjectPositionRecord : uint8_t { _SelectionRecord = 1, _PositionalAveragesRecord = 2 };
+#include "records/generic_record.h"
 
 class TObjectPositionInfo : public TClassSerializeableAbstract {
  public:
-  static constexpr int kRecordBlockSize = 218;
+  static constexpr int kRecordBlockSize = kGenericRecordSize;
   static constexpr int kBodyOffset = 2;
   static constexpr int kRecordTypeOffset = 87;
   // Cursor, shifts, block, an empty tagged string and the record number.
   static constexpr int kMinimumSize = 16 + kRecordBlockSize + 8 + 4;
 
   TObjectPositionInfo() { ResetData(); }
+  TObjectPositionInfo(const TObjectPositionInfo& other);
+  TObjectPositionInfo& operator=(const TObjectPositionInfo& other);
 
   void ResetData() override;
   // Refuses a block whose kind is neither a selection nor an average record,
-  // or whose body byte is not 0..9.
+  // whose data type is unknown, or whose body byte is not 0..9.
   bool ReadData(TBinaryReader& file) override;
   // False for an entry without a record block.
   bool WriteData(TBinaryWriter& file) const override;
@@ -35,13 +36,19 @@ class TObjectPositionInfo : public TClassSerializeableAbstract {
 
   std::unique_ptr<TObjectPositionInfo> GetClone() const;
 
-  bool HasObjectPosition() const { return mRecordBlock.size() == kRecordBlockSize; }
+  bool HasObjectPosition() const { return mObjectPosition != nullptr; }
   // Takes a record block; false (entry unchanged) for a block of another
   // size, kind or an invalid body.
   bool SetRecordBlock(const QByteArray& block);
   const QByteArray& RecordBlock() const { return mRecordBlock; }
   TObjectPositionRecord RecordType() const;
   TPlanet RecordPlanet() const;
+  // The drawn record: a selection or a positional-average record; null
+  // without a block.
+  const TClassObjectPositionGeneric* ObjectPosition() const { return mObjectPosition.get(); }
+  // A copy of the record with the entry's shifts applied: the position as it
+  // was plotted. Null without a block.
+  std::unique_ptr<TClassObjectPositionGeneric> ShiftedObjectPosition() const;
 
   int32_t mXCursor = 0;
   int32_t mYCursor = 0;
@@ -52,4 +59,5 @@ class TObjectPositionInfo : public TClassSerializeableAbstract {
 
  private:
   QByteArray mRecordBlock;
+  std::unique_ptr<TClassObjectPositionGeneric> mObjectPosition;
 };

@@ -1,6 +1,7 @@
 // Picking the markers of a position chart: the nearest marker under the
 // cursor and the markers inside a drawn polygon.
 
+#include "records/drift_computation.h"
 #include "viewer/graphic_transformation.h"
 #include "viewer/marker_index.h"
 
@@ -49,4 +50,23 @@ int TClassGraphicTransformation::PreferredPolygonFit(double e1, double e2) {
   if (e1 < 1e10 && e1 <= e2) chosen = 1;
   if (e2 < 1e10 && e2 <= 1.05 * e1) chosen = 2;
   return chosen;
+}
+
+bool TClassGraphicTransformation::GetObjectDriftInPolygon(const TDoublePointArray& polygon,
+                                                          TClassClipboardDriftData& drift) const {
+  std::vector<const TObjectPositionInfo*> inside;
+  if (!GetObjectPositionsInPolygon(polygon, inside)) return false;
+  TClassDriftComputation computation;
+  for (const TObjectPositionInfo* e : inside)
+    if (auto shifted = e->ShiftedObjectPosition()) computation.AddObjectPosition(*shifted);
+  drift.ResetData();
+  // System 0 lets the fit choose its system and expected drift itself.
+  const auto own = computation.GetDriftDataRecord(0, 0.0);
+  const auto along = computation.GetDriftDataRecord(mGraModData.mData.mModSystem, mGraModData.mData.mModDriftDegPerDay);
+  const double e1 = own ? own->mData2.mErrorL0 : 1e300;
+  const double e2 = along ? along->mData2.mErrorL0 : 1e300;
+  const int chosen = PreferredPolygonFit(e1, e2);
+  if (chosen == 1) drift.CopyData(*own);
+  if (chosen == 2) drift.CopyData(*along);
+  return true;
 }

@@ -1,3 +1,8 @@
 #include "viewer/viewer_environment.h"
 
-bool TViewerEnvironment::ReferenceDrift(TPlanet, double, double&, double&, double&) const { return false; }
+#include "astro/reference_drift.h"
+
+bool TViewerEnvironment::ReferenceDrift(TPlanet planet, double latitudeCentric, double& d1, double& d2,
+                                        double& d3) const {
+  return GetReferenceDrift(int(planet), latitudeCentric, d1, d2, d3);
+}

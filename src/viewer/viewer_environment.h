@@ -25,6 +25,6 @@ class TViewerEnvironment {
   // Drifts of this body are shown per 30 days (else per day).
   virtual bool DriftPerMonth(TPlanet planet) const = 0;
   // Reference drifts in degrees per day in systems I..III at a planetocentric
-  // latitude; false where the body has no profile. None until profiles exist.
+  // latitude; false where the body has no profile.
   virtual bool ReferenceDrift(TPlanet planet, double latitudeCentric, double& d1, double& d2, double& d3) const;
 };

@@ -18,7 +18,8 @@ TEST(ConfigViewerEnvironment, AnswersFromTheConfiguration) {
   EXPECT_EQ(env.FullDateText(2451545.0), config.GetFullDatumStr(2451545.0));
   EXPECT_EQ(env.UTText(2451545.25), config.GetUTStr(2451545.25));
   double d1 = 0, d2 = 0, d3 = 0;
-  EXPECT_FALSE(env.ReferenceDrift(_Jupiter, 10.0, d1, d2, d3));  // no profiles yet
+  EXPECT_TRUE(env.ReferenceDrift(_Jupiter, 10.0, d1, d2, d3));  // the zonal profiles
+  EXPECT_FALSE(env.ReferenceDrift(_Mars, 10.0, d1, d2, d3));
   const TClassGraphicTransformation chart(&env);
   EXPECT_EQ(chart.GetPlanet(), _Mars);  // a transformation belongs to the current body
 }

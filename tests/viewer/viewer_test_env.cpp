@@ -60,6 +60,7 @@ bool TTestViewerEnvironment::ReferenceDrift(TPlanet, double lat, double& d1, dou
 
 QByteArray MakeRecordBlock(uint8_t recordType, uint8_t body, uint8_t fill) {
   QByteArray block(218, char(fill));
+  block[0] = char(recordType == 2 ? _odMeanPosition : _odSelection);
   block[2] = char(body);
   block[87] = char(recordType);
   return block;

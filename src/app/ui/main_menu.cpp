@@ -144,7 +144,7 @@ const TMainMenuEntry kEntries[] = {
     ITEM("CalendarCalculator", "Tools", _PDMainMenu09, false, kEphemeris),
     ITEM("DistanceCalculator", "Tools", _PDMainMenu08, false, kEphemeris),
     ITEM_SEP("TextViewer", "Tools", _PDMainMenu07, true, kChoosers),
-    ITEM("ImageViewer", "Tools", _PDMainMenu03, false, kChoosers),
+    ITEM("ImageViewer", "Tools", _PDMainMenu03, true, kChoosers),
     ITEM("VideoViewer", "Tools", _PDMainMenu05, true, kFrame),
     ITEM_SEP("DeRotationOfImages", "Tools", _PDMainMenu02a, false, kDeRotation),
     ITEM("DeRotationOfRGBFrames", "Tools", _PDMainMenu02, false, kDeRotation),

@@ -10,6 +10,7 @@
 #include "app/ui/file_choosers.h"
 #include "base/ui/form_helpers.h"
 #include "app/ui/main_menu.h"
+#include "app/ui/text_view.h"
 #include "base/ui/message_box.h"
 #include "base/ui/window_prop_apply.h"
 #include "imaging/avi_reader.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/screen_fit.h"
 #include "platform/ui/visual_style.h"
 #include "views/ui/view_measurements.h"
+#include "viewer/ui/image_view_openers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -226,17 +228,19 @@ void TDialogHauptfenster::RegisterMenuCommands() {
     TDialogAviPlayer::Show(fileName, config != nullptr && config->mGlobalData3.mUseOldVideoForWindows);
   };
   openers.ser = [](const QString& fileName) { TDialogSerPlayer::Show(fileName); };
-  // Until the animated-GIF viewer is built, a chosen GIF file is answered.
-  openers.gif = [](const QString& fileName) {
-    imaging_ui::ShowInformationBox(nullptr, QString(),
-                                   imaging_ui::FormatText(imaging_ui::IDString(_VideoViewerNoGifViewer), {fileName}));
-  };
+  openers.gif = [](const QString& fileName) { OpenAnimatedGifInViewer(fileName); };
+  openers.image = [](const QString& fileName) { OpenImageFileInViewer(fileName); };
   SetViewerOpeners(std::move(openers));
   TDialogViewMeasurements::RegisterWithChoosers();
   mCommands.insert(QStringLiteral("ListMeasurements"),
                    [this] { ChooseRecordFiles(this, *mConfig, TRecordChooserKind::Measurements, false); });
   mCommands.insert(QStringLiteral("NeuAusmessungen"),
                    [this] { ChooseRecordFiles(this, *mConfig, TRecordChooserKind::Measurements, true); });
+  RegisterImageViewers();
+  SetViewerTextShower([this](const QString& title, const QString& text) {
+    TDialogTextView::CreateWithText(this, title, text, mConfig.get(), false, true, true, QString(), true)
+        ->ShowAsChild(mMdiArea);
+  });
   // The image loaders take the first frame of a video through its reader.
   SetVideoFrameReader(QStringLiteral(".SER"), [](const QString& fileName, bool, QImage& frame) {
     return GetSERFrameAsBitmap(fileName, 0, frame) && !frame.isNull();
@@ -245,6 +249,7 @@ void TDialogHauptfenster::RegisterMenuCommands() {
     return GetAVIFrameAsBitmap(fileName, 0, frame, useVfW);
   });
   mCommands.insert(QStringLiteral("VideoViewer"), [this] { ::VideoViewerClick(this, *mConfig); });
+  mCommands.insert(QStringLiteral("ImageViewer"), [this] { ::ImageViewerClick(this, *mConfig); });
   mCommands.insert(QStringLiteral("SystemClose"), [this] { SystemCloseClick(); });
   mCommands.insert(QStringLiteral("SystemHelp"), [this] { SystemHelpClick(); });
   mCommands.insert(QStringLiteral("Overlaped"), [this] { WindowCascadeItemClick(); });
