@@ -124,3 +124,100 @@ INSTANTIATE_TEST_SUITE_P(Discs, OutlineFitAccuracy, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+struct RunResult {
+  bool ok;
+  RecordingSink sink;
+  std::unique_ptr<BilddatenT> bd;
+};
+
+std::unique_ptr<RunResult> RunFit(const DiscSpec& spec, const ImageT& image, TPlanet planet, bool drawing, bool coarse,
+                                  int stopAfter = -1) {
+  auto r = std::make_unique<RunResult>();
+  r->bd = StateFor(spec, image);
+  r->bd->Zeichnung = drawing;
+  r->sink.mStopAfter = stopAfter;
+  Models m;
+  r->ok = FitOutlineFrame(*r->bd, m.md, m.km, m.om, coarse, false, &r->sink, nullptr, planet);
+  return r;
+}
+
+TEST(OutlineFit, ProgressCountsFollowBodyDrawingAndCoarseMode) {
+  EXPECT_EQ(OutlineFitProgressSteps(_Sun, false, false), 6);
+  EXPECT_EQ(OutlineFitProgressSteps(_Jupiter, true, false), 18);  // a drawing: no shading, no optimisation
+  EXPECT_EQ(OutlineFitProgressSteps(_Jupiter, false, true), 19);
+  EXPECT_EQ(OutlineFitProgressSteps(_Jupiter, false, false), 20);
+  const DiscSpec spec = Jupiter(260, 240, 100, 20, 0, 1.0, 0.005, false);
+  auto image = imgtest::MakeDisc(spec);
+  struct Case {
+    bool drawing, coarse;
+  } cases[] = {{true, false}, {false, true}, {false, false}, {true, true}};
+  for (const Case& c : cases) {
+    auto r = RunFit(spec, *image, _Jupiter, c.drawing, c.coarse);
+    ASSERT_TRUE(r->ok) << c.drawing << c.coarse;
+    EXPECT_EQ(int(r->sink.mSteps.size()), OutlineFitProgressSteps(_Jupiter, c.drawing, c.coarse));
+    EXPECT_EQ(r->sink.mMax, OutlineFitProgressSteps(_Jupiter, c.drawing, c.coarse));
+    EXPECT_TRUE(r->sink.mErrors.empty());
+  }
+}
+
+TEST(OutlineFit, CoarseModeKeepsTheContourRotationAndStillCorrectsThePhase) {
+  DiscSpec spec = Jupiter(260, 240, 100, 25, 10, 1.0, 0.005, false);
+  auto image = imgtest::MakeDisc(spec);
+  auto coarse = RunFit(spec, *image, _Jupiter, false, true);
+  ASSERT_TRUE(coarse->ok);
+  // Without the belt rotation the ellipse keeps the contour's own axes.
+  EXPECT_NEAR(RotationError(coarse->bd->Umrandung->mPhiRad, 25 * std::numbers::pi / 180), 0, 3.0);
+  EXPECT_NEAR(coarse->bd->Umrandung->mAspekt, 1.0, 1e-12);
+  EXPECT_LE(std::hypot(coarse->bd->Umrandung->mX0 - spec.x0, coarse->bd->Umrandung->mY0 - spec.y0), 1.5);
+}
+
+TEST(OutlineFit, AStopAtEveryStepEndsSilentlyWithTheBarHidden) {
+  const DiscSpec spec = Jupiter(200, 200, 80, 15, 3, 1.0, 0.005, false);
+  auto image = imgtest::MakeDisc(spec);
+  for (int stop = 0; stop < OutlineFitProgressSteps(_Jupiter, false, false); ++stop) {
+    auto r = RunFit(spec, *image, _Jupiter, false, false, stop);
+    EXPECT_FALSE(r->ok) << "stop after " << stop;
+    EXPECT_TRUE(r->sink.mErrors.empty()) << "stop after " << stop;
+    EXPECT_FALSE(r->sink.mVisible) << "stop after " << stop;
+    EXPECT_EQ(int(r->sink.mSteps.size()), stop);
+  }
+}
+
+TEST(OutlineFit, FailingStepsReportTheirMessage) {
+  const DiscSpec spec = Sun(120, 40, 1.0, false);
+  const QString caption = OrbelText(nullptr, _OrbelError);
+  {  // one grey level: no threshold
+    auto flat = imgtest::MakeImage(64, 64, [](int32_t, int32_t) { return imgtest::Grey(20000); });
+    auto r = RunFit(spec, *flat, _Sun, false, false);
+    EXPECT_FALSE(r->ok);
+    ASSERT_EQ(r->sink.mErrors.size(), 1u);
+    EXPECT_EQ(r->sink.mErrors[0], caption + ": " + OrbelText(nullptr, _OrbelStr28));
+    EXPECT_FALSE(r->sink.mVisible);
+  }
+  {  // only small spots: no planet region
+    auto spots = imgtest::MakeImage(120, 120, [](int32_t x, int32_t y) {
+      return (x % 30 < 8 && y % 30 < 8) ? imgtest::Grey(50000) : imgtest::Grey(1000 + (x * 7 + y * 13) % 300);
+    });
+    auto r = RunFit(spec, *spots, _Sun, false, false);
+    EXPECT_FALSE(r->ok);
+    ASSERT_FALSE(r->sink.mErrors.empty());
+    EXPECT_EQ(r->sink.mErrors.back(), caption + ": " + OrbelText(nullptr, _OrbelStr36));
+  }
+  {  // an outline exists already: the fit runs once per image
+    auto image = imgtest::MakeDisc(spec);
+    auto bd = StateFor(spec, *image);
+    bd->Umrandung = std::make_unique<EllipseT>();
+    bd->Umrandung->mA = 7;
+    Models m;
+    RecordingSink sink;
+    EXPECT_FALSE(FitOutlineFrame(*bd, m.md, m.km, m.om, false, false, &sink, nullptr, _Sun));
+    EXPECT_EQ(bd->Umrandung->mA, 7);
+    ASSERT_FALSE(sink.mErrors.empty());
+    EXPECT_EQ(sink.mErrors.back(), caption + ": " + OrbelText(nullptr, _OrbelStr38));
+  }
+}
+
+}  // namespace
