@@ -84,7 +84,7 @@ void BilddatenT::AppendObjectsFromImage(const ImageT* Quelle, const AppendParams
   const double q = AxisRatio();
   for (int32_t i = 0; i < Quelle->RegionenAnz; ++i) {
     const auto& r = (*Quelle->Regionenparameter)[size_t(i)];
-    if (r == nullptr || r->f <= 0) continue;
+    if (r == nullptr || r->f <= 0 || !(r->hs > 0)) continue;  // cleared regions are absent
     ObjektListElementT o;
     o.FilterParam = p.FilterParam, o.sw1 = p.sw1, o.sw2 = p.sw2, o.FilterArt = p.FilterArt;
     o.WichtungsTyp = p.WichtungsTyp, o.FAChannel = r->FAChannel, o.rx = p.xRadius, o.ry = p.yRadius;

@@ -49,6 +49,17 @@ inline EllipseT* MakeTruthEllipse(const DiscSpec& s, EllipseT& e) {
 }
 
 // Brightness (0..1 of the peak) of the disc at disc point (xd, yd).
+inline double DiscBrightness(const DiscSpec& s, const double L[3], double xd, double yd);
+
+// The disc with its moons (bright, absolute) and shadows (a factor on the disc).
+inline double SceneBrightness(const DiscSpec& s, const double L[3], double xd, double yd) {
+  double v = DiscBrightness(s, L, xd, yd);
+  for (const auto& spot : s.spots) {
+    if (std::hypot(xd - spot.xd, yd - spot.yd) <= spot.r) v = spot.level > 1 ? spot.level - 1 : v * spot.level;
+  }
+  return v;
+}
+
 inline double DiscBrightness(const DiscSpec& s, const double L[3], double xd, double yd) {
   const double k = 1 / s.axisRatio, sinD = std::sin(s.dejDeg * std::numbers::pi / 180),
                cosD = std::cos(s.dejDeg * std::numbers::pi / 180);
@@ -73,11 +84,7 @@ inline double DiscBrightness(const DiscSpec& s, const double L[3], double xd, do
   // the terminator; the limb darkening on top of it.
   const double view = std::max(nz, 0.0);
   const double ld = 1 - s.limbDarkening * (1 - std::sqrt(view));
-  double v = albedo * 2 * mu / (mu + view) * ld;
-  for (const auto& spot : s.spots) {
-    if (std::hypot(xd - spot.xd, yd - spot.yd) <= spot.r) v = spot.level > 1 ? spot.level - 1 : v * spot.level;
-  }
-  return v;
+  return albedo * 2 * mu / (mu + view) * ld;
 }
 
 inline void GaussianBlur(std::vector<double>& img, int32_t w, int32_t h, double sigma) {
@@ -113,13 +120,13 @@ inline std::unique_ptr<ImageT> MakeDisc(const DiscSpec& s) {
   for (int32_t y = 0; y < s.height; ++y)
     for (int32_t x = 0; x < s.width; ++x) {
       const double dx = x - s.x0, dy = y - s.y0;
-      if (dx * dx + dy * dy > (s.a + 3) * (s.a + 3)) continue;
+      if (dx * dx + dy * dy > (s.a + 3) * (s.a + 3) && s.spots.empty()) continue;
       double v = 0;
       for (int i = 0; i < kSub; ++i)
         for (int j = 0; j < kSub; ++j) {
           double xd, yd;
           ImageToDisk(x + (i + 0.5) / kSub - 0.5, y + (j + 0.5) / kSub - 0.5, xd, yd, truth);
-          v += DiscBrightness(s, L, xd, yd);
+          v += SceneBrightness(s, L, xd, yd);
         }
       img[size_t(y) * s.width + x] = v / (kSub * kSub);
     }
