@@ -8,6 +8,7 @@
 #include "imgproc/pixel_rows.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -145,4 +146,93 @@ std::unique_ptr<ImageT> MaskMoonsAndShadows(const ImageT* Quelle, const Bilddate
     if (e.mZmon[size_t(i)] < 0) blacken(e.mXmon[size_t(i)], e.mYmon[size_t(i)], r);
   }
   return copy;
+}
+
+namespace {
+
+// The model band a segment of rows belongs to: the largest positive overlap
+// of its latitude span with a band's model edges; -1 for none.
+int ClassifySegment(double lat0, double lat1) {
+  if (lat0 > lat1) std::swap(lat0, lat1);
+  const double span = lat1 - lat0;
+  int best = -1;
+  double bestOverlap = 0;
+  const auto& table = BandEdgeTable();
+  for (int k = 0; k < kBandEdgeCount; ++k) {
+    const double common = std::min<double>(lat1, table[size_t(k)].modelNorth) -
+                          std::max<double>(lat0, table[size_t(k)].modelSouth);
+    const double overlap = span > 0 && common > 0 ? common / span : 0;
+    if (overlap > bestOverlap) bestOverlap = overlap, best = k;
+  }
+  return best;
+}
+
+}  // namespace
+
+std::unique_ptr<ImageT> ClassifyBandsInMap(const ImageT* map, double a, ProjectionT type, double q, bool draw) {
+  if (map == nullptr || map->Empty()) return nullptr;
+  const double rows = map->Zeilen, cols = map->Spalten;
+  const int32_t r0 = std::max(1, int32_t(std::ceil(LatitudeToMapRow(type, -a, q, rows))));
+  const int32_t r1 = std::min(map->Zeilen, int32_t(std::floor(LatitudeToMapRow(type, a, q, rows))));
+  if (r1 <= r0) return nullptr;
+  std::vector<double> profile;
+  std::vector<std::pair<int32_t, int32_t>> spans;
+  for (int32_t r = r0; r <= r1; ++r) {
+    const double lat = MapRowToLatitude(type, r, q, rows);
+    const int32_t c0 = int32_t(std::nearbyint(LongitudeToMapColumn(type, -a, -90, 90, cols, lat))) - 1;
+    const int32_t c1 = int32_t(std::nearbyint(LongitudeToMapColumn(type, a, -90, 90, cols, lat))) - 1;
+    spans.emplace_back(c0, c1);
+    profile.push_back(RowProfile(*map, c0, c1, r - 1, r - 1)[0]);
+  }
+  const size_t n = profile.size();
+  std::vector<double> smooth(n), d1(n), d2(n);
+  for (size_t i = 0; i < n; ++i)
+    smooth[i] = (profile[i == 0 ? 0 : i - 1] + profile[i] + profile[i + 1 < n ? i + 1 : n - 1]) / 3;
+  for (size_t i = 1; i < n; ++i) d1[i] = smooth[i] - smooth[i - 1];
+  if (n > 1) d1[0] = d1[1];
+  for (size_t i = 1; i < n; ++i) d2[i] = d1[i] - d1[i - 1];
+  d2[0] = 0;
+  std::vector<int> band(n, -1);
+  std::array<int32_t, kBandEdgeCount> lowest, highest;
+  lowest.fill(10000), highest.fill(-10000);
+  auto& table = BandEdgeTable();
+  const auto classify = [&](size_t from, size_t to) {  // rows [from, to)
+    if (to <= from) return;
+    const double lat0 = MapRowToLatitude(type, r0 + double(from) - 1.5 + 1, q, rows);
+    const double lat1 = MapRowToLatitude(type, r0 + double(to - 1) - 1.5 + 1, q, rows);
+    const int k = ClassifySegment(lat0, lat1);
+    for (size_t i = from; i < to; ++i) band[i] = k;
+    if (k < 0) return;
+    if (int32_t(from) < lowest[size_t(k)]) lowest[size_t(k)] = int32_t(from), table[size_t(k)].measuredSouth = float(lat0);
+    if (int32_t(to - 1) > highest[size_t(k)]) highest[size_t(k)] = int32_t(to - 1), table[size_t(k)].measuredNorth = float(lat1);
+  };
+  size_t start = 0;
+  for (size_t i = 1; i < n; ++i) {
+    const double prod = d2[i - 1] * d2[i];
+    const double sign = prod != 0 ? d2[i] : d2[i - 1] + d2[i];
+    if (!(prod < 0 || (prod == 0 && sign != 0))) continue;
+    if (d2[i - 1] > 0 && d2[i] <= 0) classify(start, i);  // the rows since the last change
+    start = i;
+  }
+  if (n > 0 && d2[n - 1] > 0) classify(start, n);
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t row = int32_t(i);
+    if (row >= lowest[6] && row <= highest[6]) band[i] = 6;
+    else if (row >= lowest[8] && row <= highest[8]) band[i] = 8;
+  }
+  if (!draw) return nullptr;
+  auto out = imgproc::NewResultImage(map->Spalten, map->Zeilen);
+  if (out == nullptr) return nullptr;
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t y = r0 + int32_t(i) - 1;
+    for (int32_t x = spans[i].first; x <= spans[i].second; ++x) {
+      int64_t c;
+      bool flag;
+      map->GetPointInfo(x, y, c, flag);
+      if (!flag || !map->isInside(x, y)) continue;
+      const int64_t grey = band[i] >= 0 ? 26214 : 56797;
+      out->SetPointInfo(x, y, ImageT::RGBPoint(grey, grey, grey), true);
+    }
+  }
+  return out;
 }

@@ -2,6 +2,7 @@
 
 #include "base/paths.h"
 #include "imgproc/model_file_text.h"
+#include "imgproc/object_detection.h"
 #include "imgproc/outline_fit.h"
 #include "imgproc/write_out.h"
 
@@ -183,4 +184,10 @@ bool OrbelT::RZP_einlesen() {
   return false;
 }
 
-bool OrbelT::Objekte_bestimmen(bool /*Debug*/) { return false; }
+bool OrbelT::Objekte_bestimmen(bool /*Debug*/) {
+  if (!BestimmeObjekte(*Bilddaten, *Objektmodell, *Modelldaten, false, mOutput, mConfig)) return false;
+  if (mOutput != nullptr) mOutput->WriteString(OrbelText(mConfig, _OrbelStr21));
+  Bilddaten->LoescheAeussereObjekte(62);
+  Bilddaten->VerifiziereObjekte();
+  return true;
+}
