@@ -77,6 +77,8 @@ class TextModelT {
   int ModellNum() const { return int(mRecords.size()); }
   // In file order.
   const std::vector<Record>& Records() const { return mRecords; }
+  // The records for a search that fills in what a record leaves open.
+  std::vector<Record>& EditRecords() { return mRecords; }
 
  protected:
   virtual bool ReadLine(const QString& line, Record& record) const = 0;

@@ -1,0 +1,110 @@
+// The automatic outline fit of a synthetic Jupiter, 1000 x 1000 and 4000 x
+// 3000 pixels, 16 bits. Counters: the whole fit in ms, the share (percent) of
+// each progress step of the run, and the ratio to the anchor: OpenCV's
+// threshold, contour search and ellipse fit of the same picture (the part of
+// the fit that finds the limb; without OpenCV a copy of the picture's bytes).
+#include <benchmark/benchmark.h>
+
+#include "../tests/imgproc/synthetic_disc.h"
+#include "imgproc/fit_models.h"
+#include "imgproc/image_analysis_state.h"
+#include "imgproc/model_data.h"
+#include "imgproc/outline_fit.h"
+#include "imgproc/write_out.h"
+
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#ifdef TALISKOR_BENCH_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Times the stretches between progress messages.
+class TimingSink : public TWriteOutBase {
+ public:
+  void WriteString(const QString&) override { marks.push_back(Clock::now()); }
+  std::vector<Clock::time_point> marks;
+};
+
+const ImageT& Picture(int w, int h) {
+  static std::map<std::pair<int, int>, std::unique_ptr<ImageT>> cache;
+  auto& slot = cache[{w, h}];
+  if (slot == nullptr) {
+    imgtest::DiscSpec s;
+    s.width = w, s.height = h, s.x0 = w / 2.0 + 0.3, s.y0 = h / 2.0 - 0.4, s.a = 0.4 * std::min(w, h);
+    s.axisRatio = 1.069375, s.rotDeg = 25, s.phaseDeg = 6, s.dejDeg = 2, s.dsjDeg = 1.5, s.belts = true;
+    s.blurSigma = 2, s.noise = 0.01;
+    slot = imgtest::MakeDisc(s);
+  }
+  return *slot;
+}
+
+double Anchor(const ImageT& img) {
+  const auto t0 = Clock::now();
+#ifdef TALISKOR_BENCH_OPENCV
+  cv::Mat grey(img.Zeilen, img.Spalten, CV_8UC1);
+  for (int y = 0; y < img.Zeilen; ++y)
+    for (int x = 0; x < img.Spalten; ++x) {
+      int64_t p;
+      img.GetPoint(x, y, p);
+      grey.at<uint8_t>(y, x) = uint8_t(ImageT::GreenValue(p) >> 8);
+    }
+  cv::Mat binary;
+  cv::threshold(grey, binary, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+  std::vector<std::vector<cv::Point>> contours;
+  cv::findContours(binary, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+  size_t best = 0;
+  for (size_t i = 1; i < contours.size(); ++i)
+    if (contours[i].size() > contours[best].size()) best = i;
+  if (!contours.empty() && contours[best].size() >= 5) benchmark::DoNotOptimize(cv::fitEllipse(contours[best]));
+#else
+  std::vector<uint8_t> copy(size_t(img.Spalten) * img.Zeilen * 8);
+  std::memcpy(copy.data(), img._getImageMatrixPointer(), copy.size());
+  benchmark::DoNotOptimize(copy.data());
+#endif
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+void BM_JupiterOutlineFit(benchmark::State& state) {
+  const ImageT& img = Picture(int(state.range(0)), int(state.range(1)));
+  ModelldatenT md(nullptr, nullptr);
+  KantenModellT km(nullptr, nullptr);
+  OptimierungsModellT om(nullptr, nullptr);
+  std::vector<double> shares;
+  double total = 0;
+  for (auto _ : state) {
+    BilddatenT bd(nullptr, img, _PlanetEarth);
+    auto& e = *bd.Ephem->mParameter;
+    e.mPwDeg = 6, e.mDejDeg = 2, e.mDsjDeg = 1.5, e.mJd = 2460000.5;
+    TimingSink sink;
+    const auto t0 = Clock::now();
+    if (!FitOutlineFrame(bd, md, km, om, false, false, &sink, nullptr, _Jupiter)) state.SkipWithError("fit failed");
+    const auto t1 = Clock::now();
+    total = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    shares.clear();
+    for (size_t i = 0; i < sink.marks.size(); ++i) {
+      const auto end = i + 1 < sink.marks.size() ? sink.marks[i + 1] : t1;
+      shares.push_back(100 * std::chrono::duration<double, std::milli>(end - sink.marks[i]).count() / total);
+    }
+  }
+  state.counters["fit_ms"] = total;
+  const double anchor = Anchor(img);
+  state.counters["anchor_ms"] = anchor;
+  state.counters["ratio"] = total / anchor;
+  for (size_t i = 0; i < shares.size(); ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "step%02zu_%%", i + 1);
+    state.counters[name] = shares[i];
+  }
+}
+
+BENCHMARK(BM_JupiterOutlineFit)->Args({1000, 1000})->Args({4000, 3000})->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace

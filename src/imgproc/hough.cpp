@@ -1,0 +1,213 @@
+#include "imgproc/hough.h"
+
+#include "astro/image_coordinates.h"
+#include "astro/planet_constants.h"
+#include "imgproc/fit_models.h"
+#include "imgproc/image_analysis_state.h"
+#include "imgproc/model_data.h"
+#include "numerics/angles.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kDeg = std::numbers::pi / 180;
+constexpr int kMaxCandidates = 5001;
+
+struct Candidate {
+  int32_t column;
+  int32_t angle;
+};
+
+// Folds q's angle into the half-turn around ref, mirroring its column.
+void Fold(Candidate& q, int32_t ref) {
+  if (q.angle - ref > 179) {
+    q.angle -= 180;
+    q.column = -q.column;
+  } else if (q.angle - ref < -179) {
+    q.angle += 180;
+    q.column = -q.column;
+  }
+}
+
+int SystemNumber(SystemT s) { return s == _Sy1 ? 1 : (s == _Sy3 ? 3 : 2); }
+
+// Start or end longitude of a zone, in the zone's system; -1e10 when its
+// reference feature is not in the model data.
+double ZoneLongitude(ObjektT reference, double offset, SystemT system, const TClassEphemeridenParameter& e,
+                     const ModelldatenT& MD) {
+  if (reference == _KeinObjekt) return offset;
+  const ModellDatenListT* first = nullptr;
+  BandRegionT region = _RegionUnbekannt;
+  ModellPositionT pos;
+  if (!MD.ObjektInModelldaten(first, _Einzelobjekt, _HelligkeitUnbekannt, _C, reference, region, e.mJd, e.mL01Deg,
+                              e.mL02Deg, e.mL03Deg, pos, false))
+    return -1e10;
+  return ConvertLongitudeSystem(pos.l, SystemNumber(pos.system), SystemNumber(system), e.mL01Deg, e.mL02Deg,
+                                e.mL03Deg) +
+         offset;
+}
+
+}  // namespace
+
+double ConvertLongitudeSystem(double lambda, int from, int to, double L1, double L2, double L3) {
+  lambda += from == 1 ? L3 - L1 : (from == 2 ? L3 - L2 : 0.0);
+  lambda += to == 1 ? L1 - L3 : (to == 2 ? L2 - L3 : 0.0);
+  return Mod360(lambda);
+}
+
+bool IsBeltEdgePointUsable(const EllipseT& ellipse, double x, double y, const BilddatenT& BD, const ModelldatenT& MD,
+                           const KantenModellT& KM, double& lat) {
+  const TClassEphemeridenParameter& e = BD.EphemRecord();
+  const double q = ellipse.mA != 0 ? ellipse.mB / ellipse.mA : 1.0;
+  double l[3];
+  if (!ImageToLonLat(x, y, l[0], l[1], l[2], lat, e.mL01Deg, e.mL02Deg, e.mL03Deg, q,
+                     PlanetLongitudeReversed[_Jupiter] != 0, ellipse))
+    return false;
+  for (const KantenModellListT& k : KM.Records()) {
+    if (!(k.JDa <= e.mJd && e.mJd <= k.JDe && k.ba <= lat && lat <= k.be)) continue;
+    double s = ZoneLongitude(k.BezugsObjekt_ZMa, k.ZMa, k.System, e, MD);
+    double t = ZoneLongitude(k.BezugsObjekt_ZMe, k.ZMe, k.System, e, MD);
+    if (s > t) t += 360;
+    if (s < 0) s += 360, t += 360;
+    if (s > 360) s -= 360, t -= 360;
+    double lambda = l[SystemNumber(k.System) - 1];
+    if (s > lambda) lambda += 360;
+    if (s <= lambda && lambda <= t) return false;
+  }
+  return true;
+}
+
+void HoughT::GetPoint(int32_t r, int32_t f, float& Point) const {
+  const int32_t row = f - mOffset;
+  Point = (r >= 0 && r < mSpalten && row >= 1 && row <= mZeilen) ? mCells[size_t(row - 1) * mSpalten + r] : 0.0f;
+}
+
+void HoughT::SetPoint(int32_t r, int32_t f, float Point) {
+  const int32_t row = f - mOffset;
+  if (r >= 0 && r < mSpalten && row >= 1 && row <= mZeilen) mCells[size_t(row - 1) * mSpalten + r] = Point;
+}
+
+bool HoughT::Allocate(int32_t columns) {
+  if (!mCells.empty() || columns <= 0) return false;
+  try {
+    mCells.assign(size_t(kRows) * size_t(columns), 0.0f);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  mSpalten = columns, mZeilen = kRows, mOffset = kOffset;
+  return true;
+}
+
+void HoughT::Vote(int32_t column, int32_t angle, float g) {
+  const int32_t row = angle - mOffset;
+  if (row < 1 || row > mZeilen) return;
+  float* cells = &mCells[size_t(row - 1) * mSpalten];
+  if (column >= 0 && column < mSpalten) cells[column] += g;
+  if (column + 1 >= 0 && column + 1 < mSpalten) cells[column + 1] += g / 2;
+  if (column - 1 >= 0 && column - 1 < mSpalten) cells[column - 1] += g / 2;
+}
+
+bool HoughT::CreateLineHough(const ImageT& image, int32_t xa, int32_t xe, int32_t ya, int32_t ye) {
+  const double w = image.Spalten, h = image.Zeilen;
+  const int32_t n = int32_t(std::nearbyint(std::sqrt(w * w + h * h))) + 1;
+  if (!Allocate(n)) return false;
+  std::array<double, kRows> c{}, s{};
+  for (int32_t j = -90; j <= 180; ++j) c[j + 90] = std::cos(j * kDeg), s[j + 90] = std::sin(j * kDeg);
+  for (int32_t y = ya; y <= ye; ++y) {
+    for (int32_t x = xa; x <= xe; ++x) {
+      int64_t p;
+      image.GetPoint(x, y, p);
+      const int64_t v = ImageT::RankValue(p);
+      if (v < 256) continue;
+      const float g = float(v >> 8);
+      for (int32_t j = -90; j <= 180; ++j) {
+        const int32_t rho = int32_t(std::nearbyint((x - 1) * c[j + 90] + (y - 1) * s[j + 90]));
+        if (rho >= 0 && rho < n) Vote(rho, j, g);
+      }
+    }
+  }
+  return true;
+}
+
+bool HoughT::CreateBeltHough(const ImageT& image, int32_t xa, int32_t xe, int32_t ya, int32_t ye, double phi0,
+                             const BilddatenT& BD, const ModelldatenT& MD, const KantenModellT& KM) {
+  if (BD.Umrandung == nullptr) return false;
+  const int32_t n = int32_t(std::nearbyint(BD.Umrandung->mA * 180 * std::sin(kDeg)));
+  if (!Allocate(n)) return false;
+  EllipseT trial;
+  trial.Copy(BD.Umrandung.get());
+  const int32_t a0 = int32_t(std::nearbyint(phi0 / kDeg));
+  for (int32_t y = ya; y <= ye; ++y) {
+    for (int32_t x = xa; x <= xe; ++x) {
+      int64_t p;
+      image.GetPoint(x, y, p);
+      const int64_t g = ImageT::RankValue(p) >> 8;
+      if (g == 0) continue;
+      for (int32_t j = a0 - 10; j <= a0 + 10; ++j) {
+        int32_t t = Mod360Int(j);
+        if (t > 90 && t < 270) t = Mod360Int(t + 180);
+        trial.mPhiRad = t * kDeg;
+        double lat;
+        if (!IsBeltEdgePointUsable(trial, x, y, BD, MD, KM, lat)) continue;
+        Vote(int32_t(std::nearbyint((lat + 90) / 180 * (n - 1))), j + 90, float(g));
+      }
+    }
+  }
+  return true;
+}
+
+bool HoughT::MeanLine(float& MeanAngle, float& StdDev) const {
+  float M = 0;
+  int32_t A0 = 0;
+  for (int32_t row = 1; row <= mZeilen; ++row)
+    for (int32_t r = 0; r < mSpalten; ++r)
+      if (mCells[size_t(row - 1) * mSpalten + r] > M) M = mCells[size_t(row - 1) * mSpalten + r], A0 = row + mOffset;
+  if (M == 0) return false;
+  std::vector<Candidate> cand;
+  const float scale = 255.0f / M;
+  for (int32_t row = 1; row <= mZeilen && int(cand.size()) < kMaxCandidates; ++row)
+    for (int32_t r = 0; r < mSpalten && int(cand.size()) < kMaxCandidates; ++r)
+      if (mCells[size_t(row - 1) * mSpalten + r] * scale > 170.0f) cand.push_back({r, row + mOffset});
+  if (cand.size() < 2) return false;
+  int bestCount = -1;
+  int32_t B = 0;
+  for (size_t i = 0; i < cand.size(); ++i) {
+    const int32_t ref = cand[i].angle;
+    int count = 0;
+    for (Candidate& q : cand) {
+      Fold(q, ref);
+      if (std::abs(q.angle - ref) <= 1) ++count;
+    }
+    if (count > bestCount || (count == bestCount && std::abs(ref - A0) < std::abs(B - A0))) bestCount = count, B = ref;
+  }
+  double sum = 0, sum2 = 0;
+  int k = 0;
+  for (Candidate& q : cand) {
+    Fold(q, B);
+    if (std::abs(q.angle - B) > 1) continue;
+    sum += q.angle, sum2 += double(q.angle) * q.angle, ++k;
+  }
+  MeanAngle = float(sum / k);
+  const double radicand = k > 1 ? (sum2 - sum * sum / k) / (k - 1) : -1;
+  StdDev = radicand >= 0 ? float(std::sqrt(radicand)) : 0.0f;
+  return true;
+}
+
+QImage HoughT::Draw(double wDeg) const {
+  if (mCells.empty()) return {};
+  QImage img(mSpalten, mZeilen, QImage::Format_RGB32);
+  const float M = *std::max_element(mCells.begin(), mCells.end());
+  for (int32_t row = 0; row < mZeilen; ++row)
+    for (int32_t r = 0; r < mSpalten; ++r) {
+      const int v = M > 0 ? int(std::nearbyint(mCells[size_t(row) * mSpalten + r] * 255 / M)) : 0;
+      img.setPixel(r, row, qRgb(v, v, v));
+    }
+  const int32_t line = int32_t(std::nearbyint(wDeg - mOffset));
+  if (line >= 0 && line < mZeilen)
+    for (int32_t r = 0; r < mSpalten; ++r) img.setPixel(r, line, qRgb(255, 0, 0));
+  return img;
+}

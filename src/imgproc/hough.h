@@ -1,0 +1,68 @@
+#pragma once
+// The accumulators with which the outline fit finds the direction of
+// Jupiter's cloud belts in a thinned edge image: a classic line transform
+// (normal angle, distance) and a belt-edge transform (trial rotation of the
+// outline, latitude) that leaves out the zones of the belt-edge model, and the
+// dominant angle of either.
+
+#include "imaging/image_t.h"
+
+#include <QImage>
+#include <QString>
+
+#include <vector>
+
+class BilddatenT;
+class ModelldatenT;
+class KantenModellT;
+class EllipseT;
+
+class HoughT {
+ public:
+  // Rows stand for whole degrees -90..180: row i (from 1) is angle i + Offset.
+  static constexpr int32_t kRows = 271;
+  static constexpr int32_t kOffset = -91;
+
+  // The cell of column r and angle f; 0 outside.
+  void GetPoint(int32_t r, int32_t f, float& Point) const;
+  // Stores the cell; nothing outside.
+  void SetPoint(int32_t r, int32_t f, float Point);
+
+  // Votes every edge pixel (rank value >= 256) of the RoI with its level into
+  // all lines through it. False when a transform was built already.
+  bool CreateLineHough(const ImageT& image, int32_t xa, int32_t xe, int32_t ya, int32_t ye);
+  // Votes every edge pixel, for the 21 whole-degree trial rotations around
+  // phi0 (radians), into the latitude it has under that rotation, unless the
+  // belt-edge model excludes it at the image's date. False when a transform
+  // was built already or BD has no outline.
+  bool CreateBeltHough(const ImageT& image, int32_t xa, int32_t xe, int32_t ya, int32_t ye, double phi0,
+                       const BilddatenT& BD, const ModelldatenT& MD, const KantenModellT& KM);
+  // The mean angle (degrees) of the strongest family of cells; false for an
+  // empty accumulator or fewer than two strong cells.
+  bool MeanLine(float& MeanAngle, float& StdDev) const;
+  // The accumulator as a grey picture with a red line at wDeg (for looking at a run).
+  QImage Draw(double wDeg) const;
+
+  bool Empty() const { return mCells.empty(); }
+  int32_t Spalten() const { return mSpalten; }
+  int32_t Zeilen() const { return mZeilen; }
+
+ private:
+  bool Allocate(int32_t columns);
+  void Vote(int32_t column, int32_t angle, float g);
+
+  std::vector<float> mCells;  // row-major, kRows rows of mSpalten cells
+  int32_t mSpalten = 0;
+  int32_t mZeilen = 0;
+  int32_t mOffset = 0;
+};
+
+// lambda moved from one longitude system to another with the central
+// meridians L1..L3 of the moment, reduced to 0 <= result < 360.
+double ConvertLongitudeSystem(double lambda, int from, int to, double L1, double L2, double L3);
+
+// Whether an edge pixel may vote for the belt direction under the given
+// outline: false off the planet or inside a zone of the belt-edge model valid
+// at the image's date; lat is its latitude.
+bool IsBeltEdgePointUsable(const EllipseT& ellipse, double x, double y, const BilddatenT& BD,
+                           const ModelldatenT& MD, const KantenModellT& KM, double& lat);

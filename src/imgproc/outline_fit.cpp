@@ -1,0 +1,293 @@
+#include "imgproc/outline_fit.h"
+
+#include "astro/planet_constants.h"
+#include "imgproc/disc_geometry.h"
+#include "imgproc/fit_models.h"
+#include "imgproc/hough.h"
+#include "imgproc/image_analysis_state.h"
+#include "imgproc/image_primitives.h"
+#include "imgproc/model_data.h"
+#include "imgproc/outline_refinement.h"
+#include "imgproc/region_labelling.h"
+#include "imgproc/thresholds.h"
+#include "imgproc/write_out.h"
+#include "numerics/angles.h"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kDeg = std::numbers::pi / 180;
+constexpr double kThreeDeg = 0.05235987755982989;
+constexpr double kEightySevenDeg = 1.5184364492350668;
+
+// One run of the fit. Every intermediate image is a unique_ptr replaced by its
+// successor, so any early return releases all of them.
+class OutlineFit {
+ public:
+  OutlineFit(BilddatenT& bd, const ModelldatenT& md, const KantenModellT& km, const OptimierungsModellT& om,
+             bool coarse, TWriteOutBase* output, const TDialogEnvironment* config, TPlanet planet)
+      : BD(bd), MD(md), KM(km), OM(om), mCoarse(coarse), mOutput(output), mConfig(config), mPlanet(planet) {}
+
+  bool Run() {
+    mOutput->InitProgressBar(OutlineFitProgressSteps(mPlanet, BD.Zeichnung, mCoarse));
+    const bool ok = RunSteps();
+    mOutput->HideProgressBar();
+    return ok;
+  }
+
+ private:
+  bool RunSteps() {
+    if (BD.Bild == nullptr) return Fail(_OrbelStr28);
+    if (!FindDisc()) return false;
+    double angle = 0;
+    if (mPlanet == _Jupiter && !(PrepareEdges() && BeltAngle(angle))) return false;
+    if (!Correct(angle)) return false;
+    EllipseT& e = *BD.Umrandung;
+    e.mA += 0.5, e.mB += 0.5, e.mX0 -= 0.5, e.mY0 -= 0.5;
+    return Optimise();
+  }
+
+  // Sends a progress text; false on a stop request.
+  bool Step(TStringID id, const QString& extra = {}) {
+    if (mOutput->BreakSignal()) return false;
+    mOutput->WriteString(OrbelText(mConfig, id) + extra);
+    return true;
+  }
+  bool Fail(TStringID id) {
+    WriteOrbelError(mOutput, mConfig, id);
+    return false;
+  }
+  const TClassEphemeridenParameter& Eph() const { return BD.EphemRecord(); }
+
+  bool FindDisc();
+  bool PrepareEdges();
+  bool FilterDisc();
+  bool BeltAngle(double& angle);
+  bool LineDirection(double& phi0);
+  bool Correct(double angle);
+  void ShiftAndGrow(double d);
+  void CorrectAspect();
+  bool Optimise();
+
+  BilddatenT& BD;
+  const ModelldatenT& MD;
+  const KantenModellT& KM;
+  const OptimierungsModellT& OM;
+  const bool mCoarse;
+  TWriteOutBase* mOutput;
+  const TDialogEnvironment* mConfig;
+  const TPlanet mPlanet;
+  std::unique_ptr<ImageT> mWork;  // the image of the current step
+};
+
+bool OutlineFit::FindDisc() {
+  if (!Step(_OrbelStr27)) return false;
+  const ImageT& bild = *BD.Bild;
+  const RoIT full{0, bild.Spalten - 1, 0, bild.Zeilen - 1};
+  const bool stats = mPlanet != _Sun;
+  BD.BildSw0Green = GetThresholdFromHistogram(&bild, full, 6, _Green_Channel, stats, BD.BildArhGreen);
+  BD.BildSw0Red = GetThresholdFromHistogram(&bild, full, 6, _Red_Channel, stats, BD.BildArhRed);
+  BD.BildSw0Blue = GetThresholdFromHistogram(&bild, full, 6, _Blue_Channel, stats, BD.BildArhBlue);
+  if (BD.BildSw0Green < 0) return Fail(_OrbelStr28);
+  if (!Step(_OrbelStr29, QString::number(BD.BildSw0Green) + QStringLiteral(") ..."))) return false;
+  mWork = Binaerbild(&bild, BD.BildSw0Green, 65535, _Green_Channel);
+  if (mWork == nullptr) return Fail(_OrbelStr30);
+  if (!Step(_OrbelStr31)) return false;
+  mWork = RemoveIsolatedPoints(mWork.get());
+  if (mWork == nullptr) return Fail(_OrbelStr32);
+  BD.BildRoI = full;
+  if (!Step(_OrbelStr33)) return false;
+  mWork = CreateRegionImage(mWork.get(), BD.BildRoI, _Rank_Value, 0, 0, false, _SchwerpunktUngewichtet, mOutput,
+                            mConfig);
+  if (mWork == nullptr) return Fail(_OrbelStr34);
+  if (!Step(_OrbelStr35)) return false;
+  const int32_t index = FindPlanetRegion(mWork.get());
+  if (index < 0) return Fail(_OrbelStr36);
+  const RegionenT& region = *(*mWork->Regionenparameter)[size_t(index)];
+  BD.BildRoI = RoIT{region.xmin, region.xmax, region.ymin, region.ymax};
+  if (!Step(_OrbelStr37)) return false;
+  if (!FitLimbEllipse(mWork.get(), index, BD.Umrandung, mOutput) || BD.Umrandung == nullptr) return Fail(_OrbelStr38);
+  mWork.reset();
+  BD.Umrandung->mOrie = BD.Orie;
+  BD.Umrandung->mDejRad = Eph().mDejDeg * kDeg;
+  return true;
+}
+
+// Shading-corrected, spread, filtered disc reduced to the skeleton of its
+// inner edges, in mWork.
+bool OutlineFit::PrepareEdges() {
+  if (!Step(_OrbelStr39)) return false;
+  if (!MarkDiscPixels(BD.Bild.get(), BD.Umrandung.get())) return Fail(_OrbelStr40);
+  if (BD.Zeichnung) {
+    mWork = CopyOfImage(*BD.Bild);
+    if (mWork == nullptr) return Fail(_OrbelStr43);
+  } else {
+    if (!Step(_OrbelStr41)) return false;
+    const auto& e = Eph();
+    mWork = LambertShadingkorrektur(BD.Bild.get(), e.mDsjDeg, e.mDejDeg, e.mPwDeg, BD.Umrandung.get(), BD.BildArhRed,
+                                    BD.BildArhGreen, BD.BildArhBlue);
+    if (mWork == nullptr) return Fail(_OrbelStr42);
+  }
+  if (!Step(_OrbelStr44)) return false;
+  mWork = SpreadGreyValues(mWork.get(), 1, 255);
+  if (mWork == nullptr) return Fail(_OrbelStr45);
+  return FilterDisc();
+}
+
+bool OutlineFit::FilterDisc() {
+  if (!Step(_OrbelStr46)) return false;
+  mWork->Rauschmass = GetDiscNoiseMeasure(mWork.get(), BD.Umrandung.get(), 0.85) * BD.Umrandung->mA / 100;
+  const int32_t window = mWork->Rauschmass < 10 ? 0 : (mWork->Rauschmass < 19.5 ? 3 : 5);
+  const QString text = QString::number(window) + QLatin1Char('x') + QString::number(window);
+  if (!Step(_OrbelStr47, text + QStringLiteral(") ..."))) return false;
+  mWork = Medianbildung(mWork.get(), window, BD.BildRoI);
+  if (mWork == nullptr) return Fail(_OrbelStr48);
+  if (!Step(_OrbelStr49)) return false;
+  mWork = MeanFilter(mWork.get(), 3, BD.BildRoI);
+  if (mWork == nullptr) return Fail(_OrbelStr50);
+  if (!Step(_OrbelStr51)) return false;
+  mWork = DetectEdgesRGB(mWork.get(), BD.BildRoI, 10, 0, false);
+  if (mWork == nullptr) return Fail(_OrbelStr52);
+  if (!Step(_OrbelStr53)) return false;
+  mWork = SkeletonizeEdges(mWork.get(), BD.BildRoI);
+  if (mWork == nullptr) return Fail(_OrbelStr54);
+  if (!Step(_OrbelStr55)) return false;
+  // 0.86 of the squared radius drops the limb itself, which would outvote the belts.
+  mWork = ClearOutsideDisc(mWork.get(), BD.Umrandung.get(), 0.86);
+  if (mWork == nullptr) return Fail(_OrbelStr56);
+  return true;
+}
+
+// Direction of the lines of the skeleton; the outline rotated to it (for a
+// look at the run) until the belt transform has used it.
+bool OutlineFit::LineDirection(double& phi0) {
+  if (!Step(_OrbelStr57)) return false;
+  HoughT lines;
+  const RoIT& r = BD.BildRoI;
+  if (!lines.CreateLineHough(*mWork, r.xmin, r.xmax, r.ymin, r.ymax)) return Fail(_OrbelStr58);
+  if (!Step(_OrbelStr59)) return false;
+  float theta = 0, spread = 0;
+  if (!lines.MeanLine(theta, spread)) return Fail(_OrbelStr60);
+  if (!mCoarse) {
+    const double folded = theta < 0 ? theta + 180.0 : theta;
+    if (!BD.Umrandung->CalculateEllipseParameter((folded - 90) * kDeg, true)) {
+      mOutput->WriteError(OrbelText(mConfig, _OrbelError), QStringLiteral("Calculate ellipse parameter"));
+      return false;
+    }
+  }
+  phi0 = (double(theta) - 90) * kDeg;
+  return true;
+}
+
+bool OutlineFit::BeltAngle(double& angle) {
+  EllipseT saved;
+  saved.Copy(BD.Umrandung.get());
+  std::array<double, 7> savedP{};
+  const bool hasP = !BD.Umrandung->mP.IsAbsent();
+  for (int i = 1; i <= 6 && hasP; ++i) savedP[size_t(i)] = BD.Umrandung->mP[i];
+  double phi0 = 0;
+  if (!LineDirection(phi0)) return false;
+  if (!Step(_OrbelStr61)) return false;
+  HoughT belts;
+  const RoIT& r = BD.BildRoI;
+  const bool built = belts.CreateBeltHough(*mWork, r.xmin, r.xmax, r.ymin, r.ymax, phi0, BD, MD, KM);
+  BD.Umrandung->Copy(&saved);
+  for (int i = 1; i <= 6 && hasP && !BD.Umrandung->mP.IsAbsent(); ++i) BD.Umrandung->mP[i] = savedP[size_t(i)];
+  if (!built) return Fail(_OrbelStr62);
+  if (!Step(_OrbelStr67)) return false;
+  float theta = 0, spread = 0;
+  if (!belts.MeanLine(theta, spread)) return Fail(_OrbelStr68);
+  angle = ((theta < 0 ? theta + 180.0 : double(theta)) - 90) * kDeg;
+  mWork.reset();
+  return true;
+}
+
+// Moves the centre by d along the equator (towards the side the signs give)
+// and grows the radius by |d|.
+void OutlineFit::ShiftAndGrow(double d) {
+  EllipseT& e = *BD.Umrandung;
+  if (BD.Orie == _SV || BD.Orie == _NV) d = -d;
+  double sx = d * std::cos(e.mPhiRad), sy = d * std::sin(e.mPhiRad);
+  if (BD.Orie == _SR || BD.Orie == _SV) sx = -sx, sy = -sy;
+  e.mX0 += sx, e.mY0 += sy;
+  e.mA += std::fabs(d);
+}
+
+void OutlineFit::CorrectAspect() {
+  EllipseT& e = *BD.Umrandung;
+  const double alpha = std::fabs(e.mPhiRad), p = BD.Aspektvorgabe, r = PlanetAxisRatio[_Jupiter];
+  if (alpha <= kThreeDeg || alpha >= kEightySevenDeg) {
+    if (p > 0) {
+      if (alpha <= kThreeDeg) e.mB = e.mB * e.mAspekt / p, e.mAspekt = p;
+      if (alpha >= kEightySevenDeg) e.mA = e.mA * e.mAspekt / p, e.mAspekt = p;
+    } else {
+      if (alpha <= kThreeDeg) {
+        const double h = r * e.mB * e.mAspekt / e.mA;
+        e.mB = e.mB * e.mAspekt / h, e.mAspekt = h;
+      }
+      if (alpha >= kEightySevenDeg) {
+        const double h = e.mA * e.mAspekt / e.mB / r;
+        e.mA = e.mA * e.mAspekt / h, e.mAspekt = h;
+      }
+    }
+  } else if (p > 0) {
+    const double k = e.mAspekt / p, phi = e.mPhiRad, s = std::sin(phi), c = std::cos(phi);
+    e.mA *= std::sqrt(s * s * k * k + c * c);
+    e.mB *= std::sqrt(c * c * k * k + s * s);
+    e.mPhiRad = std::atan(TanSafe(phi) * k);
+    e.mAspekt /= k;
+  }
+}
+
+bool OutlineFit::Correct(double angle) {
+  EllipseT& e = *BD.Umrandung;
+  if (!mCoarse) {
+    if (mOutput->BreakSignal()) return false;
+    if (!e.CalculateEllipseParameter(angle, true)) {
+      mOutput->WriteError(OrbelText(mConfig, _OrbelError), QStringLiteral("Calculate ellipse parameter"));
+      return false;
+    }
+  }
+  if (mPlanet != _Jupiter) return true;
+  const double pw = Eph().mPwDeg;
+  double d = e.mA * (1 - std::cos(pw * kDeg)) / 2;
+  if (pw < 0) d = -d;
+  ShiftAndGrow(d);
+  if (mCoarse) return true;
+  CorrectAspect();
+  // The equatorial radius that falls short of the polar one times the
+  // flattening is missing on the terminator side, as the phase defect is.
+  const double flat = e.mB * PlanetAxisRatio[_Jupiter] - e.mA;
+  if (flat >= -0.05) ShiftAndGrow(pw < 0 ? -flat : flat);
+  return true;
+}
+
+bool OutlineFit::Optimise() {
+  if (mPlanet != _Jupiter || BD.Zeichnung || mCoarse) return true;
+  if (mOutput->BreakSignal()) return false;
+  mOutput->WriteString(OrbelText(mConfig, _OrbelStr69));
+  const auto& e = Eph();
+  if (!OptimiseOutlineFrame(BD.Bild.get(), e.mDsjDeg, e.mDejDeg, e.mPwDeg, BD.Umrandung.get(), _Green_Channel,
+                            BD.BildArhRed, BD.BildArhGreen, BD.BildArhBlue, e.mJd, OM, true, true, false))
+    return Fail(_OrbelStr70);
+  return true;
+}
+
+}  // namespace
+
+int OutlineFitProgressSteps(TPlanet Planet, bool Zeichnung, bool Grobverfahren) {
+  if (Planet != _Jupiter) return 6;
+  return 18 + (Zeichnung ? 0 : 1) + (!Zeichnung && !Grobverfahren ? 1 : 0);
+}
+
+bool FitOutlineFrame(BilddatenT& Bilddaten, const ModelldatenT& Modelldaten, const KantenModellT& KantenModell,
+                     const OptimierungsModellT& OptimierungsModell, bool Grobverfahren, bool /*Debug*/,
+                     TWriteOutBase* output, const TDialogEnvironment* config, TPlanet Planet) {
+  TWriteOutBase silent;
+  OutlineFit fit(Bilddaten, Modelldaten, KantenModell, OptimierungsModell, Grobverfahren,
+                 output != nullptr ? output : &silent, config, Planet);
+  return fit.Run();
+}

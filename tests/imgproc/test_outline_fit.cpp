@@ -1,0 +1,223 @@
+// The automatic outline fit on synthetic discs of the Sun and Jupiter.
+
+#include "imgproc/fit_models.h"
+#include "imgproc/image_analysis_state.h"
+#include "imgproc/model_data.h"
+#include "imgproc/outline_fit.h"
+#include "imgproc/write_out.h"
+#include "synthetic_disc.h"
+#include "imgproc_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+using imgtest::DiscSpec;
+
+// Records what the fit reports; optionally asks to stop after a number of steps.
+class RecordingSink : public TWriteOutBase {
+ public:
+  void WriteString(const QString& text) override { mSteps.push_back(text); }
+  void WriteError(const QString& caption, const QString& message) override { mErrors.push_back(caption + ": " + message); }
+  bool BreakSignal() override { return mStopAfter >= 0 && int(mSteps.size()) >= mStopAfter; }
+  void InitProgressBar(int maxSteps) override { mMax = maxSteps, mVisible = true; }
+  void HideProgressBar() override { mVisible = false; }
+
+  std::vector<QString> mSteps, mErrors;
+  int mMax = -1;
+  bool mVisible = false;
+  int mStopAfter = -1;
+};
+
+struct FitCase {
+  const char* name;
+  TPlanet planet;
+  DiscSpec spec;
+};
+
+struct Models {
+  ModelldatenT md{nullptr, nullptr};
+  KantenModellT km{nullptr, nullptr};
+  OptimierungsModellT om{nullptr, nullptr};
+};
+
+std::unique_ptr<BilddatenT> StateFor(const DiscSpec& s, const ImageT& image) {
+  auto bd = std::make_unique<BilddatenT>(nullptr, image, _PlanetEarth);
+  TClassEphemeridenParameter& e = *bd->Ephem->mParameter;
+  e.mPwDeg = s.phaseDeg, e.mDejDeg = s.dejDeg, e.mDsjDeg = s.dsjDeg, e.mJd = 2460000.5;
+  e.mL01Deg = 10, e.mL02Deg = 20, e.mL03Deg = 30;
+  // A disc turned by more than 90 degrees is the same picture as one turned
+  // the other way with north and south exchanged; the fit reports rotations
+  // within +-90 degrees, so the observer's orientation is the exchanged one.
+  const bool turned = std::cos(s.rotDeg * std::numbers::pi / 180) < 0;
+  static constexpr TBildOrientierung kTurned[] = {_NR, _NV, _SR, _SV};
+  bd->Orie = turned && s.orie <= _NV ? kTurned[s.orie] : s.orie;
+  return bd;
+}
+
+// The rotation difference of two equator directions, folded into -90..90 degrees.
+double RotationError(double fittedRad, double trueRad) {
+  double d = std::remainder((fittedRad - trueRad) * 180 / std::numbers::pi, 180.0);
+  return d;
+}
+
+DiscSpec Jupiter(int w, int h, double a, double rot, double phase, double blur, double noise, bool eight) {
+  DiscSpec s;
+  s.width = w, s.height = h, s.x0 = w / 2.0 + 0.3, s.y0 = h / 2.0 - 0.2, s.a = a;
+  s.axisRatio = 1.069375, s.rotDeg = rot, s.phaseDeg = phase, s.dejDeg = 2, s.dsjDeg = 1.5;
+  s.belts = true, s.blurSigma = blur, s.noise = noise, s.eightBit = eight, s.seed = uint64_t(w * 31 + rot);
+  return s;
+}
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+
+class OutlineFitAccuracy : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(OutlineFitAccuracy, CentreRadiusAndRotationMatchTheTruth) {
+  const FitCase& c = GetParam();
+  auto image = imgtest::MakeDisc(c.spec);
+  auto bd = StateFor(c.spec, *image);
+  Models m;
+  RecordingSink sink;
+  ASSERT_TRUE(FitOutlineFrame(*bd, m.md, m.km, m.om, false, false, &sink, nullptr, c.planet))
+      << (sink.mErrors.empty() ? "" : sink.mErrors.front().toStdString());
+  const EllipseT& e = *bd->Umrandung;
+  // The Sun's limb is found to a tenth of a pixel. Jupiter's contour comes
+  // from a threshold near the background, so a blurred limb lies outside the
+  // true one, and a dim terminator inside; the phase and flattening
+  // corrections leave up to about a pixel of that.
+  const bool sun = c.planet == _Sun;
+  EXPECT_LE(std::hypot(e.mX0 - c.spec.x0, e.mY0 - c.spec.y0), sun ? 0.2 : 1.0) << c.name;
+  EXPECT_NEAR(e.mA / c.spec.a, 1.0, sun ? 0.002 : 0.012) << c.name << " a=" << e.mA;
+  if (c.planet == _Jupiter) EXPECT_NEAR(RotationError(e.mPhiRad, c.spec.rotDeg * std::numbers::pi / 180), 0, 1.0) << c.name;
+  EXPECT_EQ(int(sink.mSteps.size()), sink.mMax);
+  EXPECT_FALSE(sink.mVisible);
+}
+
+DiscSpec Sun(int size, double a, double blur, bool eight) {
+  DiscSpec s;
+  s.width = s.height = size, s.x0 = size / 2.0 - 0.4, s.y0 = size / 2.0 + 0.25, s.a = a;
+  s.limbDarkening = 0.6, s.blurSigma = blur, s.noise = 0.01, s.eightBit = eight;
+  return s;
+}
+
+
+const FitCase kCases[] = {
+    {"sun_8bit", _Sun, Sun(300, 120, 1.0, true)},
+    {"sun_16bit_blur3", _Sun, Sun(400, 170, 3.0, false)},
+    {"jupiter_rot0", _Jupiter, Jupiter(400, 360, 160, 0, 0, 1.0, 0.005, false)},
+    {"jupiter_rot35_phase11", _Jupiter, Jupiter(420, 420, 170, 35, 11, 2.0, 0.01, false)},
+    {"jupiter_rot120_phase_minus8_8bit", _Jupiter, Jupiter(360, 360, 140, 120, -8, 1.5, 0.01, true)},
+    {"jupiter_rot178_blur3", _Jupiter, Jupiter(320, 300, 120, 178, 5, 3.0, 0.005, false)},
+    {"j_rot60_p2_b2", _Jupiter, Jupiter(400, 400, 160, 60, 2, 2.0, 0.01, false)},
+    {"j_rot150_p3_b15", _Jupiter, Jupiter(400, 380, 165, 150, 3, 1.5, 0.01, false)},
+    {"j_rot10_pm11_b1", _Jupiter, Jupiter(400, 380, 165, 10, -11, 1.0, 0.01, false)},
+    {"j_rot170_p11_b1_8bit", _Jupiter, Jupiter(400, 380, 165, 170, 11, 1.0, 0.01, true)},
+    {"j_rot45_p0_b3", _Jupiter, Jupiter(400, 380, 165, 45, 0, 3.0, 0.01, false)},
+    {"j_big_rot20_p6_b2", _Jupiter, Jupiter(800, 700, 330, 20, 6, 2.0, 0.01, false)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Discs, OutlineFitAccuracy, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+struct RunResult {
+  bool ok;
+  RecordingSink sink;
+  std::unique_ptr<BilddatenT> bd;
+};
+
+std::unique_ptr<RunResult> RunFit(const DiscSpec& spec, const ImageT& image, TPlanet planet, bool drawing, bool coarse,
+                                  int stopAfter = -1) {
+  auto r = std::make_unique<RunResult>();
+  r->bd = StateFor(spec, image);
+  r->bd->Zeichnung = drawing;
+  r->sink.mStopAfter = stopAfter;
+  Models m;
+  r->ok = FitOutlineFrame(*r->bd, m.md, m.km, m.om, coarse, false, &r->sink, nullptr, planet);
+  return r;
+}
+
+TEST(OutlineFit, ProgressCountsFollowBodyDrawingAndCoarseMode) {
+  EXPECT_EQ(OutlineFitProgressSteps(_Sun, false, false), 6);
+  EXPECT_EQ(OutlineFitProgressSteps(_Jupiter, true, false), 18);  // a drawing: no shading, no optimisation
+  EXPECT_EQ(OutlineFitProgressSteps(_Jupiter, false, true), 19);
+  EXPECT_EQ(OutlineFitProgressSteps(_Jupiter, false, false), 20);
+  const DiscSpec spec = Jupiter(260, 240, 100, 20, 0, 1.0, 0.005, false);
+  auto image = imgtest::MakeDisc(spec);
+  struct Case {
+    bool drawing, coarse;
+  } cases[] = {{true, false}, {false, true}, {false, false}, {true, true}};
+  for (const Case& c : cases) {
+    auto r = RunFit(spec, *image, _Jupiter, c.drawing, c.coarse);
+    ASSERT_TRUE(r->ok) << c.drawing << c.coarse;
+    EXPECT_EQ(int(r->sink.mSteps.size()), OutlineFitProgressSteps(_Jupiter, c.drawing, c.coarse));
+    EXPECT_EQ(r->sink.mMax, OutlineFitProgressSteps(_Jupiter, c.drawing, c.coarse));
+    EXPECT_TRUE(r->sink.mErrors.empty());
+  }
+}
+
+TEST(OutlineFit, CoarseModeKeepsTheContourRotationAndStillCorrectsThePhase) {
+  DiscSpec spec = Jupiter(260, 240, 100, 25, 10, 1.0, 0.005, false);
+  auto image = imgtest::MakeDisc(spec);
+  auto coarse = RunFit(spec, *image, _Jupiter, false, true);
+  ASSERT_TRUE(coarse->ok);
+  // Without the belt rotation the ellipse keeps the contour's own axes.
+  EXPECT_NEAR(RotationError(coarse->bd->Umrandung->mPhiRad, 25 * std::numbers::pi / 180), 0, 3.0);
+  EXPECT_NEAR(coarse->bd->Umrandung->mAspekt, 1.0, 1e-12);
+  EXPECT_LE(std::hypot(coarse->bd->Umrandung->mX0 - spec.x0, coarse->bd->Umrandung->mY0 - spec.y0), 1.5);
+}
+
+TEST(OutlineFit, AStopAtEveryStepEndsSilentlyWithTheBarHidden) {
+  const DiscSpec spec = Jupiter(200, 200, 80, 15, 3, 1.0, 0.005, false);
+  auto image = imgtest::MakeDisc(spec);
+  for (int stop = 0; stop < OutlineFitProgressSteps(_Jupiter, false, false); ++stop) {
+    auto r = RunFit(spec, *image, _Jupiter, false, false, stop);
+    EXPECT_FALSE(r->ok) << "stop after " << stop;
+    EXPECT_TRUE(r->sink.mErrors.empty()) << "stop after " << stop;
+    EXPECT_FALSE(r->sink.mVisible) << "stop after " << stop;
+    EXPECT_EQ(int(r->sink.mSteps.size()), stop);
+  }
+}
+
+TEST(OutlineFit, FailingStepsReportTheirMessage) {
+  const DiscSpec spec = Sun(120, 40, 1.0, false);
+  const QString caption = OrbelText(nullptr, _OrbelError);
+  {  // one grey level: no threshold
+    auto flat = imgtest::MakeImage(64, 64, [](int32_t, int32_t) { return imgtest::Grey(20000); });
+    auto r = RunFit(spec, *flat, _Sun, false, false);
+    EXPECT_FALSE(r->ok);
+    ASSERT_EQ(r->sink.mErrors.size(), 1u);
+    EXPECT_EQ(r->sink.mErrors[0], caption + ": " + OrbelText(nullptr, _OrbelStr28));
+    EXPECT_FALSE(r->sink.mVisible);
+  }
+  {  // only small spots: no planet region
+    auto spots = imgtest::MakeImage(120, 120, [](int32_t x, int32_t y) {
+      return (x % 30 < 8 && y % 30 < 8) ? imgtest::Grey(50000) : imgtest::Grey(1000 + (x * 7 + y * 13) % 300);
+    });
+    auto r = RunFit(spec, *spots, _Sun, false, false);
+    EXPECT_FALSE(r->ok);
+    ASSERT_FALSE(r->sink.mErrors.empty());
+    EXPECT_EQ(r->sink.mErrors.back(), caption + ": " + OrbelText(nullptr, _OrbelStr36));
+  }
+  {  // an outline exists already: the fit runs once per image
+    auto image = imgtest::MakeDisc(spec);
+    auto bd = StateFor(spec, *image);
+    bd->Umrandung = std::make_unique<EllipseT>();
+    bd->Umrandung->mA = 7;
+    Models m;
+    RecordingSink sink;
+    EXPECT_FALSE(FitOutlineFrame(*bd, m.md, m.km, m.om, false, false, &sink, nullptr, _Sun));
+    EXPECT_EQ(bd->Umrandung->mA, 7);
+    ASSERT_FALSE(sink.mErrors.empty());
+    EXPECT_EQ(sink.mErrors.back(), caption + ": " + OrbelText(nullptr, _OrbelStr38));
+  }
+}
+
+}  // namespace
