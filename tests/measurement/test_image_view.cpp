@@ -55,7 +55,7 @@ TEST(MeasurementImageBorder, HugeImagesSizeWithoutOverflow) {
   int32_t w = 0, h = 0;
   ASSERT_TRUE(border.GetMaxTransformedBitmapSize(0.1, false, w, h));
   EXPECT_EQ(w, int32_t(std::nearbyint(std::sqrt(50000.0 * 50000 + 40000.0 * 40000) * 0.15 + 0.5)));
-  EXPECT_FALSE(border.GetMaxTransformedBitmapSize(100, false, w, h));  // beyond 32-bit sides
+  EXPECT_FALSE(border.GetMaxTransformedBitmapSize(30000, false, w, h));  // beyond 32-bit sides
   huge.Spalten = huge.Zeilen = 0;
 }
 
