@@ -19,6 +19,7 @@
 #include "imaging/ui/avi_to_ser_dialog.h"
 #include "imaging/ui/imaging_ui_services.h"
 #include "imaging/ui/ser_player.h"
+#include "measurement/ui/image_measurement_window.h"
 #include "platform/ui/screen_fit.h"
 #include "platform/ui/visual_style.h"
 
@@ -238,6 +239,8 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   SetVideoFrameReader(QStringLiteral(".AVI"), [](const QString& fileName, bool useVfW, QImage& frame) {
     return GetAVIFrameAsBitmap(fileName, 0, frame, useVfW);
   });
+  mCommands.insert(QStringLiteral("ImageMeasurement"),
+                   [this] { TDialogImageMeasurements::Open(mMdiArea, mConfig.get(), nullptr, false, true); });
   mCommands.insert(QStringLiteral("VideoViewer"), [this] { ::VideoViewerClick(this, *mConfig); });
   mCommands.insert(QStringLiteral("SystemClose"), [this] { SystemCloseClick(); });
   mCommands.insert(QStringLiteral("SystemHelp"), [this] { SystemHelpClick(); });
