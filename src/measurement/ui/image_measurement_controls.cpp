@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -30,6 +31,22 @@ template <class T>
 T* Named(T* widget, const char* name) {
   widget->setObjectName(QLatin1String(name));
   return widget;
+}
+
+// A caption label whose mnemonic moves the focus to its control.
+QLabel* Caption(QWidget* parent, const char* name, QWidget* buddy) {
+  auto* label = Named(new QLabel(parent), name);
+  label->setBuddy(buddy);
+  return label;
+}
+
+// A page that scrolls when the window is smaller than the page's controls.
+QWidget* Scrollable(QWidget* page) {
+  auto* area = new QScrollArea();
+  area->setWidget(page);
+  area->setWidgetResizable(true);
+  area->setFrameShape(QFrame::NoFrame);
+  return area;
 }
 
 QLineEdit* NumberEdit(QWidget* parent, const char* name) {
@@ -59,16 +76,18 @@ QWidget* Stepper(QWidget* parent, QLineEdit* edit, QToolButton*& up, QToolButton
 
 void TDialogImageMeasurements::BuildControls() {
   setObjectName(QStringLiteral("DialogImageMeasurements"));
-  setMinimumSize(812, 715);
+  // The designed size; smaller screens (or large scale factors) may shrink
+  // the window down to what its layout needs.
+  resize(812, 715);
   auto* main = new QVBoxLayout(this);
   auto* body = new QHBoxLayout();
   PageControl = Named(new QTabWidget(this), "PageControl");
-  PageControl->addTab(BuildImagePage(), QString());
-  PageControl->addTab(BuildAdjustmentPage(), QString());
-  PageControl->addTab(BuildPositionsPage(), QString());
-  PageControl->addTab(BuildMiscellaneousPage(), QString());
-  PageControl->addTab(BuildOptionsPage(), QString());
-  PageControl->setFixedWidth(330);
+  PageControl->addTab(Scrollable(BuildImagePage()), QString());
+  PageControl->addTab(Scrollable(BuildAdjustmentPage()), QString());
+  PageControl->addTab(Scrollable(BuildPositionsPage()), QString());
+  PageControl->addTab(Scrollable(BuildMiscellaneousPage()), QString());
+  PageControl->addTab(Scrollable(BuildOptionsPage()), QString());
+  PageControl->setFixedWidth(360);
   body->addWidget(PageControl);
   auto* canvasGrid = new QGridLayout();
   canvasGrid->setSpacing(0);
@@ -114,12 +133,12 @@ QWidget* TDialogImageMeasurements::BuildImagePage() {
     auto* row = new QHBoxLayout();
     row->addWidget(rows[i].first);
     row->addWidget(rows[i].second);
-    form->addRow(Named(new QLabel(page), labels[i]), row);
+    form->addRow(Caption(page, labels[i], rows[i].first), row);
   }
   EditObserver = Named(new QLineEdit(page), "EditObserver");
   ImageInfo = Named(new QLineEdit(page), "ImageInfo");
-  form->addRow(Named(new QLabel(page), "ObserverDsc"), EditObserver);
-  form->addRow(Named(new QLabel(page), "InfoDsc"), ImageInfo);
+  form->addRow(Caption(page, "ObserverDsc", EditObserver), EditObserver);
+  form->addRow(Caption(page, "InfoDsc", ImageInfo), ImageInfo);
   OpenImage = Named(new QPushButton(page), "OpenImage");
   AddImage = Named(new QPushButton(page), "AddImage");
   Ephemeriden = Named(new QPushButton(page), "Ephemeriden");
@@ -148,16 +167,16 @@ QWidget* TDialogImageMeasurements::BuildAdjustmentPage() {
   KontrastEdit = NumberEdit(image, "KontrastEdit");
   HelligkeitEdit = NumberEdit(image, "HelligkeitEdit");
   for (QLineEdit* e : {ZoomEdit, RotEdit, GammaEdit, KontrastEdit, HelligkeitEdit}) e->setReadOnly(true);
-  form->addRow(Named(new QLabel(image), "ZoomDsc"), Stepper(image, ZoomEdit, ZoomUp, ZoomDown, "ZoomUp", "ZoomDown"));
-  form->addRow(Named(new QLabel(image), "RotDsc"), Stepper(image, RotEdit, RotUp, RotDown, "RotUp", "RotDown"));
-  form->addRow(Named(new QLabel(image), "GammaDsc"),
+  form->addRow(Caption(image, "ZoomDsc", ZoomEdit), Stepper(image, ZoomEdit, ZoomUp, ZoomDown, "ZoomUp", "ZoomDown"));
+  form->addRow(Caption(image, "RotDsc", RotEdit), Stepper(image, RotEdit, RotUp, RotDown, "RotUp", "RotDown"));
+  form->addRow(Caption(image, "GammaDsc", GammaEdit),
                Stepper(image, GammaEdit, GammaUp, GammaDown, "GammaUp", "GammaDown"));
-  form->addRow(Named(new QLabel(image), "KontrastDsc"),
+  form->addRow(Caption(image, "KontrastDsc", KontrastEdit),
                Stepper(image, KontrastEdit, KontrastUp, KontrastDown, "KontrastUp", "KontrastDown"));
-  form->addRow(Named(new QLabel(image), "HelligkeitDsc"),
+  form->addRow(Caption(image, "HelligkeitDsc", HelligkeitEdit),
                Stepper(image, HelligkeitEdit, HelligkeitUp, HelligkeitDown, "HelligkeitUp", "HelligkeitDown"));
   Farbwahl = Named(new QComboBox(image), "Farbwahl");
-  form->addRow(Named(new QLabel(image), "FarbwahlDsc"), Farbwahl);
+  form->addRow(Caption(image, "FarbwahlDsc", Farbwahl), Farbwahl);
   WithShadingCorrection = Named(new QCheckBox(image), "WithShadingCorrection");
   form->addRow(WithShadingCorrection);
   LDCorValEdit = NumberEdit(image, "LDCorValEdit");
@@ -179,7 +198,7 @@ QWidget* TDialogImageMeasurements::BuildPositionsPage() {
   ShowPos = Named(new QCheckBox(cross), "ShowPos");
   KreuzTypComboBox = Named(new QComboBox(cross), "KreuzTypComboBox");
   crossRows->addRow(ShowPos);
-  crossRows->addRow(Named(new QLabel(cross), "LabCursorType"), KreuzTypComboBox);
+  crossRows->addRow(Caption(cross, "LabCursorType", KreuzTypComboBox), KreuzTypComboBox);
   column->addWidget(cross);
   auto* old = Named(new QGroupBox(page), "GroupBoxOldPositions");
   auto* oldRows = new QVBoxLayout(old);

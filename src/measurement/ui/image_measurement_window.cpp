@@ -36,13 +36,14 @@ TDialogImageMeasurements* TDialogImageMeasurements::Open(QMdiArea* mdiArea, TCla
   const bool childMaximized = active != nullptr && active != sub && active->isMaximized();
   if (childMaximized) {
     sub->showMaximized();
-  } else {
-    sub->move(0, 0);
-    if (startMaximized) {
-      const int margin = int(std::nearbyint(window->mDpiScale * 4));
-      sub->resize(mdiArea->viewport()->size() - QSize(margin, margin));
-    }
-    sub->show();
+    return window;
+  }
+  // Placed after showing: the area lays out a new child on its first show.
+  sub->show();
+  sub->move(0, 0);
+  if (startMaximized) {
+    const int margin = int(std::nearbyint(window->mDpiScale * 4));
+    sub->resize(mdiArea->viewport()->size() - QSize(margin, margin));
   }
   return window;
 }
