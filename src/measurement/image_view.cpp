@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 TImageMeasurementView::TImageMeasurementView() : mTable(std::make_unique<TToneMapTable>()) {}
 
@@ -38,7 +39,11 @@ bool TImageMeasurementView::ComputeRotatedBitmap() {
   if (mNoBitmapPaint) return true;
   int32_t w = 0, h = 0;
   if (!mUmrandung.GetTransformedBitmapSize(mSettings->mData.mZoomFaktor, MemorySaving(), w, h)) return false;
-  if (!mBitmapRotated.CreateImage(w, h)) {
+  // The same size again (a rotation, a new tone) reuses the pixels: a fresh
+  // block of this size costs more than clearing it.
+  if (mBitmapRotated.Width() == w && mBitmapRotated.Height() == h) {
+    std::memset(mBitmapRotated._getImageMatrixPointer(), 0, size_t(w) * size_t(h) * sizeof(uint64_t));
+  } else if (!mBitmapRotated.CreateImage(w, h)) {
     mBitmapRotated.CreateImage(0, 0);
     if (!MemorySaving() && mDisplayError) mDisplayError();
     return false;
@@ -69,8 +74,7 @@ void TImageMeasurementView::AdjustBitmap(int channel) {
   const TImageMeasurementSettings& d = mSettings->mData;
   BuildToneMapTable(d.mGamma, d.mHelligkeit, d.mKontrast, *mTable);
   const TBildKanal m = channel >= _Farbbild && channel <= _Graubild ? TBildKanal(channel) : d.mColorChannel;
-  QImage adjusted = ToneMapImage(mBitmapRotated, *mTable, m);
-  if (!adjusted.isNull()) mBitmapColorAdjusted = std::move(adjusted);
+  ToneMapImageInto(mBitmapRotated, *mTable, m, mBitmapColorAdjusted);
 }
 
 bool TImageMeasurementView::RebuildDisplayBitmaps() {

@@ -29,17 +29,29 @@ void BuildToneMapTable(double gamma, double helligkeit, double kontrast, TToneMa
 }
 
 QImage ToneMapImage(const ImageT& src, const TToneMapTable& table, TBildKanal channel) {
-  if (src.Empty()) return QImage();
+  QImage out;
+  ToneMapImageInto(src, table, channel, out);
+  return out;
+}
+
+void ToneMapImageInto(const ImageT& src, const TToneMapTable& table, TBildKanal channel, QImage& out) {
+  if (src.Empty()) return;
   const int32_t w = src.Width(), h = src.Height();
-  QImage out(w, h, QImage::Format_RGB32);
-  if (out.isNull()) return out;
+  if (out.size() != QSize(w, h) || out.format() != QImage::Format_RGB32) {
+    QImage fresh(w, h, QImage::Format_RGB32);
+    if (fresh.isNull()) return;
+    out = std::move(fresh);
+  }
   const uint8_t* pixels = src._getImageMatrixPointer();
   const int64_t stride = src._getByteIncrScanLine();
   const int32_t* t = table.data();
+  // Detached here, once: the rows then write into a picture nobody shares.
+  uchar* bits = out.bits();
+  const qsizetype bytesPerLine = out.bytesPerLine();
   ParallelFor(0, h - 1, [&](int32_t y) {
     // Bottom-up storage: display row y is stored row h - 1 - y.
     const auto* in = reinterpret_cast<const uint64_t*>(pixels + (int64_t(h) - 1 - y) * stride);
-    auto* line = reinterpret_cast<uint32_t*>(out.scanLine(y));
+    auto* line = reinterpret_cast<uint32_t*>(bits + y * bytesPerLine);
     for (int32_t x = 0; x < w; ++x) {
       const uint64_t p = in[x];
       const int32_t r = t[p & 0xFFFF], g = t[(p >> 16) & 0xFFFF], b = t[(p >> 32) & 0xFFFF];
@@ -54,5 +66,4 @@ QImage ToneMapImage(const ImageT& src, const TToneMapTable& table, TBildKanal ch
       line[x] = 0xFF000000u | v;
     }
   });
-  return out;
 }

@@ -24,3 +24,6 @@ void BuildToneMapTable(double gamma, double helligkeit, double kontrast, TToneMa
 // _Graubild the weighted grey (30 R + 59 G + 11 B) / 100 of the mapped levels.
 // A null picture for an empty src.
 QImage ToneMapImage(const ImageT& src, const TToneMapTable& table, TBildKanal channel);
+// The same into out, whose pixels are reused when it has src's size already;
+// out stays as it was when src is empty or no picture can be made.
+void ToneMapImageInto(const ImageT& src, const TToneMapTable& table, TBildKanal channel, QImage& out);
