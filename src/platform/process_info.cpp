@@ -7,6 +7,8 @@
 
 #include <thread>
 
+#include <unistd.h>
+
 namespace platform {
 namespace {
 QMutex gMutex;
@@ -67,3 +69,15 @@ int LogicalProcessorCount() {
 }
 
 }  // namespace platform
+
+int64_t platform::AvailablePhysicalMemory() {
+  // MemAvailable counts reclaimable caches too, as the user would expect.
+  QFile meminfo(QStringLiteral("/proc/meminfo"));
+  if (meminfo.open(QIODevice::ReadOnly)) {
+    for (const QByteArray& line : meminfo.readAll().split('\n')) {
+      if (line.startsWith("MemAvailable:")) return line.mid(13).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+  }
+  const long pages = sysconf(_SC_AVPHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+  return pages > 0 && size > 0 ? int64_t(pages) * size : 0;
+}

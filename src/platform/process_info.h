@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 namespace platform {
 
 // Stores the command line as given to main(); the first element is the program.
@@ -21,5 +23,8 @@ QString ProgramFilePath();
 void OverrideProgramFolder(const QString& folder);
 
 int LogicalProcessorCount();
+
+// Physical memory free for new allocations, in bytes (0 when unknown).
+int64_t AvailablePhysicalMemory();
 
 }  // namespace platform

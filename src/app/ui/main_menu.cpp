@@ -72,7 +72,7 @@ const TMainMenuEntry kEntries[] = {
     ITEM("NeuZentralmeridianpassagen", "Erfassung", _PDMainMenu41, false, kChoosers),
     ITEM("NeuAusmessungen", "Erfassung", _PDMainMenu40, true, kChoosers),
     ITEM_SEP("NewSingleDrifts", "Erfassung", _PDMainMenu11, false, kChoosers),
-    ITEM_SEP("ImageMeasurement", "Erfassung", _PDMainMenu10, false, kMeasurement),
+    ITEM_SEP("ImageMeasurement", "Erfassung", _PDMainMenu10, true, kMeasurement),
 
     MENU("Verarbeitung", nullptr, _PDMainMenu5),
     ITEM("Selektion", "Verarbeitung", _PDMainMenu51, false, kSelection),

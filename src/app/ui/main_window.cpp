@@ -20,6 +20,7 @@
 #include "imaging/ui/avi_to_ser_dialog.h"
 #include "imaging/ui/imaging_ui_services.h"
 #include "imaging/ui/ser_player.h"
+#include "measurement/ui/image_measurement_window.h"
 #include "platform/ui/screen_fit.h"
 #include "platform/ui/visual_style.h"
 #include "views/ui/view_measurements.h"
@@ -248,6 +249,8 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   SetVideoFrameReader(QStringLiteral(".AVI"), [](const QString& fileName, bool useVfW, QImage& frame) {
     return GetAVIFrameAsBitmap(fileName, 0, frame, useVfW);
   });
+  mCommands.insert(QStringLiteral("ImageMeasurement"),
+                   [this] { TDialogImageMeasurements::Open(mMdiArea, mConfig.get(), nullptr, false, true); });
   mCommands.insert(QStringLiteral("VideoViewer"), [this] { ::VideoViewerClick(this, *mConfig); });
   mCommands.insert(QStringLiteral("ImageViewer"), [this] { ::ImageViewerClick(this, *mConfig); });
   mCommands.insert(QStringLiteral("SystemClose"), [this] { SystemCloseClick(); });

@@ -1,0 +1,14 @@
+#include "measurement/ui/image_canvas.h"
+
+#include <QPainter>
+
+void TImageCanvas::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::black);
+  if (mPicture && !mPicture->isNull()) painter.drawImage(QPoint(0, 0), *mPicture);
+}
+
+void TImageCanvas::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (mResized) mResized();
+}

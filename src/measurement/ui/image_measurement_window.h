@@ -1,0 +1,199 @@
+#pragma once
+// The image measurement window: a planet image with its time, site and
+// ephemeris, shown zoomed, turned and tone-mapped under the outline frame.
+// The window works on its own copy of the configuration and writes its
+// body's settings back when it closes. Its private messages are queued
+// signals; the position scan and the file watcher run on their own threads
+// and are stopped before the window goes.
+
+#include "measurement/image_view.h"
+#include "measurement/observation_time.h"
+#include "measurement/position_scan.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMdiArea;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QStatusBar;
+class QTabWidget;
+class QToolButton;
+class TClassClipboard;
+class TClassConfig;
+class TClassConfigImageMeasurement;
+class TClassEphem;
+class TClassImageTagList;
+class TImageCanvas;
+
+enum TImageJustifyStatus {
+  _jsNormal = 0,
+  _jsDefineEquatorialVector,
+  _jsDefine2PointsAdjustment,
+  _jsDefine1PointsAdjustment,
+  _jsDefineDistanceMeasure,
+  _jsDefine2PointsLatitudeAdjustment,
+};
+
+class TDialogImageMeasurements : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Opens the window in mdiArea (a top-level window without one).
+  static TDialogImageMeasurements* Open(QMdiArea* mdiArea, TClassConfig* globalConfig,
+                                        TClassClipboard* globalClipboard, bool startWithPosFrame,
+                                        bool startMaximized);
+  TDialogImageMeasurements(QWidget* parent, TClassConfig* globalConfig, TClassClipboard* globalClipboard,
+                           bool startWithPosFrame, bool startMaximized);
+  ~TDialogImageMeasurements() override;
+
+  // --- Settings and texts ---
+  void ExchangeSettings(bool toDialog);
+  void RefreshCaptionsAndFonts();
+  // The language, fonts or style of the program changed.
+  void RefreshFromGlobalConfig();
+
+  // --- Images ---
+  // Opens a picture as the chosen file of the open dialog; false (and nothing
+  // changed) when it cannot be loaded.
+  bool OpenImageFile(const QString& fileName);
+  // Sums pictures into the loaded one; the settings keep naming the first.
+  void AddImageFiles(const QStringList& fileNames);
+  void OpenImageClick();
+  void AddImageClick();
+
+  // --- Time, site, ephemeris ---
+  bool GetJDFromEdits(double& jd);
+  bool GetGeographicPositionInput(double& longitude, double& latitude);
+  bool SetDateTimeEdits(double jd, bool recompute);
+  bool SetGeographicPosition(double longitude, double latitude, bool recompute);
+  bool RecomputeEphemeris();
+
+  // --- View ---
+  void SetZoomFactor(double zoom);
+  void SetImageRotation(double angle);
+  void AdjustAndPaint();
+  void RecomputeShadingAndRepaint();
+  void ResetImageSettings(bool askFirst);
+  void RefreshImageControls();
+  bool CheckMemoryForZoom(double zoom);
+  void ImageCanvasPaint();
+
+  // --- Background threads ---
+  void RestartPositionScan();
+  void StopPositionScan();
+  bool PositionScanRunning() const { return mScanThread != nullptr; }
+  void ResetImageJustifyData();
+  void ResetDistanceMeasurement();
+
+  // Posts the moves of the point-coordinates dialog: dx, dy one view pixel.
+  void PostMovePoint(int dx, int dy) { emit movePointRequested(dx, dy); }
+  void PostPositionsReady() { emit positionsReady(); }
+  void PostMeasurementFileChanged() { emit measurementFileChanged(); }
+
+  TClassConfigImageMeasurement& Settings() const;
+  TClassConfig& Config() const { return *mConfig; }
+  TImageMeasurementView& View() { return mView; }
+  TClassEphem& Ephem() const { return *mEphem; }
+  const TLastValidEphemeris& LastValid() const { return mLastValid; }
+  const QImage& LastPaintedPicture() const { return mLastPainted; }
+  QString StatusText(int panel) const;
+
+  // How messages reach the user; tests replace it.
+  std::function<void(const QString& caption, const QString& text)> mShowInformation;
+  // How the memory question is answered (Yes = true); tests replace it.
+  std::function<bool(const QString& text)> mAskYesNoWarning;
+
+  // The controls (their object names are their names).
+  QTabWidget* PageControl = nullptr;
+  QLineEdit *DateMaskEdit = nullptr, *UTMaskEdit = nullptr, *GLMaskEdit = nullptr, *GBMaskEdit = nullptr;
+  QLabel *DateMaskEditDsc = nullptr, *Label4 = nullptr, *Label7 = nullptr, *Label8 = nullptr;
+  QLineEdit *EditObserver = nullptr, *ImageInfo = nullptr;
+  QPushButton *OpenImage = nullptr, *AddImage = nullptr, *Ephemeriden = nullptr;
+  QLineEdit *ZoomEdit = nullptr, *RotEdit = nullptr, *GammaEdit = nullptr, *HelligkeitEdit = nullptr,
+            *KontrastEdit = nullptr, *LDCorValEdit = nullptr, *EditLCBCorrAng = nullptr;
+  QToolButton *ZoomUp = nullptr, *ZoomDown = nullptr, *RotUp = nullptr, *RotDown = nullptr, *GammaUp = nullptr,
+              *GammaDown = nullptr, *HelligkeitUp = nullptr, *HelligkeitDown = nullptr, *KontrastUp = nullptr,
+              *KontrastDown = nullptr;
+  QComboBox *Farbwahl = nullptr, *KreuzTypComboBox = nullptr, *ListOfAdditionalGraphics = nullptr;
+  QCheckBox *WithShadingCorrection = nullptr, *ShowUmrandung = nullptr, *ShowPos = nullptr,
+            *CheckShowOldPositions = nullptr, *CheckShowObjDescr = nullptr, *CheckNoFutureMeasurements = nullptr,
+            *QuickMove = nullptr, *HighQuality = nullptr;
+  QRadioButton *OrieNormal = nullptr, *OrieMirrored = nullptr, *RadioParallacticMount = nullptr,
+               *RadioAltAzMount = nullptr;
+  QLineEdit *EditFocalLength = nullptr, *EditAperture = nullptr, *EditSensorElementSize = nullptr;
+  QLabel* LabelMeasFile = nullptr;
+  TImageCanvas* ImageCanvas = nullptr;
+  QScrollBar *ScrollBarHorizontal = nullptr, *ScrollBarVertical = nullptr;
+  QStatusBar* StatusBar = nullptr;
+  QPushButton* ButtonClose = nullptr;
+
+ signals:
+  void movePointRequested(int dx, int dy);
+  void positionsReady();
+  void measurementFileChanged();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  friend class TImageCanvas;
+  void BuildControls();
+  QWidget* BuildImagePage();
+  QWidget* BuildAdjustmentPage();
+  QWidget* BuildPositionsPage();
+  QWidget* BuildMiscellaneousPage();
+  QWidget* BuildOptionsPage();
+  void Connect();
+  void ConnectImageControls();
+  void ConnectTimeEdits();
+  void SetCaptions();
+  void SetStatus(int panel, const QString& text, bool bold = false);
+  void SettingsToControls();
+  void ControlsToSettings();
+  bool LoadImageOfSettings();
+  void PlaceNewFrame();
+  void TimeEditChanged();
+  void SiteEditChanged();
+  void MovePoint(int dx, int dy);
+  void CanvasResized();
+  void SyncScrollBars();
+  void ScrollBarChanged();
+  void FormDestroy();
+  void TakeImageInfoFromFileName(const QString& fileName, bool& foundTime);
+  void StepZoom(bool up);
+  int ViewChannel() const;
+
+  TClassConfig* mGlobalConfig;
+  TClassClipboard* mGlobalClipboard;
+  std::unique_ptr<TClassConfig> mConfig;
+  std::unique_ptr<TClassEphem> mEphem;
+  TImageMeasurementView mView;
+  std::unique_ptr<TClassImageTagList> mImageTagList;
+  TLastValidEphemeris mLastValid;
+  std::unique_ptr<TPositionScan> mScanThread;
+  std::unique_ptr<TMeaFileWatchHandle> mFileWatchThread;
+  QImage mLastPainted;
+  QLabel* mStatusPanels[3] = {nullptr, nullptr, nullptr};
+  TPlanet mPlanet;
+  bool mStartWithPosFrame;
+  bool mNoBitmapPaint = false;
+  bool mRecalculateEphem = true;
+  bool mAutoUmrandungInProcess = false;
+  bool mClosed = true;
+  bool mBitmapPaintedFirst = false;
+  bool mBitmapIsGray = false;
+  bool mDeleteNextMouseUpMessage = false;
+  double mDpiScale = 1.0;
+  TImageJustifyStatus mImageJustifyStatus = _jsNormal;
+};
