@@ -82,6 +82,8 @@ class TDialogEphemeriden : public QWidget {
   void PlanetenbildPaint();
   bool PictureBusy() const { return mWorker && mWorker->Busy(); }
   const QImage& Picture() const { return mPlanetenbild; }
+  // The moment of the picture shown (0 before the first).
+  double DrawnJD() const { return mOld.mJD; }
 
   // ----- time, place and animation
   void StepMinutes(double days);
