@@ -96,6 +96,18 @@ TEST_F(EphemerisTexts, MarsEndsWithoutTheBlankLineAndTheMoonListsItsPhases) {
   EXPECT_EQ(lines[2], FormatValues(mConfig.GetIDString(_DlgEphem78), {mConfig.JD2Dat(moon.mParameter->mJd_vm, true)}));
 }
 
+TEST_F(EphemerisTexts, ElongationSaysOnWhichSideOfTheSunTheBodyStands) {
+  // 2024-05-01: the Moon wanes (new moon on 8 May) in the morning sky, west of
+  // the Sun; Mars, too, is a morning object.
+  for (TPlanet body : {_Moon, _Mars}) {
+    TClassEphem e(body, kJD, kLon, kLat, _PlanetEarth, true);
+    QString phases;
+    const QString text = GetPhysicalEphemeridesText(*e.mParameter, mConfig, phases);
+    EXPECT_GT(e.mParameter->mElDeg, 0) << int(body);
+    EXPECT_TRUE(text.contains(QStringLiteral(" west of the Sun\n"))) << text.toStdString();
+  }
+}
+
 TEST_F(EphemerisTexts, HourlyListOnlyForBodiesThatHaveOne) {
   const struct {
     TPlanet body;

@@ -41,7 +41,10 @@ TDialogEphemeriden::TDialogEphemeriden(QWidget* parent, TClassConfig& config, TP
   mOutput = std::make_unique<TWriteOutBase>();
   mModelldaten = std::make_unique<ModelldatenT>(mOutput.get(), mConfig.get());
   // The model data place Jupiter's default texture; a missing file is accepted silently.
-  if (mPlanet == _Jupiter) mModelldaten->Einlesen(GetDefaultDataPath() + QStringLiteral("orbel.dat"));
+  if (mPlanet == _Jupiter) {
+    const QString file = FindFileCaseInsensitive(GetDefaultDataPath(), QStringLiteral("orbel.dat"));
+    if (!file.isEmpty()) mModelldaten->Einlesen(file);
+  }
   mEphem = TClassEphem::CreateNew(mPlanet, observingPlace);
   mWorker = std::make_unique<TPlanetPictureWorker>([this](const TPlanetPictureResult& r) { PictureDone(r); });
   if (modal) setWindowModality(Qt::ApplicationModal);

@@ -143,6 +143,8 @@ QWidget* TDialogEphemeriden::BuildTimeAndPlace() {
   g->addWidget(LTMaskEdit, row, 4), g->addWidget(LabelLTDescr, row, 5);
   g->addWidget(Label6, row, 6), g->addWidget(GBMaskEdit, row, 7), g->addWidget(GBMaskEditDsc, row, 8);
   g->addWidget(ButtonObservingPlaces, row, 9);
+  // One row label serves the date in both time zones.
+  LabelDateLTDescr->hide();
   DateLTMaskEditDsc->hide();
   LTMaskEditDsc->hide();
   ++row;
@@ -180,7 +182,8 @@ QWidget* TDialogEphemeriden::BuildEphemerisPage() {
     return m;
   };
   Results_ZM = memo(), Results_ZM2 = memo(), ZM_Liste = memo();
-  Results_ZM->setMaximumHeight(60), Results_ZM2->setMaximumHeight(60);
+  Results_ZM->setFixedHeight(64), Results_ZM2->setFixedHeight(64);
+  Results_ZM->setMinimumWidth(340), ZM_Liste->setMinimumWidth(340);
   PhysischeEphemeriden = TextLabel(page), Koordinaten = TextLabel(page), MondphasenText = TextLabel(page);
   UT_ZM_1 = new QPushButton(page), UT_ZM_2 = new QPushButton(page), UT_ZM_3 = new QPushButton(page);
   auto* buttons = new QHBoxLayout;
