@@ -84,6 +84,9 @@ TDialogEphemeriden* TDialogEphemeriden::ShowForCurrentBody(TClassConfig& globalC
   if (area) {
     QMdiSubWindow* sub = area->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // As large as the controls want, as far as the main window has room.
+    const QSize frame = sub->sizeHint() - window->sizeHint();
+    sub->resize((window->mContent->sizeHint() + frame + QSize(4, 4)).boundedTo(area->viewport()->size()));
     sub->move(0, 0);
     sub->show();
   } else {

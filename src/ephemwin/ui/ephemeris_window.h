@@ -191,6 +191,9 @@ class TDialogEphemeriden : public QWidget {
   void PictureResized();
   void DrawOrientationImage();
   bool CanStep() const;
+  // The picture is drawn in device pixels: sharp at any screen scale.
+  double PictureScale() const;
+  QSize PictureSize() const;
 
   struct TDrawnParameters {
     double mJD = 0, mGLongDeg = -1000.0, mGLatDeg = -1000.0;
@@ -203,6 +206,7 @@ class TDialogEphemeriden : public QWidget {
   };
   TDrawnParameters CurrentParameters() const;
 
+  QWidget* mContent = nullptr;  // everything inside the scroll area
   std::unique_ptr<TClassConfig> mConfig;
   TClassConfig* mGlobalConfig;
   std::unique_ptr<TWriteOutBase> mOutput;

@@ -80,7 +80,17 @@ QLabel* TextLabel(QWidget* parent) {
 }  // namespace
 
 void TDialogEphemeriden::BuildControls() {
-  auto* top = new QVBoxLayout(this);
+  // The controls scroll when the window is smaller than they need (a large
+  // font or scale on a small screen).
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  mContent = new QWidget(scroll);
+  scroll->setWidget(mContent);
+  outer->addWidget(scroll);
+  auto* top = new QVBoxLayout(mContent);
   top->addWidget(BuildTimeAndPlace());
   PageControl = new QTabWidget(this);
   Ephemeriden = BuildEphemerisPage();

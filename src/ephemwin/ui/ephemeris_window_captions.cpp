@@ -24,9 +24,8 @@
 void TDialogEphemeriden::SetCaptionsAndFonts() {
   mConfig->ComputeGuiScaleFactor();
   mDpiScale = mConfig->GetScaleFactor();
-  const int minW = int(std::lround(980 * mDpiScale)), minH = int(std::lround(600 * mDpiScale));
+  const int minW = int(std::lround(400 * mDpiScale)), minH = int(std::lround(300 * mDpiScale));
   setMinimumSize(minW, minH);
-  if (width() < minW || height() < minH) resize(std::max(width(), minW), std::max(height(), minH));
   SetFonts();
   SetTexts();
   SetPictureTexts();

@@ -29,11 +29,18 @@ TDialogEphemeriden::TDrawnParameters TDialogEphemeriden::CurrentParameters() con
                           d.mTexturLaengeLinks, d.mTexturLaengeLinksSystem};
 }
 
+double TDialogEphemeriden::PictureScale() const { return PlanetenbildCanvas->devicePixelRatioF(); }
+
+QSize TDialogEphemeriden::PictureSize() const {
+  const double s = PictureScale();
+  return QSize(int(std::lround(PlanetenbildCanvas->width() * s)), int(std::lround(PlanetenbildCanvas->height() * s)));
+}
+
 bool TDialogEphemeriden::ComputePlanetGraphic() {
   if (mDlgStart) return false;
   const TClassEphemeridenParameter& p = *mEphem->mParameter;
   if (!p.mPlanetenEphemeridenGueltig || PageControl->currentWidget() != Graphik) return false;
-  const QSize size = PlanetenbildCanvas->size();
+  const QSize size = PictureSize();
   if (size.width() <= 0 || size.height() <= 0) return false;
   TEphemData& d = Settings().mData;
   if (mCenterMoon > 0 && mCenterMoon <= p.AnzahlMonde()) {
@@ -73,7 +80,7 @@ void TDialogEphemeriden::PlanetenbildPaint() {
 }
 
 bool TDialogEphemeriden::PictureParametersUnchanged() const {
-  return !mSizeHasChanged && mOld == CurrentParameters() && mPlanetenbild.size() == PlanetenbildCanvas->size();
+  return !mSizeHasChanged && mOld == CurrentParameters() && mPlanetenbild.size() == PictureSize();
 }
 
 void TDialogEphemeriden::PageControlChange() {
@@ -88,7 +95,10 @@ void TDialogEphemeriden::PageControlChange() {
 void TDialogEphemeriden::PaintPicture() {
   QPainter painter(PlanetenbildCanvas);
   painter.fillRect(PlanetenbildCanvas->rect(), Qt::black);
-  if (!mPlanetenbild.isNull()) painter.drawImage(0, 0, mPlanetenbild);
+  if (mPlanetenbild.isNull()) return;
+  QImage shown = mPlanetenbild;
+  shown.setDevicePixelRatio(PictureScale());
+  painter.drawImage(0, 0, shown);
 }
 
 void TDialogEphemeriden::PictureResized() {
@@ -219,7 +229,7 @@ TViewGeometry GeometryOf(const TClassGraphicEphBase& drawer) {
 
 bool TDialogEphemeriden::PictureMouse(QEvent* event) {
   auto* m = static_cast<QMouseEvent*>(event);
-  const QPoint pos = m->position().toPoint();
+  const QPoint pos = (m->position() * PictureScale()).toPoint();
   TEphemData& d = Settings().mData;
   switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -240,7 +250,7 @@ bool TDialogEphemeriden::PictureMouse(QEvent* event) {
                  mMausankerpunkt.y(), pos.x(), pos.y(), d.mSavexab, d.mSaveyab);
         PlanetenbildPaint();
       } else if (mDragButton == Qt::RightButton) {
-        d.mSavegr = DragZoom(d.mSavegr, mMausankerpunkt.y(), pos.y(), PlanetenbildCanvas->height());
+        d.mSavegr = DragZoom(d.mSavegr, mMausankerpunkt.y(), pos.y(), PictureSize().height());
         PlanetenbildPaint();
       }
       mMausankerpunkt = pos;
