@@ -11,6 +11,8 @@
 #include "platform/format_settings.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDate>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -256,6 +258,22 @@ TEST_F(EphemerisWindow, InvalidStoredDateStartsEmptyUntilADateIsTyped) {
   EXPECT_FALSE(w->Results_ZM->toPlainText().isEmpty());
   double local = 0;
   EXPECT_TRUE(w->GetJDFromLTEdits(local)) << "the local-time edits follow";
+}
+
+TEST_F(EphemerisWindow, CalendarTakesADayIntoTheDateItOpenedFrom) {
+  auto w = Open(_Jupiter);
+  w->CalendarButtonClick(false);
+  ASSERT_TRUE(w->EphemMonthCalendar->isVisible());
+  EXPECT_EQ(w->EphemMonthCalendar->selectedDate(), QDate(2024, 5, 1));
+  w->EphemMonthCalendar->setSelectedDate(QDate(2024, 6, 15));
+  w->TakeCalendarDate();
+  EXPECT_FALSE(w->EphemMonthCalendar->isVisible());
+  double jd = 0;
+  ASSERT_TRUE(w->GetJDFromUTEdits(jd));
+  EXPECT_NEAR(jd, 2460476.5 + 21.5 / 24.0, 1e-4) << "the time of day stays";
+  w->DateLTMaskEdit->setText(QStringLiteral("2024/13/40"));
+  w->CalendarButtonClick(true);
+  EXPECT_FALSE(w->EphemMonthCalendar->isVisible());
 }
 
 TEST_F(EphemerisWindow, ZoomAndCentringOnAMoon) {

@@ -23,6 +23,7 @@
 #include <memory>
 
 class QButtonGroup;
+class QCalendarWidget;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -93,6 +94,10 @@ class TDialogEphemeriden : public QWidget {
   void AniTimerTimer();
   TAnimationsTyp AnimationMode() const { return mCurrentAnimnationType; }
   void SelectUTForCentralMeridian(int system);
+  // The month calendar below the UT or local-time date: opens on the edit's
+  // date (nothing when it does not read); a chosen day goes into the edit.
+  void CalendarButtonClick(bool localTime);
+  void TakeCalendarDate();
   // The clock of real time and of the real-time animation (tests drive it).
   void SetClock(std::function<double()> clock) { mClock = std::move(clock); }
 
@@ -128,6 +133,8 @@ class TDialogEphemeriden : public QWidget {
   QLabel *LabelDateUTDescr, *DateUTMaskEditDsc, *LabelUTDescr, *UTMaskEditDsc, *WeekDayUT, *LabelUT;
   QLabel *LabelDateLTDescr, *DateLTMaskEditDsc, *LabelLTDescr, *LTMaskEditDsc, *WeekDayLT, *LabelLT;
   QLabel *Label5, *Label6, *GLMaskEditDsc, *GBMaskEditDsc, *Label9, *Label10, *Label11;
+  QPushButton *ButtonSelectDateUTByCalendar, *ButtonSelectDateLTByCalendar;
+  QCalendarWidget* EphemMonthCalendar;
   QPushButton *ButtonObservingPlaces, *MinDec10, *MinDec1, *MinInc1, *MinInc10, *SetRealtime;
   QPushButton *AniBackHigh, *AniBackLo, *AniStop, *AniForwardLo, *AniForwardHigh, *AniRealtime;
   QTimer* AniTimer;
@@ -222,6 +229,7 @@ class TDialogEphemeriden : public QWidget {
   bool mSystemWorks = false;
   QPoint mMausankerpunkt;
   Qt::MouseButton mDragButton = Qt::NoButton;
+  bool mCalendarForLocalTime = false;
   QImage mPlanetenkarte;
   bool mPlanetenkarteIstGrau = true;
   TClassGraphicEphPlanet mPlanetenGrafik;

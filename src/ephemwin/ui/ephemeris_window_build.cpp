@@ -6,6 +6,7 @@
 #include "astro/config_ephem.h"
 
 #include <QButtonGroup>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -139,14 +140,31 @@ QWidget* TDialogEphemeriden::BuildTimeAndPlace() {
   ButtonObservingPlaces = new QPushButton(QStringLiteral("..."), w);
   // No program-wide list of observing places exists yet to choose from.
   ButtonObservingPlaces->setEnabled(false);
+  ButtonSelectDateUTByCalendar = new QPushButton(QStringLiteral("▾"), w);
+  ButtonSelectDateLTByCalendar = new QPushButton(QStringLiteral("▾"), w);
+  for (QPushButton* b : {ButtonSelectDateUTByCalendar, ButtonSelectDateLTByCalendar}) {
+    b->setAutoDefault(false);
+    b->setFixedWidth(28);
+  }
+  EphemMonthCalendar = new QCalendarWidget(this);
+  EphemMonthCalendar->setWindowFlags(Qt::Popup);
+  EphemMonthCalendar->hide();
   LabelDateUTDescr->setBuddy(DateUTMaskEdit), LabelUTDescr->setBuddy(UTMaskEdit);
   LabelDateLTDescr->setBuddy(DateLTMaskEdit), LabelLTDescr->setBuddy(LTMaskEdit);
   Label5->setBuddy(GLMaskEdit), Label6->setBuddy(GBMaskEdit);
   int row = 0;
   g->addWidget(LabelUT, row, 1), g->addWidget(LabelLT, row, 4);
   ++row;
-  g->addWidget(LabelDateUTDescr, row, 0), g->addWidget(DateUTMaskEdit, row, 1), g->addWidget(WeekDayUT, row, 2);
-  g->addWidget(DateUTMaskEditDsc, row, 3), g->addWidget(DateLTMaskEdit, row, 4), g->addWidget(WeekDayLT, row, 5);
+  auto withButton = [w](QWidget* edit, QWidget* button) {
+    auto* box = new QHBoxLayout;
+    box->setSpacing(2);
+    box->addWidget(edit);
+    box->addWidget(button);
+    return box;
+  };
+  g->addWidget(LabelDateUTDescr, row, 0), g->addLayout(withButton(DateUTMaskEdit, ButtonSelectDateUTByCalendar), row, 1);
+  g->addWidget(WeekDayUT, row, 2), g->addWidget(DateUTMaskEditDsc, row, 3);
+  g->addLayout(withButton(DateLTMaskEdit, ButtonSelectDateLTByCalendar), row, 4), g->addWidget(WeekDayLT, row, 5);
   g->addWidget(Label5, row, 6), g->addWidget(GLMaskEdit, row, 7), g->addWidget(GLMaskEditDsc, row, 8);
   ++row;
   g->addWidget(LabelUTDescr, row, 0), g->addWidget(UTMaskEdit, row, 1), g->addWidget(UTMaskEditDsc, row, 3);
@@ -349,6 +367,10 @@ void TDialogEphemeriden::Connect() {
   connect(MinDec1, &QPushButton::clicked, this, [this] { StepMinutes(-kStepOneMinute); });
   connect(MinInc1, &QPushButton::clicked, this, [this] { StepMinutes(kStepOneMinute); });
   connect(MinInc10, &QPushButton::clicked, this, [this] { StepMinutes(kStepTenMinutes); });
+  connect(ButtonSelectDateUTByCalendar, &QPushButton::clicked, this, [this] { CalendarButtonClick(false); });
+  connect(ButtonSelectDateLTByCalendar, &QPushButton::clicked, this, [this] { CalendarButtonClick(true); });
+  connect(EphemMonthCalendar, &QCalendarWidget::clicked, this, [this] { TakeCalendarDate(); });
+  connect(EphemMonthCalendar, &QCalendarWidget::activated, this, [this] { TakeCalendarDate(); });
   connect(SetRealtime, &QPushButton::clicked, this, [this] { SetRealtimeClick(); });
   connect(AniBackHigh, &QPushButton::clicked, this, [this] { StartAnimation(_BackHigh); });
   connect(AniBackLo, &QPushButton::clicked, this, [this] { StartAnimation(_BackLo); });

@@ -8,12 +8,16 @@
 #include "base/string_id.h"
 #include "ephemwin/ui/cm_transit_dialog.h"
 
+#include <QCalendarWidget>
+#include <QDate>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <cmath>
 
 bool TDialogEphemeriden::CanStep() const {
   return mCurrentAnimnationType == _NoAnimation && !mSystemWorks;
@@ -69,6 +73,31 @@ void TDialogEphemeriden::SelectUTForCentralMeridian(int system) {
   TDialogUTfuerZM dialog(this, *mConfig, *mEphem, system);
   dialog.exec();
   if (dialog.mSelectedJDGueltig) SetJD(dialog.mSelectedJD, true);
+}
+
+void TDialogEphemeriden::CalendarButtonClick(bool localTime) {
+  if (EphemMonthCalendar->isVisible()) {
+    TakeCalendarDate();
+    return;
+  }
+  QLineEdit* edit = localTime ? DateLTMaskEdit : DateUTMaskEdit;
+  QPushButton* button = localTime ? ButtonSelectDateLTByCalendar : ButtonSelectDateUTByCalendar;
+  double jd = 0;
+  if (!mConfig->GetJD_FromDatumStr(edit->text(), jd, true, false)) return;
+  mCalendarForLocalTime = localTime;
+  // The day that holds the Julian date (a day runs from n.5 to n+1.5).
+  EphemMonthCalendar->setSelectedDate(QDate::fromJulianDay(qint64(std::floor(jd + 0.5))));
+  EphemMonthCalendar->move(button->mapToGlobal(QPoint(1, button->height() + 1)));
+  EphemMonthCalendar->show();
+  EphemMonthCalendar->setFocus();
+}
+
+void TDialogEphemeriden::TakeCalendarDate() {
+  EphemMonthCalendar->hide();
+  QLineEdit* edit = mCalendarForLocalTime ? DateLTMaskEdit : DateUTMaskEdit;
+  const double jd = double(EphemMonthCalendar->selectedDate().toJulianDay()) - 0.5;  // 0 h of the chosen day
+  edit->setText(mConfig->GetDatumStr(jd));
+  edit->setFocus();
 }
 
 bool TDialogEphemeriden::EditKeyRelease(QObject* watched, QKeyEvent* event) {
