@@ -1,5 +1,8 @@
 #include "ephemwin/ephemeris_texts.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "app/config.h"
 #include "astro/disc_coordinates.h"
 #include "astro/ephemeris_parameter.h"
@@ -8,9 +11,6 @@
 #include "ephemwin/value_format.h"
 #include "numerics/angles.h"
 #include "numerics/julian_date.h"
-
-#include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -176,8 +176,8 @@ bool GetCentralMeridianListLines(const TClassEphemeridenParameter& p, const TCla
     const QString sign = p.Zm(e, 4) == 0 ? QStringLiteral("-") : QStringLiteral("+");
     const double hour = p.Zm(e, 3);
     if (systems == 3) {
-      lines << FormatValues(c.GetIDString(_DlgEphem20a), {hour, sign, Lon(p.Zm(e, 0), body), Lon(p.Zm(e, 1), body),
-                                                         Lon(p.Zm(e, 2), body)});
+      lines << FormatValues(c.GetIDString(_DlgEphem20a),
+                            {hour, sign, Lon(p.Zm(e, 0), body), Lon(p.Zm(e, 1), body), Lon(p.Zm(e, 2), body)});
     } else if (systems == 2) {
       lines << FormatValues(c.GetIDString(_DlgEphem20v), {hour, sign, Lon(p.Zm(e, 0), body), Lon(p.Zm(e, 1), body)});
     } else {
@@ -235,8 +235,7 @@ QString FormatRadiansAsDMS(double a, const TClassConfig& c) {
   if (d < 0 && degrees.size() > 1 && degrees[1] == QLatin1Char(' ')) degrees[1] = QLatin1Char('-');
   const double minutes = std::fabs(d - std::trunc(d)) * 60.0;
   const double seconds = (minutes - std::trunc(minutes)) * 60.0;
-  return FormatValues(c.GetIDString(_DlgEphem103),
-                      {degrees, Fixed(std::trunc(minutes), 2, 0), Fixed(seconds, 2, 0)});
+  return FormatValues(c.GetIDString(_DlgEphem103), {degrees, Fixed(std::trunc(minutes), 2, 0), Fixed(seconds, 2, 0)});
 }
 
 QString GetCoordinatesText(const TClassEphemeridenParameter& p, const TClassConfig& c) {
@@ -250,8 +249,7 @@ QString GetCoordinatesText(const TClassEphemeridenParameter& p, const TClassConf
        kLF;
   t += c.GetIDString(earth ? _DlgEphem12 : _DlgEphem12_BO) + kLF + c.GetIDString(_DlgEphem13) + kLF + kLF;
   t += FormatValues(c.GetIDString(_DlgEphem14), {FormatRadiansAsHMS(p.mRa2000Rad, c), p.mRa2000Rad * toDeg}) + kLF;
-  t += FormatValues(c.GetIDString(_DlgEphem15), {FormatRadiansAsDMS(p.mDecl2000Rad, c), p.mDecl2000Rad * toDeg}) +
-       kLF;
+  t += FormatValues(c.GetIDString(_DlgEphem15), {FormatRadiansAsDMS(p.mDecl2000Rad, c), p.mDecl2000Rad * toDeg}) + kLF;
   t += kLF + FormatValues(c.GetIDString(_DlgEphem111) + kLF + QStringLiteral(" %s"),
                           {FormatRadiansAsHMS(p.mLocalSiderialTimeInHour * std::numbers::pi / 12.0, c)});
   return t;
@@ -268,8 +266,8 @@ QString GetMoonCoordinatesText(const TClassEphemeridenParameter& p, const TClass
   const int n = p.AnzahlMonde();
   for (int k = 1; k <= n; ++k) {
     const int i = k - 1;
-    t += MoonPrefix(c, k, _DlgEphem01) + FormatValues(c.GetIDString(_DlgEphem98), {c.MondName(body, k), p.mXmon[i],
-                                                                                   p.mYmon[i]});
+    t += MoonPrefix(c, k, _DlgEphem01) +
+         FormatValues(c.GetIDString(_DlgEphem98), {c.MondName(body, k), p.mXmon[i], p.mYmon[i]});
     t += c.GetIDString(p.mZmon[i] < 0 ? _DlgEphem02 : _DlgEphem03);
     t += FormatValues(c.GetIDString(_DlgEphem99), {bodyName});
     if (std::fabs(p.mLmon[i]) <= 90) {
@@ -282,8 +280,7 @@ QString GetMoonCoordinatesText(const TClassEphemeridenParameter& p, const TClass
     const int i = k - 1;
     t += MoonPrefix(c, k, _DlgEphem06) + FormatValues(c.GetIDString(_DlgEphem100), {c.MondName(body, k)});
     if (p.Mondschattenmitte_voll_auf_Planet(k) && std::fabs(p.mLsg[i]) <= 90) {
-      t += FormatValues(c.GetIDString(_DlgEphem101),
-                        {p.mXsg[i], p.mYsg[i], p.mLsg[i], ShownLatitude(p.mBsg[i], body)});
+      t += FormatValues(c.GetIDString(_DlgEphem101), {p.mXsg[i], p.mYsg[i], p.mLsg[i], ShownLatitude(p.mBsg[i], body)});
     }
     t += kLF;
   }

@@ -45,12 +45,12 @@ void TPlanetPictureWorker::Start(TPlanetPictureRequest request, uint64_t serial)
     result->mTextureMapIsGrey = job->mTextureMapIsGrey;
     // The renderer clears the stop request when it starts: a request stopped
     // before that still draws, and is then recognised by its stopped progress.
-    const bool drawn = result->mDrawer.BerechneGrafik(*job->mEphem, result->mPicture, job->mConfig,
-                                                      result->mTextureMap, result->mTextureMapIsGrey,
-                                                      job->mOrientation, job->mTexture, *progress, 0,
-                                                      job->mWithMoonsAndShadows);
+    const bool drawn = result->mDrawer.BerechneGrafik(*job->mEphem, result->mPicture, job->mConfig, result->mTextureMap,
+                                                      result->mTextureMapIsGrey, job->mOrientation, job->mTexture,
+                                                      *progress, 0, job->mWithMoonsAndShadows);
     result->mFinished = drawn && !progress->Stopped();
-    QMetaObject::invokeMethod(context, [this, result] { Finished(result); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context, [this, result] { Finished(result); }, Qt::QueuedConnection);
   });
 }
 

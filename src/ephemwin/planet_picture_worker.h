@@ -5,20 +5,19 @@
 // it), so the picture shown is always the newest one asked for and the window
 // never waits for the drawing.
 
-#include "astro/ephemeris_engine.h"
-#include "astro/render/planet_image.h"
-#include "astro/render/planet_view_config.h"
-#include "base/progress.h"
-
 #include <QImage>
 #include <QObject>
 #include <QSize>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
+
+#include "astro/ephemeris_engine.h"
+#include "astro/render/planet_image.h"
+#include "astro/render/planet_view_config.h"
+#include "base/progress.h"
 
 struct TPlanetPictureRequest {
   std::shared_ptr<const TClassEphem> mEphem;  // computed, the other bodies included

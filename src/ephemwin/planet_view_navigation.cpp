@@ -1,12 +1,12 @@
 #include "ephemwin/planet_view_navigation.h"
 
-#include "astro/planet_constants.h"
-#include "astro/render/planet_view_config.h"
-#include "numerics/image_orientation.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include "astro/planet_constants.h"
+#include "astro/render/planet_view_config.h"
+#include "numerics/image_orientation.h"
 
 namespace {
 int B(int body) { return IsPlanetIndex(body) ? body : 0; }
@@ -87,8 +87,8 @@ void ScrollRanges(int body, int viewOrientation, const TViewGeometry& g, int w, 
 }
 
 void OffsetsFromScrollBars(const TScrollRange& horizontal, const TScrollRange& vertical, int w, int h,
-                           const TViewGeometry& geo, int viewOrientation, double poswDeg, double hposwDeg,
-                           double& xab, double& yab) {
+                           const TViewGeometry& geo, int viewOrientation, double poswDeg, double hposwDeg, double& xab,
+                           double& yab) {
   if (geo.pr == 0 || geo.dx == 0 || geo.dy == 0) return;
   const int hPos = std::min(horizontal.position, horizontal.maximum - horizontal.page);
   const int vPos = std::min(vertical.position, vertical.maximum - vertical.page);
@@ -102,11 +102,20 @@ void OffsetsFromScrollBars(const TScrollRange& horizontal, const TScrollRange& v
 int OrientationImageIndex(int orientation, int body) {
   int index = 0;
   switch (orientation) {
-    case _SR: index = 0; break;
-    case _SV: index = 1; break;
-    case _NR: index = 2; break;
-    case _NV: index = 3; break;
-    default: return 0;
+    case _SR:
+      index = 0;
+      break;
+    case _SV:
+      index = 1;
+      break;
+    case _NR:
+      index = 2;
+      break;
+    case _NV:
+      index = 3;
+      break;
+    default:
+      return 0;
   }
   if (IsRotationReversed(body)) index ^= 1;
   return index;

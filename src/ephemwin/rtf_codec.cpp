@@ -1,8 +1,8 @@
 #include "ephemwin/rtf_codec.h"
 
-#include "platform/codepage.h"
-
 #include <vector>
+
+#include "platform/codepage.h"
 
 namespace {
 
@@ -93,30 +93,51 @@ bool TRtfReader::Run(TRtfDocument& doc) {
 void TRtfReader::ControlWord(const QString& w, bool hasArg, int arg) {
   TRtfRun& f = S().format;
   const bool on = !hasArg || arg != 0;
-  if (w == QLatin1String("fonttbl")) S().dest = _DestFontTable;
-  else if (w == QLatin1String("colortbl")) S().dest = _DestColourTable;
+  if (w == QLatin1String("fonttbl"))
+    S().dest = _DestFontTable;
+  else if (w == QLatin1String("colortbl"))
+    S().dest = _DestColourTable;
   else if (w == QLatin1String("stylesheet") || w == QLatin1String("info") || w == QLatin1String("pict") ||
            w == QLatin1String("header") || w == QLatin1String("footer") || w == QLatin1String("listtable"))
     S().dest = _DestSkip;
-  else if (w == QLatin1String("f")) (S().dest == _DestFontTable ? mFontNumber : f.mFont) = arg;
-  else if (w == QLatin1String("red")) mRed = arg, mColourSeen = true;
-  else if (w == QLatin1String("green")) mGreen = arg, mColourSeen = true;
-  else if (w == QLatin1String("blue")) mBlue = arg, mColourSeen = true;
-  else if (w == QLatin1String("fs")) f.mHalfPoints = hasArg && arg > 0 ? arg : 24;
-  else if (w == QLatin1String("b")) f.mBold = on;
-  else if (w == QLatin1String("i")) f.mItalic = on;
-  else if (w == QLatin1String("ul")) f.mUnderline = on;
-  else if (w == QLatin1String("ulnone")) f.mUnderline = false;
-  else if (w == QLatin1String("cf")) f.mColour = arg;
-  else if (w == QLatin1String("plain")) f = TRtfRun{QString(), f.mFont};
-  else if (w == QLatin1String("pard")) mPara.mAlignment = _RtfLeft;
-  else if (w == QLatin1String("qc")) mPara.mAlignment = _RtfCentre;
-  else if (w == QLatin1String("qr")) mPara.mAlignment = _RtfRight;
-  else if (w == QLatin1String("ql")) mPara.mAlignment = _RtfLeft;
-  else if (w == QLatin1String("par")) { if (S().dest == _DestText) EndParagraph(); }
-  else if (w == QLatin1String("line")) Text(QStringLiteral("\n"));
-  else if (w == QLatin1String("tab")) Text(QStringLiteral("\t"));
-  else if (w == QLatin1String("uc")) S().unicodeSkip = arg;
+  else if (w == QLatin1String("f"))
+    (S().dest == _DestFontTable ? mFontNumber : f.mFont) = arg;
+  else if (w == QLatin1String("red"))
+    mRed = arg, mColourSeen = true;
+  else if (w == QLatin1String("green"))
+    mGreen = arg, mColourSeen = true;
+  else if (w == QLatin1String("blue"))
+    mBlue = arg, mColourSeen = true;
+  else if (w == QLatin1String("fs"))
+    f.mHalfPoints = hasArg && arg > 0 ? arg : 24;
+  else if (w == QLatin1String("b"))
+    f.mBold = on;
+  else if (w == QLatin1String("i"))
+    f.mItalic = on;
+  else if (w == QLatin1String("ul"))
+    f.mUnderline = on;
+  else if (w == QLatin1String("ulnone"))
+    f.mUnderline = false;
+  else if (w == QLatin1String("cf"))
+    f.mColour = arg;
+  else if (w == QLatin1String("plain"))
+    f = TRtfRun{QString(), f.mFont};
+  else if (w == QLatin1String("pard"))
+    mPara.mAlignment = _RtfLeft;
+  else if (w == QLatin1String("qc"))
+    mPara.mAlignment = _RtfCentre;
+  else if (w == QLatin1String("qr"))
+    mPara.mAlignment = _RtfRight;
+  else if (w == QLatin1String("ql"))
+    mPara.mAlignment = _RtfLeft;
+  else if (w == QLatin1String("par")) {
+    if (S().dest == _DestText) EndParagraph();
+  } else if (w == QLatin1String("line"))
+    Text(QStringLiteral("\n"));
+  else if (w == QLatin1String("tab"))
+    Text(QStringLiteral("\t"));
+  else if (w == QLatin1String("uc"))
+    S().unicodeSkip = arg;
   else if (w == QLatin1String("u")) {
     Text(QString(QChar(char16_t(arg < 0 ? arg + 65536 : arg))));
     mSkipChars = S().unicodeSkip;

@@ -35,7 +35,7 @@ struct TRtfParagraph {
 };
 
 struct TRtfDocument {
-  QStringList mFonts;    // font number n is mFonts[n]
+  QStringList mFonts;      // font number n is mFonts[n]
   QList<QColor> mColours;  // colour n is mColours[n]; an invalid colour is the default ("auto")
   QList<TRtfParagraph> mParagraphs;
   // The text of every paragraph, joined by '\n'.

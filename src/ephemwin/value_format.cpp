@@ -1,9 +1,9 @@
 #include "ephemwin/value_format.h"
 
-#include "platform/format_settings.h"
-
 #include <cmath>
 #include <vector>
+
+#include "platform/format_settings.h"
 
 namespace {
 

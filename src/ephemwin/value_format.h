@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QVariant>
-
 #include <initializer_list>
 
 // Each "%[-][0][width][.precision]type" (type d, f, e, g, s; "%%" gives "%")

@@ -1,18 +1,16 @@
-#include "ephemwin/ephemeris_texts.h"
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <cmath>
 
 #include "../app/frame_test_util.h"
 #include "app/batch_mode.h"
 #include "app/config.h"
 #include "astro/ephemeris_engine.h"
 #include "base/string_id.h"
+#include "ephemwin/ephemeris_texts.h"
 #include "ephemwin/value_format.h"
 #include "platform/format_settings.h"
-
-#include <QRegularExpression>
-
-#include <gtest/gtest.h>
-
-#include <cmath>
 
 namespace {
 
@@ -41,9 +39,9 @@ TEST_F(EphemerisTexts, CentralMeridiansMatchTheBatchQuery) {
     TPlanet body;
     const char* name;
     int systems;
-  } cases[] = {{_Sun, "Sun", 1},     {_Mercury, "Mercury", 1}, {_Venus, "Venus", 2},     {_Moon, "Moon", 1},
-               {_Mars, "Mars", 1},   {_Jupiter, "Jupiter", 3}, {_Saturn, "Saturn", 3}, {_Uranus, "Uranus", 1},
-               {_Neptune, "Neptune", 1}};
+  } cases[] = {{_Sun, "Sun", 1},       {_Mercury, "Mercury", 1}, {_Venus, "Venus", 2},
+               {_Moon, "Moon", 1},     {_Mars, "Mars", 1},       {_Jupiter, "Jupiter", 3},
+               {_Saturn, "Saturn", 3}, {_Uranus, "Uranus", 1},   {_Neptune, "Neptune", 1}};
   for (const auto& c : cases) {
     const TBatchOutcome o = EvaluateCommandLineBatch(
         {QString::fromLatin1(c.name), "/GEOLAT:48.5", "/GEOLONG:-11.25", "/GETCM:2024-05-01_21:30:00"}, _Unknown,
@@ -80,8 +78,8 @@ TEST_F(EphemerisTexts, PhysicalEphemeridesCarryTheRecordsValues) {
   // The giants' last line has no line end of its own: one line feed before the date.
   EXPECT_TRUE(text.endsWith(FormatValues(mConfig.GetIDString(_DlgEphem69), {p.mLsDeg}) + QLatin1Char('\n') + jdLine));
   TClassEphem venus(_Venus, kJD, kLon, kLat, _PlanetEarth, true);
-  EXPECT_TRUE(GetPhysicalEphemeridesText(*venus.mParameter, mConfig, phases).contains(QStringLiteral("\n\n") +
-                                                                                      mConfig.GetIDString(_DlgEphem79a).left(6)));
+  EXPECT_TRUE(GetPhysicalEphemeridesText(*venus.mParameter, mConfig, phases)
+                  .contains(QStringLiteral("\n\n") + mConfig.GetIDString(_DlgEphem79a).left(6)));
 }
 
 TEST_F(EphemerisTexts, MarsEndsWithoutTheBlankLineAndTheMoonListsItsPhases) {
@@ -112,7 +110,7 @@ TEST_F(EphemerisTexts, HourlyListOnlyForBodiesThatHaveOne) {
   const struct {
     TPlanet body;
     bool show;
-  } cases[] = {{_Sun, true}, {_Venus, true}, {_Mars, true}, {_Jupiter, true}, {_Saturn, true},
+  } cases[] = {{_Sun, true},      {_Venus, true}, {_Mars, true},    {_Jupiter, true}, {_Saturn, true},
                {_Mercury, false}, {_Moon, false}, {_Uranus, false}, {_Pluto, false}};
   for (const auto& c : cases) {
     TClassEphem e(c.body, kJD, kLon, kLat, _PlanetEarth, false);
@@ -173,9 +171,9 @@ TEST_F(EphemerisTexts, MoonPositionsNameFrontBackAndTransits) {
 
 TEST_F(EphemerisTexts, AnglesAsHoursAndDegrees) {
   const double deg = 3.14159265358979323846 / 180.0;
-  EXPECT_EQ(FormatRadiansAsDMS(-0.5 * deg, mConfig), FormatValues(mConfig.GetIDString(_DlgEphem103),
-                                                                  {QStringLiteral(" -0"), QStringLiteral("30"),
-                                                                   QStringLiteral(" 0")}));
+  EXPECT_EQ(FormatRadiansAsDMS(-0.5 * deg, mConfig),
+            FormatValues(mConfig.GetIDString(_DlgEphem103),
+                         {QStringLiteral(" -0"), QStringLiteral("30"), QStringLiteral(" 0")}));
   EXPECT_EQ(FormatRadiansAsDMS(-5.5 * deg, mConfig).left(3), QStringLiteral(" -5"));
   EXPECT_EQ(FormatRadiansAsHMS(15.5 * 15 * deg, mConfig),
             FormatValues(mConfig.GetIDString(_DlgEphem102),

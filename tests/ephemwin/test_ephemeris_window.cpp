@@ -1,4 +1,18 @@
-#include "ephemwin/ui/ephemeris_window.h"
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDate>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <cmath>
 
 #include "../app/frame_test_util.h"
 #include "app/config.h"
@@ -8,24 +22,8 @@
 #include "base/string_id.h"
 #include "ephemwin/ephemeris_texts.h"
 #include "ephemwin/ui/cm_transit_dialog.h"
+#include "ephemwin/ui/ephemeris_window.h"
 #include "platform/format_settings.h"
-
-#include <QApplication>
-#include <QCalendarWidget>
-#include <QDate>
-#include <QCheckBox>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTabWidget>
-#include <QTimer>
-
-#include <gtest/gtest.h>
-
-#include <cmath>
 
 namespace {
 
@@ -173,7 +171,8 @@ TEST_F(EphemerisWindow, TransitDialogListsTheCentralMeridianSearch) {
   EXPECT_DOUBLE_EQ(dialog.mJD_Vorangehend, previous);
   EXPECT_GT(next, p.mJd);
   EXPECT_LT(previous, p.mJd);
-  EXPECT_EQ(dialog.UT_folgend->text(), w->Config().GetDatumStr(next) + QStringLiteral("  ") + w->Config().GetUTStr(next));
+  EXPECT_EQ(dialog.UT_folgend->text(),
+            w->Config().GetDatumStr(next) + QStringLiteral("  ") + w->Config().GetUTStr(next));
   EXPECT_FALSE(dialog.OK_Button->isEnabled());
   dialog.Nimm_UT_vorangehendClick();
   EXPECT_TRUE(dialog.OK_Button->isEnabled());

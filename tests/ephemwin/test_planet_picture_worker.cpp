@@ -1,10 +1,9 @@
-#include "ephemwin/planet_picture_worker.h"
-
-#include "test_util.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "ephemwin/planet_picture_worker.h"
+#include "test_util.h"
 
 namespace {
 

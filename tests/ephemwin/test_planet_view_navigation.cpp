@@ -1,12 +1,11 @@
-#include "ephemwin/ephemeris_animation.h"
-#include "ephemwin/planet_view_navigation.h"
-
-#include "base/planet.h"
-#include "numerics/image_orientation.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "base/planet.h"
+#include "ephemwin/ephemeris_animation.h"
+#include "ephemwin/planet_view_navigation.h"
+#include "numerics/image_orientation.h"
 
 namespace {
 
@@ -29,7 +28,7 @@ TEST(PlanetViewNavigation, OrientationPicturesSwapForBackwardRotation) {
   struct Case {
     int orientation, body, index;
   };
-  const Case cases[] = {{_SR, _Mars, 0}, {_SV, _Mars, 1}, {_NR, _Mars, 2}, {_NV, _Mars, 3}, {_SR, _Venus, 1},
+  const Case cases[] = {{_SR, _Mars, 0},   {_SV, _Mars, 1},  {_NR, _Mars, 2},  {_NV, _Mars, 3}, {_SR, _Venus, 1},
                         {_SV, _Uranus, 0}, {_NR, _Pluto, 3}, {_NV, _Venus, 2}, {_IR, _Mars, 0}};
   for (const Case& c : cases) EXPECT_EQ(OrientationImageIndex(c.orientation, c.body), c.index);
 }

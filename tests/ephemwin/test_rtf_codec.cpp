@@ -1,6 +1,6 @@
-#include "ephemwin/rtf_codec.h"
-
 #include <gtest/gtest.h>
+
+#include "ephemwin/rtf_codec.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
-#include "ephemwin/value_format.h"
-
-#include "platform/format_settings.h"
-
 #include <gtest/gtest.h>
+
+#include "ephemwin/value_format.h"
+#include "platform/format_settings.h"
 
 namespace {
 

@@ -1,12 +1,5 @@
 #include "ephemwin/ui/cm_transit_dialog.h"
 
-#include "app/config.h"
-#include "astro/central_meridian_times.h"
-#include "astro/config_ephem.h"
-#include "astro/ephemeris_engine.h"
-#include "base/string_id.h"
-#include "platform/format_settings.h"
-
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,8 +8,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
 #include <cmath>
+
+#include "app/config.h"
+#include "astro/central_meridian_times.h"
+#include "astro/config_ephem.h"
+#include "astro/ephemeris_engine.h"
+#include "base/string_id.h"
+#include "platform/format_settings.h"
 
 TDialogUTfuerZM::TDialogUTfuerZM(QWidget* owner, TClassConfig& config, const TClassEphem& ephem, int system)
     : QDialog(owner), mConfig(config), mEphem(ephem), mSystem(system) {
@@ -122,11 +121,11 @@ void TDialogUTfuerZM::ZM_InputChange() {
     OK_Button->setEnabled(false);
   } else {
     const TClassEphemeridenParameter& p = *mEphem.mParameter;
-    mJD_Folgend = JDOfCentralMeridian(p.mPlanet, p.mLgeoDeg, p.mBgeoDeg, p.mJd, lambda, mSystem, true,
-                                      p.mObservingPlace);
+    mJD_Folgend =
+        JDOfCentralMeridian(p.mPlanet, p.mLgeoDeg, p.mBgeoDeg, p.mJd, lambda, mSystem, true, p.mObservingPlace);
     UT_folgend->setText(TransitText(mJD_Folgend));
-    mJD_Vorangehend = JDOfCentralMeridian(p.mPlanet, p.mLgeoDeg, p.mBgeoDeg, p.mJd, lambda, mSystem, false,
-                                          p.mObservingPlace);
+    mJD_Vorangehend =
+        JDOfCentralMeridian(p.mPlanet, p.mLgeoDeg, p.mBgeoDeg, p.mJd, lambda, mSystem, false, p.mObservingPlace);
     UT_vorangehend->setText(TransitText(mJD_Vorangehend));
   }
   Nimm_UT_vorangehend->setEnabled(valid);
@@ -178,9 +177,12 @@ bool TDialogUTfuerZM::eventFilter(QObject* watched, QEvent* event) {
     const QString typed = static_cast<QKeyEvent*>(event)->text().toUpper();
     if (!typed.isEmpty()) {
       // The hotkeys act, but a letter typed in the field stays a letter.
-      if (typed == mConfig.GetIDString(_DlgUTfuerZMVHotKey)) Nimm_UT_vorangehendClick();
-      else if (typed == mConfig.GetIDString(_DlgUTfuerZMFHotKey)) Nimm_UT_folgendClick();
-      else if (typed == mConfig.GetIDString(_DlgUTfuerZMUeHotKey)) OK_ButtonClick();
+      if (typed == mConfig.GetIDString(_DlgUTfuerZMVHotKey))
+        Nimm_UT_vorangehendClick();
+      else if (typed == mConfig.GetIDString(_DlgUTfuerZMFHotKey))
+        Nimm_UT_folgendClick();
+      else if (typed == mConfig.GetIDString(_DlgUTfuerZMUeHotKey))
+        OK_ButtonClick();
     }
   }
   return QDialog::eventFilter(watched, event);

@@ -1,5 +1,19 @@
 #include "ephemwin/ui/ephemeris_window.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+
 #include "app/config.h"
 #include "app/ui/main_window.h"
 #include "astro/config_ephem.h"
@@ -14,20 +28,6 @@
 #include "imgproc/model_data.h"
 #include "imgproc/write_out.h"
 #include "numerics/clock_time.h"
-
-#include <QApplication>
-#include <QCheckBox>
-#include <QCloseEvent>
-#include <QGroupBox>
-#include <QRadioButton>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QPlainTextEdit>
-#include <QTabWidget>
-#include <QTextEdit>
-#include <QTimer>
 
 TDialogEphemeriden::TDialogEphemeriden(QWidget* parent, TClassConfig& config, TPlanet forPlanet,
                                        TObservingPlace observingPlace, bool modal)
@@ -145,9 +145,9 @@ void TDialogEphemeriden::Repaint() {
 
 void TDialogEphemeriden::ClearResults() {
   for (QPlainTextEdit* e : {Results_ZM, Results_ZM2, ZM_Liste}) e->clear();
-  for (QLabel* l : {PhysischeEphemeriden, Koordinaten, MondphasenText, MondkoordinatenText, MondephemeridenText,
-                    WeekDayUT, WeekDayLT, InfoZM1, InfoL1, InfoZM2, InfoL2, InfoZM3, InfoL3, InfoZB, InfoB, InfoX,
-                    InfoY, InfoOrie, InfoRot}) {
+  for (QLabel* l :
+       {PhysischeEphemeriden, Koordinaten, MondphasenText, MondkoordinatenText, MondephemeridenText, WeekDayUT,
+        WeekDayLT, InfoZM1, InfoL1, InfoZM2, InfoL2, InfoZM3, InfoL3, InfoZB, InfoB, InfoX, InfoY, InfoOrie, InfoRot}) {
     l->clear();
   }
 }
@@ -202,21 +202,27 @@ void TDialogEphemeriden::ComputeAndShowEphemeris(double jd, double longitude, do
   mSystemWorks = false;
 }
 
-bool TDialogEphemeriden::GetJDFromUTEdits(double& jd) const {
+namespace {
+// The Julian date a date edit and a time edit read, within the program's date limits.
+bool ReadDateAndTime(const TClassConfig& config, const QLineEdit* date, const QLineEdit* time, double& jd) {
   double day = 0, fraction = 0;
-  if (!mConfig->GetJD_FromDatumStr(DateUTMaskEdit->text(), day, true, false)) return false;
-  if (!mConfig->GetJD_FromUTStr(UTMaskEdit->text(), fraction)) return false;
-  if (mEphem->mParameter->mObservingPlace != _PlanetEarth && !IsNewHorizonsDate(day + fraction)) return false;
+  if (!config.GetJD_FromDatumStr(date->text(), day, true, false)) return false;
+  if (!config.GetJD_FromUTStr(time->text(), fraction)) return false;
   jd = day + fraction;
+  return true;
+}
+}  // namespace
+
+bool TDialogEphemeriden::GetJDFromUTEdits(double& jd) const {
+  double read = 0;
+  if (!ReadDateAndTime(*mConfig, DateUTMaskEdit, UTMaskEdit, read)) return false;
+  if (mEphem->mParameter->mObservingPlace != _PlanetEarth && !IsNewHorizonsDate(read)) return false;
+  jd = read;
   return true;
 }
 
 bool TDialogEphemeriden::GetJDFromLTEdits(double& jd) const {
-  double day = 0, fraction = 0;
-  if (!mConfig->GetJD_FromDatumStr(DateLTMaskEdit->text(), day, true, false)) return false;
-  if (!mConfig->GetJD_FromUTStr(LTMaskEdit->text(), fraction)) return false;
-  jd = day + fraction;
-  return true;
+  return ReadDateAndTime(*mConfig, DateLTMaskEdit, LTMaskEdit, jd);
 }
 
 bool TDialogEphemeriden::SetJD(double jd, bool recompute) {

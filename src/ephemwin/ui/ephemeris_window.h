@@ -9,23 +9,23 @@
 // own copy of the configuration and hands its ephemeris settings back when
 // it closes.
 
+#include <QImage>
+#include <QPoint>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
 #include "astro/observing_place.h"
 #include "base/planet.h"
 #include "ephemwin/ephemeris_animation.h"
 #include "ephemwin/planet_picture_worker.h"
 #include "numerics/image_orientation.h"
 
-#include <QImage>
-#include <QPoint>
-#include <QWidget>
-
-#include <functional>
-#include <memory>
-
 class QButtonGroup;
 class QCalendarWidget;
 class QCheckBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -145,8 +145,7 @@ class TDialogEphemeriden : public QWidget {
   QPushButton *UT_ZM_1, *UT_ZM_2, *UT_ZM_3;
   QWidget* PlanetenbildCanvas;
   QScrollBar *ScrollBarHorizontal, *ScrollBarVertical;
-  QLabel *InfoZM1, *InfoL1, *InfoZM2, *InfoL2, *InfoZM3, *InfoL3, *InfoZB, *InfoB, *InfoX, *InfoY, *InfoOrie,
-      *InfoRot;
+  QLabel *InfoZM1, *InfoL1, *InfoZM2, *InfoL2, *InfoZM3, *InfoL3, *InfoZB, *InfoB, *InfoX, *InfoY, *InfoOrie, *InfoRot;
   QCheckBox *BezeichnungenAnzeigen, *TexturDarstellen, *GradnetzAnzeigen, *PolkappenAnzeigen, *Shading, *DrawZM,
       *TexturingOfUnilluminatedSurface;
   TRadioGroup GroupOrientation, BildOrieGruppe, ProjektionsartGruppe, KartenorientierungsGruppe, BreitenartGruppe;
@@ -170,11 +169,13 @@ class TDialogEphemeriden : public QWidget {
   // Construction
   void BuildControls();
   QWidget* BuildTimeAndPlace();
+  QHBoxLayout* BuildStepButtons(QWidget* w);
   QWidget* BuildEphemerisPage();
   QWidget* BuildGraphicPage();
   QWidget* BuildOptionsPage();
   QWidget* BuildImageStampPage();
   void Connect();
+  void ConnectTime();
   void ConnectOptions();
   void TakeSettingsIntoControls();
   void WriteBackSettings();

@@ -1,10 +1,5 @@
 // The controls of the ephemeris window and their connections.
 
-#include "ephemwin/ui/ephemeris_window.h"
-
-#include "app/config.h"
-#include "astro/config_ephem.h"
-
 #include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -22,6 +17,10 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include "app/config.h"
+#include "astro/config_ephem.h"
+#include "ephemwin/ui/ephemeris_window.h"
 
 void TRadioGroup::SetItems(const QStringList& items) {
   const int keep = ItemIndex();
@@ -162,7 +161,8 @@ QWidget* TDialogEphemeriden::BuildTimeAndPlace() {
     box->addWidget(button);
     return box;
   };
-  g->addWidget(LabelDateUTDescr, row, 0), g->addLayout(withButton(DateUTMaskEdit, ButtonSelectDateUTByCalendar), row, 1);
+  g->addWidget(LabelDateUTDescr, row, 0),
+      g->addLayout(withButton(DateUTMaskEdit, ButtonSelectDateUTByCalendar), row, 1);
   g->addWidget(WeekDayUT, row, 2), g->addWidget(DateUTMaskEditDsc, row, 3);
   g->addLayout(withButton(DateLTMaskEdit, ButtonSelectDateLTByCalendar), row, 4), g->addWidget(WeekDayLT, row, 5);
   g->addWidget(Label5, row, 6), g->addWidget(GLMaskEdit, row, 7), g->addWidget(GLMaskEditDsc, row, 8);
@@ -176,6 +176,12 @@ QWidget* TDialogEphemeriden::BuildTimeAndPlace() {
   DateLTMaskEditDsc->hide();
   LTMaskEditDsc->hide();
   ++row;
+  g->addLayout(BuildStepButtons(w), row, 0, 1, 10);
+  g->setColumnStretch(10, 1);
+  return w;
+}
+
+QHBoxLayout* TDialogEphemeriden::BuildStepButtons(QWidget* w) {
   auto* steps = new QHBoxLayout;
   auto button = [w](const char* text) {
     auto* b = new QPushButton(QString::fromUtf8(text), w);
@@ -183,21 +189,19 @@ QWidget* TDialogEphemeriden::BuildTimeAndPlace() {
     b->setMinimumWidth(36);
     return b;
   };
-  Label9 = label(), Label10 = label(), Label11 = label();
+  Label9 = new QLabel(w), Label10 = new QLabel(w), Label11 = new QLabel(w);
   MinDec10 = button("<<"), MinDec1 = button("<"), SetRealtime = button(""), MinInc1 = button(">");
   MinInc10 = button(">>");
   AniBackHigh = button("◀◀"), AniBackLo = button("◀"), AniStop = button("■"), AniForwardLo = button("▶");
   AniForwardHigh = button("▶▶"), AniRealtime = button("");
-  for (QWidget* c : std::initializer_list<QWidget*>{Label9, MinDec10, MinDec1, SetRealtime, MinInc1, MinInc10,
-                                                     Label10, Label11, AniBackHigh, AniBackLo, AniStop, AniForwardLo,
-                                                     AniForwardHigh, AniRealtime}) {
+  for (QWidget* c :
+       std::initializer_list<QWidget*>{Label9, MinDec10, MinDec1, SetRealtime, MinInc1, MinInc10, Label10, Label11,
+                                       AniBackHigh, AniBackLo, AniStop, AniForwardLo, AniForwardHigh, AniRealtime}) {
     steps->addWidget(c);
   }
   steps->insertSpacing(7, 24);
   steps->addStretch();
-  g->addLayout(steps, row, 0, 1, 10);
-  g->setColumnStretch(10, 1);
-  return w;
+  return steps;
 }
 
 QWidget* TDialogEphemeriden::BuildEphemerisPage() {
@@ -258,9 +262,9 @@ QWidget* TDialogEphemeriden::BuildGraphicPage() {
   BezeichnungenAnzeigen = check(), TexturDarstellen = check(), Shading = check();
   TexturingOfUnilluminatedSurface = check(), GradnetzAnzeigen = check(), PolkappenAnzeigen = check();
   DrawZM = check();
-  for (QWidget* c : std::initializer_list<QWidget*>{BezeichnungenAnzeigen, TexturDarstellen, Shading,
-                                                     TexturingOfUnilluminatedSurface, GradnetzAnzeigen,
-                                                     PolkappenAnzeigen, DrawZM}) {
+  for (QWidget* c :
+       std::initializer_list<QWidget*>{BezeichnungenAnzeigen, TexturDarstellen, Shading,
+                                       TexturingOfUnilluminatedSurface, GradnetzAnzeigen, PolkappenAnzeigen, DrawZM}) {
     side->addWidget(c);
   }
   GroupOrientation = MakeRadioGroup(page, 3);
@@ -322,8 +326,8 @@ QWidget* TDialogEphemeriden::BuildOptionsPage() {
   LLSystem1 = new QRadioButton(QStringLiteral("I"), LaengeLinksGruppe);
   LLSystem2 = new QRadioButton(QStringLiteral("II"), LaengeLinksGruppe);
   LLSystem3 = new QRadioButton(QStringLiteral("III"), LaengeLinksGruppe);
-  for (QWidget* c : std::initializer_list<QWidget*>{LaengeKLinks, LaengeLinksMeas, SystemDsc, LLSystem1, LLSystem2,
-                                                     LLSystem3}) {
+  for (QWidget* c :
+       std::initializer_list<QWidget*>{LaengeKLinks, LaengeLinksMeas, SystemDsc, LLSystem1, LLSystem2, LLSystem3}) {
     l->addWidget(c);
   }
   l->addStretch();
@@ -342,6 +346,21 @@ QWidget* TDialogEphemeriden::BuildImageStampPage() {
   (new QVBoxLayout(GroupBoxImageStampDefinition))->addWidget(ClipboarRTFText);
   (new QVBoxLayout(page))->addWidget(GroupBoxImageStampDefinition);
   return page;
+}
+
+void TDialogEphemeriden::ConnectTime() {
+  connect(ButtonSelectDateUTByCalendar, &QPushButton::clicked, this, [this] { CalendarButtonClick(false); });
+  connect(ButtonSelectDateLTByCalendar, &QPushButton::clicked, this, [this] { CalendarButtonClick(true); });
+  connect(EphemMonthCalendar, &QCalendarWidget::clicked, this, [this] { TakeCalendarDate(); });
+  connect(EphemMonthCalendar, &QCalendarWidget::activated, this, [this] { TakeCalendarDate(); });
+  connect(SetRealtime, &QPushButton::clicked, this, [this] { SetRealtimeClick(); });
+  connect(AniBackHigh, &QPushButton::clicked, this, [this] { StartAnimation(_BackHigh); });
+  connect(AniBackLo, &QPushButton::clicked, this, [this] { StartAnimation(_BackLo); });
+  connect(AniForwardLo, &QPushButton::clicked, this, [this] { StartAnimation(_ForwardLo); });
+  connect(AniForwardHigh, &QPushButton::clicked, this, [this] { StartAnimation(_ForwardHigh); });
+  connect(AniRealtime, &QPushButton::clicked, this, [this] { StartAnimation(_RealTime); });
+  connect(AniStop, &QPushButton::clicked, this, [this] { AniStopClick(); });
+  connect(AniTimer, &QTimer::timeout, this, [this] { AniTimerTimer(); });
 }
 
 void TDialogEphemeriden::Connect() {
@@ -367,18 +386,7 @@ void TDialogEphemeriden::Connect() {
   connect(MinDec1, &QPushButton::clicked, this, [this] { StepMinutes(-kStepOneMinute); });
   connect(MinInc1, &QPushButton::clicked, this, [this] { StepMinutes(kStepOneMinute); });
   connect(MinInc10, &QPushButton::clicked, this, [this] { StepMinutes(kStepTenMinutes); });
-  connect(ButtonSelectDateUTByCalendar, &QPushButton::clicked, this, [this] { CalendarButtonClick(false); });
-  connect(ButtonSelectDateLTByCalendar, &QPushButton::clicked, this, [this] { CalendarButtonClick(true); });
-  connect(EphemMonthCalendar, &QCalendarWidget::clicked, this, [this] { TakeCalendarDate(); });
-  connect(EphemMonthCalendar, &QCalendarWidget::activated, this, [this] { TakeCalendarDate(); });
-  connect(SetRealtime, &QPushButton::clicked, this, [this] { SetRealtimeClick(); });
-  connect(AniBackHigh, &QPushButton::clicked, this, [this] { StartAnimation(_BackHigh); });
-  connect(AniBackLo, &QPushButton::clicked, this, [this] { StartAnimation(_BackLo); });
-  connect(AniForwardLo, &QPushButton::clicked, this, [this] { StartAnimation(_ForwardLo); });
-  connect(AniForwardHigh, &QPushButton::clicked, this, [this] { StartAnimation(_ForwardHigh); });
-  connect(AniRealtime, &QPushButton::clicked, this, [this] { StartAnimation(_RealTime); });
-  connect(AniStop, &QPushButton::clicked, this, [this] { AniStopClick(); });
-  connect(AniTimer, &QTimer::timeout, this, [this] { AniTimerTimer(); });
+  ConnectTime();
   connect(UT_ZM_1, &QPushButton::clicked, this, [this] { SelectUTForCentralMeridian(1); });
   connect(UT_ZM_2, &QPushButton::clicked, this, [this] { SelectUTForCentralMeridian(2); });
   connect(UT_ZM_3, &QPushButton::clicked, this, [this] { SelectUTForCentralMeridian(3); });
@@ -399,7 +407,8 @@ void TDialogEphemeriden::Connect() {
   connect(ZoomMin, &QPushButton::clicked, this, [this] { ZoomMinClick(); });
   connect(ZoomNo, &QPushButton::clicked, this, [this] { ZoomNoClick(); });
   connect(CenterPlanet, &QPushButton::clicked, this, [this] { CenterPlanetClick(); });
-  for (int k = 0; k < 8; ++k) connect(CenterMoon[k], &QPushButton::clicked, this, [this, k] { CenterMoonClick(k + 1); });
+  for (int k = 0; k < 8; ++k)
+    connect(CenterMoon[k], &QPushButton::clicked, this, [this, k] { CenterMoonClick(k + 1); });
   connect(ScrollBarHorizontal, &QScrollBar::valueChanged, this, [this] { ApplyScrollBarPositions(); });
   connect(ScrollBarVertical, &QScrollBar::valueChanged, this, [this] { ApplyScrollBarPositions(); });
   ConnectOptions();

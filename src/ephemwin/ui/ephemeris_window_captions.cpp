@@ -1,17 +1,6 @@
 // Captions, fonts and the controls that depend on the body, the observing
 // place and whether the input is valid.
 
-#include "ephemwin/ui/ephemeris_window.h"
-
-#include "app/config.h"
-#include "astro/config_ephem.h"
-#include "astro/ephemeris_engine.h"
-#include "astro/map_types.h"
-#include "astro/planet_constants.h"
-#include "base/string_id.h"
-#include "base/text_format.h"
-#include "ephemwin/value_format.h"
-
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,6 +9,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+
+#include "app/config.h"
+#include "astro/config_ephem.h"
+#include "astro/ephemeris_engine.h"
+#include "astro/map_types.h"
+#include "astro/planet_constants.h"
+#include "base/string_id.h"
+#include "base/text_format.h"
+#include "ephemwin/ui/ephemeris_window.h"
+#include "ephemwin/value_format.h"
 
 void TDialogEphemeriden::SetCaptionsAndFonts() {
   mConfig->ComputeGuiScaleFactor();
@@ -43,12 +42,39 @@ void TDialogEphemeriden::SetFonts() {
   setFont(dialog);
   QFont numbers = dialog;
   mConfig->mNumberFont.CopyToFont(numbers);
-  for (QWidget* w : std::initializer_list<QWidget*>{
-           DateUTMaskEdit, DateLTMaskEdit, DateUTMaskEditDsc, DateLTMaskEditDsc, UTMaskEdit, LTMaskEdit,
-           UTMaskEditDsc, LTMaskEditDsc, GLMaskEdit, GLMaskEditDsc, GBMaskEdit, GBMaskEditDsc, Results_ZM, Results_ZM2,
-           ZM_Liste, MondphasenText, Koordinaten, PhysischeEphemeriden, MondkoordinatenText, MondephemeridenText,
-           InfoZM1, InfoL1, InfoZM2, InfoL2, InfoZM3, InfoL3, InfoZB, InfoB, InfoX, InfoY, InfoOrie, InfoRot,
-           LaengeKLinks}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{DateUTMaskEdit,
+                                                    DateLTMaskEdit,
+                                                    DateUTMaskEditDsc,
+                                                    DateLTMaskEditDsc,
+                                                    UTMaskEdit,
+                                                    LTMaskEdit,
+                                                    UTMaskEditDsc,
+                                                    LTMaskEditDsc,
+                                                    GLMaskEdit,
+                                                    GLMaskEditDsc,
+                                                    GBMaskEdit,
+                                                    GBMaskEditDsc,
+                                                    Results_ZM,
+                                                    Results_ZM2,
+                                                    ZM_Liste,
+                                                    MondphasenText,
+                                                    Koordinaten,
+                                                    PhysischeEphemeriden,
+                                                    MondkoordinatenText,
+                                                    MondephemeridenText,
+                                                    InfoZM1,
+                                                    InfoL1,
+                                                    InfoZM2,
+                                                    InfoL2,
+                                                    InfoZM3,
+                                                    InfoL3,
+                                                    InfoZB,
+                                                    InfoB,
+                                                    InfoX,
+                                                    InfoY,
+                                                    InfoOrie,
+                                                    InfoRot,
+                                                    LaengeKLinks}) {
     w->setFont(numbers);
   }
   QFont bold = dialog;
@@ -99,19 +125,20 @@ void TDialogEphemeriden::SetPictureTexts() {
   const TClassConfig& c = *mConfig;
   auto t = [&c](TStringID id) { return c.GetIDString(id); };
   ZoomMin->setToolTip(t(_DlgEphemZoomMin)), ZoomOut->setToolTip(t(_DlgEphemZoomOut));
-  ZoomNo->setToolTip(t(_DlgEphemZoomNo)), ZoomIn->setToolTip(t(_DlgEphemZoomIn)), ZoomMax->setToolTip(t(_DlgEphemZoomMax));
+  ZoomNo->setToolTip(t(_DlgEphemZoomNo)), ZoomIn->setToolTip(t(_DlgEphemZoomIn)),
+      ZoomMax->setToolTip(t(_DlgEphemZoomMax));
   struct TCheck {
     QCheckBox* box;
     TStringID hint, caption;
   };
-  for (const TCheck& k : {TCheck{BezeichnungenAnzeigen, _DlgEphemBezeichnungenAnzeigenHint, _DlgEphemBezeichnungenAnzeigen},
-                          TCheck{TexturDarstellen, _DlgEphemTexturDarstellenHint, _DlgEphemTexturDarstellen},
-                          TCheck{GradnetzAnzeigen, _DlgEphemGradnetzAnzeigenHint, _DlgEphemGradnetzAnzeigen},
-                          TCheck{PolkappenAnzeigen, _DlgEphemPolkappenAnzeigenHint, _DlgEphemPolkappenAnzeigen},
-                          TCheck{Shading, _DlgEphemShadingHint, _DlgEphemShading},
-                          TCheck{DrawZM, _DlgEphemDrawZMHint, _DlgEphemDrawZM},
-                          TCheck{TexturingOfUnilluminatedSurface, _DlgEphemInterpolationHint,
-                                 _DlgEphemTexturingOfUnilluminatedSurface}}) {
+  for (const TCheck& k :
+       {TCheck{BezeichnungenAnzeigen, _DlgEphemBezeichnungenAnzeigenHint, _DlgEphemBezeichnungenAnzeigen},
+        TCheck{TexturDarstellen, _DlgEphemTexturDarstellenHint, _DlgEphemTexturDarstellen},
+        TCheck{GradnetzAnzeigen, _DlgEphemGradnetzAnzeigenHint, _DlgEphemGradnetzAnzeigen},
+        TCheck{PolkappenAnzeigen, _DlgEphemPolkappenAnzeigenHint, _DlgEphemPolkappenAnzeigen},
+        TCheck{Shading, _DlgEphemShadingHint, _DlgEphemShading}, TCheck{DrawZM, _DlgEphemDrawZMHint, _DlgEphemDrawZM},
+        TCheck{TexturingOfUnilluminatedSurface, _DlgEphemInterpolationHint,
+               _DlgEphemTexturingOfUnilluminatedSurface}}) {
     k.box->setToolTip(t(k.hint));
     k.box->setText(t(k.caption));
   }
@@ -140,7 +167,7 @@ void TDialogEphemeriden::SetPictureTexts() {
 void TDialogEphemeriden::UpdateControlVisibility(bool inputValid) {
   const bool earth = mEphem->mParameter->mObservingPlace == _PlanetEarth;
   for (QWidget* w : std::initializer_list<QWidget*>{Label5, Label6, GLMaskEditDsc, GBMaskEditDsc, GLMaskEdit,
-                                                     GBMaskEdit, ButtonObservingPlaces}) {
+                                                    GBMaskEdit, ButtonObservingPlaces}) {
     w->setVisible(earth);
   }
   const QWidget* resultPages[] = {Ephemeriden, Mondkoordinaten, Mondephemeriden, Graphik};
@@ -162,15 +189,16 @@ void TDialogEphemeriden::UpdateControlVisibility(bool inputValid) {
   UT_ZM_1->setVisible(b != _Moon);
   UT_ZM_2->setVisible(three || b == _Venus);
   UT_ZM_3->setVisible(three);
-  for (QWidget* w : std::initializer_list<QWidget*>{SystemDsc, LLSystem1, LLSystem2}) w->setVisible(three || b == _Venus);
+  for (QWidget* w : std::initializer_list<QWidget*>{SystemDsc, LLSystem1, LLSystem2})
+    w->setVisible(three || b == _Venus);
   LLSystem3->setVisible(three);
   Shading->setVisible(TexturDarstellen->isChecked());
   TexturingOfUnilluminatedSurface->setVisible(TexturDarstellen->isChecked());
   MondphasenText->setVisible(b == _Moon);
   ZM_Liste->setVisible(b == _Sun || b == _Venus || b == _Mars || three);
   LayoutInfoPanels();
-  for (QWidget* w : std::initializer_list<QWidget*>{LaengeKLinks, LaengeLinksMeas, SystemDsc, LLSystem1, LLSystem2,
-                                                     LLSystem3}) {
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{LaengeKLinks, LaengeLinksMeas, SystemDsc, LLSystem1, LLSystem2, LLSystem3}) {
     w->setEnabled(!automatic);
   }
   TEphemData& d = Settings().mData;

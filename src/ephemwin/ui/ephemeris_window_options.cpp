@@ -1,18 +1,6 @@
 // Drawing options, view and image orientation and the texture map of the
 // ephemeris window.
 
-#include "ephemwin/ui/ephemeris_window.h"
-
-#include "app/config.h"
-#include "astro/config_ephem.h"
-#include "astro/ephemeris_engine.h"
-#include "base/string_id.h"
-#include "base/ui/message_box.h"
-#include "ephemwin/planet_view_navigation.h"
-#include "ephemwin/value_format.h"
-#include "imgproc/model_data.h"
-#include "platform/format_settings.h"
-
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -26,8 +14,18 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-
 #include <cmath>
+
+#include "app/config.h"
+#include "astro/config_ephem.h"
+#include "astro/ephemeris_engine.h"
+#include "base/string_id.h"
+#include "base/ui/message_box.h"
+#include "ephemwin/planet_view_navigation.h"
+#include "ephemwin/ui/ephemeris_window.h"
+#include "ephemwin/value_format.h"
+#include "imgproc/model_data.h"
+#include "platform/format_settings.h"
 
 void TDialogEphemeriden::ConnectOptions() {
   for (QCheckBox* c : {BezeichnungenAnzeigen, TexturDarstellen, Shading, TexturingOfUnilluminatedSurface,
@@ -43,7 +41,8 @@ void TDialogEphemeriden::ConnectOptions() {
           [this](int id) { Settings().mData.mTexturOrientierung = TMapOrientation(id); });
   const std::pair<QRadioButton*, int> systems[] = {{LLSystem1, 1}, {LLSystem2, 2}, {LLSystem3, 3}};
   for (auto [button, system] : systems) {
-    connect(button, &QRadioButton::clicked, this, [this, system] { Settings().mData.mTexturLaengeLinksSystem = system; });
+    connect(button, &QRadioButton::clicked, this,
+            [this, system] { Settings().mData.mTexturLaengeLinksSystem = system; });
   }
   connect(LaengeKLinks, &QLineEdit::returnPressed, this, [this] { LaengeKLinksEnter(); });
   connect(TexturFile, &QLineEdit::returnPressed, this, [this] { LoadTextureFile(TexturFile->text()); });
@@ -51,8 +50,8 @@ void TDialogEphemeriden::ConnectOptions() {
   connect(TexturFileWaehlen, &QPushButton::clicked, this, [this] {
     const QString current = Settings().mTexturBild_WIDE;
     const QString folder = current.isEmpty() ? mConfig->GetDataPath() : QFileInfo(current).absolutePath();
-    const QString file = QFileDialog::getOpenFileName(this, mConfig->GetIDString(_DlgEphemTexturFileOpenDlgTitle),
-                                                      folder);
+    const QString file =
+        QFileDialog::getOpenFileName(this, mConfig->GetIDString(_DlgEphemTexturFileOpenDlgTitle), folder);
     if (!file.isEmpty()) LoadTextureFile(file);
   });
 }
@@ -181,8 +180,8 @@ bool TDialogEphemeriden::GetModelObjectLongitudes(double jd, double& l1, double&
   const ModellDatenListT* first = nullptr;
   BandRegionT region = _RegionUnbekannt;
   ModellPositionT pos;
-  if (!mModelldaten->ObjektInModelldaten(first, _Einzelobjekt, _HelligkeitUnbekannt, _C, _RS, region, jd, 0, 0, 0,
-                                         pos, true)) {
+  if (!mModelldaten->ObjektInModelldaten(first, _Einzelobjekt, _HelligkeitUnbekannt, _C, _RS, region, jd, 0, 0, 0, pos,
+                                         true)) {
     return false;
   }
   if (pos.system != _Sy1 && pos.system != _Sy2 && pos.system != _Sy3) return false;

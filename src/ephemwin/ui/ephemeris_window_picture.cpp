@@ -1,7 +1,12 @@
 // The planet picture of the ephemeris window: drawing on the worker, the info
 // panels, zoom, moving and centring, and the scroll bars.
 
-#include "ephemwin/ui/ephemeris_window.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTabWidget>
 
 #include "app/config.h"
 #include "astro/config_ephem.h"
@@ -11,22 +16,23 @@
 #include "base/string_id.h"
 #include "ephemwin/planet_view_navigation.h"
 #include "ephemwin/planet_view_settings.h"
+#include "ephemwin/ui/ephemeris_window.h"
 #include "ephemwin/value_format.h"
 #include "numerics/angles.h"
-
-#include <QLabel>
-#include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QScrollBar>
-#include <QTabWidget>
 
 TDialogEphemeriden::TDrawnParameters TDialogEphemeriden::CurrentParameters() const {
   const TClassConfigEphem& s = Settings();
   const TEphemData& d = s.mData;
-  return TDrawnParameters{d.mJD,          d.mGLongDeg,          d.mGLatDeg,           d.mOrientierung,
-                          s.mTexturBild_WIDE, d.mTexturProjektion, d.mTexturBreitenwerte, d.mTexturOrientierung,
-                          d.mTexturLaengeLinks, d.mTexturLaengeLinksSystem};
+  return TDrawnParameters{d.mJD,
+                          d.mGLongDeg,
+                          d.mGLatDeg,
+                          d.mOrientierung,
+                          s.mTexturBild_WIDE,
+                          d.mTexturProjektion,
+                          d.mTexturBreitenwerte,
+                          d.mTexturOrientierung,
+                          d.mTexturLaengeLinks,
+                          d.mTexturLaengeLinksSystem};
 }
 
 double TDialogEphemeriden::PictureScale() const { return PlanetenbildCanvas->devicePixelRatioF(); }
@@ -110,7 +116,8 @@ void TDialogEphemeriden::PictureResized() {
 }
 
 void TDialogEphemeriden::UpdateGraphicInfoPanels() {
-  for (QLabel* l : {InfoZM1, InfoL1, InfoZM2, InfoL2, InfoZM3, InfoL3, InfoZB, InfoB, InfoX, InfoY, InfoOrie, InfoRot}) {
+  for (QLabel* l :
+       {InfoZM1, InfoL1, InfoZM2, InfoL2, InfoZM3, InfoL3, InfoZB, InfoB, InfoX, InfoY, InfoOrie, InfoRot}) {
     l->clear();
   }
   const TClassEphemeridenParameter& p = *mEphem->mParameter;
@@ -132,8 +139,8 @@ void TDialogEphemeriden::UpdateGraphicInfoPanels() {
     InfoZM2->setText(FormatValues(t(_DlgEphem81), {lon(p.mL2Deg)}));
     if (systems == 3) InfoZM3->setText(FormatValues(t(_DlgEphem82), {lon(p.mL3Deg)}));
   }
-  const double de = HasPlanetographicLatitudes(body) ? CentricToGraphicLatitude(p.mDejDeg, PolarRadiusFactor(body))
-                                                     : p.mDejDeg;
+  const double de =
+      HasPlanetographicLatitudes(body) ? CentricToGraphicLatitude(p.mDejDeg, PolarRadiusFactor(body)) : p.mDejDeg;
   InfoZB->setText(FormatValues(t(_DlgEphem84), {FormatLatitude(de, body, false)}));
   if (body == _Mars) {
     InfoZM3->setText(FormatValues(QStringLiteral("lS %s°"), {lon(p.mL01hDeg)}));
@@ -270,8 +277,11 @@ bool TDialogEphemeriden::PictureMouse(QEvent* event) {
 bool TDialogEphemeriden::PictureKey(QKeyEvent* e) {
   const Qt::KeyboardModifiers m = e->modifiers() & ~Qt::KeypadModifier;
   const int key = e->key();
-  const int arrow = key == Qt::Key_Left ? 0 : key == Qt::Key_Right ? 1 : key == Qt::Key_Up ? 2 : key == Qt::Key_Down ? 3
-                                                                                                                   : -1;
+  const int arrow = key == Qt::Key_Left    ? 0
+                    : key == Qt::Key_Right ? 1
+                    : key == Qt::Key_Up    ? 2
+                    : key == Qt::Key_Down  ? 3
+                                           : -1;
   TEphemData& d = Settings().mData;
   if (arrow >= 0 && (m == Qt::ControlModifier || m == Qt::AltModifier)) {
     ArrowKeyMove(arrow, m == Qt::ControlModifier, GeometryOf(mPlanetenGrafik), d.mSavexab, d.mSaveyab);

@@ -1,13 +1,6 @@
 // Steps, animation, the central-meridian transit and the keyboard of the
 // ephemeris window.
 
-#include "ephemwin/ui/ephemeris_window.h"
-
-#include "app/config.h"
-#include "astro/ephemeris_engine.h"
-#include "base/string_id.h"
-#include "ephemwin/ui/cm_transit_dialog.h"
-
 #include <QCalendarWidget>
 #include <QDate>
 #include <QKeyEvent>
@@ -16,12 +9,15 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
-
 #include <cmath>
 
-bool TDialogEphemeriden::CanStep() const {
-  return mCurrentAnimnationType == _NoAnimation && !mSystemWorks;
-}
+#include "app/config.h"
+#include "astro/ephemeris_engine.h"
+#include "base/string_id.h"
+#include "ephemwin/ui/cm_transit_dialog.h"
+#include "ephemwin/ui/ephemeris_window.h"
+
+bool TDialogEphemeriden::CanStep() const { return mCurrentAnimnationType == _NoAnimation && !mSystemWorks; }
 
 void TDialogEphemeriden::StepMinutes(double days) {
   double jd = 0;

@@ -1,13 +1,12 @@
 #include "ephemwin/ui/rich_text_bridge.h"
 
-#include "ephemwin/rtf_codec.h"
-
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
-
 #include <cmath>
+
+#include "ephemwin/rtf_codec.h"
 
 namespace {
 
@@ -48,7 +47,8 @@ TRtfDocument RtfFromTextDocument(const QTextDocument& doc) {
       run.mBold = cf.fontWeight() >= QFont::Bold;
       run.mItalic = cf.fontItalic();
       run.mUnderline = cf.fontUnderline();
-      if (cf.hasProperty(QTextFormat::ForegroundBrush)) run.mColour = ColourIndex(rtf.mColours, cf.foreground().color());
+      if (cf.hasProperty(QTextFormat::ForegroundBrush))
+        run.mColour = ColourIndex(rtf.mColours, cf.foreground().color());
       para.mRuns << run;
     }
     rtf.mParagraphs << para;
@@ -63,8 +63,9 @@ void RtfToTextDocument(const TRtfDocument& rtf, QTextDocument& doc) {
   for (qsizetype i = 0; i < rtf.mParagraphs.size(); ++i) {
     const TRtfParagraph& p = rtf.mParagraphs[i];
     QTextBlockFormat bf;
-    bf.setAlignment(p.mAlignment == _RtfCentre ? Qt::AlignHCenter : p.mAlignment == _RtfRight ? Qt::AlignRight
-                                                                                               : Qt::AlignLeft);
+    bf.setAlignment(p.mAlignment == _RtfCentre  ? Qt::AlignHCenter
+                    : p.mAlignment == _RtfRight ? Qt::AlignRight
+                                                : Qt::AlignLeft);
     if (i == 0) {
       cursor.setBlockFormat(bf);
     } else {
