@@ -137,7 +137,7 @@ const TMainMenuEntry kEntries[] = {
     ITEM_SEP("UpdateObjectPositionsData", "Administration", _PDMainMenu_UpdateObjectPositionsData, true, kUpdater),
 
     MENU("Tools", nullptr, _PDMainMenu0),
-    ITEM("Ephemeridenrechnung", "Tools", _PDMainMenu00, false, kEphemeris),
+    ITEM("Ephemeridenrechnung", "Tools", _PDMainMenu00, true, kEphemeris),
     ITEM("Planningofobservations1", "Tools", _PDMainMenu04, false, kEphemeris),
     ITEM_SEP("Driftrechnung", "Tools", _PDMainMenu53, false, kDriftComputation),
     ITEM("LatitudeCalculator", "Tools", _PDMainMenu06, false, kEphemeris),

@@ -21,6 +21,7 @@
 #include "imaging/ui/imaging_ui_services.h"
 #include "imaging/ui/ser_player.h"
 #include "measurement/ui/image_measurement_window.h"
+#include "ephemwin/ui/ephemeris_window.h"
 #include "platform/ui/screen_fit.h"
 #include "platform/ui/visual_style.h"
 #include "views/ui/view_measurements.h"
@@ -222,6 +223,7 @@ void TDialogHauptfenster::RegisterMenuCommands() {
     mCommands.insert(QLatin1String(d.name), [this, style] { SwitchDesign(style); });
   }
   mCommands.insert(QStringLiteral("AviToSerConversion"), [] { TDialogAviToSerConversion::Show(); });
+  mCommands.insert(QStringLiteral("Ephemeridenrechnung"), [this] { TDialogEphemeriden::ShowForCurrentBody(*mConfig); });
   // The players of image sequences; the animated-GIF viewer joins them here.
   TViewerOpeners openers;
   openers.avi = [](const QString& fileName) {

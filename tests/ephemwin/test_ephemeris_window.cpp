@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDate>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <cmath>
+
+#include "../app/frame_test_util.h"
+#include "app/config.h"
+#include "astro/central_meridian_times.h"
+#include "astro/config_ephem.h"
+#include "astro/ephemeris_engine.h"
+#include "base/string_id.h"
+#include "ephemwin/ephemeris_texts.h"
+#include "ephemwin/ui/cm_transit_dialog.h"
+#include "ephemwin/ui/ephemeris_window.h"
+#include "platform/format_settings.h"
+
+namespace {
+
+constexpr double kJD = 2460431.5 + 21.5 / 24.0;  // 2024-05-01 21:30 UT
+
+class EphemerisWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetDecimalSeparator(QLatin1Char('.'));
+    for (int p = _Sun; p <= _Pluto; ++p) {
+      TEphemData& d = mConfig.Data(p).mEphemConfig->mData;
+      d.mJD = kJD, d.mGLongDeg = 15.0, d.mGLatDeg = 50.0;
+    }
+  }
+  void TearDown() override { platform::SetDecimalSeparator(QChar()); }
+
+  std::unique_ptr<TDialogEphemeriden> Open(TPlanet body, int page = 0) {
+    mConfig.Data(body).mEphemConfig->mData.mActivePage = page;
+    auto w = std::make_unique<TDialogEphemeriden>(nullptr, mConfig, body, _PlanetEarth, false);
+    w->resize(1000, 700);
+    w->show();
+    return w;
+  }
+  static bool WaitForPicture(const TDialogEphemeriden& w) {
+    return testutil::WaitFor([&] { return !w.PictureBusy() && !w.Picture().isNull(); });
+  }
+  static void Key(QWidget* target, int key, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, m);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, m);
+    QApplication::sendEvent(target, &release);
+  }
+
+  frametest::ProgramFolder mFolder;
+  TClassConfig mConfig{false, false};
+};
+
+TEST_F(EphemerisWindow, OpensForEveryBodyWithTheEnginesTextsAndAPicture) {
+  for (int b = _Sun; b <= _Pluto; ++b) {
+    auto w = Open(TPlanet(b), 3);
+    double jd = 0;
+    ASSERT_TRUE(w->GetJDFromUTEdits(jd)) << b;
+    EXPECT_NEAR(jd, kJD, 1e-4) << b;  // the edits keep tenths of a minute
+    TClassEphem e(TPlanet(b), jd, 15.0, 50.0, _PlanetEarth, true);
+    EXPECT_EQ(w->Results_ZM->toPlainText(), GetCentralMeridianText(*e.mParameter, w->Config())) << b;
+    EXPECT_FALSE(w->Koordinaten->text().isEmpty()) << b;
+    ASSERT_TRUE(WaitForPicture(*w)) << b;
+    EXPECT_EQ(w->Picture().size(), w->PlanetenbildCanvas->size());
+    EXPECT_DOUBLE_EQ(w->DrawnJD(), jd);
+    EXPECT_FALSE(w->InfoZM1->text().isEmpty()) << b;
+    const bool moons = b == _Mars || (b >= _Jupiter && b <= _Neptune);
+    EXPECT_EQ(w->PageControl->isTabVisible(w->PageControl->indexOf(w->Mondkoordinaten)), moons) << b;
+    EXPECT_EQ(!w->UT_ZM_3->isHidden(), b == _Jupiter || b == _Saturn) << b;
+    EXPECT_EQ(!w->UT_ZM_1->isHidden(), b != _Moon) << b;
+  }
+}
+
+TEST_F(EphemerisWindow, AnimationRunsAMinuteOfTicksWithoutStalling) {
+  auto w = Open(_Jupiter, 3);
+  ASSERT_TRUE(WaitForPicture(*w));
+  double start = 0;
+  ASSERT_TRUE(w->GetJDFromUTEdits(start));
+  w->StartAnimation(_ForwardHigh);
+  w->AniTimer->stop();  // the test is the clock: 1500 ticks of 40 ms
+  EXPECT_TRUE(w->UTMaskEdit->isReadOnly());
+  int advanced = 0;
+  double last = start;
+  for (int tick = 0; tick < 1500; ++tick) {
+    w->AniTimerTimer();
+    QCoreApplication::processEvents();
+    double now = 0;
+    ASSERT_TRUE(w->GetJDFromUTEdits(now));
+    if (now != last) {
+      EXPECT_NEAR(now - last, 1.0 / 144.0, 1e-6);
+      ++advanced;
+      last = now;
+    }
+  }
+  // Ticks that fell into a drawing were dropped, but the animation moved on.
+  EXPECT_GT(advanced, 0);
+  EXPECT_NEAR(last, start + advanced / 144.0, 1e-4);
+  ASSERT_TRUE(testutil::WaitFor([&] { return !w->PictureBusy(); }));
+  EXPECT_NEAR(w->DrawnJD(), last, 1e-6) << "the picture shows the newest moment";
+  w->AniStopClick();
+  EXPECT_FALSE(w->UTMaskEdit->isReadOnly());
+  EXPECT_EQ(w->AnimationMode(), _NoAnimation);
+}
+
+TEST_F(EphemerisWindow, RealTimeFollowsTheClock) {
+  auto w = Open(_Mars);
+  double clock = 2460500.25;
+  w->SetClock([&] { return clock; });
+  w->StartAnimation(_RealTime);
+  EXPECT_EQ(w->AniTimer->interval(), 6000);
+  w->AniTimer->stop();
+  for (int tick = 0; tick < 10; ++tick) {
+    clock += 6.0 / 86400.0;
+    w->AniTimerTimer();
+  }
+  double jd = 0;
+  ASSERT_TRUE(w->GetJDFromUTEdits(jd));
+  EXPECT_NEAR(jd, clock, 1.0 / 14400.0);  // shown to a tenth of a minute
+}
+
+TEST_F(EphemerisWindow, StepsByTheChosenIntervalOnlyWithoutAnimation) {
+  auto w = Open(_Saturn);
+  double jd0 = 0, jd = 0;
+  ASSERT_TRUE(w->GetJDFromUTEdits(jd0));
+  const struct {
+    int key;
+    Qt::KeyboardModifiers m;
+    double days;
+  } keys[] = {{Qt::Key_Plus, Qt::ControlModifier, 1.0 / 144.0},
+              {Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, -1.0 / 144.0},
+              {Qt::Key_Plus, Qt::AltModifier | Qt::KeypadModifier, 1.0 / 1440.0},
+              {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, 1.0},
+              {Qt::Key_Minus, Qt::ControlModifier | Qt::ShiftModifier, -1.0}};
+  double expected = jd0;
+  for (const auto& k : keys) {
+    Key(w.get(), k.key, k.m);
+    expected += k.days;
+    ASSERT_TRUE(w->GetJDFromUTEdits(jd));
+    EXPECT_NEAR(jd, expected, 1e-5);
+  }
+  w->MinDec1->click();
+  ASSERT_TRUE(w->GetJDFromUTEdits(jd));
+  EXPECT_NEAR(jd, expected - 1.0 / 1440.0, 1e-5);
+  w->StartAnimation(_BackLo);
+  w->AniTimer->stop();
+  double during = 0;
+  ASSERT_TRUE(w->GetJDFromUTEdits(during));
+  w->MinInc10->click();
+  ASSERT_TRUE(w->GetJDFromUTEdits(jd));
+  EXPECT_EQ(jd, during);
+}
+
+TEST_F(EphemerisWindow, TransitDialogListsTheCentralMeridianSearch) {
+  auto w = Open(_Jupiter);
+  const TClassEphemeridenParameter& p = *w->Ephem().mParameter;
+  TDialogUTfuerZM dialog(w.get(), w->Config(), w->Ephem(), 2);
+  dialog.ZM_Input->setText(QStringLiteral("123.4"));
+  const double next = JDOfCentralMeridian(_Jupiter, p.mLgeoDeg, p.mBgeoDeg, p.mJd, 123.4, 2, true, _PlanetEarth);
+  const double previous = JDOfCentralMeridian(_Jupiter, p.mLgeoDeg, p.mBgeoDeg, p.mJd, 123.4, 2, false, _PlanetEarth);
+  EXPECT_DOUBLE_EQ(dialog.mJD_Folgend, next);
+  EXPECT_DOUBLE_EQ(dialog.mJD_Vorangehend, previous);
+  EXPECT_GT(next, p.mJd);
+  EXPECT_LT(previous, p.mJd);
+  EXPECT_EQ(dialog.UT_folgend->text(),
+            w->Config().GetDatumStr(next) + QStringLiteral("  ") + w->Config().GetUTStr(next));
+  EXPECT_FALSE(dialog.OK_Button->isEnabled());
+  dialog.Nimm_UT_vorangehendClick();
+  EXPECT_TRUE(dialog.OK_Button->isEnabled());
+  dialog.ZM_Input->setText(QStringLiteral("359.995"));  // out of range: the choice is off
+  EXPECT_FALSE(dialog.OK_Button->isEnabled());
+  EXPECT_FALSE(dialog.Nimm_UT_folgend->isEnabled());
+  dialog.ZM_Input->setText(QStringLiteral("123.4"));
+  EXPECT_FALSE(dialog.OK_Button->isEnabled());
+  dialog.OK_ButtonClick();  // the earlier choice stays checked: accepting still works
+  ASSERT_TRUE(dialog.mSelectedJDGueltig);
+  EXPECT_DOUBLE_EQ(dialog.mSelectedJD, previous);
+  EXPECT_DOUBLE_EQ(w->Settings().mData.mZMfuerUTBerechnung, 123.4);
+  w->SetJD(dialog.mSelectedJD, true);
+  EXPECT_NEAR(std::remainder(w->Ephem().mParameter->mL2Deg - 123.4, 360.0), 0.0, 0.1);
+}
+
+TEST_F(EphemerisWindow, TransitDialogRangesByBody) {
+  auto mars = Open(_Mars);
+  TDialogUTfuerZM m(mars.get(), mars->Config(), mars->Ephem(), 1);
+  const struct {
+    const char* text;
+    bool valid;
+  } marsCases[] = {{"359.99", true}, {"359.995", false}, {"-1", false}, {"abc", false}, {"0", true}};
+  for (const auto& c : marsCases) {
+    m.ZM_Input->setText(QLatin1String(c.text));
+    EXPECT_EQ(m.IsZMInputValid(), c.valid) << c.text;
+  }
+  auto moon = Open(_Moon);
+  TDialogUTfuerZM d(moon.get(), moon->Config(), moon->Ephem(), 1);
+  d.ZM_Input->setText(QStringLiteral("-90"));
+  EXPECT_TRUE(d.IsZMInputValid());
+  d.ZM_Input->setText(QStringLiteral("200"));
+  EXPECT_FALSE(d.IsZMInputValid());
+}
+
+TEST_F(EphemerisWindow, EscInTheEditsFollowsTheCloseWithEscSetting) {
+  for (bool closeWithEsc : {false, true}) {
+    mConfig.mGlobalData9.mCloseWindowWithESCKey = closeWithEsc;
+    auto w = Open(_Mars);
+    for (QLineEdit* e : {w->DateUTMaskEdit, w->UTMaskEdit, w->GLMaskEdit}) {
+      w->show();
+      e->setFocus();
+      Key(e, Qt::Key_Escape);
+      EXPECT_EQ(w->isVisible(), !closeWithEsc) << closeWithEsc;
+    }
+    // A running animation is stopped by Esc first, whatever the setting.
+    w->show();
+    w->StartAnimation(_ForwardLo);
+    Key(w->DateUTMaskEdit, Qt::Key_Escape);
+    EXPECT_EQ(w->AnimationMode(), _NoAnimation);
+    EXPECT_TRUE(w->isVisible());
+  }
+}
+
+TEST_F(EphemerisWindow, SettingsReachTheGlobalConfigurationOnClosing) {
+  mConfig.Data(_Moon).mEphemConfig->mData.mPlanetentextur_anzeigen = true;
+  mConfig.Data(_Moon).mEphemConfig->mData3.mImageWidth = 777;
+  {
+    auto w = Open(_Moon);
+    EXPECT_FALSE(w->TexturDarstellen->isChecked());
+    w->Settings().mData3.mImageWidth = 123;  // the image-sequence part stays behind
+    w->SetJD(kJD + 1.0, false);
+  }
+  const TClassConfigEphem& s = *mConfig.Data(_Moon).mEphemConfig;
+  EXPECT_FALSE(s.mData.mPlanetentextur_anzeigen);
+  EXPECT_NEAR(s.mData.mJD, kJD + 1.0, 1e-4);
+  EXPECT_EQ(s.mData3.mImageWidth, 777);
+  {
+    auto w = Open(_Mars);
+    w->DateUTMaskEdit->setText(QStringLiteral("20x4"));
+    EXPECT_TRUE(w->Results_ZM->toPlainText().isEmpty());
+    EXPECT_FALSE(w->Results_ZM->isVisibleTo(w.get()));
+  }
+  EXPECT_NEAR(mConfig.Data(_Mars).mEphemConfig->mData.mJD, kJD, 1e-4);
+}
+
+TEST_F(EphemerisWindow, InvalidStoredDateStartsEmptyUntilADateIsTyped) {
+  mConfig.Data(_Venus).mEphemConfig->mData.mJD = 2200000.5;
+  auto w = Open(_Venus);
+  EXPECT_TRUE(w->Results_ZM->toPlainText().isEmpty());
+  w->DateUTMaskEdit->setText(w->Config().GetDatumStr(kJD));
+  EXPECT_FALSE(w->Results_ZM->toPlainText().isEmpty());
+  double local = 0;
+  EXPECT_TRUE(w->GetJDFromLTEdits(local)) << "the local-time edits follow";
+}
+
+TEST_F(EphemerisWindow, CalendarTakesADayIntoTheDateItOpenedFrom) {
+  auto w = Open(_Jupiter);
+  w->CalendarButtonClick(false);
+  ASSERT_TRUE(w->EphemMonthCalendar->isVisible());
+  EXPECT_EQ(w->EphemMonthCalendar->selectedDate(), QDate(2024, 5, 1));
+  w->EphemMonthCalendar->setSelectedDate(QDate(2024, 6, 15));
+  w->TakeCalendarDate();
+  EXPECT_FALSE(w->EphemMonthCalendar->isVisible());
+  double jd = 0;
+  ASSERT_TRUE(w->GetJDFromUTEdits(jd));
+  EXPECT_NEAR(jd, 2460476.5 + 21.5 / 24.0, 1e-4) << "the time of day stays";
+  w->DateLTMaskEdit->setText(QStringLiteral("2024/13/40"));
+  w->CalendarButtonClick(true);
+  EXPECT_FALSE(w->EphemMonthCalendar->isVisible());
+}
+
+TEST_F(EphemerisWindow, ZoomAndCentringOnAMoon) {
+  auto w = Open(_Jupiter, 3);
+  ASSERT_TRUE(WaitForPicture(*w));
+  TEphemData& d = w->Settings().mData;
+  d.mSavegr = 54;
+  w->ZoomInClick();
+  EXPECT_DOUBLE_EQ(d.mSavegr, 81);
+  w->ZoomInClick();
+  EXPECT_DOUBLE_EQ(d.mSavegr, 81);
+  w->ZoomOutClick();
+  EXPECT_DOUBLE_EQ(d.mSavegr, 54);
+  w->ZoomNoClick();
+  w->CenterMoonClick(3);
+  EXPECT_DOUBLE_EQ(d.mSavexab, -w->Ephem().mParameter->mXmon[2]);
+  ASSERT_TRUE(WaitForPicture(*w));
+  w->CenterPlanetClick();
+  EXPECT_EQ(d.mSavexab, 0);
+}
+
+}  // namespace
