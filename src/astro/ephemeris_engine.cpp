@@ -11,7 +11,6 @@
 #include "numerics/reductions.h"
 
 #include <cmath>
-#include <functional>
 
 namespace {
 
@@ -83,7 +82,8 @@ void VisibilityWindow(int flags, double rise, double setting, double declRad, do
 // every hour in which the body can be observed: the Sun while it is up, any
 // other body while it is up and the Sun is down. g is the hour's offset from
 // the instant, -12 < g <= 12.
-void WalkVisibleHours(const TClassEphemeridenParameter& r, const std::function<void(int h, double g)>& take) {
+template <class Take>
+void WalkVisibleHours(const TClassEphemeridenParameter& r, Take&& take) {
   const double e = Frac(r.mJd + 0.5) * 24.0;
   const int first = static_cast<int>(std::trunc(r.mJa1));
   const int last = static_cast<int>(std::trunc(r.mJa1 + 24.0));

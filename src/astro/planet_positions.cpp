@@ -4,28 +4,45 @@
 #include "astro/generated/vsop87d_tables.h"
 #include "astro/lunar_theory.h"
 #include "numerics/reductions.h"
+#include "numerics/vector_trig.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
 constexpr double kTwoPi = 2.0 * M_PI;
 constexpr double kDegToRad = M_PI / 180.0;
 
-// Sum over powers 0..5 of tau^k times the series of power k of one coordinate.
-double SumCoordinate(const TVsop87Table& table, int coordinate, double tau) {
+// Terms whose cosines are taken in one pass; the largest table (Saturn) has 632.
+constexpr int32_t kMaxVectorTerms = 1024;
+
+// Sum over powers 0..5 of tau^k times the series of power k of one coordinate,
+// cos(B + C tau) of term i taken from cosines[i]; the terms in table order.
+double SumCoordinate(const TVsop87Table& table, int coordinate, double tau, const double* cosines) {
   double sum = 0.0;
   double tauPower = 1.0;
   for (int k = 0; k < 6; ++k) {
     const int index = coordinate * 6 + k;
-    const TVsop87Term* term = table.terms + table.first[index];
-    const TVsop87Term* end = term + table.count[index];
+    const int32_t first = table.first[index], end = first + table.count[index];
     double series = 0.0;
-    for (; term != end; ++term) series += term->A * std::cos(term->B + term->C * tau);
+    for (int32_t i = first; i < end; ++i) series += table.terms[i].A * cosines[i];
     sum += tauPower * series;
     tauPower *= tau;
   }
   return sum;
+}
+
+// The cosines of every term of the body at tau, in one vectorised pass.
+void TermCosines(const TVsop87Table& table, double tau, double* cosines) {
+  double arguments[kMaxVectorTerms];
+  for (int32_t from = 0; from < table.termCount; from += kMaxVectorTerms) {
+    const int32_t count = std::min(kMaxVectorTerms, table.termCount - from);
+    const TVsop87Term* terms = table.terms + from;
+    for (int32_t i = 0; i < count; ++i) arguments[i] = terms[i].B + terms[i].C * tau;
+    VectorCos(arguments, cosines + from, count);
+  }
 }
 
 double ReduceTwoPi(double x) {
@@ -38,9 +55,17 @@ double ReduceTwoPi(double x) {
 
 void Vsop87HeliocentricLBR(const TVsop87Table& table, double t, double& l, double& b, double& r) {
   const double tau = t / 10.0;
-  l = ReduceTwoPi(SumCoordinate(table, 0, tau));
-  b = SumCoordinate(table, 1, tau);
-  r = SumCoordinate(table, 2, tau);
+  double stackCosines[kMaxVectorTerms];
+  std::vector<double> heapCosines;  // only for a table beyond the stack buffer
+  double* cosines = stackCosines;
+  if (table.termCount > kMaxVectorTerms) {
+    heapCosines.resize(table.termCount);
+    cosines = heapCosines.data();
+  }
+  TermCosines(table, tau, cosines);
+  l = ReduceTwoPi(SumCoordinate(table, 0, tau, cosines));
+  b = SumCoordinate(table, 1, tau, cosines);
+  r = SumCoordinate(table, 2, tau, cosines);
 }
 
 void EarthHeliocentricLBR(double t, double& l, double& b, double& r) { Vsop87HeliocentricLBR(kVsop87D_Earth, t, l, b, r); }

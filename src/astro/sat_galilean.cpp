@@ -28,8 +28,8 @@ void SumElements(const TSatelliteSeries (&series)[4][4], int moon, double t, TSa
   const TSatelliteSeries* s = series[moon - 1];
   const TComplexNumber z = SumSatelliteSeries(s[2], t);
   const TComplexNumber zeta = SumSatelliteSeries(s[3], t);
-  e.a = SumSatelliteSeries(s[0], t).R;
-  e.lambda = SumSatelliteSeries(s[1], t).R;
+  e.a = SumSatelliteSeriesReal(s[0], t);
+  e.lambda = SumSatelliteSeriesReal(s[1], t);
   e.k = z.R;
   e.h = z.I;
   e.q = zeta.R;

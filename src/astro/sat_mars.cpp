@@ -35,12 +35,12 @@ bool TClassEphemMoonMars2::MarsSatelliteElements(double x, int moon, TSatElement
   if (moon < 1 || moon > 2) return false;
   const TMarsMoonConstants& c = kMarsMoons[moon - 1];
   const double t = x + kTimeOffset;
-  const TComplexNumber a = SumSatelliteSeries(c.series[0], t);
-  const TComplexNumber lambda = SumSatelliteSeries(c.series[1], t);
+  const double a = SumSatelliteSeriesReal(c.series[0], t);
+  const double lambda = SumSatelliteSeriesReal(c.series[1], t);
   const TComplexNumber z = SumSatelliteSeries(c.series[2], t);
   const TComplexNumber zeta = SumSatelliteSeries(c.series[3], t);
-  const double l = lambda.R + c.meanMotion * t + c.quadratic * t * t;
-  elements.a = a.R;
+  const double l = lambda + c.meanMotion * t + c.quadratic * t * t;
+  elements.a = a;
   elements.lambda = ArcTan2Pos(std::sin(l), std::cos(l));
   elements.k = z.R;
   elements.h = z.I;

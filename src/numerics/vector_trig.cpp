@@ -1,0 +1,119 @@
+#include "numerics/vector_trig.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// The reduction x = n pi/2 + r (Cody and Waite) with pi/2 split into three
+// 33-bit parts, as in fdlibm's __ieee754_rem_pio2 for medium arguments: with
+// |n| < 2^20 the products n * part are exact, and x - n * part1 is exact too
+// (Sterbenz), so r is good to the last bits for |r| <= pi/4.
+constexpr double kTwoOverPi = 6.36619772367581382433e-01;
+constexpr double kPio2Part1 = 1.57079632673412561417e+00;
+constexpr double kPio2Part2 = 6.07710050630396597660e-11;
+constexpr double kPio2Part3 = 2.02226624871116645580e-21;
+// Adding 1.5 * 2^52 rounds to an integer that stands in the low mantissa bits.
+constexpr double kRoundingShift = 6755399441055744.0;
+
+// The minimax polynomials of fdlibm's __kernel_sin and __kernel_cos on [-pi/4, pi/4].
+constexpr double kS1 = -1.66666666666666324348e-01, kS2 = 8.33333333332248946124e-03,
+                 kS3 = -1.98412698298579493134e-04, kS4 = 2.75573137070700676789e-06,
+                 kS5 = -2.50507602534068634195e-08, kS6 = 1.58969099521155010221e-10;
+constexpr double kC1 = 4.16666666666666019037e-02, kC2 = -1.38888888888741095749e-03,
+                 kC3 = 2.48015872894767294178e-05, kC4 = -2.75573143513906633035e-07,
+                 kC5 = 2.08757232129817482790e-09, kC6 = -1.13596475577881948265e-11;
+
+constexpr int kBlock = 8;
+constexpr uint64_t kSignBit = uint64_t{1} << 63;
+
+struct Reduced {
+  double sinR, cosR;
+  uint64_t quadrant;
+};
+
+inline Reduced Reduce(double x) {
+  const double shifted = x * kTwoOverPi + kRoundingShift;
+  const uint64_t quadrant = std::bit_cast<uint64_t>(shifted) & 3;
+  const double n = shifted - kRoundingShift;
+  const double r = ((x - n * kPio2Part1) - n * kPio2Part2) - n * kPio2Part3;
+  const double z = r * r;
+  const double sinR = r + z * r * (kS1 + z * (kS2 + z * (kS3 + z * (kS4 + z * (kS5 + z * kS6)))));
+  // cos r = 1 - z/2 + z^2 c(z), with the rounding of 1 - z/2 carried along.
+  const double half = 0.5 * z, w = 1.0 - half;
+  const double cosR = w + (((1.0 - w) - half) + z * z * (kC1 + z * (kC2 + z * (kC3 + z * (kC4 + z * (kC5 + z * kC6))))));
+  return {sinR, cosR, quadrant};
+}
+
+// Bitwise choice and sign change, so the kernel has no branch to vectorise around.
+inline double Pick(uint64_t odd, double ifOdd, double ifEven, uint64_t sign) {
+  const uint64_t mask = uint64_t{0} - odd;
+  return std::bit_cast<double>(((std::bit_cast<uint64_t>(ifOdd) & mask) | (std::bit_cast<uint64_t>(ifEven) & ~mask)) ^
+                               sign);
+}
+
+// cos(r + q pi/2): cos r, -sin r, -cos r, sin r.
+inline double CosOfReduced(const Reduced& a) { return Pick(a.quadrant & 1, a.sinR, a.cosR, ((a.quadrant + 1) & 2) << 62); }
+// sin(r + q pi/2): sin r, cos r, -sin r, -cos r.
+inline double SinOfReduced(const Reduced& a) { return Pick(a.quadrant & 1, a.cosR, a.sinR, (a.quadrant & 2) << 62); }
+
+// True when every argument suits the kernel (NaN and infinities do not).
+bool AllInKernelRange(const double* x, int32_t n) {
+  for (int32_t i = 0; i < n; ++i)
+    if (!(std::fabs(x[i]) <= kVectorTrigMaxArgument)) return false;
+  return true;
+}
+
+// The kernel over whole blocks of kBlock arguments (the caller pads the last one).
+__attribute__((target_clones("avx2", "default"))) void CosBlocks(const double* __restrict x, double* __restrict c,
+                                                                 int32_t blocks) {
+  for (int32_t b = 0; b < blocks; ++b, x += kBlock, c += kBlock)
+    for (int i = 0; i < kBlock; ++i) c[i] = CosOfReduced(Reduce(x[i]));
+}
+
+__attribute__((target_clones("avx2", "default"))) void SinCosBlocks(const double* __restrict x, double* __restrict s,
+                                                                    double* __restrict c, int32_t blocks) {
+  for (int32_t b = 0; b < blocks; ++b, x += kBlock, s += kBlock, c += kBlock)
+    for (int i = 0; i < kBlock; ++i) {
+      const Reduced a = Reduce(x[i]);
+      s[i] = SinOfReduced(a);
+      c[i] = CosOfReduced(a);
+    }
+}
+
+}  // namespace
+
+void VectorCos(const double* x, double* c, int32_t n) {
+  if (n <= 0) return;
+  if (!AllInKernelRange(x, n)) {
+    for (int32_t i = 0; i < n; ++i) c[i] = std::cos(x[i]);
+    return;
+  }
+  const int32_t whole = n / kBlock, rest = n - whole * kBlock;
+  CosBlocks(x, c, whole);
+  if (rest == 0) return;
+  double xs[kBlock] = {}, cs[kBlock];
+  std::memcpy(xs, x + whole * kBlock, sizeof(double) * rest);
+  CosBlocks(xs, cs, 1);
+  std::memcpy(c + whole * kBlock, cs, sizeof(double) * rest);
+}
+
+void VectorSinCos(const double* x, double* s, double* c, int32_t n) {
+  if (n <= 0) return;
+  if (!AllInKernelRange(x, n)) {
+    for (int32_t i = 0; i < n; ++i) {
+      s[i] = std::sin(x[i]);
+      c[i] = std::cos(x[i]);
+    }
+    return;
+  }
+  const int32_t whole = n / kBlock, rest = n - whole * kBlock;
+  SinCosBlocks(x, s, c, whole);
+  if (rest == 0) return;
+  double xs[kBlock] = {}, ss[kBlock], cs[kBlock];
+  std::memcpy(xs, x + whole * kBlock, sizeof(double) * rest);
+  SinCosBlocks(xs, ss, cs, 1);
+  std::memcpy(s + whole * kBlock, ss, sizeof(double) * rest);
+  std::memcpy(c + whole * kBlock, cs, sizeof(double) * rest);
+}

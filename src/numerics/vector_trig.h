@@ -1,0 +1,21 @@
+#pragma once
+// Cosines and sines of whole arrays of arguments, for the long trigonometric
+// series of the planetary and satellite theories. The loops run eight
+// arguments at a time through one branch-free kernel that the compiler turns
+// into vector instructions (a second copy for processors with AVX2 is chosen
+// at start), instead of one library call per term.
+//
+// Accuracy: within 2 units in the last place of the library's results for
+// |x| <= kVectorTrigMaxArgument (absolute error below 2.3e-16 for results
+// near 1); larger or non-finite arguments go through the library functions,
+// so every finite input is served. Stateless; safe on any thread.
+
+#include <cstdint>
+
+// Arguments up to this size keep the reduction by pi/2 exact in the kernel.
+constexpr double kVectorTrigMaxArgument = 1.0e6;
+
+// c[i] = cos(x[i]) for i in 0..n-1. The arrays must not overlap.
+void VectorCos(const double* x, double* c, int32_t n);
+// s[i] = sin(x[i]), c[i] = cos(x[i]) for i in 0..n-1; no overlap.
+void VectorSinCos(const double* x, double* s, double* c, int32_t n);
