@@ -72,14 +72,19 @@ TSatVector ProjectWithPositionAngle(const TSatVector& v, double lon, double lat,
   return {(x + shift) * f, y * f, depth};
 }
 
-TSatVector ProjectMoonOnDisc(const TSatVector& v, double jde, double alpha, double delta, double alpha0,
-                             double delta0, double distanceAU, double radiusMetres, double q) {
+TSatDiscView EquatorialDiscView(double jde, double alpha, double delta, double alpha0, double delta0) {
   PrecessEquatorial(jde, kJ2000, alpha, delta);
   PrecessEquatorial(jde, kJ2000, alpha0, delta0);
   const double p = ArcTan2Pos(std::cos(delta0) * std::sin(alpha0 - alpha),
                               std::sin(delta0) * std::cos(delta) - std::cos(delta0) * std::sin(delta) *
                                                                        std::cos(alpha0 - alpha));
-  return ProjectWithPositionAngle(v, alpha, delta, p, distanceAU, radiusMetres, q);
+  return {alpha, delta, p};
+}
+
+TSatVector ProjectMoonOnDisc(const TSatVector& v, double jde, double alpha, double delta, double alpha0,
+                             double delta0, double distanceAU, double radiusMetres, double q) {
+  const TSatDiscView view = EquatorialDiscView(jde, alpha, delta, alpha0, delta0);
+  return ProjectWithPositionAngle(v, view.lon, view.lat, view.p, distanceAU, radiusMetres, q);
 }
 
 TSatVector ProjectMoonOnDiscEcliptic(const TSatVector& v, double jde, double lambda, double beta, double lambda0,
@@ -162,13 +167,15 @@ void ComputeMoonDiscPositions(TClassEphemeridenParameter& r, const TSatFamily& f
                               const TSatVector* positions) {
   ClearMoonDiscFields(r, family.moonCount);
   const double jde = RecordJDE(r);
+  const TSatDiscView fromSun = EquatorialDiscView(jde, r.mAlphplahRad, r.mDeclplahRad, r.mAlph0Rad, r.mDecl0Rad);
+  const TSatDiscView fromEarth = EquatorialDiscView(jde, r.mAlphplaRad, r.mDeclplaRad, r.mAlph0Rad, r.mDecl0Rad);
   for (int moon = 1; moon <= family.moonCount; ++moon) {
     const int i = moon - 1;
     const double q = family.lightRatio[i];
-    const TSatVector sun = ProjectMoonOnDisc(positions[i], jde, r.mAlphplahRad, r.mDeclplahRad, r.mAlph0Rad,
-                                             r.mDecl0Rad, r.mDsonplaAE, family.radiusMetres, q);
-    const TSatVector earth = ProjectMoonOnDisc(positions[i], jde, r.mAlphplaRad, r.mDeclplaRad, r.mAlph0Rad,
-                                               r.mDecl0Rad, r.mDerdplaAE, family.radiusMetres, q);
+    const TSatVector sun = ProjectWithPositionAngle(positions[i], fromSun.lon, fromSun.lat, fromSun.p, r.mDsonplaAE,
+                                                    family.radiusMetres, q);
+    const TSatVector earth = ProjectWithPositionAngle(positions[i], fromEarth.lon, fromEarth.lat, fromEarth.p,
+                                                      r.mDerdplaAE, family.radiusMetres, q);
     r.mXsh[i] = r.mXsat[i] = sun[0];
     r.mYsh[i] = r.mYsat[i] = sun[1];
     r.mZsh[i] = r.mZsat[i] = sun[2];
