@@ -19,16 +19,20 @@ constexpr double kDegToRad = M_PI / 180.0;
 constexpr int32_t kMaxVectorTerms = 1024;
 
 // Sum over powers 0..5 of tau^k times the series of power k of one coordinate,
-// cos(B + C tau) of term i taken from cosines[i]; the terms in table order.
+// cos(B + C tau) of term i taken from cosines[i].
 double SumCoordinate(const TVsop87Table& table, int coordinate, double tau, const double* cosines) {
   double sum = 0.0;
   double tauPower = 1.0;
   for (int k = 0; k < 6; ++k) {
     const int index = coordinate * 6 + k;
     const int32_t first = table.first[index], end = first + table.count[index];
-    double series = 0.0;
-    for (int32_t i = first; i < end; ++i) series += table.terms[i].A * cosines[i];
-    sum += tauPower * series;
+    // Four running sums keep four additions in flight instead of one.
+    double part[4] = {0.0, 0.0, 0.0, 0.0};
+    int32_t i = first;
+    for (; i + 4 <= end; i += 4)
+      for (int j = 0; j < 4; ++j) part[j] += table.terms[i + j].A * cosines[i + j];
+    for (; i < end; ++i) part[0] += table.terms[i].A * cosines[i];
+    sum += tauPower * ((part[0] + part[1]) + (part[2] + part[3]));
     tauPower *= tau;
   }
   return sum;

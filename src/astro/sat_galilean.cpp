@@ -25,15 +25,14 @@ bool ValidIndex(int moon, int element) { return moon >= 1 && moon <= 4 && elemen
 
 // Sum of the series of one moon: a and lambda real parts, z and zeta both.
 void SumElements(const TSatelliteSeries (&series)[4][4], int moon, double t, TSatElements& e) {
-  const TSatelliteSeries* s = series[moon - 1];
-  const TComplexNumber z = SumSatelliteSeries(s[2], t);
-  const TComplexNumber zeta = SumSatelliteSeries(s[3], t);
-  e.a = SumSatelliteSeriesReal(s[0], t);
-  e.lambda = SumSatelliteSeriesReal(s[1], t);
-  e.k = z.R;
-  e.h = z.I;
-  e.q = zeta.R;
-  e.p = zeta.I;
+  TComplexNumber sums[4];
+  SumSatelliteSeriesSet(series[moon - 1], 4, t, sums);
+  e.a = sums[0].R;
+  e.lambda = sums[1].R;
+  e.k = sums[2].R;
+  e.h = sums[2].I;
+  e.q = sums[3].R;
+  e.p = sums[3].I;
 }
 
 }  // namespace

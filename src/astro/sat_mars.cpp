@@ -35,10 +35,10 @@ bool TClassEphemMoonMars2::MarsSatelliteElements(double x, int moon, TSatElement
   if (moon < 1 || moon > 2) return false;
   const TMarsMoonConstants& c = kMarsMoons[moon - 1];
   const double t = x + kTimeOffset;
-  const double a = SumSatelliteSeriesReal(c.series[0], t);
-  const double lambda = SumSatelliteSeriesReal(c.series[1], t);
-  const TComplexNumber z = SumSatelliteSeries(c.series[2], t);
-  const TComplexNumber zeta = SumSatelliteSeries(c.series[3], t);
+  TComplexNumber sums[4];
+  SumSatelliteSeriesSet(c.series, 4, t, sums);
+  const double a = sums[0].R, lambda = sums[1].R;
+  const TComplexNumber z = sums[2], zeta = sums[3];
   const double l = lambda + c.meanMotion * t + c.quadratic * t * t;
   elements.a = a;
   elements.lambda = ArcTan2Pos(std::sin(l), std::cos(l));

@@ -26,7 +26,6 @@ constexpr double kC1 = 4.16666666666666019037e-02, kC2 = -1.38888888888741095749
                  kC5 = 2.08757232129817482790e-09, kC6 = -1.13596475577881948265e-11;
 
 constexpr int kBlock = 8;
-constexpr uint64_t kSignBit = uint64_t{1} << 63;
 
 struct Reduced {
   double sinR, cosR;
@@ -58,62 +57,74 @@ inline double CosOfReduced(const Reduced& a) { return Pick(a.quadrant & 1, a.sin
 // sin(r + q pi/2): sin r, cos r, -sin r, -cos r.
 inline double SinOfReduced(const Reduced& a) { return Pick(a.quadrant & 1, a.cosR, a.sinR, (a.quadrant & 2) << 62); }
 
-// True when every argument suits the kernel (NaN and infinities do not).
-bool AllInKernelRange(const double* x, int32_t n) {
-  for (int32_t i = 0; i < n; ++i)
-    if (!(std::fabs(x[i]) <= kVectorTrigMaxArgument)) return false;
-  return true;
+// Arguments from the kernel's limit up, NaN and infinities: told apart by the
+// upper word of the magnitude, which even the baseline processor compares in
+// vectors (a few arguments just below the limit go to the library too).
+const int32_t kMaxMagnitudeHighWord = static_cast<int32_t>(std::bit_cast<uint64_t>(kVectorTrigMaxArgument) >> 32);
+
+inline int32_t OutOfRange(double x) {
+  return (static_cast<int32_t>(std::bit_cast<uint64_t>(x) >> 32) & 0x7fffffff) >= kMaxMagnitudeHighWord;
 }
 
-// The kernel over whole blocks of kBlock arguments (the caller pads the last one).
-__attribute__((target_clones("avx2", "default"))) void CosBlocks(const double* __restrict x, double* __restrict c,
-                                                                 int32_t blocks) {
-  for (int32_t b = 0; b < blocks; ++b, x += kBlock, c += kBlock)
-    for (int i = 0; i < kBlock; ++i) c[i] = CosOfReduced(Reduce(x[i]));
-}
-
-__attribute__((target_clones("avx2", "default"))) void SinCosBlocks(const double* __restrict x, double* __restrict s,
+// The kernel over whole blocks of kBlock arguments (the caller pads the last
+// one); non-zero when an argument needs the library.
+__attribute__((target_clones("avx2", "default"))) int32_t CosBlocks(const double* __restrict x,
                                                                     double* __restrict c, int32_t blocks) {
+  int32_t outOfRange = 0;
+  for (int32_t b = 0; b < blocks; ++b, x += kBlock, c += kBlock)
+    for (int i = 0; i < kBlock; ++i) {
+      outOfRange |= OutOfRange(x[i]);
+      c[i] = CosOfReduced(Reduce(x[i]));
+    }
+  return outOfRange;
+}
+
+__attribute__((target_clones("avx2", "default"))) int32_t SinCosBlocks(const double* __restrict x,
+                                                                       double* __restrict s, double* __restrict c,
+                                                                       int32_t blocks) {
+  int32_t outOfRange = 0;
   for (int32_t b = 0; b < blocks; ++b, x += kBlock, s += kBlock, c += kBlock)
     for (int i = 0; i < kBlock; ++i) {
+      outOfRange |= OutOfRange(x[i]);
       const Reduced a = Reduce(x[i]);
       s[i] = SinOfReduced(a);
       c[i] = CosOfReduced(a);
     }
+  return outOfRange;
 }
 
 }  // namespace
 
 void VectorCos(const double* x, double* c, int32_t n) {
   if (n <= 0) return;
-  if (!AllInKernelRange(x, n)) {
-    for (int32_t i = 0; i < n; ++i) c[i] = std::cos(x[i]);
-    return;
-  }
   const int32_t whole = n / kBlock, rest = n - whole * kBlock;
-  CosBlocks(x, c, whole);
-  if (rest == 0) return;
-  double xs[kBlock] = {}, cs[kBlock];
-  std::memcpy(xs, x + whole * kBlock, sizeof(double) * rest);
-  CosBlocks(xs, cs, 1);
-  std::memcpy(c + whole * kBlock, cs, sizeof(double) * rest);
+  int32_t outOfRange = CosBlocks(x, c, whole);
+  if (rest > 0) {
+    double xs[kBlock] = {}, cs[kBlock];
+    std::memcpy(xs, x + whole * kBlock, sizeof(double) * rest);
+    outOfRange |= CosBlocks(xs, cs, 1);
+    std::memcpy(c + whole * kBlock, cs, sizeof(double) * rest);
+  }
+  if (outOfRange == 0) return;
+  for (int32_t i = 0; i < n; ++i)
+    if (OutOfRange(x[i])) c[i] = std::cos(x[i]);
 }
 
 void VectorSinCos(const double* x, double* s, double* c, int32_t n) {
   if (n <= 0) return;
-  if (!AllInKernelRange(x, n)) {
-    for (int32_t i = 0; i < n; ++i) {
+  const int32_t whole = n / kBlock, rest = n - whole * kBlock;
+  int32_t outOfRange = SinCosBlocks(x, s, c, whole);
+  if (rest > 0) {
+    double xs[kBlock] = {}, ss[kBlock], cs[kBlock];
+    std::memcpy(xs, x + whole * kBlock, sizeof(double) * rest);
+    outOfRange |= SinCosBlocks(xs, ss, cs, 1);
+    std::memcpy(s + whole * kBlock, ss, sizeof(double) * rest);
+    std::memcpy(c + whole * kBlock, cs, sizeof(double) * rest);
+  }
+  if (outOfRange == 0) return;
+  for (int32_t i = 0; i < n; ++i)
+    if (OutOfRange(x[i])) {
       s[i] = std::sin(x[i]);
       c[i] = std::cos(x[i]);
     }
-    return;
-  }
-  const int32_t whole = n / kBlock, rest = n - whole * kBlock;
-  SinCosBlocks(x, s, c, whole);
-  if (rest == 0) return;
-  double xs[kBlock] = {}, ss[kBlock], cs[kBlock];
-  std::memcpy(xs, x + whole * kBlock, sizeof(double) * rest);
-  SinCosBlocks(xs, ss, cs, 1);
-  std::memcpy(s + whole * kBlock, ss, sizeof(double) * rest);
-  std::memcpy(c + whole * kBlock, cs, sizeof(double) * rest);
 }

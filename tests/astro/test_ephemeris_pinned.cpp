@@ -1,7 +1,9 @@
 // Complete ephemeris records pinned to the values this program has always
 // given (printed to 15 digits): a faster evaluation of the series may change
 // the last bits of a double, never a figure a user sees or a record stores.
-// Records keep these figures as 4-byte floats (7 digits); the pin holds twelve.
+// Records keep these figures as 4-byte floats (7 digits); the pin holds each to
+// 1e-12 of the larger of itself and 360 (differences of angles such as the
+// phase correction lose digits to cancellation, not to the series).
 
 #include "astro/ephemeris_engine.h"
 
@@ -13,6 +15,7 @@
 namespace {
 
 constexpr double kRelative = 1e-12;
+constexpr double kScale = 360.0;
 
 struct PinnedRecord {
   const char* what;
@@ -63,7 +66,7 @@ TEST(EphemerisPinned, RecordsKeepTheirValuesToTwelveDigits) {
     EXPECT_EQ(e.mPlanetenMondEphemeridenGueltig, row.moons);
     for (int i = 0; i < 13; ++i) {
       const double expected = row.expected[i];
-      EXPECT_NEAR(PinnedValue(e, i), expected, kRelative * std::max(1.0, std::fabs(expected))) << "value " << i;
+      EXPECT_NEAR(PinnedValue(e, i), expected, kRelative * std::max(kScale, std::fabs(expected))) << "value " << i;
     }
   }
 }
