@@ -15,9 +15,6 @@ namespace {
 constexpr double kTwoPi = 2.0 * M_PI;
 constexpr double kDegToRad = M_PI / 180.0;
 
-// Terms whose cosines are taken in one pass; the largest table (Saturn) has 632.
-constexpr int32_t kMaxVectorTerms = 1024;
-
 // Sum over powers 0..5 of tau^k times the series of power k of one coordinate,
 // cos(B + C tau) of term i taken from cosines[i].
 double SumCoordinate(const TVsop87Table& table, int coordinate, double tau, const double* cosines) {
@@ -55,6 +52,26 @@ double ReduceTwoPi(double x) {
   return r;
 }
 
+void SumLBR(const TVsop87Table& table, double tau, const double* cosines, double& l, double& b, double& r) {
+  l = ReduceTwoPi(SumCoordinate(table, 0, tau, cosines));
+  b = SumCoordinate(table, 1, tau, cosines);
+  r = SumCoordinate(table, 2, tau, cosines);
+}
+
+const TVsop87Table* Vsop87TableOf(int planet) {
+  switch (planet) {
+    case _Sun: return &kVsop87D_Earth;
+    case _Mercury: return &kVsop87D_Mercury;
+    case _Venus: return &kVsop87D_Venus;
+    case _Mars: return &kVsop87D_Mars;
+    case _Jupiter: return &kVsop87D_Jupiter;
+    case _Saturn: return &kVsop87D_Saturn;
+    case _Uranus: return &kVsop87D_Uranus;
+    case _Neptune: return &kVsop87D_Neptune;
+    default: return nullptr;
+  }
+}
+
 }  // namespace
 
 void Vsop87HeliocentricLBR(const TVsop87Table& table, double t, double& l, double& b, double& r) {
@@ -67,9 +84,7 @@ void Vsop87HeliocentricLBR(const TVsop87Table& table, double t, double& l, doubl
     cosines = heapCosines.data();
   }
   TermCosines(table, tau, cosines);
-  l = ReduceTwoPi(SumCoordinate(table, 0, tau, cosines));
-  b = SumCoordinate(table, 1, tau, cosines);
-  r = SumCoordinate(table, 2, tau, cosines);
+  SumLBR(table, tau, cosines, l, b, r);
 }
 
 void EarthHeliocentricLBR(double t, double& l, double& b, double& r) { Vsop87HeliocentricLBR(kVsop87D_Earth, t, l, b, r); }
@@ -141,4 +156,40 @@ void TheoryPosition(int planet, double t, double& l, double& b, double& r) {
     case _Pluto: PlutoHeliocentricLBR(t, l, b, r); break;
     default: break;
   }
+}
+
+TTheoryPositionSeries::TTheoryPositionSeries(int planet) : mPlanet(planet), mTable(Vsop87TableOf(planet)) {
+  if (mTable && mTable->termCount > kMaxVectorTerms) mTable = nullptr;
+}
+
+void TTheoryPositionSeries::At(double t, double& l, double& b, double& r) {
+  if (!mTable) {
+    TheoryPosition(mPlanet, t, l, b, r);
+    return;
+  }
+  const TVsop87Table& table = *mTable;
+  const int32_t n = table.termCount;
+  const double tau = t / 10.0;
+  double cosines[kMaxVectorTerms];
+  if (!mKept) {
+    double arguments[kMaxVectorTerms];
+    for (int32_t i = 0; i < n; ++i) {
+      arguments[i] = table.terms[i].B + table.terms[i].C * tau;
+      mMaxFrequency = std::max(mMaxFrequency, std::fabs(table.terms[i].C));
+    }
+    VectorSinCos(arguments, mSin.data(), mCos.data(), n);
+    mTau0 = tau;
+    mKept = true;
+    SumLBR(table, tau, mCos.data(), l, b, r);
+    return;
+  }
+  const double dTau = tau - mTau0;
+  if (!(mMaxFrequency * std::fabs(dTau) <= kVectorTrigMaxShift)) {
+    Vsop87HeliocentricLBR(table, t, l, b, r);
+    return;
+  }
+  double shifts[kMaxVectorTerms];
+  for (int32_t i = 0; i < n; ++i) shifts[i] = table.terms[i].C * dTau;
+  VectorCosShifted(mSin.data(), mCos.data(), shifts, cosines, n);
+  SumLBR(table, tau, cosines, l, b, r);
 }

@@ -93,7 +93,29 @@ __attribute__((target_clones("avx2", "default"))) int32_t SinCosBlocks(const dou
   return outOfRange;
 }
 
+inline double CosShifted(double s0, double c0, double d) {
+  const double z = d * d;
+  // Taylor series to d^7: the next terms are below 1e-21 for |d| <= 0.02.
+  const double sinD = d + d * z * (-1.0 / 6.0 + z * (1.0 / 120.0 + z * (-1.0 / 5040.0)));
+  const double cosD = 1.0 + z * (-0.5 + z * (1.0 / 24.0 + z * (-1.0 / 720.0)));
+  return c0 * cosD - s0 * sinD;
+}
+
+__attribute__((target_clones("avx2", "default"))) void CosShiftedLoop(const double* __restrict s0,
+                                                                      const double* __restrict c0,
+                                                                      const double* __restrict shift,
+                                                                      double* __restrict c, int32_t n) {
+  int32_t i = 0;
+  for (; i + kBlock <= n; i += kBlock)
+    for (int j = 0; j < kBlock; ++j) c[i + j] = CosShifted(s0[i + j], c0[i + j], shift[i + j]);
+  for (; i < n; ++i) c[i] = CosShifted(s0[i], c0[i], shift[i]);
+}
+
 }  // namespace
+
+void VectorCosShifted(const double* s0, const double* c0, const double* shift, double* c, int32_t n) {
+  if (n > 0) CosShiftedLoop(s0, c0, shift, c, n);
+}
 
 void VectorCos(const double* x, double* c, int32_t n) {
   if (n <= 0) return;

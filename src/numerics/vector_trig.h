@@ -19,3 +19,12 @@ constexpr double kVectorTrigMaxArgument = 1.0e6;
 void VectorCos(const double* x, double* c, int32_t n);
 // s[i] = sin(x[i]), c[i] = cos(x[i]) for i in 0..n-1; no overlap.
 void VectorSinCos(const double* x, double* s, double* c, int32_t n);
+
+// The largest phase shift VectorCosShifted takes (radians): its series for the
+// sine and cosine of the shift are exact to the last bit up to here.
+constexpr double kVectorTrigMaxShift = 0.02;
+
+// c[i] = cos(a[i] + shift[i]) from s0[i] = sin(a[i]) and c0[i] = cos(a[i]) by
+// the addition theorem, for |shift[i]| <= kVectorTrigMaxShift (the caller
+// ensures it): a series kept at one instant turned to a nearby one.
+void VectorCosShifted(const double* s0, const double* c0, const double* shift, double* c, int32_t n);

@@ -95,3 +95,27 @@ TEST(VectorTrig, LargeAndNonFiniteArgumentsGoThroughTheLibrary) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VectorTrig, ShiftedCosinesByTheAdditionTheorem) {
+  std::vector<double> a, shift;
+  for (int i = 0; i < 37; ++i) {
+    a.push_back(-40.0 + 2.3 * i);
+    shift.push_back(kVectorTrigMaxShift * std::sin(1.7 * i));
+  }
+  shift[3] = kVectorTrigMaxShift;
+  shift[4] = -kVectorTrigMaxShift;
+  shift[5] = 0.0;
+  const auto n = static_cast<int32_t>(a.size());
+  std::vector<double> s0(n), c0(n), c(n);
+  VectorSinCos(a.data(), s0.data(), c0.data(), n);
+  VectorCosShifted(s0.data(), c0.data(), shift.data(), c.data(), n);
+  // The reference adds the shift in extended precision: a double sum would
+  // round away more than the kernel does.
+  for (int32_t i = 0; i < n; ++i)
+    EXPECT_NEAR(c[i], static_cast<double>(std::cos(static_cast<long double>(a[i]) + shift[i])), 4e-16) << i;
+  EXPECT_EQ(c[5], c0[5]);
+}
+
+}  // namespace
