@@ -7,6 +7,7 @@
 #include "numerics/vector_trig.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -15,35 +16,59 @@ namespace {
 constexpr double kTwoPi = 2.0 * M_PI;
 constexpr double kDegToRad = M_PI / 180.0;
 
+// The terms of one table as columns for the vector loops, padded with zero
+// terms to whole blocks of eight.
+constexpr int32_t kBlock = 8;
+struct TVsopColumns {
+  const TVsop87Table* table = nullptr;
+  int32_t padded = 0;
+  std::vector<double> A, B, C;
+  double maxFrequency = 0;
+};
+
+TVsopColumns MakeColumns(const TVsop87Table& table) {
+  TVsopColumns c;
+  c.table = &table;
+  c.padded = (table.termCount + kBlock - 1) / kBlock * kBlock;
+  c.A.assign(c.padded, 0.0);
+  c.B.assign(c.padded, 0.0);
+  c.C.assign(c.padded, 0.0);
+  for (int32_t i = 0; i < table.termCount; ++i) {
+    c.A[i] = table.terms[i].A;
+    c.B[i] = table.terms[i].B;
+    c.C[i] = table.terms[i].C;
+    c.maxFrequency = std::max(c.maxFrequency, std::fabs(c.C[i]));
+  }
+  return c;
+}
+
+// The columns of the tables of this program are made once; another table's are
+// kept per thread while it is the last one asked for.
+const TVsopColumns& ColumnsOf(const TVsop87Table& table) {
+  static const std::array<TVsopColumns, 8> known = {
+      MakeColumns(kVsop87D_Earth),   MakeColumns(kVsop87D_Mercury), MakeColumns(kVsop87D_Venus),
+      MakeColumns(kVsop87D_Mars),    MakeColumns(kVsop87D_Jupiter), MakeColumns(kVsop87D_Saturn),
+      MakeColumns(kVsop87D_Uranus),  MakeColumns(kVsop87D_Neptune)};
+  for (const TVsopColumns& c : known)
+    if (c.table == &table) return c;
+  thread_local TVsopColumns other;
+  if (other.table != &table) other = MakeColumns(table);
+  return other;
+}
+
 // Sum over powers 0..5 of tau^k times the series of power k of one coordinate,
 // cos(B + C tau) of term i taken from cosines[i].
-double SumCoordinate(const TVsop87Table& table, int coordinate, double tau, const double* cosines) {
+double SumCoordinate(const TVsop87Table& table, const double* amplitudes, int coordinate, double tau,
+                     const double* cosines) {
   double sum = 0.0;
   double tauPower = 1.0;
   for (int k = 0; k < 6; ++k) {
     const int index = coordinate * 6 + k;
     const int32_t first = table.first[index], end = first + table.count[index];
-    // Four running sums keep four additions in flight instead of one.
-    double part[4] = {0.0, 0.0, 0.0, 0.0};
-    int32_t i = first;
-    for (; i + 4 <= end; i += 4)
-      for (int j = 0; j < 4; ++j) part[j] += table.terms[i + j].A * cosines[i + j];
-    for (; i < end; ++i) part[0] += table.terms[i].A * cosines[i];
-    sum += tauPower * ((part[0] + part[1]) + (part[2] + part[3]));
+    sum += tauPower * VectorDot(amplitudes + first, cosines + first, end - first);
     tauPower *= tau;
   }
   return sum;
-}
-
-// The cosines of every term of the body at tau, in one vectorised pass.
-void TermCosines(const TVsop87Table& table, double tau, double* cosines) {
-  double arguments[kMaxVectorTerms];
-  for (int32_t from = 0; from < table.termCount; from += kMaxVectorTerms) {
-    const int32_t count = std::min(kMaxVectorTerms, table.termCount - from);
-    const TVsop87Term* terms = table.terms + from;
-    for (int32_t i = 0; i < count; ++i) arguments[i] = terms[i].B + terms[i].C * tau;
-    VectorCos(arguments, cosines + from, count);
-  }
 }
 
 double ReduceTwoPi(double x) {
@@ -52,10 +77,10 @@ double ReduceTwoPi(double x) {
   return r;
 }
 
-void SumLBR(const TVsop87Table& table, double tau, const double* cosines, double& l, double& b, double& r) {
-  l = ReduceTwoPi(SumCoordinate(table, 0, tau, cosines));
-  b = SumCoordinate(table, 1, tau, cosines);
-  r = SumCoordinate(table, 2, tau, cosines);
+void SumLBR(const TVsopColumns& c, double tau, const double* cosines, double& l, double& b, double& r) {
+  l = ReduceTwoPi(SumCoordinate(*c.table, c.A.data(), 0, tau, cosines));
+  b = SumCoordinate(*c.table, c.A.data(), 1, tau, cosines);
+  r = SumCoordinate(*c.table, c.A.data(), 2, tau, cosines);
 }
 
 const TVsop87Table* Vsop87TableOf(int planet) {
@@ -75,16 +100,17 @@ const TVsop87Table* Vsop87TableOf(int planet) {
 }  // namespace
 
 void Vsop87HeliocentricLBR(const TVsop87Table& table, double t, double& l, double& b, double& r) {
+  const TVsopColumns& c = ColumnsOf(table);
   const double tau = t / 10.0;
   double stackCosines[kMaxVectorTerms];
   std::vector<double> heapCosines;  // only for a table beyond the stack buffer
   double* cosines = stackCosines;
-  if (table.termCount > kMaxVectorTerms) {
-    heapCosines.resize(table.termCount);
+  if (c.padded > kMaxVectorTerms) {
+    heapCosines.resize(c.padded);
     cosines = heapCosines.data();
   }
-  TermCosines(table, tau, cosines);
-  SumLBR(table, tau, cosines, l, b, r);
+  VectorCosLinear(c.B.data(), c.C.data(), tau, cosines, c.padded);
+  SumLBR(c, tau, cosines, l, b, r);
 }
 
 void EarthHeliocentricLBR(double t, double& l, double& b, double& r) { Vsop87HeliocentricLBR(kVsop87D_Earth, t, l, b, r); }
@@ -159,7 +185,7 @@ void TheoryPosition(int planet, double t, double& l, double& b, double& r) {
 }
 
 TTheoryPositionSeries::TTheoryPositionSeries(int planet) : mPlanet(planet), mTable(Vsop87TableOf(planet)) {
-  if (mTable && mTable->termCount > kMaxVectorTerms) mTable = nullptr;
+  if (mTable && ColumnsOf(*mTable).padded > kMaxVectorTerms) mTable = nullptr;
 }
 
 void TTheoryPositionSeries::At(double t, double& l, double& b, double& r) {
@@ -167,29 +193,21 @@ void TTheoryPositionSeries::At(double t, double& l, double& b, double& r) {
     TheoryPosition(mPlanet, t, l, b, r);
     return;
   }
-  const TVsop87Table& table = *mTable;
-  const int32_t n = table.termCount;
+  const TVsopColumns& c = ColumnsOf(*mTable);
   const double tau = t / 10.0;
-  double cosines[kMaxVectorTerms];
   if (!mKept) {
-    double arguments[kMaxVectorTerms];
-    for (int32_t i = 0; i < n; ++i) {
-      arguments[i] = table.terms[i].B + table.terms[i].C * tau;
-      mMaxFrequency = std::max(mMaxFrequency, std::fabs(table.terms[i].C));
-    }
-    VectorSinCos(arguments, mSin.data(), mCos.data(), n);
+    VectorSinCosLinear(c.B.data(), c.C.data(), tau, mSin.data(), mCos.data(), c.padded);
     mTau0 = tau;
     mKept = true;
-    SumLBR(table, tau, mCos.data(), l, b, r);
+    SumLBR(c, tau, mCos.data(), l, b, r);
     return;
   }
   const double dTau = tau - mTau0;
-  if (!(mMaxFrequency * std::fabs(dTau) <= kVectorTrigMaxShift)) {
-    Vsop87HeliocentricLBR(table, t, l, b, r);
+  if (!(c.maxFrequency * std::fabs(dTau) <= kVectorTrigMaxShift)) {
+    Vsop87HeliocentricLBR(*mTable, t, l, b, r);
     return;
   }
-  double shifts[kMaxVectorTerms];
-  for (int32_t i = 0; i < n; ++i) shifts[i] = table.terms[i].C * dTau;
-  VectorCosShifted(mSin.data(), mCos.data(), shifts, cosines, n);
-  SumLBR(table, tau, cosines, l, b, r);
+  double cosines[kMaxVectorTerms];
+  VectorCosShifted(mSin.data(), mCos.data(), c.C.data(), dTau, cosines, c.padded);
+  SumLBR(c, tau, cosines, l, b, r);
 }

@@ -55,6 +55,6 @@ class TTheoryPositionSeries {
   int mPlanet;
   const TVsop87Table* mTable;
   bool mKept = false;
-  double mTau0 = 0, mMaxFrequency = 0;
+  double mTau0 = 0;
   std::array<double, kMaxVectorTerms> mSin, mCos;
 };

@@ -66,31 +66,54 @@ inline int32_t OutOfRange(double x) {
   return (static_cast<int32_t>(std::bit_cast<uint64_t>(x) >> 32) & 0x7fffffff) >= kMaxMagnitudeHighWord;
 }
 
-// The kernel over whole blocks of kBlock arguments (the caller pads the last
-// one); non-zero when an argument needs the library.
-__attribute__((target_clones("avx2", "default"))) int32_t CosBlocks(const double* __restrict x,
-                                                                    double* __restrict c, int32_t blocks) {
+// The arguments of a call: x[i], or b[i] + c[i] * tau for the linear form.
+struct Plain {
+  const double* __restrict x;
+  double operator()(int32_t i) const { return x[i]; }
+};
+struct Linear {
+  const double* __restrict b;
+  const double* __restrict c;
+  double tau;
+  double operator()(int32_t i) const { return b[i] + c[i] * tau; }
+};
+
+// The kernel over whole blocks of kBlock arguments from index 0; non-zero
+// when an argument needs the library.
+template <class Arg>
+inline int32_t CosBody(Arg arg, double* __restrict out, int32_t blocks) {
   int32_t outOfRange = 0;
-  for (int32_t b = 0; b < blocks; ++b, x += kBlock, c += kBlock)
+  for (int32_t b = 0; b < blocks * kBlock; b += kBlock)
     for (int i = 0; i < kBlock; ++i) {
-      outOfRange |= OutOfRange(x[i]);
-      c[i] = CosOfReduced(Reduce(x[i]));
+      const double x = arg(b + i);
+      outOfRange |= OutOfRange(x);
+      out[b + i] = CosOfReduced(Reduce(x));
     }
   return outOfRange;
 }
 
-__attribute__((target_clones("avx2", "default"))) int32_t SinCosBlocks(const double* __restrict x,
-                                                                       double* __restrict s, double* __restrict c,
-                                                                       int32_t blocks) {
+template <class Arg>
+inline int32_t SinCosBody(Arg arg, double* __restrict s, double* __restrict c, int32_t blocks) {
   int32_t outOfRange = 0;
-  for (int32_t b = 0; b < blocks; ++b, x += kBlock, s += kBlock, c += kBlock)
+  for (int32_t b = 0; b < blocks * kBlock; b += kBlock)
     for (int i = 0; i < kBlock; ++i) {
-      outOfRange |= OutOfRange(x[i]);
-      const Reduced a = Reduce(x[i]);
-      s[i] = SinOfReduced(a);
-      c[i] = CosOfReduced(a);
+      const double x = arg(b + i);
+      outOfRange |= OutOfRange(x);
+      const Reduced a = Reduce(x);
+      s[b + i] = SinOfReduced(a);
+      c[b + i] = CosOfReduced(a);
     }
   return outOfRange;
+}
+
+#define TALISKOR_CLONES __attribute__((target_clones("avx2", "default")))
+TALISKOR_CLONES int32_t CosBlocks(Plain a, double* out, int32_t blocks) { return CosBody(a, out, blocks); }
+TALISKOR_CLONES int32_t CosBlocks(Linear a, double* out, int32_t blocks) { return CosBody(a, out, blocks); }
+TALISKOR_CLONES int32_t SinCosBlocks(Plain a, double* s, double* c, int32_t blocks) {
+  return SinCosBody(a, s, c, blocks);
+}
+TALISKOR_CLONES int32_t SinCosBlocks(Linear a, double* s, double* c, int32_t blocks) {
+  return SinCosBody(a, s, c, blocks);
 }
 
 inline double CosShifted(double s0, double c0, double d) {
@@ -101,52 +124,78 @@ inline double CosShifted(double s0, double c0, double d) {
   return c0 * cosD - s0 * sinD;
 }
 
-__attribute__((target_clones("avx2", "default"))) void CosShiftedLoop(const double* __restrict s0,
-                                                                      const double* __restrict c0,
-                                                                      const double* __restrict shift,
-                                                                      double* __restrict c, int32_t n) {
+TALISKOR_CLONES void CosShiftedLoop(const double* __restrict s0, const double* __restrict c0,
+                                    const double* __restrict frequency, double dt, double* __restrict c, int32_t n) {
   int32_t i = 0;
   for (; i + kBlock <= n; i += kBlock)
-    for (int j = 0; j < kBlock; ++j) c[i + j] = CosShifted(s0[i + j], c0[i + j], shift[i + j]);
-  for (; i < n; ++i) c[i] = CosShifted(s0[i], c0[i], shift[i]);
+    for (int j = 0; j < kBlock; ++j) c[i + j] = CosShifted(s0[i + j], c0[i + j], frequency[i + j] * dt);
+  for (; i < n; ++i) c[i] = CosShifted(s0[i], c0[i], frequency[i] * dt);
 }
 
-}  // namespace
-
-void VectorCosShifted(const double* s0, const double* c0, const double* shift, double* c, int32_t n) {
-  if (n > 0) CosShiftedLoop(s0, c0, shift, c, n);
+TALISKOR_CLONES double DotLoop(const double* __restrict a, const double* __restrict b, int32_t n) {
+  double part[4] = {0.0, 0.0, 0.0, 0.0};
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4)
+    for (int j = 0; j < 4; ++j) part[j] += a[i + j] * b[i + j];
+  for (; i < n; ++i) part[0] += a[i] * b[i];
+  return (part[0] + part[1]) + (part[2] + part[3]);
 }
+#undef TALISKOR_CLONES
 
-void VectorCos(const double* x, double* c, int32_t n) {
+// Runs the blocks, the last short one through padded copies, then hands the
+// arguments out of the kernel's range to the library.
+template <class Arg>
+void CosArray(Arg arg, double* c, int32_t n) {
   if (n <= 0) return;
   const int32_t whole = n / kBlock, rest = n - whole * kBlock;
-  int32_t outOfRange = CosBlocks(x, c, whole);
+  int32_t outOfRange = CosBlocks(arg, c, whole);
   if (rest > 0) {
     double xs[kBlock] = {}, cs[kBlock];
-    std::memcpy(xs, x + whole * kBlock, sizeof(double) * rest);
-    outOfRange |= CosBlocks(xs, cs, 1);
+    for (int32_t i = 0; i < rest; ++i) xs[i] = arg(whole * kBlock + i);
+    outOfRange |= CosBlocks(Plain{xs}, cs, 1);
     std::memcpy(c + whole * kBlock, cs, sizeof(double) * rest);
   }
   if (outOfRange == 0) return;
   for (int32_t i = 0; i < n; ++i)
-    if (OutOfRange(x[i])) c[i] = std::cos(x[i]);
+    if (OutOfRange(arg(i))) c[i] = std::cos(arg(i));
 }
 
-void VectorSinCos(const double* x, double* s, double* c, int32_t n) {
+template <class Arg>
+void SinCosArray(Arg arg, double* s, double* c, int32_t n) {
   if (n <= 0) return;
   const int32_t whole = n / kBlock, rest = n - whole * kBlock;
-  int32_t outOfRange = SinCosBlocks(x, s, c, whole);
+  int32_t outOfRange = SinCosBlocks(arg, s, c, whole);
   if (rest > 0) {
     double xs[kBlock] = {}, ss[kBlock], cs[kBlock];
-    std::memcpy(xs, x + whole * kBlock, sizeof(double) * rest);
-    outOfRange |= SinCosBlocks(xs, ss, cs, 1);
+    for (int32_t i = 0; i < rest; ++i) xs[i] = arg(whole * kBlock + i);
+    outOfRange |= SinCosBlocks(Plain{xs}, ss, cs, 1);
     std::memcpy(s + whole * kBlock, ss, sizeof(double) * rest);
     std::memcpy(c + whole * kBlock, cs, sizeof(double) * rest);
   }
   if (outOfRange == 0) return;
   for (int32_t i = 0; i < n; ++i)
-    if (OutOfRange(x[i])) {
-      s[i] = std::sin(x[i]);
-      c[i] = std::cos(x[i]);
+    if (OutOfRange(arg(i))) {
+      s[i] = std::sin(arg(i));
+      c[i] = std::cos(arg(i));
     }
 }
+
+}  // namespace
+
+void VectorCos(const double* x, double* c, int32_t n) { CosArray(Plain{x}, c, n); }
+
+void VectorSinCos(const double* x, double* s, double* c, int32_t n) { SinCosArray(Plain{x}, s, c, n); }
+
+void VectorCosLinear(const double* b, const double* c, double tau, double* out, int32_t n) {
+  CosArray(Linear{b, c, tau}, out, n);
+}
+
+void VectorSinCosLinear(const double* b, const double* c, double tau, double* s, double* co, int32_t n) {
+  SinCosArray(Linear{b, c, tau}, s, co, n);
+}
+
+void VectorCosShifted(const double* s0, const double* c0, const double* frequency, double dt, double* c, int32_t n) {
+  if (n > 0) CosShiftedLoop(s0, c0, frequency, dt, c, n);
+}
+
+double VectorDot(const double* a, const double* b, int32_t n) { return n > 0 ? DotLoop(a, b, n) : 0.0; }

@@ -99,23 +99,61 @@ TEST(VectorTrig, LargeAndNonFiniteArgumentsGoThroughTheLibrary) {
 namespace {
 
 TEST(VectorTrig, ShiftedCosinesByTheAdditionTheorem) {
-  std::vector<double> a, shift;
+  const double dt = 1e-3;
+  std::vector<double> a, frequency;
   for (int i = 0; i < 37; ++i) {
     a.push_back(-40.0 + 2.3 * i);
-    shift.push_back(kVectorTrigMaxShift * std::sin(1.7 * i));
+    frequency.push_back(kVectorTrigMaxShift / dt * std::sin(1.7 * i));
   }
-  shift[3] = kVectorTrigMaxShift;
-  shift[4] = -kVectorTrigMaxShift;
-  shift[5] = 0.0;
+  frequency[3] = kVectorTrigMaxShift / dt;
+  frequency[4] = -kVectorTrigMaxShift / dt;
+  frequency[5] = 0.0;
   const auto n = static_cast<int32_t>(a.size());
   std::vector<double> s0(n), c0(n), c(n);
   VectorSinCos(a.data(), s0.data(), c0.data(), n);
-  VectorCosShifted(s0.data(), c0.data(), shift.data(), c.data(), n);
+  VectorCosShifted(s0.data(), c0.data(), frequency.data(), dt, c.data(), n);
   // The reference adds the shift in extended precision: a double sum would
   // round away more than the kernel does.
-  for (int32_t i = 0; i < n; ++i)
-    EXPECT_NEAR(c[i], static_cast<double>(std::cos(static_cast<long double>(a[i]) + shift[i])), 4e-16) << i;
+  for (int32_t i = 0; i < n; ++i) {
+    const long double x = static_cast<long double>(a[i]) + frequency[i] * dt;
+    EXPECT_NEAR(c[i], static_cast<double>(std::cos(x)), 4e-16) << i;
+  }
   EXPECT_EQ(c[5], c0[5]);
+}
+
+TEST(VectorTrig, LinearArgumentsAsTheTermsOfASeries) {
+  std::vector<double> b, c;
+  for (int i = 0; i < 21; ++i) {
+    b.push_back(0.3 * i);
+    c.push_back(i == 20 ? 5e12 : 1000.0 * i - 7000.0);  // the last term leaves the kernel's range
+  }
+  const double tau = 0.2396;
+  const auto n = static_cast<int32_t>(b.size());
+  std::vector<double> x(n), s(n), co(n), cosOnly(n), s2(n), co2(n);
+  for (int32_t i = 0; i < n; ++i) x[i] = b[i] + c[i] * tau;
+  VectorSinCosLinear(b.data(), c.data(), tau, s.data(), co.data(), n);
+  VectorCosLinear(b.data(), c.data(), tau, cosOnly.data(), n);
+  VectorSinCos(x.data(), s2.data(), co2.data(), n);
+  for (int32_t i = 0; i < n; ++i) {
+    EXPECT_EQ(s[i], s2[i]) << i;
+    EXPECT_EQ(co[i], co2[i]) << i;
+    EXPECT_EQ(cosOnly[i], co2[i]) << i;
+  }
+  EXPECT_EQ(co[20], std::cos(x[20]));
+}
+
+TEST(VectorTrig, DotProductInFourRunningSums) {
+  std::mt19937_64 random(3);
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  for (const int32_t n : {0, 1, 3, 4, 5, 8, 31, 498}) {
+    std::vector<double> a(n), b(n);
+    for (int32_t i = 0; i < n; ++i) a[i] = uniform(random) * std::pow(10.0, i % 7), b[i] = uniform(random);
+    double part[4] = {0, 0, 0, 0};
+    const int32_t whole = n / 4 * 4;
+    for (int32_t i = 0; i < whole; ++i) part[i % 4] += a[i] * b[i];
+    for (int32_t i = whole; i < n; ++i) part[0] += a[i] * b[i];
+    EXPECT_EQ(VectorDot(a.data(), b.data(), n), (part[0] + part[1]) + (part[2] + part[3])) << n;
+  }
 }
 
 }  // namespace
