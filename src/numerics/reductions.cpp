@@ -1,6 +1,7 @@
 #include "numerics/reductions.h"
 
 #include "numerics/angles.h"
+#include "numerics/vector_trig.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -16,19 +17,17 @@ constexpr double kObliquity[11] = {84381.448, -4680.93, -1.55, 1999.25, -51.38, 
                                    -39.05,    7.12,     27.87, 5.79,    2.45};
 
 // Fundamental arguments of the nutation in the order M', M, F, D, Omega:
-// degrees as a cubic in T, and the highest multiple the series needs.
+// degrees as a cubic in T.
 struct NutationArgument {
   double c0, c1, c2, c3;
-  int multiples;
 };
 constexpr NutationArgument kNutationArguments[5] = {
-    {134.9629814, 477198.8673981, 0.0086972, 1.778e-05, 3},     // M'
-    {357.5277233, 35999.05034, -0.0001603, -3.33e-06, 2},       // M
-    {93.2719103, 483202.0175381, -0.0036825, 3.056e-06, 4},     // F
-    {297.8503631, 445267.11148, -0.0019142, 5.278e-06, 4},      // D
-    {125.0445222, -1934.1362608, 0.00207083, 2.22e-06, 2},      // Omega
+    {134.9629814, 477198.8673981, 0.0086972, 1.778e-05},     // M'
+    {357.5277233, 35999.05034, -0.0001603, -3.33e-06},       // M
+    {93.2719103, 483202.0175381, -0.0036825, 3.056e-06},     // F
+    {297.8503631, 445267.11148, -0.0019142, 5.278e-06},      // D
+    {125.0445222, -1934.1362608, 0.00207083, 2.22e-06},      // Omega
 };
-constexpr int kMaxMultiples = 4;
 
 // Multipliers of M', M, F, D, Omega; dpsi in 0.0001" and its rate in
 // 0.00001" per century; the same for deps.
@@ -143,40 +142,27 @@ double MeanObliquity(double t) {
 }
 
 void NutationIAU1980(double t, double& dpsi, double& deps) {
-  double s[5][kMaxMultiples];
-  double c[5][kMaxMultiples];
+  // The arguments of all terms, then their sines and cosines in one vector pass.
+  constexpr int kTerms = sizeof(kNutationTerms) / sizeof(kNutationTerms[0]);
+  double x[5];
   for (int a = 0; a < 5; ++a) {
     const NutationArgument& g = kNutationArguments[a];
-    // Not reduced to a full circle: the multiples are built from sin and cos.
-    const double x = EvalCubic(g.c0, g.c1, g.c2, g.c3, t) * kDegToRad;
-    SinCosMultiples(x, g.multiples, s[a], c[a]);
+    x[a] = EvalCubic(g.c0, g.c1, g.c2, g.c3, t) * kDegToRad;
   }
-  double psi = (-17.1996 - 0.01742 * t) * s[4][0];
-  double eps = (9.2025 + 0.00089 * t) * c[4][0];
-  for (const NutationTerm& term : kNutationTerms) {
-    double sinArg = 0.0;
-    double cosArg = 1.0;
-    bool first = true;
-    for (int a = 0; a < 5; ++a) {
-      const int k = term.arg[a];
-      if (k == 0) continue;
-      const int idx = std::abs(k) - 1;
-      const double sk = k < 0 ? -s[a][idx] : s[a][idx];
-      const double ck = c[a][idx];
-      if (first) {
-        sinArg = sk;
-        cosArg = ck;
-        first = false;
-      } else {
-        const double sn = sinArg * ck + cosArg * sk;
-        cosArg = cosArg * ck - sinArg * sk;
-        sinArg = sn;
-      }
-    }
+  double arguments[kTerms], sines[kTerms], cosines[kTerms];
+  for (int i = 0; i < kTerms; ++i) {
+    const int* k = kNutationTerms[i].arg;
+    arguments[i] = k[0] * x[0] + k[1] * x[1] + k[2] * x[2] + k[3] * x[3] + k[4] * x[4];
+  }
+  VectorSinCos(arguments, sines, cosines, kTerms);
+  double psi = (-17.1996 - 0.01742 * t) * std::sin(x[4]);
+  double eps = (9.2025 + 0.00089 * t) * std::cos(x[4]);
+  for (int i = 0; i < kTerms; ++i) {
+    const NutationTerm& term = kNutationTerms[i];
     const double cPsi = term.psi * 0.0001 + t * 0.00001 * term.psiT;
     const double cEps = term.eps == 0 ? 0.0 : term.eps * 0.0001 + t * 0.00001 * term.epsT;
-    psi += cPsi * sinArg;
-    eps += cEps * cosArg;
+    psi += cPsi * sines[i];
+    eps += cEps * cosines[i];
   }
   dpsi = psi * kArcsecToRad;
   deps = eps * kArcsecToRad;
