@@ -26,6 +26,7 @@ namespace {
 using V4Double = double __attribute__((vector_size(32)));
 using V4Int64 = int64_t __attribute__((vector_size(32)));
 using V4Word = uint16_t __attribute__((vector_size(8)));
+using V4Int32 = int32_t __attribute__((vector_size(16)));
 
 // 2^52: for 0 <= v < 2^52, v + 2^52 holds v rounded half to even (the same
 // value std::nearbyint gives under the default rounding mode) in its low
@@ -35,7 +36,8 @@ constexpr double kRoundingShift = 4503599627370496.0;
 inline void LoadWords(const uint16_t* p, V4Double& out) {
   V4Word w;
   std::memcpy(&w, p, sizeof w);
-  out = __builtin_convertvector(w, V4Double);
+  // Through 32-bit lanes: widening and converting then take one instruction each.
+  out = __builtin_convertvector(__builtin_convertvector(w, V4Int32), V4Double);
 }
 
 // One pixel of a bilinearly read frame added to its sums: per lane the very
