@@ -103,7 +103,8 @@ bool TClassEphemMoonJup2::GalileanSatelliteState(double jde, int moon, bool cheb
 
   TSatVector pos, vel;
   if (!TClassEphemMoonMars2::EquinoctialToPositionVelocity(kGM[moon - 1], e, pos, vel, 1e-12)) return false;
-  const double cn = std::cos(kNode), sn = std::sin(kNode), ci = std::cos(kInclination), si = std::sin(kInclination);
+  static const double cn = std::cos(kNode), sn = std::sin(kNode), ci = std::cos(kInclination),
+                      si = std::sin(kInclination);
   auto rotate = [&](const TSatVector& v) {
     return TSatVector{v[0] * cn - v[1] * sn * ci + v[2] * si * sn, v[0] * sn + v[1] * cn * ci - v[2] * si * cn,
                       v[1] * si + v[2] * ci};

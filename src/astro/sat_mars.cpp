@@ -153,17 +153,16 @@ bool TClassEphemMoonMars2::BerechneEphemeriden(TClassEphemeridenParameter& r) co
     for (double& c : positions[moon - 1]) c *= kKmPerAUMars / kMarsRadiusKmForPositions;
   }
 
-  const double sunP = r.mPoswhDeg * kDegToRadExact;
-  const double earthP = r.mPoswDeg * kDegToRadExact;
+  const TSatDiscView fromSun(r.mRAh2000Rad, r.mDeclh2000Rad, r.mPoswhDeg * kDegToRadExact);
+  const TSatDiscView fromEarth(r.mRa2000Rad, r.mDecl2000Rad, r.mPoswDeg * kDegToRadExact);
   for (int moon = 1; moon <= 2; ++moon) {
     const int i = moon - 1;
     r.mXsat[i] = positions[i][0];
     r.mYsat[i] = positions[i][1];
     r.mZsat[i] = positions[i][2];
-    const TSatVector sun = ProjectWithPositionAngle(positions[i], r.mRAh2000Rad, r.mDeclh2000Rad, sunP, r.mDsonplaAE,
-                                                    kMarsFamily.radiusMetres, kLightRatio[i]);
-    const TSatVector earth = ProjectWithPositionAngle(positions[i], r.mRa2000Rad, r.mDecl2000Rad, earthP,
-                                                      r.mDerdplaAE, kMarsFamily.radiusMetres, kLightRatio[i]);
+    const TSatVector sun = ProjectOnDisc(positions[i], fromSun, r.mDsonplaAE, kMarsFamily.radiusMetres, kLightRatio[i]);
+    const TSatVector earth =
+        ProjectOnDisc(positions[i], fromEarth, r.mDerdplaAE, kMarsFamily.radiusMetres, kLightRatio[i]);
     r.mXsh[i] = sun[0];
     r.mYsh[i] = sun[1];
     r.mZsh[i] = sun[2];
