@@ -201,21 +201,51 @@ void AnnualAberration(double t, double obliquity, int mode, double& alpha, doubl
   delta = newDelta;
 }
 
-void PrecessEquatorial(double jd0, double jd, double& alpha, double& delta) {
+namespace {
+
+// The precession angles zeta, z and theta (as its sine and cosine) between two
+// epochs; one computation serves the many directions of one ephemeris record,
+// kept per thread for the last two pairs of epochs (to and from J2000.0).
+struct PrecessionAngles {
+  double jd0 = 0, jd = 0;
+  double zeta = 0, z = 0, sinTheta = 0, cosTheta = 1;
+  bool valid = false;
+};
+
+const PrecessionAngles& PrecessionBetween(double jd0, double jd) {
+  thread_local PrecessionAngles kept[2];
+  thread_local int older = 0;
+  for (const PrecessionAngles& k : kept)
+    if (k.valid && k.jd0 == jd0 && k.jd == jd) return k;
+  PrecessionAngles& last = kept[older];
+  older = 1 - older;
   const double T = (jd0 - 2451545.0) / 36525.0;
   const double t = (jd - jd0) / 36525.0;
   const double base = 2306.2181 + 1.39656 * T - 0.000139 * T * T;
-  const double zeta = (base * t + (0.30188 - 0.000344 * T) * t * t + 0.017998 * t * t * t) * kArcsecToRad;
-  const double z = (base * t + (1.09468 + 0.000066 * T) * t * t + 0.018203 * t * t * t) * kArcsecToRad;
+  last.zeta = (base * t + (0.30188 - 0.000344 * T) * t * t + 0.017998 * t * t * t) * kArcsecToRad;
+  last.z = (base * t + (1.09468 + 0.000066 * T) * t * t + 0.018203 * t * t * t) * kArcsecToRad;
   const double theta = ((2004.3109 - 0.8533 * T - 0.000217 * T * T) * t - (0.42665 + 0.000217 * T) * t * t -
                         0.041833 * t * t * t) *
                        kArcsecToRad;
+  last.sinTheta = std::sin(theta);
+  last.cosTheta = std::cos(theta);
+  last.jd0 = jd0;
+  last.jd = jd;
+  last.valid = true;
+  return last;
+}
+
+}  // namespace
+
+void PrecessEquatorial(double jd0, double jd, double& alpha, double& delta) {
+  const PrecessionAngles& angles = PrecessionBetween(jd0, jd);
+  const double z = angles.z;
   const double cd = std::cos(delta);
   const double sd = std::sin(delta);
-  const double az = alpha + zeta;
+  const double az = alpha + angles.zeta;
   const double a = cd * std::sin(az);
-  const double b = std::cos(theta) * cd * std::cos(az) - std::sin(theta) * sd;
-  const double c = std::sin(theta) * cd * std::cos(az) + std::cos(theta) * sd;
+  const double b = angles.cosTheta * cd * std::cos(az) - angles.sinTheta * sd;
+  const double c = angles.sinTheta * cd * std::cos(az) + angles.cosTheta * sd;
   alpha = Mod2Pi(ArcTan2Pos(a, b) + z);
   if (std::fabs(c) > 0.985) {
     // Near the poles the arcsine loses precision; the arccosine of the
