@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the program need.
-# With --bench also the benchmarks' anchor library (OpenCV). Idempotent:
+# With --bench also the benchmarks' anchors (OpenCV, Node.js). Idempotent:
 # quiet and quick when everything is present; apt-get update only runs when
 # something is missing.
 set -euo pipefail
@@ -14,9 +14,10 @@ PACKAGES=(
   python3 python3-dbfread xvfb xauth fonts-dejavu-core fonts-liberation2 fonts-noto-cjk fitsverify
   clang libclang-rt-14-dev
 )
-# The benchmarks compare image operations with OpenCV; nothing else needs it.
+# The benchmarks compare image operations with OpenCV and the ephemeris with
+# astronomy-engine under Node.js; nothing else needs them.
 if [ "${1:-}" = "--bench" ]; then
-  PACKAGES+=(libopencv-dev)
+  PACKAGES+=(libopencv-dev nodejs)
 fi
 
 missing=()

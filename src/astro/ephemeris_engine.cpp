@@ -11,7 +11,6 @@
 #include "numerics/reductions.h"
 
 #include <cmath>
-#include <functional>
 
 namespace {
 
@@ -83,7 +82,8 @@ void VisibilityWindow(int flags, double rise, double setting, double declRad, do
 // every hour in which the body can be observed: the Sun while it is up, any
 // other body while it is up and the Sun is down. g is the hour's offset from
 // the instant, -12 < g <= 12.
-void WalkVisibleHours(const TClassEphemeridenParameter& r, const std::function<void(int h, double g)>& take) {
+template <class Take>
+void WalkVisibleHours(const TClassEphemeridenParameter& r, Take&& take) {
   const double e = Frac(r.mJd + 0.5) * 24.0;
   const int first = static_cast<int>(std::trunc(r.mJa1));
   const int last = static_cast<int>(std::trunc(r.mJa1 + 24.0));
@@ -274,6 +274,8 @@ bool TClassEphem::ComputeBodyEphemeris(TClassEphemeridenParameter& r) const {
   TTriple earth;
   TheoryPosition(_Sun, t, earth[0], earth[1], earth[2]);
   TTriple helio, geo;
+  // The light-time and the rising and setting positions lie within days of t.
+  TTheoryPositionSeries bodySeries(p);
   if (!earthPlace) {
     double dx, dy, dz, ts;
     if (!SpacecraftOffsetFromJupiter(jd, dx, dy, dz, ts)) return false;
@@ -292,9 +294,9 @@ bool TClassEphem::ComputeBodyEphemeris(TClassEphemeridenParameter& r) const {
     TheoryPosition(_Moon, t, geo[0], geo[1], geo[2]);
     helio = SphericalDifference(geo, sun);
   } else {
-    TheoryPosition(p, t, helio[0], helio[1], helio[2]);
+    bodySeries.At(t, helio[0], helio[1], helio[2]);
     geo = SphericalDifference(helio, earth);
-    TheoryPosition(p, t - geo[2] * kLightTimeCenturiesPerAU, helio[0], helio[1], helio[2]);
+    bodySeries.At(t - geo[2] * kLightTimeCenturiesPerAU, helio[0], helio[1], helio[2]);
     geo = SphericalDifference(helio, earth);
   }
   r.mLplahRad = helio[0];
@@ -473,7 +475,7 @@ bool TClassEphem::ComputeBodyEphemeris(TClassEphemeridenParameter& r) const {
       double ab[2], db[2];
       for (int i = 0; i < 2; ++i) {
         TTriple body;
-        TheoryPosition(p, d0 + (dT + i) / 36525.0, body[0], body[1], body[2]);
+        bodySeries.At(d0 + (dT + i) / 36525.0, body[0], body[1], body[2]);
         const TTriple earthShifted = {earth[0] - frac * dayStep + i * dayStep, earth[1], earth[2]};
         const TTriple g = SphericalDifference(body, earthShifted);
         EclipticToEquatorial(g[0], g[1], eps0, ab[i], db[i]);

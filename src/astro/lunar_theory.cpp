@@ -6,6 +6,7 @@
 #include "numerics/julian_date.h"
 #include "numerics/reductions.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -294,23 +295,40 @@ double LunarPhaseJD(int k, int phase) {
   return jde - DeltaTSeconds(jde) / 86400.0;
 }
 
+namespace {
+
+// The phases of a lunation depend on whole numbers only, and the records of one
+// session lie in few lunations: the last instants found are kept per thread.
+double MemoisedLunarPhaseJD(int k, int phase) {
+  struct Entry {
+    int k = 0, phase = -1;
+    double jd = 0;
+  };
+  thread_local std::array<Entry, 8> memo;
+  Entry& entry = memo[static_cast<unsigned>(k * 4 + phase) % memo.size()];
+  if (entry.k != k || entry.phase != phase) entry = {k, phase, LunarPhaseJD(k, phase)};
+  return entry.jd;
+}
+
+}  // namespace
+
 void LunarPhasesAround(double jd, double& ageDays, double& newMoon, double& firstQuarter, double& fullMoon,
                        double& lastQuarter) {
   const double estimate = (jd - 2451550.25) / 365.2422 * 12.3685;
   int k = static_cast<int>(std::trunc(estimate));
   if (k < 0) k -= 1;
-  newMoon = LunarPhaseJD(k, 0);
+  newMoon = MemoisedLunarPhaseJD(k, 0);
   if (newMoon > jd) {
     --k;
-    newMoon = LunarPhaseJD(k, 0);
+    newMoon = MemoisedLunarPhaseJD(k, 0);
   }
-  const double next = LunarPhaseJD(k + 1, 0);
+  const double next = MemoisedLunarPhaseJD(k + 1, 0);
   if (jd > next) {
     ++k;
-    newMoon = LunarPhaseJD(k, 0);
+    newMoon = MemoisedLunarPhaseJD(k, 0);
   }
-  firstQuarter = LunarPhaseJD(k, 1);
-  fullMoon = LunarPhaseJD(k, 2);
-  lastQuarter = LunarPhaseJD(k, 3);
+  firstQuarter = MemoisedLunarPhaseJD(k, 1);
+  fullMoon = MemoisedLunarPhaseJD(k, 2);
+  lastQuarter = MemoisedLunarPhaseJD(k, 3);
   ageDays = jd - newMoon;
 }

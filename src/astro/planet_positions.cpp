@@ -4,25 +4,68 @@
 #include "astro/generated/vsop87d_tables.h"
 #include "astro/lunar_theory.h"
 #include "numerics/reductions.h"
+#include "numerics/vector_trig.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
 constexpr double kTwoPi = 2.0 * M_PI;
 constexpr double kDegToRad = M_PI / 180.0;
 
-// Sum over powers 0..5 of tau^k times the series of power k of one coordinate.
-double SumCoordinate(const TVsop87Table& table, int coordinate, double tau) {
+// The terms of one table as columns for the vector loops, padded with zero
+// terms to whole blocks of eight.
+constexpr int32_t kBlock = 8;
+struct TVsopColumns {
+  const TVsop87Table* table = nullptr;
+  int32_t padded = 0;
+  std::vector<double> A, B, C;
+  double maxFrequency = 0;
+};
+
+TVsopColumns MakeColumns(const TVsop87Table& table) {
+  TVsopColumns c;
+  c.table = &table;
+  c.padded = (table.termCount + kBlock - 1) / kBlock * kBlock;
+  c.A.assign(c.padded, 0.0);
+  c.B.assign(c.padded, 0.0);
+  c.C.assign(c.padded, 0.0);
+  for (int32_t i = 0; i < table.termCount; ++i) {
+    c.A[i] = table.terms[i].A;
+    c.B[i] = table.terms[i].B;
+    c.C[i] = table.terms[i].C;
+    c.maxFrequency = std::max(c.maxFrequency, std::fabs(c.C[i]));
+  }
+  return c;
+}
+
+// The columns of the tables of this program are made once; another table's are
+// kept per thread while it is the last one asked for.
+const TVsopColumns& ColumnsOf(const TVsop87Table& table) {
+  static const std::array<TVsopColumns, 8> known = {
+      MakeColumns(kVsop87D_Earth),   MakeColumns(kVsop87D_Mercury), MakeColumns(kVsop87D_Venus),
+      MakeColumns(kVsop87D_Mars),    MakeColumns(kVsop87D_Jupiter), MakeColumns(kVsop87D_Saturn),
+      MakeColumns(kVsop87D_Uranus),  MakeColumns(kVsop87D_Neptune)};
+  for (const TVsopColumns& c : known)
+    if (c.table == &table) return c;
+  thread_local TVsopColumns other;
+  if (other.table != &table) other = MakeColumns(table);
+  return other;
+}
+
+// Sum over powers 0..5 of tau^k times the series of power k of one coordinate,
+// cos(B + C tau) of term i taken from cosines[i].
+double SumCoordinate(const TVsop87Table& table, const double* amplitudes, int coordinate, double tau,
+                     const double* cosines) {
   double sum = 0.0;
   double tauPower = 1.0;
   for (int k = 0; k < 6; ++k) {
     const int index = coordinate * 6 + k;
-    const TVsop87Term* term = table.terms + table.first[index];
-    const TVsop87Term* end = term + table.count[index];
-    double series = 0.0;
-    for (; term != end; ++term) series += term->A * std::cos(term->B + term->C * tau);
-    sum += tauPower * series;
+    const int32_t first = table.first[index], end = first + table.count[index];
+    sum += tauPower * VectorDot(amplitudes + first, cosines + first, end - first);
     tauPower *= tau;
   }
   return sum;
@@ -34,13 +77,40 @@ double ReduceTwoPi(double x) {
   return r;
 }
 
+void SumLBR(const TVsopColumns& c, double tau, const double* cosines, double& l, double& b, double& r) {
+  l = ReduceTwoPi(SumCoordinate(*c.table, c.A.data(), 0, tau, cosines));
+  b = SumCoordinate(*c.table, c.A.data(), 1, tau, cosines);
+  r = SumCoordinate(*c.table, c.A.data(), 2, tau, cosines);
+}
+
+const TVsop87Table* Vsop87TableOf(int planet) {
+  switch (planet) {
+    case _Sun: return &kVsop87D_Earth;
+    case _Mercury: return &kVsop87D_Mercury;
+    case _Venus: return &kVsop87D_Venus;
+    case _Mars: return &kVsop87D_Mars;
+    case _Jupiter: return &kVsop87D_Jupiter;
+    case _Saturn: return &kVsop87D_Saturn;
+    case _Uranus: return &kVsop87D_Uranus;
+    case _Neptune: return &kVsop87D_Neptune;
+    default: return nullptr;
+  }
+}
+
 }  // namespace
 
 void Vsop87HeliocentricLBR(const TVsop87Table& table, double t, double& l, double& b, double& r) {
+  const TVsopColumns& c = ColumnsOf(table);
   const double tau = t / 10.0;
-  l = ReduceTwoPi(SumCoordinate(table, 0, tau));
-  b = SumCoordinate(table, 1, tau);
-  r = SumCoordinate(table, 2, tau);
+  double stackCosines[kMaxVectorTerms];
+  std::vector<double> heapCosines;  // only for a table beyond the stack buffer
+  double* cosines = stackCosines;
+  if (c.padded > kMaxVectorTerms) {
+    heapCosines.resize(c.padded);
+    cosines = heapCosines.data();
+  }
+  VectorCosLinear(c.B.data(), c.C.data(), tau, cosines, c.padded);
+  SumLBR(c, tau, cosines, l, b, r);
 }
 
 void EarthHeliocentricLBR(double t, double& l, double& b, double& r) { Vsop87HeliocentricLBR(kVsop87D_Earth, t, l, b, r); }
@@ -112,4 +182,32 @@ void TheoryPosition(int planet, double t, double& l, double& b, double& r) {
     case _Pluto: PlutoHeliocentricLBR(t, l, b, r); break;
     default: break;
   }
+}
+
+TTheoryPositionSeries::TTheoryPositionSeries(int planet) : mPlanet(planet), mTable(Vsop87TableOf(planet)) {
+  if (mTable && ColumnsOf(*mTable).padded > kMaxVectorTerms) mTable = nullptr;
+}
+
+void TTheoryPositionSeries::At(double t, double& l, double& b, double& r) {
+  if (!mTable) {
+    TheoryPosition(mPlanet, t, l, b, r);
+    return;
+  }
+  const TVsopColumns& c = ColumnsOf(*mTable);
+  const double tau = t / 10.0;
+  if (!mKept) {
+    VectorSinCosLinear(c.B.data(), c.C.data(), tau, mSin.data(), mCos.data(), c.padded);
+    mTau0 = tau;
+    mKept = true;
+    SumLBR(c, tau, mCos.data(), l, b, r);
+    return;
+  }
+  const double dTau = tau - mTau0;
+  if (!(c.maxFrequency * std::fabs(dTau) <= kVectorTrigMaxShift)) {
+    Vsop87HeliocentricLBR(*mTable, t, l, b, r);
+    return;
+  }
+  double cosines[kMaxVectorTerms];
+  VectorCosShifted(mSin.data(), mCos.data(), c.C.data(), dTau, cosines, c.padded);
+  SumLBR(c, tau, cosines, l, b, r);
 }

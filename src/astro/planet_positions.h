@@ -10,7 +10,14 @@
 
 #include "base/planet.h"
 
+#include <array>
+#include <cstdint>
+
 struct TVsop87Table;
+
+// Terms of one body whose cosines are taken in one pass; the largest table
+// (Saturn) has 632.
+constexpr int32_t kMaxVectorTerms = 1024;
 
 // One VSOP87 body: L in 0..2 pi, B and R as summed.
 void Vsop87HeliocentricLBR(const TVsop87Table& table, double t, double& l, double& b, double& r);
@@ -32,3 +39,22 @@ void PlutoHeliocentricLBR(double t, double& l, double& b, double& r);
 // geocentric one); _Moon: the Moon's geocentric position; the planets and Pluto:
 // heliocentric. Any other value leaves the outputs unchanged.
 void TheoryPosition(int planet, double t, double& l, double& b, double& r);
+
+// Positions of one body at several nearby times, as TheoryPosition gives them.
+// A VSOP87 body keeps the sine and cosine of every term from its first time
+// and turns them to later times by the addition theorem while no term's phase
+// moves by more than kVectorTrigMaxShift (some days for the outer planets);
+// otherwise, and for the Moon and Pluto, each time is computed anew. Holds its
+// terms in place (16 KB): meant for the stack of one computation.
+class TTheoryPositionSeries {
+ public:
+  explicit TTheoryPositionSeries(int planet);
+  void At(double t, double& l, double& b, double& r);
+
+ private:
+  int mPlanet;
+  const TVsop87Table* mTable;
+  bool mKept = false;
+  double mTau0 = 0;
+  std::array<double, kMaxVectorTerms> mSin, mCos;
+};

@@ -25,15 +25,14 @@ bool ValidIndex(int moon, int element) { return moon >= 1 && moon <= 4 && elemen
 
 // Sum of the series of one moon: a and lambda real parts, z and zeta both.
 void SumElements(const TSatelliteSeries (&series)[4][4], int moon, double t, TSatElements& e) {
-  const TSatelliteSeries* s = series[moon - 1];
-  const TComplexNumber z = SumSatelliteSeries(s[2], t);
-  const TComplexNumber zeta = SumSatelliteSeries(s[3], t);
-  e.a = SumSatelliteSeries(s[0], t).R;
-  e.lambda = SumSatelliteSeries(s[1], t).R;
-  e.k = z.R;
-  e.h = z.I;
-  e.q = zeta.R;
-  e.p = zeta.I;
+  TComplexNumber sums[4];
+  SumSatelliteSeriesSet(series[moon - 1], 4, t, sums);
+  e.a = sums[0].R;
+  e.lambda = sums[1].R;
+  e.k = sums[2].R;
+  e.h = sums[2].I;
+  e.q = sums[3].R;
+  e.p = sums[3].I;
 }
 
 }  // namespace
@@ -104,7 +103,8 @@ bool TClassEphemMoonJup2::GalileanSatelliteState(double jde, int moon, bool cheb
 
   TSatVector pos, vel;
   if (!TClassEphemMoonMars2::EquinoctialToPositionVelocity(kGM[moon - 1], e, pos, vel, 1e-12)) return false;
-  const double cn = std::cos(kNode), sn = std::sin(kNode), ci = std::cos(kInclination), si = std::sin(kInclination);
+  static const double cn = std::cos(kNode), sn = std::sin(kNode), ci = std::cos(kInclination),
+                      si = std::sin(kInclination);
   auto rotate = [&](const TSatVector& v) {
     return TSatVector{v[0] * cn - v[1] * sn * ci + v[2] * si * sn, v[0] * sn + v[1] * cn * ci - v[2] * si * cn,
                       v[1] * si + v[2] * ci};

@@ -35,12 +35,12 @@ bool TClassEphemMoonMars2::MarsSatelliteElements(double x, int moon, TSatElement
   if (moon < 1 || moon > 2) return false;
   const TMarsMoonConstants& c = kMarsMoons[moon - 1];
   const double t = x + kTimeOffset;
-  const TComplexNumber a = SumSatelliteSeries(c.series[0], t);
-  const TComplexNumber lambda = SumSatelliteSeries(c.series[1], t);
-  const TComplexNumber z = SumSatelliteSeries(c.series[2], t);
-  const TComplexNumber zeta = SumSatelliteSeries(c.series[3], t);
-  const double l = lambda.R + c.meanMotion * t + c.quadratic * t * t;
-  elements.a = a.R;
+  TComplexNumber sums[4];
+  SumSatelliteSeriesSet(c.series, 4, t, sums);
+  const double a = sums[0].R, lambda = sums[1].R;
+  const TComplexNumber z = sums[2], zeta = sums[3];
+  const double l = lambda + c.meanMotion * t + c.quadratic * t * t;
+  elements.a = a;
   elements.lambda = ArcTan2Pos(std::sin(l), std::cos(l));
   elements.k = z.R;
   elements.h = z.I;
@@ -153,17 +153,16 @@ bool TClassEphemMoonMars2::BerechneEphemeriden(TClassEphemeridenParameter& r) co
     for (double& c : positions[moon - 1]) c *= kKmPerAUMars / kMarsRadiusKmForPositions;
   }
 
-  const double sunP = r.mPoswhDeg * kDegToRadExact;
-  const double earthP = r.mPoswDeg * kDegToRadExact;
+  const TSatDiscView fromSun(r.mRAh2000Rad, r.mDeclh2000Rad, r.mPoswhDeg * kDegToRadExact);
+  const TSatDiscView fromEarth(r.mRa2000Rad, r.mDecl2000Rad, r.mPoswDeg * kDegToRadExact);
   for (int moon = 1; moon <= 2; ++moon) {
     const int i = moon - 1;
     r.mXsat[i] = positions[i][0];
     r.mYsat[i] = positions[i][1];
     r.mZsat[i] = positions[i][2];
-    const TSatVector sun = ProjectWithPositionAngle(positions[i], r.mRAh2000Rad, r.mDeclh2000Rad, sunP, r.mDsonplaAE,
-                                                    kMarsFamily.radiusMetres, kLightRatio[i]);
-    const TSatVector earth = ProjectWithPositionAngle(positions[i], r.mRa2000Rad, r.mDecl2000Rad, earthP,
-                                                      r.mDerdplaAE, kMarsFamily.radiusMetres, kLightRatio[i]);
+    const TSatVector sun = ProjectOnDisc(positions[i], fromSun, r.mDsonplaAE, kMarsFamily.radiusMetres, kLightRatio[i]);
+    const TSatVector earth =
+        ProjectOnDisc(positions[i], fromEarth, r.mDerdplaAE, kMarsFamily.radiusMetres, kLightRatio[i]);
     r.mXsh[i] = sun[0];
     r.mYsh[i] = sun[1];
     r.mZsh[i] = sun[2];

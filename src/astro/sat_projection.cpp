@@ -54,15 +54,19 @@ void ClearMoonFields(TClassEphemeridenParameter& r, int moonCount) {
   }
 }
 
-TSatVector ProjectWithPositionAngle(const TSatVector& v, double lon, double lat, double p, double distanceAU,
-                                    double radiusMetres, double q) {
-  const double east = v[1] * std::cos(lon) - v[0] * std::sin(lon);
-  const double w = v[1] * std::sin(lon) + v[0] * std::cos(lon);
-  const double north = v[2] * std::cos(lat) - w * std::sin(lat);
-  const double depth = v[2] * std::sin(lat) + w * std::cos(lat);
+TSatDiscView::TSatDiscView(double lonRad, double latRad, double pRad)
+    : lon(lonRad), lat(latRad), p(pRad), sinLon(std::sin(lonRad)), cosLon(std::cos(lonRad)),
+      sinLat(std::sin(latRad)), cosLat(std::cos(latRad)), sinP(std::sin(pRad)), cosP(std::cos(pRad)) {}
 
-  const double x = -(east * std::cos(p) - north * std::sin(p));
-  const double y = east * std::sin(p) + north * std::cos(p);
+TSatVector ProjectOnDisc(const TSatVector& v, const TSatDiscView& view, double distanceAU, double radiusMetres,
+                         double q) {
+  const double east = v[1] * view.cosLon - v[0] * view.sinLon;
+  const double w = v[1] * view.sinLon + v[0] * view.cosLon;
+  const double north = v[2] * view.cosLat - w * view.sinLat;
+  const double depth = v[2] * view.sinLat + w * view.cosLat;
+
+  const double x = -(east * view.cosP - north * view.sinP);
+  const double y = east * view.sinP + north * view.cosP;
 
   const double f = distanceAU / (distanceAU + depth * radiusMetres / kMetresPerAU);
   const double r = std::sqrt(x * x + y * y + depth * depth);
@@ -72,14 +76,23 @@ TSatVector ProjectWithPositionAngle(const TSatVector& v, double lon, double lat,
   return {(x + shift) * f, y * f, depth};
 }
 
-TSatVector ProjectMoonOnDisc(const TSatVector& v, double jde, double alpha, double delta, double alpha0,
-                             double delta0, double distanceAU, double radiusMetres, double q) {
+TSatVector ProjectWithPositionAngle(const TSatVector& v, double lon, double lat, double p, double distanceAU,
+                                    double radiusMetres, double q) {
+  return ProjectOnDisc(v, TSatDiscView(lon, lat, p), distanceAU, radiusMetres, q);
+}
+
+TSatDiscView EquatorialDiscView(double jde, double alpha, double delta, double alpha0, double delta0) {
   PrecessEquatorial(jde, kJ2000, alpha, delta);
   PrecessEquatorial(jde, kJ2000, alpha0, delta0);
   const double p = ArcTan2Pos(std::cos(delta0) * std::sin(alpha0 - alpha),
                               std::sin(delta0) * std::cos(delta) - std::cos(delta0) * std::sin(delta) *
                                                                        std::cos(alpha0 - alpha));
-  return ProjectWithPositionAngle(v, alpha, delta, p, distanceAU, radiusMetres, q);
+  return TSatDiscView(alpha, delta, p);
+}
+
+TSatVector ProjectMoonOnDisc(const TSatVector& v, double jde, double alpha, double delta, double alpha0,
+                             double delta0, double distanceAU, double radiusMetres, double q) {
+  return ProjectOnDisc(v, EquatorialDiscView(jde, alpha, delta, alpha0, delta0), distanceAU, radiusMetres, q);
 }
 
 TSatVector ProjectMoonOnDiscEcliptic(const TSatVector& v, double jde, double lambda, double beta, double lambda0,
@@ -162,13 +175,13 @@ void ComputeMoonDiscPositions(TClassEphemeridenParameter& r, const TSatFamily& f
                               const TSatVector* positions) {
   ClearMoonDiscFields(r, family.moonCount);
   const double jde = RecordJDE(r);
+  const TSatDiscView fromSun = EquatorialDiscView(jde, r.mAlphplahRad, r.mDeclplahRad, r.mAlph0Rad, r.mDecl0Rad);
+  const TSatDiscView fromEarth = EquatorialDiscView(jde, r.mAlphplaRad, r.mDeclplaRad, r.mAlph0Rad, r.mDecl0Rad);
   for (int moon = 1; moon <= family.moonCount; ++moon) {
     const int i = moon - 1;
     const double q = family.lightRatio[i];
-    const TSatVector sun = ProjectMoonOnDisc(positions[i], jde, r.mAlphplahRad, r.mDeclplahRad, r.mAlph0Rad,
-                                             r.mDecl0Rad, r.mDsonplaAE, family.radiusMetres, q);
-    const TSatVector earth = ProjectMoonOnDisc(positions[i], jde, r.mAlphplaRad, r.mDeclplaRad, r.mAlph0Rad,
-                                               r.mDecl0Rad, r.mDerdplaAE, family.radiusMetres, q);
+    const TSatVector sun = ProjectOnDisc(positions[i], fromSun, r.mDsonplaAE, family.radiusMetres, q);
+    const TSatVector earth = ProjectOnDisc(positions[i], fromEarth, r.mDerdplaAE, family.radiusMetres, q);
     r.mXsh[i] = r.mXsat[i] = sun[0];
     r.mYsh[i] = r.mYsat[i] = sun[1];
     r.mZsh[i] = r.mZsat[i] = sun[2];

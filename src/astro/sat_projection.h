@@ -61,8 +61,20 @@ void ClearMoonFields(TClassEphemeridenParameter& record, int moonCount);
 // along the orbit with q = speed of light over orbital speed. z is not scaled.
 TSatVector ProjectWithPositionAngle(const TSatVector& v, double lon, double lat, double p, double distanceAU,
                                     double radiusMetres, double q);
+// The direction of the planet (J2000.0) and the position angle of its pole
+// (radians) with their sines and cosines: the same for every moon seen from
+// one viewer, so taken once.
+struct TSatDiscView {
+  TSatDiscView(double lonRad, double latRad, double pRad);
+  double lon, lat, p;
+  double sinLon, cosLon, sinLat, cosLat, sinP, cosP;
+};
+// ProjectWithPositionAngle with the view taken once for several moons.
+TSatVector ProjectOnDisc(const TSatVector& v, const TSatDiscView& view, double distanceAU, double radiusMetres,
+                         double q);
 // Equatorial form: direction (alpha, delta) and pole (alpha0, delta0) of the
 // date jde are carried back to J2000.0, the frame of v.
+TSatDiscView EquatorialDiscView(double jde, double alpha, double delta, double alpha0, double delta0);
 TSatVector ProjectMoonOnDisc(const TSatVector& v, double jde, double alpha, double delta, double alpha0,
                              double delta0, double distanceAU, double radiusMetres, double q);
 // Ecliptic form: direction (lambda, beta) and pole (lambda0, beta0) of the

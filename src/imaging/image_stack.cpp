@@ -7,7 +7,9 @@
 #include "numerics/parallel_for.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 TImageStack::TImageStack(int32_t width, int32_t height) {
   if (width <= 0 || height <= 0) return;
@@ -18,26 +20,52 @@ TImageStack::TImageStack(int32_t width, int32_t height) {
 
 namespace {
 
-// Round half to even for 0 <= v < 2^51 under the default rounding mode: the
-// same value std::nearbyint gives, without a library call per channel.
-inline double RoundNonNegative(double v) {
-  constexpr double kShift = 4503599627370496.0;  // 2^52
-  return (v + kShift) - kShift;
+// Four lanes of one pixel (its words blue, green, red, alpha, or its sums), in
+// the compiler's generic vectors: one AVX2 register in the AVX2 copy below,
+// two SSE2 registers otherwise.
+using V4Double = double __attribute__((vector_size(32)));
+using V4Int64 = int64_t __attribute__((vector_size(32)));
+using V4Word = uint16_t __attribute__((vector_size(8)));
+using V4Int32 = int32_t __attribute__((vector_size(16)));
+
+// 2^52: for 0 <= v < 2^52, v + 2^52 holds v rounded half to even (the same
+// value std::nearbyint gives under the default rounding mode) in its low
+// mantissa bits, and (v + 2^52) - 2^52 is that whole number.
+constexpr double kRoundingShift = 4503599627370496.0;
+
+inline void LoadWords(const uint16_t* p, V4Double& out) {
+  V4Word w;
+  std::memcpy(&w, p, sizeof w);
+  // Through 32-bit lanes: widening and converting then take one instruction each.
+  out = __builtin_convertvector(__builtin_convertvector(w, V4Int32), V4Double);
 }
 
-// One pixel of a bilinearly read frame added to its sums: the very operations
-// of TImageMatrix48::GetInterpolPixel (same weights, same order of the sum),
-// so the sums are bit for bit the same. A, B, C, D are the four words
-// (blue, green, red, alpha) right/left above and right/left below.
+// One pixel of a bilinearly read frame added to its sums: per lane the very
+// operations of TImageMatrix48::GetInterpolPixel (same weights, same order of
+// the sum, the same rounding), so the sums are bit for bit the same. A, B, C,
+// D are the four words right/left above and right/left below.
 inline void AddMixed(TInt64RGBA& cell, const uint16_t* A, const uint16_t* B, const uint16_t* C, const uint16_t* D,
                      double fx, double fy) {
   const double wa = (1 - fy) * fx, wb = (1 - fy) * (1 - fx), wc = fy * fx, wd = fy * (1 - fx);
-  uint32_t v[4];
-  for (int k = 0; k < 4; ++k) v[k] = static_cast<uint32_t>(RoundNonNegative(wa * A[k] + wb * B[k] + wc * C[k] + wd * D[k]));
-  cell.red += v[2] * v[3];
-  cell.green += v[1] * v[3];
-  cell.blue += v[0] * v[3];
-  cell.number += v[3];
+  V4Double a, b, c, d;
+  LoadWords(A, a);
+  LoadWords(B, b);
+  LoadWords(C, c);
+  LoadWords(D, d);
+  const V4Double mixed = wa * a + wb * b + wc * c + wd * d;
+  const V4Double rounded = (mixed + kRoundingShift) - kRoundingShift;
+  // Sums (red, green, blue, number) take red, green, blue times alpha, and
+  // alpha; the products of two words are exact in a double.
+  const V4Double one = {1.0, 1.0, 1.0, 1.0};
+  const V4Double word = __builtin_shuffle(rounded, V4Int64{2, 1, 0, 3});
+  const V4Double factor = __builtin_shuffle(rounded, one, V4Int64{3, 3, 3, 4});
+  const V4Double product = word * factor + kRoundingShift;
+  static_assert(sizeof(TInt64RGBA) == sizeof(V4Int64));
+  V4Int64 sums, productBits;
+  std::memcpy(&sums, static_cast<const void*>(&cell), sizeof sums);
+  std::memcpy(&productBits, &product, sizeof productBits);
+  sums += productBits - std::bit_cast<int64_t>(kRoundingShift);
+  std::memcpy(static_cast<void*>(&cell), &sums, sizeof sums);
 }
 
 // The columns x of [*from, *to] whose four reads all lie inside a frame row of
@@ -76,14 +104,16 @@ __attribute__((target_clones("avx2", "default"))) void AddBilinearRow48(TInt64RG
   // weight 0 adds exactly nothing).
   const uint16_t* t = words(top[0]);
   const uint16_t* b = bottom != nullptr ? words(bottom[0]) : nullptr;
-  for (int32_t x = from; x <= to; ++x) {
+  const auto interior = [&](int32_t x) {
     const double xs = x + xOfs;
     const double fx = xs - static_cast<int32_t>(xs);
     const ptrdiff_t i = 4 * static_cast<ptrdiff_t>(x + shift);
     AddMixed(cells[x], t + i + 4, t + i, b + i + 4, b + i, fx, fy);
-  }
+  };
+  int32_t x = from;
+  for (; x <= to; ++x) interior(x);
   // The columns at the borders, each read tested.
-  for (int32_t x = 0; x < width; ++x) {
+  for (x = 0; x < width; ++x) {
     if (x == from) x = to + 1;
     if (x >= width) break;
     const double xs = x + xOfs;

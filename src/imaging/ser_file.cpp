@@ -1,5 +1,7 @@
 #include "imaging/ser_file.h"
 
+#include "numerics/parallel_for.h"
+
 #include "base/binary_io.h"
 #include "imaging/image_matrix48.h"
 
@@ -321,21 +323,45 @@ namespace {
 // TRGBTriple48 matrix and lets the compiler vectorise the row loops.
 using CellWord = uint64_t __attribute__((may_alias));
 constexpr uint64_t kOpaque = uint64_t(0xFFFF) << 48;
+// Pixels per step of the row loops: a fixed count the compiler turns into
+// vector instructions whole (a second copy for AVX2 is chosen at start).
+constexpr int32_t kRowBlock = 16;
 
 inline uint64_t GreyWord(uint64_t v) { return v | v << 16 | v << 32 | kOpaque; }
 
-void DecodeGrey8Row(const uint8_t* src, CellWord* out, int32_t w) {
-  for (int32_t x = 0; x < w; ++x) out[x] = GreyWord(uint64_t(src[x]) << 8);
+inline uint64_t Grey8(const uint8_t* src, int32_t x) { return GreyWord(uint64_t(src[x]) << 8); }
+
+__attribute__((target_clones("avx2", "default"))) void DecodeGrey8Row(const uint8_t* __restrict src,
+                                                                      CellWord* __restrict out, int32_t w) {
+  int32_t x = 0;
+  for (; x + kRowBlock <= w; x += kRowBlock)
+    for (int32_t i = 0; i < kRowBlock; ++i) out[x + i] = Grey8(src, x + i);
+  for (; x < w; ++x) out[x] = Grey8(src, x);
 }
 
 // 16-bit samples; a frame brighter than the first one saturates instead of wrapping.
 template <bool kHighByteFirst>
-void DecodeGrey16Row(const uint8_t* src, CellWord* out, int32_t w, int shift) {
-  for (int32_t x = 0; x < w; ++x) {
-    const uint32_t hi = src[2 * x + (kHighByteFirst ? 0 : 1)], lo = src[2 * x + (kHighByteFirst ? 1 : 0)];
-    const uint32_t v = std::min<uint32_t>((hi << 8 | lo) << shift, 65535u);
-    out[x] = GreyWord(v);
+inline uint64_t Grey16(const uint8_t* src, int32_t x, uint32_t shift) {
+  uint16_t raw;  // the sample as stored, read whole so the loads vectorise
+  std::memcpy(&raw, src + 2 * size_t(x), 2);
+  const uint32_t little = std::endian::native == std::endian::little ? raw : uint16_t(raw >> 8 | raw << 8);
+  const uint32_t v = kHighByteFirst ? ((little & 0xFF) << 8 | little >> 8) : little;
+  return GreyWord(std::min<uint32_t>(v << shift, 65535u));
+}
+
+__attribute__((target_clones("avx2", "default"))) void DecodeGrey16Row(const uint8_t* __restrict src,
+                                                                       CellWord* __restrict out, int32_t w,
+                                                                       int shift, bool highByteFirst) {
+  const auto s = static_cast<uint32_t>(shift);
+  int32_t x = 0;
+  if (highByteFirst) {
+    for (; x + kRowBlock <= w; x += kRowBlock)
+      for (int32_t i = 0; i < kRowBlock; ++i) out[x + i] = Grey16<true>(src, x + i, s);
+  } else {
+    for (; x + kRowBlock <= w; x += kRowBlock)
+      for (int32_t i = 0; i < kRowBlock; ++i) out[x + i] = Grey16<false>(src, x + i, s);
   }
+  for (; x < w; ++x) out[x] = highByteFirst ? Grey16<true>(src, x, s) : Grey16<false>(src, x, s);
 }
 
 }  // namespace
@@ -358,7 +384,9 @@ void TClassSERFile::DecodeFrame(TImageMatrix48& image) const {
     return static_cast<uint16_t>(std::min<uint32_t>(raw << shift, 65535u));
   };
 
-  for (int32_t y = 0; y < h; ++y) {
+  // Rows in parallel: writing the 48-bit matrix (four times the bytes of an
+  // 8-bit frame) is bound by memory bandwidth, which one core cannot fill.
+  ParallelFor(0, h - 1, [&](int32_t y) {
     const uint8_t* src = data + size_t(y) * rowBytes;
     TRGBTriple48* row = &image.Cell(0, y);
     auto* out = reinterpret_cast<CellWord*>(row);
@@ -367,10 +395,8 @@ void TClassSERFile::DecodeFrame(TImageMatrix48& image) const {
       // One loop per sample form keeps the per-pixel work free of branches.
       if (!wide) {
         DecodeGrey8Row(src, out, w);
-      } else if (swap) {
-        DecodeGrey16Row<true>(src, out, w, shift);
       } else {
-        DecodeGrey16Row<false>(src, out, w, shift);
+        DecodeGrey16Row(src, out, w, shift, swap);
       }
     } else {
       for (int32_t x = 0; x < w; ++x) {
@@ -379,7 +405,7 @@ void TClassSERFile::DecodeFrame(TImageMatrix48& image) const {
         row[x] = id == 100 ? PackCell(s2, s1, s0) : PackCell(s0, s1, s2);
       }
     }
-  }
+  });
 }
 
 void TClassSERFile::DecodeFrameToBitmap(QImage& bitmap) const {

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -15,20 +15,55 @@
 namespace {
 // At most 64 chunks: more only adds start-up cost per worker without using more cores.
 constexpr int kMaxChunks = 64;
+// Loops under way at once (nested or from several threads) that workers can
+// help with; a call that finds every slot taken runs its chunks alone.
+constexpr int kSlots = 64;
+// How long a worker polls for new loops before it sleeps: back-to-back loops
+// (rows of one picture after another) then start without waking anybody.
+constexpr std::chrono::microseconds kSpinTime{50};
 
-// One ParallelFor call: its chunks are taken by index, whoever comes first.
-struct Job {
+using TChunk = std::pair<int32_t, int32_t>;
+
+// Writes the chunks of from..to for `processors` into out; returns their count.
+int FillChunks(int32_t from, int32_t to, int processors, TChunk* out) {
+  if (to < from) return 0;
+  const int64_t span = static_cast<int64_t>(to) - from;
+  int64_t n = processors < 1 ? 1 : (processors > kMaxChunks ? kMaxChunks : processors);
+  if (span == 0) {
+    n = 1;
+  } else if (span < n) {
+    n = span;
+  }
+  const double step = static_cast<double>(span) / static_cast<double>(n);
+  for (int64_t f = 1; f <= n; ++f) {
+    // nearbyint: nearest, ties to even under the default rounding mode.
+    const auto lo = static_cast<int32_t>(std::nearbyint(from + (f - 1) * step));
+    const auto hi = f == n ? to : static_cast<int32_t>(std::nearbyint(from + f * step) - 1);
+    out[f - 1] = {lo, hi};
+  }
+  return static_cast<int>(n);
+}
+
+// One ParallelFor call in a slot of the pool: its chunks are taken by index,
+// whoever comes first. The slots live as long as the pool, so a worker may
+// look at a slot whose loop has just ended: `users` counts the workers inside
+// it, and its caller frees the slot only when none is left.
+struct Slot {
+  enum : int { kFree, kSetUp, kActive, kEnding };
+  std::atomic<int> state{kFree};
+  std::atomic<int> users{0};
   const std::function<void(int32_t)>* proc = nullptr;
-  std::vector<std::pair<int32_t, int32_t>> chunks;
-  std::atomic<size_t> next{0};
-  std::atomic<size_t> remaining{0};
+  TChunk chunks[kMaxChunks];
+  int count = 0;
+  std::atomic<int> next{0};
+  std::atomic<int> remaining{0};
   std::mutex errorMutex;
   std::exception_ptr firstError;
 
   // Runs one chunk if any is left; false when none was.
   bool RunOne() {
-    const size_t k = next.fetch_add(1, std::memory_order_relaxed);
-    if (k >= chunks.size()) return false;
+    const int k = next.fetch_add(1, std::memory_order_relaxed);
+    if (k >= count) return false;
     try {
       for (int32_t i = chunks[k].first;; ++i) {
         (*proc)(i);
@@ -41,10 +76,9 @@ struct Job {
     if (remaining.fetch_sub(1, std::memory_order_acq_rel) == 1) remaining.notify_all();
     return true;
   }
-  bool Exhausted() const { return next.load(std::memory_order_relaxed) >= chunks.size(); }
 };
 
-// Threads that live as long as the program and take chunks of queued jobs.
+// Threads that live as long as the program and help with the loops in the slots.
 class Pool {
  public:
   Pool() {
@@ -54,41 +88,79 @@ class Pool {
   Pool(const Pool&) = delete;
   Pool& operator=(const Pool&) = delete;
 
-  void Post(const std::shared_ptr<Job>& job) {
-    if (mThreads.empty()) return;
-    {
-      std::lock_guard<std::mutex> lock(mMutex);
-      mJobs.push_back(job);
+  // A free slot set up for the loop, or nullptr when all are taken.
+  Slot* Open(const std::function<void(int32_t)>& proc, const TChunk* chunks, int count) {
+    for (Slot& slot : mSlots) {
+      int expected = Slot::kFree;
+      if (!slot.state.compare_exchange_strong(expected, Slot::kSetUp)) continue;
+      slot.proc = &proc;
+      std::copy(chunks, chunks + count, slot.chunks);
+      slot.count = count;
+      slot.next.store(0);
+      slot.remaining.store(count);
+      slot.firstError = nullptr;
+      slot.state.store(Slot::kActive);
+      if (!mThreads.empty()) {
+        mPosted.fetch_add(1);
+        if (mSleepers.load() > 0) mPosted.notify_all();
+      }
+      return &slot;
     }
-    // The caller runs one chunk itself.
-    const size_t helpers = std::min(job->chunks.size() - 1, mThreads.size());
-    if (helpers >= mThreads.size()) {
-      mWake.notify_all();
-    } else {
-      for (size_t i = 0; i < helpers; ++i) mWake.notify_one();
-    }
+    return nullptr;
+  }
+
+  // After the last chunk: waits until no worker is inside the slot, frees it
+  // and hands back the first error of the loop.
+  static std::exception_ptr Close(Slot& slot) {
+    slot.state.store(Slot::kEnding);
+    while (slot.users.load() != 0) std::this_thread::yield();
+    std::exception_ptr error = std::move(slot.firstError);
+    slot.firstError = nullptr;
+    slot.state.store(Slot::kFree);
+    return error;
   }
 
  private:
-  void Work() {
-    std::unique_lock<std::mutex> lock(mMutex);
+  // Helps with every active loop; true when a chunk was run.
+  bool HelpOnce() {
+    bool ran = false;
+    for (Slot& slot : mSlots) {
+      if (slot.state.load() != Slot::kActive) continue;
+      slot.users.fetch_add(1);
+      // Checked again once counted: the caller now waits for this worker.
+      if (slot.state.load() == Slot::kActive)
+        while (slot.RunOne()) ran = true;
+      slot.users.fetch_sub(1);
+    }
+    return ran;
+  }
+
+  // Polls for a new loop for kSpinTime; true when one came.
+  bool SpinUntilPosted(uint32_t seen) const {
+    const auto end = std::chrono::steady_clock::now() + kSpinTime;
     for (;;) {
-      mWake.wait(lock, [this] { return !mJobs.empty(); });
-      std::shared_ptr<Job> job = mJobs.front();
-      if (job->Exhausted()) {
-        mJobs.pop_front();
-        continue;
+      for (int round = 0; round < 64; ++round) {
+        if (mPosted.load(std::memory_order_relaxed) != seen) return true;
+        __builtin_ia32_pause();
       }
-      lock.unlock();
-      while (job->RunOne()) {
-      }
-      lock.lock();
+      if (std::chrono::steady_clock::now() >= end) return false;
     }
   }
 
-  std::mutex mMutex;
-  std::condition_variable mWake;
-  std::deque<std::shared_ptr<Job>> mJobs;
+  void Work() {
+    for (;;) {
+      const uint32_t seen = mPosted.load();
+      if (HelpOnce()) continue;
+      if (SpinUntilPosted(seen)) continue;
+      mSleepers.fetch_add(1);
+      mPosted.wait(seen);
+      mSleepers.fetch_sub(1);
+    }
+  }
+
+  Slot mSlots[kSlots];
+  std::atomic<uint32_t> mPosted{0};  // counts the loops opened, for workers to wait on
+  std::atomic<int> mSleepers{0};
   std::vector<std::thread> mThreads;
 };
 
@@ -105,41 +177,37 @@ Pool& ThePool() {
 }  // namespace
 
 std::vector<std::pair<int32_t, int32_t>> ParallelForChunks(int32_t from, int32_t to, int processors) {
-  std::vector<std::pair<int32_t, int32_t>> chunks;
-  if (to < from) return chunks;
-  const int64_t span = static_cast<int64_t>(to) - from;
-  int64_t n = processors < 1 ? 1 : (processors > kMaxChunks ? kMaxChunks : processors);
-  if (span == 0) {
-    n = 1;
-  } else if (span < n) {
-    n = span;
-  }
-  const double step = static_cast<double>(span) / static_cast<double>(n);
-  chunks.reserve(static_cast<size_t>(n));
-  for (int64_t f = 1; f <= n; ++f) {
-    // nearbyint: nearest, ties to even under the default rounding mode.
-    const auto lo = static_cast<int32_t>(std::nearbyint(from + (f - 1) * step));
-    const auto hi = f == n ? to : static_cast<int32_t>(std::nearbyint(from + f * step) - 1);
-    chunks.emplace_back(lo, hi);
-  }
-  return chunks;
+  TChunk chunks[kMaxChunks];
+  const int n = FillChunks(from, to, processors, chunks);
+  return std::vector<TChunk>(chunks, chunks + n);
 }
 
 void ParallelFor(int32_t from, int32_t to, const std::function<void(int32_t)>& proc, int processors) {
-  auto job = std::make_shared<Job>();
-  job->chunks = ParallelForChunks(from, to, processors);
-  if (job->chunks.empty()) return;
-  job->proc = &proc;
-  job->remaining.store(job->chunks.size(), std::memory_order_relaxed);
-  if (job->chunks.size() > 1) ThePool().Post(job);
-  while (job->RunOne()) {
+  TChunk chunks[kMaxChunks];
+  const int n = FillChunks(from, to, processors, chunks);
+  if (n == 0) return;
+  Slot* slot = n > 1 ? ThePool().Open(proc, chunks, n) : nullptr;
+  if (!slot) {
+    // One chunk, or no slot free: the caller runs the loop alone, in chunk
+    // order, with the same error rule.
+    Slot alone;
+    alone.proc = &proc;
+    std::copy(chunks, chunks + n, alone.chunks);
+    alone.count = n;
+    alone.remaining.store(n);
+    while (alone.RunOne()) {
+    }
+    if (alone.firstError) std::rethrow_exception(alone.firstError);
+    return;
+  }
+  while (slot->RunOne()) {
   }
   // Chunks still running on workers: wait for the last one to finish.
-  for (size_t left = job->remaining.load(std::memory_order_acquire); left != 0;
-       left = job->remaining.load(std::memory_order_acquire)) {
-    job->remaining.wait(left, std::memory_order_acquire);
+  for (int left = slot->remaining.load(std::memory_order_acquire); left != 0;
+       left = slot->remaining.load(std::memory_order_acquire)) {
+    slot->remaining.wait(left, std::memory_order_acquire);
   }
-  if (job->firstError) std::rethrow_exception(job->firstError);
+  if (std::exception_ptr error = Pool::Close(*slot)) std::rethrow_exception(error);
 }
 
 void ParallelFor(int32_t from, int32_t to, const std::function<void(int32_t)>& proc) {

@@ -1,6 +1,7 @@
 #include "numerics/reductions.h"
 
 #include "numerics/angles.h"
+#include "numerics/vector_trig.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -16,19 +17,17 @@ constexpr double kObliquity[11] = {84381.448, -4680.93, -1.55, 1999.25, -51.38, 
                                    -39.05,    7.12,     27.87, 5.79,    2.45};
 
 // Fundamental arguments of the nutation in the order M', M, F, D, Omega:
-// degrees as a cubic in T, and the highest multiple the series needs.
+// degrees as a cubic in T.
 struct NutationArgument {
   double c0, c1, c2, c3;
-  int multiples;
 };
 constexpr NutationArgument kNutationArguments[5] = {
-    {134.9629814, 477198.8673981, 0.0086972, 1.778e-05, 3},     // M'
-    {357.5277233, 35999.05034, -0.0001603, -3.33e-06, 2},       // M
-    {93.2719103, 483202.0175381, -0.0036825, 3.056e-06, 4},     // F
-    {297.8503631, 445267.11148, -0.0019142, 5.278e-06, 4},      // D
-    {125.0445222, -1934.1362608, 0.00207083, 2.22e-06, 2},      // Omega
+    {134.9629814, 477198.8673981, 0.0086972, 1.778e-05},     // M'
+    {357.5277233, 35999.05034, -0.0001603, -3.33e-06},       // M
+    {93.2719103, 483202.0175381, -0.0036825, 3.056e-06},     // F
+    {297.8503631, 445267.11148, -0.0019142, 5.278e-06},      // D
+    {125.0445222, -1934.1362608, 0.00207083, 2.22e-06},      // Omega
 };
-constexpr int kMaxMultiples = 4;
 
 // Multipliers of M', M, F, D, Omega; dpsi in 0.0001" and its rate in
 // 0.00001" per century; the same for deps.
@@ -143,40 +142,27 @@ double MeanObliquity(double t) {
 }
 
 void NutationIAU1980(double t, double& dpsi, double& deps) {
-  double s[5][kMaxMultiples];
-  double c[5][kMaxMultiples];
+  // The arguments of all terms, then their sines and cosines in one vector pass.
+  constexpr int kTerms = sizeof(kNutationTerms) / sizeof(kNutationTerms[0]);
+  double x[5];
   for (int a = 0; a < 5; ++a) {
     const NutationArgument& g = kNutationArguments[a];
-    // Not reduced to a full circle: the multiples are built from sin and cos.
-    const double x = EvalCubic(g.c0, g.c1, g.c2, g.c3, t) * kDegToRad;
-    SinCosMultiples(x, g.multiples, s[a], c[a]);
+    x[a] = EvalCubic(g.c0, g.c1, g.c2, g.c3, t) * kDegToRad;
   }
-  double psi = (-17.1996 - 0.01742 * t) * s[4][0];
-  double eps = (9.2025 + 0.00089 * t) * c[4][0];
-  for (const NutationTerm& term : kNutationTerms) {
-    double sinArg = 0.0;
-    double cosArg = 1.0;
-    bool first = true;
-    for (int a = 0; a < 5; ++a) {
-      const int k = term.arg[a];
-      if (k == 0) continue;
-      const int idx = std::abs(k) - 1;
-      const double sk = k < 0 ? -s[a][idx] : s[a][idx];
-      const double ck = c[a][idx];
-      if (first) {
-        sinArg = sk;
-        cosArg = ck;
-        first = false;
-      } else {
-        const double sn = sinArg * ck + cosArg * sk;
-        cosArg = cosArg * ck - sinArg * sk;
-        sinArg = sn;
-      }
-    }
+  double arguments[kTerms], sines[kTerms], cosines[kTerms];
+  for (int i = 0; i < kTerms; ++i) {
+    const int* k = kNutationTerms[i].arg;
+    arguments[i] = k[0] * x[0] + k[1] * x[1] + k[2] * x[2] + k[3] * x[3] + k[4] * x[4];
+  }
+  VectorSinCos(arguments, sines, cosines, kTerms);
+  double psi = (-17.1996 - 0.01742 * t) * std::sin(x[4]);
+  double eps = (9.2025 + 0.00089 * t) * std::cos(x[4]);
+  for (int i = 0; i < kTerms; ++i) {
+    const NutationTerm& term = kNutationTerms[i];
     const double cPsi = term.psi * 0.0001 + t * 0.00001 * term.psiT;
     const double cEps = term.eps == 0 ? 0.0 : term.eps * 0.0001 + t * 0.00001 * term.epsT;
-    psi += cPsi * sinArg;
-    eps += cEps * cosArg;
+    psi += cPsi * sines[i];
+    eps += cEps * cosines[i];
   }
   dpsi = psi * kArcsecToRad;
   deps = eps * kArcsecToRad;
@@ -215,21 +201,51 @@ void AnnualAberration(double t, double obliquity, int mode, double& alpha, doubl
   delta = newDelta;
 }
 
-void PrecessEquatorial(double jd0, double jd, double& alpha, double& delta) {
+namespace {
+
+// The precession angles zeta, z and theta (as its sine and cosine) between two
+// epochs; one computation serves the many directions of one ephemeris record,
+// kept per thread for the last two pairs of epochs (to and from J2000.0).
+struct PrecessionAngles {
+  double jd0 = 0, jd = 0;
+  double zeta = 0, z = 0, sinTheta = 0, cosTheta = 1;
+  bool valid = false;
+};
+
+const PrecessionAngles& PrecessionBetween(double jd0, double jd) {
+  thread_local PrecessionAngles kept[2];
+  thread_local int older = 0;
+  for (const PrecessionAngles& k : kept)
+    if (k.valid && k.jd0 == jd0 && k.jd == jd) return k;
+  PrecessionAngles& last = kept[older];
+  older = 1 - older;
   const double T = (jd0 - 2451545.0) / 36525.0;
   const double t = (jd - jd0) / 36525.0;
   const double base = 2306.2181 + 1.39656 * T - 0.000139 * T * T;
-  const double zeta = (base * t + (0.30188 - 0.000344 * T) * t * t + 0.017998 * t * t * t) * kArcsecToRad;
-  const double z = (base * t + (1.09468 + 0.000066 * T) * t * t + 0.018203 * t * t * t) * kArcsecToRad;
+  last.zeta = (base * t + (0.30188 - 0.000344 * T) * t * t + 0.017998 * t * t * t) * kArcsecToRad;
+  last.z = (base * t + (1.09468 + 0.000066 * T) * t * t + 0.018203 * t * t * t) * kArcsecToRad;
   const double theta = ((2004.3109 - 0.8533 * T - 0.000217 * T * T) * t - (0.42665 + 0.000217 * T) * t * t -
                         0.041833 * t * t * t) *
                        kArcsecToRad;
+  last.sinTheta = std::sin(theta);
+  last.cosTheta = std::cos(theta);
+  last.jd0 = jd0;
+  last.jd = jd;
+  last.valid = true;
+  return last;
+}
+
+}  // namespace
+
+void PrecessEquatorial(double jd0, double jd, double& alpha, double& delta) {
+  const PrecessionAngles& angles = PrecessionBetween(jd0, jd);
+  const double z = angles.z;
   const double cd = std::cos(delta);
   const double sd = std::sin(delta);
-  const double az = alpha + zeta;
+  const double az = alpha + angles.zeta;
   const double a = cd * std::sin(az);
-  const double b = std::cos(theta) * cd * std::cos(az) - std::sin(theta) * sd;
-  const double c = std::sin(theta) * cd * std::cos(az) + std::cos(theta) * sd;
+  const double b = angles.cosTheta * cd * std::cos(az) - angles.sinTheta * sd;
+  const double c = angles.sinTheta * cd * std::cos(az) + angles.cosTheta * sd;
   alpha = Mod2Pi(ArcTan2Pos(a, b) + z);
   if (std::fabs(c) > 0.985) {
     // Near the poles the arcsine loses precision; the arccosine of the

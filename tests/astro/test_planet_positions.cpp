@@ -161,3 +161,30 @@ TEST(PlanetPositions, PlutoLongitudeIsNotReducedAfterPrecession) {
 }
 
 }  // namespace
+
+// Positions at nearby times turned from the terms kept at the first time agree
+// with a fresh evaluation to the last bits (a light time, a day, three days),
+// and a time too far away, the Moon and Pluto are computed anew.
+TEST(TheoryPositionSeries, NearbyTimesAgreeWithAFreshEvaluation) {
+  const double t0 = 0.2396;  // 2023 December
+  struct Case {
+    int planet;
+    double dtDays;
+  };
+  const Case cases[] = {{_Jupiter, 0.0},  {_Jupiter, -0.024}, {_Jupiter, 1.0},  {_Jupiter, -3.0},
+                        {_Saturn, 2.5},   {_Mars, -1.2},      {_Sun, 0.04},     {_Sun, 2.0},
+                        {_Mercury, 30.0}, {_Jupiter, 4000.0}, {_Moon, 0.5},     {_Pluto, 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.planet << " " << c.dtDays);
+    TTheoryPositionSeries series(c.planet);
+    double l, b, r;
+    series.At(t0, l, b, r);
+    const double t = t0 + c.dtDays / 36525.0;
+    series.At(t, l, b, r);
+    double l2, b2, r2;
+    TheoryPosition(c.planet, t, l2, b2, r2);
+    EXPECT_NEAR(l, l2, 1e-14);
+    EXPECT_NEAR(b, b2, 1e-14);
+    EXPECT_NEAR(r, r2, 1e-14 * r2);
+  }
+}

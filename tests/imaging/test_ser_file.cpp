@@ -394,6 +394,48 @@ TEST(SerWrite, WrittenFilesReadBackBitIdentically) {
   }
 }
 
+// Rows wider than the decoder's vector steps, with a remainder, in both byte
+// orders and reused matrices: every grey sample comes back where it was.
+TEST(SerRead, WideRowsDecodeEverySampleIntoAReusedMatrix) {
+  struct Case {
+    int32_t depth, byteOrder;
+  };
+  const Case cases[] = {{8, 0}, {16, 0}, {16, 1}};
+  testutil::TempFolder tmp;
+  std::mt19937 rng(7);
+  constexpr int kWide = 37, kRows = 3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "depth " << c.depth << " order " << c.byteOrder);
+    TSER_Header h = MakeSERHeader();
+    h.mLittleEndian = c.byteOrder;
+    h.mImageWidth = kWide;
+    h.mImageHeight = kRows;
+    h.mPixelDepth = c.depth;
+    const QString name = tmp.file(QStringLiteral("wide.ser"));
+    std::vector<std::unique_ptr<TImageMatrix48>> written;
+    {
+      TClassSERFile out(name);
+      ASSERT_TRUE(out.OpenForWrite(h));
+      for (int i = 0; i < 2; ++i) {
+        written.push_back(RandomFrame(kWide, kRows, rng));
+        ASSERT_TRUE(out.WriteFrame(written.back().get(), kStartUTC + i * kStep, ctGREEN));
+      }
+      ASSERT_TRUE(out.Close());
+    }
+    TClassSERFile in(name);
+    ASSERT_TRUE(in.OpenForRead());
+    TImageMatrix48 frame(0, 0, TRGBTriple48{});
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(in.ReadFrame(frame));
+      for (int y = 0; y < kRows; ++y)
+        for (int x = 0; x < kWide; ++x) {
+          const uint32_t g = written[i]->GetPoint(x, y).rgbtGreen;
+          ASSERT_EQ(frame.GetPoint(x, y), Grey(c.depth == 8 ? g >> 8 << 8 : g)) << i << " at " << x << "," << y;
+        }
+    }
+  }
+}
+
 TEST(SerWrite, FileLayoutSamplesAndTrailer) {
   testutil::TempFolder tmp;
   TSER_Header h = MakeSERHeader();

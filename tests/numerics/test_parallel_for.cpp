@@ -82,6 +82,25 @@ TEST(ParallelFor, NestedCallsAreIndependent) {
   EXPECT_EQ(sum.load(), 8 * 45);
 }
 
+// Deeper nesting than the pool has places for loops: the innermost calls run
+// alone on their callers, every index still once, errors still delivered.
+void NestDeep(int depth, std::atomic<int>& visits) {
+  ParallelFor(0, 2, [&](int32_t i) {
+    ++visits;
+    if (i == 0 && depth > 1) NestDeep(depth - 1, visits);
+    if (i == 2 && depth == 1) throw std::runtime_error("innermost");
+  });
+}
+
+TEST(ParallelFor, NestingDeeperThanThePoolStillRunsEveryIndexOnce) {
+  std::atomic<int> visits{0};
+  EXPECT_THROW(NestDeep(90, visits), std::runtime_error);
+  EXPECT_EQ(visits.load(), 90 * 3);
+  visits = 0;
+  ParallelFor(0, 99, [&](int32_t) { ++visits; });  // the places are free again
+  EXPECT_EQ(visits.load(), 100);
+}
+
 TEST(ParallelFor, CallsFromSeveralThreadsAtOnceAllComplete) {
   // The pool is shared: callers on other threads, and nested calls inside
   // them, must neither lose chunks nor wait on each other for ever.

@@ -197,3 +197,27 @@ TEST(Reductions, MoonFundamentalArguments) {
 }
 
 }  // namespace
+
+namespace {
+
+// The precession angles kept between calls belong to their pair of epochs:
+// calls alternating among three pairs give what each pair gives alone.
+TEST(Reductions, PrecessionBetweenAlternatingEpochsMatchesSingleCalls) {
+  const double pairs[3][2] = {{2451545.0, 2460300.5}, {2460300.5, 2451545.0}, {2433282.5, 2470000.25}};
+  double expected[3][2];
+  for (int p = 0; p < 3; ++p) {
+    double a = 1.2, d = -0.4;
+    PrecessEquatorial(pairs[p][0], pairs[p][1], a, d);
+    expected[p][0] = a;
+    expected[p][1] = d;
+  }
+  for (int round = 0; round < 4; ++round)
+    for (const int p : {2, 0, 1, 1, 0, 2}) {
+      double a = 1.2, d = -0.4;
+      PrecessEquatorial(pairs[p][0], pairs[p][1], a, d);
+      EXPECT_EQ(a, expected[p][0]) << p;
+      EXPECT_EQ(d, expected[p][1]) << p;
+    }
+}
+
+}  // namespace
