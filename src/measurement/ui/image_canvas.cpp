@@ -2,13 +2,13 @@
 
 #include <QPainter>
 
-void TImageCanvas::paintEvent(QPaintEvent*) {
+void TMeasurementCanvas::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);
   if (mPicture && !mPicture->isNull()) painter.drawImage(QPoint(0, 0), *mPicture);
 }
 
-void TImageCanvas::resizeEvent(QResizeEvent* event) {
+void TMeasurementCanvas::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (mResized) mResized();
 }

@@ -7,9 +7,9 @@
 
 #include <functional>
 
-class TImageCanvas : public QWidget {
+class TMeasurementCanvas : public QWidget {
  public:
-  explicit TImageCanvas(QWidget* parent) : QWidget(parent) {
+  explicit TMeasurementCanvas(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(64, 64);
   }

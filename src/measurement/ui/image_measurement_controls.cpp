@@ -91,7 +91,7 @@ void TDialogImageMeasurements::BuildControls() {
   body->addWidget(PageControl);
   auto* canvasGrid = new QGridLayout();
   canvasGrid->setSpacing(0);
-  ImageCanvas = Named(new TImageCanvas(this), "ImageCanvas");
+  ImageCanvas = Named(new TMeasurementCanvas(this), "ImageCanvas");
   ImageCanvas->SetPicture(&mLastPainted);
   ScrollBarHorizontal = Named(new QScrollBar(Qt::Horizontal, this), "ScrollBarHorizontal");
   ScrollBarVertical = Named(new QScrollBar(Qt::Vertical, this), "ScrollBarVertical");

@@ -33,7 +33,7 @@ class TClassConfig;
 class TClassConfigImageMeasurement;
 class TClassEphem;
 class TClassImageTagList;
-class TImageCanvas;
+class TMeasurementCanvas;
 
 enum TImageJustifyStatus {
   _jsNormal = 0,
@@ -132,7 +132,7 @@ class TDialogImageMeasurements : public QWidget {
                *RadioAltAzMount = nullptr;
   QLineEdit *EditFocalLength = nullptr, *EditAperture = nullptr, *EditSensorElementSize = nullptr;
   QLabel* LabelMeasFile = nullptr;
-  TImageCanvas* ImageCanvas = nullptr;
+  TMeasurementCanvas* ImageCanvas = nullptr;
   QScrollBar *ScrollBarHorizontal = nullptr, *ScrollBarVertical = nullptr;
   QStatusBar* StatusBar = nullptr;
   QPushButton* ButtonClose = nullptr;
@@ -147,7 +147,7 @@ class TDialogImageMeasurements : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  friend class TImageCanvas;
+  friend class TMeasurementCanvas;
   void BuildControls();
   QWidget* BuildImagePage();
   QWidget* BuildAdjustmentPage();
