@@ -38,6 +38,7 @@ class TMeaFileWatchHandle {
  public:
   virtual ~TMeaFileWatchHandle() = default;
   // Ends the watch within one wait step; the window does not wait for it.
+  // Once Terminate has returned, the watch no longer calls its callback.
   virtual void Terminate() = 0;
 };
 

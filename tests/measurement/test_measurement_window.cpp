@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QToolButton>
@@ -193,4 +194,50 @@ TEST(MeasurementWindow, StartingEmptyResetsOnlyTheCopyUntilClosed) {
   window->close();
   EXPECT_EQ(global.Data(_Venus).mImageMeasurementConfig->mData.mZoomFaktor, 1);
   delete window;
+}
+
+TEST(MeasurementWindow, SettingsShownInTheControls) {
+  TClassConfig global(false, true);
+  global.mGlobalData.mApplicationPlanet = _Sun;
+  TClassConfigImageMeasurement& s = *global.Data(_Sun).mImageMeasurementConfig;
+  s.mData5.mTypeOfAdditionalGraphicsForImageAdjustment = 7;  // beyond the Sun's five items
+  s.mData7.mFocalLengthMM = 0;
+  s.mData7.mSensorElementSizeMM = 0.0056;
+  s.mData7.mScopeApertureMM = 254.4;
+  auto* window = new TDialogImageMeasurements(nullptr, &global, nullptr, false, false);
+  EXPECT_EQ(window->ListOfAdditionalGraphics->count(), 5);
+  EXPECT_EQ(window->Settings().mData5.mTypeOfAdditionalGraphicsForImageAdjustment, 0);
+  EXPECT_EQ(window->EditFocalLength->text(), QString());
+  EXPECT_EQ(window->EditSensorElementSize->text(), QStringLiteral("5.600"));
+  EXPECT_EQ(window->EditAperture->text(), QStringLiteral("254"));
+  // An unreadable date leaves the stored time.
+  const double jd = window->Settings().mData.mJD;
+  window->DateMaskEdit->setText(QStringLiteral("2021/02/30"));
+  window->ExchangeSettings(false);
+  EXPECT_EQ(window->Settings().mData.mJD, jd);
+  delete window;
+  global.mGlobalData.mApplicationPlanet = _Mars;
+  window = new TDialogImageMeasurements(nullptr, &global, nullptr, false, false);
+  EXPECT_EQ(window->ListOfAdditionalGraphics->count(), 6);
+  delete window;
+}
+
+TEST(MeasurementWindow, AddedPicturesSumOverTheCommonArea) {
+  testutil::TempFolder dir;
+  const QString first = meastest::WritePng(dir.path(), QStringLiteral("first.png"));
+  QImage small(40, 30, QImage::Format_RGB32);
+  small.fill(qRgb(255, 0, 100));
+  ASSERT_TRUE(small.save(dir.file(QStringLiteral("small.png"))));
+  WindowFixture f;
+  ASSERT_TRUE(f.window->OpenImageFile(first));
+  int64_t before, inside, outside;
+  f.window->View().mBitmap.GetPoint(80, 60, before);  // the disc, outside the small picture
+  f.window->AddImageFiles({dir.file(QStringLiteral("small.png")), dir.file(QStringLiteral("small.png"))});
+  f.window->View().mBitmap.GetPoint(5, 5, inside);
+  f.window->View().mBitmap.GetPoint(80, 60, outside);
+  EXPECT_EQ(ImageT::RedValue(inside), 65535);  // saturated
+  EXPECT_EQ(ImageT::GreenValue(inside), 10 * 256);  // 8-bit levels load as v * 256
+  EXPECT_EQ(ImageT::BlueValue(inside), 20 * 256 + 2 * 100 * 256);
+  EXPECT_EQ(outside, before);
+  EXPECT_EQ(RelativeToAbsolutePath(f.Settings().mImageFileNameRelative_WIDE), first);
 }

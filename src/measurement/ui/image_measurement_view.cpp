@@ -58,25 +58,27 @@ void TDialogImageMeasurements::ConnectTimeEdits() {
 }
 
 void TDialogImageMeasurements::ConnectImageControls() {
-  TImageMeasurementSettings& d = Settings().mData;
+  // The settings are looked up at every event: they are the body's object
+  // in the window's configuration, which other commands may replace.
+  const auto d = [this]() -> TImageMeasurementSettings& { return Settings().mData; };
   connect(ZoomUp, &QToolButton::clicked, this, [this] { StepZoom(true); });
   connect(ZoomDown, &QToolButton::clicked, this, [this] { StepZoom(false); });
   connect(RotUp, &QToolButton::clicked, this,
-          [this, &d] { SetImageRotation(ModPlusMinusPi(d.mRotationswinkelInRad - kTenDegrees)); });
+          [this, d] { SetImageRotation(ModPlusMinusPi(d().mRotationswinkelInRad - kTenDegrees)); });
   connect(RotDown, &QToolButton::clicked, this,
-          [this, &d] { SetImageRotation(ModPlusMinusPi(d.mRotationswinkelInRad + kTenDegrees)); });
+          [this, d] { SetImageRotation(ModPlusMinusPi(d().mRotationswinkelInRad + kTenDegrees)); });
   const auto tone = [this](double& value, bool multiply, double step) {
     value = multiply ? value * step : value + step;
     AdjustAndPaint();
   };
-  connect(GammaUp, &QToolButton::clicked, this, [tone, &d] { tone(d.mGamma, true, kToneStep); });
-  connect(GammaDown, &QToolButton::clicked, this, [tone, &d] { tone(d.mGamma, true, 1 / kToneStep); });
-  connect(KontrastUp, &QToolButton::clicked, this, [tone, &d] { tone(d.mKontrast, true, kToneStep); });
-  connect(KontrastDown, &QToolButton::clicked, this, [tone, &d] { tone(d.mKontrast, true, 1 / kToneStep); });
-  connect(HelligkeitUp, &QToolButton::clicked, this, [tone, &d] { tone(d.mHelligkeit, false, 10); });
-  connect(HelligkeitDown, &QToolButton::clicked, this, [tone, &d] { tone(d.mHelligkeit, false, -10); });
-  connect(Farbwahl, &QComboBox::currentIndexChanged, this, [this, &d](int index) {
-    if (index >= 0) d.mColorChannel = TBildKanal(index);
+  connect(GammaUp, &QToolButton::clicked, this, [tone, d] { tone(d().mGamma, true, kToneStep); });
+  connect(GammaDown, &QToolButton::clicked, this, [tone, d] { tone(d().mGamma, true, 1 / kToneStep); });
+  connect(KontrastUp, &QToolButton::clicked, this, [tone, d] { tone(d().mKontrast, true, kToneStep); });
+  connect(KontrastDown, &QToolButton::clicked, this, [tone, d] { tone(d().mKontrast, true, 1 / kToneStep); });
+  connect(HelligkeitUp, &QToolButton::clicked, this, [tone, d] { tone(d().mHelligkeit, false, 10); });
+  connect(HelligkeitDown, &QToolButton::clicked, this, [tone, d] { tone(d().mHelligkeit, false, -10); });
+  connect(Farbwahl, &QComboBox::currentIndexChanged, this, [this, d](int index) {
+    if (index >= 0) d().mColorChannel = TBildKanal(index);
     if (mNoBitmapPaint) return;
     // The correction depends on the channel.
     if (Settings().mData2.mWithShadingCorrection) RecomputeShadingAndRepaint();
