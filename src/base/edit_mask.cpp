@@ -1,5 +1,7 @@
 #include "base/edit_mask.h"
 
+#include "platform/format_settings.h"
+
 #include <QStringList>
 #include <QStringView>
 
@@ -68,7 +70,11 @@ TEditMask TranslateEditMask(const QString& mask) {
       qt += q;
       result.mSlots += u'i';
     } else {
-      const QChar lit = c == u'_' ? QChar(u' ') : c;
+      // '/' and ':' stand for the date and time separators of the user's settings.
+      const QChar lit = c == u'_'   ? QChar(u' ')
+                        : c == u'/' ? platform::DateSeparator()
+                        : c == u':' ? platform::TimeSeparator()
+                                    : c;
       if (IsQtMaskLetter(lit)) qt += u'\\';
       qt += lit;
       result.mSlots += u'l';

@@ -1,8 +1,9 @@
 #pragma once
 // Edit masks as the settings and editors write them (mask;keep literals;blank
 // character, with the letters 0 9 # L l A a C c, case switches > < <>, '\'
-// literals, '_' blanks and a leading '!') turned into Qt input masks, so every
-// editor reads the same mask strings.
+// literals, '_' blanks, '/' and ':' the user's date and time separators, and a
+// leading '!') turned into Qt input masks, so every editor reads the same mask
+// strings.
 
 #include <QString>
 

@@ -1,5 +1,7 @@
 #include "base/edit_mask.h"
 
+#include "platform/format_settings.h"
+
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -45,4 +47,15 @@ TEST(EditMask, TextReadBackFromALineEdit) {
   edit.setInputMask(time.mQtMask);
   edit.setText("2130");
   EXPECT_EQ(MaskedText(time, edit.displayText()), "2130");
+}
+
+TEST(EditMask, SlashAndColonAreTheUsersSeparators) {
+  platform::SetDateSeparator(QChar('.'));
+  platform::SetTimeSeparator(QChar(':'));
+  EXPECT_EQ(TranslateEditMask("!9999/99/99;1; ").mQtMask, "0000.00.00; ");
+  EXPECT_EQ(TranslateEditMask("!99:99.9;1; ").mQtMask, "00:00.0; ");
+  EXPECT_EQ(TranslateEditMask("!#999\\ 99;1; ").mQtMask, "#000 00; ");
+  EXPECT_EQ(TranslateEditMask("LL\\9c;0;_").mQtMask, "AA\\9x;_");
+  platform::SetDateSeparator(QChar());
+  platform::SetTimeSeparator(QChar());
 }

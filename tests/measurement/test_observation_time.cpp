@@ -1,7 +1,6 @@
 #include "measurement/observation_time.h"
 #include "measurement_fixtures.h"
 #include "numerics/julian_date.h"
-#include "platform/edit_mask.h"
 #include "platform/format_settings.h"
 #include "records/config_image_measurement.h"
 #include "test_util.h"
@@ -76,13 +75,3 @@ TEST(ObservationTime, FrameFollowsDiameterAndAxisAngle) {
   }
 }
 
-TEST(EditMask, ClassLibraryMasksBecomeQtMasks) {
-  platform::SetDateSeparator(QChar('.'));
-  platform::SetTimeSeparator(QChar(':'));
-  EXPECT_EQ(QtInputMaskOf(QStringLiteral("!9999/99/99;1; ")), QStringLiteral("0000.00.00; "));
-  EXPECT_EQ(QtInputMaskOf(QStringLiteral("!99:99.9;1; ")), QStringLiteral("00:00.0; "));
-  EXPECT_EQ(QtInputMaskOf(QStringLiteral("!#999\\ 99;1; ")), QStringLiteral("#000 00; "));
-  EXPECT_EQ(QtInputMaskOf(QStringLiteral("LL\\9c;0;_")), QStringLiteral("AA\\9x;_"));
-  platform::SetDateSeparator(QChar());
-  platform::SetTimeSeparator(QChar());
-}

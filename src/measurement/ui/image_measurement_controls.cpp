@@ -5,7 +5,7 @@
 #include "base/ui/form_helpers.h"
 #include "measurement/ui/image_canvas.h"
 #include "measurement/ui/image_measurement_window.h"
-#include "platform/edit_mask.h"
+#include "base/edit_mask.h"
 #include "records/config_image_measurement.h"
 
 #include <QCheckBox>
@@ -294,11 +294,11 @@ void TDialogImageMeasurements::RefreshCaptionsAndFonts() {
     e->setFont(numberFont);
   }
   // Setting a mask rewrites the edit's text: the caller keeps the recomputation off.
-  GLMaskEdit->setInputMask(QtInputMaskOf(mConfig->GetGeographicLongitudeMask()));
+  GLMaskEdit->setInputMask(TranslateEditMask(mConfig->GetGeographicLongitudeMask()).mQtMask);
   Label7->setText(mConfig->GetGeographicLongitudeMaskDescr());
-  GBMaskEdit->setInputMask(QtInputMaskOf(mConfig->GetGeographicLatitudeMask()));
+  GBMaskEdit->setInputMask(TranslateEditMask(mConfig->GetGeographicLatitudeMask()).mQtMask);
   Label8->setText(mConfig->GetGeographicLatitudeMaskDescr());
-  UTMaskEdit->setInputMask(QtInputMaskOf(mConfig->GetUTMask()));
+  UTMaskEdit->setInputMask(TranslateEditMask(mConfig->GetUTMask()).mQtMask);
   Label4->setText(mConfig->GetUTMaskDescr());
   SetCaptions();
   LabelMeasFile->setFont([&] {

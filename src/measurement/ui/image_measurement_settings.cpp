@@ -11,7 +11,7 @@
 #include "measurement/ui/image_canvas.h"
 #include "measurement/ui/image_measurement_window.h"
 #include "numerics/julian_date.h"
-#include "platform/edit_mask.h"
+#include "base/edit_mask.h"
 #include "records/config_image_measurement.h"
 
 #include <QCheckBox>
@@ -73,7 +73,7 @@ void TDialogImageMeasurements::SettingsToControls() {
   ListOfAdditionalGraphics->setCurrentIndex(s.mData5.mTypeOfAdditionalGraphicsForImageAdjustment);
   KreuzTypComboBox->setCurrentIndex(s.mPositionsKreuzType);
   mRecalculateEphem = false;
-  DateMaskEdit->setInputMask(QtInputMaskOf(mConfig->GetDateMask()));
+  DateMaskEdit->setInputMask(TranslateEditMask(mConfig->GetDateMask()).mQtMask);
   mRecalculateEphem = true;
   DateMaskEditDsc->setText(mConfig->GetDateMaskDescr());
   QuickMove->setChecked(!mConfig->mGlobalData.mMinimizeMemUsage);
