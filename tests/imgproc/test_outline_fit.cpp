@@ -221,3 +221,46 @@ TEST(OutlineFit, FailingStepsReportTheirMessage) {
 }
 
 }  // namespace
+
+#include "astro/render/planet_image.h"
+#include "astro/render/planet_view_config.h"
+
+namespace {
+
+// Jupiter as the ephemeris window draws it (with its texture), fitted
+// with the ephemeris of the same instant.
+TEST(OutlineFit, FitsJupiterDrawnByThePlanetRenderer) {
+  auto ephem = TClassEphem::CreateNew(_Jupiter, _PlanetEarth);
+  ASSERT_TRUE(ephem->SetParameter(_Jupiter, 2460650.5, 0, 0, _PlanetEarth) ||
+              ephem->mParameter->mPlanetenEphemeridenGueltig);
+  TPlanetViewConfig config;
+  config.Body(_Jupiter).mTexturBild_WIDE = QStringLiteral(TALISKOR_TEST_DATA_DIR "/../../resources/_textures/Jupiter.jpg");
+  TEphemData& d = config.Body(_Jupiter).mData;
+  d.mOrientierung = _NR, d.mSavegr = 1.0, d.mSavexab = d.mSaveyab = 0, d.mPolkappen_anzeigen = false;
+  QImage picture(420, 400, QImage::Format_BGR888);
+  TProgress go;
+  TClassGraphicEphPlanet renderer;
+  TPlanetImageFrame frame;
+  bool grey = false;
+  const QImage texture = TClassGraphicEphPlanet::LoadPlanetTexture(config.Body(_Jupiter), grey);
+  ASSERT_FALSE(texture.isNull());
+  ASSERT_TRUE(renderer.BerechneDruckbild(*ephem, picture, config, texture, _goEquatorial, true, go, false, 1, &frame));
+  auto image = imgtest::MakeImage(picture.width(), picture.height(), [&](int32_t x, int32_t y) {
+    const QRgb c = picture.pixel(x, y);
+    return ImageT::RGBPoint(qRed(c) * 257, qGreen(c) * 257, qBlue(c) * 257);
+  });
+  BilddatenT bd(nullptr, *image, _PlanetEarth);
+  bd.Ephem->SetParameter(_Jupiter, 2460650.5, 0, 0, _PlanetEarth);
+  bd.Orie = _NR;
+  Models m;
+  RecordingSink sink;
+  ASSERT_TRUE(FitOutlineFrame(bd, m.md, m.km, m.om, false, false, &sink, nullptr, _Jupiter))
+      << (sink.mErrors.empty() ? "" : sink.mErrors.front().toStdString());
+  const EllipseT& e = *bd.Umrandung;
+  EXPECT_LE(std::hypot(e.mX0 - frame.mX0, e.mY0 - frame.mY0), 0.5);
+  EXPECT_NEAR(e.mA / frame.mRadius, 1, 0.005);
+  // The frame counts the turn of a north-up picture the other way round.
+  EXPECT_NEAR(RotationError(e.mPhiRad, -frame.mRotationRad), 0, 1.0);
+}
+
+}  // namespace
