@@ -1,17 +1,17 @@
 // The automatic outline fit on synthetic discs of the Sun and Jupiter.
 
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
 #include "imgproc/fit_models.h"
 #include "imgproc/image_analysis_state.h"
 #include "imgproc/model_data.h"
 #include "imgproc/outline_fit.h"
 #include "imgproc/write_out.h"
-#include "synthetic_disc.h"
 #include "imgproc_test_util.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <numbers>
+#include "synthetic_disc.h"
 
 namespace {
 
@@ -21,7 +21,9 @@ using imgtest::DiscSpec;
 class RecordingSink : public TWriteOutBase {
  public:
   void WriteString(const QString& text) override { mSteps.push_back(text); }
-  void WriteError(const QString& caption, const QString& message) override { mErrors.push_back(caption + ": " + message); }
+  void WriteError(const QString& caption, const QString& message) override {
+    mErrors.push_back(caption + ": " + message);
+  }
   bool BreakSignal() override { return mStopAfter >= 0 && int(mSteps.size()) >= mStopAfter; }
   void InitProgressBar(int maxSteps) override { mMax = maxSteps, mVisible = true; }
   void HideProgressBar() override { mVisible = false; }
@@ -92,7 +94,8 @@ TEST_P(OutlineFitAccuracy, CentreRadiusAndRotationMatchTheTruth) {
   const bool sun = c.planet == _Sun;
   EXPECT_LE(std::hypot(e.mX0 - c.spec.x0, e.mY0 - c.spec.y0), sun ? 0.2 : 1.0) << c.name;
   EXPECT_NEAR(e.mA / c.spec.a, 1.0, sun ? 0.002 : 0.012) << c.name << " a=" << e.mA;
-  if (c.planet == _Jupiter) EXPECT_NEAR(RotationError(e.mPhiRad, c.spec.rotDeg * std::numbers::pi / 180), 0, 1.0) << c.name;
+  if (c.planet == _Jupiter)
+    EXPECT_NEAR(RotationError(e.mPhiRad, c.spec.rotDeg * std::numbers::pi / 180), 0, 1.0) << c.name;
   EXPECT_EQ(int(sink.mSteps.size()), sink.mMax);
   EXPECT_FALSE(sink.mVisible);
 }
@@ -103,7 +106,6 @@ DiscSpec Sun(int size, double a, double blur, bool eight) {
   s.limbDarkening = 0.6, s.blurSigma = blur, s.noise = 0.01, s.eightBit = eight;
   return s;
 }
-
 
 const FitCase kCases[] = {
     {"sun_8bit", _Sun, Sun(300, 120, 1.0, true)},
@@ -234,7 +236,8 @@ TEST(OutlineFit, FitsJupiterDrawnByThePlanetRenderer) {
   ASSERT_TRUE(ephem->SetParameter(_Jupiter, 2460650.5, 0, 0, _PlanetEarth) ||
               ephem->mParameter->mPlanetenEphemeridenGueltig);
   TPlanetViewConfig config;
-  config.Body(_Jupiter).mTexturBild_WIDE = QStringLiteral(TALISKOR_TEST_DATA_DIR "/../../resources/_textures/Jupiter.jpg");
+  config.Body(_Jupiter).mTexturBild_WIDE =
+      QStringLiteral(TALISKOR_TEST_DATA_DIR "/../../resources/_textures/Jupiter.jpg");
   TEphemData& d = config.Body(_Jupiter).mData;
   d.mOrientierung = _NR, d.mSavegr = 1.0, d.mSavexab = d.mSaveyab = 0, d.mPolkappen_anzeigen = false;
   QImage picture(420, 400, QImage::Format_BGR888);
