@@ -160,18 +160,14 @@ void BilddatenT::VerifiziereObjekte() {
   while (RemoveFragments(ObjektList)) {
   }
   OnePerIdentity(ObjektList);
-  for (bool deleted = true; deleted;) {
-    deleted = false;
-    for (auto o = ObjektList.begin(); o != ObjektList.end() && !deleted; ++o) {
-      if (MoonOrShadow(*o)) continue;
-      for (const Feature& m : ObjektList)
-        if (MoonOrShadow(m) && Overlap(*o, m)) {
-          ObjektList.erase(o);
-          deleted = true;
-          break;
-        }
-    }
-  }
+  // Moons and shadows first: whatever overlaps one of them goes.
+  const auto covered = [this](const Feature& o) {
+    if (MoonOrShadow(o)) return false;
+    for (const Feature& m : ObjektList)
+      if (MoonOrShadow(m) && Overlap(o, m)) return true;
+    return false;
+  };
+  for (auto o = ObjektList.begin(); o != ObjektList.end();) o = covered(*o) ? ObjektList.erase(o) : std::next(o);
 }
 
 QString BilddatenT::ObjektStr(const ObjektListElementT& o) const {
