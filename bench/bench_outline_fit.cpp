@@ -5,17 +5,17 @@
 // the fit that finds the limb; without OpenCV a copy of the picture's bytes).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <vector>
+
 #include "../tests/imgproc/synthetic_disc.h"
 #include "imgproc/fit_models.h"
 #include "imgproc/image_analysis_state.h"
 #include "imgproc/model_data.h"
 #include "imgproc/outline_fit.h"
 #include "imgproc/write_out.h"
-
-#include <chrono>
-#include <cstring>
-#include <map>
-#include <vector>
 
 #ifdef TALISKOR_BENCH_OPENCV
 #include <opencv2/core.hpp>

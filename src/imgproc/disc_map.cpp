@@ -1,17 +1,17 @@
 #include "imgproc/disc_map.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
 #include "astro/image_coordinates.h"
 #include "astro/planet_constants.h"
 #include "imgproc/feature_band_model.h"
 #include "imgproc/image_analysis_state.h"
 #include "imgproc/image_primitives.h"
 #include "imgproc/pixel_rows.h"
-
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <numbers>
-#include <vector>
 
 namespace {
 
@@ -159,12 +159,32 @@ int ClassifySegment(double lat0, double lat1) {
   double bestOverlap = 0;
   const auto& table = BandEdgeTable();
   for (int k = 0; k < kBandEdgeCount; ++k) {
-    const double common = std::min<double>(lat1, table[size_t(k)].modelNorth) -
-                          std::max<double>(lat0, table[size_t(k)].modelSouth);
+    const double common =
+        std::min<double>(lat1, table[size_t(k)].modelNorth) - std::max<double>(lat0, table[size_t(k)].modelSouth);
     const double overlap = span > 0 && common > 0 ? common / span : 0;
     if (overlap > bestOverlap) bestOverlap = overlap, best = k;
   }
   return best;
+}
+
+// Flagged pixels of the classified rows: dark grey with a band, light grey without.
+std::unique_ptr<ImageT> DrawBandRows(const ImageT& map, int32_t r0,
+                                     const std::vector<std::pair<int32_t, int32_t>>& spans,
+                                     const std::vector<int>& band) {
+  auto out = imgproc::NewResultImage(map.Spalten, map.Zeilen);
+  if (out == nullptr) return nullptr;
+  for (size_t i = 0; i < band.size(); ++i) {
+    const int32_t y = r0 + int32_t(i) - 1;
+    for (int32_t x = spans[i].first; x <= spans[i].second; ++x) {
+      int64_t c;
+      bool flag;
+      map.GetPointInfo(x, y, c, flag);
+      if (!flag || !map.isInside(x, y)) continue;
+      const int64_t grey = band[i] >= 0 ? 26214 : 56797;
+      out->SetPointInfo(x, y, ImageT::RGBPoint(grey, grey, grey), true);
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -203,8 +223,10 @@ std::unique_ptr<ImageT> ClassifyBandsInMap(const ImageT* map, double a, Projecti
     const int k = ClassifySegment(lat0, lat1);
     for (size_t i = from; i < to; ++i) band[i] = k;
     if (k < 0) return;
-    if (int32_t(from) < lowest[size_t(k)]) lowest[size_t(k)] = int32_t(from), table[size_t(k)].measuredSouth = float(lat0);
-    if (int32_t(to - 1) > highest[size_t(k)]) highest[size_t(k)] = int32_t(to - 1), table[size_t(k)].measuredNorth = float(lat1);
+    if (int32_t(from) < lowest[size_t(k)])
+      lowest[size_t(k)] = int32_t(from), table[size_t(k)].measuredSouth = float(lat0);
+    if (int32_t(to - 1) > highest[size_t(k)])
+      highest[size_t(k)] = int32_t(to - 1), table[size_t(k)].measuredNorth = float(lat1);
   };
   size_t start = 0;
   for (size_t i = 1; i < n; ++i) {
@@ -217,22 +239,10 @@ std::unique_ptr<ImageT> ClassifyBandsInMap(const ImageT* map, double a, Projecti
   if (n > 0 && d2[n - 1] > 0) classify(start, n);
   for (size_t i = 0; i < n; ++i) {
     const int32_t row = int32_t(i);
-    if (row >= lowest[6] && row <= highest[6]) band[i] = 6;
-    else if (row >= lowest[8] && row <= highest[8]) band[i] = 8;
+    if (row >= lowest[6] && row <= highest[6])
+      band[i] = 6;
+    else if (row >= lowest[8] && row <= highest[8])
+      band[i] = 8;
   }
-  if (!draw) return nullptr;
-  auto out = imgproc::NewResultImage(map->Spalten, map->Zeilen);
-  if (out == nullptr) return nullptr;
-  for (size_t i = 0; i < n; ++i) {
-    const int32_t y = r0 + int32_t(i) - 1;
-    for (int32_t x = spans[i].first; x <= spans[i].second; ++x) {
-      int64_t c;
-      bool flag;
-      map->GetPointInfo(x, y, c, flag);
-      if (!flag || !map->isInside(x, y)) continue;
-      const int64_t grey = band[i] >= 0 ? 26214 : 56797;
-      out->SetPointInfo(x, y, ImageT::RGBPoint(grey, grey, grey), true);
-    }
-  }
-  return out;
+  return draw ? DrawBandRows(*map, r0, spans, band) : nullptr;
 }

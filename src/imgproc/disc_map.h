@@ -4,10 +4,10 @@
 // the band-edge table), the row where a region's profile falls through its
 // middle level, and the Galilean moons and their shadows blackened.
 
+#include <memory>
+
 #include "astro/map_projection.h"
 #include "imaging/image_t.h"
-
-#include <memory>
 
 class BilddatenT;
 

@@ -1,12 +1,12 @@
 // Thinning of the feature list: fragments inside larger features, one feature
 // per identity, and moons and shadows before anything they cover.
 
-#include "imgproc/image_analysis_state.h"
-#include "numerics/angles.h"
-
 #include <cmath>
 #include <numbers>
 #include <vector>
+
+#include "imgproc/image_analysis_state.h"
+#include "numerics/angles.h"
 
 namespace {
 
@@ -40,9 +40,7 @@ void RadiiAndDistance(const Feature& a, const Feature& b, double& ra, double& rb
   ra = Radius(a, phi), rb = Radius(b, phi - 180), d = std::hypot(b.xzp - a.xzp, b.yzp - a.yzp);
 }
 
-bool DegreesClose(const Feature& a, const Feature& b) {
-  return std::hypot(Mod180(a.l2 - b.l2), a.b2 - b.b2) <= a.rx;
-}
+bool DegreesClose(const Feature& a, const Feature& b) { return std::hypot(Mod180(a.l2 - b.l2), a.b2 - b.b2) <= a.rx; }
 
 bool InBox(const Feature& box, const Feature& o) {
   return std::fabs(o.xzp - box.xzp) <= box.FilterParam.p1 && std::fabs(o.yzp - box.yzp) <= box.FilterParam.p2;
@@ -100,11 +98,18 @@ bool Same(const Feature& o, const Feature& k) {
 bool Absorbed(const Feature& o, const Feature& k) {
   if (o.MessP != k.MessP || !Near(o, k)) return false;
   switch (k.Objekt) {
-    case _SHAD: return o.Objekt == _SPOT && o.Helligk == _D;
-    case _MOON: return o.Objekt == _SPOT && o.Helligk == k.Helligk;
-    case _WOS_FA: case _WOS_BC: case _WOS_DE: return (o.Objekt == _SPOT || o.Objekt == _OVAL) && o.Helligk == _W;
-    case _RS: return o.Objekt == _SPOT || o.Objekt == _OVAL;
-    default: return false;
+    case _SHAD:
+      return o.Objekt == _SPOT && o.Helligk == _D;
+    case _MOON:
+      return o.Objekt == _SPOT && o.Helligk == k.Helligk;
+    case _WOS_FA:
+    case _WOS_BC:
+    case _WOS_DE:
+      return (o.Objekt == _SPOT || o.Objekt == _OVAL) && o.Helligk == _W;
+    case _RS:
+      return o.Objekt == _SPOT || o.Objekt == _OVAL;
+    default:
+      return false;
   }
 }
 
@@ -155,27 +160,26 @@ void BilddatenT::VerifiziereObjekte() {
   while (RemoveFragments(ObjektList)) {
   }
   OnePerIdentity(ObjektList);
-  for (bool deleted = true; deleted;) {
-    deleted = false;
-    for (auto o = ObjektList.begin(); o != ObjektList.end() && !deleted; ++o) {
-      if (MoonOrShadow(*o)) continue;
-      for (const Feature& m : ObjektList)
-        if (MoonOrShadow(m) && Overlap(*o, m)) {
-          ObjektList.erase(o);
-          deleted = true;
-          break;
-        }
-    }
-  }
+  // Moons and shadows first: whatever overlaps one of them goes.
+  const auto covered = [this](const Feature& o) {
+    if (MoonOrShadow(o)) return false;
+    for (const Feature& m : ObjektList)
+      if (MoonOrShadow(m) && Overlap(o, m)) return true;
+    return false;
+  };
+  for (auto o = ObjektList.begin(); o != ObjektList.end();) o = covered(*o) ? ObjektList.erase(o) : std::next(o);
 }
 
 QString BilddatenT::ObjektStr(const ObjektListElementT& o) const {
-  const auto num = [](double v, int width, int decimals) { return QString::number(v, 'f', decimals).rightJustified(width); };
+  const auto num = [](double v, int width, int decimals) {
+    return QString::number(v, 'f', decimals).rightJustified(width);
+  };
   QString s = ObjektNameStr(o.Helligk, o.MessP, o.Sichtb, o.Objekt, o.SubTyp, o.Region);
   s += ' ' + num(o.xk, 7, 3) + ' ' + num(o.yk, 7, 3) + ' ';
   const double lon = o.System == _Sy1 ? o.l1 : (o.System == _Sy3 ? o.l3 : o.l2);
   const char systemDigit = o.System == _Sy1 ? '1' : (o.System == _Sy2 ? '2' : (o.System == _Sy3 ? '3' : ' '));
-  s += (o.System == _SystemUnbekannt ? QStringLiteral("     ") : num(lon, 5, 1)) + QChar(0xF8) + " (" + systemDigit + ") ";
+  s += (o.System == _SystemUnbekannt ? QStringLiteral("     ") : num(lon, 5, 1)) + QChar(0xF8) + " (" + systemDigit +
+       ") ";
   s += (IsValidLatitude(o.b2) ? num(o.b2, 5, 1) : QStringLiteral("     ")) + QChar(0xF8);
   if (o.vd > -300 && o.vd < 400) {
     const bool moon = MoonOrShadow(o);
@@ -188,7 +192,9 @@ QString BilddatenT::ObjektStr(const ObjektListElementT& o) const {
   static const char* kKinds[] = {"SPTN", "OVAL", "RING", "PROJ", " BAR", "BARN"};
   s += QString::fromLatin1(o.FilterParam.FilterTyp <= _BARNF ? kKinds[o.FilterParam.FilterTyp] : "   ?");
   if (!IsProjection(o)) {
-    s += " [" + num(2 * o.rx, 4, 1) + (MoonOrShadow(o) ? QStringLiteral(" Pixel]") : QChar(0xF8) + QStringLiteral(" x ") + num(2 * o.ry, 4, 1) + QChar(0xF8) + ']');
+    s += " [" + num(2 * o.rx, 4, 1) +
+         (MoonOrShadow(o) ? QStringLiteral(" Pixel]")
+                          : QChar(0xF8) + QStringLiteral(" x ") + num(2 * o.ry, 4, 1) + QChar(0xF8) + ']');
   } else if (o.FilterParam.p2 > 0) {
     s += " [w=" + num(o.FilterParam.p1, 2, 0) + QChar(0xF8) + '/' + num(o.FilterParam.p4, 2, 0) + QChar(0xF8) + '|' +
          num(o.FilterParam.p2, 3, 1) + ']';

@@ -1,16 +1,16 @@
 #include "imgproc/hough.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
 #include "astro/image_coordinates.h"
 #include "astro/planet_constants.h"
 #include "imgproc/fit_models.h"
 #include "imgproc/image_analysis_state.h"
 #include "imgproc/model_data.h"
 #include "numerics/angles.h"
-
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <numbers>
 
 namespace {
 

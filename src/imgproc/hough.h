@@ -5,12 +5,11 @@
 // outline, latitude) that leaves out the zones of the belt-edge model, and the
 // dominant angle of either.
 
-#include "imaging/image_t.h"
-
 #include <QImage>
 #include <QString>
-
 #include <vector>
+
+#include "imaging/image_t.h"
 
 class BilddatenT;
 class ModelldatenT;
@@ -64,5 +63,5 @@ double ConvertLongitudeSystem(double lambda, int from, int to, double L1, double
 // Whether an edge pixel may vote for the belt direction under the given
 // outline: false off the planet or inside a zone of the belt-edge model valid
 // at the image's date; lat is its latitude.
-bool IsBeltEdgePointUsable(const EllipseT& ellipse, double x, double y, const BilddatenT& BD,
-                           const ModelldatenT& MD, const KantenModellT& KM, double& lat);
+bool IsBeltEdgePointUsable(const EllipseT& ellipse, double x, double y, const BilddatenT& BD, const ModelldatenT& MD,
+                           const KantenModellT& KM, double& lat);

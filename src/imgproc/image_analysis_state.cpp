@@ -1,12 +1,12 @@
 #include "imgproc/image_analysis_state.h"
 
+#include <cmath>
+
 #include "astro/disc_coordinates.h"
 #include "astro/image_coordinates.h"
 #include "astro/planet_constants.h"
 #include "imgproc/image_primitives.h"
 #include "numerics/angles.h"
-
-#include <cmath>
 
 namespace {
 
@@ -16,9 +16,12 @@ constexpr bool kReversed = PlanetLongitudeReversed[_Jupiter] != 0;
 
 double CentralMeridianOf(const TClassEphemeridenParameter& e, SystemT s) {
   switch (s) {
-    case _Sy1: return e.mL01Deg;
-    case _Sy3: return e.mL03Deg;
-    default: return e.mL02Deg;
+    case _Sy1:
+      return e.mL01Deg;
+    case _Sy3:
+      return e.mL03Deg;
+    default:
+      return e.mL02Deg;
   }
 }
 

@@ -6,6 +6,10 @@
 // (appending the regions of a labelled image, naming, thinning, dropping
 // features far from the disc centre).
 
+#include <QString>
+#include <list>
+#include <memory>
+
 #include "astro/ephemeris_engine.h"
 #include "astro/map_projection.h"
 #include "imaging/image_t.h"
@@ -13,11 +17,6 @@
 #include "imgproc/object_filter.h"
 #include "imgproc/region_types.h"
 #include "numerics/ellipse.h"
-
-#include <QString>
-
-#include <list>
-#include <memory>
 
 class TWriteOutBase;
 

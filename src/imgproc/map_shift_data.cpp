@@ -1,5 +1,8 @@
 #include "imgproc/map_shift_data.h"
 
+#include <QDir>
+#include <cmath>
+
 #include "astro/drift_conversions.h"
 #include "astro/ephemeris_engine.h"
 #include "imgproc/hough.h"
@@ -8,10 +11,6 @@
 #include "imgproc/orbel.h"
 #include "imgproc/write_out.h"
 #include "numerics/angles.h"
-
-#include <QDir>
-
-#include <cmath>
 
 namespace {
 
@@ -99,8 +98,8 @@ bool MapShiftDataT::FeatureLongitude(ObjektT feature, SystemT system, double& lo
   if (!mModelldaten->ObjektInModelldaten(first, _Einzelobjekt, _HelligkeitUnbekannt, _C, feature, region, e.mJd,
                                          e.mL01Deg, e.mL02Deg, e.mL03Deg, pos, true))
     return false;
-  longitude = ConvertLongitudeSystem(pos.l, SystemNumber(pos.system), SystemNumber(system), e.mL01Deg, e.mL02Deg,
-                                     e.mL03Deg);
+  longitude =
+      ConvertLongitudeSystem(pos.l, SystemNumber(pos.system), SystemNumber(system), e.mL01Deg, e.mL02Deg, e.mL03Deg);
   return true;
 }
 
@@ -133,8 +132,8 @@ double MapShiftDataT::Shift(double timeShift, double longitude, double lat, int 
     const MapShiftDataListT& band = mMapShiftDataListe[i];
     if (!(band.LatMin <= lat && lat <= band.LatMax) || i >= mPlaced.size() || !mPlaced[i].usable) continue;
     const int bandSystem = SystemNumber(band.System);
-    double x = ConvertLongitudeSystem(longitude, SystemNumber(SystemOf(system)), bandSystem, e.mL01Deg, e.mL02Deg,
-                                      e.mL03Deg);
+    double x =
+        ConvertLongitudeSystem(longitude, SystemNumber(SystemOf(system)), bandSystem, e.mL01Deg, e.mL02Deg, e.mL03Deg);
     if (inverse) x -= band.DriftPerMonth / 30 * timeShift;
     if (!LongitudeInArc(x, mPlaced[i].a, mPlaced[i].b)) continue;
     const double period = DriftToPeriod(_Jupiter, band.DriftPerMonth / 30, bandSystem);

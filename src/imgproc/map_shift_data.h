@@ -4,13 +4,12 @@
 // longitude (fixed, or relative to a feature of the model data) and the drift
 // of the features in it; the shift of a point after a number of days.
 
-#include "imgproc/feature_band_model.h"
-
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 #include <vector>
+
+#include "imgproc/feature_band_model.h"
 
 class ModelldatenT;
 class TClassEphem;

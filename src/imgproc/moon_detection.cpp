@@ -1,11 +1,11 @@
 #include "imgproc/moon_detection.h"
 
+#include <cmath>
+
 #include "astro/image_coordinates.h"
 #include "imgproc/image_analysis_state.h"
 #include "imgproc/object_filter.h"
 #include "imgproc/write_out.h"
-
-#include <cmath>
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "imgproc/object_detection.h"
 
+#include <cmath>
+
 #include "imgproc/disc_geometry.h"
 #include "imgproc/disc_map.h"
 #include "imgproc/image_analysis_state.h"
@@ -10,8 +12,6 @@
 #include "imgproc/object_region_search.h"
 #include "imgproc/region_labelling.h"
 #include "imgproc/write_out.h"
-
-#include <cmath>
 
 namespace {
 
@@ -153,7 +153,8 @@ void Detection::SearchModel(ObjektModellListElementT& model) {
     const double lapprox = pos.l - CentralMeridianOf(e, pos.system) + CentralMeridianOf(e, BD.zp_System);
     RoIT window{int32_t(std::nearbyint(Column(lapprox - model.IntL / 2, pos.b))),
                 int32_t(std::nearbyint(Column(lapprox + model.IntL / 2, pos.b))),
-                int32_t(std::nearbyint(Row(pos.b - model.IntB / 2))), int32_t(std::nearbyint(Row(pos.b + model.IntB / 2)))};
+                int32_t(std::nearbyint(Row(pos.b - model.IntB / 2))),
+                int32_t(std::nearbyint(Row(pos.b + model.IntB / 2)))};
     if (window.ymin > window.ymax) std::swap(window.ymin, window.ymax);
     FiltereObjekt(name, model, window, lapprox, pos.b, pos.system);
     if (first == nullptr) break;
@@ -190,10 +191,14 @@ void Detection::FiltereObjekt(const QString& name, const ObjektModellListElement
   const FilterparameterT& old = model.FilterParam;
   double g = BD.zp_le < BD.zp_la ? (BD.zp_la + BD.zp_le + 360) / 2 : (BD.zp_la + BD.zp_le) / 2;
   const auto rowDistance = [&](double l0, double l1) { return std::fabs(Row(l1) - Row(l0)); };
-  const auto colDistance = [&](double half) { return std::fabs(Column(g + half, bapprox) - Column(g - half, bapprox)); };
+  const auto colDistance = [&](double half) {
+    return std::fabs(Column(g + half, bapprox) - Column(g - half, bapprox));
+  };
   double xRadius = 0, yRadius = 0;
   switch (old.FilterTyp) {
-    case _SPTNF: case _OVALF: case _RINGF:
+    case _SPTNF:
+    case _OVALF:
+    case _RINGF:
       fp.p2 = rowDistance(bapprox - old.p2 / 2, bapprox + old.p2 / 2) / 2;
       fp.p1 = colDistance(old.p1 / 2) / 2;
       fp.p3 = colDistance(old.p3 / 2) / 2;

@@ -1,18 +1,18 @@
 #include "imgproc/object_region_search.h"
 
-#include "astro/disc_coordinates.h"
-#include "astro/image_coordinates.h"
-#include "astro/planet_constants.h"
-#include "imgproc/image_analysis_state.h"
-#include "imgproc/object_model.h"
-#include "imgproc/write_out.h"
-#include "imgproc/disc_map.h"
-#include "imgproc/region_labelling.h"
-#include "numerics/angles.h"
-
 #include <cmath>
 #include <numbers>
 #include <vector>
+
+#include "astro/disc_coordinates.h"
+#include "astro/image_coordinates.h"
+#include "astro/planet_constants.h"
+#include "imgproc/disc_map.h"
+#include "imgproc/image_analysis_state.h"
+#include "imgproc/object_model.h"
+#include "imgproc/region_labelling.h"
+#include "imgproc/write_out.h"
+#include "numerics/angles.h"
 
 namespace {
 
@@ -55,8 +55,8 @@ class RegionSearch {
   double RelLon(double col, double lat) const {
     return MapColumnToLongitude(BD.zp_ProjTyp, col + 1, -90, 90, Cols(), lat);
   }
-  FilterparameterT ProjectionFilter(const ObjektModellListElementT& m, double centreLat, double p2Lat0,
-                                    double p2Lat1, double p3Lat0, double p3Lat1, double& w) const;
+  FilterparameterT ProjectionFilter(const ObjektModellListElementT& m, double centreLat, double p2Lat0, double p2Lat1,
+                                    double p3Lat0, double p3Lat1, double& w) const;
   void ProjectionCandidates();
   bool ProjectionSearch();
   void MergeNewest(size_t count);
@@ -99,7 +99,8 @@ void PruefeBalken(ImageT& regions, const ImageT& grey, const FilterparameterT& f
         const double v = double((r->FAChannel == _Red_Channel     ? ImageT::RedValue(p)
                                  : r->FAChannel == _Green_Channel ? ImageT::GreenValue(p)
                                  : r->FAChannel == _Blue_Channel  ? ImageT::BlueValue(p)
-                                                                  : ImageT::RankValue(p)) >> 8);
+                                                                  : ImageT::RankValue(p)) >>
+                                8);
         const double t = k * std::cos(theta) - j * std::sin(theta);
         S += w, St += w * t, Stt += w * t * t, Stv += w * t * v, Sv += w * v, Sq += w * t * t * t * t;
         Sttv += w * t * t * v;
@@ -131,8 +132,9 @@ bool RegionSearch::PruefeRegion(ObjektT k, const RegionenT& r, int index, double
     const bool anyLatitude = m->Region == _RegionUnbekannt && !IsValidLatitude(m->Breite);
     if (!anyLatitude && !(std::fabs(lat - m->Breite) <= m->IntB / 2 || m->Region == R)) continue;
     const double p1 = m->FilterParam.p1, p2 = m->FilterParam.p2;
-    const bool sized = k != _BAR ? (latExtent >= 0 && latExtent <= 1.25 * p2 && lonExtent >= 0 && lonExtent <= 1.25 * p1)
-                                 : (latExtent >= 0 && latExtent <= 2 * p2 && lonExtent >= 0.2 * p1 && lonExtent <= 1.5 * p1);
+    const bool sized = k != _BAR
+                           ? (latExtent >= 0 && latExtent <= 1.25 * p2 && lonExtent >= 0 && lonExtent <= 1.25 * p1)
+                           : (latExtent >= 0 && latExtent <= 2 * p2 && lonExtent >= 0.2 * p1 && lonExtent <= 1.5 * p1);
     if (!sized || Searched(H, k, lon, lat, *m)) continue;
     const double contrast = (std::fabs(r.skd) + std::fabs(r.skw)) / std::max(1, r.nd + r.nw);
     const SichtbarkeitsT vis = contrast >= 40 ? _1 : (contrast >= 20 ? _2 : _3);
@@ -161,7 +163,8 @@ bool RegionSearch::SucheObjektImFenster(double x, double y, double width, double
   std::unique_ptr<ImageT> regions;
   if (!FilterObjectClass(BD.Bild_ZP.get(), regions, m.Channel, window, fp, 1.0, brightness, m.FilterArt, m.sw1, m.sw2,
                          m.WichtungsTyp, name, mOutput, mConfig)) {
-    if (mOutput != nullptr) mOutput->WriteError(OrbelText(mConfig, _OrbelError), QStringLiteral("Objektfilterung ") + name);
+    if (mOutput != nullptr)
+      mOutput->WriteError(OrbelText(mConfig, _OrbelError), QStringLiteral("Objektfilterung ") + name);
     return false;
   }
   regions->DeleteIrrelevantObjects(window, (m.Objekt == _SPOT || m.Objekt == _BAR) && h == _D);
@@ -253,15 +256,15 @@ void RegionSearch::ProjectionCandidates() {
     for (auto m = records.rbegin(); m != records.rend(); ++m) {
       if (m->Objekt != _PROJ || m->FilterParam.FilterTyp != _PROJF || !(m->JDa <= jd && jd <= m->JDe)) continue;
       double w = 0;
-      FilterparameterT fp = ProjectionFilter(*m, e, e - m->FilterParam.p2 / 2, e + m->FilterParam.p2 / 2,
-                                             S8 - m->FilterParam.p3, S8, w);
+      FilterparameterT fp =
+          ProjectionFilter(*m, e, e - m->FilterParam.p2 / 2, e + m->FilterParam.p2 / 2, S8 - m->FilterParam.p3, S8, w);
       fp.PB = 0;
       auto filter = FilterT::Create(fp, 1.0, mOutput, mConfig);
       if (filter == nullptr) continue;
       auto filtered = filter->Bild_Filtern(BD.Bild_HD.get(), window, _Best_Channel, _Dunkel, _Vollstaendig, 80, 80);
       if (filtered == nullptr) continue;
-      auto regions = CreateRegionImage(filtered.get(), window, _Rank_Value, 0, 0, true, _SchwerpunktMaximum, mOutput,
-                                       mConfig);
+      auto regions =
+          CreateRegionImage(filtered.get(), window, _Rank_Value, 0, 0, true, _SchwerpunktMaximum, mOutput, mConfig);
       if (regions == nullptr || regions->Regionenparameter == nullptr) continue;
       for (int i = 0; i < regions->RegionenAnz; ++i) {
         const RegionenT* r = (*regions->Regionenparameter)[size_t(i)].get();
@@ -288,8 +291,8 @@ void RegionSearch::MergeNewest(size_t count) {
     merged.xk = xk / sw, merged.yk = yk / sw, merged.xzp = xzp / sw, merged.yzp = yzp / sw;
   }
   const TClassEphemeridenParameter& e = BD.EphemRecord();
-  if (!ImageToLonLat(merged.xp, merged.yp, merged.l1, merged.l2, merged.l3, merged.b2, e.mL01Deg, e.mL02Deg,
-                     e.mL03Deg, mQ, PlanetLongitudeReversed[_Jupiter] != 0, *BD.Umrandung))
+  if (!ImageToLonLat(merged.xp, merged.yp, merged.l1, merged.l2, merged.l3, merged.b2, e.mL01Deg, e.mL02Deg, e.mL03Deg,
+                     mQ, PlanetLongitudeReversed[_Jupiter] != 0, *BD.Umrandung))
     merged.l1 = merged.l2 = merged.l3 = -1, merged.b2 = 0;
   merged.vd = -wmax;
   merged.FilterParam.p1 = merged.FilterParam.p2 = merged.FilterParam.p3 = merged.FilterParam.p4 = 0;
@@ -321,12 +324,12 @@ bool RegionSearch::ProjectionSearch() {
       FilterparameterT fp = ProjectionFilter(*m, o, o - m->FilterParam.p2 / 2, o + m->FilterParam.p2 / 2,
                                              o - m->FilterParam.p3 / 2, o + m->FilterParam.p3 / 2, w);
       fp.PB = m->FilterParam.p2 != 0 ? m->FilterParam.PB * fp.p2 / m->FilterParam.p2 : fp.PB;
-      const QString name = BilddatenT::ObjektNameStr(m->Helligk, m->MessP, _SichtbarkeitUnbekannt, m->Objekt,
-                                                     m->SubTyp, m->Region);
+      const QString name =
+          BilddatenT::ObjektNameStr(m->Helligk, m->MessP, _SichtbarkeitUnbekannt, m->Objekt, m->SubTyp, m->Region);
       ObjektModellListElementT model = *m;
       model.sw1 = model.sw2 = int32_t(std::nearbyint(std::max<double>(m->sw2, std::min(32.0, 80.2 - 0.477 * c.score))));
-      if (!SucheObjektImFenster(c.x, c.y, m->IntL, m->IntB, fp, m->Helligk == _D ? _Dunkel : _Hell, model,
-                                m->Helligk, name, m->SubTyp, 2 * m->FilterParam.p3, 2 * m->FilterParam.p3))
+      if (!SucheObjektImFenster(c.x, c.y, m->IntL, m->IntB, fp, m->Helligk == _D ? _Dunkel : _Hell, model, m->Helligk,
+                                name, m->SubTyp, 2 * m->FilterParam.p3, 2 * m->FilterParam.p3))
         return false;
     }
     MergeNewest(BD.ObjektList.size() - before);
@@ -344,8 +347,8 @@ bool RegionSearch::SearchProjections() {
 
 bool SucheObjekteImRegionenbild(BilddatenT& Bilddaten, const ObjektModellT& Objektmodell, double dw,
                                 TWriteOutBase* output, const TDialogEnvironment* config) {
-  if (Bilddaten.Bild_OR == nullptr || Bilddaten.Bild_OR->Regionenparameter == nullptr ||
-      Bilddaten.Bild_ZP == nullptr || Bilddaten.Bild_HD == nullptr || Bilddaten.Umrandung == nullptr)
+  if (Bilddaten.Bild_OR == nullptr || Bilddaten.Bild_OR->Regionenparameter == nullptr || Bilddaten.Bild_ZP == nullptr ||
+      Bilddaten.Bild_HD == nullptr || Bilddaten.Umrandung == nullptr)
     return false;
   RegionSearch search(Bilddaten, Objektmodell, output, config);
   return search.SearchProjections() && search.SearchRegions(dw);

@@ -1,18 +1,17 @@
 #include "imgproc/orbel.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <cmath>
+#include <functional>
+#include <numbers>
+
 #include "base/paths.h"
 #include "imgproc/model_file_text.h"
 #include "imgproc/object_detection.h"
 #include "imgproc/outline_fit.h"
 #include "imgproc/write_out.h"
-
-#include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
-
-#include <cmath>
-#include <functional>
-#include <numbers>
 
 namespace {
 
@@ -119,31 +118,44 @@ namespace {
 // Applies one key of the macro section; false for an unknown key or a value out of range.
 bool ApplyMacroKey(EllipseT& e, const QString& key, const QString& value) {
   if (key == QLatin1String("ORIENTIERUNG")) {
-    if (value == QLatin1String("NORMAL")) e.mOrie = _NR;
-    else if (value == QLatin1String("SEITENVERTAUSCHT")) e.mOrie = _NV;
-    else return false;
+    if (value == QLatin1String("NORMAL"))
+      e.mOrie = _NR;
+    else if (value == QLatin1String("SEITENVERTAUSCHT"))
+      e.mOrie = _NV;
+    else
+      return false;
     return true;
   }
   bool ok = false;
   const double v = double(value.toFloat(&ok));
   if (!ok) return false;
   constexpr double kDeg = std::numbers::pi / 180;
-  if (key == QLatin1String("X0")) e.mX0 = v + 1;
-  else if (key == QLatin1String("Y0")) e.mY0 = v + 1;
-  else if (key == QLatin1String("R0")) e.mA = v;
-  else if (key == QLatin1String("DEKL_ERDE") && std::fabs(v) <= 90) e.mDejRad = v * kDeg;
-  else if (key == QLatin1String("VERDREHUNG") && std::fabs(v) < 1000) e.mPhiRad = v * kDeg;
-  else if (key == QLatin1String("ASPEKT") && v > 0 && v < 10) e.mAspekt = v;
-  else if (key == QLatin1String("Q") && v > 0 && v < 10) e.mB = e.mA * v;
-  else return false;
+  if (key == QLatin1String("X0"))
+    e.mX0 = v + 1;
+  else if (key == QLatin1String("Y0"))
+    e.mY0 = v + 1;
+  else if (key == QLatin1String("R0"))
+    e.mA = v;
+  else if (key == QLatin1String("DEKL_ERDE") && std::fabs(v) <= 90)
+    e.mDejRad = v * kDeg;
+  else if (key == QLatin1String("VERDREHUNG") && std::fabs(v) < 1000)
+    e.mPhiRad = v * kDeg;
+  else if (key == QLatin1String("ASPEKT") && v > 0 && v < 10)
+    e.mAspekt = v;
+  else if (key == QLatin1String("Q") && v > 0 && v < 10)
+    e.mB = e.mA * v;
+  else
+    return false;
   return true;
 }
 
 // The macro's orientation folded into the rotation.
 void FoldOrientation(EllipseT& e) {
   const bool flip = std::cos(e.mPhiRad) < 0;
-  if (e.mOrie == _NR) e.mOrie = flip ? _SR : _NR;
-  else e.mOrie = flip ? _SV : _NV;
+  if (e.mOrie == _NR)
+    e.mOrie = flip ? _SR : _NR;
+  else
+    e.mOrie = flip ? _SV : _NV;
   e.mPhiRad = flip ? std::numbers::pi - e.mPhiRad : -e.mPhiRad;
   if (e.mPhiRad < -std::numbers::pi) e.mPhiRad += 2 * std::numbers::pi;
 }
@@ -179,8 +191,7 @@ bool OrbelT::RZP_einlesen() {
   Bilddaten->Orie = e.mOrie;
   Bilddaten->Aspektvorgabe = e.mAspekt;
   if (counter == 10) return true;
-  if (mOutput != nullptr)
-    mOutput->WriteError(OrbelText(mConfig, _OrbelError), OrbelText(mConfig, _OrbelStr18) + file);
+  if (mOutput != nullptr) mOutput->WriteError(OrbelText(mConfig, _OrbelError), OrbelText(mConfig, _OrbelStr18) + file);
   return false;
 }
 

@@ -5,6 +5,9 @@
 // Use: create on (a cut-out of) the image, test the error flag, call
 // Planet_einmessen, read Bilddaten->Umrandung, destroy.
 
+#include <QString>
+#include <memory>
+
 #include "astro/observing_place.h"
 #include "base/planet.h"
 #include "imaging/image_t.h"
@@ -13,10 +16,6 @@
 #include "imgproc/model_data.h"
 #include "imgproc/object_model.h"
 #include "numerics/image_orientation.h"
-
-#include <QString>
-
-#include <memory>
 
 class TDialogEnvironment;
 class TWriteOutBase;

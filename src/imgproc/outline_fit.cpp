@@ -1,5 +1,9 @@
 #include "imgproc/outline_fit.h"
 
+#include <array>
+#include <cmath>
+#include <numbers>
+
 #include "astro/planet_constants.h"
 #include "imgproc/disc_geometry.h"
 #include "imgproc/fit_models.h"
@@ -12,10 +16,6 @@
 #include "imgproc/thresholds.h"
 #include "imgproc/write_out.h"
 #include "numerics/angles.h"
-
-#include <array>
-#include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -100,8 +100,8 @@ bool OutlineFit::FindDisc() {
   if (mWork == nullptr) return Fail(_OrbelStr32);
   BD.BildRoI = full;
   if (!Step(_OrbelStr33)) return false;
-  mWork = CreateRegionImage(mWork.get(), BD.BildRoI, _Rank_Value, 0, 0, false, _SchwerpunktUngewichtet, mOutput,
-                            mConfig);
+  mWork =
+      CreateRegionImage(mWork.get(), BD.BildRoI, _Rank_Value, 0, 0, false, _SchwerpunktUngewichtet, mOutput, mConfig);
   if (mWork == nullptr) return Fail(_OrbelStr34);
   if (!Step(_OrbelStr35)) return false;
   const int32_t index = FindPlanetRegion(mWork.get());

@@ -1,5 +1,9 @@
 #include "imgproc/outline_refinement.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 #include "astro/disc_coordinates.h"
 #include "astro/image_coordinates.h"
 #include "astro/planet_constants.h"
@@ -7,18 +11,14 @@
 #include "imgproc/fit_models.h"
 #include "numerics/angles.h"
 
-#include <algorithm>
-#include <cmath>
-#include <numbers>
-
 namespace {
 
 constexpr double kDeg = std::numbers::pi / 180;
 constexpr bool kReversed = PlanetLongitudeReversed[_Jupiter] != 0;
 
 struct SumsT {
-  double S0 = 0, S1 = 0, S2 = 0, U0 = 0, U1 = 0;        // centre regression
-  double T0 = 0, T1 = 0, T2 = 0, T3 = 0, T4 = 0;        // radius regression
+  double S0 = 0, S1 = 0, S2 = 0, U0 = 0, U1 = 0;  // centre regression
+  double T0 = 0, T1 = 0, T2 = 0, T3 = 0, T4 = 0;  // radius regression
 };
 
 struct SamplingT {
@@ -30,10 +30,14 @@ struct SamplingT {
 
 double ChannelOf(int64_t p, ChannelT channel) {
   switch (channel) {
-    case _Red_Channel: return double(ImageT::RedValue(p));
-    case _Green_Channel: return double(ImageT::GreenValue(p));
-    case _Blue_Channel: return double(ImageT::BlueValue(p));
-    default: return (ImageT::RedValue(p) + ImageT::GreenValue(p) + ImageT::BlueValue(p)) / 3.0;
+    case _Red_Channel:
+      return double(ImageT::RedValue(p));
+    case _Green_Channel:
+      return double(ImageT::GreenValue(p));
+    case _Blue_Channel:
+      return double(ImageT::BlueValue(p));
+    default:
+      return (ImageT::RedValue(p) + ImageT::GreenValue(p) + ImageT::BlueValue(p)) / 3.0;
   }
 }
 
@@ -57,7 +61,8 @@ bool HalfChord(EllipseT& e, double beta, double q, int32_t& N) {
   const double dej = e.mDejRad;
   e.mDejRad = 0;
   double x1, y1, x2, y2;
-  const bool ok = LonLatToImage(-90, 0, beta, q, x1, y1, kReversed, e) && LonLatToImage(90, 0, beta, q, x2, y2, kReversed, e);
+  const bool ok =
+      LonLatToImage(-90, 0, beta, q, x1, y1, kReversed, e) && LonLatToImage(90, 0, beta, q, x2, y2, kReversed, e);
   e.mDejRad = dej;
   if (ok) N = int32_t(std::nearbyint(std::hypot(x2 - x1, y2 - y1) / 2));
   return ok;

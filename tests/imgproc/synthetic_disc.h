@@ -4,18 +4,18 @@
 // drawn through the same disc geometry the fit uses, then blurred, noised and
 // quantised to 8 or 16 bits.
 
-#include "astro/disc_coordinates.h"
-#include "astro/image_coordinates.h"
-#include "imaging/image_t.h"
-#include "imgproc/disc_geometry.h"
-#include "numerics/ellipse.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <numbers>
 #include <vector>
+
+#include "astro/disc_coordinates.h"
+#include "astro/image_coordinates.h"
+#include "imaging/image_t.h"
+#include "imgproc/disc_geometry.h"
+#include "numerics/ellipse.h"
 
 namespace imgtest {
 
@@ -29,10 +29,10 @@ struct DiscSpec {
   double phaseDeg = 0, dejDeg = 0, dsjDeg = 0;
   bool belts = false;
   double limbDarkening = 0.5;
-  double blurSigma = 0;       // Gaussian blur, pixels
-  double noise = 0;           // standard deviation, in units of the peak brightness
+  double blurSigma = 0;  // Gaussian blur, pixels
+  double noise = 0;      // standard deviation, in units of the peak brightness
   bool eightBit = false;
-  double background = 0.04;   // in units of the peak brightness
+  double background = 0.04;  // in units of the peak brightness
   uint64_t seed = 1;
   // Moons: disc positions and radii (equatorial radii), bright or dark spots.
   struct Spot {

@@ -1,11 +1,11 @@
 // The disc as a map, its band structure, profile edges and moon masking.
 
+#include <gtest/gtest.h>
+
 #include "imgproc/disc_map.h"
 #include "imgproc/image_analysis_state.h"
 #include "imgproc_test_util.h"
 #include "synthetic_disc.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -83,7 +83,7 @@ TEST(DiscMap, MoonsInFrontAndShadowsOnTheDiscAreBlackened) {
   ASSERT_NE(same, nullptr);
   for (int32_t y = 0; y < 360; y += 7)
     for (int32_t x = 0; x < 360; x += 7) ASSERT_EQ(imgtest::At(*same, x, y), imgtest::At(*b.bd->Bild, x, y));
-  e.mXmon[2] = 0.2, e.mYmon[2] = 0, e.mZmon[2] = -1;                        // moon 3 in front
+  e.mXmon[2] = 0.2, e.mYmon[2] = 0, e.mZmon[2] = -1;                      // moon 3 in front
   e.mXsgl[0] = -0.42, e.mXsgr[0] = -0.38, e.mYsgl[0] = e.mYsgr[0] = 0.1;  // shadow of moon 1
   auto masked = MaskMoonsAndShadows(b.bd->Bild.get(), *b.bd);
   double px, py;

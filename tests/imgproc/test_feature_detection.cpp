@@ -1,8 +1,12 @@
 // Feature detection on a synthetic banded Jupiter: moons and moon shadows at
 // their predicted places, the feature list's upkeep.
 
-#include "imgproc/image_analysis_state.h"
+#include <gtest/gtest.h>
+
+#include <cmath>
+
 #include "imgproc/fit_models.h"
+#include "imgproc/image_analysis_state.h"
 #include "imgproc/model_data.h"
 #include "imgproc/moon_detection.h"
 #include "imgproc/object_detection.h"
@@ -11,10 +15,6 @@
 #include "imgproc/write_out.h"
 #include "imgproc_test_util.h"
 #include "synthetic_disc.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
 
 namespace {
 
@@ -162,8 +162,11 @@ TEST(FeatureList, OuterFeaturesAreDroppedExceptMoonsAndShadows) {
     ObjektT objekt;
     double xk;
     bool drawing, kept;
-  } cases[] = {{_SPOT, 0.9, false, false}, {_MOON, 0.9, false, true}, {_SPOT, 0.5, false, true},
-               {_PROJ, -0.8, false, false}, {_PROJ, -0.8, true, true}};
+  } cases[] = {{_SPOT, 0.9, false, false},
+               {_MOON, 0.9, false, true},
+               {_SPOT, 0.5, false, true},
+               {_PROJ, -0.8, false, false},
+               {_PROJ, -0.8, true, true}};
   for (const Case& c : cases) {
     bd.ObjektList.clear();
     bd.Zeichnung = c.drawing;

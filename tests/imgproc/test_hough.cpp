@@ -1,5 +1,12 @@
 // Line and belt-edge Hough transforms and the dominant angle of an accumulator.
 
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
+#include <numbers>
+
 #include "astro/image_coordinates.h"
 #include "astro/planet_constants.h"
 #include "imgproc/fit_models.h"
@@ -7,14 +14,6 @@
 #include "imgproc/image_analysis_state.h"
 #include "imgproc/model_data.h"
 #include "imgproc_test_util.h"
-
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <numbers>
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Longitude shifts of the map shift data: reading the bands, arcs across 0,
 // feature-relative limits and the drift conversion.
 
-#include "imgproc/map_shift_data.h"
-#include "imgproc/orbel.h"
-#include "imgproc/write_out.h"
+#include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
+#include "imgproc/map_shift_data.h"
+#include "imgproc/orbel.h"
+#include "imgproc/write_out.h"
 
 namespace {
 
@@ -62,8 +62,8 @@ TEST(MapShiftData, LongitudeLimitsAreNumbersOrFeatureReferences) {
     bool ok;
     ObjektT feature;
     double value;
-  } cases[] = {{"RS+20", true, _RS, 20},       {"RS-15.5", true, _RS, -15.5}, {"20RS", true, _RS, 20},
-               {"RS", false, _KeinObjekt, 0},  {"WOS-BC3", true, _WOS_BC, 3}, {"12.5", true, _KeinObjekt, 12.5},
+  } cases[] = {{"RS+20", true, _RS, 20},      {"RS-15.5", true, _RS, -15.5}, {"20RS", true, _RS, 20},
+               {"RS", false, _KeinObjekt, 0}, {"WOS-BC3", true, _WOS_BC, 3}, {"12.5", true, _KeinObjekt, 12.5},
                {"XY5", false, _KeinObjekt, 0}};
   for (const Case& c : cases) {
     ObjektT feature = _OVAL;

@@ -1,18 +1,17 @@
 // The measurement-core facade: model files read for Jupiter only, the outline
 // fit end to end, the outline macro file and the model-file descriptions.
 
-#include "imgproc/orbel.h"
-#include "imgproc/outline_fit.h"
-#include "imgproc/write_out.h"
-#include "synthetic_disc.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <numbers>
+
+#include "imgproc/orbel.h"
+#include "imgproc/outline_fit.h"
+#include "imgproc/write_out.h"
+#include "synthetic_disc.h"
 
 namespace {
 
@@ -91,8 +90,7 @@ TEST(Orbel, FitsASyntheticJupiterWithTheShippedModels) {
   const TClassEphemeridenParameter& e = o.Bilddaten->EphemRecord();
   s.phaseDeg = e.mPwDeg, s.dejDeg = e.mDejDeg, s.dsjDeg = e.mDsjDeg;
   image = imgtest::MakeDisc(s);
-  OrbelT fit(*image, {}, 2460000.5, 0, 0, _SR, false, -1, _Rank_Value, _Jupiter, _PlanetEarth, &sink, nullptr,
-             fehler);
+  OrbelT fit(*image, {}, 2460000.5, 0, 0, _SR, false, -1, _Rank_Value, _Jupiter, _PlanetEarth, &sink, nullptr, fehler);
   ASSERT_TRUE(fit.Planet_einmessen(false, false)) << (sink.errors.empty() ? "" : sink.errors[0].toStdString());
   const EllipseT& u = *fit.Bilddaten->Umrandung;
   EXPECT_LE(std::hypot(u.mX0 - s.x0, u.mY0 - s.y0), 1.0);

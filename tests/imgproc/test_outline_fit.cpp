@@ -1,17 +1,17 @@
 // The automatic outline fit on synthetic discs of the Sun and Jupiter.
 
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
 #include "imgproc/fit_models.h"
 #include "imgproc/image_analysis_state.h"
 #include "imgproc/model_data.h"
 #include "imgproc/outline_fit.h"
 #include "imgproc/write_out.h"
-#include "synthetic_disc.h"
 #include "imgproc_test_util.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <numbers>
+#include "synthetic_disc.h"
 
 namespace {
 
@@ -21,7 +21,9 @@ using imgtest::DiscSpec;
 class RecordingSink : public TWriteOutBase {
  public:
   void WriteString(const QString& text) override { mSteps.push_back(text); }
-  void WriteError(const QString& caption, const QString& message) override { mErrors.push_back(caption + ": " + message); }
+  void WriteError(const QString& caption, const QString& message) override {
+    mErrors.push_back(caption + ": " + message);
+  }
   bool BreakSignal() override { return mStopAfter >= 0 && int(mSteps.size()) >= mStopAfter; }
   void InitProgressBar(int maxSteps) override { mMax = maxSteps, mVisible = true; }
   void HideProgressBar() override { mVisible = false; }
@@ -92,7 +94,8 @@ TEST_P(OutlineFitAccuracy, CentreRadiusAndRotationMatchTheTruth) {
   const bool sun = c.planet == _Sun;
   EXPECT_LE(std::hypot(e.mX0 - c.spec.x0, e.mY0 - c.spec.y0), sun ? 0.2 : 1.0) << c.name;
   EXPECT_NEAR(e.mA / c.spec.a, 1.0, sun ? 0.002 : 0.012) << c.name << " a=" << e.mA;
-  if (c.planet == _Jupiter) EXPECT_NEAR(RotationError(e.mPhiRad, c.spec.rotDeg * std::numbers::pi / 180), 0, 1.0) << c.name;
+  if (c.planet == _Jupiter)
+    EXPECT_NEAR(RotationError(e.mPhiRad, c.spec.rotDeg * std::numbers::pi / 180), 0, 1.0) << c.name;
   EXPECT_EQ(int(sink.mSteps.size()), sink.mMax);
   EXPECT_FALSE(sink.mVisible);
 }
@@ -103,7 +106,6 @@ DiscSpec Sun(int size, double a, double blur, bool eight) {
   s.limbDarkening = 0.6, s.blurSigma = blur, s.noise = 0.01, s.eightBit = eight;
   return s;
 }
-
 
 const FitCase kCases[] = {
     {"sun_8bit", _Sun, Sun(300, 120, 1.0, true)},
@@ -218,6 +220,50 @@ TEST(OutlineFit, FailingStepsReportTheirMessage) {
     ASSERT_FALSE(sink.mErrors.empty());
     EXPECT_EQ(sink.mErrors.back(), caption + ": " + OrbelText(nullptr, _OrbelStr38));
   }
+}
+
+}  // namespace
+
+#include "astro/render/planet_image.h"
+#include "astro/render/planet_view_config.h"
+
+namespace {
+
+// Jupiter as the ephemeris window draws it (with its texture), fitted
+// with the ephemeris of the same instant.
+TEST(OutlineFit, FitsJupiterDrawnByThePlanetRenderer) {
+  auto ephem = TClassEphem::CreateNew(_Jupiter, _PlanetEarth);
+  ASSERT_TRUE(ephem->SetParameter(_Jupiter, 2460650.5, 0, 0, _PlanetEarth) ||
+              ephem->mParameter->mPlanetenEphemeridenGueltig);
+  TPlanetViewConfig config;
+  config.Body(_Jupiter).mTexturBild_WIDE =
+      QStringLiteral(TALISKOR_TEST_DATA_DIR "/../../resources/_textures/Jupiter.jpg");
+  TEphemData& d = config.Body(_Jupiter).mData;
+  d.mOrientierung = _NR, d.mSavegr = 1.0, d.mSavexab = d.mSaveyab = 0, d.mPolkappen_anzeigen = false;
+  QImage picture(420, 400, QImage::Format_BGR888);
+  TProgress go;
+  TClassGraphicEphPlanet renderer;
+  TPlanetImageFrame frame;
+  bool grey = false;
+  const QImage texture = TClassGraphicEphPlanet::LoadPlanetTexture(config.Body(_Jupiter), grey);
+  ASSERT_FALSE(texture.isNull());
+  ASSERT_TRUE(renderer.BerechneDruckbild(*ephem, picture, config, texture, _goEquatorial, true, go, false, 1, &frame));
+  auto image = imgtest::MakeImage(picture.width(), picture.height(), [&](int32_t x, int32_t y) {
+    const QRgb c = picture.pixel(x, y);
+    return ImageT::RGBPoint(qRed(c) * 257, qGreen(c) * 257, qBlue(c) * 257);
+  });
+  BilddatenT bd(nullptr, *image, _PlanetEarth);
+  bd.Ephem->SetParameter(_Jupiter, 2460650.5, 0, 0, _PlanetEarth);
+  bd.Orie = _NR;
+  Models m;
+  RecordingSink sink;
+  ASSERT_TRUE(FitOutlineFrame(bd, m.md, m.km, m.om, false, false, &sink, nullptr, _Jupiter))
+      << (sink.mErrors.empty() ? "" : sink.mErrors.front().toStdString());
+  const EllipseT& e = *bd.Umrandung;
+  EXPECT_LE(std::hypot(e.mX0 - frame.mX0, e.mY0 - frame.mY0), 0.5);
+  EXPECT_NEAR(e.mA / frame.mRadius, 1, 0.005);
+  // The frame counts the turn of a north-up picture the other way round.
+  EXPECT_NEAR(RotationError(e.mPhiRad, -frame.mRotationRad), 0, 1.0);
 }
 
 }  // namespace

@@ -1,14 +1,14 @@
 // Refinement of the outline against the brightness across the disc.
 
-#include "astro/planet_constants.h"
-#include "imgproc/fit_models.h"
-#include "imgproc/outline_refinement.h"
-#include "synthetic_disc.h"
+#include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
+#include "astro/planet_constants.h"
+#include "imgproc/fit_models.h"
+#include "imgproc/outline_refinement.h"
+#include "synthetic_disc.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ TEST(OutlineRefinement, RadiusOnlyShrinksAnOversizedOutlineAndKeepsTheCentre) {
   Fixture fx(kModel);
   EllipseT e;
   fx.Outline(e, 6, 0);
-  ASSERT_TRUE(OptimiseOutlineFrame(fx.image.get(), 0, 0, 0, &e, _Green_Channel, 0, 0, 0, 2460000, fx.model, true,
-                                   false, false));
+  ASSERT_TRUE(OptimiseOutlineFrame(fx.image.get(), 0, 0, 0, &e, _Green_Channel, 0, 0, 0, 2460000, fx.model, true, false,
+                                   false));
   EXPECT_LT(e.mA, fx.spec.a + 6 - 1);
   EXPECT_NEAR(e.mB, e.mA / PlanetAxisRatio[_Jupiter], 1e-9);
   EXPECT_EQ(e.mX0, fx.spec.x0);
@@ -54,8 +54,8 @@ TEST(OutlineRefinement, KeepLargerRestoresTheStartingAxesButKeepsTheMovedCentre)
   EllipseT e;
   fx.Outline(e, 6, 4);
   const double a0 = e.mA, b0 = e.mB;
-  ASSERT_TRUE(OptimiseOutlineFrame(fx.image.get(), 0, 0, 0, &e, _Green_Channel, 0, 0, 0, 2460000, fx.model, true,
-                                   true, true));
+  ASSERT_TRUE(
+      OptimiseOutlineFrame(fx.image.get(), 0, 0, 0, &e, _Green_Channel, 0, 0, 0, 2460000, fx.model, true, true, true));
   EXPECT_EQ(e.mA, a0);
   EXPECT_EQ(e.mB, b0);
   EXPECT_NE(e.mX0, fx.spec.x0 + 4);
@@ -65,16 +65,16 @@ TEST(OutlineRefinement, NoRecordForTheDateOrNothingToFitLeavesTheOutline) {
   Fixture fx("20000101 20000201 0.0\n");
   EllipseT e;
   fx.Outline(e, 6, 4);
-  ASSERT_TRUE(OptimiseOutlineFrame(fx.image.get(), 0, 0, 0, &e, _Green_Channel, 0, 0, 0, 2460000, fx.model, true,
-                                   true, false));
+  ASSERT_TRUE(
+      OptimiseOutlineFrame(fx.image.get(), 0, 0, 0, &e, _Green_Channel, 0, 0, 0, 2460000, fx.model, true, true, false));
   EXPECT_EQ(e.mA, fx.spec.a + 6);
   EXPECT_EQ(e.mX0, fx.spec.x0 + 4);
   EXPECT_FALSE(OptimiseOutlineFrame(fx.image.get(), 0, 0, 0, &e, _Green_Channel, 0, 0, 0, 2460000, fx.model, false,
                                     false, false));
-  EXPECT_FALSE(OptimiseOutlineFrame(nullptr, 0, 0, 0, &e, _Green_Channel, 0, 0, 0, 2460000, fx.model, true, true,
-                                    false));
-  EXPECT_FALSE(OptimiseOutlineFrame(fx.image.get(), 0, 0, 0, nullptr, _Green_Channel, 0, 0, 0, 2460000, fx.model,
-                                    true, true, false));
+  EXPECT_FALSE(
+      OptimiseOutlineFrame(nullptr, 0, 0, 0, &e, _Green_Channel, 0, 0, 0, 2460000, fx.model, true, true, false));
+  EXPECT_FALSE(OptimiseOutlineFrame(fx.image.get(), 0, 0, 0, nullptr, _Green_Channel, 0, 0, 0, 2460000, fx.model, true,
+                                    true, false));
 }
 
 TEST(OutlineRefinement, ALatitudeBeyondThePoleIsSkippedInsteadOfEndingTheFit) {
@@ -83,8 +83,8 @@ TEST(OutlineRefinement, ALatitudeBeyondThePoleIsSkippedInsteadOfEndingTheFit) {
   Fixture fx("MIN MAX 95.0\n");
   EllipseT e;
   fx.Outline(e, 6, 0);
-  EXPECT_TRUE(OptimiseOutlineFrame(fx.image.get(), 0, 0, 0, &e, _Green_Channel, 0, 0, 0, 2460000, fx.model, true,
-                                   true, false));
+  EXPECT_TRUE(
+      OptimiseOutlineFrame(fx.image.get(), 0, 0, 0, &e, _Green_Channel, 0, 0, 0, 2460000, fx.model, true, true, false));
   EXPECT_EQ(e.mA, fx.spec.a + 6);
 }
 
