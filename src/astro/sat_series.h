@@ -26,8 +26,9 @@ struct TSatElements {
 // Sum of A exp(i (2 pi t / P + phi)) over the terms in table order; a term
 // with P = 0 contributes A exp(i phi) whatever t.
 TComplexNumber SumSatelliteSeries(const TSatelliteSeries& series, double t);
-// sums[i] = SumSatelliteSeries(series[i], t) for i in 0..count-1, the sines and
-// cosines of all their terms taken in one pass.
+// sums[i] = SumSatelliteSeries(series[i], t) for i in 0..count-1 (to the last
+// bits: each series summed in four running sums), the sines and cosines of all
+// their terms taken in one pass.
 void SumSatelliteSeriesSet(const TSatelliteSeries* series, int count, double t, TComplexNumber* sums);
 
 // A Kepler iteration that ran into its step limit is still taken when its last

@@ -42,16 +42,11 @@ inline void LoadWords(const uint16_t* p, V4Double& out) {
 
 // One pixel of a bilinearly read frame added to its sums: per lane the very
 // operations of TImageMatrix48::GetInterpolPixel (same weights, same order of
-// the sum, the same rounding), so the sums are bit for bit the same. A, B, C,
-// D are the four words right/left above and right/left below.
-inline void AddMixed(TInt64RGBA& cell, const uint16_t* A, const uint16_t* B, const uint16_t* C, const uint16_t* D,
+// the sum, the same rounding), so the sums are bit for bit the same. a, b, c,
+// d are the four words right/left above and right/left below.
+inline void AddMixed(TInt64RGBA& cell, const V4Double& a, const V4Double& b, const V4Double& c, const V4Double& d,
                      double fx, double fy) {
   const double wa = (1 - fy) * fx, wb = (1 - fy) * (1 - fx), wc = fy * fx, wd = fy * (1 - fx);
-  V4Double a, b, c, d;
-  LoadWords(A, a);
-  LoadWords(B, b);
-  LoadWords(C, c);
-  LoadWords(D, d);
   const V4Double mixed = wa * a + wb * b + wc * c + wd * d;
   const V4Double rounded = (mixed + kRoundingShift) - kRoundingShift;
   // Sums (red, green, blue, number) take red, green, blue times alpha, and
@@ -104,14 +99,25 @@ __attribute__((target_clones("avx2", "default"))) void AddBilinearRow48(TInt64RG
   // weight 0 adds exactly nothing).
   const uint16_t* t = words(top[0]);
   const uint16_t* b = bottom != nullptr ? words(bottom[0]) : nullptr;
-  const auto interior = [&](int32_t x) {
+  // The right words of one column are the left words of the next: each is
+  // widened once.
+  V4Double leftTop, leftBottom, rightTop, rightBottom;
+  if (from <= to) {
+    const ptrdiff_t i = 4 * static_cast<ptrdiff_t>(from + shift);
+    LoadWords(t + i, leftTop);
+    LoadWords(b + i, leftBottom);
+  }
+  int32_t x = from;
+  for (; x <= to; ++x) {
     const double xs = x + xOfs;
     const double fx = xs - static_cast<int32_t>(xs);
     const ptrdiff_t i = 4 * static_cast<ptrdiff_t>(x + shift);
-    AddMixed(cells[x], t + i + 4, t + i, b + i + 4, b + i, fx, fy);
-  };
-  int32_t x = from;
-  for (; x <= to; ++x) interior(x);
+    LoadWords(t + i + 4, rightTop);
+    LoadWords(b + i + 4, rightBottom);
+    AddMixed(cells[x], rightTop, leftTop, rightBottom, leftBottom, fx, fy);
+    leftTop = rightTop;
+    leftBottom = rightBottom;
+  }
   // The columns at the borders, each read tested.
   for (x = 0; x < width; ++x) {
     if (x == from) x = to + 1;
@@ -123,8 +129,12 @@ __attribute__((target_clones("avx2", "default"))) void AddBilinearRow48(TInt64RG
     const double fx = xs - x0;
     const int32_t x1 = x0 + (fx > 0 ? 1 : 0);
     const bool right = x1 < frameWidth;
-    AddMixed(cells[x], words(right ? top[x1] : zero), words(top[x0]), words(bottom != nullptr && right ? bottom[x1] : zero),
-             words(bottom != nullptr ? bottom[x0] : zero), fx, fy);
+    V4Double a, b0, c, d;
+    LoadWords(words(right ? top[x1] : zero), a);
+    LoadWords(words(top[x0]), b0);
+    LoadWords(words(bottom != nullptr && right ? bottom[x1] : zero), c);
+    LoadWords(words(bottom != nullptr ? bottom[x0] : zero), d);
+    AddMixed(cells[x], a, b0, c, d, fx, fy);
   }
 }
 

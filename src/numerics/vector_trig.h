@@ -1,10 +1,10 @@
 #pragma once
 // Cosines and sines of whole arrays of arguments, and the dot products that
 // sum them, for the long trigonometric series of the planetary and satellite
-// theories. The loops run eight
-// arguments at a time through one branch-free kernel that the compiler turns
-// into vector instructions (a second copy for processors with AVX2 is chosen
-// at start), instead of one library call per term.
+// theories. The loops run eight arguments at a time through one branch-free
+// kernel that the compiler turns into vector instructions (a second copy for
+// processors with AVX2 is chosen at start), instead of one library call per
+// term.
 //
 // Accuracy: within 2 units in the last place of the library's results for
 // |x| <= kVectorTrigMaxArgument (absolute error below 2.3e-16 for results
