@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDate>
@@ -257,6 +259,32 @@ TEST_F(EphemerisWindow, InvalidStoredDateStartsEmptyUntilADateIsTyped) {
   EXPECT_FALSE(w->Results_ZM->toPlainText().isEmpty());
   double local = 0;
   EXPECT_TRUE(w->GetJDFromLTEdits(local)) << "the local-time edits follow";
+}
+
+TEST_F(EphemerisWindow, TransitDialogEscFollowsTheCloseWithEscSetting) {
+  for (bool closeWithEsc : {false, true}) {
+    mConfig.mGlobalData9.mCloseWindowWithESCKey = closeWithEsc;
+    auto w = Open(_Saturn);
+    TDialogUTfuerZM dialog(w.get(), w->Config(), w->Ephem(), 3);
+    dialog.show();
+    Key(dialog.ZM_Input, Qt::Key_Escape);
+    EXPECT_EQ(dialog.isVisible(), !closeWithEsc);
+    EXPECT_FALSE(dialog.mSelectedJDGueltig);
+  }
+}
+
+TEST_F(EphemerisWindow, RepaintKeepsEveryChoiceAndTheResults) {
+  auto w = Open(_Venus);
+  w->BildOrieGruppe.group->button(1)->click();
+  w->GroupOrientation.group->button(2)->click();
+  const QString before = w->Results_ZM->toPlainText();
+  w->Repaint();
+  EXPECT_EQ(w->BildOrieGruppe.ItemIndex(), 1);
+  EXPECT_EQ(w->GroupOrientation.ItemIndex(), 2);
+  EXPECT_EQ(w->Settings().mData.mOrientierung, _SV);
+  EXPECT_EQ(w->Settings().mData.mAusrichtung, 2);
+  EXPECT_EQ(w->Results_ZM->toPlainText(), before);
+  EXPECT_EQ(w->InfoRot->text(), QStringLiteral("<--")) << "Venus turns backwards: SV shows the SR arrow";
 }
 
 TEST_F(EphemerisWindow, CalendarTakesADayIntoTheDateItOpenedFrom) {

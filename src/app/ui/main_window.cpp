@@ -375,6 +375,7 @@ void TDialogHauptfenster::SwitchLanguage(TProgrammSprache language) {
     mConfig->mNumberFont.mData2.mIsFixed = true;
   }
   SetMenuCaptions();
+  for (QMdiSubWindow* c : ChildWindows()) if (auto* e = dynamic_cast<TDialogEphemeriden*>(c->widget())) e->Repaint();
 }
 
 void TDialogHauptfenster::SwitchDesign(const QString& styleName) {
