@@ -10,6 +10,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 using namespace exporttest;
@@ -324,4 +328,47 @@ TEST_F(ExportWriters, TheModificationLineListsEveryModificationInForce) {
   TClassExportFile_PrintableText plain(mContext, _odMeasurement, nullptr, nullptr, nullptr);
   ASSERT_TRUE(Export(plain, Path("m.txt"), TwoColumns(), {}));
   EXPECT_EQ(QString::fromUtf8(ReadAll(Path("m.txt")).mid(3)).split("\r\n")[3], "------------");
+}
+
+TEST_F(ExportWriters, AStopRequestEndsTheExportWithATrueCount) {
+  TProgress progress;
+  TExportDbfWriter writer(mContext);
+  bool cancel = false, overwriteAll = false;
+  const TExportSource source{"/d/a.mea", 10, 0};
+  EXPECT_FALSE(RunExport(
+      writer, Path("stop.dbf"), TwoColumns(), 10, source,
+      [&](uint32_t i) -> std::optional<TExportRecordTexts> {
+        if (i == 2) progress.RequestStop();
+        return Row({QString::number(i), "x"});
+      },
+      cancel, overwriteAll, &progress));
+  const QByteArray b = ReadAll(Path("stop.dbf"));
+  EXPECT_EQ(recordbytes::Get<uint32_t>(b, 4), 3u);
+  EXPECT_EQ(b.size(), 32 * 2 + 34 + 3 * 11);
+  EXPECT_EQ(progress.Position(), 3);
+  EXPECT_EQ(progress.Maximum(), 10);
+}
+
+// A disk that fills up mid-export: the file-size limit makes every write
+// beyond it fail, as a full disk would.
+TEST_F(ExportWriters, AWriteFailureIsReportedAndKeepsTheEarlierFile) {
+  struct rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  std::vector<QStringList> rows(20000, QStringList{"1234", "abcdef"});
+  for (TExportType type : {_ExportPRT, _ExportTXT, _ExportCSV, _ExportDBF}) {
+    QFile earlier(Path("full.out"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    struct rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    auto writer = NewObjectPositionExportWriter(type, mContext, _odMeasurement, nullptr, nullptr, nullptr);
+    const bool ok = Export(*writer, Path("full.out"), TwoColumns(), rows);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    EXPECT_FALSE(ok) << int(type);
+    EXPECT_EQ(ReadAll(Path("full.out")), "earlier") << int(type);
+  }
+  std::signal(SIGXFSZ, oldHandler);
 }
