@@ -293,10 +293,13 @@ TEST_F(ExportWriters, AFailedExportNeverReplacesTheEarlierFile) {
     ASSERT_TRUE(writer.WriteHeader(TwoColumns(), 0, "", 0, 0));
   }
   EXPECT_EQ(ReadAll(Path("k.TXT")), "earlier export");
-  // A folder that cannot be written reports the failure at once.
+  // A missing folder is made; one that cannot be made reports the failure at once.
   TExportFormattedTextWriter writer(mContext);
   bool cancel = false, cancelAll = false, overwriteAll = true;
-  EXPECT_FALSE(writer.OpenExportFile(Path("missing/dir/k.TXT"), cancel, cancelAll, overwriteAll));
+  ASSERT_TRUE(writer.OpenExportFile(Path("new/dir/k.TXT"), cancel, cancelAll, overwriteAll));
+  EXPECT_TRUE(writer.CloseExportFile());
+  EXPECT_TRUE(QFile::exists(Path("new/dir/k.TXT")));
+  EXPECT_FALSE(writer.OpenExportFile(Path("k.TXT/below/k.TXT"), cancel, cancelAll, overwriteAll));
   EXPECT_FALSE(writer.WriteRecord(TwoColumns(), Row({"1", "2"})));
   EXPECT_FALSE(writer.CloseExportFile());
 }
