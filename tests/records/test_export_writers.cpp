@@ -2,6 +2,7 @@
 // reader, CSV read back by Python's csv module, the fixed-column and the
 // printable layouts, the overwrite question and failures.
 
+#include "astro/ephemeris_parameter.h"
 #include "export_test_support.h"
 #include "platform/format_settings.h"
 #include "record_bytes.h"
@@ -374,4 +375,52 @@ TEST_F(ExportWriters, AWriteFailureIsReportedAndKeepsTheEarlierFile) {
     EXPECT_EQ(ReadAll(Path("full.out")), "earlier") << int(type);
   }
   std::signal(SIGXFSZ, oldHandler);
+}
+
+TEST_F(ExportWriters, TheModificationLineNamesDriftSystemAndLatitudeShiftByBody) {
+  platform::SetDecimalSeparator('.');
+  mContext.text = [](TStringID id) -> QString {
+    switch (id) {
+      case _ViewModObjectPositions03:
+        return "%s/d";
+      case _ViewModObjectPositions04:
+        return "%s/m";
+      case _ViewModObjectPositions11:
+        return "S%s L%s %s @%s";
+      case _ViewModObjectPositions11a:
+        return "L%s %s @%s";
+      case _ViewModObjectPositions15:
+        return "dL%s";
+      case _ViewModObjectPositions16:
+        return "dB%s";
+      case _ViewModObjectPositions16a:
+        return "dB'%s";
+      default:
+        return TestText(id);
+    }
+  };
+  struct Case {
+    TPlanet body;
+    bool perMonth;
+    std::string expected;
+  } cases[] = {
+      {_Jupiter, false,
+       "[_ViewModObjectPositions01a] S2 L" + FormatLongitude(350, _Jupiter, false, true).trimmed().toStdString() +
+           " + 0.1250/d @D2460000.50dL -2.5, dB' +1.0"},
+      {_Mars, true,
+       "[_ViewModObjectPositions01a] L" + FormatLongitude(350, _Mars, false, true).trimmed().toStdString() +
+           " +  3.750/m @D2460000.50dL -2.5, dB +1.0"},
+  };
+  for (const Case& c : cases) {
+    mContext.currentPlanet = c.body;
+    mContext.driftPerMonth = c.perMonth;
+    TClassObjectPositionModification mod(c.body);
+    mod.mData.mModSystem = 2;
+    mod.mData.mModLongNull = -10.0;
+    mod.mData.mModDriftDegPerDay = 0.125;
+    mod.mData.mModJDNull = 2460000.5;
+    TRecordChartShift gra{-2.5, 1.0};
+    TClassExportFile_PrintableText writer(mContext, _odSelection, &mod, nullptr, &gra);
+    EXPECT_EQ(writer.GetModificationsDescription().toStdString(), c.expected);
+  }
 }
