@@ -15,7 +15,7 @@ bool ExportRows(TExportWriter& writer, const TDriftExportJob& job, const Visible
         if (!row.record) return std::nullopt;
         return row.record->GetRecordStringList(row.recordNumber, job.type, visible, job.texts);
       },
-      cancel, overwriteAll);
+      cancel, overwriteAll, job.progress);
 }
 
 }  // namespace

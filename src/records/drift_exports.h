@@ -25,6 +25,7 @@ struct TDriftExportJob {
   TExportColumnList columns;
   TExportSource source;
   TRecordTextContext texts;
+  TProgress* progress = nullptr;  // optional: position and stop request
 };
 
 // Writes the rows; the export file name comes from the family's writer. False

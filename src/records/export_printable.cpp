@@ -206,15 +206,18 @@ std::unique_ptr<TExportWriter> NewDriftDataExportWriter(TExportType type, const 
 bool RunExport(TExportWriter& writer, const QString& exportFileName, const TExportColumnList& columns,
                uint32_t numberOfRecords, const TExportSource& source,
                const std::function<std::optional<TExportRecordTexts>(uint32_t index)>& rowTexts, bool& cancel,
-               bool& overwriteAll) {
+               bool& overwriteAll, TProgress* progress) {
   if (!writer.OpenExportFile(exportFileName, cancel, cancel, overwriteAll)) return false;
+  if (progress) progress->SetMaximum(numberOfRecords), progress->SetPosition(0);
+  auto stopped = [&] { return cancel || (progress && progress->Stopped()); };
   bool ok = writer.WriteHeader(columns, numberOfRecords, source.fileName, source.recordCount, source.fileTimeJD);
   if (ok) {
-    for (uint32_t i = 0; ok && i < numberOfRecords && !cancel; ++i) {
+    for (uint32_t i = 0; ok && i < numberOfRecords && !stopped(); ++i) {
       const std::optional<TExportRecordTexts> texts = rowTexts(i);
       ok = texts && writer.WriteRecord(columns, *texts);
+      if (progress) progress->Step();
     }
-    ok = writer.WriteEnd(columns, numberOfRecords) && ok && !cancel;
+    ok = writer.WriteEnd(columns, numberOfRecords) && ok && !stopped();
   }
   return writer.CloseExportFile() && ok;
 }

@@ -10,6 +10,7 @@
 #include "platform/codepage.h"
 #include "platform/format_settings.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -123,6 +124,8 @@ bool TExportWriter::OpenExportFile(const QString& fileName, bool& cancel, bool& 
         break;
     }
   }
+  const QString folder = QFileInfo(fileName).path();
+  if (!folder.isEmpty() && !QDir().mkpath(folder)) return false;
   // Written beside the target and put in place at the close, so a crash or a
   // full disk never leaves a half-written file under the export's name.
   mFile = std::make_unique<QSaveFile>(fileName);

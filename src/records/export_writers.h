@@ -5,6 +5,7 @@
 // and drives it: file name, open, header, records, end, close.
 
 #include "base/planet.h"
+#include "base/progress.h"
 #include "base/string_id.h"
 #include "records/object_position.h"
 
@@ -266,7 +267,8 @@ std::unique_ptr<TExportWriter> NewDriftDataExportWriter(TExportType type, const 
 // from rowTexts(i) for i in 0..numberOfRecords-1 (an empty optional stops the
 // export), end, close. False when anything failed or was refused; cancel and
 // overwriteAll are the run's flags (a No or Cancel to the overwrite question
-// sets cancel).
+// sets cancel). With a progress object its position follows the rows, and a
+// stop request ends the export like a cancel: the rows written so far stay.
 struct TExportSource {
   QString fileName;         // the source file's full name
   int32_t recordCount = 0;  // records in the source file
@@ -275,4 +277,4 @@ struct TExportSource {
 bool RunExport(TExportWriter& writer, const QString& exportFileName, const TExportColumnList& columns,
                uint32_t numberOfRecords, const TExportSource& source,
                const std::function<std::optional<TExportRecordTexts>(uint32_t index)>& rowTexts, bool& cancel,
-               bool& overwriteAll);
+               bool& overwriteAll, TProgress* progress = nullptr);

@@ -66,9 +66,10 @@ inline bool Export(TExportWriter& writer, const QString& fileName, const TExport
       cancel, overwriteAll);
 }
 
-// The first interpreter that can import module, or empty.
+// The first interpreter that can import module, or empty. The system's own
+// comes first: it is where the distribution's packages are installed.
 inline QString PythonWith(const QString& module) {
-  for (const QString& python : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")}) {
+  for (const QString& python : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
     QProcess p;
     p.start(python, {QStringLiteral("-c"), QStringLiteral("import ") + module});
     if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return python;

@@ -2,6 +2,7 @@
 // reader, CSV read back by Python's csv module, the fixed-column and the
 // printable layouts, the overwrite question and failures.
 
+#include "astro/ephemeris_parameter.h"
 #include "export_test_support.h"
 #include "platform/format_settings.h"
 #include "record_bytes.h"
@@ -9,6 +10,10 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -289,10 +294,13 @@ TEST_F(ExportWriters, AFailedExportNeverReplacesTheEarlierFile) {
     ASSERT_TRUE(writer.WriteHeader(TwoColumns(), 0, "", 0, 0));
   }
   EXPECT_EQ(ReadAll(Path("k.TXT")), "earlier export");
-  // A folder that cannot be written reports the failure at once.
+  // A missing folder is made; one that cannot be made reports the failure at once.
   TExportFormattedTextWriter writer(mContext);
   bool cancel = false, cancelAll = false, overwriteAll = true;
-  EXPECT_FALSE(writer.OpenExportFile(Path("missing/dir/k.TXT"), cancel, cancelAll, overwriteAll));
+  ASSERT_TRUE(writer.OpenExportFile(Path("new/dir/k.TXT"), cancel, cancelAll, overwriteAll));
+  EXPECT_TRUE(writer.CloseExportFile());
+  EXPECT_TRUE(QFile::exists(Path("new/dir/k.TXT")));
+  EXPECT_FALSE(writer.OpenExportFile(Path("k.TXT/below/k.TXT"), cancel, cancelAll, overwriteAll));
   EXPECT_FALSE(writer.WriteRecord(TwoColumns(), Row({"1", "2"})));
   EXPECT_FALSE(writer.CloseExportFile());
 }
@@ -324,4 +332,95 @@ TEST_F(ExportWriters, TheModificationLineListsEveryModificationInForce) {
   TClassExportFile_PrintableText plain(mContext, _odMeasurement, nullptr, nullptr, nullptr);
   ASSERT_TRUE(Export(plain, Path("m.txt"), TwoColumns(), {}));
   EXPECT_EQ(QString::fromUtf8(ReadAll(Path("m.txt")).mid(3)).split("\r\n")[3], "------------");
+}
+
+TEST_F(ExportWriters, AStopRequestEndsTheExportWithATrueCount) {
+  TProgress progress;
+  TExportDbfWriter writer(mContext);
+  bool cancel = false, overwriteAll = false;
+  const TExportSource source{"/d/a.mea", 10, 0};
+  EXPECT_FALSE(RunExport(
+      writer, Path("stop.dbf"), TwoColumns(), 10, source,
+      [&](uint32_t i) -> std::optional<TExportRecordTexts> {
+        if (i == 2) progress.RequestStop();
+        return Row({QString::number(i), "x"});
+      },
+      cancel, overwriteAll, &progress));
+  const QByteArray b = ReadAll(Path("stop.dbf"));
+  EXPECT_EQ(recordbytes::Get<uint32_t>(b, 4), 3u);
+  EXPECT_EQ(b.size(), 32 * 2 + 34 + 3 * 11);
+  EXPECT_EQ(progress.Position(), 3);
+  EXPECT_EQ(progress.Maximum(), 10);
+}
+
+// A disk that fills up mid-export: the file-size limit makes every write
+// beyond it fail, as a full disk would.
+TEST_F(ExportWriters, AWriteFailureIsReportedAndKeepsTheEarlierFile) {
+  struct rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  std::vector<QStringList> rows(20000, QStringList{"1234", "abcdef"});
+  for (TExportType type : {_ExportPRT, _ExportTXT, _ExportCSV, _ExportDBF}) {
+    QFile earlier(Path("full.out"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    struct rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    auto writer = NewObjectPositionExportWriter(type, mContext, _odMeasurement, nullptr, nullptr, nullptr);
+    const bool ok = Export(*writer, Path("full.out"), TwoColumns(), rows);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    EXPECT_FALSE(ok) << int(type);
+    EXPECT_EQ(ReadAll(Path("full.out")), "earlier") << int(type);
+  }
+  std::signal(SIGXFSZ, oldHandler);
+}
+
+TEST_F(ExportWriters, TheModificationLineNamesDriftSystemAndLatitudeShiftByBody) {
+  platform::SetDecimalSeparator('.');
+  mContext.text = [](TStringID id) -> QString {
+    switch (id) {
+      case _ViewModObjectPositions03:
+        return "%s/d";
+      case _ViewModObjectPositions04:
+        return "%s/m";
+      case _ViewModObjectPositions11:
+        return "S%s L%s %s @%s";
+      case _ViewModObjectPositions11a:
+        return "L%s %s @%s";
+      case _ViewModObjectPositions15:
+        return "dL%s";
+      case _ViewModObjectPositions16:
+        return "dB%s";
+      case _ViewModObjectPositions16a:
+        return "dB'%s";
+      default:
+        return TestText(id);
+    }
+  };
+  struct Case {
+    TPlanet body;
+    bool perMonth;
+    std::string expected;
+  } cases[] = {
+      {_Jupiter, false,
+       "[_ViewModObjectPositions01a] S2 L" + FormatLongitude(350, _Jupiter, false, true).trimmed().toStdString() +
+           " + 0.1250/d @D2460000.50dL -2.5, dB' +1.0"},
+      {_Mars, true,
+       "[_ViewModObjectPositions01a] L" + FormatLongitude(350, _Mars, false, true).trimmed().toStdString() +
+           " +  3.750/m @D2460000.50dL -2.5, dB +1.0"},
+  };
+  for (const Case& c : cases) {
+    mContext.currentPlanet = c.body;
+    mContext.driftPerMonth = c.perMonth;
+    TClassObjectPositionModification mod(c.body);
+    mod.mData.mModSystem = 2;
+    mod.mData.mModLongNull = -10.0;
+    mod.mData.mModDriftDegPerDay = 0.125;
+    mod.mData.mModJDNull = 2460000.5;
+    TRecordChartShift gra{-2.5, 1.0};
+    TClassExportFile_PrintableText writer(mContext, _odSelection, &mod, nullptr, &gra);
+    EXPECT_EQ(writer.GetModificationsDescription().toStdString(), c.expected);
+  }
 }
