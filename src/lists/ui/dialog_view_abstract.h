@@ -148,6 +148,8 @@ class TDialogViewAbstract : public QWidget {
 
  private:
   void BuildControls();
+  void BuildGrid();
+  void LayOutControls(QPushButton* help);
   void BuildMenus();
   void Connect();
   void StartWatcher();

@@ -9,6 +9,7 @@
 #include "lists/ui/record_list_model.h"
 #include "records/record_file.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
@@ -311,6 +312,10 @@ bool TDialogViewAbstract::eventFilter(QObject* watched, QEvent* event) {
       UpdateCommandStates();
       mPopupMenuRecords->popup(mouse->globalPosition().toPoint());
     }
+    return true;
+  }
+  if (type == QEvent::MouseButtonDblClick && qobject_cast<QAbstractButton*>(watched)) {
+    SelectAllRecords();
     return true;
   }
   if (type == QEvent::MouseButtonDblClick && watched == mList->verticalHeader()->viewport()) {
