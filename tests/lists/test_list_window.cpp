@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QAbstractButton>
 #include <QAction>
+#include <QLineEdit>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -165,6 +167,37 @@ TEST_F(ListWindow, ClicksSelectRecordsOfTheShownPage) {
   EXPECT_EQ(w.MarkedIndex(), 15);
   EXPECT_TRUE(w.IsCommandEnabled(TListCommand::kDeleteRecords));
   EXPECT_TRUE(w.IsCommandEnabled(TListCommand::kSelectAll));
+}
+
+TEST_F(ListWindow, TheGoToFieldsJumpWhileTyping) {
+  TDialogViewMeasurements& w = Open();
+  auto* record = w.findChild<QLineEdit*>(QStringLiteral("RecordNoMaskEdit"));
+  ASSERT_TRUE(record);
+  record->setText(QStringLiteral("1"));
+  EXPECT_EQ(w.MarkedIndex(), 0);
+  record->setText(QStringLiteral("12"));
+  EXPECT_EQ(w.MarkedIndex(), 11);
+  EXPECT_EQ(w.ListFromPos(), 11);
+  record->setText(QStringLiteral("99"));  // beyond the file: nothing
+  EXPECT_EQ(w.MarkedIndex(), 11);
+  auto* date = w.findChild<QLineEdit*>(QStringLiteral("GoToDatEdit"));
+  ASSERT_TRUE(date);
+  const QString typed = mConfig.GetDatumStr(kDay0 + 20);
+  date->setText(typed);
+  EXPECT_EQ(w.MarkedIndex(), 20);  // the first record of that day
+  EXPECT_EQ(date->text(), typed);
+  EXPECT_EQ(record->text().trimmed(), QStringLiteral("21"));
+}
+
+TEST_F(ListWindow, DoubleClickOnTheTopLeftCellSelectsAll) {
+  TDialogViewMeasurements& w = Open();
+  auto* corner = w.AbstractList()->findChild<QAbstractButton*>();
+  ASSERT_TRUE(corner);
+  const QPointF at(2, 2);
+  QMouseEvent click(QEvent::MouseButtonDblClick, at, corner->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(corner, &click);
+  EXPECT_EQ(w.Selection().Ranges(), (Ranges{{0, 59}}));
 }
 
 TEST_F(ListWindow, SelectAllKeepsToTheModificationLimitsAndMarksTheFirstRecord) {
