@@ -208,21 +208,18 @@ bool TClassObjectFileAbstract::OpenObjectFile() {
   return mIsOpen;
 }
 
-bool TClassObjectFileAbstract::OpenObjectFileForRead() {
-  const bool readOnly = mReadOnly;
-  mReadOnly = true;
-  const bool ok = OpenObjectFile();
+// Opens as if the object had the given access, keeping its own.
+bool TClassObjectFileAbstract::OpenObjectFileAs(bool readOnly) {
+  const bool own = mReadOnly;
   mReadOnly = readOnly;
+  const bool ok = OpenObjectFile();
+  mReadOnly = own;
   return ok;
 }
 
-bool TClassObjectFileAbstract::OpenObjectFileForWrite() {
-  const bool readOnly = mReadOnly;
-  mReadOnly = false;
-  const bool ok = OpenObjectFile();
-  mReadOnly = readOnly;
-  return ok;
-}
+bool TClassObjectFileAbstract::OpenObjectFileForRead() { return OpenObjectFileAs(true); }
+
+bool TClassObjectFileAbstract::OpenObjectFileForWrite() { return OpenObjectFileAs(false); }
 
 bool TClassObjectFileAbstract::SeekObjectFile(int atIndex) {
   if (!mIsOpen) return false;
