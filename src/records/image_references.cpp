@@ -225,6 +225,25 @@ bool TClassImageMeasurementReferences::AppendEntryBytes(const QByteArray& entry,
   return offset >= kImageReferenceFileHeaderSize && file.Seek(offset) && file.Write(entry) && file.Close();
 }
 
+// The whole file from its entries, with replacement as the settings of
+// replaceId; of entries sharing an ID only the first is kept.
+bool TClassImageMeasurementReferences::EncodeFile(const TImageReferenceList& entries, uint32_t replaceId,
+                                                  const TClassConfigImageMeasurement* replacement,
+                                                  QByteArray& bytes) const {
+  bytes = FileHeaderBytes();
+  std::vector<uint32_t> written;
+  for (const auto& e : entries) {
+    const uint32_t id = e->mData.mImageRefID;
+    if (std::find(written.begin(), written.end(), id) != written.end()) continue;
+    const bool replace = replacement && id == replaceId;
+    const QByteArray entry = EncodeEntry(id, replace ? *replacement : *e->mData.mImageMeasurement);
+    if (entry.isEmpty()) return false;
+    bytes += entry;
+    written.push_back(id);
+  }
+  return true;
+}
+
 bool TClassImageMeasurementReferences::AppendReferenceInfo(uint32_t id, const TClassConfigImageMeasurement& settings) {
   if (!mUseReferenceFile) return false;
   TClassImageMeasurementReference existing(mPlanet);
@@ -271,16 +290,8 @@ bool TClassImageMeasurementReferences::SetReferenceInfo(uint32_t id, const TClas
   bool reachedEnd = false;
   // Never rewrite from a partial reading: entries behind an unreadable one would be lost.
   if (!ReadAllReferenceInfos(entries, reachedEnd) || !reachedEnd) return false;
-  QByteArray bytes = FileHeaderBytes();
-  std::vector<uint32_t> written;
-  for (const auto& e : entries) {
-    const uint32_t eid = e->mData.mImageRefID;
-    if (std::find(written.begin(), written.end(), eid) != written.end()) continue;  // first of duplicates wins
-    const QByteArray entry = EncodeEntry(eid, eid == id ? newSettings : *e->mData.mImageMeasurement);
-    if (entry.isEmpty()) return false;
-    bytes += entry;
-    written.push_back(eid);
-  }
+  QByteArray bytes;
+  if (!EncodeFile(entries, id, &newSettings, bytes)) return false;
   if (!RewriteRecordFile(GetReferenceInfoFileName(), [&](TRecordFileHandle& out) { return out.Write(bytes); }))
     return false;
   FreeReferenceInfoList();
@@ -340,7 +351,7 @@ bool TClassImageMeasurementReferences::RepairReferences(const QString&, bool, bo
   bool reachedEnd = false;
   if (!ReadAllReferenceInfos(entries, reachedEnd) || !reachedEnd) return false;
   const QString sideFile = GetReferenceInfoFileName();
-  QByteArray bytes = FileHeaderBytes();
+  QByteArray bytes;
   for (const auto& e : entries) {
     TClassConfigImageMeasurement& s = *e->mData.mImageMeasurement;
     for (QString* reference : {&s.mImageFileNameRelative_WIDE, &s.mMeaFileNameRelative_WIDE,
@@ -348,10 +359,8 @@ bool TClassImageMeasurementReferences::RepairReferences(const QString&, bool, bo
       RepairFileReference(sideFile, *reference, breakProcess);
       if (breakProcess) return false;
     }
-    const QByteArray entry = EncodeEntry(e->mData.mImageRefID, s);
-    if (entry.isEmpty()) return false;
-    bytes += entry;
   }
+  if (!EncodeFile(entries, 0, nullptr, bytes)) return false;
   FreeReferenceInfoList();
   return RewriteRecordFile(sideFile, [&](TRecordFileHandle& out) { return out.Write(bytes); });
 }

@@ -89,6 +89,8 @@ class TClassImageMeasurementReferences : public TClassSerializeableAbstract {
   bool ReadReferenceInfoAt(TRecordFileHandle& file, int64_t offset, TClassImageMeasurementReference& entry,
                            int64_t& next) const;
   QByteArray EncodeEntry(uint32_t id, const TClassConfigImageMeasurement& settings) const;
+  bool EncodeFile(const TImageReferenceList& entries, uint32_t replaceId,
+                  const TClassConfigImageMeasurement* replacement, QByteArray& bytes) const;
   bool AppendEntryBytes(const QByteArray& entry, int64_t& offset);
   // The entry of id, read into entry; false when absent.
   bool FindEntry(uint32_t id, TClassImageMeasurementReference& entry);

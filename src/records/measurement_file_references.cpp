@@ -22,13 +22,6 @@ TClassObjectFileMEA::TFileChoice& FileChoiceHandler() {
 
 QString NamePart(const QString& path) { return QFileInfo(FromStoredPath(path)).fileName(); }
 
-// The state of one record during a repair.
-struct TRecordRepair {
-  bool recordChanged = false;
-  bool referenceChanged = false;
-  bool repaired = false;
-  bool erroneous = false;
-};
 }  // namespace
 
 void TClassObjectFileMEA::SetFileChoiceHandler(TFileChoice handler) { FileChoiceHandler() = std::move(handler); }
@@ -103,6 +96,37 @@ bool CheckReferencedFile(QString& reference, const QString& referenceFile, TReco
 }
 }  // namespace
 
+// Looks a record's reference up (or finds it among the candidates) and
+// brings time and measurement file in line; false when it has no settings.
+bool TClassObjectFileMEA::FindRecordReference(int index, TClassObjectPositionMeasurement& record,
+                                              TClassConfigImageMeasurement& settings, TRecordRepair& state,
+                                              QStringList& protocol, const TRecordTextContext& config) {
+  const QString ownName = QFileInfo(mFileName).fileName();
+  if (mImageReferences->GetReferenceInfo(record.mData.mImageRefID, settings)) {
+    if (std::fabs(settings.mData.mJD - record.GetJulianDate()) >= kReferenceTimeTolerance) {
+      settings.mData.mJD = record.GetJulianDate();
+      record.mData.mImageRefID = TClassImageMeasurementReferences::GenerateID(&settings);
+      state.recordChanged = state.referenceChanged = state.repaired = true;
+    }
+    if (NamePart(settings.mMeaFileNameRelative_WIDE).compare(ownName, Qt::CaseInsensitive) != 0) {
+      settings.mMeaFileNameRelative_WIDE = AbsoluteToRelativePath(mFileName);
+      state.referenceChanged = state.repaired = true;
+    }
+    return true;
+  }
+  TImageReferenceList candidates;
+  mImageReferences->GetReferenceInfo(record, ownName, candidates);
+  if (candidates.size() == 1) {
+    record.mData.mImageRefID = candidates[0]->mData.mImageRefID;
+    settings.CopyData(*candidates[0]->mData.mImageMeasurement, false);
+    state.recordChanged = state.referenceChanged = state.repaired = true;
+    return true;
+  }
+  AddProtocolLine(protocol, config, index, candidates.empty() ? _DlgRepair_35 : _DlgRepair_34);
+  state.erroneous = true;
+  return false;
+}
+
 bool TClassObjectFileMEA::RepairReferencesAndSave(QStringList& protocol, const TRecordTextContext& config,
                                                   int& numberOfValidReferences, int& numberOfRepairedRecordsReferences,
                                                   int& numberOfErroneousReferences, bool& breakProcess,
@@ -111,62 +135,31 @@ bool TClassObjectFileMEA::RepairReferencesAndSave(QStringList& protocol, const T
   if (!mImageReferences->IsValid()) return true;
   if (!OpenObjectFile()) return false;
   mImageReferences->ReadReferenceInfoList();
-  const QString ownName = QFileInfo(mFileName).fileName();
   const QString referenceFile = mImageReferences->GetReferenceInfoFileName();
-  bool stopped = false;
-  for (int index = 0; index < GetLength() && !stopped; ++index) {
+  for (int index = 0; index < GetLength() && !breakProcess; ++index) {
     auto read = GetObjectPosition(index);
     auto* record = dynamic_cast<TClassObjectPositionMeasurement*>(read.get());
-    if (record && record->mData.mImageRefID != 0) {
-      ++numberOfValidReferences;
-      TRecordRepair state;
-      TClassConfigImageMeasurement settings(mPlanet);
-      bool haveSettings = mImageReferences->GetReferenceInfo(record->mData.mImageRefID, settings);
-      if (haveSettings) {
-        if (std::fabs(settings.mData.mJD - record->GetJulianDate()) >= kReferenceTimeTolerance) {
-          settings.mData.mJD = record->GetJulianDate();
-          record->mData.mImageRefID = TClassImageMeasurementReferences::GenerateID(&settings);
-          state.recordChanged = state.referenceChanged = state.repaired = true;
-        }
-        if (NamePart(settings.mMeaFileNameRelative_WIDE).compare(ownName, Qt::CaseInsensitive) != 0) {
-          settings.mMeaFileNameRelative_WIDE = AbsoluteToRelativePath(mFileName);
-          state.referenceChanged = state.repaired = true;
-        }
-      } else {
-        TImageReferenceList candidates;
-        mImageReferences->GetReferenceInfo(*record, ownName, candidates);
-        if (candidates.size() == 1) {
-          record->mData.mImageRefID = candidates[0]->mData.mImageRefID;
-          settings.CopyData(*candidates[0]->mData.mImageMeasurement, false);
-          state.recordChanged = state.referenceChanged = state.repaired = true;
-          haveSettings = true;
-        } else {
-          AddProtocolLine(protocol, config, index, candidates.empty() ? _DlgRepair_35 : _DlgRepair_34);
-          state.erroneous = true;
-        }
-      }
-      if (haveSettings &&
-          CheckReferencedFile(settings.mImageFileNameRelative_WIDE, referenceFile, state, breakProcess, protocol,
-                              config, index, _DlgRepair_36, _DlgRepair_38) &&
-          CheckReferencedFile(settings.mMeaFileNameRelative_WIDE, referenceFile, state, breakProcess, protocol,
-                              config, index, _DlgRepair_37, _DlgRepair_39) &&
-          !breakProcess) {
-        if (state.referenceChanged && !mImageReferences->SetReferenceInfo(record->mData.mImageRefID, settings))
-          state.erroneous = true;
-        if (!mImageReferences->IsReferenceInfoListLoaded()) mImageReferences->ReadReferenceInfoList();
-        if (state.recordChanged && !SetObjectPosition(index, *record)) state.erroneous = true;
-      }
-      if (!breakProcess) {
-        numberOfRepairedRecordsReferences += state.repaired ? 1 : 0;
-        numberOfErroneousReferences += state.erroneous ? 1 : 0;
-      }
+    if (!record || record->mData.mImageRefID == 0) continue;
+    ++numberOfValidReferences;
+    TRecordRepair state;
+    TClassConfigImageMeasurement settings(mPlanet);
+    if (FindRecordReference(index, *record, settings, state, protocol, config) &&
+        CheckReferencedFile(settings.mImageFileNameRelative_WIDE, referenceFile, state, breakProcess, protocol,
+                            config, index, _DlgRepair_36, _DlgRepair_38) &&
+        CheckReferencedFile(settings.mMeaFileNameRelative_WIDE, referenceFile, state, breakProcess, protocol,
+                            config, index, _DlgRepair_37, _DlgRepair_39) &&
+        !breakProcess) {
+      if (state.referenceChanged && !mImageReferences->SetReferenceInfo(record->mData.mImageRefID, settings))
+        state.erroneous = true;
+      if (!mImageReferences->IsReferenceInfoListLoaded()) mImageReferences->ReadReferenceInfoList();
+      if (state.recordChanged && !SetObjectPosition(index, *record)) state.erroneous = true;
     }
-    if (breakProcess) {
-      abortAll = true;
-      stopped = true;
-    }
+    if (breakProcess) break;
+    numberOfRepairedRecordsReferences += state.repaired ? 1 : 0;
+    numberOfErroneousReferences += state.erroneous ? 1 : 0;
   }
+  if (breakProcess) abortAll = true;
   CloseObjectFile();
   mImageReferences->FreeReferenceInfoList();
-  return !stopped;
+  return !breakProcess;
 }

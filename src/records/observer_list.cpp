@@ -1,7 +1,6 @@
 #include "records/observer_list.h"
 
 #include "base/paths.h"
-#include "base/safe_file.h"
 #include "base/system_helpers.h"
 #include "numerics/julian_date.h"
 #include "platform/codepage.h"
@@ -47,7 +46,9 @@ QByteArray FoldUmlauts(QByteArray key) {
 
 bool ReadList(const QString& listName, std::vector<TObserverListEntry>& entries) {
   QByteArray bytes;
-  if (!ReadWholeFile(listName, bytes)) return false;
+  TRecordFileHandle list;
+  const int64_t size = list.Open(listName, TRecordFileHandle::kRead) ? list.Size() : -1;
+  if (size < 0 || !list.Read(bytes, size)) return false;
   entries.clear();
   for (qsizetype at = 0; at + kObserverListEntrySize <= bytes.size(); at += kObserverListEntrySize)
     entries.push_back(DecodeObserverListEntry(bytes.constData() + at));
@@ -177,7 +178,8 @@ bool TClassObjectFileWithOldObserverListFunctions::StoreEntry(const QByteArray& 
     const QByteArray keep = newCode.isNull() ? entries[i].mCode.Bytes() : UpperAscii(newCode);
     if (list.Seek(int64_t(i) * kObserverListEntrySize) && list.Write(EncodeObserverListEntry(EntryFromHeader(keep)))) {
       list.Close();
-      return !alwaysSort || SortOldObserverList(listName) || true;
+      if (alwaysSort) SortOldObserverList(listName);
+      return true;
     }
     break;
   }

@@ -22,6 +22,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 enum TFileStatus : uint8_t { _fsClosed = 0, _fsCreate = 1, _fsOpenForRead = 2, _fsOpenForWrite = 3 };
@@ -145,6 +146,9 @@ class TClassObjectFileAbstract : public TClassSerializeableAbstract {
   double GetMaxJulianDate() const { return mHeader.mMaxJulianDate; }
   int GetLength() const { return mIsValid ? mHeader.mNumberOfObjects : 0; }
   const TRecordCountCheck& GetCountCheck() const { return mCountCheck; }
+  // The words for what the last header read found wrong (empty when all
+  // agreed), for the window that opened the file to show.
+  QString GetCountCheckMessage(const std::function<QString(TStringID)>& text) const;
   const TObjectFileHeader& GetHeader() const { return mHeader; }
   // Observer name and address (or, for selections and averages, the
   // description) as kept in the header; the caller sets the changed flag.
@@ -216,6 +220,7 @@ class TClassObjectFileAbstract : public TClassSerializeableAbstract {
 
  private:
   bool OpenHandle();
+  bool OpenObjectFileAs(bool readOnly);
   bool ReadCurrentHeader(int64_t size);
   bool ReadOldFileData(bool readHard);
   bool ReadTrailer(int64_t size, QByteArray& tail);

@@ -84,8 +84,12 @@ bool TRecordFileHandle::Seek(int64_t position) {
 // holds fewer.
 bool TRecordFileHandle::Fill(int64_t count) {
   if (mPosition >= mBufferStart && mPosition + count <= mBufferStart + mBuffer.size()) return true;
-  const int64_t want = std::max(count, kReadAhead);
-  QByteArray buffer(qsizetype(want), Qt::Uninitialized);
+  // Never more than the file holds: small files get small buffers.
+  const int64_t size = Size();
+  if (size < 0 || mPosition + count > size) return false;
+  const int64_t want = std::min(std::max(count, kReadAhead), size - mPosition);
+  QByteArray buffer = std::move(mBuffer);  // reuses its memory unless a reader still shares it
+  buffer.resize(qsizetype(want));
   int64_t got = 0;
   while (got < want) {
     const ssize_t n = ::pread(mFd, buffer.data() + got, size_t(want - got), off_t(mPosition + got));

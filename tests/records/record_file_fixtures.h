@@ -72,9 +72,12 @@ inline QByteArray FileBytes(const QString& fileName) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A new file each time: truncating one in place makes the file system flush
+// it on close, which slows tests that rewrite a fixture thousands of times.
 inline void PutBytes(const QString& fileName, const QByteArray& bytes) {
+  QFile::remove(fileName);
   QFile f(fileName);
-  if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+  if (f.open(QIODevice::WriteOnly)) f.write(bytes);
 }
 
 // Every entry of a folder, hidden ones included (temporary files are hidden).

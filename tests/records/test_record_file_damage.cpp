@@ -81,6 +81,10 @@ TEST_F(RecordFileDamage, WrongStoredCountsAreClippedToTheRecordsHeldAndReported)
         EXPECT_EQ(file->GetCountCheck().mRecordsInFile, 3);
         EXPECT_EQ(file->GetMaxJulianDate(), kDay0 + 2) << "dates come from the records";
         EXPECT_FALSE(file->IsSorted());
+        const QString message = file->GetCountCheckMessage([](TStringID id) {
+          return id == _RecordFileCountMismatch ? QStringLiteral("%s: %d claimed, %d held") : QString();
+        });
+        EXPECT_EQ(message, QStringLiteral("%1: %2 claimed, 3 held").arg(name).arg(c.stored));
       }
       EXPECT_EQ(FileBytes(name), bytes) << ext << ": reading changed the file";
       EXPECT_EQ(ReadDates(name), Days({0, 2, 1})) << ext;
