@@ -239,6 +239,29 @@ TEST_F(ListWindow, DeleteRemovesTheSelectedRecordsAndMarksTheOneBefore) {
   file.CloseObjectFile();
 }
 
+TEST_F(ListWindow, SelectedRecordsAreAttachedToAnotherFile) {
+  TDialogViewMeasurements& w = Open();
+  w.GoToRecordIndex(3);
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  const QString other = mDir.file("other.mea");
+  WriteFile(other, 2);
+  TClassObjectFileMEA target(_Jupiter, other, false, false, false);
+  AnswerNextBox(tkbOK);
+  EXPECT_TRUE(w.AttachSelectedRecordsToFile(target));
+  TClassObjectFileMEA check(_Jupiter, other, true, false, false);
+  ASSERT_EQ(check.GetLength(), 5);
+  ASSERT_TRUE(check.OpenObjectFileForRead());
+  EXPECT_DOUBLE_EQ(check.GetObjectPosition(2)->GetJulianDate(), kDay0 + 3);
+  EXPECT_DOUBLE_EQ(check.GetObjectPosition(4)->GetJulianDate(), kDay0 + 5);
+  check.CloseObjectFile();
+  // Never into the file itself.
+  TClassObjectFileMEA self(_Jupiter, mName, false, false, false);
+  AnswerNextBox(tkbOK);
+  EXPECT_FALSE(w.AttachSelectedRecordsToFile(self));
+  EXPECT_EQ(w.RecordCount(), 60);
+}
+
 TEST_F(ListWindow, ModifiedLongitudesShowInTheModifiedSystemOnly) {
   TClassObjectPositionModification mod(_Jupiter);
   mod.mData.mModSystem = 2;

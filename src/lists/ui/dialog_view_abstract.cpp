@@ -92,7 +92,8 @@ void TDialogViewAbstract::WriteBackListingSettings() {
   // A global configuration that is no longer the live one was torn down first.
   if (!IsRealPlanet(mBody) || (mGlobalConfig.IsGlobal() && TClassConfig::Global() != &mGlobalConfig)) return;
   TClassConfigListing& mine = *mConfig->Data(mBody).mListingConfig;
-  if (mGivenModData && !SameRotSystem(*mGivenModData, *mGivenModAtOpen)) mine.mModData.CopyDataModRotSystem(*mGivenModData);
+  if (mGivenModData && !SameRotSystem(*mGivenModData, *mGivenModAtOpen))
+    mine.mModData.CopyDataModRotSystem(*mGivenModData);
   if (ListingBytes(mine) == mListingAtOpen) return;
   mGlobalConfig.Data(mBody).mListingConfig->CopyData(mine);
 }
