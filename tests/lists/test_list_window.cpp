@@ -113,6 +113,7 @@ class ListWindow : public testing::Test {
   testutil::TempFolder mDir;
   TClassConfig mConfig{false, false};
   QString mName;
+  TClassObjectPositionModification mMod{_Jupiter};  // outlives the window, as an opener's does
   QPointer<TDialogViewMeasurements> mWindow;
 };
 
@@ -201,10 +202,9 @@ TEST_F(ListWindow, DoubleClickOnTheTopLeftCellSelectsAll) {
 }
 
 TEST_F(ListWindow, SelectAllKeepsToTheModificationLimitsAndMarksTheFirstRecord) {
-  TClassObjectPositionModification mod(_Jupiter);
-  mod.mData.mSelJDFromMin = false;
-  mod.mData.mSelJDFrom = kDay0 + 50;
-  TDialogViewMeasurements& w = Open(false, &mod);
+  mMod.mData.mSelJDFromMin = false;
+  mMod.mData.mSelJDFrom = kDay0 + 50;
+  TDialogViewMeasurements& w = Open(false, &mMod);
   w.SelectAllRecords();
   EXPECT_EQ(w.Selection().Ranges(), (Ranges{{50, 59}}));
   EXPECT_EQ(w.MarkedIndex(), 0);
@@ -263,10 +263,9 @@ TEST_F(ListWindow, SelectedRecordsAreAttachedToAnotherFile) {
 }
 
 TEST_F(ListWindow, ModifiedLongitudesShowInTheModifiedSystemOnly) {
-  TClassObjectPositionModification mod(_Jupiter);
-  mod.mData.mModSystem = 2;
-  mod.mData.mModLongNull = 100;
-  TDialogViewMeasurements& w = Open(false, &mod);
+  mMod.mData.mModSystem = 2;
+  mMod.mData.mModLongNull = 100;
+  TDialogViewMeasurements& w = Open(false, &mMod);
   EXPECT_EQ(w.SlotHeader(9), QStringLiteral("     "));
   EXPECT_EQ(w.SlotHeader(11), QStringLiteral("     "));
   EXPECT_NE(w.SlotHeader(10), QStringLiteral("     "));
@@ -326,9 +325,8 @@ TEST_F(ListWindow, ClosingWritesBackNothingItDidNotChange) {
 }
 
 TEST_F(ListWindow, AChangedModificationGoesToTheBodyTheWindowWasOpenedFor) {
-  TClassObjectPositionModification mod(_Jupiter);
-  Open(false, &mod);
-  mod.mData.mModLongNull = 77;  // as the window's editor of the longitude system does
+  Open(false, &mMod);
+  mMod.mData.mModLongNull = 77;  // as the window's editor of the longitude system does
   mConfig.mGlobalData.mApplicationPlanet = _Mars;
   delete mWindow.data();
   EXPECT_EQ(mConfig.Data(_Jupiter).mListingConfig->mModData.mData.mModLongNull, 77);
