@@ -105,25 +105,8 @@ namespace {
 
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return std::max(lo, std::min(v, hi)); }
 
-// Moves the marked end of the one selected range to newEnd; false when the
-// marked record is neither end (then nothing changes).
-bool MoveMarkedEnd(TListCursor& c, int32_t delta, int32_t last, int32_t lowest) {
-  const auto [first, second] = c.selection.Ranges().front();
-  int32_t other;
-  if (c.marked == first) {
-    other = second;
-  } else if (c.marked == second) {
-    other = first;
-  } else {
-    return false;
-  }
-  const int32_t newEnd = Clamp(c.marked + delta, lowest, last);
-  c.selection.SetRange(newEnd, other);
-  c.marked = newEnd;
-  return true;
-}
-
-// The end that Shift+Home/End keeps: the other end of the one range.
+// The end of the one selected range that a Shift key keeps (the one the
+// marked record is not on); false when the marked record is neither end.
 bool OtherEnd(const TListCursor& c, int32_t& other) {
   const auto [first, second] = c.selection.Ranges().front();
   if (c.marked == first) {
@@ -133,6 +116,16 @@ bool OtherEnd(const TListCursor& c, int32_t& other) {
   } else {
     return false;
   }
+  return true;
+}
+
+// Moves the marked end of the one selected range by delta, within the file.
+bool MoveMarkedEnd(TListCursor& c, int32_t delta, int32_t last) {
+  int32_t other = 0;
+  if (!OtherEnd(c, other)) return false;
+  const int32_t newEnd = Clamp(c.marked + delta, 0, last);
+  c.selection.SetRange(newEnd, other);
+  c.marked = newEnd;
   return true;
 }
 
@@ -208,7 +201,7 @@ TListKeyResult ShiftUpDown(TListCursor& c, bool up, const TListView& v) {
       c.marked = std::min(c.marked + 1, last);
     }
   } else if (c.selection.RangeCount() == 1) {
-    MoveMarkedEnd(c, up ? -1 : 1, last, 0);
+    MoveMarkedEnd(c, up ? -1 : 1, last);
   }
   if (up) {
     UpScroll(c, v, r);
@@ -247,7 +240,7 @@ TListKeyResult ShiftPage(TListCursor& c, bool up, const TListView& v) {
     r.position = Clamp(c.marked, 0, v.maximum);
     return r;
   }
-  if (!MoveMarkedEnd(c, up ? -step : step, last, 0)) return r;
+  if (!MoveMarkedEnd(c, up ? -step : step, last)) return r;
   r.position = Clamp(up ? c.marked : c.marked - v.rows + 2, 0, v.maximum);
   return r;
 }

@@ -6,12 +6,16 @@
 // object types and backup names; measurement files also own their image
 // references and carry them along when records are copied or repaired.
 
+#include "records/average_record.h"
+#include "records/cmt_record.h"
+#include "records/file_types.h"
 #include "records/image_references.h"
+#include "records/measurement_record.h"
 #include "records/observer_list.h"
+#include "records/selection_record.h"
 
 #include <memory>
 
-class TClassObjectPositionMeasurement;
 
 // The state of one record during a repair of its image reference.
 struct TRecordRepair {
@@ -32,25 +36,92 @@ struct TRecordFileKind {
   const char* mBakExt[3];  // for mOldType1, mOldType2, mCurrentType
 };
 
+bool IsFileOfKind(const TRecordFileKind& kind, TTaliskorFileType type);
 // Record size of a type of this kind; 1 for a type of another kind.
 int RecordSizeOfKind(const TRecordFileKind& kind, TTaliskorFileType type);
 bool GetBakFileNameOfKind(const TRecordFileKind& kind, const QString& fileName, QString& bakFileName);
+// A name of another kind opens no file: the object stays invalid.
+QString FileNameForKind(const TRecordFileKind& kind, const QString& fileName);
 
-class TClassObjectFileMEA : public TClassObjectFileWithOldObserverListFunctions {
+// What every kind does the same way, from its traits: Kind::kKind, Kind::Record,
+// Kind::NewRecord(body), Kind::Read(record, bytes, old, checkError) and
+// Kind::Write(record, bytes, old). Self is the file class itself; its
+// constructor ends with InitializeFile() once its companions exist.
+template <class Self, class Kind, class Base>
+class TObjectFileOfKind : public Base {
  public:
+  TObjectDataType GetObjectType() const override { return Kind::kKind.mObjectType; }
+  int GetRecordSize() const override { return mRecordSize; }
+  std::unique_ptr<TClassObjectPositionAbstract> DecodeObjectPosition(TBinaryReader& bytes,
+                                                                     bool checkError) const override {
+    auto record = Kind::NewRecord(this->mPlanet);
+    if (!Kind::Read(*record, bytes, this->IsHeaderLess(), checkError)) return nullptr;
+    return record;
+  }
+  bool EncodeObjectPosition(const TClassObjectPositionAbstract& record, TBinaryWriter& bytes) const override {
+    const auto* r = dynamic_cast<const typename Kind::Record*>(&record);
+    return r && mRecordSize != 1 && Kind::Write(*r, bytes, this->IsHeaderLess());
+  }
+  // Same class and body, writable, created when missing; observer name,
+  // address and sorted flag of this file; marked changed.
+  std::unique_ptr<TClassObjectFileAbstract> CreateFileOfSameType(const QString& fileName,
+                                                                bool isTempFile) const override {
+    auto file = std::make_unique<Self>(this->mPlanet, fileName, false, true, isTempFile);
+    file->SetHeaderName(this->GetHeaderName());
+    file->SetHeaderAddress(this->GetHeaderAddress());
+    file->SetSorted(this->IsSorted());
+    file->SetChangedFlag(true);
+    return file;
+  }
+  bool GetBakFileName(const QString& fileName, QString& bakFileName) const override {
+    return GetBakFileNameOfKind(Kind::kKind, fileName, bakFileName);
+  }
+
+ protected:
+  TObjectFileOfKind(TPlanet planet, const QString& fileName, bool readOnly, bool fileToCreate, bool isTempFile)
+      : Base(planet, FileNameForKind(Kind::kKind, fileName), readOnly, fileToCreate, isTempFile),
+        mRecordSize(RecordSizeOfKind(Kind::kKind, GetFileTypeFromFileName(fileName))) {}
+
+  int mRecordSize;
+};
+
+struct TMeasurementFileKind {
+  using Record = TClassObjectPositionMeasurement;
   static const TRecordFileKind kKind;
+  static std::unique_ptr<Record> NewRecord(TPlanet planet);
+  static bool Read(Record& r, TBinaryReader& bytes, bool old, bool checkError);
+  static bool Write(const Record& r, TBinaryWriter& bytes, bool old);
+};
+struct TCentralMeridianTimingFileKind {
+  using Record = TClassObjectPositionCentralMeridianTiming;
+  static const TRecordFileKind kKind;
+  static std::unique_ptr<Record> NewRecord(TPlanet planet);
+  static bool Read(Record& r, TBinaryReader& bytes, bool old, bool checkError);
+  static bool Write(const Record& r, TBinaryWriter& bytes, bool old);
+};
+struct TSelectionFileKind {
+  using Record = TClassObjectPositionSelection;
+  static const TRecordFileKind kKind;
+  static std::unique_ptr<Record> NewRecord(TPlanet planet);
+  static bool Read(Record& r, TBinaryReader& bytes, bool old, bool checkError);
+  static bool Write(const Record& r, TBinaryWriter& bytes, bool old);
+};
+struct TPositionalAveragesFileKind {
+  using Record = TClassObjectPositionPositionalAverages;
+  static const TRecordFileKind kKind;
+  static std::unique_ptr<Record> NewRecord(TPlanet planet);
+  static bool Read(Record& r, TBinaryReader& bytes, bool old, bool checkError);
+  static bool Write(const Record& r, TBinaryWriter& bytes, bool old);
+};
+
+class TClassObjectFileMEA : public TObjectFileOfKind<TClassObjectFileMEA, TMeasurementFileKind,
+                                                     TClassObjectFileWithOldObserverListFunctions> {
+ public:
+  static constexpr const TRecordFileKind& kKind = TMeasurementFileKind::kKind;
   TClassObjectFileMEA(TPlanet planet, const QString& fileName, bool readOnly, bool fileToCreate, bool isTempFile);
   ~TClassObjectFileMEA() override;
 
   void ResetFileData() override;
-  TObjectDataType GetObjectType() const override { return _odMeasurement; }
-  int GetRecordSize() const override { return mRecordSize; }
-  std::unique_ptr<TClassObjectPositionAbstract> DecodeObjectPosition(TBinaryReader& bytes,
-                                                                     bool checkError) const override;
-  bool EncodeObjectPosition(const TClassObjectPositionAbstract& record, TBinaryWriter& bytes) const override;
-  std::unique_ptr<TClassObjectFileAbstract> CreateFileOfSameType(const QString& fileName,
-                                                                bool isTempFile) const override;
-  bool GetBakFileName(const QString& fileName, QString& bakFileName) const override;
   bool RenameExternalReferencesTo(const QString& newFilePath) override;
   bool AttachSelectedObjectsReferencesFrom(TClassObjectFileAbstract& objectFile,
                                            const TClassSelectionList& selectedRecords) override;
@@ -73,73 +144,42 @@ class TClassObjectFileMEA : public TClassObjectFileWithOldObserverListFunctions 
   bool FindRecordReference(int index, TClassObjectPositionMeasurement& record, TClassConfigImageMeasurement& settings,
                            TRecordRepair& state, QStringList& protocol, const TRecordTextContext& config);
 
-  int mRecordSize = 1;
   std::unique_ptr<TClassImageMeasurementReferences> mImageReferences;
   int mFailedReferenceCopies = 0;
 };
 
-class TClassObjectFileCMT : public TClassObjectFileWithOldObserverListFunctions {
+class TClassObjectFileCMT : public TObjectFileOfKind<TClassObjectFileCMT, TCentralMeridianTimingFileKind,
+                                                     TClassObjectFileWithOldObserverListFunctions> {
  public:
-  static const TRecordFileKind kKind;
+  static constexpr const TRecordFileKind& kKind = TCentralMeridianTimingFileKind::kKind;
   TClassObjectFileCMT(TPlanet planet, const QString& fileName, bool readOnly, bool fileToCreate, bool isTempFile);
   ~TClassObjectFileCMT() override;
-
-  TObjectDataType GetObjectType() const override { return _odCentralMeridianTiming; }
-  int GetRecordSize() const override { return mRecordSize; }
-  std::unique_ptr<TClassObjectPositionAbstract> DecodeObjectPosition(TBinaryReader& bytes,
-                                                                     bool checkError) const override;
-  bool EncodeObjectPosition(const TClassObjectPositionAbstract& record, TBinaryWriter& bytes) const override;
-  std::unique_ptr<TClassObjectFileAbstract> CreateFileOfSameType(const QString& fileName,
-                                                                bool isTempFile) const override;
-  bool GetBakFileName(const QString& fileName, QString& bakFileName) const override;
-
- private:
-  int mRecordSize = 1;
 };
 
 // Selection and positional-average files: records, sizes and names here;
 // their logs and the repair of selection references belong to the selection
 // and averaging tools.
-class TClassObjectFileWSE : public TClassObjectFileAbstract {
+class TClassObjectFileWSE
+    : public TObjectFileOfKind<TClassObjectFileWSE, TSelectionFileKind, TClassObjectFileAbstract> {
  public:
-  static const TRecordFileKind kKind;
+  static constexpr const TRecordFileKind& kKind = TSelectionFileKind::kKind;
   TClassObjectFileWSE(TPlanet planet, const QString& fileName, bool readOnly, bool fileToCreate, bool isTempFile);
   ~TClassObjectFileWSE() override;
 
   void ResetFileData() override;
-  TObjectDataType GetObjectType() const override { return _odSelection; }
-  int GetRecordSize() const override { return mRecordSize; }
-  std::unique_ptr<TClassObjectPositionAbstract> DecodeObjectPosition(TBinaryReader& bytes,
-                                                                     bool checkError) const override;
-  bool EncodeObjectPosition(const TClassObjectPositionAbstract& record, TBinaryWriter& bytes) const override;
-  std::unique_ptr<TClassObjectFileAbstract> CreateFileOfSameType(const QString& fileName,
-                                                                bool isTempFile) const override;
-  bool GetBakFileName(const QString& fileName, QString& bakFileName) const override;
   bool RenameExternalReferencesTo(const QString& newFilePath) override;
   TClassImageMeasurementReferences* GetImageReferences() { return mImageReferences.get(); }
 
  private:
-  int mRecordSize = 1;
   std::unique_ptr<TClassImageMeasurementReferences> mImageReferences;
 };
 
-class TClassObjectFilePAV : public TClassObjectFileAbstract {
+class TClassObjectFilePAV
+    : public TObjectFileOfKind<TClassObjectFilePAV, TPositionalAveragesFileKind, TClassObjectFileAbstract> {
  public:
-  static const TRecordFileKind kKind;
+  static constexpr const TRecordFileKind& kKind = TPositionalAveragesFileKind::kKind;
   TClassObjectFilePAV(TPlanet planet, const QString& fileName, bool readOnly, bool fileToCreate, bool isTempFile);
   ~TClassObjectFilePAV() override;
-
-  TObjectDataType GetObjectType() const override { return _odMeanPosition; }
-  int GetRecordSize() const override { return mRecordSize; }
-  std::unique_ptr<TClassObjectPositionAbstract> DecodeObjectPosition(TBinaryReader& bytes,
-                                                                     bool checkError) const override;
-  bool EncodeObjectPosition(const TClassObjectPositionAbstract& record, TBinaryWriter& bytes) const override;
-  std::unique_ptr<TClassObjectFileAbstract> CreateFileOfSameType(const QString& fileName,
-                                                                bool isTempFile) const override;
-  bool GetBakFileName(const QString& fileName, QString& bakFileName) const override;
-
- private:
-  int mRecordSize = 1;
 };
 
 // The file object of the kind a file name's extension names; none for others.

@@ -178,7 +178,8 @@ bool TClassObjectFileWithOldObserverListFunctions::StoreEntry(const QByteArray& 
     const QByteArray keep = newCode.isNull() ? entries[i].mCode.Bytes() : UpperAscii(newCode);
     if (list.Seek(int64_t(i) * kObserverListEntrySize) && list.Write(EncodeObserverListEntry(EntryFromHeader(keep)))) {
       list.Close();
-      return !alwaysSort || SortOldObserverList(listName) || true;
+      if (alwaysSort) SortOldObserverList(listName);
+      return true;
     }
     break;
   }

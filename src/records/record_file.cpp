@@ -208,21 +208,18 @@ bool TClassObjectFileAbstract::OpenObjectFile() {
   return mIsOpen;
 }
 
-bool TClassObjectFileAbstract::OpenObjectFileForRead() {
-  const bool readOnly = mReadOnly;
-  mReadOnly = true;
-  const bool ok = OpenObjectFile();
+// Opens as if the object had the given access, keeping its own.
+bool TClassObjectFileAbstract::OpenObjectFileAs(bool readOnly) {
+  const bool own = mReadOnly;
   mReadOnly = readOnly;
+  const bool ok = OpenObjectFile();
+  mReadOnly = own;
   return ok;
 }
 
-bool TClassObjectFileAbstract::OpenObjectFileForWrite() {
-  const bool readOnly = mReadOnly;
-  mReadOnly = false;
-  const bool ok = OpenObjectFile();
-  mReadOnly = readOnly;
-  return ok;
-}
+bool TClassObjectFileAbstract::OpenObjectFileForRead() { return OpenObjectFileAs(true); }
+
+bool TClassObjectFileAbstract::OpenObjectFileForWrite() { return OpenObjectFileAs(false); }
 
 bool TClassObjectFileAbstract::SeekObjectFile(int atIndex) {
   if (!mIsOpen) return false;
@@ -530,9 +527,12 @@ bool TClassObjectFileAbstract::DeleteObjects(TClassSelectionList& indexList) {
   if (!ReadAllRecordBytes(records)) return false;
   const int rs = GetRecordSize();
   int64_t count = n;
+  int64_t previousStart = n;
   for (int i = 0; i < indexList.Count(); ++i) {
     const TClassSelectionRange& r = indexList.Items(i);
-    if (r.mStartIndex < 0 || r.mEndIndex > count - 1) return false;
+    // Overlapping ranges would delete records the user never selected.
+    if (r.mStartIndex < 0 || r.mEndIndex >= previousStart) return false;
+    previousStart = r.mStartIndex;
     records.remove(qsizetype(r.mStartIndex) * rs, qsizetype(r.mEndIndex - r.mStartIndex + 1) * rs);
     count -= r.mEndIndex - r.mStartIndex + 1;
   }

@@ -220,6 +220,7 @@ class TClassObjectFileAbstract : public TClassSerializeableAbstract {
 
  private:
   bool OpenHandle();
+  bool OpenObjectFileAs(bool readOnly);
   bool ReadCurrentHeader(int64_t size);
   bool ReadOldFileData(bool readHard);
   bool ReadTrailer(int64_t size, QByteArray& tail);

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QAbstractButton>
 #include <QAction>
+#include <QLineEdit>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -111,6 +113,7 @@ class ListWindow : public testing::Test {
   testutil::TempFolder mDir;
   TClassConfig mConfig{false, false};
   QString mName;
+  TClassObjectPositionModification mMod{_Jupiter};  // outlives the window, as an opener's does
   QPointer<TDialogViewMeasurements> mWindow;
 };
 
@@ -167,11 +170,41 @@ TEST_F(ListWindow, ClicksSelectRecordsOfTheShownPage) {
   EXPECT_TRUE(w.IsCommandEnabled(TListCommand::kSelectAll));
 }
 
+TEST_F(ListWindow, TheGoToFieldsJumpWhileTyping) {
+  TDialogViewMeasurements& w = Open();
+  auto* record = w.findChild<QLineEdit*>(QStringLiteral("RecordNoMaskEdit"));
+  ASSERT_TRUE(record);
+  record->setText(QStringLiteral("1"));
+  EXPECT_EQ(w.MarkedIndex(), 0);
+  record->setText(QStringLiteral("12"));
+  EXPECT_EQ(w.MarkedIndex(), 11);
+  EXPECT_EQ(w.ListFromPos(), 11);
+  record->setText(QStringLiteral("99"));  // beyond the file: nothing
+  EXPECT_EQ(w.MarkedIndex(), 11);
+  auto* date = w.findChild<QLineEdit*>(QStringLiteral("GoToDatEdit"));
+  ASSERT_TRUE(date);
+  const QString typed = mConfig.GetDatumStr(kDay0 + 20);
+  date->setText(typed);
+  EXPECT_EQ(w.MarkedIndex(), 20);  // the first record of that day
+  EXPECT_EQ(date->text(), typed);
+  EXPECT_EQ(record->text().trimmed(), QStringLiteral("21"));
+}
+
+TEST_F(ListWindow, DoubleClickOnTheTopLeftCellSelectsAll) {
+  TDialogViewMeasurements& w = Open();
+  auto* corner = w.AbstractList()->findChild<QAbstractButton*>();
+  ASSERT_TRUE(corner);
+  const QPointF at(2, 2);
+  QMouseEvent click(QEvent::MouseButtonDblClick, at, corner->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(corner, &click);
+  EXPECT_EQ(w.Selection().Ranges(), (Ranges{{0, 59}}));
+}
+
 TEST_F(ListWindow, SelectAllKeepsToTheModificationLimitsAndMarksTheFirstRecord) {
-  TClassObjectPositionModification mod(_Jupiter);
-  mod.mData.mSelJDFromMin = false;
-  mod.mData.mSelJDFrom = kDay0 + 50;
-  TDialogViewMeasurements& w = Open(false, &mod);
+  mMod.mData.mSelJDFromMin = false;
+  mMod.mData.mSelJDFrom = kDay0 + 50;
+  TDialogViewMeasurements& w = Open(false, &mMod);
   w.SelectAllRecords();
   EXPECT_EQ(w.Selection().Ranges(), (Ranges{{50, 59}}));
   EXPECT_EQ(w.MarkedIndex(), 0);
@@ -206,11 +239,33 @@ TEST_F(ListWindow, DeleteRemovesTheSelectedRecordsAndMarksTheOneBefore) {
   file.CloseObjectFile();
 }
 
+TEST_F(ListWindow, SelectedRecordsAreAttachedToAnotherFile) {
+  TDialogViewMeasurements& w = Open();
+  w.GoToRecordIndex(3);
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  const QString other = mDir.file("other.mea");
+  WriteFile(other, 2);
+  TClassObjectFileMEA target(_Jupiter, other, false, false, false);
+  AnswerNextBox(tkbOK);
+  EXPECT_TRUE(w.AttachSelectedRecordsToFile(target));
+  TClassObjectFileMEA check(_Jupiter, other, true, false, false);
+  ASSERT_EQ(check.GetLength(), 5);
+  ASSERT_TRUE(check.OpenObjectFileForRead());
+  EXPECT_DOUBLE_EQ(check.GetObjectPosition(2)->GetJulianDate(), kDay0 + 3);
+  EXPECT_DOUBLE_EQ(check.GetObjectPosition(4)->GetJulianDate(), kDay0 + 5);
+  check.CloseObjectFile();
+  // Never into the file itself.
+  TClassObjectFileMEA self(_Jupiter, mName, false, false, false);
+  AnswerNextBox(tkbOK);
+  EXPECT_FALSE(w.AttachSelectedRecordsToFile(self));
+  EXPECT_EQ(w.RecordCount(), 60);
+}
+
 TEST_F(ListWindow, ModifiedLongitudesShowInTheModifiedSystemOnly) {
-  TClassObjectPositionModification mod(_Jupiter);
-  mod.mData.mModSystem = 2;
-  mod.mData.mModLongNull = 100;
-  TDialogViewMeasurements& w = Open(false, &mod);
+  mMod.mData.mModSystem = 2;
+  mMod.mData.mModLongNull = 100;
+  TDialogViewMeasurements& w = Open(false, &mMod);
   EXPECT_EQ(w.SlotHeader(9), QStringLiteral("     "));
   EXPECT_EQ(w.SlotHeader(11), QStringLiteral("     "));
   EXPECT_NE(w.SlotHeader(10), QStringLiteral("     "));
@@ -270,9 +325,8 @@ TEST_F(ListWindow, ClosingWritesBackNothingItDidNotChange) {
 }
 
 TEST_F(ListWindow, AChangedModificationGoesToTheBodyTheWindowWasOpenedFor) {
-  TClassObjectPositionModification mod(_Jupiter);
-  Open(false, &mod);
-  mod.mData.mModLongNull = 77;  // as the window's editor of the longitude system does
+  Open(false, &mMod);
+  mMod.mData.mModLongNull = 77;  // as the window's editor of the longitude system does
   mConfig.mGlobalData.mApplicationPlanet = _Mars;
   delete mWindow.data();
   EXPECT_EQ(mConfig.Data(_Jupiter).mListingConfig->mModData.mData.mModLongNull, 77);

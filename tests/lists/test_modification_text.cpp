@@ -47,7 +47,8 @@ TEST(ModificationText, NothingModified) {
   TRecordChartShift gra;
   EXPECT_EQ(GetModificationsDescription(env, _odMeasurement, 30, {&mod, &ofs, &gra}, _Jupiter),
             QStringLiteral("Positions not modified"));
-  EXPECT_EQ(GetModificationsDescription(env, _odMeasurement, 30, {}, _Jupiter), QStringLiteral("Positions not modified"));
+  EXPECT_EQ(GetModificationsDescription(env, _odMeasurement, 30, {}, _Jupiter),
+            QStringLiteral("Positions not modified"));
 }
 
 TEST(ModificationText, DriftPerMonthAndPerDay) {

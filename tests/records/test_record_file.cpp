@@ -141,6 +141,10 @@ TEST_F(RecordFile, DeletingTwoRangesOfTenRecordsKeepsTheOthersInOrder) {
   TClassSelectionList beyond;
   beyond.SetGlobalRange(5, 7);
   EXPECT_FALSE(file.DeleteObjects(beyond));
+  TClassSelectionList overlapping;
+  overlapping.AddRange(1, 3);
+  overlapping.AddRange(2, 4);
+  EXPECT_FALSE(file.DeleteObjects(overlapping));
   file.CloseObjectFile();
   EXPECT_EQ(ReadDates(name), Days({0, 1, 4, 5, 7, 8, 9}));
 }

@@ -9,6 +9,7 @@
 #include "records/record_file.h"
 #include "viewer/ui/config_viewer_environment.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -91,14 +92,15 @@ void TDialogViewAbstract::WriteBackListingSettings() {
   // A global configuration that is no longer the live one was torn down first.
   if (!IsRealPlanet(mBody) || (mGlobalConfig.IsGlobal() && TClassConfig::Global() != &mGlobalConfig)) return;
   TClassConfigListing& mine = *mConfig->Data(mBody).mListingConfig;
-  if (mGivenModData && !SameRotSystem(*mGivenModData, *mGivenModAtOpen)) mine.mModData.CopyDataModRotSystem(*mGivenModData);
+  if (mGivenModData && !SameRotSystem(*mGivenModData, *mGivenModAtOpen))
+    mine.mModData.CopyDataModRotSystem(*mGivenModData);
   if (ListingBytes(mine) == mListingAtOpen) return;
   mGlobalConfig.Data(mBody).mListingConfig->CopyData(mine);
 }
 
 // ---------------------------------------------------------------- controls
 
-void TDialogViewAbstract::BuildControls() {
+void TDialogViewAbstract::BuildGrid() {
   mModel = new TRecordListModel(this);
   mList = new QTableView(this);
   mList->setObjectName(QStringLiteral("AbstractList"));
@@ -110,7 +112,6 @@ void TDialogViewAbstract::BuildControls() {
   mList->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
   mList->setSelectionMode(QAbstractItemView::NoSelection);
   mList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  mList->setCornerButtonEnabled(false);
   mList->horizontalHeader()->setHighlightSections(false);
   mList->horizontalHeader()->setSectionsClickable(true);
   mList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -128,7 +129,12 @@ void TDialogViewAbstract::BuildControls() {
   mScrollBar = new QScrollBar(Qt::Vertical, this);
   mScrollBar->setObjectName(QStringLiteral("ListScrollBar"));
   mScrollBar->setEnabled(false);
+  // The top-left cell: a double click selects all records.
+  if (auto* corner = mList->findChild<QAbstractButton*>()) corner->installEventFilter(this);
+}
 
+void TDialogViewAbstract::BuildControls() {
+  BuildGrid();
   mGotoRecordDsc = new QLabel(this);
   mRecordNoMaskEdit = new QLineEdit(this);
   mRecordNoMaskEdit->setObjectName(QStringLiteral("RecordNoMaskEdit"));
@@ -155,6 +161,10 @@ void TDialogViewAbstract::BuildControls() {
   help->setObjectName(QStringLiteral("ContextHelp"));
   mButtonClose = new QPushButton(this);
 
+  LayOutControls(help);
+}
+
+void TDialogViewAbstract::LayOutControls(QPushButton* help) {
   auto* top = new QHBoxLayout;
   for (QWidget* w : std::initializer_list<QWidget*>{mGotoRecordDsc, mRecordNoMaskEdit, mGotoDateDsc, mGoToDatEdit,
                                                      mGotoDateFormat}) {

@@ -79,6 +79,10 @@ class TDialogViewAbstract : public QWidget {
   QSize sizeHint() const override;
 
   void GoToRecordIndex(int32_t index);
+  // Appends the selected records to another file of the same body (a new
+  // one for Save); reports the outcome in a message box.
+  bool AttachSelectedRecordsToFile(TClassObjectFileAbstract& target);
+  bool SaveSelectedRecordsToFile(TClassObjectFileAbstract& newFile);
   void SelectAllRecords();
   void RunCommand(TListCommand command);
   // Re-reads the file's header and the shown page (the watcher calls it).
@@ -148,6 +152,8 @@ class TDialogViewAbstract : public QWidget {
 
  private:
   void BuildControls();
+  void BuildGrid();
+  void LayOutControls(QPushButton* help);
   void BuildMenus();
   void Connect();
   void StartWatcher();

@@ -5,10 +5,12 @@
 
 #include "app/config.h"
 #include "base/file_watch.h"
+#include "base/text_format.h"
 #include "base/ui/message_box.h"
 #include "lists/ui/record_list_model.h"
 #include "records/record_file.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
@@ -51,7 +53,8 @@ void TDialogViewAbstract::BuildMenus() {
   // enabling rules because the actions' states follow every change.
   const std::pair<C, QKeySequence> keys[] = {
       {C::kEditRecord, QKeySequence(Qt::Key_Return)},       {C::kDeleteRecords, QKeySequence(Qt::Key_Delete)},
-      {C::kNewRecordBefore, QKeySequence(Qt::CTRL | Qt::Key_Insert)}, {C::kNewRecordAppend, QKeySequence(Qt::Key_Insert)},
+      {C::kNewRecordBefore, QKeySequence(Qt::CTRL | Qt::Key_Insert)},
+      {C::kNewRecordAppend, QKeySequence(Qt::Key_Insert)},
       {C::kSelectAll, QKeySequence(Qt::CTRL | Qt::Key_A)},  {C::kDriftComputation, QKeySequence(Qt::CTRL | Qt::Key_D)}};
   for (const auto& [command, key] : keys) {
     a(command)->setShortcut(key);
@@ -202,6 +205,32 @@ void TDialogViewAbstract::SortChronologically() {
   mList->setFocus();
 }
 
+namespace {
+
+bool AppendSelected(TClassConfig& config, TClassObjectFileAbstract& source, TClassObjectFileAbstract& target,
+                    const TListSelection& selection, TStringID ok, TStringID error) {
+  const bool done = !selection.IsEmpty() && &source != &target &&
+                    target.AttachSelectedObjectsFrom(source, selection.ToSelectionList());
+  if (done) {
+    ShowInformationBox(&config, QString(), FormatText(config.GetIDString(ok), {target.GetFileName()}));
+  } else {
+    ShowErrorBox(&config, QString(), FormatText(config.GetIDString(error), {target.GetFileName()}));
+  }
+  return done;
+}
+
+}  // namespace
+
+bool TDialogViewAbstract::AttachSelectedRecordsToFile(TClassObjectFileAbstract& target) {
+  return mObjectFile &&
+         AppendSelected(*mConfig, *mObjectFile, target, mCursor.selection, _DlgAttach_Ok, _DlgAttach_Error);
+}
+
+bool TDialogViewAbstract::SaveSelectedRecordsToFile(TClassObjectFileAbstract& newFile) {
+  return mObjectFile &&
+         AppendSelected(*mConfig, *mObjectFile, newFile, mCursor.selection, _DlgSaveAs_Ok, _DlgSaveAs_Error);
+}
+
 // ---------------------------------------------------------------- go to
 
 void TDialogViewAbstract::GoToRecordIndex(int32_t index) {
@@ -311,6 +340,10 @@ bool TDialogViewAbstract::eventFilter(QObject* watched, QEvent* event) {
       UpdateCommandStates();
       mPopupMenuRecords->popup(mouse->globalPosition().toPoint());
     }
+    return true;
+  }
+  if (type == QEvent::MouseButtonDblClick && qobject_cast<QAbstractButton*>(watched)) {
+    SelectAllRecords();
     return true;
   }
   if (type == QEvent::MouseButtonDblClick && watched == mList->verticalHeader()->viewport()) {
