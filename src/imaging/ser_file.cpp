@@ -147,12 +147,12 @@ void TClassSERFile::ResetAfterFailedOpen() {
   mTimeStampsOffsetToUTC = 0;
   mShiftValue = 0;
   mPosition = 0;
-  mFileStatus = _fsClosed;
+  mFileStatus = TSER_FileStatus::_fsClosed;
 }
 
 bool TClassSERFile::OpenForRead() {
-  if (mFileStatus == _fsOpenForRead) return true;
-  if (mFileStatus == _fsOpenForWrite) return false;
+  if (mFileStatus == TSER_FileStatus::_fsOpenForRead) return true;
+  if (mFileStatus == TSER_FileStatus::_fsOpenForWrite) return false;
   try {
     mReadFile.setFileName(mFileName);
     if (!mReadFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
@@ -205,7 +205,7 @@ bool TClassSERFile::OpenForRead() {
     mHeader.mFrameCount = static_cast<int32_t>(frameCount);
 
     mPosition = kSERHeaderSize;
-    mFileStatus = _fsOpenForRead;
+    mFileStatus = TSER_FileStatus::_fsOpenForRead;
 
     if (mHeader.mFrameCount > 0 && mHeader.mPixelDepth > 8) {
       if (auto first = ReadFrame()) {
@@ -222,8 +222,8 @@ bool TClassSERFile::OpenForRead() {
 }
 
 bool TClassSERFile::OpenForWrite(const TSER_Header& header) {
-  if (mFileStatus == _fsOpenForWrite) return true;
-  if (mFileStatus == _fsOpenForRead) return false;
+  if (mFileStatus == TSER_FileStatus::_fsOpenForWrite) return true;
+  if (mFileStatus == TSER_FileStatus::_fsOpenForRead) return false;
   if (!IsSupportedSERColorID(header.mColorID) || !mWriteFile.Create(mFileName)) {
     mWriteFile.Discard();
     mHeader = TSER_Header{};
@@ -242,7 +242,7 @@ bool TClassSERFile::OpenForWrite(const TSER_Header& header) {
   mTimeStamps.clear();
   mTimeStampsOffsetToUTC = 0;
   mShiftValue = 0;
-  mFileStatus = _fsOpenForWrite;
+  mFileStatus = TSER_FileStatus::_fsOpenForWrite;
   return true;
 }
 
@@ -259,21 +259,21 @@ bool TClassSERFile::FinishWrite() {
 
 void TClassSERFile::DiscardWrite() {
   mWriteFile.Discard();
-  mFileStatus = _fsClosed;
+  mFileStatus = TSER_FileStatus::_fsClosed;
 }
 
 bool TClassSERFile::Close() {
   switch (mFileStatus) {
-    case _fsClosed:
+    case TSER_FileStatus::_fsClosed:
       return true;
-    case _fsOpenForRead:
+    case TSER_FileStatus::_fsOpenForRead:
       mReadFile.close();
-      mFileStatus = _fsClosed;
+      mFileStatus = TSER_FileStatus::_fsClosed;
       return true;
-    case _fsOpenForWrite: {
+    case TSER_FileStatus::_fsOpenForWrite: {
       const bool ok = FinishWrite() && mWriteFile.Commit();
       if (!ok) mWriteFile.Discard();
-      mFileStatus = _fsClosed;
+      mFileStatus = TSER_FileStatus::_fsClosed;
       return ok;
     }
   }
@@ -281,24 +281,24 @@ bool TClassSERFile::Close() {
 }
 
 bool TClassSERFile::SetToFirstFrame() {
-  if (mFileStatus != _fsOpenForRead) return false;
+  if (mFileStatus != TSER_FileStatus::_fsOpenForRead) return false;
   mPosition = kSERHeaderSize;
   return true;
 }
 
 bool TClassSERFile::SetToIndex(int32_t index) {
-  if (mFileStatus != _fsOpenForRead || index < 0 || index >= mHeader.mFrameCount) return false;
+  if (mFileStatus != TSER_FileStatus::_fsOpenForRead || index < 0 || index >= mHeader.mFrameCount) return false;
   mPosition = kSERHeaderSize + int64_t(index) * FrameSize();
   return true;
 }
 
 int32_t TClassSERFile::GetCurrentFrameIndex() const {
   switch (mFileStatus) {
-    case _fsOpenForRead: {
+    case TSER_FileStatus::_fsOpenForRead: {
       const int64_t fs = FrameSize();
       return fs > 0 ? static_cast<int32_t>((mPosition - kSERHeaderSize) / fs) : 0;
     }
-    case _fsOpenForWrite:
+    case TSER_FileStatus::_fsOpenForWrite:
       return mHeader.mFrameCount;
     default:
       return 0;
@@ -306,7 +306,7 @@ int32_t TClassSERFile::GetCurrentFrameIndex() const {
 }
 
 bool TClassSERFile::ReadFrameBytes() {
-  if (mFileStatus != _fsOpenForRead || !FrameGeometryUsable()) return false;
+  if (mFileStatus != TSER_FileStatus::_fsOpenForRead || !FrameGeometryUsable()) return false;
   const int64_t fs = FrameSize();
   const int64_t index = (mPosition - kSERHeaderSize) / fs;
   if (mPosition < kSERHeaderSize || index >= mHeader.mFrameCount) return false;
@@ -543,7 +543,7 @@ void TClassSERFile::EncodeFrame(const TImageMatrix48& image, TSER_Color colorToB
 }
 
 bool TClassSERFile::WriteFrame(const TImageMatrix48* image, int64_t frameTimeInUTC, TSER_Color colorToBeUsed) {
-  if (mFileStatus != _fsOpenForWrite || image == nullptr || !FrameGeometryUsable()) return false;
+  if (mFileStatus != TSER_FileStatus::_fsOpenForWrite || image == nullptr || !FrameGeometryUsable()) return false;
   if (image->mWidth != mHeader.mImageWidth || image->mHeight != mHeader.mImageHeight) return false;
   if (mHeader.mFrameCount == std::numeric_limits<int32_t>::max()) return false;
   try {
@@ -563,7 +563,7 @@ bool TClassSERFile::WriteFrame(const TImageMatrix48* image, int64_t frameTimeInU
 }
 
 bool TClassSERFile::WriteFrame(const QImage& bitmap24, int64_t frameTimeInUTC) {
-  if (mFileStatus != _fsOpenForWrite || bitmap24.isNull()) return false;
+  if (mFileStatus != TSER_FileStatus::_fsOpenForWrite || bitmap24.isNull()) return false;
   if (bitmap24.width() != mHeader.mImageWidth || bitmap24.height() != mHeader.mImageHeight) return false;
   try {
     const TImageMatrix48 image(bitmap24);
@@ -581,7 +581,7 @@ int64_t TClassSERFile::GetFrameTimeInUTCFromIndex(int32_t index) const {
 }
 
 bool TClassSERFile::GetMinMaxFrameTimeInUTC(int64_t& min, int64_t& max) const {
-  if (mFileStatus == _fsOpenForWrite || mHeader.mStartTime <= 0 || mTimeStamps.empty() ||
+  if (mFileStatus == TSER_FileStatus::_fsOpenForWrite || mHeader.mStartTime <= 0 || mTimeStamps.empty() ||
       mTimeStamps.size() != size_t(std::max(mHeader.mFrameCount, 0))) {
     return false;
   }
@@ -626,7 +626,7 @@ bool TClassSERFile::HasValidTimeStamps() const {
 }
 
 bool TClassSERFile::IsPreProcessedSERFile() const {
-  if (mFileStatus == _fsOpenForWrite || mHeader.mStartTime <= 0 || mHeader.mFrameCount <= 2 ||
+  if (mFileStatus == TSER_FileStatus::_fsOpenForWrite || mHeader.mStartTime <= 0 || mHeader.mFrameCount <= 2 ||
       mTimeStamps.size() != size_t(mHeader.mFrameCount)) {
     return false;
   }
@@ -686,7 +686,7 @@ bool TClassSERFileWithRGBSplit::OpenForWrite(const TSER_Header& header) {
   const bool ok = mRedFile->OpenForWrite(h) && mGreenFile->OpenForWrite(h) && mBlueFile->OpenForWrite(h);
   if (!ok) {
     for (TClassSERFile* f : {mRedFile.get(), mGreenFile.get(), mBlueFile.get()}) {
-      if (f->GetFileStatus() == _fsOpenForWrite) f->DiscardWrite();
+      if (f->GetFileStatus() == TSER_FileStatus::_fsOpenForWrite) f->DiscardWrite();
     }
   }
   return ok;
@@ -704,7 +704,7 @@ bool TClassSERFileWithRGBSplit::Close() {
   if (mRGBFile) return mRGBFile->Close();
   TClassSERFile* files[] = {mRedFile.get(), mGreenFile.get(), mBlueFile.get()};
   bool writing = false;
-  for (TClassSERFile* f : files) writing = writing || f->GetFileStatus() == _fsOpenForWrite;
+  for (TClassSERFile* f : files) writing = writing || f->GetFileStatus() == TSER_FileStatus::_fsOpenForWrite;
   if (!writing) {
     bool ok = true;
     for (TClassSERFile* f : files) ok = f->Close() && ok;
@@ -713,14 +713,14 @@ bool TClassSERFileWithRGBSplit::Close() {
   // The three files are completed first and put in place together.
   bool finished = true;
   for (TClassSERFile* f : files) {
-    if (f->GetFileStatus() != _fsOpenForWrite || !f->FinishWrite()) finished = false;
+    if (f->GetFileStatus() != TSER_FileStatus::_fsOpenForWrite || !f->FinishWrite()) finished = false;
   }
   bool ok = finished;
   for (TClassSERFile* f : files) {
-    if (f->GetFileStatus() != _fsOpenForWrite) continue;
+    if (f->GetFileStatus() != TSER_FileStatus::_fsOpenForWrite) continue;
     if (finished) {
       ok = f->mWriteFile.Commit() && ok;
-      f->mFileStatus = _fsClosed;
+      f->mFileStatus = TSER_FileStatus::_fsClosed;
     } else {
       f->DiscardWrite();
     }

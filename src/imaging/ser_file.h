@@ -62,7 +62,8 @@ TSER_Header MakeSERHeader();
 // Whether the colour id is one the reader and writer handle.
 bool IsSupportedSERColorID(int32_t colorID);
 
-enum TSER_FileStatus : uint8_t { _fsClosed, _fsOpenForRead, _fsOpenForWrite };
+// Scoped: the record files name their open states alike.
+enum class TSER_FileStatus : uint8_t { _fsClosed, _fsOpenForRead, _fsOpenForWrite };
 // The channel a mono frame takes from a full-colour pixel.
 enum TSER_Color : uint8_t { ctALL, ctRED, ctGREEN, ctBLUE };
 
@@ -139,7 +140,7 @@ class TClassSERFile {
   std::vector<int64_t> mTimeStamps;
   int64_t mTimeStampsOffsetToUTC = 0;
   QString mFileName;
-  TSER_FileStatus mFileStatus = _fsClosed;
+  TSER_FileStatus mFileStatus = TSER_FileStatus::_fsClosed;
   QFile mReadFile;
   TVideoOutputFile mWriteFile;
   int32_t mShiftValue = 0;

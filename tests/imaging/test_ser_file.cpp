@@ -287,7 +287,7 @@ TEST(SerRead, UnsupportedColourIdOrShortHeaderFails) {
     TClassSERFile ser(tmp.file(QStringLiteral("bad.ser")));
     EXPECT_FALSE(ser.OpenForRead()) << id;
     EXPECT_EQ(ser.GetHeaderInfo(), TSER_Header{}) << id;
-    EXPECT_EQ(ser.GetFileStatus(), _fsClosed);
+    EXPECT_EQ(ser.GetFileStatus(), TSER_FileStatus::_fsClosed);
     EXPECT_FALSE(ser.ReadFrame(0));
 
     TClassSERFile out(tmp.file(QStringLiteral("out.ser")));
@@ -592,7 +592,7 @@ TEST(SerWrite, ExistingFileIsReplacedOnlyByACompleteFile) {
   ASSERT_TRUE(out.WriteFrame(&m, 0, ctALL));
   QDir(tmp.path()).mkpath(QStringLiteral("blocked.ser/inside"));
   EXPECT_FALSE(out.Close());
-  EXPECT_EQ(out.GetFileStatus(), _fsClosed);
+  EXPECT_EQ(out.GetFileStatus(), TSER_FileStatus::_fsClosed);
   EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("keep.ser")});
 }
 
