@@ -327,8 +327,9 @@ bool TClassImageMeasurementReferences::GetReferenceInfo(const TClassObjectPositi
     const TClassConfigImageMeasurement& s = *e->mData.mImageMeasurement;
     if (std::fabs(s.mData.mJD - record.GetJulianDate()) >= kReferenceTimeTolerance) continue;
     const QString entryFile = QFileInfo(FromStoredPath(s.mMeaFileNameRelative_WIDE)).fileName();
+    const QString entryCode = QFileInfo(entryFile).completeBaseName().left(16);
     const bool match = isMeasurement ? SameText(QFileInfo(meaFileName).fileName(), entryFile)
-                                     : SameText(record.GetObserverCode(), QFileInfo(entryFile).completeBaseName().left(16));
+                                     : SameText(record.GetObserverCode(), entryCode);
     if (match) list.push_back(std::move(e));
   }
   if (list.size() > 1) {
@@ -340,7 +341,8 @@ bool TClassImageMeasurementReferences::GetReferenceInfo(const TClassObjectPositi
     for (size_t i = 0; i < list.size(); ++i) {
       const TClassConfigImageMeasurement& s = *list[i]->mData.mImageMeasurement;
       const int score = int(SameText(ChannelText(s.mData.mColorChannel), record.GetColorChannel())) +
-                        int(SameText(s.mBildInfo_WIDE, note)) + int(SameText(s.mAuswerter_WIDE, record.GetMeasurerCode()));
+                        int(SameText(s.mBildInfo_WIDE, note)) +
+                        int(SameText(s.mAuswerter_WIDE, record.GetMeasurerCode()));
       if (score > best) best = score, bestIndex = i;
     }
     if (best > 0) {
