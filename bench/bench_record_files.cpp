@@ -10,9 +10,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -63,16 +67,22 @@ void BM_RecordFileScan(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordFileScan)->Unit(benchmark::kMillisecond);
 
-// Anchor: the same bytes read in one go and copied.
+// Anchor: the same bytes read in one call and copied once.
 void BM_RecordFileScanAnchorReadMemcpy(benchmark::State& state) {
   const QString& name = ScanFile();
-  QByteArray target;
+  const qint64 size = QFileInfo(name).size();
+  QByteArray bytes(size, Qt::Uninitialized);
+  QByteArray target(size, Qt::Uninitialized);
   for (auto _ : state) {
-    QFile f(name);
-    f.open(QIODevice::ReadOnly);
-    const QByteArray bytes = f.readAll();
-    target.resize(bytes.size());
-    std::memcpy(target.data(), bytes.constData(), size_t(bytes.size()));
+    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY);
+    qint64 got = 0;
+    while (got < size) {
+      const ssize_t n = ::read(fd, bytes.data() + got, size_t(size - got));
+      if (n <= 0) break;
+      got += n;
+    }
+    ::close(fd);
+    std::memcpy(target.data(), bytes.constData(), size_t(got));
     benchmark::DoNotOptimize(target.data());
   }
   state.SetItemsProcessed(state.iterations() * kScanRecords);

@@ -175,11 +175,13 @@ int64_t TClassImageMeasurementReferences::FindReferenceInfoOffset(uint32_t id) c
   return it != list.end() && it->first == id ? it->second : -1;
 }
 
-bool TClassImageMeasurementReferences::FindEntry(uint32_t id, TClassImageMeasurementReference& entry) {
-  TRecordFileHandle file;
-  if (!mUseReferenceFile || !file.Open(GetReferenceInfoFileName(), TRecordFileHandle::kRead) ||
-      !ReadFileHeader(file))
+bool TClassImageMeasurementReferences::FindEntry(uint32_t id, TClassImageMeasurementReference& entry,
+                                                 TRecordFileHandle* open) {
+  TRecordFileHandle own;
+  if (!open && (!mUseReferenceFile || !own.Open(GetReferenceInfoFileName(), TRecordFileHandle::kRead) ||
+                !ReadFileHeader(own)))
     return false;
+  TRecordFileHandle& file = open ? *open : own;
   int64_t next = 0;
   if (mReferenceInfoList) {
     const int64_t offset = FindReferenceInfoOffset(id);
@@ -213,16 +215,18 @@ QByteArray TClassImageMeasurementReferences::EncodeEntry(uint32_t id,
 // One write call per entry: an interruption leaves the entry whole or absent
 // (a cut entry at the end is not read, and the next append goes behind it only
 // after the header check).
-bool TClassImageMeasurementReferences::AppendEntryBytes(const QByteArray& entry, int64_t& offset) {
+bool TClassImageMeasurementReferences::AppendEntryBytes(const QByteArray& entry, int64_t& offset,
+                                                        TRecordFileHandle* open) {
   const QString name = GetReferenceInfoFileName();
-  if (!QFileInfo::exists(name)) {
+  if (!open && !QFileInfo::exists(name)) {
     offset = kImageReferenceFileHeaderSize;
     return RewriteRecordFile(name, [&](TRecordFileHandle& out) { return out.Write(FileHeaderBytes() + entry); });
   }
-  TRecordFileHandle file;
-  if (!file.Open(name, TRecordFileHandle::kReadWrite) || !ReadFileHeader(file)) return false;
+  TRecordFileHandle own;
+  if (!open && (!own.Open(name, TRecordFileHandle::kReadWrite) || !ReadFileHeader(own))) return false;
+  TRecordFileHandle& file = open ? *open : own;
   offset = file.Size();
-  return offset >= kImageReferenceFileHeaderSize && file.Seek(offset) && file.Write(entry) && file.Close();
+  return offset >= kImageReferenceFileHeaderSize && file.Seek(offset) && file.Write(entry) && (open || file.Close());
 }
 
 // The whole file from its entries, with replacement as the settings of
@@ -248,9 +252,14 @@ bool TClassImageMeasurementReferences::AppendReferenceInfo(uint32_t id, const TC
   if (!mUseReferenceFile) return false;
   TClassImageMeasurementReference existing(mPlanet);
   if (FindEntry(id, existing)) return true;
+  return AppendNewReferenceInfo(id, settings);
+}
+
+bool TClassImageMeasurementReferences::AppendNewReferenceInfo(uint32_t id, const TClassConfigImageMeasurement& settings,
+                                                              TRecordFileHandle* open) {
   const QByteArray entry = EncodeEntry(id, settings);
   int64_t offset = 0;
-  if (entry.isEmpty() || !AppendEntryBytes(entry, offset)) return false;
+  if (entry.isEmpty() || !AppendEntryBytes(entry, offset, open)) return false;
   if (mReferenceInfoList) {
     auto& list = *mReferenceInfoList;
     auto it = std::upper_bound(list.begin(), list.end(), id, [](uint32_t v, const auto& e) { return v < e.first; });
@@ -266,10 +275,16 @@ bool TClassImageMeasurementReferences::AppendReferenceInfo(const TClassConfigIma
   if (!mUseReferenceFile || id == 0) return false;
   // The ID is a checksum: another image can produce it. Such a clash takes
   // the next free ID rather than pointing the record at the other image.
+  // One open file for the look-ups and the append.
+  TRecordFileHandle file;
+  const bool exists = QFileInfo::exists(GetReferenceInfoFileName());
+  if (exists && (!file.Open(GetReferenceInfoFileName(), TRecordFileHandle::kReadWrite) || !ReadFileHeader(file)))
+    return false;
+  TRecordFileHandle* open = exists ? &file : nullptr;
   TClassImageMeasurementReference existing(mPlanet);
   for (uint32_t tries = 0; tries < 100000; ++tries) {
-    if (!FindEntry(id, existing)) {
-      if (!AppendReferenceInfo(id, settings)) return false;
+    if (!FindEntry(id, existing, open)) {
+      if (!AppendNewReferenceInfo(id, settings, open)) return false;
       if (usedId) *usedId = id;
       return true;
     }
@@ -312,8 +327,9 @@ bool TClassImageMeasurementReferences::GetReferenceInfo(const TClassObjectPositi
     const TClassConfigImageMeasurement& s = *e->mData.mImageMeasurement;
     if (std::fabs(s.mData.mJD - record.GetJulianDate()) >= kReferenceTimeTolerance) continue;
     const QString entryFile = QFileInfo(FromStoredPath(s.mMeaFileNameRelative_WIDE)).fileName();
+    const QString entryCode = QFileInfo(entryFile).completeBaseName().left(16);
     const bool match = isMeasurement ? SameText(QFileInfo(meaFileName).fileName(), entryFile)
-                                     : SameText(record.GetObserverCode(), QFileInfo(entryFile).completeBaseName().left(16));
+                                     : SameText(record.GetObserverCode(), entryCode);
     if (match) list.push_back(std::move(e));
   }
   if (list.size() > 1) {
@@ -325,7 +341,8 @@ bool TClassImageMeasurementReferences::GetReferenceInfo(const TClassObjectPositi
     for (size_t i = 0; i < list.size(); ++i) {
       const TClassConfigImageMeasurement& s = *list[i]->mData.mImageMeasurement;
       const int score = int(SameText(ChannelText(s.mData.mColorChannel), record.GetColorChannel())) +
-                        int(SameText(s.mBildInfo_WIDE, note)) + int(SameText(s.mAuswerter_WIDE, record.GetMeasurerCode()));
+                        int(SameText(s.mBildInfo_WIDE, note)) +
+                        int(SameText(s.mAuswerter_WIDE, record.GetMeasurerCode()));
       if (score > best) best = score, bestIndex = i;
     }
     if (best > 0) {

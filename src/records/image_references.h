@@ -91,9 +91,12 @@ class TClassImageMeasurementReferences : public TClassSerializeableAbstract {
   QByteArray EncodeEntry(uint32_t id, const TClassConfigImageMeasurement& settings) const;
   bool EncodeFile(const TImageReferenceList& entries, uint32_t replaceId,
                   const TClassConfigImageMeasurement* replacement, QByteArray& bytes) const;
-  bool AppendEntryBytes(const QByteArray& entry, int64_t& offset);
+  // With open, the operations use that side file (opened and checked by the caller).
+  bool AppendEntryBytes(const QByteArray& entry, int64_t& offset, TRecordFileHandle* open = nullptr);
+  bool AppendNewReferenceInfo(uint32_t id, const TClassConfigImageMeasurement& settings,
+                              TRecordFileHandle* open = nullptr);
   // The entry of id, read into entry; false when absent.
-  bool FindEntry(uint32_t id, TClassImageMeasurementReference& entry);
+  bool FindEntry(uint32_t id, TClassImageMeasurementReference& entry, TRecordFileHandle* open = nullptr);
 
   TPlanet mPlanet;
   QString mParentFileName;

@@ -317,7 +317,8 @@ void TClassObjectFileAbstract::CheckRecordCount(int64_t size) {
                                                                               : TRecordCountCheck::kCountTooSmall;
   ScanRecords(kNoMinJulianDate, kNoMaxJulianDate);
   // A scan ends at the first unreadable record; never claim more than is held.
-  if (mHeader.mNumberOfObjects > mCountCheck.mRecordsInFile) mHeader.mNumberOfObjects = int32_t(mCountCheck.mRecordsInFile);
+  if (mHeader.mNumberOfObjects > mCountCheck.mRecordsInFile)
+    mHeader.mNumberOfObjects = int32_t(mCountCheck.mRecordsInFile);
 }
 
 bool TClassObjectFileAbstract::ReadTrailer(int64_t size, QByteArray& tail) {

@@ -15,6 +15,7 @@
 
 namespace {
 constexpr int64_t kReadAhead = 256 * 1024;
+constexpr int64_t kFirstRead = 4096;
 
 std::atomic<int> gFailAfter{-1};
 std::atomic<int> gCalls{0};
@@ -87,7 +88,11 @@ bool TRecordFileHandle::Fill(int64_t count) {
   // Never more than the file holds: small files get small buffers.
   const int64_t size = Size();
   if (size < 0 || mPosition + count > size) return false;
-  const int64_t want = std::min(std::max(count, kReadAhead), size - mPosition);
+  // Read-ahead grows while reading goes on where the buffer ended, so a scan
+  // costs few calls and a single look-up reads little.
+  mReadAhead = mPosition == mBufferStart + mBuffer.size() ? std::min(std::max(mReadAhead * 4, kFirstRead), kReadAhead)
+                                                          : kFirstRead;
+  const int64_t want = std::min(std::max(count, mReadAhead), size - mPosition);
   QByteArray buffer = std::move(mBuffer);  // reuses its memory unless a reader still shares it
   buffer.resize(qsizetype(want));
   int64_t got = 0;

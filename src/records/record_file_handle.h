@@ -57,6 +57,7 @@ class TRecordFileHandle {
   int64_t mPosition = 0;
   QByteArray mBuffer;
   int64_t mBufferStart = 0;
+  int64_t mReadAhead = 0;
 };
 
 // Writes a file anew: producer fills the temporary file (a new, empty file in

@@ -113,7 +113,8 @@ TEST_F(ImageReferences, AnIdOfAnotherImageGivesTheNextFreeId) {
 
 TEST_F(ImageReferences, SetReferenceInfoAppendsOrRewritesInOrder) {
   TClassImageMeasurementReferences refs(kBody, Path("s.wse"));
-  for (int i = 1; i <= 3; ++i) ASSERT_TRUE(refs.AppendReferenceInfo(uint32_t(i), Settings(QString("i%1").arg(i), 2451545.0 + i)));
+  for (int i = 1; i <= 3; ++i)
+    ASSERT_TRUE(refs.AppendReferenceInfo(uint32_t(i), Settings(QString("i%1").arg(i), 2451545.0 + i)));
   ASSERT_TRUE(refs.SetReferenceInfo(2, Settings(QStringLiteral("changed"), 2451600.0)));
   ASSERT_TRUE(refs.SetReferenceInfo(9, Settings(QStringLiteral("nine"), 2451600.0)));
   TImageReferenceList all;
@@ -122,7 +123,8 @@ TEST_F(ImageReferences, SetReferenceInfoAppendsOrRewritesInOrder) {
   EXPECT_TRUE(end);
   ASSERT_EQ(all.size(), 4u);
   const char* expected[] = {"i1", "changed", "i3", "nine"};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(all[size_t(i)]->mData.mImageMeasurement->mImageFileNameRelative_WIDE, expected[i]);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(all[size_t(i)]->mData.mImageMeasurement->mImageFileNameRelative_WIDE, expected[i]);
   EXPECT_EQ(FolderEntries(mDir.path()), QStringList{"s.imr"});
 }
 
@@ -243,7 +245,9 @@ TEST_F(ImageReferences, RepairGivesRecordsWithAMovedTimeANewIdAndReportsMissingR
   TClassObjectFileMEA file(kBody, name, false, false, false);
   QStringList protocol;
   TRecordTextContext config;
-  config.text = [](TStringID id) { return id == _DlgConverting_27f ? QStringLiteral("Record %d: %s") : QStringLiteral("T%1").arg(int(id)); };
+  config.text = [](TStringID id) {
+    return id == _DlgConverting_27f ? QStringLiteral("Record %d: %s") : QStringLiteral("T%1").arg(int(id));
+  };
   int valid = 0, repaired = 0, erroneous = 0;
   bool cancel = false, abortAll = false;
   ASSERT_TRUE(file.RepairReferencesAndSave(protocol, config, valid, repaired, erroneous, cancel, abortAll));

@@ -208,3 +208,18 @@ TEST_F(ObserverList, AddressSplitsIntoAtMostThreeLines) {
     EXPECT_EQ(l3, QLatin1String(c.l3));
   }
 }
+
+TEST_F(ObserverList, AnInterruptedSortLeavesTheOldOrTheSortedList) {
+  const QString list = Path("LIST_ZMP.BEO");
+  const QByteArray before = EncodeObserverListEntry(Entry("B")) + EncodeObserverListEntry(Entry("A"));
+  const QByteArray sorted = EncodeObserverListEntry(Entry("A")) + EncodeObserverListEntry(Entry("B"));
+  TClassObjectFileCMT file(kBody, Path("x.zmp"), true, false, false);
+  for (int n = 0; n < 4; ++n) {
+    PutBytes(list, before);
+    SetRecordWriteFailureAfter(n);
+    const bool ok = file.SortOldObserverList(list);
+    SetRecordWriteFailureAfter(-1);
+    EXPECT_EQ(FileBytes(list), ok ? sorted : before) << n;
+    EXPECT_EQ(FolderEntries(mDir.path()), QStringList{"LIST_ZMP.BEO"}) << n;
+  }
+}

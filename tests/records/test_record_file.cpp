@@ -301,7 +301,8 @@ TEST_F(RecordFile, KindsTakeOnlyTheirOwnExtensionsAndNameTheirBackups) {
   }
   const std::pair<const char*, int> sizes[] = {{"a.mes", 70}, {"a.mea", 182}, {"a.zmp", 63}, {"a.cmt", 109},
                                                {"a.sel", 81}, {"a.wse", 218}, {"a.mit", 81}, {"a.pav", 218}};
-  for (auto [name, size] : sizes) EXPECT_EQ(CreateObjectFileForName(kBody, Path(name), true, false, false)->GetRecordSize(), size);
+  for (auto [name, size] : sizes)
+    EXPECT_EQ(CreateObjectFileForName(kBody, Path(name), true, false, false)->GetRecordSize(), size);
 }
 
 TEST_F(RecordFile, CopyOfSameTypeTakesNameAddressAndOrderButNoRecords) {
