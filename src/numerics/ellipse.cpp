@@ -183,10 +183,15 @@ bool EllipseT::CalculateEllipseParameter(double phi_korr, bool Aspekt_berechnen)
   p2 = p2 * b * b;
   mP[2] = p1;
   mP[3] = p2;
-  const double d = p0 + 0.5 * TanSafe(c) * p1;
+  // The conic's inverse squared radii along the axis at angle c and across it.
+  // Evaluating the quadratic form on the two directions stays exact near a
+  // vertical axis, where adding tan(c) times the x·y coefficient multiplies
+  // that coefficient's fitting noise without bound.
+  const double sc = std::sin(c), cc = std::cos(c);
+  const double d = p0 * cc * cc + p1 * sc * cc + p2 * sc * sc;
   if (!(d > 0.0)) return false;
   mA = 1.0 / std::sqrt(d);
-  const double e = p2 - 0.5 * TanSafe(c) * p1;
+  const double e = p0 * sc * sc - p1 * sc * cc + p2 * cc * cc;
   if (!(e > 0.0)) return false;
   mB = 1.0 / std::sqrt(e);
   mAspekt = b;

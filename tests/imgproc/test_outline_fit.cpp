@@ -120,6 +120,10 @@ const FitCase kCases[] = {
     {"j_rot170_p11_b1_8bit", _Jupiter, Jupiter(400, 380, 165, 170, 11, 1.0, 0.01, true)},
     {"j_rot45_p0_b3", _Jupiter, Jupiter(400, 380, 165, 45, 0, 3.0, 0.01, false)},
     {"j_big_rot20_p6_b2", _Jupiter, Jupiter(800, 700, 330, 20, 6, 2.0, 0.01, false)},
+    // An equator near the vertical: its radius must not depend on tan(rotation).
+    {"j_rot88_p4_b2", _Jupiter, Jupiter(400, 400, 160, 88, 4, 2.0, 0.01, false)},
+    {"j_rot90_p0_b1", _Jupiter, Jupiter(400, 400, 160, 90, 0, 1.0, 0.01, false)},
+    {"j_rot92_pm6_b2", _Jupiter, Jupiter(400, 400, 160, 92, -6, 2.0, 0.01, false)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Discs, OutlineFitAccuracy, ::testing::ValuesIn(kCases),
