@@ -14,6 +14,7 @@
 #include "frame_test_util.h"
 #include "test_util.h"
 #include "platform/app_messages.h"
+#include "viewer/ui/image_view.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,22 @@ TEST_F(MainWindowServices, SettingsFileOfAnotherBodySwitchesTheBodyThenOpensItsT
   EXPECT_FALSE(w.OpenFileByExtension(mProgram.path() + "x.mea"));
   EXPECT_EQ(boxes.seen().size(), 2u);
   EXPECT_TRUE(boxes.seen()[1].text.contains(QStringLiteral("x.mea")));
+}
+
+TEST_F(MainWindowServices, PictureFileOpensInTheImageViewer) {
+  TDialogHauptfenster w;
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
+  QImage picture(64, 48, QImage::Format_RGB32);
+  picture.fill(Qt::darkCyan);
+  const QString name = mProgram.path() + "jupiter.png";
+  ASSERT_TRUE(picture.save(name));
+  EXPECT_TRUE(w.OpenFileByExtension(name));
+  ASSERT_TRUE(WaitFor([&] { return !w.MdiArea()->subWindowList().isEmpty(); }));
+  auto* view = qobject_cast<TDialogImageView*>(w.MdiArea()->subWindowList().first()->widget());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->FileName(), name);
+  EXPECT_EQ(view->Picture().Size(), QSize(64, 48));
+  EXPECT_TRUE(w.MainMenu()->Item(QStringLiteral("ImageViewer"))->isEnabled());
 }
 
 TEST_F(MainWindowServices, OnlyASingleDroppedFileOpens) {

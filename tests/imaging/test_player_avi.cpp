@@ -5,9 +5,11 @@
 #include "app/ui/main_menu.h"
 #include "app/ui/main_window.h"
 #include "imaging/avi_reader.h"
+#include "imaging/gif_image.h"
 #include "imaging/ui/ser_player.h"
 #include "imaging_ui_test_env.h"
 #include "test_util.h"
+#include "viewer/ui/image_view.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +107,13 @@ TEST_F(AviPlayerTest, VideoViewerItemOpensThePlayerOfEachChosenVideo) {
   main.Config()->mGlobalData.mApplicationPlanet = _Jupiter;
   const QString avi = VideoFixture("frames_raw_grey.avi");
   const QString ser = VideoFixture("rgb8.ser");
-  const QString gif = VideoFixture("planet.gif");
+  testutil::TempFolder folder;
+  const QString gif = folder.file("planet.gif");
+  TGIFImage frames;
+  QImage red(8, 8, QImage::Format_BGR888), blue(8, 8, QImage::Format_BGR888);
+  red.fill(Qt::red);
+  blue.fill(Qt::blue);
+  ASSERT_TRUE(frames.AddFrame(red, 50) && frames.AddFrame(blue, 50) && frames.SaveToFile(gif));
   SetFileDialogHook([&](TFileDialogRequest& request) {
     request.mFiles = {ser, avi, gif};
     return true;
@@ -118,13 +126,11 @@ TEST_F(AviPlayerTest, VideoViewerItemOpensThePlayerOfEachChosenVideo) {
   for (QMdiSubWindow* sub : main.MdiArea()->subWindowList()) {
     if (qobject_cast<TDialogAviPlayerFrame*>(sub->widget())) opened << QStringLiteral("avi");
     if (qobject_cast<TDialogSerPlayer*>(sub->widget())) opened << QStringLiteral("ser");
+    auto* viewer = qobject_cast<TDialogImageView*>(sub->widget());
+    if (viewer && viewer->IsAnimated()) opened << QStringLiteral("gif");
   }
   opened.sort();
-  EXPECT_EQ(opened, (QStringList{QStringLiteral("avi"), QStringLiteral("ser")}));
-  // The GIF file gets an answer instead of nothing.
-  ASSERT_EQ(mEnv.messages().size(), 1);
-  EXPECT_EQ(mEnv.messages()[0].kind, imaging_ui::TMessageKind::Information);
-  EXPECT_EQ(mEnv.messages()[0].text, QStringLiteral("The viewer of animated GIF files is not available yet: \"") + gif +
-                                         QStringLiteral("\" cannot be shown."));
+  EXPECT_EQ(opened, (QStringList{QStringLiteral("avi"), QStringLiteral("gif"), QStringLiteral("ser")}));
+  EXPECT_TRUE(mEnv.messages().isEmpty());
   EXPECT_TRUE(main.close());
 }

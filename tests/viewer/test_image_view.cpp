@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -333,4 +334,45 @@ TEST_F(ImageView, AnimatedGifPlaysUntilZoomed) {
   v->ZoomNo();  // a zoom shows the first frame as a still picture
   EXPECT_FALSE(v->IsAnimated());
   EXPECT_FALSE(v->ToolBarWidget("ButtonSaveAs")->isVisibleTo(v.get()));
+}
+
+TEST_F(ImageView, DistanceToolOnAMapReportsWholeKilometres) {
+  TConfigViewerEnvironment viewerEnv(imaging_ui::Config());
+  TClassGraphicTransformation map(&viewerEnv);
+  TMapComputationSettings m;
+  m.mPlanet = _Mars;
+  m.mMapProjectionType = _MP_QuadratischePlattkarte;
+  m.mMapLongitudeSystem = 1;
+  TMapImageMeasurementList images;
+  auto image = std::make_unique<TConfigMapComputationImageMeasurementSettings>(_Mars);
+  image->mData.mSystem = 1;
+  image->mImageMeasurementConfig.mData.mJD = kJ;
+  images.push_back(std::move(image));
+  ASSERT_TRUE(map.SetMap(m, TMapComputationSettings7(), {0, 0, 720, 360}, 721, 361, images));
+  std::unique_ptr<TDialogImageView> v(
+      TDialogImageView::CreateGraphic16(Picture16(721, 361, 0), "map", true, map, nullptr));
+  ASSERT_EQ(v->ViewType(), _Map);
+  v->ZoomNo();
+  EXPECT_TRUE(v->ToolBarWidget("ButtonMeasDistance")->isVisibleTo(v.get()));
+  EXPECT_FALSE(v->ToolBarWidget("ToolButtonShowObjectInfo")->isVisibleTo(v.get()));
+  v->ToggleMeasureDistance();
+  auto click = [&](QPointF at, Qt::MouseButton button) {
+    QMouseEvent press(QEvent::MouseButtonPress, at, v->Canvas()->mapToGlobal(at), button, button, Qt::NoModifier);
+    QApplication::sendEvent(v->Canvas(), &press);
+  };
+  click(QPointF(0, 180), Qt::LeftButton);
+  click(QPointF(0, 180), Qt::LeftButton);  // a second click on the first point does not end the line
+  EXPECT_TRUE(env.messages().isEmpty());
+  click(QPointF(900, 180), Qt::LeftButton);  // outside the plot: no point
+  EXPECT_TRUE(env.messages().isEmpty());
+  click(QPointF(180, 180), Qt::LeftButton);
+  ASSERT_EQ(env.messages().size(), 1);
+  const int km = int(std::lround(map.GetDistanceInKilometerOnMapProjection(0, 180, 180, 180)));
+  EXPECT_EQ(env.messages()[0].text, imaging_ui::FormatText(imaging_ui::IDString(_DlgImageView24), {km}));
+  EXPECT_EQ(env.messages()[0].caption, imaging_ui::IDString(_DlgImageView23));
+  // A right click cancels a started line.
+  click(QPointF(10, 10), Qt::LeftButton);
+  click(QPointF(10, 10), Qt::RightButton);
+  click(QPointF(20, 10), Qt::LeftButton);
+  EXPECT_EQ(env.messages().size(), 1);
 }

@@ -501,45 +501,30 @@ void TDialogImageView::ResizeWindowToPicture() {
     resize(client);
 }
 
-void TDialogImageView::ZoomMinus() {
-  StopAnimation();
-  mZoomFactor = ZoomOut(mZoomFactor);
+void TDialogImageView::ApplyZoom(double zoom) {
+  StopAnimation();  // a zoomed GIF shows its first frame as a still picture
+  mZoomFactor = zoom;
   RenderZoomed();
   ResizeWindowToPicture();
 }
 
-void TDialogImageView::ZoomNo() {
-  StopAnimation();
-  mZoomFactor = 1.0;
-  RenderZoomed();
-  ResizeWindowToPicture();
+QSize TDialogImageView::ZoomArea() const {
+  const int b = BorderAllowance();
+  return (mScrollArea->size() - QSize(b, b)) * Dpr();
 }
 
-void TDialogImageView::ZoomPlus() {
-  StopAnimation();
-  mZoomFactor = ZoomIn(mZoomFactor);
-  RenderZoomed();
-  ResizeWindowToPicture();
-}
+void TDialogImageView::ZoomMinus() { ApplyZoom(ZoomOut(mZoomFactor)); }
+void TDialogImageView::ZoomNo() { ApplyZoom(1.0); }
+void TDialogImageView::ZoomPlus() { ApplyZoom(ZoomIn(mZoomFactor)); }
 
 void TDialogImageView::ZoomFullHeight() {
-  StopAnimation();
-  const int b = BorderAllowance();
-  const QSize area = (mScrollArea->size() - QSize(b, b)) * Dpr();
-  mZoomFactorHeightFull = FitHeightZoom(mPicture.Size(), area, style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-  mZoomFactor = mZoomFactorHeightFull;
-  RenderZoomed();
-  ResizeWindowToPicture();
+  mZoomFactorHeightFull = FitHeightZoom(mPicture.Size(), ZoomArea(), style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  ApplyZoom(mZoomFactorHeightFull);
 }
 
 void TDialogImageView::ZoomFullWidth() {
-  StopAnimation();
-  const int b = BorderAllowance();
-  const QSize area = (mScrollArea->size() - QSize(b, b)) * Dpr();
-  mZoomFactorWidthFull = FitWidthZoom(mPicture.Size(), area, style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-  mZoomFactor = mZoomFactorWidthFull;
-  RenderZoomed();
-  ResizeWindowToPicture();
+  mZoomFactorWidthFull = FitWidthZoom(mPicture.Size(), ZoomArea(), style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  ApplyZoom(mZoomFactorWidthFull);
 }
 
 // ---------------------------------------------------------------- display commands

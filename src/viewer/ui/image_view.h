@@ -150,6 +150,10 @@ class TDialogImageView : public QWidget {
   void SetStatus(const QString& text, bool bold);
   void ShowFileNameStatus();
   void RenderZoomed();
+  void ApplyZoom(double zoom);
+  // The scroll area less the border, in screen pixels.
+  QSize ZoomArea() const;
+  bool HoldsParentTool();
   void ResizeWindowToPicture();
   QSize AvailableClientSize() const;
   QSize ChromeSize() const;

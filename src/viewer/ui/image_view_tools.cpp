@@ -307,16 +307,18 @@ void TDialogImageView::ValidateStepInputs() {
   for (QToolButton* b : {UpL0, DownL0, UpDrift, DownDrift}) b->setEnabled(mValid);
 }
 
+bool TDialogImageView::HoldsParentTool() {
+  if (!mParentTool.isNull()) return true;
+  ParentClosed();  // gone without saying so: the viewer goes on alone
+  return false;
+}
+
 void TDialogImageView::StepL0(bool up) {
   double s = 0;
   if (!mValid || !StepValue(EditDL0, s) || std::fabs(s) > 1000) return;
   ChartSteps().mDriftChartViewDeltaL0 = std::fabs(s);
   const double l0 = mTransformation->mGraModData.mData.mModLongNull + (up ? 1 : -1) * std::fabs(s);
-  if (mParentTool.isNull()) {
-    ParentClosed();
-    return;
-  }
-  emit SetL0Requested(mKeepCentered ? 1 : 0, int(std::nearbyint(l0 * 100)));
+  if (HoldsParentTool()) emit SetL0Requested(mKeepCentered ? 1 : 0, int(std::nearbyint(l0 * 100)));
 }
 
 void TDialogImageView::StepDrift(bool up) {
@@ -326,9 +328,5 @@ void TDialogImageView::StepDrift(bool up) {
   if (std::fabs(s) > 20) return;
   ChartSteps().mDriftChartViewDeltaDriftDegPerDay = std::fabs(s);
   const double drift = mTransformation->mGraModData.mData.mModDriftDegPerDay + (up ? 1 : -1) * std::fabs(s);
-  if (mParentTool.isNull()) {
-    ParentClosed();
-    return;
-  }
-  emit SetDriftRequested(mKeepCentered ? 1 : 0, int(std::nearbyint(drift * 100000)));
+  if (HoldsParentTool()) emit SetDriftRequested(mKeepCentered ? 1 : 0, int(std::nearbyint(drift * 100000)));
 }
