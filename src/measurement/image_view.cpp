@@ -259,11 +259,8 @@ bool TImageMeasurementView::SetZoomFactor(double zoom) {
   if (MemorySaving()) GetScrollFractions(fx, fy);
   mSettings->mData.mZoomFaktor = zoom;
   if (!MemorySaving()) RebuildDisplayBitmaps();
-  double xT, yT;
-  int32_t xo, yo, xt, yt;
-  if (!mUmrandung.OrgToTrans(p.x(), p.y(), xT, yT) || !GetViewPlacement(xo, yo, xt, yt)) return false;
   double ox, oy;
-  TClassMeasurementImageBorder::TransToOut(xo, yo, xt, yt, xT, yT, ox, oy);
+  if (!OrgToOut(p, ox, oy)) return false;
   if (MemorySaving()) {
     SetScrollFractions(fx, fy);
     RebuildDisplayBitmaps();
@@ -271,6 +268,14 @@ bool TImageMeasurementView::SetZoomFactor(double zoom) {
     ScrollViewBy(int32_t(std::nearbyint(ox - mClientSize.width() / 2.0)),
                  int32_t(std::nearbyint(oy - mClientSize.height() / 2.0)));
   }
+  return true;
+}
+
+bool TImageMeasurementView::OrgToOut(const QPointF& p, double& ox, double& oy) {
+  double xT, yT;
+  int32_t xo, yo, xt, yt;
+  if (!mUmrandung.OrgToTrans(p.x(), p.y(), xT, yT) || !GetViewPlacement(xo, yo, xt, yt)) return false;
+  TClassMeasurementImageBorder::TransToOut(xo, yo, xt, yt, xT, yT, ox, oy);
   return true;
 }
 
@@ -284,11 +289,8 @@ bool TImageMeasurementView::SetImageRotation(double angle) {
   const double cx = mClientSize.width() / 2.0 + mh, cy = mClientSize.height() / 2.0 + mv;
   mSettings->mData.mRotationswinkelInRad = angle;
   if (!MemorySaving()) RebuildDisplayBitmaps();
-  double xT, yT;
-  int32_t xo, yo, xt, yt;
-  if (!mUmrandung.OrgToTrans(p.x(), p.y(), xT, yT) || !GetViewPlacement(xo, yo, xt, yt)) return false;
   double ox, oy;
-  TClassMeasurementImageBorder::TransToOut(xo, yo, xt, yt, xT, yT, ox, oy);
+  if (!OrgToOut(p, ox, oy)) return false;
   ScrollViewBy(int32_t(std::nearbyint(ox - cx)), int32_t(std::nearbyint(oy - cy)));
   if (MemorySaving()) RebuildDisplayBitmaps();
   return true;

@@ -99,6 +99,8 @@ class TImageMeasurementView {
   bool GetMaxSize(int32_t& w, int32_t& h) const;
   void PlaceAxis(const TScrollAxis& axis, int32_t client, int32_t bitmap, int32_t& out, int32_t& trans) const;
   QPointF ViewCentreOrg(bool withShift, bool& ok) const;
+  // Where a point of the original image lies in the window.
+  bool OrgToOut(const QPointF& p, double& ox, double& oy);
 
   TClassConfigImageMeasurement* mSettings = nullptr;
   const bool* mMinimizeMemUsage = nullptr;

@@ -1,5 +1,6 @@
 #include "imaging/image_io.h"
 
+#include "exif_fixture.h"
 #include "image_io_test_util.h"
 #include "numerics/julian_date.h"
 #include "test_util.h"
@@ -13,64 +14,18 @@
 
 namespace {
 
-// One GPS field of an EXIF block.
-struct GpsEntry {
-  uint16_t tag;
-  uint16_t type;  // 1 byte, 2 ASCII, 5 rational
-  uint32_t count;
-  QByteArray data;
-};
-
-QByteArray Le16(uint16_t v) {
-  QByteArray b(2, '\0');
-  qToLittleEndian(v, b.data());
-  return b;
-}
-QByteArray Le32(uint32_t v) {
-  QByteArray b(4, '\0');
-  qToLittleEndian(v, b.data());
-  return b;
-}
-GpsEntry Ascii(uint16_t tag, const QByteArray& text) {
-  return {tag, 2, static_cast<uint32_t>(text.size() + 1), text + '\0'};
-}
-GpsEntry Rationals(uint16_t tag, const std::vector<std::pair<uint32_t, uint32_t>>& values) {
-  QByteArray data;
-  for (const auto& [n, d] : values) data += Le32(n) + Le32(d);
-  return {tag, 5, static_cast<uint32_t>(values.size()), data};
-}
-GpsEntry Byte(uint16_t tag, uint8_t v) { return {tag, 1, 1, QByteArray(1, static_cast<char>(v))}; }
-
-// A little-endian TIFF structure: IFD0 with the GPS pointer, then the GPS IFD.
-QByteArray ExifBlock(const std::vector<GpsEntry>& entries) {
-  const uint32_t gpsOffset = 8 + 2 + 12 + 4;
-  QByteArray tiff = "II" + Le16(42) + Le32(8);
-  tiff += Le16(1) + Le16(0x8825) + Le16(4) + Le32(1) + Le32(gpsOffset) + Le32(0);
-  uint32_t dataOffset = gpsOffset + 2 + 12 * static_cast<uint32_t>(entries.size()) + 4;
-  QByteArray ifd = Le16(static_cast<uint16_t>(entries.size()));
-  QByteArray data;
-  for (const GpsEntry& e : entries) {
-    ifd += Le16(e.tag) + Le16(e.type) + Le32(e.count);
-    if (e.data.size() <= 4) {
-      ifd += e.data.leftJustified(4, '\0');
-    } else {
-      ifd += Le32(dataOffset + static_cast<uint32_t>(data.size()));
-      data += e.data;
-    }
-  }
-  ifd += Le32(0);
-  return "Exif" + QByteArray(2, '\0') + tiff + ifd + data;
-}
+using testutil::ExifBlock;
+using GpsEntry = testutil::TExifEntry;
+const auto Ascii = testutil::ExifAscii;
+const auto Rationals = testutil::ExifRationals;
+const auto Byte = testutil::ExifByte;
 
 // A JPEG picture with the EXIF block as its first segment.
 QByteArray JpegWithExif(const testutil::TempFolder& dir, const QByteArray& exif) {
   FreeImagePtr src = imgtest::MakeRGBA16(8, 8);
   EXPECT_TRUE(SaveImage48ToImageFile(nullptr, dir.file("plain.jpg"), src.get(), nullptr, false, true, 0));
   const QByteArray jpeg = dir.read("plain.jpg");
-  QByteArray segment = QByteArray::fromHex("ffe1");
-  QByteArray length(2, '\0');
-  qToBigEndian(static_cast<uint16_t>(exif.size() + 2), length.data());
-  return jpeg.left(2) + segment + length + exif + jpeg.mid(2);
+  return testutil::InsertExifSegment(jpeg, exif);
 }
 
 }  // namespace
