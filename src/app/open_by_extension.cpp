@@ -214,7 +214,9 @@ TOpenFileResult OpenFileByExtension(TClassConfig& config, const QString& fileNam
     case Check::DriftFile: {
       if (!bodyReader) return TOpenFileResult::KindNotBuilt;
       TPlanet body = _Unknown;
-      if (!bodyReader(kind.mFileType, absolute, body) || !IsRealPlanet(body)) return TOpenFileResult::NotOpened;
+      const TFileBodyRead read = bodyReader(kind.mFileType, absolute, body);
+      if (read == TFileBodyRead::KindNotBuilt) return TOpenFileResult::KindNotBuilt;
+      if (read != TFileBodyRead::Read || !IsRealPlanet(body)) return TOpenFileResult::NotOpened;
       f = body;
       break;
     }

@@ -41,9 +41,14 @@ TClassSerializeableAbstract* AssociatedSettingsObject(TClassConfig& config, int 
 // The setting that receives the file name (relative to the body's data folder).
 QString* AssociatedNameSetting(TClassConfig& config, int fileType, int body);
 
-// Reads the body of a record or drift file; false when the file cannot be read
-// or names no body. Set by the record subsystem; unset, such files cannot be opened.
-using TFileBodyReader = std::function<bool(int fileType, const QString& fileName, TPlanet& body)>;
+// Reads the body of a record or drift file. Set by the record subsystem; unset,
+// or for a kind it does not read yet, such files cannot be opened.
+enum class TFileBodyRead {
+  Read,          // body holds the file's body
+  Unreadable,    // the file cannot be read or names no body
+  KindNotBuilt,  // files of this type are not part of this build
+};
+using TFileBodyReader = std::function<TFileBodyRead(int fileType, const QString& fileName, TPlanet& body)>;
 
 // The reader the record subsystem installs; empty until then.
 void SetFileBodyReader(TFileBodyReader reader);

@@ -14,6 +14,9 @@
 #include "frame_test_util.h"
 #include "test_util.h"
 #include "platform/app_messages.h"
+#include "records/measurement_files.h"
+#include "records/measurement_record.h"
+#include "views/ui/view_measurements.h"
 #include "viewer/ui/image_view.h"
 
 #include <gtest/gtest.h>
@@ -236,11 +239,29 @@ TEST_F(MainWindowServices, SettingsFileOfAnotherBodySwitchesTheBodyThenOpensItsT
   EXPECT_EQ(w.Config()->mGlobalData.mApplicationPlanet, _Saturn);
   EXPECT_EQ(boxes.seen().size(), 1u);
 
-  // A measurement file cannot even be read for its body yet: said plainly.
+  // A drift file cannot even be read for its body yet: said plainly.
   boxes.ThenClick(tkbOK);
-  EXPECT_FALSE(w.OpenFileByExtension(mProgram.path() + "x.mea"));
+  EXPECT_FALSE(w.OpenFileByExtension(mProgram.path() + "x.sdf"));
   EXPECT_EQ(boxes.seen().size(), 2u);
-  EXPECT_TRUE(boxes.seen()[1].text.contains(QStringLiteral("x.mea")));
+  EXPECT_TRUE(boxes.seen()[1].text.contains(QStringLiteral("x.sdf")));
+}
+
+TEST_F(MainWindowServices, MeasurementFileOpensItsListOnItsBody) {
+  TDialogHauptfenster w;
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
+  const QString name = mProgram.path() + "saturn.mea";
+  {
+    TClassObjectFileMEA file(_Saturn, name, false, true, false);
+    ASSERT_TRUE(file.OpenObjectFile());
+    TClassObjectPositionMeasurement r(_Saturn, _PlanetEarth);
+    r.SetJulianDate(2460000.5);
+    ASSERT_TRUE(file.AppendObject(r));
+    ASSERT_TRUE(file.CloseObjectFile());
+  }
+  EXPECT_TRUE(w.OpenFileByExtension(name));
+  ASSERT_TRUE(WaitFor([&] { return !w.MdiArea()->subWindowList().isEmpty(); }));
+  EXPECT_EQ(w.Config()->mGlobalData.mApplicationPlanet, _Saturn);
+  EXPECT_NE(qobject_cast<TDialogViewMeasurements*>(w.MdiArea()->subWindowList().first()->widget()), nullptr);
 }
 
 TEST_F(MainWindowServices, PictureFileOpensInTheImageViewer) {

@@ -102,15 +102,17 @@ TEST_F(OpenFile, UnreadableSettingsFileIsNotOpened) {
 TEST_F(OpenFile, RecordFilesNeedTheirReader) {
   ASSERT_TRUE(mData.write("6/s.mea", "x"));
   EXPECT_EQ(Open(mData.file("6/s.mea"), false), TOpenFileResult::KindNotBuilt);
-  const TFileBodyReader saturn = [](int, const QString&, TPlanet& b) { return b = _Saturn, true; };
-  const TFileBodyReader empty = [](int, const QString&, TPlanet&) { return false; };
+  const TFileBodyReader saturn = [](int, const QString&, TPlanet& b) { return b = _Saturn, TFileBodyRead::Read; };
+  const TFileBodyReader empty = [](int, const QString&, TPlanet&) { return TFileBodyRead::Unreadable; };
+  const TFileBodyReader later = [](int, const QString&, TPlanet&) { return TFileBodyRead::KindNotBuilt; };
+  EXPECT_EQ(Open(mData.file("6/s.mea"), false, later), TOpenFileResult::KindNotBuilt);
   EXPECT_EQ(Open(mData.file("6/s.mea"), true, saturn), TOpenFileResult::NotOpened);  // conflict
   EXPECT_EQ(Open(mData.file("6/s.mea"), false, empty), TOpenFileResult::NotOpened);  // no record
   EXPECT_EQ(Open(mData.file("6/s.mea"), false, saturn), TOpenFileResult::Started);
   EXPECT_EQ(mConfig.Data(_Saturn).mListingConfig->mMeasurementsFileNameRelativ_WIDE, QStringLiteral("s.mea"));
-  const TFileBodyReader jupiter = [](int, const QString&, TPlanet& b) { return b = _Jupiter, true; };
+  const TFileBodyReader jupiter = [](int, const QString&, TPlanet& b) { return b = _Jupiter, TFileBodyRead::Read; };
   EXPECT_EQ(Open(mData.file("6/s.mea"), true, jupiter), TOpenFileResult::Started);  // same body, windows open
-  const TFileBodyReader none = [](int, const QString&, TPlanet& b) { return b = _Unknown, true; };
+  const TFileBodyReader none = [](int, const QString&, TPlanet& b) { return b = _Unknown, TFileBodyRead::Read; };
   EXPECT_EQ(Open(mData.file("6/d.ddf"), false, none), TOpenFileResult::NotOpened);
 }
 

@@ -24,6 +24,8 @@
 #include "ephemwin/ui/ephemeris_window.h"
 #include "platform/ui/screen_fit.h"
 #include "platform/ui/visual_style.h"
+#include "app/open_by_extension.h"
+#include "records/measurement_files.h"
 #include "views/ui/view_measurements.h"
 #include "viewer/ui/image_view_openers.h"
 
@@ -235,6 +237,17 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   openers.image = [](const QString& fileName) { OpenImageFileInViewer(fileName); };
   SetViewerOpeners(std::move(openers));
   TDialogViewMeasurements::RegisterWithChoosers();
+  // Record files name their body in their header; drift files wait for their own reader.
+  SetFileBodyReader([](int fileType, const QString& fileName, TPlanet& body) {
+    if (fileType != _ftTaliskorMea && fileType != _ftTaliskorCmt && fileType != _ftTaliskorWse &&
+        fileType != _ftTaliskorPav) {
+      return TFileBodyRead::KindNotBuilt;
+    }
+    // A file object of another body refuses the header but still reports the body it names.
+    const auto file = CreateObjectFileForName(_Unknown, fileName, true, false, false);
+    body = file ? file->GetFilePlanet() : _Unknown;
+    return IsRealPlanet(body) ? TFileBodyRead::Read : TFileBodyRead::Unreadable;
+  });
   mCommands.insert(QStringLiteral("ListMeasurements"),
                    [this] { ChooseRecordFiles(this, *mConfig, TRecordChooserKind::Measurements, false); });
   mCommands.insert(QStringLiteral("NeuAusmessungen"),
