@@ -15,7 +15,7 @@ struct TSpec {
   QChar type;
 };
 
-// Reads a specification after the "%" at format[i]; i ends on its type letter.
+// Reads the flags, width, precision and type after the "%" at format[i]; i ends on the type letter.
 bool ReadSpec(const QString& format, qsizetype& i, TSpec& spec) {
   qsizetype k = i + 1;
   for (; k < format.size(); ++k) {

@@ -14,8 +14,8 @@ double DateTimeToGregorianJD(const QDateTime& t, bool withMilliseconds) {
   return DateTimeToJD(d.year(), d.month(), d.day(), c.hour(), minutes, false);
 }
 
-// Splits the JD to whole seconds, lets Qt move it from one time spec to the
-// other and joins it again; the input when Qt cannot represent or convert it.
+// Splits the JD to whole seconds, lets Qt move it between UTC and local time
+// and joins it again; the input when Qt cannot represent or convert it.
 double ConvertJD(double jd, Qt::TimeSpec from, Qt::TimeSpec to) {
   int day = 0, month = 0, year = 0, hour = 0, minute = 0, second = 0;
   JDToDateTimeHMS(jd, false, day, month, year, hour, minute, second);
