@@ -12,6 +12,7 @@
 #include "app/ui/text_view.h"
 #include "charts/config_graphic.h"
 #include "frame_test_util.h"
+#include "imaging/ui/imaging_ui_services.h"
 #include "test_util.h"
 #include "platform/app_messages.h"
 #include "records/measurement_files.h"
@@ -262,6 +263,18 @@ TEST_F(MainWindowServices, MeasurementFileOpensItsListOnItsBody) {
   ASSERT_TRUE(WaitFor([&] { return !w.MdiArea()->subWindowList().isEmpty(); }));
   EXPECT_EQ(w.Config()->mGlobalData.mApplicationPlanet, _Saturn);
   EXPECT_NE(qobject_cast<TDialogViewMeasurements*>(w.MdiArea()->subWindowList().first()->widget()), nullptr);
+}
+
+TEST_F(MainWindowServices, ChildWiderThanTheAreaOpensInsideIt) {
+  TDialogHauptfenster w;
+  w.resize(600, 400);
+  w.show();
+  auto* wide = new QWidget;
+  wide->setMinimumSize(1500, 200);
+  imaging_ui::ShowAsChildWindow(wide);
+  ASSERT_FALSE(w.MdiArea()->subWindowList().isEmpty());
+  const QRect frame = w.MdiArea()->subWindowList().last()->geometry();
+  EXPECT_TRUE(w.MdiArea()->viewport()->rect().contains(frame)) << frame.x() << "," << frame.width();
 }
 
 TEST_F(MainWindowServices, PictureFileOpensInTheImageViewer) {

@@ -7,6 +7,7 @@
 #include "app/ui/main_window.h"
 #include "base/ui/message_box.h"
 #include "imaging/image_io.h"
+#include "platform/ui/screen_fit.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -113,6 +114,12 @@ void ShowAsChildWindow(QWidget* w) {
     sub->setAttribute(Qt::WA_DeleteOnClose);
     if (!w->windowIcon().isNull()) sub->setWindowIcon(w->windowIcon());
     sub->show();
+    // A child that sized itself to its contents still opens inside the area:
+    // no larger than it and with its title bar and left edge in view.
+    const platform::TWindowFit fit = platform::FitWindowIntoArea(
+        {sub->minimumSize(), sub->size(), sub->pos()}, area->viewport()->rect(), QMargins());
+    sub->setMinimumSize(fit.mMinimum);
+    sub->setGeometry(QRect(fit.mFramePos, fit.mSize));
   } else {
     w->show();
   }
