@@ -8,10 +8,7 @@ std::vector<TRecordStringItem> TClassDriftDataRecord::GetRecordStringList(
     const TRecordTextContext& config) const {
   std::vector<TRecordStringItem> cells;
   const TVisibilityDriftDataColumns& v = columns.mData;
-  // Exports for databases always take the point; lists the user's separator.
-  auto num = [&](const QString& s) {
-    return exportType == _ExportDBF ? DecimalSeparatorToPoint(s) : PointToDecimalSeparator(s);
-  };
+  auto num = [&](const QString& s) { return ExportNumberText(s, exportType); };
   auto add = [&](const QString& s) { cells.push_back(NewRecordStringItem(s)); };
   auto drift = [&](double perDay, int width) {
     const QString text = QString::asprintf("%.4f", config.driftPerMonth ? perDay * 30.0 : perDay);

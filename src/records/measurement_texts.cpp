@@ -198,21 +198,10 @@ std::vector<TRecordStringItem> TClassObjectPositionMeasurement::GetRecordStringL
   set->SetOldFormat(mOld.mIsOldMESRecord);
   const TVisibilityMeasurementsColumns& v = set->mData;
   const bool old = mOld.mIsOldMESRecord;
-  // dBASE exports always take a decimal point, the rest the user's separator.
-  auto num = [&](const QString& s) {
-    return exportType == _ExportDBF ? DecimalSeparatorToPoint(s) : PointToDecimalSeparator(s);
-  };
+  auto num = [&](const QString& s) { return ExportNumberText(s, exportType); };
   auto add = [&](const QString& s) { cells.push_back(NewRecordStringItem(s)); };
   auto pad = [](const QString& s, int width) { return s.leftJustified(width, QLatin1Char(' ')); };
-  add(QString::asprintf("%8d", recordNumber));
-  if (v.mViewObjectCode) add(pad(GetFormatedObjectCode(), 10));
-  if (v.mViewRegionCode) add(pad(GetRegionCode(), 2));
-  if (v.mViewObjectId_ANSI && !old) add(pad(GetObjectID(), 16));
-  if (v.mViewObjectDscr_ANSI && !old) add(pad(mData.mObjectDscr_ANSI.Text(), 32));
-  if (v.mViewDateUT) {
-    add(pad(config.dateText ? config.dateText(mData.mJulianDate) : QString(), 10));
-    add(pad(config.utText ? config.utText(mData.mJulianDate) : QString(), 7));
-  }
+  AddHeadCells(recordNumber, v, old, mData.mObjectDscr_ANSI.Text(), mData.mJulianDate, config, add);
   if (v.mViewJulianDate) add(num(QString::asprintf("%13.5f", mData.mJulianDate)));
   AddLongitudeCells(_odMeasurement, {v.mViewLongSy1, v.mViewLongSy2, v.mViewLongSy3, v.mViewCurrentLong}, v.mViewErrLong,
                     v.mViewSystem, mData.mSystem, mData.mErrLong, ModData, OfsData, GraData, add, num);

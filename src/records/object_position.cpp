@@ -147,3 +147,23 @@ bool TClassObjectPositionAbstract::IsAeuqivalentRegionCode(const QString& region
   if (a == b) return true;
   return mPlanet == _Jupiter && a == QLatin1Char('F') && b == QLatin1Char('E');
 }
+
+QString ExportNumberText(const QString& text, TExportType exportType) {
+  return exportType == _ExportDBF ? DecimalSeparatorToPoint(text) : PointToDecimalSeparator(text);
+}
+
+void TClassObjectPositionAbstract::AddHeadCells(int recordNumber, bool viewCode, bool viewRegion, bool viewId,
+                                                bool viewDescription, bool viewDateUT, const QString& description,
+                                                double julianDate, const TRecordTextContext& config,
+                                                const std::function<void(const QString&)>& add) const {
+  auto pad = [](const QString& s, int width) { return s.leftJustified(width, QLatin1Char(' ')); };
+  add(QString::asprintf("%8d", recordNumber));
+  if (viewCode) add(pad(GetFormatedObjectCode(), 10));
+  if (viewRegion) add(pad(GetRegionCode(), 2));
+  if (viewId) add(pad(GetObjectID(), 16));
+  if (viewDescription) add(pad(description, 32));
+  if (viewDateUT) {
+    add(pad(config.dateText ? config.dateText(julianDate) : QString(), 10));
+    add(pad(config.utText ? config.utText(julianDate) : QString(), 7));
+  }
+}

@@ -23,6 +23,8 @@ class TClassObjectPositionModification;
 // One cell of a list, printout or export row: 32 characters at most.
 using TRecordStringItem = TWideArray<33>;
 TRecordStringItem NewRecordStringItem(const QString& text);
+// A number cell: dBASE exports always take a decimal point, the rest the user's separator.
+QString ExportNumberText(const QString& text, TExportType exportType);
 
 // What the record texts need of the program's settings: the date and UT texts
 // of a Julian date in the user's format; for drift lines also the language
@@ -153,6 +155,18 @@ class TClassObjectPositionAbstract {
   // The longitude cells of a list line: each shown system (the fourth is the
   // record's own), or the one modified longitude; then the error and, when
   // unmodified, the system. True when the longitude was modified.
+  // The cells every list line begins with: the record number, then as far as
+  // shown the object code, region, object ID and description (neither in old
+  // records), and date and UT.
+  template <class V>
+  void AddHeadCells(int recordNumber, const V& v, bool old, const QString& description, double julianDate,
+                    const TRecordTextContext& config, const std::function<void(const QString&)>& add) const {
+    AddHeadCells(recordNumber, v.mViewObjectCode, v.mViewRegionCode, v.mViewObjectId_ANSI && !old,
+                 v.mViewObjectDscr_ANSI && !old, v.mViewDateUT, description, julianDate, config, add);
+  }
+  void AddHeadCells(int recordNumber, bool viewCode, bool viewRegion, bool viewId, bool viewDescription,
+                    bool viewDateUT, const QString& description, double julianDate, const TRecordTextContext& config,
+                    const std::function<void(const QString&)>& add) const;
   bool AddLongitudeCells(TObjectDataType dataType, const std::array<bool, 4>& viewLong, bool viewErr, bool viewSystem,
                          int system, double errLong, const TClassObjectPositionModification& modData,
                          const TRecordOrientationOffsets* ofsData, const TRecordChartShift* graData,

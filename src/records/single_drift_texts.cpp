@@ -86,10 +86,7 @@ std::vector<TRecordStringItem> TClassClipboardDriftData::GetRecordStringList(
   const TVisibilitySingleDriftsColumns& v = set->mData;
   const TClipboardDriftData& d = mData;
   const TPlanet body = mPlanetPrivate;
-  // Exports for databases always take the point; lists the user's separator.
-  auto num = [&](const QString& s) {
-    return exportType == _ExportDBF ? DecimalSeparatorToPoint(s) : PointToDecimalSeparator(s);
-  };
+  auto num = [&](const QString& s) { return ExportNumberText(s, exportType); };
   auto add = [&](const QString& s) { cells.push_back(NewRecordStringItem(s)); };
   auto pad = [](const QString& s, int width) { return s.leftJustified(width, QLatin1Char(' ')); };
   auto blanks = [](int n) { return QString(n, QLatin1Char(' ')); };
