@@ -27,11 +27,19 @@ class RawPlane {
  public:
   static constexpr int32_t kPad = 2;
   // ownWord[y & 1][x & 1]: the word that holds the sample at that site.
-  RawPlane(const TImageMatrix48& m, const int (&ownWord)[2][2])
-      : mStride(m.mWidth + 2 * kPad), mData(size_t(mStride) * size_t(m.mHeight + 2 * kPad), 0) {
+  RawPlane(const TImageMatrix48& m, const int (&ownWord)[2][2]) : mStride(m.mWidth + 2 * kPad), mData(Buffer()) {
+    // The buffer is kept from call to call: a fresh one per frame costs a
+    // page fault per 4 KB, more than the demosaicing itself. Only the border
+    // must read 0; every inner sample is written below.
+    const size_t rows = size_t(m.mHeight) + 2 * kPad;
+    mData.resize(size_t(mStride) * rows);
+    std::fill_n(mData.data(), size_t(mStride) * kPad, uint16_t{0});
+    std::fill_n(mData.data() + size_t(mStride) * (rows - kPad), size_t(mStride) * kPad, uint16_t{0});
     ParallelFor(0, m.mHeight - 1, [&](int32_t y) {
       const TRGBTriple48* row = &m.Cell(0, y);
       uint16_t* out = Row(y);
+      std::fill_n(out - kPad, kPad, uint16_t{0});
+      std::fill_n(out + m.mWidth, kPad, uint16_t{0});
       const Word even = kWords[ownWord[y & 1][0]], odd = kWords[ownWord[y & 1][1]];
       for (int32_t x = 0; x + 1 < m.mWidth; x += 2) {
         out[x] = row[x].*even;
@@ -45,8 +53,13 @@ class RawPlane {
   int32_t Stride() const { return mStride; }
 
  private:
+  // One buffer per calling thread; a plane lives only within one call.
+  static std::vector<uint16_t>& Buffer() {
+    thread_local std::vector<uint16_t> buffer;
+    return buffer;
+  }
   int32_t mStride;
-  std::vector<uint16_t> mData;
+  std::vector<uint16_t>& mData;
 };
 
 // How the bilinear demosaicing fills one colour word of one site class.

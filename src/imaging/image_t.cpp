@@ -9,11 +9,15 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <vector>
+
+#include <immintrin.h>
 
 namespace {
 
 using pixmath::CeilI;
 using pixmath::FloorI;
+using pixmath::RoundHalfEven;
 using pixmath::Frac;
 using pixmath::RoundI;
 
@@ -23,12 +27,6 @@ bool UsablePosition(double x, double y) { return std::fabs(x) < 1e9 && std::fabs
 
 inline uint32_t Channel(int64_t p, int shift) { return static_cast<uint32_t>((p >> shift) & 0xFFFF); }
 
-// Round half to even for |v| < 2^51 under the default rounding mode: what
-// std::nearbyint gives, without a library call per pixel.
-inline double RoundHalfEven(double v) {
-  constexpr double kShift = 6755399441055744.0;  // 1.5 * 2^52
-  return (v + kShift) - kShift;
-}
 
 // The picture's words for the per-pixel readers of the loops below: rows
 // addressed once, bounds tested once per pixel. Positions must be usable.
@@ -95,6 +93,101 @@ struct PixelGrid {
                             pixmath::ClampRound(sb, 65535));
   }
 };
+
+// top = (wx a + (65535 - wx) b) >> 16, bottom likewise from c and d, then
+// the same between top and bottom with wy: eight 32-bit lanes at once.
+__attribute__((target("avx2"))) inline __m256i BilinearMixAvx2(__m256i a, __m256i b, __m256i c, __m256i d, __m256i wx,
+                                                               __m256i wy) {
+  const __m256i full = _mm256_set1_epi32(65535);
+  const __m256i vx = _mm256_sub_epi32(full, wx), vy = _mm256_sub_epi32(full, wy);
+  const __m256i top = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(wx, a), _mm256_mullo_epi32(vx, b)), 16);
+  const __m256i bottom = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(wx, c), _mm256_mullo_epi32(vx, d)), 16);
+  return _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(vy, top), 16),
+                          _mm256_srli_epi32(_mm256_mullo_epi32(wy, bottom), 16));
+}
+
+// Four destination pixels of a turned copy at once (x .. x + 3 of one row):
+// the same integer arithmetic as PixelGrid::Bilinear, lane by lane. Only for
+// groups whose four source positions lie at least one pixel inside the
+// picture; false (nothing written) for any other group, which the caller
+// then works pixel by pixel.
+__attribute__((target("avx2"))) bool BilinearQuadAvx2(const PixelGrid& grid, const double* colCos,
+                                                       const double* colSin, double rowSin, double rowCos, double x0c,
+                                                       double y0c, uint64_t* out) {
+  const __m256d sx = _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(colCos), _mm256_set1_pd(rowSin)), _mm256_set1_pd(x0c));
+  const __m256d sy = _mm256_sub_pd(_mm256_set1_pd(y0c), _mm256_sub_pd(_mm256_set1_pd(rowCos), _mm256_loadu_pd(colSin)));
+  const __m256d zero = _mm256_setzero_pd();
+  // Also false for NaN.
+  const int nonNegative = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(sx, zero, _CMP_GE_OQ),
+                                                           _mm256_cmp_pd(sy, zero, _CMP_GE_OQ)));
+  if (nonNegative != 0xF) return false;
+  const __m256d limitX = _mm256_set1_pd(grid.width - 1.0), limitY = _mm256_set1_pd(grid.height - 1.0);
+  const int inner = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(sx, limitX, _CMP_LT_OQ),
+                                                     _mm256_cmp_pd(sy, limitY, _CMP_LT_OQ)));
+  if (inner != 0xF) return false;
+  // Non-negative: truncation is the floor, and x + 1, y + 1 are inside. A
+  // whole position has weight 0 on its right / lower neighbour.
+  const __m128i tx = _mm256_cvttpd_epi32(sx), ty = _mm256_cvttpd_epi32(sy);
+  const __m256d k65535 = _mm256_set1_pd(65535.0);
+  const __m128i fx = _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_sub_pd(sx, _mm256_cvtepi32_pd(tx)), k65535));
+  const __m128i fy = _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_sub_pd(sy, _mm256_cvtepi32_pd(ty)), k65535));
+  // Word index of (x0, y0): rows are stored bottom-up.
+  const __m256i width = _mm256_set1_epi64x(grid.width);
+  const __m256i rowIndex = _mm256_sub_epi64(_mm256_set1_epi64x(grid.height - 1), _mm256_cvtepi32_epi64(ty));
+  const __m256i index = _mm256_add_epi64(_mm256_mul_epi32(rowIndex, width), _mm256_cvtepi32_epi64(tx));
+  const auto* base = reinterpret_cast<const long long*>(grid.base);
+  const __m256i B = _mm256_i64gather_epi64(base, index, 8);
+  const __m256i A = _mm256_i64gather_epi64(base + 1, index, 8);
+  const __m256i D = _mm256_i64gather_epi64(base, _mm256_sub_epi64(index, width), 8);
+  const __m256i C = _mm256_i64gather_epi64(base + 1, _mm256_sub_epi64(index, width), 8);
+  // Pixels 0 and 2 in the low halves of the 128-bit lanes, 1 and 3 in the high.
+  const __m256i f = _mm256_castsi128_si256(fx), g = _mm256_castsi128_si256(fy);
+  const __m256i evenLanes = _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2), oddLanes = _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3);
+  const __m256i z = _mm256_setzero_si256();
+  const __m256i lo = BilinearMixAvx2(_mm256_unpacklo_epi16(A, z), _mm256_unpacklo_epi16(B, z), _mm256_unpacklo_epi16(C, z),
+                         _mm256_unpacklo_epi16(D, z), _mm256_permutevar8x32_epi32(f, evenLanes),
+                         _mm256_permutevar8x32_epi32(g, evenLanes));
+  const __m256i hi = BilinearMixAvx2(_mm256_unpackhi_epi16(A, z), _mm256_unpackhi_epi16(B, z), _mm256_unpackhi_epi16(C, z),
+                         _mm256_unpackhi_epi16(D, z), _mm256_permutevar8x32_epi32(f, oddLanes),
+                         _mm256_permutevar8x32_epi32(g, oddLanes));
+  // Each value is at most 65535, so the saturating pack is exact; the top
+  // word (weights) of the source is dropped, the destination's info bit kept.
+  const __m256i rgb = _mm256_and_si256(_mm256_packus_epi32(lo, hi), _mm256_set1_epi64x(ImageT::kRGBMask));
+  auto* o = reinterpret_cast<__m256i*>(out);
+  const __m256i info = _mm256_and_si256(_mm256_loadu_si256(o), _mm256_set1_epi64x(static_cast<long long>(ImageT::kInfoBit)));
+  _mm256_storeu_si256(o, _mm256_or_si256(rgb, info));
+  return true;
+}
+
+// One bicubic pixel with the three channels side by side in one vector: the
+// same products added in the same order as PixelGrid::Bicubic, so the same
+// sums. Positions near the border go to the per-channel reader.
+__attribute__((target("avx2"))) int64_t BicubicPixelAvx2(const PixelGrid& grid, double x, double y) {
+  const int32_t ix = FloorI(x), iy = FloorI(y);
+  if (!(ix >= 1 && iy >= 1 && ix + 2 < grid.width && iy + 2 < grid.height)) return grid.Bicubic(x, y);
+  double wx[4], wy[4];
+  for (int i = 0; i < 4; ++i) {
+    wx[i] = pixmath::CubicKernel(static_cast<double>(ix) + i - 1 - x);
+    wy[i] = pixmath::CubicKernel(static_cast<double>(iy) + i - 1 - y);
+  }
+  __m256d sum = _mm256_setzero_pd();
+  for (int j = 0; j < 4; ++j) {
+    const uint64_t* row = grid.Row(iy - 1 + j) + (ix - 1);
+    for (int k = 0; k < 4; ++k) {
+      const __m128i channels = _mm_cvtepu16_epi32(_mm_cvtsi64_si128(static_cast<long long>(row[k])));
+      sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_set1_pd(wy[j] * wx[k]), _mm256_cvtepi32_pd(channels)));
+    }
+  }
+  alignas(32) double s[4];
+  _mm256_store_pd(s, sum);
+  return ImageT::RGBPoint(pixmath::ClampRound(s[0], 65535), pixmath::ClampRound(s[1], 65535),
+                          pixmath::ClampRound(s[2], 65535));
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
 
 }  // namespace
 
@@ -480,7 +573,20 @@ void _MyPlgBlt_ImageT(const ImageT& mBitmap, ImageT& mBitmapRotated, const std::
   constexpr int32_t kBlockRows = 16, kStripColumns = 64;
   const int32_t yFirst = std::max(RoundI(minY), 0), yLast = std::min(RoundI(maxY), targetHeight - 1);
   const int32_t xFirst = std::max(x0, 0), xLast = std::min(x1, targetWidth - 1);
-  auto rows = [&](auto&& sample) {
+  // The column terms of the source position, once for all rows; the sums
+  // below add the same products in the same order as a per-pixel formula.
+  std::vector<double> columnCos, columnSin;
+  if (xLast >= xFirst) {
+    columnCos.resize(size_t(xLast - xFirst) + 1);
+    columnSin.resize(columnCos.size());
+    for (int32_t x = xFirst; x <= xLast; ++x) {
+      const double xx = (x + xTrans) / ZoomFaktor;
+      columnCos[size_t(x - xFirst)] = xx * co;
+      columnSin[size_t(x - xFirst)] = xx * si;
+    }
+  }
+  // quad works four pixels at once where it can (false: not this group).
+  auto rows = [&](auto&& sample, auto&& quad) {
     if (yLast < yFirst || xLast < xFirst) return;
     ParallelFor(0, (yLast - yFirst) / kBlockRows, [&](int32_t block) {
       const int32_t yBegin = yFirst + block * kBlockRows, yEnd = std::min(yBegin + kBlockRows - 1, yLast);
@@ -489,10 +595,24 @@ void _MyPlgBlt_ImageT(const ImageT& mBitmap, ImageT& mBitmapRotated, const std::
         for (int32_t y = yBegin; y <= yEnd; ++y) {
           uint64_t* out = target + (static_cast<int64_t>(targetHeight) - 1 - y) * targetWidth;
           const double yy = (yTrans - y) / ZoomFaktor;
-          for (int32_t x = xs; x <= xe; ++x) {
-            const double xx = (x + xTrans) / ZoomFaktor;
-            const double sx = xx * co + yy * si + x0c;
-            const double sy = y0c - (yy * co - xx * si);
+          const double rowSin = yy * si, rowCos = yy * co;
+          const double* colCos = columnCos.data() - xFirst;
+          const double* colSin = columnSin.data() - xFirst;
+          int32_t x = xs;
+          for (; x + 3 <= xe; x += 4) {
+            if (quad(colCos + x, colSin + x, rowSin, rowCos, out + x)) continue;
+            for (int32_t i = x; i < x + 4; ++i) {
+              const double sx = colCos[i] + rowSin + x0c;
+              const double sy = y0c - (rowCos - colSin[i]);
+              if (sx >= -0.5 && sx <= orgWidth && sy >= -0.5 && sy <= orgHeight) {
+                const auto p = static_cast<uint64_t>(sample(sx, sy));
+                out[i] = (p & static_cast<uint64_t>(ImageT::kNoInfoMask)) | (out[i] & ImageT::kInfoBit);
+              }
+            }
+          }
+          for (; x <= xe; ++x) {
+            const double sx = colCos[x] + rowSin + x0c;
+            const double sy = y0c - (rowCos - colSin[x]);
             if (sx >= -0.5 && sx <= orgWidth && sy >= -0.5 && sy <= orgHeight) {
               const auto p = static_cast<uint64_t>(sample(sx, sy));
               out[x] = (p & static_cast<uint64_t>(ImageT::kNoInfoMask)) | (out[x] & ImageT::kInfoBit);
@@ -503,9 +623,25 @@ void _MyPlgBlt_ImageT(const ImageT& mBitmap, ImageT& mBitmapRotated, const std::
     });
   };
   const TInterpolationTyp kind = mHighQuality ? interpolationTyp : _NoInterpolation;
+  auto noQuad = [](const double*, const double*, double, double, uint64_t*) { return false; };
   switch (kind) {
-    case _Bilinear: rows([&](double sx, double sy) { return grid.Bilinear(sx, sy); }); break;
-    case _Bikubisch: rows([&](double sx, double sy) { return grid.Bicubic(sx, sy); }); break;
-    default: rows([&](double sx, double sy) { return grid.Nearest(sx, sy); }); break;
+    case _Bilinear:
+      if (HasAvx2()) {
+        rows([&](double sx, double sy) { return grid.Bilinear(sx, sy); },
+             [&](const double* c, const double* s, double rowSin, double rowCos, uint64_t* out) {
+               return BilinearQuadAvx2(grid, c, s, rowSin, rowCos, x0c, y0c, out);
+             });
+      } else {
+        rows([&](double sx, double sy) { return grid.Bilinear(sx, sy); }, noQuad);
+      }
+      break;
+    case _Bikubisch:
+      if (HasAvx2()) {
+        rows([&](double sx, double sy) { return BicubicPixelAvx2(grid, sx, sy); }, noQuad);
+      } else {
+        rows([&](double sx, double sy) { return grid.Bicubic(sx, sy); }, noQuad);
+      }
+      break;
+    default: rows([&](double sx, double sy) { return grid.Nearest(sx, sy); }, noQuad); break;
   }
 }

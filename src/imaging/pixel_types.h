@@ -76,11 +76,18 @@ inline void ForEachBicubicTap(double x, double y, Visit&& visit) {
   }
 }
 
-// Clamp to [0, hi] and round halves to even.
+// Round half to even for |v| < 2^51 under the default rounding mode: what
+// std::nearbyint gives, without a library call per pixel.
+inline double RoundHalfEven(double v) {
+  constexpr double kShift = 6755399441055744.0;  // 1.5 * 2^52
+  return (v + kShift) - kShift;
+}
+
+// Clamp to [0, hi] (hi below 2^32) and round halves to even.
 inline uint32_t ClampRound(double v, double hi) {
   if (!(v > 0.0)) return 0;  // also NaN
   if (v > hi) v = hi;
-  return static_cast<uint32_t>(std::nearbyint(v));
+  return static_cast<uint32_t>(RoundHalfEven(v));
 }
 
 // x brought into 0..width-1 by whole widths (width > 0).

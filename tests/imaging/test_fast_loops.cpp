@@ -254,29 +254,39 @@ TEST(FastLoops, TurnedCopyMatchesPerPixelReadsAndKeepsInfoBits) {
   ImageT src;
   RandomImage(src, 31, 22);
   const std::array<QPointF, 4> corners{QPointF(-10, -10), QPointF(50, -10), QPointF(50, 40), QPointF(-10, 40)};
-  for (TInterpolationTyp kind : {_NoInterpolation, _Bilinear, _Bikubisch}) {
-    ImageT dst;
-    RandomImage(dst, 27, 25);
-    ImageT before;
-    before.CopyFrom(dst);
-    _MyPlgBlt_ImageT(src, dst, corners, 2, 3, 1.3, 0.4, 15.5, 11.0, 13.0, 12.5, true, kind);
-    for (int32_t y = 0; y < 25; ++y) {
-      for (int32_t x = 0; x < 27; ++x) {
-        const double xx = (x + 2 - 13.0) / 1.3, yy = (12.5 - 3 - y) / 1.3;
-        const double sx = xx * std::cos(0.4) + yy * std::sin(0.4) + 15.5;
-        const double sy = 11.0 - (yy * std::cos(0.4) - xx * std::sin(0.4));
-        int64_t word, old;
-        bool info, oldInfo;
-        dst.GetPointInfo(x, y, word, info);
-        before.GetPointInfo(x, y, old, oldInfo);
-        EXPECT_EQ(info, oldInfo) << x << ", " << y;
-        if (!(sx >= -0.5 && sx <= 30.5 && sy >= -0.5 && sy <= 21.5)) {
-          EXPECT_EQ(word, old) << x << ", " << y;
-          continue;
+  // A turned and scaled copy; an unturned one whose source positions are
+  // whole numbers up to the last row and column (the four-pixel groups must
+  // give a whole position no weight on its right and lower neighbours).
+  struct Geometry {
+    double xOrigin, yOrigin, zoom, angle, x0c, y0c, x0z, y0z;
+  };
+  for (const Geometry& g : {Geometry{2, 3, 1.3, 0.4, 15.5, 11.0, 13.0, 12.5}, Geometry{0, 0, 1.0, 0.0, 4, 3, 0, 21},
+                            Geometry{0, 0, 1.0, 0.0, 0.25, 0, 0, 21}}) {
+    for (TInterpolationTyp kind : {_NoInterpolation, _Bilinear, _Bikubisch}) {
+      ImageT dst;
+      RandomImage(dst, 27, 25);
+      ImageT before;
+      before.CopyFrom(dst);
+      _MyPlgBlt_ImageT(src, dst, corners, g.xOrigin, g.yOrigin, g.zoom, g.angle, g.x0c, g.y0c, g.x0z, g.y0z, true,
+                       kind);
+      for (int32_t y = 0; y < 25; ++y) {
+        for (int32_t x = 0; x < 27; ++x) {
+          const double xx = (x + g.xOrigin - g.x0z) / g.zoom, yy = (g.y0z - g.yOrigin - y) / g.zoom;
+          const double sx = xx * std::cos(g.angle) + yy * std::sin(g.angle) + g.x0c;
+          const double sy = g.y0c - (yy * std::cos(g.angle) - xx * std::sin(g.angle));
+          int64_t word, old;
+          bool info, oldInfo;
+          dst.GetPointInfo(x, y, word, info);
+          before.GetPointInfo(x, y, old, oldInfo);
+          EXPECT_EQ(info, oldInfo) << x << ", " << y;
+          if (!(sx >= -0.5 && sx <= 30.5 && sy >= -0.5 && sy <= 21.5)) {
+            EXPECT_EQ(word, old) << x << ", " << y;
+            continue;
+          }
+          int64_t expected;
+          src.GetInterpolPoint(sx, sy, expected, kind);
+          ASSERT_EQ(word, expected) << "kind " << int(kind) << " at " << x << ", " << y << " zoom " << g.zoom;
         }
-        int64_t expected;
-        src.GetInterpolPoint(sx, sy, expected, kind);
-        ASSERT_EQ(word, expected) << "kind " << int(kind) << " at " << x << ", " << y;
       }
     }
   }
