@@ -253,6 +253,10 @@ print(rows[0]['RECORD'], rows[-1]['RECORD'], rows[1]['JD'])
 )";
   for (const char* name : {"k.mea", "k.cmt", "k.wse", "k.pav", "k.mes", "k.zmp"}) {
     auto file = Fixture(name, 5);
+    const QString stem = QString::fromLatin1(name).replace('.', '_');
+    EXPECT_EQ(GetExportFileName(*file, mContext, Path("out"), _ExportCSV), Path("out/") + stem + ".CSV");
+    EXPECT_EQ(GetExportFileName(*file, mContext, Path("out"), _ExportPRT), Path("out/") + stem + "_UTF8.TXT");
+    EXPECT_EQ(GetExportFileName(*file, mContext, Path("out"), _ExportDBF), Path("out/") + stem.toUpper() + ".DBF");
     auto columns = AllColumns(file->GetObjectType(), _Jupiter);
     const auto list = GetExportColumnDefList(*file, Captions(), *columns, nullptr, nullptr, nullptr);
     TRecordExportJob job = Job(*file, _ExportDBF, *columns);
