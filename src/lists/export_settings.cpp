@@ -23,18 +23,6 @@ std::optional<TExportKindSettings> ExportSettingsOfKind(TClassConfigAdminTools& 
   }
 }
 
-QString ExportKindShortName(TObjectDataType kind) {
-  switch (kind) {
-    case _odMeasurement: return QStringLiteral("MEA");
-    case _odCentralMeridianTiming: return QStringLiteral("CMT");
-    case _odSelection: return QStringLiteral("WSE");
-    case _odMeanPosition: return QStringLiteral("PAV");
-    default: return QString();
-  }
-}
-
-QString GetSelectDirId(TObjectDataType kind) { return QStringLiteral("_HID_SelectDirExport") + ExportKindShortName(kind); }
-
 TClassSelectionList WholeFileSelection(int32_t count) {
   TClassSelectionList all;
   if (count > 0) all.SetGlobalRange(0, count - 1);

@@ -23,9 +23,5 @@ struct TExportKindSettings {
 // The fields of the kind of records (measurements, timings, selections,
 // averages); none for another kind.
 std::optional<TExportKindSettings> ExportSettingsOfKind(TClassConfigAdminTools& settings, TObjectDataType kind);
-// "MEA", "CMT", "WSE" or "PAV"; empty for another kind.
-QString ExportKindShortName(TObjectDataType kind);
-// The help ID of the folder choice: "_HID_SelectDirExport" and the kind's short name.
-QString GetSelectDirId(TObjectDataType kind);
 // A selection of every record of a file of count records (none when empty).
 TClassSelectionList WholeFileSelection(int32_t count);
