@@ -15,6 +15,7 @@
 #include "views/ui/view_measurements.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -179,4 +180,25 @@ TEST_F(ExportDialog, StopDuringTheExportLeavesNoFileAndShowsNoError) {
   EXPECT_TRUE(mSounds.isEmpty());  // neither sound: a stop is no failure
   // Format and folder are kept once an export was started.
   EXPECT_EQ(Admin().mExport_MEA_DestDirAbsolut_WIDE, mDir.path() + "out");
+}
+
+TEST_F(ExportDialog, EscapeCancelsOnlyWithoutModifiersAndWhenTheSettingSaysSo) {
+  WriteFile(mName, 2);
+  TClassObjectFileMEA file(_Jupiter, mName, true, false, false);
+  const TClassSelectionList all = WholeFileSelection(2);
+  struct Case {
+    bool setting;
+    Qt::KeyboardModifiers mods;
+    bool closes;
+  } cases[] = {{true, Qt::NoModifier, true}, {true, Qt::ShiftModifier, false}, {false, Qt::NoModifier, false}};
+  for (const Case& c : cases) {
+    mConfig.mGlobalData9.mCloseWindowWithESCKey = c.setting;
+    TDialogExportSelectedRecords d(nullptr, mConfig, file, all, nullptr, nullptr, nullptr, false);
+    d.show();
+    ASSERT_TRUE(WaitFor([&] { return d.isVisible(); }));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, c.mods);
+    QApplication::sendEvent(&d, &escape);
+    EXPECT_EQ(!d.isVisible(), c.closes) << c.setting << " " << int(c.mods);
+    EXPECT_FALSE(d.SavesSettings());
+  }
 }
