@@ -74,6 +74,44 @@ QStringList Names(const TExportColumnList& list) {
   return names;
 }
 
+// A record of the kind the file name says, of the body.
+std::unique_ptr<TClassObjectPositionAbstract> MakeRecord(const QString& fileName, double jd, TPlanet planet) {
+  const QString ext = fileName.section('.', -1);
+  std::unique_ptr<TClassObjectPositionAbstract> r;
+  if (ext == "mea" || ext == "mes") {
+    auto m = std::make_unique<TClassObjectPositionMeasurement>(planet, _PlanetEarth);
+    m->mData.mObjectCode.SetBytes("WSZ 12345");
+    r = std::move(m);
+  } else if (ext == "cmt" || ext == "zmp") {
+    r = std::make_unique<TClassObjectPositionCentralMeridianTiming>(planet);
+  } else if (ext == "wse") {
+    auto sel = std::make_unique<TClassObjectPositionSelection>(planet, _PlanetEarth);
+    sel->mData.mRecordType = _SelectionRecord;
+    r = std::move(sel);
+  } else {
+    r = std::make_unique<TClassObjectPositionPositionalAverages>(planet, _PlanetEarth);
+  }
+  r->SetJulianDate(jd);
+  r->SetLongitudeInSystem(1, 10 + jd - recordfiles::kDay0, false);
+  return r;
+}
+
+// The texts the first record of the file gives for its export.
+std::vector<TRecordStringItem> FirstRecordTexts(TClassObjectFileAbstract& file,
+                                                TClassVisibilityColumnsAbstract& columns) {
+  std::vector<TRecordStringItem> texts;
+  if (!file.OpenObjectFileForRead()) return texts;
+  auto record = file.GetObjectPosition(0);
+  file.CloseObjectFile();
+  const TClassObjectPositionModification mod(file.GetPlanet());
+  auto of = [&](const auto* r) { return r->GetRecordStringList(1, _ExportCSV, columns, mod, nullptr, nullptr, Texts()); };
+  if (auto* m = dynamic_cast<TClassObjectPositionMeasurement*>(record.get())) texts = of(m);
+  if (auto* t = dynamic_cast<TClassObjectPositionCentralMeridianTiming*>(record.get())) texts = of(t);
+  if (auto* s = dynamic_cast<TClassObjectPositionSelection*>(record.get())) texts = of(s);
+  if (auto* a = dynamic_cast<TClassObjectPositionPositionalAverages*>(record.get())) texts = of(a);
+  return texts;
+}
+
 class RecordFileExport : public ::testing::Test {
  protected:
   void TearDown() override { platform::SetDecimalSeparator(QChar()); }
@@ -84,7 +122,7 @@ class RecordFileExport : public ::testing::Test {
     auto file = CreateObjectFileForName(planet, Path(name), false, true, false);
     EXPECT_TRUE(file && file->OpenObjectFile());
     for (int i = 0; i < count; ++i) {
-      auto r = recordfiles::MakeRecord(name, recordfiles::kDay0 + i + 0.25);
+      auto r = MakeRecord(name, recordfiles::kDay0 + i + 0.25, planet);
       if (auto* m = dynamic_cast<TClassObjectPositionMeasurement*>(r.get())) {
         m->mData.mNote_WIDE.SetText(QStringLiteral("note %1, \"quoted\"").arg(i));
         m->mData.mLat = float(-20 + i);
@@ -140,22 +178,7 @@ TEST_F(RecordFileExport, EachKindListsItsColumnsInTheOrderOfItsTexts) {
     const auto list = GetExportColumnDefList(*file, Captions(), *columns, nullptr, nullptr, nullptr);
     ASSERT_TRUE(list) << c.file;
     EXPECT_EQ(Names(*list).join(' '), c.names) << c.file;
-    // The records give one text per column.
-    ASSERT_TRUE(file->OpenObjectFileForRead());
-    auto record = file->GetObjectPosition(0);
-    file->CloseObjectFile();
-    ASSERT_TRUE(record);
-    const TClassObjectPositionModification mod(_Jupiter);
-    std::vector<TRecordStringItem> texts;
-    if (auto* m = dynamic_cast<TClassObjectPositionMeasurement*>(record.get()))
-      texts = m->GetRecordStringList(1, _ExportCSV, *columns, mod, nullptr, nullptr, Texts());
-    if (auto* t = dynamic_cast<TClassObjectPositionCentralMeridianTiming*>(record.get()))
-      texts = t->GetRecordStringList(1, _ExportCSV, *columns, mod, nullptr, nullptr, Texts());
-    if (auto* s = dynamic_cast<TClassObjectPositionSelection*>(record.get()))
-      texts = s->GetRecordStringList(1, _ExportCSV, *columns, mod, nullptr, nullptr, Texts());
-    if (auto* a = dynamic_cast<TClassObjectPositionPositionalAverages*>(record.get()))
-      texts = a->GetRecordStringList(1, _ExportCSV, *columns, mod, nullptr, nullptr, Texts());
-    EXPECT_EQ(texts.size(), list->size()) << c.file;
+    EXPECT_EQ(FirstRecordTexts(*file, *columns).size(), list->size()) << c.file;
   }
 }
 
@@ -183,6 +206,8 @@ TEST_F(RecordFileExport, WidthsFollowTheBodyAndMarsAddsTheSolarColumns) {
     EXPECT_EQ((*list)[size_t(at)].Width(), c.width) << c.file;
     EXPECT_EQ((*list)[size_t(at)].mDbfHeader.mNKStellen, c.decimals) << c.file;
     EXPECT_EQ(names.endsWith("LS"), c.mars) << c.file;
+    // The records give the Sun's three cells exactly where the columns are.
+    EXPECT_EQ(FirstRecordTexts(*file, *columns).size(), list->size()) << c.file;
     if (c.mars) {
       EXPECT_EQ(names.mid(names.size() - 3).join(' '), "TS HS LS");
       EXPECT_EQ(list->back().mNameForPrinting, " Ls  ");
