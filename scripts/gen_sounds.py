@@ -46,7 +46,8 @@ def bell(f):
 
 
 def main():
-    out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent / "resources" / "_sounds"
+    default = pathlib.Path(__file__).resolve().parent.parent / "resources" / "_sounds"
+    out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else default
     out.mkdir(parents=True, exist_ok=True)
     # E6, C6, G5: a falling major triad.
     write(out / "chimes.wav", 0.9, [(bell(1318.5), 0.0, 0.5, 0.15), (bell(1046.5), 0.15, 0.5, 0.15),

@@ -126,7 +126,8 @@ void AddPositionColumns(TColumnListBuilder& b, const TExportColumnChoice& c, boo
   } else {
     if (c.long1) {
       const bool several = NumberOfLongitudeSystems(p) >= 2;
-      b.AddLongitude(several ? _ExportDBF_Long1 : _ExportDBF_Long, several ? _DlgPrintListHeaderL1 : _DlgPrintListHeaderLong);
+      b.AddLongitude(several ? _ExportDBF_Long1 : _ExportDBF_Long,
+                     several ? _DlgPrintListHeaderL1 : _DlgPrintListHeaderLong);
     }
     if (c.long2) b.AddLongitude(_ExportDBF_Long2, _DlgPrintListHeaderL2);
     if (c.long3) b.AddLongitude(_ExportDBF_Long3, _DlgPrintListHeaderL3);
@@ -134,14 +135,16 @@ void AddPositionColumns(TColumnListBuilder& b, const TExportColumnChoice& c, boo
   }
   if (c.errLong) b.AddError(_ExportDBF_ErrLong, _DlgPrintListHeaderLongError);
   if (c.system && !longModified) b.Add(_ExportDBF_System, _DlgPrintListHeaderSystem, 'N', 1, 0);
-  if (c.phase) b.Add(_ExportDBF_Phase, _DlgPrintListHeaderPhase, 'N', PhaseFieldWidth(p, false), PhaseDecimals(p, false));
+  if (c.phase)
+    b.Add(_ExportDBF_Phase, _DlgPrintListHeaderPhase, 'N', PhaseFieldWidth(p, false), PhaseDecimals(p, false));
   if (c.numberLong) b.Add(_ExportDBF_NumberOfObjPosLong, _DlgPrintListHeaderNumberOfObjPosLong, 'N', 6, 0);
   if (c.latitude) {
     const bool giant = p == _Jupiter || p == _Saturn || p == _Uranus || p == _Neptune;
     const bool mod = c.latitudeModifiable && latModified;
-    b.Add(mod ? _ExportDBF_LatMod : _ExportDBF_Lat,
-          mod ? _DlgPrintListHeaderLatitudeMod : giant ? _DlgPrintListHeaderLatitude : _DlgPrintListHeaderLatitudeB, 'N',
-          LatitudeFieldWidth(p, false), LatitudeDecimals(p, false));
+    const TStringID caption =
+        mod ? _DlgPrintListHeaderLatitudeMod : giant ? _DlgPrintListHeaderLatitude : _DlgPrintListHeaderLatitudeB;
+    b.Add(mod ? _ExportDBF_LatMod : _ExportDBF_Lat, caption, 'N', LatitudeFieldWidth(p, false),
+          LatitudeDecimals(p, false));
   }
   if (c.latError) b.AddError(_ExportDBF_ErrLat, _DlgPrintListHeaderLatError);
   if (c.numberLat) b.Add(_ExportDBF_NumberOfObjPosLat, _DlgPrintListHeaderNumberOfObjPosLat, 'N', 6, 0);

@@ -104,7 +104,9 @@ std::vector<TRecordStringItem> FirstRecordTexts(TClassObjectFileAbstract& file,
   auto record = file.GetObjectPosition(0);
   file.CloseObjectFile();
   const TClassObjectPositionModification mod(file.GetPlanet());
-  auto of = [&](const auto* r) { return r->GetRecordStringList(1, _ExportCSV, columns, mod, nullptr, nullptr, Texts()); };
+  auto of = [&](const auto* r) {
+    return r->GetRecordStringList(1, _ExportCSV, columns, mod, nullptr, nullptr, Texts());
+  };
   if (auto* m = dynamic_cast<TClassObjectPositionMeasurement*>(record.get())) texts = of(m);
   if (auto* t = dynamic_cast<TClassObjectPositionCentralMeridianTiming*>(record.get())) texts = of(t);
   if (auto* s = dynamic_cast<TClassObjectPositionSelection*>(record.get())) texts = of(s);

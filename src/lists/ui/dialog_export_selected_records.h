@@ -28,7 +28,8 @@ class TDialogExportSelectedRecords : public QDialog {
   // alive while the dialog is open; ModData may be null (no modification).
   TDialogExportSelectedRecords(QWidget* owner, TClassConfig& globalConfig, TClassObjectFileAbstract& objectFile,
                                const TClassSelectionList& selectedRecords,
-                               const TClassObjectPositionModification* ModData, const TRecordOrientationOffsets* OfsData,
+                               const TClassObjectPositionModification* ModData,
+                               const TRecordOrientationOffsets* OfsData,
                                const TRecordChartShift* GraData, bool showOutputModal);
   ~TDialogExportSelectedRecords() override;
 
