@@ -12,6 +12,7 @@
 #include "base/ui/progress_runner.h"
 #include "base/ui/sound_player.h"
 #include "numerics/julian_date.h"
+#include "records/measurement_files.h"
 #include "records/record_file.h"
 #include "records/record_file_export.h"
 
@@ -214,10 +215,15 @@ bool TDialogExportSelectedRecords::RunExport(const TExportContext& context) {
                   mGlobalConfig.GetUTMaskDescrWithoutBraces()};
   job.texts = RecordTexts(mGlobalConfig);
   job.progress = &mProgress;
+  // The worker reads through a file object of its own: the list window may
+  // read its page of the file meanwhile (a resize, a repaint).
+  const std::unique_ptr<TClassObjectFileAbstract> file =
+      CreateObjectFileForName(mObjectFile.GetPlanet(), mObjectFile.GetFileName(), true, false, false);
+  if (!file || !file->IsValid()) return false;
   bool ok = false, overwriteAll = true, abbruch = false;
   RunWithProgress(
       this, mGlobalConfig.GetIDString(_DlgExport_18), mProgress,
-      [&] { ok = ExportSelectedObjectsTo(mObjectFile, context, job, abbruch, overwriteAll); }, &mGlobalConfig);
+      [&] { ok = ExportSelectedObjectsTo(*file, context, job, abbruch, overwriteAll); }, &mGlobalConfig);
   mAbbruch = abbruch || mProgress.Stopped();
   return ok;
 }
