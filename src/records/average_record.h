@@ -30,4 +30,12 @@ class TClassObjectPositionPositionalAverages : public TClassObjectPositionGeneri
                            const TRecordOrientationOffsets* offsetData,
                            const TRecordChartShift& graData) const override;
   bool IsInMeasurerCode(const TRecordObjectFilter&) const override { return true; }
+  // The cells of one row (none for a record that is no average); columns must
+  // be an average column set (its old-format flag is set from the record).
+  std::vector<TRecordStringItem> GetRecordStringList(int recordNumber, TExportType exportType,
+                                                     TClassVisibilityColumnsAbstract& columns,
+                                                     const TClassObjectPositionModification& ModData,
+                                                     const TRecordOrientationOffsets* OfsData,
+                                                     const TRecordChartShift* GraData,
+                                                     const TRecordTextContext& config) const;
 };

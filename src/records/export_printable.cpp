@@ -206,7 +206,7 @@ std::unique_ptr<TExportWriter> NewDriftDataExportWriter(TExportType type, const 
 bool RunExport(TExportWriter& writer, const QString& exportFileName, const TExportColumnList& columns,
                uint32_t numberOfRecords, const TExportSource& source,
                const std::function<std::optional<TExportRecordTexts>(uint32_t index)>& rowTexts, bool& cancel,
-               bool& overwriteAll, TProgress* progress) {
+               bool& overwriteAll, TProgress* progress, TStoppedExport whenStopped) {
   if (!writer.OpenExportFile(exportFileName, cancel, cancel, overwriteAll)) return false;
   if (progress) progress->SetMaximum(numberOfRecords), progress->SetPosition(0);
   auto stopped = [&] { return cancel || (progress && progress->Stopped()); };
@@ -218,6 +218,10 @@ bool RunExport(TExportWriter& writer, const QString& exportFileName, const TExpo
       if (progress) progress->Step();
     }
     ok = writer.WriteEnd(columns, numberOfRecords) && ok && !stopped();
+  }
+  if (stopped() && whenStopped == TStoppedExport::kDiscard) {
+    writer.DiscardExportFile();
+    return false;
   }
   return writer.CloseExportFile() && ok;
 }

@@ -145,6 +145,11 @@ bool TExportWriter::CloseExportFile() {
   return ok;
 }
 
+void TExportWriter::DiscardExportFile() {
+  if (mFile) mFile->cancelWriting();
+  mFile.reset();
+}
+
 bool TExportWriter::Put(const QByteArray& bytes) {
   if (!mFile || mFailed) return mFailed = true, false;
   if (mFile->write(bytes) != bytes.size()) mFailed = true;

@@ -109,6 +109,8 @@ class TExportWriter {
   // Finishes the file and puts it in place; false when any write failed (the
   // earlier file of that name then stays as it was).
   virtual bool CloseExportFile();
+  // Drops the file being written: the earlier file of that name (or none) stays.
+  void DiscardExportFile();
 
  protected:
   // Writes and remembers a failure; true when this write and all before it succeeded.
@@ -268,7 +270,9 @@ std::unique_ptr<TExportWriter> NewDriftDataExportWriter(TExportType type, const 
 // export), end, close. False when anything failed or was refused; cancel and
 // overwriteAll are the run's flags (a No or Cancel to the overwrite question
 // sets cancel). With a progress object its position follows the rows, and a
-// stop request ends the export like a cancel: the rows written so far stay.
+// stop request ends the export like a cancel: the rows written so far stay,
+// unless whenStopped says to drop the file.
+enum class TStoppedExport { kKeepRows, kDiscard };
 struct TExportSource {
   QString fileName;         // the source file's full name
   int32_t recordCount = 0;  // records in the source file
@@ -277,4 +281,5 @@ struct TExportSource {
 bool RunExport(TExportWriter& writer, const QString& exportFileName, const TExportColumnList& columns,
                uint32_t numberOfRecords, const TExportSource& source,
                const std::function<std::optional<TExportRecordTexts>(uint32_t index)>& rowTexts, bool& cancel,
-               bool& overwriteAll, TProgress* progress = nullptr);
+               bool& overwriteAll, TProgress* progress = nullptr,
+               TStoppedExport whenStopped = TStoppedExport::kKeepRows);

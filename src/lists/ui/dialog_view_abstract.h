@@ -171,6 +171,8 @@ class TDialogViewAbstract : public QWidget {
   void GoToDateButtonClick();
   void DeleteSelected();
   void SortChronologically();
+  // The export dialog on the selected records or on the whole file.
+  void ExportRecords(bool wholeFile);
   void WriteBackListingSettings();
   TListView View() const;
   TCellColors CellColorsAt(int dataRow, int gridColumn) const;

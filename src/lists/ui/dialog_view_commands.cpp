@@ -1,12 +1,13 @@
 // The interactive half of the record list frame: keys, mouse, the go-to
 // fields, the two popup menus with their enabling rules, and the delete,
-// sort and select-all commands.
+// sort, select-all and export commands.
 #include "lists/ui/dialog_view_abstract.h"
 
 #include "app/config.h"
 #include "base/file_watch.h"
 #include "base/text_format.h"
 #include "base/ui/message_box.h"
+#include "lists/ui/dialog_export_selected_records.h"
 #include "lists/ui/record_list_model.h"
 #include "records/record_file.h"
 
@@ -72,7 +73,8 @@ void TDialogViewAbstract::BuildMenus() {
 }
 
 bool TDialogViewAbstract::Offers(TListCommand command) const {
-  return command == TListCommand::kDeleteRecords || command == TListCommand::kSelectAll;
+  return command == TListCommand::kDeleteRecords || command == TListCommand::kSelectAll ||
+         command == TListCommand::kExportSelection || command == TListCommand::kExportFile;
 }
 
 bool TDialogViewAbstract::IsCommandEnabled(TListCommand command) const {
@@ -98,7 +100,10 @@ bool TDialogViewAbstract::IsCommandEnabled(TListCommand command) const {
     case TListCommand::kSortChronologically:
       return hasRecords && IsWritable();
     case TListCommand::kPrintFile:
+    case TListCommand::kExportFile:
       return hasRecords;
+    case TListCommand::kExportSelection:
+      return hasRecords && selected;
     default:
       return true;
   }
@@ -119,6 +124,10 @@ void TDialogViewAbstract::RunCommand(TListCommand command) {
       break;
     case TListCommand::kSortChronologically:
       SortChronologically();
+      break;
+    case TListCommand::kExportSelection:
+    case TListCommand::kExportFile:
+      ExportRecords(command == TListCommand::kExportFile);
       break;
     default:
       RunKindCommand(command);
@@ -202,6 +211,21 @@ void TDialogViewAbstract::SortChronologically() {
       RefreshList();
     }
   }
+  mList->setFocus();
+}
+
+void TDialogViewAbstract::ExportRecords(bool wholeFile) {
+  if (!mObjectFile) return;
+  const TClassSelectionList selected =
+      wholeFile ? WholeFileSelection(RecordCount()) : mCursor.selection.ToSelectionList();
+  // The window's own file is read while the export runs: the watcher waits.
+  if (mWatcher) mWatcher->Suspend();
+  {
+    TDialogExportSelectedRecords dialog(this, mGlobalConfig, *mObjectFile, selected, mModData, mOfsData, mGraData,
+                                        false);
+    dialog.exec();
+  }
+  if (mWatcher) mWatcher->Resume();
   mList->setFocus();
 }
 

@@ -1,0 +1,131 @@
+// The export of a record file's records through an export writer.
+
+#include "records/record_file_export.h"
+
+#include "numerics/julian_date.h"
+#include "records/average_record.h"
+#include "records/cmt_record.h"
+#include "records/measurement_record.h"
+#include "records/position_modification.h"
+#include "records/record_file.h"
+#include "records/selection_record.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+// The last change of the file as a Julian date of local time (two-second steps,
+// as the file systems of the old formats keep it); 0 when it cannot be found.
+double FileTimeJD(const QString& fileName) {
+  const QFileInfo info(fileName);
+  if (!info.exists()) return 0.0;
+  const QDateTime t = info.lastModified();
+  const QDate d = t.date();
+  const QTime h = t.time();
+  const int seconds = h.second() - h.second() % 2;
+  return DateTimeToJD(d.year(), d.month(), d.day(), h.hour(), h.minute() + seconds / 60.0, false);
+}
+
+std::vector<TRecordStringItem> RecordTexts(const TClassObjectPositionAbstract& record, int recordNumber,
+                                           const TRecordExportJob& job, const TClassObjectPositionModification& mod) {
+  auto texts = [&](const auto* r) {
+    return r->GetRecordStringList(recordNumber, job.exportType, *job.columns, mod, job.ofsData, job.graData,
+                                  job.texts);
+  };
+  if (auto* m = dynamic_cast<const TClassObjectPositionMeasurement*>(&record)) return texts(m);
+  if (auto* c = dynamic_cast<const TClassObjectPositionCentralMeridianTiming*>(&record)) return texts(c);
+  if (auto* s = dynamic_cast<const TClassObjectPositionSelection*>(&record)) return texts(s);
+  if (auto* a = dynamic_cast<const TClassObjectPositionPositionalAverages*>(&record)) return texts(a);
+  return {};
+}
+
+// Reads the selected records in file order: the i-th call gives the texts of
+// the i-th selected record (calls come in order).
+class TSelectedRecordReader {
+ public:
+  TSelectedRecordReader(TClassObjectFileAbstract& file, std::vector<TClassSelectionRange> ranges,
+                        const TRecordExportJob& job, const TClassObjectPositionModification& mod)
+      : mFile(file), mRanges(std::move(ranges)), mJob(job), mMod(mod) {}
+
+  std::optional<TExportRecordTexts> Next() {
+    if (mRange >= mRanges.size()) return std::nullopt;
+    const TClassSelectionRange& r = mRanges[mRange];
+    const int32_t index = r.mStartIndex + mInRange;
+    if (mInRange == 0 && !mFile.SeekObjectFile(index)) return std::nullopt;
+    if (index >= r.mEndIndex) ++mRange, mInRange = 0;
+    else ++mInRange;
+    const auto record = mFile.ReadObjectPosition(false);
+    if (!record) return std::nullopt;
+    std::vector<TRecordStringItem> texts = RecordTexts(*record, index + 1, mJob, mMod);
+    if (texts.empty()) return std::nullopt;
+    return texts;
+  }
+
+ private:
+  TClassObjectFileAbstract& mFile;
+  std::vector<TClassSelectionRange> mRanges;
+  const TRecordExportJob& mJob;
+  const TClassObjectPositionModification& mMod;
+  size_t mRange = 0;
+  int32_t mInRange = 0;
+};
+
+}  // namespace
+
+std::vector<TClassSelectionRange> SelectedRangesInFile(const TClassSelectionList* selectedRecords, int32_t count) {
+  std::vector<TClassSelectionRange> ranges;
+  if (count <= 0) return ranges;
+  if (!selectedRecords) return {TClassSelectionRange(0, count - 1)};
+  std::vector<std::pair<int32_t, int32_t>> raw;
+  for (int i = 0; i < selectedRecords->Count(); ++i) {
+    const TClassSelectionRange& r = selectedRecords->Items(i);
+    const int32_t a = std::max(0, std::min(r.mStartIndex, r.mEndIndex));
+    const int32_t b = std::min(count - 1, std::max(r.mStartIndex, r.mEndIndex));
+    if (a <= b) raw.emplace_back(a, b);
+  }
+  std::sort(raw.begin(), raw.end());
+  for (const auto& [a, b] : raw) {
+    if (!ranges.empty() && a <= ranges.back().mEndIndex + 1) {
+      ranges.back().mEndIndex = std::max(ranges.back().mEndIndex, b);
+    } else {
+      ranges.emplace_back(a, b);
+    }
+  }
+  return ranges;
+}
+
+QString GetExportFileName(const TClassObjectFileAbstract& file, const TExportContext& context, const QString& destDir,
+                          TExportType exportType) {
+  const auto writer =
+      NewObjectPositionExportWriter(exportType, context, file.GetObjectType(), nullptr, nullptr, nullptr);
+  return writer ? writer->GetExportFileName(destDir, file.GetFileName()) : QString();
+}
+
+bool ExportSelectedObjectsTo(TClassObjectFileAbstract& file, const TExportContext& context,
+                             const TRecordExportJob& job, bool& abbruch, bool& overwriteAll) {
+  if (!file.IsValid() || !job.columns) return false;
+  const TClassObjectPositionModification noModification(file.GetPlanet());
+  const TClassObjectPositionModification& mod = job.modData ? *job.modData : noModification;
+  const std::optional<TExportColumnList> columns =
+      GetExportColumnDefList(file, job.captions, *job.columns, &mod, job.ofsData, job.graData);
+  const auto writer =
+      NewObjectPositionExportWriter(job.exportType, context, file.GetObjectType(), &mod, job.ofsData, job.graData);
+  if (!columns || !writer) return false;
+  // The time is taken before the file is opened: opening may touch it.
+  const TExportSource source{file.GetFileName(), file.GetLength(), FileTimeJD(file.GetFileName())};
+  std::vector<TClassSelectionRange> ranges = SelectedRangesInFile(job.selectedRecords, file.GetLength());
+  uint32_t selected = 0;
+  for (const auto& r : ranges) selected += uint32_t(r.mEndIndex - r.mStartIndex + 1);
+  if (!file.OpenObjectFileForRead()) return false;
+  TSelectedRecordReader reader(file, std::move(ranges), job, mod);
+  const QString exportFileName = writer->GetExportFileName(job.destDir, file.GetFileName());
+  const bool ok = RunExport(
+      *writer, exportFileName, *columns, selected, source, [&](uint32_t) { return reader.Next(); }, abbruch,
+      overwriteAll, job.progress, TStoppedExport::kDiscard);
+  if (job.progress && job.progress->Stopped()) abbruch = true;
+  file.CloseObjectFile();
+  return ok;
+}
