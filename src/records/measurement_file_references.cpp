@@ -9,6 +9,7 @@
 #include "base/text_format.h"
 #include "records/file_types.h"
 #include "records/measurement_record.h"
+#include "records/reference_repair.h"
 
 #include <QFileInfo>
 
@@ -60,13 +61,11 @@ bool TClassObjectFileMEA::AttachSelectedObjectsReferencesFrom(TClassObjectFileAb
   return mFailedReferenceCopies == 0;
 }
 
-namespace {
 void AddProtocolLine(QStringList& protocol, const TRecordTextContext& config, int index, TStringID what) {
   protocol << QString();
   protocol << FormatText(config.text(_DlgConverting_27f), {QString::number(index + 1), config.text(what)});
 }
 
-// Finds a file named by a reference again; false when the run must stop.
 bool CheckReferencedFile(QString& reference, const QString& referenceFile, TRecordRepair& state, bool& breakProcess,
                          QStringList& protocol, const TRecordTextContext& config, int index, TStringID missing,
                          TStringID missingPath) {
@@ -94,7 +93,6 @@ bool CheckReferencedFile(QString& reference, const QString& referenceFile, TReco
   state.erroneous = true;
   return true;
 }
-}  // namespace
 
 // Looks a record's reference up (or finds it among the candidates) and
 // brings time and measurement file in line; false when it has no settings.
@@ -127,39 +125,58 @@ bool TClassObjectFileMEA::FindRecordReference(int index, TClassObjectPositionMea
   return false;
 }
 
-bool TClassObjectFileMEA::RepairReferencesAndSave(QStringList& protocol, const TRecordTextContext& config,
-                                                  int& numberOfValidReferences, int& numberOfRepairedRecordsReferences,
-                                                  int& numberOfErroneousReferences, bool& breakProcess,
-                                                  bool& abortAll) {
-  if (mReadOnly) return false;
-  if (!mImageReferences->IsValid()) return true;
-  if (!OpenObjectFile()) return false;
-  mImageReferences->ReadReferenceInfoList();
-  const QString referenceFile = mImageReferences->GetReferenceInfoFileName();
-  for (int index = 0; index < GetLength() && !breakProcess; ++index) {
-    auto read = GetObjectPosition(index);
-    auto* record = dynamic_cast<TClassObjectPositionMeasurement*>(read.get());
-    if (!record || record->mData.mImageRefID == 0) continue;
-    ++numberOfValidReferences;
+bool RepairImageReferencesOfRecords(TClassObjectFileAbstract& file, TClassImageMeasurementReferences& references,
+                                    const TReferenceRepairSteps& steps, QStringList& protocol,
+                                    const TRecordTextContext& config, TReferenceRepairCounters counters,
+                                    bool& breakProcess, bool& abortAll) {
+  if (file.IsReadOnly()) return false;
+  if (!references.IsValid()) return true;
+  if (!file.OpenObjectFile()) return false;
+  references.ReadReferenceInfoList();
+  const QString referenceFile = references.GetReferenceInfoFileName();
+  for (int index = 0; index < file.GetLength() && !breakProcess; ++index) {
+    auto record = file.GetObjectPosition(index);
+    if (!record || steps.idOf(*record) == 0) continue;
+    ++counters.valid;
     TRecordRepair state;
-    TClassConfigImageMeasurement settings(mPlanet);
-    if (FindRecordReference(index, *record, settings, state, protocol, config) &&
+    TClassConfigImageMeasurement settings(file.GetPlanet());
+    if (steps.find(index, *record, settings, state) &&
         CheckReferencedFile(settings.mImageFileNameRelative_WIDE, referenceFile, state, breakProcess, protocol,
                             config, index, _DlgRepair_36, _DlgRepair_38) &&
         CheckReferencedFile(settings.mMeaFileNameRelative_WIDE, referenceFile, state, breakProcess, protocol,
                             config, index, _DlgRepair_37, _DlgRepair_39) &&
         !breakProcess) {
-      if (state.referenceChanged && !mImageReferences->SetReferenceInfo(record->mData.mImageRefID, settings))
+      if (state.referenceChanged && !references.SetReferenceInfo(steps.idOf(*record), settings))
         state.erroneous = true;
-      if (!mImageReferences->IsReferenceInfoListLoaded()) mImageReferences->ReadReferenceInfoList();
-      if (state.recordChanged && !SetObjectPosition(index, *record)) state.erroneous = true;
+      if (!references.IsReferenceInfoListLoaded()) references.ReadReferenceInfoList();
+      if (state.recordChanged && !file.SetObjectPosition(index, *record)) state.erroneous = true;
     }
     if (breakProcess) break;
-    numberOfRepairedRecordsReferences += state.repaired ? 1 : 0;
-    numberOfErroneousReferences += state.erroneous ? 1 : 0;
+    counters.repaired += state.repaired ? 1 : 0;
+    counters.erroneous += state.erroneous ? 1 : 0;
   }
   if (breakProcess) abortAll = true;
-  CloseObjectFile();
-  mImageReferences->FreeReferenceInfoList();
+  file.CloseObjectFile();
+  references.FreeReferenceInfoList();
   return !breakProcess;
+}
+
+bool TClassObjectFileMEA::RepairReferencesAndSave(QStringList& protocol, const TRecordTextContext& config,
+                                                  int& numberOfValidReferences, int& numberOfRepairedRecordsReferences,
+                                                  int& numberOfErroneousReferences, bool& breakProcess,
+                                                  bool& abortAll) {
+  TReferenceRepairSteps steps;
+  steps.idOf = [](const TClassObjectPositionAbstract& r) {
+    const auto* m = dynamic_cast<const TClassObjectPositionMeasurement*>(&r);
+    return m ? m->mData.mImageRefID : 0u;
+  };
+  steps.find = [&](int index, TClassObjectPositionAbstract& r, TClassConfigImageMeasurement& settings,
+                   TRecordRepair& state) {
+    return FindRecordReference(index, static_cast<TClassObjectPositionMeasurement&>(r), settings, state, protocol,
+                               config);
+  };
+  return RepairImageReferencesOfRecords(
+      *this, *mImageReferences, steps, protocol, config,
+      {numberOfValidReferences, numberOfRepairedRecordsReferences, numberOfErroneousReferences}, breakProcess,
+      abortAll);
 }
