@@ -12,12 +12,16 @@
 // refused as a whole and the object keeps what it held.
 
 #include "base/serializeable.h"
+#include "base/string_id.h"
+#include "records/position_modification.h"
 #include "records/record_io.h"
 #include "records/object_position_types.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -118,6 +122,28 @@ class TClassErrorDataSet : public TClassSerializeableAbstract {
   std::vector<std::unique_ptr<TClassErrorData>> mErrorDataList;
 };
 
+// What the report of a computation says about its settings, taken by the
+// caller from the body's longitude-shift settings; names are absolute.
+struct TErrorReportContext {
+  std::function<QString(TStringID id)> text;
+  std::function<QString(TPlanet planet)> planetName;
+  std::function<QString(double jd)> dateText;  // the date alone
+  QString programName = QStringLiteral("Taliskor");
+  QString programVersion;
+  QString nowText;  // local date and time of the run
+  QString settingsFileName;
+  QString standardClass;  // observer code of the standard class
+  uint8_t standardClassOrientation = 5;
+  bool allMeasurementsAreStandardClass = false;
+  TObjectPositionModificationData modification;
+  bool driftPerMonth = false;  // the drift unit is degrees per 30-day month
+  double distanceInDays = 0, intervalInDays = 0, stepInDeg = 0, maxShiftInDeg = 0;
+  bool withWeightiness = false, withCulmination = false, withThreePhasesMeans = false;
+  bool allMeasurementsAsOneClass = false, ignoreCmtWithoutOrientation = false;
+  QString selectionsFolder;
+  QStringList usedSelectionFiles;  // bare names in the folder
+};
+
 // The file: its sets and the report.
 class TClassErrorDataFile : public TClassSerializeableAbstract {
  public:
@@ -137,6 +163,9 @@ class TClassErrorDataFile : public TClassSerializeableAbstract {
   const QString& GetFileName() const { return mFileName; }
   bool CopyData(const TClassErrorDataFile& other);
   void RemoveAllInvalidErrorData();
+  // The report of the settings and of the results held (classes without a
+  // result included); always true.
+  bool GenerateLogData(const TErrorReportContext& context);
 
   TPlanet mPlanetPrivate;
   QString mFileName;

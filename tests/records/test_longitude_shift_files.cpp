@@ -7,6 +7,7 @@
 #include "base/text_file_codec.h"
 #include "numerics/image_orientation.h"
 #include "records/file_type.h"
+#include "records/measurement_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -187,4 +188,51 @@ TEST_F(LongitudeShiftFiles, AnOldErrFileGivesOneSetAndItsCommentsReport) {
   TClassErrorDataFile missing(kBody, Path("none.err"));
   EXPECT_FALSE(missing.LoadData(Path("none.err")));
   EXPECT_FALSE(missing.LoadData(Path("a.txt")));
+}
+
+TEST_F(LongitudeShiftFiles, TheReportListsSettingsFilesAndEveryClass) {
+  TClassErrorDataFile file = Sample(Path("r.wed"));
+  file.mErrorDataSetList[0]->mErrorDataList.push_back(Result(QStringLiteral("MEA"), 0.5f, _NAV));
+  file.mErrorDataSetList[0]->mErrorDataList.back()->mData.mType = _ftTaliskorMea;
+  {
+    TClassObjectFileWSE sel(kBody, Path("one.wse"), false, true, false);
+    sel.SetHeaderAddress(QStringLiteral("first line\r\nsecond"));
+    sel.SetChangedFlag(true);
+  }
+  TErrorReportContext c;
+  c.text = [](TStringID id) -> QString {
+    switch (id) {
+      case _LogErrorComputation03: return QStringLiteral("%s %s %s %s");
+      case _DlgErrorComputation22: return QStringLiteral("SR\nSV\nNR\nNV\nIR");
+      case _LogSelection13: return QStringLiteral("yes");
+      case _LogSelection14: return QStringLiteral("no");
+      case _LogPositionalAverages02: return QStringLiteral("%d files");
+      case _DlgErrorComputation28: return QStringLiteral("°");
+      default: return QStringLiteral("T%1").arg(int(id));
+    }
+  };
+  c.planetName = [](TPlanet) { return QStringLiteral("Jupiter"); };
+  c.programVersion = QStringLiteral("1.2.3");
+  c.nowText = QStringLiteral("now");
+  c.standardClass = QStringLiteral("ABC");
+  c.standardClassOrientation = _NV;
+  c.stepInDeg = 0.1;
+  c.maxShiftInDeg = 12.5;
+  c.withCulmination = true;
+  c.selectionsFolder = mDir.path();
+  c.usedSelectionFiles = {QStringLiteral("one.wse"), QStringLiteral("missing.wse")};
+  ASSERT_TRUE(file.GenerateLogData(c));
+  const QStringList lines = file.mLogData.split(QStringLiteral("\r\n"));
+  EXPECT_EQ(lines[0], QStringLiteral("Taliskor 1.2.3 Jupiter now"));
+  EXPECT_TRUE(lines.contains(QStringLiteral("ABC, NV")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("0.10°")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("2 files")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("one.wse \"first line second\""))) << file.mLogData.toStdString();
+  EXPECT_FALSE(file.mLogData.contains(QStringLiteral("missing.wse\r\n")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("ABC              NV       12              1.5°")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("XYZ              --       12 /    15    ------")))
+      << "a timing class without orientation";
+  EXPECT_TRUE(lines.contains(QStringLiteral("MEA                       12 /    15      0.5°")))
+      << "a measurement class without orientation";
+  EXPECT_TRUE(lines.contains(QStringLiteral("T%1").arg(int(_LogErrorComputation11)))) << "the empty set";
 }
