@@ -196,8 +196,10 @@ TEST_F(LongitudeShiftFiles, TheReportListsSettingsFilesAndEveryClass) {
   file.mErrorDataSetList[0]->mErrorDataList.back()->mData.mType = _ftTaliskorMea;
   {
     TClassObjectFileWSE sel(kBody, Path("one.wse"), false, true, false);
+    ASSERT_TRUE(sel.OpenObjectFile());
     sel.SetHeaderAddress(QStringLiteral("first line\r\nsecond"));
     sel.SetChangedFlag(true);
+    ASSERT_TRUE(sel.CloseObjectFile());
   }
   TErrorReportContext c;
   c.text = [](TStringID id) -> QString {
