@@ -113,14 +113,12 @@ bool TClassObjectFileCompare::ComparePair(const QString& name1, const QString& n
     run.protocol << QString()
                  << Text(_DlgComparision_25, {QString::number(f1->GetLength()), QString::number(f2->GetLength())});
   }
-  const TRecords a = ReadAll(*f1, run.progress);
-  const TRecords b = ReadAll(*f2, run.progress);
+  if (run.full)
+    CompareAsMultisets(ReadAll(*f1, run.progress), ReadAll(*f2, run.progress), run);
+  else
+    CompareOrdered(*f1, *f2, run);
   f1->CloseObjectFile();
   f2->CloseObjectFile();
-  if (run.full)
-    CompareAsMultisets(a, b, run);
-  else
-    CompareOrdered(a, b, run);
   if (run.cancelled) {
     for (QStringList* out : {&run.protocol, &run.display}) *out << QString() << Text(_DlgComparision_26);
     return false;
@@ -140,25 +138,28 @@ TClassObjectFileCompare::TRecords TClassObjectFileCompare::ReadAll(TClassObjectF
   return records;
 }
 
-void TClassObjectFileCompare::CompareOrdered(const TRecords& a, const TRecords& b, TRun& run) const {
-  for (size_t i = 0; i < a.size(); ++i) {
+// Both files are read side by side, one record of each at a time.
+void TClassObjectFileCompare::CompareOrdered(TClassObjectFileAbstract& f1, TClassObjectFileAbstract& f2,
+                                             TRun& run) const {
+  for (int i = 0; i < f1.GetLength(); ++i) {
     if (run.progress.Stopped()) {
       run.cancelled = true;
       return;
     }
     const QString number = QString::number(i + 1);
-    if (!a[i]) {
+    const auto a = f1.GetObjectPosition(i);
+    if (!a) {
       ++run.errors, ++run.pairUnreadable;
       run.protocol << QString() << Text(_DlgComparision_29, {number});
       continue;
     }
     ++run.recordsRead;
-    const TClassObjectPositionAbstract* other = i < b.size() ? b[i].get() : nullptr;
+    const auto other = i < f2.GetLength() ? f2.GetObjectPosition(i) : nullptr;
     if (!other) {
       ++run.withoutPartner, ++run.pairWithoutPartner;
-    } else if (!a[i]->IsEqually(*other, run.withDifTaliskor, run.columns)) {
+    } else if (!a->IsEqually(*other, run.withDifTaliskor, run.columns)) {
       ++run.differing, ++run.pairDiffering;
-      run.protocol << QString() << Text(_DlgComparision_28, {number}) << a[i]->GetProtocolLine(true)
+      run.protocol << QString() << Text(_DlgComparision_28, {number}) << a->GetProtocolLine(true)
                    << other->GetProtocolLine(true);
     }
   }

@@ -4,10 +4,11 @@
 // order (every record of the first file needs its own partner in the second).
 // Writes a protocol of the differences and a shorter running display.
 //
-// Each file is read once into memory; the order-free comparison looks for
-// partners among the second file's records sorted by date, so two files of
-// 100,000 records compare in well under a second instead of reading the
-// second file once per record of the first.
+// Each file is read once: side by side in file order, or whole into memory
+// for the order-free comparison, which looks for partners among the second
+// file's records sorted by date. Two files of 100,000 records compare in
+// well under a second instead of reading the second file once per record of
+// the first.
 
 #include "base/planet.h"
 #include "base/progress.h"
@@ -59,7 +60,7 @@ class TClassObjectFileCompare {
   bool ComparePair(const QString& name1, const QString& name2, TRun& run);
   // Every record of an open file in order; unreadable ones are empty.
   static TRecords ReadAll(TClassObjectFileAbstract& file, TProgress& progress);
-  void CompareOrdered(const TRecords& a, const TRecords& b, TRun& run) const;
+  void CompareOrdered(TClassObjectFileAbstract& f1, TClassObjectFileAbstract& f2, TRun& run) const;
   void CompareAsMultisets(const TRecords& a, const TRecords& b, TRun& run) const;
   void Summary(TRun& run) const;
 
