@@ -3,20 +3,18 @@
 // read of both files' bytes and a copy of them.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstring>
 
 #include "records/measurement_files.h"
 #include "records/measurement_record.h"
 #include "records/record_file_compare.h"
 #include "records/visibility_columns.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
-
-#include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 

@@ -7,7 +7,7 @@ TPositionScanStarter RecordsPositionScanStarter() {
     auto file = std::make_unique<TClassObjectFileMEA>(request.mPlanet, request.mMeaFileName, true, false, false);
     if (!file->IsValid()) return nullptr;
     return std::make_unique<TRecordsPositionScan>(std::make_unique<TGetAllObjectPositionsInTimeThread>(
-        std::move(file), request.mJD, request.mMinutes, std::move(ready), request.mLongitudeDeg,
-        request.mLatitudeDeg, request.mObservingPlace));
+        std::move(file), request.mJD, request.mMinutes, std::move(ready), request.mLongitudeDeg, request.mLatitudeDeg,
+        request.mObservingPlace));
   };
 }

@@ -1,16 +1,15 @@
 #include "records/longitude_shift_files.h"
 
+#include <QFileInfo>
+#include <QtEndian>
+#include <cstring>
+
 #include "base/paths.h"
 #include "base/safe_file.h"
 #include "base/text_file_codec.h"
 #include "numerics/image_orientation.h"
 #include "platform/codepage.h"
 #include "records/file_types.h"
-
-#include <QFileInfo>
-#include <QtEndian>
-
-#include <cstring>
 
 namespace {
 constexpr char kEddMark[] = "**EDD**";

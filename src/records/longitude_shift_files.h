@@ -11,19 +11,18 @@
 // the bytes left before anything is read, so a cut or damaged file is
 // refused as a whole and the object keeps what it held.
 
-#include "base/serializeable.h"
-#include "base/string_id.h"
-#include "records/position_modification.h"
-#include "records/record_io.h"
-#include "records/object_position_types.h"
-
 #include <QString>
 #include <QStringList>
-
 #include <array>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "base/serializeable.h"
+#include "base/string_id.h"
+#include "records/object_position_types.h"
+#include "records/position_modification.h"
+#include "records/record_io.h"
 
 // A mark in a 12-byte field: length byte 7, seven characters, four bytes
 // that are zero when written new and kept as read otherwise.
@@ -35,7 +34,7 @@ struct TErrorDataData {
   uint8_t mPlanet = _Unknown;
   std::array<char, 1> mPad1{};
   TWideArray<kObserverCodeUnits> mCode;
-  uint8_t mType = 0;  // TTaliskorFileType of the class's positions
+  uint8_t mType = 0;         // TTaliskorFileType of the class's positions
   uint8_t mOrientation = 5;  // TBildOrientierung, _NAV
   std::array<char, 2> mPad2{};
   float mLongitudinalShift = 0;  // degrees; below -50: none determined

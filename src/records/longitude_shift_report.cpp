@@ -1,16 +1,14 @@
 // The text report of a longitude-shift computation: its settings, the
 // selection files it read and, per time window, the shift of every class.
 
-#include "records/longitude_shift_files.h"
+#include <QDir>
+#include <cmath>
 
 #include "astro/map_types.h"
 #include "base/text_format.h"
 #include "records/file_type.h"
+#include "records/longitude_shift_files.h"
 #include "records/measurement_files.h"
-
-#include <QDir>
-
-#include <cmath>
 
 namespace {
 class TReportLines {
@@ -45,41 +43,42 @@ QString ResultLine(const TClassErrorData& r) {
   if (r.IsValid())
     return QString::asprintf("%-16s %2s    %5d / %5d    %5.1f°", code.constData(), o.constData(),
                              d.mNumberOfObservations, d.mNumberOfAllObservations, double(d.mLongitudinalShift));
-  return QString::asprintf("%-16s %2s    %5d / %5d    ------", code.constData(), o.constData(),
-                           d.mNumberOfObservations, d.mNumberOfAllObservations);
+  return QString::asprintf("%-16s %2s    %5d / %5d    ------", code.constData(), o.constData(), d.mNumberOfObservations,
+                           d.mNumberOfAllObservations);
 }
 
 void AddSettings(TReportLines& out, const TErrorReportContext& c) {
   out.Block(out.Text(_LogSelection05), c.settingsFileName);
   const QStringList orientations = out.Text(_DlgErrorComputation22).split(QLatin1Char('\n'));
-  const QString standard = c.allMeasurementsAreStandardClass
-                               ? out.Text(_DlgErrorComputation39)
-                               : QStringLiteral("%1, %2").arg(c.standardClass,
-                                                              orientations.value(c.standardClassOrientation));
+  const QString standard =
+      c.allMeasurementsAreStandardClass
+          ? out.Text(_DlgErrorComputation39)
+          : QStringLiteral("%1, %2").arg(c.standardClass, orientations.value(c.standardClassOrientation));
   out.Block(out.Text(_DlgErrorComputation19), standard);
   const TObjectPositionModificationData& m = c.modification;
   out.Block(out.Text(_DlgSelection66), QString::number(m.mModSystem));
-  out.Block(out.Text(_DlgSelection68), c.driftPerMonth
-                                           ? QString::asprintf("%.3f", 30 * m.mModDriftDegPerDay) +
-                                                 out.Text(_DlgSelection61)
-                                           : QString::asprintf("%.4f", m.mModDriftDegPerDay) + out.Text(_DlgSelection60));
+  out.Block(out.Text(_DlgSelection68),
+            c.driftPerMonth ? QString::asprintf("%.3f", 30 * m.mModDriftDegPerDay) + out.Text(_DlgSelection61)
+                            : QString::asprintf("%.4f", m.mModDriftDegPerDay) + out.Text(_DlgSelection60));
   auto date = [&](double jd) { return c.dateText ? c.dateText(jd) : QString::number(jd, 'f', 1); };
   out.Block(out.Text(_DlgSelection74), m.mSelJDFromMin ? out.Text(_DlgSelection74a) : date(m.mSelJDFrom));
   out.Block(out.Text(_DlgSelection75), m.mSelJDToMax ? out.Text(_DlgSelection75a) : date(m.mSelJDTo));
-  out.Block(out.Plain(_DlgPositionalAverages20), QStringLiteral("%1 %2").arg(qRound(c.distanceInDays)).arg(
-                                                     out.Text(_DlgPositionalAverages21)));
+  out.Block(out.Plain(_DlgPositionalAverages20),
+            QStringLiteral("%1 %2").arg(qRound(c.distanceInDays)).arg(out.Text(_DlgPositionalAverages21)));
   out.Block(out.Plain(_DlgPositionalAverages22), QStringLiteral("%1%2 %3")
                                                      .arg(out.Text(_DlgPositionalAverages25))
                                                      .arg(qRound(c.intervalInDays))
                                                      .arg(out.Text(_DlgPositionalAverages21)));
-  out.Block(out.Plain(_DlgErrorComputation27), QString::asprintf("%.2f", c.stepInDeg) + out.Text(_DlgErrorComputation28));
+  out.Block(out.Plain(_DlgErrorComputation27),
+            QString::asprintf("%.2f", c.stepInDeg) + out.Text(_DlgErrorComputation28));
   out.Block(out.Plain(_DlgErrorComputation29), out.Text(_DlgPositionalAverages25) +
                                                    QString::asprintf("%.1f", c.maxShiftInDeg) +
                                                    out.Text(_DlgErrorComputation28));
   out.Switch(_DlgPositionalAverages23, c.withWeightiness);
   out.Switch(_DlgErrorComputation35, c.withCulmination);
   out.Switch(_DlgErrorComputation36, c.withThreePhasesMeans);
-  out.Block(out.Text(_DlgErrorComputation38), out.Text(c.allMeasurementsAsOneClass ? _LogSelection13 : _LogSelection14));
+  out.Block(out.Text(_DlgErrorComputation38),
+            out.Text(c.allMeasurementsAsOneClass ? _LogSelection13 : _LogSelection14));
   out.Block(out.Text(_DlgErrorComputation111),
             out.Text(c.ignoreCmtWithoutOrientation ? _LogSelection13 : _LogSelection14));
 }
@@ -91,7 +90,8 @@ void AddSelectionFiles(TReportLines& out, const TErrorReportContext& c, TPlanet 
   for (const QString& name : c.usedSelectionFiles) {
     TClassObjectFileWSE file(planet, QDir(c.selectionsFolder).filePath(name), true, false, false);
     if (!file.IsValid()) continue;
-    const QString address = file.GetHeaderAddress().replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+    const QString address = file.GetHeaderAddress()
+                                .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
                                 .replace(QLatin1Char('\n'), QLatin1Char(' '));
     out.Add(address.trimmed().isEmpty() ? name : QStringLiteral("%1 \"%2\"").arg(name, address));
   }

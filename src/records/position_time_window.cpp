@@ -1,12 +1,12 @@
 #include "records/position_time_window.h"
 
+#include <cmath>
+
 #include "astro/disc_coordinates.h"
 #include "astro/ephemeris_engine.h"
 #include "astro/ephemeris_parameter.h"
 #include "astro/planet_constants.h"
 #include "records/measurement_record.h"
-
-#include <cmath>
 
 bool ComputeVisibleDisc(TPlanet planet, double jd, double lGeoDeg, double bGeoDeg, TObservingPlace observingPlace,
                         TVisibleDisc& disc) {
@@ -94,8 +94,8 @@ void TGetAllObjectPositionsInTimeThread::Execute() {
 
 bool TGetAllObjectPositionsInTimeThread::Collect(int index, bool stopAfterWindow) {
   TVisibleDisc disc;
-  const bool haveDisc = ComputeVisibleDisc(mObjectFile->GetPlanet(), mAtJulianDate, mLGeoDeg, mBGeoDeg,
-                                           mObservingPlace, disc);
+  const bool haveDisc =
+      ComputeVisibleDisc(mObjectFile->GetPlanet(), mAtJulianDate, mLGeoDeg, mBGeoDeg, mObservingPlace, disc);
   if (!haveDisc) return true;  // nothing can be shown as visible
   auto record = mObjectFile->GetObjectPosition(index);
   for (; record; record = mObjectFile->ReadObjectPosition(true), ++index) {

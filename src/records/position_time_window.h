@@ -5,16 +5,16 @@
 // while a large file is read. The window is told by a callback when the list
 // is complete; it may stop the collection at any time.
 
-#include "astro/observing_place.h"
-#include "base/planet.h"
-#include "records/record_file.h"
-
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "astro/observing_place.h"
+#include "base/planet.h"
+#include "records/record_file.h"
 
 // What decides whether a position is on the visible side of the disc.
 struct TVisibleDisc {

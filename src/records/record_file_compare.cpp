@@ -1,15 +1,14 @@
 #include "records/record_file_compare.h"
 
-#include "base/text_format.h"
-#include "records/measurement_files.h"
-#include "records/visibility_columns.h"
-
 #include <QFileInfo>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numeric>
+
+#include "base/text_format.h"
+#include "records/measurement_files.h"
+#include "records/visibility_columns.h"
 
 namespace {
 // Every kind accepts dates closer than 12 s (1/7200 day) as equal at most; a
@@ -51,8 +50,8 @@ bool TClassObjectFileCompare::Compare(const QStringList& files1, const QStringLi
                                       QStringList& protocol, QStringList& display, int& filesCompared,
                                       TProgress& progress) {
   filesCompared = 0;
-  TRun run{files1,   withDifTaliskor, fullFileCompare, ComparesJulianDate(columsToCompare), columsToCompare,
-           protocol, display,         filesCompared,   progress};
+  TRun run{files1,  withDifTaliskor, fullFileCompare, ComparesJulianDate(columsToCompare), columsToCompare, protocol,
+           display, filesCompared,   progress};
   protocol << QString();
   if (files1.isEmpty() || files2.isEmpty()) {
     protocol << Text(files1.isEmpty() ? _DlgComparision_21 : _DlgComparision_22);
@@ -132,7 +131,7 @@ bool TClassObjectFileCompare::ComparePair(const QString& name1, const QString& n
 }
 
 TClassObjectFileCompare::TRecords TClassObjectFileCompare::ReadAll(TClassObjectFileAbstract& file,
-                                                                    TProgress& progress) {
+                                                                   TProgress& progress) {
   TRecords records(file.GetLength());
   for (int i = 0; i < int(records.size()) && !progress.Stopped(); ++i) records[i] = file.GetObjectPosition(i);
   return records;
@@ -195,7 +194,8 @@ void TClassObjectFileCompare::CompareAsMultisets(const TRecords& a, const TRecor
     if (run.comparesDate) {
       const double jd = SortableDate(*a[i]);
       auto k = std::lower_bound(order.begin(), order.end(), jd - kPartnerDateWindow,
-                                [&](int j, double v) { return SortableDate(*b[j]) < v; }) - order.begin();
+                                [&](int j, double v) { return SortableDate(*b[j]) < v; }) -
+               order.begin();
       for (; !found && size_t(k) < order.size() && SortableDate(*b[order[k]]) <= jd + kPartnerDateWindow; ++k)
         found = tryPartner(*a[i], size_t(k));
     } else {
@@ -208,7 +208,9 @@ void TClassObjectFileCompare::CompareAsMultisets(const TRecords& a, const TRecor
 }
 
 void TClassObjectFileCompare::Summary(TRun& run) const {
-  QStringList lines{QString(), QString(78, QLatin1Char('-')), QString(),
+  QStringList lines{QString(),
+                    QString(78, QLatin1Char('-')),
+                    QString(),
                     Text(_DlgComparision_34, {QString::number(run.filesCompared), QString::number(run.files1.size())}),
                     Text(_DlgConverting_21d, {QString::number(run.recordsRead)}),
                     Text(_DlgComparision_35, {QString::number(run.differing)})};

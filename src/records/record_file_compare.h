@@ -10,17 +10,16 @@
 // well under a second instead of reading the second file once per record of
 // the first.
 
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "base/planet.h"
 #include "base/progress.h"
 #include "base/string_id.h"
 #include "records/record_file.h"
-
-#include <QString>
-#include <QStringList>
-
-#include <functional>
-#include <memory>
-#include <vector>
 
 class TClassVisibilityColumnsAbstract;
 

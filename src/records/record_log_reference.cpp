@@ -1,13 +1,13 @@
 #include "records/record_log_reference.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include "base/paths.h"
 #include "base/safe_file.h"
 #include "base/text_file_codec.h"
 #include "records/file_types.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 const TRecordFileLogReference::TKinds TClassSelectionLogReference::kKinds = {_ftTaliskorWse, "wsd", _ftPcKIRVASel,
                                                                              _ftPcDOLTASel};

@@ -6,11 +6,11 @@
 // the OEM code page. The reference derives the name, reads, deletes, moves the
 // log when the data file gets a new name and copies another file's log.
 
-#include "base/planet.h"
-#include "records/file_type.h"
-
 #include <QString>
 #include <QStringList>
+
+#include "base/planet.h"
+#include "records/file_type.h"
 
 class TRecordFileLogReference {
  public:

@@ -3,12 +3,11 @@
 // selection files: the protocol line of a record, and finding a file that a
 // reference names again in the data folder.
 
+#include <QStringList>
+#include <functional>
+
 #include "base/string_id.h"
 #include "records/measurement_files.h"
-
-#include <QStringList>
-
-#include <functional>
 
 // An empty line, then the record number (index + 1) with the text of what.
 void AddProtocolLine(QStringList& protocol, const TRecordTextContext& config, int index, TStringID what);

@@ -3,14 +3,12 @@
 // along with records and repaired), and the selection log that moves and is
 // copied with the file.
 
-#include "records/measurement_files.h"
+#include <QFileInfo>
+#include <cmath>
 
 #include "base/paths.h"
+#include "records/measurement_files.h"
 #include "records/reference_repair.h"
-
-#include <QFileInfo>
-
-#include <cmath>
 
 namespace {
 
@@ -171,8 +169,10 @@ bool TClassObjectFileWSE::FindSelectionReference(int index, TClassObjectPosition
   AddProtocolLine(protocol, config, index, candidates.empty() ? _DlgRepair_35 : _DlgRepair_34);
   state.erroneous = true;
   if (!candidates.empty()) return found;
-  auto date = [&](double jd) { return (config.dateText ? config.dateText(jd) : QString()) + QLatin1Char(' ') +
-                                      (config.utText ? config.utText(jd) : QString()); };
+  auto date = [&](double jd) {
+    return (config.dateText ? config.dateText(jd) : QString()) + QLatin1Char(' ') +
+           (config.utText ? config.utText(jd) : QString());
+  };
   const QString ownName = QFileInfo(mFileName).fileName();
   if (found && !timeOk)
     protocol << QStringLiteral("Record date = %1 / old reference date = %2")

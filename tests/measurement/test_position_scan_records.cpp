@@ -2,17 +2,16 @@
 // positions arrive through a queued call, a scan stopped early reports
 // nothing, and a window closed meanwhile is never touched.
 
-#include "measurement/position_scan_records.h"
-#include "records/measurement_files.h"
-#include "records/measurement_record.h"
-#include "test_util.h"
-
 #include <gtest/gtest.h>
 
 #include <QObject>
 #include <QPointer>
-
 #include <atomic>
+
+#include "measurement/position_scan_records.h"
+#include "records/measurement_files.h"
+#include "records/measurement_record.h"
+#include "test_util.h"
 
 namespace {
 constexpr double kAt = 2451545.5;
@@ -56,7 +55,9 @@ class TWindowStandIn : public QObject {
 std::function<void()> QueuedTo(TWindowStandIn* window) {
   QPointer<TWindowStandIn> target(window);
   return [target] {
-    if (target) QMetaObject::invokeMethod(target, [w = target.data()] { ++w->mReady; }, Qt::QueuedConnection);
+    if (target)
+      QMetaObject::invokeMethod(
+          target, [w = target.data()] { ++w->mReady; }, Qt::QueuedConnection);
   };
 }
 }  // namespace

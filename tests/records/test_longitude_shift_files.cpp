@@ -2,21 +2,19 @@
 // refusal of other versions, bodies and cut or damaged files (the object
 // keeps what it held), and the old ".err" files with their comments.
 
-#include "records/longitude_shift_files.h"
-
-#include "base/text_file_codec.h"
-#include "numerics/image_orientation.h"
-#include "records/file_type.h"
-#include "records/measurement_files.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
-
-#include <gtest/gtest.h>
-
 #include <cstring>
+
+#include "base/text_file_codec.h"
+#include "numerics/image_orientation.h"
+#include "records/file_type.h"
+#include "records/longitude_shift_files.h"
+#include "records/measurement_files.h"
 
 namespace {
 constexpr TPlanet kBody = _Jupiter;
@@ -204,13 +202,20 @@ TEST_F(LongitudeShiftFiles, TheReportListsSettingsFilesAndEveryClass) {
   TErrorReportContext c;
   c.text = [](TStringID id) -> QString {
     switch (id) {
-      case _LogErrorComputation03: return QStringLiteral("%s %s %s %s");
-      case _DlgErrorComputation22: return QStringLiteral("SR\nSV\nNR\nNV\nIR");
-      case _LogSelection13: return QStringLiteral("yes");
-      case _LogSelection14: return QStringLiteral("no");
-      case _LogPositionalAverages02: return QStringLiteral("%d files");
-      case _DlgErrorComputation28: return QStringLiteral("°");
-      default: return QStringLiteral("T%1").arg(int(id));
+      case _LogErrorComputation03:
+        return QStringLiteral("%s %s %s %s");
+      case _DlgErrorComputation22:
+        return QStringLiteral("SR\nSV\nNR\nNV\nIR");
+      case _LogSelection13:
+        return QStringLiteral("yes");
+      case _LogSelection14:
+        return QStringLiteral("no");
+      case _LogPositionalAverages02:
+        return QStringLiteral("%d files");
+      case _DlgErrorComputation28:
+        return QStringLiteral("°");
+      default:
+        return QStringLiteral("T%1").arg(int(id));
     }
   };
   c.planetName = [](TPlanet) { return QStringLiteral("Jupiter"); };

@@ -2,16 +2,14 @@
 // sorted and unsorted scans, indexes carried in the collected records, and
 // stopping (nothing reported, nothing kept).
 
-#include "record_file_fixtures.h"
-
-#include "records/position_time_window.h"
-
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <chrono>
 #include <condition_variable>
+
+#include "record_file_fixtures.h"
+#include "records/position_time_window.h"
 
 using namespace recordfiles;
 
@@ -80,9 +78,7 @@ class PositionTimeWindow : public ::testing::Test {
 
 TEST_F(PositionTimeWindow, TheWindowIsAtLeastOneMinuteEachWay) {
   ASSERT_TRUE(WritePositions(Path("w.mea"), {}));
-  const struct {
-    double minutes, half;
-  } cases[] = {{0, kMinute}, {-5, kMinute}, {30, 30 * kMinute}, {0.5, kMinute}};
+  const struct { double minutes, half; } cases[] = {{0, kMinute}, {-5, kMinute}, {30, 30 * kMinute}, {0.5, kMinute}};
   for (const auto& c : cases) {
     TNotified n;
     auto t = Start(Path("w.mea"), c.minutes, n);
@@ -97,8 +93,8 @@ TEST_F(PositionTimeWindow, PositionsBehindOrOffTheDiscAreNotVisible) {
   const struct {
     double dLong, lat;
     bool visible;
-  } cases[] = {{0, 0, true}, {60, 0, true}, {-89, 0, true}, {100, 0, false}, {-100, 0, false},
-               {180, 0, false}, {0, 80, true}};
+  } cases[] = {{0, 0, true},     {60, 0, true},   {-89, 0, true}, {100, 0, false},
+               {-100, 0, false}, {180, 0, false}, {0, 80, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dLong);
     EXPECT_EQ(IsRecordVisible(Position(kAt, c.dLong, c.lat), disc), c.visible);
@@ -108,8 +104,9 @@ TEST_F(PositionTimeWindow, PositionsBehindOrOffTheDiscAreNotVisible) {
 TEST_F(PositionTimeWindow, ASortedFileIsReadFromTheWindowToTheFirstRecordAfterIt) {
   const double half = 10 * kMinute;
   std::vector<TClassObjectPositionMeasurement> records = {
-      Position(kAt - 2 * half, 0), Position(kAt - half, 0),  Position(kAt, 0),          Position(kAt, 100),
-      Position(kAt + half, 5),     Position(kAt + 2 * half, 0), Position(kAt + 3 * half, 0), Position(kAt + 4 * half, 0)};
+      Position(kAt - 2 * half, 0), Position(kAt - half, 0),    Position(kAt, 0),
+      Position(kAt, 100),          Position(kAt + half, 5),    Position(kAt + 2 * half, 0),
+      Position(kAt + 3 * half, 0), Position(kAt + 4 * half, 0)};
   ASSERT_TRUE(WritePositions(Path("s.mea"), records, true));
   ASSERT_TRUE(TClassObjectFileMEA(kBody, Path("s.mea"), true, false, false).IsSorted());
   TNotified n;
@@ -125,8 +122,8 @@ TEST_F(PositionTimeWindow, ASortedFileIsReadFromTheWindowToTheFirstRecordAfterIt
 }
 
 TEST_F(PositionTimeWindow, AnUnsortedFileIsReadWhole) {
-  ASSERT_TRUE(WritePositions(Path("u.mea"), {Position(kAt + 1, 0), Position(kAt, 0), Position(kAt - 1, 0),
-                                             Position(kAt + 0.5 * kMinute, 0)}));
+  ASSERT_TRUE(WritePositions(
+      Path("u.mea"), {Position(kAt + 1, 0), Position(kAt, 0), Position(kAt - 1, 0), Position(kAt + 0.5 * kMinute, 0)}));
   ASSERT_FALSE(TClassObjectFileMEA(kBody, Path("u.mea"), true, false, false).IsSorted());
   TNotified n;
   auto t = Start(Path("u.mea"), 0, n);

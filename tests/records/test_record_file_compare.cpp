@@ -2,14 +2,13 @@
 // (partners reserved), count lines, unreadable files, cancelling and the
 // summary.
 
-#include "record_file_fixtures.h"
-
-#include "records/record_file_compare.h"
-#include "records/visibility_columns.h"
+#include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
+#include "record_file_fixtures.h"
+#include "records/record_file_compare.h"
+#include "records/visibility_columns.h"
 
 using namespace recordfiles;
 
@@ -18,21 +17,36 @@ TRecordFileCompareContext Context() {
   TRecordFileCompareContext c;
   c.text = [](TStringID id) -> QString {
     switch (id) {
-      case _DlgComparision_24: return QStringLiteral("pair %s %s");
-      case _DlgComparision_25: return QStringLiteral("count %d %d");
-      case _DlgComparision_28: return QStringLiteral("differs %d");
-      case _DlgComparision_33: return QStringLiteral("alone %s");
-      case _DlgComparision_34: return QStringLiteral("files %d of %d");
-      case _DlgConverting_21d: return QStringLiteral("read %d");
-      case _DlgComparision_35: return QStringLiteral("differing %d");
-      case _DlgComparision_36: return QStringLiteral("without %d");
-      case _DlgComparision_37: return QStringLiteral("errors %d");
-      case _DlgComparision_38: return QStringLiteral("counts %d");
-      case _DlgComparision_26: return QStringLiteral("cancelled");
-      case _DlgComparision_32: return QStringLiteral("unreadable ");
-      case _DlgConverting_OK: return QStringLiteral(" OK");
-      case _DlgConverting_Done: return QStringLiteral(" done");
-      default: return QStringLiteral("T%1").arg(int(id));
+      case _DlgComparision_24:
+        return QStringLiteral("pair %s %s");
+      case _DlgComparision_25:
+        return QStringLiteral("count %d %d");
+      case _DlgComparision_28:
+        return QStringLiteral("differs %d");
+      case _DlgComparision_33:
+        return QStringLiteral("alone %s");
+      case _DlgComparision_34:
+        return QStringLiteral("files %d of %d");
+      case _DlgConverting_21d:
+        return QStringLiteral("read %d");
+      case _DlgComparision_35:
+        return QStringLiteral("differing %d");
+      case _DlgComparision_36:
+        return QStringLiteral("without %d");
+      case _DlgComparision_37:
+        return QStringLiteral("errors %d");
+      case _DlgComparision_38:
+        return QStringLiteral("counts %d");
+      case _DlgComparision_26:
+        return QStringLiteral("cancelled");
+      case _DlgComparision_32:
+        return QStringLiteral("unreadable ");
+      case _DlgConverting_OK:
+        return QStringLiteral(" OK");
+      case _DlgConverting_Done:
+        return QStringLiteral(" done");
+      default:
+        return QStringLiteral("T%1").arg(int(id));
     }
   };
   c.currentPlanet = kBody;
@@ -106,8 +120,8 @@ TEST_F(CompareFiles, IdenticalFilesGetOkOnThePairLineAndNoOptionalLines) {
   ASSERT_TRUE(WriteFixture(Path("b.mea"), Days({0, 1})));
   const Result r = Run({Path("a.mea")}, {Path("b.mea")}, false);
   const QString pair = QStringLiteral("pair %1 %2").arg(Path("a.mea"), Path("b.mea"));
-  EXPECT_EQ(r.protocol, QStringList({"", pair + " OK", "", QString(78, '-'), "", "files 1 of 1", "read 2",
-                                     "differing 0"}));
+  EXPECT_EQ(r.protocol,
+            QStringList({"", pair + " OK", "", QString(78, '-'), "", "files 1 of 1", "read 2", "differing 0"}));
   EXPECT_EQ(r.display.first(), pair + " done");
 }
 

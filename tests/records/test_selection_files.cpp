@@ -2,14 +2,13 @@
 // measurements and timings, the logs that travel with both kinds, carrying
 // references over between selection files and repairing them.
 
-#include "record_file_fixtures.h"
-
-#include "base/string_id.h"
-#include "base/text_file_codec.h"
+#include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
+#include "base/string_id.h"
+#include "base/text_file_codec.h"
+#include "record_file_fixtures.h"
 
 using namespace recordfiles;
 
@@ -57,7 +56,8 @@ void MakeSelectionFile(const QString& name, const std::vector<TSel>& records,
   QFile::remove(name);
   TClassObjectFileWSE file(kBody, name, false, true, false);
   ASSERT_TRUE(file.OpenObjectFile());
-  for (const auto& [id, settings] : references) ASSERT_TRUE(file.GetImageReferences()->AppendReferenceInfo(id, settings));
+  for (const auto& [id, settings] : references)
+    ASSERT_TRUE(file.GetImageReferences()->AppendReferenceInfo(id, settings));
   for (const TSel& r : records) {
     TClassObjectPositionMeasurement m(kBody, _PlanetEarth);
     m.mData.mJulianDate = r.jd;
@@ -136,15 +136,14 @@ TEST_F(SelectionFiles, LogsAreNamedByKind) {
     const char* log;  // relative to the folder; empty: none
     bool dos;
   };
-  const Case cases[] = {{"a.wse", "a.wsd", false}, {"a.sel", "COMMENTS/a.doc", true},
-                        {"a.sse", "COMMENTS/a.doc", true}, {"a.pav", "a.wad", false},
-                        {"a.mit", "COMMENTS/a.doc", true}, {"a.mea", "", false}};
+  const Case cases[] = {{"a.wse", "a.wsd", false}, {"a.sel", "COMMENTS/a.doc", true}, {"a.sse", "COMMENTS/a.doc", true},
+                        {"a.pav", "a.wad", false}, {"a.mit", "COMMENTS/a.doc", true}, {"a.mea", "", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.data);
     const bool average = QString(c.data).endsWith("pav") || QString(c.data).endsWith("mit");
-    TRecordFileLogReference ref(average ? TClassPositionalAveragesLogReference::kKinds
-                                        : TClassSelectionLogReference::kKinds,
-                                kBody, Path(c.data));
+    TRecordFileLogReference ref(
+        average ? TClassPositionalAveragesLogReference::kKinds : TClassSelectionLogReference::kKinds, kBody,
+        Path(c.data));
     EXPECT_EQ(ref.getLogFileName(), *c.log ? Path(c.log) : QString());
     EXPECT_EQ(ref.mDOSText, c.dos);
   }
@@ -217,7 +216,8 @@ TEST_F(SelectionFiles, RepairKeepsReferencesInOrderAndReportsAMovedTimeWithoutCa
   good.mImageFileNameRelative_WIDE = Path("img.png");
   TClassConfigImageMeasurement late = good;
   late.mData.mJD = kDay0 + 2 + 10.0 / 86400.0;  // 10 s off, and no other reference near
-  MakeSelectionFile(name, {{3, "OBSERVER_CODE_LONGER"}, {4, "OBSERVER_CODE_LONGER", kDay0 + 2}}, {{3, good}, {4, late}});
+  MakeSelectionFile(name, {{3, "OBSERVER_CODE_LONGER"}, {4, "OBSERVER_CODE_LONGER", kDay0 + 2}},
+                    {{3, good}, {4, late}});
   TClassObjectFileWSE file(kBody, name, false, false, false);
   QStringList protocol;
   TRecordTextContext config;
@@ -232,8 +232,9 @@ TEST_F(SelectionFiles, RepairKeepsReferencesInOrderAndReportsAMovedTimeWithoutCa
   EXPECT_EQ(valid, 2);
   EXPECT_EQ(repaired, 0) << "the first is in order: a long observer code still matches its file";
   EXPECT_EQ(erroneous, 1);
-  EXPECT_EQ(protocol, QStringList({QString(), QStringLiteral("Record 2: T%1").arg(int(_DlgRepair_35)),
-                                   QStringLiteral("Record date = D 2451547.00000 / old reference date = D 2451547.00012")}));
+  EXPECT_EQ(protocol,
+            QStringList({QString(), QStringLiteral("Record 2: T%1").arg(int(_DlgRepair_35)),
+                         QStringLiteral("Record date = D 2451547.00000 / old reference date = D 2451547.00012")}));
   auto second = ReadSelection(name, 1);
   ASSERT_TRUE(second);
   EXPECT_EQ(second->MeasurementSource().mImageRefID, 4u) << "keeps its ID";
