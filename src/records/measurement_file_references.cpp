@@ -27,6 +27,38 @@ QString NamePart(const QString& path) { return QFileInfo(FromStoredPath(path)).f
 
 void TClassObjectFileMEA::SetFileChoiceHandler(TFileChoice handler) { FileChoiceHandler() = std::move(handler); }
 
+int CopyReferencesOfSelectedRecords(TClassObjectFileAbstract& source, TClassImageMeasurementReferences& from,
+                                     TClassImageMeasurementReferences& to, const TClassSelectionList& selectedRecords,
+                                     const std::function<bool(const TClassObjectPositionAbstract*, uint32_t&)>& idOf,
+                                     const std::function<void(TClassConfigImageMeasurement&)>& adjust) {
+  if (!source.OpenObjectFileForRead()) return -1;
+  from.ReadReferenceInfoList();
+  to.ReadReferenceInfoList();
+  TClassConfigImageMeasurement settings(source.GetPlanet());
+  int failed = 0;
+  for (int i = 0; i < selectedRecords.Count(); ++i) {
+    const TClassSelectionRange& r = selectedRecords.Items(i);
+    if (r.mStartIndex < 0 || r.mEndIndex < r.mStartIndex) continue;
+    for (int index = r.mStartIndex; index <= r.mEndIndex; ++index) {
+      auto record = source.GetObjectPosition(index);
+      uint32_t id = 0;
+      const bool known = idOf(record.get(), id);
+      if (known && id == 0) continue;  // a record without image has nothing to copy
+      if (!known || !from.GetReferenceInfo(id, settings)) {
+        ++failed;
+        continue;
+      }
+      if (adjust) adjust(settings);
+      if (!to.SetReferenceInfo(id, settings)) ++failed;
+      if (!to.IsReferenceInfoListLoaded()) to.ReadReferenceInfoList();
+    }
+  }
+  source.CloseObjectFile();
+  from.FreeReferenceInfoList();
+  to.FreeReferenceInfoList();
+  return failed;
+}
+
 bool TClassObjectFileMEA::AttachSelectedObjectsReferencesFrom(TClassObjectFileAbstract& objectFile,
                                                               const TClassSelectionList& selectedRecords) {
   mFailedReferenceCopies = 0;
@@ -34,30 +66,19 @@ bool TClassObjectFileMEA::AttachSelectedObjectsReferencesFrom(TClassObjectFileAb
   if (!source || source->GetFileType() != _ftTaliskorMea || source->GetPlanet() != mPlanet ||
       source->GetFileName() == mFileName)
     return false;
-  if (!source->OpenObjectFileForRead()) return false;
-  source->mImageReferences->ReadReferenceInfoList();
-  mImageReferences->ReadReferenceInfoList();
-  TClassConfigImageMeasurement settings(mPlanet);
   const QString relativeName = AbsoluteToRelativePath(mFileName);
-  for (int i = 0; i < selectedRecords.Count(); ++i) {
-    const TClassSelectionRange& r = selectedRecords.Items(i);
-    if (r.mStartIndex < 0 || r.mEndIndex < r.mStartIndex) continue;
-    for (int index = r.mStartIndex; index <= r.mEndIndex; ++index) {
-      auto record = source->GetObjectPosition(index);
-      const auto* m = dynamic_cast<const TClassObjectPositionMeasurement*>(record.get());
-      if (m && m->mData.mImageRefID == 0) continue;  // a record without image has nothing to copy
-      if (!m || !source->mImageReferences->GetReferenceInfo(m->mData.mImageRefID, settings)) {
-        ++mFailedReferenceCopies;
-        continue;
-      }
-      settings.mMeaFileNameRelative_WIDE = relativeName;
-      if (!mImageReferences->SetReferenceInfo(m->mData.mImageRefID, settings)) ++mFailedReferenceCopies;
-      if (!mImageReferences->IsReferenceInfoListLoaded()) mImageReferences->ReadReferenceInfoList();
-    }
+  mFailedReferenceCopies = CopyReferencesOfSelectedRecords(
+      *source, *source->mImageReferences, *mImageReferences, selectedRecords,
+      [](const TClassObjectPositionAbstract* r, uint32_t& id) {
+        const auto* m = dynamic_cast<const TClassObjectPositionMeasurement*>(r);
+        if (m) id = m->mData.mImageRefID;
+        return m != nullptr;
+      },
+      [&](TClassConfigImageMeasurement& s) { s.mMeaFileNameRelative_WIDE = relativeName; });
+  if (mFailedReferenceCopies < 0) {
+    mFailedReferenceCopies = 0;
+    return false;
   }
-  source->CloseObjectFile();
-  source->mImageReferences->FreeReferenceInfoList();
-  mImageReferences->FreeReferenceInfoList();
   return mFailedReferenceCopies == 0;
 }
 

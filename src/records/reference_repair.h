@@ -20,6 +20,16 @@ bool CheckReferencedFile(QString& reference, const QString& referenceFile, TReco
                          QStringList& protocol, const TRecordTextContext& config, int index, TStringID missing,
                          TStringID missingPath);
 
+// Copies the reference entries of the selected records of an open-able
+// source file into another file's references. idOf gives a record's ID
+// (false: a record that is not of the kind, or none); ID 0 has nothing to
+// copy; adjust may change the settings before they are stored. The count of
+// entries that could not be copied, or -1 when the source did not open.
+int CopyReferencesOfSelectedRecords(TClassObjectFileAbstract& source, TClassImageMeasurementReferences& from,
+                                    TClassImageMeasurementReferences& to, const TClassSelectionList& selectedRecords,
+                                    const std::function<bool(const TClassObjectPositionAbstract*, uint32_t&)>& idOf,
+                                    const std::function<void(TClassConfigImageMeasurement&)>& adjust);
+
 // What differs between the kinds in the record loop of a repair: the
 // record's reference ID (0: not looked at) and how its reference is found
 // (false: the record has no settings to check).

@@ -127,26 +127,15 @@ bool TClassObjectFileWSE::AttachSelectedObjectsReferencesFrom(TClassObjectFileAb
   if (!source || source->GetFileType() != _ftTaliskorWse || source->GetPlanet() != mPlanet ||
       source->GetFileName() == mFileName)
     return false;
-  if (!source->OpenObjectFileForRead()) return false;
-  source->mImageReferences->ReadReferenceInfoList();
-  mImageReferences->ReadReferenceInfoList();
-  TClassConfigImageMeasurement settings(mPlanet);
-  bool ok = true;
-  for (int i = 0; i < selectedRecords.Count() && ok; ++i) {
-    const TClassSelectionRange& r = selectedRecords.Items(i);
-    for (int index = std::max(r.mStartIndex, 0); index <= r.mEndIndex && ok; ++index) {
-      auto record = source->GetObjectPosition(index);
-      const uint32_t id = record ? SelectionImageRefID(*record) : 0u;
-      if (record && id == 0) continue;  // nothing to carry over
-      ok = record && source->mImageReferences->GetReferenceInfo(id, settings) &&
-           mImageReferences->SetReferenceInfo(id, settings);
-      if (!mImageReferences->IsReferenceInfoListLoaded()) mImageReferences->ReadReferenceInfoList();
-    }
-  }
-  source->CloseObjectFile();
-  source->mImageReferences->FreeReferenceInfoList();
-  mImageReferences->FreeReferenceInfoList();
-  return ok;
+  const int failed = CopyReferencesOfSelectedRecords(
+      *source, *source->mImageReferences, *mImageReferences, selectedRecords,
+      [](const TClassObjectPositionAbstract* r, uint32_t& id) {
+        if (!r) return false;
+        id = SelectionImageRefID(*r);
+        return true;
+      },
+      nullptr);
+  return failed == 0;
 }
 
 // A reference is in order when its time lies within 3 s of the record's and
