@@ -9,6 +9,7 @@
 #include "base/text_format.h"
 #include "records/file_types.h"
 #include "records/measurement_record.h"
+#include "records/reference_repair.h"
 
 #include <QFileInfo>
 
@@ -26,6 +27,38 @@ QString NamePart(const QString& path) { return QFileInfo(FromStoredPath(path)).f
 
 void TClassObjectFileMEA::SetFileChoiceHandler(TFileChoice handler) { FileChoiceHandler() = std::move(handler); }
 
+int CopyReferencesOfSelectedRecords(TClassObjectFileAbstract& source, TClassImageMeasurementReferences& from,
+                                     TClassImageMeasurementReferences& to, const TClassSelectionList& selectedRecords,
+                                     const std::function<bool(const TClassObjectPositionAbstract*, uint32_t&)>& idOf,
+                                     const std::function<void(TClassConfigImageMeasurement&)>& adjust) {
+  if (!source.OpenObjectFileForRead()) return -1;
+  from.ReadReferenceInfoList();
+  to.ReadReferenceInfoList();
+  TClassConfigImageMeasurement settings(source.GetPlanet());
+  int failed = 0;
+  for (int i = 0; i < selectedRecords.Count(); ++i) {
+    const TClassSelectionRange& r = selectedRecords.Items(i);
+    if (r.mStartIndex < 0 || r.mEndIndex < r.mStartIndex) continue;
+    for (int index = r.mStartIndex; index <= r.mEndIndex; ++index) {
+      auto record = source.GetObjectPosition(index);
+      uint32_t id = 0;
+      const bool known = idOf(record.get(), id);
+      if (known && id == 0) continue;  // a record without image has nothing to copy
+      if (!known || !from.GetReferenceInfo(id, settings)) {
+        ++failed;
+        continue;
+      }
+      if (adjust) adjust(settings);
+      if (!to.SetReferenceInfo(id, settings)) ++failed;
+      if (!to.IsReferenceInfoListLoaded()) to.ReadReferenceInfoList();
+    }
+  }
+  source.CloseObjectFile();
+  from.FreeReferenceInfoList();
+  to.FreeReferenceInfoList();
+  return failed;
+}
+
 bool TClassObjectFileMEA::AttachSelectedObjectsReferencesFrom(TClassObjectFileAbstract& objectFile,
                                                               const TClassSelectionList& selectedRecords) {
   mFailedReferenceCopies = 0;
@@ -33,40 +66,27 @@ bool TClassObjectFileMEA::AttachSelectedObjectsReferencesFrom(TClassObjectFileAb
   if (!source || source->GetFileType() != _ftTaliskorMea || source->GetPlanet() != mPlanet ||
       source->GetFileName() == mFileName)
     return false;
-  if (!source->OpenObjectFileForRead()) return false;
-  source->mImageReferences->ReadReferenceInfoList();
-  mImageReferences->ReadReferenceInfoList();
-  TClassConfigImageMeasurement settings(mPlanet);
   const QString relativeName = AbsoluteToRelativePath(mFileName);
-  for (int i = 0; i < selectedRecords.Count(); ++i) {
-    const TClassSelectionRange& r = selectedRecords.Items(i);
-    if (r.mStartIndex < 0 || r.mEndIndex < r.mStartIndex) continue;
-    for (int index = r.mStartIndex; index <= r.mEndIndex; ++index) {
-      auto record = source->GetObjectPosition(index);
-      const auto* m = dynamic_cast<const TClassObjectPositionMeasurement*>(record.get());
-      if (m && m->mData.mImageRefID == 0) continue;  // a record without image has nothing to copy
-      if (!m || !source->mImageReferences->GetReferenceInfo(m->mData.mImageRefID, settings)) {
-        ++mFailedReferenceCopies;
-        continue;
-      }
-      settings.mMeaFileNameRelative_WIDE = relativeName;
-      if (!mImageReferences->SetReferenceInfo(m->mData.mImageRefID, settings)) ++mFailedReferenceCopies;
-      if (!mImageReferences->IsReferenceInfoListLoaded()) mImageReferences->ReadReferenceInfoList();
-    }
+  mFailedReferenceCopies = CopyReferencesOfSelectedRecords(
+      *source, *source->mImageReferences, *mImageReferences, selectedRecords,
+      [](const TClassObjectPositionAbstract* r, uint32_t& id) {
+        const auto* m = dynamic_cast<const TClassObjectPositionMeasurement*>(r);
+        if (m) id = m->mData.mImageRefID;
+        return m != nullptr;
+      },
+      [&](TClassConfigImageMeasurement& s) { s.mMeaFileNameRelative_WIDE = relativeName; });
+  if (mFailedReferenceCopies < 0) {
+    mFailedReferenceCopies = 0;
+    return false;
   }
-  source->CloseObjectFile();
-  source->mImageReferences->FreeReferenceInfoList();
-  mImageReferences->FreeReferenceInfoList();
   return mFailedReferenceCopies == 0;
 }
 
-namespace {
 void AddProtocolLine(QStringList& protocol, const TRecordTextContext& config, int index, TStringID what) {
   protocol << QString();
   protocol << FormatText(config.text(_DlgConverting_27f), {QString::number(index + 1), config.text(what)});
 }
 
-// Finds a file named by a reference again; false when the run must stop.
 bool CheckReferencedFile(QString& reference, const QString& referenceFile, TRecordRepair& state, bool& breakProcess,
                          QStringList& protocol, const TRecordTextContext& config, int index, TStringID missing,
                          TStringID missingPath) {
@@ -94,7 +114,6 @@ bool CheckReferencedFile(QString& reference, const QString& referenceFile, TReco
   state.erroneous = true;
   return true;
 }
-}  // namespace
 
 // Looks a record's reference up (or finds it among the candidates) and
 // brings time and measurement file in line; false when it has no settings.
@@ -127,39 +146,58 @@ bool TClassObjectFileMEA::FindRecordReference(int index, TClassObjectPositionMea
   return false;
 }
 
-bool TClassObjectFileMEA::RepairReferencesAndSave(QStringList& protocol, const TRecordTextContext& config,
-                                                  int& numberOfValidReferences, int& numberOfRepairedRecordsReferences,
-                                                  int& numberOfErroneousReferences, bool& breakProcess,
-                                                  bool& abortAll) {
-  if (mReadOnly) return false;
-  if (!mImageReferences->IsValid()) return true;
-  if (!OpenObjectFile()) return false;
-  mImageReferences->ReadReferenceInfoList();
-  const QString referenceFile = mImageReferences->GetReferenceInfoFileName();
-  for (int index = 0; index < GetLength() && !breakProcess; ++index) {
-    auto read = GetObjectPosition(index);
-    auto* record = dynamic_cast<TClassObjectPositionMeasurement*>(read.get());
-    if (!record || record->mData.mImageRefID == 0) continue;
-    ++numberOfValidReferences;
+bool RepairImageReferencesOfRecords(TClassObjectFileAbstract& file, TClassImageMeasurementReferences& references,
+                                    const TReferenceRepairSteps& steps, QStringList& protocol,
+                                    const TRecordTextContext& config, TReferenceRepairCounters counters,
+                                    bool& breakProcess, bool& abortAll) {
+  if (file.IsReadOnly()) return false;
+  if (!references.IsValid()) return true;
+  if (!file.OpenObjectFile()) return false;
+  references.ReadReferenceInfoList();
+  const QString referenceFile = references.GetReferenceInfoFileName();
+  for (int index = 0; index < file.GetLength() && !breakProcess; ++index) {
+    auto record = file.GetObjectPosition(index);
+    if (!record || steps.idOf(*record) == 0) continue;
+    ++counters.valid;
     TRecordRepair state;
-    TClassConfigImageMeasurement settings(mPlanet);
-    if (FindRecordReference(index, *record, settings, state, protocol, config) &&
+    TClassConfigImageMeasurement settings(file.GetPlanet());
+    if (steps.find(index, *record, settings, state) &&
         CheckReferencedFile(settings.mImageFileNameRelative_WIDE, referenceFile, state, breakProcess, protocol,
                             config, index, _DlgRepair_36, _DlgRepair_38) &&
         CheckReferencedFile(settings.mMeaFileNameRelative_WIDE, referenceFile, state, breakProcess, protocol,
                             config, index, _DlgRepair_37, _DlgRepair_39) &&
         !breakProcess) {
-      if (state.referenceChanged && !mImageReferences->SetReferenceInfo(record->mData.mImageRefID, settings))
+      if (state.referenceChanged && !references.SetReferenceInfo(steps.idOf(*record), settings))
         state.erroneous = true;
-      if (!mImageReferences->IsReferenceInfoListLoaded()) mImageReferences->ReadReferenceInfoList();
-      if (state.recordChanged && !SetObjectPosition(index, *record)) state.erroneous = true;
+      if (!references.IsReferenceInfoListLoaded()) references.ReadReferenceInfoList();
+      if (state.recordChanged && !file.SetObjectPosition(index, *record)) state.erroneous = true;
     }
     if (breakProcess) break;
-    numberOfRepairedRecordsReferences += state.repaired ? 1 : 0;
-    numberOfErroneousReferences += state.erroneous ? 1 : 0;
+    counters.repaired += state.repaired ? 1 : 0;
+    counters.erroneous += state.erroneous ? 1 : 0;
   }
   if (breakProcess) abortAll = true;
-  CloseObjectFile();
-  mImageReferences->FreeReferenceInfoList();
+  file.CloseObjectFile();
+  references.FreeReferenceInfoList();
   return !breakProcess;
+}
+
+bool TClassObjectFileMEA::RepairReferencesAndSave(QStringList& protocol, const TRecordTextContext& config,
+                                                  int& numberOfValidReferences, int& numberOfRepairedRecordsReferences,
+                                                  int& numberOfErroneousReferences, bool& breakProcess,
+                                                  bool& abortAll) {
+  TReferenceRepairSteps steps;
+  steps.idOf = [](const TClassObjectPositionAbstract& r) {
+    const auto* m = dynamic_cast<const TClassObjectPositionMeasurement*>(&r);
+    return m ? m->mData.mImageRefID : 0u;
+  };
+  steps.find = [&](int index, TClassObjectPositionAbstract& r, TClassConfigImageMeasurement& settings,
+                   TRecordRepair& state) {
+    return FindRecordReference(index, static_cast<TClassObjectPositionMeasurement&>(r), settings, state, protocol,
+                               config);
+  };
+  return RepairImageReferencesOfRecords(
+      *this, *mImageReferences, steps, protocol, config,
+      {numberOfValidReferences, numberOfRepairedRecordsReferences, numberOfErroneousReferences}, breakProcess,
+      abortAll);
 }

@@ -131,28 +131,3 @@ TClassObjectFileCMT::TClassObjectFileCMT(TPlanet planet, const QString& fileName
 
 TClassObjectFileCMT::~TClassObjectFileCMT() { CloseObjectFile(); }
 
-TClassObjectFileWSE::TClassObjectFileWSE(TPlanet planet, const QString& fileName, bool readOnly, bool fileToCreate,
-                                         bool isTempFile)
-    : TObjectFileOfKind(planet, fileName, readOnly, fileToCreate, isTempFile),
-      mImageReferences(std::make_unique<TClassImageMeasurementReferences>(planet, fileName)) {
-  InitializeFile();
-}
-
-TClassObjectFileWSE::~TClassObjectFileWSE() { CloseObjectFile(); }
-
-void TClassObjectFileWSE::ResetFileData() {
-  TClassObjectFileAbstract::ResetFileData();
-  if (mImageReferences) mImageReferences->ResetData();
-}
-
-bool TClassObjectFileWSE::RenameExternalReferencesTo(const QString& newFilePath) {
-  return mImageReferences->ExchangeFileName(newFilePath);
-}
-
-TClassObjectFilePAV::TClassObjectFilePAV(TPlanet planet, const QString& fileName, bool readOnly, bool fileToCreate,
-                                         bool isTempFile)
-    : TObjectFileOfKind(planet, fileName, readOnly, fileToCreate, isTempFile) {
-  InitializeFile();
-}
-
-TClassObjectFilePAV::~TClassObjectFilePAV() { CloseObjectFile(); }

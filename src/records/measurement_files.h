@@ -4,7 +4,8 @@
 // old ".sel"/".sse") and positional averages (".pav", old ".mit"/".smi"):
 // which record class reads and writes their records, record sizes, header
 // object types and backup names; measurement files also own their image
-// references and carry them along when records are copied or repaired.
+// references and carry them along when records are copied or repaired;
+// selection and average files carry the log of the run that made them.
 
 #include "records/average_record.h"
 #include "records/cmt_record.h"
@@ -12,6 +13,7 @@
 #include "records/image_references.h"
 #include "records/measurement_record.h"
 #include "records/observer_list.h"
+#include "records/record_log_reference.h"
 #include "records/selection_record.h"
 
 #include <memory>
@@ -156,9 +158,9 @@ class TClassObjectFileCMT : public TObjectFileOfKind<TClassObjectFileCMT, TCentr
   ~TClassObjectFileCMT() override;
 };
 
-// Selection and positional-average files: records, sizes and names here;
-// their logs and the repair of selection references belong to the selection
-// and averaging tools.
+// Selection files: records taken from measurements and timings, the image
+// references of those from measurements, and the selection log
+// (selection_files.cpp).
 class TClassObjectFileWSE
     : public TObjectFileOfKind<TClassObjectFileWSE, TSelectionFileKind, TClassObjectFileAbstract> {
  public:
@@ -166,20 +168,46 @@ class TClassObjectFileWSE
   TClassObjectFileWSE(TPlanet planet, const QString& fileName, bool readOnly, bool fileToCreate, bool isTempFile);
   ~TClassObjectFileWSE() override;
 
+  // A selection record made from a source record, appended (the file open).
+  bool AppendObjectPositionMEA(const TClassObjectPositionMeasurement& record, const QString& observerCode_WIDE);
+  bool AppendObjectPositionCMT(const TClassObjectPositionCentralMeridianTiming& record,
+                               const QString& observerCode_WIDE);
+
   void ResetFileData() override;
   bool RenameExternalReferencesTo(const QString& newFilePath) override;
+  bool RenameLogFileTo(const QString& newFilePath) override;
+  bool WriteReferencInfoFrom(TClassObjectFileAbstract& objectFile) override;
+  bool AttachSelectedObjectsReferencesFrom(TClassObjectFileAbstract& objectFile,
+                                           const TClassSelectionList& selectedRecords) override;
+  bool RepairReferencesAndSave(QStringList& protocol, const TRecordTextContext& config, int& numberOfValidReferences,
+                               int& numberOfRepairedRecordsReferences, int& numberOfErroneousReferences,
+                               bool& breakProcess, bool& abortAll) override;
   TClassImageMeasurementReferences* GetImageReferences() { return mImageReferences.get(); }
+  TClassSelectionLogReference* GetSelectionLogFile() { return mSelectionLogFile.get(); }
 
  private:
+  bool FindSelectionReference(int index, TClassObjectPositionSelection& record,
+                              TClassConfigImageMeasurement& settings, TRecordRepair& state, QStringList& protocol,
+                              const TRecordTextContext& config);
+
   std::unique_ptr<TClassImageMeasurementReferences> mImageReferences;
+  std::unique_ptr<TClassSelectionLogReference> mSelectionLogFile;
 };
 
+// Positional-average files: records and the averaging log (average_files.cpp).
 class TClassObjectFilePAV
     : public TObjectFileOfKind<TClassObjectFilePAV, TPositionalAveragesFileKind, TClassObjectFileAbstract> {
  public:
   static constexpr const TRecordFileKind& kKind = TPositionalAveragesFileKind::kKind;
   TClassObjectFilePAV(TPlanet planet, const QString& fileName, bool readOnly, bool fileToCreate, bool isTempFile);
   ~TClassObjectFilePAV() override;
+
+  bool RenameLogFileTo(const QString& newFilePath) override;
+  bool WriteReferencInfoFrom(TClassObjectFileAbstract& objectFile) override;
+  TClassPositionalAveragesLogReference* GetPositionalAveragesLogFile() { return mPositionalAveragesLogFile.get(); }
+
+ private:
+  std::unique_ptr<TClassPositionalAveragesLogReference> mPositionalAveragesLogFile;
 };
 
 // The file object of the kind a file name's extension names; none for others.

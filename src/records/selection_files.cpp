@@ -1,0 +1,192 @@
+// Selection files: turning measurement and timing records into selection
+// records, the image references of records taken from measurements (copied
+// along with records and repaired), and the selection log that moves and is
+// copied with the file.
+
+#include <QFileInfo>
+#include <cmath>
+
+#include "base/paths.h"
+#include "records/measurement_files.h"
+#include "records/reference_repair.h"
+
+namespace {
+
+// Blanks and control characters off both ends, as codes are kept in records.
+QString TrimCode(const QString& text) {
+  int first = 0, last = int(text.size()) - 1;
+  while (first <= last && text[first].unicode() <= 0x20) ++first;
+  while (last >= first && text[last].unicode() <= 0x20) --last;
+  return text.mid(first, last - first + 1);
+}
+
+// The fields a selection record takes alike from both kinds of source.
+template <class Source>
+void FillCommonSelection(TClassObjectPositionSelection& sel, const Source& src, const QString& observerCode,
+                         TSelectionRecord kind) {
+  sel.mData.mJulianDate = src.mData.mJulianDate;
+  sel.mData.mRecordType = _SelectionRecord;
+  for (int system = 1; system <= 3; ++system)
+    sel.SetLongitudeInSystem(system, src.GetLongitudeInSystem(system, true), true);
+  sel.mData.mErrLong = src.mData.mErrLong;
+  sel.mData.mSystem = src.mData.mSystem;
+  sel.mData.mPhase = src.mData.mPhase;
+  sel.mData.mObjectId_ANSI.SetBytes(src.mData.mObjectId_ANSI.Bytes());
+  sel.mData.mChannel_ANSI.SetText(TrimCode(src.mData.mChannel_ANSI.Text()));
+  sel.mData.mObjectDscr_ANSI.SetBytes(src.mData.mObjectDscr_ANSI.Bytes());
+  TSelectionTail tail = sel.Selection();
+  tail.mObjectCode.SetBytes(src.mData.mObjectCode.Bytes());
+  tail.mRegionCode.SetBytes(src.mData.mRegionCode.Bytes());
+  tail.mObserverCode_WIDE.SetText(observerCode.left(16));
+  tail.mSelectionRecordType = kind;
+  sel.SetSelection(tail);
+}
+
+// The name of a stored path without folder and extension.
+QString BareName(const QString& storedPath) { return QFileInfo(FromStoredPath(storedPath)).completeBaseName(); }
+
+bool ObserverMatchesMeasurementFile(const TClassObjectPositionSelection& record,
+                                    const TClassConfigImageMeasurement& settings) {
+  const QString code = record.Selection().mObserverCode_WIDE.Text();
+  return code.compare(BareName(settings.mMeaFileNameRelative_WIDE).left(16), Qt::CaseInsensitive) == 0;
+}
+
+uint32_t SelectionImageRefID(const TClassObjectPositionAbstract& r) {
+  const auto* s = dynamic_cast<const TClassObjectPositionSelection*>(&r);
+  return s && s->IsFromMeasurement() ? s->MeasurementSource().mImageRefID : 0u;
+}
+
+void SetSelectionImageRefID(TClassObjectPositionSelection& record, uint32_t id) {
+  TSelectionMeasurementSource source = record.MeasurementSource();
+  source.mImageRefID = id;
+  record.SetMeasurementSource(source);
+}
+
+}  // namespace
+
+TClassObjectFileWSE::TClassObjectFileWSE(TPlanet planet, const QString& fileName, bool readOnly, bool fileToCreate,
+                                         bool isTempFile)
+    : TObjectFileOfKind(planet, fileName, readOnly, fileToCreate, isTempFile),
+      mImageReferences(std::make_unique<TClassImageMeasurementReferences>(planet, fileName)),
+      mSelectionLogFile(std::make_unique<TClassSelectionLogReference>(planet, fileName)) {
+  InitializeFile();
+}
+
+TClassObjectFileWSE::~TClassObjectFileWSE() { CloseObjectFile(); }
+
+void TClassObjectFileWSE::ResetFileData() {
+  TClassObjectFileAbstract::ResetFileData();
+  if (mImageReferences) mImageReferences->ResetData();
+}
+
+bool TClassObjectFileWSE::RenameExternalReferencesTo(const QString& newFilePath) {
+  return mImageReferences->ExchangeFileName(newFilePath);
+}
+
+bool TClassObjectFileWSE::RenameLogFileTo(const QString& newFilePath) {
+  return mSelectionLogFile->renameLogFileTo(newFilePath);
+}
+
+bool TClassObjectFileWSE::WriteReferencInfoFrom(TClassObjectFileAbstract& objectFile) {
+  auto* other = dynamic_cast<TClassObjectFileWSE*>(&objectFile);
+  if (!other || !other->IsValid()) return false;
+  return mSelectionLogFile->writeLogFileFrom(*other->mSelectionLogFile);
+}
+
+bool TClassObjectFileWSE::AppendObjectPositionMEA(const TClassObjectPositionMeasurement& record,
+                                                  const QString& observerCode_WIDE) {
+  TClassObjectPositionSelection sel(mPlanet, record.GetObservingPlace());
+  FillCommonSelection(sel, record, observerCode_WIDE, _MeasurementRecord);
+  TSelectionMeasurementSource source;
+  source.mLat = record.mData.mLat;
+  source.mErrLat = record.mData.mErrLat;
+  source.mMeasurerCode_ANSI.SetText(TrimCode(record.mData.mMeasurerCode_ANSI.Text()));
+  source.mNote_WIDE = record.mData.mNote_WIDE;
+  source.mImageRefID = record.mData.mImageRefID;
+  sel.SetMeasurementSource(source);
+  return AppendObject(sel);
+}
+
+bool TClassObjectFileWSE::AppendObjectPositionCMT(const TClassObjectPositionCentralMeridianTiming& record,
+                                                  const QString& observerCode_WIDE) {
+  TClassObjectPositionSelection sel(mPlanet, record.GetObservingPlace());
+  FillCommonSelection(sel, record, observerCode_WIDE, _CentralMeridianTimingRecord);
+  TSelectionTimingSource source;
+  source.mInstrument.SetBytes(record.mData.mInstrument.Bytes());
+  source.mEnlargement = record.mData.mEnlargement;
+  source.mOrientation = record.mData.mOrientation;
+  sel.SetTimingSource(source);
+  return AppendObject(sel);
+}
+
+// The settings are copied unchanged: they still name the measurement file
+// the record came from, which is what the repair checks them against.
+bool TClassObjectFileWSE::AttachSelectedObjectsReferencesFrom(TClassObjectFileAbstract& objectFile,
+                                                              const TClassSelectionList& selectedRecords) {
+  auto* source = dynamic_cast<TClassObjectFileWSE*>(&objectFile);
+  if (!source || source->GetFileType() != _ftTaliskorWse || source->GetPlanet() != mPlanet ||
+      source->GetFileName() == mFileName)
+    return false;
+  const int failed = CopyReferencesOfSelectedRecords(
+      *source, *source->mImageReferences, *mImageReferences, selectedRecords,
+      [](const TClassObjectPositionAbstract* r, uint32_t& id) {
+        if (!r) return false;
+        id = SelectionImageRefID(*r);
+        return true;
+      },
+      nullptr);
+  return failed == 0;
+}
+
+// A reference is in order when its time lies within 3 s of the record's and
+// its measurement file is the file the record's observer code names.
+bool TClassObjectFileWSE::FindSelectionReference(int index, TClassObjectPositionSelection& record,
+                                                 TClassConfigImageMeasurement& settings, TRecordRepair& state,
+                                                 QStringList& protocol, const TRecordTextContext& config) {
+  const bool found = mImageReferences->GetReferenceInfo(SelectionImageRefID(record), settings);
+  const bool timeOk = found && std::fabs(settings.mData.mJD - record.GetJulianDate()) < kReferenceTimeTolerance;
+  const bool nameOk = found && ObserverMatchesMeasurementFile(record, settings);
+  if (timeOk && nameOk) return true;
+  TImageReferenceList candidates;
+  mImageReferences->GetReferenceInfo(record, QString(), candidates);
+  if (candidates.size() == 1) {
+    SetSelectionImageRefID(record, candidates[0]->mData.mImageRefID);
+    settings.CopyData(*candidates[0]->mData.mImageMeasurement, false);
+    state.recordChanged = state.referenceChanged = state.repaired = true;
+    return true;
+  }
+  AddProtocolLine(protocol, config, index, candidates.empty() ? _DlgRepair_35 : _DlgRepair_34);
+  state.erroneous = true;
+  if (!candidates.empty()) return found;
+  auto date = [&](double jd) {
+    return (config.dateText ? config.dateText(jd) : QString()) + QLatin1Char(' ') +
+           (config.utText ? config.utText(jd) : QString());
+  };
+  const QString ownName = QFileInfo(mFileName).fileName();
+  if (found && !timeOk)
+    protocol << QStringLiteral("Record date = %1 / old reference date = %2")
+                    .arg(date(record.GetJulianDate()), date(settings.mData.mJD));
+  if (found && !nameOk)
+    protocol << QStringLiteral("File name = \"%1\" / old reference file name = \"%2\"")
+                    .arg(ownName, QFileInfo(FromStoredPath(settings.mMeaFileNameRelative_WIDE)).fileName());
+  if (!found)
+    protocol << QStringLiteral("For record date = %1 / file name = \"%2\"").arg(date(record.GetJulianDate()), ownName);
+  return found;
+}
+
+bool TClassObjectFileWSE::RepairReferencesAndSave(QStringList& protocol, const TRecordTextContext& config,
+                                                  int& numberOfValidReferences, int& numberOfRepairedRecordsReferences,
+                                                  int& numberOfErroneousReferences, bool& breakProcess,
+                                                  bool& abortAll) {
+  TReferenceRepairSteps steps;
+  steps.idOf = SelectionImageRefID;
+  steps.find = [&](int index, TClassObjectPositionAbstract& r, TClassConfigImageMeasurement& settings,
+                   TRecordRepair& state) {
+    return FindSelectionReference(index, static_cast<TClassObjectPositionSelection&>(r), settings, state, protocol,
+                                  config);
+  };
+  return RepairImageReferencesOfRecords(
+      *this, *mImageReferences, steps, protocol, config,
+      {numberOfValidReferences, numberOfRepairedRecordsReferences, numberOfErroneousReferences}, breakProcess,
+      abortAll);
+}
