@@ -152,37 +152,33 @@ std::unique_ptr<TClassDriftDataRecord> TClassDriftDataFile::ReadDriftDataRecord(
   return record;
 }
 
-bool TClassDriftDataFile::AcceptsRecord(const TClassDriftDataRecord& record) const {
+bool TClassDriftDataFile::EncodeRecord(TClassDriftDataRecord& record, QByteArray& bytes, int& ranges) const {
   if (record.GetPlanet() != mPlanetPrivate || record.GetDriftDataType() != GetDriftDataType() ||
       record.GetGlobalDriftSystem() != GetGlobalDriftSystem() ||
       record.GetCurrentDriftSystem() != GetCurrentDriftSystem())
     return false;
-  if (!record.IsRangeKind() || mHeader.mNumberOfLongitudeRanges <= 0) return true;
-  return int(record.mListDriftsInLongitudeRanges.size()) == mHeader.mNumberOfLongitudeRanges;
-}
-
-bool TClassDriftDataFile::EncodeRecord(TClassDriftDataRecord& record, QByteArray& bytes) const {
-  if (!AcceptsRecord(record)) return false;
   TBinaryWriter writer;
   if (!record.WriteData(writer)) return false;
   bytes = writer.TakeData();
-  return true;
+  ranges = int((bytes.size() - TClassDriftDataRecord::kRecordSize) / TClassDriftInLongutudeRange::kRecordSize);
+  // The first range record fixes the record size of the file.
+  if (!record.IsRangeKind()) return true;
+  if (mHeader.mNumberOfLongitudeRanges > 0) return ranges == mHeader.mNumberOfLongitudeRanges;
+  return GetLength() == 0;
 }
 
-void TClassDriftDataFile::NoteRecord(const TClassDriftDataRecord& record) {
+void TClassDriftDataFile::NoteRecord(const TClassDriftDataRecord& record, int ranges) {
   UpdateMinMaxPlanetocentricLatitude(record.GetPlanetocentricLatitudeInDeg());
-  if (record.IsRangeKind()) mHeader.mNumberOfLongitudeRanges = int32_t(record.mListDriftsInLongitudeRanges.size());
+  if (record.IsRangeKind()) mHeader.mNumberOfLongitudeRanges = ranges;
 }
 
 bool TClassDriftDataFile::WriteDriftDataRecord(TClassDriftDataRecord& record) {
   QByteArray bytes;
-  if (!mIsValid || !mIsOpen || mFileMode == _fsOpenForRead || !EncodeRecord(record, bytes)) return false;
-  // The first range record fixes the record size; a file holding records of
-  // another size cannot take it.
-  if (record.IsRangeKind() && mHeader.mNumberOfLongitudeRanges <= 0 && GetLength() > 0) return false;
+  int ranges = 0;
+  if (!mIsValid || !mIsOpen || mFileMode == _fsOpenForRead || !EncodeRecord(record, bytes, ranges)) return false;
   if (!mFileHandle.Write(bytes)) return false;
   mIsChanged = true;
-  NoteRecord(record);
+  NoteRecord(record, ranges);
   return true;
 }
 
@@ -197,21 +193,24 @@ bool TClassDriftDataFile::SetDriftDataRecord(int index, TClassDriftDataRecord& r
 }
 
 bool TClassDriftDataFile::AppendDriftDataRecord(TClassDriftDataRecord& record) {
-  if (!AcceptsRecord(record)) return false;
+  QByteArray bytes;
+  int ranges = 0;
+  if (!mIsValid || !EncodeRecord(record, bytes, ranges)) return false;
   const TDriftDataFileHeader before = mHeader;
   // The record size a first range record fixes must be known before positioning.
-  if (record.IsRangeKind() && GetLength() == 0)
-    mHeader.mNumberOfLongitudeRanges = int32_t(record.mListDriftsInLongitudeRanges.size());
+  if (record.IsRangeKind()) mHeader.mNumberOfLongitudeRanges = ranges;
   int64_t sizeBefore = 0;
   if (!PrepareAppend(sizeBefore)) {
     mHeader = before;
     return false;
   }
-  if (!WriteDriftDataRecord(record)) {
+  if (!mFileHandle.Write(bytes)) {
     UndoAppend(sizeBefore);
     mHeader = before;
     return false;
   }
+  mIsChanged = true;
+  NoteRecord(record, ranges);
   ++mHeader.mNumberOfRecords;
   return true;
 }
@@ -219,12 +218,13 @@ bool TClassDriftDataFile::AppendDriftDataRecord(TClassDriftDataRecord& record) {
 bool TClassDriftDataFile::InsertDriftDataRecordBefore(int index, TClassDriftDataRecord& record) {
   const int n = GetLength();
   QByteArray records, bytes;
-  if (index < 0 || index > n - 1 || !EncodeRecord(record, bytes) || bytes.size() != RecordSize() ||
+  int ranges = 0;
+  if (index < 0 || index > n - 1 || !EncodeRecord(record, bytes, ranges) || bytes.size() != RecordSize() ||
       !ReadAllRecordBytes(records))
     return false;
   records.insert(qsizetype(index) * RecordSize(), bytes);
   const TDriftDataFileHeader before = mHeader;
-  NoteRecord(record);
+  NoteRecord(record, ranges);
   mHeader.mNumberOfRecords = n + 1;
   if (!RewriteWithRecords(records)) {
     mHeader = before;

@@ -118,9 +118,10 @@ class TClassDriftDataFile : public TDriftRecordFileCore {
 
  private:
   bool ReadHeader();
-  bool AcceptsRecord(const TClassDriftDataRecord& record) const;
-  bool EncodeRecord(TClassDriftDataRecord& record, QByteArray& bytes) const;
-  void NoteRecord(const TClassDriftDataRecord& record);
+  // The record's bytes and range count; false for a record of another body,
+  // type, systems or range count.
+  bool EncodeRecord(TClassDriftDataRecord& record, QByteArray& bytes, int& ranges) const;
+  void NoteRecord(const TClassDriftDataRecord& record, int ranges);
   // Count and latitude range from the records that can be read from the start.
   void Recount(int limit);
   bool MoveProtocol(const QString& oldName, const QString& newName);
