@@ -279,3 +279,50 @@ TEST_F(DriftDataFile, MeanDriftCorrectionIsZeroWithoutAReferenceProfile) {
 }
 
 }  // namespace
+
+#include "records/drift_file_body.h"
+#include "records/single_drift_file.h"
+
+namespace {
+
+TEST_F(DriftDataFile, TheBodyOfEachDriftFileKindComesFromItsHeader) {
+  const QString ddf = Path("b.DDF"), daf = Path("b.DAF"), sdf = Path("b.SDF");
+  WriteFile(ddf, {1});
+  {
+    TClassDriftAveragesFile f(_Saturn, daf, false, true);
+    ASSERT_TRUE(f.OpenDriftDataFileForWrite());
+    TClassDriftDataRecord r(_Saturn, _GlobalDriftAverages, 1, 1, 0, 0);
+    ASSERT_TRUE(f.AppendDriftDataRecord(r));
+  }
+  {
+    TClassSingleDriftFile f(_Mars, sdf, false, true);
+    ASSERT_TRUE(f.OpenSingleDriftFileForWrite());
+    TClassClipboardDriftData d(_Mars);
+    ASSERT_TRUE(f.AppendSingleDriftRecord(d));
+  }
+  Store(Path("empty.SDF"), QByteArray());
+  Store(Path("cut.DDF"), Bytes(ddf).left(567));
+  struct Case {
+    TDriftFileKind kind;
+    QString name;
+    bool read;
+    TPlanet body;
+  };
+  const Case cases[] = {
+      {TDriftFileKind::OriginalDriftData, ddf, true, kBody},
+      {TDriftFileKind::DriftAverages, daf, true, _Saturn},
+      {TDriftFileKind::SingleDrifts, sdf, true, _Mars},
+      {TDriftFileKind::DriftAverages, ddf, false, _Unknown},
+      {TDriftFileKind::SingleDrifts, ddf, false, _Unknown},
+      {TDriftFileKind::SingleDrifts, Path("empty.SDF"), false, _Unknown},
+      {TDriftFileKind::OriginalDriftData, Path("cut.DDF"), false, _Unknown},
+      {TDriftFileKind::OriginalDriftData, Path("missing.DDF"), false, _Unknown},
+  };
+  for (const Case& c : cases) {
+    TPlanet body = _Sun;
+    EXPECT_EQ(ReadDriftFileBody(c.kind, c.name, body), c.read) << c.name.toStdString();
+    EXPECT_EQ(body, c.body) << c.name.toStdString();
+  }
+}
+
+}  // namespace
