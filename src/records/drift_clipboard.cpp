@@ -2,14 +2,14 @@
 
 #include "records/drift_clipboard.h"
 
-#include "base/paths.h"
-#include "base/safe_file.h"
-#include "records/single_drift_file.h"
-
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include "base/paths.h"
+#include "base/safe_file.h"
+#include "records/single_drift_file.h"
 
 namespace {
 
@@ -36,6 +36,7 @@ TClassClipboard::TClassClipboard(bool isGlobal, const QString& dataFolder) : mGl
   ResetData();
   if (!mGlobal) return;
   const QString folder = dataFolder.isEmpty() ? GetDefaultDataPath() : dataFolder;
+  QDir().mkpath(folder);
   mFileName = QDir(folder).filePath(GetClipboardFileName());
   LoadGlobal();
   GlobalSlot() = this;
@@ -85,8 +86,7 @@ bool TClassClipboard::CopyData(const TClassClipboard& from) {
 bool TClassClipboard::ReadData(TBinaryReader& file) {
   QByteArray head;
   int32_t version = 0;
-  if (!file.ReadBytes(head, 8) || head != QByteArray("\x07**CLB**", 8) || !file.Read(version) ||
-      version != kVersion)
+  if (!file.ReadBytes(head, 8) || head != QByteArray("\x07**CLB**", 8) || !file.Read(version) || version != kVersion)
     return false;
   std::array<TDriftList, 10> lists;
   for (int p = 0; p <= _Pluto; ++p) {
@@ -163,7 +163,8 @@ bool TClassClipboard::SaveGlobal() {
   mSaved = true;
   // A refused file that could not be set aside is the user's data: never write over it.
   if (mLoadResult == TClipboardLoad::RefusedKept) return false;
-  return SaveDataWithBackup(mFileName, QDir(QFileInfo(mFileName).absolutePath()).filePath(GetClipboardBackupFileName()));
+  return SaveDataWithBackup(mFileName,
+                            QDir(QFileInfo(mFileName).absolutePath()).filePath(GetClipboardBackupFileName()));
 }
 
 // --- Drifts ---
@@ -201,9 +202,12 @@ void TClassClipboard::GetStatisticsForPlanet(TPlanet forPlanet, int& numberOfCom
   numberOfCompleteDriftRecords = numberOfOnlyLongDriftRecords = numberOfOnlyLatDriftRecords = 0;
   for (const auto& d : Drifts(forPlanet)) {
     const bool l = d->isLongDriftValid(), b = d->isLatDriftValid();
-    if (l && b) ++numberOfCompleteDriftRecords;
-    else if (l) ++numberOfOnlyLongDriftRecords;
-    else if (b) ++numberOfOnlyLatDriftRecords;
+    if (l && b)
+      ++numberOfCompleteDriftRecords;
+    else if (l)
+      ++numberOfOnlyLongDriftRecords;
+    else if (b)
+      ++numberOfOnlyLatDriftRecords;
   }
 }
 

@@ -8,19 +8,19 @@
 // the clipboard dialog and the file preview. A body's drifts can also be saved
 // to and loaded from a single-drift file.
 
-#include "base/serializeable.h"
-#include "records/single_drift.h"
-
 #include <array>
 #include <memory>
 #include <vector>
 
+#include "base/serializeable.h"
+#include "records/single_drift.h"
+
 // What the program-wide clipboard found in its file at start-up.
 enum class TClipboardLoad {
-  Loaded,          // the file was read
-  Missing,         // no file yet: an empty clipboard was saved
-  SetAside,        // refused: moved to GetSetAsideFileName(), an empty clipboard saved
-  RefusedKept,     // refused and could not be moved: left alone, never saved over
+  Loaded,       // the file was read
+  Missing,      // no file yet: an empty clipboard was saved
+  SetAside,     // refused: moved to GetSetAsideFileName(), an empty clipboard saved
+  RefusedKept,  // refused and could not be moved: left alone, never saved over
 };
 
 class TClassClipboard : public TClassSerializeableAbstract {
@@ -61,8 +61,8 @@ class TClassClipboard : public TClassSerializeableAbstract {
   bool AddDrift(const TClassClipboardDriftData& drift);
   int GetNumberOfValidLongDriftEntries(TPlanet forPlanet) const;
   int GetNumberOfValidLatDriftEntries(TPlanet forPlanet) const;
-  void GetStatisticsForPlanet(TPlanet forPlanet, int& numberOfCompleteDriftRecords,
-                              int& numberOfOnlyLongDriftRecords, int& numberOfOnlyLatDriftRecords) const;
+  void GetStatisticsForPlanet(TPlanet forPlanet, int& numberOfCompleteDriftRecords, int& numberOfOnlyLongDriftRecords,
+                              int& numberOfOnlyLatDriftRecords) const;
 
   bool SaveDataToSingleDriftFile(const QString& fileName, TPlanet forPlanet) const;
   bool LoadDataFromSingleDriftFile(const QString& fileName, TPlanet forPlanet, bool clearList);

@@ -2,14 +2,13 @@
 
 #include "records/drift_data_files.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
+
 #include "astro/reference_drift.h"
 #include "records/drift_averaging_protocol.h"
 #include "records/drift_extraction_protocol.h"
-
-#include <QFile>
-#include <QFileInfo>
-
-#include <cstring>
 
 namespace {
 
@@ -71,8 +70,10 @@ bool TClassDriftDataFile::ReadFileData() {
   ResetData();
   const int64_t size = mFileHandle.Size();
   const bool valid = size == 0 || (size > 0 && ReadHeader());
-  if (!wasOpen) Close();
-  else Seek(0);
+  if (!wasOpen)
+    Close();
+  else
+    Seek(0);
   return valid;
 }
 
@@ -87,10 +88,10 @@ bool TClassDriftDataFile::ReadHeader() {
   // averages) and the systems must index the rate tables.
   const bool accepted = std::memcmp(stored.mMarker.data(), kDriftDataFileMarker, 10) == 0 &&
                         stored.mDriftFileType == mDriftFileTypePrivate && stored.mPlanet == uint8_t(mPlanetPrivate) &&
-                        stored.mFileVersion >= 1 && family >= 0 &&
-                        stored.mDriftDataType % 2 == mDriftFileTypePrivate && stored.mGlobalDriftSystem >= 1 &&
-                        stored.mGlobalDriftSystem <= 3 && stored.mCurrentDriftSystem >= 1 &&
-                        stored.mCurrentDriftSystem <= 3 && stored.mNumberOfLongitudeRanges >= 0;
+                        stored.mFileVersion >= 1 && family >= 0 && stored.mDriftDataType % 2 == mDriftFileTypePrivate &&
+                        stored.mGlobalDriftSystem >= 1 && stored.mGlobalDriftSystem <= 3 &&
+                        stored.mCurrentDriftSystem >= 1 && stored.mCurrentDriftSystem <= 3 &&
+                        stored.mNumberOfLongitudeRanges >= 0;
   if (!accepted) return false;
   if (stored.mFileVersion < 2) {
     std::memset(bytes.data() + kVersion1UsedBytes, 0, kVersion2UsedBytes - kVersion1UsedBytes);
@@ -256,8 +257,7 @@ bool TClassDriftDataFile::DeleteDriftDataRecords(TClassSelectionList& indexList)
   mHeader.mMaxPlanetocentricLatitude = kNoMaxLatitude;
   for (int i = 0; i < count; ++i) {
     TBinaryReader reader(records.mid(qsizetype(i) * rs, rs));
-    TClassDriftDataRecord r(mPlanetPrivate, GetDriftDataType(), GetGlobalDriftSystem(), GetCurrentDriftSystem(), 0,
-                            0);
+    TClassDriftDataRecord r(mPlanetPrivate, GetDriftDataType(), GetGlobalDriftSystem(), GetCurrentDriftSystem(), 0, 0);
     if (r.ReadData(reader)) UpdateMinMaxPlanetocentricLatitude(r.GetPlanetocentricLatitudeInDeg());
   }
   if (!RewriteWithRecords(records)) {

@@ -7,13 +7,13 @@
 // far as the file holds whole records; inserting and deleting rewrite the
 // file through a temporary file; a rename takes the protocol along or is undone.
 
+#include <array>
+#include <memory>
+
 #include "records/drift_data_record.h"
 #include "records/drift_file_core.h"
 #include "records/record_io.h"
 #include "records/selection_ranges.h"
-
-#include <array>
-#include <memory>
 
 enum TDriftFileType : uint8_t { _OriginalDriftData = 0, _DriftAverages = 1 };
 

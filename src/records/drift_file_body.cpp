@@ -2,17 +2,15 @@
 
 #include "records/drift_file_body.h"
 
+#include <QFile>
+#include <cstring>
+
 #include "records/drift_data_files.h"
 #include "records/single_drift_file.h"
 
-#include <QFile>
-
-#include <cstring>
-
 bool ReadDriftFileBody(TDriftFileKind kind, const QString& fileName, TPlanet& body) {
   body = _Unknown;
-  const int headerSize =
-      kind == TDriftFileKind::SingleDrifts ? kSingleDriftFileHeaderSize : kDriftDataFileHeaderSize;
+  const int headerSize = kind == TDriftFileKind::SingleDrifts ? kSingleDriftFileHeaderSize : kDriftDataFileHeaderSize;
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) return false;
   const QByteArray bytes = file.read(headerSize);

@@ -2,9 +2,9 @@
 // The body a drift file belongs to, read from its header alone, so that a
 // file can be checked before a window opens it.
 
-#include "base/planet.h"
-
 #include <QString>
+
+#include "base/planet.h"
 
 enum class TDriftFileKind { SingleDrifts, OriginalDriftData, DriftAverages };
 

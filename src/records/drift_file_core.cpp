@@ -2,12 +2,12 @@
 
 #include "records/drift_file_core.h"
 
-#include "base/paths.h"
-#include "numerics/julian_date.h"
-
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+
+#include "base/paths.h"
+#include "numerics/julian_date.h"
 
 TDriftRecordFileCore::TDriftRecordFileCore(const QString& fileName, bool readOnly, bool fileToCreate, int headerSize)
     : mReadOnly(readOnly), mFileName(fileName), mHeaderSize(headerSize), mFileToCreate(fileToCreate) {}
@@ -127,9 +127,8 @@ bool TDriftRecordFileCore::ReadAllRecordBytes(QByteArray& records) {
 bool TDriftRecordFileCore::RewriteWithRecords(const QByteArray& records) {
   if (!mIsOpen || mFileMode == _fsOpenForRead || !mIsValid) return false;
   const QByteArray header = EncodeHeader();
-  const bool ok = RewriteRecordFile(mFileName, [&](TRecordFileHandle& out) {
-    return out.Write(header) && out.Write(records);
-  });
+  const bool ok =
+      RewriteRecordFile(mFileName, [&](TRecordFileHandle& out) { return out.Write(header) && out.Write(records); });
   // The handle still points at the replaced file (or the unchanged one).
   const TFileStatus mode = mFileMode;
   mFileHandle.Close();

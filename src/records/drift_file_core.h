@@ -6,13 +6,12 @@
 // and rewriting (insert and delete build the new file under a temporary name
 // and rename it over the old one, so an interruption leaves one or the other).
 
-#include "records/record_file.h"
-#include "records/record_file_handle.h"
-
 #include <QByteArray>
 #include <QString>
-
 #include <cstdint>
+
+#include "records/record_file.h"
+#include "records/record_file_handle.h"
 
 class TDriftRecordFileCore {
  public:
@@ -31,6 +30,10 @@ class TDriftRecordFileCore {
   // The last-write time of the file in local clock time as a Julian date; 0
   // when not valid, not closable or missing. Closes the file.
   double GetFileTimeJD();
+  // Opens with the access given for this call, keeping the object's own.
+  bool OpenAs(bool readOnly);
+  // Writes a changed header first; true when the file is closed.
+  bool Close();
 
  protected:
   TDriftRecordFileCore(const QString& fileName, bool readOnly, bool fileToCreate, int headerSize);
@@ -42,9 +45,7 @@ class TDriftRecordFileCore {
   virtual void SetHeaderCount(int32_t count) = 0;
 
   bool Open();
-  bool OpenAs(bool readOnly);
   bool Seek(int index);
-  bool Close();
   void Flush();
   // The header at offset 0; opens and closes the file when it was closed.
   bool WriteHeader();

@@ -2,12 +2,11 @@
 
 #include "records/single_drift_file.h"
 
-#include "astro/reference_drift.h"
-
 #include <QFileInfo>
-
 #include <algorithm>
 #include <cstring>
+
+#include "astro/reference_drift.h"
 
 TSingleDriftFileHeader DecodeSingleDriftFileHeader(const QByteArray& bytes) {
   TSingleDriftFileHeader h;
@@ -53,8 +52,10 @@ bool TClassSingleDriftFile::ReadFileData() {
   ResetData();
   const int64_t size = mFileHandle.Size();
   const bool valid = size == 0 || (size > 0 && ReadHeader());
-  if (!wasOpen) Close();
-  else Seek(0);
+  if (!wasOpen)
+    Close();
+  else
+    Seek(0);
   return valid;
 }
 
@@ -228,8 +229,8 @@ bool TClassSingleDriftFile::SortChronologically(TSortingCriterionSingleDrift cri
     if (progress && progress->Stopped()) return fail("Stopped.");
     auto r = GetSingleDriftRecord(i);
     if (!r) return fail("Not enough records in eList.");
-    items.push_back({i, {r->GetSortingValue(criterion1), r->GetSortingValue(criterion2),
-                         r->GetSortingValue(criterion3)}});
+    items.push_back(
+        {i, {r->GetSortingValue(criterion1), r->GetSortingValue(criterion2), r->GetSortingValue(criterion3)}});
     if (progress) progress->SetPosition(i + 1);
   }
   // NaN keys compare as equal to everything, so the order stays strict weak.

@@ -4,14 +4,14 @@
 // The count is only trusted as far as the file holds whole records; inserting
 // and deleting rewrite the file through a temporary file.
 
+#include <array>
+#include <memory>
+
 #include "base/progress.h"
 #include "records/drift_file_core.h"
 #include "records/record_io.h"
 #include "records/selection_ranges.h"
 #include "records/single_drift.h"
-
-#include <array>
-#include <memory>
 
 constexpr int kSingleDriftFileHeaderSize = 516;
 inline constexpr char kSingleDriftFileMarker[] = "**TKSDFHM**";

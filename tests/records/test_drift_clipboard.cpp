@@ -1,14 +1,13 @@
-#include "records/drift_clipboard.h"
-
-#include "record_bytes.h"
-#include "records/single_drift_file.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include "record_bytes.h"
+#include "records/drift_clipboard.h"
+#include "records/single_drift_file.h"
 
 using namespace recordbytes;
 
@@ -66,8 +65,8 @@ bool Read(TClassClipboard& c, const QByteArray& bytes) {
 TClassClipboardDriftData Drift(TPlanet body, bool lon, bool lat, double l0 = 10) {
   TClassClipboardDriftData d(body);
   if (lon && lat)
-    d.setDrift("A", "B", 2455000.5, 2454990.5, 2455010.5, l0, 0.5, 2, true, 2455000.5, 2454990.5, 2455010.5, -20,
-               0.001, 0, 0, 0, 0, "", 3, 3);
+    d.setDrift("A", "B", 2455000.5, 2454990.5, 2455010.5, l0, 0.5, 2, true, 2455000.5, 2454990.5, 2455010.5, -20, 0.001,
+               0, 0, 0, 0, "", 3, 3);
   else if (lon)
     d.setLongDrift("A", "B", 2455000.5, 2454990.5, 2455010.5, l0, 0.5, 2, 0, 0, "", 3);
   else if (lat)

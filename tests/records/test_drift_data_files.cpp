@@ -1,15 +1,14 @@
-#include "records/drift_data_files.h"
-
-#include "record_bytes.h"
-#include "records/drift_extraction_protocol.h"
-#include "records/record_file_handle.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include "record_bytes.h"
+#include "records/drift_data_files.h"
+#include "records/drift_extraction_protocol.h"
+#include "records/record_file_handle.h"
 
 using namespace recordbytes;
 
@@ -129,13 +128,18 @@ TEST_F(DriftDataFile, HeadersOfEveryVersionAndKind) {
     bool valid;
   };
   const Case cases[] = {
-      {"version 1", 12, 1, true}, {"version 3", 12, 3, true}, {"version 0", 12, 0, false},
-      {"averages kind", 10, 1, false}, {"other body", 16, int32_t(_Saturn), false},
+      {"version 1", 12, 1, true},
+      {"version 3", 12, 3, true},
+      {"version 0", 12, 0, false},
+      {"averages kind", 10, 1, false},
+      {"other body", 16, int32_t(_Saturn), false},
   };
   for (const Case& c : cases) {
     QByteArray b = good;
-    if (c.offset == 12) Put<int32_t>(b, 12, c.value);
-    else b[c.offset] = char(c.value);
+    if (c.offset == 12)
+      Put<int32_t>(b, 12, c.value);
+    else
+      b[c.offset] = char(c.value);
     Store(name, b);
     TClassOriginalDriftDataFile f(kBody, name, true, false);
     EXPECT_EQ(f.IsValid(), c.valid) << c.what;

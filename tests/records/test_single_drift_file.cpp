@@ -1,16 +1,14 @@
-#include "records/single_drift_file.h"
-
-#include "record_bytes.h"
-#include "records/record_file_handle.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <functional>
+
+#include "record_bytes.h"
+#include "records/record_file_handle.h"
+#include "records/single_drift_file.h"
 
 using namespace recordbytes;
 
@@ -21,8 +19,8 @@ constexpr TPlanet kBody = _Jupiter;
 // A Jupiter drift whose reference longitude tells the records apart.
 std::unique_ptr<TClassClipboardDriftData> Drift(double l0) {
   auto d = std::make_unique<TClassClipboardDriftData>(kBody);
-  d->setDrift("RS1WOS", "S3", 2455000.5, 2454990.5, 2455010.5, l0, -0.125, 2, true, 2455001.5, 2454991.5,
-              2455011.5, -22.5, 0.001, 0.5, 0.01, 0.25, 0.0005, "oval", 40, 35);
+  d->setDrift("RS1WOS", "S3", 2455000.5, 2454990.5, 2455010.5, l0, -0.125, 2, true, 2455001.5, 2454991.5, 2455011.5,
+              -22.5, 0.001, 0.5, 0.01, 0.25, 0.0005, "oval", 40, 35);
   return d;
 }
 
