@@ -58,25 +58,6 @@ int TClassDriftDataFile::RecordSize() const {
          (ranges ? TClassDriftInLongutudeRange::kRecordSize * std::max(0, mHeader.mNumberOfLongitudeRanges) : 0);
 }
 
-bool TClassDriftDataFile::ReadFileData() {
-  const bool wasOpen = mIsOpen;
-  if (!wasOpen) {
-    if (!QFileInfo::exists(mFileName)) {
-      ResetData();
-      return false;
-    }
-    if (!OpenAs(true)) return false;
-  }
-  ResetData();
-  const int64_t size = mFileHandle.Size();
-  const bool valid = size == 0 || (size > 0 && ReadHeader());
-  if (!wasOpen)
-    Close();
-  else
-    Seek(0);
-  return valid;
-}
-
 bool TClassDriftDataFile::ReadHeader() {
   QByteArray bytes;
   int64_t size = 0;
@@ -236,20 +217,10 @@ bool TClassDriftDataFile::InsertDriftDataRecordBefore(int index, TClassDriftData
 
 bool TClassDriftDataFile::DeleteDriftDataRecords(TClassSelectionList& indexList) {
   const int n = GetLength();
-  if (indexList.Count() == 0 || !indexList.SortDecrease()) return false;
-  QByteArray records;
-  if (!ReadAllRecordBytes(records)) return false;
   const int rs = RecordSize();
+  QByteArray records;
   int count = n;
-  int previousStart = n;
-  for (int i = 0; i < indexList.Count(); ++i) {
-    const TClassSelectionRange& r = indexList.Items(i);
-    // Ranges outside the file or overlapping would remove records nobody chose.
-    if (r.mStartIndex < 0 || r.mEndIndex < r.mStartIndex || r.mEndIndex >= previousStart) return false;
-    previousStart = r.mStartIndex;
-    records.remove(qsizetype(r.mStartIndex) * rs, qsizetype(r.mEndIndex - r.mStartIndex + 1) * rs);
-    count -= r.mEndIndex - r.mStartIndex + 1;
-  }
+  if (!ReadAllRecordBytes(records) || !RemoveRanges(indexList, records, count)) return false;
   const TDriftDataFileHeader before = mHeader;
   mHeader.mNumberOfRecords = count;
   // The latitude range of what remains, from the records themselves.

@@ -58,8 +58,7 @@ class TClassDriftDataFile : public TDriftRecordFileCore {
                       bool createFileIfNotExists);
   ~TClassDriftDataFile() override { CloseDriftDataFile(); }
 
-  virtual void ResetData();
-  bool ReadFileData();
+  void ResetData() override;
   bool WriteFileData() { return WriteHeader(); }
   bool SetDriftDataType(TDriftDataType driftDataType, int32_t globalDriftSystem, int32_t currentDriftSystem,
                         double jdImage1, double jdImage2, bool indifferentJd, uint8_t colourChannel);
@@ -111,13 +110,13 @@ class TClassDriftDataFile : public TDriftRecordFileCore {
   bool RenameFileTo(const QString& newFileName);
 
  protected:
+  bool ReadHeader() override;
   int RecordSize() const override;
   QByteArray EncodeHeader() const override;
   int32_t HeaderCount() const override { return mHeader.mNumberOfRecords; }
   void SetHeaderCount(int32_t count) override { mHeader.mNumberOfRecords = count; }
 
  private:
-  bool ReadHeader();
   // The record's bytes and range count; false for a record of another body,
   // type, systems or range count.
   bool EncodeRecord(TClassDriftDataRecord& record, QByteArray& bytes, int& ranges) const;

@@ -87,6 +87,25 @@ bool TDriftRecordFileCore::WriteHeader() {
   return ok;
 }
 
+bool TDriftRecordFileCore::ReadFileData() {
+  const bool wasOpen = mIsOpen;
+  if (!wasOpen) {
+    if (!QFileInfo::exists(mFileName)) {
+      ResetData();
+      return false;
+    }
+    if (!OpenAs(true)) return false;
+  }
+  ResetData();
+  const int64_t size = mFileHandle.Size();
+  const bool valid = size == 0 || (size > 0 && ReadHeader());
+  if (!wasOpen)
+    Close();
+  else
+    Seek(0);
+  return valid;
+}
+
 bool TDriftRecordFileCore::ReadHeaderBytes(QByteArray& bytes, int64_t& fileSize) {
   fileSize = mFileHandle.Size();
   return fileSize >= mHeaderSize && mFileHandle.Seek(0) && mFileHandle.Read(bytes, mHeaderSize);
@@ -122,6 +141,21 @@ bool TDriftRecordFileCore::ReadAllRecordBytes(QByteArray& records) {
   records.clear();
   const int64_t bytes = int64_t(HeaderCount()) * RecordSize();
   return bytes == 0 || (Seek(0) && mFileHandle.Read(records, bytes));
+}
+
+bool TDriftRecordFileCore::RemoveRanges(TClassSelectionList& indexList, QByteArray& records, int& count) const {
+  if (indexList.Count() == 0 || !indexList.SortDecrease()) return false;
+  const int rs = RecordSize();
+  int previousStart = count;
+  for (int i = 0; i < indexList.Count(); ++i) {
+    const TClassSelectionRange& r = indexList.Items(i);
+    // Ranges outside the file or overlapping would remove records nobody chose.
+    if (r.mStartIndex < 0 || r.mEndIndex < r.mStartIndex || r.mEndIndex >= previousStart) return false;
+    previousStart = r.mStartIndex;
+    records.remove(qsizetype(r.mStartIndex) * rs, qsizetype(r.mEndIndex - r.mStartIndex + 1) * rs);
+    count -= r.mEndIndex - r.mStartIndex + 1;
+  }
+  return true;
 }
 
 bool TDriftRecordFileCore::RewriteWithRecords(const QByteArray& records) {

@@ -12,6 +12,7 @@
 
 #include "records/record_file.h"
 #include "records/record_file_handle.h"
+#include "records/selection_ranges.h"
 
 class TDriftRecordFileCore {
  public:
@@ -30,6 +31,9 @@ class TDriftRecordFileCore {
   // The last-write time of the file in local clock time as a Julian date; 0
   // when not valid, not closable or missing. Closes the file.
   double GetFileTimeJD();
+  // Reads the header anew (opening the file for it when closed): true for an
+  // accepted header or an empty file; otherwise the default header stays.
+  bool ReadFileData();
   // Opens with the access given for this call, keeping the object's own.
   bool OpenAs(bool readOnly);
   // Writes a changed header first; true when the file is closed.
@@ -39,6 +43,11 @@ class TDriftRecordFileCore {
   TDriftRecordFileCore(const QString& fileName, bool readOnly, bool fileToCreate, int headerSize);
 
   // --- What each kind fills in ---
+  // The default header of the kind.
+  virtual void ResetData() = 0;
+  // Reads and checks the header of a file of at least one byte; the header
+  // in memory takes it only when accepted.
+  virtual bool ReadHeader() = 0;
   virtual int RecordSize() const = 0;
   virtual QByteArray EncodeHeader() const = 0;
   virtual int32_t HeaderCount() const = 0;
@@ -60,6 +69,9 @@ class TDriftRecordFileCore {
   // Cuts back to sizeBefore after a failed append.
   void UndoAppend(int64_t sizeBefore);
   bool ReadAllRecordBytes(QByteArray& records);
+  // Removes the ranges of indexList (sorted highest first) from records, the
+  // bytes of count records; false for ranges outside them or overlapping.
+  bool RemoveRanges(TClassSelectionList& indexList, QByteArray& records, int& count) const;
   // Writes header and records as a new file renamed over this one, then
   // reopens it; on failure the file is as it was.
   bool RewriteWithRecords(const QByteArray& records);

@@ -40,25 +40,6 @@ QByteArray TClassSingleDriftFile::EncodeHeader() const {
   return writer.TakeData();
 }
 
-bool TClassSingleDriftFile::ReadFileData() {
-  const bool wasOpen = mIsOpen;
-  if (!wasOpen) {
-    if (!QFileInfo::exists(mFileName)) {
-      ResetData();
-      return false;
-    }
-    if (!OpenAs(true)) return false;
-  }
-  ResetData();
-  const int64_t size = mFileHandle.Size();
-  const bool valid = size == 0 || (size > 0 && ReadHeader());
-  if (!wasOpen)
-    Close();
-  else
-    Seek(0);
-  return valid;
-}
-
 bool TClassSingleDriftFile::ReadHeader() {
   QByteArray bytes;
   int64_t size = 0;
@@ -139,19 +120,9 @@ bool TClassSingleDriftFile::InsertSingleDriftRecordBefore(int index, TClassClipb
 
 bool TClassSingleDriftFile::DeleteSingleDriftRecords(TClassSelectionList& indexList) {
   const int n = GetLength();
-  if (indexList.Count() == 0 || !indexList.SortDecrease()) return false;
   QByteArray records;
-  if (!ReadAllRecordBytes(records)) return false;
   int count = n;
-  int previousStart = n;
-  for (int i = 0; i < indexList.Count(); ++i) {
-    const TClassSelectionRange& r = indexList.Items(i);
-    // Ranges outside the file or overlapping would remove records nobody chose.
-    if (r.mStartIndex < 0 || r.mEndIndex < r.mStartIndex || r.mEndIndex >= previousStart) return false;
-    previousStart = r.mStartIndex;
-    records.remove(qsizetype(r.mStartIndex) * RecordSize(), qsizetype(r.mEndIndex - r.mStartIndex + 1) * RecordSize());
-    count -= r.mEndIndex - r.mStartIndex + 1;
-  }
+  if (!ReadAllRecordBytes(records) || !RemoveRanges(indexList, records, count)) return false;
   mHeader.mNumberOfRecords = count;
   if (!RewriteWithRecords(records)) {
     mHeader.mNumberOfRecords = n;

@@ -37,7 +37,7 @@ class TClassSingleDriftFile : public TDriftRecordFileCore {
   TClassSingleDriftFile(TPlanet planet, const QString& fileName, bool readOnly, bool createFileIfNotExists);
   ~TClassSingleDriftFile() override { CloseSingleDriftFile(); }
 
-  virtual void ResetData();
+  void ResetData() override;
   TPlanet GetPlanet() const { return mPlanetPrivate; }
   TPlanet GetFilePlanet() const { return mFilePlanet; }
   int GetLength() const { return mIsValid ? mHeader.mNumberOfRecords : 0; }
@@ -49,7 +49,6 @@ class TClassSingleDriftFile : public TDriftRecordFileCore {
   bool CloseSingleDriftFile() { return Close(); }
   void FlushData() { Flush(); }
   bool SeekSingleDriftFile(int atIndex) { return Seek(atIndex); }
-  bool ReadFileData();
   bool WriteFileData() { return WriteHeader(); }
 
   // Records: the file must be open (for writing where records are written).
@@ -79,13 +78,13 @@ class TClassSingleDriftFile : public TDriftRecordFileCore {
   double GetOptimumDeltaDriftInDegPerDay();
 
  protected:
+  bool ReadHeader() override;
   int RecordSize() const override { return TClassClipboardDriftData::kRecordSize; }
   QByteArray EncodeHeader() const override;
   int32_t HeaderCount() const override { return mHeader.mNumberOfRecords; }
   void SetHeaderCount(int32_t count) override { mHeader.mNumberOfRecords = count; }
 
  private:
-  bool ReadHeader();
   bool EncodeRecord(TClassClipboardDriftData& record, QByteArray& bytes) const;
 
   TPlanet mPlanetPrivate;
