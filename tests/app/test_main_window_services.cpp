@@ -15,8 +15,10 @@
 #include "imaging/ui/imaging_ui_services.h"
 #include "test_util.h"
 #include "platform/app_messages.h"
+#include "records/drift_clipboard.h"
 #include "records/measurement_files.h"
 #include "records/measurement_record.h"
+#include "records/single_drift_file.h"
 #include "views/ui/view_measurements.h"
 #include "viewer/ui/image_view.h"
 
@@ -26,6 +28,9 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -126,6 +131,48 @@ TEST_F(MainWindowServices, ProgramResetAsksAndRestoresTheModelDataFile) {
   ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("ProgramReset")));
   EXPECT_FALSE(w.Config()->mGlobalData.mSkipOverwriteQuestions);
   EXPECT_EQ(w.Config()->mGlobalData.mApplicationPlanet, _Mars);
+}
+
+TEST_F(MainWindowServices, DriftClipboardIsSavedAtCloseAndEmptiedByTheReset) {
+  QString file;
+  {
+    TDialogHauptfenster w;
+    TClassClipboard* clipboard = TClassClipboard::Global();
+    ASSERT_NE(clipboard, nullptr);
+    file = clipboard->GetGlobalFileName();
+    ASSERT_TRUE(clipboard->AddDrift(TClassClipboardDriftData(_Mars)));
+    BoxAnswerer boxes;
+    boxes.ThenClick(tkbNo);
+    ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("ProgramReset")));
+    EXPECT_EQ(clipboard->Drifts(_Mars).size(), 1u);
+    w.close();
+  }
+  EXPECT_EQ(TClassClipboard::Global(), nullptr);
+  EXPECT_EQ(QFileInfo(file).size(), 52 + 286);
+  {
+    TDialogHauptfenster w;
+    ASSERT_EQ(TClassClipboard::Global()->Drifts(_Mars).size(), 1u);
+    BoxAnswerer boxes;
+    boxes.ThenClick(tkbYes);
+    ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("ProgramReset")));
+    EXPECT_TRUE(TClassClipboard::Global()->Drifts(_Mars).empty());
+    w.close();
+  }
+  EXPECT_EQ(QFileInfo(file).size(), 52);
+  // A file this version cannot read is set aside, and the user is told where.
+  QFile damaged(file);
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  damaged.write("not a clipboard");
+  damaged.close();
+  BoxAnswerer boxes;
+  boxes.ThenClick(tkbOK);
+  TDialogHauptfenster w;
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  const QString aside = TClassClipboard::Global()->GetSetAsideFileName();
+  EXPECT_TRUE(boxes.seen()[0].text.contains(QDir::toNativeSeparators(aside)));
+  QFile kept(aside);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("not a clipboard"));
 }
 
 TEST_F(MainWindowServices, ResetReplacesTheModelDataOnlyWithANewerShippedOne) {
@@ -240,11 +287,20 @@ TEST_F(MainWindowServices, SettingsFileOfAnotherBodySwitchesTheBodyThenOpensItsT
   EXPECT_EQ(w.Config()->mGlobalData.mApplicationPlanet, _Saturn);
   EXPECT_EQ(boxes.seen().size(), 1u);
 
-  // A drift file cannot even be read for its body yet: said plainly.
+  // A drift file is read for its body; with no drift window yet, that is said plainly.
+  const QString drifts = mProgram.path() + "x.sdf";
+  {
+    TClassSingleDriftFile file(_Saturn, drifts, false, true);
+    TClassClipboardDriftData drift(_Saturn);
+    ASSERT_TRUE(file.OpenSingleDriftFileForWrite());
+    ASSERT_TRUE(file.AppendSingleDriftRecord(drift));
+  }
   boxes.ThenClick(tkbOK);
-  EXPECT_FALSE(w.OpenFileByExtension(mProgram.path() + "x.sdf"));
-  EXPECT_EQ(boxes.seen().size(), 2u);
+  EXPECT_TRUE(w.OpenFileByExtension(drifts));
+  ASSERT_TRUE(WaitFor([&] { return boxes.seen().size() == 2u; }));
   EXPECT_TRUE(boxes.seen()[1].text.contains(QStringLiteral("x.sdf")));
+  // An unreadable one opens nothing.
+  EXPECT_FALSE(w.OpenFileByExtension(mProgram.path() + "missing.sdf"));
 }
 
 TEST_F(MainWindowServices, MeasurementFileOpensItsListOnItsBody) {

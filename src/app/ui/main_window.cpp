@@ -25,6 +25,8 @@
 #include "platform/ui/screen_fit.h"
 #include "platform/ui/visual_style.h"
 #include "app/open_by_extension.h"
+#include "records/drift_clipboard.h"
+#include "records/drift_file_body.h"
 #include "records/measurement_files.h"
 #include "views/ui/view_measurements.h"
 #include "viewer/ui/image_view_openers.h"
@@ -32,6 +34,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -161,6 +164,7 @@ TDialogHauptfenster::~TDialogHauptfenster() {
   // that goes to stderr.
   delete mMdiArea;
   mMdiArea = nullptr;
+  mClipboard.reset();
   SetLanguageMessageHandler(nullptr);
   TClassConfig::SetMessageHandler(nullptr);
   mConfig.reset();
@@ -169,6 +173,29 @@ TDialogHauptfenster::~TDialogHauptfenster() {
 void TDialogHauptfenster::FormCreate() {
   setWindowIcon(PlanetIcon(mConfig->mGlobalData.mApplicationPlanet));
   setAcceptDrops(true);
+  OpenDriftClipboard();
+}
+
+void TDialogHauptfenster::OpenDriftClipboard() {
+  mClipboard = std::make_unique<TClassClipboard>(true);
+  const QString file = QDir::toNativeSeparators(mClipboard->GetGlobalFileName());
+  if (mClipboard->GetLoadResult() == TClipboardLoad::SetAside) {
+    ShowErrorBox(mConfig.get(), kProductName,
+                 FormatText(mConfig->GetIDString(_ClipboardFileSetAside),
+                            {file, QDir::toNativeSeparators(mClipboard->GetSetAsideFileName())}));
+  } else if (mClipboard->GetLoadResult() == TClipboardLoad::RefusedKept) {
+    ShowErrorBox(mConfig.get(), kProductName, FormatText(mConfig->GetIDString(_ClipboardFileRefusedKept), {file}));
+  }
+}
+
+// Saved while the window can still say that the save failed.
+void TDialogHauptfenster::SaveDriftClipboard() {
+  if (!mClipboard || mClipboard->GetLoadResult() == TClipboardLoad::RefusedKept) return;
+  if (!mClipboard->SaveGlobal()) {
+    ShowErrorBox(mConfig.get(), kProductName,
+                 FormatText(mConfig->GetIDString(_ClipboardSaveFailed),
+                            {QDir::toNativeSeparators(mClipboard->GetGlobalFileName())}));
+  }
 }
 
 void TDialogHauptfenster::FormDestroy() {
@@ -184,6 +211,7 @@ bool TDialogHauptfenster::FormCloseQuery() {
 
 void TDialogHauptfenster::closeEvent(QCloseEvent* event) {
   if (FormCloseQuery()) {
+    SaveDriftClipboard();
     event->accept();
   } else {
     event->ignore();
@@ -237,8 +265,14 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   openers.image = [](const QString& fileName) { OpenImageFileInViewer(fileName); };
   SetViewerOpeners(std::move(openers));
   TDialogViewMeasurements::RegisterWithChoosers();
-  // Record files name their body in their header; drift files wait for their own reader.
+  // Record and drift files name their body in their header.
   SetFileBodyReader([](int fileType, const QString& fileName, TPlanet& body) {
+    if (fileType == _ftTaliskorSdf || fileType == _ftTaliskorDdf || fileType == _ftTaliskorDaf) {
+      const TDriftFileKind kind = fileType == _ftTaliskorSdf   ? TDriftFileKind::SingleDrifts
+                                  : fileType == _ftTaliskorDdf ? TDriftFileKind::OriginalDriftData
+                                                               : TDriftFileKind::DriftAverages;
+      return ReadDriftFileBody(kind, fileName, body) ? TFileBodyRead::Read : TFileBodyRead::Unreadable;
+    }
     if (fileType != _ftTaliskorMea && fileType != _ftTaliskorCmt && fileType != _ftTaliskorWse &&
         fileType != _ftTaliskorPav) {
       return TFileBodyRead::KindNotBuilt;

@@ -18,6 +18,7 @@
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
+class TClassClipboard;
 class TClassConfig;
 class TMainMenu;
 
@@ -119,6 +120,8 @@ class TDialogHauptfenster : public QMainWindow {
   void FormCreate();
   void FormDestroy();
   bool FormCloseQuery();
+  void OpenDriftClipboard();
+  void SaveDriftClipboard();
   void RegisterMenuCommands();
   void FixUpAndActivateStyle();
   void FixUpLanguage();
@@ -126,6 +129,8 @@ class TDialogHauptfenster : public QMainWindow {
 
   // The global configuration; freed last, which saves it.
   std::unique_ptr<TClassConfig> mConfig;
+  // The program's drift clipboard: read at start-up, saved when the window closes.
+  std::unique_ptr<TClassClipboard> mClipboard;
   // Nothing is done by the window-menu update once destruction has begun.
   bool mClosed = true;
   // The unscaled menu pictures, the source of every rescaling.

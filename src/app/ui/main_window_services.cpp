@@ -20,6 +20,7 @@
 #include "app/ui/program_settings_dialog.h"
 #include "platform/app_messages.h"
 #include "platform/process_info.h"
+#include "records/drift_clipboard.h"
 
 #include <QDesktopServices>
 #include <QDragEnterEvent>
@@ -176,6 +177,7 @@ void TDialogHauptfenster::SystemSettingsClick() {
 void TDialogHauptfenster::ProgramResetClick() {
   if (AskYesNo(mConfig.get(), QString(), mConfig->GetIDString(_MainResetQuestion), tkbNo) != mrYes) return;
   mConfig->ResetDataForProgramReset();
+  if (mClipboard) mClipboard->ResetData();
   // The model data file shipped with the program comes back unless the one in
   // use is at least as new (the updater may have fetched a later one).
   RestoreShippedModelDataFile(GetProgramPath(), GetDefaultDataPath());
