@@ -198,7 +198,8 @@ class TClassObjectFileAbstract : public TClassSerializeableAbstract {
 
   // --- Whole-file operations: sorting in record_file_sort.h; testing,
   // repairing, rewriting, renaming and the file time in
-  // record_file_maintenance.h (the export entry has a file of its own).
+  // record_file_maintenance.h; the export of selected records
+  // (ExportSelectedObjectsTo) in record_file_export.h.
   // Each leaves the object closed and runs on whichever thread calls it,
   // testing progress.Stopped() between records.
   TSortResult SortChronologically(TSortingCriterion criterion1, TSortingCriterion criterion2,

@@ -26,8 +26,8 @@ constexpr int kLargeCount = 100000;
 // leaves many ties; the note carries the record's original position.
 std::unique_ptr<TClassObjectPositionMeasurement> TaggedRecord(int i) {
   auto r = std::make_unique<TClassObjectPositionMeasurement>(kBody, _PlanetEarth);
-  r->SetJulianDate(kDay0 + (i * 7919 % 50) * 0.25);
-  r->mData.mLat = float((i * 104729 % 11) - 5);
+  r->SetJulianDate(kDay0 + (int64_t(i) * 7919 % 50) * 0.25);
+  r->mData.mLat = float((int64_t(i) * 104729 % 11) - 5);
   r->mData.mObjectCode.SetBytes(i % 3 == 0 ? "WSZ 12345" : i % 3 == 1 ? "NEB 00001" : "GRS 00000");
   r->mData.mSystem = 2;
   r->SetLongitudeInSystem(2, (i * 31 % 360) + 0.5, false);
