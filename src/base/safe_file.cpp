@@ -14,11 +14,11 @@ namespace {
 std::filesystem::path FsPath(const QString& name) {
   return std::filesystem::path(QFile::encodeName(name).toStdString());
 }
+}  // namespace
 
-// Makes backupName a copy of fileName without a moment in which neither the
-// old backup nor the new one exists: a hard link (or a copy) under a temporary
-// name is renamed over the backup.
-bool MakeBackup(const QString& fileName, const QString& backupName) {
+// No moment in which neither the old backup nor the new one exists: a hard
+// link (or a copy) under a temporary name is renamed over the backup.
+bool MakeBackupCopy(const QString& fileName, const QString& backupName) {
   const QFileInfo bi(backupName);
   QTemporaryFile tmpName(bi.absolutePath() + QStringLiteral("/.") + bi.fileName() +
                          QStringLiteral(".XXXXXX"));
@@ -39,7 +39,6 @@ bool MakeBackup(const QString& fileName, const QString& backupName) {
   }
   return true;
 }
-}  // namespace
 
 bool RenameFileOver(const QString& from, const QString& to) {
   std::error_code ec;
@@ -62,7 +61,7 @@ bool WriteFileSafely(const QString& fileName, const QByteArray& data, const QStr
   if (tmp.write(data) != data.size() || !tmp.flush() || ::fsync(tmp.handle()) != 0) return false;
   tmp.setPermissions(PermissionsForReplacing(fileName));
   tmp.close();
-  if (!backupName.isEmpty() && fi.exists() && !MakeBackup(fileName, backupName)) return false;
+  if (!backupName.isEmpty() && fi.exists() && !MakeBackupCopy(fileName, backupName)) return false;
   if (!RenameFileOver(tmp.fileName(), fileName)) return false;
   tmp.setAutoRemove(false);
   return true;

@@ -12,6 +12,10 @@
 bool WriteFileSafely(const QString& fileName, const QByteArray& data,
                      const QString& backupName = QString());
 
+// Makes backupName a copy of fileName (a hard link where the file system
+// allows one) without a moment in which no backup exists; fileName stays.
+bool MakeBackupCopy(const QString& fileName, const QString& backupName);
+
 // Renames from over to in one step, replacing an existing to (QFile::rename
 // refuses an existing target).
 bool RenameFileOver(const QString& from, const QString& to);

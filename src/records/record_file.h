@@ -25,6 +25,13 @@
 #include <functional>
 #include <memory>
 
+class TProgress;
+struct TSortResult;
+struct TObjectTestSet;
+struct TRecordRepairCounts;
+struct TWriteToFileOptions;
+struct TWriteToFileCounts;
+
 enum TFileStatus : uint8_t { _fsClosed = 0, _fsCreate = 1, _fsOpenForRead = 2, _fsOpenForWrite = 3 };
 
 constexpr int kObjectFileHeaderSize = 812;
@@ -188,6 +195,24 @@ class TClassObjectFileAbstract : public TClassSerializeableAbstract {
   int GetIndexNextOfJulianDate(double jd);
   bool ObjectExist(const TClassObjectPositionAbstract& record, double dMinJd, double dMinLong, double dMinLat,
                    int& atIndex);
+
+  // --- Whole-file operations: sorting in record_file_sort.h; testing,
+  // repairing, rewriting, renaming and the file time in
+  // record_file_maintenance.h; the export of selected records
+  // (ExportSelectedObjectsTo) in record_file_export.h.
+  // Each leaves the object closed and runs on whichever thread calls it,
+  // testing progress.Stopped() between records.
+  TSortResult SortChronologically(TSortingCriterion criterion1, TSortingCriterion criterion2,
+                                  TSortingCriterion criterion3, TProgress& progress);
+  bool TestRecords(QStringList& protocolFile, const TRecordTextContext& config, int& numberOfRecords,
+                   int& numberOfErrors, int& numberOfWarnings, const TObjectTestSet& testSet, TProgress& progress);
+  bool RepairAndSave(QStringList& protocolFile, const TRecordTextContext& config, TRecordRepairCounts& counts,
+                     TProgress& progress, bool& abortAll);
+  bool WriteToFile(const QString& fileName, const TRecordTextContext& config, const TWriteToFileOptions& options,
+                   QStringList& protocolFile, TWriteToFileCounts& counts, TProgress& progress, bool& overwriteAll,
+                   bool& abortAll);
+  bool RenameFileTo(const QString& newFileName);
+  double GetFileTimeJD();
 
  protected:
   TClassObjectFileAbstract(TPlanet planet, const QString& fileName, bool readOnly, bool fileToCreate,

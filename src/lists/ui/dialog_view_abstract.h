@@ -99,7 +99,9 @@ class TDialogViewAbstract : public QWidget {
   virtual void PaintControls();
   virtual int GetIndexNextOfJulianDate(double jd);
   virtual bool DeleteRecords(const TClassSelectionList& ranges);
-  virtual bool SortRecordsChronologically() { return false; }
+  // Sorts the file by the kind's list criteria on a worker, with a progress
+  // window whose Cancel stops it; reports a failure in a message box.
+  virtual bool SortRecordsChronologically();
   virtual void MouseDoubleClickCall() {}
   virtual void ContextHelpCall() {}
   virtual QString GetSortingCaption() const;

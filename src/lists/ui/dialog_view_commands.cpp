@@ -5,11 +5,15 @@
 
 #include "app/config.h"
 #include "base/file_watch.h"
+#include "base/progress.h"
 #include "base/text_format.h"
 #include "base/ui/message_box.h"
+#include "base/ui/progress_runner.h"
 #include "lists/ui/dialog_export_selected_records.h"
 #include "lists/ui/record_list_model.h"
+#include "records/measurement_files.h"
 #include "records/record_file.h"
+#include "records/record_file_sort.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -74,7 +78,8 @@ void TDialogViewAbstract::BuildMenus() {
 
 bool TDialogViewAbstract::Offers(TListCommand command) const {
   return command == TListCommand::kDeleteRecords || command == TListCommand::kSelectAll ||
-         command == TListCommand::kExportSelection || command == TListCommand::kExportFile;
+         command == TListCommand::kExportSelection || command == TListCommand::kExportFile ||
+         command == TListCommand::kSortChronologically;
 }
 
 bool TDialogViewAbstract::IsCommandEnabled(TListCommand command) const {
@@ -227,6 +232,25 @@ void TDialogViewAbstract::ExportRecords(bool wholeFile) {
   }
   if (mWatcher) mWatcher->Resume();
   mList->setFocus();
+}
+
+bool TDialogViewAbstract::SortRecordsChronologically() {
+  if (!mObjectFile) return false;
+  // The worker sorts through an object of its own: the list may read pages
+  // through the window's object while the sort runs.
+  const auto worker =
+      CreateObjectFileForName(mObjectFile->GetPlanet(), mObjectFile->GetFileName(), false, false, false);
+  if (!worker) return false;
+  const auto criteria = ListSortingCriteria(mObjectFile->GetObjectType());
+  TProgress progress;
+  TSortResult result;
+  RunWithProgress(
+      this, mConfig->GetIDString(_DlgConverting_26c), progress,
+      [&] { result = worker->SortChronologically(criteria[0], criteria[1], criteria[2], progress); }, mConfig.get());
+  mObjectFile->ReadFileData(false);
+  const QString failure = SortFailureText(result, [this](TStringID id) { return mConfig->GetIDString(id); });
+  if (!failure.isEmpty()) ShowErrorBox(mConfig.get(), QString(), failure);
+  return result.mOk;
 }
 
 namespace {

@@ -1,0 +1,138 @@
+// Sorting the file of a record list window: the question, the worker with its
+// progress window, Cancel, and the list showing the new order.
+
+#include "views/ui/view_measurements.h"
+
+#include "app/config.h"
+#include "base/ui/message_box.h"
+#include "base/ui/progress_runner.h"
+#include "records/measurement_files.h"
+#include "records/measurement_record.h"
+#include "test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+using testutil::WaitFor;
+constexpr double kDay0 = 2451545.0;
+
+// Records in falling date order.
+void WriteReversedFile(const QString& name, int count) {
+  QFile::remove(name);
+  TClassObjectFileMEA file(_Jupiter, name, false, true, false);
+  ASSERT_TRUE(file.OpenObjectFile());
+  for (int i = 0; i < count; ++i) {
+    TClassObjectPositionMeasurement r(_Jupiter, _PlanetEarth);
+    r.SetJulianDate(kDay0 + (count - i) * 0.01);
+    r.mData.mObjectCode.SetBytes("WSZ 12345");
+    r.mData.mSystem = 2;
+    r.mData.mLat = 10;
+    r.SetLongitudeInSystem(2, 10, false);
+    ASSERT_TRUE(file.AppendObject(r));
+  }
+  ASSERT_TRUE(file.CloseObjectFile());
+}
+
+// Calls act on each modal window that appears until it returns true (at most 10 s).
+void OnModalWindows(std::function<bool(QWidget*)> act) {
+  auto* timer = new QTimer(qApp);
+  auto* clock = new QElapsedTimer();
+  clock->start();
+  QObject::connect(timer, &QTimer::timeout, [timer, clock, act] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if ((modal && act(modal)) || clock->elapsed() > 10000) {
+      timer->stop();
+      timer->deleteLater();
+      delete clock;
+    }
+  });
+  timer->start(5);
+}
+
+bool AnswerYes(QWidget* modal) {
+  auto* box = qobject_cast<TDialogMessageBox*>(modal);
+  for (int i = 0; box && i < 4; ++i) {
+    if (box->ButtonKind(i) == tkbYes) {
+      box->Button(i)->click();
+      return true;
+    }
+  }
+  return false;
+}
+
+QByteArray Bytes(const QString& name) {
+  QFile f(name);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class ListWindowSort : public testing::Test {
+ protected:
+  void SetUp() override { mConfig.mGlobalData.mApplicationPlanet = _Jupiter; }
+  void TearDown() override { delete mWindow.data(); }
+  TDialogViewMeasurements& Open(const QString& name) {
+    mWindow = new TDialogViewMeasurements(mConfig, name, false, 0, nullptr);
+    mWindow->resize(1000, 420);
+    mWindow->show();
+    EXPECT_TRUE(WaitFor([this] { return mWindow->isVisible(); }));
+    return *mWindow;
+  }
+
+  testutil::TempFolder mDir;
+  TClassConfig mConfig{false, false};
+  QPointer<TDialogViewMeasurements> mWindow;
+};
+
+}  // namespace
+
+TEST_F(ListWindowSort, SortsTheFileOnAWorkerAndShowsTheNewOrder) {
+  const QString name = mDir.file("sort.mea");
+  WriteReversedFile(name, 60);
+  TDialogViewMeasurements& w = Open(name);
+  ASSERT_TRUE(w.IsCommandEnabled(TListCommand::kSortChronologically));
+  const QString firstBefore = w.SlotText(0, 5) + w.SlotText(0, 6) + w.SlotText(0, 8);
+  ASSERT_FALSE(firstBefore.isEmpty());
+  OnModalWindows(AnswerYes);
+  w.RunCommand(TListCommand::kSortChronologically);
+  ASSERT_TRUE(mWindow);
+  TClassObjectFileMEA file(_Jupiter, name, true, false, false);
+  ASSERT_TRUE(file.IsSorted());
+  ASSERT_TRUE(file.OpenObjectFile());
+  EXPECT_DOUBLE_EQ(file.GetObjectPosition(0)->GetJulianDate(), kDay0 + 0.01);
+  EXPECT_DOUBLE_EQ(file.GetObjectPosition(59)->GetJulianDate(), kDay0 + 0.60);
+  file.CloseObjectFile();
+  EXPECT_TRUE(QFile::exists(mDir.file("sort.~EA")));
+  EXPECT_EQ(w.RecordCount(), 60);
+  EXPECT_TRUE(w.StatusText(0).size() + w.StatusText(1).size() + w.StatusText(2).size() > 0);
+  EXPECT_TRUE(WaitFor([&] { return w.SlotText(0, 5) + w.SlotText(0, 6) + w.SlotText(0, 8) != firstBefore; }))
+      << "the list shows the sorted records";
+}
+
+TEST_F(ListWindowSort, CancelInTheProgressWindowLeavesTheFileAsItWas) {
+  const QString name = mDir.file("cancel.mea");
+  WriteReversedFile(name, 100000);
+  const QByteArray before = Bytes(name);
+  TDialogViewMeasurements& w = Open(name);
+  OnModalWindows([](QWidget* modal) {
+    if (AnswerYes(modal)) return false;  // the question first, then the progress window
+    auto* progress = qobject_cast<TProgressWindow*>(modal);
+    if (!progress) return false;
+    progress->StopButton()->click();
+    return true;
+  });
+  w.RunCommand(TListCommand::kSortChronologically);
+  ASSERT_TRUE(mWindow);
+  EXPECT_EQ(Bytes(name), before);
+  EXPECT_FALSE(QFile::exists(mDir.file("cancel.~EA")));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a stop is no failure: no message";
+}
