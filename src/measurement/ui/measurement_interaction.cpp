@@ -18,7 +18,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QTabWidget>
 
 #include <cmath>
@@ -55,19 +54,6 @@ TMeasurementInteraction::TMeasurementInteraction(TDialogImageMeasurements* windo
   BuildPanels();
   ConnectViewSettings();
   connect(window->PageControl, &QTabWidget::currentChanged, this, [this] { PageControlChange(); });
-  // Ctrl+C and Ctrl+V act on the cross while the positions tab is open; an
-  // edit with the focus keeps its own copy and paste.
-  const auto onPositions = [this](void (TMeasurementInteraction::*command)()) {
-    return [this, command] {
-      if (mWindow->PageControl->currentIndex() == kPositionsPage) (this->*command)();
-    };
-  };
-  auto* copy = new QShortcut(QKeySequence::Copy, window);
-  copy->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(copy, &QShortcut::activated, this, onPositions(&TMeasurementInteraction::CopyPosDataToWindowsClipboardClick));
-  auto* paste = new QShortcut(QKeySequence::Paste, window);
-  paste->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(paste, &QShortcut::activated, this, onPositions(&TMeasurementInteraction::RestorePosDataFromWindowsClipboard));
 }
 
 TMeasurementInteraction::~TMeasurementInteraction() {
