@@ -48,15 +48,23 @@ void StampTextInvertedCentered(QPainter& painter, QPoint centre, const QString& 
 }
 
 void DrawLonLatCurve(QPainter& painter, const TOverlayMapper& map, const std::vector<QPointF>& lonLat) {
-  QPointF prev;
-  bool prevOk = false;
+  // Runs of visible points go out as one polyline each: in the inverting pen
+  // a pixel shared by two separate lines would be flipped back.
+  std::vector<QPoint> run;
+  const auto flush = [&] {
+    if (run.size() >= 2) painter.drawPolyline(run.data(), int(run.size()));
+    run.clear();
+  };
   for (const QPointF& ll : lonLat) {
     QPointF p;
-    const bool ok = LonLatToOut(map, ll.x(), ll.y(), p);
-    if (ok && prevOk) painter.drawLine(Rounded(prev), Rounded(p));
-    prev = p;
-    prevOk = ok;
+    if (!LonLatToOut(map, ll.x(), ll.y(), p)) {
+      flush();
+      continue;
+    }
+    const QPoint q = Rounded(p);
+    if (run.empty() || run.back() != q) run.push_back(q);
   }
+  flush();
 }
 
 void DrawLatitudeCircle(QPainter& painter, const TOverlayMapper& map, double latDeg) {
