@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -252,4 +253,44 @@ TEST(MeasurementPositions, StoredPositionUnderTheMouseIsFoundThroughTheGrid) {
   SendMouse(f.window->ImageCanvas, QEvent::MouseMove, QPoint(int(std::lround(vx)), int(std::lround(vy))), Qt::NoButton,
             Qt::NoButton);
   EXPECT_TRUE(testutil::WaitFor([&] { return f.window->Interaction().PositionUnderMouse() >= 0; }));
+}
+
+TEST(MeasurementPositions, OneKnownPointScalesTheFrameAndACancelLeavesItAlone) {
+  PositionsFixture f(_Jupiter);
+  f.window->PageControl->setCurrentIndex(1);
+  TClassConfigImageMeasurement& s = f.Settings();
+  TImageJustifyData2& points = s.mImageJustifyData.mData2;
+  // The command puts point 1 on the disc centre; the click gives point 2.
+  points.mPoint1Org_x = 80, points.mPoint1Org_y = 60, points.mPoint1Karth_x = 0, points.mPoint1Karth_y = 0;
+  points.mPoint1_valid = true;
+  f.window->SetJustifyStatus(_jsDefine1PointsAdjustment);
+  QStringList asked;
+  f.window->Interaction().mAskPointCoordinates = [&asked](const QString& name, double& x, double& y) {
+    asked << name;
+    x = 1, y = 0;
+    return 1;
+  };
+  double vx, vy;
+  ASSERT_TRUE(f.window->View().OrgToView(100, 60, vx, vy));
+  Click(f.window->ImageCanvas, QPoint(int(std::lround(vx)), int(std::lround(vy))));
+  EXPECT_EQ(asked.size(), 1);
+  EXPECT_NEAR(s.mData.mUmrandung_rOrg, 20, 1.0);
+  EXPECT_EQ(f.window->JustifyStatus(), _jsNormal);
+  EXPECT_FALSE(points.mPoint1_valid || points.mPoint2_valid) << "the points are used up";
+
+  // Two points: a cancel on the second ends the mode and keeps the frame.
+  const double radius = s.mData.mUmrandung_rOrg;
+  f.window->SetJustifyStatus(_jsDefine2PointsAdjustment);
+  int answer = 1;
+  f.window->Interaction().mAskPointCoordinates = [&answer](const QString&, double& x, double& y) {
+    x = 0.5, y = 0;
+    return answer;
+  };
+  Click(f.window->ImageCanvas, QPoint(int(std::lround(vx)), int(std::lround(vy))));
+  EXPECT_TRUE(points.mPoint1_valid);
+  answer = 2;
+  Click(f.window->ImageCanvas, QPoint(int(std::lround(vx)) - 5, int(std::lround(vy))));
+  EXPECT_EQ(f.window->JustifyStatus(), _jsNormal);
+  EXPECT_DOUBLE_EQ(s.mData.mUmrandung_rOrg, radius);
+  EXPECT_TRUE(f.window->ShowUmrandung->isChecked());
 }

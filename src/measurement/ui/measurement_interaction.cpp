@@ -9,6 +9,7 @@
 #include "base/paths.h"
 #include "measurement/ui/image_canvas.h"
 #include "measurement/ui/image_measurement_window.h"
+#include "measurement/ui/point_coordinates_dialog.h"
 #include "records/config_image_measurement.h"
 
 #include <QCheckBox>
@@ -50,6 +51,20 @@ TMeasurementInteraction::TMeasurementInteraction(TDialogImageMeasurements* windo
   canvas->mMouseRelease = [this](QMouseEvent* e) { MouseUp(e); };
   mShowError = [window](const QString& text) {
     if (window->mShowInformation) window->mShowInformation(window->windowTitle(), text);
+  };
+  mAskPointCoordinates = [this](const QString& name, double& x, double& y) {
+    TDialogCoordinatesForPoint dialog(mWindow, mWindow->Config(), mWindow->Ephem(), name,
+                                      [w = mWindow](int dx, int dy) { w->PostMovePoint(dx, dy); }, false);
+    const int result = dialog.exec();
+    if (result == QDialog::Accepted) x = dialog.mXKarth, y = dialog.mYKarth;
+    return result == QDialog::Rejected ? TDialogCoordinatesForPoint::kCancelled : result;
+  };
+  mAskPointLatitude = [this](const QString& name, double& latitude) {
+    TDialogCoordinatesForPoint dialog(mWindow, mWindow->Config(), mWindow->Ephem(), name,
+                                      [w = mWindow](int dx, int dy) { w->PostMovePoint(dx, dy); }, true);
+    const int result = dialog.exec();
+    if (result == QDialog::Accepted) latitude = dialog.mLatitudeForPoint;
+    return result == QDialog::Rejected ? TDialogCoordinatesForPoint::kCancelled : result;
   };
   BuildPanels();
   ConnectViewSettings();
