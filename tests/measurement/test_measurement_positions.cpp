@@ -31,7 +31,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QLineEdit>
 
 #include <cmath>
 #include <numbers>
@@ -293,4 +297,57 @@ TEST(MeasurementPositions, OneKnownPointScalesTheFrameAndACancelLeavesItAlone) {
   EXPECT_EQ(f.window->JustifyStatus(), _jsNormal);
   EXPECT_DOUBLE_EQ(s.mData.mUmrandung_rOrg, radius);
   EXPECT_TRUE(f.window->ShowUmrandung->isChecked());
+}
+
+TEST(MeasurementPositions, GreyLevelBarsCrossSizeAndObserverSetTheSettings) {
+  PositionsFixture f(_Jupiter);
+  auto* invert = f.window->findChild<QToolButton*>(QStringLiteral("BarOutlineColor_9"));
+  ASSERT_NE(invert, nullptr);
+  f.Settings().mData.mUmrandung_Grauwert = 0;
+  invert->click();
+  EXPECT_EQ(f.Settings().mData.mUmrandung_Grauwert, -1);
+  f.window->findChild<QToolButton*>(QStringLiteral("BarMeaPosColor_4"))->click();
+  EXPECT_EQ(f.Settings().mData5.mGemessenePositionen_Grauwert, 128);
+  QSpinBox* size = f.window->Interaction().KreuzGroesse;
+  size->setValue(10);
+  size->stepUp();
+  EXPECT_EQ(f.Settings().mPositionsKreuzGroesse, 10);
+  f.window->EditObserver->setText(QStringLiteral("new horizons"));
+  EXPECT_EQ(f.Settings().mData3.mObservingPlace, _SpaceCraftNewHorizons);
+  f.window->EditObserver->setText(QStringLiteral("Someone"));
+  EXPECT_EQ(f.Settings().mData3.mObservingPlace, _PlanetEarth);
+}
+
+TEST(MeasurementPositions, ContextMenuOverAStoredPositionOffersOnlyItsRecord) {
+  PositionsFixture f(_Jupiter);
+  const TClassEphemeridenParameter& e = f.Ephemeris();
+  f.Settings().mData5.mGemessenePositionen_Sichtbar = true;
+  TStoredPosition p;
+  p.mPlanet = _Jupiter;
+  p.mSystem = 2;
+  p.mLongitudeDeg = e.mL02Deg;
+  p.mJD = e.mJd;
+  p.mRecordNumber = 6;
+  f.window->Interaction().SetStoredPositions({p});
+  QMenu* normal = f.window->Interaction().ImagePopupMenu(QPoint(0, 0));
+  EXPECT_GT(normal->actions().size(), 10);
+  delete normal;
+  double x, y, xOrg, yOrg, vx, vy;
+  StoredPositionToDisc(p, e, x, y);
+  f.Settings().KarthToOrg(x, y, xOrg, yOrg);
+  ASSERT_TRUE(f.window->View().OrgToView(xOrg, yOrg, vx, vy));
+  SendMouse(f.window->ImageCanvas, QEvent::MouseMove, QPoint(int(std::lround(vx)), int(std::lround(vy))), Qt::NoButton,
+            Qt::NoButton);
+  ASSERT_EQ(f.window->Interaction().PositionUnderMouse(), 0);
+  QMenu* record = f.window->Interaction().ImagePopupMenu(QPoint(0, 0));
+  QStringList texts;
+  for (QAction* a : record->actions()) {
+    if (!a->isSeparator()) texts << a->text();
+  }
+  EXPECT_EQ(texts.size(), 3);
+  int edited = -1;
+  f.window->Interaction().mRecordCommand = [&edited](bool edit, int number) { edited = edit ? number : -2; };
+  record->defaultAction()->trigger();
+  EXPECT_EQ(edited, 6);
+  delete record;
 }

@@ -67,6 +67,7 @@ TMeasurementInteraction::TMeasurementInteraction(TDialogImageMeasurements* windo
     return result == QDialog::Rejected ? TDialogCoordinatesForPoint::kCancelled : result;
   };
   BuildPanels();
+  BuildViewSettings();
   ConnectViewSettings();
   connect(window->PageControl, &QTabWidget::currentChanged, this, [this] { PageControlChange(); });
 }

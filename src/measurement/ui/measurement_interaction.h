@@ -15,9 +15,11 @@
 #include <vector>
 
 class QLabel;
+class QMenu;
 class QMouseEvent;
 class QPainter;
 class QPushButton;
+class QSpinBox;
 class QWidget;
 class TDialogImageMeasurements;
 
@@ -45,6 +47,12 @@ class TMeasurementInteraction : public QObject {
   void UpdatePositionPanels(double latitudeDeg);
   void ShowMeasuredDistance();
 
+  // --- View settings and the image's context menu ---
+  void EditObserverChange();
+  QMenu* ImagePopupMenu(QPoint at);
+  void PopUpImageInfoClick();
+  void RefreshViewSettings();
+
   // --- Positions tab ---
   void SavePositionClick();
   void CopyPosDataToWindowsClipboardClick();
@@ -60,6 +68,8 @@ class TMeasurementInteraction : public QObject {
   // 2 cancelled, 4 measure again. Tests replace them.
   std::function<int(const QString& pointName, double& x, double& y)> mAskPointCoordinates;
   std::function<int(const QString& pointName, double& latitude)> mAskPointLatitude;
+  // Edit (true) or delete the stored record of that number; the record side installs it.
+  std::function<void(bool edit, int recordNumber)> mRecordCommand;
   // Where the save command reports failures; tests replace it.
   std::function<void(const QString& text)> mShowError;
 
@@ -73,10 +83,12 @@ class TMeasurementInteraction : public QObject {
   QLabel *LabelRadius = nullptr, *EditRadius = nullptr, *LabelRingLong = nullptr, *EditRingLong = nullptr;
   QLabel *LabelResKm = nullptr, *LabelMeasDist = nullptr, *LabelObjectDescription = nullptr;
   QPushButton *SavePosition = nullptr, *CopyPosDataToWindowsClipboard = nullptr;
+  QSpinBox* KreuzGroesse = nullptr;
 
  private:
   void BuildPanels();
   void ConnectViewSettings();
+  void BuildViewSettings();
   void SetPanelCaptions();
   bool ViewToOrg(QPoint p, double& xOrg, double& yOrg) const;
   bool IsOnDisc(double xOrg, double yOrg) const;

@@ -152,6 +152,7 @@ void TMeasurementInteraction::ShowEphemerisInfo() {
     l->clear();
   }
   mWindow->SetStatus(2, QString());
+  RefreshViewSettings();
   const TClassEphemeridenParameter& e = *mWindow->mEphem->mParameter;
   if (!e.mPlanetenEphemeridenGueltig || !HasImage()) {
     SavePosition->setEnabled(false);
