@@ -5,7 +5,6 @@
 #include "measurement/markers.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <random>
 #include <vector>

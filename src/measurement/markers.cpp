@@ -205,9 +205,12 @@ void DrawJustifyLine(QPainter& painter, const TOverlayMapper& map, const TClassC
   const TImageJustifyData& d = data.mData;
   if (!d.mLineP1_valid) return;
   QPointF p2;
-  if (d.mLineP2_valid) p2 = map.OrgToOut(d.mLineP2Org_x, d.mLineP2Org_y);
-  else if (defining) p2 = map.OrgToOut(mouseOrg.x(), mouseOrg.y());
-  else return;
+  if (d.mLineP2_valid)
+    p2 = map.OrgToOut(d.mLineP2Org_x, d.mLineP2Org_y);
+  else if (defining)
+    p2 = map.OrgToOut(mouseOrg.x(), mouseOrg.y());
+  else
+    return;
   const QPointF p1 = map.OrgToOut(d.mLineP1Org_x, d.mLineP1Org_y);
   painter.save();
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -298,9 +301,15 @@ void DrawRegionPolygons(QPainter& painter, const TOverlayMapper& map, int region
       // Jupiter's belt and zone boundaries.
       if (e->mPlanet == _Jupiter) DrawGraticule(painter, map, {-36, -20, -9, 8, 24, 31}, 0);
       break;
-    case 2: DrawGraticule(painter, map, LatitudesEvery(10, 80), 10); break;
-    case 3: DrawGraticule(painter, map, LatitudesEvery(20, 80), 20); break;
-    case 4: DrawGraticule(painter, map, {-60, -30, 30, 60}, 30); break;
+    case 2:
+      DrawGraticule(painter, map, LatitudesEvery(10, 80), 10);
+      break;
+    case 3:
+      DrawGraticule(painter, map, LatitudesEvery(20, 80), 20);
+      break;
+    case 4:
+      DrawGraticule(painter, map, {-60, -30, 30, 60}, 30);
+      break;
     case 5: {
       QPointF p;
       if (e->mPlanet != _Sun && LonLatToOut(map, e->mL01hDeg, e->mDsjDeg, p)) {
@@ -309,7 +318,8 @@ void DrawRegionPolygons(QPainter& painter, const TOverlayMapper& map, int region
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
   painter.restore();
 }

@@ -214,8 +214,10 @@ TDiscPolyline PhaseOutlineDisc(double phaseDeg, double hfDeg, double k, int poin
   illum.reserve(pointCount + 1);
   AddHalfEllipseArc(illum, 1, s, d, false);
   AddHalfEllipseArc(illum, -1, -std::fabs(std::cos(phi * kDeg)), d, false);
-  if (wholeLimb) AddHalfEllipseArc(illum, -1, -s, d, true);
-  else illum.push_back(illum.front());
+  if (wholeLimb)
+    AddHalfEllipseArc(illum, -1, -s, d, true);
+  else
+    illum.push_back(illum.front());
   const double ch = std::cos(hfDeg * kDeg), sh = std::sin(hfDeg * kDeg);
   for (QPointF& p : illum) p = QPointF(-p.x() * ch + p.y() * sh, (-p.x() * sh - p.y() * ch) * k);
   return illum;
@@ -340,7 +342,16 @@ void DrawBorderAt(QPainter& painter, const TClassMeasurementImageBorder& border,
   const TClassConfigImageMeasurement* s = border.Settings();
   if (!ephem || !s || !ephem->mParameter || !ephem->mParameter->mPlanetenEphemeridenGueltig) return;
   const TClassEphemeridenParameter& e = *ephem->mParameter;
-  TFrame f{e, *s, 0, 0, 0, 0, 0, AxisRatioOf(e.mPlanet), 1, s->mData.mBildIstSeitenverkehrt ? -1 : 1,
+  TFrame f{e,
+           *s,
+           0,
+           0,
+           0,
+           0,
+           0,
+           AxisRatioOf(e.mPlanet),
+           1,
+           s->mData.mBildIstSeitenverkehrt ? -1 : 1,
            s->mData.mUmrandung_Aspekt < 0 ? 1.0 : s->mData.mUmrandung_Aspekt};
   double wB, wI;
   if (!border.GetCurrentBorderPos(origins.mX0Out, origins.mY0Out, origins.mX0Trans, origins.mY0Trans, f.x0, f.y0, f.r,
@@ -355,8 +366,8 @@ void DrawBorderAt(QPainter& painter, const TClassMeasurementImageBorder& border,
   SetFramePen(painter, s->mData.mUmrandung_Grauwert);
   const TPlanet planet = e.mPlanet;
   const bool whole = IsWholeLimbBody(planet);
-  DrawDiscPolyline(painter, map, PhaseOutlineDisc(e.mPhaseDeg, e.mHfDeg, f.k, PhaseOutlinePointCount(f.r, whole),
-                                                  whole));
+  DrawDiscPolyline(painter, map,
+                   PhaseOutlineDisc(e.mPhaseDeg, e.mHfDeg, f.k, PhaseOutlinePointCount(f.r, whole), whole));
   DrawDiscPolyline(painter, map, EquatorDisc(e.mPwDeg, e.mDejDeg, whole));
   if (planet != _Mercury && planet != _Venus && planet != _Jupiter) DrawPoleMark(painter, map, f);
   if (planet == _Sun || planet == _Mars) DrawDiscLine(painter, map, QPointF(0, f.k), QPointF(0, -f.k));

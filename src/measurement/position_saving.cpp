@@ -134,8 +134,8 @@ double HeightAboveLimbKm(const TClassEphemeridenParameter& e, double x, double y
 QString MarsPositionLine(const TClassConfigImageMeasurement& settings, const TClassEphemeridenParameter& e) {
   double x, y;
   settings.OrgToKarth(settings.mData.mKreuz_xOrg, settings.mData.mKreuz_yOrg, x, y);
-  QString line = QString::asprintf("%.5f\t%.2f\t%.2f\t%.2f\t%.2f\t%.4f\t%.4f", e.mJd, e.mL01Deg, e.mDejDeg,
-                                   e.mL01hDeg, e.mDsjDeg, x, y);
+  QString line = QString::asprintf("%.5f\t%.2f\t%.2f\t%.2f\t%.2f\t%.4f\t%.4f", e.mJd, e.mL01Deg, e.mDejDeg, e.mL01hDeg,
+                                   e.mDsjDeg, x, y);
   const TCrossPosition c = CrossPosition(settings, e);
   double km;
   if (c.mOnDisc) {

@@ -21,23 +21,22 @@
 #include "records/measurement_record.h"
 #include "test_util.h"
 
-#include <gtest/gtest.h>
-
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPointer>
-#include <QPushButton>
-#include <QTabWidget>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QToolButton>
-#include <QLineEdit>
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 
 namespace {
@@ -329,7 +328,7 @@ TEST(MeasurementPositions, ContextMenuOverAStoredPositionOffersOnlyItsRecord) {
   p.mJD = e.mJd;
   p.mRecordNumber = 6;
   f.window->Interaction().SetStoredPositions({p});
-  QMenu* normal = f.window->Interaction().ImagePopupMenu(QPoint(0, 0));
+  QMenu* normal = f.window->Interaction().ImagePopupMenu();
   EXPECT_GT(normal->actions().size(), 10);
   delete normal;
   double x, y, xOrg, yOrg, vx, vy;
@@ -339,7 +338,7 @@ TEST(MeasurementPositions, ContextMenuOverAStoredPositionOffersOnlyItsRecord) {
   SendMouse(f.window->ImageCanvas, QEvent::MouseMove, QPoint(int(std::lround(vx)), int(std::lround(vy))), Qt::NoButton,
             Qt::NoButton);
   ASSERT_EQ(f.window->Interaction().PositionUnderMouse(), 0);
-  QMenu* record = f.window->Interaction().ImagePopupMenu(QPoint(0, 0));
+  QMenu* record = f.window->Interaction().ImagePopupMenu();
   QStringList texts;
   for (QAction* a : record->actions()) {
     if (!a->isSeparator()) texts << a->text();

@@ -8,12 +8,11 @@
 #include "numerics/julian_date.h"
 #include "records/config_image_measurement.h"
 
-#include <gtest/gtest.h>
-
 #include <QImage>
 #include <QPainter>
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace {
@@ -35,8 +34,8 @@ TEST(OutlineDrawing, PhaseOutlinePointCountFollowsTheFrameRadius) {
   };
   // 48 at r = 100 rising to 288 at r = 1450; Mars rounds 66 down to a
   // multiple of 4, Venus keeps 66 (a multiple of 6).
-  const Case cases[] = {{100, false, 48}, {100, true, 48},  {1450, false, 288}, {2000, false, 288},
-                        {200, false, 64}, {200, true, 66},  {10, false, 48},    {5000, true, 288}};
+  const Case cases[] = {{100, false, 48}, {100, true, 48}, {1450, false, 288}, {2000, false, 288},
+                        {200, false, 64}, {200, true, 66}, {10, false, 48},    {5000, true, 288}};
   for (const Case& c : cases) {
     EXPECT_EQ(PhaseOutlinePointCount(c.r, c.wholeLimb), c.points) << c.r << " " << c.wholeLimb;
   }
@@ -165,7 +164,8 @@ TEST(OutlineDrawing, FrameIsVisibleOnBrightAndDarkDiscs) {
   d.mUmrandung_xOrg = 0, d.mUmrandung_yOrg = 0, d.mUmrandung_rOrg = 100;
   const bool minimize = true;
   TClassMeasurementImageBorder border;
-  border.SetData(nullptr, [] { return QSize(400, 300); }, &settings, &minimize, &ephem);
+  border.SetData(
+      nullptr, [] { return QSize(400, 300); }, &settings, &minimize, &ephem);
   for (const int background : {0, 128, 255}) {
     for (const int grey : {-1, 255}) {
       d.mUmrandung_Grauwert = grey;

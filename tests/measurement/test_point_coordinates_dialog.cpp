@@ -7,13 +7,12 @@
 #include "measurement/ui/point_coordinates_dialog.h"
 #include "numerics/julian_date.h"
 
-#include <gtest/gtest.h>
-
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include <gtest/gtest.h>
 #include <numbers>
 
 namespace {

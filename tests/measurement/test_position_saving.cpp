@@ -10,11 +10,10 @@
 #include "records/config_image_measurement.h"
 #include "records/measurement_record.h"
 
-#include <gtest/gtest.h>
-
 #include <QStringList>
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 
 namespace {

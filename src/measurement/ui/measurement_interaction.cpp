@@ -53,15 +53,17 @@ TMeasurementInteraction::TMeasurementInteraction(TDialogImageMeasurements* windo
     if (window->mShowInformation) window->mShowInformation(window->windowTitle(), text);
   };
   mAskPointCoordinates = [this](const QString& name, double& x, double& y) {
-    TDialogCoordinatesForPoint dialog(mWindow, mWindow->Config(), mWindow->Ephem(), name,
-                                      [w = mWindow](int dx, int dy) { w->PostMovePoint(dx, dy); }, false);
+    TDialogCoordinatesForPoint dialog(
+        mWindow, mWindow->Config(), mWindow->Ephem(), name, [w = mWindow](int dx, int dy) { w->PostMovePoint(dx, dy); },
+        false);
     const int result = dialog.exec();
     if (result == QDialog::Accepted) x = dialog.mXKarth, y = dialog.mYKarth;
     return result == QDialog::Rejected ? TDialogCoordinatesForPoint::kCancelled : result;
   };
   mAskPointLatitude = [this](const QString& name, double& latitude) {
-    TDialogCoordinatesForPoint dialog(mWindow, mWindow->Config(), mWindow->Ephem(), name,
-                                      [w = mWindow](int dx, int dy) { w->PostMovePoint(dx, dy); }, true);
+    TDialogCoordinatesForPoint dialog(
+        mWindow, mWindow->Config(), mWindow->Ephem(), name, [w = mWindow](int dx, int dy) { w->PostMovePoint(dx, dy); },
+        true);
     const int result = dialog.exec();
     if (result == QDialog::Accepted) latitude = dialog.mLatitudeForPoint;
     return result == QDialog::Rejected ? TDialogCoordinatesForPoint::kCancelled : result;
@@ -125,12 +127,10 @@ void TMeasurementInteraction::PaintOverlays(QPainter& painter) {
   DrawJustifyLine(painter, map, s.mDistanceMeasureData, true, mode == _jsDefineDistanceMeasure, mMouseOrgDistance);
   const TImageJustifyData2& points = s.mImageJustifyData.mData2;
   if (points.mPoint1_valid) {
-    DrawPointMarker(painter, map, QPointF(points.mPoint1Org_x, points.mPoint1Org_y),
-                    Text(_DlgMeasurementLabelPoint1));
+    DrawPointMarker(painter, map, QPointF(points.mPoint1Org_x, points.mPoint1Org_y), Text(_DlgMeasurementLabelPoint1));
   }
   if (points.mPoint2_valid) {
-    DrawPointMarker(painter, map, QPointF(points.mPoint2Org_x, points.mPoint2Org_y),
-                    Text(_DlgMeasurementLabelPoint2));
+    DrawPointMarker(painter, map, QPointF(points.mPoint2Org_x, points.mPoint2Org_y), Text(_DlgMeasurementLabelPoint2));
   }
   painter.restore();
 }
@@ -207,10 +207,17 @@ void TMeasurementInteraction::MouseDown(QMouseEvent* event) {
   if (event->button() == Qt::MiddleButton) mWindow->ImageCanvas->setCursor(Qt::SizeAllCursor);
   if (event->button() != Qt::LeftButton) return;
   switch (mWindow->PageControl->currentIndex()) {
-    case kPositionsPage: PressOnPositionsPage(p); break;
-    case kMiscPage: PressOnMiscPage(p); break;
-    case kAdjustmentPage: PressOnAdjustmentPage(p); break;
-    default: break;
+    case kPositionsPage:
+      PressOnPositionsPage(p);
+      break;
+    case kMiscPage:
+      PressOnMiscPage(p);
+      break;
+    case kAdjustmentPage:
+      PressOnAdjustmentPage(p);
+      break;
+    default:
+      break;
   }
 }
 
@@ -227,58 +234,46 @@ void TMeasurementInteraction::PressOnPositionsPage(QPoint p) {
   ShowCrossPositionInfo();
 }
 
-void TMeasurementInteraction::PressOnMiscPage(QPoint p) {
-  if (mWindow->mImageJustifyStatus != _jsDefineDistanceMeasure) return;
-  double xOrg, yOrg;
-  const QString imageFile = RelativeToAbsolutePath(mWindow->Settings().mImageFileNameRelative_WIDE);
-  if (!ViewToOrg(p, xOrg, yOrg) || !IsOnDisc(xOrg, yOrg)) {
-    mWindow->SetStatus(1, imageFile);
-    return;
-  }
-  TImageJustifyData& d = mWindow->Settings().mDistanceMeasureData.mData;
+bool TMeasurementInteraction::DefineLinePoint(TImageJustifyData& d, double xOrg, double yOrg, int secondPointText) {
   d.mImageWidth = mWindow->mView.mBitmap.Width();
   d.mImageHeight = mWindow->mView.mBitmap.Height();
   if (!d.mLineP1_valid) {
     d.mLineP1Org_x = xOrg, d.mLineP1Org_y = yOrg;
     d.mLineP1_valid = true;
     d.mLineP2_valid = false;
-    mWindow->SetStatus(1, Text(_DlgMeasurement2ndPointForDistance));
-    return;
+    mWindow->SetStatus(1, Text(secondPointText));
+    return false;
   }
   d.mLineP2Org_x = xOrg, d.mLineP2Org_y = yOrg;
   d.mLineP2_valid = true;
   mWindow->mImageJustifyStatus = _jsNormal;
   UpdateCanvasCursor();
   mWindow->ImageCanvas->update();
-  ShowMeasuredDistance();
-  mWindow->SetStatus(1, imageFile);
+  mWindow->SetStatus(1, RelativeToAbsolutePath(mWindow->Settings().mImageFileNameRelative_WIDE));
+  return true;
+}
+
+void TMeasurementInteraction::PressOnMiscPage(QPoint p) {
+  if (mWindow->mImageJustifyStatus != _jsDefineDistanceMeasure) return;
+  double xOrg, yOrg;
+  if (!ViewToOrg(p, xOrg, yOrg) || !IsOnDisc(xOrg, yOrg)) {
+    mWindow->SetStatus(1, RelativeToAbsolutePath(mWindow->Settings().mImageFileNameRelative_WIDE));
+    return;
+  }
+  TImageJustifyData& d = mWindow->Settings().mDistanceMeasureData.mData;
+  if (DefineLinePoint(d, xOrg, yOrg, _DlgMeasurement2ndPointForDistance)) ShowMeasuredDistance();
 }
 
 void TMeasurementInteraction::PressOnAdjustmentPage(QPoint p) {
   double xOrg, yOrg;
   const bool inImage = ViewToOrg(p, xOrg, yOrg);
-  const QString imageFile = RelativeToAbsolutePath(mWindow->Settings().mImageFileNameRelative_WIDE);
   TImageJustifyStatus& mode = mWindow->mImageJustifyStatus;
   if (mode == _jsDefineEquatorialVector) {
-    TImageJustifyData& d = mWindow->Settings().mImageJustifyData.mData;
-    if (!inImage) {
-      mWindow->SetStatus(1, imageFile);
+    if (inImage) {
+      DefineLinePoint(mWindow->Settings().mImageJustifyData.mData, xOrg, yOrg,
+                      _DlgMeasurement2ndPointForEquatorialVector);
     } else {
-      d.mImageWidth = mWindow->mView.mBitmap.Width();
-      d.mImageHeight = mWindow->mView.mBitmap.Height();
-      if (!d.mLineP1_valid) {
-        d.mLineP1Org_x = xOrg, d.mLineP1Org_y = yOrg;
-        d.mLineP1_valid = true;
-        d.mLineP2_valid = false;
-        mWindow->SetStatus(1, Text(_DlgMeasurement2ndPointForEquatorialVector));
-      } else {
-        d.mLineP2Org_x = xOrg, d.mLineP2Org_y = yOrg;
-        d.mLineP2_valid = true;
-        mode = _jsNormal;
-        UpdateCanvasCursor();
-        mWindow->ImageCanvas->update();
-        mWindow->SetStatus(1, imageFile);
-      }
+      mWindow->SetStatus(1, RelativeToAbsolutePath(mWindow->Settings().mImageFileNameRelative_WIDE));
     }
   }
   if ((mode == _jsDefine2PointsAdjustment || mode == _jsDefine1PointsAdjustment ||
@@ -340,8 +335,10 @@ void TMeasurementInteraction::FinishAdjustment() {
   mWindow->mImageJustifyStatus = _jsNormal;
   UpdateCanvasCursor();
   mWindow->ResetDistanceMeasurement();
-  if (mWindow->WithShadingCorrection->isChecked()) mWindow->RecomputeShadingAndRepaint();
-  else mWindow->ImageCanvasPaint();
+  if (mWindow->WithShadingCorrection->isChecked())
+    mWindow->RecomputeShadingAndRepaint();
+  else
+    mWindow->ImageCanvasPaint();
   mWindow->SetStatus(1, RelativeToAbsolutePath(s.mImageFileNameRelative_WIDE));
 }
 
@@ -414,8 +411,11 @@ void TMeasurementInteraction::UpdateCanvasCursor() {
       crossHair = mode == _jsDefineEquatorialVector || mode == _jsDefine2PointsAdjustment ||
                   mode == _jsDefine1PointsAdjustment || mode == _jsDefine2PointsLatitudeAdjustment;
       break;
-    case kMiscPage: crossHair = mode == _jsDefineDistanceMeasure; break;
-    default: break;
+    case kMiscPage:
+      crossHair = mode == _jsDefineDistanceMeasure;
+      break;
+    default:
+      break;
   }
   mWindow->ImageCanvas->setCursor(crossHair ? Qt::CrossCursor : Qt::ArrowCursor);
 }

@@ -22,6 +22,7 @@ class QPushButton;
 class QSpinBox;
 class QWidget;
 class TDialogImageMeasurements;
+struct TImageJustifyData;
 
 class TMeasurementInteraction : public QObject {
  public:
@@ -49,7 +50,8 @@ class TMeasurementInteraction : public QObject {
 
   // --- View settings and the image's context menu ---
   void EditObserverChange();
-  QMenu* ImagePopupMenu(QPoint at);
+  // The menu for the current page and mouse position; deletes itself when closed.
+  QMenu* ImagePopupMenu();
   void PopUpImageInfoClick();
   void RefreshViewSettings();
 
@@ -75,8 +77,8 @@ class TMeasurementInteraction : public QObject {
 
   // The panel controls (object names are their names).
   QLabel *InfoOrie = nullptr, *InfoRot = nullptr, *InfoZM1 = nullptr, *InfoZM2 = nullptr, *InfoZM3 = nullptr,
-         *InfoZB = nullptr, *InfoL1 = nullptr, *InfoL2 = nullptr, *InfoL3 = nullptr, *InfoB = nullptr,
-         *InfoX = nullptr, *InfoY = nullptr;
+         *InfoZB = nullptr, *InfoL1 = nullptr, *InfoL2 = nullptr, *InfoL3 = nullptr, *InfoB = nullptr, *InfoX = nullptr,
+         *InfoY = nullptr;
   QLabel *PosX = nullptr, *PosY = nullptr, *PosL1 = nullptr, *PosL2 = nullptr, *PosL3 = nullptr, *PosB2 = nullptr;
   QLabel *Label10 = nullptr, *Label11 = nullptr, *Label12 = nullptr, *Label18 = nullptr;
   QLabel *LabelDrift = nullptr, *LabelD1 = nullptr, *LabelD2 = nullptr, *LabelD3 = nullptr;
@@ -89,12 +91,15 @@ class TMeasurementInteraction : public QObject {
   void BuildPanels();
   void ConnectViewSettings();
   void BuildViewSettings();
+  void AddImageItems(QMenu* menu);
   void SetPanelCaptions();
   bool ViewToOrg(QPoint p, double& xOrg, double& yOrg) const;
   bool IsOnDisc(double xOrg, double yOrg) const;
   void PressOnPositionsPage(QPoint p);
   void PressOnMiscPage(QPoint p);
   void PressOnAdjustmentPage(QPoint p);
+  // First or second end of the vector or distance line; true when complete.
+  bool DefineLinePoint(TImageJustifyData& d, double xOrg, double yOrg, int secondPointText);
   void AdjustmentPointClicked(double xOrg, double yOrg);
   void FinishAdjustment();
   void Drag(QPoint p);

@@ -148,7 +148,8 @@ void TMeasurementInteraction::SetPanelCaptions() {
 }
 
 void TMeasurementInteraction::ShowEphemerisInfo() {
-  for (QLabel* l : {InfoOrie, InfoRot, InfoZM1, InfoZM2, InfoZM3, InfoZB, InfoL1, InfoL2, InfoL3, InfoB, InfoX, InfoY}) {
+  for (QLabel* l :
+       {InfoOrie, InfoRot, InfoZM1, InfoZM2, InfoZM3, InfoZB, InfoL1, InfoL2, InfoL3, InfoB, InfoX, InfoY}) {
     l->clear();
   }
   mWindow->SetStatus(2, QString());
@@ -197,8 +198,10 @@ void TMeasurementInteraction::ShowMousePositionInfo(double px, double py) {
   const TClassEphemeridenParameter& e = *mWindow->mEphem->mParameter;
   const int planet = e.mPlanet;
   for (QLabel* l : {InfoL1, InfoL2, InfoB}) l->clear();
-  if (planet != _Mars) InfoL3->clear();
-  else InfoZM2->clear();
+  if (planet != _Mars)
+    InfoL3->clear();
+  else
+    InfoZM2->clear();
   double xOrg, yOrg, x, y, l1, l2, l3, lat;
   if (!e.mPlanetenEphemeridenGueltig || !mWindow->mView.ViewToOrg(px, py, xOrg, yOrg)) return;
   mWindow->Settings().OrgToKarth(xOrg, yOrg, x, y);
@@ -305,8 +308,7 @@ void TMeasurementInteraction::ShowCrossSolarAndRing(double x, double y, double l
     return;
   }
   double r1, r2, r3, radius;
-  if (DiskToRingPlane(x, y, e.mDejDeg * kDeg, r1, r2, r3, radius, e.mL01Deg, e.mL02Deg, e.mL03Deg, e.mPlanet,
-                      false)) {
+  if (DiskToRingPlane(x, y, e.mDejDeg * kDeg, r1, r2, r3, radius, e.mL01Deg, e.mL02Deg, e.mL03Deg, e.mPlanet, false)) {
     LabelRadius->setText(QStringLiteral("R"));
     LabelRingLong->setText(QStringLiteral("L"));
     EditRadius->setText(FormatDiskCoordinate(radius, e.mPlanet) + ' ');

@@ -49,7 +49,8 @@ void TMeasurementInteraction::SavePositionClick() {
   request.mParentWindow = mWindow;
   // The editor takes the measurer code from the global configuration.
   TClassConfig* global = mWindow->mGlobalConfig;
-  if (global) global->mGlobalData.mImageMeasurementMeasurerCode = config.mGlobalData.mImageMeasurementMeasurerCode.left(3);
+  if (global)
+    global->mGlobalData.mImageMeasurementMeasurerCode = config.mGlobalData.mImageMeasurementMeasurerCode.left(3);
   SavePositionHandler()(request);
   if (global) config.mGlobalData.mImageMeasurementMeasurerCode = global->mGlobalData.mImageMeasurementMeasurerCode;
   const QString newName = request.mMeaFileName.isEmpty() ? QString() : AbsoluteToRelativePath(request.mMeaFileName);

@@ -81,9 +81,9 @@ void TMeasurementInteraction::BuildViewSettings() {
   }));
   InsertInto(w, "Objektpositionen", 1, cross);
   InsertInto(w, "Bildjustage", 1, LevelBar(w, "BarOutlineColor", true, [w, repaint](int v) {
-    w->Settings().mData.mUmrandung_Grauwert = v;
-    repaint();
-  }));
+               w->Settings().mData.mUmrandung_Grauwert = v;
+               repaint();
+             }));
   connect(KreuzGroesse, &QSpinBox::valueChanged, this, [w, repaint](int v) {
     w->Settings().mPositionsKreuzGroesse = v;
     repaint();
@@ -91,7 +91,7 @@ void TMeasurementInteraction::BuildViewSettings() {
   connect(w->EditObserver, &QLineEdit::textChanged, this, [this] { EditObserverChange(); });
   w->ImageCanvas->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(w->ImageCanvas, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { ImagePopupMenu(p)->popup(mWindow->ImageCanvas->mapToGlobal(p)); });
+          [this](const QPoint& p) { ImagePopupMenu()->popup(mWindow->ImageCanvas->mapToGlobal(p)); });
 }
 
 void TMeasurementInteraction::RefreshViewSettings() {
@@ -104,8 +104,9 @@ void TMeasurementInteraction::EditObserverChange() {
   TClassConfigImageMeasurement& s = w->Settings();
   s.mBeobachter_WIDE = w->EditObserver->text();
   const QString name = s.mBeobachter_WIDE.trimmed();
-  const bool spacecraft = s.GetPlanet() == _Jupiter && (name.compare(QStringLiteral("NewHorizons"), Qt::CaseInsensitive) == 0 ||
-                                                        name.compare(QStringLiteral("New Horizons"), Qt::CaseInsensitive) == 0);
+  const bool spacecraft =
+      s.GetPlanet() == _Jupiter && (name.compare(QStringLiteral("NewHorizons"), Qt::CaseInsensitive) == 0 ||
+                                    name.compare(QStringLiteral("New Horizons"), Qt::CaseInsensitive) == 0);
   const TObservingPlace place = spacecraft ? _SpaceCraftNewHorizons : _PlanetEarth;
   for (QWidget* c : std::initializer_list<QWidget*>{w->GLMaskEdit, w->GBMaskEdit, w->Label7, w->Label8}) {
     c->setHidden(spacecraft);
@@ -118,61 +119,72 @@ void TMeasurementInteraction::EditObserverChange() {
   w->RestartPositionScan();
 }
 
-QMenu* TMeasurementInteraction::ImagePopupMenu(QPoint at) {
+QMenu* TMeasurementInteraction::ImagePopupMenu() {
   TDialogImageMeasurements* w = mWindow;
   auto* menu = new QMenu(w->ImageCanvas);
   menu->setObjectName(QStringLiteral("ImagePopupMenu"));
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  const TClassConfigImageMeasurement& s = w->Settings();
   const bool image = HasImage();
   const auto t = [this](int id) { return Text(id); };
   const bool recordMode = w->PageControl->currentIndex() == 2 && mDescribedPosition >= 0;
   if (recordMode) {
     const int number = mStoredPositions[mDescribedPosition].mRecordNumber;
-    QAction* edit = menu->addAction(QString::asprintf(t(_DlgMeasurementPopUpEditRecord).toUtf8().constData(), number + 1),
-                                    this, [this, number] { if (mRecordCommand) mRecordCommand(true, number); });
+    QAction* edit = menu->addAction(
+        QString::asprintf(t(_DlgMeasurementPopUpEditRecord).toUtf8().constData(), number + 1), this, [this, number] {
+          if (mRecordCommand) mRecordCommand(true, number);
+        });
     menu->setDefaultAction(edit);
     menu->addAction(QString::asprintf(t(_DlgMeasurementPopUpDeleteRecord).toUtf8().constData(), number + 1), this,
-                    [this, number] { if (mRecordCommand) mRecordCommand(false, number); });
+                    [this, number] {
+                      if (mRecordCommand) mRecordCommand(false, number);
+                    });
     menu->addSeparator();
   } else {
-    const auto check = [menu, image](const QString& text, bool on, const std::function<void()>& f) {
-      QAction* a = menu->addAction(text, f);
-      a->setCheckable(true);
-      a->setChecked(on);
-      a->setEnabled(image);
-      return a;
-    };
-    check(w->QuickMove->text(), w->QuickMove->isChecked(), [w] { w->QuickMove->click(); });
-    check(w->HighQuality->text(), w->HighQuality->isChecked(), [w] { w->HighQuality->click(); });
-    menu->addSeparator();
-    const bool mirrorAllowed = w->PageControl->currentIndex() != 0 && w->PageControl->currentIndex() != 2;
-    check(t(_DlgMeasurementBildOrieNormalImage), !s.mData.mBildIstSeitenverkehrt, [w] { w->OrieNormal->setChecked(true); })
-        ->setEnabled(image && mirrorAllowed);
-    check(t(_DlgMeasurementBildOrieMirroredImage), s.mData.mBildIstSeitenverkehrt,
-          [w] { w->OrieMirrored->setChecked(true); })
-        ->setEnabled(image && mirrorAllowed);
-    menu->addSeparator();
-    check(t(_DlgMeasurementOriginalSize), std::fabs(s.mData.mZoomFaktor - 1) < 0.001, [w] { w->SetZoomFactor(1); });
-    check(t(_DlgMeasurementOriginalRotation), std::fabs(s.mData.mRotationswinkelInRad) < 0.001 * 3.14159265 / 180,
-          [w] { w->SetImageRotation(0); });
-    menu->addSeparator();
-    const int channels[] = {_DlgMeasurementFarbwahlColour, _DlgMeasurementFarbwahlRed, _DlgMeasurementFarbwahlGreen,
-                            _DlgMeasurementFarbwahlBlue, _DlgMeasurementFarbwahlGrey};
-    for (int c = 0; c < 5; ++c) {
-      check(t(channels[c]), s.mData.mColorChannel == c, [w, c] {
-        if (w->Settings().mData.mColorChannel != c) w->Farbwahl->setCurrentIndex(c);
-      });
-    }
-    menu->addSeparator();
-    check(t(_DlgMeasurementWithShadingCorrectionCaption), s.mData2.mWithShadingCorrection,
-          [w] { w->WithShadingCorrection->toggle(); });
-    menu->addSeparator();
+    AddImageItems(menu);
   }
   QAction* info = menu->addAction(t(_DlgSaveEphemGraphic07), this, [this] { PopUpImageInfoClick(); });
   info->setEnabled(image);
-  Q_UNUSED(at);
   return menu;
+}
+
+void TMeasurementInteraction::AddImageItems(QMenu* menu) {
+  TDialogImageMeasurements* w = mWindow;
+  const TClassConfigImageMeasurement& s = w->Settings();
+  const bool image = HasImage();
+  const auto t = [this](int id) { return Text(id); };
+  const auto check = [menu, image](const QString& text, bool on, const std::function<void()>& f) {
+    QAction* a = menu->addAction(text, f);
+    a->setCheckable(true);
+    a->setChecked(on);
+    a->setEnabled(image);
+    return a;
+  };
+  check(w->QuickMove->text(), w->QuickMove->isChecked(), [w] { w->QuickMove->click(); });
+  check(w->HighQuality->text(), w->HighQuality->isChecked(), [w] { w->HighQuality->click(); });
+  menu->addSeparator();
+  const bool mirrorAllowed = w->PageControl->currentIndex() != 0 && w->PageControl->currentIndex() != 2;
+  check(t(_DlgMeasurementBildOrieNormalImage), !s.mData.mBildIstSeitenverkehrt, [w] {
+    w->OrieNormal->setChecked(true);
+  })->setEnabled(image && mirrorAllowed);
+  check(t(_DlgMeasurementBildOrieMirroredImage), s.mData.mBildIstSeitenverkehrt, [w] {
+    w->OrieMirrored->setChecked(true);
+  })->setEnabled(image && mirrorAllowed);
+  menu->addSeparator();
+  check(t(_DlgMeasurementOriginalSize), std::fabs(s.mData.mZoomFaktor - 1) < 0.001, [w] { w->SetZoomFactor(1); });
+  check(t(_DlgMeasurementOriginalRotation), std::fabs(s.mData.mRotationswinkelInRad) < 0.001 * 3.14159265 / 180,
+        [w] { w->SetImageRotation(0); });
+  menu->addSeparator();
+  const int channels[] = {_DlgMeasurementFarbwahlColour, _DlgMeasurementFarbwahlRed, _DlgMeasurementFarbwahlGreen,
+                          _DlgMeasurementFarbwahlBlue, _DlgMeasurementFarbwahlGrey};
+  for (int c = 0; c < 5; ++c) {
+    check(t(channels[c]), s.mData.mColorChannel == c, [w, c] {
+      if (w->Settings().mData.mColorChannel != c) w->Farbwahl->setCurrentIndex(c);
+    });
+  }
+  menu->addSeparator();
+  check(t(_DlgMeasurementWithShadingCorrectionCaption), s.mData2.mWithShadingCorrection,
+        [w] { w->WithShadingCorrection->toggle(); });
+  menu->addSeparator();
 }
 
 void TMeasurementInteraction::PopUpImageInfoClick() {

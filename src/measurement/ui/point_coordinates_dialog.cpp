@@ -47,7 +47,7 @@ TDialogCoordinatesForPoint::TDialogCoordinatesForPoint(QWidget* parent, const TC
   if (mOnlyLatitude) {
     CheckPlanetogrKoord->setChecked(true);
     for (QWidget* w : std::initializer_list<QWidget*>{CheckKarthKoord, EditXKarth, EditYKarth, EditLong, SpinEditSystem,
-                                                       CheckSingularObjects, ListBoxSingularObjects}) {
+                                                      CheckSingularObjects, ListBoxSingularObjects}) {
       w->hide();
     }
     EditLat->setFocus();
@@ -154,7 +154,8 @@ void TDialogCoordinatesForPoint::Connect() {
   for (QLineEdit* e : {EditLong, EditLat}) {
     connect(e, &QLineEdit::textEdited, this, [this] { CheckPlanetogrKoord->setChecked(true), RefreshOk(); });
   }
-  connect(SpinEditSystem, &QSpinBox::valueChanged, this, [this] { CheckPlanetogrKoord->setChecked(true), RefreshOk(); });
+  connect(SpinEditSystem, &QSpinBox::valueChanged, this,
+          [this] { CheckPlanetogrKoord->setChecked(true), RefreshOk(); });
   connect(ListBoxSingularObjects, &QComboBox::activated, this,
           [this] { CheckSingularObjects->setChecked(true), RefreshOk(); });
   for (QRadioButton* r : {CheckKarthKoord, CheckPlanetogrKoord, CheckSingularObjects}) {
