@@ -10,6 +10,7 @@
 #include "imaging/ui/file_dialogs_with_preview.h"
 #include "measurement/ui/image_canvas.h"
 #include "measurement/ui/image_measurement_window.h"
+#include "measurement/ui/measurement_interaction.h"
 #include "numerics/julian_date.h"
 #include "base/edit_mask.h"
 #include "records/config_image_measurement.h"
@@ -228,6 +229,7 @@ bool TDialogImageMeasurements::RecomputeEphemeris() {
   s.mData.mJD = jd;
   s.mData.mGLongDeg = longitude;
   s.mData.mGLatDeg = latitude;
+  if (mInteraction) mInteraction->ShowEphemerisInfo();
   return true;
 }
 

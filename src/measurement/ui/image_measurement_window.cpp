@@ -7,6 +7,7 @@
 #include "base/paths.h"
 #include "base/ui/message_box.h"
 #include "measurement/ui/image_canvas.h"
+#include "measurement/ui/measurement_interaction.h"
 #include "records/config_image_measurement.h"
 
 #include <QCloseEvent>
@@ -76,6 +77,7 @@ TDialogImageMeasurements::TDialogImageMeasurements(QWidget* parent, TClassConfig
   };
   BuildControls();
   Connect();
+  mInteraction = std::make_unique<TMeasurementInteraction>(this);
   PageControl->setCurrentIndex(0);
   mClosed = false;
   mRecalculateEphem = false;
@@ -208,10 +210,10 @@ void TDialogImageMeasurements::ImageCanvasPaint() {
   int32_t xo, yo, xt, yt;
   if (mNoBitmapPaint || !mView.GetViewPlacement(xo, yo, xt, yt)) return;
   mLastPainted = mView.ComposeView();
-  // The outline frame, cross, markers and stored positions are drawn over
-  // this picture by their own painters once they exist.
+  // Frame, cross and markers are drawn over this picture by the canvas.
   ImageCanvas->update();
   mBitmapPaintedFirst = true;
+  if (mInteraction) mInteraction->ShowCrossPositionInfo();
 }
 
 void TDialogImageMeasurements::CanvasResized() {

@@ -34,6 +34,7 @@ class TClassConfigImageMeasurement;
 class TClassEphem;
 class TClassImageTagList;
 class TMeasurementCanvas;
+class TMeasurementInteraction;
 
 enum TImageJustifyStatus {
   _jsNormal = 0,
@@ -103,6 +104,10 @@ class TDialogImageMeasurements : public QWidget {
   TClassConfigImageMeasurement& Settings() const;
   TClassConfig& Config() const { return *mConfig; }
   TImageMeasurementView& View() { return mView; }
+  // Overlays, mouse, panels and the positions tab's commands.
+  TMeasurementInteraction& Interaction() const { return *mInteraction; }
+  TImageJustifyStatus JustifyStatus() const { return mImageJustifyStatus; }
+  void SetJustifyStatus(TImageJustifyStatus status) { mImageJustifyStatus = status; }
   TClassEphem& Ephem() const { return *mEphem; }
   const TLastValidEphemeris& LastValid() const { return mLastValid; }
   const QImage& LastPaintedPicture() const { return mLastPainted; }
@@ -148,6 +153,7 @@ class TDialogImageMeasurements : public QWidget {
 
  private:
   friend class TMeasurementCanvas;
+  friend class TMeasurementInteraction;
   void BuildControls();
   QWidget* BuildImagePage();
   QWidget* BuildAdjustmentPage();
@@ -183,6 +189,7 @@ class TDialogImageMeasurements : public QWidget {
   TLastValidEphemeris mLastValid;
   std::unique_ptr<TPositionScan> mScanThread;
   std::unique_ptr<TMeaFileWatchHandle> mFileWatchThread;
+  std::unique_ptr<TMeasurementInteraction> mInteraction;
   QImage mLastPainted;
   QLabel* mStatusPanels[3] = {nullptr, nullptr, nullptr};
   TPlanet mPlanet;
