@@ -171,6 +171,7 @@ class TDialogViewAbstract : public QWidget {
   void GoToDateButtonClick();
   void DeleteSelected();
   void SortChronologically();
+  void ShowFileInfo();
   void WriteBackListingSettings();
   TListView View() const;
   TCellColors CellColorsAt(int dataRow, int gridColumn) const;

@@ -7,6 +7,7 @@
 #include "base/file_watch.h"
 #include "base/text_format.h"
 #include "base/ui/message_box.h"
+#include "lists/ui/dialog_file_info.h"
 #include "lists/ui/record_list_model.h"
 #include "records/record_file.h"
 
@@ -72,7 +73,8 @@ void TDialogViewAbstract::BuildMenus() {
 }
 
 bool TDialogViewAbstract::Offers(TListCommand command) const {
-  return command == TListCommand::kDeleteRecords || command == TListCommand::kSelectAll;
+  return command == TListCommand::kDeleteRecords || command == TListCommand::kSelectAll ||
+         command == TListCommand::kFileInfo;
 }
 
 bool TDialogViewAbstract::IsCommandEnabled(TListCommand command) const {
@@ -120,6 +122,9 @@ void TDialogViewAbstract::RunCommand(TListCommand command) {
     case TListCommand::kSortChronologically:
       SortChronologically();
       break;
+    case TListCommand::kFileInfo:
+      ShowFileInfo();
+      break;
     default:
       RunKindCommand(command);
       if (command == TListCommand::kEditRecord) mList->viewport()->update();
@@ -128,6 +133,13 @@ void TDialogViewAbstract::RunCommand(TListCommand command) {
 }
 
 // ---------------------------------------------------------------- commands
+
+void TDialogViewAbstract::ShowFileInfo() {
+  if (!mObjectFile) return;
+  TDialogFileInfo dialog(this, Config(), mObjectFile, !IsWritable());
+  dialog.exec();
+  RefreshList();
+}
 
 void TDialogViewAbstract::SelectAllRecords() {
   const int32_t n = RecordCount();
