@@ -1,6 +1,10 @@
 #include "lists/list_print_layout.h"
+#include "lists/list_print_page.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
 
 namespace {
 
@@ -141,4 +145,32 @@ TEST(ListPrintLayout, RecordLinesPerPage) {
   EXPECT_EQ(RecordsPerPage(2693, 217, 8), 4);
   EXPECT_EQ(RecordsPerPage(1000, 217, 8), 1);  // not even the header fits
   EXPECT_EQ(RecordsPerPage(1000, 0, 8), 1);
+}
+
+// Line k stands at top + round(k * H / (n + 8)); the last slot of a full page
+// with a modification line is the area's bottom edge.
+TEST(ListPrintPage, LineSlotsSpreadOverTheArea) {
+  struct NoTexts : TListPrintEnvironment {
+    QString Text(TStringID) const override { return {}; }
+    QString PlanetName(int) const override { return {}; }
+    QString DateText(double) const override { return {}; }
+    QString UTText(double) const override { return {}; }
+    QString DateHeading() const override { return {}; }
+    QString UTHeading() const override { return {}; }
+    QString DateAndTimeText(double) const override { return {}; }
+    QString FullDateAndDecimalDayText(double) const override { return {}; }
+    bool DriftPerMonth(int) const override { return false; }
+    QString ProgramVersion() const override { return {}; }
+    double NowLocalJD() const override { return 0; }
+    void SetCanvasFontCharSet(QFont&) const override {}
+  } env;
+  QImage image(800, 1400, QImage::Format_RGB32);
+  QPainter painter(&image);
+  const TPrintRect area{50, 100, 750, 1300};
+  TListPrintPage five(painter, area, 96, QStringLiteral("Liberation Mono"), 8, 5, env);
+  EXPECT_EQ(five.SlotY(1), 100 + RoundHalfEven(1200.0 / 13));
+  EXPECT_EQ(five.SlotY(2), 100 + RoundHalfEven(2 * 1200.0 / 13));
+  EXPECT_EQ(five.SlotY(13), 1300);
+  EXPECT_EQ(five.Font().pixelSize(), PrintFontHeight(8, 96));
+  EXPECT_TRUE(five.Font().fixedPitch());
 }

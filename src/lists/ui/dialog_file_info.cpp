@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -128,13 +129,19 @@ void TDialogFileInfo::BuildControls() {
   mButtonHelp = new QPushButton(this);
 
   auto* grid = new QGridLayout;
+  mLabObserver->setBuddy(mEditObserver);
+  mLabAddress->setBuddy(mEditAddress);
   grid->addWidget(mLabObserver, 0, 0);
   grid->addWidget(mEditObserver, 0, 1);
   grid->addWidget(mLabAddress, 1, 0, Qt::AlignTop);
   grid->addWidget(mEditAddress, 1, 1);
   grid->addWidget(mButtonShowProtocoll, 2, 1, Qt::AlignLeft);
-  grid->addWidget(mLabRecordsDscr, 3, 0);
-  grid->addWidget(mLabRecords, 3, 1);
+  // The count reads before its word: "30 records".
+  auto* records = new QHBoxLayout;
+  records->addWidget(mLabRecords);
+  records->addWidget(mLabRecordsDscr);
+  records->addStretch(1);
+  grid->addLayout(records, 3, 0, 1, 2);
   grid->addWidget(mLabFromDateDscr, 4, 0);
   grid->addWidget(mLabFromDate, 4, 1);
   grid->addWidget(mLabToDateDscr, 5, 0);
@@ -285,7 +292,11 @@ void TDialogFileInfo::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (mObserverKind && mEditObserver->isVisible()) {
     mEditObserver->setFocus(Qt::OtherFocusReason);
-    mEditObserver->deselect();
+    // The window's activation selects the text afterwards: undo that once it settled.
+    QTimer::singleShot(0, mEditObserver, [edit = mEditObserver] {
+      edit->deselect();
+      edit->end(false);
+    });
   }
   ShowFileName();
 }

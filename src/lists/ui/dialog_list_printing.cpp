@@ -110,6 +110,7 @@ void TDialogListPrinting::BuildControls() {
   auto* form = new QFormLayout;
   auto label = [this, form](TStringID id, QWidget* field) {
     auto* l = new QLabel(this);
+    l->setBuddy(field);
     mCaptions.push_back({l, id});
     form->addRow(l, field);
   };
@@ -117,6 +118,7 @@ void TDialogListPrinting::BuildControls() {
   printerRow->addWidget(mPrinterList, 1);
   printerRow->addWidget(mPrinterSettings);
   auto* printerLabel = new QLabel(this);
+  printerLabel->setBuddy(mPrinterList);
   mCaptions.push_back({printerLabel, _DlgPrintPrinter_Dsc});
   form->addRow(printerLabel, printerRow);
   label(_DlgPrintFont_Dsc, mFontList);
@@ -147,6 +149,7 @@ QGroupBox* TDialogListPrinting::BuildMarginGroup() {
     mMarginLabels[size_t(i)] = new QLabel(group);
     mMarginEdits[size_t(i)] = new QSpinBox(group);
     mMarginEdits[size_t(i)]->setRange(0, 999);
+    mMarginLabels[size_t(i)]->setBuddy(mMarginEdits[size_t(i)]);
     auto* unit = new QLabel(group);
     mCaptions.push_back({unit, units[i]});
     grid->addWidget(mMarginLabels[size_t(i)], i / 2, (i % 2) * 3);
@@ -172,6 +175,9 @@ QGroupBox* TDialogListPrinting::BuildRangeGroup() {
   auto* from = new QLabel(group);
   auto* to = new QLabel(group);
   auto* choice = new QLabel(group);
+  from->setBuddy(mEditSeitenVon);
+  to->setBuddy(mEditSeitenBis);
+  choice->setBuddy(mSeitenWahl);
   mCaptions.insert(mCaptions.end(), {{mDruckenAlles, _DlgPrintDruckenAlles}, {mDruckenSeiten, _DlgPrintDruckenSeiten},
                                      {from, _DlgPrintSeitenVon_Dsc}, {to, _DlgPrintSeitenBis_Dcs},
                                      {choice, _DlgPrintSeitenWahl_Dsc}});
