@@ -87,9 +87,11 @@ QString TMeasurementListPrinter::GetModificationsDescription() const {
     append(FormatText(mEnv.Text(_ViewModObjectPositions10), {SignedFloatStrPadded(mOfsData->mOfsIR_Deg, 0, 1, kPlus)}));
   if (mModData && (mModData->mData.mModLongNull != 0 || mModData->mData.mModDriftDegPerDay != 0)) {
     const auto& m = mModData->mData;
-    const QString drift =
-        mEnv.DriftPerMonth(mBody) ? FormatText(mEnv.Text(_ViewModObjectPositions04), {SignedFloatStr(m.mModDriftDegPerDay * 30, 7, 3, kPlus)})
-                : FormatText(mEnv.Text(_ViewModObjectPositions03), {SignedFloatStr(m.mModDriftDegPerDay, 7, 4, kPlus)});
+    const QString drift = mEnv.DriftPerMonth(mBody)
+                              ? FormatText(mEnv.Text(_ViewModObjectPositions04),
+                                           {SignedFloatStr(m.mModDriftDegPerDay * 30, 7, 3, kPlus)})
+                              : FormatText(mEnv.Text(_ViewModObjectPositions03),
+                                           {SignedFloatStr(m.mModDriftDegPerDay, 7, 4, kPlus)});
     const QStringList common = {FormatLongitude(m.mModLongNull, mBody, false, true), drift,
                                 mEnv.FullDateAndDecimalDayText(m.mModJDNull)};
     if (NumberOfLongitudeSystems(mBody) < 2) {

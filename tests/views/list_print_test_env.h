@@ -24,7 +24,9 @@ class TTestPrintEnvironment : public TListPrintEnvironment {
     }
   }
   QString Text(TStringID id) const override { return mTexts.value(QString::fromLatin1(StringIDName(id))); }
-  QString PlanetName(int planet) const override { return planet == 4 ? QStringLiteral("Mars") : QStringLiteral("Jupiter"); }
+  QString PlanetName(int planet) const override {
+    return planet == _Mars ? QStringLiteral("Mars") : QStringLiteral("Jupiter");
+  }
   QString DateText(double jd) const override { return QString::asprintf("D%.0f", jd - 2451000); }
   QString UTText(double) const override { return QStringLiteral("12:00"); }
   QString DateHeading() const override { return QStringLiteral("DD.MM.YYYY"); }

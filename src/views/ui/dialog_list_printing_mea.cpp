@@ -56,9 +56,9 @@ int TDialogListPrintingMEA::GetNumberOfPages() const {
 
 bool TDialogListPrintingMEA::PrintPage(int page, QPainter& painter, const TPrintRect& area, double ppi,
                                        const TProgress* stop) {
+  const auto columnsOf = [this](TPlanet planet) -> TClassVisibilityMeasurementsColumns& { return ColumnsOf(planet); };
   return mPrinter->PrintPage(page, painter, area, ppi, PrintFontName(), PrintFontSize(), GetNumberOfRecordsPerPage(),
-                             [this](TPlanet planet) -> TClassVisibilityMeasurementsColumns& { return ColumnsOf(planet); },
-                             stop);
+                             columnsOf, stop);
 }
 
 void TDialogListPrintingMEA::ListColumnsClick() {
