@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QTimer>
 #include <QLineEdit>
@@ -65,6 +66,7 @@ TEST_F(PrintDialog, PrintsTheChosenPagesToPdf) {
     dialog.SetPdfOutputFile(pdf);
     EXPECT_TRUE(dialog.PrintList());
   }
+  EXPECT_FALSE(QFile::exists(pdf + QStringLiteral(".part")));
   const QStringList pages = PdfPages(pdf);
   ASSERT_EQ(pages.size(), 5);
   EXPECT_EQ(RecordNumbers(pages[0]), (QList<int>{1, 2, 3, 4}));

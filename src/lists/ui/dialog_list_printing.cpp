@@ -3,6 +3,7 @@
 #include "app/config.h"
 #include "base/menu_images.h"
 #include "base/progress.h"
+#include "base/safe_file.h"
 #include "base/text_format.h"
 #include "base/ui/file_dialog.h"
 #include "base/ui/message_box.h"
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -537,7 +539,7 @@ bool TDialogListPrinting::RunPrintJob(const std::vector<int>& pages, QString& fa
     progress.SetMaximum(int64_t(pages.size()));
     QPainter painter;
     if (!painter.begin(mPrinter.get())) {
-      failure = PrintsToPdf() ? mPrinter->outputFileName() : mPrinter->printerName();
+      failure = PrintsToPdf() ? mPdfOutputFile : mPrinter->printerName();
       return;
     }
     for (size_t i = 0; i < pages.size() && !stopped && failure.isEmpty(); ++i) {
@@ -553,7 +555,7 @@ bool TDialogListPrinting::RunPrintJob(const std::vector<int>& pages, QString& fa
       return;
     }
     if (!painter.end() || mPrinter->printerState() == QPrinter::Error)
-      failure = PrintsToPdf() ? mPrinter->outputFileName() : mPrinter->printerName();
+      failure = PrintsToPdf() ? mPdfOutputFile : mPrinter->printerName();
   };
   const QString message = mConfig->GetIDString(_DlgPrinting02);
   const bool finished = RunWithProgress(this, WithoutAccelerator(mConfig->GetIDString(_DlgPrinting01)), progress,
@@ -570,12 +572,24 @@ bool TDialogListPrinting::PrintList() {
   mPrinter->setCopyCount(mNumberOfCopies->value());
   const std::vector<int> pages = PagesToPrint(GetFirstPage(), GetLastPage(), Settings().mPrintPagesType);
   mPrinting = true;
+  // A PDF grows under a temporary name beside the chosen one and replaces
+  // it only when the whole printout was made.
+  const QString pdfTemp = PrintsToPdf() ? mPdfOutputFile + QStringLiteral(".part") : QString();
+  if (!pdfTemp.isEmpty()) mPrinter->setOutputFileName(pdfTemp);
   QString failure;
   bool printed = false;
   try {
     printed = RunPrintJob(pages, failure);
   } catch (const std::exception& e) {
     failure = QString::fromLocal8Bit(e.what());
+  }
+  if (!pdfTemp.isEmpty()) {
+    if (printed && !RenameFileOver(pdfTemp, mPdfOutputFile)) {
+      printed = false;
+      failure = mPdfOutputFile;
+    }
+    QFile::remove(pdfTemp);
+    mPrinter->setOutputFileName(mPdfOutputFile);
   }
   mPrinting = false;
   // A user's cancel ends quietly; everything else is reported.
