@@ -43,17 +43,17 @@ TDialogVisibilityColumnsBase::TDialogVisibilityColumnsBase(QWidget* parent, TCla
   connect(mButtonAllDeactiv, &QPushButton::clicked, this, [this] { ApplyPreset(TColumnPreset::kAllOff); });
 }
 
-void TDialogVisibilityColumnsBase::BuildBoxes(const std::vector<TBoxSpec>& boxes, const TColumnButtons& buttons) {
+void TDialogVisibilityColumnsBase::BuildBoxes(const std::vector<TBoxEntry>& boxes, const TColumnButtons& buttons) {
   auto* grid = new QGridLayout(mSpaltenGruppe);
   int shownCount = 0;
-  for (const TBoxSpec& spec : boxes) shownCount += spec.shown ? 1 : 0;
+  for (const TBoxEntry& entry : boxes) shownCount += entry.shown ? 1 : 0;
   const int rows = (shownCount + 1) / 2;
   int at = 0;
-  for (const TBoxSpec& spec : boxes) {
-    auto* box = new QCheckBox(spec.caption, mSpaltenGruppe);
-    box->setObjectName(QString::fromLatin1(spec.name));
-    box->setVisible(spec.shown);
-    if (spec.shown) {
+  for (const TBoxEntry& entry : boxes) {
+    auto* box = new QCheckBox(entry.caption, mSpaltenGruppe);
+    box->setObjectName(QString::fromLatin1(entry.name));
+    box->setVisible(entry.shown);
+    if (entry.shown) {
       grid->addWidget(box, at % std::max(rows, 1), at / std::max(rows, 1));
       ++at;
     }

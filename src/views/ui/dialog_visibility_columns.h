@@ -34,13 +34,13 @@ class TDialogVisibilityColumnsBase : public QDialog {
 
  protected:
   TDialogVisibilityColumnsBase(QWidget* parent, TClassConfig& config, TStringID caption, bool comparison);
-  struct TBoxSpec {
+  struct TBoxEntry {
     const char* name;
     QString caption;
     bool shown;
   };
   // Fills the group box and sets the buttons' visibility.
-  void BuildBoxes(const std::vector<TBoxSpec>& boxes, const TColumnButtons& buttons);
+  void BuildBoxes(const std::vector<TBoxEntry>& boxes, const TColumnButtons& buttons);
   void SetBoxStates(const std::vector<bool>& states);
   std::vector<bool> BoxStates() const;
   // Longitude 1 is just "longitude" for a body with one longitude system.
@@ -81,10 +81,10 @@ class TDialogVisibilityColumnsOf : public TDialogVisibilityColumnsBase {
         mContext{columns.GetPlanet(), columns.IsOldFormat(), comparison} {
     mVisibility.CopyData(columns);
     const std::vector<bool> shown = ShownColumnBoxes(mRules, mContext);
-    std::vector<TBoxSpec> specs;
+    std::vector<TBoxEntry> entries;
     for (size_t i = 0; i < mRules.size(); ++i)
-      specs.push_back({mRules[i].name, ColumnCaption(mRules[i].caption, mContext.planet), shown[i]});
-    BuildBoxes(specs, buttons);
+      entries.push_back({mRules[i].name, ColumnCaption(mRules[i].caption, mContext.planet), shown[i]});
+    BuildBoxes(entries, buttons);
     SetBoxStates(LoadColumnBoxes(mRules, mVisibility, mContext));
   }
 
