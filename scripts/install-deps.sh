@@ -11,7 +11,7 @@ PACKAGES=(
   libfreeimage-dev libtiff-dev libzip-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-dbfread xvfb xauth fonts-dejavu-core fonts-liberation2 fonts-noto-cjk fitsverify
+  python3 python3-dbfread xvfb xauth fonts-dejavu-core fonts-liberation2 fonts-noto-cjk fitsverify poppler-utils
   clang libclang-rt-14-dev
 )
 # The benchmarks compare image operations with OpenCV and the ephemeris with

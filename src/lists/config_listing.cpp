@@ -5,6 +5,25 @@
 namespace {
 constexpr char kListingMark[] = "**LIS**";
 constexpr char kPrintMark[] = "**LPS**";
+
+// The positional-average set's second flag record, one byte per flag.
+constexpr std::array<bool TVisibilityPositionalAveragesColumns2::*, 4> kPavFlags2 = {
+    &TVisibilityPositionalAveragesColumns2::mViewObjectCode, &TVisibilityPositionalAveragesColumns2::mViewRegionCode,
+    &TVisibilityPositionalAveragesColumns2::mViewObjectId_ANSI,
+    &TVisibilityPositionalAveragesColumns2::mViewNumberOfObjPosLat};
+
+bool ReadPavFlags2(TBinaryReader& file, TVisibilityPositionalAveragesColumns2& flags) {
+  TVisibilityPositionalAveragesColumns2 tmp = flags;
+  for (bool TVisibilityPositionalAveragesColumns2::*m : kPavFlags2) {
+    if (!file.Read(tmp.*m)) return false;
+  }
+  flags = tmp;
+  return true;
+}
+
+void WritePavFlags2(TBinaryWriter& file, const TVisibilityPositionalAveragesColumns2& flags) {
+  for (bool TVisibilityPositionalAveragesColumns2::*m : kPavFlags2) file.Write(flags.*m);
+}
 }  // namespace
 
 // ---------------------------------------------------------------- list printing
@@ -121,6 +140,7 @@ bool TClassConfigListing::ReadData(TBinaryReader& file) {
     ok = LoadWideString(file, *s) && ok;
   if (version >= 5) ok = LoadWideString(file, tmp.mDriftAveragesFileNameRelativ_WIDE) && ok;
   if (version >= 6) ok = LoadWideString(file, tmp.mSingleDriftsFileNameRelativ_WIDE) && ok;
+  if (version >= 7) ok = ReadPavFlags2(file, tmp.mPrintPositionalAveragesColumns.mData2) && ok;
   if (!ok || !file.Ok()) return false;
   tmp.mData.mLISVersion = kVersion;
   return CopyData(tmp);
@@ -144,6 +164,7 @@ bool TClassConfigListing::WriteData(TBinaryWriter& file) const {
                            &mMeansFileNameRelativ_WIDE, &mErrorFileNameRelativ_WIDE,
                            &mDriftAveragesFileNameRelativ_WIDE, &mSingleDriftsFileNameRelativ_WIDE})
     ok = SaveWideString(file, *s) && ok;
+  WritePavFlags2(file, mPrintPositionalAveragesColumns.mData2);
   return ok;
 }
 

@@ -44,13 +44,15 @@ class TClassConfigListPrinting : public TClassSerializeableAbstract {
 };
 
 struct TListingData {
-  int32_t mLISVersion = 6;
+  int32_t mLISVersion = 7;
   TPlanet mPlanet = _Unknown;
 };
 
 class TClassConfigListing : public TClassSerializeableAbstract {
  public:
-  static constexpr int32_t kVersion = 6;
+  // Version 7 adds the four further flags of the positional-average columns
+  // at the end; blocks of versions 3 to 6 are still read.
+  static constexpr int32_t kVersion = 7;
 
   explicit TClassConfigListing(TPlanet forPlanet);
 

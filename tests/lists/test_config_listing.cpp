@@ -19,6 +19,7 @@ constexpr int kNamesAt = kPavColumnsAt + 12 + 15 + 20;
 // A block of an older version: the parts that version lacks cut out.
 QByteArray OlderBlock(const QByteArray& current, int version) {
   QByteArray b = current;
+  if (version < 7) b.chop(4);  // the four further average flags
   // All names empty: the last two are 8 bytes each.
   if (version < 6) b.chop(8);
   if (version < 5) b.chop(8);
@@ -33,11 +34,31 @@ QByteArray OlderBlock(const QByteArray& current, int version) {
 TEST(ConfigListing, BlockLayout) {
   TClassConfigListing l(_Saturn);
   const QByteArray b = Bytes(l);
-  EXPECT_EQ(b.left(20), Hex("07 2a2a4c49532a2a 00000000 06000000 06 000000"));
+  EXPECT_EQ(b.left(20), Hex("07 2a2a4c49532a2a 00000000 07000000 06 000000"));
   EXPECT_EQ(b.mid(kPrintAt, 24), Hex("07 2a2a4c50532a2a 00000000 01000000 01 000000 0a000000"));
   EXPECT_EQ(b.mid(kPrintAt + 40, 16), Hex("01 00 01 00 ffffffff ffffffff 00 000000"));
   EXPECT_EQ(b.mid(kNamesAt, 8), Hex("2a57532a 00000000"));  // an empty name is tag and zero count
-  EXPECT_EQ(b.size(), kNamesAt + 8 * 8);
+  EXPECT_EQ(b.mid(kNamesAt + 8 * 8), Hex("01 01 01 01"));  // the four further average flags
+  EXPECT_EQ(b.size(), kNamesAt + 8 * 8 + 4);
+}
+
+TEST(ConfigListing, FurtherAverageFlagsSurviveAWriteAndRead) {
+  TClassConfigListing l(_Jupiter);
+  auto& d2 = l.mPrintPositionalAveragesColumns.mData2;
+  d2.mViewObjectCode = false;
+  d2.mViewNumberOfObjPosLat = false;
+  const QByteArray b = Bytes(l);
+  EXPECT_EQ(b.right(4), Hex("00 01 01 00"));
+  TClassConfigListing back(_Jupiter);
+  ASSERT_TRUE(ReadAll(back, b));
+  EXPECT_FALSE(back.mPrintPositionalAveragesColumns.mData2.mViewObjectCode);
+  EXPECT_TRUE(back.mPrintPositionalAveragesColumns.mData2.mViewRegionCode);
+  EXPECT_FALSE(back.mPrintPositionalAveragesColumns.mData2.mViewNumberOfObjPosLat);
+  // A version-6 block has none: the flags take their defaults.
+  TClassConfigListing old(_Jupiter);
+  ASSERT_TRUE(ReadAll(old, OlderBlock(b, 6)));
+  EXPECT_TRUE(old.mPrintPositionalAveragesColumns.mData2.mViewObjectCode);
+  EXPECT_EQ(Bytes(old).right(4), Hex("01 01 01 01"));
 }
 
 TEST(ConfigListing, VersionThreeTakesDefaultsForLaterParts) {
@@ -55,7 +76,7 @@ TEST(ConfigListing, VersionThreeTakesDefaultsForLaterParts) {
   EXPECT_TRUE(back.mDriftAveragesFileNameRelativ_WIDE.isEmpty());
   EXPECT_TRUE(back.mSingleDriftsFileNameRelativ_WIDE.isEmpty());
   EXPECT_EQ(Bytes(back), Bytes(TClassConfigListing(_Jupiter)));
-  for (int v : {4, 5}) {
+  for (int v : {4, 5, 6}) {
     TClassConfigListing c(_Jupiter);
     EXPECT_TRUE(ReadAll(c, OlderBlock(Bytes(l), v))) << v;
   }
@@ -85,7 +106,6 @@ TEST(ConfigListing, ReadTakesOnlyTheRotationSystemOfTheModification) {
   l.mModData.mData.mModSystem = 2;
   l.mModData.mData.mModLongNull = 123.0;
   l.mModData.mData.mSelLongFrom = 40.0;
-  l.mPrintPositionalAveragesColumns.mData2.mViewObjectCode = false;
   l.mListPrintData.mPrinterName_WIDE = QStringLiteral("Laser");
   l.mSingleDriftsFileNameRelativ_WIDE = QStringLiteral("d\\s.sdf");
   TClassConfigListing back(_Jupiter);
@@ -94,7 +114,6 @@ TEST(ConfigListing, ReadTakesOnlyTheRotationSystemOfTheModification) {
   EXPECT_EQ(back.mModData.mData.mModSystem, 2);
   EXPECT_EQ(back.mModData.mData.mModLongNull, 123.0);
   EXPECT_EQ(back.mModData.mData.mSelLongFrom, 7.0);
-  EXPECT_TRUE(back.mPrintPositionalAveragesColumns.mData2.mViewObjectCode);  // not part of the block
   EXPECT_EQ(back.mListPrintData.mPrinterName_WIDE, QStringLiteral("Laser"));
   EXPECT_EQ(back.mSingleDriftsFileNameRelativ_WIDE, QStringLiteral("d\\s.sdf"));
   TClassConfigListing other(_Mars);

@@ -175,6 +175,7 @@ class TDialogViewAbstract : public QWidget {
   void SortChronologically();
   // The export dialog on the selected records or on the whole file.
   void ExportRecords(bool wholeFile);
+  void ShowFileInfo();
   void WriteBackListingSettings();
   TListView View() const;
   TCellColors CellColorsAt(int dataRow, int gridColumn) const;

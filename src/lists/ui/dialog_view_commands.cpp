@@ -10,6 +10,7 @@
 #include "base/ui/message_box.h"
 #include "base/ui/progress_runner.h"
 #include "lists/ui/dialog_export_selected_records.h"
+#include "lists/ui/dialog_file_info.h"
 #include "lists/ui/record_list_model.h"
 #include "records/measurement_files.h"
 #include "records/record_file.h"
@@ -79,7 +80,7 @@ void TDialogViewAbstract::BuildMenus() {
 bool TDialogViewAbstract::Offers(TListCommand command) const {
   return command == TListCommand::kDeleteRecords || command == TListCommand::kSelectAll ||
          command == TListCommand::kExportSelection || command == TListCommand::kExportFile ||
-         command == TListCommand::kSortChronologically;
+         command == TListCommand::kSortChronologically || command == TListCommand::kFileInfo;
 }
 
 bool TDialogViewAbstract::IsCommandEnabled(TListCommand command) const {
@@ -134,6 +135,9 @@ void TDialogViewAbstract::RunCommand(TListCommand command) {
     case TListCommand::kExportFile:
       ExportRecords(command == TListCommand::kExportFile);
       break;
+    case TListCommand::kFileInfo:
+      ShowFileInfo();
+      break;
     default:
       RunKindCommand(command);
       if (command == TListCommand::kEditRecord) mList->viewport()->update();
@@ -142,6 +146,13 @@ void TDialogViewAbstract::RunCommand(TListCommand command) {
 }
 
 // ---------------------------------------------------------------- commands
+
+void TDialogViewAbstract::ShowFileInfo() {
+  if (!mObjectFile) return;
+  TDialogFileInfo dialog(this, Config(), mObjectFile, !IsWritable());
+  dialog.exec();
+  RefreshList();
+}
 
 void TDialogViewAbstract::SelectAllRecords() {
   const int32_t n = RecordCount();

@@ -8,6 +8,7 @@
 #include "lists/config_listing.h"
 #include "records/measurement_files.h"
 #include "records/measurement_record.h"
+#include "views/ui/dialog_list_printing_mea.h"
 
 TDialogViewMeasurements::TDialogViewMeasurements(TClassConfig& globalConfig, const QString& fileName, bool readOnly,
                                                  int gotoIndex, TClassObjectPositionModification* modData,
@@ -114,6 +115,19 @@ void TDialogViewMeasurements::UpdateRecordPointer() {
   const auto record = mFile->GetObjectPosition(MarkedIndex());
   mFile->CloseObjectFile();
   if (record) SetDateFieldText(Config().GetDatumStr(record->GetJulianDate()));
+}
+
+bool TDialogViewMeasurements::Offers(TListCommand command) const {
+  return TDialogViewAbstract::Offers(command) || command == TListCommand::kPrintFile ||
+         command == TListCommand::kPrintSelection;
+}
+
+void TDialogViewMeasurements::RunKindCommand(TListCommand command) {
+  if (command == TListCommand::kPrintFile) {
+    TDialogListPrintingMEA(this, Config(), *mFile, mModData, mOfsData, mGraData).exec();
+  } else if (command == TListCommand::kPrintSelection) {
+    TDialogListPrintingMEA(this, Config(), *mFile, Selection().ToSelectionList(), mModData, mOfsData, mGraData).exec();
+  }
 }
 
 void TDialogViewMeasurements::ContextHelpCall() { Config().CallHelpTopic(QStringLiteral("ListsObjectPositions")); }

@@ -29,6 +29,8 @@ class TDialogViewMeasurements : public TDialogViewAbstract {
   void PaintControls() override;
   void UpdateRecordPointer() override;
   void ContextHelpCall() override;
+  bool Offers(TListCommand command) const override;
+  void RunKindCommand(TListCommand command) override;
 
  private:
   void FillRow(int row, const TClassObjectPositionAbstract& record, bool longMod);

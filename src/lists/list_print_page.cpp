@@ -1,0 +1,92 @@
+#include "lists/list_print_page.h"
+
+#include "base/text_format.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+
+TListPrintPage::TListPrintPage(QPainter& painter, const TPrintRect& area, double ppi, const QString& fontName,
+                               int fontSizePt, int recordsPerPage, const TListPrintEnvironment& env)
+    : mPainter(painter), mArea(area), mEnv(env) {
+  mFont = QFont(fontName);
+  mFont.setStyleHint(QFont::TypeWriter);
+  mFont.setFixedPitch(true);
+  mFont.setPixelSize(std::max(1, PrintFontHeight(fontSizePt, ppi)));
+  mFont.setKerning(false);
+  env.SetCanvasFontCharSet(mFont);
+  mBold = mFont;
+  mBold.setBold(true);
+  mStep = double(area.Height()) / double(recordsPerPage + kListHeaderLines);
+  mRuleLift = PrintLineHeight(fontSizePt, ppi) / 2;
+  mPainter.save();
+  mPainter.setClipRect(QRect(area.left, area.top, area.Width(), area.Height()));
+  mPainter.fillRect(QRect(area.left, area.top, area.Width(), area.Height()), Qt::white);
+  mPainter.setPen(Qt::black);
+  mPainter.setFont(mFont);
+}
+
+TListPrintPage::~TListPrintPage() { mPainter.restore(); }
+
+int TListPrintPage::SlotY(int slot) const { return mArea.top + RoundHalfEven(slot * mStep); }
+
+void TListPrintPage::Rule(int slot) {
+  const int y = SlotY(slot) - mRuleLift;
+  mPainter.drawLine(mArea.left, y, mArea.right, y);
+}
+
+// Texts stand on the slot's line with their lowest pixels, as the canvas
+// aligns them by their bottom edge.
+void TListPrintPage::Text(int slot, const QString& text) {
+  mPainter.setFont(mFont);
+  const QFontMetrics fm(mFont, mPainter.device());
+  mPainter.drawText(mArea.left, SlotY(slot) - fm.descent(), text);
+}
+
+void TListPrintPage::TextRight(int slot, const QString& text) {
+  mPainter.setFont(mFont);
+  const QFontMetrics fm(mFont, mPainter.device());
+  mPainter.drawText(mArea.right - fm.horizontalAdvance(text), SlotY(slot) - fm.descent(), text);
+}
+
+int TListPrintPage::DrawHeader(const TListPageHeader& h, int page, int pages) {
+  int slot = 1;
+  Rule(slot++);
+  Text(slot, ListTitleLine(mEnv, h.body, h.listText));
+  TextRight(slot++, FormatText(mEnv.Text(_DlgPrintListHeaderPages), {QString::number(page), QString::number(pages)}));
+  Text(slot++, FormatText(mEnv.Text(_DlgPrintListHeaderFile),
+                          {h.printTitle, QString::number(h.recordCount), mEnv.DateAndTimeText(h.fileTimeJD)}));
+  if (!h.modificationLine.isEmpty()) Text(slot++, h.modificationLine);
+  Rule(slot++);
+  ++slot;  // an empty line
+  Text(slot++, h.headingLine);
+  Rule(slot++);
+  return slot;
+}
+
+void TListPrintPage::BeginLine(int slot) {
+  mLineY = SlotY(slot);
+  mX = mArea.left;
+}
+
+// Each cell starts where the one before ended, so the lines of a fixed-pitch
+// font line up column by column.
+void TListPrintPage::Cell(const QString& text, bool bold) {
+  const QFont& font = bold ? mBold : mFont;
+  mPainter.setFont(font);
+  const QFontMetrics fm(font, mPainter.device());
+  mPainter.drawText(mX, mLineY - fm.descent(), text);
+  mX += fm.horizontalAdvance(text);
+}
+
+QString PrintTitleOf(const QString& fileName) {
+  const qsizetype cut = std::max({fileName.lastIndexOf(QLatin1Char('\\')), fileName.lastIndexOf(QLatin1Char('/')),
+                                  fileName.lastIndexOf(QLatin1Char(':'))});
+  return fileName.mid(cut + 1);
+}
+
+QString ListTitleLine(const TListPrintEnvironment& env, TPlanet body, const QString& listText) {
+  return QStringLiteral("Taliskor %1 (%2), %3, %4")
+      .arg(env.ProgramVersion(), env.PlanetName(body), listText, env.DateAndTimeText(env.NowLocalJD()));
+}

@@ -1,0 +1,151 @@
+#include "views/ui/dialog_list_printing_mea.h"
+
+#include "app/config.h"
+#include "list_print_test_env.h"
+#include "lists/config_listing.h"
+#include "records/measurement_files.h"
+#include "records/measurement_record.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+namespace {
+
+class PrintDialog : public testing::Test {
+ protected:
+  void SetUp() override {
+    mConfig.mGlobalData.mApplicationPlanet = _Jupiter;
+    mPath = mDir.file(QStringLiteral("list.mea"));
+    TClassObjectFileMEA file(_Jupiter, mPath, false, true, false);
+    ASSERT_TRUE(file.OpenObjectFile());
+    for (int i = 0; i < 20; ++i) {
+      TClassObjectPositionMeasurement r(_Jupiter, _PlanetEarth);
+      r.SetJulianDate(2451545.0 + i);
+      r.mData.mObjectCode.SetBytes("WSZ 12345");
+      ASSERT_TRUE(file.AppendObject(r));
+    }
+    ASSERT_TRUE(file.CloseObjectFile());
+    mFile = std::make_unique<TClassObjectFileMEA>(_Jupiter, mPath, true, false, false);
+  }
+
+  // Raises the top margin until four records fit on a page.
+  static void FourPerPage(TDialogListPrintingMEA& dialog) {
+    for (int top = 10; top < 250 && dialog.GetNumberOfRecordsPerPage() != 4; ++top)
+      dialog.MarginEdit(0)->setValue(top);
+    ASSERT_EQ(dialog.GetNumberOfRecordsPerPage(), 4);
+  }
+
+  testutil::TempFolder mDir;
+  TClassConfig mConfig{false, false};
+  QString mPath;
+  std::unique_ptr<TClassObjectFileMEA> mFile;
+  TClassObjectPositionModification mMod{_Jupiter};
+};
+
+}  // namespace
+
+TEST_F(PrintDialog, PrintsTheChosenPagesToPdf) {
+  const QString pdf = mDir.file(QStringLiteral("all.pdf"));
+  {
+    TDialogListPrintingMEA dialog(nullptr, mConfig, *mFile, &mMod, nullptr, nullptr);
+    if (!dialog.PrintsToPdf()) GTEST_SKIP() << "a printer is installed";
+    FourPerPage(dialog);
+    EXPECT_EQ(dialog.FontList()->currentText(), QStringLiteral("Liberation Mono"));
+    EXPECT_EQ(dialog.GetNumberOfPages(), 5);
+    EXPECT_TRUE(dialog.OkButton()->isEnabled());
+    dialog.SetPdfOutputFile(pdf);
+    EXPECT_TRUE(dialog.PrintList());
+  }
+  EXPECT_FALSE(QFile::exists(pdf + QStringLiteral(".part")));
+  const QStringList pages = PdfPages(pdf);
+  ASSERT_EQ(pages.size(), 5);
+  EXPECT_EQ(RecordNumbers(pages[0]), (QList<int>{1, 2, 3, 4}));
+  EXPECT_EQ(RecordNumbers(pages[4]), (QList<int>{17, 18, 19, 20}));
+  EXPECT_TRUE(pages[0].trimmed().startsWith(QStringLiteral("Taliskor")));
+  // The settings reach the caller's configuration.
+  EXPECT_GT(mConfig.Data(_Jupiter).mListingConfig->mListPrintData.mData.mPosTopMM, 10);
+}
+
+// Even pages of 1 to 5 are two sheets: no blank one after page 4.
+TEST_F(PrintDialog, EvenPagesOfARangeLeaveNoBlankSheet) {
+  const QString pdf = mDir.file(QStringLiteral("even.pdf"));
+  {
+    TDialogListPrintingMEA dialog(nullptr, mConfig, *mFile, &mMod, nullptr, nullptr);
+    if (!dialog.PrintsToPdf()) GTEST_SKIP() << "a printer is installed";
+    FourPerPage(dialog);
+    dialog.PrintRangeButton()->setChecked(true);
+    dialog.PagesFromEdit()->setText(QStringLiteral("3"));
+    dialog.PagesToEdit()->setText(QStringLiteral("2"));
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+    dialog.PagesFromEdit()->setText(QStringLiteral("1"));
+    dialog.PagesToEdit()->setText(QStringLiteral(""));
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+    dialog.PagesToEdit()->setText(QStringLiteral("5"));
+    dialog.PageSelection()->setCurrentIndex(int(_EvenPages));
+    EXPECT_TRUE(dialog.OkButton()->isEnabled());
+    dialog.SetPdfOutputFile(pdf);
+    EXPECT_TRUE(dialog.PrintList());
+  }
+  const QStringList pages = PdfPages(pdf);
+  ASSERT_EQ(pages.size(), 2);
+  EXPECT_EQ(RecordNumbers(pages[0]), (QList<int>{5, 6, 7, 8}));
+  EXPECT_EQ(RecordNumbers(pages[1]), (QList<int>{13, 14, 15, 16}));
+}
+
+TEST_F(PrintDialog, AFileThatCannotBeWrittenIsReported) {
+  TDialogListPrintingMEA dialog(nullptr, mConfig, *mFile, &mMod, nullptr, nullptr);
+  if (!dialog.PrintsToPdf()) GTEST_SKIP() << "a printer is installed";
+  dialog.SetPdfOutputFile(mDir.file(QStringLiteral("missing/folder/x.pdf")));
+  // Answers the error box once it shows (polled: the box runs its own loop).
+  bool reported = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (box && box->inherits("TDialogMessageBox")) {
+      reported = true;
+      box->close();
+    }
+  });
+  poll.start(20);
+  EXPECT_FALSE(dialog.PrintList());
+  EXPECT_TRUE(reported);
+}
+
+TEST_F(PrintDialog, FacingPagesNameTheMarginsInnerAndOuter) {
+  TDialogListPrintingMEA dialog(nullptr, mConfig, *mFile, &mMod, nullptr, nullptr);
+  const QString left = dialog.MarginLabel(2)->text();
+  dialog.FacingPages()->setChecked(true);
+  EXPECT_TRUE(dialog.Settings().mDoublePage);
+  EXPECT_EQ(dialog.MarginLabel(2)->text(), mConfig.GetIDString(_DlgPrintPosInnen_Dsc));
+  TPrintRect odd, even;
+  dialog.MarginEdit(2)->setValue(30);
+  dialog.MarginEdit(3)->setValue(10);
+  ASSERT_TRUE(dialog.GetPrintRect(1, odd));
+  ASSERT_TRUE(dialog.GetPrintRect(2, even));
+  const double dpi = dialog.Metrics().dpiX;
+  EXPECT_EQ(odd.left, RoundHalfEven(30 * dpi / 25.4));
+  EXPECT_EQ(even.left, RoundHalfEven(10 * dpi / 25.4));
+  EXPECT_EQ(dialog.Metrics().paperWidth - even.right, RoundHalfEven(30 * dpi / 25.4));
+}
+
+TEST_F(PrintDialog, CancelKeepsTheChangedSettings) {
+  {
+    TDialogListPrintingMEA dialog(nullptr, mConfig, *mFile, &mMod, nullptr, nullptr);
+    dialog.MarginEdit(3)->setValue(33);
+    dialog.FontSizeEdit()->setValue(12);
+    dialog.reject();
+  }
+  const auto& d = mConfig.Data(_Jupiter).mListingConfig->mListPrintData.mData;
+  EXPECT_EQ(d.mPosRightMM, 33);
+  EXPECT_EQ(d.mFontSize, 12);
+}
