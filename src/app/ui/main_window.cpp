@@ -28,6 +28,7 @@
 #include "records/drift_clipboard.h"
 #include "records/drift_file_body.h"
 #include "records/measurement_files.h"
+#include "views/ui/column_dialogs.h"
 #include "views/ui/view_measurements.h"
 #include "viewer/ui/image_view_openers.h"
 
@@ -265,6 +266,7 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   openers.image = [](const QString& fileName) { OpenImageFileInViewer(fileName); };
   SetViewerOpeners(std::move(openers));
   TDialogViewMeasurements::RegisterWithChoosers();
+  InstallExportColumnDialogs();
   // Record and drift files name their body in their header.
   SetFileBodyReader([](int fileType, const QString& fileName, TPlanet& body) {
     if (fileType == _ftTaliskorSdf || fileType == _ftTaliskorDdf || fileType == _ftTaliskorDaf) {
