@@ -111,6 +111,7 @@ void TDialogImageMeasurements::closeEvent(QCloseEvent* event) {
 
 void TDialogImageMeasurements::FormDestroy() {
   if (mClosed) return;
+  StopAutoUmrandung();
   StopPositionScan();
   ExchangeSettings(false);
   if (mGlobalConfig) {
