@@ -22,9 +22,9 @@
 
 TDialogImageMeasurements* TDialogImageMeasurements::Open(QMdiArea* mdiArea, TClassConfig* globalConfig,
                                                          TClassClipboard* globalClipboard, bool startWithPosFrame,
-                                                         bool startMaximized) {
+                                                         bool startMaximized, bool keepSettings) {
   auto* window = new TDialogImageMeasurements(nullptr, globalConfig, globalClipboard, startWithPosFrame,
-                                              startMaximized);
+                                              startMaximized, keepSettings);
   window->setAttribute(Qt::WA_DeleteOnClose);
   if (mdiArea == nullptr) {
     window->show();
@@ -50,7 +50,7 @@ TDialogImageMeasurements* TDialogImageMeasurements::Open(QMdiArea* mdiArea, TCla
 
 TDialogImageMeasurements::TDialogImageMeasurements(QWidget* parent, TClassConfig* globalConfig,
                                                    TClassClipboard* globalClipboard, bool startWithPosFrame,
-                                                   bool startMaximized)
+                                                   bool startMaximized, bool keepSettings)
     : QWidget(parent),
       mGlobalConfig(globalConfig),
       mGlobalClipboard(globalClipboard),
@@ -61,7 +61,7 @@ TDialogImageMeasurements::TDialogImageMeasurements(QWidget* parent, TClassConfig
   mPlanet = mConfig->mGlobalData.mApplicationPlanet;
   if (!IsRealPlanet(mPlanet)) mPlanet = mConfig->mGlobalData.mApplicationPlanet = _Jupiter;
   // Only the copy starts empty; the global settings change when the window closes.
-  if (startMaximized && mConfig->mGlobalData2.mStartImageMeasurementEmpty) Settings().ResetData();
+  if (startMaximized && !keepSettings && mConfig->mGlobalData2.mStartImageMeasurementEmpty) Settings().ResetData();
   mEphem = TClassEphem::CreateNew(mPlanet, Settings().mData3.mObservingPlace);
   mShowInformation = [this](const QString& caption, const QString& text) {
     ShowInformationBox(mConfig.get(), caption, text);

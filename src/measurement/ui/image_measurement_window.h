@@ -59,11 +59,13 @@ class TDialogImageMeasurements : public QWidget {
 
  public:
   // Opens the window in mdiArea (a top-level window without one).
+  // keepSettings: the caller has put the settings of a file in place, so the
+  // window does not start empty even when the configuration asks for it.
   static TDialogImageMeasurements* Open(QMdiArea* mdiArea, TClassConfig* globalConfig,
                                         TClassClipboard* globalClipboard, bool startWithPosFrame,
-                                        bool startMaximized);
+                                        bool startMaximized, bool keepSettings = false);
   TDialogImageMeasurements(QWidget* parent, TClassConfig* globalConfig, TClassClipboard* globalClipboard,
-                           bool startWithPosFrame, bool startMaximized);
+                           bool startWithPosFrame, bool startMaximized, bool keepSettings = false);
   ~TDialogImageMeasurements() override;
 
   // --- Settings and texts ---
