@@ -4,8 +4,7 @@
 // test, keys are sent as the user's keyboard would.
 
 #include "app/config.h"
-#include "base/language.h"
-#include "platform/process_info.h"
+#include "../app/frame_test_util.h"
 #include "measurement/ui/image_canvas.h"
 #include "measurement/ui/image_measurement_window.h"
 #include "numerics/julian_date.h"
@@ -13,8 +12,6 @@
 #include "test_util.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTabWidget>
@@ -25,34 +22,9 @@
 
 namespace meastest {
 
-// The shipped English texts as the program's language while it lives: the
-// commands use their texts (file extensions, key letters).
-class EnglishTexts {
- public:
-  EnglishTexts() {
-    const QString shipped =
-        QDir::cleanPath(testutil::TestDataDir() + QStringLiteral("../../resources/_lang/Taliskor_English.xml"));
-    QFile f(shipped);
-    f.open(QIODevice::ReadOnly);
-    mFolder.write(QStringLiteral("_lang/Taliskor_English.xml"), f.readAll());
-    platform::OverrideProgramFolder(mFolder.path());
-    mPrevious = GetLanguageObject();
-    mLanguage = std::make_unique<TClassLanguage>();
-    SetLanguageObject(mLanguage.get());
-  }
-  ~EnglishTexts() {
-    SetLanguageObject(mPrevious);
-    platform::OverrideProgramFolder(QString());
-  }
-
- private:
-  testutil::TempFolder mFolder;
-  TClassLanguage* mPrevious = nullptr;
-  std::unique_ptr<TClassLanguage> mLanguage;
-};
-
 struct CommandWindow {
-  EnglishTexts texts;
+  // The shipped English texts: the commands use them (file extensions, key letters).
+  frametest::ProgramFolder texts;
   TClassConfig global{false, true};
   QStringList messages, errors, questions;
   std::deque<bool> answers;       // questions take these in turn, then Yes
