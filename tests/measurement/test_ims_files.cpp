@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
 #include <QThread>
 
 namespace {
@@ -42,6 +45,19 @@ TEST(ImsFiles, F2WritesBothFilesAndF3ReadsThemBack) {
   EXPECT_DOUBLE_EQ(w.Settings().mData.mUmrandung_xOrg, 81.25);
   EXPECT_DOUBLE_EQ(w.Settings().mData.mUmrandung_rOrg, 33.5);
   EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join('\n').toStdString();
+
+  // The saved file is a recent entry of the menu, and choosing it loads it.
+  w.Settings().mData.mUmrandung_xOrg = 5;
+  w.window->RestoreSettingsMRU->click();
+  QAction* recent = nullptr;
+  for (QAction* a : w.window->PopupMenuFileList->actions()) {
+    if (!a->isSeparator() && a->data().toInt() == 0) recent = a;
+  }
+  ASSERT_NE(recent, nullptr);
+  EXPECT_TRUE(recent->text().endsWith(QStringLiteral("a.IMS")));
+  recent->trigger();
+  w.window->PopupMenuFileList->hide();
+  EXPECT_DOUBLE_EQ(w.Settings().mData.mUmrandung_xOrg, 81.25);
 }
 
 TEST(ImsFiles, OverwriteNoAsksAgainAndCancelKeepsTheFile) {

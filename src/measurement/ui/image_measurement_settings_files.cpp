@@ -101,7 +101,8 @@ void TDialogImageMeasurements::PopupMenuFileListPopup() {
 }
 
 void TDialogImageMeasurements::RecentSettingsItemClick(QAction* action) {
-  const QString path = RelativeToAbsolutePath(action->text().remove(QLatin1Char('&')));
+  // The list keeps its names relative to the body's data folder.
+  const QString path = PlanetRelativeToAbsolutePath(action->text(), mPlanet);
   if (action->data().toInt() == 1) {
     RestoreSettingsFromDialog(path + QLatin1Char('/'));
     return;
