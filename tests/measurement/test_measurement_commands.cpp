@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -172,6 +173,40 @@ TEST(EquatorialVectorDialog, AVideoGivesAVectorOnTheFrameCentre) {
   EXPECT_DOUBLE_EQ(taken.mLineP1Org_x, w.Settings().mData.mUmrandung_xOrg);
   EXPECT_DOUBLE_EQ(taken.mLineP1Org_y, w.Settings().mData.mUmrandung_yOrg);
   EXPECT_TRUE(taken.mLineP1_valid && taken.mLineP2_valid);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MeasurementCommands, VectorFilesKeepOrMoveTheVector) {
+  Loaded w;
+  TClassConfigImageJustifyData& v = w.Settings().mImageJustifyData;
+  auto set = [&](int width) {
+    v.mData.mLineP1Org_x = 10, v.mData.mLineP1Org_y = 20, v.mData.mLineP2Org_x = 50, v.mData.mLineP2Org_y = 30;
+    v.mData.mLineP1_valid = v.mData.mLineP2_valid = true;
+    v.mData.mImageWidth = width, v.mData.mImageHeight = 120;
+  };
+  set(160);
+  w.files = {w.dir.file(QStringLiteral("same"))};
+  w.window->CommandIaOFSaveVectorClick();
+  ASSERT_TRUE(QFileInfo::exists(w.dir.file(QStringLiteral("same.ijd"))));
+  set(999);
+  w.files = {w.dir.file(QStringLiteral("other.ijd"))};
+  w.window->CommandIaOFSaveVectorClick();
+  v.ResetData();
+  w.files = {w.dir.file(QStringLiteral("same.ijd"))};
+  w.window->CommandIaOFLoadVectorClick();
+  EXPECT_DOUBLE_EQ(v.mData.mLineP1Org_x, 10);  // the same image size: where it was saved
+  w.files = {w.dir.file(QStringLiteral("other.ijd"))};
+  w.window->CommandIaOFLoadVectorClick();
+  const TImageMeasurementSettings& d = w.Settings().mData;
+  EXPECT_DOUBLE_EQ(v.mData.mLineP1Org_x, d.mUmrandung_xOrg);
+  EXPECT_DOUBLE_EQ(v.mData.mLineP2Org_x - v.mData.mLineP1Org_x, 40);
+  EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join('\n').toStdString();
+  w.files = {w.dir.file(QStringLiteral("k.png"))};  // no vector file
+  w.window->CommandIaOFLoadVectorClick();
+  EXPECT_EQ(w.errors.size(), 1);
 }
 
 }  // namespace

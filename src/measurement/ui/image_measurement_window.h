@@ -150,6 +150,8 @@ class TDialogImageMeasurements : public QWidget {
   void PopUpDefineVectorClick();
   void PopUpRotatePerVectorClick();
   void CommandIaOFComputeVectorFromVideoClick();
+  void CommandIaOFSaveVectorClick();
+  void CommandIaOFLoadVectorClick();
   void TakeEquatorialVector(const class TClassConfigImageJustifyData& vector);
   void CommandOFAdjustScalingViaTelescopeParametersClick();
   bool ApplyTelescopeScaling();
@@ -256,6 +258,7 @@ class TDialogImageMeasurements : public QWidget {
   void AutoUmrandungDone(bool ok, double x, double y, double r, double aspect, double rot);
   void StopAutoUmrandung();
   QString ChooseSettingsFile(bool save, const QString& title, const QString& folder, const QString& name);
+  QString ChooseVectorFile(bool save, const QString& folder, const QString& name);
 
   TClassConfig* mGlobalConfig;
   TClassClipboard* mGlobalClipboard;

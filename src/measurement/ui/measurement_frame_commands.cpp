@@ -7,11 +7,13 @@
 #include "astro/ephemeris_engine.h"
 #include "astro/ephemeris_parameter.h"
 #include "base/paths.h"
+#include "base/system_helpers.h"
 #include "base/ui/message_box.h"
 #include "imgproc/write_out.h"
 #include "measurement/auto_outline.h"
 #include "measurement/frame_commands.h"
 #include "measurement/telescope_options.h"
+#include "imaging/ui/file_dialogs_with_preview.h"
 #include "measurement/ui/equatorial_vector_dialog.h"
 #include "measurement/ui/image_canvas.h"
 #include "measurement/ui/image_measurement_window.h"
@@ -115,6 +117,9 @@ void TDialogImageMeasurements::PopupMenuOutlineFramePopup() {
       ->setEnabled(defined && ephemOk);
   vector->addAction(t(_DlgMeasurementCommandComputeVectorFromVideo), this,
                     [this] { CommandIaOFComputeVectorFromVideoClick(); });
+  vector->addAction(t(_DlgMeasurementSaveVector), this, [this] { CommandIaOFSaveVectorClick(); })->setEnabled(defined);
+  vector->addAction(t(_DlgMeasurementLoadVector), this, [this] { CommandIaOFLoadVectorClick(); })
+      ->setEnabled(!mView.mBitmap.Empty());
   const auto mode = [this](TImageJustifyStatus status, TStringID statusText) {
     const TImageJustifyData2& p = Settings().mImageJustifyData.mData2;
     const bool complete = p.mPoint1_valid && p.mPoint2_valid;
@@ -223,6 +228,77 @@ void TDialogImageMeasurements::TakeEquatorialVector(const TClassConfigImageJusti
   // its direction and starts at the frame centre.
   const TImageMeasurementSettings& d = Settings().mData;
   MoveVectorOntoCentre(Settings().mImageJustifyData, d.mUmrandung_xOrg, d.mUmrandung_yOrg);
+  mImageJustifyStatus = _jsNormal;
+  ImageCanvas->setCursor(Qt::ArrowCursor);
+  ImageCanvasPaint();
+}
+
+QString TDialogImageMeasurements::ChooseVectorFile(bool save, const QString& folder, const QString& name) {
+  const QString title = mConfig->GetIDStringWithoutUnderline(save ? _DlgMeasurementSaveVector : _DlgMeasurementLoadVector);
+  if (mChooseSettingsFile) return mChooseSettingsFile(save, title, folder, name);
+  TOpenDialogWithTypeChange dialog(this);
+  if (save) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  }
+  dialog.SetTitle(title);
+  dialog.SetFilter(mConfig->GetIDString(_DlgMeasurementVectorFileFilter));
+  dialog.SetDefaultExt(mConfig->GetIDString(_DlgMeasurementVectorFileExt));
+  dialog.SetInitialDir(folder);
+  dialog.SetFileName(name);
+  return dialog.Execute() ? dialog.FileName() : QString();
+}
+
+void TDialogImageMeasurements::CommandIaOFSaveVectorClick() {
+  ExchangeSettings(false);
+  TClassConfigImageMeasurement& s = Settings();
+  if (!s.mImageJustifyData.mData.mLineP1_valid || !s.mImageJustifyData.mData.mLineP2_valid) return;
+  const QString stored = s.mImageJustifyDataFileRelative_WIDE;
+  const QString folder = stored.isEmpty() ? mConfig->GetDataPath() : QFileInfo(RelativeToAbsolutePath(stored)).absolutePath();
+  const QString ext = mConfig->GetIDString(_DlgMeasurementVectorFileExt);
+  while (true) {
+    QString file = ChooseVectorFile(true, folder, GetDefaultSettingsFileName());
+    if (file.isEmpty()) return;
+    AddDefaultFileExt(ext, file);
+    const bool skip = mGlobalConfig ? mGlobalConfig->mGlobalData.mSkipOverwriteQuestions
+                                    : mConfig->mGlobalData.mSkipOverwriteQuestions;
+    if (!skip && QFileInfo::exists(file) &&
+        !mAskYesNo(mConfig->GetIDString(_DlgMapComputation05) + DoubleAmpersands(file) +
+                       mConfig->GetIDString(_DlgMapComputation10a),
+                   true)) {
+      continue;
+    }
+    if (s.mImageJustifyData.SaveData(file)) {
+      s.mImageJustifyDataFileRelative_WIDE = AbsoluteToRelativePath(file);
+    } else {
+      mShowError(mConfig->GetIDStringWithoutUnderline(_DlgMeasurementSaveVector),
+                 mConfig->GetIDString(_DlgProgramSettings22).replace(QLatin1String("%s"), file));
+    }
+    return;
+  }
+}
+
+void TDialogImageMeasurements::CommandIaOFLoadVectorClick() {
+  TClassConfigImageMeasurement& s = Settings();
+  const QString stored = s.mImageJustifyDataFileRelative_WIDE.isEmpty()
+                             ? QString()
+                             : RelativeToAbsolutePath(s.mImageJustifyDataFileRelative_WIDE);
+  const QString file = ChooseVectorFile(false, stored.isEmpty() ? mConfig->GetDataPath() : QFileInfo(stored).absolutePath(),
+                                        QFileInfo(stored).fileName());
+  if (file.isEmpty()) return;
+  TClassConfigImageJustifyData loaded(mPlanet);
+  if (!loaded.LoadData(file) || !s.mImageJustifyData.CopyData(loaded)) {
+    mShowError(mConfig->GetIDStringWithoutUnderline(_DlgMeasurementLoadVector),
+               mConfig->GetIDString(_DlgProgramSettings18).replace(QLatin1String("%s"), file));
+    return;
+  }
+  s.mImageJustifyDataFileRelative_WIDE = AbsoluteToRelativePath(file);
+  if (mView.mBitmap.Empty()) return;
+  const TImageJustifyData& v = s.mImageJustifyData.mData;
+  // A vector of an image of another size keeps only its direction and length.
+  if (v.mImageWidth != mView.mBitmap.Width() || v.mImageHeight != mView.mBitmap.Height()) {
+    MoveVectorOntoCentre(s.mImageJustifyData, s.mData.mUmrandung_xOrg, s.mData.mUmrandung_yOrg);
+  }
   mImageJustifyStatus = _jsNormal;
   ImageCanvas->setCursor(Qt::ArrowCursor);
   ImageCanvasPaint();
