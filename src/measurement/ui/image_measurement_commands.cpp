@@ -179,8 +179,12 @@ void TDialogImageMeasurements::RunPositionKey(const TMeaKeyAction& a) {
     case TMeaKeyCommand::kMarkerGrey:
       s.mData5.mGemessenePositionen_Grauwert = NextMarkerGrey(s.mData5.mGemessenePositionen_Grauwert, a.mInt < 0);
       break;
-    case TMeaKeyCommand::kCrossGrey: s.mData.mKreuz_Grauwert = NextMarkerGrey(s.mData.mKreuz_Grauwert, a.mInt < 0); break;
-    case TMeaKeyCommand::kCrossSize: s.mPositionsKreuzGroesse = NextCrossSize(s.mPositionsKreuzGroesse, a.mInt < 0); break;
+    case TMeaKeyCommand::kCrossGrey:
+      s.mData.mKreuz_Grauwert = NextMarkerGrey(s.mData.mKreuz_Grauwert, a.mInt < 0);
+      break;
+    case TMeaKeyCommand::kCrossSize:
+      s.mPositionsKreuzGroesse = NextCrossSize(s.mPositionsKreuzGroesse, a.mInt < 0);
+      break;
     default: break;
   }
   // The check boxes' own handlers store their state once they exist; the key

@@ -77,7 +77,8 @@ void TDialogImageMeasurements::RestoreSettingsFromDialog(const QString& initialP
   const QString file =
       ChooseSettingsFile(false, mConfig->GetIDString(_DlgMeasurement03), folder, QFileInfo(initialPath).fileName());
   if (!file.isEmpty()) {
-    TClassMRUFileList* mru = mGlobalConfig ? mGlobalConfig->Data(mPlanet).mImageMeasurementConfigMRUList.get() : nullptr;
+    TClassMRUFileList* mru =
+        mGlobalConfig ? mGlobalConfig->Data(mPlanet).mImageMeasurementConfigMRUList.get() : nullptr;
     const bool ok = LoadSettingsFile(file);
     if (mru) ok ? mru->Add(file) : mru->Remove(file);
   }

@@ -242,6 +242,7 @@ class TDialogImageMeasurements : public QWidget {
   // Own files: the command controls beside the designed ones.
   void BuildCommandControls();
   void ConnectCommands();
+  void ConnectOptionCommands();
   void SetCommandCaptions();
   void RecentSettingsItemClick(QAction* action);
   void PopupMenuFileListPopup();

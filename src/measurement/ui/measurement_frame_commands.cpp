@@ -62,6 +62,10 @@ void TDialogImageMeasurements::ConnectCommands() {
     PopupMenuOutlineFrame->popup(
         BtnOutlineFrameCommands->mapToGlobal(QPoint(BtnOutlineFrameCommands->width() + 20, 0)));
   });
+  ConnectOptionCommands();
+}
+
+void TDialogImageMeasurements::ConnectOptionCommands() {
   connect(RadioAspectUnknown, &QRadioButton::clicked, this, [this] {
     Settings().mData.mUmrandung_Aspekt = -1;
     RefreshAspectControls();
@@ -110,7 +114,8 @@ void TDialogImageMeasurements::PopupMenuOutlineFramePopup() {
   m->addAction(t(_DlgMeasurementCommandEquatorial), this, [this] { PopUpCommandEquatorialClick(); })
       ->setEnabled(ephemOk);
   QMenu* vector = m->addMenu(t(_DlgMeasurementSubMenuEquatorial));
-  const bool defined = Settings().mImageJustifyData.mData.mLineP1_valid && Settings().mImageJustifyData.mData.mLineP2_valid;
+  const TImageJustifyData& line = Settings().mImageJustifyData.mData;
+  const bool defined = line.mLineP1_valid && line.mLineP2_valid;
   vector->addAction(t(defined ? _DlgMeasurementDeleteVector : _DlgMeasurementDefineVector), this,
                     [this] { PopUpDefineVectorClick(); });
   vector->addAction(t(_DlgMeasurementRotatePerVector), this, [this] { PopUpRotatePerVectorClick(); })
@@ -234,7 +239,8 @@ void TDialogImageMeasurements::TakeEquatorialVector(const TClassConfigImageJusti
 }
 
 QString TDialogImageMeasurements::ChooseVectorFile(bool save, const QString& folder, const QString& name) {
-  const QString title = mConfig->GetIDStringWithoutUnderline(save ? _DlgMeasurementSaveVector : _DlgMeasurementLoadVector);
+  const QString title =
+      mConfig->GetIDStringWithoutUnderline(save ? _DlgMeasurementSaveVector : _DlgMeasurementLoadVector);
   if (mChooseSettingsFile) return mChooseSettingsFile(save, title, folder, name);
   TOpenDialogWithTypeChange dialog(this);
   if (save) {
@@ -254,7 +260,8 @@ void TDialogImageMeasurements::CommandIaOFSaveVectorClick() {
   TClassConfigImageMeasurement& s = Settings();
   if (!s.mImageJustifyData.mData.mLineP1_valid || !s.mImageJustifyData.mData.mLineP2_valid) return;
   const QString stored = s.mImageJustifyDataFileRelative_WIDE;
-  const QString folder = stored.isEmpty() ? mConfig->GetDataPath() : QFileInfo(RelativeToAbsolutePath(stored)).absolutePath();
+  const QString folder =
+      stored.isEmpty() ? mConfig->GetDataPath() : QFileInfo(RelativeToAbsolutePath(stored)).absolutePath();
   const QString ext = mConfig->GetIDString(_DlgMeasurementVectorFileExt);
   while (true) {
     QString file = ChooseVectorFile(true, folder, GetDefaultSettingsFileName());
@@ -283,8 +290,8 @@ void TDialogImageMeasurements::CommandIaOFLoadVectorClick() {
   const QString stored = s.mImageJustifyDataFileRelative_WIDE.isEmpty()
                              ? QString()
                              : RelativeToAbsolutePath(s.mImageJustifyDataFileRelative_WIDE);
-  const QString file = ChooseVectorFile(false, stored.isEmpty() ? mConfig->GetDataPath() : QFileInfo(stored).absolutePath(),
-                                        QFileInfo(stored).fileName());
+  const QString folder = stored.isEmpty() ? mConfig->GetDataPath() : QFileInfo(stored).absolutePath();
+  const QString file = ChooseVectorFile(false, folder, QFileInfo(stored).fileName());
   if (file.isEmpty()) return;
   TClassConfigImageJustifyData loaded(mPlanet);
   if (!loaded.LoadData(file) || !s.mImageJustifyData.CopyData(loaded)) {
