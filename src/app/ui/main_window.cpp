@@ -300,8 +300,7 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   SetVideoFrameReader(QStringLiteral(".AVI"), [](const QString& fileName, bool useVfW, QImage& frame) {
     return GetAVIFrameAsBitmap(fileName, 0, frame, useVfW);
   });
-  mCommands.insert(QStringLiteral("ImageMeasurement"),
-                   [this] { TDialogImageMeasurements::Open(mMdiArea, mConfig.get(), nullptr, false, true); });
+  mCommands.insert(QStringLiteral("ImageMeasurement"), [this] { OpenImageMeasurementWindow(false); });
   mCommands.insert(QStringLiteral("VideoViewer"), [this] { ::VideoViewerClick(this, *mConfig); });
   mCommands.insert(QStringLiteral("ImageViewer"), [this] { ::ImageViewerClick(this, *mConfig); });
   mCommands.insert(QStringLiteral("SystemClose"), [this] { SystemCloseClick(); });
@@ -315,6 +314,16 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   mCommands.insert(QStringLiteral("PreviousWindow"), [this] { PreviousWindowClick(); });
   mCommands.insert(QStringLiteral("CloseAll"), [this] { WindowCloseAllItemClick(); });
   RegisterFrameServiceCommands();
+}
+
+bool TDialogHauptfenster::OpenImageMeasurementWindow(bool keepSettings) {
+  TDialogImageMeasurements* window =
+      TDialogImageMeasurements::Open(mMdiArea, mConfig.get(), nullptr, false, true, keepSettings);
+  // The window asks for its measurement file's list; the frame opens it.
+  connect(window, &TDialogImageMeasurements::openMeasurementFileRequested, this, [this](const QString& file) {
+    ::OpenRecordListWindow(TRecordChooserKind::Measurements, file, false, 0, true);
+  });
+  return window != nullptr;
 }
 
 bool TDialogHauptfenster::RunMenuCommand(const QString& itemName) {

@@ -48,6 +48,8 @@ class TDialogHauptfenster : public QMainWindow {
   // Runs the command behind a menu item; false when the item has none yet
   // (its tool is not built) or the name is unknown.
   bool RunMenuCommand(const QString& itemName);
+  // keepSettings: opened for a settings file, whose settings are in place.
+  bool OpenImageMeasurementWindow(bool keepSettings);
   bool HasMenuCommand(const QString& itemName) const { return mCommands.contains(itemName); }
 
   // Menu state.

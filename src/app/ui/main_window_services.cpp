@@ -288,6 +288,11 @@ void TDialogHauptfenster::HandleAppMessage(int message, quintptr wParam) {
     case appmsg::kOpenTextViewer:
       OpenTextViewerOnFile(this, *mConfig, mMdiArea, fileName);
       return;
+    case appmsg::kOpenImageMeasurement:
+      // The file's settings are in place already: the window keeps them even
+      // when the configuration starts the menu's window empty.
+      opened = OpenImageMeasurementWindow(true);
+      break;
     default:
       if (const char* item = MenuItemOfMessage(message)) opened = RunMenuCommand(QLatin1String(item));
       break;

@@ -113,6 +113,7 @@ void TDialogImageMeasurements::BuildControls() {
   bottom->addWidget(StatusBar, 1);
   bottom->addWidget(ButtonClose);
   main->addLayout(bottom);
+  BuildCommandControls();
 }
 
 QWidget* TDialogImageMeasurements::BuildImagePage() {
@@ -360,4 +361,5 @@ void TDialogImageMeasurements::SetCaptions() {
                           t(_DlgMeasurementAdditionalGraphic4)};
   if (mPlanet != _Sun) graphics << t(_DlgMeasurementAdditionalGraphic5);  // the sub-solar point
   FillList(ListOfAdditionalGraphics, graphics);
+  SetCommandCaptions();
 }

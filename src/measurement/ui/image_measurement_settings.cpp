@@ -100,6 +100,7 @@ void TDialogImageMeasurements::SettingsToControls() {
                                                             : QString());
   EditAperture->setText(t.mScopeApertureMM > 0 ? QString::number(std::lround(t.mScopeApertureMM)) : QString());
   (t.mTelescopeMount == _AltAzimuth ? RadioAltAzMount : RadioParallacticMount)->setChecked(true);
+  RefreshAspectControls();
 }
 
 bool TDialogImageMeasurements::LoadImageOfSettings() {

@@ -48,6 +48,7 @@ void TDialogImageMeasurements::Connect() {
   connect(PageControl, &QTabWidget::currentChanged, this, [this] { ImageCanvasPaint(); });
   ConnectTimeEdits();
   ConnectImageControls();
+  ConnectCommands();
 }
 
 void TDialogImageMeasurements::ConnectTimeEdits() {
@@ -213,15 +214,8 @@ void TDialogImageMeasurements::RefreshImageControls() {
 }
 
 void TDialogImageMeasurements::keyPressEvent(QKeyEvent* event) {
-  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-  if (plain && (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Minus)) {
-    StepZoom(event->key() == Qt::Key_Plus);
-    return;
-  }
-  if (event->key() == Qt::Key_Escape && mConfig->mGlobalData9.mCloseWindowWithESCKey) {
-    ButtonClose->click();
-    return;
-  }
+  // Keys the controls passed on; the window's own key map decides.
+  if (FormKeyDown(event->key(), event->modifiers())) return;
   QWidget::keyPressEvent(event);
 }
 

@@ -23,9 +23,9 @@
 
 TDialogImageMeasurements* TDialogImageMeasurements::Open(QMdiArea* mdiArea, TClassConfig* globalConfig,
                                                          TClassClipboard* globalClipboard, bool startWithPosFrame,
-                                                         bool startMaximized) {
+                                                         bool startMaximized, bool keepSettings) {
   auto* window = new TDialogImageMeasurements(nullptr, globalConfig, globalClipboard, startWithPosFrame,
-                                              startMaximized);
+                                              startMaximized, keepSettings);
   window->setAttribute(Qt::WA_DeleteOnClose);
   if (mdiArea == nullptr) {
     window->show();
@@ -51,7 +51,7 @@ TDialogImageMeasurements* TDialogImageMeasurements::Open(QMdiArea* mdiArea, TCla
 
 TDialogImageMeasurements::TDialogImageMeasurements(QWidget* parent, TClassConfig* globalConfig,
                                                    TClassClipboard* globalClipboard, bool startWithPosFrame,
-                                                   bool startMaximized)
+                                                   bool startMaximized, bool keepSettings)
     : QWidget(parent),
       mGlobalConfig(globalConfig),
       mGlobalClipboard(globalClipboard),
@@ -62,7 +62,7 @@ TDialogImageMeasurements::TDialogImageMeasurements(QWidget* parent, TClassConfig
   mPlanet = mConfig->mGlobalData.mApplicationPlanet;
   if (!IsRealPlanet(mPlanet)) mPlanet = mConfig->mGlobalData.mApplicationPlanet = _Jupiter;
   // Only the copy starts empty; the global settings change when the window closes.
-  if (startMaximized && mConfig->mGlobalData2.mStartImageMeasurementEmpty) Settings().ResetData();
+  if (startMaximized && !keepSettings && mConfig->mGlobalData2.mStartImageMeasurementEmpty) Settings().ResetData();
   mEphem = TClassEphem::CreateNew(mPlanet, Settings().mData3.mObservingPlace);
   mShowInformation = [this](const QString& caption, const QString& text) {
     ShowInformationBox(mConfig.get(), caption, text);
@@ -113,6 +113,7 @@ void TDialogImageMeasurements::closeEvent(QCloseEvent* event) {
 
 void TDialogImageMeasurements::FormDestroy() {
   if (mClosed) return;
+  StopAutoUmrandung();
   StopPositionScan();
   ExchangeSettings(false);
   if (mGlobalConfig) {

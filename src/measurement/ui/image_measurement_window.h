@@ -6,7 +6,9 @@
 // signals; the position scan and the file watcher run on their own threads
 // and are stopped before the window goes.
 
+#include "base/progress.h"
 #include "measurement/image_view.h"
+#include "measurement/measurement_file_commands.h"
 #include "measurement/observation_time.h"
 #include "measurement/position_scan.h"
 
@@ -15,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 class QCheckBox;
 class QComboBox;
@@ -22,12 +25,16 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMdiArea;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
 class QStatusBar;
 class QTabWidget;
 class QToolButton;
+class QTimer;
+class QRectF;
+class QAction;
 class TClassClipboard;
 class TClassConfig;
 class TClassConfigImageMeasurement;
@@ -35,6 +42,9 @@ class TClassEphem;
 class TClassImageTagList;
 class TMeasurementCanvas;
 class TMeasurementInteraction;
+
+class QProgressBar;
+struct TMeaKeyAction;
 
 enum TImageJustifyStatus {
   _jsNormal = 0,
@@ -50,11 +60,13 @@ class TDialogImageMeasurements : public QWidget {
 
  public:
   // Opens the window in mdiArea (a top-level window without one).
+  // keepSettings: the caller has put the settings of a file in place, so the
+  // window does not start empty even when the configuration asks for it.
   static TDialogImageMeasurements* Open(QMdiArea* mdiArea, TClassConfig* globalConfig,
                                         TClassClipboard* globalClipboard, bool startWithPosFrame,
-                                        bool startMaximized);
+                                        bool startMaximized, bool keepSettings = false);
   TDialogImageMeasurements(QWidget* parent, TClassConfig* globalConfig, TClassClipboard* globalClipboard,
-                           bool startWithPosFrame, bool startMaximized);
+                           bool startWithPosFrame, bool startMaximized, bool keepSettings = false);
   ~TDialogImageMeasurements() override;
 
   // --- Settings and texts ---
@@ -118,6 +130,57 @@ class TDialogImageMeasurements : public QWidget {
   // How the memory question is answered (Yes = true); tests replace it.
   std::function<bool(const QString& text)> mAskYesNoWarning;
 
+  // --- Settings files, measurement file, frame commands, keys (own files) ---
+  bool LoadSettingsFile(const QString& fileName);
+  void RestoreSettingsFromDialog(const QString& initialPath);
+  void RestoreSettingsClick();
+  void LoadTemplateSettingsClick();
+  void SaveSettingsAsClick();
+  bool SaveSettingsAs(const QString& fileName);
+  QString GetDefaultSettingsFileName() const;
+  void CommandMeasFileChooseClick();
+  bool AssignMeasurementFile(const QString& fileName, bool create);
+  void CommandMeasFileDeleteClick();
+  void OpenMeaFileClick();
+  // The record under the mouse (index, with what identifies it) is deleted
+  // after a question, and only when the file still holds that record there.
+  void PopUpCommandDeleteRecordClick();
+  void SetRecordUnderMouse(int index, const TRecordIdentity& identity);
+  void AutoUmrandungClick();
+  bool AutoUmrandungInProcess() const { return mAutoUmrandungInProcess; }
+  void SpeedBtnCenterBorderClick();
+  void RotEditDblClick();
+  void PopUpCommandHorizontalClick();
+  void PopUpCommandEquatorialClick();
+  void PopUpDefineVectorClick();
+  void PopUpRotatePerVectorClick();
+  void CommandIaOFComputeVectorFromVideoClick();
+  void CommandIaOFSaveVectorClick();
+  void CommandIaOFLoadVectorClick();
+  void TakeEquatorialVector(const class TClassConfigImageJustifyData& vector);
+  void CommandOFAdjustScalingViaTelescopeParametersClick();
+  bool ApplyTelescopeScaling();
+  void RefreshAspectControls();
+  void ResetOutlineFrame(bool askFirst);
+  // The key map; true when the key was used.
+  bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+  TImageJustifyStatus ImageJustifyStatus() const { return mImageJustifyStatus; }
+
+  // How a settings file is chosen (save: the save dialog); empty when
+  // cancelled. Tests replace it.
+  std::function<QString(bool save, const QString& title, const QString& folder, const QString& name)>
+      mChooseSettingsFile;
+  // Questions (Yes = true) and error boxes; tests replace them.
+  std::function<bool(const QString& text, bool defaultYes)> mAskYesNo;
+  std::function<void(const QString& caption, const QString& text)> mShowError;
+
+  QPushButton *SaveSettings = nullptr, *RestoreSettings = nullptr, *RestoreSettingsMRU = nullptr,
+              *OpenMeaFile = nullptr, *BtnOutlineFrameCommands = nullptr;
+  QRadioButton *RadioAspectUnknown = nullptr, *RadioAspectInput = nullptr;
+  QLineEdit* AspektEdit = nullptr;
+  QProgressBar* ProgressBarAutoAdj = nullptr;
+  QMenu *PopupMenuFileList = nullptr, *PopupMenuMeasurementFile = nullptr, *PopupMenuOutlineFrame = nullptr;
+
   // The controls (their object names are their names).
   QTabWidget* PageControl = nullptr;
   QLineEdit *DateMaskEdit = nullptr, *UTMaskEdit = nullptr, *GLMaskEdit = nullptr, *GBMaskEdit = nullptr;
@@ -146,10 +209,13 @@ class TDialogImageMeasurements : public QWidget {
   void movePointRequested(int dx, int dy);
   void positionsReady();
   void measurementFileChanged();
+  // The list window of the measurement file is asked for (the frame opens it).
+  void openMeasurementFileRequested(const QString& fileName);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   friend class TMeasurementCanvas;
@@ -179,6 +245,27 @@ class TDialogImageMeasurements : public QWidget {
   void TakeImageInfoFromFileName(const QString& fileName, bool& foundTime);
   void StepZoom(bool up);
   int ViewChannel() const;
+  // Own files: the command controls beside the designed ones.
+  void BuildCommandControls();
+  void ConnectCommands();
+  void ConnectOptionCommands();
+  void SetCommandCaptions();
+  void RecentSettingsItemClick(QAction* action);
+  void PopupMenuFileListPopup();
+  void PopupMenuOutlineFramePopup();
+  void RepaintFrame();
+  void FocusRule();
+  void RunKeyAction(const TMeaKeyAction& action);
+  void RunToneKey(const TMeaKeyAction& action);
+  void RunFrameKey(const TMeaKeyAction& action);
+  void RunPositionKey(const TMeaKeyAction& action);
+  bool MoveByScreenPixels(double dx, double dy, double& x, double& y);
+  void ScaleFrameAboutViewCentre(double step);
+  bool VisibleImagePart(QRectF& part);
+  void AutoUmrandungDone(bool ok, double x, double y, double r, double aspect, double rot);
+  void StopAutoUmrandung();
+  QString ChooseSettingsFile(bool save, const QString& title, const QString& folder, const QString& name);
+  QString ChooseVectorFile(bool save, const QString& folder, const QString& name);
 
   TClassConfig* mGlobalConfig;
   TClassClipboard* mGlobalClipboard;
@@ -203,4 +290,12 @@ class TDialogImageMeasurements : public QWidget {
   bool mDeleteNextMouseUpMessage = false;
   double mDpiScale = 1.0;
   TImageJustifyStatus mImageJustifyStatus = _jsNormal;
+  // The automatic fit's worker and its progress and stop.
+  std::unique_ptr<TProgress> mAutoFitProgress;
+  std::thread mAutoFitThread;
+  QTimer* mAutoFitTimer = nullptr;
+  // The record under the mouse: its index and what identifies it.
+  int mDrawObjectDescriptionRecNumber = -1;
+  TRecordIdentity mDrawObjectDescriptionRecord;
+  bool mDrawObjectDescriptionOnMausPos = false;
 };

@@ -1,0 +1,42 @@
+#pragma once
+// The automatic outline frame of the Sun and Jupiter: the visible part of the
+// image is cut out (one colour channel as grey when one is chosen), handed to
+// the image-analysis core, and the fitted ellipse comes back as the frame in
+// pixels of the whole image. Runs on a worker; the core tests the shared
+// progress between its steps, so Stop ends it.
+
+#include "astro/observing_place.h"
+#include "base/planet.h"
+#include "imaging/image_t.h"
+
+#include <QRectF>
+
+class TDialogEnvironment;
+class TWriteOutBase;
+
+// Only these bodies have an outline model.
+bool CanFitOutlineAutomatically(TPlanet planet);
+
+struct TAutoOutlineRequest {
+  TPlanet mPlanet = _Jupiter;
+  TObservingPlace mObservingPlace = _PlanetEarth;
+  double mJD = 0, mLongitudeDeg = 0, mLatitudeDeg = 0;
+  int mColorChannel = 0;  // TBildKanal
+  bool mMirrored = false;
+  double mFrameRotationRad = 0;  // decides north up or south up
+  double mAspect = 1;
+  QRectF mVisible;  // image pixels: the part that is analysed
+};
+
+struct TAutoOutlineResult {
+  double mX = 0, mY = 0, mR = 0, mAspect = 1, mRotationRad = 0;
+};
+
+// The cut-out the core analyses; false when the part is empty.
+bool CutOutForOutlineFit(const ImageT& image, const QRectF& visible, int colorChannel, ImageT& cut, int& left,
+                         int& top);
+
+// False when the core could not be prepared, the fit failed or was stopped;
+// the core has told output why.
+bool FitOutlineFrame(const ImageT& image, const TAutoOutlineRequest& request, TWriteOutBase* output,
+                     const TDialogEnvironment* config, TAutoOutlineResult& result);

@@ -1,0 +1,129 @@
+// The automatic outline frame: F11 fits the frame to a synthetic Jupiter on a
+// worker while the window stays responsive, and Esc stops the fit, leaving
+// the frame as it was. Bodies without an outline model are left alone.
+
+#include "../imgproc/synthetic_disc.h"
+#include "astro/ephemeris_engine.h"
+#include "astro/ephemeris_parameter.h"
+#include "imgproc/orbel.h"
+#include "imgproc/write_out.h"
+#include "measurement/auto_outline.h"
+#include "measurement_window_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <FreeImage.h>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <numbers>
+
+namespace {
+
+using meastest::CommandWindow;
+
+// The shipped model files, in folders of their own.
+struct ModelFolders {
+  QTemporaryDir program, data;
+  ModelFolders() {
+    const QString shipped = QStringLiteral(TALISKOR_TEST_DATA_DIR "/../../resources/");
+    for (const char* name : {"orbel.mod", "orbel.vmk", "orbel.opt"}) {
+      QFile::copy(shipped + name, program.filePath(name));
+    }
+    QFile::copy(shipped + "Orbel.dat", data.filePath("Orbel.dat"));
+    OrbelT::SetModelFolders(program.path(), data.path());
+  }
+  ~ModelFolders() { OrbelT::SetModelFolders({}, {}); }
+};
+
+// A 16-bit PNG of Jupiter lit as the window's ephemeris has it; south up.
+QString WriteJupiter(const QString& folder, const TImageMeasurementSettings& d, imgtest::DiscSpec& s) {
+  s.width = 300, s.height = 280, s.x0 = 151.2, s.y0 = 139.7, s.a = 115, s.axisRatio = 1.069375, s.rotDeg = -20;
+  s.belts = true, s.blurSigma = 1.5, s.noise = 0.01, s.orie = _SR;
+  TWriteOutBase quiet;
+  bool fehler = true;
+  auto probe = imgtest::MakeDisc(s);
+  OrbelT o(*probe, {}, d.mJD, d.mGLongDeg, d.mGLatDeg, _SR, false, -1, _Rank_Value, _Jupiter, _PlanetEarth, &quiet,
+           nullptr, fehler);
+  const TClassEphemeridenParameter& e = o.Bilddaten->EphemRecord();
+  s.phaseDeg = e.mPwDeg, s.dejDeg = e.mDejDeg, s.dsjDeg = e.mDsjDeg;
+  const auto image = imgtest::MakeDisc(s);
+  FIBITMAP* bitmap = image->CreateRGBA16Bitmap();
+  const QString file = folder + QStringLiteral("jupiter.png");
+  const bool ok = bitmap && FreeImage_Save(FIF_PNG, bitmap, QFile::encodeName(file).constData(), 0);
+  if (bitmap) FreeImage_Unload(bitmap);
+  return ok ? file : QString();
+}
+
+TEST(AutoOutline, F11FitsTheFrameOnASyntheticJupiter) {
+  ModelFolders models;
+  testutil::TempFolder dir;
+  CommandWindow w;
+  // The moment and site of the outline fit's own worked case.
+  w.window->SetGeographicPosition(0, 0, false);
+  w.window->SetDateTimeEdits(2460000.5, true);
+  imgtest::DiscSpec s;
+  const QString png = WriteJupiter(dir.path(), w.Settings().mData, s);
+  ASSERT_FALSE(png.isEmpty());
+  ASSERT_TRUE(w.window->OpenImageFile(png));
+  ASSERT_TRUE(w.window->Ephem().mParameter->mPlanetenEphemeridenGueltig);
+  w.Settings().mData.mUmrandung_RotWinkelInRad = std::numbers::pi;  // south up, as the picture
+  w.Key(Qt::Key_F11);
+  EXPECT_TRUE(w.window->AutoUmrandungInProcess());
+  ASSERT_TRUE(testutil::WaitFor([&] { return !w.window->AutoUmrandungInProcess(); }, 120000));
+  EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join('\n').toStdString();
+  const TImageMeasurementSettings& d = w.Settings().mData;
+  EXPECT_LE(std::hypot(d.mUmrandung_xOrg - s.x0, d.mUmrandung_yOrg - s.y0), 1.0);
+  EXPECT_NEAR(d.mUmrandung_rOrg / s.a, 1, 0.012);
+  // South up: the frame turns by pi minus the fitted angle.
+  EXPECT_NEAR(std::remainder(d.mUmrandung_RotWinkelInRad - (std::numbers::pi + 20 * std::numbers::pi / 180),
+                             2 * std::numbers::pi) * 180 / std::numbers::pi, 0, 1.0);
+  EXPECT_EQ(w.window->PageControl->currentIndex(), 1);
+}
+
+TEST(AutoOutline, EscStopsTheFitAndTheFrameStays) {
+  ModelFolders models;
+  testutil::TempFolder dir;
+  CommandWindow w;
+  imgtest::DiscSpec s;
+  const QString png = WriteJupiter(dir.path(), w.Settings().mData, s);
+  ASSERT_TRUE(w.window->OpenImageFile(png));
+  const TImageMeasurementSettings before = w.Settings().mData;
+  w.Key(Qt::Key_F11);
+  ASSERT_TRUE(w.window->AutoUmrandungInProcess());
+  w.Key(Qt::Key_Escape);  // stops the fit; the window stays open
+  ASSERT_TRUE(testutil::WaitFor([&] { return !w.window->AutoUmrandungInProcess(); }, 60000));
+  ASSERT_TRUE(w.window);
+  EXPECT_TRUE(w.window->isVisible());
+  EXPECT_EQ(w.Settings().mData.mUmrandung_xOrg, before.mUmrandung_xOrg);
+  EXPECT_EQ(w.Settings().mData.mUmrandung_rOrg, before.mUmrandung_rOrg);
+}
+
+TEST(AutoOutline, OnlyTheSunAndJupiter) {
+  EXPECT_TRUE(CanFitOutlineAutomatically(_Sun));
+  EXPECT_TRUE(CanFitOutlineAutomatically(_Jupiter));
+  EXPECT_FALSE(CanFitOutlineAutomatically(_Mars));
+  EXPECT_FALSE(CanFitOutlineAutomatically(_Saturn));
+  CommandWindow w(_Mars);
+  w.Key(Qt::Key_F11);
+  EXPECT_FALSE(w.window->AutoUmrandungInProcess());
+}
+
+TEST(AutoOutline, TheCutOutTakesOneChannelAsGrey) {
+  ImageT image;
+  ASSERT_TRUE(image.CreateImage(10, 8));
+  image.SetPoint(6, 5, ImageT::RGBPoint(100, 200, 300));
+  ImageT cut;
+  int left = 0, top = 0;
+  ASSERT_TRUE(CutOutForOutlineFit(image, QRectF(QPointF(2, 3), QPointF(9, 7)), _Gruenkanal, cut, left, top));
+  EXPECT_EQ(left, 2);
+  EXPECT_EQ(top, 3);
+  EXPECT_EQ(cut.Width(), 7);
+  EXPECT_EQ(cut.Height(), 4);
+  int64_t p = 0;
+  cut.GetPoint(4, 2, p);
+  EXPECT_EQ(p, ImageT::RGBPoint(200, 200, 200));
+  EXPECT_FALSE(CutOutForOutlineFit(image, QRectF(QPointF(20, 20), QPointF(30, 30)), 0, cut, left, top));
+}
+
+}  // namespace
