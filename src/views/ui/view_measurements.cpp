@@ -8,6 +8,7 @@
 #include "lists/config_listing.h"
 #include "records/measurement_files.h"
 #include "records/measurement_record.h"
+#include "views/ui/dialog_edit_measurements.h"
 
 TDialogViewMeasurements::TDialogViewMeasurements(TClassConfig& globalConfig, const QString& fileName, bool readOnly,
                                                  int gotoIndex, TClassObjectPositionModification* modData,
@@ -114,6 +115,46 @@ void TDialogViewMeasurements::UpdateRecordPointer() {
   const auto record = mFile->GetObjectPosition(MarkedIndex());
   mFile->CloseObjectFile();
   if (record) SetDateFieldText(Config().GetDatumStr(record->GetJulianDate()));
+}
+
+bool TDialogViewMeasurements::Offers(TListCommand command) const {
+  return TDialogViewAbstract::Offers(command) || command == TListCommand::kEditRecord ||
+         command == TListCommand::kNewRecordAppend || command == TListCommand::kNewRecordBefore;
+}
+
+void TDialogViewMeasurements::RunKindCommand(TListCommand command) {
+  switch (command) {
+    case TListCommand::kEditRecord: EditSelectedRecords(); break;
+    case TListCommand::kNewRecordAppend: EnterNewRecords(false); break;
+    case TListCommand::kNewRecordBefore: EnterNewRecords(true); break;
+    default: break;
+  }
+}
+
+void TDialogViewMeasurements::EnterNewRecords(bool insertBefore) {
+  // One record object for the series, so each new record starts with the
+  // codes and texts of the one before.
+  TClassObjectPositionMeasurement record(mFile->GetPlanet(), _PlanetEarth);
+  int result = QDialog::Accepted;
+  while (result == QDialog::Accepted) {
+    const int index = Selection().IsEmpty() ? 0 : Selection().MinIndex();
+    auto editor = insertBefore ? TDialogEditMeasurements::CreateInsertEmptyRecordBefore(
+                                     this, Config(), mFile->GetFileName(), index, nullptr, record)
+                               : TDialogEditMeasurements::CreateAddEmptyRecord(this, Config(), mFile->GetFileName(),
+                                                                               nullptr, record);
+    result = editor->exec();
+    editor.reset();
+    RefreshList();
+  }
+}
+
+void TDialogViewMeasurements::EditSelectedRecords() {
+  if (Selection().IsEmpty()) return;
+  auto editor = TDialogEditMeasurements::CreateEditSelectionSetFromFile(this, Config(), mFile->GetFileName(),
+                                                                        Selection().ToSelectionList(), nullptr);
+  editor->exec();
+  editor.reset();
+  RefreshList();
 }
 
 void TDialogViewMeasurements::ContextHelpCall() { Config().CallHelpTopic(QStringLiteral("ListsObjectPositions")); }

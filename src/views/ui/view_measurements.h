@@ -29,9 +29,15 @@ class TDialogViewMeasurements : public TDialogViewAbstract {
   void PaintControls() override;
   void UpdateRecordPointer() override;
   void ContextHelpCall() override;
+  bool Offers(TListCommand command) const override;
+  void RunKindCommand(TListCommand command) override;
 
  private:
   void FillRow(int row, const TClassObjectPositionAbstract& record, bool longMod);
+  // The editor for new records, appended or inserted before the marked one,
+  // opened again after each record saved.
+  void EnterNewRecords(bool insertBefore);
+  void EditSelectedRecords();
 
   std::unique_ptr<TClassObjectFileMEA> mFile;
 };
