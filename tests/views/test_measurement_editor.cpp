@@ -1,6 +1,9 @@
 #include "views/ui/measurement_saving.h"
 
 #include "app/config.h"
+#include "base/language.h"
+#include "platform/format_settings.h"
+#include "platform/process_info.h"
 #include "base/ui/message_box.h"
 #include "records/config_image_measurement.h"
 #include "records/image_references.h"
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
@@ -85,6 +89,13 @@ std::function<bool(QWidget*)> InEditor(std::function<void(TDialogEditMeasurement
 class MeasurementEditor : public testing::Test {
  protected:
   void SetUp() override {
+    // The English texts and fixed separators, so messages and fields read as in a user's session.
+    platform::OverrideProgramFolder(QDir::cleanPath(testutil::TestDataDir() + QStringLiteral("../../resources")));
+    platform::SetDateSeparator(u'/');
+    platform::SetTimeSeparator(u':');
+    platform::SetDecimalSeparator(u'.');
+    mLanguage = std::make_unique<TClassLanguage>();
+    SetLanguageObject(mLanguage.get());
     mConfig.mGlobalData.mApplicationPlanet = _Jupiter;
     mName = mDir.file("editor.mea");
     ASSERT_TRUE(WriteRecords(mName, {ValidJupiterRecord(kJd - 1), ValidJupiterRecord(kJd)}));
@@ -95,6 +106,13 @@ class MeasurementEditor : public testing::Test {
     mCross = ValidJupiterRecord(mSettings.mData.mJD);
     mCross.mData.mLat = float(kNoLatitude);
   }
+  void TearDown() override {
+    SetLanguageObject(nullptr);
+    platform::SetDateSeparator(QChar());
+    platform::SetTimeSeparator(QChar());
+    platform::SetDecimalSeparator(QChar());
+    platform::OverrideProgramFolder(QString());
+  }
   TNewMeasurementRequest Request() {
     TNewMeasurementRequest r;
     r.mMeasurementFileName = mName;
@@ -103,6 +121,7 @@ class MeasurementEditor : public testing::Test {
     return r;
   }
 
+  std::unique_ptr<TClassLanguage> mLanguage;
   testutil::TempFolder mDir;
   TClassConfig mConfig{false, false};
   QString mName;
@@ -177,7 +196,7 @@ TEST_F(MeasurementEditor, AReadOnlyFileIsRefusedWithAMessage) {
   QFile::setPermissions(mName, QFile::ReadOwner | QFile::WriteOwner);
   EXPECT_TRUE(openAfterError);
   EXPECT_EQ(result.mKind, TNewMeasurementResult::kFailed);
-  EXPECT_FALSE(message.isEmpty());
+  EXPECT_TRUE(message.contains(QStringLiteral("editor.mea"))) << message.toStdString();
   EXPECT_EQ(result.mMessage, message);
   EXPECT_EQ(mDir.read(QStringLiteral("editor.mea")), before);
 }
@@ -230,6 +249,29 @@ TEST_F(MeasurementEditor, ASelectionShowsWildcardsAndKeepsEachRecordsTime) {
   EXPECT_DOUBLE_EQ(records[1].GetJulianDate(), kJd);
   EXPECT_EQ(records[0].GetObjectID(), QStringLiteral("edited"));
   EXPECT_EQ(records[1].GetObjectID(), QStringLiteral("edited"));
+}
+
+}  // namespace
+
+namespace {
+
+// Every field is wide enough for its text; TALISKOR_SCREENSHOT names a PNG
+// to keep a picture of the editor (run under Xvfb with QT_SCALE_FACTOR=2).
+TEST_F(MeasurementEditor, FieldsShowTheirWholeText) {
+  mSettings.mMeaFileNameRelative_WIDE = mName;
+  auto editor = TDialogEditMeasurements::CreateNewMeasurement(
+      nullptr, mConfig, nullptr, mCross.GetLongitudeInSystem(1, true), mCross.GetLongitudeInSystem(2, true),
+      mCross.GetLongitudeInSystem(3, true), -22.0, mCross.mData.mPhase, mSettings);
+  editor->show();
+  ASSERT_TRUE(WaitFor([&] { return editor->isVisible(); }));
+  for (QLineEdit* e : editor->findChildren<QLineEdit*>()) {
+    if (!e->isVisible() || e == editor->MeaFileNameEdit) continue;
+    const int needed = e->fontMetrics().horizontalAdvance(e->displayText());
+    EXPECT_GE(e->contentsRect().width(), needed) << e->objectName().toStdString();
+  }
+  const QByteArray shot = qgetenv("TALISKOR_SCREENSHOT");
+  if (!shot.isEmpty()) editor->grab().save(QString::fromLocal8Bit(shot));
+  editor->close();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "lists/record_exist_line.h"
 #include "records/config_image_measurement.h"
+#include "views/record_file_preview.h"
 #include "records/image_references.h"
 #include "test_util.h"
 #include "views_fixtures.h"
@@ -205,6 +206,68 @@ TEST(RecordExistLine, MeasurementLinesFollowTheFileKindsLayout) {
   TClassObjectPositionMeasurement mars(_Mars, _PlanetEarth);
   EXPECT_EQ(GetRecordExistLine(&mars, _ftTaliskorMea, text).count(QLatin1Char('.')), 2);  // UT and one longitude
   EXPECT_EQ(GetRecordExistLine(&r, _ftTaliskorMea, text).count(QLatin1Char('.')), 4);    // UT and three
+}
+
+}  // namespace
+
+namespace {
+
+TRecordPreviewContext Context() {
+  TRecordPreviewContext c;
+  c.mBody = _Jupiter;
+  c.mText.dateText = [](double) { return QStringLiteral("D"); };
+  c.mText.utText = [](double) { return QStringLiteral("U"); };
+  c.mText.text = [](TStringID id) { return QStringLiteral("#%1").arg(int(id)); };
+  c.mPlanetName = [](int body) { return body == _Saturn ? QStringLiteral("Saturn  ") : QStringLiteral("?"); };
+  return c;
+}
+
+QString Label(TStringID id) { return QStringLiteral(" #%1").arg(int(id)); }
+
+TEST(RecordFilePreview, AMeasurementFileShowsObserverAddressCountAndSpan) {
+  testutil::TempFolder dir;
+  const QString name = dir.file("p.mea");
+  ASSERT_TRUE(WriteRecords(name, {ValidJupiterRecord(kJd), ValidJupiterRecord(kJd + 1)}));
+  {
+    TClassObjectFileMEA file(_Jupiter, name, false, false, false);
+    ASSERT_TRUE(file.OpenObjectFile());
+    file.SetHeaderName(QStringLiteral("Observer"));
+    file.SetHeaderAddress(QStringLiteral("Line 1\r\nLine 2"));
+    file.SetChangedFlag(true);
+    ASSERT_TRUE(file.CloseObjectFile());
+  }
+  QStringList memo;
+  ASSERT_TRUE(FillRecordFilePreview(TRecordPreviewKind::kMeasurements, name, Context(), memo));
+  EXPECT_EQ(memo, QStringList({Label(_DlgOpenSaveMesFile_02), "    Observer", " ", Label(_DlgOpenSaveMesFile_03),
+                               "    Line 1\r\n    Line 2", " ", Label(_DlgOpenSaveMesFile_04), "    2",
+                               Label(_DlgOpenSaveMesFile_05), "    D  U", Label(_DlgOpenSaveMesFile_06), "    D  U"}));
+}
+
+TEST(RecordFilePreview, EmptyOtherBodyAndUnreadableFiles) {
+  testutil::TempFolder dir;
+  QStringList memo;
+  EXPECT_TRUE(FillRecordFilePreview(TRecordPreviewKind::kMeasurements, QString(), Context(), memo));
+  EXPECT_TRUE(memo.isEmpty());
+  EXPECT_FALSE(FillRecordFilePreview(TRecordPreviewKind::kSelections, QString(), Context(), memo));
+  const QString empty = dir.file("e.mea");
+  ASSERT_TRUE(WriteRecords(empty, {}));
+  ASSERT_TRUE(FillRecordFilePreview(TRecordPreviewKind::kMeasurements, empty, Context(), memo));
+  EXPECT_EQ(memo.size(), 8);  // no date lines for an empty file
+  EXPECT_EQ(memo.last(), QStringLiteral("    0"));
+  const QString saturn = dir.file("s.mea");
+  {
+    TClassObjectFileMEA file(_Saturn, saturn, false, true, false);
+    ASSERT_TRUE(file.OpenObjectFile());
+    TClassObjectPositionMeasurement r(_Saturn, _PlanetEarth);
+    r.SetJulianDate(kJd);
+    ASSERT_TRUE(file.AppendObject(r));
+    ASSERT_TRUE(file.CloseObjectFile());
+  }
+  ASSERT_TRUE(FillRecordFilePreview(TRecordPreviewKind::kMeasurements, saturn, Context(), memo));
+  EXPECT_EQ(memo, QStringList({Label(_DlgSaveObjectPosition08), QString(), " Saturn"}));
+  ASSERT_TRUE(dir.write("junk.mea", QByteArray(100, 'x')));
+  EXPECT_FALSE(FillRecordFilePreview(TRecordPreviewKind::kMeasurements, dir.file("junk.mea"), Context(), memo));
+  EXPECT_EQ(IndentTextLines(QStringLiteral("a\r\nb"), QStringLiteral(" ")), QStringLiteral(" a\r\n b"));
 }
 
 }  // namespace
