@@ -9,6 +9,7 @@
 #include "lists/config_listing.h"
 #include "records/file_type.h"
 #include "records/file_types.h"
+#include "views/ui/record_open_dialogs.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -150,6 +151,14 @@ void ChooseRecordFiles(QWidget* owner, TClassConfig& config, TRecordChooserKind 
   r.mInitialFolder = FolderOf(last);
   r.mFileName = kind == TRecordChooserKind::SingleDrifts ? QFileInfo(last).fileName() : last;
   r.mFileMustExist = readOnly;
+  if (kind != TRecordChooserKind::SingleDrifts) {
+    const TRecordPreviewKind preview = kind == TRecordChooserKind::Measurements ? TRecordPreviewKind::kMeasurements
+                                       : kind == TRecordChooserKind::CentralMeridianTimings
+                                           ? TRecordPreviewKind::kCentralMeridianTimings
+                                       : kind == TRecordChooserKind::Selections ? TRecordPreviewKind::kSelections
+                                                                                : TRecordPreviewKind::kPositionalAverages;
+    UseRecordFilePreview(r, config, preview);
+  }
 
   bool again = true;
   while (again) {

@@ -26,6 +26,7 @@ void SetFileDialogHook(TFileDialogHook hook) { gHook = std::move(hook); }
 bool RunFileDialog(QWidget* parent, TFileDialogRequest& request) {
   request.mFiles.clear();
   if (gHook) return gHook(request) && !request.mFiles.isEmpty();
+  if (request.mShowDialog) return request.mShowDialog(parent, request) && !request.mFiles.isEmpty();
 
   QFileDialog dialog(parent, request.mTitle, request.mInitialFolder, QtFilterFromFilterText(request.mFilter));
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);

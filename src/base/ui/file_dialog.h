@@ -22,6 +22,9 @@ struct TFileDialogRequest {
   bool mPathMustExist = true;
   bool mFileMustExist = false;  // open modes
   QStringList mFiles;           // the chosen files (absolute), filled on success
+  // A dialog of the caller's own (one with a file preview) shown in place of
+  // the plain one; it fills mFiles. The test hook still answers first.
+  std::function<bool(QWidget* parent, TFileDialogRequest& request)> mShowDialog;
 };
 
 // The pairs of a filter text as Qt's "description (patterns);;..." list; a

@@ -8,6 +8,7 @@
 #include "lists/config_listing.h"
 #include "records/measurement_files.h"
 #include "records/measurement_record.h"
+#include "views/ui/dialog_edit_measurements.h"
 #include "views/ui/dialog_list_printing_mea.h"
 
 TDialogViewMeasurements::TDialogViewMeasurements(TClassConfig& globalConfig, const QString& fileName, bool readOnly,
@@ -119,15 +120,47 @@ void TDialogViewMeasurements::UpdateRecordPointer() {
 
 bool TDialogViewMeasurements::Offers(TListCommand command) const {
   return TDialogViewAbstract::Offers(command) || command == TListCommand::kPrintFile ||
-         command == TListCommand::kPrintSelection;
+         command == TListCommand::kPrintSelection || command == TListCommand::kEditRecord ||
+         command == TListCommand::kNewRecordAppend || command == TListCommand::kNewRecordBefore;
 }
 
 void TDialogViewMeasurements::RunKindCommand(TListCommand command) {
-  if (command == TListCommand::kPrintFile) {
-    TDialogListPrintingMEA(this, Config(), *mFile, mModData, mOfsData, mGraData).exec();
-  } else if (command == TListCommand::kPrintSelection) {
-    TDialogListPrintingMEA(this, Config(), *mFile, Selection().ToSelectionList(), mModData, mOfsData, mGraData).exec();
+  switch (command) {
+    case TListCommand::kPrintFile: TDialogListPrintingMEA(this, Config(), *mFile, mModData, mOfsData, mGraData).exec(); break;
+    case TListCommand::kPrintSelection:
+      TDialogListPrintingMEA(this, Config(), *mFile, Selection().ToSelectionList(), mModData, mOfsData, mGraData).exec();
+      break;
+    case TListCommand::kEditRecord: EditSelectedRecords(); break;
+    case TListCommand::kNewRecordAppend: EnterNewRecords(false); break;
+    case TListCommand::kNewRecordBefore: EnterNewRecords(true); break;
+    default: break;
   }
+}
+
+void TDialogViewMeasurements::EnterNewRecords(bool insertBefore) {
+  // One record object for the series, so each new record starts with the
+  // codes and texts of the one before.
+  TClassObjectPositionMeasurement record(mFile->GetPlanet(), _PlanetEarth);
+  int result = QDialog::Accepted;
+  while (result == QDialog::Accepted) {
+    const int index = Selection().IsEmpty() ? 0 : Selection().MinIndex();
+    auto editor = insertBefore ? TDialogEditMeasurements::CreateInsertEmptyRecordBefore(
+                                     this, Config(), mFile->GetFileName(), index, nullptr, record)
+                               : TDialogEditMeasurements::CreateAddEmptyRecord(this, Config(), mFile->GetFileName(),
+                                                                               nullptr, record);
+    result = editor->exec();
+    editor.reset();
+    RefreshList();
+  }
+}
+
+void TDialogViewMeasurements::EditSelectedRecords() {
+  if (Selection().IsEmpty()) return;
+  auto editor = TDialogEditMeasurements::CreateEditSelectionSetFromFile(this, Config(), mFile->GetFileName(),
+                                                                        Selection().ToSelectionList(), nullptr);
+  editor->exec();
+  editor.reset();
+  RefreshList();
 }
 
 void TDialogViewMeasurements::ContextHelpCall() { Config().CallHelpTopic(QStringLiteral("ListsObjectPositions")); }

@@ -34,6 +34,10 @@ class TDialogViewMeasurements : public TDialogViewAbstract {
 
  private:
   void FillRow(int row, const TClassObjectPositionAbstract& record, bool longMod);
+  // The editor for new records, appended or inserted before the marked one,
+  // opened again after each record saved.
+  void EnterNewRecords(bool insertBefore);
+  void EditSelectedRecords();
 
   std::unique_ptr<TClassObjectFileMEA> mFile;
 };

@@ -1,0 +1,488 @@
+#include "views/ui/dialog_edit_measurements.h"
+
+#include "app/config.h"
+#include "base/menu_images.h"
+#include "base/paths.h"
+#include "base/system_helpers.h"
+#include "base/ui/dialog_position.h"
+#include "platform/format_settings.h"
+#include "records/config_image_measurement.h"
+#include "records/measurement_files.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit* NewEdit(QWidget* parent, const char* name, int chars) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QLatin1String(name));
+  // Room for the characters of the mask in the font in use, at any scale.
+  const int width = edit->fontMetrics().horizontalAdvance(QString(chars + 2, QLatin1Char('W')));
+  edit->setMinimumWidth(width);
+  return edit;
+}
+
+QLabel* NewLabel(QWidget* parent, const char* name) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(QLatin1String(name));
+  return label;
+}
+
+}  // namespace
+
+TDialogEditMeasurements::TDialogEditMeasurements(QWidget* owner, TClassConfig& config, TClassDlgPosition* dlgPos,
+                                                 TDialogEditObjectPositionHandleType task)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      mGlobalConfig(config),
+      mDlgPos(dlgPos),
+      mHandleType(task) {
+  setObjectName(QStringLiteral("DialogEditMeasurements"));
+  mLastOutcome.mKind = TSaveOutcome::kCancelled;
+  mNumberMasks = MeasurementNumberMasks(config.mGlobalData.mApplicationPlanet, platform::DecimalSeparator());
+}
+
+TDialogEditMeasurements::~TDialogEditMeasurements() = default;
+
+void TDialogEditMeasurements::OpenFile(const QString& fileName) {
+  mMeaFileObject = std::make_unique<TClassObjectFileMEA>(TPlanet(mGlobalConfig.mGlobalData.mApplicationPlanet),
+                                                         fileName, false, false, false);
+  mPosdatFileType = mMeaFileObject->IsValid() ? int(mMeaFileObject->GetFileType()) : 0;
+}
+
+std::unique_ptr<TDialogEditMeasurements> TDialogEditMeasurements::CreateAddEmptyRecord(
+    QWidget* owner, TClassConfig& config, const QString& fileName, TClassDlgPosition* dlgPos,
+    TClassObjectPositionMeasurement& record) {
+  std::unique_ptr<TDialogEditMeasurements> d(new TDialogEditMeasurements(owner, config, dlgPos, _AddRecordToFile));
+  d->OpenFile(fileName);
+  record.SetObservingPlace(_PlanetEarth);
+  record.mData.mImageRefID = 0;
+  d->mObjectPositionToEdit = &record;
+  d->mRecordNumberToEdit = d->mMeaFileObject->GetLength();
+  d->InitDialog();
+  return d;
+}
+
+std::unique_ptr<TDialogEditMeasurements> TDialogEditMeasurements::CreateInsertEmptyRecordBefore(
+    QWidget* owner, TClassConfig& config, const QString& fileName, int index, TClassDlgPosition* dlgPos,
+    TClassObjectPositionMeasurement& record) {
+  std::unique_ptr<TDialogEditMeasurements> d(new TDialogEditMeasurements(owner, config, dlgPos, _InsertRecordInFile));
+  d->OpenFile(fileName);
+  record.SetObservingPlace(_PlanetEarth);
+  record.mData.mImageRefID = 0;
+  d->mObjectPositionToEdit = &record;
+  d->mRecordNumberToEdit = index;
+  d->InitDialog();
+  return d;
+}
+
+std::unique_ptr<TDialogEditMeasurements> TDialogEditMeasurements::CreateEditSelectionSetFromFile(
+    QWidget* owner, TClassConfig& config, const QString& fileName, const TClassSelectionList& selection,
+    TClassDlgPosition* dlgPos) {
+  std::unique_ptr<TDialogEditMeasurements> d(
+      new TDialogEditMeasurements(owner, config, dlgPos, _EditSelectionSetFromFile));
+  d->OpenFile(fileName);
+  d->mSelectionSet.CopyFrom(selection);
+  int32_t minIndex = -1, maxIndex = -1;
+  selection.GetMinMaxRange(minIndex, maxIndex);
+  d->mRecordNumberToEdit = minIndex == maxIndex ? minIndex : -1;
+  d->mLocalRecord = CreateMergedSelectionRecord(*d->mMeaFileObject, selection);
+  if (!d->mLocalRecord) {
+    d->mLocalRecord = std::make_unique<TClassObjectPositionMeasurement>(
+        TPlanet(config.mGlobalData.mApplicationPlanet), _PlanetEarth);
+    d->mPosdatFileType = 0;  // nothing readable to edit
+  }
+  d->mObjectPositionToEdit = d->mLocalRecord.get();
+  d->InitDialog();
+  return d;
+}
+
+std::unique_ptr<TDialogEditMeasurements> TDialogEditMeasurements::CreateNewMeasurement(
+    QWidget* owner, TClassConfig& config, TClassDlgPosition* dlgPos, double longSy1Deg, double longSy2Deg,
+    double longSy3Deg, double latDeg, double phaseDeg, TClassConfigImageMeasurement& settings) {
+  std::unique_ptr<TDialogEditMeasurements> d(
+      new TDialogEditMeasurements(owner, config, dlgPos, _AddRecordFromImageMeasurement));
+  const TPlanet body = TPlanet(config.mGlobalData.mApplicationPlanet);
+  d->mImageMeasurementConfig = &settings;
+  d->mMeaLongSy1Deg = NormalizeLongitude(longSy1Deg, body);
+  d->mMeaLongSy2Deg = NormalizeLongitude(longSy2Deg, body);
+  d->mMeaLongSy3Deg = NormalizeLongitude(longSy3Deg, body);
+  d->mMeaLatDeg = latDeg;
+  d->mMeaPhaseDeg = phaseDeg;
+  d->mLocalRecord = CreateRecordFromImageMeasurement(body, settings, d->mMeaLongSy1Deg, d->mMeaLongSy2Deg,
+                                                     d->mMeaLongSy3Deg, latDeg, phaseDeg);
+  d->mObjectPositionToEdit = d->mLocalRecord.get();
+  QString name = settings.mMeaFileNameRelative_WIDE.isEmpty()
+                     ? QString()
+                     : RelativeToAbsolutePath(settings.mMeaFileNameRelative_WIDE);
+  if (!name.isEmpty() && !QFileInfo::exists(name)) name.clear();
+  d->OpenFile(name);
+  if (!name.isEmpty() && !d->mMeaFileObject->IsValid()) {
+    name.clear();
+    d->OpenFile(name);
+  }
+  if (name.isEmpty()) {
+    settings.mMeaFileNameRelative_WIDE.clear();
+    d->mPosdatFileType = 0;
+  }
+  d->mRecordNumberToEdit = d->mMeaFileObject->GetLength();
+  d->InitDialog();
+  d->ChooseMesFileName->setText(config.GetIDString(_DlgSaveObjectPosition10a));
+  return d;
+}
+
+// ---------------------------------------------------------------- controls
+
+void TDialogEditMeasurements::BuildFileGroup() {
+  MeaFileGroupBox = new QGroupBox(this);
+  MeaFileGroupBox->setObjectName(QStringLiteral("MeaFileGroupBox"));
+  LabFileName = NewLabel(MeaFileGroupBox, "LabFileName");
+  MeaFileNameEdit = NewEdit(MeaFileGroupBox, "MeaFileNameEdit", 40);
+  MeaFileNameEdit->setReadOnly(true);
+  MeaFileNameEdit->setFocusPolicy(Qt::NoFocus);
+  LabObserver = NewLabel(MeaFileGroupBox, "LabObserver");
+  ObserverEdit = NewEdit(MeaFileGroupBox, "ObserverEdit", 31);
+  EditMeaFile = new QPushButton(MeaFileGroupBox);
+  EditMeaFile->setObjectName(QStringLiteral("EditMeaFile"));
+  ChooseMesFileName = new QPushButton(MeaFileGroupBox);
+  ChooseMesFileName->setObjectName(QStringLiteral("ChooseMesFileName"));
+  auto* grid = new QGridLayout(MeaFileGroupBox);
+  grid->addWidget(LabFileName, 0, 0);
+  grid->addWidget(MeaFileNameEdit, 0, 1, 1, 3);
+  grid->addWidget(LabObserver, 1, 0);
+  grid->addWidget(ObserverEdit, 1, 1);
+  grid->addWidget(EditMeaFile, 1, 2);
+  grid->addWidget(ChooseMesFileName, 1, 3);
+  grid->setColumnStretch(1, 1);
+}
+
+void TDialogEditMeasurements::BuildObjectGroup() {
+  QWidget* g = ObjectCodeGroupBox = new QGroupBox(this);
+  ObjectCodeGroupBox->setObjectName(QStringLiteral("ObjectCodeGroupBox"));
+  LabObjectCode = NewLabel(g, "LabObjectCode");
+  ObjectCodeEdit = NewEdit(g, "ObjectCodeEdit", 10);
+  LabObjectCodeDigits = NewLabel(g, "LabObjectCodeDigits");
+  LabRegionCode = NewLabel(g, "LabRegionCode");
+  RegionCodeEdit = NewEdit(g, "RegionCodeEdit", 2);
+  LabRegionCodeDigits = NewLabel(g, "LabRegionCodeDigits");
+  LabObjectID = NewLabel(g, "LabObjectID");
+  ObjectIDEdit = NewEdit(g, "ObjectIDEdit", 16);
+  ObjectIDEdit->setMaxLength(kObjectIdCapacity);
+  LabRecordNumber = NewLabel(g, "LabRecordNumber");
+  RecordNumber = NewEdit(g, "RecordNumber", 7);
+  RecordNumber->setReadOnly(true);
+  RecordNumber->setFocusPolicy(Qt::NoFocus);
+  LabColorChannelInfo = NewLabel(g, "LabColorChannelInfo");
+  ObjectDscrEdit = NewEdit(g, "ObjectDscrEdit", 32);
+  ObjectDscrEdit->setMaxLength(kObjectDscrCapacity);
+  LabDate = NewLabel(g, "LabDate");
+  DateEdit = NewEdit(g, "DateEdit", 10);
+  DateMaskEditDsc = NewLabel(g, "DateMaskEditDsc");
+  LabUT = NewLabel(g, "LabUT");
+  UtEdit = NewEdit(g, "UtEdit", 7);
+  UTMaskEditDsc = NewLabel(g, "UTMaskEditDsc");
+  LabLongitude = NewLabel(g, "LabLongitude");
+  LongitudeEdit = NewEdit(g, "LongitudeEdit", 7);
+  LongitudeEditDscr = NewLabel(g, "LongitudeEditDscr");
+  LabErrorPM1 = NewLabel(g, "LabErrorPM1");
+  LongErrorEdit = NewEdit(g, "LongErrorEdit", 4);
+  LabSystem = NewLabel(g, "LabSystem");
+  LongSystemEdit = NewEdit(g, "LongSystemEdit", 1);
+  LabLatitude = NewLabel(g, "LabLatitude");
+  LatitudeEdit = NewEdit(g, "LatitudeEdit", 6);
+  LatitudeEditDscr = NewLabel(g, "LatitudeEditDscr");
+  LabErrorPM2 = NewLabel(g, "LabErrorPM2");
+  LatErrorEdit = NewEdit(g, "LatErrorEdit", 4);
+
+  auto* grid = new QGridLayout(g);
+  auto row = [grid](int r, QWidget* a, QWidget* b, QWidget* c, QWidget* d, QWidget* e, QWidget* f) {
+    const std::array<QWidget*, 6> cells{a, b, c, d, e, f};
+    for (int col = 0; col < 6; ++col)
+      if (cells[size_t(col)]) grid->addWidget(cells[size_t(col)], r, col);
+  };
+  row(0, LabObjectCode, ObjectCodeEdit, LabObjectCodeDigits, LabRegionCode, RegionCodeEdit, LabRegionCodeDigits);
+  row(1, LabObjectID, ObjectIDEdit, nullptr, LabRecordNumber, RecordNumber, nullptr);
+  grid->addWidget(LabColorChannelInfo, 2, 0);
+  grid->addWidget(ObjectDscrEdit, 2, 1, 1, 5);
+  row(3, LabDate, DateEdit, DateMaskEditDsc, LabUT, UtEdit, UTMaskEditDsc);
+  row(4, LabLongitude, LongitudeEdit, LongitudeEditDscr, LabErrorPM1, LongErrorEdit, nullptr);
+  auto* system = new QHBoxLayout;
+  system->addWidget(LabSystem);
+  system->addWidget(LongSystemEdit);
+  system->addStretch(1);
+  grid->addLayout(system, 4, 5);
+  row(5, LabLatitude, LatitudeEdit, LatitudeEditDscr, LabErrorPM2, LatErrorEdit, nullptr);
+  grid->setColumnStretch(2, 1);
+  grid->setColumnStretch(5, 1);
+}
+
+void TDialogEditMeasurements::BuildImageGroup() {
+  QWidget* g = GroupBoxImageMeasurement = new QGroupBox(this);
+  GroupBoxImageMeasurement->setObjectName(QStringLiteral("GroupBoxImageMeasurement"));
+  LabMeasurerCode = NewLabel(g, "LabMeasurerCode");
+  MeasurerCodeEdit = NewEdit(g, "MeasurerCodeEdit", 3);
+  LabColorChannelCode = NewLabel(g, "LabColorChannelCode");
+  ColorChannelCodeComboBox = new QComboBox(g);
+  ColorChannelCodeComboBox->setObjectName(QStringLiteral("ColorChannelCodeComboBox"));
+  ColorChannelCodeComboBox->setEditable(true);
+  ColorChannelCodeComboBox->setInsertPolicy(QComboBox::NoInsert);
+  LabInfo = NewLabel(g, "LabInfo");
+  InfoEdit = NewEdit(g, "InfoEdit", 32);
+  InfoEdit->setMaxLength(kNoteUnits - 1);
+  auto* grid = new QGridLayout(g);
+  grid->addWidget(LabMeasurerCode, 0, 0);
+  grid->addWidget(MeasurerCodeEdit, 0, 1);
+  grid->addWidget(LabColorChannelCode, 0, 2);
+  grid->addWidget(ColorChannelCodeComboBox, 0, 3);
+  grid->addWidget(LabInfo, 1, 0);
+  grid->addWidget(InfoEdit, 1, 1, 1, 3);
+  grid->setColumnStretch(3, 1);
+}
+
+void TDialogEditMeasurements::BuildControls() {
+  BuildFileGroup();
+  BuildObjectGroup();
+  BuildImageGroup();
+  EphemeridenBtn = new QPushButton(this);
+  EphemeridenBtn->setObjectName(QStringLiteral("EphemeridenBtn"));
+  ContextHelp = new QPushButton(this);
+  ContextHelp->setObjectName(QStringLiteral("ContextHelp"));
+  ButtonCancel = new QPushButton(this);
+  ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
+  SavePosition = new QPushButton(this);
+  SavePosition->setObjectName(QStringLiteral("SavePosition"));
+  SavePosition->setDefault(true);
+  StatusBar = new QStatusBar(this);
+  StatusBar->setObjectName(QStringLiteral("StatusBar"));
+  StatusBar->setSizeGripEnabled(false);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(EphemeridenBtn);
+  buttons->addWidget(ContextHelp);
+  buttons->addStretch(1);
+  buttons->addWidget(ButtonCancel);
+  buttons->addWidget(SavePosition);
+  auto* main = new QVBoxLayout(this);
+  main->addWidget(MeaFileGroupBox);
+  main->addWidget(ObjectCodeGroupBox);
+  main->addWidget(GroupBoxImageMeasurement);
+  main->addLayout(buttons);
+  main->addWidget(StatusBar);
+  main->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TDialogEditMeasurements::Connect() {
+  auto flagged = [this](QLineEdit* edit, bool* flag) {
+    connect(edit, &QLineEdit::textChanged, this, [this, flag] {
+      *flag = true;
+      if (!mUpdateInProgress) UpdateControls();
+    });
+  };
+  flagged(DateEdit, &mJDGeaendert);
+  flagged(UtEdit, &mJDGeaendert);
+  flagged(LongitudeEdit, &mLaengenWertGeaendert);
+  flagged(LongSystemEdit, &mSystemGeaendert);
+  flagged(LatitudeEdit, &mBreitenWertGeaendert);
+  for (QLineEdit* edit : {MeasurerCodeEdit, ObjectIDEdit, ObjectDscrEdit, LongErrorEdit, LatErrorEdit}) {
+    connect(edit, &QLineEdit::textChanged, this, [this] {
+      if (!mUpdateInProgress) UpdateControls();
+    });
+  }
+  connect(ColorChannelCodeComboBox, &QComboBox::editTextChanged, this, [this] {
+    if (!mUpdateInProgress) UpdateControls();
+  });
+  connect(InfoEdit, &QLineEdit::textChanged, this, [this] { TransferData(false); });
+  connect(ObjectCodeEdit, &QLineEdit::textChanged, this, [this] {
+    if (!mUpdateInProgress) ObjectCodeEditChange();
+  });
+  connect(RegionCodeEdit, &QLineEdit::textChanged, this, [this] {
+    if (!mUpdateInProgress) RegionCodeEditChange();
+  });
+  connect(SavePosition, &QPushButton::clicked, this, &TDialogEditMeasurements::SavePositionClick);
+  connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(ChooseMesFileName, &QPushButton::clicked, this, &TDialogEditMeasurements::ChooseMesFileNameClick);
+  connect(EditMeaFile, &QPushButton::clicked, this, &TDialogEditMeasurements::EditMeaFileClick);
+  connect(EphemeridenBtn, &QPushButton::clicked, this, &TDialogEditMeasurements::CallEphemeridesWindow);
+  connect(ContextHelp, &QPushButton::clicked, this, &TDialogEditMeasurements::ContextHelpClick);
+  for (QWidget* w : {static_cast<QWidget*>(ObjectCodeEdit), static_cast<QWidget*>(RegionCodeEdit),
+                     static_cast<QWidget*>(DateEdit), static_cast<QWidget*>(UtEdit),
+                     static_cast<QWidget*>(LongitudeEdit), static_cast<QWidget*>(LongErrorEdit),
+                     static_cast<QWidget*>(LongSystemEdit), static_cast<QWidget*>(LatitudeEdit),
+                     static_cast<QWidget*>(LatErrorEdit), static_cast<QWidget*>(ObjectIDEdit),
+                     static_cast<QWidget*>(ObjectDscrEdit)}) {
+    w->installEventFilter(this);
+  }
+}
+
+void TDialogEditMeasurements::SetCaptions() {
+  const TClassConfig& c = mGlobalConfig;
+  const int body = c.mGlobalData.mApplicationPlanet;
+  const TStringID titles[4] = {_DlgSaveObjectPosition01, _DlgSaveObjectPosition01a, _DlgSaveObjectPosition01b,
+                               _DlgSaveObjectPosition01c};
+  setWindowTitle(c.GetIDString(titles[mHandleType]));
+  const std::pair<QWidget*, TStringID> texts[] = {
+      {LabMeasurerCode, _DlgSaveObjectPosition02},   {LabObjectID, _DlgSaveObjectPosition03},
+      {LabColorChannelCode, _DlgSaveObjectPosition04}, {LabColorChannelInfo, _DlgSaveObjectPosition05},
+      {LabObserver, _DlgSaveObjectPosition06},       {LabInfo, _DlgSaveObjectPosition07},
+      {MeaFileGroupBox, _DlgSaveObjectPosition08},   {LabFileName, _DlgSaveObjectPosition09},
+      {ChooseMesFileName, _DlgSaveObjectPosition10}, {EditMeaFile, _DlgSaveObjectPosition11},
+      {ObjectCodeGroupBox, _DlgSaveObjectPosition12}, {LabObjectCode, _DlgSaveObjectPosition13},
+      {LabObjectCodeDigits, _DlgSaveObjectPosition14}, {LabRegionCode, _DlgSaveObjectPosition15},
+      {LabRegionCodeDigits, _DlgSaveObjectPosition16}, {SavePosition, _DlgSaveObjectPosition17},
+      {LabRecordNumber, _DlgSaveObjectPosition24},   {LabDate, _DlgSaveObjectPosition25},
+      {LabUT, _DlgSaveObjectPosition27},             {LabErrorPM1, _DlgSaveObjectPosition26},
+      {LabErrorPM2, _DlgSaveObjectPosition26},       {LabLongitude, _DlgSaveObjectPosition29},
+      {LabSystem, _DlgSaveObjectPosition30},         {EphemeridenBtn, _DlgMeasurementEphemeridenCaption},
+      {ContextHelp, _DlgSaveObjectPosition35},       {GroupBoxImageMeasurement, _DlgSaveObjectPosition37},
+  };
+  for (const auto& [widget, id] : texts) {
+    const QString text = c.GetIDString(id);
+    if (auto* l = qobject_cast<QLabel*>(widget)) l->setText(text);
+    else if (auto* b = qobject_cast<QPushButton*>(widget)) b->setText(text);
+    else if (auto* g = qobject_cast<QGroupBox*>(widget)) g->setTitle(text);
+  }
+  const bool giant = body == _Jupiter || body == _Saturn || body == _Uranus || body == _Neptune;
+  LabLatitude->setText(c.GetIDString(giant ? _DlgSaveObjectPosition31 : _DlgSaveObjectPosition31b));
+  const bool sunOrMoon = body == _Sun || body == _Moon;
+  LatitudeEditDscr->setText(
+      PointToDecimalSeparator(c.GetIDString(sunOrMoon ? _DlgSaveObjectPosition31c : _DlgSaveObjectPosition31a)));
+  LongitudeEditDscr->setText(PointToDecimalSeparator(c.GetIDString(
+      body == _Sun ? _DlgSaveObjectPosition31e : body == _Moon ? _DlgSaveObjectPosition31f : _DlgSaveObjectPosition31d)));
+  ButtonCancel->setText(c.GetIDString(mHandleType == _AddRecordFromImageMeasurement ? _DlgSaveObjectPosition36
+                                                                                     : _DlgSaveObjectPosition38));
+}
+
+void TDialogEditMeasurements::InitDialog() {
+  mUpdateInProgress = true;
+  BuildControls();
+  const TClassConfig& c = mGlobalConfig;
+  setWindowIcon(PlanetIcon(c.mGlobalData.mApplicationPlanet));
+  QFont dialogFont = font();
+  c.mDialogFont.CopyToFont(dialogFont);
+  setFont(dialogFont);
+  QFont numberFont = dialogFont;
+  c.mNumberFont.CopyToFont(numberFont);
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           ObjectCodeEdit, RegionCodeEdit, ObjectIDEdit, ObjectDscrEdit, DateEdit, UtEdit, LongitudeEdit,
+           LongSystemEdit, LongErrorEdit, LatitudeEdit, LatErrorEdit, RecordNumber, ColorChannelCodeComboBox,
+           MeasurerCodeEdit, LabObjectCodeDigits, LabRegionCodeDigits, DateMaskEditDsc, UTMaskEditDsc,
+           LongitudeEditDscr, LatitudeEditDscr}) {
+    w->setFont(numberFont);
+  }
+  QFont bold = StatusBar->font();
+  bold.setBold(true);
+  StatusBar->setFont(bold);
+  SetCaptions();
+  // A selection shows asterisks in the date and UT: their digits become any character.
+  auto dateMask = [this](QString mask) {
+    if (mHandleType == _EditSelectionSetFromFile) {
+      const qsizetype end = mask.indexOf(QLatin1Char(';')) < 0 ? mask.size() : mask.indexOf(QLatin1Char(';'));
+      for (qsizetype i = 0; i < end; ++i)
+        if (mask[i] == QLatin1Char('9') || mask[i] == QLatin1Char('0')) mask[i] = QLatin1Char('c');
+    }
+    return mask;
+  };
+  SetMask(DateEdit, dateMask(c.GetDateMask()));
+  DateMaskEditDsc->setText(c.GetDateMaskDescr());
+  SetMask(UtEdit, dateMask(c.GetUTMask()));
+  UTMaskEditDsc->setText(c.GetUTMaskDescr());
+  const QStringList channels = TClassConfig::GetChannelListText().split(QLatin1Char('\n'));
+  ColorChannelCodeComboBox->addItems(channels);
+  ColorChannelCodeComboBox->setMaxVisibleItems(int(channels.size()));
+  StatusBar->clearMessage();
+  SetMask(LongitudeEdit, mNumberMasks.mLongitude);
+  SetMask(LatitudeEdit, mNumberMasks.mLatitude);
+  SetMask(LongErrorEdit, mNumberMasks.mError);
+  SetMask(LatErrorEdit, mNumberMasks.mError);
+  SetMask(ObjectCodeEdit, QLatin1String(kObjectCodeMask));
+  SetMask(RegionCodeEdit, QLatin1String(kRegionCodeMask));
+  SetMask(MeasurerCodeEdit, QLatin1String(kMeasurerCodeMask));
+  SetMask(LongSystemEdit, QLatin1String(kSystemMask));
+  Connect();
+  c.ScaleDialog(this);
+  TransferData(true);
+  mUpdateInProgress = false;
+  mLaengenWertGeaendert = mSystemGeaendert = mJDGeaendert = mBreitenWertGeaendert = false;
+  ObjectCodeEditChange();
+}
+
+void TDialogEditMeasurements::SetMask(QLineEdit* edit, const QString& storedMask) {
+  const TEditMask mask = TranslateEditMask(storedMask);
+  mMasks[edit] = mask;
+  edit->setInputMask(mask.mQtMask);
+}
+
+QString TDialogEditMeasurements::FieldText(const QLineEdit* edit) const {
+  const auto it = mMasks.find(edit);
+  return it == mMasks.end() ? edit->text() : MaskedText(it->second, edit->displayText());
+}
+
+void TDialogEditMeasurements::SetFieldText(QLineEdit* edit, const QString& text) { edit->setText(text); }
+
+// ---------------------------------------------------------------- form events
+
+void TDialogEditMeasurements::showEvent(QShowEvent* event) {
+  if (mDlgPos) mDlgPos->RestorePosition(this);
+  QDialog::showEvent(event);
+}
+
+void TDialogEditMeasurements::closeEvent(QCloseEvent* event) { QDialog::closeEvent(event); }
+
+void TDialogEditMeasurements::done(int result) {
+  if (mDlgPos) mDlgPos->SavePosition(this);
+  // The caller's record and the image settings keep the last entries even on Cancel.
+  TransferData(false);
+  QDialog::done(result);
+}
+
+void TDialogEditMeasurements::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (event->modifiers() & Qt::ShiftModifier)) {
+    SavePositionClick();
+  } else if (key == Qt::Key_Escape) {
+    if (mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey) reject();
+  } else if (key == Qt::Key_F1) {
+    ContextHelpClick();
+  } else if (key == Qt::Key_F8) {
+    CallEphemeridesWindow();
+  } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    // Plain Enter does not save: only the button or Shift+Enter do.
+  } else {
+    QDialog::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+}
+
+bool TDialogEditMeasurements::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool plain = (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
+    if (plain && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+      focusNextPrevChild(key->key() == Qt::Key_Down);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+QString TDialogEditMeasurements::HelpTopic() const {
+  const int body = mGlobalConfig.mGlobalData.mApplicationPlanet;
+  const bool giant = body == _Jupiter || body == _Saturn;
+  const QString name = body == _Saturn ? QStringLiteral("Saturn") : QStringLiteral("Jupiter");
+  if (giant && ObjectCodeEdit->hasFocus()) return QStringLiteral("ImageMeasurementObjectCode") + name;
+  if (giant && RegionCodeEdit->hasFocus()) return QStringLiteral("ImageMeasurementRegionCode") + name;
+  return mHandleType == _AddRecordFromImageMeasurement ? QStringLiteral("ImageMeasurementSavePosition")
+                                                       : QStringLiteral("ListsEditMEA");
+}
+
+void TDialogEditMeasurements::ContextHelpClick() { mGlobalConfig.CallHelpTopic(HelpTopic()); }

@@ -1,0 +1,153 @@
+#pragma once
+// The measurement record editor: one record entered by hand (appended or
+// inserted), a new measurement handed over by image measurement, or the
+// selected records of a file changed in one go. Every field has its mask;
+// every change runs the record tests, the status bar names the first error
+// and saving stays off until the input passes. Saving asks the record-exists
+// question for a nearly equal record and stores the record (with its image
+// reference for a new measurement).
+
+#include "base/edit_mask.h"
+#include "records/selection_ranges.h"
+#include "views/measurement_editor_rules.h"
+#include "views/measurement_store.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class TClassConfig;
+class TClassDlgPosition;
+
+class TDialogEditMeasurements : public QDialog {
+  Q_OBJECT
+
+ public:
+  // A hand-typed record appended to the file; record stays the caller's.
+  static std::unique_ptr<TDialogEditMeasurements> CreateAddEmptyRecord(QWidget* owner, TClassConfig& config,
+                                                                      const QString& fileName,
+                                                                      TClassDlgPosition* dlgPos,
+                                                                      TClassObjectPositionMeasurement& record);
+  // A hand-typed record inserted before index.
+  static std::unique_ptr<TDialogEditMeasurements> CreateInsertEmptyRecordBefore(
+      QWidget* owner, TClassConfig& config, const QString& fileName, int index, TClassDlgPosition* dlgPos,
+      TClassObjectPositionMeasurement& record);
+  // The selected records of the file, changed together.
+  static std::unique_ptr<TDialogEditMeasurements> CreateEditSelectionSetFromFile(
+      QWidget* owner, TClassConfig& config, const QString& fileName, const TClassSelectionList& selection,
+      TClassDlgPosition* dlgPos);
+  // A new measurement of image measurement: the longitudes in the three
+  // systems, latitude and phase at the image's time; settings receive the
+  // user's entries.
+  static std::unique_ptr<TDialogEditMeasurements> CreateNewMeasurement(QWidget* owner, TClassConfig& config,
+                                                                      TClassDlgPosition* dlgPos, double longSy1Deg,
+                                                                      double longSy2Deg, double longSy3Deg,
+                                                                      double latDeg, double phaseDeg,
+                                                                      TClassConfigImageMeasurement& settings);
+  ~TDialogEditMeasurements() override;
+
+  // --- Operations (also for tests) ---
+  void TransferData(bool toControls);
+  bool GetJulianDateFromControls(double& jd) const;
+  bool CheckInput(TObjectErrorCodes& errors);
+  void UpdateControls();
+  void SavePositionClick();
+  void ChooseMesFileNameClick();
+  void EditMeaFileClick();
+  void CallEphemeridesWindow();
+  void ContextHelpClick();
+  // The help topic for the focused field.
+  QString HelpTopic() const;
+
+  TDialogEditObjectPositionHandleType HandleType() const { return mHandleType; }
+  const TClassObjectPositionMeasurement& Record() const { return *mObjectPositionToEdit; }
+  TClassObjectFileMEA* File() const { return mMeaFileObject.get(); }
+  int PosdatFileType() const { return mPosdatFileType; }
+  const TSaveOutcome& LastOutcome() const { return mLastOutcome; }
+  bool ChangedJulianDate() const { return mJDGeaendert; }
+  // The text of a field as the record code reads it.
+  QString FieldText(const QLineEdit* edit) const;
+
+  // Opens the ephemeris window for the configuration's current body at the
+  // date set in its ephemeris settings (installed by the program's frame).
+  using TEphemerisOpener = std::function<void(QWidget* owner, TClassConfig& config, TObservingPlace place)>;
+  static void SetEphemerisOpener(TEphemerisOpener opener);
+  // Opens the measurement list window modally on a file at an index.
+  using TListOpener = std::function<void(QWidget* owner, TClassConfig& config, const QString& fileName, int index)>;
+  static void SetListOpener(TListOpener opener);
+
+  // --- Controls ---
+  QGroupBox *MeaFileGroupBox = nullptr, *ObjectCodeGroupBox = nullptr, *GroupBoxImageMeasurement = nullptr;
+  QLabel *LabFileName = nullptr, *LabObserver = nullptr, *LabObjectCode = nullptr, *LabObjectCodeDigits = nullptr;
+  QLabel *LabRegionCode = nullptr, *LabRegionCodeDigits = nullptr, *LabObjectID = nullptr;
+  QLabel *LabColorChannelInfo = nullptr, *LabRecordNumber = nullptr, *LabDate = nullptr, *DateMaskEditDsc = nullptr;
+  QLabel *LabUT = nullptr, *UTMaskEditDsc = nullptr, *LabLongitude = nullptr, *LongitudeEditDscr = nullptr;
+  QLabel *LabErrorPM1 = nullptr, *LabSystem = nullptr, *LabLatitude = nullptr, *LatitudeEditDscr = nullptr;
+  QLabel *LabErrorPM2 = nullptr, *LabMeasurerCode = nullptr, *LabColorChannelCode = nullptr, *LabInfo = nullptr;
+  QLineEdit *MeaFileNameEdit = nullptr, *ObserverEdit = nullptr, *ObjectCodeEdit = nullptr, *RegionCodeEdit = nullptr;
+  QLineEdit *ObjectIDEdit = nullptr, *ObjectDscrEdit = nullptr, *RecordNumber = nullptr, *DateEdit = nullptr;
+  QLineEdit *UtEdit = nullptr, *LongitudeEdit = nullptr, *LongErrorEdit = nullptr, *LongSystemEdit = nullptr;
+  QLineEdit *LatitudeEdit = nullptr, *LatErrorEdit = nullptr, *MeasurerCodeEdit = nullptr, *InfoEdit = nullptr;
+  QComboBox* ColorChannelCodeComboBox = nullptr;
+  QPushButton *EditMeaFile = nullptr, *ChooseMesFileName = nullptr, *EphemeridenBtn = nullptr;
+  QPushButton *ContextHelp = nullptr, *ButtonCancel = nullptr, *SavePosition = nullptr;
+  QStatusBar* StatusBar = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void done(int result) override;
+
+ private:
+  TDialogEditMeasurements(QWidget* owner, TClassConfig& config, TClassDlgPosition* dlgPos,
+                          TDialogEditObjectPositionHandleType task);
+  void OpenFile(const QString& fileName);
+  void BuildControls();
+  void BuildFileGroup();
+  void BuildObjectGroup();
+  void BuildImageGroup();
+  void Connect();
+  void InitDialog();
+  void SetCaptions();
+  void SetMask(QLineEdit* edit, const QString& storedMask);
+  void SetFieldText(QLineEdit* edit, const QString& text);
+  void TransferIntoFields();
+  void TransferFromFields();
+  void ReadLongitudeField();
+  void EnableByFileKind();
+  void EnableByTask();
+  void ShowStatus(const TObjectErrorCodes& errors);
+  void ObjectCodeEditChange();
+  void RegionCodeEditChange();
+  TSelectionEdit SelectionEdit() const;
+  TObserverSite RecordSite() const;
+  bool TextsArePrintable() const;
+  void ShowOutcome(const TSaveOutcome& outcome);
+
+  TClassConfig& mGlobalConfig;
+  TClassDlgPosition* mDlgPos;
+  TDialogEditObjectPositionHandleType mHandleType;
+  std::unique_ptr<TClassObjectFileMEA> mMeaFileObject;
+  int mPosdatFileType = 0;
+  TClassObjectPositionMeasurement* mObjectPositionToEdit = nullptr;
+  std::unique_ptr<TClassObjectPositionMeasurement> mLocalRecord;
+  int mRecordNumberToEdit = -1;
+  TClassConfigImageMeasurement* mImageMeasurementConfig = nullptr;
+  TClassSelectionList mSelectionSet;
+  double mMeaLongSy1Deg = 0, mMeaLongSy2Deg = 0, mMeaLongSy3Deg = 0, mMeaLatDeg = 0, mMeaPhaseDeg = 0;
+  bool mUpdateInProgress = true;
+  bool mLaengenWertGeaendert = false, mSystemGeaendert = false, mJDGeaendert = false, mBreitenWertGeaendert = false;
+  TMeasurementNumberMasks mNumberMasks;
+  std::map<const QLineEdit*, TEditMask> mMasks;
+  TSaveOutcome mLastOutcome;
+};

@@ -1,0 +1,277 @@
+#include "views/ui/measurement_saving.h"
+
+#include "app/config.h"
+#include "base/language.h"
+#include "platform/format_settings.h"
+#include "platform/process_info.h"
+#include "base/ui/message_box.h"
+#include "records/config_image_measurement.h"
+#include "records/image_references.h"
+#include "test_util.h"
+#include "views_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+using testutil::WaitFor;
+using viewsfixtures::kJd;
+using viewsfixtures::ReadRecords;
+using viewsfixtures::ValidJupiterRecord;
+using viewsfixtures::WriteRecords;
+
+// Runs the steps one after the other, each when the active modal widget is
+// of its kind (the step returns true when it has done its work).
+void WhenModal(std::vector<std::function<bool(QWidget*)>> steps) {
+  auto* timer = new QTimer(qApp);
+  auto* clock = new QElapsedTimer();
+  clock->start();
+  auto remaining = std::make_shared<std::vector<std::function<bool(QWidget*)>>>(std::move(steps));
+  QObject::connect(timer, &QTimer::timeout, [timer, clock, remaining] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && !remaining->empty()) {
+      // Taken out first: a step may open the next modal window from inside itself.
+      auto step = remaining->front();
+      remaining->erase(remaining->begin());
+      if (!step(modal)) remaining->insert(remaining->begin(), step);
+    }
+    if (clock->elapsed() > 15000) {  // a step that never came: end the modal loops, fail instead of hanging
+      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+      if (clock->elapsed() < 30000) return;
+    }
+    if (remaining->empty() || clock->elapsed() > 15000) {
+      timer->stop();
+      timer->deleteLater();
+      delete clock;
+    }
+  });
+  timer->start(20);
+}
+
+std::function<bool(QWidget*)> PressBox(TTaliskorButton button, QString* text = nullptr) {
+  return [button, text](QWidget* w) {
+    auto* box = qobject_cast<TDialogMessageBox*>(w);
+    if (!box) return false;
+    if (text) *text = box->MessageText()->text();
+    for (int i = 0; i < 4; ++i) {
+      if (box->ButtonKind(i) == button) {
+        box->Button(i)->click();
+        return true;
+      }
+    }
+    return false;
+  };
+}
+
+std::function<bool(QWidget*)> InEditor(std::function<void(TDialogEditMeasurements&)> action) {
+  return [action](QWidget* w) {
+    auto* editor = qobject_cast<TDialogEditMeasurements*>(w);
+    if (!editor) return false;
+    // Later, outside the poll: the action may open a modal window of its own.
+    QTimer::singleShot(0, editor, [editor, action] { action(*editor); });
+    return true;
+  };
+}
+
+class MeasurementEditor : public testing::Test {
+ protected:
+  void SetUp() override {
+    // The English texts and fixed separators, so messages and fields read as in a user's session.
+    platform::OverrideProgramFolder(QDir::cleanPath(testutil::TestDataDir() + QStringLiteral("../../resources")));
+    platform::SetDateSeparator(u'/');
+    platform::SetTimeSeparator(u':');
+    platform::SetDecimalSeparator(u'.');
+    mLanguage = std::make_unique<TClassLanguage>();
+    SetLanguageObject(mLanguage.get());
+    mConfig.mGlobalData.mApplicationPlanet = _Jupiter;
+    mName = mDir.file("editor.mea");
+    ASSERT_TRUE(WriteRecords(mName, {ValidJupiterRecord(kJd - 1), ValidJupiterRecord(kJd)}));
+    mSettings.mData.mJD = kJd + 0.5 + 1.0e-5;
+    mSettings.mObjectCode_WIDE = QStringLiteral("RP  SPOT  ");
+    mSettings.mRegionCode_WIDE = QStringLiteral("E1");
+    mSettings.mImageFileNameRelative_WIDE = QStringLiteral("jupiter.png");
+    mCross = ValidJupiterRecord(mSettings.mData.mJD);
+    mCross.mData.mLat = float(kNoLatitude);
+  }
+  void TearDown() override {
+    SetLanguageObject(nullptr);
+    platform::SetDateSeparator(QChar());
+    platform::SetTimeSeparator(QChar());
+    platform::SetDecimalSeparator(QChar());
+    platform::OverrideProgramFolder(QString());
+  }
+  TNewMeasurementRequest Request() {
+    TNewMeasurementRequest r;
+    r.mMeasurementFileName = mName;
+    r.mRecord = &mCross;
+    r.mSettings = &mSettings;
+    return r;
+  }
+
+  std::unique_ptr<TClassLanguage> mLanguage;
+  testutil::TempFolder mDir;
+  TClassConfig mConfig{false, false};
+  QString mName;
+  TClassConfigImageMeasurement mSettings{_Jupiter};
+  TClassObjectPositionMeasurement mCross{_Jupiter, _PlanetEarth};
+};
+
+TEST_F(MeasurementEditor, CreateNewMeasurementStoresTheRecordAndItsImageReference) {
+  bool saveEnabled = false;
+  QString status;
+  WhenModal({InEditor([&](TDialogEditMeasurements& e) {
+               saveEnabled = e.SavePosition->isEnabled();
+               TObjectErrorCodes bits;
+               e.CheckInput(bits);
+               status = e.StatusBar->currentMessage() + QString::number(bits.bits) + e.FieldText(e.ObjectCodeEdit) +
+                        QLatin1Char('|') + e.FieldText(e.RegionCodeEdit) + QLatin1Char('|') + e.FieldText(e.LongitudeEdit);
+               e.MeasurerCodeEdit->setText(QStringLiteral("XYZ"));
+               e.SavePosition->click();
+             }),
+             PressBox(tkbOK)});
+  const TNewMeasurementResult result = CreateNewMeasurement(nullptr, mConfig, Request());
+  EXPECT_TRUE(saveEnabled) << status.toStdString();
+  ASSERT_EQ(result.mKind, TNewMeasurementResult::kSaved) << result.mMessage.toStdString();
+  EXPECT_EQ(result.mIndex, 2);
+  const auto records = ReadRecords(mName);
+  ASSERT_EQ(records.size(), 3u);
+  const TClassObjectPositionMeasurement& s = records[2];
+  EXPECT_DOUBLE_EQ(s.GetJulianDate(), mSettings.mData.mJD);  // exact, the fields were not edited
+  EXPECT_NEAR(s.GetLongitudeInSystem(2, true), mCross.GetLongitudeInSystem(2, true), 1e-4);
+  EXPECT_EQ(s.GetMeasurerCode(), QStringLiteral("XYZ"));
+  EXPECT_EQ(mConfig.mGlobalData.mImageMeasurementMeasurerCode, QStringLiteral("XYZ"));
+  EXPECT_EQ(s.mData.mImageRefID, result.mImageRefID);
+  TClassImageMeasurementReferences refs(_Jupiter, mName);
+  TClassConfigImageMeasurement back(_Jupiter);
+  ASSERT_TRUE(refs.GetReferenceInfo(s.mData.mImageRefID, back));
+  EXPECT_EQ(back.mImageFileNameRelative_WIDE, QStringLiteral("jupiter.png"));
+}
+
+TEST_F(MeasurementEditor, ANearbyRecordAsksAndCancelKeepsTheEditorOpen) {
+  mSettings.mData.mJD = kJd + 3.0 / 1440.0;
+  mCross = ValidJupiterRecord(mSettings.mData.mJD);
+  mCross.mData.mLat = float(kNoLatitude);
+  bool stillOpen = false;
+  WhenModal({InEditor([](TDialogEditMeasurements& e) { e.SavePosition->click(); }),
+             [](QWidget* w) {
+               auto* q = w->findChild<QPushButton*>(QStringLiteral("ButtonCancel"));
+               if (!q || qobject_cast<TDialogEditMeasurements*>(w)) return false;
+               QTimer::singleShot(0, q, [q] { q->click(); });
+               return true;
+             },
+             InEditor([&](TDialogEditMeasurements& e) {
+               stillOpen = e.SavePosition->isEnabled();
+               e.ButtonCancel->click();
+             })});
+  const TNewMeasurementResult result = CreateNewMeasurement(nullptr, mConfig, Request());
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(result.mKind, TNewMeasurementResult::kCancelled);
+  EXPECT_EQ(ReadRecords(mName).size(), 2u);
+}
+
+TEST_F(MeasurementEditor, AReadOnlyFileIsRefusedWithAMessage) {
+  const QByteArray before = mDir.read(QStringLiteral("editor.mea"));
+  ASSERT_TRUE(QFile::setPermissions(mName, QFile::ReadOwner | QFile::ReadUser));
+  QString message;
+  bool openAfterError = false;
+  WhenModal({InEditor([](TDialogEditMeasurements& e) { e.SavePosition->click(); }), PressBox(tkbOK, &message),
+             InEditor([&](TDialogEditMeasurements& e) {
+               openAfterError = true;
+               e.ButtonCancel->click();
+             })});
+  const TNewMeasurementResult result = CreateNewMeasurement(nullptr, mConfig, Request());
+  QFile::setPermissions(mName, QFile::ReadOwner | QFile::WriteOwner);
+  EXPECT_TRUE(openAfterError);
+  EXPECT_EQ(result.mKind, TNewMeasurementResult::kFailed);
+  EXPECT_TRUE(message.contains(QStringLiteral("editor.mea"))) << message.toStdString();
+  EXPECT_EQ(result.mMessage, message);
+  EXPECT_EQ(mDir.read(QStringLiteral("editor.mea")), before);
+}
+
+TEST_F(MeasurementEditor, TheStatusBarNamesTheFirstErrorAndSavingStaysOff) {
+  TClassObjectPositionMeasurement record = ValidJupiterRecord(kJd + 2);
+  auto editor = TDialogEditMeasurements::CreateAddEmptyRecord(nullptr, mConfig, mName, nullptr, record);
+  editor->show();
+  ASSERT_TRUE(WaitFor([&] { return editor->isVisible(); }));
+  TObjectErrorCodes bits;
+  editor->CheckInput(bits);
+  EXPECT_TRUE(editor->SavePosition->isEnabled()) << editor->StatusBar->currentMessage().toStdString() << " bits "
+                                                 << bits.bits << " code '" << editor->FieldText(editor->ObjectCodeEdit).toStdString()
+                                                 << "' lon '" << editor->FieldText(editor->LongitudeEdit).toStdString()
+                                                 << "' date '" << editor->FieldText(editor->DateEdit).toStdString()
+                                                 << "' ut '" << editor->FieldText(editor->UtEdit).toStdString()
+                                                 << "' lat '" << editor->FieldText(editor->LatitudeEdit).toStdString()
+                                                 << "' err '" << editor->FieldText(editor->LongErrorEdit).toStdString() << "'";
+  EXPECT_EQ(editor->RecordNumber->text(), QStringLiteral("3"));
+  EXPECT_TRUE(editor->LongSystemEdit->isVisible());
+  editor->LongitudeEdit->setText(QStringLiteral("365.0"));
+  EXPECT_FALSE(editor->SavePosition->isEnabled());
+  EXPECT_EQ(editor->StatusBar->currentMessage(),
+            QLatin1Char(' ') + QString(mConfig.GetIDString(_ObjectcodeError_Longitude)).replace(QStringLiteral("%d"),
+                                                                                              QStringLiteral("1")));
+  editor->LatitudeEdit->setText(QStringLiteral("abc.d"));
+  EXPECT_EQ(editor->Record().mData.mLat, 91.0f);
+  editor->ObjectDscrEdit->setText(QStringLiteral("caf\u00e9"));
+  EXPECT_EQ(editor->StatusBar->currentMessage(), QLatin1Char(' ') + mConfig.GetIDString(_ObjectcodeError_ASCII));
+  editor->close();
+}
+
+TEST_F(MeasurementEditor, ASelectionShowsWildcardsAndKeepsEachRecordsTime) {
+  TClassSelectionList selection;
+  selection.AddRange(0, 1);
+  auto editor = TDialogEditMeasurements::CreateEditSelectionSetFromFile(nullptr, mConfig, mName, selection, nullptr);
+  editor->show();
+  ASSERT_TRUE(WaitFor([&] { return editor->isVisible(); }));
+  EXPECT_EQ(editor->RecordNumber->text(), QStringLiteral("*"));
+  EXPECT_TRUE(editor->FieldText(editor->DateEdit).startsWith(QStringLiteral("****")));
+  editor->ObjectIDEdit->setText(QStringLiteral("edited"));
+  TObjectErrorCodes bits;
+  editor->CheckInput(bits);
+  ASSERT_TRUE(editor->SavePosition->isEnabled()) << editor->StatusBar->currentMessage().toStdString() << bits.bits;
+  WhenModal({PressBox(tkbOK)});
+  editor->SavePositionClick();
+  const auto records = ReadRecords(mName);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_DOUBLE_EQ(records[0].GetJulianDate(), kJd - 1);
+  EXPECT_DOUBLE_EQ(records[1].GetJulianDate(), kJd);
+  EXPECT_EQ(records[0].GetObjectID(), QStringLiteral("edited"));
+  EXPECT_EQ(records[1].GetObjectID(), QStringLiteral("edited"));
+}
+
+}  // namespace
+
+namespace {
+
+// Every field is wide enough for its text; TALISKOR_SCREENSHOT names a PNG
+// to keep a picture of the editor (run under Xvfb with QT_SCALE_FACTOR=2).
+TEST_F(MeasurementEditor, FieldsShowTheirWholeText) {
+  mSettings.mMeaFileNameRelative_WIDE = mName;
+  auto editor = TDialogEditMeasurements::CreateNewMeasurement(
+      nullptr, mConfig, nullptr, mCross.GetLongitudeInSystem(1, true), mCross.GetLongitudeInSystem(2, true),
+      mCross.GetLongitudeInSystem(3, true), -22.0, mCross.mData.mPhase, mSettings);
+  editor->show();
+  ASSERT_TRUE(WaitFor([&] { return editor->isVisible(); }));
+  for (QLineEdit* e : editor->findChildren<QLineEdit*>()) {
+    if (!e->isVisible() || e == editor->MeaFileNameEdit) continue;
+    const int needed = e->fontMetrics().horizontalAdvance(e->displayText());
+    EXPECT_GE(e->contentsRect().width(), needed) << e->objectName().toStdString();
+  }
+  const QByteArray shot = qgetenv("TALISKOR_SCREENSHOT");
+  if (!shot.isEmpty()) editor->grab().save(QString::fromLocal8Bit(shot));
+  editor->close();
+}
+
+}  // namespace

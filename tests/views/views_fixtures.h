@@ -1,0 +1,52 @@
+#pragma once
+// Valid measurement records and small measurement files for the editor tests.
+
+#include "records/measurement_files.h"
+#include "records/measurement_record.h"
+#include "views/measurement_editor_rules.h"
+
+#include <QFile>
+#include <QString>
+
+namespace viewsfixtures {
+
+constexpr double kJd = 2455000.5;  // 2009-06-18 0h UT
+
+// A Jupiter spot in E1 (system 2) on the central meridian: passes every test.
+inline TClassObjectPositionMeasurement ValidJupiterRecord(double jd = kJd, double offsetDeg = 0.0) {
+  TClassObjectPositionMeasurement r(_Jupiter, _PlanetEarth);
+  r.SetJulianDate(jd);
+  r.mData.mObjectCode.SetText(QStringLiteral("RP SPOT  "));
+  r.mData.mRegionCode.SetText(QStringLiteral("E1"));
+  r.mData.mSystem = 2;
+  r.mData.mLat = float(kNoLatitude);
+  r.mData.mChannel_ANSI.SetText(QStringLiteral("red"));
+  r.mData.mMeasurerCode_ANSI.SetText(QStringLiteral("ABC"));
+  SetLongitudesFromEntered(r, true, 0.0, 0, TObserverSite());
+  const double cm = r.GetLongitudeInSystem(2, true);
+  SetLongitudesFromEntered(r, true, cm + offsetDeg, 2, TObserverSite());
+  return r;
+}
+
+inline bool WriteRecords(const QString& name, const std::vector<TClassObjectPositionMeasurement>& records) {
+  QFile::remove(name);
+  TClassObjectFileMEA file(_Jupiter, name, false, true, false);
+  if (!file.OpenObjectFile()) return false;
+  for (const auto& r : records)
+    if (!file.AppendObject(r)) return false;
+  return file.CloseObjectFile();
+}
+
+inline std::vector<TClassObjectPositionMeasurement> ReadRecords(const QString& name) {
+  std::vector<TClassObjectPositionMeasurement> out;
+  TClassObjectFileMEA file(_Jupiter, name, true, false, false);
+  if (!file.OpenObjectFileForRead()) return out;
+  for (int i = 0; i < file.GetLength(); ++i) {
+    auto any = file.GetObjectPosition(i);
+    if (auto* m = dynamic_cast<TClassObjectPositionMeasurement*>(any.get())) out.push_back(*m);
+  }
+  file.CloseObjectFile();
+  return out;
+}
+
+}  // namespace viewsfixtures
