@@ -40,7 +40,8 @@ struct TSavePositionRequest {
   TClassObjectPositionMeasurement* mRecord = nullptr;
   // The image reference stored with the record: the settings as saved in
   // mImsFileName (absolute; empty when the settings were never saved).
-  const TClassConfigImageMeasurement* mSettings = nullptr;
+  // They receive what the user enters in the editor (codes, texts, file).
+  TClassConfigImageMeasurement* mSettings = nullptr;
   QString mImsFileName;
   // Where the record editor puts its messages and asks its questions.
   void* mParentWindow = nullptr;

@@ -7,11 +7,13 @@
 
 #include "astro/observing_place.h"
 #include "base/planet.h"
+#include "measurement/markers.h"
 
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct TPositionScanRequest {
   QString mMeaFileName;  // absolute, exists
@@ -32,6 +34,8 @@ class TPositionScan {
   virtual void WaitFor() = 0;
   // The collected positions are complete and may be read.
   virtual bool IsValid() const = 0;
+  // The collected positions as the window draws them; empty until IsValid().
+  virtual std::vector<TStoredPosition> StoredPositions() const { return {}; }
 };
 
 class TMeaFileWatchHandle {

@@ -13,6 +13,7 @@ class TRecordsPositionScan : public TPositionScan {
   void Terminate() override { mThread->Terminate(); }
   void WaitFor() override { mThread->WaitFor(); }
   bool IsValid() const override { return mThread->IsValid(); }
+  std::vector<TStoredPosition> StoredPositions() const override;
   // The collected positions, in file order; read them only when IsValid().
   // A measurement record carries its index in the file as its image ID.
   const TObjectPositionList& GetObjectPositions() const { return mThread->GetObjectPositions(); }

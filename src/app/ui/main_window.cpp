@@ -28,6 +28,7 @@
 #include "records/drift_clipboard.h"
 #include "records/drift_file_body.h"
 #include "records/measurement_files.h"
+#include "measurement/ui/measurement_links.h"
 #include "views/ui/column_dialogs.h"
 #include "views/ui/view_measurements.h"
 #include "viewer/ui/image_view_openers.h"
@@ -267,6 +268,7 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   SetViewerOpeners(std::move(openers));
   TDialogViewMeasurements::RegisterWithChoosers();
   InstallExportColumnDialogs();
+  InstallImageMeasurementLinks();
   // Record and drift files name their body in their header.
   SetFileBodyReader([](int fileType, const QString& fileName, TPlanet& body) {
     if (fileType == _ftTaliskorSdf || fileType == _ftTaliskorDdf || fileType == _ftTaliskorDaf) {

@@ -9,6 +9,7 @@
 #include "measurement/key_map.h"
 #include "measurement/ui/image_canvas.h"
 #include "measurement/ui/image_measurement_window.h"
+#include "measurement/ui/measurement_interaction.h"
 #include "numerics/angles.h"
 #include "records/config_image_measurement.h"
 
@@ -147,6 +148,9 @@ void TDialogImageMeasurements::RunKeyAction(const TMeaKeyAction& a) {
       ImageCanvasPaint();
       return;
     case C::kClose: ButtonClose->click(); return;
+    case C::kSavePosition: Interaction().SavePositionClick(); return;
+    case C::kCopyPosition: Interaction().CopyPosDataToWindowsClipboardClick(); return;
+    case C::kPastePosition: Interaction().RestorePosDataFromWindowsClipboard(); return;
     case C::kGamma:
     case C::kContrast:
     case C::kBrightness: RunToneKey(a); return;

@@ -32,7 +32,13 @@ void TDialogImageMeasurements::Connect() {
   // The private messages of the window, handled in the window's thread.
   connect(this, &TDialogImageMeasurements::movePointRequested, this, &TDialogImageMeasurements::MovePoint,
           Qt::QueuedConnection);
-  connect(this, &TDialogImageMeasurements::positionsReady, this, [this] { ImageCanvasPaint(); }, Qt::QueuedConnection);
+  connect(
+      this, &TDialogImageMeasurements::positionsReady, this,
+      [this] {
+        if (mScanThread && mScanThread->IsValid()) Interaction().SetStoredPositions(mScanThread->StoredPositions());
+        ImageCanvasPaint();
+      },
+      Qt::QueuedConnection);
   connect(this, &TDialogImageMeasurements::measurementFileChanged, this, [this] { RestartPositionScan(); },
           Qt::QueuedConnection);
   connect(ScrollBarHorizontal, &QScrollBar::valueChanged, this, [this] { ScrollBarChanged(); });

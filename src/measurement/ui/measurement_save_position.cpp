@@ -46,7 +46,7 @@ void TMeasurementInteraction::SavePositionClick() {
   request.mSettings = &s;
   const QString ims = config.Data(mWindow->mPlanet).mImageMeasurementSettingsFileNameRelativ_WIDE;
   request.mImsFileName = ims.isEmpty() ? QString() : RelativeToAbsolutePath(ims);
-  request.mParentWindow = mWindow;
+  request.mParentWindow = static_cast<QWidget*>(mWindow);
   // The editor takes the measurer code from the global configuration.
   TClassConfig* global = mWindow->mGlobalConfig;
   if (global)

@@ -126,7 +126,9 @@ bool TDialogViewMeasurements::Offers(TListCommand command) const {
 
 void TDialogViewMeasurements::RunKindCommand(TListCommand command) {
   switch (command) {
-    case TListCommand::kPrintFile: TDialogListPrintingMEA(this, Config(), *mFile, mModData, mOfsData, mGraData).exec(); break;
+    case TListCommand::kPrintFile:
+      TDialogListPrintingMEA(this, Config(), *mFile, mModData, mOfsData, mGraData).exec();
+      break;
     case TListCommand::kPrintSelection:
       TDialogListPrintingMEA(this, Config(), *mFile, Selection().ToSelectionList(), mModData, mOfsData, mGraData).exec();
       break;
