@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Builds resources/_lang/Taliskor_English.xml from resources/lang_src/english/*.tsv.
+"""Builds the language files resources/_lang/Taliskor_<Language>.xml from resources/lang_src/<language>/*.tsv.
 
 Each source file is named <first>-<last>.tsv after the text IDs it holds and has
 one line per text: <symbolic ID><TAB><text>. In the text, \\n stands for a line
@@ -9,8 +9,14 @@ Every symbolic ID must be one of src/base/string_ids.txt (exact case), lie in th
 range of its file's name and occur once over all files. The XML is written in ID
 order, UTF-8 with a byte-order mark. The IDs still without a text are listed.
 
-Run: python3 scripts/gen_language_xml.py [--check]
-  --check  exit with status 1 when any text ID has no text (nothing is written).
+A translation must give every text of the English file, and each of its texts
+must keep the English text's placeholders (%s, %d, %.1f, %1 ... in the same
+order), its line breaks and tabs, and its leading and trailing blanks.
+
+Run: python3 scripts/gen_language_xml.py [--lang LANG | --all] [--check]
+  --lang   one language folder (default english); --all: every folder present
+  --check  exit with status 1 when any text ID has no text or a translation
+           differs from English in its placeholders (nothing is written).
 """
 import argparse
 import os
@@ -21,8 +27,21 @@ import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 ID_LIST = ROOT / "src/base/string_ids.txt"
-SOURCE_DIR = ROOT / "resources/lang_src/english"
-OUTPUT = ROOT / "resources/_lang/Taliskor_English.xml"
+SOURCE_ROOT = ROOT / "resources/lang_src"
+OUTPUT_DIR = ROOT / "resources/_lang"
+# Folder -> (file name part, name in the file). The file names are the ones the
+# program looks for.
+LANGUAGES = {
+    "english": ("English", "English"),
+    "french": ("French", "Français"),
+    "german": ("German", "Deutsch"),
+    "portuguese": ("Portugese", "Português"),
+    "spanish": ("Spanish", "Español"),
+    "japanese": ("Japanese", "日本語"),
+    "chinese_simplified": ("Chinese_simplified", "简体中文"),
+    "chinese_traditional": ("Chinese_traditional", "繁體中文"),
+}
+PLACEHOLDER = re.compile(r"%(?:%|-?\d*(?:\.\d+)?l{0,2}[sdifguxXceE]|\d)")
 
 
 def load_ids():
@@ -51,11 +70,11 @@ def unescape(text, where):
     return "".join(out)
 
 
-def read_sources(ids):
+def read_sources(ids, source_dir):
     index = {name: i for i, name in enumerate(ids)}
     texts = {}
     errors = []
-    files = sorted(SOURCE_DIR.glob("*.tsv"))
+    files = sorted(source_dir.glob("*.tsv"))
     for path in files:
         m = re.fullmatch(r"(\d+)-(\d+)\.tsv", path.name)
         if not m:
@@ -98,23 +117,40 @@ def xml_attr(text):
             .replace("\t", "&#9;"))
 
 
-def write_xml(ids, texts):
+def shape(text):
+    """What a translation must keep of a text."""
+    stripped = text.strip(" ")
+    lead = len(text) - len(text.lstrip(" "))
+    trail = len(text) - len(text.rstrip(" ")) if stripped else 0
+    return (PLACEHOLDER.findall(text), text.count("\n"), text.count("\t"), lead, trail)
+
+
+def compare_with_english(ids, texts, english):
+    errors = []
+    for i, text in texts.items():
+        if i in english and shape(text) != shape(english[i]):
+            errors.append(f"{ids[i]}: placeholders, line breaks, tabs or outer blanks differ from English "
+                          f"{shape(english[i])} -> {shape(text)}")
+    return errors
+
+
+def write_xml(ids, texts, output, language_name):
     lines = ['<?xml version="1.0" encoding="UTF-8"?>',
              "<Taliskor>",
-             '  <Language name="English">',
+             f'  <Language name="{xml_attr(language_name)}">',
              "    <Strings>"]
     for i, name in enumerate(ids):
         if i in texts:
             lines.append(f'      <String id="{name}" text="{xml_attr(texts[i])}"/>')
     lines += ["    </Strings>", "  </Language>", "</Taliskor>", ""]
     data = "\ufeff" + "\n".join(lines)
-    OUTPUT.parent.mkdir(parents=True, exist_ok=True)
+    output.parent.mkdir(parents=True, exist_ok=True)
     # Written beside the target and renamed over it: never a half-written file.
-    fd, tmp = tempfile.mkstemp(dir=OUTPUT.parent, prefix=".lang-", suffix=".tmp")
+    fd, tmp = tempfile.mkstemp(dir=output.parent, prefix=".lang-", suffix=".tmp")
     try:
         with os.fdopen(fd, "w", encoding="utf-8", newline="\n") as f:
             f.write(data)
-        os.replace(tmp, OUTPUT)
+        os.replace(tmp, output)
     except BaseException:
         os.unlink(tmp)
         raise
@@ -130,32 +166,51 @@ def ranges(numbers):
     return ", ".join(f"{a}" if a == b else f"{a}-{b}" for a, b in out)
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--check", action="store_true", help="fail when any text ID has no text")
-    args = parser.parse_args()
-
-    ids = load_ids()
-    texts, errors = read_sources(ids)
+def build(folder, ids, english, check):
+    part, language_name = LANGUAGES[folder]
+    output = OUTPUT_DIR / f"Taliskor_{part}.xml"
+    texts, errors = read_sources(ids, SOURCE_ROOT / folder)
+    if folder != "english":
+        errors += compare_with_english(ids, texts, english)
     if errors:
         for e in errors:
-            print(e, file=sys.stderr)
+            print(f"{folder}: {e}", file=sys.stderr)
         return 2
     missing = [i for i in range(len(ids)) if i not in texts]
-    if args.check:
+    if check:
         if missing:
-            print(f"{len(missing)} of {len(ids)} text IDs have no English text: {ranges(missing)}")
+            print(f"{folder}: {len(missing)} of {len(ids)} text IDs have no text: {ranges(missing)}")
             return 1
-        print(f"all {len(ids)} text IDs have an English text")
+        print(f"{folder}: all {len(ids)} text IDs have a text")
         return 0
-    write_xml(ids, texts)
-    print(f"{OUTPUT.relative_to(ROOT)}: {len(texts)} of {len(ids)} texts")
+    write_xml(ids, texts, output, language_name)
+    print(f"{output.relative_to(ROOT)}: {len(texts)} of {len(ids)} texts")
     if missing:
         print(f"still without a text ({len(missing)}): {ranges(missing)}")
         if len(missing) <= 50:
             for i in missing:
                 print(f"  {i} {ids[i]}")
     return 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--check", action="store_true", help="fail when any text ID has no text")
+    parser.add_argument("--lang", default="english", choices=sorted(LANGUAGES), help="language folder")
+    parser.add_argument("--all", action="store_true", help="every language folder present")
+    args = parser.parse_args()
+
+    ids = load_ids()
+    english, errors = read_sources(ids, SOURCE_ROOT / "english")
+    if errors:
+        for e in errors:
+            print(f"english: {e}", file=sys.stderr)
+        return 2
+    folders = [f for f in LANGUAGES if (SOURCE_ROOT / f).is_dir()] if args.all else [args.lang]
+    status = 0
+    for folder in folders:
+        status = max(status, build(folder, ids, english, args.check))
+    return status
 
 
 if __name__ == "__main__":
