@@ -407,21 +407,25 @@ TEST(LanguageObject, ProcessWideVariable) {
   SetLanguageObject(nullptr);
 }
 
-TEST(ShippedEnglishFile, EveryTextIdHasAText) {
+TEST(ShippedLanguageFiles, EveryFileParsesAndGivesEveryTextId) {
   // tests/data need not exist: resolve the source root by name.
   const QString root = QDir::cleanPath(testutil::TestDataDir() + QStringLiteral("../..")) + QLatin1Char('/');
   ASSERT_TRUE(QFileInfo::exists(root + QStringLiteral("resources/_lang/Taliskor_English.xml")));
   platform::OverrideProgramFolder(root + QStringLiteral("resources"));
-  MessageCatcher catcher;
-  TClassLanguage language;
-  QStringList missing;
-  for (int i = 0; i < kStringIDCount; ++i) {
-    const QString text = language.GetIDString(static_cast<TStringID>(i), _ENGLISH);
-    if (text.trimmed().isEmpty() || text == kMissingText)
-      missing.append(QStringLiteral("%1 %2").arg(i).arg(QString::fromLatin1(StringIDName(i))));
+  for (int l = 0; l < kLanguageCount; ++l) {
+    const auto lang = static_cast<TProgrammSprache>(l);
+    SCOPED_TRACE(LanguageFileName(lang).toStdString());
+    MessageCatcher catcher;
+    TClassLanguage language;
+    QStringList missing;
+    for (int i = 0; i < kStringIDCount; ++i) {
+      const QString text = language.GetIDString(static_cast<TStringID>(i), lang);
+      if (text.trimmed().isEmpty() || text == kMissingText)
+        missing.append(QStringLiteral("%1 %2").arg(i).arg(QString::fromLatin1(StringIDName(i))));
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.size() << " without a text, first: "
+                                   << missing.mid(0, 20).join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(catcher.messages().isEmpty()) << catcher.messages().join('\n').toStdString();
   }
   platform::OverrideProgramFolder(QString());
-  EXPECT_TRUE(missing.isEmpty()) << missing.size() << " without a text, first: "
-                                 << missing.mid(0, 20).join(QStringLiteral(", ")).toStdString();
-  EXPECT_TRUE(catcher.messages().isEmpty()) << catcher.messages().join('\n').toStdString();
 }
