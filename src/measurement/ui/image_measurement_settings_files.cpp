@@ -134,6 +134,15 @@ QString TDialogImageMeasurements::GetDefaultSettingsFileName() const {
   return name;
 }
 
+bool TDialogImageMeasurements::MayWriteOver(const QString& file) {
+  const bool skip = mGlobalConfig ? mGlobalConfig->mGlobalData.mSkipOverwriteQuestions
+                                  : mConfig->mGlobalData.mSkipOverwriteQuestions;
+  return skip || !QFileInfo::exists(file) ||
+         mAskYesNo(mConfig->GetIDString(_DlgMapComputation05) + DoubleAmpersands(file) +
+                       mConfig->GetIDString(_DlgMapComputation10a),
+                   true);
+}
+
 void TDialogImageMeasurements::SaveSettingsAsClick() {
   ExchangeSettings(false);
   const TClassConfigImageMeasurement& s = Settings();
@@ -148,14 +157,7 @@ void TDialogImageMeasurements::SaveSettingsAsClick() {
     QString file = ChooseSettingsFile(true, mConfig->GetIDString(_DlgMeasurement07), folder, name);
     if (file.isEmpty()) return;
     AddDefaultFileExt(ext, file);
-    const bool skip = mGlobalConfig ? mGlobalConfig->mGlobalData.mSkipOverwriteQuestions
-                                    : mConfig->mGlobalData.mSkipOverwriteQuestions;
-    if (!skip && QFileInfo::exists(file) &&
-        !mAskYesNo(mConfig->GetIDString(_DlgMapComputation05) + DoubleAmpersands(file) +
-                       mConfig->GetIDString(_DlgMapComputation10a),
-                   true)) {
-      continue;
-    }
+    if (!MayWriteOver(file)) continue;
     SaveSettingsAs(file);
     return;
   }

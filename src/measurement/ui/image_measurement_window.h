@@ -173,6 +173,8 @@ class TDialogImageMeasurements : public QWidget {
   // Questions (Yes = true) and error boxes; tests replace them.
   std::function<bool(const QString& text, bool defaultYes)> mAskYesNo;
   std::function<void(const QString& caption, const QString& text)> mShowError;
+  // An existing file may be replaced: the user said yes or asked never to be asked.
+  bool MayWriteOver(const QString& file);
 
   QPushButton *SaveSettings = nullptr, *RestoreSettings = nullptr, *RestoreSettingsMRU = nullptr,
               *OpenMeaFile = nullptr, *BtnOutlineFrameCommands = nullptr;

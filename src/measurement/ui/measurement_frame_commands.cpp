@@ -267,14 +267,7 @@ void TDialogImageMeasurements::CommandIaOFSaveVectorClick() {
     QString file = ChooseVectorFile(true, folder, GetDefaultSettingsFileName());
     if (file.isEmpty()) return;
     AddDefaultFileExt(ext, file);
-    const bool skip = mGlobalConfig ? mGlobalConfig->mGlobalData.mSkipOverwriteQuestions
-                                    : mConfig->mGlobalData.mSkipOverwriteQuestions;
-    if (!skip && QFileInfo::exists(file) &&
-        !mAskYesNo(mConfig->GetIDString(_DlgMapComputation05) + DoubleAmpersands(file) +
-                       mConfig->GetIDString(_DlgMapComputation10a),
-                   true)) {
-      continue;
-    }
+    if (!MayWriteOver(file)) continue;
     if (s.mImageJustifyData.SaveData(file)) {
       s.mImageJustifyDataFileRelative_WIDE = AbsoluteToRelativePath(file);
     } else {
