@@ -6,6 +6,7 @@
 // and the auxiliary graticules and the sub-solar point.
 
 #include "base/planet.h"
+#include "measurement/measurement_file_commands.h"
 #include "measurement/outline_drawing.h"
 
 #include <QColor>
@@ -35,6 +36,8 @@ struct TStoredPosition {
   uint32_t mImageRefID = 0;
   int32_t mRecordNumber = -1;
   QString mDescription;
+  // What the record was when collected: a delete checks the file against it.
+  TRecordIdentity mIdentity;
 };
 
 // Disc point of a stored position under the current ephemeris; false for a

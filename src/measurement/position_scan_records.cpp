@@ -24,6 +24,7 @@ std::vector<TStoredPosition> TRecordsPositionScan::StoredPositions() const {
     p.mLongitudeDeg = record->GetLongitudeInSystem(p.mSystem, true);
     p.mJD = record->GetJulianDate();
     p.mDescription = record->GetProtocolLine(false);
+    p.mIdentity = IdentityOf(*record);
     // The collector puts a measurement's index in the file into its image ID.
     if (const auto* m = dynamic_cast<const TClassObjectPositionMeasurement*>(record.get())) {
       p.mRecordNumber = static_cast<int32_t>(m->mData.mImageRefID);

@@ -345,7 +345,9 @@ TEST(MeasurementPositions, ContextMenuOverAStoredPositionOffersOnlyItsRecord) {
   }
   EXPECT_EQ(texts.size(), 3);
   int edited = -1;
-  f.window->Interaction().mRecordCommand = [&edited](bool edit, int number) { edited = edit ? number : -2; };
+  f.window->Interaction().mRecordCommand = [&edited](bool edit, const TStoredPosition& position) {
+    edited = edit ? position.mRecordNumber : -2;
+  };
   record->defaultAction()->trigger();
   EXPECT_EQ(edited, 6);
   delete record;

@@ -15,6 +15,8 @@
 #include "measurement/ui/ims_file_dialogs.h"
 #include "numerics/julian_date.h"
 #include "records/config_image_measurement.h"
+#include "records/selection_ranges.h"
+#include "views/ui/dialog_edit_measurements.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -262,6 +264,17 @@ void TDialogImageMeasurements::SetRecordUnderMouse(int index, const TRecordIdent
   mDrawObjectDescriptionOnMausPos = index >= 0;
   mDrawObjectDescriptionRecNumber = index;
   mDrawObjectDescriptionRecord = identity;
+}
+
+void TDialogImageMeasurements::EditStoredRecord(int index) {
+  const QString file = RelativeToAbsolutePath(Settings().mMeaFileNameRelative_WIDE);
+  if (index < 0 || Settings().mMeaFileNameRelative_WIDE.isEmpty() || !QFileInfo(file).isFile()) return;
+  TClassSelectionList selection;
+  selection.AddRange(index, index);
+  auto editor = TDialogEditMeasurements::CreateEditSelectionSetFromFile(this, *mConfig, file, selection, nullptr);
+  editor->exec();
+  editor.reset();
+  RestartPositionScan();
 }
 
 void TDialogImageMeasurements::PopUpCommandDeleteRecordClick() {

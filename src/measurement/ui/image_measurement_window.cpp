@@ -78,6 +78,14 @@ TDialogImageMeasurements::TDialogImageMeasurements(QWidget* parent, TClassConfig
   BuildControls();
   Connect();
   mInteraction = std::make_unique<TMeasurementInteraction>(this);
+  mInteraction->mRecordCommand = [this](bool edit, const TStoredPosition& position) {
+    if (edit) {
+      EditStoredRecord(position.mRecordNumber);
+    } else {
+      SetRecordUnderMouse(position.mRecordNumber, position.mIdentity);
+      PopUpCommandDeleteRecordClick();
+    }
+  };
   PageControl->setCurrentIndex(0);
   mClosed = false;
   mRecalculateEphem = false;

@@ -146,6 +146,8 @@ class TDialogImageMeasurements : public QWidget {
   // after a question, and only when the file still holds that record there.
   void PopUpCommandDeleteRecordClick();
   void SetRecordUnderMouse(int index, const TRecordIdentity& identity);
+  // The record editor for the record at index of the window's measurement file.
+  void EditStoredRecord(int index);
   void AutoUmrandungClick();
   bool AutoUmrandungInProcess() const { return mAutoUmrandungInProcess; }
   void SpeedBtnCenterBorderClick();

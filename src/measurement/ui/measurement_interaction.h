@@ -71,7 +71,7 @@ class TMeasurementInteraction : public QObject {
   std::function<int(const QString& pointName, double& x, double& y)> mAskPointCoordinates;
   std::function<int(const QString& pointName, double& latitude)> mAskPointLatitude;
   // Edit (true) or delete the stored record of that number; the record side installs it.
-  std::function<void(bool edit, int recordNumber)> mRecordCommand;
+  std::function<void(bool edit, const TStoredPosition& position)> mRecordCommand;
   // Where the save command reports failures; tests replace it.
   std::function<void(const QString& text)> mShowError;
 

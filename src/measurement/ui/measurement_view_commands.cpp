@@ -128,15 +128,17 @@ QMenu* TMeasurementInteraction::ImagePopupMenu() {
   const auto t = [this](int id) { return Text(id); };
   const bool recordMode = w->PageControl->currentIndex() == 2 && mDescribedPosition >= 0;
   if (recordMode) {
-    const int number = mStoredPositions[mDescribedPosition].mRecordNumber;
+    const TStoredPosition position = mStoredPositions[mDescribedPosition];
+    const int number = position.mRecordNumber;
     QAction* edit = menu->addAction(
-        QString::asprintf(t(_DlgMeasurementPopUpEditRecord).toUtf8().constData(), number + 1), this, [this, number] {
-          if (mRecordCommand) mRecordCommand(true, number);
+        QString::asprintf(t(_DlgMeasurementPopUpEditRecord).toUtf8().constData(), number + 1), this,
+        [this, position] {
+          if (mRecordCommand) mRecordCommand(true, position);
         });
     menu->setDefaultAction(edit);
     menu->addAction(QString::asprintf(t(_DlgMeasurementPopUpDeleteRecord).toUtf8().constData(), number + 1), this,
-                    [this, number] {
-                      if (mRecordCommand) mRecordCommand(false, number);
+                    [this, position] {
+                      if (mRecordCommand) mRecordCommand(false, position);
                     });
     menu->addSeparator();
   } else {
