@@ -4,6 +4,7 @@
 #include "app/config.h"
 #include "measurement/ui/image_canvas.h"
 #include "measurement/ui/image_measurement_window.h"
+#include "measurement/ui/measurement_interaction.h"
 #include "numerics/angles.h"
 #include "platform/process_info.h"
 #include "records/config_image_measurement.h"
