@@ -1,6 +1,7 @@
 #include "lists/ui/dialog_file_allocation.h"
 
 #include "app/config.h"
+#include "english_texts.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ class FileAllocationDialog : public testing::Test {
                                                    QStringLiteral("images/a.png"), kCandidates);
   }
 
+  TEnglishTexts mTexts;
   TClassConfig mConfig{false, false};
 };
 
@@ -45,7 +47,7 @@ void OnNextDialog(const std::function<void(TDialogDateiZuordnung*)>& action) {
 
 TEST_F(FileAllocationDialog, ShowsTheFileTheLostPathAndTheCandidatesInOrder) {
   auto d = Make();
-  EXPECT_EQ(d->windowTitle(), mConfig.GetIDString(_DlgDateiZuordnung_01));
+  EXPECT_EQ(d->windowTitle(), QStringLiteral("Find a moved file"));
   EXPECT_EQ(d->LabelSourceFile()->text(), QStringLiteral("/data/Jupiter/mes.gra"));
   EXPECT_EQ(d->EditVerz()->text(), QStringLiteral("images/a.png"));
   ASSERT_EQ(d->ListNewPathes()->count(), 3);

@@ -1,6 +1,7 @@
 #include "lists/ui/dialog_sorting_criteria.h"
 
 #include "app/config.h"
+#include "english_texts.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ class SortingCriteriaDialog : public testing::Test {
     return CreateSortingCriteriaDialog(kind, nullptr, mConfig, c1, c2, c3);
   }
 
+  TEnglishTexts mTexts;
   TClassConfig mConfig{false, false};
 };
 
@@ -82,6 +84,8 @@ TEST_F(SortingCriteriaDialog, TextsComeFromTheConfiguration) {
   EXPECT_EQ(jupiter->CriterionButton(2, _scLatitude)->text(), mConfig.GetIDString(_DlgSortierung_scLatitude));
   auto mars = Make(TSortingDialogKind::kSEL, _Mars, _scJD, _scNoCriterion, _scNoCriterion);
   EXPECT_EQ(mars->CriterionButton(2, _scLatitude)->text(), mConfig.GetIDString(_DlgSortierung_scLatitudea));
+  EXPECT_NE(mars->CriterionButton(2, _scLatitude)->text(), jupiter->CriterionButton(2, _scLatitude)->text());
+  EXPECT_EQ(jupiter->windowTitle(), QStringLiteral("Sort criteria for selections"));
 }
 
 TEST_F(SortingCriteriaDialog, OkReturnsTheCheckedCriteriaEvenHiddenOnes) {
