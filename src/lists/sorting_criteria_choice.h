@@ -13,8 +13,8 @@ enum class TSortingDialogKind { kMEA, kCMT, kSEL };
 
 // Every criterion in the order the dialog lists them (no criterion last).
 constexpr std::array<TSortingCriterion, 10> kSortingCriteriaShown = {
-    _scJD,       _scLatitude, _scRegionCode,     _scObjectCode,    _scLongitude,
-    _scSystem,   _scMeasurer, _scColourChannel,  _scObserverCode,  _scNoCriterion};
+    _scJD,     _scLatitude, _scRegionCode,    _scObjectCode,   _scLongitude,
+    _scSystem, _scMeasurer, _scColourChannel, _scObserverCode, _scNoCriterion};
 
 // True when the kind offers the criterion for the body. _scNoCriterion is
 // always offered (the dialog leaves it out of the first group itself).
