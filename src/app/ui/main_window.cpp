@@ -29,6 +29,7 @@
 #include "records/drift_file_body.h"
 #include "records/measurement_files.h"
 #include "measurement/ui/measurement_links.h"
+#include "lists/ui/dialog_file_allocation.h"
 #include "views/ui/column_dialogs.h"
 #include "views/ui/view_measurements.h"
 #include "viewer/ui/image_view_openers.h"
@@ -89,6 +90,9 @@ TDialogHauptfenster::TDialogHauptfenster(QWidget* parent, bool askForFirstBody)
   mConfig = std::make_unique<TClassConfig>(true, true);
   mConfig->ValidateEphemTextureFiles();
   FixUpLanguage();
+  // A lost reference with several equally good finds is put to the user.
+  SetReferenceChoiceHandler(
+      [this](const TReferenceChoiceRequest& request) { return AskFileAllocation(this, *mConfig, request); });
 
   // 3.-5. The global drift clipboard, observing places and image stamps join
   // here as their subsystems are built.
@@ -169,6 +173,7 @@ TDialogHauptfenster::~TDialogHauptfenster() {
   mClipboard.reset();
   SetLanguageMessageHandler(nullptr);
   TClassConfig::SetMessageHandler(nullptr);
+  SetReferenceChoiceHandler(nullptr);
   mConfig.reset();
 }
 
