@@ -77,7 +77,7 @@ TEST_P(LargeSort, OrdersStablyAndKeepsEveryRecordAndTheOriginalAsBackup) {
   TClassObjectFileMEA file(kBody, name, false, false, false);
   const TSortResult result = file.SortChronologically(c.criteria[0], c.criteria[1], c.criteria[2], mProgress);
   ASSERT_TRUE(result.mOk) << SortFailureText(result, [](TStringID id) { return QString::number(id); }).toStdString();
-  EXPECT_EQ(FileBytes(Path("large.~EA")), before) << "the original stays as the backup";
+  EXPECT_EQ(FileBytes(Path("large.~EA")), before) << "the file as it was before the sort stays as the backup";
   const QByteArray after = FileBytes(name);
   ASSERT_EQ(after.size(), before.size());
   EXPECT_TRUE(Multiset(RecordsOf(after), kMeasurementRecordSize) ==
