@@ -14,7 +14,9 @@
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
-#include <QThread>
+
+#include <chrono>
+#include <filesystem>
 
 namespace {
 
@@ -107,8 +109,11 @@ TEST(ImsPreview, FindsAMovedImageButNeverWritesTheFile) {
   const QString ims = dir.file(QStringLiteral("p.ims"));
   ASSERT_TRUE(s.SaveData(ims));
   const QByteArray bytes = dir.read(QStringLiteral("p.ims"));
+  // Dated far back: a write now would show in the time whatever the
+  // file system's clock resolution.
+  std::filesystem::last_write_time(ims.toStdString(),
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365));
   const QDateTime time = QFileInfo(ims).lastModified();
-  QThread::msleep(20);  // a write now would show in the time
   QImage picture;
   ASSERT_TRUE(DrawImsPreview(ims, _Jupiter, nullptr, picture));
   EXPECT_EQ(picture.size(), QSize(160, 120));
