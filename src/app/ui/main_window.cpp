@@ -8,6 +8,7 @@
 #include "base/text_format.h"
 #include "app/update_check.h"
 #include "app/ui/file_choosers.h"
+#include "app/ui/position_list_wiring.h"
 #include "base/ui/form_helpers.h"
 #include "app/ui/main_menu.h"
 #include "app/ui/text_view.h"
@@ -272,6 +273,7 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   openers.image = [](const QString& fileName) { OpenImageFileInViewer(fileName); };
   SetViewerOpeners(std::move(openers));
   TDialogViewMeasurements::RegisterWithChoosers();
+  InstallPositionListWindows();
   InstallExportColumnDialogs();
   InstallImageMeasurementLinks();
   // Record and drift files name their body in their header.
@@ -295,6 +297,10 @@ void TDialogHauptfenster::RegisterMenuCommands() {
                    [this] { ChooseRecordFiles(this, *mConfig, TRecordChooserKind::Measurements, false); });
   mCommands.insert(QStringLiteral("NeuAusmessungen"),
                    [this] { ChooseRecordFiles(this, *mConfig, TRecordChooserKind::Measurements, true); });
+  mCommands.insert(QStringLiteral("ListSelections"),
+                   [this] { ChooseRecordFiles(this, *mConfig, TRecordChooserKind::Selections, false); });
+  mCommands.insert(QStringLiteral("ListMittelwerte"),
+                   [this] { ChooseRecordFiles(this, *mConfig, TRecordChooserKind::PositionalAverages, false); });
   RegisterImageViewers();
   SetViewerTextShower([this](const QString& title, const QString& text) {
     TDialogTextView::CreateWithText(this, title, text, mConfig.get(), false, true, true, QString(), true)

@@ -1,0 +1,283 @@
+#include "views/ui/view_position_records.h"
+
+#include "app/config.h"
+#include "app/ui/file_choosers.h"
+#include "base/paths.h"
+#include "base/system_helpers.h"
+#include "base/text_format.h"
+#include "base/ui/file_dialog.h"
+#include "base/ui/message_box.h"
+#include "imaging/ui/imaging_ui_services.h"
+#include "lists/config_listing.h"
+#include "lists/list_paging.h"
+#include "records/file_types.h"
+#include "records/generic_record.h"
+#include "records/record_file.h"
+#include "views/ui/position_list_links.h"
+#include "views/ui/record_open_dialogs.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+
+namespace {
+
+bool IsJupiterOrSaturn(int body) { return body == _Jupiter || body == _Saturn; }
+
+std::filesystem::path FsPath(const QString& name) { return std::filesystem::path(QFile::encodeName(name).toStdString()); }
+
+}  // namespace
+
+TPositionListLinks& PositionListLinks() {
+  static TPositionListLinks links;
+  return links;
+}
+
+TDialogViewPositionRecords::TDialogViewPositionRecords(TClassConfig& globalConfig, TPositionListKind kind, bool modal,
+                                                       TClassObjectPositionModification* modData,
+                                                       TRecordOrientationOffsets* ofsData, TRecordChartShift* graData,
+                                                       QWidget* parent)
+    : TDialogViewAbstract(globalConfig, modData, ofsData, graData, parent),
+      mKind(kind),
+      mModal(modal),
+      mGlobalConfigRef(globalConfig),
+      mText(std::make_unique<TRecordTextContext>()) {
+  mText->dateText = [this](double jd) { return Config().GetDatumStr(jd); };
+  mText->utText = [this](double jd) { return Config().GetUTStr(jd); };
+}
+
+TDialogViewPositionRecords::~TDialogViewPositionRecords() {
+  mFormDestroyInProgress = true;
+  mObjectFile = nullptr;
+}
+
+void TDialogViewPositionRecords::OpenFile(std::unique_ptr<TClassObjectFileAbstract> file, bool readOnly,
+                                          int32_t gotoIndex) {
+  mFile = std::move(file);
+  mPosdatFileType = GetFileTypeFromFileName(mFile->GetFileName());
+  TListFileMode mode = TListFileMode::kClosed;
+  if (readOnly ? mFile->OpenObjectFileForRead() : mFile->OpenObjectFile()) {
+    const TFileStatus reached = mFile->GetFileMode();
+    mode = reached == _fsOpenForWrite ? TListFileMode::kWritable
+           : reached == _fsCreate     ? TListFileMode::kCreated
+                                      : TListFileMode::kReadOnly;
+    mFile->CloseObjectFile();
+  }
+  SetObjectFile(mFile.get(), mode);
+  FinishConstruction(gotoIndex);
+}
+
+void TDialogViewPositionRecords::SetListColumns() {
+  const TSlotFlags visible = PositionListSlots(mKind, int(mListAspect), mFile->GetPlanet(), mFile->IsHeaderLess());
+  for (int slot = 0; slot < kListSlotCount; ++slot) SetSlotVisible(slot, visible[size_t(slot)]);
+}
+
+void TDialogViewPositionRecords::FillList() {
+  if (mFormCreationInProgress || mFormResizeInProgress || mFormDestroyInProgress || !mObjectFile) return;
+  TPositionRowInput in;
+  in.mText = mText.get();
+  in.mBody = Config().mGlobalData.mApplicationPlanet;
+  in.mModData = mModData;
+  in.mOfsData = mOfsData;
+  in.mGraData = mGraData;
+  in.mLongitudesModified = LongitudesModified();
+  in.mLatitudesModified = HasLatitudeModification(mFile->GetObjectType(), mGraData);
+  const auto page = ReadRecordPage(*mFile, ListFromPos(), DataRows());
+  TSlotTexts cells;
+  for (int row = 0; row < DataRows(); ++row) {
+    ClearRow(row);
+    const auto* record = size_t(row) < page.size() ? page[size_t(row)].get() : nullptr;
+    in.mRecordNumber = ListFromPos() + row + 1;
+    if (!record || !PositionListRow(mKind, *record, in, cells)) continue;
+    SetRowMarker(row, !record->IsInModSystemLimits(*mModData, mOfsData, *mGraData));
+    // Selections and averages are described alike.
+    const auto* generic = static_cast<const TClassObjectPositionGeneric*>(record);
+    SetModificationsDescription(GetModificationsDescription(_odSelection, generic->mData.mPhase));
+    for (int slot = 0; slot < kListSlotCount; ++slot) SetCell(row, slot, cells[size_t(slot)]);
+  }
+  if (page.empty()) SetModificationsDescription(GetModificationsDescription(_odSelection, 0));
+}
+
+void TDialogViewPositionRecords::SetCaption(TStringID title) {
+  QString caption = Config().GetIDString(title) + Config().PlanetName(Config().mGlobalData.mApplicationPlanet).trimmed();
+  const QString name = QFileInfo(mFile->GetFileName()).fileName();
+  if (!name.isEmpty()) caption += QStringLiteral(" - ") + name + QLatin1Char(' ');
+  setWindowTitle(caption);
+}
+
+std::unique_ptr<TClassObjectPositionAbstract> TDialogViewPositionRecords::ReadMarkedRecord() const {
+  if (MarkedIndex() < 0 || !mFile->OpenObjectFileForRead()) return nullptr;
+  auto record = mFile->GetObjectPosition(MarkedIndex());
+  mFile->CloseObjectFile();
+  return record;
+}
+
+void TDialogViewPositionRecords::UpdateRecordPointer() {
+  TDialogViewAbstract::UpdateRecordPointer();
+  if (mUpdateDatePointer) return;
+  if (const auto record = ReadMarkedRecord()) SetDateFieldText(Config().GetDatumStr(record->GetJulianDate()));
+}
+
+void TDialogViewPositionRecords::ContextHelpCall() { Config().CallHelpTopic(QStringLiteral("ListsObjectPositions")); }
+
+QString TDialogViewPositionRecords::GetSortingCaption() const {
+  return Config().GetIDString(IsJupiterOrSaturn(mFile ? mFile->GetPlanet() : Config().mGlobalData.mApplicationPlanet)
+                                  ? _DlgViewSelections28
+                                  : _DlgViewSelections28a);
+}
+
+// A window that opened its file read-only never opens it for writing, even
+// when the command reaches it by another way than the menu.
+bool TDialogViewPositionRecords::DeleteRecords(const TClassSelectionList& ranges) {
+  if (!IsWritable()) return false;
+  return TDialogViewAbstract::DeleteRecords(ranges);
+}
+
+bool TDialogViewPositionRecords::Offers(TListCommand command) const {
+  const TPositionListLinks& links = PositionListLinks();
+  const bool canPrint = mKind == TPositionListKind::kSelections ? bool(links.mPrintSelections)
+                                                                : bool(links.mPrintAverages);
+  switch (command) {
+    case TListCommand::kPrintFile:
+    case TListCommand::kPrintSelection:
+      return canPrint;
+    case TListCommand::kSaveSelection:
+    case TListCommand::kAttachSelection:
+      return true;
+    default:
+      return TDialogViewAbstract::Offers(command);
+  }
+}
+
+void TDialogViewPositionRecords::RunKindCommand(TListCommand command) {
+  switch (command) {
+    case TListCommand::kPrintFile: Print(false); break;
+    case TListCommand::kPrintSelection: Print(true); break;
+    case TListCommand::kAttachSelection: AttachSelectionSet(); break;
+    case TListCommand::kSaveSelection: SaveSelectionSetAs(); break;
+    default: break;
+  }
+}
+
+void TDialogViewPositionRecords::Print(bool selectionOnly) {
+  const TPositionListLinks& links = PositionListLinks();
+  const auto& print = mKind == TPositionListKind::kSelections ? links.mPrintSelections : links.mPrintAverages;
+  if (!print) return;
+  const TClassSelectionList selection = Selection().ToSelectionList();
+  TPositionListPrintRequest request;
+  request.mOwner = this;
+  request.mConfig = &Config();
+  request.mFile = mFile.get();
+  request.mSelection = selectionOnly ? &selection : nullptr;
+  request.mModData = mModData;
+  request.mOfsData = mOfsData;
+  request.mGraData = mGraData;
+  print(request);
+}
+
+bool TDialogViewPositionRecords::ChooseFile(TStringID title, bool mustExist, QString& name) {
+  const int body = Config().mGlobalData.mApplicationPlanet;
+  const bool selections = mKind == TPositionListKind::kSelections;
+  TFileDialogRequest r;
+  r.mMode = mustExist ? TFileDialogRequest::OpenFile : TFileDialogRequest::SaveFile;
+  r.mTitle = Config().GetIDString(title);
+  r.mInitialFolder = QFileInfo(RelativeToAbsolutePath(mFile->GetFileName())).absolutePath();
+  r.mDefaultExtension = QFileInfo(mFile->GetFileName()).suffix();
+  r.mFileMustExist = mustExist;
+  if (body == _Jupiter) {
+    r.mFilter = Config().GetIDString(selections ? _DlgOpenSaveSelFile_FilerJupiter : _DlgOpenSavePavFile_FilerJupiter);
+  } else if (body == _Saturn) {
+    r.mFilter = Config().GetIDString(selections ? _DlgOpenSaveSelFile_FilerSaturn : _DlgOpenSavePavFile_FilerSaturn);
+  } else {
+    r.mFilter = Config().GetIDString(selections ? _DlgOpenSaveSelFile_FilerDefault : _DlgOpenSavePavFile_FilerDefault);
+  }
+  UseRecordFilePreview(r, Config(),
+                       selections ? TRecordPreviewKind::kSelections : TRecordPreviewKind::kPositionalAverages);
+  if (!RunFileDialog(this, r) || r.mFiles.isEmpty()) return false;
+  name = r.mFiles.first();
+  if (!r.mDefaultExtension.isEmpty()) AddDefaultFileExt(QLatin1Char('.') + r.mDefaultExtension, name);
+  return true;
+}
+
+// Any spelling of this window's file, a link to it included.
+bool TDialogViewPositionRecords::IsOwnFile(const QString& name) const {
+  std::error_code ec;
+  return QFileInfo::exists(name) && std::filesystem::equivalent(FsPath(name), FsPath(mFile->GetFileName()), ec) &&
+         !ec;
+}
+
+void TDialogViewPositionRecords::ReportInvalidFile(const TClassObjectFileAbstract& file, const QString& name) {
+  const int other = file.GetFilePlanet();
+  if (IsRealPlanet(other) && Config().IsOtherPlanet(other)) {
+    ShowErrorBox(&Config(), QString(),
+                 Config().GetIDString(_DlgSelection05) + name +
+                     FormatText(Config().GetIDString(_DlgSelection06a), {Config().PlanetName(other)}));
+  } else {
+    ShowErrorBox(&Config(), QString(), Config().GetIDString(_DlgViewMeasurements26) + name);
+  }
+}
+
+void TDialogViewPositionRecords::AttachSelectionSet() {
+  QString name;
+  if (!ChooseFile(_DlgAttach_Caption, true, name)) return;
+  if (IsOwnFile(name)) {
+    ShowErrorBox(&Config(), QString(), FormatText(Config().GetIDString(_DlgAttach_Error), {name}));
+    return;
+  }
+  const auto target = NewFileOfKind(name, false);
+  if (target->IsValid() || !QFileInfo::exists(name)) {
+    AttachSelectedRecordsToFile(*target);
+  } else {
+    ReportInvalidFile(*target, name);
+  }
+}
+
+// Deleting an existing file is asked first; the window's own file is never
+// the target, since deleting it would lose the very records to be saved.
+void TDialogViewPositionRecords::SaveSelectionSetAs() {
+  QString name;
+  for (;;) {
+    if (!ChooseFile(_DlgSaveAs_Caption, false, name)) return;
+    if (IsOwnFile(name)) {
+      ShowErrorBox(&Config(), QString(), FormatText(Config().GetIDString(_DlgSaveAs_Error), {name}));
+      continue;
+    }
+    if (!QFileInfo::exists(name)) break;
+    if (!GlobalConfig().mGlobalData.mSkipOverwriteQuestions) {
+      const int answer = AskYesNo(&Config(), QString(),
+                                  Config().GetIDString(_DlgMapComputation05) + DoubleAmpersands(name) +
+                                      Config().GetIDString(_DlgMapComputation10a),
+                                  tkbNo);
+      if (answer == mrNo) continue;
+      if (answer != mrYes) return;
+    }
+    // A file that cannot be removed is reported below; nothing is appended to it.
+    QFile::remove(name);
+    break;
+  }
+  const auto target = QFileInfo::exists(name) ? nullptr : NewFileOfKind(name, true);
+  if (target && target->IsValid()) {
+    SaveSelectedRecordsToFile(*target);
+  } else {
+    ShowErrorBox(&Config(), QString(),
+                 Config().GetIDString(_DlgMeasurement09) + name + Config().GetIDString(_DlgMeasurement10));
+  }
+}
+
+void RegisterPositionListWindow(TRecordChooserKind kind, TPositionListProbe probe, TPositionListOpen open) {
+  TRecordChooserServices services;
+  services.probe = [probe](TPlanet planet, const QString& fileName, bool readOnly, bool create) {
+    const auto file = probe(planet, fileName, readOnly, create);
+    return TRecordFileProbe{file->IsValid(), file->GetLength(), file->GetFilePlanet()};
+  };
+  services.openList = [open](const QString& fileName, bool readOnly, int recordIndex, bool withModData) {
+    TClassConfig* config = TClassConfig::Global();
+    if (!config) return;
+    const int planet = config->mGlobalData.mApplicationPlanet;
+    TClassObjectPositionModification* modData =
+        withModData && IsRealPlanet(planet) ? &config->Data(planet).mListingConfig->mModData : nullptr;
+    imaging_ui::ShowAsChildWindow(open(*config, fileName, readOnly, recordIndex, modData));
+  };
+  SetRecordChooserServices(kind, std::move(services));
+}
