@@ -2,7 +2,11 @@
 // the command line and from a drop on the main window.
 #include "app/ui/main_window.h"
 
+#include "app/ui/file_choosers.h"
+
 #include "app/config.h"
+#include "astro/config_ephem.h"
+#include "ephemwin/ui/ephemeris_window.h"
 #include "base/ui/file_dialog.h"
 #include "frame_test_util.h"
 #include "records/average_record.h"
@@ -107,6 +111,21 @@ TEST_F(RecordListOpening, FromADrop) {
     QApplication::sendEvent(&w, &drop);
     EXPECT_TRUE(kind.isItsWindow(OnlyChild(w))) << kind.fileName;
   }
+}
+
+// The frame connects the selection list to the ephemeris window.
+TEST_F(RecordListOpening, TheSelectionListOpensTheEphemerisAtTheRecordsTime) {
+  TDialogHauptfenster w;
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
+  ASSERT_TRUE(OpenRecordListWindow(TRecordChooserKind::Selections, mFiles.file("a.wse"), true, 0, false));
+  auto* list = qobject_cast<TDialogViewSelections*>(OnlyChild(w));
+  ASSERT_NE(list, nullptr);
+  list->UpdateRecordActions(true);
+  ASSERT_TRUE(list->EphemerisAction()->isEnabled());
+  list->EphemerisAction()->trigger();
+  EXPECT_DOUBLE_EQ(w.Config()->Data(_Jupiter).mEphemConfig->mData.mJD, kJd);
+  ASSERT_TRUE(WaitFor([&] { return w.MdiArea()->subWindowList().size() == 2; }));
+  EXPECT_NE(dynamic_cast<TDialogEphemeriden*>(w.MdiArea()->subWindowList().last()->widget()), nullptr);
 }
 
 }  // namespace

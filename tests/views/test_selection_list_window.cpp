@@ -202,6 +202,7 @@ TEST_F(SelectionSource, OpensTheMeasurementListWritableAtTheRecord) {
   TDialogViewSelections& w = Open(true);
   w.GoToRecordIndex(0);
   EXPECT_TRUE(w.HasMarkedRecordImageReference());
+  w.UpdateRecordActions(true);
   EXPECT_TRUE(w.OpenMeasurementsFileAction()->isEnabled());
   QPointer<TDialogViewMeasurements> list = w.OpenMeasurementsFileOfMarkedRecord();
   ASSERT_TRUE(list);
@@ -212,7 +213,12 @@ TEST_F(SelectionSource, OpensTheMeasurementListWritableAtTheRecord) {
   // A record from a timing has no source file to open.
   w.GoToRecordIndex(1);
   EXPECT_FALSE(w.HasMarkedRecordImageReference());
+  w.UpdateRecordActions(true);
   EXPECT_FALSE(w.OpenMeasurementsFileAction()->isEnabled());
+  // Two selected records: no command on a marked record.
+  w.SelectAllRecords();
+  w.UpdateRecordActions(true);
+  EXPECT_FALSE(w.EphemerisAction()->isEnabled());
   EXPECT_EQ(w.OpenMeasurementsFileOfMarkedRecord(), nullptr);
   // A source file moved away opens nothing.
   w.GoToRecordIndex(0);

@@ -62,19 +62,21 @@ void TDialogViewSelections::BuildRecordActions() {
     a->setShortcutContext(Qt::WidgetShortcut);
     AbstractList()->addAction(a);
   }
-  connect(mPopupMenuRecords, &QMenu::aboutToShow, this, &TDialogViewSelections::UpdateRecordActions);
+  connect(mPopupMenuRecords, &QMenu::aboutToShow, this, [this] { UpdateRecordActions(true); });
 }
 
-void TDialogViewSelections::UpdateRecordActions() {
+// The image reference is looked up only when the menu opens: a lookup reads
+// the reference file, too slow for every move of the mark. The keys reach
+// the commands meanwhile, and they find no reference themselves.
+void TDialogViewSelections::UpdateRecordActions(bool lookUpReference) {
   if (!mSubEphemeriden || !mObjectFile) return;
-  const bool single = !Selection().IsEmpty() && Selection().MinIndex() == Selection().MaxIndex();
-  const bool one = RecordCount() > 0 && single;
+  const bool one = OneRecordSelected();
   const TPositionListLinks& links = PositionListLinks();
   if (IsModal()) {
     mSubEphemeriden->setEnabled(bool(links.mEphemeris));
     return;
   }
-  const bool reference = one && HasMarkedRecordImageReference();
+  const bool reference = one && (!lookUpReference || HasMarkedRecordImageReference());
   mSubImageMeasurement->setEnabled(reference && bool(links.mImageMeasurement));
   mSubOpenMeasurementsFile->setEnabled(reference);
   mSubEphemeriden->setEnabled(one && bool(links.mEphemeris));
@@ -90,12 +92,16 @@ void TDialogViewSelections::PaintControls() {
 
 void TDialogViewSelections::UpdateRecordPointer() {
   TDialogViewPositionRecords::UpdateRecordPointer();
-  UpdateRecordActions();
+  UpdateRecordActions(false);
+}
+
+bool TDialogViewSelections::OneRecordSelected() const {
+  return RecordCount() > 0 && !Selection().IsEmpty() && Selection().MinIndex() == Selection().MaxIndex();
 }
 
 bool TDialogViewSelections::ReadMarkedReference(TClassObjectPositionSelection& record,
                                                 TClassConfigImageMeasurement& settings) const {
-  const auto any = ReadMarkedRecord();
+  const auto any = OneRecordSelected() ? ReadMarkedRecord() : nullptr;
   const auto* s = dynamic_cast<const TClassObjectPositionSelection*>(any.get());
   if (!s || !s->IsSelection() || !s->IsFromMeasurement()) return false;
   record.CopyData(*s);
@@ -176,7 +182,7 @@ bool TDialogViewSelections::OpenImageMeasurementOfMarkedRecord() {
 
 void TDialogViewSelections::OpenEphemerisOfMarkedRecord() {
   const auto& open = PositionListLinks().mEphemeris;
-  const auto any = ReadMarkedRecord();
+  const auto any = OneRecordSelected() || IsModal() ? ReadMarkedRecord() : nullptr;
   if (!open || !any) return;
   const TPlanet body = Config().mGlobalData.mApplicationPlanet;
   TEphemData& e = GlobalConfig().Data(body).mEphemConfig->mData;

@@ -39,6 +39,9 @@ class TDialogViewSelections : public TDialogViewPositionRecords {
   // nothing was opened.
   bool OpenImageMeasurementOfMarkedRecord();
   void OpenEphemerisOfMarkedRecord();
+  // Enables the three commands as the record menu shows them; lookUpReference:
+  // the image commands also need the marked record's image reference.
+  void UpdateRecordActions(bool lookUpReference);
   QAction* ImageMeasurementAction() const { return mSubImageMeasurement; }
   QAction* OpenMeasurementsFileAction() const { return mSubOpenMeasurementsFile; }
   QAction* EphemerisAction() const { return mSubEphemeriden; }
@@ -50,7 +53,8 @@ class TDialogViewSelections : public TDialogViewPositionRecords {
 
  private:
   void BuildRecordActions();
-  void UpdateRecordActions();
+  // The commands on the marked record need it to be the only one selected.
+  bool OneRecordSelected() const;
   // The image-measurement settings of the marked record's image reference.
   bool ReadMarkedReference(TClassObjectPositionSelection& record, TClassConfigImageMeasurement& settings) const;
   // Where the image lies; false when the user closed the question.
