@@ -84,8 +84,8 @@ void FillCommonCells(const TClassObjectPositionGeneric& r, const TPositionRowInp
   } else {
     for (int system = 1; system <= 3; ++system)
       c[size_t(8 + system)] = FormatLongitude(r.GetLongitudeInSystem(system, true), body, false, true);
-    c[12] = d.mSystem >= 1 && d.mSystem <= 3 ? FormatLongitude(r.GetLongitudeInSystem(d.mSystem, true), body, false, true)
-                                             : blank7;
+    const bool ownSystem = d.mSystem >= 1 && d.mSystem <= 3;
+    c[12] = ownSystem ? FormatLongitude(r.GetLongitudeInSystem(d.mSystem, true), body, false, true) : blank7;
   }
   c[13] = FormatPositionError(d.mErrLong, body, false, false);
   c[kSlotSystem] = in.mLongitudesModified ? QStringLiteral(" ") : QString::number(d.mSystem);

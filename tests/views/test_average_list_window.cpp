@@ -23,7 +23,8 @@ class AverageList : public testing::Test {
     mConfig.mGlobalData.mApplicationPlanet = _Jupiter;
     mName = mDir.file("list.pav");
     ASSERT_TRUE(posfixtures::WriteFile<TClassObjectFilePAV>(
-        mName, std::vector<TClassObjectPositionPositionalAverages>{Average(0, 5, 0), Average(1, 12, 9), Average(2, 3, 3)}));
+        mName,
+        std::vector<TClassObjectPositionPositionalAverages>{Average(0, 5, 0), Average(1, 12, 9), Average(2, 3, 3)}));
   }
   void TearDown() override {
     delete mWindow.data();
@@ -117,7 +118,8 @@ TEST_F(AverageList, ReadOnlyNeverDeletesAndAWritableWindowDeletesTheRange) {
   w.RunCommand(TListCommand::kDeleteRecords);
   EXPECT_EQ(w.RecordCount(), 2);
   ASSERT_TRUE(posfixtures::WriteFile<TClassObjectFilePAV>(
-      mDir.file("expected.pav"), std::vector<TClassObjectPositionPositionalAverages>{Average(1, 12, 9), Average(2, 3, 3)}));
+      mDir.file("expected.pav"),
+      std::vector<TClassObjectPositionPositionalAverages>{Average(1, 12, 9), Average(2, 3, 3)}));
   const QByteArray after = mDir.read("list.pav");
   ASSERT_EQ(after.size(), kObjectFileHeaderSize + 2 * kGenericRecordSize);
   EXPECT_EQ(after.mid(kObjectFileHeaderSize), mDir.read("expected.pav").mid(kObjectFileHeaderSize));

@@ -87,7 +87,8 @@ TEST_F(PositionListRows, SelectionFromATimingShowsItsTimeErrorInstrumentAndOrien
     const char* enlargementText;
   } cases[] = {{1.0f, 150, "1.7", "150"}, {0.0f, 0, "   ", ""}, {-1.0f, 1, "   ", "1"}};
   for (const auto& c : cases) {
-    ASSERT_TRUE(PositionListRow(TPositionListKind::kSelections, FromTiming(0, c.errLong, c.enlargement), Input(), mCells));
+    const TClassObjectPositionSelection timing = FromTiming(0, c.errLong, c.enlargement);
+    ASSERT_TRUE(PositionListRow(TPositionListKind::kSelections, timing, Input(), mCells));
     EXPECT_EQ(mCells[7], QString::fromLatin1(c.minutes)) << c.errLong;
     EXPECT_EQ(mCells[25], QString::fromLatin1(c.enlargementText)) << c.enlargement;
     EXPECT_EQ(mCells[24], QStringLiteral("C8"));

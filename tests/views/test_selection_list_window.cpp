@@ -32,7 +32,8 @@ class SelectionList : public testing::Test {
     mConfig.mGlobalData.mApplicationPlanet = _Jupiter;
     mName = mDir.file("list.wse");
     ASSERT_TRUE(posfixtures::WriteFile<TClassObjectFileWSE>(
-        mName, std::vector<TClassObjectPositionSelection>{FromMeasurement(0), FromTiming(1, 1.0f, 0), FromMeasurement(2)}));
+        mName,
+        std::vector<TClassObjectPositionSelection>{FromMeasurement(0), FromTiming(1, 1.0f, 0), FromMeasurement(2)}));
   }
   void TearDown() override {
     delete mWindow.data();

@@ -35,6 +35,8 @@ void InstallPositionListWindows() {
         TDialogImageMeasurements::Open(imaging_ui::ChildArea(), &config, nullptr, true, false, true);
     if (!window) return;
     QObject::connect(window, &TDialogImageMeasurements::openMeasurementFileRequested, window,
-                     [](const QString& file) { OpenRecordListWindow(TRecordChooserKind::Measurements, file, false, 0, true); });
+                     [](const QString& file) {
+                       OpenRecordListWindow(TRecordChooserKind::Measurements, file, false, 0, true);
+                     });
   };
 }

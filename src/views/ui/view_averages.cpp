@@ -33,7 +33,8 @@ void TDialogViewPositionalAverages::RegisterWithChoosers() {
       [](TPlanet planet, const QString& fileName, bool readOnly, bool create) {
         return std::make_unique<TClassObjectFilePAV>(planet, fileName, readOnly, create, false);
       },
-      [](TClassConfig& config, const QString& fileName, bool readOnly, int index, TClassObjectPositionModification* mod) {
+      [](TClassConfig& config, const QString& fileName, bool readOnly, int index,
+         TClassObjectPositionModification* mod) {
         return new TDialogViewPositionalAverages(config, fileName, readOnly, index, mod);
       });
 }

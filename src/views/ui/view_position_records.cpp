@@ -25,7 +25,9 @@ namespace {
 
 bool IsJupiterOrSaturn(int body) { return body == _Jupiter || body == _Saturn; }
 
-std::filesystem::path FsPath(const QString& name) { return std::filesystem::path(QFile::encodeName(name).toStdString()); }
+std::filesystem::path FsPath(const QString& name) {
+  return std::filesystem::path(QFile::encodeName(name).toStdString());
+}
 
 }  // namespace
 
@@ -100,7 +102,8 @@ void TDialogViewPositionRecords::FillList() {
 }
 
 void TDialogViewPositionRecords::SetCaption(TStringID title) {
-  QString caption = Config().GetIDString(title) + Config().PlanetName(Config().mGlobalData.mApplicationPlanet).trimmed();
+  const int body = Config().mGlobalData.mApplicationPlanet;
+  QString caption = Config().GetIDString(title) + Config().PlanetName(body).trimmed();
   const QString name = QFileInfo(mFile->GetFileName()).fileName();
   if (!name.isEmpty()) caption += QStringLiteral(" - ") + name + QLatin1Char(' ');
   setWindowTitle(caption);

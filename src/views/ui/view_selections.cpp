@@ -50,7 +50,8 @@ std::unique_ptr<TClassObjectFileAbstract> TDialogViewSelections::NewFileOfKind(c
 void TDialogViewSelections::BuildRecordActions() {
   mPopupMenuRecords->addSeparator();
   if (!IsModal()) {
-    mSubImageMeasurement = mPopupMenuRecords->addAction(QString(), this, [this] { OpenImageMeasurementOfMarkedRecord(); });
+    mSubImageMeasurement =
+        mPopupMenuRecords->addAction(QString(), this, [this] { OpenImageMeasurementOfMarkedRecord(); });
     mSubImageMeasurement->setShortcut(QKeySequence(Qt::Key_F4));
     mSubOpenMeasurementsFile =
         mPopupMenuRecords->addAction(QString(), this, [this] { OpenMeasurementsFileOfMarkedRecord(); });
@@ -161,7 +162,8 @@ bool TDialogViewSelections::OpenImageMeasurementOfMarkedRecord() {
   if (IsModal() || !open || !ReadMarkedReference(record, s)) return false;
   const TSelectionMeasurementSource m = record.MeasurementSource();
   double lat = m.mLat;
-  if (!HasPlanetographicLatitudes(body) && std::fabs(lat) <= 90) lat = CentricToGraphicLatitude(lat, PolarRadiusFactor(body));
+  if (!HasPlanetographicLatitudes(body) && std::fabs(lat) <= 90)
+    lat = CentricToGraphicLatitude(lat, PolarRadiusFactor(body));
   s.SetKreuzPositionFromPlanetographicCoordinates(record.GetLongitudeInSystem(1, true), lat);
   s.mAuswerter_WIDE = m.mMeasurerCode_ANSI.Text();
   s.mObjectID_WIDE = record.mData.mObjectId_ANSI.Text();
@@ -203,7 +205,8 @@ void TDialogViewSelections::RegisterWithChoosers() {
       [](TPlanet planet, const QString& fileName, bool readOnly, bool create) {
         return std::make_unique<TClassObjectFileWSE>(planet, fileName, readOnly, create, false);
       },
-      [](TClassConfig& config, const QString& fileName, bool readOnly, int index, TClassObjectPositionModification* mod) {
+      [](TClassConfig& config, const QString& fileName, bool readOnly, int index,
+         TClassObjectPositionModification* mod) {
         return new TDialogViewSelections(config, fileName, readOnly, index, mod);
       });
 }
