@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTableView>
 
 namespace {
 
@@ -315,6 +316,61 @@ TEST_F(SelectionList, SaveAsRefusesItsOwnFileAndWritesTheSelectedRecords) {
   ASSERT_TRUE(copy.OpenObjectFileForRead());
   EXPECT_DOUBLE_EQ(copy.GetObjectPosition(0)->GetJulianDate(), kJd + 2);
   copy.CloseObjectFile();
+}
+
+TEST_F(SelectionList, AnExistingTargetIsReplacedOnlyAfterYes) {
+  const QString other = mDir.file("other.wse");
+  ASSERT_TRUE(posfixtures::WriteFile<TClassObjectFileWSE>(
+      other, std::vector<TClassObjectPositionSelection>{FromMeasurement(5), FromMeasurement(6)}));
+  const QByteArray otherBefore = mDir.read("other.wse");
+  TDialogViewSelections& w = Open(true);
+  int dialogs = 0;
+  SetFileDialogHook([&](TFileDialogRequest& r) {
+    EXPECT_FALSE(r.mFileMustExist);
+    r.mFiles = {other};
+    return ++dialogs == 1;
+  });
+  frametest::BoxAnswerer boxes;
+  boxes.ThenClick(tkbNo);  // the dialog again, then cancelled
+  w.RunCommand(TListCommand::kSaveSelection);
+  EXPECT_EQ(dialogs, 2);
+  EXPECT_EQ(boxes.seen().size(), 1u);
+  EXPECT_EQ(mDir.read("other.wse"), otherBefore);
+
+  dialogs = 0;
+  boxes.Then([](TDialogMessageBox& box) { box.reject(); });  // closed without an answer: nothing happens
+  w.RunCommand(TListCommand::kSaveSelection);
+  EXPECT_EQ(mDir.read("other.wse"), otherBefore);
+
+  dialogs = 0;
+  boxes.ThenClick(tkbYes);
+  boxes.ThenClick(tkbOK);
+  w.RunCommand(TListCommand::kSaveSelection);
+  TClassObjectFileWSE replaced(_Jupiter, other, true, false, false);
+  EXPECT_EQ(replaced.GetLength(), 1);
+}
+
+TEST_F(SelectionList, AnEmptyFileShowsNoRowsAndOffersNoRecordCommands) {
+  PositionListLinks().mEphemeris = [](QWidget*, TClassConfig&, TObservingPlace, bool) {};
+  ASSERT_TRUE(posfixtures::WriteFile<TClassObjectFileWSE>(mName, std::vector<TClassObjectPositionSelection>{}));
+  TDialogViewSelections& w = Open(false);
+  EXPECT_EQ(w.RecordCount(), 0);
+  EXPECT_EQ(w.SlotText(0, 0), QString());
+  w.UpdateRecordActions(true);
+  EXPECT_FALSE(w.IsCommandEnabled(TListCommand::kDeleteRecords));
+  EXPECT_FALSE(w.EphemerisAction()->isEnabled());
+  EXPECT_FALSE(w.ImageMeasurementAction()->isEnabled());
+  EXPECT_FALSE(w.OpenMeasurementsFileAction()->isEnabled());
+}
+
+TEST_F(SelectionList, TheRecordMenuCarriesTheThreeRecordCommands) {
+  TDialogViewSelections& w = Open(true);
+  EXPECT_EQ(w.ImageMeasurementAction()->text(), Text(_DlgViewMeasurements25));
+  EXPECT_EQ(w.ImageMeasurementAction()->shortcut(), QKeySequence(Qt::Key_F4));
+  EXPECT_EQ(w.OpenMeasurementsFileAction()->text(), Text(_DlgImageView34));
+  EXPECT_EQ(w.EphemerisAction()->text(), Text(_DlgViewMeasurements25a));
+  EXPECT_EQ(w.EphemerisAction()->shortcut(), QKeySequence(Qt::Key_F8));
+  EXPECT_TRUE(w.AbstractList()->actions().contains(w.EphemerisAction()));
 }
 
 }  // namespace
