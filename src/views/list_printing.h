@@ -146,15 +146,9 @@ class TKindListPrinter : public TRecordListPrinter {
   virtual bool FillRow(const Record& record, TPrintRow& row) const = 0;
 };
 
-// The columns that measurement, timing and selection sets name alike; an
-// old-format file has no object ID and no description.
+// The date and position columns that every column set names alike.
 template <class Flags>
-TPrintColumns CommonPrintColumns(const Flags& f, bool oldFormat) {
-  TPrintColumns c;
-  c.objectCode = f.mViewObjectCode;
-  c.region = f.mViewRegionCode;
-  c.objectId = f.mViewObjectId_ANSI && !oldFormat;
-  c.description = f.mViewObjectDscr_ANSI && !oldFormat;
+void SetPositionColumns(const Flags& f, TPrintColumns& c) {
   c.dateUT = f.mViewDateUT;
   c.julianDate = f.mViewJulianDate;
   c.longSy1 = f.mViewLongSy1;
@@ -164,6 +158,18 @@ TPrintColumns CommonPrintColumns(const Flags& f, bool oldFormat) {
   c.errLong = f.mViewErrLong;
   c.system = f.mViewSystem;
   c.phase = f.mViewPhase;
+}
+
+// The columns that measurement, timing and selection sets name alike; an
+// old-format file has no object ID and no description.
+template <class Flags>
+TPrintColumns CommonPrintColumns(const Flags& f, bool oldFormat) {
+  TPrintColumns c;
+  c.objectCode = f.mViewObjectCode;
+  c.region = f.mViewRegionCode;
+  c.objectId = f.mViewObjectId_ANSI && !oldFormat;
+  c.description = f.mViewObjectDscr_ANSI && !oldFormat;
+  SetPositionColumns(f, c);
   return c;
 }
 

@@ -20,15 +20,7 @@ TPrintColumns TPositionalAveragesListPrinter::PrintColumns(
   c.objectCode = f2.mViewObjectCode;
   c.region = f2.mViewRegionCode;
   c.objectId = f2.mViewObjectId_ANSI && !columns.IsOldFormat();
-  c.dateUT = f.mViewDateUT;
-  c.julianDate = f.mViewJulianDate;
-  c.longSy1 = f.mViewLongSy1;
-  c.longSy2 = f.mViewLongSy2;
-  c.longSy3 = f.mViewLongSy3;
-  c.currentLong = f.mViewCurrentLong;
-  c.errLong = f.mViewErrLong;
-  c.system = f.mViewSystem;
-  c.phase = f.mViewPhase;
+  SetPositionColumns(f, c);
   c.countLong = f.mViewNumberOfObjPosLong;
   c.latitude = f.mViewLatitude;
   c.latError = f.mViewLatError;

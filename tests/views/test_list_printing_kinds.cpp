@@ -70,6 +70,17 @@ TClassObjectPositionPositionalAverages Average(TPlanet body, int i, float lat) {
   return a;
 }
 
+// Every record of a selection file, as read for a list.
+std::vector<TClassObjectPositionSelection> ReadSelections(const QString& path, TPlanet body) {
+  std::vector<TClassObjectPositionSelection> records;
+  TClassObjectFileWSE file(body, path, true, false, false);
+  EXPECT_TRUE(file.OpenObjectFileForRead());
+  for (int i = 0; i < file.GetLength(); ++i)
+    records.push_back(dynamic_cast<const TClassObjectPositionSelection&>(*file.GetObjectPosition(i)));
+  file.CloseObjectFile();
+  return records;
+}
+
 template <class Columns>
 Columns NoColumns(TPlanet body) {
   Columns c(body, false, true);
@@ -211,14 +222,10 @@ TEST_F(PrintedKinds, SelectionCellsFollowTheSource) {
   EXPECT_EQ(printer.HeadingLine(columns),
             QStringLiteral("     No.    B pg    ±B  Note                              Meas  Inst  Magn  Or  "
                            "Observer          "));
-  TClassObjectFileWSE file(_Jupiter, path, true, false, false);
-  ASSERT_TRUE(file.OpenObjectFileForRead());
-  const auto measured = file.GetObjectPosition(0);
-  const auto timed = file.GetObjectPosition(1);
-  const auto extra = file.GetObjectPosition(2);
-  file.CloseObjectFile();
-  const auto& m = dynamic_cast<const TClassObjectPositionSelection&>(*measured);
-  const auto& t = dynamic_cast<const TClassObjectPositionSelection&>(*timed);
+  const auto records = ReadSelections(path, _Jupiter);
+  ASSERT_EQ(records.size(), 4u);
+  const auto& m = records[0];
+  const auto& t = records[1];
   const QStringList fromMeasurement = {"       1  ", " -21.5  ", " 0.5  ", QString("a note").leftJustified(32) + "  ",
                                        "AB    ", "      ", "      ", "    ", QString("OBS").leftJustified(16) + "  "};
   const QStringList fromTiming = {"       2  ", "        ", "      ", QString(34, ' '), "      ", "R200  ", " 250  ",
@@ -229,7 +236,7 @@ TEST_F(PrintedKinds, SelectionCellsFollowTheSource) {
   got.clear();
   for (const auto& cell : printer.RecordCells(1, t, columns)) got << cell.first;
   EXPECT_EQ(got, fromTiming);
-  EXPECT_TRUE(printer.RecordCells(2, dynamic_cast<const TClassObjectPositionSelection&>(*extra), columns).empty());
+  EXPECT_TRUE(printer.RecordCells(2, records[2], columns).empty());
 }
 
 // The additional position counts for the page ranges but takes no line.
@@ -262,18 +269,15 @@ TEST_F(PrintedKinds, SelectionUnderChartShifts) {
   auto columns = NoColumns<TClassVisibilitySelectionsColumns>(_Jupiter);
   columns.mData.mViewLatitude = true;
   EXPECT_EQ(printer.HeadingLine(columns), QStringLiteral("     No.   B mod  "));
-  TClassObjectFileWSE file(_Jupiter, path, true, false, false);
-  ASSERT_TRUE(file.OpenObjectFileForRead());
-  const auto m = file.GetObjectPosition(0);
-  const auto t = file.GetObjectPosition(1);
-  file.CloseObjectFile();
-  const auto& ms = dynamic_cast<const TClassObjectPositionSelection&>(*m);
+  const auto records = ReadSelections(path, _Jupiter);
+  ASSERT_EQ(records.size(), 4u);
+  const auto& ms = records[0];
   const auto shifted = printer.RecordCells(0, ms, columns);
   ASSERT_EQ(shifted.size(), 2u);
   EXPECT_EQ(shifted[1].first, FormatLatitude(ms.GetModifiedLatitude(mShift, mMod), _Jupiter, false)
                                   .rightJustified(6) + "  ");
   EXPECT_NE(shifted[1].first, QStringLiteral(" -21.5  "));
-  const auto blank = printer.RecordCells(1, dynamic_cast<const TClassObjectPositionSelection&>(*t), columns);
+  const auto blank = printer.RecordCells(1, records[1], columns);
   EXPECT_EQ(blank[1].first, QStringLiteral("        "));
 }
 
@@ -352,13 +356,10 @@ TEST_F(PrintedKinds, MarsSunColumnsTakeTheRecordsOwnLatitude) {
   TSelectionListPrinter selections(mEnv, _Mars, sel, Range(0, 3), &mod, nullptr, nullptr);
   auto wse = NoColumns<TClassVisibilitySelectionsColumns>(_Mars);
   EXPECT_EQ(selections.HeadingLine(wse), QStringLiteral("     No.     tS   hS   Ls  "));
-  TClassObjectFileWSE file(_Mars, sel, true, false, false);
-  ASSERT_TRUE(file.OpenObjectFileForRead());
-  const auto m = file.GetObjectPosition(0);
-  const auto t = file.GetObjectPosition(1);
-  file.CloseObjectFile();
-  const auto measured = selections.RecordCells(0, dynamic_cast<const TClassObjectPositionSelection&>(*m), wse);
-  const auto timed = selections.RecordCells(1, dynamic_cast<const TClassObjectPositionSelection&>(*t), wse);
+  const auto records = ReadSelections(sel, _Mars);
+  ASSERT_EQ(records.size(), 4u);
+  const auto measured = selections.RecordCells(0, records[0], wse);
+  const auto timed = selections.RecordCells(1, records[1], wse);
   ASSERT_EQ(measured.size(), 4u);
   ASSERT_EQ(timed.size(), 4u);
   EXPECT_NE(measured[2].first.trimmed(), QString());
