@@ -78,10 +78,10 @@ namespace {
 QString Padded(double value, int width) { return SignedFloatStrPadded(value, width, 1, kPlus); }
 
 QString SystemText(const TListPrintEnvironment& env, const TObjectPositionModificationData& m, TPlanet body) {
-  const QString drift = env.DriftPerMonth(body) ? FormatText(env.Text(_ViewModObjectPositions04),
-                                                             {SignedFloatStr(m.mModDriftDegPerDay * 30, 7, 3, kPlus)})
-                                                : FormatText(env.Text(_ViewModObjectPositions03),
-                                                             {SignedFloatStr(m.mModDriftDegPerDay, 7, 4, kPlus)});
+  const QString drift =
+      env.DriftPerMonth(body)
+          ? FormatText(env.Text(_ViewModObjectPositions04), {SignedFloatStr(m.mModDriftDegPerDay * 30, 7, 3, kPlus)})
+          : FormatText(env.Text(_ViewModObjectPositions03), {SignedFloatStr(m.mModDriftDegPerDay, 7, 4, kPlus)});
   const QStringList common = {FormatLongitude(m.mModLongNull, body, false, true), drift,
                               env.FullDateAndDecimalDayText(m.mModJDNull)};
   if (NumberOfLongitudeSystems(body) < 2) return FormatText(env.Text(_ViewModObjectPositions11a), common);
@@ -195,8 +195,7 @@ std::vector<TPrintCell> TRecordListPrinter::Cells(int fileIndex, const TClassObj
     cell(PadLeft(mEnv.DateText(row.storedJD), 10));
     cell(PadLeft(mEnv.UTText(row.storedJD), 7));
   }
-  if (c.utError)
-    cell(PadLeft(row.utErrorMinutes ? QString::asprintf("%3.1f", *row.utErrorMinutes) : Blanks(3), 3));
+  if (c.utError) cell(PadLeft(row.utErrorMinutes ? QString::asprintf("%3.1f", *row.utErrorMinutes) : Blanks(3), 3));
   if (c.julianDate) cell(QString::asprintf("%13.*f  ", c.julianDateDecimals, r.GetJulianDate()));
   AppendLongitudeCells(r, c, body, cells);
   if (c.errLong) cell(PadLeft(FormatPositionError(r.GetLongitudeError(), body, false, false), 4));

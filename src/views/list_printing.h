@@ -75,8 +75,8 @@ class TRecordListPrinter {
   using TLineOf = std::function<bool(int fileIndex, const TClassObjectPositionAbstract&, std::vector<TPrintCell>&)>;
 
   QString Heading(const TPrintColumns& columns, TPlanet body) const;
-  std::vector<TPrintCell> Cells(int fileIndex, const TClassObjectPositionAbstract& record,
-                                const TPrintColumns& columns, const TPrintRow& row) const;
+  std::vector<TPrintCell> Cells(int fileIndex, const TClassObjectPositionAbstract& record, const TPrintColumns& columns,
+                                const TPrintRow& row) const;
   // Draws page (from 1) into area; false when stop asked to stop before a record line.
   bool DrawPage(int page, QPainter& painter, const TPrintRect& area, double ppi, const QString& fontName,
                 int fontSizePt, int recordsPerPage, const QString& headingLine, const TLineOf& lineOf,

@@ -3,10 +3,12 @@
 #include "astro/map_types.h"
 #include "records/measurement_files.h"
 
-TCentralMeridianTimingListPrinter::TCentralMeridianTimingListPrinter(
-    const TListPrintEnvironment& env, TPlanet body, const QString& fileName, const TClassSelectionList& selectedRecords,
-    const TClassObjectPositionModification* modData, const TRecordOrientationOffsets* ofsData,
-    const TRecordChartShift* graData)
+TCentralMeridianTimingListPrinter::TCentralMeridianTimingListPrinter(const TListPrintEnvironment& env, TPlanet body,
+                                                                     const QString& fileName,
+                                                                     const TClassSelectionList& selectedRecords,
+                                                                     const TClassObjectPositionModification* modData,
+                                                                     const TRecordOrientationOffsets* ofsData,
+                                                                     const TRecordChartShift* graData)
     : TKindListPrinter(env, body, std::make_unique<TClassObjectFileCMT>(body, fileName, true, false, false),
                        selectedRecords, _odCentralMeridianTiming, _DlgPrintListHeaderPrintoutCMT, modData, ofsData,
                        graData) {}

@@ -7,8 +7,7 @@
 TSelectionListPrinter::TSelectionListPrinter(const TListPrintEnvironment& env, TPlanet body, const QString& fileName,
                                              const TClassSelectionList& selectedRecords,
                                              const TClassObjectPositionModification* modData,
-                                             const TRecordOrientationOffsets* ofsData,
-                                             const TRecordChartShift* graData)
+                                             const TRecordOrientationOffsets* ofsData, const TRecordChartShift* graData)
     : TKindListPrinter(env, body, std::make_unique<TClassObjectFileWSE>(body, fileName, true, false, false),
                        selectedRecords, _odSelection, _DlgPrintListHeaderPrintoutWSE, modData, ofsData, graData) {}
 

@@ -226,10 +226,12 @@ TEST_F(PrintedKinds, SelectionCellsFollowTheSource) {
   ASSERT_EQ(records.size(), 4u);
   const auto& m = records[0];
   const auto& t = records[1];
-  const QStringList fromMeasurement = {"       1  ", " -21.5  ", " 0.5  ", QString("a note").leftJustified(32) + "  ",
-                                       "AB    ", "      ", "      ", "    ", QString("OBS").leftJustified(16) + "  "};
-  const QStringList fromTiming = {"       2  ", "        ", "      ", QString(34, ' '), "      ", "R200  ", " 250  ",
-                                  "NV  ", QString("OBS").leftJustified(16) + "  "};
+  const QStringList fromMeasurement = {
+      "       1  ", " -21.5  ", " 0.5  ", QString("a note").leftJustified(32) + "  ", "AB    ",
+      "      ",     "      ",   "    ",   QString("OBS").leftJustified(16) + "  "};
+  const QStringList fromTiming = {"       2  ",     "        ", "      ",
+                                  QString(34, ' '), "      ",   "R200  ",
+                                  " 250  ",         "NV  ",     QString("OBS").leftJustified(16) + "  "};
   QStringList got;
   for (const auto& cell : printer.RecordCells(0, m, columns)) got << cell.first;
   EXPECT_EQ(got, fromMeasurement);
@@ -274,8 +276,8 @@ TEST_F(PrintedKinds, SelectionUnderChartShifts) {
   const auto& ms = records[0];
   const auto shifted = printer.RecordCells(0, ms, columns);
   ASSERT_EQ(shifted.size(), 2u);
-  EXPECT_EQ(shifted[1].first, FormatLatitude(ms.GetModifiedLatitude(mShift, mMod), _Jupiter, false)
-                                  .rightJustified(6) + "  ");
+  EXPECT_EQ(shifted[1].first,
+            FormatLatitude(ms.GetModifiedLatitude(mShift, mMod), _Jupiter, false).rightJustified(6) + "  ");
   EXPECT_NE(shifted[1].first, QStringLiteral(" -21.5  "));
   const auto blank = printer.RecordCells(1, records[1], columns);
   EXPECT_EQ(blank[1].first, QStringLiteral("        "));
@@ -441,9 +443,9 @@ TEST_F(PrintedKinds, APageRendersIntoAnImage) {
   image.fill(Qt::gray);
   {
     QPainter painter(&image);
-    ASSERT_TRUE(printer.PrintPage(1, painter, {118, 118, 1122, 1636}, 150, QStringLiteral("Liberation Mono"), 8, 10,
-                                  [&columns](TPlanet) -> TClassVisibilitySelectionsColumns& { return columns; },
-                                  nullptr));
+    ASSERT_TRUE(printer.PrintPage(
+        1, painter, {118, 118, 1122, 1636}, 150, QStringLiteral("Liberation Mono"), 8, 10,
+        [&columns](TPlanet) -> TClassVisibilitySelectionsColumns& { return columns; }, nullptr));
   }
   int dark = 0, white = 0;
   for (int y = 118; y < 1636; ++y) {
@@ -453,7 +455,7 @@ TEST_F(PrintedKinds, APageRendersIntoAnImage) {
       white += qGray(line[x]) == 255;
     }
   }
-  EXPECT_GT(dark, 2000);           // text and rules
-  EXPECT_GT(white, 1004 * 1518 / 2);  // the area was filled white
+  EXPECT_GT(dark, 2000);                                                 // text and rules
+  EXPECT_GT(white, 1004 * 1518 / 2);                                     // the area was filled white
   EXPECT_EQ(qGray(image.pixel(50, 50)), qGray(QColor(Qt::gray).rgb()));  // nothing outside the area
 }

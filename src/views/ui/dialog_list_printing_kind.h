@@ -26,8 +26,8 @@ class TDialogListPrintingOfKind : public TDialogListPrinting {
                             const TClassSelectionList& selectedRecords, const TClassObjectPositionModification* modData,
                             const TRecordOrientationOffsets* ofsData, const TRecordChartShift* graData)
       : TDialogListPrinting(parent, config), mFileBody(file.GetPlanet()) {
-    mPrinter = std::make_unique<Printer>(Env(), mFileBody, file.GetFileName(), selectedRecords, modData, ofsData,
-                                         graData);
+    mPrinter =
+        std::make_unique<Printer>(Env(), mFileBody, file.GetFileName(), selectedRecords, modData, ofsData, graData);
     if (IsRealPlanet(mFileBody)) ColumnsOf(mFileBody).SetOldFormat(mPrinter->IsOldFormat());
     FormCreate();
     setWindowTitle(Config().GetIDString(kSelectionCaption));

@@ -8,5 +8,4 @@
 
 using TDialogListPrintingMEA =
     TDialogListPrintingOfKind<TMeasurementListPrinter, &TClassConfigListing::mPrintMeasurementsColumns,
-                              TDialogVisibilityMEAColumns, _DlgPrintMEAFileCaption,
-                              _DlgPrintMEASelectedRecordsCaption>;
+                              TDialogVisibilityMEAColumns, _DlgPrintMEAFileCaption, _DlgPrintMEASelectedRecordsCaption>;

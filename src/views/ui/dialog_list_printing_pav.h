@@ -8,5 +8,4 @@
 
 using TDialogListPrintingPAV =
     TDialogListPrintingOfKind<TPositionalAveragesListPrinter, &TClassConfigListing::mPrintPositionalAveragesColumns,
-                              TDialogVisibilityPAVColumns, _DlgPrintPAVFileCaption,
-                              _DlgPrintPAVSelectedRecordsCaption>;
+                              TDialogVisibilityPAVColumns, _DlgPrintPAVFileCaption, _DlgPrintPAVSelectedRecordsCaption>;

@@ -8,5 +8,4 @@
 
 using TDialogListPrintingWSE =
     TDialogListPrintingOfKind<TSelectionListPrinter, &TClassConfigListing::mPrintSelectionsColumns,
-                              TDialogVisibilityWSEColumns, _DlgPrintWSEFileCaption,
-                              _DlgPrintWSESelectedRecordsCaption>;
+                              TDialogVisibilityWSEColumns, _DlgPrintWSEFileCaption, _DlgPrintWSESelectedRecordsCaption>;
