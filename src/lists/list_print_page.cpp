@@ -2,6 +2,7 @@
 
 #include "base/text_format.h"
 
+#include <QDateTime>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -89,4 +90,10 @@ QString PrintTitleOf(const QString& fileName) {
 QString ListTitleLine(const TListPrintEnvironment& env, TPlanet body, const QString& listText) {
   return QStringLiteral("Taliskor %1 (%2), %3, %4")
       .arg(env.ProgramVersion(), env.PlanetName(body), listText, env.DateAndTimeText(env.NowLocalJD()));
+}
+
+double LocalJulianDate(const QDateTime& time) {
+  const QDateTime local = time.toLocalTime();
+  const QDateTime asUtc(local.date(), local.time(), Qt::UTC);
+  return 2440587.5 + double(asUtc.toMSecsSinceEpoch()) / 86400000.0;
 }

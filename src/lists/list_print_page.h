@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QString>
 
+class QDateTime;
 class QPainter;
 class TProgress;
 
@@ -82,3 +83,5 @@ class TListPrintPage {
 QString PrintTitleOf(const QString& fileName);
 // The title line: program, version, body, list and the time of printing.
 QString ListTitleLine(const TListPrintEnvironment& env, TPlanet body, const QString& listText);
+// The Julian date of a clock time as the local clock shows it.
+double LocalJulianDate(const QDateTime& time);

@@ -75,11 +75,15 @@ void TClassObjectPositionModification::ResetPhaseCorrection() {
   mData.mModUsePhaseCorrMEA = false;
 }
 
+// Longitudes are angles: a reference of 360 or 720 shifts nothing, and one of
+// 359.995 shifts by as little as one of 0.005.
+bool ShiftsLongitudes(double referenceLongitude) {
+  const double l = std::fabs(std::remainder(referenceLongitude, 360.0));
+  return std::isfinite(l) && l > 0.01;
+}
+
 bool TClassObjectPositionModification::IsModifiedLongitude() const {
-  double l = std::fmod(mData.mModLongNull, 360.0);
-  if (l < 0) l += 360.0;
-  if (l >= 360.0) l -= 360.0;
-  return l > 0.01 || std::fabs(mData.mModDriftDegPerDay) > 1e-7;
+  return ShiftsLongitudes(mData.mModLongNull) || std::fabs(mData.mModDriftDegPerDay) > 1e-7;
 }
 
 namespace {
@@ -93,10 +97,8 @@ bool HasLongitudeModification(TObjectDataType dataType, const TClassObjectPositi
                               const TRecordOrientationOffsets* offsetData, const TRecordChartShift* graData) {
   if (modData) {
     const TObjectPositionModificationData& m = modData->mData;
-    // The reference longitude counts as it is, not reduced to 0..360.
     if ((m.mModUsePhaseCorrCMT && dataType == _odCentralMeridianTiming) ||
-        (m.mModUsePhaseCorrMEA && dataType == _odMeasurement) || std::fabs(m.mModLongNull) > 0.01 ||
-        std::fabs(m.mModDriftDegPerDay) > 1e-7)
+        (m.mModUsePhaseCorrMEA && dataType == _odMeasurement) || modData->IsModifiedLongitude())
       return true;
   }
   if (offsetData) {

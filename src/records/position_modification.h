@@ -50,6 +50,7 @@ class TClassObjectPositionModification : public TClassSerializeableAbstract {
   // System, reference longitude, drift and reference date only.
   bool CopyDataModRotSystem(const TClassObjectPositionModification& other);
   void ResetPhaseCorrection();
+  // A reference longitude that shifts longitudes (ShiftsLongitudes), or a drift.
   bool IsModifiedLongitude() const;
 
   TObjectPositionModificationData mData;
@@ -58,6 +59,10 @@ class TClassObjectPositionModification : public TClassSerializeableAbstract {
  private:
   TPlanet mPlanetPrivate;
 };
+
+// Whether a reference longitude moves longitudes by more than 0.01 degrees,
+// taken as an angle: 0, 360 and 720 do not, 359.95 does.
+bool ShiftsLongitudes(double referenceLongitude);
 
 // Whether a record kind's longitudes are shown modified: by the modification
 // (phase correction of the kind, reference longitude or drift), by the

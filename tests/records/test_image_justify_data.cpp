@@ -74,16 +74,23 @@ TEST(PositionModification, LayoutVersionTwoAndCopies) {
   testutil::ExpectEveryTruncationRefused(b, [] { return std::make_unique<TClassObjectPositionModification>(_Jupiter); });
 }
 
+// One rule for the reference longitude wherever it is asked: an angle, so
+// that 360 and 720 shift as little as 0, and 359.995 as little as 0.005.
 TEST(PositionModification, ModifiedLongitude) {
   TClassObjectPositionModification m(_Jupiter);
   struct Case {
     double longNull, drift;
     bool modified;
-  } cases[] = {{360.0, 0.0, false}, {-0.005, 0.0, true}, {0.0, 2e-7, true}, {0.005, 5e-8, false}};
+  } cases[] = {{0.0, 0.0, false},     {360.0, 0.0, false},   {720.0, 0.0, false}, {-360.0, 0.0, false},
+               {359.95, 0.0, true},   {0.02, 0.0, true},     {-0.005, 0.0, false}, {359.995, 0.0, false},
+               {180.0, 0.0, true},    {0.0, 2e-7, true},     {0.005, 5e-8, false}, {360.0, 2e-7, true}};
   for (const Case& c : cases) {
     m.mData.mModLongNull = c.longNull;
     m.mData.mModDriftDegPerDay = c.drift;
     EXPECT_EQ(m.IsModifiedLongitude(), c.modified) << c.longNull;
+    EXPECT_EQ(ShiftsLongitudes(c.longNull), c.modified && c.drift == 0) << c.longNull;
+    for (TObjectDataType type : {_odMeasurement, _odCentralMeridianTiming, _odSelection, _odMeanPosition})
+      EXPECT_EQ(HasLongitudeModification(type, &m, nullptr, nullptr), c.modified) << c.longNull << " " << type;
   }
 }
 

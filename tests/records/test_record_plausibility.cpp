@@ -236,11 +236,14 @@ TEST(PositionModification, WhichModificationsTouchTheLongitudes) {
   EXPECT_FALSE(HasLongitudeModification(_odCentralMeridianTiming, &mod, nullptr, nullptr));
   EXPECT_TRUE(HasLongitudeModification(_odMeasurement, &mod, nullptr, nullptr));
   mod.ResetPhaseCorrection();
-  mod.mData.mModLongNull = 360.0;  // taken as it is here, unlike IsModifiedLongitude
-  EXPECT_TRUE(HasLongitudeModification(_odMeasurement, &mod, nullptr, nullptr));
+  // A reference longitude is an angle to both: 360 shifts nothing, 359.95 does.
+  mod.mData.mModLongNull = 360.0;
+  EXPECT_FALSE(HasLongitudeModification(_odMeasurement, &mod, nullptr, nullptr));
   EXPECT_FALSE(mod.IsModifiedLongitude());
-  mod.mData.mModLongNull = -0.005;
+  mod.mData.mModLongNull = 359.95;
+  EXPECT_TRUE(HasLongitudeModification(_odSelection, &mod, nullptr, nullptr));
   EXPECT_TRUE(mod.IsModifiedLongitude());
+  mod.mData.mModLongNull = 0;
   ofs.mUseOfsSR = true;
   ofs.mOfsSR_Deg = 5;
   EXPECT_FALSE(HasLongitudeModification(_odMeasurement, nullptr, &ofs, nullptr));

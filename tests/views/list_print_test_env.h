@@ -8,7 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <vector>
 
 class TTestPrintEnvironment : public TListPrintEnvironment {
  public:
@@ -68,4 +75,25 @@ inline QList<int> RecordNumbers(const QString& page) {
     if (ok && blank > 0 && !t.startsWith(QStringLiteral("Taliskor"))) numbers.push_back(n);
   }
   return numbers;
+}
+
+// Prints the pages into a PDF of A4 at 600 dots per inch with 20 mm margins
+// and returns the text of its pages; every page of one column set.
+template <class Printer>
+QStringList PrintToPdf(Printer& printer, typename Printer::TColumns& columns, const std::vector<int>& pages,
+                       int perPage, const QString& pdf) {
+  {
+    QPdfWriter writer(pdf);
+    writer.setResolution(600);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    const TPrintRect area{472, 472, writer.width() - 472, writer.height() - 472};
+    for (size_t i = 0; i < pages.size(); ++i) {
+      if (i > 0) writer.newPage();
+      EXPECT_TRUE(printer.PrintPage(pages[i], painter, area, 600, QStringLiteral("Liberation Mono"), 8, perPage,
+                                    [&columns](TPlanet) -> typename Printer::TColumns& { return columns; }, nullptr));
+    }
+  }
+  return PdfPages(pdf);
 }

@@ -1,5 +1,9 @@
+#include "views/ui/dialog_list_printing_cmt.h"
 #include "views/ui/dialog_list_printing_mea.h"
+#include "views/ui/dialog_list_printing_pav.h"
+#include "views/ui/dialog_list_printing_wse.h"
 
+#include "../lists/english_texts.h"
 #include "app/config.h"
 #include "list_print_test_env.h"
 #include "lists/config_listing.h"
@@ -148,4 +152,78 @@ TEST_F(PrintDialog, CancelKeepsTheChangedSettings) {
   const auto& d = mConfig.Data(_Jupiter).mListingConfig->mListPrintData.mData;
   EXPECT_EQ(d.mPosRightMM, 33);
   EXPECT_EQ(d.mFontSize, 12);
+}
+
+// ---------------------------------------------------------------- other kinds
+
+namespace {
+
+// Writes a file of one record of a kind for Saturn and returns its path.
+template <class File, class Record>
+QString OneRecordFile(const QString& path, Record record) {
+  File file(_Saturn, path, false, true, false);
+  EXPECT_TRUE(file.OpenObjectFile());
+  record.SetJulianDate(2451545.0);
+  EXPECT_TRUE(file.AppendObject(record));
+  EXPECT_TRUE(file.CloseObjectFile());
+  return path;
+}
+
+// Whole file and selection captions, a printed page, and the column set of
+// the file's body back in the caller's configuration, marked old-format.
+template <class Dialog, class File, class Record>
+void ExpectKindPrints(TClassConfig& config, const QString& path, Record record, TStringID fileCaption,
+                      TStringID selectionCaption, const QString& listText, const QString& pdf) {
+  OneRecordFile<File>(path, record);
+  const File file(_Saturn, path, true, false, false);
+  TClassSelectionList one;
+  one.SetGlobalRange(0, 0);
+  {
+    Dialog dialog(nullptr, config, file, one, nullptr, nullptr, nullptr);
+    EXPECT_EQ(dialog.windowTitle(), config.GetIDString(selectionCaption));
+  }
+  Dialog dialog(nullptr, config, file, nullptr, nullptr, nullptr);
+  EXPECT_EQ(dialog.windowTitle(), config.GetIDString(fileCaption));
+  EXPECT_EQ(dialog.GetNumberOfPages(), 1);
+  if (dialog.PrintsToPdf()) {
+    dialog.SetPdfOutputFile(pdf);
+    EXPECT_TRUE(dialog.PrintList());
+    const QStringList pages = PdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(listText)) << pages[0].toStdString();
+    EXPECT_EQ(RecordNumbers(pages[0]), (QList<int>{1}));
+  }
+}
+
+}  // namespace
+
+TEST_F(PrintDialog, TimingSelectionAndAverageFilesPrint) {
+  const TEnglishTexts english;
+  auto& listing = *mConfig.Data(_Saturn).mListingConfig;
+  TClassObjectPositionCentralMeridianTiming timing(_Saturn);
+  timing.mData.mObjectCode.SetBytes("WSZ 12345");
+  ExpectKindPrints<TDialogListPrintingCMT, TClassObjectFileCMT>(
+      mConfig, mDir.file(QStringLiteral("t.zmp")), timing, _DlgPrintCMTFileCaption, _DlgPrintCMTSelectedRecordsCaption,
+      QStringLiteral("Central meridian timings"), mDir.file(QStringLiteral("t.pdf")));
+  EXPECT_TRUE(listing.mPrintCentralMeridianTimingColumns.IsOldFormat());
+
+  TClassObjectPositionSelection selection(_Saturn, _PlanetEarth);
+  selection.mData.mRecordType = _SelectionRecord;
+  TSelectionTail tail = selection.Selection();
+  tail.mObjectCode.SetBytes("WSZ 12345");
+  selection.SetSelection(tail);
+  ExpectKindPrints<TDialogListPrintingWSE, TClassObjectFileWSE>(
+      mConfig, mDir.file(QStringLiteral("s.wse")), selection, _DlgPrintWSEFileCaption,
+      _DlgPrintWSESelectedRecordsCaption, QStringLiteral("Selection"), mDir.file(QStringLiteral("s.pdf")));
+  EXPECT_FALSE(listing.mPrintSelectionsColumns.IsOldFormat());
+
+  TClassObjectPositionPositionalAverages average(_Saturn, _PlanetEarth);
+  TAverageTail averageTail = average.Average();
+  averageTail.mAvObjectCode.SetBytes("WSZ 12345");
+  average.SetAverage(averageTail);
+  listing.mPrintPositionalAveragesColumns.SetOldFormat(false);
+  ExpectKindPrints<TDialogListPrintingPAV, TClassObjectFilePAV>(
+      mConfig, mDir.file(QStringLiteral("a.mit")), average, _DlgPrintPAVFileCaption,
+      _DlgPrintPAVSelectedRecordsCaption, QStringLiteral("Positional averages"), mDir.file(QStringLiteral("a.pdf")));
+  EXPECT_TRUE(listing.mPrintPositionalAveragesColumns.IsOldFormat());
 }

@@ -7,9 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 
 namespace {
 
@@ -40,23 +38,8 @@ class PrintedMeasurements : public testing::Test {
     s.SetGlobalRange(from, to);
     return s;
   }
-  // Prints the pages into a PDF of A4 at 600 dots per inch, 20 mm margins.
   QStringList Print(TMeasurementListPrinter& printer, const std::vector<int>& pages, int perPage) {
-    const QString pdf = mDir.file(QStringLiteral("out.pdf"));
-    QPdfWriter writer(pdf);
-    writer.setResolution(600);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter(&writer);
-    const TPrintRect area{472, 472, writer.width() - 472, writer.height() - 472};
-    for (size_t i = 0; i < pages.size(); ++i) {
-      if (i > 0) writer.newPage();
-      EXPECT_TRUE(printer.PrintPage(pages[i], painter, area, 600, QStringLiteral("Liberation Mono"), 8, perPage,
-                                    [this](TPlanet) -> TClassVisibilityMeasurementsColumns& { return mColumns; },
-                                    nullptr));
-    }
-    painter.end();
-    return PdfPages(pdf);
+    return PrintToPdf(printer, mColumns, pages, perPage, mDir.file(QStringLiteral("out.pdf")));
   }
 
   testutil::TempFolder mDir;
@@ -146,7 +129,8 @@ TEST_F(PrintedMeasurements, ModifiedLongitudesMakeOneColumn) {
 }
 
 // Mars lists end in local solar time, the Sun's altitude and Ls; without a
-// measured latitude the first two stay blank.
+// measured latitude the altitude stays blank, while the time, which depends
+// on the longitude alone, is still shown.
 TEST_F(PrintedMeasurements, MarsColumns) {
   const QString path = WriteFile(QStringLiteral("mars.mea"), _Mars, 1);
   TClassVisibilityMeasurementsColumns columns(_Mars, false, true);
@@ -160,8 +144,9 @@ TEST_F(PrintedMeasurements, MarsColumns) {
   EXPECT_EQ(cells[3].first.size(), 5);
   const auto blank = printer.RecordCells(0, *Record(_Mars, 0, 1000), columns);
   ASSERT_EQ(blank.size(), 4u);
-  EXPECT_EQ(blank[1].first, QStringLiteral("       "));
+  EXPECT_EQ(blank[1].first, cells[1].first);
   EXPECT_EQ(blank[2].first, QStringLiteral("     "));
+  EXPECT_NE(cells[2].first.trimmed(), QString());
   EXPECT_EQ(blank[3].first, cells[3].first);  // Ls does not depend on the feature
   columns.mData.mViewLongSy1 = columns.mData.mViewLatitude = true;
   EXPECT_TRUE(printer.HeadingLine(columns).contains(QStringLiteral("  Long.  ")));

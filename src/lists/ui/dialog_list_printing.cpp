@@ -8,7 +8,6 @@
 #include "base/ui/file_dialog.h"
 #include "base/ui/message_box.h"
 #include "base/ui/progress_runner.h"
-#include "views/list_printing_mea.h"
 
 #include <QCheckBox>
 #include <QComboBox>
