@@ -68,15 +68,8 @@ void TDialogImageMeasurements::BuildCommandControls() {
     rows->addWidget(BtnOutlineFrameCommands);
     rows->addWidget(ProgressBarAutoAdj);
   }
-  auto* aspect = Named(new QGroupBox(this), "GroupAspect");
-  auto* aspectRows = new QFormLayout(aspect);
-  RadioAspectUnknown = Named(new QRadioButton(aspect), "RadioAspectUnknown");
-  RadioAspectInput = Named(new QRadioButton(aspect), "RadioAspectInput");
-  AspektEdit = Named(new QLineEdit(aspect), "AspektEdit");
-  AspektEdit->setMaximumWidth(90);
-  aspectRows->addRow(RadioAspectUnknown);
-  aspectRows->addRow(RadioAspectInput, AspektEdit);
-  if (auto* column = LayoutOf<QVBoxLayout>(this, "Optionen")) column->insertWidget(column->count() - 1, aspect);
+  BuildOldPositionControls();
+  BuildToolControls();
   PopupMenuFileList = new QMenu(this);
   PopupMenuMeasurementFile = new QMenu(this);
   PopupMenuOutlineFrame = new QMenu(this);
@@ -91,8 +84,8 @@ void TDialogImageMeasurements::SetCommandCaptions() {
   RestoreSettings->setText(t(_DlgMeasurementRestoreSettingsCaption));
   OpenMeaFile->setText(t(_DlgMeasurementOpenMeaFile));
   BtnOutlineFrameCommands->setText(t(_DlgMeasurementOutlineFrameCommands));
-  RadioAspectUnknown->setText(t(_DlgMeasurementAspectUnknown));
-  RadioAspectInput->setText(t(_DlgMeasurementAspectInput));
+  RefreshOldPositionControls();
+  SetToolCaptions();
 }
 
 bool TDialogImageMeasurements::eventFilter(QObject* watched, QEvent* event) {
@@ -140,6 +133,9 @@ void TDialogImageMeasurements::RunKeyAction(const TMeaKeyAction& a) {
     case C::kSaveSettings: SaveSettingsAsClick(); return;
     case C::kRestoreSettings: RestoreSettingsClick(); return;
     case C::kOpenMeaFile: OpenMeaFileClick(); return;
+    case C::kHelp: ContextHelpClick(); return;
+    case C::kEphemeris: EphemeridenClick(); return;
+    case C::kMapComputation: ButtonMapComputationStartClick(); return;
     case C::kEndMode:
       mImageJustifyStatus = _jsNormal;
       ResetImageJustifyData();
