@@ -5,6 +5,8 @@
 // disabled.
 
 #include "astro/config_ephem.h"
+#include "measurement_fixtures.h"
+#include "records/image_justify_data.h"
 #include "measurement_window_fixture.h"
 #include "records/measurement_files.h"
 #include "records/measurement_record.h"
@@ -90,6 +92,51 @@ TEST(MeasurementWindowTools, F12DoesNothingWhileTheMapIsMissing) {
   EXPECT_TRUE(w.window->isVisible());
   EXPECT_EQ(w.window->windowTitle(), title);
   EXPECT_TRUE(w.errors.isEmpty() && w.messages.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+struct WithImage : CommandWindow {
+  testutil::TempFolder dir;
+  WithImage() { EXPECT_TRUE(window->OpenImageFile(meastest::WritePng(dir.path(), QStringLiteral("c.png")))); }
+};
+
+TEST(MeasurementFrameView, TheDistanceButtonStartsAndASecondPressClearsACompleteDistance) {
+  WithImage w;
+  w.window->PageControl->setCurrentIndex(3);
+  ASSERT_NE(w.window->ButtonMeasDist, nullptr);
+  w.window->ButtonMeasDist->click();
+  EXPECT_EQ(w.window->ImageJustifyStatus(), _jsDefineDistanceMeasure);
+  EXPECT_EQ(w.window->StatusText(1), w.window->Config().GetIDString(_DlgMeasurement1stPointForDistance));
+  TImageJustifyData& d = w.Settings().mDistanceMeasureData.mData;
+  d.mLineP1Org_x = 10, d.mLineP1Org_y = 10, d.mLineP2Org_x = 50, d.mLineP2Org_y = 10;
+  d.mLineP1_valid = d.mLineP2_valid = true;
+  w.window->SetJustifyStatus(_jsNormal);
+  w.window->ButtonMeasDist->click();
+  EXPECT_EQ(w.window->ImageJustifyStatus(), _jsNormal);
+  EXPECT_FALSE(d.mLineP1_valid || d.mLineP2_valid);
+  // Esc in the mode ends it without closing the window.
+  w.window->ButtonMeasDist->click();
+  w.Key(Qt::Key_Escape);
+  EXPECT_EQ(w.window->ImageJustifyStatus(), _jsNormal);
+  EXPECT_TRUE(w.window->isVisible());
+}
+
+TEST(MeasurementFrameView, CentringTheViewPutsTheFrameInTheMiddle) {
+  WithImage w;
+  w.window->SetZoomFactor(4);
+  TImageMeasurementSettings& d = w.Settings().mData;
+  d.mUmrandung_xOrg = 40, d.mUmrandung_yOrg = 30;
+  w.window->ButtonCenterBorderWithImageClick();
+  double x = 0, y = 0;
+  ASSERT_TRUE(w.window->View().OrgToView(40, 30, x, y));
+  int32_t mh = 0, mv = 0;
+  w.window->View().GetViewShift(mh, mv);
+  EXPECT_NEAR(x, w.window->ImageCanvas->width() / 2.0 + mh, 1.0);
+  EXPECT_NEAR(y, w.window->ImageCanvas->height() / 2.0 + mv, 1.0);
+  EXPECT_DOUBLE_EQ(d.mUmrandung_xOrg, 40);  // the frame itself stays
 }
 
 }  // namespace

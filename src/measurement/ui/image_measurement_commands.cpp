@@ -5,6 +5,7 @@
 #include "app/config.h"
 #include "astro/ephemeris_engine.h"
 #include "astro/ephemeris_parameter.h"
+#include "base/paths.h"
 #include "measurement/auto_outline.h"
 #include "measurement/key_map.h"
 #include "measurement/ui/image_canvas.h"
@@ -70,6 +71,7 @@ void TDialogImageMeasurements::BuildCommandControls() {
   }
   BuildOldPositionControls();
   BuildToolControls();
+  BuildFrameViewControls();
   PopupMenuFileList = new QMenu(this);
   PopupMenuMeasurementFile = new QMenu(this);
   PopupMenuOutlineFrame = new QMenu(this);
@@ -86,6 +88,7 @@ void TDialogImageMeasurements::SetCommandCaptions() {
   BtnOutlineFrameCommands->setText(t(_DlgMeasurementOutlineFrameCommands));
   RefreshOldPositionControls();
   SetToolCaptions();
+  SetFrameViewCaptions();
 }
 
 bool TDialogImageMeasurements::eventFilter(QObject* watched, QEvent* event) {
@@ -140,6 +143,8 @@ void TDialogImageMeasurements::RunKeyAction(const TMeaKeyAction& a) {
       mImageJustifyStatus = _jsNormal;
       ResetImageJustifyData();
       ResetDistanceMeasurement();
+      Interaction().ShowMeasuredDistance();
+      SetStatus(1, RelativeToAbsolutePath(Settings().mImageFileNameRelative_WIDE));
       ImageCanvas->unsetCursor();
       ImageCanvasPaint();
       return;

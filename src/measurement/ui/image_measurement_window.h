@@ -151,6 +151,10 @@ class TDialogImageMeasurements : public QWidget {
   void ContextHelpClick();
   void EphemeridenClick();
   void ButtonMapComputationStartClick();
+  // Starts the distance measurement, or clears a complete one (own file).
+  void ButtonMeasDistClick();
+  // Scrolls the view so that the outline frame sits in its middle.
+  void ButtonCenterBorderWithImageClick();
   // The record under the mouse (index, with what identifies it) is deleted
   // after a question, and only when the file still holds that record there.
   void PopUpCommandDeleteRecordClick();
@@ -192,7 +196,9 @@ class TDialogImageMeasurements : public QWidget {
   QRadioButton *RadioAspectUnknown = nullptr, *RadioAspectInput = nullptr;
   QLineEdit* AspektEdit = nullptr;
   QProgressBar* ProgressBarAutoAdj = nullptr;
-  QMenu *PopupMenuFileList = nullptr, *PopupMenuMeasurementFile = nullptr, *PopupMenuOutlineFrame = nullptr;
+  QMenu *PopupMenuFileList = nullptr, *PopupMenuMeasurementFile = nullptr, *PopupMenuOutlineFrame = nullptr,
+        *PopupMenuImageAndOutlineFrame = nullptr;
+  QPushButton *ButtonMeasDist = nullptr, *BtnImageAndOutlineFrameCommands = nullptr;
 
   // The controls (their object names are their names).
   QTabWidget* PageControl = nullptr;
@@ -276,6 +282,9 @@ class TDialogImageMeasurements : public QWidget {
   void ConnectOptionCommands();
   void SetCommandCaptions();
   void BuildToolControls();
+  void BuildFrameViewControls();
+  void SetFrameViewCaptions();
+  void PopupMenuImageAndOutlineFramePopup();
   void SetToolCaptions();
   void BuildOldPositionControls();
   void ConnectOldPositionControls();
