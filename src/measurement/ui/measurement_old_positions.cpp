@@ -95,7 +95,8 @@ void TDialogImageMeasurements::RefreshOldPositionControls() {
 void TMeasurementInteraction::DrawDescriptionBox(QPainter& painter) {
   const TClassConfigImageMeasurement& s = mWindow->Settings();
   if (mDescribedPosition < 0 || mDescribedPosition >= int(mStoredPositions.size()) ||
-      !s.mData5.mGemessenePositionen_Sichtbar || !s.mData5.mObjektbeschreibungen_Sichtbar) {
+      !s.mData5.mGemessenePositionen_Sichtbar || !s.mData5.mObjektbeschreibungen_Sichtbar ||
+      mWindow->PageControl->currentIndex() != 2) {
     return;
   }
   const QStringList lines = mStoredPositions[mDescribedPosition].mDescription.split(QLatin1Char('\n'));
