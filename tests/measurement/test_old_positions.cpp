@@ -208,4 +208,22 @@ TEST(OldPositionsWindow, BarAndSizeChangeTheSettingsAndFollowThem) {
             GetTimeWindowText(120, [&](int id) { return w.window->Config().GetIDString(TStringID(id)); }));
 }
 
+TEST(OldPositionsWindow, ControlsNeedAFileAndTheMarkersShown) {
+  testutil::TempFolder dir;
+  CommandWindow w;
+  w.window->CommandMeasFileDeleteClick();
+  EXPECT_FALSE(w.window->CheckShowOldPositions->isEnabled());
+  EXPECT_FALSE(w.window->TrackTimeDiff->isEnabled());
+  ASSERT_TRUE(w.window->AssignMeasurementFile(dir.file(QStringLiteral("j.mea")), true));
+  w.window->CheckShowOldPositions->setChecked(true);
+  EXPECT_TRUE(w.window->CheckShowOldPositions->isEnabled());
+  EXPECT_TRUE(w.window->TrackTimeDiff->isEnabled() && w.window->SizeOldPositions->isEnabled());
+  w.window->CheckShowOldPositions->setChecked(false);
+  EXPECT_TRUE(w.window->CheckShowOldPositions->isEnabled());
+  EXPECT_FALSE(w.window->TrackTimeDiff->isEnabled() || w.window->CheckNoFutureMeasurements->isEnabled());
+  w.window->CheckShowOldPositions->setChecked(true);
+  w.window->CommandMeasFileDeleteClick();
+  EXPECT_FALSE(w.window->CheckShowOldPositions->isEnabled() || w.window->CheckShowObjDescr->isEnabled());
+}
+
 }  // namespace

@@ -229,6 +229,8 @@ class TDialogImageMeasurements : public QWidget {
   QLabel* LabelTimeDiff = nullptr;
   void TrackTimeDiffChange();
   void RefreshOldPositionControls();
+  // Enabled only with a measurement file, and the markers' settings only with the markers shown.
+  void RefreshOldPositionStates();
 
  signals:
   void movePointRequested(int dx, int dy);

@@ -69,6 +69,21 @@ void TDialogImageMeasurements::ConnectOldPositionControls() {
     if (mInteraction) mInteraction->StoredPositionsDisplayChanged();
   });
   connect(TrackTimeDiff, &QSlider::valueChanged, this, [this] { TrackTimeDiffChange(); });
+  connect(CheckShowOldPositions, &QCheckBox::toggled, this, [this] { RefreshOldPositionStates(); });
+}
+
+void TDialogImageMeasurements::RefreshOldPositionStates() {
+  if (!TrackTimeDiff) return;
+  // Without a measurement file there is nothing to show; without the markers
+  // their settings mean nothing.
+  const bool file = !Settings().mMeaFileNameRelative_WIDE.isEmpty();
+  const bool shown = file && CheckShowOldPositions->isChecked();
+  CheckShowOldPositions->setEnabled(file);
+  for (QWidget* w : std::initializer_list<QWidget*>{CheckShowObjDescr, CheckNoFutureMeasurements, SizeOldPositions,
+                                                    TrackTimeDiff, LabelTimeDiff}) {
+    w->setEnabled(shown);
+  }
+  findChild<QLabel*>(QStringLiteral("LabelOldPosSize"))->setEnabled(shown);
 }
 
 void TDialogImageMeasurements::TrackTimeDiffChange() {
@@ -90,6 +105,7 @@ void TDialogImageMeasurements::RefreshOldPositionControls() {
   TrackTimeDiff->setValue(GetTrackBarPositionFromTimeWindow(minutes));
   LabelTimeDiff->setText(GetTimeWindowText(minutes, [this](int id) { return mConfig->GetIDString(TStringID(id)); }));
   findChild<QLabel*>(QStringLiteral("LabelOldPosSize"))->setText(mConfig->GetIDString(_DlgMeasurementLabelOldPosSize));
+  RefreshOldPositionStates();
 }
 
 void TMeasurementInteraction::DrawDescriptionBox(QPainter& painter) {
