@@ -53,7 +53,7 @@ void TDialogImageMeasurements::ContextHelpClick() {
   const int page = PageControl->currentIndex();
   if (mShowHelp) mShowHelp(QString::fromLatin1(MeasurementHelpTopic(page)));
   // The control each page's keys work from.
-  QWidget* focus[] = {OpenImage, ZoomEdit, Interaction().KreuzGroesse, nullptr, OrieNormal};
+  QWidget* focus[] = {OpenImage, ZoomEdit, Interaction().KreuzGroesse, ButtonMeasDist, OrieNormal};
   if (page >= 0 && page < 5 && focus[page] && focus[page]->isEnabled()) focus[page]->setFocus();
 }
 
