@@ -78,7 +78,8 @@ bool OpenVideo(const QString& fileName, bool useOldVfw, TVideoFrames& v) {
 }  // namespace
 
 TEquatorialVectorResult ComputeEquatorialVectorFromVideo(const QString& fileName, TPlanet planet, bool useOldVfw,
-                                                         TProgress& progress) {
+                                                         TProgress& progress,
+                                                         const std::function<void(const QImage&)>& firstFrame) {
   TEquatorialVectorResult result;
   TVideoFrames video;
   if (!OpenVideo(fileName, useOldVfw, video) || video.count < 1) return result;
@@ -96,12 +97,18 @@ TEquatorialVectorResult ComputeEquatorialVectorFromVideo(const QString& fileName
       haveReference = true;
       result.mFrameWidth = frame->mWidth;
       result.mFrameHeight = frame->mHeight;
+      result.mTrackImage = frame->GetBitmap().convertToFormat(QImage::Format_RGB32);
+      if (firstFrame) firstFrame(result.mTrackImage);
     }
     double x = 0, y = 0;
     if (GetPlanetaryCenterByRegions(frame.get(), GetMeanThresholdValue(reference), false, &progress, x, y) &&
         !progress.Stopped()) {
       result.mCentres.emplace_back(x, y);
     }
+  }
+  for (const QPointF& c : result.mCentres) {
+    const QPoint p = c.toPoint();
+    if (result.mTrackImage.valid(p)) result.mTrackImage.setPixel(p, qRgb(255, 0, 0));
   }
   result.mStatus = FitDriftLine(result.mCentres, kMinDriftSpreadPx, result.mP1, result.mP2)
                        ? TEquatorialVectorStatus::kOk

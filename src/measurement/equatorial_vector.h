@@ -8,9 +8,11 @@
 #include "base/planet.h"
 #include "base/progress.h"
 
+#include <QImage>
 #include <QPointF>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 // The drift line needs centres spread at least this far along it (pixels):
@@ -32,10 +34,15 @@ struct TEquatorialVectorResult {
   QPointF mP1, mP2;  // frame pixels
   int mFrameWidth = 0, mFrameHeight = 0;
   std::vector<QPointF> mCentres;  // one per frame where the planet was found
+  // The first usable frame with every centre found marked in full red.
+  QImage mTrackImage;
 };
 
 // Finds the planet's centre in every frame of an AVI or SER video and fits
 // the drift line. A stop request ends the run early; the centres found so
 // far are still fitted. Runs on a worker thread: it touches nothing else.
+// firstFrame, when given, receives the first usable frame as soon as it is
+// read (on the worker's thread), for a preview.
 TEquatorialVectorResult ComputeEquatorialVectorFromVideo(const QString& fileName, TPlanet planet, bool useOldVfw,
-                                                         TProgress& progress);
+                                                         TProgress& progress,
+                                                         const std::function<void(const QImage&)>& firstFrame = {});

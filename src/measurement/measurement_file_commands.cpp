@@ -23,6 +23,12 @@ TMeaFileCheck CheckMeasurementFile(TPlanet planet, const QString& fileName, bool
   return IsRealPlanet(filePlanet) && filePlanet != planet ? TMeaFileCheck::kOtherPlanet : TMeaFileCheck::kInvalid;
 }
 
+int RecordIndexAtTime(TPlanet planet, const QString& fileName, double jd) {
+  if (!QFileInfo(fileName).isFile()) return -1;
+  TClassObjectFileMEA file(planet, fileName, true, false, false);
+  return file.IsValid() ? file.GetIndexNextOfJulianDate(jd) : -1;
+}
+
 TDeleteRecordResult DeleteRecordIfUnchanged(TPlanet planet, const QString& fileName, int index,
                                             const TRecordIdentity& expected) {
   if (!QFileInfo(fileName).isFile()) return TDeleteRecordResult::kFileInvalid;

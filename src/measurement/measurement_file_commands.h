@@ -27,6 +27,11 @@ enum class TMeaFileCheck { kValid, kOtherPlanet, kInvalid };
 // filePlanet is the body its header names.
 TMeaFileCheck CheckMeasurementFile(TPlanet planet, const QString& fileName, bool create, TPlanet& filePlanet);
 
+// The index of the first record at or after jd in a measurement file of the
+// planet (the last record for a later jd); -1 for a missing, unreadable or
+// empty file.
+int RecordIndexAtTime(TPlanet planet, const QString& fileName, double jd);
+
 enum class TDeleteRecordResult { kDeleted, kFileInvalid, kRecordChanged, kWriteFailed };
 TDeleteRecordResult DeleteRecordIfUnchanged(TPlanet planet, const QString& fileName, int index,
                                             const TRecordIdentity& expected);

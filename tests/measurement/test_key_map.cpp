@@ -3,6 +3,7 @@
 // their plain keys, and the X11 level switch (AltGr) is no Ctrl+Alt.
 
 #include "measurement/key_map.h"
+#include "measurement/window_tools.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,14 @@ TEST(MeasurementKeyMap, TableOfKeys) {
       {"Ctrl+F7 adds", kPageMisc, Qt::Key_F7, kCtrl, C::kAddImage},
       {"F2 saves settings", kPageOptions, Qt::Key_F2, kShift, C::kSaveSettings},
       {"F3 loads settings", kPageOptions, Qt::Key_F3, 0, C::kRestoreSettings},
+      {"F1 help with Ctrl", kPageAdjust, Qt::Key_F1, kCtrl, C::kHelp},
+      {"F1 help on Pos.", kPagePositions, Qt::Key_F1, 0, C::kHelp},
+      {"Shift+F4 the measurement list", kPagePositions, Qt::Key_F4, kShift, C::kOpenMeaFile},
+      {"F4 from the image page", kPageImage, Qt::Key_F4, 0, C::kOpenMeaFile},
+      {"Alt+F8 the ephemeris window", kPageImage, Qt::Key_F8, kAlt, C::kEphemeris},
+      {"F8 on Just.", kPageAdjust, Qt::Key_F8, 0, C::kEphemeris},
+      {"F12 the map", kPageMisc, Qt::Key_F12, 0, C::kMapComputation},
+      {"Ctrl+Alt+F12 the map", kPageOptions, Qt::Key_F12, kCtrl | kAlt, C::kMapComputation},
       {"Esc closes", kPageImage, Qt::Key_Escape, 0, C::kClose},
       {"Shift+Esc nothing", kPageImage, Qt::Key_Escape, kShift, C::kNone},
       {"the Ctrl key alone", kPageAdjust, Qt::Key_Control, kCtrl, C::kNone},
@@ -133,6 +142,36 @@ TEST(MeasurementKeyMap, GreyCyclesAndWraps) {
   EXPECT_EQ(NextCrossSize(0, true), 10);
   EXPECT_EQ(NextCrossSize(10, false), 0);
   EXPECT_EQ(NextChannel(0, true), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// Every tool of the window's table is reached by its function key; the map
+// computation is not part of this build.
+TEST(MeasurementKeyMap, ToolKeysAndWhichToolsExist) {
+  const struct {
+    TMeasurementTool tool;
+    C command;
+    bool available;
+  } rows[] = {
+      {TMeasurementTool::kHelp, C::kHelp, true},
+      {TMeasurementTool::kMeasurementList, C::kOpenMeaFile, true},
+      {TMeasurementTool::kEphemerisWindow, C::kEphemeris, true},
+      {TMeasurementTool::kMapComputation, C::kMapComputation, false},
+  };
+  TMeaKeyState state;
+  for (const auto& r : rows) {
+    int key = 0;
+    for (const TMeasurementToolEntry& e : MeasurementWindowTools()) {
+      if (e.tool == r.tool) key = e.key;
+    }
+    EXPECT_EQ(MapMeasurementKey({key, 0}, state, TMeaKeyLetters()).command, r.command) << key;
+    EXPECT_EQ(IsMeasurementToolAvailable(r.tool), r.available) << key;
+  }
+  EXPECT_STREQ(MeasurementHelpTopic(2), "ImageMeasurementPosition");
+  EXPECT_STREQ(MeasurementHelpTopic(7), "");
 }
 
 }  // namespace

@@ -19,7 +19,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <QKeyEvent>
+
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <deque>
+#include <thread>
 
 namespace {
 
@@ -160,11 +166,16 @@ TEST(EquatorialVectorDialog, AVideoGivesAVectorOnTheFrameCentre) {
   TDialogEquatorialVectorFromVideo dialog(w.window, &w.window->Config(), w.dir.path());
   QStringList errors;
   dialog.mShowError = [&](const QString& t) { errors << t; };
-  dialog.mRun = [](const std::function<void()>& work, TProgress&) { work(); };
   dialog.EditAVIFileName->setText(w.dir.file(QStringLiteral("missing.ser")));
   EXPECT_FALSE(dialog.ButtonExecute->isEnabled());
   dialog.EditAVIFileName->setText(ser);
-  ASSERT_TRUE(dialog.ButtonExecuteClick()) << errors.join('\n').toStdString();
+  dialog.ButtonExecuteClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !dialog.ProcessInProgress(); }));
+  ASSERT_EQ(dialog.result(), QDialog::Accepted) << errors.join('\n').toStdString();
+  // The preview keeps the first frame with the centres marked red.
+  ASSERT_EQ(dialog.TrackImage().size(), QSize(120, 90));
+  EXPECT_EQ(dialog.TrackImage().pixelColor(20, 20), QColor(255, 0, 0));
+  EXPECT_EQ(dialog.TrackImage().pixelColor(90, 55), QColor(255, 0, 0));
   const TImageJustifyData& v = dialog.ImageJustifyData().mData;
   EXPECT_NEAR(std::atan2(v.mLineP2Org_y - v.mLineP1Org_y, v.mLineP2Org_x - v.mLineP1Org_x) * 180 / M_PI,
               std::atan2(5, 10) * 180 / M_PI, 0.5);
@@ -173,6 +184,65 @@ TEST(EquatorialVectorDialog, AVideoGivesAVectorOnTheFrameCentre) {
   EXPECT_DOUBLE_EQ(taken.mLineP1Org_x, w.Settings().mData.mUmrandung_xOrg);
   EXPECT_DOUBLE_EQ(taken.mLineP1Org_y, w.Settings().mData.mUmrandung_yOrg);
   EXPECT_TRUE(taken.mLineP1_valid && taken.mLineP2_valid);
+}
+
+// A search that runs until it is told to stop, having found centres on a
+// horizontal line by then.
+TEquatorialVectorResult RunUntilStopped(TProgress& progress, std::atomic<bool>& started) {
+  started = true;
+  while (!progress.Stopped()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  TEquatorialVectorResult r;
+  r.mCentres = {{10, 50}, {30, 50}, {50, 50}};
+  r.mFrameWidth = 100, r.mFrameHeight = 80;
+  r.mStatus = FitDriftLine(r.mCentres, kMinDriftSpreadPx, r.mP1, r.mP2) ? TEquatorialVectorStatus::kOk
+                                                                         : TEquatorialVectorStatus::kNoLine;
+  return r;
+}
+
+TEST(EquatorialVectorDialog, ARunCannotBeClosedAndEscapeAsksBeforeCancelling) {
+  Loaded w;
+  const QString video = w.dir.file(QStringLiteral("v.ser"));
+  ASSERT_TRUE(w.dir.write(QStringLiteral("v.ser"), QByteArray(200, '\0')));
+  TDialogEquatorialVectorFromVideo dialog(w.window, &w.window->Config(), w.dir.path());
+  std::atomic<bool> started{false};
+  dialog.mCompute = [&](const QString&, TProgress& progress, const std::function<void(const QImage&)>&) {
+    return RunUntilStopped(progress, started);
+  };
+  QStringList questions, help;
+  std::deque<bool> answers = {false, true};
+  dialog.mAskYesNo = [&](const QString& text) {
+    questions << text;
+    const bool a = answers.front();
+    answers.pop_front();
+    return a;
+  };
+  dialog.mShowHelp = [&](const QString& topic) { help << topic; };
+  dialog.EditAVIFileName->setText(video);
+  dialog.show();
+  const auto key = [&](int k) {
+    QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+    QCoreApplication::sendEvent(&dialog, &e);
+  };
+  key(Qt::Key_F1);
+  EXPECT_EQ(help, QStringList({"ImageMeasurementJustify"}));
+  key(Qt::Key_F12);
+  ASSERT_TRUE(testutil::WaitFor([&] { return started.load(); }));
+  EXPECT_TRUE(dialog.ProcessInProgress());
+  EXPECT_EQ(dialog.ButtonExecute->text(), w.window->Config().GetIDString(_DlgConverting_22));
+  EXPECT_FALSE(dialog.EditAVIFileName->isEnabled());
+  EXPECT_FALSE(dialog.close()) << "no closing while the run goes";
+  dialog.reject();
+  EXPECT_TRUE(dialog.isVisible());
+  key(Qt::Key_Escape);  // answered No: the run goes on
+  EXPECT_EQ(questions.size(), 1);
+  EXPECT_TRUE(dialog.ProcessInProgress());
+  key(Qt::Key_Escape);  // Yes: it stops, and the centres found so far still give the vector
+  ASSERT_TRUE(testutil::WaitFor([&] { return !dialog.ProcessInProgress(); }));
+  EXPECT_EQ(questions.size(), 2);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  const TImageJustifyData& v = dialog.ImageJustifyData().mData;
+  EXPECT_NEAR(v.mLineP1Org_y, 50, 1e-9);
+  EXPECT_NEAR(v.mLineP2Org_x - v.mLineP1Org_x, 40, 1e-9);
 }
 
 }  // namespace

@@ -333,8 +333,12 @@ bool TDialogHauptfenster::OpenImageMeasurementWindow(bool keepSettings) {
   TDialogImageMeasurements* window =
       TDialogImageMeasurements::Open(mMdiArea, mConfig.get(), nullptr, false, true, keepSettings);
   // The window asks for its measurement file's list; the frame opens it.
-  connect(window, &TDialogImageMeasurements::openMeasurementFileRequested, this, [this](const QString& file) {
-    ::OpenRecordListWindow(TRecordChooserKind::Measurements, file, false, 0, true);
+  connect(window, &TDialogImageMeasurements::openMeasurementFileRequested, this,
+          [](const QString& file, int recordIndex) {
+            ::OpenRecordListWindow(TRecordChooserKind::Measurements, file, false, recordIndex, true);
+          });
+  connect(window, &TDialogImageMeasurements::ephemerisWindowRequested, this, [this](int observingPlace) {
+    TDialogEphemeriden::ShowForCurrentBody(*mConfig, TObservingPlace(observingPlace));
   });
   return window != nullptr;
 }

@@ -72,14 +72,15 @@ TDialogEphemeriden::~TDialogEphemeriden() {
   mClosed = true;
 }
 
-TDialogEphemeriden* TDialogEphemeriden::ShowForCurrentBody(TClassConfig& globalConfig) {
+TDialogEphemeriden* TDialogEphemeriden::ShowForCurrentBody(TClassConfig& globalConfig,
+                                                           TObservingPlace observingPlace) {
   const TPlanet body = globalConfig.mGlobalData.mApplicationPlanet;
   if (!IsRealPlanet(body)) return nullptr;
   QMdiArea* area = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (auto* main = qobject_cast<TDialogHauptfenster*>(w); main && !main->IsClosed()) area = main->MdiArea();
   }
-  auto* window = new TDialogEphemeriden(nullptr, globalConfig, body, _PlanetEarth, false);
+  auto* window = new TDialogEphemeriden(nullptr, globalConfig, body, observingPlace, false);
   window->setAttribute(Qt::WA_DeleteOnClose);
   if (area) {
     QMdiSubWindow* sub = area->addSubWindow(window);

@@ -58,7 +58,8 @@ class TDialogEphemeriden : public QWidget {
 
   // Opens the window for the configuration's current body as a child of the
   // main window (or on its own without one).
-  static TDialogEphemeriden* ShowForCurrentBody(TClassConfig& globalConfig);
+  static TDialogEphemeriden* ShowForCurrentBody(TClassConfig& globalConfig,
+                                                TObservingPlace observingPlace = _PlanetEarth);
 
   // ----- state and recomputation
   void Repaint();

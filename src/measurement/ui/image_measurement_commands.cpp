@@ -5,6 +5,7 @@
 #include "app/config.h"
 #include "astro/ephemeris_engine.h"
 #include "astro/ephemeris_parameter.h"
+#include "base/paths.h"
 #include "measurement/auto_outline.h"
 #include "measurement/key_map.h"
 #include "measurement/ui/image_canvas.h"
@@ -68,15 +69,9 @@ void TDialogImageMeasurements::BuildCommandControls() {
     rows->addWidget(BtnOutlineFrameCommands);
     rows->addWidget(ProgressBarAutoAdj);
   }
-  auto* aspect = Named(new QGroupBox(this), "GroupAspect");
-  auto* aspectRows = new QFormLayout(aspect);
-  RadioAspectUnknown = Named(new QRadioButton(aspect), "RadioAspectUnknown");
-  RadioAspectInput = Named(new QRadioButton(aspect), "RadioAspectInput");
-  AspektEdit = Named(new QLineEdit(aspect), "AspektEdit");
-  AspektEdit->setMaximumWidth(90);
-  aspectRows->addRow(RadioAspectUnknown);
-  aspectRows->addRow(RadioAspectInput, AspektEdit);
-  if (auto* column = LayoutOf<QVBoxLayout>(this, "Optionen")) column->insertWidget(column->count() - 1, aspect);
+  BuildOldPositionControls();
+  BuildToolControls();
+  BuildFrameViewControls();
   PopupMenuFileList = new QMenu(this);
   PopupMenuMeasurementFile = new QMenu(this);
   PopupMenuOutlineFrame = new QMenu(this);
@@ -91,8 +86,9 @@ void TDialogImageMeasurements::SetCommandCaptions() {
   RestoreSettings->setText(t(_DlgMeasurementRestoreSettingsCaption));
   OpenMeaFile->setText(t(_DlgMeasurementOpenMeaFile));
   BtnOutlineFrameCommands->setText(t(_DlgMeasurementOutlineFrameCommands));
-  RadioAspectUnknown->setText(t(_DlgMeasurementAspectUnknown));
-  RadioAspectInput->setText(t(_DlgMeasurementAspectInput));
+  RefreshOldPositionControls();
+  SetToolCaptions();
+  SetFrameViewCaptions();
 }
 
 bool TDialogImageMeasurements::eventFilter(QObject* watched, QEvent* event) {
@@ -140,10 +136,15 @@ void TDialogImageMeasurements::RunKeyAction(const TMeaKeyAction& a) {
     case C::kSaveSettings: SaveSettingsAsClick(); return;
     case C::kRestoreSettings: RestoreSettingsClick(); return;
     case C::kOpenMeaFile: OpenMeaFileClick(); return;
+    case C::kHelp: ContextHelpClick(); return;
+    case C::kEphemeris: EphemeridenClick(); return;
+    case C::kMapComputation: ButtonMapComputationStartClick(); return;
     case C::kEndMode:
       mImageJustifyStatus = _jsNormal;
       ResetImageJustifyData();
       ResetDistanceMeasurement();
+      Interaction().ShowMeasuredDistance();
+      SetStatus(1, RelativeToAbsolutePath(Settings().mImageFileNameRelative_WIDE));
       ImageCanvas->unsetCursor();
       ImageCanvasPaint();
       return;

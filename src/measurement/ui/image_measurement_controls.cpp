@@ -72,6 +72,17 @@ QWidget* Stepper(QWidget* parent, QLineEdit* edit, QToolButton*& up, QToolButton
   return box;
 }
 
+// An edit with its unit after it.
+QWidget* WithUnit(QWidget* parent, QLineEdit* edit, const char* unitName) {
+  auto* box = new QWidget(parent);
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(edit);
+  row->addWidget(Named(new QLabel(box), unitName));
+  row->addStretch();
+  return box;
+}
+
 }  // namespace
 
 void TDialogImageMeasurements::BuildControls() {
@@ -143,7 +154,6 @@ QWidget* TDialogImageMeasurements::BuildImagePage() {
   OpenImage = Named(new QPushButton(page), "OpenImage");
   AddImage = Named(new QPushButton(page), "AddImage");
   Ephemeriden = Named(new QPushButton(page), "Ephemeriden");
-  Ephemeriden->setEnabled(false);  // the ephemeris window joins later
   form->addRow(OpenImage);
   form->addRow(AddImage);
   form->addRow(Ephemeriden);
@@ -235,6 +245,7 @@ QWidget* TDialogImageMeasurements::BuildOptionsPage() {
   orientationRows->addWidget(OrieNormal);
   orientationRows->addWidget(OrieMirrored);
   column->addWidget(orientation);
+  column->addWidget(BuildSensorGroup(page));
   auto* global = Named(new QGroupBox(page), "GlobalSettingsGroup");
   auto* globalRows = new QVBoxLayout(global);
   QuickMove = Named(new QCheckBox(global), "QuickMove");
@@ -246,10 +257,10 @@ QWidget* TDialogImageMeasurements::BuildOptionsPage() {
   auto* form = new QFormLayout(telescope);
   EditFocalLength = NumberEdit(telescope, "EditFocalLength");
   EditAperture = NumberEdit(telescope, "EditAperture");
-  EditSensorElementSize = NumberEdit(telescope, "EditSensorElementSize");
-  form->addRow(Named(new QLabel(telescope), "LabelFocalLength"), EditFocalLength);
-  form->addRow(Named(new QLabel(telescope), "LabelAperture"), EditAperture);
-  form->addRow(Named(new QLabel(telescope), "LabelSensorElementSize"), EditSensorElementSize);
+  form->addRow(Caption(telescope, "LabelFocalLength", EditFocalLength),
+               WithUnit(telescope, EditFocalLength, "LabelFocalLengthMeas"));
+  form->addRow(Caption(telescope, "LabelAperture", EditAperture),
+               WithUnit(telescope, EditAperture, "LabelApertureMeas"));
   RadioParallacticMount = Named(new QRadioButton(telescope), "RadioParallacticMount");
   RadioAltAzMount = Named(new QRadioButton(telescope), "RadioAltAzMount");
   form->addRow(RadioParallacticMount);
@@ -257,6 +268,24 @@ QWidget* TDialogImageMeasurements::BuildOptionsPage() {
   column->addWidget(telescope);
   column->addStretch();
   return page;
+}
+
+// The sensor: pixel aspect (unknown or typed) and pixel size.
+QWidget* TDialogImageMeasurements::BuildSensorGroup(QWidget* page) {
+  auto* sensor = Named(new QGroupBox(page), "Sensor");
+  auto* rows = new QFormLayout(sensor);
+  RadioAspectUnknown = Named(new QRadioButton(sensor), "RadioAspectUnknown");
+  RadioAspectInput = Named(new QRadioButton(sensor), "RadioAspectInput");
+  AspektEdit = NumberEdit(sensor, "AspektEdit");
+  auto* aspectLabel = Caption(sensor, "Label16", AspektEdit);
+  aspectLabel->setWordWrap(true);
+  rows->addRow(RadioAspectUnknown);
+  rows->addRow(RadioAspectInput);
+  rows->addRow(aspectLabel, AspektEdit);
+  EditSensorElementSize = NumberEdit(sensor, "EditSensorElementSize");
+  rows->addRow(Caption(sensor, "LabelSensorElementSize", EditSensorElementSize),
+               WithUnit(sensor, EditSensorElementSize, "LabelSensorElementSizeMeas"));
+  return sensor;
 }
 
 // ------------------------------------------------------------ texts
@@ -291,7 +320,7 @@ void TDialogImageMeasurements::RefreshCaptionsAndFonts() {
   mConfig->mNumberFont.CopyToFont(numberFont);
   for (QLineEdit* e : {DateMaskEdit, UTMaskEdit, GLMaskEdit, GBMaskEdit, ZoomEdit, RotEdit, GammaEdit, KontrastEdit,
                        HelligkeitEdit, LDCorValEdit, EditLCBCorrAng, EditFocalLength, EditAperture,
-                       EditSensorElementSize}) {
+                       EditSensorElementSize, AspektEdit}) {
     e->setFont(numberFont);
   }
   // Setting a mask rewrites the edit's text: the caller keeps the recomputation off.
@@ -337,6 +366,10 @@ void TDialogImageMeasurements::SetCaptions() {
       {"GroupTelescope", _DlgTelescopeParameter06}, {"LabelFocalLength", _DlgTelescopeParameter02},
       {"LabelAperture", _DlgTelescopeParameter07}, {"LabelSensorElementSize", _DlgTelescopeParameter04},
       {"RadioParallacticMount", _DlgTelescopeParameter08}, {"RadioAltAzMount", _DlgTelescopeParameter09},
+      {"LabelFocalLengthMeas", _DlgTelescopeParameter03}, {"LabelApertureMeas", _DlgTelescopeParameter03},
+      {"LabelSensorElementSizeMeas", _DlgTelescopeParameter05}, {"Sensor", _DlgMeasurementSensorCaption},
+      {"RadioAspectUnknown", _DlgMeasurement12}, {"RadioAspectInput", _DlgMeasurement12a},
+      {"Label16", _DlgMeasurementLabel16Caption},
       {"ButtonClose", _DlgMeasurementCloseCaption},
       {"WithShadingCorrection", _DlgMeasurementWithShadingCorrectionCaption},
       {"LDCorValDscr", _DlgMeasurementShadingCorrectionValueCaption},

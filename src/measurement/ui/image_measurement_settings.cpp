@@ -90,6 +90,7 @@ void TDialogImageMeasurements::SettingsToControls() {
   CheckShowOldPositions->setChecked(s.mData5.mGemessenePositionen_Sichtbar);
   CheckShowObjDescr->setChecked(s.mData5.mObjektbeschreibungen_Sichtbar);
   CheckNoFutureMeasurements->setChecked(s.mData6.mShowNoFutureMeasurements);
+  RefreshOldPositionControls();
   ShowUmrandung->setChecked(s.mData.mUmrandung_Sichtbar);
   LoadImageOfSettings();
   RefreshImageControls();

@@ -12,6 +12,7 @@
 #include "base/ui/message_box.h"
 #include "base/ui/mru_menu.h"
 #include "measurement/ui/image_measurement_window.h"
+#include "measurement/ui/measurement_interaction.h"
 #include "measurement/ui/ims_file_dialogs.h"
 #include "numerics/julian_date.h"
 #include "records/config_image_measurement.h"
@@ -23,6 +24,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
 
 #include <numbers>
 
@@ -255,9 +258,15 @@ void TDialogImageMeasurements::CommandMeasFileDeleteClick() {
 void TDialogImageMeasurements::OpenMeaFileClick() {
   // The list window belongs to the record views; the main window opens it
   // for the file (the files named on its command line take the same road).
+  if (PageControl->currentIndex() == 2 && Interaction().KreuzGroesse) Interaction().KreuzGroesse->setFocus();
   const QString file = RelativeToAbsolutePath(Settings().mMeaFileNameRelative_WIDE);
-  if (Settings().mMeaFileNameRelative_WIDE.isEmpty() || !QFileInfo(file).isFile()) return;
-  emit openMeasurementFileRequested(file);
+  if (Settings().mMeaFileNameRelative_WIDE.isEmpty()) return;
+  // The list opens at the record of the image's time.
+  double jd = Settings().mData.mJD;
+  GetJDFromEdits(jd);
+  const int index = RecordIndexAtTime(mPlanet, file, jd);
+  if (index < 0) return;
+  emit openMeasurementFileRequested(file, index);
 }
 
 void TDialogImageMeasurements::SetRecordUnderMouse(int index, const TRecordIdentity& identity) {

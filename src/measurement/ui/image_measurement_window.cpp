@@ -161,6 +161,7 @@ void TDialogImageMeasurements::StopPositionScan() {
 
 void TDialogImageMeasurements::RestartPositionScan() {
   StopPositionScan();
+  RefreshOldPositionStates();
   double longitude = 0, latitude = 0, jd = 0;
   GetGeographicPositionInput(longitude, latitude);
   const TClassConfigImageMeasurement& s = Settings();

@@ -29,6 +29,8 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
+class QSlider;
+class QSpinBox;
 class QStatusBar;
 class QTabWidget;
 class QToolButton;
@@ -127,6 +129,8 @@ class TDialogImageMeasurements : public QWidget {
 
   // How messages reach the user; tests replace it.
   std::function<void(const QString& caption, const QString& text)> mShowInformation;
+  // How a help topic is shown; tests replace it.
+  std::function<void(const QString& topic)> mShowHelp;
   // How the memory question is answered (Yes = true); tests replace it.
   std::function<bool(const QString& text)> mAskYesNoWarning;
 
@@ -142,6 +146,15 @@ class TDialogImageMeasurements : public QWidget {
   bool AssignMeasurementFile(const QString& fileName, bool create);
   void CommandMeasFileDeleteClick();
   void OpenMeaFileClick();
+  // F1, F8 and F12 (own file): the help of the page, the ephemeris window,
+  // the map of the image (not part of this build: nothing happens).
+  void ContextHelpClick();
+  void EphemeridenClick();
+  void ButtonMapComputationStartClick();
+  // Starts the distance measurement, or clears a complete one (own file).
+  void ButtonMeasDistClick();
+  // Scrolls the view so that the outline frame sits in its middle.
+  void ButtonCenterBorderWithImageClick();
   // The record under the mouse (index, with what identifies it) is deleted
   // after a question, and only when the file still holds that record there.
   void PopUpCommandDeleteRecordClick();
@@ -183,7 +196,9 @@ class TDialogImageMeasurements : public QWidget {
   QRadioButton *RadioAspectUnknown = nullptr, *RadioAspectInput = nullptr;
   QLineEdit* AspektEdit = nullptr;
   QProgressBar* ProgressBarAutoAdj = nullptr;
-  QMenu *PopupMenuFileList = nullptr, *PopupMenuMeasurementFile = nullptr, *PopupMenuOutlineFrame = nullptr;
+  QMenu *PopupMenuFileList = nullptr, *PopupMenuMeasurementFile = nullptr, *PopupMenuOutlineFrame = nullptr,
+        *PopupMenuImageAndOutlineFrame = nullptr;
+  QPushButton *ButtonMeasDist = nullptr, *BtnImageAndOutlineFrameCommands = nullptr;
 
   // The controls (their object names are their names).
   QTabWidget* PageControl = nullptr;
@@ -207,14 +222,27 @@ class TDialogImageMeasurements : public QWidget {
   TMeasurementCanvas* ImageCanvas = nullptr;
   QScrollBar *ScrollBarHorizontal = nullptr, *ScrollBarVertical = nullptr;
   QStatusBar* StatusBar = nullptr;
-  QPushButton* ButtonClose = nullptr;
+  QPushButton *ButtonClose = nullptr, *ContextHelp = nullptr, *ButtonMapComputationStart = nullptr;
+  // Stored positions: marker size and the time window around the image (own file).
+  QSpinBox* SizeOldPositions = nullptr;
+  QSlider* TrackTimeDiff = nullptr;
+  QLabel* LabelTimeDiff = nullptr;
+  void TrackTimeDiffChange();
+  void RefreshOldPositionControls();
+  // Enabled only with a measurement file, and the markers' settings only with the markers shown.
+  void RefreshOldPositionStates();
 
  signals:
   void movePointRequested(int dx, int dy);
   void positionsReady();
   void measurementFileChanged();
   // The list window of the measurement file is asked for (the frame opens it).
-  void openMeasurementFileRequested(const QString& fileName);
+  // recordIndex: the record of the image's time, marked first.
+  void openMeasurementFileRequested(const QString& fileName, int recordIndex);
+  // The ephemeris window is asked for, for the global configuration's body
+  // (its ephemeris settings already hold the image's time, site and
+  // orientation) and this observing place; the frame opens it.
+  void ephemerisWindowRequested(int observingPlace);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -230,6 +258,7 @@ class TDialogImageMeasurements : public QWidget {
   QWidget* BuildPositionsPage();
   QWidget* BuildMiscellaneousPage();
   QWidget* BuildOptionsPage();
+  QWidget* BuildSensorGroup(QWidget* page);
   void Connect();
   void ConnectImageControls();
   void ConnectTimeEdits();
@@ -254,6 +283,13 @@ class TDialogImageMeasurements : public QWidget {
   void ConnectCommands();
   void ConnectOptionCommands();
   void SetCommandCaptions();
+  void BuildToolControls();
+  void BuildFrameViewControls();
+  void SetFrameViewCaptions();
+  void PopupMenuImageAndOutlineFramePopup();
+  void SetToolCaptions();
+  void BuildOldPositionControls();
+  void ConnectOldPositionControls();
   void RecentSettingsItemClick(QAction* action);
   void PopupMenuFileListPopup();
   void PopupMenuOutlineFramePopup();

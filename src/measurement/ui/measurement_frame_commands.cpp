@@ -17,6 +17,7 @@
 #include "measurement/ui/equatorial_vector_dialog.h"
 #include "measurement/ui/image_canvas.h"
 #include "measurement/ui/image_measurement_window.h"
+#include "measurement/ui/measurement_interaction.h"
 #include "measurement/ui/telescope_parameter_dialog.h"
 #include "records/config_image_measurement.h"
 
@@ -82,9 +83,11 @@ void TDialogImageMeasurements::ConnectOptionCommands() {
     ImageCanvasPaint();
   });
   const auto telescopeEdit = [this](QLineEdit* edit, double& field, double scale) {
-    connect(edit, &QLineEdit::textEdited, this, [edit, &field, scale] {
+    connect(edit, &QLineEdit::textEdited, this, [this, edit, &field, scale] {
       double v = 0;
       field = ParseTelescopeValue(edit->text(), v) ? v * scale : -1.0;
+      // The image scale and resolution shown with the ephemeris follow.
+      if (mInteraction) mInteraction->ShowEphemerisInfo();
     });
   };
   TImageMeasurementSettings7& t = Settings().mData7;

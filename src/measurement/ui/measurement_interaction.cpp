@@ -7,6 +7,7 @@
 #include "astro/ephemeris_engine.h"
 #include "astro/planet_constants.h"
 #include "base/paths.h"
+#include "measurement/old_positions.h"
 #include "measurement/ui/image_canvas.h"
 #include "measurement/ui/image_measurement_window.h"
 #include "measurement/ui/point_coordinates_dialog.h"
@@ -121,6 +122,7 @@ void TMeasurementInteraction::PaintOverlays(QPainter& painter) {
     DrawBorderAt(painter, view.mUmrandung, origins);
   }
   DrawStoredPositions(painter, map);
+  DrawDescriptionBox(painter);
   if (s.mData.mKreuz_Sichtbar) DrawPositionCrossAt(painter, map);
   const TImageJustifyStatus mode = mWindow->mImageJustifyStatus;
   DrawJustifyLine(painter, map, s.mImageJustifyData, false, mode == _jsDefineEquatorialVector, mMouseOrgJustify);
@@ -142,6 +144,12 @@ void TMeasurementInteraction::SetStoredPositions(std::vector<TStoredPosition> po
   mWindow->ImageCanvas->update();
 }
 
+void TMeasurementInteraction::StoredPositionsDisplayChanged() {
+  // The mouse asks the new index at once, before the next paint.
+  mHitIndexValid = false;
+  mWindow->ImageCanvas->update();
+}
+
 void TMeasurementInteraction::RebuildHitIndex() {
   mHitIndexValid = false;
   mProjected.clear();
@@ -149,11 +157,18 @@ void TMeasurementInteraction::RebuildHitIndex() {
   const TClassEphemeridenParameter& e = *mWindow->mEphem->mParameter;
   bool ok = false;
   const TOverlayOrigins origins = ViewOrigins(mWindow->mView, ok);
-  if (!ok || !s.mData5.mGemessenePositionen_Sichtbar || !e.mPlanetenEphemeridenGueltig) return;
+  if (!ok || !s.mData5.mGemessenePositionen_Sichtbar || !e.mPlanetenEphemeridenGueltig ||
+      mWindow->PageControl->currentIndex() != kPositionsPage) {
+    return;
+  }
   const TOverlayMapper map(mWindow->mView.mUmrandung, origins);
   mProjected.assign(mStoredPositions.size(), QPointF(std::nan(""), std::nan("")));
   for (size_t i = 0; i < mStoredPositions.size(); ++i) {
     double x, y;
+    if (!StoredPositionShown(mStoredPositions[i].mJD, e.mJd, s.mData5.mZeitIntervallInMinutenPositionenAndere,
+                             s.mData6.mShowNoFutureMeasurements)) {
+      continue;
+    }
     if (StoredPositionToDisc(mStoredPositions[i], e, x, y)) mProjected[i] = map.DiscToOut(x, y);
   }
   mHitIndex.Build(mProjected, StoredMarkerHalfSize(map));
@@ -181,7 +196,11 @@ void TMeasurementInteraction::LookUpPositionUnderMouse(QPoint p) {
     int32_t distance;
     found = mHitIndex.Find(QPointF(p), distance);
   }
+  const bool moved = found >= 0 && mDescribedAt != p;
+  mDescribedAt = p;
+  if (moved && mWindow->Settings().mData5.mObjektbeschreibungen_Sichtbar) mWindow->ImageCanvas->update();
   if (found == mDescribedPosition) return;
+  if (mDescribedPosition >= 0) mWindow->ImageCanvas->update();
   mDescribedPosition = found;
   LabelObjectDescription->setText(found >= 0 ? mStoredPositions[found].mDescription : QString());
 }
@@ -353,6 +372,7 @@ void TMeasurementInteraction::MouseMove(QMouseEvent* event) {
   } else if (!(page == kPositionsPage && buttons == Qt::RightButton) && mDescribedPosition >= 0) {
     mDescribedPosition = -1;
     LabelObjectDescription->clear();
+    mWindow->ImageCanvas->update();
   }
   if (buttons == Qt::MiddleButton && event->modifiers() == Qt::NoModifier && !mWindow->mView.MemorySaving()) {
     Drag(p);

@@ -63,6 +63,8 @@ class TMeasurementInteraction : public QObject {
   // Stored positions near the image's time, as the record side collected them.
   void SetStoredPositions(std::vector<TStoredPosition> positions);
   const std::vector<TStoredPosition>& StoredPositions() const { return mStoredPositions; }
+  // Which stored positions show, or their size, changed.
+  void StoredPositionsDisplayChanged();
   // The stored position under the mouse, -1 when none.
   int PositionUnderMouse() const { return mDescribedPosition; }
 
@@ -106,6 +108,8 @@ class TMeasurementInteraction : public QObject {
   void LookUpPositionUnderMouse(QPoint p);
   void RebuildHitIndex();
   void DrawStoredPositions(QPainter& painter, const TOverlayMapper& map);
+  // The description of the stored position under the mouse, in a box above it.
+  void DrawDescriptionBox(QPainter& painter);
   void ShowCrossLongitudes(double l1, double l2, double l3, double latGraphic, double latCentric);
   void ShowCrossSolarAndRing(double x, double y, double l1, double latCentric, bool marsShown);
   QString Text(int id) const;
@@ -118,4 +122,5 @@ class TMeasurementInteraction : public QObject {
   TPositionHitIndex mHitIndex;
   bool mHitIndexValid = false;
   int mDescribedPosition = -1;
+  QPoint mDescribedAt;  // the mouse point of the description
 };

@@ -1,0 +1,24 @@
+#pragma once
+// What the measurement window reaches outside itself by key and button (the
+// ephemeris window, the list of its measurement file, the help, the map of
+// the image), which of those tools this build has, and the help topic of
+// each page of the window. A tool not built yet keeps its button disabled
+// and its key does nothing.
+
+#include <span>
+
+enum class TMeasurementTool { kHelp, kMeasurementList, kEphemerisWindow, kMapComputation };
+
+struct TMeasurementToolEntry {
+  TMeasurementTool tool;
+  int key;              // Qt key code of its function key
+  const char* control;  // object name of its button; nullptr: none
+  bool available;
+  const char* waitsFor;  // the part of the program an unavailable tool waits for
+};
+
+std::span<const TMeasurementToolEntry> MeasurementWindowTools();
+bool IsMeasurementToolAvailable(TMeasurementTool tool);
+
+// The help topic of a page of the window (0 image .. 4 options); empty for none.
+const char* MeasurementHelpTopic(int page);
