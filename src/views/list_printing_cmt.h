@@ -3,10 +3,9 @@
 // selected in it: which columns the timing column set shows and what a
 // timing gives them. Timing lists have no latitude and no Sun columns.
 
+#include "records/cmt_record.h"
 #include "records/visibility_columns.h"
 #include "views/list_printing.h"
-
-class TClassObjectPositionCentralMeridianTiming;
 
 class TCentralMeridianTimingListPrinter
     : public TKindListPrinter<TClassVisibilityCentralMeridianTimingColumns, TClassObjectPositionCentralMeridianTiming> {

@@ -4,10 +4,9 @@
 // gives them. Mars lists end in the local solar time and the Sun's altitude
 // at the feature and the planet's solar longitude Ls.
 
+#include "records/measurement_record.h"
 #include "records/visibility_columns.h"
 #include "views/list_printing.h"
-
-class TClassObjectPositionMeasurement;
 
 class TMeasurementListPrinter
     : public TKindListPrinter<TClassVisibilityMeasurementsColumns, TClassObjectPositionMeasurement> {

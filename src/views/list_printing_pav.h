@@ -3,10 +3,9 @@
 // in it: which columns the average column set shows and what an average
 // gives them, with the numbers of positions that went into it.
 
+#include "records/average_record.h"
 #include "records/visibility_columns.h"
 #include "views/list_printing.h"
-
-class TClassObjectPositionPositionalAverages;
 
 class TPositionalAveragesListPrinter
     : public TKindListPrinter<TClassVisibilityPositionalAveragesColumns, TClassObjectPositionPositionalAverages> {

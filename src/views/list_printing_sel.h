@@ -5,10 +5,9 @@
 // measurer columns, one taken from a timing the instrument, magnification
 // and orientation; the columns of the other source stay blank.
 
+#include "records/selection_record.h"
 #include "records/visibility_columns.h"
 #include "views/list_printing.h"
-
-class TClassObjectPositionSelection;
 
 class TSelectionListPrinter
     : public TKindListPrinter<TClassVisibilitySelectionsColumns, TClassObjectPositionSelection> {

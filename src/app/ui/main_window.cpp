@@ -332,14 +332,8 @@ void TDialogHauptfenster::RegisterMenuCommands() {
 bool TDialogHauptfenster::OpenImageMeasurementWindow(bool keepSettings) {
   TDialogImageMeasurements* window =
       TDialogImageMeasurements::Open(mMdiArea, mConfig.get(), nullptr, false, true, keepSettings);
-  // The window asks for its measurement file's list; the frame opens it.
-  connect(window, &TDialogImageMeasurements::openMeasurementFileRequested, this,
-          [](const QString& file, int recordIndex) {
-            ::OpenRecordListWindow(TRecordChooserKind::Measurements, file, false, recordIndex, true);
-          });
-  connect(window, &TDialogImageMeasurements::ephemerisWindowRequested, this, [this](int observingPlace) {
-    TDialogEphemeriden::ShowForCurrentBody(*mConfig, TObservingPlace(observingPlace));
-  });
+  // The window asks for its measurement file's list and the ephemeris window; the frame opens them.
+  LinkImageMeasurementWindow(window, *mConfig);
   return window != nullptr;
 }
 
