@@ -1,13 +1,16 @@
 // The image's context menu and the small view settings of the measurement
 // window: grey levels of frame, cross and stored positions, the cross size,
-// and the observer that moves the site to the spacecraft.
+// the observer that moves the site to the spacecraft, and the image
+// information (a FITS file's header, else the picture's size).
 
 #include "app/config.h"
 #include "base/paths.h"
+#include "imaging/image_file_names.h"
 #include "measurement/ui/image_canvas.h"
 #include "measurement/ui/image_measurement_window.h"
 #include "measurement/ui/measurement_interaction.h"
 #include "records/config_image_measurement.h"
+#include "viewer/ui/image_view_openers.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -192,6 +195,11 @@ void TMeasurementInteraction::AddImageItems(QMenu* menu) {
 void TMeasurementInteraction::PopUpImageInfoClick() {
   if (!HasImage()) return;
   const QString file = RelativeToAbsolutePath(mWindow->Settings().mImageFileNameRelative_WIDE);
+  QString header;
+  if (GetFITSHeaderOfFile(file, header)) {
+    ShowViewerText(file, header);
+    return;
+  }
   const QString text = QString::asprintf(Text(_DlgViewVideo_07).toUtf8().constData(), mWindow->mView.mBitmap.Width(),
                                          mWindow->mView.mBitmap.Height());
   if (mWindow->mShowInformation) mWindow->mShowInformation(QFileInfo(file).fileName(), text);
