@@ -112,7 +112,9 @@ TEST(MeasurementControlStates, ImageInformationShowsAFitsHeaderOrTheSize) {
   ASSERT_TRUE(w.window->OpenImageFile(meastest::WriteFits(dir.path(), QStringLiteral("h.fits"), "2021-08-20", "01:02:03")));
   EXPECT_TRUE(w.window->AddImage->isEnabled());
   w.window->Interaction().PopUpImageInfoClick();
-  EXPECT_TRUE(title.endsWith(QStringLiteral("h.fits")));
+  EXPECT_TRUE(title.endsWith(QStringLiteral("h.fits")))
+      << title.toStdString() << "|" << w.Settings().mImageFileNameRelative_WIDE.toStdString() << "|"
+      << w.messages.join('|').toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("DATE-OBS"))) << text.toStdString();
   text.clear();
   ASSERT_TRUE(w.window->OpenImageFile(meastest::WritePng(dir.path(), QStringLiteral("p.png"))));
