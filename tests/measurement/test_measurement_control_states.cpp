@@ -230,3 +230,22 @@ TEST(MeasurementControlStates, ImageCommandMenuMarksZoomAndRotation) {
   EXPECT_TRUE(menu->actions()[0]->isChecked()) << "zoom 1";
   delete menu;
 }
+
+TEST(MeasurementControlStates, ContextMenuResetsTheFrameOnlyWhereItIsPlaced) {
+  CommandWindow w;
+  testutil::TempFolder dir;
+  ASSERT_TRUE(w.window->OpenImageFile(meastest::WritePng(dir.path(), QStringLiteral("p.png"))));
+  const QString reset = w.window->Config().GetIDString(_DlgMeasurementResetBorderCaption);
+  const auto resetEnabled = [&](int page) {
+    w.window->PageControl->setCurrentIndex(page);
+    QMenu* menu = w.window->Interaction().ImagePopupMenu();
+    int enabled = -1;
+    for (QAction* a : menu->actions()) {
+      if (a->text() == reset) enabled = a->isEnabled();
+    }
+    delete menu;
+    return enabled;
+  };
+  EXPECT_EQ(resetEnabled(1), 1);
+  EXPECT_EQ(resetEnabled(2), 0);
+}

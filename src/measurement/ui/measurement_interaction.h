@@ -110,6 +110,7 @@ class TMeasurementInteraction : public QObject {
   void BuildSettingsCommands();
   void SetSettingsCommandCaptions();
   void AddImageItems(QMenu* menu);
+  void AddFrameItems(QMenu* menu);
   void SetPanelCaptions();
   bool ViewToOrg(QPoint p, double& xOrg, double& yOrg) const;
   bool IsOnDisc(double xOrg, double yOrg) const;

@@ -4,7 +4,9 @@
 // information (a FITS file's header, else the picture's size).
 
 #include "app/config.h"
+#include "astro/ephemeris_engine.h"
 #include "base/paths.h"
+#include "measurement/auto_outline.h"
 #include "imaging/image_file_names.h"
 #include "measurement/ui/image_canvas.h"
 #include "measurement/ui/image_measurement_window.h"
@@ -190,6 +192,28 @@ void TMeasurementInteraction::AddImageItems(QMenu* menu) {
   check(t(_DlgMeasurementWithShadingCorrectionCaption), s.mData2.mWithShadingCorrection,
         [w] { w->WithShadingCorrection->toggle(); });
   menu->addSeparator();
+  AddFrameItems(menu);
+  menu->addSeparator();
+}
+
+void TMeasurementInteraction::AddFrameItems(QMenu* menu) {
+  TDialogImageMeasurements* w = mWindow;
+  const bool image = HasImage();
+  const int page = w->PageControl->currentIndex();
+  const bool ephemOk = w->mEphem->mParameter->mPlanetenEphemeridenGueltig;
+  const bool running = w->AutoUmrandungInProcess();
+  QAction* fit = menu->addAction(Text(running ? _DlgMeasurementAutoUmrandungCaption2A
+                                              : _DlgMeasurementAutoUmrandungCaption1A),
+                                 w, [w] { w->AutoUmrandungClick(); });
+  fit->setShortcut(running ? QKeySequence(Qt::Key_Escape) : QKeySequence(Qt::Key_F11));
+  fit->setShortcutContext(Qt::WidgetShortcut);  // shown in the menu; the window's key map acts on it
+  fit->setEnabled(image && ephemOk && CanFitOutlineAutomatically(w->mPlanet));
+  menu->addAction(Text(_DlgMeasurementCenterBorder), w, [w] { w->SpeedBtnCenterBorderClick(); })->setEnabled(image);
+  menu->addAction(Text(_DlgMeasurementCommandHorizontal), w, [w] { w->PopUpCommandHorizontalClick(); })
+      ->setEnabled(image);
+  // The frame is reset only where it is being placed.
+  menu->addAction(Text(_DlgMeasurementResetBorderCaption), w, [w] { w->ResetOutlineFrame(true); })
+      ->setEnabled(image && (page == 0 || page == 1));
 }
 
 void TMeasurementInteraction::PopUpImageInfoClick() {
