@@ -5,7 +5,9 @@
 #include "astro/ephemeris_parameter.h"
 #include "astro/planet_constants.h"
 #include "astro/render/graphic_eph_base.h"
+#include "base/paths.h"
 #include "measurement/measurement_image_border.h"
+#include "numerics/mars_polygons.h"
 #include "records/config_image_measurement.h"
 
 #include <QFont>
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <numbers>
 
 namespace {
@@ -83,6 +86,33 @@ void DrawGraticule(QPainter& painter, const TOverlayMapper& map, const std::vect
   for (const int b : lats) DrawLatitudeCircle(painter, map, b);
   if (lonStep <= 0) return;
   for (int l = -180; l < 180; l += lonStep) DrawMeridian(painter, map, l);
+}
+
+// The regions drawing beside the program is read on the first request only:
+// a missing or broken file then draws nothing until the program restarts,
+// instead of being opened and parsed again on every paint.
+void DrawMarsRegions(QPainter& painter, const TOverlayMapper& map) {
+  static std::once_flag loaded;
+  std::call_once(loaded, [] { LoadMarsPolygons(kMarsPolygonsFileSet, GetProgramPath() + kMarsRegionsFileName); });
+  if (const TMarsPolygonList* polygons = GetMarsPolygonList(kMarsPolygonsFileSet)) {
+    for (const TMarsPolygon& polygon : *polygons) {
+      if (polygon.size() < 2) continue;
+      std::vector<QPointF> pts;
+      pts.reserve(polygon.size() + 1);
+      for (const TPolygonPoint& v : polygon) pts.emplace_back(v.l_deg, v.b_deg);
+      pts.emplace_back(polygon.front().l_deg, polygon.front().b_deg);
+      DrawLonLatCurve(painter, map, pts);
+    }
+  }
+  if (const TMarsPointList* points = GetMarsPointList(kMarsPolygonsFileSet)) {
+    painter.setBrush(Qt::NoBrush);
+    for (const TPolygonPoint& v : *points) {
+      QPointF p;
+      if (!LonLatToOut(map, v.l_deg, v.b_deg, p)) continue;
+      const QPoint c = Rounded(p);
+      painter.drawEllipse(QRect(c.x() - 1, c.y() - 1, 3, 3));
+    }
+  }
 }
 
 std::vector<int> LatitudesEvery(int step, int limit) {
@@ -298,7 +328,8 @@ void DrawRegionPolygons(QPainter& painter, const TOverlayMapper& map, int region
   SetFramePen(painter, map.Border().Settings()->mData.mUmrandung_Grauwert);
   switch (regionType) {
     case 1:
-      // Jupiter's belt and zone boundaries.
+      // Mars: the regions drawing; Jupiter: its belt and zone boundaries.
+      if (e->mPlanet == _Mars) DrawMarsRegions(painter, map);
       if (e->mPlanet == _Jupiter) DrawGraticule(painter, map, {-36, -20, -9, 8, 24, 31}, 0);
       break;
     case 2:

@@ -76,7 +76,8 @@ void DrawPointMarker(QPainter& painter, const TOverlayMapper& map, QPointF point
 // Half size of the markers of stored positions in pixels.
 int32_t StoredMarkerHalfSize(const TOverlayMapper& map);
 void DrawObjectPosMarker(QPainter& painter, QPointF at, bool sameTime, int32_t halfSize, int32_t level);
-// regionType: 1 regions (Jupiter belts), 2..4 graticules, 5 sub-solar point.
+// regionType: 1 regions (Mars: the drawing "Mars regions.dxf" beside the program,
+// read on the first request; Jupiter: its belts), 2..4 graticules, 5 sub-solar point.
 void DrawRegionPolygons(QPainter& painter, const TOverlayMapper& map, int regionType);
 // Disc-frame lon/lat (system I, latitude planetocentric for bodies stored so)
 // to paint-box pixels; false behind the limb or on the night side.

@@ -13,6 +13,7 @@
 #include "measurement/ui/image_measurement_window.h"
 #include "measurement/ui/measurement_interaction.h"
 #include "measurement_fixtures.h"
+#include "saved_record_checks.h"
 #include "numerics/angles.h"
 #include "numerics/julian_date.h"
 #include "records/config_image_measurement.h"
@@ -158,26 +159,7 @@ TEST(MeasurementPositions, SavingTheCrossWritesOneRecordMatchingTheEphemeris) {
   f.window->Interaction().SavePosition->click();
   ASSERT_EQ(calls, 1) << f.messages.join('\n').toStdString();
 
-  TClassObjectFileMEA file(_Jupiter, mea, true, false, false);
-  ASSERT_TRUE(file.OpenObjectFile());
-  ASSERT_EQ(file.GetLength(), 1);
-  auto stored = file.GetObjectPosition(0);
-  auto* record = dynamic_cast<TClassObjectPositionMeasurement*>(stored.get());
-  ASSERT_NE(record, nullptr);
-  // Longitudes differ from the central meridians by the same angle in every system.
-  const double offset = lon2 - e.mL02Deg;
-  EXPECT_NEAR(Mod180(record->GetLongitudeInSystem(1, true) - (e.mL01Deg + offset)), 0, 0.05);
-  EXPECT_NEAR(Mod180(record->GetLongitudeInSystem(2, true) - lon2), 0, 0.05);
-  EXPECT_NEAR(Mod180(record->GetLongitudeInSystem(3, true) - (e.mL03Deg + offset)), 0, 0.05);
-  EXPECT_NEAR(record->GetLatitude(), lat, 0.05) << "Jupiter keeps planetographic latitudes";
-  EXPECT_NEAR(record->GetJulianDate(), e.mJd, 1e-9);
-  ASSERT_TRUE(record->IsImageRefIDValid());
-  TClassConfigImageMeasurement back(_Jupiter), fromIms(_Jupiter);
-  ASSERT_TRUE(file.GetImageReferences()->GetReferenceInfo(record->mData.mImageRefID, back));
-  ASSERT_TRUE(fromIms.LoadData(ims));
-  EXPECT_EQ(back.mImageFileNameRelative_WIDE, fromIms.mImageFileNameRelative_WIDE);
-  EXPECT_DOUBLE_EQ(back.mData.mKreuz_xOrg, fromIms.mData.mKreuz_xOrg);
-  file.CloseObjectFile();
+  meastest::ExpectOneSavedCross(mea, ims, e, lon2, lat);
 
   // A read-only file is never written.
   QFile::setPermissions(mea, QFileDevice::ReadOwner | QFileDevice::ReadUser);

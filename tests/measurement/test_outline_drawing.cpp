@@ -6,10 +6,13 @@
 #include "measurement/measurement_image_border.h"
 #include "measurement/outline_drawing.h"
 #include "numerics/julian_date.h"
+#include "numerics/mars_polygons.h"
 #include "records/config_image_measurement.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -182,4 +185,60 @@ TEST(OutlineDrawing, FrameIsVisibleOnBrightAndDarkDiscs) {
       }
     }
   }
+}
+
+namespace {
+
+// Pixels of a 400 x 300 black picture that region type 1 changes over a
+// Mars disc of radius 100 in its centre.
+int MarsRegionPixels() {
+  TClassConfigImageMeasurement settings(_Mars);
+  TClassEphem ephem(_Mars, DateTimeToJD(2020, 10, 6, 0, 0, false), 15, 50, _PlanetEarth, true);
+  EXPECT_TRUE(ephem.mParameter->mPlanetenEphemeridenGueltig);
+  TImageMeasurementSettings& d = settings.mData;
+  d.mUmrandung_xOrg = 0, d.mUmrandung_yOrg = 0, d.mUmrandung_rOrg = 100, d.mUmrandung_Grauwert = 255;
+  const bool minimize = true;
+  TClassMeasurementImageBorder border;
+  border.SetData(
+      nullptr, [] { return QSize(400, 300); }, &settings, &minimize, &ephem);
+  QImage image(400, 300, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  QPainter painter(&image);
+  DrawRegionPolygons(painter, TOverlayMapper(border, TOverlayOrigins{200, 150, 200, 150}), 1);
+  painter.end();
+  int lit = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) lit += image.pixel(x, y) != qRgb(0, 0, 0);
+  }
+  return lit;
+}
+
+}  // namespace
+
+TEST(Markers, MarsRegionsComeFromTheDrawingAndNothingWithoutIt) {
+  ResetMarsPolygonsForTest();
+  EXPECT_EQ(MarsRegionPixels(), 0);  // no drawing beside the test program
+  // A square of 20 degrees around the centre of the disc (the opposition
+  // of October 2020 shows the sub-Earth point lit) and one single point.
+  TClassEphem ephem(_Mars, DateTimeToJD(2020, 10, 6, 0, 0, false), 15, 50, _PlanetEarth, true);
+  const double l = ephem.mParameter->mL01Deg;
+  QString dxf;
+  dxf += QStringLiteral("AcDbPolyline\n 90\n4\n");
+  for (const auto [dl, b] : {std::pair{-10, -10}, {10, -10}, {10, 10}, {-10, 10}}) {
+    dxf += QStringLiteral(" 10\n%1\n 20\n%2\n").arg(l + dl).arg(b);
+  }
+  dxf += QStringLiteral("  0\nPOINT\nAcDbPoint\n 10\n%1\n 20\n40.0\n 30\n0.0\n  0\nEOF\n").arg(l);
+  QTemporaryDir dir;
+  QFile file(dir.filePath(QStringLiteral("regions.dxf")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(dxf.toLatin1());
+  file.close();
+  ASSERT_TRUE(LoadMarsPolygons(kMarsPolygonsFileSet, file.fileName()));
+  ASSERT_EQ(GetMarsPolygonList(kMarsPolygonsFileSet)->size(), 1U);
+  ASSERT_EQ(GetMarsPointList(kMarsPolygonsFileSet)->size(), 1U);
+  // Four sides of roughly 35 pixels and the small circle of the point.
+  const int lit = MarsRegionPixels();
+  EXPECT_GT(lit, 100);
+  EXPECT_LT(lit, 200);
+  ResetMarsPolygonsForTest();
 }

@@ -52,6 +52,7 @@ QString FileNamePart(const QString& path) { return QFileInfo(path).fileName(); }
 void TDialogImageMeasurements::ExchangeSettings(bool toDialog) {
   if (toDialog) {
     SettingsToControls();
+    if (mInteraction) mInteraction->RefreshControlStates();
   } else {
     ControlsToSettings();
   }

@@ -7,9 +7,11 @@
 #include "astro/ephemeris_engine.h"
 #include "astro/planet_constants.h"
 #include "base/paths.h"
+#include "base/window_prop.h"
 #include "measurement/old_positions.h"
 #include "measurement/ui/image_canvas.h"
 #include "measurement/ui/image_measurement_window.h"
+#include "measurement/ui/measurement_ephemeris_link.h"
 #include "measurement/ui/point_coordinates_dialog.h"
 #include "records/config_image_measurement.h"
 
@@ -44,7 +46,8 @@ TOverlayOrigins ViewOrigins(const TImageMeasurementView& view, bool& ok) {
 
 }  // namespace
 
-TMeasurementInteraction::TMeasurementInteraction(TDialogImageMeasurements* window) : mWindow(window) {
+TMeasurementInteraction::TMeasurementInteraction(TDialogImageMeasurements* window)
+    : mWindow(window), mCoordWindowProp(std::make_unique<TClassWindowProp>(true)) {
   TMeasurementCanvas* canvas = window->ImageCanvas;
   canvas->mPaintOverlays = [this](QPainter& p) { PaintOverlays(p); };
   canvas->mMousePress = [this](QMouseEvent* e) { MouseDown(e); };
@@ -57,6 +60,12 @@ TMeasurementInteraction::TMeasurementInteraction(TDialogImageMeasurements* windo
     TDialogCoordinatesForPoint dialog(
         mWindow, mWindow->Config(), mWindow->Ephem(), name, [w = mWindow](int dx, int dy) { w->PostMovePoint(dx, dy); },
         false);
+    dialog.UseWindowProp(mCoordWindowProp.get());
+    dialog.SetEphemerisOpener([this, &dialog] {
+      TClassConfigImageMeasurement& s = mWindow->Settings();
+      ShowEphemerisWindowModal(&dialog, mWindow->Config(), mWindow->mPlanet, s.mData3.mObservingPlace,
+                               *mWindow->Ephem().mParameter, s.GetCurrentBildorientierung());
+    });
     const int result = dialog.exec();
     if (result == QDialog::Accepted) x = dialog.mXKarth, y = dialog.mYKarth;
     return result == QDialog::Rejected ? TDialogCoordinatesForPoint::kCancelled : result;
@@ -65,12 +74,16 @@ TMeasurementInteraction::TMeasurementInteraction(TDialogImageMeasurements* windo
     TDialogCoordinatesForPoint dialog(
         mWindow, mWindow->Config(), mWindow->Ephem(), name, [w = mWindow](int dx, int dy) { w->PostMovePoint(dx, dy); },
         true);
+    dialog.UseWindowProp(mCoordWindowProp.get());
     const int result = dialog.exec();
     if (result == QDialog::Accepted) latitude = dialog.mLatitudeForPoint;
     return result == QDialog::Rejected ? TDialogCoordinatesForPoint::kCancelled : result;
   };
   BuildPanels();
   BuildViewSettings();
+  BuildShadingSteppers();
+  BuildSettingsCommands();
+  SetSettingsCommandCaptions();
   ConnectViewSettings();
   connect(window->PageControl, &QTabWidget::currentChanged, this, [this] { PageControlChange(); });
 }
@@ -88,10 +101,12 @@ void TMeasurementInteraction::ConnectViewSettings() {
     settings().mData.mKreuz_Sichtbar = on;
     w->ImageCanvas->update();
   });
-  connect(w->CheckShowOldPositions, &QCheckBox::toggled, this, [w, settings](bool on) {
+  connect(w->CheckShowOldPositions, &QCheckBox::toggled, this, [this, w, settings](bool on) {
     settings().mData5.mGemessenePositionen_Sichtbar = on;
+    RefreshControlStates();
     w->ImageCanvas->update();
   });
+  connect(w, &TDialogImageMeasurements::positionsReady, this, [this] { RefreshControlStates(); });
   connect(w->KreuzTypComboBox, &QComboBox::currentIndexChanged, this, [w, settings](int index) {
     if (index >= 0 && index <= _KleinesKreuzMitUmrandung) settings().mPositionsKreuzType = TPositionsKreuz(index);
     w->ImageCanvas->update();

@@ -12,6 +12,7 @@
 #include <QPointF>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -21,6 +22,7 @@ class QPainter;
 class QPushButton;
 class QSpinBox;
 class QWidget;
+class TClassWindowProp;
 class TDialogImageMeasurements;
 struct TImageJustifyData;
 
@@ -53,7 +55,16 @@ class TMeasurementInteraction : public QObject {
   // The menu for the current page and mouse position; deletes itself when closed.
   QMenu* ImagePopupMenu();
   void PopUpImageInfoClick();
+  // The image command button's menu; deletes itself when closed.
+  QMenu* ImageCommandMenu();
+  // Asks, then resets the body's settings and empties the picture.
+  void ResetSettingsClick();
+  // A valid date is rewritten in its normal form.
+  void DateMaskEditExit();
   void RefreshViewSettings();
+  // Enables and shows the controls that depend on the body, the picture, the
+  // measurement file and the map template.
+  void RefreshControlStates();
 
   // --- Positions tab ---
   void SavePositionClick();
@@ -85,15 +96,23 @@ class TMeasurementInteraction : public QObject {
   QLabel *Label10 = nullptr, *Label11 = nullptr, *Label12 = nullptr, *Label18 = nullptr;
   QLabel *LabelDrift = nullptr, *LabelD1 = nullptr, *LabelD2 = nullptr, *LabelD3 = nullptr;
   QLabel *LabelRadius = nullptr, *EditRadius = nullptr, *LabelRingLong = nullptr, *EditRingLong = nullptr;
+  // The polarisation value at the cross, one pair shown for a polarisation image.
+  QLabel *LabelPolarisation = nullptr, *Polarisation = nullptr, *LabelPolarisationStandardDeviation = nullptr,
+         *PolarisationStandardDeviation = nullptr, *LabelPolarisationAngle = nullptr, *PolarisationAngle = nullptr;
   QLabel *LabelResKm = nullptr, *LabelMeasDist = nullptr, *LabelObjectDescription = nullptr;
   QPushButton *SavePosition = nullptr, *CopyPosDataToWindowsClipboard = nullptr;
+  QPushButton *ResetSettings = nullptr, *BtnImageCommands = nullptr;
   QSpinBox* KreuzGroesse = nullptr;
 
  private:
   void BuildPanels();
   void ConnectViewSettings();
   void BuildViewSettings();
+  void BuildShadingSteppers();
+  void BuildSettingsCommands();
+  void SetSettingsCommandCaptions();
   void AddImageItems(QMenu* menu);
+  void AddFrameItems(QMenu* menu);
   void SetPanelCaptions();
   bool ViewToOrg(QPoint p, double& xOrg, double& yOrg) const;
   bool IsOnDisc(double xOrg, double yOrg) const;
@@ -111,11 +130,14 @@ class TMeasurementInteraction : public QObject {
   // The description of the stored position under the mouse, in a box above it.
   void DrawDescriptionBox(QPainter& painter);
   void ShowCrossLongitudes(double l1, double l2, double l3, double latGraphic, double latCentric);
+  void ShowCrossPolarisation();
   void ShowCrossSolarAndRing(double x, double y, double l1, double latCentric, bool marsShown);
   QString Text(int id) const;
   bool HasImage() const;
 
   TDialogImageMeasurements* mWindow;
+  // Where the point-coordinates dialog was last put, for this window's life.
+  std::unique_ptr<TClassWindowProp> mCoordWindowProp;
   QPoint mMausankerpunkt;
   std::vector<TStoredPosition> mStoredPositions;
   std::vector<QPointF> mProjected;  // paint-box points of the stored positions

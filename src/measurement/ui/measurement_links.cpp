@@ -9,10 +9,9 @@
 
 #include <QWidget>
 
-void InstallImageMeasurementLinks() {
-  SetPositionScanStarters(RecordsPositionScanStarter(), NewMeaFileWatchStarter());
-  SetSavePositionHandler([](TSavePositionRequest& request) {
-    TClassConfig* config = TClassConfig::Global();
+TSavePositionHandler RecordEditorSaveHandler(std::function<TClassConfig*()> configOf) {
+  return [configOf](TSavePositionRequest& request) {
+    TClassConfig* config = configOf ? configOf() : nullptr;
     if (config == nullptr || request.mRecord == nullptr || request.mSettings == nullptr) {
       return TSavePositionResult::Failed;
     }
@@ -29,5 +28,10 @@ void InstallImageMeasurementLinks() {
       case TNewMeasurementResult::kFailed: return TSavePositionResult::Failed;
       default: return TSavePositionResult::Cancelled;
     }
-  });
+  };
+}
+
+void InstallImageMeasurementLinks() {
+  SetPositionScanStarters(RecordsPositionScanStarter(), NewMeaFileWatchStarter());
+  SetSavePositionHandler(RecordEditorSaveHandler([] { return TClassConfig::Global(); }));
 }

@@ -10,7 +10,9 @@
 #include "astro/map_types.h"
 #include "astro/planet_constants.h"
 #include "astro/reference_drift.h"
+#include "base/image_tag_list.h"
 #include "base/system_helpers.h"
+#include "measurement/cross_polarisation.h"
 #include "measurement/position_saving.h"
 #include "measurement/ui/image_measurement_window.h"
 #include "measurement/ui/measurement_interaction.h"
@@ -110,6 +112,14 @@ void TMeasurementInteraction::BuildPanels() {
   cells->addWidget(LabelD1, 4, 1);
   cells->addWidget(LabelD2, 4, 2);
   cells->addWidget(LabelD3, 4, 3);
+  pair(LabelPolarisation, "LabelPolarisation", Polarisation, "Polarisation", 10, 0);
+  pair(LabelPolarisationStandardDeviation, "LabelPolarisationStandardDeviation", PolarisationStandardDeviation,
+       "PolarisationStandardDeviation", 11, 0);
+  pair(LabelPolarisationAngle, "LabelPolarisationAngle", PolarisationAngle, "PolarisationAngle", 12, 0);
+  for (QLabel* l : {LabelPolarisation, Polarisation, LabelPolarisationStandardDeviation, PolarisationStandardDeviation,
+                    LabelPolarisationAngle, PolarisationAngle}) {
+    l->hide();
+  }
   LabelResKm = NewLabel(box, "LabelResKm");
   cells->addWidget(LabelResKm, 5, 0, 1, 4);
   SavePosition = new QPushButton(box);
@@ -143,6 +153,9 @@ void TMeasurementInteraction::SetPanelCaptions() {
   LabelDrift->setText(QStringLiteral("Drift"));
   LabelRadius->setText(QStringLiteral("R"));
   LabelRingLong->setText(QStringLiteral("L"));
+  LabelPolarisation->setText(Text(_DlgImageComputation23Polarisation));
+  LabelPolarisationStandardDeviation->setText(Text(_DlgMeasurementPolarisationStdDev));
+  LabelPolarisationAngle->setText(Text(_DlgMeasurementPolarisationAngle));
   const TPlanet planet = mWindow->mPlanet;
   CopyPosDataToWindowsClipboard->setVisible(planet == _Mars);
 }
@@ -154,6 +167,7 @@ void TMeasurementInteraction::ShowEphemerisInfo() {
   }
   mWindow->SetStatus(2, QString());
   RefreshViewSettings();
+  RefreshControlStates();
   const TClassEphemeridenParameter& e = *mWindow->mEphem->mParameter;
   if (!e.mPlanetenEphemeridenGueltig || !HasImage()) {
     SavePosition->setEnabled(false);
@@ -234,6 +248,7 @@ void TMeasurementInteraction::ShowMousePositionInfo(double px, double py) {
 void TMeasurementInteraction::ShowCrossPositionInfo() {
   PosX->clear();
   PosY->clear();
+  ShowCrossPolarisation();
   const TClassEphemeridenParameter& e = *mWindow->mEphem->mParameter;
   QWidget* longitudeFields[] = {PosL1, PosL2, PosL3, PosB2, Label10, Label11, Label12, Label18};
   QWidget* driftFields[] = {LabelDrift, LabelD1, LabelD2, LabelD3};
@@ -267,6 +282,28 @@ void TMeasurementInteraction::ShowCrossPositionInfo() {
     return;
   }
   ShowCrossSolarAndRing(c.mX, c.mY, 0, 0, marsShown);
+}
+
+void TMeasurementInteraction::ShowCrossPolarisation() {
+  if (!HasImage()) return;
+  for (QLabel* l : {LabelPolarisation, Polarisation, LabelPolarisationStandardDeviation, PolarisationStandardDeviation,
+                    LabelPolarisationAngle, PolarisationAngle}) {
+    l->hide();
+  }
+  const TClassImageTagList& tags = *mWindow->mImageTagList;
+  const TPolarisationFileNameType type = PolarisationImageType(tags);
+  if (type == _pfntBase) return;
+  const TImageMeasurementSettings& d = mWindow->Settings().mData;
+  const int64_t pixel = PolarisationPixelAt(mWindow->mView.mBitmap, d.mKreuz_xOrg, d.mKreuz_yOrg);
+  QLabel* label = LabelPolarisation;
+  QLabel* field = Polarisation;
+  if (type == _pfntPolarisationStandardDeviation) label = LabelPolarisationStandardDeviation;
+  if (type == _pfntPolarisationStandardDeviation) field = PolarisationStandardDeviation;
+  if (type == _pfntPolarisationAngle) label = LabelPolarisationAngle;
+  if (type == _pfntPolarisationAngle) field = PolarisationAngle;
+  field->setText(PolarisationCrossText(type, pixel, tags.getMaximumPolarisationValue()));
+  label->show();
+  field->show();
 }
 
 void TMeasurementInteraction::ShowCrossLongitudes(double l1, double l2, double l3, double latG, double latC) {

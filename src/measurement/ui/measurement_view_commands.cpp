@@ -1,13 +1,18 @@
 // The image's context menu and the small view settings of the measurement
 // window: grey levels of frame, cross and stored positions, the cross size,
-// and the observer that moves the site to the spacecraft.
+// the observer that moves the site to the spacecraft, and the image
+// information (a FITS file's header, else the picture's size).
 
 #include "app/config.h"
+#include "astro/ephemeris_engine.h"
 #include "base/paths.h"
+#include "measurement/auto_outline.h"
+#include "imaging/image_file_names.h"
 #include "measurement/ui/image_canvas.h"
 #include "measurement/ui/image_measurement_window.h"
 #include "measurement/ui/measurement_interaction.h"
 #include "records/config_image_measurement.h"
+#include "viewer/ui/image_view_openers.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -187,11 +192,38 @@ void TMeasurementInteraction::AddImageItems(QMenu* menu) {
   check(t(_DlgMeasurementWithShadingCorrectionCaption), s.mData2.mWithShadingCorrection,
         [w] { w->WithShadingCorrection->toggle(); });
   menu->addSeparator();
+  AddFrameItems(menu);
+  menu->addSeparator();
+}
+
+void TMeasurementInteraction::AddFrameItems(QMenu* menu) {
+  TDialogImageMeasurements* w = mWindow;
+  const bool image = HasImage();
+  const int page = w->PageControl->currentIndex();
+  const bool ephemOk = w->mEphem->mParameter->mPlanetenEphemeridenGueltig;
+  const bool running = w->AutoUmrandungInProcess();
+  QAction* fit = menu->addAction(Text(running ? _DlgMeasurementAutoUmrandungCaption2A
+                                              : _DlgMeasurementAutoUmrandungCaption1A),
+                                 w, [w] { w->AutoUmrandungClick(); });
+  fit->setShortcut(running ? QKeySequence(Qt::Key_Escape) : QKeySequence(Qt::Key_F11));
+  fit->setShortcutContext(Qt::WidgetShortcut);  // shown in the menu; the window's key map acts on it
+  fit->setEnabled(image && ephemOk && CanFitOutlineAutomatically(w->mPlanet));
+  menu->addAction(Text(_DlgMeasurementCenterBorder), w, [w] { w->SpeedBtnCenterBorderClick(); })->setEnabled(image);
+  menu->addAction(Text(_DlgMeasurementCommandHorizontal), w, [w] { w->PopUpCommandHorizontalClick(); })
+      ->setEnabled(image);
+  // The frame is reset only where it is being placed.
+  menu->addAction(Text(_DlgMeasurementResetBorderCaption), w, [w] { w->ResetOutlineFrame(true); })
+      ->setEnabled(image && (page == 0 || page == 1));
 }
 
 void TMeasurementInteraction::PopUpImageInfoClick() {
   if (!HasImage()) return;
   const QString file = RelativeToAbsolutePath(mWindow->Settings().mImageFileNameRelative_WIDE);
+  QString header;
+  if (GetFITSHeaderOfFile(file, header)) {
+    ShowViewerText(file, header);
+    return;
+  }
   const QString text = QString::asprintf(Text(_DlgViewVideo_07).toUtf8().constData(), mWindow->mView.mBitmap.Width(),
                                          mWindow->mView.mBitmap.Height());
   if (mWindow->mShowInformation) mWindow->mShowInformation(QFileInfo(file).fileName(), text);

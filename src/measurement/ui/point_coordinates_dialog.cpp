@@ -5,6 +5,8 @@
 #include "astro/ephemeris_engine.h"
 #include "astro/planet_constants.h"
 #include "base/system_helpers.h"
+#include "base/ui/window_prop_apply.h"
+#include "base/window_prop.h"
 #include "numerics/angles.h"
 #include "numerics/coordinates.h"
 
@@ -12,6 +14,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -105,7 +108,10 @@ void TDialogCoordinatesForPoint::BuildControls() {
   CloseBtn = new QPushButton(t(_DlgProgramSettings05), this);
   CancelBtn = new QPushButton(t(_DlgProgramSettings06), this);
   BtnRepeatMeasurement = new QPushButton(t(_DlgCoordinatesForPointRepeatMeasurement), this);
+  Ephemeriden = new QPushButton(t(_DlgMeasurementEphemeridenCaption), this);
+  Ephemeriden->hide();
   grid->addWidget(BtnRepeatMeasurement, 4, 0);
+  grid->addWidget(Ephemeriden, 4, 1);
   grid->addWidget(CloseBtn, 4, 2);
   grid->addWidget(CancelBtn, 4, 3);
   CloseBtn->setDefault(true);
@@ -164,6 +170,9 @@ void TDialogCoordinatesForPoint::Connect() {
   connect(CloseBtn, &QPushButton::clicked, this, [this] { CloseBtnClick(); });
   connect(CancelBtn, &QPushButton::clicked, this, [this] { done(kCancelled); });
   connect(BtnRepeatMeasurement, &QPushButton::clicked, this, [this] { done(kRepeatMeasurement); });
+  connect(Ephemeriden, &QPushButton::clicked, this, [this] {
+    if (mOpenEphemeris) mOpenEphemeris();
+  });
 }
 
 void TDialogCoordinatesForPoint::RefreshOk() { CloseBtn->setEnabled(IsValid()); }
@@ -206,4 +215,44 @@ void TDialogCoordinatesForPoint::CloseBtnClick() {
     }
   }
   done(QDialog::Accepted);
+}
+
+void TDialogCoordinatesForPoint::UseWindowProp(TClassWindowProp* prop) {
+  mCoordWindowProp = prop;
+  if (prop) SetWindowPos(*prop, this);
+}
+
+void TDialogCoordinatesForPoint::SetEphemerisOpener(std::function<void()> open) {
+  mOpenEphemeris = std::move(open);
+  Ephemeriden->setVisible(mOpenEphemeris && !mOnlyLatitude);
+}
+
+void TDialogCoordinatesForPoint::done(int result) {
+  if (mCoordWindowProp) GetWindowPos(*mCoordWindowProp, this);
+  QDialog::done(result);
+}
+
+void TDialogCoordinatesForPoint::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+  const int key = event->key();
+  if (key == Qt::Key_Escape) {
+    if (mConfig.mGlobalData9.mCloseWindowWithESCKey) done(kCancelled);
+    event->accept();
+    return;
+  }
+  if (key == Qt::Key_F8 && mods == Qt::NoModifier) {
+    if (mOpenEphemeris && !mOnlyLatitude) mOpenEphemeris();
+    event->accept();
+    return;
+  }
+  const std::pair<int, QPoint> arrows[] = {
+      {Qt::Key_Up, {0, -1}}, {Qt::Key_Down, {0, 1}}, {Qt::Key_Left, {-1, 0}}, {Qt::Key_Right, {1, 0}}};
+  for (const auto& [k, d] : arrows) {
+    if (key == k && mods == Qt::AltModifier) {
+      if (mMoveParent) mMoveParent(d.x(), d.y());
+      event->accept();
+      return;
+    }
+  }
+  QDialog::keyPressEvent(event);
 }

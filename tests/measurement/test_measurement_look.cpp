@@ -1,0 +1,92 @@
+// The outline frame over pictures the planet renderer draws: the frame the
+// renderer reports, put into the measurement window, lies on the drawn limb.
+// With TALISKOR_LOOK_DIR set the window is also saved there as a picture per
+// body, to be looked at (run under a real display at scale 1 and 2).
+
+#include "astro/ephemeris_engine.h"
+#include "astro/ephemeris_parameter.h"
+#include "astro/render/planet_image.h"
+#include "astro/render/planet_view_config.h"
+#include "base/progress.h"
+#include "imaging/image_io.h"
+#include "measurement/ui/measurement_interaction.h"
+#include "measurement_window_fixture.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The body drawn textured at the window's moment; the picture saved as PNG.
+TPlanetImageFrame RenderBody(TPlanet planet, double jd, const QString& file) {
+  auto ephem = TClassEphem::CreateNew(planet, _PlanetEarth);
+  ephem->SetParameter(planet, jd, 15, 50, _PlanetEarth);
+  TPlanetViewConfig config;
+  config.Body(planet).mTexturBild_WIDE = QStringLiteral(TALISKOR_TEST_DATA_DIR "/../../resources/_textures/%1.jpg")
+                                             .arg(planet == _Mars ? QStringLiteral("Mars") : QStringLiteral("Jupiter"));
+  TEphemData& d = config.Body(planet).mData;
+  d.mOrientierung = _NR, d.mSavegr = 1.0, d.mSavexab = d.mSaveyab = 0;
+  QImage picture(480, 400, QImage::Format_BGR888);
+  TProgress go;
+  TClassGraphicEphPlanet renderer;
+  TPlanetImageFrame frame;
+  bool grey = false;
+  const QImage texture = TClassGraphicEphPlanet::LoadPlanetTexture(config.Body(planet), grey);
+  EXPECT_FALSE(texture.isNull());
+  EXPECT_TRUE(renderer.BerechneDruckbild(*ephem, picture, config, texture, _goCelestialBody, true, go, false, 1, &frame));
+  EXPECT_TRUE(picture.save(file));
+  return frame;
+}
+
+int Brightness(const QImage& image, QPointF p) {
+  const QRgb c = image.pixel(p.toPoint());
+  return qRed(c) + qGreen(c) + qBlue(c);
+}
+
+}  // namespace
+
+TEST(MeasurementLook, TheFrameLiesOnTheLimbOfRenderedDiscs) {
+  for (const TPlanet planet : {_Jupiter, _Mars}) {
+    meastest::CommandWindow w(planet);
+    testutil::TempFolder dir;
+    const double jd = w.Settings().mData.mJD;
+    const QString file = dir.path() + QStringLiteral("/rendered.png");
+    const TPlanetImageFrame frame = RenderBody(planet, jd, file);
+    ASSERT_TRUE(w.window->OpenImageFile(file));
+    TClassConfigImageMeasurement& s = w.Settings();
+    s.mData.mJD = jd;
+    s.mData.mUmrandung_xOrg = frame.mX0, s.mData.mUmrandung_yOrg = frame.mY0, s.mData.mUmrandung_rOrg = frame.mRadius;
+    s.mData.mUmrandung_RotWinkelInRad = frame.mRotationRad;
+    s.mData.mBildIstSeitenverkehrt = frame.mMirrored;
+    s.mData.mUmrandung_Sichtbar = true;
+    s.mData.mUmrandung_Grauwert = 255;
+    s.mData.mZoomFaktor = 1;
+    s.mData5.mTypeOfAdditionalGraphicsForImageAdjustment = 3;  // a 20 degree grid
+    s.mData.mKreuz_xOrg = frame.mX0 + frame.mRadius / 3, s.mData.mKreuz_yOrg = frame.mY0 - frame.mRadius / 4;
+    w.window->PageControl->setCurrentIndex(1);
+    w.window->RecomputeEphemeris();
+    w.window->ImageCanvasPaint();
+    ASSERT_TRUE(w.window->Ephem().mParameter->mPlanetenEphemeridenGueltig);
+    ASSERT_NEAR(w.window->Ephem().mParameter->mJd, jd, 1e-6);
+    // The rendered disc is bright just inside the east and west limb and dark
+    // a few pixels outside, where the frame's equator ends.
+    const QImage picture(file);
+    const double r = frame.mRadius;
+    for (const int side : {-1, 1}) {
+      EXPECT_GT(Brightness(picture, QPointF(frame.mX0 + side * (r - 4), frame.mY0)), 60) << planet;
+      EXPECT_LT(Brightness(picture, QPointF(frame.mX0 + side * (r + 4), frame.mY0)), 30) << planet;
+    }
+    const QByteArray look = qgetenv("TALISKOR_LOOK_DIR");
+    if (!look.isEmpty()) {
+      w.window->resize(1200, 800);
+      testutil::WaitFor([&] { return w.window->ImageCanvas->width() > 500; });
+      w.window->ImageCanvasPaint();
+      w.window->grab().save(QDir(QString::fromLocal8Bit(look)).filePath(
+          QStringLiteral("measurement_%1.png").arg(planet == _Mars ? QStringLiteral("mars") : QStringLiteral("jupiter"))));
+    }
+  }
+}
