@@ -7,6 +7,7 @@
 #include "imaging/image_stack.h"
 #include "imaging/image_t.h"
 #include "imaging/ser_file.h"
+#include "numerics/parallel_for.h"
 
 #include <QTemporaryDir>
 
@@ -149,6 +150,26 @@ TEST(FastLoops, DemosaicingMatchesTheCellByCellReference) {
       ASSERT_TRUE(fastHQ.ConvertBayerRasterToRGB_HQLinear(static_cast<TBayerRasterType>(pattern)));
       ReferenceHQ(referenceHQ, pattern);
       ExpectSame(fastHQ, referenceHQ, "HQ " + what);
+    }
+  }
+}
+
+// The bilinear demosaicing cuts the rows into one band per processor: the
+// rows at every band border must read their neighbours' raw samples.
+TEST(FastLoops, DemosaicingIsTheSameForEveryBandCount) {
+  const int sizes[][2] = {{2, 1}, {1, 6}, {3, 5}, {130, 67}, {131, 9}};
+  for (const auto& size : sizes) {
+    const TImageMatrix48 raw = RandomMatrix(size[0], size[1], true);
+    for (int pattern = rtRGGB; pattern <= rtMYYC; ++pattern) {
+      TImageMatrix48 reference(&raw);
+      ReferenceBilinear(reference, pattern);
+      for (int processors : {1, 2, 3, 7, 8}) {
+        TParallelForLimit limit(processors);
+        TImageMatrix48 fast(&raw);
+        ASSERT_TRUE(fast.ConvertBayerRasterToRGB_Bilinear(static_cast<TBayerRasterType>(pattern)));
+        ExpectSame(fast, reference, std::to_string(size[0]) + "x" + std::to_string(size[1]) + " pattern " +
+                                        std::to_string(pattern) + " on " + std::to_string(processors));
+      }
     }
   }
 }
