@@ -206,6 +206,26 @@ TEST(FastLoops, StackedBilinearFramesMatchPixelByPixelSums) {
   }
 }
 
+// Far from column 0 the fraction of x + xOfs varies in its last bits from
+// column to column: the sums must still be those of the per-pixel reader.
+TEST(FastLoops, StackedWideFramesMatchPixelByPixelSums) {
+  const TImageMatrix48 frame = RandomMatrix(3005, 3, true);
+  for (double xOfs : {0.37, 1.0 / 3.0, 2.7, -0.1}) {
+    TImageStack stack(3000, 2);
+    ASSERT_TRUE(stack.AddImageMatrix48(frame, xOfs, 0.29, _Bilinear));
+    for (int32_t y = 0; y < 2; ++y) {
+      for (int32_t x = 0; x < 3000; ++x) {
+        const TRGBTriple48 c = frame.GetInterpolPixel(x + xOfs, y + 0.29, _Bilinear);
+        const TInt64RGBA got = stack.GetCell(x, y);
+        ASSERT_EQ(got.red, int64_t{c.rgbtRed} * c.rgbtAlpha) << xOfs << " at " << x << ", " << y;
+        ASSERT_EQ(got.green, int64_t{c.rgbtGreen} * c.rgbtAlpha);
+        ASSERT_EQ(got.blue, int64_t{c.rgbtBlue} * c.rgbtAlpha);
+        ASSERT_EQ(got.number, c.rgbtAlpha);
+      }
+    }
+  }
+}
+
 namespace {
 
 // The reader as a plain formula with library rounding and checked reads.
@@ -347,4 +367,29 @@ TEST(FastLoops, SerFramesReuseTheMatrixAndReadAsBefore) {
     }
   }
   EXPECT_FALSE(in.ReadFrame(frame));  // past the last frame
+}
+
+// Bicubic weights of the turned copy's loop are taken without the kernel's
+// branches: far from the origin too they must be those of the kernel.
+TEST(FastLoops, BicubicTurnedCopyOfAWidePictureMatchesPerPixelReads) {
+  ImageT src;
+  RandomImage(src, 2500, 7);
+  const std::array<QPointF, 4> corners{QPointF(0, 0), QPointF(3000, 0), QPointF(3000, 9), QPointF(0, 9)};
+  ImageT dst;
+  RandomImage(dst, 3000, 9);
+  const double zoom = 1.19, angle = 0.0007, x0c = 1250.3, y0c = 3.1, x0z = 1500.0, y0z = 4.0;
+  _MyPlgBlt_ImageT(src, dst, corners, 0, 0, zoom, angle, x0c, y0c, x0z, y0z, true, _Bikubisch);
+  for (int32_t y = 0; y < 9; ++y) {
+    for (int32_t x = 0; x < 3000; ++x) {
+      const double xx = (x - x0z) / zoom, yy = (y0z - y) / zoom;
+      const double sx = xx * std::cos(angle) + yy * std::sin(angle) + x0c;
+      const double sy = y0c - (yy * std::cos(angle) - xx * std::sin(angle));
+      if (!(sx >= -0.5 && sx <= 2499.5 && sy >= -0.5 && sy <= 6.5)) continue;
+      int64_t word, expected;
+      bool info;
+      dst.GetPointInfo(x, y, word, info);
+      src.GetInterpolPoint(sx, sy, expected, _Bikubisch);
+      ASSERT_EQ(word, expected) << x << ", " << y;
+    }
+  }
 }
