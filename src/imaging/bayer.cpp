@@ -62,97 +62,147 @@ class RawPlane {
   std::vector<uint16_t>& mData;
 };
 
-// How the bilinear demosaicing fills one colour word of one site class.
-enum Rule : uint8_t {
-  kKeep,  // the cell's own word (a site of that colour, or no site to its left / above)
-  kH,     // mean of the sites left and right
-  kV,     // mean of the sites above and below
-  kD,     // mean of the four diagonal sites
-  kX      // mean of the four edge neighbours
-};
+// A cell read and written whole: word k at bits 16k (blue, green, red, alpha).
+using Cell64 = uint64_t __attribute__((may_alias));
+static_assert(sizeof(TRGBTriple48) == sizeof(uint64_t));
+constexpr uint64_t kAlphaBits = 0xFFFF'0000'0000'0000;
+
+// Bilinear demosaicing by rows. Each row holds sites of one spread word p (at
+// columns spreadX, spreadX + 2, ...) and of the cross word g between them; q
+// is the spread word of the other rows. At a p site: p is its own sample, g
+// the mean of the four edge neighbours, q the mean of the four diagonals. At
+// a g site: p the mean of left and right, g its own, q the mean of above and
+// below. Nothing lies left of column 0 or above row 0: a mean that would
+// need it keeps the cell's word. Outside right and below reads as 0.
 struct BilinearPlan {
-  Rule rule[2][2][3]{};  // [y & 1][x & 1][word]
-  int own[2][2]{};       // word of the raw sample at each site class
+  struct Row {
+    int spreadX = 0;
+    int p = 0, g = 1, q = 2;  // word indices
+  };
+  Row row[2];  // [y & 1]
   bool complement = false;
 };
 
-// Spread from the sites (x0 + 2i, y0 + 2j) of word w over their 2 x 2 blocks.
-void PlanSpread(BilinearPlan& p, Word w, int x0, int y0) {
-  const int k = WordIndex(w);
-  p.own[y0][x0] = k;
-  p.rule[y0][x0 ^ 1][k] = kH;
-  p.rule[y0 ^ 1][x0][k] = kV;
-  p.rule[y0 ^ 1][x0 ^ 1][k] = kD;
+// The word w is spread from its sites (x0 + 2i, y0 + 2j).
+void PlanSpread(BilinearPlan& plan, Word w, int x0, int y0) {
+  plan.row[y0].spreadX = x0;
+  plan.row[y0].p = WordIndex(w);
+  plan.row[y0 ^ 1].q = WordIndex(w);
 }
-// Fills the cell right of each site (x0 + 2i, y0 + 2j) of word w from its edge neighbours.
-void PlanCross(BilinearPlan& p, Word w, int x0, int y0) {
-  const int k = WordIndex(w);
-  p.own[y0][x0] = k;
-  p.rule[y0][x0 ^ 1][k] = kX;
+// The word w fills the sites that no spread word holds.
+void PlanCross(BilinearPlan& plan, Word w) { plan.row[0].g = plan.row[1].g = WordIndex(w); }
+
+// One row's raw samples (each site's own word) into out[0, width).
+__attribute__((target_clones("avx2", "default"))) void ExtractRaw(const Cell64* cells, int32_t width, int evenShift,
+                                                                  int oddShift, uint16_t* out) {
+  for (int32_t x = 0; x < width; ++x) out[x] = static_cast<uint16_t>(cells[x] >> ((x & 1) != 0 ? oddShift : evenShift));
 }
 
-// One word of row y at the columns x0, x0 + 2, ... by one rule (a second copy
-// for processors with AVX2, chosen at start; integers only, the same results).
-__attribute__((target_clones("avx2", "default"))) void FillBilinear(Rule rule, const RawPlane& plane, const TImageMatrix48& m, int32_t y, int32_t x0, Word w,
-                  uint16_t* out) {
-  const int32_t width = m.mWidth;
-  const uint16_t* p = plane.Row(y);
-  const int32_t s = plane.Stride();
-  // Sites start at column / row 0: nothing lies left of column 0 or above row 0.
-  if ((rule == kH || rule == kD || rule == kX) && x0 == 0) {
-    out[0] = m.Cell(0, y).*w;
-    x0 = 2;
+// Columns 1 .. width - 1 of a row below row 0 from the raw rows above (u),
+// its own (c) and below (d), each with a 0 on either side. Integers only: the
+// AVX2 copy gives the same cells.
+__attribute__((target_clones("avx2", "default"))) void BilinearRowInner(Cell64* cells, int32_t width, const uint16_t* u,
+                                                                        const uint16_t* c, const uint16_t* d,
+                                                                        BilinearPlan::Row k, uint64_t flip) {
+  const int sp = 16 * k.p, sg = 16 * k.g, sq = 16 * k.q;
+  for (int32_t x = 1; x < width; ++x) {
+    const uint32_t across = uint32_t{c[x - 1]} + c[x + 1], upDown = uint32_t{u[x]} + d[x];
+    const uint32_t diagonal = uint32_t{u[x - 1]} + u[x + 1] + d[x - 1] + d[x + 1];
+    const bool site = ((x ^ k.spreadX) & 1) == 0;
+    const uint64_t pv = site ? c[x] : across >> 1;
+    const uint64_t gv = site ? (across + upDown) >> 2 : c[x];
+    const uint64_t qv = site ? diagonal >> 2 : upDown >> 1;
+    cells[x] = (cells[x] & kAlphaBits) | (((pv << sp) | (gv << sg) | (qv << sq)) ^ flip);
   }
-  if ((rule == kV || rule == kD) && y == 0) rule = kKeep;
-  switch (rule) {
-    case kKeep: {
-      const TRGBTriple48* row = &m.Cell(0, y);
-      for (int32_t x = x0; x < width; x += 2) out[x] = row[x].*w;
-      break;
+}
+
+// One cell with the border rules: column 0 (and every column of row 0).
+uint64_t BilinearBorderCell(uint64_t old, int32_t x, bool top, const uint16_t* u, const uint16_t* c, const uint16_t* d,
+                            BilinearPlan::Row k, uint64_t flip) {
+  auto word = [&](int i) -> uint64_t { return (old >> (16 * i)) & 0xFFFF; };
+  uint64_t pv = word(k.p), gv = word(k.g), qv = word(k.q);
+  const uint32_t across = uint32_t{c[x - 1]} + c[x + 1], upDown = uint32_t{u[x]} + d[x];
+  if (((x ^ k.spreadX) & 1) == 0) {
+    pv = c[x];
+    if (x > 0) gv = (across + upDown) >> 2;
+    if (x > 0 && !top) qv = (uint32_t{u[x - 1]} + u[x + 1] + d[x - 1] + d[x + 1]) >> 2;
+  } else {
+    if (x > 0) pv = across >> 1;
+    gv = c[x];
+    if (!top) qv = upDown >> 1;
+  }
+  return (old & kAlphaBits) | (((pv << 16 * k.p) | (gv << 16 * k.g) | (qv << 16 * k.q)) ^ flip);
+}
+
+// The rows are cut into one band per processor, each worked top-down in one
+// pass: the raw samples of the row below are taken out of its cells just
+// before the row itself is overwritten. The rows bordering a band are taken
+// out before any band starts, as their neighbour band overwrites them.
+class BilinearBands {
+ public:
+  BilinearBands(TImageMatrix48& m, const BilinearPlan& plan)
+      : mCells(reinterpret_cast<Cell64*>(m.mMatrix.data())), mWidth(m.mWidth), mHeight(m.mHeight), mPlan(plan),
+        mFlip(plan.complement ? 0x0000'FFFF'FFFF'FFFF : 0), mBands(std::clamp(ParallelForProcessors(), 1, m.mHeight)),
+        mEdges(size_t(2 * mBands + 1) * RowSize(), 0) {
+    for (int i = 1; i < mBands; ++i) {
+      Extract(First(i) - 1, EdgeRow(2 * i));
+      Extract(First(i), EdgeRow(2 * i + 1));
     }
-    case kH:
-      for (int32_t x = x0; x < width; x += 2) out[x] = static_cast<uint16_t>((uint32_t(p[x - 1]) + p[x + 1]) >> 1);
-      break;
-    case kV:
-      for (int32_t x = x0; x < width; x += 2) out[x] = static_cast<uint16_t>((uint32_t(p[x - s]) + p[x + s]) >> 1);
-      break;
-    case kD:
-      for (int32_t x = x0; x < width; x += 2) {
-        out[x] = static_cast<uint16_t>((uint32_t(p[x - s - 1]) + p[x - s + 1] + p[x + s - 1] + p[x + s + 1]) >> 2);
-      }
-      break;
-    case kX:
-      for (int32_t x = x0; x < width; x += 2) {
-        out[x] = static_cast<uint16_t>((uint32_t(p[x - 1]) + p[x + 1] + p[x + s] + p[x - s]) >> 2);
-      }
-      break;
   }
-}
-
-// The three words of a row into its cells (complemented for the CMY patterns);
-// each cell keeps its alpha.
-__attribute__((target_clones("avx2", "default"))) void PackRow(TRGBTriple48* row, const uint16_t* b, const uint16_t* g,
-                                                               const uint16_t* r, int32_t width, uint16_t flip) {
-  for (int32_t x = 0; x < width; ++x) {
-    row[x] = TRGBTriple48{static_cast<uint16_t>(b[x] ^ flip), static_cast<uint16_t>(g[x] ^ flip),
-                          static_cast<uint16_t>(r[x] ^ flip), row[x].rgbtAlpha};
+  void Run() {
+    ParallelFor(0, mBands - 1, [this](int32_t i) { RunBand(i); }, mBands);
   }
-}
 
-void RunBilinear(TImageMatrix48& m, const BilinearPlan& plan) {
-  const RawPlane plane(m, plan.own);
-  const int32_t width = m.mWidth;
-  ParallelFor(0, m.mHeight - 1, [&](int32_t y) {
-    thread_local std::vector<uint16_t> words;
-    words.resize(3 * size_t(width));
-    for (int k = 0; k < 3; ++k) {
-      for (int xp = 0; xp < 2; ++xp) {
-        FillBilinear(plan.rule[y & 1][xp][k], plane, m, y, xp, kWords[k], words.data() + size_t(k) * width);
-      }
+ private:
+  size_t RowSize() const { return size_t(mWidth) + 2; }
+  int32_t First(int i) const { return static_cast<int32_t>(int64_t{mHeight} * i / mBands); }
+  // Raw rows with a 0 on either side: slot 0 stays all 0, slots 2i and 2i + 1
+  // hold the rows above and below band i's top.
+  uint16_t* EdgeRow(int slot) { return mEdges.data() + size_t(slot) * RowSize() + 1; }
+  void Extract(int32_t y, uint16_t* out) const {
+    const BilinearPlan::Row& k = mPlan.row[y & 1];
+    const int even = 16 * (k.spreadX == 0 ? k.p : k.g), odd = 16 * (k.spreadX == 0 ? k.g : k.p);
+    ExtractRaw(mCells + size_t(y) * size_t(mWidth), mWidth, even, odd, out);
+  }
+  void RunBand(int i);
+
+  Cell64* mCells;
+  int32_t mWidth, mHeight;
+  BilinearPlan mPlan;
+  uint64_t mFlip;
+  int mBands;
+  std::vector<uint16_t> mEdges;
+};
+
+void BilinearBands::RunBand(int i) {
+  const int32_t first = First(i), last = First(i + 1) - 1;
+  thread_local std::vector<uint16_t> ring;
+  ring.assign(3 * RowSize(), 0);
+  uint16_t* ringRows[3] = {ring.data() + 1, ring.data() + 1 + RowSize(), ring.data() + 1 + 2 * RowSize()};
+  const uint16_t* zero = EdgeRow(0);
+  const uint16_t* above = first == 0 ? zero : EdgeRow(2 * i);
+  Extract(first, ringRows[0]);
+  const uint16_t* here = ringRows[0];
+  for (int32_t y = first; y <= last; ++y) {
+    const uint16_t* below = zero;
+    if (y + 1 < mHeight && y == last) {
+      below = EdgeRow(2 * (i + 1) + 1);
+    } else if (y + 1 < mHeight) {
+      uint16_t* next = ringRows[(y + 1 - first) % 3];
+      Extract(y + 1, next);
+      below = next;
     }
-    const uint16_t* b = words.data();
-    PackRow(&m.Cell(0, y), b, b + width, b + 2 * size_t(width), width, plan.complement ? 65535 : 0);
-  });
+    Cell64* cells = mCells + size_t(y) * size_t(mWidth);
+    const BilinearPlan::Row& k = mPlan.row[y & 1];
+    cells[0] = BilinearBorderCell(cells[0], 0, y == 0, above, here, below, k, mFlip);
+    if (y == 0) {
+      for (int32_t x = 1; x < mWidth; ++x) cells[x] = BilinearBorderCell(cells[x], x, true, above, here, below, k, mFlip);
+    } else {
+      BilinearRowInner(cells, mWidth, above, here, below, k, mFlip);
+    }
+    above = here;
+    here = below;
+  }
 }
 
 // Site kinds of the high-quality kernels.
@@ -199,39 +249,39 @@ bool TImageMatrix48::ConvertBayerRasterToRGB_Bilinear(TBayerRasterType bayerRast
   BilinearPlan p;
   switch (bayerRasterType) {
     case rtRGGB:
-      PlanSpread(p, kRed, 0, 0), PlanCross(p, kGreen, 1, 0), PlanCross(p, kGreen, 0, 1), PlanSpread(p, kBlue, 1, 1);
+      PlanSpread(p, kRed, 0, 0), PlanCross(p, kGreen), PlanSpread(p, kBlue, 1, 1);
       break;
     case rtGRBG:
-      PlanCross(p, kGreen, 0, 0), PlanSpread(p, kRed, 1, 0), PlanSpread(p, kBlue, 0, 1), PlanCross(p, kGreen, 1, 1);
+      PlanCross(p, kGreen), PlanSpread(p, kRed, 1, 0), PlanSpread(p, kBlue, 0, 1);
       break;
     case rtGBRG:
-      PlanCross(p, kGreen, 0, 0), PlanSpread(p, kBlue, 1, 0), PlanSpread(p, kRed, 0, 1), PlanCross(p, kGreen, 1, 1);
+      PlanCross(p, kGreen), PlanSpread(p, kBlue, 1, 0), PlanSpread(p, kRed, 0, 1);
       break;
     case rtBGGR:
-      PlanSpread(p, kBlue, 0, 0), PlanCross(p, kGreen, 1, 0), PlanCross(p, kGreen, 0, 1), PlanSpread(p, kRed, 1, 1);
+      PlanSpread(p, kBlue, 0, 0), PlanCross(p, kGreen), PlanSpread(p, kRed, 1, 1);
       break;
     // Cyan is gathered in the red word, magenta in green, yellow in blue;
     // the complement then turns them into red, green and blue.
     case rtCYYM:
-      PlanSpread(p, kRed, 0, 0), PlanCross(p, kBlue, 1, 0), PlanCross(p, kBlue, 0, 1), PlanSpread(p, kGreen, 1, 1);
+      PlanSpread(p, kRed, 0, 0), PlanCross(p, kBlue), PlanSpread(p, kGreen, 1, 1);
       p.complement = true;
       break;
     case rtYCMY:
-      PlanCross(p, kBlue, 0, 0), PlanSpread(p, kRed, 1, 0), PlanSpread(p, kGreen, 0, 1), PlanCross(p, kBlue, 1, 1);
+      PlanCross(p, kBlue), PlanSpread(p, kRed, 1, 0), PlanSpread(p, kGreen, 0, 1);
       p.complement = true;
       break;
     case rtYMCY:
-      PlanCross(p, kBlue, 0, 0), PlanSpread(p, kGreen, 1, 0), PlanSpread(p, kRed, 0, 1), PlanCross(p, kBlue, 1, 1);
+      PlanCross(p, kBlue), PlanSpread(p, kGreen, 1, 0), PlanSpread(p, kRed, 0, 1);
       p.complement = true;
       break;
     case rtMYYC:
-      PlanSpread(p, kGreen, 0, 0), PlanCross(p, kBlue, 1, 0), PlanCross(p, kBlue, 0, 1), PlanSpread(p, kRed, 1, 1);
+      PlanSpread(p, kGreen, 0, 0), PlanCross(p, kBlue), PlanSpread(p, kRed, 1, 1);
       p.complement = true;
       break;
     default:
       return false;
   }
-  if (mWidth > 0 && mHeight > 0) RunBilinear(*this, p);
+  if (mWidth > 0 && mHeight > 0) BilinearBands(*this, p).Run();
   return true;
 }
 

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <immintrin.h>
+
 TImageStack::TImageStack(int32_t width, int32_t height) {
   if (width <= 0 || height <= 0) return;
   mMatrix.assign(static_cast<size_t>(width) * static_cast<size_t>(height), TInt64RGBA{});
@@ -79,6 +81,43 @@ bool InteriorColumns(int32_t width, int32_t frameWidth, double xOfs, int32_t& fr
   return regular;
 }
 
+// The inner columns from..to of AddBilinearRow48 with AVX2 intrinsics: the
+// same operations lane by lane in the same order (no multiply-add
+// contraction: the target has no FMA), so the sums are bit for bit the same.
+// In these columns the whole part of x + xOfs is x + shift, so the fraction
+// is taken without a conversion through an integer.
+__attribute__((target("avx2"))) inline __m256d LoadWordsAvx2(const uint16_t* p) {
+  return _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+}
+
+__attribute__((target("avx2"))) void AddInteriorAvx2(TInt64RGBA* cells, const uint16_t* t, const uint16_t* b,
+                                                      int32_t from, int32_t to, int32_t shift, double xOfs, double fy) {
+  const __m256d roundingShift = _mm256_set1_pd(kRoundingShift), one = _mm256_set1_pd(1.0);
+  const __m256i shiftBits = _mm256_set1_epi64x(std::bit_cast<int64_t>(kRoundingShift));
+  const double gy = 1 - fy;
+  ptrdiff_t i = 4 * static_cast<ptrdiff_t>(from + shift);
+  __m256d leftTop = LoadWordsAvx2(t + i), leftBottom = LoadWordsAvx2(b + i);
+  double xd = from, whole = static_cast<double>(from + shift);
+  for (int32_t x = from; x <= to; ++x, xd += 1.0, whole += 1.0, i += 4) {
+    const double fx = (xd + xOfs) - whole, gx = 1 - fx;
+    const __m256d rightTop = LoadWordsAvx2(t + i + 4), rightBottom = LoadWordsAvx2(b + i + 4);
+    __m256d mixed = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(gy * fx), rightTop),
+                                  _mm256_mul_pd(_mm256_set1_pd(gy * gx), leftTop));
+    mixed = _mm256_add_pd(mixed, _mm256_mul_pd(_mm256_set1_pd(fy * fx), rightBottom));
+    mixed = _mm256_add_pd(mixed, _mm256_mul_pd(_mm256_set1_pd(fy * gx), leftBottom));
+    const __m256d rounded = _mm256_sub_pd(_mm256_add_pd(mixed, roundingShift), roundingShift);
+    // (red, green, blue, alpha) times (alpha, alpha, alpha, 1), plus the shift.
+    const __m256d word = _mm256_permute4x64_pd(rounded, _MM_SHUFFLE(3, 0, 1, 2));
+    const __m256d factor = _mm256_blend_pd(_mm256_permute4x64_pd(rounded, _MM_SHUFFLE(3, 3, 3, 3)), one, 0b1000);
+    const __m256d product = _mm256_add_pd(_mm256_mul_pd(word, factor), roundingShift);
+    auto* cell = reinterpret_cast<__m256i*>(cells + x);
+    const __m256i add = _mm256_sub_epi64(_mm256_castpd_si256(product), shiftBits);
+    _mm256_storeu_si256(cell, _mm256_add_epi64(_mm256_loadu_si256(cell), add));
+    leftTop = rightTop;
+    leftBottom = rightBottom;
+  }
+}
+
 // Adds one row of the bilinearly read frame to the row of sums. A second copy
 // for processors with AVX2 (chosen at start) does four words at a time; it
 // contracts no multiply-add, so both copies give the same sums.
@@ -108,6 +147,10 @@ __attribute__((target_clones("avx2", "default"))) void AddBilinearRow48(TInt64RG
     LoadWords(b + i, leftBottom);
   }
   int32_t x = from;
+  if (from <= to && pixmath::HasAvx2()) {
+    AddInteriorAvx2(cells, t, b, from, to, shift, xOfs, fy);
+    x = to + 1;
+  }
   for (; x <= to; ++x) {
     const double xs = x + xOfs;
     const double fx = xs - static_cast<int32_t>(xs);

@@ -19,6 +19,7 @@ using pixmath::CeilI;
 using pixmath::FloorI;
 using pixmath::RoundHalfEven;
 using pixmath::Frac;
+using pixmath::HasAvx2;
 using pixmath::RoundI;
 
 // Positions this far out read outside every image; rejecting them early keeps
@@ -159,6 +160,19 @@ __attribute__((target("avx2"))) bool BilinearQuadAvx2(const PixelGrid& grid, con
   return true;
 }
 
+// The four weights pixmath::CubicKernel gives the taps floor(x) - 1 ..
+// floor(x) + 2 of a position x >= 1 with fraction f = x - floor(x), without
+// its branches: for x >= 1 the distances 1 + f, f, 1 - f and 2 - f are exact
+// doubles, so each falls in a known piece of the kernel (at f = 0 both pieces
+// give 1 - f and 2 - f exactly 0), and the weights are the same to the bit.
+inline void CubicWeights(double f, double w[4]) {
+  const double a = 1 + f, c = 1 - f, d = 2 - f;
+  w[0] = ((-0.5 * a + 2.5) * a - 4.0) * a + 2.0;
+  w[1] = (1.5 * f - 2.5) * f * f + 1.0;
+  w[2] = (1.5 * c - 2.5) * c * c + 1.0;
+  w[3] = ((-0.5 * d + 2.5) * d - 4.0) * d + 2.0;
+}
+
 // One bicubic pixel with the three channels side by side in one vector: the
 // same products added in the same order as PixelGrid::Bicubic, so the same
 // sums. Positions near the border go to the per-channel reader.
@@ -166,10 +180,8 @@ __attribute__((target("avx2"))) int64_t BicubicPixelAvx2(const PixelGrid& grid, 
   const int32_t ix = FloorI(x), iy = FloorI(y);
   if (!(ix >= 1 && iy >= 1 && ix + 2 < grid.width && iy + 2 < grid.height)) return grid.Bicubic(x, y);
   double wx[4], wy[4];
-  for (int i = 0; i < 4; ++i) {
-    wx[i] = pixmath::CubicKernel(static_cast<double>(ix) + i - 1 - x);
-    wy[i] = pixmath::CubicKernel(static_cast<double>(iy) + i - 1 - y);
-  }
+  CubicWeights(x - ix, wx);
+  CubicWeights(y - iy, wy);
   __m256d sum = _mm256_setzero_pd();
   for (int j = 0; j < 4; ++j) {
     const uint64_t* row = grid.Row(iy - 1 + j) + (ix - 1);
@@ -182,11 +194,6 @@ __attribute__((target("avx2"))) int64_t BicubicPixelAvx2(const PixelGrid& grid, 
   _mm256_store_pd(s, sum);
   return ImageT::RGBPoint(pixmath::ClampRound(s[0], 65535), pixmath::ClampRound(s[1], 65535),
                           pixmath::ClampRound(s[2], 65535));
-}
-
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
 }
 
 }  // namespace

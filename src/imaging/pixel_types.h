@@ -90,6 +90,12 @@ inline uint32_t ClampRound(double v, double hi) {
   return static_cast<uint32_t>(RoundHalfEven(v));
 }
 
+// Whether the processor has AVX2: loops with a second, AVX2 copy ask once.
+inline bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
 // x brought into 0..width-1 by whole widths (width > 0).
 inline int32_t WrapIndex(int64_t x, int32_t width) {
   int64_t r = x % width;

@@ -210,10 +210,13 @@ void ParallelFor(int32_t from, int32_t to, const std::function<void(int32_t)>& p
   if (std::exception_ptr error = Pool::Close(*slot)) std::rethrow_exception(error);
 }
 
+int ParallelForProcessors() {
+  const int processors = platform::LogicalProcessorCount();
+  return tProcessorLimit > 0 ? std::min(processors, tProcessorLimit) : processors;
+}
+
 void ParallelFor(int32_t from, int32_t to, const std::function<void(int32_t)>& proc) {
-  int processors = platform::LogicalProcessorCount();
-  if (tProcessorLimit > 0) processors = std::min(processors, tProcessorLimit);
-  ParallelFor(from, to, proc, processors);
+  ParallelFor(from, to, proc, ParallelForProcessors());
 }
 
 TParallelForLimit::TParallelForLimit(int n) : mPrevious(tProcessorLimit) { tProcessorLimit = std::max(n, 1); }

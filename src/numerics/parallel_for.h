@@ -22,6 +22,10 @@ void ParallelFor(int32_t from, int32_t to, const std::function<void(int32_t)>& p
 // The same with an explicit processor count (tests, callers that limit threads).
 void ParallelFor(int32_t from, int32_t to, const std::function<void(int32_t)>& proc, int processors);
 
+// The processor count ParallelFor uses on this thread (the limit below
+// included): loops that cut their work into bands of their own.
+int ParallelForProcessors();
+
 // While it lives, ParallelFor calls made on this thread use at most n
 // processors (n >= 1): benchmarks and callers that must keep to one core.
 class TParallelForLimit {

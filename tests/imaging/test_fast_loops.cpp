@@ -7,6 +7,7 @@
 #include "imaging/image_stack.h"
 #include "imaging/image_t.h"
 #include "imaging/ser_file.h"
+#include "numerics/parallel_for.h"
 
 #include <QTemporaryDir>
 
@@ -153,6 +154,26 @@ TEST(FastLoops, DemosaicingMatchesTheCellByCellReference) {
   }
 }
 
+// The bilinear demosaicing cuts the rows into one band per processor: the
+// rows at every band border must read their neighbours' raw samples.
+TEST(FastLoops, DemosaicingIsTheSameForEveryBandCount) {
+  const int sizes[][2] = {{2, 1}, {1, 6}, {3, 5}, {130, 67}, {131, 9}};
+  for (const auto& size : sizes) {
+    const TImageMatrix48 raw = RandomMatrix(size[0], size[1], true);
+    for (int pattern = rtRGGB; pattern <= rtMYYC; ++pattern) {
+      TImageMatrix48 reference(&raw);
+      ReferenceBilinear(reference, pattern);
+      for (int processors : {1, 2, 3, 7, 8}) {
+        TParallelForLimit limit(processors);
+        TImageMatrix48 fast(&raw);
+        ASSERT_TRUE(fast.ConvertBayerRasterToRGB_Bilinear(static_cast<TBayerRasterType>(pattern)));
+        ExpectSame(fast, reference, std::to_string(size[0]) + "x" + std::to_string(size[1]) + " pattern " +
+                                        std::to_string(pattern) + " on " + std::to_string(processors));
+      }
+    }
+  }
+}
+
 TEST(FastLoops, StackedBilinearFramesMatchPixelByPixelSums) {
   // Shifts with fractions, whole ones, negative ones and far-out ones; the
   // frame both larger and smaller than the stack.
@@ -180,6 +201,26 @@ TEST(FastLoops, StackedBilinearFramesMatchPixelByPixelSums) {
           ASSERT_EQ(got.blue, expected.blue);
           ASSERT_EQ(got.number, expected.number);
         }
+      }
+    }
+  }
+}
+
+// Far from column 0 the fraction of x + xOfs varies in its last bits from
+// column to column: the sums must still be those of the per-pixel reader.
+TEST(FastLoops, StackedWideFramesMatchPixelByPixelSums) {
+  const TImageMatrix48 frame = RandomMatrix(3005, 3, true);
+  for (double xOfs : {0.37, 1.0 / 3.0, 2.7, -0.1}) {
+    TImageStack stack(3000, 2);
+    ASSERT_TRUE(stack.AddImageMatrix48(frame, xOfs, 0.29, _Bilinear));
+    for (int32_t y = 0; y < 2; ++y) {
+      for (int32_t x = 0; x < 3000; ++x) {
+        const TRGBTriple48 c = frame.GetInterpolPixel(x + xOfs, y + 0.29, _Bilinear);
+        const TInt64RGBA got = stack.GetCell(x, y);
+        ASSERT_EQ(got.red, int64_t{c.rgbtRed} * c.rgbtAlpha) << xOfs << " at " << x << ", " << y;
+        ASSERT_EQ(got.green, int64_t{c.rgbtGreen} * c.rgbtAlpha);
+        ASSERT_EQ(got.blue, int64_t{c.rgbtBlue} * c.rgbtAlpha);
+        ASSERT_EQ(got.number, c.rgbtAlpha);
       }
     }
   }
@@ -326,4 +367,29 @@ TEST(FastLoops, SerFramesReuseTheMatrixAndReadAsBefore) {
     }
   }
   EXPECT_FALSE(in.ReadFrame(frame));  // past the last frame
+}
+
+// Bicubic weights of the turned copy's loop are taken without the kernel's
+// branches: far from the origin too they must be those of the kernel.
+TEST(FastLoops, BicubicTurnedCopyOfAWidePictureMatchesPerPixelReads) {
+  ImageT src;
+  RandomImage(src, 2500, 7);
+  const std::array<QPointF, 4> corners{QPointF(0, 0), QPointF(3000, 0), QPointF(3000, 9), QPointF(0, 9)};
+  ImageT dst;
+  RandomImage(dst, 3000, 9);
+  const double zoom = 1.19, angle = 0.0007, x0c = 1250.3, y0c = 3.1, x0z = 1500.0, y0z = 4.0;
+  _MyPlgBlt_ImageT(src, dst, corners, 0, 0, zoom, angle, x0c, y0c, x0z, y0z, true, _Bikubisch);
+  for (int32_t y = 0; y < 9; ++y) {
+    for (int32_t x = 0; x < 3000; ++x) {
+      const double xx = (x - x0z) / zoom, yy = (y0z - y) / zoom;
+      const double sx = xx * std::cos(angle) + yy * std::sin(angle) + x0c;
+      const double sy = y0c - (yy * std::cos(angle) - xx * std::sin(angle));
+      if (!(sx >= -0.5 && sx <= 2499.5 && sy >= -0.5 && sy <= 6.5)) continue;
+      int64_t word, expected;
+      bool info;
+      dst.GetPointInfo(x, y, word, info);
+      src.GetInterpolPoint(sx, sy, expected, _Bikubisch);
+      ASSERT_EQ(word, expected) << x << ", " << y;
+    }
+  }
 }
