@@ -14,39 +14,18 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-namespace {
-
-QLineEdit* NewEdit(QWidget* parent, const char* name, int chars) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QLatin1String(name));
-  // Room for the characters of the mask in the font in use, at any scale.
-  const int width = edit->fontMetrics().horizontalAdvance(QString(chars + 2, QLatin1Char('W')));
-  edit->setMinimumWidth(width);
-  return edit;
-}
-
-QLabel* NewLabel(QWidget* parent, const char* name) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(QLatin1String(name));
-  return label;
-}
-
-}  // namespace
+using record_editor::NewEdit;
+using record_editor::NewLabel;
 
 TDialogEditMeasurements::TDialogEditMeasurements(QWidget* owner, TClassConfig& config, TClassDlgPosition* dlgPos,
                                                  TDialogEditObjectPositionHandleType task)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      mGlobalConfig(config),
-      mDlgPos(dlgPos),
-      mHandleType(task) {
+    : TRecordEditorDialog(owner, config, dlgPos), mHandleType(task) {
   setObjectName(QStringLiteral("DialogEditMeasurements"));
   mLastOutcome.mKind = TSaveOutcome::kCancelled;
   mNumberMasks = MeasurementNumberMasks(config.mGlobalData.mApplicationPlanet, platform::DecimalSeparator());
@@ -313,14 +292,8 @@ void TDialogEditMeasurements::Connect() {
   connect(EditMeaFile, &QPushButton::clicked, this, &TDialogEditMeasurements::EditMeaFileClick);
   connect(EphemeridenBtn, &QPushButton::clicked, this, &TDialogEditMeasurements::CallEphemeridesWindow);
   connect(ContextHelp, &QPushButton::clicked, this, &TDialogEditMeasurements::ContextHelpClick);
-  for (QWidget* w : {static_cast<QWidget*>(ObjectCodeEdit), static_cast<QWidget*>(RegionCodeEdit),
-                     static_cast<QWidget*>(DateEdit), static_cast<QWidget*>(UtEdit),
-                     static_cast<QWidget*>(LongitudeEdit), static_cast<QWidget*>(LongErrorEdit),
-                     static_cast<QWidget*>(LongSystemEdit), static_cast<QWidget*>(LatitudeEdit),
-                     static_cast<QWidget*>(LatErrorEdit), static_cast<QWidget*>(ObjectIDEdit),
-                     static_cast<QWidget*>(ObjectDscrEdit)}) {
-    w->installEventFilter(this);
-  }
+  MoveFocusWithArrows({ObjectCodeEdit, RegionCodeEdit, DateEdit, UtEdit, LongitudeEdit, LongErrorEdit, LongSystemEdit,
+                       LatitudeEdit, LatErrorEdit, ObjectIDEdit, ObjectDscrEdit});
 }
 
 void TDialogEditMeasurements::SetCaptions() {
@@ -329,7 +302,7 @@ void TDialogEditMeasurements::SetCaptions() {
   const TStringID titles[4] = {_DlgSaveObjectPosition01, _DlgSaveObjectPosition01a, _DlgSaveObjectPosition01b,
                                _DlgSaveObjectPosition01c};
   setWindowTitle(c.GetIDString(titles[mHandleType]));
-  const std::pair<QWidget*, TStringID> texts[] = {
+  SetCaptionTexts({
       {LabMeasurerCode, _DlgSaveObjectPosition02},   {LabObjectID, _DlgSaveObjectPosition03},
       {LabColorChannelCode, _DlgSaveObjectPosition04}, {LabColorChannelInfo, _DlgSaveObjectPosition05},
       {LabObserver, _DlgSaveObjectPosition06},       {LabInfo, _DlgSaveObjectPosition07},
@@ -343,13 +316,7 @@ void TDialogEditMeasurements::SetCaptions() {
       {LabErrorPM2, _DlgSaveObjectPosition26},       {LabLongitude, _DlgSaveObjectPosition29},
       {LabSystem, _DlgSaveObjectPosition30},         {EphemeridenBtn, _DlgMeasurementEphemeridenCaption},
       {ContextHelp, _DlgSaveObjectPosition35},       {GroupBoxImageMeasurement, _DlgSaveObjectPosition37},
-  };
-  for (const auto& [widget, id] : texts) {
-    const QString text = c.GetIDString(id);
-    if (auto* l = qobject_cast<QLabel*>(widget)) l->setText(text);
-    else if (auto* b = qobject_cast<QPushButton*>(widget)) b->setText(text);
-    else if (auto* g = qobject_cast<QGroupBox*>(widget)) g->setTitle(text);
-  }
+  });
   const bool giant = body == _Jupiter || body == _Saturn || body == _Uranus || body == _Neptune;
   LabLatitude->setText(c.GetIDString(giant ? _DlgSaveObjectPosition31 : _DlgSaveObjectPosition31b));
   const bool sunOrMoon = body == _Sun || body == _Moon;
@@ -382,18 +349,11 @@ void TDialogEditMeasurements::InitDialog() {
   bold.setBold(true);
   StatusBar->setFont(bold);
   SetCaptions();
-  // A selection shows asterisks in the date and UT: their digits become any character.
-  auto dateMask = [this](QString mask) {
-    if (mHandleType == _EditSelectionSetFromFile) {
-      const qsizetype end = mask.indexOf(QLatin1Char(';')) < 0 ? mask.size() : mask.indexOf(QLatin1Char(';'));
-      for (qsizetype i = 0; i < end; ++i)
-        if (mask[i] == QLatin1Char('9') || mask[i] == QLatin1Char('0')) mask[i] = QLatin1Char('c');
-    }
-    return mask;
-  };
-  SetMask(DateEdit, dateMask(c.GetDateMask()));
+  // A selection shows asterisks in the date and UT.
+  const bool selection = mHandleType == _EditSelectionSetFromFile;
+  SetMask(DateEdit, DateMaskFor(c.GetDateMask(), selection));
   DateMaskEditDsc->setText(c.GetDateMaskDescr());
-  SetMask(UtEdit, dateMask(c.GetUTMask()));
+  SetMask(UtEdit, DateMaskFor(c.GetUTMask(), selection));
   UTMaskEditDsc->setText(c.GetUTMaskDescr());
   const QStringList channels = TClassConfig::GetChannelListText().split(QLatin1Char('\n'));
   ColorChannelCodeComboBox->addItems(channels);
@@ -415,72 +375,18 @@ void TDialogEditMeasurements::InitDialog() {
   ObjectCodeEditChange();
 }
 
-void TDialogEditMeasurements::SetMask(QLineEdit* edit, const QString& storedMask) {
-  const TEditMask mask = TranslateEditMask(storedMask);
-  mMasks[edit] = mask;
-  edit->setInputMask(mask.mQtMask);
-}
-
-QString TDialogEditMeasurements::FieldText(const QLineEdit* edit) const {
-  const auto it = mMasks.find(edit);
-  return it == mMasks.end() ? edit->text() : MaskedText(it->second, edit->displayText());
-}
-
-void TDialogEditMeasurements::SetFieldText(QLineEdit* edit, const QString& text) { edit->setText(text); }
-
 // ---------------------------------------------------------------- form events
 
-void TDialogEditMeasurements::showEvent(QShowEvent* event) {
-  if (mDlgPos) mDlgPos->RestorePosition(this);
-  QDialog::showEvent(event);
-}
-
-void TDialogEditMeasurements::closeEvent(QCloseEvent* event) { QDialog::closeEvent(event); }
-
 void TDialogEditMeasurements::done(int result) {
-  if (mDlgPos) mDlgPos->SavePosition(this);
+  KeepPosition();
   // The caller's record and the image settings keep the last entries even on Cancel.
   TransferData(false);
   QDialog::done(result);
 }
 
-void TDialogEditMeasurements::keyPressEvent(QKeyEvent* event) {
-  const int key = event->key();
-  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (event->modifiers() & Qt::ShiftModifier)) {
-    SavePositionClick();
-  } else if (key == Qt::Key_Escape) {
-    if (mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey) reject();
-  } else if (key == Qt::Key_F1) {
-    ContextHelpClick();
-  } else if (key == Qt::Key_F8) {
-    CallEphemeridesWindow();
-  } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    // Plain Enter does not save: only the button or Shift+Enter do.
-  } else {
-    QDialog::keyPressEvent(event);
-    return;
-  }
-  event->accept();
-}
-
-bool TDialogEditMeasurements::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    const bool plain = (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
-    if (plain && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
-      focusNextPrevChild(key->key() == Qt::Key_Down);
-      return true;
-    }
-  }
-  return QDialog::eventFilter(watched, event);
-}
-
 QString TDialogEditMeasurements::HelpTopic() const {
-  const int body = mGlobalConfig.mGlobalData.mApplicationPlanet;
-  const bool giant = body == _Jupiter || body == _Saturn;
-  const QString name = body == _Saturn ? QStringLiteral("Saturn") : QStringLiteral("Jupiter");
-  if (giant && ObjectCodeEdit->hasFocus()) return QStringLiteral("ImageMeasurementObjectCode") + name;
-  if (giant && RegionCodeEdit->hasFocus()) return QStringLiteral("ImageMeasurementRegionCode") + name;
+  const QString codeTopic = CodeFieldHelpTopic(ObjectCodeEdit, RegionCodeEdit);
+  if (!codeTopic.isEmpty()) return codeTopic;
   return mHandleType == _AddRecordFromImageMeasurement ? QStringLiteral("ImageMeasurementSavePosition")
                                                        : QStringLiteral("ListsEditMEA");
 }
