@@ -235,23 +235,40 @@ TEST_F(CmtEditor, KeysSaveOnlyWithShiftAndEscapeFollowsTheSetting) {
   EXPECT_EQ(ReadTimings(mName).size(), 4u);
 }
 
-// Every field is wide enough for its text; TALISKOR_SCREENSHOT names a PNG
-// to keep a picture of the editor (run under Xvfb with QT_SCALE_FACTOR=2).
+// Every field and label is wide enough for its text, for one timing, for
+// several (wildcards) and for an empty one (a fault in the status bar);
+// TALISKOR_SCREENSHOT names a PNG to keep pictures of the three (run under
+// Xvfb with QT_SCALE_FACTOR=2 as well).
 TEST_F(CmtEditor, FieldsShowTheirWholeText) {
+  const QString empty = mDir.file("empty.cmt");
+  ASSERT_TRUE(WriteTimings(empty, {}));
   TClassObjectPositionCentralMeridianTiming record = ValidJupiterTiming(kJd + 2);
-  auto e = Shown(TDialogEditCentralMeridianTiming::CreateAddEmptyRecord(nullptr, mConfig, mName, nullptr, record));
-  for (QLineEdit* edit : e->findChildren<QLineEdit*>()) {
-    if (!edit->isVisible()) continue;
-    const int needed = edit->fontMetrics().horizontalAdvance(edit->displayText());
-    EXPECT_GE(edit->contentsRect().width(), needed) << edit->objectName().toStdString();
+  TClassObjectPositionCentralMeridianTiming blank(_Jupiter);
+  TClassSelectionList selection;
+  selection.AddRange(0, 2);
+  std::unique_ptr<TDialogEditCentralMeridianTiming> editors[] = {
+      TDialogEditCentralMeridianTiming::CreateAddEmptyRecord(nullptr, mConfig, mName, nullptr, record),
+      TDialogEditCentralMeridianTiming::CreateEditSelectionSetFromFile(nullptr, mConfig, mName, selection, nullptr),
+      TDialogEditCentralMeridianTiming::CreateAddEmptyRecord(nullptr, mConfig, empty, nullptr, blank)};
+  int n = 0;
+  for (auto& editor : editors) {
+    auto e = Shown(std::move(editor));
+    for (QLineEdit* edit : e->findChildren<QLineEdit*>()) {
+      if (!edit->isVisible()) continue;
+      const int needed = edit->fontMetrics().horizontalAdvance(edit->displayText());
+      EXPECT_GE(edit->contentsRect().width(), needed) << edit->objectName().toStdString();
+    }
+    for (QLabel* label : e->findChildren<QLabel*>()) {
+      if (!label->isVisible() || label->text().isEmpty()) continue;
+      EXPECT_GE(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
+    }
+    const QString message = e->StatusBar->currentMessage();
+    EXPECT_GE(e->StatusBar->width(), e->StatusBar->fontMetrics().horizontalAdvance(message)) << message.toStdString();
+    const QString shot = QString::fromLocal8Bit(qgetenv("TALISKOR_SCREENSHOT"));
+    if (!shot.isEmpty()) e->grab().save(QString(shot).replace(QStringLiteral(".png"), QStringLiteral("_%1.png").arg(n)));
+    ++n;
+    e->close();
   }
-  for (QLabel* label : e->findChildren<QLabel*>()) {
-    if (!label->isVisible() || label->text().isEmpty()) continue;
-    EXPECT_GE(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
-  }
-  const QByteArray shot = qgetenv("TALISKOR_SCREENSHOT");
-  if (!shot.isEmpty()) e->grab().save(QString::fromLocal8Bit(shot));
-  e->close();
 }
 
 }  // namespace
