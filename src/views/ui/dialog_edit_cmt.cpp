@@ -84,42 +84,10 @@ std::unique_ptr<TDialogEditCentralMeridianTiming> TDialogEditCentralMeridianTimi
 
 void TDialogEditCentralMeridianTiming::BuildFieldGrid() {
   QWidget* g = ObjectCodeGroupBox;
-  LabObjectCode = NewLabel(g, "LabObjectCode");
-  ObjectCodeEdit = NewEdit(g, "ObjectCodeEdit", 10);
-  LabObjectCodeDigits = NewLabel(g, "LabObjectCodeDigits");
-  LabRegionCode = NewLabel(g, "LabRegionCode");
-  RegionCodeEdit = NewEdit(g, "RegionCodeEdit", 2);
-  LabRegionCodeDigits = NewLabel(g, "LabRegionCodeDigits");
-  LabObjectID = NewLabel(g, "LabObjectID");
-  ObjectIDEdit = NewEdit(g, "ObjectIDEdit", 16);
-  ObjectIDEdit->setMaxLength(kObjectIdCapacity);
-  LabRecordNumber = NewLabel(g, "LabRecordNumber");
-  RecordNumber = NewEdit(g, "RecordNumber", 7);
-  RecordNumber->setReadOnly(true);
-  RecordNumber->setFocusPolicy(Qt::NoFocus);
-  LabColorChannelInfo = NewLabel(g, "LabColorChannelInfo");
-  ObjectDscrEdit = NewEdit(g, "ObjectDscrEdit", 32);
-  ObjectDscrEdit->setMaxLength(kObjectDscrCapacity);
-  LabDate = NewLabel(g, "LabDate");
-  DateEdit = NewEdit(g, "DateEdit", 10);
-  DateMaskEditDsc = NewLabel(g, "DateMaskEditDsc");
-  LabUT = NewLabel(g, "LabUT");
-  UtEdit = NewEdit(g, "UtEdit", 7);
-  UTMaskEditDsc = NewLabel(g, "UTMaskEditDsc");
-  LabErrorPM1 = NewLabel(g, "LabErrorPM1");
   UTErrorEdit = NewEdit(g, "UTErrorEdit", 3);
   UTErrEditDsc = NewLabel(g, "UTErrEditDsc");
-  LabLongitude = NewLabel(g, "LabLongitude");
-  LongitudeEdit = NewEdit(g, "LongitudeEdit", 5);
   LongitudeEdit->setReadOnly(true);
   LongitudeEdit->setFocusPolicy(Qt::NoFocus);
-  LabSystem = NewLabel(g, "LabSystem");
-  LongSystemEdit = NewEdit(g, "LongSystemEdit", 1);
-  LabColorChannelCode = NewLabel(g, "LabColorChannelCode");
-  ColorChannelCodeComboBox = new QComboBox(g);
-  ColorChannelCodeComboBox->setObjectName(QStringLiteral("ColorChannelCodeComboBox"));
-  ColorChannelCodeComboBox->setEditable(true);
-  ColorChannelCodeComboBox->setInsertPolicy(QComboBox::NoInsert);
   ColorChannelCodeComboBox->setCompleter(nullptr);
   LabInstr = NewLabel(g, "LabInstr");
   InstrMaskEdit = NewEdit(g, "InstrMaskEdit", 4);
@@ -127,55 +95,33 @@ void TDialogEditCentralMeridianTiming::BuildFieldGrid() {
   VergMaskEdit = NewEdit(g, "VergMaskEdit", 3);
   LabOrie = NewLabel(g, "LabOrie");
   OrieMaskEdit = NewEdit(g, "OrieMaskEdit", 2);
-
   auto* grid = new QGridLayout(g);
-  auto row = [grid](int r, std::array<QWidget*, 6> cells) {
-    for (int col = 0; col < 6; ++col)
+  LayOutCommonFields(grid);
+  auto row = [grid](int r, std::array<QWidget*, 5> cells) {
+    for (int col = 0; col < 5; ++col)
       if (cells[size_t(col)]) grid->addWidget(cells[size_t(col)], r, col);
   };
-  row(0, {LabObjectCode, ObjectCodeEdit, LabObjectCodeDigits, LabRegionCode, RegionCodeEdit, LabRegionCodeDigits});
-  row(1, {LabObjectID, ObjectIDEdit, nullptr, LabRecordNumber, RecordNumber, nullptr});
-  grid->addWidget(LabColorChannelInfo, 2, 0);
-  grid->addWidget(ObjectDscrEdit, 2, 1, 1, 5);
-  row(3, {LabDate, DateEdit, DateMaskEditDsc, LabUT, UtEdit, UTMaskEditDsc});
-  row(4, {LabErrorPM1, UTErrorEdit, UTErrEditDsc, LabLongitude, LongitudeEdit, nullptr});
+  row(4, {LabErrorPM1, UTErrorEdit, UTErrEditDsc, LabLongitude, LongitudeEdit});
   auto* system = new QHBoxLayout;
   system->addWidget(LabSystem);
   system->addWidget(LongSystemEdit);
   system->addStretch(1);
   grid->addLayout(system, 4, 5);
-  row(5, {LabColorChannelCode, ColorChannelCodeComboBox, nullptr, LabInstr, InstrMaskEdit, nullptr});
-  row(6, {LabVerg, VergMaskEdit, nullptr, LabOrie, OrieMaskEdit, nullptr});
-  grid->setColumnStretch(2, 1);
-  grid->setColumnStretch(5, 1);
+  row(5, {LabColorChannelCode, ColorChannelCodeComboBox, nullptr, LabInstr, InstrMaskEdit});
+  row(6, {LabVerg, VergMaskEdit, nullptr, LabOrie, OrieMaskEdit});
 }
 
 void TDialogEditCentralMeridianTiming::BuildControls() {
-  ObjectCodeGroupBox = new QGroupBox(this);
-  ObjectCodeGroupBox->setObjectName(QStringLiteral("ObjectCodeGroupBox"));
+  BuildCommonControls();
   BuildFieldGrid();
-  auto button = [this](const char* name) {
-    auto* b = new QPushButton(this);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-  };
-  EphemeridenBtn = button("EphemeridenBtn");
-  ContextHelp = button("ContextHelp");
-  ButtonCancel = button("ButtonCancel");
-  SavePosition = button("SavePosition");
-  StatusBar = new QStatusBar(this);
-  StatusBar->setObjectName(QStringLiteral("StatusBar"));
-  StatusBar->setSizeGripEnabled(false);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(EphemeridenBtn);
-  buttons->addWidget(ContextHelp);
-  buttons->addStretch(1);
-  buttons->addWidget(ButtonCancel);
-  buttons->addWidget(SavePosition);
+  // Enter alone never presses a button here: saving takes Save or Shift+Enter.
+  for (QPushButton* b : {EphemeridenBtn, ContextHelp, ButtonCancel, SavePosition}) b->setAutoDefault(false);
+  SetTabOrder({ObjectCodeEdit, RegionCodeEdit, ObjectIDEdit, ObjectDscrEdit, DateEdit, UtEdit, UTErrorEdit,
+               LongSystemEdit, ColorChannelCodeComboBox, InstrMaskEdit, VergMaskEdit, OrieMaskEdit, EphemeridenBtn,
+               ContextHelp, ButtonCancel, SavePosition});
   auto* main = new QVBoxLayout(this);
   main->addWidget(ObjectCodeGroupBox);
-  main->addLayout(buttons);
+  main->addLayout(ButtonRow());
   main->addWidget(StatusBar);
   main->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -13,10 +13,6 @@
 
 #include <memory>
 
-class QComboBox;
-class QGroupBox;
-class QPushButton;
-class QStatusBar;
 class TClassObjectFileCMT;
 
 class TDialogEditCentralMeridianTiming : public TRecordEditorDialog {
@@ -55,21 +51,9 @@ class TDialogEditCentralMeridianTiming : public TRecordEditorDialog {
   int RecordNumberToEdit() const { return mRecordNumberToEdit; }
   const TSaveOutcome& LastOutcome() const { return mLastOutcome; }
 
-  // --- Controls ---
-  QGroupBox* ObjectCodeGroupBox = nullptr;
-  QLabel *LabObjectCode = nullptr, *LabObjectCodeDigits = nullptr, *LabRegionCode = nullptr;
-  QLabel *LabRegionCodeDigits = nullptr, *LabObjectID = nullptr, *LabColorChannelInfo = nullptr;
-  QLabel *LabRecordNumber = nullptr, *LabDate = nullptr, *DateMaskEditDsc = nullptr, *LabUT = nullptr;
-  QLabel *UTMaskEditDsc = nullptr, *LabErrorPM1 = nullptr, *UTErrEditDsc = nullptr, *LabLongitude = nullptr;
-  QLabel *LabSystem = nullptr, *LabColorChannelCode = nullptr, *LabInstr = nullptr, *LabVerg = nullptr;
-  QLabel* LabOrie = nullptr;
-  QLineEdit *ObjectCodeEdit = nullptr, *RegionCodeEdit = nullptr, *ObjectIDEdit = nullptr;
-  QLineEdit *ObjectDscrEdit = nullptr, *RecordNumber = nullptr, *DateEdit = nullptr, *UtEdit = nullptr;
-  QLineEdit *UTErrorEdit = nullptr, *LongitudeEdit = nullptr, *LongSystemEdit = nullptr;
-  QLineEdit *InstrMaskEdit = nullptr, *VergMaskEdit = nullptr, *OrieMaskEdit = nullptr;
-  QComboBox* ColorChannelCodeComboBox = nullptr;
-  QPushButton *EphemeridenBtn = nullptr, *ContextHelp = nullptr, *ButtonCancel = nullptr, *SavePosition = nullptr;
-  QStatusBar* StatusBar = nullptr;
+  // --- Controls of the timing (the others are the base's) ---
+  QLabel *UTErrEditDsc = nullptr, *LabInstr = nullptr, *LabVerg = nullptr, *LabOrie = nullptr;
+  QLineEdit *UTErrorEdit = nullptr, *InstrMaskEdit = nullptr, *VergMaskEdit = nullptr, *OrieMaskEdit = nullptr;
 
  protected:
   void done(int result) override;

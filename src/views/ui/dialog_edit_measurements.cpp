@@ -146,63 +146,27 @@ void TDialogEditMeasurements::BuildFileGroup() {
 }
 
 void TDialogEditMeasurements::BuildObjectGroup() {
-  QWidget* g = ObjectCodeGroupBox = new QGroupBox(this);
-  ObjectCodeGroupBox->setObjectName(QStringLiteral("ObjectCodeGroupBox"));
-  LabObjectCode = NewLabel(g, "LabObjectCode");
-  ObjectCodeEdit = NewEdit(g, "ObjectCodeEdit", 10);
-  LabObjectCodeDigits = NewLabel(g, "LabObjectCodeDigits");
-  LabRegionCode = NewLabel(g, "LabRegionCode");
-  RegionCodeEdit = NewEdit(g, "RegionCodeEdit", 2);
-  LabRegionCodeDigits = NewLabel(g, "LabRegionCodeDigits");
-  LabObjectID = NewLabel(g, "LabObjectID");
-  ObjectIDEdit = NewEdit(g, "ObjectIDEdit", 16);
-  ObjectIDEdit->setMaxLength(kObjectIdCapacity);
-  LabRecordNumber = NewLabel(g, "LabRecordNumber");
-  RecordNumber = NewEdit(g, "RecordNumber", 7);
-  RecordNumber->setReadOnly(true);
-  RecordNumber->setFocusPolicy(Qt::NoFocus);
-  LabColorChannelInfo = NewLabel(g, "LabColorChannelInfo");
-  ObjectDscrEdit = NewEdit(g, "ObjectDscrEdit", 32);
-  ObjectDscrEdit->setMaxLength(kObjectDscrCapacity);
-  LabDate = NewLabel(g, "LabDate");
-  DateEdit = NewEdit(g, "DateEdit", 10);
-  DateMaskEditDsc = NewLabel(g, "DateMaskEditDsc");
-  LabUT = NewLabel(g, "LabUT");
-  UtEdit = NewEdit(g, "UtEdit", 7);
-  UTMaskEditDsc = NewLabel(g, "UTMaskEditDsc");
-  LabLongitude = NewLabel(g, "LabLongitude");
-  LongitudeEdit = NewEdit(g, "LongitudeEdit", 7);
+  QWidget* g = ObjectCodeGroupBox;
   LongitudeEditDscr = NewLabel(g, "LongitudeEditDscr");
-  LabErrorPM1 = NewLabel(g, "LabErrorPM1");
   LongErrorEdit = NewEdit(g, "LongErrorEdit", 4);
-  LabSystem = NewLabel(g, "LabSystem");
-  LongSystemEdit = NewEdit(g, "LongSystemEdit", 1);
   LabLatitude = NewLabel(g, "LabLatitude");
   LatitudeEdit = NewEdit(g, "LatitudeEdit", 6);
   LatitudeEditDscr = NewLabel(g, "LatitudeEditDscr");
   LabErrorPM2 = NewLabel(g, "LabErrorPM2");
   LatErrorEdit = NewEdit(g, "LatErrorEdit", 4);
-
   auto* grid = new QGridLayout(g);
-  auto row = [grid](int r, QWidget* a, QWidget* b, QWidget* c, QWidget* d, QWidget* e, QWidget* f) {
-    const std::array<QWidget*, 6> cells{a, b, c, d, e, f};
-    for (int col = 0; col < 6; ++col)
+  LayOutCommonFields(grid);
+  auto row = [grid](int r, std::array<QWidget*, 5> cells) {
+    for (int col = 0; col < 5; ++col)
       if (cells[size_t(col)]) grid->addWidget(cells[size_t(col)], r, col);
   };
-  row(0, LabObjectCode, ObjectCodeEdit, LabObjectCodeDigits, LabRegionCode, RegionCodeEdit, LabRegionCodeDigits);
-  row(1, LabObjectID, ObjectIDEdit, nullptr, LabRecordNumber, RecordNumber, nullptr);
-  grid->addWidget(LabColorChannelInfo, 2, 0);
-  grid->addWidget(ObjectDscrEdit, 2, 1, 1, 5);
-  row(3, LabDate, DateEdit, DateMaskEditDsc, LabUT, UtEdit, UTMaskEditDsc);
-  row(4, LabLongitude, LongitudeEdit, LongitudeEditDscr, LabErrorPM1, LongErrorEdit, nullptr);
+  row(4, {LabLongitude, LongitudeEdit, LongitudeEditDscr, LabErrorPM1, LongErrorEdit});
   auto* system = new QHBoxLayout;
   system->addWidget(LabSystem);
   system->addWidget(LongSystemEdit);
   system->addStretch(1);
   grid->addLayout(system, 4, 5);
-  row(5, LabLatitude, LatitudeEdit, LatitudeEditDscr, LabErrorPM2, LatErrorEdit, nullptr);
-  grid->setColumnStretch(2, 1);
-  grid->setColumnStretch(5, 1);
+  row(5, {LabLatitude, LatitudeEdit, LatitudeEditDscr, LabErrorPM2, LatErrorEdit});
 }
 
 void TDialogEditMeasurements::BuildImageGroup() {
@@ -210,11 +174,6 @@ void TDialogEditMeasurements::BuildImageGroup() {
   GroupBoxImageMeasurement->setObjectName(QStringLiteral("GroupBoxImageMeasurement"));
   LabMeasurerCode = NewLabel(g, "LabMeasurerCode");
   MeasurerCodeEdit = NewEdit(g, "MeasurerCodeEdit", 3);
-  LabColorChannelCode = NewLabel(g, "LabColorChannelCode");
-  ColorChannelCodeComboBox = new QComboBox(g);
-  ColorChannelCodeComboBox->setObjectName(QStringLiteral("ColorChannelCodeComboBox"));
-  ColorChannelCodeComboBox->setEditable(true);
-  ColorChannelCodeComboBox->setInsertPolicy(QComboBox::NoInsert);
   LabInfo = NewLabel(g, "LabInfo");
   InfoEdit = NewEdit(g, "InfoEdit", 32);
   InfoEdit->setMaxLength(kNoteUnits - 1);
@@ -229,32 +188,20 @@ void TDialogEditMeasurements::BuildImageGroup() {
 }
 
 void TDialogEditMeasurements::BuildControls() {
+  BuildCommonControls();
   BuildFileGroup();
   BuildObjectGroup();
   BuildImageGroup();
-  EphemeridenBtn = new QPushButton(this);
-  EphemeridenBtn->setObjectName(QStringLiteral("EphemeridenBtn"));
-  ContextHelp = new QPushButton(this);
-  ContextHelp->setObjectName(QStringLiteral("ContextHelp"));
-  ButtonCancel = new QPushButton(this);
-  ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-  SavePosition = new QPushButton(this);
-  SavePosition->setObjectName(QStringLiteral("SavePosition"));
   SavePosition->setDefault(true);
-  StatusBar = new QStatusBar(this);
-  StatusBar->setObjectName(QStringLiteral("StatusBar"));
-  StatusBar->setSizeGripEnabled(false);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(EphemeridenBtn);
-  buttons->addWidget(ContextHelp);
-  buttons->addStretch(1);
-  buttons->addWidget(ButtonCancel);
-  buttons->addWidget(SavePosition);
+  SetTabOrder({ObserverEdit, EditMeaFile, ChooseMesFileName, ObjectCodeEdit, RegionCodeEdit, ObjectIDEdit,
+               ObjectDscrEdit, DateEdit, UtEdit, LongitudeEdit, LongErrorEdit, LongSystemEdit, LatitudeEdit,
+               LatErrorEdit, MeasurerCodeEdit, ColorChannelCodeComboBox, InfoEdit, EphemeridenBtn, ContextHelp,
+               ButtonCancel, SavePosition});
   auto* main = new QVBoxLayout(this);
   main->addWidget(MeaFileGroupBox);
   main->addWidget(ObjectCodeGroupBox);
   main->addWidget(GroupBoxImageMeasurement);
-  main->addLayout(buttons);
+  main->addLayout(ButtonRow());
   main->addWidget(StatusBar);
   main->setSizeConstraint(QLayout::SetFixedSize);
 }

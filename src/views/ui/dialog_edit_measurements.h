@@ -77,22 +77,13 @@ class TDialogEditMeasurements : public TRecordEditorDialog {
   using TListOpener = std::function<void(QWidget* owner, TClassConfig& config, const QString& fileName, int index)>;
   static void SetListOpener(TListOpener opener);
 
-  // --- Controls ---
-  QGroupBox *MeaFileGroupBox = nullptr, *ObjectCodeGroupBox = nullptr, *GroupBoxImageMeasurement = nullptr;
-  QLabel *LabFileName = nullptr, *LabObserver = nullptr, *LabObjectCode = nullptr, *LabObjectCodeDigits = nullptr;
-  QLabel *LabRegionCode = nullptr, *LabRegionCodeDigits = nullptr, *LabObjectID = nullptr;
-  QLabel *LabColorChannelInfo = nullptr, *LabRecordNumber = nullptr, *LabDate = nullptr, *DateMaskEditDsc = nullptr;
-  QLabel *LabUT = nullptr, *UTMaskEditDsc = nullptr, *LabLongitude = nullptr, *LongitudeEditDscr = nullptr;
-  QLabel *LabErrorPM1 = nullptr, *LabSystem = nullptr, *LabLatitude = nullptr, *LatitudeEditDscr = nullptr;
-  QLabel *LabErrorPM2 = nullptr, *LabMeasurerCode = nullptr, *LabColorChannelCode = nullptr, *LabInfo = nullptr;
-  QLineEdit *MeaFileNameEdit = nullptr, *ObserverEdit = nullptr, *ObjectCodeEdit = nullptr, *RegionCodeEdit = nullptr;
-  QLineEdit *ObjectIDEdit = nullptr, *ObjectDscrEdit = nullptr, *RecordNumber = nullptr, *DateEdit = nullptr;
-  QLineEdit *UtEdit = nullptr, *LongitudeEdit = nullptr, *LongErrorEdit = nullptr, *LongSystemEdit = nullptr;
-  QLineEdit *LatitudeEdit = nullptr, *LatErrorEdit = nullptr, *MeasurerCodeEdit = nullptr, *InfoEdit = nullptr;
-  QComboBox* ColorChannelCodeComboBox = nullptr;
-  QPushButton *EditMeaFile = nullptr, *ChooseMesFileName = nullptr, *EphemeridenBtn = nullptr;
-  QPushButton *ContextHelp = nullptr, *ButtonCancel = nullptr, *SavePosition = nullptr;
-  QStatusBar* StatusBar = nullptr;
+  // --- Controls of a measurement (the others are the base's) ---
+  QGroupBox *MeaFileGroupBox = nullptr, *GroupBoxImageMeasurement = nullptr;
+  QLabel *LabFileName = nullptr, *LabObserver = nullptr, *LongitudeEditDscr = nullptr, *LabLatitude = nullptr;
+  QLabel *LatitudeEditDscr = nullptr, *LabErrorPM2 = nullptr, *LabMeasurerCode = nullptr, *LabInfo = nullptr;
+  QLineEdit *MeaFileNameEdit = nullptr, *ObserverEdit = nullptr, *LongErrorEdit = nullptr, *LatitudeEdit = nullptr;
+  QLineEdit *LatErrorEdit = nullptr, *MeasurerCodeEdit = nullptr, *InfoEdit = nullptr;
+  QPushButton *EditMeaFile = nullptr, *ChooseMesFileName = nullptr;
 
  protected:
   void done(int result) override;

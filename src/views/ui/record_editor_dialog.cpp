@@ -7,11 +7,17 @@
 #include "base/ui/message_box.h"
 #include "views/measurement_editor_rules.h"
 
+#include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
+
+#include <array>
 
 namespace record_editor {
 
@@ -70,6 +76,81 @@ void TRecordEditorDialog::SetEphemerisOpener(TEphemerisOpener opener) { Installe
 
 const TRecordEditorDialog::TEphemerisOpener& TRecordEditorDialog::EphemerisOpener() {
   return InstalledEphemerisOpener();
+}
+
+void TRecordEditorDialog::BuildCommonControls() {
+  using record_editor::NewEdit;
+  using record_editor::NewLabel;
+  QWidget* g = ObjectCodeGroupBox = new QGroupBox(this);
+  ObjectCodeGroupBox->setObjectName(QStringLiteral("ObjectCodeGroupBox"));
+  LabObjectCode = NewLabel(g, "LabObjectCode");
+  ObjectCodeEdit = NewEdit(g, "ObjectCodeEdit", 10);
+  LabObjectCodeDigits = NewLabel(g, "LabObjectCodeDigits");
+  LabRegionCode = NewLabel(g, "LabRegionCode");
+  RegionCodeEdit = NewEdit(g, "RegionCodeEdit", 2);
+  LabRegionCodeDigits = NewLabel(g, "LabRegionCodeDigits");
+  LabObjectID = NewLabel(g, "LabObjectID");
+  ObjectIDEdit = NewEdit(g, "ObjectIDEdit", 16);
+  ObjectIDEdit->setMaxLength(kObjectIdCapacity);
+  LabRecordNumber = NewLabel(g, "LabRecordNumber");
+  RecordNumber = NewEdit(g, "RecordNumber", 7);
+  RecordNumber->setReadOnly(true);
+  RecordNumber->setFocusPolicy(Qt::NoFocus);
+  LabColorChannelInfo = NewLabel(g, "LabColorChannelInfo");
+  ObjectDscrEdit = NewEdit(g, "ObjectDscrEdit", 32);
+  ObjectDscrEdit->setMaxLength(kObjectDscrCapacity);
+  LabDate = NewLabel(g, "LabDate");
+  DateEdit = NewEdit(g, "DateEdit", 10);
+  DateMaskEditDsc = NewLabel(g, "DateMaskEditDsc");
+  LabUT = NewLabel(g, "LabUT");
+  UtEdit = NewEdit(g, "UtEdit", 7);
+  UTMaskEditDsc = NewLabel(g, "UTMaskEditDsc");
+  LabLongitude = NewLabel(g, "LabLongitude");
+  LongitudeEdit = NewEdit(g, "LongitudeEdit", 7);
+  LabErrorPM1 = NewLabel(g, "LabErrorPM1");
+  LabSystem = NewLabel(g, "LabSystem");
+  LongSystemEdit = NewEdit(g, "LongSystemEdit", 1);
+  LabColorChannelCode = NewLabel(g, "LabColorChannelCode");
+  ColorChannelCodeComboBox = new QComboBox(g);
+  ColorChannelCodeComboBox->setObjectName(QStringLiteral("ColorChannelCodeComboBox"));
+  ColorChannelCodeComboBox->setEditable(true);
+  ColorChannelCodeComboBox->setInsertPolicy(QComboBox::NoInsert);
+  auto button = [this](const char* name) {
+    auto* b = new QPushButton(this);
+    b->setObjectName(QLatin1String(name));
+    return b;
+  };
+  EphemeridenBtn = button("EphemeridenBtn");
+  ContextHelp = button("ContextHelp");
+  ButtonCancel = button("ButtonCancel");
+  SavePosition = button("SavePosition");
+  StatusBar = new QStatusBar(this);
+  StatusBar->setObjectName(QStringLiteral("StatusBar"));
+  StatusBar->setSizeGripEnabled(false);
+}
+
+QHBoxLayout* TRecordEditorDialog::ButtonRow() const {
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(EphemeridenBtn);
+  buttons->addWidget(ContextHelp);
+  buttons->addStretch(1);
+  buttons->addWidget(ButtonCancel);
+  buttons->addWidget(SavePosition);
+  return buttons;
+}
+
+void TRecordEditorDialog::LayOutCommonFields(QGridLayout* grid) const {
+  auto row = [grid](int r, std::array<QWidget*, 6> cells) {
+    for (int col = 0; col < 6; ++col)
+      if (cells[size_t(col)]) grid->addWidget(cells[size_t(col)], r, col);
+  };
+  row(0, {LabObjectCode, ObjectCodeEdit, LabObjectCodeDigits, LabRegionCode, RegionCodeEdit, LabRegionCodeDigits});
+  row(1, {LabObjectID, ObjectIDEdit, nullptr, LabRecordNumber, RecordNumber, nullptr});
+  grid->addWidget(LabColorChannelInfo, 2, 0);
+  grid->addWidget(ObjectDscrEdit, 2, 1, 1, 5);
+  row(3, {LabDate, DateEdit, DateMaskEditDsc, LabUT, UtEdit, UTMaskEditDsc});
+  grid->setColumnStretch(2, 1);
+  grid->setColumnStretch(5, 1);
 }
 
 QString TRecordEditorDialog::FieldText(const QLineEdit* edit) const {
@@ -169,6 +250,14 @@ void TRecordEditorDialog::keyPressEvent(QKeyEvent* event) {
     return;
   }
   event->accept();
+}
+
+void TRecordEditorDialog::SetTabOrder(std::initializer_list<QWidget*> widgets) {
+  QWidget* previous = nullptr;
+  for (QWidget* w : widgets) {
+    if (previous) QWidget::setTabOrder(previous, w);
+    previous = w;
+  }
 }
 
 void TRecordEditorDialog::MoveFocusWithArrows(std::initializer_list<QWidget*> fields) {

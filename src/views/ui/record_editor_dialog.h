@@ -16,8 +16,14 @@
 #include <map>
 #include <utility>
 
+class QComboBox;
+class QGroupBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
+class QStatusBar;
 class TClassConfig;
 class TClassDlgPosition;
 
@@ -38,6 +44,20 @@ class TRecordEditorDialog : public QDialog {
   static void SetEphemerisOpener(TEphemerisOpener opener);
   static const TEphemerisOpener& EphemerisOpener();
 
+  // --- Controls both editors have ---
+  QGroupBox* ObjectCodeGroupBox = nullptr;
+  QLabel *LabObjectCode = nullptr, *LabObjectCodeDigits = nullptr, *LabRegionCode = nullptr;
+  QLabel *LabRegionCodeDigits = nullptr, *LabObjectID = nullptr, *LabColorChannelInfo = nullptr;
+  QLabel *LabRecordNumber = nullptr, *LabDate = nullptr, *DateMaskEditDsc = nullptr, *LabUT = nullptr;
+  QLabel *UTMaskEditDsc = nullptr, *LabErrorPM1 = nullptr, *LabLongitude = nullptr, *LabSystem = nullptr;
+  QLabel* LabColorChannelCode = nullptr;
+  QLineEdit *ObjectCodeEdit = nullptr, *RegionCodeEdit = nullptr, *ObjectIDEdit = nullptr;
+  QLineEdit *ObjectDscrEdit = nullptr, *RecordNumber = nullptr, *DateEdit = nullptr, *UtEdit = nullptr;
+  QLineEdit *LongitudeEdit = nullptr, *LongSystemEdit = nullptr;
+  QComboBox* ColorChannelCodeComboBox = nullptr;
+  QPushButton *EphemeridenBtn = nullptr, *ContextHelp = nullptr, *ButtonCancel = nullptr, *SavePosition = nullptr;
+  QStatusBar* StatusBar = nullptr;
+
  protected:
   TRecordEditorDialog(QWidget* owner, TClassConfig& config, TClassDlgPosition* dlgPos);
 
@@ -45,6 +65,16 @@ class TRecordEditorDialog : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
+  // Creates the controls both editors have: the group box and its common
+  // fields (to be laid out by the editor), the buttons and the status bar.
+  void BuildCommonControls();
+  // Ephemeris and help on the left, Cancel and Save on the right.
+  QHBoxLayout* ButtonRow() const;
+  // The grid rows of the code, region, ID, record number, description, date
+  // and UT fields (rows 0..3 of six columns).
+  void LayOutCommonFields(QGridLayout* grid) const;
+  // The Tab order (and so the order of Up and Down) through these widgets.
+  static void SetTabOrder(std::initializer_list<QWidget*> widgets);
   // Up and Down in these fields move the focus to the previous or next field.
   void MoveFocusWithArrows(std::initializer_list<QWidget*> fields);
   void SetMask(QLineEdit* edit, const QString& storedMask);
