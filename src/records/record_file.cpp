@@ -539,6 +539,16 @@ bool TClassObjectFileAbstract::DeleteObjects(TClassSelectionList& indexList) {
   }
   // Count, date range and order of what remains, from the records themselves.
   const TObjectFileHeader before = mHeader;
+  TakeOrderAndRangeFrom(records, count);
+  if (!RewriteWithRecords(records, count)) {
+    mHeader = before;
+    return false;
+  }
+  return true;
+}
+
+void TClassObjectFileAbstract::TakeOrderAndRangeFrom(const QByteArray& records, int64_t count) {
+  const int rs = GetRecordSize();
   mHeader.mIsSorted = 1;
   mHeader.mMinJulianDate = kNoMinJulianDate;
   mHeader.mMaxJulianDate = kNoMaxJulianDate;
@@ -551,7 +561,28 @@ bool TClassObjectFileAbstract::DeleteObjects(TClassSelectionList& indexList) {
     UpdateMinMaxJulianDate(rec->GetJulianDate());
     previous = rec->GetJulianDate();
   }
-  if (!RewriteWithRecords(records, count)) {
+}
+
+bool TClassObjectFileAbstract::SetObjectPositions(
+    const std::vector<std::pair<int, const TClassObjectPositionAbstract*>>& changed) {
+  const int n = GetLength();
+  const int rs = GetRecordSize();
+  if (!mIsOpen || mFileMode == _fsOpenForRead) return false;
+  QByteArray records;
+  if (!ReadAllRecordBytes(records)) return false;
+  // Every record is encoded before anything is written.
+  for (const auto& [index, record] : changed) {
+    TBinaryWriter encoded;
+    if (index < 0 || index >= n || !record || !EncodeObjectPosition(*record, encoded) ||
+        encoded.Data().size() != rs)
+      return false;
+    records.replace(qsizetype(index) * rs, rs, encoded.Data());
+  }
+  const TObjectFileHeader before = mHeader;
+  TakeOrderAndRangeFrom(records, n);
+  // The flag promises chronological order: kept only while it still holds.
+  mHeader.mIsSorted = before.mIsSorted && mHeader.mIsSorted ? 1 : 0;
+  if (!RewriteWithRecords(records, n)) {
     mHeader = before;
     return false;
   }

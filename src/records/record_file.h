@@ -24,6 +24,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class TProgress;
 struct TSortResult;
@@ -187,6 +189,10 @@ class TClassObjectFileAbstract : public TClassSerializeableAbstract {
   bool AppendObject(const TClassObjectPositionAbstract& record);
   bool InsertObjectBefore(int index, const TClassObjectPositionAbstract& record);
   bool DeleteObjects(TClassSelectionList& indexList);
+  // Writes every given record over the one at its index in one rewrite of
+  // the whole file (temporary file and rename): all or none of them land.
+  // The date range and sorted flag follow the records the file then holds.
+  bool SetObjectPositions(const std::vector<std::pair<int, const TClassObjectPositionAbstract*>>& records);
   bool TrucateObjectFile(int fromIndex);
   // Appends the selected records of another file of the same body; opens and
   // closes both files itself.
@@ -225,6 +231,8 @@ class TClassObjectFileAbstract : public TClassSerializeableAbstract {
   bool ScanRecords(double minSentinel, double maxSentinel);
   // Rewrites the whole file with these record bytes (count records).
   bool RewriteWithRecords(const QByteArray& records, int64_t count);
+  // Date range and sorted flag of the header from these record bytes.
+  void TakeOrderAndRangeFrom(const QByteArray& records, int64_t count);
   bool ReadAllRecordBytes(QByteArray& records);
 
   TPlanet mPlanet;

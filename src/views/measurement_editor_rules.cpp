@@ -132,13 +132,14 @@ const std::vector<TObjectErrorCode>& EditorErrorOrder() {
   return order;
 }
 
-TEditorStatusMessage FirstEditorError(const TObjectErrorCodes& errors, int body) {
+TEditorStatusMessage FirstEditorError(const TObjectErrorCodes& errors, int body,
+                                      const std::vector<TObjectErrorCode>& order) {
   TEditorStatusMessage m;
   if (errors.Contains(_ecASCIIError)) {
     m.mId = _ObjectcodeError_ASCII;
     return m;
   }
-  for (TObjectErrorCode code : EditorErrorOrder()) {
+  for (TObjectErrorCode code : order) {
     if (!errors.Contains(code)) continue;
     m.mId = ObjectErrorCodeTextID(code);
     if (code >= _ecLongitude1Error && code <= _ecLongitude3Error) {
@@ -222,6 +223,26 @@ bool SetLongitudesFromEntered(TClassObjectPositionMeasurement& record, bool valu
   return true;
 }
 
+QString MergeObjectCodes(const QString& merged, const QString& next) {
+  QString code = Padded(merged, kObjectCodeCapacity);
+  const QString other = Padded(next, kObjectCodeCapacity);
+  for (int i = 0; i < 3; ++i) {
+    if (code.at(i) != other.at(i)) code[i] = QLatin1Char('*');
+  }
+  if (code.mid(3) != other.mid(3)) code = code.left(3) + QStringLiteral("******");
+  return code;
+}
+
+QString ApplyObjectCode(const QString& edited, const QString& own) {
+  const QString e = Padded(edited, kObjectCodeCapacity);
+  QString code = Padded(own, kObjectCodeCapacity);
+  for (int i = 0; i < 3; ++i) {
+    if (e.at(i) != QLatin1Char('*')) code[i] = e.at(i);
+  }
+  if (e.mid(3) != QLatin1String("******")) code = code.left(3) + e.mid(3);
+  return code;
+}
+
 void MergeSelectionRecord(TClassObjectPositionMeasurement& merged, const TClassObjectPositionMeasurement& next) {
   auto& m = merged.mData;
   const auto& n = next.mData;
@@ -231,13 +252,7 @@ void MergeSelectionRecord(TClassObjectPositionMeasurement& merged, const TClassO
   constexpr double kAngleSlack = 1e-5;
   if (std::fabs(m.mJulianDate - n.mJulianDate) >= kMergeJulianDateTolerance - kJdSlack)
     m.mJulianDate = kJulianDateDiffers;
-  QString code = Padded(merged.GetObjectCode(), kObjectCodeCapacity);
-  const QString other = Padded(next.GetObjectCode(), kObjectCodeCapacity);
-  for (int i = 0; i < 3; ++i) {
-    if (code.at(i) != other.at(i)) code[i] = QLatin1Char('*');
-  }
-  if (code.mid(3) != other.mid(3)) code = code.left(3) + QStringLiteral("******");
-  m.mObjectCode.SetText(code);
+  m.mObjectCode.SetText(MergeObjectCodes(merged.GetObjectCode(), next.GetObjectCode()));
   if (merged.GetRegionCode() != next.GetRegionCode()) m.mRegionCode.SetText(QStringLiteral("**"));
   for (int k = 1; k <= 3; ++k) {
     const bool marked = RawLongitude(m, k) >= 361.0f;
@@ -261,20 +276,8 @@ void MergeSelectionRecord(TClassObjectPositionMeasurement& merged, const TClassO
 namespace {
 
 void ApplyCodes(const TClassObjectPositionMeasurement& edited, TClassObjectPositionMeasurement& record) {
-  const QString e = Padded(edited.GetObjectCode(), kObjectCodeCapacity);
-  QString code = Padded(record.GetObjectCode(), kObjectCodeCapacity);
-  for (int i = 0; i < 3; ++i) {
-    if (e.at(i) != QLatin1Char('*')) code[i] = e.at(i);
-  }
-  if (e.mid(3) != QLatin1String("******")) code = code.left(3) + e.mid(3);
-  record.mData.mObjectCode.SetText(code);
+  record.mData.mObjectCode.SetText(ApplyObjectCode(edited.GetObjectCode(), record.GetObjectCode()));
   if (edited.GetRegionCode() != QLatin1String("**")) record.mData.mRegionCode.SetText(edited.GetRegionCode());
-}
-
-template <int N>
-void ApplyText(const TShortString<N>& edited, TShortString<N>& target) {
-  const QString t = edited.Text();
-  if (t.trimmed() != QLatin1String("*")) target.SetText(t.left(N));
 }
 
 }  // namespace
@@ -300,9 +303,9 @@ void ApplySelectionEdit(const TSelectionEdit& edit, TClassObjectPositionMeasurem
     if (take) d.mLat = e.mLat;
   }
   if (e.mErrLat >= 0) d.mErrLat = e.mErrLat;
-  ApplyText(e.mObjectId_ANSI, d.mObjectId_ANSI);
-  ApplyText(e.mChannel_ANSI, d.mChannel_ANSI);
-  ApplyText(e.mObjectDscr_ANSI, d.mObjectDscr_ANSI);
-  ApplyText(e.mMeasurerCode_ANSI, d.mMeasurerCode_ANSI);
+  ApplyUnlessWildcard(e.mObjectId_ANSI, d.mObjectId_ANSI);
+  ApplyUnlessWildcard(e.mChannel_ANSI, d.mChannel_ANSI);
+  ApplyUnlessWildcard(e.mObjectDscr_ANSI, d.mObjectDscr_ANSI);
+  ApplyUnlessWildcard(e.mMeasurerCode_ANSI, d.mMeasurerCode_ANSI);
   if (e.mNote_WIDE.Text().trimmed() != QLatin1String("*")) d.mNote_WIDE = e.mNote_WIDE;
 }

@@ -74,9 +74,11 @@ struct TEditorStatusMessage {
 };
 // The message of the first error bit in the editor's order; bit 24 (a text
 // that is not printable ASCII) wins over all others.
-TEditorStatusMessage FirstEditorError(const TObjectErrorCodes& errors, int body);
-// The order in which the bits are looked at (without the ASCII bit).
+// The order in which the measurement editor looks at the bits (without the
+// ASCII bit).
 const std::vector<TObjectErrorCode>& EditorErrorOrder();
+TEditorStatusMessage FirstEditorError(const TObjectErrorCodes& errors, int body,
+                                      const std::vector<TObjectErrorCode>& order = EditorErrorOrder());
 
 // --- New measurements ---
 // The channel code of the image's colour channel ("colo", "red", ...).
@@ -103,6 +105,20 @@ bool SetLongitudesFromEntered(TClassObjectPositionMeasurement& record, bool valu
                               const TObserverSite& site);
 
 // --- Selections ---
+// The object code shown for two selected records: "*" in each of the first
+// three characters that differs, "******" for a differing rest.
+QString MergeObjectCodes(const QString& merged, const QString& next);
+// A record's object code after an edit of a selection: each of the first
+// three edited characters that is not "*" replaces the record's; an edited
+// rest other than "******" replaces the record's rest.
+QString ApplyObjectCode(const QString& edited, const QString& own);
+// A text field of a selection: taken unless it reads "*" (blanks trimmed).
+template <int N>
+void ApplyUnlessWildcard(const TShortString<N>& edited, TShortString<N>& target) {
+  const QString t = edited.Text();
+  if (t.trimmed() != QLatin1String("*")) target.SetText(t.left(N));
+}
+
 // Compares one more selected record with the merged one and puts the
 // "differs" marker into every field where they differ.
 void MergeSelectionRecord(TClassObjectPositionMeasurement& merged, const TClassObjectPositionMeasurement& next);

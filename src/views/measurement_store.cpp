@@ -6,42 +6,14 @@
 #include "records/measurement_files.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace {
 
 TSaveOutcome Failed(TStringID text, const QStringList& args = {}) {
-  TSaveOutcome o;
-  o.mKind = TSaveOutcome::kFailed;
-  o.mCaption = _DlgSaveObjectPosition01;
-  o.mText = text;
-  o.mTextArgs = args;
-  return o;
+  return SaveFailed(_DlgSaveObjectPosition01, text, args);
 }
 
 QString NameOf(const TClassObjectFileAbstract& file) { return QDir::toNativeSeparators(file.GetFileName()); }
-
-// A file whose write permissions are all off was made read-only on purpose:
-// it is not written even by a user whom the system would let.
-bool MarkedReadOnly(const QString& name) {
-  const QFileDevice::Permissions p = QFile::permissions(name);
-  return QFile::exists(name) &&
-         !(p & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
-}
-
-// Opens for writing, or says why not; a read-only file is never written.
-bool OpenForWriting(TClassObjectFileMEA& file, TSaveOutcome& refused) {
-  if (!file.IsValid() || file.IsReadOnly() || MarkedReadOnly(file.GetFileName()) || !file.OpenObjectFile()) {
-    refused = Failed(_DlgSaveObjectPositionReadOnly, {NameOf(file)});
-    return false;
-  }
-  if (file.GetFileMode() != _fsOpenForWrite && file.GetFileMode() != _fsCreate) {
-    file.CloseObjectFile();
-    refused = Failed(_DlgSaveObjectPositionReadOnly, {NameOf(file)});
-    return false;
-  }
-  return true;
-}
 
 // The exact values of image measurement in place of the fields' rounded texts.
 void ApplyExactValues(TClassObjectPositionMeasurement& record, const TNewMeasurementValues& v) {
@@ -64,95 +36,24 @@ bool LinkImageReference(TClassObjectFileMEA& file, TClassObjectPositionMeasureme
   return true;
 }
 
-TSaveOutcome Succeeded(TDialogEditObjectPositionHandleType task, TDialogRecordExistResults answer, int index) {
-  TSaveOutcome o;
-  o.mKind = TSaveOutcome::kSaved;
-  o.mAnswer = answer;
-  o.mIndex = index;
-  if (answer == drOverwrite) {
-    o.mCaption = _DlgSaveObjectPosition01a;
-    o.mText = _DlgSaveObjectPosition23;
-  } else if (task == _InsertRecordInFile) {
-    o.mCaption = _DlgSaveObjectPosition01b;
-    o.mText = _DlgSaveObjectPosition23a;
-  } else {
-    o.mCaption = _DlgSaveObjectPosition01;
-    o.mText = _DlgSaveObjectPosition22;
-  }
-  return o;
-}
-
 }  // namespace
 
 TSaveOutcome SaveSingleMeasurement(TClassObjectFileMEA& file, TClassObjectPositionMeasurement& record,
                                    TDialogEditObjectPositionHandleType task, int insertIndex,
                                    const TNewMeasurementValues* newValues, const TAskRecordExists& ask) {
-  TSaveOutcome refused;
-  if (!OpenForWriting(file, refused)) return refused;
   // The exact values first, so that the search compares what will be stored.
   const bool fromImage = newValues && task == _AddRecordFromImageMeasurement;
   if (fromImage) ApplyExactValues(record, *newValues);
-  TDialogRecordExistResults answer = drAdd;
-  int found = -1;
-  if (file.ObjectExist(record, kEqualRecordJulianDateTolerance, kEqualRecordLongitudeTolerance,
-                       kEqualRecordLatitudeTolerance, found) &&
-      found >= 0) {
-    const auto existing = file.GetObjectPosition(found);
-    answer = existing && ask ? ask(*existing, record, file.GetFileType()) : drAdd;
-    if (answer != drAdd && answer != drOverwrite) {
-      file.CloseObjectFile();
-      TSaveOutcome cancelled;
-      cancelled.mKind = TSaveOutcome::kCancelled;
-      cancelled.mAnswer = drCancel;
-      return cancelled;
-    }
+  TBeforeRecordWrite link;
+  if (fromImage && newValues->mSettings) {
+    link = [&](TSaveOutcome& failed) {
+      if (LinkImageReference(file, record, *newValues->mSettings)) return true;
+      failed = Failed(_DlgSaveObjectPositionReferenceFailed, {NameOf(file)});
+      return false;
+    };
   }
-  if (fromImage && newValues->mSettings && !LinkImageReference(file, record, *newValues->mSettings)) {
-    file.CloseObjectFile();
-    return Failed(_DlgSaveObjectPositionReferenceFailed, {NameOf(file)});
-  }
-  bool written = false;
-  int index = -1;
-  if (answer == drOverwrite) {
-    index = found;
-    written = file.SetObjectPosition(found, record);
-  } else if (task == _InsertRecordInFile) {
-    index = insertIndex;
-    written = file.InsertObjectBefore(insertIndex, record);
-  } else {
-    index = file.GetLength();
-    written = file.AppendObject(record);
-  }
-  const bool closed = file.CloseObjectFile();
-  if (!written) return Failed(_DlgSaveObjectPosition21);
-  if (!closed) return Failed(_DlgSaveObjectPositionHeaderFailed, {NameOf(file)});
-  return Succeeded(task, answer, index);
+  return SaveSingleRecord(file, record, task == _InsertRecordInFile, insertIndex, ask, kMeasurementSaveTexts, link);
 }
-
-namespace {
-
-// Visits the selected indices range by range, in the selection's order; the
-// visitor returns false to end its range.
-template <class F>
-void ForEachSelected(const TClassSelectionList& selection, F visit) {
-  for (int i = 0; i < selection.Count(); ++i) {
-    int32_t start = 0, end = -1;
-    selection.Items(i).GetRange(start, end);
-    for (int32_t index = start; index <= end; ++index) {
-      if (!visit(index)) break;
-    }
-  }
-}
-
-std::unique_ptr<TClassObjectPositionMeasurement> ReadMeasurement(TClassObjectFileMEA& file, int index) {
-  auto any = file.GetObjectPosition(index);
-  auto* m = dynamic_cast<TClassObjectPositionMeasurement*>(any.get());
-  if (!m) return nullptr;
-  any.release();
-  return std::unique_ptr<TClassObjectPositionMeasurement>(m);
-}
-
-}  // namespace
 
 TSiteOfRecord SiteFromImageReferences(TClassObjectFileMEA& file) {
   return [&file](const TClassObjectPositionMeasurement& record) {
@@ -170,79 +71,29 @@ TSiteOfRecord SiteFromImageReferences(TClassObjectFileMEA& file) {
 
 std::unique_ptr<TClassObjectPositionMeasurement> CreateMergedSelectionRecord(TClassObjectFileMEA& file,
                                                                              const TClassSelectionList& selection) {
-  std::unique_ptr<TClassObjectPositionMeasurement> merged;
-  if (!file.OpenObjectFileForRead()) return merged;
-  ForEachSelected(selection, [&](int32_t index) {
-    const auto record = ReadMeasurement(file, index);
-    if (!record) return true;  // left out of the comparison
-    if (!merged) {
-      merged = std::make_unique<TClassObjectPositionMeasurement>(file.GetPlanet(), _PlanetEarth);
-      merged->CopyData(*record);
-    } else {
-      MergeSelectionRecord(*merged, *record);
-    }
-    return true;
-  });
-  file.CloseObjectFile();
-  return merged;
+  return MergeSelectedRecords<TClassObjectPositionMeasurement>(
+      file, selection,
+      [&file] { return std::make_unique<TClassObjectPositionMeasurement>(file.GetPlanet(), _PlanetEarth); },
+      MergeSelectionRecord);
 }
 
 bool ValidateSelectedMeasurements(TClassObjectFileMEA& file, const TClassSelectionList& selection,
                                   const TSelectionEdit& edit, const TSiteOfRecord& siteOf, TObjectErrorCodes& errors) {
-  if (!file.OpenObjectFileForRead()) {
-    errors.Include(_ecFileError);
-    return false;
-  }
-  bool ok = true;
-  ForEachSelected(selection, [&](int32_t index) {
-    if (!ok) return false;
-    auto record = ReadMeasurement(file, index);
-    if (!record) {
-      errors.Include(_ecFileError);
-      ok = false;
-      return false;
-    }
-    ApplySelectionEdit(edit, *record, true, siteOf ? siteOf(*record) : TObserverSite());
-    TObjectErrorCodes found;
-    if (!record->IsValid(found)) {
-      errors.bits |= found.bits;
-      ok = false;
-    }
-    return ok;
-  });
-  file.CloseObjectFile();
-  return ok;
+  const auto change = [&](TClassObjectPositionMeasurement& record) {
+    ApplySelectionEdit(edit, record, true, siteOf ? siteOf(record) : TObserverSite());
+  };
+  return CheckSelectedRecords<TClassObjectPositionMeasurement>(file, selection, change, errors);
 }
 
 TSaveOutcome UpdateSelectedMeasurements(TClassObjectFileMEA& file, const TClassSelectionList& selection,
                                         const TSelectionEdit& edit, const TSiteOfRecord& siteOf) {
-  TSaveOutcome refused;
-  if (!OpenForWriting(file, refused)) return refused;
-  int changed = 0;
-  int failed = 0;
-  ForEachSelected(selection, [&](int32_t index) {
-    auto record = ReadMeasurement(file, index);
-    if (record) {
-      ApplySelectionEdit(edit, *record, false, siteOf ? siteOf(*record) : TObserverSite());
-      if (file.SetObjectPosition(index, *record)) {
-        ++changed;
-        return true;
-      }
-    }
-    ++failed;
-    return false;
-  });
-  const bool closed = file.CloseObjectFile();
-  if (failed > 0 || !closed) {
-    TSaveOutcome o = Failed(_DlgSaveObjectPositionSelectionFailed,
-                            {QString::number(failed), QString::number(changed + failed)});
-    if (failed == 0) o = Failed(_DlgSaveObjectPositionHeaderFailed, {NameOf(file)});
-    o.mCaption = _DlgSaveObjectPosition01c;
-    return o;
-  }
-  TSaveOutcome o;
-  o.mKind = TSaveOutcome::kSaved;
-  o.mCaption = _DlgSaveObjectPosition01c;
-  o.mText = _DlgSaveObjectPosition23b;
-  return o;
+  // The records were checked by the validation the editor runs on every
+  // change; here only one that cannot be read stops the rewrite.
+  const auto change = [&](TClassObjectPositionAbstract& any) {
+    auto* record = dynamic_cast<TClassObjectPositionMeasurement*>(&any);
+    if (!record) return false;
+    ApplySelectionEdit(edit, *record, false, siteOf ? siteOf(*record) : TObserverSite());
+    return true;
+  };
+  return RewriteSelectedRecords(file, selection, change, kMeasurementSaveTexts);
 }

@@ -8,6 +8,7 @@
 #include "base/string_id.h"
 #include "lists/record_exist_line.h"
 #include "views/measurement_editor_rules.h"
+#include "views/record_store.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,22 +20,6 @@ class TClassConfigImageMeasurement;
 class TClassObjectFileMEA;
 class TClassSelectionList;
 
-// A record is "the same" within 1/360 day (4 minutes) and 2.5 degrees in
-// longitude and latitude, with the same second object-code character.
-constexpr double kEqualRecordJulianDateTolerance = 1.0 / 360.0;
-constexpr double kEqualRecordLongitudeTolerance = 2.5;
-constexpr double kEqualRecordLatitudeTolerance = 2.5;
-
-struct TSaveOutcome {
-  enum TKind { kSaved, kCancelled, kFailed };
-  TKind mKind = kFailed;
-  TDialogRecordExistResults mAnswer = drAdd;
-  TStringID mCaption = _DlgSaveObjectPosition01;
-  TStringID mText = _DlgSaveObjectPosition21;
-  QStringList mTextArgs;  // filled into mText ("%s", "%d" in order)
-  int mIndex = -1;        // where the record now stands (single records)
-};
-
 // What image measurement handed over for a new measurement: the exact values
 // replace the rounded texts of the fields.
 struct TNewMeasurementValues {
@@ -44,11 +29,6 @@ struct TNewMeasurementValues {
   // exact instead of the fields' tenth of a minute.
   bool mKeepSettingsJulianDate = true;
 };
-
-// Asked when the file holds a nearly equal record.
-using TAskRecordExists = std::function<TDialogRecordExistResults(const TClassObjectPositionAbstract& existing,
-                                                                 const TClassObjectPositionAbstract& newRecord,
-                                                                 TTaliskorFileType fileType)>;
 
 // Stores one record (tasks 0..2): the equal-record test and question, for a
 // new measurement the exact values and the image reference (its failure
@@ -71,8 +51,8 @@ std::unique_ptr<TClassObjectPositionMeasurement> CreateMergedSelectionRecord(TCl
 // errors of the first that does not (bit 19 for one that cannot be read).
 bool ValidateSelectedMeasurements(TClassObjectFileMEA& file, const TClassSelectionList& selection,
                                   const TSelectionEdit& edit, const TSiteOfRecord& siteOf, TObjectErrorCodes& errors);
-// Writes the edit into every selected record. A record that cannot be read
-// or written ends its range (the next range follows) and is counted: then
-// the outcome is a failure naming how many of how many records failed.
+// Writes the edit into every selected record, all in one rewrite of the
+// file: a record that cannot be read leaves the whole file unchanged and the
+// outcome names how many of how many records failed.
 TSaveOutcome UpdateSelectedMeasurements(TClassObjectFileMEA& file, const TClassSelectionList& selection,
                                         const TSelectionEdit& edit, const TSiteOfRecord& siteOf);

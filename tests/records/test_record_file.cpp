@@ -149,6 +149,33 @@ TEST_F(RecordFile, DeletingTwoRangesOfTenRecordsKeepsTheOthersInOrder) {
   EXPECT_EQ(ReadDates(name), Days({0, 1, 4, 5, 7, 8, 9}));
 }
 
+TEST_F(RecordFile, SettingSeveralRecordsRewritesAllOfThemOrNone) {
+  const QString name = Path("set.cmt");
+  ASSERT_TRUE(WriteFixture(name, Days({0, 1, 2, 3})));
+  {
+    TClassObjectFileCMT file(kBody, name, false, false, false);
+    ASSERT_TRUE(file.OpenObjectFile());
+    file.SetSorted(true);
+    const auto a = MakeRecord(name, kDay0 + 1.5);
+    const auto b = MakeRecord(name, kDay0 + 7);
+    ASSERT_TRUE(file.SetObjectPositions({{2, a.get()}, {3, b.get()}}));
+    EXPECT_TRUE(file.IsSorted()) << "still in order";
+    EXPECT_EQ(file.GetMaxJulianDate(), kDay0 + 7);
+    const auto early = MakeRecord(name, kDay0 - 5);
+    ASSERT_TRUE(file.SetObjectPositions({{1, early.get()}}));
+    EXPECT_FALSE(file.IsSorted()) << "a record out of order clears the flag";
+    EXPECT_EQ(file.GetMinJulianDate(), kDay0 - 5);
+    // One index out of range: nothing of the call is written.
+    EXPECT_FALSE(file.SetObjectPositions({{0, b.get()}, {4, b.get()}}));
+    file.CloseObjectFile();
+  }
+  std::vector<double> expected = Days({0, -5});
+  expected.push_back(kDay0 + 1.5);
+  expected.push_back(kDay0 + 7);
+  EXPECT_EQ(ReadDates(name), expected);
+  EXPECT_EQ(FolderEntries(mDir.path()), QStringList{"set.cmt"}) << "no temporary file is left";
+}
+
 TEST_F(RecordFile, InsertingPutsTheRecordBeforeTheIndex) {
   const QString name = Path("ins.cmt");
   ASSERT_TRUE(WriteFixture(name, Days({0, 1, 2})));

@@ -148,6 +148,11 @@ TEST_F(RecordFileDamage, InterruptedWritesLeaveTheOldOrTheNewRecords) {
     });
     ExpectOldOrNew(name, Days({0, 1, 2, 3}), Days({0, 9, 2, 3}),
                    [&](TClassObjectFileAbstract& f) { return f.SetObjectPosition(1, *MakeRecord(name, kDay0 + 9)); });
+    ExpectOldOrNew(name, Days({0, 1, 2, 3}), Days({0, 9, 2, 8}), [&](TClassObjectFileAbstract& f) {
+      const auto a = MakeRecord(name, kDay0 + 9);
+      const auto b = MakeRecord(name, kDay0 + 8);
+      return f.SetObjectPositions({{1, a.get()}, {3, b.get()}});
+    });
   }
 }
 

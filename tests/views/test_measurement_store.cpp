@@ -149,7 +149,7 @@ TEST_F(MeasurementStore, AFailedImageReferenceStopsTheSave) {
   EXPECT_EQ(ReadRecords(mName).size(), 2u);
 }
 
-TEST_F(MeasurementStore, SelectionUpdateChangesEveryRecordAndCountsFailures) {
+TEST_F(MeasurementStore, SelectionUpdateChangesAllRecordsOrNoneAndCountsFailures) {
   ASSERT_TRUE(WriteRecords(mName, {ValidJupiterRecord(kJd), ValidJupiterRecord(kJd + 1), ValidJupiterRecord(kJd + 2)}));
   TClassObjectFileMEA file(_Jupiter, mName, false, false, false);
   TClassSelectionList selection;
@@ -166,20 +166,23 @@ TEST_F(MeasurementStore, SelectionUpdateChangesEveryRecordAndCountsFailures) {
   EXPECT_TRUE(errors.Contains(_ecFileError));
   const TSaveOutcome o = UpdateSelectedMeasurements(file, selection, edit, nullptr);
   EXPECT_EQ(o.mKind, TSaveOutcome::kFailed);
-  EXPECT_EQ(o.mText, _DlgSaveObjectPositionSelectionFailed);
-  EXPECT_EQ(o.mTextArgs, QStringList({QStringLiteral("1"), QStringLiteral("3")}));
-  const auto records = ReadRecords(mName);
+  // Records 3..5 cannot be read: nothing is written, not even record 0.
+  EXPECT_EQ(o.mText, _DlgSaveSelectionNotChanged);
+  EXPECT_EQ(o.mTextArgs, QStringList({QStringLiteral("3"), QStringLiteral("5")}));
+  auto records = ReadRecords(mName);
   ASSERT_EQ(records.size(), 3u);
-  EXPECT_EQ(records[0].GetObjectID(), QStringLiteral("both"));
-  EXPECT_EQ(records[1].GetObjectID(), QString());
-  EXPECT_EQ(records[2].GetObjectID(), QStringLiteral("both"));
-  EXPECT_DOUBLE_EQ(records[2].GetJulianDate(), kJd + 2);
+  for (const auto& r : records) EXPECT_EQ(r.GetObjectID(), QString());
 
   TClassSelectionList valid;
   valid.AddRange(0, 1);
   errors.Clear();
   EXPECT_TRUE(ValidateSelectedMeasurements(file, valid, edit, nullptr, errors)) << errors.bits;
   EXPECT_EQ(UpdateSelectedMeasurements(file, valid, edit, nullptr).mKind, TSaveOutcome::kSaved);
+  records = ReadRecords(mName);
+  EXPECT_EQ(records[0].GetObjectID(), QStringLiteral("both"));
+  EXPECT_EQ(records[1].GetObjectID(), QStringLiteral("both"));
+  EXPECT_EQ(records[2].GetObjectID(), QString());
+  EXPECT_DOUBLE_EQ(records[1].GetJulianDate(), kJd + 1);
 }
 
 TEST(RecordExistLine, MeasurementLinesFollowTheFileKindsLayout) {

@@ -14,39 +14,18 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-namespace {
-
-QLineEdit* NewEdit(QWidget* parent, const char* name, int chars) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QLatin1String(name));
-  // Room for the characters of the mask in the font in use, at any scale.
-  const int width = edit->fontMetrics().horizontalAdvance(QString(chars + 2, QLatin1Char('W')));
-  edit->setMinimumWidth(width);
-  return edit;
-}
-
-QLabel* NewLabel(QWidget* parent, const char* name) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(QLatin1String(name));
-  return label;
-}
-
-}  // namespace
+using record_editor::NewEdit;
+using record_editor::NewLabel;
 
 TDialogEditMeasurements::TDialogEditMeasurements(QWidget* owner, TClassConfig& config, TClassDlgPosition* dlgPos,
                                                  TDialogEditObjectPositionHandleType task)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      mGlobalConfig(config),
-      mDlgPos(dlgPos),
-      mHandleType(task) {
+    : TRecordEditorDialog(owner, config, dlgPos), mHandleType(task) {
   setObjectName(QStringLiteral("DialogEditMeasurements"));
   mLastOutcome.mKind = TSaveOutcome::kCancelled;
   mNumberMasks = MeasurementNumberMasks(config.mGlobalData.mApplicationPlanet, platform::DecimalSeparator());
@@ -167,63 +146,27 @@ void TDialogEditMeasurements::BuildFileGroup() {
 }
 
 void TDialogEditMeasurements::BuildObjectGroup() {
-  QWidget* g = ObjectCodeGroupBox = new QGroupBox(this);
-  ObjectCodeGroupBox->setObjectName(QStringLiteral("ObjectCodeGroupBox"));
-  LabObjectCode = NewLabel(g, "LabObjectCode");
-  ObjectCodeEdit = NewEdit(g, "ObjectCodeEdit", 10);
-  LabObjectCodeDigits = NewLabel(g, "LabObjectCodeDigits");
-  LabRegionCode = NewLabel(g, "LabRegionCode");
-  RegionCodeEdit = NewEdit(g, "RegionCodeEdit", 2);
-  LabRegionCodeDigits = NewLabel(g, "LabRegionCodeDigits");
-  LabObjectID = NewLabel(g, "LabObjectID");
-  ObjectIDEdit = NewEdit(g, "ObjectIDEdit", 16);
-  ObjectIDEdit->setMaxLength(kObjectIdCapacity);
-  LabRecordNumber = NewLabel(g, "LabRecordNumber");
-  RecordNumber = NewEdit(g, "RecordNumber", 7);
-  RecordNumber->setReadOnly(true);
-  RecordNumber->setFocusPolicy(Qt::NoFocus);
-  LabColorChannelInfo = NewLabel(g, "LabColorChannelInfo");
-  ObjectDscrEdit = NewEdit(g, "ObjectDscrEdit", 32);
-  ObjectDscrEdit->setMaxLength(kObjectDscrCapacity);
-  LabDate = NewLabel(g, "LabDate");
-  DateEdit = NewEdit(g, "DateEdit", 10);
-  DateMaskEditDsc = NewLabel(g, "DateMaskEditDsc");
-  LabUT = NewLabel(g, "LabUT");
-  UtEdit = NewEdit(g, "UtEdit", 7);
-  UTMaskEditDsc = NewLabel(g, "UTMaskEditDsc");
-  LabLongitude = NewLabel(g, "LabLongitude");
-  LongitudeEdit = NewEdit(g, "LongitudeEdit", 7);
+  QWidget* g = ObjectCodeGroupBox;
   LongitudeEditDscr = NewLabel(g, "LongitudeEditDscr");
-  LabErrorPM1 = NewLabel(g, "LabErrorPM1");
   LongErrorEdit = NewEdit(g, "LongErrorEdit", 4);
-  LabSystem = NewLabel(g, "LabSystem");
-  LongSystemEdit = NewEdit(g, "LongSystemEdit", 1);
   LabLatitude = NewLabel(g, "LabLatitude");
   LatitudeEdit = NewEdit(g, "LatitudeEdit", 6);
   LatitudeEditDscr = NewLabel(g, "LatitudeEditDscr");
   LabErrorPM2 = NewLabel(g, "LabErrorPM2");
   LatErrorEdit = NewEdit(g, "LatErrorEdit", 4);
-
   auto* grid = new QGridLayout(g);
-  auto row = [grid](int r, QWidget* a, QWidget* b, QWidget* c, QWidget* d, QWidget* e, QWidget* f) {
-    const std::array<QWidget*, 6> cells{a, b, c, d, e, f};
-    for (int col = 0; col < 6; ++col)
+  LayOutCommonFields(grid);
+  auto row = [grid](int r, std::array<QWidget*, 5> cells) {
+    for (int col = 0; col < 5; ++col)
       if (cells[size_t(col)]) grid->addWidget(cells[size_t(col)], r, col);
   };
-  row(0, LabObjectCode, ObjectCodeEdit, LabObjectCodeDigits, LabRegionCode, RegionCodeEdit, LabRegionCodeDigits);
-  row(1, LabObjectID, ObjectIDEdit, nullptr, LabRecordNumber, RecordNumber, nullptr);
-  grid->addWidget(LabColorChannelInfo, 2, 0);
-  grid->addWidget(ObjectDscrEdit, 2, 1, 1, 5);
-  row(3, LabDate, DateEdit, DateMaskEditDsc, LabUT, UtEdit, UTMaskEditDsc);
-  row(4, LabLongitude, LongitudeEdit, LongitudeEditDscr, LabErrorPM1, LongErrorEdit, nullptr);
+  row(4, {LabLongitude, LongitudeEdit, LongitudeEditDscr, LabErrorPM1, LongErrorEdit});
   auto* system = new QHBoxLayout;
   system->addWidget(LabSystem);
   system->addWidget(LongSystemEdit);
   system->addStretch(1);
   grid->addLayout(system, 4, 5);
-  row(5, LabLatitude, LatitudeEdit, LatitudeEditDscr, LabErrorPM2, LatErrorEdit, nullptr);
-  grid->setColumnStretch(2, 1);
-  grid->setColumnStretch(5, 1);
+  row(5, {LabLatitude, LatitudeEdit, LatitudeEditDscr, LabErrorPM2, LatErrorEdit});
 }
 
 void TDialogEditMeasurements::BuildImageGroup() {
@@ -231,11 +174,6 @@ void TDialogEditMeasurements::BuildImageGroup() {
   GroupBoxImageMeasurement->setObjectName(QStringLiteral("GroupBoxImageMeasurement"));
   LabMeasurerCode = NewLabel(g, "LabMeasurerCode");
   MeasurerCodeEdit = NewEdit(g, "MeasurerCodeEdit", 3);
-  LabColorChannelCode = NewLabel(g, "LabColorChannelCode");
-  ColorChannelCodeComboBox = new QComboBox(g);
-  ColorChannelCodeComboBox->setObjectName(QStringLiteral("ColorChannelCodeComboBox"));
-  ColorChannelCodeComboBox->setEditable(true);
-  ColorChannelCodeComboBox->setInsertPolicy(QComboBox::NoInsert);
   LabInfo = NewLabel(g, "LabInfo");
   InfoEdit = NewEdit(g, "InfoEdit", 32);
   InfoEdit->setMaxLength(kNoteUnits - 1);
@@ -250,32 +188,20 @@ void TDialogEditMeasurements::BuildImageGroup() {
 }
 
 void TDialogEditMeasurements::BuildControls() {
+  BuildCommonControls();
   BuildFileGroup();
   BuildObjectGroup();
   BuildImageGroup();
-  EphemeridenBtn = new QPushButton(this);
-  EphemeridenBtn->setObjectName(QStringLiteral("EphemeridenBtn"));
-  ContextHelp = new QPushButton(this);
-  ContextHelp->setObjectName(QStringLiteral("ContextHelp"));
-  ButtonCancel = new QPushButton(this);
-  ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-  SavePosition = new QPushButton(this);
-  SavePosition->setObjectName(QStringLiteral("SavePosition"));
   SavePosition->setDefault(true);
-  StatusBar = new QStatusBar(this);
-  StatusBar->setObjectName(QStringLiteral("StatusBar"));
-  StatusBar->setSizeGripEnabled(false);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(EphemeridenBtn);
-  buttons->addWidget(ContextHelp);
-  buttons->addStretch(1);
-  buttons->addWidget(ButtonCancel);
-  buttons->addWidget(SavePosition);
+  SetTabOrder({ObserverEdit, EditMeaFile, ChooseMesFileName, ObjectCodeEdit, RegionCodeEdit, ObjectIDEdit,
+               ObjectDscrEdit, DateEdit, UtEdit, LongitudeEdit, LongErrorEdit, LongSystemEdit, LatitudeEdit,
+               LatErrorEdit, MeasurerCodeEdit, ColorChannelCodeComboBox, InfoEdit, EphemeridenBtn, ContextHelp,
+               ButtonCancel, SavePosition});
   auto* main = new QVBoxLayout(this);
   main->addWidget(MeaFileGroupBox);
   main->addWidget(ObjectCodeGroupBox);
   main->addWidget(GroupBoxImageMeasurement);
-  main->addLayout(buttons);
+  main->addLayout(ButtonRow());
   main->addWidget(StatusBar);
   main->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -313,14 +239,8 @@ void TDialogEditMeasurements::Connect() {
   connect(EditMeaFile, &QPushButton::clicked, this, &TDialogEditMeasurements::EditMeaFileClick);
   connect(EphemeridenBtn, &QPushButton::clicked, this, &TDialogEditMeasurements::CallEphemeridesWindow);
   connect(ContextHelp, &QPushButton::clicked, this, &TDialogEditMeasurements::ContextHelpClick);
-  for (QWidget* w : {static_cast<QWidget*>(ObjectCodeEdit), static_cast<QWidget*>(RegionCodeEdit),
-                     static_cast<QWidget*>(DateEdit), static_cast<QWidget*>(UtEdit),
-                     static_cast<QWidget*>(LongitudeEdit), static_cast<QWidget*>(LongErrorEdit),
-                     static_cast<QWidget*>(LongSystemEdit), static_cast<QWidget*>(LatitudeEdit),
-                     static_cast<QWidget*>(LatErrorEdit), static_cast<QWidget*>(ObjectIDEdit),
-                     static_cast<QWidget*>(ObjectDscrEdit)}) {
-    w->installEventFilter(this);
-  }
+  MoveFocusWithArrows({ObjectCodeEdit, RegionCodeEdit, DateEdit, UtEdit, LongitudeEdit, LongErrorEdit, LongSystemEdit,
+                       LatitudeEdit, LatErrorEdit, ObjectIDEdit, ObjectDscrEdit});
 }
 
 void TDialogEditMeasurements::SetCaptions() {
@@ -329,7 +249,7 @@ void TDialogEditMeasurements::SetCaptions() {
   const TStringID titles[4] = {_DlgSaveObjectPosition01, _DlgSaveObjectPosition01a, _DlgSaveObjectPosition01b,
                                _DlgSaveObjectPosition01c};
   setWindowTitle(c.GetIDString(titles[mHandleType]));
-  const std::pair<QWidget*, TStringID> texts[] = {
+  SetCaptionTexts({
       {LabMeasurerCode, _DlgSaveObjectPosition02},   {LabObjectID, _DlgSaveObjectPosition03},
       {LabColorChannelCode, _DlgSaveObjectPosition04}, {LabColorChannelInfo, _DlgSaveObjectPosition05},
       {LabObserver, _DlgSaveObjectPosition06},       {LabInfo, _DlgSaveObjectPosition07},
@@ -343,13 +263,7 @@ void TDialogEditMeasurements::SetCaptions() {
       {LabErrorPM2, _DlgSaveObjectPosition26},       {LabLongitude, _DlgSaveObjectPosition29},
       {LabSystem, _DlgSaveObjectPosition30},         {EphemeridenBtn, _DlgMeasurementEphemeridenCaption},
       {ContextHelp, _DlgSaveObjectPosition35},       {GroupBoxImageMeasurement, _DlgSaveObjectPosition37},
-  };
-  for (const auto& [widget, id] : texts) {
-    const QString text = c.GetIDString(id);
-    if (auto* l = qobject_cast<QLabel*>(widget)) l->setText(text);
-    else if (auto* b = qobject_cast<QPushButton*>(widget)) b->setText(text);
-    else if (auto* g = qobject_cast<QGroupBox*>(widget)) g->setTitle(text);
-  }
+  });
   const bool giant = body == _Jupiter || body == _Saturn || body == _Uranus || body == _Neptune;
   LabLatitude->setText(c.GetIDString(giant ? _DlgSaveObjectPosition31 : _DlgSaveObjectPosition31b));
   const bool sunOrMoon = body == _Sun || body == _Moon;
@@ -382,18 +296,11 @@ void TDialogEditMeasurements::InitDialog() {
   bold.setBold(true);
   StatusBar->setFont(bold);
   SetCaptions();
-  // A selection shows asterisks in the date and UT: their digits become any character.
-  auto dateMask = [this](QString mask) {
-    if (mHandleType == _EditSelectionSetFromFile) {
-      const qsizetype end = mask.indexOf(QLatin1Char(';')) < 0 ? mask.size() : mask.indexOf(QLatin1Char(';'));
-      for (qsizetype i = 0; i < end; ++i)
-        if (mask[i] == QLatin1Char('9') || mask[i] == QLatin1Char('0')) mask[i] = QLatin1Char('c');
-    }
-    return mask;
-  };
-  SetMask(DateEdit, dateMask(c.GetDateMask()));
+  // A selection shows asterisks in the date and UT.
+  const bool selection = mHandleType == _EditSelectionSetFromFile;
+  SetMask(DateEdit, DateMaskFor(c.GetDateMask(), selection));
   DateMaskEditDsc->setText(c.GetDateMaskDescr());
-  SetMask(UtEdit, dateMask(c.GetUTMask()));
+  SetMask(UtEdit, DateMaskFor(c.GetUTMask(), selection));
   UTMaskEditDsc->setText(c.GetUTMaskDescr());
   const QStringList channels = TClassConfig::GetChannelListText().split(QLatin1Char('\n'));
   ColorChannelCodeComboBox->addItems(channels);
@@ -415,72 +322,18 @@ void TDialogEditMeasurements::InitDialog() {
   ObjectCodeEditChange();
 }
 
-void TDialogEditMeasurements::SetMask(QLineEdit* edit, const QString& storedMask) {
-  const TEditMask mask = TranslateEditMask(storedMask);
-  mMasks[edit] = mask;
-  edit->setInputMask(mask.mQtMask);
-}
-
-QString TDialogEditMeasurements::FieldText(const QLineEdit* edit) const {
-  const auto it = mMasks.find(edit);
-  return it == mMasks.end() ? edit->text() : MaskedText(it->second, edit->displayText());
-}
-
-void TDialogEditMeasurements::SetFieldText(QLineEdit* edit, const QString& text) { edit->setText(text); }
-
 // ---------------------------------------------------------------- form events
 
-void TDialogEditMeasurements::showEvent(QShowEvent* event) {
-  if (mDlgPos) mDlgPos->RestorePosition(this);
-  QDialog::showEvent(event);
-}
-
-void TDialogEditMeasurements::closeEvent(QCloseEvent* event) { QDialog::closeEvent(event); }
-
 void TDialogEditMeasurements::done(int result) {
-  if (mDlgPos) mDlgPos->SavePosition(this);
+  KeepPosition();
   // The caller's record and the image settings keep the last entries even on Cancel.
   TransferData(false);
   QDialog::done(result);
 }
 
-void TDialogEditMeasurements::keyPressEvent(QKeyEvent* event) {
-  const int key = event->key();
-  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (event->modifiers() & Qt::ShiftModifier)) {
-    SavePositionClick();
-  } else if (key == Qt::Key_Escape) {
-    if (mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey) reject();
-  } else if (key == Qt::Key_F1) {
-    ContextHelpClick();
-  } else if (key == Qt::Key_F8) {
-    CallEphemeridesWindow();
-  } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    // Plain Enter does not save: only the button or Shift+Enter do.
-  } else {
-    QDialog::keyPressEvent(event);
-    return;
-  }
-  event->accept();
-}
-
-bool TDialogEditMeasurements::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    const bool plain = (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
-    if (plain && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
-      focusNextPrevChild(key->key() == Qt::Key_Down);
-      return true;
-    }
-  }
-  return QDialog::eventFilter(watched, event);
-}
-
 QString TDialogEditMeasurements::HelpTopic() const {
-  const int body = mGlobalConfig.mGlobalData.mApplicationPlanet;
-  const bool giant = body == _Jupiter || body == _Saturn;
-  const QString name = body == _Saturn ? QStringLiteral("Saturn") : QStringLiteral("Jupiter");
-  if (giant && ObjectCodeEdit->hasFocus()) return QStringLiteral("ImageMeasurementObjectCode") + name;
-  if (giant && RegionCodeEdit->hasFocus()) return QStringLiteral("ImageMeasurementRegionCode") + name;
+  const QString codeTopic = CodeFieldHelpTopic(ObjectCodeEdit, RegionCodeEdit);
+  if (!codeTopic.isEmpty()) return codeTopic;
   return mHandleType == _AddRecordFromImageMeasurement ? QStringLiteral("ImageMeasurementSavePosition")
                                                        : QStringLiteral("ListsEditMEA");
 }

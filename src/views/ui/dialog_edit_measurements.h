@@ -7,10 +7,10 @@
 // question for a nearly equal record and stores the record (with its image
 // reference for a new measurement).
 
-#include "base/edit_mask.h"
 #include "records/selection_ranges.h"
 #include "views/measurement_editor_rules.h"
 #include "views/measurement_store.h"
+#include "views/ui/record_editor_dialog.h"
 
 #include <QDialog>
 
@@ -27,7 +27,7 @@ class QStatusBar;
 class TClassConfig;
 class TClassDlgPosition;
 
-class TDialogEditMeasurements : public QDialog {
+class TDialogEditMeasurements : public TRecordEditorDialog {
   Q_OBJECT
 
  public:
@@ -59,11 +59,11 @@ class TDialogEditMeasurements : public QDialog {
   bool GetJulianDateFromControls(double& jd) const;
   bool CheckInput(TObjectErrorCodes& errors);
   void UpdateControls();
-  void SavePositionClick();
+  void SavePositionClick() override;
   void ChooseMesFileNameClick();
   void EditMeaFileClick();
-  void CallEphemeridesWindow();
-  void ContextHelpClick();
+  void CallEphemeridesWindow() override;
+  void ContextHelpClick() override;
   // The help topic for the focused field.
   QString HelpTopic() const;
 
@@ -73,39 +73,19 @@ class TDialogEditMeasurements : public QDialog {
   int PosdatFileType() const { return mPosdatFileType; }
   const TSaveOutcome& LastOutcome() const { return mLastOutcome; }
   bool ChangedJulianDate() const { return mJDGeaendert; }
-  // The text of a field as the record code reads it.
-  QString FieldText(const QLineEdit* edit) const;
-
-  // Opens the ephemeris window for the configuration's current body at the
-  // date set in its ephemeris settings (installed by the program's frame).
-  using TEphemerisOpener = std::function<void(QWidget* owner, TClassConfig& config, TObservingPlace place)>;
-  static void SetEphemerisOpener(TEphemerisOpener opener);
   // Opens the measurement list window modally on a file at an index.
   using TListOpener = std::function<void(QWidget* owner, TClassConfig& config, const QString& fileName, int index)>;
   static void SetListOpener(TListOpener opener);
 
-  // --- Controls ---
-  QGroupBox *MeaFileGroupBox = nullptr, *ObjectCodeGroupBox = nullptr, *GroupBoxImageMeasurement = nullptr;
-  QLabel *LabFileName = nullptr, *LabObserver = nullptr, *LabObjectCode = nullptr, *LabObjectCodeDigits = nullptr;
-  QLabel *LabRegionCode = nullptr, *LabRegionCodeDigits = nullptr, *LabObjectID = nullptr;
-  QLabel *LabColorChannelInfo = nullptr, *LabRecordNumber = nullptr, *LabDate = nullptr, *DateMaskEditDsc = nullptr;
-  QLabel *LabUT = nullptr, *UTMaskEditDsc = nullptr, *LabLongitude = nullptr, *LongitudeEditDscr = nullptr;
-  QLabel *LabErrorPM1 = nullptr, *LabSystem = nullptr, *LabLatitude = nullptr, *LatitudeEditDscr = nullptr;
-  QLabel *LabErrorPM2 = nullptr, *LabMeasurerCode = nullptr, *LabColorChannelCode = nullptr, *LabInfo = nullptr;
-  QLineEdit *MeaFileNameEdit = nullptr, *ObserverEdit = nullptr, *ObjectCodeEdit = nullptr, *RegionCodeEdit = nullptr;
-  QLineEdit *ObjectIDEdit = nullptr, *ObjectDscrEdit = nullptr, *RecordNumber = nullptr, *DateEdit = nullptr;
-  QLineEdit *UtEdit = nullptr, *LongitudeEdit = nullptr, *LongErrorEdit = nullptr, *LongSystemEdit = nullptr;
-  QLineEdit *LatitudeEdit = nullptr, *LatErrorEdit = nullptr, *MeasurerCodeEdit = nullptr, *InfoEdit = nullptr;
-  QComboBox* ColorChannelCodeComboBox = nullptr;
-  QPushButton *EditMeaFile = nullptr, *ChooseMesFileName = nullptr, *EphemeridenBtn = nullptr;
-  QPushButton *ContextHelp = nullptr, *ButtonCancel = nullptr, *SavePosition = nullptr;
-  QStatusBar* StatusBar = nullptr;
+  // --- Controls of a measurement (the others are the base's) ---
+  QGroupBox *MeaFileGroupBox = nullptr, *GroupBoxImageMeasurement = nullptr;
+  QLabel *LabFileName = nullptr, *LabObserver = nullptr, *LongitudeEditDscr = nullptr, *LabLatitude = nullptr;
+  QLabel *LatitudeEditDscr = nullptr, *LabErrorPM2 = nullptr, *LabMeasurerCode = nullptr, *LabInfo = nullptr;
+  QLineEdit *MeaFileNameEdit = nullptr, *ObserverEdit = nullptr, *LongErrorEdit = nullptr, *LatitudeEdit = nullptr;
+  QLineEdit *LatErrorEdit = nullptr, *MeasurerCodeEdit = nullptr, *InfoEdit = nullptr;
+  QPushButton *EditMeaFile = nullptr, *ChooseMesFileName = nullptr;
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void done(int result) override;
 
  private:
@@ -119,7 +99,6 @@ class TDialogEditMeasurements : public QDialog {
   void Connect();
   void InitDialog();
   void SetCaptions();
-  void SetMask(QLineEdit* edit, const QString& storedMask);
   void SetFieldText(QLineEdit* edit, const QString& text);
   void TransferIntoFields();
   void TransferFromFields();
@@ -132,10 +111,7 @@ class TDialogEditMeasurements : public QDialog {
   TSelectionEdit SelectionEdit() const;
   TObserverSite RecordSite() const;
   bool TextsArePrintable() const;
-  void ShowOutcome(const TSaveOutcome& outcome);
 
-  TClassConfig& mGlobalConfig;
-  TClassDlgPosition* mDlgPos;
   TDialogEditObjectPositionHandleType mHandleType;
   std::unique_ptr<TClassObjectFileMEA> mMeaFileObject;
   int mPosdatFileType = 0;
@@ -148,6 +124,5 @@ class TDialogEditMeasurements : public QDialog {
   bool mUpdateInProgress = true;
   bool mLaengenWertGeaendert = false, mSystemGeaendert = false, mJDGeaendert = false, mBreitenWertGeaendert = false;
   TMeasurementNumberMasks mNumberMasks;
-  std::map<const QLineEdit*, TEditMask> mMasks;
   TSaveOutcome mLastOutcome;
 };

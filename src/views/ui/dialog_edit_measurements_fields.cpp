@@ -21,24 +21,9 @@
 
 #include <cmath>
 
-namespace {
-
-const QColor kCream(0xFF, 0xFB, 0xF0);
-
-void Paint(QWidget* w, const QColor& color) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::Base, color);
-  w->setPalette(p);
-}
-
-// Read-only, out of the Tab order and cream; or editable, in it and white.
-void SetFixed(QLineEdit* edit, bool fixed) {
-  edit->setReadOnly(fixed);
-  edit->setFocusPolicy(fixed ? Qt::ClickFocus : Qt::StrongFocus);
-  Paint(edit, fixed ? kCream : QColor(Qt::white));
-}
-
-}  // namespace
+using record_editor::kCream;
+using record_editor::Paint;
+using record_editor::SetFixed;
 
 void TDialogEditMeasurements::TransferData(bool toControls) {
   if (toControls) {
@@ -72,18 +57,7 @@ void TDialogEditMeasurements::TransferIntoFields() {
   RegionCodeEdit->setText(r.GetRegionCode());
   MeaFileNameEdit->setText(mMeaFileObject ? QDir::toNativeSeparators(mMeaFileObject->GetFileName()) : QString());
   RecordNumber->setText(mRecordNumberToEdit < 0 ? QStringLiteral("*") : QString::number(mRecordNumberToEdit + 1));
-  TObjectErrorCodes jdErrors;
-  const double jd = r.GetJulianDate();
-  if (r.Test_JD(jdErrors)) {
-    DateEdit->setText(c.GetDatumStr(jd));
-    UtEdit->setText(c.GetUTStr(jd));
-  } else if (jd == kJulianDateDiffers) {
-    DateEdit->setText(c.GetDateWildCardMask());
-    UtEdit->setText(c.GetUTWildCardMask());
-  } else {
-    DateEdit->setText(c.GetDateBlankMask());
-    UtEdit->setText(c.GetUTBlankMask());
-  }
+  ShowJulianDate(r, DateEdit, UtEdit);
   LongitudeEdit->setText(LongitudeText(r, mNumberMasks));
   LongSystemEdit->setText(SystemText(r.GetSystem()));
   LongErrorEdit->setText(ErrorText(d.mErrLong, body, mNumberMasks));
@@ -159,21 +133,13 @@ TObserverSite TDialogEditMeasurements::RecordSite() const {
 }
 
 bool TDialogEditMeasurements::GetJulianDateFromControls(double& jd) const {
-  double day = 0;
-  double time = 0;
-  jd = 0;
-  if (!mGlobalConfig.GetJD_FromDatumStr(FieldText(DateEdit), day, true, false)) return false;
-  if (!mGlobalConfig.GetJD_FromUTStr(FieldText(UtEdit), time)) return false;
-  jd = day + time;
-  return true;
+  return JulianDateFromFields(DateEdit, UtEdit, jd);
 }
 
 bool TDialogEditMeasurements::TextsArePrintable() const {
-  for (const QString& t : {ObjectCodeEdit->text(), RegionCodeEdit->text(), ObjectIDEdit->text(),
-                           ObjectDscrEdit->text(), MeasurerCodeEdit->text(), ColorChannelCodeComboBox->currentText()}) {
-    if (!IsPrintableAscii(t)) return false;
-  }
-  return true;
+  return record_editor::ArePrintable({ObjectCodeEdit->text(), RegionCodeEdit->text(), ObjectIDEdit->text(),
+                                      ObjectDscrEdit->text(), MeasurerCodeEdit->text(),
+                                      ColorChannelCodeComboBox->currentText()});
 }
 
 bool TDialogEditMeasurements::CheckInput(TObjectErrorCodes& errors) {

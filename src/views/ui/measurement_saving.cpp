@@ -26,11 +26,6 @@
 
 namespace {
 
-TDialogEditMeasurements::TEphemerisOpener& EphemerisOpener() {
-  static TDialogEditMeasurements::TEphemerisOpener opener;
-  return opener;
-}
-
 // The list window, modal, on the file at index.
 void ShowListModally(QWidget* owner, TClassConfig& config, const QString& fileName, int index) {
   auto* view = new TDialogViewMeasurements(config, fileName, false, index, nullptr, nullptr);
@@ -54,15 +49,8 @@ QString TextOf(const TClassConfig& config, const TSaveOutcome& o) {
 
 }  // namespace
 
-void TDialogEditMeasurements::SetEphemerisOpener(TEphemerisOpener opener) { EphemerisOpener() = std::move(opener); }
 void TDialogEditMeasurements::SetListOpener(TListOpener opener) {
   ListOpener() = opener ? std::move(opener) : TListOpener(ShowListModally);
-}
-
-void TDialogEditMeasurements::ShowOutcome(const TSaveOutcome& o) {
-  const QString caption = mGlobalConfig.GetIDString(o.mCaption);
-  if (o.mKind == TSaveOutcome::kSaved) ShowInformationBox(&mGlobalConfig, caption, TextOf(mGlobalConfig, o));
-  else if (o.mKind == TSaveOutcome::kFailed) ShowErrorBox(&mGlobalConfig, caption, TextOf(mGlobalConfig, o));
 }
 
 void TDialogEditMeasurements::SavePositionClick() {

@@ -1,0 +1,277 @@
+#include "views/ui/record_editor_dialog.h"
+
+#include "app/config.h"
+#include "base/system_helpers.h"
+#include "base/text_format.h"
+#include "base/ui/dialog_position.h"
+#include "base/ui/message_box.h"
+#include "views/measurement_editor_rules.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include <array>
+
+namespace record_editor {
+
+const QColor kCream(0xFF, 0xFB, 0xF0);
+
+QLineEdit* NewEdit(QWidget* parent, const char* name, int chars) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QLatin1String(name));
+  // Room for the characters of the mask in the font in use, at any scale.
+  const int width = edit->fontMetrics().horizontalAdvance(QString(chars + 2, QLatin1Char('W')));
+  edit->setMinimumWidth(width);
+  return edit;
+}
+
+QLabel* NewLabel(QWidget* parent, const char* name) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(QLatin1String(name));
+  return label;
+}
+
+void Paint(QWidget* w, const QColor& color) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Base, color);
+  w->setPalette(p);
+}
+
+void SetFixed(QLineEdit* edit, bool fixed) {
+  edit->setReadOnly(fixed);
+  edit->setFocusPolicy(fixed ? Qt::ClickFocus : Qt::StrongFocus);
+  Paint(edit, fixed ? kCream : QColor(Qt::white));
+}
+
+bool ArePrintable(std::initializer_list<QString> texts) {
+  for (const QString& t : texts) {
+    if (!IsPrintableAscii(t)) return false;
+  }
+  return true;
+}
+
+}  // namespace record_editor
+
+TRecordEditorDialog::TRecordEditorDialog(QWidget* owner, TClassConfig& config, TClassDlgPosition* dlgPos)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      mGlobalConfig(config),
+      mDlgPos(dlgPos) {}
+
+namespace {
+TRecordEditorDialog::TEphemerisOpener& InstalledEphemerisOpener() {
+  static TRecordEditorDialog::TEphemerisOpener opener;
+  return opener;
+}
+}  // namespace
+
+void TRecordEditorDialog::SetEphemerisOpener(TEphemerisOpener opener) { InstalledEphemerisOpener() = std::move(opener); }
+
+const TRecordEditorDialog::TEphemerisOpener& TRecordEditorDialog::EphemerisOpener() {
+  return InstalledEphemerisOpener();
+}
+
+void TRecordEditorDialog::BuildCommonControls() {
+  using record_editor::NewEdit;
+  using record_editor::NewLabel;
+  QWidget* g = ObjectCodeGroupBox = new QGroupBox(this);
+  ObjectCodeGroupBox->setObjectName(QStringLiteral("ObjectCodeGroupBox"));
+  LabObjectCode = NewLabel(g, "LabObjectCode");
+  ObjectCodeEdit = NewEdit(g, "ObjectCodeEdit", 10);
+  LabObjectCodeDigits = NewLabel(g, "LabObjectCodeDigits");
+  LabRegionCode = NewLabel(g, "LabRegionCode");
+  RegionCodeEdit = NewEdit(g, "RegionCodeEdit", 2);
+  LabRegionCodeDigits = NewLabel(g, "LabRegionCodeDigits");
+  LabObjectID = NewLabel(g, "LabObjectID");
+  ObjectIDEdit = NewEdit(g, "ObjectIDEdit", 16);
+  ObjectIDEdit->setMaxLength(kObjectIdCapacity);
+  LabRecordNumber = NewLabel(g, "LabRecordNumber");
+  RecordNumber = NewEdit(g, "RecordNumber", 7);
+  RecordNumber->setReadOnly(true);
+  RecordNumber->setFocusPolicy(Qt::NoFocus);
+  LabColorChannelInfo = NewLabel(g, "LabColorChannelInfo");
+  ObjectDscrEdit = NewEdit(g, "ObjectDscrEdit", 32);
+  ObjectDscrEdit->setMaxLength(kObjectDscrCapacity);
+  LabDate = NewLabel(g, "LabDate");
+  DateEdit = NewEdit(g, "DateEdit", 10);
+  DateMaskEditDsc = NewLabel(g, "DateMaskEditDsc");
+  LabUT = NewLabel(g, "LabUT");
+  UtEdit = NewEdit(g, "UtEdit", 7);
+  UTMaskEditDsc = NewLabel(g, "UTMaskEditDsc");
+  LabLongitude = NewLabel(g, "LabLongitude");
+  LongitudeEdit = NewEdit(g, "LongitudeEdit", 7);
+  LabErrorPM1 = NewLabel(g, "LabErrorPM1");
+  LabSystem = NewLabel(g, "LabSystem");
+  LongSystemEdit = NewEdit(g, "LongSystemEdit", 1);
+  LabColorChannelCode = NewLabel(g, "LabColorChannelCode");
+  ColorChannelCodeComboBox = new QComboBox(g);
+  ColorChannelCodeComboBox->setObjectName(QStringLiteral("ColorChannelCodeComboBox"));
+  ColorChannelCodeComboBox->setEditable(true);
+  ColorChannelCodeComboBox->setInsertPolicy(QComboBox::NoInsert);
+  auto button = [this](const char* name) {
+    auto* b = new QPushButton(this);
+    b->setObjectName(QLatin1String(name));
+    return b;
+  };
+  EphemeridenBtn = button("EphemeridenBtn");
+  ContextHelp = button("ContextHelp");
+  ButtonCancel = button("ButtonCancel");
+  SavePosition = button("SavePosition");
+  StatusBar = new QStatusBar(this);
+  StatusBar->setObjectName(QStringLiteral("StatusBar"));
+  StatusBar->setSizeGripEnabled(false);
+}
+
+QHBoxLayout* TRecordEditorDialog::ButtonRow() const {
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(EphemeridenBtn);
+  buttons->addWidget(ContextHelp);
+  buttons->addStretch(1);
+  buttons->addWidget(ButtonCancel);
+  buttons->addWidget(SavePosition);
+  return buttons;
+}
+
+void TRecordEditorDialog::LayOutCommonFields(QGridLayout* grid) const {
+  auto row = [grid](int r, std::array<QWidget*, 6> cells) {
+    for (int col = 0; col < 6; ++col)
+      if (cells[size_t(col)]) grid->addWidget(cells[size_t(col)], r, col);
+  };
+  row(0, {LabObjectCode, ObjectCodeEdit, LabObjectCodeDigits, LabRegionCode, RegionCodeEdit, LabRegionCodeDigits});
+  row(1, {LabObjectID, ObjectIDEdit, nullptr, LabRecordNumber, RecordNumber, nullptr});
+  grid->addWidget(LabColorChannelInfo, 2, 0);
+  grid->addWidget(ObjectDscrEdit, 2, 1, 1, 5);
+  row(3, {LabDate, DateEdit, DateMaskEditDsc, LabUT, UtEdit, UTMaskEditDsc});
+  grid->setColumnStretch(2, 1);
+  grid->setColumnStretch(5, 1);
+}
+
+QString TRecordEditorDialog::FieldText(const QLineEdit* edit) const {
+  const auto it = mMasks.find(edit);
+  return it == mMasks.end() ? edit->text() : MaskedText(it->second, edit->displayText());
+}
+
+void TRecordEditorDialog::SetMask(QLineEdit* edit, const QString& storedMask) {
+  const TEditMask mask = TranslateEditMask(storedMask);
+  mMasks[edit] = mask;
+  edit->setInputMask(mask.mQtMask);
+}
+
+void TRecordEditorDialog::SetCaptionTexts(std::initializer_list<std::pair<QWidget*, TStringID>> texts) const {
+  for (const auto& [widget, id] : texts) {
+    const QString text = mGlobalConfig.GetIDString(id);
+    if (auto* l = qobject_cast<QLabel*>(widget)) l->setText(text);
+    else if (auto* b = qobject_cast<QPushButton*>(widget)) b->setText(text);
+    else if (auto* g = qobject_cast<QGroupBox*>(widget)) g->setTitle(text);
+  }
+}
+
+QString TRecordEditorDialog::CodeFieldHelpTopic(const QWidget* objectCodeEdit, const QWidget* regionCodeEdit) const {
+  const int body = mGlobalConfig.mGlobalData.mApplicationPlanet;
+  if (body != _Jupiter && body != _Saturn) return QString();
+  const QString name = body == _Saturn ? QStringLiteral("Saturn") : QStringLiteral("Jupiter");
+  if (objectCodeEdit->hasFocus()) return QStringLiteral("ImageMeasurementObjectCode") + name;
+  if (regionCodeEdit->hasFocus()) return QStringLiteral("ImageMeasurementRegionCode") + name;
+  return QString();
+}
+
+void TRecordEditorDialog::ShowJulianDate(const TClassObjectPositionAbstract& record, QLineEdit* dateEdit,
+                                         QLineEdit* utEdit) const {
+  const TClassConfig& c = mGlobalConfig;
+  TObjectErrorCodes jdErrors;
+  const double jd = record.GetJulianDate();
+  if (record.Test_JD(jdErrors)) {
+    dateEdit->setText(c.GetDatumStr(jd));
+    utEdit->setText(c.GetUTStr(jd));
+  } else if (jd == kJulianDateDiffers) {
+    dateEdit->setText(c.GetDateWildCardMask());
+    utEdit->setText(c.GetUTWildCardMask());
+  } else {
+    dateEdit->setText(c.GetDateBlankMask());
+    utEdit->setText(c.GetUTBlankMask());
+  }
+}
+
+bool TRecordEditorDialog::JulianDateFromFields(const QLineEdit* dateEdit, const QLineEdit* utEdit, double& jd) const {
+  double day = 0;
+  double time = 0;
+  jd = 0;
+  if (!mGlobalConfig.GetJD_FromDatumStr(FieldText(dateEdit), day, true, false)) return false;
+  if (!mGlobalConfig.GetJD_FromUTStr(FieldText(utEdit), time)) return false;
+  jd = day + time;
+  return true;
+}
+
+QString TRecordEditorDialog::DateMaskFor(QString mask, bool selection) {
+  if (!selection) return mask;
+  const qsizetype end = mask.indexOf(QLatin1Char(';')) < 0 ? mask.size() : mask.indexOf(QLatin1Char(';'));
+  for (qsizetype i = 0; i < end; ++i)
+    if (mask[i] == QLatin1Char('9') || mask[i] == QLatin1Char('0')) mask[i] = QLatin1Char('c');
+  return mask;
+}
+
+void TRecordEditorDialog::ShowOutcome(const TSaveOutcome& o) {
+  const QString caption = mGlobalConfig.GetIDString(o.mCaption);
+  const QString text = FormatText(mGlobalConfig.GetIDString(o.mText), o.mTextArgs);
+  if (o.mKind == TSaveOutcome::kSaved) ShowInformationBox(&mGlobalConfig, caption, text);
+  else if (o.mKind == TSaveOutcome::kFailed) ShowErrorBox(&mGlobalConfig, caption, text);
+}
+
+void TRecordEditorDialog::KeepPosition() {
+  if (mDlgPos) mDlgPos->SavePosition(this);
+}
+
+void TRecordEditorDialog::showEvent(QShowEvent* event) {
+  if (mDlgPos) mDlgPos->RestorePosition(this);
+  QDialog::showEvent(event);
+}
+
+void TRecordEditorDialog::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (event->modifiers() & Qt::ShiftModifier)) {
+    SavePositionClick();
+  } else if (key == Qt::Key_Escape) {
+    if (mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey) reject();
+  } else if (key == Qt::Key_F1) {
+    ContextHelpClick();
+  } else if (key == Qt::Key_F8) {
+    CallEphemeridesWindow();
+  } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    // Plain Enter does not save: only the button or Shift+Enter do.
+  } else {
+    QDialog::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+}
+
+void TRecordEditorDialog::SetTabOrder(std::initializer_list<QWidget*> widgets) {
+  QWidget* previous = nullptr;
+  for (QWidget* w : widgets) {
+    if (previous) QWidget::setTabOrder(previous, w);
+    previous = w;
+  }
+}
+
+void TRecordEditorDialog::MoveFocusWithArrows(std::initializer_list<QWidget*> fields) {
+  for (QWidget* w : fields) w->installEventFilter(this);
+}
+
+bool TRecordEditorDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool plain = (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
+    if (plain && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+      focusNextPrevChild(key->key() == Qt::Key_Down);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
