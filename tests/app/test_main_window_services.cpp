@@ -358,6 +358,8 @@ TEST_F(MainWindowServices, TimingFileOpensItsListOnEveryRoad) {
     } else if (r == QLatin1String("drop")) {
       QMimeData mime;
       mime.setUrls({QUrl::fromLocalFile(name)});
+      QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&w, &enter);
       QDropEvent event(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
       QApplication::sendEvent(&w, &event);
     }
