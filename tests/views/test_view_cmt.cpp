@@ -14,6 +14,7 @@
 #include "views/cmt_list_rules.h"
 #include "test_util.h"
 #include "../lists/english_texts.h"
+#include "../lists/list_window_input.h"
 
 #include <gtest/gtest.h>
 
@@ -146,22 +147,9 @@ class CmtListWindow : public testing::Test {
     mWindow->AbstractList()->setFocus();
     return *mWindow;
   }
-  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QKeyEvent override(QEvent::ShortcutOverride, key, mods);
-    QApplication::sendEvent(mWindow->AbstractList(), &override);
-    QKeyEvent press(QEvent::KeyPress, key, mods);
-    if (!override.isAccepted()) QApplication::sendEvent(mWindow->AbstractList(), &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods);
-    QApplication::sendEvent(mWindow->AbstractList(), &release);
-  }
+  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { listinput::Key(mWindow->AbstractList(), key, mods); }
   void ClickRow(int row, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QTableView* list = mWindow->AbstractList();
-    const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
-    const QPointF global = list->viewport()->mapToGlobal(QPointF(at));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, mods);
-    QApplication::sendEvent(list->viewport(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, mods);
-    QApplication::sendEvent(list->viewport(), &release);
+    listinput::ClickRow(mWindow->AbstractList(), row, mods);
   }
   // Marks first and extends the selection by extra records.
   void Select(int first, int extra) {
@@ -393,6 +381,13 @@ TEST_F(CmtListWindow, SaveAsWritesAnOldFileFromACurrentOne) {
   EXPECT_DOUBLE_EQ(written.GetObjectPosition(0)->GetJulianDate(), kDay0 + 0.5);
   EXPECT_DOUBLE_EQ(written.GetObjectPosition(1)->GetJulianDate(), kDay0 + 1.0);
   written.CloseObjectFile();
+  // A record that cannot be read leaves an existing target as it was.
+  const QByteArray oldBytes = Bytes(old);
+  TClassSelectionList beyond;
+  beyond.SetGlobalRange(2, 5);
+  EXPECT_EQ(SaveSelectedObjectsAs(source, beyond, old), TSaveSelectionResult::kReadFailed);
+  EXPECT_EQ(Bytes(old), oldBytes);
+  EXPECT_FALSE(QFile::exists(mDir.file("E.~MP")));
   // Not a timing file: nothing is written.
   EXPECT_EQ(SaveSelectedObjectsAs(source, selection, mDir.file("x.mea")), TSaveSelectionResult::kUnusable);
   EXPECT_FALSE(QFile::exists(mDir.file("x.mea")));
