@@ -16,6 +16,11 @@ std::filesystem::path FsPath(const QString& name) {
 }
 }  // namespace
 
+bool SameFile(const QString& a, const QString& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(FsPath(a), FsPath(b), ec) && !ec;
+}
+
 // No moment in which neither the old backup nor the new one exists: a hard
 // link (or a copy) under a temporary name is renamed over the backup.
 bool MakeBackupCopy(const QString& fileName, const QString& backupName) {

@@ -24,6 +24,10 @@ bool RenameFileOver(const QString& from, const QString& to);
 // else read/write for the owner and read for the others.
 QFileDevice::Permissions PermissionsForReplacing(const QString& target);
 
+// Whether two names reach the same existing file (another spelling, a link,
+// a hard link); false when either does not exist.
+bool SameFile(const QString& a, const QString& b);
+
 // Reads a whole file; false when it cannot be opened or read, or is larger
 // than maxSize bytes.
 bool ReadWholeFile(const QString& fileName, QByteArray& data, qint64 maxSize = qint64(1) << 30);

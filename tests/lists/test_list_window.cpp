@@ -6,6 +6,7 @@
 #include "records/measurement_files.h"
 #include "records/measurement_record.h"
 #include "test_util.h"
+#include "list_window_input.h"
 
 #include <gtest/gtest.h>
 
@@ -91,23 +92,9 @@ class ListWindow : public testing::Test {
     return *mWindow;
   }
   int DataRows() const { return mWindow->GridRows() - 1; }
-  // A key as the list gets it: shortcuts first, then the key press.
-  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QKeyEvent override(QEvent::ShortcutOverride, key, mods);
-    QApplication::sendEvent(mWindow->AbstractList(), &override);
-    QKeyEvent press(QEvent::KeyPress, key, mods);
-    if (!override.isAccepted()) QApplication::sendEvent(mWindow->AbstractList(), &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods);
-    QApplication::sendEvent(mWindow->AbstractList(), &release);
-  }
+  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { listinput::Key(mWindow->AbstractList(), key, mods); }
   void ClickRow(int row, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QTableView* list = mWindow->AbstractList();
-    const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
-    const QPointF global = list->viewport()->mapToGlobal(QPointF(at));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, mods);
-    QApplication::sendEvent(list->viewport(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, mods);
-    QApplication::sendEvent(list->viewport(), &release);
+    listinput::ClickRow(mWindow->AbstractList(), row, mods);
   }
 
   testutil::TempFolder mDir;

@@ -69,7 +69,7 @@ const TMainMenuEntry kEntries[] = {
     ITEM_SEP("SystemClose", "SystemMenu", _MainMenu24, true, kFrame),
 
     MENU("Erfassung", nullptr, _PDMainMenu4),
-    ITEM("NeuZentralmeridianpassagen", "Erfassung", _PDMainMenu41, false, kChoosers),
+    ITEM("NeuZentralmeridianpassagen", "Erfassung", _PDMainMenu41, true, kChoosers),
     ITEM("NeuAusmessungen", "Erfassung", _PDMainMenu40, true, kChoosers),
     ITEM_SEP("NewSingleDrifts", "Erfassung", _PDMainMenu11, false, kChoosers),
     ITEM_SEP("ImageMeasurement", "Erfassung", _PDMainMenu10, true, kMeasurement),
@@ -85,7 +85,7 @@ const TMainMenuEntry kEntries[] = {
     ITEM("DriftGraphics", "Verarbeitung", _PDMainMenu59a, false, kDriftExtraction),
 
     MENU("List", nullptr, _PDMainMenu52),
-    ITEM("ListCmt", "List", _PDMainMenu521, false, kChoosers),
+    ITEM("ListCmt", "List", _PDMainMenu521, true, kChoosers),
     ITEM("ListMeasurements", "List", _PDMainMenu522, true, kChoosers),
     ITEM("ListSelections", "List", _PDMainMenu523, true, kChoosers),
     ITEM("ListMittelwerte", "List", _PDMainMenu525, true, kChoosers),

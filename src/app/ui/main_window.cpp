@@ -32,6 +32,7 @@
 #include "measurement/ui/measurement_links.h"
 #include "lists/ui/dialog_file_allocation.h"
 #include "views/ui/column_dialogs.h"
+#include "views/ui/view_cmt.h"
 #include "views/ui/view_measurements.h"
 #include "viewer/ui/image_view_openers.h"
 
@@ -71,6 +72,16 @@ void ShowProblem(const QString& text) {
   } else {
     QMetaObject::invokeMethod(app, show, Qt::QueuedConnection);
   }
+}
+
+// The ephemeris window of a timing list; the record editor and the printed
+// list join these links once they are built.
+void InstallCentralMeridianTimingLinks() {
+  TCmtListLinks links = TDialogViewCentralMeridianTimings::Links();
+  links.ephemeris = [](QWidget*, TClassConfig& config, TObservingPlace) {
+    TDialogEphemeriden::ShowForCurrentBody(config);
+  };
+  TDialogViewCentralMeridianTimings::SetLinks(std::move(links));
 }
 
 }  // namespace
@@ -274,6 +285,8 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   SetViewerOpeners(std::move(openers));
   TDialogViewMeasurements::RegisterWithChoosers();
   InstallPositionListWindows();
+  TDialogViewCentralMeridianTimings::RegisterWithChoosers();
+  InstallCentralMeridianTimingLinks();
   InstallExportColumnDialogs();
   InstallImageMeasurementLinks();
   // Record and drift files name their body in their header.
@@ -301,6 +314,10 @@ void TDialogHauptfenster::RegisterMenuCommands() {
                    [this] { ChooseRecordFiles(this, *mConfig, TRecordChooserKind::Selections, false); });
   mCommands.insert(QStringLiteral("ListMittelwerte"),
                    [this] { ChooseRecordFiles(this, *mConfig, TRecordChooserKind::PositionalAverages, false); });
+  mCommands.insert(QStringLiteral("ListCmt"),
+                   [this] { ChooseRecordFiles(this, *mConfig, TRecordChooserKind::CentralMeridianTimings, false); });
+  mCommands.insert(QStringLiteral("NeuZentralmeridianpassagen"),
+                   [this] { ChooseRecordFiles(this, *mConfig, TRecordChooserKind::CentralMeridianTimings, true); });
   RegisterImageViewers();
   SetViewerTextShower([this](const QString& title, const QString& text) {
     TDialogTextView::CreateWithText(this, title, text, mConfig.get(), false, true, true, QString(), true)

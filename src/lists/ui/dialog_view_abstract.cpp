@@ -265,6 +265,15 @@ QString TDialogViewAbstract::GetSortingCaption() const { return mConfig->GetIDSt
 
 int32_t TDialogViewAbstract::RecordCount() const { return mObjectFile ? mObjectFile->GetLength() : 0; }
 
+TListFileMode TDialogViewAbstract::ProbeFileMode(TClassObjectFileAbstract& file, bool readOnly) {
+  if (!(readOnly ? file.OpenObjectFileForRead() : file.OpenObjectFile())) return TListFileMode::kClosed;
+  const TFileStatus reached = file.GetFileMode();
+  file.CloseObjectFile();
+  return reached == _fsOpenForWrite ? TListFileMode::kWritable
+         : reached == _fsCreate     ? TListFileMode::kCreated
+                                    : TListFileMode::kReadOnly;
+}
+
 void TDialogViewAbstract::SetObjectFile(TClassObjectFileAbstract* file, TListFileMode modeReached) {
   mObjectFile = file;
   mFileModeIfOpen = modeReached;

@@ -111,6 +111,9 @@ class TDialogViewAbstract : public QWidget {
   virtual void RunKindCommand(TListCommand) {}
 
   // --- For the kinds ---
+  // Opens the file as asked (for reading, or for writing where it can) and
+  // closes it again: the mode it reached.
+  static TListFileMode ProbeFileMode(TClassObjectFileAbstract& file, bool readOnly);
   // The file and the mode reached when the kind opened it at creation.
   void SetObjectFile(TClassObjectFileAbstract* file, TListFileMode modeReached);
   // After the kind's constructor: columns, first fill, the cursor on
