@@ -40,6 +40,13 @@ bool MakeBackupCopy(const QString& fileName, const QString& backupName) {
   return true;
 }
 
+bool IsSameFile(const QString& a, const QString& b) {
+  if (a.isEmpty() || b.isEmpty()) return false;
+  const auto path = [](const QString& name) { return std::filesystem::path(QFile::encodeName(name).toStdString()); };
+  std::error_code ec;
+  return std::filesystem::equivalent(path(a), path(b), ec) && !ec;
+}
+
 bool RenameFileOver(const QString& from, const QString& to) {
   std::error_code ec;
   std::filesystem::rename(FsPath(from), FsPath(to), ec);

@@ -20,6 +20,10 @@ bool MakeBackupCopy(const QString& fileName, const QString& backupName);
 // refuses an existing target).
 bool RenameFileOver(const QString& from, const QString& to);
 
+// Both names reach one existing file: the same path in another spelling, a
+// symbolic link or a hard link to it.
+bool IsSameFile(const QString& a, const QString& b);
+
 // The permissions a replacement of target gets: those of the existing target,
 // else read/write for the owner and read for the others.
 QFileDevice::Permissions PermissionsForReplacing(const QString& target);

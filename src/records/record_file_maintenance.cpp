@@ -3,6 +3,7 @@
 #include "base/binary_io.h"
 #include "base/paths.h"
 #include "base/progress.h"
+#include "base/safe_file.h"
 #include "base/text_format.h"
 #include "records/measurement_files.h"
 #include "records/record_file_rewrite.h"
@@ -13,7 +14,6 @@
 #include <QRegularExpression>
 
 #include <cstring>
-#include <filesystem>
 #include <optional>
 
 namespace {
@@ -59,13 +59,6 @@ const TFindingRule kFindingRules[] = {
     {_ecMagnificationError, &TObjectTestSet::mWithEcMagnificationError, TSeverity::kError, {}, {}},
     {_ecImageOrientationError, &TObjectTestSet::mWithEcImageOrientationError, TSeverity::kError, {}, {}},
 };
-
-std::filesystem::path FsPath(const QString& name) { return std::filesystem::path(QFile::encodeName(name).toStdString()); }
-
-bool SameFile(const QString& a, const QString& b) {
-  std::error_code ec;
-  return std::filesystem::equivalent(FsPath(a), FsPath(b), ec) && !ec;
-}
 
 QString RecordLine(const TRecordTextContext& config, TStringID format, int n, const QString& what) {
   return FormatText(config.text(format), {QString::number(n), what});
@@ -327,7 +320,7 @@ bool TClassObjectFileAbstract::WriteToFile(const QString& fileName, const TRecor
   abortAll = false;
   const bool exists = QFileInfo::exists(fileName);
   // Writing a file over itself would lose its records while they are read.
-  if (!mIsValid || fileName.isEmpty() || (exists && SameFile(mFileName, fileName))) return false;
+  if (!mIsValid || fileName.isEmpty() || (exists && IsSameFile(mFileName, fileName))) return false;
   if (exists && !MayOverwrite(fileName, config, options, overwriteAll, abortAll)) return false;
   // A replaced target always survives as its backup.
   QString backupName;

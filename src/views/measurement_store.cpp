@@ -129,21 +129,6 @@ TSaveOutcome SaveSingleMeasurement(TClassObjectFileMEA& file, TClassObjectPositi
   return Succeeded(task, answer, index);
 }
 
-namespace {
-
-// Visits the selected indices range by range, in the selection's order; the
-// visitor returns false to end its range.
-template <class F>
-void ForEachSelected(const TClassSelectionList& selection, F visit) {
-  for (int i = 0; i < selection.Count(); ++i) {
-    int32_t start = 0, end = -1;
-    selection.Items(i).GetRange(start, end);
-    for (int32_t index = start; index <= end; ++index) {
-      if (!visit(index)) break;
-    }
-  }
-}
-
 std::unique_ptr<TClassObjectPositionMeasurement> ReadMeasurement(TClassObjectFileMEA& file, int index) {
   auto any = file.GetObjectPosition(index);
   auto* m = dynamic_cast<TClassObjectPositionMeasurement*>(any.get());
@@ -151,8 +136,6 @@ std::unique_ptr<TClassObjectPositionMeasurement> ReadMeasurement(TClassObjectFil
   any.release();
   return std::unique_ptr<TClassObjectPositionMeasurement>(m);
 }
-
-}  // namespace
 
 TSiteOfRecord SiteFromImageReferences(TClassObjectFileMEA& file) {
   return [&file](const TClassObjectPositionMeasurement& record) {

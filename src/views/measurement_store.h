@@ -7,6 +7,7 @@
 
 #include "base/string_id.h"
 #include "lists/record_exist_line.h"
+#include "records/selection_ranges.h"
 #include "views/measurement_editor_rules.h"
 
 #include <QString>
@@ -17,7 +18,6 @@
 
 class TClassConfigImageMeasurement;
 class TClassObjectFileMEA;
-class TClassSelectionList;
 
 // A record is "the same" within 1/360 day (4 minutes) and 2.5 degrees in
 // longitude and latitude, with the same second object-code character.
@@ -58,6 +58,22 @@ using TAskRecordExists = std::function<TDialogRecordExistResults(const TClassObj
 TSaveOutcome SaveSingleMeasurement(TClassObjectFileMEA& file, TClassObjectPositionMeasurement& record,
                                    TDialogEditObjectPositionHandleType task, int insertIndex,
                                    const TNewMeasurementValues* newValues, const TAskRecordExists& ask);
+
+// Visits the selected indices range by range, in the selection's order; the
+// visitor returns false to end its range.
+template <class F>
+void ForEachSelected(const TClassSelectionList& selection, F visit) {
+  for (int i = 0; i < selection.Count(); ++i) {
+    int32_t start = 0, end = -1;
+    selection.Items(i).GetRange(start, end);
+    for (int32_t index = start; index <= end; ++index) {
+      if (!visit(index)) break;
+    }
+  }
+}
+
+// The measurement at index of the open file; none when it cannot be read.
+std::unique_ptr<TClassObjectPositionMeasurement> ReadMeasurement(TClassObjectFileMEA& file, int index);
 
 // The observer's site for a record of a selection (its image reference's
 // settings when it has one).

@@ -1,6 +1,7 @@
 #pragma once
 // Valid measurement records and small measurement files for the editor tests.
 
+#include "astro/ephemeris_engine.h"
 #include "records/measurement_files.h"
 #include "records/measurement_record.h"
 #include "views/measurement_editor_rules.h"
@@ -25,6 +26,20 @@ inline TClassObjectPositionMeasurement ValidJupiterRecord(double jd = kJd, doubl
   SetLongitudesFromEntered(r, true, 0.0, 0, TObserverSite());
   const double cm = r.GetLongitudeInSystem(2, true);
   SetLongitudesFromEntered(r, true, cm + offsetDeg, 2, TObserverSite());
+  return r;
+}
+
+// A record of body at jd, offsetDeg east of the central meridian of every
+// system, at latDeg, with the phase of that time.
+inline TClassObjectPositionMeasurement RecordAt(TPlanet body, double jd, double offsetDeg, double latDeg) {
+  TClassObjectPositionMeasurement r(body, _PlanetEarth);
+  r.SetJulianDate(jd);
+  r.mData.mObjectCode.SetText(QStringLiteral("RP SPOT  "));
+  const TClassEphem e(body, jd, 0, 0, _PlanetEarth, false);
+  const double cm[3] = {e.mParameter->mL01Deg, e.mParameter->mL02Deg, e.mParameter->mL03Deg};
+  for (int s = 1; s <= 3; ++s) r.SetLongitudeInSystem(s, cm[s - 1] + offsetDeg, true);
+  r.mData.mLat = float(latDeg);
+  r.mData.mPhase = float(e.mParameter->mPwDeg);
   return r;
 }
 

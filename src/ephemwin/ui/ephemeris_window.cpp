@@ -73,13 +73,17 @@ TDialogEphemeriden::~TDialogEphemeriden() {
 }
 
 TDialogEphemeriden* TDialogEphemeriden::ShowForCurrentBody(TClassConfig& globalConfig) {
-  const TPlanet body = globalConfig.mGlobalData.mApplicationPlanet;
+  return ShowForBody(globalConfig, globalConfig.mGlobalData.mApplicationPlanet, _PlanetEarth);
+}
+
+TDialogEphemeriden* TDialogEphemeriden::ShowForBody(TClassConfig& globalConfig, TPlanet body,
+                                                    TObservingPlace observingPlace) {
   if (!IsRealPlanet(body)) return nullptr;
   QMdiArea* area = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (auto* main = qobject_cast<TDialogHauptfenster*>(w); main && !main->IsClosed()) area = main->MdiArea();
   }
-  auto* window = new TDialogEphemeriden(nullptr, globalConfig, body, _PlanetEarth, false);
+  auto* window = new TDialogEphemeriden(nullptr, globalConfig, body, observingPlace, false);
   window->setAttribute(Qt::WA_DeleteOnClose);
   if (area) {
     QMdiSubWindow* sub = area->addSubWindow(window);

@@ -59,6 +59,8 @@ class TDialogEphemeriden : public QWidget {
   // Opens the window for the configuration's current body as a child of the
   // main window (or on its own without one).
   static TDialogEphemeriden* ShowForCurrentBody(TClassConfig& globalConfig);
+  // The same for a body and an observing place.
+  static TDialogEphemeriden* ShowForBody(TClassConfig& globalConfig, TPlanet body, TObservingPlace observingPlace);
 
   // ----- state and recomputation
   void Repaint();
