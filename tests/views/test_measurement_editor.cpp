@@ -44,13 +44,6 @@ std::function<bool(QWidget*)> InEditor(std::function<void(TDialogEditMeasurement
 class MeasurementEditor : public testing::Test {
  protected:
   void SetUp() override {
-    // The English texts and fixed separators, so messages and fields read as in a user's session.
-    platform::OverrideProgramFolder(QDir::cleanPath(testutil::TestDataDir() + QStringLiteral("../../resources")));
-    platform::SetDateSeparator(u'/');
-    platform::SetTimeSeparator(u':');
-    platform::SetDecimalSeparator(u'.');
-    mLanguage = std::make_unique<TClassLanguage>();
-    SetLanguageObject(mLanguage.get());
     mConfig.mGlobalData.mApplicationPlanet = _Jupiter;
     mName = mDir.file("editor.mea");
     ASSERT_TRUE(WriteRecords(mName, {ValidJupiterRecord(kJd - 1), ValidJupiterRecord(kJd)}));
@@ -61,13 +54,6 @@ class MeasurementEditor : public testing::Test {
     mCross = ValidJupiterRecord(mSettings.mData.mJD);
     mCross.mData.mLat = float(kNoLatitude);
   }
-  void TearDown() override {
-    SetLanguageObject(nullptr);
-    platform::SetDateSeparator(QChar());
-    platform::SetTimeSeparator(QChar());
-    platform::SetDecimalSeparator(QChar());
-    platform::OverrideProgramFolder(QString());
-  }
   TNewMeasurementRequest Request() {
     TNewMeasurementRequest r;
     r.mMeasurementFileName = mName;
@@ -76,7 +62,7 @@ class MeasurementEditor : public testing::Test {
     return r;
   }
 
-  std::unique_ptr<TClassLanguage> mLanguage;
+  viewsfixtures::EnglishSession mEnglish;
   testutil::TempFolder mDir;
   TClassConfig mConfig{false, false};
   QString mName;

@@ -7,11 +7,8 @@
 
 #include "app/config.h"
 #include "astro/config_ephem.h"
-#include "base/language.h"
 #include "base/ui/file_dialog.h"
 #include "modal_steps.h"
-#include "platform/format_settings.h"
-#include "platform/process_info.h"
 #include "records/config_image_measurement.h"
 #include "records/image_references.h"
 #include "test_util.h"
@@ -79,13 +76,6 @@ TStep CancelEditor() {
 class MeasurementListWindow : public testing::Test {
  protected:
   void SetUp() override {
-    // The English texts and fixed separators, so messages and fields read as in a user's session.
-    platform::OverrideProgramFolder(QDir::cleanPath(testutil::TestDataDir() + QStringLiteral("../../resources")));
-    platform::SetDateSeparator(u'/');
-    platform::SetTimeSeparator(u':');
-    platform::SetDecimalSeparator(u'.');
-    mLanguage = std::make_unique<TClassLanguage>();
-    SetLanguageObject(mLanguage.get());
     mConfig.mGlobalData.mApplicationPlanet = _Jupiter;
     mName = mDir.file("list.mea");
   }
@@ -93,11 +83,6 @@ class MeasurementListWindow : public testing::Test {
     delete mWindow.data();
     SetFileDialogHook(nullptr);
     TDialogViewMeasurements::SetTools({});
-    SetLanguageObject(nullptr);
-    platform::SetDateSeparator(QChar());
-    platform::SetTimeSeparator(QChar());
-    platform::SetDecimalSeparator(QChar());
-    platform::OverrideProgramFolder(QString());
   }
 
   // Records of the editor fixture, a day apart.
@@ -140,7 +125,7 @@ class MeasurementListWindow : public testing::Test {
   }
   QString UT(double jd) const { return mConfig.GetUTStr(jd); }
 
-  std::unique_ptr<TClassLanguage> mLanguage;
+  viewsfixtures::EnglishSession mEnglish;
   testutil::TempFolder mDir;
   TClassConfig mConfig{false, false};
   QString mName;
@@ -385,16 +370,8 @@ TEST_F(MeasurementListWindow, ChangeOfTimeNamesARecordOffTheDiscAndWritesNothing
 // Image measurement of a record whose image has moved: the picked image is
 // stored only by a writable window and only when one was picked.
 TEST_F(MeasurementListWindow, ImageMeasurementStoresAPickedImageOnlyWhenAllowed) {
-  TClassConfigImageMeasurement settings(_Jupiter);
-  settings.mData.mJD = kJd;
-  settings.mData.mGLongDeg = 11;
-  settings.mData.mGLatDeg = 48;
-  settings.mImageFileNameRelative_WIDE = mDir.file("gone.png");
-  uint32_t id = 0;
-  {
-    TClassImageMeasurementReferences refs(_Jupiter, mName);
-    ASSERT_TRUE(refs.AppendReferenceInfo(settings, &id));
-  }
+  const uint32_t id = viewsfixtures::AppendImageReference(mName, kJd, 11, 48, mDir.file("gone.png"));
+  ASSERT_NE(id, 0u);
   TClassObjectPositionMeasurement record = RecordAt(_Jupiter, kJd, 0, 10);
   record.mData.mImageRefID = id;
   ASSERT_TRUE(WriteRecords(mName, {record}));
@@ -430,16 +407,8 @@ TEST_F(MeasurementListWindow, ImageMeasurementStoresAPickedImageOnlyWhenAllowed)
 }
 
 TEST_F(MeasurementListWindow, TheEphemerisOpensAtTheMarkedRecordsTimeAndSite) {
-  TClassConfigImageMeasurement settings(_Jupiter);
-  settings.mData.mJD = kJd + 1;
-  settings.mData.mGLongDeg = 11;
-  settings.mData.mGLatDeg = 48;
-  settings.mImageFileNameRelative_WIDE = QStringLiteral("a.png");
-  uint32_t id = 0;
-  {
-    TClassImageMeasurementReferences refs(_Jupiter, mName);
-    ASSERT_TRUE(refs.AppendReferenceInfo(settings, &id));
-  }
+  const uint32_t id = viewsfixtures::AppendImageReference(mName, kJd + 1, 11, 48, QStringLiteral("a.png"));
+  ASSERT_NE(id, 0u);
   TClassObjectPositionMeasurement second = RecordAt(_Jupiter, kJd + 1, 0, 10);
   second.mData.mImageRefID = id;
   ASSERT_TRUE(WriteRecords(mName, {RecordAt(_Jupiter, kJd, 0, 10), second}));

@@ -132,16 +132,8 @@ TEST(MeasurementTimeCorrection, TheFileIsRewrittenOnceUnsortedWithNewImageRefere
   const QString name = dir.file("move.mea");
   std::vector<TClassObjectPositionMeasurement> records = {Record(_Jupiter, kJd, 0, 10), Record(_Jupiter, kJd + 1, 20, 10),
                                                           Record(_Jupiter, kJd + 2, -20, -10)};
-  TClassConfigImageMeasurement settings(_Jupiter);
-  settings.mData.mJD = kJd + 1;
-  settings.mData.mGLongDeg = 8.5;
-  settings.mData.mGLatDeg = 47.5;
-  settings.mImageFileNameRelative_WIDE = QStringLiteral("img.png");
-  uint32_t oldId = 0;
-  {
-    TClassImageMeasurementReferences refs(_Jupiter, name);
-    ASSERT_TRUE(refs.AppendReferenceInfo(settings, &oldId));
-  }
+  const uint32_t oldId = viewsfixtures::AppendImageReference(name, kJd + 1, 8.5, 47.5, QStringLiteral("img.png"));
+  ASSERT_NE(oldId, 0u);
   records[1].mData.mImageRefID = oldId;
   ASSERT_TRUE(WriteFile(name, _Jupiter, records));
   const QByteArray before = Bytes(name);
