@@ -16,11 +16,6 @@ std::filesystem::path FsPath(const QString& name) {
 }
 }  // namespace
 
-bool SameFile(const QString& a, const QString& b) {
-  std::error_code ec;
-  return std::filesystem::equivalent(FsPath(a), FsPath(b), ec) && !ec;
-}
-
 // No moment in which neither the old backup nor the new one exists: a hard
 // link (or a copy) under a temporary name is renamed over the backup.
 bool MakeBackupCopy(const QString& fileName, const QString& backupName) {
@@ -43,6 +38,13 @@ bool MakeBackupCopy(const QString& fileName, const QString& backupName) {
     return false;
   }
   return true;
+}
+
+bool IsSameFile(const QString& a, const QString& b) {
+  if (a.isEmpty() || b.isEmpty()) return false;
+  const auto path = [](const QString& name) { return std::filesystem::path(QFile::encodeName(name).toStdString()); };
+  std::error_code ec;
+  return std::filesystem::equivalent(path(a), path(b), ec) && !ec;
 }
 
 bool RenameFileOver(const QString& from, const QString& to) {

@@ -20,13 +20,13 @@ bool MakeBackupCopy(const QString& fileName, const QString& backupName);
 // refuses an existing target).
 bool RenameFileOver(const QString& from, const QString& to);
 
+// Both names reach one existing file: the same path in another spelling, a
+// symbolic link or a hard link to it.
+bool IsSameFile(const QString& a, const QString& b);
+
 // The permissions a replacement of target gets: those of the existing target,
 // else read/write for the owner and read for the others.
 QFileDevice::Permissions PermissionsForReplacing(const QString& target);
-
-// Whether two names reach the same existing file (another spelling, a link,
-// a hard link); false when either does not exist.
-bool SameFile(const QString& a, const QString& b);
 
 // Reads a whole file; false when it cannot be opened or read, or is larger
 // than maxSize bytes.

@@ -320,7 +320,7 @@ bool TClassObjectFileAbstract::WriteToFile(const QString& fileName, const TRecor
   abortAll = false;
   const bool exists = QFileInfo::exists(fileName);
   // Writing a file over itself would lose its records while they are read.
-  if (!mIsValid || fileName.isEmpty() || (exists && SameFile(mFileName, fileName))) return false;
+  if (!mIsValid || fileName.isEmpty() || (exists && IsSameFile(mFileName, fileName))) return false;
   if (exists && !MayOverwrite(fileName, config, options, overwriteAll, abortAll)) return false;
   // A replaced target always survives as its backup.
   QString backupName;

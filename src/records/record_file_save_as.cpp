@@ -9,25 +9,29 @@
 
 namespace {
 
-// Encodes the selected records for target, widening the header's date range;
-// the header stays sorted only while the dates do not fall.
-bool EncodeSelected(TClassObjectFileAbstract& source, const TClassSelectionList& selection,
-                    const TClassObjectFileAbstract& target, TObjectFileHeader& header, QByteArray& out) {
+// The selected records encoded for target, with the header's count, date
+// range and order; false when one cannot be read or encoded.
+bool CollectSelected(TClassObjectFileAbstract& source, const TClassObjectFileAbstract& target,
+                     const TClassSelectionList& selection, QByteArray& records, TObjectFileHeader& header) {
   if (!source.OpenObjectFileForRead()) return false;
-  bool ok = true;
-  double lastJd = -1e300;
+  header.mMinJulianDate = kNoMinJulianDate;
+  header.mMaxJulianDate = kNoMaxJulianDate;
+  header.mIsSorted = 1;
   int32_t count = 0;
+  double previous = kNoMaxJulianDate;
+  bool ok = true;
   for (int i = 0; ok && i < selection.Count(); ++i) {
     const TClassSelectionRange& r = selection.Items(i);
-    for (int32_t index = std::max(r.mStartIndex, 0); ok && index <= r.mEndIndex; ++index) {
-      const auto record = source.GetObjectPosition(index);
+    if (r.mStartIndex < 0 || r.mEndIndex < r.mStartIndex) continue;
+    for (int32_t index = r.mStartIndex; ok && index <= r.mEndIndex; ++index) {
+      const auto record = index < source.GetLength() ? source.GetObjectPosition(index) : nullptr;
       TBinaryWriter bytes;
       ok = record && target.EncodeObjectPosition(*record, bytes) && bytes.Data().size() == target.GetRecordSize();
       if (!ok) break;
-      out += bytes.Data();
+      records += bytes.Data();
       const double jd = record->GetJulianDate();
-      if (jd < lastJd) header.mIsSorted = 0;
-      lastJd = jd;
+      if (jd < previous) header.mIsSorted = 0;
+      previous = jd;
       WidenDateRange(header, jd);
       ++count;
     }
@@ -39,40 +43,37 @@ bool EncodeSelected(TClassObjectFileAbstract& source, const TClassSelectionList&
 
 }  // namespace
 
-bool IsFileOfRecords(const TClassObjectFileAbstract& source, const QString& fileName) {
-  return SameFile(source.GetFileName(), fileName) ||
-         QFileInfo(source.GetFileName()).absoluteFilePath() == QFileInfo(fileName).absoluteFilePath();
+TSaveSelectedResult SaveSelectedRecordsAs(TClassObjectFileAbstract& source, const TClassSelectionList& selection,
+                                          const QString& targetName) {
+  if (!source.IsValid() || targetName.isEmpty()) return TSaveSelectedResult::kWriteFailed;
+  const bool exists = QFileInfo::exists(targetName);
+  // Writing the source over itself would lose every record not selected.
+  if (IsFileOfRecords(source, targetName)) return TSaveSelectedResult::kSameFile;
+  const auto target = CreateObjectFileForName(source.GetPlanet(), targetName, true, false, false);
+  if (!target || target->GetObjectType() != source.GetObjectType()) return TSaveSelectedResult::kWrongKind;
+  QString backupName;
+  if (!target->GetBakFileName(targetName, backupName) || (exists && backupName.isEmpty()))
+    return TSaveSelectedResult::kWriteFailed;
+  TRecordFileLayout layout{source.GetHeader(), target->IsHeaderLess(), target->GetRecordSize()};
+  QByteArray records;
+  if (!CollectSelected(source, *target, selection, records, layout.header)) return TSaveSelectedResult::kReadFailed;
+  const auto write = [&](TRecordWriteBuffer& out) { return out.Add(records); };
+  if (ReplaceRecordFile(targetName, backupName, layout, write) != TReplaceFailure::kNone)
+    return TSaveSelectedResult::kWriteFailed;
+  // The new file's side data: an old kind's observer list entry, the image
+  // references of the records taken over.
+  if (HasOldObserverListFileType(target->GetFileType())) {
+    auto written = source.CreateFileOfSameType(targetName, false);
+    written->SetSorted(layout.header.mIsSorted != 0);
+    if (!written->IsValid() || !written->WriteFileData()) return TSaveSelectedResult::kWriteFailed;
+  }
+  const auto written = CreateObjectFileForName(source.GetPlanet(), targetName, false, false, false);
+  if (!written || !written->IsValid()) return TSaveSelectedResult::kWriteFailed;
+  written->AttachSelectedObjectsReferencesFrom(source, selection);
+  return TSaveSelectedResult::kSaved;
 }
 
-TSaveSelectionResult SaveSelectedObjectsAs(TClassObjectFileAbstract& source, const TClassSelectionList& selection,
-                                           const QString& fileName) {
-  using R = TSaveSelectionResult;
-  if (!source.IsValid() || fileName.trimmed().isEmpty() || QFileInfo(fileName).isDir()) return R::kUnusable;
-  const bool exists = QFileInfo::exists(fileName);
-  if (IsFileOfRecords(source, fileName)) return R::kSourceFile;
-  // A replaced target always survives as its backup.
-  QString backupName;
-  const auto target = CreateObjectFileForName(source.GetPlanet(), fileName, true, false, false);
-  if (!target || target->GetObjectType() != source.GetObjectType() ||
-      !source.GetBakFileName(fileName, backupName) || (exists && backupName.isEmpty())) {
-    return R::kUnusable;
-  }
-  TRecordFileLayout layout{source.GetHeader(), target->IsHeaderLess(), target->GetRecordSize()};
-  layout.header.mMinJulianDate = kNoMinJulianDate;
-  layout.header.mMaxJulianDate = kNoMaxJulianDate;
-  layout.header.mIsSorted = source.IsSorted() ? 1 : 0;
-  QByteArray records;
-  if (!EncodeSelected(source, selection, *target, layout.header, records)) return R::kReadFailed;
-  const auto write = [&](TRecordWriteBuffer& out) { return out.Add(records); };
-  if (ReplaceRecordFile(fileName, backupName, layout, write) != TReplaceFailure::kNone) return R::kWriteFailed;
-  // The old kinds keep the observer's name in a list beside the file.
-  const auto written = CreateObjectFileForName(source.GetPlanet(), fileName, false, false, false);
-  if (!written || !written->IsValid()) return R::kWriteFailed;
-  if (HasOldObserverListFileType(written->GetFileType())) {
-    written->SetHeaderName(source.GetHeaderName());
-    written->SetHeaderAddress(source.GetHeaderAddress());
-    if (!written->WriteFileData()) return R::kWriteFailed;
-  }
-  written->AttachSelectedObjectsReferencesFrom(source, selection);
-  return R::kSaved;
+bool IsFileOfRecords(const TClassObjectFileAbstract& source, const QString& fileName) {
+  return IsSameFile(source.GetFileName(), fileName) ||
+         QFileInfo(source.GetFileName()).absoluteFilePath() == QFileInfo(fileName).absoluteFilePath();
 }

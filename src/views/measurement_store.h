@@ -7,6 +7,7 @@
 
 #include "base/string_id.h"
 #include "lists/record_exist_line.h"
+#include "records/selection_ranges.h"
 #include "views/measurement_editor_rules.h"
 #include "views/record_store.h"
 
@@ -18,7 +19,6 @@
 
 class TClassConfigImageMeasurement;
 class TClassObjectFileMEA;
-class TClassSelectionList;
 
 // What image measurement handed over for a new measurement: the exact values
 // replace the rounded texts of the fields.

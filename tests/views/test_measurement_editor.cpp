@@ -7,6 +7,7 @@
 #include "base/ui/message_box.h"
 #include "records/config_image_measurement.h"
 #include "records/image_references.h"
+#include "modal_steps.h"
 #include "test_util.h"
 #include "views_fixtures.h"
 
@@ -33,69 +34,16 @@ using viewsfixtures::ReadRecords;
 using viewsfixtures::ValidJupiterRecord;
 using viewsfixtures::WriteRecords;
 
-// Runs the steps one after the other, each when the active modal widget is
-// of its kind (the step returns true when it has done its work).
-void WhenModal(std::vector<std::function<bool(QWidget*)>> steps) {
-  auto* timer = new QTimer(qApp);
-  auto* clock = new QElapsedTimer();
-  clock->start();
-  auto remaining = std::make_shared<std::vector<std::function<bool(QWidget*)>>>(std::move(steps));
-  QObject::connect(timer, &QTimer::timeout, [timer, clock, remaining] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal && !remaining->empty()) {
-      // Taken out first: a step may open the next modal window from inside itself.
-      auto step = remaining->front();
-      remaining->erase(remaining->begin());
-      if (!step(modal)) remaining->insert(remaining->begin(), step);
-    }
-    if (clock->elapsed() > 15000) {  // a step that never came: end the modal loops, fail instead of hanging
-      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
-      if (clock->elapsed() < 30000) return;
-    }
-    if (remaining->empty() || clock->elapsed() > 15000) {
-      timer->stop();
-      timer->deleteLater();
-      delete clock;
-    }
-  });
-  timer->start(20);
-}
-
-std::function<bool(QWidget*)> PressBox(TTaliskorButton button, QString* text = nullptr) {
-  return [button, text](QWidget* w) {
-    auto* box = qobject_cast<TDialogMessageBox*>(w);
-    if (!box) return false;
-    if (text) *text = box->MessageText()->text();
-    for (int i = 0; i < 4; ++i) {
-      if (box->ButtonKind(i) == button) {
-        box->Button(i)->click();
-        return true;
-      }
-    }
-    return false;
-  };
-}
+using modalsteps::PressBox;
+using modalsteps::WhenModal;
 
 std::function<bool(QWidget*)> InEditor(std::function<void(TDialogEditMeasurements&)> action) {
-  return [action](QWidget* w) {
-    auto* editor = qobject_cast<TDialogEditMeasurements*>(w);
-    if (!editor) return false;
-    // Later, outside the poll: the action may open a modal window of its own.
-    QTimer::singleShot(0, editor, [editor, action] { action(*editor); });
-    return true;
-  };
+  return modalsteps::InDialog<TDialogEditMeasurements>(std::move(action));
 }
 
 class MeasurementEditor : public testing::Test {
  protected:
   void SetUp() override {
-    // The English texts and fixed separators, so messages and fields read as in a user's session.
-    platform::OverrideProgramFolder(QDir::cleanPath(testutil::TestDataDir() + QStringLiteral("../../resources")));
-    platform::SetDateSeparator(u'/');
-    platform::SetTimeSeparator(u':');
-    platform::SetDecimalSeparator(u'.');
-    mLanguage = std::make_unique<TClassLanguage>();
-    SetLanguageObject(mLanguage.get());
     mConfig.mGlobalData.mApplicationPlanet = _Jupiter;
     mName = mDir.file("editor.mea");
     ASSERT_TRUE(WriteRecords(mName, {ValidJupiterRecord(kJd - 1), ValidJupiterRecord(kJd)}));
@@ -106,13 +54,6 @@ class MeasurementEditor : public testing::Test {
     mCross = ValidJupiterRecord(mSettings.mData.mJD);
     mCross.mData.mLat = float(kNoLatitude);
   }
-  void TearDown() override {
-    SetLanguageObject(nullptr);
-    platform::SetDateSeparator(QChar());
-    platform::SetTimeSeparator(QChar());
-    platform::SetDecimalSeparator(QChar());
-    platform::OverrideProgramFolder(QString());
-  }
   TNewMeasurementRequest Request() {
     TNewMeasurementRequest r;
     r.mMeasurementFileName = mName;
@@ -121,7 +62,7 @@ class MeasurementEditor : public testing::Test {
     return r;
   }
 
-  std::unique_ptr<TClassLanguage> mLanguage;
+  viewsfixtures::EnglishSession mEnglish;
   testutil::TempFolder mDir;
   TClassConfig mConfig{false, false};
   QString mName;

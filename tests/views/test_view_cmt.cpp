@@ -362,9 +362,9 @@ TEST_F(CmtListWindow, SaveAsRefusesTheListedFileUnderAnyName) {
     EXPECT_EQ(Bytes(name), source);
     EXPECT_FALSE(QFile::exists(mDir.file("own.~MT")));
   }
-  EXPECT_EQ(SaveSelectedObjectsAs(*std::make_unique<TClassObjectFileCMT>(_Jupiter, name, true, false, false),
+  EXPECT_EQ(SaveSelectedRecordsAs(*std::make_unique<TClassObjectFileCMT>(_Jupiter, name, true, false, false),
                                   TClassSelectionList(), mDir.file("link.cmt")),
-            TSaveSelectionResult::kSourceFile);
+            TSaveSelectedResult::kSameFile);
 }
 
 TEST_F(CmtListWindow, SaveAsWritesAnOldFileFromACurrentOne) {
@@ -374,7 +374,7 @@ TEST_F(CmtListWindow, SaveAsWritesAnOldFileFromACurrentOne) {
   TClassSelectionList selection;
   selection.SetGlobalRange(1, 2);
   const QString old = mDir.file("E.zmp");
-  ASSERT_EQ(SaveSelectedObjectsAs(source, selection, old), TSaveSelectionResult::kSaved);
+  ASSERT_EQ(SaveSelectedRecordsAs(source, selection, old), TSaveSelectedResult::kSaved);
   TClassObjectFileCMT written(_Jupiter, old, true, false, false);
   ASSERT_EQ(written.GetLength(), 2);
   ASSERT_TRUE(written.OpenObjectFileForRead());
@@ -385,11 +385,11 @@ TEST_F(CmtListWindow, SaveAsWritesAnOldFileFromACurrentOne) {
   const QByteArray oldBytes = Bytes(old);
   TClassSelectionList beyond;
   beyond.SetGlobalRange(2, 5);
-  EXPECT_EQ(SaveSelectedObjectsAs(source, beyond, old), TSaveSelectionResult::kReadFailed);
+  EXPECT_EQ(SaveSelectedRecordsAs(source, beyond, old), TSaveSelectedResult::kReadFailed);
   EXPECT_EQ(Bytes(old), oldBytes);
   EXPECT_FALSE(QFile::exists(mDir.file("E.~MP")));
   // Not a timing file: nothing is written.
-  EXPECT_EQ(SaveSelectedObjectsAs(source, selection, mDir.file("x.mea")), TSaveSelectionResult::kUnusable);
+  EXPECT_EQ(SaveSelectedRecordsAs(source, selection, mDir.file("x.mea")), TSaveSelectedResult::kWrongKind);
   EXPECT_FALSE(QFile::exists(mDir.file("x.mea")));
 }
 

@@ -40,6 +40,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -287,6 +288,7 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   InstallPositionListWindows();
   TDialogViewCentralMeridianTimings::RegisterWithChoosers();
   InstallCentralMeridianTimingLinks();
+  RegisterMeasurementListTools();
   InstallExportColumnDialogs();
   InstallImageMeasurementLinks();
   // Record and drift files name their body in their header.
@@ -346,12 +348,32 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   RegisterFrameServiceCommands();
 }
 
-bool TDialogHauptfenster::OpenImageMeasurementWindow(bool keepSettings) {
-  TDialogImageMeasurements* window =
-      TDialogImageMeasurements::Open(mMdiArea, mConfig.get(), nullptr, false, true, keepSettings);
+bool TDialogHauptfenster::OpenImageMeasurementWindow(bool keepSettings, bool startWithPosFrame, bool startMaximized) {
+  TDialogImageMeasurements* window = TDialogImageMeasurements::Open(mMdiArea, mConfig.get(), nullptr, startWithPosFrame,
+                                                                    startMaximized, keepSettings);
   // The window asks for its measurement file's list and the ephemeris window; the frame opens them.
   LinkImageMeasurementWindow(window, *mConfig);
   return window != nullptr;
+}
+
+// The windows the measurement list opens at its marked record.
+void TDialogHauptfenster::RegisterMeasurementListTools() {
+  TMeasurementListTools tools;
+  tools.openEphemeris = [](QWidget* parent, TClassConfig& config, TPlanet body, TObservingPlace place, bool modal) {
+    if (!modal) {
+      TDialogEphemeriden::ShowForBody(config, body, place);
+      return;
+    }
+    auto* window = new TDialogEphemeriden(parent, config, body, place, true);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QEventLoop loop;
+    connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    window->show();
+    loop.exec();
+  };
+  // The list's settings are in place: the window keeps them.
+  tools.openImageMeasurement = [this](QWidget*, TClassConfig&) { return OpenImageMeasurementWindow(true, true, false); };
+  TDialogViewMeasurements::SetTools(std::move(tools));
 }
 
 bool TDialogHauptfenster::RunMenuCommand(const QString& itemName) {

@@ -49,7 +49,7 @@ class TDialogHauptfenster : public QMainWindow {
   // (its tool is not built) or the name is unknown.
   bool RunMenuCommand(const QString& itemName);
   // keepSettings: opened for a settings file, whose settings are in place.
-  bool OpenImageMeasurementWindow(bool keepSettings);
+  bool OpenImageMeasurementWindow(bool keepSettings, bool startWithPosFrame = false, bool startMaximized = true);
   bool HasMenuCommand(const QString& itemName) const { return mCommands.contains(itemName); }
 
   // Menu state.
@@ -125,6 +125,7 @@ class TDialogHauptfenster : public QMainWindow {
   void OpenDriftClipboard();
   void SaveDriftClipboard();
   void RegisterMenuCommands();
+  void RegisterMeasurementListTools();
   void FixUpAndActivateStyle();
   void FixUpLanguage();
   void UpdateWindowList();

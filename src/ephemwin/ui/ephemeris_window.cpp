@@ -74,7 +74,11 @@ TDialogEphemeriden::~TDialogEphemeriden() {
 
 TDialogEphemeriden* TDialogEphemeriden::ShowForCurrentBody(TClassConfig& globalConfig,
                                                            TObservingPlace observingPlace) {
-  const TPlanet body = globalConfig.mGlobalData.mApplicationPlanet;
+  return ShowForBody(globalConfig, globalConfig.mGlobalData.mApplicationPlanet, observingPlace);
+}
+
+TDialogEphemeriden* TDialogEphemeriden::ShowForBody(TClassConfig& globalConfig, TPlanet body,
+                                                    TObservingPlace observingPlace) {
   if (!IsRealPlanet(body)) return nullptr;
   QMdiArea* area = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets()) {

@@ -60,6 +60,8 @@ class TDialogEphemeriden : public QWidget {
   // main window (or on its own without one).
   static TDialogEphemeriden* ShowForCurrentBody(TClassConfig& globalConfig,
                                                 TObservingPlace observingPlace = _PlanetEarth);
+  // The same for a body and an observing place.
+  static TDialogEphemeriden* ShowForBody(TClassConfig& globalConfig, TPlanet body, TObservingPlace observingPlace);
 
   // ----- state and recomputation
   void Repaint();

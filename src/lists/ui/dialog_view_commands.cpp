@@ -28,6 +28,8 @@
 #include <QScrollBar>
 #include <QTableView>
 
+#include <algorithm>
+
 // ---------------------------------------------------------------- menus
 
 void TDialogViewAbstract::BuildMenus() {
@@ -77,6 +79,26 @@ void TDialogViewAbstract::BuildMenus() {
           [this, popUpBelow] { popUpBelow(mBtnRecordsMenu, mPopupMenuRecords); });
 }
 
+namespace {
+
+// Commands whose tool is not part of the program yet: their menu entries stay,
+// disabled, until the work that adds the tool removes them from here.
+struct TListToolNotBuilt {
+  TListCommand command;
+  const char* waitsFor;
+};
+constexpr TListToolNotBuilt kListToolsNotBuilt[] = {
+    {TListCommand::kDriftComputation, "drift computation over the selected records"},
+    {TListCommand::kEditLongModData, "editor of the modified longitude system"},
+};
+
+bool IsListToolBuilt(TListCommand command) {
+  return std::none_of(std::begin(kListToolsNotBuilt), std::end(kListToolsNotBuilt),
+                      [command](const TListToolNotBuilt& t) { return t.command == command; });
+}
+
+}  // namespace
+
 bool TDialogViewAbstract::Offers(TListCommand command) const {
   return command == TListCommand::kDeleteRecords || command == TListCommand::kSelectAll ||
          command == TListCommand::kExportSelection || command == TListCommand::kExportFile ||
@@ -84,7 +106,7 @@ bool TDialogViewAbstract::Offers(TListCommand command) const {
 }
 
 bool TDialogViewAbstract::IsCommandEnabled(TListCommand command) const {
-  if (!Offers(command)) return false;
+  if (!IsListToolBuilt(command) || !Offers(command)) return false;
   const int32_t n = RecordCount();
   const bool hasRecords = mObjectFile && n > 0;
   const bool selected = !mCursor.selection.IsEmpty();
@@ -405,8 +427,10 @@ bool TDialogViewAbstract::eventFilter(QObject* watched, QEvent* event) {
     SelectAllRecords();
     return true;
   }
-  if (type == QEvent::MouseButtonDblClick && watched == mList->verticalHeader()->viewport()) {
-    MouseDoubleClickCall();
+  // The grid never sees the presses (taken above), so it would not report a
+  // double click on a cell itself.
+  if (type == QEvent::MouseButtonDblClick && rows) {
+    if (RecordCount() > 0) MouseDoubleClickCall();
     return true;
   }
   if (type == QEvent::Wheel && watched == mList->viewport()) {

@@ -273,11 +273,11 @@ void TDialogViewCentralMeridianTimings::SaveSelectionAs() {
   }
   // The old file is replaced only once the new one is complete, and stays
   // as its backup.
-  switch (SaveSelectedObjectsAs(*mFile, Selection().ToSelectionList(), name)) {
-    case TSaveSelectionResult::kSaved:
+  switch (SaveSelectedRecordsAs(*mFile, Selection().ToSelectionList(), name)) {
+    case TSaveSelectedResult::kSaved:
       ShowInformationBox(&Config(), QString(), FormatText(Config().GetIDString(_DlgSaveAs_Ok), {name}));
       break;
-    case TSaveSelectionResult::kUnusable:
+    case TSaveSelectedResult::kWrongKind:
       ShowErrorBox(&Config(), QString(),
                    Config().GetIDString(_DlgMeasurement09) + name + Config().GetIDString(_DlgMeasurement10));
       break;

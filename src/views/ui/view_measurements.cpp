@@ -11,10 +11,14 @@
 #include "views/ui/dialog_edit_measurements.h"
 #include "views/ui/dialog_list_printing_mea.h"
 
+#include <QAction>
+
 TDialogViewMeasurements::TDialogViewMeasurements(TClassConfig& globalConfig, const QString& fileName, bool readOnly,
                                                  int gotoIndex, TClassObjectPositionModification* modData,
                                                  QWidget* parent)
-    : TDialogViewAbstract(globalConfig, modData, nullptr, nullptr, parent) {
+    : TDialogViewAbstract(globalConfig, modData, nullptr, nullptr, parent), mGlobal(globalConfig) {
+  mObjectPositionToEdit = std::make_unique<TClassObjectPositionMeasurement>(
+      globalConfig.mGlobalData.mApplicationPlanet, _PlanetEarth);
   mFile = std::make_unique<TClassObjectFileMEA>(globalConfig.mGlobalData.mApplicationPlanet, fileName, readOnly,
                                                 false, false);
   TListFileMode mode = TListFileMode::kClosed;
@@ -26,6 +30,7 @@ TDialogViewMeasurements::TDialogViewMeasurements(TClassConfig& globalConfig, con
     mFile->CloseObjectFile();
   }
   SetObjectFile(mFile.get(), mode);
+  BuildKindMenu();
   FinishConstruction(std::max(gotoIndex, 0));
 }
 
@@ -108,20 +113,25 @@ void TDialogViewMeasurements::PaintControls() {
                     Config().PlanetName(Config().mGlobalData.mApplicationPlanet).trimmed();
   if (!name.isEmpty()) caption += QStringLiteral(" - ") + name + QLatin1Char(' ');
   setWindowTitle(caption);
+  const TStringID texts[] = {_DlgViewMeasurements25, _DlgViewMeasurements25a, _DlgMeasurementChangeTime};
+  for (size_t i = 0; i < mKindActions.size(); ++i) {
+    if (mKindActions[i]) mKindActions[i]->setText(Config().GetIDString(texts[i]));
+  }
 }
 
 void TDialogViewMeasurements::UpdateRecordPointer() {
   TDialogViewAbstract::UpdateRecordPointer();
-  if (mUpdateDatePointer || MarkedIndex() < 0 || !mFile->OpenObjectFileForRead()) return;
-  const auto record = mFile->GetObjectPosition(MarkedIndex());
-  mFile->CloseObjectFile();
-  if (record) SetDateFieldText(Config().GetDatumStr(record->GetJulianDate()));
+  if (!mUpdateDatePointer) {
+    if (const auto record = ReadMarkedRecord()) SetDateFieldText(Config().GetDatumStr(record->GetJulianDate()));
+  }
+  UpdateKindCommandStates();
 }
 
 bool TDialogViewMeasurements::Offers(TListCommand command) const {
-  return TDialogViewAbstract::Offers(command) || command == TListCommand::kPrintFile ||
-         command == TListCommand::kPrintSelection || command == TListCommand::kEditRecord ||
-         command == TListCommand::kNewRecordAppend || command == TListCommand::kNewRecordBefore;
+  using C = TListCommand;
+  return TDialogViewAbstract::Offers(command) || command == C::kPrintFile || command == C::kPrintSelection ||
+         command == C::kEditRecord || command == C::kNewRecordAppend || command == C::kNewRecordBefore ||
+         command == C::kSaveSelection || command == C::kAttachSelection;
 }
 
 void TDialogViewMeasurements::RunKindCommand(TListCommand command) {
@@ -135,34 +145,41 @@ void TDialogViewMeasurements::RunKindCommand(TListCommand command) {
     case TListCommand::kEditRecord: EditSelectedRecords(); break;
     case TListCommand::kNewRecordAppend: EnterNewRecords(false); break;
     case TListCommand::kNewRecordBefore: EnterNewRecords(true); break;
+    case TListCommand::kSaveSelection: SaveSelectionAs(); break;
+    case TListCommand::kAttachSelection: AttachSelection(); break;
     default: break;
   }
 }
 
 void TDialogViewMeasurements::EnterNewRecords(bool insertBefore) {
-  // One record object for the series, so each new record starts with the
-  // codes and texts of the one before.
-  TClassObjectPositionMeasurement record(mFile->GetPlanet(), _PlanetEarth);
+  // The template keeps what the user entered last, so each new record starts
+  // with the codes and texts of the one before; the first with the marked one's.
+  if (const auto marked = ReadMarkedRecord()) mObjectPositionToEdit->CopyData(*marked);
+  int index = Selection().IsEmpty() ? 0 : Selection().MinIndex();
   int result = QDialog::Accepted;
   while (result == QDialog::Accepted) {
-    const int index = Selection().IsEmpty() ? 0 : Selection().MinIndex();
     auto editor = insertBefore ? TDialogEditMeasurements::CreateInsertEmptyRecordBefore(
-                                     this, Config(), mFile->GetFileName(), index, nullptr, record)
-                               : TDialogEditMeasurements::CreateAddEmptyRecord(this, Config(), mFile->GetFileName(),
-                                                                               nullptr, record);
+                                     this, mGlobal, mFile->GetFileName(), index, nullptr, *mObjectPositionToEdit)
+                               : TDialogEditMeasurements::CreateAddEmptyRecord(this, mGlobal, mFile->GetFileName(),
+                                                                               nullptr, *mObjectPositionToEdit);
     result = editor->exec();
     editor.reset();
     RefreshList();
+    ++index;  // the next record goes behind the one just inserted: the entered order stays
   }
 }
 
 void TDialogViewMeasurements::EditSelectedRecords() {
-  if (Selection().IsEmpty()) return;
-  auto editor = TDialogEditMeasurements::CreateEditSelectionSetFromFile(this, Config(), mFile->GetFileName(),
+  if (Selection().IsEmpty() || !IsWritable() || RecordCount() < 1) return;
+  auto editor = TDialogEditMeasurements::CreateEditSelectionSetFromFile(this, mGlobal, mFile->GetFileName(),
                                                                         Selection().ToSelectionList(), nullptr);
   editor->exec();
   editor.reset();
   RefreshList();
+}
+
+void TDialogViewMeasurements::MouseDoubleClickCall() {
+  if (IsWritable()) RunCommand(TListCommand::kEditRecord);
 }
 
 void TDialogViewMeasurements::ContextHelpCall() { Config().CallHelpTopic(QStringLiteral("ListsObjectPositions")); }
