@@ -9,6 +9,8 @@
 #include "app/update_check.h"
 #include "app/ui/file_choosers.h"
 #include "app/ui/position_list_wiring.h"
+#include "views/ui/dialog_edit_cmt.h"
+#include "views/ui/dialog_list_printing_cmt.h"
 #include "base/ui/form_helpers.h"
 #include "app/ui/main_menu.h"
 #include "app/ui/text_view.h"
@@ -79,10 +81,37 @@ void ShowProblem(const QString& text) {
 // list join these links once they are built.
 void InstallCentralMeridianTimingLinks() {
   TCmtListLinks links = TDialogViewCentralMeridianTimings::Links();
-  links.ephemeris = [](QWidget*, TClassConfig& config, TObservingPlace) {
-    TDialogEphemeriden::ShowForCurrentBody(config);
+  links.ephemeris = [](QWidget*, TClassConfig& config, TObservingPlace place) {
+    TDialogEphemeriden::ShowForCurrentBody(config, place);
+  };
+  links.newRecords = [](QWidget* owner, TClassConfig& config, const QString& fileName, int insertIndex,
+                        TClassDlgPosition& position, TClassObjectPositionCentralMeridianTiming& record) {
+    const auto editor = insertIndex < 0 ? TDialogEditCentralMeridianTiming::CreateAddEmptyRecord(
+                                              owner, config, fileName, &position, record)
+                                        : TDialogEditCentralMeridianTiming::CreateInsertEmptyRecordBefore(
+                                              owner, config, fileName, insertIndex, &position, record);
+    return editor ? editor->exec() : int(QDialog::Rejected);
+  };
+  links.editRecords = [](QWidget* owner, TClassConfig& config, const QString& fileName,
+                         const TClassSelectionList& selection, TClassDlgPosition& position) {
+    const auto editor =
+        TDialogEditCentralMeridianTiming::CreateEditSelectionSetFromFile(owner, config, fileName, selection, &position);
+    return editor ? editor->exec() : int(QDialog::Rejected);
+  };
+  links.print = [](QWidget* owner, TClassConfig& config, const TClassObjectFileAbstract& file,
+                   const TClassSelectionList* selection, const TClassObjectPositionModification* modData,
+                   const TRecordOrientationOffsets* ofsData, const TRecordChartShift* graData) {
+    if (selection) {
+      TDialogListPrintingCMT(owner, config, file, *selection, modData, ofsData, graData).exec();
+    } else {
+      TDialogListPrintingCMT(owner, config, file, modData, ofsData, graData).exec();
+    }
   };
   TDialogViewCentralMeridianTimings::SetLinks(std::move(links));
+  // Both record editors open the ephemeris window at the date they show.
+  TRecordEditorDialog::SetEphemerisOpener([](QWidget*, TClassConfig& config, TObservingPlace place) {
+    TDialogEphemeriden::ShowForCurrentBody(config, place);
+  });
 }
 
 }  // namespace
