@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -83,6 +84,11 @@ class TDialogViewAbstract : public QWidget {
   // one for Save); reports the outcome in a message box.
   bool AttachSelectedRecordsToFile(TClassObjectFileAbstract& target);
   bool SaveSelectedRecordsToFile(TClassObjectFileAbstract& newFile);
+  // Save as: asks chooseTarget for a file (empty: cancelled) until it is
+  // usable (never the listed file; an existing one only after Yes), then
+  // writes the selected records there whole; an old target stays as its
+  // backup. Reports the outcome in a message box.
+  void SaveSelectionToChosenFile(const std::function<QString()>& chooseTarget);
   void SelectAllRecords();
   void RunCommand(TListCommand command);
   // Re-reads the file's header and the shown page (the watcher calls it).

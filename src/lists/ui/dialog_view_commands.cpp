@@ -14,11 +14,14 @@
 #include "lists/ui/record_list_model.h"
 #include "records/measurement_files.h"
 #include "records/record_file.h"
+#include "records/record_file_save_as.h"
 #include "records/record_file_sort.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -310,6 +313,46 @@ bool TDialogViewAbstract::AttachSelectedRecordsToFile(TClassObjectFileAbstract& 
 bool TDialogViewAbstract::SaveSelectedRecordsToFile(TClassObjectFileAbstract& newFile) {
   return mObjectFile &&
          AppendSelected(*mConfig, *mObjectFile, newFile, mCursor.selection, _DlgSaveAs_Ok, _DlgSaveAs_Error);
+}
+
+void TDialogViewAbstract::SaveSelectionToChosenFile(const std::function<QString()>& chooseTarget) {
+  if (!mObjectFile) return;
+  const TClassConfig& c = Config();
+  const auto shown = [](const QString& name) { return QDir::toNativeSeparators(name); };
+  QString name;
+  for (;;) {
+    name = chooseTarget();
+    if (name.isEmpty()) return;
+    // The listed file would lose every record not selected.
+    if (IsFileOfRecords(*mObjectFile, name)) {
+      ShowErrorBox(&c, QString(), FormatText(c.GetIDString(_DlgSaveAsSameFile), {shown(name)}));
+      continue;
+    }
+    if (!QFileInfo::exists(name) || mGlobalConfig.mGlobalData.mSkipOverwriteQuestions) break;
+    QString question = shown(name);
+    question.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    question = c.GetIDString(_DlgMapComputation05) + question + c.GetIDString(_DlgMapComputation10a);
+    const int answer = AskYesNo(&c, QString(), question, tkbNo);
+    if (answer == mrYes) break;
+    if (answer != mrNo) return;
+  }
+  switch (SaveSelectedRecordsAs(*mObjectFile, mCursor.selection.ToSelectionList(), name)) {
+    case TSaveSelectedResult::kSaved:
+      ShowInformationBox(&c, QString(), FormatText(c.GetIDString(_DlgSaveAs_Ok), {shown(name)}));
+      break;
+    case TSaveSelectedResult::kSameFile:
+      ShowErrorBox(&c, QString(), FormatText(c.GetIDString(_DlgSaveAsSameFile), {shown(name)}));
+      break;
+    case TSaveSelectedResult::kWrongKind:
+      ShowErrorBox(&c, QString(), c.GetIDString(_DlgViewMeasurements26) + shown(name));
+      break;
+    case TSaveSelectedResult::kReadFailed:
+      ShowErrorBox(&c, QString(), FormatText(c.GetIDString(_DlgSaveAs_Error), {shown(name)}));
+      break;
+    case TSaveSelectedResult::kWriteFailed:
+      ShowErrorBox(&c, QString(), c.GetIDString(_DlgMeasurement09) + shown(name) + c.GetIDString(_DlgMeasurement10));
+      break;
+  }
 }
 
 // ---------------------------------------------------------------- go to

@@ -238,7 +238,7 @@ void TDialogViewCentralMeridianTimings::AttachSelection() {
   if (!ChooseOtherFile(_DlgAttach_Caption, true, name)) return;
   // Appending a file to itself would read records while they are written.
   if (IsFileOfRecords(*mFile, name)) {
-    ShowErrorBox(&Config(), QString(), FormatText(Config().GetIDString(_DlgSaveAs_SourceFile), {name}));
+    ShowErrorBox(&Config(), QString(), FormatText(Config().GetIDString(_DlgSaveAsSameFile), {name}));
     return;
   }
   TClassObjectFileCMT target(Config().mGlobalData.mApplicationPlanet, name, false, false, false);
@@ -257,34 +257,10 @@ void TDialogViewCentralMeridianTimings::AttachSelection() {
 }
 
 void TDialogViewCentralMeridianTimings::SaveSelectionAs() {
-  QString name;
-  for (;;) {
-    if (!ChooseOtherFile(_DlgSaveAs_Caption, false, name)) return;
-    if (IsFileOfRecords(*mFile, name)) {
-      ShowErrorBox(&Config(), QString(), FormatText(Config().GetIDString(_DlgSaveAs_SourceFile), {name}));
-      continue;
-    }
-    if (!QFileInfo::exists(name) || mGlobal.mGlobalData.mSkipOverwriteQuestions) break;
-    QString shown = name;
-    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    const QString question = Config().GetIDString(_DlgMapComputation05) + shown +
-                             Config().GetIDString(_DlgMapComputation10a);
-    if (AskYesNo(&Config(), QString(), question, tkbNo) == mrYes) break;
-  }
-  // The old file is replaced only once the new one is complete, and stays
-  // as its backup.
-  switch (SaveSelectedRecordsAs(*mFile, Selection().ToSelectionList(), name)) {
-    case TSaveSelectedResult::kSaved:
-      ShowInformationBox(&Config(), QString(), FormatText(Config().GetIDString(_DlgSaveAs_Ok), {name}));
-      break;
-    case TSaveSelectedResult::kWrongKind:
-      ShowErrorBox(&Config(), QString(),
-                   Config().GetIDString(_DlgMeasurement09) + name + Config().GetIDString(_DlgMeasurement10));
-      break;
-    default:
-      ShowErrorBox(&Config(), QString(), FormatText(Config().GetIDString(_DlgSaveAs_Error), {name}));
-      break;
-  }
+  SaveSelectionToChosenFile([this] {
+    QString name;
+    return ChooseOtherFile(_DlgSaveAs_Caption, false, name) ? name : QString();
+  });
 }
 
 // ---------------------------------------------------------------- opening

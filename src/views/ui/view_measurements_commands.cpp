@@ -253,42 +253,7 @@ QString TDialogViewMeasurements::ChooseTargetFile(bool forAttach) {
 }
 
 void TDialogViewMeasurements::SaveSelectionAs() {
-  const TClassConfig& c = Config();
-  QString name;
-  for (;;) {
-    name = ChooseTargetFile(false);
-    if (name.isEmpty()) return;
-    if (!QFileInfo::exists(name)) break;
-    // The list's own file would lose every record not selected.
-    if (IsSameFile(mFile->GetFileName(), name)) {
-      ShowErrorBox(&c, QString(), FormatText(c.GetIDString(_DlgSaveAsSameFile), {Shown(name)}));
-      continue;
-    }
-    if (mGlobal.mGlobalData.mSkipOverwriteQuestions) break;
-    const QString question =
-        c.GetIDString(_DlgMapComputation05) + DoubleAmpersands(Shown(name)) + c.GetIDString(_DlgMapComputation10a);
-    const int answer = AskYesNo(&c, QString(), question, tkbNo);
-    if (answer == mrYes) break;
-    if (answer != mrNo) return;
-  }
-  switch (SaveSelectedRecordsAs(*mFile, Selection().ToSelectionList(), name)) {
-    case TSaveSelectedResult::kSaved:
-      ShowInformationBox(&c, QString(), FormatText(c.GetIDString(_DlgSaveAs_Ok), {Shown(name)}));
-      break;
-    case TSaveSelectedResult::kSameFile:
-      ShowErrorBox(&c, QString(), FormatText(c.GetIDString(_DlgSaveAsSameFile), {Shown(name)}));
-      break;
-    case TSaveSelectedResult::kWrongKind:
-      ShowErrorBox(&c, QString(), c.GetIDString(_DlgViewMeasurements26) + Shown(name));
-      break;
-    case TSaveSelectedResult::kReadFailed:
-      ShowErrorBox(&c, QString(), FormatText(c.GetIDString(_DlgSaveAs_Error), {Shown(name)}));
-      break;
-    case TSaveSelectedResult::kWriteFailed:
-      ShowErrorBox(&c, QString(),
-                   c.GetIDString(_DlgMeasurement09) + Shown(name) + c.GetIDString(_DlgMeasurement10));
-      break;
-  }
+  SaveSelectionToChosenFile([this] { return ChooseTargetFile(false); });
 }
 
 void TDialogViewMeasurements::AttachSelection() {

@@ -236,36 +236,11 @@ void TDialogViewPositionRecords::AttachSelectionSet() {
   }
 }
 
-// Deleting an existing file is asked first; the window's own file is never
-// the target, since deleting it would lose the very records to be saved.
 void TDialogViewPositionRecords::SaveSelectionSetAs() {
-  QString name;
-  for (;;) {
-    if (!ChooseFile(_DlgSaveAs_Caption, false, name)) return;
-    if (IsOwnFile(name)) {
-      ShowErrorBox(&Config(), QString(), FormatText(Config().GetIDString(_DlgSaveAs_Error), {name}));
-      continue;
-    }
-    if (!QFileInfo::exists(name)) break;
-    if (!GlobalConfig().mGlobalData.mSkipOverwriteQuestions) {
-      const int answer = AskYesNo(&Config(), QString(),
-                                  Config().GetIDString(_DlgMapComputation05) + DoubleAmpersands(name) +
-                                      Config().GetIDString(_DlgMapComputation10a),
-                                  tkbNo);
-      if (answer == mrNo) continue;
-      if (answer != mrYes) return;
-    }
-    // A file that cannot be removed is reported below; nothing is appended to it.
-    QFile::remove(name);
-    break;
-  }
-  const auto target = QFileInfo::exists(name) ? nullptr : NewFileOfKind(name, true);
-  if (target && target->IsValid()) {
-    SaveSelectedRecordsToFile(*target);
-  } else {
-    ShowErrorBox(&Config(), QString(),
-                 Config().GetIDString(_DlgMeasurement09) + name + Config().GetIDString(_DlgMeasurement10));
-  }
+  SaveSelectionToChosenFile([this] {
+    QString name;
+    return ChooseFile(_DlgSaveAs_Caption, false, name) ? name : QString();
+  });
 }
 
 void RegisterPositionListWindow(TRecordChooserKind kind, TPositionListProbe probe, TPositionListOpen open) {
