@@ -13,6 +13,7 @@
 #include "records/record_file_save_as.h"
 #include "views/cmt_list_rules.h"
 #include "views/ui/record_open_dialogs.h"
+#include "views/ui/view_position_records.h"
 
 #include <QAction>
 #include <QDialog>
@@ -266,19 +267,13 @@ void TDialogViewCentralMeridianTimings::SaveSelectionAs() {
 // ---------------------------------------------------------------- opening
 
 void TDialogViewCentralMeridianTimings::RegisterWithChoosers() {
-  TRecordChooserServices services;
-  services.probe = [](TPlanet planet, const QString& fileName, bool readOnly, bool create) {
-    const TClassObjectFileCMT file(planet, fileName, readOnly, create, false);
-    return TRecordFileProbe{file.IsValid(), file.GetLength(), file.GetFilePlanet()};
-  };
-  services.openList = [](const QString& fileName, bool readOnly, int recordIndex, bool withModData) {
-    TClassConfig* config = TClassConfig::Global();
-    if (!config) return;
-    const int planet = config->mGlobalData.mApplicationPlanet;
-    TClassObjectPositionModification* modData =
-        withModData && IsRealPlanet(planet) ? &config->Data(planet).mListingConfig->mModData : nullptr;
-    imaging_ui::ShowAsChildWindow(
-        new TDialogViewCentralMeridianTimings(*config, fileName, readOnly, recordIndex, modData));
-  };
-  SetRecordChooserServices(TRecordChooserKind::CentralMeridianTimings, std::move(services));
+  RegisterPositionListWindow(
+      TRecordChooserKind::CentralMeridianTimings,
+      [](TPlanet planet, const QString& fileName, bool readOnly, bool create) {
+        return std::make_unique<TClassObjectFileCMT>(planet, fileName, readOnly, create, false);
+      },
+      [](TClassConfig& config, const QString& fileName, bool readOnly, int index,
+         TClassObjectPositionModification* mod) {
+        return new TDialogViewCentralMeridianTimings(config, fileName, readOnly, index, mod);
+      });
 }

@@ -10,6 +10,7 @@
 #include "records/measurement_record.h"
 #include "views/ui/dialog_edit_measurements.h"
 #include "views/ui/dialog_list_printing_mea.h"
+#include "views/ui/view_position_records.h"
 
 #include <QAction>
 
@@ -185,18 +186,13 @@ void TDialogViewMeasurements::MouseDoubleClickCall() {
 void TDialogViewMeasurements::ContextHelpCall() { Config().CallHelpTopic(QStringLiteral("ListsObjectPositions")); }
 
 void TDialogViewMeasurements::RegisterWithChoosers() {
-  TRecordChooserServices services;
-  services.probe = [](TPlanet planet, const QString& fileName, bool readOnly, bool create) {
-    const TClassObjectFileMEA file(planet, fileName, readOnly, create, false);
-    return TRecordFileProbe{file.IsValid(), file.GetLength(), file.GetFilePlanet()};
-  };
-  services.openList = [](const QString& fileName, bool readOnly, int recordIndex, bool withModData) {
-    TClassConfig* config = TClassConfig::Global();
-    if (!config) return;
-    const int planet = config->mGlobalData.mApplicationPlanet;
-    TClassObjectPositionModification* modData =
-        withModData && IsRealPlanet(planet) ? &config->Data(planet).mListingConfig->mModData : nullptr;
-    imaging_ui::ShowAsChildWindow(new TDialogViewMeasurements(*config, fileName, readOnly, recordIndex, modData));
-  };
-  SetRecordChooserServices(TRecordChooserKind::Measurements, std::move(services));
+  RegisterPositionListWindow(
+      TRecordChooserKind::Measurements,
+      [](TPlanet planet, const QString& fileName, bool readOnly, bool create) {
+        return std::make_unique<TClassObjectFileMEA>(planet, fileName, readOnly, create, false);
+      },
+      [](TClassConfig& config, const QString& fileName, bool readOnly, int index,
+         TClassObjectPositionModification* mod) {
+        return new TDialogViewMeasurements(config, fileName, readOnly, index, mod);
+      });
 }
