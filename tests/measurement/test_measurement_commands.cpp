@@ -190,7 +190,9 @@ TEST(EquatorialVectorDialog, AVideoGivesAVectorOnTheFrameCentre) {
 // horizontal line by then.
 TEquatorialVectorResult RunUntilStopped(TProgress& progress, std::atomic<bool>& started) {
   started = true;
-  while (!progress.Stopped()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // Polls the stop request the test's Escape brings; gives up after a minute.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!progress.Stopped() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
   TEquatorialVectorResult r;
   r.mCentres = {{10, 50}, {30, 50}, {50, 50}};
   r.mFrameWidth = 100, r.mFrameHeight = 80;
