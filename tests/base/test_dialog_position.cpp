@@ -1,5 +1,7 @@
 #include "base/ui/dialog_position.h"
 
+#include "platform/ui/screen_fit.h"
+
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -32,6 +34,15 @@ TEST(DialogPosition, SaveThenRestoreReturnsToTheSamePlace) {
   QDialog second;
   pos.RestorePosition(&second);
   EXPECT_EQ(second.pos(), QPoint(123, 45));
+}
+
+TEST(DialogPosition, APositionOffTheScreenComesBackWithin) {
+  const TClassDlgPosition pos(100000, 100000);
+  QDialog dlg;
+  dlg.resize(200, 100);
+  pos.RestorePosition(&dlg);
+  const QRect area = platform::AvailableAreaOf(&dlg);
+  EXPECT_TRUE(area.contains(dlg.geometry())) << dlg.geometry().x() << "," << dlg.geometry().y();
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ class TClassDlgPosition {
   TClassDlgPosition(int32_t left, int32_t top) : mDlgPositionLeft(left), mDlgPositionTop(top) {}
 
   // Moves the dialog to each coordinate that is set, leaving the other as the
-  // platform placed it.
+  // platform placed it, then keeps it within the screen's free area.
   void RestorePosition(QWidget* dlg) const;
   void SavePosition(const QWidget* dlg);
 
