@@ -3,12 +3,8 @@
 #include "records/record_file_export.h"
 
 #include "numerics/julian_date.h"
-#include "records/average_record.h"
-#include "records/cmt_record.h"
-#include "records/measurement_record.h"
 #include "records/position_modification.h"
 #include "records/record_file.h"
-#include "records/selection_record.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -29,19 +25,6 @@ double FileTimeJD(const QString& fileName) {
   return DateTimeToJD(d.year(), d.month(), d.day(), h.hour(), h.minute() + seconds / 60.0, false);
 }
 
-std::vector<TRecordStringItem> RecordTexts(const TClassObjectPositionAbstract& record, int recordNumber,
-                                           const TRecordExportJob& job, const TClassObjectPositionModification& mod) {
-  auto texts = [&](const auto* r) {
-    return r->GetRecordStringList(recordNumber, job.exportType, *job.columns, mod, job.ofsData, job.graData,
-                                  job.texts);
-  };
-  if (auto* m = dynamic_cast<const TClassObjectPositionMeasurement*>(&record)) return texts(m);
-  if (auto* c = dynamic_cast<const TClassObjectPositionCentralMeridianTiming*>(&record)) return texts(c);
-  if (auto* s = dynamic_cast<const TClassObjectPositionSelection*>(&record)) return texts(s);
-  if (auto* a = dynamic_cast<const TClassObjectPositionPositionalAverages*>(&record)) return texts(a);
-  return {};
-}
-
 // Reads the selected records in file order: the i-th call gives the texts of
 // the i-th selected record (calls come in order).
 class TSelectedRecordReader {
@@ -59,7 +42,8 @@ class TSelectedRecordReader {
     else ++mInRange;
     const auto record = mFile.ReadObjectPosition(false);
     if (!record) return std::nullopt;
-    std::vector<TRecordStringItem> texts = RecordTexts(*record, index + 1, mJob, mMod);
+    std::vector<TRecordStringItem> texts = record->GetRecordStringList(index + 1, mJob.exportType, *mJob.columns, mMod,
+                                                                       mJob.ofsData, mJob.graData, mJob.texts);
     if (texts.empty()) return std::nullopt;
     return texts;
   }
