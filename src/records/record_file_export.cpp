@@ -2,27 +2,20 @@
 
 #include "records/record_file_export.h"
 
-#include "numerics/julian_date.h"
 #include "records/position_modification.h"
 #include "records/record_file.h"
+#include "records/record_file_maintenance.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 
 #include <algorithm>
 
 namespace {
 
-// The last change of the file as a Julian date of local time (two-second steps,
-// as the file systems of the old formats keep it); 0 when it cannot be found.
+// The last change of the file as a Julian date of local time; 0 when it cannot be found.
 double FileTimeJD(const QString& fileName) {
   const QFileInfo info(fileName);
-  if (!info.exists()) return 0.0;
-  const QDateTime t = info.lastModified();
-  const QDate d = t.date();
-  const QTime h = t.time();
-  const int seconds = h.second() - h.second() % 2;
-  return DateTimeToJD(d.year(), d.month(), d.day(), h.hour(), h.minute() + seconds / 60.0, false);
+  return info.exists() ? LocalFileTimeToJulianDate(info.lastModified()) : 0.0;
 }
 
 // Reads the selected records in file order: the i-th call gives the texts of
