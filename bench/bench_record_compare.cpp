@@ -3,16 +3,13 @@
 // read of both files' bytes and a copy of them.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstring>
 
-#include "records/measurement_files.h"
-#include "records/measurement_record.h"
+#include "bench_record_material.h"
 #include "records/record_file_compare.h"
 #include "records/visibility_columns.h"
 
@@ -20,17 +17,10 @@ namespace {
 
 constexpr int kCompareRecords = 100000;
 
-QTemporaryDir& CompareDir() {
-  static QTemporaryDir dir;
-  return dir;
-}
+QTemporaryDir& CompareDir() { return BenchRecordDir(); }
 
 TClassObjectPositionMeasurement CompareRecord(int i) {
-  TClassObjectPositionMeasurement m(_Jupiter, _PlanetEarth);
-  m.mData.mObjectCode.SetText(QStringLiteral("RP SPOT"));
-  m.mData.mRegionCode.SetText(QStringLiteral("E1"));
-  m.SetJulianDate(2455000.5 + i * 0.01);
-  m.SetLongitudeInSystem(2, std::fmod(i * 7.3, 360.0), false);
+  TClassObjectPositionMeasurement m = BenchMeasurement(2455000.5 + i * 0.01, i * 7.3);
   m.mData.mLat = float(-20 + i % 40);
   return m;
 }
@@ -39,10 +29,8 @@ TClassObjectPositionMeasurement CompareRecord(int i) {
 QString CompareFile(const char* name, int step) {
   const QString file = CompareDir().filePath(QString::fromLatin1(name));
   if (QFileInfo::exists(file)) return file;
-  TClassObjectFileMEA mea(_Jupiter, file, false, true, false);
-  mea.OpenObjectFile();
-  for (int i = 0; i < kCompareRecords; ++i) mea.AppendObject(CompareRecord(int((int64_t(i) * step) % kCompareRecords)));
-  mea.CloseObjectFile();
+  BenchWriteMeasurementFile(file, kCompareRecords,
+                            [step](int i) { return CompareRecord(int((int64_t(i) * step) % kCompareRecords)); });
   return file;
 }
 
@@ -77,14 +65,7 @@ void BM_RecordFileCompareAnchorReadMemcpy(benchmark::State& state) {
     for (const QString& name : files) {
       const qint64 size = QFileInfo(name).size();
       QByteArray bytes(size, Qt::Uninitialized), target(size, Qt::Uninitialized);
-      const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY);
-      qint64 got = 0;
-      while (got < size) {
-        const ssize_t n = ::read(fd, bytes.data() + got, size_t(size - got));
-        if (n <= 0) break;
-        got += n;
-      }
-      ::close(fd);
+      const qint64 got = BenchReadFileBytes(name, bytes);
       std::memcpy(target.data(), bytes.constData(), size_t(got));
       benchmark::DoNotOptimize(target.data());
     }

@@ -5,8 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "records/measurement_files.h"
-#include "records/measurement_record.h"
+#include "bench_record_material.h"
 #include "records/record_file_export.h"
 
 #include <QFile>
@@ -19,28 +18,18 @@ namespace {
 
 constexpr int kRecords = 100000;
 
-QTemporaryDir& Dir() {
-  static QTemporaryDir dir;
-  return dir;
-}
+QTemporaryDir& Dir() { return BenchRecordDir(); }
 
 // The measurement file, written once.
 const QString& SourceFile() {
   static const QString name = [] {
     const QString file = Dir().filePath(QStringLiteral("bench.mea"));
-    TClassObjectFileMEA mea(_Jupiter, file, false, true, false);
-    mea.OpenObjectFile();
-    TClassObjectPositionMeasurement m(_Jupiter, _PlanetEarth);
-    m.mData.mObjectCode.SetText(QStringLiteral("RP SPOT"));
-    m.mData.mRegionCode.SetText(QStringLiteral("E1"));
-    m.mData.mNote_WIDE.SetText(QStringLiteral("image 17, \"good\""));
-    m.mData.mLat = -22.5f;
-    for (int i = 0; i < kRecords; ++i) {
-      m.SetJulianDate(2455000.5 + i * 1e-3);
-      m.SetLongitudeInSystem(2, std::fmod(i * 0.37, 360.0), false);
-      mea.AppendObject(m);
-    }
-    mea.CloseObjectFile();
+    BenchWriteMeasurementFile(file, kRecords, [](int i) {
+      TClassObjectPositionMeasurement m = BenchMeasurement(2455000.5 + i * 1e-3, i * 0.37);
+      m.mData.mNote_WIDE.SetText(QStringLiteral("image 17, \"good\""));
+      m.mData.mLat = -22.5f;
+      return m;
+    });
     return file;
   }();
   return name;

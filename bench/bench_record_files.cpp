@@ -4,9 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_record_material.h"
 #include "records/image_references.h"
-#include "records/measurement_files.h"
-#include "records/measurement_record.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,25 +14,15 @@
 
 #include <cstring>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
 
 constexpr int kScanRecords = 100000;
 
-QTemporaryDir& BenchDir() {
-  static QTemporaryDir dir;
-  return dir;
-}
+QTemporaryDir& BenchDir() { return BenchRecordDir(); }
 
 TClassObjectPositionMeasurement Record(double jd) {
-  TClassObjectPositionMeasurement m(_Jupiter, _PlanetEarth);
-  m.mData.mObjectCode.SetText(QStringLiteral("RP SPOT"));
-  m.mData.mRegionCode.SetText(QStringLiteral("E1"));
+  TClassObjectPositionMeasurement m = BenchMeasurement(jd, jd * 7.3);
   m.mData.mNote_WIDE.SetText(QStringLiteral("image 17"));
-  m.SetJulianDate(jd);
-  m.SetLongitudeInSystem(2, std::fmod(jd * 7.3, 360.0), false);
   return m;
 }
 
@@ -41,10 +30,8 @@ TClassObjectPositionMeasurement Record(double jd) {
 const QString& ScanFile() {
   static const QString name = [] {
     const QString file = BenchDir().filePath(QStringLiteral("scan.mea"));
-    TClassObjectFileMEA mea(_Jupiter, file, false, true, false);
-    mea.OpenObjectFile();
-    for (int i = 0; i < kScanRecords; ++i) mea.AppendObject(Record(2455000.5 + ((i * 7919) % kScanRecords) * 1e-2));
-    mea.CloseObjectFile();
+    BenchWriteMeasurementFile(file, kScanRecords,
+                              [](int i) { return Record(2455000.5 + ((i * 7919) % kScanRecords) * 1e-2); });
     return file;
   }();
   return name;
@@ -74,14 +61,7 @@ void BM_RecordFileScanAnchorReadMemcpy(benchmark::State& state) {
   QByteArray bytes(size, Qt::Uninitialized);
   QByteArray target(size, Qt::Uninitialized);
   for (auto _ : state) {
-    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY);
-    qint64 got = 0;
-    while (got < size) {
-      const ssize_t n = ::read(fd, bytes.data() + got, size_t(size - got));
-      if (n <= 0) break;
-      got += n;
-    }
-    ::close(fd);
+    const qint64 got = BenchReadFileBytes(name, bytes);
     std::memcpy(target.data(), bytes.constData(), size_t(got));
     benchmark::DoNotOptimize(target.data());
   }

@@ -5,8 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "base/progress.h"
-#include "records/measurement_files.h"
-#include "records/measurement_record.h"
+#include "bench_record_material.h"
 #include "records/record_file_sort.h"
 
 #include <QFile>
@@ -24,18 +23,11 @@ namespace {
 
 constexpr int kBlock = 100000;
 
-QTemporaryDir& SortDir() {
-  static QTemporaryDir dir;
-  return dir;
-}
+QTemporaryDir& SortDir() { return BenchRecordDir(); }
 
 TClassObjectPositionMeasurement SortRecord(int i) {
-  TClassObjectPositionMeasurement m(_Jupiter, _PlanetEarth);
-  m.mData.mObjectCode.SetText(QStringLiteral("RP SPOT"));
-  m.mData.mRegionCode.SetText(QStringLiteral("E1"));
+  TClassObjectPositionMeasurement m = BenchMeasurement(2455000.5 + ((i * 7919) % kBlock) * 1e-2, i * 7.3);
   m.mData.mLat = float((int64_t(i) * 104729) % 61 - 30);
-  m.SetJulianDate(2455000.5 + ((i * 7919) % kBlock) * 1e-2);
-  m.SetLongitudeInSystem(2, std::fmod(i * 7.3, 360.0), false);
   return m;
 }
 
@@ -46,12 +38,7 @@ const QByteArray& UnsortedBytes(int count) {
   QByteArray& bytes = made[count];
   if (!bytes.isEmpty()) return bytes;
   const QString block = SortDir().filePath(QStringLiteral("block.mea"));
-  {
-    TClassObjectFileMEA mea(_Jupiter, block, false, true, false);
-    mea.OpenObjectFile();
-    for (int i = 0; i < kBlock; ++i) mea.AppendObject(SortRecord(i));
-    mea.CloseObjectFile();
-  }
+  BenchWriteMeasurementFile(block, kBlock, SortRecord);
   QFile f(block);
   f.open(QIODevice::ReadOnly);
   const QByteArray blockBytes = f.readAll();
@@ -98,10 +85,7 @@ void BM_RecordFileSortAnchorReadMemcpyWrite(benchmark::State& state) {
     const qint64 size = UnsortedBytes(count).size();
     state.ResumeTiming();
     QByteArray bytes(size, Qt::Uninitialized), copy(size, Qt::Uninitialized);
-    const int in = ::open(path.constData(), O_RDONLY);
-    qint64 got = 0;
-    for (ssize_t n = 1; got < size && n > 0; got += n > 0 ? n : 0) n = ::read(in, bytes.data() + got, size_t(size - got));
-    ::close(in);
+    const qint64 got = BenchReadFileBytes(name, bytes);
     std::memcpy(copy.data(), bytes.constData(), size_t(got));
     FILE* out = std::fopen(tmp.constData(), "wb");
     std::fwrite(copy.constData(), 1, size_t(got), out);

@@ -37,5 +37,5 @@ class TClassObjectPositionPositionalAverages : public TClassObjectPositionGeneri
                                                      const TClassObjectPositionModification& ModData,
                                                      const TRecordOrientationOffsets* OfsData,
                                                      const TRecordChartShift* GraData,
-                                                     const TRecordTextContext& config) const;
+                                                     const TRecordTextContext& config) const override;
 };

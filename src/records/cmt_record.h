@@ -145,7 +145,7 @@ class TClassObjectPositionCentralMeridianTiming : public TClassObjectPositionAbs
                                                      const TClassObjectPositionModification& ModData,
                                                      const TRecordOrientationOffsets* OfsData,
                                                      const TRecordChartShift* GraData,
-                                                     const TRecordTextContext& config) const;
+                                                     const TRecordTextContext& config) const override;
   double GetModifiedLongitude(const TClassObjectPositionModification& modData,
                               const TRecordOrientationOffsets* offsetData,
                               const TRecordChartShift& graData) const override;

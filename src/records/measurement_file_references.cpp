@@ -36,23 +36,20 @@ int CopyReferencesOfSelectedRecords(TClassObjectFileAbstract& source, TClassImag
   to.ReadReferenceInfoList();
   TClassConfigImageMeasurement settings(source.GetPlanet());
   int failed = 0;
-  for (int i = 0; i < selectedRecords.Count(); ++i) {
-    const TClassSelectionRange& r = selectedRecords.Items(i);
-    if (r.mStartIndex < 0 || r.mEndIndex < r.mStartIndex) continue;
-    for (int index = r.mStartIndex; index <= r.mEndIndex; ++index) {
-      auto record = source.GetObjectPosition(index);
-      uint32_t id = 0;
-      const bool known = idOf(record.get(), id);
-      if (known && id == 0) continue;  // a record without image has nothing to copy
-      if (!known || !from.GetReferenceInfo(id, settings)) {
-        ++failed;
-        continue;
-      }
-      if (adjust) adjust(settings);
-      if (!to.SetReferenceInfo(id, settings)) ++failed;
-      if (!to.IsReferenceInfoListLoaded()) to.ReadReferenceInfoList();
+  ForEachSelectedIndex(selectedRecords, [&](int32_t index) {
+    auto record = source.GetObjectPosition(index);
+    uint32_t id = 0;
+    const bool known = idOf(record.get(), id);
+    if (known && id == 0) return true;  // a record without image has nothing to copy
+    if (!known || !from.GetReferenceInfo(id, settings)) {
+      ++failed;
+      return true;
     }
-  }
+    if (adjust) adjust(settings);
+    if (!to.SetReferenceInfo(id, settings)) ++failed;
+    if (!to.IsReferenceInfoListLoaded()) to.ReadReferenceInfoList();
+    return true;
+  });
   source.CloseObjectFile();
   from.FreeReferenceInfoList();
   to.FreeReferenceInfoList();

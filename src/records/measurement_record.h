@@ -139,7 +139,7 @@ class TClassObjectPositionMeasurement : public TClassObjectPositionAbstract {
                                                      const TClassObjectPositionModification& ModData,
                                                      const TRecordOrientationOffsets* OfsData,
                                                      const TRecordChartShift* GraData,
-                                                     const TRecordTextContext& config) const;
+                                                     const TRecordTextContext& config) const override;
   double GetModifiedLongitude(const TClassObjectPositionModification& modData,
                               const TRecordOrientationOffsets* offsetData,
                               const TRecordChartShift& graData) const override;

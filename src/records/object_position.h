@@ -113,6 +113,15 @@ class TClassObjectPositionAbstract {
                                    const TRecordChartShift& graData) const = 0;
   virtual bool IsInMeasurerCode(const TRecordObjectFilter& selObjects) const = 0;
   virtual bool HasOriginalLatitude() const = 0;
+  // The cells of one list, printout or export row (none for a record that is
+  // not of its kind's content); columns must be the column set of the record's
+  // kind (its old-format flag is set from the record).
+  virtual std::vector<TRecordStringItem> GetRecordStringList(int recordNumber, TExportType exportType,
+                                                             TClassVisibilityColumnsAbstract& columns,
+                                                             const TClassObjectPositionModification& ModData,
+                                                             const TRecordOrientationOffsets* OfsData,
+                                                             const TRecordChartShift* GraData,
+                                                             const TRecordTextContext& config) const = 0;
 
   // --- Selection filters ---
   bool IsInObjectList(TRecordObjectFilter& selObjects) const;

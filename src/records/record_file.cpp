@@ -605,15 +605,10 @@ bool TClassObjectFileAbstract::AttachSelectedObjectsFrom(TClassObjectFileAbstrac
     CloseObjectFile();
     return false;
   }
-  bool ok = true;
-  for (int i = 0; ok && i < selectedRecords.Count(); ++i) {
-    const TClassSelectionRange& r = selectedRecords.Items(i);
-    if (r.mStartIndex < 0 || r.mEndIndex < r.mStartIndex) continue;
-    for (int index = r.mStartIndex; ok && index <= r.mEndIndex; ++index) {
-      auto record = objectFile.GetObjectPosition(index);
-      ok = record && AppendObject(*record);
-    }
-  }
+  const bool ok = ForEachSelectedIndex(selectedRecords, [&](int32_t index) {
+    auto record = objectFile.GetObjectPosition(index);
+    return record && AppendObject(*record);
+  });
   objectFile.CloseObjectFile();
   CloseObjectFile();
   if (ok) AttachSelectedObjectsReferencesFrom(objectFile, selectedRecords);

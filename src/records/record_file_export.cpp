@@ -2,44 +2,20 @@
 
 #include "records/record_file_export.h"
 
-#include "numerics/julian_date.h"
-#include "records/average_record.h"
-#include "records/cmt_record.h"
-#include "records/measurement_record.h"
 #include "records/position_modification.h"
 #include "records/record_file.h"
-#include "records/selection_record.h"
+#include "records/record_file_maintenance.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 
 #include <algorithm>
 
 namespace {
 
-// The last change of the file as a Julian date of local time (two-second steps,
-// as the file systems of the old formats keep it); 0 when it cannot be found.
+// The last change of the file as a Julian date of local time; 0 when it cannot be found.
 double FileTimeJD(const QString& fileName) {
   const QFileInfo info(fileName);
-  if (!info.exists()) return 0.0;
-  const QDateTime t = info.lastModified();
-  const QDate d = t.date();
-  const QTime h = t.time();
-  const int seconds = h.second() - h.second() % 2;
-  return DateTimeToJD(d.year(), d.month(), d.day(), h.hour(), h.minute() + seconds / 60.0, false);
-}
-
-std::vector<TRecordStringItem> RecordTexts(const TClassObjectPositionAbstract& record, int recordNumber,
-                                           const TRecordExportJob& job, const TClassObjectPositionModification& mod) {
-  auto texts = [&](const auto* r) {
-    return r->GetRecordStringList(recordNumber, job.exportType, *job.columns, mod, job.ofsData, job.graData,
-                                  job.texts);
-  };
-  if (auto* m = dynamic_cast<const TClassObjectPositionMeasurement*>(&record)) return texts(m);
-  if (auto* c = dynamic_cast<const TClassObjectPositionCentralMeridianTiming*>(&record)) return texts(c);
-  if (auto* s = dynamic_cast<const TClassObjectPositionSelection*>(&record)) return texts(s);
-  if (auto* a = dynamic_cast<const TClassObjectPositionPositionalAverages*>(&record)) return texts(a);
-  return {};
+  return info.exists() ? LocalFileTimeToJulianDate(info.lastModified()) : 0.0;
 }
 
 // Reads the selected records in file order: the i-th call gives the texts of
@@ -59,7 +35,8 @@ class TSelectedRecordReader {
     else ++mInRange;
     const auto record = mFile.ReadObjectPosition(false);
     if (!record) return std::nullopt;
-    std::vector<TRecordStringItem> texts = RecordTexts(*record, index + 1, mJob, mMod);
+    std::vector<TRecordStringItem> texts = record->GetRecordStringList(index + 1, mJob.exportType, *mJob.columns, mMod,
+                                                                       mJob.ofsData, mJob.graData, mJob.texts);
     if (texts.empty()) return std::nullopt;
     return texts;
   }

@@ -234,13 +234,13 @@ bool MayOverwrite(const QString& fileName, const TRecordTextContext& config, con
   QString shown = fileName;
   shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
   const QString question = config.text(_DlgMapComputation05) + shown + config.text(_DlgMapComputation10a);
-  switch (options.askOverwrite ? options.askOverwrite(question) : TOverwriteAnswer::kNo) {
-    case TOverwriteAnswer::kCancel:
+  switch (options.askOverwrite ? options.askOverwrite(question) : TOverwriteAnswer::No) {
+    case TOverwriteAnswer::Cancel:
       abortAll = true;
       return false;
-    case TOverwriteAnswer::kNo:
+    case TOverwriteAnswer::No:
       return false;
-    case TOverwriteAnswer::kYesToAll:
+    case TOverwriteAnswer::YesToAll:
       overwriteAll = true;
       return true;
     default:

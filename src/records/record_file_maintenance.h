@@ -6,6 +6,7 @@
 // TClassObjectFileAbstract; the export of records has a file of its own
 // (record_file_export.h).
 
+#include "records/export_writers.h"  // TOverwriteAnswer
 #include "records/object_position.h"
 #include "records/record_file.h"
 
@@ -64,8 +65,6 @@ struct TRecordRepairCounts {
   int numberOfNotRepairedWarnings = 0;
   int numberOfNotRepairedErrors = 0;
 };
-
-enum class TOverwriteAnswer { kYes, kYesToAll, kNo, kCancel };
 
 struct TWriteToFileOptions {
   bool repairData = false;

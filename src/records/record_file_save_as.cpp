@@ -19,23 +19,19 @@ bool CollectSelected(TClassObjectFileAbstract& source, const TClassObjectFileAbs
   header.mIsSorted = 1;
   int32_t count = 0;
   double previous = kNoMaxJulianDate;
-  bool ok = true;
-  for (int i = 0; ok && i < selection.Count(); ++i) {
-    const TClassSelectionRange& r = selection.Items(i);
-    if (r.mStartIndex < 0 || r.mEndIndex < r.mStartIndex) continue;
-    for (int32_t index = r.mStartIndex; ok && index <= r.mEndIndex; ++index) {
-      const auto record = index < source.GetLength() ? source.GetObjectPosition(index) : nullptr;
-      TBinaryWriter bytes;
-      ok = record && target.EncodeObjectPosition(*record, bytes) && bytes.Data().size() == target.GetRecordSize();
-      if (!ok) break;
-      records += bytes.Data();
-      const double jd = record->GetJulianDate();
-      if (jd < previous) header.mIsSorted = 0;
-      previous = jd;
-      WidenDateRange(header, jd);
-      ++count;
-    }
-  }
+  const bool ok = ForEachSelectedIndex(selection, [&](int32_t index) {
+    const auto record = index < source.GetLength() ? source.GetObjectPosition(index) : nullptr;
+    TBinaryWriter bytes;
+    if (!record || !target.EncodeObjectPosition(*record, bytes) || bytes.Data().size() != target.GetRecordSize())
+      return false;
+    records += bytes.Data();
+    const double jd = record->GetJulianDate();
+    if (jd < previous) header.mIsSorted = 0;
+    previous = jd;
+    WidenDateRange(header, jd);
+    ++count;
+    return true;
+  });
   source.CloseObjectFile();
   header.mNumberOfObjects = count;
   return ok;

@@ -64,3 +64,18 @@ class TClassSelectionList {
   int32_t mMinIndex = -1;
   int32_t mMaxIndex = -1;
 };
+
+// Visits every selected index, range by range in the selection's order (ranges
+// below index 0 skipped); the visitor returns false to stop the whole walk.
+// False when it was stopped.
+template <class F>
+bool ForEachSelectedIndex(const TClassSelectionList& selection, F visit) {
+  for (int i = 0; i < selection.Count(); ++i) {
+    const TClassSelectionRange& r = selection.Items(i);
+    if (r.mStartIndex < 0 || r.mEndIndex < r.mStartIndex) continue;
+    for (int32_t index = r.mStartIndex; index <= r.mEndIndex; ++index) {
+      if (!visit(index)) return false;
+    }
+  }
+  return true;
+}

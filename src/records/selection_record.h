@@ -47,7 +47,7 @@ class TClassObjectPositionSelection : public TClassObjectPositionGeneric {
                                                      const TClassObjectPositionModification& ModData,
                                                      const TRecordOrientationOffsets* OfsData,
                                                      const TRecordChartShift* GraData,
-                                                     const TRecordTextContext& config) const;
+                                                     const TRecordTextContext& config) const override;
 
  private:
   void ConvertOldSource(const QByteArray& observer, uint8_t source, const std::array<char, 17>& bytes);

@@ -149,15 +149,10 @@ bool TClassSingleDriftFile::AttachSelectedObjectsFrom(TClassSingleDriftFile& oth
     Close();
     return false;
   }
-  bool ok = true;
-  for (int i = 0; ok && i < selectedRecords.Count(); ++i) {
-    const TClassSelectionRange& r = selectedRecords.Items(i);
-    if (r.mStartIndex < 0 || r.mEndIndex < r.mStartIndex) continue;
-    for (int index = r.mStartIndex; ok && index <= r.mEndIndex; ++index) {
-      auto record = other.GetSingleDriftRecord(index);
-      ok = record && AppendSingleDriftRecord(*record);
-    }
-  }
+  const bool ok = ForEachSelectedIndex(selectedRecords, [&](int32_t index) {
+    auto record = other.GetSingleDriftRecord(index);
+    return record && AppendSingleDriftRecord(*record);
+  });
   other.Close();
   return Close() && ok;
 }

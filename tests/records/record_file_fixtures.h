@@ -8,6 +8,8 @@
 #include "records/measurement_record.h"
 #include "records/selection_record.h"
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -77,7 +79,8 @@ inline QByteArray FileBytes(const QString& fileName) {
 inline void PutBytes(const QString& fileName, const QByteArray& bytes) {
   QFile::remove(fileName);
   QFile f(fileName);
-  if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
 }
 
 // Every entry of a folder, hidden ones included (temporary files are hidden).

@@ -6,10 +6,13 @@
 #include <QTemporaryDir>
 
 #include "record_bytes.h"
+#include "record_file_fixtures.h"
 #include "records/drift_clipboard.h"
 #include "records/single_drift_file.h"
 
 using namespace recordbytes;
+using recordfiles::FileBytes;
+using recordfiles::PutBytes;
 
 namespace {
 
@@ -72,18 +75,6 @@ TClassClipboardDriftData Drift(TPlanet body, bool lon, bool lat, double l0 = 10)
   else if (lat)
     d.setLatDrift("A", "B", 2455000.5, 2454990.5, 2455010.5, -20, 0.001, 0, 0, "", 3);
   return d;
-}
-
-QByteArray FileBytes(const QString& name) {
-  QFile f(name);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void Store(const QString& name, const QByteArray& bytes) {
-  QFile::remove(name);
-  QFile f(name);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
 }
 
 }  // namespace
@@ -161,7 +152,7 @@ TEST(DriftClipboard, ARefusedFileIsSetAsideNeverOverwritten) {
   QTemporaryDir dir;
   const QString file = dir.filePath(TClassClipboard::GetClipboardFileName());
   const QByteArray newer = ClipboardFile({DriftBlock(7, _Jupiter, 1)}, 3);
-  Store(file, newer);
+  PutBytes(file, newer);
   {
     TClassClipboard c(true, dir.path());
     EXPECT_EQ(c.GetLoadResult(), TClipboardLoad::SetAside);
@@ -171,7 +162,7 @@ TEST(DriftClipboard, ARefusedFileIsSetAsideNeverOverwritten) {
   // When it cannot be moved aside, the file is left alone for the whole run.
   QTemporaryDir locked;
   const QString lockedFile = locked.filePath(TClassClipboard::GetClipboardFileName());
-  Store(lockedFile, newer);
+  PutBytes(lockedFile, newer);
   QFile::setPermissions(locked.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
   const bool canStillWrite = QFileInfo(locked.path()).isWritable();
   {

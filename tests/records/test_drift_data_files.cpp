@@ -6,11 +6,14 @@
 #include <QTemporaryDir>
 
 #include "record_bytes.h"
+#include "record_file_fixtures.h"
 #include "records/drift_data_files.h"
 #include "records/drift_extraction_protocol.h"
 #include "records/record_file_handle.h"
 
 using namespace recordbytes;
+using recordfiles::FileBytes;
+using recordfiles::PutBytes;
 
 namespace {
 
@@ -61,25 +64,13 @@ class DriftDataFile : public ::testing::Test {
     return result;
   }
 
-  static QByteArray Bytes(const QString& name) {
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
-  // A new file each time: rewriting one in place makes ext4 flush it on close.
-  static void Store(const QString& name, const QByteArray& bytes) {
-    QFile::remove(name);
-    QFile f(name);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-  }
-
   QTemporaryDir mDir;
 };
 
 TEST_F(DriftDataFile, HeaderBytesFollowTheLayout) {
   const QString name = Path("a.DDF");
   WriteFile(name, {-10.5, 20.25});
-  const QByteArray b = Bytes(name);
+  const QByteArray b = FileBytes(name);
   ASSERT_EQ(b.size(), 568 + 2 * 92);
   EXPECT_EQ(b.left(10), QByteArray("**TKDFHM**"));
   EXPECT_EQ(b[10], char(_OriginalDriftData));
@@ -103,7 +94,7 @@ TEST_F(DriftDataFile, RangeFilesTakeTheirRecordSizeFromTheFirstRecord) {
   const QString name = Path("r.DDF");
   WriteFile(name, {1, 2}, _DriftsInLongitudeRanges, 3);
   EXPECT_EQ(QFileInfo(name).size(), 568 + 2 * (92 + 3 * 56));
-  EXPECT_EQ(Get<int32_t>(Bytes(name), 48), 3);
+  EXPECT_EQ(Get<int32_t>(FileBytes(name), 48), 3);
   EXPECT_EQ(Latitudes(name), std::vector<double>({1, 2}));
   TClassOriginalDriftDataFile f(kBody, name, false, false);
   ASSERT_TRUE(f.OpenDriftDataFileForWrite());
@@ -120,7 +111,7 @@ TEST_F(DriftDataFile, RangeFilesTakeTheirRecordSizeFromTheFirstRecord) {
 TEST_F(DriftDataFile, HeadersOfEveryVersionAndKind) {
   const QString name = Path("v.DDF");
   WriteFile(name, {5});
-  const QByteArray good = Bytes(name);
+  const QByteArray good = FileBytes(name);
   struct Case {
     const char* what;
     int offset;
@@ -140,7 +131,7 @@ TEST_F(DriftDataFile, HeadersOfEveryVersionAndKind) {
       Put<int32_t>(b, 12, c.value);
     else
       b[c.offset] = char(c.value);
-    Store(name, b);
+    PutBytes(name, b);
     TClassOriginalDriftDataFile f(kBody, name, true, false);
     EXPECT_EQ(f.IsValid(), c.valid) << c.what;
     if (!c.valid) continue;
@@ -152,14 +143,14 @@ TEST_F(DriftDataFile, HeadersOfEveryVersionAndKind) {
   }
   QByteArray counted = good;
   Put<int32_t>(counted, 44, 7777);
-  Store(name, counted);
+  PutBytes(name, counted);
   EXPECT_EQ(TClassOriginalDriftDataFile(kBody, name, true, false).GetLength(), 1) << "count bounded by the file";
-  Store(name, good);
+  PutBytes(name, good);
   TClassDriftAveragesFile averages(kBody, name, true, false);
   EXPECT_FALSE(averages.IsValid());
   EXPECT_EQ(averages.GetFilePlanet(), kBody);
   QFile::remove(name);
-  Store(name, QByteArray());
+  PutBytes(name, QByteArray());
   TClassDriftAveragesFile empty(kBody, name, true, false);
   EXPECT_TRUE(empty.IsValid());
   EXPECT_EQ(empty.GetDriftDataType(), _GlobalDriftAverages);
@@ -170,10 +161,10 @@ TEST_F(DriftDataFile, EveryTruncationIsRefusedOrReadsTheWholeRecordsLeft) {
   for (const int ranges : {0, 1}) {
     const QString name = Path("cut.DDF");
     WriteFile(name, {1, 2}, ranges ? _DriftsInLongitudeRanges : _GlobalDrift, ranges);
-    const QByteArray full = Bytes(name);
+    const QByteArray full = FileBytes(name);
     const int rs = 92 + 56 * ranges;
     for (int size = 0; size < full.size(); ++size) {
-      Store(name, full.left(size));
+      PutBytes(name, full.left(size));
       TClassOriginalDriftDataFile f(kBody, name, true, false);
       if (size > 0 && size < 568) {
         EXPECT_FALSE(f.IsValid()) << size;
@@ -255,7 +246,7 @@ TEST_F(DriftDataFile, RenameTakesTheProtocolAlongOrIsUndone) {
     EXPECT_EQ(f.GetFileName(), Path("new.DDF"));
     EXPECT_TRUE(QFileInfo::exists(Path("new.DDF")));
   }
-  Store(Path("new.ded"), "protocol");
+  PutBytes(Path("new.ded"), "protocol");
   {
     TClassOriginalDriftDataFile f(kBody, Path("new.DDF"), false, false);
     ASSERT_TRUE(f.RenameFileTo("third"));
@@ -304,8 +295,8 @@ TEST_F(DriftDataFile, TheBodyOfEachDriftFileKindComesFromItsHeader) {
     TClassClipboardDriftData d(_Mars);
     ASSERT_TRUE(f.AppendSingleDriftRecord(d));
   }
-  Store(Path("empty.SDF"), QByteArray());
-  Store(Path("cut.DDF"), Bytes(ddf).left(567));
+  PutBytes(Path("empty.SDF"), QByteArray());
+  PutBytes(Path("cut.DDF"), FileBytes(ddf).left(567));
   struct Case {
     TDriftFileKind kind;
     QString name;

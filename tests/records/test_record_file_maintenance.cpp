@@ -206,7 +206,7 @@ TEST_F(RecordFileMaintenance, TheOverwriteQuestionDecidesAndAReplacedTargetStays
   ASSERT_TRUE(WriteFixture(source, Days({0, 1, 2})));
   TClassObjectFileMEA file(kBody, source, true, false, false);
   TWriteToFileOptions options;
-  TOverwriteAnswer answer = TOverwriteAnswer::kNo;
+  TOverwriteAnswer answer = TOverwriteAnswer::No;
   int asked = 0;
   options.askOverwrite = [&](const QString& question) {
     ++asked;
@@ -222,11 +222,11 @@ TEST_F(RecordFileMaintenance, TheOverwriteQuestionDecidesAndAReplacedTargetStays
   const QByteArray oldTarget = FileBytes(Path("t1.mea"));
   EXPECT_FALSE(write(Path("t1.mea")));
   EXPECT_FALSE(abortAll);
-  answer = TOverwriteAnswer::kCancel;
+  answer = TOverwriteAnswer::Cancel;
   EXPECT_FALSE(write(Path("t1.mea")));
   EXPECT_TRUE(abortAll);
   EXPECT_EQ(FileBytes(Path("t1.mea")), oldTarget);
-  answer = TOverwriteAnswer::kYesToAll;
+  answer = TOverwriteAnswer::YesToAll;
   EXPECT_TRUE(write(Path("t1.mea")));
   EXPECT_TRUE(overwriteAll);
   EXPECT_EQ(FileBytes(Path("t1.~EA")), oldTarget);

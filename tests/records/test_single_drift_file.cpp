@@ -7,10 +7,13 @@
 #include <functional>
 
 #include "record_bytes.h"
+#include "record_file_fixtures.h"
 #include "records/record_file_handle.h"
 #include "records/single_drift_file.h"
 
 using namespace recordbytes;
+using recordfiles::FileBytes;
+using recordfiles::PutBytes;
 
 namespace {
 
@@ -50,18 +53,6 @@ class SingleDriftFile : public ::testing::Test {
     return result;
   }
 
-  static QByteArray Bytes(const QString& name) {
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
-  // A new file each time: rewriting one in place makes ext4 flush it on close.
-  static void Store(const QString& name, const QByteArray& bytes) {
-    QFile::remove(name);
-    QFile f(name);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-  }
-
   QTemporaryDir mDir;
 };
 
@@ -75,7 +66,7 @@ TEST_F(SingleDriftFile, NewFileIsEmptyUntilTheFirstRecordThenHeaderAndRecordAre8
     ASSERT_TRUE(f.AppendSingleDriftRecord(*Drift(123.5)));
     ASSERT_TRUE(f.CloseSingleDriftFile());
   }
-  const QByteArray b = Bytes(name);
+  const QByteArray b = FileBytes(name);
   ASSERT_EQ(b.size(), 802);
   EXPECT_EQ(b.left(11), QByteArray("**TKSDFHM**"));
   EXPECT_EQ(b[11], 0);
@@ -91,18 +82,18 @@ TEST_F(SingleDriftFile, NewFileIsEmptyUntilTheFirstRecordThenHeaderAndRecordAre8
 TEST_F(SingleDriftFile, HeadersThatAreRefusedOrAcceptedAsOlder) {
   const QString name = Path("h.sdf");
   WriteFile(name, {1, 2});
-  const QByteArray good = Bytes(name);
+  const QByteArray good = FileBytes(name);
   {
     QByteArray other = good;
     other[16] = char(_Saturn);
-    Store(name, other);
+    PutBytes(name, other);
     TClassSingleDriftFile f(kBody, name, true, false);
     EXPECT_FALSE(f.IsValid());
     EXPECT_EQ(f.GetFilePlanet(), _Saturn);
     EXPECT_EQ(f.GetLength(), 0);
   }
   {
-    Store(name, good.left(515));
+    PutBytes(name, good.left(515));
     TClassSingleDriftFile f(kBody, name, true, false);
     EXPECT_FALSE(f.IsValid());
     EXPECT_EQ(f.GetFilePlanet(), _Unknown);
@@ -110,25 +101,25 @@ TEST_F(SingleDriftFile, HeadersThatAreRefusedOrAcceptedAsOlder) {
   {
     QByteArray newer = good;
     Put<int32_t>(newer, 12, 5);
-    Store(name, newer);
+    PutBytes(name, newer);
     TClassSingleDriftFile f(kBody, name, false, false);
     EXPECT_TRUE(f.IsValid());
     EXPECT_EQ(f.GetHeader().mFileVersion, 1);
     f.SetChangedFlag(true);
     ASSERT_TRUE(f.CloseSingleDriftFile());
-    EXPECT_EQ(Get<int32_t>(Bytes(name), 12), 5) << "closed without being open: nothing rewritten";
+    EXPECT_EQ(Get<int32_t>(FileBytes(name), 12), 5) << "closed without being open: nothing rewritten";
     ASSERT_TRUE(f.OpenSingleDriftFileForWrite());
     ASSERT_TRUE(f.CloseSingleDriftFile());
-    EXPECT_EQ(Get<int32_t>(Bytes(name), 12), 1);
+    EXPECT_EQ(Get<int32_t>(FileBytes(name), 12), 1);
   }
 }
 
 TEST_F(SingleDriftFile, CountIsBoundedByTheFileAndAppendsLandAtItsEnd) {
   const QString name = Path("count.sdf");
   WriteFile(name, {1, 2});
-  QByteArray b = Bytes(name);
+  QByteArray b = FileBytes(name);
   Put<int32_t>(b, 20, 1000000);
-  Store(name, b);
+  PutBytes(name, b);
   TClassSingleDriftFile f(kBody, name, false, false);
   ASSERT_TRUE(f.IsValid());
   EXPECT_EQ(f.GetLength(), 2);
@@ -138,16 +129,16 @@ TEST_F(SingleDriftFile, CountIsBoundedByTheFileAndAppendsLandAtItsEnd) {
   EXPECT_EQ(QFileInfo(name).size(), 516 + 3 * 286);
   EXPECT_EQ(Longitudes(name), std::vector<double>({1, 2, 3}));
   Put<int32_t>(b, 20, -5);
-  Store(name, b);
+  PutBytes(name, b);
   EXPECT_EQ(TClassSingleDriftFile(kBody, name, true, false).GetLength(), 0);
 }
 
 TEST_F(SingleDriftFile, EveryTruncationIsRefusedOrReadsTheWholeRecordsLeft) {
   const QString name = Path("cut.sdf");
   WriteFile(name, {1, 2, 3});
-  const QByteArray full = Bytes(name);
+  const QByteArray full = FileBytes(name);
   for (int size = 0; size < full.size(); ++size) {
-    Store(name, full.left(size));
+    PutBytes(name, full.left(size));
     TClassSingleDriftFile f(kBody, name, true, false);
     if (size > 0 && size < 516) {
       EXPECT_FALSE(f.IsValid()) << size;
