@@ -318,6 +318,27 @@ TEST_F(SelectionList, SaveAsRefusesItsOwnFileAndWritesTheSelectedRecords) {
   copy.CloseObjectFile();
 }
 
+TEST_F(SelectionList, AttachOffersFilesOfItsKindAndRefusesItsOwnFile) {
+  TDialogViewSelections& w = Open(true);
+  w.GoToRecordIndex(2);
+  const QByteArray before = mDir.read("list.wse");
+  SetFileDialogHook([&](TFileDialogRequest& r) {
+    EXPECT_EQ(r.mTitle, Text(_DlgAttach_Caption));
+    EXPECT_EQ(r.mFilter, Text(_DlgOpenSaveSelFile_FilerJupiter));
+    EXPECT_EQ(r.mDefaultExtension, QStringLiteral("wse"));
+    EXPECT_TRUE(r.mFileMustExist);
+    r.mFiles = {mName};
+    return true;
+  });
+  frametest::BoxAnswerer boxes;
+  boxes.ThenClick(tkbOK);
+  w.RunCommand(TListCommand::kAttachSelection);
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_EQ(boxes.seen()[0].ikon, tkiError);
+  EXPECT_TRUE(boxes.seen()[0].text.contains(QStringLiteral("list.wse")));
+  EXPECT_EQ(mDir.read("list.wse"), before);
+}
+
 TEST_F(SelectionList, AnExistingTargetIsReplacedOnlyAfterYes) {
   const QString other = mDir.file("other.wse");
   ASSERT_TRUE(posfixtures::WriteFile<TClassObjectFileWSE>(

@@ -82,7 +82,7 @@ class TDialogViewCentralMeridianTimings : public TDialogViewAbstract {
   void EditSelectedRecords();
   void Print(bool selectionOnly);
   // The record-file dialog of this kind, in this file's folder.
-  bool ChooseOtherFile(TStringID title, bool mustExist, QString& fileName);
+  QString ChooseOtherFile(bool forAttach);
   void AttachSelection();
   void SaveSelectionAs();
 

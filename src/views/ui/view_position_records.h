@@ -59,10 +59,8 @@ class TDialogViewPositionRecords : public TDialogViewAbstract {
   void Print(bool selectionOnly);
   void AttachSelectionSet();
   void SaveSelectionSetAs();
-  // The open dialog of the kind beside this file; false when cancelled.
-  bool ChooseFile(TStringID title, bool mustExist, QString& name);
-  bool IsOwnFile(const QString& name) const;
-  void ReportInvalidFile(const TClassObjectFileAbstract& file, const QString& name);
+  // The record-file dialog of this kind, in this file's folder; empty when cancelled.
+  QString ChooseFile(bool forAttach);
 
   TClassConfig& mGlobalConfigRef;
   std::unique_ptr<TClassObjectFileAbstract> mFile;
