@@ -22,15 +22,7 @@ TDialogViewMeasurements::TDialogViewMeasurements(TClassConfig& globalConfig, con
       globalConfig.mGlobalData.mApplicationPlanet, _PlanetEarth);
   mFile = std::make_unique<TClassObjectFileMEA>(globalConfig.mGlobalData.mApplicationPlanet, fileName, readOnly,
                                                 false, false);
-  TListFileMode mode = TListFileMode::kClosed;
-  if (readOnly ? mFile->OpenObjectFileForRead() : mFile->OpenObjectFile()) {
-    const TFileStatus reached = mFile->GetFileMode();
-    mode = reached == _fsOpenForWrite ? TListFileMode::kWritable
-           : reached == _fsCreate     ? TListFileMode::kCreated
-                                      : TListFileMode::kReadOnly;
-    mFile->CloseObjectFile();
-  }
-  SetObjectFile(mFile.get(), mode);
+  SetObjectFile(mFile.get(), ProbeFileMode(*mFile, readOnly));
   BuildKindMenu();
   FinishConstruction(std::max(gotoIndex, 0));
 }

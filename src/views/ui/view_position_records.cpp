@@ -47,15 +47,7 @@ void TDialogViewPositionRecords::OpenFile(std::unique_ptr<TClassObjectFileAbstra
                                           int32_t gotoIndex) {
   mFile = std::move(file);
   mPosdatFileType = GetFileTypeFromFileName(mFile->GetFileName());
-  TListFileMode mode = TListFileMode::kClosed;
-  if (readOnly ? mFile->OpenObjectFileForRead() : mFile->OpenObjectFile()) {
-    const TFileStatus reached = mFile->GetFileMode();
-    mode = reached == _fsOpenForWrite ? TListFileMode::kWritable
-           : reached == _fsCreate     ? TListFileMode::kCreated
-                                      : TListFileMode::kReadOnly;
-    mFile->CloseObjectFile();
-  }
-  SetObjectFile(mFile.get(), mode);
+  SetObjectFile(mFile.get(), ProbeFileMode(*mFile, readOnly));
   FinishConstruction(gotoIndex);
 }
 
