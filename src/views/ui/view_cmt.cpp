@@ -229,13 +229,6 @@ void TDialogViewCentralMeridianTimings::SaveSelectionAs() {
 // ---------------------------------------------------------------- opening
 
 void TDialogViewCentralMeridianTimings::RegisterWithChoosers() {
-  RegisterPositionListWindow(
-      TRecordChooserKind::CentralMeridianTimings,
-      [](TPlanet planet, const QString& fileName, bool readOnly, bool create) {
-        return std::make_unique<TClassObjectFileCMT>(planet, fileName, readOnly, create, false);
-      },
-      [](TClassConfig& config, const QString& fileName, bool readOnly, int index,
-         TClassObjectPositionModification* mod) {
-        return new TDialogViewCentralMeridianTimings(config, fileName, readOnly, index, mod);
-      });
+  RegisterPositionListWindowOf<TClassObjectFileCMT, TDialogViewCentralMeridianTimings>(
+      TRecordChooserKind::CentralMeridianTimings);
 }

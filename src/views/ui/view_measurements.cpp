@@ -178,13 +178,5 @@ void TDialogViewMeasurements::MouseDoubleClickCall() {
 void TDialogViewMeasurements::ContextHelpCall() { Config().CallHelpTopic(QStringLiteral("ListsObjectPositions")); }
 
 void TDialogViewMeasurements::RegisterWithChoosers() {
-  RegisterPositionListWindow(
-      TRecordChooserKind::Measurements,
-      [](TPlanet planet, const QString& fileName, bool readOnly, bool create) {
-        return std::make_unique<TClassObjectFileMEA>(planet, fileName, readOnly, create, false);
-      },
-      [](TClassConfig& config, const QString& fileName, bool readOnly, int index,
-         TClassObjectPositionModification* mod) {
-        return new TDialogViewMeasurements(config, fileName, readOnly, index, mod);
-      });
+  RegisterPositionListWindowOf<TClassObjectFileMEA, TDialogViewMeasurements>(TRecordChooserKind::Measurements);
 }

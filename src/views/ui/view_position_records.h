@@ -75,3 +75,14 @@ using TPositionListProbe = std::function<std::unique_ptr<TClassObjectFileAbstrac
 using TPositionListOpen = std::function<QWidget*(TClassConfig& config, const QString& fileName, bool readOnly,
                                                  int recordIndex, TClassObjectPositionModification* modData)>;
 void RegisterPositionListWindow(TRecordChooserKind kind, TPositionListProbe probe, TPositionListOpen open);
+// The same for a window class TWindow(config, fileName, readOnly, index, modData) on files of class TFile.
+template <class TFile, class TWindow>
+void RegisterPositionListWindowOf(TRecordChooserKind kind) {
+  RegisterPositionListWindow(
+      kind,
+      [](TPlanet planet, const QString& fileName, bool readOnly, bool create) {
+        return std::make_unique<TFile>(planet, fileName, readOnly, create, false);
+      },
+      [](TClassConfig& config, const QString& fileName, bool readOnly, int index,
+         TClassObjectPositionModification* mod) { return new TWindow(config, fileName, readOnly, index, mod); });
+}
