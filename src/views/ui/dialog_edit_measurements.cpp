@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -156,17 +155,8 @@ void TDialogEditMeasurements::BuildObjectGroup() {
   LatErrorEdit = NewEdit(g, "LatErrorEdit", 4);
   auto* grid = new QGridLayout(g);
   LayOutCommonFields(grid);
-  auto row = [grid](int r, std::array<QWidget*, 5> cells) {
-    for (int col = 0; col < 5; ++col)
-      if (cells[size_t(col)]) grid->addWidget(cells[size_t(col)], r, col);
-  };
-  row(4, {LabLongitude, LongitudeEdit, LongitudeEditDscr, LabErrorPM1, LongErrorEdit});
-  auto* system = new QHBoxLayout;
-  system->addWidget(LabSystem);
-  system->addWidget(LongSystemEdit);
-  system->addStretch(1);
-  grid->addLayout(system, 4, 5);
-  row(5, {LabLatitude, LatitudeEdit, LatitudeEditDscr, LabErrorPM2, LatErrorEdit});
+  AddGridRow(grid, 4, {LabLongitude, LongitudeEdit, LongitudeEditDscr, LabErrorPM1, LongErrorEdit});
+  AddGridRow(grid, 5, {LabLatitude, LatitudeEdit, LatitudeEditDscr, LabErrorPM2, LatErrorEdit});
 }
 
 void TDialogEditMeasurements::BuildImageGroup() {
