@@ -12,20 +12,9 @@
 #include "views/measurement_store.h"
 #include "views/ui/record_editor_dialog.h"
 
-#include <QDialog>
-
 #include <functional>
-#include <map>
 #include <memory>
-
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class TClassConfig;
-class TClassDlgPosition;
+#include <optional>
 
 class TDialogEditMeasurements : public TRecordEditorDialog {
   Q_OBJECT
