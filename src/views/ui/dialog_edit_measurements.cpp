@@ -38,30 +38,30 @@ void TDialogEditMeasurements::OpenFile(const QString& fileName) {
   mPosdatFileType = mMeaFileObject->IsValid() ? int(mMeaFileObject->GetFileType()) : 0;
 }
 
-std::unique_ptr<TDialogEditMeasurements> TDialogEditMeasurements::CreateAddEmptyRecord(
-    QWidget* owner, TClassConfig& config, const QString& fileName, TClassDlgPosition* dlgPos,
-    TClassObjectPositionMeasurement& record) {
-  std::unique_ptr<TDialogEditMeasurements> d(new TDialogEditMeasurements(owner, config, dlgPos, _AddRecordToFile));
+std::unique_ptr<TDialogEditMeasurements> TDialogEditMeasurements::CreateHandTyped(
+    QWidget* owner, TClassConfig& config, const QString& fileName, std::optional<int> insertBefore,
+    TClassDlgPosition* dlgPos, TClassObjectPositionMeasurement& record) {
+  std::unique_ptr<TDialogEditMeasurements> d(
+      new TDialogEditMeasurements(owner, config, dlgPos, insertBefore ? _InsertRecordInFile : _AddRecordToFile));
   d->OpenFile(fileName);
   record.SetObservingPlace(_PlanetEarth);
   record.mData.mImageRefID = 0;
   d->mObjectPositionToEdit = &record;
-  d->mRecordNumberToEdit = d->mMeaFileObject->GetLength();
+  d->mRecordNumberToEdit = insertBefore ? *insertBefore : d->mMeaFileObject->GetLength();
   d->InitDialog();
   return d;
+}
+
+std::unique_ptr<TDialogEditMeasurements> TDialogEditMeasurements::CreateAddEmptyRecord(
+    QWidget* owner, TClassConfig& config, const QString& fileName, TClassDlgPosition* dlgPos,
+    TClassObjectPositionMeasurement& record) {
+  return CreateHandTyped(owner, config, fileName, std::nullopt, dlgPos, record);
 }
 
 std::unique_ptr<TDialogEditMeasurements> TDialogEditMeasurements::CreateInsertEmptyRecordBefore(
     QWidget* owner, TClassConfig& config, const QString& fileName, int index, TClassDlgPosition* dlgPos,
     TClassObjectPositionMeasurement& record) {
-  std::unique_ptr<TDialogEditMeasurements> d(new TDialogEditMeasurements(owner, config, dlgPos, _InsertRecordInFile));
-  d->OpenFile(fileName);
-  record.SetObservingPlace(_PlanetEarth);
-  record.mData.mImageRefID = 0;
-  d->mObjectPositionToEdit = &record;
-  d->mRecordNumberToEdit = index;
-  d->InitDialog();
-  return d;
+  return CreateHandTyped(owner, config, fileName, index, dlgPos, record);
 }
 
 std::unique_ptr<TDialogEditMeasurements> TDialogEditMeasurements::CreateEditSelectionSetFromFile(

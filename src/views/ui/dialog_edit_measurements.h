@@ -80,6 +80,12 @@ class TDialogEditMeasurements : public TRecordEditorDialog {
  private:
   TDialogEditMeasurements(QWidget* owner, TClassConfig& config, TClassDlgPosition* dlgPos,
                           TDialogEditObjectPositionHandleType task);
+  // A hand-typed record appended (no insertBefore) or inserted.
+  static std::unique_ptr<TDialogEditMeasurements> CreateHandTyped(QWidget* owner, TClassConfig& config,
+                                                                 const QString& fileName,
+                                                                 std::optional<int> insertBefore,
+                                                                 TClassDlgPosition* dlgPos,
+                                                                 TClassObjectPositionMeasurement& record);
   void OpenFile(const QString& fileName);
   void BuildControls();
   void BuildFileGroup();
