@@ -264,19 +264,3 @@ void TDialogEditCentralMeridianTiming::SavePositionClick() {
   SavePosition->setEnabled(true);
   if (o.mKind == TSaveOutcome::kSaved) accept();
 }
-
-bool EditNewCentralMeridianTiming(QWidget* owner, TClassConfig& config, const QString& fileName, int insertBefore,
-                                  TClassDlgPosition* dlgPos, TClassObjectPositionCentralMeridianTiming& record) {
-  auto editor = insertBefore < 0 ? TDialogEditCentralMeridianTiming::CreateAddEmptyRecord(owner, config, fileName,
-                                                                                         dlgPos, record)
-                                 : TDialogEditCentralMeridianTiming::CreateInsertEmptyRecordBefore(
-                                       owner, config, fileName, insertBefore, dlgPos, record);
-  return editor->exec() == QDialog::Accepted;
-}
-
-bool EditSelectedCentralMeridianTimings(QWidget* owner, TClassConfig& config, const QString& fileName,
-                                        const TClassSelectionList& selection, TClassDlgPosition* dlgPos) {
-  auto editor =
-      TDialogEditCentralMeridianTiming::CreateEditSelectionSetFromFile(owner, config, fileName, selection, dlgPos);
-  return editor->exec() == QDialog::Accepted;
-}

@@ -59,8 +59,6 @@ class TDialogViewCentralMeridianTimings : public TDialogViewAbstract {
   // The popup item of the ephemeris window at the marked record.
   QAction* EphemerisAction() const { return mSubEphemeriden; }
   void SubEphemeridenClick();
-  // The template the editor starts new records from.
-  const TClassObjectPositionCentralMeridianTiming& RecordTemplate() const { return *mObjectPositionToEdit; }
 
  protected:
   void SetListColumns() override;
