@@ -111,18 +111,6 @@ TBildOrientierung OrientationFromText(const QString& text) {
   return _NAV;
 }
 
-QString ObjectCodeFieldText(const QString& storedCode) {
-  // The mask's separator position is a literal blank: the code goes in around it.
-  const QString code = storedCode.leftJustified(kObjectCodeCapacity, QLatin1Char(' '), true);
-  return code.left(3) + QLatin1Char(' ') + code.mid(3);
-}
-
-QString StoredObjectCode(const QString& fieldText) {
-  QString code = fieldText;
-  if (code.size() > 3) code.remove(3, 1);
-  return code.left(kObjectCodeCapacity);
-}
-
 bool SetCentralMeridians(TClassObjectPositionCentralMeridianTiming& record) {
   // The record tests compare a timing with these same light-time corrected
   // meridians, so a timing stored here passes them.

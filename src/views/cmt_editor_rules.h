@@ -56,11 +56,6 @@ int MagnificationFromText(const QString& text);
 QString OrientationFieldText(int orientation);
 TBildOrientierung OrientationFromText(const QString& text);
 
-// The object code in the field's form: three characters, the separator
-// blank, six characters; and back to the stored nine.
-QString ObjectCodeFieldText(const QString& storedCode);
-QString StoredObjectCode(const QString& fieldText);
-
 // Sets the three longitudes (with corrections) and the phase to the
 // ephemeris' central meridians and phase angle at the record's time, as seen
 // from its observing place; false (record unchanged) when the ephemeris

@@ -72,6 +72,18 @@ bool IsWildcardText(const QString& text, const QString& wildcard) {
   return !t.isEmpty() && t == WithoutBlanks(wildcard);
 }
 
+QString ObjectCodeFieldText(const QString& storedCode) {
+  // The mask's separator position is a literal blank: the code goes in around it.
+  const QString code = storedCode.leftJustified(kObjectCodeCapacity, QLatin1Char(' '), true);
+  return code.left(3) + QLatin1Char(' ') + code.mid(3);
+}
+
+QString StoredObjectCode(const QString& fieldText) {
+  QString code = fieldText;
+  if (code.size() > 3) code.remove(3, 1);
+  return code.left(kObjectCodeCapacity);
+}
+
 int SystemFromText(const QString& text) {
   const QString t = text.trimmed();
   if (t == QLatin1String("*")) return kSystemDiffers;

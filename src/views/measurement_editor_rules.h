@@ -49,6 +49,11 @@ constexpr double kLatitudeUnreadable = 91.0;
 constexpr double kMergeJulianDateTolerance = 3.472222222222222e-5;
 constexpr double kMergeAngleTolerance = 0.05;
 
+// The object code in the field's form: three characters, the separator
+// blank, six characters; and back to the stored nine.
+QString ObjectCodeFieldText(const QString& storedCode);
+QString StoredObjectCode(const QString& fieldText);
+
 // Field texts to record values and back. Texts are compared with the
 // wildcard and blank of the body with their blanks removed, so a mask's
 // trimming of leading blanks changes nothing.

@@ -1,6 +1,7 @@
 #pragma once
 // Valid central-meridian timings and small timing files for the editor tests.
 
+#include "record_file_fixtures.h"
 #include "records/measurement_files.h"
 #include "views/cmt_editor_rules.h"
 
@@ -33,29 +34,13 @@ inline TClassObjectPositionCentralMeridianTiming ValidJupiterTiming(double jd = 
 }
 
 inline bool WriteTimings(const QString& name, const std::vector<TClassObjectPositionCentralMeridianTiming>& records) {
-  QFile::remove(name);
-  TClassObjectFileCMT file(_Jupiter, name, false, true, false);
-  if (!file.OpenObjectFile()) return false;
-  for (const auto& r : records)
-    if (!file.AppendObject(r)) return false;
-  return file.CloseObjectFile();
+  return recordfiles::WriteFile<TClassObjectFileCMT>(name, records);
 }
 
 inline std::vector<TClassObjectPositionCentralMeridianTiming> ReadTimings(const QString& name) {
-  std::vector<TClassObjectPositionCentralMeridianTiming> out;
-  TClassObjectFileCMT file(_Jupiter, name, true, false, false);
-  if (!file.OpenObjectFileForRead()) return out;
-  for (int i = 0; i < file.GetLength(); ++i) {
-    auto any = file.GetObjectPosition(i);
-    if (auto* t = dynamic_cast<TClassObjectPositionCentralMeridianTiming*>(any.get())) out.push_back(*t);
-  }
-  file.CloseObjectFile();
-  return out;
+  return recordfiles::ReadFile<TClassObjectFileCMT, TClassObjectPositionCentralMeridianTiming>(name);
 }
 
-inline QByteArray FileBytes(const QString& name) {
-  QFile f(name);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using recordfiles::FileBytes;
 
 }  // namespace cmtfixtures

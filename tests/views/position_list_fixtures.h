@@ -5,6 +5,7 @@
 #include "records/average_record.h"
 #include "records/measurement_files.h"
 #include "records/selection_record.h"
+#include "record_file_fixtures.h"
 
 #include <QFile>
 #include <QString>
@@ -80,14 +81,6 @@ inline TClassObjectPositionPositionalAverages Average(int i, uint32_t obsLong, u
   return a;
 }
 
-template <class File, class Record>
-bool WriteFile(const QString& name, const std::vector<Record>& records, TPlanet body = _Jupiter) {
-  QFile::remove(name);
-  File file(body, name, false, true, false);
-  if (!file.OpenObjectFile()) return false;
-  for (const auto& r : records)
-    if (!file.AppendObject(r)) return false;
-  return file.CloseObjectFile();
-}
+using recordfiles::WriteFile;
 
 }  // namespace posfixtures

@@ -3,7 +3,7 @@
 #include "../app/frame_test_util.h"
 #include "app/config.h"
 #include "base/ui/file_dialog.h"
-#include "position_list_fixtures.h"
+#include "position_list_window_fixture.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
@@ -17,36 +17,19 @@ using posfixtures::Average;
 using posfixtures::kJd;
 using testutil::WaitFor;
 
-class AverageList : public testing::Test {
+class AverageList : public posfixtures::PositionListWindowTest<TDialogViewPositionalAverages> {
  protected:
   void SetUp() override {
-    mConfig.mGlobalData.mApplicationPlanet = _Jupiter;
+    PositionListWindowTest::SetUp();
     mName = mDir.file("list.pav");
     ASSERT_TRUE(posfixtures::WriteFile<TClassObjectFilePAV>(
         mName,
         std::vector<TClassObjectPositionPositionalAverages>{Average(0, 5, 0), Average(1, 12, 9), Average(2, 3, 3)}));
   }
-  void TearDown() override {
-    delete mWindow.data();
-    SetFileDialogHook(nullptr);
-  }
   TDialogViewPositionalAverages& Open(bool readOnly, TClassObjectPositionModification* mod = nullptr,
                                       TRecordChartShift* shift = nullptr) {
-    mWindow = new TDialogViewPositionalAverages(mConfig, mName, readOnly, -1, mod, nullptr, shift);
-    mWindow->resize(900, 400);
-    mWindow->show();
-    EXPECT_TRUE(WaitFor([this] { return mWindow->isVisible(); }));
-    return *mWindow;
+    return Show(new TDialogViewPositionalAverages(mConfig, mName, readOnly, -1, mod, nullptr, shift), 900);
   }
-  QString Text(TStringID id) const { return mConfig.GetIDString(id); }
-
-  frametest::ProgramFolder mProgram;  // the English texts
-  testutil::TempFolder mDir;
-  TClassConfig mConfig{false, false};
-  QString mName;
-  TClassObjectPositionModification mMod{_Jupiter};
-  TRecordChartShift mShift;
-  QPointer<TDialogViewPositionalAverages> mWindow;
 };
 
 TEST_F(AverageList, ShowsMeansCountsAndCaption) {

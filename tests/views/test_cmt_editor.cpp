@@ -4,26 +4,22 @@
 #include "views/ui/dialog_edit_cmt.h"
 
 #include "app/config.h"
-#include "base/language.h"
 #include "base/ui/message_box.h"
 #include "cmt_fixtures.h"
-#include "platform/format_settings.h"
-#include "platform/process_info.h"
+#include "modal_steps.h"
 #include "records/record_file_handle.h"
 #include "test_util.h"
+#include "views_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -37,48 +33,13 @@ using cmtfixtures::ValidJupiterTiming;
 using cmtfixtures::WriteTimings;
 using testutil::WaitFor;
 
-// Presses button of the next message box that opens, remembering its text.
-void PressNextBox(TTaliskorButton button, QString* text) {
-  auto* timer = new QTimer(qApp);
-  auto* clock = new QElapsedTimer();
-  clock->start();
-  QObject::connect(timer, &QTimer::timeout, [timer, clock, button, text] {
-    auto* box = qobject_cast<TDialogMessageBox*>(QApplication::activeModalWidget());
-    const bool late = clock->elapsed() > 15000;
-    if (!box && !late) return;
-    if (box) {
-      if (text) *text = box->MessageText()->text();
-      for (int i = 0; i < 4; ++i)
-        if (box->ButtonKind(i) == button) box->Button(i)->click();
-    }
-    timer->stop();
-    timer->deleteLater();
-    delete clock;
-  });
-  timer->start(20);
-}
-
 class CmtEditor : public testing::Test {
  protected:
   void SetUp() override {
-    // The English texts and fixed separators, so messages and fields read as in a user's session.
-    platform::OverrideProgramFolder(QDir::cleanPath(testutil::TestDataDir() + QStringLiteral("../../resources")));
-    platform::SetDateSeparator(u'/');
-    platform::SetTimeSeparator(u':');
-    platform::SetDecimalSeparator(u'.');
-    mLanguage = std::make_unique<TClassLanguage>();
-    SetLanguageObject(mLanguage.get());
     mConfig.mGlobalData.mApplicationPlanet = _Jupiter;
     mName = mDir.file("editor.cmt");
     ASSERT_TRUE(WriteTimings(mName, {ValidJupiterTiming(kJd - 1), ValidJupiterTiming(kJd), ValidJupiterTiming(kJd + 1)}));
     mBefore = FileBytes(mName);
-  }
-  void TearDown() override {
-    SetLanguageObject(nullptr);
-    platform::SetDateSeparator(QChar());
-    platform::SetTimeSeparator(QChar());
-    platform::SetDecimalSeparator(QChar());
-    platform::OverrideProgramFolder(QString());
   }
   std::unique_ptr<TDialogEditCentralMeridianTiming> Shown(std::unique_ptr<TDialogEditCentralMeridianTiming> e) {
     e->show();
@@ -88,7 +49,7 @@ class CmtEditor : public testing::Test {
   QString Status(const TDialogEditCentralMeridianTiming& e) const { return e.StatusBar->currentMessage(); }
   QString Text(TStringID id) const { return mConfig.GetIDString(id); }
 
-  std::unique_ptr<TClassLanguage> mLanguage;
+  viewsfixtures::EnglishSession mEnglish;  // messages and fields read as in a user's session
   testutil::TempFolder mDir;
   TClassConfig mConfig{false, false};
   QString mName;
@@ -145,7 +106,7 @@ TEST_F(CmtEditor, SavingAppendsTheTimingAndReportsIt) {
   EXPECT_EQ(e->RecordNumber->text(), QStringLiteral("4"));
   ASSERT_TRUE(e->SavePosition->isEnabled()) << Status(*e).toStdString();
   QString message;
-  PressNextBox(tkbOK, &message);
+  modalsteps::WhenModal({modalsteps::PressBox(tkbOK, &message)});
   e->SavePositionClick();
   EXPECT_EQ(message, Text(_DlgSaveCentralMeridianTiming22));
   EXPECT_EQ(e->result(), QDialog::Accepted);
@@ -171,7 +132,7 @@ TEST_F(CmtEditor, SeveralTimingsShowWildcardsAndOnlyTheEditedFieldChanges) {
   e->ObjectIDEdit->setText(QStringLiteral("edited"));
   ASSERT_TRUE(e->SavePosition->isEnabled()) << Status(*e).toStdString();
   QString message;
-  PressNextBox(tkbOK, &message);
+  modalsteps::WhenModal({modalsteps::PressBox(tkbOK, &message)});
   e->SavePositionClick();
   EXPECT_EQ(message, Text(_DlgSaveCentralMeridianTiming23b));
   const QByteArray after = FileBytes(mName);
@@ -193,7 +154,7 @@ TEST_F(CmtEditor, AFailingRewriteShowsTheCountAndKeepsTheEditorOpen) {
   e->InstrMaskEdit->setText(QStringLiteral("S100"));
   ASSERT_TRUE(e->SavePosition->isEnabled()) << Status(*e).toStdString();
   QString message;
-  PressNextBox(tkbOK, &message);
+  modalsteps::WhenModal({modalsteps::PressBox(tkbOK, &message)});
   SetRecordWriteFailureAfter(0);
   e->SavePositionClick();
   SetRecordWriteFailureAfter(-1);
@@ -210,7 +171,7 @@ TEST_F(CmtEditor, AReadOnlyFileIsNeverWritten) {
   TClassObjectPositionCentralMeridianTiming record = ValidJupiterTiming(kJd + 2);
   auto e = Shown(TDialogEditCentralMeridianTiming::CreateAddEmptyRecord(nullptr, mConfig, mName, nullptr, record));
   QString message;
-  PressNextBox(tkbOK, &message);
+  modalsteps::WhenModal({modalsteps::PressBox(tkbOK, &message)});
   e->SavePositionClick();
   QFile::setPermissions(mName, QFile::ReadOwner | QFile::WriteOwner);
   EXPECT_TRUE(message.contains(QStringLiteral("editor.cmt"))) << message.toStdString();
@@ -229,7 +190,7 @@ TEST_F(CmtEditor, KeysSaveOnlyWithShiftAndEscapeFollowsTheSetting) {
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(e.get(), &escape);
   EXPECT_TRUE(e->isVisible());
-  PressNextBox(tkbOK, nullptr);
+  modalsteps::WhenModal({modalsteps::PressBox(tkbOK, nullptr)});
   QKeyEvent shiftEnter(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier);
   QApplication::sendEvent(e.get(), &shiftEnter);
   EXPECT_EQ(ReadTimings(mName).size(), 4u);

@@ -103,8 +103,6 @@ TEST(CmtFieldTexts, MagnificationOrientationCodeAndLongitude) {
     EXPECT_EQ(OrientationFieldText(value), QLatin1String(text)) << text;
   }
   EXPECT_EQ(OrientationFromText(QStringLiteral("XX")), _NAV);
-  EXPECT_EQ(ObjectCodeFieldText(QStringLiteral("WF RS")), QStringLiteral("WF  RS    "));
-  EXPECT_EQ(StoredObjectCode(QStringLiteral("WF _RS    ")), QStringLiteral("WF RS    "));
   const TCmtNumberMasks masks = CmtNumberMasks(QLatin1Char('.'));
   TClassObjectPositionCentralMeridianTiming r = ValidJupiterTiming();
   EXPECT_EQ(CmtLongitudeText(r, masks), QString::asprintf("%5.1f", r.GetLongitudeInSystem(2, true)));

@@ -48,6 +48,8 @@ TEST(MeasurementEditorMarkers, FieldTextsReadBackAsTheirMarkers) {
   EXPECT_EQ(SystemFromText(QStringLiteral("x")), kSystemUnreadable);
   EXPECT_EQ(SystemFromText(QString()), kSystemUnreadable);
   EXPECT_EQ(SystemText(255), QStringLiteral("*"));
+  EXPECT_EQ(ObjectCodeFieldText(QStringLiteral("WF RS")), QStringLiteral("WF  RS    "));
+  EXPECT_EQ(StoredObjectCode(QStringLiteral("WF _RS    ")), QStringLiteral("WF RS    "));
   struct Case {
     const char* text;
     double error, latitude;

@@ -49,10 +49,7 @@ constexpr int kHeader = kObjectFileHeaderSize;
 constexpr int kSortedFlag = 36;  // offset of the sorted flag in the header
 constexpr int kCountField = 40;  // offset of the record count in the header
 
-QByteArray Bytes(const QString& name) {
-  QFile f(name);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using viewsfixtures::FileBytes;
 QByteArray RecordBytes(const QByteArray& file, int index) { return file.mid(kHeader + index * kSize, kSize); }
 int32_t Count(const QByteArray& file) {
   int32_t n = 0;
@@ -134,14 +131,14 @@ class MeasurementListWindow : public testing::Test {
 
 TEST_F(MeasurementListWindow, InsertedRecordsStandBeforeTheMarkedOneInTheOrderEntered) {
   WriteValid(3);
-  const QByteArray before = Bytes(mName);
+  const QByteArray before = FileBytes(mName);
   TDialogViewMeasurements& w = Open();
   w.GoToRecordIndex(1);
   QString saved;
   WhenModal({SaveAtUT(UT(kJd + 1 + 10 / 1440.0)), PressBox(tkbOK, &saved), SaveAtUT(UT(kJd + 1 + 20 / 1440.0)),
              PressBox(tkbOK), CancelEditor()});
   w.RunCommand(TListCommand::kNewRecordBefore);
-  const QByteArray after = Bytes(mName);
+  const QByteArray after = FileBytes(mName);
   ASSERT_EQ(after.size(), kHeader + 5 * kSize) << saved.toStdString();
   EXPECT_EQ(Count(after), 5);
   EXPECT_EQ(after[kSortedFlag], char(0));
@@ -157,12 +154,12 @@ TEST_F(MeasurementListWindow, InsertedRecordsStandBeforeTheMarkedOneInTheOrderEn
 
 TEST_F(MeasurementListWindow, NewRecordsAreAppendedAfterTheLastOne) {
   WriteValid(2);
-  const QByteArray before = Bytes(mName);
+  const QByteArray before = FileBytes(mName);
   TDialogViewMeasurements& w = Open();
   w.GoToRecordIndex(1);
   WhenModal({SaveAtUT(UT(kJd + 1 + 15 / 1440.0)), PressBox(tkbOK), CancelEditor()});
   w.RunCommand(TListCommand::kNewRecordAppend);
-  const QByteArray after = Bytes(mName);
+  const QByteArray after = FileBytes(mName);
   ASSERT_EQ(after.size(), kHeader + 3 * kSize);
   EXPECT_EQ(after.mid(kHeader, 2 * kSize), before.mid(kHeader, 2 * kSize));
   EXPECT_NEAR(viewsfixtures::ReadRecords(mName)[2].GetJulianDate(), kJd + 1 + 15 / 1440.0, 1e-6);
@@ -170,7 +167,7 @@ TEST_F(MeasurementListWindow, NewRecordsAreAppendedAfterTheLastOne) {
 
 TEST_F(MeasurementListWindow, EditChangesOnlyTheSelectedRecord) {
   WriteValid(3);
-  const QByteArray before = Bytes(mName);
+  const QByteArray before = FileBytes(mName);
   TDialogViewMeasurements& w = Open();
   w.GoToRecordIndex(1);
   WhenModal({InEditor([](TDialogEditMeasurements& e) {
@@ -181,7 +178,7 @@ TEST_F(MeasurementListWindow, EditChangesOnlyTheSelectedRecord) {
   // A double click on the record edits it in a writable window.
   QTimer::singleShot(0, [this] { ClickRow(1, Qt::NoModifier, QEvent::MouseButtonDblClick); });
   ASSERT_TRUE(WaitFor([this] { return viewsfixtures::ReadRecords(mName)[1].GetMeasurerCode() == QStringLiteral("XYZ"); }));
-  const QByteArray after = Bytes(mName);
+  const QByteArray after = FileBytes(mName);
   ASSERT_EQ(after.size(), before.size());
   EXPECT_EQ(RecordBytes(after, 0), RecordBytes(before, 0));
   EXPECT_EQ(RecordBytes(after, 2), RecordBytes(before, 2));
@@ -191,7 +188,7 @@ TEST_F(MeasurementListWindow, EditChangesOnlyTheSelectedRecord) {
 
 TEST_F(MeasurementListWindow, DeleteRemovesEverySelectedRange) {
   WriteValid(8);
-  const QByteArray before = Bytes(mName);
+  const QByteArray before = FileBytes(mName);
   TDialogViewMeasurements& w = Open();
   w.GoToRecordIndex(1);
   Key(Qt::Key_Down, Qt::ShiftModifier);
@@ -199,7 +196,7 @@ TEST_F(MeasurementListWindow, DeleteRemovesEverySelectedRange) {
   ASSERT_EQ(w.Selection().SelectedCount(), 3);
   WhenModal({PressBox(tkbYes)});
   w.RunCommand(TListCommand::kDeleteRecords);
-  const QByteArray after = Bytes(mName);
+  const QByteArray after = FileBytes(mName);
   ASSERT_EQ(after.size(), kHeader + 5 * kSize);
   EXPECT_EQ(Count(after), 5);
   const int kept[] = {0, 3, 4, 6, 7};
@@ -208,12 +205,12 @@ TEST_F(MeasurementListWindow, DeleteRemovesEverySelectedRange) {
 
 TEST_F(MeasurementListWindow, SortingPutsTheRecordsInTimeOrder) {
   ASSERT_TRUE(WriteRecords(mName, {ValidJupiterRecord(kJd + 2), ValidJupiterRecord(kJd), ValidJupiterRecord(kJd + 1)}));
-  const QByteArray before = Bytes(mName);
+  const QByteArray before = FileBytes(mName);
   ASSERT_EQ(before[kSortedFlag], char(0));
   TDialogViewMeasurements& w = Open();
   WhenModal({PressBox(tkbYes)});
   w.RunCommand(TListCommand::kSortChronologically);
-  const QByteArray after = Bytes(mName);
+  const QByteArray after = FileBytes(mName);
   ASSERT_EQ(after.size(), before.size());
   EXPECT_EQ(after[kSortedFlag], char(1));
   EXPECT_EQ(RecordBytes(after, 0), RecordBytes(before, 1));
@@ -223,7 +220,7 @@ TEST_F(MeasurementListWindow, SortingPutsTheRecordsInTimeOrder) {
 
 TEST_F(MeasurementListWindow, SaveAsWritesTheSelectedRecordsWhole) {
   WriteValid(5);
-  const QByteArray source = Bytes(mName);
+  const QByteArray source = FileBytes(mName);
   TDialogViewMeasurements& w = Open();
   w.GoToRecordIndex(1);
   Key(Qt::Key_Down, Qt::ShiftModifier);
@@ -233,30 +230,30 @@ TEST_F(MeasurementListWindow, SaveAsWritesTheSelectedRecordsWhole) {
   QString message;
   WhenModal({PressBox(tkbOK, &message)});
   w.RunCommand(TListCommand::kSaveSelection);
-  const QByteArray written = Bytes(target);
+  const QByteArray written = FileBytes(target);
   ASSERT_EQ(written.size(), kHeader + 3 * kSize) << message.toStdString();
   EXPECT_EQ(Count(written), 3);
   EXPECT_EQ(written.left(10), source.left(10));  // the file mark
   EXPECT_EQ(written.mid(kHeader), source.mid(kHeader + kSize, 3 * kSize));
-  EXPECT_EQ(Bytes(mName), source);
+  EXPECT_EQ(FileBytes(mName), source);
 
   // Over an existing file: No asks for another name, Yes replaces it and keeps it as the backup.
   w.GoToRecordIndex(4);
   AnswerFileDialogs({target, target});
   WhenModal({PressBox(tkbNo), PressBox(tkbYes), PressBox(tkbOK)});
   w.RunCommand(TListCommand::kSaveSelection);
-  const QByteArray replaced = Bytes(target);
+  const QByteArray replaced = FileBytes(target);
   ASSERT_EQ(replaced.size(), kHeader + kSize);
   EXPECT_EQ(replaced.mid(kHeader), RecordBytes(source, 4));
   QString backup;
   TClassObjectFileMEA probe(_Jupiter, target, true, false, false);
   ASSERT_TRUE(probe.GetBakFileName(target, backup));
-  EXPECT_EQ(Bytes(backup), written);
+  EXPECT_EQ(FileBytes(backup), written);
 }
 
 TEST_F(MeasurementListWindow, SaveAsRefusesTheListsOwnFileUnderAnyName) {
   WriteValid(4);
-  const QByteArray source = Bytes(mName);
+  const QByteArray source = FileBytes(mName);
   const QString link = mDir.file("hardlink.mea");
   ASSERT_EQ(::link(QFile::encodeName(mName).constData(), QFile::encodeName(link).constData()), 0);
   TDialogViewMeasurements& w = Open();
@@ -269,13 +266,13 @@ TEST_F(MeasurementListWindow, SaveAsRefusesTheListsOwnFileUnderAnyName) {
     WhenModal({PressBox(tkbOK, &message)});
     w.RunCommand(TListCommand::kSaveSelection);
     EXPECT_TRUE(message.contains(QStringLiteral("is the file of this list"))) << name.toStdString();
-    EXPECT_EQ(Bytes(mName), source) << name.toStdString();
+    EXPECT_EQ(FileBytes(mName), source) << name.toStdString();
   }
 }
 
 TEST_F(MeasurementListWindow, AReadOnlyWindowOffersNoWritingAndWritesNothing) {
   WriteValid(4);
-  const QByteArray before = Bytes(mName);
+  const QByteArray before = FileBytes(mName);
   TDialogViewMeasurements& w = Open(true);
   w.GoToRecordIndex(1);
   for (TListCommand c : {TListCommand::kEditRecord, TListCommand::kDeleteRecords, TListCommand::kNewRecordAppend,
@@ -299,7 +296,7 @@ TEST_F(MeasurementListWindow, AReadOnlyWindowOffersNoWritingAndWritesNothing) {
   ClickRow(1, Qt::NoModifier, QEvent::MouseButtonDblClick);
   testutil::ProcessEventsFor(100);
   EXPECT_FALSE(opened);
-  EXPECT_EQ(Bytes(mName), before);
+  EXPECT_EQ(FileBytes(mName), before);
 }
 
 TEST_F(MeasurementListWindow, ToolsNotBuiltStayDisabled) {
@@ -317,7 +314,7 @@ TEST_F(MeasurementListWindow, ToolsNotBuiltStayDisabled) {
 TEST_F(MeasurementListWindow, ChangeOfTimeRefusesMoreThanFiveDaysAndAcceptsFive) {
   ASSERT_TRUE(WriteRecords(mName, {RecordAt(_Jupiter, kJd, 10, 15), RecordAt(_Jupiter, kJd + 0.1, -20, -5),
                                    RecordAt(_Jupiter, kJd + 0.2, 0, 0)}));
-  const QByteArray before = Bytes(mName);
+  const QByteArray before = FileBytes(mName);
   const auto stored = viewsfixtures::ReadRecords(mName);
   TDialogViewMeasurements& w = Open();
   w.GoToRecordIndex(0);
@@ -336,7 +333,7 @@ TEST_F(MeasurementListWindow, ChangeOfTimeRefusesMoreThanFiveDaysAndAcceptsFive)
   w.RunMeasurementCommand(TMeasurementCommand::kChangeTime);
   EXPECT_TRUE(refused.contains(QStringLiteral("5.0"))) << refused.toStdString();
   EXPECT_FALSE(question.isEmpty());
-  const QByteArray after = Bytes(mName);
+  const QByteArray after = FileBytes(mName);
   ASSERT_EQ(after.size(), before.size());
   EXPECT_EQ(after[kSortedFlag], char(0));
   EXPECT_EQ(RecordBytes(after, 2), RecordBytes(before, 2));
@@ -353,7 +350,7 @@ TEST_F(MeasurementListWindow, ChangeOfTimeRefusesMoreThanFiveDaysAndAcceptsFive)
 
 TEST_F(MeasurementListWindow, ChangeOfTimeNamesARecordOffTheDiscAndWritesNothing) {
   ASSERT_TRUE(WriteRecords(mName, {RecordAt(_Jupiter, kJd, 10, 15), RecordAt(_Jupiter, kJd, 130, 0)}));
-  const QByteArray before = Bytes(mName);
+  const QByteArray before = FileBytes(mName);
   TDialogViewMeasurements& w = Open();
   w.SelectAllRecords();
   QString report;
@@ -364,7 +361,7 @@ TEST_F(MeasurementListWindow, ChangeOfTimeNamesARecordOffTheDiscAndWritesNothing
              PressBox(tkbYes), PressBox(tkbOK, &report)});
   w.RunMeasurementCommand(TMeasurementCommand::kChangeTime);
   EXPECT_TRUE(report.contains(QStringLiteral(": 2"))) << report.toStdString();
-  EXPECT_EQ(Bytes(mName), before);
+  EXPECT_EQ(FileBytes(mName), before);
 }
 
 // Image measurement of a record whose image has moved: the picked image is
@@ -377,7 +374,7 @@ TEST_F(MeasurementListWindow, ImageMeasurementStoresAPickedImageOnlyWhenAllowed)
   ASSERT_TRUE(WriteRecords(mName, {record}));
   QString referencesName = mName;
   referencesName.replace(QStringLiteral(".mea"), QStringLiteral(".imr"));
-  const QByteArray references = Bytes(referencesName);
+  const QByteArray references = FileBytes(referencesName);
   ASSERT_FALSE(references.isEmpty());
   int opened = 0;
   TMeasurementListTools tools;
@@ -398,7 +395,7 @@ TEST_F(MeasurementListWindow, ImageMeasurementStoresAPickedImageOnlyWhenAllowed)
     const int before = opened;
     w.RunMeasurementCommand(TMeasurementCommand::kImageMeasurement);
     EXPECT_EQ(opened, before + 1);
-    EXPECT_EQ(Bytes(referencesName) != references, c.stored) << c.readOnly;
+    EXPECT_EQ(FileBytes(referencesName) != references, c.stored) << c.readOnly;
     const auto& s = *mConfig.Data(_Jupiter).mImageMeasurementConfig;
     EXPECT_DOUBLE_EQ(s.mData.mJD, kJd);
     EXPECT_TRUE(s.mData5.mGemessenePositionen_Sichtbar);

@@ -40,10 +40,7 @@ bool WriteFile(const QString& name, TPlanet body, const std::vector<TClassObject
   return file.CloseObjectFile();
 }
 
-QByteArray Bytes(const QString& name) {
-  QFile f(name);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using viewsfixtures::FileBytes;
 
 TClassSelectionList Ranges(std::initializer_list<std::pair<int, int>> ranges) {
   TClassSelectionList list;
@@ -119,12 +116,12 @@ TEST(MeasurementTimeCorrection, RecordsThatCannotBeMovedAreNamedAndNothingIsWrit
   ASSERT_TRUE(WriteFile(name, _Jupiter,
                         {Record(_Jupiter, kJd, 0, 10), Record(_Jupiter, kJd, 120, 10),  // behind the limb
                          Record(_Jupiter, kJd, 0, kNoLatitude), Record(_Jupiter, kJd, 5, 5)}));
-  const QByteArray before = Bytes(name);
+  const QByteArray before = FileBytes(name);
   TClassObjectFileMEA file(_Jupiter, name, false, false, false);
   const TTimeCorrectionResult result = CorrectMeasurementTimes(file, Ranges({{0, 3}}), kJd + 0.2);
   EXPECT_EQ(result.mKind, TTimeCorrectionResult::kNotMovable);
   EXPECT_EQ(result.mNotMovable, (std::vector<int>{1, 2}));
-  EXPECT_EQ(Bytes(name), before);
+  EXPECT_EQ(FileBytes(name), before);
 }
 
 TEST(MeasurementTimeCorrection, TheFileIsRewrittenOnceUnsortedWithNewImageReferences) {
@@ -136,7 +133,7 @@ TEST(MeasurementTimeCorrection, TheFileIsRewrittenOnceUnsortedWithNewImageRefere
   ASSERT_NE(oldId, 0u);
   records[1].mData.mImageRefID = oldId;
   ASSERT_TRUE(WriteFile(name, _Jupiter, records));
-  const QByteArray before = Bytes(name);
+  const QByteArray before = FileBytes(name);
   const auto stored = viewsfixtures::ReadRecords(name);  // as written: the longitudes in single precision
   constexpr int kSortedFlag = 36;  // offset of the sorted flag in the header
   ASSERT_EQ(before[kSortedFlag], char(1));
@@ -146,7 +143,7 @@ TEST(MeasurementTimeCorrection, TheFileIsRewrittenOnceUnsortedWithNewImageRefere
   ASSERT_EQ(result.mKind, TTimeCorrectionResult::kChanged);
   EXPECT_EQ(result.mChanged, 2);
 
-  const QByteArray after = Bytes(name);
+  const QByteArray after = FileBytes(name);
   ASSERT_EQ(after.size(), before.size());
   EXPECT_EQ(after[kSortedFlag], char(0));
   const int size = kMeasurementRecordSize;
@@ -181,7 +178,7 @@ TEST(MeasurementTimeCorrection, TheFileIsRewrittenOnceUnsortedWithNewImageRefere
   // The previous content stays as the backup.
   QString backup;
   ASSERT_TRUE(file.GetBakFileName(name, backup));
-  EXPECT_EQ(Bytes(backup), before);
+  EXPECT_EQ(FileBytes(backup), before);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "app/config.h"
 #include "astro/config_ephem.h"
 #include "base/ui/file_dialog.h"
-#include "position_list_fixtures.h"
+#include "position_list_window_fixture.h"
 #include "records/config_image_measurement.h"
 #include "records/image_references.h"
 #include "records/measurement_record.h"
@@ -27,37 +27,19 @@ using posfixtures::FromTiming;
 using posfixtures::kJd;
 using testutil::WaitFor;
 
-class SelectionList : public testing::Test {
+class SelectionList : public posfixtures::PositionListWindowTest<TDialogViewSelections> {
  protected:
   void SetUp() override {
-    mConfig.mGlobalData.mApplicationPlanet = _Jupiter;
+    PositionListWindowTest::SetUp();
     mName = mDir.file("list.wse");
     ASSERT_TRUE(posfixtures::WriteFile<TClassObjectFileWSE>(
         mName,
         std::vector<TClassObjectPositionSelection>{FromMeasurement(0), FromTiming(1, 1.0f, 0), FromMeasurement(2)}));
   }
-  void TearDown() override {
-    delete mWindow.data();
-    PositionListLinks() = {};
-    SetFileDialogHook(nullptr);
-  }
   TDialogViewSelections& Open(bool readOnly, TClassObjectPositionModification* mod = nullptr,
                               TRecordChartShift* shift = nullptr, bool modal = false) {
-    mWindow = new TDialogViewSelections(mConfig, mName, readOnly, 0, mod, nullptr, shift, modal);
-    mWindow->resize(1000, 400);
-    mWindow->show();
-    EXPECT_TRUE(WaitFor([this] { return mWindow->isVisible(); }));
-    return *mWindow;
+    return Show(new TDialogViewSelections(mConfig, mName, readOnly, 0, mod, nullptr, shift, modal), 1000);
   }
-  QString Text(TStringID id) const { return mConfig.GetIDString(id); }
-
-  frametest::ProgramFolder mProgram;  // the English texts
-  testutil::TempFolder mDir;
-  TClassConfig mConfig{false, false};
-  QString mName;
-  TClassObjectPositionModification mMod{_Jupiter};
-  TRecordChartShift mShift;
-  QPointer<TDialogViewSelections> mWindow;
 };
 
 TEST_F(SelectionList, ShowsTheRecordsWithCaptionDateAndItsSortCommand) {
@@ -316,6 +298,27 @@ TEST_F(SelectionList, SaveAsRefusesItsOwnFileAndWritesTheSelectedRecords) {
   ASSERT_TRUE(copy.OpenObjectFileForRead());
   EXPECT_DOUBLE_EQ(copy.GetObjectPosition(0)->GetJulianDate(), kJd + 2);
   copy.CloseObjectFile();
+}
+
+TEST_F(SelectionList, AttachOffersFilesOfItsKindAndRefusesItsOwnFile) {
+  TDialogViewSelections& w = Open(true);
+  w.GoToRecordIndex(2);
+  const QByteArray before = mDir.read("list.wse");
+  SetFileDialogHook([&](TFileDialogRequest& r) {
+    EXPECT_EQ(r.mTitle, Text(_DlgAttach_Caption));
+    EXPECT_EQ(r.mFilter, Text(_DlgOpenSaveSelFile_FilerJupiter));
+    EXPECT_EQ(r.mDefaultExtension, QStringLiteral("wse"));
+    EXPECT_TRUE(r.mFileMustExist);
+    r.mFiles = {mName};
+    return true;
+  });
+  frametest::BoxAnswerer boxes;
+  boxes.ThenClick(tkbOK);
+  w.RunCommand(TListCommand::kAttachSelection);
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_EQ(boxes.seen()[0].ikon, tkiError);
+  EXPECT_TRUE(boxes.seen()[0].text.contains(QStringLiteral("list.wse")));
+  EXPECT_EQ(mDir.read("list.wse"), before);
 }
 
 TEST_F(SelectionList, AnExistingTargetIsReplacedOnlyAfterYes) {

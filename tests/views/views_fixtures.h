@@ -9,6 +9,7 @@
 #include "records/image_references.h"
 #include "records/measurement_files.h"
 #include "records/measurement_record.h"
+#include "record_file_fixtures.h"
 #include "test_util.h"
 #include "views/measurement_editor_rules.h"
 
@@ -91,24 +92,13 @@ class EnglishSession {
 };
 
 inline bool WriteRecords(const QString& name, const std::vector<TClassObjectPositionMeasurement>& records) {
-  QFile::remove(name);
-  TClassObjectFileMEA file(_Jupiter, name, false, true, false);
-  if (!file.OpenObjectFile()) return false;
-  for (const auto& r : records)
-    if (!file.AppendObject(r)) return false;
-  return file.CloseObjectFile();
+  return recordfiles::WriteFile<TClassObjectFileMEA>(name, records);
 }
 
 inline std::vector<TClassObjectPositionMeasurement> ReadRecords(const QString& name) {
-  std::vector<TClassObjectPositionMeasurement> out;
-  TClassObjectFileMEA file(_Jupiter, name, true, false, false);
-  if (!file.OpenObjectFileForRead()) return out;
-  for (int i = 0; i < file.GetLength(); ++i) {
-    auto any = file.GetObjectPosition(i);
-    if (auto* m = dynamic_cast<TClassObjectPositionMeasurement*>(any.get())) out.push_back(*m);
-  }
-  file.CloseObjectFile();
-  return out;
+  return recordfiles::ReadFile<TClassObjectFileMEA, TClassObjectPositionMeasurement>(name);
 }
+
+using recordfiles::FileBytes;
 
 }  // namespace viewsfixtures

@@ -89,6 +89,11 @@ class TDialogViewAbstract : public QWidget {
   // writes the selected records there whole; an old target stays as its
   // backup. Reports the outcome in a message box.
   void SaveSelectionToChosenFile(const std::function<QString()>& chooseTarget);
+  // Attach: appends the selected records to the existing file chooseTarget
+  // names (empty: cancelled), opened by openTarget as the list's kind. The
+  // listed file is refused, as is a file of another kind or body.
+  using TTargetOpener = std::function<std::unique_ptr<TClassObjectFileAbstract>(const QString& fileName)>;
+  void AttachSelectionToChosenFile(const std::function<QString()>& chooseTarget, const TTargetOpener& openTarget);
   void SelectAllRecords();
   void RunCommand(TListCommand command);
   // Re-reads the file's header and the shown page (the watcher calls it).

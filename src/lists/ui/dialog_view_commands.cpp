@@ -315,21 +315,50 @@ bool TDialogViewAbstract::SaveSelectedRecordsToFile(TClassObjectFileAbstract& ne
          AppendSelected(*mConfig, *mObjectFile, newFile, mCursor.selection, _DlgSaveAs_Ok, _DlgSaveAs_Error);
 }
 
+namespace {
+QString Shown(const QString& name) { return QDir::toNativeSeparators(name); }
+}  // namespace
+
+void TDialogViewAbstract::AttachSelectionToChosenFile(const std::function<QString()>& chooseTarget,
+                                                      const TTargetOpener& openTarget) {
+  if (!mObjectFile) return;
+  const TClassConfig& c = Config();
+  const QString name = chooseTarget();
+  if (name.isEmpty()) return;
+  // Appending the listed file to itself would read records while they are written.
+  if (IsFileOfRecords(*mObjectFile, name)) {
+    ShowErrorBox(&c, QString(), FormatText(c.GetIDString(_DlgSaveAsSameFile), {Shown(name)}));
+    return;
+  }
+  const auto target = openTarget(name);
+  if (target->IsValid() || !QFileInfo::exists(name)) {
+    AttachSelectedRecordsToFile(*target);
+    return;
+  }
+  const int body = target->GetFilePlanet();
+  if (IsRealPlanet(body) && c.IsOtherPlanet(body)) {
+    ShowErrorBox(&c, QString(),
+                 c.GetIDString(_DlgSelection05) + Shown(name) +
+                     FormatText(c.GetIDString(_DlgSelection06a), {c.PlanetName(body)}));
+  } else {
+    ShowErrorBox(&c, QString(), c.GetIDString(_DlgViewMeasurements26) + Shown(name));
+  }
+}
+
 void TDialogViewAbstract::SaveSelectionToChosenFile(const std::function<QString()>& chooseTarget) {
   if (!mObjectFile) return;
   const TClassConfig& c = Config();
-  const auto shown = [](const QString& name) { return QDir::toNativeSeparators(name); };
   QString name;
   for (;;) {
     name = chooseTarget();
     if (name.isEmpty()) return;
     // The listed file would lose every record not selected.
     if (IsFileOfRecords(*mObjectFile, name)) {
-      ShowErrorBox(&c, QString(), FormatText(c.GetIDString(_DlgSaveAsSameFile), {shown(name)}));
+      ShowErrorBox(&c, QString(), FormatText(c.GetIDString(_DlgSaveAsSameFile), {Shown(name)}));
       continue;
     }
     if (!QFileInfo::exists(name) || mGlobalConfig.mGlobalData.mSkipOverwriteQuestions) break;
-    QString question = shown(name);
+    QString question = Shown(name);
     question.replace(QLatin1Char('&'), QStringLiteral("&&"));
     question = c.GetIDString(_DlgMapComputation05) + question + c.GetIDString(_DlgMapComputation10a);
     const int answer = AskYesNo(&c, QString(), question, tkbNo);
@@ -338,19 +367,19 @@ void TDialogViewAbstract::SaveSelectionToChosenFile(const std::function<QString(
   }
   switch (SaveSelectedRecordsAs(*mObjectFile, mCursor.selection.ToSelectionList(), name)) {
     case TSaveSelectedResult::kSaved:
-      ShowInformationBox(&c, QString(), FormatText(c.GetIDString(_DlgSaveAs_Ok), {shown(name)}));
+      ShowInformationBox(&c, QString(), FormatText(c.GetIDString(_DlgSaveAs_Ok), {Shown(name)}));
       break;
     case TSaveSelectedResult::kSameFile:
-      ShowErrorBox(&c, QString(), FormatText(c.GetIDString(_DlgSaveAsSameFile), {shown(name)}));
+      ShowErrorBox(&c, QString(), FormatText(c.GetIDString(_DlgSaveAsSameFile), {Shown(name)}));
       break;
     case TSaveSelectedResult::kWrongKind:
-      ShowErrorBox(&c, QString(), c.GetIDString(_DlgViewMeasurements26) + shown(name));
+      ShowErrorBox(&c, QString(), c.GetIDString(_DlgViewMeasurements26) + Shown(name));
       break;
     case TSaveSelectedResult::kReadFailed:
-      ShowErrorBox(&c, QString(), FormatText(c.GetIDString(_DlgSaveAs_Error), {shown(name)}));
+      ShowErrorBox(&c, QString(), FormatText(c.GetIDString(_DlgSaveAs_Error), {Shown(name)}));
       break;
     case TSaveSelectedResult::kWriteFailed:
-      ShowErrorBox(&c, QString(), c.GetIDString(_DlgMeasurement09) + shown(name) + c.GetIDString(_DlgMeasurement10));
+      ShowErrorBox(&c, QString(), c.GetIDString(_DlgMeasurement09) + Shown(name) + c.GetIDString(_DlgMeasurement10));
       break;
   }
 }

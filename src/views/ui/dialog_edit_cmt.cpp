@@ -11,14 +11,12 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include <array>
 
 using record_editor::NewEdit;
 using record_editor::NewLabel;
@@ -97,18 +95,9 @@ void TDialogEditCentralMeridianTiming::BuildFieldGrid() {
   OrieMaskEdit = NewEdit(g, "OrieMaskEdit", 2);
   auto* grid = new QGridLayout(g);
   LayOutCommonFields(grid);
-  auto row = [grid](int r, std::array<QWidget*, 5> cells) {
-    for (int col = 0; col < 5; ++col)
-      if (cells[size_t(col)]) grid->addWidget(cells[size_t(col)], r, col);
-  };
-  row(4, {LabErrorPM1, UTErrorEdit, UTErrEditDsc, LabLongitude, LongitudeEdit});
-  auto* system = new QHBoxLayout;
-  system->addWidget(LabSystem);
-  system->addWidget(LongSystemEdit);
-  system->addStretch(1);
-  grid->addLayout(system, 4, 5);
-  row(5, {LabColorChannelCode, ColorChannelCodeComboBox, nullptr, LabInstr, InstrMaskEdit});
-  row(6, {LabVerg, VergMaskEdit, nullptr, LabOrie, OrieMaskEdit});
+  AddGridRow(grid, 4, {LabErrorPM1, UTErrorEdit, UTErrEditDsc, LabLongitude, LongitudeEdit});
+  AddGridRow(grid, 5, {LabColorChannelCode, ColorChannelCodeComboBox, nullptr, LabInstr, InstrMaskEdit});
+  AddGridRow(grid, 6, {LabVerg, VergMaskEdit, nullptr, LabOrie, OrieMaskEdit});
 }
 
 void TDialogEditCentralMeridianTiming::BuildControls() {
@@ -274,20 +263,4 @@ void TDialogEditCentralMeridianTiming::SavePositionClick() {
   ShowOutcome(o);
   SavePosition->setEnabled(true);
   if (o.mKind == TSaveOutcome::kSaved) accept();
-}
-
-bool EditNewCentralMeridianTiming(QWidget* owner, TClassConfig& config, const QString& fileName, int insertBefore,
-                                  TClassDlgPosition* dlgPos, TClassObjectPositionCentralMeridianTiming& record) {
-  auto editor = insertBefore < 0 ? TDialogEditCentralMeridianTiming::CreateAddEmptyRecord(owner, config, fileName,
-                                                                                         dlgPos, record)
-                                 : TDialogEditCentralMeridianTiming::CreateInsertEmptyRecordBefore(
-                                       owner, config, fileName, insertBefore, dlgPos, record);
-  return editor->exec() == QDialog::Accepted;
-}
-
-bool EditSelectedCentralMeridianTimings(QWidget* owner, TClassConfig& config, const QString& fileName,
-                                        const TClassSelectionList& selection, TClassDlgPosition* dlgPos) {
-  auto editor =
-      TDialogEditCentralMeridianTiming::CreateEditSelectionSetFromFile(owner, config, fileName, selection, dlgPos);
-  return editor->exec() == QDialog::Accepted;
 }

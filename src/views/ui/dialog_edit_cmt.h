@@ -45,10 +45,7 @@ class TDialogEditCentralMeridianTiming : public TRecordEditorDialog {
   void CallEphemeridesWindow() override;
   QString HelpTopic() const;
 
-  TDialogEditObjectPositionHandleType HandleType() const { return mHandleType; }
   const TClassObjectPositionCentralMeridianTiming& Record() const { return *mObjectPositionToEdit; }
-  int PosdatFileType() const { return mPosdatFileType; }
-  int RecordNumberToEdit() const { return mRecordNumberToEdit; }
   const TSaveOutcome& LastOutcome() const { return mLastOutcome; }
 
   // --- Controls of the timing (the others are the base's) ---
@@ -89,12 +86,3 @@ class TDialogEditCentralMeridianTiming : public TRecordEditorDialog {
   TCmtNumberMasks mNumberMasks;
   TSaveOutcome mLastOutcome;
 };
-
-// Shows the editor modally for a timing appended (insertBefore < 0) or
-// inserted before insertBefore; true when it was saved. The list window's
-// "add" loop calls this until it returns false.
-bool EditNewCentralMeridianTiming(QWidget* owner, TClassConfig& config, const QString& fileName, int insertBefore,
-                                  TClassDlgPosition* dlgPos, TClassObjectPositionCentralMeridianTiming& record);
-// Shows the editor modally for the selected timings; true when they were saved.
-bool EditSelectedCentralMeridianTimings(QWidget* owner, TClassConfig& config, const QString& fileName,
-                                        const TClassSelectionList& selection, TClassDlgPosition* dlgPos);

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,30 +38,30 @@ void TDialogEditMeasurements::OpenFile(const QString& fileName) {
   mPosdatFileType = mMeaFileObject->IsValid() ? int(mMeaFileObject->GetFileType()) : 0;
 }
 
-std::unique_ptr<TDialogEditMeasurements> TDialogEditMeasurements::CreateAddEmptyRecord(
-    QWidget* owner, TClassConfig& config, const QString& fileName, TClassDlgPosition* dlgPos,
-    TClassObjectPositionMeasurement& record) {
-  std::unique_ptr<TDialogEditMeasurements> d(new TDialogEditMeasurements(owner, config, dlgPos, _AddRecordToFile));
+std::unique_ptr<TDialogEditMeasurements> TDialogEditMeasurements::CreateHandTyped(
+    QWidget* owner, TClassConfig& config, const QString& fileName, std::optional<int> insertBefore,
+    TClassDlgPosition* dlgPos, TClassObjectPositionMeasurement& record) {
+  std::unique_ptr<TDialogEditMeasurements> d(
+      new TDialogEditMeasurements(owner, config, dlgPos, insertBefore ? _InsertRecordInFile : _AddRecordToFile));
   d->OpenFile(fileName);
   record.SetObservingPlace(_PlanetEarth);
   record.mData.mImageRefID = 0;
   d->mObjectPositionToEdit = &record;
-  d->mRecordNumberToEdit = d->mMeaFileObject->GetLength();
+  d->mRecordNumberToEdit = insertBefore ? *insertBefore : d->mMeaFileObject->GetLength();
   d->InitDialog();
   return d;
+}
+
+std::unique_ptr<TDialogEditMeasurements> TDialogEditMeasurements::CreateAddEmptyRecord(
+    QWidget* owner, TClassConfig& config, const QString& fileName, TClassDlgPosition* dlgPos,
+    TClassObjectPositionMeasurement& record) {
+  return CreateHandTyped(owner, config, fileName, std::nullopt, dlgPos, record);
 }
 
 std::unique_ptr<TDialogEditMeasurements> TDialogEditMeasurements::CreateInsertEmptyRecordBefore(
     QWidget* owner, TClassConfig& config, const QString& fileName, int index, TClassDlgPosition* dlgPos,
     TClassObjectPositionMeasurement& record) {
-  std::unique_ptr<TDialogEditMeasurements> d(new TDialogEditMeasurements(owner, config, dlgPos, _InsertRecordInFile));
-  d->OpenFile(fileName);
-  record.SetObservingPlace(_PlanetEarth);
-  record.mData.mImageRefID = 0;
-  d->mObjectPositionToEdit = &record;
-  d->mRecordNumberToEdit = index;
-  d->InitDialog();
-  return d;
+  return CreateHandTyped(owner, config, fileName, index, dlgPos, record);
 }
 
 std::unique_ptr<TDialogEditMeasurements> TDialogEditMeasurements::CreateEditSelectionSetFromFile(
@@ -156,17 +155,8 @@ void TDialogEditMeasurements::BuildObjectGroup() {
   LatErrorEdit = NewEdit(g, "LatErrorEdit", 4);
   auto* grid = new QGridLayout(g);
   LayOutCommonFields(grid);
-  auto row = [grid](int r, std::array<QWidget*, 5> cells) {
-    for (int col = 0; col < 5; ++col)
-      if (cells[size_t(col)]) grid->addWidget(cells[size_t(col)], r, col);
-  };
-  row(4, {LabLongitude, LongitudeEdit, LongitudeEditDscr, LabErrorPM1, LongErrorEdit});
-  auto* system = new QHBoxLayout;
-  system->addWidget(LabSystem);
-  system->addWidget(LongSystemEdit);
-  system->addStretch(1);
-  grid->addLayout(system, 4, 5);
-  row(5, {LabLatitude, LatitudeEdit, LatitudeEditDscr, LabErrorPM2, LatErrorEdit});
+  AddGridRow(grid, 4, {LabLongitude, LongitudeEdit, LongitudeEditDscr, LabErrorPM1, LongErrorEdit});
+  AddGridRow(grid, 5, {LabLatitude, LatitudeEdit, LatitudeEditDscr, LabErrorPM2, LatErrorEdit});
 }
 
 void TDialogEditMeasurements::BuildImageGroup() {

@@ -12,20 +12,8 @@
 #include "views/measurement_store.h"
 #include "views/ui/record_editor_dialog.h"
 
-#include <QDialog>
-
-#include <functional>
-#include <map>
 #include <memory>
-
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class TClassConfig;
-class TClassDlgPosition;
+#include <optional>
 
 class TDialogEditMeasurements : public TRecordEditorDialog {
   Q_OBJECT
@@ -67,15 +55,9 @@ class TDialogEditMeasurements : public TRecordEditorDialog {
   // The help topic for the focused field.
   QString HelpTopic() const;
 
-  TDialogEditObjectPositionHandleType HandleType() const { return mHandleType; }
   const TClassObjectPositionMeasurement& Record() const { return *mObjectPositionToEdit; }
   TClassObjectFileMEA* File() const { return mMeaFileObject.get(); }
-  int PosdatFileType() const { return mPosdatFileType; }
   const TSaveOutcome& LastOutcome() const { return mLastOutcome; }
-  bool ChangedJulianDate() const { return mJDGeaendert; }
-  // Opens the measurement list window modally on a file at an index.
-  using TListOpener = std::function<void(QWidget* owner, TClassConfig& config, const QString& fileName, int index)>;
-  static void SetListOpener(TListOpener opener);
 
   // --- Controls of a measurement (the others are the base's) ---
   QGroupBox *MeaFileGroupBox = nullptr, *GroupBoxImageMeasurement = nullptr;
@@ -91,6 +73,12 @@ class TDialogEditMeasurements : public TRecordEditorDialog {
  private:
   TDialogEditMeasurements(QWidget* owner, TClassConfig& config, TClassDlgPosition* dlgPos,
                           TDialogEditObjectPositionHandleType task);
+  // A hand-typed record appended (no insertBefore) or inserted.
+  static std::unique_ptr<TDialogEditMeasurements> CreateHandTyped(QWidget* owner, TClassConfig& config,
+                                                                 const QString& fileName,
+                                                                 std::optional<int> insertBefore,
+                                                                 TClassDlgPosition* dlgPos,
+                                                                 TClassObjectPositionMeasurement& record);
   void OpenFile(const QString& fileName);
   void BuildControls();
   void BuildFileGroup();
@@ -99,7 +87,6 @@ class TDialogEditMeasurements : public TRecordEditorDialog {
   void Connect();
   void InitDialog();
   void SetCaptions();
-  void SetFieldText(QLineEdit* edit, const QString& text);
   void TransferIntoFields();
   void TransferFromFields();
   void ReadLongitudeField();

@@ -51,9 +51,7 @@ void TDialogEditMeasurements::TransferIntoFields() {
   ObjectDscrEdit->setText(d.mObjectDscr_ANSI.Text());
   ObserverEdit->setText(mMeaFileObject ? mMeaFileObject->GetHeaderName() : QString());
   InfoEdit->setText(d.mNote_WIDE.Text());
-  // The mask's separator position is a literal blank: the code goes in around it.
-  const QString code = r.GetObjectCode().leftJustified(kObjectCodeCapacity, QLatin1Char(' '), true);
-  ObjectCodeEdit->setText(code.left(3) + QLatin1Char(' ') + code.mid(3));
+  ObjectCodeEdit->setText(ObjectCodeFieldText(r.GetObjectCode()));
   RegionCodeEdit->setText(r.GetRegionCode());
   MeaFileNameEdit->setText(mMeaFileObject ? QDir::toNativeSeparators(mMeaFileObject->GetFileName()) : QString());
   RecordNumber->setText(mRecordNumberToEdit < 0 ? QStringLiteral("*") : QString::number(mRecordNumberToEdit + 1));
@@ -88,9 +86,7 @@ void TDialogEditMeasurements::TransferFromFields() {
   }
   double jd = 0;
   r.SetJulianDate(GetJulianDateFromControls(jd) ? jd : 0.0);
-  QString stored = code;
-  if (stored.size() > 3) stored.remove(3, 1);
-  d.mObjectCode.SetText(stored.left(kObjectCodeCapacity));
+  d.mObjectCode.SetText(StoredObjectCode(code));
   d.mRegionCode.SetText(region.left(kRegionCodeCapacity));
   d.mObjectId_ANSI.SetText(ObjectIDEdit->text().left(kObjectIdCapacity));
   d.mChannel_ANSI.SetText(channel.left(kChannelCapacity));

@@ -62,7 +62,6 @@ class TDialogListPrintingOfKind : public TDialogListPrinting {
     ColumnDialog dialog(this, Config(), ColumnsOf(current), false);
     if (dialog.exec() == 1) UpdateControls();
   }
-  const Printer& ListPrinter() const { return *mPrinter; }
 
  private:
   Columns& ColumnsOf(TPlanet planet) const {

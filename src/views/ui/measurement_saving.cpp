@@ -38,20 +38,11 @@ void ShowListModally(QWidget* owner, TClassConfig& config, const QString& fileNa
   loop.exec();
 }
 
-TDialogEditMeasurements::TListOpener& ListOpener() {
-  static TDialogEditMeasurements::TListOpener opener = ShowListModally;
-  return opener;
-}
-
 QString TextOf(const TClassConfig& config, const TSaveOutcome& o) {
   return FormatText(config.GetIDString(o.mText), o.mTextArgs);
 }
 
 }  // namespace
-
-void TDialogEditMeasurements::SetListOpener(TListOpener opener) {
-  ListOpener() = opener ? std::move(opener) : TListOpener(ShowListModally);
-}
 
 void TDialogEditMeasurements::SavePositionClick() {
   if (!SavePosition->isEnabled()) return;  // invalid input is never stored
@@ -153,7 +144,7 @@ void TDialogEditMeasurements::EditMeaFileClick() {
   double jd = 0;
   if (!GetJulianDateFromControls(jd)) jd = 2488069.5;  // 2100 January 1.0 UT: the end of the date range
   const int index = mMeaFileObject->GetIndexNextOfJulianDate(jd);
-  ListOpener()(this, mGlobalConfig, mMeaFileObject->GetFileName(), index);
+  ShowListModally(this, mGlobalConfig, mMeaFileObject->GetFileName(), index);
   mMeaFileObject->ReadFileData(false);
   mRecordNumberToEdit = mMeaFileObject->GetLength();
   TransferData(true);

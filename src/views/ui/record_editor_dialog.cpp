@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-#include <array>
 
 namespace record_editor {
 
@@ -139,16 +138,26 @@ QHBoxLayout* TRecordEditorDialog::ButtonRow() const {
   return buttons;
 }
 
+void TRecordEditorDialog::AddGridRow(QGridLayout* grid, int r, std::initializer_list<QWidget*> cells) {
+  int col = 0;
+  for (QWidget* cell : cells) {
+    if (cell) grid->addWidget(cell, r, col);
+    ++col;
+  }
+}
+
 void TRecordEditorDialog::LayOutCommonFields(QGridLayout* grid) const {
-  auto row = [grid](int r, std::array<QWidget*, 6> cells) {
-    for (int col = 0; col < 6; ++col)
-      if (cells[size_t(col)]) grid->addWidget(cells[size_t(col)], r, col);
-  };
-  row(0, {LabObjectCode, ObjectCodeEdit, LabObjectCodeDigits, LabRegionCode, RegionCodeEdit, LabRegionCodeDigits});
-  row(1, {LabObjectID, ObjectIDEdit, nullptr, LabRecordNumber, RecordNumber, nullptr});
+  AddGridRow(grid, 0,
+             {LabObjectCode, ObjectCodeEdit, LabObjectCodeDigits, LabRegionCode, RegionCodeEdit, LabRegionCodeDigits});
+  AddGridRow(grid, 1, {LabObjectID, ObjectIDEdit, nullptr, LabRecordNumber, RecordNumber});
   grid->addWidget(LabColorChannelInfo, 2, 0);
   grid->addWidget(ObjectDscrEdit, 2, 1, 1, 5);
-  row(3, {LabDate, DateEdit, DateMaskEditDsc, LabUT, UtEdit, UTMaskEditDsc});
+  AddGridRow(grid, 3, {LabDate, DateEdit, DateMaskEditDsc, LabUT, UtEdit, UTMaskEditDsc});
+  auto* system = new QHBoxLayout;
+  system->addWidget(LabSystem);
+  system->addWidget(LongSystemEdit);
+  system->addStretch(1);
+  grid->addLayout(system, 4, 5);
   grid->setColumnStretch(2, 1);
   grid->setColumnStretch(5, 1);
 }

@@ -71,8 +71,11 @@ class TRecordEditorDialog : public QDialog {
   // Ephemeris and help on the left, Cancel and Save on the right.
   QHBoxLayout* ButtonRow() const;
   // The grid rows of the code, region, ID, record number, description, date
-  // and UT fields (rows 0..3 of six columns).
+  // and UT fields (rows 0..3 of six columns), and the longitude system at the
+  // end of row 4.
   void LayOutCommonFields(QGridLayout* grid) const;
+  // Puts cells into row r from column 0 on; a null cell stays empty.
+  static void AddGridRow(QGridLayout* grid, int r, std::initializer_list<QWidget*> cells);
   // The Tab order (and so the order of Up and Down) through these widgets.
   static void SetTabOrder(std::initializer_list<QWidget*> widgets);
   // Up and Down in these fields move the focus to the previous or next field.

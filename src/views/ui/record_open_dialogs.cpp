@@ -1,6 +1,7 @@
 #include "views/ui/record_open_dialogs.h"
 
 #include "app/config.h"
+#include "base/paths.h"
 #include "base/ui/file_dialog.h"
 
 #include <QFileInfo>
@@ -59,4 +60,39 @@ void UseRecordFilePreview(TFileDialogRequest& request, const TClassConfig& confi
     }
     return !r.mFiles.isEmpty();
   };
+}
+
+TStringID RecordFileFilter(TRecordPreviewKind kind, int body) {
+  const auto pick = [body](TStringID jupiter, TStringID saturn, TStringID other) {
+    return body == _Jupiter ? jupiter : body == _Saturn ? saturn : other;
+  };
+  switch (kind) {
+    case TRecordPreviewKind::kMeasurements:
+      return pick(_DlgSaveObjectPosition19Jupiter, _DlgSaveObjectPosition19Saturn, _DlgSaveObjectPosition19Default);
+    case TRecordPreviewKind::kCentralMeridianTimings:
+      return pick(_DlgSaveObjectPosition33Jupiter, _DlgSaveObjectPosition33Saturn, _DlgSaveObjectPosition33Default);
+    case TRecordPreviewKind::kSelections:
+      return pick(_DlgOpenSaveSelFile_FilerJupiter, _DlgOpenSaveSelFile_FilerSaturn,
+                  _DlgOpenSaveSelFile_FilerDefault);
+    case TRecordPreviewKind::kPositionalAverages:
+      break;
+  }
+  return pick(_DlgOpenSavePavFile_FilerJupiter, _DlgOpenSavePavFile_FilerSaturn, _DlgOpenSavePavFile_FilerDefault);
+}
+
+QString ChooseFileForListedRecords(QWidget* owner, const TClassConfig& config, TRecordPreviewKind kind,
+                                   const QString& listedFile, bool forAttach) {
+  const QFileInfo listed(RelativeToAbsolutePath(listedFile));
+  TFileDialogRequest r;
+  r.mMode = forAttach ? TFileDialogRequest::OpenFile : TFileDialogRequest::SaveFile;
+  r.mTitle = config.GetIDString(forAttach ? _DlgAttach_Caption : _DlgSaveAs_Caption);
+  r.mFilter = config.GetIDString(RecordFileFilter(kind, config.mGlobalData.mApplicationPlanet));
+  r.mInitialFolder = listed.absolutePath();
+  r.mDefaultExtension = listed.suffix();
+  r.mFileMustExist = forAttach;
+  UseRecordFilePreview(r, config, kind);
+  if (!RunFileDialog(owner, r) || r.mFiles.isEmpty()) return {};
+  QString name = r.mFiles.first();
+  if (!r.mDefaultExtension.isEmpty()) AddDefaultFileExt(r.mDefaultExtension, name);
+  return name;
 }

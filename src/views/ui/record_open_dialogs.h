@@ -5,6 +5,7 @@
 // the user pick a measurement, central-meridian timing, selection or
 // positional-average file.
 
+#include "base/string_id.h"
 #include "imaging/ui/file_dialogs_with_preview.h"
 #include "views/record_file_preview.h"
 
@@ -41,3 +42,12 @@ TRecordPreviewContext RecordPreviewContext(const TClassConfig& config);
 
 // Shows request through the record-file dialog of kind (with its preview).
 void UseRecordFilePreview(TFileDialogRequest& request, const TClassConfig& config, TRecordPreviewKind kind);
+
+// The file filter of kind's files for the body.
+TStringID RecordFileFilter(TRecordPreviewKind kind, int body);
+
+// The file a list writes its selection to (save as) or appends it to (attach:
+// an existing file), chosen in the record-file dialog of kind that starts in
+// the folder of listedFile and adds its extension; empty when cancelled.
+QString ChooseFileForListedRecords(QWidget* owner, const TClassConfig& config, TRecordPreviewKind kind,
+                                   const QString& listedFile, bool forAttach);

@@ -28,13 +28,6 @@ void TDialogViewPositionalAverages::PaintControls() {
 }
 
 void TDialogViewPositionalAverages::RegisterWithChoosers() {
-  RegisterPositionListWindow(
-      TRecordChooserKind::PositionalAverages,
-      [](TPlanet planet, const QString& fileName, bool readOnly, bool create) {
-        return std::make_unique<TClassObjectFilePAV>(planet, fileName, readOnly, create, false);
-      },
-      [](TClassConfig& config, const QString& fileName, bool readOnly, int index,
-         TClassObjectPositionModification* mod) {
-        return new TDialogViewPositionalAverages(config, fileName, readOnly, index, mod);
-      });
+  RegisterPositionListWindowOf<TClassObjectFilePAV, TDialogViewPositionalAverages>(
+      TRecordChooserKind::PositionalAverages);
 }

@@ -3,21 +3,15 @@
 #include "app/config.h"
 #include "app/ui/file_choosers.h"
 #include "astro/config_ephem.h"
-#include "base/paths.h"
-#include "base/text_format.h"
-#include "base/ui/file_dialog.h"
-#include "base/ui/message_box.h"
 #include "imaging/ui/imaging_ui_services.h"
 #include "lists/config_listing.h"
 #include "records/measurement_files.h"
-#include "records/record_file_save_as.h"
 #include "views/cmt_list_rules.h"
 #include "views/ui/record_open_dialogs.h"
 #include "views/ui/view_position_records.h"
 
 #include <QAction>
 #include <QDialog>
-#include <QFileInfo>
 #include <QMenu>
 #include <QTableView>
 
@@ -215,65 +209,26 @@ void TDialogViewCentralMeridianTimings::SubEphemeridenClick() {
 
 // ---------------------------------------------------------------- other files
 
-bool TDialogViewCentralMeridianTimings::ChooseOtherFile(TStringID title, bool mustExist, QString& fileName) {
-  const int body = Config().mGlobalData.mApplicationPlanet;
-  const QFileInfo own(RelativeToAbsolutePath(mFile->GetFileName()));
-  TFileDialogRequest r;
-  r.mMode = mustExist ? TFileDialogRequest::OpenFile : TFileDialogRequest::SaveFile;
-  r.mTitle = Config().GetIDString(title);
-  r.mInitialFolder = own.absolutePath();
-  r.mDefaultExtension = own.suffix();
-  r.mFileMustExist = mustExist;
-  r.mFilter = Config().GetIDString(body == _Jupiter  ? _DlgSaveObjectPosition33Jupiter
-                                   : body == _Saturn ? _DlgSaveObjectPosition33Saturn
-                                                     : _DlgSaveObjectPosition33Default);
-  UseRecordFilePreview(r, Config(), TRecordPreviewKind::kCentralMeridianTimings);
-  if (!RunFileDialog(this, r) || r.mFiles.isEmpty()) return false;
-  fileName = r.mFiles.first();
-  AddDefaultFileExt(r.mDefaultExtension, fileName);
-  return true;
+QString TDialogViewCentralMeridianTimings::ChooseOtherFile(bool forAttach) {
+  return ChooseFileForListedRecords(this, Config(), TRecordPreviewKind::kCentralMeridianTimings, mFile->GetFileName(),
+                                    forAttach);
 }
 
 void TDialogViewCentralMeridianTimings::AttachSelection() {
-  QString name;
-  if (!ChooseOtherFile(_DlgAttach_Caption, true, name)) return;
-  // Appending a file to itself would read records while they are written.
-  if (IsFileOfRecords(*mFile, name)) {
-    ShowErrorBox(&Config(), QString(), FormatText(Config().GetIDString(_DlgSaveAsSameFile), {name}));
-    return;
-  }
-  TClassObjectFileCMT target(Config().mGlobalData.mApplicationPlanet, name, false, false, false);
-  if (target.IsValid() || !QFileInfo::exists(name)) {
-    AttachSelectedRecordsToFile(target);
-    return;
-  }
-  const int body = target.GetFilePlanet();
-  if (IsRealPlanet(body) && Config().IsOtherPlanet(body)) {
-    ShowErrorBox(&Config(), QString(),
-                 Config().GetIDString(_DlgSelection05) + name +
-                     FormatText(Config().GetIDString(_DlgSelection06a), {Config().PlanetName(body)}));
-  } else {
-    ShowErrorBox(&Config(), QString(), Config().GetIDString(_DlgViewMeasurements26) + name);
-  }
+  AttachSelectionToChosenFile([this] { return ChooseOtherFile(true); },
+                              [this](const QString& name) {
+                                return std::make_unique<TClassObjectFileCMT>(
+                                    Config().mGlobalData.mApplicationPlanet, name, false, false, false);
+                              });
 }
 
 void TDialogViewCentralMeridianTimings::SaveSelectionAs() {
-  SaveSelectionToChosenFile([this] {
-    QString name;
-    return ChooseOtherFile(_DlgSaveAs_Caption, false, name) ? name : QString();
-  });
+  SaveSelectionToChosenFile([this] { return ChooseOtherFile(false); });
 }
 
 // ---------------------------------------------------------------- opening
 
 void TDialogViewCentralMeridianTimings::RegisterWithChoosers() {
-  RegisterPositionListWindow(
-      TRecordChooserKind::CentralMeridianTimings,
-      [](TPlanet planet, const QString& fileName, bool readOnly, bool create) {
-        return std::make_unique<TClassObjectFileCMT>(planet, fileName, readOnly, create, false);
-      },
-      [](TClassConfig& config, const QString& fileName, bool readOnly, int index,
-         TClassObjectPositionModification* mod) {
-        return new TDialogViewCentralMeridianTimings(config, fileName, readOnly, index, mod);
-      });
+  RegisterPositionListWindowOf<TClassObjectFileCMT, TDialogViewCentralMeridianTimings>(
+      TRecordChooserKind::CentralMeridianTimings);
 }

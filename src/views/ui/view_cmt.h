@@ -59,8 +59,6 @@ class TDialogViewCentralMeridianTimings : public TDialogViewAbstract {
   // The popup item of the ephemeris window at the marked record.
   QAction* EphemerisAction() const { return mSubEphemeriden; }
   void SubEphemeridenClick();
-  // The template the editor starts new records from.
-  const TClassObjectPositionCentralMeridianTiming& RecordTemplate() const { return *mObjectPositionToEdit; }
 
  protected:
   void SetListColumns() override;
@@ -82,7 +80,7 @@ class TDialogViewCentralMeridianTimings : public TDialogViewAbstract {
   void EditSelectedRecords();
   void Print(bool selectionOnly);
   // The record-file dialog of this kind, in this file's folder.
-  bool ChooseOtherFile(TStringID title, bool mustExist, QString& fileName);
+  QString ChooseOtherFile(bool forAttach);
   void AttachSelection();
   void SaveSelectionAs();
 

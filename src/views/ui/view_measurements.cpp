@@ -22,15 +22,7 @@ TDialogViewMeasurements::TDialogViewMeasurements(TClassConfig& globalConfig, con
       globalConfig.mGlobalData.mApplicationPlanet, _PlanetEarth);
   mFile = std::make_unique<TClassObjectFileMEA>(globalConfig.mGlobalData.mApplicationPlanet, fileName, readOnly,
                                                 false, false);
-  TListFileMode mode = TListFileMode::kClosed;
-  if (readOnly ? mFile->OpenObjectFileForRead() : mFile->OpenObjectFile()) {
-    const TFileStatus reached = mFile->GetFileMode();
-    mode = reached == _fsOpenForWrite ? TListFileMode::kWritable
-           : reached == _fsCreate     ? TListFileMode::kCreated
-                                      : TListFileMode::kReadOnly;
-    mFile->CloseObjectFile();
-  }
-  SetObjectFile(mFile.get(), mode);
+  SetObjectFile(mFile.get(), ProbeFileMode(*mFile, readOnly));
   BuildKindMenu();
   FinishConstruction(std::max(gotoIndex, 0));
 }
@@ -186,13 +178,5 @@ void TDialogViewMeasurements::MouseDoubleClickCall() {
 void TDialogViewMeasurements::ContextHelpCall() { Config().CallHelpTopic(QStringLiteral("ListsObjectPositions")); }
 
 void TDialogViewMeasurements::RegisterWithChoosers() {
-  RegisterPositionListWindow(
-      TRecordChooserKind::Measurements,
-      [](TPlanet planet, const QString& fileName, bool readOnly, bool create) {
-        return std::make_unique<TClassObjectFileMEA>(planet, fileName, readOnly, create, false);
-      },
-      [](TClassConfig& config, const QString& fileName, bool readOnly, int index,
-         TClassObjectPositionModification* mod) {
-        return new TDialogViewMeasurements(config, fileName, readOnly, index, mod);
-      });
+  RegisterPositionListWindowOf<TClassObjectFileMEA, TDialogViewMeasurements>(TRecordChooserKind::Measurements);
 }

@@ -8,7 +8,6 @@
 #include "astro/config_ephem.h"
 #include "base/file_watch.h"
 #include "base/paths.h"
-#include "base/safe_file.h"
 #include "base/system_helpers.h"
 #include "base/text_format.h"
 #include "base/ui/file_dialog.h"
@@ -233,23 +232,7 @@ void TDialogViewMeasurements::ChangeTimeOfSelectedRecords() {
 // ---------------------------------------------------------------- save as and attach
 
 QString TDialogViewMeasurements::ChooseTargetFile(bool forAttach) {
-  const TClassConfig& c = Config();
-  const TPlanet body = c.mGlobalData.mApplicationPlanet;
-  const QFileInfo own(RelativeToAbsolutePath(mFile->GetFileName()));
-  TFileDialogRequest r;
-  r.mMode = forAttach ? TFileDialogRequest::OpenFile : TFileDialogRequest::SaveFile;
-  r.mTitle = c.GetIDString(forAttach ? _DlgAttach_Caption : _DlgSaveAs_Caption);
-  r.mFilter = c.GetIDString(body == _Jupiter  ? _DlgSaveObjectPosition19Jupiter
-                            : body == _Saturn ? _DlgSaveObjectPosition19Saturn
-                                              : _DlgSaveObjectPosition19Default);
-  r.mInitialFolder = own.absolutePath();
-  r.mDefaultExtension = ExtWithoutDot(own.suffix());
-  r.mFileMustExist = forAttach;
-  UseRecordFilePreview(r, c, TRecordPreviewKind::kMeasurements);
-  if (!RunFileDialog(this, r) || r.mFiles.isEmpty()) return {};
-  QString name = r.mFiles.first();
-  if (!r.mDefaultExtension.isEmpty()) AddDefaultFileExt(r.mDefaultExtension, name);
-  return name;
+  return ChooseFileForListedRecords(this, Config(), TRecordPreviewKind::kMeasurements, mFile->GetFileName(), forAttach);
 }
 
 void TDialogViewMeasurements::SaveSelectionAs() {
@@ -257,24 +240,9 @@ void TDialogViewMeasurements::SaveSelectionAs() {
 }
 
 void TDialogViewMeasurements::AttachSelection() {
-  const TClassConfig& c = Config();
-  const QString name = ChooseTargetFile(true);
-  if (name.isEmpty()) return;
-  // Appending to the list's own file would double the selected records.
-  if (IsSameFile(mFile->GetFileName(), name)) {
-    ShowErrorBox(&c, QString(), FormatText(c.GetIDString(_DlgSaveAsSameFile), {Shown(name)}));
-    return;
-  }
-  TClassObjectFileMEA target(mFile->GetPlanet(), name, false, false, false);
-  if (target.IsValid() || !QFileInfo::exists(name)) {
-    AttachSelectedRecordsToFile(target);
-    return;
-  }
-  if (IsRealPlanet(target.GetFilePlanet()) && c.IsOtherPlanet(target.GetFilePlanet())) {
-    ShowErrorBox(&c, QString(),
-                 c.GetIDString(_DlgSelection05) + Shown(name) +
-                     FormatText(c.GetIDString(_DlgSelection06a), {c.PlanetName(target.GetFilePlanet())}));
-  } else {
-    ShowErrorBox(&c, QString(), c.GetIDString(_DlgViewMeasurements26) + Shown(name));
-  }
+  AttachSelectionToChosenFile([this] { return ChooseTargetFile(true); },
+                              [this](const QString& name) {
+                                return std::make_unique<TClassObjectFileMEA>(mFile->GetPlanet(), name, false, false,
+                                                                             false);
+                              });
 }

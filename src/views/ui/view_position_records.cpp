@@ -2,11 +2,7 @@
 
 #include "app/config.h"
 #include "app/ui/file_choosers.h"
-#include "base/paths.h"
 #include "base/system_helpers.h"
-#include "base/text_format.h"
-#include "base/ui/file_dialog.h"
-#include "base/ui/message_box.h"
 #include "imaging/ui/imaging_ui_services.h"
 #include "lists/config_listing.h"
 #include "lists/list_paging.h"
@@ -16,18 +12,11 @@
 #include "views/ui/position_list_links.h"
 #include "views/ui/record_open_dialogs.h"
 
-#include <QFile>
 #include <QFileInfo>
-
-#include <filesystem>
 
 namespace {
 
 bool IsJupiterOrSaturn(int body) { return body == _Jupiter || body == _Saturn; }
-
-std::filesystem::path FsPath(const QString& name) {
-  return std::filesystem::path(QFile::encodeName(name).toStdString());
-}
 
 }  // namespace
 
@@ -58,15 +47,7 @@ void TDialogViewPositionRecords::OpenFile(std::unique_ptr<TClassObjectFileAbstra
                                           int32_t gotoIndex) {
   mFile = std::move(file);
   mPosdatFileType = GetFileTypeFromFileName(mFile->GetFileName());
-  TListFileMode mode = TListFileMode::kClosed;
-  if (readOnly ? mFile->OpenObjectFileForRead() : mFile->OpenObjectFile()) {
-    const TFileStatus reached = mFile->GetFileMode();
-    mode = reached == _fsOpenForWrite ? TListFileMode::kWritable
-           : reached == _fsCreate     ? TListFileMode::kCreated
-                                      : TListFileMode::kReadOnly;
-    mFile->CloseObjectFile();
-  }
-  SetObjectFile(mFile.get(), mode);
+  SetObjectFile(mFile.get(), ProbeFileMode(*mFile, readOnly));
   FinishConstruction(gotoIndex);
 }
 
@@ -179,68 +160,20 @@ void TDialogViewPositionRecords::Print(bool selectionOnly) {
   print(request);
 }
 
-bool TDialogViewPositionRecords::ChooseFile(TStringID title, bool mustExist, QString& name) {
-  const int body = Config().mGlobalData.mApplicationPlanet;
-  const bool selections = mKind == TPositionListKind::kSelections;
-  TFileDialogRequest r;
-  r.mMode = mustExist ? TFileDialogRequest::OpenFile : TFileDialogRequest::SaveFile;
-  r.mTitle = Config().GetIDString(title);
-  r.mInitialFolder = QFileInfo(RelativeToAbsolutePath(mFile->GetFileName())).absolutePath();
-  r.mDefaultExtension = QFileInfo(mFile->GetFileName()).suffix();
-  r.mFileMustExist = mustExist;
-  if (body == _Jupiter) {
-    r.mFilter = Config().GetIDString(selections ? _DlgOpenSaveSelFile_FilerJupiter : _DlgOpenSavePavFile_FilerJupiter);
-  } else if (body == _Saturn) {
-    r.mFilter = Config().GetIDString(selections ? _DlgOpenSaveSelFile_FilerSaturn : _DlgOpenSavePavFile_FilerSaturn);
-  } else {
-    r.mFilter = Config().GetIDString(selections ? _DlgOpenSaveSelFile_FilerDefault : _DlgOpenSavePavFile_FilerDefault);
-  }
-  UseRecordFilePreview(r, Config(),
-                       selections ? TRecordPreviewKind::kSelections : TRecordPreviewKind::kPositionalAverages);
-  if (!RunFileDialog(this, r) || r.mFiles.isEmpty()) return false;
-  name = r.mFiles.first();
-  if (!r.mDefaultExtension.isEmpty()) AddDefaultFileExt(QLatin1Char('.') + r.mDefaultExtension, name);
-  return true;
-}
-
-// Any spelling of this window's file, a link to it included.
-bool TDialogViewPositionRecords::IsOwnFile(const QString& name) const {
-  std::error_code ec;
-  return QFileInfo::exists(name) && std::filesystem::equivalent(FsPath(name), FsPath(mFile->GetFileName()), ec) &&
-         !ec;
-}
-
-void TDialogViewPositionRecords::ReportInvalidFile(const TClassObjectFileAbstract& file, const QString& name) {
-  const int other = file.GetFilePlanet();
-  if (IsRealPlanet(other) && Config().IsOtherPlanet(other)) {
-    ShowErrorBox(&Config(), QString(),
-                 Config().GetIDString(_DlgSelection05) + name +
-                     FormatText(Config().GetIDString(_DlgSelection06a), {Config().PlanetName(other)}));
-  } else {
-    ShowErrorBox(&Config(), QString(), Config().GetIDString(_DlgViewMeasurements26) + name);
-  }
+QString TDialogViewPositionRecords::ChooseFile(bool forAttach) {
+  return ChooseFileForListedRecords(this, Config(),
+                                    mKind == TPositionListKind::kSelections ? TRecordPreviewKind::kSelections
+                                                                            : TRecordPreviewKind::kPositionalAverages,
+                                    mFile->GetFileName(), forAttach);
 }
 
 void TDialogViewPositionRecords::AttachSelectionSet() {
-  QString name;
-  if (!ChooseFile(_DlgAttach_Caption, true, name)) return;
-  if (IsOwnFile(name)) {
-    ShowErrorBox(&Config(), QString(), FormatText(Config().GetIDString(_DlgAttach_Error), {name}));
-    return;
-  }
-  const auto target = NewFileOfKind(name, false);
-  if (target->IsValid() || !QFileInfo::exists(name)) {
-    AttachSelectedRecordsToFile(*target);
-  } else {
-    ReportInvalidFile(*target, name);
-  }
+  AttachSelectionToChosenFile([this] { return ChooseFile(true); },
+                              [this](const QString& name) { return NewFileOfKind(name, false); });
 }
 
 void TDialogViewPositionRecords::SaveSelectionSetAs() {
-  SaveSelectionToChosenFile([this] {
-    QString name;
-    return ChooseFile(_DlgSaveAs_Caption, false, name) ? name : QString();
-  });
+  SaveSelectionToChosenFile([this] { return ChooseFile(false); });
 }
 
 void RegisterPositionListWindow(TRecordChooserKind kind, TPositionListProbe probe, TPositionListOpen open) {

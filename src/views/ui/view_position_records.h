@@ -59,10 +59,8 @@ class TDialogViewPositionRecords : public TDialogViewAbstract {
   void Print(bool selectionOnly);
   void AttachSelectionSet();
   void SaveSelectionSetAs();
-  // The open dialog of the kind beside this file; false when cancelled.
-  bool ChooseFile(TStringID title, bool mustExist, QString& name);
-  bool IsOwnFile(const QString& name) const;
-  void ReportInvalidFile(const TClassObjectFileAbstract& file, const QString& name);
+  // The record-file dialog of this kind, in this file's folder; empty when cancelled.
+  QString ChooseFile(bool forAttach);
 
   TClassConfig& mGlobalConfigRef;
   std::unique_ptr<TClassObjectFileAbstract> mFile;
@@ -77,3 +75,14 @@ using TPositionListProbe = std::function<std::unique_ptr<TClassObjectFileAbstrac
 using TPositionListOpen = std::function<QWidget*(TClassConfig& config, const QString& fileName, bool readOnly,
                                                  int recordIndex, TClassObjectPositionModification* modData)>;
 void RegisterPositionListWindow(TRecordChooserKind kind, TPositionListProbe probe, TPositionListOpen open);
+// The same for a window class TWindow(config, fileName, readOnly, index, modData) on files of class TFile.
+template <class TFile, class TWindow>
+void RegisterPositionListWindowOf(TRecordChooserKind kind) {
+  RegisterPositionListWindow(
+      kind,
+      [](TPlanet planet, const QString& fileName, bool readOnly, bool create) {
+        return std::make_unique<TFile>(planet, fileName, readOnly, create, false);
+      },
+      [](TClassConfig& config, const QString& fileName, bool readOnly, int index,
+         TClassObjectPositionModification* mod) { return new TWindow(config, fileName, readOnly, index, mod); });
+}

@@ -200,13 +200,5 @@ void TDialogViewSelections::OpenEphemerisOfMarkedRecord() {
 }
 
 void TDialogViewSelections::RegisterWithChoosers() {
-  RegisterPositionListWindow(
-      TRecordChooserKind::Selections,
-      [](TPlanet planet, const QString& fileName, bool readOnly, bool create) {
-        return std::make_unique<TClassObjectFileWSE>(planet, fileName, readOnly, create, false);
-      },
-      [](TClassConfig& config, const QString& fileName, bool readOnly, int index,
-         TClassObjectPositionModification* mod) {
-        return new TDialogViewSelections(config, fileName, readOnly, index, mod);
-      });
+  RegisterPositionListWindowOf<TClassObjectFileWSE, TDialogViewSelections>(TRecordChooserKind::Selections);
 }
