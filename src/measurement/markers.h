@@ -79,6 +79,3 @@ void DrawObjectPosMarker(QPainter& painter, QPointF at, bool sameTime, int32_t h
 // regionType: 1 regions (Mars: the drawing "Mars regions.dxf" beside the program,
 // read on the first request; Jupiter: its belts), 2..4 graticules, 5 sub-solar point.
 void DrawRegionPolygons(QPainter& painter, const TOverlayMapper& map, int regionType);
-// Disc-frame lon/lat (system I, latitude planetocentric for bodies stored so)
-// to paint-box pixels; false behind the limb or on the night side.
-bool LonLatToOut(const TOverlayMapper& map, double lonDeg, double latDeg, QPointF& out);
