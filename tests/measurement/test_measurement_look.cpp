@@ -5,12 +5,10 @@
 
 #include "astro/ephemeris_engine.h"
 #include "astro/ephemeris_parameter.h"
-#include "astro/render/planet_image.h"
-#include "astro/render/planet_view_config.h"
-#include "base/progress.h"
 #include "imaging/image_io.h"
 #include "measurement/ui/measurement_interaction.h"
 #include "measurement_window_fixture.h"
+#include "rendered_body.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -25,19 +23,10 @@ namespace {
 TPlanetImageFrame RenderBody(TPlanet planet, double jd, const QString& file) {
   auto ephem = TClassEphem::CreateNew(planet, _PlanetEarth);
   ephem->SetParameter(planet, jd, 15, 50, _PlanetEarth);
-  TPlanetViewConfig config;
-  config.Body(planet).mTexturBild_WIDE = QStringLiteral(TALISKOR_TEST_DATA_DIR "/../../resources/_textures/%1.jpg")
-                                             .arg(planet == _Mars ? QStringLiteral("Mars") : QStringLiteral("Jupiter"));
-  TEphemData& d = config.Body(planet).mData;
-  d.mOrientierung = _NR, d.mSavegr = 1.0, d.mSavexab = d.mSaveyab = 0;
   QImage picture(480, 400, QImage::Format_BGR888);
-  TProgress go;
-  TClassGraphicEphPlanet renderer;
   TPlanetImageFrame frame;
-  bool grey = false;
-  const QImage texture = TClassGraphicEphPlanet::LoadPlanetTexture(config.Body(planet), grey);
-  EXPECT_FALSE(texture.isNull());
-  EXPECT_TRUE(renderer.BerechneDruckbild(*ephem, picture, config, texture, _goCelestialBody, true, go, false, 1, &frame));
+  const QString texture = planet == _Mars ? QStringLiteral("Mars") : QStringLiteral("Jupiter");
+  EXPECT_TRUE(testutil::RenderTexturedBody(*ephem, planet, texture, _goCelestialBody, picture, frame));
   EXPECT_TRUE(picture.save(file));
   return frame;
 }
