@@ -247,11 +247,11 @@ int TPositionHitIndex::Find(QPointF mouse, int32_t& distance) const {
 
 // ------------------------------------------------------------ drawing
 
-void DrawPositionCrossAt(QPainter& painter, const TOverlayMapper& map) {
+void DrawPositionCrossAt(QPainter& painter, const TOverlayMapper& map, bool frameShown) {
   if (!Record(map)) return;
   const TClassConfigImageMeasurement& s = *map.Border().Settings();
   const TPositionsKreuz type = s.mPositionsKreuzType;
-  if (type == _GrossesKreuzMitUmrandung || type == _KleinesKreuzMitUmrandung) {
+  if (!frameShown && (type == _GrossesKreuzMitUmrandung || type == _KleinesKreuzMitUmrandung)) {
     DrawBorderAt(painter, map.Border(), map.Origins());
   }
   painter.save();

@@ -67,7 +67,9 @@ class TPositionHitIndex {
 
 // --- Drawing (all in paint-box pixels through the mapper) ---
 
-void DrawPositionCrossAt(QPainter& painter, const TOverlayMapper& map);
+// The cross types that carry the frame draw it too unless frameShown (the
+// frame is drawn already: in the inverting pen a second stroke would wipe it).
+void DrawPositionCrossAt(QPainter& painter, const TOverlayMapper& map, bool frameShown);
 // Vector (red, circle at its start) or distance line (fuchsia, end ticks);
 // mouseOrg is the live end while the second point is being defined.
 void DrawJustifyLine(QPainter& painter, const TOverlayMapper& map, const TClassConfigImageJustifyData& data,

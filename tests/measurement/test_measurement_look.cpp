@@ -79,3 +79,44 @@ TEST(MeasurementLook, TheFrameLiesOnTheLimbOfRenderedDiscs) {
     }
   }
 }
+
+namespace {
+
+// Paint-box pixels the overlays change over the composed picture.
+int OverlayPixels(meastest::CommandWindow& w) {
+  w.window->ImageCanvasPaint();
+  const QImage painted = w.window->ImageCanvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage picture = w.window->LastPaintedPicture().convertToFormat(QImage::Format_RGB32);
+  int changed = 0;
+  for (int y = 0; y < std::min(painted.height(), picture.height()); ++y) {
+    for (int x = 0; x < std::min(painted.width(), picture.width()); ++x) changed += painted.pixel(x, y) != picture.pixel(x, y);
+  }
+  return changed;
+}
+
+}  // namespace
+
+TEST(MeasurementLook, TheFrameShowsOnceWhenTheCrossCarriesItToo) {
+  meastest::CommandWindow w(_Jupiter);
+  testutil::TempFolder dir;
+  const double jd = w.Settings().mData.mJD;
+  const QString file = dir.path() + QStringLiteral("/rendered.png");
+  const TPlanetImageFrame frame = RenderBody(_Jupiter, jd, file);
+  ASSERT_TRUE(w.window->OpenImageFile(file));
+  TClassConfigImageMeasurement& s = w.Settings();
+  s.mData.mJD = jd;
+  s.mData.mUmrandung_xOrg = frame.mX0, s.mData.mUmrandung_yOrg = frame.mY0, s.mData.mUmrandung_rOrg = frame.mRadius;
+  s.mData.mUmrandung_RotWinkelInRad = frame.mRotationRad;
+  s.mData.mUmrandung_Sichtbar = true;
+  s.mData.mUmrandung_Grauwert = -1;  // the inverting pen: a second stroke would wipe the first
+  s.mData.mKreuz_Sichtbar = true;
+  s.mData.mZoomFaktor = 1;
+  w.window->PageControl->setCurrentIndex(kPagePositions);
+  w.window->RecomputeEphemeris();
+  s.mPositionsKreuzType = _KleinesKreuz;
+  const int plainCross = OverlayPixels(w);
+  s.mPositionsKreuzType = _KleinesKreuzMitUmrandung;
+  const int framedCross = OverlayPixels(w);
+  ASSERT_GT(plainCross, 500);
+  EXPECT_NEAR(framedCross, plainCross, plainCross / 10);
+}

@@ -136,7 +136,7 @@ void TMeasurementInteraction::PaintOverlays(QPainter& painter) {
   }
   DrawStoredPositions(painter, map);
   DrawDescriptionBox(painter);
-  if (s.mData.mKreuz_Sichtbar) DrawPositionCrossAt(painter, map);
+  if (s.mData.mKreuz_Sichtbar) DrawPositionCrossAt(painter, map, s.mData.mUmrandung_Sichtbar);
   const TImageJustifyStatus mode = mWindow->mImageJustifyStatus;
   DrawJustifyLine(painter, map, s.mImageJustifyData, false, mode == _jsDefineEquatorialVector, mMouseOrgJustify);
   DrawJustifyLine(painter, map, s.mDistanceMeasureData, true, mode == _jsDefineDistanceMeasure, mMouseOrgDistance);
