@@ -605,26 +605,20 @@ void _MyPlgBlt_ImageT(const ImageT& mBitmap, ImageT& mBitmapRotated, const std::
           const double rowSin = yy * si, rowCos = yy * co;
           const double* colCos = columnCos.data() - xFirst;
           const double* colSin = columnSin.data() - xFirst;
-          int32_t x = xs;
-          for (; x + 3 <= xe; x += 4) {
-            if (quad(colCos + x, colSin + x, rowSin, rowCos, out + x)) continue;
-            for (int32_t i = x; i < x + 4; ++i) {
-              const double sx = colCos[i] + rowSin + x0c;
-              const double sy = y0c - (rowCos - colSin[i]);
-              if (sx >= -0.5 && sx <= orgWidth && sy >= -0.5 && sy <= orgHeight) {
-                const auto p = static_cast<uint64_t>(sample(sx, sy));
-                out[i] = (p & static_cast<uint64_t>(ImageT::kNoInfoMask)) | (out[i] & ImageT::kInfoBit);
-              }
-            }
-          }
-          for (; x <= xe; ++x) {
+          const auto one = [&](int32_t x) {
             const double sx = colCos[x] + rowSin + x0c;
             const double sy = y0c - (rowCos - colSin[x]);
             if (sx >= -0.5 && sx <= orgWidth && sy >= -0.5 && sy <= orgHeight) {
               const auto p = static_cast<uint64_t>(sample(sx, sy));
               out[x] = (p & static_cast<uint64_t>(ImageT::kNoInfoMask)) | (out[x] & ImageT::kInfoBit);
             }
+          };
+          int32_t x = xs;
+          for (; x + 3 <= xe; x += 4) {
+            if (quad(colCos + x, colSin + x, rowSin, rowCos, out + x)) continue;
+            for (int32_t i = x; i < x + 4; ++i) one(i);
           }
+          for (; x <= xe; ++x) one(x);
         }
       }
     });

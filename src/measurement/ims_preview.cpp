@@ -47,7 +47,13 @@ bool DrawImsPreview(const QString& imsFileName, TPlanet planet, const TImageFile
 
 bool DrawImageOrImsPreview(const QString& fileName, TPlanet planet, const TImageFileServices* services,
                            QImage& bitmap) {
-  if (DrawImsPreview(fileName, planet, services, bitmap)) return true;
+  // Only a file that starts as settings of the body is read whole as
+  // settings: an image, often many megabytes, is then read once.
+  TPlanet stored = _Unknown;
+  if (TClassConfigImageMeasurement(planet).ReadPlanet(fileName, stored) && stored == planet &&
+      DrawImsPreview(fileName, planet, services, bitmap)) {
+    return true;
+  }
   QString name = fileName;
   QImage loaded;
   bool isGrey = false, cancel = false;

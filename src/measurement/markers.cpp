@@ -50,7 +50,52 @@ void StampTextInvertedCentered(QPainter& painter, QPoint centre, const QString& 
   painter.restore();
 }
 
-void DrawLonLatCurve(QPainter& painter, const TOverlayMapper& map, const std::vector<QPointF>& lonLat) {
+// Disc-frame lon/lat (system I, latitude planetocentric for bodies stored so)
+// to paint-box pixels for one paint. The terms that do not change from point
+// to point (axis tilt, direction of the Sun) are worked out once, not for
+// each of the thousands of points of a graticule.
+class TLonLatProjector {
+ public:
+  explicit TLonLatProjector(const TOverlayMapper& map) : mMap(map), mE(Record(map)) {
+    if (!mE) return;
+    const int planet = mE->mPlanet;
+    mK = PolarRadiusFactor(planet);
+    mCentric = IsPlanetIndex(planet) && !PlanetLatitudesPlanetographic[planet];
+    mReversed = IsLongitudeReversed(planet);
+    mDe = mE->mDejDeg * kDeg;
+    mSE = std::sin(mDe);
+    mCE = std::cos(mDe);
+    mLit = planet != _Sun;
+    if (!mLit) return;
+    const double bs = mE->mDsjDeg * kDeg, w = mE->mPwDeg * kDeg;
+    mSx = -std::cos(bs) * std::sin(w), mSy = std::sin(bs) * mCE - std::cos(bs) * std::cos(w) * mSE;
+    mSz = std::sin(bs) * mSE + std::cos(bs) * std::cos(w) * mCE;
+  }
+  const TClassEphemeridenParameter* Ephemeris() const { return mE; }
+  // False behind the limb or on the night side.
+  bool ToOut(double lonDeg, double latDeg, QPointF& out) const {
+    if (!mE) return false;
+    const double lat = mCentric ? CentricToGraphicLatitude(latDeg, mK) : latDeg;
+    double x, y, z;
+    LonLatToDiskVector(lonDeg, mE->mL01Deg, lat, mK, x, y, z, mReversed, mDe);
+    if (z < -0.00001) return false;
+    if (mLit) {
+      double nx, ny, nz;
+      SurfaceNormal(x, y, z, mSE, mCE, mK, nx, ny, nz);
+      if (mSx * nx + mSy * ny + mSz * nz < 0) return false;
+    }
+    out = mMap.DiscToOut(x, y);
+    return true;
+  }
+
+ private:
+  const TOverlayMapper& mMap;
+  const TClassEphemeridenParameter* mE;
+  double mK = 1, mDe = 0, mSE = 0, mCE = 1, mSx = 0, mSy = 0, mSz = 0;
+  bool mCentric = false, mReversed = false, mLit = false;
+};
+
+void DrawLonLatCurve(QPainter& painter, const TLonLatProjector& projector, const std::vector<QPointF>& lonLat) {
   // Runs of visible points go out as one polyline each: in the inverting pen
   // a pixel shared by two separate lines would be flipped back.
   std::vector<QPoint> run;
@@ -60,7 +105,7 @@ void DrawLonLatCurve(QPainter& painter, const TOverlayMapper& map, const std::ve
   };
   for (const QPointF& ll : lonLat) {
     QPointF p;
-    if (!LonLatToOut(map, ll.x(), ll.y(), p)) {
+    if (!projector.ToOut(ll.x(), ll.y(), p)) {
       flush();
       continue;
     }
@@ -70,28 +115,28 @@ void DrawLonLatCurve(QPainter& painter, const TOverlayMapper& map, const std::ve
   flush();
 }
 
-void DrawLatitudeCircle(QPainter& painter, const TOverlayMapper& map, double latDeg) {
+void DrawLatitudeCircle(QPainter& painter, const TLonLatProjector& projector, double latDeg) {
   std::vector<QPointF> pts;
   for (int l = 0; l <= 360; ++l) pts.emplace_back(l % 360, latDeg);
-  DrawLonLatCurve(painter, map, pts);
+  DrawLonLatCurve(painter, projector, pts);
 }
 
-void DrawMeridian(QPainter& painter, const TOverlayMapper& map, double lonDeg) {
+void DrawMeridian(QPainter& painter, const TLonLatProjector& projector, double lonDeg) {
   std::vector<QPointF> pts;
   for (int b = -90; b <= 90; ++b) pts.emplace_back(lonDeg, b);
-  DrawLonLatCurve(painter, map, pts);
+  DrawLonLatCurve(painter, projector, pts);
 }
 
-void DrawGraticule(QPainter& painter, const TOverlayMapper& map, const std::vector<int>& lats, int lonStep) {
-  for (const int b : lats) DrawLatitudeCircle(painter, map, b);
+void DrawGraticule(QPainter& painter, const TLonLatProjector& projector, const std::vector<int>& lats, int lonStep) {
+  for (const int b : lats) DrawLatitudeCircle(painter, projector, b);
   if (lonStep <= 0) return;
-  for (int l = -180; l < 180; l += lonStep) DrawMeridian(painter, map, l);
+  for (int l = -180; l < 180; l += lonStep) DrawMeridian(painter, projector, l);
 }
 
 // The regions drawing beside the program is read on the first request only:
 // a missing or broken file then draws nothing until the program restarts,
 // instead of being opened and parsed again on every paint.
-void DrawMarsRegions(QPainter& painter, const TOverlayMapper& map) {
+void DrawMarsRegions(QPainter& painter, const TLonLatProjector& projector) {
   static std::once_flag loaded;
   std::call_once(loaded, [] { LoadMarsPolygons(kMarsPolygonsFileSet, GetProgramPath() + kMarsRegionsFileName); });
   if (const TMarsPolygonList* polygons = GetMarsPolygonList(kMarsPolygonsFileSet)) {
@@ -101,14 +146,14 @@ void DrawMarsRegions(QPainter& painter, const TOverlayMapper& map) {
       pts.reserve(polygon.size() + 1);
       for (const TPolygonPoint& v : polygon) pts.emplace_back(v.l_deg, v.b_deg);
       pts.emplace_back(polygon.front().l_deg, polygon.front().b_deg);
-      DrawLonLatCurve(painter, map, pts);
+      DrawLonLatCurve(painter, projector, pts);
     }
   }
   if (const TMarsPointList* points = GetMarsPointList(kMarsPolygonsFileSet)) {
     painter.setBrush(Qt::NoBrush);
     for (const TPolygonPoint& v : *points) {
       QPointF p;
-      if (!LonLatToOut(map, v.l_deg, v.b_deg, p)) continue;
+      if (!projector.ToOut(v.l_deg, v.b_deg, p)) continue;
       const QPoint c = Rounded(p);
       painter.drawEllipse(QRect(c.x() - 1, c.y() - 1, 3, 3));
     }
@@ -202,11 +247,11 @@ int TPositionHitIndex::Find(QPointF mouse, int32_t& distance) const {
 
 // ------------------------------------------------------------ drawing
 
-void DrawPositionCrossAt(QPainter& painter, const TOverlayMapper& map) {
+void DrawPositionCrossAt(QPainter& painter, const TOverlayMapper& map, bool frameShown) {
   if (!Record(map)) return;
   const TClassConfigImageMeasurement& s = *map.Border().Settings();
   const TPositionsKreuz type = s.mPositionsKreuzType;
-  if (type == _GrossesKreuzMitUmrandung || type == _KleinesKreuzMitUmrandung) {
+  if (!frameShown && (type == _GrossesKreuzMitUmrandung || type == _KleinesKreuzMitUmrandung)) {
     DrawBorderAt(painter, map.Border(), map.Origins());
   }
   painter.save();
@@ -298,52 +343,30 @@ void DrawObjectPosMarker(QPainter& painter, QPointF at, bool sameTime, int32_t w
   painter.restore();
 }
 
-bool LonLatToOut(const TOverlayMapper& map, double lonDeg, double latDeg, QPointF& out) {
-  const TClassEphemeridenParameter* e = Record(map);
-  if (!e) return false;
-  const int planet = e->mPlanet;
-  const double k = PolarRadiusFactor(planet);
-  double lat = latDeg;
-  if (IsPlanetIndex(planet) && !PlanetLatitudesPlanetographic[planet]) lat = CentricToGraphicLatitude(lat, k);
-  const double de = e->mDejDeg * kDeg, sE = std::sin(de), cE = std::cos(de);
-  double x, y, z;
-  LonLatToDiskVector(lonDeg, e->mL01Deg, lat, k, x, y, z, IsLongitudeReversed(planet), de);
-  if (z < -0.00001) return false;
-  if (planet != _Sun) {
-    const double bs = e->mDsjDeg * kDeg, w = e->mPwDeg * kDeg;
-    double sx = -std::cos(bs) * std::sin(w), sy = std::sin(bs) * cE - std::cos(bs) * std::cos(w) * sE;
-    double sz = std::sin(bs) * sE + std::cos(bs) * std::cos(w) * cE;
-    double nx, ny, nz;
-    SurfaceNormal(x, y, z, sE, cE, k, nx, ny, nz);
-    if (sx * nx + sy * ny + sz * nz < 0) return false;
-  }
-  out = map.DiscToOut(x, y);
-  return true;
-}
-
 void DrawRegionPolygons(QPainter& painter, const TOverlayMapper& map, int regionType) {
-  const TClassEphemeridenParameter* e = Record(map);
+  const TLonLatProjector projector(map);
+  const TClassEphemeridenParameter* e = projector.Ephemeris();
   if (!e) return;
   painter.save();
   SetFramePen(painter, map.Border().Settings()->mData.mUmrandung_Grauwert);
   switch (regionType) {
     case 1:
       // Mars: the regions drawing; Jupiter: its belt and zone boundaries.
-      if (e->mPlanet == _Mars) DrawMarsRegions(painter, map);
-      if (e->mPlanet == _Jupiter) DrawGraticule(painter, map, {-36, -20, -9, 8, 24, 31}, 0);
+      if (e->mPlanet == _Mars) DrawMarsRegions(painter, projector);
+      if (e->mPlanet == _Jupiter) DrawGraticule(painter, projector, {-36, -20, -9, 8, 24, 31}, 0);
       break;
     case 2:
-      DrawGraticule(painter, map, LatitudesEvery(10, 80), 10);
+      DrawGraticule(painter, projector, LatitudesEvery(10, 80), 10);
       break;
     case 3:
-      DrawGraticule(painter, map, LatitudesEvery(20, 80), 20);
+      DrawGraticule(painter, projector, LatitudesEvery(20, 80), 20);
       break;
     case 4:
-      DrawGraticule(painter, map, {-60, -30, 30, 60}, 30);
+      DrawGraticule(painter, projector, {-60, -30, 30, 60}, 30);
       break;
     case 5: {
       QPointF p;
-      if (e->mPlanet != _Sun && LonLatToOut(map, e->mL01hDeg, e->mDsjDeg, p)) {
+      if (e->mPlanet != _Sun && projector.ToOut(e->mL01hDeg, e->mDsjDeg, p)) {
         const QPoint c = Rounded(p);
         painter.drawEllipse(QRect(c.x() - 3, c.y() - 3, 7, 7));
       }

@@ -67,7 +67,9 @@ class TPositionHitIndex {
 
 // --- Drawing (all in paint-box pixels through the mapper) ---
 
-void DrawPositionCrossAt(QPainter& painter, const TOverlayMapper& map);
+// The cross types that carry the frame draw it too unless frameShown (the
+// frame is drawn already: in the inverting pen a second stroke would wipe it).
+void DrawPositionCrossAt(QPainter& painter, const TOverlayMapper& map, bool frameShown);
 // Vector (red, circle at its start) or distance line (fuchsia, end ticks);
 // mouseOrg is the live end while the second point is being defined.
 void DrawJustifyLine(QPainter& painter, const TOverlayMapper& map, const TClassConfigImageJustifyData& data,
@@ -79,6 +81,3 @@ void DrawObjectPosMarker(QPainter& painter, QPointF at, bool sameTime, int32_t h
 // regionType: 1 regions (Mars: the drawing "Mars regions.dxf" beside the program,
 // read on the first request; Jupiter: its belts), 2..4 graticules, 5 sub-solar point.
 void DrawRegionPolygons(QPainter& painter, const TOverlayMapper& map, int regionType);
-// Disc-frame lon/lat (system I, latitude planetocentric for bodies stored so)
-// to paint-box pixels; false behind the limb or on the night side.
-bool LonLatToOut(const TOverlayMapper& map, double lonDeg, double latDeg, QPointF& out);

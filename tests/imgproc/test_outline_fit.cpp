@@ -228,8 +228,7 @@ TEST(OutlineFit, FailingStepsReportTheirMessage) {
 
 }  // namespace
 
-#include "astro/render/planet_image.h"
-#include "astro/render/planet_view_config.h"
+#include "rendered_body.h"
 
 namespace {
 
@@ -239,19 +238,10 @@ TEST(OutlineFit, FitsJupiterDrawnByThePlanetRenderer) {
   auto ephem = TClassEphem::CreateNew(_Jupiter, _PlanetEarth);
   ASSERT_TRUE(ephem->SetParameter(_Jupiter, 2460650.5, 0, 0, _PlanetEarth) ||
               ephem->mParameter->mPlanetenEphemeridenGueltig);
-  TPlanetViewConfig config;
-  config.Body(_Jupiter).mTexturBild_WIDE =
-      QStringLiteral(TALISKOR_TEST_DATA_DIR "/../../resources/_textures/Jupiter.jpg");
-  TEphemData& d = config.Body(_Jupiter).mData;
-  d.mOrientierung = _NR, d.mSavegr = 1.0, d.mSavexab = d.mSaveyab = 0, d.mPolkappen_anzeigen = false;
   QImage picture(420, 400, QImage::Format_BGR888);
-  TProgress go;
-  TClassGraphicEphPlanet renderer;
   TPlanetImageFrame frame;
-  bool grey = false;
-  const QImage texture = TClassGraphicEphPlanet::LoadPlanetTexture(config.Body(_Jupiter), grey);
-  ASSERT_FALSE(texture.isNull());
-  ASSERT_TRUE(renderer.BerechneDruckbild(*ephem, picture, config, texture, _goEquatorial, true, go, false, 1, &frame));
+  ASSERT_TRUE(testutil::RenderTexturedBody(*ephem, _Jupiter, QStringLiteral("Jupiter"), _goEquatorial, picture, frame,
+                                           [](TEphemData& d) { d.mPolkappen_anzeigen = false; }));
   auto image = imgtest::MakeImage(picture.width(), picture.height(), [&](int32_t x, int32_t y) {
     const QRgb c = picture.pixel(x, y);
     return ImageT::RGBPoint(qRed(c) * 257, qGreen(c) * 257, qBlue(c) * 257);

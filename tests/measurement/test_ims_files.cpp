@@ -163,6 +163,10 @@ TEST(ImsPreview, MirroredFrameAndImageFallback) {
   EXPECT_GT(same, red * 9 / 10);
   EXPECT_NE(normal, mirrored);
   QImage image;
+  // Settings go to the settings preview, anything else to the image loader.
+  EXPECT_TRUE(DrawImageOrImsPreview(dir.file(QStringLiteral("n.ims")), _Jupiter, nullptr, image));
+  EXPECT_EQ(image, normal);
+  EXPECT_FALSE(DrawImageOrImsPreview(dir.file(QStringLiteral("n.ims")), _Saturn, nullptr, image));
   EXPECT_FALSE(DrawImsPreview(png, _Jupiter, nullptr, image));
   EXPECT_TRUE(DrawImageOrImsPreview(png, _Jupiter, nullptr, image));
   EXPECT_EQ(image.size(), QSize(160, 120));

@@ -5,12 +5,10 @@
 
 #include "astro/ephemeris_engine.h"
 #include "astro/ephemeris_parameter.h"
-#include "astro/render/planet_image.h"
-#include "astro/render/planet_view_config.h"
-#include "base/progress.h"
 #include "imaging/image_io.h"
 #include "measurement/ui/measurement_interaction.h"
 #include "measurement_window_fixture.h"
+#include "rendered_body.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -25,19 +23,10 @@ namespace {
 TPlanetImageFrame RenderBody(TPlanet planet, double jd, const QString& file) {
   auto ephem = TClassEphem::CreateNew(planet, _PlanetEarth);
   ephem->SetParameter(planet, jd, 15, 50, _PlanetEarth);
-  TPlanetViewConfig config;
-  config.Body(planet).mTexturBild_WIDE = QStringLiteral(TALISKOR_TEST_DATA_DIR "/../../resources/_textures/%1.jpg")
-                                             .arg(planet == _Mars ? QStringLiteral("Mars") : QStringLiteral("Jupiter"));
-  TEphemData& d = config.Body(planet).mData;
-  d.mOrientierung = _NR, d.mSavegr = 1.0, d.mSavexab = d.mSaveyab = 0;
   QImage picture(480, 400, QImage::Format_BGR888);
-  TProgress go;
-  TClassGraphicEphPlanet renderer;
   TPlanetImageFrame frame;
-  bool grey = false;
-  const QImage texture = TClassGraphicEphPlanet::LoadPlanetTexture(config.Body(planet), grey);
-  EXPECT_FALSE(texture.isNull());
-  EXPECT_TRUE(renderer.BerechneDruckbild(*ephem, picture, config, texture, _goCelestialBody, true, go, false, 1, &frame));
+  const QString texture = planet == _Mars ? QStringLiteral("Mars") : QStringLiteral("Jupiter");
+  EXPECT_TRUE(testutil::RenderTexturedBody(*ephem, planet, texture, _goCelestialBody, picture, frame));
   EXPECT_TRUE(picture.save(file));
   return frame;
 }
@@ -89,4 +78,45 @@ TEST(MeasurementLook, TheFrameLiesOnTheLimbOfRenderedDiscs) {
           QStringLiteral("measurement_%1.png").arg(planet == _Mars ? QStringLiteral("mars") : QStringLiteral("jupiter"))));
     }
   }
+}
+
+namespace {
+
+// Paint-box pixels the overlays change over the composed picture.
+int OverlayPixels(meastest::CommandWindow& w) {
+  w.window->ImageCanvasPaint();
+  const QImage painted = w.window->ImageCanvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage picture = w.window->LastPaintedPicture().convertToFormat(QImage::Format_RGB32);
+  int changed = 0;
+  for (int y = 0; y < std::min(painted.height(), picture.height()); ++y) {
+    for (int x = 0; x < std::min(painted.width(), picture.width()); ++x) changed += painted.pixel(x, y) != picture.pixel(x, y);
+  }
+  return changed;
+}
+
+}  // namespace
+
+TEST(MeasurementLook, TheFrameShowsOnceWhenTheCrossCarriesItToo) {
+  meastest::CommandWindow w(_Jupiter);
+  testutil::TempFolder dir;
+  const double jd = w.Settings().mData.mJD;
+  const QString file = dir.path() + QStringLiteral("/rendered.png");
+  const TPlanetImageFrame frame = RenderBody(_Jupiter, jd, file);
+  ASSERT_TRUE(w.window->OpenImageFile(file));
+  TClassConfigImageMeasurement& s = w.Settings();
+  s.mData.mJD = jd;
+  s.mData.mUmrandung_xOrg = frame.mX0, s.mData.mUmrandung_yOrg = frame.mY0, s.mData.mUmrandung_rOrg = frame.mRadius;
+  s.mData.mUmrandung_RotWinkelInRad = frame.mRotationRad;
+  s.mData.mUmrandung_Sichtbar = true;
+  s.mData.mUmrandung_Grauwert = -1;  // the inverting pen: a second stroke would wipe the first
+  s.mData.mKreuz_Sichtbar = true;
+  s.mData.mZoomFaktor = 1;
+  w.window->PageControl->setCurrentIndex(kPagePositions);
+  w.window->RecomputeEphemeris();
+  s.mPositionsKreuzType = _KleinesKreuz;
+  const int plainCross = OverlayPixels(w);
+  s.mPositionsKreuzType = _KleinesKreuzMitUmrandung;
+  const int framedCross = OverlayPixels(w);
+  ASSERT_GT(plainCross, 500);
+  EXPECT_NEAR(framedCross, plainCross, plainCross / 10);
 }

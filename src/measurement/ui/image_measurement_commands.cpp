@@ -7,7 +7,6 @@
 #include "astro/ephemeris_parameter.h"
 #include "base/paths.h"
 #include "measurement/auto_outline.h"
-#include "measurement/key_map.h"
 #include "measurement/ui/image_canvas.h"
 #include "measurement/ui/image_measurement_window.h"
 #include "measurement/ui/measurement_interaction.h"

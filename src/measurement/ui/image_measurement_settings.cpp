@@ -310,7 +310,7 @@ bool TDialogImageMeasurements::OpenImageFile(const QString& fileName) {
   settingsName = settingsName.left(std::max(settingsName.lastIndexOf(QLatin1Char('/')) + 1, qsizetype(0)));
   bool foundTime = false;
   TakeImageInfoFromFileName(fileName, foundTime);
-  if (!foundTime) PageControl->setCurrentIndex(0);
+  if (!foundTime) PageControl->setCurrentIndex(kPageImage);
   const TImageGpsInfo gps = ImageGpsInfo(fileName);
   if (gps.mValid) {
     SetGeographicPosition(gps.mLongitudeDeg, gps.mLatitudeDeg, false);

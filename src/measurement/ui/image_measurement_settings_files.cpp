@@ -258,7 +258,7 @@ void TDialogImageMeasurements::CommandMeasFileDeleteClick() {
 void TDialogImageMeasurements::OpenMeaFileClick() {
   // The list window belongs to the record views; the main window opens it
   // for the file (the files named on its command line take the same road).
-  if (PageControl->currentIndex() == 2 && Interaction().KreuzGroesse) Interaction().KreuzGroesse->setFocus();
+  if (PageControl->currentIndex() == kPagePositions && Interaction().KreuzGroesse) Interaction().KreuzGroesse->setFocus();
   const QString file = RelativeToAbsolutePath(Settings().mMeaFileNameRelative_WIDE);
   if (Settings().mMeaFileNameRelative_WIDE.isEmpty()) return;
   // The list opens at the record of the image's time.

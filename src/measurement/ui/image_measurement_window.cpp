@@ -86,13 +86,13 @@ TDialogImageMeasurements::TDialogImageMeasurements(QWidget* parent, TClassConfig
       PopUpCommandDeleteRecordClick();
     }
   };
-  PageControl->setCurrentIndex(0);
+  PageControl->setCurrentIndex(kPageImage);
   mClosed = false;
   mRecalculateEphem = false;
   RefreshCaptionsAndFonts();
   mRecalculateEphem = true;
   ExchangeSettings(true);
-  if (mStartWithPosFrame) PageControl->setCurrentIndex(2);
+  if (mStartWithPosFrame) PageControl->setCurrentIndex(kPagePositions);
   ImageCanvasPaint();
   RestartPositionScan();
   if (mEphem->mParameter->mPlanetenEphemeridenGueltig) {

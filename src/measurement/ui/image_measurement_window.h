@@ -8,6 +8,7 @@
 
 #include "base/progress.h"
 #include "measurement/image_view.h"
+#include "measurement/key_map.h"
 #include "measurement/measurement_file_commands.h"
 #include "measurement/observation_time.h"
 #include "measurement/position_scan.h"

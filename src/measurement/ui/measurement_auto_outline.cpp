@@ -46,7 +46,7 @@ void TDialogImageMeasurements::AutoUmrandungClick() {
   const TClassConfigImageMeasurement& s = Settings();
   QRectF part;
   if (mView.mBitmap.Empty() || !mEphem->mParameter->mPlanetenEphemeridenGueltig) return;
-  PageControl->setCurrentIndex(1);
+  PageControl->setCurrentIndex(kPageAdjust);
   ResetDistanceMeasurement();
   SetStatus(1, mConfig->GetIDString(_DlgMeasurementAutoUmrandungCaption1A).remove(QLatin1Char('&')));
   if (!VisibleImagePart(part)) {

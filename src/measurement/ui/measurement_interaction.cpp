@@ -29,8 +29,6 @@
 
 namespace {
 
-enum TPage { kImagePage = 0, kAdjustmentPage, kPositionsPage, kMiscPage, kOptionsPage };
-
 constexpr double kDeg = std::numbers::pi / 180.0;
 
 TOverlayOrigins ViewOrigins(const TImageMeasurementView& view, bool& ok) {
@@ -138,7 +136,7 @@ void TMeasurementInteraction::PaintOverlays(QPainter& painter) {
   }
   DrawStoredPositions(painter, map);
   DrawDescriptionBox(painter);
-  if (s.mData.mKreuz_Sichtbar) DrawPositionCrossAt(painter, map);
+  if (s.mData.mKreuz_Sichtbar) DrawPositionCrossAt(painter, map, s.mData.mUmrandung_Sichtbar);
   const TImageJustifyStatus mode = mWindow->mImageJustifyStatus;
   DrawJustifyLine(painter, map, s.mImageJustifyData, false, mode == _jsDefineEquatorialVector, mMouseOrgJustify);
   DrawJustifyLine(painter, map, s.mDistanceMeasureData, true, mode == _jsDefineDistanceMeasure, mMouseOrgDistance);
@@ -173,7 +171,7 @@ void TMeasurementInteraction::RebuildHitIndex() {
   bool ok = false;
   const TOverlayOrigins origins = ViewOrigins(mWindow->mView, ok);
   if (!ok || !s.mData5.mGemessenePositionen_Sichtbar || !e.mPlanetenEphemeridenGueltig ||
-      mWindow->PageControl->currentIndex() != kPositionsPage) {
+      mWindow->PageControl->currentIndex() != kPagePositions) {
     return;
   }
   const TOverlayMapper map(mWindow->mView.mUmrandung, origins);
@@ -241,13 +239,13 @@ void TMeasurementInteraction::MouseDown(QMouseEvent* event) {
   if (event->button() == Qt::MiddleButton) mWindow->ImageCanvas->setCursor(Qt::SizeAllCursor);
   if (event->button() != Qt::LeftButton) return;
   switch (mWindow->PageControl->currentIndex()) {
-    case kPositionsPage:
+    case kPagePositions:
       PressOnPositionsPage(p);
       break;
-    case kMiscPage:
+    case kPageMisc:
       PressOnMiscPage(p);
       break;
-    case kAdjustmentPage:
+    case kPageAdjust:
       PressOnAdjustmentPage(p);
       break;
     default:
@@ -382,9 +380,9 @@ void TMeasurementInteraction::MouseMove(QMouseEvent* event) {
   if (mWindow->mDeleteNextMouseUpMessage || !mWindow->mBitmapPaintedFirst) return;
   const int page = mWindow->PageControl->currentIndex();
   const Qt::MouseButtons buttons = event->buttons();
-  if (page == kPositionsPage && buttons == Qt::NoButton) {
+  if (page == kPagePositions && buttons == Qt::NoButton) {
     LookUpPositionUnderMouse(p);
-  } else if (!(page == kPositionsPage && buttons == Qt::RightButton) && mDescribedPosition >= 0) {
+  } else if (!(page == kPagePositions && buttons == Qt::RightButton) && mDescribedPosition >= 0) {
     mDescribedPosition = -1;
     LabelObjectDescription->clear();
     mWindow->ImageCanvas->update();
@@ -396,10 +394,10 @@ void TMeasurementInteraction::MouseMove(QMouseEvent* event) {
   }
   double xOrg, yOrg;
   if (!ViewToOrg(p, xOrg, yOrg)) return;
-  if (page == kAdjustmentPage) {
+  if (page == kPageAdjust) {
     mMouseOrgJustify = QPointF(xOrg, yOrg);
     if (mWindow->mImageJustifyStatus == _jsDefineEquatorialVector) mWindow->ImageCanvas->update();
-  } else if (page == kMiscPage) {
+  } else if (page == kPageMisc) {
     TImageJustifyData& d = mWindow->Settings().mDistanceMeasureData.mData;
     // The rubber band stops at the limb.
     if (IsOnDisc(xOrg, yOrg)) mMouseOrgDistance = QPointF(xOrg, yOrg);
@@ -442,11 +440,11 @@ void TMeasurementInteraction::UpdateCanvasCursor() {
   const TImageJustifyStatus mode = mWindow->mImageJustifyStatus;
   bool crossHair = false;
   switch (mWindow->PageControl->currentIndex()) {
-    case kAdjustmentPage:
+    case kPageAdjust:
       crossHair = mode == _jsDefineEquatorialVector || mode == _jsDefine2PointsAdjustment ||
                   mode == _jsDefine1PointsAdjustment || mode == _jsDefine2PointsLatitudeAdjustment;
       break;
-    case kMiscPage:
+    case kPageMisc:
       crossHair = mode == _jsDefineDistanceMeasure;
       break;
     default:

@@ -54,7 +54,7 @@ void TDialogImageMeasurements::ConnectOldPositionControls() {
   const auto changed = [this] {
     if (!mInteraction) return;
     mInteraction->StoredPositionsDisplayChanged();
-    if (PageControl->currentIndex() == 2 && mInteraction->KreuzGroesse) mInteraction->KreuzGroesse->setFocus();
+    if (PageControl->currentIndex() == kPagePositions && mInteraction->KreuzGroesse) mInteraction->KreuzGroesse->setFocus();
   };
   connect(CheckShowObjDescr, &QCheckBox::toggled, this, [this, changed](bool on) {
     Settings().mData5.mObjektbeschreibungen_Sichtbar = on;
@@ -112,7 +112,7 @@ void TMeasurementInteraction::DrawDescriptionBox(QPainter& painter) {
   const TClassConfigImageMeasurement& s = mWindow->Settings();
   if (mDescribedPosition < 0 || mDescribedPosition >= int(mStoredPositions.size()) ||
       !s.mData5.mGemessenePositionen_Sichtbar || !s.mData5.mObjektbeschreibungen_Sichtbar ||
-      mWindow->PageControl->currentIndex() != 2) {
+      mWindow->PageControl->currentIndex() != kPagePositions) {
     return;
   }
   const QStringList lines = mStoredPositions[mDescribedPosition].mDescription.split(QLatin1Char('\n'));

@@ -131,7 +131,7 @@ QMenu* TMeasurementInteraction::ImagePopupMenu() {
   menu->setAttribute(Qt::WA_DeleteOnClose);
   const bool image = HasImage();
   const auto t = [this](int id) { return Text(id); };
-  const bool recordMode = w->PageControl->currentIndex() == 2 && mDescribedPosition >= 0;
+  const bool recordMode = w->PageControl->currentIndex() == kPagePositions && mDescribedPosition >= 0;
   if (recordMode) {
     const TStoredPosition position = mStoredPositions[mDescribedPosition];
     const int number = position.mRecordNumber;
@@ -169,7 +169,7 @@ void TMeasurementInteraction::AddImageItems(QMenu* menu) {
   check(w->QuickMove->text(), w->QuickMove->isChecked(), [w] { w->QuickMove->click(); });
   check(w->HighQuality->text(), w->HighQuality->isChecked(), [w] { w->HighQuality->click(); });
   menu->addSeparator();
-  const bool mirrorAllowed = w->PageControl->currentIndex() != 0 && w->PageControl->currentIndex() != 2;
+  const bool mirrorAllowed = w->PageControl->currentIndex() != kPageImage && w->PageControl->currentIndex() != kPagePositions;
   check(t(_DlgMeasurementBildOrieNormalImage), !s.mData.mBildIstSeitenverkehrt, [w] {
     w->OrieNormal->setChecked(true);
   })->setEnabled(image && mirrorAllowed);

@@ -59,7 +59,7 @@ void TDialogImageMeasurements::ContextHelpClick() {
 
 void TDialogImageMeasurements::EphemeridenClick() {
   if (!IsMeasurementToolAvailable(TMeasurementTool::kEphemerisWindow)) return;
-  if (PageControl->currentIndex() == 2 && Interaction().KreuzGroesse) Interaction().KreuzGroesse->setFocus();
+  if (PageControl->currentIndex() == kPagePositions && Interaction().KreuzGroesse) Interaction().KreuzGroesse->setFocus();
   // The ephemeris window starts from the image's time, site and orientation.
   TEphemData& e = mGlobalConfig->Data(mPlanet).mEphemConfig->mData;
   double jd = 0, longitude = 0, latitude = 0;
