@@ -1,13 +1,13 @@
 #include "lists/ui/dialog_file_allocation.h"
 
 #include "app/config.h"
+#include "dialog_dismissal.h"
 #include "english_texts.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -76,35 +76,20 @@ TEST_F(FileAllocationDialog, OkIsEnabledExactlyWhileACandidateIsSelected) {
 }
 
 TEST_F(FileAllocationDialog, CancelEscapeAndTheFrameAnswerMinusOne) {
-  enum Way { kCancel, kEscape, kClose };
-  struct Case {
-    Way way;
-    bool escSetting;
-    Qt::KeyboardModifiers mods;
-    bool closes;
-  } cases[] = {{kCancel, false, Qt::NoModifier, true},
-               {kEscape, true, Qt::NoModifier, true},
-               {kEscape, true, Qt::ControlModifier, false},
-               {kEscape, false, Qt::NoModifier, false},
-               {kClose, false, Qt::NoModifier, true}};
+  using namespace dismissal;
+  const Case cases[] = {{kCancel, false, Qt::NoModifier, true},
+                        {kEscape, true, Qt::NoModifier, true},
+                        {kEscape, true, Qt::ControlModifier, false},
+                        {kEscape, false, Qt::NoModifier, false},
+                        {kClose, false, Qt::NoModifier, true}};
   for (const Case& c : cases) {
     mConfig.mGlobalData9.mCloseWindowWithESCKey = c.escSetting;
     auto d = Make();
     d->show();
     ASSERT_TRUE(testutil::WaitFor([&] { return d->isVisible(); }));
     d->ListNewPathes()->setCurrentRow(0);
-    if (c.way == kCancel) d->ButtonCancel()->click();
-    if (c.way == kClose) d->close();
-    if (c.way == kEscape) {
-      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, c.mods);
-      QApplication::sendEvent(d.get(), &escape);
-    }
-    if (c.closes) {
-      ASSERT_TRUE(testutil::WaitFor([&] { return !d->isVisible(); })) << c.way;
-      EXPECT_EQ(d->result(), QDialog::Rejected) << c.way;
-    } else {
-      EXPECT_TRUE(d->isVisible()) << c.way;
-    }
+    dismissal::DismissAndCheck(d.get(), d->ButtonCancel(), c);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(d->mIndex, -1) << c.way;
   }
 }
