@@ -290,18 +290,20 @@ void TDialogHauptfenster::RegisterMenuCommands() {
     body = file ? file->GetFilePlanet() : _Unknown;
     return IsRealPlanet(body) ? TFileBodyRead::Read : TFileBodyRead::Unreadable;
   });
-  mCommands.insert(QStringLiteral("ListMeasurements"),
-                   [this] { ChooseRecordFiles(this, *mConfig, TRecordChooserKind::Measurements, false); });
-  mCommands.insert(QStringLiteral("NeuAusmessungen"),
-                   [this] { ChooseRecordFiles(this, *mConfig, TRecordChooserKind::Measurements, true); });
-  mCommands.insert(QStringLiteral("ListSelections"),
-                   [this] { ChooseRecordFiles(this, *mConfig, TRecordChooserKind::Selections, false); });
-  mCommands.insert(QStringLiteral("ListMittelwerte"),
-                   [this] { ChooseRecordFiles(this, *mConfig, TRecordChooserKind::PositionalAverages, false); });
-  mCommands.insert(QStringLiteral("ListCmt"),
-                   [this] { ChooseRecordFiles(this, *mConfig, TRecordChooserKind::CentralMeridianTimings, false); });
-  mCommands.insert(QStringLiteral("NeuZentralmeridianpassagen"),
-                   [this] { ChooseRecordFiles(this, *mConfig, TRecordChooserKind::CentralMeridianTimings, true); });
+  // The record lists open through their chooser: for reading, or for new entries.
+  const struct {
+    const char* item;
+    TRecordChooserKind kind;
+    bool forNewEntries;
+  } choosers[] = {{"ListMeasurements", TRecordChooserKind::Measurements, false},
+                  {"NeuAusmessungen", TRecordChooserKind::Measurements, true},
+                  {"ListSelections", TRecordChooserKind::Selections, false},
+                  {"ListMittelwerte", TRecordChooserKind::PositionalAverages, false},
+                  {"ListCmt", TRecordChooserKind::CentralMeridianTimings, false},
+                  {"NeuZentralmeridianpassagen", TRecordChooserKind::CentralMeridianTimings, true}};
+  for (const auto& c : choosers) {
+    mCommands.insert(QLatin1String(c.item), [this, c] { ChooseRecordFiles(this, *mConfig, c.kind, c.forNewEntries); });
+  }
   RegisterImageViewers();
   SetViewerTextShower([this](const QString& title, const QString& text) {
     TDialogTextView::CreateWithText(this, title, text, mConfig.get(), false, true, true, QString(), true)
