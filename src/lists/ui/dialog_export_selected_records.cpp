@@ -57,17 +57,6 @@ TExportContext ExportContext(TClassConfig& config) {
   return c;
 }
 
-TRecordTextContext RecordTexts(TClassConfig& config) {
-  TRecordTextContext t;
-  t.dateText = [&config](double jd) { return config.GetDatumStr(jd); };
-  t.utText = [&config](double jd) { return config.GetUTStr(jd); };
-  t.text = [&config](TStringID id) { return config.GetIDString(id); };
-  t.fullDateAndDecimalDayText = [&config](double jd) { return config.GetFullDatumAndDecimalDayStr(jd); };
-  t.currentPlanet = config.mGlobalData.mApplicationPlanet;
-  t.driftPerMonth = IsRealPlanet(t.currentPlanet) && config.Data(t.currentPlanet).mDriftUnit == _DegreePerMonth;
-  return t;
-}
-
 }  // namespace
 
 void TDialogExportSelectedRecords::SetColumnDialog(TColumnDialog dialog) { ColumnDialog() = std::move(dialog); }
@@ -213,7 +202,7 @@ bool TDialogExportSelectedRecords::RunExport(const TExportContext& context) {
   job.graData = mGraData;
   job.captions = {context.text, mGlobalConfig.GetDateMaskDescrWithoutBraces(),
                   mGlobalConfig.GetUTMaskDescrWithoutBraces()};
-  job.texts = RecordTexts(mGlobalConfig);
+  job.texts = mGlobalConfig.GetRecordTextContext();
   job.progress = &mProgress;
   // The worker reads through a file object of its own: the list window may
   // read its page of the file meanwhile (a resize, a repaint).
