@@ -11,7 +11,6 @@
 #include "base/ui/message_box.h"
 #include "base/ui/progress_runner.h"
 #include "base/ui/sound_player.h"
-#include "numerics/julian_date.h"
 #include "records/measurement_files.h"
 #include "records/record_file.h"
 #include "records/record_file_export.h"
@@ -48,11 +47,7 @@ TExportContext ExportContext(TClassConfig& config) {
   c.driftPerMonth = IsRealPlanet(body) && config.Data(body).mDriftUnit == _DegreePerMonth;
   c.skipOverwriteQuestions = config.mGlobalData.mSkipOverwriteQuestions;
   c.text = [&config](TStringID id) { return config.GetIDString(id); };
-  c.dateTimeText = [&config](double jd) {
-    int day, month, year, hour, minute, tenth;
-    JDToDateTimeTenths(jd, false, day, month, year, hour, minute, tenth);
-    return config.GetDatumStr(jd) + QStringLiteral("  ") + QString::asprintf("%02d:%02d", hour, minute);
-  };
+  c.dateTimeText = [&config](double jd) { return config.JD2Dat(jd, true); };
   c.fullDateAndDecimalDayText = [&config](double jd) { return config.GetFullDatumAndDecimalDayStr(jd); };
   return c;
 }
