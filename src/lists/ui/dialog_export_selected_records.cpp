@@ -74,7 +74,6 @@ TDialogExportSelectedRecords::TDialogExportSelectedRecords(QWidget* owner, TClas
   mSettings = ExportSettingsOfKind(admin, mObjectFile.GetObjectType()).value_or(TExportKindSettings{});
   if (mSettings.exportType) {
     mExportType = *mSettings.exportType;
-    mSourceDir = *mSettings.sourceDir;
     mDestDir = *mSettings.destDir;
   }
   BuildControls();
@@ -84,7 +83,6 @@ TDialogExportSelectedRecords::TDialogExportSelectedRecords(QWidget* owner, TClas
 TDialogExportSelectedRecords::~TDialogExportSelectedRecords() {
   if (mSaveSettigs && mSettings.exportType) {
     *mSettings.exportType = mExportType;
-    *mSettings.sourceDir = mSourceDir;
     *mSettings.destDir = mDestDir;
   }
 }
