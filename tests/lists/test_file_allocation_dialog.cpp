@@ -3,6 +3,7 @@
 #include "app/config.h"
 #include "dialog_dismissal.h"
 #include "english_texts.h"
+#include "modal_watch.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 
@@ -29,19 +29,6 @@ class FileAllocationDialog : public testing::Test {
   TEnglishTexts mTexts;
   TClassConfig mConfig{false, false};
 };
-
-// Runs action on the next modal file-allocation dialog once it is shown.
-void OnNextDialog(const std::function<void(TDialogDateiZuordnung*)>& action) {
-  auto* timer = new QTimer(qApp);
-  QObject::connect(timer, &QTimer::timeout, [=] {
-    auto* d = qobject_cast<TDialogDateiZuordnung*>(QApplication::activeModalWidget());
-    if (!d) return;
-    timer->stop();
-    timer->deleteLater();
-    action(d);
-  });
-  timer->start(20);
-}
 
 }  // namespace
 
@@ -96,14 +83,14 @@ TEST_F(FileAllocationDialog, CancelEscapeAndTheFrameAnswerMinusOne) {
 
 TEST_F(FileAllocationDialog, AskReturnsTheChosenIndexOrMinusOne) {
   const TReferenceChoiceRequest request{QStringLiteral("x.gra"), QStringLiteral("a.png"), kCandidates};
-  OnNextDialog([](TDialogDateiZuordnung* d) {
-    d->ListNewPathes()->setCurrentRow(2);
-    d->ButtonOK()->click();
+  modalwatch::OnNextModal<TDialogDateiZuordnung>([](TDialogDateiZuordnung& d) {
+    d.ListNewPathes()->setCurrentRow(2);
+    d.ButtonOK()->click();
   });
   EXPECT_EQ(AskFileAllocation(nullptr, mConfig, request), 2);
-  OnNextDialog([](TDialogDateiZuordnung* d) {
-    d->ListNewPathes()->setCurrentRow(2);
-    d->close();
+  modalwatch::OnNextModal<TDialogDateiZuordnung>([](TDialogDateiZuordnung& d) {
+    d.ListNewPathes()->setCurrentRow(2);
+    d.close();
   });
   EXPECT_EQ(AskFileAllocation(nullptr, mConfig, request), -1);
 }
