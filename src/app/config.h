@@ -53,6 +53,7 @@ class TClassConfigPolarisationComputation;
 class TClassConfigPositionalAverages;
 class TClassConfigSelection;
 class TClassConfigSynchronisation;
+struct TRecordTextContext;
 
 enum TDriftUnit : uint8_t { _DegreePerDay = 0, _DegreePerMonth = 1 };  // a month is 30 days
 
@@ -327,6 +328,10 @@ class TClassConfig : public TClassSerializeableAbstract, public TDialogEnvironme
   QString GetUTStrForIntSec(double jd, bool useJulianCalendar = false) const;
   QString GetUTStrForDblSec(double jd, bool useJulianCalendar = false) const;
   QString JD2Dat(double jd, bool mitMinuten) const;
+  // The texts record lines and exports take from the configuration: dates,
+  // times, texts by ID, and the current body with its drift unit. The
+  // context refers to this configuration, which must outlive it.
+  TRecordTextContext GetRecordTextContext() const;
   // Parsers of typed texts; false for a bad text. The time and coordinate
   // parsers then give 0; the date parsers leave jd as it was.
   bool GetJD_FromUTStr(const QString& utStr, double& jd) const;

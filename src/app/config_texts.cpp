@@ -7,6 +7,7 @@
 #include "base/system_helpers.h"
 #include "numerics/julian_date.h"
 #include "platform/format_settings.h"
+#include "records/object_position.h"
 #include "selection/config_selection.h"
 
 #include <cmath>
@@ -600,3 +601,14 @@ QString TClassConfig::GetMESPositionsMask() const { return PositionsMask(*this, 
 QString TClassConfig::GetMEAPositionsMask() const { return PositionsMask(*this, true, false); }
 QString TClassConfig::GetZMPPositionsMask() const { return PositionsMask(*this, false, true); }
 QString TClassConfig::GetCMTPositionsMask() const { return PositionsMask(*this, true, true); }
+
+TRecordTextContext TClassConfig::GetRecordTextContext() const {
+  TRecordTextContext t;
+  t.dateText = [this](double jd) { return GetDatumStr(jd); };
+  t.utText = [this](double jd) { return GetUTStr(jd); };
+  t.text = [this](TStringID id) { return GetIDString(id); };
+  t.fullDateAndDecimalDayText = [this](double jd) { return GetFullDatumAndDecimalDayStr(jd); };
+  t.currentPlanet = mGlobalData.mApplicationPlanet;
+  t.driftPerMonth = IsRealPlanet(t.currentPlanet) && Data(t.currentPlanet).mDriftUnit == _DegreePerMonth;
+  return t;
+}

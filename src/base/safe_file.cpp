@@ -42,9 +42,8 @@ bool MakeBackupCopy(const QString& fileName, const QString& backupName) {
 
 bool IsSameFile(const QString& a, const QString& b) {
   if (a.isEmpty() || b.isEmpty()) return false;
-  const auto path = [](const QString& name) { return std::filesystem::path(QFile::encodeName(name).toStdString()); };
   std::error_code ec;
-  return std::filesystem::equivalent(path(a), path(b), ec) && !ec;
+  return std::filesystem::equivalent(FsPath(a), FsPath(b), ec) && !ec;
 }
 
 bool RenameFileOver(const QString& from, const QString& to) {

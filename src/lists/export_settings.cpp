@@ -7,17 +7,17 @@
 std::optional<TExportKindSettings> ExportSettingsOfKind(TClassConfigAdminTools& s, TObjectDataType kind) {
   switch (kind) {
     case _odMeasurement:
-      return TExportKindSettings{&s.mData2.mExportTypeMEA, &s.mExport_MEA_DirAbsolut_WIDE,
-                                 &s.mExport_MEA_DestDirAbsolut_WIDE, &s.mExportMeasurementsColumns};
+      return TExportKindSettings{&s.mData2.mExportTypeMEA, &s.mExport_MEA_DestDirAbsolut_WIDE,
+                                 &s.mExportMeasurementsColumns};
     case _odCentralMeridianTiming:
-      return TExportKindSettings{&s.mData2.mExportTypeCMT, &s.mExport_CMT_DirAbsolut_WIDE,
-                                 &s.mExport_CMT_DestDirAbsolut_WIDE, &s.mExportCentralMeridianTimingColumns};
+      return TExportKindSettings{&s.mData2.mExportTypeCMT, &s.mExport_CMT_DestDirAbsolut_WIDE,
+                                 &s.mExportCentralMeridianTimingColumns};
     case _odSelection:
-      return TExportKindSettings{&s.mData2.mExportTypeSEL, &s.mExport_SEL_DirAbsolut_WIDE,
-                                 &s.mExport_SEL_DestDirAbsolut_WIDE, &s.mExportSelectionsColumns};
+      return TExportKindSettings{&s.mData2.mExportTypeSEL, &s.mExport_SEL_DestDirAbsolut_WIDE,
+                                 &s.mExportSelectionsColumns};
     case _odMeanPosition:
-      return TExportKindSettings{&s.mData2.mExportTypePAV, &s.mExport_PAV_DirAbsolut_WIDE,
-                                 &s.mExport_PAV_DestDirAbsolut_WIDE, &s.mExportPositionalAveragesColumns};
+      return TExportKindSettings{&s.mData2.mExportTypePAV, &s.mExport_PAV_DestDirAbsolut_WIDE,
+                                 &s.mExportPositionalAveragesColumns};
     default:
       return std::nullopt;
   }

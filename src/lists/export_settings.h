@@ -1,7 +1,7 @@
 #pragma once
 // Where the export of a record kind keeps what the user chose last: format,
-// source and destination folders and columns, shared with the export wizard
-// of the administration tools (the settings of the program's current body).
+// destination folder and columns, shared with the export wizard of the
+// administration tools (the settings of the program's current body).
 
 #include "records/object_position_types.h"
 #include "records/selection_ranges.h"
@@ -15,7 +15,6 @@ class TClassConfigAdminTools;
 
 struct TExportKindSettings {
   TExportType* exportType = nullptr;
-  QString* sourceDir = nullptr;  // the wizard's; kept unchanged
   QString* destDir = nullptr;
   TClassVisibilityColumnsAbstract* columns = nullptr;
 };

@@ -19,7 +19,6 @@
 #include "records/measurement_files.h"
 #include "records/measurement_record.h"
 #include "records/single_drift_file.h"
-#include "views/ui/view_cmt.h"
 #include "views/ui/view_measurements.h"
 #include "viewer/ui/image_view.h"
 
@@ -320,54 +319,6 @@ TEST_F(MainWindowServices, MeasurementFileOpensItsListOnItsBody) {
   ASSERT_TRUE(WaitFor([&] { return !w.MdiArea()->subWindowList().isEmpty(); }));
   EXPECT_EQ(w.Config()->mGlobalData.mApplicationPlanet, _Saturn);
   EXPECT_NE(qobject_cast<TDialogViewMeasurements*>(w.MdiArea()->subWindowList().first()->widget()), nullptr);
-}
-
-// A timing file reaches its list window from the menu's file chooser, by its
-// extension (as a drop does), and from the command line.
-TEST_F(MainWindowServices, TimingFileOpensItsListOnEveryRoad) {
-  const QString name = mProgram.path() + "timings.cmt";
-  {
-    TClassObjectFileCMT file(_Jupiter, name, false, true, false);
-    ASSERT_TRUE(file.OpenObjectFile());
-    TClassObjectPositionCentralMeridianTiming r(_Jupiter);
-    r.mData.mJulianDate = 2460000.5;
-    ASSERT_TRUE(file.AppendObject(r));
-    ASSERT_TRUE(file.CloseObjectFile());
-  }
-  auto listOf = [](TDialogHauptfenster& w) -> TDialogViewCentralMeridianTimings* {
-    if (w.MdiArea()->subWindowList().isEmpty()) return nullptr;
-    return qobject_cast<TDialogViewCentralMeridianTimings*>(w.MdiArea()->subWindowList().first()->widget());
-  };
-  const char* const roads[] = {"menu", "extension", "drop", "command line"};
-  for (const char* road : roads) {
-    const QString r = QLatin1String(road);
-    if (r == QLatin1String("command line"))
-      platform::SetCommandLine({QStringLiteral("taliskor"), QStringLiteral("/portable"), QStringLiteral("jupiter"), name});
-    TDialogHauptfenster w;
-    ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1"))) << road;
-    if (r == QLatin1String("menu")) {
-      SetFileDialogHook([&](TFileDialogRequest& request) {
-        request.mFiles = QStringList{name};
-        return true;
-      });
-      EXPECT_TRUE(w.MainMenu()->Item(QStringLiteral("ListCmt"))->isEnabled());
-      EXPECT_TRUE(w.RunMenuCommand(QStringLiteral("ListCmt")));
-      SetFileDialogHook(nullptr);
-    } else if (r == QLatin1String("extension")) {
-      EXPECT_TRUE(w.OpenFileByExtension(name));
-    } else if (r == QLatin1String("drop")) {
-      QMimeData mime;
-      mime.setUrls({QUrl::fromLocalFile(name)});
-      QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-      QApplication::sendEvent(&w, &enter);
-      QDropEvent event(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-      QApplication::sendEvent(&w, &event);
-    }
-    ASSERT_TRUE(WaitFor([&] { return listOf(w) != nullptr; })) << road;
-    EXPECT_EQ(listOf(w)->RecordCount(), 1) << road;
-    EXPECT_FALSE(listOf(w)->IsCommandEnabled(TListCommand::kDeleteRecords)) << road << ": opened for reading";
-  }
-  platform::SetCommandLine(QStringList{QStringLiteral("taliskor"), QStringLiteral("/portable")});
 }
 
 TEST_F(MainWindowServices, ChildWiderThanTheAreaOpensInsideIt) {

@@ -1,5 +1,6 @@
-// Every record list kind opens from the main menu (through its chooser), from
-// the command line and from a drop on the main window.
+// Every record list kind opens for reading from the main menu (through its
+// chooser), by its extension, from the command line and from a drop on the
+// main window.
 #include "app/ui/main_window.h"
 
 #include "app/ui/file_choosers.h"
@@ -9,12 +10,15 @@
 #include "ephemwin/ui/ephemeris_window.h"
 #include "base/ui/file_dialog.h"
 #include "frame_test_util.h"
+#include "app/ui/main_menu.h"
 #include "records/average_record.h"
+#include "records/cmt_record.h"
 #include "records/measurement_files.h"
 #include "records/measurement_record.h"
 #include "records/selection_record.h"
 #include "test_util.h"
 #include "views/ui/view_averages.h"
+#include "views/ui/view_cmt.h"
 #include "views/ui/view_measurements.h"
 #include "views/ui/view_selections.h"
 
@@ -55,6 +59,7 @@ class RecordListOpening : public ::testing::Test {
     WriteOne<TClassObjectFileWSE>(mFiles.file("a.wse"), selection);
     WriteOne<TClassObjectFilePAV>(mFiles.file("a.pav"),
                                   TClassObjectPositionPositionalAverages(_Jupiter, _PlanetEarth));
+    WriteOne<TClassObjectFileCMT>(mFiles.file("a.cmt"), TClassObjectPositionCentralMeridianTiming(_Jupiter));
   }
   void TearDown() override {
     SetFileDialogHook(nullptr);
@@ -65,6 +70,14 @@ class RecordListOpening : public ::testing::Test {
     if (!WaitFor([&] { return !w.MdiArea()->subWindowList().isEmpty(); })) return nullptr;
     return w.MdiArea()->subWindowList().size() == 1 ? w.MdiArea()->subWindowList().first()->widget() : nullptr;
   }
+  // The list window of the kind, opened for reading on the file's one record.
+  static void ExpectItsListForReading(const ListKind& kind, QWidget* child) {
+    EXPECT_TRUE(kind.isItsWindow(child)) << kind.fileName;
+    auto* list = qobject_cast<TDialogViewAbstract*>(child);
+    ASSERT_NE(list, nullptr) << kind.fileName;
+    EXPECT_EQ(list->RecordCount(), 1) << kind.fileName;
+    EXPECT_FALSE(list->IsCommandEnabled(TListCommand::kDeleteRecords)) << kind.fileName << ": opened for reading";
+  }
 
   frametest::ProgramFolder mProgram;
   frametest::PortableRun mPortable;
@@ -74,6 +87,8 @@ class RecordListOpening : public ::testing::Test {
       {"ListSelections", "a.wse", [](QWidget* w) { return qobject_cast<TDialogViewSelections*>(w) != nullptr; }},
       {"ListMittelwerte", "a.pav",
        [](QWidget* w) { return qobject_cast<TDialogViewPositionalAverages*>(w) != nullptr; }},
+      {"ListCmt", "a.cmt",
+       [](QWidget* w) { return qobject_cast<TDialogViewCentralMeridianTimings*>(w) != nullptr; }},
   };
 };
 
@@ -85,8 +100,18 @@ TEST_F(RecordListOpening, FromTheMenuThroughTheChooser) {
       r.mFiles = {mFiles.file(QString::fromLatin1(kind.fileName))};
       return true;
     });
+    EXPECT_TRUE(w.MainMenu()->Item(QString::fromLatin1(kind.menuItem))->isEnabled()) << kind.menuItem;
     ASSERT_TRUE(w.RunMenuCommand(QString::fromLatin1(kind.menuItem))) << kind.menuItem;
-    EXPECT_TRUE(kind.isItsWindow(OnlyChild(w))) << kind.menuItem;
+    ExpectItsListForReading(kind, OnlyChild(w));
+  }
+}
+
+TEST_F(RecordListOpening, FromItsExtension) {
+  for (const ListKind& kind : mKinds) {
+    TDialogHauptfenster w;
+    ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
+    EXPECT_TRUE(w.OpenFileByExtension(mFiles.file(QString::fromLatin1(kind.fileName)))) << kind.fileName;
+    ExpectItsListForReading(kind, OnlyChild(w));
   }
 }
 
@@ -95,7 +120,7 @@ TEST_F(RecordListOpening, FromTheCommandLine) {
     platform::SetCommandLine(QStringList{QStringLiteral("taliskor"), QStringLiteral("/portable"),
                                          QStringLiteral("jupiter"), mFiles.file(QString::fromLatin1(kind.fileName))});
     TDialogHauptfenster w;
-    EXPECT_TRUE(kind.isItsWindow(OnlyChild(w))) << kind.fileName;
+    ExpectItsListForReading(kind, OnlyChild(w));
   }
 }
 
@@ -109,7 +134,7 @@ TEST_F(RecordListOpening, FromADrop) {
     QApplication::sendEvent(&w, &enter);
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&w, &drop);
-    EXPECT_TRUE(kind.isItsWindow(OnlyChild(w))) << kind.fileName;
+    ExpectItsListForReading(kind, OnlyChild(w));
   }
 }
 

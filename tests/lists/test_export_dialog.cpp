@@ -11,6 +11,7 @@
 #include "lists/ui/dialog_export_selected_records.h"
 #include "records/measurement_files.h"
 #include "records/measurement_record.h"
+#include "modal_watch.h"
 #include "test_util.h"
 #include "views/ui/view_measurements.h"
 
@@ -29,6 +30,7 @@
 
 namespace {
 
+using modalwatch::OnNextModal;
 using testutil::WaitFor;
 
 void WriteFile(const QString& name, int count) {
@@ -45,23 +47,9 @@ void WriteFile(const QString& name, int count) {
   ASSERT_TRUE(file.CloseObjectFile());
 }
 
-// Runs act on the next modal widget of type W once it is shown.
-template <class W>
-void OnNextModal(std::function<void(W&)> act) {
-  auto* timer = new QTimer(qApp);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget()); w && w->isVisible()) {
-      timer->stop();
-      timer->deleteLater();
-      act(*w);
-    }
-  });
-  timer->start(5);
-}
-
 // Answers the next message box with its first button.
 void AnswerNextBox() {
-  OnNextModal<TDialogMessageBox>([](TDialogMessageBox& box) { box.Button(0)->click(); });
+  modalwatch::OnNextModal<TDialogMessageBox>([](TDialogMessageBox& box) { box.Button(0)->click(); });
 }
 
 class ExportDialog : public testing::Test {

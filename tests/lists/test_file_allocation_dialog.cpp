@@ -1,18 +1,18 @@
 #include "lists/ui/dialog_file_allocation.h"
 
 #include "app/config.h"
+#include "dialog_dismissal.h"
 #include "english_texts.h"
+#include "modal_watch.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 
@@ -29,19 +29,6 @@ class FileAllocationDialog : public testing::Test {
   TEnglishTexts mTexts;
   TClassConfig mConfig{false, false};
 };
-
-// Runs action on the next modal file-allocation dialog once it is shown.
-void OnNextDialog(const std::function<void(TDialogDateiZuordnung*)>& action) {
-  auto* timer = new QTimer(qApp);
-  QObject::connect(timer, &QTimer::timeout, [=] {
-    auto* d = qobject_cast<TDialogDateiZuordnung*>(QApplication::activeModalWidget());
-    if (!d) return;
-    timer->stop();
-    timer->deleteLater();
-    action(d);
-  });
-  timer->start(20);
-}
 
 }  // namespace
 
@@ -76,49 +63,34 @@ TEST_F(FileAllocationDialog, OkIsEnabledExactlyWhileACandidateIsSelected) {
 }
 
 TEST_F(FileAllocationDialog, CancelEscapeAndTheFrameAnswerMinusOne) {
-  enum Way { kCancel, kEscape, kClose };
-  struct Case {
-    Way way;
-    bool escSetting;
-    Qt::KeyboardModifiers mods;
-    bool closes;
-  } cases[] = {{kCancel, false, Qt::NoModifier, true},
-               {kEscape, true, Qt::NoModifier, true},
-               {kEscape, true, Qt::ControlModifier, false},
-               {kEscape, false, Qt::NoModifier, false},
-               {kClose, false, Qt::NoModifier, true}};
+  using namespace dismissal;
+  const Case cases[] = {{kCancel, false, Qt::NoModifier, true},
+                        {kEscape, true, Qt::NoModifier, true},
+                        {kEscape, true, Qt::ControlModifier, false},
+                        {kEscape, false, Qt::NoModifier, false},
+                        {kClose, false, Qt::NoModifier, true}};
   for (const Case& c : cases) {
     mConfig.mGlobalData9.mCloseWindowWithESCKey = c.escSetting;
     auto d = Make();
     d->show();
     ASSERT_TRUE(testutil::WaitFor([&] { return d->isVisible(); }));
     d->ListNewPathes()->setCurrentRow(0);
-    if (c.way == kCancel) d->ButtonCancel()->click();
-    if (c.way == kClose) d->close();
-    if (c.way == kEscape) {
-      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, c.mods);
-      QApplication::sendEvent(d.get(), &escape);
-    }
-    if (c.closes) {
-      ASSERT_TRUE(testutil::WaitFor([&] { return !d->isVisible(); })) << c.way;
-      EXPECT_EQ(d->result(), QDialog::Rejected) << c.way;
-    } else {
-      EXPECT_TRUE(d->isVisible()) << c.way;
-    }
+    dismissal::DismissAndCheck(d.get(), d->ButtonCancel(), c);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(d->mIndex, -1) << c.way;
   }
 }
 
 TEST_F(FileAllocationDialog, AskReturnsTheChosenIndexOrMinusOne) {
   const TReferenceChoiceRequest request{QStringLiteral("x.gra"), QStringLiteral("a.png"), kCandidates};
-  OnNextDialog([](TDialogDateiZuordnung* d) {
-    d->ListNewPathes()->setCurrentRow(2);
-    d->ButtonOK()->click();
+  modalwatch::OnNextModal<TDialogDateiZuordnung>([](TDialogDateiZuordnung& d) {
+    d.ListNewPathes()->setCurrentRow(2);
+    d.ButtonOK()->click();
   });
   EXPECT_EQ(AskFileAllocation(nullptr, mConfig, request), 2);
-  OnNextDialog([](TDialogDateiZuordnung* d) {
-    d->ListNewPathes()->setCurrentRow(2);
-    d->close();
+  modalwatch::OnNextModal<TDialogDateiZuordnung>([](TDialogDateiZuordnung& d) {
+    d.ListNewPathes()->setCurrentRow(2);
+    d.close();
   });
   EXPECT_EQ(AskFileAllocation(nullptr, mConfig, request), -1);
 }

@@ -5,6 +5,7 @@
 #include "lists/config_listing.h"
 #include "records/measurement_files.h"
 #include "records/measurement_record.h"
+#include "modal_watch.h"
 #include "test_util.h"
 #include "list_window_input.h"
 
@@ -15,7 +16,6 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
@@ -24,7 +24,6 @@
 #include <QTableView>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QTimer>
 
 namespace {
 
@@ -48,30 +47,6 @@ void WriteFile(const QString& name, int count) {
   ASSERT_TRUE(file.OpenObjectFile());
   for (int i = 0; i < count; ++i) ASSERT_TRUE(file.AppendObject(*Record(i)));
   ASSERT_TRUE(file.CloseObjectFile());
-}
-
-// Answers the next modal message box with the button of that kind.
-void AnswerNextBox(TTaliskorButton answer) {
-  auto* timer = new QTimer(qApp);
-  auto* clock = new QElapsedTimer();
-  clock->start();
-  QObject::connect(timer, &QTimer::timeout, [timer, clock, answer] {
-    auto* box = qobject_cast<TDialogMessageBox*>(QApplication::activeModalWidget());
-    bool done = clock->elapsed() > 10000;
-    for (int i = 0; box && i < 4; ++i) {
-      if (box->ButtonKind(i) == answer) {
-        box->Button(i)->click();
-        done = true;
-        break;
-      }
-    }
-    if (done) {
-      timer->stop();
-      timer->deleteLater();
-      delete clock;
-    }
-  });
-  timer->start(10);
 }
 
 class ListWindow : public testing::Test {
@@ -215,7 +190,7 @@ TEST_F(ListWindow, DeleteRemovesTheSelectedRecordsAndMarksTheOneBefore) {
   w.GoToRecordIndex(3);
   Key(Qt::Key_Down, Qt::ShiftModifier);
   Key(Qt::Key_Down, Qt::ShiftModifier);
-  AnswerNextBox(tkbYes);
+  modalwatch::AnswerNextBox(tkbYes);
   w.RunCommand(TListCommand::kDeleteRecords);
   EXPECT_EQ(w.RecordCount(), 57);
   EXPECT_EQ(w.MarkedIndex(), 2);
@@ -234,7 +209,7 @@ TEST_F(ListWindow, SelectedRecordsAreAttachedToAnotherFile) {
   const QString other = mDir.file("other.mea");
   WriteFile(other, 2);
   TClassObjectFileMEA target(_Jupiter, other, false, false, false);
-  AnswerNextBox(tkbOK);
+  modalwatch::AnswerNextBox(tkbOK);
   EXPECT_TRUE(w.AttachSelectedRecordsToFile(target));
   TClassObjectFileMEA check(_Jupiter, other, true, false, false);
   ASSERT_EQ(check.GetLength(), 5);
@@ -244,7 +219,7 @@ TEST_F(ListWindow, SelectedRecordsAreAttachedToAnotherFile) {
   check.CloseObjectFile();
   // Never into the file itself.
   TClassObjectFileMEA self(_Jupiter, mName, false, false, false);
-  AnswerNextBox(tkbOK);
+  modalwatch::AnswerNextBox(tkbOK);
   EXPECT_FALSE(w.AttachSelectedRecordsToFile(self));
   EXPECT_EQ(w.RecordCount(), 60);
 }

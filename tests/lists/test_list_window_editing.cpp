@@ -4,12 +4,12 @@
 
 #include "app/config.h"
 #include "records/measurement_files.h"
+#include "modal_watch.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -19,23 +19,11 @@ namespace {
 
 // Cancels the next record editor and reports what it showed.
 void CancelNextEditor(QString* recordNumber, int* seen) {
-  auto* timer = new QTimer(qApp);
-  auto* clock = new QElapsedTimer();
-  clock->start();
-  QObject::connect(timer, &QTimer::timeout, [=] {
-    auto* editor = qobject_cast<TDialogEditMeasurements*>(QApplication::activeModalWidget());
-    if (editor) {
-      *recordNumber = editor->RecordNumber->text();
-      ++*seen;
-      QTimer::singleShot(0, editor, [editor] { editor->ButtonCancel->click(); });
-    }
-    if (editor || clock->elapsed() > 10000) {
-      timer->stop();
-      timer->deleteLater();
-      delete clock;
-    }
+  modalwatch::OnNextModal<TDialogEditMeasurements>([recordNumber, seen](TDialogEditMeasurements& editor) {
+    *recordNumber = editor.RecordNumber->text();
+    ++*seen;
+    QTimer::singleShot(0, &editor, [e = &editor] { e->ButtonCancel->click(); });
   });
-  timer->start(20);
 }
 
 TEST(ListWindowEditing, EditAndNewRecordCommandsOpenTheEditor) {

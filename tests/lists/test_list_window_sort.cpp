@@ -8,19 +8,16 @@
 #include "base/ui/progress_runner.h"
 #include "records/measurement_files.h"
 #include "records/measurement_record.h"
+#include "modal_watch.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
-
-#include <functional>
 
 namespace {
 
@@ -42,33 +39,6 @@ void WriteReversedFile(const QString& name, int count) {
     ASSERT_TRUE(file.AppendObject(r));
   }
   ASSERT_TRUE(file.CloseObjectFile());
-}
-
-// Calls act on each modal window that appears until it returns true (at most 10 s).
-void OnModalWindows(std::function<bool(QWidget*)> act) {
-  auto* timer = new QTimer(qApp);
-  auto* clock = new QElapsedTimer();
-  clock->start();
-  QObject::connect(timer, &QTimer::timeout, [timer, clock, act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if ((modal && act(modal)) || clock->elapsed() > 10000) {
-      timer->stop();
-      timer->deleteLater();
-      delete clock;
-    }
-  });
-  timer->start(5);
-}
-
-bool AnswerYes(QWidget* modal) {
-  auto* box = qobject_cast<TDialogMessageBox*>(modal);
-  for (int i = 0; box && i < 4; ++i) {
-    if (box->ButtonKind(i) == tkbYes) {
-      box->Button(i)->click();
-      return true;
-    }
-  }
-  return false;
 }
 
 QByteArray Bytes(const QString& name) {
@@ -102,7 +72,7 @@ TEST_F(ListWindowSort, SortsTheFileOnAWorkerAndShowsTheNewOrder) {
   ASSERT_TRUE(w.IsCommandEnabled(TListCommand::kSortChronologically));
   const QString firstBefore = w.SlotText(0, 5) + w.SlotText(0, 6) + w.SlotText(0, 8);
   ASSERT_FALSE(firstBefore.isEmpty());
-  OnModalWindows(AnswerYes);
+  modalwatch::AnswerNextBox(tkbYes);
   w.RunCommand(TListCommand::kSortChronologically);
   ASSERT_TRUE(mWindow);
   TClassObjectFileMEA file(_Jupiter, name, true, false, false);
@@ -123,9 +93,9 @@ TEST_F(ListWindowSort, CancelInTheProgressWindowLeavesTheFileAsItWas) {
   WriteReversedFile(name, 100000);
   const QByteArray before = Bytes(name);
   TDialogViewMeasurements& w = Open(name);
-  OnModalWindows([](QWidget* modal) {
-    if (AnswerYes(modal)) return false;  // the question first, then the progress window
-    auto* progress = qobject_cast<TProgressWindow*>(modal);
+  modalwatch::OnModals<QWidget>([](QWidget& modal) {
+    if (modalwatch::ClickAnswer(modal, tkbYes)) return false;  // the question first, then the progress window
+    auto* progress = qobject_cast<TProgressWindow*>(&modal);
     if (!progress) return false;
     progress->StopButton()->click();
     return true;

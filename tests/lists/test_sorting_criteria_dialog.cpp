@@ -1,6 +1,7 @@
 #include "lists/ui/dialog_sorting_criteria.h"
 
 #include "app/config.h"
+#include "dialog_dismissal.h"
 #include "english_texts.h"
 #include "test_util.h"
 
@@ -8,7 +9,6 @@
 
 #include <QApplication>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -109,7 +109,9 @@ TEST_F(SortingCriteriaDialog, OkReturnsTheCheckedCriteriaEvenHiddenOnes) {
 TEST_F(SortingCriteriaDialog, AFirstCriterionOfNoneChecksNothingAndOkKeepsIt) {
   auto d = Make(TSortingDialogKind::kMEA, _Jupiter, _scNoCriterion, _scObjectCode, _scNoCriterion);
   for (TSortingCriterion c : kSortingCriteriaShown) {
-    if (QRadioButton* b = d->CriterionButton(0, c)) EXPECT_FALSE(b->isChecked()) << int(c);
+    if (QRadioButton* b = d->CriterionButton(0, c)) {
+      EXPECT_FALSE(b->isChecked()) << int(c);
+    }
   }
   EXPECT_TRUE(d->CriterionButton(1, _scObjectCode)->isChecked());
   d->ButtonOk()->click();
@@ -120,14 +122,9 @@ TEST_F(SortingCriteriaDialog, AFirstCriterionOfNoneChecksNothingAndOkKeepsIt) {
 }
 
 TEST_F(SortingCriteriaDialog, CancelEscapeAndTheFrameLeaveTheGivenCriteria) {
-  enum Way { kCancel, kEscape, kClose };
-  struct Case {
-    Way way;
-    bool escSetting;
-    Qt::KeyboardModifiers mods;
-    bool closes;
-  } cases[] = {{kCancel, false, Qt::NoModifier, true}, {kEscape, true, Qt::NoModifier, true},
-               {kEscape, false, Qt::NoModifier, false}, {kClose, false, Qt::NoModifier, true}};
+  using namespace dismissal;
+  const Case cases[] = {{kCancel, false, Qt::NoModifier, true}, {kEscape, true, Qt::NoModifier, true},
+                        {kEscape, false, Qt::NoModifier, false}, {kClose, false, Qt::NoModifier, true}};
   for (const Case& c : cases) {
     mConfig.mGlobalData9.mCloseWindowWithESCKey = c.escSetting;
     auto d = Make(TSortingDialogKind::kSEL, _Saturn, _scRegionCode, _scSystem, _scObserverCode);
@@ -135,18 +132,8 @@ TEST_F(SortingCriteriaDialog, CancelEscapeAndTheFrameLeaveTheGivenCriteria) {
     d->CriterionButton(1, _scNoCriterion)->click();
     d->show();
     ASSERT_TRUE(testutil::WaitFor([&] { return d->isVisible(); }));
-    if (c.way == kCancel) d->ButtonCancel()->click();
-    if (c.way == kClose) d->close();
-    if (c.way == kEscape) {
-      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, c.mods);
-      QApplication::sendEvent(d.get(), &escape);
-    }
-    if (c.closes) {
-      ASSERT_TRUE(testutil::WaitFor([&] { return !d->isVisible(); })) << c.way;
-      EXPECT_EQ(d->result(), QDialog::Rejected) << c.way;
-    } else {
-      EXPECT_TRUE(d->isVisible()) << c.way;
-    }
+    dismissal::DismissAndCheck(d.get(), d->ButtonCancel(), c);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(d->mCriterion1, _scRegionCode) << c.way;
     EXPECT_EQ(d->mCriterion2, _scSystem) << c.way;
     EXPECT_EQ(d->mCriterion3, _scObserverCode) << c.way;

@@ -8,9 +8,7 @@
 #include "base/text_format.h"
 #include "app/update_check.h"
 #include "app/ui/file_choosers.h"
-#include "app/ui/position_list_wiring.h"
-#include "views/ui/dialog_edit_cmt.h"
-#include "views/ui/dialog_list_printing_cmt.h"
+#include "app/ui/record_list_wiring.h"
 #include "base/ui/form_helpers.h"
 #include "app/ui/main_menu.h"
 #include "app/ui/text_view.h"
@@ -23,7 +21,6 @@
 #include "imaging/ui/avi_to_ser_dialog.h"
 #include "imaging/ui/imaging_ui_services.h"
 #include "imaging/ui/ser_player.h"
-#include "measurement/ui/image_measurement_window.h"
 #include "ephemwin/ui/ephemeris_window.h"
 #include "platform/ui/screen_fit.h"
 #include "platform/ui/visual_style.h"
@@ -34,15 +31,12 @@
 #include "measurement/ui/measurement_links.h"
 #include "lists/ui/dialog_file_allocation.h"
 #include "views/ui/column_dialogs.h"
-#include "views/ui/view_cmt.h"
-#include "views/ui/view_measurements.h"
 #include "viewer/ui/image_view_openers.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -75,43 +69,6 @@ void ShowProblem(const QString& text) {
   } else {
     QMetaObject::invokeMethod(app, show, Qt::QueuedConnection);
   }
-}
-
-// The ephemeris window of a timing list; the record editor and the printed
-// list join these links once they are built.
-void InstallCentralMeridianTimingLinks() {
-  TCmtListLinks links = TDialogViewCentralMeridianTimings::Links();
-  links.ephemeris = [](QWidget*, TClassConfig& config, TObservingPlace place) {
-    TDialogEphemeriden::ShowForCurrentBody(config, place);
-  };
-  links.newRecords = [](QWidget* owner, TClassConfig& config, const QString& fileName, int insertIndex,
-                        TClassDlgPosition& position, TClassObjectPositionCentralMeridianTiming& record) {
-    const auto editor = insertIndex < 0 ? TDialogEditCentralMeridianTiming::CreateAddEmptyRecord(
-                                              owner, config, fileName, &position, record)
-                                        : TDialogEditCentralMeridianTiming::CreateInsertEmptyRecordBefore(
-                                              owner, config, fileName, insertIndex, &position, record);
-    return editor ? editor->exec() : int(QDialog::Rejected);
-  };
-  links.editRecords = [](QWidget* owner, TClassConfig& config, const QString& fileName,
-                         const TClassSelectionList& selection, TClassDlgPosition& position) {
-    const auto editor =
-        TDialogEditCentralMeridianTiming::CreateEditSelectionSetFromFile(owner, config, fileName, selection, &position);
-    return editor ? editor->exec() : int(QDialog::Rejected);
-  };
-  links.print = [](QWidget* owner, TClassConfig& config, const TClassObjectFileAbstract& file,
-                   const TClassSelectionList* selection, const TClassObjectPositionModification* modData,
-                   const TRecordOrientationOffsets* ofsData, const TRecordChartShift* graData) {
-    if (selection) {
-      TDialogListPrintingCMT(owner, config, file, *selection, modData, ofsData, graData).exec();
-    } else {
-      TDialogListPrintingCMT(owner, config, file, modData, ofsData, graData).exec();
-    }
-  };
-  TDialogViewCentralMeridianTimings::SetLinks(std::move(links));
-  // Both record editors open the ephemeris window at the date they show.
-  TRecordEditorDialog::SetEphemerisOpener([](QWidget*, TClassConfig& config, TObservingPlace place) {
-    TDialogEphemeriden::ShowForCurrentBody(config, place);
-  });
 }
 
 }  // namespace
@@ -313,11 +270,7 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   openers.gif = [](const QString& fileName) { OpenAnimatedGifInViewer(fileName); };
   openers.image = [](const QString& fileName) { OpenImageFileInViewer(fileName); };
   SetViewerOpeners(std::move(openers));
-  TDialogViewMeasurements::RegisterWithChoosers();
-  InstallPositionListWindows();
-  TDialogViewCentralMeridianTimings::RegisterWithChoosers();
-  InstallCentralMeridianTimingLinks();
-  RegisterMeasurementListTools();
+  InstallRecordListWindows();
   InstallExportColumnDialogs();
   InstallImageMeasurementLinks();
   // Record and drift files name their body in their header.
@@ -337,18 +290,20 @@ void TDialogHauptfenster::RegisterMenuCommands() {
     body = file ? file->GetFilePlanet() : _Unknown;
     return IsRealPlanet(body) ? TFileBodyRead::Read : TFileBodyRead::Unreadable;
   });
-  mCommands.insert(QStringLiteral("ListMeasurements"),
-                   [this] { ChooseRecordFiles(this, *mConfig, TRecordChooserKind::Measurements, false); });
-  mCommands.insert(QStringLiteral("NeuAusmessungen"),
-                   [this] { ChooseRecordFiles(this, *mConfig, TRecordChooserKind::Measurements, true); });
-  mCommands.insert(QStringLiteral("ListSelections"),
-                   [this] { ChooseRecordFiles(this, *mConfig, TRecordChooserKind::Selections, false); });
-  mCommands.insert(QStringLiteral("ListMittelwerte"),
-                   [this] { ChooseRecordFiles(this, *mConfig, TRecordChooserKind::PositionalAverages, false); });
-  mCommands.insert(QStringLiteral("ListCmt"),
-                   [this] { ChooseRecordFiles(this, *mConfig, TRecordChooserKind::CentralMeridianTimings, false); });
-  mCommands.insert(QStringLiteral("NeuZentralmeridianpassagen"),
-                   [this] { ChooseRecordFiles(this, *mConfig, TRecordChooserKind::CentralMeridianTimings, true); });
+  // The record lists open through their chooser: for reading, or for new entries.
+  const struct {
+    const char* item;
+    TRecordChooserKind kind;
+    bool forNewEntries;
+  } choosers[] = {{"ListMeasurements", TRecordChooserKind::Measurements, false},
+                  {"NeuAusmessungen", TRecordChooserKind::Measurements, true},
+                  {"ListSelections", TRecordChooserKind::Selections, false},
+                  {"ListMittelwerte", TRecordChooserKind::PositionalAverages, false},
+                  {"ListCmt", TRecordChooserKind::CentralMeridianTimings, false},
+                  {"NeuZentralmeridianpassagen", TRecordChooserKind::CentralMeridianTimings, true}};
+  for (const auto& c : choosers) {
+    mCommands.insert(QLatin1String(c.item), [this, c] { ChooseRecordFiles(this, *mConfig, c.kind, c.forNewEntries); });
+  }
   RegisterImageViewers();
   SetViewerTextShower([this](const QString& title, const QString& text) {
     TDialogTextView::CreateWithText(this, title, text, mConfig.get(), false, true, true, QString(), true)
@@ -378,31 +333,8 @@ void TDialogHauptfenster::RegisterMenuCommands() {
 }
 
 bool TDialogHauptfenster::OpenImageMeasurementWindow(bool keepSettings, bool startWithPosFrame, bool startMaximized) {
-  TDialogImageMeasurements* window = TDialogImageMeasurements::Open(mMdiArea, mConfig.get(), nullptr, startWithPosFrame,
-                                                                    startMaximized, keepSettings);
-  // The window asks for its measurement file's list and the ephemeris window; the frame opens them.
-  LinkImageMeasurementWindow(window, *mConfig);
-  return window != nullptr;
-}
-
-// The windows the measurement list opens at its marked record.
-void TDialogHauptfenster::RegisterMeasurementListTools() {
-  TMeasurementListTools tools;
-  tools.openEphemeris = [](QWidget* parent, TClassConfig& config, TPlanet body, TObservingPlace place, bool modal) {
-    if (!modal) {
-      TDialogEphemeriden::ShowForBody(config, body, place);
-      return;
-    }
-    auto* window = new TDialogEphemeriden(parent, config, body, place, true);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    QEventLoop loop;
-    connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
-    window->show();
-    loop.exec();
-  };
-  // The list's settings are in place: the window keeps them.
-  tools.openImageMeasurement = [this](QWidget*, TClassConfig&) { return OpenImageMeasurementWindow(true, true, false); };
-  TDialogViewMeasurements::SetTools(std::move(tools));
+  return OpenLinkedImageMeasurementWindow(mMdiArea, *mConfig, keepSettings, startWithPosFrame, startMaximized) !=
+         nullptr;
 }
 
 bool TDialogHauptfenster::RunMenuCommand(const QString& itemName) {

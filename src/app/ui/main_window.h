@@ -125,7 +125,6 @@ class TDialogHauptfenster : public QMainWindow {
   void OpenDriftClipboard();
   void SaveDriftClipboard();
   void RegisterMenuCommands();
-  void RegisterMeasurementListTools();
   void FixUpAndActivateStyle();
   void FixUpLanguage();
   void UpdateWindowList();

@@ -54,7 +54,6 @@ TUpdateSettings UpdateSettingsOf(const TClassConfig&) {
 // The menu command each tool-opening message runs.
 const char* MenuItemOfMessage(int message) {
   switch (message) {
-    case appmsg::kOpenImageMeasurement: return "ImageMeasurement";
     case appmsg::kOpenSelection: return "Selektion";
     case appmsg::kOpenPositionalAverages: return "Mittelwertsrechnung";
     case appmsg::kOpenErrorComputation: return "Fehlerrechnung";

@@ -11,7 +11,6 @@
 #include "base/ui/message_box.h"
 #include "base/ui/progress_runner.h"
 #include "base/ui/sound_player.h"
-#include "numerics/julian_date.h"
 #include "records/measurement_files.h"
 #include "records/record_file.h"
 #include "records/record_file_export.h"
@@ -48,24 +47,9 @@ TExportContext ExportContext(TClassConfig& config) {
   c.driftPerMonth = IsRealPlanet(body) && config.Data(body).mDriftUnit == _DegreePerMonth;
   c.skipOverwriteQuestions = config.mGlobalData.mSkipOverwriteQuestions;
   c.text = [&config](TStringID id) { return config.GetIDString(id); };
-  c.dateTimeText = [&config](double jd) {
-    int day, month, year, hour, minute, tenth;
-    JDToDateTimeTenths(jd, false, day, month, year, hour, minute, tenth);
-    return config.GetDatumStr(jd) + QStringLiteral("  ") + QString::asprintf("%02d:%02d", hour, minute);
-  };
+  c.dateTimeText = [&config](double jd) { return config.JD2Dat(jd, true); };
   c.fullDateAndDecimalDayText = [&config](double jd) { return config.GetFullDatumAndDecimalDayStr(jd); };
   return c;
-}
-
-TRecordTextContext RecordTexts(TClassConfig& config) {
-  TRecordTextContext t;
-  t.dateText = [&config](double jd) { return config.GetDatumStr(jd); };
-  t.utText = [&config](double jd) { return config.GetUTStr(jd); };
-  t.text = [&config](TStringID id) { return config.GetIDString(id); };
-  t.fullDateAndDecimalDayText = [&config](double jd) { return config.GetFullDatumAndDecimalDayStr(jd); };
-  t.currentPlanet = config.mGlobalData.mApplicationPlanet;
-  t.driftPerMonth = IsRealPlanet(t.currentPlanet) && config.Data(t.currentPlanet).mDriftUnit == _DegreePerMonth;
-  return t;
 }
 
 }  // namespace
@@ -90,7 +74,6 @@ TDialogExportSelectedRecords::TDialogExportSelectedRecords(QWidget* owner, TClas
   mSettings = ExportSettingsOfKind(admin, mObjectFile.GetObjectType()).value_or(TExportKindSettings{});
   if (mSettings.exportType) {
     mExportType = *mSettings.exportType;
-    mSourceDir = *mSettings.sourceDir;
     mDestDir = *mSettings.destDir;
   }
   BuildControls();
@@ -100,7 +83,6 @@ TDialogExportSelectedRecords::TDialogExportSelectedRecords(QWidget* owner, TClas
 TDialogExportSelectedRecords::~TDialogExportSelectedRecords() {
   if (mSaveSettigs && mSettings.exportType) {
     *mSettings.exportType = mExportType;
-    *mSettings.sourceDir = mSourceDir;
     *mSettings.destDir = mDestDir;
   }
 }
@@ -213,7 +195,7 @@ bool TDialogExportSelectedRecords::RunExport(const TExportContext& context) {
   job.graData = mGraData;
   job.captions = {context.text, mGlobalConfig.GetDateMaskDescrWithoutBraces(),
                   mGlobalConfig.GetUTMaskDescrWithoutBraces()};
-  job.texts = RecordTexts(mGlobalConfig);
+  job.texts = mGlobalConfig.GetRecordTextContext();
   job.progress = &mProgress;
   // The worker reads through a file object of its own: the list window may
   // read its page of the file meanwhile (a resize, a repaint).

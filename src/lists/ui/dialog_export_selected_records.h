@@ -82,7 +82,6 @@ class TDialogExportSelectedRecords : public QDialog {
   TClassObjectFileAbstract& mObjectFile;
   const TClassSelectionList& mSelectedRecords;
   TExportKindSettings mSettings;  // of the program's current body
-  QString mSourceDir;
   QString mDestDir;
   TExportType mExportType = _ExportPRT;
   bool mSaveSettigs = false;

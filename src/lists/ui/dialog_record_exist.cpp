@@ -19,13 +19,6 @@ QLabel* LineLabel(QWidget* parent, const char* name) {
   return label;
 }
 
-TRecordTextContext TextContext(const TClassConfig& config) {
-  TRecordTextContext c;
-  c.dateText = [&config](double jd) { return config.GetDatumStr(jd); };
-  c.utText = [&config](double jd) { return config.GetUTStr(jd); };
-  c.text = [&config](TStringID id) { return config.GetIDString(id); };
-  return c;
-}
 
 }  // namespace
 
@@ -124,7 +117,7 @@ void TDialogRecordExist::keyPressEvent(QKeyEvent* event) {
 
 QString TDialogRecordExist::GetRecordLine(const TClassObjectPositionAbstract* record, TTaliskorFileType fileType,
                                           const TClassConfig& config) {
-  return GetRecordExistLine(record, fileType, TextContext(config));
+  return GetRecordExistLine(record, fileType, config.GetRecordTextContext());
 }
 
 TDialogRecordExistResults AskRecordExists(QWidget* owner, const TClassObjectPositionAbstract& existing,

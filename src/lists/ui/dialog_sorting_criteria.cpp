@@ -35,12 +35,27 @@ constexpr TStringID kGroupCaptions[TDialogDefineSortingCriteria::kGroups] = {
 
 }  // namespace
 
-TDialogDefineSortingCriteria::TDialogDefineSortingCriteria(QWidget* owner, const TClassConfig& config,
-                                                           TSortingCriterion criterion1,
+TDialogDefineSortingCriteria::TDialogDefineSortingCriteria(TSortingDialogKind kind, QWidget* owner,
+                                                           const TClassConfig& config, TSortingCriterion criterion1,
                                                            TSortingCriterion criterion2,
                                                            TSortingCriterion criterion3)
-    : QDialog(owner), mCriterion1(criterion1), mCriterion2(criterion2), mCriterion3(criterion3), mConfig(config) {
+    : QDialog(owner),
+      mCriterion1(criterion1),
+      mCriterion2(criterion2),
+      mCriterion3(criterion3),
+      mKind(kind),
+      mConfig(config) {
   BuildControls();
+  PaintControls();
+}
+
+QString TDialogDefineSortingCriteria::GetKindCaption() const {
+  switch (mKind) {
+    case TSortingDialogKind::kMEA: return mConfig.GetIDString(_DlgSortierungKrit_09);
+    case TSortingDialogKind::kCMT: return mConfig.GetIDString(_DlgSortierungKrit_08);
+    case TSortingDialogKind::kSEL: break;
+  }
+  return mConfig.GetIDString(_DlgSortierungKrit_11);
 }
 
 QGroupBox* TDialogDefineSortingCriteria::BuildGroup(int group) {
@@ -139,42 +154,6 @@ void TDialogDefineSortingCriteria::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QDialog::keyPressEvent(event);
-}
-
-TDialogDefineSortingCriteriaMEA::TDialogDefineSortingCriteriaMEA(QWidget* owner, const TClassConfig& config,
-                                                                 TSortingCriterion criterion1,
-                                                                 TSortingCriterion criterion2,
-                                                                 TSortingCriterion criterion3)
-    : TDialogDefineSortingCriteria(owner, config, criterion1, criterion2, criterion3) {
-  PaintControls();
-}
-
-QString TDialogDefineSortingCriteriaMEA::GetKindCaption() const {
-  return Config().GetIDString(_DlgSortierungKrit_09);
-}
-
-TDialogDefineSortingCriteriaCMT::TDialogDefineSortingCriteriaCMT(QWidget* owner, const TClassConfig& config,
-                                                                 TSortingCriterion criterion1,
-                                                                 TSortingCriterion criterion2,
-                                                                 TSortingCriterion criterion3)
-    : TDialogDefineSortingCriteria(owner, config, criterion1, criterion2, criterion3) {
-  PaintControls();
-}
-
-QString TDialogDefineSortingCriteriaCMT::GetKindCaption() const {
-  return Config().GetIDString(_DlgSortierungKrit_08);
-}
-
-TDialogDefineSortingCriteriaSEL::TDialogDefineSortingCriteriaSEL(QWidget* owner, const TClassConfig& config,
-                                                                 TSortingCriterion criterion1,
-                                                                 TSortingCriterion criterion2,
-                                                                 TSortingCriterion criterion3)
-    : TDialogDefineSortingCriteria(owner, config, criterion1, criterion2, criterion3) {
-  PaintControls();
-}
-
-QString TDialogDefineSortingCriteriaSEL::GetKindCaption() const {
-  return Config().GetIDString(_DlgSortierungKrit_11);
 }
 
 std::unique_ptr<TDialogDefineSortingCriteria> CreateSortingCriteriaDialog(TSortingDialogKind kind, QWidget* owner,

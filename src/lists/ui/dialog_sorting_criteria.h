@@ -37,22 +37,22 @@ class TDialogDefineSortingCriteria : public QDialog {
 
  protected:
   // config is not owned and must outlive the dialog.
-  TDialogDefineSortingCriteria(QWidget* owner, const TClassConfig& config, TSortingCriterion criterion1,
-                               TSortingCriterion criterion2, TSortingCriterion criterion3);
-
-  const TClassConfig& Config() const { return mConfig; }
-  virtual QString GetKindCaption() const = 0;
-  virtual TSortingDialogKind Kind() const = 0;
-  // Caption, checked buttons and visibility of the kind; called by each kind's constructor.
-  void PaintControls();
+  TDialogDefineSortingCriteria(TSortingDialogKind kind, QWidget* owner, const TClassConfig& config,
+                               TSortingCriterion criterion1, TSortingCriterion criterion2,
+                               TSortingCriterion criterion3);
+  QString GetKindCaption() const;
+  TSortingDialogKind Kind() const { return mKind; }
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void BuildControls();
   QGroupBox* BuildGroup(int group);
+  // Caption, checked buttons and visibility of the kind.
+  void PaintControls();
   void SetCriteriaVisibility();
   void ButtonOkClick();
 
+  const TSortingDialogKind mKind;
   const TClassConfig& mConfig;
   std::array<QGroupBox*, kGroups> mGroups{};
   std::array<QButtonGroup*, kGroups> mButtonGroups{};
@@ -61,38 +61,21 @@ class TDialogDefineSortingCriteria : public QDialog {
   QPushButton* mButtonHelp = nullptr;
 };
 
+// The dialog of one kind of record file; the kinds differ only in caption and
+// in the criteria offered, both of which follow from the kind.
+template <TSortingDialogKind K>
+class TDialogDefineSortingCriteriaOfKind final : public TDialogDefineSortingCriteria {
+ public:
+  TDialogDefineSortingCriteriaOfKind(QWidget* owner, const TClassConfig& config, TSortingCriterion criterion1,
+                                     TSortingCriterion criterion2, TSortingCriterion criterion3)
+      : TDialogDefineSortingCriteria(K, owner, config, criterion1, criterion2, criterion3) {}
+};
 // Measurement files: no observer code.
-class TDialogDefineSortingCriteriaMEA final : public TDialogDefineSortingCriteria {
- public:
-  TDialogDefineSortingCriteriaMEA(QWidget* owner, const TClassConfig& config, TSortingCriterion criterion1,
-                                  TSortingCriterion criterion2, TSortingCriterion criterion3);
-
- protected:
-  QString GetKindCaption() const override;
-  TSortingDialogKind Kind() const override { return TSortingDialogKind::kMEA; }
-};
-
+using TDialogDefineSortingCriteriaMEA = TDialogDefineSortingCriteriaOfKind<TSortingDialogKind::kMEA>;
 // Central-meridian timing files: no measurer, no observer code.
-class TDialogDefineSortingCriteriaCMT final : public TDialogDefineSortingCriteria {
- public:
-  TDialogDefineSortingCriteriaCMT(QWidget* owner, const TClassConfig& config, TSortingCriterion criterion1,
-                                  TSortingCriterion criterion2, TSortingCriterion criterion3);
-
- protected:
-  QString GetKindCaption() const override;
-  TSortingDialogKind Kind() const override { return TSortingDialogKind::kCMT; }
-};
-
+using TDialogDefineSortingCriteriaCMT = TDialogDefineSortingCriteriaOfKind<TSortingDialogKind::kCMT>;
 // The sorting of a selection's output: every criterion.
-class TDialogDefineSortingCriteriaSEL final : public TDialogDefineSortingCriteria {
- public:
-  TDialogDefineSortingCriteriaSEL(QWidget* owner, const TClassConfig& config, TSortingCriterion criterion1,
-                                  TSortingCriterion criterion2, TSortingCriterion criterion3);
-
- protected:
-  QString GetKindCaption() const override;
-  TSortingDialogKind Kind() const override { return TSortingDialogKind::kSEL; }
-};
+using TDialogDefineSortingCriteriaSEL = TDialogDefineSortingCriteriaOfKind<TSortingDialogKind::kSEL>;
 
 // Creates the dialog of the kind, for callers that choose the kind at run time.
 std::unique_ptr<TDialogDefineSortingCriteria> CreateSortingCriteriaDialog(TSortingDialogKind kind, QWidget* owner,

@@ -6,6 +6,7 @@
 #include "app/config.h"
 #include "base/file_watch.h"
 #include "base/progress.h"
+#include "base/system_helpers.h"
 #include "base/text_format.h"
 #include "base/ui/message_box.h"
 #include "base/ui/progress_runner.h"
@@ -358,9 +359,8 @@ void TDialogViewAbstract::SaveSelectionToChosenFile(const std::function<QString(
       continue;
     }
     if (!QFileInfo::exists(name) || mGlobalConfig.mGlobalData.mSkipOverwriteQuestions) break;
-    QString question = Shown(name);
-    question.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    question = c.GetIDString(_DlgMapComputation05) + question + c.GetIDString(_DlgMapComputation10a);
+    const QString question =
+        c.GetIDString(_DlgMapComputation05) + DoubleAmpersands(Shown(name)) + c.GetIDString(_DlgMapComputation10a);
     const int answer = AskYesNo(&c, QString(), question, tkbNo);
     if (answer == mrYes) break;
     if (answer != mrNo) return;

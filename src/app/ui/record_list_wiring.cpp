@@ -1,0 +1,135 @@
+#include "app/ui/record_list_wiring.h"
+
+#include "app/config.h"
+#include "app/ui/file_choosers.h"
+#include "ephemwin/ui/ephemeris_window.h"
+#include "imaging/ui/imaging_ui_services.h"
+#include "measurement/ui/image_measurement_window.h"
+#include "views/ui/dialog_edit_cmt.h"
+#include "views/ui/dialog_list_printing_cmt.h"
+#include "views/ui/dialog_list_printing_pav.h"
+#include "views/ui/dialog_list_printing_wse.h"
+#include "views/ui/position_list_links.h"
+#include "views/ui/view_averages.h"
+#include "views/ui/view_cmt.h"
+#include "views/ui/view_measurements.h"
+#include "views/ui/view_selections.h"
+
+namespace {
+
+// The print dialog of a kind over the whole file (selection null) or the selected records.
+template <class Dialog>
+void ShowListPrintDialog(QWidget* owner, TClassConfig& config, const TClassObjectFileAbstract& file,
+                         const TClassSelectionList* selection, const TClassObjectPositionModification* modData,
+                         const TRecordOrientationOffsets* ofsData, const TRecordChartShift* graData) {
+  if (selection) {
+    Dialog(owner, config, file, *selection, modData, ofsData, graData).exec();
+  } else {
+    Dialog(owner, config, file, modData, ofsData, graData).exec();
+  }
+}
+
+template <class Dialog>
+void ShowPositionListPrintDialog(const TPositionListPrintRequest& r) {
+  if (!r.mConfig || !r.mFile) return;
+  ShowListPrintDialog<Dialog>(r.mOwner, *r.mConfig, *r.mFile, r.mSelection, r.mModData, r.mOfsData, r.mGraData);
+}
+
+// The ephemeris window of body for an observer at place; modal: a window of
+// its own that blocks owner until it is closed.
+void ShowEphemerisWindow(QWidget* owner, TClassConfig& config, TPlanet body, TObservingPlace place, bool modal) {
+  if (!IsRealPlanet(body)) return;
+  if (!modal) {
+    TDialogEphemeriden::ShowForBody(config, body, place);
+    return;
+  }
+  auto* window = new TDialogEphemeriden(owner, config, body, place, true);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowModality(Qt::WindowModal);
+  window->show();
+}
+
+void ShowEphemerisOfCurrentBody(QWidget* owner, TClassConfig& config, TObservingPlace place, bool modal = false) {
+  ShowEphemerisWindow(owner, config, config.mGlobalData.mApplicationPlanet, place, modal);
+}
+
+// Image measurement opened from a list: on its page of measured positions, with
+// the settings the list has put in place.
+TDialogImageMeasurements* OpenImageMeasurementFromList(TClassConfig& config) {
+  return OpenLinkedImageMeasurementWindow(imaging_ui::ChildArea(), config, true, true, false);
+}
+
+void InstallMeasurementListTools() {
+  TMeasurementListTools tools;
+  tools.openEphemeris = &ShowEphemerisWindow;
+  tools.openImageMeasurement = [](QWidget*, TClassConfig& config) {
+    return OpenImageMeasurementFromList(config) != nullptr;
+  };
+  TDialogViewMeasurements::SetTools(std::move(tools));
+}
+
+void InstallCentralMeridianTimingLinks() {
+  TCmtListLinks links = TDialogViewCentralMeridianTimings::Links();
+  links.ephemeris = [](QWidget* owner, TClassConfig& config, TObservingPlace place) {
+    ShowEphemerisOfCurrentBody(owner, config, place);
+  };
+  links.newRecords = [](QWidget* owner, TClassConfig& config, const QString& fileName, int insertIndex,
+                        TClassDlgPosition& position, TClassObjectPositionCentralMeridianTiming& record) {
+    const auto editor = insertIndex < 0 ? TDialogEditCentralMeridianTiming::CreateAddEmptyRecord(
+                                              owner, config, fileName, &position, record)
+                                        : TDialogEditCentralMeridianTiming::CreateInsertEmptyRecordBefore(
+                                              owner, config, fileName, insertIndex, &position, record);
+    return editor ? editor->exec() : int(QDialog::Rejected);
+  };
+  links.editRecords = [](QWidget* owner, TClassConfig& config, const QString& fileName,
+                         const TClassSelectionList& selection, TClassDlgPosition& position) {
+    const auto editor =
+        TDialogEditCentralMeridianTiming::CreateEditSelectionSetFromFile(owner, config, fileName, selection, &position);
+    return editor ? editor->exec() : int(QDialog::Rejected);
+  };
+  links.print = &ShowListPrintDialog<TDialogListPrintingCMT>;
+  TDialogViewCentralMeridianTimings::SetLinks(std::move(links));
+}
+
+void InstallPositionListLinks() {
+  TPositionListLinks& links = PositionListLinks();
+  links.mPrintSelections = &ShowPositionListPrintDialog<TDialogListPrintingWSE>;
+  links.mPrintAverages = &ShowPositionListPrintDialog<TDialogListPrintingPAV>;
+  links.mEphemeris = [](QWidget* owner, TClassConfig& config, TObservingPlace place, bool modal) {
+    ShowEphemerisOfCurrentBody(owner, config, place, modal);
+  };
+  links.mImageMeasurement = [](QWidget*, TClassConfig& config) { OpenImageMeasurementFromList(config); };
+}
+
+}  // namespace
+
+void InstallRecordListWindows() {
+  TDialogViewMeasurements::RegisterWithChoosers();
+  TDialogViewCentralMeridianTimings::RegisterWithChoosers();
+  TDialogViewSelections::RegisterWithChoosers();
+  TDialogViewPositionalAverages::RegisterWithChoosers();
+  InstallMeasurementListTools();
+  InstallCentralMeridianTimingLinks();
+  InstallPositionListLinks();
+  // Both record editors open the ephemeris window at the date they show.
+  TRecordEditorDialog::SetEphemerisOpener([](QWidget* owner, TClassConfig& config, TObservingPlace place) {
+    ShowEphemerisOfCurrentBody(owner, config, place);
+  });
+}
+
+TDialogImageMeasurements* OpenLinkedImageMeasurementWindow(QMdiArea* area, TClassConfig& config, bool keepSettings,
+                                                           bool startWithPosFrame, bool startMaximized) {
+  TDialogImageMeasurements* window =
+      TDialogImageMeasurements::Open(area, &config, nullptr, startWithPosFrame, startMaximized, keepSettings);
+  if (!window) return nullptr;
+  // The window asks for its measurement file's list and the ephemeris window; the frame opens them.
+  QObject::connect(window, &TDialogImageMeasurements::openMeasurementFileRequested, window,
+                   [](const QString& file, int recordIndex) {
+                     OpenRecordListWindow(TRecordChooserKind::Measurements, file, false, recordIndex, true);
+                   });
+  QObject::connect(window, &TDialogImageMeasurements::ephemerisWindowRequested, window,
+                   [&config](int observingPlace) {
+                     ShowEphemerisOfCurrentBody(nullptr, config, TObservingPlace(observingPlace));
+                   });
+  return window;
+}
