@@ -20,10 +20,12 @@
 #include "views/ui/view_averages.h"
 #include "views/ui/view_cmt.h"
 #include "views/ui/view_measurements.h"
+#include "views/ui/record_editor_dialog.h"
 #include "views/ui/view_selections.h"
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QDropEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -151,6 +153,25 @@ TEST_F(RecordListOpening, TheSelectionListOpensTheEphemerisAtTheRecordsTime) {
   EXPECT_DOUBLE_EQ(w.Config()->Data(_Jupiter).mEphemConfig->mData.mJD, kJd);
   ASSERT_TRUE(WaitFor([&] { return w.MdiArea()->subWindowList().size() == 2; }));
   EXPECT_NE(dynamic_cast<TDialogEphemeriden*>(w.MdiArea()->subWindowList().last()->widget()), nullptr);
+}
+
+// A record editor shown modally blocks the main window: its ephemeris window
+// opens above the editor, where the user can reach it, not behind it.
+TEST_F(RecordListOpening, AModalEditorOpensTheEphemerisAboveItself) {
+  TDialogHauptfenster w;
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
+  QDialog editor(&w);
+  editor.open();
+  ASSERT_TRUE(WaitFor([&] { return QApplication::activeModalWidget() == &editor; }));
+  ASSERT_TRUE(TRecordEditorDialog::EphemerisOpener());
+  TRecordEditorDialog::EphemerisOpener()(&editor, *w.Config(), _PlanetEarth);
+  ASSERT_TRUE(WaitFor([&] { return !editor.findChildren<TDialogEphemeriden*>().isEmpty(); }));
+  TDialogEphemeriden* ephemeris = editor.findChildren<TDialogEphemeriden*>().first();
+  EXPECT_TRUE(ephemeris->isWindow());
+  EXPECT_TRUE(WaitFor([&] { return ephemeris->isVisible() && QApplication::activeModalWidget() == ephemeris; }));
+  EXPECT_TRUE(w.MdiArea()->subWindowList().isEmpty());
+  ephemeris->close();
+  editor.reject();
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "views/ui/view_measurements.h"
 #include "views/ui/view_selections.h"
 
+#include <QApplication>
+
 namespace {
 
 // The print dialog of a kind over the whole file (selection null) or the selected records.
@@ -111,9 +113,12 @@ void InstallRecordListWindows() {
   InstallMeasurementListTools();
   InstallCentralMeridianTimingLinks();
   InstallPositionListLinks();
-  // Both record editors open the ephemeris window at the date they show.
+  // Both record editors open the ephemeris window at the date they show. An
+  // editor shown modally blocks the main window and its child windows: there
+  // the ephemeris opens as a window of its own above the editor.
   TRecordEditorDialog::SetEphemerisOpener([](QWidget* owner, TClassConfig& config, TObservingPlace place) {
-    ShowEphemerisOfCurrentBody(owner, config, place);
+    const bool blocked = owner && QApplication::activeModalWidget() != nullptr;
+    ShowEphemerisOfCurrentBody(owner, config, place, blocked);
   });
 }
 
