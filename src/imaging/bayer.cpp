@@ -8,6 +8,7 @@
 #include "numerics/parallel_for.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
@@ -16,51 +17,7 @@ using Word = uint16_t TRGBTriple48::*;
 constexpr Word kRed = &TRGBTriple48::rgbtRed;
 constexpr Word kGreen = &TRGBTriple48::rgbtGreen;
 constexpr Word kBlue = &TRGBTriple48::rgbtBlue;
-// The three colour words in cell order.
-constexpr Word kWords[3] = {kBlue, kGreen, kRed};
 constexpr int WordIndex(Word w) { return w == kBlue ? 0 : (w == kGreen ? 1 : 2); }
-
-// The raw samples of a frame, each read from its site's own colour word,
-// with a border of two zero samples: every kernel reads outside the frame as
-// 0 without a test per read.
-class RawPlane {
- public:
-  static constexpr int32_t kPad = 2;
-  // ownWord[y & 1][x & 1]: the word that holds the sample at that site.
-  RawPlane(const TImageMatrix48& m, const int (&ownWord)[2][2]) : mStride(m.mWidth + 2 * kPad), mData(Buffer()) {
-    // The buffer is kept from call to call: a fresh one per frame costs a
-    // page fault per 4 KB, more than the demosaicing itself. Only the border
-    // must read 0; every inner sample is written below.
-    const size_t rows = size_t(m.mHeight) + 2 * kPad;
-    mData.resize(size_t(mStride) * rows);
-    std::fill_n(mData.data(), size_t(mStride) * kPad, uint16_t{0});
-    std::fill_n(mData.data() + size_t(mStride) * (rows - kPad), size_t(mStride) * kPad, uint16_t{0});
-    ParallelFor(0, m.mHeight - 1, [&](int32_t y) {
-      const TRGBTriple48* row = &m.Cell(0, y);
-      uint16_t* out = Row(y);
-      std::fill_n(out - kPad, kPad, uint16_t{0});
-      std::fill_n(out + m.mWidth, kPad, uint16_t{0});
-      const Word even = kWords[ownWord[y & 1][0]], odd = kWords[ownWord[y & 1][1]];
-      for (int32_t x = 0; x + 1 < m.mWidth; x += 2) {
-        out[x] = row[x].*even;
-        out[x + 1] = row[x + 1].*odd;
-      }
-      if (m.mWidth & 1) out[m.mWidth - 1] = row[m.mWidth - 1].*even;
-    });
-  }
-  uint16_t* Row(int32_t y) { return mData.data() + size_t(y + kPad) * size_t(mStride) + kPad; }
-  const uint16_t* Row(int32_t y) const { return mData.data() + size_t(y + kPad) * size_t(mStride) + kPad; }
-  int32_t Stride() const { return mStride; }
-
- private:
-  // One buffer per calling thread; a plane lives only within one call.
-  static std::vector<uint16_t>& Buffer() {
-    thread_local std::vector<uint16_t> buffer;
-    return buffer;
-  }
-  int32_t mStride;
-  std::vector<uint16_t>& mData;
-};
 
 // A cell read and written whole: word k at bits 16k (blue, green, red, alpha).
 using Cell64 = uint64_t __attribute__((may_alias));
@@ -135,111 +92,150 @@ uint64_t BilinearBorderCell(uint64_t old, int32_t x, bool top, const uint16_t* u
 }
 
 // The rows are cut into one band per processor, each worked top-down in one
-// pass: the raw samples of the row below are taken out of its cells just
-// before the row itself is overwritten. The rows bordering a band are taken
-// out before any band starts, as their neighbour band overwrites them.
-class BilinearBands {
+// pass. A row's kernel reads the raw samples of the rows up to kReach above
+// and below it, each held with kReach zeros on either side; the raw samples
+// of row y + kReach are taken out of its cells just before row y is
+// overwritten, into a ring of 2 * kReach + 1 rows. The rows within kReach of
+// a band border are taken out before any band starts, as their neighbour
+// band overwrites them. write(y, cells, rows) writes row y from rows[k], the
+// raw row y - kReach + k (all zeros outside the frame).
+template <int kReach>
+class RawRowBands {
  public:
-  BilinearBands(TImageMatrix48& m, const BilinearPlan& plan)
-      : mCells(reinterpret_cast<Cell64*>(m.mMatrix.data())), mWidth(m.mWidth), mHeight(m.mHeight), mPlan(plan),
-        mFlip(plan.complement ? 0x0000'FFFF'FFFF'FFFF : 0), mBands(std::clamp(ParallelForProcessors(), 1, m.mHeight)),
-        mEdges(size_t(2 * mBands + 1) * RowSize(), 0) {
-    for (int i = 1; i < mBands; ++i) {
-      Extract(First(i) - 1, EdgeRow(2 * i));
-      Extract(First(i), EdgeRow(2 * i + 1));
+  static constexpr int kRows = 2 * kReach + 1;
+  using Rows = std::array<const uint16_t*, kRows>;
+
+  // shift[y & 1][x & 1]: the bit offset of the word that holds the site's sample.
+  RawRowBands(TImageMatrix48& m, const int (&shift)[2][2])
+      : mCells(reinterpret_cast<Cell64*>(m.mMatrix.data())), mWidth(m.mWidth), mHeight(m.mHeight),
+        mShift{{shift[0][0], shift[0][1]}, {shift[1][0], shift[1][1]}},
+        mBands(std::clamp(ParallelForProcessors(), 1, m.mHeight)),
+        mEdges(size_t(1 + 2 * kReach * (mBands - 1)) * RowSize(), 0) {
+    for (int b = 1; b < mBands; ++b) {
+      for (int j = 0; j < 2 * kReach; ++j) {
+        const int32_t y = First(b) - kReach + j;
+        if (y >= 0 && y < mHeight) Extract(y, Edge(b, j));
+      }
     }
   }
-  void Run() {
-    ParallelFor(0, mBands - 1, [this](int32_t i) { RunBand(i); }, mBands);
+  template <class Write>
+  void Run(const Write& write) {
+    ParallelFor(0, mBands - 1, [&](int32_t i) { RunBand(i, write); }, mBands);
   }
 
  private:
-  size_t RowSize() const { return size_t(mWidth) + 2; }
+  size_t RowSize() const { return size_t(mWidth) + 2 * kReach; }
   int32_t First(int i) const { return static_cast<int32_t>(int64_t{mHeight} * i / mBands); }
-  // Raw rows with a 0 on either side: slot 0 stays all 0, slots 2i and 2i + 1
-  // hold the rows above and below band i's top.
-  uint16_t* EdgeRow(int slot) { return mEdges.data() + size_t(slot) * RowSize() + 1; }
+  // Slot 0 stays all 0; slot j of border b holds the raw row First(b) - kReach + j.
+  uint16_t* Edge(int b, int j) { return mEdges.data() + size_t(1 + 2 * kReach * (b - 1) + j) * RowSize() + kReach; }
+  const uint16_t* Zero() const { return mEdges.data() + kReach; }
   void Extract(int32_t y, uint16_t* out) const {
-    const BilinearPlan::Row& k = mPlan.row[y & 1];
-    const int even = 16 * (k.spreadX == 0 ? k.p : k.g), odd = 16 * (k.spreadX == 0 ? k.g : k.p);
-    ExtractRaw(mCells + size_t(y) * size_t(mWidth), mWidth, even, odd, out);
+    ExtractRaw(mCells + size_t(y) * size_t(mWidth), mWidth, mShift[y & 1][0], mShift[y & 1][1], out);
   }
-  void RunBand(int i);
+  template <class Write>
+  void RunBand(int i, const Write& write);
 
   Cell64* mCells;
   int32_t mWidth, mHeight;
-  BilinearPlan mPlan;
-  uint64_t mFlip;
+  int mShift[2][2];
   int mBands;
   std::vector<uint16_t> mEdges;
 };
 
-void BilinearBands::RunBand(int i) {
+template <int kReach>
+template <class Write>
+void RawRowBands<kReach>::RunBand(int i, const Write& write) {
   const int32_t first = First(i), last = First(i + 1) - 1;
   thread_local std::vector<uint16_t> ring;
-  ring.assign(3 * RowSize(), 0);
-  uint16_t* ringRows[3] = {ring.data() + 1, ring.data() + 1 + RowSize(), ring.data() + 1 + 2 * RowSize()};
-  const uint16_t* zero = EdgeRow(0);
-  const uint16_t* above = first == 0 ? zero : EdgeRow(2 * i);
-  Extract(first, ringRows[0]);
-  const uint16_t* here = ringRows[0];
+  ring.assign(kRows * RowSize(), 0);
+  auto ringRow = [&](int32_t y) { return ring.data() + size_t((y - first) % kRows) * RowSize() + kReach; };
+  auto rawRow = [&](int32_t y) -> const uint16_t* {
+    if (y < 0 || y >= mHeight) return Zero();
+    if (y < first) return Edge(i, y - (first - kReach));
+    if (y > last) return Edge(i + 1, y - (last + 1 - kReach));
+    return ringRow(y);
+  };
+  for (int32_t y = first; y < first + kReach && y <= last; ++y) Extract(y, ringRow(y));
+  Rows rows;
   for (int32_t y = first; y <= last; ++y) {
-    const uint16_t* below = zero;
-    if (y + 1 < mHeight && y == last) {
-      below = EdgeRow(2 * (i + 1) + 1);
-    } else if (y + 1 < mHeight) {
-      uint16_t* next = ringRows[(y + 1 - first) % 3];
-      Extract(y + 1, next);
-      below = next;
-    }
-    Cell64* cells = mCells + size_t(y) * size_t(mWidth);
-    const BilinearPlan::Row& k = mPlan.row[y & 1];
-    cells[0] = BilinearBorderCell(cells[0], 0, y == 0, above, here, below, k, mFlip);
-    if (y == 0) {
-      for (int32_t x = 1; x < mWidth; ++x) cells[x] = BilinearBorderCell(cells[x], x, true, above, here, below, k, mFlip);
-    } else {
-      BilinearRowInner(cells, mWidth, above, here, below, k, mFlip);
-    }
-    above = here;
-    here = below;
+    if (y + kReach <= last) Extract(y + kReach, ringRow(y + kReach));
+    for (int k = 0; k < kRows; ++k) rows[k] = rawRow(y - kReach + k);
+    write(y, mCells + size_t(y) * size_t(mWidth), rows);
   }
 }
 
-// Site kinds of the high-quality kernels.
-enum Site : uint8_t { kRedSite, kGreenInRedRow, kGreenInBlueRow, kBlueSite };
+// Bilinear demosaicing of row y from the raw rows above, its own and below.
+void BilinearRow(Cell64* cells, int32_t width, int32_t y, const RawRowBands<1>::Rows& rows, const BilinearPlan& plan,
+                 uint64_t flip) {
+  const BilinearPlan::Row& k = plan.row[y & 1];
+  const uint16_t *above = rows[0], *here = rows[1], *below = rows[2];
+  cells[0] = BilinearBorderCell(cells[0], 0, y == 0, above, here, below, k, flip);
+  if (y == 0) {
+    for (int32_t x = 1; x < width; ++x) cells[x] = BilinearBorderCell(cells[x], x, true, above, here, below, k, flip);
+  } else {
+    BilinearRowInner(cells, width, above, here, below, k, flip);
+  }
+}
+
+// The 5 x 5 gradient-corrected kernels. In a row of red sites the spread
+// colour p is red and the other spread colour q blue; in a row of blue sites
+// the other way round. Every read is of a raw sample (0 outside the frame):
+// u2, u1, c, d1, d2 are the raw rows two above .. two below.
+struct HQRows {
+  const uint16_t *u2, *u1, *c, *d1, *d2;
+};
 
 inline int32_t Clamp16(int32_t v) { return std::clamp(v, 0, 65535); }
-inline int32_t T(int32_t v) { return (-3 * v) / 2; }
-inline int32_t H(int32_t v) { return v / 2; }
+// -3v / 2 and v / 2 rounded toward 0, for v >= 0.
+inline int32_t T(int32_t v) { return -((3 * v) >> 1); }
+inline int32_t H(int32_t v) { return v >> 1; }
+// A sum divided by 8, rounded toward 0 as the kernels are defined.
+inline int32_t Div8(int32_t v) { return v / 8; }
 
-// The 5 x 5 gradient-corrected kernels over the cells x0, x0 + 2, ... of row
-// y, all of one site kind. Every read is of a raw sample (0 outside).
-template <Site kSite>
-void HQRow(const RawPlane& plane, TRGBTriple48* row, int32_t width, int32_t y, int32_t x0) {
-  const uint16_t* p = plane.Row(y);
-  const int32_t s = plane.Stride();
-  for (int32_t x = x0; x < width; x += 2) {
-    auto at = [&](int32_t dx, int32_t dy) -> int32_t { return p[x + dx + dy * s]; };
-    const int32_t c = at(0, 0);
-    int32_t r, g, b;
-    if constexpr (kSite == kRedSite || kSite == kBlueSite) {
-      const int32_t other = (2 * (at(1, -1) + at(1, 1) + at(-1, -1) + at(-1, 1)) + T(at(-2, 0)) + T(at(0, -2)) +
-                             T(at(2, 0)) + T(at(0, 2)) + 6 * c) / 8;
-      g = Clamp16((4 * c + 2 * (at(-1, 0) + at(1, 0) + at(0, -1) + at(0, 1)) - at(-2, 0) - at(0, -2) - at(2, 0) -
-                   at(0, 2)) / 8);
-      r = kSite == kRedSite ? c : Clamp16(other);
-      b = kSite == kRedSite ? Clamp16(other) : c;
-    } else {
-      g = c;
-      const int32_t diag = at(-1, -1) + at(1, -1) + at(-1, 1) + at(1, 1);
-      const int32_t horizontal =
-          (4 * (at(-1, 0) + at(1, 0)) + H(at(0, -2)) + H(at(0, 2)) + 5 * c - at(-2, 0) - at(2, 0) - diag) / 8;
-      const int32_t vertical =
-          (4 * (at(0, -1) + at(0, 1)) + H(at(-2, 0)) + H(at(2, 0)) + 5 * c - at(0, -2) - at(0, 2) - diag) / 8;
-      r = Clamp16(kSite == kGreenInRedRow ? horizontal : vertical);
-      b = Clamp16(kSite == kGreenInRedRow ? vertical : horizontal);
-    }
-    row[x] = TRGBTriple48{static_cast<uint16_t>(b), static_cast<uint16_t>(g), static_cast<uint16_t>(r), 65535};
+// A p or q site: its own sample, green from the edge neighbours, the other
+// spread colour from the diagonals.
+template <int kShiftP, int kShiftQ>
+inline uint64_t HQSpreadCell(const HQRows& r, int32_t x) {
+  const int32_t c = r.c[x], far = r.c[x - 2] + r.c[x + 2] + r.u2[x] + r.d2[x];
+  const int32_t edges = r.c[x - 1] + r.c[x + 1] + r.u1[x] + r.d1[x];
+  const int32_t diagonals = r.u1[x - 1] + r.u1[x + 1] + r.d1[x - 1] + r.d1[x + 1];
+  const int32_t g = Clamp16(Div8(4 * c + 2 * edges - far));
+  const int32_t q = Clamp16(Div8(2 * diagonals + T(r.c[x - 2]) + T(r.c[x + 2]) + T(r.u2[x]) + T(r.d2[x]) + 6 * c));
+  return (uint64_t(c) << kShiftP) | (uint64_t(g) << 16) | (uint64_t(q) << kShiftQ) | kAlphaBits;
+}
+
+// A green site: p from left and right, q from above and below.
+template <int kShiftP, int kShiftQ>
+inline uint64_t HQGreenCell(const HQRows& r, int32_t x) {
+  const int32_t c = r.c[x];
+  const int32_t diagonals = r.u1[x - 1] + r.u1[x + 1] + r.d1[x - 1] + r.d1[x + 1];
+  const int32_t common = 5 * c - diagonals;
+  const int32_t along = Div8(4 * (r.c[x - 1] + r.c[x + 1]) + H(r.u2[x]) + H(r.d2[x]) + common - r.c[x - 2] - r.c[x + 2]);
+  const int32_t across = Div8(4 * (r.u1[x] + r.d1[x]) + H(r.c[x - 2]) + H(r.c[x + 2]) + common - r.u2[x] - r.d2[x]);
+  return (uint64_t(Clamp16(along)) << kShiftP) | (uint64_t(c) << 16) | (uint64_t(Clamp16(across)) << kShiftQ) |
+         kAlphaBits;
+}
+
+// One row, its two site kinds side by side: the spread colour at the even
+// columns (kSpreadFirst) or at the odd ones.
+template <bool kRedRow, bool kSpreadFirst>
+[[gnu::always_inline]] inline void HQRowOf(Cell64* __restrict cells, int32_t width, const HQRows& rows) {
+  constexpr int sp = kRedRow ? 32 : 0, sq = kRedRow ? 0 : 32;
+  const HQRows r = rows;  // the row pointers in registers, not read again after each store
+  int32_t x = 0;
+  for (; x + 1 < width; x += 2) {
+    cells[x] = kSpreadFirst ? HQSpreadCell<sp, sq>(r, x) : HQGreenCell<sp, sq>(r, x);
+    cells[x + 1] = kSpreadFirst ? HQGreenCell<sp, sq>(r, x + 1) : HQSpreadCell<sp, sq>(r, x + 1);
+  }
+  if (x < width) cells[x] = kSpreadFirst ? HQSpreadCell<sp, sq>(r, x) : HQGreenCell<sp, sq>(r, x);
+}
+
+__attribute__((target_clones("avx2", "default"))) void HQRow(Cell64* cells, int32_t width, const HQRows& r,
+                                                             bool redRow, bool spreadFirst) {
+  if (redRow) {
+    spreadFirst ? HQRowOf<true, true>(cells, width, r) : HQRowOf<true, false>(cells, width, r);
+  } else {
+    spreadFirst ? HQRowOf<false, true>(cells, width, r) : HQRowOf<false, false>(cells, width, r);
   }
 }
 
@@ -281,48 +277,40 @@ bool TImageMatrix48::ConvertBayerRasterToRGB_Bilinear(TBayerRasterType bayerRast
     default:
       return false;
   }
-  if (mWidth > 0 && mHeight > 0) BilinearBands(*this, p).Run();
+  if (mWidth <= 0 || mHeight <= 0) return true;
+  int shift[2][2];
+  for (int yp = 0; yp < 2; ++yp) {
+    const BilinearPlan::Row& k = p.row[yp];
+    shift[yp][k.spreadX] = 16 * k.p;
+    shift[yp][k.spreadX ^ 1] = 16 * k.g;
+  }
+  const uint64_t flip = p.complement ? 0x0000'FFFF'FFFF'FFFF : 0;
+  const int32_t width = mWidth;
+  RawRowBands<1>(*this, shift).Run([&](int32_t y, Cell64* cells, const RawRowBands<1>::Rows& rows) {
+    BilinearRow(cells, width, y, rows, p, flip);
+  });
   return true;
 }
 
 bool TImageMatrix48::ConvertBayerRasterToRGB_HQLinear(TBayerRasterType bayerRasterType) {
-  // Site offsets within the 2 x 2 block: red, green in a red row, green in a
-  // blue row, blue.
-  struct Offsets {
-    int8_t rx, ry, grx, gry, gbx, gby, bx, by;
-  };
-  Offsets o{};
+  // The column and row parity of the red sites; blue sits at the other two.
+  int redX = 0, redY = 0;
   switch (bayerRasterType) {
-    case rtRGGB: o = {0, 0, 1, 0, 0, 1, 1, 1}; break;
-    case rtGRBG: o = {1, 0, 0, 0, 1, 1, 0, 1}; break;
-    case rtGBRG: o = {0, 1, 1, 1, 0, 0, 1, 0}; break;
-    case rtBGGR: o = {1, 1, 0, 1, 1, 0, 0, 0}; break;
+    case rtRGGB: redX = 0, redY = 0; break;
+    case rtGRBG: redX = 1, redY = 0; break;
+    case rtGBRG: redX = 0, redY = 1; break;
+    case rtBGGR: redX = 1, redY = 1; break;
     default: return false;
   }
   if (mWidth <= 0 || mHeight <= 0) return true;
-  Site kind[2][2];  // [y & 1][x & 1]
-  kind[o.ry][o.rx] = kRedSite;
-  kind[o.gry][o.grx] = kGreenInRedRow;
-  kind[o.gby][o.gbx] = kGreenInBlueRow;
-  kind[o.by][o.bx] = kBlueSite;
-  int own[2][2];
-  for (int yp = 0; yp < 2; ++yp) {
-    for (int xp = 0; xp < 2; ++xp) {
-      own[yp][xp] = kind[yp][xp] == kRedSite ? WordIndex(kRed) : (kind[yp][xp] == kBlueSite ? WordIndex(kBlue) : WordIndex(kGreen));
-    }
-  }
-  // Every output reads only raw samples, so rows can be worked in any order.
-  const RawPlane plane(*this, own);
-  ParallelFor(0, mHeight - 1, [&](int32_t y) {
-    TRGBTriple48* row = &Cell(0, y);
-    for (int32_t xp = 0; xp < 2; ++xp) {
-      switch (kind[y & 1][xp]) {
-        case kRedSite: HQRow<kRedSite>(plane, row, mWidth, y, xp); break;
-        case kGreenInRedRow: HQRow<kGreenInRedRow>(plane, row, mWidth, y, xp); break;
-        case kGreenInBlueRow: HQRow<kGreenInBlueRow>(plane, row, mWidth, y, xp); break;
-        case kBlueSite: HQRow<kBlueSite>(plane, row, mWidth, y, xp); break;
-      }
-    }
+  int shift[2][2];  // red in bits 32, green 16, blue 0
+  shift[redY][redX] = 32;
+  shift[redY][redX ^ 1] = shift[redY ^ 1][redX] = 16;
+  shift[redY ^ 1][redX ^ 1] = 0;
+  const int32_t width = mWidth;
+  RawRowBands<2>(*this, shift).Run([&](int32_t y, Cell64* cells, const RawRowBands<2>::Rows& rows) {
+    const bool redRow = (y & 1) == redY;
+    HQRow(cells, width, HQRows{rows[0], rows[1], rows[2], rows[3], rows[4]}, redRow, redRow == (redX == 0));
   });
   return true;
 }

@@ -154,21 +154,29 @@ TEST(FastLoops, DemosaicingMatchesTheCellByCellReference) {
   }
 }
 
-// The bilinear demosaicing cuts the rows into one band per processor: the
-// rows at every band border must read their neighbours' raw samples.
+// Both demosaicings cut the rows into one band per processor: the rows at
+// every band border must read their neighbours' raw samples, also where a
+// band is thinner than the kernel's reach (frames of 1 to 4 rows or columns).
 TEST(FastLoops, DemosaicingIsTheSameForEveryBandCount) {
-  const int sizes[][2] = {{2, 1}, {1, 6}, {3, 5}, {130, 67}, {131, 9}};
+  const int sizes[][2] = {{2, 1}, {1, 6}, {3, 5}, {4, 4}, {1, 1}, {3, 2}, {4, 3}, {2, 17}, {19, 4}, {130, 67}, {131, 9}};
   for (const auto& size : sizes) {
     const TImageMatrix48 raw = RandomMatrix(size[0], size[1], true);
     for (int pattern = rtRGGB; pattern <= rtMYYC; ++pattern) {
-      TImageMatrix48 reference(&raw);
+      const bool withHQ = pattern <= rtBGGR;
+      TImageMatrix48 reference(&raw), referenceHQ(&raw);
       ReferenceBilinear(reference, pattern);
-      for (int processors : {1, 2, 3, 7, 8}) {
+      if (withHQ) ReferenceHQ(referenceHQ, pattern);
+      for (int processors = 1; processors <= 8; ++processors) {
+        const std::string what = std::to_string(size[0]) + "x" + std::to_string(size[1]) + " pattern " +
+                                 std::to_string(pattern) + " on " + std::to_string(processors);
         TParallelForLimit limit(processors);
         TImageMatrix48 fast(&raw);
         ASSERT_TRUE(fast.ConvertBayerRasterToRGB_Bilinear(static_cast<TBayerRasterType>(pattern)));
-        ExpectSame(fast, reference, std::to_string(size[0]) + "x" + std::to_string(size[1]) + " pattern " +
-                                        std::to_string(pattern) + " on " + std::to_string(processors));
+        ExpectSame(fast, reference, "bilinear " + what);
+        if (!withHQ) continue;
+        TImageMatrix48 fastHQ(&raw);
+        ASSERT_TRUE(fastHQ.ConvertBayerRasterToRGB_HQLinear(static_cast<TBayerRasterType>(pattern)));
+        ExpectSame(fastHQ, referenceHQ, "HQ " + what);
       }
     }
   }
