@@ -196,6 +196,77 @@ __attribute__((target("avx2"))) int64_t BicubicPixelAvx2(const PixelGrid& grid, 
                           pixmath::ClampRound(s[2], 65535));
 }
 
+// The kernel's two pieces as in CubicWeights, on four distances at once.
+__attribute__((target("avx2"))) inline __m256d CubicOuterAvx2(__m256d t) {
+  const __m256d p = _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(-0.5), t), _mm256_set1_pd(2.5)), t);
+  return _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(p, _mm256_set1_pd(4.0)), t), _mm256_set1_pd(2.0));
+}
+__attribute__((target("avx2"))) inline __m256d CubicInnerAvx2(__m256d t) {
+  const __m256d p = _mm256_sub_pd(_mm256_mul_pd(_mm256_set1_pd(1.5), t), _mm256_set1_pd(2.5));
+  return _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(p, t), t), _mm256_set1_pd(1.0));
+}
+
+// CubicWeights for four fractions at once, lane by lane the same operations
+// (no fused multiply-add), so the same weights to the bit.
+__attribute__((target("avx2"))) inline void CubicWeightsAvx2(__m256d f, __m256d w[4]) {
+  const __m256d one = _mm256_set1_pd(1.0);
+  w[0] = CubicOuterAvx2(_mm256_add_pd(one, f));
+  w[1] = CubicInnerAvx2(f);
+  w[2] = CubicInnerAvx2(_mm256_sub_pd(one, f));
+  w[3] = CubicOuterAvx2(_mm256_sub_pd(_mm256_set1_pd(2.0), f));
+}
+
+// Four destination pixels of a turned copy at once (x .. x + 3 of one row),
+// each the same sum as BicubicPixelAvx2; the four sums are independent, so
+// their additions overlap. Only for groups whose sixteen taps all lie in the
+// picture; false (nothing written) for any other group.
+__attribute__((target("avx2"))) bool BicubicQuadAvx2(const PixelGrid& grid, const double* colCos,
+                                                      const double* colSin, double rowSin, double rowCos, double x0c,
+                                                      double y0c, uint64_t* out) {
+  const __m256d sx = _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(colCos), _mm256_set1_pd(rowSin)), _mm256_set1_pd(x0c));
+  const __m256d sy = _mm256_sub_pd(_mm256_set1_pd(y0c), _mm256_sub_pd(_mm256_set1_pd(rowCos), _mm256_loadu_pd(colSin)));
+  // 1 <= floor(s) and floor(s) + 2 < size; false for NaN.
+  const __m256d one = _mm256_set1_pd(1.0);
+  const __m256d limitX = _mm256_set1_pd(grid.width - 2.0), limitY = _mm256_set1_pd(grid.height - 2.0);
+  const __m256d inX = _mm256_and_pd(_mm256_cmp_pd(sx, one, _CMP_GE_OQ), _mm256_cmp_pd(sx, limitX, _CMP_LT_OQ));
+  const __m256d inY = _mm256_and_pd(_mm256_cmp_pd(sy, one, _CMP_GE_OQ), _mm256_cmp_pd(sy, limitY, _CMP_LT_OQ));
+  if (_mm256_movemask_pd(_mm256_and_pd(inX, inY)) != 0xF) return false;
+  // Positive: truncation is the floor.
+  const __m128i ix = _mm256_cvttpd_epi32(sx), iy = _mm256_cvttpd_epi32(sy);
+  __m256d wx[4], wy[4];
+  CubicWeightsAvx2(_mm256_sub_pd(sx, _mm256_cvtepi32_pd(ix)), wx);
+  CubicWeightsAvx2(_mm256_sub_pd(sy, _mm256_cvtepi32_pd(iy)), wy);
+  alignas(32) double w[16][4];
+  for (int j = 0; j < 4; ++j) {
+    for (int k = 0; k < 4; ++k) _mm256_store_pd(w[4 * j + k], _mm256_mul_pd(wy[j], wx[k]));
+  }
+  alignas(16) int32_t cx[4], cy[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(cx), ix);
+  _mm_store_si128(reinterpret_cast<__m128i*>(cy), iy);
+  const uint64_t* top[4];
+  for (int p = 0; p < 4; ++p) top[p] = grid.Row(cy[p] - 1) + (cx[p] - 1);
+  __m256d sum[4] = {_mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd()};
+  for (int j = 0; j < 4; ++j) {
+    // Rows are stored bottom-up: the next source row lies one width lower.
+    const int64_t down = -static_cast<int64_t>(j) * grid.width;
+    for (int k = 0; k < 4; ++k) {
+      for (int p = 0; p < 4; ++p) {
+        const auto cell = static_cast<long long>(top[p][down + k]);
+        const __m256d v = _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(_mm_cvtsi64_si128(cell)));
+        sum[p] = _mm256_add_pd(sum[p], _mm256_mul_pd(_mm256_broadcast_sd(&w[4 * j + k][p]), v));
+      }
+    }
+  }
+  for (int p = 0; p < 4; ++p) {
+    alignas(32) double s[4];
+    _mm256_store_pd(s, sum[p]);
+    const auto v = static_cast<uint64_t>(ImageT::RGBPoint(
+        pixmath::ClampRound(s[0], 65535), pixmath::ClampRound(s[1], 65535), pixmath::ClampRound(s[2], 65535)));
+    out[p] = v | (out[p] & ImageT::kInfoBit);
+  }
+  return true;
+}
+
 }  // namespace
 
 ImageT::ImageT() : BildName(QStringLiteral("Init")) {}
@@ -638,7 +709,10 @@ void _MyPlgBlt_ImageT(const ImageT& mBitmap, ImageT& mBitmapRotated, const std::
       break;
     case _Bikubisch:
       if (HasAvx2()) {
-        rows([&](double sx, double sy) { return BicubicPixelAvx2(grid, sx, sy); }, noQuad);
+        rows([&](double sx, double sy) { return BicubicPixelAvx2(grid, sx, sy); },
+             [&](const double* c, const double* s, double rowSin, double rowCos, uint64_t* out) {
+               return BicubicQuadAvx2(grid, c, s, rowSin, rowCos, x0c, y0c, out);
+             });
       } else {
         rows([&](double sx, double sy) { return grid.Bicubic(sx, sy); }, noQuad);
       }
