@@ -404,7 +404,7 @@ void ImageT::GetInterpolPoint(double x, double y, int64_t& Point, TInterpolation
   switch (interpolationTyp) {
     case _NoInterpolation: Point = grid.Nearest(x, y); return;
     case _Bilinear: Point = grid.Bilinear(x, y); return;
-    case _Bikubisch: Point = grid.Bicubic(x, y); return;
+    case _Bikubisch: Point = HasAvx2() ? BicubicPixelAvx2(grid, x, y) : grid.Bicubic(x, y); return;
   }
 }
 
