@@ -231,6 +231,10 @@ __attribute__((target("avx2"))) bool BicubicQuadAvx2(const PixelGrid& grid, cons
   const __m256d inX = _mm256_and_pd(_mm256_cmp_pd(sx, one, _CMP_GE_OQ), _mm256_cmp_pd(sx, limitX, _CMP_LT_OQ));
   const __m256d inY = _mm256_and_pd(_mm256_cmp_pd(sy, one, _CMP_GE_OQ), _mm256_cmp_pd(sy, limitY, _CMP_LT_OQ));
   if (_mm256_movemask_pd(_mm256_and_pd(inX, inY)) != 0xF) return false;
+  // The destination's info bits, asked for first: its cells are often not in
+  // the cache yet, and the sums below hide the wait.
+  auto* o = reinterpret_cast<__m256i*>(out);
+  const __m256i info = _mm256_and_si256(_mm256_loadu_si256(o), _mm256_set1_epi64x(static_cast<long long>(ImageT::kInfoBit)));
   // Positive: truncation is the floor.
   const __m128i ix = _mm256_cvttpd_epi32(sx), iy = _mm256_cvttpd_epi32(sy);
   __m256d wx[4], wy[4];
@@ -257,13 +261,15 @@ __attribute__((target("avx2"))) bool BicubicQuadAvx2(const PixelGrid& grid, cons
       }
     }
   }
+  // ClampRound lane by lane: NaN and negatives to 0, at most 65535, halves to
+  // even; the channels are whole numbers then, and pack to 16 bits exactly.
+  __m128i cells[4];
   for (int p = 0; p < 4; ++p) {
-    alignas(32) double s[4];
-    _mm256_store_pd(s, sum[p]);
-    const auto v = static_cast<uint64_t>(ImageT::RGBPoint(
-        pixmath::ClampRound(s[0], 65535), pixmath::ClampRound(s[1], 65535), pixmath::ClampRound(s[2], 65535)));
-    out[p] = v | (out[p] & ImageT::kInfoBit);
+    const __m256d v = _mm256_min_pd(_mm256_max_pd(sum[p], _mm256_setzero_pd()), _mm256_set1_pd(65535.0));
+    cells[p] = _mm256_cvtpd_epi32(_mm256_round_pd(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
   }
+  const __m256i words = _mm256_setr_m128i(_mm_packus_epi32(cells[0], cells[1]), _mm_packus_epi32(cells[2], cells[3]));
+  _mm256_storeu_si256(o, _mm256_or_si256(_mm256_and_si256(words, _mm256_set1_epi64x(ImageT::kRGBMask)), info));
   return true;
 }
 
