@@ -80,10 +80,13 @@ struct PixelGrid {
     return ImageT::RGBPoint(v[0], v[1], v[2]);
   }
 
+  // Whether all sixteen bicubic taps around (ix, iy) = floor of a position lie
+  // inside.
+  bool TapsInside(int32_t ix, int32_t iy) const { return ix >= 1 && iy >= 1 && ix + 2 < width && iy + 2 < height; }
+
   int64_t Bicubic(double x, double y) const {
     double sr = 0, sg = 0, sb = 0;
-    const int32_t ix = FloorI(x), iy = FloorI(y);
-    const bool interior = ix >= 1 && iy >= 1 && ix + 2 < width && iy + 2 < height;
+    const bool interior = TapsInside(FloorI(x), FloorI(y));
     pixmath::ForEachBicubicTap(x, y, [&](int32_t px, int32_t py, double w) {
       const int64_t p = interior ? static_cast<int64_t>(Row(py)[px]) : At(px, py);
       sr += w * static_cast<double>(ImageT::RedValue(p));
@@ -178,7 +181,7 @@ inline void CubicWeights(double f, double w[4]) {
 // sums. Positions near the border go to the per-channel reader.
 __attribute__((target("avx2"))) int64_t BicubicPixelAvx2(const PixelGrid& grid, double x, double y) {
   const int32_t ix = FloorI(x), iy = FloorI(y);
-  if (!(ix >= 1 && iy >= 1 && ix + 2 < grid.width && iy + 2 < grid.height)) return grid.Bicubic(x, y);
+  if (!grid.TapsInside(ix, iy)) return grid.Bicubic(x, y);
   double wx[4], wy[4];
   CubicWeights(x - ix, wx);
   CubicWeights(y - iy, wy);
@@ -446,6 +449,9 @@ int64_t ImageT::GetInterpolPixelEx(double x, double y, TInterpolationTyp interpo
     return RGBPoint(v[0], v[1], v[2]);
   }
   if (interpolationTyp == _Bikubisch) {
+    // Where no tap wraps or clamps, the taps are the plain reader's.
+    const PixelGrid grid(*this);
+    if (HasAvx2() && grid.TapsInside(FloorI(x), FloorI(y))) return BicubicPixelAvx2(grid, x, y);
     double sr = 0, sg = 0, sb = 0;
     pixmath::ForEachBicubicTap(x, y, [&](int32_t px, int32_t py, double w) {
       const int64_t p = GetPixelEx(px, py);

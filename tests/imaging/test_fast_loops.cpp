@@ -249,16 +249,25 @@ int64_t ReferenceBilinear(const ImageT& img, double x, double y) {
   return ImageT::RGBPoint(v[0], v[1], v[2]);
 }
 
-int64_t ReferenceBicubic(const ImageT& img, double x, double y) {
+// The plain bicubic sum, each tap from read(px, py).
+template <class Read>
+int64_t PlainBicubic(double x, double y, Read&& read) {
   double sr = 0, sg = 0, sb = 0;
   pixmath::ForEachBicubicTap(x, y, [&](int32_t px, int32_t py, double w) {
-    int64_t p;
-    img.GetPoint(px, py, p);
+    const int64_t p = read(px, py);
     sr += w * static_cast<double>(ImageT::RedValue(p));
     sg += w * static_cast<double>(ImageT::GreenValue(p));
     sb += w * static_cast<double>(ImageT::BlueValue(p));
   });
   return ImageT::RGBPoint(pixmath::ClampRound(sr, 65535), pixmath::ClampRound(sg, 65535), pixmath::ClampRound(sb, 65535));
+}
+
+int64_t ReferenceBicubic(const ImageT& img, double x, double y) {
+  return PlainBicubic(x, y, [&](int32_t px, int32_t py) {
+    int64_t p;
+    img.GetPoint(px, py, p);
+    return p;
+  });
 }
 
 void RandomImage(ImageT& img, int32_t w, int32_t h) {
@@ -397,7 +406,8 @@ TEST(FastLoops, BicubicTurnedCopyOfAWidePictureMatchesPerPixelReads) {
 // The four-pixel bicubic loop and the single-pixel reader against the plain
 // sum at whole and half positions, at the first and last positions whose
 // taps all lie inside (the loop's fast groups start and stop there), and in
-// a picture of extremes whose sums overshoot 0 and 65535 (clamping).
+// a picture of extremes whose sums overshoot 0 and 65535 (clamping). The
+// map reader (x wraps, y clamps) against the same sum of its own taps.
 TEST(FastLoops, BicubicReadersMatchThePlainSumAtHalvesBordersAndExtremes) {
   constexpr int32_t kW = 19, kH = 11, kDestW = 26, kDestH = 17;
   ImageT random, extremes;
@@ -437,6 +447,10 @@ TEST(FastLoops, BicubicReadersMatchThePlainSumAtHalvesBordersAndExtremes) {
           ASSERT_EQ(word, expected) << "turned copy at " << sx << ", " << sy;
           src->GetInterpolPoint(sx, sy, read, _Bikubisch);
           ASSERT_EQ(read, expected) << "reader at " << sx << ", " << sy;
+          if (sx < 0 || sy < 0) continue;  // the map reader moves these first
+          const auto mapTap = [&](int32_t px, int32_t py) { return src->GetPixelEx(px, py); };
+          const int64_t mapExpected = PlainBicubic(sx, sy, mapTap);
+          ASSERT_EQ(src->GetInterpolPixelEx(sx, sy, _Bikubisch), mapExpected) << "map reader at " << sx << ", " << sy;
         }
       }
     }
