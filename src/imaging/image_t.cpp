@@ -234,10 +234,11 @@ __attribute__((target("avx2"))) bool BicubicQuadAvx2(const PixelGrid& grid, cons
   const __m256d inX = _mm256_and_pd(_mm256_cmp_pd(sx, one, _CMP_GE_OQ), _mm256_cmp_pd(sx, limitX, _CMP_LT_OQ));
   const __m256d inY = _mm256_and_pd(_mm256_cmp_pd(sy, one, _CMP_GE_OQ), _mm256_cmp_pd(sy, limitY, _CMP_LT_OQ));
   if (_mm256_movemask_pd(_mm256_and_pd(inX, inY)) != 0xF) return false;
-  // The destination's info bits, asked for first: its cells are often not in
-  // the cache yet, and the sums below hide the wait.
+  // The destination's info bits, read early: its cells are often not in the
+  // cache yet.
   auto* o = reinterpret_cast<__m256i*>(out);
-  const __m256i info = _mm256_and_si256(_mm256_loadu_si256(o), _mm256_set1_epi64x(static_cast<long long>(ImageT::kInfoBit)));
+  const __m256i infoBit = _mm256_set1_epi64x(static_cast<long long>(ImageT::kInfoBit));
+  const __m256i info = _mm256_and_si256(_mm256_loadu_si256(o), infoBit);
   // Positive: truncation is the floor.
   const __m128i ix = _mm256_cvttpd_epi32(sx), iy = _mm256_cvttpd_epi32(sy);
   __m256d wx[4], wy[4];
