@@ -80,10 +80,13 @@ struct PixelGrid {
     return ImageT::RGBPoint(v[0], v[1], v[2]);
   }
 
+  // Whether all sixteen bicubic taps around (ix, iy) = floor of a position lie
+  // inside.
+  bool TapsInside(int32_t ix, int32_t iy) const { return ix >= 1 && iy >= 1 && ix + 2 < width && iy + 2 < height; }
+
   int64_t Bicubic(double x, double y) const {
     double sr = 0, sg = 0, sb = 0;
-    const int32_t ix = FloorI(x), iy = FloorI(y);
-    const bool interior = ix >= 1 && iy >= 1 && ix + 2 < width && iy + 2 < height;
+    const bool interior = TapsInside(FloorI(x), FloorI(y));
     pixmath::ForEachBicubicTap(x, y, [&](int32_t px, int32_t py, double w) {
       const int64_t p = interior ? static_cast<int64_t>(Row(py)[px]) : At(px, py);
       sr += w * static_cast<double>(ImageT::RedValue(p));
@@ -178,7 +181,7 @@ inline void CubicWeights(double f, double w[4]) {
 // sums. Positions near the border go to the per-channel reader.
 __attribute__((target("avx2"))) int64_t BicubicPixelAvx2(const PixelGrid& grid, double x, double y) {
   const int32_t ix = FloorI(x), iy = FloorI(y);
-  if (!(ix >= 1 && iy >= 1 && ix + 2 < grid.width && iy + 2 < grid.height)) return grid.Bicubic(x, y);
+  if (!grid.TapsInside(ix, iy)) return grid.Bicubic(x, y);
   double wx[4], wy[4];
   CubicWeights(x - ix, wx);
   CubicWeights(y - iy, wy);
@@ -194,6 +197,84 @@ __attribute__((target("avx2"))) int64_t BicubicPixelAvx2(const PixelGrid& grid, 
   _mm256_store_pd(s, sum);
   return ImageT::RGBPoint(pixmath::ClampRound(s[0], 65535), pixmath::ClampRound(s[1], 65535),
                           pixmath::ClampRound(s[2], 65535));
+}
+
+// The kernel's two pieces as in CubicWeights, on four distances at once.
+__attribute__((target("avx2"))) inline __m256d CubicOuterAvx2(__m256d t) {
+  const __m256d p = _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(-0.5), t), _mm256_set1_pd(2.5)), t);
+  return _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(p, _mm256_set1_pd(4.0)), t), _mm256_set1_pd(2.0));
+}
+__attribute__((target("avx2"))) inline __m256d CubicInnerAvx2(__m256d t) {
+  const __m256d p = _mm256_sub_pd(_mm256_mul_pd(_mm256_set1_pd(1.5), t), _mm256_set1_pd(2.5));
+  return _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(p, t), t), _mm256_set1_pd(1.0));
+}
+
+// CubicWeights for four fractions at once, lane by lane the same operations
+// (no fused multiply-add), so the same weights to the bit.
+__attribute__((target("avx2"))) inline void CubicWeightsAvx2(__m256d f, __m256d w[4]) {
+  const __m256d one = _mm256_set1_pd(1.0);
+  w[0] = CubicOuterAvx2(_mm256_add_pd(one, f));
+  w[1] = CubicInnerAvx2(f);
+  w[2] = CubicInnerAvx2(_mm256_sub_pd(one, f));
+  w[3] = CubicOuterAvx2(_mm256_sub_pd(_mm256_set1_pd(2.0), f));
+}
+
+// Four destination pixels of a turned copy at once (x .. x + 3 of one row),
+// each the same sum as BicubicPixelAvx2; the four sums are independent, so
+// their additions overlap. Only for groups whose sixteen taps all lie in the
+// picture; false (nothing written) for any other group.
+__attribute__((target("avx2"))) bool BicubicQuadAvx2(const PixelGrid& grid, const double* colCos,
+                                                      const double* colSin, double rowSin, double rowCos, double x0c,
+                                                      double y0c, uint64_t* out) {
+  const __m256d sx = _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(colCos), _mm256_set1_pd(rowSin)), _mm256_set1_pd(x0c));
+  const __m256d sy = _mm256_sub_pd(_mm256_set1_pd(y0c), _mm256_sub_pd(_mm256_set1_pd(rowCos), _mm256_loadu_pd(colSin)));
+  // 1 <= floor(s) and floor(s) + 2 < size; false for NaN.
+  const __m256d one = _mm256_set1_pd(1.0);
+  const __m256d limitX = _mm256_set1_pd(grid.width - 2.0), limitY = _mm256_set1_pd(grid.height - 2.0);
+  const __m256d inX = _mm256_and_pd(_mm256_cmp_pd(sx, one, _CMP_GE_OQ), _mm256_cmp_pd(sx, limitX, _CMP_LT_OQ));
+  const __m256d inY = _mm256_and_pd(_mm256_cmp_pd(sy, one, _CMP_GE_OQ), _mm256_cmp_pd(sy, limitY, _CMP_LT_OQ));
+  if (_mm256_movemask_pd(_mm256_and_pd(inX, inY)) != 0xF) return false;
+  // The destination's info bits, read early: its cells are often not in the
+  // cache yet.
+  auto* o = reinterpret_cast<__m256i*>(out);
+  const __m256i infoBit = _mm256_set1_epi64x(static_cast<long long>(ImageT::kInfoBit));
+  const __m256i info = _mm256_and_si256(_mm256_loadu_si256(o), infoBit);
+  // Positive: truncation is the floor.
+  const __m128i ix = _mm256_cvttpd_epi32(sx), iy = _mm256_cvttpd_epi32(sy);
+  __m256d wx[4], wy[4];
+  CubicWeightsAvx2(_mm256_sub_pd(sx, _mm256_cvtepi32_pd(ix)), wx);
+  CubicWeightsAvx2(_mm256_sub_pd(sy, _mm256_cvtepi32_pd(iy)), wy);
+  alignas(32) double w[16][4];
+  for (int j = 0; j < 4; ++j) {
+    for (int k = 0; k < 4; ++k) _mm256_store_pd(w[4 * j + k], _mm256_mul_pd(wy[j], wx[k]));
+  }
+  alignas(16) int32_t cx[4], cy[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(cx), ix);
+  _mm_store_si128(reinterpret_cast<__m128i*>(cy), iy);
+  const uint64_t* top[4];
+  for (int p = 0; p < 4; ++p) top[p] = grid.Row(cy[p] - 1) + (cx[p] - 1);
+  __m256d sum[4] = {_mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd()};
+  for (int j = 0; j < 4; ++j) {
+    // Rows are stored bottom-up: the next source row lies one width lower.
+    const int64_t down = -static_cast<int64_t>(j) * grid.width;
+    for (int k = 0; k < 4; ++k) {
+      for (int p = 0; p < 4; ++p) {
+        const auto cell = static_cast<long long>(top[p][down + k]);
+        const __m256d v = _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(_mm_cvtsi64_si128(cell)));
+        sum[p] = _mm256_add_pd(sum[p], _mm256_mul_pd(_mm256_broadcast_sd(&w[4 * j + k][p]), v));
+      }
+    }
+  }
+  // ClampRound lane by lane: NaN and negatives to 0, at most 65535, halves to
+  // even; the channels are whole numbers then, and pack to 16 bits exactly.
+  __m128i cells[4];
+  for (int p = 0; p < 4; ++p) {
+    const __m256d v = _mm256_min_pd(_mm256_max_pd(sum[p], _mm256_setzero_pd()), _mm256_set1_pd(65535.0));
+    cells[p] = _mm256_cvtpd_epi32(_mm256_round_pd(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+  }
+  const __m256i words = _mm256_setr_m128i(_mm_packus_epi32(cells[0], cells[1]), _mm_packus_epi32(cells[2], cells[3]));
+  _mm256_storeu_si256(o, _mm256_or_si256(_mm256_and_si256(words, _mm256_set1_epi64x(ImageT::kRGBMask)), info));
+  return true;
 }
 
 }  // namespace
@@ -333,7 +414,7 @@ void ImageT::GetInterpolPoint(double x, double y, int64_t& Point, TInterpolation
   switch (interpolationTyp) {
     case _NoInterpolation: Point = grid.Nearest(x, y); return;
     case _Bilinear: Point = grid.Bilinear(x, y); return;
-    case _Bikubisch: Point = grid.Bicubic(x, y); return;
+    case _Bikubisch: Point = HasAvx2() ? BicubicPixelAvx2(grid, x, y) : grid.Bicubic(x, y); return;
   }
 }
 
@@ -369,6 +450,9 @@ int64_t ImageT::GetInterpolPixelEx(double x, double y, TInterpolationTyp interpo
     return RGBPoint(v[0], v[1], v[2]);
   }
   if (interpolationTyp == _Bikubisch) {
+    // Where no tap wraps or clamps, the taps are the plain reader's.
+    const PixelGrid grid(*this);
+    if (HasAvx2() && grid.TapsInside(FloorI(x), FloorI(y))) return BicubicPixelAvx2(grid, x, y);
     double sr = 0, sg = 0, sb = 0;
     pixmath::ForEachBicubicTap(x, y, [&](int32_t px, int32_t py, double w) {
       const int64_t p = GetPixelEx(px, py);
@@ -638,7 +722,10 @@ void _MyPlgBlt_ImageT(const ImageT& mBitmap, ImageT& mBitmapRotated, const std::
       break;
     case _Bikubisch:
       if (HasAvx2()) {
-        rows([&](double sx, double sy) { return BicubicPixelAvx2(grid, sx, sy); }, noQuad);
+        rows([&](double sx, double sy) { return BicubicPixelAvx2(grid, sx, sy); },
+             [&](const double* c, const double* s, double rowSin, double rowCos, uint64_t* out) {
+               return BicubicQuadAvx2(grid, c, s, rowSin, rowCos, x0c, y0c, out);
+             });
       } else {
         rows([&](double sx, double sy) { return grid.Bicubic(sx, sy); }, noQuad);
       }

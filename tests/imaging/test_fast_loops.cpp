@@ -257,16 +257,25 @@ int64_t ReferenceBilinear(const ImageT& img, double x, double y) {
   return ImageT::RGBPoint(v[0], v[1], v[2]);
 }
 
-int64_t ReferenceBicubic(const ImageT& img, double x, double y) {
+// The plain bicubic sum, each tap from read(px, py).
+template <class Read>
+int64_t PlainBicubic(double x, double y, Read&& read) {
   double sr = 0, sg = 0, sb = 0;
   pixmath::ForEachBicubicTap(x, y, [&](int32_t px, int32_t py, double w) {
-    int64_t p;
-    img.GetPoint(px, py, p);
+    const int64_t p = read(px, py);
     sr += w * static_cast<double>(ImageT::RedValue(p));
     sg += w * static_cast<double>(ImageT::GreenValue(p));
     sb += w * static_cast<double>(ImageT::BlueValue(p));
   });
   return ImageT::RGBPoint(pixmath::ClampRound(sr, 65535), pixmath::ClampRound(sg, 65535), pixmath::ClampRound(sb, 65535));
+}
+
+int64_t ReferenceBicubic(const ImageT& img, double x, double y) {
+  return PlainBicubic(x, y, [&](int32_t px, int32_t py) {
+    int64_t p;
+    img.GetPoint(px, py, p);
+    return p;
+  });
 }
 
 void RandomImage(ImageT& img, int32_t w, int32_t h) {
@@ -398,6 +407,60 @@ TEST(FastLoops, BicubicTurnedCopyOfAWidePictureMatchesPerPixelReads) {
       dst.GetPointInfo(x, y, word, info);
       src.GetInterpolPoint(sx, sy, expected, _Bikubisch);
       ASSERT_EQ(word, expected) << x << ", " << y;
+    }
+  }
+}
+
+// The four-pixel bicubic loop and the single-pixel reader against the plain
+// sum at whole and half positions, at the first and last positions whose
+// taps all lie inside (the loop's fast groups start and stop there), and in
+// a picture of extremes whose sums overshoot 0 and 65535 (clamping). The
+// map reader (x wraps, y clamps) against the same sum of its own taps.
+TEST(FastLoops, BicubicReadersMatchThePlainSumAtHalvesBordersAndExtremes) {
+  constexpr int32_t kW = 19, kH = 11, kDestW = 26, kDestH = 17;
+  ImageT random, extremes;
+  RandomImage(random, kW, kH);
+  ASSERT_TRUE(extremes.CreateImage(kW, kH));
+  for (int32_t y = 0; y < kH; ++y) {
+    for (int32_t x = 0; x < kW; ++x) {
+      const auto v = [&](int32_t phase) { return ((x + y + phase) % 2) * 65535; };
+      extremes.SetPoint(x, y, ImageT::RGBPoint(v(0), v(1), (x / 2 + y) % 2 * 65535));
+    }
+  }
+  const double kJustBelow = std::nextafter(1.0, 0.0);
+  struct Case {
+    double dx, dy, angle;  // source position (x + dx, y + dy) when not turned
+  };
+  const Case cases[] = {{0.5, 0.5, 0},   {-0.5, 1.5, 0},  {1.0, 1.0, 0},          {0.0, 0.0, 0},
+                        {-3.0, -2.0, 0}, {2.5, -1.5, 0},  {0.25, -0.75, 0},       {kJustBelow, kJustBelow, 0},
+                        {-0.05, -0.05, 0}, {4.75, 3.5, 0},  {kJustBelow, 2.0, 0.0}, {9.3, 5.2, 0.61}};
+  for (const ImageT* src : {&random, &extremes}) {
+    for (const Case& c : cases) {
+      ImageT dst;
+      RandomImage(dst, kDestW, kDestH);
+      const std::array<QPointF, 4> corners{QPointF(0, 0), QPointF(kDestW, 0), QPointF(kDestW, kDestH),
+                                           QPointF(0, kDestH)};
+      const double pivot = c.angle == 0 ? 0.0 : 12.0;  // turned: about the destination's middle
+      _MyPlgBlt_ImageT(*src, dst, corners, 0, 0, 1.0, c.angle, c.dx, c.dy, pivot, pivot, true, _Bikubisch);
+      for (int32_t y = 0; y < kDestH; ++y) {
+        for (int32_t x = 0; x < kDestW; ++x) {
+          const double xx = x - pivot, yy = pivot - y;
+          const double sx = xx * std::cos(c.angle) + yy * std::sin(c.angle) + c.dx;
+          const double sy = c.dy - (yy * std::cos(c.angle) - xx * std::sin(c.angle));
+          if (!(sx >= -0.5 && sx <= kW - 0.5 && sy >= -0.5 && sy <= kH - 0.5)) continue;
+          const int64_t expected = ReferenceBicubic(*src, sx, sy);
+          int64_t word, read;
+          bool info;
+          dst.GetPointInfo(x, y, word, info);
+          ASSERT_EQ(word, expected) << "turned copy at " << sx << ", " << sy;
+          src->GetInterpolPoint(sx, sy, read, _Bikubisch);
+          ASSERT_EQ(read, expected) << "reader at " << sx << ", " << sy;
+          if (sx < 0 || sy < 0) continue;  // the map reader moves these first
+          const auto mapTap = [&](int32_t px, int32_t py) { return src->GetPixelEx(px, py); };
+          const int64_t mapExpected = PlainBicubic(sx, sy, mapTap);
+          ASSERT_EQ(src->GetInterpolPixelEx(sx, sy, _Bikubisch), mapExpected) << "map reader at " << sx << ", " << sy;
+        }
+      }
     }
   }
 }
