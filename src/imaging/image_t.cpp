@@ -595,7 +595,10 @@ void _MyPlgBlt_ImageT(const ImageT& mBitmap, ImageT& mBitmapRotated, const std::
   // quad works four pixels at once where it can (false: not this group).
   auto rows = [&](auto&& sample, auto&& quad) {
     if (yLast < yFirst || xLast < xFirst) return;
-    ParallelFor(0, (yLast - yFirst) / kBlockRows, [&](int32_t block) {
+    // One block per piece, taken by whichever thread is free: rows differ in
+    // how much of them the source covers, and a thread held up elsewhere
+    // does not hold up the picture.
+    ParallelForPieces(0, (yLast - yFirst) / kBlockRows, 1, [&](int32_t block) {
       const int32_t yBegin = yFirst + block * kBlockRows, yEnd = std::min(yBegin + kBlockRows - 1, yLast);
       for (int32_t xs = xFirst; xs <= xLast; xs += kStripColumns) {
         const int32_t xe = std::min(xs + kStripColumns - 1, xLast);
