@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <time.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -80,17 +81,28 @@ struct BandCopy {
 // the speed-up of a band copy of the same memory traffic in the same rounds.
 // A loop bound by memory cannot scale better than that copy, so the speed-up
 // is also printed relative to it.
+// cpus_got: the processor time all threads of the process received per
+// second of the runs on all processors; on a machine shared with other
+// programs it falls short of the thread count, and the speed-up with it.
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 template <class Work>
 void SpeedUp(benchmark::State& state, double goal, size_t trafficBytes, Work&& work) {
   BandCopy copy(trafficBytes);
-  std::vector<double> one, all, copyOne, copyAll;
+  std::vector<double> one, all, copyOne, copyAll, cpus;
   for (auto _ : state) {
     {
       TParallelForLimit limit(1);
       one.push_back(Seconds(work));
       copyOne.push_back(Seconds(copy));
     }
+    const double cpu0 = ProcessCpuSeconds();
     all.push_back(Seconds(work));
+    cpus.push_back((ProcessCpuSeconds() - cpu0) / all.back());
     copyAll.push_back(Seconds(copy));
   }
   const double m1 = Median(one), mn = Median(all), c1 = Median(copyOne), cn = Median(copyAll);
@@ -101,6 +113,7 @@ void SpeedUp(benchmark::State& state, double goal, size_t trafficBytes, Work&& w
   state.counters["speedup"] = speedUp;
   state.counters["copy_speedup"] = copySpeedUp;
   state.counters["vs_copy"] = copySpeedUp > 0 ? speedUp / copySpeedUp : 0;
+  state.counters["cpus_got"] = Median(cpus);
   state.counters["goal_min"] = goal;
 }
 

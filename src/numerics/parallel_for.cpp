@@ -44,6 +44,20 @@ int FillChunks(int32_t from, int32_t to, int processors, TChunk* out) {
   return static_cast<int>(n);
 }
 
+// Polls `ready` for kSpinTime; true as soon as it holds. Waking a sleeping
+// thread costs tens of microseconds on a busy machine, more than most waits.
+template <class Ready>
+bool SpinUntil(Ready&& ready) {
+  const auto end = std::chrono::steady_clock::now() + kSpinTime;
+  for (;;) {
+    for (int round = 0; round < 64; ++round) {
+      if (ready()) return true;
+      __builtin_ia32_pause();
+    }
+    if (std::chrono::steady_clock::now() >= end) return false;
+  }
+}
+
 // How a loop's range is cut: either the given chunks (at most kMaxChunks), or
 // pieces of `grain` indices from `from` on, the last one ending at `to`.
 struct Plan {
@@ -179,14 +193,7 @@ class Pool {
 
   // Polls for a new loop for kSpinTime; true when one came.
   bool SpinUntilPosted(uint32_t seen) const {
-    const auto end = std::chrono::steady_clock::now() + kSpinTime;
-    for (;;) {
-      for (int round = 0; round < 64; ++round) {
-        if (mPosted.load(std::memory_order_relaxed) != seen) return true;
-        __builtin_ia32_pause();
-      }
-      if (std::chrono::steady_clock::now() >= end) return false;
-    }
+    return SpinUntil([&] { return mPosted.load(std::memory_order_relaxed) != seen; });
   }
 
   void Work() {
@@ -244,6 +251,7 @@ void Run(const std::function<void(int32_t)>& proc, const Plan& plan, bool shared
   while (slot->RunOne()) {
   }
   // Chunks still running on workers: wait for the last one to finish.
+  SpinUntil([&] { return slot->remaining.load(std::memory_order_acquire) == 0; });
   for (int left = slot->remaining.load(std::memory_order_acquire); left != 0;
        left = slot->remaining.load(std::memory_order_acquire)) {
     slot->remaining.wait(left, std::memory_order_acquire);
