@@ -426,21 +426,22 @@ TEST(FastLoops, StackOfATallFrameIsTheSameOnEveryThreadCount) {
 
 TEST(FastLoops, TurnedCopyOfATallPictureIsTheSameOnEveryThreadCountAndKeepsInfoBits) {
   ImageT src;
-  RandomImage(src, 70, 90);
-  // The corners clip the rows to 3..97: 95 rows, six blocks and a short one;
-  // the turn leaves the top and bottom rows mostly outside the source.
-  const std::array<QPointF, 4> corners{QPointF(-5, 3), QPointF(120, 3), QPointF(120, 97), QPointF(-5, 97)};
-  const double zoom = 1.2, angle = 0.5, x0c = 35.2, y0c = 44.9, x0z = 50.5, y0z = 50.0;
+  RandomImage(src, 900, 120);
+  // The corners clip the rows to 3..140 and the columns to 5..1090: blocks
+  // and runs of columns, the last of each short; the turn leaves the top and
+  // bottom rows mostly outside the source.
+  const std::array<QPointF, 4> corners{QPointF(5, 3), QPointF(1090, 3), QPointF(1090, 140), QPointF(5, 140)};
+  const double zoom = 1.2, angle = 0.15, x0c = 450.2, y0c = 59.9, x0z = 550.5, y0z = 75.0;
   for (TInterpolationTyp kind : {_Bilinear, _Bikubisch}) {
     for (int processors : {1, 3, 64}) {
       TParallelForLimit limit(processors);
       ImageT dst;
-      RandomImage(dst, 101, 110);
+      RandomImage(dst, 1100, 150);
       ImageT before;
       before.CopyFrom(dst);
       _MyPlgBlt_ImageT(src, dst, corners, 0, 0, zoom, angle, x0c, y0c, x0z, y0z, true, kind);
-      for (int32_t y = 0; y < 110; ++y) {
-        for (int32_t x = 0; x < 101; ++x) {
+      for (int32_t y = 0; y < 150; ++y) {
+        for (int32_t x = 0; x < 1100; ++x) {
           const double xx = (x - x0z) / zoom, yy = (y0z - y) / zoom;
           const double sx = xx * std::cos(angle) + yy * std::sin(angle) + x0c;
           const double sy = y0c - (yy * std::cos(angle) - xx * std::sin(angle));
@@ -449,7 +450,8 @@ TEST(FastLoops, TurnedCopyOfATallPictureIsTheSameOnEveryThreadCountAndKeepsInfoB
           dst.GetPointInfo(x, y, word, info);
           before.GetPointInfo(x, y, old, oldInfo);
           ASSERT_EQ(info, oldInfo) << x << ", " << y;
-          const bool inside = y >= 3 && y <= 97 && sx >= -0.5 && sx <= 69.5 && sy >= -0.5 && sy <= 89.5;
+          const bool inside = y >= 3 && y <= 140 && x >= 5 && x <= 1090 && sx >= -0.5 && sx <= 899.5 && sy >= -0.5 &&
+                              sy <= 119.5;
           int64_t expected = old;
           if (inside) src.GetInterpolPoint(sx, sy, expected, kind);
           ASSERT_EQ(word, expected) << "kind " << int(kind) << " on " << processors << " at " << x << ", " << y;
