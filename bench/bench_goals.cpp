@@ -61,8 +61,8 @@ void Paired(benchmark::State& state, double goal, Ours&& ours, Anchor&& anchor) 
   state.counters["goal_max"] = goal;
 }
 
-// A copy of `bytes` bytes cut into bands of rows, one ParallelFor index per
-// band: the machine's own memory-bandwidth scaling over threads.
+// A copy of `bytes` bytes cut into bands, each band a piece for whichever
+// thread is free: the machine's own memory-bandwidth scaling over threads.
 struct BandCopy {
   static constexpr int kBands = 256;
   std::vector<uint8_t> from, to;
@@ -77,19 +77,20 @@ struct BandCopy {
   }
 };
 
-// The same work on one processor and on all of them: the speed-up, next to
-// the speed-up of a band copy of the same memory traffic in the same rounds.
-// A loop bound by memory cannot scale better than that copy, so the speed-up
-// is also printed relative to it.
-// cpus_got: the processor time all threads of the process received per
-// second of the runs on all processors; on a machine shared with other
-// programs it falls short of the thread count, and the speed-up with it.
+// Processor time of all threads of the process so far.
 double ProcessCpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// The same work on one processor and on all of them: the speed-up, next to
+// the speed-up of a band copy of the same memory traffic in the same rounds.
+// A loop bound by memory cannot scale better than that copy, so the speed-up
+// is also printed relative to it (vs_copy). cpus_got: the processor time the
+// process received per second of the runs on all processors; on a machine
+// shared with other programs it falls short of the thread count, and the
+// speed-up with it.
 template <class Work>
 void SpeedUp(benchmark::State& state, double goal, size_t trafficBytes, Work&& work) {
   BandCopy copy(trafficBytes);
