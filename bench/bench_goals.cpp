@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -103,6 +104,9 @@ void SpeedUp(benchmark::State& state, double goal, size_t trafficBytes, Work&& w
     }
     const double cpu0 = ProcessCpuSeconds();
     all.push_back(Seconds(work));
+    // The kernel adds a running thread's time up when it stops: read the
+    // clock once the workers have gone to sleep (their polling included).
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
     cpus.push_back((ProcessCpuSeconds() - cpu0) / all.back());
     copyAll.push_back(Seconds(copy));
   }
