@@ -18,8 +18,9 @@ constexpr int kMaxChunks = 64;
 // Loops under way at once (nested or from several threads) that workers can
 // help with; a call that finds every slot taken runs its chunks alone.
 constexpr int kSlots = 64;
-// How long a worker polls for new loops before it sleeps: back-to-back loops
-// (rows of one picture after another) then start without waking anybody.
+// How long a worker polls for new loops before it sleeps, and a caller for
+// the last chunk of its loop: back-to-back loops (rows of one picture after
+// another) then start and end without waking anybody.
 constexpr std::chrono::microseconds kSpinTime{50};
 
 using TChunk = std::pair<int32_t, int32_t>;
