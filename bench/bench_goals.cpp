@@ -17,9 +17,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <time.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -60,22 +62,63 @@ void Paired(benchmark::State& state, double goal, Ours&& ours, Anchor&& anchor) 
   state.counters["goal_max"] = goal;
 }
 
-// The same work on one processor and on all of them: the speed-up.
+// A copy of `bytes` bytes cut into bands, each band a piece for whichever
+// thread is free: the machine's own memory-bandwidth scaling over threads.
+struct BandCopy {
+  static constexpr int kBands = 256;
+  std::vector<uint8_t> from, to;
+  explicit BandCopy(size_t bytes) : from(bytes, 1), to(bytes, 2) {}
+  void operator()() {
+    const size_t band = (from.size() + kBands - 1) / kBands;
+    ParallelForPieces(0, kBands - 1, 1, [&](int32_t i) {
+      const size_t lo = std::min(from.size(), size_t(i) * band), hi = std::min(from.size(), lo + band);
+      std::memcpy(to.data() + lo, from.data() + lo, hi - lo);
+    });
+    benchmark::ClobberMemory();
+  }
+};
+
+// Processor time of all threads of the process so far.
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The same work on one processor and on all of them: the speed-up, next to
+// the speed-up of a band copy of the same memory traffic in the same rounds.
+// A loop bound by memory cannot scale better than that copy, so the speed-up
+// is also printed relative to it (vs_copy). cpus_got: the processor time the
+// process received per second of the runs on all processors; on a machine
+// shared with other programs it falls short of the thread count, and the
+// speed-up with it.
 template <class Work>
-void SpeedUp(benchmark::State& state, double goal, Work&& work) {
-  std::vector<double> one, all;
+void SpeedUp(benchmark::State& state, double goal, size_t trafficBytes, Work&& work) {
+  BandCopy copy(trafficBytes);
+  std::vector<double> one, all, copyOne, copyAll, cpus;
   for (auto _ : state) {
     {
       TParallelForLimit limit(1);
       one.push_back(Seconds(work));
+      copyOne.push_back(Seconds(copy));
     }
+    const double cpu0 = ProcessCpuSeconds();
     all.push_back(Seconds(work));
+    // The kernel adds a running thread's time up when it stops: read the
+    // clock once the workers have gone to sleep (their polling included).
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    cpus.push_back((ProcessCpuSeconds() - cpu0) / all.back());
+    copyAll.push_back(Seconds(copy));
   }
-  const double m1 = Median(one), mn = Median(all);
+  const double m1 = Median(one), mn = Median(all), c1 = Median(copyOne), cn = Median(copyAll);
+  const double speedUp = mn > 0 ? m1 / mn : 0, copySpeedUp = cn > 0 ? c1 / cn : 0;
   state.counters["one_ms"] = m1 * 1e3;
   state.counters["all_ms"] = mn * 1e3;
   state.counters["threads"] = platform::LogicalProcessorCount();
-  state.counters["speedup"] = mn > 0 ? m1 / mn : 0;
+  state.counters["speedup"] = speedUp;
+  state.counters["copy_speedup"] = copySpeedUp;
+  state.counters["vs_copy"] = copySpeedUp > 0 ? speedUp / copySpeedUp : 0;
+  state.counters["cpus_got"] = Median(cpus);
   state.counters["goal_min"] = goal;
 }
 
@@ -106,9 +149,33 @@ BENCHMARK(Goal_StackShiftedFrame_vs_Memcpy)->Iterations(15)->Unit(benchmark::kMi
 static void Goal_StackShiftedFrame_Threads(benchmark::State& state) {
   const TImageMatrix48 frame = RawFrame(kW, kH);
   TImageStack stack(kW, kH);
-  SpeedUp(state, 5.0, [&] { stack.AddImageMatrix48(frame, 0.37, -0.61, _Bilinear); });
+  const size_t traffic = stack.mMatrix.size() * sizeof(TInt64RGBA) + frame.mMatrix.size() * 8;
+  SpeedUp(state, 5.0, traffic, [&] { stack.AddImageMatrix48(frame, 0.37, -0.61, _Bilinear); });
 }
 BENCHMARK(Goal_StackShiftedFrame_Threads)->Iterations(15)->Unit(benchmark::kMillisecond);
+
+// ---- The machine itself: a band copy on one and on all processors ---------
+// What the speed-up rows above and below can hope for when memory is the
+// limit: 83 MB is the stacking's traffic.
+static void Bandwidth_BandCopyThreads(benchmark::State& state) {
+  BandCopy copy(size_t(state.range(0)) << 20);
+  std::vector<double> one, all;
+  for (auto _ : state) {
+    {
+      TParallelForLimit limit(1);
+      one.push_back(Seconds(copy));
+    }
+    all.push_back(Seconds(copy));
+  }
+  const double m1 = Median(one), mn = Median(all);
+  state.counters["one_ms"] = m1 * 1e3;
+  state.counters["all_ms"] = mn * 1e3;
+  state.counters["one_GBps"] = double(copy.from.size()) * 2 / m1 * 1e-9;
+  state.counters["all_GBps"] = double(copy.from.size()) * 2 / mn * 1e-9;
+  state.counters["threads"] = platform::LogicalProcessorCount();
+  state.counters["speedup"] = mn > 0 ? m1 / mn : 0;
+}
+BENCHMARK(Bandwidth_BandCopyThreads)->Arg(83)->Iterations(21)->Unit(benchmark::kMillisecond);
 
 // ---- SER frames into the 48-bit matrix ----------------------------------
 namespace {
@@ -231,7 +298,8 @@ BENCHMARK(Goal_BicubicTurnedCopy_vs_Remap_OneThread)->Iterations(5)->Unit(benchm
 
 static void Goal_BilinearTurnedCopy_Threads(benchmark::State& state) {
   TurnedCopy copy;
-  SpeedUp(state, 6.0, [&] { copy.Ours(_Bilinear); });
+  // Source read once, destination read and written once.
+  SpeedUp(state, 6.0, size_t(2) * kSide * kSide * 8, [&] { copy.Ours(_Bilinear); });
 }
 BENCHMARK(Goal_BilinearTurnedCopy_Threads)->Iterations(9)->Unit(benchmark::kMillisecond);
 

@@ -187,8 +187,11 @@ bool TImageStack::AddImageMatrix48(const TImageMatrix48& imageMatrix48, double x
                                    TInterpolationTyp interpolationType) {
   m8BitFrames = false;
   if (mHeight <= 0) return true;
-  // Rows are independent: each adds only to its own cells.
-  ParallelFor(0, mHeight - 1, [&](int32_t y) {
+  // Rows are independent: each adds only to its own cells. Pieces of about
+  // 16k cells go to whichever thread is free: a thread held up elsewhere
+  // does not hold up the whole frame.
+  const int32_t rowsPerPiece = std::max<int32_t>(1, 16384 / std::max<int32_t>(mWidth, 1));
+  ParallelForPieces(0, mHeight - 1, rowsPerPiece, [&](int32_t y) {
     TInt64RGBA* cells = mMatrix.data() + Index(0, y);
     if (interpolationType == _Bilinear) {
       AddBilinearRow48(cells, mWidth, imageMatrix48, xOfs, y + yOfs);

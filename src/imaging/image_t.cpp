@@ -660,8 +660,9 @@ void _MyPlgBlt_ImageT(const ImageT& mBitmap, ImageT& mBitmapRotated, const std::
   // One loop per reader, each with its reader inlined; the destination keeps
   // its info bits. Blocks of rows are worked in strips of columns: a turned
   // copy walks across many source rows, and a strip keeps them in the cache
-  // from one destination row to the next.
-  constexpr int32_t kBlockRows = 16, kStripColumns = 64;
+  // from one destination row to the next. A piece of work is a block's run
+  // of a few strips, small enough for the threads to share out evenly.
+  constexpr int32_t kBlockRows = 64, kStripColumns = 64, kPieceColumns = 8 * kStripColumns;
   const int32_t yFirst = std::max(RoundI(minY), 0), yLast = std::min(RoundI(maxY), targetHeight - 1);
   const int32_t xFirst = std::max(x0, 0), xLast = std::min(x1, targetWidth - 1);
   // The column terms of the source position, once for all rows; the sums
@@ -679,10 +680,15 @@ void _MyPlgBlt_ImageT(const ImageT& mBitmap, ImageT& mBitmapRotated, const std::
   // quad works four pixels at once where it can (false: not this group).
   auto rows = [&](auto&& sample, auto&& quad) {
     if (yLast < yFirst || xLast < xFirst) return;
-    ParallelFor(0, (yLast - yFirst) / kBlockRows, [&](int32_t block) {
-      const int32_t yBegin = yFirst + block * kBlockRows, yEnd = std::min(yBegin + kBlockRows - 1, yLast);
-      for (int32_t xs = xFirst; xs <= xLast; xs += kStripColumns) {
-        const int32_t xe = std::min(xs + kStripColumns - 1, xLast);
+    // Pieces go to whichever thread is free: rows differ in how much of them
+    // the source covers, and a thread held up elsewhere does not hold up the
+    // picture.
+    const int32_t runs = (xLast - xFirst) / kPieceColumns + 1;
+    ParallelForPieces(0, ((yLast - yFirst) / kBlockRows + 1) * runs - 1, 1, [&](int32_t piece) {
+      const int32_t yBegin = yFirst + piece / runs * kBlockRows, yEnd = std::min(yBegin + kBlockRows - 1, yLast);
+      const int32_t xBegin = xFirst + piece % runs * kPieceColumns, xEnd = std::min(xBegin + kPieceColumns - 1, xLast);
+      for (int32_t xs = xBegin; xs <= xEnd; xs += kStripColumns) {
+        const int32_t xe = std::min(xs + kStripColumns - 1, xEnd);
         for (int32_t y = yBegin; y <= yEnd; ++y) {
           uint64_t* out = target + (static_cast<int64_t>(targetHeight) - 1 - y) * targetWidth;
           const double yy = (yTrans - y) / ZoomFaktor;

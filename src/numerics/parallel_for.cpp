@@ -18,8 +18,9 @@ constexpr int kMaxChunks = 64;
 // Loops under way at once (nested or from several threads) that workers can
 // help with; a call that finds every slot taken runs its chunks alone.
 constexpr int kSlots = 64;
-// How long a worker polls for new loops before it sleeps: back-to-back loops
-// (rows of one picture after another) then start without waking anybody.
+// How long a worker polls for new loops before it sleeps, and a caller for
+// the last chunk of its loop: back-to-back loops (rows of one picture after
+// another) then start and end without waking anybody.
 constexpr std::chrono::microseconds kSpinTime{50};
 
 using TChunk = std::pair<int32_t, int32_t>;
@@ -44,6 +45,43 @@ int FillChunks(int32_t from, int32_t to, int processors, TChunk* out) {
   return static_cast<int>(n);
 }
 
+// Polls `ready` for kSpinTime; true as soon as it holds. Waking a sleeping
+// thread costs tens of microseconds on a busy machine, more than most waits.
+template <class Ready>
+bool SpinUntil(Ready&& ready) {
+  const auto end = std::chrono::steady_clock::now() + kSpinTime;
+  for (;;) {
+    for (int round = 0; round < 64; ++round) {
+      if (ready()) return true;
+      __builtin_ia32_pause();
+    }
+    if (std::chrono::steady_clock::now() >= end) return false;
+  }
+}
+
+// How a loop's range is cut: either the given chunks (at most kMaxChunks), or
+// pieces of `grain` indices from `from` on, the last one ending at `to`.
+struct Plan {
+  const TChunk* chunks = nullptr;
+  int count = 0;
+  int32_t from = 0, to = 0, grain = 0;
+  int helpers = kMaxChunks;  // workers that may join the caller
+};
+
+// The pieces of from..to of `grain` indices each; at most 2^20 of them.
+Plan PiecesOf(int32_t from, int32_t to, int32_t grain) {
+  Plan plan;
+  if (to < from) return plan;
+  constexpr int64_t kMaxPieces = int64_t{1} << 20;
+  const int64_t n = static_cast<int64_t>(to) - from + 1;
+  const int64_t g = std::max<int64_t>({grain, 1, (n + kMaxPieces - 1) / kMaxPieces});
+  plan.from = from;
+  plan.to = to;
+  plan.grain = static_cast<int32_t>(g);
+  plan.count = static_cast<int>((n + g - 1) / g);
+  return plan;
+}
+
 // One ParallelFor call in a slot of the pool: its chunks are taken by index,
 // whoever comes first. The slots live as long as the pool, so a worker may
 // look at a slot whose loop has just ended: `users` counts the workers inside
@@ -54,20 +92,43 @@ struct Slot {
   std::atomic<int> users{0};
   const std::function<void(int32_t)>* proc = nullptr;
   TChunk chunks[kMaxChunks];
+  int32_t from = 0, to = 0, grain = 0;  // grain > 0: pieces instead of chunks
   int count = 0;
+  int helperLimit = 0;
+  std::atomic<int> helpers{0};  // workers that joined
   std::atomic<int> next{0};
   std::atomic<int> remaining{0};
   std::mutex errorMutex;
   std::exception_ptr firstError;
 
+  void SetUp(const std::function<void(int32_t)>& loop, const Plan& plan) {
+    proc = &loop;
+    if (plan.chunks != nullptr) std::copy(plan.chunks, plan.chunks + plan.count, chunks);
+    from = plan.from;
+    to = plan.to;
+    grain = plan.chunks != nullptr ? 0 : plan.grain;
+    count = plan.count;
+    helperLimit = plan.helpers;
+    helpers.store(0);
+    next.store(0);
+    remaining.store(plan.count);
+  }
+
+  TChunk Chunk(int k) const {
+    if (grain == 0) return chunks[k];
+    const int64_t lo = from + int64_t{k} * grain;
+    return {static_cast<int32_t>(lo), static_cast<int32_t>(std::min<int64_t>(lo + grain - 1, to))};
+  }
+
   // Runs one chunk if any is left; false when none was.
   bool RunOne() {
     const int k = next.fetch_add(1, std::memory_order_relaxed);
     if (k >= count) return false;
+    const TChunk chunk = Chunk(k);
     try {
-      for (int32_t i = chunks[k].first;; ++i) {
+      for (int32_t i = chunk.first;; ++i) {
         (*proc)(i);
-        if (i == chunks[k].second) break;
+        if (i == chunk.second) break;
       }
     } catch (...) {
       std::lock_guard<std::mutex> lock(errorMutex);
@@ -89,15 +150,11 @@ class Pool {
   Pool& operator=(const Pool&) = delete;
 
   // A free slot set up for the loop, or nullptr when all are taken.
-  Slot* Open(const std::function<void(int32_t)>& proc, const TChunk* chunks, int count) {
+  Slot* Open(const std::function<void(int32_t)>& proc, const Plan& plan) {
     for (Slot& slot : mSlots) {
       int expected = Slot::kFree;
       if (!slot.state.compare_exchange_strong(expected, Slot::kSetUp)) continue;
-      slot.proc = &proc;
-      std::copy(chunks, chunks + count, slot.chunks);
-      slot.count = count;
-      slot.next.store(0);
-      slot.remaining.store(count);
+      slot.SetUp(proc, plan);
       slot.firstError = nullptr;
       slot.state.store(Slot::kActive);
       if (!mThreads.empty()) {
@@ -128,7 +185,7 @@ class Pool {
       if (slot.state.load() != Slot::kActive) continue;
       slot.users.fetch_add(1);
       // Checked again once counted: the caller now waits for this worker.
-      if (slot.state.load() == Slot::kActive)
+      if (slot.state.load() == Slot::kActive && slot.helpers.fetch_add(1) < slot.helperLimit)
         while (slot.RunOne()) ran = true;
       slot.users.fetch_sub(1);
     }
@@ -137,14 +194,7 @@ class Pool {
 
   // Polls for a new loop for kSpinTime; true when one came.
   bool SpinUntilPosted(uint32_t seen) const {
-    const auto end = std::chrono::steady_clock::now() + kSpinTime;
-    for (;;) {
-      for (int round = 0; round < 64; ++round) {
-        if (mPosted.load(std::memory_order_relaxed) != seen) return true;
-        __builtin_ia32_pause();
-      }
-      if (std::chrono::steady_clock::now() >= end) return false;
-    }
+    return SpinUntil([&] { return mPosted.load(std::memory_order_relaxed) != seen; });
   }
 
   void Work() {
@@ -182,19 +232,18 @@ std::vector<std::pair<int32_t, int32_t>> ParallelForChunks(int32_t from, int32_t
   return std::vector<TChunk>(chunks, chunks + n);
 }
 
-void ParallelFor(int32_t from, int32_t to, const std::function<void(int32_t)>& proc, int processors) {
-  TChunk chunks[kMaxChunks];
-  const int n = FillChunks(from, to, processors, chunks);
-  if (n == 0) return;
-  Slot* slot = n > 1 ? ThePool().Open(proc, chunks, n) : nullptr;
+namespace {
+
+// Runs the loop of the plan on the pool (alone when `shared` is false or
+// every slot is taken) and rethrows its first error.
+void Run(const std::function<void(int32_t)>& proc, const Plan& plan, bool shared) {
+  if (plan.count == 0) return;
+  Slot* slot = shared && plan.count > 1 ? ThePool().Open(proc, plan) : nullptr;
   if (!slot) {
     // One chunk, or no slot free: the caller runs the loop alone, in chunk
     // order, with the same error rule.
     Slot alone;
-    alone.proc = &proc;
-    std::copy(chunks, chunks + n, alone.chunks);
-    alone.count = n;
-    alone.remaining.store(n);
+    alone.SetUp(proc, plan);
     while (alone.RunOne()) {
     }
     if (alone.firstError) std::rethrow_exception(alone.firstError);
@@ -203,6 +252,7 @@ void ParallelFor(int32_t from, int32_t to, const std::function<void(int32_t)>& p
   while (slot->RunOne()) {
   }
   // Chunks still running on workers: wait for the last one to finish.
+  SpinUntil([&] { return slot->remaining.load(std::memory_order_acquire) == 0; });
   for (int left = slot->remaining.load(std::memory_order_acquire); left != 0;
        left = slot->remaining.load(std::memory_order_acquire)) {
     slot->remaining.wait(left, std::memory_order_acquire);
@@ -210,8 +260,35 @@ void ParallelFor(int32_t from, int32_t to, const std::function<void(int32_t)>& p
   if (std::exception_ptr error = Pool::Close(*slot)) std::rethrow_exception(error);
 }
 
+}  // namespace
+
+void ParallelFor(int32_t from, int32_t to, const std::function<void(int32_t)>& proc, int processors) {
+  TChunk chunks[kMaxChunks];
+  Plan plan;
+  plan.chunks = chunks;
+  plan.count = FillChunks(from, to, processors, chunks);
+  Run(proc, plan, true);
+}
+
+void ParallelForPieces(int32_t from, int32_t to, int32_t grain, const std::function<void(int32_t)>& proc) {
+  Plan plan = PiecesOf(from, to, grain);
+  plan.helpers = ParallelForProcessors() - 1;
+  Run(proc, plan, plan.helpers > 0);
+}
+
+namespace {
+
+// Asked once: the question costs a few system calls (about 13 us), and the
+// count does not change while the program runs.
+int Processors() {
+  static const int processors = platform::LogicalProcessorCount();
+  return processors;
+}
+
+}  // namespace
+
 int ParallelForProcessors() {
-  const int processors = platform::LogicalProcessorCount();
+  const int processors = Processors();
   return tProcessorLimit > 0 ? std::min(processors, tProcessorLimit) : processors;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The program's data-parallel loop: the index range is cut into contiguous
-// chunks, one per processor, each run in ascending order by the calling thread
-// or a worker of one persistent pool (threads start once, on first use).
+// chunks, one per processor (or into pieces of a given size), each run in
+// ascending order by the calling thread or a worker of one persistent pool
+// (threads start once, on first use).
 
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,15 @@ void ParallelFor(int32_t from, int32_t to, const std::function<void(int32_t)>& p
 
 // The same with an explicit processor count (tests, callers that limit threads).
 void ParallelFor(int32_t from, int32_t to, const std::function<void(int32_t)>& proc, int processors);
+
+// The same loop cut into pieces of `grain` consecutive indices (the last one
+// may be shorter), each piece run in ascending order by whichever thread is
+// free first. For loops whose indices cost unequal time, and for machines
+// where other programs hold some processors: a fixed chunk per processor
+// waits for the slowest one. An exception in a piece skips the rest of that
+// piece; the rest is as above. Under a TParallelForLimit of 1 the pieces run
+// in order on the calling thread.
+void ParallelForPieces(int32_t from, int32_t to, int32_t grain, const std::function<void(int32_t)>& proc);
 
 // The processor count ParallelFor uses on this thread (the limit below
 // included): loops that cut their work into bands of their own.

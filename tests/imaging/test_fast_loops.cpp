@@ -464,3 +464,70 @@ TEST(FastLoops, BicubicReadersMatchThePlainSumAtHalvesBordersAndExtremes) {
     }
   }
 }
+
+// Frames and pictures tall enough to be cut into many pieces of rows (the
+// last one shorter): on any thread count each row is added or copied once,
+// bit for bit as the per-pixel reader gives it.
+TEST(FastLoops, StackOfATallFrameIsTheSameOnEveryThreadCount) {
+  const TImageMatrix48 frame = RandomMatrix(2050, 101, true);
+  for (int processors : {1, 3, 64}) {
+    TParallelForLimit limit(processors);
+    TImageStack stack(2048, 100);
+    const double shifts[][2] = {{0.37, -0.61}, {-1.5, 2.25}};
+    for (const auto& s : shifts) ASSERT_TRUE(stack.AddImageMatrix48(frame, s[0], s[1], _Bilinear));
+    for (int32_t y = 0; y < 100; ++y) {
+      for (int32_t x = 0; x < 2048; ++x) {
+        TInt64RGBA expected;
+        for (const auto& s : shifts) {
+          const TRGBTriple48 c = frame.GetInterpolPixel(x + s[0], y + s[1], _Bilinear);
+          expected.red += int64_t{c.rgbtRed} * c.rgbtAlpha;
+          expected.green += int64_t{c.rgbtGreen} * c.rgbtAlpha;
+          expected.blue += int64_t{c.rgbtBlue} * c.rgbtAlpha;
+          expected.number += c.rgbtAlpha;
+        }
+        const TInt64RGBA got = stack.GetCell(x, y);
+        ASSERT_EQ(got.red, expected.red) << processors << " processors at " << x << ", " << y;
+        ASSERT_EQ(got.green, expected.green);
+        ASSERT_EQ(got.blue, expected.blue);
+        ASSERT_EQ(got.number, expected.number);
+      }
+    }
+  }
+}
+
+TEST(FastLoops, TurnedCopyOfATallPictureIsTheSameOnEveryThreadCountAndKeepsInfoBits) {
+  ImageT src;
+  RandomImage(src, 900, 120);
+  // The corners clip the rows to 3..140 and the columns to 5..1090: blocks
+  // and runs of columns, the last of each short; the turn leaves the top and
+  // bottom rows mostly outside the source.
+  const std::array<QPointF, 4> corners{QPointF(5, 3), QPointF(1090, 3), QPointF(1090, 140), QPointF(5, 140)};
+  const double zoom = 1.2, angle = 0.15, x0c = 450.2, y0c = 59.9, x0z = 550.5, y0z = 75.0;
+  for (TInterpolationTyp kind : {_Bilinear, _Bikubisch}) {
+    for (int processors : {1, 3, 64}) {
+      TParallelForLimit limit(processors);
+      ImageT dst;
+      RandomImage(dst, 1100, 150);
+      ImageT before;
+      before.CopyFrom(dst);
+      _MyPlgBlt_ImageT(src, dst, corners, 0, 0, zoom, angle, x0c, y0c, x0z, y0z, true, kind);
+      for (int32_t y = 0; y < 150; ++y) {
+        for (int32_t x = 0; x < 1100; ++x) {
+          const double xx = (x - x0z) / zoom, yy = (y0z - y) / zoom;
+          const double sx = xx * std::cos(angle) + yy * std::sin(angle) + x0c;
+          const double sy = y0c - (yy * std::cos(angle) - xx * std::sin(angle));
+          int64_t word, old;
+          bool info, oldInfo;
+          dst.GetPointInfo(x, y, word, info);
+          before.GetPointInfo(x, y, old, oldInfo);
+          ASSERT_EQ(info, oldInfo) << x << ", " << y;
+          const bool inside = y >= 3 && y <= 140 && x >= 5 && x <= 1090 && sx >= -0.5 && sx <= 899.5 && sy >= -0.5 &&
+                              sy <= 119.5;
+          int64_t expected = old;
+          if (inside) src.GetInterpolPoint(sx, sy, expected, kind);
+          ASSERT_EQ(word, expected) << "kind " << int(kind) << " on " << processors << " at " << x << ", " << y;
+        }
+      }
+    }
+  }
+}

@@ -2,7 +2,11 @@
 
 #include "numerics/parallel_for.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -139,6 +143,79 @@ TEST(ParallelFor, LimitKeepsCallsOnTheCallingThreadUntilItEnds) {
   std::vector<std::atomic<int>> hits(1000);
   ParallelFor(0, 999, [&](int32_t i) { hits[static_cast<size_t>(i)]++; });
   for (const auto& h : hits) EXPECT_EQ(h.load(), 1);
+}
+
+// Pieces: every index once, each piece on one thread in ascending order,
+// whatever the grain (below 1 counts as 1) and near the ends of the range.
+TEST(ParallelForPieces, EveryIndexOnceEachPieceInOrderOnOneThread) {
+  struct Case { int32_t from, to, grain; };
+  const Case cases[] = {{0, 1079, 8}, {-1000, 1000, 1}, {0, 9, 100}, {5, 5, 3},
+                        {0, 99, 0},   {0, 99, -7},      {INT32_MAX - 9, INT32_MAX, 3}, {INT32_MIN, INT32_MIN + 9, 4}};
+  for (const Case& c : cases) {
+    const auto n = static_cast<size_t>(int64_t{c.to} - c.from + 1);
+    std::vector<std::atomic<int>> hits(n);
+    std::vector<std::thread::id> who(n);
+    std::vector<int64_t> order(n);
+    std::atomic<int64_t> clock{0};
+    ParallelForPieces(c.from, c.to, c.grain, [&](int32_t i) {
+      const auto k = static_cast<size_t>(int64_t{i} - c.from);
+      hits[k]++;
+      who[k] = std::this_thread::get_id();
+      order[k] = clock++;
+    });
+    const size_t grain = static_cast<size_t>(std::max(c.grain, 1));
+    for (size_t k = 0; k < n; ++k) {
+      ASSERT_EQ(hits[k].load(), 1) << c.from << ".." << c.to << " index " << k;
+      if (k % grain != 0) {
+        EXPECT_EQ(who[k], who[k - 1]) << c.from << " grain " << c.grain << " index " << k;
+        EXPECT_GT(order[k], order[k - 1]) << c.from << " grain " << c.grain << " index " << k;
+      }
+    }
+  }
+  int calls = 0;
+  ParallelForPieces(1, 0, 4, [&](int32_t) { ++calls; });
+  EXPECT_EQ(calls, 0);
+}
+
+TEST(ParallelForPieces, ErrorSkipsTheRestOfItsPieceOnlyAndReachesTheCaller) {
+  std::vector<std::atomic<int>> hits(100);
+  EXPECT_THROW(ParallelForPieces(0, 99, 10,
+                                 [&](int32_t i) {
+                                   if (i == 15) throw std::runtime_error("bad row");
+                                   hits[static_cast<size_t>(i)]++;
+                                 }),
+               std::runtime_error);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(hits[i].load(), i >= 15 && i < 20 ? 0 : 1) << i;
+}
+
+TEST(ParallelForPieces, LimitIsKept) {
+  const auto self = std::this_thread::get_id();
+  {
+    // One processor: the calling thread alone, every index in order.
+    TParallelForLimit one(1);
+    std::vector<int32_t> seen;
+    bool elsewhere = false;
+    ParallelForPieces(0, 999, 7, [&](int32_t i) {
+      elsewhere |= std::this_thread::get_id() != self;
+      if (!elsewhere) seen.push_back(i);
+    });
+    EXPECT_FALSE(elsewhere);
+    ASSERT_EQ(seen.size(), 1000u);
+    for (int32_t i = 0; i < 1000; ++i) EXPECT_EQ(seen[static_cast<size_t>(i)], i);
+  }
+  // Two: any two threads may share a call, never more.
+  TParallelForLimit two(2);
+  std::mutex m;
+  for (int round = 0; round < 20; ++round) {
+    std::set<std::thread::id> threads;
+    ParallelForPieces(0, 999, 1, [&](int32_t) {
+      volatile int spin = 0;
+      for (int k = 0; k < 2000; ++k) spin = spin + k;
+      std::lock_guard<std::mutex> lock(m);
+      threads.insert(std::this_thread::get_id());
+    });
+    EXPECT_LE(threads.size(), 2u) << round;
+  }
 }
 
 }  // namespace
