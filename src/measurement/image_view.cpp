@@ -1,5 +1,6 @@
 #include "measurement/image_view.h"
 
+#include "numerics/parallel_for.h"
 #include "records/config_image_measurement.h"
 
 #include <QPainter>
@@ -42,7 +43,13 @@ bool TImageMeasurementView::ComputeRotatedBitmap() {
   // The same size again (a rotation, a new tone) reuses the pixels: a fresh
   // block of this size costs more than clearing it.
   if (mBitmapRotated.Width() == w && mBitmapRotated.Height() == h) {
-    std::memset(mBitmapRotated._getImageMatrixPointer(), 0, size_t(w) * size_t(h) * sizeof(uint64_t));
+    // Cleared on all processors: on one, this pass costs as much as the turned copy that follows.
+    auto* pixels = reinterpret_cast<uint64_t*>(mBitmapRotated._getImageMatrixPointer());
+    constexpr int32_t kRows = 32;
+    ParallelForPieces(0, (h - 1) / kRows, 1, [&](int32_t piece) {
+      const int32_t rows = std::min(kRows, h - piece * kRows);
+      std::memset(pixels + size_t(piece) * kRows * size_t(w), 0, size_t(rows) * size_t(w) * sizeof(uint64_t));
+    });
   } else if (!mBitmapRotated.CreateImage(w, h)) {
     mBitmapRotated.CreateImage(0, 0);
     if (!MemorySaving() && mDisplayError) mDisplayError();
