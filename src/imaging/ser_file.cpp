@@ -5,13 +5,16 @@
 #include "base/binary_io.h"
 #include "imaging/image_matrix48.h"
 
-
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <new>
+
+#include <unistd.h>
 
 namespace {
 
@@ -305,14 +308,44 @@ int32_t TClassSERFile::GetCurrentFrameIndex() const {
   }
 }
 
+namespace {
+
+// pread of size bytes at offset; false unless every byte came.
+bool ReadWhole(int fd, int64_t offset, uint8_t* to, int64_t size) {
+  while (size > 0) {
+    const ssize_t n = ::pread(fd, to, size_t(size), off_t(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    to += n, offset += n, size -= n;
+  }
+  return true;
+}
+
+// The bytes of a frame. A large frame is read in pieces on all processors:
+// on one, copying it out of the page cache takes as long as decoding it.
+bool ReadBytesAt(QFile& file, int64_t offset, uint8_t* to, int64_t size) {
+  constexpr int64_t kPiece = int64_t{1} << 18;
+  const int fd = file.handle();
+  if (fd < 0 || size < 2 * kPiece) {
+    return file.seek(offset) && file.read(reinterpret_cast<char*>(to), size) == size;
+  }
+  std::atomic<bool> whole{true};
+  ParallelForPieces(0, int32_t((size - 1) / kPiece), 1, [&](int32_t piece) {
+    const int64_t begin = piece * kPiece, n = std::min(kPiece, size - begin);
+    if (!ReadWhole(fd, offset + begin, to + begin, n)) whole = false;
+  });
+  return whole;
+}
+
+}  // namespace
+
 bool TClassSERFile::ReadFrameBytes() {
   if (mFileStatus != TSER_FileStatus::_fsOpenForRead || !FrameGeometryUsable()) return false;
   const int64_t fs = FrameSize();
   const int64_t index = (mPosition - kSERHeaderSize) / fs;
   if (mPosition < kSERHeaderSize || index >= mHeader.mFrameCount) return false;
   mBuffer.resize(size_t(fs));
-  if (!mReadFile.seek(mPosition)) return false;
-  if (mReadFile.read(reinterpret_cast<char*>(mBuffer.data()), fs) != fs) return false;
+  if (!ReadBytesAt(mReadFile, mPosition, mBuffer.data(), fs)) return false;
   mPosition += fs;
   return true;
 }

@@ -275,6 +275,53 @@ TEST(SerRead, FramesBeyondFourGibibytesAreReached) {
   EXPECT_EQ(ser.GetFrameTimeInUTCFromIndex(4500), kStartUTC + 4500 * kStep);
 }
 
+// Frames large enough to be read in pieces (the last one short): every sample
+// lands where it was, and a frame the file no longer holds whole is a failure
+// that leaves the frames before it readable.
+TEST(SerRead, LargeFramesReadInPiecesWholeOrNotAtAll) {
+  testutil::TempFolder tmp;
+  const QString name = tmp.file(QStringLiteral("large.ser"));
+  constexpr int32_t kWide = 1000, kTall = 700, kFrames = 3;
+  constexpr int64_t kFrameBytes = int64_t{kWide} * kTall;
+  const auto sample = [](int32_t x, int32_t y, int32_t f) { return uint8_t((x * 7 + y * 13 + f * 31) & 0xFF); };
+  TSER_Header h = MakeSERHeader();
+  h.mImageWidth = kWide;
+  h.mImageHeight = kTall;
+  h.mPixelDepth = 8;
+  h.mFrameCount = kFrames;
+  {
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(SERHeaderToBytes(h));
+    QByteArray frame(kFrameBytes, '\0');
+    for (int32_t i = 0; i < kFrames; ++i) {
+      for (int32_t y = 0; y < kTall; ++y)
+        for (int32_t x = 0; x < kWide; ++x) frame[qsizetype(y) * kWide + x] = char(sample(x, y, i));
+      ASSERT_EQ(f.write(frame), kFrameBytes);
+    }
+  }
+  TClassSERFile ser(name);
+  ASSERT_TRUE(ser.OpenForRead());
+  TImageMatrix48 frame(0, 0, TRGBTriple48{});
+  const auto expectFrame = [&](int32_t i) {
+    for (int32_t y = 0; y < kTall; ++y)
+      for (int32_t x = 0; x < kWide; ++x)
+        ASSERT_EQ(frame.GetPoint(x, y), Grey(uint32_t(sample(x, y, i)) << 8)) << i << " at " << x << "," << y;
+  };
+  for (int32_t i = 0; i < kFrames; ++i) {
+    ASSERT_TRUE(ser.SetToIndex(i));
+    ASSERT_TRUE(ser.ReadFrame(frame));
+    expectFrame(i);
+  }
+  // The last frame loses its final bytes while the file is open.
+  ASSERT_TRUE(QFile::resize(name, 178 + kFrames * kFrameBytes - 100));
+  ASSERT_TRUE(ser.SetToIndex(kFrames - 1));
+  EXPECT_FALSE(ser.ReadFrame(frame));
+  ASSERT_TRUE(ser.SetToIndex(1));
+  ASSERT_TRUE(ser.ReadFrame(frame));
+  expectFrame(1);
+}
+
 TEST(SerRead, UnsupportedColourIdOrShortHeaderFails) {
   testutil::TempFolder tmp;
   for (int32_t id : {12, 102, -1, 7}) {
