@@ -288,6 +288,19 @@ void RandomImage(ImageT& img, int32_t w, int32_t h) {
   }
 }
 
+// A turned and scaled copy's geometry as the copy takes it, and the source
+// position it gives a destination pixel.
+struct TurnGeometry {
+  double xOrigin, yOrigin, zoom, angle, x0c, y0c, x0z, y0z;
+  void Copy(const ImageT& src, ImageT& dst, const std::array<QPointF, 4>& corners, TInterpolationTyp kind) const {
+    _MyPlgBlt_ImageT(src, dst, corners, xOrigin, yOrigin, zoom, angle, x0c, y0c, x0z, y0z, true, kind);
+  }
+  QPointF SourceOf(int32_t x, int32_t y) const {
+    const double xx = (x + xOrigin - x0z) / zoom, yy = (y0z - yOrigin - y) / zoom;
+    return {xx * std::cos(angle) + yy * std::sin(angle) + x0c, y0c - (yy * std::cos(angle) - xx * std::sin(angle))};
+  }
+};
+
 }  // namespace
 
 TEST(FastLoops, InterpolatedPointsMatchTheFormulaEverywhere) {
@@ -315,23 +328,18 @@ TEST(FastLoops, TurnedCopyMatchesPerPixelReadsAndKeepsInfoBits) {
   // A turned and scaled copy; an unturned one whose source positions are
   // whole numbers up to the last row and column (the four-pixel groups must
   // give a whole position no weight on its right and lower neighbours).
-  struct Geometry {
-    double xOrigin, yOrigin, zoom, angle, x0c, y0c, x0z, y0z;
-  };
-  for (const Geometry& g : {Geometry{2, 3, 1.3, 0.4, 15.5, 11.0, 13.0, 12.5}, Geometry{0, 0, 1.0, 0.0, 4, 3, 0, 21},
-                            Geometry{0, 0, 1.0, 0.0, 0.25, 0, 0, 21}}) {
+  for (const TurnGeometry& g : {TurnGeometry{2, 3, 1.3, 0.4, 15.5, 11.0, 13.0, 12.5},
+                                TurnGeometry{0, 0, 1.0, 0.0, 4, 3, 0, 21}, TurnGeometry{0, 0, 1.0, 0.0, 0.25, 0, 0, 21}}) {
     for (TInterpolationTyp kind : {_NoInterpolation, _Bilinear, _Bikubisch}) {
       ImageT dst;
       RandomImage(dst, 27, 25);
       ImageT before;
       before.CopyFrom(dst);
-      _MyPlgBlt_ImageT(src, dst, corners, g.xOrigin, g.yOrigin, g.zoom, g.angle, g.x0c, g.y0c, g.x0z, g.y0z, true,
-                       kind);
+      g.Copy(src, dst, corners, kind);
       for (int32_t y = 0; y < 25; ++y) {
         for (int32_t x = 0; x < 27; ++x) {
-          const double xx = (x + g.xOrigin - g.x0z) / g.zoom, yy = (g.y0z - g.yOrigin - y) / g.zoom;
-          const double sx = xx * std::cos(g.angle) + yy * std::sin(g.angle) + g.x0c;
-          const double sy = g.y0c - (yy * std::cos(g.angle) - xx * std::sin(g.angle));
+          const QPointF source = g.SourceOf(x, y);
+          const double sx = source.x(), sy = source.y();
           int64_t word, old;
           bool info, oldInfo;
           dst.GetPointInfo(x, y, word, info);
@@ -394,13 +402,12 @@ TEST(FastLoops, BicubicTurnedCopyOfAWidePictureMatchesPerPixelReads) {
   const std::array<QPointF, 4> corners{QPointF(0, 0), QPointF(3000, 0), QPointF(3000, 9), QPointF(0, 9)};
   ImageT dst;
   RandomImage(dst, 3000, 9);
-  const double zoom = 1.19, angle = 0.0007, x0c = 1250.3, y0c = 3.1, x0z = 1500.0, y0z = 4.0;
-  _MyPlgBlt_ImageT(src, dst, corners, 0, 0, zoom, angle, x0c, y0c, x0z, y0z, true, _Bikubisch);
+  const TurnGeometry g{0, 0, 1.19, 0.0007, 1250.3, 3.1, 1500.0, 4.0};
+  g.Copy(src, dst, corners, _Bikubisch);
   for (int32_t y = 0; y < 9; ++y) {
     for (int32_t x = 0; x < 3000; ++x) {
-      const double xx = (x - x0z) / zoom, yy = (y0z - y) / zoom;
-      const double sx = xx * std::cos(angle) + yy * std::sin(angle) + x0c;
-      const double sy = y0c - (yy * std::cos(angle) - xx * std::sin(angle));
+      const QPointF source = g.SourceOf(x, y);
+      const double sx = source.x(), sy = source.y();
       if (!(sx >= -0.5 && sx <= 2499.5 && sy >= -0.5 && sy <= 6.5)) continue;
       int64_t word, expected;
       bool info;
@@ -441,12 +448,12 @@ TEST(FastLoops, BicubicReadersMatchThePlainSumAtHalvesBordersAndExtremes) {
       const std::array<QPointF, 4> corners{QPointF(0, 0), QPointF(kDestW, 0), QPointF(kDestW, kDestH),
                                            QPointF(0, kDestH)};
       const double pivot = c.angle == 0 ? 0.0 : 12.0;  // turned: about the destination's middle
-      _MyPlgBlt_ImageT(*src, dst, corners, 0, 0, 1.0, c.angle, c.dx, c.dy, pivot, pivot, true, _Bikubisch);
+      const TurnGeometry g{0, 0, 1.0, c.angle, c.dx, c.dy, pivot, pivot};
+      g.Copy(*src, dst, corners, _Bikubisch);
       for (int32_t y = 0; y < kDestH; ++y) {
         for (int32_t x = 0; x < kDestW; ++x) {
-          const double xx = x - pivot, yy = pivot - y;
-          const double sx = xx * std::cos(c.angle) + yy * std::sin(c.angle) + c.dx;
-          const double sy = c.dy - (yy * std::cos(c.angle) - xx * std::sin(c.angle));
+          const QPointF source = g.SourceOf(x, y);
+          const double sx = source.x(), sy = source.y();
           if (!(sx >= -0.5 && sx <= kW - 0.5 && sy >= -0.5 && sy <= kH - 0.5)) continue;
           const int64_t expected = ReferenceBicubic(*src, sx, sy);
           int64_t word, read;
@@ -502,7 +509,7 @@ TEST(FastLoops, TurnedCopyOfATallPictureIsTheSameOnEveryThreadCountAndKeepsInfoB
   // and runs of columns, the last of each short; the turn leaves the top and
   // bottom rows mostly outside the source.
   const std::array<QPointF, 4> corners{QPointF(5, 3), QPointF(1090, 3), QPointF(1090, 140), QPointF(5, 140)};
-  const double zoom = 1.2, angle = 0.15, x0c = 450.2, y0c = 59.9, x0z = 550.5, y0z = 75.0;
+  const TurnGeometry g{0, 0, 1.2, 0.15, 450.2, 59.9, 550.5, 75.0};
   for (TInterpolationTyp kind : {_Bilinear, _Bikubisch}) {
     for (int processors : {1, 3, 64}) {
       TParallelForLimit limit(processors);
@@ -510,12 +517,11 @@ TEST(FastLoops, TurnedCopyOfATallPictureIsTheSameOnEveryThreadCountAndKeepsInfoB
       RandomImage(dst, 1100, 150);
       ImageT before;
       before.CopyFrom(dst);
-      _MyPlgBlt_ImageT(src, dst, corners, 0, 0, zoom, angle, x0c, y0c, x0z, y0z, true, kind);
+      g.Copy(src, dst, corners, kind);
       for (int32_t y = 0; y < 150; ++y) {
         for (int32_t x = 0; x < 1100; ++x) {
-          const double xx = (x - x0z) / zoom, yy = (y0z - y) / zoom;
-          const double sx = xx * std::cos(angle) + yy * std::sin(angle) + x0c;
-          const double sy = y0c - (yy * std::cos(angle) - xx * std::sin(angle));
+          const QPointF source = g.SourceOf(x, y);
+          const double sx = source.x(), sy = source.y();
           int64_t word, old;
           bool info, oldInfo;
           dst.GetPointInfo(x, y, word, info);
