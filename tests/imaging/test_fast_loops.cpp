@@ -301,6 +301,31 @@ struct TurnGeometry {
   }
 };
 
+// A turned copy onto a random w x h picture against the per-pixel reader:
+// every info bit kept; inside(x, y, source) pixels read from the source, the
+// others left as they were.
+template <class Inside>
+void ExpectTurnedCopy(const ImageT& src, int32_t w, int32_t h, const std::array<QPointF, 4>& corners,
+                      const TurnGeometry& g, TInterpolationTyp kind, Inside inside) {
+  ImageT dst;
+  RandomImage(dst, w, h);
+  ImageT before;
+  before.CopyFrom(dst);
+  g.Copy(src, dst, corners, kind);
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) {
+      const QPointF source = g.SourceOf(x, y);
+      int64_t word, expected;
+      bool info, oldInfo;
+      dst.GetPointInfo(x, y, word, info);
+      before.GetPointInfo(x, y, expected, oldInfo);
+      ASSERT_EQ(info, oldInfo) << x << ", " << y;
+      if (inside(x, y, source)) src.GetInterpolPoint(source.x(), source.y(), expected, kind);
+      ASSERT_EQ(word, expected) << "kind " << int(kind) << " at " << x << ", " << y << " zoom " << g.zoom;
+    }
+  }
+}
+
 }  // namespace
 
 TEST(FastLoops, InterpolatedPointsMatchTheFormulaEverywhere) {
@@ -331,29 +356,9 @@ TEST(FastLoops, TurnedCopyMatchesPerPixelReadsAndKeepsInfoBits) {
   for (const TurnGeometry& g : {TurnGeometry{2, 3, 1.3, 0.4, 15.5, 11.0, 13.0, 12.5},
                                 TurnGeometry{0, 0, 1.0, 0.0, 4, 3, 0, 21}, TurnGeometry{0, 0, 1.0, 0.0, 0.25, 0, 0, 21}}) {
     for (TInterpolationTyp kind : {_NoInterpolation, _Bilinear, _Bikubisch}) {
-      ImageT dst;
-      RandomImage(dst, 27, 25);
-      ImageT before;
-      before.CopyFrom(dst);
-      g.Copy(src, dst, corners, kind);
-      for (int32_t y = 0; y < 25; ++y) {
-        for (int32_t x = 0; x < 27; ++x) {
-          const QPointF source = g.SourceOf(x, y);
-          const double sx = source.x(), sy = source.y();
-          int64_t word, old;
-          bool info, oldInfo;
-          dst.GetPointInfo(x, y, word, info);
-          before.GetPointInfo(x, y, old, oldInfo);
-          EXPECT_EQ(info, oldInfo) << x << ", " << y;
-          if (!(sx >= -0.5 && sx <= 30.5 && sy >= -0.5 && sy <= 21.5)) {
-            EXPECT_EQ(word, old) << x << ", " << y;
-            continue;
-          }
-          int64_t expected;
-          src.GetInterpolPoint(sx, sy, expected, kind);
-          ASSERT_EQ(word, expected) << "kind " << int(kind) << " at " << x << ", " << y << " zoom " << g.zoom;
-        }
-      }
+      ExpectTurnedCopy(src, 27, 25, corners, g, kind, [](int32_t, int32_t, QPointF p) {
+        return p.x() >= -0.5 && p.x() <= 30.5 && p.y() >= -0.5 && p.y() <= 21.5;
+      });
     }
   }
 }
@@ -400,22 +405,10 @@ TEST(FastLoops, BicubicTurnedCopyOfAWidePictureMatchesPerPixelReads) {
   ImageT src;
   RandomImage(src, 2500, 7);
   const std::array<QPointF, 4> corners{QPointF(0, 0), QPointF(3000, 0), QPointF(3000, 9), QPointF(0, 9)};
-  ImageT dst;
-  RandomImage(dst, 3000, 9);
   const TurnGeometry g{0, 0, 1.19, 0.0007, 1250.3, 3.1, 1500.0, 4.0};
-  g.Copy(src, dst, corners, _Bikubisch);
-  for (int32_t y = 0; y < 9; ++y) {
-    for (int32_t x = 0; x < 3000; ++x) {
-      const QPointF source = g.SourceOf(x, y);
-      const double sx = source.x(), sy = source.y();
-      if (!(sx >= -0.5 && sx <= 2499.5 && sy >= -0.5 && sy <= 6.5)) continue;
-      int64_t word, expected;
-      bool info;
-      dst.GetPointInfo(x, y, word, info);
-      src.GetInterpolPoint(sx, sy, expected, _Bikubisch);
-      ASSERT_EQ(word, expected) << x << ", " << y;
-    }
-  }
+  ExpectTurnedCopy(src, 3000, 9, corners, g, _Bikubisch, [](int32_t, int32_t, QPointF p) {
+    return p.x() >= -0.5 && p.x() <= 2499.5 && p.y() >= -0.5 && p.y() <= 6.5;
+  });
 }
 
 // The four-pixel bicubic loop and the single-pixel reader against the plain
@@ -512,28 +505,12 @@ TEST(FastLoops, TurnedCopyOfATallPictureIsTheSameOnEveryThreadCountAndKeepsInfoB
   const TurnGeometry g{0, 0, 1.2, 0.15, 450.2, 59.9, 550.5, 75.0};
   for (TInterpolationTyp kind : {_Bilinear, _Bikubisch}) {
     for (int processors : {1, 3, 64}) {
+      SCOPED_TRACE(testing::Message() << processors << " processors");
       TParallelForLimit limit(processors);
-      ImageT dst;
-      RandomImage(dst, 1100, 150);
-      ImageT before;
-      before.CopyFrom(dst);
-      g.Copy(src, dst, corners, kind);
-      for (int32_t y = 0; y < 150; ++y) {
-        for (int32_t x = 0; x < 1100; ++x) {
-          const QPointF source = g.SourceOf(x, y);
-          const double sx = source.x(), sy = source.y();
-          int64_t word, old;
-          bool info, oldInfo;
-          dst.GetPointInfo(x, y, word, info);
-          before.GetPointInfo(x, y, old, oldInfo);
-          ASSERT_EQ(info, oldInfo) << x << ", " << y;
-          const bool inside = y >= 3 && y <= 140 && x >= 5 && x <= 1090 && sx >= -0.5 && sx <= 899.5 && sy >= -0.5 &&
-                              sy <= 119.5;
-          int64_t expected = old;
-          if (inside) src.GetInterpolPoint(sx, sy, expected, kind);
-          ASSERT_EQ(word, expected) << "kind " << int(kind) << " on " << processors << " at " << x << ", " << y;
-        }
-      }
+      ExpectTurnedCopy(src, 1100, 150, corners, g, kind, [](int32_t x, int32_t y, QPointF p) {
+        return y >= 3 && y <= 140 && x >= 5 && x <= 1090 && p.x() >= -0.5 && p.x() <= 899.5 && p.y() >= -0.5 &&
+               p.y() <= 119.5;
+      });
     }
   }
 }
