@@ -75,8 +75,10 @@ class AviToSerDialogTest : public ::testing::Test {
   testutil::TempFolder mFolder;
   QString mAvi;
   QString mSer;
-  TDialogAviToSerConversion mDialog;
+  // Before the dialog: its worker's hook reads them until the dialog is gone.
   std::atomic<int32_t> mWritten{0};
+  std::atomic<bool> mHeld{false};
+  TDialogAviToSerConversion mDialog;
 };
 
 }  // namespace
@@ -122,7 +124,15 @@ TEST_F(AviToSerDialogTest, StartWithoutAFileSaysSo) {
 }
 
 TEST_F(AviToSerDialogTest, StopAndCloseWhileConverting) {
-  SlowDown();
+  // The worker holds after its third frame until the stop has been agreed,
+  // however slowly this thread gets there.
+  mHeld = true;
+  mDialog.SetFrameWrittenHook([this](int32_t n) {
+    mWritten = n;
+    QElapsedTimer clock;
+    clock.start();
+    while (n >= 3 && mHeld && clock.elapsed() < 60000) QThread::msleep(1);
+  });
   mDialog.show();
   mDialog.ButtonExecuteClick();
   ASSERT_TRUE(WaitFor([this] { return mWritten >= 3; }));
@@ -141,6 +151,7 @@ TEST_F(AviToSerDialogTest, StopAndCloseWhileConverting) {
   EXPECT_TRUE(mDialog.IsConverting());
   mEnv.answer(imaging_ui::kResultYes);
   mDialog.ButtonExecuteClick();
+  mHeld = false;
   ASSERT_TRUE(WaitUntilFinished());
   ASSERT_EQ(mEnv.messages().size(), 3);
   EXPECT_EQ(mEnv.messages()[1].text, QStringLiteral("Do you want to cancel the running operation?"));
