@@ -30,6 +30,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QScreen>
+#include <QTabWidget>
 
 namespace {
 
@@ -170,6 +172,11 @@ TEST_F(RecordListOpening, AModalEditorOpensTheEphemerisAboveItself) {
   EXPECT_TRUE(ephemeris->isWindow());
   EXPECT_TRUE(WaitFor([&] { return ephemeris->isVisible() && QApplication::activeModalWidget() == ephemeris; }));
   EXPECT_TRUE(w.MdiArea()->subWindowList().isEmpty());
+  // As large as its controls want, as far as the screen has room.
+  const int room = ephemeris->screen()->availableGeometry().width();
+  const int wanted = ephemeris->findChild<QTabWidget*>()->sizeHint().width();
+  EXPECT_GE(ephemeris->frameGeometry().width(), std::min(wanted, room));
+  EXPECT_LE(ephemeris->frameGeometry().width(), room);
   ephemeris->close();
   editor.reject();
 }

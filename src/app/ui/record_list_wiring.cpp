@@ -41,14 +41,11 @@ void ShowPositionListPrintDialog(const TPositionListPrintRequest& r) {
 // its own that blocks owner until it is closed.
 void ShowEphemerisWindow(QWidget* owner, TClassConfig& config, TPlanet body, TObservingPlace place, bool modal) {
   if (!IsRealPlanet(body)) return;
-  if (!modal) {
+  if (modal) {
+    TDialogEphemeriden::ShowAbove(owner, config, body, place);
+  } else {
     TDialogEphemeriden::ShowForBody(config, body, place);
-    return;
   }
-  auto* window = new TDialogEphemeriden(owner, config, body, place, true);
-  window->setAttribute(Qt::WA_DeleteOnClose);
-  window->setWindowModality(Qt::WindowModal);
-  window->show();
 }
 
 void ShowEphemerisOfCurrentBody(QWidget* owner, TClassConfig& config, TObservingPlace place, bool modal = false) {

@@ -28,6 +28,7 @@
 #include "imgproc/model_data.h"
 #include "imgproc/write_out.h"
 #include "numerics/clock_time.h"
+#include "platform/ui/screen_fit.h"
 
 TDialogEphemeriden::TDialogEphemeriden(QWidget* parent, TClassConfig& config, TPlanet forPlanet,
                                        TObservingPlace observingPlace, bool modal)
@@ -97,6 +98,20 @@ TDialogEphemeriden* TDialogEphemeriden::ShowForBody(TClassConfig& globalConfig, 
   } else {
     window->show();
   }
+  return window;
+}
+
+TDialogEphemeriden* TDialogEphemeriden::ShowAbove(QWidget* owner, TClassConfig& globalConfig, TPlanet body,
+                                                  TObservingPlace observingPlace) {
+  if (!IsRealPlanet(body)) return nullptr;
+  auto* window = new TDialogEphemeriden(owner, globalConfig, body, observingPlace, true);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowModality(Qt::WindowModal);
+  window->resize(window->mContent->sizeHint() + QSize(4, 4));
+  if (owner) window->move(owner->window()->frameGeometry().topLeft());
+  window->show();
+  // Fitted once shown: only then are the frame's margins known.
+  platform::FitWindowToScreen(window);
   return window;
 }
 

@@ -62,6 +62,10 @@ class TDialogEphemeriden : public QWidget {
                                                 TObservingPlace observingPlace = _PlanetEarth);
   // The same for a body and an observing place.
   static TDialogEphemeriden* ShowForBody(TClassConfig& globalConfig, TPlanet body, TObservingPlace observingPlace);
+  // A window of its own above owner (a modal dialog blocks the main window),
+  // modal to owner, as large as its controls want where the screen has room.
+  static TDialogEphemeriden* ShowAbove(QWidget* owner, TClassConfig& globalConfig, TPlanet body,
+                                       TObservingPlace observingPlace);
 
   // ----- state and recomputation
   void Repaint();
