@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 // The body drawn textured at the window's moment; the picture saved as PNG.
@@ -28,6 +30,23 @@ TPlanetImageFrame RenderBody(TPlanet planet, double jd, const QString& file) {
   const QString texture = planet == _Mars ? QStringLiteral("Mars") : QStringLiteral("Jupiter");
   EXPECT_TRUE(testutil::RenderTexturedBody(*ephem, planet, texture, _goCelestialBody, picture, frame));
   EXPECT_TRUE(picture.save(file));
+  return frame;
+}
+
+// The body rendered at the window's moment into file, opened in the window,
+// with the window's outline frame laid on the rendered disc; none when the
+// picture does not open.
+std::optional<TPlanetImageFrame> OpenRenderedDisc(meastest::CommandWindow& w, TPlanet planet, const QString& file) {
+  const double jd = w.Settings().mData.mJD;
+  const TPlanetImageFrame frame = RenderBody(planet, jd, file);
+  if (!w.window->OpenImageFile(file)) return std::nullopt;
+  TClassConfigImageMeasurement& s = w.Settings();
+  s.mData.mJD = jd;
+  s.mData.mUmrandung_xOrg = frame.mX0, s.mData.mUmrandung_yOrg = frame.mY0, s.mData.mUmrandung_rOrg = frame.mRadius;
+  s.mData.mUmrandung_RotWinkelInRad = frame.mRotationRad;
+  s.mData.mBildIstSeitenverkehrt = frame.mMirrored;
+  s.mData.mUmrandung_Sichtbar = true;
+  s.mData.mZoomFaktor = 1;
   return frame;
 }
 
@@ -44,16 +63,11 @@ TEST(MeasurementLook, TheFrameLiesOnTheLimbOfRenderedDiscs) {
     testutil::TempFolder dir;
     const double jd = w.Settings().mData.mJD;
     const QString file = dir.path() + QStringLiteral("/rendered.png");
-    const TPlanetImageFrame frame = RenderBody(planet, jd, file);
-    ASSERT_TRUE(w.window->OpenImageFile(file));
+    const std::optional<TPlanetImageFrame> opened = OpenRenderedDisc(w, planet, file);
+    ASSERT_TRUE(opened);
+    const TPlanetImageFrame& frame = *opened;
     TClassConfigImageMeasurement& s = w.Settings();
-    s.mData.mJD = jd;
-    s.mData.mUmrandung_xOrg = frame.mX0, s.mData.mUmrandung_yOrg = frame.mY0, s.mData.mUmrandung_rOrg = frame.mRadius;
-    s.mData.mUmrandung_RotWinkelInRad = frame.mRotationRad;
-    s.mData.mBildIstSeitenverkehrt = frame.mMirrored;
-    s.mData.mUmrandung_Sichtbar = true;
     s.mData.mUmrandung_Grauwert = 255;
-    s.mData.mZoomFaktor = 1;
     s.mData5.mTypeOfAdditionalGraphicsForImageAdjustment = 3;  // a 20 degree grid
     s.mData.mKreuz_xOrg = frame.mX0 + frame.mRadius / 3, s.mData.mKreuz_yOrg = frame.mY0 - frame.mRadius / 4;
     w.window->PageControl->setCurrentIndex(1);
@@ -99,18 +113,10 @@ int OverlayPixels(meastest::CommandWindow& w) {
 TEST(MeasurementLook, TheFrameShowsOnceWhenTheCrossCarriesItToo) {
   meastest::CommandWindow w(_Jupiter);
   testutil::TempFolder dir;
-  const double jd = w.Settings().mData.mJD;
-  const QString file = dir.path() + QStringLiteral("/rendered.png");
-  const TPlanetImageFrame frame = RenderBody(_Jupiter, jd, file);
-  ASSERT_TRUE(w.window->OpenImageFile(file));
+  ASSERT_TRUE(OpenRenderedDisc(w, _Jupiter, dir.path() + QStringLiteral("/rendered.png")));
   TClassConfigImageMeasurement& s = w.Settings();
-  s.mData.mJD = jd;
-  s.mData.mUmrandung_xOrg = frame.mX0, s.mData.mUmrandung_yOrg = frame.mY0, s.mData.mUmrandung_rOrg = frame.mRadius;
-  s.mData.mUmrandung_RotWinkelInRad = frame.mRotationRad;
-  s.mData.mUmrandung_Sichtbar = true;
   s.mData.mUmrandung_Grauwert = -1;  // the inverting pen: a second stroke would wipe the first
   s.mData.mKreuz_Sichtbar = true;
-  s.mData.mZoomFaktor = 1;
   w.window->PageControl->setCurrentIndex(kPagePositions);
   w.window->RecomputeEphemeris();
   s.mPositionsKreuzType = _KleinesKreuz;
