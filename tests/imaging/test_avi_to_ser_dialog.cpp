@@ -13,7 +13,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -24,6 +23,9 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -71,13 +73,41 @@ class AviToSerDialogTest : public ::testing::Test {
 
   bool WaitUntilFinished() { return WaitFor([this] { return !mDialog.IsConverting(); }); }
 
+  // A gate the converting thread waits at until the test opens it.
+  class FrameGate {
+   public:
+    void Close() {
+      std::lock_guard<std::mutex> lock(mMutex);
+      mOpen = false;
+    }
+    void Open() {
+      {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mOpen = true;
+      }
+      mOpened.notify_all();
+    }
+    void Pass() {
+      std::unique_lock<std::mutex> lock(mMutex);
+      mOpened.wait_for(lock, std::chrono::minutes(1), [this] { return mOpen; });
+    }
+
+   private:
+    std::mutex mMutex;
+    std::condition_variable mOpened;
+    bool mOpen = true;
+  };
+
+  // A test that ends early leaves no worker waiting at the gate.
+  ~AviToSerDialogTest() override { mGate.Open(); }
+
   testutil::ImagingUiEnvironment mEnv;
   testutil::TempFolder mFolder;
   QString mAvi;
   QString mSer;
   // Before the dialog: its worker's hook reads them until the dialog is gone.
   std::atomic<int32_t> mWritten{0};
-  std::atomic<bool> mHeld{false};
+  FrameGate mGate;
   TDialogAviToSerConversion mDialog;
 };
 
@@ -126,12 +156,10 @@ TEST_F(AviToSerDialogTest, StartWithoutAFileSaysSo) {
 TEST_F(AviToSerDialogTest, StopAndCloseWhileConverting) {
   // The worker holds after its third frame until the stop has been agreed,
   // however slowly this thread gets there.
-  mHeld = true;
+  mGate.Close();
   mDialog.SetFrameWrittenHook([this](int32_t n) {
     mWritten = n;
-    QElapsedTimer clock;
-    clock.start();
-    while (n >= 3 && mHeld && clock.elapsed() < 60000) QThread::msleep(1);
+    if (n >= 3) mGate.Pass();
   });
   mDialog.show();
   mDialog.ButtonExecuteClick();
@@ -151,7 +179,7 @@ TEST_F(AviToSerDialogTest, StopAndCloseWhileConverting) {
   EXPECT_TRUE(mDialog.IsConverting());
   mEnv.answer(imaging_ui::kResultYes);
   mDialog.ButtonExecuteClick();
-  mHeld = false;
+  mGate.Open();
   ASSERT_TRUE(WaitUntilFinished());
   ASSERT_EQ(mEnv.messages().size(), 3);
   EXPECT_EQ(mEnv.messages()[1].text, QStringLiteral("Do you want to cancel the running operation?"));
