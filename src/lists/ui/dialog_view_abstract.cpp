@@ -222,6 +222,13 @@ void TDialogViewAbstract::Connect() {
   connect(mList, &QTableView::doubleClicked, this, [this] { MouseDoubleClickCall(); });
 }
 
+void TDialogViewAbstract::SetListCaption(TStringID title, const QString& name) {
+  const int body = mConfig->mGlobalData.mApplicationPlanet;
+  QString caption = mConfig->GetIDString(title) + mConfig->PlanetName(body).trimmed();
+  if (!name.isEmpty()) caption += QStringLiteral(" - ") + name + QLatin1Char(' ');
+  setWindowTitle(caption);
+}
+
 void TDialogViewAbstract::PaintControls() {
   mDpiScale = mConfig->GuiScaleFactor();
   QFont dialogFont = font();

@@ -7,6 +7,7 @@
 // when the file changes on disk. A kind (measurements, timings, selections,
 // averages) fills the columns and rows and supplies its own commands.
 
+#include "base/string_id.h"
 #include "lists/cell_painting.h"
 #include "lists/list_columns.h"
 #include "lists/list_paging.h"
@@ -108,6 +109,9 @@ class TDialogViewAbstract : public QWidget {
   virtual void FillList() = 0;
   virtual void UpdateRecordPointer();
   virtual void PaintControls();
+  // The window's caption: the title text, the current body and, after a
+  // dash, name (the observer or the file) when there is one.
+  void SetListCaption(TStringID title, const QString& name);
   virtual int GetIndexNextOfJulianDate(double jd);
   virtual bool DeleteRecords(const TClassSelectionList& ranges);
   // Sorts the file by the kind's list criteria on a worker, with a progress

@@ -86,12 +86,8 @@ void TDialogViewCentralMeridianTimings::FillList() {
 
 void TDialogViewCentralMeridianTimings::PaintControls() {
   TDialogViewAbstract::PaintControls();
-  QString observer = mFile->GetHeaderName();
-  if (observer.isEmpty()) observer = mFile->GetObserverCode();
-  QString caption = Config().GetIDString(_DlgViewCentralMeridianTimings05) +
-                    Config().PlanetName(Config().mGlobalData.mApplicationPlanet).trimmed();
-  if (!observer.isEmpty()) caption += QStringLiteral(" - ") + observer + QLatin1Char(' ');
-  setWindowTitle(caption);
+  const QString observer = mFile->GetHeaderName();
+  SetListCaption(_DlgViewCentralMeridianTimings05, observer.isEmpty() ? mFile->GetObserverCode() : observer);
   mSubEphemeriden->setText(Config().GetIDString(_DlgViewMeasurements25a));
 }
 

@@ -100,12 +100,8 @@ void TDialogViewMeasurements::FillRow(int row, const TClassObjectPositionAbstrac
 
 void TDialogViewMeasurements::PaintControls() {
   TDialogViewAbstract::PaintControls();
-  QString name = mFile->GetHeaderName();
-  if (name.isEmpty()) name = mFile->GetObserverCode();
-  QString caption = Config().GetIDString(_DlgViewMeasurements05) +
-                    Config().PlanetName(Config().mGlobalData.mApplicationPlanet).trimmed();
-  if (!name.isEmpty()) caption += QStringLiteral(" - ") + name + QLatin1Char(' ');
-  setWindowTitle(caption);
+  const QString observer = mFile->GetHeaderName();
+  SetListCaption(_DlgViewMeasurements05, observer.isEmpty() ? mFile->GetObserverCode() : observer);
   const TStringID texts[] = {_DlgViewMeasurements25, _DlgViewMeasurements25a, _DlgMeasurementChangeTime};
   for (size_t i = 0; i < mKindActions.size(); ++i) {
     if (mKindActions[i]) mKindActions[i]->setText(Config().GetIDString(texts[i]));

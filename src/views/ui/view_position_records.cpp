@@ -83,11 +83,7 @@ void TDialogViewPositionRecords::FillList() {
 }
 
 void TDialogViewPositionRecords::SetCaption(TStringID title) {
-  const int body = Config().mGlobalData.mApplicationPlanet;
-  QString caption = Config().GetIDString(title) + Config().PlanetName(body).trimmed();
-  const QString name = QFileInfo(mFile->GetFileName()).fileName();
-  if (!name.isEmpty()) caption += QStringLiteral(" - ") + name + QLatin1Char(' ');
-  setWindowTitle(caption);
+  SetListCaption(title, QFileInfo(mFile->GetFileName()).fileName());
 }
 
 std::unique_ptr<TClassObjectPositionAbstract> TDialogViewPositionRecords::ReadMarkedRecord() const {
