@@ -38,10 +38,11 @@ void ShowPositionListPrintDialog(const TPositionListPrintRequest& r) {
 }
 
 // The ephemeris window of body for an observer at place; modal: a window of
-// its own that blocks owner until it is closed.
+// its own that blocks owner until it is closed. So too when a modal dialog
+// blocks the main window, where a child window could not be used.
 void ShowEphemerisWindow(QWidget* owner, TClassConfig& config, TPlanet body, TObservingPlace place, bool modal) {
   if (!IsRealPlanet(body)) return;
-  if (modal) {
+  if (modal || (owner && QApplication::activeModalWidget() != nullptr)) {
     TDialogEphemeriden::ShowAbove(owner, config, body, place);
   } else {
     TDialogEphemeriden::ShowForBody(config, body, place);
@@ -110,12 +111,9 @@ void InstallRecordListWindows() {
   InstallMeasurementListTools();
   InstallCentralMeridianTimingLinks();
   InstallPositionListLinks();
-  // Both record editors open the ephemeris window at the date they show. An
-  // editor shown modally blocks the main window and its child windows: there
-  // the ephemeris opens as a window of its own above the editor.
+  // Both record editors open the ephemeris window at the date they show.
   TRecordEditorDialog::SetEphemerisOpener([](QWidget* owner, TClassConfig& config, TObservingPlace place) {
-    const bool blocked = owner && QApplication::activeModalWidget() != nullptr;
-    ShowEphemerisOfCurrentBody(owner, config, place, blocked);
+    ShowEphemerisOfCurrentBody(owner, config, place);
   });
 }
 
