@@ -60,8 +60,9 @@ TSaveSelectedResult SaveSelectedRecordsAs(TClassObjectFileAbstract& source, cons
   // references of the records taken over.
   if (HasOldObserverListFileType(target->GetFileType())) {
     auto written = source.CreateFileOfSameType(targetName, false);
+    if (!written || !written->IsValid()) return TSaveSelectedResult::kWriteFailed;
     written->SetSorted(layout.header.mIsSorted != 0);
-    if (!written->IsValid() || !written->WriteFileData()) return TSaveSelectedResult::kWriteFailed;
+    if (!written->WriteFileData()) return TSaveSelectedResult::kWriteFailed;
   }
   const auto written = CreateObjectFileForName(source.GetPlanet(), targetName, false, false, false);
   if (!written || !written->IsValid()) return TSaveSelectedResult::kWriteFailed;
