@@ -1,6 +1,6 @@
 #include "app/batch_mode.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/paths.h"
 #include "base/system_helpers.h"
 #include "astro/ephemeris_engine.h"

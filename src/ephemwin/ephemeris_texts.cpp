@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/disc_coordinates.h"
 #include "astro/ephemeris_parameter.h"
 #include "astro/planet_constants.h"

@@ -1,6 +1,6 @@
 #include "ephemwin/planet_view_settings.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/config_ephem.h"
 #include "astro/render/planet_view_config.h"
 

@@ -5,7 +5,7 @@
 // image viewer (intermediate results of the image-processing core).
 
 #include "imaging/image_io.h"
-#include "imgproc/region_types.h"
+#include "imaging/region_types.h"
 
 #include <QImage>
 #include <QLine>

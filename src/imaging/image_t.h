@@ -10,7 +10,7 @@
 // (Zeilen - 1 - y) * Spalten + x. Offsets are 64-bit.
 
 #include "imaging/pixel_types.h"
-#include "imgproc/region_types.h"
+#include "imaging/region_types.h"
 
 #include <QPointF>
 #include <QString>

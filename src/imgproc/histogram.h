@@ -3,7 +3,7 @@
 // plain or smoothed with a Gaussian kernel, with its peak and used range.
 
 #include "imaging/image_t.h"
-#include "imgproc/region_types.h"
+#include "imaging/region_types.h"
 
 #include <array>
 

@@ -15,7 +15,7 @@
 #include "imaging/image_t.h"
 #include "imgproc/feature_band_model.h"
 #include "imgproc/object_filter.h"
-#include "imgproc/region_types.h"
+#include "imaging/region_types.h"
 #include "numerics/ellipse.h"
 
 class TWriteOutBase;

@@ -10,7 +10,7 @@
 
 #include "imaging/image_mono16.h"
 #include "imaging/image_t.h"
-#include "imgproc/region_types.h"
+#include "imaging/region_types.h"
 
 #include <cstdint>
 #include <memory>

@@ -17,7 +17,7 @@ struct FilterparameterT {
 };
 
 #include "imaging/image_t.h"
-#include "imgproc/region_types.h"
+#include "imaging/region_types.h"
 
 #include <QString>
 

@@ -6,7 +6,7 @@
 #include "imgproc/feature_band_model.h"
 #include "imgproc/model_file_text.h"
 #include "imgproc/object_filter.h"
-#include "imgproc/region_types.h"
+#include "imaging/region_types.h"
 
 struct ObjektModellListElementT {
   double JDa = 0, JDe = 0;

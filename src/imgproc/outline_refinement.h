@@ -6,7 +6,7 @@
 // changes the radius. Damped steps until both changes stay below 0.05 px.
 
 #include "imaging/image_t.h"
-#include "imgproc/region_types.h"
+#include "imaging/region_types.h"
 #include "numerics/ellipse.h"
 
 class OptimierungsModellT;

@@ -4,7 +4,7 @@
 // inner loops run without per-pixel tests.
 
 #include "imaging/image_t.h"
-#include "imgproc/region_types.h"
+#include "imaging/region_types.h"
 
 #include <cstdint>
 #include <memory>

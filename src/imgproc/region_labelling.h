@@ -5,7 +5,7 @@
 // mean colour, contrast to its neighbours and its traced contour.
 
 #include "imaging/image_t.h"
-#include "imgproc/region_types.h"
+#include "imaging/region_types.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 // is 0-based (positions outside the image read as black).
 
 #include "imaging/image_t.h"
-#include "imgproc/region_types.h"
+#include "imaging/region_types.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // thumbnail's paper and area, the page range and which pages of it are
 // printed, and how many record lines fit on a page.
 
-#include "lists/config_listing.h"
+#include "settings/config_listing.h"
 
 #include <vector>
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "base/binary_io.h"
-#include "charts/config_graphic.h"
-#include "driftextract/config_drift_graphic.h"
-#include "maps/config_map_computation.h"
+#include "settings/config_graphic.h"
+#include "settings/config_drift_graphic.h"
+#include "settings/config_map_computation.h"
 
 // A stored mark: the length byte and seven characters, kept as read so that a
 // file is written back byte for byte.

@@ -1,7 +1,7 @@
 #include "app/ui/about_box.h"
 #include "app/ui/first_start_dialog.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "app/maker_addresses.h"
 #include "frame_test_util.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/menu_images.h"
 #include "base/paths.h"
 #include "app/ui/main_menu.h"

@@ -1,6 +1,6 @@
 #include "app/ui/main_window.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "app/maker_addresses.h"
 #include "app/open_by_extension.h"
 #include "base/paths.h"
@@ -9,8 +9,8 @@
 #include "app/ui/first_start_dialog.h"
 #include "app/ui/main_menu.h"
 #include "app/ui/program_settings_dialog.h"
-#include "app/ui/text_view.h"
-#include "charts/config_graphic.h"
+#include "base/ui/text_view.h"
+#include "settings/config_graphic.h"
 #include "frame_test_util.h"
 #include "imaging/ui/imaging_ui_services.h"
 #include "test_util.h"

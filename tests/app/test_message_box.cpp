@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/ui/message_box.h"
 #include "frame_test_util.h"
 

@@ -1,9 +1,9 @@
 #include "app/open_by_extension.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/paths.h"
-#include "charts/config_graphic.h"
-#include "lists/config_listing.h"
+#include "settings/config_graphic.h"
+#include "settings/config_listing.h"
 #include "platform/app_messages.h"
 #include "records/file_type.h"
 #include "test_util.h"

@@ -1,6 +1,6 @@
 #include "app/ui/program_settings_dialog.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/paths.h"
 #include "base/ui/file_dialog.h"
 #include "frame_test_util.h"

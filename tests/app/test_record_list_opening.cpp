@@ -3,9 +3,9 @@
 // main window.
 #include "app/ui/main_window.h"
 
-#include "app/ui/file_choosers.h"
+#include "views/ui/file_choosers.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/config_ephem.h"
 #include "ephemwin/ui/ephemeris_window.h"
 #include "base/ui/file_dialog.h"

@@ -1,12 +1,12 @@
 #include "app/settings_loader.h"
 
-#include "app/config.h"
-#include "averages/config_positional_averages.h"
-#include "charts/config_graphic.h"
-#include "derotation/config_derotation_of_video_streams.h"
-#include "maps/config_polarisation_computation.h"
+#include "settings/config.h"
+#include "settings/config_positional_averages.h"
+#include "settings/config_graphic.h"
+#include "settings/config_derotation_of_video_streams.h"
+#include "settings/config_polarisation_computation.h"
 #include "records/config_image_measurement.h"
-#include "selection/config_selection.h"
+#include "settings/config_selection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "base/text_format.h"
 #include "app/ui/small_dialogs.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "frame_test_util.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 #include <QRegularExpression>
 #include <cmath>
 
-#include "../app/frame_test_util.h"
+#include "frame_test_util.h"
 #include "app/batch_mode.h"
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/ephemeris_engine.h"
 #include "base/string_id.h"
 #include "ephemwin/ephemeris_texts.h"

@@ -16,8 +16,8 @@
 #include <QTimer>
 #include <cmath>
 
-#include "../app/frame_test_util.h"
-#include "app/config.h"
+#include "frame_test_util.h"
+#include "settings/config.h"
 #include "astro/central_meridian_times.h"
 #include "astro/config_ephem.h"
 #include "astro/ephemeris_engine.h"

@@ -1,7 +1,7 @@
 #include "ephemwin/ui/ephemeris_window.h"
 
-#include "../app/frame_test_util.h"
-#include "app/config.h"
+#include "frame_test_util.h"
+#include "settings/config.h"
 #include "app/ui/main_window.h"
 
 #include <QMdiArea>

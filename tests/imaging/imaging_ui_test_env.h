@@ -2,7 +2,7 @@
 // Shared set-up of the window tests of the imaging folder: the shipped
 // English texts, and message boxes answered and recorded instead of shown.
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/language.h"
 #include "imaging/ui/imaging_ui_services.h"
 #include "platform/format_settings.h"

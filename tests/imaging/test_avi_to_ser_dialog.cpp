@@ -1,6 +1,6 @@
 #include "imaging/ui/avi_to_ser_dialog.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "app/ui/main_menu.h"
 #include "app/ui/main_window.h"
 #include "imaging/avi_reader.h"

@@ -1,6 +1,6 @@
 #include "imaging/ui/file_dialogs_with_preview.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "app/ui/main_window.h"
 #include "imaging/avi_reader.h"
 #include "imaging/ser_file.h"

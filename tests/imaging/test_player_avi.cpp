@@ -1,6 +1,6 @@
 #include "imaging/ui/avi_player.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/ui/file_dialog.h"
 #include "app/ui/main_menu.h"
 #include "app/ui/main_window.h"

@@ -1,7 +1,7 @@
 #include "imaging/ser_file.h"
 #include "imaging/ui/ser_player.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "app/ui/main_window.h"
 #include "imaging/image_matrix48.h"
 #include "imaging_ui_test_env.h"

@@ -3,8 +3,8 @@
 // choices are remembered for the current body, a blank folder does nothing,
 // and Stop during the export leaves no file and shows no error.
 
-#include "admin/config_admin_tools.h"
-#include "app/config.h"
+#include "settings/config_admin_tools.h"
+#include "settings/config.h"
 #include "base/ui/message_box.h"
 #include "base/ui/progress_runner.h"
 #include "base/ui/sound_player.h"

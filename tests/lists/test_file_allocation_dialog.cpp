@@ -1,6 +1,6 @@
 #include "lists/ui/dialog_file_allocation.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "dialog_dismissal.h"
 #include "english_texts.h"
 #include "modal_watch.h"

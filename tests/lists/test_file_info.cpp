@@ -1,6 +1,6 @@
 #include "lists/ui/dialog_file_info.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "records/measurement_files.h"
 #include "records/measurement_record.h"
 #include "test_util.h"

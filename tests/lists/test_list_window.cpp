@@ -1,8 +1,8 @@
 #include "views/ui/view_measurements.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/ui/message_box.h"
-#include "lists/config_listing.h"
+#include "settings/config_listing.h"
 #include "records/measurement_files.h"
 #include "records/measurement_record.h"
 #include "modal_watch.h"

@@ -1,6 +1,6 @@
 #include "views/ui/view_measurements.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "lists/ui/dialog_file_info.h"
 #include "records/measurement_files.h"
 #include "records/measurement_record.h"

@@ -2,7 +2,7 @@
 #include "views/ui/view_measurements.h"
 #include "views/ui/dialog_edit_measurements.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "records/measurement_files.h"
 #include "modal_watch.h"
 #include "test_util.h"

@@ -3,7 +3,7 @@
 
 #include "views/ui/view_measurements.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/ui/message_box.h"
 #include "base/ui/progress_runner.h"
 #include "records/measurement_files.h"

@@ -1,6 +1,6 @@
 #include "lists/ui/dialog_sorting_criteria.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "dialog_dismissal.h"
 #include "english_texts.h"
 #include "test_util.h"

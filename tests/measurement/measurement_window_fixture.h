@@ -3,8 +3,8 @@
 // its commands: messages, questions and file choices are answered by the
 // test, keys are sent as the user's keyboard would.
 
-#include "app/config.h"
-#include "../app/frame_test_util.h"
+#include "settings/config.h"
+#include "frame_test_util.h"
 #include "measurement/ui/image_canvas.h"
 #include "measurement/ui/image_measurement_window.h"
 #include "numerics/julian_date.h"

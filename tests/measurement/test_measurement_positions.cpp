@@ -2,7 +2,7 @@
 // the cross placed with the mouse, a position saved into a measurement file
 // and the clipboard commands of the positions tab.
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/disc_coordinates.h"
 #include "astro/ephemeris_engine.h"
 #include "astro/ephemeris_parameter.h"

@@ -1,4 +1,4 @@
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/ephemeris_engine.h"
 #include "astro/ephemeris_parameter.h"
 #include "base/paths.h"

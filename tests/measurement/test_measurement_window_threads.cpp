@@ -1,4 +1,4 @@
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/paths.h"
 #include "measurement/position_scan.h"
 #include "measurement/ui/image_measurement_window.h"

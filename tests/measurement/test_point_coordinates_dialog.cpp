@@ -1,6 +1,6 @@
 // The dialog that asks where a clicked point lies on the planet.
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/disc_coordinates.h"
 #include "astro/ephemeris_engine.h"
 #include "astro/planet_constants.h"

@@ -2,7 +2,7 @@
 // the editor is driven as a user would (fill in, save, acknowledge), and the
 // measurement file is read back.
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/disc_coordinates.h"
 #include "astro/ephemeris_engine.h"
 #include "astro/ephemeris_parameter.h"

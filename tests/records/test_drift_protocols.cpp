@@ -2,7 +2,7 @@
 // the lines of a run, appending, reading, renaming and deleting.
 
 #include "astro/ephemeris_parameter.h"
-#include "driftextract/output_drift_type.h"
+#include "settings/output_drift_type.h"
 #include "platform/format_settings.h"
 #include "records/drift_averaging_protocol.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "viewer/graphic_transformation.h"
 #include "viewer/ui/config_viewer_environment.h"
 

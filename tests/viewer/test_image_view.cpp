@@ -14,7 +14,7 @@
 #include <QToolButton>
 
 #include "../imaging/imaging_ui_test_env.h"
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/ephemeris_parameter.h"
 #include "imaging/gif_image.h"
 #include "imaging/image_io.h"

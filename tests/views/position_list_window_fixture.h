@@ -4,8 +4,8 @@
 // modification and chart shift a test may hand over, and the window, closed
 // with the file dialog hook and the window links reset after each test.
 
-#include "../app/frame_test_util.h"
-#include "app/config.h"
+#include "frame_test_util.h"
+#include "settings/config.h"
 #include "base/ui/file_dialog.h"
 #include "position_list_fixtures.h"
 #include "test_util.h"

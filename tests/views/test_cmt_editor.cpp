@@ -3,7 +3,7 @@
 // and the messages of a refused or failed save.
 #include "views/ui/dialog_edit_cmt.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/ui/message_box.h"
 #include "cmt_fixtures.h"
 #include "modal_steps.h"

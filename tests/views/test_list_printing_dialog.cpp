@@ -4,9 +4,9 @@
 #include "views/ui/dialog_list_printing_wse.h"
 
 #include "../lists/english_texts.h"
-#include "app/config.h"
+#include "settings/config.h"
 #include "list_print_test_env.h"
-#include "lists/config_listing.h"
+#include "settings/config_listing.h"
 #include "records/measurement_files.h"
 #include "records/measurement_record.h"
 

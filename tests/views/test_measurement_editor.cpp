@@ -1,6 +1,6 @@
 #include "views/ui/measurement_saving.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/language.h"
 #include "platform/format_settings.h"
 #include "platform/process_info.h"

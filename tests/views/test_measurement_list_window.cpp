@@ -5,7 +5,7 @@
 
 #include "views/ui/view_measurements.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/config_ephem.h"
 #include "base/ui/file_dialog.h"
 #include "modal_steps.h"

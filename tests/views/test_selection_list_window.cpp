@@ -1,7 +1,7 @@
 #include "views/ui/view_selections.h"
 
-#include "../app/frame_test_util.h"
-#include "app/config.h"
+#include "frame_test_util.h"
+#include "settings/config.h"
 #include "astro/config_ephem.h"
 #include "base/ui/file_dialog.h"
 #include "position_list_window_fixture.h"

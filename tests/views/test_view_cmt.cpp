@@ -4,7 +4,7 @@
 
 #include "views/ui/view_cmt.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/config_ephem.h"
 #include "astro/ephemeris_parameter.h"
 #include "base/ui/file_dialog.h"

@@ -1,6 +1,6 @@
 #include "app/ui/first_start_dialog.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/paths.h"
 
 #include <QButtonGroup>

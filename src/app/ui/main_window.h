@@ -6,6 +6,7 @@
 
 #include "base/language.h"
 #include "base/planet.h"
+#include "base/ui/child_window_host.h"
 
 #include <QHash>
 #include <QImage>
@@ -31,7 +32,7 @@ struct TProgramEndRequest {
   int mExitCode;
 };
 
-class TDialogHauptfenster : public QMainWindow {
+class TDialogHauptfenster : public QMainWindow, public TChildWindowHost {
   Q_OBJECT
 
  public:
@@ -41,6 +42,7 @@ class TDialogHauptfenster : public QMainWindow {
   ~TDialogHauptfenster() override;
 
   QMdiArea* MdiArea() const { return mMdiArea; }
+  QMdiArea* ChildWindowArea() const override { return mClosed ? nullptr : mMdiArea; }
   TClassConfig* Config() const { return mConfig.get(); }
   TMainMenu* MainMenu() const { return mMainMenu.get(); }
   bool IsClosed() const { return mClosed; }

@@ -6,7 +6,7 @@
 #include "app/ui/main_window.h"
 
 #include "app/batch_mode.h"
-#include "app/config.h"
+#include "settings/config.h"
 #include "app/maker_addresses.h"
 #include "app/model_data_file.h"
 #include "app/open_by_extension.h"
@@ -14,7 +14,7 @@
 #include "base/text_format.h"
 #include "app/update_check.h"
 #include "app/ui/about_box.h"
-#include "app/ui/file_choosers.h"
+#include "views/ui/file_choosers.h"
 #include "app/ui/first_start_dialog.h"
 #include "base/ui/message_box.h"
 #include "app/ui/program_settings_dialog.h"

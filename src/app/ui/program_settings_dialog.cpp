@@ -1,6 +1,6 @@
 #include "app/ui/program_settings_dialog.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "app/maker_addresses.h"
 #include "base/menu_images.h"
 #include "base/paths.h"

@@ -1,7 +1,7 @@
 #include "app/ui/record_list_wiring.h"
 
-#include "app/config.h"
-#include "app/ui/file_choosers.h"
+#include "settings/config.h"
+#include "views/ui/file_choosers.h"
 #include "ephemwin/ui/ephemeris_window.h"
 #include "imaging/ui/imaging_ui_services.h"
 #include "measurement/ui/image_measurement_window.h"

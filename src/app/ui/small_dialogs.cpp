@@ -1,6 +1,6 @@
 #include "app/ui/small_dialogs.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/menu_images.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/central_meridian_times.h"
 #include "astro/config_ephem.h"
 #include "astro/ephemeris_engine.h"

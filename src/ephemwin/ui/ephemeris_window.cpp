@@ -14,15 +14,15 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#include "app/config.h"
-#include "app/ui/main_window.h"
+#include "settings/config.h"
+#include "base/ui/child_window_host.h"
 #include "astro/config_ephem.h"
 #include "astro/ephemeris_engine.h"
 #include "astro/spacecraft_place.h"
 #include "base/paths.h"
 #include "base/string_id.h"
 #include "base/text_format.h"
-#include "ephemwin/config_image_printing.h"
+#include "settings/config_image_printing.h"
 #include "ephemwin/ephemeris_texts.h"
 #include "ephemwin/ui/rich_text_bridge.h"
 #include "imgproc/model_data.h"
@@ -81,10 +81,7 @@ TDialogEphemeriden* TDialogEphemeriden::ShowForCurrentBody(TClassConfig& globalC
 TDialogEphemeriden* TDialogEphemeriden::ShowForBody(TClassConfig& globalConfig, TPlanet body,
                                                     TObservingPlace observingPlace) {
   if (!IsRealPlanet(body)) return nullptr;
-  QMdiArea* area = nullptr;
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (auto* main = qobject_cast<TDialogHauptfenster*>(w); main && !main->IsClosed()) area = main->MdiArea();
-  }
+  QMdiArea* area = FindChildWindowArea();
   auto* window = new TDialogEphemeriden(nullptr, globalConfig, body, observingPlace, false);
   window->setAttribute(Qt::WA_DeleteOnClose);
   if (area) {

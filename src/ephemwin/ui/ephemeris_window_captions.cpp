@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/config_ephem.h"
 #include "astro/ephemeris_engine.h"
 #include "astro/map_types.h"

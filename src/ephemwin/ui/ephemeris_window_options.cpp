@@ -16,7 +16,7 @@
 #include <QTabWidget>
 #include <cmath>
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/config_ephem.h"
 #include "astro/ephemeris_engine.h"
 #include "base/string_id.h"

@@ -8,7 +8,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/config_ephem.h"
 #include "astro/disc_coordinates.h"
 #include "astro/ephemeris_engine.h"

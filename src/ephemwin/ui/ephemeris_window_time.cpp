@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <cmath>
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/ephemeris_engine.h"
 #include "base/string_id.h"
 #include "ephemwin/ui/cm_transit_dialog.h"

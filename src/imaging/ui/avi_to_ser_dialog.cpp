@@ -1,6 +1,6 @@
 #include "imaging/ui/avi_to_ser_dialog.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/menu_images.h"
 #include "base/system_helpers.h"
 #include "numerics/clock_time.h"

@@ -1,6 +1,6 @@
 #include "imaging/ui/file_dialogs_with_preview.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/paths.h"
 #include "imaging/ui/imaging_ui_services.h"
 

@@ -1,10 +1,10 @@
 #include "imaging/ui/imaging_ui_services.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/language.h"
 #include "base/paths.h"
 #include "base/system_helpers.h"
-#include "app/ui/main_window.h"
+#include "base/ui/child_window_host.h"
 #include "base/ui/message_box.h"
 #include "imaging/image_io.h"
 #include "platform/ui/screen_fit.h"
@@ -96,16 +96,7 @@ QString DateText(double jd) { return Config().GetDatumStrForDblSec(jd, false); }
 
 QString UTText(double jd) { return Config().GetUTStrForDblSec(jd, false); }
 
-QMdiArea* ChildArea() {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (auto* main = qobject_cast<TDialogHauptfenster*>(w)) {
-      if (!main->IsClosed()) {
-        return main->MdiArea();
-      }
-    }
-  }
-  return nullptr;
-}
+QMdiArea* ChildArea() { return FindChildWindowArea(); }
 
 void ShowAsChildWindow(QWidget* w) {
   w->setAttribute(Qt::WA_DeleteOnClose);

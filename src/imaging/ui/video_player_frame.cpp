@@ -1,6 +1,6 @@
 #include "imaging/ui/video_player_frame.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/menu_images.h"
 #include "imaging/ui/imaging_ui_services.h"
 

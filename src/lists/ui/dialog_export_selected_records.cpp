@@ -2,9 +2,9 @@
 
 #include "lists/ui/dialog_export_selected_records.h"
 
-#include "admin/config_admin_tools.h"
-#include "app/config.h"
-#include "app/ui/text_view.h"
+#include "settings/config_admin_tools.h"
+#include "settings/config.h"
+#include "base/ui/text_view.h"
 #include "base/system_helpers.h"
 #include "base/text_format.h"
 #include "base/ui/file_dialog.h"

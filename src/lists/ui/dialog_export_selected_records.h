@@ -5,7 +5,7 @@
 // Format, folders and columns are those of the administration tools' export
 // wizard for the program's current body.
 
-#include "lists/export_settings.h"
+#include "settings/export_settings.h"
 #include "records/export_writers.h"
 #include "records/position_modification.h"
 

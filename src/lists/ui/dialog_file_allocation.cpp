@@ -1,6 +1,6 @@
 #include "lists/ui/dialog_file_allocation.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/menu_images.h"
 #include "base/ui/window_prop_apply.h"
 

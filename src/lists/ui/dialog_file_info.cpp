@@ -1,7 +1,7 @@
 #include "lists/ui/dialog_file_info.h"
 
-#include "app/config.h"
-#include "app/ui/text_view.h"
+#include "settings/config.h"
+#include "base/ui/text_view.h"
 #include "base/menu_images.h"
 #include "base/text_format.h"
 #include "base/ui/message_box.h"

@@ -1,6 +1,6 @@
 #include "lists/ui/dialog_list_printing.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/menu_images.h"
 #include "base/progress.h"
 #include "base/safe_file.h"

@@ -1,6 +1,6 @@
 #include "lists/ui/dialog_record_exist.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/menu_images.h"
 
 #include <QHBoxLayout>

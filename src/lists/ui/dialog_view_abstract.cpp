@@ -1,10 +1,10 @@
 #include "lists/ui/dialog_view_abstract.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/edit_mask.h"
 #include "base/file_watch.h"
 #include "base/text_format.h"
-#include "lists/config_listing.h"
+#include "settings/config_listing.h"
 #include "lists/ui/record_list_model.h"
 #include "records/record_file.h"
 #include "viewer/ui/config_viewer_environment.h"

@@ -3,7 +3,7 @@
 // sort, select-all and export commands.
 #include "lists/ui/dialog_view_abstract.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/file_watch.h"
 #include "base/progress.h"
 #include "base/system_helpers.h"

@@ -1,6 +1,6 @@
 #include "measurement/ui/equatorial_vector_dialog.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/paths.h"
 #include "base/ui/message_box.h"
 #include "base/ui/sound_player.h"

@@ -2,7 +2,7 @@
 // file, outline-frame menu, pixel aspect), their texts, and the key map that
 // the window applies before its controls see a key.
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/ephemeris_engine.h"
 #include "astro/ephemeris_parameter.h"
 #include "base/paths.h"

@@ -1,6 +1,6 @@
 // The controls of the measurement window, their texts and their wiring.
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/planet_constants.h"
 #include "base/ui/form_helpers.h"
 #include "measurement/ui/image_canvas.h"

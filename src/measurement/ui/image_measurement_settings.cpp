@@ -1,7 +1,7 @@
 // The measurement window's settings exchange, time and site inputs and the
 // opening and adding of images.
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/ephemeris_engine.h"
 #include "astro/ephemeris_parameter.h"
 #include "base/image_tag_list.h"

@@ -3,7 +3,7 @@
 // file: choosing, forgetting, opening its list and deleting the record under
 // the mouse.
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/ephemeris_engine.h"
 #include "astro/ephemeris_parameter.h"
 #include "base/mru_list.h"

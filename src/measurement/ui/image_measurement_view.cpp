@@ -1,7 +1,7 @@
 // The measurement window's view commands: zoom, rotation, tone, channel,
 // orientation, memory mode, the scroll bars and the wiring of the controls.
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "measurement/ui/image_canvas.h"
 #include "measurement/ui/image_measurement_window.h"
 #include "measurement/ui/measurement_interaction.h"

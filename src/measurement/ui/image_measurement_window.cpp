@@ -1,6 +1,6 @@
 #include "measurement/ui/image_measurement_window.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/ephemeris_engine.h"
 #include "astro/ephemeris_parameter.h"
 #include "base/image_tag_list.h"

@@ -1,6 +1,6 @@
 #include "measurement/ui/ims_file_dialogs.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "measurement/ims_preview.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // responsive, shows the progress in its status bar, and F11 or Esc stop the
 // fit. The result comes back through the window's event loop.
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/ephemeris_engine.h"
 #include "astro/ephemeris_parameter.h"
 #include "base/paths.h"

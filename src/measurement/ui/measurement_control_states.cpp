@@ -1,7 +1,7 @@
 // The step buttons of the two shading-correction values, and the control
 // states that follow the body, the picture and the measurement file.
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/planet_constants.h"
 #include "base/paths.h"
 #include "measurement/shading_steps.h"

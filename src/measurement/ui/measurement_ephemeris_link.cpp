@@ -1,6 +1,6 @@
 #include "measurement/ui/measurement_ephemeris_link.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/config_ephem.h"
 #include "astro/ephemeris_parameter.h"
 #include "ephemwin/ui/ephemeris_window.h"

@@ -3,7 +3,7 @@
 // scale from the telescope, the pixel aspect, the frame reset and the
 // automatic fit on a worker.
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/ephemeris_engine.h"
 #include "astro/ephemeris_parameter.h"
 #include "base/paths.h"

@@ -2,7 +2,7 @@
 // that act on image and outline frame together: the view centred on the
 // frame, and the image turned so that the frame's equator lies horizontal.
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "measurement/ui/image_canvas.h"
 #include "measurement/ui/image_measurement_window.h"
 #include "measurement/ui/measurement_interaction.h"

@@ -2,7 +2,7 @@
 
 #include "measurement/ui/measurement_interaction.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/disc_coordinates.h"
 #include "astro/ephemeris_engine.h"
 #include "astro/planet_constants.h"

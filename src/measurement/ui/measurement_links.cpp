@@ -1,6 +1,6 @@
 #include "measurement/ui/measurement_links.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "measurement/mea_file_watch.h"
 #include "measurement/position_saving.h"
 #include "measurement/position_scan.h"

@@ -3,7 +3,7 @@
 // positions later than the image. Each change shows at once and is kept in
 // the settings.
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "measurement/old_positions.h"
 #include "measurement/ui/image_canvas.h"
 #include "measurement/ui/image_measurement_window.h"

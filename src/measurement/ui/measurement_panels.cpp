@@ -3,7 +3,7 @@
 // cross with its longitudes, latitude, reference drift, local solar time
 // (Mars) or ring position (Saturn).
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/disc_coordinates.h"
 #include "astro/ephemeris_engine.h"
 #include "astro/map_projection.h"

@@ -2,7 +2,7 @@
 // through the record editor, the Mars data line copied to the clipboard and
 // a disc point taken from it.
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/ephemeris_engine.h"
 #include "base/paths.h"
 #include "measurement/position_saving.h"

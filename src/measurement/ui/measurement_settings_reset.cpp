@@ -1,7 +1,7 @@
 // The reset of the body's measurement settings, the image command button
 // with its menu, the date edit's normal form and the window's body icon.
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/image_tag_list.h"
 #include "base/menu_images.h"
 #include "measurement/ui/image_canvas.h"

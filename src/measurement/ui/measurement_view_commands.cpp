@@ -3,7 +3,7 @@
 // the observer that moves the site to the spacecraft, and the image
 // information (a FITS file's header, else the picture's size).
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/ephemeris_engine.h"
 #include "base/paths.h"
 #include "measurement/auto_outline.h"

@@ -3,7 +3,7 @@
 // map of the image (F12, not part of this build). Which of them exist is
 // one table; a missing tool's button stays disabled and its key does nothing.
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/config_ephem.h"
 #include "measurement/ui/image_measurement_window.h"
 #include "measurement/ui/measurement_interaction.h"

@@ -1,6 +1,6 @@
 #include "measurement/ui/point_coordinates_dialog.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/disc_coordinates.h"
 #include "astro/ephemeris_engine.h"
 #include "astro/planet_constants.h"

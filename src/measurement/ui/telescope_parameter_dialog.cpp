@@ -1,6 +1,6 @@
 #include "measurement/ui/telescope_parameter_dialog.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "measurement/telescope_options.h"
 #include "records/config_image_measurement.h"
 

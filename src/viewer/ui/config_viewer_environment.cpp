@@ -1,6 +1,6 @@
 #include "viewer/ui/config_viewer_environment.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 
 TPlanet TConfigViewerEnvironment::CurrentPlanet() const { return mConfig.mGlobalData.mApplicationPlanet; }
 QString TConfigViewerEnvironment::Text(TStringID id) const { return mConfig.GetIDString(id); }

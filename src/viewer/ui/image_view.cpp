@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "imaging/gif_image.h"
 #include "imaging/image_io.h"
 #include "imaging/ui/imaging_ui_services.h"

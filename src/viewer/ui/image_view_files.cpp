@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QMenu>
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/paths.h"
 #include "imaging/image_file_names.h"
 #include "imaging/image_io.h"

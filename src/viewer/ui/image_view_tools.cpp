@@ -16,7 +16,7 @@
 #include <QToolButton>
 #include <cmath>
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "imaging/ui/imaging_ui_services.h"
 #include "viewer/ui/image_view.h"
 

@@ -1,6 +1,6 @@
 #include "views/ui/dialog_correct_time.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/menu_images.h"
 
 #include <QGridLayout>

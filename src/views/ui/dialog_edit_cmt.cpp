@@ -1,6 +1,6 @@
 #include "views/ui/dialog_edit_cmt.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/config_ephem.h"
 #include "base/menu_images.h"
 #include "lists/ui/dialog_record_exist.h"

@@ -3,7 +3,7 @@
 // colours and status text that follow it.
 #include "views/ui/dialog_edit_cmt.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/text_format.h"
 #include "platform/format_settings.h"
 #include "records/measurement_files.h"

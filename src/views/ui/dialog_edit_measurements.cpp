@@ -1,6 +1,6 @@
 #include "views/ui/dialog_edit_measurements.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/menu_images.h"
 #include "base/paths.h"
 #include "base/system_helpers.h"

@@ -2,7 +2,7 @@
 // validation, and the enabling, colours and status text that follow it.
 #include "views/ui/dialog_edit_measurements.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/paths.h"
 #include "base/system_helpers.h"
 #include "base/text_format.h"

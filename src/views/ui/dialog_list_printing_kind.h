@@ -3,8 +3,8 @@
 // printed list, its print column set (one per body, in the listing settings)
 // and its column dialog. Each kind is this template with its own parts.
 
-#include "app/config.h"
-#include "lists/config_listing.h"
+#include "settings/config.h"
+#include "settings/config_listing.h"
 #include "lists/ui/dialog_list_printing.h"
 #include "records/record_file.h"
 

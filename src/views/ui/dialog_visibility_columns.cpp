@@ -1,6 +1,6 @@
 #include "views/ui/dialog_visibility_columns.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/planet_constants.h"
 #include "base/menu_images.h"
 

@@ -3,7 +3,7 @@
 // measurement.
 #include "views/ui/measurement_saving.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/config_ephem.h"
 #include "base/paths.h"
 #include "base/text_format.h"

@@ -1,6 +1,6 @@
 #include "views/ui/record_editor_dialog.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/system_helpers.h"
 #include "base/text_format.h"
 #include "base/ui/dialog_position.h"

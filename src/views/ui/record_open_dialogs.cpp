@@ -1,6 +1,6 @@
 #include "views/ui/record_open_dialogs.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "base/paths.h"
 #include "base/ui/file_dialog.h"
 

@@ -1,7 +1,7 @@
 #include "views/ui/view_averages.h"
 
-#include "app/config.h"
-#include "app/ui/file_choosers.h"
+#include "settings/config.h"
+#include "views/ui/file_choosers.h"
 #include "records/measurement_files.h"
 
 TDialogViewPositionalAverages::TDialogViewPositionalAverages(TClassConfig& globalConfig, const QString& fileName,

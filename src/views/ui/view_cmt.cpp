@@ -1,10 +1,10 @@
 #include "views/ui/view_cmt.h"
 
-#include "app/config.h"
-#include "app/ui/file_choosers.h"
+#include "settings/config.h"
+#include "views/ui/file_choosers.h"
 #include "astro/config_ephem.h"
 #include "imaging/ui/imaging_ui_services.h"
-#include "lists/config_listing.h"
+#include "settings/config_listing.h"
 #include "records/measurement_files.h"
 #include "views/cmt_list_rules.h"
 #include "views/ui/record_open_dialogs.h"

@@ -4,7 +4,7 @@
 // time.
 #include "views/ui/view_measurements.h"
 
-#include "app/config.h"
+#include "settings/config.h"
 #include "astro/config_ephem.h"
 #include "base/file_watch.h"
 #include "base/paths.h"

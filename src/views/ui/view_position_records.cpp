@@ -1,10 +1,10 @@
 #include "views/ui/view_position_records.h"
 
-#include "app/config.h"
-#include "app/ui/file_choosers.h"
+#include "settings/config.h"
+#include "views/ui/file_choosers.h"
 #include "base/system_helpers.h"
 #include "imaging/ui/imaging_ui_services.h"
-#include "lists/config_listing.h"
+#include "settings/config_listing.h"
 #include "lists/list_paging.h"
 #include "records/file_types.h"
 #include "records/generic_record.h"

@@ -1,7 +1,7 @@
 #include "views/ui/view_selections.h"
 
-#include "app/config.h"
-#include "app/ui/file_choosers.h"
+#include "settings/config.h"
+#include "views/ui/file_choosers.h"
 #include "astro/config_ephem.h"
 #include "astro/disc_coordinates.h"
 #include "astro/planet_constants.h"

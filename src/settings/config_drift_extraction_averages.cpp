@@ -1,0 +1,167 @@
+#include "settings/config_drift_extraction_averages.h"
+
+#include "base/owning_lists.h"
+
+#include "base/repair_references.h"
+
+#include "base/paths.h"
+
+#include <QFileInfo>
+
+namespace {
+constexpr int kMinTaggedStringSize = 8;  // tag and count
+}
+
+// --- one source file ---
+
+TClassDriftExtractionAveragesFilesListElement::TClassDriftExtractionAveragesFilesListElement() {
+  ResetData();
+}
+
+void TClassDriftExtractionAveragesFilesListElement::ResetData() {
+  mData = TDriftExtractionAveragesFileData();
+  mFilePathAndNameRelative_WIDE.clear();
+}
+
+void TClassDriftExtractionAveragesFilesListElement::CopyData(
+    const TClassDriftExtractionAveragesFilesListElement& fromElement) {
+  mData = fromElement.mData;
+  mFilePathAndNameRelative_WIDE = fromElement.mFilePathAndNameRelative_WIDE;
+}
+
+bool TClassDriftExtractionAveragesFilesListElement::ReadData(TBinaryReader& file) {
+  TClassDriftExtractionAveragesFilesListElement tmp;
+  file.BeginRecord();
+  if (!ReadHead(file, kMark, kMarkCapacity, tmp.mData.mVersion) ||
+      !file.ReadField(tmp.mData.mDeltaDriftInDegPerDay) || !file.EndRecord() ||
+      !LoadWideString(file, tmp.mFilePathAndNameRelative_WIDE))
+    return false;
+  CopyData(tmp);
+  return true;
+}
+
+bool TClassDriftExtractionAveragesFilesListElement::WriteData(TBinaryWriter& file) const {
+  file.BeginRecord();
+  WriteHead(file, kMark, kMarkCapacity, mData.mVersion);
+  file.WriteField(mData.mDeltaDriftInDegPerDay);
+  file.EndRecord();
+  SaveWideString(file, mFilePathAndNameRelative_WIDE);
+  return true;
+}
+
+// --- the settings ---
+
+TClassConfigDriftExtractionAverages::TClassConfigDriftExtractionAverages(TPlanet forPlanet)
+    : mPlanetPrivate(forPlanet) {
+  ResetData();
+}
+
+void TClassConfigDriftExtractionAverages::ResetData() {
+  mData = TDriftExtractionAveragesSettings();
+  mData.mPlanet = mPlanetPrivate;
+  mData2 = TDriftExtractionAveragesSettings2();
+  mOutputFileNameRelativ_WIDE.clear();
+  mSourceFilesList.clear();
+}
+
+bool TClassConfigDriftExtractionAverages::CopyData(
+    const TClassConfigDriftExtractionAverages& fromConfig) {
+  if (fromConfig.GetPlanet() != mPlanetPrivate) return false;
+  if (&fromConfig == this) return true;
+  mData = fromConfig.mData;
+  mData2 = fromConfig.mData2;
+  mOutputFileNameRelativ_WIDE = fromConfig.mOutputFileNameRelativ_WIDE;
+  CopyOwnedItems(mSourceFilesList, fromConfig.mSourceFilesList);
+  mData2.mNumberOfSourceFilesListElements = int32_t(mSourceFilesList.size());
+  return true;
+}
+
+bool TClassConfigDriftExtractionAverages::ReadData(TBinaryReader& file) {
+  TClassConfigDriftExtractionAverages tmp(mPlanetPrivate);
+  TDriftExtractionAveragesSettings& d = tmp.mData;
+  file.BeginRecord();
+  if (!ReadHead(file, kMark, kMarkCapacity, d.mDASVersion) || !file.ReadPlanet(d.mPlanet, false) ||
+      !file.ReadField(d.mNumberOfSourceFiles) || !file.ReadField(d.mDeltaLatDeg) ||
+      !file.EndRecord() || d.mPlanet != mPlanetPrivate)
+    return false;
+  if (!LoadWideString(file, tmp.mOutputFileNameRelativ_WIDE)) return false;
+
+  // Plain source names of version 1: read and dropped.
+  const int32_t names = d.mNumberOfSourceFiles;
+  if (names < 0 || names > file.Remaining() / kMinTaggedStringSize) {
+    file.SetFailed();
+    return false;
+  }
+  for (int32_t i = 0; i < names; ++i) {
+    QString dropped;
+    if (!LoadWideString(file, dropped)) return false;
+  }
+  d.mNumberOfSourceFiles = 0;
+
+  if (d.mDASVersion >= 2) {
+    TDriftExtractionAveragesSettings2& d2 = tmp.mData2;
+    file.BeginRecord();
+    if (!file.ReadField(d2.mNumberOfSourceFilesListElements) ||
+        !file.ReadEnum(d2.mDriftType, _odtMetricVelocity) || !file.EndRecord())
+      return false;
+    const int32_t n = d2.mNumberOfSourceFilesListElements;
+    constexpr int kMinElementSize =
+        TClassDriftExtractionAveragesFilesListElement::kRecordSize + kMinTaggedStringSize;
+    if (n < 0 || n > file.Remaining() / kMinElementSize) {
+      file.SetFailed();
+      return false;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+      auto element = std::make_unique<TClassDriftExtractionAveragesFilesListElement>();
+      if (!element->ReadData(file)) return false;
+      tmp.mSourceFilesList.push_back(std::move(element));
+    }
+  }
+  SetFileExt(tmp.mOutputFileNameRelativ_WIDE, QStringLiteral("daf"));
+  d.mDASVersion = kVersion;
+  return CopyData(tmp);
+}
+
+bool TClassConfigDriftExtractionAverages::WriteData(TBinaryWriter& file) const {
+  file.BeginRecord();
+  WriteHead(file, kMark, kMarkCapacity, mData.mDASVersion);
+  file.WriteEnum(mData.mPlanet);
+  file.WriteField(int32_t(0));  // no plain source names
+  file.WriteField(mData.mDeltaLatDeg);
+  file.EndRecord();
+  SaveWideString(file, mOutputFileNameRelativ_WIDE);
+  file.BeginRecord();
+  file.WriteField(int32_t(mSourceFilesList.size()));
+  file.WriteEnum(mData2.mDriftType);
+  file.EndRecord();
+  for (const auto& e : mSourceFilesList) e->WriteData(file);
+  return true;
+}
+
+bool TClassConfigDriftExtractionAverages::ReadPlanet(const QString& fileName, TPlanet& planet) const {
+  planet = _Unknown;
+  if (QFileInfo(fileName).size() < kHeadSize) return false;
+  return ReadPlanetFromHead(fileName, kMark, kMarkCapacity, planet);
+}
+
+QString TClassConfigDriftExtractionAverages::GetDeltaDriftString(double deltaDriftInDegPerDay) const {
+  return DeltaDriftString(mPlanetPrivate, mData2.mDriftType, deltaDriftInDegPerDay);
+}
+
+bool TClassConfigDriftExtractionAverages::GetDeltaDriftInDegPerDayFromString(
+    const QString& deltaDriftString, double& deltaDriftInDegPerDay) const {
+  return DeltaDriftInDegPerDayFromString(mPlanetPrivate, mData2.mDriftType, deltaDriftString,
+                                         deltaDriftInDegPerDay);
+}
+
+bool TClassConfigDriftExtractionAverages::RepairReferences(const QString& fileName, bool loadFile,
+                                                          bool& breakProcess) {
+  if (loadFile && !LoadData(fileName)) return false;
+  RepairFileReference(fileName, mOutputFileNameRelativ_WIDE, breakProcess);
+  if (breakProcess) return false;
+  for (auto& e : mSourceFilesList) {
+    RepairFileReference(fileName, e->mFilePathAndNameRelative_WIDE, breakProcess);
+    if (breakProcess) return false;
+  }
+  return loadFile ? SaveData(fileName) : true;
+}

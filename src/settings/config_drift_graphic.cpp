@@ -1,0 +1,353 @@
+#include "settings/config_drift_graphic.h"
+
+#include "base/owning_lists.h"
+#include "astro/drift_conversions.h"
+
+#include "base/repair_references.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+constexpr int kMinTaggedStringSize = 8;  // tag and count
+
+QString NameWithoutFolder(const QString& path) {
+  const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+  return path.mid(std::max(slash, path.lastIndexOf(QLatin1Char(':'))) + 1);
+}
+}  // namespace
+
+// ---------------------------------------------------------------- element
+
+TClassDriftGraFilesListElement::TClassDriftGraFilesListElement() { ResetData(); }
+
+void TClassDriftGraFilesListElement::ResetData() {
+  mData = TDriftGraFileData();
+  mFileType = _ftUnknown;
+  mFilePathAndNameRelative_WIDE.clear();
+  mIsValid = false;
+  mDataType = _feUnknown;
+}
+
+void TClassDriftGraFilesListElement::CopyData(const TClassDriftGraFilesListElement& other) {
+  mData = other.mData;
+  mFileType = other.mFileType;
+  mFilePathAndNameRelative_WIDE = other.mFilePathAndNameRelative_WIDE;
+  mIsValid = other.mIsValid;
+  mDataType = other.mDataType;
+}
+
+void TClassDriftGraFilesListElement::CopyOnlyParameterData(const TClassDriftGraFilesListElement& other) {
+  const bool use = mData.mUse;
+  mData = other.mData;
+  mData.mUse = use;
+}
+
+bool TClassDriftGraFilesListElement::ReadData(TBinaryReader& file) {
+  TClassDriftGraFilesListElement tmp;
+  TDriftGraFileData& d = tmp.mData;
+  file.BeginRecord();
+  if (!ReadHead(file, kMark, kMarkCapacity, d.mVersion)) return false;
+  file.ReadField(d.mUse);
+  file.ReadField(d.mFilePositionIndex);
+  file.ReadField(d.mWithDriftDataPointText);
+  file.ReadField(d.mWithLongDataPointText);
+  file.ReadField(d.mWithLatDataPointText);
+  file.ReadField(d.mWithNameDataPointText);
+  file.ReadField(d.mDeltaDriftInDegPerDay);
+  file.ReadEnum(d.mMarkerTypeGlobalDrift, _gdmWinkelUnterkante);
+  file.ReadField(d.mMarkerColorGlobalDrift);
+  file.ReadField(d.mMarkerSizeGlobalDrift);
+  file.ReadField(d.mWithErrorIndicatorGlobalDrift);
+  file.ReadEnum(d.mMarkerTypeMinMax, _mmmMittelwertMitLinie);
+  file.ReadField(d.mMarkerColorMin);
+  file.ReadField(d.mMarkerColorMax);
+  file.ReadField(d.mMarkerColorMinMaxBar);
+  file.ReadField(d.mMarkerSizeMinMax);
+  file.ReadEnum(d.mMarkerTypeSingleValues, _svmWinkelUnterkante);
+  file.ReadField(d.mMarkerSizeSingleValues);
+  file.ReadField(d.mSingleValuesWithPolygon);
+  file.ReadField(d.mSingleValuesPolygonStyle);
+  file.ReadField(d.mSingleValuesPolygonWidth);
+  if (!file.EndRecord() || !file.ReadEnum(tmp.mFileType, kLastTaliskorFileType) ||
+      !LoadWideString(file, tmp.mFilePathAndNameRelative_WIDE))
+    return false;
+  d.mVersion = kVersion;
+  CopyData(tmp);
+  return true;
+}
+
+bool TClassDriftGraFilesListElement::WriteData(TBinaryWriter& file) const {
+  const TDriftGraFileData& d = mData;
+  file.BeginRecord();
+  WriteHead(file, kMark, kMarkCapacity, d.mVersion);
+  file.WriteField(d.mUse);
+  file.WriteField(d.mFilePositionIndex);
+  file.WriteField(d.mWithDriftDataPointText);
+  file.WriteField(d.mWithLongDataPointText);
+  file.WriteField(d.mWithLatDataPointText);
+  file.WriteField(d.mWithNameDataPointText);
+  file.WriteField(d.mDeltaDriftInDegPerDay);
+  file.WriteEnum(d.mMarkerTypeGlobalDrift);
+  file.WriteField(d.mMarkerColorGlobalDrift);
+  file.WriteField(d.mMarkerSizeGlobalDrift);
+  file.WriteField(d.mWithErrorIndicatorGlobalDrift);
+  file.WriteEnum(d.mMarkerTypeMinMax);
+  file.WriteField(d.mMarkerColorMin);
+  file.WriteField(d.mMarkerColorMax);
+  file.WriteField(d.mMarkerColorMinMaxBar);
+  file.WriteField(d.mMarkerSizeMinMax);
+  file.WriteEnum(d.mMarkerTypeSingleValues);
+  file.WriteField(d.mMarkerSizeSingleValues);
+  file.WriteField(d.mSingleValuesWithPolygon);
+  file.WriteField(d.mSingleValuesPolygonStyle);
+  file.WriteField(d.mSingleValuesPolygonWidth);
+  file.EndRecord();
+  file.WriteEnum(mFileType);
+  SaveWideString(file, mFilePathAndNameRelative_WIDE);
+  return true;
+}
+
+int CompareDriftGraFilesByName(const TClassDriftGraFilesListElement& a,
+                               const TClassDriftGraFilesListElement& b) {
+  return QString::localeAwareCompare(NameWithoutFolder(a.mFilePathAndNameRelative_WIDE).toUpper(),
+                                     NameWithoutFolder(b.mFilePathAndNameRelative_WIDE).toUpper());
+}
+
+// ---------------------------------------------------------------- settings
+
+TClassConfigDriftGraphic::TClassConfigDriftGraphic(TPlanet forPlanet) : mPlanetPrivate(forPlanet) {
+  ResetData();
+}
+
+void TClassConfigDriftGraphic::ResetData() {
+  const int body = mPlanetPrivate;
+  mData = TDriftGraphicSettings();
+  mData.mPlanet = mPlanetPrivate;
+  mData.mDataLongitudeSystem = GlobalDriftSystems(body);
+  mData.mOutputDriftSystem = GlobalDriftSystems(body);
+  mData.mFromDriftInDegPerDay = MinDriftInDegPerDay(body);
+  mData.mToDriftInDegPerDay = MaxDriftInDegPerDay(body);
+  if (mPlanetPrivate == _Moon) {
+    mData.mFromLongitudeInDeg = -180.0;
+    mData.mToLongitudeInDeg = 180.0;
+  }
+  mData2 = TDriftGraphicSettings2();
+  // A positive drift is a negative speed: the speed range starts at the
+  // speed of the highest drift.
+  mData2.mFromDriftInMeterPerSecond = std::floor(DriftToWindSpeed(body, MaxDriftInDegPerDay(body), 0.0));
+  mData2.mToDriftInMeterPerSecond = std::ceil(DriftToWindSpeed(body, MinDriftInDegPerDay(body), 0.0));
+  mData2.mLatitudeType = DefaultLatitudeType(body);
+
+  mDummyWideString_1.clear();
+  mDummyWideString_2.clear();
+  mDummyWideString_3.clear();
+  mDataFilesList.clear();
+  struct Font {
+    TClassTextInfo* text;
+    int size;
+    bool bold;
+  } fonts[] = {{&mTitelText, 14, false},    {&mXAxisText, 10, true},     {&mYAxisText, 10, true},
+               {&mLegendText, 9, false},    {&mCopyrightText, 8, false}, {&mDataPointText, 7, false}};
+  for (const Font& f : fonts) {
+    f.text->ResetData();
+    f.text->mData.mSize = f.size;
+    f.text->mData.mIsBold = f.bold;
+  }
+  mDriftGraphicFileNameRelativ_WIDE.clear();
+}
+
+bool TClassConfigDriftGraphic::CopyData(const TClassConfigDriftGraphic& fromConfig) {
+  if (fromConfig.GetPlanet() != mPlanetPrivate) return false;
+  if (&fromConfig == this) return true;
+  mData = fromConfig.mData;
+  mData2 = fromConfig.mData2;
+  mDummyWideString_1 = fromConfig.mDummyWideString_1;
+  mDummyWideString_2 = fromConfig.mDummyWideString_2;
+  mDummyWideString_3 = fromConfig.mDummyWideString_3;
+  mDriftGraphicFileNameRelativ_WIDE = fromConfig.mDriftGraphicFileNameRelativ_WIDE;
+  mTitelText.CopyData(fromConfig.mTitelText);
+  mXAxisText.CopyData(fromConfig.mXAxisText);
+  mYAxisText.CopyData(fromConfig.mYAxisText);
+  mLegendText.CopyData(fromConfig.mLegendText);
+  mCopyrightText.CopyData(fromConfig.mCopyrightText);
+  mDataPointText.CopyData(fromConfig.mDataPointText);
+  CopyOwnedItems(mDataFilesList, fromConfig.mDataFilesList);
+  mData.mNumberOfDataFiles = int32_t(mDataFilesList.size());
+  return true;
+}
+
+bool TClassConfigDriftGraphic::ReadData(TBinaryReader& file) {
+  TClassConfigDriftGraphic tmp(mPlanetPrivate);
+  TDriftGraphicSettings& d = tmp.mData;
+  file.BeginRecord();
+  if (!ReadHead(file, kMark, kMarkCapacity, d.mDGSVersion) || !file.ReadPlanet(d.mPlanet, false))
+    return false;
+  file.ReadEnum(d.mDataType, _dgdDriftsInLongitudeRanges);
+  file.ReadEnum(d.mDataColourChannel, _Graubild);
+  file.ReadField(d.mDataLongitudeSystem);
+  file.ReadField(d.mNumberOfDataFiles);
+  file.ReadEnum(d.mGraphicTypeNormal, _Drift_Latitude);
+  file.ReadEnum(d.mOutputDriftType, _odtMetricVelocity);
+  for (int32_t* v : {&d.mOutputDriftSystem, &d.mWidthInPixel, &d.mHeightInPixel}) file.ReadField(*v);
+  for (double* v : {&d.mFromLatidudeInDeg, &d.mToLatidudeInDeg, &d.mFromDriftInDegPerDay,
+                    &d.mToDriftInDegPerDay, &d.mFromLongitudeInDeg, &d.mToLongitudeInDeg})
+    file.ReadField(*v);
+  file.ReadField(d.mSiteBackgroundColor);
+  file.ReadField(d.mDriftGraphicBackgroundColor);
+  for (double* v : {&d.mGridWidthForDriftInDegPerDay, &d.mGridWidthForLogitudeInDeg,
+                    &d.mGridWidthForLatitudeInDeg})
+    file.ReadField(*v);
+  file.ReadField(d.mGridColor);
+  file.ReadField(d.mWithGridX);
+  file.ReadField(d.mWithGridY);
+  file.ReadField(d.mScaleSizeInPixel);
+  file.ReadField(d.mScalesColor);
+  for (bool* v : {&d.mWithTitelText, &d.mWithLimits, &d.mWithLegend, &d.mWithXAxisText, &d.mWithYAxisText,
+                  &d.mWithCopyrightText, &d.mDummyBool_1, &d.mDummyBool_2})
+    file.ReadField(*v);
+  if (!file.EndRecord() || d.mPlanet != mPlanetPrivate) return false;
+
+  if (!LoadWideString(file, tmp.mDummyWideString_1) || !LoadWideString(file, tmp.mDummyWideString_2))
+    return false;
+  const int32_t n = d.mNumberOfDataFiles;
+  constexpr int kMinElementSize = TClassDriftGraFilesListElement::kRecordSize + 1 + kMinTaggedStringSize;
+  if (n < 0 || n > file.Remaining() / kMinElementSize) {
+    file.SetFailed();
+    return false;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    auto element = std::make_unique<TClassDriftGraFilesListElement>();
+    if (!element->ReadData(file)) return false;
+    tmp.mDataFilesList.push_back(std::move(element));
+  }
+  for (TClassTextInfo* t : {&tmp.mTitelText, &tmp.mXAxisText, &tmp.mYAxisText, &tmp.mLegendText,
+                            &tmp.mCopyrightText})
+    if (!t->ReadData(file)) return false;
+  if (!LoadWideString(file, tmp.mDriftGraphicFileNameRelativ_WIDE)) return false;
+
+  if (d.mDGSVersion >= 2) {
+    TDriftGraphicSettings2& d2 = tmp.mData2;
+    file.BeginRecord();
+    file.ReadField(d2.mDummyBool_3);
+    file.ReadField(d2.mWithDataPointText);
+    file.ReadEnum(d2.mGraphicTypeLongitudeRanges, _Drift_Longitude);
+    for (double* v : {&d2.mGridWidthForDriftInDegPerMonth, &d2.mGridWidthForDriftInMeterPerSecond,
+                      &d2.mFromDriftInMeterPerSecond, &d2.mToDriftInMeterPerSecond})
+      file.ReadField(*v);
+    file.ReadEnum(d2.mLatitudeType, _ML_Planetographisch);
+    file.ReadField(d2.mInvertXAxis);
+    file.ReadField(d2.mInvertYAxis);
+    if (!file.EndRecord() || !LoadWideString(file, tmp.mDummyWideString_3) ||
+        !tmp.mDataPointText.ReadData(file))
+      return false;
+  }
+  d.mDGSVersion = kVersion;
+  return CopyData(tmp);
+}
+
+bool TClassConfigDriftGraphic::WriteData(TBinaryWriter& file) const {
+  const TDriftGraphicSettings& d = mData;
+  file.BeginRecord();
+  WriteHead(file, kMark, kMarkCapacity, d.mDGSVersion);
+  file.WriteEnum(d.mPlanet);
+  file.WriteEnum(d.mDataType);
+  file.WriteEnum(d.mDataColourChannel);
+  file.WriteField(d.mDataLongitudeSystem);
+  file.WriteField(int32_t(mDataFilesList.size()));
+  file.WriteEnum(d.mGraphicTypeNormal);
+  file.WriteEnum(d.mOutputDriftType);
+  for (int32_t v : {d.mOutputDriftSystem, d.mWidthInPixel, d.mHeightInPixel}) file.WriteField(v);
+  for (double v : {d.mFromLatidudeInDeg, d.mToLatidudeInDeg, d.mFromDriftInDegPerDay, d.mToDriftInDegPerDay,
+                   d.mFromLongitudeInDeg, d.mToLongitudeInDeg})
+    file.WriteField(v);
+  file.WriteField(d.mSiteBackgroundColor);
+  file.WriteField(d.mDriftGraphicBackgroundColor);
+  for (double v : {d.mGridWidthForDriftInDegPerDay, d.mGridWidthForLogitudeInDeg, d.mGridWidthForLatitudeInDeg})
+    file.WriteField(v);
+  file.WriteField(d.mGridColor);
+  file.WriteField(d.mWithGridX);
+  file.WriteField(d.mWithGridY);
+  file.WriteField(d.mScaleSizeInPixel);
+  file.WriteField(d.mScalesColor);
+  for (bool v : {d.mWithTitelText, d.mWithLimits, d.mWithLegend, d.mWithXAxisText, d.mWithYAxisText,
+                 d.mWithCopyrightText, d.mDummyBool_1, d.mDummyBool_2})
+    file.WriteField(v);
+  file.EndRecord();
+
+  SaveWideString(file, mDummyWideString_1);
+  SaveWideString(file, mDummyWideString_2);
+  for (const auto& e : mDataFilesList) e->WriteData(file);
+  for (const TClassTextInfo* t : {&mTitelText, &mXAxisText, &mYAxisText, &mLegendText, &mCopyrightText})
+    t->WriteData(file);
+  SaveWideString(file, mDriftGraphicFileNameRelativ_WIDE);
+
+  const TDriftGraphicSettings2& d2 = mData2;
+  file.BeginRecord();
+  file.WriteField(d2.mDummyBool_3);
+  file.WriteField(d2.mWithDataPointText);
+  file.WriteEnum(d2.mGraphicTypeLongitudeRanges);
+  for (double v : {d2.mGridWidthForDriftInDegPerMonth, d2.mGridWidthForDriftInMeterPerSecond,
+                   d2.mFromDriftInMeterPerSecond, d2.mToDriftInMeterPerSecond})
+    file.WriteField(v);
+  file.WriteEnum(d2.mLatitudeType);
+  file.WriteField(d2.mInvertXAxis);
+  file.WriteField(d2.mInvertYAxis);
+  file.EndRecord();
+  SaveWideString(file, mDummyWideString_3);
+  mDataPointText.WriteData(file);
+  return true;
+}
+
+bool TClassConfigDriftGraphic::ReadPlanet(const QString& fileName, TPlanet& planet) const {
+  planet = _Unknown;
+  if (QFileInfo(fileName).size() < kHeadSize) return false;
+  return ReadPlanetFromHead(fileName, kMark, kMarkCapacity, planet);
+}
+
+void TClassConfigDriftGraphic::ResetDrawingIndex(TDriftGraFilesList& graFilesList) {
+  int32_t index = 1;
+  for (bool inUse : {true, false})
+    for (auto& e : graFilesList)
+      if (e->mData.mUse == inUse) e->mData.mFilePositionIndex = index++;
+}
+
+void TClassConfigDriftGraphic::SetDrawingIndex(TDriftGraFilesList& graFilesList, int fileIndex,
+                                               int drawingIndex) {
+  if (fileIndex < 0 || fileIndex >= int(graFilesList.size())) return;
+  int other = -1;
+  for (int i = 0; i < int(graFilesList.size()); ++i)
+    if (i != fileIndex && graFilesList[i]->mData.mFilePositionIndex == drawingIndex) other = i;
+  if (other < 0) return;
+  graFilesList[other]->mData.mFilePositionIndex = graFilesList[fileIndex]->mData.mFilePositionIndex;
+  graFilesList[fileIndex]->mData.mFilePositionIndex = drawingIndex;
+}
+
+bool TClassConfigDriftGraphic::IsDrawingIndexConsistent(const TDriftGraFilesList& graFilesList) {
+  int64_t sum = 0;
+  for (const auto& e : graFilesList) sum += e->mData.mFilePositionIndex;
+  const int64_t n = int64_t(graFilesList.size());
+  return sum == n * (n + 1) / 2;
+}
+
+QString TClassConfigDriftGraphic::GetDeltaDriftString(double deltaDriftInDegPerDay) const {
+  return DeltaDriftString(mPlanetPrivate, mData.mOutputDriftType, deltaDriftInDegPerDay);
+}
+
+bool TClassConfigDriftGraphic::GetDeltaDriftInDegPerDayFromString(const QString& deltaDriftString,
+                                                                 double& deltaDriftInDegPerDay) const {
+  return DeltaDriftInDegPerDayFromString(mPlanetPrivate, mData.mOutputDriftType, deltaDriftString,
+                                         deltaDriftInDegPerDay);
+}
+
+bool TClassConfigDriftGraphic::RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) {
+  if (loadFile && !LoadData(fileName)) return false;
+  for (auto& e : mDataFilesList) {
+    RepairFileReference(fileName, e->mFilePathAndNameRelative_WIDE, breakProcess);
+    if (breakProcess) return false;
+  }
+  RepairFileReference(fileName, mDriftGraphicFileNameRelativ_WIDE, breakProcess);
+  if (breakProcess) return false;
+  return loadFile ? SaveData(fileName) : true;
+}

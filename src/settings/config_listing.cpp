@@ -1,0 +1,203 @@
+#include "settings/config_listing.h"
+
+#include "base/repair_references.h"
+
+namespace {
+constexpr char kListingMark[] = "**LIS**";
+constexpr char kPrintMark[] = "**LPS**";
+
+// The positional-average set's second flag record, one byte per flag.
+constexpr std::array<bool TVisibilityPositionalAveragesColumns2::*, 4> kPavFlags2 = {
+    &TVisibilityPositionalAveragesColumns2::mViewObjectCode, &TVisibilityPositionalAveragesColumns2::mViewRegionCode,
+    &TVisibilityPositionalAveragesColumns2::mViewObjectId_ANSI,
+    &TVisibilityPositionalAveragesColumns2::mViewNumberOfObjPosLat};
+
+bool ReadPavFlags2(TBinaryReader& file, TVisibilityPositionalAveragesColumns2& flags) {
+  TVisibilityPositionalAveragesColumns2 tmp = flags;
+  for (bool TVisibilityPositionalAveragesColumns2::*m : kPavFlags2) {
+    if (!file.Read(tmp.*m)) return false;
+  }
+  flags = tmp;
+  return true;
+}
+
+void WritePavFlags2(TBinaryWriter& file, const TVisibilityPositionalAveragesColumns2& flags) {
+  for (bool TVisibilityPositionalAveragesColumns2::*m : kPavFlags2) file.Write(flags.*m);
+}
+}  // namespace
+
+// ---------------------------------------------------------------- list printing
+
+TClassConfigListPrinting::TClassConfigListPrinting() { ResetData(); }
+
+void TClassConfigListPrinting::ResetData() {
+  mData = TListPrintData{};
+  mPrinterName_WIDE.clear();
+  mFontName_WIDE = QStringLiteral("Courier New");
+}
+
+bool TClassConfigListPrinting::ReadData(TBinaryReader& file) {
+  TListPrintData d;
+  file.BeginRecord();
+  if (!ReadHead(file, kPrintMark, kMarkCapacity, d.mLPSVersion)) return false;
+  if (!file.ReadField(d.mNoOfCopies) || !file.ReadField(d.mPortrait) || !file.ReadField(d.mFontSize) ||
+      !file.ReadField(d.mPosTopMM) || !file.ReadField(d.mPosBottomMM) || !file.ReadField(d.mPosLeftMM) ||
+      !file.ReadField(d.mPosRightMM) || !file.ReadField(d.mWithPageNumbers) || !file.ReadField(d.mDoublePage) ||
+      !file.ReadField(d.mPrintAll) || !file.ReadField(d.mPrintPagesFrom) || !file.ReadField(d.mPrintPagesTo) ||
+      !file.ReadEnum(d.mPrintPagesType, _OddPages) || !file.EndRecord())
+    return false;
+  QString printer, font;
+  if (!LoadWideString(file, printer) || !LoadWideString(file, font)) return false;
+  mData = d;
+  mPrinterName_WIDE = printer;
+  mFontName_WIDE = font;
+  return true;
+}
+
+bool TClassConfigListPrinting::WriteData(TBinaryWriter& file) const {
+  const TListPrintData& d = mData;
+  file.BeginRecord();
+  WriteHead(file, kPrintMark, kMarkCapacity, kVersion);
+  file.WriteField(d.mNoOfCopies);
+  file.WriteField(d.mPortrait);
+  file.WriteField(d.mFontSize);
+  file.WriteField(d.mPosTopMM);
+  file.WriteField(d.mPosBottomMM);
+  file.WriteField(d.mPosLeftMM);
+  file.WriteField(d.mPosRightMM);
+  file.WriteField(d.mWithPageNumbers);
+  file.WriteField(d.mDoublePage);
+  file.WriteField(d.mPrintAll);
+  file.WriteField(d.mPrintPagesFrom);
+  file.WriteField(d.mPrintPagesTo);
+  file.WriteEnum(d.mPrintPagesType);
+  file.EndRecord();
+  return SaveWideString(file, mPrinterName_WIDE) && SaveWideString(file, mFontName_WIDE);
+}
+
+bool TClassConfigListPrinting::CopyData(const TClassConfigListPrinting& fromConfig) {
+  mData = fromConfig.mData;
+  mPrinterName_WIDE = fromConfig.mPrinterName_WIDE;
+  mFontName_WIDE = fromConfig.mFontName_WIDE;
+  return true;
+}
+
+// ---------------------------------------------------------------- listing
+
+TClassConfigListing::TClassConfigListing(TPlanet forPlanet)
+    : mModData(forPlanet),
+      mPrintCentralMeridianTimingColumns(forPlanet, false, true),
+      mPrintMeasurementsColumns(forPlanet, false, true),
+      mPrintSelectionsColumns(forPlanet, false, true),
+      mPrintPositionalAveragesColumns(forPlanet, false, true),
+      mPrintDriftDataColumns(forPlanet, true),
+      mPrintSingleDriftsColumns(forPlanet, true),
+      mPlanetPrivate(forPlanet) {
+  ResetData();
+}
+
+void TClassConfigListing::ResetData() {
+  mData = TListingData{};
+  mData.mPlanet = mPlanetPrivate;
+  mModData.ResetData();
+  mListPrintData.ResetData();
+  mPrintCentralMeridianTimingColumns.ResetData(false, true);
+  mPrintMeasurementsColumns.ResetData(false, true);
+  mPrintSelectionsColumns.ResetData(false, true);
+  mPrintPositionalAveragesColumns.ResetData(false, true);
+  mPrintDriftDataColumns.ResetData(true);
+  mPrintSingleDriftsColumns.ResetData(true);
+  for (QString* s : {&mMeasurementsFileNameRelativ_WIDE, &mCentralMeridianTimingsFileNameRelativ_WIDE,
+                     &mSelectionsFileNameRelativ_WIDE, &mMeansFileNameRelativ_WIDE, &mErrorFileNameRelativ_WIDE,
+                     &mDriftDataFileNameRelativ_WIDE, &mDriftAveragesFileNameRelativ_WIDE,
+                     &mSingleDriftsFileNameRelativ_WIDE})
+    s->clear();
+}
+
+bool TClassConfigListing::ReadData(TBinaryReader& file) {
+  TClassConfigListing tmp(mPlanetPrivate);
+  int32_t version = 0;
+  TPlanet planet = _Unknown;
+  file.BeginRecord();
+  if (!ReadHead(file, kListingMark, kWideMarkCapacity, version) || !file.ReadPlanet(planet, true) ||
+      !file.EndRecord())
+    return false;
+  if (planet != mPlanetPrivate) {
+    file.SetFailed();
+    return false;
+  }
+  bool ok = tmp.mModData.ReadData(file);
+  ok = tmp.mListPrintData.ReadData(file) && ok;
+  ok = tmp.mPrintCentralMeridianTimingColumns.ReadFlags(file) && ok;
+  ok = tmp.mPrintMeasurementsColumns.ReadFlags(file) && ok;
+  ok = tmp.mPrintSelectionsColumns.ReadFlags(file) && ok;
+  if (version >= 4) ok = tmp.mPrintPositionalAveragesColumns.ReadFlags(file) && ok;
+  if (version >= 5) ok = tmp.mPrintDriftDataColumns.ReadFlags(file) && ok;
+  if (version >= 6) ok = tmp.mPrintSingleDriftsColumns.ReadFlags(file) && ok;
+  for (QString* s : {&tmp.mMeasurementsFileNameRelativ_WIDE, &tmp.mCentralMeridianTimingsFileNameRelativ_WIDE,
+                     &tmp.mSelectionsFileNameRelativ_WIDE, &tmp.mDriftDataFileNameRelativ_WIDE,
+                     &tmp.mMeansFileNameRelativ_WIDE, &tmp.mErrorFileNameRelativ_WIDE})
+    ok = LoadWideString(file, *s) && ok;
+  if (version >= 5) ok = LoadWideString(file, tmp.mDriftAveragesFileNameRelativ_WIDE) && ok;
+  if (version >= 6) ok = LoadWideString(file, tmp.mSingleDriftsFileNameRelativ_WIDE) && ok;
+  if (version >= 7) ok = ReadPavFlags2(file, tmp.mPrintPositionalAveragesColumns.mData2) && ok;
+  if (!ok || !file.Ok()) return false;
+  tmp.mData.mLISVersion = kVersion;
+  return CopyData(tmp);
+}
+
+bool TClassConfigListing::WriteData(TBinaryWriter& file) const {
+  file.BeginRecord();
+  WriteHead(file, kListingMark, kWideMarkCapacity, kVersion);
+  file.WriteEnum(mPlanetPrivate);
+  file.EndRecord();
+  bool ok = mModData.WriteData(file);
+  ok = mListPrintData.WriteData(file) && ok;
+  mPrintCentralMeridianTimingColumns.WriteFlags(file);
+  mPrintMeasurementsColumns.WriteFlags(file);
+  mPrintSelectionsColumns.WriteFlags(file);
+  mPrintPositionalAveragesColumns.WriteFlags(file);
+  mPrintDriftDataColumns.WriteFlags(file);
+  mPrintSingleDriftsColumns.WriteFlags(file);
+  for (const QString* s : {&mMeasurementsFileNameRelativ_WIDE, &mCentralMeridianTimingsFileNameRelativ_WIDE,
+                           &mSelectionsFileNameRelativ_WIDE, &mDriftDataFileNameRelativ_WIDE,
+                           &mMeansFileNameRelativ_WIDE, &mErrorFileNameRelativ_WIDE,
+                           &mDriftAveragesFileNameRelativ_WIDE, &mSingleDriftsFileNameRelativ_WIDE})
+    ok = SaveWideString(file, *s) && ok;
+  WritePavFlags2(file, mPrintPositionalAveragesColumns.mData2);
+  return ok;
+}
+
+bool TClassConfigListing::RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) {
+  if (loadFile && !LoadData(fileName)) return false;
+  for (QString* s : {&mMeasurementsFileNameRelativ_WIDE, &mCentralMeridianTimingsFileNameRelativ_WIDE,
+                     &mSelectionsFileNameRelativ_WIDE, &mMeansFileNameRelativ_WIDE, &mErrorFileNameRelativ_WIDE,
+                     &mDriftDataFileNameRelativ_WIDE, &mDriftAveragesFileNameRelativ_WIDE,
+                     &mSingleDriftsFileNameRelativ_WIDE}) {
+    RepairFileReference(fileName, *s, breakProcess);
+    if (breakProcess) return false;
+  }
+  return loadFile ? SaveData(fileName) : true;
+}
+
+bool TClassConfigListing::CopyData(const TClassConfigListing& fromConfig) {
+  if (fromConfig.mPlanetPrivate != mPlanetPrivate) return false;
+  mData = fromConfig.mData;
+  mModData.CopyDataModRotSystem(fromConfig.mModData);
+  mListPrintData.CopyData(fromConfig.mListPrintData);
+  mPrintCentralMeridianTimingColumns.CopyData(fromConfig.mPrintCentralMeridianTimingColumns);
+  mPrintMeasurementsColumns.CopyData(fromConfig.mPrintMeasurementsColumns);
+  mPrintSelectionsColumns.CopyData(fromConfig.mPrintSelectionsColumns);
+  mPrintPositionalAveragesColumns.CopyData(fromConfig.mPrintPositionalAveragesColumns);
+  mPrintDriftDataColumns.CopyData(fromConfig.mPrintDriftDataColumns);
+  mPrintSingleDriftsColumns.CopyData(fromConfig.mPrintSingleDriftsColumns);
+  mMeasurementsFileNameRelativ_WIDE = fromConfig.mMeasurementsFileNameRelativ_WIDE;
+  mCentralMeridianTimingsFileNameRelativ_WIDE = fromConfig.mCentralMeridianTimingsFileNameRelativ_WIDE;
+  mSelectionsFileNameRelativ_WIDE = fromConfig.mSelectionsFileNameRelativ_WIDE;
+  mMeansFileNameRelativ_WIDE = fromConfig.mMeansFileNameRelativ_WIDE;
+  mErrorFileNameRelativ_WIDE = fromConfig.mErrorFileNameRelativ_WIDE;
+  mDriftDataFileNameRelativ_WIDE = fromConfig.mDriftDataFileNameRelativ_WIDE;
+  mDriftAveragesFileNameRelativ_WIDE = fromConfig.mDriftAveragesFileNameRelativ_WIDE;
+  mSingleDriftsFileNameRelativ_WIDE = fromConfig.mSingleDriftsFileNameRelativ_WIDE;
+  return true;
+}

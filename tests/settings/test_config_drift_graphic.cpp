@@ -1,0 +1,196 @@
+#include "settings/config_drift_graphic.h"
+
+#include "component_settings_test_util.h"
+#include "settings_test_util.h"
+
+#include <cstring>
+
+using comptest::BytesOf;
+using comptest::Hex;
+using comptest::ReadInto;
+
+namespace {
+using Element = TClassDriftGraFilesListElement;
+using Dgs = TClassConfigDriftGraphic;
+
+double DoubleAt(const QByteArray& b, qsizetype offset) {
+  double v = 0;
+  std::memcpy(&v, b.constData() + offset, 8);
+  return v;
+}
+
+std::unique_ptr<Element> MakeElement(const char* name, bool use, int32_t index) {
+  auto e = std::make_unique<Element>();
+  e->mFilePathAndNameRelative_WIDE = QString::fromLatin1(name);
+  e->mFileType = GetFileTypeFromFileName(e->mFilePathAndNameRelative_WIDE);
+  e->mData.mUse = use;
+  e->mData.mFilePositionIndex = index;
+  return e;
+}
+
+std::unique_ptr<Dgs> Filled(TPlanet planet) {
+  auto c = std::make_unique<Dgs>(planet);
+  c->mData.mDataType = _dgdDriftsInLongitudeRanges;
+  c->mData.mWidthInPixel = 800;
+  c->mData2.mWithDataPointText = true;
+  c->mData2.mInvertYAxis = true;
+  c->mDummyWideString_2 = QStringLiteral("reserved");
+  c->mTitelText.mText_WIDE = QStringLiteral("Drifts 2024");
+  c->mDataPointText.mFont_WIDE = QStringLiteral("Courier New");
+  c->mDriftGraphicFileNameRelativ_WIDE = QStringLiteral("charts\\d.png");
+  c->mDataFilesList.push_back(MakeElement("dd\\a.ddf", true, 2));
+  c->mDataFilesList.push_back(MakeElement("dd\\b.sdf", false, 1));
+  c->mDataFilesList[0]->mData.mDeltaDriftInDegPerDay = -0.5;
+  c->mDataFilesList[0]->mData.mMarkerTypeSingleValues = _svmWinkelUnterkante;
+  return c;
+}
+
+QByteArray TextBytes(const TClassTextInfo& t) { return BytesOf(t); }
+}  // namespace
+
+TEST(ConfigDriftGraphic, HeadLayoutAndBodyDefaults) {
+  const QByteArray b = BytesOf(Dgs(_Jupiter));
+  EXPECT_EQ(b.left(40), Hex("07 2a2a4447532a2a 03000000 05 00 00 00 03000000 00000000 00 02 0000"
+                            "03000000 a8020000 f4010000"));
+  EXPECT_EQ(DoubleAt(b, 40), -90.0);
+  EXPECT_EQ(DoubleAt(b, 56), -15.0);
+  EXPECT_EQ(DoubleAt(b, 64), 10.0);
+  EXPECT_EQ(DoubleAt(b, 80), 360.0);
+  EXPECT_EQ(b.mid(88, 8), Hex("ffffff00 fffbf000"));
+  EXPECT_EQ(b.mid(120, 24), Hex("c0c0c000 00 00 0000 0a000000 00000000 00 01 00 01 01 00 00 00"));
+
+  const Dgs jupiter(_Jupiter);
+  EXPECT_EQ(jupiter.mData2.mFromDriftInMeterPerSecond, -145.0);  // speed of +10 deg/day
+  EXPECT_EQ(jupiter.mData2.mToDriftInMeterPerSecond, 217.0);     // speed of -15 deg/day
+  EXPECT_EQ(jupiter.mData2.mLatitudeType, _ML_Planetographisch);
+  const Dgs moon(_Moon);
+  EXPECT_EQ(moon.mData.mFromLongitudeInDeg, -180.0);
+  EXPECT_EQ(moon.mData.mToLongitudeInDeg, 180.0);
+  EXPECT_EQ(moon.mData.mDataLongitudeSystem, 1);
+  EXPECT_EQ(moon.mData2.mLatitudeType, _ML_Planetozentrisch);
+  EXPECT_EQ(jupiter.mXAxisText.mData.mSize, 10);
+  EXPECT_TRUE(jupiter.mXAxisText.mData.mIsBold);
+  EXPECT_EQ(jupiter.mDataPointText.mData.mSize, 7);
+}
+
+TEST(ConfigDriftGraphic, ElementAndSecondRecordLayout) {
+  const auto dgs = Filled(_Saturn);
+  const QByteArray b = BytesOf(*dgs);
+  const qsizetype first = 144 + 8 + (8 + 16);  // two reserved strings
+  const QByteArray e = b.mid(first, 84 + 1);
+  EXPECT_EQ(e.left(24), Hex("07 2a2a4447462a2a 04000000 01 000000 02000000 00 00 00 00"));
+  EXPECT_EQ(DoubleAt(e, 24), -0.5);
+  EXPECT_EQ(e.mid(32, 16), Hex("02 000000 00000000 02000000 00 03 0000"));
+  EXPECT_EQ(e.mid(48, 37), Hex("00800000 ff000000 00000000 02000000 0f 000000 02000000 01 000000"
+                               "00000000 03000000 20"));  // kind 32: drift data
+
+  const QByteArray tail = TextBytes(dgs->mDataPointText);
+  const QByteArray r2 = b.mid(b.size() - tail.size() - 8 - 40, 40);
+  EXPECT_EQ(r2.left(4), Hex("00 01 00 00"));
+  EXPECT_EQ(DoubleAt(r2, 4), 10.0);
+  EXPECT_EQ(r2.mid(36), Hex("01 00 01 00"));
+  EXPECT_EQ(b.right(tail.size()), tail);
+}
+
+TEST(ConfigDriftGraphic, RoundTrip) {
+  const auto src = Filled(_Saturn);
+  Dgs dst(_Saturn);
+  ASSERT_TRUE(ReadInto(dst, BytesOf(*src)));
+  ASSERT_EQ(dst.mDataFilesList.size(), 2u);
+  EXPECT_EQ(dst.mDataFilesList[1]->mFileType, _ftTaliskorSdf);
+  EXPECT_EQ(dst.mTitelText.mText_WIDE, QStringLiteral("Drifts 2024"));
+  EXPECT_EQ(dst.mData.mNumberOfDataFiles, 2);
+  EXPECT_EQ(BytesOf(dst), BytesOf(*src));
+}
+
+TEST(ConfigDriftGraphic, Version1KeepsSecondRecordDefaults) {
+  auto src = Filled(_Jupiter);
+  QByteArray v3 = BytesOf(*src);
+  const qsizetype part6 = 40 + 8 + 2 * 0 + TextBytes(src->mDataPointText).size();
+  QByteArray v1 = v3.left(v3.size() - part6);
+  v1[8] = 1;
+  Dgs dst(_Jupiter);
+  bool all = false;
+  ASSERT_TRUE(ReadInto(dst, v1, &all));
+  EXPECT_TRUE(all);
+  EXPECT_FALSE(dst.mData2.mWithDataPointText);
+  EXPECT_FALSE(dst.mData2.mInvertYAxis);
+  EXPECT_EQ(dst.mData2.mFromDriftInMeterPerSecond, -145.0);
+  EXPECT_TRUE(dst.mDummyWideString_3.isEmpty());
+  EXPECT_EQ(dst.mDataPointText.mFont_WIDE, QStringLiteral("Tahoma"));
+  EXPECT_EQ(dst.mData.mWidthInPixel, 800);
+  EXPECT_EQ(BytesOf(dst).mid(8, 4), Hex("03000000"));
+}
+
+TEST(ConfigDriftGraphic, ElementVersions) {
+  const auto src = Filled(_Mars);
+  const qsizetype versionAt = 144 + 8 + (8 + 16) + 8;
+  QByteArray v3 = BytesOf(*src);
+  v3[versionAt] = 3;
+  Dgs dst(_Mars);
+  ASSERT_TRUE(ReadInto(dst, v3));
+  EXPECT_EQ(dst.mDataFilesList[0]->mData.mVersion, 4);
+  QByteArray v2 = v3;
+  v2[versionAt] = 2;
+  Dgs untouched(_Mars);
+  EXPECT_FALSE(ReadInto(untouched, v2));
+  EXPECT_TRUE(untouched.mDataFilesList.empty());
+  EXPECT_FALSE(ReadInto(untouched, BytesOf(*Filled(_Venus))));
+}
+
+TEST(ConfigDriftGraphic, DrawingIndex) {
+  TDriftGraFilesList list;
+  list.push_back(MakeElement("a.ddf", true, -1));
+  list.push_back(MakeElement("b.ddf", false, -1));
+  list.push_back(MakeElement("c.ddf", true, -1));
+  EXPECT_FALSE(Dgs::IsDrawingIndexConsistent(list));
+  Dgs::ResetDrawingIndex(list);
+  EXPECT_EQ(list[0]->mData.mFilePositionIndex, 1);
+  EXPECT_EQ(list[1]->mData.mFilePositionIndex, 3);
+  EXPECT_EQ(list[2]->mData.mFilePositionIndex, 2);
+  EXPECT_TRUE(Dgs::IsDrawingIndexConsistent(list));
+  Dgs::SetDrawingIndex(list, 0, 3);
+  EXPECT_EQ(list[0]->mData.mFilePositionIndex, 3);
+  EXPECT_EQ(list[1]->mData.mFilePositionIndex, 1);
+  Dgs::SetDrawingIndex(list, 0, 7);
+  EXPECT_EQ(list[0]->mData.mFilePositionIndex, 3);
+  EXPECT_TRUE(Dgs::IsDrawingIndexConsistent(TDriftGraFilesList()));
+}
+
+TEST(ConfigDriftGraphic, ParameterCopyKeepsIdentity) {
+  auto a = MakeElement("x\\a.ddf", true, 1);
+  a->mIsValid = true;
+  a->mDataType = _feMinMaxDrift;
+  auto b = MakeElement("y\\b.sdf", false, 4);
+  b->mData.mMarkerColorMax = 0x123456;
+  a->CopyOnlyParameterData(*b);
+  EXPECT_TRUE(a->mData.mUse);
+  EXPECT_EQ(a->mData.mFilePositionIndex, 4);
+  EXPECT_EQ(a->mData.mMarkerColorMax, 0x123456);
+  EXPECT_EQ(a->mFileType, _ftTaliskorDdf);
+  EXPECT_EQ(a->mFilePathAndNameRelative_WIDE, QStringLiteral("x\\a.ddf"));
+  EXPECT_TRUE(a->mIsValid);
+  EXPECT_EQ(a->mDataType, _feMinMaxDrift);
+  EXPECT_LT(CompareDriftGraFilesByName(*a, *b), 0);
+  EXPECT_EQ(CompareDriftGraFilesByName(*MakeElement("p\\A.DDF", 0, 0), *MakeElement("q\\a.ddf", 0, 0)), 0);
+}
+
+TEST(ConfigDriftGraphic, DeltaDriftPerMonth) {
+  Dgs s(_Jupiter);
+  s.mData.mOutputDriftType = _odtDriftInDegPerMonth;
+  EXPECT_EQ(s.GetDeltaDriftString(0.1), QStringLiteral("+3.000"));
+  double d = 0;
+  ASSERT_TRUE(s.GetDeltaDriftInDegPerDayFromString(QStringLiteral("3"), d));
+  EXPECT_DOUBLE_EQ(d, 0.1);
+}
+
+TEST(ConfigDriftGraphic, EveryCutIsRefused) {
+  comptest::ExpectEveryCutRefused<Dgs>(BytesOf(*Filled(_Neptune)),
+                                       [] { return std::make_unique<Dgs>(_Neptune); });
+}
+
+TEST(ConfigDriftGraphic, EveryCorruptedByteIsSurvived) {
+  testutil::ExpectEveryCorruptionSurvived(BytesOf(*Filled(_Neptune)), [] {
+    return std::unique_ptr<TClassSerializeableAbstract>(std::make_unique<TClassConfigDriftGraphic>(_Neptune));
+  });
+}

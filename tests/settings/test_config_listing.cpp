@@ -1,0 +1,130 @@
+#include "settings/config_listing.h"
+
+#include "settings_test_util.h"
+
+#include <gtest/gtest.h>
+
+using testutil::Bytes;
+using testutil::Hex;
+using testutil::ReadAll;
+
+namespace {
+// Offsets inside a listing block whose print names are empty.
+constexpr int kModAt = 20;
+constexpr int kPrintAt = kModAt + 105;
+constexpr int kColumnsAt = kPrintAt + 56 + 8 + 8 + 22;  // printer empty, "Courier New" (11 units)
+constexpr int kPavColumnsAt = kColumnsAt + 18 + 19 + 23;
+constexpr int kNamesAt = kPavColumnsAt + 12 + 15 + 20;
+
+// A block of an older version: the parts that version lacks cut out.
+QByteArray OlderBlock(const QByteArray& current, int version) {
+  QByteArray b = current;
+  if (version < 7) b.chop(4);  // the four further average flags
+  // All names empty: the last two are 8 bytes each.
+  if (version < 6) b.chop(8);
+  if (version < 5) b.chop(8);
+  if (version < 6) b.remove(kPavColumnsAt + 12 + 15, 20);
+  if (version < 5) b.remove(kPavColumnsAt + 12, 15);
+  if (version < 4) b.remove(kPavColumnsAt, 12);
+  b[12] = char(version);
+  return b;
+}
+}  // namespace
+
+TEST(ConfigListing, BlockLayout) {
+  TClassConfigListing l(_Saturn);
+  const QByteArray b = Bytes(l);
+  EXPECT_EQ(b.left(20), Hex("07 2a2a4c49532a2a 00000000 07000000 06 000000"));
+  EXPECT_EQ(b.mid(kPrintAt, 24), Hex("07 2a2a4c50532a2a 00000000 01000000 01 000000 0a000000"));
+  EXPECT_EQ(b.mid(kPrintAt + 40, 16), Hex("01 00 01 00 ffffffff ffffffff 00 000000"));
+  EXPECT_EQ(b.mid(kNamesAt, 8), Hex("2a57532a 00000000"));  // an empty name is tag and zero count
+  EXPECT_EQ(b.mid(kNamesAt + 8 * 8), Hex("01 01 01 01"));  // the four further average flags
+  EXPECT_EQ(b.size(), kNamesAt + 8 * 8 + 4);
+}
+
+TEST(ConfigListing, FurtherAverageFlagsSurviveAWriteAndRead) {
+  TClassConfigListing l(_Jupiter);
+  auto& d2 = l.mPrintPositionalAveragesColumns.mData2;
+  d2.mViewObjectCode = false;
+  d2.mViewNumberOfObjPosLat = false;
+  const QByteArray b = Bytes(l);
+  EXPECT_EQ(b.right(4), Hex("00 01 01 00"));
+  TClassConfigListing back(_Jupiter);
+  ASSERT_TRUE(ReadAll(back, b));
+  EXPECT_FALSE(back.mPrintPositionalAveragesColumns.mData2.mViewObjectCode);
+  EXPECT_TRUE(back.mPrintPositionalAveragesColumns.mData2.mViewRegionCode);
+  EXPECT_FALSE(back.mPrintPositionalAveragesColumns.mData2.mViewNumberOfObjPosLat);
+  // A version-6 block has none: the flags take their defaults.
+  TClassConfigListing old(_Jupiter);
+  ASSERT_TRUE(ReadAll(old, OlderBlock(b, 6)));
+  EXPECT_TRUE(old.mPrintPositionalAveragesColumns.mData2.mViewObjectCode);
+  EXPECT_EQ(Bytes(old).right(4), Hex("01 01 01 01"));
+}
+
+TEST(ConfigListing, VersionThreeTakesDefaultsForLaterParts) {
+  TClassConfigListing l(_Jupiter);
+  l.mMeasurementsFileNameRelativ_WIDE = QString();
+  const QByteArray v3 = OlderBlock(Bytes(l), 3);
+  TClassConfigListing back(_Jupiter);
+  back.mPrintPositionalAveragesColumns.ResetData(false, false);
+  back.mPrintDriftDataColumns.ResetData(false);
+  back.mDriftAveragesFileNameRelativ_WIDE = QStringLiteral("x.daf");
+  back.mSingleDriftsFileNameRelativ_WIDE = QStringLiteral("x.sdf");
+  ASSERT_TRUE(ReadAll(back, v3));
+  EXPECT_TRUE(back.mPrintPositionalAveragesColumns.mData.mViewDateUT);
+  EXPECT_TRUE(back.mPrintDriftDataColumns.mData.mViewQualityValue);
+  EXPECT_TRUE(back.mDriftAveragesFileNameRelativ_WIDE.isEmpty());
+  EXPECT_TRUE(back.mSingleDriftsFileNameRelativ_WIDE.isEmpty());
+  EXPECT_EQ(Bytes(back), Bytes(TClassConfigListing(_Jupiter)));
+  for (int v : {4, 5, 6}) {
+    TClassConfigListing c(_Jupiter);
+    EXPECT_TRUE(ReadAll(c, OlderBlock(Bytes(l), v))) << v;
+  }
+}
+
+TEST(ConfigListing, RefusedBlocksLeaveTheSettingsAlone) {
+  TClassConfigListing l(_Jupiter);
+  const QByteArray b = Bytes(l);
+  struct Case {
+    const char* name;
+    int offset;
+    char value;
+  } cases[] = {{"version 2", 12, 2},          {"other mark", 3, 'S'},        {"body 5 into body 6", 16, 6},
+               {"list print version 1", kPrintAt + 8, 1}, {"modification version 1", kModAt, 1}};
+  for (const Case& c : cases) {
+    QByteArray bad = b;
+    bad[c.offset] = c.value;
+    TClassConfigListing s(_Jupiter);
+    s.mSelectionsFileNameRelativ_WIDE = QStringLiteral("keep.wse");
+    EXPECT_FALSE(ReadAll(s, bad)) << c.name;
+    EXPECT_EQ(s.mSelectionsFileNameRelativ_WIDE, QStringLiteral("keep.wse")) << c.name;
+  }
+}
+
+TEST(ConfigListing, ReadTakesOnlyTheRotationSystemOfTheModification) {
+  TClassConfigListing l(_Jupiter);
+  l.mModData.mData.mModSystem = 2;
+  l.mModData.mData.mModLongNull = 123.0;
+  l.mModData.mData.mSelLongFrom = 40.0;
+  l.mListPrintData.mPrinterName_WIDE = QStringLiteral("Laser");
+  l.mSingleDriftsFileNameRelativ_WIDE = QStringLiteral("d\\s.sdf");
+  TClassConfigListing back(_Jupiter);
+  back.mModData.mData.mSelLongFrom = 7.0;
+  ASSERT_TRUE(ReadAll(back, Bytes(l)));
+  EXPECT_EQ(back.mModData.mData.mModSystem, 2);
+  EXPECT_EQ(back.mModData.mData.mModLongNull, 123.0);
+  EXPECT_EQ(back.mModData.mData.mSelLongFrom, 7.0);
+  EXPECT_EQ(back.mListPrintData.mPrinterName_WIDE, QStringLiteral("Laser"));
+  EXPECT_EQ(back.mSingleDriftsFileNameRelativ_WIDE, QStringLiteral("d\\s.sdf"));
+  TClassConfigListing other(_Mars);
+  EXPECT_FALSE(other.CopyData(l));
+}
+
+TEST(ConfigListing, TruncationAndCorruption) {
+  TClassConfigListing l(_Jupiter);
+  l.mMeansFileNameRelativ_WIDE = QStringLiteral("m.pav");
+  const QByteArray b = Bytes(l);
+  const auto make = [] { return std::make_unique<TClassConfigListing>(_Jupiter); };
+  testutil::ExpectEveryTruncationRefused(b, make);
+  testutil::ExpectEveryCorruptionSurvived(b, make);
+}

@@ -1,0 +1,228 @@
+#include "settings/config_map_computation.h"
+
+#include "component_settings_test_util.h"
+#include "settings_test_util.h"
+#include "test_util.h"
+
+#include <cstring>
+
+using comptest::BytesOf;
+using comptest::Hex;
+using comptest::ReadInto;
+
+namespace {
+using Mcs = TClassConfigMapComputation;
+using Entry = TConfigMapComputationImageMeasurementSettings;
+
+double DoubleAt(const QByteArray& b, qsizetype offset) {
+  double v = 0;
+  std::memcpy(&v, b.constData() + offset, 8);
+  return v;
+}
+
+std::unique_ptr<Entry> MakeEntry(TPlanet planet, const char* ims) {
+  auto e = std::make_unique<Entry>(planet);
+  e->mImageMeasurementSettingsFileNameRelativ_WIDE = QString::fromLatin1(ims);
+  e->mData.mColorChannel = _Blaukanal;
+  e->mData.mHelligkeit = -12;
+  e->mData.mBisBreite = 45.0;
+  e->mData2.mSCBrightnessCorrAngleDeg = 70;
+  e->mData3.mModDriftDegPerDay = 0.125;
+  e->mImageMeasurementConfig.mBeobachter_WIDE = QStringLiteral("observer");
+  e->mImageMeasurementConfig.mData.mJD = 2460000.25;
+  return e;
+}
+
+std::unique_ptr<Mcs> Filled(TPlanet planet) {
+  auto c = std::make_unique<Mcs>(planet);
+  c->mData.mMapWidth = 1200;
+  c->mData.mMapWithGrid = true;
+  c->mMapFileNameRelativ_WIDE = QStringLiteral("maps\\m.png");
+  c->mWithAutomaticBrightnessCorrection = false;
+  c->mData2.mWithLegend = true;
+  c->mData2.mImageSharpness = 2;
+  c->mLegendText.mText_WIDE = QStringLiteral("legend");
+  c->mData3.mUsePhotometricPlanarisationForLimbDarkeningCorrection = true;
+  c->mData4.mPolarProjectionWithRing = true;
+  c->mData5.mApplyDriftCorrection = true;
+  c->mData6.mApplyMapShifting = true;
+  c->mData6.mMapShiftingReferenceJD = 2460100.5;
+  c->mMapShiftDataFileNameRelativ_WIDE = QStringLiteral("shift.dat");
+  c->mData7.mModLongNull = 12.0;
+  c->mData8.mTileOverlappingDeg = 5.0;
+  c->mImageMeasurementList.push_back(MakeEntry(planet, "a.ims"));
+  c->mImageMeasurementList.push_back(MakeEntry(planet, "b.ims"));
+  return c;
+}
+
+// An entry as entry version 2 writes it: without the two later records.
+QByteArray EntryVersion2(const Entry& e) {
+  QByteArray b = BytesOf(e);
+  b.chop(4 + 24);
+  b[8] = 2;
+  return b;
+}
+}  // namespace
+
+TEST(ConfigMapComputation, HeadLayoutAndBodyDefaults) {
+  const QByteArray b = BytesOf(Mcs(_Jupiter));
+  EXPECT_EQ(b.left(20), Hex("07 2a2a4d43532a2a 0a000000 05 00 01 01 00 000000"));
+  EXPECT_EQ(DoubleAt(b, 20), 30.0);
+  EXPECT_EQ(b.mid(36, 36), Hex("80808000 01 000000 0a000000 00000000 01 000000 0a000000 ffffff00 ffffff00"
+                               "80020000"));
+  EXPECT_EQ(DoubleAt(b, 72), 0.0);
+  EXPECT_EQ(b.mid(80, 8), Hex("02000000 00000000"));
+  EXPECT_EQ(b.mid(88, 8), Hex("2a57532a 00000000"));  // no map file yet
+
+  const Mcs moon(_Moon);
+  EXPECT_EQ(moon.mData.mMapProjectionType, _MP_QuadratischePlattkarte);
+  EXPECT_EQ(moon.mData.mMapLatitudes, _ML_Planetozentrisch);
+  EXPECT_EQ(moon.mData.mMapOrientation, _MO_NordOben);
+  EXPECT_EQ(moon.mData.mMapLongitudeSystem, 1);
+  EXPECT_EQ(moon.mData.mMapLongitudeLeft, -180.0);
+  EXPECT_EQ(moon.mMapTextFontName_WIDE, QStringLiteral("Courier New"));
+  EXPECT_EQ(moon.mLegendText.mFont_WIDE, QStringLiteral("Courier New"));
+  EXPECT_EQ(moon.mLegendText.mData.mSize, 9);
+  const Entry moonEntry(_Moon);
+  EXPECT_EQ(moonEntry.mData.mVonLaenge, -180.0);
+  EXPECT_EQ(moonEntry.mData.mBisLaenge, 180.0);
+  EXPECT_EQ(Entry(_Saturn).mData.mSystem, 2);
+}
+
+TEST(ConfigMapComputation, EntryLayout) {
+  const auto e = MakeEntry(_Mars, "a.ims");
+  const QByteArray b = BytesOf(*e);
+  EXPECT_EQ(b.left(20), Hex("07 2a2a4d43492a2a 04000000 01 03 0000 f4ffffff"));
+  EXPECT_EQ(DoubleAt(b, 20), 1.0);
+  EXPECT_EQ(b.mid(36, 4), Hex("00 000000"));
+  EXPECT_EQ(DoubleAt(b, 56), 360.0);
+  EXPECT_EQ(b.mid(64, 4), Hex("01000000"));
+  EXPECT_EQ(DoubleAt(b, 76), 45.0);
+  EXPECT_EQ(b.mid(84, 8), Hex("2a57532a 0a000000"));
+  const QByteArray ims = BytesOf(e->mImageMeasurementConfig);
+  EXPECT_EQ(b.mid(84 + 18, ims.size()), ims);
+  EXPECT_EQ(b.mid(84 + 18 + ims.size(), 4), Hex("46000000"));
+  EXPECT_EQ(DoubleAt(b, 84 + 18 + ims.size() + 4 + 8), 0.125);
+  EXPECT_EQ(b.size(), 84 + 18 + ims.size() + 4 + 24);
+}
+
+TEST(ConfigMapComputation, RoundTrip) {
+  const auto src = Filled(_Saturn);
+  Mcs dst(_Saturn);
+  bool all = false;
+  ASSERT_TRUE(ReadInto(dst, BytesOf(*src), &all));
+  EXPECT_TRUE(all);
+  ASSERT_EQ(dst.mImageMeasurementList.size(), 2u);
+  EXPECT_EQ(dst.mImageMeasurementList[1]->mImageMeasurementConfig.mBeobachter_WIDE, QStringLiteral("observer"));
+  EXPECT_EQ(dst.mData.mNumberOfImageMeasurements, 2);
+  EXPECT_EQ(BytesOf(dst), BytesOf(*src));
+}
+
+TEST(ConfigMapComputation, SavedEmptyFontNameReadsEmpty) {
+  auto src = Filled(_Mars);
+  src->mMapTextFontName_WIDE.clear();
+  Mcs dst(_Mars);
+  ASSERT_TRUE(ReadInto(dst, BytesOf(*src)));
+  EXPECT_TRUE(dst.mMapTextFontName_WIDE.isEmpty());
+}
+
+TEST(ConfigMapComputation, Version2WithVersion2Entries) {
+  const auto src = Filled(_Jupiter);
+  QByteArray head = BytesOf(*src).left(88);
+  head[8] = 2;
+  TBinaryWriter w;
+  w.WriteBytes(head);
+  w.WriteTaggedWide(src->mMapFileNameRelativ_WIDE);
+  w.WriteTaggedWide(src->mMapTextFontName_WIDE);
+  for (const auto& e : src->mImageMeasurementList) w.WriteBytes(EntryVersion2(*e));
+
+  Mcs dst(_Jupiter);
+  bool all = false;
+  ASSERT_TRUE(ReadInto(dst, w.Data(), &all));
+  EXPECT_TRUE(all);
+  EXPECT_EQ(dst.mData.mMapWidth, 1200);
+  EXPECT_TRUE(dst.mWithAutomaticBrightnessCorrection);
+  EXPECT_FALSE(dst.mData2.mWithLegend);
+  EXPECT_FALSE(dst.mData3.mUsePhotometricPlanarisationForLimbDarkeningCorrection);
+  EXPECT_FALSE(dst.mData4.mPolarProjectionWithRing);
+  EXPECT_FALSE(dst.mData5.mApplyDriftCorrection);
+  EXPECT_FALSE(dst.mData6.mApplyMapShifting);
+  EXPECT_EQ(dst.mData7.mModLongNull, 0.0);
+  EXPECT_EQ(dst.mData7.mModJDNull, 2451545.0);
+  EXPECT_EQ(dst.mData8.mTileOverlappingDeg, 0.0);
+  ASSERT_EQ(dst.mImageMeasurementList.size(), 2u);
+  const Entry& e = *dst.mImageMeasurementList[0];
+  EXPECT_EQ(e.mData2.mSCBrightnessCorrAngleDeg, 65);
+  EXPECT_EQ(e.mData3.mModDriftDegPerDay, 0.0);
+  EXPECT_EQ(e.mData3.mModJDNull, 2451545.0);
+  EXPECT_EQ(e.mData.mMCIVersion, 4);
+  EXPECT_EQ(BytesOf(dst).mid(8, 4), Hex("0a000000"));
+
+  QByteArray v11 = BytesOf(*src);
+  v11[8] = 11;
+  ASSERT_TRUE(ReadInto(dst, v11));
+  EXPECT_EQ(BytesOf(dst), BytesOf(*src));
+}
+
+TEST(ConfigMapComputation, RefusedFilesLeaveObjectUnchanged) {
+  const QByteArray good = BytesOf(*Filled(_Jupiter));
+  QByteArray v1 = good;
+  v1[8] = 1;
+  QByteArray otherMark = good;
+  otherMark[3] = 'X';
+  QByteArray entryVersion1 = good;
+  entryVersion1[88 + 8 + 20 + 8 + 22 + 8] = 1;
+  QByteArray projection4 = good;
+  projection4[13] = 4;
+  for (const QByteArray& bad : {v1, otherMark, entryVersion1, projection4}) {
+    Mcs target(_Jupiter);
+    EXPECT_FALSE(ReadInto(target, bad));
+    EXPECT_EQ(BytesOf(target), BytesOf(Mcs(_Jupiter)));
+  }
+  auto saturn = Filled(_Saturn);
+  const QByteArray before = BytesOf(*saturn);
+  EXPECT_FALSE(ReadInto(*saturn, good));
+  EXPECT_FALSE(saturn->CopyData(*Filled(_Jupiter)));
+  EXPECT_EQ(BytesOf(*saturn), before);
+}
+
+TEST(ConfigMapComputation, ModifiedRotationalSystem) {
+  struct Case {
+    double offset, drift;
+    bool modified;
+  } cases[] = {{0.0005, 5e-9, false}, {0.002, 0, true}, {0, 2e-8, true}, {-0.002, 0, true}};
+  for (const Case& c : cases) {
+    Mcs m(_Jupiter);
+    m.mData7.mModLongNull = c.offset;
+    m.mData7.mModDriftDegPerDay = c.drift;
+    EXPECT_EQ(m.IsModifiedRotationalSystem(), c.modified);
+    Entry e(_Jupiter);
+    e.mData3.mModLongNull = c.offset;
+    e.mData3.mModDriftDegPerDay = c.drift;
+    EXPECT_EQ(e.IsModifiedRotationalSystem(), c.modified);
+  }
+}
+
+TEST(ConfigMapComputation, FileAndReadPlanet) {
+  testutil::TempFolder dir;
+  const QString name = dir.file(QStringLiteral("m.mcs"));
+  ASSERT_TRUE(Filled(_Saturn)->SaveData(name));
+  Mcs loaded(_Saturn);
+  ASSERT_TRUE(loaded.LoadData(name));
+  EXPECT_EQ(loaded.mImageMeasurementList.size(), 2u);
+  TPlanet planet = _Sun;
+  EXPECT_TRUE(loaded.ReadPlanet(name, planet));
+  EXPECT_EQ(planet, _Saturn);
+  EXPECT_FALSE(loaded.ReadPlanet(dir.file(QStringLiteral("missing.mcs")), planet));
+  EXPECT_EQ(planet, _Unknown);
+}
+
+TEST(ConfigMapComputation, EveryCutIsRefused) {
+  comptest::ExpectEveryCutRefused<Mcs>(BytesOf(*Filled(_Neptune)), [] { return std::make_unique<Mcs>(_Neptune); });
+}
+
+TEST(ConfigMapComputation, EveryCorruptedByteIsSurvived) {
+  testutil::ExpectEveryCorruptionSurvived(BytesOf(*Filled(_Neptune)), [] {
+    return std::unique_ptr<TClassSerializeableAbstract>(std::make_unique<TClassConfigMapComputation>(_Neptune));
+  });
+}
