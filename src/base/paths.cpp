@@ -279,6 +279,22 @@ int CountMatchingFiles(const QString& pathWithWildcards) {
   return static_cast<int>(dir.entryList().size());
 }
 
+QStringList FindMatchingEntries(const QString& pattern) {
+  QString native = pattern;
+  native.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  const qsizetype cut = native.lastIndexOf(QLatin1Char('/'));
+  const QString folderPart = cut >= 0 ? native.left(cut + 1) : QString();
+  const QString namePart = native.mid(cut + 1);
+  if (namePart.isEmpty()) return {};
+  QDir dir(folderPart.isEmpty() ? QStringLiteral(".") : folderPart);
+  dir.setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  dir.setNameFilters({namePart});  // name filters ignore case unless told otherwise
+  dir.setSorting(QDir::Name | QDir::IgnoreCase);
+  QStringList matches;
+  for (const QString& name : dir.entryList()) matches << folderPart + name;
+  return matches;
+}
+
 bool AssignFileSafe(const QString& fileName, bool create) {
   if (fileName.trimmed().isEmpty()) return false;
   if (QFileInfo::exists(fileName)) return true;

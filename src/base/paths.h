@@ -8,6 +8,7 @@
 // ...RelativeToAbsolutePath functions accept it (or "/") and give a native path.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -72,6 +73,10 @@ void StripFileName(QString& path);
 bool ReplaceFileBaseName(QString& fileName, const QString& newBaseName);
 QString MakeDosFileName(const QString& path);
 int CountMatchingFiles(const QString& pathWithWildcards);
+// The files and folders the last component of pattern matches ("*" and "?",
+// ignoring case), each as the pattern's folder part followed by its name, in
+// name order; "/" or "\" may separate the folders.
+QStringList FindMatchingEntries(const QString& pattern);
 // Creates the file (and its folder) when missing and create is set, through a
 // temporary name and a rename; false when the name is blank or creation failed.
 bool AssignFileSafe(const QString& fileName, bool create);
