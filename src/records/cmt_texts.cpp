@@ -137,7 +137,7 @@ double TClassObjectPositionCentralMeridianTiming::GetModifiedLongitude(const TCl
 
 double TClassObjectPositionCentralMeridianTiming::GetModifiedLatitude(
     const TRecordChartShift& graData, const TClassObjectPositionModification& modData) const {
-  double b = 0;
+  double b = kNoRegionLatitude;  // none: the mark, never the equator
   double regionLat = 0;
   if (GetLatitudeFromRegion(GetRegionCode(), regionLat)) b = regionLat + graData.mLatitudeShiftInDeg;
   return LatitudeOfKind(mPlanet, b, modData.mData2.mLatitudeType);

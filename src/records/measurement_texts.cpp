@@ -152,7 +152,7 @@ double TClassObjectPositionMeasurement::GetModifiedLongitude(const TClassObjectP
 
 double TClassObjectPositionMeasurement::GetModifiedLatitude(const TRecordChartShift& graData,
                                                             const TClassObjectPositionModification& modData) const {
-  double b = 0;
+  double b = kNoRegionLatitude;  // none: the mark, never the equator
   double regionLat = 0;
   if (HasOriginalLatitude())
     b = mData.mLat + graData.mLatitudeShiftInDeg;

@@ -59,6 +59,8 @@ bool InLongitudeLimits(const TObjectPositionModificationData& m, double e) {
 }
 
 double LatitudeOfKind(TPlanet planet, double b, TMapLatitudes kind) {
+  // A "no latitude" mark is no angle: converted it would become a latitude.
+  if (std::fabs(b) > 90.0) return b;
   const double k = PolarRadiusFactor(planet);
   if (HasPlanetographicLatitudes(planet)) return kind == _ML_Planetozentrisch ? GraphicToCentricLatitude(b, k) : b;
   return kind == _ML_Planetographisch ? CentricToGraphicLatitude(b, k) : b;

@@ -123,6 +123,7 @@ bool TClassObjectFileWSE::AppendObjectPositionCMT(const TClassObjectPositionCent
 // the record came from, which is what the repair checks them against.
 bool TClassObjectFileWSE::AttachSelectedObjectsReferencesFrom(TClassObjectFileAbstract& objectFile,
                                                               const TClassSelectionList& selectedRecords) {
+  mLostReferenceRecords.clear();
   auto* source = dynamic_cast<TClassObjectFileWSE*>(&objectFile);
   if (!source || source->GetFileType() != _ftTaliskorWse || source->GetPlanet() != mPlanet ||
       source->GetFileName() == mFileName)
@@ -134,7 +135,7 @@ bool TClassObjectFileWSE::AttachSelectedObjectsReferencesFrom(TClassObjectFileAb
         id = SelectionImageRefID(*r);
         return true;
       },
-      nullptr);
+      nullptr, mLostReferenceRecords);
   return failed == 0;
 }
 

@@ -8,6 +8,7 @@
 #include "modal_watch.h"
 #include "test_util.h"
 #include "list_window_input.h"
+#include "english_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QApplication>
+#include <QLabel>
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
@@ -293,6 +295,58 @@ TEST_F(ListWindow, AChangedModificationGoesToTheBodyTheWindowWasOpenedFor) {
   delete mWindow.data();
   EXPECT_EQ(mConfig.Data(_Jupiter).mListingConfig->mModData.mData.mModLongNull, 77);
   EXPECT_EQ(mConfig.Data(_Mars).mListingConfig->mModData.mData.mModLongNull, 0);
+}
+
+// Two windows open at once, each changing one field: the one closed last
+// gives back only its own change and keeps the first one's.
+TEST_F(ListWindow, TwoWindowsClosedOneAfterTheOtherKeepBothChanges) {
+  TClassObjectPositionModification otherMod{_Jupiter};
+  auto* first = new TDialogViewMeasurements(mConfig, mName, false, 0, &mMod);
+  auto* second = new TDialogViewMeasurements(mConfig, mName, false, 0, &otherMod);
+  mMod.mData.mModLongNull = 77;
+  otherMod.mData.mModDriftDegPerDay = 0.5;
+  delete first;
+  delete second;
+  const TObjectPositionModificationData& global = mConfig.Data(_Jupiter).mListingConfig->mModData.mData;
+  EXPECT_EQ(global.mModLongNull, 77);
+  EXPECT_EQ(global.mModDriftDegPerDay, 0.5);
+}
+
+// A damaged file is listed with the records it holds, and what is wrong is
+// told once in one message; opening it writes nothing.
+TEST_F(ListWindow, ADamagedFileIsListedAndItsDamageToldOnce) {
+  const TEnglishTexts english;
+  QFile f(mName);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  QByteArray bytes = f.readAll();
+  bytes[kObjectFileHeaderSize + 182 + 2] = char(_Saturn);  // record 2 of another body
+  bytes += QByteArray(20, 'x');                            // a cut record at the end
+  ASSERT_TRUE(f.seek(0));
+  f.write(bytes);
+  f.close();
+  QString told;
+  int boxes = 0;
+  modalwatch::OnModals<TDialogMessageBox>([&](TDialogMessageBox& box) {
+    told = box.MessageText()->text();
+    ++boxes;
+    box.Button(0)->click();
+    return true;
+  });
+  TDialogViewMeasurements& w = Open();
+  ASSERT_TRUE(WaitFor([&] { return boxes == 1; }));
+  EXPECT_EQ(told, w.DamageMessage());
+  EXPECT_EQ(w.RecordCount(), 60);
+  EXPECT_TRUE(told.contains(QStringLiteral("20")));  // the cut record's bytes
+  EXPECT_TRUE(told.contains(QStringLiteral(": 2.")));  // the refused record
+  EXPECT_TRUE(w.SlotText(1, 5).isEmpty());
+  EXPECT_FALSE(w.SlotText(2, 5).isEmpty());
+  w.RefreshList();
+  QApplication::processEvents();
+  EXPECT_EQ(boxes, 1);
+  delete mWindow.data();
+  QFile back(mName);
+  ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+  EXPECT_EQ(back.readAll(), bytes);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "lists/ui/dialog_list_printing.h"
 
 #include "settings/config.h"
+#include "settings/config_listing.h"
 #include "base/menu_images.h"
 #include "base/progress.h"
 #include "base/safe_file.h"
@@ -70,6 +71,10 @@ TDialogListPrinting::TDialogListPrinting(QWidget* parent, TClassConfig& config)
   mConfig->CopyData(config);
   mEnv = std::make_unique<TConfigListPrintEnvironment>(*mConfig);
   mBody = mConfig->mGlobalData.mApplicationPlanet;
+  if (IsRealPlanet(mBody)) {
+    mListingAtOpen = std::make_unique<TClassConfigListing>(mBody);
+    mListingAtOpen->CopyData(*mConfig->Data(mBody).mListingConfig);
+  }
   mPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
   // The canvas starts at the paper's corner; the margins alone place the list.
   mPrinter->setFullPage(true);
@@ -77,10 +82,11 @@ TDialogListPrinting::TDialogListPrinting(QWidget* parent, TClassConfig& config)
   Connect();
 }
 
-// Settings changed here reach the caller however the dialog was closed.
+// Settings changed here reach the caller however the dialog was closed; only
+// those, so that changes made meanwhile elsewhere are kept.
 TDialogListPrinting::~TDialogListPrinting() {
-  if (mSaveSettings && IsRealPlanet(mBody))
-    mGlobalConfig.Data(mBody).mListingConfig->CopyData(*mConfig->Data(mBody).mListingConfig);
+  if (mSaveSettings && mListingAtOpen)
+    mGlobalConfig.Data(mBody).mListingConfig->TakeChangesFrom(*mListingAtOpen, *mConfig->Data(mBody).mListingConfig);
 }
 
 TClassConfigListPrinting& TDialogListPrinting::ListPrinting() const {
