@@ -2,6 +2,7 @@
 
 #include "settings/config.h"
 #include "settings/config_listing.h"
+#include "viewer/ui/image_view_openers.h"
 #include "base/menu_images.h"
 #include "base/progress.h"
 #include "base/safe_file.h"
@@ -505,16 +506,7 @@ void TDialogListPrinting::ShowPreview() {
     return;
   const int k = kPreviewScaleFactor;
   const QImage page = mPreviewImage.copy(QRect(paper.left * k, paper.top * k, paper.Width() * k, paper.Height() * k));
-  QDialog view(this);
-  view.setWindowTitle(WithoutAccelerator(mConfig->GetIDString(_DlgPrintDruckvorschau)));
-  auto* label = new QLabel(&view);
-  label->setPixmap(QPixmap::fromImage(page));
-  auto* scroll = new QScrollArea(&view);
-  scroll->setWidget(label);
-  auto* layout = new QVBoxLayout(&view);
-  layout->addWidget(scroll);
-  view.resize(std::min(page.width() + 40, 900), std::min(page.height() + 40, 1000));
-  view.exec();
+  ShowBitmapInViewerModal(this, page, WithoutAccelerator(mConfig->GetIDString(_DlgPrintDruckvorschau)));
 }
 
 // ---------------------------------------------------------------- printing
