@@ -187,6 +187,13 @@ class TClassObjectFileWSE
   std::unique_ptr<TClassSelectionLogReference> mSelectionLogFile;
 };
 
+// Image-measurement settings that open the image of a selection record taken
+// from a measurement with its feature marked: the position cross at the
+// record's System I longitude and planetographic latitude, the record's codes
+// and texts, measured positions and descriptions shown.
+void TakeSelectionIntoImageMeasurementSettings(const TClassObjectPositionSelection& record,
+                                               TClassConfigImageMeasurement& settings);
+
 // Positional-average files: records and the averaging log (average_files.cpp).
 class TClassObjectFilePAV
     : public TObjectFileOfKind<TClassObjectFilePAV, TPositionalAveragesFileKind, TClassObjectFileAbstract> {
