@@ -39,6 +39,8 @@ void TDialogImageView::BuildPopupMenu() {
   PopUpHighQuality->setCheckable(true);
   mPopup->addSeparator();
   PopUpInfo = mPopup->addAction(QString(), this, &TDialogImageView::InfoClick);
+  // Entries and captions follow the current object however the menu is opened.
+  connect(mPopup, &QMenu::aboutToShow, this, &TDialogImageView::PreparePopupMenu);
 }
 
 void TDialogImageView::PreparePopupMenu() {
@@ -108,9 +110,8 @@ bool TDialogImageView::CurrentObjectAction(int mode) {
       return false;
     }
     case 7: {
-      TClassConfig* global = TClassConfig::Global();
-      if (!a.mHasReference || !links.mOpenImageMeasurement || !global || !IsRealPlanet(body)) return false;
-      TConfigData& data = global->Data(body);
+      if (!a.mHasReference || !links.mOpenImageMeasurement || !IsRealPlanet(body)) return false;
+      TConfigData& data = imaging_ui::Config().Data(body);
       data.mImageMeasurementConfig->CopyData(*a.mSettings, false);
       data.mImageMeasurementSettingsFileNameRelativ_WIDE.clear();
       return links.mOpenImageMeasurement(this);
