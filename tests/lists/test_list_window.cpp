@@ -2,6 +2,7 @@
 
 #include "settings/config.h"
 #include "base/ui/message_box.h"
+#include "base/ui/sound_player.h"
 #include "settings/config_listing.h"
 #include "records/measurement_files.h"
 #include "records/measurement_record.h"
@@ -347,6 +348,41 @@ TEST_F(ListWindow, ADamagedFileIsListedAndItsDamageToldOnce) {
   QFile back(mName);
   ASSERT_TRUE(back.open(QIODevice::ReadOnly));
   EXPECT_EQ(back.readAll(), bytes);
+}
+
+// Records whose image references cannot be taken over are attached all the
+// same, but the user is told which they are, with the failure sound.
+TEST_F(ListWindow, AttachingRecordsWhoseReferencesAreLostNamesThem) {
+  const TEnglishTexts english;
+  QFile::remove(mName);
+  {
+    TClassObjectFileMEA file(_Jupiter, mName, false, true, false);
+    ASSERT_TRUE(file.OpenObjectFile());
+    for (uint32_t id : {0u, 77u, 0u}) {
+      auto r = Record(int(id));
+      r->mData.mImageRefID = id;  // 77: no such reference
+      ASSERT_TRUE(file.AppendObject(*r));
+    }
+    ASSERT_TRUE(file.CloseObjectFile());
+  }
+  TDialogViewMeasurements& w = Open();
+  w.SelectAllRecords();
+  const QString other = mDir.file("other.mea");
+  WriteFile(other, 1);
+  TClassObjectFileMEA target(_Jupiter, other, false, false, false);
+  std::vector<TProgramSound> sounds;
+  SetProgramSoundHook([&](TProgramSound s) { sounds.push_back(s); });
+  QString told;
+  modalwatch::OnNextModal<TDialogMessageBox>([&](TDialogMessageBox& box) {
+    told = box.MessageText()->text();
+    box.Button(0)->click();
+  });
+  EXPECT_TRUE(w.AttachSelectedRecordsToFile(target));
+  SetProgramSoundHook(nullptr);
+  EXPECT_EQ(TClassObjectFileMEA(_Jupiter, other, true, false, false).GetLength(), 4);
+  EXPECT_EQ(sounds, std::vector<TProgramSound>{TProgramSound::kChord});
+  EXPECT_TRUE(told.startsWith(QStringLiteral("1 image references"))) << told.toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("(records 2)"))) << told.toStdString();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "base/paths.h"
 #include "base/string_id.h"
 #include "component_settings_test_util.h"
+#include "records/record_file_save_as.h"
 
 #include <QTemporaryDir>
 
@@ -222,6 +223,11 @@ TEST_F(ImageReferences, AttachingRecordsCopiesTheirReferencesAndReportsUnknownId
   EXPECT_TRUE(target.AttachSelectedObjectsFrom(source, all)) << "the records themselves were appended";
   EXPECT_EQ(target.GetLength(), 3);
   EXPECT_EQ(target.GetFailedReferenceCopies(), 1) << "only the unknown ID 99 fails; ID 0 has nothing to copy";
+  EXPECT_EQ(target.LostReferenceRecords(), std::vector<int32_t>{3}) << "named by its number in the source";
+  // Saving the same records as a file of their own names the same loss.
+  std::vector<int32_t> lost;
+  EXPECT_EQ(SaveSelectedRecordsAs(source, all, Path("saved.mea"), &lost), TSaveSelectedResult::kSaved);
+  EXPECT_EQ(lost, std::vector<int32_t>{3});
   TClassConfigImageMeasurement back(kBody);
   ASSERT_TRUE(target.GetImageReferences()->GetReferenceInfo(11, back));
   EXPECT_EQ(back.mImageFileNameRelative_WIDE, QStringLiteral("eleven"));
