@@ -157,7 +157,7 @@ double TClassObjectPositionMeasurement::GetModifiedLatitude(const TRecordChartSh
   if (HasOriginalLatitude())
     b = mData.mLat + graData.mLatitudeShiftInDeg;
   else if (record_regions::IsValidRegion(mPlanet, GetRegionCode()) && GetLatitudeFromRegion(GetRegionCode(), regionLat))
-    b = regionLat + graData.mLatitudeShiftInDeg;
+    b = ShiftedLatitude(regionLat, graData.mLatitudeShiftInDeg);
   return LatitudeOfKind(mPlanet, b, modData.mData2.mLatitudeType);
 }
 

@@ -163,7 +163,7 @@ TEST_F(PositionListRows, NoLatitudeStaysBlankUnderEveryLatitudeKindAndShift) {
   } records[] = {{TPositionListKind::kAverages, &average}, {TPositionListKind::kSelections, &selection}};
   for (const auto& r : records) {
     for (TMapLatitudes kind : {_ML_Planetozentrisch, _ML_Planetographisch}) {
-      for (double shift : {0.0, 2.5}) {
+      for (double shift : {0.0, 2.5, -15.0}) {
         mMod.mData2.mLatitudeType = kind;
         mShift.mLatitudeShiftInDeg = shift;
         TPositionRowInput in = Input();
@@ -174,6 +174,14 @@ TEST_F(PositionListRows, NoLatitudeStaysBlankUnderEveryLatitudeKindAndShift) {
         EXPECT_GT(std::fabs(r.record->GetModifiedLatitude(mShift, mMod)), 90.0);
       }
     }
+  }
+  // A body without regions: the region's "no latitude" is never shifted into one.
+  TClassObjectPositionSelection mars(_Mars, _PlanetEarth);
+  mars.mData.mRecordType = _SelectionRecord;
+  TClassObjectPositionModification marsMod(_Mars);
+  for (double shift : {2.5, -15.0}) {
+    mShift.mLatitudeShiftInDeg = shift;
+    EXPECT_GT(std::fabs(mars.GetModifiedLatitude(mShift, marsMod)), 90.0) << shift;
   }
 }
 
