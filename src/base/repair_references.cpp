@@ -16,16 +16,6 @@ namespace {
 QMutex gHandlerMutex;
 TReferenceChoiceHandler gChoiceHandler;
 
-int AskForChoice(const TReferenceChoiceRequest& request) {
-  TReferenceChoiceHandler handler;
-  {
-    QMutexLocker lock(&gHandlerMutex);
-    handler = gChoiceHandler;
-  }
-  if (!handler) return -2;  // nobody to ask
-  return handler(request);
-}
-
 void ProcessPendingEvents() {
   QCoreApplication* app = QCoreApplication::instance();
   if (app != nullptr && QThread::currentThread() == app->thread()) QCoreApplication::processEvents();
@@ -133,6 +123,16 @@ void SetReferenceChoiceHandler(TReferenceChoiceHandler handler) {
   gChoiceHandler = std::move(handler);
 }
 
+int AskReferenceChoice(const TReferenceChoiceRequest& request) {
+  TReferenceChoiceHandler handler;
+  {
+    QMutexLocker lock(&gHandlerMutex);
+    handler = gChoiceHandler;
+  }
+  if (!handler) return -2;  // nobody to ask
+  return handler(request);
+}
+
 bool FindFileInDataPath(const QString& lostFile, QStringList& finds, bool& breakProcess) {
   finds.clear();
   const QString name = ExtractFileName(lostFile);
@@ -201,7 +201,7 @@ bool RepairFileReference(const QString& settingsFileName, QString& reference, bo
     }
   }
 
-  const int chosen = AskForChoice({settingsFileName, reference, finds});
+  const int chosen = AskReferenceChoice({settingsFileName, reference, finds});
   if (chosen >= 0 && chosen < finds.size()) {
     reference = finds[chosen];
     return true;
@@ -236,7 +236,7 @@ bool RepairFolderReference(const QString& settingsFileName, QString& reference, 
     return true;
   }
 
-  const int chosen = AskForChoice({settingsFileName, reference, byFileCount});
+  const int chosen = AskReferenceChoice({settingsFileName, reference, byFileCount});
   if (chosen >= 0 && chosen < byFileCount.size()) {
     reference = AbsoluteToRelativePath(byFileCount[chosen]);
     return true;

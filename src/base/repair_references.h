@@ -42,6 +42,9 @@ using TReferenceChoiceHandler = std::function<int(const TReferenceChoiceRequest&
 // The user interface installs its choice dialog here; with none installed a tie
 // is left unrepaired (false, the cancel flag untouched).
 void SetReferenceChoiceHandler(TReferenceChoiceHandler handler);
+// Puts a tie to the installed handler: the chosen index, -1 when the user
+// cancelled, -2 when no handler is installed.
+int AskReferenceChoice(const TReferenceChoiceRequest& request);
 
 // Every file named like the lost one in the tree of the current data folder,
 // each as a path relative to that folder (stored form). The list is cleared

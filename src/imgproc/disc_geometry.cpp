@@ -55,16 +55,16 @@ bool FitLimbEllipse(const ImageT* regionImage, int32_t index, std::unique_ptr<El
   if (regionImage == nullptr || Umrandung != nullptr || regionImage->Regionenparameter == nullptr || index < 0 ||
       index >= regionImage->RegionenAnz || (*regionImage->Regionenparameter)[size_t(index)] == nullptr)
     return false;
-  auto fail = [&](const char* text) {
-    if (output != nullptr) output->WriteError(QStringLiteral("Fehler"), QString::fromUtf8(text));
+  auto fail = [&](TStringID text) {
+    WriteOrbelError(output, nullptr, text);
     Umrandung.reset();
     return false;
   };
   Umrandung = std::make_unique<EllipseT>();
   const RegionenT& region = *(*regionImage->Regionenparameter)[size_t(index)];
   for (const auto& p : region.FD->GetPunktListe())
-    if (!Umrandung->AppendEllipsePoint(p.x + 0.5, p.y + 0.5)) return fail("Ellipsedaten nicht anlegbar.");
-  if (Umrandung->mPList.Count() < 6) return fail("Weniger als 6 Ellipsepunkte.");
+    if (!Umrandung->AppendEllipsePoint(p.x + 0.5, p.y + 0.5)) return fail(_OrbelLimbPointsNotStored);
+  if (Umrandung->mPList.Count() < 6) return fail(_OrbelTooFewLimbPoints);
   if (!Umrandung->CalculateEllipse()) {
     Umrandung->mPList.DeleteListAndData();
     return false;
@@ -75,7 +75,7 @@ bool FitLimbEllipse(const ImageT* regionImage, int32_t index, std::unique_ptr<El
     if (Umrandung->Abstand(p.u, p.v) <= 0.03 * Umrandung->mA) kept.push_back(p);
   }
   Umrandung->mPList.DeleteListAndData();
-  if (kept.size() < 6) return fail("Weniger als 6 Ellipsepunkte nach Reduktion.");
+  if (kept.size() < 6) return fail(_OrbelTooFewLimbPointsLeft);
   for (const auto& p : kept) Umrandung->AppendEllipsePoint(p.u, p.v);
   const bool ok = Umrandung->CalculateEllipse();
   Umrandung->mPList.DeleteListAndData();

@@ -8,8 +8,11 @@
 
 class TRecordsPositionScan : public TPositionScan {
  public:
-  explicit TRecordsPositionScan(std::unique_ptr<TGetAllObjectPositionsInTimeThread> thread)
-      : mThread(std::move(thread)) {}
+  // imageJD: the time of the image the positions are shown on; texts: the
+  // date and time texts of the description lines.
+  TRecordsPositionScan(std::unique_ptr<TGetAllObjectPositionsInTimeThread> thread, double imageJD = 0,
+                       TRecordTextContext texts = {})
+      : mThread(std::move(thread)), mImageJD(imageJD), mTexts(std::move(texts)) {}
   void Terminate() override { mThread->Terminate(); }
   void WaitFor() override { mThread->WaitFor(); }
   bool IsValid() const override { return mThread->IsValid(); }
@@ -20,6 +23,8 @@ class TRecordsPositionScan : public TPositionScan {
 
  private:
   std::unique_ptr<TGetAllObjectPositionsInTimeThread> mThread;
+  double mImageJD;
+  TRecordTextContext mTexts;
 };
 
 // Starts a scan of the request's measurement file; none when it is no valid

@@ -156,7 +156,7 @@ class TClassObjectPositionCentralMeridianTiming : public TClassObjectPositionAbs
                            const TRecordChartShift& graData) const override;
   bool IsInMeasurerCode(const TRecordObjectFilter&) const override { return true; }
 
-  bool HadClampedText() const { return mHadClampedText; }
+  bool HadClampedText() const override { return mHadClampedText; }
 
   TOldRecordDate mOld;  // where an old record came from
   bool mUseOldSystem3OfJupiter = false;

@@ -137,9 +137,9 @@ double TClassObjectPositionCentralMeridianTiming::GetModifiedLongitude(const TCl
 
 double TClassObjectPositionCentralMeridianTiming::GetModifiedLatitude(
     const TRecordChartShift& graData, const TClassObjectPositionModification& modData) const {
-  double b = 0;
+  double b = kNoRegionLatitude;  // none: the mark, never the equator
   double regionLat = 0;
-  if (GetLatitudeFromRegion(GetRegionCode(), regionLat)) b = regionLat + graData.mLatitudeShiftInDeg;
+  if (GetLatitudeFromRegion(GetRegionCode(), regionLat)) b = ShiftedLatitude(regionLat, graData.mLatitudeShiftInDeg);
   return LatitudeOfKind(mPlanet, b, modData.mData2.mLatitudeType);
 }
 

@@ -154,7 +154,7 @@ void AddTailColumns(TColumnListBuilder& b, const TExportColumnChoice& c) {
   if (c.imageInfo) b.Add(_ExportDBF_ImageInfo, _DlgPrintListHeaderImageInfo, 'C', 32, 0);
   if (c.measurer) b.Add(_ExportDBF_Measurer, _DlgPrintListHeaderMeasurer, 'C', 3, 0);
   if (c.channel) b.Add(_ExportDBF_Channel, _DlgPrintListHeaderChannel, 'C', 4, 0);
-  if (c.instrument) b.Add(_ExportDBF_Instr, _DlgPrintListHeaderInstrument, 'C', 4, 0);
+  if (c.instrument) b.Add(_ExportDBF_Instr, _DlgPrintListHeaderInstrument, 'C', 5, 0);  // "S0355": all five
   if (c.magnification) b.Add(_ExportDBF_Magn, _DlgPrintListHeaderMagnification, 'N', 4, 0);
   if (c.orientation) b.Add(_ExportDBF_Orie, _DlgPrintListHeaderOrientation, 'C', 2, 0);
   if (c.observer) b.Add(_ExportDBF_Observer, _DlgPrintListHeaderObserver, 'C', 16, 0);

@@ -164,6 +164,10 @@ QString TExportWriter::Text(TStringID id, const QStringList& values) const {
 
 // --- dBASE III ---
 
+namespace {
+constexpr uint8_t kDbfLanguageDriverCp850 = 0x02;  // the rows are written in CP850
+}  // namespace
+
 QString TExportDbfWriter::GetExportFileName(const QString& destDir, const QString& sourceFileName) const {
   const QString name = JoinExportPath(destDir, ExportBaseName(sourceFileName).left(8).toUpper() + ".DBF");
   return mContext.dbfNames ? mContext.dbfNames->Claim(sourceFileName, name) : name;
@@ -186,6 +190,9 @@ bool TExportDbfWriter::WriteHeader(const TExportColumnList& columns, uint32_t nu
   qToLittleEndian<uint32_t>(numberOfRecords, head.data() + 4);
   qToLittleEndian<uint16_t>(uint16_t(headerLength), head.data() + 8);
   qToLittleEndian<uint16_t>(uint16_t(recordLength), head.data() + 10);
+  // The language driver of the rows' code page, so that readers decode the
+  // texts without being told.
+  head[29] = char(kDbfLanguageDriverCp850);
   // Field names as every dBASE reader expects them, whatever the column's
   // short name holds.
   std::vector<QByteArray> used;

@@ -190,7 +190,7 @@ double TClassObjectPositionGeneric::GetModifiedLatitude(const TRecordChartShift&
   if (HasOriginalLatitude())
     b = GetLatitude() + graData.mLatitudeShiftInDeg;
   else if (IsSelection() && GetLatitudeFromRegion(GetRegionCode(), regionLat))
-    b = regionLat + graData.mLatitudeShiftInDeg;
+    b = ShiftedLatitude(regionLat, graData.mLatitudeShiftInDeg);
   return LatitudeOfKind(mPlanet, b, modData.mData2.mLatitudeType);
 }
 

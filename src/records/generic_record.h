@@ -207,6 +207,7 @@ class TClassObjectPositionGeneric : public TClassObjectPositionAbstract {
   void SetMeasurementSource(const TSelectionMeasurementSource& s);
   TAverageTail Average() const { return DecodePacked<TAverageTail>(mData.mTail, kAverageTailList); }
   void SetAverage(const TAverageTail& t) { EncodePacked(mData.mTail, t, kAverageTailList); }
+  bool HadClampedText() const override { return mHadClampedText; }
 
   TOldRecordDate mOld;  // where an old record came from
   bool mUseOldSystem3OfJupiter = false;

@@ -16,21 +16,16 @@
 #include <cmath>
 
 namespace {
-TClassObjectFileMEA::TFileChoice& FileChoiceHandler() {
-  static TClassObjectFileMEA::TFileChoice handler;
-  return handler;
-}
-
 QString NamePart(const QString& path) { return QFileInfo(FromStoredPath(path)).fileName(); }
 
 }  // namespace
 
-void TClassObjectFileMEA::SetFileChoiceHandler(TFileChoice handler) { FileChoiceHandler() = std::move(handler); }
-
 int CopyReferencesOfSelectedRecords(TClassObjectFileAbstract& source, TClassImageMeasurementReferences& from,
                                      TClassImageMeasurementReferences& to, const TClassSelectionList& selectedRecords,
                                      const std::function<bool(const TClassObjectPositionAbstract*, uint32_t&)>& idOf,
-                                     const std::function<void(TClassConfigImageMeasurement&)>& adjust) {
+                                     const std::function<void(TClassConfigImageMeasurement&)>& adjust,
+                                     std::vector<int32_t>& lostRecords) {
+  lostRecords.clear();
   if (!source.OpenObjectFileForRead()) return -1;
   from.ReadReferenceInfoList();
   to.ReadReferenceInfoList();
@@ -43,10 +38,14 @@ int CopyReferencesOfSelectedRecords(TClassObjectFileAbstract& source, TClassImag
     if (known && id == 0) return true;  // a record without image has nothing to copy
     if (!known || !from.GetReferenceInfo(id, settings)) {
       ++failed;
+      lostRecords.push_back(index + 1);
       return true;
     }
     if (adjust) adjust(settings);
-    if (!to.SetReferenceInfo(id, settings)) ++failed;
+    if (!to.SetReferenceInfo(id, settings)) {
+      ++failed;
+      lostRecords.push_back(index + 1);
+    }
     if (!to.IsReferenceInfoListLoaded()) to.ReadReferenceInfoList();
     return true;
   });
@@ -58,25 +57,21 @@ int CopyReferencesOfSelectedRecords(TClassObjectFileAbstract& source, TClassImag
 
 bool TClassObjectFileMEA::AttachSelectedObjectsReferencesFrom(TClassObjectFileAbstract& objectFile,
                                                               const TClassSelectionList& selectedRecords) {
-  mFailedReferenceCopies = 0;
+  mLostReferenceRecords.clear();
   auto* source = dynamic_cast<TClassObjectFileMEA*>(&objectFile);
   if (!source || source->GetFileType() != _ftTaliskorMea || source->GetPlanet() != mPlanet ||
       source->GetFileName() == mFileName)
     return false;
   const QString relativeName = AbsoluteToRelativePath(mFileName);
-  mFailedReferenceCopies = CopyReferencesOfSelectedRecords(
+  const int failed = CopyReferencesOfSelectedRecords(
       *source, *source->mImageReferences, *mImageReferences, selectedRecords,
       [](const TClassObjectPositionAbstract* r, uint32_t& id) {
         const auto* m = dynamic_cast<const TClassObjectPositionMeasurement*>(r);
         if (m) id = m->mData.mImageRefID;
         return m != nullptr;
       },
-      [&](TClassConfigImageMeasurement& s) { s.mMeaFileNameRelative_WIDE = relativeName; });
-  if (mFailedReferenceCopies < 0) {
-    mFailedReferenceCopies = 0;
-    return false;
-  }
-  return mFailedReferenceCopies == 0;
+      [&](TClassConfigImageMeasurement& s) { s.mMeaFileNameRelative_WIDE = relativeName; }, mLostReferenceRecords);
+  return failed == 0;
 }
 
 void AddProtocolLine(QStringList& protocol, const TRecordTextContext& config, int index, TStringID what) {
@@ -95,11 +90,13 @@ bool CheckReferencedFile(QString& reference, const QString& referenceFile, TReco
   if (finds.size() == 1) {
     chosen = 0;
   } else if (finds.size() > 1) {
-    chosen = FileChoiceHandler() ? FileChoiceHandler()(referenceFile, reference, finds) : -1;
-    if (chosen < 0 || chosen >= finds.size()) {
+    // The same file re-allocation question as the repair of settings files.
+    chosen = AskReferenceChoice({referenceFile, reference, finds});
+    if (chosen == -1) {
       breakProcess = true;
       return false;
     }
+    if (chosen >= finds.size()) chosen = -1;  // nobody to ask: left as it is, and named below
   }
   if (chosen >= 0) {
     reference = finds[chosen];

@@ -134,20 +134,13 @@ class TClassObjectFileMEA : public TObjectFileOfKind<TClassObjectFileMEA, TMeasu
   TClassImageMeasurementReferences* GetImageReferences() { return mImageReferences.get(); }
   // References that could not be copied by the last attach (unknown IDs);
   // records without an ID are skipped and not counted.
-  int GetFailedReferenceCopies() const { return mFailedReferenceCopies; }
-
-  // Chooses among several places a missing file was found at: the index, or
-  // -1 to stop the repair. Installed by the user interface.
-  using TFileChoice = std::function<int(const QString& referenceFile, const QString& oldPath,
-                                        const QStringList& finds)>;
-  static void SetFileChoiceHandler(TFileChoice handler);
+  int GetFailedReferenceCopies() const { return int(mLostReferenceRecords.size()); }
 
  private:
   bool FindRecordReference(int index, TClassObjectPositionMeasurement& record, TClassConfigImageMeasurement& settings,
                            TRecordRepair& state, QStringList& protocol, const TRecordTextContext& config);
 
   std::unique_ptr<TClassImageMeasurementReferences> mImageReferences;
-  int mFailedReferenceCopies = 0;
 };
 
 class TClassObjectFileCMT : public TObjectFileOfKind<TClassObjectFileCMT, TCentralMeridianTimingFileKind,
@@ -193,6 +186,13 @@ class TClassObjectFileWSE
   std::unique_ptr<TClassImageMeasurementReferences> mImageReferences;
   std::unique_ptr<TClassSelectionLogReference> mSelectionLogFile;
 };
+
+// Image-measurement settings that open the image of a selection record taken
+// from a measurement with its feature marked: the position cross at the
+// record's System I longitude and planetographic latitude, the record's codes
+// and texts, measured positions and descriptions shown.
+void TakeSelectionIntoImageMeasurementSettings(const TClassObjectPositionSelection& record,
+                                               TClassConfigImageMeasurement& settings);
 
 // Positional-average files: records and the averaging log (average_files.cpp).
 class TClassObjectFilePAV

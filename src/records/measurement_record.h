@@ -152,7 +152,7 @@ class TClassObjectPositionMeasurement : public TClassObjectPositionAbstract {
 
   // A text field of the last record read had a length byte above its
   // capacity; it was cut to the capacity.
-  bool HadClampedText() const { return mHadClampedText; }
+  bool HadClampedText() const override { return mHadClampedText; }
 
   TOldRecordDate mOld;  // where an old record came from
   bool mUseOldSystem3OfJupiter = false;

@@ -152,12 +152,12 @@ double TClassObjectPositionMeasurement::GetModifiedLongitude(const TClassObjectP
 
 double TClassObjectPositionMeasurement::GetModifiedLatitude(const TRecordChartShift& graData,
                                                             const TClassObjectPositionModification& modData) const {
-  double b = 0;
+  double b = kNoRegionLatitude;  // none: the mark, never the equator
   double regionLat = 0;
   if (HasOriginalLatitude())
     b = mData.mLat + graData.mLatitudeShiftInDeg;
   else if (record_regions::IsValidRegion(mPlanet, GetRegionCode()) && GetLatitudeFromRegion(GetRegionCode(), regionLat))
-    b = regionLat + graData.mLatitudeShiftInDeg;
+    b = ShiftedLatitude(regionLat, graData.mLatitudeShiftInDeg);
   return LatitudeOfKind(mPlanet, b, modData.mData2.mLatitudeType);
 }
 

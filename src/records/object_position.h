@@ -73,6 +73,8 @@ class TClassObjectPositionAbstract {
   TPlanet GetPlanet() const { return mPlanet; }
 
   virtual TObservingPlace GetObservingPlace() const { return _PlanetEarth; }
+  // A text field of the record as read was longer than its room and was cut.
+  virtual bool HadClampedText() const { return false; }
   // The base copies only the body and reports false; every kind copies its
   // record after it, and copies nothing for a record of another kind.
   virtual bool CopyData(const TClassObjectPositionAbstract& fromObjectPosition);

@@ -75,15 +75,15 @@ void TClassObjectFileAbstract::ResetFileData() {
 
 QString TClassObjectFileAbstract::GetCountCheckMessage(const std::function<QString(TStringID)>& text) const {
   const QString name = QDir::toNativeSeparators(mFileName);
-  switch (mCountCheck.mResult) {
-    case TRecordCountCheck::kAgrees:
-      return QString();
-    case TRecordCountCheck::kPartialRecord:
-      return FormatText(text(_RecordFilePartialRecord), {name, QString::number(mCountCheck.mExtraBytes)});
-    default:
-      return FormatText(text(_RecordFileCountMismatch), {name, QString::number(mCountCheck.mStoredCount),
+  QStringList lines;
+  if (mCountCheck.mResult == TRecordCountCheck::kCountTooLarge ||
+      mCountCheck.mResult == TRecordCountCheck::kCountTooSmall)
+    lines << FormatText(text(_RecordFileCountMismatch), {name, QString::number(mCountCheck.mStoredCount),
                                                          QString::number(mCountCheck.mRecordsInFile)});
-  }
+  // A cut record is named whatever the stored count said.
+  if (mCountCheck.mExtraBytes != 0)
+    lines << FormatText(text(_RecordFilePartialRecord), {name, QString::number(mCountCheck.mExtraBytes)});
+  return lines.join(QLatin1Char('\n'));
 }
 
 // --- Trivial slots of the kinds without side data ---
@@ -130,6 +130,19 @@ std::unique_ptr<TClassObjectPositionAbstract> TClassObjectFileAbstract::ReadObje
   if (!mFileHandle.ReadInto(reader, GetRecordSize())) return nullptr;
   auto record = DecodeObjectPosition(reader, checkError);
   if (!record) mFileHandle.Seek(at + GetRecordSize());
+  return record;
+}
+
+std::unique_ptr<TClassObjectPositionAbstract> TClassObjectFileAbstract::ReadNextRecord(TNextRecord& result) {
+  TBinaryReader reader;
+  const int64_t at = mFileHandle.Position();
+  if (!mFileHandle.ReadInto(reader, GetRecordSize())) {
+    result = TNextRecord::kEnd;
+    return nullptr;
+  }
+  auto record = DecodeObjectPosition(reader, true);
+  if (!record) mFileHandle.Seek(at + GetRecordSize());
+  result = record ? TNextRecord::kRecord : TNextRecord::kRefused;
   return record;
 }
 
@@ -226,13 +239,17 @@ bool TClassObjectFileAbstract::SeekObjectFile(int atIndex) {
   return mFileHandle.Seek(RecordOffset(atIndex));
 }
 
+// False also when records were written but the header (or an old file's
+// observer list entry and trailer) could not be: the file's count and dates
+// would then be out of date, which the caller must tell.
 bool TClassObjectFileAbstract::CloseObjectFile() {
   if (!mIsOpen) return true;
-  if (mIsChanged) WriteFileData();
+  const bool headerWritten = !mIsChanged || mFileMode == _fsOpenForRead || WriteFileData();
+  mHeaderWriteFailed = !headerWritten;
   if (!mFileHandle.Close()) return false;
   mIsOpen = false;
   mFileMode = _fsClosed;
-  return true;
+  return headerWritten;
 }
 
 void TClassObjectFileAbstract::FlushData() {
@@ -346,8 +363,16 @@ bool TClassObjectFileAbstract::ReadOldFileData(bool readHard) {
     }
   } else if (!FileIsEmpty()) {
     SeekObjectFile(0);
-    valid = ReadObjectPosition(false) != nullptr;
+    TNextRecord first = TNextRecord::kEnd;
+    ReadNextRecord(first);
     mHeader.mNumberOfObjects = int32_t(size / GetRecordSize());  // a trailer is shorter than a record
+    if (first == TNextRecord::kRefused) {
+      // Whether the file holds any record it may hold only a scan can tell.
+      valid = ScanRecords(kScanMinSentinel, kScanMaxSentinel);
+      scanned = true;
+    } else {
+      valid = first == TNextRecord::kRecord;
+    }
   } else {
     mHeader.mNumberOfObjects = 0;
   }
@@ -373,6 +398,9 @@ bool TClassObjectFileAbstract::ReadOldFileData(bool readHard) {
   return valid;
 }
 
+// A refused record keeps its place in the count (the records after it keep
+// their numbers) but gives neither date nor order; a file without any record
+// it may hold counts as holding none.
 bool TClassObjectFileAbstract::ScanRecords(double minSentinel, double maxSentinel) {
   SeekObjectFile(0);
   mHeader.mNumberOfObjects = 0;
@@ -380,20 +408,26 @@ bool TClassObjectFileAbstract::ScanRecords(double minSentinel, double maxSentine
   mHeader.mMinJulianDate = minSentinel;
   mHeader.mMaxJulianDate = maxSentinel;
   double previous = kNoMaxJulianDate;
-  while (auto record = ReadObjectPosition(false)) {
+  int accepted = 0;
+  for (TNextRecord next = TNextRecord::kRecord; next != TNextRecord::kEnd;) {
+    const auto record = ReadNextRecord(next);
+    if (next == TNextRecord::kEnd) break;
     ++mHeader.mNumberOfObjects;
+    if (!record) continue;
+    ++accepted;
     const double jd = record->GetJulianDate();
     if (jd - previous < -kSortTolerance) mHeader.mIsSorted = 0;
     UpdateMinMaxJulianDate(jd);
     previous = jd;
   }
-  return mHeader.mNumberOfObjects > 0;
+  if (accepted == 0) mHeader.mNumberOfObjects = 0;
+  return accepted > 0;
 }
 
 double TClassObjectFileAbstract::RecordJulianDate(int index, bool& ok) {
   ok = false;
   if (!SeekObjectFile(index)) return 0;
-  auto record = ReadObjectPosition(false);
+  auto record = ReadObjectPosition(true);
   if (!record) return 0;
   ok = true;
   return record->GetJulianDate();
@@ -443,7 +477,7 @@ std::unique_ptr<TClassObjectPositionAbstract> TClassObjectFileAbstract::GetObjec
 
 bool TClassObjectFileAbstract::SetObjectPosition(int index, const TClassObjectPositionAbstract& record) {
   if (index < 0 || index > GetLength() - 1 || !SeekObjectFile(index)) return false;
-  auto old = ReadObjectPosition(false);
+  auto old = ReadObjectPosition(true);
   if (!SeekObjectFile(index)) return false;
   const bool clearSorted = !old || old->GetJulianDate() != record.GetJulianDate();
   return WriteObjectPosition(record, clearSorted);
@@ -555,7 +589,7 @@ void TClassObjectFileAbstract::TakeOrderAndRangeFrom(const QByteArray& records, 
   double previous = kNoMaxJulianDate;
   for (int64_t i = 0; i < count; ++i) {
     TBinaryReader reader(records.mid(qsizetype(i * rs), rs));
-    auto rec = DecodeObjectPosition(reader, false);
+    auto rec = DecodeObjectPosition(reader, true);
     if (!rec) continue;
     if (rec->GetJulianDate() - previous < -kSortTolerance) mHeader.mIsSorted = 0;
     UpdateMinMaxJulianDate(rec->GetJulianDate());
@@ -610,7 +644,7 @@ bool TClassObjectFileAbstract::AttachSelectedObjectsFrom(TClassObjectFileAbstrac
     return record && AppendObject(*record);
   });
   objectFile.CloseObjectFile();
-  CloseObjectFile();
+  CloseObjectFile();  // a failed header write is kept in HeaderWriteFailed()
   if (ok) AttachSelectedObjectsReferencesFrom(objectFile, selectedRecords);
   return ok;
 }
@@ -658,7 +692,11 @@ int TClassObjectFileAbstract::LinearSearchNextOfJulianDate(double jd) {
   SeekObjectFile(0);
   int result = -1;
   double best = 0;
-  for (int index = 0; auto record = ReadObjectPosition(false); ++index) {
+  TNextRecord next = TNextRecord::kRecord;
+  for (int index = 0;; ++index) {
+    const auto record = ReadNextRecord(next);
+    if (next == TNextRecord::kEnd) break;
+    if (!record) continue;
     const double d = record->GetJulianDate();
     if (d >= jd && (result < 0 || d < best)) {
       result = index;
@@ -690,8 +728,11 @@ bool TClassObjectFileAbstract::ObjectExist(const TClassObjectPositionAbstract& r
     }
   } else {
     SeekObjectFile(0);
-    for (int index = 0; auto candidate = ReadObjectPosition(false); ++index) {
-      if (candidate->IsEquallyOrSimilarly(record, dMinJd, dMinLong, dMinLat)) {
+    TNextRecord next = TNextRecord::kRecord;
+    for (int index = 0;; ++index) {
+      const auto candidate = ReadNextRecord(next);
+      if (next == TNextRecord::kEnd) break;
+      if (candidate && candidate->IsEquallyOrSimilarly(record, dMinJd, dMinLong, dMinLat)) {
         atIndex = index;
         break;
       }

@@ -117,10 +117,20 @@ class TClassObjectFileAbstract : public TClassSerializeableAbstract {
   virtual bool WriteObjectPosition(const TClassObjectPositionAbstract& record, bool setChronSortFlagToFalse);
   // The record at the current position (moving on), or none.
   virtual std::unique_ptr<TClassObjectPositionAbstract> ReadObjectPosition(bool checkError);
+  // The checked read of the record at the current position, moving on by
+  // one record: kRefused when the bytes are there but the record is not one
+  // this file may hold (another body, kind or record version, an outdated
+  // tag), kEnd when no whole record is left. Every scan of the records reads
+  // through here, so a refused record counts as a record but gives no data.
+  enum class TNextRecord { kRecord, kRefused, kEnd };
+  std::unique_ptr<TClassObjectPositionAbstract> ReadNextRecord(TNextRecord& result);
   virtual void GetSplitedAddressStrings(QString& line1, QString& line2, QString& line3) const;
   virtual bool RenameExternalReferencesTo(const QString& newFilePath);
   virtual bool AttachSelectedObjectsReferencesFrom(TClassObjectFileAbstract& objectFile,
                                                    const TClassSelectionList& selectedRecords);
+  // The records (numbers from 1 in the source) whose side references the
+  // last AttachSelectedObjectsReferencesFrom could not take over.
+  const std::vector<int32_t>& LostReferenceRecords() const { return mLostReferenceRecords; }
   virtual int GetRecordSize() const = 0;
   virtual std::unique_ptr<TClassObjectFileAbstract> CreateFileOfSameType(const QString& fileName,
                                                                         bool isTempFile) const = 0;
@@ -146,6 +156,8 @@ class TClassObjectFileAbstract : public TClassSerializeableAbstract {
   TFileStatus GetFileMode() const { return mFileMode; }
   bool IsOpen() const { return mIsOpen; }
   bool IsChanged() const { return mIsChanged; }
+  // The last close could not write the header of records written before it.
+  bool HeaderWriteFailed() const { return mHeaderWriteFailed; }
   void SetChangedFlag(bool changed) { mIsChanged = changed; }
   bool IsSorted() const { return mHeader.mIsSorted != 0; }
   bool IsTempFile() const { return mIsTempFile; }
@@ -156,7 +168,8 @@ class TClassObjectFileAbstract : public TClassSerializeableAbstract {
   int GetLength() const { return mIsValid ? mHeader.mNumberOfObjects : 0; }
   const TRecordCountCheck& GetCountCheck() const { return mCountCheck; }
   // The words for what the last header read found wrong (empty when all
-  // agreed), for the window that opened the file to show.
+  // agreed): a stored count that disagrees with the records held, and a cut
+  // record after the whole ones, each on a line of its own.
   QString GetCountCheckMessage(const std::function<QString(TStringID)>& text) const;
   const TObjectFileHeader& GetHeader() const { return mHeader; }
   // Observer name and address (or, for selections and averages, the
@@ -250,6 +263,8 @@ class TClassObjectFileAbstract : public TClassSerializeableAbstract {
   bool mIsTempFile;
   TObjectFileHeader mHeader;
   TRecordCountCheck mCountCheck;
+  bool mHeaderWriteFailed = false;
+  std::vector<int32_t> mLostReferenceRecords;
 
  private:
   bool OpenHandle();

@@ -18,22 +18,38 @@ double FileTimeJD(const QString& fileName) {
   return info.exists() ? LocalFileTimeToJulianDate(info.lastModified()) : 0.0;
 }
 
-// Reads the selected records in file order: the i-th call gives the texts of
-// the i-th selected record (calls come in order).
+// The selected indices whose records the file may hold, in file order; the
+// numbers (from 1) of the others go to skipped. False when a record could
+// not be read at all.
+bool AcceptedIndices(TClassObjectFileAbstract& file, const std::vector<TClassSelectionRange>& ranges,
+                     std::vector<int32_t>& accepted, std::vector<int32_t>& skipped) {
+  for (const TClassSelectionRange& r : ranges) {
+    if (!file.SeekObjectFile(r.mStartIndex)) return false;
+    for (int32_t index = r.mStartIndex; index <= r.mEndIndex; ++index) {
+      using TNext = TClassObjectFileAbstract::TNextRecord;
+      TNext next = TNext::kEnd;
+      file.ReadNextRecord(next);
+      if (next == TNext::kEnd) return false;
+      if (next == TNext::kRecord) accepted.push_back(index);
+      else skipped.push_back(index + 1);
+    }
+  }
+  return true;
+}
+
+// Reads the accepted records in file order: the i-th call gives the texts of
+// the i-th of them (calls come in order).
 class TSelectedRecordReader {
  public:
-  TSelectedRecordReader(TClassObjectFileAbstract& file, std::vector<TClassSelectionRange> ranges,
-                        const TRecordExportJob& job, const TClassObjectPositionModification& mod)
-      : mFile(file), mRanges(std::move(ranges)), mJob(job), mMod(mod) {}
+  TSelectedRecordReader(TClassObjectFileAbstract& file, std::vector<int32_t> indices, const TRecordExportJob& job,
+                        const TClassObjectPositionModification& mod)
+      : mFile(file), mIndices(std::move(indices)), mJob(job), mMod(mod) {}
 
   std::optional<TExportRecordTexts> Next() {
-    if (mRange >= mRanges.size()) return std::nullopt;
-    const TClassSelectionRange& r = mRanges[mRange];
-    const int32_t index = r.mStartIndex + mInRange;
-    if (mInRange == 0 && !mFile.SeekObjectFile(index)) return std::nullopt;
-    if (index >= r.mEndIndex) ++mRange, mInRange = 0;
-    else ++mInRange;
-    const auto record = mFile.ReadObjectPosition(false);
+    if (mNext >= mIndices.size()) return std::nullopt;
+    const int32_t index = mIndices[mNext++];
+    if (!mFile.SeekObjectFile(index)) return std::nullopt;
+    const auto record = mFile.ReadObjectPosition(true);
     if (!record) return std::nullopt;
     std::vector<TRecordStringItem> texts = record->GetRecordStringList(index + 1, mJob.exportType, *mJob.columns, mMod,
                                                                        mJob.ofsData, mJob.graData, mJob.texts);
@@ -43,11 +59,10 @@ class TSelectedRecordReader {
 
  private:
   TClassObjectFileAbstract& mFile;
-  std::vector<TClassSelectionRange> mRanges;
+  std::vector<int32_t> mIndices;
   const TRecordExportJob& mJob;
   const TClassObjectPositionModification& mMod;
-  size_t mRange = 0;
-  int32_t mInRange = 0;
+  size_t mNext = 0;
 };
 
 }  // namespace
@@ -93,11 +108,16 @@ bool ExportSelectedObjectsTo(TClassObjectFileAbstract& file, const TExportContex
   if (!columns || !writer) return false;
   // The time is taken before the file is opened: opening may touch it.
   const TExportSource source{file.GetFileName(), file.GetLength(), FileTimeJD(file.GetFileName())};
-  std::vector<TClassSelectionRange> ranges = SelectedRangesInFile(job.selectedRecords, file.GetLength());
-  uint32_t selected = 0;
-  for (const auto& r : ranges) selected += uint32_t(r.mEndIndex - r.mStartIndex + 1);
+  const std::vector<TClassSelectionRange> ranges = SelectedRangesInFile(job.selectedRecords, file.GetLength());
   if (!file.OpenObjectFileForRead()) return false;
-  TSelectedRecordReader reader(file, std::move(ranges), job, mod);
+  std::vector<int32_t> accepted, skipped;
+  if (!AcceptedIndices(file, ranges, accepted, skipped)) {
+    file.CloseObjectFile();
+    return false;
+  }
+  if (job.skippedRecords) *job.skippedRecords = skipped;
+  const uint32_t selected = uint32_t(accepted.size());
+  TSelectedRecordReader reader(file, std::move(accepted), job, mod);
   const QString exportFileName = writer->GetExportFileName(job.destDir, file.GetFileName());
   const bool ok = RunExport(
       *writer, exportFileName, *columns, selected, source, [&](uint32_t) { return reader.Next(); }, abbruch,

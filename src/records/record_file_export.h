@@ -25,10 +25,15 @@ struct TRecordExportJob {
   TExportColumnCaptions captions;
   TRecordTextContext texts;
   TProgress* progress = nullptr;  // optional: position and stop request
+  // Optional, filled by the export: the numbers (from 1) of the selected
+  // records it left out because the file may not hold them (another body,
+  // kind or record version, an outdated tag).
+  std::vector<int32_t>* skippedRecords = nullptr;
 };
 
 // Writes the selected records, numbered by their place in the file from 1,
-// into the export file of the format in job.destDir. False when anything
+// into the export file of the format in job.destDir; records the file may
+// not hold are left out and named in job.skippedRecords. False when anything
 // failed, the overwrite question was refused (abbruch set) or the export was
 // stopped (abbruch set before or during it, or the progress's stop request):
 // a stopped export leaves no file behind, and an earlier file of that name

@@ -22,7 +22,7 @@ enum class TSeverity { kError, kWarning, kWarningForSaturn };
 
 struct TFindingRule {
   TObjectErrorCode mCode;
-  bool TObjectTestSet::*mMember;
+  bool TObjectTestSet::*mMember;  // none: always written
   TSeverity mSeverity;
   std::optional<double> mValue;
   // Written only when this code was not written (a warning under its error).
@@ -58,6 +58,10 @@ const TFindingRule kFindingRules[] = {
     {_ecInstrumentError, &TObjectTestSet::mWithEcInstrumentError, TSeverity::kError, {}, {}},
     {_ecMagnificationError, &TObjectTestSet::mWithEcMagnificationError, TSeverity::kError, {}, {}},
     {_ecImageOrientationError, &TObjectTestSet::mWithEcImageOrientationError, TSeverity::kError, {}, {}},
+    // No test selects these: a text that is no plain ANSI text, and a text
+    // that was longer than its field and had to be cut when read.
+    {_ecASCIIError, nullptr, TSeverity::kError, {}, {}},
+    {_ecInvalidRecord, nullptr, TSeverity::kError, {}, {}},
 };
 
 QString RecordLine(const TRecordTextContext& config, TStringID format, int n, const QString& what) {
@@ -84,7 +88,7 @@ std::vector<TRecordFinding> RecordFindings(TObjectErrorCodes codes, const TObjec
   std::vector<TRecordFinding> out;
   TObjectErrorCodes written;
   for (const TFindingRule& rule : kFindingRules) {
-    if (!codes.Contains(rule.mCode) || !(testSet.*rule.mMember)) continue;
+    if (!codes.Contains(rule.mCode) || (rule.mMember && !(testSet.*rule.mMember))) continue;
     if (rule.mUnless && written.Contains(*rule.mUnless)) continue;
     written.Include(rule.mCode);
     const bool isError = rule.mSeverity == TSeverity::kError ||

@@ -40,7 +40,7 @@ bool CollectSelected(TClassObjectFileAbstract& source, const TClassObjectFileAbs
 }  // namespace
 
 TSaveSelectedResult SaveSelectedRecordsAs(TClassObjectFileAbstract& source, const TClassSelectionList& selection,
-                                          const QString& targetName) {
+                                          const QString& targetName, std::vector<int32_t>* lostReferences) {
   if (!source.IsValid() || targetName.isEmpty()) return TSaveSelectedResult::kWriteFailed;
   const bool exists = QFileInfo::exists(targetName);
   // Writing the source over itself would lose every record not selected.
@@ -67,6 +67,7 @@ TSaveSelectedResult SaveSelectedRecordsAs(TClassObjectFileAbstract& source, cons
   const auto written = CreateObjectFileForName(source.GetPlanet(), targetName, false, false, false);
   if (!written || !written->IsValid()) return TSaveSelectedResult::kWriteFailed;
   written->AttachSelectedObjectsReferencesFrom(source, selection);
+  if (lostReferences) *lostReferences = written->LostReferenceRecords();
   return TSaveSelectedResult::kSaved;
 }
 

@@ -7,6 +7,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <vector>
+
 class TClassObjectFileAbstract;
 class TClassSelectionList;
 
@@ -25,6 +28,8 @@ bool IsFileOfRecords(const TClassObjectFileAbstract& source, const QString& file
 // Writes the selected records of source, in selection order, into
 // targetName (records in the target's format, its own side data: the old
 // observer list entry, the image references of the records). The source
-// must be closed; it is closed again afterwards.
+// must be closed; it is closed again afterwards. lostReferences, when given,
+// gets the numbers (from 1) of saved records whose image reference could not
+// be taken over.
 TSaveSelectedResult SaveSelectedRecordsAs(TClassObjectFileAbstract& source, const TClassSelectionList& selection,
-                                          const QString& targetName);
+                                          const QString& targetName, std::vector<int32_t>* lostReferences = nullptr);

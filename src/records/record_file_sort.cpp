@@ -73,7 +73,7 @@ int CollectSortItems(const TClassObjectFileAbstract& file, const QByteArray& rec
     }
     TBinaryReader reader(records);
     reader.Seek(qsizetype(i) * size);
-    const auto record = file.DecodeObjectPosition(reader, false);
+    const auto record = file.DecodeObjectPosition(reader, true);
     if (!record) return i;
     items[size_t(i)].mIndex = i;
     for (size_t k = 0; k < criteria.size(); ++k) items[size_t(i)].mValue[k] = record->GetSortingValue(criteria[k]);

@@ -58,7 +58,11 @@ bool InLongitudeLimits(const TObjectPositionModificationData& m, double e) {
   return e >= m.mSelLongFrom && e <= m.mSelLongTo;
 }
 
+double ShiftedLatitude(double b, double shift) { return std::fabs(b) > 90.0 ? b : b + shift; }
+
 double LatitudeOfKind(TPlanet planet, double b, TMapLatitudes kind) {
+  // A "no latitude" mark is no angle: converted it would become a latitude.
+  if (std::fabs(b) > 90.0) return b;
   const double k = PolarRadiusFactor(planet);
   if (HasPlanetographicLatitudes(planet)) return kind == _ML_Planetozentrisch ? GraphicToCentricLatitude(b, k) : b;
   return kind == _ML_Planetographisch ? CentricToGraphicLatitude(b, k) : b;

@@ -28,4 +28,7 @@ bool InJulianDateLimits(const TObjectPositionModificationData& m, double jd);
 // The selection's longitude window; a window across 0 is given as from < 0 or to > 360.
 bool InLongitudeLimits(const TObjectPositionModificationData& m, double longitude);
 // A latitude as the body keeps it, turned into the kind asked for.
+// A latitude moved by a chart's shift; a "no latitude" mark (a region without
+// one) stays the mark.
+double ShiftedLatitude(double b, double shift);
 double LatitudeOfKind(TPlanet planet, double latitude, TMapLatitudes kind);

@@ -12,8 +12,8 @@
 // An empty line, then the record number (index + 1) with the text of what.
 void AddProtocolLine(QStringList& protocol, const TRecordTextContext& config, int index, TStringID what);
 
-// Finds a file named by a reference again (one hit taken, several handed to
-// the file-choice handler); a file missing everywhere gives the protocol
+// Finds a file named by a reference again (one hit taken, several put to the
+// user through the file re-allocation question); a file missing everywhere gives the protocol
 // lines missing and missingPath and marks the record erroneous. False when
 // the run must stop.
 bool CheckReferencedFile(QString& reference, const QString& referenceFile, TRecordRepair& state, bool& breakProcess,
@@ -24,11 +24,13 @@ bool CheckReferencedFile(QString& reference, const QString& referenceFile, TReco
 // source file into another file's references. idOf gives a record's ID
 // (false: a record that is not of the kind, or none); ID 0 has nothing to
 // copy; adjust may change the settings before they are stored. The count of
-// entries that could not be copied, or -1 when the source did not open.
+// entries that could not be copied, or -1 when the source did not open; the
+// numbers (from 1) of their records in the source go to lostRecords.
 int CopyReferencesOfSelectedRecords(TClassObjectFileAbstract& source, TClassImageMeasurementReferences& from,
                                     TClassImageMeasurementReferences& to, const TClassSelectionList& selectedRecords,
                                     const std::function<bool(const TClassObjectPositionAbstract*, uint32_t&)>& idOf,
-                                    const std::function<void(TClassConfigImageMeasurement&)>& adjust);
+                                    const std::function<void(TClassConfigImageMeasurement&)>& adjust,
+                                    std::vector<int32_t>& lostRecords);
 
 // What differs between the kinds in the record loop of a repair: the
 // record's reference ID (0: not looked at) and how its reference is found

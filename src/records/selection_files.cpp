@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <cmath>
 
+#include "astro/disc_coordinates.h"
+#include "astro/planet_constants.h"
 #include "base/paths.h"
 #include "records/measurement_files.h"
 #include "records/reference_repair.h"
@@ -54,6 +56,25 @@ bool ObserverMatchesMeasurementFile(const TClassObjectPositionSelection& record,
 uint32_t SelectionImageRefID(const TClassObjectPositionAbstract& r) {
   const auto* s = dynamic_cast<const TClassObjectPositionSelection*>(&r);
   return s && s->IsFromMeasurement() ? s->MeasurementSource().mImageRefID : 0u;
+}
+
+void TakeSelectionIntoImageMeasurementSettings(const TClassObjectPositionSelection& record,
+                                               TClassConfigImageMeasurement& s) {
+  const TSelectionMeasurementSource m = record.MeasurementSource();
+  const TPlanet body = record.GetPlanet();
+  double lat = m.mLat;
+  if (!HasPlanetographicLatitudes(body) && std::fabs(lat) <= 90)
+    lat = CentricToGraphicLatitude(lat, PolarRadiusFactor(body));
+  s.SetKreuzPositionFromPlanetographicCoordinates(record.GetLongitudeInSystem(1, true), lat);
+  s.mAuswerter_WIDE = m.mMeasurerCode_ANSI.Text();
+  s.mObjectID_WIDE = record.mData.mObjectId_ANSI.Text();
+  s.mColorChannelStr_WIDE = record.mData.mChannel_ANSI.Text();
+  s.mObjectDscrStr_WIDE = record.mData.mObjectDscr_ANSI.Text();
+  s.mBildInfo_WIDE = m.mNote_WIDE.Text();
+  s.mObjectCode_WIDE = record.GetFormatedObjectCode();
+  s.mRegionCode_WIDE = record.GetRegionCode();
+  s.mData5.mGemessenePositionen_Sichtbar = true;
+  s.mData5.mObjektbeschreibungen_Sichtbar = true;
 }
 
 void SetSelectionImageRefID(TClassObjectPositionSelection& record, uint32_t id) {
@@ -123,6 +144,7 @@ bool TClassObjectFileWSE::AppendObjectPositionCMT(const TClassObjectPositionCent
 // the record came from, which is what the repair checks them against.
 bool TClassObjectFileWSE::AttachSelectedObjectsReferencesFrom(TClassObjectFileAbstract& objectFile,
                                                               const TClassSelectionList& selectedRecords) {
+  mLostReferenceRecords.clear();
   auto* source = dynamic_cast<TClassObjectFileWSE*>(&objectFile);
   if (!source || source->GetFileType() != _ftTaliskorWse || source->GetPlanet() != mPlanet ||
       source->GetFileName() == mFileName)
@@ -134,7 +156,7 @@ bool TClassObjectFileWSE::AttachSelectedObjectsReferencesFrom(TClassObjectFileAb
         id = SelectionImageRefID(*r);
         return true;
       },
-      nullptr);
+      nullptr, mLostReferenceRecords);
   return failed == 0;
 }
 

@@ -45,7 +45,6 @@ static_assert(PackedRecordSize<TOldTimingPart>(kOldTimingPartList) == 17);
 static_assert(PackedRecordSize<TOldMeasurementPart>(kOldMeasurementPartList) == 17);
 static_assert(PackedRecordSize<TOldSelectionPart>(kOldSelectionPartList) == 40);
 
-constexpr float kOldNoLatitudeMark = 100.0f;
 
 }  // namespace
 
@@ -188,7 +187,7 @@ void TClassObjectPositionSelection::ConvertOldSource(const QByteArray&, uint8_t 
   } else if (source == _MeasurementRecord) {
     const auto old = DecodePacked<TOldMeasurementPart>(bytes, kOldMeasurementPartList);
     TSelectionMeasurementSource s;
-    s.mLat = old.mLat == kOldNoLatitudeMark ? float(kNoLatitude) : old.mLat;
+    s.mLat = old.mLat == float(kOldNoLatitude) ? float(kNoLatitude) : old.mLat;
     s.mErrLat = old.mErrLat;
     const QByteArray last = old.mLastField.Bytes();
     if (last.size() >= 5 && last[4] == '/') {
@@ -221,7 +220,8 @@ bool TClassObjectPositionSelection::WriteToSELFile(TBinaryWriter& file) const {
   } else if (IsFromMeasurement()) {
     const TSelectionMeasurementSource s = MeasurementSource();
     TOldMeasurementPart p;
-    p.mLat = s.mLat;
+    // The old layout marks "no latitude" with its own value.
+    p.mLat = IsNoLatitude(s.mLat) ? float(kOldNoLatitude) : s.mLat;
     p.mErrLat = s.mErrLat;
     const QByteArray channel = mData.mChannel_ANSI.Bytes().left(4).trimmed();
     const QByteArray measurer = s.mMeasurerCode_ANSI.Bytes().left(3).trimmed();

@@ -82,6 +82,47 @@ bool TClassConfigListPrinting::CopyData(const TClassConfigListPrinting& fromConf
   return true;
 }
 
+namespace {
+
+template <class T>
+void TakeIfChanged(T& target, const T& atOpen, const T& mine) {
+  if (!(mine == atOpen)) target = mine;
+}
+
+template <class D, size_t N>
+void TakeChangedFlags(D& target, const D& atOpen, const D& mine, const std::array<bool D::*, N>& fields) {
+  for (bool D::*f : fields) TakeIfChanged(target.*f, atOpen.*f, mine.*f);
+}
+
+template <class Set>
+void TakeChangedColumns(Set& target, const Set& atOpen, const Set& mine) {
+  TakeIfChanged(target.mOldFormat, atOpen.mOldFormat, mine.mOldFormat);
+  TakeChangedFlags(target.mData, atOpen.mData, mine.mData, decltype(target.mData)::kFields);
+}
+
+template <class Set>
+void TakeChangedDriftColumns(Set& target, const Set& atOpen, const Set& mine) {
+  TakeChangedFlags(target.mData, atOpen.mData, mine.mData, decltype(target.mData)::kFields);
+}
+
+void TakeChangedPrintData(TListPrintData& t, const TListPrintData& o, const TListPrintData& m) {
+  TakeIfChanged(t.mNoOfCopies, o.mNoOfCopies, m.mNoOfCopies);
+  TakeIfChanged(t.mPortrait, o.mPortrait, m.mPortrait);
+  TakeIfChanged(t.mFontSize, o.mFontSize, m.mFontSize);
+  TakeIfChanged(t.mPosTopMM, o.mPosTopMM, m.mPosTopMM);
+  TakeIfChanged(t.mPosBottomMM, o.mPosBottomMM, m.mPosBottomMM);
+  TakeIfChanged(t.mPosLeftMM, o.mPosLeftMM, m.mPosLeftMM);
+  TakeIfChanged(t.mPosRightMM, o.mPosRightMM, m.mPosRightMM);
+  TakeIfChanged(t.mWithPageNumbers, o.mWithPageNumbers, m.mWithPageNumbers);
+  TakeIfChanged(t.mDoublePage, o.mDoublePage, m.mDoublePage);
+  TakeIfChanged(t.mPrintAll, o.mPrintAll, m.mPrintAll);
+  TakeIfChanged(t.mPrintPagesFrom, o.mPrintPagesFrom, m.mPrintPagesFrom);
+  TakeIfChanged(t.mPrintPagesTo, o.mPrintPagesTo, m.mPrintPagesTo);
+  TakeIfChanged(t.mPrintPagesType, o.mPrintPagesType, m.mPrintPagesType);
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- listing
 
 TClassConfigListing::TClassConfigListing(TPlanet forPlanet)
@@ -178,6 +219,47 @@ bool TClassConfigListing::RepairReferences(const QString& fileName, bool loadFil
     if (breakProcess) return false;
   }
   return loadFile ? SaveData(fileName) : true;
+}
+
+bool TClassConfigListing::TakeChangesFrom(const TClassConfigListing& atOpen, const TClassConfigListing& mine) {
+  if (atOpen.mPlanetPrivate != mPlanetPrivate || mine.mPlanetPrivate != mPlanetPrivate) return false;
+  // The modification travels as CopyData copies it: system, reference
+  // longitude, drift and date.
+  TObjectPositionModificationData& mod = mModData.mData;
+  const TObjectPositionModificationData &o = atOpen.mModData.mData, &m = mine.mModData.mData;
+  TakeIfChanged(mod.mModSystem, o.mModSystem, m.mModSystem);
+  TakeIfChanged(mod.mModLongNull, o.mModLongNull, m.mModLongNull);
+  TakeIfChanged(mod.mModDriftDegPerDay, o.mModDriftDegPerDay, m.mModDriftDegPerDay);
+  TakeIfChanged(mod.mModJDNull, o.mModJDNull, m.mModJDNull);
+  const TClassConfigListPrinting &po = atOpen.mListPrintData, &pm = mine.mListPrintData;
+  TakeChangedPrintData(mListPrintData.mData, po.mData, pm.mData);
+  TakeIfChanged(mListPrintData.mPrinterName_WIDE, po.mPrinterName_WIDE, pm.mPrinterName_WIDE);
+  TakeIfChanged(mListPrintData.mFontName_WIDE, po.mFontName_WIDE, pm.mFontName_WIDE);
+  TakeChangedColumns(mPrintCentralMeridianTimingColumns, atOpen.mPrintCentralMeridianTimingColumns,
+                     mine.mPrintCentralMeridianTimingColumns);
+  TakeChangedColumns(mPrintMeasurementsColumns, atOpen.mPrintMeasurementsColumns, mine.mPrintMeasurementsColumns);
+  TakeChangedColumns(mPrintSelectionsColumns, atOpen.mPrintSelectionsColumns, mine.mPrintSelectionsColumns);
+  TakeChangedColumns(mPrintPositionalAveragesColumns, atOpen.mPrintPositionalAveragesColumns,
+                     mine.mPrintPositionalAveragesColumns);
+  const TVisibilityPositionalAveragesColumns2 &ao = atOpen.mPrintPositionalAveragesColumns.mData2,
+                                              &am = mine.mPrintPositionalAveragesColumns.mData2;
+  TVisibilityPositionalAveragesColumns2& a = mPrintPositionalAveragesColumns.mData2;
+  TakeIfChanged(a.mViewObjectCode, ao.mViewObjectCode, am.mViewObjectCode);
+  TakeIfChanged(a.mViewRegionCode, ao.mViewRegionCode, am.mViewRegionCode);
+  TakeIfChanged(a.mViewObjectId_ANSI, ao.mViewObjectId_ANSI, am.mViewObjectId_ANSI);
+  TakeIfChanged(a.mViewNumberOfObjPosLat, ao.mViewNumberOfObjPosLat, am.mViewNumberOfObjPosLat);
+  TakeChangedDriftColumns(mPrintDriftDataColumns, atOpen.mPrintDriftDataColumns, mine.mPrintDriftDataColumns);
+  TakeIfChanged(mPrintDriftDataColumns.mData.mViewDataTypeForLongitudeRanges,
+                atOpen.mPrintDriftDataColumns.mData.mViewDataTypeForLongitudeRanges,
+                mine.mPrintDriftDataColumns.mData.mViewDataTypeForLongitudeRanges);
+  TakeChangedDriftColumns(mPrintSingleDriftsColumns, atOpen.mPrintSingleDriftsColumns, mine.mPrintSingleDriftsColumns);
+  QString TClassConfigListing::*const names[] = {
+      &TClassConfigListing::mMeasurementsFileNameRelativ_WIDE, &TClassConfigListing::mCentralMeridianTimingsFileNameRelativ_WIDE,
+      &TClassConfigListing::mSelectionsFileNameRelativ_WIDE,   &TClassConfigListing::mMeansFileNameRelativ_WIDE,
+      &TClassConfigListing::mErrorFileNameRelativ_WIDE,        &TClassConfigListing::mDriftDataFileNameRelativ_WIDE,
+      &TClassConfigListing::mDriftAveragesFileNameRelativ_WIDE, &TClassConfigListing::mSingleDriftsFileNameRelativ_WIDE};
+  for (QString TClassConfigListing::*name : names) TakeIfChanged(this->*name, atOpen.*name, mine.*name);
+  return true;
 }
 
 bool TClassConfigListing::CopyData(const TClassConfigListing& fromConfig) {

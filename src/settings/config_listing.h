@@ -65,6 +65,11 @@ class TClassConfigListing : public TClassSerializeableAbstract {
   TPlanet GetPlanet() const { return mPlanetPrivate; }
   // Of the modification only system, reference longitude, drift and date are copied.
   bool CopyData(const TClassConfigListing& fromConfig);
+  // Takes over, field by field, what mine changed against atOpen (both of
+  // this body): a window that copied the settings when it opened gives back
+  // only its own changes, so two windows closing one after the other keep
+  // both. Copied as CopyData copies; false, taking nothing, for another body.
+  bool TakeChangesFrom(const TClassConfigListing& atOpen, const TClassConfigListing& mine);
 
   TListingData mData;
   TClassObjectPositionModification mModData;

@@ -91,7 +91,7 @@ bool RewriteWithMovedRecords(TClassObjectFileMEA& file, const std::vector<TMoved
   layout.header.mMaxJulianDate = kNoMaxJulianDate;
   for (qsizetype offset = 0; offset + size <= records.size(); offset += size) {
     TBinaryReader reader(records.mid(offset, size));
-    if (const auto record = file.DecodeObjectPosition(reader, false)) WidenDateRange(layout.header, record->GetJulianDate());
+    if (const auto record = file.DecodeObjectPosition(reader, true)) WidenDateRange(layout.header, record->GetJulianDate());
   }
   const auto write = [&](TRecordWriteBuffer& out) { return out.Add(records); };
   const bool ok = ReplaceRecordFile(file.GetFileName(), backupName, layout, write) == TReplaceFailure::kNone;

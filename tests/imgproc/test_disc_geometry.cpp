@@ -4,6 +4,7 @@
 #include "imgproc/region_labelling.h"
 #include "imgproc/write_out.h"
 #include "imgproc_test_util.h"
+#include "../lists/english_texts.h"
 
 #include <cmath>
 
@@ -32,7 +33,11 @@ std::unique_ptr<EllipseT> Circle(double x0, double y0, double r) {
 
 class CountingSink : public TWriteOutBase {
  public:
-  void WriteError(const QString&, const QString& message) override { last = message; }
+  void WriteError(const QString& c, const QString& message) override {
+    caption = c;
+    last = message;
+  }
+  QString caption;
   QString last;
 };
 
@@ -78,13 +83,17 @@ TEST(DiscGeometry, LimbEllipseOfALabelledDisc) {
 }
 
 TEST(DiscGeometry, LimbEllipseNeedsSixPoints) {
+  const TEnglishTexts english;
   auto img = BinaryDisc(20, 10, 10, 0.5);  // one pixel: no contour
   auto regions = Regions(*img);
   CountingSink sink;
   std::unique_ptr<EllipseT> e;
   EXPECT_FALSE(FitLimbEllipse(regions.get(), 1, e, &sink));
   EXPECT_EQ(e, nullptr);
-  EXPECT_EQ(sink.last, "Weniger als 6 Ellipsepunkte.");
+  // The texts of the user's language, under the core's error caption.
+  EXPECT_EQ(sink.last, OrbelText(nullptr, _OrbelTooFewLimbPoints));
+  EXPECT_EQ(sink.caption, OrbelText(nullptr, _OrbelError));
+  EXPECT_EQ(sink.last.toStdString(), "Fewer than 6 points of the limb were found.");
   EXPECT_FALSE(FitLimbEllipse(regions.get(), 99, e, &sink));
   EXPECT_FALSE(FitLimbEllipse(nullptr, 0, e, &sink));
 }

@@ -2,12 +2,14 @@
 
 #include "settings/config.h"
 #include "base/ui/message_box.h"
+#include "base/ui/sound_player.h"
 #include "settings/config_listing.h"
 #include "records/measurement_files.h"
 #include "records/measurement_record.h"
 #include "modal_watch.h"
 #include "test_util.h"
 #include "list_window_input.h"
+#include "english_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QApplication>
+#include <QLabel>
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
@@ -293,6 +296,93 @@ TEST_F(ListWindow, AChangedModificationGoesToTheBodyTheWindowWasOpenedFor) {
   delete mWindow.data();
   EXPECT_EQ(mConfig.Data(_Jupiter).mListingConfig->mModData.mData.mModLongNull, 77);
   EXPECT_EQ(mConfig.Data(_Mars).mListingConfig->mModData.mData.mModLongNull, 0);
+}
+
+// Two windows open at once, each changing one field: the one closed last
+// gives back only its own change and keeps the first one's.
+TEST_F(ListWindow, TwoWindowsClosedOneAfterTheOtherKeepBothChanges) {
+  TClassObjectPositionModification otherMod{_Jupiter};
+  auto* first = new TDialogViewMeasurements(mConfig, mName, false, 0, &mMod);
+  auto* second = new TDialogViewMeasurements(mConfig, mName, false, 0, &otherMod);
+  mMod.mData.mModLongNull = 77;
+  otherMod.mData.mModDriftDegPerDay = 0.5;
+  delete first;
+  delete second;
+  const TObjectPositionModificationData& global = mConfig.Data(_Jupiter).mListingConfig->mModData.mData;
+  EXPECT_EQ(global.mModLongNull, 77);
+  EXPECT_EQ(global.mModDriftDegPerDay, 0.5);
+}
+
+// A damaged file is listed with the records it holds, and what is wrong is
+// told once in one message; opening it writes nothing.
+TEST_F(ListWindow, ADamagedFileIsListedAndItsDamageToldOnce) {
+  const TEnglishTexts english;
+  QFile f(mName);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  QByteArray bytes = f.readAll();
+  bytes[kObjectFileHeaderSize + 182 + 2] = char(_Saturn);  // record 2 of another body
+  bytes += QByteArray(20, 'x');                            // a cut record at the end
+  ASSERT_TRUE(f.seek(0));
+  f.write(bytes);
+  f.close();
+  QString told;
+  int boxes = 0;
+  modalwatch::OnModals<TDialogMessageBox>([&](TDialogMessageBox& box) {
+    told = box.MessageText()->text();
+    ++boxes;
+    box.Button(0)->click();
+    return true;
+  });
+  TDialogViewMeasurements& w = Open();
+  ASSERT_TRUE(WaitFor([&] { return boxes == 1; }));
+  EXPECT_EQ(told, w.DamageMessage());
+  EXPECT_EQ(w.RecordCount(), 60);
+  EXPECT_TRUE(told.contains(QStringLiteral("20")));  // the cut record's bytes
+  EXPECT_TRUE(told.contains(QStringLiteral(": 2.")));  // the refused record
+  EXPECT_TRUE(w.SlotText(1, 5).isEmpty());
+  EXPECT_FALSE(w.SlotText(2, 5).isEmpty());
+  w.RefreshList();
+  QApplication::processEvents();
+  EXPECT_EQ(boxes, 1);
+  delete mWindow.data();
+  QFile back(mName);
+  ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+  EXPECT_EQ(back.readAll(), bytes);
+}
+
+// Records whose image references cannot be taken over are attached all the
+// same, but the user is told which they are, with the failure sound.
+TEST_F(ListWindow, AttachingRecordsWhoseReferencesAreLostNamesThem) {
+  const TEnglishTexts english;
+  QFile::remove(mName);
+  {
+    TClassObjectFileMEA file(_Jupiter, mName, false, true, false);
+    ASSERT_TRUE(file.OpenObjectFile());
+    for (uint32_t id : {0u, 77u, 0u}) {
+      auto r = Record(int(id));
+      r->mData.mImageRefID = id;  // 77: no such reference
+      ASSERT_TRUE(file.AppendObject(*r));
+    }
+    ASSERT_TRUE(file.CloseObjectFile());
+  }
+  TDialogViewMeasurements& w = Open();
+  w.SelectAllRecords();
+  const QString other = mDir.file("other.mea");
+  WriteFile(other, 1);
+  TClassObjectFileMEA target(_Jupiter, other, false, false, false);
+  std::vector<TProgramSound> sounds;
+  SetProgramSoundHook([&](TProgramSound s) { sounds.push_back(s); });
+  QString told;
+  modalwatch::OnNextModal<TDialogMessageBox>([&](TDialogMessageBox& box) {
+    told = box.MessageText()->text();
+    box.Button(0)->click();
+  });
+  EXPECT_TRUE(w.AttachSelectedRecordsToFile(target));
+  SetProgramSoundHook(nullptr);
+  EXPECT_EQ(TClassObjectFileMEA(_Jupiter, other, true, false, false).GetLength(), 4);
+  EXPECT_EQ(sounds, std::vector<TProgramSound>{TProgramSound::kChord});
+  EXPECT_TRUE(told.startsWith(QStringLiteral("1 image references"))) << told.toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("(records 2)"))) << told.toStdString();
 }
 
 }  // namespace

@@ -6,15 +6,18 @@
 #include "settings/config.h"
 #include "base/ui/message_box.h"
 #include "base/ui/progress_runner.h"
+#include "base/ui/sound_player.h"
 #include "records/measurement_files.h"
 #include "records/measurement_record.h"
 #include "modal_watch.h"
 #include "test_util.h"
+#include "english_texts.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QFile>
 #include <QPointer>
 #include <QPushButton>
@@ -49,7 +52,27 @@ QByteArray Bytes(const QString& name) {
 class ListWindowSort : public testing::Test {
  protected:
   void SetUp() override { mConfig.mGlobalData.mApplicationPlanet = _Jupiter; }
-  void TearDown() override { delete mWindow.data(); }
+  void TearDown() override {
+    delete mWindow.data();
+    SetProgramSoundHook(nullptr);
+  }
+  // Runs the sort with Yes to its question; the text of the message that
+  // reports the end (answered with its first button).
+  QString SortAnswered(TDialogViewMeasurements& w) {
+    SetProgramSoundHook([this](TProgramSound s) { mSounds.push_back(s); });
+    QString told;
+    modalwatch::OnModals<QWidget>([&told](QWidget& modal) {
+      if (modalwatch::ClickAnswer(modal, tkbYes)) return false;  // the question
+      auto* box = qobject_cast<TDialogMessageBox*>(&modal);
+      if (!box) return false;  // the progress window
+      told = box->MessageText()->text();
+      box->Button(0)->click();
+      return true;
+    });
+    w.RunCommand(TListCommand::kSortChronologically);
+    return told;
+  }
+  std::vector<TProgramSound> mSounds;
   TDialogViewMeasurements& Open(const QString& name) {
     mWindow = new TDialogViewMeasurements(mConfig, name, false, 0, nullptr);
     mWindow->resize(1000, 420);
@@ -72,8 +95,9 @@ TEST_F(ListWindowSort, SortsTheFileOnAWorkerAndShowsTheNewOrder) {
   ASSERT_TRUE(w.IsCommandEnabled(TListCommand::kSortChronologically));
   const QString firstBefore = w.SlotText(0, 5) + w.SlotText(0, 6) + w.SlotText(0, 8);
   ASSERT_FALSE(firstBefore.isEmpty());
-  modalwatch::AnswerNextBox(tkbYes);
-  w.RunCommand(TListCommand::kSortChronologically);
+  const QString told = SortAnswered(w);
+  EXPECT_EQ(mSounds, std::vector<TProgramSound>{TProgramSound::kChimes});
+  EXPECT_TRUE(told.contains(QStringLiteral("sort.mea"))) << told.toStdString();
   ASSERT_TRUE(mWindow);
   TClassObjectFileMEA file(_Jupiter, name, true, false, false);
   ASSERT_TRUE(file.IsSorted());
@@ -105,4 +129,27 @@ TEST_F(ListWindowSort, CancelInTheProgressWindowLeavesTheFileAsItWas) {
   EXPECT_EQ(Bytes(name), before);
   EXPECT_FALSE(QFile::exists(mDir.file("cancel.~EA")));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a stop is no failure: no message";
+}
+
+// A file with a record it may not hold is not sorted: the failure sound and
+// a message naming the record and the file; the file stays as it was.
+TEST_F(ListWindowSort, AFailedSortIsReportedWithItsSoundAndTheRecord) {
+  const TEnglishTexts english;
+  const QString name = mDir.file("refused.mea");
+  WriteReversedFile(name, 5);
+  QByteArray bytes = Bytes(name);
+  bytes[kObjectFileHeaderSize + 2 * 182 + 2] = char(_Saturn);
+  {
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+  }
+  modalwatch::OnNextModal<TDialogMessageBox>([](TDialogMessageBox& box) { box.Button(0)->click(); });  // the damage
+  TDialogViewMeasurements& w = Open(name);
+  ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+  const QString told = SortAnswered(w);
+  EXPECT_EQ(mSounds, std::vector<TProgramSound>{TProgramSound::kChord});
+  EXPECT_TRUE(told.contains(QStringLiteral("refused.mea"))) << told.toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("3"))) << told.toStdString();
+  EXPECT_EQ(Bytes(name), bytes);
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "settings/config.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,6 +37,15 @@ TEST(ImsFiles, F2WritesBothFilesAndF3ReadsThemBack) {
   w.Key(Qt::Key_F2);
   ASSERT_TRUE(QFileInfo(ims).isFile());
   ASSERT_TRUE(QFileInfo(ims + QStringLiteral(".xml")).isFile());
+  {
+    // The XML twin names the program version that wrote it.
+    QFile xml(ims + QStringLiteral(".xml"));
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+    const QByteArray root = QByteArrayLiteral("<Taliskor Version=\"") +
+                            TClassConfig::GetApplicationVersionString().toUtf8() + QByteArrayLiteral("\">");
+    EXPECT_TRUE(xml.readAll().contains(root));
+    EXPECT_FALSE(TClassConfig::GetApplicationVersionString().isEmpty());
+  }
   EXPECT_TRUE(w.window->windowTitle().endsWith(QStringLiteral("  a "))) << w.window->windowTitle().toStdString();
   EXPECT_TRUE(w.errors.isEmpty());
   // No temporary file is left beside them.

@@ -77,6 +77,27 @@ TEST(PositionScanRecords, AScanDeliversThePositionsThroughAQueuedCall) {
   scan->WaitFor();
 }
 
+// The box beside a stored position holds the record's description lines: its
+// number in the file first, then codes, texts and position; a record of the
+// image's own time has no date line.
+TEST(PositionScanRecords, StoredPositionsAreDescribedByTheirDescriptionLines) {
+  testutil::TempFolder dir;
+  const QString name = WriteFile(dir, 2);
+  TWindowStandIn window;
+  auto scan = RecordsPositionScanStarter()(Request(name), QueuedTo(&window));
+  ASSERT_TRUE(scan);
+  ASSERT_TRUE(testutil::WaitFor([&] { return window.mReady == 1; }));
+  const std::vector<TStoredPosition> positions = scan->StoredPositions();
+  ASSERT_EQ(positions.size(), 2u);
+  const auto& records = static_cast<TRecordsPositionScan&>(*scan).GetObjectPositions();
+  const auto& second = static_cast<const TClassObjectPositionMeasurement&>(*records[1]);
+  EXPECT_EQ(positions[1].mDescription, second.GetDescriptionLine(false, TRecordTextContext()).join(QLatin1Char('\n')));
+  EXPECT_TRUE(positions[1].mDescription.startsWith(QStringLiteral("2\n")));
+  EXPECT_EQ(positions[1].mDescription.count(QLatin1Char('\n')), 4);  // five lines: no date line
+  scan->Terminate();
+  scan->WaitFor();
+}
+
 TEST(PositionScanRecords, NoScanForAFileThatIsNoMeasurementFileOfTheBody) {
   testutil::TempFolder dir;
   const QString name = WriteFile(dir, 1);

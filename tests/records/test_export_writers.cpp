@@ -80,7 +80,9 @@ TEST_F(ExportWriters, DbfBytesFollowTheTableLayout) {
   EXPECT_EQ(Get<uint32_t>(b, 4), 2u);
   EXPECT_EQ(Get<uint16_t>(b, 8), 2 * 32 + 33);
   EXPECT_EQ(Get<uint16_t>(b, 10), 1 + 4 + 6);
-  EXPECT_EQ(b.mid(12, 20), QByteArray(20, '\0'));
+  EXPECT_EQ(b.mid(12, 17), QByteArray(17, '\0'));
+  EXPECT_EQ(uint8_t(b[29]), 0x02);  // language driver: code page 850, as the rows are written
+  EXPECT_EQ(b.mid(30, 2), QByteArray(2, '\0'));
   // Descriptor of "Nr": name, type, length, decimals.
   EXPECT_EQ(b.mid(32, 11), QByteArray("NR\0\0\0\0\0\0\0\0\0", 11));
   EXPECT_EQ(b[43], 'N');
@@ -134,7 +136,7 @@ TEST_F(ExportWriters, DbfReadsBackInAnIndependentReader) {
                      {{"   -1.250", "    0.500", "GRS  ä"}, {"    2.000", "  -12.125", "WOS"}}));
   const QString script = R"(
 import sys, dbfread
-t = dbfread.DBF(sys.argv[1], encoding='cp850')
+t = dbfread.DBF(sys.argv[1])  # the code page comes from the file's language driver
 print(len(t), t.field_names)
 for r in t: print(list(r.values()))
 )";

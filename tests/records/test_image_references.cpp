@@ -5,7 +5,10 @@
 #include "record_bytes.h"
 #include "record_file_fixtures.h"
 
+#include "base/paths.h"
 #include "base/string_id.h"
+#include "component_settings_test_util.h"
+#include "records/record_file_save_as.h"
 
 #include <QTemporaryDir>
 
@@ -220,6 +223,11 @@ TEST_F(ImageReferences, AttachingRecordsCopiesTheirReferencesAndReportsUnknownId
   EXPECT_TRUE(target.AttachSelectedObjectsFrom(source, all)) << "the records themselves were appended";
   EXPECT_EQ(target.GetLength(), 3);
   EXPECT_EQ(target.GetFailedReferenceCopies(), 1) << "only the unknown ID 99 fails; ID 0 has nothing to copy";
+  EXPECT_EQ(target.LostReferenceRecords(), std::vector<int32_t>{3}) << "named by its number in the source";
+  // Saving the same records as a file of their own names the same loss.
+  std::vector<int32_t> lost;
+  EXPECT_EQ(SaveSelectedRecordsAs(source, all, Path("saved.mea"), &lost), TSaveSelectedResult::kSaved);
+  EXPECT_EQ(lost, std::vector<int32_t>{3});
   TClassConfigImageMeasurement back(kBody);
   ASSERT_TRUE(target.GetImageReferences()->GetReferenceInfo(11, back));
   EXPECT_EQ(back.mImageFileNameRelative_WIDE, QStringLiteral("eleven"));
@@ -265,4 +273,60 @@ TEST_F(ImageReferences, RepairGivesRecordsWithAMovedTimeANewIdAndReportsMissingR
   ASSERT_TRUE(file.GetImageReferences()->GetReferenceInfo(newId, back));
   EXPECT_EQ(back.mData.mJD, kDay0);
   EXPECT_TRUE(file.GetImageReferences()->GetReferenceInfo(5, back)) << "the old entry stays";
+}
+
+namespace {
+// A measurement file in the data folder whose one reference names an image
+// that is gone from its folder but lies in two others.
+class ReferenceTie : public comptest::DataFolderTest {
+ protected:
+  void SetUp() override {
+    comptest::DataFolderTest::SetUp();
+    File("one/img.png");
+    File("two/img.png");
+    mName = Abs("tie.mea");
+    TClassConfigImageMeasurement s = Settings(QStringLiteral("gone/img.png"), kDay0);
+    s.mMeaFileNameRelative_WIDE = AbsoluteToRelativePath(mName);
+    TClassObjectFileMEA file(kBody, mName, false, true, false);
+    ASSERT_TRUE(file.OpenObjectFile());
+    ASSERT_TRUE(file.GetImageReferences()->AppendReferenceInfo(5, s));
+    ASSERT_TRUE(file.AppendObject(*MakeRecord(mName, kDay0, 5)));
+    ASSERT_TRUE(file.CloseObjectFile());
+  }
+  bool Repair(bool& abortAll) {
+    TClassObjectFileMEA file(kBody, mName, false, false, false);
+    QStringList protocol;
+    TRecordTextContext config;
+    config.text = [](TStringID id) { return QStringLiteral("T%1 %d %s").arg(int(id)); };
+    int valid = 0, repaired = 0, erroneous = 0;
+    bool cancel = false;
+    return file.RepairReferencesAndSave(protocol, config, valid, repaired, erroneous, cancel, abortAll);
+  }
+  QString StoredImage() {
+    TClassObjectFileMEA file(kBody, mName, true, false, false);
+    TClassConfigImageMeasurement back(kBody);
+    EXPECT_TRUE(file.GetImageReferences()->GetReferenceInfo(5, back));
+    return back.mImageFileNameRelative_WIDE;
+  }
+  QString mName;
+};
+}  // namespace
+
+// Several finds of a missing image are put to the user through the same
+// re-allocation question as the settings' references: the chosen find is
+// stored; a cancel stops the whole repair and changes nothing.
+TEST_F(ReferenceTie, TheUserChoosesAmongSeveralFindsOrStopsTheRepair) {
+  mAnswer = -1;
+  bool abortAll = false;
+  EXPECT_FALSE(Repair(abortAll));
+  EXPECT_TRUE(abortAll);
+  EXPECT_EQ(mQuestions, 1);
+  EXPECT_EQ(StoredImage(), QStringLiteral("gone/img.png"));
+  mAnswer = 1;
+  abortAll = false;
+  EXPECT_TRUE(Repair(abortAll));
+  EXPECT_FALSE(abortAll);
+  EXPECT_EQ(mQuestions, 2);
+  const QString chosen = StoredImage();
+  EXPECT_TRUE(chosen.endsWith(QStringLiteral("img.png")) && !chosen.startsWith(QStringLiteral("gone"))) << chosen.toStdString();
 }

@@ -78,3 +78,36 @@ TEST_F(OldRecordFile, ClosingBringsTheTrailerInLineWithTheSortedFlag) {
   EXPECT_EQ(FileBytes(name).size(), 3 * 81) << "the appended record replaces the trailer";
   EXPECT_EQ(ReadDates(name), Days({0, 1, 3}));
 }
+
+TEST_F(OldRecordFile, RecordsWithoutLatitudeGetTheOldLayoutsOwnMark) {
+  struct Case {
+    const char* name;
+    int latitudeOffset;
+  } cases[] = {{"NOLAT.mes", 53}, {"NOLAT.sel", 64}};
+  for (const Case& c : cases) {
+    const QString name = Path(c.name);
+    auto record = MakeRecord(name, kDay0);
+    if (auto* sel = dynamic_cast<TClassObjectPositionSelection*>(record.get())) {
+      TSelectionTail tail = sel->Selection();
+      tail.mSelectionRecordType = _MeasurementRecord;
+      sel->SetSelection(tail);
+      TSelectionMeasurementSource source = sel->MeasurementSource();
+      source.mLat = float(kNoLatitude);
+      sel->SetMeasurementSource(source);
+    }
+    ASSERT_FALSE(record->HasOriginalLatitude()) << c.name;
+    QFile::remove(name);
+    {
+      auto file = CreateObjectFileForName(kBody, name, false, true, false);
+      ASSERT_TRUE(file->OpenObjectFile());
+      ASSERT_TRUE(file->AppendObject(*record));
+      ASSERT_TRUE(file->CloseObjectFile());
+    }
+    EXPECT_EQ(recordbytes::Get<float>(FileBytes(name), c.latitudeOffset), 100.0f) << c.name;
+    auto file = CreateObjectFileForName(kBody, name, true, false, false);
+    ASSERT_TRUE(file->OpenObjectFile());
+    const auto back = file->GetObjectPosition(0);
+    ASSERT_TRUE(back) << c.name;
+    EXPECT_FALSE(back->HasOriginalLatitude()) << c.name;
+  }
+}

@@ -5,6 +5,9 @@
 
 #include "record_bytes.h"
 #include "record_file_fixtures.h"
+#include "base/progress.h"
+#include "records/record_file_damage.h"
+#include "records/record_file_sort.h"
 
 #include <QTemporaryDir>
 
@@ -176,4 +179,102 @@ TEST_F(RecordFileDamage, AFailedInsertOrDeleteLeavesTheFileByteForByte) {
     file.CloseObjectFile();
   }
   EXPECT_EQ(FileBytes(name), before);
+}
+
+namespace {
+// Texts that show their placeholders' values plainly.
+QString DamageText(TStringID id) {
+  switch (id) {
+    case _RecordFileCountMismatch: return QStringLiteral("count %s %d/%d");
+    case _RecordFilePartialRecord: return QStringLiteral("cut %s %d");
+    case _RecordFileRefusedRecords: return QStringLiteral("refused %s: %s");
+    case _RecordFileClampedTexts: return QStringLiteral("texts %s: %s");
+    case _RecordFileMoreRecords: return QStringLiteral(" +%d");
+    default: return QString();
+  }
+}
+}  // namespace
+
+// Each kind of damage is named once, in one message, and the file is left as
+// it was; the records present are read.
+TEST_F(RecordFileDamage, EveryDamageOfAMeasurementFileIsNamedInOneMessage) {
+  const QString name = Path("damaged.mea");
+  ASSERT_TRUE(WriteFixture(name, Days({0, 1, 2, 3})));
+  QByteArray bytes = FileBytes(name);
+  const int record = 182, at = kObjectFileHeaderSize;
+  bytes[at + 1 * record + 2] = char(_Saturn);       // record 2: another body
+  bytes[at + 2 * record + 53] = char(40);           // record 3: object ID longer than its 16 characters
+  recordbytes::Put<int32_t>(bytes, 40, 1000);       // a stored count far too large
+  bytes += QByteArray(50, 'x');                     // and a cut record at the end
+  PutBytes(name, bytes);
+  auto file = CreateObjectFileForName(kBody, name, false, false, false);
+  ASSERT_TRUE(file->IsValid());
+  EXPECT_EQ(file->GetLength(), 4);
+  const TRecordFileDamage damage = CheckRecordFile(*file);
+  EXPECT_TRUE(damage.Any());
+  EXPECT_EQ(damage.mRefused, std::vector<int32_t>{2});
+  EXPECT_EQ(damage.mClampedTexts, std::vector<int32_t>{3});
+  const QString shown = QDir::toNativeSeparators(name);
+  EXPECT_EQ(RecordFileDamageMessage(*file, damage, DamageText),
+            QStringLiteral("count %1 1000/4\ncut %1 50\nrefused %1: 2\ntexts %1: 3").arg(shown));
+  // The date range comes from the records the file may hold.
+  EXPECT_EQ(file->GetMaxJulianDate(), kDay0 + 3);
+  EXPECT_EQ(ReadDates(name), (std::vector<double>{kDay0, -1, kDay0 + 2, kDay0 + 3}));  // -1: refused
+  file.reset();
+  EXPECT_EQ(FileBytes(name), bytes) << "reading changed the file";
+}
+
+TEST_F(RecordFileDamage, AnUndamagedFileGivesNoMessageAndLongListsAreCut) {
+  const QString name = Path("fine.wse");
+  ASSERT_TRUE(WriteFixture(name, Days({0, 1})));
+  auto file = CreateObjectFileForName(kBody, name, true, false, false);
+  const TRecordFileDamage damage = CheckRecordFile(*file);
+  EXPECT_FALSE(damage.Any());
+  EXPECT_TRUE(RecordFileDamageMessage(*file, damage, DamageText).isEmpty());
+  EXPECT_EQ(RecordNumberList({1, 2, 3, 4, 5}, DamageText, 3), QStringLiteral("1, 2, 3 +2"));
+  EXPECT_EQ(RecordNumberList({7}, DamageText, 3), QStringLiteral("7"));
+}
+
+// Old Jupiter records with the outdated System III tag are refused by every
+// read: a file of nothing else holds no record, with or without its entry in
+// the observer list, and takes no date range from them.
+TEST_F(RecordFileDamage, AFileOfRefusedOldRecordsHoldsNone) {
+  for (bool withListEntry : {true, false}) {
+    const QString name = Path("OLD.mes");
+    ASSERT_TRUE(WriteFixture(name, Days({0, 1})));
+    QByteArray bytes = FileBytes(name);
+    for (int r = 0; r < 2; ++r) bytes[r * 70 + 1] = '4';  // "v4": outdated for Jupiter
+    PutBytes(name, bytes);
+    if (!withListEntry) QFile::remove(Path("LIST_MES.BEO"));
+    auto file = CreateObjectFileForName(kBody, name, true, false, false);
+    EXPECT_EQ(file->GetLength(), 0) << withListEntry;
+    EXPECT_FALSE(file->IsValid()) << withListEntry;
+    TProgress progress;
+    const TSortResult sorted = file->SortChronologically(_scJD, _scNoCriterion, _scNoCriterion, progress);
+    EXPECT_FALSE(sorted.mOk) << withListEntry;
+    file.reset();
+    EXPECT_EQ(FileBytes(name), bytes) << withListEntry;
+  }
+}
+
+// A refused record among good ones keeps its place but stops a sort, which
+// names it and leaves the file alone.
+TEST_F(RecordFileDamage, ASortRefusesAFileWithARefusedRecordAndNamesIt) {
+  const QString name = Path("mixed.mes");
+  ASSERT_TRUE(WriteFixture(name, Days({2, 1, 0})));
+  QByteArray bytes = FileBytes(name);
+  bytes[1 * 70 + 1] = '4';
+  PutBytes(name, bytes);
+  auto file = CreateObjectFileForName(kBody, name, false, false, false);
+  ASSERT_TRUE(file->IsValid());
+  EXPECT_EQ(file->GetLength(), 3);
+  EXPECT_EQ(file->GetMinJulianDate(), kDay0);
+  EXPECT_EQ(file->GetMaxJulianDate(), kDay0 + 2);
+  EXPECT_EQ(CheckRecordFile(*file).mRefused, std::vector<int32_t>{2});
+  TProgress progress;
+  const TSortResult sorted = file->SortChronologically(_scJD, _scNoCriterion, _scNoCriterion, progress);
+  EXPECT_FALSE(sorted.mOk);
+  EXPECT_EQ(sorted.mRecordIndex, 1);
+  file.reset();
+  EXPECT_EQ(FileBytes(name), bytes);
 }

@@ -373,3 +373,55 @@ TEST_F(RecordFileExport, AStoppedExportLeavesNoFileAndKeepsTheEarlierOne) {
     QFile::remove(out);
   }
 }
+
+// The instrument of a timing has five characters ("S0355"); every export
+// keeps all of them.
+TEST_F(RecordFileExport, FiveCharacterInstrumentsKeepEveryCharacterInEveryFormat) {
+  QFile::remove(Path("i.cmt"));
+  {
+    auto file = CreateObjectFileForName(_Jupiter, Path("i.cmt"), false, true, false);
+    ASSERT_TRUE(file->OpenObjectFile());
+    TClassObjectPositionCentralMeridianTiming t(_Jupiter);
+    t.SetJulianDate(recordfiles::kDay0);
+    t.mData.mInstrument.SetText(QStringLiteral("S0355"));
+    ASSERT_TRUE(file->AppendObject(t));
+    ASSERT_TRUE(file->CloseObjectFile());
+  }
+  auto file = CreateObjectFileForName(_Jupiter, Path("i.cmt"), true, false, false);
+  TClassVisibilityCentralMeridianTimingColumns columns(_Jupiter, false, false);
+  columns.mData.mViewInstrument = true;
+  const auto list = GetExportColumnDefList(*file, Captions(), columns, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(list);
+  for (const auto& c : *list)
+    if (c.ShortName() == QStringLiteral("INSTR")) EXPECT_EQ(c.Width(), 5);
+  for (TExportType type : {_ExportDBF, _ExportCSV, _ExportTXT}) {
+    TRecordExportJob job = Job(*file, type, columns);
+    bool abbruch = false, overwriteAll = true;
+    ASSERT_TRUE(ExportSelectedObjectsTo(*file, mContext, job, abbruch, overwriteAll)) << type;
+    const QByteArray out = ReadAll(GetExportFileName(*file, mContext, job.destDir, type));
+    EXPECT_TRUE(out.contains("S0355")) << type;
+  }
+}
+
+// A record the file may not hold is left out of the export and named; the
+// rest is written and the table counts what it holds.
+TEST_F(RecordFileExport, RefusedRecordsAreLeftOutAndNamed) {
+  auto file = Fixture("r.mea", 5);
+  file.reset();
+  QByteArray bytes = ReadAll(Path("r.mea"));
+  for (int r : {1, 3}) bytes[kObjectFileHeaderSize + r * 182 + 2] = char(_Saturn);
+  QFile f(Path("r.mea"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+  f.close();
+  file = CreateObjectFileForName(_Jupiter, Path("r.mea"), true, false, false);
+  auto columns = AllColumns(_odMeasurement, _Jupiter);
+  std::vector<int32_t> skipped;
+  TRecordExportJob job = Job(*file, _ExportDBF, *columns);
+  job.skippedRecords = &skipped;
+  bool abbruch = false, overwriteAll = true;
+  ASSERT_TRUE(ExportSelectedObjectsTo(*file, mContext, job, abbruch, overwriteAll));
+  EXPECT_EQ(skipped, (std::vector<int32_t>{2, 4}));
+  const QByteArray table = ReadAll(GetExportFileName(*file, mContext, job.destDir, _ExportDBF));
+  EXPECT_EQ(recordbytes::Get<uint32_t>(table, 4), 3u);
+}

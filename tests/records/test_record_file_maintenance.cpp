@@ -97,7 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
         FindingCase{"DateValueWithSixDecimals", {_ecJDDateTimeInconsistentError}, true, _Jupiter,
                     _ecJDDateTimeInconsistentError, false, "off by 0.000012 days"},
         FindingCase{"SystemNumber", {_ecLongitude2Error}, true, _Jupiter, _ecLongitude2Error, false,
-                    "longitude in system 2"}),
+                    "longitude in system 2"},
+        // No test selection switches these off.
+        FindingCase{"TextThatIsNoAnsiText", {_ecASCIIError}, false, _Saturn, _ecASCIIError, true,
+                    "_ObjectcodeError_ASCII"},
+        FindingCase{"TextCutWhenRead", {_ecInvalidRecord}, false, _Mars, _ecInvalidRecord, true, "unreadable"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecordFileMaintenance, TestCountsRecordsErrorsAndUnreadableRecords) {

@@ -208,7 +208,7 @@ TEST(SelectionRecord, OldMeasurementRecordLatitudeMarkAndLastField) {
   EXPECT_EQ(s.GetMeasurerCode(), QStringLiteral("ABC"));
   EXPECT_TRUE(s.MeasurementSource().mNote_WIDE.Text().isEmpty());
   const QByteArray back = WriteSel(s);
-  EXPECT_EQ(Get<float>(back, 64), 10000.0f);
+  EXPECT_EQ(Get<float>(back, 64), 100.0f);  // the old layout's own mark
   EXPECT_EQ(back.mid(0, 2), QByteArray("v5"));
   EXPECT_EQ(back.mid(72, 9), QByteArray("\x08RGB /ABC", 9));
 

@@ -128,3 +128,37 @@ TEST(ConfigListing, TruncationAndCorruption) {
   testutil::ExpectEveryTruncationRefused(b, make);
   testutil::ExpectEveryCorruptionSurvived(b, make);
 }
+
+// What a window changed against its copy at opening reaches the shared
+// settings field by field; what it left alone keeps the shared value.
+TEST(ConfigListing, TakeChangesFromTakesOnlyTheChangedFields) {
+  TClassConfigListing shared(_Jupiter), atOpen(_Jupiter), mine(_Jupiter);
+  // Changed elsewhere after the window opened.
+  shared.mListPrintData.mData.mPosTopMM = 12;
+  shared.mPrintMeasurementsColumns.mData.mViewLatitude = false;
+  shared.mMeasurementsFileNameRelativ_WIDE = QStringLiteral("other.mea");
+  // Changed by the window.
+  mine.mListPrintData.mData.mFontSize = 14;
+  mine.mListPrintData.mFontName_WIDE = QStringLiteral("Liberation Mono");
+  mine.mPrintMeasurementsColumns.mData.mViewPhase = false;
+  mine.mPrintPositionalAveragesColumns.mData2.mViewRegionCode = false;
+  mine.mPrintDriftDataColumns.mData.mViewDataTypeForLongitudeRanges = _ovMetricVelocityInCurrentSystem;
+  mine.mModData.mData.mModSystem = 3;
+  mine.mModData.mData.mSelLatFrom = -10;  // not a field the listing settings carry back
+  mine.mCentralMeridianTimingsFileNameRelativ_WIDE = QStringLiteral("new.cmt");
+  ASSERT_TRUE(shared.TakeChangesFrom(atOpen, mine));
+  EXPECT_EQ(shared.mListPrintData.mData.mPosTopMM, 12);
+  EXPECT_FALSE(shared.mPrintMeasurementsColumns.mData.mViewLatitude);
+  EXPECT_EQ(shared.mMeasurementsFileNameRelativ_WIDE, QStringLiteral("other.mea"));
+  EXPECT_EQ(shared.mListPrintData.mData.mFontSize, 14);
+  EXPECT_EQ(shared.mListPrintData.mFontName_WIDE, QStringLiteral("Liberation Mono"));
+  EXPECT_FALSE(shared.mPrintMeasurementsColumns.mData.mViewPhase);
+  EXPECT_FALSE(shared.mPrintPositionalAveragesColumns.mData2.mViewRegionCode);
+  EXPECT_EQ(shared.mPrintDriftDataColumns.mData.mViewDataTypeForLongitudeRanges, _ovMetricVelocityInCurrentSystem);
+  EXPECT_EQ(shared.mModData.mData.mModSystem, 3);
+  EXPECT_EQ(shared.mModData.mData.mSelLatFrom, TClassObjectPositionModification(_Jupiter).mData.mSelLatFrom);
+  EXPECT_EQ(shared.mCentralMeridianTimingsFileNameRelativ_WIDE, QStringLiteral("new.cmt"));
+  TClassConfigListing mars(_Mars);
+  EXPECT_FALSE(shared.TakeChangesFrom(mars, mine));
+  EXPECT_FALSE(mars.TakeChangesFrom(atOpen, mine));
+}

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using posfixtures::Average;
@@ -139,6 +141,48 @@ TEST_F(PositionListRows, ChartLatitudeShiftMovesTheShownLatitude) {
   EXPECT_EQ(mCells[17], QStringLiteral("-17.5"));
   ASSERT_TRUE(PositionListRow(TPositionListKind::kAverages, Average(0, 3, 2), in, mCells));
   EXPECT_EQ(mCells[17], QStringLiteral("+17.5"));
+}
+
+// A record without latitude shows a blank latitude under every latitude kind
+// and chart shift: the mark is never converted into an angle.
+TEST_F(PositionListRows, NoLatitudeStaysBlankUnderEveryLatitudeKindAndShift) {
+  TClassObjectPositionPositionalAverages average = Average(0, 3, 0);
+  TAverageTail tail = average.Average();
+  tail.mAvLat = float(kNoLatitude);
+  average.SetAverage(tail);
+  TClassObjectPositionSelection selection = FromMeasurement(0);
+  TSelectionMeasurementSource source = selection.MeasurementSource();
+  source.mLat = float(kNoLatitude);
+  selection.SetMeasurementSource(source);
+  TSelectionTail selTail = selection.Selection();
+  selTail.mRegionCode.SetText(QStringLiteral("  "));
+  selection.SetSelection(selTail);
+  const struct {
+    TPositionListKind kind;
+    const TClassObjectPositionGeneric* record;
+  } records[] = {{TPositionListKind::kAverages, &average}, {TPositionListKind::kSelections, &selection}};
+  for (const auto& r : records) {
+    for (TMapLatitudes kind : {_ML_Planetozentrisch, _ML_Planetographisch}) {
+      for (double shift : {0.0, 2.5, -15.0}) {
+        mMod.mData2.mLatitudeType = kind;
+        mShift.mLatitudeShiftInDeg = shift;
+        TPositionRowInput in = Input();
+        in.mLatitudesModified = shift != 0.0;
+        ASSERT_TRUE(PositionListRow(r.kind, *r.record, in, mCells));
+        EXPECT_TRUE(mCells[17].trimmed().isEmpty()) << int(r.kind) << " kind " << kind << " shift " << shift << ": "
+                                                    << mCells[17].toStdString();
+        EXPECT_GT(std::fabs(r.record->GetModifiedLatitude(mShift, mMod)), 90.0);
+      }
+    }
+  }
+  // A body without regions: the region's "no latitude" is never shifted into one.
+  TClassObjectPositionSelection mars(_Mars, _PlanetEarth);
+  mars.mData.mRecordType = _SelectionRecord;
+  TClassObjectPositionModification marsMod(_Mars);
+  for (double shift : {2.5, -15.0}) {
+    mShift.mLatitudeShiftInDeg = shift;
+    EXPECT_GT(std::fabs(mars.GetModifiedLatitude(mShift, marsMod)), 90.0) << shift;
+  }
 }
 
 TEST_F(PositionListRows, AverageShowsItsCountsAndAnEmptyLatitudeCountOfZero) {

@@ -14,6 +14,7 @@
 #include "views/ui/view_cmt.h"
 #include "views/ui/view_measurements.h"
 #include "views/ui/view_selections.h"
+#include "viewer/ui/viewer_record_links.h"
 
 #include <QApplication>
 
@@ -101,6 +102,23 @@ void InstallPositionListLinks() {
   links.mImageMeasurement = [](QWidget*, TClassConfig& config) { OpenImageMeasurementFromList(config); };
 }
 
+// The viewer opens the records behind a chart point through the list
+// windows and image measurement.
+void InstallViewerRecordLinks() {
+  TViewerRecordLinks& links = ViewerRecordLinks();
+  links.mOpenPositionList = [](QWidget*, const QString& fileName, bool averages, int index) {
+    OpenRecordListWindow(averages ? TRecordChooserKind::PositionalAverages : TRecordChooserKind::Selections, fileName,
+                         true, index, false);
+  };
+  links.mOpenMeasurementList = [](QWidget*, const QString& fileName, int index) {
+    OpenRecordListWindow(TRecordChooserKind::Measurements, fileName, false, index, true);
+  };
+  links.mOpenImageMeasurement = [](QWidget*) {
+    TClassConfig* config = TClassConfig::Global();
+    return config && OpenLinkedImageMeasurementWindow(imaging_ui::ChildArea(), *config, true, true, false);
+  };
+}
+
 }  // namespace
 
 void InstallRecordListWindows() {
@@ -111,6 +129,7 @@ void InstallRecordListWindows() {
   InstallMeasurementListTools();
   InstallCentralMeridianTimingLinks();
   InstallPositionListLinks();
+  InstallViewerRecordLinks();
   // Both record editors open the ephemeris window at the date they show.
   TRecordEditorDialog::SetEphemerisOpener([](QWidget* owner, TClassConfig& config, TObservingPlace place) {
     ShowEphemerisOfCurrentBody(owner, config, place);

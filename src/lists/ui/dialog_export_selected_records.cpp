@@ -2,6 +2,10 @@
 
 #include "lists/ui/dialog_export_selected_records.h"
 
+#include "records/record_file_damage.h"
+
+#include <QDir>
+
 #include "settings/config_admin_tools.h"
 #include "settings/config.h"
 #include "base/ui/text_view.h"
@@ -197,6 +201,8 @@ bool TDialogExportSelectedRecords::RunExport(const TExportContext& context) {
                   mGlobalConfig.GetUTMaskDescrWithoutBraces()};
   job.texts = mGlobalConfig.GetRecordTextContext();
   job.progress = &mProgress;
+  mSkipped.clear();
+  job.skippedRecords = &mSkipped;
   // The worker reads through a file object of its own: the list window may
   // read its page of the file meanwhile (a resize, a repaint).
   const std::unique_ptr<TClassObjectFileAbstract> file =
@@ -221,6 +227,13 @@ void TDialogExportSelectedRecords::ButtonOKClick() {
   mProcessInProgress = false;
   if (ok) {
     PlayProgramSound(TProgramSound::kChimes);
+    // Records the file may not hold were left out: the user is told which.
+    if (!mSkipped.empty()) {
+      const auto text = [this](TStringID id) { return mGlobalConfig.GetIDString(id); };
+      ShowErrorBox(&mGlobalConfig, QString(),
+                   FormatText(text(_DlgExportSkippedRecords), {QDir::toNativeSeparators(mObjectFile.GetFileName()),
+                                                               RecordNumberList(mSkipped, text)}));
+    }
     ReportSuccess(context);
   } else if (!mAbbruch) {
     PlayProgramSound(TProgramSound::kChord);

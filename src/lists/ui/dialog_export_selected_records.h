@@ -12,6 +12,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -92,4 +93,5 @@ class TDialogExportSelectedRecords : public QDialog {
   bool mProcessInProgress = false;
   bool mShowOutputModal;
   TProgress mProgress;
+  std::vector<int32_t> mSkipped;  // records the last export left out (numbers from 1)
 };

@@ -1,6 +1,8 @@
 #include "lists/ui/dialog_list_printing.h"
 
 #include "settings/config.h"
+#include "settings/config_listing.h"
+#include "viewer/ui/image_view_openers.h"
 #include "base/menu_images.h"
 #include "base/progress.h"
 #include "base/safe_file.h"
@@ -70,6 +72,10 @@ TDialogListPrinting::TDialogListPrinting(QWidget* parent, TClassConfig& config)
   mConfig->CopyData(config);
   mEnv = std::make_unique<TConfigListPrintEnvironment>(*mConfig);
   mBody = mConfig->mGlobalData.mApplicationPlanet;
+  if (IsRealPlanet(mBody)) {
+    mListingAtOpen = std::make_unique<TClassConfigListing>(mBody);
+    mListingAtOpen->CopyData(*mConfig->Data(mBody).mListingConfig);
+  }
   mPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
   // The canvas starts at the paper's corner; the margins alone place the list.
   mPrinter->setFullPage(true);
@@ -77,10 +83,11 @@ TDialogListPrinting::TDialogListPrinting(QWidget* parent, TClassConfig& config)
   Connect();
 }
 
-// Settings changed here reach the caller however the dialog was closed.
+// Settings changed here reach the caller however the dialog was closed; only
+// those, so that changes made meanwhile elsewhere are kept.
 TDialogListPrinting::~TDialogListPrinting() {
-  if (mSaveSettings && IsRealPlanet(mBody))
-    mGlobalConfig.Data(mBody).mListingConfig->CopyData(*mConfig->Data(mBody).mListingConfig);
+  if (mSaveSettings && mListingAtOpen)
+    mGlobalConfig.Data(mBody).mListingConfig->TakeChangesFrom(*mListingAtOpen, *mConfig->Data(mBody).mListingConfig);
 }
 
 TClassConfigListPrinting& TDialogListPrinting::ListPrinting() const {
@@ -499,16 +506,7 @@ void TDialogListPrinting::ShowPreview() {
     return;
   const int k = kPreviewScaleFactor;
   const QImage page = mPreviewImage.copy(QRect(paper.left * k, paper.top * k, paper.Width() * k, paper.Height() * k));
-  QDialog view(this);
-  view.setWindowTitle(WithoutAccelerator(mConfig->GetIDString(_DlgPrintDruckvorschau)));
-  auto* label = new QLabel(&view);
-  label->setPixmap(QPixmap::fromImage(page));
-  auto* scroll = new QScrollArea(&view);
-  scroll->setWidget(label);
-  auto* layout = new QVBoxLayout(&view);
-  layout->addWidget(scroll);
-  view.resize(std::min(page.width() + 40, 900), std::min(page.height() + 40, 1000));
-  view.exec();
+  ShowBitmapInViewerModal(this, page, WithoutAccelerator(mConfig->GetIDString(_DlgPrintDruckvorschau)));
 }
 
 // ---------------------------------------------------------------- printing

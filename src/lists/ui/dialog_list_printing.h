@@ -26,6 +26,7 @@ class QRadioButton;
 class QSpinBox;
 class TClassConfig;
 class TClassConfigListPrinting;
+class TClassConfigListing;
 
 // The configuration's texts, dates and fonts for the printed lists.
 class TConfigListPrintEnvironment : public TListPrintEnvironment {
@@ -134,6 +135,7 @@ class TDialogListPrinting : public QDialog {
   std::unique_ptr<QPrinter> mPrinter;
   TPrinterMetrics mMetrics;
   TPlanet mBody;
+  std::unique_ptr<TClassConfigListing> mListingAtOpen;  // as copied when the dialog opened
   bool mNoPrinterInstalled = false;
   bool mUpdateValue = true;
   bool mPrinting = false;

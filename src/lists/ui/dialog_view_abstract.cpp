@@ -4,9 +4,11 @@
 #include "base/edit_mask.h"
 #include "base/file_watch.h"
 #include "base/text_format.h"
+#include "base/ui/message_box.h"
 #include "settings/config_listing.h"
 #include "lists/ui/record_list_model.h"
 #include "records/record_file.h"
+#include "records/record_file_damage.h"
 #include "viewer/ui/config_viewer_environment.h"
 
 #include <QAbstractButton>
@@ -22,17 +24,12 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 namespace {
-
-QByteArray ListingBytes(const TClassConfigListing& listing) {
-  TBinaryWriter writer;
-  listing.WriteData(writer);
-  return writer.Data();
-}
 
 bool SameRotSystem(const TClassObjectPositionModification& a, const TClassObjectPositionModification& b) {
   return a.mData.mModSystem == b.mData.mModSystem && a.mData.mModLongNull == b.mData.mModLongNull &&
@@ -58,7 +55,10 @@ TDialogViewAbstract::TDialogViewAbstract(TClassConfig& globalConfig, TClassObjec
   mConfig->CopyData(globalConfig);
   mEnv = std::make_unique<TConfigViewerEnvironment>(*mConfig);
   mBody = mConfig->mGlobalData.mApplicationPlanet;
-  if (IsRealPlanet(mBody)) mListingAtOpen = ListingBytes(*mConfig->Data(mBody).mListingConfig);
+  if (IsRealPlanet(mBody)) {
+    mListingAtOpen = std::make_unique<TClassConfigListing>(mBody);
+    mListingAtOpen->CopyData(*mConfig->Data(mBody).mListingConfig);
+  }
   if (modData) {
     mModData = mGivenModData = modData;
     mGivenModAtOpen = std::make_unique<TClassObjectPositionModification>(modData->GetPlanet());
@@ -94,8 +94,7 @@ void TDialogViewAbstract::WriteBackListingSettings() {
   TClassConfigListing& mine = *mConfig->Data(mBody).mListingConfig;
   if (mGivenModData && !SameRotSystem(*mGivenModData, *mGivenModAtOpen))
     mine.mModData.CopyDataModRotSystem(*mGivenModData);
-  if (ListingBytes(mine) == mListingAtOpen) return;
-  mGlobalConfig.Data(mBody).mListingConfig->CopyData(mine);
+  mGlobalConfig.Data(mBody).mListingConfig->TakeChangesFrom(*mListingAtOpen, mine);
 }
 
 // ---------------------------------------------------------------- controls
@@ -301,6 +300,19 @@ void TDialogViewAbstract::FinishConstruction(int32_t gotoIndex) {
   RefreshPointer();
   if (gotoIndex >= 0) GoToRecordIndex(gotoIndex);
   StartWatcher();
+  TellDamage();
+}
+
+// What is wrong with the file is told once, when the window has opened; the
+// records present are listed all the same and nothing is written to the file.
+void TDialogViewAbstract::TellDamage() {
+  if (!mObjectFile) return;
+  mDamageMessage = RecordFileDamageMessage(*mObjectFile, CheckRecordFile(*mObjectFile),
+                                           [this](TStringID id) { return mConfig->GetIDString(id); });
+  if (mDamageMessage.isEmpty()) return;
+  QTimer::singleShot(0, this, [this] {
+    if (!mFormDestroyInProgress) ShowErrorBox(mConfig.get(), QString(), mDamageMessage);
+  });
 }
 
 void TDialogViewAbstract::StartWatcher() {

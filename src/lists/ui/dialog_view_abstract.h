@@ -29,10 +29,12 @@ class QPushButton;
 class QScrollBar;
 class QTableView;
 class TClassConfig;
+class TClassConfigListing;
 class TClassObjectFileAbstract;
 class TConfigViewerEnvironment;
 class TFileWatch;
 class TRecordListModel;
+struct TSortResult;
 
 enum TListAspect : uint8_t { _Short = 0, _Normal = 1, _Long = 2 };
 
@@ -101,6 +103,8 @@ class TDialogViewAbstract : public QWidget {
   virtual void RefreshList();
   // Closes the window (its child window in the main window's area too).
   void CloseWindow();
+  // What the window told about the file when it opened (empty: nothing was wrong).
+  const QString& DamageMessage() const { return mDamageMessage; }
 
  protected:
   // --- Hooks of the kinds ---
@@ -117,6 +121,8 @@ class TDialogViewAbstract : public QWidget {
   // Sorts the file by the kind's list criteria on a worker, with a progress
   // window whose Cancel stops it; reports a failure in a message box.
   virtual bool SortRecordsChronologically();
+  // The sound and message at the end of a sort.
+  void ReportSortResult(const TSortResult& result);
   virtual void MouseDoubleClickCall() {}
   virtual void ContextHelpCall() {}
   virtual QString GetSortingCaption() const;
@@ -177,6 +183,7 @@ class TDialogViewAbstract : public QWidget {
   void BuildMenus();
   void Connect();
   void StartWatcher();
+  void TellDamage();
   void SetListHeader();
   int SetColumnWidths(double factor);
   void LayOutColumns();
@@ -202,7 +209,7 @@ class TDialogViewAbstract : public QWidget {
   std::unique_ptr<TClassConfig> mConfig;
   std::unique_ptr<TConfigViewerEnvironment> mEnv;
   TPlanet mBody;  // the body whose listing settings this window uses
-  QByteArray mListingAtOpen;
+  std::unique_ptr<TClassConfigListing> mListingAtOpen;
   std::unique_ptr<TClassObjectPositionModification> mOwnModData;
   std::unique_ptr<TRecordChartShift> mOwnGraData;
   TClassObjectPositionModification* mGivenModData = nullptr;
@@ -232,4 +239,5 @@ class TDialogViewAbstract : public QWidget {
   QPushButton* mButtonClose = nullptr;
   std::array<QAction*, kListCommandCount> mActions{};
   TFileWatch* mWatcher = nullptr;
+  QString mDamageMessage;
 };

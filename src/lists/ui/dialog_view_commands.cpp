@@ -10,11 +10,13 @@
 #include "base/text_format.h"
 #include "base/ui/message_box.h"
 #include "base/ui/progress_runner.h"
+#include "base/ui/sound_player.h"
 #include "lists/ui/dialog_export_selected_records.h"
 #include "lists/ui/dialog_file_info.h"
 #include "lists/ui/record_list_model.h"
 #include "records/measurement_files.h"
 #include "records/record_file.h"
+#include "records/record_file_damage.h"
 #include "records/record_file_save_as.h"
 #include "records/record_file_sort.h"
 
@@ -198,7 +200,7 @@ void TDialogViewAbstract::SelectAllRecords() {
     mCursor.selection.Clear();
     if (mObjectFile->OpenObjectFileForRead()) {
       for (int32_t i = 0; i < n; ++i) {
-        const auto record = mObjectFile->ReadObjectPosition(false);
+        const auto record = mObjectFile->ReadObjectPosition(true);
         if (record && record->IsInModSystemLimits(m, mOfsData, *mGraData)) mCursor.selection.AppendRangeInOrder(i, i);
       }
       mObjectFile->CloseObjectFile();
@@ -285,22 +287,65 @@ bool TDialogViewAbstract::SortRecordsChronologically() {
       this, mConfig->GetIDString(_DlgConverting_26c), progress,
       [&] { result = worker->SortChronologically(criteria[0], criteria[1], criteria[2], progress); }, mConfig.get());
   mObjectFile->ReadFileData(false);
-  const QString failure = SortFailureText(result, [this](TStringID id) { return mConfig->GetIDString(id); });
-  if (!failure.isEmpty()) ShowErrorBox(mConfig.get(), QString(), failure);
+  ReportSortResult(result);
   return result.mOk;
 }
 
+// Every kind ends a sort the same way: its sound and a message either way; a
+// sort the user stopped is not reported.
+void TDialogViewAbstract::ReportSortResult(const TSortResult& result) {
+  const QString name = QDir::toNativeSeparators(mObjectFile->GetFileName());
+  if (result.mOk) {
+    PlayProgramSound(TProgramSound::kChimes);
+    ShowInformationBox(mConfig.get(), QString(), FormatText(mConfig->GetIDString(_DlgSort_Ok), {name}));
+    return;
+  }
+  if (result.mStopped) return;
+  PlayProgramSound(TProgramSound::kChord);
+  const QString failure = SortFailureText(result, [this](TStringID id) { return mConfig->GetIDString(id); });
+  const QString message = FormatText(mConfig->GetIDString(_DlgSort_Error), {name});
+  ShowErrorBox(mConfig.get(), QString(), failure.isEmpty() ? message : failure + QLatin1Char('\n') + message);
+}
+
 namespace {
+
+// What was written but not wholly: records whose image references were
+// lost, a header that could not be written. Empty when all went well.
+QString SavedWithLosses(const TClassConfig& config, const QString& targetName, const std::vector<int32_t>& lost,
+                        bool headerFailed) {
+  const QString name = QDir::toNativeSeparators(targetName);
+  QStringList lines;
+  const auto text = [&config](TStringID id) { return config.GetIDString(id); };
+  if (!lost.empty())
+    lines << FormatText(text(_DlgAttachReferencesLost),
+                        {QString::number(qulonglong(lost.size())), name, RecordNumberList(lost, text)});
+  if (headerFailed) lines << FormatText(text(_RecordFileHeaderNotWritten), {name});
+  return lines.join(QLatin1Char('\n'));
+}
+
+// The end of an attach or save: success with its sound and message, or the
+// losses (the records are there, but not all that belongs to them) or the
+// failure with the failure sound.
+void ReportSaved(const TClassConfig& config, bool done, const QString& targetName, const QString& losses, TStringID ok,
+                 TStringID error) {
+  const QString name = QDir::toNativeSeparators(targetName);
+  if (done && losses.isEmpty()) {
+    PlayProgramSound(TProgramSound::kChimes);
+    ShowInformationBox(&config, QString(), FormatText(config.GetIDString(ok), {name}));
+    return;
+  }
+  PlayProgramSound(TProgramSound::kChord);
+  ShowErrorBox(&config, QString(), done ? losses : FormatText(config.GetIDString(error), {name}));
+}
 
 bool AppendSelected(TClassConfig& config, TClassObjectFileAbstract& source, TClassObjectFileAbstract& target,
                     const TListSelection& selection, TStringID ok, TStringID error) {
   const bool done = !selection.IsEmpty() && &source != &target &&
                     target.AttachSelectedObjectsFrom(source, selection.ToSelectionList());
-  if (done) {
-    ShowInformationBox(&config, QString(), FormatText(config.GetIDString(ok), {target.GetFileName()}));
-  } else {
-    ShowErrorBox(&config, QString(), FormatText(config.GetIDString(error), {target.GetFileName()}));
-  }
+  const QString losses =
+      done ? SavedWithLosses(config, target.GetFileName(), target.LostReferenceRecords(), target.HeaderWriteFailed())
+           : QString();
+  ReportSaved(config, done, target.GetFileName(), losses, ok, error);
   return done;
 }
 
@@ -365,9 +410,10 @@ void TDialogViewAbstract::SaveSelectionToChosenFile(const std::function<QString(
     if (answer == mrYes) break;
     if (answer != mrNo) return;
   }
-  switch (SaveSelectedRecordsAs(*mObjectFile, mCursor.selection.ToSelectionList(), name)) {
+  std::vector<int32_t> lost;
+  switch (SaveSelectedRecordsAs(*mObjectFile, mCursor.selection.ToSelectionList(), name, &lost)) {
     case TSaveSelectedResult::kSaved:
-      ShowInformationBox(&c, QString(), FormatText(c.GetIDString(_DlgSaveAs_Ok), {Shown(name)}));
+      ReportSaved(c, true, name, SavedWithLosses(c, name, lost, false), _DlgSaveAs_Ok, _DlgSaveAs_Error);
       break;
     case TSaveSelectedResult::kSameFile:
       ShowErrorBox(&c, QString(), FormatText(c.GetIDString(_DlgSaveAsSameFile), {Shown(name)}));

@@ -114,6 +114,15 @@ class TDialogImageView : public QWidget {
   // The readout under a position of the zoomed picture (empty outside).
   QString ReadoutAt(QPointF zoomed) const;
   const TObjectPositionInfo* CurrentObject() const { return mCurrentObjectPositionInfo.get(); }
+  // The records behind the current chart point. Tests: 0 the record file is
+  // of a selection kind, 1 of a positional-average kind, 2 it can be read,
+  // 3 the measurement file behind the record exists, 4 its image exists.
+  // Actions: 5 opens the record file's list at the record, 6 the measurement
+  // file's list at the record's time, 7 the image in image measurement with
+  // the feature marked (true when opened). False without a current object.
+  bool CurrentObjectAction(int mode);
+  // For tests: makes a chart point the current object.
+  void SetCurrentObjectForTest(std::unique_ptr<TObjectPositionInfo> object);
 
   // ---- canvas events and painting (image_view_tools.cpp) ----
   void CanvasMousePress(QMouseEvent* e);
@@ -271,6 +280,10 @@ class TDialogImageView : public QWidget {
   QAction* PopUpInfo = nullptr;
   QAction* mSepChannel = nullptr;
   QAction* mSepFlip = nullptr;
+  QAction* PopUpOpenCurrentImageMeasurement = nullptr;
+  QAction* PopUpOpenCurrentImageMeasurementFile = nullptr;
+  QAction* PopUpOpenCurrentDataFile = nullptr;
+  QAction* mSepRecords = nullptr;
 };
 
 // The picture area: paints the visible part of the shown picture at the

@@ -1,5 +1,6 @@
 // The viewer's popup menu, saving the shown picture with its reference file,
-// and the information about the shown file.
+// the information about the shown file, and opening the records behind a
+// chart point.
 
 #include <QFileInfo>
 #include <QMenu>
@@ -12,6 +13,9 @@
 #include "imaging/ui/imaging_ui_services.h"
 #include "viewer/ui/image_view.h"
 #include "viewer/ui/image_view_openers.h"
+#include "viewer/ui/viewer_record_links.h"
+#include "viewer/chart_record_access.h"
+#include "records/config_image_measurement.h"
 
 void TDialogImageView::BuildPopupMenu() {
   mPopup = new QMenu(this);
@@ -27,12 +31,16 @@ void TDialogImageView::BuildPopupMenu() {
   PopUpFlipHorizontal->setCheckable(true);
   PopUpFlipVertical->setCheckable(true);
   mSepFlip = mPopup->addSeparator();
-  // The entries that open the records behind a chart point wait for the
-  // record list and measurement windows.
+  PopUpOpenCurrentImageMeasurement = mPopup->addAction(QString(), this, [this] { CurrentObjectAction(7); });
+  PopUpOpenCurrentImageMeasurementFile = mPopup->addAction(QString(), this, [this] { CurrentObjectAction(6); });
+  PopUpOpenCurrentDataFile = mPopup->addAction(QString(), this, [this] { CurrentObjectAction(5); });
+  mSepRecords = mPopup->addSeparator();
   PopUpHighQuality = mPopup->addAction(QString(), this, &TDialogImageView::ToggleHighQuality);
   PopUpHighQuality->setCheckable(true);
   mPopup->addSeparator();
   PopUpInfo = mPopup->addAction(QString(), this, &TDialogImageView::InfoClick);
+  // Entries and captions follow the current object however the menu is opened.
+  connect(mPopup, &QMenu::aboutToShow, this, &TDialogImageView::PreparePopupMenu);
 }
 
 void TDialogImageView::PreparePopupMenu() {
@@ -57,6 +65,59 @@ void TDialogImageView::PreparePopupMenu() {
   PopUpHighQuality->setText(Text(_DlgMeasurementHighQualityCaption));
   PopUpHighQuality->setChecked(mHighImageQuality);
   PopUpInfo->setText(Text(_DlgSaveEphemGraphic07));
+  const TViewerRecordLinks& links = ViewerRecordLinks();
+  PopUpOpenCurrentImageMeasurement->setText(Text(_DlgViewMeasurements25));
+  PopUpOpenCurrentImageMeasurementFile->setText(Text(_DlgImageView34));
+  PopUpOpenCurrentDataFile->setText(Text(CurrentObjectAction(1) ? _DlgImageView36 : _DlgImageView35));
+  PopUpOpenCurrentImageMeasurement->setVisible(links.mOpenImageMeasurement && CurrentObjectAction(4));
+  PopUpOpenCurrentImageMeasurementFile->setVisible(links.mOpenMeasurementList && CurrentObjectAction(3));
+  PopUpOpenCurrentDataFile->setVisible(links.mOpenPositionList && CurrentObjectAction(2));
+  mSepRecords->setVisible(PopUpOpenCurrentImageMeasurement->isVisible() ||
+                          PopUpOpenCurrentImageMeasurementFile->isVisible() || PopUpOpenCurrentDataFile->isVisible());
+}
+
+// ---------------------------------------------------------------- the records behind a chart point
+
+TViewerRecordLinks& ViewerRecordLinks() {
+  static TViewerRecordLinks links;
+  return links;
+}
+
+void TDialogImageView::SetCurrentObjectForTest(std::unique_ptr<TObjectPositionInfo> object) {
+  mCurrentObjectPositionInfo = std::move(object);
+}
+
+bool TDialogImageView::CurrentObjectAction(int mode) {
+  if (!mCurrentObjectPositionInfo) return false;
+  const TClassConfig& config = imaging_ui::Config();
+  const TPlanet body = config.mGlobalData.mApplicationPlanet;
+  const TChartRecordAccess a = ResolveChartRecord(*mCurrentObjectPositionInfo, *mTransformation, body);
+  const TViewerRecordLinks& links = ViewerRecordLinks();
+  switch (mode) {
+    case 0: return a.mFromSelections;
+    case 1: return a.mFromAverages;
+    case 2: return a.mRecordFileValid;
+    case 3: return a.mHasReference && QFileInfo::exists(a.mMeasurementFile);
+    case 4: return a.mHasReference && QFileInfo::exists(a.mImageFile);
+    case 5:
+      if (a.mRecordFileValid && links.mOpenPositionList)
+        links.mOpenPositionList(this, a.mRecordFile, a.mFromAverages, a.mRecordIndex);
+      return false;
+    case 6: {
+      if (!a.mHasReference || !links.mOpenMeasurementList) return false;
+      const int index = MeasurementIndexAt(a.mMeasurementFile, body, a.mJulianDate);
+      if (index >= 0) links.mOpenMeasurementList(this, a.mMeasurementFile, index);
+      return false;
+    }
+    case 7: {
+      if (!a.mHasReference || !links.mOpenImageMeasurement || !IsRealPlanet(body)) return false;
+      TConfigData& data = imaging_ui::Config().Data(body);
+      data.mImageMeasurementConfig->CopyData(*a.mSettings, false);
+      data.mImageMeasurementSettingsFileNameRelativ_WIDE.clear();
+      return links.mOpenImageMeasurement(this);
+    }
+    default: return false;
+  }
 }
 
 // ---------------------------------------------------------------- saving

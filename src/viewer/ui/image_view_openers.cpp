@@ -1,6 +1,8 @@
 #include "viewer/ui/image_view_openers.h"
 
+#include <QDialog>
 #include <QPlainTextEdit>
+#include <QVBoxLayout>
 
 #include "imaging/gif_image.h"
 #include "imaging/image_io.h"
@@ -43,6 +45,18 @@ TDialogImageView* ShowBitmapInViewer(const QImage& bitmap, const QString& captio
   imaging_ui::ShowAsChildWindow(view);
   view->FitToMainWindow();
   return view;
+}
+
+void ShowBitmapInViewerModal(QWidget* parent, const QImage& bitmap, const QString& caption) {
+  QDialog frame(parent);
+  frame.setObjectName(QStringLiteral("ModalImageView"));
+  frame.setWindowTitle(caption);
+  TDialogImageView* view = TDialogImageView::Create(bitmap, caption, false, true, _Farbbild);
+  auto* layout = new QVBoxLayout(&frame);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view);  // the frame owns the viewer from here
+  frame.resize(view->size().expandedTo(QSize(320, 240)));
+  frame.exec();
 }
 
 void RegisterImageViewers() {

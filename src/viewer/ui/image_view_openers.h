@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
 class TDialogImageView;
 
 // A new viewer on the picture file, shown as a child of the main window; the
@@ -17,6 +18,10 @@ TDialogImageView* OpenImageFileInViewer(const QString& fileName);
 TDialogImageView* OpenAnimatedGifInViewer(const QString& fileName);
 // A new viewer on a bitmap (not to be saved, colour) titled with caption.
 TDialogImageView* ShowBitmapInViewer(const QImage& bitmap, const QString& caption);
+
+// A viewer on a bitmap, shown modally over parent as a print preview titled
+// caption (nothing to save, colour); returns when the user closes it.
+void ShowBitmapInViewerModal(QWidget* parent, const QImage& bitmap, const QString& caption);
 
 // The image loaders' and picture dialogs' "show this picture" go to the
 // viewer from now on.

@@ -160,21 +160,8 @@ bool TDialogViewSelections::OpenImageMeasurementOfMarkedRecord() {
   TClassConfigImageMeasurement s(body);
   const auto& open = PositionListLinks().mImageMeasurement;
   if (IsModal() || !open || !ReadMarkedReference(record, s)) return false;
-  const TSelectionMeasurementSource m = record.MeasurementSource();
-  double lat = m.mLat;
-  if (!HasPlanetographicLatitudes(body) && std::fabs(lat) <= 90)
-    lat = CentricToGraphicLatitude(lat, PolarRadiusFactor(body));
-  s.SetKreuzPositionFromPlanetographicCoordinates(record.GetLongitudeInSystem(1, true), lat);
-  s.mAuswerter_WIDE = m.mMeasurerCode_ANSI.Text();
-  s.mObjectID_WIDE = record.mData.mObjectId_ANSI.Text();
-  s.mColorChannelStr_WIDE = record.mData.mChannel_ANSI.Text();
-  s.mObjectDscrStr_WIDE = record.mData.mObjectDscr_ANSI.Text();
-  s.mBildInfo_WIDE = m.mNote_WIDE.Text();
-  s.mObjectCode_WIDE = record.GetFormatedObjectCode();
-  s.mRegionCode_WIDE = record.GetRegionCode();
-  s.mData5.mGemessenePositionen_Sichtbar = true;
-  s.mData5.mObjektbeschreibungen_Sichtbar = true;
-  if (!LocateImage(s, m.mImageRefID)) return false;
+  TakeSelectionIntoImageMeasurementSettings(record, s);
+  if (!LocateImage(s, record.MeasurementSource().mImageRefID)) return false;
   TConfigData& global = GlobalConfig().Data(body);
   global.mImageMeasurementConfig->CopyData(s, false);
   global.mImageMeasurementSettingsFileNameRelativ_WIDE.clear();
