@@ -220,22 +220,40 @@ QString GetPhysicalEphemeridesText(const TClassEphemeridenParameter& p, const TC
   return text;
 }
 
+namespace {
+
+// An angle as whole units, minutes and seconds, rounded once to the shown
+// fraction of a second so that 59.96 seconds carry into the next minute
+// (and 60 minutes into the next unit) instead of showing as 60.
+struct TSexagesimal {
+  bool negative;
+  double units, minutes, seconds;
+};
+
+TSexagesimal Sexagesimal(double value, int secondDecimals) {
+  const double steps = secondDecimals > 0 ? 10.0 : 1.0;  // parts of a second shown
+  const double total = std::nearbyint(std::fabs(value) * 3600.0 * steps);
+  const double perMinute = 60.0 * steps, perUnit = 3600.0 * steps;
+  const double units = std::floor(total / perUnit);
+  const double rest = total - units * perUnit;
+  const double minutes = std::floor(rest / perMinute);
+  return {value < 0 && total > 0, units, minutes, (rest - minutes * perMinute) / steps};
+}
+
+}  // namespace
+
 QString FormatRadiansAsHMS(double a, const TClassConfig& c) {
-  const double h = a * 12.0 / std::numbers::pi;
-  const double minutes = std::fabs(h - std::trunc(h)) * 60.0;
-  const double seconds = (minutes - std::trunc(minutes)) * 60.0;
-  return FormatValues(c.GetIDString(_DlgEphem102),
-                      {Fixed(std::trunc(h), 3, 0), Fixed(std::trunc(minutes), 2, 0), Fixed(seconds, 4, 1)});
+  const TSexagesimal h = Sexagesimal(a * 12.0 / std::numbers::pi, 1);
+  return FormatValues(c.GetIDString(_DlgEphem102), {Fixed(h.negative ? -h.units : h.units, 3, 0),
+                                                    Fixed(h.minutes, 2, 0), Fixed(h.seconds, 4, 1)});
 }
 
 QString FormatRadiansAsDMS(double a, const TClassConfig& c) {
-  const double d = a * 180.0 / std::numbers::pi;
-  QString degrees = Fixed(std::trunc(d), 3, 0);
-  // -0.5 degrees: the truncated part loses its sign, so it is put back.
-  if (d < 0 && degrees.size() > 1 && degrees[1] == QLatin1Char(' ')) degrees[1] = QLatin1Char('-');
-  const double minutes = std::fabs(d - std::trunc(d)) * 60.0;
-  const double seconds = (minutes - std::trunc(minutes)) * 60.0;
-  return FormatValues(c.GetIDString(_DlgEphem103), {degrees, Fixed(std::trunc(minutes), 2, 0), Fixed(seconds, 2, 0)});
+  const TSexagesimal d = Sexagesimal(a * 180.0 / std::numbers::pi, 0);
+  QString degrees = Fixed(d.negative ? -d.units : d.units, 3, 0);
+  // -0.5 degrees: the whole degrees lose their sign, so it is put back.
+  if (d.negative && degrees.size() > 1 && degrees[1] == QLatin1Char(' ')) degrees[1] = QLatin1Char('-');
+  return FormatValues(c.GetIDString(_DlgEphem103), {degrees, Fixed(d.minutes, 2, 0), Fixed(d.seconds, 2, 0)});
 }
 
 QString GetCoordinatesText(const TClassEphemeridenParameter& p, const TClassConfig& c) {

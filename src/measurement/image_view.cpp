@@ -219,6 +219,10 @@ bool TImageMeasurementView::OrgToView(double xOrg, double yOrg, double& x, doubl
   return true;
 }
 
+bool TImageMeasurementView::ViewCentreToOrg(double& xOrg, double& yOrg) const {
+  return ViewToOrg(mClientSize.width() / 2.0, mClientSize.height() / 2.0, xOrg, yOrg);
+}
+
 // ------------------------------------------------------------ zoom and rotation
 
 int64_t TImageMeasurementView::MemoryNeed(double zoom, bool withShadingCorrection) const {

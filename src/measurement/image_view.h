@@ -72,6 +72,9 @@ class TImageMeasurementView {
   void GetViewShift(int32_t& moveHoriz, int32_t& moveVert) const;
   bool ViewToOrg(double x, double y, double& xOrg, double& yOrg) const;
   bool OrgToView(double xOrg, double yOrg, double& x, double& y) const;
+  // The image pixel at the middle of the paint box (the view shift of
+  // memory-saving mode is part of ViewToOrg: callers add nothing).
+  bool ViewCentreToOrg(double& xOrg, double& yOrg) const;
 
   // Bytes the display chain needs at a zoom in full-size mode; -1 when unknown.
   int64_t MemoryNeed(double zoom, bool withShadingCorrection) const;

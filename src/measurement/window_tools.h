@@ -1,17 +1,18 @@
 #pragma once
 // What the measurement window reaches outside itself by key and button (the
 // ephemeris window, the list of its measurement file, the help, the map of
-// the image), which of those tools this build has, and the help topic of
-// each page of the window. A tool not built yet keeps its button disabled
-// and its key does nothing.
+// the image, the shading correction of the picture with the map engine's
+// disc brightness corrections), which of those tools this build has, and the
+// help topic of each page of the window. A tool not built yet keeps its
+// controls disabled and its key does nothing.
 
 #include <span>
 
-enum class TMeasurementTool { kHelp, kMeasurementList, kEphemerisWindow, kMapComputation };
+enum class TMeasurementTool { kHelp, kMeasurementList, kEphemerisWindow, kMapComputation, kShadingCorrection };
 
 struct TMeasurementToolEntry {
   TMeasurementTool tool;
-  int key;              // Qt key code of its function key
+  int key;              // Qt key code of its function key (the shading correction: with Ctrl)
   const char* control;  // object name of its button; nullptr: none
   bool available;
   const char* waitsFor;  // the part of the program an unavailable tool waits for

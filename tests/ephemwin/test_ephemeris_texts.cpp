@@ -169,6 +169,32 @@ TEST_F(EphemerisTexts, MoonPositionsNameFrontBackAndTransits) {
   EXPECT_EQ(GetMoonEphemeridesText(p, mConfig).count(QLatin1Char('\n')), 4 + 4);
 }
 
+// Seconds that round up to 60 carry into the minutes, and 60 minutes into
+// the degrees or hours.
+TEST_F(EphemerisTexts, RoundedSecondsCarry) {
+  const double deg = 3.14159265358979323846 / 180.0;
+  const struct {
+    double degrees;
+    bool hours;
+    const char *units, *minutes, *seconds;
+  } rows[] = {
+      {-(19 + 53.0 / 60 + 59.7 / 3600), false, "-19", "54", " 0"},
+      {-(19 + 59.0 / 60 + 59.6 / 3600), false, "-20", " 0", " 0"},
+      {(12 + 59.0 / 60 + 59.4 / 3600), false, " 12", "59", "59"},
+      {-(0 + 59.0 / 60 + 59.6 / 3600), false, "-1", " 0", " 0"},
+      {(5 + 59.0 / 60 + 59.96 / 3600) * 15, true, "  6", " 0", " 0.0"},
+      {(5 + 12.0 / 60 + 59.96 / 3600) * 15, true, "  5", "13", " 0.0"},
+      {(23 + 59.0 / 60 + 59.94 / 3600) * 15, true, " 23", "59", "59.9"},
+  };
+  for (const auto& r : rows) {
+    const QString text = r.hours ? FormatRadiansAsHMS(r.degrees * deg, mConfig) : FormatRadiansAsDMS(r.degrees * deg, mConfig);
+    const QString expected = FormatValues(mConfig.GetIDString(r.hours ? _DlgEphem102 : _DlgEphem103),
+                                          {QString::fromLatin1(r.units).rightJustified(3), QString::fromLatin1(r.minutes),
+                                           QString::fromLatin1(r.seconds)});
+    EXPECT_EQ(text, expected) << r.degrees;
+  }
+}
+
 TEST_F(EphemerisTexts, AnglesAsHoursAndDegrees) {
   const double deg = 3.14159265358979323846 / 180.0;
   EXPECT_EQ(FormatRadiansAsDMS(-0.5 * deg, mConfig),

@@ -6,10 +6,15 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDate>
+#include <QDialog>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -21,7 +26,9 @@
 #include "astro/central_meridian_times.h"
 #include "astro/config_ephem.h"
 #include "astro/ephemeris_engine.h"
+#include "base/edit_mask.h"
 #include "base/string_id.h"
+#include "base/text_format.h"
 #include "ephemwin/ephemeris_texts.h"
 #include "ephemwin/ui/cm_transit_dialog.h"
 #include "ephemwin/ui/ephemeris_window.h"
@@ -320,6 +327,141 @@ TEST_F(EphemerisWindow, ZoomAndCentringOnAMoon) {
   ASSERT_TRUE(WaitForPicture(*w));
   w->CenterPlanetClick();
   EXPECT_EQ(d.mSavexab, 0);
+}
+
+// A window opened above an editor closes by its own button; the editor stays.
+// In the main window's area the child window's frame closes with it.
+TEST_F(EphemerisWindow, TheCloseButtonClosesTheWindowAndNotItsOwner) {
+  QDialog editor;
+  editor.show();
+  QPointer<TDialogEphemeriden> above = TDialogEphemeriden::ShowAbove(&editor, mConfig, _Jupiter, _PlanetEarth);
+  ASSERT_TRUE(above);
+  ASSERT_TRUE(testutil::WaitFor([&] { return !above->PictureBusy(); }));
+  above->ButtonClose->click();
+  EXPECT_TRUE(testutil::WaitFor([&] { return above.isNull() || above->isHidden(); }));
+  EXPECT_TRUE(editor.isVisible());
+  delete above.data();
+
+  QMdiArea area;
+  area.show();
+  auto* child = new TDialogEphemeriden(nullptr, mConfig, _Mars, _PlanetEarth, false);
+  child->setAttribute(Qt::WA_DeleteOnClose);
+  QPointer<QMdiSubWindow> frame = area.addSubWindow(child);
+  frame->setAttribute(Qt::WA_DeleteOnClose);
+  frame->show();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !child->PictureBusy(); }));
+  child->ButtonClose->click();
+  EXPECT_TRUE(testutil::WaitFor([&] { return frame.isNull() || frame->isHidden(); }));
+  EXPECT_TRUE(area.isVisible());
+  delete frame.data();
+}
+
+// The picture keys reach the window from the date and time edits, which keep
+// their texts.
+TEST_F(EphemerisWindow, PictureKeysWorkFromTheDateAndTimeEdits) {
+  auto w = Open(_Jupiter, 3);
+  ASSERT_TRUE(WaitForPicture(*w));
+  TEphemData& d = w->Settings().mData;
+  for (QLineEdit* e : {w->DateUTMaskEdit, w->UTMaskEdit, w->DateLTMaskEdit}) {
+    const QString text = e->text();
+    d.mSavegr = 2.5;
+    e->setFocus();
+    Key(e, Qt::Key_Home);
+    EXPECT_DOUBLE_EQ(d.mSavegr, 1.0) << e->objectName().toStdString();
+    ASSERT_TRUE(WaitForPicture(*w));
+    const double x = d.mSavexab;
+    Key(e, Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_NE(d.mSavexab, x) << e->objectName().toStdString();
+    EXPECT_EQ(e->text(), text) << e->objectName().toStdString();
+    ASSERT_TRUE(WaitForPicture(*w));
+  }
+}
+
+// Date, time, place and left-edge edits take their masks, and the texts the
+// window writes read back to the same values, also after a language refresh.
+TEST_F(EphemerisWindow, TimePlaceAndLeftEdgeEditsUseTheirMasks) {
+  auto w = Open(_Mars);
+  const TClassConfig& c = w->Config();
+  const std::pair<QLineEdit*, QString> masks[] = {
+      {w->DateUTMaskEdit, c.GetDateMask()}, {w->DateLTMaskEdit, c.GetDateMask()},
+      {w->UTMaskEdit, c.GetUTMask()},       {w->LTMaskEdit, c.GetUTMask()},
+      {w->GLMaskEdit, c.GetGeographicLongitudeMask()}, {w->GBMaskEdit, c.GetGeographicLatitudeMask()}};
+  for (const auto& [edit, mask] : masks) {
+    QLineEdit probe;
+    probe.setInputMask(TranslateEditMask(mask).mQtMask);
+    EXPECT_EQ(edit->inputMask(), probe.inputMask()) << edit->objectName().toStdString();
+  }
+  EXPECT_FALSE(w->LaengeKLinks->inputMask().isEmpty());
+  for (int pass = 0; pass < 2; ++pass) {
+    double jd = 0, l = 0, b = 0;
+    ASSERT_TRUE(w->GetJDFromUTEdits(jd)) << pass;
+    EXPECT_NEAR(jd, kJD, 1e-4) << pass;
+    ASSERT_TRUE(w->GetGeographicPosition(l, b)) << pass;
+    EXPECT_NEAR(l, 15.0, 1e-9) << pass;
+    EXPECT_NEAR(b, 50.0, 1e-9) << pass;
+    double left = 0;
+    w->ShowLaengeKLinks(123.4);
+    ASSERT_TRUE(w->ReadLaengeKLinks(left)) << pass;
+    EXPECT_NEAR(left, 123.4, 1e-9) << pass;
+    w->Repaint();
+  }
+  // The Moon's left edge may be negative: the sign survives the mask.
+  auto moon = Open(_Moon, 4);
+  for (const double v : {-90.0, -5.5, -123.4, 45.0}) {
+    double left = 0;
+    moon->ShowLaengeKLinks(v);
+    ASSERT_TRUE(moon->ReadLaengeKLinks(left)) << v;
+    EXPECT_NEAR(left, v, 1e-9) << v;
+  }
+}
+
+namespace {
+
+// A small FITS picture (16-bit, 64 x 32), which only the program's own loader reads.
+QString WriteFitsTexture(const QString& file) {
+  const auto card = [](const QByteArray& key, const QByteArray& value) {
+    return (key.leftJustified(8, ' ') + "= " + value.rightJustified(20)).leftJustified(80, ' ');
+  };
+  QByteArray bytes = card("SIMPLE", "T") + card("BITPIX", "16") + card("NAXIS", "2") + card("NAXIS1", "64") +
+                     card("NAXIS2", "32") + QByteArray("END").leftJustified(80, ' ');
+  bytes = bytes.leftJustified(2880, ' ');
+  QByteArray data;
+  for (int i = 0; i < 64 * 32; ++i) data += char(i % 64), data += char(0);
+  bytes += data.leftJustified(2880 * 2, '\0');
+  QFile f(file);
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+  return file;
+}
+
+}  // namespace
+
+// The texture chooser takes every picture the program reads; a typed texture
+// file or left edge is taken on leaving the edit, and on closing without it.
+TEST_F(EphemerisWindow, TextureFilesOfEveryFormatAndTypedValuesWithoutEnter) {
+  testutil::TempFolder dir;
+  const QString fits = WriteFitsTexture(dir.file(QStringLiteral("map.fits")));
+  const QString second = WriteFitsTexture(dir.file(QStringLiteral("second.fit")));
+  {
+    auto w = Open(_Mars, 4);
+    QString folder;
+    w->mChooseTextureFile = [&](const QString& f) {
+      folder = f;
+      return fits;
+    };
+    w->TexturFileWaehlen->click();
+    EXPECT_EQ(w->Settings().mTexturBild_WIDE, fits);
+    EXPECT_EQ(w->TexturFile->text(), fits);
+    // Typed and left: taken.
+    w->TexturFile->setText(second);
+    emit w->TexturFile->editingFinished();
+    EXPECT_EQ(w->Settings().mTexturBild_WIDE, second);
+    // Typed and closed: taken too.
+    w->ShowLaengeKLinks(200.0);
+    w->TexturFile->setText(fits);
+  }
+  const TClassConfigEphem& global = *mConfig.Data(_Mars).mEphemConfig;
+  EXPECT_EQ(global.mTexturBild_WIDE, fits);
+  EXPECT_DOUBLE_EQ(global.mData.mTexturLaengeLinks, 200.0);
 }
 
 }  // namespace

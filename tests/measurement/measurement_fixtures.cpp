@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QtEndian>
 
+#include <functional>
 #include <vector>
 
 namespace meastest {
@@ -40,23 +41,44 @@ QString WritePng(const QString& folder, const QString& name) {
   return file;
 }
 
-QString WriteFits(const QString& folder, const QString& name, const QByteArray& dateObs, const QByteArray& timeObs) {
-  QByteArray header = Card("SIMPLE", QByteArray("T").rightJustified(20)) + Card("BITPIX", QByteArray("16").rightJustified(20)) +
-                      Card("NAXIS", QByteArray("2").rightJustified(20)) + Card("NAXIS1", QByteArray("16").rightJustified(20)) +
-                      Card("NAXIS2", QByteArray("12").rightJustified(20)) + Card("DATE-OBS", "'" + dateObs + "'") +
-                      Card("TIME-OBS", "'" + timeObs + "'") + QByteArray("END").leftJustified(80, ' ');
+namespace {
+
+// A 16-bit FITS file of width x height values, rows as level(x, y) gives them.
+QString WriteFitsValues(const QString& file, int width, int height, const std::function<int16_t(int, int)>& level,
+                        const QByteArray& dateObs, const QByteArray& timeObs) {
+  const auto number = [](int v) { return QByteArray::number(v).rightJustified(20); };
+  QByteArray header = Card("SIMPLE", QByteArray("T").rightJustified(20)) + Card("BITPIX", number(16)) +
+                      Card("NAXIS", number(2)) + Card("NAXIS1", number(width)) + Card("NAXIS2", number(height)) +
+                      Card("DATE-OBS", "'" + dateObs + "'") + Card("TIME-OBS", "'" + timeObs + "'") +
+                      QByteArray("END").leftJustified(80, ' ');
   header = header.leftJustified(2880, ' ');
   QByteArray data;
-  for (int y = 0; y < 12; ++y) {
-    for (int x = 0; x < 16; ++x) {
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
       QByteArray v(2, '\0');
-      qToBigEndian(int16_t(100 * x + 50 * y), v.data());
+      qToBigEndian(level(x, y), v.data());
       data += v;
     }
   }
-  const QString file = folder + name;
-  WriteFile(file, header + data.leftJustified(2880, '\0'));
+  const int blocks = int((data.size() + 2879) / 2880);
+  WriteFile(file, header + data.leftJustified(blocks * 2880, '\0'));
   return file;
+}
+
+}  // namespace
+
+QString WriteFits(const QString& folder, const QString& name, const QByteArray& dateObs, const QByteArray& timeObs) {
+  return WriteFitsValues(folder + name, 16, 12, [](int x, int y) { return int16_t(100 * x + 50 * y); }, dateObs,
+                         timeObs);
+}
+
+QString WriteFitsPicture(const QString& folder, const QString& name, const QImage& picture, const QByteArray& dateObs,
+                         const QByteArray& timeObs) {
+  // FITS rows run bottom-up.
+  const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+  return WriteFitsValues(
+      folder + name, grey.width(), grey.height(),
+      [&grey](int x, int y) { return int16_t(qGray(grey.pixel(x, grey.height() - 1 - y)) * 100); }, dateObs, timeObs);
 }
 
 QString WriteJpegWithGps(const QString& folder, const QString& name, const QByteArray& date, int h, int m, int s,

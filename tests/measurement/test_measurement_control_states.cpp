@@ -7,6 +7,7 @@
 #include "base/window_prop.h"
 #include "imaging/image_io.h"
 #include "measurement/shading_steps.h"
+#include "measurement/window_tools.h"
 #include "measurement/ui/measurement_interaction.h"
 #include "measurement/ui/point_coordinates_dialog.h"
 #include "measurement_fixtures.h"
@@ -56,6 +57,16 @@ TEST(ShadingSteps, ValuesStayWithinTheirRanges) {
 
 TEST(MeasurementControlStates, ShadingStepButtonsChangeTheSettingsAndTheEdits) {
   CommandWindow w;
+  if (!IsMeasurementToolAvailable(TMeasurementTool::kShadingCorrection)) {
+    // Until the correction can be computed its steps are off and change nothing.
+    w.Settings().mData2.mShadingMasz = 1.0;
+    for (const char* name : {"LDCorValUp", "LDCorValDown", "UpDownLCBCorrAngUp", "UpDownLCBCorrAngDown"}) {
+      EXPECT_FALSE(Button(w.window, name)->isEnabled()) << name;
+      Button(w.window, name)->click();
+    }
+    EXPECT_DOUBLE_EQ(w.Settings().mData2.mShadingMasz, 1.0);
+    return;
+  }
   w.Settings().mData2.mShadingMasz = 0.01;
   Button(w.window, "LDCorValDown")->click();
   EXPECT_DOUBLE_EQ(w.Settings().mData2.mShadingMasz, 0.01);
@@ -235,7 +246,7 @@ TEST(MeasurementControlStates, ContextMenuResetsTheFrameOnlyWhereItIsPlaced) {
   CommandWindow w;
   testutil::TempFolder dir;
   ASSERT_TRUE(w.window->OpenImageFile(meastest::WritePng(dir.path(), QStringLiteral("p.png"))));
-  const QString reset = w.window->Config().GetIDString(_DlgMeasurementResetBorderCaption);
+  const QString reset = w.window->Config().GetIDString(_DlgMeasurementResetSettingsCaptionA);
   const auto resetEnabled = [&](int page) {
     w.window->PageControl->setCurrentIndex(page);
     QMenu* menu = w.window->Interaction().ImagePopupMenu();

@@ -6,6 +6,7 @@
 #include "astro/ephemeris_engine.h"
 #include "astro/ephemeris_parameter.h"
 #include "imaging/image_io.h"
+#include "records/image_justify_data.h"
 #include "measurement/ui/measurement_interaction.h"
 #include "measurement_window_fixture.h"
 #include "rendered_body.h"
@@ -116,13 +117,48 @@ TEST(MeasurementLook, TheFrameShowsOnceWhenTheCrossCarriesItToo) {
   ASSERT_TRUE(OpenRenderedDisc(w, _Jupiter, dir.path() + QStringLiteral("/rendered.png")));
   TClassConfigImageMeasurement& s = w.Settings();
   s.mData.mUmrandung_Grauwert = -1;  // the inverting pen: a second stroke would wipe the first
+  w.window->RecomputeEphemeris();
+  s.mData.mKreuz_Sichtbar = false;
+  w.window->PageControl->setCurrentIndex(kPageAdjust);
+  const int frameAlone = OverlayPixels(w);
   s.mData.mKreuz_Sichtbar = true;
   w.window->PageControl->setCurrentIndex(kPagePositions);
-  w.window->RecomputeEphemeris();
   s.mPositionsKreuzType = _KleinesKreuz;
   const int plainCross = OverlayPixels(w);
   s.mPositionsKreuzType = _KleinesKreuzMitUmrandung;
   const int framedCross = OverlayPixels(w);
-  ASSERT_GT(plainCross, 500);
-  EXPECT_NEAR(framedCross, plainCross, plainCross / 10);
+  ASSERT_GT(frameAlone, 500);
+  EXPECT_NEAR(framedCross, frameAlone + plainCross, frameAlone / 10);
+}
+
+// Each page shows what is worked on there: the frame where it is placed, the
+// cross where positions are measured, the distance line on its own page.
+TEST(MeasurementLook, OverlaysStayOnTheirPage) {
+  meastest::CommandWindow w(_Jupiter);
+  testutil::TempFolder dir;
+  const std::optional<TPlanetImageFrame> frame =
+      OpenRenderedDisc(w, _Jupiter, dir.path() + QStringLiteral("/rendered.png"));
+  ASSERT_TRUE(frame);
+  TClassConfigImageMeasurement& s = w.Settings();
+  w.window->RecomputeEphemeris();
+  s.mData.mUmrandung_Grauwert = 255;
+  s.mData.mKreuz_Grauwert = 255;
+  s.mPositionsKreuzType = _GrossesKreuz;
+  TImageJustifyData& line = s.mDistanceMeasureData.mData;
+  line.mLineP1Org_x = frame->mX0 - frame->mRadius / 2, line.mLineP1Org_y = frame->mY0;
+  line.mLineP2Org_x = frame->mX0 + frame->mRadius / 2, line.mLineP2Org_y = frame->mY0 + 5;
+  line.mLineP1_valid = line.mLineP2_valid = true;
+  const struct {
+    bool frame, cross;
+    int page;
+    bool drawn;
+  } rows[] = {{true, false, kPageAdjust, true},  {true, false, kPageImage, true},    {true, false, kPagePositions, false},
+              {false, true, kPagePositions, true}, {false, true, kPageAdjust, false}, {false, false, kPageMisc, true},
+              {false, false, kPageAdjust, false}};
+  for (const auto& r : rows) {
+    s.mData.mUmrandung_Sichtbar = r.frame;
+    s.mData.mKreuz_Sichtbar = r.cross;
+    w.window->PageControl->setCurrentIndex(r.page);
+    EXPECT_EQ(OverlayPixels(w) > 20, r.drawn) << r.frame << r.cross << r.page;
+  }
 }

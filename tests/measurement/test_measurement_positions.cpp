@@ -122,6 +122,7 @@ TEST(MeasurementPositions, TheFrameIsDrawnOverThePictureInPaintEvent) {
   PositionsFixture f(_Jupiter);
   ASSERT_TRUE(f.Ephemeris().mPlanetenEphemeridenGueltig);
   f.Settings().mData.mUmrandung_Grauwert = -1;
+  f.window->PageControl->setCurrentIndex(kPageAdjust);  // where the frame is placed
   double vx, vy;
   ASSERT_TRUE(f.window->View().OrgToView(120, 60, vx, vy));  // the east limb
   const QImage shown = f.window->ImageCanvas->grab().toImage();

@@ -64,12 +64,14 @@ TEST(MeasurementWindowTools, F4OpensTheListAtTheImagesTime) {
 
 TEST(MeasurementWindowTools, F8HandsTimeSiteAndOrientationToTheEphemerisWindow) {
   CommandWindow w;
+  testutil::TempFolder dir;
+  ASSERT_TRUE(w.window->OpenImageFile(meastest::WritePng(dir.path(), QStringLiteral("p.png"))));
   TEphemData& e = w.global.Data(_Jupiter).mEphemConfig->mData;
   e.mJD = 0, e.mGLongDeg = 0, e.mGLatDeg = 0;
   w.Settings().mData.mBildIstSeitenverkehrt = true;
   w.Settings().mData.mUmrandung_RotWinkelInRad = 0;
   int place = -1;
-  QObject::connect(w.window, &TDialogImageMeasurements::ephemerisWindowRequested, [&](int p) { place = p; });
+  QObject::connect(w.window, &TDialogImageMeasurements::ephemerisWindowRequested, [&](int, int p) { place = p; });
   w.window->PageControl->setCurrentIndex(1);
   w.Key(Qt::Key_F8);
   double jd = 0, longitude = 0, latitude = 0;

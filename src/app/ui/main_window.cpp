@@ -29,6 +29,7 @@
 #include "records/drift_file_body.h"
 #include "records/measurement_files.h"
 #include "measurement/ui/measurement_links.h"
+#include "measurement/ui/image_measurement_window.h"
 #include "lists/ui/dialog_file_allocation.h"
 #include "views/ui/column_dialogs.h"
 #include "viewer/ui/image_view_openers.h"
@@ -445,6 +446,9 @@ void TDialogHauptfenster::SwitchLanguage(TProgrammSprache language) {
   }
   SetMenuCaptions();
   for (QMdiSubWindow* c : ChildWindows()) if (auto* e = dynamic_cast<TDialogEphemeriden*>(c->widget())) e->Repaint();
+  for (QMdiSubWindow* c : ChildWindows()) {
+    if (auto* m = dynamic_cast<TDialogImageMeasurements*>(c->widget())) m->RefreshFromGlobalConfig();
+  }
 }
 
 void TDialogHauptfenster::SwitchDesign(const QString& styleName) {

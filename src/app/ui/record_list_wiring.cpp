@@ -147,8 +147,8 @@ TDialogImageMeasurements* OpenLinkedImageMeasurementWindow(QMdiArea* area, TClas
                      OpenRecordListWindow(TRecordChooserKind::Measurements, file, false, recordIndex, true);
                    });
   QObject::connect(window, &TDialogImageMeasurements::ephemerisWindowRequested, window,
-                   [&config](int observingPlace) {
-                     ShowEphemerisOfCurrentBody(nullptr, config, TObservingPlace(observingPlace));
+                   [&config](int body, int observingPlace) {
+                     ShowEphemerisWindow(nullptr, config, TPlanet(body), TObservingPlace(observingPlace), false);
                    });
   return window;
 }

@@ -139,6 +139,7 @@ void TDialogEphemeriden::TakeSettingsIntoControls() {
 }
 
 void TDialogEphemeriden::WriteBackSettings() {
+  TakeTypedTextureSettings();
   TClassConfigEphem& s = Settings();
   double l = 0, b = 0, jd = 0;
   if (GetGeographicPosition(l, b)) s.mData.mGLongDeg = l, s.mData.mGLatDeg = b;

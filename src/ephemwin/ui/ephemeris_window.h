@@ -126,7 +126,14 @@ class TDialogEphemeriden : public QWidget {
   void BildOrieGruppeClick();
   void ProjektionsartGruppeClick();
   void LaengeKLinksEnter();
+  // The left-edge longitude shown and as typed (a number within the body's range).
+  void ShowLaengeKLinks(double longitude);
+  bool ReadLaengeKLinks(double& longitude) const;
+  void TakeTypedTextureSettings();
   bool LoadTextureFile(const QString& fileName);
+  void TexturFileWaehlenClick();
+  // How the texture file is chosen, starting in folder; empty when cancelled. Tests replace it.
+  std::function<QString(const QString& folder)> mChooseTextureFile;
   void ButtonResetTexturFileClick();
   void GetTexturLaengeLinks(double& longitude, int& system, bool& automatic);
   bool GetModelObjectLongitudes(double jd, double& l1, double& l2, double& l3);
@@ -169,7 +176,6 @@ class TDialogEphemeriden : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -191,8 +197,10 @@ class TDialogEphemeriden : public QWidget {
   void SetFonts();
   void SetTexts();
   void SetPictureTexts();
+  void SetEditMasks();
   void LayoutInfoPanels();
-  // Time and keys
+  // Time and keys. The key map sees every key before the controls do.
+  bool FormKeyDown(QKeyEvent* event);
   bool EditKeyRelease(QObject* watched, QKeyEvent* event);
   bool PictureKey(QKeyEvent* event);
   bool StepKey(QKeyEvent* event);

@@ -20,6 +20,8 @@
 
 #include "settings/config.h"
 #include "astro/config_ephem.h"
+#include "base/ui/form_helpers.h"
+#include "base/ui/key_preview.h"
 #include "ephemwin/ui/ephemeris_window.h"
 
 void TRadioGroup::SetItems(const QStringList& items) {
@@ -373,6 +375,8 @@ void TDialogEphemeriden::Connect() {
     });
     e->installEventFilter(this);
   };
+  // The picture, step and page keys work from the date and time edits too.
+  new TKeyPreview(this, [this](QWidget*, QKeyEvent* key) { return !mClosed && FormKeyDown(key); });
   onEdit(DateUTMaskEdit, true, false), onEdit(UTMaskEdit, true, false);
   onEdit(DateLTMaskEdit, false, true), onEdit(LTMaskEdit, false, true);
   onEdit(GLMaskEdit, false, false), onEdit(GBMaskEdit, false, false);
@@ -390,7 +394,8 @@ void TDialogEphemeriden::Connect() {
   connect(UT_ZM_1, &QPushButton::clicked, this, [this] { SelectUTForCentralMeridian(1); });
   connect(UT_ZM_2, &QPushButton::clicked, this, [this] { SelectUTForCentralMeridian(2); });
   connect(UT_ZM_3, &QPushButton::clicked, this, [this] { SelectUTForCentralMeridian(3); });
-  connect(ButtonClose, &QPushButton::clicked, this, [this] { (parentWidget() ? parentWidget() : this)->close(); });
+  // The window's own frame closes: a window opened above a dialog leaves its owner open.
+  connect(ButtonClose, &QPushButton::clicked, this, [this] { FormFrame(this)->close(); });
   connect(ContextHelp, &QPushButton::clicked, this, [this] {
     const QWidget* p = PageControl->currentWidget();
     const char* topic = p == Ephemeriden                                 ? "EphemeridesEphem"

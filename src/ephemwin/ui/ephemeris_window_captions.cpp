@@ -16,9 +16,11 @@
 #include "astro/map_types.h"
 #include "astro/planet_constants.h"
 #include "base/string_id.h"
+#include "base/edit_mask.h"
 #include "base/text_format.h"
 #include "ephemwin/ui/ephemeris_window.h"
 #include "ephemwin/value_format.h"
+#include "platform/format_settings.h"
 
 void TDialogEphemeriden::SetCaptionsAndFonts() {
   mConfig->ComputeGuiScaleFactor();
@@ -28,12 +30,33 @@ void TDialogEphemeriden::SetCaptionsAndFonts() {
   SetFonts();
   SetTexts();
   SetPictureTexts();
+  SetEditMasks();
   const TEphemData& d = Settings().mData;
-  LaengeKLinks->setText(FormatValues(mConfig->GetIDString(_DlgEphemLaengeLinksFormat), {d.mTexturLaengeLinks}));
+  ShowLaengeKLinks(d.mTexturLaengeLinks);
   BildOrieGruppe.SetItemIndex(d.mOrientierung);
   ProjektionsartGruppe.SetItemIndex(d.mTexturProjektion);
   BreitenartGruppe.SetItemIndex(d.mTexturBreitenwerte);
   KartenorientierungsGruppe.SetItemIndex(d.mTexturOrientierung);
+}
+
+void TDialogEphemeriden::SetEditMasks() {
+  const TClassConfig& c = *mConfig;
+  const QString leftEdge = QStringLiteral("!#999\\") + platform::DecimalSeparator() + QStringLiteral("9;1; ");
+  const std::pair<QLineEdit*, QString> masks[] = {
+      {DateUTMaskEdit, c.GetDateMask()}, {DateLTMaskEdit, c.GetDateMask()},
+      {UTMaskEdit, c.GetUTMask()},       {LTMaskEdit, c.GetUTMask()},
+      {GLMaskEdit, c.GetGeographicLongitudeMask()}, {GBMaskEdit, c.GetGeographicLatitudeMask()},
+      {LaengeKLinks, leftEdge}};
+  // A new mask rewrites the edit's text: the texts are put back, and no
+  // change of an edit recomputes meanwhile.
+  const bool recalculate = mRecalculateEphem;
+  mRecalculateEphem = false;
+  for (const auto& [edit, mask] : masks) {
+    const QString text = edit->text();
+    edit->setInputMask(TranslateEditMask(mask).mQtMask);
+    edit->setText(text);
+  }
+  mRecalculateEphem = recalculate;
 }
 
 void TDialogEphemeriden::SetFonts() {
@@ -203,7 +226,7 @@ void TDialogEphemeriden::UpdateControlVisibility(bool inputValid) {
   }
   TEphemData& d = Settings().mData;
   if (automatic) d.mTexturLaengeLinks = longitude, d.mTexturLaengeLinksSystem = system;
-  LaengeKLinks->setText(FormatValues(mConfig->GetIDString(_DlgEphemLaengeLinksFormat), {d.mTexturLaengeLinks}));
+  ShowLaengeKLinks(d.mTexturLaengeLinks);
   const int shown = automatic ? system : d.mTexturLaengeLinksSystem;
   LLSystem1->setChecked(shown == 1), LLSystem2->setChecked(shown == 2), LLSystem3->setChecked(shown == 3);
 }

@@ -3,10 +3,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +22,8 @@
 #include "ephemwin/planet_view_navigation.h"
 #include "ephemwin/ui/ephemeris_window.h"
 #include "ephemwin/value_format.h"
+#include "imaging/image_io.h"
+#include "imaging/ui/file_dialogs_with_preview.h"
 #include "imgproc/model_data.h"
 #include "platform/format_settings.h"
 
@@ -44,16 +44,28 @@ void TDialogEphemeriden::ConnectOptions() {
     connect(button, &QRadioButton::clicked, this,
             [this, system] { Settings().mData.mTexturLaengeLinksSystem = system; });
   }
-  connect(LaengeKLinks, &QLineEdit::returnPressed, this, [this] { LaengeKLinksEnter(); });
-  connect(TexturFile, &QLineEdit::returnPressed, this, [this] { LoadTextureFile(TexturFile->text()); });
-  connect(ButtonResetTexturFile, &QPushButton::clicked, this, [this] { ButtonResetTexturFileClick(); });
-  connect(TexturFileWaehlen, &QPushButton::clicked, this, [this] {
-    const QString current = Settings().mTexturBild_WIDE;
-    const QString folder = current.isEmpty() ? mConfig->GetDataPath() : QFileInfo(current).absolutePath();
-    const QString file =
-        QFileDialog::getOpenFileName(this, mConfig->GetIDString(_DlgEphemTexturFileOpenDlgTitle), folder);
-    if (!file.isEmpty()) LoadTextureFile(file);
+  // Enter, or leaving the edit, takes what was typed.
+  connect(LaengeKLinks, &QLineEdit::editingFinished, this, [this] { LaengeKLinksEnter(); });
+  connect(TexturFile, &QLineEdit::editingFinished, this, [this] {
+    if (TexturFile->text() != Settings().mTexturBild_WIDE) LoadTextureFile(TexturFile->text());
   });
+  connect(ButtonResetTexturFile, &QPushButton::clicked, this, [this] { ButtonResetTexturFileClick(); });
+  connect(TexturFileWaehlen, &QPushButton::clicked, this, [this] { TexturFileWaehlenClick(); });
+  mChooseTextureFile = [this](const QString& folder) {
+    TOpenPictureDialogEx dialog(this);
+    dialog.SetTitle(mConfig->GetIDString(_DlgEphemTexturFileOpenDlgTitle));
+    dialog.SetFilter(mConfig->GetIDString(_DlgMeasurementOpenPictureDialogFilter) +
+                     TClassConfig::GetImagesFilterListEx());
+    dialog.SetInitialDir(folder);
+    return dialog.Execute() ? dialog.FileName() : QString();
+  };
+}
+
+void TDialogEphemeriden::TexturFileWaehlenClick() {
+  const QString current = Settings().mTexturBild_WIDE;
+  const QString folder = current.isEmpty() ? mConfig->GetDataPath() : QFileInfo(current).absolutePath();
+  const QString file = mChooseTextureFile ? mChooseTextureFile(folder) : QString();
+  if (!file.isEmpty()) LoadTextureFile(file);
 }
 
 void TDialogEphemeriden::DrawingOptionClick() {
@@ -114,28 +126,60 @@ void TDialogEphemeriden::ProjektionsartGruppeClick() {
   BreitenartGruppe.box->setVisible(index == _MP_QuadratischePlattkarte);
 }
 
-void TDialogEphemeriden::LaengeKLinksEnter() {
-  if (!LaengeKLinks->isEnabled()) return;
+void TDialogEphemeriden::ShowLaengeKLinks(double longitude) {
+  QString text = FormatValues(mConfig->GetIDString(_DlgEphemLaengeLinksFormat), {longitude});
+  // The edit's mask takes a sign only in its first column: a blank-padded
+  // " -90.0" would lose its sign, "- 90.0" keeps it.
+  const qsizetype minus = text.indexOf(QLatin1Char('-'));
+  if (minus > 0 && text.left(minus).trimmed().isEmpty()) text = QLatin1Char('-') + text.left(minus) + text.mid(minus + 1);
+  LaengeKLinks->setText(text);
+}
+
+bool TDialogEphemeriden::ReadLaengeKLinks(double& longitude) const {
   QString text = LaengeKLinks->text().left(6).trimmed();
+  text.remove(QLatin1Char(' '));
   text.replace(platform::DecimalSeparator(), QLatin1Char('.'));
   bool ok = false;
-  const double v = text.toDouble(&ok);
+  longitude = text.toDouble(&ok);
   const bool moon = mPlanet == _Moon;
-  if (!ok || !std::isfinite(v) || (moon ? (v < -180 || v > 180) : (v < 0 || v > 360))) {
+  return ok && std::isfinite(longitude) && (moon ? longitude >= -180 && longitude <= 180 : longitude >= 0 && longitude <= 360);
+}
+
+void TDialogEphemeriden::LaengeKLinksEnter() {
+  if (!LaengeKLinks->isEnabled()) return;
+  double v = 0;
+  if (!ReadLaengeKLinks(v)) {
     ShowErrorBox(mConfig.get(), QString(), mConfig->GetIDString(_DlgMapComputation24a));
     return;
   }
   Settings().mData.mTexturLaengeLinks = v;
 }
 
+void TDialogEphemeriden::TakeTypedTextureSettings() {
+  // Closing takes what was typed but not yet confirmed, without questions.
+  double v = 0;
+  if (LaengeKLinks->isEnabled() && ReadLaengeKLinks(v)) Settings().mData.mTexturLaengeLinks = v;
+  const QString typed = TexturFile->text().trimmed();
+  bool isGrey = false;
+  if (typed != Settings().mTexturBild_WIDE && QFileInfo::exists(typed) &&
+      !LoadImageFileAs24BitBitmap(typed, nullptr, isGrey).isNull()) {
+    Settings().mTexturBild_WIDE = typed;
+  }
+}
+
 bool TDialogEphemeriden::LoadTextureFile(const QString& fileName) {
-  QImageReader reader(fileName);
-  if (fileName.isEmpty() || !reader.canRead()) {
+  // Read by the program's own loader, which knows every picture format the
+  // program reads (FITS and PCX too) and asks for a file that is missing.
+  QString name = fileName.trimmed();
+  TImagingUiFileServices services;
+  QImage texture;
+  bool isGrey = false, cancel = false;
+  if (name.isEmpty() || !LoadImageFileToBitmap(&services, name, QString(), true, texture, nullptr, isGrey, cancel)) {
     TexturFile->setText(Settings().mTexturBild_WIDE);
     return false;
   }
-  TexturFile->setText(fileName);
-  Settings().mTexturBild_WIDE = fileName;
+  TexturFile->setText(name);
+  Settings().mTexturBild_WIDE = name;
   // The renderer loads the new map at the next drawing.
   mPlanetenkarte = QImage();
   UpdateControlVisibility(true);
@@ -150,7 +194,7 @@ void TDialogEphemeriden::ButtonResetTexturFileClick() {
   ProjektionsartGruppe.SetItemIndex(s.mData.mTexturProjektion);
   BreitenartGruppe.SetItemIndex(s.mData.mTexturBreitenwerte);
   KartenorientierungsGruppe.SetItemIndex(s.mData.mTexturOrientierung);
-  LaengeKLinks->setText(FormatValues(mConfig->GetIDString(_DlgEphemLaengeLinksFormat), {s.mData.mTexturLaengeLinks}));
+  ShowLaengeKLinks(s.mData.mTexturLaengeLinks);
   LLSystem1->setChecked(s.mData.mTexturLaengeLinksSystem == 1);
   LLSystem2->setChecked(s.mData.mTexturLaengeLinksSystem == 2);
   LLSystem3->setChecked(s.mData.mTexturLaengeLinksSystem == 3);

@@ -158,23 +158,23 @@ bool TDialogEphemeriden::PageHotkey(QKeyEvent* e) {
   return false;
 }
 
-void TDialogEphemeriden::keyPressEvent(QKeyEvent* e) {
+bool TDialogEphemeriden::FormKeyDown(QKeyEvent* e) {
   const Qt::KeyboardModifiers m = e->modifiers() & ~Qt::KeypadModifier;
   if (e->key() == Qt::Key_F1 && m == Qt::NoModifier) {
     ContextHelp->click();
-    return;
+    return true;
   }
   if (PageControl->currentWidget() == Graphik) {
-    if (PictureKey(e)) return;
+    if (PictureKey(e)) return true;
   }
-  if (StepKey(e) || PageHotkey(e)) return;
+  if (StepKey(e) || PageHotkey(e)) return true;
   if (e->key() == Qt::Key_Escape) {
     if (AniTimer->isActive()) {
       AniStopClick();
     } else if (mConfig->mGlobalData9.mCloseWindowWithESCKey) {
       ButtonClose->click();
     }
-    return;
+    return true;
   }
-  QWidget::keyPressEvent(e);
+  return false;
 }

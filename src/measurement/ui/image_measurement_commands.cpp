@@ -6,6 +6,7 @@
 #include "astro/ephemeris_engine.h"
 #include "astro/ephemeris_parameter.h"
 #include "base/paths.h"
+#include "base/ui/key_preview.h"
 #include "measurement/auto_outline.h"
 #include "measurement/ui/image_canvas.h"
 #include "measurement/ui/image_measurement_window.h"
@@ -74,8 +75,10 @@ void TDialogImageMeasurements::BuildCommandControls() {
   PopupMenuFileList = new QMenu(this);
   PopupMenuMeasurementFile = new QMenu(this);
   PopupMenuOutlineFrame = new QMenu(this);
-  // The window sees every key before its controls.
-  for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+  // The window sees every key before its controls, also those of controls added later.
+  new TKeyPreview(this, [this](QWidget* target, QKeyEvent* key) {
+    return !mClosed && (FormKeyDown(key->key(), key->modifiers()) || TimeEditKeyDown(target, key));
+  });
 }
 
 void TDialogImageMeasurements::SetCommandCaptions() {
@@ -88,14 +91,6 @@ void TDialogImageMeasurements::SetCommandCaptions() {
   RefreshOldPositionControls();
   SetToolCaptions();
   SetFrameViewCaptions();
-}
-
-bool TDialogImageMeasurements::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && !mClosed) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (FormKeyDown(key->key(), key->modifiers())) return true;
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 // ------------------------------------------------------------ keys
@@ -129,7 +124,9 @@ void TDialogImageMeasurements::RunKeyAction(const TMeaKeyAction& a) {
     case C::kPage: PageControl->setCurrentIndex(a.mInt); return;
     case C::kAutoFit:
     case C::kCancelAutoFit: AutoUmrandungClick(); return;
-    case C::kShadingCorrection: WithShadingCorrection->toggle(); return;
+    case C::kShadingCorrection:
+      if (WithShadingCorrection->isEnabled()) WithShadingCorrection->toggle();
+      return;
     case C::kOpenImage: OpenImageClick(); return;
     case C::kAddImage: AddImageClick(); return;
     case C::kSaveSettings: SaveSettingsAsClick(); return;
@@ -261,10 +258,8 @@ bool TDialogImageMeasurements::MoveByScreenPixels(double dx, double dy, double& 
 
 void TDialogImageMeasurements::ScaleFrameAboutViewCentre(double step) {
   TClassConfigImageMeasurement& s = Settings();
-  int32_t mh, mv;
-  mView.GetViewShift(mh, mv);
   double px, py, kx, ky, qx, qy;
-  if (!mView.ViewToOrg(ImageCanvas->width() / 2.0 + mh, ImageCanvas->height() / 2.0 + mv, px, py)) return;
+  if (!mView.ViewCentreToOrg(px, py)) return;
   // The disc point under the view centre stays there.
   s.OrgToKarth(px, py, kx, ky);
   const double zoom = s.mData.mZoomFaktor;

@@ -5,6 +5,7 @@
 #include "base/ui/form_helpers.h"
 #include "measurement/ui/image_canvas.h"
 #include "measurement/ui/image_measurement_window.h"
+#include "measurement/ui/measurement_interaction.h"
 #include "base/edit_mask.h"
 #include "records/config_image_measurement.h"
 
@@ -395,4 +396,8 @@ void TDialogImageMeasurements::SetCaptions() {
   if (mPlanet != _Sun) graphics << t(_DlgMeasurementAdditionalGraphic5);  // the sub-solar point
   FillList(ListOfAdditionalGraphics, graphics);
   SetCommandCaptions();
+  if (mInteraction) {
+    mInteraction->SetCaptions();
+    mInteraction->UpdatePositionPanels(100);  // the body's longitude fields, none marked
+  }
 }

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -94,6 +95,11 @@ void TDialogImageMeasurements::SettingsToControls() {
   RefreshOldPositionControls();
   ShowUmrandung->setChecked(s.mData.mUmrandung_Sichtbar);
   LoadImageOfSettings();
+  // The panels and the scale need the picture: filled once it is there.
+  if (mInteraction) {
+    mInteraction->ShowEphemerisInfo();
+    mInteraction->ShowMeasuredDistance();
+  }
   RefreshImageControls();
   LabelMeasFile->setText(FileNamePart(s.mMeaFileNameRelative_WIDE));
   const TImageMeasurementSettings7& t = s.mData7;
@@ -218,7 +224,9 @@ bool TDialogImageMeasurements::RecomputeEphemeris() {
   double jd = 0, longitude = 0, latitude = 0;
   const bool timeOk = GetJDFromEdits(jd);
   if (!timeOk || !GetGeographicPositionInput(longitude, latitude)) {
+    // Blank panels, not the values of the last valid input.
     mEphem->mParameter->mPlanetenEphemeridenGueltig = false;
+    if (mInteraction) mInteraction->ShowEphemerisInfo();
     return false;
   }
   int day, month, year, hour, minute, tenth;
@@ -256,6 +264,25 @@ void TDialogImageMeasurements::SiteEditChanged() {
   RecomputeEphemeris();
   ImageCanvasPaint();
   RestartPositionScan();
+}
+
+bool TDialogImageMeasurements::TimeEditKeyDown(QWidget* edit, QKeyEvent* key) {
+  if (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) return false;
+  const bool down = key->key() == Qt::Key_Down;
+  if (!down && key->key() != Qt::Key_Up) return false;
+  // Down leaves the date, UT and longitude edits, Up the UT, longitude and latitude edits.
+  if (down ? !(edit == DateMaskEdit || edit == UTMaskEdit || edit == GLMaskEdit)
+           : !(edit == UTMaskEdit || edit == GLMaskEdit || edit == GBMaskEdit)) {
+    return false;
+  }
+  // The neighbour in the tab order that can take the focus.
+  QWidget* next = edit;
+  do {
+    next = down ? next->nextInFocusChain() : next->previousInFocusChain();
+  } while (next != edit && !((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(this) && next->isEnabled() &&
+                             isAncestorOf(next)));
+  next->setFocus(down ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
 }
 
 // ------------------------------------------------------------ opening images
@@ -338,9 +365,7 @@ void TDialogImageMeasurements::PlaceNewFrame() {
   TImageMeasurementSettings& d = Settings().mData;
   if (d.mUmrandung_rOrg == 1.0) {
     double xOrg, yOrg;
-    int32_t mh, mv;
-    mView.GetViewShift(mh, mv);
-    if (mView.ViewToOrg(ImageCanvas->width() / 2.0 + mh, ImageCanvas->height() / 2.0 + mv, xOrg, yOrg)) {
+    if (mView.ViewCentreToOrg(xOrg, yOrg)) {
       d.mUmrandung_xOrg = xOrg;
       d.mUmrandung_yOrg = yOrg;
     }

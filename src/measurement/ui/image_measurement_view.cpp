@@ -220,12 +220,6 @@ void TDialogImageMeasurements::RefreshImageControls() {
   EditLCBCorrAng->setText(QString::asprintf("%5d", s.mData4.mSCBrightnessCorrAngleDeg));
 }
 
-void TDialogImageMeasurements::keyPressEvent(QKeyEvent* event) {
-  // Keys the controls passed on; the window's own key map decides.
-  if (FormKeyDown(event->key(), event->modifiers())) return;
-  QWidget::keyPressEvent(event);
-}
-
 void TDialogImageMeasurements::RefreshFromGlobalConfig() {
   if (mGlobalConfig) {
     mConfig->mGlobalData.mSprache = mGlobalConfig->mGlobalData.mSprache;

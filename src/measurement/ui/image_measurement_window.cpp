@@ -223,7 +223,14 @@ void TDialogImageMeasurements::ImageCanvasPaint() {
   // Frame, cross and markers are drawn over this picture by the canvas.
   ImageCanvas->update();
   mBitmapPaintedFirst = true;
-  if (mInteraction) mInteraction->ShowCrossPositionInfo();
+  if (!mInteraction) return;
+  mInteraction->ShowCrossPositionInfo();
+  // The panels and the scale follow the frame as it is placed.
+  if (PageControl->currentIndex() != kPagePositions) {
+    mInteraction->ShowEphemerisInfo();
+  } else {
+    mInteraction->ShowImageScale();
+  }
 }
 
 void TDialogImageMeasurements::CanvasResized() {

@@ -23,6 +23,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMdiArea;
@@ -240,15 +241,13 @@ class TDialogImageMeasurements : public QWidget {
   // The list window of the measurement file is asked for (the frame opens it).
   // recordIndex: the record of the image's time, marked first.
   void openMeasurementFileRequested(const QString& fileName, int recordIndex);
-  // The ephemeris window is asked for, for the global configuration's body
-  // (its ephemeris settings already hold the image's time, site and
-  // orientation) and this observing place; the frame opens it.
-  void ephemerisWindowRequested(int observingPlace);
+  // The ephemeris window is asked for, for the window's body (its ephemeris
+  // settings in the global configuration already hold the image's time, site
+  // and orientation) and this observing place; the frame opens it.
+  void ephemerisWindowRequested(int body, int observingPlace);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   friend class TMeasurementCanvas;
@@ -270,6 +269,8 @@ class TDialogImageMeasurements : public QWidget {
   bool LoadImageOfSettings();
   void PlaceNewFrame();
   void TimeEditChanged();
+  // Up and Down walk through the date, UT, longitude and latitude edits.
+  bool TimeEditKeyDown(QWidget* edit, QKeyEvent* key);
   void SiteEditChanged();
   void MovePoint(int dx, int dy);
   void CanvasResized();

@@ -19,12 +19,10 @@
 #include <QTimer>
 
 bool TDialogImageMeasurements::VisibleImagePart(QRectF& part) {
-  int32_t xo, yo, xt, yt, mh, mv;
+  int32_t xo, yo, xt, yt;
   if (!mView.GetViewPlacement(xo, yo, xt, yt)) return false;
-  mView.GetViewShift(mh, mv);
   const double w = ImageCanvas->width(), h = ImageCanvas->height();
-  const double corners[4][2] = {{double(mh), double(mv)}, {double(mh), h + mv - 1}, {w + mh - 1, h + mv - 1},
-                                {w + mh - 1, double(mv)}};
+  const double corners[4][2] = {{0, 0}, {0, h - 1}, {w - 1, h - 1}, {w - 1, 0}};
   double x0 = 1e5, y0 = 1e5, x1 = -1e5, y1 = -1e5;
   for (const auto& c : corners) {
     double x, y;

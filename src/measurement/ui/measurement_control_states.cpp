@@ -5,6 +5,7 @@
 #include "astro/planet_constants.h"
 #include "base/paths.h"
 #include "measurement/shading_steps.h"
+#include "measurement/window_tools.h"
 #include "measurement/ui/image_measurement_window.h"
 #include "measurement/ui/measurement_interaction.h"
 #include "records/config_image_measurement.h"
@@ -96,4 +97,11 @@ void TMeasurementInteraction::RefreshControlStates() {
   EnableNamed(w, "ButtonMapComputationStart", template_);
   EnableNamed(w, "ButtonMapComputationTemplateFileOpen", template_);
   w->AddImage->setEnabled(HasImage());
+  // The correction and its two values wait for the map engine's disc
+  // brightness corrections: off until this build has them.
+  const bool shading = IsMeasurementToolAvailable(TMeasurementTool::kShadingCorrection);
+  for (const char* name : {"WithShadingCorrection", "LDCorValEdit", "LDCorValUp", "LDCorValDown", "EditLCBCorrAng",
+                           "UpDownLCBCorrAngUp", "UpDownLCBCorrAngDown"}) {
+    EnableNamed(w, name, shading);
+  }
 }

@@ -162,11 +162,9 @@ void TDialogImageMeasurements::PopupMenuOutlineFramePopup() {
 
 void TDialogImageMeasurements::SpeedBtnCenterBorderClick() {
   if (!mAskYesNo(mConfig->GetIDString(_DlgMeasurementCenterBorderQuestion), true)) return;
-  int32_t mh, mv;
-  mView.GetViewShift(mh, mv);
   double x, y;
   TClassConfigImageMeasurement& s = Settings();
-  if (!mView.ViewToOrg(ImageCanvas->width() / 2.0 + mh, ImageCanvas->height() / 2.0 + mv, x, y)) return;
+  if (!mView.ViewCentreToOrg(x, y)) return;
   s.mData.mUmrandung_xOrg = x;
   s.mData.mUmrandung_yOrg = y;
   s.KarthToOrg(0, 0, s.mData.mKreuz_xOrg, s.mData.mKreuz_yOrg);

@@ -87,12 +87,10 @@ void TDialogImageMeasurements::ButtonMeasDistClick() {
 
 void TDialogImageMeasurements::ButtonCenterBorderWithImageClick() {
   const TImageMeasurementSettings& d = Settings().mData;
-  int32_t mh = 0, mv = 0;
-  mView.GetViewShift(mh, mv);
   double x = 0, y = 0;
   if (mView.OrgToView(d.mUmrandung_xOrg, d.mUmrandung_yOrg, x, y)) {
-    mView.ScrollViewBy(int32_t(std::lround(x - (ImageCanvas->width() / 2.0 + mh))),
-                       int32_t(std::lround(y - (ImageCanvas->height() / 2.0 + mv))));
+    mView.ScrollViewBy(int32_t(std::lround(x - ImageCanvas->width() / 2.0)),
+                       int32_t(std::lround(y - ImageCanvas->height() / 2.0)));
     if (mView.MemorySaving()) mView.RebuildDisplayBitmaps();
     SyncScrollBars();
     ImageCanvasPaint();

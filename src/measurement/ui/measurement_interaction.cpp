@@ -81,7 +81,7 @@ TMeasurementInteraction::TMeasurementInteraction(TDialogImageMeasurements* windo
   BuildViewSettings();
   BuildShadingSteppers();
   BuildSettingsCommands();
-  SetSettingsCommandCaptions();
+  SetCaptions();
   ConnectViewSettings();
   connect(window->PageControl, &QTabWidget::currentChanged, this, [this] { PageControlChange(); });
 }
@@ -129,24 +129,38 @@ void TMeasurementInteraction::PaintOverlays(QPainter& painter) {
   if (!ok) return;
   const TOverlayMapper map(view.mUmrandung, origins);
   const TClassConfigImageMeasurement& s = mWindow->Settings();
+  // Each page shows what is worked on there: the frame where it is placed,
+  // the cross and the stored positions where positions are measured, the
+  // vector and the adjustment points on the adjustment page, the distance
+  // on its own page.
+  const int page = mWindow->PageControl->currentIndex();
+  const int graphics = s.mData5.mTypeOfAdditionalGraphicsForImageAdjustment;
   painter.save();
-  if (s.mData.mUmrandung_Sichtbar) {
-    DrawRegionPolygons(painter, map, s.mData5.mTypeOfAdditionalGraphicsForImageAdjustment);
+  if (s.mData.mUmrandung_Sichtbar && page != kPagePositions) {
     DrawBorderAt(painter, view.mUmrandung, origins);
+    DrawRegionPolygons(painter, map, graphics);
   }
   DrawStoredPositions(painter, map);
-  DrawDescriptionBox(painter);
-  if (s.mData.mKreuz_Sichtbar) DrawPositionCrossAt(painter, map, s.mData.mUmrandung_Sichtbar);
+  if (s.mData.mKreuz_Sichtbar && page == kPagePositions) {
+    const TPositionsKreuz type = s.mPositionsKreuzType;
+    if (type == _GrossesKreuzMitUmrandung || type == _KleinesKreuzMitUmrandung) DrawRegionPolygons(painter, map, graphics);
+    DrawPositionCrossAt(painter, map, false);
+  }
   const TImageJustifyStatus mode = mWindow->mImageJustifyStatus;
-  DrawJustifyLine(painter, map, s.mImageJustifyData, false, mode == _jsDefineEquatorialVector, mMouseOrgJustify);
-  DrawJustifyLine(painter, map, s.mDistanceMeasureData, true, mode == _jsDefineDistanceMeasure, mMouseOrgDistance);
-  const TImageJustifyData2& points = s.mImageJustifyData.mData2;
-  if (points.mPoint1_valid) {
-    DrawPointMarker(painter, map, QPointF(points.mPoint1Org_x, points.mPoint1Org_y), Text(_DlgMeasurementLabelPoint1));
+  if (page == kPageAdjust) {
+    DrawJustifyLine(painter, map, s.mImageJustifyData, false, mode == _jsDefineEquatorialVector, mMouseOrgJustify);
+    const TImageJustifyData2& points = s.mImageJustifyData.mData2;
+    if (points.mPoint1_valid) {
+      DrawPointMarker(painter, map, QPointF(points.mPoint1Org_x, points.mPoint1Org_y), Text(_DlgMeasurementLabelPoint1));
+    }
+    if (points.mPoint2_valid) {
+      DrawPointMarker(painter, map, QPointF(points.mPoint2Org_x, points.mPoint2Org_y), Text(_DlgMeasurementLabelPoint2));
+    }
   }
-  if (points.mPoint2_valid) {
-    DrawPointMarker(painter, map, QPointF(points.mPoint2Org_x, points.mPoint2Org_y), Text(_DlgMeasurementLabelPoint2));
+  if (page == kPageMisc) {
+    DrawJustifyLine(painter, map, s.mDistanceMeasureData, true, mode == _jsDefineDistanceMeasure, mMouseOrgDistance);
   }
+  DrawDescriptionBox(painter);
   painter.restore();
 }
 

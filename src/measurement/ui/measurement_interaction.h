@@ -44,7 +44,12 @@ class TMeasurementInteraction : public QObject {
   QPointF mMouseOrgJustify, mMouseOrgDistance;
 
   // --- Panels ---
+  // Captions of the panels and commands in the window's language.
+  void SetCaptions();
   void ShowEphemerisInfo();
+  // The image scale in the status bar: disc size, arc seconds per pixel, frame
+  // rotation, and magnification and focal ratio where the telescope is known.
+  void ShowImageScale();
   void ShowMousePositionInfo(double x, double y);
   void ShowCrossPositionInfo();
   void UpdatePositionPanels(double latitudeDeg);
@@ -113,7 +118,7 @@ class TMeasurementInteraction : public QObject {
   void SetSettingsCommandCaptions();
   void AddImageItems(QMenu* menu);
   void AddFrameItems(QMenu* menu);
-  void SetPanelCaptions();
+  void SetLatitudeAndRingCaptions();
   bool ViewToOrg(QPoint p, double& xOrg, double& yOrg) const;
   bool IsOnDisc(double xOrg, double yOrg) const;
   void PressOnPositionsPage(QPoint p);

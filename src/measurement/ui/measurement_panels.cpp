@@ -16,6 +16,7 @@
 #include "measurement/position_saving.h"
 #include "measurement/ui/image_measurement_window.h"
 #include "measurement/ui/measurement_interaction.h"
+#include "measurement/window_tools.h"
 #include "numerics/angles.h"
 #include "records/config_image_measurement.h"
 #include "records/measurement_record.h"
@@ -137,22 +138,24 @@ void TMeasurementInteraction::BuildPanels() {
   if (QWidget* page = mWindow->findChild<QWidget*>(QStringLiteral("Objektpositionen"))) {
     if (auto* column = qobject_cast<QVBoxLayout*>(page->layout())) column->insertWidget(1, box);
   }
-  SetPanelCaptions();
   connect(SavePosition, &QPushButton::clicked, this, [this] { SavePositionClick(); });
   connect(CopyPosDataToWindowsClipboard, &QPushButton::clicked, this, [this] { CopyPosDataToWindowsClipboardClick(); });
 }
 
-void TMeasurementInteraction::SetPanelCaptions() {
+void TMeasurementInteraction::SetCaptions() {
+  SetSettingsCommandCaptions();
   SavePosition->setText(Text(_DlgMeasurementSavePosCaption));
   CopyPosDataToWindowsClipboard->setText(QStringLiteral("Ctrl+C / Ctrl+V"));
   CopyPosDataToWindowsClipboard->setToolTip(Text(_DlgMeasurementCopyPosDataToWindowsClipboard));
   Label10->setText(QStringLiteral("L1"));
   Label11->setText(QStringLiteral("L2"));
   Label12->setText(QStringLiteral("L3"));
-  Label18->setText(QStringLiteral("B"));
-  LabelDrift->setText(QStringLiteral("Drift"));
-  LabelRadius->setText(QStringLiteral("R"));
-  LabelRingLong->setText(QStringLiteral("L"));
+  SetLatitudeAndRingCaptions();
+  const bool perMonth = mWindow->Config().Data(mWindow->mPlanet).mDriftUnit == _DegreePerMonth;
+  LabelDrift->setText(Fmt(Text(_DlgMeasurementLabelDrift), Text(perMonth ? _DlgSelection61 : _DlgSelection60)));
+  QPalette maroon = LabelDrift->palette();
+  maroon.setColor(QPalette::WindowText, QColor(128, 0, 0));
+  for (QLabel* l : {LabelDrift, LabelD1, LabelD2, LabelD3}) l->setPalette(maroon);
   LabelPolarisation->setText(Text(_DlgImageComputation23Polarisation));
   LabelPolarisationStandardDeviation->setText(Text(_DlgMeasurementPolarisationStdDev));
   LabelPolarisationAngle->setText(Text(_DlgMeasurementPolarisationAngle));
@@ -160,31 +163,31 @@ void TMeasurementInteraction::SetPanelCaptions() {
   CopyPosDataToWindowsClipboard->setVisible(planet == _Mars);
 }
 
+void TMeasurementInteraction::SetLatitudeAndRingCaptions() {
+  const TPlanet planet = mWindow->mPlanet;
+  Label18->setText(Text(LatitudesGraphic(planet) ? _DlgMeasurementPlanetographicLatitudes
+                                                 : _DlgMeasurementPlanetocentricLatitudes));
+  LabelRadius->setText(Text(_DlgMeasurementRingRadius));
+  // The ring longitude is given in the system the body's rings turn with.
+  LabelRingLong->setText(QString::asprintf(Text(_DlgMeasurementRingLongitude).toUtf8().constData(), SystemCount(planet)));
+}
+
 void TMeasurementInteraction::ShowEphemerisInfo() {
   for (QLabel* l :
        {InfoOrie, InfoRot, InfoZM1, InfoZM2, InfoZM3, InfoZB, InfoL1, InfoL2, InfoL3, InfoB, InfoX, InfoY}) {
     l->clear();
   }
-  mWindow->SetStatus(2, QString());
   RefreshViewSettings();
   RefreshControlStates();
   const TClassEphemeridenParameter& e = *mWindow->mEphem->mParameter;
-  if (!e.mPlanetenEphemeridenGueltig || !HasImage()) {
+  const bool valid = e.mPlanetenEphemeridenGueltig && HasImage();
+  mWindow->Ephemeriden->setEnabled(valid && IsMeasurementToolAvailable(TMeasurementTool::kEphemerisWindow));
+  ShowImageScale();
+  if (!valid) {
     SavePosition->setEnabled(false);
     return;
   }
   const TClassConfigImageMeasurement& s = mWindow->Settings();
-  const double r = s.mData.mUmrandung_rOrg, D = e.mAequDurchmDegSec;
-  const double t = TanSafe(D / 3600 * kDeg);
-  const double F = s.mData7.mFocalLengthMM, P = s.mData7.mSensorElementSizeMM, A = s.mData7.mScopeApertureMM;
-  const double m = F > 0 && P > 0 ? P * 2 * r / (t * F) : 0;
-  double f = A > 0 && P > 0 ? P * 2 * r / (t * A) : 0;
-  if (F > 0 && A > 0) f = F / A;
-  QString scale = QString::asprintf(Text(_DlgEphem94).toUtf8().constData(), 2 * r, D / r / 2,
-                                    Mod360(s.mData.mUmrandung_RotWinkelInRad / kDeg));
-  if (m > 0) scale += Fmt(Text(_DlgEphem94a), m);
-  if (f > 0) scale += QString::asprintf(Text(_DlgEphem94b).toUtf8().constData(), int(std::lround(f)));
-  mWindow->SetStatus(2, scale);
   const int o = s.GetCurrentBildorientierung();
   const int planet = e.mPlanet;
   const int arrow = IsRotationReversed(planet) ? (o ^ 1) : o;
@@ -206,6 +209,26 @@ void TMeasurementInteraction::ShowEphemerisInfo() {
     InfoZM3->setText(Fmt(QStringLiteral("lS %s°"), lon(e.mL01hDeg)));
     InfoL3->setText(Fmt(QStringLiteral("bS %s°"), FormatLatitude(e.mDsjDeg, planet, false)));
   }
+}
+
+void TMeasurementInteraction::ShowImageScale() {
+  const TClassEphemeridenParameter& e = *mWindow->mEphem->mParameter;
+  if (!e.mPlanetenEphemeridenGueltig || !HasImage()) {
+    mWindow->SetStatus(2, QString());
+    return;
+  }
+  const TClassConfigImageMeasurement& s = mWindow->Settings();
+  const double r = s.mData.mUmrandung_rOrg, D = e.mAequDurchmDegSec;
+  const double t = TanSafe(D / 3600 * kDeg);
+  const double F = s.mData7.mFocalLengthMM, P = s.mData7.mSensorElementSizeMM, A = s.mData7.mScopeApertureMM;
+  const double m = F > 0 && P > 0 ? P * 2 * r / (t * F) : 0;
+  double f = A > 0 && P > 0 ? P * 2 * r / (t * A) : 0;
+  if (F > 0 && A > 0) f = F / A;
+  QString scale = QString::asprintf(Text(_DlgEphem94).toUtf8().constData(), 2 * r, D / r / 2,
+                                    Mod360(s.mData.mUmrandung_RotWinkelInRad / kDeg));
+  if (m > 0) scale += Fmt(Text(_DlgEphem94a), m);
+  if (f > 0) scale += QString::asprintf(Text(_DlgEphem94b).toUtf8().constData(), int(std::lround(f)));
+  mWindow->SetStatus(2, scale);
 }
 
 void TMeasurementInteraction::ShowMousePositionInfo(double px, double py) {
@@ -346,8 +369,7 @@ void TMeasurementInteraction::ShowCrossSolarAndRing(double x, double y, double l
   }
   double r1, r2, r3, radius;
   if (DiskToRingPlane(x, y, e.mDejDeg * kDeg, r1, r2, r3, radius, e.mL01Deg, e.mL02Deg, e.mL03Deg, e.mPlanet, false)) {
-    LabelRadius->setText(QStringLiteral("R"));
-    LabelRingLong->setText(QStringLiteral("L"));
+    SetLatitudeAndRingCaptions();
     EditRadius->setText(FormatDiskCoordinate(radius, e.mPlanet) + ' ');
     const double ring[3] = {r1, r2, r3};
     // Saturn's ring longitudes are given in system III.

@@ -43,10 +43,6 @@ void TMeasurementInteraction::BuildSettingsCommands() {
       });
     }
   }
-  // The window previews every key of its controls; these are new ones.
-  for (QWidget* c : std::initializer_list<QWidget*>{ResetSettings, BtnImageCommands}) {
-    if (c) c->installEventFilter(w);
-  }
   connect(w->DateMaskEdit, &QLineEdit::editingFinished, this, [this] { DateMaskEditExit(); });
 }
 

@@ -189,8 +189,9 @@ void TMeasurementInteraction::AddImageItems(QMenu* menu) {
     });
   }
   menu->addSeparator();
-  check(t(_DlgMeasurementWithShadingCorrectionCaption), s.mData2.mWithShadingCorrection,
-        [w] { w->WithShadingCorrection->toggle(); });
+  check(t(_DlgMeasurementWithShadingCorrection), s.mData2.mWithShadingCorrection,
+        [w] { w->WithShadingCorrection->toggle(); })
+      ->setEnabled(image && w->WithShadingCorrection->isEnabled());
   menu->addSeparator();
   AddFrameItems(menu);
   menu->addSeparator();
@@ -208,11 +209,12 @@ void TMeasurementInteraction::AddFrameItems(QMenu* menu) {
   fit->setShortcut(running ? QKeySequence(Qt::Key_Escape) : QKeySequence(Qt::Key_F11));
   fit->setShortcutContext(Qt::WidgetShortcut);  // shown in the menu; the window's key map acts on it
   fit->setEnabled(image && ephemOk && CanFitOutlineAutomatically(w->mPlanet));
-  menu->addAction(Text(_DlgMeasurementCenterBorder), w, [w] { w->SpeedBtnCenterBorderClick(); })->setEnabled(image);
-  menu->addAction(Text(_DlgMeasurementCommandHorizontal), w, [w] { w->PopUpCommandHorizontalClick(); })
+  // The view moves onto the frame; the image turns until the frame's equator lies horizontal.
+  menu->addAction(Text(_DlgMeasurementCenterBorderWithImage), w, [w] { w->ButtonCenterBorderWithImageClick(); })
       ->setEnabled(image);
+  menu->addAction(Text(_DlgMeasurementEquatorHorizontal), w, [w] { w->RotEditDblClick(); })->setEnabled(image);
   // The frame is reset only where it is being placed.
-  menu->addAction(Text(_DlgMeasurementResetBorderCaption), w, [w] { w->ResetOutlineFrame(true); })
+  menu->addAction(Text(_DlgMeasurementResetSettingsCaptionA), w, [w] { w->ResetOutlineFrame(true); })
       ->setEnabled(image && (page == 0 || page == 1));
 }
 

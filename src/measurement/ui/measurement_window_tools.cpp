@@ -10,6 +10,7 @@
 #include "measurement/window_tools.h"
 #include "records/config_image_measurement.h"
 
+#include <QAbstractButton>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -36,7 +37,7 @@ void TDialogImageMeasurements::BuildToolControls() {
   }
   for (const TMeasurementToolEntry& tool : MeasurementWindowTools()) {
     if (!tool.control) continue;
-    if (auto* button = findChild<QPushButton*>(QLatin1String(tool.control))) button->setEnabled(tool.available);
+    if (auto* button = findChild<QAbstractButton*>(QLatin1String(tool.control))) button->setEnabled(tool.available);
   }
   connect(ContextHelp, &QPushButton::clicked, this, [this] { ContextHelpClick(); });
   connect(Ephemeriden, &QPushButton::clicked, this, [this] { EphemeridenClick(); });
@@ -58,7 +59,7 @@ void TDialogImageMeasurements::ContextHelpClick() {
 }
 
 void TDialogImageMeasurements::EphemeridenClick() {
-  if (!IsMeasurementToolAvailable(TMeasurementTool::kEphemerisWindow)) return;
+  if (!IsMeasurementToolAvailable(TMeasurementTool::kEphemerisWindow) || !mGlobalConfig) return;
   if (PageControl->currentIndex() == kPagePositions && Interaction().KreuzGroesse) Interaction().KreuzGroesse->setFocus();
   // The ephemeris window starts from the image's time, site and orientation.
   TEphemData& e = mGlobalConfig->Data(mPlanet).mEphemConfig->mData;
@@ -69,7 +70,7 @@ void TDialogImageMeasurements::EphemeridenClick() {
     e.mGLatDeg = latitude;
   }
   e.mOrientierung = Settings().GetCurrentBildorientierung();
-  emit ephemerisWindowRequested(int(Settings().mData3.mObservingPlace));
+  emit ephemerisWindowRequested(int(mPlanet), int(Settings().mData3.mObservingPlace));
 }
 
 void TDialogImageMeasurements::ButtonMapComputationStartClick() {
