@@ -5,6 +5,7 @@
 // the fit that finds the limb; without OpenCV a copy of the picture's bytes).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -16,6 +17,12 @@
 #include "imgproc/model_data.h"
 #include "imgproc/outline_fit.h"
 #include "imgproc/write_out.h"
+#include "imaging/freeimage_support.h"
+#include "imaging/image_io.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
 
 #ifdef TALISKOR_BENCH_OPENCV
 #include <opencv2/core.hpp>
@@ -106,5 +113,56 @@ void BM_JupiterOutlineFit(benchmark::State& state) {
 }
 
 BENCHMARK(BM_JupiterOutlineFit)->Args({1000, 1000})->Args({4000, 3000})->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The goal: the fit of a 4000 x 3000 8-bit frame with a disc of radius 750
+// pixels takes at most 1.5 times as long as loading that frame from its PNG
+// file into the program's picture; both timed in the same run, round by round.
+void BM_JupiterOutlineFitAgainstLoading(benchmark::State& state) {
+  static QTemporaryDir dir;
+  const QString file = dir.path() + QStringLiteral("/jupiter.png");
+  imgtest::DiscSpec s;
+  s.width = 4000, s.height = 3000, s.x0 = 1800.3, s.y0 = 1600.6, s.a = 750, s.axisRatio = 1.069375, s.rotDeg = 25;
+  s.phaseDeg = 6, s.dejDeg = 2, s.dsjDeg = 1.5, s.belts = true, s.blurSigma = 2, s.noise = 0.01, s.eightBit = true;
+  if (!QFileInfo::exists(file)) {
+    const auto disc = imgtest::MakeDisc(s);
+    QImage png(s.width, s.height, QImage::Format_RGB888);
+    for (int y = 0; y < s.height; ++y)
+      for (int x = 0; x < s.width; ++x) {
+        int64_t p;
+        disc->GetPoint(x, y, p);
+        const int v = int(ImageT::GreenValue(p) / 257);
+        png.setPixel(x, y, qRgb(v, v, v));
+      }
+    png.save(file);
+  }
+  ModelldatenT md(nullptr, nullptr);
+  KantenModellT km(nullptr, nullptr);
+  OptimierungsModellT om(nullptr, nullptr);
+  std::vector<double> load, fit;
+  for (auto _ : state) {
+    ImageT image;
+    auto t0 = Clock::now();
+    bool grey = false, eight = false;
+    FreeImagePtr dib = LoadImageFileAsRGBA16(file, nullptr, grey, eight);
+    if (!dib || !image.SetPixelsFromRGBA16Bitmap(dib.get())) state.SkipWithError("load failed");
+    load.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    BilddatenT bd(nullptr, image, _PlanetEarth);
+    auto& e = *bd.Ephem->mParameter;
+    e.mPwDeg = s.phaseDeg, e.mDejDeg = s.dejDeg, e.mDsjDeg = s.dsjDeg, e.mJd = 2460000.5;
+    TWriteOutBase quiet;
+    t0 = Clock::now();
+    if (!FitOutlineFrame(bd, md, km, om, false, false, &quiet, nullptr, _Jupiter)) state.SkipWithError("fit failed");
+    fit.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  }
+  std::sort(load.begin(), load.end());
+  std::sort(fit.begin(), fit.end());
+  const double l = load[load.size() / 2], f = fit[fit.size() / 2];
+  state.counters["load_ms"] = l;
+  state.counters["fit_ms"] = f;
+  state.counters["ratio"] = l > 0 ? f / l : 0;
+  state.counters["goal_max"] = 1.5;
+}
+
+BENCHMARK(BM_JupiterOutlineFitAgainstLoading)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "imaging/fourier.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 // How the centroid of a region is formed: plain, weighted by brightness, or
@@ -30,10 +31,13 @@ enum ChannelT : uint8_t {
 // The region owns its contour point list.
 class RegionenT {
  public:
-  int32_t pmin = 20000, pmax = -20000;  // least and greatest x + y
-  int32_t mmin = 20000, mmax = -20000;  // least and greatest x - y
-  int32_t xmin = 10000, xmax = -10000;  // inclusive bounding box, columns
-  int32_t ymin = 10000, ymax = -10000;  // inclusive bounding box, rows
+  static constexpr int32_t kFar = std::numeric_limits<int32_t>::max();
+  // The extents start from the type's limits, so that a region anywhere in
+  // a picture of any size gets its true box.
+  int32_t pmin = kFar, pmax = -kFar;  // least and greatest x + y
+  int32_t mmin = kFar, mmax = -kFar;  // least and greatest x - y
+  int32_t xmin = kFar, xmax = -kFar;  // inclusive bounding box, columns
+  int32_t ymin = kFar, ymax = -kFar;  // inclusive bounding box, rows
   float x0 = 0, y0 = 0;                 // centre of the bounding box
   float a = 0, b = 0;                   // semi-axes of the extent ellipse
   float w = 0;                          // its orientation, radians

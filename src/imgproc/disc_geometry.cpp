@@ -27,6 +27,23 @@ double DiscRadius2(const EllipseT& e, double q, int32_t x, int32_t y) {
   return xd * xd + yd * yd / (q * q);
 }
 
+// The pixels outside which none lies within the disc scaled by s (squared
+// radius): the larger semi-axis bounds both disc coordinates, the aspect
+// stretches the rows, and two pixels of margin cover the rounding. Disc
+// coordinates cost a rotation per pixel, so the routines below skip them
+// outside this box; the whole picture when the outline is not finite.
+struct DiscBox {
+  double x0 = -1e300, x1 = 1e300, y0 = -1e300, y1 = 1e300;
+  DiscBox(const EllipseT& e, double s) {
+    const double r = std::sqrt(std::max(s, 0.0)) * std::max(std::fabs(e.mA), std::fabs(e.mB)) + 2;
+    const double ry = r * std::fabs(e.mAspekt) + 2;
+    if (!std::isfinite(r) || !std::isfinite(ry) || !std::isfinite(e.mX0) || !std::isfinite(e.mY0)) return;
+    x0 = e.mX0 - r, x1 = e.mX0 + r, y0 = e.mY0 - ry, y1 = e.mY0 + ry;
+  }
+  bool Row(int32_t y) const { return y >= y0 && y <= y1; }
+  bool Holds(int32_t x, int32_t y) const { return x >= x0 && x <= x1 && Row(y); }
+};
+
 // Cosine of the Sun's incidence at disc point (xd, yd); false off the planet.
 bool Incidence(const double L[3], double xd, double yd, double sinD, double cosD, double q, double& mu) {
   const double z = DiskDepth(xd, yd, sinD, cosD, q);
@@ -82,7 +99,9 @@ bool FitLimbEllipse(const ImageT* regionImage, int32_t index, std::unique_ptr<El
   return ok;
 }
 
-int32_t FindPlanetRegion(const ImageT* regionImage) {
+int32_t FindPlanetRegion(const ImageT* regionImage) { return FindPlanetRegion(regionImage, {}); }
+
+int32_t FindPlanetRegion(const ImageT* regionImage, const std::function<bool(const RegionenT&)>& alsoAccept) {
   if (regionImage == nullptr || regionImage->Regionenparameter == nullptr || regionImage->RegionenAnz <= 0) return -1;
   struct Candidate {
     int32_t index, f;
@@ -100,7 +119,9 @@ int32_t FindPlanetRegion(const ImageT* regionImage) {
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     const double ellipseArea = std::numbers::pi * it->a * it->b;
     const double ratio = ellipseArea > 0 ? it->f / ellipseArea : 0;
-    if (std::fabs(ratio - 1) <= 0.16 && it->f > 400 && it->hs != 0) return it->index;
+    if (it->f <= 400 || it->hs == 0) continue;
+    if (std::fabs(ratio - 1) <= 0.16) return it->index;
+    if (alsoAccept && alsoAccept(*(*regionImage->Regionenparameter)[size_t(it->index)])) return it->index;
   }
   return -1;
 }
@@ -108,12 +129,13 @@ int32_t FindPlanetRegion(const ImageT* regionImage) {
 double GetDiscNoiseMeasure(const ImageT* image, const EllipseT* ellipse, double r) {
   if (image == nullptr || ellipse == nullptr || image->Empty()) return -1;
   const double q = AxisRatio(*ellipse), r2 = r * r;
+  const DiscBox box(*ellipse, r2);
   auto level = [&](int32_t x, int32_t y) { return image->isInside(x, y) ? Rank(RowOf(*image, y)[x]) >> 8 : 0; };
   double sum = 0;
   int64_t n = 0;
   for (int32_t y = 0; y < image->Zeilen; ++y) {
     for (int32_t x = 0; x < image->Spalten; ++x) {
-      if (DiscRadius2(*ellipse, q, x, y) > r2) continue;
+      if (!box.Holds(x, y) || DiscRadius2(*ellipse, q, x, y) > r2) continue;
       const double v = level(x, y), vl = level(x - 1, y), vb = level(x, y + 1);
       sum += std::sqrt((v - vl) * (v - vl) + (v - vb) * (v - vb));
       ++n;
@@ -125,10 +147,11 @@ double GetDiscNoiseMeasure(const ImageT* image, const EllipseT* ellipse, double 
 bool MarkDiscPixels(ImageT* image, const EllipseT* ellipse) {
   if (image == nullptr || ellipse == nullptr) return false;
   const double q = AxisRatio(*ellipse);
+  const DiscBox box(*ellipse, 1);
   for (int32_t y = 0; y < image->Zeilen; ++y) {
     uint64_t* row = RowOf(*image, y);
     for (int32_t x = 0; x < image->Spalten; ++x) {
-      const bool on = DiscRadius2(*ellipse, q, x, y) <= 1;
+      const bool on = box.Holds(x, y) && DiscRadius2(*ellipse, q, x, y) <= 1;
       row[x] = (row[x] & ~kInfo) | (on ? kInfo : 0);
     }
   }
@@ -140,10 +163,12 @@ std::unique_ptr<ImageT> ClearOutsideDisc(const ImageT* image, const EllipseT* el
   auto result = NewResultImage(image->Spalten, image->Zeilen);
   if (result == nullptr) return nullptr;
   const double q = AxisRatio(*ellipse);
+  const DiscBox box(*ellipse, s);
   for (int32_t y = 0; y < image->Zeilen; ++y) {
     const uint64_t* src = RowOf(*image, y);
     uint64_t* dst = RowOf(*result, y);
-    for (int32_t x = 0; x < image->Spalten; ++x) dst[x] = DiscRadius2(*ellipse, q, x, y) > s ? 0 : src[x];
+    for (int32_t x = 0; x < image->Spalten; ++x)
+      dst[x] = !box.Holds(x, y) || DiscRadius2(*ellipse, q, x, y) > s ? 0 : src[x];
   }
   return result;
 }
@@ -177,11 +202,15 @@ std::unique_ptr<ImageT> LambertShadingkorrektur(const ImageT* Quelle, double Dsj
   double L[3];
   SunDirectionVector(DsjDeg, DejDeg, PwDeg, q, L);
   const double background[3] = {ArhRed, ArhGreen, ArhBlue};
+  // The apparent polar radius of the spheroid never exceeds its equatorial one.
+  const DiscBox box(*Umrandung, 1);
   ImageT& out = *result;
   ForRows(0, Quelle->Zeilen - 1, [&](int32_t y) {
+    if (!box.Row(y)) return;
     const uint64_t* src = RowOf(*Quelle, y);
     uint64_t* dst = RowOf(out, y);
     for (int32_t x = 0; x < Quelle->Spalten; ++x) {
+      if (!box.Holds(x, y)) continue;
       double xd, yd, mu;
       ImageToDisk(x, y, xd, yd, *Umrandung);
       if (!Incidence(L, xd, yd, sinD, cosD, q, mu)) continue;

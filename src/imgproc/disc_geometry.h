@@ -9,6 +9,7 @@
 #include "imaging/image_t.h"
 #include "numerics/ellipse.h"
 
+#include <functional>
 #include <memory>
 
 class TWriteOutBase;
@@ -27,6 +28,10 @@ bool FitLimbEllipse(const ImageT* regionImage, int32_t index, std::unique_ptr<El
 // The largest elliptic (area within 16 % of pi a b), bright region of more
 // than 400 pixels; -1 when none.
 int32_t FindPlanetRegion(const ImageT* regionImage);
+// The same choice, where a bright region of more than 400 pixels that fails
+// the area test is still taken when alsoAccept says so (a disc cut by the
+// picture's edge, say).
+int32_t FindPlanetRegion(const ImageT* regionImage, const std::function<bool(const RegionenT&)>& alsoAccept);
 // Mean grey-level gradient over the pixels inside r times the disc; -1 for no
 // image or ellipse, or no pixel inside.
 double GetDiscNoiseMeasure(const ImageT* image, const EllipseT* ellipse, double r);

@@ -51,15 +51,29 @@ void HistogrammT::BerechneHistogramm(const ImageT* Quelle, const RoIT& RoI, Chan
   const RoIT zeroBased{RoI.xmin - 1, RoI.xmax - 1, RoI.ymin - 1, RoI.ymax - 1};
   std::array<int64_t, 256> counts{};
   CountLevels(*Quelle, zeroBased, Channel, counts);
+  SetzeHistogramm(counts);
+}
+
+void HistogrammT::SetzeHistogramm(const std::array<int64_t, 256>& counts) {
   for (size_t i = 0; i < 256; ++i) H[i] = static_cast<double>(counts[i]);
   FindRange();
   FindPeak();
+}
+
+void HistogrammT::SetzeGeglaettetesHistogramm(const std::array<int64_t, 256>& counts, int32_t Weite) {
+  if (Weite <= 0 || Weite >= 255) return;
+  SetzeHistogramm(counts);
+  Smooth(Weite);
 }
 
 void HistogrammT::BerechneGeglaettetesHistogramm(const ImageT* Quelle, const RoIT& RoI, int32_t Weite,
                                                   ChannelT Channel) {
   if (Quelle == nullptr || Weite <= 0 || Weite >= 255) return;
   BerechneHistogramm(Quelle, RoI, Channel);
+  Smooth(Weite);
+}
+
+void HistogrammT::Smooth(int32_t Weite) {
   const double a = 2.0 * (Weite / 3.0) * (Weite / 3.0);
   std::array<double, 256> g{};
   double s = 0;

@@ -24,10 +24,15 @@ class HistogrammT {
   // The plain histogram smoothed with half-width Weite (1..254); nothing
   // changes for a missing source or another width.
   void BerechneGeglaettetesHistogramm(const ImageT* Quelle, const RoIT& RoI, int32_t Weite, ChannelT Channel);
+  // The same two from counts already made by CountLevels, for a caller that
+  // reads one region's levels several ways without passing over it again.
+  void SetzeHistogramm(const std::array<int64_t, 256>& counts);
+  void SetzeGeglaettetesHistogramm(const std::array<int64_t, 256>& counts, int32_t Weite);
 
  private:
   void FindPeak();
   void FindRange();
+  void Smooth(int32_t Weite);
 };
 
 // Counts of the 256 levels of a channel over a 0-based RoI clipped to the

@@ -104,6 +104,9 @@ class BilddatenT {
   ChannelT Channel = _Rank_Value;
   TBildOrientierung Orie = _SR;
   std::unique_ptr<EllipseT> Umrandung;
+  // A remark of the outline fit on how it reached its result, for the status
+  // line (empty when there is none).
+  QString Hinweis;
   QString Dateiname;
   double Aspektvorgabe = -1;
   bool Zeichnung = false;

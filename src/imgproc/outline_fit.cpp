@@ -1,8 +1,10 @@
 #include "imgproc/outline_fit.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "astro/planet_constants.h"
 #include "imgproc/disc_geometry.h"
@@ -10,8 +12,10 @@
 #include "imgproc/hough.h"
 #include "imgproc/image_analysis_state.h"
 #include "imgproc/image_primitives.h"
+#include "imgproc/limb_contour.h"
 #include "imgproc/model_data.h"
 #include "imgproc/outline_refinement.h"
+#include "imgproc/pixel_rows.h"
 #include "imgproc/region_labelling.h"
 #include "imgproc/thresholds.h"
 #include "imgproc/write_out.h"
@@ -22,6 +26,65 @@ namespace {
 constexpr double kDeg = std::numbers::pi / 180;
 constexpr double kThreeDeg = 0.05235987755982989;
 constexpr double kEightySevenDeg = 1.5184364492350668;
+// The belt transform tries whole degrees and averages within one; a belt
+// angle further than this from the limb's own long axis is not the belts'.
+constexpr double kBeltLimbToleranceDeg = 5;
+// A limb rounder than this has no direction of its own to hold the belts to.
+constexpr double kLeastLimbFlattening = 0.03;
+
+// The part of a binary picture that holds every bright region large enough
+// to be the planet (more than 400 pixels), with a pixel of margin; the whole
+// picture when there is none. Labelling is the costliest step on a large
+// frame, and a region that lies wholly inside this part is labelled,
+// measured and traced there exactly as over the whole picture (its number
+// too: regions are numbered by their first pixel in scan order). Set pixels
+// are counted in cells; a region connected in the picture is connected in
+// the cells, so the cells' connected groups of more than 400 set pixels
+// cover every such region.
+RoIT BrightRegionsBox(const ImageT& binary) {
+  constexpr int32_t kCell = 16;
+  constexpr int64_t kLeastRegion = 400;
+  const int32_t w = binary.Spalten, h = binary.Zeilen, gw = (w + kCell - 1) / kCell, gh = (h + kCell - 1) / kCell;
+  const RoIT full{0, w - 1, 0, h - 1};
+  std::vector<int64_t> count(size_t(gw) * size_t(gh), 0);
+  for (int32_t y = 0; y < h; ++y) {
+    int64_t* cells = count.data() + size_t(y / kCell) * size_t(gw);
+    const uint64_t* row = imgproc::RowOf(binary, y);
+    for (int32_t x = 0; x < w; ++x) cells[x / kCell] += (row[x] & imgproc::kRGBBits) != 0;
+  }
+  RoIT box{w, -1, h, -1};
+  std::vector<int32_t> stack;
+  std::vector<uint8_t> seen(count.size(), 0);
+  for (size_t start = 0; start < count.size(); ++start) {
+    if (count[start] == 0 || seen[start]) continue;
+    int64_t total = 0;
+    RoIT cells{gw, -1, gh, -1};
+    stack.assign(1, int32_t(start));
+    seen[start] = 1;
+    while (!stack.empty()) {
+      const int32_t c = stack.back();
+      stack.pop_back();
+      const int32_t cx = c % gw, cy = c / gw;
+      total += count[size_t(c)];
+      cells.xmin = std::min(cells.xmin, cx), cells.xmax = std::max(cells.xmax, cx);
+      cells.ymin = std::min(cells.ymin, cy), cells.ymax = std::max(cells.ymax, cy);
+      const int32_t next[4][2] = {{cx - 1, cy}, {cx + 1, cy}, {cx, cy - 1}, {cx, cy + 1}};
+      for (const auto& n : next) {
+        if (n[0] < 0 || n[1] < 0 || n[0] >= gw || n[1] >= gh) continue;
+        const size_t k = size_t(n[1]) * size_t(gw) + size_t(n[0]);
+        if (count[k] == 0 || seen[k]) continue;
+        seen[k] = 1;
+        stack.push_back(int32_t(k));
+      }
+    }
+    if (total <= kLeastRegion) continue;
+    box = RoIT{std::min(box.xmin, cells.xmin * kCell), std::max(box.xmax, cells.xmax * kCell + kCell - 1),
+               std::min(box.ymin, cells.ymin * kCell), std::max(box.ymax, cells.ymax * kCell + kCell - 1)};
+  }
+  if (box.xmax < box.xmin) return full;
+  return RoIT{std::max(0, box.xmin - 1), std::min(w - 1, box.xmax + 1), std::max(0, box.ymin - 1),
+              std::min(h - 1, box.ymax + 1)};
+}
 
 // One run of the fit. Every intermediate image is a unique_ptr replaced by its
 // successor, so any early return releases all of them.
@@ -47,7 +110,10 @@ class OutlineFit {
     if (!Correct(angle)) return false;
     EllipseT& e = *BD.Umrandung;
     e.mA += 0.5, e.mB += 0.5, e.mX0 -= 0.5, e.mY0 -= 0.5;
-    return Optimise();
+    if (!Optimise()) return false;
+    TStringID reason;
+    if (!IsPlausibleFinalOutline(e, mLimb, SmallestRatio(), reason)) return Fail(reason);
+    return true;
   }
 
   // Sends a progress text; false on a stop request.
@@ -61,11 +127,13 @@ class OutlineFit {
     return false;
   }
   const TClassEphemeridenParameter& Eph() const { return BD.EphemRecord(); }
+  double SmallestRatio() const { return SmallestOutlineAxisRatio(mPlanet, BD.Aspektvorgabe); }
 
   bool FindDisc();
   bool PrepareEdges();
   bool FilterDisc();
   bool BeltAngle(double& angle);
+  void HoldToLimbAngle(double& angle);
   bool LineDirection(double& phi0);
   bool Correct(double angle);
   void ShiftAndGrow(double d);
@@ -81,6 +149,7 @@ class OutlineFit {
   const TDialogEnvironment* mConfig;
   const TPlanet mPlanet;
   std::unique_ptr<ImageT> mWork;  // the image of the current step
+  EllipseT mLimb;                 // the ellipse fitted to the limb, before any correction
 };
 
 bool OutlineFit::FindDisc() {
@@ -100,16 +169,24 @@ bool OutlineFit::FindDisc() {
   if (mWork == nullptr) return Fail(_OrbelStr32);
   BD.BildRoI = full;
   if (!Step(_OrbelStr33)) return false;
-  mWork =
-      CreateRegionImage(mWork.get(), BD.BildRoI, _Rank_Value, 0, 0, false, _SchwerpunktUngewichtet, mOutput, mConfig);
+  mWork = CreateRegionImage(mWork.get(), BrightRegionsBox(*mWork), _Rank_Value, 0, 0, false, _SchwerpunktUngewichtet,
+                            mOutput, mConfig);
   if (mWork == nullptr) return Fail(_OrbelStr34);
   if (!Step(_OrbelStr35)) return false;
-  const int32_t index = FindPlanetRegion(mWork.get());
+  const int32_t w = bild.Spalten, h = bild.Zeilen;
+  const int32_t index =
+      FindPlanetRegion(mWork.get(), [w, h](const RegionenT& r) { return IsCutDiscRegion(r, w, h); });
   if (index < 0) return Fail(_OrbelStr36);
-  const RegionenT& region = *(*mWork->Regionenparameter)[size_t(index)];
+  RegionenT& region = *(*mWork->Regionenparameter)[size_t(index)];
   BD.BildRoI = RoIT{region.xmin, region.xmax, region.ymin, region.ymax};
   if (!Step(_OrbelStr37)) return false;
+  // Where the disc is cut by the picture's edge, the contour runs along that
+  // edge: those points are no limb.
+  KeepLimbContour(region, w, h);
   if (!FitLimbEllipse(mWork.get(), index, BD.Umrandung, mOutput) || BD.Umrandung == nullptr) return Fail(_OrbelStr38);
+  TStringID reason;
+  if (!IsPlausibleLimbOutline(*BD.Umrandung, region, w, h, SmallestRatio(), reason)) return Fail(reason);
+  mLimb.Copy(BD.Umrandung.get());
   mWork.reset();
   BD.Umrandung->mOrie = BD.Orie;
   BD.Umrandung->mDejRad = Eph().mDejDeg * kDeg;
@@ -201,8 +278,20 @@ bool OutlineFit::BeltAngle(double& angle) {
   float theta = 0, spread = 0;
   if (!belts.MeanLine(theta, spread)) return Fail(_OrbelStr68);
   angle = ((theta < 0 ? theta + 180.0 : double(theta)) - 90) * kDeg;
+  HoldToLimbAngle(angle);
   mWork.reset();
   return true;
+}
+
+// On a faint or noisy disc the belt edges may be too weak to vote, and the
+// belt transform then turns a well-fitted limb away from its true axis.
+void OutlineFit::HoldToLimbAngle(double& angle) {
+  const double shorter = std::min(mLimb.mA, mLimb.mB), longer = std::max(mLimb.mA, mLimb.mB);
+  if (!(longer > 0) || 1 - shorter / longer < kLeastLimbFlattening) return;
+  const double axis = mLimb.mPhiRad + (mLimb.mA < mLimb.mB ? std::numbers::pi / 2 : 0);
+  if (std::fabs(std::remainder(angle - axis, std::numbers::pi)) <= kBeltLimbToleranceDeg * kDeg) return;
+  angle = std::remainder(axis, std::numbers::pi);
+  BD.Hinweis = OrbelText(mConfig, _OrbelLimbAngleKept);
 }
 
 // Moves the centre by d along the equator (towards the side the signs give)

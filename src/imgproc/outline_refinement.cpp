@@ -15,6 +15,12 @@ namespace {
 
 constexpr double kDeg = std::numbers::pi / 180;
 constexpr bool kReversed = PlanetLongitudeReversed[_Jupiter] != 0;
+// The cap on a corrected sample and the damping of both steps are tuned to
+// 8-bit brightness levels; the picture holds 16-bit values, so samples are
+// brought to that scale first. Capping 16-bit values at 500 would make every
+// sample on the disc the cap, and the regressions flat.
+constexpr double kLevelsPer8Bit = 65535.0 / 255.0;
+constexpr double kSampleCap = 500;
 
 struct SumsT {
   double S0 = 0, S1 = 0, S2 = 0, U0 = 0, U1 = 0;  // centre regression
@@ -83,11 +89,11 @@ void SampleLatitude(const SamplingT& s, const EllipseT& e, double beta, double q
     const double mu = s.L[0] * nx + s.L[1] * ny + s.L[2] * nz;
     double px, py;
     DiskToImage(x, y, px, py, e);
-    const double delta = Interpolate(s.image, px - 0.5, py - 0.5, s.channel) - s.Arh;
+    const double delta = (Interpolate(s.image, px - 0.5, py - 0.5, s.channel) - s.Arh) / kLevelsPer8Bit;
     const double u = -lambda / 90 - s.L[0];
     double o = mu > 0 ? delta / mu : -1;
     if (o < 0) continue;
-    o = std::min(o, 500.0);
+    o = std::min(o, kSampleCap);
     if (!(std::sqrt(x * x + y * y) > 0.95 || std::fabs(u) < 0.1)) continue;
     sums.S0 += 1, sums.S1 += u, sums.S2 += u * u, sums.U0 += o, sums.U1 += u * o;
     sums.T0 += 1, sums.T1 += u * u, sums.T2 += o, sums.T3 += u * u * u * u, sums.T4 += u * u * o;

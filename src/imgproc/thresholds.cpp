@@ -12,18 +12,13 @@ namespace {
 
 constexpr int32_t kNoValley = -3;
 
-// The histogram routines read the RoI 1-based; these thresholds read it 0-based.
-RoIT OneBased(const RoIT& roi) { return RoIT{roi.xmin + 1, roi.xmax + 1, roi.ymin + 1, roi.ymax + 1}; }
-
 struct DarkStatistics {
   int64_t count = 0;
   double mean = 0, sd = 0;
 };
 
-// Mean and sample standard deviation of the levels below b over the RoI.
-DarkStatistics StatisticsBelow(const ImageT& image, const RoIT& roi, ChannelT channel, int32_t b) {
-  std::array<int64_t, 256> counts{};
-  CountLevels(image, roi, channel, counts);
+// Mean and sample standard deviation of the levels below b.
+DarkStatistics StatisticsBelow(const std::array<int64_t, 256>& counts, int32_t b) {
   DarkStatistics st;
   double sum = 0, sum2 = 0;
   for (int32_t v = 0; v < b && v <= 255; ++v) {
@@ -84,8 +79,11 @@ int32_t GetThresholdForBrightPixelCount(const ImageT* Quelle, const RoIT& RoI, i
                                         double& background) {
   background = 0;
   if (Quelle == nullptr) return -1;
+  // One pass over the region gives every histogram and statistic below.
+  std::array<int64_t, 256> counts{};
+  CountLevels(*Quelle, RoI, Channel, counts);
   HistogrammT hist;
-  hist.BerechneHistogramm(Quelle, OneBased(RoI), Channel);
+  hist.SetzeHistogramm(counts);
   int32_t b = 0;
   double sum = 0;
   for (int32_t level = hist.IndexMax; level >= hist.IndexMin; --level) {
@@ -95,7 +93,7 @@ int32_t GetThresholdForBrightPixelCount(const ImageT* Quelle, const RoIT& RoI, i
       break;
     }
   }
-  const DarkStatistics st = StatisticsBelow(*Quelle, RoI, Channel, b);
+  const DarkStatistics st = StatisticsBelow(counts, b);
   background = st.mean * 255.0;
   return b * 255;
 }
@@ -104,11 +102,13 @@ int32_t GetThresholdFromHistogram(const ImageT* Quelle, const RoIT& RoI, double 
                                   double& background) {
   background = 0;
   if (Quelle == nullptr) return -1;
+  std::array<int64_t, 256> counts{};
+  CountLevels(*Quelle, RoI, Channel, counts);
   HistogrammT hist;
   // An image of a single level (all black, say) has nothing to separate.
-  hist.BerechneHistogramm(Quelle, OneBased(RoI), Channel);
+  hist.SetzeHistogramm(counts);
   if (hist.IndexMin >= hist.IndexMax) return -1;
-  hist.BerechneGeglaettetesHistogramm(Quelle, OneBased(RoI), 15, Channel);
+  hist.SetzeGeglaettetesHistogramm(counts, 15);
   const int32_t used = hist.IndexMax - hist.IndexMin;
   if (used <= 0 || hist.Hmax <= 0) return -1;  // one level or nothing counted: no valley
   const double r = double(hist.HmaxIndex - hist.IndexMin) / used;
@@ -122,7 +122,7 @@ int32_t GetThresholdFromHistogram(const ImageT* Quelle, const RoIT& RoI, double 
     // A descent that runs to the last level leaves no valley to use.
     if (b < 0 || double(b - hist.IndexMin) / used > 0.5) return 12750;
   }
-  const DarkStatistics st = StatisticsBelow(*Quelle, RoI, Channel, b);
+  const DarkStatistics st = StatisticsBelow(counts, b);
   double t = std::nearbyint(st.mean + k * st.sd);
   if (t <= 5 || !statistics) {
     t = b;
@@ -130,7 +130,7 @@ int32_t GetThresholdFromHistogram(const ImageT* Quelle, const RoIT& RoI, double 
     if (t == std::nearbyint(st.mean + 1)) t += 2;
     if (r < 0.4) {
       HistogrammT plain;
-      plain.BerechneHistogramm(Quelle, OneBased(RoI), Channel);
+      plain.SetzeHistogramm(counts);
       if (plain.HmaxIndex >= t) t = plain.HmaxIndex + 2;
     }
     t = std::min(t, double(b));

@@ -64,7 +64,11 @@ bool FitOutlineFrame(const ImageT& image, const TAutoOutlineRequest& request, TW
   if (!CanFitOutlineAutomatically(request.mPlanet)) return false;
   ImageT cut;
   int left = 0, top = 0;
-  if (!CutOutForOutlineFit(image, request.mVisible, request.mColorChannel, cut, left, top)) return false;
+  if (!CutOutForOutlineFit(image, request.mVisible, request.mColorChannel, cut, left, top)) {
+    if (output)
+      output->WriteError(OrbelText(config, _OrbelError), OrbelText(config, _DlgMeasurementAutoUmrandungNoPart));
+    return false;
+  }
   if (output) output->WriteString(image.BildName);
   const bool northUp = std::cos(request.mFrameRotationRad) > 0;
   const TBildOrientierung orie = northUp ? (request.mMirrored ? _NV : _NR) : (request.mMirrored ? _SV : _SR);
@@ -80,5 +84,6 @@ bool FitOutlineFrame(const ImageT& image, const TAutoOutlineRequest& request, TW
   result.mR = u.mA;
   result.mAspect = u.mAspekt;
   result.mRotationRad = FrameRotationOf(u);
+  result.mNote = orbel.Bilddaten->Hinweis;
   return true;
 }

@@ -10,6 +10,7 @@
 #include "imaging/image_t.h"
 
 #include <QRectF>
+#include <QString>
 
 class TDialogEnvironment;
 class TWriteOutBase;
@@ -30,6 +31,7 @@ struct TAutoOutlineRequest {
 
 struct TAutoOutlineResult {
   double mX = 0, mY = 0, mR = 0, mAspect = 1, mRotationRad = 0;
+  QString mNote;  // the core's remark on how it reached the frame, for the status line
 };
 
 // The cut-out the core analyses; false when the part is empty.
@@ -37,6 +39,6 @@ bool CutOutForOutlineFit(const ImageT& image, const QRectF& visible, int colorCh
                          int& top);
 
 // False when the core could not be prepared, the fit failed or was stopped;
-// the core has told output why.
+// the core has told output why. An empty cut-out is reported through output.
 bool FitOutlineFrame(const ImageT& image, const TAutoOutlineRequest& request, TWriteOutBase* output,
                      const TDialogEnvironment* config, TAutoOutlineResult& result);

@@ -29,6 +29,7 @@ struct DiscSpec {
   double phaseDeg = 0, dejDeg = 0, dsjDeg = 0;
   bool belts = false;
   double limbDarkening = 0.5;
+  double minnaert = 0;  // k of Minnaert's law (mu^k view^(k-1)) in place of the default lighting when positive
   double blurSigma = 0;  // Gaussian blur, pixels
   double noise = 0;      // standard deviation, in units of the peak brightness
   bool eightBit = false;
@@ -83,6 +84,7 @@ inline double DiscBrightness(const DiscSpec& s, const double L[3], double xd, do
   // Lommel-Seeliger lighting: a uniform disc at opposition, falling to 0 at
   // the terminator; the limb darkening on top of it.
   const double view = std::max(nz, 0.0);
+  if (s.minnaert > 0) return albedo * std::pow(mu, s.minnaert) * std::pow(std::max(view, 1e-9), s.minnaert - 1);
   const double ld = 1 - s.limbDarkening * (1 - std::sqrt(view));
   return albedo * 2 * mu / (mu + view) * ld;
 }

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "imgproc/fit_models.h"
 #include "imgproc/image_analysis_state.h"
+#include "imgproc/limb_contour.h"
 #include "imgproc/model_data.h"
 #include "imgproc/outline_fit.h"
 #include "imgproc/write_out.h"
@@ -98,6 +100,8 @@ TEST_P(OutlineFitAccuracy, CentreRadiusAndRotationMatchTheTruth) {
     EXPECT_NEAR(RotationError(e.mPhiRad, c.spec.rotDeg * std::numbers::pi / 180), 0, 1.0) << c.name;
   EXPECT_EQ(int(sink.mSteps.size()), sink.mMax);
   EXPECT_FALSE(sink.mVisible);
+  // The belts agree with the limb here: the belt angle stands.
+  EXPECT_TRUE(bd->Hinweis.isEmpty()) << c.name;
 }
 
 DiscSpec Sun(int size, double a, double blur, bool eight) {
@@ -258,6 +262,119 @@ TEST(OutlineFit, FitsJupiterDrawnByThePlanetRenderer) {
   EXPECT_NEAR(e.mA / frame.mRadius, 1, 0.005);
   // The frame counts the turn of a north-up picture the other way round.
   EXPECT_NEAR(RotationError(e.mPhiRad, -frame.mRotationRad), 0, 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The messages with which the fit refuses a region or an outline that is no disc.
+bool NamesWhyNoDisc(const QString& error) {
+  const QString caption = OrbelText(nullptr, _OrbelError) + ": ";
+  for (TStringID id : {_OrbelStr36, _OrbelOutlineAxes, _OrbelOutlineArea, _OrbelOutlineCentre})
+    if (error == caption + OrbelText(nullptr, id)) return true;
+  return false;
+}
+
+// A disc cut by the picture's edge: the frame's edge is no limb, so the fit
+// reaches the accuracy of a whole disc.
+TEST(OutlineFit, DiscsCutByEachEdgeAreFitted) {
+  struct Case {
+    const char* name;
+    TPlanet planet;
+    DiscSpec spec;
+  } cases[] = {
+      {"sun left", _Sun, Sun(300, 120, 1.0, false)},
+      {"sun right", _Sun, Sun(300, 120, 1.0, false)},
+      {"sun top", _Sun, Sun(300, 120, 1.5, true)},
+      {"sun bottom", _Sun, Sun(300, 120, 1.0, false)},
+      {"sun corner", _Sun, Sun(300, 120, 1.0, false)},
+      {"jupiter left", _Jupiter, Jupiter(400, 360, 160, 20, 6, 1.5, 0.01, false)},
+  };
+  // A third of the radius beyond the edge.
+  cases[0].spec.x0 = 80.3, cases[1].spec.x0 = 219.6, cases[2].spec.y0 = 79.8, cases[3].spec.y0 = 220.4;
+  cases[4].spec.x0 = 95.2, cases[4].spec.y0 = 90.7, cases[5].spec.x0 = 107.3;
+  for (const Case& c : cases) {
+    auto image = imgtest::MakeDisc(c.spec);
+    auto r = RunFit(c.spec, *image, c.planet, false, false);
+    ASSERT_TRUE(r->ok) << c.name << ": " << (r->sink.mErrors.empty() ? "" : r->sink.mErrors.front().toStdString());
+    const EllipseT& e = *r->bd->Umrandung;
+    const bool sun = c.planet == _Sun;
+    EXPECT_LE(std::hypot(e.mX0 - c.spec.x0, e.mY0 - c.spec.y0), sun ? 0.3 : 1.0) << c.name;
+    EXPECT_NEAR(e.mA / c.spec.a, 1.0, sun ? 0.003 : 0.012) << c.name << " a=" << e.mA;
+    if (!sun) EXPECT_NEAR(RotationError(e.mPhiRad, c.spec.rotDeg * std::numbers::pi / 180), 0, 1.0) << c.name;
+  }
+}
+
+// A bright sky corner that joins the disc: the fit either finds the disc or
+// says why it found none; it never returns a frame far from the disc.
+TEST(OutlineFit, ASkyCornerJoinedToTheDiscGivesTheDiscOrAReason) {
+  for (const double sky : {0.3, 0.6, 0.9}) {
+    DiscSpec spec = Sun(300, 110, 1.0, false);
+    spec.x0 = 120.4, spec.y0 = 125.3;
+    auto image = imgtest::MakeDisc(spec);
+    for (int32_t y = 0; y < 300; ++y)
+      for (int32_t x = 0; x < 300; ++x) {
+        const double g = std::max(0.0, 1 - (x + y) / 220.0) * sky * 65535;
+        int64_t p;
+        image->GetPoint(x, y, p);
+        const int64_t v = std::min<int64_t>(65535, ImageT::GreenValue(p) + int64_t(g));
+        image->SetPoint(x, y, ImageT::RGBPoint(v, v, v));
+      }
+    auto r = RunFit(spec, *image, _Sun, false, false);
+    if (r->ok) {
+      // The sky lifts the limb on its side, so the threshold's contour is not
+      // the true limb there; what is found is still this disc.
+      const EllipseT& e = *r->bd->Umrandung;
+      EXPECT_LE(std::hypot(e.mX0 - spec.x0, e.mY0 - spec.y0), 0.05 * spec.a) << sky;
+      EXPECT_NEAR(e.mA / spec.a, 1.0, 0.03) << sky;
+    } else {
+      ASSERT_FALSE(r->sink.mErrors.empty()) << sky;
+      EXPECT_TRUE(NamesWhyNoDisc(r->sink.mErrors.back())) << sky << ": " << r->sink.mErrors.back().toStdString();
+    }
+  }
+}
+
+// A solar disc of radius 3,200 pixels has a contour of some 25,000 points,
+// more than the conic fit takes at once.
+TEST(OutlineFit, AVeryLargeDiscIsFitted) {
+  const int32_t size = 8000;
+  const double cx = 4003.4, cy = 3996.7, radius = 3200;
+  auto image = std::make_unique<ImageT>();
+  ASSERT_TRUE(image->CreateImage(size, size));
+  for (int32_t y = 0; y < size; ++y)
+    for (int32_t x = 0; x < size; ++x) {
+      const double d = std::hypot(x - cx, y - cy);
+      const double cover = std::clamp(radius + 0.5 - d, 0.0, 1.0);
+      const double mu = d < radius ? std::sqrt(1 - d * d / (radius * radius)) : 0;
+      const int64_t v = int64_t(2000 + cover * 50000 * (0.4 + 0.6 * mu));
+      image->SetPoint(x, y, ImageT::RGBPoint(v, v, v));
+    }
+  DiscSpec spec;
+  auto r = RunFit(spec, *image, _Sun, false, false);
+  ASSERT_TRUE(r->ok) << (r->sink.mErrors.empty() ? "" : r->sink.mErrors.front().toStdString());
+  const EllipseT& e = *r->bd->Umrandung;
+  EXPECT_LE(std::hypot(e.mX0 - cx, e.mY0 - cy), 0.3);
+  EXPECT_NEAR(e.mA, radius, 0.6);
+}
+
+}  // namespace
+
+namespace {
+
+// A faint, noisy disc without belt edges gives the belt transform nothing to
+// vote with, and its angle strays; the limb's own axis is kept, and the fit
+// says so for the status line.
+TEST(OutlineFit, ADiscWithoutBeltsKeepsTheLimbAngle) {
+  for (const int seed : {1, 3, 5}) {
+    DiscSpec spec = Jupiter(360, 340, 140, 10 + 7 * seed, 3, 1.5, 0.05, false);
+    spec.belts = false, spec.seed = uint64_t(seed * 977), spec.background = 0.1;
+    auto image = imgtest::MakeDisc(spec);
+    auto r = RunFit(spec, *image, _Jupiter, false, false);
+    ASSERT_TRUE(r->ok) << seed << ": " << (r->sink.mErrors.empty() ? "" : r->sink.mErrors.front().toStdString());
+    EXPECT_NEAR(RotationError(r->bd->Umrandung->mPhiRad, spec.rotDeg * std::numbers::pi / 180), 0, 1.0) << seed;
+    EXPECT_EQ(r->bd->Hinweis, OrbelText(nullptr, _OrbelLimbAngleKept)) << seed;
+  }
 }
 
 }  // namespace

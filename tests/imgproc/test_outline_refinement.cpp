@@ -88,4 +88,28 @@ TEST(OutlineRefinement, ALatitudeBeyondThePoleIsSkippedInsteadOfEndingTheFit) {
   EXPECT_EQ(e.mA, fx.spec.a + 6);
 }
 
+// Under Lambert's law the corrected brightness is flat over the disc, so the
+// two regressions balance only when the outline lies on the limb.
+TEST(OutlineRefinement, AFrameMovedAlongTheEquatorOrResizedComesBackToTheDisc) {
+  Fixture fx(kModel);
+  fx.spec.minnaert = 1;
+  fx.spec.background = 0.05;
+  fx.image = imgtest::MakeDisc(fx.spec);
+  const double background = 0.05 * 65535;
+  struct Case {
+    double grow, dx;
+  } cases[] = {{0, 3}, {0, -3}, {3, 0}, {-3, 0}, {2, -2}};
+  for (const Case& c : cases) {
+    EllipseT e;
+    fx.Outline(e, c.grow, c.dx);
+    ASSERT_TRUE(OptimiseOutlineFrame(fx.image.get(), 0, 0, 0, &e, _Green_Channel, background, background, background,
+                                     2460000, fx.model, true, true, false));
+    // From 3 pixels off to within a pixel or so; an outline too small comes
+    // back too, which it cannot when every sample on the disc is the cap.
+    EXPECT_NEAR(e.mX0, fx.spec.x0, 0.8) << c.grow << " " << c.dx;
+    EXPECT_NEAR(e.mY0, fx.spec.y0, 0.1) << c.grow << " " << c.dx;
+    EXPECT_NEAR(e.mA, fx.spec.a, 1.3) << c.grow << " " << c.dx;
+  }
+}
+
 }  // namespace

@@ -214,3 +214,20 @@ TEST(RegionLabelling, LargeUniformRegionsStayWhole) {
     }
   }
 }
+
+// Boxes start from the type's limits: a region beyond column 10,000 of a wide
+// picture gets its true box and extents.
+TEST(RegionLabelling, ARegionFarOutInAWidePictureGetsItsTrueBox) {
+  auto img = WhiteRect(10060, 12, 10010, 10040, 3, 8);
+  auto regions = Label(*img);
+  ASSERT_NE(regions, nullptr);
+  ASSERT_EQ(regions->RegionenAnz, 2);
+  const RegionenT& square = Region(*regions, 1);
+  EXPECT_EQ(square.xmin, 10010);
+  EXPECT_EQ(square.xmax, 10040);
+  EXPECT_EQ(square.ymin, 3);
+  EXPECT_EQ(square.ymax, 8);
+  EXPECT_EQ(square.pmin, 10013);
+  EXPECT_EQ(square.mmax, 10037);
+  EXPECT_FLOAT_EQ(square.x0, 10025);
+}

@@ -126,4 +126,45 @@ TEST(AutoOutline, TheCutOutTakesOneChannelAsGrey) {
   EXPECT_FALSE(CutOutForOutlineFit(image, QRectF(QPointF(20, 20), QPointF(30, 30)), 0, cut, left, top));
 }
 
+// A picture of one pixel, or of one row, has no part to fit: F11 says so
+// instead of doing nothing, and the frame stays.
+TEST(AutoOutline, APictureOfOneRowOrPixelIsReported) {
+  const QString expected =
+      QStringLiteral("The visible part of the image is too small for the automatic outline frame.");
+  for (const QSize size : {QSize(1, 1), QSize(600, 1)}) {
+    testutil::TempFolder dir;
+    CommandWindow w(_Sun);
+    w.window->SetGeographicPosition(0, 0, false);
+    w.window->SetDateTimeEdits(2460000.5, true);
+    QImage picture(size, QImage::Format_RGB888);
+    picture.fill(QColor(200, 200, 200));
+    const QString file = dir.path() + QStringLiteral("tiny.png");
+    ASSERT_TRUE(picture.save(file));
+    ASSERT_TRUE(w.window->OpenImageFile(file));
+    const TImageMeasurementSettings before = w.Settings().mData;
+    w.Key(Qt::Key_F11);
+    ASSERT_TRUE(testutil::WaitFor([&] { return !w.window->AutoUmrandungInProcess() && !w.errors.isEmpty(); }, 60000))
+        << size.width() << "x" << size.height();
+    EXPECT_EQ(w.errors.last(), expected);
+    EXPECT_EQ(w.Settings().mData.mUmrandung_rOrg, before.mUmrandung_rOrg);
+  }
+}
+
+// The engine says so too when the part it is given holds no pixel.
+TEST(AutoOutline, AnEmptyCutOutIsReportedThroughTheSink) {
+  struct Sink : TWriteOutBase {
+    QStringList errors;
+    void WriteError(const QString&, const QString& message) override { errors << message; }
+  } sink;
+  ImageT image;
+  ASSERT_TRUE(image.CreateImage(600, 1));
+  TAutoOutlineRequest request;
+  request.mPlanet = _Sun;
+  request.mVisible = QRectF(QPointF(0, 0), QPointF(599, 0));
+  TAutoOutlineResult result;
+  EXPECT_FALSE(FitOutlineFrame(image, request, &sink, nullptr, result));
+  ASSERT_EQ(sink.errors.size(), 1);
+  EXPECT_EQ(sink.errors[0], OrbelText(nullptr, _DlgMeasurementAutoUmrandungNoPart));
+}
+
 }  // namespace

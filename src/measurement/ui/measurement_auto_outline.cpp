@@ -49,6 +49,8 @@ void TDialogImageMeasurements::AutoUmrandungClick() {
   SetStatus(1, mConfig->GetIDString(_DlgMeasurementAutoUmrandungCaption1A).remove(QLatin1Char('&')));
   if (!VisibleImagePart(part)) {
     SetStatus(1, RelativeToAbsolutePath(s.mImageFileNameRelative_WIDE));
+    // A picture of one row or column leaves nothing to fit: say so rather than do nothing.
+    mShowError(mConfig->GetIDString(_OrbelError), mConfig->GetIDString(_DlgMeasurementAutoUmrandungNoPart));
     return;
   }
   TAutoOutlineRequest request;
@@ -92,7 +94,11 @@ void TDialogImageMeasurements::AutoUmrandungClick() {
     TAutoOutlineResult r;
     const bool ok = FitOutlineFrame(*image, request, &output, config, r) && !progress->Stopped();
     QMetaObject::invokeMethod(
-        window, [window, ok, r] { window->AutoUmrandungDone(ok, r.mX, r.mY, r.mR, r.mAspect, r.mRotationRad); },
+        window,
+        [window, ok, r] {
+          window->AutoUmrandungDone(ok, r.mX, r.mY, r.mR, r.mAspect, r.mRotationRad);
+          if (ok && !r.mNote.isEmpty()) window->SetStatus(2, r.mNote);
+        },
         Qt::QueuedConnection);
   });
 }

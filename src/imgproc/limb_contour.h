@@ -1,0 +1,55 @@
+#pragma once
+// The limb part of a region's contour, and the checks that an outline fitted
+// to it can be the planet's disc. Contour points on the picture's border
+// belong to the frame's edge, not to the limb; a region cut by that edge
+// counts as a disc when the rest of its contour is a clean elliptic arc; and a
+// fitted outline must agree with the region it came from and lie near the
+// picture, so that a conic that degenerated to a line is never taken as a disc.
+
+#include "base/planet.h"
+#include "base/string_id.h"
+#include "imaging/image_t.h"
+#include "imaging/region_types.h"
+#include "numerics/ellipse.h"
+#include "numerics/matrix.h"
+
+#include <vector>
+
+// The most points the conic fit takes; longer contours are thinned evenly.
+inline constexpr int32_t kMaxLimbPoints = kMatrixMaxSize;
+
+// Whether the region's box reaches the edge of a width x height picture.
+bool TouchesPictureBorder(const RegionenT& r, int32_t width, int32_t height);
+
+// The region's contour points in list order without those on the picture's
+// border, thinned evenly to at most kMaxLimbPoints.
+std::vector<FourierPointT> LimbPoints(const RegionenT& r, int32_t width, int32_t height);
+
+// Replaces the region's contour by its LimbPoints, keeping their order.
+void KeepLimbContour(RegionenT& r, int32_t width, int32_t height);
+
+// Number of pixels of the picture whose centres (x + 0.5, y + 0.5) lie inside
+// the outline (its aspect included).
+double EllipseAreaInPicture(const EllipseT& e, int32_t width, int32_t height);
+
+// A region cut by the picture's edge whose limb points are a clean arc: an
+// ellipse through them keeps at least 90 % within 3 % of its radius, and the
+// part of that ellipse inside the picture has the region's area within 16 %.
+bool IsCutDiscRegion(const RegionenT& r, int32_t width, int32_t height);
+
+// The smallest ratio of the shorter to the longer outline axis that the body
+// can show, with room for fitting noise; a preset pixel aspect (when
+// positive) widens it.
+double SmallestOutlineAxisRatio(TPlanet planet, double aspect);
+
+// The limb ellipse fitted to region r of a width x height picture is a disc:
+// finite axes of at least a pixel in a possible ratio, its centre near the
+// picture, the region's centroid inside it, and its area within the picture
+// the region's within 16 %. Otherwise false with the reason's text ID.
+bool IsPlausibleLimbOutline(const EllipseT& e, const RegionenT& r, int32_t width, int32_t height,
+                            double smallestRatio, TStringID& reason);
+
+// The corrected outline still describes the disc the limb ellipse found: finite,
+// axes in a possible ratio, size and centre within a quarter of the limb
+// ellipse's radius of it.
+bool IsPlausibleFinalOutline(const EllipseT& e, const EllipseT& limb, double smallestRatio, TStringID& reason);
