@@ -58,7 +58,10 @@ QString ClipboardWindowFileName(const QString& chosen, bool forSave, TClipboardF
   kind = TClipboardFileKind::SingleDrifts;
   if (chosen.endsWith(kSdfExt, Qt::CaseInsensitive)) return chosen;
   const bool withoutExtension = QFileInfo(chosen).suffix().isEmpty();
-  return withoutExtension || forSave ? chosen + kSdfExt : chosen;
+  if (!withoutExtension && !forSave) return chosen;
+  // File systems that tell case apart: an existing "name.sdf" is the file meant.
+  const QString lower = chosen + kSdfExt.toLower();
+  return !QFileInfo::exists(chosen + kSdfExt) && QFileInfo::exists(lower) ? lower : chosen + kSdfExt;
 }
 
 QString ClipboardWindowBackupName(const QString& fileName) {

@@ -14,7 +14,8 @@ enum class TClipboardFileKind { Clipboard, SingleDrifts };
 // The name a file is saved or loaded under, and its kind: a name ending in
 // ".CLB" (any case) is a clipboard file, every other one a single-drift file.
 // A name without extension gets ".SDF"; for saving, so does a name of another
-// extension, so that nothing is written under a name of another kind.
+// extension, so that nothing is written under a name of another kind; an
+// existing file of that name with ".sdf" in lower case is taken instead.
 QString ClipboardWindowFileName(const QString& chosen, bool forSave, TClipboardFileKind& kind);
 
 // "<name>_<EXT>.BAK" beside the file, as the program's clipboard file keeps

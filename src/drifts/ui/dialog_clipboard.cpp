@@ -13,11 +13,13 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/menu_images.h"
@@ -59,7 +61,8 @@ void TDialogClipboard::BuildControls() {
   mListDriftValues = new QListWidget(mTabDriftData);
   mListDriftValues->setSelectionMode(mInEditModus ? QAbstractItemView::ExtendedSelection
                                                   : QAbstractItemView::SingleSelection);
-  mListDriftValues->setUniformItemSizes(true);
+  // Long lines scroll sideways rather than lose their end.
+  mListDriftValues->setTextElideMode(Qt::ElideNone);
   mListDriftValues->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   mListDriftValues->installEventFilter(this);
   mButtonDeleteDrift = new QPushButton(mTabDriftData);
@@ -149,7 +152,9 @@ void TDialogClipboard::SetFonts() {
   const TRecordTextContext context = mConfig.GetRecordTextContext();
   const QString sample = SampleDriftLine(mConfig.mGlobalData.mApplicationPlanet, mViewType, context);
   const int lineWidth = QFontMetrics(numberFont).horizontalAdvance(sample);
-  resize(std::max(640, lineWidth + 80), 420);
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int room = screen ? screen->availableGeometry().width() * 9 / 10 : 1200;
+  resize(std::clamp(lineWidth + 80, 640, std::max(640, room)), 420);
 }
 
 // --- The list ---
