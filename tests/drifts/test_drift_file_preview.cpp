@@ -1,5 +1,6 @@
 #include "drifts/drift_file_preview.h"
 
+#include "../lists/english_texts.h"
 #include "drift_fixtures.h"
 #include "drifts/clipboard_files.h"
 #include "records/single_drift_file.h"
@@ -12,6 +13,7 @@ using namespace driftfixtures;
 
 TEST(DriftFilePreview, TellsCountsOrTheOtherBody) {
   testutil::TempFolder dir;
+  TEnglishTexts english;
   TClassConfig config(false, false);
   config.mGlobalData.mApplicationPlanet = _Jupiter;
   TClassClipboard saturn(false), all(false);
