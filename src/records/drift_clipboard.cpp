@@ -227,15 +227,28 @@ bool TClassClipboard::LoadDataFromSingleDriftFile(const QString& fileName, TPlan
   if (!IsRealPlanet(forPlanet)) return false;
   TClassSingleDriftFile file(forPlanet, fileName, true, false);
   if (!file.OpenSingleDriftFileForRead()) return false;
-  if (clearList) ResetDataOfPlanet(forPlanet);
-  int read = 0;
+  // Read whole before the list changes: an empty or damaged file leaves it as it was.
+  TDriftList read;
   for (int i = 0; i < file.GetLength(); ++i) {
     auto drift = file.GetSingleDriftRecord(i);
     if (!drift) break;
-    mLists[size_t(forPlanet)].push_back(std::move(drift));
-    ++read;
+    read.push_back(std::move(drift));
   }
-  mCounts[size_t(forPlanet)] = int32_t(mLists[size_t(forPlanet)].size());
+  const bool whole = !read.empty() && int(read.size()) == file.GetLength();
   file.CloseSingleDriftFile();
-  return read > 0;
+  if (!whole) return false;
+  TDriftList& list = mLists[size_t(forPlanet)];
+  if (clearList) list.clear();
+  for (auto& d : read) list.push_back(std::move(d));
+  mCounts[size_t(forPlanet)] = int32_t(list.size());
+  return true;
+}
+
+bool TClassClipboard::DeleteDrift(TPlanet planet, int index) {
+  if (!IsRealPlanet(planet)) return false;
+  TDriftList& list = mLists[size_t(planet)];
+  if (index < 0 || index >= int(list.size())) return false;
+  list.erase(list.begin() + index);
+  mCounts[size_t(planet)] = int32_t(list.size());
+  return true;
 }

@@ -59,12 +59,15 @@ class TClassClipboard : public TClassSerializeableAbstract {
   const std::vector<std::unique_ptr<TClassClipboardDriftData>>& Drifts(TPlanet planet) const;
   // Takes a copy made for the planet's list; false for a drift of another body.
   bool AddDrift(const TClassClipboardDriftData& drift);
+  // Removes the drift at index of the planet's list; false when there is none.
+  bool DeleteDrift(TPlanet planet, int index);
   int GetNumberOfValidLongDriftEntries(TPlanet forPlanet) const;
   int GetNumberOfValidLatDriftEntries(TPlanet forPlanet) const;
   void GetStatisticsForPlanet(TPlanet forPlanet, int& numberOfCompleteDriftRecords, int& numberOfOnlyLongDriftRecords,
                               int& numberOfOnlyLatDriftRecords) const;
 
   bool SaveDataToSingleDriftFile(const QString& fileName, TPlanet forPlanet) const;
+  // All or nothing: a file that yields no drift, or fails part way, leaves the list as it was.
   bool LoadDataFromSingleDriftFile(const QString& fileName, TPlanet forPlanet, bool clearList);
   bool AppendDataFromSingleDriftFile(const QString& fileName, TPlanet forPlanet) {
     return LoadDataFromSingleDriftFile(fileName, forPlanet, false);

@@ -2,6 +2,8 @@
 
 #include "records/drift_data_files.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
@@ -55,7 +57,9 @@ QByteArray TClassDriftDataFile::EncodeHeader() const {
 int TClassDriftDataFile::RecordSize() const {
   const bool ranges = DriftDataFamily(mHeader.mDriftDataType) == 2;
   return TClassDriftDataRecord::kRecordSize +
-         (ranges ? TClassDriftInLongutudeRange::kRecordSize * std::max(0, mHeader.mNumberOfLongitudeRanges) : 0);
+         (ranges ? TClassDriftInLongutudeRange::kRecordSize *
+                       std::clamp(mHeader.mNumberOfLongitudeRanges, 0, kMaxLongitudeRanges)
+                 : 0);
 }
 
 bool TClassDriftDataFile::ReadHeader() {
@@ -72,7 +76,8 @@ bool TClassDriftDataFile::ReadHeader() {
                         stored.mFileVersion >= 1 && family >= 0 && stored.mDriftDataType % 2 == mDriftFileTypePrivate &&
                         stored.mGlobalDriftSystem >= 1 && stored.mGlobalDriftSystem <= 3 &&
                         stored.mCurrentDriftSystem >= 1 && stored.mCurrentDriftSystem <= 3 &&
-                        stored.mNumberOfLongitudeRanges >= 0;
+                        stored.mNumberOfLongitudeRanges >= 0 &&
+                        stored.mNumberOfLongitudeRanges <= kMaxLongitudeRanges;
   if (!accepted) return false;
   if (stored.mFileVersion < 2) {
     std::memset(bytes.data() + kVersion1UsedBytes, 0, kVersion2UsedBytes - kVersion1UsedBytes);
@@ -145,6 +150,7 @@ bool TClassDriftDataFile::EncodeRecord(TClassDriftDataRecord& record, QByteArray
   ranges = int((bytes.size() - TClassDriftDataRecord::kRecordSize) / TClassDriftInLongutudeRange::kRecordSize);
   // The first range record fixes the record size of the file.
   if (!record.IsRangeKind()) return true;
+  if (ranges > kMaxLongitudeRanges) return false;
   if (mHeader.mNumberOfLongitudeRanges > 0) return ranges == mHeader.mNumberOfLongitudeRanges;
   return GetLength() == 0;
 }

@@ -22,6 +22,10 @@ inline constexpr char kDriftDataFileMarker[] = "**TKDFHM**";
 constexpr double kNoMinLatitude = 1e100;
 constexpr double kNoMaxLatitude = -1e100;
 
+// One range per degree of longitude, both ends included: the most a file
+// (and the lists' column sets) can hold; a header that counts more is damaged.
+constexpr int kMaxLongitudeRanges = 361;
+
 struct TDriftDataFileHeader {
   std::array<char, 10> mMarker{};
   uint8_t mDriftFileType = 0;

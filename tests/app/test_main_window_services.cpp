@@ -10,6 +10,8 @@
 #include "app/ui/main_menu.h"
 #include "app/ui/program_settings_dialog.h"
 #include "base/ui/text_view.h"
+#include "drifts/ui/dialog_clipboard.h"
+#include "drifts/ui/drift_pick.h"
 #include "settings/config_graphic.h"
 #include "frame_test_util.h"
 #include "imaging/ui/imaging_ui_services.h"
@@ -31,6 +33,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -173,6 +176,43 @@ TEST_F(MainWindowServices, DriftClipboardIsSavedAtCloseAndEmptiedByTheReset) {
   QFile kept(aside);
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), QByteArray("not a clipboard"));
+}
+
+TEST_F(MainWindowServices, DriftClipboardCommandEditsTheClipboardAndToolsPickFromIt) {
+  const auto drift = [](double l0) {
+    TClassClipboardDriftData d(_Jupiter);
+    d.setLongDrift("D", "S3", 2455000.5, 2454990.5, 2455010.5, l0, 0.25, 2, 0, 0, "", 3);
+    return d;
+  };
+  {
+    TDialogHauptfenster w;
+    ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
+    TClassClipboard* clipboard = TClassClipboard::Global();
+    clipboard->ResetData();
+    clipboard->AddDrift(drift(1));
+    clipboard->AddDrift(drift(2));
+    ModalAnswer<TDialogClipboard> edit([](TDialogClipboard& d) {
+      d.ListDriftValues()->item(0)->setSelected(true);
+      d.ButtonDeleteDriftClick();
+      d.ButtonCloseClick();
+    });
+    ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("ProgramClipboard")));
+    EXPECT_TRUE(edit.done());
+    ASSERT_EQ(clipboard->Drifts(_Jupiter).size(), 1u);
+
+    ModalAnswer<TDialogClipboard> pick([](TDialogClipboard& d) {
+      d.ListDriftValues()->setCurrentRow(0);
+      d.ButtonApplyWithoutTimeLimitsClick();
+    });
+    const TDriftPick picked = PickDriftFromClipboard(&w, {_OnlyLongitudes, false});
+    ASSERT_NE(picked.drift, nullptr);
+    EXPECT_EQ(picked.drift->mData.mL0, 2);
+    w.close();
+  }
+  EXPECT_EQ(PickDriftFromClipboard(nullptr, {_Both, false}).drift, nullptr) << "the picker goes with the frame";
+  TDialogHauptfenster w;
+  ASSERT_EQ(TClassClipboard::Global()->Drifts(_Jupiter).size(), 1u);
+  EXPECT_EQ(TClassClipboard::Global()->Drifts(_Jupiter)[0]->mData.mL0, 2);
 }
 
 TEST_F(MainWindowServices, ResetReplacesTheModelDataOnlyWithANewerShippedOne) {

@@ -227,5 +227,5 @@ TEST(DriftClipboard, SavesToAndLoadsFromSingleDriftFiles) {
   EXPECT_EQ(c.Drifts(_Jupiter).size(), 4u);
   c.AddDrift(Drift(_Saturn, true, false));
   EXPECT_FALSE(c.LoadDataFromSingleDriftFile(sdf, _Saturn, true)) << "a file of another body";
-  EXPECT_TRUE(c.Drifts(_Saturn).empty());
+  EXPECT_EQ(c.Drifts(_Saturn).size(), 1u) << "a refused file leaves the list as it was";
 }

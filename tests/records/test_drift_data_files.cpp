@@ -157,6 +157,35 @@ TEST_F(DriftDataFile, HeadersOfEveryVersionAndKind) {
   EXPECT_EQ(empty.GetFilePlanet(), _Unknown);
 }
 
+TEST_F(DriftDataFile, ARangeCountBeyond361IsDamage) {
+  const QString name = Path("many.DDF");
+  WriteFile(name, {1, 2}, _DriftsInLongitudeRanges, 3);
+  const QByteArray good = FileBytes(name);
+  const struct {
+    int32_t ranges;
+    bool valid;
+  } cases[] = {{361, true}, {362, false}, {-1, false}, {0x7fffffff, false}};
+  for (const auto& c : cases) {
+    QByteArray b = good;
+    Put<int32_t>(b, 48, c.ranges);
+    PutBytes(name, b);
+    TClassOriginalDriftDataFile f(kBody, name, true, false);
+    EXPECT_EQ(f.IsValid(), c.valid) << c.ranges;
+    // 361 ranges make a record larger than the file: no whole record is left.
+    EXPECT_EQ(f.GetLength(), 0) << c.ranges;
+  }
+  QFile::remove(name);
+  TClassOriginalDriftDataFile f(kBody, name, false, true);
+  ASSERT_TRUE(f.OpenDriftDataFileForWrite());
+  ASSERT_TRUE(f.SetDriftDataType(_DriftsInLongitudeRanges, 2, 1, 2455000.5, 2455002.5, false, 4));
+  TClassDriftDataRecord tooMany = Ranges(1, 362);
+  EXPECT_FALSE(f.AppendDriftDataRecord(tooMany));
+  TClassDriftDataRecord most = Ranges(1, 361);
+  EXPECT_TRUE(f.AppendDriftDataRecord(most));
+  ASSERT_TRUE(f.CloseDriftDataFile());
+  EXPECT_EQ(QFileInfo(name).size(), 568 + 92 + 361 * 56);
+}
+
 TEST_F(DriftDataFile, EveryTruncationIsRefusedOrReadsTheWholeRecordsLeft) {
   for (const int ranges : {0, 1}) {
     const QString name = Path("cut.DDF");

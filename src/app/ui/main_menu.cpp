@@ -65,7 +65,7 @@ const TMainMenuEntry kEntries[] = {
     ITEM("DesignBlack", "Design", _MainMenuDesignBlack, true, kFrame),
     ITEM("SystemSettings", "SystemMenu", _MainMenuSettings, true, kSettingsDialog),
     ITEM("ProgramReset", "SystemMenu", _MainMenuReset, true, kProgramReset),
-    ITEM_SEP("ProgramClipboard", "SystemMenu", _MainMenuClipboard, false, kClipboardDialog),
+    ITEM_SEP("ProgramClipboard", "SystemMenu", _MainMenuClipboard, true, kClipboardDialog),
     ITEM_SEP("SystemClose", "SystemMenu", _MainMenu24, true, kFrame),
 
     MENU("Erfassung", nullptr, _PDMainMenu4),

@@ -26,6 +26,8 @@
 #include "platform/ui/visual_style.h"
 #include "app/open_by_extension.h"
 #include "records/drift_clipboard.h"
+#include "drifts/ui/dialog_clipboard.h"
+#include "drifts/ui/drift_pick.h"
 #include "records/drift_file_body.h"
 #include "records/measurement_files.h"
 #include "measurement/ui/measurement_links.h"
@@ -170,6 +172,7 @@ TDialogHauptfenster::~TDialogHauptfenster() {
   // that goes to stderr.
   delete mMdiArea;
   mMdiArea = nullptr;
+  SetDriftPicker(nullptr);
   mClipboard.reset();
   SetLanguageMessageHandler(nullptr);
   TClassConfig::SetMessageHandler(nullptr);
@@ -185,6 +188,8 @@ void TDialogHauptfenster::FormCreate() {
 
 void TDialogHauptfenster::OpenDriftClipboard() {
   mClipboard = std::make_unique<TClassClipboard>(true);
+  // The tools' paste commands pick from it.
+  InstallDriftClipboardPicker(*mConfig, *mClipboard);
   const QString file = QDir::toNativeSeparators(mClipboard->GetGlobalFileName());
   if (mClipboard->GetLoadResult() == TClipboardLoad::SetAside) {
     ShowErrorBox(mConfig.get(), kProductName,
@@ -316,6 +321,11 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   });
   SetVideoFrameReader(QStringLiteral(".AVI"), [](const QString& fileName, bool useVfW, QImage& frame) {
     return GetAVIFrameAsBitmap(fileName, 0, frame, useVfW);
+  });
+  mCommands.insert(QStringLiteral("ProgramClipboard"), [this] {
+    if (!mClipboard) return;
+    TDialogClipboard dialog(this, *mConfig, *mClipboard, _Both, true, false);
+    dialog.exec();
   });
   mCommands.insert(QStringLiteral("ImageMeasurement"), [this] { OpenImageMeasurementWindow(false); });
   mCommands.insert(QStringLiteral("VideoViewer"), [this] { ::VideoViewerClick(this, *mConfig); });

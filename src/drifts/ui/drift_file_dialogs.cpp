@@ -1,0 +1,75 @@
+// File dialogs of single-drift and drift clipboard files.
+
+#include "drifts/ui/drift_file_dialogs.h"
+
+#include <QFileInfo>
+
+#include "base/ui/file_dialog.h"
+#include "drifts/drift_file_preview.h"
+
+namespace {
+
+QString Joined(const QStringList& lines) { return lines.join(QLatin1Char('\n')); }
+
+// Runs the dialog D for the request; fills its files on success.
+template <class D>
+bool RunPreviewDialog(QWidget* parent, TFileDialogRequest& r, const TClassConfig& config) {
+  D dialog(parent, config, r.mFileName);
+  dialog.SetTitle(r.mTitle);
+  dialog.SetFilter(r.mFilter);
+  dialog.SetDefaultExt(r.mDefaultExtension);
+  dialog.SetInitialDir(r.mInitialFolder);
+  dialog.SetFileName(r.mFileName);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  dialog.setFileMode(r.mFileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  if (!dialog.Execute()) return false;
+  for (const QString& f : dialog.selectedFiles()) {
+    if (r.mPathMustExist && !QFileInfo(QFileInfo(f).absolutePath()).isDir()) continue;
+    r.mFiles << QFileInfo(f).absoluteFilePath();
+  }
+  return !r.mFiles.isEmpty();
+}
+
+}  // namespace
+
+bool TClassSingleDriftFilePreviewGenerator::IsLogFileValid(const QString& /*fileName*/) { return false; }
+
+void TClassSingleDriftFilePreviewGenerator::OpenLogFileOf(const QString& /*fileName*/) {}
+
+bool TClassSingleDriftFilePreviewGenerator::FillPreviewText(const QString& fileName, QString& text) {
+  QStringList lines;
+  const bool ok = FillSingleDriftFilePreview(fileName, mConfig, lines);
+  text = Joined(lines);
+  return ok;
+}
+
+bool TClassSingleDriftFilePreviewGenerator::DrawPreviewBitmap(const QString& /*fileName*/, QImage& /*bitmap*/) {
+  return false;
+}
+
+bool TClassSingleDriftAndDriftDataFilePreviewGenerator::FillPreviewText(const QString& fileName, QString& text) {
+  QStringList lines;
+  const bool ok = FillSingleDriftAndClipboardFilePreview(fileName, mConfig, lines);
+  text = Joined(lines);
+  return ok;
+}
+
+TDialogOpenSingleDriftAndDriftDataFile::TDialogOpenSingleDriftAndDriftDataFile(QWidget* owner,
+                                                                               const TClassConfig& config,
+                                                                               const QString& preselectedFileName)
+    : TOpenDialogWithPreview(owner, std::make_unique<TClassSingleDriftAndDriftDataFilePreviewGenerator>(config),
+                             preselectedFileName, false, true) {}
+
+TDialogSaveSingleDriftAndDriftDataFile::TDialogSaveSingleDriftAndDriftDataFile(QWidget* owner,
+                                                                               const TClassConfig& config,
+                                                                               const QString& preselectedFileName)
+    : TSaveDialogWithPreview(owner, std::make_unique<TClassSingleDriftAndDriftDataFilePreviewGenerator>(config),
+                             preselectedFileName, false, true) {}
+
+void UseSingleDriftAndDriftDataFilePreview(TFileDialogRequest& request, const TClassConfig& config) {
+  request.mShowDialog = [&config](QWidget* parent, TFileDialogRequest& r) {
+    if (r.mMode == TFileDialogRequest::SaveFile)
+      return RunPreviewDialog<TDialogSaveSingleDriftAndDriftDataFile>(parent, r, config);
+    return RunPreviewDialog<TDialogOpenSingleDriftAndDriftDataFile>(parent, r, config);
+  };
+}
