@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_frames.h"
+#include "bench_record_material.h"
 
 #include "imaging/image_matrix48.h"
 #include "imaging/image_stack.h"
@@ -11,7 +12,12 @@
 #include "imaging/ser_file.h"
 #include "numerics/parallel_for.h"
 #include "platform/process_info.h"
+#include "base/paths.h"
+#include "selection/selection_engine.h"
+#include "settings/config.h"
+#include "settings/config_selection.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -376,3 +382,39 @@ static void Goal_GetCMProcess_vs_QtCoreStart(benchmark::State& state) {
   if (!ok) state.SkipWithError("a process failed");
 }
 BENCHMARK(Goal_GetCMProcess_vs_QtCoreStart)->Iterations(21)->Unit(benchmark::kMillisecond);
+
+// ---- A selection over 200,000 measurements --------------------------------
+// Every record passes, takes an IR shift and a zero-error correction, no
+// sorting. Anchor: every record of the same file read once through the record
+// file class (the loop of BM_RecordFileScan).
+static void Goal_Selection200k_vs_RecordFileScan(benchmark::State& state) {
+  constexpr int kRecords = 200000;
+  static QTemporaryDir dir;
+  const QString mea = dir.filePath(QStringLiteral("obs.mea"));
+  if (!QFileInfo::exists(mea))
+    BenchWriteMeasurementFile(mea, kRecords, [](int i) { return BenchMeasurement(2455000.5 + i * 1e-3, i * 7.3); });
+  TClassConfig config(false, false);
+  config.mGlobalData.mApplicationPlanet = _Jupiter;
+  TClassConfigSelection& s = *config.Data(_Jupiter).mSelectionConfig;
+  s.mMeasurementsFilesDirRelativ_WIDE = ToStoredPath(dir.path());
+  s.mSelectionsFileRelativ_WIDE = ToStoredPath(dir.filePath(QStringLiteral("out.wse")));
+  s.mData.mWithZeroErrorCorrection = true;
+  s.mData.mZeroErrorValue = 0.5;
+  auto entry = std::make_unique<TClassSelFilesListElement>();
+  entry->mFileType = _ftTaliskorMea;
+  entry->mFileName_WIDE = QStringLiteral("obs.mea");
+  entry->mData.mUse = true;
+  entry->mData.mOfsIR_Deg = 1.5;
+  s.mDataFilesList.push_back(std::move(entry));
+  int selected = 0;
+  Paired(
+      state, 4.0,
+      [&] {
+        TClassSelection engine(config);
+        TProgress progress;
+        selected = engine.doIt(true, progress).mNumberOfRecords;
+      },
+      [&] { benchmark::DoNotOptimize(BenchScanMeasurementFile(mea)); });
+  if (selected != kRecords) state.SkipWithError("not every record was selected");
+}
+BENCHMARK(Goal_Selection200k_vs_RecordFileScan)->Iterations(5)->Unit(benchmark::kMillisecond);

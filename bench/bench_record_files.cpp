@@ -39,17 +39,7 @@ const QString& ScanFile() {
 
 void BM_RecordFileScan(benchmark::State& state) {
   const QString& name = ScanFile();
-  for (auto _ : state) {
-    TClassObjectFileMEA file(_Jupiter, name, true, false, false);
-    file.OpenObjectFile();
-    double sum = 0;
-    for (int i = 0; i < file.GetLength(); ++i) {
-      auto r = i == 0 ? file.GetObjectPosition(0) : file.ReadObjectPosition(true);
-      sum += r->GetJulianDate();
-    }
-    file.CloseObjectFile();
-    benchmark::DoNotOptimize(sum);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(BenchScanMeasurementFile(name));
   state.SetItemsProcessed(state.iterations() * kScanRecords);
 }
 BENCHMARK(BM_RecordFileScan)->Unit(benchmark::kMillisecond);

@@ -40,6 +40,20 @@ void BenchWriteMeasurementFile(const QString& file, int count, F record) {
   mea.CloseObjectFile();
 }
 
+// Every record of a measurement file read once through the file class; the
+// sum of their dates.
+inline double BenchScanMeasurementFile(const QString& name) {
+  TClassObjectFileMEA file(_Jupiter, name, true, false, false);
+  file.OpenObjectFile();
+  double sum = 0;
+  for (int i = 0; i < file.GetLength(); ++i) {
+    auto r = i == 0 ? file.GetObjectPosition(0) : file.ReadObjectPosition(true);
+    sum += r->GetJulianDate();
+  }
+  file.CloseObjectFile();
+  return sum;
+}
+
 // The anchors' read: the file's first bytes.size() bytes by plain read calls;
 // the number of bytes read.
 inline qint64 BenchReadFileBytes(const QString& name, QByteArray& bytes) {

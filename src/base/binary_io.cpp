@@ -5,6 +5,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -90,6 +91,21 @@ bool TBinaryReader::Read(double& v) {
   uint64_t bits = 0;
   if (!Read(bits)) return false;
   std::memcpy(&v, &bits, sizeof v);
+  return true;
+}
+
+double Real48ToDouble(const uint8_t b[6]) {
+  if (b[0] == 0) return 0.0;
+  uint64_t mantissa = uint64_t(b[5] & 0x7F);
+  for (int i = 4; i >= 1; --i) mantissa = (mantissa << 8) | b[i];
+  const double value = std::ldexp(1.0 + std::ldexp(double(mantissa), -39), int(b[0]) - 129);
+  return (b[5] & 0x80) ? -value : value;
+}
+
+bool TBinaryReader::ReadReal48(double& v) {
+  uint8_t bytes[6];
+  if (!ReadRaw(bytes, 6)) return false;
+  v = Real48ToDouble(bytes);
   return true;
 }
 

@@ -22,6 +22,11 @@
 #include <type_traits>
 #include <vector>
 
+// The 6-byte real of old DOS files: byte 0 the exponent biased by 129 (0 is
+// zero), then 39 mantissa bits with an implicit leading 1, least significant
+// byte first, the top bit of byte 5 the sign.
+double Real48ToDouble(const uint8_t bytes[6]);
+
 class TBinaryReader {
  public:
   TBinaryReader() = default;
@@ -55,6 +60,8 @@ class TBinaryReader {
   bool Read(double& v);
   template <class T>
   bool Read(T&) = delete;  // only the exact types above
+  // The 6-byte real of old DOS files (see Real48ToDouble).
+  bool ReadReal48(double& v);
 
   // A one-byte enumeration; a value above highest is refused.
   template <class E>

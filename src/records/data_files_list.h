@@ -108,13 +108,22 @@ QStringList UsedSelectionFileNames(const TFilesList<E>& list) {
   return names;
 }
 
+// Whether a list entry survives the pruning before a write: its file is in
+// the folder in any letter case, or the folder cannot be reached now (an
+// unplugged drive or share must not empty the list).
+inline bool DataFileEntryKept(const QString& folderRelative, const QString& name) {
+  const QString folder = RelativeToAbsolutePath(folderRelative);
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) return true;
+  return !FindFileCaseInsensitive(folder, name).isEmpty();
+}
+
 // Drops the entries that are no selection file or whose file is no longer in the folder.
 template <class E>
 void KeepSelectionFilesInFolder(TFilesList<E>& list, const QString& folderRelative) {
   if (list.empty()) return;
   TFilesList<E> kept;
   for (auto& e : list) {
-    if (IsSelectionFileType(e->mFileType) && DataFileExistsInFolder(folderRelative, e->mFileName_WIDE))
+    if (IsSelectionFileType(e->mFileType) && DataFileEntryKept(folderRelative, e->mFileName_WIDE))
       kept.push_back(std::move(e));
   }
   list = std::move(kept);

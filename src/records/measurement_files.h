@@ -194,6 +194,15 @@ class TClassObjectFileWSE
 void TakeSelectionIntoImageMeasurementSettings(const TClassObjectPositionSelection& record,
                                                TClassConfigImageMeasurement& settings);
 
+// The selection record made from a measurement or a timing of a file whose
+// observer code is given (what the Append...MEA/CMT operations append).
+TClassObjectPositionSelection SelectionFromMeasurement(TPlanet planet,
+                                                       const TClassObjectPositionMeasurement& record,
+                                                       const QString& observerCode_WIDE);
+TClassObjectPositionSelection SelectionFromTiming(TPlanet planet,
+                                                  const TClassObjectPositionCentralMeridianTiming& record,
+                                                  const QString& observerCode_WIDE);
+
 // Positional-average files: records and the averaging log (average_files.cpp).
 class TClassObjectFilePAV
     : public TObjectFileOfKind<TClassObjectFilePAV, TPositionalAveragesFileKind, TClassObjectFileAbstract> {

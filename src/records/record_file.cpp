@@ -505,6 +505,35 @@ bool TClassObjectFileAbstract::AppendObject(const TClassObjectPositionAbstract& 
   return true;
 }
 
+bool TClassObjectFileAbstract::AppendObjects(const std::vector<const TClassObjectPositionAbstract*>& records) {
+  if (!mIsOpen || !mIsValid || mFileMode == _fsOpenForRead) return false;
+  if (records.empty()) return true;
+  TBinaryWriter bytes;
+  for (const TClassObjectPositionAbstract* record : records) {
+    const qsizetype before = bytes.Offset();
+    if (!record || !EncodeObjectPosition(*record, bytes) || bytes.Offset() - before != GetRecordSize()) return false;
+  }
+  const int64_t size = mFileHandle.Size();
+  const int64_t at = RecordOffset(GetLength());
+  if (size < 0) return false;
+  const bool newHeader = !IsHeaderLess() && size < kObjectFileHeaderSize;
+  if (newHeader && (size != 0 || GetLength() != 0)) return false;
+  if (!newHeader && at > size) return false;
+  const bool ok = newHeader ? mFileHandle.Seek(0) && mFileHandle.Write(EncodeObjectFileHeader(mHeader)) &&
+                                  mFileHandle.Seek(at) && mFileHandle.Write(bytes.Data())
+                            : mFileHandle.Seek(at) && mFileHandle.Write(bytes.Data());
+  if (!ok) {
+    if (mFileHandle.Size() > size) mFileHandle.Truncate(size);
+    return false;
+  }
+  if (newHeader) mFilePlanet = mPlanet;
+  for (const TClassObjectPositionAbstract* record : records) UpdateMinMaxJulianDate(record->GetJulianDate());
+  mHeader.mIsSorted = 0;
+  mHeader.mNumberOfObjects += int32_t(records.size());
+  mIsChanged = true;
+  return true;
+}
+
 bool TClassObjectFileAbstract::ReadAllRecordBytes(QByteArray& records) {
   const int64_t bytes = int64_t(GetLength()) * GetRecordSize();
   return SeekObjectFile(0) && mFileHandle.Read(records, bytes);

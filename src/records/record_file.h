@@ -200,6 +200,9 @@ class TClassObjectFileAbstract : public TClassSerializeableAbstract {
   std::unique_ptr<TClassObjectPositionAbstract> GetObjectPosition(int index);
   bool SetObjectPosition(int index, const TClassObjectPositionAbstract& record);
   bool AppendObject(const TClassObjectPositionAbstract& record);
+  // Appends the records in one write (the file open); none of them lands
+  // when one cannot be encoded or the write fails.
+  bool AppendObjects(const std::vector<const TClassObjectPositionAbstract*>& records);
   bool InsertObjectBefore(int index, const TClassObjectPositionAbstract& record);
   bool DeleteObjects(TClassSelectionList& indexList);
   // Writes every given record over the one at its index in one rewrite of

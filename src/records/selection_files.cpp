@@ -114,9 +114,10 @@ bool TClassObjectFileWSE::WriteReferencInfoFrom(TClassObjectFileAbstract& object
   return mSelectionLogFile->writeLogFileFrom(*other->mSelectionLogFile);
 }
 
-bool TClassObjectFileWSE::AppendObjectPositionMEA(const TClassObjectPositionMeasurement& record,
-                                                  const QString& observerCode_WIDE) {
-  TClassObjectPositionSelection sel(mPlanet, record.GetObservingPlace());
+TClassObjectPositionSelection SelectionFromMeasurement(TPlanet planet,
+                                                       const TClassObjectPositionMeasurement& record,
+                                                       const QString& observerCode_WIDE) {
+  TClassObjectPositionSelection sel(planet, record.GetObservingPlace());
   FillCommonSelection(sel, record, observerCode_WIDE, _MeasurementRecord);
   TSelectionMeasurementSource source;
   source.mLat = record.mData.mLat;
@@ -125,19 +126,30 @@ bool TClassObjectFileWSE::AppendObjectPositionMEA(const TClassObjectPositionMeas
   source.mNote_WIDE = record.mData.mNote_WIDE;
   source.mImageRefID = record.mData.mImageRefID;
   sel.SetMeasurementSource(source);
-  return AppendObject(sel);
+  return sel;
 }
 
-bool TClassObjectFileWSE::AppendObjectPositionCMT(const TClassObjectPositionCentralMeridianTiming& record,
+TClassObjectPositionSelection SelectionFromTiming(TPlanet planet,
+                                                  const TClassObjectPositionCentralMeridianTiming& record,
                                                   const QString& observerCode_WIDE) {
-  TClassObjectPositionSelection sel(mPlanet, record.GetObservingPlace());
+  TClassObjectPositionSelection sel(planet, record.GetObservingPlace());
   FillCommonSelection(sel, record, observerCode_WIDE, _CentralMeridianTimingRecord);
   TSelectionTimingSource source;
   source.mInstrument.SetBytes(record.mData.mInstrument.Bytes());
   source.mEnlargement = record.mData.mEnlargement;
   source.mOrientation = record.mData.mOrientation;
   sel.SetTimingSource(source);
-  return AppendObject(sel);
+  return sel;
+}
+
+bool TClassObjectFileWSE::AppendObjectPositionMEA(const TClassObjectPositionMeasurement& record,
+                                                  const QString& observerCode_WIDE) {
+  return AppendObject(SelectionFromMeasurement(mPlanet, record, observerCode_WIDE));
+}
+
+bool TClassObjectFileWSE::AppendObjectPositionCMT(const TClassObjectPositionCentralMeridianTiming& record,
+                                                  const QString& observerCode_WIDE) {
+  return AppendObject(SelectionFromTiming(mPlanet, record, observerCode_WIDE));
 }
 
 // The settings are copied unchanged: they still name the measurement file

@@ -1,6 +1,7 @@
 #include "settings/config_error_computation.h"
 
 #include "base/repair_references.h"
+#include "records/file_types.h"
 
 namespace {
 constexpr char kMark[] = "**ECS**";
@@ -98,6 +99,10 @@ bool TClassConfigErrorComputation::WriteData(TBinaryWriter& file) const {
 }
 
 bool TClassConfigErrorComputation::ReadPlanet(const QString& fileName, TPlanet& planet) const {
+  if (GetFileTypeFromFileName(fileName) == _ftPcKIRVAFpd) {
+    planet = _Jupiter;
+    return true;
+  }
   return ReadPlanetFromHead(fileName, kMark, kMarkCapacity, planet, false, kHeadSize);
 }
 

@@ -54,8 +54,13 @@ class TClassConfigErrorComputation : public TClassSerializeableAbstract {
   // Drops list entries whose files no longer exist, or that are no selection
   // files, before writing.
   bool WriteData(TBinaryWriter& file) const override;
+  // ".ecs" files, and the old ".fpd" parameters (Jupiter).
+  bool LoadData(const QString& fileName) override;
   bool ReadPlanet(const QString& fileName, TPlanet& planet) const override;
   bool IsVersionValid(int32_t version) const override { return version >= 3; }
+  // Imports an old parameter file; false, with the settings unchanged, for
+  // another body or a file too short to be one.
+  bool LoadOldErrorComputationData(const QString& fileName, TPlanet planet);
   // The output file, then the selections folder, which must hold the input files in use.
   bool RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) override;
 

@@ -1,6 +1,7 @@
 #include "settings/config_positional_averages.h"
 
 #include "base/repair_references.h"
+#include "records/file_types.h"
 
 namespace {
 constexpr char kMark[] = "**PAS**";
@@ -105,6 +106,11 @@ bool TClassConfigPositionalAverages::WriteData(TBinaryWriter& file) const {
 }
 
 bool TClassConfigPositionalAverages::ReadPlanet(const QString& fileName, TPlanet& planet) const {
+  const TTaliskorFileType type = GetFileTypeFromFileName(fileName);
+  if (type == _ftPcKIRVAMpd || type == _ftPcDOLTAMps) {
+    planet = type == _ftPcKIRVAMpd ? _Jupiter : _Saturn;
+    return true;
+  }
   return ReadPlanetFromHead(fileName, kMark, kMarkCapacity, planet, false, kHeadSize);
 }
 

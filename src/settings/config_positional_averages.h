@@ -57,8 +57,13 @@ class TClassConfigPositionalAverages : public TClassSerializeableAbstract {
   bool ReadData(TBinaryReader& file) override;
   // Drops list entries whose files no longer exist before writing.
   bool WriteData(TBinaryWriter& file) const override;
+  // ".avs" files, and the old ".mpd" (Jupiter) and ".mps" (Saturn) parameters.
+  bool LoadData(const QString& fileName) override;
   bool ReadPlanet(const QString& fileName, TPlanet& planet) const override;
   bool IsVersionValid(int32_t version) const override { return version > 0; }
+  // Imports an old parameter file and the file list beside it; false, with
+  // the settings unchanged, for another body or a file too short to be one.
+  bool LoadOldPositionalAveragesData(const QString& fileName, TPlanet planet);
   // The output file, then the selections folder, which must hold the input files in use.
   bool RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) override;
 

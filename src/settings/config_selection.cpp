@@ -1,6 +1,7 @@
 #include "settings/config_selection.h"
 
 #include "base/repair_references.h"
+#include "records/file_types.h"
 
 namespace {
 constexpr char kMark[] = "**SES**";
@@ -177,6 +178,11 @@ bool TClassConfigSelection::WriteData(TBinaryWriter& file) const {
 }
 
 bool TClassConfigSelection::ReadPlanet(const QString& fileName, TPlanet& planet) const {
+  const TTaliskorFileType type = GetFileTypeFromFileName(fileName);
+  if (type == _ftPcKIRVASpd || type == _ftPcDOLTASps) {
+    planet = type == _ftPcKIRVASpd ? _Jupiter : _Saturn;
+    return true;
+  }
   return ReadPlanetFromHead(fileName, kMark, kMarkCapacity, planet, false, kHeadSize);
 }
 
@@ -249,9 +255,9 @@ void TClassConfigSelection::SynchronizeDataFilesList() const {
   TFilesList<TClassSelFilesListElement> kept;
   for (auto& e : mDataFilesList) {
     const bool timing = IsCentralMeridianTimingFileType(e->mFileType) &&
-                        DataFileExistsInFolder(mCentralMeridianTimingsFilesDirRelativ_WIDE, e->mFileName_WIDE);
+                        DataFileEntryKept(mCentralMeridianTimingsFilesDirRelativ_WIDE, e->mFileName_WIDE);
     const bool measurement = IsMeasurementFileType(e->mFileType) &&
-                             DataFileExistsInFolder(mMeasurementsFilesDirRelativ_WIDE, e->mFileName_WIDE);
+                             DataFileEntryKept(mMeasurementsFilesDirRelativ_WIDE, e->mFileName_WIDE);
     if (timing || measurement) kept.push_back(std::move(e));
   }
   mDataFilesList = std::move(kept);

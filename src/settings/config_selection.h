@@ -86,8 +86,13 @@ class TClassConfigSelection : public TClassSerializeableAbstract {
   // Drops list entries whose files no longer exist before writing (the object
   // loses them too), so the stored count matches the entries that follow.
   bool WriteData(TBinaryWriter& file) const override;
+  // ".ses" files, and the old ".spd" (Jupiter) and ".sps" (Saturn) parameters.
+  bool LoadData(const QString& fileName) override;
   bool ReadPlanet(const QString& fileName, TPlanet& planet) const override;
   bool IsVersionValid(int32_t version) const override { return version >= 9; }
+  // Imports an old parameter file and the file list beside it; false, with
+  // the settings unchanged, for another body or a file too short to be one.
+  bool LoadOldSelectionData(const QString& fileName, TPlanet planet);
   // The output and longitude-shift files, then the two input folders, which
   // must hold the input files in use.
   bool RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) override;
@@ -105,7 +110,8 @@ class TClassConfigSelection : public TClassSerializeableAbstract {
   void addSelDataFileSorted(std::unique_ptr<TClassSelFilesListElement> element);
   void setSelDataFile(const TClassSelFilesListElement& element);
   void setSelDataFileSorted(const TClassSelFilesListElement& element);
-  // Keeps the entries whose files exist in their folders (an empty list stays).
+  // Keeps the entries whose files are in their folders in any letter case, and
+  // those of folders that cannot be reached now (an empty list stays).
   void SynchronizeDataFilesList() const;
   void DeleteDoubleEntriesInDataFilesList() { DeleteDoubleEntries(mDataFilesList); }
   // Bare names of the list's timing or measurement files in use, in list order.

@@ -1,5 +1,7 @@
 #include "settings/sel_filters.h"
 
+#include <algorithm>
+
 namespace {
 constexpr char kChannelsMark[] = "**SCL**";
 constexpr int kObjectElementSize = 30;
@@ -30,7 +32,11 @@ bool TClassSelObjects::ReadData(TBinaryReader& file) {
   if (!file.Read(d.mVersion) || !file.Read(d.mWithMoonsAndShadows) || !file.ReadShortString(d.mMeasurerCode, 3) ||
       !file.Read(d.mWithBeltsAndZones) || !file.ReadRaw(d.mDummy.data(), 6))
     return false;
-  if (d.mVersion != kVersion) return true;  // as the files were always read: skipped, not refused
+  if (d.mVersion != kVersion) {
+    // As the files were always read: kept, not refused; the entries are passed over.
+    file.Skip(std::min<qsizetype>(file.Remaining(), qsizetype(kObjectElementSize) * 10));
+    return true;
+  }
   if (file.Remaining() < qsizetype(kObjectElementSize) * 10) {
     file.SetFailed();
     return false;
@@ -74,6 +80,35 @@ int TClassSelObjects::getNumberOfUsedObjects() const {
   int n = 0;
   for (const TSelObjectElement& e : mObjectList) n += IsSelObjectUsed(e) ? 1 : 0;
   return n;
+}
+
+// Cells per entry: 1 and 2 the measuring-point characters, 3 the object code
+// (positions 4..9, or 4..6 for "WOS", which admits every kind of WOS), 4 the
+// region (one letter admits every region beginning with it), 5 the object ID.
+void TClassSelObjects::Objektaufbereitung(TRecordObjectFilter& testfeld) const {
+  testfeld = TRecordObjectFilter{};
+  testfeld.mWithMoonsAndShadows = mData.mWithMoonsAndShadows;
+  testfeld.mWithBeltsAndZones = mData.mWithBeltsAndZones;
+  testfeld.mMeasurerCode = mData.mMeasurerCode;
+  auto charAt = [](const QString& s, int i) { return i < s.size() ? TrimBelow33(s.mid(i, 1)) : QString(); };
+  for (int i = 0; i < 10; ++i) {
+    const TSelObjectElement& e = mObjectList[size_t(i)];
+    const bool used = IsSelObjectUsed(e);
+    testfeld.mEntryUsed[size_t(i)] = used;
+    auto& cells = testfeld.mEntries[size_t(i)];
+    for (TRecordFilterCriterion& c : cells) c = TRecordFilterCriterion{false, 1, 0, QString(), used};
+    if (!used) continue;
+    auto set = [&](int cell, int start, int count, const QString& pattern) {
+      cells[size_t(cell)] = TRecordFilterCriterion{true, start, count, pattern, false};
+    };
+    if (const QString c1 = charAt(e.mMPointCode, 0); !c1.isEmpty()) set(0, 1, 1, c1);
+    if (const QString c2 = charAt(e.mMPointCode, 1); !c2.isEmpty()) set(1, 2, 1, c2);
+    if (const QString code = TrimBelow33(e.mObjectCode); !code.isEmpty())
+      set(2, 4, code == QLatin1String("WOS") ? 3 : 6, code);
+    const QString r1 = charAt(e.mRegionCode, 0), r2 = charAt(e.mRegionCode, 1);
+    if (!r1.isEmpty()) set(3, 1, r2.isEmpty() ? 1 : 2, r2.isEmpty() ? r1 : TrimBelow33(e.mRegionCode.left(2)));
+    if (const QString id = TrimBelow33(e.mObjectID); !id.isEmpty()) set(4, 1, 16, id);
+  }
 }
 
 // ---------------------------------------------------------------- channels
@@ -138,6 +173,13 @@ bool TClassSelChannels::CopyData(const TClassSelChannels& other) {
   mChannelList = std::move(list);
   mData.mNumberOfChannels = int32_t(mChannelList.size());
   return true;
+}
+
+TRecordChannelFilter TClassSelChannels::GetRecordChannelFilter() const {
+  TRecordChannelFilter f;
+  f.mSelectAllListElemnts = mData.mSelectAllListElemnts;
+  for (const auto& e : mChannelList) f.mChannelList.push_back({e->mData.mUse, e->mData.mChannel});
+  return f;
 }
 
 int TClassSelChannels::GetNumberOfUsedChannels() const {

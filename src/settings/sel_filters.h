@@ -4,6 +4,7 @@
 // the channel filter (colour-channel codes with use flags).
 
 #include "base/serializeable.h"
+#include "records/object_position.h"
 
 #include <array>
 #include <memory>
@@ -31,7 +32,8 @@ class TClassSelObjects : public TClassSerializeableAbstract {
   TClassSelObjects();
 
   void ResetData() override;
-  // A block of another version counts as read and changes nothing.
+  // A block of another version counts as read and changes nothing; its entry
+  // bytes are passed over, so what follows it is read from its place.
   bool ReadData(TBinaryReader& file) override;
   bool WriteData(TBinaryWriter& file) const override;
   bool IsVersionValid(int32_t version) const override { return version == kVersion; }
@@ -40,6 +42,9 @@ class TClassSelObjects : public TClassSerializeableAbstract {
   bool CopyData(const TClassSelObjects& other);
   static bool IsSelObjectUsed(const TSelObjectElement& element);
   int getNumberOfUsedObjects() const;
+  // The entries compiled into the table by which the records test themselves
+  // (that table is the state of one run: the records write their matches).
+  void Objektaufbereitung(TRecordObjectFilter& testfeld) const;
 
   TSelObjectsData mData;
   std::array<TSelObjectElement, 10> mObjectList;
@@ -77,6 +82,8 @@ class TClassSelChannels : public TClassSerializeableAbstract {
 
   bool CopyData(const TClassSelChannels& other);
   int GetNumberOfUsedChannels() const;
+  // The list as the records' channel test reads it.
+  TRecordChannelFilter GetRecordChannelFilter() const;
 
   TSelChannelsData mData;
   std::vector<std::unique_ptr<TClassChannelListElement>> mChannelList;

@@ -195,3 +195,29 @@ TEST(BinaryIo, SeekAndSkipStayInside) {
   TBinaryReader r3(Hex("0102"));
   EXPECT_FALSE(r3.Skip(std::numeric_limits<qsizetype>::max()));
 }
+
+TEST(BinaryIo, Real48OfOldDosFiles) {
+  struct Case {
+    const char* bytes;
+    double value;
+  };
+  const Case cases[] = {
+      {"96 00 00 C0 5B 15", 2447088.0},  // the reference JD of old selection parameters
+      {"81 00 00 00 00 00", 1.0},
+      {"81 00 00 00 00 80", -1.0},
+      {"80 00 00 00 00 00", 0.5},
+      {"83 00 00 00 00 40", 6.0},        // the top mantissa bit: 4 * 1.5
+      {"00 FF FF FF FF FF", 0.0},        // a zero exponent is zero, whatever follows
+  };
+  for (const Case& c : cases) {
+    TBinaryReader r(Hex(c.bytes));
+    double v = -99;
+    ASSERT_TRUE(r.ReadReal48(v)) << c.bytes;
+    EXPECT_EQ(v, c.value) << c.bytes;
+    EXPECT_TRUE(r.AtEnd());
+  }
+  TBinaryReader shortRead(Hex("96 00 00 C0 5B"));
+  double v = 7;
+  EXPECT_FALSE(shortRead.ReadReal48(v));
+  EXPECT_EQ(v, 7);
+}

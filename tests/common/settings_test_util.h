@@ -5,7 +5,9 @@
 
 #include "base/binary_io.h"
 #include "base/serializeable.h"
+#include "base/paths.h"
 #include "damage_offsets.h"
+#include "test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,17 @@
 #include <memory>
 
 namespace testutil {
+
+// A temporary data folder that the relative paths of settings resolve against
+// while it lives.
+struct DataFolder {
+  TempFolder dir;
+  DataFolder() {
+    const QString p = dir.path();
+    SetDataPathProvider([p](int) { return p; });
+  }
+  ~DataFolder() { SetDataPathProvider(nullptr); }
+};
 
 inline QByteArray Hex(const char* hex) { return QByteArray::fromHex(QByteArray(hex).replace(' ', "")); }
 

@@ -11,14 +11,7 @@ using testutil::Hex;
 using testutil::ReadAll;
 
 namespace {
-struct DataFolder {
-  testutil::TempFolder dir;
-  DataFolder() {
-    const QString p = dir.path();
-    SetDataPathProvider([p](int) { return p; });
-  }
-  ~DataFolder() { SetDataPathProvider(nullptr); }
-};
+using testutil::DataFolder;
 
 std::unique_ptr<TClassSelFilesListElement> Entry(TTaliskorFileType type, const QString& name, bool use = true) {
   auto e = std::make_unique<TClassSelFilesListElement>();
@@ -199,4 +192,20 @@ TEST(ConfigSelection, SortedSearchAndInsertion) {
   target.ResetLongitudinalShifts();
   EXPECT_EQ(target.mData.mOfsSR_Deg, 0.0);
   EXPECT_TRUE(target.mData.mUse);
+}
+
+TEST(ConfigSelection, PruningKeepsUnreachableFoldersAndIgnoresCase) {
+  DataFolder data;
+  ASSERT_TRUE(QDir().mkpath(data.dir.file("in")));
+  ASSERT_TRUE(data.dir.write("in/obs.mea", "x"));
+  TClassConfigSelection s(_Jupiter);
+  s.mMeasurementsFilesDirRelativ_WIDE = QStringLiteral("in");
+  s.mCentralMeridianTimingsFilesDirRelativ_WIDE = QStringLiteral("unplugged");  // a folder not there now
+  s.addSelDataFile(Entry(_ftTaliskorMea, QStringLiteral("OBS.MEA")));
+  s.addSelDataFile(Entry(_ftTaliskorMea, QStringLiteral("gone.mea")));
+  s.addSelDataFile(Entry(_ftTaliskorCmt, QStringLiteral("far.cmt")));
+  Bytes(s);
+  ASSERT_EQ(s.mDataFilesList.size(), 2u);
+  EXPECT_EQ(s.mDataFilesList[0]->mFileName_WIDE, QStringLiteral("OBS.MEA"));
+  EXPECT_EQ(s.mDataFilesList[1]->mFileName_WIDE, QStringLiteral("far.cmt"));
 }

@@ -1,0 +1,378 @@
+#include "selection/selection_engine.h"
+
+#include "base/paths.h"
+#include "base/safe_file.h"
+#include "numerics/angles.h"
+#include "records/file_types.h"
+#include "records/measurement_files.h"
+#include "records/record_file_sort.h"
+#include "selection/centre_forming.h"
+#include "selection/selection_log.h"
+#include "settings/config.h"
+#include "settings/config_selection.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace {
+
+bool IsJupiterOrSaturn(TPlanet planet) { return planet == _Jupiter || planet == _Saturn; }
+
+TRecordOrientationOffsets OffsetsOf(const TSelFileData& d) {
+  TRecordOrientationOffsets o;
+  o.mUseOfsSR = d.mUseOfsSR, o.mUseOfsSV = d.mUseOfsSV, o.mUseOfsNR = d.mUseOfsNR;
+  o.mUseOfsNV = d.mUseOfsNV, o.mUseOfsIR = d.mUseOfsIR;
+  o.mOfsSR_Deg = d.mOfsSR_Deg, o.mOfsSV_Deg = d.mOfsSV_Deg, o.mOfsNR_Deg = d.mOfsNR_Deg;
+  o.mOfsNV_Deg = d.mOfsNV_Deg, o.mOfsIR_Deg = d.mOfsIR_Deg;
+  return o;
+}
+
+// The shift of a timing's orientation when its switch is on; IR, NAV and DIF
+// take the IR pair.
+double OrientationShift(const TSelFileData& d, uint8_t orientation) {
+  switch (orientation) {
+    case _SR: return d.mUseOfsSR ? d.mOfsSR_Deg : 0.0;
+    case _SV: return d.mUseOfsSV ? d.mOfsSV_Deg : 0.0;
+    case _NR: return d.mUseOfsNR ? d.mOfsNR_Deg : 0.0;
+    case _NV: return d.mUseOfsNV ? d.mOfsNV_Deg : 0.0;
+    default: return d.mUseOfsIR ? d.mOfsIR_Deg : 0.0;
+  }
+}
+
+// A free name beside target, of target's extension (which decides the kind
+// of file, its image references and its log).
+QString UniqueTemporaryName(const QString& target) {
+  const QFileInfo info(target);
+  for (;;) {
+    const QString name = info.path() + QStringLiteral("/~sel%1_%2.")
+                                           .arg(QCoreApplication::applicationPid())
+                                           .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')) +
+                         info.suffix();
+    if (!QFileInfo::exists(name)) return name;
+  }
+}
+
+// Stable sort by up to three criteria, as the record files sort themselves.
+void SortRecords(TSelectionRecords& records, const std::array<TSortingCriterion, 3>& criteria) {
+  std::vector<TSortItem> items(records.size());
+  for (size_t i = 0; i < records.size(); ++i) {
+    items[i].mIndex = int32_t(i);
+    for (size_t k = 0; k < 3; ++k)
+      items[i].mValue[k] = criteria[k] == _scNoCriterion ? 0.0 : records[i].GetSortingValue(criteria[k]);
+  }
+  SortItems(items);
+  TSelectionRecords sorted;
+  sorted.reserve(records.size());
+  for (const TSortItem& item : items) sorted.push_back(std::move(records[size_t(item.mIndex)]));
+  records = std::move(sorted);
+}
+
+// The names a run writes: the selection file, its image references and its
+// log, each under a temporary name first.
+struct TOutputNames {
+  QString mFile, mReferences, mLog;
+
+  TOutputNames(TPlanet planet, const QString& file) : mFile(file) {
+    const TClassImageMeasurementReferences references(planet, file);
+    if (references.UsesReferenceFile()) mReferences = references.GetReferenceInfoFileName();
+    mLog = TClassSelectionLogReference(planet, file).getLogFileName();
+  }
+  void Remove() const {
+    for (const QString& name : {mFile, mReferences, mLog})
+      if (!name.isEmpty()) QFile::remove(name);
+  }
+};
+
+// One run: the records gathered in memory, written at the end in one block.
+class TSelectionRun {
+ public:
+  TSelectionRun(const TClassConfig& config, TPlanet planet, const TClassConfigSelection& settings,
+                TClassObjectPositionModification& modData, TProgress& progress)
+      : mConfig(config), mPlanet(planet), mSettings(settings), mModData(modData), mProgress(progress) {}
+
+  // Reads every used input file; false when stopped.
+  bool Gather(TClassObjectFileWSE& output, TSelectionResult& result);
+  TSelectionRecords& Records() { return mRecords; }
+
+ private:
+  bool GatherFile(const TClassSelFilesListElement& entry, TClassObjectFileWSE& output, TSelectionResult& result);
+  bool Passes(const TClassObjectPositionAbstract& record, const TRecordOrientationOffsets& offsets);
+  void TakeTiming(TClassObjectPositionCentralMeridianTiming& record, const TSelFileData& d, const QString& observer);
+  void TakeMeasurement(TClassObjectPositionMeasurement& record, const TSelFileData& d, const QString& observer,
+                       TClassImageMeasurementReferences* from, TClassImageMeasurementReferences* to);
+  void CorrectLongitudes(TClassObjectPositionAbstract& record, double sum) const;
+  void CorrectLongitudeError(float& errLong) const;
+
+  const TClassConfig& mConfig;
+  TPlanet mPlanet;
+  const TClassConfigSelection& mSettings;
+  TClassObjectPositionModification& mModData;
+  TProgress& mProgress;
+  TRecordObjectFilter mObjects;
+  TRecordChannelFilter mChannels;
+  const TRecordChartShift mNoChartShift;
+  TSelectionRecords mRecords;
+  std::map<uint32_t, uint32_t> mReferenceIds;  // of the current input file: its ID -> the selection's
+};
+
+bool TSelectionRun::Gather(TClassObjectFileWSE& output, TSelectionResult& result) {
+  mSettings.mObjects.Objektaufbereitung(mObjects);
+  mChannels = mSettings.mChannels.GetRecordChannelFilter();
+  const int n = int(mSettings.mDataFilesList.size());
+  mProgress.SetMaximum(n);
+  for (int k = 0; k < n; ++k) {
+    mProgress.SetPosition(k + 1);
+    const auto& entry = mSettings.mDataFilesList[size_t(k)];
+    if (!entry || !entry->mData.mUse) continue;
+    if (!GatherFile(*entry, output, result)) return false;
+  }
+  return true;
+}
+
+bool TSelectionRun::Passes(const TClassObjectPositionAbstract& record, const TRecordOrientationOffsets& offsets) {
+  return record.IsInModSystemLimits(mModData, &offsets, mNoChartShift) && record.IsInObjectList(mObjects) &&
+         record.IsInMeasurerCode(mObjects) && record.IsInChannelList(mChannels);
+}
+
+void TSelectionRun::CorrectLongitudeError(float& errLong) const {
+  if (mSettings.mData.mWithZeroErrorCorrection && errLong == 0.0f) errLong = float(mSettings.mData.mZeroErrorValue);
+}
+
+void TSelectionRun::CorrectLongitudes(TClassObjectPositionAbstract& record, double sum) const {
+  if (sum == 0.0) return;
+  for (int s = 1; s <= 3; ++s) record.SetLongitudeInSystem(s, Mod360(record.GetLongitudeInSystem(s, true) + sum), true);
+}
+
+void TSelectionRun::TakeTiming(TClassObjectPositionCentralMeridianTiming& record, const TSelFileData& d,
+                               const QString& observer) {
+  const TObjectPositionModificationData& m = mModData.mData;
+  double sum = OrientationShift(d, record.mData.mOrientation);
+  if (m.mModUsePhaseCorrCMT) sum += record.mData.mPhase * m.mModPhaseCorrectionCMT;
+  CorrectLongitudeError(record.mData.mErrLong);
+  CorrectLongitudes(record, sum);
+  mRecords.push_back(SelectionFromTiming(mPlanet, record, observer));
+}
+
+void TSelectionRun::TakeMeasurement(TClassObjectPositionMeasurement& record, const TSelFileData& d,
+                                    const QString& observer, TClassImageMeasurementReferences* from,
+                                    TClassImageMeasurementReferences* to) {
+  const TObjectPositionModificationData& m = mModData.mData;
+  double sum = d.mUseOfsIR ? d.mOfsIR_Deg : 0.0;
+  if (m.mModUsePhaseCorrMEA) sum += record.mData.mPhase * m.mModPhaseCorrectionMEA;
+  CorrectLongitudeError(record.mData.mErrLong);
+  if (mSettings.mData2.mWithZeroErrorCorrectionLat && record.mData.mErrLat == 0.0f)
+    record.mData.mErrLat = float(mSettings.mData2.mZeroErrorValueLat);
+  CorrectLongitudes(record, sum);
+  // The image references go along; a record whose reference cannot be
+  // copied keeps its ID.
+  const uint32_t id = record.mData.mImageRefID;
+  if (id != 0 && from && to && to->UsesReferenceFile()) {
+    auto known = mReferenceIds.find(id);
+    if (known == mReferenceIds.end()) {
+      TClassConfigImageMeasurement buffer(mPlanet);
+      uint32_t usedId = 0;
+      if (from->GetReferenceInfo(id, buffer) && to->AppendReferenceInfo(buffer, &usedId) && usedId != 0)
+        known = mReferenceIds.emplace(id, usedId).first;
+    }
+    if (known != mReferenceIds.end()) record.mData.mImageRefID = known->second;
+  }
+  mRecords.push_back(SelectionFromMeasurement(mPlanet, record, observer));
+}
+
+bool TSelectionRun::GatherFile(const TClassSelFilesListElement& entry, TClassObjectFileWSE& output,
+                               TSelectionResult& result) {
+  TSelFileData d = entry.mData;
+  if (!IsJupiterOrSaturn(mPlanet)) {
+    // Shifts and phase corrections belong to Jupiter and Saturn only.
+    TClassSelFilesListElement neutral;
+    neutral.CopyData(entry);
+    neutral.ResetLongitudinalShifts();
+    d = neutral.mData;
+    mModData.ResetPhaseCorrection();
+  }
+  const bool timing = IsCentralMeridianTimingFileType(entry.mFileType);
+  const bool measurement = IsMeasurementFileType(entry.mFileType);
+  const QString folder = ResolveStoredPathAgainst(mConfig.GetDataPath(),
+                                                  timing ? mSettings.mCentralMeridianTimingsFilesDirRelativ_WIDE
+                                                         : mSettings.mMeasurementsFilesDirRelativ_WIDE);
+  const QString path = QDir(folder).filePath(entry.mFileName_WIDE);
+  std::unique_ptr<TClassObjectFileAbstract> file;
+  TClassObjectFileMEA* mea = nullptr;
+  if (timing) {
+    file = std::make_unique<TClassObjectFileCMT>(mPlanet, path, true, false, false);
+  } else if (measurement) {
+    auto m = std::make_unique<TClassObjectFileMEA>(mPlanet, path, true, false, false);
+    mea = m.get();
+    file = std::move(m);
+  }
+  if (!file || !QFileInfo::exists(path) || !file->IsValid() || !file->OpenObjectFileForRead() ||
+      (file->GetFilePlanet() != mPlanet && file->GetFilePlanet() != _Unknown)) {
+    result.mSkippedFiles << path;
+    return true;
+  }
+  if (mea && mea->GetImageReferences()) mea->GetImageReferences()->ReadReferenceInfoList();
+  mReferenceIds.clear();
+  const TObjectPositionModificationData& m = mModData.mData;
+  const double jdFrom = m.mSelJDFromMin ? MinValidJulianDate : m.mSelJDFrom;
+  const double jdTo = m.mSelJDToMax ? MaxValidJulianDate : m.mSelJDTo;
+  int first = -1, last = -1;
+  if (file->IsSorted()) {
+    first = file->GetIndexNextOfJulianDate(jdFrom);
+    last = file->GetIndexNextOfJulianDate(jdTo);
+  }
+  if (first < 0) first = 0;
+  if (last < 0) last = file->GetLength() - 1;
+  const QString observer = file->GetObserverCode();
+  const TRecordOrientationOffsets offsets = OffsetsOf(d);
+  if (!file->SeekObjectFile(first)) return true;
+  for (int i = first; i <= last; ++i) {
+    if (mProgress.Stopped()) return false;
+    auto record = file->ReadObjectPosition(true);
+    if (!record || !Passes(*record, offsets)) continue;
+    if (timing)
+      TakeTiming(static_cast<TClassObjectPositionCentralMeridianTiming&>(*record), d, observer);
+    else
+      TakeMeasurement(static_cast<TClassObjectPositionMeasurement&>(*record), d, observer,
+                      mea ? mea->GetImageReferences() : nullptr, output.GetImageReferences());
+  }
+  file->CloseObjectFile();
+  return true;
+}
+
+TSelectionResult Failed(TStringID text, TSelectionResult result) {
+  result.mStatus = TSelectionResult::kFailed;
+  result.mText = text;
+  return result;
+}
+
+// Moves the outputs from their temporary names over the earlier ones; an
+// earlier image-reference file that the new selection does not replace goes.
+bool ReplaceOutputs(const TOutputNames& temporary, const TOutputNames& target) {
+  if (!temporary.mReferences.isEmpty() && QFileInfo::exists(temporary.mReferences)) {
+    if (!RenameFileOver(temporary.mReferences, target.mReferences)) return false;
+  } else if (!target.mReferences.isEmpty() && QFileInfo::exists(target.mReferences) &&
+             !QFile::remove(target.mReferences)) {
+    return false;
+  }
+  if (!RenameFileOver(temporary.mFile, target.mFile)) return false;
+  return temporary.mLog.isEmpty() || RenameFileOver(temporary.mLog, target.mLog);
+}
+
+}  // namespace
+
+TClassSelection::TClassSelection(const TClassConfig& config)
+    : mConfig(config), mSelModData(config.mGlobalData.mApplicationPlanet) {}
+
+TSelectionResult TClassSelection::doIt(bool overwriteOutputFiles, TProgress& progress) {
+  TSelectionResult result;
+  if (progress.Stopped()) {
+    result.mStatus = TSelectionResult::kStopped;
+    return result;
+  }
+  const TPlanet planet = mConfig.mGlobalData.mApplicationPlanet;
+  if (!IsRealPlanet(planet)) return Failed(_DlgSelection96, result);
+  const TClassConfigSelection& s = *mConfig.Data(planet).mSelectionConfig;
+  if (s.mDataFilesList.empty()) return Failed(_DlgSelectionNoDataFiles, result);
+
+  mSelModData.CopyData(s.mModData);
+  TObjectPositionModificationData& m = mSelModData.mData;
+  if (!std::isfinite(m.mSelLongFrom) || !std::isfinite(m.mSelLongTo)) return Failed(_DlgSelectionBadLimits, result);
+  // A pair like 350..10 means the 20 degrees around 0: -10..10.
+  if (m.mSelLongFrom > m.mSelLongTo) m.mSelLongFrom -= 360.0 * std::ceil((m.mSelLongFrom - m.mSelLongTo) / 360.0);
+
+  result.mFileName = ResolveStoredPathAgainst(mConfig.GetDataPath(), s.mSelectionsFileRelativ_WIDE);
+  const TTaliskorFileType kind = GetFileTypeFromFileName(result.mFileName);
+  const bool legacy = (kind == _ftPcKIRVASel && planet == _Jupiter) || (kind == _ftPcDOLTASel && planet == _Saturn);
+  if (kind != _ftTaliskorWse && !legacy) return Failed(_DlgSelection107, result);
+  if (QFileInfo::exists(result.mFileName) && !overwriteOutputFiles) {
+    result.mStatus = TSelectionResult::kOverwriteQuestion;
+    return result;
+  }
+
+  const TOutputNames target(planet, result.mFileName);
+  const TOutputNames temporary(planet, UniqueTemporaryName(result.mFileName));
+  TSelectionRecords records;
+  {
+    TClassObjectFileWSE output(planet, temporary.mFile, false, true, true);
+    if (!output.IsValid()) {
+      temporary.Remove();
+      return Failed(_DlgSelection96, result);
+    }
+    TSelectionRun run(mConfig, planet, s, mSelModData, progress);
+    if (!run.Gather(output, result)) {
+      temporary.Remove();
+      result.mStatus = TSelectionResult::kStopped;
+      return result;
+    }
+    records = std::move(run.Records());
+
+    bool sortedByDate = false;
+    const TSelectionSettings& d = s.mData;
+    if (d.mPCF_Type != _NoPCF && IsJupiterOrSaturn(planet)) {
+      const TCentreFormingSettings forming{d.mPCF_Type, d.mPCF_C_Type, d.mPCF_WithWeighting, d.mPCF_MaxDistance,
+                                           legacy};
+      SortRecords(records, {_scJD, _scLongitude, _scNoCriterion});
+      const bool formed = d.mPCF_Type == _N_S_Difference_as_LatitudeValue
+                              ? FormNSDistances(records, forming, progress)
+                              : FormPCFCentres(records, forming, planet, progress);
+      if (!formed) {
+        temporary.Remove();
+        result.mStatus = TSelectionResult::kStopped;
+        return result;
+      }
+      SortRecords(records, {_scJD, _scLongitude, _scNoCriterion});
+      sortedByDate = true;
+    }
+    switch (d.mSortingType) {
+      case _PCKIRVASorting: SortRecords(records, {_scJD, _scNoCriterion, _scNoCriterion}); break;
+      case _TaliskorSorting: SortRecords(records, {_scJD, _scLatitude, _scLongitude}); break;
+      case _ExtendedSorting:
+        SortRecords(records, {d.mExtSortingCriterion1, d.mExtSortingCriterion2, d.mExtSortingCriterion3});
+        break;
+      default: break;
+    }
+    if (d.mSortingType != _NoSorting)
+      sortedByDate = d.mSortingType != _ExtendedSorting || d.mExtSortingCriterion1 == _scJD;
+
+    std::vector<const TClassObjectPositionAbstract*> block;
+    block.reserve(records.size());
+    for (const auto& r : records) block.push_back(&r);
+    bool written = output.OpenObjectFile() && output.AppendObjects(block);
+    output.SetSorted(sortedByDate);
+    output.SetHeaderAddress(s.mComment_WIDE.left(94));
+    written = written && output.WriteFileData();
+    output.SetChangedFlag(false);
+    written = output.CloseObjectFile() && written;
+    if (!written || progress.Stopped()) {
+      temporary.Remove();
+      if (progress.Stopped()) result.mStatus = TSelectionResult::kStopped;
+      return progress.Stopped() ? result : Failed(_DlgSelection96, result);
+    }
+  }
+  result.mNumberOfRecords = int(records.size());
+  const TClassSelectionLogReference log(planet, temporary.mFile);
+  if (!writeLogFile(log, mConfig, result.mFileName, result.mNumberOfRecords)) {
+    temporary.Remove();
+    return Failed(_DlgSelectionLogNotWritten, result);
+  }
+  const bool failedBefore = mBeforeReplace && !mBeforeReplace();
+  if (!failedBefore && progress.Stopped()) {
+    temporary.Remove();
+    result.mStatus = TSelectionResult::kStopped;
+    return result;
+  }
+  if (failedBefore || !ReplaceOutputs(temporary, target)) {
+    temporary.Remove();
+    return Failed(_DlgSelection96, result);
+  }
+  result.mStatus = TSelectionResult::kDone;
+  return result;
+}

@@ -1,0 +1,226 @@
+#include "selection/selection_engine.h"
+
+#include "base/paths.h"
+#include "records/measurement_files.h"
+#include "settings/config.h"
+#include "settings/config_selection.h"
+#include "test_util.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <limits>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr double kJD = 2459000.5;
+
+TClassObjectPositionMeasurement Measurement(const char* code, double jd, double longitude, uint32_t imageRefId = 0) {
+  TClassObjectPositionMeasurement m(_Jupiter, _PlanetEarth);
+  m.mData.mObjectCode.SetText(QString::fromLatin1(code));
+  m.mData.mRegionCode.SetText(QStringLiteral("S3"));
+  m.mData.mLat = -20.0f;
+  m.mData.mErrLat = 0.2f;
+  m.mData.mImageRefID = imageRefId;
+  m.SetJulianDate(jd);
+  for (int s = 1; s <= 3; ++s) m.SetLongitudeInSystem(s, longitude, true);
+  return m;
+}
+
+TClassObjectPositionCentralMeridianTiming Timing(double jd, double longitude, TBildOrientierung orientation) {
+  TClassObjectPositionCentralMeridianTiming t(_Jupiter);
+  t.mData.mObjectCode.SetText(QStringLiteral("RC OVAL"));
+  t.mData.mRegionCode.SetText(QStringLiteral("S3"));
+  t.mData.mErrLong = 0.7f;
+  t.mData.mOrientation = orientation;
+  t.SetJulianDate(jd);
+  for (int s = 1; s <= 3; ++s) t.SetLongitudeInSystem(s, longitude, true);
+  return t;
+}
+
+// A data folder with one measurement file (with an image reference) and one
+// timing file, and a configuration whose Jupiter selection uses both.
+class SelectionFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const QString p = mDir.path();
+    SetDataPathProvider([p](int) { return p; });
+    QDir().mkpath(p + QStringLiteral("mea"));
+    QDir().mkpath(p + QStringLiteral("cmt"));
+    QDir().mkpath(p + QStringLiteral("out"));
+    WriteInputs();
+    mConfig = std::make_unique<TClassConfig>(false, false);
+    mConfig->mGlobalData.mApplicationPlanet = _Jupiter;
+    TClassConfigSelection& s = Settings();
+    s.mMeasurementsFilesDirRelativ_WIDE = ToStoredPath(p + QStringLiteral("mea"));
+    s.mCentralMeridianTimingsFilesDirRelativ_WIDE = ToStoredPath(p + QStringLiteral("cmt"));
+    s.mSelectionsFileRelativ_WIDE = ToStoredPath(Output());
+    s.mComment_WIDE = QStringLiteral("Test run");
+    TObjectPositionModificationData& m = s.mModData.mData;
+    m.mSelLongFrom = 350.0;
+    m.mSelLongTo = 10.0;
+    s.mData.mWithZeroErrorCorrection = true;
+    s.mData.mZeroErrorValue = 0.5;
+    AddFile(_ftTaliskorMea, QStringLiteral("obs1.mea"), 1.0);
+    AddFile(_ftTaliskorCmt, QStringLiteral("obs2.cmt"), 0.0);
+  }
+  void TearDown() override { SetDataPathProvider(nullptr); }
+
+  void WriteInputs() {
+    const QString mea = mDir.path() + QStringLiteral("mea/obs1.mea");
+    TClassImageMeasurementReferences references(_Jupiter, mea);
+    TClassConfigImageMeasurement image(_Jupiter);
+    image.mData.mJD = kJD;
+    uint32_t id = 0;
+    TClassObjectFileMEA file(_Jupiter, mea, false, true, false);
+    ASSERT_TRUE(file.OpenObjectFile());
+    ASSERT_TRUE(file.GetImageReferences()->AppendReferenceInfo(image, &id));
+    mImageId = id;
+    // 355 + 1 passes 350..10; 9.5 + 1 does not; a moon never; 180 is outside.
+    for (const auto& m : {Measurement("RP SPOT", kJD, 355.0, id), Measurement("RP SPOT", kJD + 1, 9.5),
+                          Measurement("RP MOON", kJD + 2, 0.0), Measurement("RP SPOT", kJD + 3, 180.0)})
+      ASSERT_TRUE(file.AppendObject(m));
+    file.CloseObjectFile();
+    TClassObjectFileCMT cmt(_Jupiter, mDir.path() + QStringLiteral("cmt/obs2.cmt"), false, true, false);
+    ASSERT_TRUE(cmt.OpenObjectFile());
+    ASSERT_TRUE(cmt.AppendObject(Timing(kJD - 1, 5.0, _SR)));
+    cmt.CloseObjectFile();
+  }
+
+  void AddFile(TTaliskorFileType type, const QString& name, double irShift) {
+    auto e = std::make_unique<TClassSelFilesListElement>();
+    e->mFileType = type;
+    e->mFileName_WIDE = name;
+    e->mData.mUse = true;
+    e->mData.mOfsIR_Deg = irShift;
+    e->mData.mOfsSR_Deg = 2.0;
+    Settings().mDataFilesList.push_back(std::move(e));
+  }
+
+  TClassConfigSelection& Settings() { return *mConfig->Data(_Jupiter).mSelectionConfig; }
+  QString Output() const { return mDir.path() + QStringLiteral("out/sel.wse"); }
+  QString Side(const char* ext) const {
+    QString name = Output();
+    SetFileExt(name, QString::fromLatin1(ext));
+    return name;
+  }
+  QByteArray Read(const QString& name) const {
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  QStringList OutputFolder() const { return QDir(mDir.path() + QStringLiteral("out")).entryList(QDir::Files); }
+
+  TSelectionResult Run(bool overwrite = true) {
+    TClassSelection engine(*mConfig);
+    TProgress progress;
+    return engine.doIt(overwrite, progress);
+  }
+
+  testutil::TempFolder mDir;
+  std::unique_ptr<TClassConfig> mConfig;
+  uint32_t mImageId = 0;
+};
+
+}  // namespace
+
+TEST_F(SelectionFixture, SelectsCorrectsAndWritesTheTrio) {
+  const TSelectionResult r = Run(false);
+  ASSERT_EQ(r.mStatus, TSelectionResult::kDone) << r.mText;
+  EXPECT_EQ(r.mNumberOfRecords, 2);
+  EXPECT_TRUE(r.mSkippedFiles.isEmpty());
+  EXPECT_EQ(OutputFolder(), QStringList({"sel.imr", "sel.wsd", "sel.wse"}));
+
+  TClassObjectFileWSE wse(_Jupiter, Output(), true, false, false);
+  ASSERT_TRUE(wse.OpenObjectFile());
+  ASSERT_EQ(wse.GetLength(), 2);
+  EXPECT_EQ(wse.GetHeaderAddress(), QStringLiteral("Test run"));
+  EXPECT_FALSE(wse.IsSorted());  // no sorting asked: list order, file order
+  auto first = wse.GetObjectPosition(0);
+  auto* m = dynamic_cast<TClassObjectPositionSelection*>(first.get());
+  ASSERT_TRUE(m);
+  EXPECT_TRUE(m->IsFromMeasurement());
+  EXPECT_NEAR(m->GetLongitudeInSystem(1, true), 356.0, 1e-3);  // the IR shift
+  EXPECT_EQ(m->mData.mErrLong, 0.5f);                           // the zero error replaced
+  EXPECT_EQ(m->Selection().mObserverCode_WIDE.Text(), QStringLiteral("obs1"));
+  const uint32_t id = m->MeasurementSource().mImageRefID;
+  TClassConfigImageMeasurement image(_Jupiter);
+  EXPECT_TRUE(wse.GetImageReferences()->GetReferenceInfo(id, image));
+  EXPECT_EQ(image.mData.mJD, kJD);
+  auto second = wse.GetObjectPosition(1);
+  auto* t = dynamic_cast<TClassObjectPositionSelection*>(second.get());
+  ASSERT_TRUE(t);
+  EXPECT_TRUE(t->IsFromTiming());
+  EXPECT_NEAR(t->GetLongitudeInSystem(1, true), 7.0, 1e-3);  // the SR shift
+  EXPECT_EQ(t->mData.mErrLong, 0.7f);
+  wse.CloseObjectFile();
+
+  const QString log = QString::fromUtf8(Read(Side("wsd")));
+  EXPECT_TRUE(log.contains(Output()));
+  EXPECT_TRUE(log.contains(QStringLiteral("Test run")));
+  EXPECT_TRUE(log.contains(QStringLiteral("\n2\n")));  // the number of records
+  EXPECT_TRUE(log.contains(QStringLiteral("obs1.mea")));
+}
+
+TEST_F(SelectionFixture, SortingAndTheOverwriteQuestion) {
+  Settings().mData.mSortingType = _TaliskorSorting;
+  ASSERT_EQ(Run().mStatus, TSelectionResult::kDone);
+  TClassObjectFileWSE wse(_Jupiter, Output(), true, false, false);
+  ASSERT_TRUE(wse.OpenObjectFile());
+  EXPECT_TRUE(wse.IsSorted());
+  EXPECT_LT(wse.GetObjectPosition(0)->GetJulianDate(), wse.GetObjectPosition(1)->GetJulianDate());
+  wse.CloseObjectFile();
+  const QByteArray before = Read(Output());
+  EXPECT_EQ(Run(false).mStatus, TSelectionResult::kOverwriteQuestion);
+  EXPECT_EQ(Read(Output()), before);
+}
+
+TEST_F(SelectionFixture, StopOrFailureLeavesTheEarlierTrio) {
+  ASSERT_EQ(Run().mStatus, TSelectionResult::kDone);
+  const QByteArray wse = Read(Output()), imr = Read(Side("imr")), wsd = Read(Side("wsd"));
+  Settings().mModData.mData.mSelLongTo = 360.0;  // a run that would select more
+  Settings().mModData.mData.mSelLongFrom = 0.0;
+  struct Case {
+    const char* what;
+    bool stopAtStart;
+    bool failBeforeReplace;
+    bool stopBeforeReplace;
+    TSelectionResult::TStatus status;
+  };
+  const Case cases[] = {{"stop at start", true, false, false, TSelectionResult::kStopped},
+                        {"write failure", false, true, false, TSelectionResult::kFailed},
+                        {"late stop", false, false, true, TSelectionResult::kStopped}};
+  for (const Case& c : cases) {
+    TClassSelection engine(*mConfig);
+    TProgress progress;
+    if (c.stopAtStart) progress.RequestStop();
+    engine.SetBeforeReplaceHook([&] {
+      if (c.stopBeforeReplace) progress.RequestStop();
+      return !c.failBeforeReplace;
+    });
+    EXPECT_EQ(engine.doIt(true, progress).mStatus, c.status) << c.what;
+    EXPECT_EQ(Read(Output()), wse) << c.what;
+    EXPECT_EQ(Read(Side("imr")), imr) << c.what;
+    EXPECT_EQ(Read(Side("wsd")), wsd) << c.what;
+    EXPECT_EQ(OutputFolder(), QStringList({"sel.imr", "sel.wsd", "sel.wse"})) << c.what;  // no temporary left
+  }
+}
+
+TEST_F(SelectionFixture, BadInputIsNamedOrRefused) {
+  AddFile(_ftTaliskorMea, QStringLiteral("missing.mea"), 0.0);
+  TSelectionResult r = Run();
+  EXPECT_EQ(r.mStatus, TSelectionResult::kDone);
+  ASSERT_EQ(r.mSkippedFiles.size(), 1);
+  EXPECT_TRUE(r.mSkippedFiles[0].endsWith(QStringLiteral("missing.mea")));
+
+  Settings().mModData.mData.mSelLongFrom = std::numeric_limits<double>::infinity();
+  r = Run();
+  EXPECT_EQ(r.mStatus, TSelectionResult::kFailed);
+  EXPECT_EQ(r.mText, _DlgSelectionBadLimits);
+
+  Settings().mDataFilesList.clear();
+  r = Run();
+  EXPECT_EQ(r.mStatus, TSelectionResult::kFailed);
+  EXPECT_EQ(r.mText, _DlgSelectionNoDataFiles);
+}
