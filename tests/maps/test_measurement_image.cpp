@@ -3,7 +3,9 @@
 
 #include "map_fixture.h"
 
+#include "astro/disc_coordinates.h"
 #include "imaging/image_t.h"
+#include "imgproc/orbel.h"
 #include "maps/map_engine.h"
 #include "maps/measurement_image.h"
 #include "numerics/angles.h"
@@ -129,4 +131,29 @@ TEST(MeasurementImage, OtherBodiesExcludeNothing) {
   TClassMeasurementImage image(f.Config(), f.ImsPath(QStringLiteral("mars")), _Graubild, 60.0);
   ASSERT_TRUE(image.IsValid());
   for (double l = 0; l < 360; l += 30) EXPECT_FALSE(image.BlendOut(l, 1, 0));
+}
+
+TEST(MeasurementImage, RedSpotAreaWrapsThroughZero) {
+  maptest::TMapFixture f;
+  f.AddImage(QStringLiteral("flat"), kJD, Flat);
+  f.Map().mData.mMapWidth = 360;
+  TClassMapComputation engine(f.Config(), nullptr);
+  ImageT map;
+  QString error;
+  ASSERT_TRUE(engine.getImage(map, false, false, error));
+  const QString file = SaveMap(map, *engine.mTransformation, f.DataPath() + QStringLiteral("map.png"));
+  // A model data file with the Red Spot at 355 degrees (system II), latitude -22.5.
+  QFile model(f.DataPath() + QStringLiteral("Orbel.dat"));
+  ASSERT_TRUE(model.open(QIODevice::WriteOnly));
+  model.write("WC RS ? MIN MAX MIN 355 2 0 -22.5\n");
+  model.close();
+  OrbelT::SetModelFolders(f.DataPath(), f.DataPath());
+  TClassMeasurementImage image(f.Config(), file, _Rotkanal, 60.0);
+  OrbelT::SetModelFolders({}, {});
+  ASSERT_TRUE(image.IsValid());
+  const double lat = GraphicToCentricLatitude(-22.5, 1 / 1.069375);
+  EXPECT_TRUE(image.BlendOut(3, 2, lat));
+  EXPECT_TRUE(image.BlendOut(350, 2, lat));
+  EXPECT_FALSE(image.BlendOut(20, 2, lat));
+  EXPECT_FALSE(image.BlendOut(3, 2, lat + 10));
 }
