@@ -12,6 +12,8 @@
 #include "imgproc/disc_geometry.h"
 #include "maps/map_engine.h"
 #include "numerics/parallel_for.h"
+#include "astro/planet_constants.h"
+#include "records/config_image_measurement.h"
 
 #include <algorithm>
 #include <atomic>
@@ -73,6 +75,25 @@ struct TLambertRun {
   }
 };
 }  // namespace
+
+ParamT DiscParamOf(const TClassConfigImageMeasurement& ims, const TClassEphemeridenParameter& p) {
+  const TImageMeasurementSettings& d = ims.mData;
+  ParamT P;
+  P.mX0 = d.mUmrandung_xOrg;
+  P.mY0 = d.mUmrandung_yOrg;
+  P.mR0 = d.mUmrandung_rOrg;
+  P.mDeDeg = p.mDejDeg;
+  P.mDsDeg = p.mDsjDeg;
+  P.mPwDeg = p.mPwDeg;
+  P.mDwDeg = d.mUmrandung_RotWinkelInRad * 57.29577951308232;
+  P.mQ = PolarRadiusFactor(ims.GetPlanet());
+  P.mBildIstSeitenverkehrt = d.mBildIstSeitenverkehrt;
+  P.mAspekt = d.mUmrandung_Aspekt < 0 ? 1.0f : float(d.mUmrandung_Aspekt);
+  P.mShadCorr = ims.mData2.mWithShadingCorrection;
+  P.mShadMasz = ims.mData2.mShadingMasz;
+  P.mShadBCADeg = ims.mData4.mSCBrightnessCorrAngleDeg;
+  return P;
+}
 
 TDiscFrame TDiscFrame::Of(const ParamT& P) {
   TDiscFrame f;

@@ -11,6 +11,7 @@
 #include "imaging/image_t.h"
 
 struct ParamT;
+class TClassConfigImageMeasurement;
 class TClassEphemeridenParameter;
 
 struct TDiscFrame {
@@ -38,3 +39,6 @@ int32_t BoxHalfSize(double r0, double rel);
 // The number of moons the ephemeris computes for a body (Mars 2, Jupiter 4,
 // Saturn 8, Uranus 5, Neptune 1, else 0).
 int MoonCountOf(int planet);
+// The outline and ephemeris part of ParamT for an image's settings (shading
+// switch, strength and angle limit from the settings too; tone neutral).
+ParamT DiscParamOf(const TClassConfigImageMeasurement& ims, const TClassEphemeridenParameter& ephem);

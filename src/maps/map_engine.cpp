@@ -12,7 +12,9 @@
 #include "imaging/image_t.h"
 #include "imgproc/map_shift_data.h"
 #include "maps/map_run.h"
+#include "maps/disc_corrections.h"
 #include "maps/map_pixel_mapping.h"
+#include "maps/quiet_image_services.h"
 #include "numerics/angles.h"
 #include "numerics/parallel_for.h"
 #include "settings/config.h"
@@ -34,23 +36,6 @@ double CentralMeridian(const TClassEphemeridenParameter& p, int system) {
 
 bool IsActive(const TConfigMapComputationImageMeasurementSettings& e) { return e.mData.mActive; }
 
-// The image loader's services without a window: no question is asked, and
-// what it would show is kept for the run's notes.
-class TQuietImageServices : public TImageFileServices {
- public:
-  TQuietImageServices(const TClassConfig& config, QStringList& notes) : mConfig(config), mNotes(notes) {}
-  QString GetIDString(TStringID id) const override { return mConfig.GetIDString(id); }
-  QString GetDataPath() const override { return mConfig.GetDataPath(); }
-  void ShowErrorBox(const QString& text) const override { mNotes.append(text); }
-  void ShowWarningBox(const QString& text) const override { mNotes.append(text); }
-  int AskYesNo(const QString&) const override { return kModalNo; }
-  int AskYesNoCancel(const QString&) const override { return kModalCancel; }
-  bool ChoosePictureFile(const QString&, QString&) const override { return false; }
-
- private:
-  const TClassConfig& mConfig;
-  QStringList& mNotes;
-};
 }  // namespace
 
 TClassMapComputation::TClassMapComputation(TClassConfig& Config, TProgress* progressBar)
@@ -118,19 +103,7 @@ double TClassMapComputation::GetReferenceJD() const {
 
 ParamT TClassMapComputation::MakeParam(const TConfigMapComputationImageMeasurementSettings& entry,
                                        const TClassEphem& ephem) {
-  const TImageMeasurementSettings& d = entry.mImageMeasurementConfig.mData;
-  const TClassEphemeridenParameter& p = *ephem.mParameter;
-  ParamT P;
-  P.mX0 = d.mUmrandung_xOrg;
-  P.mY0 = d.mUmrandung_yOrg;
-  P.mR0 = d.mUmrandung_rOrg;
-  P.mDeDeg = p.mDejDeg;
-  P.mDsDeg = p.mDsjDeg;
-  P.mPwDeg = p.mPwDeg;
-  P.mDwDeg = d.mUmrandung_RotWinkelInRad * kRadToDeg;
-  P.mQ = PolarRadiusFactor(entry.GetPlanet());
-  P.mBildIstSeitenverkehrt = d.mBildIstSeitenverkehrt;
-  P.mAspekt = d.mUmrandung_Aspekt < 0 ? 1.0f : float(d.mUmrandung_Aspekt);
+  ParamT P = DiscParamOf(entry.mImageMeasurementConfig, *ephem.mParameter);
   P.mShadCorr = entry.mData.mRandabschattungskorrektur;
   P.mShadMasz = entry.mData.mRandabschattungsMasz;
   P.mShadBCADeg = entry.mData2.mSCBrightnessCorrAngleDeg;
@@ -148,7 +121,7 @@ bool TClassMapComputation::LoadEntryImage(TConfigMapComputationImageMeasurementS
   const QString imsFile = ResolveStoredPathAgainst(dataPath, entry.mImageMeasurementSettingsFileNameRelativ_WIDE);
   const QString folder = ExtractFilePath(imsFile);
   auto loaded = std::make_unique<ImageT>();
-  TQuietImageServices services(mConfig, mNotes);
+  TQuietImageServices services(mConfig, &mNotes);
   bool isMono = false, is8Bit = false, cancel = false;
   const bool ok = LoadImage(*loaded, fileName, folder, _RGB_Channels, nullptr, isMono, is8Bit, &services, cancel, false);
   if (!ok) {
@@ -371,7 +344,7 @@ bool TClassMapComputation::SecondPass(TRun& run) {
                                 {QString::number(gamma), entry.mImageMeasurementSettingsFileNameRelativ_WIDE}));
       gamma = 1.0;
     }
-    const std::vector<uint16_t> tone = MakeToneTable(gamma, entry.mData.mKontrast, entry.mData.mHelligkeit);
+    const std::vector<uint16_t> tone = MakeToneTable(gamma, entry.mData.mKontrast, entry.mData.mHelligkeit * 256.0);
     TEntryProjection e = MakeProjection(s, run.planet, run.referenceJD, entry, *run.images[i], *ephem, false);
     e.tone = tone.data();
     if (!ProjectEntry(*run.grid, e, *run.stack, run.mask, run.geometry.mMapLeft, run.geometry.mMapTop, cancelled))

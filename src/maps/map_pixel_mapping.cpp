@@ -148,11 +148,11 @@ double TLongitudeWindow::Weight(double l) const {
 
 uint16_t MapWeight(double wB, double wL) { return uint16_t(pixmath::ClampRound(wB * 65535.0 * wL, 65535.0)); }
 
-std::vector<uint16_t> MakeToneTable(double gamma, double kontrast, int32_t helligkeit) {
+std::vector<uint16_t> MakeToneTable(double gamma, double kontrast, double offset) {
   std::vector<uint16_t> table(65536);
   for (int i = 0; i < 65536; ++i) {
     const double t = i == 0 ? 0.0 : pixmath::Round(std::exp(std::log(i / 65535.0) / gamma) * 65535.0);
-    const double v = pixmath::Round(helligkeit * 256.0 + (t - 32767.0) * kontrast + 32767.0);
+    const double v = pixmath::Round(offset + (t - 32767.0) * kontrast + 32767.0);
     table[size_t(i)] = uint16_t(std::clamp(v, 0.0, 65535.0));
   }
   return table;

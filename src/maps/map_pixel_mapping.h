@@ -40,10 +40,11 @@ struct TLongitudeWindow {
 // Round(wB x 65535 x wL), limited to 0..65535.
 uint16_t MapWeight(double wB, double wL);
 
-// For every 16-bit value v: Round(helligkeit x 256 + (t[v] - 32767) x kontrast
-// + 32767) limited to 0..65535, where t[0] = 0 and t[i] = Round(exp(ln(i /
-// 65535) / gamma) x 65535). The caller passes a gamma above 0.
-std::vector<uint16_t> MakeToneTable(double gamma, double kontrast, int32_t helligkeit);
+// For every 16-bit value v: Round(offset + (t[v] - 32767) x kontrast + 32767)
+// limited to 0..65535, where t[0] = 0 and t[i] = Round(exp(ln(i / 65535) /
+// gamma) x 65535). The caller passes a gamma above 0; the offset is the
+// brightness in its steps (256 for maps, 255 for measured images).
+std::vector<uint16_t> MakeToneTable(double gamma, double kontrast, double offset);
 
 // The geometry of one map pixel: longitude in the map's system with its sine
 // and cosine, planetographic latitude, the latitude of the map's own type, and

@@ -11,6 +11,8 @@
 #include "imgproc/write_out.h"
 #include "maps/disc_corrections.h"
 #include "maps/map_engine.h"
+#include "maps/map_pixel_mapping.h"
+#include "maps/quiet_image_services.h"
 #include "numerics/angles.h"
 #include "records/config_image_measurement.h"
 #include "settings/config.h"
@@ -27,23 +29,6 @@ constexpr double kDegToRad = std::numbers::pi / 180.0;
 double CM(const TClassEphemeridenParameter& p, int system) {
   return system == 3 ? p.mL03Deg : system == 2 ? p.mL02Deg : p.mL01Deg;
 }
-
-// The loader without questions or message boxes: a source that cannot be
-// read only leaves the object invalid.
-class TSilentImageServices : public TImageFileServices {
- public:
-  explicit TSilentImageServices(const TClassConfig& config) : mConfig(config) {}
-  QString GetIDString(TStringID id) const override { return mConfig.GetIDString(id); }
-  QString GetDataPath() const override { return mConfig.GetDataPath(); }
-  void ShowErrorBox(const QString&) const override {}
-  void ShowWarningBox(const QString&) const override {}
-  int AskYesNo(const QString&) const override { return kModalNo; }
-  int AskYesNoCancel(const QString&) const override { return kModalCancel; }
-  bool ChoosePictureFile(const QString&, QString&) const override { return false; }
-
- private:
-  const TClassConfig& mConfig;
-};
 
 std::unique_ptr<TClassEphem> EphemerisOf(const TClassConfigImageMeasurement& ims, double jd) {
   return std::make_unique<TClassEphem>(ims.GetPlanet(), jd, ims.mData.mGLongDeg, ims.mData.mGLatDeg,
@@ -76,7 +61,7 @@ bool TClassMeasurementImage::IsDriftCorrectedMap() const {
 }
 
 bool TClassMeasurementImage::LoadPicture(QString fileName) {
-  TSilentImageServices services(mConfig);
+  TQuietImageServices services(mConfig, nullptr);
   bool isMono = false, is8Bit = false, cancel = false;
   return LoadImage(*mImage, fileName, QString(), _RGB_Channels, nullptr, isMono, is8Bit, &services, cancel, false);
 }
@@ -95,21 +80,7 @@ bool TClassMeasurementImage::OpenImageMeasurement() {
 
 void TClassMeasurementImage::CorrectDisc() {
   const TClassConfigImageMeasurement& ims = *mImageMeasurementConfig;
-  const TClassEphemeridenParameter& p = *mEphem->mParameter;
-  ParamT P;
-  P.mX0 = ims.mData.mUmrandung_xOrg;
-  P.mY0 = ims.mData.mUmrandung_yOrg;
-  P.mR0 = ims.mData.mUmrandung_rOrg;
-  P.mDeDeg = p.mDejDeg;
-  P.mDsDeg = p.mDsjDeg;
-  P.mPwDeg = p.mPwDeg;
-  P.mDwDeg = ims.mData.mUmrandung_RotWinkelInRad / kDegToRad;
-  P.mQ = PolarRadiusFactor(ims.GetPlanet());
-  P.mBildIstSeitenverkehrt = ims.mData.mBildIstSeitenverkehrt;
-  P.mAspekt = ims.mData.mUmrandung_Aspekt < 0 ? 1.0f : float(ims.mData.mUmrandung_Aspekt);
-  P.mShadCorr = ims.mData2.mWithShadingCorrection;
-  P.mShadMasz = ims.mData2.mShadingMasz;
-  P.mShadBCADeg = ims.mData4.mSCBrightnessCorrAngleDeg;
+  const ParamT P = DiscParamOf(ims, *mEphem->mParameter);
   try {
     TClassMapComputation engine(mConfig, nullptr);
     std::unique_ptr<ImageT> corrected =
@@ -126,12 +97,8 @@ void TClassMeasurementImage::ApplyToneCurve() {
   const TImageMeasurementSettings& d = mImageMeasurementConfig->mData;
   // ln(v) / gamma has no value for gamma <= 0: such a file gets the neutral curve.
   const double gamma = d.mGamma > 0 ? d.mGamma : 1.0;
-  std::vector<uint16_t> table(65536);
-  for (int i = 0; i < 65536; ++i) {
-    const double t = i == 0 ? 0.0 : pixmath::Round(std::exp(std::log(i / 65535.0) / gamma) * 65535.0);
-    const double v = pixmath::Round((t - 32767.0) * d.mKontrast + d.mHelligkeit * 255.0 + 32767.0);
-    table[size_t(i)] = uint16_t(std::clamp(v, 0.0, 65535.0));
-  }
+  // Brightness here moves the mid-grey in steps of 255.
+  const std::vector<uint16_t> table = MakeToneTable(gamma, d.mKontrast, d.mHelligkeit * 255.0);
   ImageT& image = *mImage;
   for (int32_t y = 0; y < image.Height(); ++y)
     for (int32_t x = 0; x < image.Width(); ++x) {

@@ -11,6 +11,12 @@
 
 namespace maptest {
 
+int64_t RedAt(const ImageT& image, int x, int y) {
+  int64_t p = 0;
+  image.GetPoint(x, y, p);
+  return ImageT::RedValue(p);
+}
+
 void FillImageSettings(TClassConfigImageMeasurement& ims, double jd, double cx, double cy, double r) {
   ims.mData.mPlanet = ims.GetPlanet();
   ims.mData.mJD = jd;

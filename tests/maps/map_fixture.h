@@ -10,6 +10,7 @@
 #include "settings/config_map_computation.h"
 
 #include "imaging/image_mono16.h"
+#include "imaging/image_t.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -54,6 +55,9 @@ QImage PaintDisc(TPlanet planet, const TClassConfigImageMeasurement& ims, const 
 // The same as a mono matrix.
 std::unique_ptr<TImageMatrixMono16> PaintMono(TPlanet planet, const TClassConfigImageMeasurement& ims,
                                               const TSurface& surface, int size, double sky);
+
+// The red value of a pixel.
+int64_t RedAt(const ImageT& image, int x, int y);
 
 // The settings of a painted image: body, date, site, outline.
 void FillImageSettings(TClassConfigImageMeasurement& ims, double jd, double cx, double cy, double r);

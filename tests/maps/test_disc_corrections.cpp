@@ -39,11 +39,7 @@ ParamT DiscParam() {
   return P;
 }
 
-int64_t Value(const ImageT& image, int x, int y) {
-  int64_t p = 0;
-  image.GetPoint(x, y, p);
-  return ImageT::RedValue(p);
-}
+int64_t Value(const ImageT& image, int x, int y) { return maptest::RedAt(image, x, y); }
 
 }  // namespace
 

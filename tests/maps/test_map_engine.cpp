@@ -56,11 +56,7 @@ QPointF SpotCentre(const ImageT& map, const TMapPageGeometry& g) {
   return n > 0 ? QPointF(sx / n, sy / n) : QPointF(-1, -1);
 }
 
-int64_t Red(const ImageT& map, int x, int y) {
-  int64_t p = 0;
-  map.GetPoint(x, y, p);
-  return ImageT::RedValue(p);
-}
+int64_t Red(const ImageT& map, int x, int y) { return maptest::RedAt(map, x, y); }
 
 }  // namespace
 
@@ -136,7 +132,7 @@ TEST(MapEngine, WindowWeightsFeatherAcrossTheBand) {
 TEST(MapEngine, ToneTableOfNeutralSettingsKeepsEveryValue) {
   const std::vector<uint16_t> t = MakeToneTable(1.0, 1.0, 0);
   for (int v : {0, 1, 255, 32767, 32768, 65534, 65535}) EXPECT_EQ(t[size_t(v)], v);
-  const std::vector<uint16_t> bright = MakeToneTable(1.0, 1.0, 10);
+  const std::vector<uint16_t> bright = MakeToneTable(1.0, 1.0, 10 * 256.0);
   EXPECT_EQ(bright[1000], 1000 + 2560);
   const std::vector<uint16_t> steep = MakeToneTable(1.0, 2.0, 0);
   EXPECT_EQ(steep[40000], 32767 + 2 * (40000 - 32767));

@@ -40,6 +40,18 @@ QString SaveMap(const ImageT& map, const TClassGraphicTransformation& t, const Q
   return file;
 }
 
+// One flat image mapped at the given width and saved as "map.png"; the
+// engine stays for changes to its transformation.
+QString ComputedMap(maptest::TMapFixture& f, int width, std::unique_ptr<TClassMapComputation>& engine) {
+  f.AddImage(QStringLiteral("flat"), kJD, Flat);
+  f.Map().mData.mMapWidth = width;
+  engine = std::make_unique<TClassMapComputation>(f.Config(), nullptr);
+  ImageT map;
+  QString error;
+  if (!engine->getImage(map, false, false, error)) return {};
+  return SaveMap(map, *engine->mTransformation, f.DataPath() + QStringLiteral("map.png"));
+}
+
 }  // namespace
 
 TEST(MeasurementImage, MeasuredImageGivesValuesOnlyNearTheCentralMeridian) {
@@ -99,13 +111,9 @@ TEST(MeasurementImage, TimeIntervalBetweenTwoImagesIsTheirLightCorrectedDifferen
 
 TEST(MeasurementImage, MapSourceAnswersInItsOwnSystem) {
   maptest::TMapFixture f;
-  f.AddImage(QStringLiteral("flat"), kJD, Flat);
-  f.Map().mData.mMapWidth = 720;
-  TClassMapComputation engine(f.Config(), nullptr);
-  ImageT map;
-  QString error;
-  ASSERT_TRUE(engine.getImage(map, false, false, error));
-  const QString file = SaveMap(map, *engine.mTransformation, f.DataPath() + QStringLiteral("map.png"));
+  std::unique_ptr<TClassMapComputation> engine;
+  const QString file = ComputedMap(f, 720, engine);
+  ASSERT_FALSE(file.isEmpty());
   TClassMeasurementImage image(f.Config(), file, _Rotkanal, 60.0);
   ASSERT_TRUE(image.IsValid());
   EXPECT_FALSE(image.IsImageMeasurement());
@@ -120,8 +128,8 @@ TEST(MeasurementImage, MapSourceAnswersInItsOwnSystem) {
   EXPECT_DOUBLE_EQ(image.GetJD(), kJD);
 
   // A transformation of another size does not describe this picture.
-  engine.mTransformation->mData.mGraWidth += 1;
-  engine.mTransformation->SaveData(TClassGraphicTransformation::GetTransRefFilename(file));
+  engine->mTransformation->mData.mGraWidth += 1;
+  engine->mTransformation->SaveData(TClassGraphicTransformation::GetTransRefFilename(file));
   EXPECT_FALSE(TClassMeasurementImage(f.Config(), file, _Rotkanal, 60.0).IsValid());
 }
 
@@ -135,13 +143,9 @@ TEST(MeasurementImage, OtherBodiesExcludeNothing) {
 
 TEST(MeasurementImage, RedSpotAreaWrapsThroughZero) {
   maptest::TMapFixture f;
-  f.AddImage(QStringLiteral("flat"), kJD, Flat);
-  f.Map().mData.mMapWidth = 360;
-  TClassMapComputation engine(f.Config(), nullptr);
-  ImageT map;
-  QString error;
-  ASSERT_TRUE(engine.getImage(map, false, false, error));
-  const QString file = SaveMap(map, *engine.mTransformation, f.DataPath() + QStringLiteral("map.png"));
+  std::unique_ptr<TClassMapComputation> engine;
+  const QString file = ComputedMap(f, 360, engine);
+  ASSERT_FALSE(file.isEmpty());
   // A model data file with the Red Spot at 355 degrees (system II), latitude -22.5.
   QFile model(f.DataPath() + QStringLiteral("Orbel.dat"));
   ASSERT_TRUE(model.open(QIODevice::WriteOnly));
