@@ -1,5 +1,7 @@
 #include "imgproc/map_shift_data.h"
 
+#include "base/paths.h"
+
 #include <QDir>
 #include <cmath>
 
@@ -66,7 +68,9 @@ MapShiftDataT::MapShiftDataT(const TDialogEnvironment* Config, TWriteOutBase* wa
       mConfig(Config),
       mEphem(TClassEphem::CreateNew(_Jupiter, _PlanetEarth)),
       mModelldaten(std::make_unique<ModelldatenT>(mOutput.get(), Config)) {
-  mModelldaten->Einlesen(QDir(OrbelDataFolder()).filePath(QStringLiteral("orbel.dat")));
+  // The file ships as "Orbel.dat": its name is matched without regard to case.
+  const QString found = FindFileCaseInsensitive(OrbelDataFolder(), QStringLiteral("orbel.dat"));
+  mModelldaten->Einlesen(found.isEmpty() ? QDir(OrbelDataFolder()).filePath(QStringLiteral("orbel.dat")) : found);
 }
 
 MapShiftDataT::~MapShiftDataT() = default;

@@ -1,0 +1,455 @@
+// Brightness over the disc of one image, evened out before it is mapped:
+// Lambert's cosine law for the Sun's incidence (limb darkening for the Sun),
+// and the large-scale flattening by a box mean of the disc.
+
+#include "maps/disc_corrections.h"
+
+#include "astro/disc_coordinates.h"
+#include "astro/ephemeris_engine.h"
+#include "base/planet.h"
+#include "base/progress.h"
+#include "imaging/image_t.h"
+#include "imgproc/disc_geometry.h"
+#include "maps/map_engine.h"
+#include "numerics/parallel_for.h"
+#include "astro/planet_constants.h"
+#include "records/config_image_measurement.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <numbers>
+
+namespace {
+constexpr double kDegToRad = std::numbers::pi / 180.0;
+constexpr double kRingOuter = 2.265;  // outer edge of the A ring, equatorial radii
+constexpr double kRingInner = 1.524;  // inner edge of the B ring
+
+double ChannelValue(int64_t p, TBildKanal channel) {
+  const double r = double(ImageT::RedValue(p)), g = double(ImageT::GreenValue(p)), b = double(ImageT::BlueValue(p));
+  switch (channel) {
+    case _Rotkanal: return r;
+    case _Gruenkanal: return g;
+    case _Blaukanal: return b;
+    case _Graubild: return 0.3 * r + 0.59 * g + 0.11 * b;
+    default: return (r + g + b) / 3.0;
+  }
+}
+
+// The rows of a rectangle through the parallel loop; false when a row saw the cancel.
+template <class Row>
+bool ParallelRows(int32_t y0, int32_t y1, const std::function<bool()>& cancelled, Row&& row) {
+  std::atomic<bool> stop{false};
+  if (y1 < y0) return true;
+  ParallelForPieces(y0, y1, 4, [&](int32_t y) {
+    if (stop.load(std::memory_order_relaxed)) return;
+    if (cancelled()) {
+      stop.store(true);
+      return;
+    }
+    row(y);
+  });
+  return !stop.load();
+}
+
+// The state of one Lambert run that the three row passes share.
+struct TLambertRun {
+  const ImageT* source;
+  ImageT* target;
+  TBildKanal channel;
+  int planet;
+  TDiscFrame frame;
+  const TClassEphemeridenParameter* ephem;
+  double L[3];
+  double sinDe;
+  RoIT rect;
+  bool saturn;
+
+  // Saturn's ring over the globe: neither used nor corrected.
+  bool InRingBand(double X, double Y) const {
+    const double so = kRingOuter * sinDe, si = kRingInner * sinDe;
+    if (so == 0 || si == 0) return false;
+    const double yo = Y / so, yi = Y / si;
+    const double xo = X / kRingOuter, xi = X / kRingInner;
+    return xo * xo + yo * yo <= 1.05 && yo < 0 && xi * xi + yi * yi > 0.95 && yi < 0;
+  }
+};
+}  // namespace
+
+ParamT DiscParamOf(const TClassConfigImageMeasurement& ims, const TClassEphemeridenParameter& p) {
+  const TImageMeasurementSettings& d = ims.mData;
+  ParamT P;
+  P.mX0 = d.mUmrandung_xOrg;
+  P.mY0 = d.mUmrandung_yOrg;
+  P.mR0 = d.mUmrandung_rOrg;
+  P.mDeDeg = p.mDejDeg;
+  P.mDsDeg = p.mDsjDeg;
+  P.mPwDeg = p.mPwDeg;
+  P.mDwDeg = d.mUmrandung_RotWinkelInRad * 57.29577951308232;
+  P.mQ = PolarRadiusFactor(ims.GetPlanet());
+  P.mBildIstSeitenverkehrt = d.mBildIstSeitenverkehrt;
+  P.mAspekt = d.mUmrandung_Aspekt < 0 ? 1.0f : float(d.mUmrandung_Aspekt);
+  P.mShadCorr = ims.mData2.mWithShadingCorrection;
+  P.mShadMasz = ims.mData2.mShadingMasz;
+  P.mShadBCADeg = ims.mData4.mSCBrightnessCorrAngleDeg;
+  return P;
+}
+
+TDiscFrame TDiscFrame::Of(const ParamT& P) {
+  TDiscFrame f;
+  f.x0 = P.mX0, f.y0 = P.mY0, f.r0 = P.mR0;
+  f.aspect = P.mAspekt;
+  f.mirrored = P.mBildIstSeitenverkehrt;
+  f.cosDw = std::cos(P.mDwDeg * kDegToRad), f.sinDw = std::sin(P.mDwDeg * kDegToRad);
+  f.sinDe = std::sin(P.mDeDeg * kDegToRad), f.cosDe = std::cos(P.mDeDeg * kDegToRad);
+  f.q = P.mQ;
+  return f;
+}
+
+void TDiscFrame::DiscPoint(double x, double y, double& X, double& Y, double& Z) const {
+  double u = (x0 - x) / r0;
+  if (mirrored) u = -u;
+  const double v = (y0 - y) / r0 / aspect;
+  X = u * cosDw - v * sinDw;
+  Y = u * sinDw + v * cosDw;
+  Z = DiskDepth(X, Y, sinDe, cosDe, q);
+}
+
+RoIT getDiscBorderRect(const ImageT& image, const ParamT& P, int planet) {
+  // The larger semi-axis bounds the rotated ellipse; the aspect stretches it.
+  double half = P.mR0 * std::max(1.0, P.mQ);
+  if (planet == _Saturn) half = std::max(half, kRingOuter * P.mR0);
+  const double halfY = half * std::max(1.0, double(P.mAspekt));
+  RoIT r;
+  r.xmin = std::max(0, int32_t(std::floor(P.mX0 - half)) - 2);
+  r.xmax = std::min(image.Width() - 1, int32_t(std::ceil(P.mX0 + half)) + 2);
+  r.ymin = std::max(0, int32_t(std::floor(P.mY0 - halfY)) - 2);
+  r.ymax = std::min(image.Height() - 1, int32_t(std::ceil(P.mY0 + halfY)) + 2);
+  return r;
+}
+
+int MoonCountOf(int planet) {
+  static constexpr int kMoons[10] = {0, 0, 0, 0, 2, 4, 8, 5, 1, 0};
+  return planet >= 0 && planet < 10 ? kMoons[planet] : 0;
+}
+
+bool isNearMoonOrShadow(double X, double Y, const TClassEphemeridenParameter& e, int planet) {
+  const int n = MoonCountOf(planet);
+  for (int i = 0; i < n; ++i) {
+    const double c = 3 * e.mPm[size_t(i)];
+    if (e.mXmon[size_t(i)] - c < -X && -X < e.mXmon[size_t(i)] + c && e.mYmon[size_t(i)] - c < Y &&
+        Y < e.mYmon[size_t(i)] + c)
+      return true;
+    if (e.mZsg[size_t(i)] > 0) {
+      const double f = 3 * (e.mXsgr[size_t(i)] - e.mXsgl[size_t(i)]);
+      if (e.mXsg[size_t(i)] - f < -X && -X < e.mXsg[size_t(i)] + f && e.mYsg[size_t(i)] - f < Y &&
+          Y < e.mYsg[size_t(i)] + f)
+        return true;
+    }
+  }
+  return false;
+}
+
+double getLambertFactor(const double n[3], const double L[3], double k) {
+  if (k < 0) return 1.0;
+  const double d = L[0] * n[0] + L[1] * n[1] + L[2] * n[2];
+  if (d <= 0) return 1.0;
+  const double f = 1.0 - k * (1.0 - d);
+  return f <= 0 ? 0.001 : f;
+}
+
+void LambertSunDirection(const ParamT& P, int planet, double L[3]) {
+  if (planet == _Sun) {
+    L[0] = 0, L[1] = 0, L[2] = 1;
+    return;
+  }
+  const double De = P.mDeDeg * kDegToRad, Ds = P.mDsDeg * kDegToRad, Pw = P.mPwDeg * kDegToRad;
+  L[0] = std::cos(Ds) * std::sin(Pw);
+  L[1] = std::sin(Ds) * std::cos(De) - std::cos(Ds) * std::cos(Pw) * std::sin(De);
+  L[2] = std::sin(Ds) * std::sin(De) + std::cos(Ds) * std::cos(Pw) * std::cos(De);
+  const double len = std::sqrt(L[0] * L[0] + L[1] * L[1] + L[2] * L[2]);
+  for (int i = 0; i < 3; ++i) L[i] /= len;
+}
+
+std::unique_ptr<ImageT> TClassMapComputation::GetShadingkorrekturNachLambert(const ImageT* Quelle,
+                                                                               const ParamT& Param, int Planet,
+                                                                               TBildKanal ColorChannel,
+                                                                               const TClassEphem& ephem) {
+  if (Quelle == nullptr) return nullptr;
+  auto target = std::make_unique<ImageT>();
+  if (!target->CopyFrom(*Quelle)) {
+    Step(3);
+    return nullptr;
+  }
+  if (!Param.mShadCorr) return target;
+  // Only a caller with a progress object can stop the correction.
+  const std::function<bool()> cancelled = [this] { return Cancelled(); };
+  TLambertRun run{Quelle, target.get(), ColorChannel, Planet, TDiscFrame::Of(Param), ephem.mParameter.get(),
+                  {0, 0, 0}, std::sin(Param.mDeDeg * kDegToRad), getDiscBorderRect(*Quelle, Param, Planet),
+                  Planet == _Saturn};
+  LambertSunDirection(Param, Planet, run.L);
+  const int32_t rows = run.rect.ymax - run.rect.ymin + 1;
+  const double q = Param.mQ;
+
+  // Background: sky pixels below 25700 in all channels, away from the disc,
+  // the ring, the moons and their shadows.
+  std::vector<std::array<double, 3>> skySum(size_t(std::max(rows, 0)));
+  std::vector<std::array<int64_t, 3>> skyCount(size_t(std::max(rows, 0)));
+  bool ok = ParallelRows(run.rect.ymin, run.rect.ymax, cancelled, [&](int32_t y) {
+    auto& s = skySum[size_t(y - run.rect.ymin)];
+    auto& n = skyCount[size_t(y - run.rect.ymin)];
+    for (int32_t x = run.rect.xmin; x <= run.rect.xmax; ++x) {
+      double X, Y, Z;
+      run.frame.DiscPoint(x, y, X, Y, Z);
+      if (!(X * X + Y * Y / (q * q) > 1.05)) continue;
+      if (run.saturn) {
+        const double so = kRingOuter * run.sinDe;
+        const double a = X / kRingOuter, b = so != 0 ? Y / so : 1e9;
+        if (!(a * a + b * b > 1.05)) continue;
+      }
+      if (isNearMoonOrShadow(X, Y, *run.ephem, Planet)) continue;
+      int64_t p = 0;
+      Quelle->GetPoint(x, y, p);
+      const int64_t c[3] = {ImageT::RedValue(p), ImageT::GreenValue(p), ImageT::BlueValue(p)};
+      if (c[0] >= 25700 || c[1] >= 25700 || c[2] >= 25700) continue;
+      for (int i = 0; i < 3; ++i) s[size_t(i)] += double(c[i]), ++n[size_t(i)];
+    }
+  });
+  if (!ok) {
+    Step(3);
+    return nullptr;
+  }
+  double mean[3] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i) {
+    double sum = 0;
+    int64_t count = 0;
+    for (int32_t r = 0; r < rows; ++r) sum += skySum[size_t(r)][size_t(i)], count += skyCount[size_t(r)][size_t(i)];
+    mean[i] = count > 0 ? sum / double(count) : 0.0;
+  }
+  double A = (mean[0] + mean[1] + mean[2]) / 3.0;
+  if (ColorChannel == _Rotkanal) A = mean[0];
+  if (ColorChannel == _Gruenkanal) A = mean[1];
+  if (ColorChannel == _Blaukanal) A = mean[2];
+  if (ColorChannel == _Graubild) A = 0.3 * mean[0] + 0.59 * mean[1] + 0.11 * mean[2];
+  Step();
+
+  double cmin = 0, r2max = 1;
+  if (std::fabs(Param.mShadBCADeg) < 90) {
+    cmin = std::cos(Param.mShadBCADeg * kDegToRad);
+    r2max = std::pow(std::sin(Param.mShadBCADeg * kDegToRad), 2);
+  }
+  // The shading factor and the lit test of a disc point.
+  auto shading = [&](double X, double Y, double Z, double& f, double& ln) {
+    double n[3];
+    SurfaceNormal(X, Y, Z, run.frame.sinDe, run.frame.cosDe, q, n[0], n[1], n[2]);
+    ln = run.L[0] * n[0] + run.L[1] * n[1] + run.L[2] * n[2];
+    f = Planet == _Sun ? GetLimbDarkeningFactor(X * X + Y * Y, Param.mShadMasz)
+                       : getLambertFactor(n, run.L, Param.mShadMasz);
+  };
+
+  // The brightest usable corrected pixel goes to full scale.
+  double h = 0;
+  if (Planet != _Moon) {
+    std::vector<std::array<int64_t, 3>> rowMax(size_t(std::max(rows, 0)), {INT64_MIN, INT64_MIN, INT64_MIN});
+    std::vector<int64_t> rowCount(size_t(std::max(rows, 0)));
+    ok = ParallelRows(run.rect.ymin, run.rect.ymax, cancelled, [&](int32_t y) {
+      auto& m = rowMax[size_t(y - run.rect.ymin)];
+      for (int32_t x = run.rect.xmin; x <= run.rect.xmax; ++x) {
+        double X, Y, Z;
+        run.frame.DiscPoint(x, y, X, Y, Z);
+        const double r2 = X * X + Y * Y;
+        if (!(Z >= 0 && Z <= 1 && r2 < 1 && r2 < r2max)) continue;
+        double f, ln;
+        shading(X, Y, Z, f, ln);
+        if (Planet != _Sun && !(ln > cmin)) continue;
+        if (isNearMoonOrShadow(X, Y, *run.ephem, Planet)) continue;
+        if (run.saturn && run.InRingBand(X, Y)) continue;
+        ++rowCount[size_t(y - run.rect.ymin)];
+        int64_t p = 0;
+        Quelle->GetPoint(x, y, p);
+        const int64_t c[3] = {ImageT::RedValue(p), ImageT::GreenValue(p), ImageT::BlueValue(p)};
+        for (int i = 0; i < 3; ++i)
+          m[size_t(i)] = std::max(m[size_t(i)], int64_t(pixmath::Round((double(c[i]) - A) / f + A)));
+      }
+    });
+    if (!ok) {
+      Step(2);
+      return nullptr;
+    }
+    int64_t M[3] = {INT64_MIN, INT64_MIN, INT64_MIN}, total = 0;
+    for (int32_t r = 0; r < rows; ++r) {
+      total += rowCount[size_t(r)];
+      for (int i = 0; i < 3; ++i) M[i] = std::max(M[i], rowMax[size_t(r)][size_t(i)]);
+    }
+    if (total > 0) {
+      int64_t top = std::max({M[0], M[1], M[2]});
+      if (ColorChannel == _Rotkanal) top = M[0];
+      if (ColorChannel == _Gruenkanal) top = M[1];
+      if (ColorChannel == _Blaukanal) top = M[2];
+      h = double(65535 - top);
+    }
+    Step();
+  }
+
+  ok = ParallelRows(run.rect.ymin, run.rect.ymax, cancelled, [&](int32_t y) {
+    for (int32_t x = run.rect.xmin; x <= run.rect.xmax; ++x) {
+      double X, Y, Z;
+      run.frame.DiscPoint(x, y, X, Y, Z);
+      if (!(Z >= 0 && Z <= 1 && X * X + Y * Y < 1)) continue;
+      double f, ln;
+      shading(X, Y, Z, f, ln);
+      if (Planet != _Sun && !(ln > 0)) continue;
+      if (run.saturn && run.InRingBand(X, Y)) continue;
+      int64_t p = 0;
+      Quelle->GetPoint(x, y, p);
+      const double b = ChannelValue(p, ColorChannel);
+      const double delta = (b - A) / f + A + h - b;
+      const int64_t c[3] = {ImageT::RedValue(p), ImageT::GreenValue(p), ImageT::BlueValue(p)};
+      int64_t out[3];
+      for (int i = 0; i < 3; ++i) out[i] = int64_t(pixmath::Round(std::clamp(double(c[i]) + delta, 0.0, 65535.0)));
+      run.target->SetPoint(x, y, ImageT::RGBPoint(out[0], out[1], out[2]));
+    }
+  });
+  Step();
+  if (!ok) return nullptr;
+  return target;
+}
+
+int32_t BoxHalfSize(double r0, double rel) { return int32_t(pixmath::Round(r0 * rel)) / 2; }
+
+namespace {
+// Summed-area tables of the disc pixels' channels and count over a rectangle
+// grown by the box half size: each box mean is four look-ups.
+struct TDiscBoxSums {
+  int32_t x0, y0, w, h;
+  std::vector<std::array<int64_t, 4>> t;  // (w + 1) x (h + 1)
+  std::array<int64_t, 4>& At(int32_t x, int32_t y) { return t[size_t(y) * size_t(w + 1) + size_t(x)]; }
+  std::array<int64_t, 4> Box(int32_t xa, int32_t ya, int32_t xb, int32_t yb) {  // inclusive, table coordinates
+    std::array<int64_t, 4> r;
+    for (int i = 0; i < 4; ++i)
+      r[size_t(i)] = At(xb + 1, yb + 1)[size_t(i)] - At(xa, yb + 1)[size_t(i)] - At(xb + 1, ya)[size_t(i)] +
+                     At(xa, ya)[size_t(i)];
+    return r;
+  }
+};
+}  // namespace
+
+std::unique_ptr<ImageT> TClassMapComputation::Helligkeitsanpassung(const ImageT* Quelle, const ParamT& Param,
+                                                                     int Planet, TBildKanal ColorChannel,
+                                                                     double relBoxGroesse, double relHellKorr) {
+  if (Quelle == nullptr) return nullptr;
+  const std::function<bool()> cancelled = [this] { return Cancelled(); };
+  const int32_t s = BoxHalfSize(Param.mR0, relBoxGroesse);
+  const RoIT rect = getDiscBorderRect(*Quelle, Param, Planet);
+  const TDiscFrame frame = TDiscFrame::Of(Param);
+  // The apparent disc: the polar semi-axis foreshortened by the tilt.
+  const double q = Param.mQ;
+  const double qa = std::sqrt(std::max(0.0, 1.0 - (1.0 - q * q) * frame.cosDe * frame.cosDe));
+  auto onDisc = [&](int32_t x, int32_t y) {
+    double X, Y, Z;
+    frame.DiscPoint(x, y, X, Y, Z);
+    return qa > 0 && X * X + (Y / qa) * (Y / qa) <= 1.0;
+  };
+
+  auto smoothed = std::make_unique<ImageT>();
+  if (!smoothed->CopyFrom(*Quelle)) {
+    Step(3);
+    return nullptr;
+  }
+  TDiscBoxSums sums{rect.xmin - s, rect.ymin - s, rect.xmax - rect.xmin + 1 + 2 * s,
+                    rect.ymax - rect.ymin + 1 + 2 * s, {}};
+  sums.t.assign(size_t(sums.w + 1) * size_t(sums.h + 1), {0, 0, 0, 0});
+  // Rows of the table: each row's running sums, then the columns added down.
+  bool ok = ParallelRows(0, sums.h - 1, cancelled, [&](int32_t j) {
+    std::array<int64_t, 4> run{0, 0, 0, 0};
+    for (int32_t i = 0; i < sums.w; ++i) {
+      const int32_t x = sums.x0 + i, y = sums.y0 + j;
+      if (onDisc(x, y)) {
+        int64_t p = 0;
+        Quelle->GetPoint(x, y, p);  // 0 outside the image
+        run[0] += ImageT::RedValue(p), run[1] += ImageT::GreenValue(p), run[2] += ImageT::BlueValue(p), run[3] += 1;
+      }
+      sums.At(i + 1, j + 1) = run;
+    }
+  });
+  if (ok) {
+    for (int32_t j = 1; j <= sums.h; ++j)
+      for (int32_t i = 1; i <= sums.w; ++i)
+        for (int c = 0; c < 4; ++c) sums.At(i, j)[size_t(c)] += sums.At(i, j - 1)[size_t(c)];
+    ok = ParallelRows(rect.ymin, rect.ymax, cancelled, [&](int32_t y) {
+      for (int32_t x = rect.xmin; x <= rect.xmax; ++x) {
+        if (!onDisc(x, y)) continue;
+        const int32_t i = x - sums.x0, j = y - sums.y0;
+        const std::array<int64_t, 4> b = sums.Box(i - s, j - s, i + s, j + s);
+        if (b[3] <= 0) continue;
+        const double n = double(b[3]);
+        smoothed->SetPoint(x, y, ImageT::RGBPoint(int64_t(pixmath::Round(b[0] / n)), int64_t(pixmath::Round(b[1] / n)),
+                                                  int64_t(pixmath::Round(b[2] / n))));
+      }
+    });
+  }
+  sums.t.clear();
+  if (!ok) {
+    Step(3);
+    return nullptr;
+  }
+  Step();
+
+  auto meanOf = [ColorChannel](int64_t p) -> int64_t {
+    switch (ColorChannel) {
+      case _Rotkanal: return ImageT::RedValue(p);
+      case _Gruenkanal: return ImageT::GreenValue(p);
+      case _Blaukanal: return ImageT::BlueValue(p);
+      case _Graubild: return ImageT::GreyValue(p);
+      default: return ImageT::RankValue(p);
+    }
+  };
+  int64_t S = INT64_MIN, maxC = INT64_MIN;
+  for (int32_t y = rect.ymin; y <= rect.ymax; ++y) {
+    if (Cancelled()) {
+      Step(2);
+      return nullptr;
+    }
+    for (int32_t x = rect.xmin; x <= rect.xmax; ++x) {
+      int64_t p = 0, src = 0;
+      smoothed->GetPoint(x, y, p);
+      Quelle->GetPoint(x, y, src);
+      const int64_t m = meanOf(p);
+      S = std::max(S, m);
+      maxC = std::max({maxC, ImageT::RedValue(src) + 65535 - m, ImageT::GreenValue(src) + 65535 - m,
+                       ImageT::BlueValue(src) + 65535 - m});
+    }
+  }
+  if (S == INT64_MIN) S = 0, maxC = 65535;
+  Step();
+  const int64_t O = std::max<int64_t>(0, maxC - 65535);
+  const int64_t H = int64_t(pixmath::Round((1.0 - relHellKorr) * -65535.0)) + S - (O + S - 65535) / 2;
+
+  auto target = std::make_unique<ImageT>();
+  if (!target->CreateImage(Quelle->Width(), Quelle->Height())) {
+    Step();
+    return nullptr;
+  }
+  ok = ParallelRows(rect.ymin, rect.ymax, cancelled, [&](int32_t y) {
+    for (int32_t x = rect.xmin; x <= rect.xmax; ++x) {
+      double X, Y, Z;
+      frame.DiscPoint(x, y, X, Y, Z);
+      // The depth is taken at the point mirrored through the disc centre.
+      Z = DiskDepth(-X, -Y, frame.sinDe, frame.cosDe, q);
+      if (!(Z >= 0 && Z <= 1)) continue;
+      const double w = Z > 1e-6 && Planet != _Moon ? 1.0 / Z : 1.0;
+      int64_t p = 0, src = 0;
+      smoothed->GetPoint(x, y, p);
+      Quelle->GetPoint(x, y, src);
+      const double m = double(meanOf(p));
+      const int64_t c[3] = {ImageT::RedValue(src), ImageT::GreenValue(src), ImageT::BlueValue(src)};
+      int64_t out[3];
+      for (int i = 0; i < 3; ++i)
+        out[i] = int64_t(std::clamp(pixmath::Round((double(c[i]) - m) * w + double(H)), 0.0, 65535.0));
+      target->SetPoint(x, y, ImageT::RGBPoint(out[0], out[1], out[2]));
+    }
+  });
+  Step();
+  if (!ok) return nullptr;
+  return target;
+}

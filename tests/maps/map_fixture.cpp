@@ -1,0 +1,111 @@
+#include "map_fixture.h"
+
+#include "astro/disc_coordinates.h"
+#include "astro/planet_constants.h"
+#include "base/paths.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+
+namespace maptest {
+
+int64_t RedAt(const ImageT& image, int x, int y) {
+  int64_t p = 0;
+  image.GetPoint(x, y, p);
+  return ImageT::RedValue(p);
+}
+
+void FillImageSettings(TClassConfigImageMeasurement& ims, double jd, double cx, double cy, double r) {
+  ims.mData.mPlanet = ims.GetPlanet();
+  ims.mData.mJD = jd;
+  ims.mData.mGLongDeg = 15.0;
+  ims.mData.mGLatDeg = 50.0;
+  ims.mData.mUmrandung_xOrg = cx;
+  ims.mData.mUmrandung_yOrg = cy;
+  ims.mData.mUmrandung_rOrg = r;
+  ims.mData.mUmrandung_RotWinkelInRad = 0.0;
+  ims.mData.mUmrandung_Aspekt = 1.0;
+  ims.mData.mBildIstSeitenverkehrt = false;
+}
+
+QImage PaintDisc(TPlanet planet, const TClassConfigImageMeasurement& ims, const TSurface& surface, int size,
+                 double sky) {
+  TClassEphem ephem(planet, ims.mData.mJD, ims.mData.mGLongDeg, ims.mData.mGLatDeg, _PlanetEarth, false);
+  const TClassEphemeridenParameter& p = *ephem.mParameter;
+  const double k = PolarRadiusFactor(planet);
+  const double dej = p.mDejDeg * M_PI / 180.0;
+  QImage picture(size, size, QImage::Format_RGBX64);
+  for (int y = 0; y < size; ++y) {
+    auto* row = reinterpret_cast<QRgba64*>(picture.scanLine(y));
+    for (int x = 0; x < size; ++x) {
+      double X = 0, Y = 0, l1 = 0, l2 = 0, l3 = 0, lat = 0;
+      ims.OrgToKarth(x, y, X, Y);
+      double v = sky;
+      if (DiskToLonLat(X, Y, dej, l1, l2, l3, lat, p.mL01Deg, p.mL02Deg, p.mL03Deg, k, IsLongitudeReversed(planet)))
+        v = surface(l2, lat);
+      const auto w = quint16(std::clamp(std::lround(v), 0L, 65535L));
+      row[x] = QRgba64::fromRgba64(w, w, w, 65535);
+    }
+  }
+  return picture;
+}
+
+std::unique_ptr<TImageMatrixMono16> PaintMono(TPlanet planet, const TClassConfigImageMeasurement& ims,
+                                              const TSurface& surface, int size, double sky) {
+  const QImage picture = PaintDisc(planet, ims, surface, size, sky);
+  auto mono = std::make_unique<TImageMatrixMono16>(size, size);
+  for (int y = 0; y < size; ++y) {
+    const auto* row = reinterpret_cast<const QRgba64*>(picture.constScanLine(y));
+    for (int x = 0; x < size; ++x) mono->SetPoint(x, y, row[x].red());
+  }
+  return mono;
+}
+
+TMapFixture::TMapFixture(TPlanet planet) : mPlanet(planet) {
+  mConfig.mGlobalData.mApplicationPlanet = planet;
+  mConfig.SetDataPath(mDir.path());
+  TClassConfigMapComputation& m = Map();
+  m.ResetData();
+  m.mData.mPlanet = planet;
+  m.mData.mMapWithGrid = false;
+  m.mData.mMapWithScales = false;
+  m.mData.mMapWithText = false;
+  m.mData2.mWithTitelText = m.mData2.mWithLegend = m.mData2.mWithCopyrightText = false;
+  m.mData.mMapBkColor = 0;
+  m.mData.mMapSiteBkColor = 0;
+  m.mData.mMapLongitudeSystem = 2;
+  m.mData.mMapLatitudes = _ML_Planetographisch;
+  m.mWithAutomaticBrightnessCorrection = false;
+  m.mImageMeasurementList.clear();
+}
+
+double TMapFixture::CM2(double jd) const {
+  TClassEphem ephem(mPlanet, jd, 15.0, 50.0, _PlanetEarth, false);
+  return ephem.mParameter->mL02Deg;
+}
+
+TConfigMapComputationImageMeasurementSettings& TMapFixture::AddImage(const QString& name, double jd,
+                                                                     const TSurface& surface, int size, double r,
+                                                                     double sky) {
+  auto entry = std::make_unique<TConfigMapComputationImageMeasurementSettings>(mPlanet);
+  TClassConfigImageMeasurement& ims = entry->mImageMeasurementConfig;
+  const double c = (size - 1) / 2.0;
+  FillImageSettings(ims, jd, c, c, r);
+  const QImage picture = PaintDisc(mPlanet, ims, surface, size, sky);
+  const QString image = DataPath() + name + QStringLiteral(".png");
+  picture.save(image);
+  ims.mImageFileNameRelative_WIDE = ToStoredPath(image);
+  ims.SaveData(ImsPath(name));
+  entry->mImageMeasurementSettingsFileNameRelativ_WIDE = ToStoredPath(ImsPath(name));
+  entry->mData.mSystem = 2;
+  entry->mData.mVonLaenge = 0;
+  entry->mData.mBisLaenge = 0;
+  entry->mData.mVonBreite = -90;
+  entry->mData.mBisBreite = 90;
+  Map().mImageMeasurementList.push_back(std::move(entry));
+  return *Map().mImageMeasurementList.back();
+}
+
+}  // namespace maptest

@@ -1,0 +1,127 @@
+// The disc brightness corrections on discs of known profile.
+
+#include "map_fixture.h"
+
+#include "astro/disc_coordinates.h"
+#include "imaging/image_t.h"
+#include "maps/disc_corrections.h"
+#include "maps/map_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kSize = 200;
+constexpr double kR = 80;
+
+// A disc of centre (100, 100), radius 80, whose values fall from the centre
+// to the limb, on a sky of 1000.
+std::unique_ptr<ImageT> Disc(double centre = 40000, double limb = 20000) {
+  auto image = std::make_unique<ImageT>();
+  image->CreateImage(kSize, kSize);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const double r = std::hypot(x - 100.0, y - 100.0) / kR;
+      const int64_t v = r <= 1 ? int64_t(std::lround(centre + (limb - centre) * r)) : 1000;
+      image->SetPoint(x, y, ImageT::RGBPoint(v, v, v));
+    }
+  return image;
+}
+
+ParamT DiscParam() {
+  ParamT P;
+  P.mX0 = 100, P.mY0 = 100, P.mR0 = kR;
+  P.mQ = 1.0;
+  P.mShadCorr = true;
+  P.mShadBCADeg = 65;
+  return P;
+}
+
+int64_t Value(const ImageT& image, int x, int y) { return maptest::RedAt(image, x, y); }
+
+}  // namespace
+
+TEST(DiscCorrections, LambertWithoutStrengthShiftsTheLitDiscByOneConstant) {
+  maptest::TMapFixture f(_Mars);
+  TClassMapComputation engine(f.Config(), nullptr);
+  const auto source = Disc();
+  ParamT P = DiscParam();
+  P.mShadMasz = 0;  // factor 1 everywhere
+  TClassEphem ephem(_Mars, maptest::kJD, 15, 50, _PlanetEarth, true);
+  const auto out = engine.GetShadingkorrekturNachLambert(source.get(), P, _Mars, _Farbbild, ephem);
+  ASSERT_TRUE(out);
+  // The Sun straight behind the observer: the whole visible disc is lit, and
+  // the brightest usable pixel (the centre) reaches full scale.
+  const int64_t h = 65535 - 40000;
+  for (int y = 30; y < 170; y += 7)
+    for (int x = 30; x < 170; x += 7) {
+      const double r = std::hypot(x - 100.0, y - 100.0) / kR;
+      if (r < 0.98) {
+        EXPECT_EQ(Value(*out, x, y), Value(*source, x, y) + h) << x << "," << y;
+      } else if (r > 1.02) {
+        EXPECT_EQ(Value(*out, x, y), 1000) << x << "," << y;  // sky kept
+      }
+    }
+  EXPECT_EQ(Value(*source, 100, 100), 40000);  // the source is not changed
+}
+
+TEST(DiscCorrections, LambertBrightensTowardsTheLimbAndOffLeavesACopy) {
+  maptest::TMapFixture f(_Mars);
+  TClassMapComputation engine(f.Config(), nullptr);
+  const auto source = Disc(30000, 30000);  // flat disc
+  ParamT P = DiscParam();
+  P.mShadMasz = 1.0;
+  TClassEphem ephem(_Mars, maptest::kJD, 15, 50, _PlanetEarth, true);
+  const auto out = engine.GetShadingkorrekturNachLambert(source.get(), P, _Mars, _Graubild, ephem);
+  ASSERT_TRUE(out);
+  // Sun at the centre: the factor is the cosine of the incidence, so a flat
+  // disc is brightened towards the limb; the centre is the reference.
+  EXPECT_GT(Value(*out, 100 + 60, 100), Value(*out, 100, 100));
+  P.mShadCorr = false;
+  const auto copy = engine.GetShadingkorrekturNachLambert(source.get(), P, _Mars, _Graubild, ephem);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(Value(*copy, 100, 100), 30000);
+  EXPECT_FALSE(engine.GetShadingkorrekturNachLambert(nullptr, P, _Mars, _Graubild, ephem));
+}
+
+TEST(DiscCorrections, BoxSizeFollowsTheRadius) {
+  EXPECT_EQ(BoxHalfSize(100, 0.2), 10);   // a = 20: a 21-pixel window
+  EXPECT_EQ(BoxHalfSize(100, 0.21), 10);  // a = 21: the same window
+  EXPECT_EQ(BoxHalfSize(100, 0.22), 11);
+}
+
+TEST(DiscCorrections, FlatteningOfTheMoonGivesOneLevel) {
+  maptest::TMapFixture f(_Moon);
+  TClassMapComputation engine(f.Config(), nullptr);
+  const auto source = Disc(30000, 30000);
+  const auto out = engine.Helligkeitsanpassung(source.get(), DiscParam(), _Moon, _Farbbild, 0.2, 1.0);
+  ASSERT_TRUE(out);
+  // Uniform disc: the box mean is the value itself, S = 30000, O = 0, and
+  // H = S - (O + S - 65535) div 2 = 47767 on the whole disc; black outside.
+  EXPECT_EQ(Value(*out, 100, 100), 47767);
+  EXPECT_EQ(Value(*out, 100 + 70, 100), 47767);
+  EXPECT_EQ(Value(*out, 5, 5), 0);
+}
+
+TEST(DiscCorrections, FlatteningRemovesTheLargeScaleProfile) {
+  maptest::TMapFixture f(_Mars);
+  TClassMapComputation engine(f.Config(), nullptr);
+  const auto source = Disc(40000, 20000);
+  // A small dark detail on the sloped disc.
+  for (int y = 98; y <= 102; ++y)
+    for (int x = 118; x <= 122; ++x) {
+      int64_t p = 0;
+      source->GetPoint(x, y, p);
+      const int64_t v = ImageT::RedValue(p) - 3000;
+      source->SetPoint(x, y, ImageT::RGBPoint(v, v, v));
+    }
+  const auto out = engine.Helligkeitsanpassung(source.get(), DiscParam(), _Mars, _Farbbild, 0.2, 1.0);
+  ASSERT_TRUE(out);
+  // The slope is gone: two points at different radii away from the detail
+  // come out within a few counts of each other (the detail stays darker).
+  const double a = double(Value(*out, 100, 60)), b = double(Value(*out, 100, 75));
+  EXPECT_NEAR(a, b, 150.0);
+  EXPECT_LT(Value(*out, 120, 100), Value(*out, 100, 75) - 1500);
+}

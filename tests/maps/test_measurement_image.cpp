@@ -1,0 +1,163 @@
+// The measured image of the drift extraction: a painted ".ims" image and a
+// map the engine computed, saved with its ".GTS".
+
+#include "map_fixture.h"
+
+#include "astro/disc_coordinates.h"
+#include "imaging/image_t.h"
+#include "imgproc/orbel.h"
+#include "maps/map_engine.h"
+#include "maps/measurement_image.h"
+#include "numerics/angles.h"
+#include "viewer/graphic_transformation.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using maptest::kJD;
+
+namespace {
+
+double Flat(double, double) { return 30000.0; }
+
+// The page as a 16-bit PNG beside its transformation file.
+QString SaveMap(const ImageT& map, const TClassGraphicTransformation& t, const QString& file) {
+  QImage picture(map.Width(), map.Height(), QImage::Format_RGBX64);
+  for (int y = 0; y < map.Height(); ++y) {
+    auto* row = reinterpret_cast<QRgba64*>(picture.scanLine(y));
+    for (int x = 0; x < map.Width(); ++x) {
+      int64_t p = 0;
+      map.GetPoint(x, y, p);
+      row[x] = QRgba64::fromRgba64(quint16(ImageT::RedValue(p)), quint16(ImageT::GreenValue(p)),
+                                   quint16(ImageT::BlueValue(p)), 65535);
+    }
+  }
+  picture.save(file);
+  t.SaveData(TClassGraphicTransformation::GetTransRefFilename(file));
+  return file;
+}
+
+// One flat image mapped at the given width and saved as "map.png"; the
+// engine stays for changes to its transformation.
+QString ComputedMap(maptest::TMapFixture& f, int width, std::unique_ptr<TClassMapComputation>& engine) {
+  f.AddImage(QStringLiteral("flat"), kJD, Flat);
+  f.Map().mData.mMapWidth = width;
+  engine = std::make_unique<TClassMapComputation>(f.Config(), nullptr);
+  ImageT map;
+  QString error;
+  if (!engine->getImage(map, false, false, error)) return {};
+  return SaveMap(map, *engine->mTransformation, f.DataPath() + QStringLiteral("map.png"));
+}
+
+}  // namespace
+
+TEST(MeasurementImage, MeasuredImageGivesValuesOnlyNearTheCentralMeridian) {
+  maptest::TMapFixture f;
+  f.AddImage(QStringLiteral("flat"), kJD, Flat);
+  TClassMeasurementImage image(f.Config(), f.ImsPath(QStringLiteral("flat")), _Graubild, 60.0);
+  ASSERT_TRUE(image.IsValid());
+  EXPECT_TRUE(image.IsImageMeasurement());
+  EXPECT_FALSE(image.IsDriftCorrectedMap());
+  EXPECT_DOUBLE_EQ(image.GetJD(), kJD);
+  const double cm = f.CM2(kJD);
+  double got = 0;
+  ASSERT_TRUE(image.GetCMLongitude(2, got));
+  EXPECT_DOUBLE_EQ(got, cm);
+  // Neutral tone settings and no shading correction: the painted value.
+  EXPECT_NEAR(image.GetIntensityValue(cm + 10, 5, 2, 0, false, false), 30000, 2);
+  EXPECT_EQ(image.GetIntensityValue(cm + 70, 5, 2, 0, false, false), -1);   // beyond 60 degrees
+  EXPECT_EQ(image.GetIntensityValue(cm + 180, 5, 2, 0, false, false), -1);  // far side
+  TClassMeasurementImage colour(f.Config(), f.ImsPath(QStringLiteral("flat")), _Farbbild, 60.0);
+  EXPECT_EQ(colour.GetIntensityValue(cm, 0, 2, 0, false, false), -1);
+  // Jupiter without a model data file: nothing is excluded.
+  EXPECT_FALSE(image.BlendOut(cm, 2, -22));
+  // One degree 30 degrees from the central meridian spans about r cos 30 pi / 180 pixels.
+  const double err = image.GetLongErrForPixelDif(0, 1);
+  EXPECT_NEAR(err, 180.0 / (M_PI * 120.0 * std::cos(M_PI / 6)), 0.05);
+}
+
+TEST(MeasurementImage, InvalidSourcesGiveTheNeutralAnswers) {
+  maptest::TMapFixture f;
+  TClassMeasurementImage missing(f.Config(), f.DataPath() + QStringLiteral("none.ims"), _Graubild, 60.0);
+  EXPECT_FALSE(missing.IsValid());
+  EXPECT_EQ(missing.GetJD(), 0.0);
+  EXPECT_EQ(missing.GetJDMinusLightTime(kJD), kJD);
+  EXPECT_EQ(missing.GetIntensityValue(0, 0, 2, 0, false, false), -1);
+  EXPECT_EQ(missing.GetLongErrForPixelDif(0, 1), -1.0);
+  int system = 7;
+  missing.GetLongSyst(system);
+  EXPECT_EQ(system, 7);
+  double cm = 0, dt = 0;
+  EXPECT_FALSE(missing.GetCMLongitude(1, cm));
+  EXPECT_FALSE(missing.GetMeanTimeIntervalTo(&missing, 0, dt));
+}
+
+TEST(MeasurementImage, TimeIntervalBetweenTwoImagesIsTheirLightCorrectedDifference) {
+  maptest::TMapFixture f;
+  f.AddImage(QStringLiteral("a"), kJD, Flat);
+  f.AddImage(QStringLiteral("b"), kJD + 0.25, Flat);
+  TClassMeasurementImage a(f.Config(), f.ImsPath(QStringLiteral("a")), _Graubild, 60.0);
+  TClassMeasurementImage b(f.Config(), f.ImsPath(QStringLiteral("b")), _Graubild, 60.0);
+  ASSERT_TRUE(a.IsValid() && b.IsValid());
+  TClassEphem e(_Jupiter, kJD, 15, 50, _PlanetEarth, false);
+  EXPECT_NEAR(a.GetJDMinusLightTime(kJD), kJD - 0.0057755183 * e.mParameter->mDerdplaAE, 1e-12);
+  double dt = 0;
+  ASSERT_TRUE(a.GetMeanTimeIntervalTo(&b, 0, dt));
+  EXPECT_NEAR(dt, b.GetJDMinusLightTime(kJD + 0.25) - a.GetJDMinusLightTime(kJD), 1e-12);
+}
+
+TEST(MeasurementImage, MapSourceAnswersInItsOwnSystem) {
+  maptest::TMapFixture f;
+  std::unique_ptr<TClassMapComputation> engine;
+  const QString file = ComputedMap(f, 720, engine);
+  ASSERT_FALSE(file.isEmpty());
+  TClassMeasurementImage image(f.Config(), file, _Rotkanal, 60.0);
+  ASSERT_TRUE(image.IsValid());
+  EXPECT_FALSE(image.IsImageMeasurement());
+  EXPECT_DOUBLE_EQ(image.GetLongErrForPixelDif(0, 1), 0.5);
+  int system = 0;
+  image.GetLongSyst(system);
+  EXPECT_EQ(system, 2);
+  const double cm = f.CM2(kJD);
+  EXPECT_NEAR(image.GetIntensityValue(cm, 0, 2, 0, false, false), 30000, 2);
+  EXPECT_NEAR(image.GetIntensityValue(cm, 0, 2, 4, true, false), 30000, 2);
+  EXPECT_EQ(image.GetIntensityValue(cm, 0, 1, 0, false, false), -1);  // another system
+  EXPECT_DOUBLE_EQ(image.GetJD(), kJD);
+
+  // A transformation of another size does not describe this picture.
+  engine->mTransformation->mData.mGraWidth += 1;
+  engine->mTransformation->SaveData(TClassGraphicTransformation::GetTransRefFilename(file));
+  EXPECT_FALSE(TClassMeasurementImage(f.Config(), file, _Rotkanal, 60.0).IsValid());
+}
+
+TEST(MeasurementImage, OtherBodiesExcludeNothing) {
+  maptest::TMapFixture f(_Mars);
+  f.AddImage(QStringLiteral("mars"), kJD, Flat);
+  TClassMeasurementImage image(f.Config(), f.ImsPath(QStringLiteral("mars")), _Graubild, 60.0);
+  ASSERT_TRUE(image.IsValid());
+  for (double l = 0; l < 360; l += 30) EXPECT_FALSE(image.BlendOut(l, 1, 0));
+}
+
+TEST(MeasurementImage, RedSpotAreaWrapsThroughZero) {
+  maptest::TMapFixture f;
+  std::unique_ptr<TClassMapComputation> engine;
+  const QString file = ComputedMap(f, 360, engine);
+  ASSERT_FALSE(file.isEmpty());
+  // A model data file with the Red Spot at 355 degrees (system II), latitude -22.5.
+  QFile model(f.DataPath() + QStringLiteral("Orbel.dat"));
+  ASSERT_TRUE(model.open(QIODevice::WriteOnly));
+  model.write("WC RS ? MIN MAX MIN 355 2 0 -22.5\n");
+  model.close();
+  OrbelT::SetModelFolders(f.DataPath(), f.DataPath());
+  TClassMeasurementImage image(f.Config(), file, _Rotkanal, 60.0);
+  OrbelT::SetModelFolders({}, {});
+  ASSERT_TRUE(image.IsValid());
+  const double lat = GraphicToCentricLatitude(-22.5, 1 / 1.069375);
+  EXPECT_TRUE(image.BlendOut(3, 2, lat));
+  EXPECT_TRUE(image.BlendOut(350, 2, lat));
+  EXPECT_FALSE(image.BlendOut(20, 2, lat));
+  EXPECT_FALSE(image.BlendOut(3, 2, lat + 10));
+}
