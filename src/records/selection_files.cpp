@@ -58,6 +58,8 @@ uint32_t SelectionImageRefID(const TClassObjectPositionAbstract& r) {
   return s && s->IsFromMeasurement() ? s->MeasurementSource().mImageRefID : 0u;
 }
 
+}  // namespace
+
 void TakeSelectionIntoImageMeasurementSettings(const TClassObjectPositionSelection& record,
                                                TClassConfigImageMeasurement& s) {
   const TSelectionMeasurementSource m = record.MeasurementSource();
@@ -76,6 +78,8 @@ void TakeSelectionIntoImageMeasurementSettings(const TClassObjectPositionSelecti
   s.mData5.mGemessenePositionen_Sichtbar = true;
   s.mData5.mObjektbeschreibungen_Sichtbar = true;
 }
+
+namespace {
 
 void SetSelectionImageRefID(TClassObjectPositionSelection& record, uint32_t id) {
   TSelectionMeasurementSource source = record.MeasurementSource();
