@@ -56,6 +56,16 @@ bool TClassSingleDriftAndDriftDataFilePreviewGenerator::FillPreviewText(const QS
   return ok;
 }
 
+TDialogOpenSingleDriftFile::TDialogOpenSingleDriftFile(QWidget* owner, const TClassConfig& config,
+                                                       const QString& preselectedFileName)
+    : TOpenDialogWithPreview(owner, std::make_unique<TClassSingleDriftFilePreviewGenerator>(config),
+                             preselectedFileName, false, true) {}
+
+TDialogSaveSingleDriftFile::TDialogSaveSingleDriftFile(QWidget* owner, const TClassConfig& config,
+                                                       const QString& preselectedFileName)
+    : TSaveDialogWithPreview(owner, std::make_unique<TClassSingleDriftFilePreviewGenerator>(config),
+                             preselectedFileName, false, true) {}
+
 TDialogOpenSingleDriftAndDriftDataFile::TDialogOpenSingleDriftAndDriftDataFile(QWidget* owner,
                                                                                const TClassConfig& config,
                                                                                const QString& preselectedFileName)

@@ -27,6 +27,20 @@ class TClassSingleDriftAndDriftDataFilePreviewGenerator : public TClassSingleDri
   bool FillPreviewText(const QString& fileName, QString& text) override;
 };
 
+class TDialogOpenSingleDriftFile : public TOpenDialogWithPreview {
+  Q_OBJECT
+
+ public:
+  TDialogOpenSingleDriftFile(QWidget* owner, const TClassConfig& config, const QString& preselectedFileName);
+};
+
+class TDialogSaveSingleDriftFile : public TSaveDialogWithPreview {
+  Q_OBJECT
+
+ public:
+  TDialogSaveSingleDriftFile(QWidget* owner, const TClassConfig& config, const QString& preselectedFileName);
+};
+
 class TDialogOpenSingleDriftAndDriftDataFile : public TOpenDialogWithPreview {
   Q_OBJECT
 
