@@ -87,20 +87,34 @@ bool FillSingleDriftCount(const QString& fileName, const TClassConfig& config, Q
 
 }  // namespace
 
-bool FillDriftDataFilePreview(TDriftFileKind kind, const QString& fileName, const TClassConfig& config,
-                              QStringList& lines) {
+namespace {
+
+// The count and latitude lines of a valid file (after its body and type when
+// withKind), the body line of another body's file, or nothing.
+bool FillDriftDataLines(TDriftFileKind kind, const QString& fileName, const TClassConfig& config, bool withKind,
+                        QStringList& lines) {
   lines.clear();
   const auto file = OpenForPreview(kind, fileName, config);
+  const QString bodyLine = config.GetIDString(BodyText(kind)) + config.PlanetName(file->GetFilePlanet());
   if (file->IsValid()) {
+    if (withKind) {
+      lines << bodyLine;
+      AddDriftType(*file, config, lines);
+    }
     lines << QString() << CountLine(config, file->GetLength(), _DlgFileInfo05) << QString();
     AddLatitudeRange(*file, config, lines);
     return true;
   }
-  if (config.IsOtherPlanet(file->GetFilePlanet())) {
-    lines << config.GetIDString(BodyText(kind)) + config.PlanetName(file->GetFilePlanet());
-    return true;
-  }
-  return false;
+  if (!config.IsOtherPlanet(file->GetFilePlanet())) return false;
+  lines << bodyLine;
+  return true;
+}
+
+}  // namespace
+
+bool FillDriftDataFilePreview(TDriftFileKind kind, const QString& fileName, const TClassConfig& config,
+                              QStringList& lines) {
+  return FillDriftDataLines(kind, fileName, config, false, lines);
 }
 
 namespace {
@@ -133,19 +147,7 @@ bool FillDriftFilesPreview(const QString& fileName, const TClassConfig& config, 
   const TDriftFileKind kind = KindOfName(fileName, known);
   if (!known) return false;
   if (kind == TDriftFileKind::SingleDrifts) return FillSingleDriftCount(fileName, config, lines);
-  const auto file = OpenForPreview(kind, fileName, config);
-  if (file->IsValid()) {
-    lines << config.GetIDString(BodyText(kind)) + config.PlanetName(file->GetFilePlanet());
-    AddDriftType(*file, config, lines);
-    lines << QString() << CountLine(config, file->GetLength(), _DlgFileInfo05) << QString();
-    AddLatitudeRange(*file, config, lines);
-    return true;
-  }
-  if (config.IsOtherPlanet(file->GetFilePlanet())) {
-    lines << config.GetIDString(BodyText(kind)) + config.PlanetName(file->GetFilePlanet());
-    return true;
-  }
-  return false;
+  return FillDriftDataLines(kind, fileName, config, true, lines);
 }
 
 bool DriftFileKindOfName(const QString& fileName, TDriftFileKind& kind) {

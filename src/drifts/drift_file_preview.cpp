@@ -2,11 +2,24 @@
 
 #include "drifts/drift_file_preview.h"
 
+#include <QFile>
+
 #include "base/text_format.h"
 #include "records/drift_clipboard.h"
 #include "records/file_types.h"
 #include "records/single_drift_file.h"
 #include "settings/config.h"
+
+namespace {
+
+// Only a file with the single-drift mark names a body in its header.
+bool HasSingleDriftMark(const QString& fileName) {
+  QFile file(fileName);
+  const int size = int(sizeof kSingleDriftFileMarker) - 1;
+  return file.open(QIODevice::ReadOnly) && file.read(size) == QByteArray(kSingleDriftFileMarker, size);
+}
+
+}  // namespace
 
 bool FillSingleDriftFilePreview(const QString& fileName, const TClassConfig& config, QStringList& lines) {
   lines.clear();
@@ -17,7 +30,7 @@ bool FillSingleDriftFilePreview(const QString& fileName, const TClassConfig& con
           << QString();
     return true;
   }
-  if (config.IsOtherPlanet(file.GetFilePlanet())) {
+  if (HasSingleDriftMark(fileName) && config.IsOtherPlanet(file.GetFilePlanet())) {
     lines << config.GetIDString(_DlgViewSingleDrifts89) + config.PlanetName(file.GetFilePlanet());
     return true;
   }

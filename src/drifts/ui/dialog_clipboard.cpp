@@ -246,15 +246,20 @@ void TDialogClipboard::KeepLastClipboardFile(const QString& fileName) {
   if (IsRealPlanet(body)) mConfig.Data(body).mClipboardFileNameRelativ_WIDE = AbsoluteToRelativePath(fileName);
 }
 
+TFileDialogRequest TDialogClipboard::FileRequest(TFileDialogRequest::TMode mode, TStringID title) const {
+  TFileDialogRequest r;
+  r.mMode = mode;
+  r.mTitle = mConfig.GetIDString(title);
+  r.mFilter = mConfig.GetIDString(_DlgClipboard15);
+  r.mFileName = LastClipboardFile();
+  r.mInitialFolder = r.mFileName.isEmpty() ? mConfig.GetDataPath() : QFileInfo(r.mFileName).absolutePath();
+  UseSingleDriftAndDriftDataFilePreview(r, mConfig);
+  return r;
+}
+
 void TDialogClipboard::SaveSettingsClick() {
   TClassConfig& c = mConfig;
-  TFileDialogRequest r;
-  r.mMode = TFileDialogRequest::SaveFile;
-  r.mTitle = c.GetIDString(_DlgClipboard21);
-  r.mFilter = c.GetIDString(_DlgClipboard15);
-  r.mFileName = LastClipboardFile();
-  r.mInitialFolder = r.mFileName.isEmpty() ? c.GetDataPath() : QFileInfo(r.mFileName).absolutePath();
-  UseSingleDriftAndDriftDataFilePreview(r, c);
+  TFileDialogRequest r = FileRequest(TFileDialogRequest::SaveFile, _DlgClipboard21);
   QString chosen;
   TClipboardFileKind kind = TClipboardFileKind::SingleDrifts;
   while (true) {
@@ -278,13 +283,7 @@ void TDialogClipboard::SaveSettingsClick() {
 
 void TDialogClipboard::LoadSettingsClick() {
   TClassConfig& c = mConfig;
-  TFileDialogRequest r;
-  r.mMode = TFileDialogRequest::OpenFile;
-  r.mTitle = c.GetIDString(_DlgClipboard17);
-  r.mFilter = c.GetIDString(_DlgClipboard15);
-  r.mFileName = LastClipboardFile();
-  r.mInitialFolder = r.mFileName.isEmpty() ? c.GetDataPath() : QFileInfo(r.mFileName).absolutePath();
-  UseSingleDriftAndDriftDataFilePreview(r, c);
+  TFileDialogRequest r = FileRequest(TFileDialogRequest::OpenFile, _DlgClipboard17);
   if (!RunFileDialog(this, r) || r.mFiles.isEmpty()) return;
   TClipboardFileKind kind = TClipboardFileKind::SingleDrifts;
   const QString chosen = ClipboardWindowFileName(r.mFiles.first(), false, kind);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/ui/file_dialog.h"
 #include "drifts/clipboard_lines.h"
 
 class QListWidget;
@@ -75,6 +76,8 @@ class TDialogClipboard : public QDialog {
   bool HandleKey(const QKeyEvent& event);
   std::vector<int> SelectedLines() const;
   QString LastClipboardFile() const;
+  // The file dialog of the window's files, with its preview, at the last file.
+  TFileDialogRequest FileRequest(TFileDialogRequest::TMode mode, TStringID title) const;
   void KeepLastClipboardFile(const QString& fileName);
 
   TClassConfig& mConfig;

@@ -218,7 +218,12 @@ TDialogVisibilityDriftDataColumns::TDialogVisibilityDriftDataColumns(QWidget* pa
   }
   const int range = std::clamp(int(mVisibility.mData.mViewDataTypeForLongitudeRanges), 0, 2);
   mRangeItems[size_t(range)]->setChecked(true);
-  for (QGroupBox* g : {mGroupGlobalDrift, mGroupMinMaxDrift, mGroupDriftsInLongitudeRanges}) main->addWidget(g);
+  // The two drift groups side by side keep the dialog low enough for large scales.
+  auto* drifts = new QHBoxLayout;
+  drifts->addWidget(mGroupGlobalDrift);
+  drifts->addWidget(mGroupMinMaxDrift);
+  main->addLayout(drifts);
+  main->addWidget(mGroupDriftsInLongitudeRanges);
   // Only the groups of the file's record kind, unless every kind is offered.
   const int family = DriftDataFamily(driftDataType);
   mGroupGlobalDrift->setVisible(allTypes || family == 0);

@@ -9,6 +9,7 @@
 #include "base/ui/file_dialog.h"
 #include "base/ui/text_view.h"
 #include "drifts/drift_data_file_preview.h"
+#include "drifts/ui/drift_file_dialogs.h"
 #include "settings/config.h"
 
 namespace {
@@ -20,28 +21,6 @@ void ShowProtocol(TDriftFileKind kind, const QString& fileName, TClassConfig& co
   std::unique_ptr<TDialogTextView> view(TDialogTextView::CreateWithText(
       nullptr, protocol, DriftDataProtocolText(kind, fileName, config), &config, true, true, true, QString(), true));
   view->exec();
-}
-
-template <class D>
-bool RunDialog(D& dialog, TFileDialogRequest& r) {
-  dialog.SetTitle(r.mTitle);
-  dialog.SetFilter(r.mFilter);
-  dialog.SetDefaultExt(r.mDefaultExtension);
-  dialog.SetInitialDir(r.mInitialFolder);
-  dialog.SetFileName(r.mFileName);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-  if (r.mMode != TFileDialogRequest::SaveFile) {
-    const bool several = r.mMode == TFileDialogRequest::OpenFiles;
-    dialog.setFileMode(several ? QFileDialog::ExistingFiles
-                       : r.mFileMustExist ? QFileDialog::ExistingFile
-                                          : QFileDialog::AnyFile);
-  }
-  if (!dialog.Execute()) return false;
-  for (const QString& f : dialog.selectedFiles()) {
-    if (r.mPathMustExist && !QFileInfo(QFileInfo(f).absolutePath()).isDir()) continue;
-    r.mFiles << QFileInfo(f).absoluteFilePath();
-  }
-  return !r.mFiles.isEmpty();
 }
 
 }  // namespace
@@ -112,16 +91,16 @@ void UseDriftDataFilePreview(TFileDialogRequest& request, TClassConfig& config, 
     if (r.mMode == TFileDialogRequest::SaveFile) {
       if (averages) {
         TDialogSaveDriftAveragesFile d(parent, config, r.mFileName);
-        return RunDialog(d, r);
+        return RunFileDialogWithPreview(d, r);
       }
       TDialogSaveDriftDataFile d(parent, config, r.mFileName);
-      return RunDialog(d, r);
+      return RunFileDialogWithPreview(d, r);
     }
     if (averages) {
       TDialogOpenDriftAveragesFile d(parent, config, r.mFileName);
-      return RunDialog(d, r);
+      return RunFileDialogWithPreview(d, r);
     }
     TDialogOpenDriftDataFile d(parent, config, r.mFileName);
-    return RunDialog(d, r);
+    return RunFileDialogWithPreview(d, r);
   };
 }

@@ -11,17 +11,21 @@ namespace {
 
 QString Joined(const QStringList& lines) { return lines.join(QLatin1Char('\n')); }
 
-// Runs the dialog D for the request; fills its files on success.
-template <class D>
-bool RunPreviewDialog(QWidget* parent, TFileDialogRequest& r, const TClassConfig& config) {
-  D dialog(parent, config, r.mFileName);
+}  // namespace
+
+bool RunFileDialogWithPreview(TOpenDialogWithPreview& dialog, TFileDialogRequest& r) {
   dialog.SetTitle(r.mTitle);
   dialog.SetFilter(r.mFilter);
   dialog.SetDefaultExt(r.mDefaultExtension);
   dialog.SetInitialDir(r.mInitialFolder);
   dialog.SetFileName(r.mFileName);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-  dialog.setFileMode(r.mFileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  if (r.mMode != TFileDialogRequest::SaveFile) {
+    const bool several = r.mMode == TFileDialogRequest::OpenFiles;
+    dialog.setFileMode(several ? QFileDialog::ExistingFiles
+                       : r.mFileMustExist ? QFileDialog::ExistingFile
+                                          : QFileDialog::AnyFile);
+  }
   if (!dialog.Execute()) return false;
   for (const QString& f : dialog.selectedFiles()) {
     if (r.mPathMustExist && !QFileInfo(QFileInfo(f).absolutePath()).isDir()) continue;
@@ -29,8 +33,6 @@ bool RunPreviewDialog(QWidget* parent, TFileDialogRequest& r, const TClassConfig
   }
   return !r.mFiles.isEmpty();
 }
-
-}  // namespace
 
 bool TClassSingleDriftFilePreviewGenerator::IsLogFileValid(const QString& /*fileName*/) { return false; }
 
@@ -54,6 +56,16 @@ bool TClassSingleDriftAndDriftDataFilePreviewGenerator::FillPreviewText(const QS
   return ok;
 }
 
+TDialogOpenSingleDriftFile::TDialogOpenSingleDriftFile(QWidget* owner, const TClassConfig& config,
+                                                       const QString& preselectedFileName)
+    : TOpenDialogWithPreview(owner, std::make_unique<TClassSingleDriftFilePreviewGenerator>(config),
+                             preselectedFileName, false, true) {}
+
+TDialogSaveSingleDriftFile::TDialogSaveSingleDriftFile(QWidget* owner, const TClassConfig& config,
+                                                       const QString& preselectedFileName)
+    : TSaveDialogWithPreview(owner, std::make_unique<TClassSingleDriftFilePreviewGenerator>(config),
+                             preselectedFileName, false, true) {}
+
 TDialogOpenSingleDriftAndDriftDataFile::TDialogOpenSingleDriftAndDriftDataFile(QWidget* owner,
                                                                                const TClassConfig& config,
                                                                                const QString& preselectedFileName)
@@ -68,8 +80,11 @@ TDialogSaveSingleDriftAndDriftDataFile::TDialogSaveSingleDriftAndDriftDataFile(Q
 
 void UseSingleDriftAndDriftDataFilePreview(TFileDialogRequest& request, const TClassConfig& config) {
   request.mShowDialog = [&config](QWidget* parent, TFileDialogRequest& r) {
-    if (r.mMode == TFileDialogRequest::SaveFile)
-      return RunPreviewDialog<TDialogSaveSingleDriftAndDriftDataFile>(parent, r, config);
-    return RunPreviewDialog<TDialogOpenSingleDriftAndDriftDataFile>(parent, r, config);
+    if (r.mMode == TFileDialogRequest::SaveFile) {
+      TDialogSaveSingleDriftAndDriftDataFile dialog(parent, config, r.mFileName);
+      return RunFileDialogWithPreview(dialog, r);
+    }
+    TDialogOpenSingleDriftAndDriftDataFile dialog(parent, config, r.mFileName);
+    return RunFileDialogWithPreview(dialog, r);
   };
 }

@@ -27,6 +27,20 @@ class TClassSingleDriftAndDriftDataFilePreviewGenerator : public TClassSingleDri
   bool FillPreviewText(const QString& fileName, QString& text) override;
 };
 
+class TDialogOpenSingleDriftFile : public TOpenDialogWithPreview {
+  Q_OBJECT
+
+ public:
+  TDialogOpenSingleDriftFile(QWidget* owner, const TClassConfig& config, const QString& preselectedFileName);
+};
+
+class TDialogSaveSingleDriftFile : public TSaveDialogWithPreview {
+  Q_OBJECT
+
+ public:
+  TDialogSaveSingleDriftFile(QWidget* owner, const TClassConfig& config, const QString& preselectedFileName);
+};
+
 class TDialogOpenSingleDriftAndDriftDataFile : public TOpenDialogWithPreview {
   Q_OBJECT
 
@@ -42,6 +56,10 @@ class TDialogSaveSingleDriftAndDriftDataFile : public TSaveDialogWithPreview {
   TDialogSaveSingleDriftAndDriftDataFile(QWidget* owner, const TClassConfig& config,
                                          const QString& preselectedFileName);
 };
+
+// Runs dialog for request (title, filter, names, mode) and fills the request's
+// files: the one way the drift windows show a file dialog with a preview.
+bool RunFileDialogWithPreview(TOpenDialogWithPreview& dialog, TFileDialogRequest& request);
 
 // Shows request (open or save) through the dialogs above.
 void UseSingleDriftAndDriftDataFilePreview(TFileDialogRequest& request, const TClassConfig& config);
