@@ -233,6 +233,8 @@ bool TSelectionRun::GatherFile(const TClassSelFilesListElement& entry, TClassObj
   const QString observer = file->GetObserverCode();
   const TRecordOrientationOffsets offsets = OffsetsOf(d);
   if (!file->SeekObjectFile(first)) return true;
+  // Selection records copy rather than move: grow the store once per file.
+  mRecords.reserve(mRecords.size() + size_t(std::max(0, last - first + 1)));
   for (int i = first; i <= last; ++i) {
     if (mProgress.Stopped()) return false;
     auto record = file->ReadObjectPosition(true);

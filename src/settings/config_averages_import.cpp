@@ -8,7 +8,6 @@
 
 #include "base/paths.h"
 #include "base/safe_file.h"
-#include "base/system_helpers.h"
 #include "records/file_types.h"
 #include "settings/old_parameter_record.h"
 
@@ -19,24 +18,6 @@ constexpr int kOldAveragesListEntrySize = 13;
 constexpr int kOldShiftsSize = 124;
 constexpr int kOldAtAllDistance = 0;
 constexpr int kOldAtOppositionDistance = 399;
-
-// The folder an old parameter file's tree starts at: the name cut before its
-// tool folder, then before "PARAMETR".
-QString OldBaseFolder(const QString& fileName, const QString& toolFolder) {
-  QString base = FromStoredPath(fileName);
-  TruncateAtText(base, toolFolder);
-  TruncateAtText(base, QStringLiteral("PARAMETR"));
-  if (!base.isEmpty() && !base.endsWith(QLatin1Char('/'))) base = ExtractFilePath(base);
-  return base;
-}
-
-// The date limits of an old record: at or beyond the valid range means none.
-void ImportDateLimits(double first, double last, TObjectPositionModificationData& m) {
-  m.mSelJDFromMin = first <= MinValidJulianDate;
-  m.mSelJDFrom = m.mSelJDFromMin ? MinValidJulianDate : first;
-  m.mSelJDToMax = last >= MaxValidJulianDate;
-  m.mSelJDTo = m.mSelJDToMax ? MaxValidJulianDate : last;
-}
 
 // What the old programs had no settings for: no reference longitude, the
 // standard reference date, no phase corrections, the whole disc.
@@ -79,7 +60,7 @@ bool TClassConfigPositionalAverages::LoadOldPositionalAveragesData(const QString
   QByteArray bytes;
   if (!ReadWholeFile(fileName, bytes, 1 << 20) || bytes.size() < kOldAveragesSize) return false;
   const TOldParameterRecord r(bytes, kOldAveragesSize);
-  const QString base = OldBaseFolder(fileName, QStringLiteral("MITTEL"));
+  const QString base = OldParameterBaseFolder(fileName, QStringLiteral("MITTEL"));
   const bool jupiter = planet == _Jupiter;
 
   TClassConfigPositionalAverages imported(planet);
@@ -94,7 +75,7 @@ bool TClassConfigPositionalAverages::LoadOldPositionalAveragesData(const QString
   imported.mData3 = TPositionalAveragesSettings3{};
   TObjectPositionModificationData& m = imported.mModData.mData;
   ResetOldModification(m, r.Byte(5), r.Double(10));
-  ImportDateLimits(r.Double(20), r.Double(28), m);
+  ImportOldDateLimits(r.Double(20), r.Double(28), m);
   imported.mComment_WIDE = r.OemText(72, 40) + QStringLiteral("\r\n") + r.OemText(113, 40) + QStringLiteral("\r\n") +
                            r.OemText(154, 40);
   imported.mSelectionsFilesDirRelativ_WIDE = AbsoluteToRelativePath(base + QStringLiteral("SELCTDAT"));
@@ -134,7 +115,7 @@ bool TClassConfigErrorComputation::LoadOldErrorComputationData(const QString& fi
   QByteArray bytes;
   if (!ReadWholeFile(fileName, bytes, 1 << 20) || bytes.size() < kOldShiftsSize) return false;
   const TOldParameterRecord r(bytes, kOldShiftsSize);
-  const QString base = OldBaseFolder(fileName, QStringLiteral("FEHLER"));
+  const QString base = OldParameterBaseFolder(fileName, QStringLiteral("FEHLER"));
 
   TClassConfigErrorComputation imported(planet);
   TErrorComputationSettings& d = imported.mData;
@@ -154,7 +135,7 @@ bool TClassConfigErrorComputation::LoadOldErrorComputationData(const QString& fi
   imported.mData2 = TErrorComputationSettings2{};
   TObjectPositionModificationData& m = imported.mModData.mData;
   ResetOldModification(m, r.Byte(10), r.Single(27));
-  ImportDateLimits(r.Double(41), r.Double(49), m);
+  ImportOldDateLimits(r.Double(41), r.Double(49), m);
   imported.mSelectionsFilesDirRelativ_WIDE = AbsoluteToRelativePath(base + QStringLiteral("SELCTDAT"));
   imported.mErrorComputationFileRelativ_WIDE =
       AbsoluteToRelativePath(base + QStringLiteral("FEHLDAT/") + r.OemText(77, 8) + QStringLiteral(".err"));

@@ -6,7 +6,6 @@
 
 #include "base/paths.h"
 #include "base/safe_file.h"
-#include "base/system_helpers.h"
 #include "records/file_types.h"
 #include "settings/old_parameter_record.h"
 
@@ -48,11 +47,7 @@ void ImportParameters(const TOldParameterRecord& r, int length, TPlanet planet, 
   d.mExtSortingCriterion3 = _scNoCriterion;
   d.mZeroErrorValue = r.Single(158);
   m.mModPhaseCorrectionCMT = r.Single(162);
-  const double first = r.Double(166), last = r.Double(174);
-  m.mSelJDFromMin = first <= MinValidJulianDate;
-  m.mSelJDFrom = m.mSelJDFromMin ? MinValidJulianDate : first;
-  m.mSelJDToMax = last >= MaxValidJulianDate;
-  m.mSelJDTo = m.mSelJDToMax ? MaxValidJulianDate : last;
+  ImportOldDateLimits(r.Double(166), r.Double(174), m);
   m.mSelLongFrom = r.Single(200);
   m.mSelLongTo = r.Single(204);
   const uint8_t system = r.Byte(208);
@@ -122,10 +117,7 @@ bool TClassConfigSelection::LoadOldSelectionData(const QString& fileName, TPlane
   if (!ReadWholeFile(fileName, bytes, kOldParameterSizeMax * 16) || bytes.size() < kOldParameterSizeMin)
     return false;
   const int length = int(std::min<qsizetype>(bytes.size(), kOldParameterSizeMax));
-  QString base = FromStoredPath(fileName);
-  TruncateAtText(base, QStringLiteral("SELECTA"));
-  TruncateAtText(base, QStringLiteral("PARAMETR"));
-  if (!base.isEmpty() && !base.endsWith(QLatin1Char('/'))) base = ExtractFilePath(base);
+  const QString base = OldParameterBaseFolder(fileName, QStringLiteral("SELECTA"));
 
   TClassConfigSelection imported(planet);
   imported.mData.mUseCentralMeridianTimingsFiles = true;

@@ -3,8 +3,12 @@
 // little-endian numbers, 6-byte reals and short strings (OEM text) of the
 // imports of old selection, averaging and longitude-shift parameters.
 
+#include "astro/ephemeris_parameter.h"
 #include "base/binary_io.h"
+#include "base/paths.h"
+#include "base/system_helpers.h"
 #include "platform/codepage.h"
+#include "records/position_modification.h"
 
 #include <QByteArray>
 #include <QString>
@@ -39,3 +43,21 @@ class TOldParameterRecord {
 
   QByteArray mBytes;
 };
+
+// The folder an old parameter file's tree starts at: the name cut before its
+// tool folder ("SELECTA", "MITTEL", "FEHLER"), then before "PARAMETR".
+inline QString OldParameterBaseFolder(const QString& fileName, const QString& toolFolder) {
+  QString base = FromStoredPath(fileName);
+  TruncateAtText(base, toolFolder);
+  TruncateAtText(base, QStringLiteral("PARAMETR"));
+  if (!base.isEmpty() && !base.endsWith(QLatin1Char('/'))) base = ExtractFilePath(base);
+  return base;
+}
+
+// The date limits of an old record: at or beyond the valid range means none.
+inline void ImportOldDateLimits(double first, double last, TObjectPositionModificationData& m) {
+  m.mSelJDFromMin = first <= MinValidJulianDate;
+  m.mSelJDFrom = m.mSelJDFromMin ? MinValidJulianDate : first;
+  m.mSelJDToMax = last >= MaxValidJulianDate;
+  m.mSelJDTo = m.mSelJDToMax ? MaxValidJulianDate : last;
+}

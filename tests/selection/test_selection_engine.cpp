@@ -70,9 +70,9 @@ class SelectionFixture : public ::testing::Test {
 
   void WriteInputs() {
     const QString mea = mDir.path() + QStringLiteral("mea/obs1.mea");
-    TClassImageMeasurementReferences references(_Jupiter, mea);
     TClassConfigImageMeasurement image(_Jupiter);
     image.mData.mJD = kJD;
+    image.mImageFileNameRelative_WIDE = QStringLiteral("img\\jupiter.png");
     uint32_t id = 0;
     TClassObjectFileMEA file(_Jupiter, mea, false, true, false);
     ASSERT_TRUE(file.OpenObjectFile());
@@ -156,7 +156,7 @@ TEST_F(SelectionFixture, SelectsCorrectsAndWritesTheTrio) {
   EXPECT_EQ(t->mData.mErrLong, 0.7f);
   wse.CloseObjectFile();
 
-  const QString log = QString::fromUtf8(Read(Side("wsd")));
+  const QString log = QString::fromUtf8(Read(Side("wsd"))).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   EXPECT_TRUE(log.contains(Output()));
   EXPECT_TRUE(log.contains(QStringLiteral("Test run")));
   EXPECT_TRUE(log.contains(QStringLiteral("\n2\n")));  // the number of records

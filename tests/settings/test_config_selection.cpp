@@ -149,7 +149,7 @@ TEST(ConfigSelection, FilterBlocks) {
   EXPECT_EQ(b.mid(objectsAt, 16), Hex("03000000 00 00000000 00 000000000000"));
 
   // An object block of another version counts as read in a version-9 file and
-  // changes nothing.
+  // changes nothing; its entries are passed over.
   QByteArray v9 = b;
   v9.remove(52, 12);
   v9.chop(kChannelHeadSize);
@@ -159,7 +159,7 @@ TEST(ConfigSelection, FilterBlocks) {
   TBinaryReader r(v9.mid(objectsAt - 12));
   EXPECT_TRUE(objects.ReadData(r));
   EXPECT_EQ(objects.getNumberOfUsedObjects(), 0);
-  EXPECT_EQ(r.Offset(), 16);
+  EXPECT_EQ(r.Offset(), kObjectsSize);
 
   // A channel block of version 3 is refused; the whole settings with it.
   QByteArray v3 = b;
