@@ -384,28 +384,6 @@ std::unique_ptr<ImageT> TClassMapComputation::Helligkeitsanpassung(const ImageT*
     return qa > 0 && X * X + (Y / qa) * (Y / qa) <= 1.0;
   };
 
-  auto smoothed = std::make_unique<ImageT>();
-  if (!smoothed->CopyFrom(*Quelle)) {
-    Step(3);
-    return nullptr;
-  }
-  // Bands of rows in parallel; each band starts its own window sums.
-  constexpr int32_t kBand = 128;
-  const int32_t bands = rect.ymax >= rect.ymin ? (rect.ymax - rect.ymin) / kBand + 1 : 0;
-  bool ok = ParallelRows(0, bands - 1, cancelled, [&](int32_t band) {
-    const int32_t y0 = rect.ymin + band * kBand, y1 = std::min(rect.ymax, y0 + kBand - 1);
-    BoxMeanBand(*Quelle, rect, s, y0, y1, onDisc, [&](int32_t x, int32_t y, const std::array<int64_t, 4>& b) {
-      const double n = double(b[3]);
-      smoothed->SetPoint(x, y, ImageT::RGBPoint(int64_t(pixmath::Round(b[0] / n)), int64_t(pixmath::Round(b[1] / n)),
-                                                int64_t(pixmath::Round(b[2] / n))));
-    });
-  });
-  if (!ok) {
-    Step(3);
-    return nullptr;
-  }
-  Step();
-
   auto meanOf = [ColorChannel](int64_t p) -> int64_t {
     switch (ColorChannel) {
       case _Rotkanal: return ImageT::RedValue(p);
@@ -415,6 +393,36 @@ std::unique_ptr<ImageT> TClassMapComputation::Helligkeitsanpassung(const ImageT*
       default: return ImageT::RankValue(p);
     }
   };
+  // The smoothed image's channel value m over the rectangle: the box mean on
+  // the disc, the source itself elsewhere.
+  const int32_t cols = rect.xmax - rect.xmin + 1, rows = rect.ymax - rect.ymin + 1;
+  std::vector<int32_t> smoothed(size_t(std::max(cols, 0)) * size_t(std::max(rows, 0)));
+  auto mAt = [&](int32_t x, int32_t y) -> int32_t& {
+    return smoothed[size_t(y - rect.ymin) * size_t(cols) + size_t(x - rect.xmin)];
+  };
+  // Bands of rows in parallel; each band starts its own window sums.
+  constexpr int32_t kBand = 128;
+  const int32_t bands = rows > 0 ? (rows - 1) / kBand + 1 : 0;
+  bool ok = ParallelRows(0, bands - 1, cancelled, [&](int32_t band) {
+    const int32_t y0 = rect.ymin + band * kBand, y1 = std::min(rect.ymax, y0 + kBand - 1);
+    for (int32_t y = y0; y <= y1; ++y)
+      for (int32_t x = rect.xmin; x <= rect.xmax; ++x) {
+        int64_t p = 0;
+        Quelle->GetPoint(x, y, p);
+        mAt(x, y) = int32_t(meanOf(p));
+      }
+    BoxMeanBand(*Quelle, rect, s, y0, y1, onDisc, [&](int32_t x, int32_t y, const std::array<int64_t, 4>& b) {
+      const double n = double(b[3]);
+      mAt(x, y) = int32_t(meanOf(ImageT::RGBPoint(int64_t(pixmath::Round(b[0] / n)), int64_t(pixmath::Round(b[1] / n)),
+                                                  int64_t(pixmath::Round(b[2] / n)))));
+    });
+  });
+  if (!ok) {
+    Step(3);
+    return nullptr;
+  }
+  Step();
+
   int64_t S = INT64_MIN, maxC = INT64_MIN;
   for (int32_t y = rect.ymin; y <= rect.ymax; ++y) {
     if (Cancelled()) {
@@ -422,10 +430,9 @@ std::unique_ptr<ImageT> TClassMapComputation::Helligkeitsanpassung(const ImageT*
       return nullptr;
     }
     for (int32_t x = rect.xmin; x <= rect.xmax; ++x) {
-      int64_t p = 0, src = 0;
-      smoothed->GetPoint(x, y, p);
+      int64_t src = 0;
       Quelle->GetPoint(x, y, src);
-      const int64_t m = meanOf(p);
+      const int64_t m = mAt(x, y);
       S = std::max(S, m);
       maxC = std::max({maxC, ImageT::RedValue(src) + 65535 - m, ImageT::GreenValue(src) + 65535 - m,
                        ImageT::BlueValue(src) + 65535 - m});
@@ -449,10 +456,9 @@ std::unique_ptr<ImageT> TClassMapComputation::Helligkeitsanpassung(const ImageT*
       const double Z = DiskDepth(-X, -Y, frame.sinDe, frame.cosDe, q);
       if (!(Z >= 0 && Z <= 1)) continue;
       const double w = Z > 1e-6 && Planet != _Moon ? 1.0 / Z : 1.0;
-      int64_t p = 0, src = 0;
-      smoothed->GetPoint(x, y, p);
+      int64_t src = 0;
       Quelle->GetPoint(x, y, src);
-      const double m = double(meanOf(p));
+      const double m = double(mAt(x, y));
       const int64_t c[3] = {ImageT::RedValue(src), ImageT::GreenValue(src), ImageT::BlueValue(src)};
       int64_t out[3];
       for (int i = 0; i < 3; ++i)
