@@ -10,6 +10,14 @@
 #include "imaging/image_stack.h"
 #include "imaging/image_t.h"
 #include "imaging/ser_file.h"
+#include "astro/disc_coordinates.h"
+#include "astro/ephemeris_engine.h"
+#include "maps/disc_corrections.h"
+#include "maps/map_engine.h"
+#include "maps/map_pixel_mapping.h"
+#include "settings/config.h"
+#include "records/config_image_measurement.h"
+#include "viewer/map_projections.h"
 #include "numerics/parallel_for.h"
 #include "platform/process_info.h"
 #include "base/paths.h"
@@ -418,3 +426,179 @@ static void Goal_Selection200k_vs_RecordFileScan(benchmark::State& state) {
   if (selected != kRecords) state.SkipWithError("not every record was selected");
 }
 BENCHMARK(Goal_Selection200k_vs_RecordFileScan)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+#ifdef TALISKOR_BENCH_OPENCV
+// ---- Maps: one 1000 x 1000 disc projected into a 2000-pixel-wide map -------
+// Anchor: cv::remap (bicubic) of the same output from the same source
+// positions, precomputed. Ours computes every position per pixel, then reads,
+// tones and weights the sample into the stack.
+namespace {
+
+struct MapProjectionWork {
+  static constexpr int kSource = 1000, kMapWidth = 2000;
+  ImageT src;
+  cv::Mat cvSrc, cvDst, mapX, mapY;
+  TClassConfigImageMeasurement ims{_Jupiter};
+  std::unique_ptr<TMapPixelGrid> grid;
+  std::unique_ptr<TImageStack> stack;
+  QImage mask;
+  std::vector<uint16_t> tone = MakeToneTable(1.0, 1.0, 0);
+  TEntryProjection e;
+
+  explicit MapProjectionWork(TMapProjection projection) {
+    src.CreateImage(kSource, kSource);
+    cvSrc.create(kSource, kSource, CV_16UC3);
+    for (int y = 0; y < kSource; ++y) {
+      auto* row = cvSrc.ptr<cv::Vec3w>(y);
+      for (int x = 0; x < kSource; ++x) {
+        const int r = (x * 60) & 0xFFFF, g = (y * 60) & 0xFFFF, b = ((x + y) * 30) & 0xFFFF;
+        src.SetPoint(x, y, ImageT::RGBPoint(r, g, b));
+        row[x] = cv::Vec3w(uint16_t(b), uint16_t(g), uint16_t(r));
+      }
+    }
+    ims.mData.mUmrandung_xOrg = ims.mData.mUmrandung_yOrg = 499.5;
+    ims.mData.mUmrandung_rOrg = 480;
+    ims.mData.mUmrandung_RotWinkelInRad = 0.2;
+    TMapParameters p;
+    p.projection = projection;
+    p.latitudeType = _ML_Planetographisch;
+    p.planet = _Jupiter;
+    p.k = 1 / 1.069375;
+    const bool polar = projection == _MP_Polarprojektion || projection == _MP_StereographischePolarprojektion;
+    const int width = polar ? kSource + 1 : kMapWidth;
+    const int height = projection == _MP_QuadratischePlattkarte ? width / 2
+                       : polar                                  ? width
+                                                                : int(std::lround(width / 1.069375 / M_PI));
+    p.width = width - 1;
+    p.height = height - 1;
+    grid = std::make_unique<TMapPixelGrid>(p, width, height);
+    stack = std::make_unique<TImageStack>(width, height);
+    mask = QImage(width, height, QImage::Format_RGB888);
+    e.image = &src;
+    e.frame = TDiscToImage::Of(ims);
+    e.planet = _Jupiter;
+    e.sinD = std::sin(0.05), e.cosD = std::cos(0.05);
+    e.cmImage = e.cmMap = 200;
+    e.latitude = TLatitudeWindow::Make(-90, 90, 0);
+    e.longitude = TLongitudeWindow::Make(110, 290, 10, false);
+    e.tone = tone.data();
+    // The same source positions for the anchor; -1 (outside) where ours skips.
+    mapX.create(height, width, CV_32F);
+    mapY.create(height, width, CV_32F);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        double l = 0, b = 0, px = -1, py = -1;
+        if (GetPlanetographicCoordinates(x, y, p, l, b) && e.longitude.Weight(l) >= 0) {
+          double dx, dy, dz;
+          LonLatToDiskVector(l, e.cmImage, b, p.k, dx, dy, dz, false, 0.05);
+          if (dz >= 0) e.frame.Apply(dx, dy, px, py);
+        }
+        mapX.at<float>(y, x) = float(px);
+        mapY.at<float>(y, x) = float(py);
+      }
+  }
+  void Ours() { ProjectEntry(*grid, e, *stack, mask, 0, 0, {}); }
+  void Anchor() { cv::remap(cvSrc, cvDst, mapX, mapY, cv::INTER_CUBIC, cv::BORDER_CONSTANT); }
+};
+
+void MapGoal(benchmark::State& state, TMapProjection projection, double goal) {
+  MapProjectionWork work(projection);
+  cv::setNumThreads(1);
+  TParallelForLimit limit(1);
+  Paired(state, goal, [&] { work.Ours(); }, [&] { work.Anchor(); });
+  cv::setNumThreads(-1);
+}
+
+}  // namespace
+
+static void Goal_MapEquirectangular_vs_RemapCubic_OneThread(benchmark::State& s) {
+  MapGoal(s, _MP_QuadratischePlattkarte, 1.5);
+}
+static void Goal_MapCylindrical_vs_RemapCubic_OneThread(benchmark::State& s) {
+  MapGoal(s, _MP_Zylinderprojektion, 1.5);
+}
+static void Goal_MapPolar_vs_RemapCubic_OneThread(benchmark::State& s) { MapGoal(s, _MP_Polarprojektion, 2.5); }
+static void Goal_MapSimplePolar_vs_RemapCubic_OneThread(benchmark::State& s) {
+  MapGoal(s, _MP_StereographischePolarprojektion, 2.5);
+}
+BENCHMARK(Goal_MapEquirectangular_vs_RemapCubic_OneThread)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(Goal_MapCylindrical_vs_RemapCubic_OneThread)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(Goal_MapPolar_vs_RemapCubic_OneThread)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(Goal_MapSimplePolar_vs_RemapCubic_OneThread)->Iterations(7)->Unit(benchmark::kMillisecond);
+
+static void Goal_MapEquirectangular_Threads(benchmark::State& state) {
+  MapProjectionWork work(_MP_QuadratischePlattkarte);
+  // The source read about once, the stack cells read and written once.
+  SpeedUp(state, 5.0, size_t(MapProjectionWork::kSource) * MapProjectionWork::kSource * 8 +
+                          size_t(2) * work.stack->mMatrix.size() * sizeof(TInt64RGBA),
+          [&] { work.Ours(); });
+}
+BENCHMARK(Goal_MapEquirectangular_Threads)->Iterations(9)->Unit(benchmark::kMillisecond);
+
+// ---- Disc corrections of a disc of radius 500 ------------------------------
+// Anchors: a bilinear remap (Lambert's three passes) and a box filter with the
+// flattening's window (the flattening: box mean and two scans), both of the
+// disc's rectangle.
+namespace {
+
+struct DiscCorrectionWork {
+  static constexpr int kSide = 1010;
+  ImageT src;
+  cv::Mat cvSrc, cvDst, mapX, mapY;
+  ParamT param;
+  TClassConfig config{false, false};
+  std::unique_ptr<TClassEphem> ephem = std::make_unique<TClassEphem>(_Mars, 2460000.5, 15, 50, _PlanetEarth, true);
+  std::unique_ptr<TClassMapComputation> engine;
+  DiscCorrectionWork() {
+    config.mGlobalData.mApplicationPlanet = _Mars;
+    engine = std::make_unique<TClassMapComputation>(config, nullptr);
+    src.CreateImage(kSide, kSide);
+    cvSrc.create(kSide, kSide, CV_16UC3);
+    mapX.create(kSide, kSide, CV_32F);
+    mapY.create(kSide, kSide, CV_32F);
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        const int v = std::hypot(x - 504.5, y - 504.5) < 500 ? 20000 + ((x * 7 + y * 13) & 0x3FFF) : 1000;
+        src.SetPoint(x, y, ImageT::RGBPoint(v, v, v));
+        cvSrc.at<cv::Vec3w>(y, x) = cv::Vec3w(uint16_t(v), uint16_t(v), uint16_t(v));
+        mapX.at<float>(y, x) = float(x + 0.3);
+        mapY.at<float>(y, x) = float(y + 0.6);
+      }
+    param.mX0 = param.mY0 = 504.5;
+    param.mR0 = 500;
+    param.mQ = 1 / 1.0059209;
+    param.mShadCorr = true;
+    param.mShadMasz = 1.0;
+    param.mPwDeg = 30;
+  }
+};
+
+void DiscCorrectionGoal(benchmark::State& state, bool lambert) {
+  DiscCorrectionWork work;
+  cv::setNumThreads(1);
+  TParallelForLimit limit(1);
+  const int window = 2 * BoxHalfSize(500, 0.2) + 1;
+  Paired(
+      state, 4.0,
+      [&] {
+        auto out = lambert ? work.engine->GetShadingkorrekturNachLambert(&work.src, work.param, _Mars, _Farbbild,
+                                                                          *work.ephem)
+                           : work.engine->Helligkeitsanpassung(&work.src, work.param, _Mars, _Farbbild, 0.2, 1.0);
+        benchmark::DoNotOptimize(out);
+      },
+      [&] {
+        if (lambert)
+          cv::remap(work.cvSrc, work.cvDst, work.mapX, work.mapY, cv::INTER_LINEAR, cv::BORDER_CONSTANT);
+        else
+          cv::boxFilter(work.cvSrc, work.cvDst, -1, cv::Size(window, window));
+      });
+  cv::setNumThreads(-1);
+}
+
+}  // namespace
+
+static void Goal_LambertCorrection_vs_RemapLinear_OneThread(benchmark::State& s) { DiscCorrectionGoal(s, true); }
+static void Goal_Flattening_vs_BoxFilter_OneThread(benchmark::State& s) { DiscCorrectionGoal(s, false); }
+BENCHMARK(Goal_LambertCorrection_vs_RemapLinear_OneThread)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(Goal_Flattening_vs_BoxFilter_OneThread)->Iterations(7)->Unit(benchmark::kMillisecond);
+#endif

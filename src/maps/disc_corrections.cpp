@@ -106,12 +106,16 @@ TDiscFrame TDiscFrame::Of(const ParamT& P) {
   return f;
 }
 
-void TDiscFrame::DiscPoint(double x, double y, double& X, double& Y, double& Z) const {
+void TDiscFrame::DiscXY(double x, double y, double& X, double& Y) const {
   double u = (x0 - x) / r0;
   if (mirrored) u = -u;
   const double v = (y0 - y) / r0 / aspect;
   X = u * cosDw - v * sinDw;
   Y = u * sinDw + v * cosDw;
+}
+
+void TDiscFrame::DiscPoint(double x, double y, double& X, double& Y, double& Z) const {
+  DiscXY(x, y, X, Y);
   Z = DiskDepth(X, Y, sinDe, cosDe, q);
 }
 
@@ -199,8 +203,8 @@ std::unique_ptr<ImageT> TClassMapComputation::GetShadingkorrekturNachLambert(con
     auto& s = skySum[size_t(y - run.rect.ymin)];
     auto& n = skyCount[size_t(y - run.rect.ymin)];
     for (int32_t x = run.rect.xmin; x <= run.rect.xmax; ++x) {
-      double X, Y, Z;
-      run.frame.DiscPoint(x, y, X, Y, Z);
+      double X, Y;
+      run.frame.DiscXY(x, y, X, Y);
       if (!(X * X + Y * Y / (q * q) > 1.05)) continue;
       if (run.saturn) {
         const double so = kRingOuter * run.sinDe;
@@ -247,35 +251,46 @@ std::unique_ptr<ImageT> TClassMapComputation::GetShadingkorrekturNachLambert(con
                        : getLambertFactor(n, run.L, Param.mShadMasz);
   };
 
-  // The brightest usable corrected pixel goes to full scale.
-  double h = 0;
-  if (Planet != _Moon) {
-    std::vector<std::array<int64_t, 3>> rowMax(size_t(std::max(rows, 0)), {INT64_MIN, INT64_MIN, INT64_MIN});
-    std::vector<int64_t> rowCount(size_t(std::max(rows, 0)));
-    ok = ParallelRows(run.rect.ymin, run.rect.ymax, cancelled, [&](int32_t y) {
-      auto& m = rowMax[size_t(y - run.rect.ymin)];
-      for (int32_t x = run.rect.xmin; x <= run.rect.xmax; ++x) {
-        double X, Y, Z;
-        run.frame.DiscPoint(x, y, X, Y, Z);
-        const double r2 = X * X + Y * Y;
-        if (!(Z >= 0 && Z <= 1 && r2 < 1 && r2 < r2max)) continue;
-        double f, ln;
-        shading(X, Y, Z, f, ln);
-        if (Planet != _Sun && !(ln > cmin)) continue;
-        if (isNearMoonOrShadow(X, Y, *run.ephem, Planet)) continue;
-        if (run.saturn && run.InRingBand(X, Y)) continue;
-        ++rowCount[size_t(y - run.rect.ymin)];
-        int64_t p = 0;
-        Quelle->GetPoint(x, y, p);
-        const int64_t c[3] = {ImageT::RedValue(p), ImageT::GreenValue(p), ImageT::BlueValue(p)};
-        for (int i = 0; i < 3; ++i)
-          m[size_t(i)] = std::max(m[size_t(i)], int64_t(pixmath::Round((double(c[i]) - A) / f + A)));
-      }
-    });
-    if (!ok) {
-      Step(2);
-      return nullptr;
+  // One walk over the rectangle gives each pixel's shading factor (0: not
+  // written) and each row's brightest usable corrected value; the writing
+  // pass then only applies the factors.
+  const int32_t cols = run.rect.xmax - run.rect.xmin + 1;
+  std::vector<double> factors(size_t(std::max(rows, 0)) * size_t(std::max(cols, 0)), 0.0);
+  std::vector<std::array<int64_t, 3>> rowMax(size_t(std::max(rows, 0)), {INT64_MIN, INT64_MIN, INT64_MIN});
+  std::vector<int64_t> rowCount(size_t(std::max(rows, 0)));
+  const bool withMaximum = Planet != _Moon;
+  ok = ParallelRows(run.rect.ymin, run.rect.ymax, cancelled, [&](int32_t y) {
+    const size_t r = size_t(y - run.rect.ymin);
+    auto& m = rowMax[r];
+    double* rowFactors = factors.data() + r * size_t(cols);
+    for (int32_t x = run.rect.xmin; x <= run.rect.xmax; ++x) {
+      double X, Y;
+      run.frame.DiscXY(x, y, X, Y);
+      const double r2 = X * X + Y * Y;
+      if (!(r2 < 1)) continue;
+      const double Z = DiskDepth(X, Y, run.frame.sinDe, run.frame.cosDe, q);
+      if (!(Z >= 0 && Z <= 1)) continue;
+      double f, ln;
+      shading(X, Y, Z, f, ln);
+      if (Planet != _Sun && !(ln > 0)) continue;
+      if (run.saturn && run.InRingBand(X, Y)) continue;
+      rowFactors[x - run.rect.xmin] = f;
+      if (!withMaximum || !(r2 < r2max) || (Planet != _Sun && !(ln > cmin))) continue;
+      if (isNearMoonOrShadow(X, Y, *run.ephem, Planet)) continue;
+      ++rowCount[r];
+      int64_t p = 0;
+      Quelle->GetPoint(x, y, p);
+      const int64_t c[3] = {ImageT::RedValue(p), ImageT::GreenValue(p), ImageT::BlueValue(p)};
+      for (int i = 0; i < 3; ++i)
+        m[size_t(i)] = std::max(m[size_t(i)], int64_t(pixmath::Round((double(c[i]) - A) / f + A)));
     }
+  });
+  if (!ok) {
+    Step(2);
+    return nullptr;
+  }
+  double h = 0;
+  if (withMaximum) {
     int64_t M[3] = {INT64_MIN, INT64_MIN, INT64_MIN}, total = 0;
     for (int32_t r = 0; r < rows; ++r) {
       total += rowCount[size_t(r)];
@@ -292,14 +307,10 @@ std::unique_ptr<ImageT> TClassMapComputation::GetShadingkorrekturNachLambert(con
   }
 
   ok = ParallelRows(run.rect.ymin, run.rect.ymax, cancelled, [&](int32_t y) {
+    const double* rowFactors = factors.data() + size_t(y - run.rect.ymin) * size_t(cols);
     for (int32_t x = run.rect.xmin; x <= run.rect.xmax; ++x) {
-      double X, Y, Z;
-      run.frame.DiscPoint(x, y, X, Y, Z);
-      if (!(Z >= 0 && Z <= 1 && X * X + Y * Y < 1)) continue;
-      double f, ln;
-      shading(X, Y, Z, f, ln);
-      if (Planet != _Sun && !(ln > 0)) continue;
-      if (run.saturn && run.InRingBand(X, Y)) continue;
+      const double f = rowFactors[x - run.rect.xmin];
+      if (f <= 0) continue;
       int64_t p = 0;
       Quelle->GetPoint(x, y, p);
       const double b = ChannelValue(p, ColorChannel);
@@ -318,20 +329,42 @@ std::unique_ptr<ImageT> TClassMapComputation::GetShadingkorrekturNachLambert(con
 int32_t BoxHalfSize(double r0, double rel) { return int32_t(pixmath::Round(r0 * rel)) / 2; }
 
 namespace {
-// Summed-area tables of the disc pixels' channels and count over a rectangle
-// grown by the box half size: each box mean is four look-ups.
-struct TDiscBoxSums {
-  int32_t x0, y0, w, h;
-  std::vector<std::array<int64_t, 4>> t;  // (w + 1) x (h + 1)
-  std::array<int64_t, 4>& At(int32_t x, int32_t y) { return t[size_t(y) * size_t(w + 1) + size_t(x)]; }
-  std::array<int64_t, 4> Box(int32_t xa, int32_t ya, int32_t xb, int32_t yb) {  // inclusive, table coordinates
-    std::array<int64_t, 4> r;
-    for (int i = 0; i < 4; ++i)
-      r[size_t(i)] = At(xb + 1, yb + 1)[size_t(i)] - At(xa, yb + 1)[size_t(i)] - At(xb + 1, ya)[size_t(i)] +
-                     At(xa, ya)[size_t(i)];
-    return r;
+// The box mean of the disc pixels over rows y0..y1 of the rectangle: per
+// column the sum of the window's rows is kept and slid down row by row, and
+// each row's window sum slid along the columns, so every mean costs O(1).
+// inDisc(x, y) and value(x, y) give the membership and the channels (0
+// outside the image); means go to write(x, y, r, g, b) for disc pixels.
+template <class InDisc, class Write>
+void BoxMeanBand(const ImageT& source, const RoIT& rect, int32_t s, int32_t y0, int32_t y1, InDisc&& inDisc,
+                 Write&& write) {
+  const int32_t x0 = rect.xmin - s, w = rect.xmax - rect.xmin + 1 + 2 * s;
+  std::vector<std::array<int64_t, 4>> column(size_t(w), {0, 0, 0, 0});
+  auto addRow = [&](int32_t y, int sign) {
+    for (int32_t i = 0; i < w; ++i) {
+      const int32_t x = x0 + i;
+      if (!inDisc(x, y)) continue;
+      int64_t p = 0;
+      source.GetPoint(x, y, p);
+      auto& c = column[size_t(i)];
+      c[0] += sign * ImageT::RedValue(p), c[1] += sign * ImageT::GreenValue(p), c[2] += sign * ImageT::BlueValue(p);
+      c[3] += sign;
+    }
+  };
+  for (int32_t y = y0 - s; y < y0 + s; ++y) addRow(y, 1);
+  for (int32_t y = y0; y <= y1; ++y) {
+    addRow(y + s, 1);
+    std::array<int64_t, 4> run{0, 0, 0, 0};
+    for (int32_t i = 0; i < 2 * s; ++i)
+      for (int c = 0; c < 4; ++c) run[size_t(c)] += column[size_t(i)][size_t(c)];
+    for (int32_t x = rect.xmin; x <= rect.xmax; ++x) {
+      const int32_t i = x - x0;
+      for (int c = 0; c < 4; ++c) run[size_t(c)] += column[size_t(i + s)][size_t(c)];
+      if (run[3] > 0 && inDisc(x, y)) write(x, y, run);
+      for (int c = 0; c < 4; ++c) run[size_t(c)] -= column[size_t(i - s)][size_t(c)];
+    }
+    addRow(y - s, -1);
   }
-};
+}
 }  // namespace
 
 std::unique_ptr<ImageT> TClassMapComputation::Helligkeitsanpassung(const ImageT* Quelle, const ParamT& Param,
@@ -346,54 +379,10 @@ std::unique_ptr<ImageT> TClassMapComputation::Helligkeitsanpassung(const ImageT*
   const double q = Param.mQ;
   const double qa = std::sqrt(std::max(0.0, 1.0 - (1.0 - q * q) * frame.cosDe * frame.cosDe));
   auto onDisc = [&](int32_t x, int32_t y) {
-    double X, Y, Z;
-    frame.DiscPoint(x, y, X, Y, Z);
+    double X, Y;
+    frame.DiscXY(x, y, X, Y);
     return qa > 0 && X * X + (Y / qa) * (Y / qa) <= 1.0;
   };
-
-  auto smoothed = std::make_unique<ImageT>();
-  if (!smoothed->CopyFrom(*Quelle)) {
-    Step(3);
-    return nullptr;
-  }
-  TDiscBoxSums sums{rect.xmin - s, rect.ymin - s, rect.xmax - rect.xmin + 1 + 2 * s,
-                    rect.ymax - rect.ymin + 1 + 2 * s, {}};
-  sums.t.assign(size_t(sums.w + 1) * size_t(sums.h + 1), {0, 0, 0, 0});
-  // Rows of the table: each row's running sums, then the columns added down.
-  bool ok = ParallelRows(0, sums.h - 1, cancelled, [&](int32_t j) {
-    std::array<int64_t, 4> run{0, 0, 0, 0};
-    for (int32_t i = 0; i < sums.w; ++i) {
-      const int32_t x = sums.x0 + i, y = sums.y0 + j;
-      if (onDisc(x, y)) {
-        int64_t p = 0;
-        Quelle->GetPoint(x, y, p);  // 0 outside the image
-        run[0] += ImageT::RedValue(p), run[1] += ImageT::GreenValue(p), run[2] += ImageT::BlueValue(p), run[3] += 1;
-      }
-      sums.At(i + 1, j + 1) = run;
-    }
-  });
-  if (ok) {
-    for (int32_t j = 1; j <= sums.h; ++j)
-      for (int32_t i = 1; i <= sums.w; ++i)
-        for (int c = 0; c < 4; ++c) sums.At(i, j)[size_t(c)] += sums.At(i, j - 1)[size_t(c)];
-    ok = ParallelRows(rect.ymin, rect.ymax, cancelled, [&](int32_t y) {
-      for (int32_t x = rect.xmin; x <= rect.xmax; ++x) {
-        if (!onDisc(x, y)) continue;
-        const int32_t i = x - sums.x0, j = y - sums.y0;
-        const std::array<int64_t, 4> b = sums.Box(i - s, j - s, i + s, j + s);
-        if (b[3] <= 0) continue;
-        const double n = double(b[3]);
-        smoothed->SetPoint(x, y, ImageT::RGBPoint(int64_t(pixmath::Round(b[0] / n)), int64_t(pixmath::Round(b[1] / n)),
-                                                  int64_t(pixmath::Round(b[2] / n))));
-      }
-    });
-  }
-  sums.t.clear();
-  if (!ok) {
-    Step(3);
-    return nullptr;
-  }
-  Step();
 
   auto meanOf = [ColorChannel](int64_t p) -> int64_t {
     switch (ColorChannel) {
@@ -404,6 +393,36 @@ std::unique_ptr<ImageT> TClassMapComputation::Helligkeitsanpassung(const ImageT*
       default: return ImageT::RankValue(p);
     }
   };
+  // The smoothed image's channel value m over the rectangle: the box mean on
+  // the disc, the source itself elsewhere.
+  const int32_t cols = rect.xmax - rect.xmin + 1, rows = rect.ymax - rect.ymin + 1;
+  std::vector<int32_t> smoothed(size_t(std::max(cols, 0)) * size_t(std::max(rows, 0)));
+  auto mAt = [&](int32_t x, int32_t y) -> int32_t& {
+    return smoothed[size_t(y - rect.ymin) * size_t(cols) + size_t(x - rect.xmin)];
+  };
+  // Bands of rows in parallel; each band starts its own window sums.
+  constexpr int32_t kBand = 128;
+  const int32_t bands = rows > 0 ? (rows - 1) / kBand + 1 : 0;
+  bool ok = ParallelRows(0, bands - 1, cancelled, [&](int32_t band) {
+    const int32_t y0 = rect.ymin + band * kBand, y1 = std::min(rect.ymax, y0 + kBand - 1);
+    for (int32_t y = y0; y <= y1; ++y)
+      for (int32_t x = rect.xmin; x <= rect.xmax; ++x) {
+        int64_t p = 0;
+        Quelle->GetPoint(x, y, p);
+        mAt(x, y) = int32_t(meanOf(p));
+      }
+    BoxMeanBand(*Quelle, rect, s, y0, y1, onDisc, [&](int32_t x, int32_t y, const std::array<int64_t, 4>& b) {
+      const double n = double(b[3]);
+      mAt(x, y) = int32_t(meanOf(ImageT::RGBPoint(int64_t(pixmath::Round(b[0] / n)), int64_t(pixmath::Round(b[1] / n)),
+                                                  int64_t(pixmath::Round(b[2] / n)))));
+    });
+  });
+  if (!ok) {
+    Step(3);
+    return nullptr;
+  }
+  Step();
+
   int64_t S = INT64_MIN, maxC = INT64_MIN;
   for (int32_t y = rect.ymin; y <= rect.ymax; ++y) {
     if (Cancelled()) {
@@ -411,10 +430,9 @@ std::unique_ptr<ImageT> TClassMapComputation::Helligkeitsanpassung(const ImageT*
       return nullptr;
     }
     for (int32_t x = rect.xmin; x <= rect.xmax; ++x) {
-      int64_t p = 0, src = 0;
-      smoothed->GetPoint(x, y, p);
+      int64_t src = 0;
       Quelle->GetPoint(x, y, src);
-      const int64_t m = meanOf(p);
+      const int64_t m = mAt(x, y);
       S = std::max(S, m);
       maxC = std::max({maxC, ImageT::RedValue(src) + 65535 - m, ImageT::GreenValue(src) + 65535 - m,
                        ImageT::BlueValue(src) + 65535 - m});
@@ -432,16 +450,15 @@ std::unique_ptr<ImageT> TClassMapComputation::Helligkeitsanpassung(const ImageT*
   }
   ok = ParallelRows(rect.ymin, rect.ymax, cancelled, [&](int32_t y) {
     for (int32_t x = rect.xmin; x <= rect.xmax; ++x) {
-      double X, Y, Z;
-      frame.DiscPoint(x, y, X, Y, Z);
+      double X, Y;
+      frame.DiscXY(x, y, X, Y);
       // The depth is taken at the point mirrored through the disc centre.
-      Z = DiskDepth(-X, -Y, frame.sinDe, frame.cosDe, q);
+      const double Z = DiskDepth(-X, -Y, frame.sinDe, frame.cosDe, q);
       if (!(Z >= 0 && Z <= 1)) continue;
       const double w = Z > 1e-6 && Planet != _Moon ? 1.0 / Z : 1.0;
-      int64_t p = 0, src = 0;
-      smoothed->GetPoint(x, y, p);
+      int64_t src = 0;
       Quelle->GetPoint(x, y, src);
-      const double m = double(meanOf(p));
+      const double m = double(mAt(x, y));
       const int64_t c[3] = {ImageT::RedValue(src), ImageT::GreenValue(src), ImageT::BlueValue(src)};
       int64_t out[3];
       for (int i = 0; i < 3; ++i)

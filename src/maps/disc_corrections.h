@@ -19,6 +19,8 @@ struct TDiscFrame {
   bool mirrored = false;
   double cosDw = 1, sinDw = 0, sinDe = 0, cosDe = 1, q = 1;
   static TDiscFrame Of(const ParamT& P);
+  // Disc point of pixel (x, y).
+  void DiscXY(double x, double y, double& X, double& Y) const;
   // Disc point and depth (1000 off the planet) of pixel (x, y).
   void DiscPoint(double x, double y, double& X, double& Y, double& Z) const;
 };

@@ -31,19 +31,6 @@ maptest::TSurface Spot(double lon, double lat) {
   };
 }
 
-// The brightest pixel of the map area (red channel); ties keep the first.
-QPoint Brightest(const ImageT& map, const TMapPageGeometry& g) {
-  int64_t best = -1;
-  QPoint at;
-  for (int y = 0; y < g.mMapAreaHeight; ++y)
-    for (int x = 0; x < g.mMapAreaWidth; ++x) {
-      int64_t p = 0;
-      map.GetPoint(g.mMapLeft + x, g.mMapTop + y, p);
-      if (ImageT::RedValue(p) > best) best = ImageT::RedValue(p), at = QPoint(x, y);
-    }
-  return at;
-}
-
 // The centroid of the pixels brighter than the spot's half level.
 QPointF SpotCentre(const ImageT& map, const TMapPageGeometry& g) {
   double sx = 0, sy = 0, n = 0;
