@@ -76,6 +76,13 @@ bool TObjectPositionInfo::SetRecordBlock(const QByteArray& block) {
   return true;
 }
 
+bool TObjectPositionInfo::SetObjectPosition(const TClassObjectPositionGeneric& record) {
+  QByteArray block(kRecordBlockSize, '\0');
+  TPackedBytesWriter out(block.data());
+  kGenericRecordList(out, record.mData);
+  return SetRecordBlock(block);
+}
+
 TObjectPositionRecord TObjectPositionInfo::RecordType() const {
   return mObjectPosition ? TObjectPositionRecord(mObjectPosition->mData.mRecordType) : _SelectionRecord;
 }
