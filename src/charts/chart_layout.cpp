@@ -124,6 +124,13 @@ QString LatitudeAxisSample(double from, double to, int majorIndex) {
   return DegreeSample(from, to, majorIndex <= 1, 2);
 }
 
+QStringList ChartTextLines(const QString& text) {
+  QString t = text;
+  if (t.endsWith(QLatin1String("\r\n"))) t.chop(2);
+  else if (t.endsWith(QLatin1Char('\n')) || t.endsWith(QLatin1Char('\r'))) t.chop(1);
+  return t.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+}
+
 void DrawTextTopLeft(QPainter& canvas, int x, int y, const QString& text) {
   canvas.drawText(x, y + canvas.fontMetrics().ascent(), text);
 }
@@ -151,12 +158,6 @@ QString SampleOf(char q, const TObjectPositionModificationData& m, bool asJD) {
   return LatitudeAxisSample(m.mSelLatFrom, m.mSelLatTo, LatitudeSteps(m.mSelLatTo - m.mSelLatFrom).mMajor);
 }
 
-int CountTitleLines(const QString& text) {
-  QString t = text;
-  if (t.endsWith(QLatin1String("\r\n"))) t.chop(2);
-  else if (t.endsWith(QLatin1Char('\n')) || t.endsWith(QLatin1Char('\r'))) t.chop(1);
-  return int(t.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))).size());
-}
 }  // namespace
 
 bool TClassGraphic::LabelsVertical() const {
@@ -193,7 +194,7 @@ TClassGraphic::TLayout TClassGraphic::ComputeLayout() const {
   if (d.mWithXAxisText) l.mXAxisTitleHeight = TextHeight(axis, &scratch);
   l.mXScaleHeight = vertical ? TextWidth(legend, &scratch, xSample) : TextHeight(legend, &scratch);
   if (d.mWithTitelText && !mSettings->mTitelText.mText_WIDE.isEmpty())
-    l.mTitleHeight = (CountTitleLines(mSettings->mTitelText.mText_WIDE) + 1) *
+    l.mTitleHeight = (int(ChartTextLines(mSettings->mTitelText.mText_WIDE).size()) + 1) *
                      TextHeight(FontOf(mSettings->mTitelText), &scratch);
   const int h = TextHeight(legend, &scratch);
   if (d.mWithModRotSystemText) l.mModRotSystemHeight = (3 * h) / 2;

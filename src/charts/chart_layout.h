@@ -6,6 +6,7 @@
 // DrawGrid and DrawScales (chart_layout.cpp) are built on these.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -40,6 +41,9 @@ QString LongitudeAxisSample(double from, double to, int majorIndex);
 QString LatitudeAxisSample(double from, double to, int majorIndex);
 
 class QPainter;
+
+// The lines of a multi-line text (CR LF, CR or LF; a last line break adds no line).
+QStringList ChartTextLines(const QString& text);
 
 // Text with its top-left corner at (x, y), in the painter's font and pen.
 void DrawTextTopLeft(QPainter& canvas, int x, int y, const QString& text);

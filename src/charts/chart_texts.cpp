@@ -17,19 +17,11 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-QStringList TextLines(const QString& text) {
-  QString t = text;
-  if (t.endsWith(QLatin1String("\r\n"))) t.chop(2);
-  else if (t.endsWith(QLatin1Char('\n')) || t.endsWith(QLatin1Char('\r'))) t.chop(1);
-  return t.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-}
-
 // Sets font and colour of a text block on the painter while it lives; the
 // brush stays as the caller had it (text is drawn without a background).
 class TTextBlockScope {
@@ -134,7 +126,7 @@ QString TClassGraphic::AxisTitle(char quantity) const {
 void TClassGraphic::DrawCopyrightText(QPainter& canvas) {
   if (!mSettings->mData.mWithCopyrightText) return;
   const TTextBlockScope scope(canvas, mSettings->mCopyrightText);
-  const QStringList lines = TextLines(mSettings->mCopyrightText.mText_WIDE);
+  const QStringList lines = ChartTextLines(mSettings->mCopyrightText.mText_WIDE);
   const TGraRect& r = mLayout.mPlot;
   const int n = int(lines.size()), th = scope.Height();
   for (int i = 0; i < n; ++i)
@@ -144,7 +136,7 @@ void TClassGraphic::DrawCopyrightText(QPainter& canvas) {
 void TClassGraphic::DrawTitle(QPainter& canvas) {
   if (!mSettings->mData.mWithTitelText || mSettings->mTitelText.mText_WIDE.isEmpty()) return;
   const TTextBlockScope scope(canvas, mSettings->mTitelText);
-  const QStringList lines = TextLines(mSettings->mTitelText.mText_WIDE);
+  const QStringList lines = ChartTextLines(mSettings->mTitelText.mText_WIDE);
   for (int i = 0; i < lines.size(); ++i) DrawTextTopLeft(canvas, mLayout.mPlot.mLeft, scope.Height() * i, lines[i]);
 }
 
