@@ -77,10 +77,15 @@ bool TObjectPositionInfo::SetRecordBlock(const QByteArray& block) {
 }
 
 bool TObjectPositionInfo::SetObjectPosition(const TClassObjectPositionGeneric& record) {
-  QByteArray block(kRecordBlockSize, '\0');
-  TPackedBytesWriter out(block.data());
+  if (!IsRecordBodyByte(record.mData.mPlanet) || !IsRecordKindByte(record.mData.mDataType)) return false;
+  if (record.mData.mRecordType != _SelectionRecord && record.mData.mRecordType != _PositionalAveragesRecord) return false;
+  // A chart keeps one entry per drawn marker: the copy is taken as it is
+  // rather than decoded again from its block.
+  mRecordBlock = QByteArray(kRecordBlockSize, Qt::Uninitialized);
+  TPackedBytesWriter out(mRecordBlock.data());
   kGenericRecordList(out, record.mData);
-  return SetRecordBlock(block);
+  mObjectPosition = CloneGeneric(&record);
+  return mObjectPosition != nullptr;
 }
 
 TObjectPositionRecord TObjectPositionInfo::RecordType() const {
