@@ -297,7 +297,7 @@ bool TClassConfigGraphic::ReadData(TBinaryReader& file) {
 bool TClassConfigGraphic::WriteData(TBinaryWriter& file) const {
   std::vector<const TClassGraFilesListElement*> dataFiles;
   for (const auto& e : mDataFilesList)
-    if (DataFileExists(*e)) dataFiles.push_back(e.get());
+    if (KeepDataFileEntry(*e)) dataFiles.push_back(e.get());
 
   const TGraphicSettings& d = mData;
   file.BeginRecord();
@@ -409,23 +409,31 @@ void TClassConfigGraphic::addGraDataFileSorted(std::unique_ptr<TClassGraFilesLis
     mDataFilesList.insert(mDataFilesList.begin() + at, std::move(entry));
 }
 
-bool TClassConfigGraphic::DataFileExists(const TClassGraFilesListElement& entry) const {
+QString TClassConfigGraphic::GetDataFilePath(const TClassGraFilesListElement& entry) const {
   QString folder;
   if (IsChartSelectionFileType(entry.mFileType))
     folder = mSelectionsFilesDirRelativ_WIDE;
   else if (IsChartMeansFileType(entry.mFileType))
     folder = mMeansFilesDirRelativ_WIDE;
   else
-    return false;
+    return QString();
   folder = folder.isEmpty() ? GetPlanetDataPath(mPlanetPrivate) : PlanetRelativeToAbsolutePath(folder, mPlanetPrivate);
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-  return QFileInfo(folder + entry.mFileName_WIDE).isFile();
+  return folder + entry.mFileName_WIDE;
+}
+
+bool TClassConfigGraphic::KeepDataFileEntry(const TClassGraFilesListElement& entry) const {
+  const QString path = GetDataFilePath(entry);
+  if (path.isEmpty()) return false;
+  // A folder that is not there (an unmounted drive) says nothing about its
+  // files: their entries keep their look until the folder can be looked at.
+  return QFileInfo(path).isFile() || !QFileInfo(QFileInfo(path).absolutePath()).isDir();
 }
 
 void TClassConfigGraphic::SynchronizeDataFilesList() {
   TGraFilesList kept;
   for (auto& e : mDataFilesList)
-    if (DataFileExists(*e)) kept.push_back(std::move(e));
+    if (KeepDataFileEntry(*e)) kept.push_back(std::move(e));
   mDataFilesList = std::move(kept);
 }
 

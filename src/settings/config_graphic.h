@@ -192,7 +192,8 @@ class TClassConfigGraphic : public TClassSerializeableAbstract {
   // Versions from 12 on, of the own body; later versions are read with the
   // version-14 layout. Data files named twice are kept once.
   bool ReadData(TBinaryReader& file) override;
-  // Data-file entries whose files are gone are dropped first.
+  // Data-file entries whose files are gone from a folder that is there are
+  // dropped first.
   bool WriteData(TBinaryWriter& file) const override;
   // ".grs" files only: the parameter files of the older editions are not read
   // here.
@@ -215,9 +216,13 @@ class TClassConfigGraphic : public TClassSerializeableAbstract {
   int getNextOfGraDataFileSorted(const QString& fileName) const;
   void addGraDataFileSorted(std::unique_ptr<TClassGraFilesListElement> entry);
   // Keeps the entries of a selection or average kind whose file exists in its
-  // folder.
+  // folder, and all entries of a folder that is not there.
   void SynchronizeDataFilesList();
   void DeleteDoubleEntriesInDataFilesList();
+  // The absolute path of an entry's file: its name in the selections folder
+  // for selection kinds, in the means folder for average kinds; empty for
+  // other kinds.
+  QString GetDataFilePath(const TClassGraFilesListElement& entry) const;
   QStringList GetUsedSelectionsFileNames() const;
   QStringList GetUsedMeansFileNames() const;
 
@@ -253,7 +258,7 @@ class TClassConfigGraphic : public TClassSerializeableAbstract {
   QString mGraphicFileNameRelativ_WIDE;
 
  private:
-  bool DataFileExists(const TClassGraFilesListElement& entry) const;
+  bool KeepDataFileEntry(const TClassGraFilesListElement& entry) const;
 
   TPlanet mPlanetPrivate;
 };

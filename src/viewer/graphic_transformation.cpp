@@ -146,6 +146,11 @@ void TClassGraphicTransformation::AddObjectPosition(std::unique_ptr<TObjectPosit
   mMarkerIndex.reset();
 }
 
+void TClassGraphicTransformation::ClearObjectPositions() {
+  mDriftChartListObjectPositions.clear();
+  mMarkerIndex.reset();
+}
+
 // ------------------------------------------------------------- reference file
 
 bool TClassGraphicTransformation::WriteData(TBinaryWriter& file) const {

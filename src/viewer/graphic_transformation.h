@@ -67,6 +67,7 @@ class TClassGraphicTransformation : public TClassSerializeableAbstract {
   void SetMapDriftCorrection(bool corrected, double referenceJD);
   // A producer adds one entry per drawn marker.
   void AddObjectPosition(std::unique_ptr<TObjectPositionInfo> entry);
+  void ClearObjectPositions();
   const TObjectPositionInfoList& ObjectPositions() const { return mDriftChartListObjectPositions; }
   const TMapImageMeasurementList& ImageMeasurements() const { return mMapComputationImageMeasurementList; }
 

@@ -76,6 +76,18 @@ bool TObjectPositionInfo::SetRecordBlock(const QByteArray& block) {
   return true;
 }
 
+bool TObjectPositionInfo::SetObjectPosition(const TClassObjectPositionGeneric& record) {
+  if (!IsRecordBodyByte(record.mData.mPlanet) || !IsRecordKindByte(record.mData.mDataType)) return false;
+  if (record.mData.mRecordType != _SelectionRecord && record.mData.mRecordType != _PositionalAveragesRecord) return false;
+  // A chart keeps one entry per drawn marker: the copy is taken as it is
+  // rather than decoded again from its block.
+  mRecordBlock = QByteArray(kRecordBlockSize, Qt::Uninitialized);
+  TPackedBytesWriter out(mRecordBlock.data());
+  kGenericRecordList(out, record.mData);
+  mObjectPosition = CloneGeneric(&record);
+  return mObjectPosition != nullptr;
+}
+
 TObjectPositionRecord TObjectPositionInfo::RecordType() const {
   return mObjectPosition ? TObjectPositionRecord(mObjectPosition->mData.mRecordType) : _SelectionRecord;
 }

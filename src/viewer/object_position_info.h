@@ -40,6 +40,8 @@ class TObjectPositionInfo : public TClassSerializeableAbstract {
   // Takes a record block; false (entry unchanged) for a block of another
   // size, kind or an invalid body.
   bool SetRecordBlock(const QByteArray& block);
+  // Takes a copy of a drawn selection or average record (as its block).
+  bool SetObjectPosition(const TClassObjectPositionGeneric& record);
   const QByteArray& RecordBlock() const { return mRecordBlock; }
   TObjectPositionRecord RecordType() const;
   TPlanet RecordPlanet() const;

@@ -211,6 +211,19 @@ TEST_F(ConfigGraphic, WritingDropsEntriesWhoseFilesAreGone) {
   EXPECT_EQ(src->mDataFilesList.size(), 3u);
 }
 
+TEST_F(ConfigGraphic, SavingWithAFolderOfflineKeepsItsEntries) {
+  auto src = Filled(_Jupiter);  // a.wse in "sel", m.pav in "avg"
+  src->mMeansFilesDirRelativ_WIDE = QStringLiteral("unmounted");
+  src->mDataFilesList.push_back(Entry("later.pav", true));
+  src->mDataFilesList.push_back(Entry("gone.wse", true));
+  const QByteArray b = BytesOf(*src);
+  EXPECT_EQ(b.mid(16, 4), Hex("03000000"));  // a.wse and both averages
+  src->SynchronizeDataFilesList();
+  QStringList names;
+  for (const auto& e : src->mDataFilesList) names << e->mFileName_WIDE;
+  EXPECT_EQ(names, QStringList({"a.wse", "m.pav", "later.pav"}));
+}
+
 TEST_F(ConfigGraphic, SortedSearchAndInsertion) {
   Grs g(_Jupiter);
   for (const char* n : {"B", "D"}) g.addGraDataFile(Entry(n, false));
