@@ -85,6 +85,7 @@ TEST_F(PrintDialog, PrintsTheChosenPagesToPdf) {
 // still ends with the latitude and the channel. The margins start at the
 // printable minimum, and the PDF is proposed under the list's own name.
 TEST_F(PrintDialog, APrintedLineCarriesEveryColumn) {
+  TEnglishTexts texts;
   {
     TClassObjectFileMEA file(_Jupiter, mPath, false, false, false);
     ASSERT_TRUE(file.OpenObjectFile());
