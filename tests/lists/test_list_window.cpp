@@ -142,10 +142,8 @@ void Type(QLineEdit* edit, const QString& text) {
   }
 }
 
-void PressEnter(QWidget* w) {
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-  QApplication::sendEvent(w, &press);
-}
+// Enter in the field (the key itself would travel on to the list window).
+void PressEnter(QLineEdit* edit) { emit edit->returnPressed(); }
 
 // A left click at x in the middle of the edit's height.
 void ClickAt(QLineEdit* edit, int x) {
@@ -166,7 +164,6 @@ TEST_F(ListWindow, TheRecordNumberFieldJumpsOnEnterOrAfterAPause) {
   TDialogViewMeasurements& w = Open();
   auto* record = w.findChild<QLineEdit*>(QStringLiteral("RecordNoMaskEdit"));
   ASSERT_TRUE(record);
-  w.show();
   record->clear();
   ClickAt(record, record->width() - 4);  // right of the empty mask: typing starts at its first position
   EXPECT_EQ(record->cursorPosition(), 0);
