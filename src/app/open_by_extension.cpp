@@ -186,7 +186,8 @@ QString* AssociatedNameSetting(TClassConfig& config, int fileType, int body) {
 
 TOpenFileResult OpenFileByExtension(TClassConfig& config, const QString& fileName, bool hasChildWindows,
                                     const TFileBodyReader& bodyReader,
-                                    const std::function<void(int fileType, TPlanet body)>& start) {
+                                    const std::function<void(int fileType, TPlanet body)>& start,
+                                    TPlanet* fileBody) {
   TAssociatedFileKind kind;
   if (fileName.trimmed().isEmpty() || !AssociatedFileKindOf(fileName, kind)) return TOpenFileResult::NotOpened;
   const QString absolute = QFileInfo(fileName).absoluteFilePath();
@@ -204,7 +205,8 @@ TOpenFileResult OpenFileByExtension(TClassConfig& config, const QString& fileNam
       if (reader == nullptr || !reader->ReadPlanet(absolute, body) || !IsRealPlanet(body)) {
         return TOpenFileResult::NotOpened;
       }
-      if (body != current && hasChildWindows) return TOpenFileResult::NotOpened;
+      if (fileBody) *fileBody = body;
+      if (body != current && hasChildWindows) return TOpenFileResult::OtherBody;
       TClassSerializeableAbstract* target = AssociatedSettingsObject(config, kind.mFileType, body);
       if (target == nullptr || !target->LoadData(absolute)) return TOpenFileResult::NotOpened;
       f = body;
@@ -217,13 +219,14 @@ TOpenFileResult OpenFileByExtension(TClassConfig& config, const QString& fileNam
       const TFileBodyRead read = bodyReader(kind.mFileType, absolute, body);
       if (read == TFileBodyRead::KindNotBuilt) return TOpenFileResult::KindNotBuilt;
       if (read != TFileBodyRead::Read || !IsRealPlanet(body)) return TOpenFileResult::NotOpened;
+      if (fileBody) *fileBody = body;
       f = body;
       break;
     }
     case Check::None:
       break;
   }
-  if (kind.mCheck != Check::None && f != current && hasChildWindows) return TOpenFileResult::NotOpened;
+  if (kind.mCheck != Check::None && f != current && hasChildWindows) return TOpenFileResult::OtherBody;
   if (!IsRealPlanet(f)) return TOpenFileResult::NotOpened;
 
   if (QString* setting = AssociatedNameSetting(config, kind.mFileType, f)) {
@@ -233,11 +236,12 @@ TOpenFileResult OpenFileByExtension(TClassConfig& config, const QString& fileNam
   return TOpenFileResult::Started;
 }
 
-bool OpenCommandLineFiles(const QStringList& arguments, const std::function<bool(const QString&)>& open) {
+QStringList CommandLineFiles(const QStringList& arguments) {
+  QStringList files;
   for (const QString& a : arguments) {
-    if (open(a)) return true;
+    if (IsCommandLineFileArgument(a)) files << a;
   }
-  return false;
+  return files;
 }
 
 bool IsCommandLineFileArgument(const QString& argument) {
@@ -261,6 +265,13 @@ QString CommandLineFileProblemText(const TClassConfig& config, const QString& fi
     id = _CommandLineFileNotOpenedHere;
   }
   return FormatText(config.GetIDString(id), {QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath())});
+}
+
+QString CommandLineFileOtherBodyText(const TClassConfig& config, const QString& fileName, TPlanet fileBody) {
+  return FormatText(config.GetIDString(_CommandLineFileOtherBody),
+                    {QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()),
+                     config.PlanetName(fileBody).trimmed(),
+                     config.PlanetName(config.mGlobalData.mApplicationPlanet).trimmed()});
 }
 
 QString SingleDroppedFile(const QList<QUrl>& urls) {

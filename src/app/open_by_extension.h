@@ -55,22 +55,24 @@ void SetFileBodyReader(TFileBodyReader reader);
 const TFileBodyReader& FileBodyReader();
 
 enum class TOpenFileResult {
-  NotOpened,       // unknown extension, unreadable file, or a body conflict: nothing said
+  NotOpened,       // unknown extension or unreadable file: nothing said
   Started,         // name stored, thread started
   KindNotBuilt,    // a record or drift file whose reader is not part of this build
+  OtherBody,       // the file belongs to another body while child windows are open
 };
 
 // The decision and the name storing of the main window's OpenFileByExtension.
 // hasChildWindows: the main window has at least one child window open.
 // start: called with the file type and the body when the file is accepted.
+// fileBody, when given, receives the file's body once it is known.
 TOpenFileResult OpenFileByExtension(TClassConfig& config, const QString& fileName, bool hasChildWindows,
                                     const TFileBodyReader& bodyReader,
-                                    const std::function<void(int fileType, TPlanet body)>& start);
+                                    const std::function<void(int fileType, TPlanet body)>& start,
+                                    TPlanet* fileBody = nullptr);
 
-// The command-line arguments (without the program name) in order, until the
-// first that open accepts; switches and body names are simply not accepted.
-// True when one was accepted.
-bool OpenCommandLineFiles(const QStringList& arguments, const std::function<bool(const QString&)>& open);
+// The arguments (without the program name) that name files, in order; every
+// one of them is opened or reported.
+QStringList CommandLineFiles(const QStringList& arguments);
 
 // Whether a command-line argument names a file: not a switch ("/portable",
 // "/GETCM:" and the others of the central-meridian question), not an option of
@@ -82,6 +84,8 @@ bool IsCommandLineFileArgument(const QString& argument);
 // opened: that it is missing, that its kind does not open this way (a video,
 // for one), or that it could not be read.
 QString CommandLineFileProblemText(const TClassConfig& config, const QString& fileName);
+// A file of another body than the open windows' one.
+QString CommandLineFileOtherBodyText(const TClassConfig& config, const QString& fileName, TPlanet fileBody);
 
 // The one local file of a drop (at most 1024 characters), or empty when the
 // drop holds no file or more than one.

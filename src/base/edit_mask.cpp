@@ -103,3 +103,16 @@ QString MaskedText(const TEditMask& mask, const QString& displayText) {
   }
   return text;
 }
+
+int FirstFreeMaskPosition(const TEditMask& mask, const QString& displayText) {
+  const auto isInput = [&mask](qsizetype i) { return i < mask.mSlots.size() && mask.mSlots[i] == u'i'; };
+  qsizetype from = 0;
+  for (qsizetype i = 0; i < displayText.size(); ++i) {
+    const QChar c = displayText[i];
+    if (isInput(i) && c != mask.mBlank && c != u' ') from = i + 1;
+  }
+  for (qsizetype i = from; i < mask.mSlots.size(); ++i) {
+    if (isInput(i)) return int(i);
+  }
+  return -1;
+}

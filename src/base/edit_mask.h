@@ -20,3 +20,8 @@ TEditMask TranslateEditMask(const QString& mask);
 // The text of an edit with this mask as the record code reads it: blanks of
 // unfilled positions as spaces, leading ones dropped where the mask says so.
 QString MaskedText(const TEditMask& mask, const QString& displayText);
+
+// Where typing goes on in a masked text: the input position just after the
+// last one that holds a character, or the first input position when nothing
+// has been typed; -1 when every input position behind the text is filled.
+int FirstFreeMaskPosition(const TEditMask& mask, const QString& displayText);

@@ -4,23 +4,49 @@
 
 #include <QDateTime>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+QFont PrintFont(const QString& fontName) {
+  QFont font(fontName);
+  font.setStyleHint(QFont::TypeWriter);
+  font.setFixedPitch(true);
+  font.setKerning(false);
+  return font;
+}
+
+}  // namespace
+
+int FittedPrintFontHeight(const QString& fontName, int sizePt, double ppi, int areaWidth, int lineChars) {
+  const int chosen = PrintFontHeight(sizePt, ppi);
+  if (lineChars <= 0 || areaWidth <= 0) return chosen;
+  // The advance of a fixed-pitch character grows with the font's height.
+  constexpr int kProbeHeight = 1000;
+  QFont probe = PrintFont(fontName);
+  probe.setPixelSize(kProbeHeight);
+  const double advance = QFontMetricsF(probe).horizontalAdvance(QString(lineChars, QLatin1Char('0')));
+  if (advance <= 0) return chosen;
+  // A little room for the rounding of glyph advances at the device's size.
+  const int fitting = int(std::floor(0.98 * areaWidth * kProbeHeight / advance));
+  return std::max(1, std::min(chosen, fitting));
+}
 
 TListPrintPage::TListPrintPage(QPainter& painter, const TPrintRect& area, double ppi, const QString& fontName,
-                               int fontSizePt, int recordsPerPage, const TListPrintEnvironment& env)
+                               int fontSizePt, int recordsPerPage, const TListPrintEnvironment& env, int lineChars)
     : mPainter(painter), mArea(area), mEnv(env) {
-  mFont = QFont(fontName);
-  mFont.setStyleHint(QFont::TypeWriter);
-  mFont.setFixedPitch(true);
-  mFont.setPixelSize(std::max(1, PrintFontHeight(fontSizePt, ppi)));
-  mFont.setKerning(false);
+  const int height = FittedPrintFontHeight(fontName, fontSizePt, ppi, area.Width(), lineChars);
+  mFont = PrintFont(fontName);
+  mFont.setPixelSize(std::max(1, height));
   env.SetCanvasFontCharSet(mFont);
   mBold = mFont;
   mBold.setBold(true);
   mStep = double(area.Height()) / double(recordsPerPage + kListHeaderLines);
-  mRuleLift = PrintLineHeight(fontSizePt, ppi) / 2;
+  mRuleLift = RoundHalfEven(height * 1.3) / 2;
   mPainter.save();
   mPainter.setClipRect(QRect(area.left, area.top, area.Width(), area.Height()));
   mPainter.fillRect(QRect(area.left, area.top, area.Width(), area.Height()), Qt::white);

@@ -49,9 +49,10 @@ constexpr int kListHeaderLines = 8;
 
 class TListPrintPage {
  public:
-  // n: record lines per page; the font is made at the canvas's resolution.
+  // n: record lines per page; the font is made at the canvas's resolution,
+  // smaller where needed so that a line of lineChars characters fits the area.
   TListPrintPage(QPainter& painter, const TPrintRect& area, double ppi, const QString& fontName, int fontSizePt,
-                 int recordsPerPage, const TListPrintEnvironment& env);
+                 int recordsPerPage, const TListPrintEnvironment& env, int lineChars = 0);
   ~TListPrintPage();
 
   int SlotY(int slot) const;
@@ -78,6 +79,11 @@ class TListPrintPage {
   int mLineY = 0;
   int mX = 0;
 };
+
+// The character height in pixels of the chosen size, or the smaller one at
+// which a line of lineChars characters of the fixed-pitch font fits
+// areaWidth pixels (0 characters: no limit).
+int FittedPrintFontHeight(const QString& fontName, int sizePt, double ppi, int areaWidth, int lineChars);
 
 // The file name after the last backslash, slash or colon.
 QString PrintTitleOf(const QString& fileName);

@@ -182,22 +182,48 @@ QString RegionOwner(TPlanet planet, const QString& region) {
   return QString();
 }
 
+namespace {
+
+// Whether a kind of the table is accepted for the body, the record kind and
+// descriptor letter 1 (0: any letter).
+bool KindAccepted(const Kind& k, TPlanet planet, bool measurementLike, char l1) {
+  if (k.bodies == kJupiterOnly && planet != _Jupiter) return false;
+  if (k.bodies == kJupiterAndSaturn && planet != _Jupiter && planet != _Saturn) return false;
+  if (k.measurementLikeOnly && !measurementLike) return false;
+  if (k.letter1 == kNotD && l1 == 'D') return false;
+  if (k.letter1 == kNotW && l1 == 'W') return false;
+  return true;
+}
+
+}  // namespace
+
+QString DescriptorLetters(int position, TObjectDataType recordKind) {
+  switch (position) {
+    case 0: return QStringLiteral("WDRGBYCM");
+    case 1: return IsMeasurementLikeKind(recordKind) ? QStringLiteral("PCFNS") : QStringLiteral("PCF");
+    case 2: return QStringLiteral("123 ");
+    default: return QString();
+  }
+}
+
+QStringList ObjectKinds(TPlanet planet, TObjectDataType recordKind, QChar letter1) {
+  QStringList kinds;
+  const char l1 = letter1.isNull() ? 0 : char(letter1.unicode());
+  for (const Kind& k : kKinds) {
+    if (KindAccepted(k, planet, IsMeasurementLikeKind(recordKind), l1)) kinds << QLatin1String(k.kind);
+  }
+  return kinds;
+}
+
 bool IsValidObjectCode(TPlanet planet, const QString& objectCode, TObjectDataType recordKind) {
   const QString code = objectCode.leftJustified(9, QLatin1Char(' '), true);
-  const char l1 = char(code[0].unicode()), l2 = char(code[1].unicode()), l3 = char(code[2].unicode());
-  const bool measurementLike = IsMeasurementLikeKind(recordKind);
-  if (!QByteArray("WDRGBYCM").contains(l1) || l1 == 0) return false;
-  if (!QByteArray(measurementLike ? "PCFNS" : "PCF").contains(l2) || l2 == 0) return false;
-  if (!QByteArray("123 ").contains(l3) || l3 == 0) return false;
+  for (int i = 0; i < 3; ++i) {
+    if (code[i].isNull() || !DescriptorLetters(i, recordKind).contains(code[i])) return false;
+  }
   const QString kind = code.mid(3).trimmed();
   for (const Kind& k : kKinds) {
-    if (kind != QLatin1String(k.kind)) continue;
-    if (k.bodies == kJupiterOnly && planet != _Jupiter) return false;
-    if (k.bodies == kJupiterAndSaturn && planet != _Jupiter && planet != _Saturn) return false;
-    if (k.measurementLikeOnly && !measurementLike) return false;
-    if (k.letter1 == kNotD && l1 == 'D') return false;
-    if (k.letter1 == kNotW && l1 == 'W') return false;
-    return true;
+    if (kind == QLatin1String(k.kind))
+      return KindAccepted(k, planet, IsMeasurementLikeKind(recordKind), char(code[0].unicode()));
   }
   return false;
 }

@@ -9,6 +9,7 @@
 #include "records/object_position_types.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace record_regions {
 
@@ -40,5 +41,13 @@ constexpr bool IsMeasurementLikeKind(TObjectDataType t) {
 }
 // Descriptor (characters 1..3) and kind (4..9) of a nine-character object code.
 bool IsValidObjectCode(TPlanet planet, const QString& objectCode, TObjectDataType recordKind);
+
+// The kinds (object-code characters 4..9) a body accepts in records of this
+// kind, in the table's order; with a descriptor letter 1, only those that
+// accept it.
+QStringList ObjectKinds(TPlanet planet, TObjectDataType recordKind, QChar letter1 = QChar());
+// The letters the descriptor accepts at position 0, 1 or 2 ("123 ": the third
+// may stay blank).
+QString DescriptorLetters(int position, TObjectDataType recordKind);
 
 }  // namespace record_regions

@@ -261,9 +261,10 @@ void TRecordListPrinter::AppendSunCells(const TClassObjectPositionAbstract& r, c
 
 bool TRecordListPrinter::DrawPage(int page, QPainter& painter, const TPrintRect& area, double ppi,
                                   const QString& fontName, int fontSizePt, int recordsPerPage,
-                                  const QString& headingLine, const TLineOf& lineOf, const TProgress* stop) {
+                                  const QString& headingLine, const TLineOf& lineOf, const TProgress* stop,
+                                  int lineChars) {
   const int n = std::max(recordsPerPage, 1);
-  TListPrintPage canvas(painter, area, ppi, fontName, fontSizePt, n, mEnv);
+  TListPrintPage canvas(painter, area, ppi, fontName, fontSizePt, n, mEnv, lineChars);
   TListPageHeader header;
   header.listText = mEnv.Text(mListText);
   header.printTitle = GetPrintTitle();
@@ -295,4 +296,24 @@ bool TRecordListPrinter::DrawPage(int page, QPainter& painter, const TPrintRect&
   }
   mFile->CloseObjectFile();
   return true;
+}
+
+// The record lines of one list differ only in their free texts, which are
+// padded to their columns: the first record's line stands for all of them.
+int TRecordListPrinter::LineLength(const QString& headingLine, const TLineOf& lineOf) {
+  qsizetype chars = headingLine.size();
+  mFile->OpenObjectFileForRead();
+  const int count = mFile->GetLength();
+  std::vector<TPrintCell> cells;
+  for (int i = 0; i < count; ++i) {
+    if (!mSelected.IsInSelection(i)) continue;
+    const auto record = mFile->GetObjectPosition(i);
+    if (!record || !lineOf(i, *record, cells)) continue;
+    qsizetype line = 0;
+    for (const TPrintCell& cell : cells) line += cell.first.size();
+    chars = std::max(chars, line);
+    break;
+  }
+  mFile->CloseObjectFile();
+  return int(chars);
 }

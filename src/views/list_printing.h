@@ -78,9 +78,12 @@ class TRecordListPrinter {
   std::vector<TPrintCell> Cells(int fileIndex, const TClassObjectPositionAbstract& record, const TPrintColumns& columns,
                                 const TPrintRow& row) const;
   // Draws page (from 1) into area; false when stop asked to stop before a record line.
+  // lineChars: the line length the font is fitted to (0: the chosen size).
   bool DrawPage(int page, QPainter& painter, const TPrintRect& area, double ppi, const QString& fontName,
                 int fontSizePt, int recordsPerPage, const QString& headingLine, const TLineOf& lineOf,
-                const TProgress* stop);
+                const TProgress* stop, int lineChars = 0);
+  // The characters of the longest of the heading and the first record line.
+  int LineLength(const QString& headingLine, const TLineOf& lineOf);
   // The modification and chart shift in force: neutral ones where none was given.
   const TClassObjectPositionModification& Mod() const { return mModData ? *mModData : mNoMod; }
   const TRecordChartShift& Shift() const { return mGraData ? *mGraData : mNoShift; }
@@ -126,21 +129,31 @@ class TKindListPrinter : public TRecordListPrinter {
   }
   // The heading follows the set of the file's body, marked old-format from
   // the file; each record line the set of the record's body.
+  // lineChars: the line length the font is fitted to (0: the chosen size).
   bool PrintPage(int page, QPainter& painter, const TPrintRect& area, double ppi, const QString& fontName,
-                 int fontSizePt, int recordsPerPage, const TColumnsOf& columnsOf, const TProgress* stop) {
+                 int fontSizePt, int recordsPerPage, const TColumnsOf& columnsOf, const TProgress* stop,
+                 int lineChars = 0) {
     Columns& fileColumns = columnsOf(mBody);
     fileColumns.SetOldFormat(IsOldFormat());
-    const auto lineOf = [&](int i, const TClassObjectPositionAbstract& any, std::vector<TPrintCell>& cells) {
+    return DrawPage(page, painter, area, ppi, fontName, fontSizePt, recordsPerPage, HeadingLine(fileColumns),
+                    LineOf(columnsOf), stop, lineChars);
+  }
+  // How many characters a line of this list takes with these columns.
+  int LineLength(const TColumnsOf& columnsOf) {
+    Columns& fileColumns = columnsOf(mBody);
+    fileColumns.SetOldFormat(IsOldFormat());
+    return TRecordListPrinter::LineLength(HeadingLine(fileColumns), LineOf(columnsOf));
+  }
+
+ protected:
+  TLineOf LineOf(const TColumnsOf& columnsOf) const {
+    return [this, columnsOf](int i, const TClassObjectPositionAbstract& any, std::vector<TPrintCell>& cells) {
       const auto* record = dynamic_cast<const Record*>(&any);
       if (!record) return false;
       cells = RecordCells(i, *record, columnsOf(record->GetPlanet()));
       return !cells.empty();
     };
-    return DrawPage(page, painter, area, ppi, fontName, fontSizePt, recordsPerPage, HeadingLine(fileColumns), lineOf,
-                    stop);
   }
-
- protected:
   virtual TPrintColumns PrintColumns(const Columns& columns) const = 0;
   // False for a record that takes no line.
   virtual bool FillRow(const Record& record, TPrintRow& row) const = 0;

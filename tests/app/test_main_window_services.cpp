@@ -434,7 +434,6 @@ TEST_F(MainWindowServices, CommandLineFilesThatDoNotOpenAreReported) {
       {"unreadable", {files.file("broken.grs")}, {"broken.grs", "cannot be read"}},
       {"two at once", {files.file("gone.mea"), files.file("video.ser")}, {"gone.mea", "video.ser"}},
       {"no file at all", {"jupiter", "-platform", "offscreen", "/GEOLAT:50.5"}, {}},
-      {"a later file opens", {"jupiter", files.file("gone.txt"), files.file("notes.txt")}, {}},
   };
   for (const auto& c : cases) {
     platform::SetCommandLine(QStringList{QStringLiteral("taliskor"), QStringLiteral("/portable")} + c.arguments);
@@ -450,6 +449,39 @@ TEST_F(MainWindowServices, CommandLineFilesThatDoNotOpenAreReported) {
     for (const QString& part : c.said)
       EXPECT_TRUE(boxes.seen()[0].text.contains(part)) << c.name << ": " << part.toStdString();
   }
+  platform::SetCommandLine(QStringList{QStringLiteral("taliskor"), QStringLiteral("/portable")});
+}
+
+// Every file on the command line opens, one after the other, and the ones
+// that do not are named in one box once the others are open.
+TEST_F(MainWindowServices, EveryCommandLineFileOpensOrIsReported) {
+  testutil::TempFolder files;
+  for (const char* name : {"a.mea", "b.mea"}) {
+    TClassObjectFileMEA file(_Jupiter, files.file(name), false, true, false);
+    ASSERT_TRUE(file.OpenObjectFile());
+    TClassObjectPositionMeasurement r(_Jupiter, _PlanetEarth);
+    r.SetJulianDate(2460000.5);
+    ASSERT_TRUE(file.AppendObject(r));
+    ASSERT_TRUE(file.CloseObjectFile());
+  }
+  platform::SetCommandLine(QStringList{"taliskor", "/portable", "jupiter", files.file("a.mea"), files.file("b.mea"),
+                                       files.file("missing.mea")});
+  BoxAnswerer boxes;
+  boxes.ThenClick(tkbOK);
+  {
+    TDialogHauptfenster w;
+    ASSERT_TRUE(WaitFor([&] { return boxes.done(); }));
+    QStringList shown;
+    for (QMdiSubWindow* sub : w.MdiArea()->subWindowList()) {
+      if (auto* list = qobject_cast<TDialogViewMeasurements*>(sub->widget())) shown << list->StatusText(0);
+    }
+    ASSERT_EQ(shown.size(), 2) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown[0].contains("a.mea") || shown[1].contains("a.mea")) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown[0].contains("b.mea") || shown[1].contains("b.mea")) << shown.join(" | ").toStdString();
+  }
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_TRUE(boxes.seen()[0].text.contains("missing.mea"));
+  EXPECT_TRUE(boxes.seen()[0].text.contains("does not exist"));
   platform::SetCommandLine(QStringList{QStringLiteral("taliskor"), QStringLiteral("/portable")});
 }
 

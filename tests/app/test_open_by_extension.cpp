@@ -84,7 +84,7 @@ TEST_F(OpenFile, SettingsFileOfAnotherBodyLoadsIntoThatBodyAndStoresItsName) {
 
 TEST_F(OpenFile, RefusedBodyConflictChangesNoSettings) {
   const QString name = SaturnChartSettings();
-  EXPECT_EQ(Open(name, true), TOpenFileResult::NotOpened);
+  EXPECT_EQ(Open(name, true), TOpenFileResult::OtherBody);
   EXPECT_TRUE(mStarted.empty());
   // Saturn's live chart settings keep their values: nothing of the refused file is loaded.
   EXPECT_FALSE(mConfig.Data(_Saturn).mGraphicConfig->mData.mWithTitelText);
@@ -106,7 +106,7 @@ TEST_F(OpenFile, RecordFilesNeedTheirReader) {
   const TFileBodyReader empty = [](int, const QString&, TPlanet&) { return TFileBodyRead::Unreadable; };
   const TFileBodyReader later = [](int, const QString&, TPlanet&) { return TFileBodyRead::KindNotBuilt; };
   EXPECT_EQ(Open(mData.file("6/s.mea"), false, later), TOpenFileResult::KindNotBuilt);
-  EXPECT_EQ(Open(mData.file("6/s.mea"), true, saturn), TOpenFileResult::NotOpened);  // conflict
+  EXPECT_EQ(Open(mData.file("6/s.mea"), true, saturn), TOpenFileResult::OtherBody);  // conflict
   EXPECT_EQ(Open(mData.file("6/s.mea"), false, empty), TOpenFileResult::NotOpened);  // no record
   EXPECT_EQ(Open(mData.file("6/s.mea"), false, saturn), TOpenFileResult::Started);
   EXPECT_EQ(mConfig.Data(_Saturn).mListingConfig->mMeasurementsFileNameRelativ_WIDE, QStringLiteral("s.mea"));
@@ -125,13 +125,9 @@ TEST_F(OpenFile, KindsWithoutBodyGoToTheCurrentBody) {
   EXPECT_EQ(mConfig.Data(_Jupiter).mTextViewFileNameRelativ_WIDE, QStringLiteral("notes.TXT"));
 }
 
-TEST(OpenByExtension, CommandLineStopsAtTheFirstAcceptedFile) {
-  QStringList tried;
-  OpenCommandLineFiles({"/portable", "a.grs", "b.grs", "c.grs"}, [&](const QString& f) {
-    tried << f;
-    return f.endsWith(".grs") && f != "a.grs";
-  });
-  EXPECT_EQ(tried, (QStringList{"/portable", "a.grs", "b.grs"}));
+TEST(OpenByExtension, EveryFileOfTheCommandLineIsTaken) {
+  EXPECT_EQ(CommandLineFiles({"/portable", "a.grs", "saturn", "b.mea", "-platform", "missing.mea"}),
+            (QStringList{"a.grs", "b.mea", "missing.mea"}));
 }
 
 TEST(OpenByExtension, OnlyASingleDroppedFileIsTaken) {

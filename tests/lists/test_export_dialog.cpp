@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -124,19 +125,29 @@ TEST_F(ExportDialog, TheWholeFileGoesIntoADbfTable) {
   EXPECT_EQ(uint8_t(dbf[4]), 12);
 }
 
-TEST_F(ExportDialog, ABlankFolderDoesNothingAndCancelForgetsTheChoices) {
+// A blank folder writes nothing and says that the folder is missing; the
+// dialog stays open for it.
+TEST_F(ExportDialog, ABlankFolderIsNamedAndCancelForgetsTheChoices) {
   TDialogViewMeasurements& w = Open(3);
   Admin().mData2.mExportTypeMEA = _ExportPRT;
-  bool stayedOpen = false;
+  bool stayedOpen = false, boxShown = false;
+  QString said;
   OnNextModal<TDialogExportSelectedRecords>([&](TDialogExportSelectedRecords& d) {
     d.FormatButton(_ExportTXT)->click();
     d.FolderEdit()->setText("   ");
+    OnNextModal<TDialogMessageBox>([&](TDialogMessageBox& box) {
+      boxShown = true;
+      said = box.MessageText()->text();
+      modalwatch::ClickAnswer(box, tkbOK);
+    });
     d.OkButton()->click();
     stayedOpen = d.isVisible() && QApplication::activeModalWidget() == &d;
     d.CancelButton()->click();
   });
   w.CommandAction(TListCommand::kExportFile)->trigger();
   EXPECT_TRUE(stayedOpen);
+  EXPECT_TRUE(boxShown);
+  EXPECT_EQ(said, mConfig.GetIDString(_DlgExportNoFolder));
   EXPECT_TRUE(mSounds.isEmpty());
   EXPECT_EQ(Admin().mData2.mExportTypeMEA, _ExportPRT);
   EXPECT_FALSE(QDir(mDir.path() + "out").exists());

@@ -135,19 +135,66 @@ TEST_F(ListWindow, ClicksSelectRecordsOfTheShownPage) {
   EXPECT_TRUE(w.IsCommandEnabled(TListCommand::kSelectAll));
 }
 
-TEST_F(ListWindow, TheGoToFieldsJumpWhileTyping) {
+namespace {
+
+// Keys as the user types them into a field.
+void Type(QLineEdit* edit, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + c.digitValue(), Qt::NoModifier, QString(c));
+    QApplication::sendEvent(edit, &press);
+  }
+}
+
+// Enter in the field (the key itself would travel on to the list window).
+void PressEnter(QLineEdit* edit) { emit edit->returnPressed(); }
+
+// A left click at x in the middle of the edit's height.
+void ClickAt(QLineEdit* edit, int x) {
+  const QPointF at(x, edit->height() / 2);
+  QMouseEvent press(QEvent::MouseButtonPress, at, edit->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(edit, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, edit->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(edit, &release);
+}
+
+}  // namespace
+
+// A record number goes where it was typed: on Enter, or once typing pauses;
+// the field keeps what is typed, so "12" does not stop at record 1.
+TEST_F(ListWindow, TheRecordNumberFieldJumpsOnEnterOrAfterAPause) {
   TDialogViewMeasurements& w = Open();
   auto* record = w.findChild<QLineEdit*>(QStringLiteral("RecordNoMaskEdit"));
   ASSERT_TRUE(record);
-  record->setText(QStringLiteral("1"));
-  EXPECT_EQ(w.MarkedIndex(), 0);
-  record->setText(QStringLiteral("12"));
+  record->clear();
+  ClickAt(record, record->width() - 4);  // right of the empty mask: typing starts at its first position
+  EXPECT_EQ(record->cursorPosition(), 0);
+  Type(record, QStringLiteral("12"));
+  EXPECT_EQ(record->text().trimmed(), QStringLiteral("12"));
+  EXPECT_NE(w.MarkedIndex(), 11);  // nothing yet: the user may type on
+  PressEnter(record);
   EXPECT_EQ(w.MarkedIndex(), 11);
   EXPECT_EQ(w.ListFromPos(), 11);
-  record->setText(QStringLiteral("99"));  // beyond the file: nothing
-  EXPECT_EQ(w.MarkedIndex(), 11);
+  EXPECT_EQ(record->text().trimmed(), QStringLiteral("12"));
+
+  record->clear();
+  ClickAt(record, record->width() - 4);
+  Type(record, QStringLiteral("42"));
+  ASSERT_TRUE(testutil::WaitFor([&] { return w.MarkedIndex() == 41; }));
+  EXPECT_EQ(record->text().trimmed(), QStringLiteral("42"));
+
+  record->clear();
+  Type(record, QStringLiteral("99"));  // beyond the file: nothing
+  PressEnter(record);
+  EXPECT_EQ(w.MarkedIndex(), 41);
+}
+
+TEST_F(ListWindow, TheDateFieldJumpsToTheFirstRecordOfTheDay) {
+  TDialogViewMeasurements& w = Open();
+  auto* record = w.findChild<QLineEdit*>(QStringLiteral("RecordNoMaskEdit"));
   auto* date = w.findChild<QLineEdit*>(QStringLiteral("GoToDatEdit"));
-  ASSERT_TRUE(date);
+  ASSERT_TRUE(record && date);
   const QString typed = mConfig.GetDatumStr(kDay0 + 20);
   date->setText(typed);
   EXPECT_EQ(w.MarkedIndex(), 20);  // the first record of that day

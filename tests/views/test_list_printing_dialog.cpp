@@ -45,7 +45,7 @@ class PrintDialog : public testing::Test {
 
   // Raises the top margin until four records fit on a page.
   static void FourPerPage(TDialogListPrintingMEA& dialog) {
-    for (int top = 10; top < 250 && dialog.GetNumberOfRecordsPerPage() != 4; ++top)
+    for (int top = 10; top < 285 && dialog.GetNumberOfRecordsPerPage() != 4; ++top)
       dialog.MarginEdit(0)->setValue(top);
     ASSERT_EQ(dialog.GetNumberOfRecordsPerPage(), 4);
   }
@@ -79,6 +79,53 @@ TEST_F(PrintDialog, PrintsTheChosenPagesToPdf) {
   EXPECT_TRUE(pages[0].trimmed().startsWith(QStringLiteral("Taliskor")));
   // The settings reach the caller's configuration.
   EXPECT_GT(mConfig.Data(_Jupiter).mListingConfig->mListPrintData.mData.mPosTopMM, 10);
+}
+
+// With every column on, A4 portrait at 10 pt, the lines are longer than the
+// page is wide: the font is made smaller and the note says so, so each line
+// still ends with the latitude and the channel. The margins start at the
+// printable minimum, and the PDF is proposed under the list's own name.
+TEST_F(PrintDialog, APrintedLineCarriesEveryColumn) {
+  TEnglishTexts texts;
+  {
+    TClassObjectFileMEA file(_Jupiter, mPath, false, false, false);
+    ASSERT_TRUE(file.OpenObjectFile());
+    TClassObjectPositionMeasurement r(_Jupiter, _PlanetEarth);
+    r.SetJulianDate(2451600.25);
+    r.mData.mObjectCode.SetBytes("DS SPOT  ");
+    r.SetLongitudeInSystem(2, 123.4, false);
+    r.mData.mSystem = 2;
+    r.mData.mLat = -21.7f;
+    r.mData.mChannel_ANSI.SetText(QStringLiteral("ired"));
+    ASSERT_TRUE(file.AppendObject(r));
+    ASSERT_TRUE(file.CloseObjectFile());
+  }
+  mFile = std::make_unique<TClassObjectFileMEA>(_Jupiter, mPath, true, false, false);
+  TListPrintData& s = mConfig.Data(_Jupiter).mListingConfig->mListPrintData.mData;
+  s.mPortrait = true;
+  s.mFontSize = 10;
+  s.mPosTopMM = s.mPosBottomMM = s.mPosLeftMM = s.mPosRightMM = 0;
+  mConfig.Data(_Jupiter).mListingConfig->mPrintMeasurementsColumns.ResetData(false, true);
+  const QString pdf = mDir.file(QStringLiteral("wide.pdf"));
+  {
+    TDialogListPrintingMEA dialog(nullptr, mConfig, *mFile, &mMod, nullptr, nullptr);
+    if (!dialog.PrintsToPdf()) GTEST_SKIP() << "a printer is installed";
+    for (int side = 0; side < 4; ++side) EXPECT_GE(dialog.MarginEdit(side)->value(), 10) << side;
+    EXPECT_TRUE(dialog.FitNote()->isVisibleTo(&dialog));
+    EXPECT_TRUE(dialog.FitNote()->text().contains(QStringLiteral(" pt"))) << dialog.FitNote()->text().toStdString();
+    EXPECT_LT(dialog.PrintFontHeightOnPrinter(), PrintFontHeight(10, dialog.Metrics().dpiY));
+    dialog.SetPdfOutputFile(pdf);
+    EXPECT_TRUE(dialog.PrintList());
+  }
+  const QStringList pages = PdfPages(pdf);
+  ASSERT_FALSE(pages.isEmpty());
+  QString last;
+  for (const QString& line : pages.back().split(QLatin1Char('\n')))
+    if (line.trimmed().startsWith(QStringLiteral("21 "))) last = line;
+  ASSERT_FALSE(last.isEmpty()) << pages.back().toStdString();
+  EXPECT_TRUE(last.contains(QStringLiteral("123.4"))) << last.toStdString();
+  EXPECT_TRUE(last.contains(QStringLiteral("-21.7"))) << last.toStdString();
+  EXPECT_TRUE(last.trimmed().endsWith(QStringLiteral("ired"))) << last.toStdString();
 }
 
 // Even pages of 1 to 5 are two sheets: no blank one after page 4.

@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -216,3 +218,68 @@ TEST_F(MeasurementEditor, FieldsShowTheirWholeText) {
 }
 
 }  // namespace
+
+// An unknown code names the form a code takes, and the list beside the field
+// offers the body's descriptor letters and kinds: picking them makes a code
+// the record test accepts.
+TEST_F(MeasurementEditor, TheObjectCodeListOffersTheBodysCodes) {
+  TClassObjectPositionMeasurement record = ValidJupiterRecord(kJd + 2);
+  auto editor = TDialogEditMeasurements::CreateAddEmptyRecord(nullptr, mConfig, mName, nullptr, record);
+  editor->show();
+  ASSERT_TRUE(WaitFor([&] { return editor->isVisible(); }));
+  editor->ObjectCodeEdit->setText(QStringLiteral("NEB"));
+  const QString status = editor->StatusBar->currentMessage();
+  EXPECT_FALSE(editor->SavePosition->isEnabled());
+  for (const char* part : {"W D R G B Y C M", "P C F N S", "SPTR, OVAL, BAY"})
+    EXPECT_TRUE(status.contains(QLatin1String(part))) << part << " in " << status.toStdString();
+  EXPECT_FALSE(status.contains(QLatin1Char('%'))) << status.toStdString();
+
+  QMenu* menu = editor->ObjectCodeChoices->menu();
+  ASSERT_TRUE(menu);
+  const auto pick = [](QMenu* m, const QString& text) {
+    emit m->aboutToShow();
+    for (QAction* a : m->actions()) {
+      if (a->text() == text) {
+        a->trigger();
+        return true;
+      }
+    }
+    return false;
+  };
+  emit menu->aboutToShow();
+  QList<QMenu*> letters;
+  for (QAction* a : menu->actions())
+    if (a->menu()) letters << a->menu();
+  ASSERT_EQ(letters.size(), 3);
+  ASSERT_TRUE(pick(letters[0], QStringLiteral("D")));
+  ASSERT_TRUE(pick(letters[1], QStringLiteral("S")));
+  ASSERT_TRUE(pick(letters[2], mConfig.GetIDString(_DlgObjectCodeBlank)));
+  // Kinds that a dark descriptor does not take are not offered.
+  emit menu->aboutToShow();
+  QStringList kinds;
+  for (QAction* a : menu->actions())
+    if (!a->menu() && !a->isSeparator()) kinds << a->text();
+  EXPECT_TRUE(kinds.contains(QStringLiteral("RS")));
+  EXPECT_FALSE(kinds.contains(QStringLiteral("OVAL")));
+  ASSERT_TRUE(pick(menu, QStringLiteral("SPOT")));
+  EXPECT_EQ(editor->FieldText(editor->ObjectCodeEdit), QStringLiteral("DS  SPOT  "));
+  EXPECT_NE(editor->StatusBar->currentMessage(), status);
+  EXPECT_FALSE(editor->StatusBar->currentMessage().contains(QStringLiteral("SPTR, OVAL")));
+  editor->close();
+}
+
+// Before a file is chosen, the editor asks for one instead of calling the
+// missing file unreadable.
+TEST_F(MeasurementEditor, WithoutAFileTheStatusAsksForOne) {
+  const struct {
+    QString file;
+    TStringID said;
+  } cases[] = {{QString(), _ObjectcodeError_NoDataFile}, {mDir.file("broken.mea"), _ObjectcodeError_DataFile}};
+  ASSERT_TRUE(mDir.write("broken.mea", QByteArray(7, 'x')));
+  for (const auto& c : cases) {
+    TClassObjectPositionMeasurement record = ValidJupiterRecord(kJd + 2);
+    auto editor = TDialogEditMeasurements::CreateAddEmptyRecord(nullptr, mConfig, c.file, nullptr, record);
+    EXPECT_EQ(editor->StatusBar->currentMessage(), QLatin1Char(' ') + mConfig.GetIDString(c.said))
+        << c.file.toStdString();
+  }
+}

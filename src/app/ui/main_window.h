@@ -114,10 +114,17 @@ class TDialogHauptfenster : public QMainWindow, public TChildWindowHost {
   void StartFrameServices();
   void EndFrameServices();
   void HandleAppMessage(int message, quintptr wParam);
-  TOpenFileResult TryOpenFileByExtension(const QString& fileName);
+  TOpenFileResult TryOpenFileByExtension(const QString& fileName, TPlanet* fileBody = nullptr);
   void OpenCommandLineFilesOrSay();
+  // Opens the command-line files one after the other: each waits until the
+  // window of the one before has opened, since both take their name from the
+  // same setting. At the end, every file that did not open is named.
+  void OpenNextCommandLineFile();
   void ReportNotBuilt(const QString& fileName);
   bool mAskForFirstBody = false;
+  QStringList mCommandLineFiles;
+  QStringList mCommandLineProblems;
+  bool mAwaitingCommandLineFile = false;
   // ----- end of the frame services -----
 
  private:

@@ -29,6 +29,8 @@
 #include <QMimeData>
 #include <QUrlQuery>
 
+#include <utility>
+
 namespace {
 
 // The update jobs ask and report through the program's message box.
@@ -129,22 +131,31 @@ void TDialogHauptfenster::StartFrameServices() {
 }
 
 void TDialogHauptfenster::OpenCommandLineFilesOrSay() {
+  mCommandLineFiles = CommandLineFiles(platform::CommandLineParameters());
+  mCommandLineProblems.clear();
+  OpenNextCommandLineFile();
+}
+
+void TDialogHauptfenster::OpenNextCommandLineFile() {
   // A file named on the command line either opens or is reported: missing,
-  // of a kind that does not open this way, or unreadable.
-  QStringList notOpened;
-  const bool opened = OpenCommandLineFiles(platform::CommandLineParameters(), [&](const QString& f) {
-    if (!IsCommandLineFileArgument(f)) return false;
+  // of a kind that does not open this way, unreadable, or of another body.
+  while (!mCommandLineFiles.isEmpty()) {
+    const QString f = mCommandLineFiles.takeFirst();
     if (!QFileInfo::exists(f)) {
-      notOpened << CommandLineFileProblemText(*mConfig, f);
-      return false;
+      mCommandLineProblems << CommandLineFileProblemText(*mConfig, f);
+      continue;
     }
-    const TOpenFileResult result = TryOpenFileByExtension(f);
-    if (result == TOpenFileResult::Started) return true;
-    if (result != TOpenFileResult::KindNotBuilt) notOpened << CommandLineFileProblemText(*mConfig, f);
-    return false;
-  });
-  if (!opened && !notOpened.isEmpty())
-    ShowErrorBox(mConfig.get(), kProductName, notOpened.join(QStringLiteral("\n\n")));
+    TPlanet body = _Unknown;
+    const TOpenFileResult result = TryOpenFileByExtension(f, &body);
+    if (result == TOpenFileResult::Started) {
+      mAwaitingCommandLineFile = true;
+      return;
+    }
+    if (result == TOpenFileResult::OtherBody) mCommandLineProblems << CommandLineFileOtherBodyText(*mConfig, f, body);
+    else if (result != TOpenFileResult::KindNotBuilt) mCommandLineProblems << CommandLineFileProblemText(*mConfig, f);
+  }
+  const QStringList problems = std::exchange(mCommandLineProblems, {});
+  if (!problems.isEmpty()) ShowErrorBox(mConfig.get(), kProductName, problems.join(QStringLiteral("\n\n")));
 }
 
 void TDialogHauptfenster::EndFrameServices() {
@@ -216,10 +227,10 @@ bool TDialogHauptfenster::OpenFileByExtension(const QString& fileName) {
   return TryOpenFileByExtension(fileName) == TOpenFileResult::Started;
 }
 
-TOpenFileResult TDialogHauptfenster::TryOpenFileByExtension(const QString& fileName) {
+TOpenFileResult TDialogHauptfenster::TryOpenFileByExtension(const QString& fileName, TPlanet* fileBody) {
   const TOpenFileResult result =
       ::OpenFileByExtension(*mConfig, fileName, !ChildWindows().isEmpty(), FileBodyReader(),
-                            [](int fileType, TPlanet body) { StartAssociatedFile(fileType, body); });
+                            [](int fileType, TPlanet body) { StartAssociatedFile(fileType, body); }, fileBody);
   if (result == TOpenFileResult::KindNotBuilt) ReportNotBuilt(fileName);
   return result;
 }
@@ -243,6 +254,9 @@ bool TDialogHauptfenster::event(QEvent* event) {
   if (const int message = TAppMessageEvent::MessageOf(event)) {
     if (message >= appmsg::kSwitchPlanet && message <= appmsg::kOpenTextViewer) {
       HandleAppMessage(message, static_cast<TAppMessageEvent*>(event)->WParam());
+      // The window of a command-line file is open: the next file may go.
+      if (message != appmsg::kSwitchPlanet && std::exchange(mAwaitingCommandLineFile, false))
+        QMetaObject::invokeMethod(this, [this] { OpenNextCommandLineFile(); }, Qt::QueuedConnection);
       return true;
     }
   }

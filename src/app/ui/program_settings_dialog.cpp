@@ -135,6 +135,10 @@ TDialogProgrammeinstellungen::TDialogProgrammeinstellungen(QWidget* owner, TClas
     mChecks[size_t(i)] = new QCheckBox(SheetPerformance);
     performance->addWidget(mChecks[size_t(i)]);
   }
+#ifndef Q_OS_WIN
+  // There is no Video for Windows here: the switch cannot apply.
+  mChecks[kUseOldVideoForWindows]->hide();
+#endif
   // The maker's addresses: empty unless the user enters them.
   auto* addresses = new QGroupBox(mConfig->GetIDString(_DlgProgramSettings_Internet), SheetPerformance);
   GroupAddresses = addresses;

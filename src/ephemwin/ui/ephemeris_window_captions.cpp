@@ -180,8 +180,11 @@ void TDialogEphemeriden::SetPictureTexts() {
   SystemDsc->setText(t(_DlgEphemStaticText1));
   BreitenartGruppe.box->setTitle(t(_DlgEphemBreitenartGruppe));
   BreitenartGruppe.SetItems({t(_DlgEphemBreitenartGruppeItems0), t(_DlgEphemBreitenartGruppeItems1)});
-  InfoZM1->setToolTip(t(_DlgEphemInfoZM1)), InfoZM2->setToolTip(t(_DlgEphemInfoZM2));
-  InfoZM3->setToolTip(t(_DlgEphemInfoZM3)), InfoZB->setToolTip(t(_DlgEphemInfoZB));
+  // The panel's central meridians are those of the lit disc; the tip says
+  // why the measuring cross shows slightly different ones.
+  const QString litDisc = QStringLiteral("\n") + t(_DlgEphemCMPhaseHint);
+  InfoZM1->setToolTip(t(_DlgEphemInfoZM1) + litDisc), InfoZM2->setToolTip(t(_DlgEphemInfoZM2) + litDisc);
+  InfoZM3->setToolTip(t(_DlgEphemInfoZM3) + litDisc), InfoZB->setToolTip(t(_DlgEphemInfoZB));
   InfoOrie->setToolTip(t(_DlgEphemInfoOrie)), InfoRot->setToolTip(t(_DlgEphemInfoRot));
   GroupOrientation.box->setTitle(t(_DlgEphemGroupOrienatation));
   GroupOrientation.SetItems({t(_DlgEphemPlanetary), t(_DlgEphemAequatrorial), t(_DlgEphemHorizontal)});

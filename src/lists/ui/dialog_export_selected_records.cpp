@@ -217,7 +217,13 @@ bool TDialogExportSelectedRecords::RunExport(const TExportContext& context) {
 }
 
 void TDialogExportSelectedRecords::ButtonOKClick() {
-  if (TrimBlanksAndControls(mDestDir).isEmpty() || mProcessInProgress || !mSettings.columns) return;
+  if (mProcessInProgress || !mSettings.columns) return;
+  if (TrimBlanksAndControls(mDestDir).isEmpty()) {
+    // Nothing to write into: say what is missing instead of doing nothing.
+    ShowInformationBox(&mGlobalConfig, QString(), mGlobalConfig.GetIDString(_DlgExportNoFolder));
+    EditZielVerz->setFocus();
+    return;
+  }
   ButtonOK->setEnabled(false);
   mProcessInProgress = true;
   mAbbruch = false;

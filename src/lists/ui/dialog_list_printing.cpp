@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -133,10 +135,16 @@ void TDialogListPrinting::BuildControls() {
   label(_DlgPrintFontSize_Dsc, mFontSizeEdit);
   label(_DlgPrintPageFormatGroup, mSeitenformat);
   label(_DlgPrintNumberOfCopies, mNumberOfCopies);
+  // Says when the font is made smaller so that every column fits.
+  mFitNote = new QLabel(this);
+  mFitNote->setObjectName(QStringLiteral("FitNote"));
+  mFitNote->setWordWrap(true);
+  mFitNote->hide();
   auto* left = new QVBoxLayout;
   left->addLayout(form);
   left->addWidget(BuildMarginGroup());
   left->addWidget(BuildRangeGroup());
+  left->addWidget(mFitNote);
   auto* right = new QVBoxLayout;
   right->addWidget(mVorschaubild, 0, Qt::AlignHCenter);
   for (QPushButton* b : {mPreviewBtn, mListColumnsButton}) right->addWidget(b);
@@ -292,8 +300,11 @@ void TDialogListPrinting::FormCreate() {
   ReadPrinterMetrics();
   const TPrinterMinimumMargins m = GetPrinterMinimumMargins(mMetrics);
   const int stored[4] = {s.mPosTopMM, s.mPosBottomMM, s.mPosLeftMM, s.mPosRightMM};
+  // Stored margins below the printer's printable area are raised to it.
   const int minimum[4] = {m.top, m.top, m.left, m.left};
-  ShowMargins(found ? stored : minimum);
+  int shown[4];
+  for (int i = 0; i < 4; ++i) shown[i] = found ? std::max(stored[i], minimum[i]) : minimum[i];
+  ShowMargins(shown);
   StoreFromControls();
   mGenueberliegendeSeiten->setChecked(s.mDoublePage);
   mDruckenAlles->setChecked(s.mPrintAll);
@@ -354,8 +365,11 @@ void TDialogListPrinting::ReadPrinterMetrics() {
   QPageLayout layout = mPrinter->pageLayout();
   layout.setUnits(QPageLayout::Millimeter);
   const QMarginsF minimum = layout.minimumMargins();
-  m.minLeftMM = minimum.left();
-  m.minTopMM = minimum.top();
+  // A PDF has no unprintable border; the list keeps the margin a printer
+  // would need, so a printout of the PDF loses nothing at the edges.
+  const TPrinterMinimumMargins noPrinter;
+  m.minLeftMM = PrintsToPdf() ? std::max(minimum.left(), double(noPrinter.left)) : minimum.left();
+  m.minTopMM = PrintsToPdf() ? std::max(minimum.top(), double(noPrinter.top)) : minimum.top();
   const QSizeF size = layout.fullRect(QPageLayout::Millimeter).size();
   m.printableWidthMM = size.width() - minimum.left() - minimum.right();
   m.printableHeightMM = size.height() - minimum.top() - minimum.bottom();
@@ -448,10 +462,16 @@ bool TDialogListPrinting::CanPrint() const {
                     GetPrinterMinimumMargins(mMetrics));
 }
 
+int TDialogListPrinting::PrintFontHeightOnPrinter() const {
+  TPrintRect area;
+  if (!GetPrintRect(1, area)) return PrintFontHeight(PrintFontSize(), mMetrics.dpiY);
+  return FittedPrintFontHeight(PrintFontName(), PrintFontSize(), mMetrics.dpiY, area.Width(), GetLineLength());
+}
+
 int TDialogListPrinting::GetNumberOfRecordsPerPage(int headerLines) const {
   TPrintRect area;
   if (!GetPrintRect(1, area)) return 1;
-  return RecordsPerPage(area.Height(), PrintLineHeight(PrintFontSize(), mMetrics.dpiY), headerLines);
+  return RecordsPerPage(area.Height(), RoundHalfEven(PrintFontHeightOnPrinter() * 1.3), headerLines);
 }
 
 void TDialogListPrinting::UpdateControls() {
@@ -466,6 +486,14 @@ void TDialogListPrinting::UpdateControls() {
       FormatText(mConfig->GetIDString(_DlgPrintSeitenVonBis_Dsc), {"1", QString::number(GetNumberOfPages())}));
   PaintPreview();
   OK_Button->setEnabled(CanPrint());
+  const int fitted = PrintFontHeightOnPrinter();
+  const bool smaller = mMetrics.valid && fitted < PrintFontHeight(PrintFontSize(), mMetrics.dpiY);
+  if (smaller) {
+    const double points = fitted * 72.0 / mMetrics.dpiY;
+    mFitNote->setText(FormatText(mConfig->GetIDString(_DlgPrintFontFitted),
+                                 {QString::number(GetLineLength()), QLocale().toString(points, 'f', 1)}));
+  }
+  mFitNote->setVisible(smaller);
 }
 
 // The first page to print is drawn ten times larger than the thumbnail and
@@ -518,7 +546,8 @@ bool TDialogListPrinting::ChoosePdfFile() {
   request.mTitle = WithoutAccelerator(mConfig->GetIDString(_DlgPrinting01));
   request.mFilter = QStringLiteral("PDF (*.pdf)|*.pdf");
   request.mDefaultExtension = QStringLiteral("pdf");
-  request.mFileName = GetPrintTitle() + QStringLiteral(".pdf");
+  // "Jupiter_Measurements.mea" proposes "Jupiter_Measurements.pdf".
+  request.mFileName = QFileInfo(GetPrintTitle()).completeBaseName() + QStringLiteral(".pdf");
   if (!RunFileDialog(this, request) || request.mFiles.isEmpty()) return false;
   QString name = request.mFiles.front();
   if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) name += QStringLiteral(".pdf");

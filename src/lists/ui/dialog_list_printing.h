@@ -66,8 +66,13 @@ class TDialogListPrinting : public QDialog {
   // The font the pages are printed with.
   QString PrintFontName() const;
   int PrintFontSize() const;
-  // How many record lines fit on a page with a header of headerLines.
+  // How many record lines fit on a page with a header of headerLines, in
+  // the font fitted to the line length.
   int GetNumberOfRecordsPerPage(int headerLines) const;
+  // The character height the pages are printed with on the printer: the
+  // chosen size, or smaller so that every column fits the print area.
+  int PrintFontHeightOnPrinter() const;
+  QLabel* FitNote() const { return mFitNote; }
   // Printing to PDF (no printer installed): the file, else asked for on OK.
   void SetPdfOutputFile(const QString& fileName);
   bool PrintsToPdf() const;
@@ -101,6 +106,8 @@ class TDialogListPrinting : public QDialog {
   // Draws a page (from 1) into area; false stops printing.
   virtual bool PrintPage(int page, QPainter& painter, const TPrintRect& area, double ppi, const TProgress* stop) = 0;
   virtual void ListColumnsClick() = 0;
+  // How many characters a printed line takes; 0: not known, the font stays.
+  virtual int GetLineLength() const { return 0; }
 
   TClassConfig& Config() const { return *mConfig; }
   const TListPrintEnvironment& Env() const { return *mEnv; }
@@ -159,6 +166,7 @@ class TDialogListPrinting : public QDialog {
   QComboBox* mSeitenWahl = nullptr;
   QSpinBox* mNumberOfCopies = nullptr;
   QLabel* mVorschaubild = nullptr;
+  QLabel* mFitNote = nullptr;
   QPushButton* mPreviewBtn = nullptr;
   QPushButton* mListColumnsButton = nullptr;
   QPushButton* OK_Button = nullptr;

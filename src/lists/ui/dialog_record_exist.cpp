@@ -80,6 +80,10 @@ void TDialogRecordExist::BuildControls() {
   mButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
   mButtonCancel->setDefault(true);
   mButtonCancel->setAutoDefault(true);
+  // The dialog opens with the focus on Cancel, so a stray Enter changes
+  // nothing; Replace and Add take a click or their own key.
+  for (QPushButton* b : {mButtonReplace, mButtonAdd}) b->setAutoDefault(false);
+  mButtonCancel->setFocus();
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);

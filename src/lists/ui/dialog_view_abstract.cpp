@@ -1,7 +1,7 @@
 #include "lists/ui/dialog_view_abstract.h"
 
 #include "settings/config.h"
-#include "base/edit_mask.h"
+#include "base/ui/mask_edit.h"
 #include "base/file_watch.h"
 #include "base/text_format.h"
 #include "base/ui/message_box.h"
@@ -137,7 +137,10 @@ void TDialogViewAbstract::BuildControls() {
   mGotoRecordDsc = new QLabel(this);
   mRecordNoMaskEdit = new QLineEdit(this);
   mRecordNoMaskEdit->setObjectName(QStringLiteral("RecordNoMaskEdit"));
-  mRecordNoMaskEdit->setInputMask(TranslateEditMask(QStringLiteral("9999999;1; ")).mQtMask);
+  SetEditMask(mRecordNoMaskEdit, QStringLiteral("9999999;1; "));
+  mGoToRecordTimer = new QTimer(this);
+  mGoToRecordTimer->setSingleShot(true);
+  mGoToRecordTimer->setInterval(kGoToRecordPauseMs);
   mGotoDateDsc = new QLabel(this);
   mGoToDatEdit = new QLineEdit(this);
   mGoToDatEdit->setObjectName(QStringLiteral("GoToDatEdit"));
@@ -212,7 +215,13 @@ QSize TDialogViewAbstract::sizeHint() const {
 
 void TDialogViewAbstract::Connect() {
   connect(mScrollBar, &QScrollBar::valueChanged, this, &TDialogViewAbstract::OnScroll);
-  connect(mRecordNoMaskEdit, &QLineEdit::textChanged, this, &TDialogViewAbstract::GoToRecordButtonClick);
+  // Typing "1500" goes to record 1500, not to record 1 on the first digit.
+  connect(mRecordNoMaskEdit, &QLineEdit::textEdited, mGoToRecordTimer, qOverload<>(&QTimer::start));
+  connect(mGoToRecordTimer, &QTimer::timeout, this, &TDialogViewAbstract::GoToRecordButtonClick);
+  connect(mRecordNoMaskEdit, &QLineEdit::returnPressed, this, [this] {
+    mGoToRecordTimer->stop();
+    GoToRecordButtonClick();
+  });
   connect(mGoToDatEdit, &QLineEdit::textChanged, this, &TDialogViewAbstract::GoToDateButtonClick);
   connect(mButtonClose, &QPushButton::clicked, this, &TDialogViewAbstract::CloseWindow);
   for (int i = 0; i < 3; ++i)
@@ -249,7 +258,7 @@ void TDialogViewAbstract::PaintControls() {
   mGotoRecordDsc->setText(c.GetIDString(_DlgViewMeasurements19));
   mGotoDateDsc->setText(c.GetIDString(_DlgViewMeasurements20));
   mGotoDateFormat->setText(c.GetDateMaskDescr());
-  mGoToDatEdit->setInputMask(TranslateEditMask(c.GetDateMask()).mQtMask);
+  SetEditMask(mGoToDatEdit, c.GetDateMask());
   mBtnRecordsMenu->setText(c.GetIDString(_DlgViewMeasurements34));
   mBtnFileMenu->setText(c.GetIDString(_DlgViewMeasurements35));
   findChild<QPushButton*>(QStringLiteral("ContextHelp"))->setText(c.GetIDString(_DlgViewMeasurements32));
@@ -525,7 +534,8 @@ QString TDialogViewAbstract::StatusText(int panel) const { return mStatus[std::c
 
 void TDialogViewAbstract::UpdateRecordPointer() {
   mUpdateListPointer = true;
-  mRecordNoMaskEdit->setText(mCursor.marked >= 0 ? QString::number(mCursor.marked + 1) : QString());
+  if (!mGoToRecordFromField)
+    mRecordNoMaskEdit->setText(mCursor.marked >= 0 ? QString::number(mCursor.marked + 1) : QString());
   UpdateStatusBar();
   mUpdateListPointer = false;
 }

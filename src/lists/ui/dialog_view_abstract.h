@@ -28,6 +28,7 @@ class QMenu;
 class QPushButton;
 class QScrollBar;
 class QTableView;
+class QTimer;
 class TClassConfig;
 class TClassConfigListing;
 class TClassObjectFileAbstract;
@@ -48,6 +49,8 @@ enum class TListCommand {
   kFileInfo, kSortChronologically, kEditLongModData, kPrintFile, kExportFile,
 };
 constexpr int kListCommandCount = int(TListCommand::kExportFile) + 1;
+// How long typing in the record-number field rests before the list jumps.
+constexpr int kGoToRecordPauseMs = 700;
 
 class TDialogViewAbstract : public QWidget {
   Q_OBJECT
@@ -222,6 +225,10 @@ class TDialogViewAbstract : public QWidget {
   double mDpiScale = 1.0;
   bool mUpdateListPointer = false;
   bool mListFocused = false;
+  // A record number is typed: the jump waits for Enter or a pause, and the
+  // jump it makes leaves the typed text as it stands.
+  QTimer* mGoToRecordTimer = nullptr;
+  bool mGoToRecordFromField = false;
 
   TRecordListModel* mModel = nullptr;
   QTableView* mList = nullptr;

@@ -448,7 +448,9 @@ void TDialogViewAbstract::GoToRecordButtonClick() {
   while (i < text.size() && text[i] == QLatin1Char(' ')) ++i;
   int64_t value = 0;
   for (; i < text.size() && text[i].isDigit() && value < 100000000; ++i) value = value * 10 + text[i].digitValue();
+  mGoToRecordFromField = true;
   GoToRecordIndex(int32_t(value - 1));
+  mGoToRecordFromField = false;
 }
 
 int TDialogViewAbstract::GetIndexNextOfJulianDate(double jd) {

@@ -7,6 +7,7 @@
 #include "measurement/ui/image_measurement_window.h"
 #include "measurement/ui/measurement_interaction.h"
 #include "base/edit_mask.h"
+#include "base/ui/mask_edit.h"
 #include "records/config_image_measurement.h"
 
 #include <QCheckBox>
@@ -325,11 +326,11 @@ void TDialogImageMeasurements::RefreshCaptionsAndFonts() {
     e->setFont(numberFont);
   }
   // Setting a mask rewrites the edit's text: the caller keeps the recomputation off.
-  GLMaskEdit->setInputMask(TranslateEditMask(mConfig->GetGeographicLongitudeMask()).mQtMask);
+  SetEditMask(GLMaskEdit, mConfig->GetGeographicLongitudeMask());
   Label7->setText(mConfig->GetGeographicLongitudeMaskDescr());
-  GBMaskEdit->setInputMask(TranslateEditMask(mConfig->GetGeographicLatitudeMask()).mQtMask);
+  SetEditMask(GBMaskEdit, mConfig->GetGeographicLatitudeMask());
   Label8->setText(mConfig->GetGeographicLatitudeMaskDescr());
-  UTMaskEdit->setInputMask(TranslateEditMask(mConfig->GetUTMask()).mQtMask);
+  SetEditMask(UTMaskEdit, mConfig->GetUTMask());
   Label4->setText(mConfig->GetUTMaskDescr());
   SetCaptions();
   LabelMeasFile->setFont([&] {
@@ -390,7 +391,9 @@ void TDialogImageMeasurements::SetCaptions() {
   FillList(KreuzTypComboBox, {t(_DlgMeasurementCrossWireLarge), t(_DlgMeasurementCrossWireSmall),
                               t(_DlgMeasurementCrossWireLargeWithOutline),
                               t(_DlgMeasurementCrossWireSmallWithOutline)});
-  QStringList graphics = {t(_DlgMeasurementNoAdditionalGraphic), t(_DlgMeasurementAdditionalGraphic1),
+  // Region outlines are Mars's drawing, but Jupiter's belt edges.
+  const TStringID regions = mPlanet == _Jupiter ? _DlgMeasurementAdditionalGraphicBelts : _DlgMeasurementAdditionalGraphic1;
+  QStringList graphics = {t(_DlgMeasurementNoAdditionalGraphic), t(regions),
                           t(_DlgMeasurementAdditionalGraphic2), t(_DlgMeasurementAdditionalGraphic3),
                           t(_DlgMeasurementAdditionalGraphic4)};
   if (mPlanet != _Sun) graphics << t(_DlgMeasurementAdditionalGraphic5);  // the sub-solar point

@@ -12,7 +12,7 @@
 #include "measurement/ui/image_measurement_window.h"
 #include "measurement/ui/measurement_interaction.h"
 #include "numerics/julian_date.h"
-#include "base/edit_mask.h"
+#include "base/ui/mask_edit.h"
 #include "records/config_image_measurement.h"
 
 #include <QCheckBox>
@@ -44,7 +44,10 @@ class TWindowLoadServices : public TImagingUiFileServices {
   std::function<void(const QString&, const QString&)> mShow;
 };
 
-QString FileNamePart(const QString& path) { return QFileInfo(path).fileName(); }
+// Stored names are relative with backslashes: the name alone, whatever the separator.
+QString FileNamePart(const QString& path) {
+  return QFileInfo(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+}
 
 }  // namespace
 
@@ -76,7 +79,7 @@ void TDialogImageMeasurements::SettingsToControls() {
   ListOfAdditionalGraphics->setCurrentIndex(s.mData5.mTypeOfAdditionalGraphicsForImageAdjustment);
   KreuzTypComboBox->setCurrentIndex(s.mPositionsKreuzType);
   mRecalculateEphem = false;
-  DateMaskEdit->setInputMask(TranslateEditMask(mConfig->GetDateMask()).mQtMask);
+  SetEditMask(DateMaskEdit, mConfig->GetDateMask());
   mRecalculateEphem = true;
   DateMaskEditDsc->setText(mConfig->GetDateMaskDescr());
   QuickMove->setChecked(!mConfig->mGlobalData.mMinimizeMemUsage);

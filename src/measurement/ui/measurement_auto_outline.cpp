@@ -4,6 +4,7 @@
 // fit. The result comes back through the window's event loop.
 
 #include "settings/config.h"
+#include "base/text_format.h"
 #include "astro/ephemeris_engine.h"
 #include "astro/ephemeris_parameter.h"
 #include "base/paths.h"
@@ -36,7 +37,11 @@ bool TDialogImageMeasurements::VisibleImagePart(QRectF& part) {
 }
 
 void TDialogImageMeasurements::AutoUmrandungClick() {
-  if (!CanFitOutlineAutomatically(mPlanet)) return;
+  if (!CanFitOutlineAutomatically(mPlanet)) {
+    // Say why nothing happens: the frame of this body is placed by hand.
+    SetStatus(1, FormatText(mConfig->GetIDString(_DlgMeasurementNoAutoFit), {mConfig->PlanetName(mPlanet).trimmed()}));
+    return;
+  }
   if (mAutoUmrandungInProcess) {
     if (mAutoFitProgress) mAutoFitProgress->RequestStop();
     return;

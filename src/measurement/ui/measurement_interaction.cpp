@@ -247,7 +247,9 @@ bool TMeasurementInteraction::IsOnDisc(double xOrg, double yOrg) const {
 }
 
 void TMeasurementInteraction::MouseDown(QMouseEvent* event) {
-  if (mWindow->mDeleteNextMouseUpMessage) return;
+  // A press starts a real click: only a release without its press (the end
+  // of a file dialog's double click) is the one to drop.
+  mWindow->mDeleteNextMouseUpMessage = false;
   const QPoint p = event->position().toPoint();
   mMausankerpunkt = p;
   if (event->button() == Qt::MiddleButton) mWindow->ImageCanvas->setCursor(Qt::SizeAllCursor);

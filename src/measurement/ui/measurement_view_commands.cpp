@@ -4,6 +4,7 @@
 // information (a FITS file's header, else the picture's size).
 
 #include "settings/config.h"
+#include "base/text_format.h"
 #include "astro/ephemeris_engine.h"
 #include "base/paths.h"
 #include "measurement/auto_outline.h"
@@ -209,6 +210,11 @@ void TMeasurementInteraction::AddFrameItems(QMenu* menu) {
   fit->setShortcut(running ? QKeySequence(Qt::Key_Escape) : QKeySequence(Qt::Key_F11));
   fit->setShortcutContext(Qt::WidgetShortcut);  // shown in the menu; the window's key map acts on it
   fit->setEnabled(image && ephemOk && CanFitOutlineAutomatically(w->mPlanet));
+  if (!CanFitOutlineAutomatically(w->mPlanet)) {
+    fit->setToolTip(
+        FormatText(Text(_DlgMeasurementNoAutoFit), {w->Config().PlanetName(w->mPlanet).trimmed()}));
+    menu->setToolTipsVisible(true);
+  }
   // The view moves onto the frame; the image turns until the frame's equator lies horizontal.
   menu->addAction(Text(_DlgMeasurementCenterBorderWithImage), w, [w] { w->ButtonCenterBorderWithImageClick(); })
       ->setEnabled(image);

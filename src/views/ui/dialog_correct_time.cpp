@@ -1,6 +1,7 @@
 #include "views/ui/dialog_correct_time.h"
 
 #include "settings/config.h"
+#include "base/ui/mask_edit.h"
 #include "base/menu_images.h"
 
 #include <QGridLayout>
@@ -74,8 +75,8 @@ void TDialogCorrectTime::InitDialog(double oldObservingTime) {
   LabUT->setText(c.GetIDString(_DlgSaveObjectPosition27));
   mDateMask = TranslateEditMask(c.GetDateMask());
   mUTMask = TranslateEditMask(c.GetUTMask());
-  DateEdit->setInputMask(mDateMask.mQtMask);
-  UtEdit->setInputMask(mUTMask.mQtMask);
+  SetEditMask(DateEdit, mDateMask);
+  SetEditMask(UtEdit, mUTMask);
   DateMaskEditDsc->setText(c.GetDateMaskDescr());
   UTMaskEditDsc->setText(c.GetUTMaskDescr());
   QFont bold = StatusBar->font();

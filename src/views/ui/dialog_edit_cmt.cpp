@@ -101,6 +101,7 @@ void TDialogEditCentralMeridianTiming::BuildFieldGrid() {
 }
 
 void TDialogEditCentralMeridianTiming::BuildControls() {
+  mObjectCodeKind = _odCentralMeridianTiming;
   BuildCommonControls();
   BuildFieldGrid();
   // Enter alone never presses a button here: saving takes Save or Shift+Enter.

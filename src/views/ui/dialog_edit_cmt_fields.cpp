@@ -208,8 +208,5 @@ void TDialogEditCentralMeridianTiming::ShowStatus(const TObjectErrorCodes& error
     return;
   }
   const TEditorStatusMessage m = FirstEditorError(errors, Body(), CmtEditorErrorOrder());
-  QString text = mGlobalConfig.GetIDString(m.mId);
-  if (m.mSystem > 0) text = FormatText(text, {QString::number(m.mSystem)});
-  if (m.mTolerance > 0) text = FormatText(text, {QString::number(m.mTolerance, 'f', 2)});
-  StatusBar->showMessage(QLatin1Char(' ') + text);
+  StatusBar->showMessage(QLatin1Char(' ') + StatusText(m));
 }

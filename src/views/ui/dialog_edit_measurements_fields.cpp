@@ -251,11 +251,11 @@ void TDialogEditMeasurements::ShowStatus(const TObjectErrorCodes& errors) {
     StatusBar->showMessage(QStringLiteral(" "));
     return;
   }
-  const TEditorStatusMessage m = FirstEditorError(errors, body);
-  QString text = mGlobalConfig.GetIDString(m.mId);
-  if (m.mSystem > 0) text = FormatText(text, {QString::number(m.mSystem)});
-  if (m.mTolerance > 0) text = FormatText(text, {QString::number(m.mTolerance, 'f', 2)});
-  StatusBar->showMessage(QLatin1Char(' ') + text);
+  TEditorStatusMessage m = FirstEditorError(errors, body);
+  // Before any file was chosen, the missing file is to be chosen, not unreadable.
+  if (m.mId == _ObjectcodeError_DataFile && MeaFileNameEdit->text().trimmed().isEmpty())
+    m.mId = _ObjectcodeError_NoDataFile;
+  StatusBar->showMessage(QLatin1Char(' ') + StatusText(m));
 }
 
 // ---------------------------------------------------------------- region and code

@@ -50,9 +50,8 @@ class TDialogListPrintingOfKind : public TDialogListPrinting {
   int GetNumberOfPages() const override { return mPrinter->GetNumberOfPages(GetNumberOfRecordsPerPage()); }
   int GetNumberOfRecordsPerPage() const { return TDialogListPrinting::GetNumberOfRecordsPerPage(kListHeaderLines); }
   bool PrintPage(int page, QPainter& painter, const TPrintRect& area, double ppi, const TProgress* stop) override {
-    const auto columnsOf = [this](TPlanet planet) -> Columns& { return ColumnsOf(planet); };
     return mPrinter->PrintPage(page, painter, area, ppi, PrintFontName(), PrintFontSize(), GetNumberOfRecordsPerPage(),
-                               columnsOf, stop);
+                               ColumnsOfBody(), stop, GetLineLength());
   }
   // Edits the current body's print columns; the pages follow on OK.
   void ListColumnsClick() override {
@@ -60,10 +59,21 @@ class TDialogListPrintingOfKind : public TDialogListPrinting {
     const TPlanet current = Config().mGlobalData.mApplicationPlanet;
     if (!IsRealPlanet(current)) return;
     ColumnDialog dialog(this, Config(), ColumnsOf(current), false);
-    if (dialog.exec() == 1) UpdateControls();
+    if (dialog.exec() == 1) {
+      mLineChars = -1;
+      UpdateControls();
+    }
+  }
+  // Every column is printed: the font is fitted to the line this long.
+  int GetLineLength() const override {
+    if (mLineChars < 0) mLineChars = mPrinter->LineLength(ColumnsOfBody());
+    return mLineChars;
   }
 
  private:
+  typename Printer::TColumnsOf ColumnsOfBody() const {
+    return [this](TPlanet planet) -> Columns& { return ColumnsOf(planet); };
+  }
   Columns& ColumnsOf(TPlanet planet) const {
     const TPlanet body = IsRealPlanet(planet) ? planet : mFileBody;
     return (*Config().Data(IsRealPlanet(body) ? body : _Jupiter).mListingConfig).*kColumnSet;
@@ -71,4 +81,5 @@ class TDialogListPrintingOfKind : public TDialogListPrinting {
 
   TPlanet mFileBody;
   std::unique_ptr<Printer> mPrinter;
+  mutable int mLineChars = -1;
 };

@@ -1,10 +1,12 @@
 #include "views/ui/record_editor_dialog.h"
 
 #include "settings/config.h"
+#include "base/ui/mask_edit.h"
 #include "base/system_helpers.h"
 #include "base/text_format.h"
 #include "base/ui/dialog_position.h"
 #include "base/ui/message_box.h"
+#include "records/record_region_tables.h"
 #include "views/measurement_editor_rules.h"
 
 #include <QComboBox>
@@ -14,8 +16,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QToolButton>
 
 
 namespace record_editor {
@@ -85,6 +89,16 @@ void TRecordEditorDialog::BuildCommonControls() {
   LabObjectCode = NewLabel(g, "LabObjectCode");
   ObjectCodeEdit = NewEdit(g, "ObjectCodeEdit", 10);
   LabObjectCodeDigits = NewLabel(g, "LabObjectCodeDigits");
+  ObjectCodeChoices = new QToolButton(g);
+  ObjectCodeChoices->setObjectName(QStringLiteral("ObjectCodeChoices"));
+  ObjectCodeChoices->setArrowType(Qt::DownArrow);
+  ObjectCodeChoices->setPopupMode(QToolButton::InstantPopup);
+  ObjectCodeChoices->setFocusPolicy(Qt::NoFocus);
+  ObjectCodeChoices->setToolTip(mGlobalConfig.GetIDString(_DlgObjectCodeChoices));
+  auto* choices = new QMenu(ObjectCodeChoices);
+  choices->setObjectName(QStringLiteral("ObjectCodeChoicesMenu"));
+  ObjectCodeChoices->setMenu(choices);
+  connect(choices, &QMenu::aboutToShow, this, [this, choices] { FillObjectCodeChoices(choices); });
   LabRegionCode = NewLabel(g, "LabRegionCode");
   RegionCodeEdit = NewEdit(g, "RegionCodeEdit", 2);
   LabRegionCodeDigits = NewLabel(g, "LabRegionCodeDigits");
@@ -147,8 +161,11 @@ void TRecordEditorDialog::AddGridRow(QGridLayout* grid, int r, std::initializer_
 }
 
 void TRecordEditorDialog::LayOutCommonFields(QGridLayout* grid) const {
-  AddGridRow(grid, 0,
-             {LabObjectCode, ObjectCodeEdit, LabObjectCodeDigits, LabRegionCode, RegionCodeEdit, LabRegionCodeDigits});
+  AddGridRow(grid, 0, {LabObjectCode, ObjectCodeEdit, nullptr, LabRegionCode, RegionCodeEdit, LabRegionCodeDigits});
+  auto* digits = new QHBoxLayout;
+  digits->addWidget(ObjectCodeChoices);
+  digits->addWidget(LabObjectCodeDigits, 1);
+  grid->addLayout(digits, 0, 2);
   AddGridRow(grid, 1, {LabObjectID, ObjectIDEdit, nullptr, LabRecordNumber, RecordNumber});
   grid->addWidget(LabColorChannelInfo, 2, 0);
   grid->addWidget(ObjectDscrEdit, 2, 1, 1, 5);
@@ -162,6 +179,61 @@ void TRecordEditorDialog::LayOutCommonFields(QGridLayout* grid) const {
   grid->setColumnStretch(5, 1);
 }
 
+// ---------------------------------------------------------------- object codes
+
+void TRecordEditorDialog::FillObjectCodeChoices(QMenu* menu) {
+  menu->clear();
+  const TPlanet body = TPlanet(mGlobalConfig.mGlobalData.mApplicationPlanet);
+  const QString code = FieldText(ObjectCodeEdit);
+  // The kinds follow descriptor letter 1 once a valid one is typed.
+  const QChar letter1 = code.isEmpty() ? QChar() : code[0];
+  const bool known = !letter1.isNull() && record_regions::DescriptorLetters(0, mObjectCodeKind).contains(letter1);
+  for (int position = 0; position < 3; ++position) {
+    QMenu* letters = menu->addMenu(FormatText(mGlobalConfig.GetIDString(_DlgObjectCodeLetter),
+                                              {QString::number(position + 1)}));
+    for (const QChar c : record_regions::DescriptorLetters(position, mObjectCodeKind)) {
+      const QString shown = c == u' ' ? mGlobalConfig.GetIDString(_DlgObjectCodeBlank) : QString(c);
+      letters->addAction(shown, this, [this, position, c] { PutIntoObjectCode(position, QString(c)); });
+    }
+  }
+  menu->addSeparator();
+  for (const QString& kind : record_regions::ObjectKinds(body, mObjectCodeKind, known ? letter1 : QChar()))
+    menu->addAction(kind, this, [this, kind] { PutIntoObjectCode(3, kind); });
+}
+
+void TRecordEditorDialog::PutIntoObjectCode(int position, const QString& text) {
+  // The field reads "ccc cccccc": three descriptor letters, the separator, the kind.
+  QString code = FieldText(ObjectCodeEdit).leftJustified(10, QLatin1Char(' '), true);
+  if (position < 3) code[position] = text.isEmpty() ? QChar(u' ') : text[0];
+  else code = code.left(4) + text.leftJustified(6, QLatin1Char(' '), true);
+  ObjectCodeEdit->setText(code);
+  ObjectCodeEdit->setFocus();
+  ObjectCodeEdit->setCursorPosition(position < 3 ? position + 1 : 4 + int(text.size()));
+}
+
+QString TRecordEditorDialog::StatusText(const TEditorStatusMessage& m) const {
+  const TClassConfig& c = mGlobalConfig;
+  if (m.mId == _ObjectcodeError_ObjectCode) {
+    const TPlanet body = TPlanet(c.mGlobalData.mApplicationPlanet);
+    auto spaced = [&c](QString letters) {
+      QStringList shown;
+      for (const QChar l : letters) shown << (l == u' ' ? c.GetIDString(_DlgObjectCodeBlank) : QString(l));
+      return shown.join(QLatin1Char(' '));
+    };
+    const QStringList kinds = record_regions::ObjectKinds(body, mObjectCodeKind);
+    return FormatText(c.GetIDString(_ObjectcodeError_ObjectCodeForm),
+                      {spaced(record_regions::DescriptorLetters(0, mObjectCodeKind)),
+                       spaced(record_regions::DescriptorLetters(1, mObjectCodeKind)),
+                       spaced(record_regions::DescriptorLetters(2, mObjectCodeKind)),
+                       kinds.mid(0, 3).join(QStringLiteral(", "))});
+  }
+  QString text = c.GetIDString(m.mId);
+  if (m.mSystem > 0) text = FormatText(text, {QString::number(m.mSystem)});
+  // The phase message always names its tolerance, 0 included.
+  if (m.mId == _ObjectcodeError_PhaseError) text = FormatText(text, {QString::number(m.mTolerance, 'f', 2)});
+  return text;
+}
+
 QString TRecordEditorDialog::FieldText(const QLineEdit* edit) const {
   const auto it = mMasks.find(edit);
   return it == mMasks.end() ? edit->text() : MaskedText(it->second, edit->displayText());
@@ -170,7 +242,7 @@ QString TRecordEditorDialog::FieldText(const QLineEdit* edit) const {
 void TRecordEditorDialog::SetMask(QLineEdit* edit, const QString& storedMask) {
   const TEditMask mask = TranslateEditMask(storedMask);
   mMasks[edit] = mask;
-  edit->setInputMask(mask.mQtMask);
+  SetEditMask(edit, mask);
 }
 
 void TRecordEditorDialog::SetCaptionTexts(std::initializer_list<std::pair<QWidget*, TStringID>> texts) const {

@@ -7,6 +7,7 @@
 
 #include "base/edit_mask.h"
 #include "records/object_position.h"
+#include "views/measurement_editor_rules.h"
 #include "views/record_store.h"
 
 #include <QDialog>
@@ -23,7 +24,9 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QMenu;
 class QStatusBar;
+class QToolButton;
 class TClassConfig;
 class TClassDlgPosition;
 
@@ -55,6 +58,8 @@ class TRecordEditorDialog : public QDialog {
   QLineEdit *ObjectDscrEdit = nullptr, *RecordNumber = nullptr, *DateEdit = nullptr, *UtEdit = nullptr;
   QLineEdit *LongitudeEdit = nullptr, *LongSystemEdit = nullptr;
   QComboBox* ColorChannelCodeComboBox = nullptr;
+  // Beside the object code: the valid codes of the body, to pick from.
+  QToolButton* ObjectCodeChoices = nullptr;
   QPushButton *EphemeridenBtn = nullptr, *ContextHelp = nullptr, *ButtonCancel = nullptr, *SavePosition = nullptr;
   QStatusBar* StatusBar = nullptr;
 
@@ -93,6 +98,12 @@ class TRecordEditorDialog : public QDialog {
   bool JulianDateFromFields(const QLineEdit* dateEdit, const QLineEdit* utEdit, double& jd) const;
   // The date or UT mask; for a selection its digits accept the wildcard "*".
   static QString DateMaskFor(QString mask, bool selection);
+  // The status bar text of the first error; an unknown object code names the
+  // form a code takes with the body's letters and kinds.
+  QString StatusText(const TEditorStatusMessage& m) const;
+  // The object code as typed, then with descriptor letter position (0..2) or
+  // the kind (position 3) replaced.
+  void PutIntoObjectCode(int position, const QString& text);
   // The information or error box of a save's outcome.
   void ShowOutcome(const TSaveOutcome& outcome);
   // Stores the position for the next editor, when the caller keeps one.
@@ -100,8 +111,12 @@ class TRecordEditorDialog : public QDialog {
 
   TClassConfig& mGlobalConfig;
   TClassDlgPosition* mDlgPos;
+  // The record kind whose object codes the editor offers and names.
+  TObjectDataType mObjectCodeKind = _odMeasurement;
 
  private:
+  void FillObjectCodeChoices(QMenu* menu);
+
   std::map<const QLineEdit*, TEditMask> mMasks;
 };
 
