@@ -58,6 +58,12 @@ uint32_t SelectionImageRefID(const TClassObjectPositionAbstract& r) {
   return s && s->IsFromMeasurement() ? s->MeasurementSource().mImageRefID : 0u;
 }
 
+void SetSelectionImageRefID(TClassObjectPositionSelection& record, uint32_t id) {
+  TSelectionMeasurementSource source = record.MeasurementSource();
+  source.mImageRefID = id;
+  record.SetMeasurementSource(source);
+}
+
 }  // namespace
 
 void TakeSelectionIntoImageMeasurementSettings(const TClassObjectPositionSelection& record,
@@ -78,16 +84,6 @@ void TakeSelectionIntoImageMeasurementSettings(const TClassObjectPositionSelecti
   s.mData5.mGemessenePositionen_Sichtbar = true;
   s.mData5.mObjektbeschreibungen_Sichtbar = true;
 }
-
-namespace {
-
-void SetSelectionImageRefID(TClassObjectPositionSelection& record, uint32_t id) {
-  TSelectionMeasurementSource source = record.MeasurementSource();
-  source.mImageRefID = id;
-  record.SetMeasurementSource(source);
-}
-
-}  // namespace
 
 TClassObjectFileWSE::TClassObjectFileWSE(TPlanet planet, const QString& fileName, bool readOnly, bool fileToCreate,
                                          bool isTempFile)

@@ -89,6 +89,7 @@ class ListWindowSort : public testing::Test {
 }  // namespace
 
 TEST_F(ListWindowSort, SortsTheFileOnAWorkerAndShowsTheNewOrder) {
+  const TEnglishTexts english;
   const QString name = mDir.file("sort.mea");
   WriteReversedFile(name, 60);
   TDialogViewMeasurements& w = Open(name);

@@ -223,7 +223,9 @@ TEST(RecordPlausibility, MissingLatitudeIsNeverConverted) {
   m.Test_Visible(0, 0, 0, kNoLatitude, 0, fcs);  // must not treat 10000 as a latitude
   TClassObjectPositionModification mod(_Mars);
   mod.mData2.mLatitudeType = _ML_Planetographisch;
-  EXPECT_EQ(m.GetModifiedLatitude(TRecordChartShift{}, mod), 0.0);
+  // It stays a mark (shown blank), never the equator.
+  EXPECT_EQ(m.GetModifiedLatitude(TRecordChartShift{}, mod), kNoRegionLatitude);
+  EXPECT_EQ(m.GetModifiedLatitude(TRecordChartShift{0, -15}, mod), kNoRegionLatitude);
   EXPECT_TRUE(m.IsInModSystemLimits(mod, nullptr, TRecordChartShift{}));
 }
 

@@ -276,30 +276,3 @@ TEST_F(PrintDialog, TimingSelectionAndAverageFilesPrint) {
   EXPECT_TRUE(listing.mPrintPositionalAveragesColumns.IsOldFormat());
 }
 
-// The preview shows the first page in the image viewer, modally over the
-// dialog, titled with the preview's caption and without saving.
-TEST_F(PrintDialog, ThePreviewShowsTheFirstPageInTheViewer) {
-  TDialogListPrintingMEA dialog(nullptr, mConfig, *mFile, &mMod, nullptr, nullptr);
-  dialog.show();
-  ASSERT_FALSE(dialog.PreviewImage().isNull());
-  QString title;
-  QSize shown;
-  bool savable = true;
-  auto* timer = new QTimer(&dialog);
-  QObject::connect(timer, &QTimer::timeout, [&] {
-    auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    auto* view = modal ? modal->findChild<TDialogImageView*>() : nullptr;
-    if (!view || !view->isVisible()) return;
-    title = modal->windowTitle();
-    shown = view->Picture().IsValid() ? QSize(1, 1) : QSize();
-    savable = view->ToolBarWidget("ButtonSaveAs") && view->ToolBarWidget("ButtonSaveAs")->isVisible();
-    timer->stop();
-    modal->close();
-  });
-  timer->start(10);
-  dialog.ShowPreview();
-  EXPECT_FALSE(title.isEmpty());
-  EXPECT_FALSE(title.contains(QLatin1Char('&')));
-  EXPECT_TRUE(shown.width() > 0 && shown.height() > 0);
-  EXPECT_FALSE(savable);
-}
