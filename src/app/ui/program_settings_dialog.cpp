@@ -319,18 +319,15 @@ void TDialogProgrammeinstellungen::SaveSettingsClick() {
   r.mFileName = ProposedSettingsFile(c);
   r.mInitialFolder = r.mFileName.isEmpty() ? c.GetDataPath() : QFileInfo(r.mFileName).absolutePath();
   QString chosen;
-  while (true) {
-    if (!RunFileDialog(this, r)) return;
-    chosen = r.mFiles.first();
-    AddDefaultFileExt(r.mDefaultExtension, chosen);
-    if (c.mGlobalData.mSkipOverwriteQuestions || !QFileInfo::exists(chosen)) break;
-    const int answer = AskYesNo(&c, QString(),
-                                c.GetIDString(_DlgMapComputation05) + DoubleAmpersands(chosen) +
-                                    c.GetIDString(_DlgMapComputation10a),
-                                tkbYes);
-    if (answer != mrNo) break;
-    r.mFileName = chosen;
-  }
+  const QString extension = r.mDefaultExtension;
+  if (!ChooseNameToWrite(this, r, &c, c.mGlobalData.mSkipOverwriteQuestions,
+                         [&extension](const QString& name) {
+                           QString withExtension = name;
+                           AddDefaultFileExt(extension, withExtension);
+                           return withExtension;
+                         },
+                         chosen))
+    return;
   if (c.SaveData(chosen)) {
     const int planet = c.mGlobalData.mApplicationPlanet;
     if (IsRealPlanet(planet)) c.Data(planet).mSettingsFileNameRelativ_WIDE = AbsoluteToRelativePath(chosen);

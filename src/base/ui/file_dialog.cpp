@@ -1,5 +1,9 @@
 #include "base/ui/file_dialog.h"
 
+#include "base/dialog_environment.h"
+#include "base/system_helpers.h"
+#include "base/ui/message_box.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -56,4 +60,20 @@ bool RunFileDialog(QWidget* parent, TFileDialogRequest& request) {
     request.mFiles << QFileInfo(f).absoluteFilePath();
   }
   return !request.mFiles.isEmpty();
+}
+
+bool ChooseNameToWrite(QWidget* parent, TFileDialogRequest& request, const TDialogEnvironment* environment,
+                       bool skipOverwriteQuestion, const std::function<QString(const QString&)>& normalise,
+                       QString& chosen) {
+  while (true) {
+    request.mFiles.clear();
+    if (!RunFileDialog(parent, request) || request.mFiles.isEmpty()) return false;
+    chosen = normalise ? normalise(request.mFiles.first()) : request.mFiles.first();
+    if (skipOverwriteQuestion || !QFileInfo::exists(chosen)) return true;
+    const QString text = environment ? environment->DialogText(_DlgMapComputation05) + DoubleAmpersands(chosen) +
+                                           environment->DialogText(_DlgMapComputation10a)
+                                     : chosen;
+    if (AskYesNo(environment, QString(), text, tkbYes) != mrNo) return true;
+    request.mFileName = chosen;
+  }
 }

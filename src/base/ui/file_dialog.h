@@ -36,6 +36,16 @@ QString QtFilterFromFilterText(const QString& filter);
 // extension (the callers do).
 bool RunFileDialog(QWidget* parent, TFileDialogRequest& request);
 
+class TDialogEnvironment;
+// The "save under a name" question: shows the save dialog until the user picks
+// a name that may be written. normalise turns the picked name into the one
+// that will be written (an extension added, say); an existing file is written
+// only after Yes, unless overwrite questions are skipped, and No shows the
+// dialog again. False when the user cancels.
+bool ChooseNameToWrite(QWidget* parent, TFileDialogRequest& request, const TDialogEnvironment* environment,
+                       bool skipOverwriteQuestion, const std::function<QString(const QString&)>& normalise,
+                       QString& chosen);
+
 // Tests answer the dialogs through this hook; nullptr restores the real dialog.
 using TFileDialogHook = std::function<bool(TFileDialogRequest& request)>;
 void SetFileDialogHook(TFileDialogHook hook);

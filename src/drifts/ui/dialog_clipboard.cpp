@@ -262,18 +262,9 @@ void TDialogClipboard::SaveSettingsClick() {
   TFileDialogRequest r = FileRequest(TFileDialogRequest::SaveFile, _DlgClipboard21);
   QString chosen;
   TClipboardFileKind kind = TClipboardFileKind::SingleDrifts;
-  while (true) {
-    r.mFiles.clear();
-    if (!RunFileDialog(this, r) || r.mFiles.isEmpty()) return;
-    chosen = ClipboardWindowFileName(r.mFiles.first(), true, kind);
-    if (c.mGlobalData.mSkipOverwriteQuestions || !QFileInfo::exists(chosen)) break;
-    const int answer = AskYesNo(&c, QString(),
-                                c.GetIDString(_DlgMapComputation05) + DoubleAmpersands(chosen) +
-                                    c.GetIDString(_DlgMapComputation10a),
-                                tkbYes);
-    if (answer != mrNo) break;
-    r.mFileName = chosen;
-  }
+  if (!ChooseNameToWrite(this, r, &c, c.mGlobalData.mSkipOverwriteQuestions,
+                         [&kind](const QString& name) { return ClipboardWindowFileName(name, true, kind); }, chosen))
+    return;
   if (SaveClipboardWindowFile(*mClipboard, c.mGlobalData.mApplicationPlanet, chosen, kind)) {
     KeepLastClipboardFile(chosen);
   } else {
