@@ -64,7 +64,9 @@ TEST_F(CmtEditor, AnEmptyTemplateOnAnEmptyFileNamesTheFirstFault) {
   EXPECT_EQ(e->RecordNumber->text(), QStringLiteral("1"));
   EXPECT_EQ(e->windowTitle(), Text(_DlgSaveCmt01a));
   EXPECT_FALSE(e->SavePosition->isEnabled());
-  EXPECT_EQ(Status(*e), QLatin1Char(' ') + Text(_ObjectcodeError_ObjectCode));
+  // The unknown code is named first, then the form a code takes.
+  EXPECT_TRUE(Status(*e).startsWith(QLatin1Char(' ') + Text(_ObjectcodeError_ObjectCode).chopped(1)))
+      << Status(*e).toStdString();
   EXPECT_TRUE(e->LongSystemEdit->isVisible());
   EXPECT_TRUE(e->RegionCodeEdit->isVisible());
   e->close();

@@ -208,7 +208,8 @@ TEST_F(MeasurementListWindow, SortingPutsTheRecordsInTimeOrder) {
   const QByteArray before = FileBytes(mName);
   ASSERT_EQ(before[kSortedFlag], char(0));
   TDialogViewMeasurements& w = Open();
-  WhenModal({PressBox(tkbYes)});
+  // The question before the sort, then the message that it went through.
+  WhenModal({PressBox(tkbYes), PressBox(tkbOK)});
   w.RunCommand(TListCommand::kSortChronologically);
   const QByteArray after = FileBytes(mName);
   ASSERT_EQ(after.size(), before.size());
