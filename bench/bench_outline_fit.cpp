@@ -106,7 +106,7 @@ void BM_JupiterOutlineFit(benchmark::State& state) {
   state.counters["anchor_ms"] = anchor;
   state.counters["ratio"] = total / anchor;
   for (size_t i = 0; i < shares.size(); ++i) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "step%02zu_%%", i + 1);
     state.counters[name] = shares[i];
   }
