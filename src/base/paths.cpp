@@ -271,14 +271,6 @@ QString MakeDosFileName(const QString& path) {
   return folder + shortName + ext;
 }
 
-int CountMatchingFiles(const QString& pathWithWildcards) {
-  const QFileInfo fi(pathWithWildcards);
-  QDir dir(fi.absolutePath());
-  dir.setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  dir.setNameFilters({fi.fileName()});
-  return static_cast<int>(dir.entryList().size());
-}
-
 QStringList FindMatchingEntries(const QString& pattern) {
   QString native = pattern;
   native.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -293,6 +285,10 @@ QStringList FindMatchingEntries(const QString& pattern) {
   QStringList matches;
   for (const QString& name : dir.entryList()) matches << folderPart + name;
   return matches;
+}
+
+int CountMatchingFiles(const QString& pathWithWildcards) {
+  return static_cast<int>(FindMatchingEntries(pathWithWildcards).size());
 }
 
 bool AssignFileSafe(const QString& fileName, bool create) {

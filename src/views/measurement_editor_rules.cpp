@@ -173,6 +173,20 @@ TEditorStatusMessage FirstEditorError(const TObjectErrorCodes& errors, int body,
   return m;
 }
 
+TStringID ChannelCodeNameId(const QString& code) {
+  static const std::pair<const char*, TStringID> kNames[] = {
+      {"colo", _ChannelNameColour},    {"inte", _ChannelNameIntegral},     {"red", _ChannelNameRed},
+      {"gree", _ChannelNameGreen},     {"blue", _ChannelNameBlue},         {"889", _ChannelName889},
+      {"ired", _ChannelNameInfrared},  {"uv", _ChannelNameUltraviolet},    {"phot", _ChannelNamePhotograph},
+      {"draw", _ChannelNameDrawing},   {"mmea", _ChannelNameMicrometer},   {"mest", _ChannelNameEstimate},
+      {"grey", _ChannelNameGrey}};
+  const QString key = code.trimmed().toLower();
+  for (const auto& [c, id] : kNames) {
+    if (key == QLatin1String(c)) return id;
+  }
+  return _LastElement;
+}
+
 QString ChannelCodeOfImage(int imageChannel) {
   switch (imageChannel) {
     case _Rotkanal: return QStringLiteral("red");

@@ -88,6 +88,9 @@ TEditorStatusMessage FirstEditorError(const TObjectErrorCodes& errors, int body,
 // --- New measurements ---
 // The channel code of the image's colour channel ("colo", "red", ...).
 QString ChannelCodeOfImage(int imageChannel);
+// The text ID of what a colour-channel code stands for ("gree": the green
+// filter); _LastElement for a code without a name (any other text may be typed).
+TStringID ChannelCodeNameId(const QString& code);
 // The record of a new measurement: the settings' date, texts and observing
 // place, the three longitudes (stored with corrections), latitude and phase;
 // the region follows the latitude, and the object code where they agree.

@@ -73,6 +73,13 @@ TEST(VideoPlayerPlacement, FrameStaysWithinTheArea) {
   }
 }
 
+TEST(VideoPlayerPlacement, ANarrowVideoOpensScaledUpToTheWindowsWidth) {
+  EXPECT_EQ(TVideoPlayerFrame::OpeningPictureSize(QSize(640, 480), 315), QSize(640, 480));
+  EXPECT_EQ(TVideoPlayerFrame::OpeningPictureSize(QSize(315, 100), 315), QSize(315, 100));
+  EXPECT_EQ(TVideoPlayerFrame::OpeningPictureSize(QSize(100, 80), 315), QSize(315, 252));
+  EXPECT_EQ(TVideoPlayerFrame::OpeningPictureSize(QSize(0, 0), 315), QSize(0, 0));
+}
+
 // A 1280 x 960 video in a smaller main window: the player fills the area
 // instead of opening at its minimum size, and "original size" is clamped the
 // same way. A small video gets its own size. Both carry the body's icon.
@@ -99,14 +106,19 @@ TEST_F(PlayerPlacementTest, PlayersOpenAtTheVideoSizeWithinTheMainWindowsArea) {
   player->CmdSize100PercentClick();
   ASSERT_TRUE(WaitFor([&] { return sub->geometry() == QRect(QPoint(0, 0), area); }));
 
-  // A small video: the picture area gets exactly the video's size.
+  // A video narrower than the window can be: the picture is scaled up to
+  // fill the area, not drawn at 1:1 beside black.
   QPointer<TDialogSerPlayer> small = TDialogSerPlayer::Show(VideoFixture("rgb8.ser"));
   ASSERT_FALSE(small.isNull());
   auto* smallSub = qobject_cast<QMdiSubWindow*>(small->parentWidget());
   ASSERT_NE(smallSub, nullptr);
   const QSize video = small->VideoSize();
-  ASSERT_TRUE(WaitFor([&] { return small->PictureArea()->size() == QSize(qMax(video.width(), small->minimumWidth()),
-                                                                   small->PictureArea()->height()); }));
+  ASSERT_LT(video.width(), small->minimumWidth());
+  const QSize scaled = TVideoPlayerFrame::OpeningPictureSize(video, small->minimumWidth());
+  ASSERT_TRUE(WaitFor([&] { return small->PictureArea()->size() == scaled; }));
+  const QSize drawn = small->PictureArea()->DrawnRect().size();  // within a pixel of rounding
+  EXPECT_LE(qAbs(drawn.width() - scaled.width()), 1);
+  EXPECT_LE(qAbs(drawn.height() - scaled.height()), 1);
   EXPECT_TRUE(Inside(smallSub->geometry(), area));
   EXPECT_FALSE(smallSub->windowIcon().isNull());
   main.close();

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -375,4 +378,37 @@ TEST_F(ImageView, DistanceToolOnAMapReportsWholeKilometres) {
   click(QPointF(10, 10), Qt::RightButton);
   click(QPointF(20, 10), Qt::LeftButton);
   EXPECT_EQ(env.messages().size(), 1);
+}
+
+// The print preview is the viewer itself, shown modally over its caller: the
+// page arrives whole, and closing the preview returns to the caller.
+TEST_F(ImageView, PrintPreviewShowsThePageInAModalViewer) {
+  QImage page(420, 594, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  QSize shown;
+  QString title;
+  bool previewFlag = false;
+  QTimer poll;
+  QElapsedTimer clock;
+  clock.start();
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* frame = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (frame == nullptr) return;
+    if (auto* view = frame->findChild<TDialogImageView*>(); view != nullptr && view->Picture().IsValid()) {
+      shown = view->Picture().Size();
+      title = frame->windowTitle();
+      // A preview is not saved from the viewer.
+      QWidget* save = view->ToolBarWidget("ButtonSaveAs");
+      previewFlag = save != nullptr && save->isHidden();
+      frame->reject();
+    } else if (clock.elapsed() > 15000) {
+      frame->reject();  // fail instead of hanging
+    }
+  });
+  poll.start(20);
+  ShowBitmapInViewerModal(nullptr, page, QStringLiteral("Print preview"));
+  poll.stop();
+  EXPECT_EQ(shown, page.size());
+  EXPECT_EQ(title, QStringLiteral("Print preview"));
+  EXPECT_TRUE(previewFlag);
 }

@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemModel>
+#include <QComboBox>
 #include <QMenu>
 #include <QToolButton>
 #include <QPushButton>
@@ -265,6 +267,28 @@ TEST_F(MeasurementEditor, TheObjectCodeListOffersTheBodysCodes) {
   EXPECT_EQ(editor->FieldText(editor->ObjectCodeEdit), QStringLiteral("DS  SPOT  "));
   EXPECT_NE(editor->StatusBar->currentMessage(), status);
   EXPECT_FALSE(editor->StatusBar->currentMessage().contains(QStringLiteral("SPTR, OVAL")));
+  editor->close();
+}
+
+// The channel list names what each code stands for; a picked row puts only
+// the stored code into the field.
+TEST_F(MeasurementEditor, TheChannelListNamesEachCode) {
+  TClassObjectPositionMeasurement record = ValidJupiterRecord(kJd + 2);
+  auto editor = TDialogEditMeasurements::CreateAddEmptyRecord(nullptr, mConfig, mName, nullptr, record);
+  editor->show();
+  ASSERT_TRUE(WaitFor([&] { return editor->isVisible(); }));
+  QComboBox* combo = editor->ColorChannelCodeComboBox;
+  QAbstractItemModel* model = combo->model();
+  ASSERT_EQ(model->columnCount(), 2);
+  const auto row = [&](const QString& code) { return combo->findText(code); };
+  ASSERT_GE(row(QStringLiteral("mmea")), 0);
+  EXPECT_EQ(model->index(row(QStringLiteral("mmea")), 1).data().toString(), mConfig.GetIDString(_ChannelNameMicrometer));
+  EXPECT_EQ(model->index(row(QStringLiteral("gree")), 1).data().toString(), mConfig.GetIDString(_ChannelNameGreen));
+  combo->setCurrentIndex(row(QStringLiteral("gree")));
+  EXPECT_EQ(combo->currentText(), QStringLiteral("gree"));
+  EXPECT_EQ(combo->toolTip(), mConfig.GetIDString(_ChannelNameGreen));
+  combo->setEditText(QStringLiteral("xyz"));
+  EXPECT_TRUE(combo->toolTip().isEmpty());
   editor->close();
 }
 

@@ -112,13 +112,17 @@ void TDialogEphemeriden::BuildControls() {
   ImageStamp = BuildImageStampPage();
   PageControl->addTab(ImageStamp, QString());
   top->addWidget(PageControl, 1);
+  // Help and Close stay in view below the scrolling controls, whatever page
+  // is shown and however tall it grows.
   auto* bottom = new QHBoxLayout;
+  bottom->setContentsMargins(top->contentsMargins().left(), 0, top->contentsMargins().right(),
+                             top->contentsMargins().bottom());
   ContextHelp = new QPushButton(this);
   ButtonClose = new QPushButton(this);
   bottom->addWidget(ContextHelp);
   bottom->addStretch();
   bottom->addWidget(ButtonClose);
-  top->addLayout(bottom);
+  outer->addLayout(bottom);
   AniTimer = new QTimer(this);
 }
 

@@ -88,6 +88,14 @@ void TVideoPictureArea::resizeEvent(QResizeEvent* event) {
 
 // --- Player frame ---
 
+QSize TVideoPlayerFrame::OpeningPictureSize(const QSize& video, int minimumWidth) {
+  if (video.width() <= 0 || video.height() <= 0 || video.width() >= minimumWidth) {
+    return video;
+  }
+  return QSize(minimumWidth,
+               static_cast<int>(std::nearbyint(static_cast<double>(minimumWidth) * video.height() / video.width())));
+}
+
 QSize TVideoPlayerFrame::FitFrame(const QSize& frame, const QSize& area) {
   const int w = frame.width();
   const int h = frame.height();
@@ -221,7 +229,8 @@ void TVideoPlayerFrame::StartPlayback(int32_t width, int32_t height, int32_t fra
   mFramesPerSecond = framesPerSecond;
   // The window opens at the video's size; FitWindowToVideo keeps it within
   // the main window once it is shown there.
-  resize(qMax(minimumWidth(), width), qMax(minimumHeight(), height + mPanel2->height()));
+  const QSize picture = OpeningPictureSize(QSize(width, height), minimumWidth());
+  resize(picture.width(), qMax(minimumHeight(), picture.height() + mPanel2->height()));
 
   mTrackBar->setEnabled(true);
   {
@@ -316,7 +325,8 @@ void TVideoPlayerFrame::FitWindowToVideo() {
   if (!mValid) {
     return;
   }
-  const QSize client(qMax(minimumWidth(), mOrgWidth), qMax(minimumHeight(), mOrgHeight + mPanel2->height()));
+  const QSize picture = OpeningPictureSize(QSize(mOrgWidth, mOrgHeight), minimumWidth());
+  const QSize client(picture.width(), qMax(minimumHeight(), picture.height() + mPanel2->height()));
   auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
   QMdiArea* area = sub != nullptr ? sub->mdiArea() : nullptr;
   if (area != nullptr) {

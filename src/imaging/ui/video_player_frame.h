@@ -54,6 +54,10 @@ class TVideoPlayerFrame : public QWidget {
   // The size w' x h' of a w x h frame fitted into a W x H area: full height,
   // unless the width then exceeds W (rounding halves to even).
   static QSize FitFrame(const QSize& frame, const QSize& area);
+  // The picture area a window opens with: the video's size, or for a video
+  // narrower than the window can be, the video scaled up to that width, so
+  // the picture fills the area instead of sitting small beside black.
+  static QSize OpeningPictureSize(const QSize& video, int minimumWidth);
   // The playback interval for a frame rate: 1000 / fps ms rounded, 50 ms
   // without a frame rate.
   static int TimerIntervalMs(double framesPerSecond);

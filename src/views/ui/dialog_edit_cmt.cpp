@@ -207,9 +207,7 @@ void TDialogEditCentralMeridianTiming::InitDialog() {
   ApplyFonts();
   SetCaptions();
   SetMasks();
-  const QStringList channels = TClassConfig::GetCMTChannelListText().split(QLatin1Char('\n'));
-  ColorChannelCodeComboBox->addItems(channels);
-  ColorChannelCodeComboBox->setMaxVisibleItems(int(channels.size()));
+  FillChannelCodes(TClassConfig::GetCMTChannelListText().split(QLatin1Char('\n')));
   StatusBar->clearMessage();
   Connect();
   mGlobalConfig.ScaleDialog(this);

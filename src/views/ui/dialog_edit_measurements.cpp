@@ -292,9 +292,7 @@ void TDialogEditMeasurements::InitDialog() {
   DateMaskEditDsc->setText(c.GetDateMaskDescr());
   SetMask(UtEdit, DateMaskFor(c.GetUTMask(), selection));
   UTMaskEditDsc->setText(c.GetUTMaskDescr());
-  const QStringList channels = TClassConfig::GetChannelListText().split(QLatin1Char('\n'));
-  ColorChannelCodeComboBox->addItems(channels);
-  ColorChannelCodeComboBox->setMaxVisibleItems(int(channels.size()));
+  FillChannelCodes(TClassConfig::GetChannelListText().split(QLatin1Char('\n')));
   StatusBar->clearMessage();
   SetMask(LongitudeEdit, mNumberMasks.mLongitude);
   SetMask(LatitudeEdit, mNumberMasks.mLatitude);

@@ -12,6 +12,10 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTreeView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -243,6 +247,36 @@ void TRecordEditorDialog::SetMask(QLineEdit* edit, const QString& storedMask) {
   const TEditMask mask = TranslateEditMask(storedMask);
   mMasks[edit] = mask;
   SetEditMask(edit, mask);
+}
+
+void TRecordEditorDialog::FillChannelCodes(const QStringList& codes) {
+  auto* model = new QStandardItemModel(int(codes.size()), 2, ColorChannelCodeComboBox);
+  for (int row = 0; row < codes.size(); ++row) {
+    model->setItem(row, 0, new QStandardItem(codes[row]));
+    const TStringID name = ChannelCodeNameId(codes[row]);
+    model->setItem(row, 1, new QStandardItem(name == _LastElement ? QString() : mGlobalConfig.GetIDString(name)));
+  }
+  auto* view = new QTreeView(ColorChannelCodeComboBox);
+  view->setHeaderHidden(true);
+  view->setRootIsDecorated(false);
+  view->setAllColumnsShowFocus(true);
+  view->setItemsExpandable(false);
+  ColorChannelCodeComboBox->setModel(model);
+  ColorChannelCodeComboBox->setView(view);
+  ColorChannelCodeComboBox->setModelColumn(0);
+  view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  view->header()->setStretchLastSection(false);
+  // The popup is as wide as code and name together, whatever the field's width.
+  view->resizeColumnToContents(0);
+  view->resizeColumnToContents(1);
+  view->setMinimumWidth(view->header()->sectionSize(0) + view->header()->sectionSize(1) + 2 * view->frameWidth() +
+                        view->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  ColorChannelCodeComboBox->setMaxVisibleItems(int(codes.size()));
+  // A typed code names itself in the field's tip.
+  connect(ColorChannelCodeComboBox, &QComboBox::editTextChanged, this, [this](const QString& code) {
+    const TStringID name = ChannelCodeNameId(code);
+    ColorChannelCodeComboBox->setToolTip(name == _LastElement ? QString() : mGlobalConfig.GetIDString(name));
+  });
 }
 
 void TRecordEditorDialog::SetCaptionTexts(std::initializer_list<std::pair<QWidget*, TStringID>> texts) const {

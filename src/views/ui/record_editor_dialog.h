@@ -86,6 +86,9 @@ class TRecordEditorDialog : public QDialog {
   // Up and Down in these fields move the focus to the previous or next field.
   void MoveFocusWithArrows(std::initializer_list<QWidget*> fields);
   void SetMask(QLineEdit* edit, const QString& storedMask);
+  // The channel field's list: each code beside the name of what it stands
+  // for; picking a row puts only the code into the field.
+  void FillChannelCodes(const QStringList& codes);
   // Captions from text IDs, for labels, buttons and group boxes.
   void SetCaptionTexts(std::initializer_list<std::pair<QWidget*, TStringID>> texts) const;
   // The help topic of the object-code and region fields of Jupiter and Saturn;
