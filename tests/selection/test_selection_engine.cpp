@@ -2,6 +2,7 @@
 
 #include "base/paths.h"
 #include "records/measurement_files.h"
+#include "records/record_file_handle.h"
 #include "settings/config.h"
 #include "settings/config_selection.h"
 #include "test_util.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 
 #include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -223,4 +225,54 @@ TEST_F(SelectionFixture, BadInputIsNamedOrRefused) {
   r = Run();
   EXPECT_EQ(r.mStatus, TSelectionResult::kFailed);
   EXPECT_EQ(r.mText, _DlgSelectionNoDataFiles);
+}
+
+// More records than one written block: the run that streams them (no sorting)
+// writes the very record bytes of the run that gathers them first (sorting by
+// date, already in date order); a write failure anywhere in the stream leaves
+// the earlier trio and no temporary.
+TEST_F(SelectionFixture, LongSelectionsStreamTheSameBytes) {
+  constexpr int kRecords = 9000;
+  {
+    TClassObjectFileMEA file(_Jupiter, mDir.path() + QStringLiteral("mea/many.mea"), false, true, false);
+    ASSERT_TRUE(file.OpenObjectFile());
+    std::vector<TClassObjectPositionMeasurement> records;
+    for (int i = 0; i < kRecords; ++i) {
+      records.push_back(Measurement(i % 3 ? "RP SPOT" : "  DS  ", kJD + i * 1e-2, 350.5 + (i % 19)));
+      records.back().mData.mMeasurerCode_ANSI.SetText(i % 2 ? QStringLiteral(" AB") : QStringLiteral("\xe9X "));
+      records.back().mData.mChannel_ANSI.SetText(QStringLiteral(" R "));
+    }
+    std::vector<const TClassObjectPositionAbstract*> block;
+    for (const auto& r : records) block.push_back(&r);
+    ASSERT_TRUE(file.AppendObjects(block));
+    file.CloseObjectFile();
+  }
+  Settings().mDataFilesList.clear();
+  AddFile(_ftTaliskorMea, QStringLiteral("many.mea"), 1.0);
+  TSelectionResult r = Run();
+  ASSERT_EQ(r.mStatus, TSelectionResult::kDone);
+  EXPECT_GT(r.mNumberOfRecords, 4096 * 2);
+  const QByteArray streamed = Read(Output());
+  Settings().mData.mSortingType = _PCKIRVASorting;
+  ASSERT_EQ(Run().mStatus, TSelectionResult::kDone);
+  const QByteArray gathered = Read(Output());
+  ASSERT_EQ(streamed.size(), gathered.size());
+  EXPECT_EQ(streamed.size(), 812 + qsizetype(r.mNumberOfRecords) * 218);
+  EXPECT_TRUE(streamed.mid(812) == gathered.mid(812));
+
+  Settings().mData.mSortingType = _NoSorting;
+  ASSERT_EQ(Run().mStatus, TSelectionResult::kDone);
+  const QByteArray wse = Read(Output()), wsd = Read(Side("wsd"));
+  const QStringList folder = OutputFolder();
+  SetRecordWriteFailureAfter(1 << 20);
+  ASSERT_EQ(Run().mStatus, TSelectionResult::kDone);
+  const int calls = RecordWriteCallsSinceReset();
+  for (int after : {0, 1, 2, calls / 2, calls - 1}) {
+    SetRecordWriteFailureAfter(after);
+    EXPECT_EQ(Run().mStatus, TSelectionResult::kFailed) << after;
+    SetRecordWriteFailureAfter(-1);
+    EXPECT_EQ(Read(Output()), wse) << after;
+    EXPECT_EQ(Read(Side("wsd")), wsd) << after;
+    EXPECT_EQ(OutputFolder(), folder) << after;
+  }
 }
