@@ -12,6 +12,11 @@
 #include <QGuiApplication>
 #include <QPainter>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <vector>
+
 namespace {
 
 constexpr int kFiles = 20;
@@ -51,10 +56,7 @@ const QString& ChartFolder() {
   return folder;
 }
 
-void BM_PositionChart(benchmark::State& state) {
-  EnsureGuiApplication();
-  TClassConfig config(false, false);
-  TClassConfigGraphic settings(_Jupiter);
+void FillChartSettings(TClassConfigGraphic& settings) {
   settings.mData.mPlanet = _Jupiter;
   settings.mSelectionsFilesDirRelativ_WIDE = ChartFolder();
   settings.mModData.mData.mSelJDFromMin = settings.mModData.mData.mSelJDToMax = true;
@@ -66,6 +68,13 @@ void BM_PositionChart(benchmark::State& state) {
     e->mFileName_WIDE = ChartFile(f);
     settings.mDataFilesList.push_back(std::move(e));
   }
+}
+
+void BM_PositionChart(benchmark::State& state) {
+  EnsureGuiApplication();
+  TClassConfig config(false, false);
+  TClassConfigGraphic settings(_Jupiter);
+  FillChartSettings(settings);
   TClassGraphic chart(config, _Jupiter, nullptr);
   for (auto _ : state) {
     TProgress progress;
@@ -77,32 +86,72 @@ void BM_PositionChart(benchmark::State& state) {
 BENCHMARK(BM_PositionChart)->Unit(benchmark::kMillisecond);
 
 // Anchor: every record read through the reader and a marker drawn for it.
+void AnchorReadAndDraw() {
+  const QString& folder = ChartFolder();
+  QImage image(760, 440, QImage::Format_RGB888);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  p.setPen(QPen(Qt::red, 1));
+  p.setBrush(Qt::red);
+  for (int f = 0; f < kFiles; ++f) {
+    TClassObjectFileWSE file(_Jupiter, folder + ChartFile(f), true, false, false);
+    file.OpenObjectFileForRead();
+    file.SeekObjectFile(0);
+    for (int i = 0; i < file.GetLength(); ++i) {
+      auto r = file.ReadObjectPosition(true);
+      if (!r) break;
+      const int x = 40 + int(r->GetJulianDate() - kJ0) * 2 % 680;
+      const int y = 20 + int(r->GetLongitudeInSystem(1, true)) % 380;
+      p.drawRect(x - 2, y - 2, 4, 4);
+    }
+    file.CloseObjectFile();
+  }
+  benchmark::DoNotOptimize(image.bits());
+}
+
 void BM_PositionChartAnchorReadAndDraw(benchmark::State& state) {
   EnsureGuiApplication();
-  const QString& folder = ChartFolder();
-  for (auto _ : state) {
-    QImage image(760, 440, QImage::Format_RGB888);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.setPen(QPen(Qt::red, 1));
-    p.setBrush(Qt::red);
-    for (int f = 0; f < kFiles; ++f) {
-      TClassObjectFileWSE file(_Jupiter, folder + ChartFile(f), true, false, false);
-      file.OpenObjectFileForRead();
-      file.SeekObjectFile(0);
-      for (int i = 0; i < file.GetLength(); ++i) {
-        auto r = file.ReadObjectPosition(true);
-        if (!r) break;
-        const int x = 40 + int(r->GetJulianDate() - kJ0) * 2 % 680;
-        const int y = 20 + int(r->GetLongitudeInSystem(1, true)) % 380;
-        p.drawRect(x - 2, y - 2, 4, 4);
-      }
-      file.CloseObjectFile();
-    }
-    benchmark::DoNotOptimize(image.bits());
-  }
+  for (auto _ : state) AnchorReadAndDraw();
   state.SetItemsProcessed(state.iterations() * kFiles * kRecords);
 }
 BENCHMARK(BM_PositionChartAnchorReadAndDraw)->Unit(benchmark::kMillisecond);
+
+double Seconds(const std::function<void()>& f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double Median(std::vector<double> v) {
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+
+// The chart and its anchor interleaved round by round, after one chart that
+// loads the fonts; the medians and their ratio (ours / anchor).
+void Goal_PositionChart_vs_ReadAndDraw(benchmark::State& state) {
+  EnsureGuiApplication();
+  TClassConfig config(false, false);
+  TClassConfigGraphic settings(_Jupiter);
+  FillChartSettings(settings);
+  TClassGraphic chart(config, _Jupiter, nullptr);
+  auto ours = [&] {
+    TProgress progress;
+    TChartRunResult r = chart.getImage(settings, progress);
+    benchmark::DoNotOptimize(r.mImage.get());
+  };
+  ours();
+  std::vector<double> a, b;
+  for (auto _ : state) {
+    b.push_back(Seconds(AnchorReadAndDraw));
+    a.push_back(Seconds(ours));
+  }
+  const double ma = Median(a), mb = Median(b);
+  state.counters["ours_ms"] = ma * 1e3;
+  state.counters["anchor_ms"] = mb * 1e3;
+  state.counters["ratio"] = mb > 0 ? ma / mb : 0;
+  state.counters["goal_max"] = 1.5;
+}
+BENCHMARK(Goal_PositionChart_vs_ReadAndDraw)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace
