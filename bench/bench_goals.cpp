@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -538,7 +539,7 @@ BENCHMARK(Goal_MapEquirectangular_Threads)->Iterations(9)->Unit(benchmark::kMill
 // ---- Disc corrections of a disc of radius 500 ------------------------------
 // Anchors: a bilinear remap (Lambert's three passes) and a box filter with the
 // flattening's window (the flattening: box mean and two scans), both of the
-// disc's rectangle.
+// disc's rectangle, each into a fresh image as ours makes one.
 namespace {
 
 struct DiscCorrectionWork {
@@ -587,10 +588,19 @@ void DiscCorrectionGoal(benchmark::State& state, bool lambert) {
         benchmark::DoNotOptimize(out);
       },
       [&] {
+        // Ours returns a fresh image of 8 bytes a pixel, taken from calloc:
+        // the anchor writes into one made the same way (its rows 8 bytes a
+        // pixel apart), so that both pay for fresh pages alike.
+        const size_t stride = size_t(DiscCorrectionWork::kSide) * 8;
+        void* block = std::calloc(DiscCorrectionWork::kSide, stride);
+        cv::Mat out(DiscCorrectionWork::kSide, DiscCorrectionWork::kSide, CV_16UC3, block, stride);
         if (lambert)
-          cv::remap(work.cvSrc, work.cvDst, work.mapX, work.mapY, cv::INTER_LINEAR, cv::BORDER_CONSTANT);
+          cv::remap(work.cvSrc, out, work.mapX, work.mapY, cv::INTER_LINEAR, cv::BORDER_CONSTANT);
         else
-          cv::boxFilter(work.cvSrc, work.cvDst, -1, cv::Size(window, window));
+          cv::boxFilter(work.cvSrc, out, -1, cv::Size(window, window));
+        benchmark::DoNotOptimize(out.data);
+        if (out.data != block) state.SkipWithError("the anchor left its output");
+        std::free(block);
       });
   cv::setNumThreads(-1);
 }

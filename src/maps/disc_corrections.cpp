@@ -251,31 +251,32 @@ std::unique_ptr<ImageT> TClassMapComputation::GetShadingkorrekturNachLambert(con
                        : getLambertFactor(n, run.L, Param.mShadMasz);
   };
 
-  // One walk over the rectangle gives each pixel's shading factor (0: not
-  // written) and each row's brightest usable corrected value; the writing
-  // pass then only applies the factors.
-  const int32_t cols = run.rect.xmax - run.rect.xmin + 1;
-  std::vector<double> factors(size_t(std::max(rows, 0)) * size_t(std::max(cols, 0)), 0.0);
+  // A pixel the correction writes, with its shading factor f, its disc
+  // point and its lit test. The row maxima need every factor before the
+  // first pixel is written: the writing pass computes them again rather
+  // than keeping a factor per pixel (a buffer as large as the image).
+  auto corrected = [&](int32_t x, int32_t y, double& X, double& Y, double& r2, double& f, double& ln) {
+    run.frame.DiscXY(x, y, X, Y);
+    r2 = X * X + Y * Y;
+    if (!(r2 < 1)) return false;
+    const double Z = DiskDepth(X, Y, run.frame.sinDe, run.frame.cosDe, q);
+    if (!(Z >= 0 && Z <= 1)) return false;
+    shading(X, Y, Z, f, ln);
+    if (Planet != _Sun && !(ln > 0)) return false;
+    return !(run.saturn && run.InRingBand(X, Y));
+  };
+
+  // Each row's brightest usable corrected value.
   std::vector<std::array<int64_t, 3>> rowMax(size_t(std::max(rows, 0)), {INT64_MIN, INT64_MIN, INT64_MIN});
   std::vector<int64_t> rowCount(size_t(std::max(rows, 0)));
   const bool withMaximum = Planet != _Moon;
-  ok = ParallelRows(run.rect.ymin, run.rect.ymax, cancelled, [&](int32_t y) {
+  ok = !withMaximum || ParallelRows(run.rect.ymin, run.rect.ymax, cancelled, [&](int32_t y) {
     const size_t r = size_t(y - run.rect.ymin);
     auto& m = rowMax[r];
-    double* rowFactors = factors.data() + r * size_t(cols);
     for (int32_t x = run.rect.xmin; x <= run.rect.xmax; ++x) {
-      double X, Y;
-      run.frame.DiscXY(x, y, X, Y);
-      const double r2 = X * X + Y * Y;
-      if (!(r2 < 1)) continue;
-      const double Z = DiskDepth(X, Y, run.frame.sinDe, run.frame.cosDe, q);
-      if (!(Z >= 0 && Z <= 1)) continue;
-      double f, ln;
-      shading(X, Y, Z, f, ln);
-      if (Planet != _Sun && !(ln > 0)) continue;
-      if (run.saturn && run.InRingBand(X, Y)) continue;
-      rowFactors[x - run.rect.xmin] = f;
-      if (!withMaximum || !(r2 < r2max) || (Planet != _Sun && !(ln > cmin))) continue;
+      double X, Y, r2, f, ln;
+      if (!corrected(x, y, X, Y, r2, f, ln)) continue;
+      if (!(r2 < r2max) || (Planet != _Sun && !(ln > cmin))) continue;
       if (isNearMoonOrShadow(X, Y, *run.ephem, Planet)) continue;
       ++rowCount[r];
       int64_t p = 0;
@@ -307,10 +308,9 @@ std::unique_ptr<ImageT> TClassMapComputation::GetShadingkorrekturNachLambert(con
   }
 
   ok = ParallelRows(run.rect.ymin, run.rect.ymax, cancelled, [&](int32_t y) {
-    const double* rowFactors = factors.data() + size_t(y - run.rect.ymin) * size_t(cols);
     for (int32_t x = run.rect.xmin; x <= run.rect.xmax; ++x) {
-      const double f = rowFactors[x - run.rect.xmin];
-      if (f <= 0) continue;
+      double X, Y, r2, f, ln;
+      if (!corrected(x, y, X, Y, r2, f, ln) || f <= 0) continue;
       int64_t p = 0;
       Quelle->GetPoint(x, y, p);
       const double b = ChannelValue(p, ColorChannel);
