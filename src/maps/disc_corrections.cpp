@@ -400,10 +400,23 @@ std::unique_ptr<ImageT> TClassMapComputation::Helligkeitsanpassung(const ImageT*
   auto mAt = [&](int32_t x, int32_t y) -> int32_t& {
     return smoothed[size_t(y - rect.ymin) * size_t(cols) + size_t(x - rect.xmin)];
   };
+  // Disc membership of every pixel the windows reach, worked out once: the
+  // window sums ask for each pixel several times (its row added and taken
+  // away, in every band whose windows reach it, and its own mean).
+  const int32_t maskX0 = rect.xmin - s, maskY0 = rect.ymin - s;
+  const int32_t maskW = std::max(cols, 0) + 2 * s, maskH = std::max(rows, 0) + 2 * s;
+  std::vector<uint8_t> disc(rows > 0 && cols > 0 ? size_t(maskW) * size_t(maskH) : 0);
+  bool ok = disc.empty() || ParallelRows(0, maskH - 1, cancelled, [&](int32_t row) {
+    uint8_t* line = disc.data() + size_t(row) * size_t(maskW);
+    for (int32_t i = 0; i < maskW; ++i) line[i] = onDisc(maskX0 + i, maskY0 + row) ? 1 : 0;
+  });
+  auto inDisc = [&](int32_t x, int32_t y) {
+    return disc[size_t(y - maskY0) * size_t(maskW) + size_t(x - maskX0)] != 0;
+  };
   // Bands of rows in parallel; each band starts its own window sums.
   constexpr int32_t kBand = 128;
   const int32_t bands = rows > 0 ? (rows - 1) / kBand + 1 : 0;
-  bool ok = ParallelRows(0, bands - 1, cancelled, [&](int32_t band) {
+  ok = ok && ParallelRows(0, bands - 1, cancelled, [&](int32_t band) {
     const int32_t y0 = rect.ymin + band * kBand, y1 = std::min(rect.ymax, y0 + kBand - 1);
     for (int32_t y = y0; y <= y1; ++y)
       for (int32_t x = rect.xmin; x <= rect.xmax; ++x) {
@@ -411,7 +424,7 @@ std::unique_ptr<ImageT> TClassMapComputation::Helligkeitsanpassung(const ImageT*
         Quelle->GetPoint(x, y, p);
         mAt(x, y) = int32_t(meanOf(p));
       }
-    BoxMeanBand(*Quelle, rect, s, y0, y1, onDisc, [&](int32_t x, int32_t y, const std::array<int64_t, 4>& b) {
+    BoxMeanBand(*Quelle, rect, s, y0, y1, inDisc, [&](int32_t x, int32_t y, const std::array<int64_t, 4>& b) {
       const double n = double(b[3]);
       mAt(x, y) = int32_t(meanOf(ImageT::RGBPoint(int64_t(pixmath::Round(b[0] / n)), int64_t(pixmath::Round(b[1] / n)),
                                                   int64_t(pixmath::Round(b[2] / n)))));
