@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_paired.h"
 #include "bench_record_material.h"
 #include "charts/position_chart.h"
 #include "records/selection_record.h"
@@ -11,11 +12,6 @@
 
 #include <QGuiApplication>
 #include <QPainter>
-
-#include <algorithm>
-#include <chrono>
-#include <functional>
-#include <vector>
 
 namespace {
 
@@ -116,19 +112,8 @@ void BM_PositionChartAnchorReadAndDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_PositionChartAnchorReadAndDraw)->Unit(benchmark::kMillisecond);
 
-double Seconds(const std::function<void()>& f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double Median(std::vector<double> v) {
-  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-  return v[v.size() / 2];
-}
-
 // The chart and its anchor interleaved round by round, after one chart that
-// loads the fonts; the medians and their ratio (ours / anchor).
+// loads the fonts.
 void Goal_PositionChart_vs_ReadAndDraw(benchmark::State& state) {
   EnsureGuiApplication();
   TClassConfig config(false, false);
@@ -141,16 +126,7 @@ void Goal_PositionChart_vs_ReadAndDraw(benchmark::State& state) {
     benchmark::DoNotOptimize(r.mImage.get());
   };
   ours();
-  std::vector<double> a, b;
-  for (auto _ : state) {
-    b.push_back(Seconds(AnchorReadAndDraw));
-    a.push_back(Seconds(ours));
-  }
-  const double ma = Median(a), mb = Median(b);
-  state.counters["ours_ms"] = ma * 1e3;
-  state.counters["anchor_ms"] = mb * 1e3;
-  state.counters["ratio"] = mb > 0 ? ma / mb : 0;
-  state.counters["goal_max"] = 1.5;
+  Paired(state, 1.5, ours, AnchorReadAndDraw);
 }
 BENCHMARK(Goal_PositionChart_vs_ReadAndDraw)->Iterations(9)->Unit(benchmark::kMillisecond);
 
