@@ -372,7 +372,8 @@ std::unique_ptr<ImageT> TClassMapComputation::Helligkeitsanpassung(const ImageT*
                                                                      double relBoxGroesse, double relHellKorr) {
   if (Quelle == nullptr) return nullptr;
   const std::function<bool()> cancelled = [this] { return Cancelled(); };
-  const int32_t s = BoxHalfSize(Param.mR0, relBoxGroesse);
+  // A negative box from odd settings would index before its window sums: none.
+  const int32_t s = std::max(0, BoxHalfSize(Param.mR0, relBoxGroesse));
   const RoIT rect = getDiscBorderRect(*Quelle, Param, Planet);
   const TDiscFrame frame = TDiscFrame::Of(Param);
   // The apparent disc: the polar semi-axis foreshortened by the tilt.
@@ -403,9 +404,11 @@ std::unique_ptr<ImageT> TClassMapComputation::Helligkeitsanpassung(const ImageT*
   // Disc membership of every pixel the windows reach, worked out once: the
   // window sums ask for each pixel several times (its row added and taken
   // away, in every band whose windows reach it, and its own mean).
+  // A disc wholly beside the image leaves an empty rectangle: nothing to average.
+  const bool inImage = rows > 0 && cols > 0;
   const int32_t maskX0 = rect.xmin - s, maskY0 = rect.ymin - s;
-  const int32_t maskW = std::max(cols, 0) + 2 * s, maskH = std::max(rows, 0) + 2 * s;
-  std::vector<uint8_t> disc(rows > 0 && cols > 0 ? size_t(maskW) * size_t(maskH) : 0);
+  const int32_t maskW = inImage ? cols + 2 * s : 0, maskH = inImage ? rows + 2 * s : 0;
+  std::vector<uint8_t> disc(size_t(maskW) * size_t(maskH));
   bool ok = disc.empty() || ParallelRows(0, maskH - 1, cancelled, [&](int32_t row) {
     uint8_t* line = disc.data() + size_t(row) * size_t(maskW);
     for (int32_t i = 0; i < maskW; ++i) line[i] = onDisc(maskX0 + i, maskY0 + row) ? 1 : 0;
@@ -415,7 +418,7 @@ std::unique_ptr<ImageT> TClassMapComputation::Helligkeitsanpassung(const ImageT*
   };
   // Bands of rows in parallel; each band starts its own window sums.
   constexpr int32_t kBand = 128;
-  const int32_t bands = rows > 0 ? (rows - 1) / kBand + 1 : 0;
+  const int32_t bands = inImage ? (rows - 1) / kBand + 1 : 0;
   ok = ok && ParallelRows(0, bands - 1, cancelled, [&](int32_t band) {
     const int32_t y0 = rect.ymin + band * kBand, y1 = std::min(rect.ymax, y0 + kBand - 1);
     for (int32_t y = y0; y <= y1; ++y)
