@@ -249,17 +249,30 @@ TEST_F(SelectionFixture, LongSelectionsStreamTheSameBytes) {
   }
   Settings().mDataFilesList.clear();
   AddFile(_ftTaliskorMea, QStringLiteral("many.mea"), 1.0);
-  TSelectionResult r = Run();
-  ASSERT_EQ(r.mStatus, TSelectionResult::kDone);
-  EXPECT_GT(r.mNumberOfRecords, 4096 * 2);
-  const QByteArray streamed = Read(Output());
-  Settings().mData.mSortingType = _PCKIRVASorting;
-  ASSERT_EQ(Run().mStatus, TSelectionResult::kDone);
-  const QByteArray gathered = Read(Output());
-  ASSERT_EQ(streamed.size(), gathered.size());
-  EXPECT_EQ(streamed.size(), 812 + qsizetype(r.mNumberOfRecords) * 218);
-  EXPECT_TRUE(streamed.mid(812) == gathered.mid(812));
+  // The current kind (header, 218-byte records) and the old one (81-byte
+  // records, no header; a sorted one ends in a trailer).
+  struct Kind {
+    const char* name;
+    qsizetype head, record;
+  };
+  for (const Kind& k : {Kind{"out/sel.wse", 812, 218}, Kind{"out/old.sel", 0, 81}}) {
+    const QString output = mDir.path() + QString::fromLatin1(k.name);
+    Settings().mSelectionsFileRelativ_WIDE = ToStoredPath(output);
+    Settings().mData.mSortingType = _NoSorting;
+    TSelectionResult r = Run();
+    ASSERT_EQ(r.mStatus, TSelectionResult::kDone) << k.name;
+    EXPECT_GT(r.mNumberOfRecords, 4096 * 2) << k.name;
+    const QByteArray streamed = Read(output);
+    Settings().mData.mSortingType = _PCKIRVASorting;
+    ASSERT_EQ(Run().mStatus, TSelectionResult::kDone) << k.name;
+    const QByteArray gathered = Read(output);
+    const qsizetype records = qsizetype(r.mNumberOfRecords) * k.record;
+    ASSERT_EQ(streamed.size(), k.head + records) << k.name;
+    ASSERT_GE(gathered.size(), k.head + records) << k.name;
+    EXPECT_TRUE(streamed.mid(k.head, records) == gathered.mid(k.head, records)) << k.name;
+  }
 
+  Settings().mSelectionsFileRelativ_WIDE = ToStoredPath(Output());
   Settings().mData.mSortingType = _NoSorting;
   ASSERT_EQ(Run().mStatus, TSelectionResult::kDone);
   const QByteArray wse = Read(Output()), wsd = Read(Side("wsd"));
