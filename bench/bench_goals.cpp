@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_frames.h"
+#include "bench_paired.h"
 #include "bench_record_material.h"
 
 #include "imaging/image_matrix48.h"
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -47,34 +49,6 @@ extern char** environ;
 #endif
 
 namespace {
-
-template <class F>
-double Seconds(F&& f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-  return v[v.size() / 2];
-}
-
-// Runs ours and the anchor once per round and reports the medians in ms.
-template <class Ours, class Anchor>
-void Paired(benchmark::State& state, double goal, Ours&& ours, Anchor&& anchor) {
-  std::vector<double> a, b;
-  for (auto _ : state) {
-    b.push_back(Seconds(anchor));
-    a.push_back(Seconds(ours));
-  }
-  const double ma = Median(a), mb = Median(b);
-  state.counters["ours_ms"] = ma * 1e3;
-  state.counters["anchor_ms"] = mb * 1e3;
-  state.counters["ratio"] = mb > 0 ? ma / mb : 0;
-  state.counters["goal_max"] = goal;
-}
 
 // A copy of `bytes` bytes cut into bands, each band a piece for whichever
 // thread is free: the machine's own memory-bandwidth scaling over threads.
@@ -538,7 +512,7 @@ BENCHMARK(Goal_MapEquirectangular_Threads)->Iterations(9)->Unit(benchmark::kMill
 // ---- Disc corrections of a disc of radius 500 ------------------------------
 // Anchors: a bilinear remap (Lambert's three passes) and a box filter with the
 // flattening's window (the flattening: box mean and two scans), both of the
-// disc's rectangle.
+// disc's rectangle, each into a fresh image as ours makes one.
 namespace {
 
 struct DiscCorrectionWork {
@@ -587,10 +561,19 @@ void DiscCorrectionGoal(benchmark::State& state, bool lambert) {
         benchmark::DoNotOptimize(out);
       },
       [&] {
+        // Ours returns a fresh image of 8 bytes a pixel, taken from calloc:
+        // the anchor writes into one made the same way (its rows 8 bytes a
+        // pixel apart), so that both pay for fresh pages alike.
+        const size_t stride = size_t(DiscCorrectionWork::kSide) * 8;
+        void* block = std::calloc(DiscCorrectionWork::kSide, stride);
+        cv::Mat out(DiscCorrectionWork::kSide, DiscCorrectionWork::kSide, CV_16UC3, block, stride);
         if (lambert)
-          cv::remap(work.cvSrc, work.cvDst, work.mapX, work.mapY, cv::INTER_LINEAR, cv::BORDER_CONSTANT);
+          cv::remap(work.cvSrc, out, work.mapX, work.mapY, cv::INTER_LINEAR, cv::BORDER_CONSTANT);
         else
-          cv::boxFilter(work.cvSrc, work.cvDst, -1, cv::Size(window, window));
+          cv::boxFilter(work.cvSrc, out, -1, cv::Size(window, window));
+        benchmark::DoNotOptimize(out.data);
+        if (out.data != block) state.SkipWithError("the anchor left its output");
+        std::free(block);
       });
   cv::setNumThreads(-1);
 }

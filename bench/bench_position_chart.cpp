@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_paired.h"
 #include "bench_record_material.h"
 #include "charts/position_chart.h"
 #include "records/selection_record.h"
@@ -51,10 +52,7 @@ const QString& ChartFolder() {
   return folder;
 }
 
-void BM_PositionChart(benchmark::State& state) {
-  EnsureGuiApplication();
-  TClassConfig config(false, false);
-  TClassConfigGraphic settings(_Jupiter);
+void FillChartSettings(TClassConfigGraphic& settings) {
   settings.mData.mPlanet = _Jupiter;
   settings.mSelectionsFilesDirRelativ_WIDE = ChartFolder();
   settings.mModData.mData.mSelJDFromMin = settings.mModData.mData.mSelJDToMax = true;
@@ -66,6 +64,13 @@ void BM_PositionChart(benchmark::State& state) {
     e->mFileName_WIDE = ChartFile(f);
     settings.mDataFilesList.push_back(std::move(e));
   }
+}
+
+void BM_PositionChart(benchmark::State& state) {
+  EnsureGuiApplication();
+  TClassConfig config(false, false);
+  TClassConfigGraphic settings(_Jupiter);
+  FillChartSettings(settings);
   TClassGraphic chart(config, _Jupiter, nullptr);
   for (auto _ : state) {
     TProgress progress;
@@ -77,32 +82,52 @@ void BM_PositionChart(benchmark::State& state) {
 BENCHMARK(BM_PositionChart)->Unit(benchmark::kMillisecond);
 
 // Anchor: every record read through the reader and a marker drawn for it.
+void AnchorReadAndDraw() {
+  const QString& folder = ChartFolder();
+  QImage image(760, 440, QImage::Format_RGB888);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  p.setPen(QPen(Qt::red, 1));
+  p.setBrush(Qt::red);
+  for (int f = 0; f < kFiles; ++f) {
+    TClassObjectFileWSE file(_Jupiter, folder + ChartFile(f), true, false, false);
+    file.OpenObjectFileForRead();
+    file.SeekObjectFile(0);
+    for (int i = 0; i < file.GetLength(); ++i) {
+      auto r = file.ReadObjectPosition(true);
+      if (!r) break;
+      const int x = 40 + int(r->GetJulianDate() - kJ0) * 2 % 680;
+      const int y = 20 + int(r->GetLongitudeInSystem(1, true)) % 380;
+      p.drawRect(x - 2, y - 2, 4, 4);
+    }
+    file.CloseObjectFile();
+  }
+  benchmark::DoNotOptimize(image.bits());
+}
+
 void BM_PositionChartAnchorReadAndDraw(benchmark::State& state) {
   EnsureGuiApplication();
-  const QString& folder = ChartFolder();
-  for (auto _ : state) {
-    QImage image(760, 440, QImage::Format_RGB888);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.setPen(QPen(Qt::red, 1));
-    p.setBrush(Qt::red);
-    for (int f = 0; f < kFiles; ++f) {
-      TClassObjectFileWSE file(_Jupiter, folder + ChartFile(f), true, false, false);
-      file.OpenObjectFileForRead();
-      file.SeekObjectFile(0);
-      for (int i = 0; i < file.GetLength(); ++i) {
-        auto r = file.ReadObjectPosition(true);
-        if (!r) break;
-        const int x = 40 + int(r->GetJulianDate() - kJ0) * 2 % 680;
-        const int y = 20 + int(r->GetLongitudeInSystem(1, true)) % 380;
-        p.drawRect(x - 2, y - 2, 4, 4);
-      }
-      file.CloseObjectFile();
-    }
-    benchmark::DoNotOptimize(image.bits());
-  }
+  for (auto _ : state) AnchorReadAndDraw();
   state.SetItemsProcessed(state.iterations() * kFiles * kRecords);
 }
 BENCHMARK(BM_PositionChartAnchorReadAndDraw)->Unit(benchmark::kMillisecond);
+
+// The chart and its anchor interleaved round by round, after one chart that
+// loads the fonts.
+void Goal_PositionChart_vs_ReadAndDraw(benchmark::State& state) {
+  EnsureGuiApplication();
+  TClassConfig config(false, false);
+  TClassConfigGraphic settings(_Jupiter);
+  FillChartSettings(settings);
+  TClassGraphic chart(config, _Jupiter, nullptr);
+  auto ours = [&] {
+    TProgress progress;
+    TChartRunResult r = chart.getImage(settings, progress);
+    benchmark::DoNotOptimize(r.mImage.get());
+  };
+  ours();
+  Paired(state, 1.5, ours, AnchorReadAndDraw);
+}
+BENCHMARK(Goal_PositionChart_vs_ReadAndDraw)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -58,6 +58,21 @@ bool ClipToBox(double& x0, double& y0, double& x1, double& y1, double lo, double
   return true;
 }
 
+// The one-pixel pen and the solid brush of a colour, kept while the colour
+// stays: markers and lines of one colour then hand the painter the very pen
+// and brush it holds, which it takes without any change of state (it compares
+// pens by value and brushes by identity).
+const QPen& ThinPen(const QColor& color) {
+  thread_local QPen pen(QColor(Qt::black), 1);
+  if (pen.color() != color) pen = QPen(color, 1);
+  return pen;
+}
+const QBrush& SolidBrush(const QColor& color) {
+  thread_local QBrush brush{QColor(Qt::black)};
+  if (brush.color() != color) brush = QBrush(color);
+  return brush;
+}
+
 // The pixels of a one-pixel line from a to b (b left out), by Bresenham's
 // rule; a line far outside the device is cut to it first so that its walk
 // stays short.
@@ -92,7 +107,7 @@ void OnePixelLine(QPainter& canvas, int x0, int y0, int x1, int y1, const QColor
     if (e2 <= dx) err += dx, y += sy;
   }
   if (points.empty()) return;
-  canvas.setPen(QPen(color, 1));
+  canvas.setPen(ThinPen(color));
   canvas.drawPoints(points.data(), int(points.size()));
 }
 
@@ -177,26 +192,26 @@ void DrawThinMarker(QPainter& canvas, const TMarkerShape& m, int x, int y, int s
                     const QColor& fill) {
   const QRect box(x - s, y - s, 2 * s + 1, 2 * s + 1);
   if (s == 0 && m.figure != TFigure::kCross && m.figure != TFigure::kPolyline) {
-    canvas.setPen(QPen(outline, 1));
+    canvas.setPen(ThinPen(outline));
     canvas.drawPoint(x, y);
     return;
   }
   switch (m.figure) {
     case TFigure::kEllipse:
       // Qt's one-pixel outline of the box (x, y, w, h) covers x .. x + w.
-      canvas.setPen(QPen(outline, 1));
-      canvas.setBrush(fill);
+      canvas.setPen(ThinPen(outline));
+      canvas.setBrush(SolidBrush(fill));
       canvas.drawEllipse(box.adjusted(0, 0, -1, -1));
       break;
     case TFigure::kRectangle:
       canvas.fillRect(box, fill);
-      canvas.setPen(QPen(outline, 1));
+      canvas.setPen(ThinPen(outline));
       canvas.setBrush(Qt::NoBrush);
       canvas.drawRect(box.adjusted(0, 0, -1, -1));
       break;
     case TFigure::kPolygon:
       canvas.setPen(Qt::NoPen);
-      canvas.setBrush(fill);
+      canvas.setBrush(SolidBrush(fill));
       canvas.drawPolygon(m.points);
       for (int i = 0; i < m.points.size(); ++i) {
         const QPoint a = m.points[i], b = m.points[(i + 1) % m.points.size()];
@@ -273,7 +288,7 @@ void TClassGraphicTools::DrawMarkerAt(QPainter& canvas, int atX, int atY, TGraph
   const TPenBrushKeeper keep(canvas);
   const QColor outer = ColorToQColor(markerOuterColor);
   if (markerType == _Point) {
-    canvas.setPen(QPen(outer, 1));
+    canvas.setPen(ThinPen(outer));
     canvas.drawPoint(atX, atY);
     return;
   }
@@ -298,4 +313,13 @@ void TClassGraphicTools::DrawLineAt(QPainter& canvas, int fromX, int fromY, int 
   const TPixelCentres centres(canvas);
   canvas.setPen(WidePen(color, lineWidth));
   canvas.drawLine(fromX, fromY, toX, toY);
+}
+
+void TClassGraphicTools::PrepareMarkers(QPainter& canvas, TGraphicMarkerType markerType, TColor markerOuterColor,
+                                        TColor markerInnerColor) {
+  const QColor outer = ColorToQColor(markerOuterColor);
+  const bool filledOuter = markerType == _CircleFull || markerType == _SquareFull || markerType == _KaroFull ||
+                           markerType == _DreieckFull;
+  canvas.setPen(ThinPen(outer));
+  canvas.setBrush(SolidBrush(filledOuter ? outer : ColorToQColor(markerInnerColor)));
 }

@@ -34,6 +34,11 @@ class TClassGraphicTools {
   static void DrawMarkerAt(QPainter& canvas, int atX, int atY, TGraphicMarkerType markerType, int markerSize,
                            TColor markerOuterColor, TColor markerInnerColor, TGraphicMarkerOrie markerOrie,
                            int markerWidth);
+  // Gives the painter the one-pixel pen and the brush that markers of these
+  // colours draw with, so that a run of them changes no painter state (the
+  // markers put back what they find, which is then what they use).
+  static void PrepareMarkers(QPainter& canvas, TGraphicMarkerType markerType, TColor markerOuterColor,
+                             TColor markerInnerColor);
   // One line from (fromX, fromY) up to, not including, (toX, toY) for a
   // one-pixel pen; wider pens cover the end with their round cap.
   static void DrawLineAt(QPainter& canvas, int fromX, int fromY, int toX, int toY, int lineStyle, TColor lineColor,

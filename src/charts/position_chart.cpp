@@ -302,7 +302,12 @@ bool TClassGraphic::PlotFile(QPainter& canvas, const TClassGraFilesListElement& 
   run.shift.mLatitudeShiftInDeg = entry.mData.mLatitudeShiftInDeg;
   bool going = true;
   if (entry.mData.mWithChronPolygon) going = ReadPass(run, true, canvas, progress);
-  if (going) going = ReadPass(run, false, canvas, progress);
+  if (going) {
+    canvas.save();
+    PrepareMarkers(canvas, entry.mData.mMarkerType, entry.mData.mMarkerColor, mSettings->mData.mGraphicBackgroundColor);
+    going = ReadPass(run, false, canvas, progress);
+    canvas.restore();
+  }
   file->CloseObjectFile();
   return going;
 }

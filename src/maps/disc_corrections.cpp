@@ -251,31 +251,32 @@ std::unique_ptr<ImageT> TClassMapComputation::GetShadingkorrekturNachLambert(con
                        : getLambertFactor(n, run.L, Param.mShadMasz);
   };
 
-  // One walk over the rectangle gives each pixel's shading factor (0: not
-  // written) and each row's brightest usable corrected value; the writing
-  // pass then only applies the factors.
-  const int32_t cols = run.rect.xmax - run.rect.xmin + 1;
-  std::vector<double> factors(size_t(std::max(rows, 0)) * size_t(std::max(cols, 0)), 0.0);
+  // A pixel the correction writes, with its shading factor f, its disc
+  // point and its lit test. The row maxima need every factor before the
+  // first pixel is written: the writing pass computes them again rather
+  // than keeping a factor per pixel (a buffer as large as the image).
+  auto corrected = [&](int32_t x, int32_t y, double& X, double& Y, double& r2, double& f, double& ln) {
+    run.frame.DiscXY(x, y, X, Y);
+    r2 = X * X + Y * Y;
+    if (!(r2 < 1)) return false;
+    const double Z = DiskDepth(X, Y, run.frame.sinDe, run.frame.cosDe, q);
+    if (!(Z >= 0 && Z <= 1)) return false;
+    shading(X, Y, Z, f, ln);
+    if (Planet != _Sun && !(ln > 0)) return false;
+    return !(run.saturn && run.InRingBand(X, Y));
+  };
+
+  // Each row's brightest usable corrected value.
   std::vector<std::array<int64_t, 3>> rowMax(size_t(std::max(rows, 0)), {INT64_MIN, INT64_MIN, INT64_MIN});
   std::vector<int64_t> rowCount(size_t(std::max(rows, 0)));
   const bool withMaximum = Planet != _Moon;
-  ok = ParallelRows(run.rect.ymin, run.rect.ymax, cancelled, [&](int32_t y) {
+  ok = !withMaximum || ParallelRows(run.rect.ymin, run.rect.ymax, cancelled, [&](int32_t y) {
     const size_t r = size_t(y - run.rect.ymin);
     auto& m = rowMax[r];
-    double* rowFactors = factors.data() + r * size_t(cols);
     for (int32_t x = run.rect.xmin; x <= run.rect.xmax; ++x) {
-      double X, Y;
-      run.frame.DiscXY(x, y, X, Y);
-      const double r2 = X * X + Y * Y;
-      if (!(r2 < 1)) continue;
-      const double Z = DiskDepth(X, Y, run.frame.sinDe, run.frame.cosDe, q);
-      if (!(Z >= 0 && Z <= 1)) continue;
-      double f, ln;
-      shading(X, Y, Z, f, ln);
-      if (Planet != _Sun && !(ln > 0)) continue;
-      if (run.saturn && run.InRingBand(X, Y)) continue;
-      rowFactors[x - run.rect.xmin] = f;
-      if (!withMaximum || !(r2 < r2max) || (Planet != _Sun && !(ln > cmin))) continue;
+      double X, Y, r2, f, ln;
+      if (!corrected(x, y, X, Y, r2, f, ln)) continue;
+      if (!(r2 < r2max) || (Planet != _Sun && !(ln > cmin))) continue;
       if (isNearMoonOrShadow(X, Y, *run.ephem, Planet)) continue;
       ++rowCount[r];
       int64_t p = 0;
@@ -307,10 +308,9 @@ std::unique_ptr<ImageT> TClassMapComputation::GetShadingkorrekturNachLambert(con
   }
 
   ok = ParallelRows(run.rect.ymin, run.rect.ymax, cancelled, [&](int32_t y) {
-    const double* rowFactors = factors.data() + size_t(y - run.rect.ymin) * size_t(cols);
     for (int32_t x = run.rect.xmin; x <= run.rect.xmax; ++x) {
-      const double f = rowFactors[x - run.rect.xmin];
-      if (f <= 0) continue;
+      double X, Y, r2, f, ln;
+      if (!corrected(x, y, X, Y, r2, f, ln) || f <= 0) continue;
       int64_t p = 0;
       Quelle->GetPoint(x, y, p);
       const double b = ChannelValue(p, ColorChannel);
@@ -372,7 +372,8 @@ std::unique_ptr<ImageT> TClassMapComputation::Helligkeitsanpassung(const ImageT*
                                                                      double relBoxGroesse, double relHellKorr) {
   if (Quelle == nullptr) return nullptr;
   const std::function<bool()> cancelled = [this] { return Cancelled(); };
-  const int32_t s = BoxHalfSize(Param.mR0, relBoxGroesse);
+  // A negative box from odd settings would index before its window sums: none.
+  const int32_t s = std::max(0, BoxHalfSize(Param.mR0, relBoxGroesse));
   const RoIT rect = getDiscBorderRect(*Quelle, Param, Planet);
   const TDiscFrame frame = TDiscFrame::Of(Param);
   // The apparent disc: the polar semi-axis foreshortened by the tilt.
@@ -400,10 +401,25 @@ std::unique_ptr<ImageT> TClassMapComputation::Helligkeitsanpassung(const ImageT*
   auto mAt = [&](int32_t x, int32_t y) -> int32_t& {
     return smoothed[size_t(y - rect.ymin) * size_t(cols) + size_t(x - rect.xmin)];
   };
+  // Disc membership of every pixel the windows reach, worked out once: the
+  // window sums ask for each pixel several times (its row added and taken
+  // away, in every band whose windows reach it, and its own mean).
+  // A disc wholly beside the image leaves an empty rectangle: nothing to average.
+  const bool inImage = rows > 0 && cols > 0;
+  const int32_t maskX0 = rect.xmin - s, maskY0 = rect.ymin - s;
+  const int32_t maskW = inImage ? cols + 2 * s : 0, maskH = inImage ? rows + 2 * s : 0;
+  std::vector<uint8_t> disc(size_t(maskW) * size_t(maskH));
+  bool ok = disc.empty() || ParallelRows(0, maskH - 1, cancelled, [&](int32_t row) {
+    uint8_t* line = disc.data() + size_t(row) * size_t(maskW);
+    for (int32_t i = 0; i < maskW; ++i) line[i] = onDisc(maskX0 + i, maskY0 + row) ? 1 : 0;
+  });
+  auto inDisc = [&](int32_t x, int32_t y) {
+    return disc[size_t(y - maskY0) * size_t(maskW) + size_t(x - maskX0)] != 0;
+  };
   // Bands of rows in parallel; each band starts its own window sums.
   constexpr int32_t kBand = 128;
-  const int32_t bands = rows > 0 ? (rows - 1) / kBand + 1 : 0;
-  bool ok = ParallelRows(0, bands - 1, cancelled, [&](int32_t band) {
+  const int32_t bands = inImage ? (rows - 1) / kBand + 1 : 0;
+  ok = ok && ParallelRows(0, bands - 1, cancelled, [&](int32_t band) {
     const int32_t y0 = rect.ymin + band * kBand, y1 = std::min(rect.ymax, y0 + kBand - 1);
     for (int32_t y = y0; y <= y1; ++y)
       for (int32_t x = rect.xmin; x <= rect.xmax; ++x) {
@@ -411,7 +427,7 @@ std::unique_ptr<ImageT> TClassMapComputation::Helligkeitsanpassung(const ImageT*
         Quelle->GetPoint(x, y, p);
         mAt(x, y) = int32_t(meanOf(p));
       }
-    BoxMeanBand(*Quelle, rect, s, y0, y1, onDisc, [&](int32_t x, int32_t y, const std::array<int64_t, 4>& b) {
+    BoxMeanBand(*Quelle, rect, s, y0, y1, inDisc, [&](int32_t x, int32_t y, const std::array<int64_t, 4>& b) {
       const double n = double(b[3]);
       mAt(x, y) = int32_t(meanOf(ImageT::RGBPoint(int64_t(pixmath::Round(b[0] / n)), int64_t(pixmath::Round(b[1] / n)),
                                                   int64_t(pixmath::Round(b[2] / n)))));

@@ -53,10 +53,10 @@ const Table& Oem() {
 }
 
 QString Decode(const Table& t, const QByteArray& bytes) {
-  QString s;
-  s.resize(bytes.size());
-  for (qsizetype i = 0; i < bytes.size(); ++i)
-    s[i] = QChar(t.toUnicode[static_cast<unsigned char>(bytes[i])]);
+  QString s(bytes.size(), Qt::Uninitialized);
+  QChar* out = s.data();
+  const char* in = bytes.constData();
+  for (qsizetype i = 0; i < bytes.size(); ++i) out[i] = QChar(t.toUnicode[static_cast<unsigned char>(in[i])]);
   return s;
 }
 

@@ -150,15 +150,33 @@ double TClassObjectPositionMeasurement::GetModifiedLongitude(const TClassObjectP
   return Mod360(x - m.mModLongNull + m.mModDriftDegPerDay * (m.mModJDNull - mData.mJulianDate));
 }
 
+namespace {
+
+// The latitude of a record's region; only Jupiter's and Saturn's regions have one.
+bool RegionLatitudeOf(const TClassObjectPositionMeasurement& r, double& lat) {
+  const TPlanet planet = r.GetPlanet();
+  return (planet == _Jupiter || planet == _Saturn) && r.GetLatitudeFromRegion(r.GetRegionCode(), lat);
+}
+
+// The record's own latitude, else its region's (hasRegionLat, regionLat),
+// shifted and of the kind asked for.
+double ModifiedLatitudeOf(const TClassObjectPositionMeasurement& r, bool hasRegionLat, double regionLat,
+                          const TRecordChartShift& graData, const TClassObjectPositionModification& modData) {
+  double b = kNoRegionLatitude;  // none: the mark, never the equator
+  if (r.HasOriginalLatitude())
+    b = r.mData.mLat + graData.mLatitudeShiftInDeg;
+  else if (hasRegionLat)
+    b = ShiftedLatitude(regionLat, graData.mLatitudeShiftInDeg);
+  return LatitudeOfKind(r.GetPlanet(), b, modData.mData2.mLatitudeType);
+}
+
+}  // namespace
+
 double TClassObjectPositionMeasurement::GetModifiedLatitude(const TRecordChartShift& graData,
                                                             const TClassObjectPositionModification& modData) const {
-  double b = kNoRegionLatitude;  // none: the mark, never the equator
   double regionLat = 0;
-  if (HasOriginalLatitude())
-    b = mData.mLat + graData.mLatitudeShiftInDeg;
-  else if (record_regions::IsValidRegion(mPlanet, GetRegionCode()) && GetLatitudeFromRegion(GetRegionCode(), regionLat))
-    b = ShiftedLatitude(regionLat, graData.mLatitudeShiftInDeg);
-  return LatitudeOfKind(mPlanet, b, modData.mData2.mLatitudeType);
+  const bool hasRegionLat = !HasOriginalLatitude() && RegionLatitudeOf(*this, regionLat);
+  return ModifiedLatitudeOf(*this, hasRegionLat, regionLat, graData, modData);
 }
 
 bool TClassObjectPositionMeasurement::IsInModSystemLimits(const TClassObjectPositionModification& modData,
@@ -168,11 +186,11 @@ bool TClassObjectPositionMeasurement::IsInModSystemLimits(const TClassObjectPosi
   if (!InJulianDateLimits(m, mData.mJulianDate)) return false;
   double regionLat = 0;
   // A record without latitude (its region gives none either) is never
-  // converted: it passes the latitude limits.
-  const bool hasRegionLat = record_regions::IsValidRegion(mPlanet, GetRegionCode()) &&
-                            GetLatitudeFromRegion(GetRegionCode(), regionLat);
-  if (HasOriginalLatitude() || hasRegionLat) {
-    const double b = GetModifiedLatitude(graData, modData);
+  // converted: it passes the latitude limits. The region is looked up once.
+  const bool ownLat = HasOriginalLatitude();
+  const bool hasRegionLat = !ownLat && RegionLatitudeOf(*this, regionLat);
+  if (ownLat || hasRegionLat) {
+    const double b = ModifiedLatitudeOf(*this, hasRegionLat, regionLat, graData, modData);
     if (b < m.mSelLatFrom || b > m.mSelLatTo) return false;
   }
   double e = GetModifiedLongitude(modData, offsetData, graData);

@@ -64,8 +64,6 @@ double TClassObjectPositionAbstract::ObjectCodeSortValue(const QString& objectCo
 
 bool TClassObjectPositionAbstract::IsInObjectList(TRecordObjectFilter& selObjects) const {
   const QString objectCode = GetObjectCode();
-  const QString regionCode = GetRegionCode();
-  const QString objectId = GetObjectID();
   const QString kind = objectCode.mid(3, 6).trimmed();
   const bool moonOk =
       (kind != QLatin1String("MOON") && kind != QLatin1String("SHAD")) || selObjects.mWithMoonsAndShadows;
@@ -74,6 +72,9 @@ bool TClassObjectPositionAbstract::IsInObjectList(TRecordObjectFilter& selObject
   bool anyUsed = false;
   for (bool used : selObjects.mEntryUsed) anyUsed = anyUsed || used;
   if (!anyUsed) return moonOk && beltOk;
+  // Only a used list needs the other codes.
+  const QString regionCode = GetRegionCode();
+  const QString objectId = GetObjectID();
 
   bool anyMatch = false;
   for (int e = 0; e < 10; ++e) {

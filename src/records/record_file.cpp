@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -505,24 +506,34 @@ bool TClassObjectFileAbstract::AppendObject(const TClassObjectPositionAbstract& 
   return true;
 }
 
+// Records are encoded and written a block at a time: a whole selection
+// encoded at once costs more in fresh memory than in work.
 bool TClassObjectFileAbstract::AppendObjects(const std::vector<const TClassObjectPositionAbstract*>& records) {
   if (!mIsOpen || !mIsValid || mFileMode == _fsOpenForRead) return false;
   if (records.empty()) return true;
-  TBinaryWriter bytes;
-  for (const TClassObjectPositionAbstract* record : records) {
-    const qsizetype before = bytes.Offset();
-    if (!record || !EncodeObjectPosition(*record, bytes) || bytes.Offset() - before != GetRecordSize()) return false;
-  }
   const int64_t size = mFileHandle.Size();
   const int64_t at = RecordOffset(GetLength());
   if (size < 0) return false;
   const bool newHeader = !IsHeaderLess() && size < kObjectFileHeaderSize;
   if (newHeader && (size != 0 || GetLength() != 0)) return false;
   if (!newHeader && at > size) return false;
-  const bool ok = newHeader ? mFileHandle.Seek(0) && mFileHandle.Write(EncodeObjectFileHeader(mHeader)) &&
-                                  mFileHandle.Seek(at) && mFileHandle.Write(bytes.Data())
-                            : mFileHandle.Seek(at) && mFileHandle.Write(bytes.Data());
+  constexpr size_t kBlock = 4096;
+  const int recordSize = GetRecordSize();
+  QByteArray block(qsizetype(std::min(records.size(), kBlock)) * recordSize, Qt::Uninitialized);
+  bool ok = (!newHeader || (mFileHandle.Seek(0) && mFileHandle.Write(EncodeObjectFileHeader(mHeader)))) &&
+            mFileHandle.Seek(at);
+  for (size_t first = 0; ok && first < records.size(); first += kBlock) {
+    const size_t count = std::min(records.size() - first, kBlock);
+    for (size_t i = 0; ok && i < count; ++i) {
+      TBinaryWriter bytes;
+      const TClassObjectPositionAbstract* record = records[first + i];
+      ok = record && EncodeObjectPosition(*record, bytes) && bytes.Offset() == recordSize;
+      if (ok) std::memcpy(block.data() + i * size_t(recordSize), bytes.Data().constData(), size_t(recordSize));
+    }
+    ok = ok && mFileHandle.Write(block.constData(), int64_t(count) * recordSize);
+  }
   if (!ok) {
+    // A record that cannot be encoded or a failed write leaves the file as it was.
     if (mFileHandle.Size() > size) mFileHandle.Truncate(size);
     return false;
   }

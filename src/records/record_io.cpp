@@ -8,7 +8,8 @@
 
 template <int N>
 QString TShortString<N>::Text() const {
-  return platform::AnsiToUnicode(Bytes());
+  // Decoded straight from the record's bytes, without copying them first.
+  return platform::AnsiToUnicode(QByteArray::fromRawData(mChars.data(), mLength > N ? N : mLength));
 }
 
 template <int N>

@@ -93,10 +93,24 @@ constexpr Kind kKinds[] = {
 
 QString Code2(const QString& region) { return region.left(2); }
 
+// Every code of the tables has two letters: compared as such, as records ask
+// for their region's latitude once or more each.
+bool IsCode(const QString& code, const char* twoLetters) {
+  return code.size() == 2 && code[0].unicode() == uchar(twoLetters[0]) && code[1].unicode() == uchar(twoLetters[1]);
+}
+
+template <size_t N>
+constexpr bool AllTwoLetters(const RegionLatitude (&table)[N]) {
+  for (const RegionLatitude& r : table)
+    if (!r.code[0] || !r.code[1] || r.code[2]) return false;
+  return true;
+}
+static_assert(AllTwoLetters(kJupiterRegionLatitudes) && AllTwoLetters(kSaturnRegionLatitudes));
+
 template <size_t N>
 bool FindLatitude(const RegionLatitude (&table)[N], const QString& code, double& lat) {
   for (const RegionLatitude& r : table)
-    if (code == QLatin1String(r.code)) {
+    if (IsCode(code, r.code)) {
       lat = r.lat;
       return true;
     }

@@ -4,6 +4,7 @@
 // copied with the file.
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 #include "astro/disc_coordinates.h"
@@ -22,6 +23,25 @@ QString TrimCode(const QString& text) {
   return text.mid(first, last - first + 1);
 }
 
+// to = TrimCode(from) as Windows-1252 bytes. Plain ASCII is trimmed in place;
+// other bytes take the trip through Unicode, which may change them.
+template <int N, int M>
+void SetTrimmedCode(TShortString<N>& to, const TShortString<M>& from) {
+  const int length = from.mLength > M ? M : from.mLength;
+  int first = 0, last = length - 1;
+  for (int i = 0; i < length; ++i)
+    if (uchar(from.mChars[size_t(i)]) >= 0x80) {
+      to.SetText(TrimCode(from.Text()));
+      return;
+    }
+  while (first <= last && uchar(from.mChars[size_t(first)]) <= 0x20) ++first;
+  while (last >= first && uchar(from.mChars[size_t(last)]) <= 0x20) --last;
+  const int n = std::min(last - first + 1, N);
+  to.mChars.fill(0);
+  std::copy_n(from.mChars.begin() + first, n, to.mChars.begin());
+  to.mLength = uint8_t(n);
+}
+
 // The fields a selection record takes alike from both kinds of source.
 template <class Source>
 void FillCommonSelection(TClassObjectPositionSelection& sel, const Source& src, const QString& observerCode,
@@ -34,7 +54,7 @@ void FillCommonSelection(TClassObjectPositionSelection& sel, const Source& src, 
   sel.mData.mSystem = src.mData.mSystem;
   sel.mData.mPhase = src.mData.mPhase;
   sel.mData.mObjectId_ANSI.SetBytes(src.mData.mObjectId_ANSI.Bytes());
-  sel.mData.mChannel_ANSI.SetText(TrimCode(src.mData.mChannel_ANSI.Text()));
+  SetTrimmedCode(sel.mData.mChannel_ANSI, src.mData.mChannel_ANSI);
   sel.mData.mObjectDscr_ANSI.SetBytes(src.mData.mObjectDscr_ANSI.Bytes());
   TSelectionTail tail = sel.Selection();
   tail.mObjectCode.SetBytes(src.mData.mObjectCode.Bytes());
@@ -122,7 +142,7 @@ TClassObjectPositionSelection SelectionFromMeasurement(TPlanet planet,
   TSelectionMeasurementSource source;
   source.mLat = record.mData.mLat;
   source.mErrLat = record.mData.mErrLat;
-  source.mMeasurerCode_ANSI.SetText(TrimCode(record.mData.mMeasurerCode_ANSI.Text()));
+  SetTrimmedCode(source.mMeasurerCode_ANSI, record.mData.mMeasurerCode_ANSI);
   source.mNote_WIDE = record.mData.mNote_WIDE;
   source.mImageRefID = record.mData.mImageRefID;
   sel.SetMeasurementSource(source);

@@ -61,9 +61,11 @@ void TClassObjectPositionSelection::ResetData() {
   mData = TObjectPositionGenericRecord{};
   mData.mDataType = _odSelection;
   mData.mPlanet = mPlanet;
+  // Built once: every selection record made starts from these.
+  static const QByteArray kBlankObjectCode("         "), kBlankRegionCode("  ");
   TSelectionTail t;
-  t.mObjectCode.SetBytes("         ");
-  t.mRegionCode.SetBytes("  ");
+  t.mObjectCode.SetBytes(kBlankObjectCode);
+  t.mRegionCode.SetBytes(kBlankRegionCode);
   SetSelection(t);
 }
 

@@ -91,15 +91,23 @@ struct TOutputNames {
   }
 };
 
-// One run: the records gathered in memory, written at the end in one block.
+// One run: the records gathered in memory and written at the end, or, when
+// nothing reorders them, written to the open output a block at a time as they
+// come (the store then stays small and is reused).
 class TSelectionRun {
  public:
   TSelectionRun(const TClassConfig& config, TPlanet planet, const TClassConfigSelection& settings,
-                TClassObjectPositionModification& modData, TProgress& progress)
-      : mConfig(config), mPlanet(planet), mSettings(settings), mModData(modData), mProgress(progress) {}
+                TClassObjectPositionModification& modData, TProgress& progress, bool streaming)
+      : mConfig(config), mPlanet(planet), mSettings(settings), mModData(modData), mProgress(progress),
+        mStreaming(streaming) {}
 
-  // Reads every used input file; false when stopped.
+  // Reads every used input file into output, which is open; false when
+  // stopped or a block could not be written.
   bool Gather(TClassObjectFileWSE& output, TSelectionResult& result);
+  // Writes the records held to the output of Gather; false on a write failure.
+  bool Flush();
+  bool WriteFailed() const { return mWriteFailed; }
+  int NumberWritten() const { return mWritten; }
   TSelectionRecords& Records() { return mRecords; }
 
  private:
@@ -119,11 +127,16 @@ class TSelectionRun {
   TRecordObjectFilter mObjects;
   TRecordChannelFilter mChannels;
   const TRecordChartShift mNoChartShift;
+  const bool mStreaming;
+  TClassObjectFileWSE* mOutput = nullptr;
   TSelectionRecords mRecords;
+  bool mWriteFailed = false;
+  int mWritten = 0;
   std::map<uint32_t, uint32_t> mReferenceIds;  // of the current input file: its ID -> the selection's
 };
 
 bool TSelectionRun::Gather(TClassObjectFileWSE& output, TSelectionResult& result) {
+  mOutput = &output;
   mSettings.mObjects.Objektaufbereitung(mObjects);
   mChannels = mSettings.mChannels.GetRecordChannelFilter();
   const int n = int(mSettings.mDataFilesList.size());
@@ -135,6 +148,22 @@ bool TSelectionRun::Gather(TClassObjectFileWSE& output, TSelectionResult& result
     if (!GatherFile(*entry, output, result)) return false;
   }
   return true;
+}
+
+// Records written per block when streaming: large enough for few writes,
+// small enough for the store to stay in cache.
+constexpr size_t kStreamBlock = 4096;
+
+bool TSelectionRun::Flush() {
+  if (mWriteFailed) return false;
+  if (!mOutput || mRecords.empty()) return true;
+  std::vector<const TClassObjectPositionAbstract*> block;
+  block.reserve(mRecords.size());
+  for (const auto& r : mRecords) block.push_back(&r);
+  if (!mOutput->AppendObjects(block)) mWriteFailed = true;
+  mWritten += int(mRecords.size());
+  mRecords.clear();
+  return !mWriteFailed;
 }
 
 bool TSelectionRun::Passes(const TClassObjectPositionAbstract& record, const TRecordOrientationOffsets& offsets) {
@@ -234,9 +263,11 @@ bool TSelectionRun::GatherFile(const TClassSelFilesListElement& entry, TClassObj
   const TRecordOrientationOffsets offsets = OffsetsOf(d);
   if (!file->SeekObjectFile(first)) return true;
   // Selection records copy rather than move: grow the store once per file.
-  mRecords.reserve(mRecords.size() + size_t(std::max(0, last - first + 1)));
+  const size_t count = size_t(std::max(0, last - first + 1));
+  mRecords.reserve(mRecords.size() + (mStreaming ? std::min(count, kStreamBlock) : count));
   for (int i = first; i <= last; ++i) {
     if (mProgress.Stopped()) return false;
+    if (mStreaming && mRecords.size() >= kStreamBlock && !Flush()) return false;
     auto record = file->ReadObjectPosition(true);
     if (!record || !Passes(*record, offsets)) continue;
     if (timing)
@@ -246,6 +277,33 @@ bool TSelectionRun::GatherFile(const TClassSelFilesListElement& entry, TClassObj
                       mea ? mea->GetImageReferences() : nullptr, output.GetImageReferences());
   }
   file->CloseObjectFile();
+  return true;
+}
+
+// Centre forming (planet _Unknown: none) and the settings' sorting, in the
+// store; false when stopped. sortedByDate tells whether the result runs by date.
+bool Reorder(TSelectionRecords& records, const TSelectionSettings& d, const TCentreFormingSettings& forming,
+             TPlanet formingPlanet, TProgress& progress, bool& sortedByDate) {
+  sortedByDate = false;
+  if (formingPlanet != _Unknown) {
+    SortRecords(records, {_scJD, _scLongitude, _scNoCriterion});
+    const bool formed = forming.mType == _N_S_Difference_as_LatitudeValue
+                            ? FormNSDistances(records, forming, progress)
+                            : FormPCFCentres(records, forming, formingPlanet, progress);
+    if (!formed) return false;
+    SortRecords(records, {_scJD, _scLongitude, _scNoCriterion});
+    sortedByDate = true;
+  }
+  switch (d.mSortingType) {
+    case _PCKIRVASorting: SortRecords(records, {_scJD, _scNoCriterion, _scNoCriterion}); break;
+    case _TaliskorSorting: SortRecords(records, {_scJD, _scLatitude, _scLongitude}); break;
+    case _ExtendedSorting:
+      SortRecords(records, {d.mExtSortingCriterion1, d.mExtSortingCriterion2, d.mExtSortingCriterion3});
+      break;
+    default: break;
+  }
+  if (d.mSortingType != _NoSorting)
+    sortedByDate = d.mSortingType != _ExtendedSorting || d.mExtSortingCriterion1 == _scJD;
   return true;
 }
 
@@ -301,65 +359,36 @@ TSelectionResult TClassSelection::doIt(bool overwriteOutputFiles, TProgress& pro
 
   const TOutputNames target(planet, result.mFileName);
   const TOutputNames temporary(planet, UniqueTemporaryName(result.mFileName));
-  TSelectionRecords records;
+  const TSelectionSettings& d = s.mData;
+  const bool forming = d.mPCF_Type != _NoPCF && IsJupiterOrSaturn(planet);
   {
     TClassObjectFileWSE output(planet, temporary.mFile, false, true, true);
-    if (!output.IsValid()) {
+    // The output is closed before its temporaries go, so nothing is written after.
+    auto abandon = [&](bool stopped, TStringID text) {
+      output.SetChangedFlag(false);
+      output.CloseObjectFile();
       temporary.Remove();
-      return Failed(_DlgSelection96, result);
-    }
-    TSelectionRun run(mConfig, planet, s, mSelModData, progress);
-    if (!run.Gather(output, result)) {
-      temporary.Remove();
+      if (!stopped) return Failed(text, result);
       result.mStatus = TSelectionResult::kStopped;
       return result;
-    }
-    records = std::move(run.Records());
-
+    };
+    if (!output.IsValid() || !output.OpenObjectFile()) return abandon(false, _DlgSelection96);
+    TSelectionRun run(mConfig, planet, s, mSelModData, progress, !forming && d.mSortingType == _NoSorting);
+    if (!run.Gather(output, result)) return abandon(!run.WriteFailed(), _DlgSelection96);
     bool sortedByDate = false;
-    const TSelectionSettings& d = s.mData;
-    if (d.mPCF_Type != _NoPCF && IsJupiterOrSaturn(planet)) {
-      const TCentreFormingSettings forming{d.mPCF_Type, d.mPCF_C_Type, d.mPCF_WithWeighting, d.mPCF_MaxDistance,
-                                           legacy};
-      SortRecords(records, {_scJD, _scLongitude, _scNoCriterion});
-      const bool formed = d.mPCF_Type == _N_S_Difference_as_LatitudeValue
-                              ? FormNSDistances(records, forming, progress)
-                              : FormPCFCentres(records, forming, planet, progress);
-      if (!formed) {
-        temporary.Remove();
-        result.mStatus = TSelectionResult::kStopped;
-        return result;
-      }
-      SortRecords(records, {_scJD, _scLongitude, _scNoCriterion});
-      sortedByDate = true;
-    }
-    switch (d.mSortingType) {
-      case _PCKIRVASorting: SortRecords(records, {_scJD, _scNoCriterion, _scNoCriterion}); break;
-      case _TaliskorSorting: SortRecords(records, {_scJD, _scLatitude, _scLongitude}); break;
-      case _ExtendedSorting:
-        SortRecords(records, {d.mExtSortingCriterion1, d.mExtSortingCriterion2, d.mExtSortingCriterion3});
-        break;
-      default: break;
-    }
-    if (d.mSortingType != _NoSorting)
-      sortedByDate = d.mSortingType != _ExtendedSorting || d.mExtSortingCriterion1 == _scJD;
-
-    std::vector<const TClassObjectPositionAbstract*> block;
-    block.reserve(records.size());
-    for (const auto& r : records) block.push_back(&r);
-    bool written = output.OpenObjectFile() && output.AppendObjects(block);
+    if (!Reorder(run.Records(), d, TCentreFormingSettings{d.mPCF_Type, d.mPCF_C_Type, d.mPCF_WithWeighting,
+                                                          d.mPCF_MaxDistance, legacy},
+                 forming ? planet : _Unknown, progress, sortedByDate))
+      return abandon(true, _DlgSelection96);
+    bool written = run.Flush();
     output.SetSorted(sortedByDate);
     output.SetHeaderAddress(s.mComment_WIDE.left(94));
     written = written && output.WriteFileData();
+    if (!written || progress.Stopped()) return abandon(progress.Stopped(), _DlgSelection96);
     output.SetChangedFlag(false);
-    written = output.CloseObjectFile() && written;
-    if (!written || progress.Stopped()) {
-      temporary.Remove();
-      if (progress.Stopped()) result.mStatus = TSelectionResult::kStopped;
-      return progress.Stopped() ? result : Failed(_DlgSelection96, result);
-    }
+    if (!output.CloseObjectFile()) return abandon(false, _DlgSelection96);
+    result.mNumberOfRecords = run.NumberWritten();
   }
-  result.mNumberOfRecords = int(records.size());
   const TClassSelectionLogReference log(planet, temporary.mFile);
   if (!writeLogFile(log, mConfig, result.mFileName, result.mNumberOfRecords)) {
     temporary.Remove();

@@ -79,25 +79,32 @@ bool TObjectPositionInfo::SetRecordBlock(const QByteArray& block) {
 bool TObjectPositionInfo::SetObjectPosition(const TClassObjectPositionGeneric& record) {
   if (!IsRecordBodyByte(record.mData.mPlanet) || !IsRecordKindByte(record.mData.mDataType)) return false;
   if (record.mData.mRecordType != _SelectionRecord && record.mData.mRecordType != _PositionalAveragesRecord) return false;
-  // A chart keeps one entry per drawn marker: the copy is taken as it is
-  // rather than decoded again from its block.
+  // The bytes passed the checks that decoding them makes: the record object
+  // can be made from them when asked for.
   mRecordBlock = QByteArray(kRecordBlockSize, Qt::Uninitialized);
   TPackedBytesWriter out(mRecordBlock.data());
   kGenericRecordList(out, record.mData);
-  mObjectPosition = CloneGeneric(&record);
-  return mObjectPosition != nullptr;
+  mObjectPosition.reset();
+  return true;
+}
+
+const TClassObjectPositionGeneric* TObjectPositionInfo::ObjectPosition() const {
+  if (!mObjectPosition && !mRecordBlock.isEmpty()) mObjectPosition = RecordFromBlock(mRecordBlock);
+  return mObjectPosition.get();
 }
 
 TObjectPositionRecord TObjectPositionInfo::RecordType() const {
-  return mObjectPosition ? TObjectPositionRecord(mObjectPosition->mData.mRecordType) : _SelectionRecord;
+  const TClassObjectPositionGeneric* record = ObjectPosition();
+  return record ? TObjectPositionRecord(record->mData.mRecordType) : _SelectionRecord;
 }
 
 TPlanet TObjectPositionInfo::RecordPlanet() const {
-  return mObjectPosition ? TPlanet(mObjectPosition->mData.mPlanet) : _Unknown;
+  const TClassObjectPositionGeneric* record = ObjectPosition();
+  return record ? TPlanet(record->mData.mPlanet) : _Unknown;
 }
 
 std::unique_ptr<TClassObjectPositionGeneric> TObjectPositionInfo::ShiftedObjectPosition() const {
-  auto record = CloneGeneric(mObjectPosition.get());
+  auto record = CloneGeneric(ObjectPosition());
   if (!record) return nullptr;
   if (auto* selection = dynamic_cast<TClassObjectPositionSelection*>(record.get())) {
     selection->SetLongitudeShift(mLongitudeShiftInDeg);

@@ -5,8 +5,9 @@
 // record number it came from.
 //
 // The record's 218 bytes are kept as read, so that a reference file is written
-// back byte for byte; the record object is made from them once, when the
-// block is taken.
+// back byte for byte; the record object is made from them when it is first
+// asked for (a chart keeps an entry per marker, and few are ever looked at).
+// An entry is read by one thread at a time.
 
 #include <QByteArray>
 #include <memory>
@@ -36,7 +37,7 @@ class TObjectPositionInfo : public TClassSerializeableAbstract {
 
   std::unique_ptr<TObjectPositionInfo> GetClone() const;
 
-  bool HasObjectPosition() const { return mObjectPosition != nullptr; }
+  bool HasObjectPosition() const { return mObjectPosition != nullptr || !mRecordBlock.isEmpty(); }
   // Takes a record block; false (entry unchanged) for a block of another
   // size, kind or an invalid body.
   bool SetRecordBlock(const QByteArray& block);
@@ -47,7 +48,7 @@ class TObjectPositionInfo : public TClassSerializeableAbstract {
   TPlanet RecordPlanet() const;
   // The drawn record: a selection or a positional-average record; null
   // without a block.
-  const TClassObjectPositionGeneric* ObjectPosition() const { return mObjectPosition.get(); }
+  const TClassObjectPositionGeneric* ObjectPosition() const;
   // A copy of the record with the entry's shifts applied: the position as it
   // was plotted. Null without a block.
   std::unique_ptr<TClassObjectPositionGeneric> ShiftedObjectPosition() const;
@@ -61,5 +62,5 @@ class TObjectPositionInfo : public TClassSerializeableAbstract {
 
  private:
   QByteArray mRecordBlock;
-  std::unique_ptr<TClassObjectPositionGeneric> mObjectPosition;
+  mutable std::unique_ptr<TClassObjectPositionGeneric> mObjectPosition;  // made from the block on demand
 };

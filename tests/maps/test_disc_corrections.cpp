@@ -125,3 +125,29 @@ TEST(DiscCorrections, FlatteningRemovesTheLargeScaleProfile) {
   EXPECT_NEAR(a, b, 150.0);
   EXPECT_LT(Value(*out, 120, 100), Value(*out, 100, 75) - 1500);
 }
+
+// Discs reaching over the image's edge, lying wholly beside it, or a box of
+// zero or negative size from odd settings: the flattening still returns an
+// image, and the part of the disc inside the image is flattened.
+TEST(DiscCorrections, FlatteningAtTheImageEdgesAndOddBoxes) {
+  maptest::TMapFixture f(_Moon);
+  TClassMapComputation engine(f.Config(), nullptr);
+  const auto source = Disc(30000, 30000);
+  struct Case {
+    const char* what;
+    double x0, y0, box;
+    bool flattenedAtEdge;  // pixel (2, 100) lies on the disc
+  };
+  const Case cases[] = {{"over the left edge", 40, 100, 0.2, true},
+                        {"beside the image", -500, 100, 0.2, false},
+                        {"box of zero size", 100, 100, 0.0, false},
+                        {"negative box", 100, 100, -0.2, false}};
+  for (const Case& c : cases) {
+    ParamT P = DiscParam();
+    P.mX0 = c.x0, P.mY0 = c.y0;
+    const auto out = engine.Helligkeitsanpassung(source.get(), P, _Moon, _Farbbild, c.box, 1.0);
+    ASSERT_TRUE(out) << c.what;
+    EXPECT_EQ(out->Width(), kSize) << c.what;
+    if (c.flattenedAtEdge) EXPECT_GT(Value(*out, 2, 100), 0) << c.what;
+  }
+}

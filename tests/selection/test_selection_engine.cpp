@@ -2,6 +2,7 @@
 
 #include "base/paths.h"
 #include "records/measurement_files.h"
+#include "records/record_file_handle.h"
 #include "settings/config.h"
 #include "settings/config_selection.h"
 #include "test_util.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 
 #include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -223,4 +225,67 @@ TEST_F(SelectionFixture, BadInputIsNamedOrRefused) {
   r = Run();
   EXPECT_EQ(r.mStatus, TSelectionResult::kFailed);
   EXPECT_EQ(r.mText, _DlgSelectionNoDataFiles);
+}
+
+// More records than one written block: the run that streams them (no sorting)
+// writes the very record bytes of the run that gathers them first (sorting by
+// date, already in date order); a write failure anywhere in the stream leaves
+// the earlier trio and no temporary.
+TEST_F(SelectionFixture, LongSelectionsStreamTheSameBytes) {
+  constexpr int kRecords = 9000;
+  {
+    TClassObjectFileMEA file(_Jupiter, mDir.path() + QStringLiteral("mea/many.mea"), false, true, false);
+    ASSERT_TRUE(file.OpenObjectFile());
+    std::vector<TClassObjectPositionMeasurement> records;
+    for (int i = 0; i < kRecords; ++i) {
+      records.push_back(Measurement(i % 3 ? "RP SPOT" : "  DS  ", kJD + i * 1e-2, 350.5 + (i % 19)));
+      records.back().mData.mMeasurerCode_ANSI.SetText(i % 2 ? QStringLiteral(" AB") : QStringLiteral("\xe9X "));
+      records.back().mData.mChannel_ANSI.SetText(QStringLiteral(" R "));
+    }
+    std::vector<const TClassObjectPositionAbstract*> block;
+    for (const auto& r : records) block.push_back(&r);
+    ASSERT_TRUE(file.AppendObjects(block));
+    file.CloseObjectFile();
+  }
+  Settings().mDataFilesList.clear();
+  AddFile(_ftTaliskorMea, QStringLiteral("many.mea"), 1.0);
+  // The current kind (header, 218-byte records) and the old one (81-byte
+  // records, no header; a sorted one ends in a trailer).
+  struct Kind {
+    const char* name;
+    qsizetype head, record;
+  };
+  for (const Kind& k : {Kind{"out/sel.wse", 812, 218}, Kind{"out/old.sel", 0, 81}}) {
+    const QString output = mDir.path() + QString::fromLatin1(k.name);
+    Settings().mSelectionsFileRelativ_WIDE = ToStoredPath(output);
+    Settings().mData.mSortingType = _NoSorting;
+    TSelectionResult r = Run();
+    ASSERT_EQ(r.mStatus, TSelectionResult::kDone) << k.name;
+    EXPECT_GT(r.mNumberOfRecords, 4096 * 2) << k.name;
+    const QByteArray streamed = Read(output);
+    Settings().mData.mSortingType = _PCKIRVASorting;
+    ASSERT_EQ(Run().mStatus, TSelectionResult::kDone) << k.name;
+    const QByteArray gathered = Read(output);
+    const qsizetype records = qsizetype(r.mNumberOfRecords) * k.record;
+    ASSERT_EQ(streamed.size(), k.head + records) << k.name;
+    ASSERT_GE(gathered.size(), k.head + records) << k.name;
+    EXPECT_TRUE(streamed.mid(k.head, records) == gathered.mid(k.head, records)) << k.name;
+  }
+
+  Settings().mSelectionsFileRelativ_WIDE = ToStoredPath(Output());
+  Settings().mData.mSortingType = _NoSorting;
+  ASSERT_EQ(Run().mStatus, TSelectionResult::kDone);
+  const QByteArray wse = Read(Output()), wsd = Read(Side("wsd"));
+  const QStringList folder = OutputFolder();
+  SetRecordWriteFailureAfter(1 << 20);
+  ASSERT_EQ(Run().mStatus, TSelectionResult::kDone);
+  const int calls = RecordWriteCallsSinceReset();
+  for (int after : {0, 1, 2, calls / 2, calls - 1}) {
+    SetRecordWriteFailureAfter(after);
+    EXPECT_EQ(Run().mStatus, TSelectionResult::kFailed) << after;
+    SetRecordWriteFailureAfter(-1);
+    EXPECT_EQ(Read(Output()), wse) << after;
+    EXPECT_EQ(Read(Side("wsd")), wsd) << after;
+    EXPECT_EQ(OutputFolder(), folder) << after;
+  }
 }
