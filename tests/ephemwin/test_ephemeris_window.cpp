@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QScreen>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
@@ -88,6 +90,21 @@ TEST_F(EphemerisWindow, OpensForEveryBodyWithTheEnginesTextsAndAPicture) {
     EXPECT_EQ(!w->UT_ZM_3->isHidden(), b == _Jupiter || b == _Saturn) << b;
     EXPECT_EQ(!w->UT_ZM_1->isHidden(), b != _Moon) << b;
   }
+}
+
+// Texts that need more room than the window shows widen the window as far
+// as the screen allows (scroll bars only beyond that), and Help and Close
+// stay in view below the scrolling controls.
+TEST_F(EphemerisWindow, GrowsToItsTextsAsFarAsTheScreenAllows) {
+  auto w = Open(_Jupiter);
+  ASSERT_TRUE(testutil::WaitFor([&] { return w->isVisible(); }));
+  w->resize(500, 400);
+  w->SetRealtime->click();
+  const int room = w->screen()->availableGeometry().width();
+  ASSERT_TRUE(testutil::WaitFor([&] { return w->width() > 500; }));
+  EXPECT_LE(w->width(), room);
+  const QRect close(w->ButtonClose->mapTo(w.get(), QPoint(0, 0)), w->ButtonClose->size());
+  EXPECT_TRUE(w->rect().contains(close));
 }
 
 TEST_F(EphemerisWindow, AnimationRunsAMinuteOfTicksWithoutStalling) {

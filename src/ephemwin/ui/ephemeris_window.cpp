@@ -10,6 +10,8 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -218,6 +220,28 @@ void TDialogEphemeriden::ComputeAndShowEphemeris(double jd, double longitude, do
   ComputePlanetGraphic();
   UpdateGraphicInfoPanels();
   mSystemWorks = false;
+  // Texts of another date or language can be wider: the window grows once
+  // their layout is known, rather than hiding them behind scroll bars.
+  QTimer::singleShot(0, this, [this] { GrowToContent(); });
+}
+
+void TDialogEphemeriden::GrowToContent() {
+  auto* scroll = mContent != nullptr ? qobject_cast<QScrollArea*>(mContent->parentWidget()->parentWidget()) : nullptr;
+  if (scroll == nullptr || !isVisible()) return;
+  const QSize extra = (mContent->sizeHint() - scroll->viewport()->size()).expandedTo(QSize(0, 0));
+  if (extra.width() == 0 && extra.height() == 0) return;
+  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  QWidget* frame = sub != nullptr ? static_cast<QWidget*>(sub) : this;
+  QSize room;
+  if (sub != nullptr && sub->mdiArea() != nullptr) {
+    room = sub->mdiArea()->viewport()->size() - QSize(qMax(0, sub->x()), qMax(0, sub->y()));
+  } else if (screen() != nullptr) {
+    room = screen()->availableGeometry().size() - (frameGeometry().size() - size());
+  } else {
+    return;
+  }
+  const QSize wanted = (frame->size() + extra).boundedTo(room).expandedTo(frame->size());
+  if (wanted != frame->size()) frame->resize(wanted);
 }
 
 namespace {

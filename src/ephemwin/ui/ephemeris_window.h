@@ -229,6 +229,9 @@ class TDialogEphemeriden : public QWidget {
   };
   TDrawnParameters CurrentParameters() const;
 
+  // Widens or heightens the window (as far as its area allows) when the
+  // controls need more room than the scroll area shows.
+  void GrowToContent();
   QWidget* mContent = nullptr;  // everything inside the scroll area
   std::unique_ptr<TClassConfig> mConfig;
   TClassConfig* mGlobalConfig;

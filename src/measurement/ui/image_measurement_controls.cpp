@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStyle>
+#include <QTabBar>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -340,6 +342,20 @@ void TDialogImageMeasurements::RefreshCaptionsAndFonts() {
   }());
 }
 
+void TDialogImageMeasurements::FitControlPaneWidth() {
+  // Wide enough for every tab title and every page's controls in the
+  // language shown, never below the designed width; the picture takes the rest.
+  int need = PageControl->tabBar()->sizeHint().width();
+  for (int i = 0; i < PageControl->count(); ++i) {
+    if (auto* area = qobject_cast<QScrollArea*>(PageControl->widget(i)); area != nullptr && area->widget() != nullptr) {
+      need = qMax(need, area->widget()->minimumSizeHint().width() +
+                            area->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    }
+  }
+  const int frame = 2 * PageControl->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8;
+  PageControl->setFixedWidth(qMax(360, need + frame));
+}
+
 void TDialogImageMeasurements::SetCaptions() {
   const auto t = [this](TStringID id) { return mConfig->GetIDString(id); };
   const std::pair<const char*, TStringID> captions[] = {
@@ -382,6 +398,7 @@ void TDialogImageMeasurements::SetCaptions() {
                              _DlgMeasurementObjektpositionenCaption, _DlgMeasurementMiscellaneousCaption,
                              _DlgMeasurementOptionenCaption};
   for (int i = 0; i < 5; ++i) PageControl->setTabText(i, t(pages[i]));
+  FitControlPaneWidth();
   GLMaskEdit->setToolTip(t(_DlgMeasurementGLMaskEditHint));
   GBMaskEdit->setToolTip(t(_DlgMeasurementGBMaskEditHint));
   DateMaskEdit->setToolTip(t(_DlgMeasurementDateMaskEditHint));

@@ -262,6 +262,7 @@ class TDialogImageMeasurements : public QWidget {
   void Connect();
   void ConnectImageControls();
   void ConnectTimeEdits();
+  void FitControlPaneWidth();
   void SetCaptions();
   void SetStatus(int panel, const QString& text, bool bold = false);
   void SettingsToControls();
