@@ -104,11 +104,10 @@ void ImportFileList(const QByteArray& bytes, bool printLayout, TClassConfigGraph
 bool TClassConfigGraphic::LoadOldGraphicData(const QString& fileName, TPlanet planet) {
   if (planet != mPlanetPrivate || (planet != _Jupiter && planet != _Saturn)) return false;
   QByteArray bytes;
-  if (!ReadWholeFile(fileName, bytes, kOldParameterSizeMax * 16) || bytes.size() < kOldParameterSizeMin)
-    return false;
-  const int length = int(std::min<qsizetype>(bytes.size(), kOldParameterSizeMax));
+  int length = 0;
+  if (!ReadOldParameterFile(fileName, kOldParameterSizeMin, kOldParameterSizeMax, bytes, length)) return false;
   const QString base = OldParameterBaseFolder(fileName, QStringLiteral("SELECTA"));
-  const TOldParameterRecord r(bytes.left(length), kOldParameterSizeMax);
+  const TOldParameterRecord r(bytes, kOldParameterSizeMax);
 
   TClassConfigGraphic imported(planet);
   ImportLook(r, imported.mData);

@@ -34,6 +34,20 @@ constexpr int kMinWidth96 = 579;
 constexpr int kMinHeight96 = 437;
 
 QString FolderOf(const QString& fileName) { return fileName.isEmpty() ? QString() : QFileInfo(fileName).absolutePath(); }
+
+// The dialog of one file, at fileName and in its folder.
+TFileDialogRequest OneFileRequest(const QString& title, const QString& filter, const QString& extension,
+                                  const QString& fileName, bool mustExist) {
+  TFileDialogRequest request;
+  request.mMode = TFileDialogRequest::OpenFile;
+  request.mTitle = title;
+  request.mFilter = filter;
+  request.mDefaultExtension = extension;
+  request.mFileName = fileName;
+  request.mInitialFolder = FolderOf(fileName);
+  request.mFileMustExist = mustExist;
+  return request;
+}
 }  // namespace
 
 TDialogExportToPeriod::TDialogExportToPeriod(QWidget* parent, TClassConfig& globalConfig)
@@ -265,14 +279,8 @@ void TDialogExportToPeriod::ChooseSourceFiles() {
 }
 
 void TDialogExportToPeriod::ChooseSingleDriftFile() {
-  TFileDialogRequest request;
-  request.mMode = TFileDialogRequest::OpenFile;
-  request.mTitle = Text(_DlgViewSingleDrifts80a);
-  request.mFilter = Text(_DlgViewSingleDrifts81);
-  request.mDefaultExtension = Text(_DlgViewSingleDrifts82);
-  request.mFileName = EditSingleDriftDataFile->text();
-  request.mInitialFolder = FolderOf(request.mFileName);
-  request.mFileMustExist = true;
+  TFileDialogRequest request = OneFileRequest(Text(_DlgViewSingleDrifts80a), Text(_DlgViewSingleDrifts81),
+                                              Text(_DlgViewSingleDrifts82), EditSingleDriftDataFile->text(), true);
   request.mShowDialog = [this](QWidget* parent, TFileDialogRequest& r) {
     TDialogOpenSingleDriftFile dialog(parent, mGlobalConfig, r.mFileName);
     return RunFileDialogWithPreview(dialog, r);
@@ -283,14 +291,9 @@ void TDialogExportToPeriod::ChooseSingleDriftFile() {
 }
 
 void TDialogExportToPeriod::ChooseOutputFile() {
-  TFileDialogRequest request;
-  request.mMode = TFileDialogRequest::OpenFile;
-  request.mTitle = Text(_DlgExportToPeriod_11);
-  request.mFilter = Text(_DlgExportToPeriod_09);
-  request.mDefaultExtension = Text(_DlgExportToPeriod_10);
-  request.mFileName = EditOutputFile->text();
-  request.mInitialFolder = FolderOf(request.mFileName);
-  request.mFileMustExist = false;
+  // The file need not exist: the export creates it.
+  TFileDialogRequest request = OneFileRequest(Text(_DlgExportToPeriod_11), Text(_DlgExportToPeriod_09),
+                                              Text(_DlgExportToPeriod_10), EditOutputFile->text(), false);
   if (RunFileDialog(this, request) && !request.mFiles.isEmpty()) EditOutputFile->setText(request.mFiles.first());
 }
 
@@ -303,19 +306,23 @@ void TDialogExportToPeriod::ResetSettings() {
   TransferSettings(true);
 }
 
+// The dialog of ".pes" files, at the settings file last saved or loaded.
+TFileDialogRequest TDialogExportToPeriod::SettingsFileRequest(int mode, TStringID title) const {
+  const QString stored = mSettingsFileName.isEmpty() ? QString() : PlanetRelativeToAbsolutePath(mSettingsFileName, mPlanet);
+  TFileDialogRequest request = OneFileRequest(Text(title), Text(_DlgExportToPeriod_13), Text(_DlgExportToPeriod_14),
+                                              stored, true);
+  request.mMode = TFileDialogRequest::TMode(mode);
+  if (stored.isEmpty()) request.mInitialFolder = GetPlanetDataPath(mPlanet);
+  return request;
+}
+
 void TDialogExportToPeriod::SaveSettings() {
   TransferSettings(false);
-  TFileDialogRequest request;
-  request.mMode = TFileDialogRequest::SaveFile;
-  request.mTitle = Text(_DlgExportToPeriod_15);
-  request.mFilter = Text(_DlgExportToPeriod_13);
-  request.mDefaultExtension = Text(_DlgExportToPeriod_14);
-  const QString stored = mSettingsFileName.isEmpty() ? QString() : PlanetRelativeToAbsolutePath(mSettingsFileName, mPlanet);
+  TFileDialogRequest request = SettingsFileRequest(TFileDialogRequest::SaveFile, _DlgExportToPeriod_15);
+  // Proposed: the output file's name, in the folder of the last settings file.
   const QString outputName = QFileInfo(EditOutputFile->text()).completeBaseName();
-  request.mFileName = outputName.isEmpty() || stored.isEmpty() ? stored
-                                                                : FolderOf(stored) + QLatin1Char('/') + outputName +
-                                                                      QStringLiteral(".pes");
-  request.mInitialFolder = request.mFileName.isEmpty() ? GetPlanetDataPath(mPlanet) : FolderOf(request.mFileName);
+  if (!outputName.isEmpty())
+    request.mFileName = request.mInitialFolder + QLatin1Char('/') + outputName + QStringLiteral(".pes");
   const QString ext = request.mDefaultExtension;
   QString chosen;
   if (!ChooseNameToWrite(this, request, &mGlobalConfig, mGlobalConfig.mGlobalData.mSkipOverwriteQuestions,
@@ -334,14 +341,7 @@ void TDialogExportToPeriod::SaveSettings() {
 }
 
 void TDialogExportToPeriod::LoadSettings() {
-  TFileDialogRequest request;
-  request.mMode = TFileDialogRequest::OpenFile;
-  request.mTitle = Text(_DlgExportToPeriod_16);
-  request.mFilter = Text(_DlgExportToPeriod_13);
-  request.mDefaultExtension = Text(_DlgExportToPeriod_14);
-  request.mFileName = mSettingsFileName.isEmpty() ? QString() : PlanetRelativeToAbsolutePath(mSettingsFileName, mPlanet);
-  request.mInitialFolder = request.mFileName.isEmpty() ? GetPlanetDataPath(mPlanet) : FolderOf(request.mFileName);
-  request.mFileMustExist = true;
+  TFileDialogRequest request = SettingsFileRequest(TFileDialogRequest::OpenFile, _DlgExportToPeriod_16);
   if (!RunFileDialog(this, request) || request.mFiles.isEmpty()) return;
   const QString name = request.mFiles.first();
   TPlanet body = _Unknown;

@@ -20,6 +20,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class TClassConfig;
+struct TFileDialogRequest;
 
 class TDialogExportToPeriod : public QWidget {
   Q_OBJECT
@@ -77,6 +78,7 @@ class TDialogExportToPeriod : public QWidget {
   bool MayOverwrite(const QString& fileName) const;
   void RunExport(const QString& outputFile);
   void ReportRun(const QString& outputFile);
+  TFileDialogRequest SettingsFileRequest(int mode, TStringID title) const;
   QString FileWithReason(const QString& fileName, TStringID reason) const;
 
   TClassConfig& mGlobalConfig;
