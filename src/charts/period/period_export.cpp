@@ -144,6 +144,7 @@ TClassPeriodExport::TReport TClassPeriodExport::Run(const QStringList& sources, 
       continue;
     }
     QByteArray bytes;
+    bytes.reserve(qsizetype(file->GetLength()) * kPeriodRecordSize);
     int count = 0;
     TClassObjectFileAbstract::TNextRecord next = TClassObjectFileAbstract::TNextRecord::kRecord;
     while (!progress.Stopped()) {
