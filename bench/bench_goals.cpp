@@ -585,3 +585,80 @@ static void Goal_Flattening_vs_BoxFilter_OneThread(benchmark::State& s) { DiscCo
 BENCHMARK(Goal_LambertCorrection_vs_RemapLinear_OneThread)->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(Goal_Flattening_vs_BoxFilter_OneThread)->Iterations(7)->Unit(benchmark::kMillisecond);
 #endif
+
+// ---------------------------------------------------------------- PERIOD export
+
+#include "charts/period/period_export.h"
+#include "records/single_drift_file.h"
+
+namespace {
+
+// 100,000 selection positions over 100 days and 1,000 drifts of 0.1 day
+// each, in date order, so that a search from the first drift would pass 500
+// of them per position on average.
+struct PeriodExportWork {
+  static constexpr int kPositions = 100000;
+  static constexpr int kDrifts = 1000;
+  static constexpr double kJ0 = 2460000.5;
+  QString sources = BenchRecordDir().filePath(QStringLiteral("period.wse"));
+  QString drifts = BenchRecordDir().filePath(QStringLiteral("period.sdf"));
+  QString output = BenchRecordDir().filePath(QStringLiteral("period.dat"));
+
+  PeriodExportWork() {
+    if (!QFileInfo::exists(sources)) {
+      TClassObjectFileWSE file(_Jupiter, sources, false, true, false);
+      file.OpenObjectFile();
+      for (int i = 0; i < kPositions; ++i)
+        file.AppendObjectPositionMEA(BenchMeasurement(kJ0 + 100.0 * i / kPositions, 7.0 * i), QStringLiteral("BEN"));
+      file.CloseObjectFile();
+    }
+    if (!QFileInfo::exists(drifts)) {
+      TClassSingleDriftFile file(_Jupiter, drifts, false, true);
+      file.OpenSingleDriftFileForWrite();
+      for (int i = 0; i < kDrifts; ++i) {
+        TClassClipboardDriftData d(_Jupiter);
+        const double from = kJ0 + 0.1 * i;
+        d.setLongDrift(QStringLiteral("RP SPOT"), QStringLiteral("E1"), from, from, from + 0.1, i, -0.5, 2, 0, 0,
+                       QStringLiteral("bench"), 2);
+        file.AppendSingleDriftRecord(d);
+      }
+      file.CloseSingleDriftFile();
+    }
+  }
+
+  // The anchor: every position read once through the file class.
+  int ReadPositions() const {
+    TClassObjectFileWSE file(_Jupiter, sources, true, false, false);
+    file.OpenObjectFileForRead();
+    int n = 0;
+    TClassObjectFileAbstract::TNextRecord next = TClassObjectFileAbstract::TNextRecord::kRecord;
+    for (;;) {
+      const auto r = file.ReadNextRecord(next);
+      if (next == TClassObjectFileAbstract::TNextRecord::kEnd) break;
+      n += r != nullptr;
+    }
+    file.CloseObjectFile();
+    return n;
+  }
+};
+
+}  // namespace
+
+// The whole export (drifts read once and indexed, every position matched,
+// the file written under a temporary name) against reading the positions alone.
+static void Goal_PeriodExport_vs_ReadingPositions(benchmark::State& state) {
+  PeriodExportWork work;
+  int written = 0, read = 0;
+  Paired(
+      state, 2.0,
+      [&] {
+        TClassPeriodExport exporter(_Jupiter, _TimeLongitude);
+        exporter.LoadDrifts(work.drifts);
+        TProgress progress;
+        written = exporter.Run({work.sources}, work.output, progress).mWritten;
+      },
+      [&] { read = work.ReadPositions(); });
+  state.counters["positions"] = read;
+  state.counters["written"] = written;
+}
+BENCHMARK(Goal_PeriodExport_vs_ReadingPositions)->Iterations(7)->Unit(benchmark::kMillisecond);

@@ -102,6 +102,23 @@ double Real48ToDouble(const uint8_t b[6]) {
   return (b[5] & 0x80) ? -value : value;
 }
 
+bool DoubleToReal48(double value, uint8_t b[6]) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  const bool negative = (bits >> 63) != 0;
+  int exponent = int((bits >> 52) & 0x7FF) - 894;  // from bias 1023 to bias 129
+  uint64_t fraction = (bits & ((uint64_t(1) << 52) - 1)) >> 13;
+  if ((bits & 0x1FFF) >= 0x1000 && ++fraction == (uint64_t(1) << 39)) {
+    fraction = 0;
+    ++exponent;
+  }
+  if (exponent > 255) return false;  // also infinities and NaN (biased exponent 0x7FF)
+  b[0] = exponent < 0 ? 0 : uint8_t(exponent);
+  for (int i = 1; i <= 5; ++i) b[i] = uint8_t(fraction >> (8 * (i - 1)));
+  if (negative) b[5] |= 0x80;
+  return true;
+}
+
 bool TBinaryReader::ReadReal48(double& v) {
   uint8_t bytes[6];
   if (!ReadRaw(bytes, 6)) return false;
@@ -233,6 +250,13 @@ void TBinaryWriter::Write(float v) {
   uint32_t bits;
   std::memcpy(&bits, &v, sizeof bits);
   Write(bits);
+}
+
+bool TBinaryWriter::WriteReal48(double v) {
+  uint8_t bytes[6];
+  if (!DoubleToReal48(v, bytes)) return false;
+  WriteRaw(bytes, 6);
+  return true;
 }
 
 void TBinaryWriter::Write(double v) {

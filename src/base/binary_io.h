@@ -26,6 +26,11 @@
 // zero), then 39 mantissa bits with an implicit leading 1, least significant
 // byte first, the top bit of byte 5 the sign.
 double Real48ToDouble(const uint8_t bytes[6]);
+// The writer's half: rounds the 52-bit fraction to 39 bits, half away from
+// zero; magnitudes below 2^-129 become zero (exponent byte 0). False, with the
+// bytes untouched, for magnitudes of 2^127 and more, infinities and NaN,
+// which the format cannot hold.
+bool DoubleToReal48(double value, uint8_t bytes[6]);
 
 class TBinaryReader {
  public:
@@ -141,6 +146,9 @@ class TBinaryWriter {
   void Write(int64_t v);
   void Write(float v);
   void Write(double v);
+  // The 6-byte real of old DOS files; false (nothing written) when the value
+  // does not fit (see DoubleToReal48).
+  bool WriteReal48(double v);
   template <class T>
   void Write(T) = delete;  // only the exact types above
 

@@ -343,8 +343,12 @@ bool TClassConfigGraphic::WriteData(TBinaryWriter& file) const {
 }
 
 bool TClassConfigGraphic::LoadData(const QString& fileName) {
-  if (GetFileTypeFromFileName(fileName) != _ftTaliskorGrs) return false;
-  return TClassSerializeableAbstract::LoadData(fileName);
+  switch (GetFileTypeFromFileName(fileName)) {
+    case _ftPcKIRVAGpd: return LoadOldGraphicData(fileName, _Jupiter);
+    case _ftPcDOLTAGps: return LoadOldGraphicData(fileName, _Saturn);
+    case _ftTaliskorGrs: return TClassSerializeableAbstract::LoadData(fileName);
+    default: return false;
+  }
 }
 
 bool TClassConfigGraphic::ReadPlanet(const QString& fileName, TPlanet& planet) const {

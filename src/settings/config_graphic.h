@@ -195,9 +195,13 @@ class TClassConfigGraphic : public TClassSerializeableAbstract {
   // Data-file entries whose files are gone from a folder that is there are
   // dropped first.
   bool WriteData(TBinaryWriter& file) const override;
-  // ".grs" files only: the parameter files of the older editions are not read
-  // here.
+  // ".grs" files, and the chart parameter files of the old DOS editions
+  // (".gpd" of Jupiter, ".gps" of Saturn) with their lists of data files.
   bool LoadData(const QString& fileName) override;
+  // Imports an old parameter file of the body planet and the list beside it;
+  // false, leaving the settings as they were, for another body or a file
+  // that cannot be read or is too short.
+  bool LoadOldGraphicData(const QString& fileName, TPlanet planet);
   bool ReadPlanet(const QString& fileName, TPlanet& planet) const override;
   bool IsVersionValid(int32_t version) const override { return version > 11; }
   bool RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) override;

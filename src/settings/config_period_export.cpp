@@ -40,6 +40,9 @@ bool TClassConfigPeriodExport::ReadData(TBinaryReader& file) {
       !file.ReadField(d.mNumberOfSourceFiles) || !file.ReadEnum(d.mExportDataType, _TimeLatitude) ||
       !file.EndRecord())
     return false;
+  // Settings of another body would name its files and export them as this
+  // body's positions.
+  if (d.mPlanet != mPlanetPrivate) return false;
   const int32_t n = d.mNumberOfSourceFiles;
   if (n < 0 || n > file.Remaining() / kMinTaggedStringSize) {
     file.SetFailed();

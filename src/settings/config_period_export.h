@@ -26,8 +26,7 @@ class TClassConfigPeriodExport : public TClassSerializeableAbstract {
   explicit TClassConfigPeriodExport(TPlanet forPlanet);
 
   void ResetData() override;
-  // The stored body travels with the settings: a file of another body is
-  // accepted and written back with its body byte.
+  // Versions from 1 on, of the own body only.
   bool ReadData(TBinaryReader& file) override;
   bool WriteData(TBinaryWriter& file) const override;
   bool ReadPlanet(const QString& fileName, TPlanet& planet) const override;

@@ -114,15 +114,14 @@ bool TClassConfigSelection::LoadData(const QString& fileName) {
 bool TClassConfigSelection::LoadOldSelectionData(const QString& fileName, TPlanet planet) {
   if (planet != mPlanetPrivate || (planet != _Jupiter && planet != _Saturn)) return false;
   QByteArray bytes;
-  if (!ReadWholeFile(fileName, bytes, kOldParameterSizeMax * 16) || bytes.size() < kOldParameterSizeMin)
-    return false;
-  const int length = int(std::min<qsizetype>(bytes.size(), kOldParameterSizeMax));
+  int length = 0;
+  if (!ReadOldParameterFile(fileName, kOldParameterSizeMin, kOldParameterSizeMax, bytes, length)) return false;
   const QString base = OldParameterBaseFolder(fileName, QStringLiteral("SELECTA"));
 
   TClassConfigSelection imported(planet);
   imported.mData.mUseCentralMeridianTimingsFiles = true;
   imported.mData.mUseMeasurementsFiles = true;
-  ImportParameters(TOldParameterRecord(bytes.left(length), kOldParameterSizeMax), length, planet, base, imported);
+  ImportParameters(TOldParameterRecord(bytes, kOldParameterSizeMax), length, planet, base, imported);
   QString listName = fileName;
   if (!SetFileExt(listName, planet == _Jupiter ? QStringLiteral("sdd") : QStringLiteral("sds"))) return false;
   QByteArray list;

@@ -7,6 +7,7 @@
 #include "base/binary_io.h"
 #include "base/paths.h"
 #include "base/system_helpers.h"
+#include "base/safe_file.h"
 #include "platform/codepage.h"
 #include "records/position_modification.h"
 
@@ -43,6 +44,16 @@ class TOldParameterRecord {
 
   QByteArray mBytes;
 };
+
+// The record of an old parameter file whose length (minSize to maxSize bytes;
+// a longer file is read as maxSize) tells its version; false when the file
+// cannot be read or is shorter than the oldest version.
+inline bool ReadOldParameterFile(const QString& fileName, int minSize, int maxSize, QByteArray& bytes, int& length) {
+  if (!ReadWholeFile(fileName, bytes, qint64(maxSize) * 16) || bytes.size() < minSize) return false;
+  length = int(std::min<qsizetype>(bytes.size(), maxSize));
+  bytes.truncate(length);
+  return true;
+}
 
 // The folder an old parameter file's tree starts at: the name cut before its
 // tool folder ("SELECTA", "MITTEL", "FEHLER"), then before "PARAMETR".

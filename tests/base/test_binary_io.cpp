@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -220,4 +221,44 @@ TEST(BinaryIo, Real48OfOldDosFiles) {
   double v = 7;
   EXPECT_FALSE(shortRead.ReadReal48(v));
   EXPECT_EQ(v, 7);
+}
+
+TEST(BinaryIo, Real48WrittenAsPeriodReadsIt) {
+  struct Case {
+    double value;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {1.0, "81 00 00 00 00 00"},
+      {-180.0, "88 00 00 00 00 B4"},
+      {180.0, "88 00 00 00 00 34"},
+      {2451545.0, "96 00 00 64 A1 15"},
+      {-0.5, "80 00 00 00 00 80"},
+      {0.0, "00 00 00 00 00 00"},
+      {-0.0, "00 00 00 00 00 80"},
+      {1.0 + 0x1000 * 0x1p-52, "81 01 00 00 00 00"},  // half of the last kept bit rounds up
+      {1.0 + 0x0FFF * 0x1p-52, "81 00 00 00 00 00"},
+      {2.0 - 0x1p-52, "82 00 00 00 00 00"},           // the carry moves into the exponent
+      {0x1p-130, "00 00 00 00 00 00"},                // below the smallest magnitude: zero
+  };
+  for (const Case& c : cases) {
+    TBinaryWriter w;
+    ASSERT_TRUE(w.WriteReal48(c.value)) << c.bytes;
+    EXPECT_EQ(w.Data(), Hex(c.bytes)) << c.value;
+    TBinaryReader r(w.Data());
+    double back = -99;
+    ASSERT_TRUE(r.ReadReal48(back));
+    if (c.value != 0x1p-130) {
+      EXPECT_NEAR(back, c.value, std::abs(c.value) * 0x1p-39) << c.bytes;
+    }
+  }
+  for (double tooLarge : {0x1p127, -0x1p130, std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::quiet_NaN()}) {
+    TBinaryWriter w;
+    EXPECT_FALSE(w.WriteReal48(tooLarge)) << tooLarge;
+    EXPECT_TRUE(w.Data().isEmpty());
+  }
+  TBinaryWriter largest;
+  ASSERT_TRUE(largest.WriteReal48(0x1p126 * (2 - 0x1p-39)));
+  EXPECT_EQ(largest.Data(), Hex("FF FF FF FF FF 7F"));
 }

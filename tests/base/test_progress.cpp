@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "base/progress.h"
+#include "base/ui/progress_runner.h"
+
+#include <QPushButton>
 
 #include <thread>
 #include <vector>
@@ -38,3 +41,22 @@ TEST(Progress, StopRequestReachesEveryWorkerAndResetClearsIt) {
 }
 
 }  // namespace
+
+// A run that asks before stopping stops only on Yes; the question is asked
+// on every press until then.
+TEST(ProgressWindow, StopAsksFirstWhenAQuestionIsGiven) {
+  TProgress progress;
+  TProgressWindow window(nullptr, QStringLiteral("run"), progress, nullptr);
+  bool answer = false;
+  int asked = 0;
+  window.SetConfirmStop([&] {
+    ++asked;
+    return answer;
+  });
+  window.StopButton()->click();
+  EXPECT_FALSE(progress.Stopped());
+  answer = true;
+  window.StopButton()->click();
+  EXPECT_TRUE(progress.Stopped());
+  EXPECT_EQ(asked, 2);
+}

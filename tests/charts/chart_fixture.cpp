@@ -2,6 +2,7 @@
 
 #include "records/average_record.h"
 #include "records/selection_record.h"
+#include "records/single_drift_file.h"
 
 #include <QFile>
 
@@ -48,6 +49,21 @@ void ChartFixture::WriteFile(const QString& name, const std::vector<Position>& p
   const bool average = name.endsWith(QLatin1String(".pav"));
   for (const Position& p : positions) ASSERT_TRUE(objectFile->AppendObject(*MakeRecord(average, p, body)));
   ASSERT_TRUE(objectFile->CloseObjectFile());
+}
+
+void ChartFixture::WriteDrifts(const QString& name, const std::vector<DriftSpan>& drifts, TPlanet body) const {
+  const QString file = path(name);
+  QFile::remove(file);
+  TClassSingleDriftFile f(body, file, false, true);
+  ASSERT_TRUE(f.IsValid() && f.OpenSingleDriftFileForWrite());
+  for (const DriftSpan& d : drifts) {
+    TClassClipboardDriftData r(body);
+    r.setDrift("RS1WOS", "S3", d.jd0, d.jdMin, d.jdMax, d.value0, d.rate, d.system, !d.longitude, d.jd0, d.jdMin,
+               d.jdMax, d.value0, d.rate, 0, 0, 0, 0, "drift", 2, 2);
+    r.mData.mLongValid = d.longitude ? 1 : 0;
+    ASSERT_TRUE(f.AppendSingleDriftRecord(r));
+  }
+  ASSERT_TRUE(f.CloseSingleDriftFile());
 }
 
 TColor PixelColor(const QImage& image, int x, int y) { return QColorToColor(image.pixelColor(x, y)); }

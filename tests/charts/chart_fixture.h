@@ -29,6 +29,14 @@ struct Position {
   double errLat = 0.0;
 };
 
+// One drift of a single-drift file: its interval, value at jd0 (L0 or B0)
+// and rate in degrees per day.
+struct DriftSpan {
+  double jdMin, jdMax, value0, rate, jd0;
+  bool longitude = true;  // else a latitude-only drift
+  int system = 2;
+};
+
 class ChartFixture {
  public:
   explicit ChartFixture(TPlanet planet = _Jupiter)
@@ -63,6 +71,8 @@ class ChartFixture {
     return *mSettings.mDataFilesList.back();
   }
   void WriteFile(const QString& name, const std::vector<Position>& positions, TPlanet body) const;
+  // A single-drift file of the drifts, in their order.
+  void WriteDrifts(const QString& name, const std::vector<DriftSpan>& drifts, TPlanet body) const;
 
   TChartRunResult Run() {
     mChart = std::make_unique<TClassGraphic>(mConfig, mPlanet, nullptr);

@@ -43,14 +43,19 @@ TEST(ConfigPeriodExport, RoundTripAndCountFollowsList) {
   EXPECT_FALSE(TClassConfigPeriodExport(_Saturn).CopyData(src));
 }
 
-TEST(ConfigPeriodExport, LaterVersionAndForeignBodyTravel) {
-  QByteArray b = BytesOf(Filled(_Saturn));
+TEST(ConfigPeriodExport, LaterVersionIsReadAsVersionOne) {
+  QByteArray b = BytesOf(Filled(_Jupiter));
   b[8] = 5;
   TClassConfigPeriodExport jupiter(_Jupiter);
   ASSERT_TRUE(ReadInto(jupiter, b));
   EXPECT_EQ(jupiter.mData.mPESVersion, 1);
-  EXPECT_EQ(jupiter.mData.mPlanet, _Saturn);
-  EXPECT_EQ(BytesOf(jupiter)[12], char(_Saturn));
+  EXPECT_EQ(BytesOf(jupiter), BytesOf(Filled(_Jupiter)));
+}
+
+TEST(ConfigPeriodExport, AnotherBodysSettingsAreRefused) {
+  TClassConfigPeriodExport jupiter = Filled(_Jupiter);
+  EXPECT_FALSE(ReadInto(jupiter, BytesOf(Filled(_Saturn))));
+  EXPECT_EQ(BytesOf(jupiter), BytesOf(Filled(_Jupiter)));
 }
 
 TEST(ConfigPeriodExport, RefusedFilesLeaveObjectUnchanged) {

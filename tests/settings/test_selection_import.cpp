@@ -1,6 +1,7 @@
 #include "settings/config_selection.h"
 
 #include "base/paths.h"
+#include "old_parameter_bytes.h"
 #include "settings_test_util.h"
 
 #include <QDir>
@@ -13,24 +14,6 @@ namespace {
 struct DataFolder : testutil::DataFolder {
   DataFolder() { QDir().mkpath(dir.path() + QStringLiteral("SELECTA/PARAMETR")); }
   QString Parameters(const QString& name) const { return dir.path() + QStringLiteral("SELECTA/PARAMETR/") + name; }
-};
-
-// An old parameter record of the given length, as the DOS program wrote it.
-class OldParameters {
- public:
-  explicit OldParameters(int length) : mBytes(length, '\0') {}
-  void Str(int at, const QByteArray& text) {
-    mBytes[at] = char(text.size());
-    for (int i = 0; i < text.size(); ++i) mBytes[at + 1 + i] = text[i];
-  }
-  void Byte(int at, uint8_t v) { mBytes[at] = char(v); }
-  void Single(int at, float v) { qToLittleEndian(v, mBytes.data() + at); }
-  void Double(int at, double v) { qToLittleEndian(v, mBytes.data() + at); }
-  void Raw(int at, const char* hex) {
-    const QByteArray b = QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
-    for (int i = 0; i < b.size(); ++i) mBytes[at + i] = b[i];
-  }
-  QByteArray mBytes;
 };
 
 // The fields every version has.

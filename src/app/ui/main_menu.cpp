@@ -129,7 +129,7 @@ const TMainMenuEntry kEntries[] = {
     ITEM_SEP("ExportSingleDriftData", "ExportFiles", _PDMainMenu12, false, kAdmin),
     ITEM("ExportDriftData", "ExportFiles", _PDMainMenu_ListDriftData, false, kAdmin),
     ITEM("ExportDriftAverages", "ExportFiles", _PDMainMenu_ListDriftAverages, false, kAdmin),
-    ITEM_SEP("ExportToPeriodDataFile", "ExportFiles", _PDMainMenu_ExportToPeriodDataFile, false, kCharts),
+    ITEM_SEP("ExportToPeriodDataFile", "ExportFiles", _PDMainMenu_ExportToPeriodDataFile, true, kCharts),
     ITEM("DateiUmbenennen", "Administration", _PDMainMenu66, false, kAdmin),
     {"UpdateBEO", "Administration", _PDMainMenu65, nullptr, true, "N4", false, kAdmin},
     ITEM_SEP("Makro", "Administration", _MainMenuMakro, false, kAdmin),

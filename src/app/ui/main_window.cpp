@@ -22,6 +22,7 @@
 #include "imaging/ui/imaging_ui_services.h"
 #include "imaging/ui/ser_player.h"
 #include "ephemwin/ui/ephemeris_window.h"
+#include "charts/ui/export_to_period_window.h"
 #include "platform/ui/screen_fit.h"
 #include "platform/ui/visual_style.h"
 #include "app/open_by_extension.h"
@@ -266,6 +267,7 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   }
   mCommands.insert(QStringLiteral("AviToSerConversion"), [] { TDialogAviToSerConversion::Show(); });
   mCommands.insert(QStringLiteral("Ephemeridenrechnung"), [this] { TDialogEphemeriden::ShowForCurrentBody(*mConfig); });
+  mCommands.insert(QStringLiteral("ExportToPeriodDataFile"), [this] { TDialogExportToPeriod::Show(*mConfig); });
   // The players of image sequences; the animated-GIF viewer joins them here.
   TViewerOpeners openers;
   openers.avi = [](const QString& fileName) {

@@ -41,10 +41,7 @@ TProgressWindow::TProgressWindow(QWidget* parent, const QString& caption, TProgr
   buttons->addStretch();
   buttons->addWidget(mStop);
   layout->addLayout(buttons);
-  connect(mStop, &QPushButton::clicked, this, [this] {
-    mProgress.RequestStop();
-    mStop->setEnabled(false);
-  });
+  connect(mStop, &QPushButton::clicked, this, [this] { AskToStop(); });
   mTimer = new QTimer(this);
   connect(mTimer, &QTimer::timeout, this, &TProgressWindow::Refresh);
   mTimer->start(100);
@@ -74,14 +71,23 @@ void TProgressWindow::reject() {
     QDialog::reject();
     return;
   }
+  AskToStop();
+}
+
+void TProgressWindow::AskToStop() {
+  if (mDone || mProgress.Stopped()) return;
+  // The work may end while the question is open: then nothing is left to stop.
+  if (mConfirmStop && (!mConfirmStop() || mDone)) return;
   mProgress.RequestStop();
   mStop->setEnabled(false);
 }
 
 bool RunWithProgress(QWidget* parent, const QString& caption, TProgress& progress, const std::function<void()>& work,
-                     const TDialogEnvironment* config, std::function<QString()> statusText) {
+                     const TDialogEnvironment* config, std::function<QString()> statusText,
+                     std::function<bool()> confirmStop) {
   progress.Reset();
   TProgressWindow window(parent, caption, progress, config, std::move(statusText));
+  window.SetConfirmStop(std::move(confirmStop));
   std::exception_ptr failure;
   QThread* worker = QThread::create([&] {
     try {

@@ -32,6 +32,9 @@ class TProgressWindow : public QDialog {
   void Refresh();
   // The worker has returned: the window closes.
   void WorkDone();
+  // Asked (Yes = true) before Stop, Escape or the close button stop the
+  // work; the work goes on while the question is open.
+  void SetConfirmStop(std::function<bool()> confirmStop) { mConfirmStop = std::move(confirmStop); }
 
  public slots:
   void reject() override;  // Escape and the close button ask to stop
@@ -44,11 +47,16 @@ class TProgressWindow : public QDialog {
   QPushButton* mStop = nullptr;
   QTimer* mTimer = nullptr;
   bool mDone = false;
+  std::function<bool()> mConfirmStop;
+
+  void AskToStop();
 };
 
 // Runs work on a worker thread with a modal progress window over parent and
 // returns when the work has returned. The progress is reset first. False when
 // the user asked to stop (the work decides how far it went); an exception of
-// the work is thrown again here, on the caller's thread.
+// the work is thrown again here, on the caller's thread. confirmStop, when
+// given, is asked before a stop request (see SetConfirmStop).
 bool RunWithProgress(QWidget* parent, const QString& caption, TProgress& progress, const std::function<void()>& work,
-                     const TDialogEnvironment* config = nullptr, std::function<QString()> statusText = {});
+                     const TDialogEnvironment* config = nullptr, std::function<QString()> statusText = {},
+                     std::function<bool()> confirmStop = {});
