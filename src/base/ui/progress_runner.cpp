@@ -25,8 +25,9 @@ QString StopText(const TDialogEnvironment* config) {
 }  // namespace
 
 TProgressWindow::TProgressWindow(QWidget* parent, const QString& caption, TProgress& progress,
-                                 const TDialogEnvironment* config, std::function<QString()> statusText)
-    : QDialog(parent), mProgress(progress), mStatusText(std::move(statusText)) {
+                                 const TDialogEnvironment* config, std::function<QString()> statusText,
+                                 std::function<bool()> confirmStop)
+    : QDialog(parent), mProgress(progress), mStatusText(std::move(statusText)), mConfirmStop(std::move(confirmStop)) {
   setWindowTitle(caption);
   setModal(true);
   auto* layout = new QVBoxLayout(this);
@@ -41,10 +42,7 @@ TProgressWindow::TProgressWindow(QWidget* parent, const QString& caption, TProgr
   buttons->addStretch();
   buttons->addWidget(mStop);
   layout->addLayout(buttons);
-  connect(mStop, &QPushButton::clicked, this, [this] {
-    mProgress.RequestStop();
-    mStop->setEnabled(false);
-  });
+  connect(mStop, &QPushButton::clicked, this, &TProgressWindow::AskToStop);
   mTimer = new QTimer(this);
   connect(mTimer, &QTimer::timeout, this, &TProgressWindow::Refresh);
   mTimer->start(100);
@@ -74,14 +72,27 @@ void TProgressWindow::reject() {
     QDialog::reject();
     return;
   }
+  AskToStop();
+}
+
+void TProgressWindow::AskToStop() {
+  if (mProgress.Stopped() || !mStop->isEnabled()) return;
+  if (mConfirmStop) {
+    // The button stays away while the question is open, so it is asked once.
+    mStop->setEnabled(false);
+    const bool stop = mConfirmStop();
+    mStop->setEnabled(!stop);
+    if (!stop) return;
+  }
   mProgress.RequestStop();
   mStop->setEnabled(false);
 }
 
 bool RunWithProgress(QWidget* parent, const QString& caption, TProgress& progress, const std::function<void()>& work,
-                     const TDialogEnvironment* config, std::function<QString()> statusText) {
+                     const TDialogEnvironment* config, std::function<QString()> statusText,
+                     std::function<bool()> confirmStop) {
   progress.Reset();
-  TProgressWindow window(parent, caption, progress, config, std::move(statusText));
+  TProgressWindow window(parent, caption, progress, config, std::move(statusText), std::move(confirmStop));
   std::exception_ptr failure;
   QThread* worker = QThread::create([&] {
     try {

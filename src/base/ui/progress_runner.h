@@ -22,8 +22,10 @@ class TProgressWindow : public QDialog {
 
  public:
   // statusText, when given, is polled with the bar for the status line.
+  // confirmStop, when given, is asked before a stop is requested (Stop,
+  // Escape, closing); the work goes on when it answers false.
   TProgressWindow(QWidget* parent, const QString& caption, TProgress& progress, const TDialogEnvironment* config,
-                  std::function<QString()> statusText = {});
+                  std::function<QString()> statusText = {}, std::function<bool()> confirmStop = {});
 
   QProgressBar* Bar() const { return mBar; }
   QPushButton* StopButton() const { return mStop; }
@@ -37,8 +39,11 @@ class TProgressWindow : public QDialog {
   void reject() override;  // Escape and the close button ask to stop
 
  private:
+  void AskToStop();
+
   TProgress& mProgress;
   std::function<QString()> mStatusText;
+  std::function<bool()> mConfirmStop;
   QProgressBar* mBar = nullptr;
   QLabel* mStatus = nullptr;
   QPushButton* mStop = nullptr;
@@ -51,4 +56,5 @@ class TProgressWindow : public QDialog {
 // the user asked to stop (the work decides how far it went); an exception of
 // the work is thrown again here, on the caller's thread.
 bool RunWithProgress(QWidget* parent, const QString& caption, TProgress& progress, const std::function<void()>& work,
-                     const TDialogEnvironment* config = nullptr, std::function<QString()> statusText = {});
+                     const TDialogEnvironment* config = nullptr, std::function<QString()> statusText = {},
+                     std::function<bool()> confirmStop = {});

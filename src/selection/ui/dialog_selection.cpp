@@ -1,0 +1,1106 @@
+#include "selection/ui/dialog_selection.h"
+
+#include "astro/central_meridian_times.h"
+#include "astro/ephemeris_parameter.h"
+#include "base/edit_mask.h"
+#include "base/paths.h"
+#include "base/system_helpers.h"
+#include "base/text_format.h"
+#include "base/ui/child_window_host.h"
+#include "base/ui/mask_edit.h"
+#include "base/ui/message_box.h"
+#include "base/ui/progress_runner.h"
+#include "base/ui/sound_player.h"
+#include "records/drift_clipboard.h"
+#include "records/file_type.h"
+#include "records/file_types.h"
+#include "records/measurement_files.h"
+#include "selection/selection_engine.h"
+#include "selection/selection_inputs.h"
+#include "selection/ui/dialog_selection_channels.h"
+#include "selection/ui/dialog_selection_files.h"
+#include "selection/ui/dialog_selection_objects.h"
+#include "selection/ui/dialog_selection_sorting.h"
+#include "selection/ui/selection_settings_dialogs.h"
+#include "settings/config.h"
+#include "settings/config_selection.h"
+#include "drifts/ui/drift_pick.h"
+#include "views/ui/file_choosers.h"
+#include "views/ui/record_open_dialogs.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kSystemsPerBody[] = {1, 1, 2, 1, 1, 3, 3, 1, 1, 1};
+constexpr int kCommentLength = 94;
+// The program's date range, 1583-01-01 to 2100-01-01.
+constexpr double kFirstJD = 2299238.5;
+constexpr double kLastJD = 2488069.5;
+
+int NumberOfSystems(int body) { return IsRealPlanet(body) ? kSystemsPerBody[body] : 1; }
+bool IsJupiterOrSaturnBody(int body) { return body == _Jupiter || body == _Saturn; }
+
+QLineEdit* NumberEdit(QWidget* parent, int width) {
+  auto* edit = new QLineEdit(parent);
+  edit->setMinimumWidth(width);
+  return edit;
+}
+
+QString Trimmed(const QString& text) { return text.trimmed(); }
+
+}  // namespace
+
+TDialogSelection::TDialogSelection(QWidget* parent, TClassConfig& globalConfig, TClassClipboard* globalClipboard,
+                                   const QString& macroFile, bool overwriteOutputFilesInMacroMode)
+    : QWidget(parent),
+      mGlobalConfig(globalConfig),
+      mGlobalClipboard(globalClipboard),
+      mConfig(std::make_unique<TClassConfig>(false, true)),
+      mMacroFile(macroFile),
+      mMacroMode(!macroFile.trimmed().isEmpty()),
+      mOverwriteOutputFilesInMacroMode(overwriteOutputFilesInMacroMode) {
+  setAttribute(Qt::WA_DeleteOnClose, !mMacroMode);
+  mConfig->CopyData(mGlobalConfig);
+  BuildControls();
+  Connect();
+  SetTexts();
+  ExchangeSettings(true);
+  ValidateInputs();
+  mClassSelection = std::make_unique<TClassSelection>(*mConfig);
+  mDlgInitialisierung = false;
+  UpdateControls();
+}
+
+TDialogSelection::~TDialogSelection() {
+  // The settings as they stand, and the last settings file, go back to the program.
+  mDlgInitialisierung = false;
+  ExchangeSettings(false);
+  const int body = mConfig->mGlobalData.mApplicationPlanet;
+  if (IsRealPlanet(body)) {
+    mGlobalConfig.Data(body).mSelectionSettingsFileNameRelativ_WIDE =
+        mConfig->Data(body).mSelectionSettingsFileNameRelativ_WIDE;
+    mGlobalConfig.Data(body).mSelectionConfig->CopyData(Settings());
+  }
+}
+
+TDialogSelection* TDialogSelection::Open(TClassConfig& globalConfig, TClassClipboard* globalClipboard) {
+  QMdiArea* area = FindChildWindowArea();
+  auto* window = new TDialogSelection(nullptr, globalConfig, globalClipboard);
+  if (area) {
+    QMdiSubWindow* sub = area->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+  } else {
+    window->show();
+  }
+  return window;
+}
+
+TClassConfigSelection& TDialogSelection::Settings() {
+  return *mConfig->Data(mConfig->mGlobalData.mApplicationPlanet).mSelectionConfig;
+}
+
+QString TDialogSelection::Text(TStringID id) const { return mConfig->GetIDString(id); }
+
+// ---------------------------------------------------------------- building
+
+void TDialogSelection::BuildControls() {
+  auto* top = new QVBoxLayout(this);
+  // Output file and the three sub-dialogs.
+  auto* fileRow = new QHBoxLayout();
+  auto* labelSelFile = new QLabel(this);
+  labelSelFile->setObjectName(QStringLiteral("LabelSelFileName"));
+  mEditSelFileName = new QLineEdit(this);
+  mButtonSelectSelFile = new QToolButton(this);
+  mButtonSelectSelFile->setText(QStringLiteral("..."));
+  mButtonViewOutputFile = new QToolButton(this);
+  mButtonViewOutputFile->setText(QStringLiteral("\u2197"));
+  fileRow->addWidget(labelSelFile);
+  fileRow->addWidget(mEditSelFileName, 1);
+  fileRow->addWidget(mButtonSelectSelFile);
+  fileRow->addWidget(mButtonViewOutputFile);
+  top->addLayout(fileRow);
+
+  auto* inputs = new QGridLayout();
+  mButtonSelectDataFiles = new QPushButton(this);
+  mLabelNumberOfDataFiles = new QLabel(this);
+  mButtonObjects = new QPushButton(this);
+  mButtonChannels = new QPushButton(this);
+  mLabelNumberOfObjects = new QLabel(this);
+  mButtonSortingParameter = new QPushButton(this);
+  mLabelSortingDescr = new QLabel(this);
+  for (QLabel* l : {mLabelNumberOfDataFiles, mLabelNumberOfObjects, mLabelSortingDescr}) {
+    l->setWordWrap(true);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+  }
+  auto* filterButtons = new QVBoxLayout();
+  filterButtons->addWidget(mButtonObjects);
+  filterButtons->addWidget(mButtonChannels);
+  inputs->addWidget(mButtonSelectDataFiles, 0, 0);
+  inputs->addWidget(mLabelNumberOfDataFiles, 0, 1);
+  inputs->addLayout(filterButtons, 1, 0);
+  inputs->addWidget(mLabelNumberOfObjects, 1, 1);
+  inputs->addWidget(mButtonSortingParameter, 2, 0);
+  inputs->addWidget(mLabelSortingDescr, 2, 1);
+  inputs->setColumnStretch(1, 1);
+  top->addLayout(inputs);
+
+  auto* middle = new QHBoxLayout();
+  // The modified longitude system.
+  auto* groupMod = new QGroupBox(this);
+  groupMod->setObjectName(QStringLiteral("GroupModRotSystem"));
+  auto* mod = new QGridLayout(groupMod);
+  mLabelSystem = new QLabel(groupMod);
+  mSpinEditSystem = new QSpinBox(groupMod);
+  mEditL0 = NumberEdit(groupMod, 70);
+  mEditDrift = NumberEdit(groupMod, 70);
+  mMaskEditDateRef = NumberEdit(groupMod, 90);
+  mButtonPopUp = new QToolButton(groupMod);
+  mButtonPopUp->setText(QStringLiteral("\u25bc"));
+  const char* modLabels[] = {"LabelLongNull", "LabelDrift", "LabelDateRef"};
+  const char* modUnits[] = {"LabelL0Meas", "LabelDriftMeas", "LabelDateRefMeas"};
+  mod->addWidget(mLabelSystem, 0, 0);
+  mod->addWidget(mSpinEditSystem, 0, 1);
+  mod->addWidget(mButtonPopUp, 0, 2);
+  QWidget* modEdits[] = {mEditL0, mEditDrift, mMaskEditDateRef};
+  for (int i = 0; i < 3; ++i) {
+    auto* label = new QLabel(groupMod);
+    label->setObjectName(QLatin1String(modLabels[i]));
+    auto* unit = new QLabel(groupMod);
+    unit->setObjectName(QLatin1String(modUnits[i]));
+    mod->addWidget(label, i + 1, 0);
+    mod->addWidget(modEdits[i], i + 1, 1);
+    mod->addWidget(unit, i + 1, 2);
+  }
+  auto* refDescr = new QLabel(groupMod);
+  refDescr->setObjectName(QStringLiteral("LabelDateRefDescr"));
+  mod->addWidget(refDescr, 4, 1, 1, 2);
+  middle->addWidget(groupMod);
+
+  // The limits.
+  auto* groupLimits = new QGroupBox(this);
+  groupLimits->setObjectName(QStringLiteral("GroupLimits"));
+  auto* lim = new QGridLayout(groupLimits);
+  mEditLongFrom = NumberEdit(groupLimits, 60);
+  mEditLongTo = NumberEdit(groupLimits, 60);
+  mEditLatFrom = NumberEdit(groupLimits, 60);
+  mEditLatTo = NumberEdit(groupLimits, 60);
+  mMaskEditDateFrom = NumberEdit(groupLimits, 90);
+  mMaskEditDateTo = NumberEdit(groupLimits, 90);
+  mCheckFromDateMin = new QCheckBox(groupLimits);
+  mCheckToDateMax = new QCheckBox(groupLimits);
+  const char* limLabels[] = {"LabelLongFrom", "LabelLongTo", "LabelLatFrom", "LabelLatTo", "LabelDatFrom",
+                             "LabelDateTo"};
+  const char* limUnits[] = {"LabelLongFromMeas", "LabelLongToMeas", "LabelLatFromMeas", "LabelLatToMeas",
+                            "LabelDateMeas", "LabelDateMeas2"};
+  QWidget* limEdits[] = {mEditLongFrom, mEditLongTo, mEditLatFrom, mEditLatTo, mMaskEditDateFrom, mMaskEditDateTo};
+  for (int i = 0; i < 6; ++i) {
+    auto* label = new QLabel(groupLimits);
+    label->setObjectName(QLatin1String(limLabels[i]));
+    auto* unit = new QLabel(groupLimits);
+    unit->setObjectName(QLatin1String(limUnits[i]));
+    lim->addWidget(label, i, 0);
+    lim->addWidget(limEdits[i], i, 1);
+    lim->addWidget(unit, i, 2);
+  }
+  lim->addWidget(mCheckFromDateMin, 4, 3);
+  lim->addWidget(mCheckToDateMax, 5, 3);
+  auto* longDescr = new QLabel(groupLimits);
+  longDescr->setObjectName(QStringLiteral("LabelLongLimitsDescr"));
+  longDescr->setWordWrap(true);
+  lim->addWidget(longDescr, 6, 0, 1, 4);
+  middle->addWidget(groupLimits);
+  top->addLayout(middle);
+
+  // Corrections and comment.
+  auto* groupExt = new QGroupBox(this);
+  groupExt->setObjectName(QStringLiteral("GroupExtSettings"));
+  auto* ext = new QGridLayout(groupExt);
+  mCheckPhaseCorrCMT = new QCheckBox(groupExt);
+  mEditPhaseCorrCMT = NumberEdit(groupExt, 50);
+  mLabelMeasPhaseCorrCMT = new QLabel(groupExt);
+  mCheckPhaseCorrMEA = new QCheckBox(groupExt);
+  mEditPhaseCorrMEA = NumberEdit(groupExt, 50);
+  mLabelMeasPhaseCorrMEA = new QLabel(groupExt);
+  mCheckNullfehlerfahneL = new QCheckBox(groupExt);
+  mEditNullfehlerfahneL = NumberEdit(groupExt, 50);
+  mLabelNullfehlerfahneL = new QLabel(groupExt);
+  mCheckNullfehlerfahneB = new QCheckBox(groupExt);
+  mEditNullfehlerfahneB = NumberEdit(groupExt, 50);
+  mLabelNullfehlerfahneB = new QLabel(groupExt);
+  const struct {
+    QCheckBox* check;
+    QLineEdit* edit;
+    QLabel* unit;
+  } rows[] = {{mCheckPhaseCorrCMT, mEditPhaseCorrCMT, mLabelMeasPhaseCorrCMT},
+              {mCheckPhaseCorrMEA, mEditPhaseCorrMEA, mLabelMeasPhaseCorrMEA},
+              {mCheckNullfehlerfahneL, mEditNullfehlerfahneL, mLabelNullfehlerfahneL},
+              {mCheckNullfehlerfahneB, mEditNullfehlerfahneB, mLabelNullfehlerfahneB}};
+  for (int i = 0; i < 4; ++i) {
+    ext->addWidget(rows[i].check, i, 0);
+    ext->addWidget(rows[i].edit, i, 1);
+    ext->addWidget(rows[i].unit, i, 2);
+  }
+  auto* labelComment = new QLabel(groupExt);
+  labelComment->setObjectName(QStringLiteral("LabelComment"));
+  mMemoComment = new QPlainTextEdit(groupExt);
+  mMemoComment->setMaximumHeight(70);
+  ext->addWidget(labelComment, 0, 3);
+  ext->addWidget(mMemoComment, 1, 3, 3, 1);
+  ext->setColumnStretch(3, 1);
+  top->addWidget(groupExt);
+
+  // Settings and run.
+  auto* bottom = new QHBoxLayout();
+  auto* settingsGroup = new QGroupBox(this);
+  settingsGroup->setObjectName(QStringLiteral("SettingsGroup"));
+  auto* sg = new QHBoxLayout(settingsGroup);
+  mReset = new QPushButton(settingsGroup);
+  mSaveSettings = new QPushButton(settingsGroup);
+  mLoadSettings = new QPushButton(settingsGroup);
+  sg->addWidget(mLoadSettings);
+  sg->addWidget(mSaveSettings);
+  sg->addWidget(mReset);
+  bottom->addWidget(settingsGroup);
+  bottom->addStretch();
+  mStartSelektion = new QPushButton(this);
+  mButtonClose = new QPushButton(this);
+  mContextHelp = new QPushButton(this);
+  bottom->addWidget(mStartSelektion);
+  bottom->addWidget(mButtonClose);
+  bottom->addWidget(mContextHelp);
+  top->addLayout(bottom);
+  mProgressBar = new QProgressBar(this);
+  mProgressBar->setVisible(false);
+  top->addWidget(mProgressBar);
+  mStatusBar = new QLabel(this);
+  QFont bold = mStatusBar->font();
+  bold.setBold(true);
+  mStatusBar->setFont(bold);
+  mStatusBar->setFrameShape(QFrame::StyledPanel);
+  top->addWidget(mStatusBar);
+
+  mPopupMenuDriftData = new QMenu(this);
+  mPopupMenuDriftData->addAction(QString(), this, [this] { CopyDriftData(); })->setObjectName("PopUpCopyDriftData");
+  mPopupMenuDriftData->addAction(QString(), this, [this] { PasteDriftData(); })->setObjectName("PopUpPasteDriftData");
+  mPopupMenuDriftData->addSeparator();
+  mPopupMenuDriftData->addAction(QString(), this, [this] { ResetDriftData(); })->setObjectName("PopUpResetDriftData");
+
+  mMemoComment->setFocusPolicy(Qt::StrongFocus);
+  for (QWidget* w : findChildren<QWidget*>()) {
+    if (w != mStartSelektion && w != mProgressBar && w != mStatusBar && w != mPopupMenuDriftData &&
+        !qobject_cast<QMenu*>(w))
+      mIdleControls << w;
+  }
+}
+
+void TDialogSelection::Connect() {
+  QLineEdit* validated[] = {mEditL0,          mEditDrift,        mMaskEditDateRef,      mEditLongFrom,
+                            mEditLongTo,      mEditLatFrom,      mEditLatTo,            mMaskEditDateFrom,
+                            mMaskEditDateTo,  mEditPhaseCorrCMT, mEditPhaseCorrMEA,     mEditNullfehlerfahneL,
+                            mEditNullfehlerfahneB};
+  for (QLineEdit* e : validated) {
+    connect(e, &QLineEdit::textChanged, this, [this] { ValidateInputs(); });
+    connect(e, &QLineEdit::textEdited, this, [this, e] { mEdited.insert(e); });
+  }
+  connect(mMaskEditDateRef, &QLineEdit::editingFinished, this, [this] { DateEditExit(mMaskEditDateRef, 0.5); });
+  connect(mMaskEditDateFrom, &QLineEdit::editingFinished, this, [this] { DateEditExit(mMaskEditDateFrom, 0.0); });
+  connect(mMaskEditDateTo, &QLineEdit::editingFinished, this, [this] { DateEditExit(mMaskEditDateTo, 0.0); });
+  connect(mEditSelFileName, &QLineEdit::textChanged, this, [this] {
+    if (!mDlgInitialisierung) Settings().mSelectionsFileRelativ_WIDE = AbsoluteToRelativePath(mEditSelFileName->text());
+    ValidateInputs();
+    UpdateControls();
+  });
+  const auto switchHandler = [this](QCheckBox* check, auto store) {
+    connect(check, &QCheckBox::toggled, this, [this, store](bool on) {
+      if (mDlgInitialisierung) return;
+      store(on);
+      UpdatePhaseCorrectionEdits();
+      UpdateZeroErrorEdits();
+      ValidateInputs();
+    });
+  };
+  switchHandler(mCheckPhaseCorrCMT, [this](bool on) { Settings().mModData.mData.mModUsePhaseCorrCMT = on; });
+  switchHandler(mCheckPhaseCorrMEA, [this](bool on) { Settings().mModData.mData.mModUsePhaseCorrMEA = on; });
+  switchHandler(mCheckNullfehlerfahneL, [this](bool on) { Settings().mData.mWithZeroErrorCorrection = on; });
+  switchHandler(mCheckNullfehlerfahneB, [this](bool on) { Settings().mData2.mWithZeroErrorCorrectionLat = on; });
+  for (QCheckBox* c : {mCheckFromDateMin, mCheckToDateMax}) {
+    connect(c, &QCheckBox::toggled, this, [this] {
+      UpdateControls();
+      ValidateInputs();
+    });
+  }
+  connect(mButtonSelectSelFile, &QToolButton::clicked, this, [this] { ButtonSelectSelFileClick(); });
+  connect(mButtonViewOutputFile, &QToolButton::clicked, this, [this] { ButtonViewOutputFileClick(); });
+  connect(mButtonSelectDataFiles, &QPushButton::clicked, this, [this] { ButtonSelectDataFilesClick(); });
+  connect(mButtonObjects, &QPushButton::clicked, this, [this] { ButtonObjectsClick(); });
+  connect(mButtonChannels, &QPushButton::clicked, this, [this] { ButtonChannelsClick(); });
+  connect(mButtonSortingParameter, &QPushButton::clicked, this, [this] { ButtonSortingParameterClick(); });
+  connect(mReset, &QPushButton::clicked, this, [this] { ResetClick(); });
+  connect(mLoadSettings, &QPushButton::clicked, this, [this] { LoadSettingsClick(); });
+  connect(mSaveSettings, &QPushButton::clicked, this, [this] { SaveSettingsClick(); });
+  connect(mStartSelektion, &QPushButton::clicked, this, [this] { StartSelektionClick(); });
+  connect(mButtonClose, &QPushButton::clicked, this, [this] {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+    else close();
+  });
+  connect(mContextHelp, &QPushButton::clicked, this,
+          [this] { mConfig->CallHelpTopic(QStringLiteral("Selection")); });
+  connect(mButtonPopUp, &QToolButton::clicked, this, [this] {
+    PopupMenuDriftDataPopup();
+    mPopupMenuDriftData->popup(BelowButton(mButtonPopUp));
+  });
+  connect(mPopupMenuDriftData, &QMenu::aboutToShow, this, [this] { PopupMenuDriftDataPopup(); });
+}
+
+void TDialogSelection::SetTexts() {
+  mConfig->ScaleDialog(this);
+  QFont dialogFont = font();
+  mConfig->mDialogFont.CopyToFont(dialogFont);
+  setFont(dialogFont);
+  QFont numberFont = dialogFont;
+  mConfig->mNumberFont.CopyToFont(numberFont);
+  for (QLineEdit* e : findChildren<QLineEdit*>()) {
+    if (e != mEditSelFileName) e->setFont(numberFont);
+  }
+  for (QLabel* l : {mLabelNumberOfDataFiles, mLabelNumberOfObjects, mLabelSortingDescr, mStatusBar}) {
+    QFont f = dialogFont;
+    f.setBold(true);
+    l->setFont(f);
+  }
+  const auto set = [this](const char* name, TStringID id) {
+    if (auto* w = findChild<QWidget*>(QLatin1String(name))) {
+      if (auto* l = qobject_cast<QLabel*>(w)) l->setText(Text(id));
+      else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(Text(id));
+    }
+  };
+  mLoadSettings->setText(Text(_DlgSelection02));
+  mSaveSettings->setText(Text(_DlgSelection03));
+  mReset->setText(Text(_DlgSelection17));
+  mButtonClose->setText(Text(_DlgSelection19));
+  mContextHelp->setText(Text(_DlgSelection20));
+  set("SettingsGroup", _DlgSelection21);
+  set("LabelSelFileName", _DlgSelection44);
+  mButtonSelectSelFile->setToolTip(Text(_DlgSelection45));
+  mButtonObjects->setText(Text(_DlgSelection62));
+  mButtonSelectDataFiles->setText(Text(_DlgSelection63));
+  mButtonChannels->setText(Text(_DlgSelectionChannels17));
+  set("GroupModRotSystem", _DlgSelection64);
+  set("GroupLimits", _DlgSelection65);
+  set("GroupExtSettings", _DlgSelection77);
+  mLabelSystem->setText(Text(_DlgSelection66));
+  set("LabelLongNull", _DlgSelection67);
+  set("LabelDrift", _DlgSelection68);
+  set("LabelDateRef", _DlgSelection69);
+  for (const char* n : {"LabelDateRefMeas", "LabelDateMeas", "LabelDateMeas2"}) {
+    if (auto* l = findChild<QLabel*>(QLatin1String(n))) l->setText(mConfig->GetDateMaskDescr());
+  }
+  set("LabelDateRefDescr", _Drift01);
+  for (const char* n : {"LabelL0Meas", "LabelLongFromMeas", "LabelLongToMeas", "LabelLatFromMeas", "LabelLatToMeas"})
+    set(n, _DlgSelection57);
+  mLabelNullfehlerfahneL->setText(Text(_DlgSelection57));
+  mLabelNullfehlerfahneB->setText(Text(_DlgSelection57));
+  const int body = mConfig->mGlobalData.mApplicationPlanet;
+  const bool perMonth = IsRealPlanet(body) && mConfig->Data(body).mDriftUnit == _DegreePerMonth;
+  set("LabelDriftMeas", perMonth ? _DlgSelection61 : _DlgSelection60);
+  set("LabelLongFrom", _DlgSelection70);
+  set("LabelLongTo", _DlgSelection71);
+  set("LabelLatFrom", _DlgSelection72);
+  set("LabelLatTo", _DlgSelection73);
+  set("LabelDatFrom", _DlgSelection74);
+  set("LabelDateTo", _DlgSelection75);
+  mCheckFromDateMin->setText(Text(_DlgSelection74a));
+  mCheckToDateMax->setText(Text(_DlgSelection75a));
+  set("LabelLongLimitsDescr", _DlgSelection76);
+  mButtonSortingParameter->setText(Text(_DlgSelection78));
+  mCheckPhaseCorrCMT->setText(Text(_DlgSelection79));
+  mCheckPhaseCorrMEA->setText(Text(_DlgSelection80));
+  mLabelMeasPhaseCorrCMT->setText(Text(_DlgSelection59));
+  mLabelMeasPhaseCorrMEA->setText(Text(_DlgSelection59));
+  mCheckNullfehlerfahneL->setText(Text(_DlgSelection81));
+  mCheckNullfehlerfahneB->setText(Text(_DlgSelection81a));
+  set("LabelComment", _DlgSelection83);
+  mButtonPopUp->setToolTip(Text(_DlgSelection109));
+  mButtonViewOutputFile->setToolTip(Text(_DlgSelection110));
+  const QList<QAction*> actions = mPopupMenuDriftData->actions();
+  actions[0]->setText(Text(_DlgPlanning22));
+  actions[1]->setText(Text(_DlgPlanning23));
+  actions[3]->setText(Text(_DlgPrintReset_Button));
+  for (QLineEdit* e : {mMaskEditDateRef, mMaskEditDateFrom, mMaskEditDateTo}) SetEditMask(e, mConfig->GetDateMask());
+  mMemoComment->document()->setMaximumBlockCount(0);
+  UpdateControls();
+}
+
+QPoint TDialogSelection::BelowButton(const QWidget* button) const {
+  return button->mapToGlobal(QPoint(0, button->height()));
+}
+
+// ---------------------------------------------------------------- filling and reading back
+
+QString TDialogSelection::DateText(const QLineEdit* edit) const {
+  return MaskedText(TranslateEditMask(mConfig->GetDateMask()), edit->displayText());
+}
+
+bool TDialogSelection::EditedNumber(QLineEdit* edit, double& value) const {
+  return mEdited.contains(edit) && ParseTypedNumber(edit->text(), value);
+}
+
+void TDialogSelection::UpdateCaption() {
+  const int body = mConfig->mGlobalData.mApplicationPlanet;
+  QString caption = Text(_DlgSelection01) + mConfig->PlanetName(body);
+  QString name = QFileInfo(mConfig->Data(body).mSelectionSettingsFileNameRelativ_WIDE).fileName();
+  DeleteNamedFileExt(name, Text(_DlgSelectionOpenDialogSettingsDefaultExt));
+  if (!name.isEmpty()) caption += QStringLiteral("  ") + name + QLatin1Char(' ');
+  setWindowTitle(caption);
+}
+
+void TDialogSelection::ExchangeSettings(bool toDialog) {
+  const int body = mConfig->mGlobalData.mApplicationPlanet;
+  if (!IsRealPlanet(body)) return;
+  TClassConfigSelection& s = Settings();
+  TObjectPositionModificationData& m = s.mModData.mData;
+  const bool perMonth = mConfig->Data(body).mDriftUnit == _DegreePerMonth;
+  if (toDialog) {
+    mDlgInitialisierung = true;
+    UpdateCaption();
+    mEditSelFileName->setText(RelativeToAbsolutePath(s.mSelectionsFileRelativ_WIDE));
+    mSpinEditSystem->setRange(1, NumberOfSystems(body));
+    mSpinEditSystem->setValue(m.mModSystem);
+    mEditL0->setText(Trimmed(FormatLongitude(m.mModLongNull, body, false, true)));
+    mEditDrift->setText(perMonth ? QString::asprintf("%.3f", 30.0 * m.mModDriftDegPerDay)
+                                 : QString::asprintf("%.4f", m.mModDriftDegPerDay));
+    mMaskEditDateRef->setText(mConfig->GetDatumStr(m.mModJDNull));
+    mEditLongFrom->setText(Trimmed(FormatLongitude(m.mSelLongFrom, body, false, false)));
+    mEditLongTo->setText(Trimmed(FormatLongitude(m.mSelLongTo, body, false, false)));
+    mEditLatFrom->setText(Trimmed(FormatLatitude(m.mSelLatFrom, body, false)));
+    mEditLatTo->setText(Trimmed(FormatLatitude(m.mSelLatTo, body, false)));
+    mMaskEditDateFrom->setText(mConfig->GetDatumStr(m.mSelJDFrom));
+    mMaskEditDateTo->setText(mConfig->GetDatumStr_24UT(m.mSelJDTo));
+    mCheckFromDateMin->setChecked(m.mSelJDFromMin);
+    mCheckToDateMax->setChecked(m.mSelJDToMax);
+    if (!IsJupiterOrSaturnBody(body)) m.mModUsePhaseCorrCMT = m.mModUsePhaseCorrMEA = false;
+    mCheckPhaseCorrCMT->setChecked(m.mModUsePhaseCorrCMT);
+    mEditPhaseCorrCMT->setText(QString::asprintf("%.0f", 100.0 * m.mModPhaseCorrectionCMT));
+    mCheckPhaseCorrMEA->setChecked(m.mModUsePhaseCorrMEA);
+    mEditPhaseCorrMEA->setText(QString::asprintf("%.0f", 100.0 * m.mModPhaseCorrectionMEA));
+    mCheckNullfehlerfahneL->setChecked(s.mData.mWithZeroErrorCorrection);
+    mEditNullfehlerfahneL->setText(Trimmed(FormatPositionError(s.mData.mZeroErrorValue, body, false, false)));
+    mCheckNullfehlerfahneB->setChecked(s.mData2.mWithZeroErrorCorrectionLat);
+    mEditNullfehlerfahneB->setText(Trimmed(FormatPositionError(s.mData2.mZeroErrorValueLat, body, false, false)));
+    mMemoComment->setPlainText(s.mComment_WIDE);
+    mEdited.clear();
+    UpdateFilesLabel();
+    UpdateObjectsLabel();
+    UpdateSortingLabel();
+    UpdatePhaseCorrectionEdits();
+    UpdateZeroErrorEdits();
+    mDlgInitialisierung = false;
+    return;
+  }
+  if (mDlgInitialisierung) return;
+  s.mSelectionsFileRelativ_WIDE = AbsoluteToRelativePath(mEditSelFileName->text());
+  m.mModSystem = uint8_t(mSpinEditSystem->value());
+  // Only what the user typed is taken: a value shown rounded stays as stored.
+  double v = 0.0;
+  if (EditedNumber(mEditL0, v)) m.mModLongNull = NormalizeLongitude(v, _Jupiter);
+  if (EditedNumber(mEditDrift, v)) m.mModDriftDegPerDay = perMonth ? v / 30.0 : v;
+  double jd = 0.0;
+  if (mEdited.contains(mMaskEditDateRef) && mConfig->GetJD_12UT_FromDatumStr(DateText(mMaskEditDateRef), jd))
+    m.mModJDNull = jd;
+  if (EditedNumber(mEditLongFrom, v)) m.mSelLongFrom = v;
+  if (EditedNumber(mEditLongTo, v)) m.mSelLongTo = v;
+  if (EditedNumber(mEditLatFrom, v)) m.mSelLatFrom = v;
+  if (EditedNumber(mEditLatTo, v)) m.mSelLatTo = v;
+  if (mEdited.contains(mMaskEditDateFrom) && mConfig->GetJD_FromDatumStr(DateText(mMaskEditDateFrom), jd, true, false))
+    m.mSelJDFrom = jd;
+  if (mEdited.contains(mMaskEditDateTo) && mConfig->GetJD_24UT_FromDatumStr(DateText(mMaskEditDateTo), jd))
+    m.mSelJDTo = jd;
+  m.mSelJDFromMin = mCheckFromDateMin->isChecked();
+  m.mSelJDToMax = mCheckToDateMax->isChecked();
+  const bool js = IsJupiterOrSaturnBody(body);
+  m.mModUsePhaseCorrCMT = js && mCheckPhaseCorrCMT->isChecked();
+  m.mModUsePhaseCorrMEA = js && mCheckPhaseCorrMEA->isChecked();
+  if (EditedNumber(mEditPhaseCorrCMT, v)) m.mModPhaseCorrectionCMT = v / 100.0;
+  if (EditedNumber(mEditPhaseCorrMEA, v)) m.mModPhaseCorrectionMEA = v / 100.0;
+  s.mData.mWithZeroErrorCorrection = mCheckNullfehlerfahneL->isChecked();
+  s.mData2.mWithZeroErrorCorrectionLat = mCheckNullfehlerfahneB->isChecked();
+  if (EditedNumber(mEditNullfehlerfahneL, v)) s.mData.mZeroErrorValue = v;
+  if (EditedNumber(mEditNullfehlerfahneB, v)) s.mData2.mZeroErrorValueLat = v;
+  s.mComment_WIDE = mMemoComment->toPlainText().left(kCommentLength).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+void TDialogSelection::DateEditExit(QLineEdit* edit, double offset) {
+  double jd = 0.0;
+  if (!mConfig->GetJD_FromDatumStr(DateText(edit), jd, true, false)) return;
+  const QString full = mConfig->GetDatumStr(jd + offset);
+  if (full != edit->text()) {
+    edit->setText(full);
+    mEdited.insert(edit);
+  }
+}
+
+// ---------------------------------------------------------------- checking and summaries
+
+void TDialogSelection::ValidateInputs() {
+  if (!mEditSelFileName) return;
+  TSelectionInputTexts in;
+  in.mL0 = mEditL0->text();
+  in.mDrift = mEditDrift->text();
+  in.mDateRef = DateText(mMaskEditDateRef);
+  in.mLongFrom = mEditLongFrom->text();
+  in.mLongTo = mEditLongTo->text();
+  in.mLatFrom = mEditLatFrom->text();
+  in.mLatTo = mEditLatTo->text();
+  in.mDateFrom = DateText(mMaskEditDateFrom);
+  in.mDateTo = DateText(mMaskEditDateTo);
+  in.mFromMin = mCheckFromDateMin->isChecked();
+  in.mToMax = mCheckToDateMax->isChecked();
+  in.mPhaseCMTOn = mCheckPhaseCorrCMT->isChecked();
+  in.mPhaseCMT = mEditPhaseCorrCMT->text();
+  in.mPhaseMEAOn = mCheckPhaseCorrMEA->isChecked();
+  in.mPhaseMEA = mEditPhaseCorrMEA->text();
+  in.mZeroLOn = mCheckNullfehlerfahneL->isChecked();
+  in.mZeroL = mEditNullfehlerfahneL->text();
+  in.mZeroBOn = mCheckNullfehlerfahneB->isChecked();
+  in.mZeroB = mEditNullfehlerfahneB->text();
+  in.mOutputFile = mEditSelFileName->text();
+  TStringID message = _DlgSelection107;
+  mValid = CheckSelectionInputs(*mConfig, mConfig->mGlobalData.mApplicationPlanet, in, message);
+  mStatusBar->setText(QLatin1Char(' ') + (mValid ? QString() : Text(message)));
+  if (!mSelectionInProgress) mStartSelektion->setEnabled(mValid);
+}
+
+QString TDialogSelection::StatusText() const { return mStatusBar->text().trimmed(); }
+
+void TDialogSelection::UpdateFilesLabel() {
+  const int body = mConfig->mGlobalData.mApplicationPlanet;
+  const TClassConfigSelection& s = Settings();
+  int allCmt = 0, usedCmt = 0, allMea = 0, usedMea = 0;
+  for (const auto& e : s.mDataFilesList) {
+    const bool timing = e->mFileType == _ftPcKIRVAZmp || e->mFileType == _ftPcDOLTAZmp ||
+                        e->mFileType == _ftTaliskorCmt;
+    (timing ? allCmt : allMea)++;
+    if (e->mData.mUse) (timing ? usedCmt : usedMea)++;
+  }
+  if (!s.mData.mUseCentralMeridianTimingsFiles) usedCmt = 0;
+  if (!s.mData.mUseMeasurementsFiles) usedMea = 0;
+  const auto text = [this](int all, int used, TStringID none, TStringID every, TStringID some) {
+    if (all == 0 || used == 0) return Text(none);
+    if (used == all) return Text(every);
+    return FormatText(Text(some), {QString::number(used), QString::number(all)});
+  };
+  const QString mea = text(allMea, usedMea, _DlgSelection92MEA, _DlgSelection93MEA, _DlgSelection94MEA);
+  if (IsJupiterOrSaturnBody(body)) {
+    mLabelNumberOfDataFiles->setText(
+        text(allCmt, usedCmt, _DlgSelection92CMT, _DlgSelection93CMT, _DlgSelection94CMT) + QLatin1Char('\n') + mea);
+  } else {
+    mLabelNumberOfDataFiles->setText(mea);
+  }
+}
+
+void TDialogSelection::UpdateObjectsLabel() {
+  const TClassConfigSelection& s = Settings();
+  const QString separator = QLocale().groupSeparator() == QLatin1Char(',') ? QStringLiteral(";  ")
+                                                                             : QStringLiteral(",  ");
+  const QString listSeparator = separator.left(1);
+  QString text;
+  const int used = s.mObjects.getNumberOfUsedObjects();
+  text = used == 0 ? Text(_DlgSelection89c) : QString::number(used);
+  if (s.mObjects.mData.mWithMoonsAndShadows) text += separator + mConfig->GetIDStringWithoutUnderline(_DlgSelection82);
+  if (s.mObjects.mData.mWithBeltsAndZones) text += separator + mConfig->GetIDStringWithoutUnderline(_DlgSelection82a);
+  const QString code = s.mObjects.mData.mMeasurerCode.trimmed();
+  if (code == QLatin1String("___")) {
+    text += QLatin1Char('\n') + mConfig->GetIDStringWithoutUnderline(_DlgSaveObjectPosition13a);
+  } else if (!code.isEmpty()) {
+    text += QLatin1Char('\n') + mConfig->GetIDStringWithoutUnderline(_DlgSaveObjectPosition13) + QLatin1Char(' ') + code;
+  }
+  if (s.mChannels.GetNumberOfUsedChannels() > 0) {
+    text += code.isEmpty() ? QStringLiteral("\n") : separator;
+    text += Text(s.mChannels.mData.mSelectAllListElemnts ? _DlgSelectionChannels13 : _DlgSelectionChannels14);
+    text += mConfig->GetIDStringWithoutUnderline(_DlgSaveObjectPosition04);
+    QStringList channels;
+    for (const auto& c : s.mChannels.mChannelList) {
+      if (!c->mData.mUse) continue;
+      const QString name = c->mData.mChannel.trimmed();
+      channels << (name.isEmpty() ? QStringLiteral(" __") : QLatin1Char(' ') + name);
+    }
+    text += channels.join(listSeparator);
+  }
+  if (s.mData.mPCF_Type != _NoPCF) {
+    static const TStringID kTypes[] = {_DlgSelection88a, _DlgSelection88b, _DlgSelection88c, _DlgSelection88d,
+                                       _DlgSelection88e, _DlgSelection88f, _DlgSelection88g};
+    static const TStringID kC[] = {_DlgSelection89a, _DlgSelection89b, _DlgSelection89c};
+    text += QLatin1Char('\n') + mConfig->GetIDStringWithoutUnderline(_DlgSelection84) + QStringLiteral(": ") +
+            mConfig->GetIDStringWithoutUnderline(kTypes[s.mData.mPCF_Type]);
+    if (s.mData.mPCF_Type != _P_F_Difference_as_LongitudeValue && s.mData.mPCF_Type != _N_S_Difference_as_LatitudeValue)
+      text += separator + mConfig->GetIDStringWithoutUnderline(_DlgSelection85) + QStringLiteral(": ") +
+              mConfig->GetIDStringWithoutUnderline(kC[s.mData.mPCF_C_Type]);
+  }
+  mLabelNumberOfObjects->setText(text);
+}
+
+void TDialogSelection::UpdateSortingLabel() {
+  const TSelectionSettings& d = Settings().mData;
+  QString text;
+  switch (d.mSortingType) {
+    case _NoSorting: text = mConfig->GetIDStringWithoutUnderline(_DlgSelection54); break;
+    case _PCKIRVASorting: text = mConfig->GetIDStringWithoutUnderline(_DlgSortierung_33a); break;
+    case _TaliskorSorting: text = mConfig->GetIDStringWithoutUnderline(_DlgSortierung_33b); break;
+    case _ExtendedSorting:
+      text = mConfig->GetIDStringWithoutUnderline(_DlgSortierung_34) + QLatin1Char('\n') +
+             FormatText(Text(_DlgSortierung_37a), {mConfig->GetSortingCriterionDescription(d.mExtSortingCriterion1),
+                                                   mConfig->GetSortingCriterionDescription(d.mExtSortingCriterion2),
+                                                   mConfig->GetSortingCriterionDescription(d.mExtSortingCriterion3)});
+      break;
+  }
+  mLabelSortingDescr->setText(text);
+}
+
+void TDialogSelection::UpdatePhaseCorrectionEdits() {
+  const TObjectPositionModificationData& m = Settings().mModData.mData;
+  mEditPhaseCorrCMT->setEnabled(m.mModUsePhaseCorrCMT && !mSelectionInProgress);
+  mLabelMeasPhaseCorrCMT->setEnabled(m.mModUsePhaseCorrCMT && !mSelectionInProgress);
+  mEditPhaseCorrMEA->setEnabled(m.mModUsePhaseCorrMEA && !mSelectionInProgress);
+  mLabelMeasPhaseCorrMEA->setEnabled(m.mModUsePhaseCorrMEA && !mSelectionInProgress);
+}
+
+void TDialogSelection::UpdateZeroErrorEdits() {
+  const TClassConfigSelection& s = Settings();
+  mEditNullfehlerfahneL->setEnabled(s.mData.mWithZeroErrorCorrection && !mSelectionInProgress);
+  mLabelNullfehlerfahneL->setEnabled(s.mData.mWithZeroErrorCorrection && !mSelectionInProgress);
+  mEditNullfehlerfahneB->setEnabled(s.mData2.mWithZeroErrorCorrectionLat && !mSelectionInProgress);
+  mLabelNullfehlerfahneB->setEnabled(s.mData2.mWithZeroErrorCorrectionLat && !mSelectionInProgress);
+}
+
+void TDialogSelection::UpdateControls() {
+  if (!mStartSelektion) return;
+  const int body = mConfig->mGlobalData.mApplicationPlanet;
+  const bool js = IsJupiterOrSaturnBody(body);
+  for (QWidget* w : {static_cast<QWidget*>(mCheckPhaseCorrCMT), static_cast<QWidget*>(mEditPhaseCorrCMT),
+                     static_cast<QWidget*>(mLabelMeasPhaseCorrCMT), static_cast<QWidget*>(mCheckPhaseCorrMEA),
+                     static_cast<QWidget*>(mEditPhaseCorrMEA), static_cast<QWidget*>(mLabelMeasPhaseCorrMEA)})
+    w->setVisible(js);
+  const bool systems = NumberOfSystems(body) >= 2;
+  mLabelSystem->setVisible(systems);
+  mSpinEditSystem->setVisible(systems);
+  const bool idle = !mSelectionInProgress;
+  for (QWidget* w : mIdleControls) w->setEnabled(idle);
+  mStartSelektion->setText(Text(idle ? _DlgSelection18 : _DlgSelection52));
+  mStartSelektion->setEnabled(!idle || mValid);
+  mProgressBar->setVisible(!idle);
+  if (idle) {
+    UpdatePhaseCorrectionEdits();
+    UpdateZeroErrorEdits();
+    mMaskEditDateFrom->setEnabled(!mCheckFromDateMin->isChecked());
+    mMaskEditDateTo->setEnabled(!mCheckToDateMax->isChecked());
+  }
+  mButtonViewOutputFile->setEnabled(idle && QFileInfo::exists(mEditSelFileName->text()) &&
+                                    QFileInfo(mEditSelFileName->text()).isFile());
+}
+
+// ---------------------------------------------------------------- sub-dialogs
+
+void TDialogSelection::ButtonSelectDataFilesClick() {
+  ExchangeSettings(false);
+  TDialogSelectionFiles dialog(this, *mConfig, mGlobalConfig, mGlobalClipboard, BelowButton(mButtonSelectDataFiles),
+                               &Settings().mModData);
+  if (dialog.exec() == QDialog::Accepted) {
+    ExchangeSettings(true);
+    UpdateFilesLabel();
+    ValidateInputs();
+  }
+}
+
+void TDialogSelection::ButtonObjectsClick() {
+  TDialogSelectionObjects dialog(this, *mConfig, BelowButton(mButtonObjects));
+  if (dialog.exec() == QDialog::Accepted) UpdateObjectsLabel();
+}
+
+void TDialogSelection::ButtonChannelsClick() {
+  TDialogSelectionChannels dialog(this, *mConfig, BelowButton(mButtonObjects));
+  if (dialog.exec() == QDialog::Accepted) UpdateObjectsLabel();
+}
+
+void TDialogSelection::ButtonSortingParameterClick() {
+  TDialogSelectionSorting dialog(this, *mConfig, BelowButton(mButtonSortingParameter));
+  if (dialog.exec() == QDialog::Accepted) UpdateSortingLabel();
+}
+
+// ---------------------------------------------------------------- settings files
+
+void TDialogSelection::ShowError(const QString& text) const { ShowErrorBox(mConfig.get(), windowTitle(), text); }
+
+void TDialogSelection::ResetClick() {
+  if (AskYesNo(mConfig.get(), windowTitle(), Text(_DlgSelection15), tkbNo) != mrYes) return;
+  const int body = mConfig->mGlobalData.mApplicationPlanet;
+  mConfig->Data(body).mSelectionSettingsFileNameRelativ_WIDE.clear();
+  Settings().ResetData();
+  ExchangeSettings(true);
+  ValidateInputs();
+  UpdateControls();
+}
+
+bool TDialogSelection::LoadSettingsFile(const QString& fileName) {
+  const int body = mConfig->mGlobalData.mApplicationPlanet;
+  if (Settings().LoadData(fileName)) {
+    mConfig->Data(body).mSelectionSettingsFileNameRelativ_WIDE = AbsoluteToRelativePath(fileName);
+    ExchangeSettings(true);
+    ValidateInputs();
+    UpdateControls();
+    return true;
+  }
+  TPlanet other = _Unknown;
+  const QString head = Text(_DlgSelection05) + fileName;
+  if (Settings().ReadPlanet(fileName, other) && IsRealPlanet(other) && mConfig->IsOtherPlanet(other))
+    ShowError(head + FormatText(Text(_DlgSelection06a), {mConfig->PlanetName(other)}));
+  else
+    ShowError(head + Text(_DlgSelection06));
+  return false;
+}
+
+void TDialogSelection::LoadSettingsClick() {
+  const int body = mConfig->mGlobalData.mApplicationPlanet;
+  const QString stored = mConfig->Data(body).mSelectionSettingsFileNameRelativ_WIDE;
+  const QString proposal = stored.trimmed().isEmpty() ? QString() : RelativeToAbsolutePath(stored);
+  TDialogOpenSelectionSettings dialog(this, *mConfig, proposal);
+  dialog.SetDefaultExt(Text(_DlgSelectionOpenDialogSettingsDefaultExt));
+  dialog.SetFilter(Text(body == _Jupiter   ? _DlgSelectionOpenDialogSettingsFilterWithPCKIRVA
+                        : body == _Saturn ? _DlgSelectionOpenDialogSettingsFilterWithPCDOLTA
+                                          : _DlgSelectionOpenDialogSettingsFilter));
+  dialog.SetInitialDir(proposal.isEmpty() ? mConfig->GetDataPath() : QFileInfo(proposal).absolutePath());
+  dialog.SetTitle(Text(_DlgSelection04));
+  if (dialog.Execute()) LoadSettingsFile(dialog.FileName());
+}
+
+bool TDialogSelection::SaveSettingsFile(const QString& fileName) {
+  const int body = mConfig->mGlobalData.mApplicationPlanet;
+  if (!Settings().SaveData(fileName)) {
+    ShowError(Text(_DlgSelection13) + fileName + Text(_DlgSelection14));
+    return false;
+  }
+  mConfig->Data(body).mSelectionSettingsFileNameRelativ_WIDE = AbsoluteToRelativePath(fileName);
+  UpdateCaption();
+  return true;
+}
+
+void TDialogSelection::SaveSettingsClick() {
+  ValidateInputs();
+  ExchangeSettings(false);
+  const int body = mConfig->mGlobalData.mApplicationPlanet;
+  const QString ext = Text(_DlgSelectionOpenDialogSettingsDefaultExt);
+  const QString stored = mConfig->Data(body).mSelectionSettingsFileNameRelativ_WIDE;
+  QString outName = QFileInfo(Settings().mSelectionsFileRelativ_WIDE).fileName();
+  QString proposal;
+  if (!outName.trimmed().isEmpty()) {
+    SetFileExt(outName, ext);
+    const QString folder = QFileInfo(RelativeToAbsolutePath(stored)).absolutePath();
+    proposal = stored.trimmed().isEmpty() ? mConfig->GetDataPath() + outName : folder + QLatin1Char('/') + outName;
+  }
+  TDialogSaveSelectionSettings dialog(this, *mConfig, proposal);
+  dialog.SetFilter(Text(_DlgSelectionOpenDialogSettingsFilter));
+  dialog.SetDefaultExt(ext);
+  dialog.SetInitialDir(proposal.isEmpty() ? mConfig->GetDataPath() : QFileInfo(proposal).absolutePath());
+  dialog.SetFileName(proposal.isEmpty() ? QString() : QFileInfo(proposal).fileName());
+  dialog.SetTitle(Text(_DlgSelection04a));
+  for (;;) {
+    if (!dialog.Execute()) return;
+    QString name = dialog.FileName();
+    if (QFileInfo(name).suffix().isEmpty()) name += QLatin1Char('.') + ext;
+    if (!mGlobalConfig.mGlobalData.mSkipOverwriteQuestions && QFileInfo::exists(name) &&
+        AskYesNo(mConfig.get(), windowTitle(),
+                 Text(_DlgMapComputation05) + DoubleAmpersands(name) + Text(_DlgMapComputation10a), tkbYes) != mrYes)
+      continue;
+    SaveSettingsFile(name);
+    return;
+  }
+}
+
+void TDialogSelection::ButtonSelectSelFileClick() {
+  const int body = mConfig->mGlobalData.mApplicationPlanet;
+  QString proposal = Settings().mSelectionsFileRelativ_WIDE;
+  if (proposal.trimmed().isEmpty()) {
+    QString part = QFileInfo(mConfig->Data(body).mSelectionSettingsFileNameRelativ_WIDE).completeBaseName();
+    if (!part.isEmpty()) proposal = part + QStringLiteral(".wse");
+  }
+  proposal = proposal.isEmpty() ? QString() : RelativeToAbsolutePath(proposal);
+  TDialogOpenRecordFile dialog(this, *mConfig, TRecordPreviewKind::kSelections, proposal);
+  dialog.SetTitle(Text(_DlgSelection45));
+  dialog.SetFilter(Text(body == _Jupiter   ? _DlgOpenSaveSelFile_FilerJupiter
+                        : body == _Saturn ? _DlgOpenSaveSelFile_FilerSaturn
+                                          : _DlgOpenSaveSelFile_FilerDefault));
+  const QString suffix = QFileInfo(proposal).suffix();
+  dialog.SetDefaultExt(suffix.isEmpty() ? Text(_DlgOpenSaveSelFile_Exttension) : suffix);
+  dialog.SetInitialDir(proposal.isEmpty() ? mConfig->GetDataPath() : QFileInfo(proposal).absolutePath());
+  dialog.SetFileName(proposal);
+  if (dialog.Execute()) {
+    QString name = dialog.FileName();
+    if (QFileInfo(name).suffix().isEmpty()) name += QLatin1Char('.') + dialog.DefaultExt();
+    SetChosenOutputFile(name);
+  }
+  ValidateInputs();
+}
+
+void TDialogSelection::SetChosenOutputFile(const QString& fileName) {
+  static const int kDosTypes[] = {1, 2, 4, 5, 7, 8, 19, 20, 25};
+  QString name = fileName;
+  const int type = GetFileTypeFromFileName(name);
+  for (int t : kDosTypes) {
+    if (t == type) name = MakeDosFileName(name);
+  }
+  mEditSelFileName->setText(name);
+}
+
+// ---------------------------------------------------------------- the modified system and the drift clipboard
+
+void TDialogSelection::PopupMenuDriftDataPopup() {
+  const int body = mConfig->mGlobalData.mApplicationPlanet;
+  const QList<QAction*> actions = mPopupMenuDriftData->actions();
+  actions[1]->setEnabled(mGlobalClipboard && IsRealPlanet(body) &&
+                         mGlobalClipboard->GetNumberOfValidLongDriftEntries(TPlanet(body)) > 0);
+}
+
+void TDialogSelection::CopyDriftData() {
+  ExchangeSettings(false);
+  if (!mGlobalClipboard) return;
+  const TPlanet body = mConfig->mGlobalData.mApplicationPlanet;
+  const TObjectPositionModificationData& m = Settings().mModData.mData;
+  TClassClipboardDriftData drift(body);
+  drift.setLongDrift(QStringLiteral("_________"), QStringLiteral("__"), m.mModJDNull, kFirstJD, kLastJD,
+                     m.mModLongNull, m.mModDriftDegPerDay, m.mModSystem, 0.0, 0.0, QString(), 0);
+  mGlobalClipboard->AddDrift(drift);
+}
+
+void TDialogSelection::PasteDriftData() {
+  ExchangeSettings(false);
+  TDriftPick pick = PickDriftFromClipboard(this, {_OnlyLongitudes, false});
+  if (pick.drift) {
+    TObjectPositionModificationData& m = Settings().mModData.mData;
+    QString object, region;
+    double jd0 = 0.0, jdMin = 0.0, jdMax = 0.0, l0 = 0.0, drift = 0.0;
+    int system = m.mModSystem;
+    if (pick.drift->getLongDrift(object, region, jd0, jdMin, jdMax, l0, drift, system)) {
+      m.mModLongNull = l0;
+      m.mModDriftDegPerDay = drift;
+      m.mModJDNull = jd0;
+    }
+  }
+  ExchangeSettings(true);
+  ValidateInputs();
+}
+
+void TDialogSelection::ResetDriftData() {
+  ExchangeSettings(false);
+  Settings().mModData.mData.mModLongNull = 0.0;
+  Settings().mModData.mData.mModDriftDegPerDay = 0.0;
+  ExchangeSettings(true);
+  ValidateInputs();
+}
+
+bool TDialogSelection::StepApparition(int mode) {
+  ExchangeSettings(false);
+  TObjectPositionModificationData& m = Settings().mModData.mData;
+  double from = m.mSelJDFrom;
+  double to = m.mSelJDTo;
+  double middle = (from + to) / 2.0;
+  if (!GetApparition(mConfig->mGlobalData.mApplicationPlanet, mode, from, middle, to)) return false;
+  // The conjunctions' days: from 0 h UT of the first to 24 h UT of the second.
+  const double first = std::floor(from - 0.5) + 0.5;
+  const double last = std::floor(to - 0.5) + 1.5;
+  if (first < kFirstJD || last > kLastJD) return false;
+  m.mSelJDFrom = first;
+  m.mSelJDTo = last;
+  ExchangeSettings(true);
+  ValidateInputs();
+  return true;
+}
+
+// ---------------------------------------------------------------- keys and closing
+
+void TDialogSelection::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  const bool ctrl = mods == Qt::ControlModifier;
+  const bool none = mods == Qt::NoModifier;
+  const bool running = mSelectionInProgress;
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      if (running) {
+        StartSelektionClick();
+        return;
+      }
+      if (mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey) {
+        mButtonClose->click();
+        return;
+      }
+      break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      if (!running && (none || ctrl)) {
+        const bool up = event->key() == Qt::Key_PageUp;
+        if (StepApparition(up ? (ctrl ? 2 : 0) : (ctrl ? 3 : 1))) return;
+      }
+      if (running) return;
+      break;
+    case Qt::Key_F1:
+      mConfig->CallHelpTopic(QStringLiteral("Selection"));
+      return;
+    case Qt::Key_F2:
+      if (!running) SaveSettingsClick();
+      return;
+    case Qt::Key_F3:
+      if (!running) LoadSettingsClick();
+      return;
+    case Qt::Key_F4:
+      if (!running && mButtonViewOutputFile->isEnabled()) ButtonViewOutputFileClick();
+      return;
+    case Qt::Key_F12:
+      if (!running) {
+        StartSelektionClick();
+        return;
+      }
+      break;
+    default: break;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void TDialogSelection::closeEvent(QCloseEvent* event) {
+  if (mSelectionInProgress) {
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
+}
+
+// ---------------------------------------------------------------- the run
+
+void TDialogSelection::StartSelektionClick() {
+  if (mSelectionInProgress) {
+    *mpMacroCancel = true;
+    mProgress.RequestStop();
+    return;
+  }
+  ValidateInputs();
+  if (!mValid) {
+    mRetStr = Text(_DlgGraphic89);
+    return;
+  }
+  mSelectionInProgress = true;
+  ExchangeSettings(false);
+  UpdateControls();
+  if (!mMacroMode) *mpMacroCancel = false;
+  try {
+    RunSelection();
+  } catch (...) {
+    mRetStr = Text(_DlgSelection95);
+    if (!mMacroMode) ShowError(mRetStr);
+  }
+  mSelectionInProgress = false;
+  UpdateControls();
+  ValidateInputs();
+}
+
+void TDialogSelection::RunSelection() {
+  mRetStr.clear();
+  const QString output = RelativeToAbsolutePath(Settings().mSelectionsFileRelativ_WIDE);
+  bool overwrite = mMacroMode ? mOverwriteOutputFilesInMacroMode : mGlobalConfig.mGlobalData.mSkipOverwriteQuestions;
+  if (!mMacroMode && !overwrite && QFileInfo::exists(output)) {
+    // Asked before the run starts, so the run itself never waits for an answer.
+    const int answer = AskYesNoCancel(mConfig.get(), windowTitle(),
+                                      Text(_DlgMapComputation05) + DoubleAmpersands(output) +
+                                          Text(_DlgMapComputation10a),
+                                      tkbNo);
+    if (answer != mrYes) return;
+    overwrite = true;
+  }
+  TSelectionResult result;
+  const auto work = [this, overwrite, &result] { result = mClassSelection->doIt(overwrite, mProgress); };
+  if (mMacroMode) {
+    mProgress.Reset();
+    if (*mpMacroCancel) mProgress.RequestStop();
+    work();
+  } else {
+    const auto confirmStop = [this] {
+      return AskYesNo(mConfig.get(), windowTitle(), Text(_DlgSelection90), tkbNo) == mrYes;
+    };
+    RunWithProgress(this, windowTitle(), mProgress, work, mConfig.get(), {}, confirmStop);
+  }
+  switch (result.mStatus) {
+    case TSelectionResult::kDone:
+      if (mMacroMode) return;
+      PlayProgramSound(TProgramSound::kChimes);
+      if (AskYesNo(mConfig.get(), windowTitle(), Text(_DlgSelection91), tkbYes) == mrYes)
+        OpenRecordListWindow(TRecordChooserKind::Selections, result.mFileName, true, -1, false);
+      return;
+    case TSelectionResult::kStopped:
+      if (mMacroMode) *mpMacroCancel = true;
+      return;
+    case TSelectionResult::kOverwriteQuestion:
+      mRetStr = Text(_DlgMapComputation05) + output + Text(_DlgMapComputation10a);
+      return;
+    case TSelectionResult::kFailed:
+      mRetStr = Text(result.mText);
+      if (!mMacroMode) {
+        PlayProgramSound(TProgramSound::kChord);
+        ShowError(mRetStr);
+      }
+      return;
+  }
+}
+
+void TDialogSelection::ExecuteMacro(bool* cancel) {
+  if (!mMacroMode) return;
+  const int body = mConfig->mGlobalData.mApplicationPlanet;
+  if (!IsRealPlanet(body) || !Settings().LoadData(mMacroFile)) {
+    mRetStr = Text(_DlgSelection05) + mMacroFile + Text(_DlgSelection06);
+    return;
+  }
+  mConfig->Data(body).mSelectionSettingsFileNameRelativ_WIDE = AbsoluteToRelativePath(mMacroFile);
+  ExchangeSettings(true);
+  ValidateInputs();
+  bool ownFlag = false;
+  mpMacroCancel = cancel ? cancel : &ownFlag;
+  StartSelektionClick();
+  mpMacroCancel = &mMacroCancelInternal;
+}
+
+void TDialogSelection::ButtonViewOutputFileClick() {
+  const int body = mConfig->mGlobalData.mApplicationPlanet;
+  const QString name = RelativeToAbsolutePath(Settings().mSelectionsFileRelativ_WIDE);
+  if (!QFileInfo(name).isFile()) return;
+  TPlanet filePlanet = _Unknown;
+  bool valid = false;
+  {
+    TClassObjectFileWSE file(TPlanet(body), name, true, false, false);
+    valid = file.IsValid();
+    if (!valid) filePlanet = file.GetFilePlanet();
+  }
+  if (valid) {
+    OpenRecordListWindow(TRecordChooserKind::Selections, name, true, -1, false);
+  } else if (IsRealPlanet(filePlanet) && mConfig->IsOtherPlanet(filePlanet)) {
+    ShowError(Text(_DlgSelection05) + name + FormatText(Text(_DlgSelection06a), {mConfig->PlanetName(filePlanet)}));
+  } else {
+    ShowError(Text(_DlgViewMeasurements26) + name);
+  }
+}
