@@ -13,6 +13,8 @@
 #include "records/measurement_files.h"
 #include "selection/selection_engine.h"
 #include "selection/selection_inputs.h"
+#include "drifts/ui/drift_pick.h"
+#include "records/single_drift.h"
 #include "selection/ui/dialog_selection_files.h"
 #include "selection/ui/dialog_selection_objects.h"
 #include "selection/ui/dialog_selection_sorting.h"
@@ -33,10 +35,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTableWidget>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <atomic>
+#include <stdexcept>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -449,6 +455,7 @@ TEST_F(SelectionWindow, RunWithStopAsksAndStopsOnYesOnly) {
       auto* progress = qobject_cast<TProgressWindow*>(QApplication::activeModalWidget());
       if (!progress || !inHook || stopped) return;
       stopped = true;
+      EXPECT_FALSE(window.close()) << "closing is refused while the run goes on";
       answers.mAnswer = stopAnswer;
       progress->StopButton()->click();
       // Stop's question has been answered when click returns.
@@ -466,6 +473,80 @@ TEST_F(SelectionWindow, RunWithStopAsksAndStopsOnYesOnly) {
     }
     window.Engine().SetBeforeReplaceHook({});
   }
+}
+
+TEST_F(SelectionWindow, AnExceptionOfTheRunIsShownAndLeavesTheWindowIdle) {
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  {
+    auto files = FilesDialog(window);
+    files->ToggleAllFiles();
+    files->accept();
+  }
+  window.mEditSelFileName->setText(Output());
+  window.Engine().SetBeforeReplaceHook([]() -> bool { throw std::runtime_error("disk on fire"); });
+  TBoxAnswerer ok(tkbOK);
+  window.StartSelektionClick();
+  ASSERT_EQ(ok.mTexts.size(), 1);
+  EXPECT_EQ(ok.mTexts[0], mConfig->GetIDString(_DlgSelection95));
+  EXPECT_EQ(window.RetStr(), mConfig->GetIDString(_DlgSelection95));
+  EXPECT_FALSE(window.IsRunning());
+  EXPECT_TRUE(window.mStartSelektion->isEnabled());
+  EXPECT_TRUE(window.mButtonSelectDataFiles->isEnabled());
+  EXPECT_FALSE(QFileInfo::exists(Output()));
+}
+
+TEST_F(SelectionWindow, PasteTakesTheChosenDriftInTheModifiedSystem) {
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  window.mSpinEditSystem->setValue(2);
+  SetDriftPicker([](QWidget*, const TDriftPickRequest& request) {
+    EXPECT_EQ(request.viewType, _OnlyLongitudes);
+    TDriftPick pick;
+    pick.drift = std::make_unique<TClassClipboardDriftData>(_Jupiter);
+    pick.drift->setLongDrift(QStringLiteral("RS"), QStringLiteral("S3"), 2459000.3, 2458000.5, 2460000.5, 40.0, -0.5,
+                             2, 0.0, 0.0, QString(), 3);
+    return pick;
+  });
+  window.PasteDriftData();
+  SetDriftPicker({});
+  const TObjectPositionModificationData& m = window.Settings().mModData.mData;
+  EXPECT_DOUBLE_EQ(m.mModLongNull, 40.0);
+  EXPECT_DOUBLE_EQ(m.mModDriftDegPerDay, -0.5);
+  EXPECT_EQ(window.mEditL0->text(), QStringLiteral("40.0"));
+  EXPECT_EQ(window.mMaskEditDateRef->text(), mConfig->GetDatumStr(2459000.3));
+  window.ResetDriftData();
+  EXPECT_DOUBLE_EQ(m.mModLongNull, 0.0);
+  EXPECT_DOUBLE_EQ(m.mModDriftDegPerDay, 0.0);
+}
+
+TEST_F(SelectionWindow, ShiftClickSwitchesOnTheRangeFromTheFirstRow) {
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  auto files = FilesDialog(window);
+  files->show();
+  QTableWidget* grid = files->mDataFilesList;
+  const auto click = [grid](int row, Qt::KeyboardModifiers mods) {
+    const QPointF at = grid->visualItemRect(grid->item(row, 1)).center();
+    const QPointF global = grid->viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, mods);
+    QApplication::sendEvent(grid->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, mods);
+    QApplication::sendEvent(grid->viewport(), &release);
+  };
+  const auto key = [](QWidget* to, int code, const QString& text = QString()) {
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+    QApplication::sendEvent(to, &press);
+  };
+  click(1, Qt::NoModifier);
+  click(4, Qt::ShiftModifier);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(files->Files()[size_t(i)]->mData.mUse, i >= 1 && i <= 4) << i;
+  click(5, Qt::ShiftModifier);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(files->Files()[size_t(i)]->mData.mUse, i >= 1) << i;
+  key(grid, Qt::Key_F10);
+  for (const auto& e : files->Files()) EXPECT_TRUE(e->mData.mUse);
+  key(grid, Qt::Key_F10);
+  for (const auto& e : files->Files()) EXPECT_FALSE(e->mData.mUse);
+  key(files->mEditGoToObserver, Qt::Key_D, QStringLiteral("d"));
+  EXPECT_EQ(files->mEditGoToObserver->text(), QStringLiteral("d"));
+  EXPECT_EQ(grid->item(files->CurrentIndex(), 1)->text(), QStringLiteral("DEF"));
 }
 
 TEST_F(SelectionWindow, MacroRunsSettingsFilesAndReportsInItsText) {

@@ -448,7 +448,10 @@ void TDialogSelection::SetTexts() {
   actions[0]->setText(Text(_DlgPlanning22));
   actions[1]->setText(Text(_DlgPlanning23));
   actions[3]->setText(Text(_DlgPrintReset_Button));
-  for (QLineEdit* e : {mMaskEditDateRef, mMaskEditDateFrom, mMaskEditDateTo}) SetEditMask(e, mConfig->GetDateMask());
+  for (QLineEdit* e : {mMaskEditDateRef, mMaskEditDateFrom, mMaskEditDateTo}) {
+    SetEditMask(e, mConfig->GetDateMask());
+    e->setMinimumWidth(QFontMetrics(numberFont).horizontalAdvance(QStringLiteral("0000/00/00")) + 16);
+  }
   mMemoComment->document()->setMaximumBlockCount(0);
   UpdateControls();
 }

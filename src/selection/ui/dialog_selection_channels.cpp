@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -62,6 +63,7 @@ TDialogSelectionChannels::TDialogSelectionChannels(QWidget* owner, TClassConfig&
   mDataFilesList->setSelectionMode(QAbstractItemView::SingleSelection);
   mDataFilesList->setContextMenuPolicy(Qt::CustomContextMenu);
   mDataFilesList->installEventFilter(this);
+  mDataFilesList->setMinimumHeight(mDataFilesList->verticalHeader()->defaultSectionSize() * 6);
   mDataFilesList->viewport()->installEventFilter(this);
   g->addWidget(mDataFilesList);
   auto* listEdit = new QPushButton(Text(_DlgMapComputation49a), group);
@@ -237,7 +239,7 @@ bool TDialogSelectionChannels::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   if (watched == mDataFilesList->viewport() && event->type() == QEvent::MouseButtonRelease) {
-    const auto mods = QApplication::keyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    const auto mods = static_cast<QMouseEvent*>(event)->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
     const int row = mDataFilesList->currentRow();
     if (mods == Qt::ControlModifier) ToggleChannel(row);
     if (mods == Qt::ShiftModifier && mOldMarkedRow >= 0 && row >= 0) SwitchRange(mOldMarkedRow, row);

@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -660,7 +661,7 @@ bool TDialogSelectionFiles::eventFilter(QObject* watched, QEvent* event) {
       return true;
   }
   if (watched == mDataFilesList->viewport() && event->type() == QEvent::MouseButtonRelease) {
-    const auto mods = QApplication::keyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    const auto mods = static_cast<QMouseEvent*>(event)->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
     const int index = CurrentIndex();
     if (mods == Qt::ControlModifier) ToggleFile(index);
     if (mods == Qt::ShiftModifier && mOldMarkedRow >= 0 && index >= 0) {

@@ -66,6 +66,9 @@ TDialogSelectionObjects::TDialogSelectionObjects(QWidget* owner, TClassConfig& c
   }
   mObjectList->horizontalHeader()->setStretchLastSection(true);
   mObjectList->setContextMenuPolicy(Qt::CustomContextMenu);
+  // All ten entries in view.
+  mObjectList->setMinimumHeight(mObjectList->horizontalHeader()->sizeHint().height() +
+                                kRows * mObjectList->verticalHeader()->defaultSectionSize() + 4);
   lg->addWidget(mObjectList);
   mCheckMoonAndShad = new QCheckBox(Text(_DlgSelection82), listGroup);
   mCheckBeltAndZone = new QCheckBox(Text(_DlgSelection82a), listGroup);
