@@ -348,6 +348,26 @@ TEST_F(SelectionWindow, FilesDialogFollowsItsFoldersAndCancelKeepsTheSettings) {
   EXPECT_EQ(window.Settings().mMeasurementsFilesDirRelativ_WIDE, before.mMeasurementsFilesDirRelativ_WIDE);
 }
 
+TEST_F(SelectionWindow, AnOpenListViewPausesTheWatchers) {
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  auto files = FilesDialog(window);
+  files->mDataFilesList->setCurrentCell(0, 1);
+  files->OpenCurrentFile();
+  QWidget* view = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->isVisible() && w->windowModality() == Qt::ApplicationModal && w->parentWidget() == files.get()) view = w;
+  }
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(files->Watcher(false)->IsSuspended());
+  EXPECT_TRUE(files->Watcher(true)->IsSuspended());
+  view->close();
+  ASSERT_TRUE(WaitFor([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return !files->Watcher(false)->IsSuspended();
+  }));
+  EXPECT_FALSE(files->Watcher(true)->IsSuspended());
+}
+
 TEST_F(SelectionWindow, ObjectsAndSortingWriteBackOnOkOnly) {
   TDialogSelection window(nullptr, *mConfig, nullptr);
   window.Settings().mData.mPCF_MaxDistance = 12.4;

@@ -460,6 +460,7 @@ void TDialogHauptfenster::SwitchLanguage(TProgrammSprache language) {
   for (QMdiSubWindow* c : ChildWindows()) if (auto* e = dynamic_cast<TDialogEphemeriden*>(c->widget())) e->Repaint();
   for (QMdiSubWindow* c : ChildWindows()) {
     if (auto* m = dynamic_cast<TDialogImageMeasurements*>(c->widget())) m->RefreshFromGlobalConfig();
+    if (auto* s = dynamic_cast<TDialogSelection*>(c->widget())) s->Repaint();
   }
 }
 

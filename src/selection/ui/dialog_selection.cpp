@@ -456,6 +456,20 @@ void TDialogSelection::SetTexts() {
   UpdateControls();
 }
 
+void TDialogSelection::Repaint() {
+  const int body = mConfig->mGlobalData.mApplicationPlanet;
+  if (!IsRealPlanet(body) || mSelectionInProgress) return;
+  const QString output = Settings().mSelectionsFileRelativ_WIDE;
+  ExchangeSettings(false);
+  Settings().mSelectionsFileRelativ_WIDE = output;
+  mConfig->mGlobalData.mSprache = mGlobalConfig.mGlobalData.mSprache;
+  mConfig->Data(body).mDriftUnit = mGlobalConfig.Data(body).mDriftUnit;
+  mConfig->CopyFonts(mGlobalConfig);
+  SetTexts();
+  ExchangeSettings(true);
+  ValidateInputs();
+}
+
 QPoint TDialogSelection::BelowButton(const QWidget* button) const {
   return button->mapToGlobal(QPoint(0, button->height()));
 }

@@ -48,6 +48,10 @@ class TDialogSelection : public QWidget {
   void ExecuteMacro(bool* cancel);
   const QString& RetStr() const { return mRetStr; }
 
+  // After the program's language, fonts or settings changed: the window takes
+  // them over and shows its inputs again, keeping what was typed.
+  void Repaint();
+
   // --- Commands (the buttons and keys; also for tests) ---
   void StartSelektionClick();
   void ButtonViewOutputFileClick();

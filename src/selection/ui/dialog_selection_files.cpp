@@ -4,7 +4,9 @@
 #include "base/paths.h"
 #include "base/system_helpers.h"
 #include "base/ui/message_box.h"
+#include "lists/ui/dialog_file_info.h"
 #include "records/file_types.h"
+#include "records/measurement_files.h"
 #include "records/position_modification.h"
 #include "selection/selection_inputs.h"
 #include "settings/config.h"
@@ -214,6 +216,7 @@ void TDialogSelectionFiles::BuildMenu() {
   };
   QAction* open = add(_DlgSelection25, QString(), [this] { OpenCurrentFile(); });
   mPopupMenuFileList->setDefaultAction(open);
+  add(_DlgSelection26, QStringLiteral("Ctrl+F1"), [this] { ShowFileInfo(); });
   add(_DlgSelection27, QString(), [this] { ToggleFile(CurrentIndex()); });
   add(_DlgSelection28, QStringLiteral("F10"), [this] { ToggleAllFiles(); });
   QList<QAction*> jsOnly;
@@ -602,6 +605,16 @@ void TDialogSelectionFiles::OpenCurrentFile() {
   view->show();
 }
 
+void TDialogSelectionFiles::ShowFileInfo() {
+  const int index = CurrentIndex();
+  if (index < 0) return;
+  const TClassSelFilesListElement& e = *mSelFilesList[size_t(index)];
+  const QString path = (IsTiming(e) ? mEditCMTDir : mEditMEADir)->text() + QDir::separator() + e.mFileName_WIDE;
+  auto file = CreateObjectFileForName(TPlanet(Body()), path, true, false, false);
+  TDialogFileInfo dialog(this, *mConfig, file.get(), true);
+  dialog.exec();
+}
+
 // ---------------------------------------------------------------- keys and mouse
 
 bool TDialogSelectionFiles::GridKey(QKeyEvent* key) {
@@ -642,6 +655,7 @@ bool TDialogSelectionFiles::GridKey(QKeyEvent* key) {
       return true;
     case Qt::Key_F1:
       if (none) mConfig->CallHelpTopic(QStringLiteral("SelectionFiles"));
+      if (ctrl) ShowFileInfo();
       return none || ctrl;
     case Qt::Key_F4:
       if (shift) ResetAllShifts();

@@ -50,6 +50,7 @@ class TDialogSelectionFiles : public TSelectionSubDialog {
   bool AddGlobalShift(const QString& text);
   void GoTo(const QString& text);
   void OpenCurrentFile();
+  void ShowFileInfo();
   // Rebuilds the list from the folders (the watchers call it).
   void Refresh();
 
