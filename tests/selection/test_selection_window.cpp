@@ -361,6 +361,15 @@ TEST_F(SelectionWindow, AnOpenListViewPausesTheWatchers) {
   EXPECT_TRUE(files->Watcher(false)->IsSuspended());
   EXPECT_TRUE(files->Watcher(true)->IsSuspended());
   view->close();
+  // An unreadable file is named, and no list opens.
+  ASSERT_TRUE(mDir.write(QStringLiteral("mea/abc.mea"), "not a record file"));
+  {
+    TBoxAnswerer ok(tkbOK);
+    files->mDataFilesList->setCurrentCell(0, 1);
+    files->OpenCurrentFile();
+    ASSERT_EQ(ok.mTexts.size(), 1);
+    EXPECT_TRUE(ok.mTexts[0].contains(QStringLiteral("abc.mea")));
+  }
   ASSERT_TRUE(WaitFor([&] {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return !files->Watcher(false)->IsSuspended();

@@ -11,6 +11,7 @@
 #include "base/ui/message_box.h"
 #include "base/ui/progress_runner.h"
 #include "base/ui/sound_player.h"
+#include "platform/format_settings.h"
 #include "records/drift_clipboard.h"
 #include "records/file_type.h"
 #include "records/file_types.h"
@@ -541,7 +542,8 @@ void TDialogSelection::ExchangeSettings(bool toDialog) {
   m.mModSystem = uint8_t(mSpinEditSystem->value());
   // Only what the user typed is taken: a value shown rounded stays as stored.
   double v = 0.0;
-  if (EditedNumber(mEditL0, v)) m.mModLongNull = NormalizeLongitude(v, _Jupiter);
+  // Stored from 0 to below 360 for every body; the Moon shows it from -180 to 180.
+  if (EditedNumber(mEditL0, v)) m.mModLongNull = v - 360.0 * std::floor(v / 360.0);
   if (EditedNumber(mEditDrift, v)) m.mModDriftDegPerDay = perMonth ? v / 30.0 : v;
   double jd = 0.0;
   if (mEdited.contains(mMaskEditDateRef) && mConfig->GetJD_12UT_FromDatumStr(DateText(mMaskEditDateRef), jd))
@@ -639,9 +641,10 @@ void TDialogSelection::UpdateFilesLabel() {
 
 void TDialogSelection::UpdateObjectsLabel() {
   const TClassConfigSelection& s = Settings();
-  const QString separator = QLocale().groupSeparator() == QLatin1Char(',') ? QStringLiteral(";  ")
-                                                                             : QStringLiteral(",  ");
-  const QString listSeparator = separator.left(1);
+  // The list separator follows the decimal separator: ";" where the comma is taken.
+  const QString listSeparator = platform::DecimalSeparator() == QLatin1Char(',') ? QStringLiteral(";")
+                                                                                  : QStringLiteral(",");
+  const QString separator = listSeparator + QStringLiteral("  ");
   QString text;
   const int used = s.mObjects.getNumberOfUsedObjects();
   text = used == 0 ? Text(_DlgSelection89c) : QString::number(used);

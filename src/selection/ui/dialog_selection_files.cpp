@@ -3,6 +3,7 @@
 #include "base/file_watch.h"
 #include "base/paths.h"
 #include "base/system_helpers.h"
+#include "base/text_format.h"
 #include "base/ui/message_box.h"
 #include "lists/ui/dialog_file_info.h"
 #include "records/file_types.h"
@@ -578,6 +579,22 @@ void TDialogSelectionFiles::OpenCurrentFile() {
   TClassSelFilesListElement& e = *mSelFilesList[size_t(index)];
   const bool timing = IsTiming(e);
   const QString path = (timing ? mEditCMTDir : mEditMEADir)->text() + QDir::separator() + e.mFileName_WIDE;
+  {
+    // A file that does not read as a record file of the body is named, and no list opens.
+    const int body = mGlobalConfig.mGlobalData.mApplicationPlanet;
+    auto file = CreateObjectFileForName(TPlanet(body), path, true, false, false);
+    if (!file || !file->IsValid()) {
+      const TPlanet filePlanet = file ? file->GetFilePlanet() : _Unknown;
+      file.reset();
+      if (IsRealPlanet(filePlanet) && mConfig->IsOtherPlanet(filePlanet))
+        ShowErrorBox(mConfig.get(), windowTitle(),
+                     Text(_DlgSelection05) + path +
+                         FormatText(Text(_DlgSelection06a), {mConfig->PlanetName(filePlanet)}));
+      else
+        ShowErrorBox(mConfig.get(), windowTitle(), Text(_DlgViewMeasurements26) + path);
+      return;
+    }
+  }
   if (!IsJS()) {
     e.mData.mUseOfsSR = e.mData.mUseOfsSV = e.mData.mUseOfsNR = e.mData.mUseOfsNV = e.mData.mUseOfsIR = true;
     e.ResetLongitudinalShifts();
