@@ -15,9 +15,11 @@
 #include "selection/selection_inputs.h"
 #include "drifts/ui/drift_pick.h"
 #include "records/single_drift.h"
+#include "selection/ui/dialog_selection_channels.h"
 #include "selection/ui/dialog_selection_files.h"
 #include "selection/ui/dialog_selection_objects.h"
 #include "selection/ui/dialog_selection_sorting.h"
+#include "selection/ui/selection_settings_dialogs.h"
 #include "settings/config.h"
 #include "settings/config_selection.h"
 #include "test_util.h"
@@ -411,6 +413,34 @@ TEST_F(SelectionWindow, ObjectsAndSortingWriteBackOnOkOnly) {
   EXPECT_EQ(window.Settings().mData.mSortingType, _ExtendedSorting);
 }
 
+TEST_F(SelectionWindow, FurtherFiltersEditChannelsAndTheMeasurerCode) {
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  {
+    TDialogSelectionChannels channels(&window, window.Config());
+    for (int i = 0; i < 5; ++i) channels.AddChannel();
+    channels.SwitchRange(4, 1);
+    const auto& list = channels.Settings().mChannels.mChannelList;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(list[size_t(i)]->mData.mUse, i >= 1 && i <= 4) << i;
+    channels.ToggleAll();
+    for (const auto& c : list) EXPECT_TRUE(c->mData.mUse) << "one off: all on";
+    channels.mMeasurerCodeEdit->setText(QStringLiteral("M\u00e4R"));
+    EXPECT_FALSE(channels.mButtonOK->isEnabled());
+    channels.mMeasurerCodeEdit->setText(QStringLiteral("MAR"));
+    EXPECT_TRUE(channels.mButtonOK->isEnabled());
+    channels.mRadioButtonWithoutThisChannels->setChecked(true);
+    channels.accept();
+  }
+  EXPECT_EQ(window.Settings().mChannels.mChannelList.size(), 5u);
+  EXPECT_FALSE(window.Settings().mChannels.mData.mSelectAllListElemnts);
+  EXPECT_EQ(window.Settings().mObjects.mData.mMeasurerCode, QStringLiteral("MAR"));
+  {
+    TDialogSelectionChannels channels(&window, window.Config());
+    channels.DeleteAllChannels(false);
+    channels.reject();
+  }
+  EXPECT_EQ(window.Settings().mChannels.mChannelList.size(), 5u) << "Cancel keeps them";
+}
+
 TEST_F(SelectionWindow, StoresOnlyWhatWasTyped) {
   Global().mModData.mData.mModLongNull = 123.46;
   {
@@ -576,6 +606,51 @@ TEST_F(SelectionWindow, ShiftClickSwitchesOnTheRangeFromTheFirstRow) {
   key(files->mEditGoToObserver, Qt::Key_D, QStringLiteral("d"));
   EXPECT_EQ(files->mEditGoToObserver->text(), QStringLiteral("d"));
   EXPECT_EQ(grid->item(files->CurrentIndex(), 1)->text(), QStringLiteral("DEF"));
+}
+
+TEST_F(SelectionWindow, OutputNamesOfOldFormatsTakeTheirShortForm) {
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  window.SetChosenOutputFile(mDir.path() + QStringLiteral("averylongname.sel"));
+  EXPECT_EQ(QFileInfo(window.mEditSelFileName->text()).fileName(), QStringLiteral("averylon.sel"));
+  EXPECT_EQ(QFileInfo(window.mEditSelFileName->text()).absolutePath() + QLatin1Char('/'), mDir.path());
+  EXPECT_TRUE(window.IsValid());
+  window.SetChosenOutputFile(mDir.path() + QStringLiteral("averylongname.wse"));
+  EXPECT_EQ(QFileInfo(window.mEditSelFileName->text()).fileName(), QStringLiteral("averylongname.wse"));
+}
+
+TEST_F(SelectionWindow, SettingsFilesPreviewTheirOutputAndItsLog) {
+  TClassConfigSelection& s = Global();
+  s.mSelectionsFileRelativ_WIDE = ToStoredPath(Output());
+  s.mComment_WIDE = QStringLiteral("Oval BA 2020");
+  const QString ses = mDir.path() + QStringLiteral("p.ses");
+  ASSERT_TRUE(s.SaveData(ses));
+  TClassSelectionSettingsPreviewGenerator preview(*mConfig);
+  QString text;
+  ASSERT_TRUE(preview.FillPreviewText(ses, text));
+  EXPECT_TRUE(text.contains(QStringLiteral("Oval BA 2020")));
+  EXPECT_TRUE(text.contains(mConfig->GetIDString(_DlgSelection44)));
+  EXPECT_FALSE(preview.IsLogFileValid(ses)) << "no selection file yet";
+  TClassConfigSelection saturn(_Saturn);
+  const QString other = mDir.path() + QStringLiteral("s.ses");
+  ASSERT_TRUE(saturn.SaveData(other));
+  ASSERT_TRUE(preview.FillPreviewText(other, text));
+  EXPECT_TRUE(text.contains(mConfig->PlanetName(_Saturn)));
+  EXPECT_FALSE(preview.IsLogFileValid(other));
+  EXPECT_FALSE(preview.FillPreviewText(mDir.path() + QStringLiteral("mea/abc.mea"), text));
+  EXPECT_TRUE(text.isEmpty());
+
+  // After a run the selection file and its log exist.
+  s.mData.mUseMeasurementsFiles = true;
+  s.mMeasurementsFilesDirRelativ_WIDE = ToStoredPath(mDir.path() + QStringLiteral("mea"));
+  auto e = std::make_unique<TClassSelFilesListElement>();
+  e->mFileType = _ftTaliskorMea;
+  e->mFileName_WIDE = QStringLiteral("abc.mea");
+  e->mData.mUse = true;
+  s.mDataFilesList.push_back(std::move(e));
+  TClassSelection engine(*mConfig);
+  TProgress progress;
+  ASSERT_EQ(engine.doIt(true, progress).mStatus, TSelectionResult::kDone);
+  EXPECT_TRUE(preview.IsLogFileValid(ses));
 }
 
 TEST_F(SelectionWindow, MacroRunsSettingsFilesAndReportsInItsText) {
