@@ -146,7 +146,9 @@ TEST(SelectionInputs, ChecksInTheWindowsOrder) {
     c.change(in);
     TStringID message = _DlgSelection107;
     EXPECT_EQ(CheckSelectionInputs(config, c.planet, in, message), c.valid) << c.name;
-    if (!c.valid) EXPECT_EQ(message, c.message) << c.name;
+    if (!c.valid) {
+      EXPECT_EQ(message, c.message) << c.name;
+    }
   }
 }
 

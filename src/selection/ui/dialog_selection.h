@@ -17,6 +17,8 @@
 #include <memory>
 
 class QCheckBox;
+class QGroupBox;
+class QVBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -134,10 +136,18 @@ class TDialogSelection : public QWidget {
 
  private:
   void BuildControls();
+  QGroupBox* BuildModGroup();
+  QGroupBox* BuildLimitsGroup();
+  QGroupBox* BuildExtGroup();
+  void BuildRunRow(QVBoxLayout* top);
   void Connect();
   void SetTexts();
+  void ApplyFonts();
+  void SetCaptions();
   void UpdateControls();
   void ExchangeSettings(bool toDialog);
+  void FillControls();
+  void ReadBackControls();
   void ValidateInputs();
   void UpdateFilesLabel();
   void UpdateObjectsLabel();
