@@ -6,6 +6,7 @@
 #include "astro/central_meridian_times.h"
 #include "base/file_watch.h"
 #include "base/paths.h"
+#include "base/text_format.h"
 #include "base/ui/message_box.h"
 #include "base/ui/progress_runner.h"
 #include "base/ui/sound_player.h"
@@ -653,6 +654,29 @@ TEST_F(SelectionWindow, SettingsFilesPreviewTheirOutputAndItsLog) {
   TProgress progress;
   ASSERT_EQ(engine.doIt(true, progress).mStatus, TSelectionResult::kDone);
   EXPECT_TRUE(preview.IsLogFileValid(ses));
+}
+
+TEST_F(SelectionWindow, SettingsFilesThatDoNotLoadOrSaveAreNamed) {
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  window.Settings().mComment_WIDE = QStringLiteral("kept");
+  TClassConfigSelection saturn(_Saturn);
+  const QString other = mDir.path() + QStringLiteral("saturn.ses");
+  ASSERT_TRUE(saturn.SaveData(other));
+  ASSERT_TRUE(mDir.write(QStringLiteral("damaged.ses"), "**SES**"));
+  const QString unwritable = mDir.path() + QStringLiteral("no/such/folder/x.ses");
+  TBoxAnswerer ok(tkbOK);
+  EXPECT_FALSE(window.LoadSettingsFile(other));
+  EXPECT_FALSE(window.LoadSettingsFile(mDir.file(QStringLiteral("damaged.ses"))));
+  EXPECT_FALSE(window.SaveSettingsFile(unwritable));
+  const TClassConfig& c = *mConfig;
+  ASSERT_EQ(ok.mTexts.size(), 3);
+  EXPECT_EQ(ok.mTexts[0], c.GetIDString(_DlgSelection05) + other +
+                              FormatText(c.GetIDString(_DlgSelection06a), {c.PlanetName(_Saturn)}));
+  EXPECT_EQ(ok.mTexts[1],
+            c.GetIDString(_DlgSelection05) + mDir.file(QStringLiteral("damaged.ses")) + c.GetIDString(_DlgSelection06));
+  EXPECT_EQ(ok.mTexts[2], c.GetIDString(_DlgSelection13) + unwritable + c.GetIDString(_DlgSelection14));
+  EXPECT_EQ(window.Settings().mComment_WIDE, QStringLiteral("kept"));
+  EXPECT_TRUE(window.Config().Data(_Jupiter).mSelectionSettingsFileNameRelativ_WIDE.isEmpty());
 }
 
 TEST_F(SelectionWindow, MacroRunsSettingsFilesAndReportsInItsText) {
