@@ -5,13 +5,15 @@
 
 #include "base/file_watch.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 
-TFileWatch::TFileWatch(const QString& fileName, QObject* owner)
+TFileWatch::TFileWatch(const QString& path, QObject* owner, TMode mode)
     : QObject(owner),
-      mWatchFile(QFileInfo(fileName).absoluteFilePath()),
-      mWatchPath(QFileInfo(fileName).absolutePath()),
+      mMode(mode),
+      mWatchFile(QFileInfo(path).absoluteFilePath()),
+      mWatchPath(mode == TMode::kFolder ? QDir::cleanPath(mWatchFile) : QFileInfo(path).absolutePath()),
       mWatcher(new QFileSystemWatcher(this)) {
   mCoalesce.setSingleShot(true);
   mCoalesce.setInterval(kCoalesceMs);
@@ -37,13 +39,43 @@ void TFileWatch::Noticed() {
 }
 
 void TFileWatch::Rearm() {
+  if (mMode == TMode::kFolder) {
+    RearmFolder();
+    return;
+  }
   if (!mWatcher->directories().contains(mWatchPath)) mWatcher->addPath(mWatchPath);
   if (QFileInfo::exists(mWatchFile) && !mWatcher->files().contains(mWatchFile)) mWatcher->addPath(mWatchFile);
+}
+
+void TFileWatch::RearmFolder() {
+  const QDir folder(mWatchPath);
+  if (!folder.exists()) {
+    // Watches of a vanished folder are dropped by the system; a stale list would block a later re-add.
+    if (!mWatcher->files().isEmpty()) mWatcher->removePaths(mWatcher->files());
+    return;
+  }
+  if (!mWatcher->directories().contains(mWatchPath)) mWatcher->addPath(mWatchPath);
+  QStringList files;
+  for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+    files << folder.absoluteFilePath(name);
+  const QStringList watched = mWatcher->files();
+  QStringList gone;
+  for (const QString& f : watched)
+    if (!files.contains(f)) gone << f;
+  if (!gone.isEmpty()) mWatcher->removePaths(gone);
+  QStringList added;
+  for (const QString& f : files)
+    if (!watched.contains(f)) added << f;
+  if (!added.isEmpty()) mWatcher->addPaths(added);
 }
 
 void TFileWatch::Deliver() {
   mPending = false;
   Rearm();
+  if (mMode == TMode::kFolder) {
+    emit FileChanged();
+    return;
+  }
   if (QFileInfo::exists(mWatchFile)) {
     mGone = false;
     emit FileChanged();

@@ -13,6 +13,9 @@
 #include "drifts/ui/dialog_clipboard.h"
 #include "drifts/ui/drift_pick.h"
 #include "settings/config_graphic.h"
+#include "settings/config_selection.h"
+#include "selection/ui/dialog_selection.h"
+#include <QLineEdit>
 #include "frame_test_util.h"
 #include "imaging/ui/imaging_ui_services.h"
 #include "test_util.h"
@@ -359,6 +362,24 @@ TEST_F(MainWindowServices, MeasurementFileOpensItsListOnItsBody) {
   ASSERT_TRUE(WaitFor([&] { return !w.MdiArea()->subWindowList().isEmpty(); }));
   EXPECT_EQ(w.Config()->mGlobalData.mApplicationPlanet, _Saturn);
   EXPECT_NE(qobject_cast<TDialogViewMeasurements*>(w.MdiArea()->subWindowList().first()->widget()), nullptr);
+}
+
+TEST_F(MainWindowServices, SelectionSettingsFileOpensTheSelectionWindowOnIt) {
+  TDialogHauptfenster w;
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
+  TClassConfigSelection settings(_Jupiter);
+  settings.mSelectionsFileRelativ_WIDE = ToStoredPath(mProgram.path() + "result.wse");
+  const QString name = mProgram.path() + "run.ses";
+  ASSERT_TRUE(settings.SaveData(name));
+  EXPECT_TRUE(w.OpenFileByExtension(name));
+  ASSERT_TRUE(WaitFor([&] { return !w.MdiArea()->subWindowList().isEmpty(); }));
+  auto* window = qobject_cast<TDialogSelection*>(w.MdiArea()->subWindowList().first()->widget());
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("run")));
+  EXPECT_EQ(window->mEditSelFileName->text(), RelativeToAbsolutePath(settings.mSelectionsFileRelativ_WIDE));
+  // The menu opens another one.
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Selektion")));
+  EXPECT_EQ(w.MdiArea()->subWindowList().size(), 2);
 }
 
 TEST_F(MainWindowServices, ChildWiderThanTheAreaOpensInsideIt) {

@@ -75,7 +75,7 @@ const TMainMenuEntry kEntries[] = {
     ITEM_SEP("ImageMeasurement", "Erfassung", _PDMainMenu10, true, kMeasurement),
 
     MENU("Verarbeitung", nullptr, _PDMainMenu5),
-    ITEM("Selektion", "Verarbeitung", _PDMainMenu51, false, kSelection),
+    ITEM("Selektion", "Verarbeitung", _PDMainMenu51, true, kSelection),
     ITEM("Mittelwertsrechnung", "Verarbeitung", _PDMainMenu54, false, kAverages),
     ITEM("Fehlerrechnung", "Verarbeitung", _PDMainMenu55, false, kAverages),
     ITEM("Grafik", "Verarbeitung", _PDMainMenu56, false, kCharts),

@@ -11,6 +11,7 @@
 #include "app/ui/record_list_wiring.h"
 #include "base/ui/form_helpers.h"
 #include "app/ui/main_menu.h"
+#include "selection/ui/dialog_selection.h"
 #include "base/ui/text_view.h"
 #include "base/ui/message_box.h"
 #include "base/ui/window_prop_apply.h"
@@ -330,6 +331,7 @@ void TDialogHauptfenster::RegisterMenuCommands() {
     dialog.exec();
   });
   mCommands.insert(QStringLiteral("ImageMeasurement"), [this] { OpenImageMeasurementWindow(false); });
+  mCommands.insert(QStringLiteral("Selektion"), [this] { TDialogSelection::Open(*mConfig, mClipboard.get()); });
   mCommands.insert(QStringLiteral("VideoViewer"), [this] { ::VideoViewerClick(this, *mConfig); });
   mCommands.insert(QStringLiteral("ImageViewer"), [this] { ::ImageViewerClick(this, *mConfig); });
   mCommands.insert(QStringLiteral("SystemClose"), [this] { SystemCloseClick(); });
@@ -460,6 +462,7 @@ void TDialogHauptfenster::SwitchLanguage(TProgrammSprache language) {
   for (QMdiSubWindow* c : ChildWindows()) if (auto* e = dynamic_cast<TDialogEphemeriden*>(c->widget())) e->Repaint();
   for (QMdiSubWindow* c : ChildWindows()) {
     if (auto* m = dynamic_cast<TDialogImageMeasurements*>(c->widget())) m->RefreshFromGlobalConfig();
+    if (auto* s = dynamic_cast<TDialogSelection*>(c->widget())) s->Repaint();
   }
 }
 

@@ -25,8 +25,9 @@ QString StopText(const TDialogEnvironment* config) {
 }  // namespace
 
 TProgressWindow::TProgressWindow(QWidget* parent, const QString& caption, TProgress& progress,
-                                 const TDialogEnvironment* config, std::function<QString()> statusText)
-    : QDialog(parent), mProgress(progress), mStatusText(std::move(statusText)) {
+                                 const TDialogEnvironment* config, std::function<QString()> statusText,
+                                 std::function<bool()> confirmStop)
+    : QDialog(parent), mProgress(progress), mStatusText(std::move(statusText)), mConfirmStop(std::move(confirmStop)) {
   setWindowTitle(caption);
   setModal(true);
   auto* layout = new QVBoxLayout(this);
@@ -75,9 +76,15 @@ void TProgressWindow::reject() {
 }
 
 void TProgressWindow::AskToStop() {
-  if (mDone || mProgress.Stopped()) return;
-  // The work may end while the question is open: then nothing is left to stop.
-  if (mConfirmStop && (!mConfirmStop() || mDone)) return;
+  if (mDone || mProgress.Stopped() || !mStop->isEnabled()) return;
+  if (mConfirmStop) {
+    // The button stays away while the question is open, so it is asked once.
+    mStop->setEnabled(false);
+    const bool stop = mConfirmStop();
+    mStop->setEnabled(!stop && !mDone);
+    // The work may end while the question is open: then nothing is left to stop.
+    if (!stop || mDone) return;
+  }
   mProgress.RequestStop();
   mStop->setEnabled(false);
 }
@@ -86,8 +93,7 @@ bool RunWithProgress(QWidget* parent, const QString& caption, TProgress& progres
                      const TDialogEnvironment* config, std::function<QString()> statusText,
                      std::function<bool()> confirmStop) {
   progress.Reset();
-  TProgressWindow window(parent, caption, progress, config, std::move(statusText));
-  window.SetConfirmStop(std::move(confirmStop));
+  TProgressWindow window(parent, caption, progress, config, std::move(statusText), std::move(confirmStop));
   std::exception_ptr failure;
   QThread* worker = QThread::create([&] {
     try {

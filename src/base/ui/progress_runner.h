@@ -22,8 +22,10 @@ class TProgressWindow : public QDialog {
 
  public:
   // statusText, when given, is polled with the bar for the status line.
+  // confirmStop, when given, is asked before a stop is requested (Stop,
+  // Escape, closing); the work goes on when it answers false.
   TProgressWindow(QWidget* parent, const QString& caption, TProgress& progress, const TDialogEnvironment* config,
-                  std::function<QString()> statusText = {});
+                  std::function<QString()> statusText = {}, std::function<bool()> confirmStop = {});
 
   QProgressBar* Bar() const { return mBar; }
   QPushButton* StopButton() const { return mStop; }
@@ -40,16 +42,16 @@ class TProgressWindow : public QDialog {
   void reject() override;  // Escape and the close button ask to stop
 
  private:
+  void AskToStop();
+
   TProgress& mProgress;
   std::function<QString()> mStatusText;
+  std::function<bool()> mConfirmStop;
   QProgressBar* mBar = nullptr;
   QLabel* mStatus = nullptr;
   QPushButton* mStop = nullptr;
   QTimer* mTimer = nullptr;
   bool mDone = false;
-  std::function<bool()> mConfirmStop;
-
-  void AskToStop();
 };
 
 // Runs work on a worker thread with a modal progress window over parent and

@@ -1,0 +1,451 @@
+// The commands of the selection window: its sub-dialogs, settings files, the
+// modified system and the drift clipboard, keys, and the run.
+#include "selection/ui/dialog_selection.h"
+
+#include "astro/central_meridian_times.h"
+#include "astro/ephemeris_parameter.h"
+#include "base/edit_mask.h"
+#include "base/paths.h"
+#include "base/system_helpers.h"
+#include "base/text_format.h"
+#include "base/ui/child_window_host.h"
+#include "base/ui/mask_edit.h"
+#include "base/ui/message_box.h"
+#include "base/ui/progress_runner.h"
+#include "base/ui/sound_player.h"
+#include "platform/format_settings.h"
+#include "records/drift_clipboard.h"
+#include "records/file_type.h"
+#include "records/file_types.h"
+#include "records/measurement_files.h"
+#include "selection/selection_engine.h"
+#include "selection/selection_inputs.h"
+#include "selection/ui/dialog_selection_channels.h"
+#include "selection/ui/dialog_selection_files.h"
+#include "selection/ui/dialog_selection_objects.h"
+#include "selection/ui/dialog_selection_sorting.h"
+#include "selection/ui/selection_settings_dialogs.h"
+#include "settings/config.h"
+#include "settings/config_selection.h"
+#include "drifts/ui/drift_pick.h"
+#include "views/ui/file_choosers.h"
+#include "views/ui/record_open_dialogs.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// The program's date range, 1583-01-01 to 2100-01-01.
+constexpr double kFirstJD = 2299238.5;
+constexpr double kLastJD = 2488069.5;
+
+}  // namespace
+
+// ---------------------------------------------------------------- sub-dialogs
+
+void TDialogSelection::ButtonSelectDataFilesClick() {
+  ExchangeSettings(false);
+  TDialogSelectionFiles dialog(this, *mConfig, mGlobalConfig, mGlobalClipboard, BelowButton(mButtonSelectDataFiles),
+                               &Settings().mModData);
+  if (dialog.exec() == QDialog::Accepted) {
+    ExchangeSettings(true);
+    UpdateFilesLabel();
+    ValidateInputs();
+  }
+}
+
+void TDialogSelection::ButtonObjectsClick() {
+  TDialogSelectionObjects dialog(this, *mConfig, BelowButton(mButtonObjects));
+  if (dialog.exec() == QDialog::Accepted) UpdateObjectsLabel();
+}
+
+void TDialogSelection::ButtonChannelsClick() {
+  TDialogSelectionChannels dialog(this, *mConfig, BelowButton(mButtonObjects));
+  if (dialog.exec() == QDialog::Accepted) UpdateObjectsLabel();
+}
+
+void TDialogSelection::ButtonSortingParameterClick() {
+  TDialogSelectionSorting dialog(this, *mConfig, BelowButton(mButtonSortingParameter));
+  if (dialog.exec() == QDialog::Accepted) UpdateSortingLabel();
+}
+
+// ---------------------------------------------------------------- settings files
+
+void TDialogSelection::ShowError(const QString& text) const { ShowErrorBox(mConfig.get(), windowTitle(), text); }
+
+void TDialogSelection::ResetClick() {
+  if (AskYesNo(mConfig.get(), windowTitle(), Text(_DlgSelection15), tkbNo) != mrYes) return;
+  const int body = mConfig->mGlobalData.mApplicationPlanet;
+  mConfig->Data(body).mSelectionSettingsFileNameRelativ_WIDE.clear();
+  Settings().ResetData();
+  ExchangeSettings(true);
+  ValidateInputs();
+  UpdateControls();
+}
+
+bool TDialogSelection::LoadSettingsFile(const QString& fileName) {
+  const int body = mConfig->mGlobalData.mApplicationPlanet;
+  if (Settings().LoadData(fileName)) {
+    mConfig->Data(body).mSelectionSettingsFileNameRelativ_WIDE = AbsoluteToRelativePath(fileName);
+    ExchangeSettings(true);
+    ValidateInputs();
+    UpdateControls();
+    return true;
+  }
+  TPlanet other = _Unknown;
+  const QString head = Text(_DlgSelection05) + fileName;
+  if (Settings().ReadPlanet(fileName, other) && IsRealPlanet(other) && mConfig->IsOtherPlanet(other))
+    ShowError(head + FormatText(Text(_DlgSelection06a), {mConfig->PlanetName(other)}));
+  else
+    ShowError(head + Text(_DlgSelection06));
+  return false;
+}
+
+void TDialogSelection::LoadSettingsClick() {
+  const int body = mConfig->mGlobalData.mApplicationPlanet;
+  const QString stored = mConfig->Data(body).mSelectionSettingsFileNameRelativ_WIDE;
+  const QString proposal = stored.trimmed().isEmpty() ? QString() : RelativeToAbsolutePath(stored);
+  TDialogOpenSelectionSettings dialog(this, *mConfig, proposal);
+  dialog.SetDefaultExt(Text(_DlgSelectionOpenDialogSettingsDefaultExt));
+  dialog.SetFilter(Text(body == _Jupiter   ? _DlgSelectionOpenDialogSettingsFilterWithPCKIRVA
+                        : body == _Saturn ? _DlgSelectionOpenDialogSettingsFilterWithPCDOLTA
+                                          : _DlgSelectionOpenDialogSettingsFilter));
+  dialog.SetInitialDir(proposal.isEmpty() ? mConfig->GetDataPath() : QFileInfo(proposal).absolutePath());
+  dialog.SetTitle(Text(_DlgSelection04));
+  if (dialog.Execute()) LoadSettingsFile(dialog.FileName());
+}
+
+bool TDialogSelection::SaveSettingsFile(const QString& fileName) {
+  const int body = mConfig->mGlobalData.mApplicationPlanet;
+  if (!Settings().SaveData(fileName)) {
+    ShowError(Text(_DlgSelection13) + fileName + Text(_DlgSelection14));
+    return false;
+  }
+  mConfig->Data(body).mSelectionSettingsFileNameRelativ_WIDE = AbsoluteToRelativePath(fileName);
+  UpdateCaption();
+  return true;
+}
+
+void TDialogSelection::SaveSettingsClick() {
+  ValidateInputs();
+  ExchangeSettings(false);
+  const int body = mConfig->mGlobalData.mApplicationPlanet;
+  const QString ext = Text(_DlgSelectionOpenDialogSettingsDefaultExt);
+  const QString stored = mConfig->Data(body).mSelectionSettingsFileNameRelativ_WIDE;
+  QString outName = QFileInfo(Settings().mSelectionsFileRelativ_WIDE).fileName();
+  QString proposal;
+  if (!outName.trimmed().isEmpty()) {
+    SetFileExt(outName, ext);
+    const QString folder = QFileInfo(RelativeToAbsolutePath(stored)).absolutePath();
+    proposal = stored.trimmed().isEmpty() ? mConfig->GetDataPath() + outName : folder + QLatin1Char('/') + outName;
+  }
+  TDialogSaveSelectionSettings dialog(this, *mConfig, proposal);
+  dialog.SetFilter(Text(_DlgSelectionOpenDialogSettingsFilter));
+  dialog.SetDefaultExt(ext);
+  dialog.SetInitialDir(proposal.isEmpty() ? mConfig->GetDataPath() : QFileInfo(proposal).absolutePath());
+  dialog.SetFileName(proposal.isEmpty() ? QString() : QFileInfo(proposal).fileName());
+  dialog.SetTitle(Text(_DlgSelection04a));
+  for (;;) {
+    if (!dialog.Execute()) return;
+    QString name = dialog.FileName();
+    if (QFileInfo(name).suffix().isEmpty()) name += QLatin1Char('.') + ext;
+    if (!mGlobalConfig.mGlobalData.mSkipOverwriteQuestions && QFileInfo::exists(name) &&
+        AskYesNo(mConfig.get(), windowTitle(),
+                 Text(_DlgMapComputation05) + DoubleAmpersands(name) + Text(_DlgMapComputation10a), tkbYes) != mrYes)
+      continue;
+    SaveSettingsFile(name);
+    return;
+  }
+}
+
+void TDialogSelection::ButtonSelectSelFileClick() {
+  const int body = mConfig->mGlobalData.mApplicationPlanet;
+  QString proposal = Settings().mSelectionsFileRelativ_WIDE;
+  if (proposal.trimmed().isEmpty()) {
+    QString part = QFileInfo(mConfig->Data(body).mSelectionSettingsFileNameRelativ_WIDE).completeBaseName();
+    if (!part.isEmpty()) proposal = part + QStringLiteral(".wse");
+  }
+  proposal = proposal.isEmpty() ? QString() : RelativeToAbsolutePath(proposal);
+  TDialogOpenRecordFile dialog(this, *mConfig, TRecordPreviewKind::kSelections, proposal);
+  dialog.SetTitle(Text(_DlgSelection45));
+  dialog.SetFilter(Text(body == _Jupiter   ? _DlgOpenSaveSelFile_FilerJupiter
+                        : body == _Saturn ? _DlgOpenSaveSelFile_FilerSaturn
+                                          : _DlgOpenSaveSelFile_FilerDefault));
+  const QString suffix = QFileInfo(proposal).suffix();
+  dialog.SetDefaultExt(suffix.isEmpty() ? Text(_DlgOpenSaveSelFile_Exttension) : suffix);
+  dialog.SetInitialDir(proposal.isEmpty() ? mConfig->GetDataPath() : QFileInfo(proposal).absolutePath());
+  dialog.SetFileName(proposal);
+  if (dialog.Execute()) {
+    QString name = dialog.FileName();
+    if (QFileInfo(name).suffix().isEmpty()) name += QLatin1Char('.') + dialog.DefaultExt();
+    SetChosenOutputFile(name);
+  }
+  ValidateInputs();
+}
+
+void TDialogSelection::SetChosenOutputFile(const QString& fileName) {
+  static const int kDosTypes[] = {1, 2, 4, 5, 7, 8, 19, 20, 25};
+  QString name = fileName;
+  const int type = GetFileTypeFromFileName(name);
+  for (int t : kDosTypes) {
+    if (t == type) name = MakeDosFileName(name);
+  }
+  mEditSelFileName->setText(name);
+}
+
+// ---------------------------------------------------------------- the modified system and the drift clipboard
+
+void TDialogSelection::PopupMenuDriftDataPopup() {
+  const int body = mConfig->mGlobalData.mApplicationPlanet;
+  const QList<QAction*> actions = mPopupMenuDriftData->actions();
+  actions[1]->setEnabled(mGlobalClipboard && IsRealPlanet(body) &&
+                         mGlobalClipboard->GetNumberOfValidLongDriftEntries(TPlanet(body)) > 0);
+}
+
+void TDialogSelection::CopyDriftData() {
+  ExchangeSettings(false);
+  if (!mGlobalClipboard) return;
+  const TPlanet body = mConfig->mGlobalData.mApplicationPlanet;
+  const TObjectPositionModificationData& m = Settings().mModData.mData;
+  TClassClipboardDriftData drift(body);
+  drift.setLongDrift(QStringLiteral("_________"), QStringLiteral("__"), m.mModJDNull, kFirstJD, kLastJD,
+                     m.mModLongNull, m.mModDriftDegPerDay, m.mModSystem, 0.0, 0.0, QString(), 0);
+  mGlobalClipboard->AddDrift(drift);
+}
+
+void TDialogSelection::PasteDriftData() {
+  ExchangeSettings(false);
+  TDriftPick pick = PickDriftFromClipboard(this, {_OnlyLongitudes, false});
+  if (pick.drift) {
+    TObjectPositionModificationData& m = Settings().mModData.mData;
+    QString object, region;
+    double jd0 = 0.0, jdMin = 0.0, jdMax = 0.0, l0 = 0.0, drift = 0.0;
+    int system = m.mModSystem;
+    if (pick.drift->getLongDrift(object, region, jd0, jdMin, jdMax, l0, drift, system)) {
+      m.mModLongNull = l0;
+      m.mModDriftDegPerDay = drift;
+      m.mModJDNull = jd0;
+    }
+  }
+  ExchangeSettings(true);
+  ValidateInputs();
+}
+
+void TDialogSelection::ResetDriftData() {
+  ExchangeSettings(false);
+  Settings().mModData.mData.mModLongNull = 0.0;
+  Settings().mModData.mData.mModDriftDegPerDay = 0.0;
+  ExchangeSettings(true);
+  ValidateInputs();
+}
+
+bool TDialogSelection::StepApparition(int mode) {
+  ExchangeSettings(false);
+  TObjectPositionModificationData& m = Settings().mModData.mData;
+  double from = m.mSelJDFrom;
+  double to = m.mSelJDTo;
+  double middle = (from + to) / 2.0;
+  if (!GetApparition(mConfig->mGlobalData.mApplicationPlanet, mode, from, middle, to)) return false;
+  // The conjunctions' days: from 0 h UT of the first to 24 h UT of the second.
+  const double first = std::floor(from - 0.5) + 0.5;
+  const double last = std::floor(to - 0.5) + 1.5;
+  if (first < kFirstJD || last > kLastJD) return false;
+  m.mSelJDFrom = first;
+  m.mSelJDTo = last;
+  ExchangeSettings(true);
+  ValidateInputs();
+  return true;
+}
+
+// ---------------------------------------------------------------- keys and closing
+
+void TDialogSelection::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  const bool ctrl = mods == Qt::ControlModifier;
+  const bool none = mods == Qt::NoModifier;
+  const bool running = mSelectionInProgress;
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      if (running) {
+        StartSelektionClick();
+        return;
+      }
+      if (mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey) {
+        mButtonClose->click();
+        return;
+      }
+      break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      if (!running && (none || ctrl)) {
+        const bool up = event->key() == Qt::Key_PageUp;
+        if (StepApparition(up ? (ctrl ? 2 : 0) : (ctrl ? 3 : 1))) return;
+      }
+      if (running) return;
+      break;
+    case Qt::Key_F1:
+      mConfig->CallHelpTopic(QStringLiteral("Selection"));
+      return;
+    case Qt::Key_F2:
+      if (!running) SaveSettingsClick();
+      return;
+    case Qt::Key_F3:
+      if (!running) LoadSettingsClick();
+      return;
+    case Qt::Key_F4:
+      if (!running && mButtonViewOutputFile->isEnabled()) ButtonViewOutputFileClick();
+      return;
+    case Qt::Key_F12:
+      if (!running) {
+        StartSelektionClick();
+        return;
+      }
+      break;
+    default: break;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void TDialogSelection::closeEvent(QCloseEvent* event) {
+  if (mSelectionInProgress) {
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
+}
+
+// ---------------------------------------------------------------- the run
+
+void TDialogSelection::StartSelektionClick() {
+  if (mSelectionInProgress) {
+    *mpMacroCancel = true;
+    mProgress.RequestStop();
+    return;
+  }
+  ValidateInputs();
+  if (!mValid) {
+    mRetStr = Text(_DlgGraphic89);
+    return;
+  }
+  mSelectionInProgress = true;
+  ExchangeSettings(false);
+  UpdateControls();
+  if (!mMacroMode) *mpMacroCancel = false;
+  try {
+    RunSelection();
+  } catch (...) {
+    mRetStr = Text(_DlgSelection95);
+    if (!mMacroMode) ShowError(mRetStr);
+  }
+  mSelectionInProgress = false;
+  UpdateControls();
+  ValidateInputs();
+}
+
+void TDialogSelection::RunSelection() {
+  mRetStr.clear();
+  const QString output = RelativeToAbsolutePath(Settings().mSelectionsFileRelativ_WIDE);
+  bool overwrite = mMacroMode ? mOverwriteOutputFilesInMacroMode : mGlobalConfig.mGlobalData.mSkipOverwriteQuestions;
+  if (!mMacroMode && !overwrite && QFileInfo::exists(output)) {
+    // Asked before the run starts, so the run itself never waits for an answer.
+    const int answer = AskYesNoCancel(mConfig.get(), windowTitle(),
+                                      Text(_DlgMapComputation05) + DoubleAmpersands(output) +
+                                          Text(_DlgMapComputation10a),
+                                      tkbNo);
+    if (answer != mrYes) return;
+    overwrite = true;
+  }
+  TSelectionResult result;
+  const auto work = [this, overwrite, &result] { result = mClassSelection->doIt(overwrite, mProgress); };
+  if (mMacroMode) {
+    mProgress.Reset();
+    if (*mpMacroCancel) mProgress.RequestStop();
+    work();
+  } else {
+    const auto confirmStop = [this] {
+      return AskYesNo(mConfig.get(), windowTitle(), Text(_DlgSelection90), tkbNo) == mrYes;
+    };
+    RunWithProgress(this, windowTitle(), mProgress, work, mConfig.get(), {}, confirmStop);
+  }
+  switch (result.mStatus) {
+    case TSelectionResult::kDone:
+      if (mMacroMode) return;
+      PlayProgramSound(TProgramSound::kChimes);
+      if (!result.mSkippedFiles.isEmpty()) {
+        QStringList lines;
+        for (const QString& f : result.mSkippedFiles) lines << FormatText(Text(_DlgSelectionFileSkipped), {f});
+        ShowInformationBox(mConfig.get(), windowTitle(), lines.join(QLatin1Char('\n')));
+      }
+      if (AskYesNo(mConfig.get(), windowTitle(), Text(_DlgSelection91), tkbYes) == mrYes)
+        OpenRecordListWindow(TRecordChooserKind::Selections, result.mFileName, true, -1, false);
+      return;
+    case TSelectionResult::kStopped:
+      if (mMacroMode) *mpMacroCancel = true;
+      return;
+    case TSelectionResult::kOverwriteQuestion:
+      mRetStr = Text(_DlgMapComputation05) + output + Text(_DlgMapComputation10a);
+      return;
+    case TSelectionResult::kFailed:
+      mRetStr = Text(result.mText);
+      if (!mMacroMode) {
+        PlayProgramSound(TProgramSound::kChord);
+        ShowError(mRetStr);
+      }
+      return;
+  }
+}
+
+void TDialogSelection::ExecuteMacro(bool* cancel) {
+  if (!mMacroMode) return;
+  const int body = mConfig->mGlobalData.mApplicationPlanet;
+  if (!IsRealPlanet(body) || !Settings().LoadData(mMacroFile)) {
+    mRetStr = Text(_DlgSelection05) + mMacroFile + Text(_DlgSelection06);
+    return;
+  }
+  mConfig->Data(body).mSelectionSettingsFileNameRelativ_WIDE = AbsoluteToRelativePath(mMacroFile);
+  ExchangeSettings(true);
+  ValidateInputs();
+  bool ownFlag = false;
+  mpMacroCancel = cancel ? cancel : &ownFlag;
+  StartSelektionClick();
+  mpMacroCancel = &mMacroCancelInternal;
+}
+
+void TDialogSelection::ButtonViewOutputFileClick() {
+  const int body = mConfig->mGlobalData.mApplicationPlanet;
+  const QString name = RelativeToAbsolutePath(Settings().mSelectionsFileRelativ_WIDE);
+  if (!QFileInfo(name).isFile()) return;
+  TPlanet filePlanet = _Unknown;
+  bool valid = false;
+  {
+    TClassObjectFileWSE file(TPlanet(body), name, true, false, false);
+    valid = file.IsValid();
+    if (!valid) filePlanet = file.GetFilePlanet();
+  }
+  if (valid) {
+    OpenRecordListWindow(TRecordChooserKind::Selections, name, true, -1, false);
+  } else if (IsRealPlanet(filePlanet) && mConfig->IsOtherPlanet(filePlanet)) {
+    ShowError(Text(_DlgSelection05) + name + FormatText(Text(_DlgSelection06a), {mConfig->PlanetName(filePlanet)}));
+  } else {
+    ShowError(Text(_DlgViewMeasurements26) + name);
+  }
+}

@@ -1,0 +1,725 @@
+// The selection window and its sub-dialogs, offscreen: input checks, the
+// files dialog over watched folders, a run with Stop, and the macro entry.
+
+#include "selection/ui/dialog_selection.h"
+
+#include "astro/central_meridian_times.h"
+#include "base/file_watch.h"
+#include "base/paths.h"
+#include "base/text_format.h"
+#include "base/ui/message_box.h"
+#include "base/ui/progress_runner.h"
+#include "base/ui/sound_player.h"
+#include "platform/format_settings.h"
+#include "records/measurement_files.h"
+#include "selection/selection_engine.h"
+#include "selection/selection_inputs.h"
+#include "drifts/ui/drift_pick.h"
+#include "records/single_drift.h"
+#include "selection/ui/dialog_selection_channels.h"
+#include "selection/ui/dialog_selection_files.h"
+#include "selection/ui/dialog_selection_objects.h"
+#include "selection/ui/dialog_selection_sorting.h"
+#include "selection/ui/selection_settings_dialogs.h"
+#include "settings/config.h"
+#include "settings/config_selection.h"
+#include "test_util.h"
+#include "views/ui/file_choosers.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QThread>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <atomic>
+#include <stdexcept>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using testutil::ProcessEventsFor;
+using testutil::WaitFor;
+
+namespace {
+
+constexpr double kJD = 2459000.5;
+
+// ---------------------------------------------------------------- the input checks
+
+struct TInputCase {
+  const char* name;
+  int planet;
+  std::function<void(TSelectionInputTexts&)> change;
+  bool valid;
+  TStringID message;
+};
+
+TSelectionInputTexts GoodInputs() {
+  TSelectionInputTexts in;
+  in.mL0 = QStringLiteral("0.0");
+  in.mDrift = QStringLiteral("0.0000");
+  in.mDateRef = QStringLiteral("2000/01/01");
+  in.mLongFrom = QStringLiteral("0.0");
+  in.mLongTo = QStringLiteral("360.0");
+  in.mLatFrom = QStringLiteral("-90.0");
+  in.mLatTo = QStringLiteral("+90.0");
+  in.mDateFrom = QStringLiteral("2020/05/01");
+  in.mDateTo = QStringLiteral("2020/05/01");
+  in.mPhaseCMT = QStringLiteral("12");
+  in.mPhaseMEA = QStringLiteral("6");
+  in.mOutputFile = QStringLiteral("/tmp/a.wse");
+  return in;
+}
+
+TEST(SelectionInputs, ChecksInTheWindowsOrder) {
+  TClassConfig config(false, false);
+  const TInputCase cases[] = {
+      {"defaults with one whole day", _Jupiter, [](auto&) {}, true, _DlgSelection107},
+      {"from a day after to", _Jupiter, [](auto& in) { in.mDateFrom = QStringLiteral("2020/05/02"); }, false,
+       _DlgEditMacro31},
+      {"min and max skip the order", _Jupiter,
+       [](auto& in) {
+         in.mDateFrom = QStringLiteral("2020/05/02");
+         in.mFromMin = true;
+       },
+       true, _DlgSelection107},
+      {"L0 360", _Jupiter, [](auto& in) { in.mL0 = QStringLiteral("360"); }, true, _DlgSelection107},
+      {"L0 -10", _Jupiter, [](auto& in) { in.mL0 = QStringLiteral("-10"); }, false, _DlgGraphicHelpLines32},
+      {"Moon L0 -10", _Moon, [](auto& in) { in.mL0 = QStringLiteral("-10"); }, true, _DlgSelection107},
+      {"Moon L0 190", _Moon, [](auto& in) { in.mL0 = QStringLiteral("190"); }, false, _DlgGraphicHelpLines32a},
+      {"latitude -90.01", _Jupiter, [](auto& in) { in.mLatFrom = QStringLiteral("-90.01"); }, false, _DlgEditMacro32},
+      {"latitude +90.01", _Jupiter, [](auto& in) { in.mLatTo = QStringLiteral("90.01"); }, false, _DlgEditMacro33},
+      {"longitudes across 0", _Jupiter,
+       [](auto& in) {
+         in.mLongFrom = QStringLiteral("350");
+         in.mLongTo = QStringLiteral("10");
+       },
+       true, _DlgSelection107},
+      {"empty longitude range", _Jupiter, [](auto& in) { in.mLongFrom = in.mLongTo = QStringLiteral("10"); }, false,
+       _DlgSelection102},
+      {"phase 100", _Jupiter,
+       [](auto& in) {
+         in.mPhaseCMTOn = true;
+         in.mPhaseCMT = QStringLiteral("100");
+       },
+       true, _DlgSelection107},
+      {"phase 100.5 on", _Jupiter,
+       [](auto& in) {
+         in.mPhaseMEAOn = true;
+         in.mPhaseMEA = QStringLiteral("100.5");
+       },
+       false, _DlgSelection104},
+      {"phase 100.5 off", _Jupiter, [](auto& in) { in.mPhaseMEA = QStringLiteral("100.5"); }, true, _DlgSelection107},
+      {"zero error on while blank", _Jupiter, [](auto& in) { in.mZeroLOn = true; }, false, _DlgSelection105},
+      {"zero error in latitude 91", _Jupiter,
+       [](auto& in) {
+         in.mZeroBOn = true;
+         in.mZeroB = QStringLiteral("91");
+       },
+       false, _DlgSelection106},
+      {"a.WSE", _Mars, [](auto& in) { in.mOutputFile = QStringLiteral("/tmp/a.WSE"); }, true, _DlgSelection107},
+      {"a.sel for Jupiter", _Jupiter, [](auto& in) { in.mOutputFile = QStringLiteral("/tmp/a.sel"); }, true,
+       _DlgSelection107},
+      {"a.sel for Saturn", _Saturn, [](auto& in) { in.mOutputFile = QStringLiteral("/tmp/a.sel"); }, false,
+       _DlgSelection107},
+      {"a.sse for Saturn", _Saturn, [](auto& in) { in.mOutputFile = QStringLiteral("/tmp/a.sse"); }, true,
+       _DlgSelection107},
+      {"only the extension", _Jupiter, [](auto& in) { in.mOutputFile = QStringLiteral("/tmp/.wse"); }, false,
+       _DlgSelection107},
+      {"a.txt", _Jupiter, [](auto& in) { in.mOutputFile = QStringLiteral("/tmp/a.txt"); }, false, _DlgSelection107},
+      {"drift not a number", _Jupiter, [](auto& in) { in.mDrift = QStringLiteral("1.2.3"); }, false, _DlgPlanning25},
+  };
+  for (const TInputCase& c : cases) {
+    TSelectionInputTexts in = GoodInputs();
+    c.change(in);
+    TStringID message = _DlgSelection107;
+    EXPECT_EQ(CheckSelectionInputs(config, c.planet, in, message), c.valid) << c.name;
+    if (!c.valid) {
+      EXPECT_EQ(message, c.message) << c.name;
+    }
+  }
+}
+
+TEST(SelectionInputs, ShiftsAreShownAndTypedAsTheListWants) {
+  EXPECT_EQ(FormatShift(12.5), QStringLiteral("+12.5"));
+  EXPECT_EQ(FormatShift(0.04), QStringLiteral(" 0.0"));
+  EXPECT_EQ(FormatShift(-3.0), QStringLiteral("-3.0"));
+  double v = 0.0;
+  EXPECT_TRUE(ParseShift(QStringLiteral("360"), v));
+  EXPECT_FALSE(ParseShift(QStringLiteral("360.1"), v));
+  EXPECT_FALSE(ParseShift(QStringLiteral("12.5x"), v));
+  const QChar separator = platform::DecimalSeparator();
+  platform::SetDecimalSeparator(QLatin1Char(','));
+  EXPECT_TRUE(ParseShift(QStringLiteral(" 12,5 "), v));
+  platform::SetDecimalSeparator(separator);
+  EXPECT_DOUBLE_EQ(v, 12.5);
+}
+
+// ---------------------------------------------------------------- the folder watcher
+
+TEST(FolderWatch, FollowsFilesOfTheFolderButNotItsSubfolders) {
+  testutil::TempFolder dir;
+  QDir().mkpath(dir.path() + QStringLiteral("sub"));
+  QObject owner;
+  auto* watch = new TFileWatch(dir.path(), &owner, TFileWatch::TMode::kFolder);
+  int notices = 0;
+  QObject::connect(watch, &TFileWatch::FileChanged, &owner, [&notices] { ++notices; });
+  ASSERT_TRUE(dir.write(QStringLiteral("a.mea"), "one"));
+  ASSERT_TRUE(WaitFor([&] { return notices == 1; }, 5000));
+  QFile file(dir.file(QStringLiteral("a.mea")));
+  ASSERT_TRUE(file.open(QIODevice::Append));
+  file.write("more");
+  file.close();
+  ASSERT_TRUE(WaitFor([&] { return notices == 2; }, 5000)) << "an append is seen";
+  ASSERT_TRUE(QFile::rename(dir.file(QStringLiteral("a.mea")), dir.file(QStringLiteral("b.mea"))));
+  ASSERT_TRUE(WaitFor([&] { return notices == 3; }, 5000)) << "a rename is seen";
+  ASSERT_TRUE(dir.write(QStringLiteral("sub/c.mea"), "x"));
+  ProcessEventsFor(1500);
+  EXPECT_EQ(notices, 3) << "a change inside a subfolder is not";
+}
+
+// ---------------------------------------------------------------- the window
+
+TClassObjectPositionMeasurement Measurement(double jd, double longitude) {
+  TClassObjectPositionMeasurement m(_Jupiter, _PlanetEarth);
+  m.mData.mObjectCode.SetText(QStringLiteral("RP SPOT"));
+  m.mData.mRegionCode.SetText(QStringLiteral("S3"));
+  m.mData.mLat = -20.0f;
+  m.SetJulianDate(jd);
+  for (int s = 1; s <= 3; ++s) m.SetLongitudeInSystem(s, longitude, true);
+  return m;
+}
+
+// Answers every message box of the program with the button of kind answer,
+// and counts them.
+class TBoxAnswerer {
+ public:
+  explicit TBoxAnswerer(TTaliskorButton answer) : mAnswer(answer) {
+    QObject::connect(&mTimer, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<TDialogMessageBox*>(QApplication::activeModalWidget());
+      if (!box || box == mLast) return;
+      for (int i = 0; i < 4; ++i) {
+        if (box->Button(i) && box->ButtonKind(i) == mAnswer) {
+          mLast = box;
+          mTexts << box->MessageText()->text();
+          box->Button(i)->click();
+          return;
+        }
+      }
+    });
+    mTimer.start(20);
+  }
+  TTaliskorButton mAnswer;
+  QStringList mTexts;
+
+ private:
+  QTimer mTimer;
+  QPointer<TDialogMessageBox> mLast;
+};
+
+class SelectionWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const QString p = mDir.path();
+    SetDataPathProvider([p](int) { return p; });
+    QDir().mkpath(p + QStringLiteral("mea"));
+    QDir().mkpath(p + QStringLiteral("cmt"));
+    for (const char* name : {"abc", "def", "ghi", "jkl", "mno"}) WriteMea(QString::fromLatin1(name));
+    TClassObjectFileCMT cmt(_Jupiter, p + QStringLiteral("cmt/def.cmt"), false, true, false);
+    ASSERT_TRUE(cmt.OpenObjectFile());
+    cmt.CloseObjectFile();
+    mConfig = std::make_unique<TClassConfig>(false, false);
+    mConfig->mGlobalData.mApplicationPlanet = _Jupiter;
+    mConfig->mGlobalData.mSkipOverwriteQuestions = false;
+    // The engine resolves stored names against the configuration's data folder.
+    for (int b = _Sun; b <= _Pluto; ++b) mConfig->Data(b).mDataPathRelativ_WIDE = ToStoredPath(p);
+    SetProgramSoundHook([this](TProgramSound s) { mSounds << int(s); });
+  }
+  void TearDown() override {
+    SetProgramSoundHook({});
+    SetDataPathProvider(nullptr);
+  }
+  void WriteMea(const QString& name) {
+    TClassObjectFileMEA file(_Jupiter, mDir.path() + QStringLiteral("mea/") + name + QStringLiteral(".mea"), false,
+                             true, false);
+    ASSERT_TRUE(file.OpenObjectFile());
+    ASSERT_TRUE(file.AppendObject(Measurement(kJD, 100.0)));
+    file.CloseObjectFile();
+  }
+  TClassConfigSelection& Global() { return *mConfig->Data(_Jupiter).mSelectionConfig; }
+  QString Output() const { return mDir.path() + QStringLiteral("out.wse"); }
+
+  // The window's files dialog with both folders chosen.
+  std::unique_ptr<TDialogSelectionFiles> FilesDialog(TDialogSelection& window) {
+    auto dialog = std::make_unique<TDialogSelectionFiles>(&window, window.Config(), *mConfig, nullptr, QPoint(),
+                                                          &window.Settings().mModData);
+    dialog->SetKindUsed(true, true);
+    dialog->SetKindUsed(false, true);
+    dialog->SetFolder(true, mDir.path() + QStringLiteral("cmt"));
+    dialog->SetFolder(false, mDir.path() + QStringLiteral("mea"));
+    return dialog;
+  }
+
+  testutil::TempFolder mDir;
+  std::unique_ptr<TClassConfig> mConfig;
+  QList<int> mSounds;
+};
+
+TEST_F(SelectionWindow, FilesDialogSwitchesRangesGoesToNamesAndTakesShifts) {
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  auto files = FilesDialog(window);
+  // Timing and measurement files of the same observer are two rows: def.cmt and def.mea.
+  ASSERT_EQ(files->Files().size(), 6u);
+  files->SwitchRange(1, 4);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(files->Files()[size_t(i)]->mData.mUse, i >= 1 && i <= 4) << i;
+  files->ToggleAllFiles();
+  for (const auto& e : files->Files()) EXPECT_TRUE(e->mData.mUse) << "F10 with one off switches all on";
+  files->ToggleAllFiles();
+  for (const auto& e : files->Files()) EXPECT_FALSE(e->mData.mUse);
+  files->GoTo(QStringLiteral("d"));
+  EXPECT_EQ(files->mDataFilesList->item(files->CurrentIndex(), 1)->text(), QStringLiteral("DEF"));
+  files->GoTo(QStringLiteral("z"));
+  EXPECT_EQ(files->CurrentIndex(), 5);
+
+  // def.cmt: shifts of a timing file that is on.
+  int cmtRow = -1;
+  for (int i = 0; i < 6; ++i) {
+    if (files->Files()[size_t(i)]->mFileType == _ftTaliskorCmt) cmtRow = i;
+  }
+  ASSERT_GE(cmtRow, 0);
+  files->SetFileUse(cmtRow, true);
+  const QChar separator = platform::DecimalSeparator();
+  platform::SetDecimalSeparator(QLatin1Char(','));
+  EXPECT_TRUE(files->SetShift(cmtRow, 2, QStringLiteral("12,5")));
+  platform::SetDecimalSeparator(separator);
+  EXPECT_EQ(files->mDataFilesList->item(cmtRow, 2)->text(), QStringLiteral("+12.5"));
+  EXPECT_FALSE(files->SetShift(cmtRow, 3, QStringLiteral("360.1")));
+  EXPECT_TRUE(files->mStatusBar->text().contains(window.Config().GetIDString(_DlgSelection23)));
+  files->accept();
+  const TClassSelFilesListElement* stored = window.Settings().getSelDataFile(QStringLiteral("def.cmt"));
+  ASSERT_NE(stored, nullptr);
+  EXPECT_DOUBLE_EQ(stored->mData.mOfsSR_Deg, 12.5);
+  EXPECT_TRUE(stored->mData.mUse);
+}
+
+TEST_F(SelectionWindow, FilesDialogFollowsItsFoldersAndCancelKeepsTheSettings) {
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  {
+    auto files = FilesDialog(window);
+    files->SetFileUse(0, true);
+    files->accept();
+  }
+  TClassConfigSelection before(_Jupiter);
+  before.CopyData(window.Settings());
+  auto files = std::make_unique<TDialogSelectionFiles>(&window, window.Config(), *mConfig, nullptr, QPoint(),
+                                                       &window.Settings().mModData);
+  ASSERT_EQ(files->Files().size(), 6u);
+  ASSERT_TRUE(QFile::copy(mDir.path() + QStringLiteral("mea/abc.mea"), mDir.path() + QStringLiteral("mea/pqr.mea")));
+  ASSERT_TRUE(WaitFor([&] { return files->Files().size() == 7u; }, 5000)) << "a copied file appears";
+  EXPECT_FALSE(files->Files().back()->mData.mUse) << "new files come off";
+  ASSERT_TRUE(QFile::rename(mDir.path() + QStringLiteral("mea/pqr.mea"), mDir.path() + QStringLiteral("mea/stu.mea")));
+  ASSERT_TRUE(WaitFor([&] {
+    return files->Files().size() == 7u && files->Files().back()->mFileName_WIDE == QLatin1String("stu.mea");
+  }, 5000)) << "a renamed file follows";
+  files->ToggleSwitchOfAll(4);
+  files->AddGlobalShift(QStringLiteral("3"));
+  ASSERT_TRUE(QDir(mDir.path() + QStringLiteral("mea")).removeRecursively());
+  ASSERT_TRUE(WaitFor([&] { return files->Files().size() == 1u; }, 5000)) << "a removed folder empties its part";
+  EXPECT_NE(files->Config().Data(_Jupiter).mSelectionConfig->getSelDataFile(QStringLiteral("abc.mea")), nullptr)
+      << "the entries stay";
+  files->reject();
+  files.reset();
+  EXPECT_EQ(window.Settings().mDataFilesList.size(), before.mDataFilesList.size());
+  for (size_t i = 0; i < before.mDataFilesList.size(); ++i) {
+    const TSelFileData& a = before.mDataFilesList[i]->mData;
+    const TSelFileData& b = window.Settings().mDataFilesList[i]->mData;
+    EXPECT_EQ(a.mUse, b.mUse);
+    EXPECT_EQ(a.mUseOfsIR, b.mUseOfsIR);
+    EXPECT_DOUBLE_EQ(a.mOfsIR_Deg, b.mOfsIR_Deg);
+  }
+  EXPECT_EQ(window.Settings().mMeasurementsFilesDirRelativ_WIDE, before.mMeasurementsFilesDirRelativ_WIDE);
+}
+
+TEST_F(SelectionWindow, AnOpenListViewPausesTheWatchers) {
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  auto files = FilesDialog(window);
+  files->mDataFilesList->setCurrentCell(0, 1);
+  files->OpenCurrentFile();
+  QWidget* view = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->isVisible() && w->windowModality() == Qt::ApplicationModal && w->parentWidget() == files.get()) view = w;
+  }
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(files->Watcher(false)->IsSuspended());
+  EXPECT_TRUE(files->Watcher(true)->IsSuspended());
+  view->close();
+  // An unreadable file is named, and no list opens.
+  ASSERT_TRUE(mDir.write(QStringLiteral("mea/abc.mea"), "not a record file"));
+  {
+    TBoxAnswerer ok(tkbOK);
+    files->mDataFilesList->setCurrentCell(0, 1);
+    files->OpenCurrentFile();
+    ASSERT_EQ(ok.mTexts.size(), 1);
+    EXPECT_TRUE(ok.mTexts[0].contains(QStringLiteral("abc.mea")));
+  }
+  ASSERT_TRUE(WaitFor([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return !files->Watcher(false)->IsSuspended();
+  }));
+  EXPECT_FALSE(files->Watcher(true)->IsSuspended());
+}
+
+TEST_F(SelectionWindow, ObjectsAndSortingWriteBackOnOkOnly) {
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  window.Settings().mData.mPCF_MaxDistance = 12.4;
+  {
+    TDialogSelectionObjects objects(&window, window.Config());
+    EXPECT_EQ(objects.mEditPFDistance->text(), QStringLiteral("12"));
+    objects.mObjectList->setItem(0, 1, new QTableWidgetItem(QStringLiteral("rp spot")));
+    objects.accept();
+  }
+  EXPECT_DOUBLE_EQ(window.Settings().mData.mPCF_MaxDistance, 12.4) << "a distance shown rounded stays as stored";
+  EXPECT_EQ(window.Settings().mObjects.mObjectList[0].mObjectCode, QStringLiteral("RP SPO"));
+  {
+    TDialogSelectionObjects objects(&window, window.Config());
+    objects.mEditPFDistance->setText(QStringLiteral("180.5"));
+    EXPECT_FALSE(objects.mButtonOk->isEnabled());
+    objects.mEditPFDistance->setText(QStringLiteral("180"));
+    EXPECT_TRUE(objects.mButtonOk->isEnabled());
+    objects.reject();
+  }
+  {
+    TDialogSelectionSorting sorting(&window, window.Config());
+    sorting.mRadio[2]->setChecked(true);
+    sorting.reject();
+  }
+  EXPECT_EQ(window.Settings().mData.mSortingType, _NoSorting);
+  {
+    TDialogSelectionSorting sorting(&window, window.Config());
+    sorting.mRadio[3]->setChecked(true);
+    EXPECT_TRUE(sorting.mBtnDefExtSortCrit->isEnabled());
+    sorting.accept();
+  }
+  EXPECT_EQ(window.Settings().mData.mSortingType, _ExtendedSorting);
+}
+
+TEST_F(SelectionWindow, FurtherFiltersEditChannelsAndTheMeasurerCode) {
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  {
+    TDialogSelectionChannels channels(&window, window.Config());
+    for (int i = 0; i < 5; ++i) channels.AddChannel();
+    channels.SwitchRange(4, 1);
+    const auto& list = channels.Settings().mChannels.mChannelList;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(list[size_t(i)]->mData.mUse, i >= 1 && i <= 4) << i;
+    channels.ToggleAll();
+    for (const auto& c : list) EXPECT_TRUE(c->mData.mUse) << "one off: all on";
+    channels.mMeasurerCodeEdit->setText(QStringLiteral("M\u00e4R"));
+    EXPECT_FALSE(channels.mButtonOK->isEnabled());
+    channels.mMeasurerCodeEdit->setText(QStringLiteral("MAR"));
+    EXPECT_TRUE(channels.mButtonOK->isEnabled());
+    channels.mRadioButtonWithoutThisChannels->setChecked(true);
+    channels.accept();
+  }
+  EXPECT_EQ(window.Settings().mChannels.mChannelList.size(), 5u);
+  EXPECT_FALSE(window.Settings().mChannels.mData.mSelectAllListElemnts);
+  EXPECT_EQ(window.Settings().mObjects.mData.mMeasurerCode, QStringLiteral("MAR"));
+  {
+    TDialogSelectionChannels channels(&window, window.Config());
+    channels.DeleteAllChannels(false);
+    channels.reject();
+  }
+  EXPECT_EQ(window.Settings().mChannels.mChannelList.size(), 5u) << "Cancel keeps them";
+}
+
+TEST_F(SelectionWindow, StoresOnlyWhatWasTyped) {
+  Global().mModData.mData.mModLongNull = 123.46;
+  {
+    TDialogSelection window(nullptr, *mConfig, nullptr);
+    EXPECT_EQ(window.mEditL0->text(), QStringLiteral("123.5"));
+  }
+  EXPECT_DOUBLE_EQ(Global().mModData.mData.mModLongNull, 123.46);
+  {
+    TDialogSelection window(nullptr, *mConfig, nullptr);
+    window.mEditL0->setText(QStringLiteral("10"));
+    emit window.mEditL0->textEdited(window.mEditL0->text());
+  }
+  EXPECT_DOUBLE_EQ(Global().mModData.mData.mModLongNull, 10.0);
+}
+
+TEST_F(SelectionWindow, PageUpMovesTheDatesByApparitions) {
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  TObjectPositionModificationData& m = window.Settings().mModData.mData;
+  m.mSelJDFrom = 2459000.5;
+  m.mSelJDTo = 2459300.5;
+  double from = m.mSelJDFrom, to = m.mSelJDTo, middle = (from + to) / 2.0;
+  ASSERT_TRUE(GetApparition(_Jupiter, 0, from, middle, to));
+  ASSERT_TRUE(window.StepApparition(0));
+  EXPECT_NEAR(m.mSelJDFrom, from, 1.0);
+  EXPECT_NEAR(m.mSelJDTo, to, 1.5);
+  double from10 = m.mSelJDFrom, to10 = m.mSelJDTo, middle10 = (from10 + to10) / 2.0;
+  ASSERT_TRUE(GetApparition(_Jupiter, 2, from10, middle10, to10));
+  ASSERT_TRUE(window.StepApparition(2));
+  EXPECT_NEAR(m.mSelJDFrom, from10, 1.0);
+  m.mSelJDFrom = 2487000.5;
+  m.mSelJDTo = 2487300.5;
+  EXPECT_FALSE(window.StepApparition(2)) << "ten apparitions beyond the range";
+  EXPECT_DOUBLE_EQ(m.mSelJDFrom, 2487000.5);
+}
+
+TEST_F(SelectionWindow, RunWithStopAsksAndStopsOnYesOnly) {
+  QString listed;
+  TRecordChooserServices services;
+  services.probe = [](TPlanet, const QString&, bool, bool) { return TRecordFileProbe{true, 1, _Jupiter}; };
+  services.openList = [&listed](const QString& fileName, bool, int, bool) { listed = fileName; };
+  SetRecordChooserServices(TRecordChooserKind::Selections, services);
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  {
+    auto files = FilesDialog(window);
+    files->ToggleAllFiles();
+    files->accept();
+  }
+  window.mEditSelFileName->setText(Output());
+  ASSERT_TRUE(window.IsValid()) << window.StatusText().toStdString();
+  {
+    TBoxAnswerer yes(tkbYes);  // open the list at the end
+    window.mStartSelektion->click();
+    EXPECT_TRUE(QFileInfo::exists(Output()));
+    EXPECT_EQ(listed, Output()) << "the selection list opens on the new file";
+  }
+  EXPECT_EQ(mSounds, QList<int>{int(TProgramSound::kChimes)});
+  for (const TTaliskorButton stopAnswer : {tkbNo, tkbYes}) {
+    const QDateTime earlier = QFileInfo(Output()).lastModified();
+    QThread::msleep(20);
+    std::atomic<bool> inHook{false}, release{false};
+    window.Engine().SetBeforeReplaceHook([&] {
+      inHook = true;
+      while (!release) QThread::msleep(5);
+      return true;
+    });
+    // The overwrite question, Stop and its question, and the final question.
+    TBoxAnswerer answers(tkbYes);
+    QTimer stopper;
+    bool stopped = false;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+      auto* progress = qobject_cast<TProgressWindow*>(QApplication::activeModalWidget());
+      if (!progress || !inHook || stopped) return;
+      stopped = true;
+      EXPECT_FALSE(window.close()) << "closing is refused while the run goes on";
+      answers.mAnswer = stopAnswer;
+      progress->StopButton()->click();
+      // Stop's question has been answered when click returns.
+      answers.mAnswer = tkbNo;
+      release = true;
+    });
+    stopper.start(20);
+    window.StartSelektionClick();
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(window.IsRunning());
+    if (stopAnswer == tkbYes) {
+      EXPECT_EQ(QFileInfo(Output()).lastModified(), earlier) << "Yes stops and leaves the earlier file";
+    } else {
+      EXPECT_NE(QFileInfo(Output()).lastModified(), earlier) << "No goes on and replaces it";
+    }
+    window.Engine().SetBeforeReplaceHook({});
+  }
+}
+
+TEST_F(SelectionWindow, AnExceptionOfTheRunIsShownAndLeavesTheWindowIdle) {
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  {
+    auto files = FilesDialog(window);
+    files->ToggleAllFiles();
+    files->accept();
+  }
+  window.mEditSelFileName->setText(Output());
+  window.Engine().SetBeforeReplaceHook([]() -> bool { throw std::runtime_error("disk on fire"); });
+  TBoxAnswerer ok(tkbOK);
+  window.StartSelektionClick();
+  ASSERT_EQ(ok.mTexts.size(), 1);
+  EXPECT_EQ(ok.mTexts[0], mConfig->GetIDString(_DlgSelection95));
+  EXPECT_EQ(window.RetStr(), mConfig->GetIDString(_DlgSelection95));
+  EXPECT_FALSE(window.IsRunning());
+  EXPECT_TRUE(window.mStartSelektion->isEnabled());
+  EXPECT_TRUE(window.mButtonSelectDataFiles->isEnabled());
+  EXPECT_FALSE(QFileInfo::exists(Output()));
+}
+
+TEST_F(SelectionWindow, PasteTakesTheChosenDriftInTheModifiedSystem) {
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  window.mSpinEditSystem->setValue(2);
+  SetDriftPicker([](QWidget*, const TDriftPickRequest& request) {
+    EXPECT_EQ(request.viewType, _OnlyLongitudes);
+    TDriftPick pick;
+    pick.drift = std::make_unique<TClassClipboardDriftData>(_Jupiter);
+    pick.drift->setLongDrift(QStringLiteral("RS"), QStringLiteral("S3"), 2459000.3, 2458000.5, 2460000.5, 40.0, -0.5,
+                             2, 0.0, 0.0, QString(), 3);
+    return pick;
+  });
+  window.PasteDriftData();
+  SetDriftPicker({});
+  const TObjectPositionModificationData& m = window.Settings().mModData.mData;
+  EXPECT_DOUBLE_EQ(m.mModLongNull, 40.0);
+  EXPECT_DOUBLE_EQ(m.mModDriftDegPerDay, -0.5);
+  EXPECT_EQ(window.mEditL0->text(), QStringLiteral("40.0"));
+  EXPECT_EQ(window.mMaskEditDateRef->text(), mConfig->GetDatumStr(2459000.3));
+  window.ResetDriftData();
+  EXPECT_DOUBLE_EQ(m.mModLongNull, 0.0);
+  EXPECT_DOUBLE_EQ(m.mModDriftDegPerDay, 0.0);
+}
+
+TEST_F(SelectionWindow, ShiftClickSwitchesOnTheRangeFromTheFirstRow) {
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  auto files = FilesDialog(window);
+  files->show();
+  QTableWidget* grid = files->mDataFilesList;
+  const auto click = [grid](int row, Qt::KeyboardModifiers mods) {
+    const QPointF at = grid->visualItemRect(grid->item(row, 1)).center();
+    const QPointF global = grid->viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, mods);
+    QApplication::sendEvent(grid->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, mods);
+    QApplication::sendEvent(grid->viewport(), &release);
+  };
+  const auto key = [](QWidget* to, int code, const QString& text = QString()) {
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+    QApplication::sendEvent(to, &press);
+  };
+  click(1, Qt::NoModifier);
+  click(4, Qt::ShiftModifier);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(files->Files()[size_t(i)]->mData.mUse, i >= 1 && i <= 4) << i;
+  click(5, Qt::ShiftModifier);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(files->Files()[size_t(i)]->mData.mUse, i >= 1) << i;
+  key(grid, Qt::Key_F10);
+  for (const auto& e : files->Files()) EXPECT_TRUE(e->mData.mUse);
+  key(grid, Qt::Key_F10);
+  for (const auto& e : files->Files()) EXPECT_FALSE(e->mData.mUse);
+  key(files->mEditGoToObserver, Qt::Key_D, QStringLiteral("d"));
+  EXPECT_EQ(files->mEditGoToObserver->text(), QStringLiteral("d"));
+  EXPECT_EQ(grid->item(files->CurrentIndex(), 1)->text(), QStringLiteral("DEF"));
+}
+
+TEST_F(SelectionWindow, OutputNamesOfOldFormatsTakeTheirShortForm) {
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  window.SetChosenOutputFile(mDir.path() + QStringLiteral("averylongname.sel"));
+  EXPECT_EQ(QFileInfo(window.mEditSelFileName->text()).fileName(), QStringLiteral("averylon.sel"));
+  EXPECT_EQ(QFileInfo(window.mEditSelFileName->text()).absolutePath() + QLatin1Char('/'), mDir.path());
+  EXPECT_TRUE(window.IsValid());
+  window.SetChosenOutputFile(mDir.path() + QStringLiteral("averylongname.wse"));
+  EXPECT_EQ(QFileInfo(window.mEditSelFileName->text()).fileName(), QStringLiteral("averylongname.wse"));
+}
+
+TEST_F(SelectionWindow, SettingsFilesPreviewTheirOutputAndItsLog) {
+  TClassConfigSelection& s = Global();
+  s.mSelectionsFileRelativ_WIDE = ToStoredPath(Output());
+  s.mComment_WIDE = QStringLiteral("Oval BA 2020");
+  const QString ses = mDir.path() + QStringLiteral("p.ses");
+  ASSERT_TRUE(s.SaveData(ses));
+  TClassSelectionSettingsPreviewGenerator preview(*mConfig);
+  QString text;
+  ASSERT_TRUE(preview.FillPreviewText(ses, text));
+  EXPECT_TRUE(text.contains(QStringLiteral("Oval BA 2020")));
+  EXPECT_TRUE(text.contains(mConfig->GetIDString(_DlgSelection44)));
+  EXPECT_FALSE(preview.IsLogFileValid(ses)) << "no selection file yet";
+  TClassConfigSelection saturn(_Saturn);
+  const QString other = mDir.path() + QStringLiteral("s.ses");
+  ASSERT_TRUE(saturn.SaveData(other));
+  ASSERT_TRUE(preview.FillPreviewText(other, text));
+  EXPECT_TRUE(text.contains(mConfig->PlanetName(_Saturn)));
+  EXPECT_FALSE(preview.IsLogFileValid(other));
+  EXPECT_FALSE(preview.FillPreviewText(mDir.path() + QStringLiteral("mea/abc.mea"), text));
+  EXPECT_TRUE(text.isEmpty());
+
+  // After a run the selection file and its log exist.
+  s.mData.mUseMeasurementsFiles = true;
+  s.mMeasurementsFilesDirRelativ_WIDE = ToStoredPath(mDir.path() + QStringLiteral("mea"));
+  auto e = std::make_unique<TClassSelFilesListElement>();
+  e->mFileType = _ftTaliskorMea;
+  e->mFileName_WIDE = QStringLiteral("abc.mea");
+  e->mData.mUse = true;
+  s.mDataFilesList.push_back(std::move(e));
+  TClassSelection engine(*mConfig);
+  TProgress progress;
+  ASSERT_EQ(engine.doIt(true, progress).mStatus, TSelectionResult::kDone);
+  EXPECT_TRUE(preview.IsLogFileValid(ses));
+}
+
+TEST_F(SelectionWindow, SettingsFilesThatDoNotLoadOrSaveAreNamed) {
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  window.Settings().mComment_WIDE = QStringLiteral("kept");
+  TClassConfigSelection saturn(_Saturn);
+  const QString other = mDir.path() + QStringLiteral("saturn.ses");
+  ASSERT_TRUE(saturn.SaveData(other));
+  ASSERT_TRUE(mDir.write(QStringLiteral("damaged.ses"), "**SES**"));
+  const QString unwritable = mDir.path() + QStringLiteral("no/such/folder/x.ses");
+  TBoxAnswerer ok(tkbOK);
+  EXPECT_FALSE(window.LoadSettingsFile(other));
+  EXPECT_FALSE(window.LoadSettingsFile(mDir.file(QStringLiteral("damaged.ses"))));
+  EXPECT_FALSE(window.SaveSettingsFile(unwritable));
+  const TClassConfig& c = *mConfig;
+  ASSERT_EQ(ok.mTexts.size(), 3);
+  EXPECT_EQ(ok.mTexts[0], c.GetIDString(_DlgSelection05) + other +
+                              FormatText(c.GetIDString(_DlgSelection06a), {c.PlanetName(_Saturn)}));
+  EXPECT_EQ(ok.mTexts[1],
+            c.GetIDString(_DlgSelection05) + mDir.file(QStringLiteral("damaged.ses")) + c.GetIDString(_DlgSelection06));
+  EXPECT_EQ(ok.mTexts[2], c.GetIDString(_DlgSelection13) + unwritable + c.GetIDString(_DlgSelection14));
+  EXPECT_EQ(window.Settings().mComment_WIDE, QStringLiteral("kept"));
+  EXPECT_TRUE(window.Config().Data(_Jupiter).mSelectionSettingsFileNameRelativ_WIDE.isEmpty());
+}
+
+TEST_F(SelectionWindow, MacroRunsSettingsFilesAndReportsInItsText) {
+  TClassConfigSelection& s = Global();
+  s.mData.mUseMeasurementsFiles = true;
+  s.mMeasurementsFilesDirRelativ_WIDE = ToStoredPath(mDir.path() + QStringLiteral("mea"));
+  s.mSelectionsFileRelativ_WIDE = ToStoredPath(Output());
+  auto e = std::make_unique<TClassSelFilesListElement>();
+  e->mFileType = _ftTaliskorMea;
+  e->mFileName_WIDE = QStringLiteral("abc.mea");
+  e->mData.mUse = true;
+  s.mDataFilesList.push_back(std::move(e));
+  const QString ses = mDir.path() + QStringLiteral("run.ses");
+  ASSERT_TRUE(s.SaveData(ses));
+  s.ResetData();
+
+  bool cancel = false;
+  {
+    TDialogSelection window(nullptr, *mConfig, nullptr, ses, true);
+    window.ExecuteMacro(&cancel);
+    EXPECT_EQ(window.RetStr(), QString());
+  }
+  EXPECT_TRUE(QFileInfo::exists(Output()));
+  EXPECT_EQ(RelativeToAbsolutePath(Global().mSelectionsFileRelativ_WIDE), Output()) << "the macro's settings stay";
+  EXPECT_EQ(RelativeToAbsolutePath(mConfig->Data(_Jupiter).mSelectionSettingsFileNameRelativ_WIDE), ses);
+
+  TClassConfigSelection saturn(_Saturn);
+  const QString other = mDir.path() + QStringLiteral("saturn.ses");
+  ASSERT_TRUE(saturn.SaveData(other));
+  {
+    TDialogSelection window(nullptr, *mConfig, nullptr, other, true);
+    window.ExecuteMacro(&cancel);
+    EXPECT_EQ(window.RetStr(), mConfig->GetIDString(_DlgSelection05) + other + mConfig->GetIDString(_DlgSelection06));
+  }
+  Global().mSelectionsFileRelativ_WIDE = ToStoredPath(mDir.path() + QStringLiteral("a.txt"));
+  const QString bad = mDir.path() + QStringLiteral("bad.ses");
+  ASSERT_TRUE(Global().SaveData(bad));
+  {
+    TDialogSelection window(nullptr, *mConfig, nullptr, bad, true);
+    window.ExecuteMacro(&cancel);
+    EXPECT_EQ(window.RetStr(), mConfig->GetIDString(_DlgGraphic89));
+  }
+  EXPECT_FALSE(cancel);
+}
+
+}  // namespace
