@@ -4,6 +4,7 @@
 #include "base/system_helpers.h"
 #include "base/text_format.h"
 #include "numerics/angles.h"
+#include "records/file_types.h"
 #include "settings/config.h"
 #include "settings/config_derotation_of_images.h"
 #include "settings/config_derotation_of_rgb_frames.h"
@@ -472,4 +473,26 @@ std::unique_ptr<TClassSettingsFileToExecuteAbstract> CreateMacroEntry(int type, 
       return std::make_unique<TClassDriftExtractionAveragesSettingsFileToExecute>(planet);
     default: return nullptr;
   }
+}
+
+int MacroEntryTypeOfFile(const QString& fileName) {
+  static const struct {
+    TTaliskorFileType kind;
+    TMacroEntryType type;
+  } kinds[] = {
+      {_ftPcKIRVASpd, _MacroSelection},           {_ftPcDOLTASps, _MacroSelection},
+      {_ftTaliskorSes, _MacroSelection},          {_ftPcKIRVAGpd, _MacroDriftChart},
+      {_ftPcDOLTAGps, _MacroDriftChart},          {_ftTaliskorGrs, _MacroDriftChart},
+      {_ftPcKIRVAMpd, _MacroPositionalAverages},  {_ftPcDOLTAMps, _MacroPositionalAverages},
+      {_ftTaliskorAvs, _MacroPositionalAverages}, {_ftPcKIRVAFpd, _MacroErrorComputation},
+      {_ftTaliskorEcs, _MacroErrorComputation},   {_ftTaliskorDes, _MacroDriftExtraction},
+      {_ftTaliskorDas, _MacroDriftExtractionAverages}, {_ftTaliskorMcs, _MacroMapComputation},
+      {_ftTaliskorIcs, _MacroDeRotationOfRGBFrames},   {_ftTaliskorDrs, _MacroDeRotationOfVideoStreams},
+      {_ftTaliskorIcm, _MacroDeRotationOfImages},
+  };
+  const TTaliskorFileType kind = GetFileTypeFromFileName(fileName);
+  for (const auto& k : kinds) {
+    if (k.kind == kind) return k.type;
+  }
+  return -1;
 }
