@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -134,6 +135,10 @@ void TDialogEditMacroNew::BuildControls() {
   outputLayout->addWidget(mCheckShowOutputFile);
 
   mPanel = BuildDriftChartPanel();
+  // The window keeps its shape while the chart options are hidden.
+  QSizePolicy keep = mPanel->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);
+  mPanel->setSizePolicy(keep);
   mStatusBar = new QLabel(this);
   QFont bold = mStatusBar->font();
   bold.setBold(true);
@@ -153,13 +158,15 @@ void TDialogEditMacroNew::BuildControls() {
   buttons->addWidget(mButtonOK);
   buttons->addWidget(mButtonCancel);
   buttons->addWidget(mButtonHelp);
-  auto* bottom = new QHBoxLayout();
-  bottom->addWidget(mPanel, 1);
-  bottom->addLayout(buttons);
+  // The buttons beside the list, the chart options below both: narrow
+  // enough for a small screen at a large scale.
+  auto* middle = new QHBoxLayout();
+  middle->addWidget(mSettingsFilesList, 1);
+  middle->addLayout(buttons);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
-  layout->addWidget(mSettingsFilesList, 1);
-  layout->addLayout(bottom);
+  layout->addLayout(middle, 1);
+  layout->addWidget(mPanel);
   layout->addWidget(mStatusBar);
 
   mKeys = new TKeyPreview(this, [this](QWidget* target, QKeyEvent* key) { return HandleKey(target, key); });
@@ -300,8 +307,16 @@ void TDialogEditMacroNew::SetDialogTexts() {
                                                     mEditStepDrift})
     w->setFont(numberFont);
 
+  // The number edits hold their longest texts: a date, a signed latitude, a drift.
+  const QFontMetrics numbers(numberFont);
+  const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + numbers.averageCharWidth() * 2;
+  for (QLineEdit* edit : {mMaskEditDateFrom, mMaskEditDateTo})
+    edit->setMinimumWidth(numbers.horizontalAdvance(QStringLiteral("0000/00/00")) + frame);
+  for (QLineEdit* edit : {mEditLatFrom, mEditLatTo, mEditLatInterval, mEditLatStep, mEditFromDrift, mEditToDrift,
+                          mEditStepDrift})
+    edit->setMinimumWidth(numbers.horizontalAdvance(QStringLiteral("-000.0000")) + frame);
+
   const double scale = mConfig.GetScaleFactor();
-  setMinimumSize(int(std::lround(640 * scale)), int(std::lround(480 * scale)));
   mSettingsFilesList->verticalHeader()->setDefaultSectionSize(
       std::max(int(std::lround(scale * 18)), mSettingsFilesList->fontMetrics().height() + 4));
   mSettingsFilesList->setColumnWidth(0, int(std::lround(30 * scale)));
@@ -349,6 +364,14 @@ void TDialogEditMacroNew::SetDialogTexts() {
   mCheckCenterDriftCharts->setText(text(_DlgEditMacro21));
   for (QLabel* unit : mDriftUnits) unit->setText(text(DriftPerMonth() ? _DlgSelection61 : _DlgSelection60));
   mSettingsFilesList->setHorizontalHeaderLabels({text(_DlgEditMacro22), text(_DlgEditMacro23)});
+
+  // The layout keeps the window as large as its controls need, whatever the
+  // fonts; it opens at least at its designed size, with room for the chart options.
+  const bool panelHidden = mPanel->isHidden();
+  mPanel->setHidden(false);
+  resize(size().expandedTo(QSize(int(std::lround(640 * scale)), int(std::lround(480 * scale))))
+             .expandedTo(sizeHint()));
+  mPanel->setHidden(panelHidden);
 }
 
 bool TDialogEditMacroNew::DriftPerMonth() const {
