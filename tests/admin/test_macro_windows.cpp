@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -159,6 +160,17 @@ TEST_F(MacroWindowTest, ARunFromTheMenuCountsWritesItsProtocolAndIsOfferedAgainA
   EXPECT_TRUE(runner->ExecuteButton()->isEnabled());
   EXPECT_TRUE(runner->windowTitle().endsWith(QStringLiteral("  night")));
 
+  // Edit opens the editor on the file, modal.
+  QString editorTitle;
+  QTimer::singleShot(0, [&] {
+    if (auto* e = qobject_cast<TDialogEditMacroNew*>(QApplication::activeModalWidget())) {
+      editorTitle = e->windowTitle();
+      e->ButtonCancelClick();
+    }
+  });
+  runner->EditButton()->click();
+  EXPECT_EQ(editorTitle, FormatText(Text(_DlgEditMacro01), {"night"}));
+
   WriteMacro(macroFile, {mFolder.file("*.ses"), mFolder.file("*.avs"), mFolder.file("a.ses")}, {true, true, false});
   runner->ButtonExecuteClick();
   EXPECT_TRUE(runner->IsRunning());
@@ -270,6 +282,21 @@ TEST_F(MacroWindowTest, AFileThatIsNoMacroOfTheBodyIsRefusedAndAskedForAgain) {
   EXPECT_EQ(boxes.seen()[0].text, FormatText(Text(_DlgConverting_15), {mFolder.file("saturn.tkm")}));
   EXPECT_EQ(dialogs.requests().size(), 2u);  // the dialog opened again, then was cancelled
   EXPECT_TRUE(runner->MacroFileName().isEmpty());
+}
+
+TEST_F(MacroWindowTest, AMacroFileOpenedByItsNameOpensTheRunnerOnIt) {
+  const QString macroFile = mFolder.file("dropped.TKM");
+  WriteMacro(macroFile, {mFolder.file("a.ses")});
+  EXPECT_TRUE(mWindow->OpenFileByExtension(macroFile));
+  TDialogExecuteMacroNew* runner = nullptr;
+  ASSERT_TRUE(testutil::WaitFor([&] {
+    for (QMdiSubWindow* sub : mWindow->MdiArea()->subWindowList()) {
+      if (auto* r = qobject_cast<TDialogExecuteMacroNew*>(sub->widget())) runner = r;
+    }
+    return runner != nullptr;
+  }));
+  EXPECT_EQ(runner->MacroFileName(), macroFile);
+  EXPECT_TRUE(runner->ExecuteButton()->isEnabled());
 }
 
 // ---------------------------------------------------------------- the editor
