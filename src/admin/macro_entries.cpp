@@ -137,7 +137,8 @@ void TClassSettingsFileToExecuteAbstract::WriteEntryHead(TBinaryWriter& file, co
 }
 
 QStringList TClassSettingsFileToExecuteAbstract::MatchingFiles() const {
-  return FindMatchingEntries(RelativeToAbsolutePath(mSettigsFileToExecuteRelativ_WIDE));
+  // Resolved in the data folder of the entry's body, whatever body the program shows meanwhile.
+  return FindMatchingEntries(PlanetRelativeToAbsolutePath(mSettigsFileToExecuteRelativ_WIDE, mPlanetPrivate));
 }
 
 int TClassSettingsFileToExecuteAbstract::GetNumberOfProcessesToExecute() const {
@@ -155,7 +156,7 @@ bool TClassSettingsFileToExecuteAbstract::Execute(TMacroRun& run, bool overwrite
   const QStringList files = MatchingFiles();
   if (files.isEmpty()) {
     run.mProtocol.AddLine(FormatText(run.mConfig.GetIDString(_ExecuteMacro17),
-                                     {RelativeToAbsolutePath(mSettigsFileToExecuteRelativ_WIDE)}));
+                                     {PlanetRelativeToAbsolutePath(mSettigsFileToExecuteRelativ_WIDE, GetPlanet())}));
     return true;
   }
   for (const QString& file : files) {
@@ -375,7 +376,7 @@ bool TClassDriftChartSettingsFileToExecute::Execute(TMacroRun& run, bool overwri
     // A step that is not positive would never end the loops.
     ++run.mErrors;
     run.mProtocol.AddLine(FormatText(run.mConfig.GetIDString(_ExecuteMacroStepNotPositive),
-                                     {RelativeToAbsolutePath(mSettigsFileToExecuteRelativ_WIDE)}));
+                                     {PlanetRelativeToAbsolutePath(mSettigsFileToExecuteRelativ_WIDE, GetPlanet())}));
     return true;
   }
   for (const QString& file : MatchingFiles()) {
@@ -433,7 +434,7 @@ bool TClassDriftChartSettingsFileToExecute::Execute(TMacroRun& run, bool overwri
           run.mProgress.Step();
           const bool ok = result.mSucceeded && result.mText.isEmpty();
           if (ok && !run.mProgress.Stopped()) {
-            run.mProtocol.AddLine(QStringLiteral("  > ") + RelativeToAbsolutePath(stepName));
+            run.mProtocol.AddLine(QStringLiteral("  > ") + PlanetRelativeToAbsolutePath(stepName, GetPlanet()));
           } else if (!ok && !failed) {
             // The file's status is its first failure, not its last chart's.
             failed = true;

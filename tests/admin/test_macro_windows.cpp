@@ -299,6 +299,33 @@ TEST_F(MacroWindowTest, AMacroFileOpenedByItsNameOpensTheRunnerOnIt) {
   EXPECT_TRUE(runner->ExecuteButton()->isEnabled());
 }
 
+TEST_F(MacroWindowTest, ARunKeepsTheBodyAndDataFolderOfItsWindowWhenTheProgramSwitches) {
+  TMacroTools tools;
+  tools.mRun[_MacroSelection] = [](const QString&, bool, TProgress&) { return TMacroToolResult{true, {}}; };
+  TDialogExecuteMacroNew::SetTools(tools);
+  const QString jupiterFolder = mWindow->Config()->GetDataPath(_Jupiter);
+  SaveSelectionSettings(jupiterFolder + "jupiter.ses");
+  const QString macroFile = mFolder.file("bodies.tkm");
+  TClassConfigMacroExecution macro(_Jupiter);
+  macro.mMacroList.push_back(CreateMacroEntry(_MacroSelection, _Jupiter));
+  macro.mMacroList[0]->mSettigsFileToExecuteRelativ_WIDE = QStringLiteral("jupiter.ses");  // in the data folder
+  ASSERT_TRUE(macro.SaveData(macroFile));
+  mWindow->Config()->Data(_Jupiter).mMacroFileNameRelativ_WIDE = macroFile;
+  TDialogExecuteMacroNew* runner = OpenRunner(*mWindow);
+  ASSERT_NE(runner, nullptr);
+  // Saturn keeps its files elsewhere.
+  mWindow->Config()->Data(_Saturn).mDataPathRelativ_WIDE = mFolder.path();
+  ASSERT_TRUE(mWindow->RunMenuCommand(QStringLiteral("Saturn1")));
+  ASSERT_NE(mWindow->Config()->GetDataPath(_Saturn), jupiterFolder);
+  runner->ButtonExecuteClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !runner->IsRunning(); }));
+  EXPECT_EQ(MemoLines(*runner).value(0), jupiterFolder + "jupiter.ses ... " + Text(_ExecuteMacro11));
+  EXPECT_TRUE(runner->close());
+  // Stored relative to Jupiter's data folder when the window goes.
+  const QString stored = AbsoluteToPlanetRelativePath(macroFile, _Jupiter);
+  EXPECT_TRUE(testutil::WaitFor([&] { return mWindow->Config()->Data(_Jupiter).mMacroFileNameRelativ_WIDE == stored; }));
+}
+
 // ---------------------------------------------------------------- the editor
 
 class MacroEditorTest : public MacroWindowTest {

@@ -414,7 +414,7 @@ void TDialogEditMacroNew::FillGridRow(int row) {
   QTableWidgetItem* name = mSettingsFilesList->item(row - 1, 1);
   if (const TClassSettingsFileToExecuteAbstract* entry = EntryOfRow(row)) {
     mark->setData(Qt::CheckStateRole, entry->IsActive() ? Qt::Checked : Qt::Unchecked);
-    name->setText(RelativeToAbsolutePath(entry->mSettigsFileToExecuteRelativ_WIDE));
+    name->setText(PlanetRelativeToAbsolutePath(entry->mSettigsFileToExecuteRelativ_WIDE, mBody));
   } else {
     mark->setData(Qt::CheckStateRole, QVariant());
     name->setText(QString());
@@ -660,7 +660,7 @@ void TDialogEditMacroNew::ChooseSettingsFiles(bool add) {
   request.mTitle = mConfig.GetIDString(_DlgEditMacro46);
   request.mInitialFolder = mConfig.GetDataPath(mBody);
   if (current && !current->mSettigsFileToExecuteRelativ_WIDE.trimmed().isEmpty()) {
-    const QString absolute = RelativeToAbsolutePath(current->mSettigsFileToExecuteRelativ_WIDE);
+    const QString absolute = PlanetRelativeToAbsolutePath(current->mSettigsFileToExecuteRelativ_WIDE, mBody);
     request.mInitialFolder = ExtractFilePath(absolute);
     if (!add) request.mFileName = absolute;
   }
@@ -672,7 +672,7 @@ void TDialogEditMacroNew::ChooseSettingsFiles(bool add) {
     size_t insertAt = size_t(startRow);
     for (const QString& name : names) {
       if (!add) {
-        current->mSettigsFileToExecuteRelativ_WIDE = AbsoluteToRelativePath(name);
+        current->mSettigsFileToExecuteRelativ_WIDE = AbsoluteToPlanetRelativePath(name, mBody);
         break;
       }
       auto entry = CreateMacroEntry(MacroEntryTypeOfFile(name), mBody);
@@ -681,7 +681,7 @@ void TDialogEditMacroNew::ChooseSettingsFiles(bool add) {
                      FormatText(mConfig.GetIDString(_DlgProgramSettings18), {name}));
         continue;
       }
-      entry->mSettigsFileToExecuteRelativ_WIDE = AbsoluteToRelativePath(name);
+      entry->mSettigsFileToExecuteRelativ_WIDE = AbsoluteToPlanetRelativePath(name, mBody);
       // Behind the current entry, in the order chosen.
       list.insert(list.begin() + std::ptrdiff_t(std::min(insertAt, list.size())), std::move(entry));
       ++insertAt;

@@ -139,7 +139,7 @@ TDialogExecuteMacroNew::TDialogExecuteMacroNew(QWidget* parent, TClassConfig& gl
   if (IsRealPlanet(mBody)) {
     const QString last = mConfig->Data(mBody).mMacroFileNameRelativ_WIDE.trimmed();
     if (!last.isEmpty()) {
-      const QString absolute = RelativeToAbsolutePath(last);
+      const QString absolute = PlanetRelativeToAbsolutePath(last, mBody);
       if (IsMacroOfBody(absolute)) mEditMacroFileName->setText(absolute);
     }
   }
@@ -309,7 +309,7 @@ void TDialogExecuteMacroNew::SetMacroFileName(const QString& fileName) {
 
 void TDialogExecuteMacroNew::StoreLastMacroFile() {
   if (!IsRealPlanet(mBody)) return;
-  const QString relative = MacroFileName().isEmpty() ? QString() : AbsoluteToRelativePath(MacroFileName());
+  const QString relative = MacroFileName().isEmpty() ? QString() : AbsoluteToPlanetRelativePath(MacroFileName(), mBody);
   mConfig->Data(mBody).mMacroFileNameRelativ_WIDE = relative;
   mGlobalConfig.Data(mBody).mMacroFileNameRelativ_WIDE = relative;
 }
