@@ -89,9 +89,12 @@ class TDialogEditMacroNew : public QDialog {
 
  private:
   void BuildControls();
+  void LayOutControls();
   QWidget* BuildDriftChartPanel();
   void Connect();
   void SetDialogTexts();
+  void SetDriftChartFonts();
+  void SetDriftChartTexts();
   bool HandleKey(QWidget* target, QKeyEvent* key);
 
   TClassSettingsFileToExecuteAbstract* EntryOfRow(int row) const;
