@@ -4,6 +4,7 @@
 #include "base/system_helpers.h"
 #include "base/text_format.h"
 #include "numerics/angles.h"
+#include "records/file_types.h"
 #include "settings/config.h"
 #include "settings/config_derotation_of_images.h"
 #include "settings/config_derotation_of_rgb_frames.h"
@@ -136,7 +137,8 @@ void TClassSettingsFileToExecuteAbstract::WriteEntryHead(TBinaryWriter& file, co
 }
 
 QStringList TClassSettingsFileToExecuteAbstract::MatchingFiles() const {
-  return FindMatchingEntries(RelativeToAbsolutePath(mSettigsFileToExecuteRelativ_WIDE));
+  // Resolved in the data folder of the entry's body, whatever body the program shows meanwhile.
+  return FindMatchingEntries(PlanetRelativeToAbsolutePath(mSettigsFileToExecuteRelativ_WIDE, mPlanetPrivate));
 }
 
 int TClassSettingsFileToExecuteAbstract::GetNumberOfProcessesToExecute() const {
@@ -154,7 +156,7 @@ bool TClassSettingsFileToExecuteAbstract::Execute(TMacroRun& run, bool overwrite
   const QStringList files = MatchingFiles();
   if (files.isEmpty()) {
     run.mProtocol.AddLine(FormatText(run.mConfig.GetIDString(_ExecuteMacro17),
-                                     {RelativeToAbsolutePath(mSettigsFileToExecuteRelativ_WIDE)}));
+                                     {PlanetRelativeToAbsolutePath(mSettigsFileToExecuteRelativ_WIDE, GetPlanet())}));
     return true;
   }
   for (const QString& file : files) {
@@ -374,7 +376,7 @@ bool TClassDriftChartSettingsFileToExecute::Execute(TMacroRun& run, bool overwri
     // A step that is not positive would never end the loops.
     ++run.mErrors;
     run.mProtocol.AddLine(FormatText(run.mConfig.GetIDString(_ExecuteMacroStepNotPositive),
-                                     {RelativeToAbsolutePath(mSettigsFileToExecuteRelativ_WIDE)}));
+                                     {PlanetRelativeToAbsolutePath(mSettigsFileToExecuteRelativ_WIDE, GetPlanet())}));
     return true;
   }
   for (const QString& file : MatchingFiles()) {
@@ -432,7 +434,7 @@ bool TClassDriftChartSettingsFileToExecute::Execute(TMacroRun& run, bool overwri
           run.mProgress.Step();
           const bool ok = result.mSucceeded && result.mText.isEmpty();
           if (ok && !run.mProgress.Stopped()) {
-            run.mProtocol.AddLine(QStringLiteral("  > ") + RelativeToAbsolutePath(stepName));
+            run.mProtocol.AddLine(QStringLiteral("  > ") + PlanetRelativeToAbsolutePath(stepName, GetPlanet()));
           } else if (!ok && !failed) {
             // The file's status is its first failure, not its last chart's.
             failed = true;
@@ -472,4 +474,26 @@ std::unique_ptr<TClassSettingsFileToExecuteAbstract> CreateMacroEntry(int type, 
       return std::make_unique<TClassDriftExtractionAveragesSettingsFileToExecute>(planet);
     default: return nullptr;
   }
+}
+
+int MacroEntryTypeOfFile(const QString& fileName) {
+  static const struct {
+    TTaliskorFileType kind;
+    TMacroEntryType type;
+  } kinds[] = {
+      {_ftPcKIRVASpd, _MacroSelection},           {_ftPcDOLTASps, _MacroSelection},
+      {_ftTaliskorSes, _MacroSelection},          {_ftPcKIRVAGpd, _MacroDriftChart},
+      {_ftPcDOLTAGps, _MacroDriftChart},          {_ftTaliskorGrs, _MacroDriftChart},
+      {_ftPcKIRVAMpd, _MacroPositionalAverages},  {_ftPcDOLTAMps, _MacroPositionalAverages},
+      {_ftTaliskorAvs, _MacroPositionalAverages}, {_ftPcKIRVAFpd, _MacroErrorComputation},
+      {_ftTaliskorEcs, _MacroErrorComputation},   {_ftTaliskorDes, _MacroDriftExtraction},
+      {_ftTaliskorDas, _MacroDriftExtractionAverages}, {_ftTaliskorMcs, _MacroMapComputation},
+      {_ftTaliskorIcs, _MacroDeRotationOfRGBFrames},   {_ftTaliskorDrs, _MacroDeRotationOfVideoStreams},
+      {_ftTaliskorIcm, _MacroDeRotationOfImages},
+  };
+  const TTaliskorFileType kind = GetFileTypeFromFileName(fileName);
+  for (const auto& k : kinds) {
+    if (k.kind == kind) return k.type;
+  }
+  return -1;
 }

@@ -235,3 +235,7 @@ class TClassDriftChartSettingsFileToExecute : public TClassSettingsFileToExecute
 
 // A new entry of the given type for the body; null for a type not in the table.
 std::unique_ptr<TClassSettingsFileToExecuteAbstract> CreateMacroEntry(int type, TPlanet planet);
+
+// The entry type a settings file gets from its kind (older parameter files
+// included); -1 for a kind that no entry takes.
+int MacroEntryTypeOfFile(const QString& fileName);

@@ -37,6 +37,7 @@
 #include "lists/ui/dialog_file_allocation.h"
 #include "views/ui/column_dialogs.h"
 #include "viewer/ui/image_view_openers.h"
+#include "admin/ui/macro_runner_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -219,8 +220,8 @@ void TDialogHauptfenster::FormDestroy() {
 }
 
 bool TDialogHauptfenster::FormCloseQuery() {
-  // Refused while the model data file is being replaced.
-  return ModelDataUpdateAllowsClose();
+  // Refused while the model data file is being replaced or a macro runs.
+  return ModelDataUpdateAllowsClose() && !TDialogExecuteMacroNew::AnyRunInProgress();
 }
 
 void TDialogHauptfenster::closeEvent(QCloseEvent* event) {
@@ -332,6 +333,7 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   });
   mCommands.insert(QStringLiteral("ImageMeasurement"), [this] { OpenImageMeasurementWindow(false); });
   mCommands.insert(QStringLiteral("Selektion"), [this] { TDialogSelection::Open(*mConfig, mClipboard.get()); });
+  mCommands.insert(QStringLiteral("Makro"), [this] { TDialogExecuteMacroNew::ShowForCurrentBody(*mConfig); });
   mCommands.insert(QStringLiteral("VideoViewer"), [this] { ::VideoViewerClick(this, *mConfig); });
   mCommands.insert(QStringLiteral("ImageViewer"), [this] { ::ImageViewerClick(this, *mConfig); });
   mCommands.insert(QStringLiteral("SystemClose"), [this] { SystemCloseClick(); });
@@ -460,6 +462,9 @@ void TDialogHauptfenster::SwitchLanguage(TProgrammSprache language) {
   }
   SetMenuCaptions();
   for (QMdiSubWindow* c : ChildWindows()) if (auto* e = dynamic_cast<TDialogEphemeriden*>(c->widget())) e->Repaint();
+  for (QMdiSubWindow* c : ChildWindows()) {
+    if (auto* r = dynamic_cast<TDialogExecuteMacroNew*>(c->widget())) r->Repaint();
+  }
   for (QMdiSubWindow* c : ChildWindows()) {
     if (auto* m = dynamic_cast<TDialogImageMeasurements*>(c->widget())) m->RefreshFromGlobalConfig();
     if (auto* s = dynamic_cast<TDialogSelection*>(c->widget())) s->Repaint();

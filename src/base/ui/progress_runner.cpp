@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <climits>
 #include <exception>
 
 namespace {
@@ -110,4 +112,66 @@ bool RunWithProgress(QWidget* parent, const QString& caption, TProgress& progres
   delete worker;
   if (failure) std::rethrow_exception(failure);
   return !progress.Stopped();
+}
+
+TWindowProgressRunner::TWindowProgressRunner(QObject* parent, TProgress& progress, QProgressBar* bar)
+    : QObject(parent), mProgress(progress), mBar(bar) {
+  mTimer = new QTimer(this);
+  mTimer->setInterval(100);
+  connect(mTimer, &QTimer::timeout, this, [this] {
+    Refresh();
+    if (mOnTick) mOnTick();
+  });
+}
+
+TWindowProgressRunner::~TWindowProgressRunner() {
+  if (!mWorker) return;
+  mProgress.RequestStop();
+  mWorker->wait();
+  delete mWorker;
+}
+
+bool TWindowProgressRunner::Start(std::function<void()> work, std::function<void()> onTick,
+                                  std::function<void()> onDone) {
+  if (mWorker) return false;
+  mProgress.Reset();
+  mFailure = nullptr;
+  mOnTick = std::move(onTick);
+  mOnDone = std::move(onDone);
+  mWorker = QThread::create([this, work = std::move(work)] {
+    try {
+      work();
+    } catch (...) {
+      mFailure = std::current_exception();
+    }
+  });
+  // finished is emitted on the worker; the queued call runs in the window's thread.
+  connect(mWorker, &QThread::finished, this, &TWindowProgressRunner::Finish, Qt::QueuedConnection);
+  Refresh();
+  mWorker->start();
+  mTimer->start();
+  return true;
+}
+
+void TWindowProgressRunner::Refresh() {
+  if (!mBar) return;
+  const int64_t maximum = mProgress.Maximum();
+  mBar->setRange(0, int(std::clamp<int64_t>(maximum, 0, INT_MAX)));
+  mBar->setValue(int(std::clamp<int64_t>(mProgress.Position(), 0, mBar->maximum())));
+}
+
+void TWindowProgressRunner::Finish() {
+  if (!mWorker) return;
+  mWorker->wait();
+  delete mWorker;
+  mWorker = nullptr;
+  mTimer->stop();
+  Refresh();
+  // A work that never knew its length leaves an empty bar, not a busy one.
+  if (mBar && mBar->maximum() == 0) mBar->setRange(0, 1);
+  if (mOnTick) mOnTick();
+  // The handler may start the next work: take it out first.
+  const std::function<void()> done = std::move(mOnDone);
+  mOnTick = nullptr;
+  if (done) done();
 }

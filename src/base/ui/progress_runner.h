@@ -9,11 +9,13 @@
 #include <QDialog>
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QThread;
 class QTimer;
 class TDialogEnvironment;
 
@@ -62,3 +64,37 @@ class TProgressWindow : public QDialog {
 bool RunWithProgress(QWidget* parent, const QString& caption, TProgress& progress, const std::function<void()>& work,
                      const TDialogEnvironment* config = nullptr, std::function<QString()> statusText = {},
                      std::function<bool()> confirmStop = {});
+
+// The window-bound form: for a window with its own progress bar and Stop
+// button, which stays usable while the work runs on a worker thread. The
+// runner polls the progress into the bar, calls onTick on the window's thread
+// at every poll and onDone there once the work has returned. Destroying the
+// runner asks a running work to stop and waits for it.
+class TWindowProgressRunner : public QObject {
+  Q_OBJECT
+
+ public:
+  // bar may be null; the runner belongs to parent (the window).
+  TWindowProgressRunner(QObject* parent, TProgress& progress, QProgressBar* bar);
+  ~TWindowProgressRunner() override;
+
+  // Starts work after resetting the progress; false (nothing started) while
+  // a work runs. An exception of the work ends it and is kept in Failure().
+  bool Start(std::function<void()> work, std::function<void()> onTick, std::function<void()> onDone);
+  bool Running() const { return mWorker != nullptr; }
+  void RequestStop() { mProgress.RequestStop(); }
+  std::exception_ptr Failure() const { return mFailure; }
+  // Shows the progress in the bar as it is now.
+  void Refresh();
+
+ private:
+  void Finish();
+
+  TProgress& mProgress;
+  QProgressBar* mBar;
+  QTimer* mTimer = nullptr;
+  QThread* mWorker = nullptr;
+  std::function<void()> mOnTick;
+  std::function<void()> mOnDone;
+  std::exception_ptr mFailure;
+};

@@ -1,0 +1,532 @@
+// The macro runner and the macro editor, driven as a user would: from the
+// main menu, with stand-in tools, answered file dialogs and message boxes.
+
+#include "admin/ui/macro_editor.h"
+#include "admin/ui/macro_runner_window.h"
+#include "app/ui/main_window.h"
+#include "base/paths.h"
+#include "base/text_format.h"
+#include "base/ui/file_dialog.h"
+#include "base/ui/sound_player.h"
+#include "frame_test_util.h"
+#include "settings/config.h"
+#include "settings/config_graphic.h"
+#include "settings/config_selection.h"
+#include "test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QKeyEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <thread>
+
+namespace {
+
+using frametest::BoxAnswerer;
+using frametest::PortableRun;
+using frametest::ProgramFolder;
+
+// Answers the file dialogs in order with the files given.
+class DialogAnswers {
+ public:
+  DialogAnswers() {
+    SetFileDialogHook([this](TFileDialogRequest& r) {
+      mRequests.push_back(r);
+      if (mAnswers.empty()) return false;
+      r.mFiles = mAnswers.front();
+      mAnswers.pop_front();
+      return true;
+    });
+  }
+  ~DialogAnswers() { SetFileDialogHook(nullptr); }
+  void Then(const QStringList& files) { mAnswers.push_back(files); }
+  const std::vector<TFileDialogRequest>& requests() const { return mRequests; }
+
+ private:
+  std::deque<QStringList> mAnswers;
+  std::vector<TFileDialogRequest> mRequests;
+};
+
+class Chimes {
+ public:
+  Chimes() {
+    SetProgramSoundHook([this](TProgramSound s) {
+      if (s == TProgramSound::kChimes) ++mCount;
+    });
+  }
+  ~Chimes() { SetProgramSoundHook(nullptr); }
+  int count() const { return mCount; }
+
+ private:
+  int mCount = 0;
+};
+
+TDialogExecuteMacroNew* OpenRunner(TDialogHauptfenster& w) {
+  EXPECT_TRUE(w.RunMenuCommand(QStringLiteral("Makro")));
+  for (QMdiSubWindow* sub : w.MdiArea()->subWindowList()) {
+    if (auto* r = qobject_cast<TDialogExecuteMacroNew*>(sub->widget())) return r;
+  }
+  return nullptr;
+}
+
+QStringList MemoLines(const TDialogExecuteMacroNew& r) {
+  return r.MemoProtocol()->toPlainText().split(QLatin1Char('\n'));
+}
+
+void SaveSelectionSettings(const QString& fileName) {
+  TClassConfigSelection settings(_Jupiter);
+  ASSERT_TRUE(settings.SaveData(fileName));
+}
+
+// A macro of Jupiter holding one selection entry per pattern.
+void WriteMacro(const QString& fileName, const QStringList& patterns, const QList<bool>& active = {}) {
+  TClassConfigMacroExecution macro(_Jupiter);
+  for (qsizetype i = 0; i < patterns.size(); ++i) {
+    auto entry = CreateMacroEntry(_MacroSelection, _Jupiter);
+    entry->mSettigsFileToExecuteRelativ_WIDE = AbsoluteToRelativePath(patterns[i]);
+    entry->SetActive(active.value(i, true));
+    macro.mMacroList.push_back(std::move(entry));
+  }
+  ASSERT_TRUE(macro.SaveData(fileName));
+}
+
+class MacroWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mWindow = std::make_unique<TDialogHauptfenster>();
+    ASSERT_TRUE(mWindow->RunMenuCommand(QStringLiteral("Jupiter1")));
+    for (const char* name : {"a.ses", "b.ses", "c.ses"}) SaveSelectionSettings(mFolder.file(QLatin1String(name)));
+  }
+  void TearDown() override {
+    TDialogExecuteMacroNew::SetTools({});
+    if (mWindow) mWindow->close();
+  }
+  QString Text(TStringID id) const { return mWindow->Config()->GetIDString(id); }
+
+  ProgramFolder mProgram;
+  PortableRun mPortable;
+  testutil::TempFolder mFolder;
+  std::unique_ptr<TDialogHauptfenster> mWindow;
+  Chimes mChimes;
+};
+
+TEST_F(MacroWindowTest, ARunFromTheMenuCountsWritesItsProtocolAndIsOfferedAgainAfterARestart) {
+  // Stand-in selection tool: opens a window on the user-interface thread, as
+  // the real tools do, and fails for b.ses.
+  QStringList runs;
+  bool onGuiThread = true;
+  TMacroTools tools;
+  tools.mRun[_MacroSelection] = MacroToolOnGuiThread([&](const QString& file, bool, TProgress&) {
+    onGuiThread = onGuiThread && QThread::currentThread() == qApp->thread();
+    QWidget toolWindow;
+    toolWindow.show();
+    runs << ExtractFileName(file);
+    TMacroToolResult r;
+    r.mSucceeded = !file.endsWith(QLatin1String("b.ses"));
+    if (!r.mSucceeded) r.mText = QStringLiteral("no selection written");
+    return r;
+  });
+  TDialogExecuteMacroNew::SetTools(tools);
+
+  TDialogExecuteMacroNew* runner = OpenRunner(*mWindow);
+  ASSERT_NE(runner, nullptr);
+  EXPECT_FALSE(runner->ExecuteButton()->isEnabled());
+  EXPECT_FALSE(runner->EditButton()->isEnabled());
+
+  // A new name creates the empty macro at once, with the default extension.
+  DialogAnswers dialogs;
+  dialogs.Then({mFolder.file("night")});
+  runner->ButtonNewMacroFileClick();
+  const QString macroFile = mFolder.file("night.tkm");
+  EXPECT_EQ(runner->MacroFileName(), macroFile);
+  EXPECT_EQ(QFileInfo(macroFile).size(), 24);
+  EXPECT_TRUE(runner->ExecuteButton()->isEnabled());
+  EXPECT_TRUE(runner->windowTitle().endsWith(QStringLiteral("  night")));
+
+  // Edit opens the editor on the file, modal.
+  QString editorTitle;
+  QTimer::singleShot(0, [&] {
+    if (auto* e = qobject_cast<TDialogEditMacroNew*>(QApplication::activeModalWidget())) {
+      editorTitle = e->windowTitle();
+      e->ButtonCancelClick();
+    }
+  });
+  runner->EditButton()->click();
+  EXPECT_EQ(editorTitle, FormatText(Text(_DlgEditMacro01), {"night"}));
+
+  WriteMacro(macroFile, {mFolder.file("*.ses"), mFolder.file("*.avs"), mFolder.file("a.ses")}, {true, true, false});
+  runner->ButtonExecuteClick();
+  EXPECT_TRUE(runner->IsRunning());
+  EXPECT_FALSE(runner->close());  // refused while running
+  ASSERT_TRUE(testutil::WaitFor([&] { return !runner->IsRunning(); }));
+
+  EXPECT_TRUE(onGuiThread);
+  EXPECT_EQ(runs, QStringList({"a.ses", "b.ses", "c.ses"}));
+  EXPECT_EQ(runner->ProgressBar()->maximum(), 3);
+  EXPECT_EQ(mChimes.count(), 1);
+  const QStringList memo = MemoLines(*runner);
+  const QStringList expectedBody = {
+      mFolder.file("a.ses") + " ... " + Text(_ExecuteMacro11),
+      mFolder.file("b.ses") + " ... no selection written",
+      mFolder.file("c.ses") + " ... " + Text(_ExecuteMacro11),
+      FormatText(Text(_ExecuteMacro17), {mFolder.file("*.avs")}),
+      QString(),
+      FormatText(Text(_ExecuteMacro09), {"3"}),
+      FormatText(Text(_ExecuteMacro10), {"1"}),
+      QString(78, QLatin1Char('-')),
+      QString(),
+  };
+  EXPECT_EQ(memo, expectedBody);
+  const QStringList& protocol = runner->ProtocolFile();
+  ASSERT_GE(protocol.size(), 7 + 4 + 5);
+  EXPECT_TRUE(protocol[0].startsWith(QStringLiteral("Taliskor "))) << protocol[0].toStdString();
+  EXPECT_EQ(protocol[3], mWindow->Config()->GetIDStringWithoutUnderline(_ExecuteMacro02) + " " + macroFile);
+  EXPECT_EQ(protocol.mid(7, 4), expectedBody.mid(0, 4));
+  EXPECT_EQ(protocol.last(), FormatText(Text(_ExecuteMacro10), {"1"}));
+  EXPECT_TRUE(runner->SaveProtocolButton()->isEnabled());
+
+  // Saved as UTF-8 with byte-order mark and CR LF.
+  dialogs.Then({mFolder.file("night protocol")});
+  runner->ButtonSaveProtocolClick();
+  const QByteArray saved = mFolder.read("night protocol.txt");
+  ASSERT_TRUE(saved.startsWith("\xEF\xBB\xBF"));
+  EXPECT_EQ(saved.count("\r\n"), protocol.size());
+  EXPECT_EQ(saved.count('\n'), protocol.size());
+
+  // A second run: the memo keeps both, the protocol only the second.
+  runner->ButtonExecuteClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !runner->IsRunning(); }));
+  EXPECT_EQ(MemoLines(*runner).size(), 2 * expectedBody.size());
+  EXPECT_EQ(runner->ProtocolFile().size(), protocol.size());
+  EXPECT_EQ(mChimes.count(), 2);
+
+  // Closing keeps the macro as the body's last; a new start offers it again.
+  EXPECT_TRUE(runner->close());
+  mWindow->close();
+  mWindow.reset();
+  mWindow = std::make_unique<TDialogHauptfenster>();
+  TDialogExecuteMacroNew* again = OpenRunner(*mWindow);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->MacroFileName(), macroFile);
+  EXPECT_FALSE(again->IsFinished());
+  EXPECT_FALSE(again->SaveProtocolButton()->isEnabled());
+}
+
+TEST_F(MacroWindowTest, StopInTheSecondOfThreeEndsTheMacroAndTheWindowClosesAgain) {
+  std::atomic<int> started{0};
+  TMacroTools tools;
+  tools.mRun[_MacroSelection] = [&](const QString&, bool, TProgress& stop) {
+    if (++started == 2) {
+      // Works until it is asked to stop.
+      while (!stop.Stopped()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      return TMacroToolResult{};
+    }
+    return TMacroToolResult{true, {}};
+  };
+  TDialogExecuteMacroNew::SetTools(tools);
+  const QString macroFile = mFolder.file("stop.tkm");
+  WriteMacro(macroFile, {mFolder.file("*.ses"), mFolder.file("a.ses")});
+  mWindow->Config()->Data(_Jupiter).mMacroFileNameRelativ_WIDE = AbsoluteToRelativePath(macroFile);
+  TDialogExecuteMacroNew* runner = OpenRunner(*mWindow);
+  ASSERT_NE(runner, nullptr);
+  ASSERT_EQ(runner->MacroFileName(), macroFile);
+
+  runner->ButtonExecuteClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return started == 2; }));
+  EXPECT_EQ(runner->CancelButton()->text(), Text(_ExecuteMacro15));
+  EXPECT_FALSE(mWindow->close());  // the frame waits for the macro too
+  runner->CancelButton()->click();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !runner->IsRunning(); }));
+  EXPECT_EQ(started, 2);
+  const QStringList memo = MemoLines(*runner);
+  ASSERT_GE(memo.size(), 5);
+  EXPECT_EQ(memo[1], mFolder.file("b.ses") + " ... ");
+  EXPECT_EQ(memo[2], QString());
+  EXPECT_EQ(memo[3], Text(_ExecuteMacro07));
+  EXPECT_TRUE(memo.contains(FormatText(Text(_ExecuteMacro10), {"1"})));
+  EXPECT_EQ(mChimes.count(), 1);
+  EXPECT_EQ(runner->CancelButton()->text(), Text(_DlgConverting_16));
+  EXPECT_TRUE(runner->close());
+}
+
+TEST_F(MacroWindowTest, AFileThatIsNoMacroOfTheBodyIsRefusedAndAskedForAgain) {
+  TClassConfigMacroExecution saturn(_Saturn);
+  ASSERT_TRUE(saturn.SaveData(mFolder.file("saturn.tkm")));
+  mWindow->Config()->Data(_Jupiter).mMacroFileNameRelativ_WIDE = AbsoluteToRelativePath(mFolder.file("saturn.tkm"));
+  TDialogExecuteMacroNew* runner = OpenRunner(*mWindow);
+  ASSERT_NE(runner, nullptr);
+  EXPECT_TRUE(runner->MacroFileName().isEmpty());
+  DialogAnswers dialogs;
+  dialogs.Then({mFolder.file("saturn.tkm")});
+  BoxAnswerer boxes;
+  boxes.ThenClick(tkbOK);
+  runner->ButtonNewMacroFileClick();
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_EQ(boxes.seen()[0].text, FormatText(Text(_DlgConverting_15), {mFolder.file("saturn.tkm")}));
+  EXPECT_EQ(dialogs.requests().size(), 2u);  // the dialog opened again, then was cancelled
+  EXPECT_TRUE(runner->MacroFileName().isEmpty());
+}
+
+TEST_F(MacroWindowTest, AMacroFileOpenedByItsNameOpensTheRunnerOnIt) {
+  const QString macroFile = mFolder.file("dropped.TKM");
+  WriteMacro(macroFile, {mFolder.file("a.ses")});
+  EXPECT_TRUE(mWindow->OpenFileByExtension(macroFile));
+  TDialogExecuteMacroNew* runner = nullptr;
+  ASSERT_TRUE(testutil::WaitFor([&] {
+    for (QMdiSubWindow* sub : mWindow->MdiArea()->subWindowList()) {
+      if (auto* r = qobject_cast<TDialogExecuteMacroNew*>(sub->widget())) runner = r;
+    }
+    return runner != nullptr;
+  }));
+  EXPECT_EQ(runner->MacroFileName(), macroFile);
+  EXPECT_TRUE(runner->ExecuteButton()->isEnabled());
+}
+
+TEST_F(MacroWindowTest, ARunKeepsTheBodyAndDataFolderOfItsWindowWhenTheProgramSwitches) {
+  TMacroTools tools;
+  tools.mRun[_MacroSelection] = [](const QString&, bool, TProgress&) { return TMacroToolResult{true, {}}; };
+  TDialogExecuteMacroNew::SetTools(tools);
+  const QString jupiterFolder = mWindow->Config()->GetDataPath(_Jupiter);
+  SaveSelectionSettings(jupiterFolder + "jupiter.ses");
+  const QString macroFile = mFolder.file("bodies.tkm");
+  TClassConfigMacroExecution macro(_Jupiter);
+  macro.mMacroList.push_back(CreateMacroEntry(_MacroSelection, _Jupiter));
+  macro.mMacroList[0]->mSettigsFileToExecuteRelativ_WIDE = QStringLiteral("jupiter.ses");  // in the data folder
+  ASSERT_TRUE(macro.SaveData(macroFile));
+  mWindow->Config()->Data(_Jupiter).mMacroFileNameRelativ_WIDE = macroFile;
+  TDialogExecuteMacroNew* runner = OpenRunner(*mWindow);
+  ASSERT_NE(runner, nullptr);
+  // Saturn keeps its files elsewhere.
+  mWindow->Config()->Data(_Saturn).mDataPathRelativ_WIDE = mFolder.path();
+  ASSERT_TRUE(mWindow->RunMenuCommand(QStringLiteral("Saturn1")));
+  ASSERT_NE(mWindow->Config()->GetDataPath(_Saturn), jupiterFolder);
+  runner->ButtonExecuteClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !runner->IsRunning(); }));
+  EXPECT_EQ(MemoLines(*runner).value(0), jupiterFolder + "jupiter.ses ... " + Text(_ExecuteMacro11));
+  EXPECT_TRUE(runner->close());
+  // Stored relative to Jupiter's data folder when the window goes.
+  const QString stored = AbsoluteToPlanetRelativePath(macroFile, _Jupiter);
+  EXPECT_TRUE(testutil::WaitFor([&] { return mWindow->Config()->Data(_Jupiter).mMacroFileNameRelativ_WIDE == stored; }));
+}
+
+// ---------------------------------------------------------------- the editor
+
+class MacroEditorTest : public MacroWindowTest {
+ protected:
+  QString MacroPath() const { return mFolder.file("edit.tkm"); }
+  std::unique_ptr<TDialogEditMacroNew> Editor() {
+    return std::make_unique<TDialogEditMacroNew>(nullptr, *mWindow->Config(), MacroPath());
+  }
+  QStringList Names(TDialogEditMacroNew& e) {
+    QStringList names;
+    for (const auto& entry : e.Macro().mMacroList)
+      names << ExtractFileName(RelativeToAbsolutePath(entry->mSettigsFileToExecuteRelativ_WIDE));
+    return names;
+  }
+};
+
+TEST_F(MacroEditorTest, EntriesAreAddedInOrderMovedSwitchedAndSavedByteForByte) {
+  ASSERT_TRUE(TClassConfigMacroExecution(_Jupiter).SaveData(MacroPath()));
+  for (const char* name : {"d.grs", "e.avs", "x.mea", "f.ses", "g.ses"}) mFolder.write(QLatin1String(name), "x");
+  auto editor = Editor();
+  // An empty macro: one empty row, only Add offered.
+  EXPECT_EQ(editor->SettingsFilesList()->rowCount(), 1);
+  editor->PopupMenu()->aboutToShow();
+  EXPECT_TRUE(editor->MenuAction("AddSettings")->isEnabled());
+  for (const char* name : {"EditSetting", "DeleteSettings", "DeActivateSettings", "SettingTop", "SettingDown"})
+    EXPECT_FALSE(editor->MenuAction(name)->isEnabled()) << name;
+
+  DialogAnswers dialogs;
+  BoxAnswerer boxes;
+  boxes.ThenClick(tkbOK);
+  dialogs.Then({mFolder.file("e.avs"), mFolder.file("x.mea"), mFolder.file("d.grs"), mFolder.file("a.ses")});
+  editor->EditSettingClick();  // Edit without an entry adds
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_EQ(boxes.seen()[0].text, FormatText(Text(_DlgProgramSettings18), {mFolder.file("x.mea")}));
+  EXPECT_EQ(Names(*editor), QStringList({"a.ses", "d.grs", "e.avs"}));
+  const auto& list = editor->Macro().mMacroList;
+  EXPECT_EQ(list[0]->Type(), _MacroSelection);
+  EXPECT_EQ(list[1]->Type(), _MacroDriftChart);
+  EXPECT_EQ(list[2]->Type(), _MacroPositionalAverages);
+
+  // Files added behind the first entry keep their order.
+  ASSERT_EQ(editor->CurrentRow(), 1);
+  dialogs.Then({mFolder.file("g.ses"), mFolder.file("f.ses")});
+  editor->AddSettingsClick();
+  EXPECT_EQ(Names(*editor), QStringList({"a.ses", "f.ses", "g.ses", "d.grs", "e.avs"}));
+  EXPECT_EQ(editor->CurrentRow(), 1);
+
+  ASSERT_TRUE(editor->SelectRow(5));
+  editor->SettingTopClick();
+  EXPECT_EQ(editor->CurrentRow(), 1);
+  editor->SettingDownClick();
+  EXPECT_EQ(editor->CurrentRow(), 2);
+  EXPECT_EQ(Names(*editor), QStringList({"a.ses", "e.avs", "f.ses", "g.ses", "d.grs"}));
+  editor->SettingBottomClick();
+  editor->SettingUpClick();
+  EXPECT_EQ(Names(*editor), QStringList({"a.ses", "f.ses", "g.ses", "e.avs", "d.grs"}));
+  EXPECT_EQ(editor->CurrentRow(), 4);
+
+  // Replacing a selection entry's file by a chart file keeps the class.
+  ASSERT_TRUE(editor->SelectRow(2));
+  dialogs.Then({mFolder.file("d.grs")});
+  editor->EditSettingClick();
+  EXPECT_EQ(list[1]->Type(), _MacroSelection);
+  EXPECT_EQ(dialogs.requests().back().mMode, TFileDialogRequest::OpenFile);
+
+  // Space in the list switches the current entry; all on/off.
+  QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+  QApplication::sendEvent(editor->SettingsFilesList(), &space);
+  EXPECT_FALSE(list[1]->IsActive());
+  editor->DeActivateAllSettingsClick();
+  for (const auto& e : list) EXPECT_TRUE(e->IsActive());
+  editor->DeActivateAllSettingsClick();
+  for (const auto& e : list) EXPECT_FALSE(e->IsActive());
+  ASSERT_TRUE(editor->SelectRow(1));
+  editor->DeActivateSettingsClick();
+  editor->CheckOverwrite()->setChecked(false);
+
+  editor->ButtonOKClick();
+  EXPECT_EQ(editor->result(), QDialog::Accepted);
+  const QByteArray saved = mFolder.read("edit.tkm");
+  TClassConfigMacroExecution back(_Jupiter);
+  ASSERT_TRUE(back.LoadData(MacroPath()));
+  ASSERT_EQ(back.mMacroList.size(), 5u);
+  EXPECT_TRUE(back.mMacroList[0]->IsActive());
+  EXPECT_FALSE(back.mMacroList[1]->IsActive());
+  EXPECT_FALSE(back.mData.mOverwriteExistingFiles);
+  EXPECT_EQ(back.mData.mNumberOfEntries, 5);
+  ASSERT_TRUE(back.SaveData(mFolder.file("again.tkm")));
+  EXPECT_EQ(mFolder.read("again.tkm"), saved);
+
+  // Reopened, the editor shows the same list; Cancel leaves the file alone.
+  auto reopened = Editor();
+  EXPECT_EQ(Names(*reopened), QStringList({"a.ses", "d.grs", "g.ses", "e.avs", "d.grs"}));
+  reopened->ButtonCancelClick();
+  EXPECT_EQ(mFolder.read("edit.tkm"), saved);
+}
+
+TEST_F(MacroEditorTest, AMacroThatDidNotLoadIsReplacedOnlyAfterAsking) {
+  mFolder.write(QStringLiteral("edit.tkm"), "not a macro");
+  BoxAnswerer boxes;
+  boxes.ThenClick(tkbOK);  // the load error
+  auto editor = Editor();
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_EQ(boxes.seen()[0].text, FormatText(Text(_DlgConverting_15), {MacroPath()}));
+  boxes.ThenClick(tkbNo);
+  editor->ButtonOKClick();
+  EXPECT_EQ(mFolder.read("edit.tkm"), QByteArray("not a macro"));
+  EXPECT_NE(editor->result(), QDialog::Accepted);
+  boxes.ThenClick(tkbYes);
+  editor->ButtonOKClick();
+  EXPECT_EQ(mFolder.read("edit.tkm").size(), 24);
+}
+
+TEST_F(MacroEditorTest, TheDriftChartOptionsAreCheckedInTheirOrder) {
+  TClassConfigMacroExecution macro(_Jupiter);
+  auto chart = std::make_unique<TClassDriftChartSettingsFileToExecute>(_Jupiter);
+  chart->mSettigsFileToExecuteRelativ_WIDE = AbsoluteToRelativePath(mFolder.file("c.grs"));
+  chart->mDriftChartSettings.mUseDefaultDrift = false;
+  chart->mDriftChartSettings.mDriftFrom = 0.1;
+  chart->mDriftChartSettings.mDriftTo = 0.2;
+  chart->mDriftChartSettings.mDriftStep = 0.1;
+  macro.mMacroList.push_back(std::move(chart));
+  macro.mMacroList.push_back(CreateMacroEntry(_MacroSelection, _Jupiter));
+  ASSERT_TRUE(macro.SaveData(MacroPath()));
+  mWindow->Config()->Data(_Jupiter).mDriftUnit = _DegreePerMonth;
+  auto editor = Editor();
+  ASSERT_TRUE(editor->DriftChartPanel()->isVisibleTo(editor.get()));
+  // Per month: 0.1 degrees per day shows as 3.000; typing 6 stores 0.2.
+  EXPECT_EQ(editor->DriftFrom()->text(), QStringLiteral("3.000"));
+  editor->DriftFrom()->setText(QStringLiteral("6"));
+  editor->DriftTo()->setText(QStringLiteral("9"));
+  editor->StoreAndCheck();
+  auto* stored = static_cast<TClassDriftChartSettingsFileToExecute*>(editor->Macro().mMacroList[0].get());
+  EXPECT_DOUBLE_EQ(stored->mDriftChartSettings.mDriftFrom, 0.2);
+  EXPECT_TRUE(editor->IsValid());
+
+  TClassConfig& c = *mWindow->Config();
+  const struct {
+    const char* what;
+    bool jd, lat, bands, drift;
+    const char *dateFrom, *dateTo, *latFrom, *latTo, *interval, *step, *driftFrom, *driftTo, *driftStep;
+    int message;  // -1: valid
+  } cases[] = {
+      {"all ranges valid, bounds included", true, true, true, true, "2024-01-01", "2024-02-01", "-90", "90", "180",
+       "180", "1", "2", "0.5", -1},
+      {"dates reversed", true, false, false, false, "2024-02-01", "2024-01-01", "", "", "", "", "", "", "", _DlgEditMacro31},
+      {"latitude from not a number", false, true, false, false, "", "", "x", "10", "", "", "", "", "", _DlgEditMacro32},
+      {"latitude from beyond 90", false, true, false, false, "", "", "90.5", "91", "", "", "", "", "", _DlgEditMacro32},
+      {"latitude to beyond 90", false, true, false, false, "", "", "0", "91", "", "", "", "", "", _DlgEditMacro33},
+      {"latitudes equal", false, true, false, false, "", "", "10", "10", "", "", "", "", "", _DlgEditMacro34},
+      {"band width 0", false, true, true, false, "", "", "-30", "30", "0", "10", "", "", "", _DlgEditMacro35},
+      {"band width above 180", false, true, true, false, "", "", "-30", "30", "180.5", "10", "", "", "", _DlgEditMacro35},
+      {"latitude step 0", false, true, true, false, "", "", "-30", "30", "20", "0", "", "", "", _DlgEditMacro36},
+      {"bands over the chart's own range, step negative", false, false, true, false, "", "", "", "", "20", "-2", "",
+       "", "", _DlgEditMacro36},
+      {"drift from not a number", false, false, false, true, "", "", "", "", "", "", "a", "1", "1", _DlgEditMacro37},
+      {"drift to not a number", false, false, false, true, "", "", "", "", "", "", "1", "", "1", _DlgEditMacro38},
+      {"drifts reversed", false, false, false, true, "", "", "", "", "", "", "2", "1", "1", _DlgEditMacro39},
+      {"drift step 0", false, false, false, true, "", "", "", "", "", "", "1", "2", "0", _DlgEditMacro40},
+      {"drift step negative", false, false, false, true, "", "", "", "", "", "", "1", "2", "-3", _DlgEditMacro40},
+  };
+  auto date = [&c](const char* iso) {
+    const QDate d = QDate::fromString(QLatin1String(iso), Qt::ISODate);
+    return c.GetDatumStr(d.toJulianDay() - 0.5);
+  };
+  for (const auto& k : cases) {
+    auto set = [](QCheckBox* box, bool on) {
+      if (box->isChecked() != on) {
+        box->setEnabled(true);
+        box->click();
+      }
+    };
+    set(editor->CheckSpecialJD(), k.jd);
+    set(editor->CheckSpecialLatitudes(), k.lat);
+    set(editor->CheckUseLatSteps(), k.bands);
+    set(editor->CheckUseDriftInterval(), k.drift);
+    if (k.jd) {
+      editor->DateFrom()->setText(date(k.dateFrom));
+      editor->DateTo()->setText(date(k.dateTo));
+    }
+    editor->LatFrom()->setText(QLatin1String(k.latFrom));
+    editor->LatTo()->setText(QLatin1String(k.latTo));
+    editor->LatInterval()->setText(QLatin1String(k.interval));
+    editor->LatStep()->setText(QLatin1String(k.step));
+    editor->DriftFrom()->setText(QLatin1String(k.driftFrom));
+    editor->DriftTo()->setText(QLatin1String(k.driftTo));
+    editor->DriftStep()->setText(QLatin1String(k.driftStep));
+    const QString expected = k.message < 0 ? QString() : c.GetIDString(TStringID(k.message));
+    EXPECT_EQ(editor->StatusMessage(), expected) << k.what;
+    EXPECT_EQ(editor->OKButton()->isEnabled(), k.message < 0) << k.what;
+    // Invalid options keep the row.
+    if (k.message >= 0) {
+      EXPECT_FALSE(editor->SelectRow(2)) << k.what;
+      EXPECT_EQ(editor->CurrentRow(), 1) << k.what;
+    }
+  }
+  // An inactive entry is not checked; the row may change then.
+  editor->DeActivateSettingsClick();
+  EXPECT_TRUE(editor->IsValid());
+  EXPECT_TRUE(editor->SelectRow(2));
+  EXPECT_FALSE(editor->DriftChartPanel()->isVisibleTo(editor.get()));
+}
+
+}  // namespace
