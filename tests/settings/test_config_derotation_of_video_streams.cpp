@@ -313,10 +313,10 @@ TEST(ConfigDeRotationOfVideoStreams, InputPropertiesComeFromTheVideoHeader) {
   EXPECT_TRUE(mono);
   EXPECT_FALSE(big);
   EXPECT_EQ(s.GetOutputVideoType(false, true), _vtSER);
-  EXPECT_EQ(s.GetOutputVideoFileName(false, true), root + QStringLiteral("/2009-08-15-2134_5-DeRot.ser"));
+  EXPECT_EQ(s.GetOutputVideoFileName(false, true), root + QStringLiteral("2009-08-15-2134_5-DeRot.ser"));
   s.mSourceVideoFileNameRelativ_WIDE = QStringLiteral("gone.avi");
   EXPECT_FALSE(s.GetInputVideoProperties(false, mono, big));
   EXPECT_EQ(s.GetOutputVideoType(false, true), _vtAVI);
-  EXPECT_EQ(s.GetOutputVideoFileName(false, true), root + QStringLiteral("/2009-08-15-2134_5-DeRot.avi"));
+  EXPECT_EQ(s.GetOutputVideoFileName(false, true), root + QStringLiteral("2009-08-15-2134_5-DeRot.avi"));
   SetDataPathProvider(TDataPathProvider());
 }
