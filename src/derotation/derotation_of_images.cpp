@@ -256,9 +256,12 @@ bool TClassDeRotationOfImages::RunPass(TPass& pass, bool makeFrames, QString& re
             stack->AddImage48WithWeight(dest);
             if (makeFrames) pass.frames[size_t(i)] = worker.TakeFrame();
             break;
-          case TDeRotatateImagesThread::_NotLoaded:
-            mWarnings.append(FormatText(mConfig.GetIDString(_DlgDeRotationImageLeftOut), {worker.ImageFileName()}));
+          case TDeRotatateImagesThread::_NotLoaded: {
+            // Named once, though a second pass tries it again.
+            const QString text = FormatText(mConfig.GetIDString(_DlgDeRotationImageLeftOut), {worker.ImageFileName()});
+            if (!mWarnings.contains(text)) mWarnings.append(text);
             break;
+          }
           case TDeRotatateImagesThread::_NoMemory: noMemory = true; break;
           case TDeRotatateImagesThread::_Stopped: break;
         }

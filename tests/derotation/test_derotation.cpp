@@ -57,20 +57,6 @@ TEST(DeRotationPixels, SettingsOutsideTheirRangeAreRefusedByName) {
   for (const Case& c : cases) EXPECT_EQ(DeRotationSettingsProblem(config, c.size, c.system), c.expected);
 }
 
-TEST(DeRotationPixels, WeightsStackByTheirShare) {
-  ImageT a, b;
-  ASSERT_TRUE(a.CreateImage(1, 1));
-  ASSERT_TRUE(b.CreateImage(1, 1));
-  a.SetRGBPointWithWeight(0, 0, ImageT::RGBPoint(300, 300, 300), 100);
-  b.SetRGBPointWithWeight(0, 0, ImageT::RGBPoint(600, 600, 600), 50);
-  TImageStack stack(1, 1);
-  stack.AddImage48WithWeight(a);
-  stack.AddImage48WithWeight(b);
-  int64_t p = 0;
-  stack.GetWeightedStackedImage48WithWeight()->GetPoint(0, 0, p);
-  EXPECT_EQ(ImageT::RedValue(p), 400);
-}
-
 TEST(DeRotationPreview, MeridianAtTheReferenceIsVerticalAndOneFarAwayDashed) {
   const auto own = TClassDeRotationOfImages::MeridianSegments(0, 100, 100, 50, 0.93, 1);
   ASSERT_EQ(own.size(), 89u);
@@ -144,7 +130,7 @@ class TDeRotationFixture {
         double v = 1000;
         if (DiskToLonLat(X, Y, p.mDejDeg * M_PI / 180, l1, l2, l3, lat, p.mL01Deg, p.mL02Deg, p.mL03Deg, k,
                          IsLongitudeReversed(mPlanet)))
-          v = SpotValue(std::hypot(Mod180(l2 - SpotLongitudeII()), lat)) +
+          v = mUniform >= 0 ? mUniform : SpotValue(std::hypot(Mod180(l2 - SpotLongitudeII()), lat)) +
               (mTextured ? 9000 * std::sin(l2 * M_PI / 12) * std::cos(lat * M_PI / 9) + 4000 * std::sin(lat * M_PI / 5)
                          : 0.0);
         const auto w = quint16(std::lround(v));
@@ -156,6 +142,8 @@ class TDeRotationFixture {
 
   // Bands and ovals all over the disc, for block matching.
   bool mTextured = false;
+  // A disc of one value instead of the spot (when not negative).
+  double mUniform = -1;
 
  private:
   int mSize;
@@ -278,6 +266,19 @@ TEST(DeRotationEngine, ThreeImagesStackIntoOneSpotWhereThePlainStackShowsThree) 
     stack.AddImage48WithWeight(one);
   }
   EXPECT_EQ(DarkRuns(*stack.GetWeightedStackedImage48WithWeight(), 26000, cx, cy), 3);
+}
+
+TEST(DeRotationEngine, ImagesJoinTheStackByTheirWeights) {
+  TDeRotationFixture f;
+  f.mUniform = 300;
+  f.Add("a", k2000);
+  f.mUniform = 600;
+  f.Add("b", k2000).mData.mWeightingVal = 0.5;
+  TEngineRun run(f.Config());
+  ASSERT_TRUE(run.Compute()) << run.ret.toStdString();
+  int64_t p = 0;
+  run.image->GetPoint(100, 100, p);
+  EXPECT_EQ(ImageT::RedValue(p), (100 * 300 + 50 * 600) / 150);
 }
 
 TEST(DeRotationEngine, ResultsDoNotDependOnTheThreadCount) {
