@@ -25,6 +25,10 @@
 #include "selection/selection_engine.h"
 #include "settings/config.h"
 #include "settings/config_selection.h"
+#include "base/progress.h"
+#include "derotation/derotation_of_images.h"
+#include "imaging/fits_file.h"
+#include "settings/config_derotation_of_images.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -662,3 +666,70 @@ static void Goal_PeriodExport_vs_ReadingPositions(benchmark::State& state) {
   state.counters["written"] = written;
 }
 BENCHMARK(Goal_PeriodExport_vs_ReadingPositions)->Iterations(7)->Unit(benchmark::kMillisecond);
+
+#ifdef TALISKOR_BENCH_OPENCV
+// ---- De-rotation: one measured Jupiter image into a 2000 x 2000 stack ------
+namespace {
+
+struct DeRotationWork {
+  QTemporaryDir dir;
+  TClassConfig config{false, false};
+  TProgress progress;
+  std::unique_ptr<TClassDeRotationOfImages> engine;
+  DeRotationWork() {
+    config.mGlobalData.mApplicationPlanet = _Jupiter;
+    config.SetDataPath(dir.path());
+    TClassConfigDeRotationOfImages& s = *config.Data(_Jupiter).mDeRotationOfImagesConfig;
+    s.ResetData();
+    s.mData.mImageSizeInPixel = 2000;
+    s.mReferenceSystem = 2;
+    const double jd = 2460000.5;
+    TClassConfigImageMeasurement ims(_Jupiter);
+    ims.mData.mPlanet = _Jupiter, ims.mData.mJD = jd, ims.mData.mGLongDeg = 15, ims.mData.mGLatDeg = 50;
+    ims.mData.mUmrandung_xOrg = ims.mData.mUmrandung_yOrg = 499.5, ims.mData.mUmrandung_rOrg = 450;
+    QImage picture(1000, 1000, QImage::Format_RGB888);
+    for (int y = 0; y < 1000; ++y)
+      for (int x = 0; x < 1000; ++x) {
+        const int v = std::hypot(x - 499.5, (y - 499.5) * 1.07) < 450 ? 120 + ((x * 7 + y * 13) & 63) : 8;
+        picture.setPixel(x, y, qRgb(v, v, v));
+      }
+    const QString image = dir.path() + QStringLiteral("/jupiter.bmp"), name = dir.path() + QStringLiteral("/jupiter.ims");
+    picture.save(image);
+    ims.mImageFileNameRelative_WIDE = ToStoredPath(image);
+    ims.SaveData(name);
+    auto e = std::make_unique<TClassDeRotationOfImagesListElement>();
+    e->mImageMeasurementSettingsFileRelativ_WIDE = ToStoredPath(name);
+    s.mImageMeasurementList.push_back(std::move(e));
+    // Ten minutes later: a turn of about 6 degrees.
+    s.mJDRef = jd + 10 / 1440.0;
+    engine = std::make_unique<TClassDeRotationOfImages>(config, progress);
+    engine->calculateImageDescriptionRecord();
+  }
+  void Run() {
+    std::unique_ptr<ImageT> image;
+    std::unique_ptr<TFITSImage> fits;
+    QString ret;
+    engine->computeDerotatedImage(image, fits, false, false, 0, ret);
+    benchmark::DoNotOptimize(image);
+  }
+};
+
+}  // namespace
+
+static void Goal_DeRotation_vs_RemapCubic_OneThread(benchmark::State& state) {
+  DeRotationWork work;
+  TurnedCopy copy;
+  cv::setNumThreads(1);
+  TParallelForLimit limit(1);
+  Paired(state, 4.0, [&] { work.Run(); }, [&] { copy.Anchor(cv::INTER_CUBIC); });
+  cv::setNumThreads(-1);
+}
+BENCHMARK(Goal_DeRotation_vs_RemapCubic_OneThread)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+static void Goal_DeRotation_Threads(benchmark::State& state) {
+  DeRotationWork work;
+  // The source read, the destination and the stack written once.
+  SpeedUp(state, 5.0, size_t(2000) * 2000 * (8 + 32), [&] { work.Run(); });
+}
+BENCHMARK(Goal_DeRotation_Threads)->Iterations(5)->Unit(benchmark::kMillisecond);
+#endif

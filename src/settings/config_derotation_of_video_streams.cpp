@@ -5,7 +5,8 @@
 #include "base/paths.h"
 #include "base/safe_file.h"
 #include "base/system_helpers.h"
-#include "numerics/julian_date.h"
+#include "imaging/avi_reader.h"
+#include "imaging/ser_file.h"
 
 #include <QFileInfo>
 #include <QXmlStreamWriter>
@@ -161,12 +162,10 @@ bool TClassConfigDeRotationOfVideoStreams::GetOutputJD(double& jdRef) const {
 QString TClassConfigDeRotationOfVideoStreams::GetOutputImageFileName() const {
   double jd = 0;
   if (!GetOutputJD(jd)) return QString();
-  int day = 0, month = 0, year = 0, hour = 0, minute = 0, tenth = 0;
-  JDToDateTimeTenths(jd, false, day, month, year, hour, minute, tenth);
-  const QString stamp = QString::asprintf("%.4d-%.2d-%.2d-%.2d%.2d_%1d", year, month, day, hour, minute, tenth);
-  QString observer = mObserver_WIDE;
+  const QString stamp = DateTimeFileName(jd, _ncTaliskor);
+  QString observer = FileNameSafeText(mObserver_WIDE);
   observer.replace(QLatin1Char('-'), QLatin1Char('_'));
-  QString info = mImageInfo_WIDE;
+  QString info = FileNameSafeText(mImageInfo_WIDE);
   info.replace(QLatin1Char('-'), QLatin1Char('_'));
   QString name;
   switch (mData2.mOutputNamingConvention) {
@@ -176,14 +175,7 @@ QString TClassConfigDeRotationOfVideoStreams::GetOutputImageFileName() const {
       if (!info.isEmpty()) name += QLatin1Char('-') + info;
       return name;
     case _ncPVOL:
-      switch (mPlanetPrivate) {
-        case _Jupiter: name = QStringLiteral("j"); break;
-        case _Saturn: name = QStringLiteral("s"); break;
-        case _Uranus: name = QStringLiteral("u"); break;
-        case _Neptune: name = QStringLiteral("n"); break;
-        default: break;
-      }
-      name += stamp;
+      name = PVOLBodyLetter(mPlanetPrivate) + stamp;
       if (!info.isEmpty()) name += QLatin1Char('_') + info;
       if (!observer.isEmpty()) name += QLatin1Char('_') + observer;
       return name;
@@ -191,10 +183,7 @@ QString TClassConfigDeRotationOfVideoStreams::GetOutputImageFileName() const {
   return QString();
 }
 
-QString TClassConfigDeRotationOfVideoStreams::GetOutputStackedImageFileName() const {
-  const QString base = GetOutputImageFileName();
-  const TImageFileType type = mData2.mImageFileType;
-  if (base.isEmpty() || (type != _itPNG && type != _itTIFF && type != _itFITS)) return QString();
+QString TClassConfigDeRotationOfVideoStreams::OutputFolder() const {
   QString folder;
   if (!mDestinationDirRelativ_WIDE.isEmpty()) {
     folder = PlanetRelativeToAbsolutePath(mDestinationDirRelativ_WIDE, mPlanetPrivate);
@@ -203,7 +192,72 @@ QString TClassConfigDeRotationOfVideoStreams::GetOutputStackedImageFileName() co
     folder = video.left(video.lastIndexOf(QLatin1Char('/')) + 1);
   }
   if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-  return folder + base + ImageFileTypeExtension(type);
+  return folder;
+}
+
+QString TClassConfigDeRotationOfVideoStreams::GetOutputStackedImageFileName() const {
+  const QString base = GetOutputImageFileName();
+  const TImageFileType type = mData2.mImageFileType;
+  if (base.isEmpty() || (type != _itPNG && type != _itTIFF && type != _itFITS)) return QString();
+  return OutputFolder() + base + ImageFileTypeExtension(type);
+}
+
+QString TClassConfigDeRotationOfVideoStreams::GetOutputVideoFileName(bool UseOldVideoForWindows,
+                                                                     bool WriteSERFilesVersion2) const {
+  const QString base = GetOutputImageFileName();
+  if (base.isEmpty()) return QString();
+  switch (GetOutputVideoType(UseOldVideoForWindows, WriteSERFilesVersion2)) {
+    case _vtAVI: return OutputFolder() + base + QStringLiteral(".avi");
+    case _vtSER:
+    case _vtSER_RGB_Split: return OutputFolder() + base + QStringLiteral(".ser");
+    default: return QString();
+  }
+}
+
+bool TClassConfigDeRotationOfVideoStreams::GetInputVideoProperties(bool UseOldVideoForWindows, bool& monochrome,
+                                                                   bool& greaterThan2GB) const {
+  const QString name = PlanetRelativeToAbsolutePath(mSourceVideoFileNameRelativ_WIDE, mPlanetPrivate);
+  if (name.isEmpty() || !QFileInfo::exists(name)) return false;
+  switch (GetInputVideoType()) {
+    case _vtAVI: {
+      TAVIReader reader(UseOldVideoForWindows);
+      if (!reader.Open(name)) return false;
+      int32_t width = 0, height = 0;
+      const bool ok = reader.GetFrameInfo(width, height, monochrome);
+      greaterThan2GB = isUncompressedFileSizeGreaterThan2GB(width, height, reader.GetNumberOfFrames(), monochrome);
+      reader.Close();
+      return ok;
+    }
+    case _vtSER: {
+      TClassSERFile ser(name);
+      if (!ser.OpenForRead()) return false;
+      const TSER_Header h = ser.GetHeaderInfo();
+      monochrome = h.mColorID == 0;
+      greaterThan2GB = isUncompressedFileSizeGreaterThan2GB(h.mImageWidth, h.mImageHeight, h.mFrameCount, monochrome);
+      ser.Close();
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+TVideoType TClassConfigDeRotationOfVideoStreams::OutputVideoTypeFor(TVideoType input, bool propertiesRead,
+                                                                    bool monochrome, bool greaterThan2GB,
+                                                                    bool WriteSERFilesVersion2) {
+  if (!propertiesRead) return input;
+  if (input != _vtAVI && input != _vtSER) return _vtNone;
+  if (monochrome) return _vtSER;
+  // Colour: AVI keeps its kind only below the size limit and with version-2 SER files off the table.
+  if (input == _vtAVI && !greaterThan2GB && WriteSERFilesVersion2) return _vtAVI;
+  return _vtSER_RGB_Split;
+}
+
+TVideoType TClassConfigDeRotationOfVideoStreams::GetOutputVideoType(bool UseOldVideoForWindows,
+                                                                    bool WriteSERFilesVersion2) const {
+  bool monochrome = false, greaterThan2GB = false;
+  const bool read = GetInputVideoProperties(UseOldVideoForWindows, monochrome, greaterThan2GB);
+  return OutputVideoTypeFor(GetInputVideoType(), read, monochrome, greaterThan2GB, WriteSERFilesVersion2);
 }
 
 namespace {

@@ -71,17 +71,30 @@ class TClassConfigDeRotationOfVideoStreams : public TClassSerializeableAbstract 
   TVideoType GetInputVideoType() const;
   static bool isUncompressedFileSizeGreaterThan2GB(int64_t width, int64_t height,
                                                    int64_t numberOfFrames, bool monochrome);
+  // Frame size and kind of the source video (AVI or SER); false when it is
+  // missing, of another kind or cannot be read.
+  bool GetInputVideoProperties(bool UseOldVideoForWindows, bool& monochrome, bool& greaterThan2GB) const;
+  // The kind of video a run writes for this input. When the input cannot be
+  // read the input's own kind stands (the name the window shows then only;
+  // a run stops at the unreadable input).
+  TVideoType GetOutputVideoType(bool UseOldVideoForWindows, bool WriteSERFilesVersion2) const;
+  static TVideoType OutputVideoTypeFor(TVideoType input, bool propertiesRead, bool monochrome, bool greaterThan2GB,
+                                       bool WriteSERFilesVersion2);
   // The middle of the capture; false when either end is not set or the start
   // lies after the end.
   bool GetOutputJD(double& jdRef) const;
   // The base name of every output (no folder, no extension): the date-time
-  // stamp "yyyy-mm-dd-hhmm_t" of the reference time with observer and info
-  // text (their "-" turned into "_") by the naming convention; empty without
-  // a reference time.
+  // stamp "yyyy-mm-dd-hhmm_t" of the reference time (for both conventions)
+  // with observer and info text (their "-", separators and control
+  // characters turned into "_") by the naming convention; empty without a
+  // reference time.
   QString GetOutputImageFileName() const;
   // The output folder + base name + ".png", ".tif" or ".fits"; empty for
   // other image types or without a base name.
   QString GetOutputStackedImageFileName() const;
+  // The output folder + base name + ".avi" or ".ser" by the output video
+  // type; empty without a base name or for _vtNone.
+  QString GetOutputVideoFileName(bool UseOldVideoForWindows, bool WriteSERFilesVersion2) const;
 
   TDeRotationOfVideoStreamsSettings mData;
   TDeRotationOfVideoStreamsSettings2 mData2;
@@ -97,6 +110,7 @@ class TClassConfigDeRotationOfVideoStreams : public TClassSerializeableAbstract 
   QString mImageInfo_WIDE;
 
  private:
+  QString OutputFolder() const;
   int32_t DefaultReferenceSystem() const { return mPlanetPrivate == _Venus ? 2 : 1; }
 
   TPlanet mPlanetPrivate;

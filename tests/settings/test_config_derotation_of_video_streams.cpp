@@ -1,6 +1,7 @@
 #include "settings/config_derotation_of_video_streams.h"
 
 #include "base/paths.h"
+#include "imaging/ser_file.h"
 #include "numerics/julian_date.h"
 
 #include "component_settings_test_util.h"
@@ -255,5 +256,67 @@ TEST(ConfigDeRotationOfVideoStreams, OutputNames) {
   s.mData.mSourceVideoToJD = 0;
   EXPECT_TRUE(s.GetOutputImageFileName().isEmpty());
   EXPECT_TRUE(s.GetOutputStackedImageFileName().isEmpty());
+  SetDataPathProvider(TDataPathProvider());
+}
+
+TEST(ConfigDeRotationOfVideoStreams, TypedTextsStayInTheOutputFolder) {
+  TClassConfigDeRotationOfVideoStreams v(_Jupiter);
+  v.mData.mSourceVideoFromJD = DateTimeToJD(2009, 8, 15, 21, 30, false);
+  v.mData.mSourceVideoToJD = DateTimeToJD(2009, 8, 15, 21, 39, false);
+  v.mObserver_WIDE = QStringLiteral("a/../b");
+  v.mImageInfo_WIDE = QStringLiteral("x\\y");
+  EXPECT_EQ(v.GetOutputImageFileName(), QStringLiteral("2009-08-15-2134_5-a_.._b-x_y"));
+  v.mData.mSourceVideoToJD = 0;
+  EXPECT_TRUE(v.GetOutputImageFileName().isEmpty());
+  EXPECT_TRUE(v.GetOutputVideoFileName(false, true).isEmpty());
+}
+
+TEST(ConfigDeRotationOfVideoStreams, OutputVideoTypeFollowsColourSizeAndSerVersion) {
+  using V = TClassConfigDeRotationOfVideoStreams;
+  const bool over2400 = V::isUncompressedFileSizeGreaterThan2GB(640, 480, 2400, false);
+  const bool over2300 = V::isUncompressedFileSizeGreaterThan2GB(640, 480, 2300, false);
+  EXPECT_TRUE(over2400);
+  EXPECT_FALSE(over2300);
+  struct Case {
+    TVideoType input;
+    bool mono, over, serV2;
+    TVideoType expected;
+  } cases[] = {
+      {_vtAVI, true, false, true, _vtSER},    {_vtSER, true, true, false, _vtSER},
+      {_vtAVI, false, over2300, true, _vtAVI}, {_vtAVI, false, false, false, _vtSER_RGB_Split},
+      {_vtAVI, false, over2400, true, _vtSER_RGB_Split}, {_vtSER, false, false, true, _vtSER_RGB_Split},
+  };
+  for (const Case& c : cases) EXPECT_EQ(V::OutputVideoTypeFor(c.input, true, c.mono, c.over, c.serV2), c.expected);
+  EXPECT_EQ(V::OutputVideoTypeFor(_vtAVI, false, false, false, true), _vtAVI);
+}
+
+TEST(ConfigDeRotationOfVideoStreams, InputPropertiesComeFromTheVideoHeader) {
+  testutil::TempFolder dir;
+  const QString root = dir.path();
+  SetDataPathProvider([root](int) { return root; });
+  TSER_Header header{};
+  header.mColorID = 0;
+  header.mImageWidth = 64;
+  header.mImageHeight = 48;
+  header.mPixelDepth = 8;
+  {
+    TClassSERFile ser(root + QStringLiteral("/cap.ser"));
+    ASSERT_TRUE(ser.OpenForWrite(header));
+    ASSERT_TRUE(ser.Close());
+  }
+  Drs s(_Jupiter);
+  s.mData.mSourceVideoFromJD = DateTimeToJD(2009, 8, 15, 21, 30, false);
+  s.mData.mSourceVideoToJD = DateTimeToJD(2009, 8, 15, 21, 39, false);
+  s.mSourceVideoFileNameRelativ_WIDE = QStringLiteral("cap.ser");
+  bool mono = false, big = true;
+  ASSERT_TRUE(s.GetInputVideoProperties(false, mono, big));
+  EXPECT_TRUE(mono);
+  EXPECT_FALSE(big);
+  EXPECT_EQ(s.GetOutputVideoType(false, true), _vtSER);
+  EXPECT_EQ(s.GetOutputVideoFileName(false, true), root + QStringLiteral("2009-08-15-2134_5-DeRot.ser"));
+  s.mSourceVideoFileNameRelativ_WIDE = QStringLiteral("gone.avi");
+  EXPECT_FALSE(s.GetInputVideoProperties(false, mono, big));
+  EXPECT_EQ(s.GetOutputVideoType(false, true), _vtAVI);
+  EXPECT_EQ(s.GetOutputVideoFileName(false, true), root + QStringLiteral("2009-08-15-2134_5-DeRot.avi"));
   SetDataPathProvider(TDataPathProvider());
 }

@@ -1,0 +1,468 @@
+#include "derotation/derotation_of_images.h"
+
+#include "astro/ephemeris_engine.h"
+#include "astro/image_coordinates.h"
+#include "astro/planet_constants.h"
+#include "base/paths.h"
+#include "base/progress.h"
+#include "base/text_format.h"
+#include "derotation/derotation_pixels.h"
+#include "derotation/derotation_worker.h"
+#include "imaging/bitmap_helpers.h"
+#include "imaging/fits_file.h"
+#include "imaging/image_mono16.h"
+#include "imaging/image_stack.h"
+#include "imaging/image_stack_fits.h"
+#include "imaging/image_t.h"
+#include "numerics/angles.h"
+#include "numerics/ellipse.h"
+#include "numerics/parallel_for.h"
+#include "records/config_image_measurement.h"
+#include "settings/config.h"
+#include "settings/config_derotation_of_images.h"
+
+#include <QFileInfo>
+#include <QPainter>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <new>
+
+namespace {
+constexpr double kDeg = M_PI / 180.0;
+// The ends of the valid date window (1583-01-01 and 2100-01-01), swapped.
+constexpr double kFirstValidJD = 2299238.5, kLastValidJD = 2488069.5;
+
+bool Solvable(TFitOutlineFrameType type) {
+  return type == _TransOpt || type == _TransScaleOpt || type == _TransRotScaleOpt;
+}
+
+TStringID FitTypeText(TFitOutlineFrameType type) {
+  static const TStringID kTexts[] = {_DlgImageComputation70, _DlgImageComputation71, _DlgImageComputation72,
+                                     _DlgImageComputation73, _DlgImageComputation74, _DlgImageComputation75,
+                                     _DlgImageComputation76};
+  return kTexts[std::clamp(int(type), 0, 6)];
+}
+}  // namespace
+
+// The objects of one run, shared by its passes.
+struct TClassDeRotationOfImages::TPass {
+  std::vector<std::unique_ptr<TClassConfigImageMeasurement>> inputs;  // null: its ".ims" did not load
+  double A = 0;                                                       // largest outline radius of the inputs
+  std::unique_ptr<TClassEphem> ephem;
+  std::unique_ptr<EllipseT> ellipse;
+  TDeRotationFrameList frames;  // in input order
+  std::unique_ptr<ImageT> image;
+  std::unique_ptr<TFITSImage> fits;
+};
+
+TClassDeRotationOfImages::TClassDeRotationOfImages(TClassConfig& config, TProgress& progress)
+    : TClassMapComputation(config, &progress), mProgress(progress) {
+  resetImageDescriptionRecord();
+}
+
+TClassDeRotationOfImages::~TClassDeRotationOfImages() = default;
+
+TClassConfigDeRotationOfImages& TClassDeRotationOfImages::DeRotationSettings() const {
+  return *mConfig.Data(Planet()).mDeRotationOfImagesConfig;
+}
+
+void TClassDeRotationOfImages::resetImageDescriptionRecord() {
+  TImageDescriptionRecord& r = mImageDescriptionRecord;
+  r.mValid = false;
+  r.mPlanet = TPlanet(Planet());
+  r.mJD = -1.0;
+  r.mGLongDeg = r.mGLatDeg = 0;
+  r.mFileNameBase.clear();
+  r.mFilePathDefault.clear();
+}
+
+std::unique_ptr<TClassConfigImageMeasurement> TClassDeRotationOfImages::LoadInput(const QString& storedIms) const {
+  if (storedIms.isEmpty()) return nullptr;
+  auto ims = std::make_unique<TClassConfigImageMeasurement>(TPlanet(Planet()));
+  if (!ims->LoadData(ResolveStoredPathAgainst(mConfig.GetDataPath(), storedIms))) return nullptr;
+  return ims;
+}
+
+bool TClassDeRotationOfImages::getReferenceJDInfo(double& jdRef, double& jdMin, double& jdMax,
+                                                  int& numberOfUsedImages) const {
+  numberOfUsedImages = 0;
+  jdMin = kLastValidJD, jdMax = kFirstValidJD;
+  double sum = 0, tRef = 0;
+  for (const auto& e : DeRotationSettings().mImageMeasurementList) {
+    const auto ims = LoadInput(e->mImageMeasurementSettingsFileRelativ_WIDE);
+    if (!ims) continue;
+    const double jd = ims->mData.mJD;
+    ++numberOfUsedImages;
+    jdMin = std::min(jdMin, jd), jdMax = std::max(jdMax, jd);
+    sum += jd;
+    if (e->mIsTimeReferenceImage) tRef = jd;  // the last marked image wins
+  }
+  if (numberOfUsedImages == 0) return false;
+  jdRef = tRef > 0 ? tRef : sum / numberOfUsedImages;
+  return true;
+}
+
+bool TClassDeRotationOfImages::getReferenceJD(double& jdRef) const {
+  double jdMin, jdMax;
+  int n;
+  if (!getReferenceJDInfo(jdRef, jdMin, jdMax, n)) return false;
+  if (DeRotationSettings().mJDRef > 0) jdRef = DeRotationSettings().mJDRef;
+  return true;
+}
+
+bool TClassDeRotationOfImages::calculateImageDescriptionRecord() {
+  resetImageDescriptionRecord();
+  double jdRef = 0;
+  if (!getReferenceJD(jdRef)) return false;
+  TImageDescriptionRecord& r = mImageDescriptionRecord;
+  double radius = 0;
+  bool any = false;
+  for (const auto& e : DeRotationSettings().mImageMeasurementList) {
+    const auto ims = LoadInput(e->mImageMeasurementSettingsFileRelativ_WIDE);
+    if (!ims) continue;
+    any = true;
+    r.mFilePathDefault = ExtractFilePath(ResolveStoredPathAgainst(mConfig.GetDataPath(), ims->mImageFileNameRelative_WIDE));
+    radius = std::max(radius, ims->mData.mUmrandung_rOrg);
+    r.mGLongDeg = ims->mData.mGLongDeg, r.mGLatDeg = ims->mData.mGLatDeg;
+  }
+  if (!any) return false;
+  r.mValid = true;
+  r.mPlanet = TPlanet(Planet());
+  r.mJD = jdRef;
+  r.mFileNameBase = getDateTimeFileName(jdRef);
+  r.mRadiusInPixel = radius;
+  r.mImageType.clear();
+  return true;
+}
+
+QString TClassDeRotationOfImages::getDateTimeFileName(double jd) const {
+  return DateTimeFileName(jd, DeRotationSettings().mOutputNamingConvention);
+}
+
+QString TClassDeRotationOfImages::getImageFileName(double videoFrameReferenceJD) const {
+  if (!isValid()) return QString();
+  const TClassConfigDeRotationOfImages& s = DeRotationSettings();
+  const QString base =
+      videoFrameReferenceJD > 0 ? getDateTimeFileName(videoFrameReferenceJD) : mImageDescriptionRecord.mFileNameBase;
+  return ResultImageFileName(base, Planet(), s.mOutputNamingConvention, s.mObserver_WIDE, s.mImageInfo_WIDE,
+                             s.mData.mImageFileType);
+}
+
+bool TClassDeRotationOfImages::computeDerotatedImage(std::unique_ptr<ImageT>& image,
+                                                     std::unique_ptr<TFITSImage>& imageFITS, bool macroMode,
+                                                     bool overwriteOutputFiles, double videoFrameReferenceJD,
+                                                     QString& retStr) {
+  retStr.clear();
+  mWarnings.clear();
+  image.reset();
+  imageFITS.reset();
+  TClassConfigDeRotationOfImages& s = DeRotationSettings();
+  s.mResultImageMeasurementConfig.ResetData();
+  s.mData.mResultImageMeasurementIsValid = false;
+  retStr = DeRotationSettingsProblem(mConfig, s.mData.mImageSizeInPixel, s.mReferenceSystem);
+  if (!retStr.isEmpty()) return false;
+  if (!isValid() && !calculateImageDescriptionRecord()) {
+    retStr = mConfig.GetIDString(_DlgDeRotationNoInput);
+    return false;
+  }
+
+  TPass pass;
+  for (const auto& e : s.mImageMeasurementList) {
+    pass.inputs.push_back(LoadInput(e->mImageMeasurementSettingsFileRelativ_WIDE));
+    if (pass.inputs.back())
+      pass.A = std::max(pass.A, pass.inputs.back()->mData.mUmrandung_rOrg);
+    else if (!e->mImageMeasurementSettingsFileRelativ_WIDE.isEmpty())
+      mWarnings.append(FormatText(mConfig.GetIDString(_DlgDeRotationImsLeftOut),
+                                  {ResolveStoredPathAgainst(mConfig.GetDataPath(),
+                                                            e->mImageMeasurementSettingsFileRelativ_WIDE)}));
+  }
+  if (pass.A <= 0) {
+    retStr = mConfig.GetIDString(_DlgDeRotationNoInput);
+    return false;
+  }
+  const bool optimise = s.mOptimizeOutlineFrames;
+  const int64_t steps = int64_t(pass.inputs.size()) + (s.mData.mStretchLuminToMaximumDynamic ? 1 : 0);
+  mProgress.SetMaximum(optimise ? 2 * steps + 1 : steps);
+  mProgress.SetPosition(0);
+  if (videoFrameReferenceJD > 0) mImageDescriptionRecord.mJD = videoFrameReferenceJD;
+
+  const TImageDescriptionRecord& d = mImageDescriptionRecord;
+  pass.ephem = std::make_unique<TClassEphem>(d.mPlanet, d.mJD, d.mGLongDeg, d.mGLatDeg, _PlanetEarth, true);
+  pass.ellipse = std::make_unique<EllipseT>();
+  EllipseT& u = *pass.ellipse;
+  u.mX0 = u.mY0 = s.mData.mImageSizeInPixel / 2.0 - 0.5;
+  u.mA = pass.A;
+  u.mB = pass.A / AxisRatioOf(d.mPlanet);
+  u.mPhiRad = 0;
+  u.mAspekt = 1;
+  u.mOrie = s.mData.mNorthAtTop ? _NR : _SR;
+  u.mDejRad = pass.ephem->mParameter->mDejDeg * kDeg;
+
+  if (!RunPass(pass, optimise, retStr)) return false;
+  image = std::move(pass.image);
+  imageFITS = std::move(pass.fits);
+  if (!optimise) return true;
+  if (!Solvable(s.mOptimizeOutlineFramesType)) {
+    // Such a kind cannot come from the window; an old or edited file can hold it.
+    mWarnings.append(FormatText(mConfig.GetIDString(_DlgDeRotationFitTypeUnsolved),
+                                {mConfig.GetIDString(FitTypeText(s.mOptimizeOutlineFramesType))}));
+    return true;
+  }
+  const TImageMatrixMono16* frameRef = nullptr;
+  for (size_t i = 0; i < pass.frames.size(); ++i)
+    if (pass.frames[i] && s.mImageMeasurementList[i]->mIsOptReferenceImage) frameRef = pass.frames[i]->GetImage();
+  if (!computeOptimumOutlineFrames(pass.frames, frameRef, &s.mResultImageMeasurementConfig,
+                                   s.mOptimizeOutlineFramesType))
+    return true;
+  mProgress.Step();
+  QString second;
+  // A second pass that is stopped keeps the first pass's results.
+  if (RunPass(pass, false, second)) {
+    image = std::move(pass.image);
+    imageFITS = std::move(pass.fits);
+    return true;
+  }
+  retStr = second;
+  FillResultMeasurement(pass);
+  return false;
+}
+
+bool TClassDeRotationOfImages::RunPass(TPass& pass, bool makeFrames, QString& retStr) {
+  const TClassConfigDeRotationOfImages& s = DeRotationSettings();
+  const int32_t size = s.mData.mImageSizeInPixel;
+  const int n = int(pass.inputs.size());
+  std::unique_ptr<TImageStack> stack;
+  try {
+    stack = std::make_unique<TImageStack>(size, size);
+  } catch (const std::bad_alloc&) {
+  }
+  std::mutex lock;
+  std::atomic<bool> noMemory = !stack || int64_t(stack->mMatrix.size()) != int64_t(size) * size;
+  if (makeFrames) pass.frames.clear(), pass.frames.resize(size_t(n));
+  if (!noMemory) {
+    ParallelForPieces(0, n - 1, 1, [&](int32_t i) {
+      TClassConfigImageMeasurement* input = pass.inputs[size_t(i)].get();
+      if (input != nullptr && !mProgress.Stopped() && !noMemory) {
+        ImageT dest;
+        TDeRotatateImagesThread worker(*pass.ephem, *pass.ellipse, *s.mImageMeasurementList[size_t(i)], *input, dest,
+                                       mImageDescriptionRecord, mConfig, makeFrames, mProgress);
+        worker.Execute();
+        const std::lock_guard<std::mutex> guard(lock);
+        switch (worker.Outcome()) {
+          case TDeRotatateImagesThread::_Done:
+            stack->AddImage48WithWeight(dest);
+            if (makeFrames) pass.frames[size_t(i)] = worker.TakeFrame();
+            break;
+          case TDeRotatateImagesThread::_NotLoaded: {
+            // Named once, though a second pass tries it again.
+            const QString text = FormatText(mConfig.GetIDString(_DlgDeRotationImageLeftOut), {worker.ImageFileName()});
+            if (!mWarnings.contains(text)) mWarnings.append(text);
+            break;
+          }
+          case TDeRotatateImagesThread::_NoMemory: noMemory = true; break;
+          case TDeRotatateImagesThread::_Stopped: break;
+        }
+      }
+      mProgress.Step();
+    });
+  }
+  if (noMemory) {
+    retStr = FormatText(mConfig.GetIDString(_DlgDeRotationNoMemory), {QString::number(size), QString::number(size)});
+    return false;
+  }
+  if (mProgress.Stopped()) {
+    retStr = mConfig.GetIDString(_DlgConverting_13);
+    return false;
+  }
+  pass.image = stack->GetWeightedStackedImage48WithWeight();
+  pass.fits = GetStackedFITSImageFloat32(*stack);
+  if (!pass.image || !pass.fits) {
+    retStr = FormatText(mConfig.GetIDString(_DlgDeRotationNoMemory), {QString::number(size), QString::number(size)});
+    return false;
+  }
+  if (s.mData.mStretchLuminToMaximumDynamic) {
+    stretchLuminToMaximumDynamic(*pass.image);
+    mProgress.Step();
+  }
+  FillResultMeasurement(pass);
+  return true;
+}
+
+void TClassDeRotationOfImages::FillResultMeasurement(const TPass& pass) const {
+  TClassConfigDeRotationOfImages& s = DeRotationSettings();
+  TClassConfigImageMeasurement& r = s.mResultImageMeasurementConfig;
+  TImageMeasurementSettings& m = r.mData;
+  const TImageDescriptionRecord& d = mImageDescriptionRecord;
+  const double centre = s.mData.mImageSizeInPixel / 2.0 - 0.5;
+  m.mJD = d.mJD, m.mGLongDeg = d.mGLongDeg, m.mGLatDeg = d.mGLatDeg;
+  m.mColorChannel = _Farbbild;
+  m.mZoomFaktor = m.mGamma = m.mKontrast = 1.0;
+  m.mRotationswinkelInRad = m.mHelligkeit = 0;
+  m.mHorizPos = m.mVertPos = 0.5;
+  m.mUmrandung_xOrg = m.mUmrandung_yOrg = centre;
+  m.mUmrandung_rOrg = pass.A;
+  m.mUmrandung_RotWinkelInRad = s.mData.mNorthAtTop ? 0 : M_PI;
+  m.mUmrandung_Aspekt = 1.0;
+  m.mUmrandung_Sichtbar = true, m.mUmrandung_Grauwert = 255;
+  m.mKreuz_xOrg = m.mKreuz_yOrg = centre;
+  m.mKreuz_Sichtbar = true, m.mKreuz_Grauwert = 70;
+  m.mBildIstSeitenverkehrt = false;
+  r.mData2.mWithShadingCorrection = false, r.mData2.mShadingMasz = 1.0;
+  r.mPositionsKreuzType = _KleinesKreuzMitUmrandung, r.mPositionsKreuzGroesse = 3;
+  r.mImageFileNameRelative_WIDE = AbsoluteToPlanetRelativePath(s.getFullImageFileName(), Planet());
+  r.mBeobachter_WIDE = s.mObserver_WIDE;
+  r.mAuswerter_WIDE = mConfig.mGlobalData.mImageMeasurementMeasurerCode;
+  r.mBildInfo_WIDE = s.mImageInfo_WIDE;
+  for (QString* t : {&r.mColorChannelStr_WIDE, &r.mObjectDscrStr_WIDE, &r.mMeaFileNameRelative_WIDE, &r.mObjectID_WIDE,
+                     &r.mObjectCode_WIDE, &r.mRegionCode_WIDE})
+    t->clear();
+  s.mData.mResultImageMeasurementIsValid = true;
+}
+
+bool TClassDeRotationOfImages::computeOptimumOutlineFrames(TDeRotationFrameList& frameList,
+                                                           const TImageMatrixMono16* frameRef,
+                                                           const TClassConfigImageMeasurement* resultMeasurement,
+                                                           TFitOutlineFrameType fitType) {
+  if (resultMeasurement == nullptr) return false;
+  const TImageMeasurementSettings& rm = resultMeasurement->mData;
+  const TClassEphem ephem(resultMeasurement->GetPlanet(), rm.mJD, rm.mGLongDeg, rm.mGLatDeg,
+                          resultMeasurement->mData3.mObservingPlace, true);
+  const std::unique_ptr<EllipseT> ellipse = resultMeasurement->GetEllipse();
+  const double aspect = rm.mUmrandung_Aspekt > 0 ? rm.mUmrandung_Aspekt : 1.0;
+  const int32_t mirror = rm.mBildIstSeitenverkehrt ? -1 : 1;
+  const int32_t block = int32_t(std::nearbyint(rm.mUmrandung_rOrg / 12));
+  auto counts = [](const std::unique_ptr<TClassMonoImageAndConfigImageMeasurement>& f) {
+    return f && f->GetImage() && f->GetImageMeasurement() &&
+           !f->GetImageMeasurement()->mImageFileNameRelative_WIDE.isEmpty();
+  };
+  for (auto& f : frameList)
+    if (counts(f)) MaskMoonsAndShadowsOnImage(*f, *resultMeasurement);
+  if (frameRef == nullptr)
+    for (auto& f : frameList)
+      if (counts(f)) frameRef = f->GetImage();  // the last counting frame
+  if (frameRef == nullptr) return false;
+  bool any = false;
+  for (auto& f : frameList) {
+    if (!counts(f) || f->GetImage() == frameRef) continue;
+    double x, y, r, phi;
+    if (!computeOptimum(*frameRef, *f->GetImage(), block, fitType, *ellipse, ephem, mirror, aspect, x, y, r, phi))
+      continue;
+    TClassConfigImageMeasurement& in = *f->GetImageMeasurement();
+    double dx, dy;
+    ImageToDisk(x, y, dx, dy, *ellipse);
+    in.KarthToOrg(dx, dy, in.mData.mUmrandung_xOrg, in.mData.mUmrandung_yOrg);
+    in.mData.mUmrandung_rOrg *= r / rm.mUmrandung_rOrg;
+    in.mData.mUmrandung_RotWinkelInRad += ModPlusMinusPi(phi - rm.mUmrandung_RotWinkelInRad);
+    saveOptimizedImageMeasurement(*f);
+    any = true;
+  }
+  return any;
+}
+
+void TClassDeRotationOfImages::saveOptimizedImageMeasurement(const TClassMonoImageAndConfigImageMeasurement& frame) const {
+  if (!DeRotationSettings().mSaveOptimizedImageMeasurements || frame.GetImageMeasurement() == nullptr) return;
+  const QFileInfo ims(ResolveStoredPathAgainst(mConfig.GetDataPath(), frame.GetImageMeasurementSettingsFileRelativ()));
+  frame.GetImageMeasurement()->SaveData(ims.path() + QLatin1Char('/') + ims.completeBaseName() +
+                                        QStringLiteral("_opt.ims"));
+}
+
+void TClassDeRotationOfImages::stretchLuminToMaximumDynamic(ImageT& image) {
+  double lo = 1e300, hi = -1e300;
+  for (int32_t y = 0; y < image.Height(); ++y)
+    for (int32_t x = 0; x < image.Width(); ++x) {
+      int64_t p;
+      image.GetPoint(x, y, p);
+      double h, s, l;
+      RGBToHSL16(double(ImageT::RedValue(p)), double(ImageT::GreenValue(p)), double(ImageT::BlueValue(p)), h, s, l);
+      lo = std::min(lo, l), hi = std::max(hi, l);
+    }
+  if (!(hi > lo)) return;
+  const double scale = 65535.0 / (hi - lo);
+  ParallelFor(0, image.Height() - 1, [&](int32_t y) {
+    for (int32_t x = 0; x < image.Width(); ++x) {
+      int64_t p;
+      image.GetPoint(x, y, p);
+      double h, s, l, r, g, b;
+      RGBToHSL16(double(ImageT::RedValue(p)), double(ImageT::GreenValue(p)), double(ImageT::BlueValue(p)), h, s, l);
+      HSLToRGB16(h, s, scale * (l - lo), r, g, b);
+      auto c = [](double v) { return int64_t(std::clamp(std::nearbyint(v), 0.0, 65535.0)); };
+      image.SetPoint(x, y, ImageT::RGBPoint(c(r), c(g), c(b)));
+    }
+  });
+}
+
+std::vector<QLineF> TClassDeRotationOfImages::MeridianSegments(double g, double cx, double cy, double R, double m,
+                                                              double sign) {
+  std::vector<QPointF> points{QPointF(cx, cy + sign * R * m)};
+  for (int u = 3; u <= 179; u += 2)
+    points.emplace_back(cx + R * std::sin(g) * std::sin(u * kDeg) * sign, cy + R * m * std::cos(u * kDeg) * sign);
+  std::vector<QLineF> segments;
+  const bool farSide = std::cos(g) < 0;
+  for (size_t i = 1; i < points.size(); ++i)
+    if (!farSide || i % 2 == 1) segments.emplace_back(points[i - 1], points[i]);
+  return segments;
+}
+
+bool TClassDeRotationOfImages::getPreviewImage(QImage& bitmap, int size) const {
+  const TClassConfigDeRotationOfImages& s = DeRotationSettings();
+  std::vector<std::unique_ptr<TClassConfigImageMeasurement>> inputs;
+  double rMax = 0;
+  for (const auto& e : s.mImageMeasurementList)
+    if (auto ims = LoadInput(e->mImageMeasurementSettingsFileRelativ_WIDE)) {
+      rMax = std::max(rMax, ims->mData.mUmrandung_rOrg);
+      inputs.push_back(std::move(ims));
+    }
+  if (inputs.empty() || size <= 0) return false;
+  rMax = std::max(rMax, 1.0);
+  const TImageDescriptionRecord& d = mImageDescriptionRecord;
+  const TClassEphem ephem(d.mPlanet, d.mJD, d.mGLongDeg, d.mGLatDeg, _PlanetEarth, false);
+  const TClassEphemeridenParameter& p = *ephem.mParameter;
+  bitmap = QImage(size, size, QImage::Format_RGB888);
+  bitmap.fill(Qt::black);
+  const double scale = s.mData.mImageSizeInPixel < 2 ? -1 : double(size) / s.mData.mImageSizeInPixel;
+  const double R = scale * rMax, cx = size / 2.0 - 0.5, cy = size / 2.0 - 0.5;
+  const double q = PolarRadiusFactor(d.mPlanet), cosD = std::cos(p.mDejDeg * kDeg), sinD = std::sin(p.mDejDeg * kDeg);
+  const double m = std::sqrt(1 - (1 - q * q) * cosD * cosD);
+  const double sign = s.mData.mNorthAtTop ? 1 : -1;
+  QPainter painter(&bitmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  auto ringHalves = [&](bool back) {
+    if (d.mPlanet != _Saturn) return;
+    // The half of each ring edge behind the globe lies on the side of the visible pole.
+    const bool upper = (p.mDejDeg < 0) == (sign > 0);
+    const double from = (upper == back) ? 180 : 0;
+    painter.setPen(QColor(255, 255, 0));
+    for (double rr : {p.mRri, p.mRra}) {
+      QPolygonF arc;
+      for (int u = 0; u <= 180; u += 3)
+        arc << QPointF(cx + R * rr * std::cos((from + u) * kDeg), cy - R * std::fabs(sinD * rr) * std::sin((from + u) * kDeg));
+      painter.drawPolyline(arc);
+    }
+  };
+  ringHalves(true);
+  if (scale > 0) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(192, 192, 192));
+    painter.drawEllipse(QPointF(cx, cy), R, R * m);
+  }
+  ringHalves(false);
+  painter.setPen(Qt::black);
+  QPolygonF equator{QPointF(cx + R, cy)};
+  for (int u = 3; u <= 179; u += 2)
+    equator << QPointF(cx + R * std::cos(u * kDeg), cy + R * sinD * std::sin(u * kDeg) * sign);
+  painter.drawPolyline(equator);
+  painter.setPen(QColor(128, 128, 128));
+  const int system = std::clamp(int(s.mReferenceSystem), 1, 3);
+  const double refCM[3] = {p.mL01Deg, p.mL02Deg, p.mL03Deg};
+  for (const auto& ims : inputs) {
+    const TClassEphem e(d.mPlanet, ims->mData.mJD, ims->mData.mGLongDeg, ims->mData.mGLatDeg,
+                        ims->mData3.mObservingPlace, false);
+    const double cm[3] = {e.mParameter->mL01Deg, e.mParameter->mL02Deg, e.mParameter->mL03Deg};
+    const double g = Mod180(refCM[system - 1] - cm[system - 1]) * kDeg;
+    for (const QLineF& line : MeridianSegments(g, cx, cy, R, m, sign)) painter.drawLine(line);
+  }
+  return true;
+}

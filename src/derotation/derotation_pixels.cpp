@@ -1,0 +1,130 @@
+#include "derotation/derotation_pixels.h"
+
+#include "astro/disc_coordinates.h"
+#include "astro/ephemeris_engine.h"
+#include "astro/image_coordinates.h"
+#include "astro/planet_constants.h"
+#include "imgproc/disc_geometry.h"
+#include "numerics/coordinates.h"
+#include "numerics/ellipse.h"
+#include "settings/config.h"
+
+#include <algorithm>
+
+namespace {
+constexpr double kDeg = M_PI / 180.0;
+
+int Sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+
+bool InRing(const TDeRotationTerms& t, double x, double y) {
+  return x * x / t.rri2 + y * y / t.rriS2 >= 1 && x * x / t.rra2 + y * y / t.s2 <= 1;
+}
+
+bool OnGlobe(const TDeRotationTerms& t, double x, double y) { return x * x + y * y / t.m2 <= 1; }
+}  // namespace
+
+TDeRotationTerms::TDeRotationTerms(const TClassEphemeridenParameter& p, int body) {
+  sinDej = std::sin(p.mDejDeg * kDeg), cosDej = std::cos(p.mDejDeg * kDeg);
+  sinDsj = std::sin(p.mDsjDeg * kDeg), cosDsj = std::cos(p.mDsjDeg * kDeg);
+  sinPw = std::sin(p.mPwDeg * kDeg), cosPw = std::cos(p.mPwDeg * kDeg);
+  rri2 = p.mRri * p.mRri;
+  rriS2 = (sinDej * p.mRri) * (sinDej * p.mRri);
+  rra2 = p.mRra * p.mRra;
+  s = sinDej * p.mRra;
+  s2 = s * s;
+  q = PolarRadiusFactor(body);
+  m2 = 1 - (1 - q * q) * cosDej * cosDej;
+  m = std::sqrt(m2);
+  ms = std::sqrt(1 - (1 - q * q) * cosDsj * cosDsj);
+  SunDirectionVector(p.mDsjDeg, p.mDejDeg, p.mPwDeg, q, L);
+}
+
+double limbBlend(double r, double a, double b, double r0) {
+  r = std::clamp(r, r0, 1.0);
+  const double f = std::cos((1 - r) / (1 - r0) * M_PI) / 2 + 0.5;
+  return (1 - f) * a + f * b;
+}
+
+bool isRingVisible(const TDeRotationTerms& t, double x, double y) {
+  return InRing(t, x, y) && (!OnGlobe(t, x, y) || Sign(t.s) != Sign(y));
+}
+
+bool isRingInFrontOfGlobe(const TDeRotationTerms& t, double x, double y) {
+  return InRing(t, x, y) && OnGlobe(t, x, y) && Sign(t.s) != Sign(y);
+}
+
+bool isRingInGlobeShadow(const TDeRotationTerms& t, double x, double y) {
+  const double p = x * t.cosPw - (y / t.sinDej) * t.sinPw;
+  const double u = x * t.sinPw + (y / t.sinDej) * t.cosPw;
+  if (!(u * t.cosDsj > 0)) return false;
+  const double v = -u * t.sinDsj;
+  const double a = 1.2, b = 1.2 * t.ms;
+  return p * p / (a * a) + v * v / (b * b) <= 1;
+}
+
+bool isInPlanetUmbra(int i, const TClassEphemeridenParameter& p, int body, double dx, double dy) {
+  if (i < 0 || i >= int(p.mZsat.size()) || !(p.mZsat[size_t(i)] > 0)) return false;
+  const double r = UmbraRadius(p.mZsat[size_t(i)], 1, p.mDsonplaAE, EquatorialRadiusKmOf(body) / 149597870.0);
+  const double x = p.mXsat[size_t(i)] + dx, y = p.mYsat[size_t(i)] + dy;
+  const double b = r / AxisRatioOf(body);
+  return r > 0 && b > 0 && x * x / (r * r) + y * y / (b * b) <= 1;
+}
+
+double LambertFactor(const TDeRotationTerms& t, double x, double y, double k) {
+  const double z = DiskDepth(x, y, t.sinDej, t.cosDej, t.q);
+  if (!(z >= 0 && z <= 1)) return -1;
+  const double len = std::sqrt(x * x + y * y + z * z);
+  double nx, ny, nz;
+  SurfaceNormal(x / len, y / len, z / len, t.sinDej, t.cosDej, t.q, nx, ny, nz);
+  const double mu = t.L[0] * nx + t.L[1] * ny + t.L[2] * nz;
+  if (mu <= 0) return -1;
+  const double f = 1 - k * (1 - mu);
+  return f > 0 ? f : -1;
+}
+
+void meanCorrectedBrightness(const ImageT& image, const RoIT& box, const EllipseT& ellipse, double k,
+                             const double background[3], const TClassEphem& ephem, double mean[3]) {
+  const TClassEphemeridenParameter& p = *ephem.mParameter;
+  const int body = p.mPlanet;
+  const TDeRotationTerms t(p, body);
+  const TDiscFrame frame(ellipse);
+  const bool reversed = IsLongitudeReversed(body);
+  double sum[3] = {0, 0, 0};
+  int64_t count = 0;
+  for (int32_t j = box.ymin; j <= box.ymax; ++j) {
+    for (int32_t i = box.xmin; i <= box.xmax; ++i) {
+      double dx, dy;
+      frame.ToDisk(i, j, dx, dy);
+      double factor;
+      if (body == _Sun)
+        factor = GetLimbDarkeningFactor(dx * dx + dy * dy / (t.q * t.q), k);
+      else if (body == _Moon || (body == _Saturn && isRingVisible(t, dx, dy)))
+        factor = -1;
+      else
+        factor = LambertFactor(t, dx, dy, k);
+      double l1, l2, l3, lat;
+      if (!(factor > 0) ||
+          !DiskToLonLat(dx, dy, ellipse.mDejRad, l1, l2, l3, lat, p.mL01Deg, p.mL02Deg, p.mL03Deg, t.q, reversed))
+        continue;
+      int64_t v = 0;
+      image.GetInterpolPoint(i, j, v, _Bikubisch);
+      sum[0] += (double(ImageT::RedValue(v)) - background[0]) / factor;
+      sum[1] += (double(ImageT::GreenValue(v)) - background[1]) / factor;
+      sum[2] += (double(ImageT::BlueValue(v)) - background[2]) / factor;
+      ++count;
+    }
+  }
+  for (int c = 0; c < 3; ++c) mean[c] = count > 0 ? sum[c] / double(count) : 0.0;
+}
+
+TDiscFrame::TDiscFrame(const EllipseT& e)
+    : x0(e.mX0), y0(e.mY0), a(e.mA), aspect(e.mAspekt), c(std::cos(e.mPhiRad)), s(std::sin(e.mPhiRad)) {
+  mirrorX = (e.mOrie == _SR || e.mOrie == _NV) ? -1 : 1;
+  mirrorY = (e.mOrie == _NR || e.mOrie == _NV) ? -1 : 1;
+}
+
+QString DeRotationSettingsProblem(const TClassConfig& config, int64_t imageSize, int64_t referenceSystem) {
+  if (imageSize < 1 || imageSize > kMaxDeRotationImageSize) return config.GetIDString(_DlgImageComputation35);
+  if (referenceSystem < 1 || referenceSystem > 3) return config.GetIDString(_DlgDeRotationReferenceSystem);
+  return QString();
+}

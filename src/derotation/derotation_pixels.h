@@ -1,0 +1,82 @@
+#pragma once
+// The pixel helpers of the de-rotation tools (images, RGB frames, video
+// frames): the per-ephemeris terms computed once per run, the limb blend,
+// Saturn's ring tests, the shadow of the globe on the rings, a planet's umbra
+// over a moon, the shaded mean brightness of a source image, and the fast
+// road from a destination disc point to the same surface point at the
+// source's time. Also the checks every de-rotation run makes of its settings.
+//
+// Disc coordinates as in astro/disc_coordinates.h (equatorial radius 1, y to
+// the north pole, z to the observer). Pure functions on their arguments;
+// safe on any thread.
+
+#include "imaging/image_t.h"
+
+#include <QString>
+
+#include <cmath>
+
+class EllipseT;
+class TClassConfig;
+class TClassEphem;
+class TClassEphemeridenParameter;
+
+// Terms of one ephemeris (the reference's or a source's) used per pixel.
+struct TDeRotationTerms {
+  double sinDej = 0, cosDej = 1, sinDsj = 0, cosDsj = 1, sinPw = 0, cosPw = 1;
+  double rri2 = 1, rriS2 = 0, rra2 = 1, s = 0, s2 = 0;  // ring ellipses: inner, outer; s = sin(Dej) rra
+  double q = 1;        // polar over equatorial radius of the body
+  double m = 1, m2 = 1;  // apparent axis ratio of the globe and its square
+  double ms = 1;       // apparent axis ratio of the globe seen from the Sun
+  double L[3] = {0, 0, 1};  // unit vector to the Sun (disc frame)
+
+  TDeRotationTerms() = default;
+  TDeRotationTerms(const TClassEphemeridenParameter& p, int body);
+};
+
+// (1 - f) a + f b with f rising from 0 at r0 to 1 at the limb (r limited to r0..1).
+double limbBlend(double r, double a, double b, double r0);
+
+// Saturn's rings at disc point (x, y): on the ring annulus and not hidden by
+// the globe; on the annulus in front of the globe; in the globe's shadow.
+bool isRingVisible(const TDeRotationTerms& t, double x, double y);
+bool isRingInFrontOfGlobe(const TDeRotationTerms& t, double x, double y);
+bool isRingInGlobeShadow(const TDeRotationTerms& t, double x, double y);
+
+// Whether moon i (0-based) at offset (dx, dy) from its centre lies in the
+// umbra of the planet (only for a moon behind the planet).
+bool isInPlanetUmbra(int i, const TClassEphemeridenParameter& p, int body, double dx, double dy);
+
+// Lambert factor 1 - k (1 - mu) at disc point (x, y); -1 off the planet, on
+// the night side or where it is not positive. The same as
+// GetLambertShadingFactor with the terms' angles.
+double LambertFactor(const TDeRotationTerms& t, double x, double y, double k);
+
+// The mean of (channel value - background) / shading factor over the lit
+// pixels of the body inside box, per channel (red, green, blue); 0 for a
+// channel with no such pixel. The Moon is never shaded (no pixel counts);
+// on Saturn the rings do not count.
+void meanCorrectedBrightness(const ImageT& image, const RoIT& box, const EllipseT& ellipse, double k,
+                             const double background[3], const TClassEphem& ephem, double mean[3]);
+
+// An ellipse's image mapping with its rotation taken once.
+struct TDiscFrame {
+  double x0 = 0, y0 = 0, a = 1, aspect = 1, c = 1, s = 0;
+  double mirrorX = 1, mirrorY = 1;
+  explicit TDiscFrame(const EllipseT& e);
+  void ToDisk(double px, double py, double& x, double& y) const {
+    const double ys = (py - y0) / aspect, xs = px - x0;
+    x = mirrorX * (xs * c + ys * s) / a;
+    y = mirrorY * (-xs * s + ys * c) / a;
+  }
+  void ToImage(double x, double y, double& px, double& py) const {
+    const double xs = mirrorX * x * a, ys = mirrorY * y * a;
+    px = xs * c - ys * s + x0;
+    py = (xs * s + ys * c) * aspect + y0;
+  }
+};
+
+// The message that refuses a run with these settings, or empty when they
+// are fit: the image size (1..16000 pixels) and the reference system (1..3).
+QString DeRotationSettingsProblem(const TClassConfig& config, int64_t imageSize, int64_t referenceSystem);
+constexpr int32_t kMaxDeRotationImageSize = 16000;

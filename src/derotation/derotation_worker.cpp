@@ -1,0 +1,475 @@
+#include "derotation/derotation_worker.h"
+
+#include "astro/disc_coordinates.h"
+#include "astro/ephemeris_engine.h"
+#include "astro/map_projection.h"
+#include "astro/planet_constants.h"
+#include "astro/reference_drift.h"
+#include "astro/render/moon_positions.h"
+#include "base/paths.h"
+#include "base/progress.h"
+#include "derotation/derotation_pixels.h"
+#include <FreeImage.h>
+#include "imaging/freeimage_support.h"
+#include "imaging/image_io.h"
+#include "imaging/image_loading.h"
+#include "imaging/image_mono16.h"
+#include "imaging/image_t.h"
+#include "imgproc/disc_geometry.h"
+#include "imgproc/image_primitives.h"
+#include "imgproc/thresholds.h"
+#include "maps/quiet_image_services.h"
+#include "numerics/angles.h"
+#include "numerics/coordinates.h"
+#include "numerics/ellipse.h"
+#include "numerics/parallel_for.h"
+#include "records/config_image_measurement.h"
+#include "settings/config.h"
+#include "settings/config_derotation_of_images.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace {
+constexpr double kDeg = M_PI / 180.0;
+constexpr double kBoxFactor = 1.3;        // background and mean-brightness box: centre +- 1.3 radii
+constexpr double kBackgroundDeviation = 3.0;
+constexpr double kLimbBlendRadius = 0.95;
+constexpr double kLargeRotationDeg = 10.0;
+constexpr double kRingMinRadius = 1.524, kRingMaxRadius = 2.265;
+// A source factor this small lies on the terminator: dividing by it would
+// blow noise up to full scale, so such a point counts as unlit.
+constexpr double kMinLitFactor = 0.01;
+
+int64_t Clamp16(double v) { return int64_t(std::clamp(std::nearbyint(v), 0.0, 65535.0)); }
+}  // namespace
+
+// Everything one run of deRotateImage computes before its rows.
+struct TDeRotatateImagesThread::TWork {
+  const TClassEphemeridenParameter* ref = nullptr;
+  std::unique_ptr<TClassEphem> srcEphem;
+  const TClassEphemeridenParameter* src = nullptr;
+  std::unique_ptr<EllipseT> srcEllipse;
+  std::unique_ptr<TDiscFrame> dstFrame, srcFrame;
+  TDeRotationTerms refTerms, srcTerms;
+  std::unique_ptr<TMoonPositions> moons;
+  ImageT source;
+  int body = 0;
+  bool reversed = false, moonsOn = false, saturn = false, noTaper = false, rings = true;
+  double k = 1;       // limb-darkening / shading strength
+  uint16_t w0 = 0;    // weight of the input
+  bool largeRotation = false;
+  double dCM = 0;     // Mod180(reference L1 - source L1)
+  int system = 1;
+  double srcCM[3] = {0, 0, 0}, refCM[3] = {0, 0, 0};
+  double srcSinDej = 0, srcCosDej = 1;
+  double dt = 0;      // source minus reference time, days
+  double background[3] = {0, 0, 0}, mean[3] = {0, 0, 0};
+  int moonCount = 0;
+
+  void Sample(double xs, double ys, int64_t& v) const {
+    double px, py;
+    srcFrame->ToImage(xs, ys, px, py);
+    source.GetInterpolPoint(px, py, v, _Bikubisch);
+  }
+  double Factor(const TDeRotationTerms& t, double x, double y) const {
+    if (body == _Sun) return GetLimbDarkeningFactor(x * x + y * y / refTerms.m2, k);
+    if (body == _Moon) return -1;
+    return LambertFactor(t, x, y, k);
+  }
+  void Row(ImageT& dest, int32_t y) const;
+  bool RuleA(ImageT& dest, int32_t x, int32_t y, double xd, double yd, uint16_t w) const;
+  void RuleB(ImageT& dest, int32_t x, int32_t y, double xd, double yd, uint16_t w, bool& ringWritten,
+             bool& ringFront) const;
+  bool RuleC(ImageT& dest, int32_t x, int32_t y, double xd, double yd, uint16_t w) const;
+  void copyPixel(ImageT& dest, int32_t x, int32_t y, double xs, double ys, uint16_t w) const;
+  void copyShadowPixel(ImageT& dest, int32_t x, int32_t y, double xd, double yd, double b, double c, double e,
+                       uint16_t w) const;
+  void deRotateMoonPixel(ImageT& dest, int i, int32_t x, int32_t y, double xd, double yd, bool onBody, uint16_t w,
+                         bool& handled) const;
+};
+
+TDeRotatateImagesThread::TDeRotatateImagesThread(const TClassEphem& ephem, const EllipseT& umrandung,
+                                                 const TClassDeRotationOfImagesListElement& e,
+                                                 TClassConfigImageMeasurement& imageMeasurement, ImageT& imageDest,
+                                                 const TImageDescriptionRecord& imageDescriptionRecord,
+                                                 const TClassConfig& config, bool optimizeOutlineFrames,
+                                                 TProgress& progress)
+    : mEphem(ephem),
+      mUmrandung(umrandung),
+      mE(e),
+      mImageMeasurement(imageMeasurement),
+      mImageDest(imageDest),
+      mImageDescriptionRecord(imageDescriptionRecord),
+      mConfig(config),
+      mSettings(*config.Data(config.mGlobalData.mApplicationPlanet).mDeRotationOfImagesConfig),
+      mOptimizeOutlineFrames(optimizeOutlineFrames),
+      mProgress(progress) {}
+
+TDeRotatateImagesThread::~TDeRotatateImagesThread() = default;
+
+bool TDeRotatateImagesThread::Execute() {
+  mOk = deRotateImage();
+  if (mOk) mOutcome = _Done;
+  return mOk;
+}
+
+std::unique_ptr<TClassMonoImageAndConfigImageMeasurement> TDeRotatateImagesThread::TakeFrame() {
+  return std::move(mFrame);
+}
+
+bool TDeRotatateImagesThread::deRotateImage() {
+  if (mProgress.Stopped()) return false;
+  TWork w;
+  const TClassConfigDeRotationOfImages& s = mSettings;
+  w.ref = mEphem.mParameter.get();
+  w.body = mImageDescriptionRecord.mPlanet;
+  w.refTerms = TDeRotationTerms(*w.ref, w.body);
+  w.reversed = IsLongitudeReversed(w.body);
+  w.moonsOn = s.mData9.mCorrectMoonsAndShadows;
+  w.saturn = s.GetPlanet() == _Saturn;
+  w.rings = s.mDeRotatePlanetaryRings;
+  w.noTaper = w.body == _Mercury || w.body == _Venus;
+  w.system = std::clamp(int(s.mReferenceSystem), 1, 3);
+  w.refCM[0] = w.ref->mL01Deg, w.refCM[1] = w.ref->mL02Deg, w.refCM[2] = w.ref->mL03Deg;
+  w.dstFrame = std::make_unique<TDiscFrame>(mUmrandung);
+  w.moons = std::make_unique<TMoonPositions>();
+  if (w.moonsOn) w.moons->CreateDest(mEphem, 1 / mUmrandung.mA, s.mData9.mPixelRadiusPSF / mUmrandung.mA);
+
+  // Weight and the size of the turn.
+  w.w0 = uint16_t(std::clamp(std::nearbyint(mE.mData.mWeightingVal * 100), 0.0, 100.0));
+  w.k = mE.mData.mLDCorVal;
+  const TImageMeasurementSettings& m = mImageMeasurement.mData;
+  const double rho = std::fabs(m.mJD - mImageDescriptionRecord.mJD) * std::fabs(SystemRotationRate(w.body, 1));
+  w.largeRotation = rho >= kLargeRotationDeg;
+
+  // The source picture, looked for beside its ".ims" too; no questions.
+  const QString dataPath = mConfig.GetDataPath();
+  mImageFileName = ResolveStoredPathAgainst(dataPath, mImageMeasurement.mImageFileNameRelative_WIDE);
+  const QString imsFile = ResolveStoredPathAgainst(dataPath, mE.mImageMeasurementSettingsFileRelativ_WIDE);
+  TQuietImageServices services(mConfig, nullptr);
+  bool isMono = false, is8Bit = false, cancel = false;
+  QString fileName = mImageFileName;
+  if (!LoadImage(w.source, fileName, ExtractFilePath(imsFile), _RGB_Channels, nullptr, isMono, is8Bit, &services,
+                 cancel, false)) {
+    mOutcome = _NotLoaded;
+    return false;
+  }
+  if (!mImageDest.CreateImage(s.mData.mImageSizeInPixel, s.mData.mImageSizeInPixel)) {
+    mOutcome = _NoMemory;
+    return false;
+  }
+  if (mProgress.Stopped()) return false;
+
+  // Source geometry.
+  w.srcEphem = std::make_unique<TClassEphem>(mImageMeasurement.GetPlanet(), m.mJD, m.mGLongDeg, m.mGLatDeg,
+                                             mImageMeasurement.mData3.mObservingPlace, true);
+  w.src = w.srcEphem->mParameter.get();
+  w.srcTerms = TDeRotationTerms(*w.src, w.body);
+  w.srcEllipse = std::make_unique<EllipseT>();
+  mImageMeasurement.RefreshEllipse(*w.srcEllipse);
+  w.srcEllipse->mB = w.srcEllipse->mA * w.refTerms.q;
+  if (!(w.srcEllipse->mAspekt > 0)) w.srcEllipse->mAspekt = 1.0;
+  w.srcEllipse->mDejRad = w.src->mDejDeg * kDeg;
+  w.srcFrame = std::make_unique<TDiscFrame>(*w.srcEllipse);
+  w.srcCM[0] = w.src->mL01Deg, w.srcCM[1] = w.src->mL02Deg, w.srcCM[2] = w.src->mL03Deg;
+  w.srcSinDej = std::sin(w.srcEllipse->mDejRad), w.srcCosDej = std::cos(w.srcEllipse->mDejRad);
+  w.dt = w.src->mJd - w.ref->mJd;
+  w.moonCount = std::min(w.ref->AnzahlMonde(), TMoonPositions::kSlots);
+
+  // Background and mean brightness over the box about the disc.
+  const double x0 = w.srcEllipse->mX0, y0 = w.srcEllipse->mY0, as = w.srcEllipse->mA;
+  RoIT box{int32_t(std::nearbyint(x0 - kBoxFactor * as)), int32_t(std::nearbyint(x0 + kBoxFactor * as)),
+           int32_t(std::nearbyint(y0 - kBoxFactor * as)), int32_t(std::nearbyint(y0 + kBoxFactor * as))};
+  w.source.ClipRoI(box);
+  const ChannelT channels[3] = {_Red_Channel, _Green_Channel, _Blue_Channel};
+  for (int c = 0; c < 3; ++c) {
+    double bg = 0;
+    const int32_t threshold = GetThresholdFromHistogram(&w.source, box, kBackgroundDeviation, channels[c], true, bg);
+    w.background[c] = threshold >= 0 && threshold != 12750 ? bg : 0.0;
+  }
+  meanCorrectedBrightness(w.source, box, *w.srcEllipse, w.k, w.background, *w.srcEphem, w.mean);
+  if (w.moonsOn) w.moons->CreateSub(*w.srcEphem, 1 / as, s.mData9.mPixelRadiusPSF / as);
+  w.dCM = Mod180(w.ref->mL01Deg - w.src->mL01Deg);
+
+  std::atomic<bool> stopped = false;
+  ParallelForPieces(0, s.mData.mImageSizeInPixel - 1, 8, [&](int32_t y) {
+    if (mProgress.Stopped()) {
+      stopped = true;
+      return;
+    }
+    w.Row(mImageDest, y);
+  });
+  if (stopped || mProgress.Stopped()) return false;
+
+  if (s.mSaveAllDerotatedImages) SaveSingleImage();
+  if (mOptimizeOutlineFrames) MakeGradientFrame();
+  return true;
+}
+
+void TDeRotatateImagesThread::TWork::Row(ImageT& dest, int32_t y) const {
+  const int32_t size = dest.Width();
+  for (int32_t x = 0; x < size; ++x) {
+    double xd, yd;
+    dstFrame->ToDisk(x, y, xd, yd);
+    if (moonsOn && RuleA(dest, x, y, xd, yd, w0)) continue;
+    bool ringWritten = false, ringFront = false;
+    if (saturn) RuleB(dest, x, y, xd, yd, w0, ringWritten, ringFront);
+    if (ringWritten) continue;
+    if (!ringFront && RuleC(dest, x, y, xd, yd, w0)) continue;
+    // Fallback: the same normalised position of the source disc (sky scales with the disc).
+    int64_t v = 0;
+    Sample(xd, yd, v);
+    dest.SetRGBPointWithWeight(x, y, v, w0);
+  }
+}
+
+bool TDeRotatateImagesThread::TWork::RuleA(ImageT& dest, int32_t x, int32_t y, double xd, double yd,
+                                           uint16_t w) const {
+  bool handled = false;
+  const double q = refTerms.q;
+  double l1, l2, l3, lat;
+  const bool onBody = DiskToLonLat(xd, yd, ref->mDejDeg * kDeg, l1, l2, l3, lat, refCM[0], refCM[1], refCM[2], q,
+                                   reversed);
+  const TDoublePoint pd{xd, yd};
+  if (!onBody) {
+    for (int i = 1; i <= moonCount; ++i)
+      if (moons->moonsOfSubImageLarge[size_t(i)] && moons->moonsOfSubImageLarge[size_t(i)]->IsPointInsideEllipse(pd)) {
+        dest.SetRGBPointWithWeight(x, y, 0, 0);
+        handled = true;
+      }
+  } else {
+    double xs, ys, zs;
+    LonLatToDiskVector(l1, src->mL01Deg, lat, q, xs, ys, zs, reversed, srcEllipse->mDejRad);
+    if (zs >= 0) {
+      const TDoublePoint ps{xs, ys};
+      for (int i = 1; i <= moonCount; ++i)
+        if (moons->moonsOfSubImageLarge[size_t(i)] && moons->moonsOfSubImageLarge[size_t(i)]->IsPointInsideEllipse(ps) &&
+            ref->mZsat[size_t(i - 1)] < 0) {
+          dest.SetRGBPointWithWeight(x, y, 0, 0);
+          handled = true;
+        }
+      double u, v, t;
+      RotateXYXInverse(xs, ys, zs, srcTerms.sinDsj, srcTerms.cosDsj, srcTerms.sinPw, srcTerms.cosPw, srcTerms.sinDej,
+                       srcTerms.cosDej, u, v, t);
+      const TDoublePoint pu{u, v};
+      for (int i = 1; i <= moonCount; ++i)
+        if (moons->shadOfSubImageLarge[size_t(i)] && moons->shadOfSubImageLarge[size_t(i)]->IsPointInsideEllipse(pu)) {
+          dest.SetRGBPointWithWeight(x, y, 0, 0);
+          handled = true;
+        }
+    }
+    // Shadows at the reference time, carried over from where they lay in the source.
+    const double d = DiskDepth(xd, yd, refTerms.sinDej, refTerms.cosDej, q);
+    double u, v, t;
+    RotateXYXInverse(xd, yd, d, refTerms.sinDsj, refTerms.cosDsj, refTerms.sinPw, refTerms.cosPw, refTerms.sinDej,
+                     refTerms.cosDej, u, v, t);
+    for (int i = 1; i <= moonCount; ++i) {
+      const auto& large = moons->shadOfDestImageLarge[size_t(i)];
+      if (!large || !large->IsPointInsideEllipse(TDoublePoint{u, v})) continue;
+      const auto& small = moons->shadOfDestImageSmall[size_t(i)];
+      const auto& sub = moons->shadOfSubImageSmall[size_t(i)];
+      if (small && sub) {
+        const double b = u - small->m_x0 + sub->m_x0, c = v - small->m_y0 + sub->m_y0;
+        const double e = DiskDepth(b, c, refTerms.sinDej, refTerms.cosDej, q);
+        if (e < 1) copyShadowPixel(dest, x, y, xd, yd, b, c, e, w);
+      }
+      handled = true;
+    }
+  }
+  for (int i = moonCount; i >= 1; --i)
+    if (ref->mZmon[size_t(i - 1)] > 0) deRotateMoonPixel(dest, i, x, y, xd, yd, onBody, w, handled);
+  for (int i = 1; i <= moonCount; ++i)
+    if (ref->mZmon[size_t(i - 1)] <= 0) deRotateMoonPixel(dest, i, x, y, xd, yd, onBody, w, handled);
+  return handled;
+}
+
+void TDeRotatateImagesThread::TWork::deRotateMoonPixel(ImageT& dest, int i, int32_t x, int32_t y, double xd,
+                                                       double yd, bool onBody, uint16_t w, bool& handled) const {
+  const auto& D = moons->moonsOfDestImageSmall[size_t(i)];
+  if (!D) return;
+  const double dx = xd - D->m_x0, dy = yd - D->m_y0;
+  const bool behind = src->mZmon[size_t(i - 1)] <= 0;
+  const auto& S = moons->moonsOfSubImageSmall[size_t(i)];
+  if (onBody) {
+    if (!behind || !D->IsPointInsideEllipse(TDoublePoint{xd, yd})) return;
+    if (S)
+      copyPixel(dest, x, y, S->m_x0 + dx, S->m_y0 + dy, w);
+    else
+      dest.SetRGBPointWithWeight(x, y, 0, 0);
+    handled = true;
+    return;
+  }
+  const auto& large = moons->moonsOfDestImageLarge[size_t(i)];
+  if (!large || !large->IsPointInsideEllipse(TDoublePoint{xd, yd})) return;
+  handled = true;
+  if (isInPlanetUmbra(i - 1, *ref, body, dx, dy) || !S || isInPlanetUmbra(i - 1, *src, body, dx, dy)) {
+    dest.SetRGBPointWithWeight(x, y, 0, 0);
+    return;
+  }
+  const double xs = S->m_x0 + dx, ys = S->m_y0 + dy;
+  double l1, l2, l3, lat;
+  const bool offBody =
+      !DiskToLonLat(xs, ys, srcEllipse->mDejRad, l1, l2, l3, lat, srcCM[0], srcCM[1], srcCM[2], refTerms.q, reversed);
+  if (offBody || (behind && S->IsPointInsideEllipse(TDoublePoint{xs, ys})))
+    copyPixel(dest, x, y, xs, ys, w);
+  else
+    dest.SetRGBPointWithWeight(x, y, 0, 0);
+}
+
+void TDeRotatateImagesThread::TWork::RuleB(ImageT& dest, int32_t x, int32_t y, double xd, double yd, uint16_t w,
+                                           bool& ringWritten, bool& ringFront) const {
+  if (!isRingVisible(refTerms, xd, yd) || isRingInGlobeShadow(refTerms, xd, yd)) return;
+  if (isRingInFrontOfGlobe(refTerms, xd, yd)) {
+    ringFront = true;
+    return;
+  }
+  double l1, l2, l3, radius, xs, ys;
+  if (!DiskToRingPlane(xd, yd, ref->mDejDeg * kDeg, l1, l2, l3, radius, refCM[0], refCM[1], refCM[2], _Saturn, false))
+    return;
+  if (!RingPlaneToDisk(l3, src->mL03Deg, radius, xs, ys, srcEllipse->mDejRad, _Saturn, false, kRingMinRadius,
+                       kRingMaxRadius, false))
+    return;
+  if (isRingInGlobeShadow(srcTerms, xs, ys)) return;
+  if (isRingInFrontOfGlobe(srcTerms, xs, ys)) {
+    ringFront = true;
+    return;
+  }
+  if (!rings) return;
+  int64_t v = 0;
+  Sample(xs, ys, v);
+  dest.SetRGBPointWithWeight(x, y, v, w);
+  ringWritten = true;
+}
+
+bool TDeRotatateImagesThread::TWork::RuleC(ImageT& dest, int32_t x, int32_t y, double xd, double yd,
+                                           uint16_t w) const {
+  const double q = refTerms.q;
+  const double E = Factor(refTerms, xd, yd);
+  // Longitude offset from the central meridian and latitude of the destination point.
+  const double zd = DiskDepth(xd, yd, refTerms.sinDej, refTerms.cosDej, q);
+  if (zd > 999.0) return false;
+  double dLon, lat;
+  DiskPointToLonLatOffset(dLon, lat, xd, yd, zd, refTerms.sinDej, refTerms.cosDej, q);
+  if (lat > 999.0) return false;
+  if (reversed) dLon = -dLon;
+  const double L1 = Mod360(refCM[0] - dLon);
+
+  if (!noTaper) {
+    const double delta = Mod180(L1 - src->mL01Deg);
+    if (dCM >= 0) {
+      if (delta > 90) w = 0;
+      else if (delta > 0) w = uint16_t(std::nearbyint((90 - delta) / 90 * w));
+    } else {
+      if (delta < -90) w = 0;
+      else if (delta < 0) w = uint16_t(std::nearbyint((90 + delta) / 90 * w));
+    }
+  }
+
+  // The same surface point at the source's time, in the reference system,
+  // carried by the zonal drift of its latitude where the body has a profile.
+  const double LS = Mod360(refCM[system - 1] - dLon);
+  double cm = srcCM[system - 1];
+  double drift[3];
+  if (GetReferenceDrift(body, GraphicToCentricLatitude(lat, q), drift[0], drift[1], drift[2]))
+    cm = Mod360(cm - drift[system - 1] * dt);
+  double d = (cm - LS) * kDeg;
+  if (reversed) d = -d;
+  const double t = std::fabs(lat) >= 90.0 ? (lat > 0 ? 1e15 : -1e15) : std::tan(lat * kDeg);
+  const double k2 = q * q, n = std::sqrt(k2 * t * t + 1.0);
+  const double sd = std::sin(d), cd = std::cos(d);
+  const double xs = sd / n;
+  const double ys = (k2 * t * srcCosDej - srcSinDej * cd) / n;
+  const double zs = (k2 * t * srcSinDej + srcCosDej * cd) / n;
+  if (zs < 0) return false;
+
+  double F = Factor(srcTerms, xs, ys);
+  if (F > 0 && F < kMinLitFactor) F = -1;
+  if ((E > 0) != (F > 0)) {
+    if (!noTaper) return false;
+    dest.SetRGBPointWithWeight(x, y, 0, 0);
+    return true;
+  }
+  int64_t v = 0;
+  Sample(xs, ys, v);
+  if (E <= 0) {
+    dest.SetRGBPointWithWeight(x, y, v, w);
+    return true;
+  }
+  const double value[3] = {double(ImageT::RedValue(v)), double(ImageT::GreenValue(v)), double(ImageT::BlueValue(v))};
+  const double rs = std::sqrt(xs * xs + ys * ys / refTerms.m2), rd = std::sqrt(xd * xd + yd * yd / refTerms.m2);
+  int64_t out[3];
+  for (int c = 0; c < 3; ++c) {
+    double V = std::clamp((value[c] - background[c]) / F * E + background[c], 0.0, 65535.0);
+    if (largeRotation && rs > kLimbBlendRadius)
+      V = limbBlend(rs, V, mean[c] * E + background[c], kLimbBlendRadius);
+    if (!largeRotation && rd > kLimbBlendRadius) V = limbBlend(rd, V, value[c], kLimbBlendRadius);
+    out[c] = Clamp16(V);
+  }
+  dest.SetRGBPointWithWeight(x, y, ImageT::RGBPoint(out[0], out[1], out[2]), w);
+  return true;
+}
+
+void TDeRotatateImagesThread::TWork::copyPixel(ImageT& dest, int32_t x, int32_t y, double xs, double ys,
+                                               uint16_t w) const {
+  double px, py;
+  srcFrame->ToImage(xs, ys, px, py);
+  if (!source.isInside(int32_t(std::nearbyint(px)), int32_t(std::nearbyint(py)))) {
+    dest.SetRGBPointWithWeight(x, y, 0, 0);
+    return;
+  }
+  int64_t v = 0;
+  source.GetInterpolPoint(px, py, v, _Bikubisch);
+  dest.SetRGBPointWithWeight(x, y, v, w);
+}
+
+void TDeRotatateImagesThread::TWork::copyShadowPixel(ImageT& dest, int32_t x, int32_t y, double xd, double yd,
+                                                     double b, double c, double e, uint16_t w) const {
+  const double B = LambertFactor(refTerms, xd, yd, k);
+  double xs, ys, zs;
+  RotateXYX(b, c, e, refTerms.sinDsj, refTerms.cosDsj, refTerms.sinPw, refTerms.cosPw, refTerms.sinDej,
+            refTerms.cosDej, xs, ys, zs);
+  double px, py;
+  srcFrame->ToImage(xs, ys, px, py);
+  if (!source.isInside(int32_t(std::nearbyint(px)), int32_t(std::nearbyint(py)))) return;
+  // A point the Sun does not light in the source gives no brightness to scale.
+  const double G = LambertFactor(srcTerms, xs, ys, k);
+  if (!(G >= kMinLitFactor)) return;
+  int64_t v = 0;
+  source.GetInterpolPoint(px, py, v, _Bikubisch);
+  const double value[3] = {double(ImageT::RedValue(v)), double(ImageT::GreenValue(v)), double(ImageT::BlueValue(v))};
+  int64_t out[3];
+  for (int ch = 0; ch < 3; ++ch) out[ch] = Clamp16(background[ch] + (value[ch] - background[ch]) / G * B);
+  dest.SetRGBPointWithWeight(x, y, ImageT::RGBPoint(out[0], out[1], out[2]), w);
+}
+
+void TDeRotatateImagesThread::SaveSingleImage() const {
+  const QString full = mSettings.getFullImageFileName();
+  const QString output = mSettings.mImageFileName_WIDE;
+  const QFileInfo out(output);
+  const QString ims =
+      QFileInfo(ResolveStoredPathAgainst(mConfig.GetDataPath(), mE.mImageMeasurementSettingsFileRelativ_WIDE))
+          .completeBaseName();
+  const QString name = ExtractFilePath(full) + out.completeBaseName() + QLatin1Char('_') + ims +
+                       (out.suffix().isEmpty() ? QString() : QLatin1Char('.') + out.suffix());
+  FIBITMAP* bitmap = mImageDest.CreateRGBA16Bitmap();
+  if (bitmap == nullptr) return;
+  TQuietImageServices services(mConfig, nullptr);
+  // A failed save leaves the run's result as it is.
+  SaveImage48ToImageFile(&services, name, bitmap, nullptr, false, true, mImageDescriptionRecord.mJD);
+  FreeImage_Unload(bitmap);
+}
+
+void TDeRotatateImagesThread::MakeGradientFrame() {
+  const std::unique_ptr<TImageMatrixMono16> channel = mImageDest.GetChannelFrame(_Rank_Value);
+  if (!channel) return;
+  RoIT all;
+  mImageDest.GetFullRoI(all);
+  std::unique_ptr<TImageMatrixMono16> gradient = SobelXYMono(channel.get(), all, 0, 128);
+  if (!gradient) return;
+  mFrame = std::make_unique<TClassMonoImageAndConfigImageMeasurement>(std::move(gradient), &mImageMeasurement,
+                                                                      mE.mImageMeasurementSettingsFileRelativ_WIDE);
+}

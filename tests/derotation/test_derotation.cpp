@@ -1,0 +1,378 @@
+// The image de-rotation: settings refusals, the reference time, the pixel
+// helpers, the preview's meridians, result names and whole runs on painted
+// Jupiter images with a spot.
+
+#include "astro/disc_coordinates.h"
+#include "astro/ephemeris_engine.h"
+#include "astro/image_coordinates.h"
+#include "astro/planet_constants.h"
+#include "frame_test_util.h"
+
+#include "base/paths.h"
+#include "base/progress.h"
+#include "derotation/derotation_of_images.h"
+#include "derotation/derotation_pixels.h"
+#include "imaging/fits_file.h"
+#include "imaging/image_stack.h"
+#include "imaging/image_t.h"
+#include "imaging/output_image_type.h"
+#include "numerics/angles.h"
+#include "numerics/ellipse.h"
+#include "numerics/julian_date.h"
+#include "numerics/parallel_for.h"
+#include "records/config_image_measurement.h"
+#include "settings/config.h"
+#include "settings/config_derotation_of_images.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+const double kJD2134_5 = DateTimeToJD(2009, 8, 15, 21, 34.5, false);
+
+// ---------------------------------------------------------------- helpers
+
+TEST(DeRotationPixels, LimbBlendRunsFromTheInnerValueToTheLimbValue) {
+  EXPECT_DOUBLE_EQ(limbBlend(0.95, 10, 20, 0.95), 10);
+  EXPECT_DOUBLE_EQ(limbBlend(0.5, 10, 20, 0.95), 10);
+  EXPECT_DOUBLE_EQ(limbBlend(1.0, 10, 20, 0.95), 20);
+  EXPECT_NEAR(limbBlend(0.975, 10, 20, 0.95), 15, 1e-9);
+}
+
+TEST(DeRotationPixels, SettingsOutsideTheirRangeAreRefusedByName) {
+  TClassConfig config(false, false);
+  const QString size = config.GetIDString(_DlgImageComputation35);
+  const QString system = config.GetIDString(_DlgDeRotationReferenceSystem);
+  struct Case {
+    int64_t size, system;
+    QString expected;
+  } cases[] = {{0, 1, size}, {-5, 1, size}, {100000, 1, size}, {500, 0, system}, {500, 4, system}, {500, 3, ""}};
+  for (const Case& c : cases) EXPECT_EQ(DeRotationSettingsProblem(config, c.size, c.system), c.expected);
+}
+
+TEST(DeRotationPreview, MeridianAtTheReferenceIsVerticalAndOneFarAwayDashed) {
+  const auto own = TClassDeRotationOfImages::MeridianSegments(0, 100, 100, 50, 0.93, 1);
+  ASSERT_EQ(own.size(), 89u);
+  for (const QLineF& l : own) {
+    EXPECT_NEAR(l.x1(), 100, 1e-9);
+    EXPECT_NEAR(l.x2(), 100, 1e-9);
+  }
+  const auto far = TClassDeRotationOfImages::MeridianSegments(100 * M_PI / 180, 100, 100, 50, 0.93, 1);
+  EXPECT_EQ(far.size(), 45u);
+}
+
+// ---------------------------------------------------------------- runs
+
+const double k2000 = DateTimeToJD(2023, 1, 5, 20, 0, false);
+
+// A system-II longitude 20 degrees from the central meridian at 20:10.
+double SpotLongitudeII() {
+  static const double lon = [] {
+    TClassEphem ephem(_Jupiter, k2000 + 10 / 1440.0, 15, 50, _PlanetEarth, false);
+    return Mod360(ephem.mParameter->mL02Deg + 20);
+  }();
+  return lon;
+}
+
+// Darkness of the spot at a distance (degrees) from its centre: deepest in the middle.
+double SpotValue(double distanceDeg) { return 30000 - 22000 * std::max(0.0, 1 - distanceDeg / 4); }
+
+// A Jupiter image with a dark spot on the equator at SpotLongitudeII().
+class TDeRotationFixture {
+ public:
+  // Pictures and result of size x size pixels with a disc of the radius.
+  explicit TDeRotationFixture(int size = 200, double radius = 80, TPlanet planet = _Jupiter)
+      : mSize(size), mRadius(radius), mPlanet(planet) {
+    mConfig.mGlobalData.mApplicationPlanet = planet;
+    mConfig.SetDataPath(mDir.path());
+    Settings().ResetData();
+    Settings().mData.mImageSizeInPixel = size;
+    Settings().mData.mNorthAtTop = true;
+    Settings().mReferenceSystem = 2;
+  }
+  TClassConfig& Config() { return mConfig; }
+  TClassConfigDeRotationOfImages& Settings() { return *mConfig.Data(mPlanet).mDeRotationOfImagesConfig; }
+  QString Path(const QString& name) const { return mDir.path() + QLatin1Char('/') + name; }
+
+  // Paints and saves image and ".ims"; the settings may name another centre (a frame error).
+  TClassDeRotationOfImagesListElement& Add(const QString& name, double jd, double frameError = 0) {
+    TClassConfigImageMeasurement ims(mPlanet);
+    ims.mData.mPlanet = mPlanet, ims.mData.mJD = jd, ims.mData.mGLongDeg = 15, ims.mData.mGLatDeg = 50;
+    ims.mData.mUmrandung_xOrg = ims.mData.mUmrandung_yOrg = mSize / 2.0 - 0.5;
+    ims.mData.mUmrandung_rOrg = mRadius, ims.mData.mUmrandung_Aspekt = 1, ims.mData.mUmrandung_RotWinkelInRad = 0;
+    Paint(ims).save(Path(name + ".png"));
+    ims.mData.mUmrandung_xOrg += frameError;
+    ims.mImageFileNameRelative_WIDE = ToStoredPath(Path(name + ".png"));
+    ims.SaveData(Path(name + ".ims"));
+    auto e = std::make_unique<TClassDeRotationOfImagesListElement>();
+    e->mImageMeasurementSettingsFileRelativ_WIDE = ToStoredPath(Path(name + ".ims"));
+    Settings().mImageMeasurementList.push_back(std::move(e));
+    return *Settings().mImageMeasurementList.back();
+  }
+
+  QImage Paint(const TClassConfigImageMeasurement& ims) const {
+    TClassEphem ephem(mPlanet, ims.mData.mJD, 15, 50, _PlanetEarth, false);
+    const TClassEphemeridenParameter& p = *ephem.mParameter;
+    const double k = PolarRadiusFactor(mPlanet);
+    QImage picture(mSize, mSize, QImage::Format_RGBX64);
+    for (int y = 0; y < mSize; ++y) {
+      auto* row = reinterpret_cast<QRgba64*>(picture.scanLine(y));
+      for (int x = 0; x < mSize; ++x) {
+        double X, Y, l1, l2, l3, lat;
+        ims.OrgToKarth(x, y, X, Y);
+        double v = 1000;
+        if (DiskToLonLat(X, Y, p.mDejDeg * M_PI / 180, l1, l2, l3, lat, p.mL01Deg, p.mL02Deg, p.mL03Deg, k,
+                         IsLongitudeReversed(mPlanet)))
+          v = mUniform >= 0 ? mUniform : SpotValue(std::hypot(Mod180(l2 - SpotLongitudeII()), lat)) +
+              (mTextured ? 9000 * std::sin(l2 * M_PI / 12) * std::cos(lat * M_PI / 9) + 4000 * std::sin(lat * M_PI / 5)
+                         : 0.0);
+        const auto w = quint16(std::lround(v));
+        row[x] = QRgba64::fromRgba64(w, w, w, 65535);
+      }
+    }
+    return picture;
+  }
+
+  // Bands and ovals all over the disc, for block matching.
+  bool mTextured = false;
+  // A disc of one value instead of the spot (when not negative).
+  double mUniform = -1;
+
+ private:
+  int mSize;
+  double mRadius;
+  TPlanet mPlanet;
+  QTemporaryDir mDir;
+  TClassConfig mConfig{false, false};
+};
+
+// One engine on a fixture's settings with its progress and results.
+struct TEngineRun {
+  TProgress progress;
+  TClassDeRotationOfImages engine;
+  std::unique_ptr<ImageT> image;
+  std::unique_ptr<TFITSImage> fits;
+  QString ret;
+  explicit TEngineRun(TClassConfig& config) : engine(config, progress) { engine.calculateImageDescriptionRecord(); }
+  bool Compute() { return engine.computeDerotatedImage(image, fits, false, false, 0, ret); }
+};
+
+TEST(DeRotationEngine, ReferenceTimeIsTheMeanTheLastMarkOrTheTimeSetByHand) {
+  TDeRotationFixture f;
+  f.Add("a", k2000);
+  f.Add("b", k2000 + 10 / 1440.0);
+  TClassDeRotationOfImagesListElement& c = f.Add("c", k2000 + 20 / 1440.0);
+  TProgress progress;
+  TClassDeRotationOfImages engine(f.Config(), progress);
+  double jd = 0;
+  ASSERT_TRUE(engine.getReferenceJD(jd));
+  EXPECT_NEAR(jd, k2000 + 10 / 1440.0, 1e-9);
+  c.mIsTimeReferenceImage = true;
+  ASSERT_TRUE(engine.getReferenceJD(jd));
+  EXPECT_NEAR(jd, k2000 + 20 / 1440.0, 1e-9);
+  f.Settings().mJDRef = k2000 + 3 / 1440.0;
+  ASSERT_TRUE(engine.getReferenceJD(jd));
+  EXPECT_NEAR(jd, k2000 + 3 / 1440.0, 1e-9);
+}
+
+// The separate dark stretches along the row through the darkness centroid of
+// the inner disc (the middle 120 x 120 pixels) of an image, and that centroid.
+int DarkRuns(const ImageT& image, int64_t threshold, double& cx, double& cy) {
+  constexpr int kFrom = 40, kTo = 160;
+  constexpr int64_t kSky = 4000;
+  double sw = 0, sx = 0, sy = 0;
+  for (int y = kFrom; y < kTo; ++y)
+    for (int x = kFrom; x < kTo; ++x) {
+      int64_t v = 0;
+      image.GetPoint(x, y, v);
+      // The sky is no spot.
+      const double w = ImageT::RedValue(v) < kSky ? 0 : std::max<int64_t>(0, threshold - ImageT::RedValue(v));
+      sw += w, sx += w * x, sy += w * y;
+    }
+  if (sw <= 0) return 0;
+  cx = sx / sw, cy = sy / sw;
+  int runs = 0;
+  bool inRun = false;
+  for (int x = kFrom; x < kTo; ++x) {
+    int64_t v = 0;
+    image.GetPoint(x, int(std::lround(cy)), v);
+    const bool dark = ImageT::RedValue(v) < threshold && ImageT::RedValue(v) >= kSky;
+    if (dark && !inRun) ++runs;
+    inRun = dark;
+  }
+  return runs;
+}
+
+// The system-II longitude of an image pixel through result settings.
+double LongitudeII(const TClassConfigImageMeasurement& r, double x, double y) {
+  TClassEphem ephem(_Jupiter, r.mData.mJD, r.mData.mGLongDeg, r.mData.mGLatDeg, _PlanetEarth, false);
+  const TClassEphemeridenParameter& p = *ephem.mParameter;
+  const auto ellipse = r.GetEllipse();
+  double l1 = 0, l2 = 0, l3 = 0, lat = 0;
+  EXPECT_TRUE(ImageToLonLat(x, y, l1, l2, l3, lat, p.mL01Deg, p.mL02Deg, p.mL03Deg, PolarRadiusFactor(_Jupiter),
+                            IsLongitudeReversed(_Jupiter), *ellipse));
+  return l2;
+}
+
+TEST(DeRotationEngine, ThreeImagesStackIntoOneSpotWhereThePlainStackShowsThree) {
+  frametest::ProgramFolder texts;
+  TDeRotationFixture f;
+  f.Add("a", k2000);
+  f.Add("b", k2000 + 10 / 1440.0);
+  f.Add("c", k2000 + 20 / 1440.0);
+  auto broken = std::make_unique<TClassDeRotationOfImagesListElement>();
+  TClassConfigImageMeasurement missing(_Jupiter);
+  missing.mData.mPlanet = _Jupiter;
+  missing.mData.mJD = k2000 + 10 / 1440.0;
+  missing.mImageFileNameRelative_WIDE = ToStoredPath(f.Path("gone.png"));
+  ASSERT_TRUE(missing.SaveData(f.Path("gone.ims")));
+  broken->mImageMeasurementSettingsFileRelativ_WIDE = ToStoredPath(f.Path("gone.ims"));
+  f.Settings().mImageMeasurementList.push_back(std::move(broken));
+
+  TEngineRun run(f.Config());
+  ASSERT_TRUE(run.Compute()) << run.ret.toStdString();
+  ASSERT_TRUE(run.image && run.fits);
+  const ImageT& image = *run.image;
+  EXPECT_EQ(run.progress.Position(), 4);
+  ASSERT_EQ(run.engine.Warnings().size(), 1);
+  EXPECT_TRUE(run.engine.Warnings()[0].contains(QStringLiteral("gone.png"))) << run.engine.Warnings()[0].toStdString();
+  const TClassConfigImageMeasurement& r = f.Settings().mResultImageMeasurementConfig;
+  EXPECT_TRUE(f.Settings().mData.mResultImageMeasurementIsValid);
+  EXPECT_NEAR(r.mData.mJD, k2000 + 10 / 1440.0, 1e-9);
+  double cx = 0, cy = 0;
+  EXPECT_EQ(DarkRuns(image, 26000, cx, cy), 1);
+  EXPECT_NEAR(Mod180(LongitudeII(r, cx, cy) - SpotLongitudeII()), 0, 0.5);
+
+  // Without turning, the three spots stay apart.
+  TImageStack stack(200, 200);
+  for (const char* name : {"a", "b", "c"}) {
+    const QImage q = QImage(f.Path(QString::fromLatin1(name) + ".png")).convertToFormat(QImage::Format_RGBX64);
+    ImageT one;
+    ASSERT_TRUE(one.CreateImage(200, 200));
+    for (int y = 0; y < 200; ++y) {
+      const auto* row = reinterpret_cast<const QRgba64*>(q.constScanLine(y));
+      for (int x = 0; x < 200; ++x) {
+        const int64_t v = row[x].red();
+        one.SetRGBPointWithWeight(x, y, ImageT::RGBPoint(v, v, v), 100);
+      }
+    }
+    stack.AddImage48WithWeight(one);
+  }
+  EXPECT_EQ(DarkRuns(*stack.GetWeightedStackedImage48WithWeight(), 26000, cx, cy), 3);
+}
+
+TEST(DeRotationEngine, ImagesJoinTheStackByTheirWeights) {
+  TDeRotationFixture f;
+  f.mUniform = 300;
+  f.Add("a", k2000);
+  f.mUniform = 600;
+  f.Add("b", k2000).mData.mWeightingVal = 0.5;
+  TEngineRun run(f.Config());
+  ASSERT_TRUE(run.Compute()) << run.ret.toStdString();
+  int64_t p = 0;
+  run.image->GetPoint(100, 100, p);
+  EXPECT_EQ(ImageT::RedValue(p), (100 * 300 + 50 * 600) / 150);
+}
+
+TEST(DeRotationEngine, ResultsDoNotDependOnTheThreadCount) {
+  TDeRotationFixture f;
+  f.Add("a", k2000);
+  f.Add("b", k2000 + 10 / 1440.0);
+  auto run = [&](int threads) {
+    TParallelForLimit limit(threads);
+    TEngineRun one(f.Config());
+    EXPECT_TRUE(one.Compute());
+    return std::move(one.image);
+  };
+  const auto one = run(1), many = run(8);
+  ASSERT_TRUE(one && many);
+  for (int y = 0; y < 200; y += 7)
+    for (int x = 0; x < 200; x += 3) {
+      int64_t a = 0, b = 0;
+      one->GetPoint(x, y, a), many->GetPoint(x, y, b);
+      ASSERT_EQ(a, b) << x << "," << y;
+    }
+}
+
+TEST(DeRotationEngine, RefusedSettingsAndAStopEndTheRunWithoutAnImage) {
+  TDeRotationFixture f;
+  f.Add("a", k2000);
+  TEngineRun run(f.Config());
+  f.Settings().mData.mImageSizeInPixel = 100000;
+  EXPECT_FALSE(run.Compute());
+  EXPECT_EQ(run.ret, f.Config().GetIDString(_DlgImageComputation35));
+  f.Settings().mData.mImageSizeInPixel = 200;
+  f.Settings().mReferenceSystem = 7;
+  EXPECT_FALSE(run.Compute());
+  EXPECT_EQ(run.ret, f.Config().GetIDString(_DlgDeRotationReferenceSystem));
+  f.Settings().mReferenceSystem = 2;
+  run.progress.RequestStop();
+  EXPECT_FALSE(run.Compute());
+  EXPECT_FALSE(run.image);
+  EXPECT_FALSE(f.Settings().mData.mResultImageMeasurementIsValid);
+}
+
+TEST(DeRotationEngine, OptimisationFindsAnOutlineErrorAndWritesItBesideTheInput) {
+  // Blocks of a twelfth of the radius find shifts up to a quarter of a block.
+  TDeRotationFixture f(320, 140);
+  f.mTextured = true;
+  f.Add("a", k2000).mIsOptReferenceImage = true;
+  f.Add("b", k2000 + 5 / 1440.0, 2.0);
+  f.Settings().mOptimizeOutlineFrames = true;
+  f.Settings().mOptimizeOutlineFramesType = _TransOpt;
+  f.Settings().mSaveOptimizedImageMeasurements = true;
+  const QByteArray before = [&] {
+    QFile file(f.Path("b.ims"));
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+  }();
+  TEngineRun run(f.Config());
+  ASSERT_TRUE(run.Compute()) << run.ret.toStdString();
+  EXPECT_EQ(run.progress.Position(), run.progress.Maximum());
+  EXPECT_EQ(run.progress.Maximum(), 2 * 2 + 1);
+  TClassConfigImageMeasurement opt(_Jupiter);
+  ASSERT_TRUE(opt.LoadData(f.Path("b_opt.ims")));
+  EXPECT_NEAR(opt.mData.mUmrandung_xOrg, 159.5, 0.5);
+  QFile file(f.Path("b.ims"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+}
+
+TEST(DeRotationEngine, AnUnsolvableFitKindIsNamedInTheWarnings) {
+  frametest::ProgramFolder texts;
+  TDeRotationFixture f;
+  f.Add("a", k2000);
+  f.Add("b", k2000 + 5 / 1440.0);
+  f.Settings().mOptimizeOutlineFrames = true;
+  f.Settings().mOptimizeOutlineFramesType = _RotOpt;
+  TEngineRun run(f.Config());
+  ASSERT_TRUE(run.Compute());
+  ASSERT_EQ(run.engine.Warnings().size(), 1);
+  EXPECT_TRUE(run.engine.Warnings()[0].contains(f.Config().GetIDString(_DlgImageComputation71)));
+}
+
+TEST(DeRotationEngine, ResultNameFollowsTheReferenceTimeOrAFrameTime) {
+  TDeRotationFixture f;
+  f.Add("a", kJD2134_5);
+  f.Settings().mObserver_WIDE = QStringLiteral("AB");
+  TProgress progress;
+  TClassDeRotationOfImages engine(f.Config(), progress);
+  EXPECT_TRUE(engine.getImageFileName().isEmpty());
+  ASSERT_TRUE(engine.calculateImageDescriptionRecord());
+  EXPECT_EQ(engine.getImageFileName(), QStringLiteral("2009-08-15-2134_5-AB.png"));
+  EXPECT_EQ(engine.getImageFileName(kJD2134_5 + 1 / 1440.0), QStringLiteral("2009-08-15-2135_5-AB.png"));
+  EXPECT_EQ(engine.getDefaultDestinationDirectory(), ExtractFilePath(f.Path("a.png")));
+  QImage preview;
+  EXPECT_TRUE(engine.getPreviewImage(preview, 120));
+  EXPECT_EQ(preview.size(), QSize(120, 120));
+}
+
+
+}  // namespace
