@@ -7,6 +7,8 @@
 #include "settings/config.h"
 #include "test_util.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 

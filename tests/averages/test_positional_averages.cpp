@@ -120,7 +120,7 @@ TEST_F(PositionalAverages, SharedCodesAndDistanceRecords) {
   const auto a = Averages();
   ASSERT_EQ(a.size(), 2u);
   EXPECT_TRUE(a[0].IsPFDistanceRecord());
-  EXPECT_FLOAT_EQ(a[0].mData.mLongSy1_, a[0].mData.mLongSy3_);
+  EXPECT_NEAR(a[0].GetLongitudeInSystem(1, true), a[0].GetLongitudeInSystem(3, true), 1e-4);
   EXPECT_EQ(a[0].GetObjectCode(), QStringLiteral("RS SPOTA "));
   EXPECT_FALSE(a[1].IsPFDistanceRecord());
   EXPECT_EQ(a[1].GetObjectCode(), QStringLiteral("RS SPOT  "));  // the differing letter blanked

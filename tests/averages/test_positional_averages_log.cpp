@@ -1,5 +1,6 @@
 #include "averages/positional_averages_log.h"
 
+#include "../lists/english_texts.h"
 #include "averages_fixture.h"
 #include "records/record_log_reference.h"
 #include "settings/config_positional_averages.h"
@@ -26,6 +27,8 @@ class AveragesLog : public DataFolder {
     Settings(planet).mDataFilesList.push_back(std::move(e));
   }
   QString Text(TStringID id) const { return mConfig->GetIDStringWithoutUnderline(id); }
+
+  TEnglishTexts mEnglish;  // labels that differ from each other
 };
 
 }  // namespace
