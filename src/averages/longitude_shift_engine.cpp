@@ -347,7 +347,9 @@ bool MakeClassKey(const TClassObjectPositionSelection& r, const TClassRules& rul
 TClassKey StandardKey(const TClassRules& rules) {
   if (rules.mAllAreStandard) return {rules.mAllMeasurements, _NAV, _ftTaliskorMea};
   const uint8_t o = rules.mStandardOrientation;
-  return {rules.mStandardCode.left(16), uint8_t(o == _IR ? _NAV : o), uint8_t(o <= _IR ? _ftTaliskorCmt : _ftTaliskorMea)};
+  // "IR" stands for the timings without an orientation.
+  const uint8_t orientation = o == _IR ? uint8_t(_NAV) : o;
+  return {rules.mStandardCode.left(16), orientation, uint8_t(o <= _IR ? _ftTaliskorCmt : _ftTaliskorMea)};
 }
 
 // Numbers the classes in the order the records first show them; false with
@@ -484,6 +486,86 @@ std::vector<std::pair<double, double>> ConjunctionPeriods(TPlanet planet, double
   return periods;
 }
 
+TClassRules RulesOf(const TClassConfig& config, const TClassConfigErrorComputation& s) {
+  TClassRules rules;
+  rules.mAllMeasurements = config.GetIDString(_DlgErrorComputation39).left(16);
+  rules.mStandardCode = s.mData.mStandardClass.left(16);
+  rules.mStandardOrientation = s.mData.mStandardClassOrie;
+  rules.mAllAreStandard = s.mData.mAllMeasurementsAreStandardClass;
+  rules.mAllAsOneClass = s.mData.mAllMeasurementsAsOneClass;
+  rules.mIgnoreWithoutOrientation = s.mData2.mIgnoreCmtWithoutOrie;
+  return rules;
+}
+
+TShiftSettings SettingsOf(const TErrorComputationSettings& d) {
+  return {d.mDistanceInDays,      d.mIntervalInDays,  d.mStepInDeg,
+          d.mMaxShiftInDeg,       d.mWithWeightiness, d.mWithCulmination,
+          d.mWithThreePhasesMeans, NumberOfTrialShifts(d.mMaxShiftInDeg, d.mStepInDeg)};
+}
+
+// The data sets of a computation: the whole span, then every conjunction
+// period, each computed in one or three phases.
+class TShiftSets {
+ public:
+  TShiftSets(const TClassConfig& config, TPlanet planet, const TShiftSettings& settings, const TShiftRecords& records,
+             const std::vector<TClassKey>& classes, TProgress& progress)
+      : mSettings(settings), mConfig(config), mPlanet(planet), mClasses(classes) {
+    mMinJD = records.mJD.front(), mMaxJD = records.mJD.back();
+    mPeriods = ConjunctionPeriods(planet, mMinJD, mMaxJD, mConj0);
+    const int phases = settings.mThreePhases ? 3 : 1;
+    progress.SetMaximum(int64_t(phases) * int64_t(mPeriods.size() + 1) * (2 * (int64_t(classes.size()) - 1) + 1) +
+                        2);
+    progress.SetPosition(1);
+  }
+  bool HasPeriods() const { return !mPeriods.empty(); }
+  TOutcome Compute(TShiftComputation& computation, TClassErrorDataFile& file) const;
+
+  const TShiftSettings mSettings;
+
+ private:
+  TOutcome ComputeSet(TShiftComputation& computation, TClassErrorDataFile& file, const QString& name,
+                      bool periodRun, double b, double c, double d, double e) const;
+  QString Date(double jd) const { return mConfig.GetDatumStr(jd); }
+
+  const TClassConfig& mConfig;
+  TPlanet mPlanet;
+  const std::vector<TClassKey>& mClasses;
+  double mMinJD = 0, mMaxJD = 0, mConj0 = 0;
+  std::vector<std::pair<double, double>> mPeriods;
+};
+
+TOutcome TShiftSets::ComputeSet(TShiftComputation& computation, TClassErrorDataFile& file, const QString& name,
+                                bool periodRun, double b, double c, double d, double e) const {
+  auto set = std::make_unique<TClassErrorDataSet>(mPlanet);
+  set->mName = name;
+  set->mData.mMinJD = b, set->mData.mMaxJD = c, set->mData.mIsGlobalComputation = periodRun ? 0 : 1;
+  computation.BeginSet();
+  std::vector<TShiftResult> results;
+  const int q = ThreePhaseOffsetInDays(mSettings.mDistance);
+  for (int phase = mSettings.mThreePhases ? -1 : 1; phase <= 1; ++phase) {
+    const double first = d + (mSettings.mThreePhases ? phase * q : 0);
+    if (const TOutcome o = computation.Run(periodRun, b, c, first, e, phase, results); o != TOutcome::kOk) return o;
+  }
+  AppendResults(*set, mPlanet, results, mClasses);
+  file.mErrorDataSetList.push_back(std::move(set));
+  return TOutcome::kOk;
+}
+
+TOutcome TShiftSets::Compute(TShiftComputation& computation, TClassErrorDataFile& file) const {
+  const double interval = mSettings.mInterval;
+  TOutcome outcome = ComputeSet(computation, file,
+                                mConfig.GetIDString(_LogErrorComputation16) + Date(mMinJD - 0.01) +
+                                    QStringLiteral(" ... ") + Date(mMaxJD + 0.01),
+                                false, mMinJD - 0.01, mMaxJD + 0.01, mConj0 + interval, mMaxJD + interval);
+  for (size_t k = 0; k < mPeriods.size() && outcome == TOutcome::kOk; ++k) {
+    const auto [from, to] = mPeriods[k];
+    outcome = ComputeSet(computation, file,
+                         mConfig.GetIDString(_LogErrorComputation17) + Date(from) + QStringLiteral(" ... ") + Date(to),
+                         true, from, to, from + interval, to);
+  }
+  return outcome;
+}
+
 }  // namespace
 
 bool ClassKeysEqual(const TClassKey& a, const TClassKey& b) {
@@ -538,72 +620,36 @@ TAveragesResult TClassErrorComputation::doIt(bool overwriteOutputFiles, TProgres
   if (input.size() < 10) return Failed(_LogErrorComputation13, result);
   SortByDate(input);
 
-  const TErrorComputationSettings& d = s.mData;
-  TClassRules rules;
-  rules.mAllMeasurements = mConfig.GetIDString(_DlgErrorComputation39).left(16);
-  rules.mStandardCode = d.mStandardClass.left(16);
-  rules.mStandardOrientation = d.mStandardClassOrie;
-  rules.mAllAreStandard = d.mAllMeasurementsAreStandardClass;
-  rules.mAllAsOneClass = d.mAllMeasurementsAsOneClass;
-  rules.mIgnoreWithoutOrientation = s.mData2.mIgnoreCmtWithoutOrie;
-  const int system = m.mModSystem >= 1 && m.mModSystem <= 3 ? m.mModSystem : 1;
   TShiftRecords records;
   std::vector<TClassKey> classes;
   int standard = 0;
   TStringID text = _LastElement;
-  if (!DiscoverClasses(input, rules, system, records, classes, standard, text)) {
+  const int system = m.mModSystem >= 1 && m.mModSystem <= 3 ? m.mModSystem : 1;
+  if (!DiscoverClasses(input, RulesOf(mConfig, s), system, records, classes, standard, text)) {
     if (text == _LogErrorComputation14) result.mTextValues << QString::number(kMaxClasses);
     return Failed(text, result);
   }
-  input.clear();
-  input.shrink_to_fit();
+  input = TAveragesInput();
 
-  const double minJD = records.mJD.front(), maxJD = records.mJD.back();
-  double conj0 = minJD;
-  const auto periods = ConjunctionPeriods(planet, minJD, maxJD, conj0);
-  const TShiftSettings settings{d.mDistanceInDays,  d.mIntervalInDays, d.mStepInDeg,
-                                d.mMaxShiftInDeg,   d.mWithWeightiness, d.mWithCulmination,
-                                d.mWithThreePhasesMeans, NumberOfTrialShifts(d.mMaxShiftInDeg, d.mStepInDeg)};
-  const int phases = settings.mThreePhases ? 3 : 1;
-  progress.SetMaximum(int64_t(phases) * int64_t(periods.size() + 1) * (2 * (int64_t(classes.size()) - 1) + 1) + 2);
-  progress.SetPosition(1);
-
-  TShiftComputation computation(settings, records, int(classes.size()), standard, m.mModDriftDegPerDay, progress);
   TClassErrorDataFile file(planet, result.mFileName);
-  const int q = ThreePhaseOffsetInDays(settings.mDistance);
-  // One data set: its runs (one per phase) and its results.
-  auto computeSet = [&](const QString& name, bool periodRun, double b, double c, double dd, double e) {
-    auto set = std::make_unique<TClassErrorDataSet>(planet);
-    set->mName = name;
-    set->mData.mMinJD = b, set->mData.mMaxJD = c, set->mData.mIsGlobalComputation = periodRun ? 0 : 1;
-    computation.BeginSet();
-    std::vector<TShiftResult> results;
-    for (int phase = settings.mThreePhases ? -1 : 1; phase <= 1; ++phase) {
-      const TOutcome o = computation.Run(periodRun, b, c, dd + (settings.mThreePhases ? phase * q : 0), e, phase, results);
-      if (o != TOutcome::kOk) return o;
-    }
-    AppendResults(*set, planet, results, classes);
-    file.mErrorDataSetList.push_back(std::move(set));
-    return TOutcome::kOk;
-  };
-  auto date = [&](double jd) { return mConfig.GetDatumStr(jd); };
-  TOutcome outcome = computeSet(mConfig.GetIDString(_LogErrorComputation16) + date(minJD - 0.01) +
-                                    QStringLiteral(" ... ") + date(maxJD + 0.01),
-                                false, minJD - 0.01, maxJD + 0.01, conj0 + settings.mInterval, maxJD + settings.mInterval);
-  for (size_t k = 0; k < periods.size() && outcome == TOutcome::kOk; ++k) {
-    const auto [from, to] = periods[k];
-    outcome = computeSet(mConfig.GetIDString(_LogErrorComputation17) + date(from) + QStringLiteral(" ... ") + date(to),
-                         true, from, to, from + settings.mInterval, to);
-  }
+  TShiftSets sets(mConfig, planet, SettingsOf(s.mData), records, classes, progress);
+  TShiftComputation computation(sets.mSettings, records, int(classes.size()), standard, m.mModDriftDegPerDay,
+                                progress);
+  const TOutcome outcome = sets.Compute(computation, file);
   mTrialUpdates = computation.Updates();
   if (outcome != TOutcome::kOk) {
     if (computation.Text() == _LogErrorComputation12) result.mTextValues << QString::number(kMaxRecordsPerWindow);
     return Ended(outcome, computation.Text(), result);
   }
-
   file.GenerateLogData(ReportContext(mConfig, planet, s));
-  if (periods.empty()) file.mLogData += QStringLiteral("\r\n") + mConfig.GetIDString(_LogErrorComputationNoConjunctions);
+  if (!sets.HasPeriods())
+    file.mLogData += QStringLiteral("\r\n") + mConfig.GetIDString(_LogErrorComputationNoConjunctions);
   file.RemoveAllInvalidErrorData();
+  return Save(file, progress, result);
+}
+
+TAveragesResult TClassErrorComputation::Save(const TClassErrorDataFile& file, TProgress& progress,
+                                             TAveragesResult result) const {
   const bool failedBefore = mBeforeReplace && !mBeforeReplace();
   if (!failedBefore && progress.Stopped()) return Ended(TOutcome::kStopped, _LastElement, result);
   // Written through a temporary file in the same folder: a failure keeps the earlier file.

@@ -19,6 +19,7 @@
 #include <functional>
 
 class TClassConfig;
+class TClassErrorDataFile;
 
 // The identity of a class: code (upper-cased observer code, or the text for
 // all measurements, at most 16 characters), image orientation and the file
@@ -57,6 +58,9 @@ class TClassErrorComputation {
   void SetBeforeReplaceHook(std::function<bool()> hook) { mBeforeReplace = std::move(hook); }
 
  private:
+  // Saves the complete file over the earlier one.
+  TAveragesResult Save(const TClassErrorDataFile& file, TProgress& progress, TAveragesResult result) const;
+
   const TClassConfig& mConfig;
   TClassObjectPositionModification mSelModData;
   std::function<bool()> mBeforeReplace;
