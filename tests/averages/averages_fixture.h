@@ -3,6 +3,7 @@
 // body reads them.
 
 #include "base/paths.h"
+#include "records/data_files_list.h"
 #include "records/measurement_files.h"
 #include "settings/config.h"
 #include "test_util.h"
@@ -59,6 +60,17 @@ inline bool WriteSelectionFile(const QString& path, TPlanet planet,
   const bool ok = file.AppendObjects(block) && file.WriteFileData();
   file.SetChangedFlag(false);
   return file.CloseObjectFile() && ok;
+}
+
+// The list holds the one selection file name, in use.
+template <class Element>
+void UseOnly(TFilesList<Element>& list, const QString& name) {
+  auto e = std::make_unique<Element>();
+  e->mFileType = _ftTaliskorWse;
+  e->mFileName_WIDE = name;
+  e->mUse = true;
+  list.clear();
+  list.push_back(std::move(e));
 }
 
 inline QByteArray ReadBytes(const QString& name) {

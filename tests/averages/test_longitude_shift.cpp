@@ -29,12 +29,7 @@ class LongitudeShifts : public DataFolder {
   }
   void Input(const std::vector<TClassObjectPositionSelection>& records) {
     ASSERT_TRUE(WriteSelectionFile(In(QStringLiteral("in.wse")), mConfig->mGlobalData.mApplicationPlanet, records));
-    auto e = std::make_unique<TClassWEDFilesListElement>();
-    e->mFileType = _ftTaliskorWse;
-    e->mFileName_WIDE = QStringLiteral("in.wse");
-    e->mUse = true;
-    Settings().mDataFilesList.clear();
-    Settings().mDataFilesList.push_back(std::move(e));
+    UseOnly(Settings().mDataFilesList, QStringLiteral("in.wse"));
   }
   // The standard class AAA and a class BBB shifted by shift, at the same times.
   void TwoClasses(TPlanet planet, double shift, int n = 30) {

@@ -30,14 +30,8 @@ class PositionalAverages : public DataFolder {
   }
   // The records as the only input file.
   void Input(const std::vector<TClassObjectPositionSelection>& records) {
-    const TPlanet planet = mConfig->mGlobalData.mApplicationPlanet;
-    ASSERT_TRUE(WriteSelectionFile(In(QStringLiteral("in.wse")), planet, records));
-    auto e = std::make_unique<TClassPAVFilesListElement>();
-    e->mFileType = _ftTaliskorWse;
-    e->mFileName_WIDE = QStringLiteral("in.wse");
-    e->mUse = true;
-    Settings().mDataFilesList.clear();
-    Settings().mDataFilesList.push_back(std::move(e));
+    ASSERT_TRUE(WriteSelectionFile(In(QStringLiteral("in.wse")), mConfig->mGlobalData.mApplicationPlanet, records));
+    UseOnly(Settings().mDataFilesList, QStringLiteral("in.wse"));
   }
   TAveragesResult Run(bool overwrite = true) {
     TClassPositionalAverages engine(*mConfig);
