@@ -23,6 +23,9 @@
 #include "platform/process_info.h"
 #include "base/paths.h"
 #include "selection/selection_engine.h"
+#include "averages/longitude_shift_engine.h"
+#include "records/measurement_files.h"
+#include "settings/config_error_computation.h"
 #include "settings/config.h"
 #include "settings/config_selection.h"
 #include "base/progress.h"
@@ -32,6 +35,7 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <random>
 
 #include <algorithm>
 #include <chrono>
@@ -733,3 +737,85 @@ static void Goal_DeRotation_Threads(benchmark::State& state) {
 }
 BENCHMARK(Goal_DeRotation_Threads)->Iterations(5)->Unit(benchmark::kMillisecond);
 #endif
+
+// ---- Longitude shifts: 20,000 Jupiter timings of 50 observers over ten
+// years, the default grid of 250 trial shifts, one thread. Anchor: a plain
+// loop doing as many trial updates as the computation counted, each
+// sum[k] += w * (v - max + k * step) into double accumulators.
+namespace {
+
+void WriteShiftInput(const QString& path) {
+  std::mt19937 random(55);
+  std::uniform_real_distribution<double> day(0.0, 3652.0), noise(-1.0, 1.0);
+  std::vector<TClassObjectPositionSelection> records;
+  records.reserve(20000);
+  for (int i = 0; i < 20000; ++i) {
+    const int observer = i % 50;
+    TClassObjectPositionCentralMeridianTiming t(_Jupiter);
+    t.mData.mObjectCode.SetText(QStringLiteral("RS GRS"));
+    t.mData.mRegionCode.SetText(QStringLiteral("S3"));
+    t.mData.mErrLong = 0.5f;
+    t.mData.mOrientation = _SR;
+    t.SetJulianDate(2455000.5 + day(random));
+    const double longitude = 100.0 + 0.5 * (observer % 9 - 4) + noise(random);
+    for (int s = 1; s <= 3; ++s) t.SetLongitudeInSystem(s, longitude, true);
+    records.push_back(SelectionFromTiming(_Jupiter, t, QStringLiteral("O%1").arg(observer, 2, 10, QLatin1Char('0'))));
+  }
+  TClassObjectFileWSE file(_Jupiter, path, false, true, false);
+  if (!file.OpenObjectFile()) return;
+  std::vector<const TClassObjectPositionAbstract*> block;
+  for (const auto& r : records) block.push_back(&r);
+  file.AppendObjects(block);
+  file.WriteFileData();
+  file.SetChangedFlag(false);
+  file.CloseObjectFile();
+}
+
+double PlainTrialUpdates(int64_t updates, int trials, double maxShift, double step) {
+  std::vector<double> sum(size_t(trials), 0.0);
+  std::vector<float> values(4096), weights(4096);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = float(i % 97) * 0.1f, weights[i] = 1.0f + float(i % 5);
+  const int64_t rows = updates / trials;
+  for (int64_t r = 0; r < rows; ++r) {
+    const double v = values[size_t(r & 4095)], w = weights[size_t(r & 4095)];
+    for (int k = 0; k < trials; ++k) sum[size_t(k)] += w * (v - maxShift + k * step);
+  }
+  benchmark::DoNotOptimize(sum.data());
+  return sum[0];
+}
+
+}  // namespace
+
+static void Goal_LongitudeShifts20k_vs_PlainTrialLoop(benchmark::State& state) {
+  static QTemporaryDir dir;
+  const QString input = dir.filePath(QStringLiteral("in.wse"));
+  if (!QFileInfo::exists(input)) WriteShiftInput(input);
+  TClassConfig config(false, false);
+  config.mGlobalData.mApplicationPlanet = _Jupiter;
+  TClassConfigErrorComputation& s = *config.Data(_Jupiter).mErrorComputationConfig;
+  s.mSelectionsFilesDirRelativ_WIDE = ToStoredPath(dir.path());
+  s.mErrorComputationFileRelativ_WIDE = ToStoredPath(dir.filePath(QStringLiteral("out.wed")));
+  s.mData.mStandardClass = QStringLiteral("O00");
+  s.mData.mStandardClassOrie = _SR;
+  auto entry = std::make_unique<TClassWEDFilesListElement>();
+  entry->mFileType = _ftTaliskorWse;
+  entry->mFileName_WIDE = QStringLiteral("in.wse");
+  entry->mUse = true;
+  s.mDataFilesList.push_back(std::move(entry));
+  TClassErrorComputation engine(config);
+  auto run = [&] {
+    TProgress progress;
+    return engine.doIt(true, progress).mStatus == TAveragesResult::kDone;
+  };
+  if (!run()) {
+    state.SkipWithError("the longitude-shift computation failed");
+    return;
+  }
+  const int64_t updates = engine.GetNumberOfTrialUpdates();
+  const int trials = NumberOfTrialShifts(s.mData.mMaxShiftInDeg, s.mData.mStepInDeg);
+  Paired(
+      state, 2.0, [&] { benchmark::DoNotOptimize(run()); },
+      [&] { benchmark::DoNotOptimize(PlainTrialUpdates(updates, trials, s.mData.mMaxShiftInDeg, s.mData.mStepInDeg)); });
+  state.counters["trial_updates"] = double(updates);
+}
+BENCHMARK(Goal_LongitudeShifts20k_vs_PlainTrialLoop)->Iterations(3)->Unit(benchmark::kMillisecond);

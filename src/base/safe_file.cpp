@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryFile>
+#include <QCoreApplication>
 
 #include <filesystem>
 #include <system_error>
@@ -87,4 +89,17 @@ bool ReadWholeFile(const QString& fileName, QByteArray& data, qint64 maxSize) {
   }
   data = std::move(bytes);
   return true;
+}
+
+QString UniqueSiblingName(const QString& target, const QString& prefix) {
+  const QFileInfo info(target);
+  const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+  for (;;) {
+    const QString name = info.path() + QLatin1Char('/') + prefix +
+                         QStringLiteral("%1_%2")
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')) +
+                         suffix;
+    if (!QFileInfo::exists(name)) return name;
+  }
 }

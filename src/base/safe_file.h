@@ -20,6 +20,12 @@ bool MakeBackupCopy(const QString& fileName, const QString& backupName);
 // refuses an existing target).
 bool RenameFileOver(const QString& from, const QString& to);
 
+// A name in the folder of target that no file has yet, with target's
+// extension (which decides a record file's kind and the names of the files
+// that travel with it): prefix + process id + random digits. A run writes its
+// outputs under such names and renames them over the earlier ones at the end.
+QString UniqueSiblingName(const QString& target, const QString& prefix);
+
 // Both names reach one existing file: the same path in another spelling, a
 // symbolic link or a hard link to it.
 bool IsSameFile(const QString& a, const QString& b);

@@ -11,11 +11,9 @@
 #include "settings/config.h"
 #include "settings/config_selection.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <array>
 #include <cmath>
@@ -44,19 +42,6 @@ double OrientationShift(const TSelFileData& d, uint8_t orientation) {
     case _NR: return d.mUseOfsNR ? d.mOfsNR_Deg : 0.0;
     case _NV: return d.mUseOfsNV ? d.mOfsNV_Deg : 0.0;
     default: return d.mUseOfsIR ? d.mOfsIR_Deg : 0.0;
-  }
-}
-
-// A free name beside target, of target's extension (which decides the kind
-// of file, its image references and its log).
-QString UniqueTemporaryName(const QString& target) {
-  const QFileInfo info(target);
-  for (;;) {
-    const QString name = info.path() + QStringLiteral("/~sel%1_%2.")
-                                           .arg(QCoreApplication::applicationPid())
-                                           .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')) +
-                         info.suffix();
-    if (!QFileInfo::exists(name)) return name;
   }
 }
 
@@ -358,7 +343,7 @@ TSelectionResult TClassSelection::doIt(bool overwriteOutputFiles, TProgress& pro
   }
 
   const TOutputNames target(planet, result.mFileName);
-  const TOutputNames temporary(planet, UniqueTemporaryName(result.mFileName));
+  const TOutputNames temporary(planet, UniqueSiblingName(result.mFileName, QStringLiteral("~sel")));
   const TSelectionSettings& d = s.mData;
   const bool forming = d.mPCF_Type != _NoPCF && IsJupiterOrSaturn(planet);
   {

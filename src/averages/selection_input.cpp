@@ -1,0 +1,75 @@
+#include "averages/selection_input.h"
+
+#include "records/measurement_files.h"
+#include "records/record_file_sort.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+double LowerDateLimit(const TObjectPositionModificationData& m) {
+  return m.mSelJDFromMin ? MinValidJulianDate : m.mSelJDFrom;
+}
+
+double UpperDateLimit(const TObjectPositionModificationData& m) {
+  return m.mSelJDToMax ? MaxValidJulianDate : m.mSelJDTo;
+}
+
+namespace {
+
+// The records of one file within [from, to]; false when stopped.
+bool GatherFile(TClassObjectFileWSE& file, double from, double to, TProgress& progress, TAveragesInput& records) {
+  int first = -1, last = -1;
+  if (file.IsSorted()) {
+    // A sorted file is read only between the records next to its limits.
+    first = file.GetIndexNextOfJulianDate(from);
+    last = file.GetIndexNextOfJulianDate(to);
+  }
+  if (first < 0) first = 0;
+  if (last < 0) last = file.GetLength() - 1;
+  if (!file.SeekObjectFile(first)) return true;
+  for (int i = first; i <= last; ++i) {
+    if ((i & 255) == 0 && progress.Stopped()) return false;
+    auto record = file.ReadObjectPosition(true);
+    if (!record) continue;
+    const double jd = record->GetJulianDate();
+    if (jd < from || jd > to) continue;
+    records.push_back(static_cast<const TClassObjectPositionSelection&>(*record));
+  }
+  return !progress.Stopped();
+}
+
+}  // namespace
+
+bool GatherSelectionRecords(TPlanet planet, const QString& folder, const QStringList& names,
+                            const TObjectPositionModificationData& limits, TProgress& progress,
+                            TAveragesInput& records, QStringList& skipped) {
+  const double from = LowerDateLimit(limits), to = UpperDateLimit(limits);
+  for (const QString& name : names) {
+    progress.Step();
+    if (progress.Stopped()) return false;
+    const QString path = QDir(folder).filePath(name);
+    TClassObjectFileWSE file(planet, path, true, false, false);
+    if (!QFileInfo::exists(path) || !file.IsValid() || !file.OpenObjectFileForRead() ||
+        (file.GetFilePlanet() != planet && file.GetFilePlanet() != _Unknown)) {
+      skipped << path;
+      continue;
+    }
+    const bool done = GatherFile(file, from, to, progress, records);
+    file.CloseObjectFile();
+    if (!done) return false;
+  }
+  return true;
+}
+
+void SortByDate(TAveragesInput& records) {
+  std::vector<TSortItem> items(records.size());
+  for (size_t i = 0; i < records.size(); ++i) {
+    items[i].mIndex = int32_t(i);
+    items[i].mValue[0] = records[i].GetJulianDate();
+  }
+  SortItems(items);
+  TAveragesInput sorted;
+  sorted.reserve(records.size());
+  for (const TSortItem& item : items) sorted.push_back(std::move(records[size_t(item.mIndex)]));
+  records = std::move(sorted);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The records that both averaging tools start from: those of the chosen
+// selection files that lie within the date limits, gathered in memory and
+// put in date order (records of equal dates keep the order of the list and of
+// their files). The tools keep no temporary copy on disk.
+
+#include "base/progress.h"
+#include "records/position_modification.h"
+#include "records/selection_record.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+using TAveragesInput = std::vector<TClassObjectPositionSelection>;
+
+// Date limits of a modification's settings, "min"/"max" as the valid range.
+double LowerDateLimit(const TObjectPositionModificationData& m);
+double UpperDateLimit(const TObjectPositionModificationData& m);
+
+// Reads the files named in folder (absolute) in list order. A file that is
+// missing or no selection file of the body is passed over and named in
+// skipped. One progress step per file; false when stopped.
+bool GatherSelectionRecords(TPlanet planet, const QString& folder, const QStringList& names,
+                            const TObjectPositionModificationData& limits, TProgress& progress,
+                            TAveragesInput& records, QStringList& skipped);
+
+// Stable sort by date.
+void SortByDate(TAveragesInput& records);
