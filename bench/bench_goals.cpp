@@ -12,6 +12,7 @@
 #include "imaging/ser_file.h"
 #include "astro/disc_coordinates.h"
 #include "astro/ephemeris_engine.h"
+#include "driftextract/profile_match.h"
 #include "maps/disc_corrections.h"
 #include "maps/map_engine.h"
 #include "maps/map_pixel_mapping.h"
@@ -607,7 +608,6 @@ BENCHMARK(Goal_Flattening_vs_BoxFilter_OneThread)->Iterations(7)->Unit(benchmark
 // samples, N 3600, and the 180-degree search S 1800: 1.3e7 pairs) against
 // OpenCV's L1 norm of the same two float vectors once per shift, one thread.
 // The profiles have a gap, as a longitude window or a moon leaves one.
-#include "driftextract/profile_match.h"
 
 namespace {
 

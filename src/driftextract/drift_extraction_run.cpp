@@ -1,5 +1,12 @@
 #include "driftextract/drift_extraction_run.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <algorithm>
+#include <cmath>
+
 #include "astro/disc_coordinates.h"
 #include "astro/drift_conversions.h"
 #include "astro/ephemeris_parameter.h"
@@ -18,14 +25,6 @@
 #include "records/drift_extraction_protocol.h"
 #include "settings/config.h"
 #include "settings/config_drift_extraction.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -63,8 +62,7 @@ struct TClassDriftExtractionRun::TLatitudeResult {
   QString composed;  // the line this latitude built, shown or not
   std::unique_ptr<TClassDriftDataRecord> record;
   bool found = false;
-  double minVel = 1e300, maxVel = -1e300, minDrift = 1e300, maxDrift = -1e300, minGlobal = 1e300,
-         maxGlobal = -1e300;
+  double minVel = 1e300, maxVel = -1e300, minDrift = 1e300, maxDrift = -1e300, minGlobal = 1e300, maxGlobal = -1e300;
   double latC = 0, latG = 0;
 };
 
@@ -114,8 +112,7 @@ bool TClassDriftExtractionRun::StopRequested() {
   if (mPaused.load()) {
     std::unique_lock<std::mutex> lock(mPauseMutex);
     // The stop request is a plain flag: look at it now and then while paused.
-    while (mPaused.load() && !mProgress.Stopped())
-      mPauseChanged.wait_for(lock, std::chrono::milliseconds(50));
+    while (mPaused.load() && !mProgress.Stopped()) mPauseChanged.wait_for(lock, std::chrono::milliseconds(50));
   }
   return mProgress.Stopped() || mAbort.load();
 }
@@ -128,6 +125,10 @@ void TClassDriftExtractionRun::Fail(const QString& text) {
   mError = true;
   mErrorText = text;
   if (mMacroMode) AddLine(text);
+}
+
+void TClassDriftExtractionRun::FailOnOutput(TStringID message) {
+  Fail(FormatText(mConfig->GetIDString(message), {QDir::toNativeSeparators(mOutputFileName)}));
 }
 
 bool TClassDriftExtractionRun::Execute() {
@@ -252,8 +253,7 @@ bool TClassDriftExtractionRun::CompareSystems() {
 
 TDriftDataType TClassDriftExtractionRun::OutputType() const {
   if (!mSettings->mData3.mComputeRunningLongIntervals) return _GlobalDrift;
-  return mSettings->mData3.mOutputTypeForLongIntervalResults == _otAllValues ? _DriftsInLongitudeRanges
-                                                                              : _MinMaxDrift;
+  return mSettings->mData3.mOutputTypeForLongIntervalResults == _otAllValues ? _DriftsInLongitudeRanges : _MinMaxDrift;
 }
 
 bool TClassDriftExtractionRun::CheckContinuedFile(TClassOriginalDriftDataFile& file) const {
@@ -269,11 +269,10 @@ bool TClassDriftExtractionRun::CheckContinuedFile(TClassOriginalDriftDataFile& f
 bool TClassDriftExtractionRun::PrepareOutput() {
   const TGeometry& g = *mGeometry;
   const bool continuing = mAddToExistingOutputFile && mOutputFileExists;
-  const QString native = QDir::toNativeSeparators(mOutputFileName);
   if (continuing) {
     TClassOriginalDriftDataFile existing(TPlanet(mBody), mOutputFileName, true, false);
     if (!CheckContinuedFile(existing)) {
-      Fail(FormatText(mConfig->GetIDString(_DlgDriftExtractionNotContinued), {native}));
+      FailOnOutput(_DlgDriftExtractionNotContinued);
       return false;
     }
   }
@@ -294,7 +293,7 @@ bool TClassDriftExtractionRun::PrepareOutput() {
   if (continuing) {
     QByteArray bytes;
     if (!ReadWholeFile(mOutputFileName, bytes) || !WriteFileSafely(mWorkFileName, bytes)) {
-      Fail(FormatText(mConfig->GetIDString(_DlgDriftExtractionNotContinued), {native}));
+      FailOnOutput(_DlgDriftExtractionNotContinued);
       return false;
     }
   }
@@ -313,8 +312,7 @@ bool TClassDriftExtractionRun::PrepareOutput() {
 
 void TClassDriftExtractionRun::EmitHeading() {
   const TGeometry& g = *mGeometry;
-  const QString unit = mConfig->GetIDString(
-      mConfig->Data(mBody).mDriftUnit == _DegreePerMonth ? _Drift08 : _Drift07);
+  const QString unit = mConfig->GetIDString(mConfig->Data(mBody).mDriftUnit == _DegreePerMonth ? _Drift08 : _Drift07);
   const QString s1 = QString::number(g.sys1), gs = QString::number(g.gsys);
   const QString width = QString::number(qint64(std::nearbyint(mSettings->mData3.mLongIntervalPMDeg)));
   auto heading = [&](const QString& line) {
@@ -327,8 +325,8 @@ void TClassDriftExtractionRun::EmitHeading() {
       heading(FormatText(mConfig->GetIDString(_DlgDriftExtraction40), {s1, unit, gs, unit, gs}));
       return;
     case _MinMaxDrift:
-      heading(FormatText(mConfig->GetIDString(_DlgDriftExtraction40a),
-                         {s1, unit, s1, unit, gs, unit, gs, unit, gs, gs}));
+      heading(
+          FormatText(mConfig->GetIDString(_DlgDriftExtraction40a), {s1, unit, s1, unit, gs, unit, gs, unit, gs, gs}));
       return;
     default: {
       QString first;
@@ -341,8 +339,7 @@ void TClassDriftExtractionRun::EmitHeading() {
       AddLine(first);
       AddLine(QString());
       QString centres = mConfig->GetIDString(_DlgDriftExtraction40b);
-      for (int c = 0; c < g.intervals; ++c)
-        centres += QString::asprintf("      %3d", int(std::nearbyint(c * g.inc)));
+      for (int c = 0; c < g.intervals; ++c) centres += QString::asprintf("      %3d", int(std::nearbyint(c * g.inc)));
       heading(centres);
     }
   }
@@ -379,8 +376,10 @@ bool TClassDriftExtractionRun::RunLatitudes() {
     size_t next = 0;
     ParallelForPieces(0, int32_t(results.size()) - 1, 1, [&](int32_t index) {
       TLatitudeResult& r = results[size_t(index)];
-      if (StopRequested()) r.stopped = true;
-      else ComputeLatitude(first + index, r);
+      if (StopRequested())
+        r.stopped = true;
+      else
+        ComputeLatitude(first + index, r);
       std::lock_guard<std::mutex> lock(flushMutex);
       r.done = true;
       // Write every finished latitude whose predecessors are written; a stop
@@ -418,8 +417,8 @@ void TClassDriftExtractionRun::ComputeLatitude(int index, TLatitudeResult& r) {
   }
   if (g.type == _DriftsInLongitudeRanges) {
     r.composed = Latitude(r.latC, mBody) + QStringLiteral("  ") + Latitude(r.latG, mBody) + QLatin1Char(' ');
-    r.record = std::make_unique<TClassDriftDataRecord>(TPlanet(mBody), _DriftsInLongitudeRanges, g.gsys, g.sys1,
-                                                       r.latC, r.latG);
+    r.record = std::make_unique<TClassDriftDataRecord>(TPlanet(mBody), _DriftsInLongitudeRanges, g.gsys, g.sys1, r.latC,
+                                                       r.latG);
   }
   // Per thread and reused: nothing is allocated per interval or per shift.
   thread_local std::vector<int32_t> raw1, raw2;
@@ -470,8 +469,8 @@ void TClassDriftExtractionRun::ComputeInterval(int k, const std::vector<int32_t>
   p2.assign(size_t(g.N + 1), -1);
   for (int i = 0; i <= g.N; ++i)
     if (InWindow(i * d.mDeltaLongDeg, lo, hi)) p1[size_t(i)] = raw1[size_t(i)], p2[size_t(i)] = raw2[size_t(i)];
-  const TProfileMatchResult m = matcher.MatchProfiles(p1.data(), p2.data(), g.S, g.N, d.mMinSignifikanz,
-                                                      d.mMinContrast, g.minPairs);
+  const TProfileMatchResult m =
+      matcher.MatchProfiles(p1.data(), p2.data(), g.S, g.N, d.mMinSignifikanz, d.mMinContrast, g.minPairs);
   double dt = g.dt0, drift = 0;
   bool accepted = false;
   if (m.mAccepted) {
@@ -511,9 +510,10 @@ void TClassDriftExtractionRun::ComputeInterval(int k, const std::vector<int32_t>
     record->SetGlobalDriftData(drift, dg, err, vel, velErr, m.mSignificance);
     r.record = std::move(record);
   } else if (g.type == _DriftsInLongitudeRanges) {
-    const QString value = g.value == _ovLongDriftInCurrentSystem   ? FormatDrift(drift)
-                          : g.value == _ovLongDriftInDefaultSystem ? FormatDrift(dg)
-                                                                   : SignedFloatStrPadded(vel, 7, 2, QStringLiteral("+"));
+    const QString value = g.value == _ovLongDriftInCurrentSystem ? FormatDrift(drift)
+                          : g.value == _ovLongDriftInDefaultSystem
+                              ? FormatDrift(dg)
+                              : SignedFloatStrPadded(vel, 7, 2, QStringLiteral("+"));
     r.composed += value.rightJustified(9, QLatin1Char(' '));
     r.record->mListDriftsInLongitudeRanges.push_back(
         TClassDriftInLongutudeRange::Create(lo, hi, drift, dg, vel, g.value));
@@ -535,8 +535,10 @@ void TClassDriftExtractionRun::FinishLatitude(TLatitudeResult& r) const {
     r.record = std::make_unique<TClassDriftDataRecord>(TPlanet(mBody), _MinMaxDrift, g.gsys, g.sys1, r.latC, r.latG);
     r.record->SetMinMaxData(r.minDrift, r.maxDrift, r.minGlobal, r.maxGlobal, r.minVel, r.maxVel);
   } else if (g.type == _DriftsInLongitudeRanges) {
-    if (r.found) r.lines << r.composed;
-    else r.record.reset();
+    if (r.found)
+      r.lines << r.composed;
+    else
+      r.record.reset();
   }
 }
 
@@ -544,8 +546,7 @@ bool TClassDriftExtractionRun::Flush(TLatitudeResult& r) {
   if (!r.composed.isEmpty()) mLastComposedLine = r.composed;
   for (const QString& line : r.lines) AddLine(line);
   if (r.record && !mFile->AppendDriftDataRecord(*r.record)) {
-    Fail(FormatText(mConfig->GetIDString(_DlgDriftExtractionRecordNotWritten),
-                    {QDir::toNativeSeparators(mOutputFileName)}));
+    FailOnOutput(_DlgDriftExtractionRecordNotWritten);
     return false;
   }
   mProgress.Step();
@@ -557,8 +558,7 @@ bool TClassDriftExtractionRun::CommitOutput() {
   const bool closed = mFile->CloseDriftDataFile();
   mFile.reset();
   if (!closed || !RenameFileOver(mWorkFileName, mOutputFileName)) {
-    Fail(FormatText(mConfig->GetIDString(_DlgDriftExtractionNotReplaced),
-                    {QDir::toNativeSeparators(mOutputFileName)}));
+    FailOnOutput(_DlgDriftExtractionNotReplaced);
     return false;
   }
   mWorkFileName.clear();
@@ -595,8 +595,8 @@ void TClassDriftExtractionRun::WriteProtocolFile() {
   s.mDeltaLongDeg = d.mDeltaLongDeg, s.mLongFromDeg = d2.mLongFromDeg, s.mLongToDeg = d2.mLongToDeg;
   s.mComputeRunningLongIntervals = d3.mComputeRunningLongIntervals;
   s.mLongIntervalPMDeg = d3.mLongIntervalPMDeg, s.mLongIncrementDeg = d3.mLongIncrementDeg;
-  s.mOutputTypeForLongIntervalResults = d3.mOutputTypeForLongIntervalResults == _otAllValues ? _otLogAllValues
-                                                                                              : _otLogMinMaxValues;
+  s.mOutputTypeForLongIntervalResults =
+      d3.mOutputTypeForLongIntervalResults == _otAllValues ? _otLogAllValues : _otLogMinMaxValues;
   s.mOutputValueForSingularValueComputation = d3.mOutputValueForSingularValueComputation;
   s.mImage1DeltaLongToCM = d.mImage1DeltaLongToCM, s.mImage2DeltaLongToCM = d.mImage2DeltaLongToCM;
   s.mSystem = d.mSystem;

@@ -14,17 +14,17 @@
 // a failure leaves an earlier file as it was; a stop keeps the latitudes
 // finished before it.
 
-#include "base/progress.h"
-#include "records/drift_data_record.h"
-
 #include <QString>
 #include <QStringList>
-
 #include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+
+#include "base/progress.h"
+#include "base/string_id.h"
+#include "records/drift_data_record.h"
 
 class TClassConfig;
 class TClassConfigDriftExtraction;
@@ -38,8 +38,8 @@ class TClassDriftExtractionRun {
 
   // Copies the configuration; the run uses the drift-extraction settings and
   // the drift unit of its current body. Nothing happens before Execute.
-  TClassDriftExtractionRun(const TClassConfig& config, TProgress& progress, TLineSink addProtocolLine,
-                           bool macroMode, bool addToExistingOutputFile);
+  TClassDriftExtractionRun(const TClassConfig& config, TProgress& progress, TLineSink addProtocolLine, bool macroMode,
+                           bool addToExistingOutputFile);
   ~TClassDriftExtractionRun();
   TClassDriftExtractionRun(const TClassDriftExtractionRun&) = delete;
   TClassDriftExtractionRun& operator=(const TClassDriftExtractionRun&) = delete;
@@ -94,6 +94,8 @@ class TClassDriftExtractionRun {
   // A checkpoint: waits while paused; true when a stop has been requested.
   bool StopRequested();
   void Fail(const QString& text);
+  // A failure whose message names the output file.
+  void FailOnOutput(TStringID message);
 
   QString FormatDrift(double driftDegPerDay) const;
   QString FormatDriftError(double errDegPerDay) const;

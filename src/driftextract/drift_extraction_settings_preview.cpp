@@ -1,12 +1,12 @@
 #include "driftextract/drift_extraction_settings_preview.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "base/paths.h"
 #include "records/drift_extraction_protocol.h"
 #include "settings/config.h"
 #include "settings/config_drift_extraction.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "driftextract/profile_match.h"
 
-#include "numerics/least_squares.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "numerics/least_squares.h"
 
 namespace {
 
@@ -20,8 +20,7 @@ constexpr int kBlock = 1024;
 // Sum over i < n of wa[i]·wu[i]·|a[i] - u[i]| and of wa[i]·wu[i]: the absolute
 // differences and the count of the pairs in which both samples are present.
 __attribute__((target_clones("avx2", "default"))) void PairSums(const float* a, const float* wa, const float* u,
-                                                                 const float* wu, int n, double& sum,
-                                                                 double& count) {
+                                                                const float* wu, int n, double& sum, double& count) {
   sum = 0;
   count = 0;
   int i = 0;

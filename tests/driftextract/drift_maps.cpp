@@ -1,14 +1,13 @@
 #include "drift_maps.h"
 
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+
 #include "base/paths.h"
 #include "settings/config_map_computation.h"
 #include "viewer/graphic_transformation.h"
 #include "viewer/map_projections.h"
-
-#include <QImage>
-
-#include <algorithm>
-#include <cmath>
 
 namespace drifttest {
 

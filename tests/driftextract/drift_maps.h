@@ -4,11 +4,10 @@
 // a 16-bit PNG with its ".GTS" transformation, as the map computation saves
 // its maps; one image entry at the given time covers every longitude.
 
-#include "base/planet.h"
-
 #include <QString>
-
 #include <functional>
+
+#include "base/planet.h"
 
 namespace drifttest {
 

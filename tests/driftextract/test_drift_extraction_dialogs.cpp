@@ -1,17 +1,7 @@
 // The options dialog of the drift extraction and the preview of the ".des"
 // file dialogs, through their public operations.
 
-#include "drift_maps.h"
-#include "../lists/english_texts.h"
-
-#include "base/paths.h"
-#include "driftextract/drift_extraction_settings_preview.h"
-#include "driftextract/ui/drift_extraction_options_dialog.h"
-#include "driftextract/ui/drift_extraction_settings_dialogs.h"
-#include "records/drift_extraction_protocol.h"
-#include "settings/config.h"
-#include "settings/config_drift_extraction.h"
-#include "test_util.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,7 +13,16 @@
 #include <QSpinBox>
 #include <QStatusBar>
 
-#include <gtest/gtest.h>
+#include "../lists/english_texts.h"
+#include "base/paths.h"
+#include "drift_maps.h"
+#include "driftextract/drift_extraction_settings_preview.h"
+#include "driftextract/ui/drift_extraction_options_dialog.h"
+#include "driftextract/ui/drift_extraction_settings_dialogs.h"
+#include "records/drift_extraction_protocol.h"
+#include "settings/config.h"
+#include "settings/config_drift_extraction.h"
+#include "test_util.h"
 
 using drifttest::kJD;
 
@@ -39,8 +38,8 @@ class OptionsDialog : public ::testing::Test {
   QString Text(TStringID id) const { return mConfig.GetIDString(id); }
   // Two maps days apart as the inputs.
   void UseMaps(double days) {
-    ASSERT_TRUE(drifttest::WriteCylindricalMap(mDir.file(QStringLiteral("a.png")), _Jupiter, kJD, 2, 360,
-                                               drifttest::Clouds));
+    ASSERT_TRUE(
+        drifttest::WriteCylindricalMap(mDir.file(QStringLiteral("a.png")), _Jupiter, kJD, 2, 360, drifttest::Clouds));
     ASSERT_TRUE(drifttest::WriteCylindricalMap(mDir.file(QStringLiteral("b.png")), _Jupiter, kJD + days, 2, 360,
                                                drifttest::Clouds));
     Global().mImage1FileNameRelativ_WIDE = ToStoredPath(mDir.file(QStringLiteral("a.png")));
@@ -64,11 +63,11 @@ TEST_F(OptionsDialog, ChecksNameTheFirstFailingFieldAndKeepOkDisabled) {
     TStringID message;
   };
   const Case cases[] = {
-      {d.EditMinContrast, "256", _DlgDriftExtraction28},  {d.EditMinContrast, "2.5", _DlgDriftExtraction28},
+      {d.EditMinContrast, "256", _DlgDriftExtraction28},    {d.EditMinContrast, "2.5", _DlgDriftExtraction28},
       {d.EditMinSignifikanz, "abc", _DlgDriftExtraction29}, {d.EditLatFrom, "-91", _DlgDriftExtraction31},
-      {d.EditLatStep, "0", _DlgDriftExtraction34},         {d.EditLongStep, "0.001", _DlgDriftExtraction55},
-      {d.EditDlCMMap1, "14", _DlgDriftExtraction35},       {d.EditLongFrom, "x", _DlgDriftExtraction57},
-      {d.EditLongInterval, "0", _DlgDriftExtraction75},    {d.EditLongIntervalIncrement, "361", _DlgDriftExtraction76},
+      {d.EditLatStep, "0", _DlgDriftExtraction34},          {d.EditLongStep, "0.001", _DlgDriftExtraction55},
+      {d.EditDlCMMap1, "14", _DlgDriftExtraction35},        {d.EditLongFrom, "x", _DlgDriftExtraction57},
+      {d.EditLongInterval, "0", _DlgDriftExtraction75},     {d.EditLongIntervalIncrement, "361", _DlgDriftExtraction76},
   };
   for (const Case& c : cases) {
     const QString before = c.edit->text();

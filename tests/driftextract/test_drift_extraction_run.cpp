@@ -1,24 +1,24 @@
 // The drift-extraction run end to end on synthetic maps, its sizes, its
 // refusals and the safety of the output file.
 
-#include "drift_maps.h"
-#include "../lists/english_texts.h"
+#include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include "../lists/english_texts.h"
 #include "base/language.h"
 #include "base/paths.h"
+#include "drift_maps.h"
 #include "driftextract/drift_extraction_checks.h"
 #include "driftextract/drift_extraction_run.h"
 #include "records/drift_data_files.h"
 #include "settings/config.h"
 #include "settings/config_drift_extraction.h"
 #include "test_util.h"
-
-#include <QFile>
-#include <QFileInfo>
-
-#include <gtest/gtest.h>
-
-#include <cmath>
 
 using drifttest::kJD;
 
@@ -51,10 +51,13 @@ class DriftRun : public ::testing::Test {
 
   bool Run(bool add = false, std::function<void(const QString&)> onLine = {}) {
     mLines.clear();
-    TClassDriftExtractionRun run(mConfig, mProgress, [&](const QString& line) {
-      mLines << line;
-      if (onLine) onLine(line);
-    }, false, add);
+    TClassDriftExtractionRun run(
+        mConfig, mProgress,
+        [&](const QString& line) {
+          mLines << line;
+          if (onLine) onLine(line);
+        },
+        false, add);
     const bool ok = run.Execute();
     mErrorText = run.ErrorText();
     mCancelled = run.Cancelled();
@@ -207,9 +210,14 @@ TEST_F(DriftRun, AStopKeepsTheFinishedLatitudesAndEndsTheProtocol) {
 TEST_F(DriftRun, ContinuingAFileAppendsWithoutHeadingAndRefusesAnotherKind) {
   WriteMaps(2.0);
   ASSERT_TRUE(Run()) << mErrorText.toStdString();
+  // The protocol saved as text beside the output comes first.
+  ASSERT_TRUE(mDir.write(QStringLiteral("out.txt"), "earlier line 1\r\nearlier line 2\r\n"));
   ASSERT_TRUE(Run(true)) << mErrorText.toStdString();
   EXPECT_EQ(Records().size(), 14u);
-  EXPECT_FALSE(mLines.first().startsWith(QStringLiteral("Columns:")));
+  ASSERT_GE(mLines.size(), 3);
+  EXPECT_EQ(mLines[0], QStringLiteral("earlier line 1"));
+  EXPECT_EQ(mLines[1], QStringLiteral("earlier line 2"));
+  EXPECT_FALSE(mLines[2].startsWith(QStringLiteral("Columns:")));
   // Min/max records cannot go into a file of global drifts.
   const QByteArray before = mDir.read(QStringLiteral("out.ddf"));
   Settings().mData3.mComputeRunningLongIntervals = true;
@@ -289,4 +297,25 @@ TEST(DriftExtractionChecks, TheOptionsDialogsTableInOrder) {
   TClassConfigDriftExtraction s(_Jupiter);
   EXPECT_DOUBLE_EQ(RunningIntervalOverlapLimit(s, 2), 20);
   EXPECT_EQ(DriftExtractionStepMessage(15), _DlgDriftExtraction92);
+}
+
+TEST_F(DriftRun, APausedRunWaitsAtItsNextCheckpointUntilResumed) {
+  WriteMaps(2.0);
+  std::atomic<bool> finished{false};
+  bool ok = false;
+  TClassDriftExtractionRun run(mConfig, mProgress, {}, false, false);
+  run.Pause();
+  std::thread worker([&] {
+    ok = run.Execute();
+    finished = true;
+  });
+  ASSERT_TRUE(testutil::WaitFor([&] { return mProgress.Position() >= 1; }, 60000));
+  testutil::ProcessEventsFor(300);
+  EXPECT_EQ(mProgress.Position(), 1);  // the first input is open; the run stands still
+  EXPECT_FALSE(finished);
+  run.Resume();
+  EXPECT_TRUE(testutil::WaitFor([&] { return finished.load(); }, 120000));
+  worker.join();
+  EXPECT_TRUE(ok) << run.ErrorText().toStdString();
+  EXPECT_EQ(Records().size(), 7u);
 }

@@ -1,12 +1,12 @@
 // The comparison of two intensity profiles: the shift found, its refinement
 // to a fraction of a sample, its significance and the cases that give none.
 
-#include "driftextract/profile_match.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include "driftextract/profile_match.h"
 
 namespace {
 
@@ -30,7 +30,8 @@ std::vector<int32_t> Profile(double shift, double gain = 1.0) {
   std::vector<int32_t> p(kN + 1);
   for (int i = 0; i <= kN; ++i) {
     const double x = (i - shift) * 2 * M_PI / kN;
-    p[size_t(i)] = int32_t(std::lround(30000 + gain * (1500 * std::sin(3 * x) + 1000 * std::sin(7 * x) + 2 * Texture(i - shift))));
+    p[size_t(i)] =
+        int32_t(std::lround(30000 + gain * (1500 * std::sin(3 * x) + 1000 * std::sin(7 * x) + 2 * Texture(i - shift))));
   }
   return p;
 }
@@ -79,10 +80,9 @@ TEST(ProfileMatch, ComparisonsWithoutADecidingShiftGiveNoDrift) {
     const std::vector<int32_t>& b;
     int S, minContrast, minPairs;
   };
-  for (const Case c : {Case{"no present value", missing, p2, 50, 25, 0},
-                       Case{"no contrast", flat, flat, 50, 25, 0},
-                       Case{"one shift only: significance 0", p1, p2, 0, 25, 0},
-                       Case{"too few pairs", p1, p2, 50, 25, kN + 2}}) {
+  for (const Case c :
+       {Case{"no present value", missing, p2, 50, 25, 0}, Case{"no contrast", flat, flat, 50, 25, 0},
+        Case{"one shift only: significance 0", p1, p2, 0, 25, 0}, Case{"too few pairs", p1, p2, 50, 25, kN + 2}}) {
     TProfileMatcher m;
     const TProfileMatchResult r = m.MatchProfiles(c.a.data(), c.b.data(), c.S, kN, 1.0, c.minContrast, c.minPairs);
     EXPECT_FALSE(r.mAccepted) << c.what;
@@ -111,9 +111,7 @@ TEST(ProfileMatch, RefinementTakesTheVertexOnlyWithinOneSample) {
     double yMinus, y0, yPlus, expected;
   };
   // y = -(x - v)^2 through x = -1, 0, 1.
-  auto parabola = [](double v) {
-    return Case{-(1 + v) * (1 + v), -v * v, -(1 - v) * (1 - v), 10 + v};
-  };
+  auto parabola = [](double v) { return Case{-(1 + v) * (1 + v), -v * v, -(1 - v) * (1 - v), 10 + v}; };
   for (const Case c : {parabola(0.4), parabola(-0.25), parabola(0.0), Case{-9, -4, -1, 10}, Case{-1, -1, -1, 10}}) {
     EXPECT_NEAR(RefineShift(10, c.yMinus, c.y0, c.yPlus), c.expected, 1e-9);
   }

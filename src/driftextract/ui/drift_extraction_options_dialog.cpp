@@ -1,16 +1,5 @@
 #include "driftextract/ui/drift_extraction_options_dialog.h"
 
-#include "astro/ephemeris_parameter.h"
-#include "astro/planet_constants.h"
-#include "base/menu_images.h"
-#include "base/paths.h"
-#include "base/system_helpers.h"
-#include "base/ui/message_box.h"
-#include "driftextract/drift_extraction_checks.h"
-#include "maps/measurement_image.h"
-#include "settings/config.h"
-#include "settings/config_drift_extraction.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -25,8 +14,18 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QVBoxLayout>
-
 #include <cmath>
+
+#include "astro/ephemeris_parameter.h"
+#include "astro/planet_constants.h"
+#include "base/menu_images.h"
+#include "base/paths.h"
+#include "base/system_helpers.h"
+#include "base/ui/message_box.h"
+#include "driftextract/drift_extraction_checks.h"
+#include "maps/measurement_image.h"
+#include "settings/config.h"
+#include "settings/config_drift_extraction.h"
 
 namespace {
 
@@ -134,7 +133,8 @@ QWidget* TDialogDriftExtractionOptions::BuildLongitudeGroup() {
   LabLongIntervalPraefix = Make<QLabel>(GroupLong, "LabLongIntervalPraefix");
   LabLongIntervalMeas = field(EditLongInterval, "EditLongInterval", LabLongInterval, LabLongIntervalPraefix);
   LabLongIntervalIncrement = Make<QLabel>(GroupLong, "LabLongIntervalIncrement");
-  LabLongIntervalIncrementMeas = field(EditLongIntervalIncrement, "EditLongIntervalIncrement", LabLongIntervalIncrement);
+  LabLongIntervalIncrementMeas =
+      field(EditLongIntervalIncrement, "EditLongIntervalIncrement", LabLongIntervalIncrement);
 
   GroupImageMeasurements = Make<QGroupBox>(GroupLong, "GroupImageMeasurements");
   auto* ims = new QGridLayout(GroupImageMeasurements);
@@ -173,22 +173,28 @@ QWidget* TDialogDriftExtractionOptions::BuildLongitudeGroup() {
   return GroupLong;
 }
 
+void TDialogDriftExtractionOptions::AddEditRows(QGroupBox* group, QGridLayout* grid, int& row,
+                                                std::initializer_list<TEditRow> rows) {
+  for (const TEditRow& r : rows) {
+    *r.edit = Make<QLineEdit>(group, r.editName);
+    (*r.edit)->setMaximumWidth(80);
+    auto* label = Make<QLabel>(group, r.labelName);
+    auto* unit = Make<QLabel>(group, "Unit");
+    mUnitLabels << unit;
+    grid->addWidget(label, row, 0), grid->addWidget(*r.edit, row, 1), grid->addWidget(unit, row, 2);
+    label->setBuddy(*r.edit);
+    ++row;
+  }
+}
+
 QWidget* TDialogDriftExtractionOptions::BuildLatitudeGroup() {
   GroupLat = Make<QGroupBox>(this, "GroupLat");
   auto* grid = new QGridLayout(GroupLat);
   int row = 0;
-  for (auto [edit, name, label] : {std::tuple{&EditLatFrom, "EditLatFrom", "LabelLatFrom"},
-                                   std::tuple{&EditLatTo, "EditLatTo", "LabelLatTo"},
-                                   std::tuple{&EditLatStep, "EditLatStep", "LabelLatStep"}}) {
-    *edit = Make<QLineEdit>(GroupLat, name);
-    (*edit)->setMaximumWidth(80);
-    auto* l = Make<QLabel>(GroupLat, label);
-    auto* unit = Make<QLabel>(GroupLat, "Unit");
-    mUnitLabels << unit;
-    grid->addWidget(l, row, 0), grid->addWidget(*edit, row, 1), grid->addWidget(unit, row, 2);
-    l->setBuddy(*edit);
-    ++row;
-  }
+  AddEditRows(GroupLat, grid, row,
+              {{&EditLatFrom, "EditLatFrom", "LabelLatFrom"},
+               {&EditLatTo, "EditLatTo", "LabelLatTo"},
+               {&EditLatStep, "EditLatStep", "LabelLatStep"}});
   RadioLatCentric = Make<QRadioButton>(GroupLat, "RadioLatCentric");
   RadioLatGraphic = Make<QRadioButton>(GroupLat, "RadioLatGraphic");
   CheckSupersamplingForLatRange = Make<QCheckBox>(GroupLat, "CheckSupersamplingForLatRange");
@@ -202,19 +208,10 @@ QWidget* TDialogDriftExtractionOptions::BuildOptionsGroup() {
   GroupOptions = Make<QGroupBox>(this, "GroupOptions");
   auto* grid = new QGridLayout(GroupOptions);
   int row = 0;
-  for (auto [edit, name, label] : {std::tuple{&EditMinContrast, "EditMinContrast", "LabMinContrast"},
-                                   std::tuple{&EditMinSignifikanz, "EditMinSignifikanz", "LabMinSignifikanz"},
-                                   std::tuple{&EditMinMappingLongitudes, "EditMinMappingLongitudes",
-                                              "LabMinMappingLongitudes"}}) {
-    *edit = Make<QLineEdit>(GroupOptions, name);
-    (*edit)->setMaximumWidth(80);
-    auto* l = Make<QLabel>(GroupOptions, label);
-    auto* unit = Make<QLabel>(GroupOptions, "Unit");
-    mUnitLabels << unit;
-    grid->addWidget(l, row, 0), grid->addWidget(*edit, row, 1), grid->addWidget(unit, row, 2);
-    l->setBuddy(*edit);
-    ++row;
-  }
+  AddEditRows(GroupOptions, grid, row,
+              {{&EditMinContrast, "EditMinContrast", "LabMinContrast"},
+               {&EditMinSignifikanz, "EditMinSignifikanz", "LabMinSignifikanz"},
+               {&EditMinMappingLongitudes, "EditMinMappingLongitudes", "LabMinMappingLongitudes"}});
   auto* channelLabel = Make<QLabel>(GroupOptions, "FarbwahlDsc");
   ListColorChannel = Make<QComboBox>(GroupOptions, "ListColorChannel");
   channelLabel->setBuddy(ListColorChannel);
@@ -227,9 +224,9 @@ QWidget* TDialogDriftExtractionOptions::BuildOptionsGroup() {
 }
 
 void TDialogDriftExtractionOptions::Connect() {
-  for (QLineEdit* e : {EditMinContrast, EditMinSignifikanz, EditMinMappingLongitudes, EditLongFrom, EditLongTo,
-                       EditLatFrom, EditLatTo, EditLatStep, EditLongStep, EditDlCMMap1, EditDlCMMap2,
-                       EditLongInterval, EditLongIntervalIncrement})
+  for (QLineEdit* e :
+       {EditMinContrast, EditMinSignifikanz, EditMinMappingLongitudes, EditLongFrom, EditLongTo, EditLatFrom, EditLatTo,
+        EditLatStep, EditLongStep, EditDlCMMap1, EditDlCMMap2, EditLongInterval, EditLongIntervalIncrement})
     connect(e, &QLineEdit::textChanged, this, &TDialogDriftExtractionOptions::CheckInput);
   connect(ListColorChannel, &QComboBox::currentIndexChanged, this, &TDialogDriftExtractionOptions::CheckInput);
   for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
@@ -260,9 +257,12 @@ void TDialogDriftExtractionOptions::SetDialogTexts() {
   setWindowTitle(c.GetIDString(_DlgDriftExtraction62));
   auto text = [&c](QWidget* w, TStringID id) {
     const QString t = c.GetIDString(id);
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(t);
-    else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(t);
-    else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(t);
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+      b->setText(t);
+    else if (auto* l = qobject_cast<QLabel*>(w))
+      l->setText(t);
+    else if (auto* g = qobject_cast<QGroupBox*>(w))
+      g->setTitle(t);
   };
   auto byName = [this](const char* name) { return findChild<QWidget*>(QLatin1String(name)); };
   text(ButtonOk, _DlgSortierungKrit_05), text(ButtonCancel, _DlgSortierungKrit_06);
@@ -414,11 +414,11 @@ void TDialogDriftExtractionOptions::UpdateControls() {
   const TClassConfigDriftExtraction& s = Settings();
   const bool ims1 = IsImageMeasurementName(s.mImage1FileNameRelativ_WIDE);
   const bool ims2 = IsImageMeasurementName(s.mImage2FileNameRelativ_WIDE);
-  for (QWidget* w : {static_cast<QWidget*>(LabMap1DlCM), static_cast<QWidget*>(EditDlCMMap1),
-                     static_cast<QWidget*>(MeasDlCMMap1)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(LabMap1DlCM), static_cast<QWidget*>(EditDlCMMap1), static_cast<QWidget*>(MeasDlCMMap1)})
     w->setEnabled(ims1);
-  for (QWidget* w : {static_cast<QWidget*>(LabMap2DlCM), static_cast<QWidget*>(EditDlCMMap2),
-                     static_cast<QWidget*>(MeasDlCMMap2)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(LabMap2DlCM), static_cast<QWidget*>(EditDlCMMap2), static_cast<QWidget*>(MeasDlCMMap2)})
     w->setEnabled(ims2);
   LabelSystem->setEnabled(ims1 && ims2);
   SpinEditSystem->setEnabled(ims1 && ims2);

@@ -6,12 +6,13 @@
 // caller's configuration; only OK writes the settings back.
 
 #include <QDialog>
-
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -69,6 +70,13 @@ class TDialogDriftExtractionOptions : public QDialog {
   QWidget* BuildLongitudeGroup();
   QWidget* BuildLatitudeGroup();
   QWidget* BuildOptionsGroup();
+  // Label, edit field and unit label per row, from row on.
+  struct TEditRow {
+    QLineEdit** edit;
+    const char* editName;
+    const char* labelName;
+  };
+  void AddEditRows(QGroupBox* group, QGridLayout* grid, int& row, std::initializer_list<TEditRow> rows);
   void Connect();
   void SetDialogTexts();
   void ComputeDiffJD();

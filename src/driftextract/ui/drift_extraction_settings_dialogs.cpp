@@ -1,13 +1,12 @@
 #include "driftextract/ui/drift_extraction_settings_dialogs.h"
 
+#include <QFileInfo>
+#include <memory>
+
 #include "base/text_file_codec.h"
 #include "base/ui/text_view.h"
 #include "driftextract/drift_extraction_settings_preview.h"
 #include "settings/config.h"
-
-#include <QFileInfo>
-
-#include <memory>
 
 bool TClassDriftExtractionSettingsPreviewGenerator::IsLogFileValid(const QString& fileName) {
   return !DriftExtractionSettingsProtocolFile(fileName, mConfig).isEmpty();
@@ -18,8 +17,8 @@ void TClassDriftExtractionSettingsPreviewGenerator::OpenLogFileOf(const QString&
   QString text;
   TTextFileFormat format;
   if (protocol.isEmpty() || !ReadTextFile(protocol, text, format)) return;
-  std::unique_ptr<TDialogTextView> view(TDialogTextView::CreateWithText(
-      nullptr, QFileInfo(protocol).fileName(), text, &mConfig, true, true, true, QString(), true));
+  std::unique_ptr<TDialogTextView> view(TDialogTextView::CreateWithText(nullptr, QFileInfo(protocol).fileName(), text,
+                                                                        &mConfig, true, true, true, QString(), true));
   view->exec();
 }
 
