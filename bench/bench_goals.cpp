@@ -28,6 +28,7 @@
 #include "settings/config_error_computation.h"
 #include "settings/config.h"
 #include "settings/config_selection.h"
+#include "driftextract/profile_match.h"
 #include "base/progress.h"
 #include "derotation/derotation_of_images.h"
 #include "imaging/fits_file.h"
@@ -819,3 +820,66 @@ static void Goal_LongitudeShifts20k_vs_PlainTrialLoop(benchmark::State& state) {
   state.counters["trial_updates"] = double(updates);
 }
 BENCHMARK(Goal_LongitudeShifts20k_vs_PlainTrialLoop)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The drift extraction's profile comparison with its defaults (0.1 degree
+// samples, N 3600, and the 180-degree search S 1800: 1.3e7 pairs) against
+// OpenCV's L1 norm of the same two float vectors once per shift, one thread.
+// The profiles have a gap, as a longitude window or a moon leaves one.
+
+namespace {
+
+struct ProfilePair {
+  static constexpr int kN = 3600, kS = 1800;
+  std::vector<int32_t> p1, p2;
+  ProfilePair() : p1(kN + 1), p2(kN + 1) {
+    for (int i = 0; i <= kN; ++i) {
+      const double x = i * 2 * M_PI / kN, y = (i - 37) * 2 * M_PI / kN;
+      p1[size_t(i)] = int32_t(30000 + 9000 * std::sin(3 * x) + 6000 * std::sin(7 * x) + ((i * 7919) & 1023));
+      p2[size_t(i)] = int32_t(30000 + 9000 * std::sin(3 * y) + 6000 * std::sin(7 * y) + ((i * 104729) & 1023));
+    }
+    for (int i = 1000; i < 1300; ++i) p2[size_t(i)] = -1;
+  }
+};
+
+}  // namespace
+
+#ifdef TALISKOR_BENCH_OPENCV
+static void Goal_MatchProfiles_vs_NormL1_OneThread(benchmark::State& state) {
+  ProfilePair pair;
+  constexpr int N = ProfilePair::kN, S = ProfilePair::kS;
+  TProfileMatcher matcher;
+  TParallelForLimit limit(1);
+  cv::setNumThreads(1);
+  cv::Mat a(1, N + 1, CV_32F), b(1, N + 1 + 2 * S, CV_32F);
+  for (int i = 0; i <= N; ++i) a.at<float>(0, i) = float(pair.p1[size_t(i)]);
+  for (int k = 0; k < N + 1 + 2 * S; ++k) b.at<float>(0, k) = float(pair.p2[size_t((k - S + 2 * N) % N)]);
+  Paired(
+      state, 2.0,
+      [&] {
+        const TProfileMatchResult r = matcher.MatchProfiles(pair.p1.data(), pair.p2.data(), S, N, 3.0, 25, 300);
+        benchmark::DoNotOptimize(r);
+      },
+      [&] {
+        double sum = 0;
+        for (int j = 0; j <= 2 * S; ++j) sum += cv::norm(a, b.colRange(j, j + N + 1), cv::NORM_L1);
+        benchmark::DoNotOptimize(sum);
+      });
+  cv::setNumThreads(-1);
+}
+BENCHMARK(Goal_MatchProfiles_vs_NormL1_OneThread)->Iterations(9)->Unit(benchmark::kMillisecond);
+#endif
+
+// The latitudes of a run go through the parallel loop, one comparison each.
+static void Goal_MatchProfiles_Latitudes_Threads(benchmark::State& state) {
+  ProfilePair pair;
+  constexpr int kLatitudes = 64;
+  SpeedUp(state, 3.0, size_t(kLatitudes) * 2 * (ProfilePair::kN + 1) * sizeof(int32_t), [&] {
+    ParallelForPieces(0, kLatitudes - 1, 1, [&](int32_t) {
+      thread_local TProfileMatcher matcher;
+      const TProfileMatchResult r = matcher.MatchProfiles(pair.p1.data(), pair.p2.data(), ProfilePair::kS,
+                                                          ProfilePair::kN, 3.0, 25, 300);
+      benchmark::DoNotOptimize(r);
+    });
+  });
+}
+BENCHMARK(Goal_MatchProfiles_Latitudes_Threads)->Iterations(5)->Unit(benchmark::kMillisecond);

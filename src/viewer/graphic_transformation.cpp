@@ -34,6 +34,7 @@ TClassGraphicTransformation::~TClassGraphicTransformation() = default;
 
 void TClassGraphicTransformation::InvalidateCaches() const {
   mMarkerIndex.reset();
+  std::lock_guard<std::mutex> lock(mEntryMeridiansMutex);
   mEntryMeridians.clear();
 }
 

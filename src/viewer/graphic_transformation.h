@@ -13,6 +13,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "base/serializeable.h"
@@ -178,8 +179,9 @@ class TClassGraphicTransformation : public TClassSerializeableAbstract {
   // Date, time, observer and longitudes of an image entry that shows map longitude lon.
   QString EntryText(size_t index, double lon, double t, double cmMap) const;
   QString MapEntriesText(double lon, double lat, bool ring) const;
-  // Central meridians of systems 1..3 for image entry index at jd (cached per entry).
-  const std::array<double, 3>& EntryMeridians(size_t index, double jd) const;
+  // Central meridians of systems 1..3 for image entry index at jd (cached per
+  // entry). A copy: the drift extraction asks from several threads at once.
+  std::array<double, 3> EntryMeridians(size_t index, double jd) const;
   QString TextOf(TStringID id) const;
 
   TPlanet mPlanetPrivate;
@@ -192,4 +194,5 @@ class TClassGraphicTransformation : public TClassSerializeableAbstract {
   mutable std::unique_ptr<TMarkerIndex> mMarkerIndex;
   // Central meridians per image entry at the entry's time; dropped with the list.
   mutable std::vector<TEntryMeridians> mEntryMeridians;
+  mutable std::mutex mEntryMeridiansMutex;
 };

@@ -43,7 +43,8 @@ TMapParameters TClassGraphicTransformation::MapParameters() const {
   return p;
 }
 
-const std::array<double, 3>& TClassGraphicTransformation::EntryMeridians(size_t index, double jd) const {
+std::array<double, 3> TClassGraphicTransformation::EntryMeridians(size_t index, double jd) const {
+  std::lock_guard<std::mutex> lock(mEntryMeridiansMutex);
   if (mEntryMeridians.size() != mMapComputationImageMeasurementList.size())
     mEntryMeridians.assign(mMapComputationImageMeasurementList.size(), TEntryMeridians());
   TEntryMeridians& c = mEntryMeridians[index];

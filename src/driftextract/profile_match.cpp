@@ -1,0 +1,185 @@
+#include "driftextract/profile_match.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "numerics/least_squares.h"
+
+namespace {
+
+bool Present(int32_t v) { return v >= 0 && v <= 65535; }
+
+// Eight floats: one AVX register in the AVX2 copy of the sum, two SSE registers otherwise.
+using V8Float = float __attribute__((vector_size(32)));
+
+// Float lanes stay exact enough over this many samples (at most 2^16 x 128 per
+// lane); the block sums are then carried on in double.
+constexpr int kBlock = 1024;
+
+// Sum over i < n of wa[i]·wu[i]·|a[i] - u[i]| and of wa[i]·wu[i]: the absolute
+// differences and the count of the pairs in which both samples are present.
+__attribute__((target_clones("avx2", "default"))) void PairSums(const float* a, const float* wa, const float* u,
+                                                                const float* wu, int n, double& sum, double& count) {
+  sum = 0;
+  count = 0;
+  int i = 0;
+  while (i + 8 <= n) {
+    const int end = std::min(n - (n - i) % 8, i + kBlock);
+    V8Float s = {}, c = {};
+    const V8Float zero = {};
+    for (; i < end; i += 8) {
+      V8Float va, vwa, vu, vwu;
+      std::memcpy(&va, a + i, sizeof va);
+      std::memcpy(&vwa, wa + i, sizeof vwa);
+      std::memcpy(&vu, u + i, sizeof vu);
+      std::memcpy(&vwu, wu + i, sizeof vwu);
+      const V8Float w = vwa * vwu, d = va - vu;
+      s += w * (d < zero ? -d : d);
+      c += w;
+    }
+    for (int k = 0; k < 8; ++k) {
+      sum += s[k];
+      count += c[k];
+    }
+  }
+  for (; i < n; ++i) {
+    const float w = wa[i] * wu[i];
+    sum += w * std::fabs(a[i] - u[i]);
+    count += w;
+  }
+}
+
+// Whether the values of each profile over the pairs span more than the
+// threshold. Stops as soon as both do, which with real structure is after
+// a few pairs.
+bool ContrastOver(const float* a, const float* wa, const float* u, const float* wu, int n, float threshold) {
+  float lo1 = 0, hi1 = 0, lo2 = 0, hi2 = 0;
+  bool any = false;
+  for (int i = 0; i < n; ++i) {
+    if (wa[i] == 0 || wu[i] == 0) continue;
+    if (!any) {
+      lo1 = hi1 = a[i];
+      lo2 = hi2 = u[i];
+      any = true;
+    } else {
+      lo1 = std::min(lo1, a[i]), hi1 = std::max(hi1, a[i]);
+      lo2 = std::min(lo2, u[i]), hi2 = std::max(hi2, u[i]);
+    }
+    if (hi1 - lo1 > threshold && hi2 - lo2 > threshold) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+double RefineShift(int best, double yMinus, double y0, double yPlus) {
+  TClassLeastSquareFit fit(3);
+  for (int x = -1; x <= 1; ++x) {
+    const double y = x < 0 ? yMinus : x == 0 ? y0 : yPlus;
+    const double row[4] = {1.0, double(x), double(x * x), y};
+    fit.AddValue(row);
+  }
+  std::vector<double> c;
+  if (!fit.GetResult(c) || c.size() < 3 || c[2] == 0) return best;
+  const double v = -c[1] / c[2] / 2;
+  // Offsets from the best shift keep the normal equations well conditioned;
+  // the vertex is the same as with the shifts themselves.
+  if (!std::isfinite(v) || std::fabs(v) >= 1) return best;
+  return best + v;
+}
+
+void TProfileMatcher::Normalise(const int32_t* p1, const int32_t* p2, int N) {
+  double s1 = 0, s2 = 0;
+  int n1 = 0, n2 = 0;
+  for (int i = 0; i <= N; ++i) {
+    if (Present(p1[i])) s1 += p1[i], ++n1;
+    if (Present(p2[i])) s2 += p2[i], ++n2;
+  }
+  double m1 = n1 ? s1 / n1 : 0, m2 = n2 ? s2 / n2 : 0;
+  double d1 = 0, d2 = 0;
+  for (int i = 0; i <= N; ++i) {
+    if (Present(p1[i])) d1 += std::fabs(p1[i] - m1);
+    if (Present(p2[i])) d2 += std::fabs(p2[i] - m2);
+  }
+  // The mean deviations, so that profiles with unequal numbers of samples
+  // are brought to the same spread.
+  double scale = 1;
+  if (n1 > 0 && n2 > 0 && d2 > 0) {
+    scale = (d1 / n1) / (d2 / n2);
+  } else {
+    m1 = m2 = 0;
+  }
+  mA.assign(size_t(N + 1), 0.0f);
+  mWA.assign(size_t(N + 1), 0.0f);
+  for (int i = 0; i <= N; ++i)
+    if (Present(p1[i])) mA[size_t(i)] = float(p1[i]), mWA[size_t(i)] = 1.0f;
+  // Stored with S entries on each side; filled by MatchProfiles.
+  std::vector<float> model(size_t(N + 1), 0.0f), present(size_t(N + 1), 0.0f);
+  for (int r = 0; r <= N; ++r)
+    if (Present(p2[r])) model[size_t(r)] = float(m1 + (p2[r] - m2) * scale), present[size_t(r)] = 1.0f;
+  mU.swap(model);
+  mWU.swap(present);
+}
+
+TProfileMatchResult TProfileMatcher::MatchProfiles(const int32_t* p1, const int32_t* p2, int S, int N,
+                                                   double minSignificance, int minContrast, int minPairs) {
+  TProfileMatchResult result;
+  if (N < 1 || N > kMaxProfileIndex || S < 0 || S > kMaxProfileShift || S > N) return result;
+  Normalise(p1, p2, N);
+  // The partner of sample i at shift j is r = i + j brought into 0..N by whole
+  // turns of N samples; laid out once so that the loop reads it contiguously.
+  std::vector<float> u(size_t(N + 1 + 2 * S)), wu(size_t(N + 1 + 2 * S));
+  for (int k = 0; k < N + 1 + 2 * S; ++k) {
+    int r = k - S;
+    while (r < 0) r += N;
+    while (r > N) r -= N;
+    u[size_t(k)] = mU[size_t(r)];
+    wu[size_t(k)] = mWU[size_t(r)];
+  }
+  mU.swap(u);
+  mWU.swap(wu);
+
+  mScores.assign(size_t(2 * S + 1), kRejectedScore);
+  double sumAccepted = 0, bestScore = -1e300;
+  int accepted = 0, best = 0;
+  for (int j = -S; j <= S; ++j) {
+    RateShift(j, S, N, minContrast * 256.0, minPairs);
+    const double score = mScores[size_t(j + S)];
+    if (score == kRejectedScore) continue;
+    ++accepted;
+    sumAccepted += score;
+    if (score > bestScore) bestScore = score, best = j;
+  }
+  if (accepted == 0) return result;
+
+  const double mean = sumAccepted / accepted;
+  double ss = 0;
+  for (double score : mScores)
+    if (score != kRejectedScore) ss += (score - mean) * (score - mean);
+  // All scores alike (ss 0) single out no shift: no drift there.
+  if (accepted < 2 || !(ss > 0)) return result;
+  result.mSignificance = std::fabs(bestScore - mean) / std::sqrt(ss / (accepted - 1));
+  result.mShift = Refine(best, S);
+  result.mAccepted = result.mSignificance > minSignificance;
+  return result;
+}
+
+void TProfileMatcher::RateShift(int j, int S, int N, double minContrast, int minPairs) {
+  const float* u = mU.data() + (j + S);
+  const float* wu = mWU.data() + (j + S);
+  double sum = 0, count = 0;
+  PairSums(mA.data(), mWA.data(), u, wu, N + 1, sum, count);
+  if (count < minPairs || count <= 0) return;
+  if (!ContrastOver(mA.data(), mWA.data(), u, wu, N + 1, float(minContrast))) return;
+  mScores[size_t(j + S)] = -sum / count;
+}
+
+double TProfileMatcher::Refine(int best, int S) const {
+  // A neighbour outside the searched range or not rated has no score to fit.
+  if (best - 1 < -S || best + 1 > S) return best;
+  const double yMinus = mScores[size_t(best - 1 + S)], y0 = mScores[size_t(best + S)],
+               yPlus = mScores[size_t(best + 1 + S)];
+  if (yMinus == kRejectedScore || yPlus == kRejectedScore) return best;
+  return RefineShift(best, yMinus, y0, yPlus);
+}

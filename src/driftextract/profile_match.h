@@ -1,0 +1,55 @@
+#pragma once
+// The comparison of two intensity profiles along one circle of latitude: the
+// longitude shift (in samples, refined to a fraction) that maps the first
+// profile best onto the second, and how far that shift stands out from all
+// others (its significance in standard deviations of the scores).
+//
+// A profile holds N + 1 samples, entry i at longitude i x step, so that the
+// first and the last describe the same meridian; a sample counts as present
+// when it lies in 0..65535 (missing samples hold -1).
+
+#include <cstdint>
+#include <vector>
+
+// The largest profile index and shift the fixed work arrays allow.
+constexpr int kMaxProfileIndex = 36000;
+constexpr int kMaxProfileShift = 18000;
+
+struct TProfileMatchResult {
+  bool mAccepted = false;
+  double mShift = 0;         // samples; positive: the first profile's pattern lies further on in the second
+  double mSignificance = 0;  // q
+};
+
+// Work arrays of one thread, sized once and reused for every comparison.
+class TProfileMatcher {
+ public:
+  // Tries every shift -S..S (S <= N / 2, N <= kMaxProfileIndex). A shift is
+  // rated only when at least minPairs samples pair up and both profiles span
+  // more than minContrast 8-bit grey levels over these pairs; its score is the
+  // negative mean absolute difference after the second profile has been
+  // brought to the first one's mean and mean deviation. Accepted when the best
+  // score stands out by more than minSignificance.
+  TProfileMatchResult MatchProfiles(const int32_t* p1, const int32_t* p2, int S, int N, double minSignificance,
+                                    int minContrast, int minPairs);
+
+  // The scores of the last comparison, index j + S; kRejectedScore for a shift not rated.
+  const std::vector<double>& Scores() const { return mScores; }
+  static constexpr double kRejectedScore = 1e30;
+
+ private:
+  void Normalise(const int32_t* p1, const int32_t* p2, int N);
+  void RateShift(int j, int S, int N, double minContrast, int minPairs);
+  double Refine(int best, int S) const;
+
+  // First profile and its presence (0/1) as contiguous floats; the model of
+  // the second profile laid out over N + 1 + 2S entries so that the partner of
+  // sample i at shift j is entry i + j + S, without wrapping in the loop.
+  std::vector<float> mA, mWA, mU, mWU;
+  std::vector<double> mScores;
+};
+
+// The refinement of a best shift: the vertex of the parabola through the
+// scores at best - 1, best, best + 1 (offsets -1, 0, +1), when it lies less
+// than one sample away; best itself otherwise or when the fit fails.
+double RefineShift(int best, double yMinus, double y0, double yPlus);

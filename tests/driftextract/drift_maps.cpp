@@ -1,0 +1,75 @@
+#include "drift_maps.h"
+
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+
+#include "base/paths.h"
+#include "settings/config_map_computation.h"
+#include "viewer/graphic_transformation.h"
+#include "viewer/map_projections.h"
+
+namespace drifttest {
+
+namespace {
+
+// A value of -8000..8000 per cell of one degree of longitude and five of latitude.
+double Cell(long lon, long lat) {
+  lon = ((lon % 360) + 360) % 360;
+  unsigned v = unsigned(lon * 131 + (lat + 100) * 7919) * 2654435761u;
+  v ^= v >> 13;
+  v *= 2246822519u;
+  v ^= v >> 16;
+  return double(v % 16001) - 8000;
+}
+
+}  // namespace
+
+double Clouds(double lon, double lat) {
+  // Bilinear between the cells: features of a degree that no other shift matches.
+  const double x = std::floor(lon), fx = lon - x, y = std::floor(lat / 5), fy = lat / 5 - y;
+  const long lx = long(x), ly = long(y);
+  const double texture = (Cell(lx, ly) * (1 - fx) + Cell(lx + 1, ly) * fx) * (1 - fy) +
+                         (Cell(lx, ly + 1) * (1 - fx) + Cell(lx + 1, ly + 1) * fx) * fy;
+  return 30000 + 3000 * std::sin(3 * lon * M_PI / 180) + texture;
+}
+
+bool WriteCylindricalMap(const QString& file, TPlanet planet, double jd, int system, int width,
+                         const TSurface& surface) {
+  const int height = width / 2;
+  TMapComputationSettings s;
+  s.mPlanet = planet;
+  s.mMapProjectionType = _MP_QuadratischePlattkarte;
+  s.mMapLatitudes = _ML_Planetographisch;
+  s.mMapWidth = width;
+  s.mMapLongitudeLeft = 0;
+  s.mMapLongitudeSystem = system;
+  TMapImageMeasurementList images;
+  auto entry = std::make_unique<TConfigMapComputationImageMeasurementSettings>(planet);
+  entry->mImageMeasurementConfig.mData.mPlanet = planet;
+  entry->mImageMeasurementConfig.mData.mJD = jd;
+  entry->mImageMeasurementConfig.mData.mGLongDeg = 15;
+  entry->mImageMeasurementConfig.mData.mGLatDeg = 50;
+  entry->mData.mSystem = system;
+  entry->mData.mVonLaenge = 0;
+  entry->mData.mBisLaenge = 0;
+  images.push_back(std::move(entry));
+  TClassGraphicTransformation t(planet, nullptr);
+  if (!t.SetMap(s, TMapComputationSettings7(), TGraRect{0, 0, width - 1, height - 1}, width, height, images))
+    return false;
+  QImage picture(width, height, QImage::Format_RGBX64);
+  const TMapParameters p = t.MapParameters();
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<QRgba64*>(picture.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      double l = 0, b = 0;
+      double v = 0;
+      if (GetPlanetographicCoordinates(x, y, p, l, b)) v = surface(l, b);
+      const auto w = quint16(std::clamp(std::lround(v), 0L, 65535L));
+      row[x] = QRgba64::fromRgba64(w, w, w, 65535);
+    }
+  }
+  return picture.save(file) && t.SaveData(TClassGraphicTransformation::GetTransRefFilename(file));
+}
+
+}  // namespace drifttest

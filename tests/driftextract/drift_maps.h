@@ -1,0 +1,25 @@
+#pragma once
+// Cylindrical maps for the drift-extraction tests: a picture painted from a
+// brightness function of map longitude and planetographic latitude, saved as
+// a 16-bit PNG with its ".GTS" transformation, as the map computation saves
+// its maps; one image entry at the given time covers every longitude.
+
+#include <QString>
+#include <functional>
+
+#include "base/planet.h"
+
+namespace drifttest {
+
+using TSurface = std::function<double(double lon, double latGraphic)>;
+
+constexpr double kJD = 2460000.5;
+
+// Writes file (".png") and its transformation file; false when either fails.
+bool WriteCylindricalMap(const QString& file, TPlanet planet, double jd, int system, int width,
+                         const TSurface& surface);
+
+// Bands of structure along every circle of latitude, periodic in 360 degrees.
+double Clouds(double lon, double lat);
+
+}  // namespace drifttest

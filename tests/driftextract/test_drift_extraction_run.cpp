@@ -1,0 +1,321 @@
+// The drift-extraction run end to end on synthetic maps, its sizes, its
+// refusals and the safety of the output file.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include "../lists/english_texts.h"
+#include "base/language.h"
+#include "base/paths.h"
+#include "drift_maps.h"
+#include "driftextract/drift_extraction_checks.h"
+#include "driftextract/drift_extraction_run.h"
+#include "records/drift_data_files.h"
+#include "settings/config.h"
+#include "settings/config_drift_extraction.h"
+#include "test_util.h"
+
+using drifttest::kJD;
+
+namespace {
+
+class DriftRun : public ::testing::Test {
+ protected:
+  DriftRun() {
+    mConfig.mGlobalData.mApplicationPlanet = _Jupiter;
+    mConfig.SetDataPath(mDir.path());
+    TClassConfigDriftExtraction& s = Settings();
+    s.mImage1FileNameRelativ_WIDE = ToStoredPath(mDir.file(QStringLiteral("a.png")));
+    s.mImage2FileNameRelativ_WIDE = ToStoredPath(mDir.file(QStringLiteral("b.png")));
+    s.mResultFileNameRelativ_WIDE = ToStoredPath(Output());
+    s.mData.mLatFromDeg = -30;
+    s.mData.mLatToDeg = 30;
+    s.mData.mLatStepDeg = 10;
+  }
+  TClassConfigDriftExtraction& Settings() { return *mConfig.Data(_Jupiter).mDriftExtractionConfig; }
+  QString Output() const { return mDir.file(QStringLiteral("out.ddf")); }
+
+  // Two maps days apart, the second showing the clouds shiftDeg further on.
+  void WriteMaps(double shiftDeg, double days = 2, int system1 = 2, int system2 = 2) {
+    ASSERT_TRUE(drifttest::WriteCylindricalMap(mDir.file(QStringLiteral("a.png")), _Jupiter, kJD, system1, 720,
+                                               drifttest::Clouds));
+    ASSERT_TRUE(drifttest::WriteCylindricalMap(
+        mDir.file(QStringLiteral("b.png")), _Jupiter, kJD + days, system2, 720,
+        [shiftDeg](double lon, double lat) { return drifttest::Clouds(lon - shiftDeg, lat); }));
+  }
+
+  bool Run(bool add = false, std::function<void(const QString&)> onLine = {}) {
+    mLines.clear();
+    TClassDriftExtractionRun run(
+        mConfig, mProgress,
+        [&](const QString& line) {
+          mLines << line;
+          if (onLine) onLine(line);
+        },
+        false, add);
+    const bool ok = run.Execute();
+    mErrorText = run.ErrorText();
+    mCancelled = run.Cancelled();
+    return ok;
+  }
+
+  std::vector<std::unique_ptr<TClassDriftDataRecord>> Records() {
+    std::vector<std::unique_ptr<TClassDriftDataRecord>> records;
+    TClassOriginalDriftDataFile file(_Jupiter, Output(), true, false);
+    if (!file.IsValid() || !file.OpenDriftDataFileForRead()) return records;
+    for (int i = 0; i < file.GetLength(); ++i) records.push_back(file.GetDriftDataRecord(i));
+    file.CloseDriftDataFile();
+    return records;
+  }
+
+  TEnglishTexts mEnglish;
+  testutil::TempFolder mDir;
+  TClassConfig mConfig{false, false};
+  TProgress mProgress;
+  QStringList mLines;
+  QString mErrorText;
+  bool mCancelled = false;
+};
+
+QString Text(TStringID id) { return TClassConfig(false, false).GetIDString(id); }
+
+}  // namespace
+
+TEST(DriftRunSizes, ProgressShiftRangeAndIntervalsFollowTheSettings) {
+  TClassConfigDriftExtraction s(_Jupiter);
+  EXPECT_EQ(TClassDriftExtractionRun::ProgressMaximum(s), 363);
+  // 4 x 15 degrees per day x 2 days = 120 degrees.
+  EXPECT_EQ(TClassDriftExtractionRun::ShiftRange(_Jupiter, 2.0, 0.1), 1200);
+  // 4 x 35 x 30 is cut to half a turn.
+  EXPECT_EQ(TClassDriftExtractionRun::ShiftRange(_Saturn, 30.0, 0.1), 1800);
+  EXPECT_EQ(TClassDriftExtractionRun::ShiftRange(_Saturn, -30.0, 0.5), 360);
+  EXPECT_EQ(TClassDriftExtractionRun::IntervalCount(5), 72);
+  EXPECT_EQ(TClassDriftExtractionRun::IntervalCount(360), 1);
+}
+
+TEST_F(DriftRun, TwoMapsTwoDaysApartGiveOneDegreePerDay) {
+  WriteMaps(2.0);
+  ASSERT_TRUE(Run()) << mErrorText.toStdString();
+  const auto records = Records();
+  ASSERT_EQ(records.size(), 7u);
+  for (const auto& r : records) {
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->GetDriftDataType(), _GlobalDrift);
+    EXPECT_NEAR(r->mData.Value(0), 1.0, 2e-3) << r->GetPlanetographicLatitudeInDeg();
+    EXPECT_GT(r->mData.Value(5), 3.0);  // the significance
+  }
+  EXPECT_NEAR(records.front()->GetPlanetographicLatitudeInDeg(), -30, 1e-9);
+  EXPECT_NEAR(records.back()->GetPlanetographicLatitudeInDeg(), 30, 1e-9);
+  TClassOriginalDriftDataFile file(_Jupiter, Output(), true, false);
+  EXPECT_EQ(file.GetGlobalDriftSystem(), 3);
+  EXPECT_EQ(file.GetCurrentDriftSystem(), 2);
+  EXPECT_DOUBLE_EQ(file.GetJulianDateImage1(), kJD);
+  EXPECT_DOUBLE_EQ(file.GetJulianDateImage2(), kJD + 2);
+
+  // Heading, its rule, one line per latitude and the closing rule.
+  ASSERT_EQ(mLines.size(), 2 + 7 + 1);
+  EXPECT_TRUE(mLines[0].startsWith(QStringLiteral("Columns:")));
+  EXPECT_EQ(mLines[1], QString(mLines[0].trimmed().size(), QLatin1Char('-')));
+  // "%6s  %6s  %8s %8s %8s  %s %6.2f  %4.1f"
+  const QString& line = mLines[2];
+  EXPECT_EQ(line.mid(6, 10), QStringLiteral("  -30.00  "));
+  const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  ASSERT_EQ(fields.size(), 8) << line.toStdString();
+  EXPECT_EQ(line.mid(16, 8).size(), 8);
+  EXPECT_TRUE(line.mid(16, 8).trimmed().startsWith(QStringLiteral("+1.00"))) << line.toStdString();
+  EXPECT_EQ(fields[2].section(QLatin1Char('.'), 1).size(), 4);  // degrees per day with 4 decimals
+  EXPECT_EQ(fields[7].section(QLatin1Char('.'), 1).size(), 1);  // the significance with one
+  EXPECT_EQ(mLines.last(), QString(mLines[8].trimmed().size(), QLatin1Char('-')));
+  EXPECT_EQ(mProgress.Position(), 2 + 7);
+  EXPECT_EQ(mProgress.Maximum(), 9);
+
+  // The protocol beside the output.
+  const QString ded = mDir.file(QStringLiteral("out.ded"));
+  ASSERT_TRUE(QFileInfo::exists(ded));
+  const QByteArray protocol = mDir.read(QStringLiteral("out.ded"));
+  EXPECT_TRUE(protocol.startsWith("\xEF\xBB\xBF"));
+  EXPECT_TRUE(protocol.contains("out.ddf\r\n"));
+}
+
+TEST_F(DriftRun, DriftsBeyondTheBodysLimitsGiveNoRecord) {
+  WriteMaps(24.0);  // +12 degrees per day: Jupiter's limit is +10
+  ASSERT_TRUE(Run()) << mErrorText.toStdString();
+  EXPECT_TRUE(Records().empty());
+  EXPECT_EQ(mLines.size(), 3);  // heading, its rule, the closing rule
+}
+
+TEST_F(DriftRun, MapsInDifferentSystemsEndTheRunBeforeTheOutputIsTouched) {
+  WriteMaps(2.0, 2, 2, 3);
+  ASSERT_TRUE(mDir.write(QStringLiteral("out.ddf"), "earlier"));
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(mErrorText, Text(_DlgDriftExtraction39));
+  EXPECT_EQ(mDir.read(QStringLiteral("out.ddf")), QByteArray("earlier"));
+  EXPECT_FALSE(QFileInfo::exists(mDir.file(QStringLiteral("out.ded"))));
+}
+
+TEST_F(DriftRun, MissingInputIsNamedAndTheEarlierOutputStays) {
+  WriteMaps(2.0);
+  QFile::remove(mDir.file(QStringLiteral("b.png")));
+  ASSERT_TRUE(mDir.write(QStringLiteral("out.ddf"), "earlier"));
+  EXPECT_FALSE(Run());
+  EXPECT_TRUE(mErrorText.contains(QStringLiteral("b.png"))) << mErrorText.toStdString();
+  EXPECT_EQ(mDir.read(QStringLiteral("out.ddf")), QByteArray("earlier"));
+}
+
+TEST_F(DriftRun, SettingsOutsideTheDialogsRangesAreRefusedNamingTheField) {
+  WriteMaps(2.0);
+  struct Case {
+    const char* what;
+    std::function<void(TClassConfigDriftExtraction&)> change;
+    TStringID message;
+  };
+  const Case cases[] = {
+      {"longitude step 0", [](auto& s) { s.mData.mDeltaLongDeg = 0; }, _DlgDriftExtraction55},
+      {"longitude step below 0.01", [](auto& s) { s.mData.mDeltaLongDeg = 0.005; }, _DlgDriftExtraction55},
+      {"latitude step 0", [](auto& s) { s.mData.mLatStepDeg = 0; }, _DlgDriftExtraction34},
+      {"latitude step negative", [](auto& s) { s.mData.mLatStepDeg = -1; }, _DlgDriftExtraction34},
+      {"interval 0", [](auto& s) { s.mData3.mLongIntervalPMDeg = 0; }, _DlgDriftExtraction75},
+      {"increment 400", [](auto& s) { s.mData3.mLongIncrementDeg = 400; }, _DlgDriftExtraction76},
+      {"latitude beyond the pole", [](auto& s) { s.mData.mLatToDeg = 1e9; }, _DlgDriftExtraction32},
+  };
+  for (const Case& c : cases) {
+    TClassConfigDriftExtraction saved(_Jupiter);
+    saved.CopyData(Settings());
+    c.change(Settings());
+    ASSERT_TRUE(mDir.write(QStringLiteral("out.ddf"), "earlier"));
+    EXPECT_FALSE(Run()) << c.what;
+    EXPECT_EQ(mErrorText, Text(c.message)) << c.what;
+    EXPECT_EQ(mDir.read(QStringLiteral("out.ddf")), QByteArray("earlier")) << c.what;
+    Settings().CopyData(saved);
+  }
+}
+
+TEST_F(DriftRun, AStopKeepsTheFinishedLatitudesAndEndsTheProtocol) {
+  WriteMaps(2.0);
+  int drifts = 0;
+  ASSERT_TRUE(Run(false, [&](const QString& line) {
+    if (line.startsWith(QLatin1Char('-')) && line.size() > 10 && line[1] != QLatin1Char('-') && ++drifts == 2)
+      mProgress.RequestStop();
+  })) << mErrorText.toStdString();
+  EXPECT_TRUE(mCancelled);
+  EXPECT_EQ(mLines.last(), Text(_DlgDriftExtraction41));
+  EXPECT_EQ(Records().size(), 2u);
+}
+
+TEST_F(DriftRun, ContinuingAFileAppendsWithoutHeadingAndRefusesAnotherKind) {
+  WriteMaps(2.0);
+  ASSERT_TRUE(Run()) << mErrorText.toStdString();
+  // The protocol saved as text beside the output comes first.
+  ASSERT_TRUE(mDir.write(QStringLiteral("out.txt"), "earlier line 1\r\nearlier line 2\r\n"));
+  ASSERT_TRUE(Run(true)) << mErrorText.toStdString();
+  EXPECT_EQ(Records().size(), 14u);
+  ASSERT_GE(mLines.size(), 3);
+  EXPECT_EQ(mLines[0], QStringLiteral("earlier line 1"));
+  EXPECT_EQ(mLines[1], QStringLiteral("earlier line 2"));
+  EXPECT_FALSE(mLines[2].startsWith(QStringLiteral("Columns:")));
+  // Min/max records cannot go into a file of global drifts.
+  const QByteArray before = mDir.read(QStringLiteral("out.ddf"));
+  Settings().mData3.mComputeRunningLongIntervals = true;
+  EXPECT_FALSE(Run(true));
+  EXPECT_TRUE(mErrorText.contains(QStringLiteral("out.ddf"))) << mErrorText.toStdString();
+  EXPECT_EQ(mDir.read(QStringLiteral("out.ddf")), before);
+}
+
+TEST_F(DriftRun, RunningIntervalsGiveOneRangePerCentreStartingAcrossZero) {
+  WriteMaps(2.0);
+  TClassConfigDriftExtraction& s = Settings();
+  s.mData.mLatFromDeg = 0;
+  s.mData.mLatToDeg = 0;
+  s.mData3.mComputeRunningLongIntervals = true;
+  s.mData3.mOutputTypeForLongIntervalResults = _otAllValues;
+  s.mData3.mOutputValueForSingularValueComputation = _ovLongDriftInCurrentSystem;
+  ASSERT_TRUE(Run()) << mErrorText.toStdString();
+  const auto records = Records();
+  ASSERT_EQ(records.size(), 1u);
+  const auto& ranges = records[0]->mListDriftsInLongitudeRanges;
+  ASSERT_EQ(ranges.size(), 72u);
+  EXPECT_DOUBLE_EQ(ranges[0].GetMinLongitudeInDeg(), 320);
+  EXPECT_DOUBLE_EQ(ranges[0].GetMaxLongitudeInDeg(), 40);
+  int valid = 0;
+  for (const auto& r : ranges)
+    if (r.IsValid()) {
+      ++valid;
+      EXPECT_NEAR(r.GetDriftInCurrentSystemInDegPerDay(), 1.0, 5e-3);
+    }
+  EXPECT_GT(valid, 60);
+  // The heading names every centre.
+  EXPECT_TRUE(mLines[2].endsWith(QStringLiteral("      355")));
+
+  s.mData3.mOutputTypeForLongIntervalResults = _otMinMaxValues;
+  ASSERT_TRUE(Run()) << mErrorText.toStdString();
+  const auto minMax = Records();
+  ASSERT_EQ(minMax.size(), 1u);
+  EXPECT_EQ(minMax[0]->GetDriftDataType(), _MinMaxDrift);
+  EXPECT_NEAR(minMax[0]->mData.Value(0), 1.0, 5e-3);
+  EXPECT_NEAR(minMax[0]->mData.Value(1), 1.0, 5e-3);
+}
+
+TEST(DriftExtractionChecks, TheOptionsDialogsTableInOrder) {
+  struct Case {
+    const char* what;
+    std::function<void(TClassConfigDriftExtraction&)> change;
+    double diffJD;
+    int failingStep;  // 0: all pass
+  };
+  const Case cases[] = {
+      {"defaults", [](auto&) {}, 1, 0},
+      {"contrast 256", [](auto& s) { s.mData.mMinContrast = 256; }, 1, 1},
+      {"significance 0.5", [](auto& s) { s.mData.mMinSignifikanz = 0.5; }, 1, 2},
+      {"overlap 361", [](auto& s) { s.mData.mMinMappingLongitudesDeg = 361; }, 1, 3},
+      {"latitude from -91", [](auto& s) { s.mData.mLatFromDeg = -91; }, 1, 4},
+      {"latitudes reversed", [](auto& s) { s.mData.mLatFromDeg = 10, s.mData.mLatToDeg = 5; }, 1, 6},
+      {"latitude step 0", [](auto& s) { s.mData.mLatStepDeg = 0; }, 1, 7},
+      {"longitude step 1.5", [](auto& s) { s.mData.mDeltaLongDeg = 1.5; }, 1, 8},
+      {"overlap 120 with distances 60", [](auto& s) { s.mData.mMinMappingLongitudesDeg = 120; }, 1, 0},
+      {"overlap 121 with distances 60", [](auto& s) { s.mData.mMinMappingLongitudesDeg = 121; }, 1, 9},
+      {"longitude window wraps", [](auto& s) { s.mData2.mLongFromDeg = 300, s.mData2.mLongToDeg = 60; }, 1, 0},
+      {"interval 181", [](auto& s) { s.mData3.mLongIntervalPMDeg = 181; }, 1, 13},
+      {"increment 0.5", [](auto& s) { s.mData3.mLongIncrementDeg = 0.5; }, 1, 14},
+      // 2 x 40 - 2 x 15 x 1 = 50 > 30; two days apart give 20.
+      {"running intervals one day", [](auto& s) { s.mData3.mComputeRunningLongIntervals = true; }, 1, 0},
+      {"running intervals two days", [](auto& s) { s.mData3.mComputeRunningLongIntervals = true; }, 2, 15},
+      {"two days without running intervals", [](auto&) {}, 2, 0},
+  };
+  for (const Case& c : cases) {
+    TClassConfigDriftExtraction s(_Jupiter);
+    c.change(s);
+    int failing = 0;
+    for (int step = 1; step <= kDriftExtractionCheckSteps && failing == 0; ++step)
+      if (DriftExtractionStepFails(step, s, c.diffJD)) failing = step;
+    EXPECT_EQ(failing, c.failingStep) << c.what;
+  }
+  TClassConfigDriftExtraction s(_Jupiter);
+  EXPECT_DOUBLE_EQ(RunningIntervalOverlapLimit(s, 2), 20);
+  EXPECT_EQ(DriftExtractionStepMessage(15), _DlgDriftExtraction92);
+}
+
+TEST_F(DriftRun, APausedRunWaitsAtItsNextCheckpointUntilResumed) {
+  WriteMaps(2.0);
+  std::atomic<bool> finished{false};
+  bool ok = false;
+  TClassDriftExtractionRun run(mConfig, mProgress, {}, false, false);
+  run.Pause();
+  std::thread worker([&] {
+    ok = run.Execute();
+    finished = true;
+  });
+  ASSERT_TRUE(testutil::WaitFor([&] { return mProgress.Position() >= 1; }, 60000));
+  testutil::ProcessEventsFor(300);
+  EXPECT_EQ(mProgress.Position(), 1);  // the first input is open; the run stands still
+  EXPECT_FALSE(finished);
+  run.Resume();
+  EXPECT_TRUE(testutil::WaitFor([&] { return finished.load(); }, 120000));
+  worker.join();
+  EXPECT_TRUE(ok) << run.ErrorText().toStdString();
+  EXPECT_EQ(Records().size(), 7u);
+}

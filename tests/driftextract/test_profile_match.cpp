@@ -1,0 +1,126 @@
+// The comparison of two intensity profiles: the shift found, its refinement
+// to a fraction of a sample, its significance and the cases that give none.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "driftextract/profile_match.h"
+
+namespace {
+
+constexpr int kN = 3600;
+
+// Texture without repetition along the circle: linear between hashed whole samples.
+double Texture(double x) {
+  auto h = [](long k) {
+    k = ((k % kN) + kN) % kN;
+    unsigned v = unsigned(k) * 2654435761u;
+    v ^= v >> 13;
+    v *= 2246822519u;
+    return double(v % 8001) - 4000;
+  };
+  const double f = std::floor(x);
+  return h(long(f)) * (1 - (x - f)) + h(long(f) + 1) * (x - f);
+}
+
+// A profile of a structured circle of latitude moved by shift samples (may be fractional).
+std::vector<int32_t> Profile(double shift, double gain = 1.0) {
+  std::vector<int32_t> p(kN + 1);
+  for (int i = 0; i <= kN; ++i) {
+    const double x = (i - shift) * 2 * M_PI / kN;
+    p[size_t(i)] =
+        int32_t(std::lround(30000 + gain * (1500 * std::sin(3 * x) + 1000 * std::sin(7 * x) + 2 * Texture(i - shift))));
+  }
+  return p;
+}
+
+}  // namespace
+
+TEST(ProfileMatch, FindsTheShiftBetweenTwoProfiles) {
+  for (const double shift : {20.0, -137.0, 0.0, 12.3, -4.6}) {
+    TProfileMatcher m;
+    const auto p1 = Profile(0), p2 = Profile(shift);
+    const TProfileMatchResult r = m.MatchProfiles(p1.data(), p2.data(), 300, kN, 3.0, 25, 300);
+    ASSERT_TRUE(r.mAccepted) << shift;
+    EXPECT_GT(r.mSignificance, 3.0) << shift;
+    const double whole = std::nearbyint(shift);
+    if (whole == shift) {
+      EXPECT_NEAR(r.mShift, shift, 1e-3) << shift;
+    } else {
+      // The vertex moves from the best whole shift toward the true one.
+      EXPECT_LT(std::fabs(r.mShift - shift), std::fabs(whole - shift)) << shift;
+      EXPECT_NEAR(r.mShift, shift, 0.3) << shift;
+    }
+  }
+}
+
+TEST(ProfileMatch, SecondProfileIsScaledByTheMeanDeviationsWhateverTheSampleCounts) {
+  // Twice the contrast, with every other sample of the second profile missing:
+  // brought to the first one's spread, the true shift matches exactly.
+  const auto p1 = Profile(0);
+  auto p2 = Profile(40, 2.0);
+  for (int i = 0; i <= kN; i += 2) p2[size_t(i)] = -1;
+  TProfileMatcher m;
+  const TProfileMatchResult r = m.MatchProfiles(p1.data(), p2.data(), 100, kN, 3.0, 25, 300);
+  ASSERT_TRUE(r.mAccepted);
+  EXPECT_NEAR(r.mShift, 40, 0.01);
+  // Scaled by the sums instead, the model would keep twice the contrast and
+  // miss by thousands.
+  EXPECT_NEAR(m.Scores()[size_t(40 + 100)], 0.0, 200.0);
+}
+
+TEST(ProfileMatch, ComparisonsWithoutADecidingShiftGiveNoDrift) {
+  const auto p1 = Profile(0), p2 = Profile(5);
+  const std::vector<int32_t> missing(kN + 1, -1), flat(kN + 1, 30000);
+  struct Case {
+    const char* what;
+    const std::vector<int32_t>& a;
+    const std::vector<int32_t>& b;
+    int S, minContrast, minPairs;
+  };
+  for (const Case c :
+       {Case{"no present value", missing, p2, 50, 25, 0}, Case{"no contrast", flat, flat, 50, 25, 0},
+        Case{"one shift only: significance 0", p1, p2, 0, 25, 0}, Case{"too few pairs", p1, p2, 50, 25, kN + 2}}) {
+    TProfileMatcher m;
+    const TProfileMatchResult r = m.MatchProfiles(c.a.data(), c.b.data(), c.S, kN, 1.0, c.minContrast, c.minPairs);
+    EXPECT_FALSE(r.mAccepted) << c.what;
+    EXPECT_EQ(r.mSignificance, 0.0) << c.what;
+  }
+}
+
+TEST(ProfileMatch, ContrastIsJudgedForEachShiftOnItsOwnPairs) {
+  // The first profile has structure only in its first 400 samples and is flat
+  // elsewhere; the second holds only that structure, 200 samples further on.
+  // Shift 600 pairs the second profile with flat samples of the first only:
+  // it has no contrast of its own, whatever shift passed before it.
+  std::vector<int32_t> p1(kN + 1, 30000), p2(kN + 1, -1);
+  for (int i = 0; i < 400; ++i) p1[size_t(i)] = 30000 + ((i / 10) % 2) * 20000 + i * 10;
+  for (int i = 0; i < 400; ++i) p2[size_t(i + 200)] = p1[size_t(i)];
+  TProfileMatcher m;
+  m.MatchProfiles(p1.data(), p2.data(), 600, kN, 1.0, 1, 50);
+  const auto& scores = m.Scores();
+  EXPECT_NE(scores[size_t(0 + 600)], TProfileMatcher::kRejectedScore);
+  EXPECT_NE(scores[size_t(200 + 600)], TProfileMatcher::kRejectedScore);
+  EXPECT_EQ(scores[size_t(600 + 600)], TProfileMatcher::kRejectedScore);
+}
+
+TEST(ProfileMatch, RefinementTakesTheVertexOnlyWithinOneSample) {
+  struct Case {
+    double yMinus, y0, yPlus, expected;
+  };
+  // y = -(x - v)^2 through x = -1, 0, 1.
+  auto parabola = [](double v) { return Case{-(1 + v) * (1 + v), -v * v, -(1 - v) * (1 - v), 10 + v}; };
+  for (const Case c : {parabola(0.4), parabola(-0.25), parabola(0.0), Case{-9, -4, -1, 10}, Case{-1, -1, -1, 10}}) {
+    EXPECT_NEAR(RefineShift(10, c.yMinus, c.y0, c.yPlus), c.expected, 1e-9);
+  }
+}
+
+TEST(ProfileMatch, BestShiftAtTheEdgeOfTheSearchKeepsItsWholeValue) {
+  TProfileMatcher m;
+  const auto p1 = Profile(0), p2 = Profile(30.4);
+  const TProfileMatchResult r = m.MatchProfiles(p1.data(), p2.data(), 30, kN, 1.0, 25, 300);
+  ASSERT_TRUE(r.mAccepted);
+  EXPECT_EQ(r.mShift, 30.0);
+}
