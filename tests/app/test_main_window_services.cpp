@@ -1,4 +1,7 @@
 #include "app/ui/main_window.h"
+#include "base/progress.h"
+#include "admin/ui/macro_runner_window.h"
+#include "admin/macro_entries.h"
 
 #include "settings/config.h"
 #include "app/maker_addresses.h"
@@ -380,6 +383,27 @@ TEST_F(MainWindowServices, SelectionSettingsFileOpensTheSelectionWindowOnIt) {
   // The menu opens another one.
   ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Selektion")));
   EXPECT_EQ(w.MdiArea()->subWindowList().size(), 2);
+}
+
+// A macro's selection entries run through the selection window in macro
+// mode: its outcome text reaches the runner, nothing is shown; the tools go
+// with the main window.
+TEST_F(MainWindowServices, MacroSelectionEntriesRunInTheSelectionWindow) {
+  {
+    TDialogHauptfenster w;
+    ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
+    const auto& run = TDialogExecuteMacroNew::Tools().mRun[_MacroSelection];
+    ASSERT_TRUE(bool(run));
+    TClassConfigSelection saturn(_Saturn);
+    const QString other = mProgram.path() + "saturn.ses";
+    ASSERT_TRUE(saturn.SaveData(other));
+    TProgress stop;
+    const TMacroToolResult refused = run(other, false, stop);
+    EXPECT_FALSE(refused.mSucceeded);
+    EXPECT_TRUE(refused.mText.contains(other)) << refused.mText.toStdString();
+    EXPECT_TRUE(w.MdiArea()->subWindowList().isEmpty());
+  }
+  EXPECT_FALSE(bool(TDialogExecuteMacroNew::Tools().mRun[_MacroSelection]));
 }
 
 TEST_F(MainWindowServices, ChildWiderThanTheAreaOpensInsideIt) {

@@ -8,6 +8,7 @@
 #include "base/text_format.h"
 #include "app/update_check.h"
 #include "views/ui/file_choosers.h"
+#include "app/ui/macro_tools_wiring.h"
 #include "app/ui/record_list_wiring.h"
 #include "base/ui/form_helpers.h"
 #include "app/ui/main_menu.h"
@@ -168,6 +169,8 @@ TDialogHauptfenster::TDialogHauptfenster(QWidget* parent, bool askForFirstBody)
 
 TDialogHauptfenster::~TDialogHauptfenster() {
   EndFrameServices();
+  // The installed tools hold this window's configuration and clipboard.
+  ClearMacroTools();
   FormDestroy();
   mClosed = true;
   // The tool windows in the frame may use the configuration while they close,
@@ -193,6 +196,7 @@ void TDialogHauptfenster::OpenDriftClipboard() {
   mClipboard = std::make_unique<TClassClipboard>(true);
   // The tools' paste commands pick from it.
   InstallDriftClipboardPicker(*mConfig, *mClipboard);
+  InstallMacroTools(*mConfig, mClipboard.get());
   const QString file = QDir::toNativeSeparators(mClipboard->GetGlobalFileName());
   if (mClipboard->GetLoadResult() == TClipboardLoad::SetAside) {
     ShowErrorBox(mConfig.get(), kProductName,
