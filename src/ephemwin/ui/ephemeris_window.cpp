@@ -73,6 +73,9 @@ TDialogEphemeriden::~TDialogEphemeriden() {
   mWorker.reset();
   WriteBackSettings();
   mClosed = true;
+  // The edits lose their focus while the window's members are already gone:
+  // their editing-finished handlers must not run then.
+  for (QLineEdit* e : findChildren<QLineEdit*>()) e->disconnect(this);
 }
 
 TDialogEphemeriden* TDialogEphemeriden::ShowForCurrentBody(TClassConfig& globalConfig,
