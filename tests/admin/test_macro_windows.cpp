@@ -234,8 +234,8 @@ TEST_F(MacroWindowTest, StopInTheSecondOfThreeEndsTheMacroAndTheWindowClosesAgai
   TMacroTools tools;
   tools.mRun[_MacroSelection] = [&](const QString&, bool, TProgress& stop) {
     if (++started == 2) {
-      // Works until it is asked to stop.
-      while (!stop.Stopped()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      // Works until it is asked to stop (a generous bound instead of for ever).
+      testutil::WaitFor([&] { return stop.Stopped(); }, 60000);
       return TMacroToolResult{};
     }
     return TMacroToolResult{true, {}};

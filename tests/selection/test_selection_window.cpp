@@ -501,12 +501,17 @@ TEST_F(SelectionWindow, RunWithStopAsksAndStopsOnYesOnly) {
   }
   EXPECT_EQ(mSounds, QList<int>{int(TProgramSound::kChimes)});
   for (const TTaliskorButton stopAnswer : {tkbNo, tkbYes}) {
+    // Dated back, so a replacement shows in the time stamp without waiting.
+    {
+      QFile output(Output());
+      ASSERT_TRUE(output.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(output.setFileTime(QFileInfo(Output()).lastModified().addSecs(-60), QFileDevice::FileModificationTime));
+    }
     const QDateTime earlier = QFileInfo(Output()).lastModified();
-    QThread::msleep(20);
     std::atomic<bool> inHook{false}, release{false};
     window.Engine().SetBeforeReplaceHook([&] {
       inHook = true;
-      while (!release) QThread::msleep(5);
+      testutil::WaitFor([&] { return release.load(); }, 60000);
       return true;
     });
     // The overwrite question, Stop and its question, and the final question.
