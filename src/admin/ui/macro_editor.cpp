@@ -133,6 +133,8 @@ void TDialogEditMacroNew::BuildControls() {
 
 void TDialogEditMacroNew::LayOutControls() {
   auto* top = new QHBoxLayout();
+  // A long caption wraps instead of running under the Edit button.
+  mLabelListCation->setWordWrap(true);
   top->addWidget(mLabelListCation, 1);
   top->addWidget(mListEditBtn);
   auto* buttons = new QVBoxLayout();
@@ -144,6 +146,8 @@ void TDialogEditMacroNew::LayOutControls() {
   // The buttons beside the list, the chart options below both: narrow
   // enough for a small screen at a large scale.
   auto* middle = new QHBoxLayout();
+  // The list keeps room for a settings file's name beside the buttons.
+  mSettingsFilesList->setMinimumWidth(mSettingsFilesList->fontMetrics().averageCharWidth() * 30);
   middle->addWidget(mSettingsFilesList, 1);
   middle->addLayout(buttons);
   auto* layout = new QVBoxLayout(this);
