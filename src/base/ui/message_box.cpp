@@ -66,11 +66,6 @@ const TDialogEnvironment* EffectiveConfig(const TDialogEnvironment* config) {
   return config ? config : TDialogEnvironment::Global();
 }
 
-QString TextOf(const TDialogEnvironment* config, TStringID id) {
-  if (config) return config->DialogText(id);
-  if (TClassLanguage* language = GetLanguageObject()) return language->GetIDString(id, _ENGLISH);
-  return QStringLiteral("?");
-}
 
 // The piece of the text with the most characters: pieces end at the first
 // blank of the rest, or at its first line feed where the rest has no blank.
@@ -112,6 +107,12 @@ int Run(const TDialogEnvironment* config, const QString& caption, const QString&
 }
 
 }  // namespace
+
+QString TextOf(const TDialogEnvironment* config, TStringID id) {
+  if (config) return config->DialogText(id);
+  if (TClassLanguage* language = GetLanguageObject()) return language->GetIDString(id, _ENGLISH);
+  return QStringLiteral("?");
+}
 
 int ModalResultOf(TTaliskorButton button) { return button <= tkbYesToAll ? kButtonKinds[button].result : mrNone; }
 

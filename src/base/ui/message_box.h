@@ -3,6 +3,8 @@
 // to four buttons; it returns the modal result of the button pressed. Fonts,
 // scaling, window icon and the Escape key follow the configuration.
 
+#include "base/string_id.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -74,6 +76,9 @@ class TDialogMessageBox : public QDialog {
   TTaliskorButton mDefaultButton = tkbNoButton;
   TTaliskorIkon mIkon = tkiNoIkon;
 };
+
+// The text of id in the environment's language; English without one.
+QString TextOf(const TDialogEnvironment* config, TStringID id);
 
 int ShowInformationBox(const TDialogEnvironment* config, const QString& captionStr, const QString& messageStr);
 int ShowErrorBox(const TDialogEnvironment* config, const QString& captionStr, const QString& messageStr);

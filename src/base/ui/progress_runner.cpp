@@ -2,6 +2,7 @@
 
 #include "base/dialog_environment.h"
 #include "base/language.h"
+#include "base/ui/message_box.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,10 +19,7 @@
 namespace {
 
 QString StopText(const TDialogEnvironment* config) {
-  if (config == nullptr) config = TDialogEnvironment::Global();
-  if (config != nullptr) return config->DialogText(_MessageBoxCancel);
-  if (TClassLanguage* language = GetLanguageObject()) return language->GetIDString(_MessageBoxCancel, _ENGLISH);
-  return QStringLiteral("Cancel");
+  return TextOf(config ? config : TDialogEnvironment::Global(), _MessageBoxCancel);
 }
 
 }  // namespace
