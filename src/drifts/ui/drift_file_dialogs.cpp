@@ -13,27 +13,6 @@ QString Joined(const QStringList& lines) { return lines.join(QLatin1Char('\n'));
 
 }  // namespace
 
-bool RunFileDialogWithPreview(TOpenDialogWithPreview& dialog, TFileDialogRequest& r) {
-  dialog.SetTitle(r.mTitle);
-  dialog.SetFilter(r.mFilter);
-  dialog.SetDefaultExt(r.mDefaultExtension);
-  dialog.SetInitialDir(r.mInitialFolder);
-  dialog.SetFileName(r.mFileName);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-  if (r.mMode != TFileDialogRequest::SaveFile) {
-    const bool several = r.mMode == TFileDialogRequest::OpenFiles;
-    dialog.setFileMode(several ? QFileDialog::ExistingFiles
-                       : r.mFileMustExist ? QFileDialog::ExistingFile
-                                          : QFileDialog::AnyFile);
-  }
-  if (!dialog.Execute()) return false;
-  for (const QString& f : dialog.selectedFiles()) {
-    if (r.mPathMustExist && !QFileInfo(QFileInfo(f).absolutePath()).isDir()) continue;
-    r.mFiles << QFileInfo(f).absoluteFilePath();
-  }
-  return !r.mFiles.isEmpty();
-}
-
 bool TClassSingleDriftFilePreviewGenerator::IsLogFileValid(const QString& /*fileName*/) { return false; }
 
 void TClassSingleDriftFilePreviewGenerator::OpenLogFileOf(const QString& /*fileName*/) {}

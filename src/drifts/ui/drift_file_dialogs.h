@@ -57,9 +57,6 @@ class TDialogSaveSingleDriftAndDriftDataFile : public TSaveDialogWithPreview {
                                          const QString& preselectedFileName);
 };
 
-// Runs dialog for request (title, filter, names, mode) and fills the request's
-// files: the one way the drift windows show a file dialog with a preview.
-bool RunFileDialogWithPreview(TOpenDialogWithPreview& dialog, TFileDialogRequest& request);
 
 // Shows request (open or save) through the dialogs above.
 void UseSingleDriftAndDriftDataFilePreview(TFileDialogRequest& request, const TClassConfig& config);

@@ -2,6 +2,7 @@
 
 #include "settings/config.h"
 #include "base/paths.h"
+#include "base/ui/file_dialog.h"
 #include "imaging/ui/imaging_ui_services.h"
 
 #include <QCheckBox>
@@ -493,3 +494,26 @@ TOpenPictureDialogEx::TOpenPictureDialogEx(QWidget* parent, const QString& prese
 TSavePictureDialogEx::TSavePictureDialogEx(QWidget* parent, const QString& preselectedFileName)
     : TSaveDialogWithPreview(parent, std::make_unique<TClassSimpleBitmapPreviewGenerator>(), preselectedFileName,
                              true, false) {}
+
+bool RunFileDialogWithPreview(TOpenDialogWithPreview& dialog, TFileDialogRequest& r) {
+  dialog.SetTitle(r.mTitle);
+  dialog.SetFilter(r.mFilter);
+  dialog.SetDefaultExt(r.mDefaultExtension);
+  dialog.SetInitialDir(r.mInitialFolder);
+  dialog.SetFileName(r.mFileName);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  if (r.mMode == TFileDialogRequest::SaveFile) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+  } else {
+    const bool several = r.mMode == TFileDialogRequest::OpenFiles;
+    dialog.setFileMode(several ? QFileDialog::ExistingFiles
+                       : r.mFileMustExist ? QFileDialog::ExistingFile
+                                          : QFileDialog::AnyFile);
+  }
+  if (!dialog.Execute()) return false;
+  for (const QString& f : dialog.selectedFiles()) {
+    if (r.mPathMustExist && !QFileInfo(QFileInfo(f).absolutePath()).isDir()) continue;
+    r.mFiles << QFileInfo(f).absoluteFilePath();
+  }
+  return !r.mFiles.isEmpty();
+}

@@ -225,3 +225,9 @@ class TSavePictureDialogEx : public TSaveDialogWithPreview {
  public:
   explicit TSavePictureDialogEx(QWidget* parent = nullptr, const QString& preselectedFileName = QString());
 };
+
+struct TFileDialogRequest;
+
+// Runs dialog for request (title, filter, names, mode) and fills the request's
+// files: the one way a file dialog with a preview serves a file request.
+bool RunFileDialogWithPreview(TOpenDialogWithPreview& dialog, TFileDialogRequest& request);

@@ -42,23 +42,7 @@ TDialogOpenRecordFile::TDialogOpenRecordFile(QWidget* owner, const TClassConfig&
 void UseRecordFilePreview(TFileDialogRequest& request, const TClassConfig& config, TRecordPreviewKind kind) {
   request.mShowDialog = [&config, kind](QWidget* parent, TFileDialogRequest& r) {
     TDialogOpenRecordFile dialog(parent, config, kind, r.mFileName);
-    dialog.SetTitle(r.mTitle);
-    dialog.SetFilter(r.mFilter);
-    dialog.SetDefaultExt(r.mDefaultExtension);
-    dialog.SetInitialDir(r.mInitialFolder);
-    dialog.SetFileName(r.mFileName);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    const bool several = r.mMode == TFileDialogRequest::OpenFiles;
-    if (r.mMode == TFileDialogRequest::SaveFile) dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(several && r.mFileMustExist ? QFileDialog::ExistingFiles
-                       : r.mFileMustExist          ? QFileDialog::ExistingFile
-                                                   : QFileDialog::AnyFile);
-    if (!dialog.Execute()) return false;
-    for (const QString& f : dialog.selectedFiles()) {
-      if (r.mPathMustExist && !QFileInfo(QFileInfo(f).absolutePath()).isDir()) continue;
-      r.mFiles << QFileInfo(f).absoluteFilePath();
-    }
-    return !r.mFiles.isEmpty();
+    return RunFileDialogWithPreview(dialog, r);
   };
 }
 
