@@ -128,3 +128,12 @@ QString DeRotationSettingsProblem(const TClassConfig& config, int64_t imageSize,
   if (referenceSystem < 1 || referenceSystem > 3) return config.GetIDString(_DlgDeRotationReferenceSystem);
   return QString();
 }
+
+uint16_t InputWeight(double weighting) { return uint16_t(std::clamp(std::nearbyint(weighting * 100), 0.0, 100.0)); }
+
+uint16_t TaperedWeight(uint16_t w, double delta, bool turningForward) {
+  const double into = turningForward ? delta : -delta;
+  if (into > 90) return 0;
+  if (into > 0) return uint16_t(std::nearbyint((90 - into) / 90 * w));
+  return w;
+}

@@ -37,6 +37,14 @@ struct TDeRotationTerms {
 // (1 - f) a + f b with f rising from 0 at r0 to 1 at the limb (r limited to r0..1).
 double limbBlend(double r, double a, double b, double r0);
 
+// The stack weight (0..100) of an image weighted `weighting` (1 = full).
+uint16_t InputWeight(double weighting);
+// A pixel's weight w tapered by how far (delta, degrees of System I from the
+// source's central meridian) the point has turned into view: full on the side
+// it turns away from, falling linearly to 0 at 90 degrees on the other side.
+// turningForward: the reference lies after the source in the rotation.
+uint16_t TaperedWeight(uint16_t w, double delta, bool turningForward);
+
 // Saturn's rings at disc point (x, y): on the ring annulus and not hidden by
 // the globe; on the annulus in front of the globe; in the globe's shadow.
 bool isRingVisible(const TDeRotationTerms& t, double x, double y);

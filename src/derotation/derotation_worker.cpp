@@ -140,7 +140,7 @@ bool TDeRotatateImagesThread::deRotateImage() {
   if (w.moonsOn) w.moons->CreateDest(mEphem, 1 / mUmrandung.mA, s.mData9.mPixelRadiusPSF / mUmrandung.mA);
 
   // Weight and the size of the turn.
-  w.w0 = uint16_t(std::clamp(std::nearbyint(mE.mData.mWeightingVal * 100), 0.0, 100.0));
+  w.w0 = InputWeight(mE.mData.mWeightingVal);
   w.k = mE.mData.mLDCorVal;
   const TImageMeasurementSettings& m = mImageMeasurement.mData;
   const double rho = std::fabs(m.mJD - mImageDescriptionRecord.mJD) * std::fabs(SystemRotationRate(w.body, 1));
@@ -358,16 +358,7 @@ bool TDeRotatateImagesThread::TWork::RuleC(ImageT& dest, int32_t x, int32_t y, d
   if (reversed) dLon = -dLon;
   const double L1 = Mod360(refCM[0] - dLon);
 
-  if (!noTaper) {
-    const double delta = Mod180(L1 - src->mL01Deg);
-    if (dCM >= 0) {
-      if (delta > 90) w = 0;
-      else if (delta > 0) w = uint16_t(std::nearbyint((90 - delta) / 90 * w));
-    } else {
-      if (delta < -90) w = 0;
-      else if (delta < 0) w = uint16_t(std::nearbyint((90 + delta) / 90 * w));
-    }
-  }
+  if (!noTaper) w = TaperedWeight(w, Mod180(L1 - src->mL01Deg), dCM >= 0);
 
   // The same surface point at the source's time, in the reference system,
   // carried by the zonal drift of its latitude where the body has a profile.

@@ -7,6 +7,7 @@
 #include "astro/image_coordinates.h"
 #include "astro/planet_constants.h"
 #include "frame_test_util.h"
+#include "rendered_body.h"
 
 #include "base/paths.h"
 #include "base/progress.h"
@@ -44,6 +45,20 @@ TEST(DeRotationPixels, LimbBlendRunsFromTheInnerValueToTheLimbValue) {
   EXPECT_DOUBLE_EQ(limbBlend(0.5, 10, 20, 0.95), 10);
   EXPECT_DOUBLE_EQ(limbBlend(1.0, 10, 20, 0.95), 20);
   EXPECT_NEAR(limbBlend(0.975, 10, 20, 0.95), 15, 1e-9);
+}
+
+TEST(DeRotationPixels, WeightsFollowTheImageWeightAndTaperTowardsTheLimbTurningIntoView) {
+  EXPECT_EQ(InputWeight(0.5), 50);
+  EXPECT_EQ(InputWeight(1.7), 100);
+  EXPECT_EQ(InputWeight(-1), 0);
+  const struct {
+    double delta;
+    bool forward;
+    uint16_t weight;
+  } cases[] = {{45, true, 25},   {0, true, 50},    {90, true, 0},    {100, true, 0},  {-45, true, 50},
+               {-45, false, 25}, {45, false, 50},  {-95, false, 0},  {30, true, 33}};
+  for (const auto& c : cases)
+    EXPECT_EQ(TaperedWeight(50, c.delta, c.forward), c.weight) << c.delta << (c.forward ? " forward" : " back");
 }
 
 TEST(DeRotationPixels, SettingsOutsideTheirRangeAreRefusedByName) {
@@ -374,5 +389,66 @@ TEST(DeRotationEngine, ResultNameFollowsTheReferenceTimeOrAFrameTime) {
   EXPECT_EQ(preview.size(), QSize(120, 120));
 }
 
+
+// Saturn drawn by the planet renderer with its rings at three times: the
+// stack keeps the rings at the ansae as bright as the pictures show them.
+TEST(DeRotationEngine, SaturnKeepsItsRings) {
+  frametest::ProgramFolder texts;
+  const int size = 400;
+  TDeRotationFixture f(size, 80, _Saturn);
+  const double t0 = DateTimeToJD(2017, 6, 15, 20, 0, false);
+  QImage first;
+  TPlanetImageFrame frame0;
+  for (int i = 0; i < 3; ++i) {
+    const double jd = t0 + i * 10 / 1440.0;
+    auto ephem = TClassEphem::CreateNew(_Saturn, _PlanetEarth);
+    ephem->SetParameter(_Saturn, jd, 15, 50, _PlanetEarth);
+    QImage picture(size, size, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    TPlanetImageFrame frame;
+    ASSERT_TRUE(testutil::RenderTexturedBody(*ephem, _Saturn, QStringLiteral("Saturn"), _goCelestialBody, picture,
+                                             frame, [](TEphemData& d) { d.mSavegr = 0.45; }));
+    ASSERT_GT(frame.mRadius, 40);
+    ASSERT_LT(frame.mX0 + 2.3 * frame.mRadius, size) << "the rings must fit the picture";
+    const QString name = QStringLiteral("s%1").arg(i);
+    ASSERT_TRUE(picture.save(f.Path(name + ".png")));
+    TClassConfigImageMeasurement ims(_Saturn);
+    ims.mData.mPlanet = _Saturn, ims.mData.mJD = jd, ims.mData.mGLongDeg = 15, ims.mData.mGLatDeg = 50;
+    ims.mData.mUmrandung_xOrg = frame.mX0, ims.mData.mUmrandung_yOrg = frame.mY0;
+    ims.mData.mUmrandung_rOrg = frame.mRadius, ims.mData.mUmrandung_Aspekt = 1;
+    ims.mData.mUmrandung_RotWinkelInRad = frame.mRotationRad;
+    ims.mImageFileNameRelative_WIDE = ToStoredPath(f.Path(name + ".png"));
+    ASSERT_TRUE(ims.SaveData(f.Path(name + ".ims")));
+    auto e = std::make_unique<TClassDeRotationOfImagesListElement>();
+    e->mImageMeasurementSettingsFileRelativ_WIDE = ToStoredPath(f.Path(name + ".ims"));
+    f.Settings().mImageMeasurementList.push_back(std::move(e));
+    if (i == 1) first = picture, frame0 = frame;
+  }
+  TEngineRun run(f.Config());
+  ASSERT_TRUE(run.Compute()) << run.ret.toStdString();
+  const TClassConfigImageMeasurement& r = f.Settings().mResultImageMeasurementConfig;
+  // The ansae lie on the line through the centre along the equator, at about
+  // 1.9 equatorial radii: bright in the picture and in the stack, dark just
+  // outside the outer ring.
+  const double cr = std::cos(r.mData.mUmrandung_RotWinkelInRad), sr = std::sin(r.mData.mUmrandung_RotWinkelInRad);
+  const double cp = std::cos(frame0.mRotationRad), sp = std::sin(frame0.mRotationRad);
+  for (int side : {-1, 1}) {
+    const double a = side * 1.9;
+    const int xs = int(std::lround(frame0.mX0 + a * frame0.mRadius * cp));
+    const int ys = int(std::lround(frame0.mY0 + a * frame0.mRadius * sp));
+    const int inPicture = qGray(first.pixel(xs, ys));
+    ASSERT_GT(inPicture, 60) << "no ring drawn at " << xs << "," << ys;
+    const double xr = r.mData.mUmrandung_xOrg + a * r.mData.mUmrandung_rOrg * cr;
+    const double yr = r.mData.mUmrandung_yOrg + a * r.mData.mUmrandung_rOrg * sr;
+    int64_t p = 0;
+    run.image->GetPoint(int(std::lround(xr)), int(std::lround(yr)), p);
+    const double stacked = ImageT::RedValue(p) / 257.0;
+    EXPECT_GT(stacked, 0.6 * inPicture) << "side " << side;
+    const double xo = r.mData.mUmrandung_xOrg + side * 2.6 * r.mData.mUmrandung_rOrg * cr;
+    const double yo = r.mData.mUmrandung_yOrg + side * 2.6 * r.mData.mUmrandung_rOrg * sr;
+    run.image->GetPoint(int(std::lround(xo)), int(std::lround(yo)), p);
+    EXPECT_LT(ImageT::RedValue(p) / 257.0, 0.3 * inPicture) << "side " << side;
+  }
+}
 
 }  // namespace
