@@ -1,0 +1,352 @@
+// The position-chart window: the check of its inputs, the rotation system the
+// viewer's steps ask for, saving a chart with its reference file, the preview
+// of chart settings files, and macro runs that draw and save a chart.
+
+#include <gtest/gtest.h>
+
+#include "chart_fixture.h"
+#include "charts/chart_window_support.h"
+#include "charts/ui/chart_settings_dialogs.h"
+#include "charts/ui/dialog_graphic.h"
+#include "base/paths.h"
+#include "base/ui/message_box.h"
+#include "numerics/angles.h"
+#include "records/position_modification.h"
+#include "viewer/ui/image_view.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+
+using namespace charttest;
+
+namespace {
+
+QByteArray FileBytes(const QString& name) {
+  QFile f(name);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Inputs that pass, for the body's chart.
+TChartInputTexts ValidInputs(const TClassConfig& config) {
+  TChartInputTexts in;
+  in.mL0 = QStringLiteral("10.0");
+  in.mDrift = QStringLiteral("0.0000");
+  in.mDateRef = config.GetDatumStr(kJ0);
+  in.mLongFrom = QStringLiteral("0");
+  in.mLongTo = QStringLiteral("360");
+  in.mLatFrom = QStringLiteral("-90");
+  in.mLatTo = QStringLiteral("90");
+  in.mDateFrom = config.GetDatumStr(kJ0);
+  in.mDateTo = config.GetDatumStr_24UT(kJ0 + 30.0);
+  in.mWidth = QStringLiteral("680");
+  in.mHeight = QStringLiteral("380");
+  in.mGridLong = QStringLiteral("50.0");
+  in.mGridLat = QStringLiteral("10.0");
+  in.mOutputFile = QStringLiteral("/data/chart.png");
+  return in;
+}
+
+}  // namespace
+
+TEST(ChartWindowInputs, EdgeCasesInTheWindowsOrder) {
+  ChartFixture f;
+  struct Case {
+    const char* what;
+    TPlanet body;
+    std::function<void(TChartInputTexts&)> change;
+    bool valid;
+    TStringID message;
+  };
+  const Case cases[] = {
+      {"L0 360", _Jupiter, [](TChartInputTexts& i) { i.mL0 = "360"; }, true, _DlgGraphic117},
+      {"L0 0", _Mars, [](TChartInputTexts& i) { i.mL0 = "0"; }, true, _DlgGraphic117},
+      {"L0 361", _Jupiter, [](TChartInputTexts& i) { i.mL0 = "361"; }, false, _DlgGraphicHelpLines32},
+      {"L0 360.1", _Jupiter, [](TChartInputTexts& i) { i.mL0 = "360.1"; }, false, _DlgGraphicHelpLines32},
+      {"Moon L0 180", _Moon, [](TChartInputTexts& i) { i.mL0 = "180"; }, true, _DlgGraphic117},
+      {"Moon L0 180.5", _Moon, [](TChartInputTexts& i) { i.mL0 = "180.5"; }, false, _DlgGraphicHelpLines32a},
+      {"Moon L0 -180", _Moon, [](TChartInputTexts& i) { i.mL0 = "-180"; }, true, _DlgGraphic117},
+      {"drift text", _Jupiter, [](TChartInputTexts& i) { i.mDrift = "1..2"; }, false, _DlgPlanning25},
+      {"reference date", _Jupiter, [](TChartInputTexts& i) { i.mDateRef = "2024/13/45"; }, false, _DlgPlanning26},
+      {"longitudes 10 to 10", _Jupiter,
+       [](TChartInputTexts& i) {
+         i.mLongFrom = "10";
+         i.mLongTo = "10";
+       },
+       false, _DlgSelection102},
+      {"longitudes 350 to 10", _Jupiter,
+       [](TChartInputTexts& i) {
+         i.mLongFrom = "350";
+         i.mLongTo = "10";
+       },
+       false, _DlgSelection102},
+      {"longitude to", _Jupiter, [](TChartInputTexts& i) { i.mLongTo = "x"; }, false, _DlgSelection101},
+      {"latitude 91", _Jupiter, [](TChartInputTexts& i) { i.mLatTo = "91"; }, false, _DlgEditMacro33},
+      {"latitudes 5 to 5", _Jupiter,
+       [](TChartInputTexts& i) {
+         i.mLatFrom = "5";
+         i.mLatTo = "5";
+       },
+       false, _DlgEditMacro34},
+      {"from date", _Jupiter, [](TChartInputTexts& i) { i.mDateFrom = "1500/01/01"; }, false, _DlgEditMacro29},
+      {"from date ignored with its box", _Jupiter,
+       [](TChartInputTexts& i) {
+         i.mDateFrom = "nonsense";
+         i.mFromMin = true;
+       },
+       true, _DlgGraphic117},
+      {"scale size alone", _Jupiter, [](TChartInputTexts& i) { i.mScaleSize = 2; }, false, _DlgMapComputation89},
+      {"scale size and width 0", _Jupiter,
+       [](TChartInputTexts& i) {
+         i.mScaleSize = 2;
+         i.mWidth = "0";
+       },
+       false, _DlgGraphic111},
+      {"width 16000", _Jupiter, [](TChartInputTexts& i) { i.mWidth = "16000"; }, true, _DlgGraphic117},
+      {"height 16001", _Jupiter, [](TChartInputTexts& i) { i.mHeight = "16001"; }, false, _DlgGraphic112},
+      {"grid 0.05", _Jupiter, [](TChartInputTexts& i) { i.mGridLong = "0.05"; }, false, _DlgGraphic113},
+      {"grid latitude 181", _Jupiter, [](TChartInputTexts& i) { i.mGridLat = "181"; }, false, _DlgGraphic114},
+      {"no output", _Jupiter, [](TChartInputTexts& i) { i.mOutputFile = "  "; }, true, _DlgGraphic117},
+      {"output without extension", _Jupiter, [](TChartInputTexts& i) { i.mOutputFile = "/d/chart"; }, false,
+       _DlgGraphic117},
+      {"output only extension", _Jupiter, [](TChartInputTexts& i) { i.mOutputFile = "/d/.png"; }, false,
+       _DlgGraphic117},
+      {"output CHART.PNG", _Jupiter, [](TChartInputTexts& i) { i.mOutputFile = "CHART.PNG"; }, true, _DlgGraphic117},
+      {"output .jpeg in a folder", _Jupiter, [](TChartInputTexts& i) { i.mOutputFile = "/a/b/c.jpeg"; }, true,
+       _DlgGraphic117},
+      {"output .txt", _Jupiter, [](TChartInputTexts& i) { i.mOutputFile = "/a/c.txt"; }, false, _DlgGraphic117},
+  };
+  for (const Case& c : cases) {
+    TChartInputTexts in = ValidInputs(f.mConfig);
+    c.change(in);
+    TStringID message = _DlgGraphic117;
+    const bool valid = CheckChartInputs(f.mConfig, c.body, in, message);
+    EXPECT_EQ(valid, c.valid) << c.what;
+    if (!c.valid) {
+      EXPECT_EQ(message, c.message) << c.what;
+    }
+  }
+}
+
+TEST(ChartWindowFeedback, DriftAndL0FromTheViewer) {
+  struct Case {
+    const char* what;
+    bool keepCentred;
+    int value;  // drift x 100000
+    bool perMonth;
+    bool redraw;
+  };
+  const Case cases[] = {
+      {"0.00004 kept centred", true, 100 + 4, false, false},
+      {"0.00006 kept centred", true, 100 + 6, false, true},
+      {"0.0004 per month", true, 100 + 40, true, false},
+      {"0.0006 per month", true, 100 + 60, true, true},
+      {"unchanged, not kept centred", false, 100, false, true},
+  };
+  for (const Case& c : cases) {
+    TObjectPositionModificationData m;
+    m.mModDriftDegPerDay = 0.001;
+    m.mModLongNull = 200.0;
+    m.mModJDNull = kJ0;
+    const double centre = kJ0 + 100.0;
+    const double before = Mod360(m.mModLongNull + m.mModDriftDegPerDay * (centre - m.mModJDNull));
+    EXPECT_EQ(ApplyViewerDrift(m, c.keepCentred, c.value, centre, c.perMonth), c.redraw) << c.what;
+    if (!c.redraw) {
+      EXPECT_DOUBLE_EQ(m.mModDriftDegPerDay, 0.001) << c.what;
+      continue;
+    }
+    EXPECT_NEAR(m.mModDriftDegPerDay, c.value / 100000.0, 1e-12) << c.what;
+    if (c.keepCentred) {
+      // The longitude at the chart's middle date stays.
+      EXPECT_NEAR(Mod360(m.mModLongNull + m.mModDriftDegPerDay * (centre - m.mModJDNull)), before, 1e-9) << c.what;
+    } else {
+      EXPECT_DOUBLE_EQ(m.mModLongNull, 200.0) << c.what;
+    }
+  }
+  TObjectPositionModificationData m;
+  ApplyViewerL0(m, 36050);
+  EXPECT_NEAR(m.mModLongNull, 0.5, 1e-9);
+  ApplyViewerL0(m, -1500);
+  EXPECT_NEAR(m.mModLongNull, 345.0, 1e-9);
+}
+
+TEST(ChartWindowSaving, ImageAndReferenceFileAreReplacedTogether) {
+  ChartFixture f;
+  f.AddFile(QStringLiteral("a.wse"), {Position(kJ0 + 5.0, 120.0), Position(kJ0 + 40.0, 200.0)});
+  TChartRunResult r = f.Run();
+  ASSERT_EQ(r.mState, _ChartDrawn);
+  const QString image = f.path(QStringLiteral("chart.png"));
+  const QString ref = f.path(QStringLiteral("chart_png.GTS"));
+  // An earlier pair is replaced.
+  QFile::remove(image);
+  {
+    QFile old(image);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old image");
+    QFile oldRef(ref);
+    ASSERT_TRUE(oldRef.open(QIODevice::WriteOnly));
+    oldRef.write("old reference");
+  }
+  ASSERT_TRUE(SaveChartWithReference(*r.mImage, f.tr(), image));
+  EXPECT_EQ(QImage(image).size(), r.mImage->size());
+  TClassGraphicTransformation back(_Jupiter, nullptr);
+  ASSERT_TRUE(back.LoadData(ref));
+  ASSERT_EQ(back.ObjectPositions().size(), 2u);
+  const TObjectPositionInfo& e = *back.ObjectPositions()[0];
+  EXPECT_NEAR(back.GetJDFromX(e.mXCursor), kJ0 + 5.0, 0.5);
+
+  // A pair that cannot be written leaves the earlier files and no temporaries.
+  const QString bad = f.path(QStringLiteral("chart.xyz"));
+  const QString badRef = f.path(QStringLiteral("chart_xyz.GTS"));
+  for (const QString& name : {bad, badRef}) {
+    QFile old(name);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("earlier");
+  }
+  const QStringList before = QDir(f.mFolder.path()).entryList(QDir::Files);
+  EXPECT_FALSE(SaveChartWithReference(*r.mImage, f.tr(), bad));
+  EXPECT_EQ(FileBytes(bad), "earlier");
+  EXPECT_EQ(FileBytes(badRef), "earlier");
+  EXPECT_EQ(QDir(f.mFolder.path()).entryList(QDir::Files), before);
+}
+
+TEST(ChartSettingsPreview, FindsAMovedImageAndNeverWrites) {
+  ChartFixture f;
+  QImage picture(40, 30, QImage::Format_RGB888);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(f.path(QStringLiteral("chart.png"))));
+  // Stored under a folder that no longer holds it.
+  f.mSettings.mGraphicFileNameRelativ_WIDE = QStringLiteral("/nowhere/gone/chart.png");
+  const QString grs = f.path(QStringLiteral("moved.grs"));
+  ASSERT_TRUE(f.mSettings.SaveData(grs));
+  const QByteArray bytes = FileBytes(grs);
+  TClassGraphicSettingsPreviewGenerator preview(f.mConfig);
+  QImage shown;
+  EXPECT_TRUE(preview.DrawPreviewBitmap(grs, shown));
+  EXPECT_EQ(shown.size(), QSize(40, 30));
+  EXPECT_EQ(FileBytes(grs), bytes);
+
+  // No output image name, or settings of another body: no preview.
+  f.mSettings.mGraphicFileNameRelativ_WIDE.clear();
+  ASSERT_TRUE(f.mSettings.SaveData(grs));
+  EXPECT_FALSE(preview.DrawPreviewBitmap(grs, shown));
+  TClassConfigGraphic mars(_Mars);
+  mars.mGraphicFileNameRelativ_WIDE = f.path(QStringLiteral("chart.png"));
+  ASSERT_TRUE(mars.SaveData(grs));
+  EXPECT_FALSE(preview.DrawPreviewBitmap(grs, shown));
+  QString text;
+  EXPECT_FALSE(preview.FillPreviewText(grs, text));
+}
+
+namespace {
+
+class ChartWindowMacro : public ::testing::Test {
+ protected:
+  ChartWindowMacro() {
+    fx.mConfig.mGlobalData.mApplicationPlanet = _Jupiter;
+    fx.mConfig.Data(_Jupiter).mGraphicConfig->ResetData();
+    fx.AddFile(QStringLiteral("a.wse"), {Position(kJ0 + 5.0, 120.0), Position(kJ0 + 40.0, 200.0)});
+    fx.mSettings.mGraphicFileNameRelativ_WIDE = fx.path(QStringLiteral("chart.png"));
+  }
+  std::unique_ptr<TDialogGraphic> MacroWindow(bool overwrite = true) {
+    auto w = std::make_unique<TDialogGraphic>(nullptr, fx.mConfig, nullptr, true, overwrite, false);
+    w->mShowError = [this](const QString& t) { errors << t; };
+    w->mAskYesNoCancel = [this](const QString& t) {
+      questions << t;
+      return answer;
+    };
+    return w;
+  }
+  ChartFixture fx;
+  QStringList errors, questions;
+  int answer = mrCancel;
+};
+
+}  // namespace
+
+TEST_F(ChartWindowMacro, DrawsAndSavesTheChartWithItsReferenceFile) {
+  const QString grs = fx.path(QStringLiteral("chart.grs"));
+  ASSERT_TRUE(fx.mSettings.SaveData(grs));
+  bool breakFlag = false;
+  {
+    auto w = MacroWindow();
+    w->ExecuteMacro(fx.mSettings, grs, &breakFlag);
+    EXPECT_EQ(w->RetStr(), QString());
+    EXPECT_EQ(w->Viewer(), nullptr);
+  }
+  EXPECT_FALSE(breakFlag);
+  EXPECT_TRUE(errors.isEmpty());
+  const QImage image(fx.path(QStringLiteral("chart.png")));
+  ASSERT_FALSE(image.isNull());
+  TClassGraphicTransformation back(_Jupiter, nullptr);
+  ASSERT_TRUE(back.LoadData(fx.path(QStringLiteral("chart_png.GTS"))));
+  EXPECT_EQ(back.mData.mGraWidth, image.width());
+  ASSERT_EQ(back.ObjectPositions().size(), 2u);
+  EXPECT_NEAR(back.GetJDFromX(back.ObjectPositions()[1]->mXCursor), kJ0 + 40.0, 0.5);
+  // The window's settings went back to the program when it was deleted.
+  EXPECT_EQ(RelativeToAbsolutePath(fx.mConfig.Data(_Jupiter).mGraphicConfig->mGraphicFileNameRelativ_WIDE),
+            fx.path(QStringLiteral("chart.png")));
+  EXPECT_EQ(RelativeToAbsolutePath(fx.mConfig.Data(_Jupiter).mGraphicSettingsFileNameRelativ_WIDE), grs);
+}
+
+TEST_F(ChartWindowMacro, RefusesAnotherBodyAndInvalidInput) {
+  TClassConfigGraphic mars(_Mars);
+  {
+    auto w = MacroWindow();
+    w->ExecuteMacro(mars, QStringLiteral("/x/mars.grs"), nullptr);
+    EXPECT_EQ(w->RetStr(), w->Config().GetIDString(_DlgSelection05) + QStringLiteral("/x/mars.grs") +
+                               w->Config().GetIDString(_DlgSelection06));
+  }
+  fx.mSettings.mData.mWidth = 0;
+  {
+    auto w = MacroWindow();
+    w->ExecuteMacro(fx.mSettings, fx.path(QStringLiteral("c.grs")), nullptr);
+    EXPECT_EQ(w->RetStr(), w->Config().GetIDString(_DlgGraphic89));
+  }
+  EXPECT_FALSE(QFile::exists(fx.path(QStringLiteral("chart.png"))));
+}
+
+TEST_F(ChartWindowMacro, CancelOnTheOverwriteQuestionKeepsTheEarlierChart) {
+  for (const QString& name : {fx.path(QStringLiteral("chart.png")), fx.path(QStringLiteral("chart_png.GTS"))}) {
+    QFile old(name);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("earlier");
+  }
+  bool breakFlag = false;
+  {
+    auto w = MacroWindow(false);
+    w->ExecuteMacro(fx.mSettings, fx.path(QStringLiteral("c.grs")), &breakFlag);
+  }
+  EXPECT_EQ(questions.size(), 1);
+  EXPECT_TRUE(breakFlag);
+  EXPECT_EQ(FileBytes(fx.path(QStringLiteral("chart.png"))), "earlier");
+  EXPECT_EQ(FileBytes(fx.path(QStringLiteral("chart_png.GTS"))), "earlier");
+}
+
+TEST_F(ChartWindowMacro, ViewerStepsRedrawTheChartInTheWindow) {
+  fx.mConfig.Data(_Jupiter).mGraphicConfig->CopyData(fx.mSettings);
+  fx.mConfig.mGlobalData.mSkipOverwriteQuestions = true;
+  auto w = std::make_unique<TDialogGraphic>(nullptr, fx.mConfig, nullptr);
+  w->setAttribute(Qt::WA_DeleteOnClose, false);
+  w->mShowError = [this](const QString& t) { errors << t; };
+  w->StartGrafikClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return w->Viewer() != nullptr; }));
+  QPointer<TDialogImageView> viewer = w->Viewer();
+  TObjectPositionModificationData& m = w->Settings().mModData.mData;
+  m.mModDriftDegPerDay = 0.001;
+  w->TransferSettings(true);
+  // A step too small for the shown drift does nothing.
+  emit viewer->SetDriftRequested(1, 104);
+  testutil::ProcessEventsFor(200);
+  EXPECT_NEAR(w->Settings().mModData.mData.mModDriftDegPerDay, 0.001, 1e-12);
+  emit viewer->SetL0Requested(0, 36050);
+  ASSERT_TRUE(testutil::WaitFor([&] { return std::abs(w->Settings().mModData.mData.mModLongNull - 0.5) < 1e-6; }));
+  EXPECT_EQ(w->EditL0->text(), QStringLiteral("0.5"));
+  EXPECT_TRUE(errors.isEmpty());
+  // The viewer outlives the window and forgets it.
+  w.reset();
+  ASSERT_FALSE(viewer.isNull());
+  EXPECT_FALSE(viewer->HasParentTool());
+  delete viewer.data();
+}
