@@ -17,6 +17,7 @@
 #include "drifts/ui/drift_pick.h"
 #include "settings/config_graphic.h"
 #include "settings/config_selection.h"
+#include "charts/ui/dialog_graphic.h"
 #include "selection/ui/dialog_selection.h"
 #include <QLineEdit>
 #include "frame_test_util.h"
@@ -313,7 +314,7 @@ TEST_F(MainWindowServices, MessagesSwitchTheBodyAndOpenTheStoredFile) {
   // A tool that is not part of this build says so.
   BoxAnswerer boxes;
   boxes.ThenClick(tkbOK);
-  QCoreApplication::postEvent(&w, new TAppMessageEvent(appmsg::kOpenGraphic));
+  QCoreApplication::postEvent(&w, new TAppMessageEvent(appmsg::kOpenMapComputation));
   ASSERT_TRUE(WaitFor([&] { return !boxes.seen().empty(); }));
   ASSERT_EQ(boxes.seen().size(), 1u);
   EXPECT_EQ(boxes.seen()[0].ikon, tkiInformation);
@@ -326,12 +327,20 @@ TEST_F(MainWindowServices, SettingsFileOfAnotherBodySwitchesTheBodyThenOpensItsT
   const QString name = mProgram.path() + "chart.grs";
   ASSERT_TRUE(saturn.SaveData(name));
   BoxAnswerer boxes;
-  boxes.ThenClick(tkbOK);  // the chart tool is not part of this build yet
   EXPECT_TRUE(w.OpenFileByExtension(name));
   EXPECT_EQ(w.Config()->mGlobalData.mApplicationPlanet, _Jupiter);  // switched by the message
-  ASSERT_TRUE(WaitFor([&] { return !boxes.seen().empty(); }));
+  const auto chartWindow = [&]() -> TDialogGraphic* {
+    for (QMdiSubWindow* sub : w.MdiArea()->subWindowList()) {
+      if (auto* chart = qobject_cast<TDialogGraphic*>(sub->widget())) return chart;
+    }
+    return nullptr;
+  };
+  ASSERT_TRUE(WaitFor([&] { return chartWindow() != nullptr; }));
   EXPECT_EQ(w.Config()->mGlobalData.mApplicationPlanet, _Saturn);
-  EXPECT_EQ(boxes.seen().size(), 1u);
+  EXPECT_TRUE(boxes.seen().empty());
+  EXPECT_EQ(chartWindow()->Config().Data(_Saturn).mGraphicSettingsFileNameRelativ_WIDE,
+            w.Config()->Data(_Saturn).mGraphicSettingsFileNameRelativ_WIDE);
+  w.MdiArea()->closeAllSubWindows();
 
   // A drift file is read for its body; with no drift window yet, that is said plainly.
   const QString drifts = mProgram.path() + "x.sdf";
@@ -343,8 +352,8 @@ TEST_F(MainWindowServices, SettingsFileOfAnotherBodySwitchesTheBodyThenOpensItsT
   }
   boxes.ThenClick(tkbOK);
   EXPECT_TRUE(w.OpenFileByExtension(drifts));
-  ASSERT_TRUE(WaitFor([&] { return boxes.seen().size() == 2u; }));
-  EXPECT_TRUE(boxes.seen()[1].text.contains(QStringLiteral("x.sdf")));
+  ASSERT_TRUE(WaitFor([&] { return boxes.seen().size() == 1u; }));
+  EXPECT_TRUE(boxes.seen()[0].text.contains(QStringLiteral("x.sdf")));
   // An unreadable one opens nothing.
   EXPECT_FALSE(w.OpenFileByExtension(mProgram.path() + "missing.sdf"));
 }

@@ -3,6 +3,7 @@
 #include "admin/macro_entries.h"
 #include "admin/ui/macro_runner_window.h"
 #include "base/progress.h"
+#include "charts/ui/dialog_graphic.h"
 #include "selection/ui/dialog_selection.h"
 
 #include <QTimer>
@@ -26,6 +27,24 @@ void InstallMacroTools(TClassConfig& globalConfig, TClassClipboard* globalClipbo
         window.ExecuteMacro(&cancel);
         return TMacroToolResult{window.RetStr().isEmpty(), window.RetStr()};
       });
+  // The chart window draws one chart of the macro's settings; the adapter
+  // owns the window and deletes it when the run is over.
+  tools.mChart = MacroChartToolOnGuiThread([&globalConfig, globalClipboard](TClassConfigGraphic& settings,
+                                                                            const QString& settingsFile,
+                                                                            bool overwrite, bool show,
+                                                                            TProgress& stop) {
+    TDialogGraphic window(nullptr, globalConfig, globalClipboard, true, overwrite, show);
+    bool cancel = stop.Stopped();
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (stop.Stopped()) cancel = true;
+    });
+    poll.start();
+    window.ExecuteMacro(settings, settingsFile, &cancel);
+    if (cancel) stop.RequestStop();
+    return TMacroToolResult{window.RetStr().isEmpty(), window.RetStr()};
+  });
   TDialogExecuteMacroNew::SetTools(std::move(tools));
 }
 

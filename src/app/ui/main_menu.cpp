@@ -78,7 +78,7 @@ const TMainMenuEntry kEntries[] = {
     ITEM("Selektion", "Verarbeitung", _PDMainMenu51, true, kSelection),
     ITEM("Mittelwertsrechnung", "Verarbeitung", _PDMainMenu54, false, kAverages),
     ITEM("Fehlerrechnung", "Verarbeitung", _PDMainMenu55, false, kAverages),
-    ITEM("Grafik", "Verarbeitung", _PDMainMenu56, false, kCharts),
+    ITEM("Grafik", "Verarbeitung", _PDMainMenu56, true, kCharts),
     ITEM_SEP("Kartenberechnung", "Verarbeitung", _PDMainMenu01, false, kMaps),
     ITEM_SEP("DriftExtraction", "Verarbeitung", _PDMainMenu58, false, kDriftExtraction),
     ITEM("DriftExtractionAverages", "Verarbeitung", _PDMainMenu59, false, kDriftExtraction),

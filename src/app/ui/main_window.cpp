@@ -12,6 +12,7 @@
 #include "app/ui/record_list_wiring.h"
 #include "base/ui/form_helpers.h"
 #include "app/ui/main_menu.h"
+#include "charts/ui/dialog_graphic.h"
 #include "selection/ui/dialog_selection.h"
 #include "base/ui/text_view.h"
 #include "base/ui/message_box.h"
@@ -337,6 +338,7 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   });
   mCommands.insert(QStringLiteral("ImageMeasurement"), [this] { OpenImageMeasurementWindow(false); });
   mCommands.insert(QStringLiteral("Selektion"), [this] { TDialogSelection::Open(*mConfig, mClipboard.get()); });
+  mCommands.insert(QStringLiteral("Grafik"), [this] { TDialogGraphic::Open(*mConfig, mClipboard.get()); });
   mCommands.insert(QStringLiteral("Makro"), [this] { TDialogExecuteMacroNew::ShowForCurrentBody(*mConfig); });
   mCommands.insert(QStringLiteral("VideoViewer"), [this] { ::VideoViewerClick(this, *mConfig); });
   mCommands.insert(QStringLiteral("ImageViewer"), [this] { ::ImageViewerClick(this, *mConfig); });

@@ -12,6 +12,7 @@
 #include "base/ui/mask_edit.h"
 #include "charts/ui/chart_settings_dialogs.h"
 #include "charts/ui/dialog_graphic_files.h"
+#include "charts/ui/dialog_graphic_help_lines.h"
 #include "drifts/ui/drift_pick.h"
 #include "base/ui/message_box.h"
 #include "charts/chart_window_support.h"
@@ -175,7 +176,6 @@ QWidget* TDialogGraphic::BuildLeftColumn() {
   files->addWidget(LabelNumberOfDataFiles, 1);
   layout->addLayout(files);
   layout->addWidget(ButtonDefineHelpLines);
-  ButtonDefineHelpLines->hide();
 
   auto* groupMod = new QGroupBox(column);
   groupMod->setObjectName(QStringLiteral("GroupModRotSystem"));
@@ -998,6 +998,10 @@ void TDialogGraphic::ButtonSelectDataFilesClick() {
   ShowNumberOfDataFiles();
 }
 
-// The auxiliary lines come with the settings (loaded files, macros); until
-// their editing window is part of the program the button stays hidden.
-void TDialogGraphic::ButtonDefineHelpLinesClick() { TransferSettings(false); }
+void TDialogGraphic::ButtonDefineHelpLinesClick() {
+  TransferSettings(false);
+  // The window hands the lines back when it goes, after OK only.
+  TDialogGraphicHelpLines dialog(this, *mConfig, mGlobalClipboard);
+  dialog.move(ButtonSelectDataFiles->mapToGlobal(QPoint(0, ButtonSelectDataFiles->height())));
+  dialog.exec();
+}

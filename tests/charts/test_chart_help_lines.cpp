@@ -1,0 +1,150 @@
+// The auxiliary-lines window of a chart: new lines and their defaults, the
+// typed values it accepts in both drift units, the steps' limits, ranges of
+// lines in use, drifts taken from the clipboard, and OK against Cancel.
+
+#include <gtest/gtest.h>
+
+#include "chart_fixture.h"
+#include "charts/ui/dialog_graphic_help_lines.h"
+#include "numerics/angles.h"
+#include "records/drift_clipboard.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace charttest;
+
+namespace {
+
+class ChartHelpLines : public ::testing::Test {
+ protected:
+  ChartHelpLines() {
+    fx.mConfig.mGlobalData.mApplicationPlanet = _Jupiter;
+    Settings().ResetData();
+  }
+  TClassConfigGraphic& Settings() { return *fx.mConfig.Data(_Jupiter).mGraphicConfig; }
+  std::unique_ptr<TDialogGraphicHelpLines> Window() {
+    auto w = std::make_unique<TDialogGraphicHelpLines>(nullptr, fx.mConfig, nullptr);
+    w->mAskYesNo = [this](const QString&) { return yes; };
+    return w;
+  }
+  ChartFixture fx;
+  bool yes = true;
+};
+
+}  // namespace
+
+TEST_F(ChartHelpLines, ANewLineAndTheValuesItTakes) {
+  auto w = Window();
+  w->AddLine(false);
+  ASSERT_EQ(w->LineCount(), 1);
+  const TGraHelpLineData& d = w->Line(0).mData;
+  EXPECT_TRUE(d.mUse);
+  EXPECT_TRUE(w->Line(0).mData2.mLongDriftDataValid);
+  EXPECT_EQ(d.mLineColor, TColor(0xC0C0C0));
+  EXPECT_EQ(w->CellText(0, 11), fx.mConfig.GetDatumStr_24UT(2488069.5));
+  struct Case {
+    int column;
+    const char* text;
+    bool perMonth, taken;
+  };
+  const Case cases[] = {{4, "361", false, false},   {4, "12.5", false, true},   {4, "360", false, true},
+                        {5, "150", false, true},    {5, "150.1", false, false}, {5, "30", true, true},
+                        {5, "4500", true, true},    {5, "4500.01", true, false}, {7, "5", false, true},
+                        {9, "nonsense", false, false}};
+  for (const Case& c : cases) {
+    fx.mConfig.Data(_Jupiter).mDriftUnit = c.perMonth ? _DegreePerMonth : _DegreePerDay;
+    auto lines = Window();
+    lines->AddLine(false);
+    EXPECT_EQ(lines->SetCellText(0, c.column, QString::fromLatin1(c.text)), c.taken) << c.column << " " << c.text;
+    if (!c.taken) EXPECT_FALSE(lines->StatusText().isEmpty()) << c.text;
+  }
+  fx.mConfig.Data(_Jupiter).mDriftUnit = _DegreePerMonth;
+  auto lines = Window();
+  lines->AddLine(false);
+  ASSERT_TRUE(lines->SetCellText(0, 5, QStringLiteral("30")));
+  EXPECT_DOUBLE_EQ(lines->Line(0).mData.mDriftL_DegPerDay, 1.0);
+  EXPECT_EQ(lines->CellText(0, 5), QStringLiteral("30.000"));
+  ASSERT_FALSE(lines->SetCellText(0, 4, QStringLiteral("361")));
+  EXPECT_EQ(lines->StatusText(), fx.mConfig.GetIDString(_DlgGraphicHelpLines32).trimmed());
+}
+
+TEST_F(ChartHelpLines, StepsStopAtTheirLimits) {
+  auto w = Window();
+  w->AddLine(false);
+  for (int i = 0; i < 5; ++i) w->StepCell(0, 6, 1);
+  EXPECT_EQ(w->Line(0).mData.mSystem, 3);  // Jupiter has three systems
+  for (int i = 0; i < 12; ++i) w->StepCell(0, 3, 1);
+  EXPECT_EQ(w->Line(0).mData.mLineWidth, 10);
+  for (int i = 0; i < 12; ++i) w->StepCell(0, 3, -1);
+  EXPECT_EQ(w->Line(0).mData.mLineWidth, 1);
+  fx.mConfig.mGlobalData.mApplicationPlanet = _Mars;
+  fx.mConfig.Data(_Mars).mGraphicConfig->ResetData();
+  auto mars = std::make_unique<TDialogGraphicHelpLines>(nullptr, fx.mConfig, nullptr);
+  mars->AddLine(false);
+  mars->StepCell(0, 6, 1);
+  EXPECT_EQ(mars->Line(0).mData.mSystem, 1);
+}
+
+TEST_F(ChartHelpLines, ShiftClickUsesARangeAndHeaderResetsAColumn) {
+  auto w = Window();
+  for (int i = 0; i < 6; ++i) w->AddLine(i % 2 == 1);
+  w->resize(1000, 600);
+  QTableWidget* grid = w->DataFilesList;
+  grid->setCurrentCell(1, 0);
+  const QPointF at(grid->visualItemRect(grid->item(4, 0)).center());
+  QMouseEvent click(QEvent::MouseButtonPress, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::ShiftModifier);
+  QApplication::sendEvent(grid->viewport(), &click);
+  for (int r = 0; r < 6; ++r) EXPECT_EQ(w->Line(r).mData.mUse, r >= 1 && r <= 4) << r;
+  w->Line(2).mData.mJD0 = 2460000.0;
+  w->ResetColumn(9);
+  EXPECT_DOUBLE_EQ(w->Line(2).mData.mJD0, 2451545.0);
+}
+
+TEST(ChartHelpLinePaste, BothPartsKeepTheLatitudeDateAndMoveL0ToIt) {
+  TClassClipboardDriftData drift(_Jupiter);
+  // Longitude part at JD 2460000.5, latitude part 10 days later.
+  ASSERT_TRUE(drift.setDrift(QStringLiteral("_________"), QStringLiteral("__"), 2460000.5, 2459990.5, 2460100.5,
+                             100.0, 0.5, 2, true, 2460010.5, 2459990.5, 2460100.5, -20.0, 0.01, 0, 0, 0, 0,
+                             QString(), 0, 0));
+  TClassGraHelpLinesListElement line(_Longitude);
+  line.mData.mSystem = 2;
+  PasteDriftIntoHelpLine(drift, line, 3, false);
+  EXPECT_TRUE(line.mData2.mLongDriftDataValid);
+  EXPECT_TRUE(line.mData2.mLatDriftDataValid);
+  EXPECT_DOUBLE_EQ(line.mData.mJD0, 2460010.5);
+  // The line still passes 100 degrees at the longitude part's date.
+  EXPECT_NEAR(line.mData.mL0 + line.mData.mDriftL_DegPerDay * (2460000.5 - line.mData.mJD0), 100.0, 1e-9);
+  EXPECT_NEAR(line.mData.mL0, 105.0, 1e-9);
+  EXPECT_DOUBLE_EQ(line.mData.mB0, -20.0);
+  EXPECT_DOUBLE_EQ(line.mData.mJDmin, 2299238.5);
+  EXPECT_DOUBLE_EQ(line.mData.mJDmax, 2488069.5);
+}
+
+TEST_F(ChartHelpLines, OkHandsTheLinesBackAndCancelDropsThem) {
+  {
+    auto w = Window();
+    w->AddLine(false);
+    w->AddLine(true);
+    w->ButtonCancel->click();
+  }
+  EXPECT_TRUE(Settings().mHelpLinesList.empty());
+  {
+    auto w = Window();
+    w->AddLine(false);
+    w->AddLine(true);
+    w->ButtonOK->click();
+  }
+  ASSERT_EQ(Settings().mHelpLinesList.size(), 2u);
+  EXPECT_EQ(Settings().mHelpLinesList[1]->mData.mType, _Latitude);
+  {
+    auto w = Window();
+    w->DeleteAllLines();
+    w->ButtonOK->click();
+  }
+  EXPECT_TRUE(Settings().mHelpLinesList.empty());
+}
