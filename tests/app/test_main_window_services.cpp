@@ -358,6 +358,22 @@ TEST_F(MainWindowServices, SettingsFileOfAnotherBodySwitchesTheBodyThenOpensItsT
   EXPECT_FALSE(w.OpenFileByExtension(mProgram.path() + "missing.sdf"));
 }
 
+TEST_F(MainWindowServices, ChartMenuOpensTheChartWindowOfTheBody) {
+  TDialogHauptfenster w;
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Mars1")));
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Grafik")));
+  ASSERT_TRUE(WaitFor([&] { return !w.MdiArea()->subWindowList().isEmpty(); }));
+  auto* chart = qobject_cast<TDialogGraphic*>(w.MdiArea()->subWindowList().first()->widget());
+  ASSERT_NE(chart, nullptr);
+  EXPECT_TRUE(chart->windowTitle().contains(w.Config()->PlanetName(_Mars).trimmed()));
+  // Closing hands the window's settings back to the program.
+  chart->EditGrafikWidth->setText(QStringLiteral("512"));
+  QPointer<TDialogGraphic> gone(chart);
+  w.MdiArea()->closeAllSubWindows();
+  ASSERT_TRUE(WaitFor([&] { return gone.isNull(); }));
+  EXPECT_EQ(w.Config()->Data(_Mars).mGraphicConfig->mData.mWidth, 512);
+}
+
 TEST_F(MainWindowServices, MeasurementFileOpensItsListOnItsBody) {
   TDialogHauptfenster w;
   ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));

@@ -12,6 +12,7 @@
 #include "base/ui/message_box.h"
 #include "numerics/angles.h"
 #include "records/position_modification.h"
+#include "charts/position_chart.h"
 #include "viewer/ui/image_view.h"
 
 #include <QCryptographicHash>
@@ -340,6 +341,16 @@ TEST_F(ChartWindowMacro, ViewerStepsRedrawTheChartInTheWindow) {
   emit viewer->SetDriftRequested(1, 104);
   testutil::ProcessEventsFor(200);
   EXPECT_NEAR(w->Settings().mModData.mData.mModDriftDegPerDay, 0.001, 1e-12);
+  // A larger one redraws: L0 moves so that the longitude at the chart's
+  // middle date stays, and the chart is drawn with the values as the window
+  // shows them (drift to 0.0001, L0 to 0.1 degree).
+  const double centre = w->Renderer().Transformation().GetCenteredJD();
+  const double days = centre - m.mModJDNull;
+  const double l0 = Mod360(m.mModLongNull + 0.001 * days - 0.00106 * days);
+  emit viewer->SetDriftRequested(1, 106);
+  ASSERT_TRUE(testutil::WaitFor(
+      [&] { return std::abs(w->Settings().mModData.mData.mModDriftDegPerDay - 0.0011) < 1e-9 && !w->IsRunning(); }));
+  EXPECT_NEAR(w->Settings().mModData.mData.mModLongNull, l0, 0.051);
   emit viewer->SetL0Requested(0, 36050);
   ASSERT_TRUE(testutil::WaitFor([&] { return std::abs(w->Settings().mModData.mData.mModLongNull - 0.5) < 1e-6; }));
   EXPECT_EQ(w->EditL0->text(), QStringLiteral("0.5"));

@@ -255,9 +255,9 @@ QWidget* TDialogGraphic::BuildRightColumn() {
   pl->addWidget(NamedLabel(page, "LabelEditGrafikHeightDscr"), 1, 2);
   pl->addWidget(NamedLabel(page, "ScaleSize_DSC"), 2, 0);
   pl->addWidget(ScalesSizeEdit, 2, 1);
-  pl->addWidget(PageBkColorButton, 3, 0);
-  pl->addWidget(GrafikBkColorButton, 3, 1);
-  pl->addWidget(ScaleColorButton, 3, 2);
+  pl->addWidget(PageBkColorButton, 3, 0, 1, 3);
+  pl->addWidget(GrafikBkColorButton, 4, 0, 1, 3);
+  pl->addWidget(ScaleColorButton, 5, 0, 1, 3);
   layout->addWidget(page);
 
   auto* grid = new QGroupBox(group);
@@ -270,17 +270,17 @@ QWidget* TDialogGraphic::BuildRightColumn() {
   EditGridWidthLat = NumberEdit(grid, 60);
   EditGridWidthTime = new QComboBox(grid);
   for (int i = 0; i < 6; ++i) EditGridWidthTime->addItem(QString());
-  gl->addWidget(WithXGrid, 0, 0);
-  gl->addWidget(WithYGrid, 0, 1);
-  gl->addWidget(GridColorButton, 0, 2);
-  gl->addWidget(NamedLabel(grid, "LabelGridWidthLong"), 1, 0);
-  gl->addWidget(EditGridWidthLong, 1, 1);
-  gl->addWidget(NamedLabel(grid, "DescrGridWidthLong"), 1, 2);
-  gl->addWidget(NamedLabel(grid, "LabelGridWidthLat"), 2, 0);
-  gl->addWidget(EditGridWidthLat, 2, 1);
-  gl->addWidget(NamedLabel(grid, "DescrGridWidthLat"), 2, 2);
-  gl->addWidget(NamedLabel(grid, "LabelGridWidthTime"), 3, 0);
-  gl->addWidget(EditGridWidthTime, 3, 1, 1, 2);
+  gl->addWidget(WithXGrid, 0, 0, 1, 3);
+  gl->addWidget(WithYGrid, 1, 0, 1, 3);
+  gl->addWidget(GridColorButton, 2, 0, 1, 3);
+  gl->addWidget(NamedLabel(grid, "LabelGridWidthLong"), 3, 0);
+  gl->addWidget(EditGridWidthLong, 3, 1);
+  gl->addWidget(NamedLabel(grid, "DescrGridWidthLong"), 3, 2);
+  gl->addWidget(NamedLabel(grid, "LabelGridWidthLat"), 4, 0);
+  gl->addWidget(EditGridWidthLat, 4, 1);
+  gl->addWidget(NamedLabel(grid, "DescrGridWidthLat"), 4, 2);
+  gl->addWidget(NamedLabel(grid, "LabelGridWidthTime"), 5, 0);
+  gl->addWidget(EditGridWidthTime, 5, 1, 1, 2);
   layout->addWidget(grid);
 
   auto* typeRow = new QHBoxLayout();
@@ -535,6 +535,11 @@ void TDialogGraphic::SetTextsAndFonts() {
   RadioGraphic->setText(Text(_DlgMapComputationPlanetographic) + (nativeGraphic ? Text(_DlgGraphic120) : QString()));
   CheckBoxInvertXAxis->setText(Text(_DlgGraphic118));
   CheckBoxInvertYAxis->setText(Text(_DlgGraphic119));
+  // The designed size, or more when the texts of this language need it.
+  if (layout()) {
+    layout()->activate();
+    setMinimumSize(minimumSize().expandedTo(layout()->totalMinimumSize()));
+  }
   ButtonPopUp->setToolTip(Text(_DlgSelection109));
   ButtonSelectGraFile->setToolTip(Text(_DlgOpenGraphicDialogTitle));
   ButtonDeleteOutputFile->setToolTip(Text(_DlgGraphic115));

@@ -166,6 +166,7 @@ void TDialogGraphicFiles::BuildControls() {
   auto* go = new QHBoxLayout();
   LabelGoToFile = new QLabel(this);
   EditGoToFile = new QLineEdit(this);
+  LabelGoToFile->setBuddy(EditGoToFile);
   go->addWidget(LabelGoToFile);
   go->addWidget(EditGoToFile);
   go->addStretch();
