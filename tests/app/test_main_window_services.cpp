@@ -19,6 +19,7 @@
 #include "settings/config_selection.h"
 #include "charts/ui/dialog_graphic.h"
 #include "selection/ui/dialog_selection.h"
+#include <QApplication>
 #include <QLineEdit>
 #include "frame_test_util.h"
 #include "imaging/ui/imaging_ui_services.h"
@@ -429,6 +430,26 @@ TEST_F(MainWindowServices, MacroSelectionEntriesRunInTheSelectionWindow) {
     EXPECT_TRUE(w.MdiArea()->subWindowList().isEmpty());
   }
   EXPECT_FALSE(bool(TDialogExecuteMacroNew::Tools().mRun[_MacroSelection]));
+}
+
+// A macro's chart entries draw through the chart window in macro mode; the
+// adapter deletes the window, and settings of another body are refused.
+TEST_F(MainWindowServices, MacroChartEntriesRunInTheChartWindow) {
+  {
+    TDialogHauptfenster w;
+    ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
+    const auto& run = TDialogExecuteMacroNew::Tools().mChart;
+    ASSERT_TRUE(bool(run));
+    TClassConfigGraphic saturn(_Saturn);
+    const QString other = mProgram.path() + "saturn.grs";
+    TProgress stop;
+    const TMacroToolResult refused = run(saturn, other, false, false, stop);
+    EXPECT_FALSE(refused.mSucceeded);
+    EXPECT_TRUE(refused.mText.contains(other)) << refused.mText.toStdString();
+    EXPECT_TRUE(w.MdiArea()->subWindowList().isEmpty());
+    for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<TDialogGraphic*>(top), nullptr);
+  }
+  EXPECT_FALSE(bool(TDialogExecuteMacroNew::Tools().mChart));
 }
 
 TEST_F(MainWindowServices, ChildWiderThanTheAreaOpensInsideIt) {
