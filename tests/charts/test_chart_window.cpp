@@ -8,6 +8,8 @@
 #include "charts/chart_window_support.h"
 #include "charts/ui/chart_settings_dialogs.h"
 #include "charts/ui/dialog_graphic.h"
+#include "charts/ui/dialog_graphic_files.h"
+#include "charts/ui/dialog_graphic_help_lines.h"
 #include "base/paths.h"
 #include "base/ui/message_box.h"
 #include "numerics/angles.h"
@@ -18,7 +20,12 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
 
 using namespace charttest;
 
@@ -359,5 +366,83 @@ TEST_F(ChartWindowMacro, ViewerStepsRedrawTheChartInTheWindow) {
   w.reset();
   ASSERT_FALSE(viewer.isNull());
   EXPECT_FALSE(viewer->HasParentTool());
+  delete viewer.data();
+}
+
+namespace {
+
+// Runs act on the first modal window of type T that opens, then lets the
+// caller's call return.
+template <typename T>
+void WhenModalOpens(std::function<void(T&)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      act(*dialog);
+    }
+  });
+  timer->start();
+}
+
+}  // namespace
+
+// The whole road of a chart: data files chosen in their window, an auxiliary
+// line added in its window, Start, the image with its reference file.
+TEST_F(ChartWindowMacro, WalkFromTheDataFilesToTheSavedChart) {
+  TClassConfigGraphic& global = *fx.mConfig.Data(_Jupiter).mGraphicConfig;
+  global.CopyData(fx.mSettings);
+  global.mDataFilesList.clear();
+  global.mData.mUseSelectionsFiles = global.mData.mUseMeansFiles = true;
+  for (const char* name : {"b.wse", "c.wse", "d.wse", "e.pav", "f.wse"})
+    fx.WriteFile(QString::fromLatin1(name), {Position(kJ0 + 10.0, 150.0), Position(kJ0 + 50.0, 170.0)}, _Jupiter);
+  fx.mConfig.mGlobalData.mSkipOverwriteQuestions = true;
+  auto w = std::make_unique<TDialogGraphic>(nullptr, fx.mConfig, nullptr);
+  w->setAttribute(Qt::WA_DeleteOnClose, false);
+  w->mShowError = [this](const QString& t) { errors << t; };
+
+  // Rows 2 to 5 (b, c, d, e.pav) by a Shift-click after row 2.
+  WhenModalOpens<TDialogGraphicFiles>([](TDialogGraphicFiles& files) {
+    files.resize(900, 700);
+    QTableWidget* grid = files.DataFilesList;
+    grid->setCurrentCell(1, 1);
+    const QPointF at(grid->visualItemRect(grid->item(4, 1)).center());
+    QMouseEvent click(QEvent::MouseButtonPress, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(grid->viewport(), &click);
+    files.ButtonOK->click();
+  });
+  w->ButtonSelectDataFilesClick();
+  QStringList used;
+  for (const auto& e : w->Settings().mDataFilesList) {
+    if (e->mData.mUse) used << e->mFileName_WIDE;
+  }
+  EXPECT_EQ(used, (QStringList{"b.wse", "c.wse", "d.wse", "e.pav"}));
+
+  WhenModalOpens<TDialogGraphicHelpLines>([](TDialogGraphicHelpLines& lines) {
+    lines.AddLine(false);
+    EXPECT_FALSE(lines.SetCellText(0, 4, QStringLiteral("361")));
+    EXPECT_TRUE(lines.SetCellText(0, 4, QStringLiteral("160")));
+    lines.ButtonOK->click();
+  });
+  w->ButtonDefineHelpLinesClick();
+  ASSERT_EQ(w->Settings().mHelpLinesList.size(), 1u);
+  EXPECT_DOUBLE_EQ(w->Settings().mHelpLinesList[0]->mData.mL0, 160.0);
+
+  w->StartGrafik->click();
+  ASSERT_TRUE(testutil::WaitFor([&] { return w->Viewer() != nullptr; }));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+  TClassGraphicTransformation back(_Jupiter, nullptr);
+  ASSERT_TRUE(back.LoadData(fx.path(QStringLiteral("chart_png.GTS"))));
+  EXPECT_EQ(back.mData.mGraWidth, QImage(fx.path(QStringLiteral("chart.png"))).width());
+  ASSERT_EQ(back.ObjectPositions().size(), 8u);
+  for (const auto& e : back.ObjectPositions()) {
+    const double jd = back.GetJDFromX(e->mXCursor);
+    EXPECT_TRUE(std::abs(jd - (kJ0 + 10.0)) < 0.6 || std::abs(jd - (kJ0 + 50.0)) < 0.6) << jd;
+  }
+  QPointer<TDialogImageView> viewer = w->Viewer();
+  w.reset();
   delete viewer.data();
 }
