@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -445,4 +446,29 @@ TEST_F(ChartWindowMacro, WalkFromTheDataFilesToTheSavedChart) {
   QPointer<TDialogImageView> viewer = w->Viewer();
   w.reset();
   delete viewer.data();
+}
+
+// What the controls show is what the settings take back, in both drift units;
+// a text that does not parse leaves its field.
+TEST_F(ChartWindowMacro, ControlsAndSettingsAgreeInBothDriftUnits) {
+  fx.mConfig.Data(_Jupiter).mDriftUnit = _DegreePerMonth;
+  auto w = MacroWindow();
+  w->EditDrift->setText(QStringLiteral("0.300"));
+  w->TransferSettings(false);
+  EXPECT_NEAR(w->Settings().mModData.mData.mModDriftDegPerDay, 0.01, 1e-12);
+  w->TransferSettings(true);
+  EXPECT_EQ(w->EditDrift->text(), QStringLiteral("0.300"));
+  w->EditDrift->setText(QStringLiteral("fast"));
+  w->EditL0->setText(QStringLiteral("370"));
+  w->TransferSettings(false);
+  EXPECT_NEAR(w->Settings().mModData.mData.mModDriftDegPerDay, 0.01, 1e-12);
+  EXPECT_NEAR(w->Settings().mModData.mData.mModLongNull, 10.0, 1e-12);
+  w->CheckInput();
+  EXPECT_FALSE(w->IsValid());
+  EXPECT_EQ(w->StatusText(), w->Config().GetIDString(_DlgGraphicHelpLines32).trimmed());
+  // Jupiter has three rotation systems; Mars one, and no selector.
+  EXPECT_EQ(w->SpinEditSystem->maximum(), 3);
+  fx.mConfig.mGlobalData.mApplicationPlanet = _Mars;
+  TDialogGraphic mars(nullptr, fx.mConfig, nullptr, true);
+  EXPECT_FALSE(mars.SpinEditSystem->isVisibleTo(&mars));
 }
