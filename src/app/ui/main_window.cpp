@@ -474,6 +474,7 @@ void TDialogHauptfenster::SwitchLanguage(TProgrammSprache language) {
   for (QMdiSubWindow* c : ChildWindows()) {
     if (auto* m = dynamic_cast<TDialogImageMeasurements*>(c->widget())) m->RefreshFromGlobalConfig();
     if (auto* s = dynamic_cast<TDialogSelection*>(c->widget())) s->Repaint();
+    if (auto* g = dynamic_cast<TDialogGraphic*>(c->widget())) g->Repaint();
   }
 }
 
