@@ -472,3 +472,29 @@ TEST_F(ChartWindowMacro, ControlsAndSettingsAgreeInBothDriftUnits) {
   TDialogGraphic mars(nullptr, fx.mConfig, nullptr, true);
   EXPECT_FALSE(mars.SpinEditSystem->isVisibleTo(&mars));
 }
+
+// No to the overwrite question: the chart is shown under no name and the
+// earlier pair stays.
+TEST_F(ChartWindowMacro, NoToOverwritingShowsTheChartAndKeepsTheEarlierFiles) {
+  for (const QString& name : {fx.path(QStringLiteral("chart.png")), fx.path(QStringLiteral("chart_png.GTS"))}) {
+    QFile old(name);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("earlier");
+  }
+  fx.mConfig.Data(_Jupiter).mGraphicConfig->CopyData(fx.mSettings);
+  auto w = std::make_unique<TDialogGraphic>(nullptr, fx.mConfig, nullptr);
+  w->setAttribute(Qt::WA_DeleteOnClose, false);
+  w->mAskYesNoCancel = [this](const QString& t) {
+    questions << t;
+    return mrNo;
+  };
+  w->StartGrafikClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return w->Viewer() != nullptr; }));
+  EXPECT_EQ(questions.size(), 1);
+  EXPECT_TRUE(w->Viewer()->FileName().isEmpty());
+  EXPECT_EQ(FileBytes(fx.path(QStringLiteral("chart.png"))), "earlier");
+  EXPECT_EQ(FileBytes(fx.path(QStringLiteral("chart_png.GTS"))), "earlier");
+  QPointer<TDialogImageView> viewer = w->Viewer();
+  w.reset();
+  delete viewer.data();
+}
