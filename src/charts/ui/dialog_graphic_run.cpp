@@ -192,7 +192,7 @@ void TDialogGraphic::ExecuteMacro(const TClassConfigGraphic& macroSettings, cons
                                   bool* breakProcess) {
   if (!mMacroMode) return;
   mRetStr.clear();
-  if (!Settings().CopyData(macroSettings)) {
+  if (!IsRealPlanet(Body()) || !Settings().CopyData(macroSettings)) {
     mRetStr = Text(_DlgSelection05) + macroFile + Text(_DlgSelection06);
     return;
   }
