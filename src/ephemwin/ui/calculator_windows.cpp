@@ -199,8 +199,8 @@ TDialogLatitudeCalculator* TDialogLatitudeCalculator::Show(TClassConfig& globalC
 void TDialogLatitudeCalculator::SetTexts() {
   setWindowTitle(TextWithoutAmpersands(_PDMainMenu06));
   const bool graphic = HasPlanetographicLatitudes(int(Planet()));
-  const QString defaultKind =
-      QStringLiteral("\n(") + TextWithoutAmpersands(_DlgSortierung_33b) + QLatin1Char(')');
+  // The body's usual kind of latitude is marked "(standard)".
+  const QString defaultKind = QLatin1Char('\n') + TextWithoutAmpersands(_DlgGraphic120).trimmed();
   LabPlanetocentricLatitude->setText(Text(_DlgGraphic103) + (graphic ? QString() : defaultKind));
   LabPlanetographicLatitude->setText(Text(_DlgGraphic102) + (graphic ? defaultKind : QString()));
   LabPCMeas->setText(Text(_DlgUTfuerZMInputMask));

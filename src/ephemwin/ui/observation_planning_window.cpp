@@ -178,6 +178,8 @@ void TDialogObservationalPlanning::BuildForm() {
   Label6 = label();
   GBMaskEdit = edit();
   Label8 = label();
+  Label5->setBuddy(GLMaskEdit);
+  Label6->setBuddy(GBMaskEdit);
   ButtonObservingPlaces = new QPushButton(QStringLiteral("..."), this);
   // The program-wide places list joins here once the program keeps one.
   ButtonObservingPlaces->hide();
@@ -222,7 +224,9 @@ void TDialogObservationalPlanning::BuildForm() {
   groups->addWidget(GroupLimits, 1);
   auto* progress = new QHBoxLayout;
   progress->addWidget(ProgressBar, 1);
+  progress->addStretch(0);
   progress->addWidget(ButtonSaveProtocol);
+  ButtonSaveProtocol->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(ButtonClear);
   buttons->addStretch();
