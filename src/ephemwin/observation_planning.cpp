@@ -130,8 +130,22 @@ void TTransitSearch::Examine(double jd, double slope) {
     k = next;
   }
   // The run of minutes within the tolerance around k: the nearest minute and
-  // its neighbours always, further out while the rule still holds. A run that
-  // starts outside the period is followed from its edge.
+  // its neighbours, further out while the rule still holds. A run that
+  // starts outside the period is followed from its edge. A neighbour is
+  // skipped only when the slope puts it clearly outside the tolerance (the
+  // slope is known to better than 2 degrees a day: 0.0014 degrees a minute).
+  if (k >= 0 && k < mMinutes && mCache.count(k) && mCache[k].mValid) {
+    const double d = mCache[k].mDiffDeg;
+    const double perMinute = slope / 1440.0;
+    constexpr double kMargin = 0.01;
+    const bool before = std::fabs(d - perMinute) <= mTolerance + kMargin;
+    const bool after = std::fabs(d + perMinute) <= mTolerance + kMargin;
+    if (!before && !after) {
+      Emit(k);
+      mCache.clear();
+      return;
+    }
+  }
   int64_t lo = k - 1;
   if (lo >= mMinutes) lo = mMinutes - 1;
   while (lo >= 0 && lo < mMinutes && Within(lo)) --lo;
@@ -160,11 +174,11 @@ TPlanningOutcome TTransitSearch::Run() {
   const double relative = PlanningSystemRate(mIn.mPlanet, mIn.mSystem) - mIn.mDriftDegPerDay;
   if (std::fabs(relative) < 1.0) return ScanEveryMinute();
 
-  // Coarse samples about a quarter turn apart, allowing the apparent rate
+  // Coarse samples less than half a turn apart, allowing the apparent rate
   // (light time, the observer's motion) to stray 2 degrees a day from the
-  // nominal one: between neighbours the difference changes by under 180
+  // nominal one: between neighbours the difference changes by at most 160
   // degrees, so each crossing of 0 is one transit.
-  const double step = 90.0 / (std::fabs(relative) + 2.0);
+  const double step = 160.0 / (std::fabs(relative) + 2.0);
   // A transit just outside the period may still list minutes inside it.
   const double runMinutes = std::fabs(PlanningSystemRate(mIn.mPlanet, mIn.mSystem)) / std::fabs(relative) / 2.0;
   const double margin = std::min(step, (runMinutes + 3.0) / 1440.0);
