@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -205,6 +207,39 @@ TEST_F(PlanningWindow, SavedProtocolIsUtf8WithBomAndCrLf) {
   const QByteArray bytes = f.readAll();
   EXPECT_EQ(bytes, QByteArray("\xEF\xBB\xBF" "first line\r\nzweite Zeile \xC3\xA4\r\n"));
   EXPECT_FALSE(w->Settings().mObservationalPlanningFileNameRelativ_WIDE.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+void Key(QWidget* target, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+}
+
+TEST_F(PlanningWindow, F12ComputesEscCancelsAndClosesOnlyWhenAllowed) {
+  auto* w = new TDialogObservationalPlanning(nullptr, mConfig, &mClipboard);
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  QPointer<QWidget> alive(w);
+  w->show();
+  w->MaskEditDateTo->setText(QStringLiteral("2099-12-31"));
+  Key(w, Qt::Key_F12);
+  EXPECT_TRUE(w->IsListing());
+  Key(w, Qt::Key_Escape);
+  ASSERT_TRUE(testutil::WaitFor([&] { return !w->IsListing(); }, 60000));
+  EXPECT_TRUE(w->MemoProtocol->toPlainText().contains(mConfig.GetIDString(_DlgPlanning13)));
+  ASSERT_TRUE(alive);
+  mConfig.mGlobalData9.mCloseWindowWithESCKey = false;
+  Key(w, Qt::Key_Escape);
+  QApplication::processEvents();
+  ASSERT_TRUE(alive);
+  EXPECT_TRUE(w->isVisible());
+  mConfig.mGlobalData9.mCloseWindowWithESCKey = true;
+  Key(w, Qt::Key_Escape);
+  EXPECT_TRUE(testutil::WaitFor([&] { return alive.isNull(); }));
+  // The settings went back to the configuration when the window closed.
+  EXPECT_DOUBLE_EQ(mConfig.Data(_Jupiter).mObservationalPlanningConfig->mModData.mData.mSelJDTo, 2488069.5);
 }
 
 }  // namespace
