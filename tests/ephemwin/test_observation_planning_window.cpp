@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -240,6 +242,54 @@ TEST_F(PlanningWindow, F12ComputesEscCancelsAndClosesOnlyWhenAllowed) {
   EXPECT_TRUE(testutil::WaitFor([&] { return alive.isNull(); }));
   // The settings went back to the configuration when the window closed.
   EXPECT_DOUBLE_EQ(mConfig.Data(_Jupiter).mObservationalPlanningConfig->mModData.mData.mSelJDTo, 2488069.5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlanningWindow, SavingAsksBeforeReplacingAndReportsAFailedWrite) {
+  testutil::TempFolder folder;
+  ASSERT_TRUE(folder.write(QStringLiteral("old.txt"), QByteArray("old\r\n")));
+  QStringList answers{folder.file(QStringLiteral("old.txt"))};
+  SetFileDialogHook([&](TFileDialogRequest& request) {
+    if (answers.isEmpty()) return false;
+    request.mFiles = QStringList{answers.takeFirst()};
+    return true;
+  });
+  auto w = Open();
+  w->MemoProtocol->appendPlainText(QStringLiteral("new"));
+  {
+    // No shows the dialog again, which is cancelled: the old file stays.
+    frametest::BoxAnswerer boxes;
+    boxes.ThenClick(tkbNo);
+    w->SaveProtocol();
+    EXPECT_TRUE(boxes.done());
+    EXPECT_EQ(folder.read(QStringLiteral("old.txt")), QByteArray("old\r\n"));
+  }
+  {
+    answers = QStringList{folder.file(QStringLiteral("old.txt"))};
+    frametest::BoxAnswerer boxes;
+    boxes.ThenClick(tkbYes);
+    w->SaveProtocol();
+    EXPECT_TRUE(boxes.done());
+    EXPECT_EQ(folder.read(QStringLiteral("old.txt")), QByteArray("\xEF\xBB\xBFnew\r\n"));
+  }
+  {
+    // A name that cannot be written (a folder of that name): the error is told.
+    ASSERT_TRUE(QDir().mkpath(folder.file(QStringLiteral("taken.txt"))));
+    const QString stored = w->Settings().mObservationalPlanningFileNameRelativ_WIDE;
+    answers = QStringList{folder.file(QStringLiteral("taken.txt"))};
+    frametest::BoxAnswerer boxes;
+    boxes.ThenClick(tkbYes);
+    boxes.ThenClick(tkbOK);
+    w->SaveProtocol();
+    EXPECT_TRUE(boxes.done());
+    ASSERT_FALSE(boxes.seen().empty());
+    EXPECT_TRUE(boxes.seen().back().text.contains(QStringLiteral("taken.txt"))) << boxes.seen().back().text.toStdString();
+    EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("taken.txt"))).isDir());
+    EXPECT_EQ(w->Settings().mObservationalPlanningFileNameRelativ_WIDE, stored);
+  }
 }
 
 }  // namespace
