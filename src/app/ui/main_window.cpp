@@ -24,7 +24,10 @@
 #include "imaging/ui/avi_to_ser_dialog.h"
 #include "imaging/ui/imaging_ui_services.h"
 #include "imaging/ui/ser_player.h"
+#include "ephemwin/ui/calculator_windows.h"
+#include "ephemwin/ui/calendar_calculator.h"
 #include "ephemwin/ui/ephemeris_window.h"
+#include "ephemwin/ui/observation_planning_window.h"
 #include "charts/ui/export_to_period_window.h"
 #include "platform/ui/screen_fit.h"
 #include "platform/ui/visual_style.h"
@@ -197,6 +200,8 @@ void TDialogHauptfenster::OpenDriftClipboard() {
   mClipboard = std::make_unique<TClassClipboard>(true);
   // The tools' paste commands pick from it.
   InstallDriftClipboardPicker(*mConfig, *mClipboard);
+  TDialogObservationalPlanning::SetDriftPaste(
+      [](QWidget* owner) { return PickDriftFromClipboard(owner, {_OnlyLongitudes, false}).drift; });
   InstallMacroTools(*mConfig, mClipboard.get());
   const QString file = QDir::toNativeSeparators(mClipboard->GetGlobalFileName());
   if (mClipboard->GetLoadResult() == TClipboardLoad::SetAside) {
@@ -274,6 +279,11 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   }
   mCommands.insert(QStringLiteral("AviToSerConversion"), [] { TDialogAviToSerConversion::Show(); });
   mCommands.insert(QStringLiteral("Ephemeridenrechnung"), [this] { TDialogEphemeriden::ShowForCurrentBody(*mConfig); });
+  mCommands.insert(QStringLiteral("Planningofobservations1"),
+                   [this] { TDialogObservationalPlanning::Show(*mConfig, mClipboard.get()); });
+  mCommands.insert(QStringLiteral("LatitudeCalculator"), [this] { TDialogLatitudeCalculator::Show(*mConfig); });
+  mCommands.insert(QStringLiteral("CalendarCalculator"), [this] { TDialogCalendarCalculator::Show(*mConfig); });
+  mCommands.insert(QStringLiteral("DistanceCalculator"), [this] { TDialogDistanceCalculator::Show(*mConfig); });
   mCommands.insert(QStringLiteral("ExportToPeriodDataFile"), [this] { TDialogExportToPeriod::Show(*mConfig); });
   // The players of image sequences; the animated-GIF viewer joins them here.
   TViewerOpeners openers;
@@ -468,6 +478,10 @@ void TDialogHauptfenster::SwitchLanguage(TProgrammSprache language) {
   }
   SetMenuCaptions();
   for (QMdiSubWindow* c : ChildWindows()) if (auto* e = dynamic_cast<TDialogEphemeriden*>(c->widget())) e->Repaint();
+  for (QMdiSubWindow* c : ChildWindows()) {
+    if (auto* k = dynamic_cast<TCalculatorWindow*>(c->widget())) k->Repaint();
+    if (auto* p = dynamic_cast<TDialogObservationalPlanning*>(c->widget())) p->Repaint();
+  }
   for (QMdiSubWindow* c : ChildWindows()) {
     if (auto* r = dynamic_cast<TDialogExecuteMacroNew*>(c->widget())) r->Repaint();
   }

@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QCheckBox>
+#include <memory>
+
+#include "frame_test_util.h"
+#include "base/ui/file_dialog.h"
+#include "ephemwin/ui/observation_planning_window.h"
+#include "platform/format_settings.h"
+#include "records/drift_clipboard.h"
+#include "records/single_drift.h"
+#include "settings/config.h"
+#include "settings/config_observational_planning.h"
+
+namespace {
+
+class PlanningWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetDecimalSeparator(QLatin1Char('.'));
+    platform::SetDateSeparator(QLatin1Char('-'));
+    mConfig.mGlobalData.mApplicationPlanet = _Jupiter;
+    auto& mod = mConfig.Data(_Jupiter).mObservationalPlanningConfig->mModData.mData;
+    mod.mModSystem = 2;
+    mod.mSelJDFrom = 2460700.5;
+    mod.mSelJDTo = 2460701.5;
+  }
+  void TearDown() override {
+    TDialogObservationalPlanning::SetDriftPaste({});
+    SetFileDialogHook(nullptr);
+    platform::SetDecimalSeparator(QChar());
+    platform::SetDateSeparator(QChar());
+  }
+  std::unique_ptr<TDialogObservationalPlanning> Open() {
+    auto w = std::make_unique<TDialogObservationalPlanning>(nullptr, mConfig, &mClipboard);
+    w->show();
+    return w;
+  }
+
+  frametest::ProgramFolder mFolder;
+  TClassConfig mConfig{false, false};
+  TClassClipboard mClipboard{false};
+};
+
+TEST_F(PlanningWindow, ShowsTheSettingsAndHandsThemBackWhenClosed) {
+  {
+    auto w = Open();
+    EXPECT_FALSE(w->LabelSystem->isHidden());
+    EXPECT_EQ(w->SpinEditSystem->maximum(), 3);
+    EXPECT_EQ(w->SpinEditSystem->value(), 2);
+    EXPECT_EQ(w->MaskEditDateFrom->text(), QStringLiteral("2025-01-25"));
+    EXPECT_EQ(w->MaskEditDateTo->text(), QStringLiteral("2025-01-25"));
+    EXPECT_EQ(w->EditDrift->text(), QStringLiteral("0.0000"));
+    EXPECT_TRUE(w->IsValid());
+    w->EditL0->setText(QStringLiteral("123.4"));
+    w->MaskEditDateTo->setText(QStringLiteral("2025-01-26"));
+  }
+  const auto& mod = mConfig.Data(_Jupiter).mObservationalPlanningConfig->mModData.mData;
+  EXPECT_DOUBLE_EQ(mod.mModLongNull, 123.4);
+  EXPECT_DOUBLE_EQ(mod.mSelJDTo, 2460702.5);
+
+  mConfig.mGlobalData.mApplicationPlanet = _Mars;
+  auto mars = Open();
+  EXPECT_TRUE(mars->LabelSystem->isHidden());
+  EXPECT_TRUE(mars->SpinEditSystem->isHidden());
+}
+
+TEST_F(PlanningWindow, DriftPerMonth) {
+  mConfig.Data(_Jupiter).mDriftUnit = _DegreePerMonth;
+  auto w = Open();
+  w->EditDrift->setText(QStringLiteral("1.5"));
+  w->ExchangeSettings(false);
+  EXPECT_DOUBLE_EQ(w->Settings().mModData.mData.mModDriftDegPerDay, 0.05);
+  w->ExchangeSettings(true);
+  EXPECT_EQ(w->EditDrift->text(), QStringLiteral("1.500"));
+  // A drift that is no number leaves the stored one.
+  w->EditDrift->setText(QStringLiteral("x"));
+  w->ExchangeSettings(false);
+  EXPECT_DOUBLE_EQ(w->Settings().mModData.mData.mModDriftDegPerDay, 0.05);
+}
+
+TEST_F(PlanningWindow, FirstInvalidInputIsShownAndComputeDisabled) {
+  auto w = Open();
+  const struct {
+    QLineEdit* TDialogObservationalPlanning::*edit;
+    const char* text;
+    TStringID error;
+  } cases[] = {
+      {&TDialogObservationalPlanning::EditL0, "400", _DlgGraphicHelpLines32},
+      {&TDialogObservationalPlanning::EditL0, "abc", _DlgGraphicHelpLines32},
+      {&TDialogObservationalPlanning::EditDrift, "x", _DlgPlanning25},
+      {&TDialogObservationalPlanning::MaskEditDateRef, "2025-13-40", _DlgPlanning26},
+      {&TDialogObservationalPlanning::MaskEditDateFrom, "2025-02-30", _DlgEditMacro29},
+      {&TDialogObservationalPlanning::MaskEditDateFrom, "2025-01-26", _DlgEditMacro31},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    QLineEdit* edit = (*w).*(c.edit);
+    const QString before = edit->text();
+    edit->setText(QString::fromLatin1(c.text));
+    EXPECT_FALSE(w->IsValid());
+    EXPECT_EQ(w->StatusText(), QLatin1Char(' ') + mConfig.GetIDString(c.error));
+    EXPECT_FALSE(w->ButtonExecute->isEnabled());
+    edit->setText(before);
+    EXPECT_TRUE(w->IsValid());
+    EXPECT_TRUE(w->ButtonExecute->isEnabled());
+  }
+  w->CheckOnlyIfVisible->click();
+  EXPECT_TRUE(w->GLMaskEdit->isEnabled());
+  w->GLMaskEdit->setText(QStringLiteral("+999 99"));
+  EXPECT_EQ(w->StatusText(), QLatin1Char(' ') + mConfig.GetIDString(_DlgPlanning29));
+}
+
+TEST_F(PlanningWindow, ListsTransitsOnAWorkerAndCancels) {
+  auto w = Open();
+  w->Compute();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !w->IsListing(); }, 60000));
+  const QString text = w->MemoProtocol->toPlainText();
+  const qsizetype transits = text.count(QStringLiteral("CM2 = "));
+  EXPECT_GE(transits, 2);
+  EXPECT_LE(transits, 3);
+  EXPECT_EQ(text.count(QString(78, QLatin1Char('-'))), 2);
+  EXPECT_TRUE(w->ButtonExecute->isEnabled());
+
+  // A long period: closing is refused while it runs, Cancel stops it.
+  w->ButtonClear->click();
+  EXPECT_TRUE(w->MemoProtocol->toPlainText().isEmpty());
+  w->MaskEditDateTo->setText(QStringLiteral("2099-12-31"));
+  w->Compute();
+  EXPECT_TRUE(w->IsListing());
+  EXPECT_FALSE(w->ButtonExecute->isEnabled());
+  EXPECT_FALSE(w->EditL0->isEnabled());
+  EXPECT_EQ(w->ButtonCancel->text(), mConfig.GetIDString(_DlgPlanning10));
+  EXPECT_FALSE(w->close());
+  EXPECT_TRUE(w->isVisible());
+  ASSERT_TRUE(testutil::WaitFor([&] { return w->MemoProtocol->toPlainText().contains(QStringLiteral("CM2 = ")); },
+                                60000));
+  w->ButtonCancel->click();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !w->IsListing(); }, 60000));
+  EXPECT_TRUE(w->MemoProtocol->toPlainText().contains(mConfig.GetIDString(_DlgPlanning13)));
+  EXPECT_TRUE(w->EditL0->isEnabled());
+  EXPECT_EQ(w->ButtonCancel->text(), mConfig.GetIDString(_DlgPlanning04));
+}
+
+TEST_F(PlanningWindow, DriftGoesToTheClipboardAndComesBack) {
+  auto w = Open();
+  w->EditL0->setText(QStringLiteral("215.5"));
+  w->EditDrift->setText(QStringLiteral("-0.7500"));
+  w->SpinEditSystem->setValue(3);
+  w->MaskEditDateRef->setText(QStringLiteral("2024-03-05"));
+  EXPECT_FALSE(w->PasteEnabled());
+  w->CopyDriftData();
+  ASSERT_EQ(mClipboard.Drifts(_Jupiter).size(), 1u);
+  EXPECT_EQ(mClipboard.mCounts[_Jupiter], 1);
+  const TClassClipboardDriftData& d = *mClipboard.Drifts(_Jupiter)[0];
+  QString object, region;
+  double jd0 = 0, jdMin = 0, jdMax = 0, l0 = 0, drift = 0;
+  int system = 3;
+  ASSERT_TRUE(d.getLongDrift(object, region, jd0, jdMin, jdMax, l0, drift, system));
+  EXPECT_EQ(object, QStringLiteral("_________"));
+  EXPECT_EQ(region, QStringLiteral("__"));
+  EXPECT_EQ(jdMin, 2299238.5);
+  EXPECT_EQ(jdMax, 2488069.5);
+  EXPECT_DOUBLE_EQ(l0, 215.5);
+  EXPECT_DOUBLE_EQ(drift, -0.75);
+  EXPECT_DOUBLE_EQ(jd0, 2460375.0);
+
+  TDialogObservationalPlanning::SetDriftPaste([&](QWidget*) {
+    auto copy = std::make_unique<TClassClipboardDriftData>(_Jupiter);
+    copy->CopyData(*mClipboard.Drifts(_Jupiter)[0]);
+    return copy;
+  });
+  EXPECT_TRUE(w->PasteEnabled());
+  w->ResetDriftData();
+  w->SpinEditSystem->setValue(1);
+  w->MaskEditDateRef->setText(QStringLiteral("2020-01-01"));
+  EXPECT_EQ(w->EditL0->text().toDouble(), 0.0);
+  w->PasteDriftData();
+  EXPECT_EQ(w->EditDrift->text(), QStringLiteral("-0.7500"));
+  EXPECT_EQ(w->SpinEditSystem->value(), 3);
+  EXPECT_EQ(w->MaskEditDateRef->text(), QStringLiteral("2024-03-05"));
+  EXPECT_DOUBLE_EQ(w->Settings().mModData.mData.mModLongNull, 215.5);
+}
+
+TEST_F(PlanningWindow, SavedProtocolIsUtf8WithBomAndCrLf) {
+  testutil::TempFolder folder;
+  const QString file = folder.path() + QStringLiteral("plan");
+  SetFileDialogHook([&](TFileDialogRequest& request) {
+    request.mFiles = QStringList{file};
+    return true;
+  });
+  auto w = Open();
+  w->MemoProtocol->appendPlainText(QStringLiteral("first line\nzweite Zeile \u00e4"));
+  w->SaveProtocol();
+  QFile f(file + QStringLiteral(".txt"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  EXPECT_EQ(bytes, QByteArray("\xEF\xBB\xBF" "first line\r\nzweite Zeile \xC3\xA4\r\n"));
+  EXPECT_FALSE(w->Settings().mObservationalPlanningFileNameRelativ_WIDE.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+void Key(QWidget* target, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+}
+
+TEST_F(PlanningWindow, F12ComputesEscCancelsAndClosesOnlyWhenAllowed) {
+  auto* w = new TDialogObservationalPlanning(nullptr, mConfig, &mClipboard);
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  QPointer<QWidget> alive(w);
+  w->show();
+  w->MaskEditDateTo->setText(QStringLiteral("2099-12-31"));
+  Key(w, Qt::Key_F12);
+  EXPECT_TRUE(w->IsListing());
+  Key(w, Qt::Key_Escape);
+  ASSERT_TRUE(testutil::WaitFor([&] { return !w->IsListing(); }, 60000));
+  EXPECT_TRUE(w->MemoProtocol->toPlainText().contains(mConfig.GetIDString(_DlgPlanning13)));
+  ASSERT_TRUE(alive);
+  mConfig.mGlobalData9.mCloseWindowWithESCKey = false;
+  Key(w, Qt::Key_Escape);
+  QApplication::processEvents();
+  ASSERT_TRUE(alive);
+  EXPECT_TRUE(w->isVisible());
+  mConfig.mGlobalData9.mCloseWindowWithESCKey = true;
+  Key(w, Qt::Key_Escape);
+  EXPECT_TRUE(testutil::WaitFor([&] { return alive.isNull(); }));
+  // The settings went back to the configuration when the window closed.
+  EXPECT_DOUBLE_EQ(mConfig.Data(_Jupiter).mObservationalPlanningConfig->mModData.mData.mSelJDTo, 2488069.5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlanningWindow, SavingAsksBeforeReplacingAndReportsAFailedWrite) {
+  testutil::TempFolder folder;
+  ASSERT_TRUE(folder.write(QStringLiteral("old.txt"), QByteArray("old\r\n")));
+  QStringList answers{folder.file(QStringLiteral("old.txt"))};
+  SetFileDialogHook([&](TFileDialogRequest& request) {
+    if (answers.isEmpty()) return false;
+    request.mFiles = QStringList{answers.takeFirst()};
+    return true;
+  });
+  auto w = Open();
+  w->MemoProtocol->appendPlainText(QStringLiteral("new"));
+  {
+    // No shows the dialog again, which is cancelled: the old file stays.
+    frametest::BoxAnswerer boxes;
+    boxes.ThenClick(tkbNo);
+    w->SaveProtocol();
+    EXPECT_TRUE(boxes.done());
+    EXPECT_EQ(folder.read(QStringLiteral("old.txt")), QByteArray("old\r\n"));
+  }
+  {
+    answers = QStringList{folder.file(QStringLiteral("old.txt"))};
+    frametest::BoxAnswerer boxes;
+    boxes.ThenClick(tkbYes);
+    w->SaveProtocol();
+    EXPECT_TRUE(boxes.done());
+    EXPECT_EQ(folder.read(QStringLiteral("old.txt")), QByteArray("\xEF\xBB\xBFnew\r\n"));
+  }
+  {
+    // A name that cannot be written (a folder of that name): the error is told.
+    ASSERT_TRUE(QDir().mkpath(folder.file(QStringLiteral("taken.txt"))));
+    const QString stored = w->Settings().mObservationalPlanningFileNameRelativ_WIDE;
+    answers = QStringList{folder.file(QStringLiteral("taken.txt"))};
+    frametest::BoxAnswerer boxes;
+    boxes.ThenClick(tkbYes);
+    boxes.ThenClick(tkbOK);
+    w->SaveProtocol();
+    EXPECT_TRUE(boxes.done());
+    ASSERT_FALSE(boxes.seen().empty());
+    EXPECT_TRUE(boxes.seen().back().text.contains(QStringLiteral("taken.txt"))) << boxes.seen().back().text.toStdString();
+    EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("taken.txt"))).isDir());
+    EXPECT_EQ(w->Settings().mObservationalPlanningFileNameRelativ_WIDE, stored);
+  }
+}
+
+}  // namespace
