@@ -32,6 +32,7 @@ inline TClassDriftDataRecord Record(TPlanet body, TDriftDataType type, int i, in
                                                                     -0.5 * (k + 1), 1.25 * (k + 1),
                                                                     _ovLongDriftInCurrentSystem));
       }
+      r.mData.SetRangeCount(ranges);  // averages keep the count they were given
       break;
   }
   return r;
