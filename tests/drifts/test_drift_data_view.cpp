@@ -259,6 +259,22 @@ TEST_F(DriftDataView, DeletingACellShowsADash) {
   EXPECT_FALSE(mWindow->CellDeleteAction()->isEnabled());
 }
 
+TEST_F(DriftDataView, AnUnreadableRecordGivesAnEmptyRowAndANote) {
+  driftdata::Write(mDir.file("g.ddf"), _Jupiter, _GlobalDrift, 4);
+  QByteArray bytes = mDir.read("g.ddf");
+  // Record 2 (index 1) loses its mark.
+  bytes.replace(kDriftDataFileHeaderSize + TClassDriftDataRecord::kRecordSize + 1, 3, "XYZ");
+  ASSERT_TRUE(mDir.write("g.ddf", bytes));
+  ASSERT_TRUE(Open("g.ddf"));
+  mWindow->ListScrollBar()->setValue(0);
+  ASSERT_EQ(mWindow->ListFromPos(), 0);
+  EXPECT_EQ(mWindow->SlotText(0, 0), "1");
+  EXPECT_TRUE(mWindow->SlotText(1, 0).isEmpty());
+  EXPECT_TRUE(mWindow->SlotText(1, 3).isEmpty());
+  EXPECT_EQ(mWindow->SlotText(2, 0), "3");
+  EXPECT_EQ(mWindow->StatusText(1), FormatText(T(_DlgComparision_29), {"2"}));
+}
+
 TEST_F(DriftDataView, FollowsTheFileOnDisk) {
   const QString name = mDir.file("g.ddf");
   driftdata::Write(name, _Jupiter, _GlobalDrift, 3);

@@ -132,13 +132,18 @@ void TDialogViewDriftData::FillList() {
   const auto page = ReadDriftDataPage(*mFile, ListFromPos(), DataRows());
   const TDriftUnit unit = Unit();
   const TOutputValueForSingularValueComputation rangeValue = RangeValue();
+  QString note;
   for (int row = 0; row < DataRows(); ++row) {
     ClearRow(row);
     const TClassDriftDataRecord* record = size_t(row) < page.size() ? page[size_t(row)].get() : nullptr;
+    // A record of the file that cannot be read leaves its row empty; the first is named.
+    if (!record && size_t(row) < page.size() && note.isEmpty())
+      note = FormatText(Config().GetIDString(_DlgComparision_29), {QString::number(ListFromPos() + row + 1)});
     if (!record) continue;
     const auto texts = DriftDataRowTexts(*record, ListFromPos() + row + 1, unit, rangeValue);
     for (int slot = 0; slot < int(texts.size()); ++slot) SetCell(row, slot, texts[size_t(slot)]);
   }
+  SetStatusNote(note);
 }
 
 void TDialogViewDriftData::PaintControls() {

@@ -539,12 +539,17 @@ TCellColors TDialogViewAbstract::CellColorsAt(int dataRow, int gridColumn) const
 void TDialogViewAbstract::UpdateStatusBar() {
   if (!mSource) return;
   mStatus[0]->setText(mSource->FileName());
-  mStatus[1]->setText(!mSource->KnowsSorting() ? QString()
+  mStatus[1]->setText(!mSource->KnowsSorting() ? mStatusNote
                       : mConfig->GetIDString(mSource->IsSorted() ? _DlgViewMeasurements07 : _DlgViewMeasurements08));
   const int32_t n = RecordCount();
   mStatus[2]->setText(n > 0 ? FormatText(mConfig->GetIDString(_DlgViewMeasurements06),
                                          {QString::number(n), QString::number(mCursor.selection.SelectedCount())})
                             : QString());
+}
+
+void TDialogViewAbstract::SetStatusNote(const QString& note) {
+  mStatusNote = note;
+  UpdateStatusBar();
 }
 
 QString TDialogViewAbstract::StatusText(int panel) const { return mStatus[std::clamp(panel, 0, 2)]->text(); }

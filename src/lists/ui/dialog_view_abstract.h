@@ -176,6 +176,9 @@ class TDialogViewAbstract : public QWidget {
   void SetDateFieldText(const QString& text);
   void FormResize();
   void UpdateStatusBar();
+  // A note in the status bar's middle panel, for lists whose files know no
+  // sort state (a record of the page that could not be read); empty: none.
+  void SetStatusNote(const QString& note);
   TFileWatch* FileWatch() const { return mWatcher; }
 
   TClassConfig& Config() const { return *mConfig; }
@@ -271,4 +274,5 @@ class TDialogViewAbstract : public QWidget {
   std::array<QAction*, kListCommandCount> mActions{};
   TFileWatch* mWatcher = nullptr;
   QString mDamageMessage;
+  QString mStatusNote;
 };
