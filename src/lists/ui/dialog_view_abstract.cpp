@@ -502,7 +502,11 @@ QString TDialogViewAbstract::SlotText(int dataRow, int slot) const {
 void TDialogViewAbstract::SetRowMarker(int dataRow, bool outsideLimits) { mModel->SetMarker(dataRow, outsideLimits); }
 bool TDialogViewAbstract::RowOutsideLimits(int dataRow) const { return mModel->Marker(dataRow); }
 void TDialogViewAbstract::ClearRow(int dataRow) { mModel->ClearRow(dataRow); }
-void TDialogViewAbstract::SetModificationsDescription(const QString& text) { mDescrModifications->setText(text); }
+// Lists of other files than object positions show the line only when it tells something.
+void TDialogViewAbstract::SetModificationsDescription(const QString& text) {
+  mDescrModifications->setText(text);
+  mDescrModifications->setVisible(mObjectFile || !text.isEmpty());
+}
 QString TDialogViewAbstract::ModificationsText() const { return mDescrModifications->text(); }
 void TDialogViewAbstract::SetDateFieldText(const QString& text) {
   mUpdateListPointer = true;
