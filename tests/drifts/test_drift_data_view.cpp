@@ -5,6 +5,8 @@
 #include "../lists/modal_watch.h"
 #include "base/text_format.h"
 #include "drift_data_fixtures.h"
+#include "drifts/ui/dialog_list_printing_drift_data.h"
+#include "../views/list_print_test_env.h"
 #include "settings/config.h"
 #include "settings/config_listing.h"
 #include "test_util.h"
@@ -16,6 +18,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTableView>
@@ -273,6 +276,34 @@ TEST_F(DriftDataView, AnUnreadableRecordGivesAnEmptyRowAndANote) {
   EXPECT_TRUE(mWindow->SlotText(1, 3).isEmpty());
   EXPECT_EQ(mWindow->SlotText(2, 0), "3");
   EXPECT_EQ(mWindow->StatusText(1), FormatText(T(_DlgComparision_29), {"2"}));
+}
+
+TEST_F(DriftDataView, PrintsTheSelectionToPdfAndKeepsTheRangeValueChoice) {
+  driftdata::Write(mDir.file("r.ddf"), _Jupiter, _DriftsInLongitudeRanges, 5, 6, 0);
+  ASSERT_TRUE(Open("r.ddf"));
+  mWindow->RangeValueAction(_ovLongDriftInDefaultSystem)->trigger();
+  ClickRow(1);
+  ClickRow(3, Qt::ShiftModifier);
+  const QString pdf = mDir.file("list.pdf");
+  bool printed = false, toPdf = true;
+  modalwatch::OnNextModal<TDialogListPrintingDriftDataFile>([&](TDialogListPrintingDriftDataFile& d) {
+    toPdf = d.PrintsToPdf();
+    EXPECT_EQ(d.windowTitle(), T(_DlgPrintDriftDataSelectedRecordsCaption));
+    EXPECT_EQ(d.GetNumberOfPages(), 1);
+    d.SetPdfOutputFile(pdf);
+    printed = d.PrintList();
+    d.close();
+  });
+  mWindow->RunCommand(TListCommand::kPrintSelection);
+  if (!toPdf) GTEST_SKIP() << "a printer is installed";
+  ASSERT_TRUE(printed);
+  const QStringList pages = PdfPages(pdf);
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_EQ(RecordNumbers(pages[0]), (QList<int>{2, 3, 4}));
+  // The subtitle and the cells follow the window's choice; the invalid first range prints a dash.
+  EXPECT_TRUE(pages[0].contains(FormatText(T(_DlgViewDriftData04), {"3", "2"}))) << pages[0].toStdString();
+  EXPECT_TRUE(pages[0].contains(QRegularExpression(QStringLiteral("\\b3\\s+2\\.0\\s+2\\.5\\s+-\\s+-1\\.0000\\b"))))
+      << pages[0].toStdString();
 }
 
 TEST_F(DriftDataView, FollowsTheFileOnDisk) {
