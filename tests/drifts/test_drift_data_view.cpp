@@ -5,6 +5,9 @@
 #include "../lists/modal_watch.h"
 #include "base/text_format.h"
 #include "drift_data_fixtures.h"
+#include "base/ui/text_view.h"
+#include "records/drift_averaging_protocol.h"
+#include "records/drift_extraction_protocol.h"
 #include "drifts/ui/dialog_list_printing_drift_data.h"
 #include "../views/list_print_test_env.h"
 #include "settings/config.h"
@@ -17,6 +20,7 @@
 #include <QAction>
 #include <QFile>
 #include <QHeaderView>
+#include <QFileInfo>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QPointer>
@@ -304,6 +308,33 @@ TEST_F(DriftDataView, PrintsTheSelectionToPdfAndKeepsTheRangeValueChoice) {
   EXPECT_TRUE(pages[0].contains(FormatText(T(_DlgViewDriftData04), {"3", "2"}))) << pages[0].toStdString();
   EXPECT_TRUE(pages[0].contains(QRegularExpression(QStringLiteral("\\b3\\s+2\\.0\\s+2\\.5\\s+-\\s+-1\\.0000\\b"))))
       << pages[0].toStdString();
+}
+
+TEST_F(DriftDataView, FileInformationShowsTheProtocolOfTheFilesKind) {
+  driftdata::Write(mDir.file("g.ddf"), _Jupiter, _GlobalDrift, 2);
+  driftdata::Write(mDir.file("g.daf"), _Jupiter, _GlobalDriftAverages, 2);
+  const QString extraction = TClassDriftExtractionLogReference(_Jupiter, mDir.file("g.ddf")).getLogFileName();
+  const QString averaging = TClassDriftExtractionAveragesLogReference(_Jupiter, mDir.file("g.daf")).getLogFileName();
+  ASSERT_TRUE(mDir.write(QFileInfo(extraction).fileName(), "extraction run\r\n"));
+  // The text of the viewer the command shows; empty when none is shown.
+  auto shownText = [this](const char* name) {
+    EXPECT_TRUE(Open(name));
+    auto text = std::make_shared<QString>();
+    modalwatch::OnModals<TDialogTextView>([text](TDialogTextView& view) {
+      *text = view.Text();
+      view.close();
+      return true;
+    }, 1000);
+    mWindow->RunCommand(TListCommand::kFileInfo);
+    EXPECT_TRUE(WaitFor(modalwatch::NoWatchLeft));
+    delete mWindow.data();
+    return *text;
+  };
+  EXPECT_TRUE(shownText("g.ddf").startsWith("extraction run"));
+  // An averages file looks for its own protocol only.
+  EXPECT_TRUE(shownText("g.daf").isEmpty());
+  ASSERT_TRUE(mDir.write(QFileInfo(averaging).fileName(), "averaging run\r\n"));
+  EXPECT_TRUE(shownText("g.daf").startsWith("averaging run"));
 }
 
 TEST_F(DriftDataView, FollowsTheFileOnDisk) {
