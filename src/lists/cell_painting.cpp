@@ -23,7 +23,7 @@ TCellColors DataCellColors(const TCellState& s) {
     c.mEmpty = true;
     return c;
   }
-  c.mBold = IsBoldSlot(s.mSlot, s.mLongitudesModified, s.mSystemText);
+  c.mBold = !s.mSlotInfo && IsBoldSlot(s.mSlot, s.mLongitudesModified, s.mSystemText);
   if (s.mSelected) {
     if (s.mOutsideLimits) {
       c.mBackground = kOutsideLimitsBackground;
@@ -34,7 +34,8 @@ TCellColors DataCellColors(const TCellState& s) {
     }
     return c;
   }
-  c.mBackground = ListSlot(s.mSlot).mTinted ? kTintColor : (s.mWritable ? QColor(Qt::white) : kReadOnlyColor);
+  const bool tinted = s.mSlotInfo ? s.mSlotInfo->mTinted : ListSlot(s.mSlot).mTinted;
+  c.mBackground = tinted ? kTintColor : (s.mWritable ? QColor(Qt::white) : kReadOnlyColor);
   c.mText = s.mOutsideLimits ? kOutsideLimitsBackground : QColor(Qt::black);
   return c;
 }

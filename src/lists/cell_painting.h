@@ -26,6 +26,9 @@ inline const QColor kOutsideLimitsBackground(192, 192, 192);
 // One data cell (row >= 1, column >= 1) as the list sees it.
 struct TCellState {
   int mSlot = 0;
+  // The slot's entry in a list's own column set; null: the record lists' slot,
+  // with their bold longitude and latitude rule.
+  const TListSlot* mSlotInfo = nullptr;
   bool mBeyondLastRecord = false;
   bool mSelected = false;
   bool mMarked = false;

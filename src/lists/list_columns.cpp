@@ -46,16 +46,37 @@ const TListSlot& ListSlot(int slot) { return kSlots[size_t(std::clamp(slot, 0, k
 
 const std::array<int, kListSlotCount>& ListSlotLayoutOrder() { return kLayoutOrder; }
 
+const TListColumnSet& RecordListColumnSet() {
+  static const TListColumnSet set{std::vector<TListSlot>(kSlots.begin(), kSlots.end()),
+                                  std::vector<int>(kLayoutOrder.begin(), kLayoutOrder.end()), true};
+  return set;
+}
+
+TListColumns::TListColumns() { SetColumnSet(RecordListColumnSet()); }
+
+void TListColumns::SetColumnSet(const TListColumnSet& set) {
+  mSet = set;
+  mVisible.assign(set.mSlots.size(), false);
+  mGridColumn.assign(set.mSlots.size(), 0);
+  mColName.clear();
+  mWidths.clear();
+}
+
+const TListSlot& TListColumns::Slot(int slot) const {
+  if (slot < 0 || slot >= SlotCount()) return ListSlot(slot);
+  return mSet.mSlots[size_t(slot)];
+}
+
 int TListColumns::SetColumnWidths(double factor, double dpiScale, int gridLineWidth) {
   const double x = std::max(factor, 1.0) * dpiScale;
   mColName.clear();
   mWidths.clear();
   int total = gridLineWidth;
-  for (int slot : kLayoutOrder) {
+  for (int slot : mSet.mLayoutOrder) {
     if (!mVisible[size_t(slot)]) continue;
     mGridColumn[size_t(slot)] = Count();
     mColName.push_back(slot);
-    const int width = int(std::lround(kSlots[size_t(slot)].mWidth * x));
+    const int width = int(std::lround(mSet.mSlots[size_t(slot)].mWidth * x));
     mWidths.push_back(width);
     total += width + gridLineWidth;
   }

@@ -30,11 +30,28 @@ const TListSlot& ListSlot(int slot);
 // Slot order of the grid columns: 0..19, 21..26, then 20.
 const std::array<int, kListSlotCount>& ListSlotLayoutOrder();
 
+// The slots one kind of list can show and the order in which visible slots
+// take grid columns. The record lists share one set of 27 slots; other lists
+// (drift data: 15 fixed columns and one per longitude range) bring their own.
+struct TListColumnSet {
+  std::vector<TListSlot> mSlots;
+  std::vector<int> mLayoutOrder;  // every slot once
+  bool mRecordSlots = false;      // the record lists' set: its header and bold rules apply
+};
+const TListColumnSet& RecordListColumnSet();
+
 // Which slots a list shows and where: grid column per slot (valid while
 // visible) and slot per grid column.
 struct TListColumns {
-  std::array<bool, kListSlotCount> mVisible{};
-  std::array<int, kListSlotCount> mGridColumn{};
+  TListColumns();  // the record lists' set, every slot hidden
+  // Another set; every slot hidden.
+  void SetColumnSet(const TListColumnSet& set);
+  int SlotCount() const { return int(mSet.mSlots.size()); }
+  const TListSlot& Slot(int slot) const;
+  bool IsRecordSet() const { return mSet.mRecordSlots; }
+
+  std::vector<bool> mVisible;
+  std::vector<int> mGridColumn;
   std::vector<int> mColName;   // slot of each grid column
   std::vector<int> mWidths;    // pixel width of each grid column
 
@@ -45,6 +62,9 @@ struct TListColumns {
   // Lays the visible slots out with widths slot width x max(factor, 1) x
   // dpiScale; the total width including one grid line per column and one more.
   int SetColumnWidths(double factor, double dpiScale, int gridLineWidth);
+
+ private:
+  TListColumnSet mSet;
 };
 
 // What the longitude and latitude headers depend on.

@@ -15,6 +15,8 @@
 #include "base/ui/text_view.h"
 #include "drifts/ui/dialog_clipboard.h"
 #include "drifts/ui/drift_pick.h"
+#include "drifts/ui/view_drift_data.h"
+#include "../drifts/drift_data_fixtures.h"
 #include "settings/config_graphic.h"
 #include "settings/config_selection.h"
 #include "charts/ui/dialog_graphic.h"
@@ -43,6 +45,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPushButton>
@@ -391,6 +394,49 @@ TEST_F(MainWindowServices, MeasurementFileOpensItsListOnItsBody) {
   ASSERT_TRUE(WaitFor([&] { return !w.MdiArea()->subWindowList().isEmpty(); }));
   EXPECT_EQ(w.Config()->mGlobalData.mApplicationPlanet, _Saturn);
   EXPECT_NE(qobject_cast<TDialogViewMeasurements*>(w.MdiArea()->subWindowList().first()->widget()), nullptr);
+}
+
+TEST_F(MainWindowServices, DriftDataFilesOpenTheirListsFromTheMenuAndByExtension) {
+  TDialogHauptfenster w;
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
+  const QString data = mProgram.path() + "b.ddf";
+  const QString averages = mProgram.path() + "a.daf";
+  const QString junk = mProgram.path() + "junk.ddf";
+  driftdata::Write(data, _Jupiter, _GlobalDrift, 2);
+  driftdata::Write(averages, _Jupiter, _MinMaxDriftAverages, 3);
+  QFile j(junk);
+  ASSERT_TRUE(j.open(QIODevice::WriteOnly));
+  j.write(QByteArray(200, 'x'));
+  j.close();
+  auto lists = [&w] {
+    std::vector<TDialogViewDriftData*> found;
+    for (QMdiSubWindow* sub : w.MdiArea()->subWindowList())
+      if (auto* v = qobject_cast<TDialogViewDriftData*>(sub->widget())) found.push_back(v);
+    return found;
+  };
+  // The menu's dialog (with its preview) may hand over several files: each
+  // opens, a file of neither kind is refused with its name.
+  bool preview = false;
+  SetFileDialogHook([&](TFileDialogRequest& r) {
+    preview = bool(r.mShowDialog);
+    r.mFiles = QStringList{junk, data};
+    return true;
+  });
+  BoxAnswerer boxes;
+  boxes.ThenClick(tkbOK);
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("ListDriftData")));
+  SetFileDialogHook({});
+  EXPECT_TRUE(preview);
+  ASSERT_TRUE(WaitFor([&] { return lists().size() == 1u && boxes.seen().size() == 1u; }));
+  EXPECT_TRUE(boxes.seen()[0].text.contains(QStringLiteral("junk.ddf")));
+  EXPECT_EQ(lists()[0]->RecordCount(), 2);
+  // An averages file named on the command line or dropped.
+  EXPECT_TRUE(w.OpenFileByExtension(averages));
+  ASSERT_TRUE(WaitFor([&] { return lists().size() == 2u; }));
+  const auto open = lists();
+  EXPECT_TRUE(std::any_of(open.begin(), open.end(), [](TDialogViewDriftData* v) {
+    return v->File().IsDriftAveragesFile() && v->RecordCount() == 3;
+  }));
 }
 
 TEST_F(MainWindowServices, SelectionSettingsFileOpensTheSelectionWindowOnIt) {

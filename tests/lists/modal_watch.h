@@ -21,6 +21,7 @@ namespace modalwatch {
 template <class W = QWidget>
 void OnModals(std::function<bool(W&)> act, int timeoutMs = 10000) {
   auto* timer = new QTimer(qApp);
+  timer->setObjectName(QStringLiteral("modalwatch"));
   auto clock = std::make_shared<QElapsedTimer>();
   clock->start();
   QObject::connect(timer, &QTimer::timeout, [timer, clock, act, timeoutMs] {
@@ -31,6 +32,11 @@ void OnModals(std::function<bool(W&)> act, int timeoutMs = 10000) {
     }
   });
   timer->start(5);
+}
+
+// No watch of an earlier test is still answering boxes.
+inline bool NoWatchLeft() {
+  return qApp->findChildren<QTimer*>(QStringLiteral("modalwatch"), Qt::FindDirectChildrenOnly).isEmpty();
 }
 
 // Calls act once on the next shown modal widget of type W.

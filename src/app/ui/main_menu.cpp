@@ -93,8 +93,8 @@ const TMainMenuEntry kEntries[] = {
     ITEM("ListOfObserversCMT", "Beobachterlisten", _PDMainMenu521, false, kAdmin),
     ITEM("ListOfObserversMEA", "Beobachterlisten", _PDMainMenu522, false, kAdmin),
     ITEM_SEP("ListSingleDrifts", "List", _PDMainMenu12, false, kChoosers),
-    ITEM("ListDriftData", "List", _PDMainMenu_ListDriftData, false, kChoosers),
-    ITEM("ListDriftAverages", "List", _PDMainMenu_ListDriftAverages, false, kChoosers),
+    ITEM("ListDriftData", "List", _PDMainMenu_ListDriftData, true, kChoosers),
+    ITEM("ListDriftAverages", "List", _PDMainMenu_ListDriftAverages, true, kChoosers),
 
     MENU("Administration", nullptr, _PDMainMenu6),
     MENU("Integritaetstest", "Administration", _PDMainMenu61),

@@ -35,6 +35,8 @@
 #include "records/drift_clipboard.h"
 #include "drifts/ui/dialog_clipboard.h"
 #include "drifts/ui/drift_pick.h"
+#include "drifts/ui/drift_data_file_dialogs.h"
+#include "drifts/ui/view_drift_data.h"
 #include "records/drift_file_body.h"
 #include "records/measurement_files.h"
 #include "measurement/ui/measurement_links.h"
@@ -294,7 +296,20 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   openers.ser = [](const QString& fileName) { TDialogSerPlayer::Show(fileName); };
   openers.gif = [](const QString& fileName) { OpenAnimatedGifInViewer(fileName); };
   openers.image = [](const QString& fileName) { OpenImageFileInViewer(fileName); };
+  openers.driftData = [](const QString& fileName) {
+    if (TClassConfig* config = TClassConfig::Global()) {
+      if (auto* window = TDialogViewDriftData::Open(*config, fileName)) imaging_ui::ShowAsChildWindow(window);
+    }
+  };
+  openers.driftDataPreview = [](TFileDialogRequest& request, TClassConfig& config, bool averages) {
+    UseDriftDataFilePreview(request, config,
+                            averages ? TDriftFileKind::DriftAverages : TDriftFileKind::OriginalDriftData);
+  };
   SetViewerOpeners(std::move(openers));
+  for (const bool averages : {false, true}) {
+    mCommands.insert(averages ? QStringLiteral("ListDriftAverages") : QStringLiteral("ListDriftData"),
+                     [this, averages] { ChooseDriftDataFiles(this, *mConfig, averages); });
+  }
   InstallRecordListWindows();
   InstallExportColumnDialogs();
   InstallImageMeasurementLinks();

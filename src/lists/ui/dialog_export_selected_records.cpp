@@ -42,6 +42,8 @@ TPlanet SettingsBody(const TClassConfig& config, const TClassObjectFileAbstract&
   return IsRealPlanet(body) ? body : file.GetPlanet();
 }
 
+}  // namespace
+
 TExportContext ExportContext(TClassConfig& config) {
   TExportContext c;
   const TPlanet body = config.mGlobalData.mApplicationPlanet;
@@ -55,6 +57,8 @@ TExportContext ExportContext(TClassConfig& config) {
   c.fullDateAndDecimalDayText = [&config](double jd) { return config.GetFullDatumAndDecimalDayStr(jd); };
   return c;
 }
+
+namespace {
 
 }  // namespace
 

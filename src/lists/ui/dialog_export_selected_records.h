@@ -21,6 +21,10 @@ class QRadioButton;
 class TClassConfig;
 class TClassObjectFileAbstract;
 
+// What every export takes from the configuration: program, body, drift unit,
+// overwrite questions and texts. The texts read config while the context is used.
+TExportContext ExportContext(TClassConfig& config);
+
 class TDialogExportSelectedRecords : public QDialog {
   Q_OBJECT
 

@@ -105,7 +105,7 @@ void TDialogViewAbstract::BuildGrid() {
   mList->setObjectName(QStringLiteral("AbstractList"));
   mList->setModel(mModel);
   mList->setItemDelegate(new TRecordListDelegate([this](int r, int c) { return CellColorsAt(r, c); },
-                                                 [this](int c) { return int(ListSlot(mColumns.SlotOf(c)).mAlignment); },
+                                                 [this](int c) { return int(mColumns.Slot(mColumns.SlotOf(c)).mAlignment); },
                                                  mList));
   mList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   mList->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -230,6 +230,13 @@ void TDialogViewAbstract::Connect() {
   connect(mList, &QTableView::doubleClicked, this, [this] { MouseDoubleClickCall(); });
 }
 
+void TDialogViewAbstract::HideRecordListControls() {
+  for (QWidget* w : std::initializer_list<QWidget*>{mGotoRecordDsc, mRecordNoMaskEdit, mGotoDateDsc, mGoToDatEdit,
+                                                     mGotoDateFormat, mAspectButtons[0], mAspectButtons[1],
+                                                     mAspectButtons[2], findChild<QPushButton*>(QStringLiteral("ContextHelp"))})
+    w->hide();
+}
+
 void TDialogViewAbstract::SetListCaption(TStringID title, const QString& name) {
   const int body = mConfig->mGlobalData.mApplicationPlanet;
   QString caption = mConfig->GetIDString(title) + mConfig->PlanetName(body).trimmed();
@@ -278,7 +285,7 @@ QString TDialogViewAbstract::GetSortingCaption() const { return mConfig->GetIDSt
 
 // ---------------------------------------------------------------- construction by the kinds
 
-int32_t TDialogViewAbstract::RecordCount() const { return mObjectFile ? mObjectFile->GetLength() : 0; }
+int32_t TDialogViewAbstract::RecordCount() const { return mSource ? mSource->RecordCount() : 0; }
 
 TListFileMode TDialogViewAbstract::ProbeFileMode(TClassObjectFileAbstract& file, bool readOnly) {
   if (!(readOnly ? file.OpenObjectFileForRead() : file.OpenObjectFile())) return TListFileMode::kClosed;
@@ -291,6 +298,12 @@ TListFileMode TDialogViewAbstract::ProbeFileMode(TClassObjectFileAbstract& file,
 
 void TDialogViewAbstract::SetObjectFile(TClassObjectFileAbstract* file, TListFileMode modeReached) {
   mObjectFile = file;
+  mOwnSource = file ? std::make_unique<TObjectFileRecordSource>(*file) : nullptr;
+  SetRecordSource(mOwnSource.get(), modeReached);
+}
+
+void TDialogViewAbstract::SetRecordSource(TListRecordSource* source, TListFileMode modeReached) {
+  mSource = source;
   mFileModeIfOpen = modeReached;
   if (RecordCount() > 0) {
     mCursor.selection.SetSingle(0);
@@ -325,8 +338,8 @@ void TDialogViewAbstract::TellDamage() {
 }
 
 void TDialogViewAbstract::StartWatcher() {
-  if (!mObjectFile || mObjectFile->GetFileName().isEmpty()) return;
-  mWatcher = new TFileWatch(mObjectFile->GetFileName(), this);
+  if (!mSource || mSource->FileName().isEmpty()) return;
+  mWatcher = new TFileWatch(mSource->FileName(), this);
   connect(mWatcher, &TFileWatch::FileChanged, this, [this] {
     if (!mFormDestroyInProgress) RefreshList();
   });
@@ -350,8 +363,8 @@ void TDialogViewAbstract::SetListAspect(TListAspect aspect) {
 }
 
 void TDialogViewAbstract::RefreshList() {
-  if (!mObjectFile || mFormDestroyInProgress) return;
-  mObjectFile->ReadFileData(false);
+  if (!mSource || mFormDestroyInProgress) return;
+  mSource->ReReadHeader();
   const int32_t n = RecordCount();
   mCursor.selection.LimitTo(n);
   if (mCursor.marked >= n) mCursor.marked = n - 1;
@@ -395,16 +408,18 @@ void TDialogViewAbstract::SetListHeader() {
   state.mLatitudesModified = mObjectFile && HasLatitudeModification(mObjectFile->GetObjectType(), mGraData);
   state.mModSystem = mModData->mData.mModSystem;
   QStringList headers;
-  for (int c = 0; c < mColumns.Count(); ++c) {
-    bool blank = false;
-    const TStringID id = ListSlotHeader(mColumns.SlotOf(c), state, blank);
-    headers << (blank ? QStringLiteral("     ") : mConfig->GetIDString(id));
-  }
+  for (int c = 0; c < mColumns.Count(); ++c) headers << ColumnHeader(mColumns.SlotOf(c), state);
   mModel->SetHeaders(headers);
 }
 
+QString TDialogViewAbstract::ColumnHeader(int slot, const TListHeaderState& state) const {
+  bool blank = false;
+  const TStringID id = ListSlotHeader(slot, state, blank);
+  return blank ? QStringLiteral("     ") : mConfig->GetIDString(id);
+}
+
 QString TDialogViewAbstract::SlotHeader(int slot) const {
-  if (!mColumns.mVisible[size_t(slot)]) return {};
+  if (!SlotShown(slot)) return {};
   return mModel->Header(mColumns.mGridColumn[size_t(slot)]);
 }
 
@@ -476,18 +491,22 @@ void TDialogViewAbstract::SetPosition(int32_t position) {
 // ---------------------------------------------------------------- cells
 
 void TDialogViewAbstract::SetCell(int dataRow, int slot, const QString& text) {
-  if (mColumns.mVisible[size_t(slot)]) mModel->SetCell(dataRow, mColumns.mGridColumn[size_t(slot)], text);
+  if (SlotShown(slot)) mModel->SetCell(dataRow, mColumns.mGridColumn[size_t(slot)], text);
 }
 
 QString TDialogViewAbstract::SlotText(int dataRow, int slot) const {
-  if (!mColumns.mVisible[size_t(slot)]) return {};
+  if (!SlotShown(slot)) return {};
   return mModel->Cell(dataRow, mColumns.mGridColumn[size_t(slot)]);
 }
 
 void TDialogViewAbstract::SetRowMarker(int dataRow, bool outsideLimits) { mModel->SetMarker(dataRow, outsideLimits); }
 bool TDialogViewAbstract::RowOutsideLimits(int dataRow) const { return mModel->Marker(dataRow); }
 void TDialogViewAbstract::ClearRow(int dataRow) { mModel->ClearRow(dataRow); }
-void TDialogViewAbstract::SetModificationsDescription(const QString& text) { mDescrModifications->setText(text); }
+// Lists of other files than object positions show the line only when it tells something.
+void TDialogViewAbstract::SetModificationsDescription(const QString& text) {
+  mDescrModifications->setText(text);
+  mDescrModifications->setVisible(mObjectFile || !text.isEmpty());
+}
 QString TDialogViewAbstract::ModificationsText() const { return mDescrModifications->text(); }
 void TDialogViewAbstract::SetDateFieldText(const QString& text) {
   mUpdateListPointer = true;
@@ -507,8 +526,9 @@ QString TDialogViewAbstract::GetModificationsDescription(TObjectDataType dataTyp
 TCellColors TDialogViewAbstract::CellColorsAt(int dataRow, int gridColumn) const {
   TCellState s;
   const int32_t index = dataRow + mListFromPos;
-  s.mBeyondLastRecord = !mObjectFile || index >= RecordCount() || mFormResizeInProgress;
+  s.mBeyondLastRecord = !mSource || index >= RecordCount() || mFormResizeInProgress;
   s.mSlot = mColumns.SlotOf(gridColumn);
+  if (!mColumns.IsRecordSet()) s.mSlotInfo = &mColumns.Slot(s.mSlot);
   s.mSelected = mCursor.selection.IsSelected(index);
   s.mMarked = index == mCursor.marked;
   s.mOutsideLimits = mModel->Marker(dataRow);
@@ -521,13 +541,19 @@ TCellColors TDialogViewAbstract::CellColorsAt(int dataRow, int gridColumn) const
 // ---------------------------------------------------------------- status
 
 void TDialogViewAbstract::UpdateStatusBar() {
-  if (!mObjectFile) return;
-  mStatus[0]->setText(mObjectFile->GetFileName());
-  mStatus[1]->setText(mConfig->GetIDString(mObjectFile->IsSorted() ? _DlgViewMeasurements07 : _DlgViewMeasurements08));
+  if (!mSource) return;
+  mStatus[0]->setText(mSource->FileName());
+  mStatus[1]->setText(!mSource->KnowsSorting() ? mStatusNote
+                      : mConfig->GetIDString(mSource->IsSorted() ? _DlgViewMeasurements07 : _DlgViewMeasurements08));
   const int32_t n = RecordCount();
   mStatus[2]->setText(n > 0 ? FormatText(mConfig->GetIDString(_DlgViewMeasurements06),
                                          {QString::number(n), QString::number(mCursor.selection.SelectedCount())})
                             : QString());
+}
+
+void TDialogViewAbstract::SetStatusNote(const QString& note) {
+  mStatusNote = note;
+  UpdateStatusBar();
 }
 
 QString TDialogViewAbstract::StatusText(int panel) const { return mStatus[std::clamp(panel, 0, 2)]->text(); }

@@ -11,6 +11,7 @@
 #include "lists/cell_painting.h"
 #include "lists/list_columns.h"
 #include "lists/list_paging.h"
+#include "lists/list_record_source.h"
 #include "lists/list_selection.h"
 #include "lists/modification_text.h"
 #include "records/position_modification.h"
@@ -79,7 +80,7 @@ class TDialogViewAbstract : public QWidget {
   QString SlotHeader(int slot) const;
   // The record of the data row lies outside the modification's limits.
   bool RowOutsideLimits(int dataRow) const;
-  bool IsCommandEnabled(TListCommand command) const;
+  virtual bool IsCommandEnabled(TListCommand command) const;
   QAction* CommandAction(TListCommand command) const { return mActions[size_t(command)]; }
   TListAspect ListAspect() const { return mListAspect; }
   void SetListAspect(TListAspect aspect);
@@ -140,15 +141,33 @@ class TDialogViewAbstract : public QWidget {
   static TListFileMode ProbeFileMode(TClassObjectFileAbstract& file, bool readOnly);
   // The file and the mode reached when the kind opened it at creation.
   void SetObjectFile(TClassObjectFileAbstract* file, TListFileMode modeReached);
+  // A file that is not an object-position record file: the frame pages,
+  // selects, deletes and watches through source; the kind stays its owner.
+  void SetRecordSource(TListRecordSource* source, TListFileMode modeReached);
+  TListRecordSource* RecordSource() const { return mSource; }
+  // Another column set than the record lists' (before SetListColumns shows slots).
+  void SetColumnSet(const TListColumnSet& set) { mColumns.SetColumnSet(set); }
+  // The header text of a visible slot; the record lists' headers by default.
+  virtual QString ColumnHeader(int slot, const TListHeaderState& state) const;
   // After the kind's constructor: columns, first fill, the cursor on
   // gotoIndex (-1: none), and the watcher on the file.
   void FinishConstruction(int32_t gotoIndex);
-  void SetSlotVisible(int slot, bool visible) { mColumns.mVisible[size_t(slot)] = visible; }
+  void SetSlotVisible(int slot, bool visible) {
+    if (slot >= 0 && slot < mColumns.SlotCount()) mColumns.mVisible[size_t(slot)] = visible;
+  }
+  bool SlotShown(int slot) const { return slot >= 0 && slot < mColumns.SlotCount() && mColumns.mVisible[size_t(slot)]; }
+  // The slot of a grid column (the record number is grid column 0); -1 for none.
+  int SlotOfGridColumn(int gridColumn) const { return mColumns.SlotOf(gridColumn); }
   int DataRows() const;
   void SetCell(int dataRow, int slot, const QString& text);
   void SetRowMarker(int dataRow, bool outsideLimits);
   void ClearRow(int dataRow);
   void SetModificationsDescription(const QString& text);
+  // Lists of files without dates or list formats: no go-to fields, list
+  // format buttons or help button; the line above the grid stays for the kind.
+  void HideRecordListControls();
+  // The grid column (record number: 0) of the last click in a data row; -1 before any.
+  int CurrentGridColumn() const { return mCurrentGridColumn; }
   QString GetModificationsDescription(TObjectDataType dataType, double value) const;
   bool LongitudesModified() const;
   bool IsWritable() const {
@@ -157,9 +176,14 @@ class TDialogViewAbstract : public QWidget {
   void SetDateFieldText(const QString& text);
   void FormResize();
   void UpdateStatusBar();
+  // A note in the status bar's middle panel, for lists whose files know no
+  // sort state (a record of the page that could not be read); empty: none.
+  void SetStatusNote(const QString& note);
   TFileWatch* FileWatch() const { return mWatcher; }
 
   TClassConfig& Config() const { return *mConfig; }
+  // The program's configuration the window was opened with (Config() is its copy).
+  TClassConfig& GlobalConfig() const { return mGlobalConfig; }
   const TConfigViewerEnvironment& Env() const { return *mEnv; }
   TClassObjectFileAbstract* mObjectFile = nullptr;
   TListFileMode mFileModeIfOpen = TListFileMode::kClosed;
@@ -219,6 +243,8 @@ class TDialogViewAbstract : public QWidget {
   std::unique_ptr<TClassObjectPositionModification> mGivenModAtOpen;
 
   TListColumns mColumns;
+  std::unique_ptr<TObjectFileRecordSource> mOwnSource;
+  TListRecordSource* mSource = nullptr;
   TListCursor mCursor;
   int32_t mListFromPos = 0;
   int mListWidthNormal = 1000000;
@@ -229,6 +255,7 @@ class TDialogViewAbstract : public QWidget {
   // jump it makes leaves the typed text as it stands.
   QTimer* mGoToRecordTimer = nullptr;
   bool mGoToRecordFromField = false;
+  int mCurrentGridColumn = -1;
 
   TRecordListModel* mModel = nullptr;
   QTableView* mList = nullptr;
@@ -247,4 +274,5 @@ class TDialogViewAbstract : public QWidget {
   std::array<QAction*, kListCommandCount> mActions{};
   TFileWatch* mWatcher = nullptr;
   QString mDamageMessage;
+  QString mStatusNote;
 };

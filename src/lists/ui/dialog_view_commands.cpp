@@ -114,7 +114,7 @@ bool TDialogViewAbstract::Offers(TListCommand command) const {
 bool TDialogViewAbstract::IsCommandEnabled(TListCommand command) const {
   if (!IsListToolBuilt(command) || !Offers(command)) return false;
   const int32_t n = RecordCount();
-  const bool hasRecords = mObjectFile && n > 0;
+  const bool hasRecords = mSource && n > 0;
   const bool selected = !mCursor.selection.IsEmpty();
   const bool single = selected && mCursor.selection.MinIndex() == mCursor.selection.MaxIndex();
   switch (command) {
@@ -161,10 +161,19 @@ void TDialogViewAbstract::RunCommand(TListCommand command) {
       break;
     case TListCommand::kExportSelection:
     case TListCommand::kExportFile:
-      ExportRecords(command == TListCommand::kExportFile);
+      // Files of other kinds than object positions export and tell about themselves.
+      if (mObjectFile) {
+        ExportRecords(command == TListCommand::kExportFile);
+      } else {
+        RunKindCommand(command);
+      }
       break;
     case TListCommand::kFileInfo:
-      ShowFileInfo();
+      if (mObjectFile) {
+        ShowFileInfo();
+      } else {
+        RunKindCommand(command);
+      }
       break;
     default:
       RunKindCommand(command);
@@ -193,7 +202,8 @@ void TDialogViewAbstract::SelectAllRecords() {
   const bool noLimits = (d.mSelJDFromMin || d.mSelJDFrom <= kValidJulianDateMin) &&
                         (d.mSelJDToMax || d.mSelJDTo >= kValidJulianDateMax) && d.mSelLatFrom <= -90 &&
                         d.mSelLatTo >= 90 && allOrientations && d.mSelLongFrom <= 0 && d.mSelLongTo >= 360;
-  if (noLimits) {
+  // Lists of other files than object positions know no limits: all is one range.
+  if (noLimits || !mObjectFile) {
     mCursor.selection.SetRange(0, n - 1);
   } else {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -212,11 +222,7 @@ void TDialogViewAbstract::SelectAllRecords() {
 }
 
 bool TDialogViewAbstract::DeleteRecords(const TClassSelectionList& ranges) {
-  if (!mObjectFile || !mObjectFile->OpenObjectFileForWrite()) return false;
-  TClassSelectionList list;
-  list.CopyFrom(ranges);
-  const bool ok = mObjectFile->DeleteObjects(list);
-  return mObjectFile->CloseObjectFile() && ok;
+  return mSource && mSource->DeleteRanges(ranges);
 }
 
 void TDialogViewAbstract::DeleteSelected() {
@@ -224,7 +230,7 @@ void TDialogViewAbstract::DeleteSelected() {
   if (AskYesNo(mConfig.get(), QString(), mConfig->GetIDString(_DlgViewMeasurements27), tkbNo) != mrYes) return;
   if (mWatcher) mWatcher->Suspend();
   const bool ok = DeleteRecords(mCursor.selection.ToSelectionList());
-  if (ok) mObjectFile->ReadFileData(false);
+  if (ok) mSource->ReReadHeader();
   if (mWatcher) mWatcher->Resume();
   if (!ok) {
     ShowErrorBox(mConfig.get(), QString(), mConfig->GetIDString(_DlgViewMeasurements27a));
@@ -536,6 +542,8 @@ bool TDialogViewAbstract::eventFilter(QObject* watched, QEvent* event) {
     mList->setFocus();
     if (!rows || RecordCount() == 0) return false;
     if (mouse->button() == Qt::LeftButton) {
+      const int column = watched == mList->viewport() ? mList->columnAt(mouse->position().toPoint().x()) : -1;
+      mCurrentGridColumn = column + 1;
       ListClicked(QPoint(0, mouse->position().toPoint().y()), mouse->modifiers());
     } else if (mouse->button() == Qt::RightButton) {
       UpdateCommandStates();

@@ -214,6 +214,8 @@ void ChooseDriftDataFiles(QWidget* owner, TClassConfig& config, bool averages) {
   r.mTitle = config.GetIDString(averages ? _DlgDriftExtractionAverages80a : _DlgDriftExtraction80a);
   r.mFileName = last;
   r.mInitialFolder = FolderOf(last);
+  r.mFileMustExist = true;
+  if (Openers().driftDataPreview) Openers().driftDataPreview(r, config, averages);
   if (!RunFileDialog(owner, r)) return;
   for (const QString& name : SortedCaseInsensitive(r.mFiles)) {
     setting = AbsoluteToRelativePath(name);

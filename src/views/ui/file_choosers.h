@@ -17,6 +17,7 @@
 class QMdiArea;
 class QWidget;
 class TClassConfig;
+struct TFileDialogRequest;
 
 enum class TRecordChooserKind { Measurements, CentralMeridianTimings, Selections, PositionalAverages, SingleDrifts };
 
@@ -41,6 +42,8 @@ bool HasRecordChooserServices(TRecordChooserKind kind);
 // The viewers of drift data, images and image sequences.
 struct TViewerOpeners {
   std::function<void(const QString& fileName)> driftData;  // drift-data and drift-averages files
+  // Gives the drift-data (or drift-averages) file request its preview.
+  std::function<void(TFileDialogRequest& request, TClassConfig& config, bool averages)> driftDataPreview;
   std::function<void(const QString& fileName)> image;      // loads and shows; reports a file that does not load
   std::function<void(const QString& fileName)> gif;
   std::function<void(const QString& fileName)> avi;
