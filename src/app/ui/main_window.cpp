@@ -13,6 +13,7 @@
 #include "base/ui/form_helpers.h"
 #include "app/ui/main_menu.h"
 #include "selection/ui/dialog_selection.h"
+#include "averages/ui/dialog_averages_tool.h"
 #include "base/ui/text_view.h"
 #include "base/ui/message_box.h"
 #include "base/ui/window_prop_apply.h"
@@ -337,6 +338,12 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   });
   mCommands.insert(QStringLiteral("ImageMeasurement"), [this] { OpenImageMeasurementWindow(false); });
   mCommands.insert(QStringLiteral("Selektion"), [this] { TDialogSelection::Open(*mConfig, mClipboard.get()); });
+  mCommands.insert(QStringLiteral("Mittelwertsrechnung"), [this] {
+    TDialogAveragesTool::Open(TAveragesTool::kPositionalAverages, *mConfig, mClipboard.get());
+  });
+  mCommands.insert(QStringLiteral("Fehlerrechnung"), [this] {
+    TDialogAveragesTool::Open(TAveragesTool::kLongitudeShifts, *mConfig, mClipboard.get());
+  });
   mCommands.insert(QStringLiteral("Makro"), [this] { TDialogExecuteMacroNew::ShowForCurrentBody(*mConfig); });
   mCommands.insert(QStringLiteral("VideoViewer"), [this] { ::VideoViewerClick(this, *mConfig); });
   mCommands.insert(QStringLiteral("ImageViewer"), [this] { ::ImageViewerClick(this, *mConfig); });
@@ -472,6 +479,7 @@ void TDialogHauptfenster::SwitchLanguage(TProgrammSprache language) {
   for (QMdiSubWindow* c : ChildWindows()) {
     if (auto* m = dynamic_cast<TDialogImageMeasurements*>(c->widget())) m->RefreshFromGlobalConfig();
     if (auto* s = dynamic_cast<TDialogSelection*>(c->widget())) s->Repaint();
+    if (auto* a = dynamic_cast<TDialogAveragesTool*>(c->widget())) a->Repaint();
   }
 }
 

@@ -1,0 +1,93 @@
+#include "selection/ui/tool_window_support.h"
+
+#include "astro/central_meridian_times.h"
+#include "base/paths.h"
+#include "base/serializeable.h"
+#include "base/system_helpers.h"
+#include "base/text_format.h"
+#include "base/ui/message_box.h"
+#include "drifts/ui/drift_pick.h"
+#include "imaging/ui/file_dialogs_with_preview.h"
+#include "records/drift_clipboard.h"
+#include "records/file_types.h"
+#include "records/position_modification.h"
+#include "settings/config.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+
+// The program's date range, 1583-01-01 to 2100-01-01.
+constexpr double kFirstJD = 2299238.5;
+constexpr double kLastJD = 2488069.5;
+
+}  // namespace
+
+bool IsOldDosFileKind(const QString& fileName) {
+  static const int kDosTypes[] = {1, 2, 4, 5, 7, 8, 19, 20, 25};
+  const int type = GetFileTypeFromFileName(fileName);
+  for (int t : kDosTypes) {
+    if (t == type) return true;
+  }
+  return false;
+}
+
+QString OutputFileNameAsChosen(const QString& fileName) {
+  return IsOldDosFileKind(fileName) ? MakeDosFileName(fileName) : fileName;
+}
+
+QString SettingsLoadFailureText(const TClassConfig& config, const TClassSerializeableAbstract& settings,
+                                const QString& fileName) {
+  TPlanet other = _Unknown;
+  const QString head = config.GetIDString(_DlgSelection05) + fileName;
+  if (settings.ReadPlanet(fileName, other) && IsRealPlanet(other) && config.IsOtherPlanet(other))
+    return head + FormatText(config.GetIDString(_DlgSelection06a), {config.PlanetName(other)});
+  return head + config.GetIDString(_DlgSelection06);
+}
+
+bool ChooseSettingsFileToSave(TOpenDialogWithTypeChange& dialog, const TClassConfig& globalConfig,
+                              const TClassConfig& config, const QString& caption, const QString& ext,
+                              QString& fileName) {
+  for (;;) {
+    if (!dialog.Execute()) return false;
+    QString name = dialog.FileName();
+    if (QFileInfo(name).suffix().isEmpty()) name += QLatin1Char('.') + ext;
+    if (!globalConfig.mGlobalData.mSkipOverwriteQuestions && QFileInfo::exists(name) &&
+        AskYesNo(&config, caption,
+                 config.GetIDString(_DlgMapComputation05) + DoubleAmpersands(name) +
+                     config.GetIDString(_DlgMapComputation10a),
+                 tkbYes) != mrYes)
+      continue;
+    fileName = name;
+    return true;
+  }
+}
+
+void PasteDriftInto(QWidget* owner, TObjectPositionModificationData& m) {
+  TDriftPick pick = PickDriftFromClipboard(owner, {_OnlyLongitudes, false});
+  if (!pick.drift) return;
+  QString object, region;
+  double jd0 = 0.0, jdMin = 0.0, jdMax = 0.0, l0 = 0.0, drift = 0.0;
+  int system = m.mModSystem;
+  if (pick.drift->getLongDrift(object, region, jd0, jdMin, jdMax, l0, drift, system)) {
+    m.mModLongNull = l0;
+    m.mModDriftDegPerDay = drift;
+    m.mModJDNull = jd0;
+  }
+}
+
+bool StepApparitionLimits(int body, int mode, TObjectPositionModificationData& m) {
+  double from = m.mSelJDFrom;
+  double to = m.mSelJDTo;
+  double middle = (from + to) / 2.0;
+  if (!GetApparition(body, mode, from, middle, to)) return false;
+  // The conjunctions' days: from 0 h UT of the first to 24 h UT of the second.
+  const double first = std::floor(from - 0.5) + 0.5;
+  const double last = std::floor(to - 0.5) + 1.5;
+  if (first < kFirstJD || last > kLastJD) return false;
+  m.mSelJDFrom = first;
+  m.mSelJDTo = last;
+  return true;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// What the analysis tool windows (selection, positional averages, longitude
+// shifts) do alike: output names in the old 8.3 form, the messages of a
+// settings file that does not load, the save-as loop with its overwrite
+// question, the drift taken from the clipboard, and stepping the date limits
+// from apparition to apparition.
+
+#include "base/planet.h"
+
+#include <QString>
+
+class QWidget;
+class TClassConfig;
+class TClassSerializeableAbstract;
+class TOpenDialogWithTypeChange;
+struct TObjectPositionModificationData;
+
+// The file's extension names one of the old DOS kinds (mes, sme, zmp, szm,
+// sel, sse, mit, smi, err).
+bool IsOldDosFileKind(const QString& fileName);
+
+// The chosen output file, with the 8.3 name the old DOS kinds need.
+QString OutputFileNameAsChosen(const QString& fileName);
+
+// The message for a settings file that did not load: another body's, or damaged.
+QString SettingsLoadFailureText(const TClassConfig& config, const TClassSerializeableAbstract& settings,
+                                const QString& fileName);
+
+// Shows the save dialog until the user gives up (false) or picks a name that
+// is new or may be replaced; the name gets ext when it has none.
+bool ChooseSettingsFileToSave(TOpenDialogWithTypeChange& dialog, const TClassConfig& globalConfig,
+                              const TClassConfig& config, const QString& caption, const QString& ext,
+                              QString& fileName);
+
+// The drift of a longitude entry the user picks from the drift clipboard, in
+// the system of m; m is left as it was when nothing is picked.
+void PasteDriftInto(QWidget* owner, TObjectPositionModificationData& m);
+
+// Page Up / Down: the date limits move to the next (mode 0), previous (1),
+// tenth later (2) or tenth earlier (3) apparition, from 0 h UT of the day of
+// the conjunction before to 24 h UT of the day of the one after. False, m
+// unchanged, for bodies without apparitions and beyond the program's dates.
+bool StepApparitionLimits(int body, int mode, TObjectPositionModificationData& m);
