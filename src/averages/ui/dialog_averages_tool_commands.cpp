@@ -244,50 +244,18 @@ bool TDialogAveragesTool::StepApparition(int mode) {
 // ---------------------------------------------------------------- keys and closing
 
 void TDialogAveragesTool::keyPressEvent(QKeyEvent* event) {
-  const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-  const bool ctrl = mods == Qt::ControlModifier;
-  const bool none = mods == Qt::NoModifier;
-  const bool running = mInProgress;
-  switch (event->key()) {
-    case Qt::Key_Escape:
-      if (running) {
-        StartClick();
-        return;
-      }
-      if (mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey) {
-        mButtonClose->click();
-        return;
-      }
-      break;
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-      if (!running && (none || ctrl)) {
-        const bool up = event->key() == Qt::Key_PageUp;
-        if (StepApparition(up ? (ctrl ? 2 : 0) : (ctrl ? 3 : 1))) return;
-      }
-      if (running) return;
-      break;
-    case Qt::Key_F1:
-      mConfig->CallHelpTopic(HelpTopic());
-      return;
-    case Qt::Key_F2:
-      if (!running) SaveSettingsClick();
-      return;
-    case Qt::Key_F3:
-      if (!running) LoadSettingsClick();
-      return;
-    case Qt::Key_F4:
-      if (!running && mButtonViewOutputFile->isEnabled()) ButtonViewOutputFileClick();
-      return;
-    case Qt::Key_F12:
-      if (!running) {
-        StartClick();
-        return;
-      }
-      break;
-    default: break;
-  }
-  QWidget::keyPressEvent(event);
+  TToolWindowKeys keys;
+  keys.running = mInProgress;
+  keys.closeWithEscape = mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey;
+  keys.outputViewable = mButtonViewOutputFile->isEnabled();
+  keys.start = [this] { StartClick(); };
+  keys.close = [this] { mButtonClose->click(); };
+  keys.help = [this] { mConfig->CallHelpTopic(HelpTopic()); };
+  keys.saveSettings = [this] { SaveSettingsClick(); };
+  keys.loadSettings = [this] { LoadSettingsClick(); };
+  keys.viewOutput = [this] { ButtonViewOutputFileClick(); };
+  keys.stepApparition = [this](int mode) { return StepApparition(mode); };
+  if (!HandleToolWindowKey(event, keys)) QWidget::keyPressEvent(event);
 }
 
 void TDialogAveragesTool::closeEvent(QCloseEvent* event) {
@@ -329,30 +297,13 @@ void TDialogAveragesTool::StartClick() {
 void TDialogAveragesTool::Run() {
   mRetStr.clear();
   const QString output = RelativeToAbsolutePath(OutputFileRelative());
-  bool overwrite = mMacroMode ? mOverwriteOutputFilesInMacroMode : mGlobalConfig.mGlobalData.mSkipOverwriteQuestions;
-  if (!mMacroMode && !overwrite && QFileInfo::exists(output)) {
-    // Asked before the run starts, so the run itself never waits for an answer.
-    const int answer = AskYesNoCancel(mConfig.get(), windowTitle(),
-                                      Text(_DlgMapComputation05) + DoubleAmpersands(output) +
-                                          Text(_DlgMapComputation10a),
-                                      tkbNo);
-    if (answer != mrYes) return;
-    overwrite = true;
-  }
   TAveragesResult result;
-  const auto work = [this, overwrite, &result] {
+  const auto work = [this, &result](bool overwrite) {
     result = Shifts() ? mShifts->doIt(overwrite, mProgress) : mAverages->doIt(overwrite, mProgress);
   };
-  if (mMacroMode) {
-    mProgress.Reset();
-    if (*mpMacroCancel) mProgress.RequestStop();
-    work();
-  } else {
-    const auto confirmStop = [this] {
-      return AskYesNo(mConfig.get(), windowTitle(), Text(_DlgSelection90), tkbNo) == mrYes;
-    };
-    RunWithProgress(this, windowTitle(), mProgress, work, mConfig.get(), {}, confirmStop);
-  }
+  if (!RunToolWork(this, *mConfig, mGlobalConfig, mProgress, mMacroMode, mOverwriteOutputFilesInMacroMode,
+                   *mpMacroCancel, output, work))
+    return;
   Finish(result, output);
 }
 

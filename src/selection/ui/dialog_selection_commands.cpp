@@ -239,50 +239,18 @@ bool TDialogSelection::StepApparition(int mode) {
 // ---------------------------------------------------------------- keys and closing
 
 void TDialogSelection::keyPressEvent(QKeyEvent* event) {
-  const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-  const bool ctrl = mods == Qt::ControlModifier;
-  const bool none = mods == Qt::NoModifier;
-  const bool running = mSelectionInProgress;
-  switch (event->key()) {
-    case Qt::Key_Escape:
-      if (running) {
-        StartSelektionClick();
-        return;
-      }
-      if (mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey) {
-        mButtonClose->click();
-        return;
-      }
-      break;
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-      if (!running && (none || ctrl)) {
-        const bool up = event->key() == Qt::Key_PageUp;
-        if (StepApparition(up ? (ctrl ? 2 : 0) : (ctrl ? 3 : 1))) return;
-      }
-      if (running) return;
-      break;
-    case Qt::Key_F1:
-      mConfig->CallHelpTopic(QStringLiteral("Selection"));
-      return;
-    case Qt::Key_F2:
-      if (!running) SaveSettingsClick();
-      return;
-    case Qt::Key_F3:
-      if (!running) LoadSettingsClick();
-      return;
-    case Qt::Key_F4:
-      if (!running && mButtonViewOutputFile->isEnabled()) ButtonViewOutputFileClick();
-      return;
-    case Qt::Key_F12:
-      if (!running) {
-        StartSelektionClick();
-        return;
-      }
-      break;
-    default: break;
-  }
-  QWidget::keyPressEvent(event);
+  TToolWindowKeys keys;
+  keys.running = mSelectionInProgress;
+  keys.closeWithEscape = mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey;
+  keys.outputViewable = mButtonViewOutputFile->isEnabled();
+  keys.start = [this] { StartSelektionClick(); };
+  keys.close = [this] { mButtonClose->click(); };
+  keys.help = [this] { mConfig->CallHelpTopic(QStringLiteral("Selection")); };
+  keys.saveSettings = [this] { SaveSettingsClick(); };
+  keys.loadSettings = [this] { LoadSettingsClick(); };
+  keys.viewOutput = [this] { ButtonViewOutputFileClick(); };
+  keys.stepApparition = [this](int mode) { return StepApparition(mode); };
+  if (!HandleToolWindowKey(event, keys)) QWidget::keyPressEvent(event);
 }
 
 void TDialogSelection::closeEvent(QCloseEvent* event) {
@@ -324,28 +292,11 @@ void TDialogSelection::StartSelektionClick() {
 void TDialogSelection::RunSelection() {
   mRetStr.clear();
   const QString output = RelativeToAbsolutePath(Settings().mSelectionsFileRelativ_WIDE);
-  bool overwrite = mMacroMode ? mOverwriteOutputFilesInMacroMode : mGlobalConfig.mGlobalData.mSkipOverwriteQuestions;
-  if (!mMacroMode && !overwrite && QFileInfo::exists(output)) {
-    // Asked before the run starts, so the run itself never waits for an answer.
-    const int answer = AskYesNoCancel(mConfig.get(), windowTitle(),
-                                      Text(_DlgMapComputation05) + DoubleAmpersands(output) +
-                                          Text(_DlgMapComputation10a),
-                                      tkbNo);
-    if (answer != mrYes) return;
-    overwrite = true;
-  }
   TSelectionResult result;
-  const auto work = [this, overwrite, &result] { result = mClassSelection->doIt(overwrite, mProgress); };
-  if (mMacroMode) {
-    mProgress.Reset();
-    if (*mpMacroCancel) mProgress.RequestStop();
-    work();
-  } else {
-    const auto confirmStop = [this] {
-      return AskYesNo(mConfig.get(), windowTitle(), Text(_DlgSelection90), tkbNo) == mrYes;
-    };
-    RunWithProgress(this, windowTitle(), mProgress, work, mConfig.get(), {}, confirmStop);
-  }
+  if (!RunToolWork(this, *mConfig, mGlobalConfig, mProgress, mMacroMode, mOverwriteOutputFilesInMacroMode,
+                   *mpMacroCancel, output,
+                   [this, &result](bool overwrite) { result = mClassSelection->doIt(overwrite, mProgress); }))
+    return;
   switch (result.mStatus) {
     case TSelectionResult::kDone:
       if (mMacroMode) return;

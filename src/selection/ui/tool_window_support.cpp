@@ -5,7 +5,9 @@
 #include "base/serializeable.h"
 #include "base/system_helpers.h"
 #include "base/text_format.h"
+#include "base/progress.h"
 #include "base/ui/message_box.h"
+#include "base/ui/progress_runner.h"
 #include "drifts/ui/drift_pick.h"
 #include "imaging/ui/file_dialogs_with_preview.h"
 #include "records/drift_clipboard.h"
@@ -14,6 +16,7 @@
 #include "settings/config.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 
 #include <cmath>
 
@@ -89,5 +92,75 @@ bool StepApparitionLimits(int body, int mode, TObjectPositionModificationData& m
   if (first < kFirstJD || last > kLastJD) return false;
   m.mSelJDFrom = first;
   m.mSelJDTo = last;
+  return true;
+}
+
+bool HandleToolWindowKey(QKeyEvent* event, const TToolWindowKeys& keys) {
+  const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  const bool ctrl = mods == Qt::ControlModifier;
+  const bool none = mods == Qt::NoModifier;
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      if (keys.running) {
+        keys.start();  // cancels
+        return true;
+      }
+      if (keys.closeWithEscape) {
+        keys.close();
+        return true;
+      }
+      return false;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      if (keys.running) return true;
+      if (none || ctrl) {
+        const bool up = event->key() == Qt::Key_PageUp;
+        return keys.stepApparition(up ? (ctrl ? 2 : 0) : (ctrl ? 3 : 1));
+      }
+      return false;
+    case Qt::Key_F1:
+      keys.help();
+      return true;
+    case Qt::Key_F2:
+      if (!keys.running) keys.saveSettings();
+      return true;
+    case Qt::Key_F3:
+      if (!keys.running) keys.loadSettings();
+      return true;
+    case Qt::Key_F4:
+      if (!keys.running && keys.outputViewable) keys.viewOutput();
+      return true;
+    case Qt::Key_F12:
+      if (keys.running) return false;
+      keys.start();
+      return true;
+    default: return false;
+  }
+}
+
+bool RunToolWork(QWidget* window, const TClassConfig& config, const TClassConfig& globalConfig, TProgress& progress,
+                 bool macroMode, bool macroOverwrite, bool macroCancel, const QString& output,
+                 const std::function<void(bool overwrite)>& work) {
+  bool overwrite = macroMode ? macroOverwrite : globalConfig.mGlobalData.mSkipOverwriteQuestions;
+  const QString caption = window->windowTitle();
+  if (!macroMode && !overwrite && QFileInfo::exists(output)) {
+    // Asked before the run starts, so the run itself never waits for an answer.
+    const int answer = AskYesNoCancel(&config, caption,
+                                      config.GetIDString(_DlgMapComputation05) + DoubleAmpersands(output) +
+                                          config.GetIDString(_DlgMapComputation10a),
+                                      tkbNo);
+    if (answer != mrYes) return false;
+    overwrite = true;
+  }
+  if (macroMode) {
+    progress.Reset();
+    if (macroCancel) progress.RequestStop();
+    work(overwrite);
+    return true;
+  }
+  const auto confirmStop = [&config, caption] {
+    return AskYesNo(&config, caption, config.GetIDString(_DlgSelection90), tkbNo) == mrYes;
+  };
+  RunWithProgress(window, caption, progress, [&work, overwrite] { work(overwrite); }, &config, {}, confirmStop);
   return true;
 }

@@ -9,7 +9,11 @@
 
 #include <QString>
 
+#include <functional>
+
+class QKeyEvent;
 class QWidget;
+class TProgress;
 class TClassConfig;
 class TClassSerializeableAbstract;
 class TOpenDialogWithTypeChange;
@@ -41,3 +45,26 @@ void PasteDriftInto(QWidget* owner, TObjectPositionModificationData& m);
 // the conjunction before to 24 h UT of the day of the one after. False, m
 // unchanged, for bodies without apparitions and beyond the program's dates.
 bool StepApparitionLimits(int body, int mode, TObjectPositionModificationData& m);
+
+// The keys of the tool windows: Escape cancels a run or closes the window
+// (when the program setting says so), F1 help, F2 save and F3 load settings,
+// F4 the output file, F12 start, Page Up / Down (Ctrl: ten) the apparitions.
+struct TToolWindowKeys {
+  bool running = false;
+  bool closeWithEscape = false;
+  bool outputViewable = false;
+  std::function<void()> start, close, help, saveSettings, loadSettings, viewOutput;
+  std::function<bool(int mode)> stepApparition;
+};
+// True when the key was one of these (it is consumed then).
+bool HandleToolWindowKey(QKeyEvent* event, const TToolWindowKeys& keys);
+
+// Runs a tool's work. Outside macro mode an existing output is replaced only
+// after the question (asked before the start, unless the program skips such
+// questions), and the work runs on a worker under a progress window whose
+// Stop asks the selection's stop question. In macro mode the work runs here,
+// stopped at once when the macro's cancel flag is up. False, with nothing
+// run, when the user did not want the output replaced.
+bool RunToolWork(QWidget* window, const TClassConfig& config, const TClassConfig& globalConfig, TProgress& progress,
+                 bool macroMode, bool macroOverwrite, bool macroCancel, const QString& output,
+                 const std::function<void(bool overwrite)>& work);
