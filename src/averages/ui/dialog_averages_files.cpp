@@ -154,12 +154,14 @@ void TDialogAveragesFiles::BuildControls() {
   mEditWSEDir->setStyleSheet(QStringLiteral("QLineEdit { background: #fffbe6; }"));
   mButtonSelectWSEDir = new QToolButton(this);
   mButtonSelectWSEDir->setText(QStringLiteral("..."));
-  mButtonSelectWSEDir->setToolTip(Text(_DlgSelectDirectory_WSE));
+  mButtonSelectWSEDir->setToolTip(mConfig->GetIDStringWithoutUnderline(_DlgSelectDirectory_WSE));
+  labelDir->setBuddy(mButtonSelectWSEDir);
   folderRow->addWidget(labelDir, 0, 0, 1, 2);
   folderRow->addWidget(mEditWSEDir, 1, 0);
   folderRow->addWidget(mButtonSelectWSEDir, 1, 1);
   auto* labelGoTo = new QLabel(Text(_DlgGraphic07), this);
   mEditGoToFile = new QLineEdit(this);
+  labelGoTo->setBuddy(mEditGoToFile);
   folderRow->addWidget(labelGoTo, 2, 0, 1, 2);
   folderRow->addWidget(mEditGoToFile, 3, 0, 1, 2);
   top->addLayout(folderRow);
@@ -208,7 +210,8 @@ void TDialogAveragesFiles::BuildControls() {
   connect(help, &QPushButton::clicked, this, [this, topic] { mConfig->CallHelpTopic(topic); });
   connect(mButtonSelectWSEDir, &QToolButton::clicked, this, [this] {
     const QString start = mEditWSEDir->text().trimmed().isEmpty() ? mConfig->GetDataPath() : mEditWSEDir->text();
-    const QString folder = QFileDialog::getExistingDirectory(this, Text(_DlgSelectDirectory_WSE), start);
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, mConfig->GetIDStringWithoutUnderline(_DlgSelectDirectory_WSE), start);
     if (!folder.isEmpty()) SetFolder(folder);
   });
   connect(mEditGoToFile, &QLineEdit::textChanged, this, [this](const QString& t) { GoTo(t); });
