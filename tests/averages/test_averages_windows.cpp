@@ -15,7 +15,10 @@
 #include "base/ui/sound_player.h"
 #include "frame_test_util.h"
 #include "records/longitude_shift_files.h"
+#include "selection/ui/dialog_select_error_data_set.h"
+#include "selection/ui/dialog_selection_files.h"
 #include "selection/ui/longitude_shift_file_dialogs.h"
+#include "settings/config_selection.h"
 #include "settings/config_error_computation.h"
 #include "settings/config_positional_averages.h"
 #include "views/ui/file_choosers.h"
@@ -32,6 +35,8 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QTableWidget>
+#include <QTimer>
+#include <QDir>
 
 #include <functional>
 
@@ -450,6 +455,50 @@ TEST_F(AveragesWindow, RunsFromTheWindowAndOffersTheResult) {
   window.ButtonViewOutputFileClick();
   ASSERT_EQ(boxes.seen().size(), 1u);
   EXPECT_EQ(boxes.seen()[0].text, mConfig->GetIDString(_DlgViewMeasurements26) + Out(QStringLiteral("shift.wed")));
+}
+
+// The shifts the longitude-shift window finds reach the input files of the
+// next selection through F4 of the selection's files dialog.
+TEST_F(AveragesWindow, ShiftsFoundGoToTheNextSelectionsInputFiles) {
+  PrepareRunnableSettings();
+  {
+    TDialogErrorComputation window(nullptr, *mConfig, nullptr);
+    ASSERT_TRUE(window.IsValid()) << window.StatusText().toStdString();
+    frametest::BoxAnswerer boxes;
+    boxes.ThenClick(tkbNo);  // no report
+    window.mStart->click();
+    ASSERT_TRUE(boxes.done());
+  }
+  const QString wed = Out(QStringLiteral("shift.wed"));
+  TClassErrorDataFile found(_Jupiter, wed);
+  ASSERT_TRUE(found.LoadData(wed));
+  ASSERT_FALSE(found.mErrorDataSetList.empty());
+  // The observers' timing files, as a selection reads them.
+  QDir().mkpath(mDir.path() + QStringLiteral("cmt"));
+  for (const char* name : {"aaa.cmt", "bbb.cmt"}) {
+    TClassObjectFileCMT cmt(_Jupiter, mDir.path() + QStringLiteral("cmt/") + QString::fromLatin1(name), false, true,
+                            false);
+    ASSERT_TRUE(cmt.OpenObjectFile());
+    cmt.CloseObjectFile();
+  }
+  TClassConfigSelection& selection = *mConfig->Data(_Jupiter).mSelectionConfig;
+  selection.mData.mUseCentralMeridianTimingsFiles = true;
+  selection.mCentralMeridianTimingsFilesDirRelativ_WIDE = ToStoredPath(mDir.path() + QStringLiteral("cmt"));
+  TDialogSelectionFiles files(nullptr, *mConfig, *mConfig, nullptr, QPoint(), nullptr);
+  ASSERT_EQ(files.Files().size(), 2u);
+  QTimer chooser;
+  QObject::connect(&chooser, &QTimer::timeout, [] {
+    if (auto* d = qobject_cast<TDialogSelectErrorDataSet*>(QApplication::activeModalWidget())) d->accept();
+  });
+  chooser.start(20);
+  ASSERT_TRUE(files.LoadShiftsFrom(wed));
+  // BBB lies 1 degree east of the standard class AAA: its SR timings get -1.
+  EXPECT_NEAR(files.Files()[1]->mData.mOfsSR_Deg, -1.0, 0.11);
+  EXPECT_DOUBLE_EQ(files.Files()[0]->mData.mOfsSR_Deg, 0.0);
+  files.accept();
+  const TClassSelFilesListElement* stored = selection.getSelDataFile(QStringLiteral("bbb.cmt"));
+  ASSERT_NE(stored, nullptr);
+  EXPECT_NEAR(stored->mData.mOfsSR_Deg, -1.0, 0.11) << "OK hands the shifts to the selection's settings";
 }
 
 TEST_F(AveragesWindow, MacroRunsSettingsFilesAndReportsInItsText) {
