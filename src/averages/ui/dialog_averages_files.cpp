@@ -1,6 +1,7 @@
 #include "averages/ui/dialog_averages_files.h"
 
 #include "base/file_watch.h"
+#include "selection/ui/tool_window_support.h"
 #include "base/paths.h"
 #include "base/text_format.h"
 #include "base/ui/message_box.h"
@@ -456,18 +457,8 @@ bool TDialogAveragesFiles::eventFilter(QObject* watched, QEvent* event) {
     if (GridKey(static_cast<QKeyEvent*>(event))) return true;
   }
   if (watched == mDataFilesList->viewport() && event->type() == QEvent::MouseButtonRelease) {
-    const auto mods = static_cast<QMouseEvent*>(event)->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
-    const int index = CurrentIndex();
-    if (mods == Qt::ControlModifier) ToggleFile(index);
-    if (mods == Qt::ShiftModifier && mOldMarkedRow >= 0 && index >= 0) {
-      const int anchor = mOldMarkedRow;
-      SwitchRange(anchor, index);
-      // The next range click counts from the same first row.
-      mFilling = true;
-      mDataFilesList->setCurrentCell(anchor, mDataFilesList->currentColumn());
-      mFilling = false;
-      mOldMarkedRow = anchor;
-    }
+    FilesListClick(mDataFilesList, static_cast<QMouseEvent*>(event), CurrentIndex(), mOldMarkedRow, mFilling,
+                   [this](int index) { ToggleFile(index); }, [this](int from, int to) { SwitchRange(from, to); });
   }
   return QDialog::eventFilter(watched, event);
 }

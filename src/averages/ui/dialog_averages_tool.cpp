@@ -12,6 +12,7 @@
 #include "records/file_type.h"
 #include "records/position_modification.h"
 #include "selection/selection_inputs.h"
+#include "selection/ui/tool_window_support.h"
 #include "settings/config.h"
 #include "settings/config_error_computation.h"
 #include "settings/config_positional_averages.h"
@@ -338,31 +339,15 @@ QGroupBox* TDialogAveragesTool::BuildStandardClassGroup() {
 }
 
 void TDialogAveragesTool::BuildRunRow(QVBoxLayout* top) {
-  auto* bottom = new QHBoxLayout();
-  auto* settingsGroup = new QGroupBox(this);
-  settingsGroup->setObjectName(QStringLiteral("SettingsGroup"));
-  auto* sg = new QHBoxLayout(settingsGroup);
-  mReset = new QPushButton(settingsGroup);
-  mSaveSettings = new QPushButton(settingsGroup);
-  mLoadSettings = new QPushButton(settingsGroup);
-  sg->addWidget(mLoadSettings);
-  sg->addWidget(mSaveSettings);
-  sg->addWidget(mReset);
-  bottom->addWidget(settingsGroup);
-  bottom->addStretch();
-  mStart = new QPushButton(this);
-  mButtonClose = new QPushButton(this);
-  mContextHelp = new QPushButton(this);
-  bottom->addWidget(mStart);
-  bottom->addWidget(mButtonClose);
-  bottom->addWidget(mContextHelp);
-  top->addLayout(bottom);
-  mProgressBar = new QProgressBar(this);
-  mProgressBar->setVisible(false);
-  top->addWidget(mProgressBar);
-  mStatusBar = new QLabel(this);
-  mStatusBar->setFrameShape(QFrame::StyledPanel);
-  top->addWidget(mStatusBar);
+  const TToolRunRow row = AddToolRunRow(this, top);
+  mReset = row.mReset;
+  mSaveSettings = row.mSave;
+  mLoadSettings = row.mLoad;
+  mStart = row.mStart;
+  mButtonClose = row.mClose;
+  mContextHelp = row.mHelp;
+  mProgressBar = row.mProgress;
+  mStatusBar = row.mStatus;
 
   mPopupMenuDriftData = new QMenu(this);
   mPopupMenuDriftData->addAction(QString(), this, [this] { PasteDriftData(); })->setObjectName("PopUpPasteDriftData");

@@ -1,6 +1,7 @@
 #include "selection/ui/dialog_selection_files.h"
 
 #include "base/file_watch.h"
+#include "selection/ui/tool_window_support.h"
 #include "base/paths.h"
 #include "base/system_helpers.h"
 #include "base/text_format.h"
@@ -735,18 +736,8 @@ bool TDialogSelectionFiles::eventFilter(QObject* watched, QEvent* event) {
       return true;
   }
   if (watched == mDataFilesList->viewport() && event->type() == QEvent::MouseButtonRelease) {
-    const auto mods = static_cast<QMouseEvent*>(event)->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
-    const int index = CurrentIndex();
-    if (mods == Qt::ControlModifier) ToggleFile(index);
-    if (mods == Qt::ShiftModifier && mOldMarkedRow >= 0 && index >= 0) {
-      const int anchor = mOldMarkedRow;
-      SwitchRange(anchor, index);
-      // The next range click counts from the same first row.
-      mFilling = true;
-      mDataFilesList->setCurrentCell(anchor, mDataFilesList->currentColumn());
-      mFilling = false;
-      mOldMarkedRow = anchor;
-    }
+    FilesListClick(mDataFilesList, static_cast<QMouseEvent*>(event), CurrentIndex(), mOldMarkedRow, mFilling,
+                   [this](int index) { ToggleFile(index); }, [this](int from, int to) { SwitchRange(from, to); });
   }
   return TSelectionSubDialog::eventFilter(watched, event);
 }

@@ -16,7 +16,15 @@
 #include "settings/config.h"
 
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTableWidget>
 
 #include <cmath>
 
@@ -163,4 +171,51 @@ bool RunToolWork(QWidget* window, const TClassConfig& config, const TClassConfig
   };
   RunWithProgress(window, caption, progress, [&work, overwrite] { work(overwrite); }, &config, {}, confirmStop);
   return true;
+}
+
+TToolRunRow AddToolRunRow(QWidget* window, QVBoxLayout* top) {
+  TToolRunRow row;
+  auto* bottom = new QHBoxLayout();
+  auto* settingsGroup = new QGroupBox(window);
+  settingsGroup->setObjectName(QStringLiteral("SettingsGroup"));
+  auto* sg = new QHBoxLayout(settingsGroup);
+  row.mReset = new QPushButton(settingsGroup);
+  row.mSave = new QPushButton(settingsGroup);
+  row.mLoad = new QPushButton(settingsGroup);
+  sg->addWidget(row.mLoad);
+  sg->addWidget(row.mSave);
+  sg->addWidget(row.mReset);
+  bottom->addWidget(settingsGroup);
+  bottom->addStretch();
+  row.mStart = new QPushButton(window);
+  row.mClose = new QPushButton(window);
+  row.mHelp = new QPushButton(window);
+  bottom->addWidget(row.mStart);
+  bottom->addWidget(row.mClose);
+  bottom->addWidget(row.mHelp);
+  top->addLayout(bottom);
+  row.mProgress = new QProgressBar(window);
+  row.mProgress->setVisible(false);
+  top->addWidget(row.mProgress);
+  row.mStatus = new QLabel(window);
+  QFont bold = row.mStatus->font();
+  bold.setBold(true);
+  row.mStatus->setFont(bold);
+  row.mStatus->setFrameShape(QFrame::StyledPanel);
+  top->addWidget(row.mStatus);
+  return row;
+}
+
+void FilesListClick(QTableWidget* grid, const QMouseEvent* event, int current, int& anchor, bool& filling,
+                    const std::function<void(int index)>& toggle, const std::function<void(int from, int to)>& range) {
+  const auto mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+  if (mods == Qt::ControlModifier) toggle(current);
+  if (mods == Qt::ShiftModifier && anchor >= 0 && current >= 0) {
+    const int first = anchor;
+    range(first, current);
+    filling = true;
+    grid->setCurrentCell(first, grid->currentColumn());
+    filling = false;
+    anchor = first;
+  }
 }

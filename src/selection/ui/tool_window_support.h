@@ -12,6 +12,12 @@
 #include <functional>
 
 class QKeyEvent;
+class QMouseEvent;
+class QTableWidget;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QVBoxLayout;
 class QWidget;
 class TProgress;
 class TClassConfig;
@@ -68,3 +74,25 @@ bool HandleToolWindowKey(QKeyEvent* event, const TToolWindowKeys& keys);
 bool RunToolWork(QWidget* window, const TClassConfig& config, const TClassConfig& globalConfig, TProgress& progress,
                  bool macroMode, bool macroOverwrite, bool macroCancel, const QString& output,
                  const std::function<void(bool overwrite)>& work);
+
+// The bottom of a tool window: the settings group (load, save, reset), start,
+// close and help, the progress bar (hidden) and the bold status line.
+struct TToolRunRow {
+  QPushButton* mLoad = nullptr;
+  QPushButton* mSave = nullptr;
+  QPushButton* mReset = nullptr;
+  QPushButton* mStart = nullptr;
+  QPushButton* mClose = nullptr;
+  QPushButton* mHelp = nullptr;
+  QProgressBar* mProgress = nullptr;
+  QLabel* mStatus = nullptr;
+};
+TToolRunRow AddToolRunRow(QWidget* window, QVBoxLayout* top);
+
+// A click released on a files list whose row current is the file current:
+// with Ctrl the file is switched on or off; with Shift the files from the
+// anchor (the row current before the click) to it are switched on and all
+// others off, and the anchor becomes current again, so that a further
+// Shift+click counts from it. filling is up while the row is set back.
+void FilesListClick(QTableWidget* grid, const QMouseEvent* event, int current, int& anchor, bool& filling,
+                    const std::function<void(int index)>& toggle, const std::function<void(int from, int to)>& range);
