@@ -13,7 +13,9 @@
 #include "base/text_format.h"
 #include "base/ui/message_box.h"
 #include "base/ui/sound_player.h"
+#include "drifts/ui/drift_pick.h"
 #include "frame_test_util.h"
+#include "records/drift_clipboard.h"
 #include "records/longitude_shift_files.h"
 #include "selection/ui/dialog_select_error_data_set.h"
 #include "selection/ui/dialog_selection_files.h"
@@ -268,6 +270,35 @@ TEST_F(AveragesWindow, StoresOnlyEditedValuesThatPassTheirCheck) {
     EXPECT_EQ(window.mEditObserverCode->text(), QStringLiteral("ABC"));
   }
   EXPECT_EQ(Shifts().mData.mStandardClass, QStringLiteral("ABC"));
+}
+
+TEST_F(AveragesWindow, PasteTakesTheDriftAndThePerMonthUnitShowsIt) {
+  mConfig->Data(_Jupiter).mDriftUnit = _DegreePerMonth;
+  TDialogPositionalAverages window(nullptr, *mConfig, nullptr);
+  SetDriftPicker([](QWidget*, const TDriftPickRequest& request) {
+    EXPECT_EQ(request.viewType, _OnlyLongitudes);
+    TDriftPick pick;
+    pick.drift = std::make_unique<TClassClipboardDriftData>(_Jupiter);
+    pick.drift->setLongDrift(QStringLiteral("RS"), QStringLiteral("S3"), 2459000.3, 2458000.5, 2460000.5, 40.0, 0.1, 1,
+                             0.0, 0.0, QString(), 3);
+    return pick;
+  });
+  window.PasteDriftData();
+  SetDriftPicker({});
+  const TObjectPositionModificationData& m = window.AveragesSettings().mModData.mData;
+  EXPECT_DOUBLE_EQ(m.mModLongNull, 40.0);
+  EXPECT_NEAR(m.mModDriftDegPerDay, 0.1, 1e-9);
+  EXPECT_DOUBLE_EQ(m.mModJDNull, 2459000.3);
+  EXPECT_EQ(window.mEditDrift->text(), QStringLiteral("3.000")) << "0.1 degrees per day in the per-month unit";
+  Type(window.mEditDrift, QStringLiteral("1.5"));
+  window.ResetDriftData();  // takes what was typed first, then resets
+  EXPECT_DOUBLE_EQ(m.mModDriftDegPerDay, 0.0);
+  EXPECT_DOUBLE_EQ(m.mModLongNull, 0.0);
+  EXPECT_DOUBLE_EQ(m.mModJDNull, 2459000.3) << "the reference date stays";
+  Type(window.mEditDrift, QStringLiteral("1.5"));
+  Type(window.mEditDistance, QStringLiteral("30"));
+  window.PasteDriftData();  // nothing picked: what was typed is taken over
+  EXPECT_DOUBLE_EQ(m.mModDriftDegPerDay, 0.05);
 }
 
 TEST_F(AveragesWindow, OppositionAveragingOnlyWhereOffered) {
