@@ -3,6 +3,8 @@
 // settings files, a run from the window and the macro entry.
 
 #include "averages/averages_inputs.h"
+#include "averages/longitude_shift_engine.h"
+#include "averages/positional_averages_engine.h"
 #include "averages/ui/averages_settings_dialogs.h"
 #include "averages/ui/dialog_averages_files.h"
 #include "averages/ui/dialog_averages_tool.h"
@@ -41,6 +43,7 @@
 #include <QDir>
 
 #include <functional>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -530,6 +533,28 @@ TEST_F(AveragesWindow, ShiftsFoundGoToTheNextSelectionsInputFiles) {
   const TClassSelFilesListElement* stored = selection.getSelDataFile(QStringLiteral("bbb.cmt"));
   ASSERT_NE(stored, nullptr);
   EXPECT_NEAR(stored->mData.mOfsSR_Deg, -1.0, 0.11) << "OK hands the shifts to the selection's settings";
+}
+
+TEST_F(AveragesWindow, AnExceptionOfTheRunIsShownAndLeavesTheWindowIdle) {
+  PrepareRunnableSettings();
+  for (TAveragesTool tool : {kAverages, kShifts}) {
+    TDialogAveragesTool window(tool, nullptr, *mConfig, nullptr);
+    const auto fire = []() -> bool { throw std::runtime_error("disk on fire"); };
+    if (tool == kShifts)
+      window.ShiftEngine()->SetBeforeReplaceHook(fire);
+    else
+      window.AveragesEngine()->SetBeforeReplaceHook(fire);
+    const QString text = mConfig->GetIDString(tool == kShifts ? _DlgErrorComputation95 : _DlgPositionalAverages95);
+    frametest::BoxAnswerer boxes;
+    boxes.ThenClick(tkbOK);
+    window.StartClick();
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.seen()[0].text, text);
+    EXPECT_EQ(window.RetStr(), text);
+    EXPECT_FALSE(window.IsRunning());
+    EXPECT_TRUE(window.mStart->isEnabled());
+    EXPECT_TRUE(window.mLoadSettings->isEnabled()) << "idle again";
+  }
 }
 
 TEST_F(AveragesWindow, MacroRunsSettingsFilesAndReportsInItsText) {
