@@ -22,6 +22,9 @@
 #include "charts/ui/dialog_graphic.h"
 #include "selection/ui/dialog_selection.h"
 #include <QApplication>
+#include "averages/ui/dialog_averages_tool.h"
+#include "settings/config_error_computation.h"
+#include "settings/config_positional_averages.h"
 #include <QLineEdit>
 #include "frame_test_util.h"
 #include "imaging/ui/imaging_ui_services.h"
@@ -455,6 +458,49 @@ TEST_F(MainWindowServices, SelectionSettingsFileOpensTheSelectionWindowOnIt) {
   // The menu opens another one.
   ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Selektion")));
   EXPECT_EQ(w.MdiArea()->subWindowList().size(), 2);
+}
+
+TEST_F(MainWindowServices, AveragesSettingsFilesOpenTheirWindows) {
+  TDialogHauptfenster w;
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
+  TClassConfigPositionalAverages averages(_Jupiter);
+  averages.mPositionalAveragesFileRelativ_WIDE = ToStoredPath(mProgram.path() + "result.pav");
+  const QString avs = mProgram.path() + "run.avs";
+  ASSERT_TRUE(averages.SaveData(avs));
+  TClassConfigErrorComputation shifts(_Jupiter);
+  shifts.mErrorComputationFileRelativ_WIDE = ToStoredPath(mProgram.path() + "result.wed");
+  const QString ecs = mProgram.path() + "shifts.ecs";
+  ASSERT_TRUE(shifts.SaveData(ecs));
+  const struct {
+    QString file;
+    TAveragesTool tool;
+    QString output;
+  } cases[] = {{avs, TAveragesTool::kPositionalAverages, mProgram.path() + "result.pav"},
+               {ecs, TAveragesTool::kLongitudeShifts, mProgram.path() + "result.wed"}};
+  for (const auto& c : cases) {
+    const int before = int(w.MdiArea()->subWindowList().size());
+    EXPECT_TRUE(w.OpenFileByExtension(c.file));
+    ASSERT_TRUE(WaitFor([&] { return int(w.MdiArea()->subWindowList().size()) == before + 1; }));
+    auto* window = qobject_cast<TDialogAveragesTool*>(w.MdiArea()->subWindowList().last()->widget());
+    ASSERT_NE(window, nullptr) << c.file.toStdString();
+    EXPECT_EQ(window->Tool(), c.tool);
+    EXPECT_TRUE(window->windowTitle().contains(QFileInfo(c.file).completeBaseName()));
+    EXPECT_EQ(window->mEditOutputFileName->text(), c.output);
+  }
+  for (const char* item : {"Mittelwertsrechnung", "Fehlerrechnung"}) {
+    const int before = int(w.MdiArea()->subWindowList().size());
+    ASSERT_TRUE(w.RunMenuCommand(QLatin1String(item)));
+    EXPECT_EQ(int(w.MdiArea()->subWindowList().size()), before + 1) << item;
+  }
+  for (int entry : {_MacroPositionalAverages, _MacroErrorComputation}) {
+    const auto& run = TDialogExecuteMacroNew::Tools().mRun[entry];
+    ASSERT_TRUE(bool(run));
+    const QString missing = mProgram.path() + "missing.avs";
+    TProgress stop;
+    const TMacroToolResult refused = run(missing, false, stop);
+    EXPECT_FALSE(refused.mSucceeded);
+    EXPECT_TRUE(refused.mText.contains(missing)) << refused.mText.toStdString();
+  }
 }
 
 // A macro's selection entries run through the selection window in macro

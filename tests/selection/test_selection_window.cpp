@@ -20,6 +20,9 @@
 #include "selection/ui/dialog_selection_files.h"
 #include "selection/ui/dialog_selection_objects.h"
 #include "selection/ui/dialog_selection_sorting.h"
+#include "selection/ui/dialog_select_error_data_set.h"
+#include "records/longitude_shift_files.h"
+#include "settings/config_listing.h"
 #include "selection/ui/selection_settings_dialogs.h"
 #include "settings/config.h"
 #include "settings/config_selection.h"
@@ -313,6 +316,103 @@ TEST_F(SelectionWindow, FilesDialogSwitchesRangesGoesToNamesAndTakesShifts) {
   ASSERT_NE(stored, nullptr);
   EXPECT_DOUBLE_EQ(stored->mData.mOfsSR_Deg, 12.5);
   EXPECT_TRUE(stored->mData.mUse);
+}
+
+TEST_F(SelectionWindow, FilesDialogSavesAndLoadsShiftsThroughALongitudeShiftFile) {
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  auto files = FilesDialog(window);
+  int cmtRow = -1;
+  for (int i = 0; i < int(files->Files().size()); ++i) {
+    if (files->Files()[size_t(i)]->mFileType == _ftTaliskorCmt) cmtRow = i;
+  }
+  ASSERT_GE(cmtRow, 0);
+  files->SetFileUse(cmtRow, true);
+  const QString wed = mDir.path() + QStringLiteral("def.wed");
+  {
+    TBoxAnswerer ok(tkbOK);
+    EXPECT_FALSE(files->SaveShiftsTo(wed)) << "all shifts 0";
+    ASSERT_EQ(ok.mTexts.size(), 1);
+    EXPECT_EQ(ok.mTexts[0], mConfig->GetIDString(_DlgSelection112));
+  }
+  ASSERT_TRUE(files->SetShift(cmtRow, 2, QStringLiteral("2.5")));
+  ASSERT_TRUE(files->SaveShiftsTo(wed));
+  files->ResetAllShifts(false);
+  EXPECT_DOUBLE_EQ(files->Files()[size_t(cmtRow)]->mData.mOfsSR_Deg, 0.0);
+  // One data set applies at once.
+  ASSERT_TRUE(files->LoadShiftsFrom(wed));
+  EXPECT_DOUBLE_EQ(files->Files()[size_t(cmtRow)]->mData.mOfsSR_Deg, 2.5);
+  // Two sets ask which; the first is offered.
+  TClassErrorDataFile two(_Jupiter, wed);
+  ASSERT_TRUE(two.LoadData(wed));
+  auto second = std::make_unique<TClassErrorDataSet>(_Jupiter);
+  second->CopyData(*two.mErrorDataSetList.front());
+  second->mName = QStringLiteral("B");
+  second->mErrorDataList.front()->mData.mLongitudinalShift = 9.0f;
+  two.mErrorDataSetList.front()->mName = QStringLiteral("A");
+  two.mErrorDataSetList.push_back(std::move(second));
+  ASSERT_TRUE(two.SaveData(wed));
+  files->ResetAllShifts(false);
+  bool asked = false;
+  QTimer chooser;
+  QObject::connect(&chooser, &QTimer::timeout, [&] {
+    if (auto* d = qobject_cast<TDialogSelectErrorDataSet*>(QApplication::activeModalWidget())) {
+      asked = true;
+      d->accept();
+    }
+  });
+  chooser.start(20);
+  ASSERT_TRUE(files->LoadShiftsFrom(wed));
+  EXPECT_TRUE(asked);
+  EXPECT_DOUBLE_EQ(files->Files()[size_t(cmtRow)]->mData.mOfsSR_Deg, 2.5) << "set A";
+  // Another body's file is named, and nothing changes.
+  TClassErrorDataFile saturn(_Saturn, QString());
+  const QString other = mDir.path() + QStringLiteral("saturn.wed");
+  ASSERT_TRUE(saturn.SaveData(other));
+  {
+    TBoxAnswerer ok(tkbOK);
+    EXPECT_FALSE(files->LoadShiftsFrom(other));
+    ASSERT_EQ(ok.mTexts.size(), 1);
+    EXPECT_EQ(ok.mTexts[0], mConfig->GetIDString(_DlgSelection05) + other +
+                                FormatText(mConfig->GetIDString(_DlgSelection06a), {mConfig->PlanetName(_Saturn)}));
+  }
+  EXPECT_EQ(files->LastShiftFile(), wed);
+  files->accept();
+  EXPECT_EQ(RelativeToAbsolutePath(window.Config().Data(_Jupiter).mListingConfig->mErrorFileNameRelativ_WIDE), wed)
+      << "the last file goes back with OK";
+}
+
+TEST_F(SelectionWindow, EnterOnABadShiftKeepsTheEditorAndWhatWasTyped) {
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  auto files = FilesDialog(window);
+  files->show();
+  int cmtRow = -1;
+  for (int i = 0; i < int(files->Files().size()); ++i) {
+    if (files->Files()[size_t(i)]->mFileType == _ftTaliskorCmt) cmtRow = i;
+  }
+  ASSERT_GE(cmtRow, 0);
+  files->SetFileUse(cmtRow, true);
+  ASSERT_TRUE(files->SetShift(cmtRow, 2, QStringLiteral("1")));
+  QTableWidgetItem* cell = files->mDataFilesList->item(cmtRow, 2);
+  ASSERT_TRUE(cell->flags() & Qt::ItemIsEditable);
+  files->mDataFilesList->setCurrentItem(cell);
+  files->mDataFilesList->editItem(cell);
+  QLineEdit* editor = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (editor = files->mDataFilesList->viewport()->findChild<QLineEdit*>()) != nullptr; },
+                      5000));
+  editor->setText(QStringLiteral("400"));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(editor, &enter);
+  QApplication::processEvents();
+  QPointer<QLineEdit> still(editor);
+  ASSERT_FALSE(still.isNull());
+  EXPECT_TRUE(still->isVisible()) << "the editor stays open";
+  EXPECT_EQ(still->text(), QStringLiteral("400"));
+  EXPECT_TRUE(files->mStatusBar->text().contains(mConfig->GetIDString(_DlgSelection23)));
+  EXPECT_DOUBLE_EQ(files->Files()[size_t(cmtRow)]->mData.mOfsSR_Deg, 1.0);
+  still->setText(QStringLiteral("12"));
+  QKeyEvent enter2(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(still, &enter2);
+  ASSERT_TRUE(WaitFor([&] { return files->Files()[size_t(cmtRow)]->mData.mOfsSR_Deg == 12.0; }, 5000));
 }
 
 TEST_F(SelectionWindow, FilesDialogFollowsItsFoldersAndCancelKeepsTheSettings) {

@@ -76,8 +76,8 @@ const TMainMenuEntry kEntries[] = {
 
     MENU("Verarbeitung", nullptr, _PDMainMenu5),
     ITEM("Selektion", "Verarbeitung", _PDMainMenu51, true, kSelection),
-    ITEM("Mittelwertsrechnung", "Verarbeitung", _PDMainMenu54, false, kAverages),
-    ITEM("Fehlerrechnung", "Verarbeitung", _PDMainMenu55, false, kAverages),
+    ITEM("Mittelwertsrechnung", "Verarbeitung", _PDMainMenu54, true, kAverages),
+    ITEM("Fehlerrechnung", "Verarbeitung", _PDMainMenu55, true, kAverages),
     ITEM("Grafik", "Verarbeitung", _PDMainMenu56, true, kCharts),
     ITEM_SEP("Kartenberechnung", "Verarbeitung", _PDMainMenu01, false, kMaps),
     ITEM_SEP("DriftExtraction", "Verarbeitung", _PDMainMenu58, false, kDriftExtraction),

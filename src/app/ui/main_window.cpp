@@ -14,6 +14,7 @@
 #include "app/ui/main_menu.h"
 #include "charts/ui/dialog_graphic.h"
 #include "selection/ui/dialog_selection.h"
+#include "averages/ui/dialog_averages_tool.h"
 #include "base/ui/text_view.h"
 #include "base/ui/message_box.h"
 #include "base/ui/window_prop_apply.h"
@@ -364,6 +365,12 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   mCommands.insert(QStringLiteral("ImageMeasurement"), [this] { OpenImageMeasurementWindow(false); });
   mCommands.insert(QStringLiteral("Selektion"), [this] { TDialogSelection::Open(*mConfig, mClipboard.get()); });
   mCommands.insert(QStringLiteral("Grafik"), [this] { TDialogGraphic::Open(*mConfig, mClipboard.get()); });
+  mCommands.insert(QStringLiteral("Mittelwertsrechnung"), [this] {
+    TDialogAveragesTool::Open(TAveragesTool::kPositionalAverages, *mConfig, mClipboard.get());
+  });
+  mCommands.insert(QStringLiteral("Fehlerrechnung"), [this] {
+    TDialogAveragesTool::Open(TAveragesTool::kLongitudeShifts, *mConfig, mClipboard.get());
+  });
   mCommands.insert(QStringLiteral("Makro"), [this] { TDialogExecuteMacroNew::ShowForCurrentBody(*mConfig); });
   mCommands.insert(QStringLiteral("VideoViewer"), [this] { ::VideoViewerClick(this, *mConfig); });
   mCommands.insert(QStringLiteral("ImageViewer"), [this] { ::ImageViewerClick(this, *mConfig); });
@@ -504,6 +511,7 @@ void TDialogHauptfenster::SwitchLanguage(TProgrammSprache language) {
     if (auto* m = dynamic_cast<TDialogImageMeasurements*>(c->widget())) m->RefreshFromGlobalConfig();
     if (auto* s = dynamic_cast<TDialogSelection*>(c->widget())) s->Repaint();
     if (auto* g = dynamic_cast<TDialogGraphic*>(c->widget())) g->Repaint();
+    if (auto* a = dynamic_cast<TDialogAveragesTool*>(c->widget())) a->Repaint();
   }
 }
 

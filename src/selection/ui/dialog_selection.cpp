@@ -23,6 +23,7 @@
 #include "selection/ui/dialog_selection_objects.h"
 #include "selection/ui/dialog_selection_sorting.h"
 #include "selection/ui/selection_settings_dialogs.h"
+#include "selection/ui/tool_window_support.h"
 #include "settings/config.h"
 #include "settings/config_selection.h"
 #include "drifts/ui/drift_pick.h"
@@ -281,34 +282,15 @@ QGroupBox* TDialogSelection::BuildExtGroup() {
 
 // Settings, run, progress and status.
 void TDialogSelection::BuildRunRow(QVBoxLayout* top) {
-  auto* bottom = new QHBoxLayout();
-  auto* settingsGroup = new QGroupBox(this);
-  settingsGroup->setObjectName(QStringLiteral("SettingsGroup"));
-  auto* sg = new QHBoxLayout(settingsGroup);
-  mReset = new QPushButton(settingsGroup);
-  mSaveSettings = new QPushButton(settingsGroup);
-  mLoadSettings = new QPushButton(settingsGroup);
-  sg->addWidget(mLoadSettings);
-  sg->addWidget(mSaveSettings);
-  sg->addWidget(mReset);
-  bottom->addWidget(settingsGroup);
-  bottom->addStretch();
-  mStartSelektion = new QPushButton(this);
-  mButtonClose = new QPushButton(this);
-  mContextHelp = new QPushButton(this);
-  bottom->addWidget(mStartSelektion);
-  bottom->addWidget(mButtonClose);
-  bottom->addWidget(mContextHelp);
-  top->addLayout(bottom);
-  mProgressBar = new QProgressBar(this);
-  mProgressBar->setVisible(false);
-  top->addWidget(mProgressBar);
-  mStatusBar = new QLabel(this);
-  QFont bold = mStatusBar->font();
-  bold.setBold(true);
-  mStatusBar->setFont(bold);
-  mStatusBar->setFrameShape(QFrame::StyledPanel);
-  top->addWidget(mStatusBar);
+  const TToolRunRow row = AddToolRunRow(this, top);
+  mReset = row.mReset;
+  mSaveSettings = row.mSave;
+  mLoadSettings = row.mLoad;
+  mStartSelektion = row.mStart;
+  mButtonClose = row.mClose;
+  mContextHelp = row.mHelp;
+  mProgressBar = row.mProgress;
+  mStatusBar = row.mStatus;
 
   mPopupMenuDriftData = new QMenu(this);
   mPopupMenuDriftData->addAction(QString(), this, [this] { CopyDriftData(); })->setObjectName("PopUpCopyDriftData");

@@ -25,6 +25,7 @@
 #include "selection/ui/dialog_selection_objects.h"
 #include "selection/ui/dialog_selection_sorting.h"
 #include "selection/ui/selection_settings_dialogs.h"
+#include "selection/ui/tool_window_support.h"
 #include "settings/config.h"
 #include "settings/config_selection.h"
 #include "drifts/ui/drift_pick.h"
@@ -111,12 +112,7 @@ bool TDialogSelection::LoadSettingsFile(const QString& fileName) {
     UpdateControls();
     return true;
   }
-  TPlanet other = _Unknown;
-  const QString head = Text(_DlgSelection05) + fileName;
-  if (Settings().ReadPlanet(fileName, other) && IsRealPlanet(other) && mConfig->IsOtherPlanet(other))
-    ShowError(head + FormatText(Text(_DlgSelection06a), {mConfig->PlanetName(other)}));
-  else
-    ShowError(head + Text(_DlgSelection06));
+  ShowError(SettingsLoadFailureText(*mConfig, Settings(), fileName));
   return false;
 }
 
@@ -164,17 +160,8 @@ void TDialogSelection::SaveSettingsClick() {
   dialog.SetInitialDir(proposal.isEmpty() ? mConfig->GetDataPath() : QFileInfo(proposal).absolutePath());
   dialog.SetFileName(proposal.isEmpty() ? QString() : QFileInfo(proposal).fileName());
   dialog.SetTitle(Text(_DlgSelection04a));
-  for (;;) {
-    if (!dialog.Execute()) return;
-    QString name = dialog.FileName();
-    if (QFileInfo(name).suffix().isEmpty()) name += QLatin1Char('.') + ext;
-    if (!mGlobalConfig.mGlobalData.mSkipOverwriteQuestions && QFileInfo::exists(name) &&
-        AskYesNo(mConfig.get(), windowTitle(),
-                 Text(_DlgMapComputation05) + DoubleAmpersands(name) + Text(_DlgMapComputation10a), tkbYes) != mrYes)
-      continue;
-    SaveSettingsFile(name);
-    return;
-  }
+  QString name;
+  if (ChooseSettingsFileToSave(dialog, mGlobalConfig, *mConfig, windowTitle(), ext, name)) SaveSettingsFile(name);
 }
 
 void TDialogSelection::ButtonSelectSelFileClick() {
@@ -203,13 +190,7 @@ void TDialogSelection::ButtonSelectSelFileClick() {
 }
 
 void TDialogSelection::SetChosenOutputFile(const QString& fileName) {
-  static const int kDosTypes[] = {1, 2, 4, 5, 7, 8, 19, 20, 25};
-  QString name = fileName;
-  const int type = GetFileTypeFromFileName(name);
-  for (int t : kDosTypes) {
-    if (t == type) name = MakeDosFileName(name);
-  }
-  mEditSelFileName->setText(name);
+  mEditSelFileName->setText(OutputFileNameAsChosen(fileName));
 }
 
 // ---------------------------------------------------------------- the modified system and the drift clipboard
@@ -234,18 +215,7 @@ void TDialogSelection::CopyDriftData() {
 
 void TDialogSelection::PasteDriftData() {
   ExchangeSettings(false);
-  TDriftPick pick = PickDriftFromClipboard(this, {_OnlyLongitudes, false});
-  if (pick.drift) {
-    TObjectPositionModificationData& m = Settings().mModData.mData;
-    QString object, region;
-    double jd0 = 0.0, jdMin = 0.0, jdMax = 0.0, l0 = 0.0, drift = 0.0;
-    int system = m.mModSystem;
-    if (pick.drift->getLongDrift(object, region, jd0, jdMin, jdMax, l0, drift, system)) {
-      m.mModLongNull = l0;
-      m.mModDriftDegPerDay = drift;
-      m.mModJDNull = jd0;
-    }
-  }
+  PasteDriftInto(this, Settings().mModData.mData);
   ExchangeSettings(true);
   ValidateInputs();
 }
@@ -260,17 +230,7 @@ void TDialogSelection::ResetDriftData() {
 
 bool TDialogSelection::StepApparition(int mode) {
   ExchangeSettings(false);
-  TObjectPositionModificationData& m = Settings().mModData.mData;
-  double from = m.mSelJDFrom;
-  double to = m.mSelJDTo;
-  double middle = (from + to) / 2.0;
-  if (!GetApparition(mConfig->mGlobalData.mApplicationPlanet, mode, from, middle, to)) return false;
-  // The conjunctions' days: from 0 h UT of the first to 24 h UT of the second.
-  const double first = std::floor(from - 0.5) + 0.5;
-  const double last = std::floor(to - 0.5) + 1.5;
-  if (first < kFirstJD || last > kLastJD) return false;
-  m.mSelJDFrom = first;
-  m.mSelJDTo = last;
+  if (!StepApparitionLimits(mConfig->mGlobalData.mApplicationPlanet, mode, Settings().mModData.mData)) return false;
   ExchangeSettings(true);
   ValidateInputs();
   return true;
@@ -279,50 +239,18 @@ bool TDialogSelection::StepApparition(int mode) {
 // ---------------------------------------------------------------- keys and closing
 
 void TDialogSelection::keyPressEvent(QKeyEvent* event) {
-  const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-  const bool ctrl = mods == Qt::ControlModifier;
-  const bool none = mods == Qt::NoModifier;
-  const bool running = mSelectionInProgress;
-  switch (event->key()) {
-    case Qt::Key_Escape:
-      if (running) {
-        StartSelektionClick();
-        return;
-      }
-      if (mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey) {
-        mButtonClose->click();
-        return;
-      }
-      break;
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-      if (!running && (none || ctrl)) {
-        const bool up = event->key() == Qt::Key_PageUp;
-        if (StepApparition(up ? (ctrl ? 2 : 0) : (ctrl ? 3 : 1))) return;
-      }
-      if (running) return;
-      break;
-    case Qt::Key_F1:
-      mConfig->CallHelpTopic(QStringLiteral("Selection"));
-      return;
-    case Qt::Key_F2:
-      if (!running) SaveSettingsClick();
-      return;
-    case Qt::Key_F3:
-      if (!running) LoadSettingsClick();
-      return;
-    case Qt::Key_F4:
-      if (!running && mButtonViewOutputFile->isEnabled()) ButtonViewOutputFileClick();
-      return;
-    case Qt::Key_F12:
-      if (!running) {
-        StartSelektionClick();
-        return;
-      }
-      break;
-    default: break;
-  }
-  QWidget::keyPressEvent(event);
+  TToolWindowKeys keys;
+  keys.running = mSelectionInProgress;
+  keys.closeWithEscape = mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey;
+  keys.outputViewable = mButtonViewOutputFile->isEnabled();
+  keys.start = [this] { StartSelektionClick(); };
+  keys.close = [this] { mButtonClose->click(); };
+  keys.help = [this] { mConfig->CallHelpTopic(QStringLiteral("Selection")); };
+  keys.saveSettings = [this] { SaveSettingsClick(); };
+  keys.loadSettings = [this] { LoadSettingsClick(); };
+  keys.viewOutput = [this] { ButtonViewOutputFileClick(); };
+  keys.stepApparition = [this](int mode) { return StepApparition(mode); };
+  if (!HandleToolWindowKey(event, keys)) QWidget::keyPressEvent(event);
 }
 
 void TDialogSelection::closeEvent(QCloseEvent* event) {
@@ -364,28 +292,11 @@ void TDialogSelection::StartSelektionClick() {
 void TDialogSelection::RunSelection() {
   mRetStr.clear();
   const QString output = RelativeToAbsolutePath(Settings().mSelectionsFileRelativ_WIDE);
-  bool overwrite = mMacroMode ? mOverwriteOutputFilesInMacroMode : mGlobalConfig.mGlobalData.mSkipOverwriteQuestions;
-  if (!mMacroMode && !overwrite && QFileInfo::exists(output)) {
-    // Asked before the run starts, so the run itself never waits for an answer.
-    const int answer = AskYesNoCancel(mConfig.get(), windowTitle(),
-                                      Text(_DlgMapComputation05) + DoubleAmpersands(output) +
-                                          Text(_DlgMapComputation10a),
-                                      tkbNo);
-    if (answer != mrYes) return;
-    overwrite = true;
-  }
   TSelectionResult result;
-  const auto work = [this, overwrite, &result] { result = mClassSelection->doIt(overwrite, mProgress); };
-  if (mMacroMode) {
-    mProgress.Reset();
-    if (*mpMacroCancel) mProgress.RequestStop();
-    work();
-  } else {
-    const auto confirmStop = [this] {
-      return AskYesNo(mConfig.get(), windowTitle(), Text(_DlgSelection90), tkbNo) == mrYes;
-    };
-    RunWithProgress(this, windowTitle(), mProgress, work, mConfig.get(), {}, confirmStop);
-  }
+  if (!RunToolWork(this, *mConfig, mGlobalConfig, mProgress, mMacroMode, mOverwriteOutputFilesInMacroMode,
+                   *mpMacroCancel, output,
+                   [this, &result](bool overwrite) { result = mClassSelection->doIt(overwrite, mProgress); }))
+    return;
   switch (result.mStatus) {
     case TSelectionResult::kDone:
       if (mMacroMode) return;

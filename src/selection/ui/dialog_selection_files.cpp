@@ -1,6 +1,7 @@
 #include "selection/ui/dialog_selection_files.h"
 
 #include "base/file_watch.h"
+#include "selection/ui/tool_window_support.h"
 #include "base/paths.h"
 #include "base/system_helpers.h"
 #include "base/text_format.h"
@@ -30,6 +31,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -51,6 +53,31 @@ double& ShiftOf(TSelFileData& d, int k) {
   double* shifts[] = {&d.mOfsSR_Deg, &d.mOfsSV_Deg, &d.mOfsNR_Deg, &d.mOfsNV_Deg, &d.mOfsIR_Deg};
   return *shifts[k];
 }
+
+// The shift cells' editor: Enter on a shift that is no number from -360 to
+// 360 keeps the editor open with what was typed, and the status line says why.
+class TShiftEditDelegate : public QStyledItemDelegate {
+ public:
+  TShiftEditDelegate(QObject* parent, std::function<void()> refused)
+      : QStyledItemDelegate(parent), mRefused(std::move(refused)) {}
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      auto* editor = qobject_cast<QLineEdit*>(object);
+      double value = 0.0;
+      if (editor && (key == Qt::Key_Return || key == Qt::Key_Enter) && !ParseShift(editor->text(), value)) {
+        mRefused();
+        return true;
+      }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+  }
+
+ private:
+  std::function<void()> mRefused;
+};
 
 const QColor kTimingOn(188, 207, 184), kTimingOnCurrent(153, 182, 146);
 const QColor kMeasurementOn(211, 182, 188), kMeasurementOnCurrent(188, 149, 157);
@@ -148,6 +175,12 @@ void TDialogSelectionFiles::BuildControls() {
   mDataFilesList->setMinimumSize(int(std::lround((js ? 440 : 300) * s)), int(std::lround(220 * s)));
   mDataFilesList->installEventFilter(this);
   mDataFilesList->viewport()->installEventFilter(this);
+  mDataFilesList->setItemDelegate(new TShiftEditDelegate(mDataFilesList, [this] {
+    QFont f = mStatusBar->font();
+    f.setBold(true);
+    mStatusBar->setFont(f);
+    mStatusBar->setText(QLatin1Char(' ') + Text(_DlgSelection23));
+  }));
   layout->addWidget(mDataFilesList, 1);
   auto* buttons = new QHBoxLayout();
   auto* ok = new QPushButton(Text(_DlgSelection51), this);
@@ -231,6 +264,8 @@ void TDialogSelectionFiles::BuildMenu() {
     jsOnly << add(columnSwitch[k], QStringLiteral("Ctrl+F%1").arg(5 + k), [this, k] { ToggleSwitchOfAll(k); });
   jsOnly << add(_DlgSelection39, QStringLiteral("Shift+F10"), [this] { ToggleAllSwitches(); });
   mPopupMenuFileList->addSeparator();
+  jsOnly << add(_DlgSelection40a, QStringLiteral("F2"), [this] { SaveShiftsClick(); });
+  jsOnly << add(_DlgSelection40, QStringLiteral("F4"), [this] { LoadShiftsClick(); });
   jsOnly << add(_DlgSelection41, QStringLiteral("Shift+F4"), [this] { ResetAllShifts(); });
   jsOnly << add(_DlgSelection42, QStringLiteral("Ctrl+F4"), [this] {
     for (;;) {
@@ -599,12 +634,17 @@ void TDialogSelectionFiles::OpenCurrentFile() {
     e.mData.mUseOfsSR = e.mData.mUseOfsSV = e.mData.mUseOfsNR = e.mData.mUseOfsNV = e.mData.mUseOfsIR = true;
     e.ResetLongitudinalShifts();
   }
+  // The list shows the positions with this file's orientation shifts.
+  mOpenViewOffsets = TRecordOrientationOffsets{e.mData.mUseOfsSR, e.mData.mUseOfsSV, e.mData.mUseOfsNR,
+                                               e.mData.mUseOfsNV, e.mData.mUseOfsIR, e.mData.mOfsSR_Deg,
+                                               e.mData.mOfsSV_Deg, e.mData.mOfsNR_Deg, e.mData.mOfsNV_Deg,
+                                               e.mData.mOfsIR_Deg};
   QWidget* view = nullptr;
   if (timing) {
-    auto* cmt = new TDialogViewCentralMeridianTimings(mGlobalConfig, path, true, -1, mModData, nullptr, nullptr, this);
-    view = cmt;
+    view = new TDialogViewCentralMeridianTimings(mGlobalConfig, path, true, -1, mModData, &mOpenViewOffsets, nullptr,
+                                                 this);
   } else {
-    view = new TDialogViewMeasurements(mGlobalConfig, path, true, -1, mModData, this);
+    view = new TDialogViewMeasurements(mGlobalConfig, path, true, -1, mModData, this, &mOpenViewOffsets);
   }
   // The folders are not read again under the open list.
   for (TFileWatch* w : {mCMTDirWatch, mMEADirWatch}) {
@@ -674,10 +714,14 @@ bool TDialogSelectionFiles::GridKey(QKeyEvent* key) {
       if (none) mConfig->CallHelpTopic(QStringLiteral("SelectionFiles"));
       if (ctrl) ShowFileInfo();
       return none || ctrl;
+    case Qt::Key_F2:
+      if (none && IsJS()) SaveShiftsClick();
+      return none;
     case Qt::Key_F4:
-      if (shift) ResetAllShifts();
+      if (none && IsJS()) LoadShiftsClick();
+      else if (shift) ResetAllShifts();
       else if (ctrl) mPopupMenuFileList->actions().last()->trigger();
-      return shift || ctrl;
+      return none || shift || ctrl;
     case Qt::Key_F10:
       if (none) ToggleAllFiles();
       else if (shift) ToggleAllSwitches();
@@ -692,18 +736,8 @@ bool TDialogSelectionFiles::eventFilter(QObject* watched, QEvent* event) {
       return true;
   }
   if (watched == mDataFilesList->viewport() && event->type() == QEvent::MouseButtonRelease) {
-    const auto mods = static_cast<QMouseEvent*>(event)->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
-    const int index = CurrentIndex();
-    if (mods == Qt::ControlModifier) ToggleFile(index);
-    if (mods == Qt::ShiftModifier && mOldMarkedRow >= 0 && index >= 0) {
-      const int anchor = mOldMarkedRow;
-      SwitchRange(anchor, index);
-      // The next range click counts from the same first row.
-      mFilling = true;
-      mDataFilesList->setCurrentCell(anchor, mDataFilesList->currentColumn());
-      mFilling = false;
-      mOldMarkedRow = anchor;
-    }
+    FilesListClick(mDataFilesList, static_cast<QMouseEvent*>(event), CurrentIndex(), mOldMarkedRow, mFilling,
+                   [this](int index) { ToggleFile(index); }, [this](int from, int to) { SwitchRange(from, to); });
   }
   return TSelectionSubDialog::eventFilter(watched, event);
 }

@@ -7,6 +7,7 @@
 // the caller's settings and back only with OK.
 
 #include "selection/ui/selection_sub_dialog.h"
+#include "records/object_position_types.h"
 #include "settings/config_selection.h"
 
 #include <vector>
@@ -20,6 +21,7 @@ class QTableWidget;
 class QTableWidgetItem;
 class QToolButton;
 class TClassClipboard;
+class TClassErrorDataFile;
 class TClassObjectPositionModification;
 class TFileWatch;
 
@@ -51,6 +53,17 @@ class TDialogSelectionFiles : public TSelectionSubDialog {
   void GoTo(const QString& text);
   void OpenCurrentFile();
   void ShowFileInfo();
+  // F2 / F4: the shifts of the list as a longitude-shift data file, and a
+  // data set of such a file onto the list; the halves once a file is chosen.
+  void SaveShiftsClick();
+  void LoadShiftsClick();
+  bool SaveShiftsTo(const QString& fileName);
+  bool LoadShiftsFrom(const QString& fileName);
+  // The one data set, or the one the user picks of several; false: none.
+  bool PickErrorDataSet(const TClassErrorDataFile& file, QString& name);
+  // The last longitude-shift file used (absolute).
+  QString LastShiftFile() const;
+  void done(int result) override;
   // Rebuilds the list from the folders (the watchers call it).
   void Refresh();
 
@@ -101,4 +114,6 @@ class TDialogSelectionFiles : public TSelectionSubDialog {
   bool mFilling = false;
   int mOldMarkedRow = -1;
   int mRefreshCount = 0;
+  // The orientation shifts of the file whose list is open (one at a time: it is modal).
+  TRecordOrientationOffsets mOpenViewOffsets;
 };

@@ -16,8 +16,8 @@
 
 TDialogViewMeasurements::TDialogViewMeasurements(TClassConfig& globalConfig, const QString& fileName, bool readOnly,
                                                  int gotoIndex, TClassObjectPositionModification* modData,
-                                                 QWidget* parent)
-    : TDialogViewAbstract(globalConfig, modData, nullptr, nullptr, parent), mGlobal(globalConfig) {
+                                                 QWidget* parent, TRecordOrientationOffsets* ofsData)
+    : TDialogViewAbstract(globalConfig, modData, ofsData, nullptr, parent), mGlobal(globalConfig) {
   mObjectPositionToEdit = std::make_unique<TClassObjectPositionMeasurement>(
       globalConfig.mGlobalData.mApplicationPlanet, _PlanetEarth);
   mFile = std::make_unique<TClassObjectFileMEA>(globalConfig.mGlobalData.mApplicationPlanet, fileName, readOnly,

@@ -34,13 +34,17 @@ struct TMeasurementListTools {
   std::function<bool(QWidget* parent, TClassConfig& globalConfig)> openImageMeasurement;
 };
 
+struct TRecordOrientationOffsets;
+
 class TDialogViewMeasurements : public TDialogViewAbstract {
   Q_OBJECT
 
  public:
   // gotoIndex: the record to mark first (-1: the first record).
+  // ofsData: the orientation shifts of a selection's input file, or none.
   TDialogViewMeasurements(TClassConfig& globalConfig, const QString& fileName, bool readOnly, int gotoIndex,
-                          TClassObjectPositionModification* modData = nullptr, QWidget* parent = nullptr);
+                          TClassObjectPositionModification* modData = nullptr, QWidget* parent = nullptr,
+                          TRecordOrientationOffsets* ofsData = nullptr);
   ~TDialogViewMeasurements() override;
 
   // Makes the window known to the file choosers and the file-opening
