@@ -3,20 +3,22 @@
 #include "admin/macro_entries.h"
 #include "admin/ui/macro_runner_window.h"
 #include "base/progress.h"
+#include "driftextract/ui/drift_extraction_window.h"
 #include "selection/ui/dialog_selection.h"
 
 #include <QTimer>
 
-void InstallMacroTools(TClassConfig& globalConfig, TClassClipboard* globalClipboard) {
-  TMacroTools tools;
-  // The selection window runs one .ses in macro mode: nothing is asked or
-  // shown, and its outcome text is empty on success.
-  tools.mRun[_MacroSelection] = MacroToolOnGuiThread(
+namespace {
+
+// A tool window runs one settings file in macro mode: nothing is asked or
+// shown, and its outcome text is empty on success. The runner's Stop reaches
+// the window's cancel flag while the run keeps the events going.
+template <class TWindow>
+TMacroTools::TRun WindowMacro(TClassConfig& globalConfig, TClassClipboard* globalClipboard) {
+  return MacroToolOnGuiThread(
       [&globalConfig, globalClipboard](const QString& settingsFile, bool overwrite, TProgress& stop) {
-        TDialogSelection window(nullptr, globalConfig, globalClipboard, settingsFile, overwrite);
+        TWindow window(nullptr, globalConfig, globalClipboard, settingsFile, overwrite);
         bool cancel = stop.Stopped();
-        // The runner's Stop reaches the window's cancel flag while the run
-        // keeps the events going.
         QTimer poll;
         poll.setInterval(50);
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -26,6 +28,14 @@ void InstallMacroTools(TClassConfig& globalConfig, TClassClipboard* globalClipbo
         window.ExecuteMacro(&cancel);
         return TMacroToolResult{window.RetStr().isEmpty(), window.RetStr()};
       });
+}
+
+}  // namespace
+
+void InstallMacroTools(TClassConfig& globalConfig, TClassClipboard* globalClipboard) {
+  TMacroTools tools;
+  tools.mRun[_MacroSelection] = WindowMacro<TDialogSelection>(globalConfig, globalClipboard);
+  tools.mRun[_MacroDriftExtraction] = WindowMacro<TDialogDriftExtraction>(globalConfig, globalClipboard);
   TDialogExecuteMacroNew::SetTools(std::move(tools));
 }
 

@@ -13,6 +13,7 @@
 #include "base/ui/form_helpers.h"
 #include "app/ui/main_menu.h"
 #include "selection/ui/dialog_selection.h"
+#include "driftextract/ui/drift_extraction_window.h"
 #include "base/ui/text_view.h"
 #include "base/ui/message_box.h"
 #include "base/ui/window_prop_apply.h"
@@ -337,6 +338,8 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   });
   mCommands.insert(QStringLiteral("ImageMeasurement"), [this] { OpenImageMeasurementWindow(false); });
   mCommands.insert(QStringLiteral("Selektion"), [this] { TDialogSelection::Open(*mConfig, mClipboard.get()); });
+  mCommands.insert(QStringLiteral("DriftExtraction"),
+                   [this] { TDialogDriftExtraction::Open(*mConfig, mClipboard.get()); });
   mCommands.insert(QStringLiteral("Makro"), [this] { TDialogExecuteMacroNew::ShowForCurrentBody(*mConfig); });
   mCommands.insert(QStringLiteral("VideoViewer"), [this] { ::VideoViewerClick(this, *mConfig); });
   mCommands.insert(QStringLiteral("ImageViewer"), [this] { ::ImageViewerClick(this, *mConfig); });
@@ -472,6 +475,7 @@ void TDialogHauptfenster::SwitchLanguage(TProgrammSprache language) {
   for (QMdiSubWindow* c : ChildWindows()) {
     if (auto* m = dynamic_cast<TDialogImageMeasurements*>(c->widget())) m->RefreshFromGlobalConfig();
     if (auto* s = dynamic_cast<TDialogSelection*>(c->widget())) s->Repaint();
+    if (auto* d = dynamic_cast<TDialogDriftExtraction*>(c->widget())) d->Repaint();
   }
 }
 
