@@ -316,3 +316,30 @@ TEST_F(DriftWindow, MacroRunWritesTheOutputAndReportsFailures) {
     EXPECT_FALSE(w.IsRunning());
   }
 }
+
+TEST_F(DriftWindow, ClosingAPausedRunEndsItAndResetEmptiesTheNames) {
+  UseMapPair();
+  {
+    TDialogDriftExtraction w(nullptr, mConfig, nullptr);
+    w.ButtonStartClick();
+    w.ButtonSuspendThreadClick();
+    ASSERT_TRUE(testutil::WaitFor([&] { return w.IsPaused() || !w.IsRunning(); }, 30000));
+  }  // the window goes with its paused worker, without waiting for ever
+  EXPECT_TRUE(mSounds.isEmpty());
+
+  mConfig.Data(_Jupiter).mDriftExtractionSettingsFileNameRelativ_WIDE = ToStoredPath(mDir.file(QStringLiteral("x.des")));
+  {
+    TDialogDriftExtraction w(nullptr, mConfig, nullptr);
+    BoxAnswerer boxes;
+    boxes.ThenClick(tkbYes);
+    w.ResetClick();
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.seen()[0].text, Text(_DlgDriftExtraction25));
+    EXPECT_TRUE(w.mEditMap1->text().isEmpty());
+    EXPECT_TRUE(w.mEditOutputFile->text().isEmpty());
+    EXPECT_EQ(w.windowTitle(), Text(_DlgDriftExtraction04));
+  }
+  // The settings went back to the program with the window.
+  EXPECT_TRUE(Global().mImage1FileNameRelativ_WIDE.isEmpty());
+  EXPECT_TRUE(mConfig.Data(_Jupiter).mDriftExtractionSettingsFileNameRelativ_WIDE.isEmpty());
+}

@@ -42,6 +42,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -104,7 +105,10 @@ TDialogDriftExtraction::TDialogDriftExtraction(QWidget* parent, TClassConfig& gl
 }
 
 TDialogDriftExtraction::~TDialogDriftExtraction() {
-  // The worker reads the settings and reports into this window: it ends first.
+  // The worker reads the settings and reports into this window: it ends first
+  // (a paused one is let go so that it sees the stop).
+  mProgress.RequestStop();
+  if (mRun) mRun->Resume();
   delete mRunner;
   mRunner = nullptr;
   mRun.reset();
@@ -308,6 +312,10 @@ void TDialogDriftExtraction::SetDialogTexts() {
   mLabelOutputFile->setText(Text(_DlgDriftExtraction19));
   mCheckAddToExistingOutputFile->setText(Text(_DlgDriftExtraction83));
   mButtonShowProtocol->setToolTip(Text(_LogFileViewHint));
+  // The protocol's columns line up in the number font.
+  QFont numbers = mProgressProtocol->font();
+  mConfig->mNumberFont.CopyToFont(numbers);
+  mProgressProtocol->setFont(numbers);
   mStatusBar->clear();
   UpdateControls();
 }
@@ -731,6 +739,9 @@ void TDialogDriftExtraction::ShowNewProtocolLines() {
     lines.swap(mPendingLines);
   }
   for (const QString& line : lines) mProgressProtocol->appendPlainText(line);
+  if (lines.isEmpty()) return;
+  mProgressProtocol->moveCursor(QTextCursor::End);
+  mProgressProtocol->ensureCursorVisible();
 }
 
 void TDialogDriftExtraction::AskToCancel() {
