@@ -15,7 +15,9 @@
 #include "driftextract/ui/drift_extraction_options_dialog.h"
 #include "driftextract/ui/drift_extraction_settings_dialogs.h"
 #include "drifts/ui/drift_data_file_dialogs.h"
+#include "measurement/ui/image_measurement_window.h"
 #include "measurement/ui/ims_file_dialogs.h"
+#include "records/config_image_measurement.h"
 #include "records/drift_extraction_protocol.h"
 #include "settings/config.h"
 #include "settings/config_drift_extraction.h"
@@ -461,9 +463,20 @@ bool TDialogDriftExtraction::SetChosenInput(int which, const QString& fileName) 
 
 void TDialogDriftExtraction::ViewInputFile(const QString& fileName) {
   if (!QFileInfo(fileName).isFile()) return;
-  // Measured images open in the measurement window through their settings; a
-  // picture opens in the image viewer.
-  if (!IsMeasurementFile(fileName)) OpenImageViewer(fileName);
+  if (!IsMeasurementFile(fileName)) {
+    OpenImageViewer(fileName);
+    return;
+  }
+  // A measured image opens in the measurement window, which works on the
+  // program's measurement settings: they take the file's, in the extraction's channel.
+  const int body = Body();
+  TClassConfigImageMeasurement settings{TPlanet(body)};
+  if (!settings.LoadData(fileName)) return;
+  TConfigData& data = mGlobalConfig.Data(body);
+  data.mImageMeasurementConfig->CopyData(settings, false);
+  data.mImageMeasurementSettingsFileNameRelativ_WIDE = AbsoluteToRelativePath(fileName);
+  data.mImageMeasurementConfig->mData.mColorChannel = Settings().mData.mChannel;
+  TDialogImageMeasurements::Open(FindChildWindowArea(), &mGlobalConfig, mGlobalClipboard, false, false, true);
 }
 
 // ---------------------------------------------------------------- output
