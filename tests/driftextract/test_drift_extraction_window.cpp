@@ -343,3 +343,30 @@ TEST_F(DriftWindow, ClosingAPausedRunEndsItAndResetEmptiesTheNames) {
   EXPECT_TRUE(Global().mImage1FileNameRelativ_WIDE.isEmpty());
   EXPECT_TRUE(mConfig.Data(_Jupiter).mDriftExtractionSettingsFileNameRelativ_WIDE.isEmpty());
 }
+
+TEST_F(DriftWindow, ExistingOutputIsAskedForAndAMacroStopReachesTheRun) {
+  UseMapPair();
+  ASSERT_TRUE(mDir.write(QStringLiteral("jup.ddf"), "earlier"));
+  {
+    TDialogDriftExtraction w(nullptr, mConfig, nullptr);
+    BoxAnswerer boxes;
+    boxes.ThenClick(tkbNo);
+    w.ButtonStartClick();
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.seen()[0].text, Text(_DlgMapComputation05) + Output() + Text(_DlgMapComputation10a));
+    EXPECT_FALSE(w.IsRunning());
+  }
+  EXPECT_EQ(mDir.read(QStringLiteral("jup.ddf")), QByteArray("earlier"));
+
+  // A macro whose runner has already asked to stop: the run ends at once and
+  // leaves the runner's flag set.
+  const QString des = mDir.file(QStringLiteral("run.des"));
+  ASSERT_TRUE(Global().SaveData(des));
+  TDialogDriftExtraction w(nullptr, mConfig, nullptr, des, true);
+  bool cancel = true;
+  w.ExecuteMacro(&cancel);
+  EXPECT_TRUE(cancel);
+  EXPECT_FALSE(w.IsRunning());
+  EXPECT_TRUE(w.RetStr().isEmpty()) << w.RetStr().toStdString();
+  EXPECT_TRUE(mSounds.isEmpty());
+}
