@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -187,7 +188,9 @@ TEST_F(DriftWindow, StopAfterYesLeavesTheFlagClearedNoSoundAndCancelledLast) {
   w.ButtonSuspendThreadClick();  // so that the question meets a running worker
   BoxAnswerer boxes;
   boxes.ThenClick(tkbYes);
-  w.ButtonStartClick();
+  // Escape during a run asks the stop question instead of closing.
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&w, &escape);
   ASSERT_EQ(boxes.seen().size(), 1u);
   EXPECT_EQ(boxes.seen()[0].text, Text(_DlgSelection90));
   ASSERT_TRUE(testutil::WaitFor([&] { return !w.IsRunning(); }, 120000));
