@@ -25,6 +25,8 @@
 #include "averages/ui/dialog_averages_tool.h"
 #include "settings/config_error_computation.h"
 #include "settings/config_positional_averages.h"
+#include "driftextract/ui/drift_extraction_window.h"
+#include "settings/config_drift_extraction.h"
 #include <QLineEdit>
 #include "frame_test_util.h"
 #include "imaging/ui/imaging_ui_services.h"
@@ -542,6 +544,35 @@ TEST_F(MainWindowServices, MacroChartEntriesRunInTheChartWindow) {
     for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<TDialogGraphic*>(top), nullptr);
   }
   EXPECT_FALSE(bool(TDialogExecuteMacroNew::Tools().mChart));
+// A .des file opens the drift-extraction window on its settings; the menu
+// item opens another; macros run .des files through the window, which
+// refuses settings of another body with the loader's message.
+TEST_F(MainWindowServices, DriftExtractionSettingsOpenTheWindowAndRunInMacros) {
+  TDialogHauptfenster w;
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
+  TClassConfigDriftExtraction settings(_Jupiter);
+  settings.mResultFileNameRelativ_WIDE = ToStoredPath(mProgram.path() + "result.ddf");
+  const QString name = mProgram.path() + "run.des";
+  ASSERT_TRUE(settings.SaveData(name));
+  EXPECT_TRUE(w.OpenFileByExtension(name));
+  ASSERT_TRUE(WaitFor([&] { return !w.MdiArea()->subWindowList().isEmpty(); }));
+  auto* window = qobject_cast<TDialogDriftExtraction*>(w.MdiArea()->subWindowList().first()->widget());
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("run")));
+  EXPECT_EQ(QDir::cleanPath(window->mEditOutputFile->text()), QDir::cleanPath(mProgram.path() + "result.ddf"));
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("DriftExtraction")));
+  EXPECT_EQ(w.MdiArea()->subWindowList().size(), 2);
+
+  const auto& run = TDialogExecuteMacroNew::Tools().mRun[_MacroDriftExtraction];
+  ASSERT_TRUE(bool(run));
+  TClassConfigDriftExtraction saturn(_Saturn);
+  const QString other = mProgram.path() + "saturn.des";
+  ASSERT_TRUE(saturn.SaveData(other));
+  TProgress stop;
+  const TMacroToolResult refused = run(other, false, stop);
+  EXPECT_FALSE(refused.mSucceeded);
+  EXPECT_TRUE(refused.mText.contains(other)) << refused.mText.toStdString();
+  EXPECT_EQ(w.MdiArea()->subWindowList().size(), 2);
 }
 
 TEST_F(MainWindowServices, ChildWiderThanTheAreaOpensInsideIt) {

@@ -5,42 +5,41 @@
 #include "averages/ui/dialog_averages_tool.h"
 #include "base/progress.h"
 #include "charts/ui/dialog_graphic.h"
+#include "driftextract/ui/drift_extraction_window.h"
 #include "selection/ui/dialog_selection.h"
 
 #include <QTimer>
 
+namespace {
+
+// A tool window runs one settings file in macro mode: nothing is asked or
+// shown, and its outcome text is empty on success. The runner's Stop reaches
+// the window's cancel flag while the run keeps the events going.
+template <class TWindow>
+TMacroTools::TRun WindowMacro(TClassConfig& globalConfig, TClassClipboard* globalClipboard) {
+  return MacroToolOnGuiThread(
+      [&globalConfig, globalClipboard](const QString& settingsFile, bool overwrite, TProgress& stop) {
+        TWindow window(nullptr, globalConfig, globalClipboard, settingsFile, overwrite);
+        bool cancel = stop.Stopped();
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+          if (stop.Stopped()) cancel = true;
+        });
+        poll.start();
+        window.ExecuteMacro(&cancel);
+        return TMacroToolResult{window.RetStr().isEmpty(), window.RetStr()};
+      });
+}
+
+}  // namespace
+
 void InstallMacroTools(TClassConfig& globalConfig, TClassClipboard* globalClipboard) {
   TMacroTools tools;
-  // The selection and the two averaging windows run one settings file in
-  // macro mode: nothing is asked or shown, and the outcome text is empty on
-  // success. The runner's Stop reaches the window's cancel flag while the run
-  // keeps the events going.
-  const auto run = [](auto& window, TProgress& stop) {
-    bool cancel = stop.Stopped();
-    QTimer poll;
-    poll.setInterval(50);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      if (stop.Stopped()) cancel = true;
-    });
-    poll.start();
-    window.ExecuteMacro(&cancel);
-    return TMacroToolResult{window.RetStr().isEmpty(), window.RetStr()};
-  };
-  tools.mRun[_MacroSelection] = MacroToolOnGuiThread(
-      [&globalConfig, globalClipboard, run](const QString& settingsFile, bool overwrite, TProgress& stop) {
-        TDialogSelection window(nullptr, globalConfig, globalClipboard, settingsFile, overwrite);
-        return run(window, stop);
-      });
-  tools.mRun[_MacroPositionalAverages] = MacroToolOnGuiThread(
-      [&globalConfig, globalClipboard, run](const QString& settingsFile, bool overwrite, TProgress& stop) {
-        TDialogPositionalAverages window(nullptr, globalConfig, globalClipboard, settingsFile, overwrite);
-        return run(window, stop);
-      });
-  tools.mRun[_MacroErrorComputation] = MacroToolOnGuiThread(
-      [&globalConfig, globalClipboard, run](const QString& settingsFile, bool overwrite, TProgress& stop) {
-        TDialogErrorComputation window(nullptr, globalConfig, globalClipboard, settingsFile, overwrite);
-        return run(window, stop);
-      });
+  tools.mRun[_MacroSelection] = WindowMacro<TDialogSelection>(globalConfig, globalClipboard);
+  tools.mRun[_MacroPositionalAverages] = WindowMacro<TDialogPositionalAverages>(globalConfig, globalClipboard);
+  tools.mRun[_MacroErrorComputation] = WindowMacro<TDialogErrorComputation>(globalConfig, globalClipboard);
+  tools.mRun[_MacroDriftExtraction] = WindowMacro<TDialogDriftExtraction>(globalConfig, globalClipboard);
   // The chart window draws one chart of the macro's settings; the adapter
   // owns the window and deletes it when the run is over.
   tools.mChart = MacroChartToolOnGuiThread([&globalConfig, globalClipboard](TClassConfigGraphic& settings,

@@ -15,6 +15,7 @@
 #include "charts/ui/dialog_graphic.h"
 #include "selection/ui/dialog_selection.h"
 #include "averages/ui/dialog_averages_tool.h"
+#include "driftextract/ui/drift_extraction_window.h"
 #include "base/ui/text_view.h"
 #include "base/ui/message_box.h"
 #include "base/ui/window_prop_apply.h"
@@ -371,6 +372,8 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   mCommands.insert(QStringLiteral("Fehlerrechnung"), [this] {
     TDialogAveragesTool::Open(TAveragesTool::kLongitudeShifts, *mConfig, mClipboard.get());
   });
+  mCommands.insert(QStringLiteral("DriftExtraction"),
+                   [this] { TDialogDriftExtraction::Open(*mConfig, mClipboard.get()); });
   mCommands.insert(QStringLiteral("Makro"), [this] { TDialogExecuteMacroNew::ShowForCurrentBody(*mConfig); });
   mCommands.insert(QStringLiteral("VideoViewer"), [this] { ::VideoViewerClick(this, *mConfig); });
   mCommands.insert(QStringLiteral("ImageViewer"), [this] { ::ImageViewerClick(this, *mConfig); });
@@ -512,6 +515,7 @@ void TDialogHauptfenster::SwitchLanguage(TProgrammSprache language) {
     if (auto* s = dynamic_cast<TDialogSelection*>(c->widget())) s->Repaint();
     if (auto* g = dynamic_cast<TDialogGraphic*>(c->widget())) g->Repaint();
     if (auto* a = dynamic_cast<TDialogAveragesTool*>(c->widget())) a->Repaint();
+    if (auto* d = dynamic_cast<TDialogDriftExtraction*>(c->widget())) d->Repaint();
   }
 }
 

@@ -1,0 +1,375 @@
+// The drift-extraction window: input checks with the maps' systems, a run on
+// its worker with live protocol, pause, stop and the end sound, the protocol
+// on the clipboard and in a text file, settings names and macro runs.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "frame_test_util.h"
+#include "../lists/english_texts.h"
+#include "base/paths.h"
+#include "base/text_format.h"
+#include "base/ui/sound_player.h"
+#include "drift_maps.h"
+#include "driftextract/ui/drift_extraction_window.h"
+#include "records/drift_extraction_protocol.h"
+#include "settings/config.h"
+#include "settings/config_drift_extraction.h"
+#include "test_util.h"
+#include "views/ui/file_choosers.h"
+
+using drifttest::kJD;
+using frametest::BoxAnswerer;
+
+namespace {
+
+class DriftWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mConfig.mGlobalData.mApplicationPlanet = _Jupiter;
+    mConfig.mGlobalData.mSkipOverwriteQuestions = false;
+    mConfig.SetDataPath(mDir.path());
+    TClassConfigDriftExtraction& s = Global();
+    s.mData.mLatFromDeg = -30;
+    s.mData.mLatToDeg = 30;
+    s.mData.mLatStepDeg = 10;
+    SetProgramSoundHook([this](TProgramSound sound) { mSounds << int(sound); });
+    TViewerOpeners openers;
+    openers.driftData = [this](const QString& name) { mOpened << name; };
+    SetViewerOpeners(openers);
+  }
+  void TearDown() override {
+    SetProgramSoundHook({});
+    SetViewerOpeners(TViewerOpeners{});
+  }
+  TClassConfigDriftExtraction& Global() { return *mConfig.Data(_Jupiter).mDriftExtractionConfig; }
+  QString Text(TStringID id) const { return mConfig.GetIDString(id); }
+  QString Output() const { return mDir.file(QStringLiteral("jup.ddf")); }
+  QString Map(const char* name) const { return mDir.file(QString::fromLatin1(name)); }
+
+  void WriteMap(const char* name, double jd, int system, TPlanet planet = _Jupiter) {
+    ASSERT_TRUE(drifttest::WriteCylindricalMap(Map(name), planet, jd, system, 720, drifttest::Clouds));
+  }
+  // Two System II maps two days apart as the settings' inputs, and the output.
+  void UseMapPair() {
+    WriteMap("a.png", kJD, 2);
+    WriteMap("b.png", kJD + 2, 2);
+    Global().mImage1FileNameRelativ_WIDE = ToStoredPath(Map("a.png"));
+    Global().mImage2FileNameRelativ_WIDE = ToStoredPath(Map("b.png"));
+    Global().mResultFileNameRelativ_WIDE = ToStoredPath(Output());
+  }
+  static QStringList Memo(const TDialogDriftExtraction& w) {
+    return w.mProgressProtocol->toPlainText().split(QLatin1Char('\n'));
+  }
+
+  TEnglishTexts mEnglish;
+  testutil::TempFolder mDir;
+  TClassConfig mConfig{false, false};
+  QList<int> mSounds;
+  QStringList mOpened;
+};
+
+}  // namespace
+
+TEST_F(DriftWindow, LabelsShowTheMapsSystemsAndDifferentSystemsKeepStartDisabled) {
+  WriteMap("two.png", kJD, 2);
+  WriteMap("three.png", kJD + 1, 3);
+  QFile ims(Map("m.ims"));
+  ASSERT_TRUE(ims.open(QIODevice::WriteOnly));
+  ims.close();
+  TDialogDriftExtraction w(nullptr, mConfig, nullptr);
+  EXPECT_EQ(w.StatusText(), Text(_DlgDriftExtraction26));
+  EXPECT_FALSE(w.mButtonStart->isEnabled());
+
+  ASSERT_TRUE(w.SetChosenInput(1, Map("two.png")));
+  ASSERT_TRUE(w.SetChosenInput(2, Map("three.png")));
+  w.mEditOutputFile->setText(Output());
+  EXPECT_EQ(w.mLabMap1->text(), Text(_DlgDriftExtraction07) + FormatText(Text(_DlgDriftExtraction91), {"2"}));
+  EXPECT_EQ(w.mLabMap2->text(), Text(_DlgDriftExtraction08) + FormatText(Text(_DlgDriftExtraction91), {"3"}));
+  EXPECT_EQ(w.StatusText(), Text(_DlgDriftExtraction90));
+  EXPECT_FALSE(w.IsValid());
+  EXPECT_FALSE(w.mButtonStart->isEnabled());
+
+  // A measured image instead of the System III map: no map system, mSystem stays 2.
+  ASSERT_TRUE(w.SetChosenInput(1, Map("two.png")));
+  ASSERT_TRUE(w.SetChosenInput(2, Map("m.ims")));
+  EXPECT_EQ(w.MapSystem(2), 0);
+  EXPECT_EQ(w.Settings().mData.mSystem, 2);
+  EXPECT_EQ(w.mLabMap2->text(), Text(_DlgDriftExtraction08));
+  EXPECT_TRUE(w.IsValid());
+  EXPECT_TRUE(w.mButtonStart->isEnabled());
+
+  // Without an output name there is nothing to start.
+  w.mEditOutputFile->clear();
+  EXPECT_FALSE(w.mButtonStart->isEnabled());
+}
+
+TEST_F(DriftWindow, UnusableMapsAreRefusedWithTheirMessageAndOtherBodiesTakeMapsOnly) {
+  // A picture without its transformation file.
+  QImage(8, 8, QImage::Format_RGB32).save(Map("plain.png"));
+  TDialogDriftExtraction w(nullptr, mConfig, nullptr);
+  BoxAnswerer boxes;
+  boxes.ThenClick(tkbOK);
+  EXPECT_FALSE(w.SetChosenInput(1, Map("plain.png")));
+  ASSERT_TRUE(testutil::WaitFor([&] { return boxes.done(); }));
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_EQ(boxes.seen()[0].text, FormatText(Text(_DlgDriftExtraction44), {mConfig.PlanetName(_Jupiter)}));
+  EXPECT_TRUE(w.mEditMap1->text().isEmpty());
+
+  mConfig.mGlobalData.mApplicationPlanet = _Mars;
+  TDialogDriftExtraction mars(nullptr, mConfig, nullptr);
+  EXPECT_EQ(mars.mLabMap1->text(), Text(_DlgDriftExtraction47));
+  EXPECT_EQ(mars.StatusText(), Text(_DlgDriftExtraction49));
+}
+
+TEST_F(DriftWindow, RunShowsLinesLivePausesEndsWithChimesAndOpensTheOutput) {
+  UseMapPair();
+  TDialogDriftExtraction w(nullptr, mConfig, nullptr);
+  w.show();
+  ASSERT_TRUE(w.IsValid()) << w.StatusText().toStdString();
+  w.ButtonStartClick();
+  ASSERT_TRUE(w.IsRunning());
+  EXPECT_FALSE(w.mSettingsGroup->isEnabled());
+  EXPECT_TRUE(w.mButtonSuspendThread->isVisible());
+  w.ButtonSuspendThreadClick();
+  EXPECT_EQ(w.mButtonSuspendThread->text(), Text(_DlgDriftExtraction79));
+  ASSERT_TRUE(testutil::WaitFor([&] { return w.IsPaused() || !w.IsRunning(); }, 30000));
+  if (w.IsRunning()) {
+    testutil::ProcessEventsFor(300);
+    const int64_t position = w.Progress().Position();
+    const QString memo = w.mProgressProtocol->toPlainText();
+    testutil::ProcessEventsFor(1000);
+    EXPECT_EQ(w.Progress().Position(), position) << "a paused run stands still";
+    EXPECT_EQ(w.mProgressProtocol->toPlainText(), memo);
+    // Closing is refused during a run.
+    EXPECT_FALSE(w.close());
+    w.ButtonSuspendThreadClick();
+    EXPECT_EQ(w.mButtonSuspendThread->text(), Text(_DlgDriftExtraction78));
+  }
+  ASSERT_TRUE(testutil::WaitFor([&] { return !w.IsRunning(); }, 120000));
+  EXPECT_TRUE(w.RetStr().isEmpty()) << w.RetStr().toStdString();
+  EXPECT_EQ(mSounds, QList<int>{int(TProgramSound::kChimes)});
+  EXPECT_EQ(mOpened, QStringList{Output()});
+  EXPECT_TRUE(QFileInfo::exists(Output()));
+  EXPECT_GT(Memo(w).size(), 5);
+  EXPECT_TRUE(w.mButtonShowProtocol->isEnabled());
+  EXPECT_TRUE(w.mSettingsGroup->isEnabled());
+  EXPECT_FALSE(w.mButtonSuspendThread->isVisible());
+
+  // A second run adding to the file: no question, the memo starts with the
+  // earlier protocol saved as text beside the output.
+  const QStringList first = Memo(w);
+  ASSERT_TRUE(w.SaveProtocolFile(w.SuggestedProtocolName()));
+  w.mCheckAddToExistingOutputFile->setChecked(true);
+  BoxAnswerer none;
+  w.ButtonStartClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !w.IsRunning(); }, 120000));
+  EXPECT_TRUE(none.seen().empty());
+  EXPECT_TRUE(w.RetStr().isEmpty()) << w.RetStr().toStdString();
+  EXPECT_EQ(Memo(w).value(0).toStdString(), first.value(0).toStdString());
+  EXPECT_GT(Memo(w).size(), first.size());
+}
+
+TEST_F(DriftWindow, StopAfterYesLeavesTheFlagClearedNoSoundAndCancelledLast) {
+  UseMapPair();
+  TDialogDriftExtraction w(nullptr, mConfig, nullptr);
+  w.ButtonStartClick();
+  w.ButtonSuspendThreadClick();  // so that the question meets a running worker
+  BoxAnswerer boxes;
+  boxes.ThenClick(tkbYes);
+  // Escape during a run asks the stop question instead of closing.
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&w, &escape);
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_EQ(boxes.seen()[0].text, Text(_DlgSelection90));
+  ASSERT_TRUE(testutil::WaitFor([&] { return !w.IsRunning(); }, 120000));
+  EXPECT_FALSE(w.CancelFlag());
+  EXPECT_TRUE(mSounds.isEmpty());
+  QStringList lines = Memo(w);
+  while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_EQ(lines.last(), Text(_DlgDriftExtraction41));
+  EXPECT_TRUE(mOpened.isEmpty());
+}
+
+TEST_F(DriftWindow, ClipboardTakesHeadingAndDriftLinesWithoutDashes) {
+  TDialogDriftExtraction w(nullptr, mConfig, nullptr);
+  struct Case {
+    TOutputTypeForLongIntervalResults type;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {_otMinMaxValues, "head\nd1\nd2\nd3\n"},
+      // With all interval values the title, the empty line and the dashes go.
+      {_otAllValues, "centres\nd1\nd2\nd3\n"},
+  };
+  for (const Case& c : cases) {
+    w.Settings().mData3.mOutputTypeForLongIntervalResults = c.type;
+    w.mProgressProtocol->setPlainText(c.type == _otAllValues ? QStringLiteral("title\n\ncentres\n----\nd1\nd2\nd3\n----")
+                                                             : QStringLiteral("head\n----\nd1\nd2\nd3\n----"));
+    w.BtnCopyToClipboardClick();
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromLatin1(c.expected)) << c.expected;
+  }
+  w.mProgressProtocol->setPlainText(QStringLiteral("only"));
+  w.BtnCopyToClipboardClick();
+  EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
+}
+
+TEST_F(DriftWindow, ProtocolIsSavedAsTextBesideAndNeverOverTheOutput) {
+  UseMapPair();
+  ASSERT_TRUE(mDir.write(QStringLiteral("jup.ddf"), "records"));
+  TDialogDriftExtraction w(nullptr, mConfig, nullptr);
+  w.mProgressProtocol->setPlainText(QStringLiteral("line 1\nline 2"));
+  EXPECT_EQ(w.SuggestedProtocolName(), mDir.file(QStringLiteral("jup.txt")));
+
+  struct Case {
+    QString name;
+    bool written;
+  };
+  const Case cases[] = {
+      {mDir.file(QStringLiteral("jup.txt")), true},
+      {Output(), false},                                            // the output stays
+      {mDir.file(QStringLiteral("missing/folder/p.txt")), false},  // cannot be written
+  };
+  for (const Case& c : cases) {
+    BoxAnswerer boxes;
+    if (!c.written) boxes.ThenClick(tkbOK);
+    EXPECT_EQ(w.SaveProtocolFile(c.name), c.written) << c.name.toStdString();
+    ASSERT_TRUE(testutil::WaitFor([&] { return boxes.done(); }));
+    if (!c.written) {
+      ASSERT_EQ(boxes.seen().size(), 1u);
+      EXPECT_EQ(boxes.seen()[0].text, Text(_DlgSelection13) + c.name + Text(_DlgSelection14));
+    }
+  }
+  EXPECT_EQ(mDir.read(QStringLiteral("jup.ddf")), QByteArray("records"));
+  const QByteArray text = mDir.read(QStringLiteral("jup.txt"));
+  EXPECT_TRUE(text.startsWith("\xEF\xBB\xBF")) << "UTF-8 with byte-order mark";
+  EXPECT_TRUE(text.contains("line 1")) << text.constData();
+  EXPECT_TRUE(text.contains("line 2")) << text.constData();
+}
+
+TEST_F(DriftWindow, SettingsNameFollowsTheOutputInTheLastSettingsFolder) {
+  const QString settingsFolder = mDir.file(QStringLiteral("des"));
+  ASSERT_TRUE(QDir().mkpath(settingsFolder));
+  mConfig.Data(_Jupiter).mDriftExtractionSettingsFileNameRelativ_WIDE =
+      ToStoredPath(settingsFolder + QStringLiteral("/old.des"));
+  Global().mResultFileNameRelativ_WIDE = ToStoredPath(mDir.file(QStringLiteral("jup.ddf")));
+  TDialogDriftExtraction w(nullptr, mConfig, nullptr);
+  EXPECT_EQ(QDir::cleanPath(w.SuggestedSettingsPath()).toStdString(),
+            QDir::cleanPath(settingsFolder + QStringLiteral("/jup.des")).toStdString());
+
+  // Saved and loaded back; a settings file of another body is refused.
+  const QString saved = settingsFolder + QStringLiteral("/jup.des");
+  ASSERT_TRUE(w.SaveSettingsFile(saved));
+  EXPECT_EQ(w.windowTitle(), Text(_DlgDriftExtraction04) + QStringLiteral("  jup "));
+  TClassConfigDriftExtraction saturn(_Saturn);
+  const QString other = settingsFolder + QStringLiteral("/sat.des");
+  ASSERT_TRUE(saturn.SaveData(other));
+  BoxAnswerer boxes;
+  boxes.ThenClick(tkbOK);
+  EXPECT_FALSE(w.LoadSettingsFile(other));
+  ASSERT_TRUE(testutil::WaitFor([&] { return boxes.done(); }));
+  EXPECT_EQ(boxes.seen()[0].text,
+            Text(_DlgSelection05) + other + FormatText(Text(_DlgSelection06a), {mConfig.PlanetName(_Saturn)}));
+  EXPECT_TRUE(w.LoadSettingsFile(saved));
+}
+
+TEST_F(DriftWindow, MacroRunWritesTheOutputAndReportsFailures) {
+  UseMapPair();
+  const QString des = mDir.file(QStringLiteral("run.des"));
+  ASSERT_TRUE(Global().SaveData(des));
+  {
+    TDialogDriftExtraction w(nullptr, mConfig, nullptr, des, true);
+    bool cancel = false;
+    w.ExecuteMacro(&cancel);
+    EXPECT_EQ(w.RetStr(), QString());
+    EXPECT_FALSE(w.IsRunning());
+  }
+  EXPECT_TRUE(QFileInfo::exists(Output()));
+  EXPECT_TRUE(mSounds.isEmpty());
+
+  TClassConfigDriftExtraction saturn(_Saturn);
+  const QString other = mDir.file(QStringLiteral("sat.des"));
+  ASSERT_TRUE(saturn.SaveData(other));
+  {
+    TDialogDriftExtraction w(nullptr, mConfig, nullptr, other, true);
+    bool cancel = false;
+    w.ExecuteMacro(&cancel);
+    EXPECT_EQ(w.RetStr(), Text(_DlgSelection05) + other + Text(_DlgSelection06));
+  }
+  // A run that fails on its inputs leaves its text.
+  Global().mImage2FileNameRelativ_WIDE = ToStoredPath(mDir.file(QStringLiteral("gone.png")));
+  ASSERT_TRUE(Global().SaveData(des));
+  {
+    TDialogDriftExtraction w(nullptr, mConfig, nullptr, des, true);
+    bool cancel = false;
+    w.ExecuteMacro(&cancel);
+    EXPECT_FALSE(w.RetStr().isEmpty());
+    EXPECT_FALSE(w.IsRunning());
+  }
+}
+
+TEST_F(DriftWindow, ClosingAPausedRunEndsItAndResetEmptiesTheNames) {
+  UseMapPair();
+  {
+    TDialogDriftExtraction w(nullptr, mConfig, nullptr);
+    w.ButtonStartClick();
+    w.ButtonSuspendThreadClick();
+    ASSERT_TRUE(testutil::WaitFor([&] { return w.IsPaused() || !w.IsRunning(); }, 30000));
+  }  // the window goes with its paused worker, without waiting for ever
+  EXPECT_TRUE(mSounds.isEmpty());
+
+  mConfig.Data(_Jupiter).mDriftExtractionSettingsFileNameRelativ_WIDE = ToStoredPath(mDir.file(QStringLiteral("x.des")));
+  {
+    TDialogDriftExtraction w(nullptr, mConfig, nullptr);
+    BoxAnswerer boxes;
+    boxes.ThenClick(tkbYes);
+    w.ResetClick();
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.seen()[0].text, Text(_DlgDriftExtraction25));
+    EXPECT_TRUE(w.mEditMap1->text().isEmpty());
+    EXPECT_TRUE(w.mEditOutputFile->text().isEmpty());
+    EXPECT_EQ(w.windowTitle(), Text(_DlgDriftExtraction04));
+  }
+  // The settings went back to the program with the window.
+  EXPECT_TRUE(Global().mImage1FileNameRelativ_WIDE.isEmpty());
+  EXPECT_TRUE(mConfig.Data(_Jupiter).mDriftExtractionSettingsFileNameRelativ_WIDE.isEmpty());
+}
+
+TEST_F(DriftWindow, ExistingOutputIsAskedForAndAMacroStopReachesTheRun) {
+  UseMapPair();
+  ASSERT_TRUE(mDir.write(QStringLiteral("jup.ddf"), "earlier"));
+  {
+    TDialogDriftExtraction w(nullptr, mConfig, nullptr);
+    BoxAnswerer boxes;
+    boxes.ThenClick(tkbNo);
+    w.ButtonStartClick();
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.seen()[0].text, Text(_DlgMapComputation05) + Output() + Text(_DlgMapComputation10a));
+    EXPECT_FALSE(w.IsRunning());
+  }
+  EXPECT_EQ(mDir.read(QStringLiteral("jup.ddf")), QByteArray("earlier"));
+
+  // A macro whose runner has already asked to stop: the run ends at once and
+  // leaves the runner's flag set.
+  const QString des = mDir.file(QStringLiteral("run.des"));
+  ASSERT_TRUE(Global().SaveData(des));
+  TDialogDriftExtraction w(nullptr, mConfig, nullptr, des, true);
+  bool cancel = true;
+  w.ExecuteMacro(&cancel);
+  EXPECT_TRUE(cancel);
+  EXPECT_FALSE(w.IsRunning());
+  EXPECT_TRUE(w.RetStr().isEmpty()) << w.RetStr().toStdString();
+  EXPECT_TRUE(mSounds.isEmpty());
+}
