@@ -13,6 +13,8 @@
 #include "base/ui/form_helpers.h"
 #include "app/ui/main_menu.h"
 #include "selection/ui/dialog_selection.h"
+#include "maps/ui/dialog_map_computation.h"
+#include "app/ui/map_window_wiring.h"
 #include "base/ui/text_view.h"
 #include "base/ui/message_box.h"
 #include "base/ui/window_prop_apply.h"
@@ -196,6 +198,7 @@ void TDialogHauptfenster::OpenDriftClipboard() {
   mClipboard = std::make_unique<TClassClipboard>(true);
   // The tools' paste commands pick from it.
   InstallDriftClipboardPicker(*mConfig, *mClipboard);
+  InstallMapWindowLinks();
   InstallMacroTools(*mConfig, mClipboard.get());
   const QString file = QDir::toNativeSeparators(mClipboard->GetGlobalFileName());
   if (mClipboard->GetLoadResult() == TClipboardLoad::SetAside) {
@@ -337,6 +340,8 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   });
   mCommands.insert(QStringLiteral("ImageMeasurement"), [this] { OpenImageMeasurementWindow(false); });
   mCommands.insert(QStringLiteral("Selektion"), [this] { TDialogSelection::Open(*mConfig, mClipboard.get()); });
+  mCommands.insert(QStringLiteral("Kartenberechnung"),
+                   [this] { TDialogMapComputation::Open(*mConfig, mClipboard.get()); });
   mCommands.insert(QStringLiteral("Makro"), [this] { TDialogExecuteMacroNew::ShowForCurrentBody(*mConfig); });
   mCommands.insert(QStringLiteral("VideoViewer"), [this] { ::VideoViewerClick(this, *mConfig); });
   mCommands.insert(QStringLiteral("ImageViewer"), [this] { ::ImageViewerClick(this, *mConfig); });
