@@ -384,3 +384,47 @@ TEST_F(MapWindow, PreviewNeverWritesTheSettingsFile) {
   EXPECT_EQ(shown.size(), QSize(20, 10));
   EXPECT_EQ(Read(folder + "jup.mcs"), before);
 }
+
+TEST_F(MapWindow, TemporarySettingsOfTheMeasurementWindowGiveAMapAndAWindowThatStays) {
+  // Written as the measurement window writes them: the one image embedded
+  // without its ".ims" name, no drift, the map named after image and template.
+  mFix.AddImage("frame", maptest::kJD, Band);
+  TClassConfigMapComputation& s = mFix.Map();
+  s.mImageMeasurementList[0]->mImageMeasurementSettingsFileNameRelativ_WIDE.clear();
+  s.mData.mNumberOfImageMeasurements = 1;
+  s.mData7.mModLongNull = 0;
+  s.mData7.mModDriftDegPerDay = 0;
+  s.mData7.mModJDNull = 2451545.0;
+  s.mData.mMapWidth = 200;
+  const QString map = mFix.DataPath() + "frame_template.png";
+  s.mMapFileNameRelativ_WIDE = map;
+  const QString temp = mFix.DataPath() + "frame_$_TEMP_$.mcs";
+  ASSERT_TRUE(s.SaveData(temp));
+  s.mImageMeasurementList.clear();
+  TDialogMapComputation::TOptions options;
+  options.mMacroFile = temp;
+  options.mOverwriteOutputFilesInMacroMode = true;
+  options.mDoNotMinimizeAndCloseInMacroMode = true;
+  auto w = MakeWindow(options);
+  bool cancel = false;
+  w->ExecuteMacro(&cancel);
+  EXPECT_TRUE(w->RetStr().isEmpty()) << w->RetStr().toStdString();
+  EXPECT_TRUE(QFileInfo::exists(map));
+  EXPECT_TRUE(QFileInfo::exists(MapTransformationFileName(map)));
+  w->LeaveMacroMode();
+  EXPECT_FALSE(w->IsMacroMode());
+  EXPECT_TRUE(w->testAttribute(Qt::WA_DeleteOnClose));
+  EXPECT_EQ(w->GridModel()->rowCount(), 1);
+  w->setAttribute(Qt::WA_DeleteOnClose, false);  // the test owns it
+}
+
+TEST_F(MapWindow, ShownWindowClosesWithItsGrid) {
+  auto w = MakeWindow();
+  ASSERT_TRUE(w->AddImageMeasurement(Image("one", maptest::kJD)));
+  w->show();
+  EXPECT_TRUE(testutil::WaitFor([&] { return w->isVisible(); }));
+  // The grid asks for its rows while the window is taken down.
+  w.reset();
+  mFix.Map().mImageMeasurementList.clear();
+  SUCCEED();
+}

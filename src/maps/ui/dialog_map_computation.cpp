@@ -180,6 +180,7 @@ TDialogMapComputation::TDialogMapComputation(QWidget* parent, TClassConfig& glob
   };
   BuildControls();
   SetTexts();
+  setMinimumSize(850, 533);
   mRunner = new TWindowProgressRunner(this, mProgress, ProgressBar);
   ChangeLongitudeSystem(Settings(), Settings().mData.mMapLongitudeSystem);
   mDlgInitialisierung = false;
@@ -193,6 +194,11 @@ TDialogMapComputation::~TDialogMapComputation() {
   mRunner = nullptr;
   mDlgInitialisierung = false;
   TransferSettings(false);
+  // The grid reads the settings of mConfig: it goes before they do.
+  delete ImageMeasurementList;
+  ImageMeasurementList = nullptr;
+  delete mGridModel;
+  mGridModel = nullptr;
   if (mMacroMode) return;  // a macro's settings never replace the program's
   const int body = Planet();
   if (!IsRealPlanet(body)) return;
@@ -263,7 +269,8 @@ void TDialogMapComputation::BuildControls() {
   ImageMeasurementList->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
                                         QAbstractItemView::AnyKeyPressed);
   ImageMeasurementList->verticalHeader()->hide();
-  ImageMeasurementList->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  // The value columns as wide as their texts; the name takes what is left.
+  ImageMeasurementList->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   ImageMeasurementList->horizontalHeader()->setStretchLastSection(false);
   ImageMeasurementList->horizontalHeader()->setSectionResizeMode(TMapImageGridModel::kName, QHeaderView::Stretch);
   ImageMeasurementList->setContextMenuPolicy(Qt::CustomContextMenu);
