@@ -17,6 +17,7 @@
 #include "settings/config_map_computation.h"
 #include "test_util.h"
 #include "viewer/graphic_transformation.h"
+#include "viewer/map_projections.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,8 +50,8 @@ class MapWindow : public ::testing::Test {
     w->mShowMap = [this](const QString& name) { mShown << name; };
     return w;
   }
-  QString Image(const QString& name, double jd) {
-    mFix.AddImage(name, jd, Band);
+  QString Image(const QString& name, double jd, const maptest::TSurface& surface = Band) {
+    mFix.AddImage(name, jd, surface);
     mFix.Map().mImageMeasurementList.clear();
     return mFix.ImsPath(name);
   }
@@ -170,9 +171,14 @@ TEST_F(MapWindow, RunSavesMapWithTransformationFileAndOptimalRanges) {
   const double cm = mFix.CM2(maptest::kJD);
   // The second image half a rotation later: its central meridian 180 degrees on.
   const double halfTurn = 0.2067;
+  // A bright spot on the equator at 40 degrees (system II).
+  const auto spot = [](double lon, double lat) {
+    const double d = std::remainder(lon - 40.0, 360.0);
+    return 15000 + 40000 * std::exp(-(d * d + lat * lat) / 16.0);
+  };
   auto w = MakeWindow();
-  ASSERT_TRUE(w->AddImageMeasurement(Image("east", maptest::kJD)));
-  ASSERT_TRUE(w->AddImageMeasurement(Image("west", maptest::kJD + halfTurn)));
+  ASSERT_TRUE(w->AddImageMeasurement(Image("east", maptest::kJD, spot)));
+  ASSERT_TRUE(w->AddImageMeasurement(Image("west", maptest::kJD + halfTurn, spot)));
   w->SetOptimalLongitudesClick();
   auto& list = w->Settings().mImageMeasurementList;
   ASSERT_EQ(list.size(), 2u);
@@ -196,7 +202,22 @@ TEST_F(MapWindow, RunSavesMapWithTransformationFileAndOptimalRanges) {
   EXPECT_EQ(w->LastMapFile(), map);
   EXPECT_EQ(mShown, QStringList({map}));
   TClassGraphicTransformation t(_Jupiter, nullptr);
-  EXPECT_TRUE(t.LoadData(mFix.DataPath() + "out/jup_png.GTS"));
+  ASSERT_TRUE(t.LoadData(mFix.DataPath() + "out/jup_png.GTS"));
+  // The saved map and its transformation file agree: the brightest pixel of
+  // the equator reads back as the spot's longitude.
+  const QImage saved(map);
+  ASSERT_FALSE(saved.isNull());
+  double x0 = 0, y0 = 0;
+  ASSERT_TRUE(GetMapCoordinates(40, 0, t.MapParameters(), x0, y0));
+  int best = -1, bestValue = -1;
+  for (int x = 0; x < saved.width(); ++x) {
+    const int v = saved.pixelColor(x, int(std::lround(y0))).red();
+    if (v > bestValue) bestValue = v, best = x;
+  }
+  double l = 0, b = 0;
+  ASSERT_TRUE(GetPlanetographicCoordinates(best, y0, t.MapParameters(), l, b));
+  EXPECT_NEAR(std::remainder(l - 40.0, 360.0), 0, 2.0);
+  EXPECT_NEAR(best, x0, 2.5);
   EXPECT_FALSE(w->IsRunning());
   EXPECT_TRUE(w->CompileMap->isEnabled());
 }
