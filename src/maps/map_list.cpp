@@ -298,3 +298,11 @@ bool ReadMapLongitude(const QString& text, int planet, double& value) {
 bool ReadMapLatitude(const QString& text, double& value) {
   return ReadDecimal(text, value) && value >= -90 && value <= 90;
 }
+
+TBildOrientierung MapEntryOrientation(const TClassConfigImageMeasurement& ims) {
+  const double r = ims.mData.mRotationswinkelInRad + ims.mData.mUmrandung_RotWinkelInRad;
+  const bool northUp = std::cos(r) > 0;
+  const bool mirrored = ims.mData.mBildIstSeitenverkehrt;
+  if (northUp) return mirrored ? _NV : _NR;
+  return mirrored ? _SV : _SR;
+}

@@ -5,10 +5,13 @@
 // another longitude system, the automatic output name and the checks of the
 // output name and of longitude texts.
 
+#include "numerics/image_orientation.h"
+
 #include <QString>
 
 #include <cstdint>
 
+class TClassConfigImageMeasurement;
 class TClassConfigMapComputation;
 class TConfigMapComputationImageMeasurementSettings;
 struct TMapComputationImageMeasurementSettigs3;
@@ -59,3 +62,7 @@ QString GetAutomaticMapFileName(const TClassConfigMapComputation& settings, cons
 bool ReadMapLongitude(const QString& text, int planet, double& value);
 // A latitude text in -90..90.
 bool ReadMapLatitude(const QString& text, double& value);
+
+// How the ephemeris window shows an image: north up while the image's and
+// its outline frame's rotation together point up, mirrored when the image is.
+TBildOrientierung MapEntryOrientation(const TClassConfigImageMeasurement& ims);

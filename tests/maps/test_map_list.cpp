@@ -213,6 +213,23 @@ TEST(MapList, AutomaticNamesFromDatesObserverAndInfo) {
   EXPECT_TRUE(GetAutomaticMapFileName(empty, "/data/", ".png").isEmpty());
 }
 
+TEST(MapList, EphemerisOrientationOfAnImage) {
+  struct Case {
+    double rotation, frame;
+    bool mirrored;
+    TBildOrientierung want;
+  };
+  const Case cases[] = {{0, 0, false, _NR},        {0, 0, true, _NV},         {M_PI / 2, M_PI / 2, false, _SR},
+                        {M_PI, 0, true, _SV},     {0.3, -0.2, false, _NR},   {M_PI / 2 + 0.1, 0, false, _SR}};
+  for (const Case& c : cases) {
+    TClassConfigImageMeasurement ims(_Jupiter);
+    ims.mData.mRotationswinkelInRad = c.rotation;
+    ims.mData.mUmrandung_RotWinkelInRad = c.frame;
+    ims.mData.mBildIstSeitenverkehrt = c.mirrored;
+    EXPECT_EQ(MapEntryOrientation(ims), c.want) << c.rotation << " " << c.frame;
+  }
+}
+
 TEST(MapList, RotationSystemsPerBody) {
   EXPECT_EQ(NumberOfRotationSystems(_Jupiter), 3);
   EXPECT_EQ(NumberOfRotationSystems(_Saturn), 3);

@@ -9,7 +9,9 @@
 #include "base/ui/message_box.h"
 #include "base/ui/mru_menu.h"
 #include "base/ui/progress_runner.h"
+#include "astro/config_ephem.h"
 #include "drifts/ui/drift_pick.h"
+#include "ephemwin/ui/ephemeris_window.h"
 #include "imaging/image_t.h"
 #include "maps/map_engine.h"
 #include "maps/map_list.h"
@@ -534,6 +536,8 @@ void TDialogMapComputation::BuildPopupMenu() {
   add("SortCM", &TDialogMapComputation::SortCMClick);
   MeasurementsPopUp->addSeparator();
   add("SetOptimalLongitudes", &TDialogMapComputation::SetOptimalLongitudesClick);
+  MeasurementsPopUp->addSeparator();
+  add("CommandEphem", &TDialogMapComputation::EphemeridenClick);
   connect(MeasurementsPopUp, &QMenu::aboutToShow, this, [this] {
     const bool any = !Settings().mImageMeasurementList.empty();
     for (QAction* a : MeasurementsPopUp->actions()) {
@@ -612,7 +616,7 @@ void TDialogMapComputation::SetTexts() {
       {"CommandRefresh", _DlgMapComputation51b}, {"CommandRefreshAll", _DlgMapComputation51d},
       {"AllDelete", _DlgMapComputation91},      {"AllOnOff", _DlgMapComputation81},
       {"SortToDate", _DlgMapComputation79},     {"SortCM", _DlgMapComputation80},
-      {"SetOptimalLongitudes", _DlgMapComputation92}};
+      {"SetOptimalLongitudes", _DlgMapComputation92}, {"CommandEphem", _DlgMapComputation69}};
   for (const auto& [name, id] : menu)
     for (QAction* a : MeasurementsPopUp->actions())
       if (a->objectName() == QLatin1String(name)) a->setText(Text(id));
@@ -1097,6 +1101,19 @@ void TDialogMapComputation::CommandOpenClick() {
   if (sOpenImageMeasurement) sOpenImageMeasurement(mGlobalConfig, ims, this);
 }
 
+void TDialogMapComputation::EphemeridenClick() {
+  const int row = std::max(0, CurrentRow());
+  auto& list = Settings().mImageMeasurementList;
+  if (mMapComputationInProgress || row >= int(list.size())) return;
+  const TClassConfigImageMeasurement& ims = list[size_t(row)]->mImageMeasurementConfig;
+  TEphemData& e = mGlobalConfig.Data(Planet()).mEphemConfig->mData;
+  e.mJD = ims.mData.mJD;
+  e.mGLongDeg = ims.mData.mGLongDeg;
+  e.mGLatDeg = ims.mData.mGLatDeg;
+  e.mOrientierung = MapEntryOrientation(ims);
+  TDialogEphemeriden::ShowForBody(mGlobalConfig, static_cast<TPlanet>(Planet()), ims.mData3.mObservingPlace);
+}
+
 void TDialogMapComputation::StartAllRowsMode(int column) {
   if (mMapComputationInProgress || Settings().mImageMeasurementList.empty()) return;
   const bool editable = TMapImageGridModel::IsSpinColumn(column) || TMapImageGridModel::IsChoiceColumn(column) ||
@@ -1380,6 +1397,7 @@ void TDialogMapComputation::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_F2: SaveSettingsClick(); return;
     case Qt::Key_F3: LoadSettingsClick(); return;
     case Qt::Key_F4: ViewResultImageClick(); return;
+    case Qt::Key_F8: EphemeridenClick(); return;
     case Qt::Key_F10: AllOnOffClick(); return;
     default: QWidget::keyPressEvent(event);
   }

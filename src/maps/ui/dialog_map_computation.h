@@ -93,6 +93,8 @@ class TDialogMapComputation : public QWidget {
   void SortCMClick();
   void SetOptimalLongitudesClick();
   void CommandOpenClick();
+  // The ephemeris window at the current image's time, site and orientation (F8).
+  void EphemeridenClick();
   void ResetClick();
   void LoadSettingsClick();
   void SaveSettingsClick();
