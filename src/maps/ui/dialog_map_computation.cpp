@@ -98,8 +98,7 @@ class TGridDelegate : public QStyledItemDelegate {
     }
     if (TMapImageGridModel::IsSpinColumn(column)) {
       const int row = index.row();
-      TGridStepEditor* editor = nullptr;
-      editor = new TGridStepEditor(parent, [this, row, column, &editor](bool up) {
+      auto* editor = new TGridStepEditor(parent, [this, row, column](bool up) {
         mModel->ChangeSpinCell(row, column, up, false, *mAllRowsColumn == column);
       });
       // The editor shows the cell as it changes.
