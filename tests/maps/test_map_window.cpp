@@ -27,7 +27,10 @@
 #include <QPushButton>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTableView>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -448,4 +451,52 @@ TEST_F(MapWindow, ShownWindowClosesWithItsGrid) {
   w.reset();
   mFix.Map().mImageMeasurementList.clear();
   SUCCEED();
+}
+
+TEST_F(MapWindow, GridKeysStepToggleAndCycle) {
+  auto w = MakeWindow();
+  ASSERT_TRUE(w->AddImageMeasurement(Image("one", maptest::kJD)));
+  auto& e = w->Settings().mImageMeasurementList[0]->mData;
+  e.mKontrast = 1.0;
+  e.mColorChannel = _Farbbild;
+  TMapImageGridModel& m = *w->GridModel();
+  auto key = [&](int k, Qt::KeyboardModifiers mods) {
+    QKeyEvent press(QEvent::KeyPress, k, mods);
+    QApplication::sendEvent(w->ImageMeasurementList, &press);
+  };
+  w->ImageMeasurementList->setCurrentIndex(m.index(0, TMapImageGridModel::kContrast));
+  key(Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_DOUBLE_EQ(e.mKontrast, 1.02);
+  key(Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_DOUBLE_EQ(e.mKontrast, 1.0);
+  w->ImageMeasurementList->setCurrentIndex(m.index(0, TMapImageGridModel::kChannel));
+  key(Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(e.mColorChannel, _Rotkanal);
+  key(Qt::Key_Up, Qt::ShiftModifier);
+  key(Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_EQ(e.mColorChannel, _Graubild);  // before the first comes the last
+  key(Qt::Key_Space, Qt::NoModifier);
+  EXPECT_FALSE(e.mActive);
+  // An inactive row takes no step.
+  w->ImageMeasurementList->setCurrentIndex(m.index(0, TMapImageGridModel::kContrast));
+  key(Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_DOUBLE_EQ(e.mKontrast, 1.0);
+}
+
+TEST_F(MapWindow, ClosingDuringARunIsRefused) {
+  auto w = MakeWindow();
+  ASSERT_TRUE(w->AddImageMeasurement(Image("one", maptest::kJD)));
+  w->MapWidthEdit->setValue(400);
+  w->show();
+  bool closedDuringRun = true, sawRun = false;
+  QTimer::singleShot(0, w.get(), [&] {
+    sawRun = w->IsRunning();
+    closedDuringRun = w->close();
+  });
+  w->CompileMapClick();
+  EXPECT_TRUE(sawRun);
+  EXPECT_FALSE(closedDuringRun);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_FALSE(w->IsRunning());
+  w->setAttribute(Qt::WA_DeleteOnClose, false);
 }
