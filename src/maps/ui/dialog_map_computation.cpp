@@ -1387,8 +1387,8 @@ void TDialogMapComputation::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (key == Qt::Key_F12) {
-    // F12 starts a run; during one it is ignored (Esc and the button stop).
-    if (!mMapComputationInProgress) CompileMapClick();
+    // Like the run button: starts a run, or stops the one going on.
+    CompileMapClick();
     return;
   }
   if (mMapComputationInProgress && key >= Qt::Key_F1 && key <= Qt::Key_F12) return;
