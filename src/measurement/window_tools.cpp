@@ -8,7 +8,7 @@ constexpr TMeasurementToolEntry kTools[] = {
     {TMeasurementTool::kHelp, Qt::Key_F1, "ContextHelp", true, nullptr},
     {TMeasurementTool::kMeasurementList, Qt::Key_F4, nullptr, true, nullptr},
     {TMeasurementTool::kEphemerisWindow, Qt::Key_F8, "Ephemeriden", true, nullptr},
-    {TMeasurementTool::kMapComputation, Qt::Key_F12, "ButtonMapComputationStart", false, "map computation"},
+    {TMeasurementTool::kMapComputation, Qt::Key_F12, "ButtonMapComputationStart", true, "map computation"},
     {TMeasurementTool::kShadingCorrection, Qt::Key_F11, "WithShadingCorrection", false, "map computation"},
 };
 

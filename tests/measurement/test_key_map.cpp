@@ -148,8 +148,7 @@ TEST(MeasurementKeyMap, GreyCyclesAndWraps) {
 
 namespace {
 
-// Every tool of the window's table is reached by its function key; the map
-// computation is not part of this build.
+// Every tool of the window's table is reached by its function key.
 TEST(MeasurementKeyMap, ToolKeysAndWhichToolsExist) {
   const struct {
     TMeasurementTool tool;
@@ -159,7 +158,7 @@ TEST(MeasurementKeyMap, ToolKeysAndWhichToolsExist) {
       {TMeasurementTool::kHelp, C::kHelp, true},
       {TMeasurementTool::kMeasurementList, C::kOpenMeaFile, true},
       {TMeasurementTool::kEphemerisWindow, C::kEphemeris, true},
-      {TMeasurementTool::kMapComputation, C::kMapComputation, false},
+      {TMeasurementTool::kMapComputation, C::kMapComputation, true},
   };
   TMeaKeyState state;
   for (const auto& r : rows) {

@@ -6,29 +6,37 @@
 #include "base/progress.h"
 #include "charts/ui/dialog_graphic.h"
 #include "driftextract/ui/drift_extraction_window.h"
+#include "maps/ui/dialog_map_computation.h"
 #include "selection/ui/dialog_selection.h"
 
 #include <QTimer>
 
 namespace {
 
-// A tool window runs one settings file in macro mode: nothing is asked or
-// shown, and its outcome text is empty on success. The runner's Stop reaches
-// the window's cancel flag while the run keeps the events going.
+// Runs one macro entry in a tool window: the runner's Stop reaches the
+// window's cancel flag while the run keeps the events going, and the
+// window's outcome text is empty on success only.
+template <class TWindow, class Execute>
+TMacroToolResult RunInWindow(TWindow& window, TProgress& stop, Execute execute) {
+  bool cancel = stop.Stopped();
+  QTimer poll;
+  poll.setInterval(50);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (stop.Stopped()) cancel = true;
+  });
+  poll.start();
+  execute(&cancel);
+  return TMacroToolResult{window.RetStr().isEmpty(), window.RetStr()};
+}
+
+// A tool window that runs one settings file in macro mode: nothing is asked
+// or shown.
 template <class TWindow>
 TMacroTools::TRun WindowMacro(TClassConfig& globalConfig, TClassClipboard* globalClipboard) {
   return MacroToolOnGuiThread(
       [&globalConfig, globalClipboard](const QString& settingsFile, bool overwrite, TProgress& stop) {
         TWindow window(nullptr, globalConfig, globalClipboard, settingsFile, overwrite);
-        bool cancel = stop.Stopped();
-        QTimer poll;
-        poll.setInterval(50);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-          if (stop.Stopped()) cancel = true;
-        });
-        poll.start();
-        window.ExecuteMacro(&cancel);
-        return TMacroToolResult{window.RetStr().isEmpty(), window.RetStr()};
+        return RunInWindow(window, stop, [&](bool* cancel) { window.ExecuteMacro(cancel); });
       });
 }
 
@@ -47,17 +55,22 @@ void InstallMacroTools(TClassConfig& globalConfig, TClassClipboard* globalClipbo
                                                                             bool overwrite, bool show,
                                                                             TProgress& stop) {
     TDialogGraphic window(nullptr, globalConfig, globalClipboard, true, overwrite, show);
-    bool cancel = stop.Stopped();
-    QTimer poll;
-    poll.setInterval(50);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      if (stop.Stopped()) cancel = true;
+    return RunInWindow(window, stop, [&](bool* cancel) {
+      window.ExecuteMacro(settings, settingsFile, cancel);
+      if (*cancel) stop.RequestStop();
     });
-    poll.start();
-    window.ExecuteMacro(settings, settingsFile, &cancel);
-    if (cancel) stop.RequestStop();
-    return TMacroToolResult{window.RetStr().isEmpty(), window.RetStr()};
   });
+  // The map window computes and saves one .mcs; it is this adapter's window
+  // from creation to deletion, and its outcome text is empty only when a map
+  // was written.
+  tools.mRun[_MacroMapComputation] = MacroToolOnGuiThread(
+      [&globalConfig, globalClipboard](const QString& settingsFile, bool overwrite, TProgress& stop) {
+        TDialogMapComputation::TOptions options;
+        options.mMacroFile = settingsFile;
+        options.mOverwriteOutputFilesInMacroMode = overwrite;
+        TDialogMapComputation window(nullptr, globalConfig, globalClipboard, options);
+        return RunInWindow(window, stop, [&](bool* cancel) { window.ExecuteMacro(cancel); });
+      });
   TDialogExecuteMacroNew::SetTools(std::move(tools));
 }
 

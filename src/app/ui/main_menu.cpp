@@ -79,7 +79,7 @@ const TMainMenuEntry kEntries[] = {
     ITEM("Mittelwertsrechnung", "Verarbeitung", _PDMainMenu54, true, kAverages),
     ITEM("Fehlerrechnung", "Verarbeitung", _PDMainMenu55, true, kAverages),
     ITEM("Grafik", "Verarbeitung", _PDMainMenu56, true, kCharts),
-    ITEM_SEP("Kartenberechnung", "Verarbeitung", _PDMainMenu01, false, kMaps),
+    ITEM_SEP("Kartenberechnung", "Verarbeitung", _PDMainMenu01, true, kMaps),
     ITEM_SEP("DriftExtraction", "Verarbeitung", _PDMainMenu58, true, kDriftExtraction),
     ITEM("DriftExtractionAverages", "Verarbeitung", _PDMainMenu59, false, kDriftExtraction),
     ITEM("DriftGraphics", "Verarbeitung", _PDMainMenu59a, false, kDriftExtraction),

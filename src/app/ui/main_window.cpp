@@ -16,6 +16,8 @@
 #include "selection/ui/dialog_selection.h"
 #include "averages/ui/dialog_averages_tool.h"
 #include "driftextract/ui/drift_extraction_window.h"
+#include "maps/ui/dialog_map_computation.h"
+#include "app/ui/map_window_wiring.h"
 #include "base/ui/text_view.h"
 #include "base/ui/message_box.h"
 #include "base/ui/window_prop_apply.h"
@@ -206,6 +208,7 @@ void TDialogHauptfenster::OpenDriftClipboard() {
   InstallDriftClipboardPicker(*mConfig, *mClipboard);
   TDialogObservationalPlanning::SetDriftPaste(
       [](QWidget* owner) { return PickDriftFromClipboard(owner, {_OnlyLongitudes, false}).drift; });
+  InstallMapWindowLinks();
   InstallMacroTools(*mConfig, mClipboard.get());
   const QString file = QDir::toNativeSeparators(mClipboard->GetGlobalFileName());
   if (mClipboard->GetLoadResult() == TClipboardLoad::SetAside) {
@@ -374,6 +377,8 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   });
   mCommands.insert(QStringLiteral("DriftExtraction"),
                    [this] { TDialogDriftExtraction::Open(*mConfig, mClipboard.get()); });
+  mCommands.insert(QStringLiteral("Kartenberechnung"),
+                   [this] { TDialogMapComputation::Open(*mConfig, mClipboard.get()); });
   mCommands.insert(QStringLiteral("Makro"), [this] { TDialogExecuteMacroNew::ShowForCurrentBody(*mConfig); });
   mCommands.insert(QStringLiteral("VideoViewer"), [this] { ::VideoViewerClick(this, *mConfig); });
   mCommands.insert(QStringLiteral("ImageViewer"), [this] { ::ImageViewerClick(this, *mConfig); });

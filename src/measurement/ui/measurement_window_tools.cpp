@@ -1,6 +1,6 @@
 // The measurement window's ways out to other tools: the help of the open
 // page (F1), the ephemeris window at the image's time and site (F8) and the
-// map of the image (F12, not part of this build). Which of them exist is
+// map of the image with the map template (F12). Which of them exist is
 // one table; a missing tool's button stays disabled and its key does nothing.
 
 #include "settings/config.h"
@@ -9,8 +9,14 @@
 #include "measurement/ui/measurement_interaction.h"
 #include "measurement/window_tools.h"
 #include "records/config_image_measurement.h"
+#include "base/paths.h"
+#include "maps/ui/dialog_map_computation.h"
+#include "settings/config_map_computation.h"
+#include "views/ui/file_choosers.h"
 
 #include <QAbstractButton>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -74,5 +80,67 @@ void TDialogImageMeasurements::EphemeridenClick() {
 }
 
 void TDialogImageMeasurements::ButtonMapComputationStartClick() {
-  if (!IsMeasurementToolAvailable(TMeasurementTool::kMapComputation)) return;
+  if (!IsMeasurementToolAvailable(TMeasurementTool::kMapComputation) || !mGlobalConfig) return;
+  // One map at a time: the map window lets events through while it computes.
+  static bool inProgress = false;
+  if (inProgress) return;
+  inProgress = true;
+  const QString dataPath = mConfig->GetDataPath();
+  const QString templateFile =
+      ResolveStoredPathAgainst(dataPath, mConfig->Data(mPlanet).mMapComputationTemplateSettingsFilenameRelative_WIDE);
+  TClassConfigMapComputation map(mPlanet);
+  ExchangeSettings(false);
+  auto entry = std::make_unique<TConfigMapComputationImageMeasurementSettings>(mPlanet);
+  const QString image = ResolveStoredPathAgainst(dataPath, Settings().mImageFileNameRelative_WIDE);
+  if (templateFile.isEmpty() || image.isEmpty() || !map.LoadData(templateFile) ||
+      !entry->mImageMeasurementConfig.CopyData(Settings(), false)) {
+    inProgress = false;
+    return;
+  }
+  // The image as the window shows it, in the map's system, without a drift.
+  const TClassConfigImageMeasurement& ims = Settings();
+  entry->mData.mColorChannel = ims.mData.mColorChannel;
+  entry->mData.mHelligkeit = int32_t(std::lround(ims.mData.mHelligkeit));
+  entry->mData.mKontrast = ims.mData.mKontrast;
+  entry->mData.mGamma = ims.mData.mGamma;
+  entry->mData.mRandabschattungskorrektur = ims.mData2.mWithShadingCorrection;
+  entry->mData.mRandabschattungsMasz = ims.mData2.mShadingMasz;
+  entry->mData2.mSCBrightnessCorrAngleDeg = ims.mData4.mSCBrightnessCorrAngleDeg;
+  entry->mData.mSystem = map.mData.mMapLongitudeSystem;
+  entry->mImageMeasurementSettingsFileNameRelativ_WIDE.clear();
+  map.mImageMeasurementList.clear();
+  map.mImageMeasurementList.push_back(std::move(entry));
+  map.mData.mNumberOfImageMeasurements = 1;
+  map.mData7.mModLongNull = 0;
+  map.mData7.mModDriftDegPerDay = 0;
+  map.mData7.mModJDNull = 2451545.0;
+  const QFileInfo imageInfo(image);
+  const QString mapFolder = map.mMapFileNameRelativ_WIDE.trimmed().isEmpty()
+                                ? ExtractFilePath(image)
+                                : ExtractFilePath(ResolveStoredPathAgainst(dataPath, map.mMapFileNameRelativ_WIDE));
+  const QString mapFile = mapFolder + imageInfo.completeBaseName() + QLatin1Char('_') +
+                          QFileInfo(templateFile).completeBaseName() + QLatin1Char('.') + imageInfo.suffix();
+  map.mMapFileNameRelativ_WIDE = mapFile;
+  const QString settingsFile = dataPath + imageInfo.completeBaseName() + QStringLiteral("_$_TEMP_$.mcs");
+  if (!map.SaveData(settingsFile)) {
+    inProgress = false;
+    return;
+  }
+  TMapComputationWindowOptions options;
+  options.mMacroFile = settingsFile;
+  options.mOverwriteOutputFilesInMacroMode = true;
+  options.mDoNotMinimizeAndCloseInMacroMode = true;
+  TDialogMapComputation* window = TDialogMapComputation::Open(*mGlobalConfig, mGlobalClipboard, options);
+  bool cancel = false;
+  window->ExecuteMacro(&cancel);
+  const QString retStr = window->RetStr();
+  // The map window goes on as an ordinary one with these settings.
+  window->LeaveMacroMode();
+  QFile::remove(settingsFile);
+  inProgress = false;
+  if (!retStr.isEmpty()) {
+    if (mShowError) mShowError(windowTitle(), retStr);
+    return;
+  }
+  if (!cancel) OpenImageViewer(mapFile);
 }

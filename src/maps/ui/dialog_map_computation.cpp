@@ -1,0 +1,1411 @@
+#include "maps/ui/dialog_map_computation.h"
+
+#include "base/mru_list.h"
+#include "base/paths.h"
+#include "base/system_helpers.h"
+#include "base/text_format.h"
+#include "base/ui/child_window_host.h"
+#include "base/ui/file_dialog.h"
+#include "base/ui/message_box.h"
+#include "base/ui/mru_menu.h"
+#include "base/ui/progress_runner.h"
+#include "astro/config_ephem.h"
+#include "drifts/ui/drift_pick.h"
+#include "ephemwin/ui/ephemeris_window.h"
+#include "imaging/image_t.h"
+#include "maps/map_engine.h"
+#include "maps/map_list.h"
+#include "maps/map_outputs.h"
+#include "maps/quiet_image_services.h"
+#include "maps/ui/dialog_map_drift_correction.h"
+#include "maps/ui/dialog_map_page_layout.h"
+#include "maps/ui/map_image_grid.h"
+#include "maps/ui/map_settings_dialogs.h"
+#include "records/drift_clipboard.h"
+#include "records/single_drift.h"
+#include "imaging/freeimage_support.h"
+#include "imaging/image_io.h"
+#include "settings/config.h"
+#include "settings/config_map_computation.h"
+#include "viewer/graphic_transformation.h"
+#include "viewer/ui/image_view.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+std::function<void(TClassConfig&, const QString&, QWidget*)> TDialogMapComputation::sOpenImageMeasurement;
+std::function<QStringList(QWidget*, const TClassConfig&, const QString&)> TDialogMapComputation::sChooseImsFiles;
+
+namespace {
+
+// The spin editor of the brightness, contrast, gamma and limb-measure cells:
+// each step goes straight into the entries (all of them in all-rows mode).
+class TGridStepEditor : public QAbstractSpinBox {
+ public:
+  TGridStepEditor(QWidget* parent, std::function<void(bool up)> step) : QAbstractSpinBox(parent), mStep(std::move(step)) {
+    setReadOnly(true);
+    setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+  }
+  void stepBy(int steps) override {
+    for (int i = 0; i < std::abs(steps); ++i) mStep(steps > 0);
+  }
+  void SetText(const QString& text) { lineEdit()->setText(text); }
+
+ protected:
+  StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
+
+ private:
+  std::function<void(bool up)> mStep;
+};
+
+class TGridDelegate : public QStyledItemDelegate {
+ public:
+  TGridDelegate(TMapImageGridModel* model, int* allRowsColumn, QObject* parent)
+      : QStyledItemDelegate(parent), mModel(model), mAllRowsColumn(allRowsColumn) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const int column = index.column();
+    if (TMapImageGridModel::IsChoiceColumn(column)) {
+      auto* box = new QComboBox(parent);
+      box->addItems(column == TMapImageGridModel::kChannel ? mModel->ChannelTexts() : mModel->YesNoTexts());
+      return box;
+    }
+    if (TMapImageGridModel::IsSpinColumn(column)) {
+      const int row = index.row();
+      auto* editor = new TGridStepEditor(parent, [this, row, column](bool up) {
+        mModel->ChangeSpinCell(row, column, up, false, *mAllRowsColumn == column);
+      });
+      // The editor shows the cell as it changes.
+      QObject::connect(mModel, &QAbstractItemModel::dataChanged, editor, [this, editor, row, column] {
+        editor->SetText(mModel->index(row, column).data().toString());
+      });
+      editor->SetText(index.data().toString());
+      return editor;
+    }
+    return QStyledItemDelegate::createEditor(parent, option, index);
+  }
+
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    if (auto* box = dynamic_cast<QComboBox*>(editor)) {
+      box->setCurrentIndex(index.data(Qt::EditRole).toInt());
+      return;
+    }
+    if (auto* spin = dynamic_cast<TGridStepEditor*>(editor)) {
+      spin->SetText(index.data().toString());
+      return;
+    }
+    if (auto* edit = dynamic_cast<QLineEdit*>(editor)) {
+      edit->setText(index.data().toString());
+      return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+  }
+
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    const int column = index.column();
+    const bool allRows = *mAllRowsColumn == column;
+    if (auto* box = dynamic_cast<QComboBox*>(editor)) {
+      if (allRows)
+        mModel->SetAllRows(column, box->currentIndex());
+      else
+        model->setData(index, box->currentIndex(), Qt::EditRole);
+      *mAllRowsColumn = -1;
+      return;
+    }
+    if (dynamic_cast<TGridStepEditor*>(editor)) return;  // every step is stored as it is made
+    if (auto* edit = dynamic_cast<QLineEdit*>(editor)) {
+      const bool latitude =
+          column == TMapImageGridModel::kLatitudeFrom || column == TMapImageGridModel::kLatitudeTo;
+      if (allRows && latitude) {
+        if (mModel->SetAllRows(column, edit->text())) *mAllRowsColumn = -1;
+      } else {
+        model->setData(index, edit->text(), Qt::EditRole);
+      }
+      return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+  }
+
+ private:
+  TMapImageGridModel* mModel;
+  int* mAllRowsColumn;
+};
+
+}  // namespace
+
+TDialogMapComputation::TDialogMapComputation(QWidget* parent, TClassConfig& globalConfig,
+                                             TClassClipboard* globalClipboard, const TOptions& options)
+    : QWidget(parent),
+      mGlobalConfig(globalConfig),
+      mGlobalClipboard(globalClipboard),
+      mConfig(std::make_unique<TClassConfig>(false, true)),
+      mMacroFile(options.mMacroFile),
+      mOptions(options) {
+  // Blanks and control characters alone are no file.
+  QString trimmed = mMacroFile;
+  trimmed.remove(QRegularExpression(QStringLiteral("[\\x00-\\x20]")));
+  mMacroMode = !trimmed.isEmpty();
+  setAttribute(Qt::WA_DeleteOnClose, !mMacroMode);
+  mConfig->CopyData(mGlobalConfig);
+  mMapComputation = std::make_unique<TClassMapComputation>(*mConfig, &mProgress);
+  mShowError = [this](const QString& text) { ShowErrorBox(mConfig.get(), windowTitle(), text); };
+  mShowWarning = [this](const QString& text) { ShowWarningBox(mConfig.get(), windowTitle(), text); };
+  mAskYesNo = [this](const QString& text, bool yesIsDefault) {
+    return AskYesNo(mConfig.get(), windowTitle(), text, yesIsDefault ? tkbYes : tkbNo) == mrYes;
+  };
+  BuildControls();
+  SetTexts();
+  setMinimumSize(850, 533);
+  mRunner = new TWindowProgressRunner(this, mProgress, ProgressBar);
+  ChangeLongitudeSystem(Settings(), Settings().mData.mMapLongitudeSystem);
+  mDlgInitialisierung = false;
+  TransferSettings(true);
+  CheckInput();
+}
+
+TDialogMapComputation::~TDialogMapComputation() {
+  // A run still going is stopped and waited for before anything is freed.
+  delete mRunner;
+  mRunner = nullptr;
+  mDlgInitialisierung = false;
+  TransferSettings(false);
+  // The grid reads the settings of mConfig: it goes before they do.
+  delete ImageMeasurementList;
+  ImageMeasurementList = nullptr;
+  delete mGridModel;
+  mGridModel = nullptr;
+  if (mMacroMode) return;  // a macro's settings never replace the program's
+  const int body = Planet();
+  if (!IsRealPlanet(body)) return;
+  TConfigData& from = mConfig->Data(body);
+  TConfigData& to = mGlobalConfig.Data(body);
+  to.mMapComputationSettingsFileNameRelativ_WIDE = from.mMapComputationSettingsFileNameRelativ_WIDE;
+  to.mMapComputationMeasurementSettingsFileNameRelativ_WIDE = from.mMapComputationMeasurementSettingsFileNameRelativ_WIDE;
+  to.mMapComputationConfig->CopyData(*from.mMapComputationConfig);
+  mGlobalConfig.mCustomColors = mConfig->mCustomColors;
+}
+
+TDialogMapComputation* TDialogMapComputation::Open(TClassConfig& globalConfig, TClassClipboard* globalClipboard,
+                                                   const TOptions& options) {
+  QMdiArea* area = FindChildWindowArea();
+  auto* window = new TDialogMapComputation(nullptr, globalConfig, globalClipboard, options);
+  if (area) {
+    QMdiSubWindow* sub = area->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose, !window->IsMacroMode());
+    sub->show();
+  } else {
+    window->show();
+  }
+  return window;
+}
+
+bool TDialogMapComputation::HasActiveImage() const {
+  for (const auto& e : Settings().mImageMeasurementList)
+    if (e->mData.mActive) return true;
+  return false;
+}
+
+int TDialogMapComputation::Planet() const { return mConfig->mGlobalData.mApplicationPlanet; }
+
+TClassConfigMapComputation& TDialogMapComputation::Settings() const {
+  return *mConfig->Data(Planet()).mMapComputationConfig;
+}
+
+QString TDialogMapComputation::Text(TStringID id) const { return mConfig->GetIDString(id); }
+
+QString TDialogMapComputation::StoredToAbsolute(const QString& stored) const {
+  return stored.trimmed().isEmpty() ? QString() : ResolveStoredPathAgainst(mConfig->GetDataPath(), stored);
+}
+
+QString TDialogMapComputation::AbsoluteToStored(const QString& path) const {
+  return path.trimmed().isEmpty() ? QString() : RelativePathAgainst(mConfig->GetDataPath(), path);
+}
+
+QString TDialogMapComputation::FileWithReason(TStringID before, const QString& file, TStringID after) const {
+  return Text(before) + file + Text(after);
+}
+
+bool TDialogMapComputation::Ask(TStringID id, bool yesIsDefault) const { return mAskYesNo(Text(id), yesIsDefault); }
+
+// ---------------------------------------------------------------- controls
+
+void TDialogMapComputation::BuildControls() {
+  auto* top = new QVBoxLayout(this);
+
+  auto* listGroup = new QGroupBox(this);
+  auto* listLayout = new QVBoxLayout(listGroup);
+  ImageMeasurementList = new QTableView(listGroup);
+  mGridModel = new TMapImageGridModel(*mConfig, [this]() -> TClassConfigMapComputation& { return Settings(); }, this);
+  mGridModel->mOnEdited = [this] { CheckInput(); };
+  ImageMeasurementList->setModel(mGridModel);
+  ImageMeasurementList->setItemDelegate(new TGridDelegate(mGridModel, &mAllRowsColumn, this));
+  ImageMeasurementList->setSelectionBehavior(QAbstractItemView::SelectRows);
+  ImageMeasurementList->setSelectionMode(QAbstractItemView::SingleSelection);
+  ImageMeasurementList->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                                        QAbstractItemView::AnyKeyPressed);
+  ImageMeasurementList->verticalHeader()->hide();
+  // The value columns as wide as their texts; the name takes what is left.
+  ImageMeasurementList->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  ImageMeasurementList->horizontalHeader()->setStretchLastSection(false);
+  ImageMeasurementList->horizontalHeader()->setSectionResizeMode(TMapImageGridModel::kName, QHeaderView::Stretch);
+  ImageMeasurementList->setContextMenuPolicy(Qt::CustomContextMenu);
+  ImageMeasurementList->installEventFilter(this);
+  ImageMeasurementList->setMinimumHeight(fontMetrics().height() * 10);
+  listLayout->addWidget(ImageMeasurementList);
+  auto* listButtons = new QHBoxLayout;
+  ListEditBtn = new QPushButton(listGroup);
+  listButtons->addWidget(ListEditBtn);
+  listButtons->addStretch();
+  listLayout->addLayout(listButtons);
+  top->addWidget(listGroup, 1);
+  mIdleControls << listGroup;
+  BuildPopupMenu();
+
+  top->addWidget(BuildOptions());
+
+  auto* bottom = new QHBoxLayout;
+  auto* settingsGroup = new QGroupBox(this);
+  settingsGroup->setObjectName(QStringLiteral("SettingsGroup"));
+  auto* sl = new QHBoxLayout(settingsGroup);
+  Reset = new QPushButton(settingsGroup);
+  SaveSettings = new QPushButton(settingsGroup);
+  LoadSettings = new QPushButton(settingsGroup);
+  sl->addWidget(Reset);
+  sl->addWidget(SaveSettings);
+  sl->addWidget(LoadSettings);
+  bottom->addWidget(settingsGroup);
+  mIdleControls << settingsGroup;
+  ProgressBar = new QProgressBar(this);
+  ProgressBar->setTextVisible(false);
+  ProgressBar->hide();
+  bottom->addWidget(ProgressBar, 1);
+  bottom->addStretch();
+  CompileMap = new QPushButton(this);
+  CompileMap->setDefault(true);
+  ButtonClose = new QPushButton(this);
+  bottom->addWidget(CompileMap);
+  bottom->addWidget(ButtonClose);
+  mIdleControls << ButtonClose;
+  top->addLayout(bottom);
+  StatusBar = new QLabel(this);
+  QFont bold = StatusBar->font();
+  bold.setBold(true);
+  StatusBar->setFont(bold);
+  StatusBar->setFrameShape(QFrame::StyledPanel);
+  top->addWidget(StatusBar);
+
+  connect(ListEditBtn, &QPushButton::clicked, this,
+          [this] { MeasurementsPopUp->popup(ListEditBtn->mapToGlobal(QPoint(0, ListEditBtn->height()))); });
+  connect(ImageMeasurementList, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { MeasurementsPopUp->popup(ImageMeasurementList->viewport()->mapToGlobal(p)); });
+  connect(ImageMeasurementList->horizontalHeader(), &QHeaderView::sectionClicked, this,
+          [this](int column) { StartAllRowsMode(column); });
+  connect(ImageMeasurementList->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int column) {
+    if (mMapComputationInProgress) return;
+    if (column == TMapImageGridModel::kNumber) AllOnOffClick();
+    if (column == TMapImageGridModel::kName) SortToDateClick();
+    if (column == TMapImageGridModel::kCentralMeridian) SortCMClick();
+  });
+  connect(ImageMeasurementList, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+    if (index.column() == TMapImageGridModel::kNumber) DeactivateImageClick();
+    if (index.column() == TMapImageGridModel::kName) CommandOpenClick();
+  });
+  connect(ImageMeasurementList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this] { mAllRowsColumn = -1; });
+  connect(Reset, &QPushButton::clicked, this, &TDialogMapComputation::ResetClick);
+  connect(SaveSettings, &QPushButton::clicked, this, &TDialogMapComputation::SaveSettingsClick);
+  connect(LoadSettings, &QPushButton::clicked, this, &TDialogMapComputation::LoadSettingsClick);
+  connect(CompileMap, &QPushButton::clicked, this, &TDialogMapComputation::CompileMapClick);
+  connect(ButtonClose, &QPushButton::clicked, this, [this] {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+      sub->close();
+    else
+      close();
+  });
+}
+
+QWidget* TDialogMapComputation::BuildOptions() {
+  auto* box = new QWidget(this);
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(0, 0, 0, 0);
+
+  auto* texture = new QGroupBox(box);
+  texture->setObjectName(QStringLiteral("TexturGruppe"));
+  auto* tl = new QGridLayout(texture);
+  auto* fileLabel = new QLabel(texture);
+  fileLabel->setObjectName(QStringLiteral("TexturFile_Dsc"));
+  MapFile = new QLineEdit(texture);
+  MapFile->setMinimumWidth(fontMetrics().averageCharWidth() * 40);
+  TexturFileWaehlen = new QToolButton(texture);
+  TexturFileWaehlen->setText(QStringLiteral("..."));
+  ButtonDeleteMapFile = new QToolButton(texture);
+  ButtonDeleteMapFile->setText(QStringLiteral("X"));
+  BtnViewResultImage = new QToolButton(texture);
+  BtnViewResultImage->setText(QStringLiteral("F4"));
+  auto* fileRow = new QHBoxLayout;
+  fileRow->addWidget(MapFile, 1);
+  fileRow->addWidget(TexturFileWaehlen);
+  fileRow->addWidget(ButtonDeleteMapFile);
+  fileRow->addWidget(BtnViewResultImage);
+  tl->addWidget(fileLabel, 0, 0, 1, 3);
+  tl->addLayout(fileRow, 1, 0, 1, 3);
+
+  auto radioGroup = [&](const char* name, QRadioButton** buttons, int n) {
+    auto* g = new QGroupBox(texture);
+    g->setObjectName(QLatin1String(name));
+    auto* l = new QVBoxLayout(g);
+    for (int i = 0; i < n; ++i) {
+      buttons[i] = new QRadioButton(g);
+      l->addWidget(buttons[i]);
+      connect(buttons[i], &QRadioButton::toggled, this, [this](bool on) {
+        if (!on || mDlgInitialisierung) return;
+        TransferSettings(false);
+        UpdateControls();
+        CheckInput();
+      });
+    }
+    l->addStretch();
+    return g;
+  };
+  tl->addWidget(radioGroup("ProjektionsartGruppe", Projection, 4), 2, 0);
+  tl->addWidget(radioGroup("KartenorientierungsGruppe", Orientation, 2), 2, 1);
+  tl->addWidget(radioGroup("BreitenartGruppe", Latitudes, 2), 2, 2);
+  row->addWidget(texture, 2);
+  mIdleControls << texture;
+
+  auto* layout = new QGroupBox(box);
+  layout->setObjectName(QStringLiteral("MapLayoutGroup"));
+  auto* ll = new QGridLayout(layout);
+  auto* widthLabel = new QLabel(layout);
+  widthLabel->setObjectName(QStringLiteral("MapWidth_DSC"));
+  MapWidthEdit = new QSpinBox(layout);
+  MapWidthEdit->setRange(10, 16000);
+  ButtonSetOptimumMapWidth = new QToolButton(layout);
+  ButtonSetOptimumMapWidth->setText(QStringLiteral("<"));
+  MapWidth_Postfix = new QLabel(layout);
+  ll->addWidget(widthLabel, 0, 0);
+  ll->addWidget(MapWidthEdit, 0, 1);
+  ll->addWidget(ButtonSetOptimumMapWidth, 0, 2);
+  ll->addWidget(MapWidth_Postfix, 0, 3, 1, 3);
+  auto* leftLabel = new QLabel(layout);
+  leftLabel->setObjectName(QStringLiteral("LL_DSC"));
+  LaengeKLinks = new QLineEdit(layout);
+  LaengeKLinks->setMaximumWidth(fontMetrics().averageCharWidth() * 10);
+  auto* leftUnit = new QLabel(layout);
+  leftUnit->setObjectName(QStringLiteral("LabelMapLLMeas"));
+  System_DSC = new QLabel(layout);
+  SpinEditSystem = new QSpinBox(layout);
+  SpinEditSystem->setMinimum(1);
+  LabelModifiedRotationalSystem = new QLabel(layout);
+  QFont bold = LabelModifiedRotationalSystem->font();
+  bold.setBold(true);
+  LabelModifiedRotationalSystem->setFont(bold);
+  ButtonPopUp = new QToolButton(layout);
+  ButtonPopUp->setText(QStringLiteral("..."));
+  ll->addWidget(leftLabel, 1, 0);
+  ll->addWidget(LaengeKLinks, 1, 1);
+  ll->addWidget(leftUnit, 1, 2);
+  ll->addWidget(System_DSC, 1, 3);
+  ll->addWidget(SpinEditSystem, 1, 4);
+  ll->addWidget(LabelModifiedRotationalSystem, 1, 5);
+  ll->addWidget(ButtonPopUp, 1, 6);
+  AutomaticBrightnessCorrection = new QCheckBox(layout);
+  CheckPhotometricPlanarisation = new QCheckBox(layout);
+  PolarProjectionWithRing = new QCheckBox(layout);
+  ll->addWidget(AutomaticBrightnessCorrection, 2, 0, 1, 7);
+  ll->addWidget(CheckPhotometricPlanarisation, 3, 0, 1, 7);
+  ll->addWidget(PolarProjectionWithRing, 4, 0, 1, 7);
+  ButtonPageLayout = new QPushButton(layout);
+  ButtonDriftCorrection = new QPushButton(layout);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(ButtonPageLayout);
+  buttons->addWidget(ButtonDriftCorrection);
+  buttons->addStretch();
+  ll->addLayout(buttons, 5, 0, 1, 7);
+  row->addWidget(layout, 3);
+  mIdleControls << layout;
+
+  PopupMenuDriftData = new QMenu(this);
+  QAction* paste = PopupMenuDriftData->addAction(QString());
+  paste->setObjectName(QStringLiteral("PopUpPasteDriftData"));
+  QAction* reset = PopupMenuDriftData->addAction(QString());
+  reset->setObjectName(QStringLiteral("PopUpResetDriftData"));
+  connect(paste, &QAction::triggered, this, &TDialogMapComputation::PasteDriftData);
+  connect(reset, &QAction::triggered, this, &TDialogMapComputation::ResetDriftData);
+  connect(ButtonPopUp, &QToolButton::clicked, this,
+          [this] { PopupMenuDriftData->popup(ButtonPopUp->mapToGlobal(QPoint(0, ButtonPopUp->height()))); });
+
+  connect(MapFile, &QLineEdit::textChanged, this, [this] {
+    if (mDlgInitialisierung) return;
+    TransferSettings(false);
+    CheckInput();
+    UpdateControls();
+  });
+  connect(TexturFileWaehlen, &QToolButton::clicked, this, &TDialogMapComputation::ChooseMapFileClick);
+  connect(ButtonDeleteMapFile, &QToolButton::clicked, this, &TDialogMapComputation::DeleteMapFileClick);
+  connect(BtnViewResultImage, &QToolButton::clicked, this, &TDialogMapComputation::ViewResultImageClick);
+  connect(MapWidthEdit, &QSpinBox::valueChanged, this, [this] {
+    if (mDlgInitialisierung) return;
+    TransferSettings(false);
+    CheckInput();
+  });
+  connect(ButtonSetOptimumMapWidth, &QToolButton::clicked, this, &TDialogMapComputation::SetOptimumMapWidthClick);
+  connect(LaengeKLinks, &QLineEdit::textChanged, this, [this] {
+    if (mDlgInitialisierung) return;
+    CheckInput();
+    TransferSettings(false);
+  });
+  connect(LaengeKLinks, &QLineEdit::editingFinished, this, [this] {
+    double v = 0;
+    if (!ReadMapLongitude(LaengeKLinks->text(), Planet(), v)) {
+      LaengeKLinks->selectAll();
+      LaengeKLinks->setFocus();
+    }
+  });
+  connect(SpinEditSystem, &QSpinBox::valueChanged, this, [this](int system) {
+    if (mDlgInitialisierung || system == Settings().mData.mMapLongitudeSystem) return;
+    ChangeLongitudeSystemTo(system);
+  });
+  connect(AutomaticBrightnessCorrection, &QCheckBox::toggled, this, [this](bool on) {
+    if (!mDlgInitialisierung) Settings().mWithAutomaticBrightnessCorrection = on;
+  });
+  connect(CheckPhotometricPlanarisation, &QCheckBox::toggled, this, [this](bool on) {
+    if (!mDlgInitialisierung) Settings().mData3.mUsePhotometricPlanarisationForLimbDarkeningCorrection = on;
+  });
+  connect(PolarProjectionWithRing, &QCheckBox::toggled, this, [this](bool on) {
+    if (!mDlgInitialisierung) Settings().mData4.mPolarProjectionWithRing = on;
+  });
+  connect(ButtonPageLayout, &QPushButton::clicked, this, &TDialogMapComputation::PageLayoutClick);
+  connect(ButtonDriftCorrection, &QPushButton::clicked, this, &TDialogMapComputation::DriftCorrectionClick);
+  return box;
+}
+
+void TDialogMapComputation::BuildPopupMenu() {
+  MeasurementsPopUp = new QMenu(this);
+  auto add = [this](const char* name, void (TDialogMapComputation::*slot)(), const QKeySequence& key = {}) {
+    QAction* a = MeasurementsPopUp->addAction(QString());
+    a->setObjectName(QLatin1String(name));
+    if (!key.isEmpty()) {
+      a->setShortcut(key);
+      a->setShortcutContext(Qt::WidgetShortcut);
+    }
+    connect(a, &QAction::triggered, this, slot);
+    return a;
+  };
+  add("CommandOpen", &TDialogMapComputation::CommandOpenClick);
+  add("CommandAdd", &TDialogMapComputation::AddImageClick, QKeySequence(Qt::Key_Insert));
+  MRUMenu = MeasurementsPopUp->addMenu(QString());
+  MRUMenu->setObjectName(QStringLiteral("CommandAddMRU"));
+  add("CommandDelete", &TDialogMapComputation::DeleteImageClick, QKeySequence(Qt::Key_Delete));
+  add("CommandActivate", &TDialogMapComputation::DeactivateImageClick);
+  MeasurementsPopUp->addSeparator();
+  add("CommandRefresh", &TDialogMapComputation::CommandRefreshClick);
+  add("CommandRefreshAll", &TDialogMapComputation::RereadImageClick);
+  MeasurementsPopUp->addSeparator();
+  add("AllDelete", &TDialogMapComputation::AllDeleteClick);
+  add("AllOnOff", &TDialogMapComputation::AllOnOffClick);
+  MeasurementsPopUp->addSeparator();
+  add("SortToDate", &TDialogMapComputation::SortToDateClick);
+  add("SortCM", &TDialogMapComputation::SortCMClick);
+  MeasurementsPopUp->addSeparator();
+  add("SetOptimalLongitudes", &TDialogMapComputation::SetOptimalLongitudesClick);
+  MeasurementsPopUp->addSeparator();
+  add("CommandEphem", &TDialogMapComputation::EphemeridenClick);
+  connect(MeasurementsPopUp, &QMenu::aboutToShow, this, [this] {
+    const bool any = !Settings().mImageMeasurementList.empty();
+    for (QAction* a : MeasurementsPopUp->actions()) {
+      if (a->isSeparator() || a->objectName() == QLatin1String("CommandAdd") || a->menu() == MRUMenu) continue;
+      a->setEnabled(any);
+    }
+    TClassMRUFileList* mru = mGlobalConfig.Data(Planet()).mImageMeasurementConfigMRUList.get();
+    MRUMenu->clear();
+    if (!mru) return;
+    BuildMenu(*mru, MRUMenu, false, [this](QAction* a) {
+      QString stored = a->text();
+      stored.replace(QStringLiteral("&&"), QStringLiteral("&"));
+      const QString path = PlanetRelativeToAbsolutePath(stored, Planet());
+      if (a->data().toInt() == 1) {
+        if (sChooseImsFiles) AddImageMeasurements(sChooseImsFiles(this, *mConfig, path));
+        return;
+      }
+      TClassMRUFileList* list = mGlobalConfig.Data(Planet()).mImageMeasurementConfigMRUList.get();
+      if (AddImageMeasurement(path))
+        list->Add(path);
+      else
+        list->Remove(path);
+    }, false);
+  });
+}
+
+void TDialogMapComputation::SetTexts() {
+  auto set = [this](QWidget* w, TStringID id) {
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+      b->setText(Text(id));
+    else if (auto* g = qobject_cast<QGroupBox*>(w))
+      g->setTitle(Text(id));
+    else if (auto* l = qobject_cast<QLabel*>(w))
+      l->setText(Text(id));
+  };
+  set(qobject_cast<QGroupBox*>(ImageMeasurementList->parentWidget()), _DlgMapComputation49);
+  set(ListEditBtn, _DlgMapComputation49a);
+  set(findChild<QGroupBox*>(QStringLiteral("SettingsGroup")), _DlgMapComputation58a);
+  set(Reset, _DlgMapComputation52);
+  set(SaveSettings, _DlgMapComputation57);
+  set(LoadSettings, _DlgMapComputation58);
+  set(ButtonClose, _DlgMapComputation77);
+  set(findChild<QGroupBox*>(QStringLiteral("TexturGruppe")), _DlgMapComputation31);
+  set(findChild<QLabel*>(QStringLiteral("TexturFile_Dsc")), _DlgMapComputation32);
+  TexturFileWaehlen->setToolTip(Text(_DlgMapComputation33));
+  ButtonDeleteMapFile->setToolTip(Text(_DlgMapComputation96a));
+  BtnViewResultImage->setToolTip(Text(_DlgMapComputation97));
+  set(findChild<QGroupBox*>(QStringLiteral("ProjektionsartGruppe")), _DlgMapComputation34);
+  set(Projection[0], _DlgMapComputationCylindricalProjection);
+  set(Projection[1], _DlgMapComputationSimpleCylindricalProjection);
+  set(Projection[2], _DlgMapComputationPolarProjection);
+  set(Projection[3], _DlgMapComputationSimplePolarProjection);
+  set(findChild<QGroupBox*>(QStringLiteral("KartenorientierungsGruppe")), _DlgMapComputation35);
+  set(Orientation[0], _DlgMapComputationNorthAtTop);
+  set(Orientation[1], _DlgMapComputationSouthAtTop);
+  set(findChild<QGroupBox*>(QStringLiteral("BreitenartGruppe")), _DlgMapComputation36);
+  set(Latitudes[0], _DlgMapComputationPlanetocentric);
+  set(Latitudes[1], _DlgMapComputationPlanetographic);
+  set(findChild<QGroupBox*>(QStringLiteral("MapLayoutGroup")), _DlgMapComputation37);
+  set(findChild<QLabel*>(QStringLiteral("MapWidth_DSC")), _DlgMapComputation45);
+  ButtonSetOptimumMapWidth->setToolTip(Text(_DlgMapComputation98));
+  set(findChild<QLabel*>(QStringLiteral("LL_DSC")), _DlgMapComputation48);
+  set(findChild<QLabel*>(QStringLiteral("LabelMapLLMeas")), _DlgMapComputation47a);
+  set(System_DSC, _DlgMapComputation47);
+  ButtonPopUp->setToolTip(Text(_DlgSelection109));
+  PopupMenuDriftData->actions()[0]->setText(Text(_DlgPlanning23));
+  PopupMenuDriftData->actions()[1]->setText(Text(_DlgPrintReset_Button));
+  set(AutomaticBrightnessCorrection, _DlgMapComputation78);
+  set(CheckPhotometricPlanarisation, _DlgMapComputation100);
+  set(PolarProjectionWithRing, _DlgMapComputation101);
+  set(ButtonPageLayout, _DlgGraphic46);
+  set(ButtonDriftCorrection, _DlgMapComputation102);
+  const std::pair<const char*, TStringID> menu[] = {
+      {"CommandOpen", _DlgMapComputation51c},   {"CommandAdd", _DlgMapComputation50},
+      {"CommandDelete", _DlgMapComputation51},  {"CommandActivate", _DlgMapComputation51a},
+      {"CommandRefresh", _DlgMapComputation51b}, {"CommandRefreshAll", _DlgMapComputation51d},
+      {"AllDelete", _DlgMapComputation91},      {"AllOnOff", _DlgMapComputation81},
+      {"SortToDate", _DlgMapComputation79},     {"SortCM", _DlgMapComputation80},
+      {"SetOptimalLongitudes", _DlgMapComputation92}, {"CommandEphem", _DlgMapComputation69}};
+  for (const auto& [name, id] : menu)
+    for (QAction* a : MeasurementsPopUp->actions())
+      if (a->objectName() == QLatin1String(name)) a->setText(Text(id));
+  MRUMenu->setTitle(Text(_DlgMapComputation50a));
+  StatusBar->clear();
+}
+
+void TDialogMapComputation::UpdateTitle() {
+  QString title = Text(_DlgMapComputation01) + mConfig->PlanetName(Planet()) + Text(_DlgMapComputation02);
+  const QString record = mConfig->Data(Planet()).mMapComputationSettingsFileNameRelativ_WIDE;
+  if (!record.trimmed().isEmpty()) {
+    QString name = ExtractFileName(StoredToAbsolute(record));
+    if (name.endsWith(QLatin1String(".MCS"), Qt::CaseInsensitive)) name.chop(4);
+    title += QStringLiteral("  ") + name + QLatin1Char(' ');
+  }
+  setWindowTitle(title);
+}
+
+// ---------------------------------------------------------------- transfer and checks
+
+QString TDialogMapComputation::CurrentMapFileText() const { return MapFile->text(); }
+
+void TDialogMapComputation::TransferSettings(bool toControls) {
+  TClassConfigMapComputation& s = Settings();
+  if (toControls) {
+    const bool wasInit = mDlgInitialisierung;
+    mDlgInitialisierung = true;
+    UpdateTitle();
+    MapFile->setText(StoredToAbsolute(s.mMapFileNameRelativ_WIDE));
+    Projection[std::clamp(int(s.mData.mMapProjectionType), 0, 3)]->setChecked(true);
+    Orientation[std::clamp(int(s.mData.mMapOrientation), 0, 1)]->setChecked(true);
+    Latitudes[std::clamp(int(s.mData.mMapLatitudes), 0, 1)]->setChecked(true);
+    MapWidthEdit->setValue(s.mData.mMapWidth);
+    LaengeKLinks->setText(QString::number(s.mData.mMapLongitudeLeft, 'g', 12));
+    AutomaticBrightnessCorrection->setChecked(s.mWithAutomaticBrightnessCorrection);
+    CheckPhotometricPlanarisation->setChecked(s.mData3.mUsePhotometricPlanarisationForLimbDarkeningCorrection);
+    PolarProjectionWithRing->setChecked(s.mData4.mPolarProjectionWithRing);
+    SpinEditSystem->setMaximum(NumberOfRotationSystems(Planet()));
+    SpinEditSystem->setValue(s.mData.mMapLongitudeSystem);
+    LabelModifiedRotationalSystem->setText(s.IsModifiedRotationalSystem() ? QStringLiteral("*") : QString());
+    const int row = CurrentRow();
+    mGridModel->Reload();
+    if (mGridModel->rowCount() > 0) SetCurrentRow(std::clamp(row, 0, mGridModel->rowCount() - 1));
+    mDlgInitialisierung = wasInit;
+  } else {
+    if (mDlgInitialisierung) return;
+    // Only what the user changed is stored: an untouched value keeps its stored form.
+    if (MapFile->text() != StoredToAbsolute(s.mMapFileNameRelativ_WIDE))
+      s.mMapFileNameRelativ_WIDE = AbsoluteToStored(MapFile->text().trimmed());
+    for (int i = 0; i < 4; ++i)
+      if (Projection[i]->isChecked()) s.mData.mMapProjectionType = TMapProjection(i);
+    for (int i = 0; i < 2; ++i) {
+      if (Orientation[i]->isChecked()) s.mData.mMapOrientation = TMapOrientation(i);
+      if (Latitudes[i]->isChecked()) s.mData.mMapLatitudes = TMapLatitudes(i);
+    }
+    s.mData.mMapWidth = MapWidthEdit->value();
+    double left = 0;
+    if (LaengeKLinks->text() != QString::number(s.mData.mMapLongitudeLeft, 'g', 12) &&
+        ReadMapLongitude(LaengeKLinks->text(), Planet(), left))
+      s.mData.mMapLongitudeLeft = left;
+    s.mData.mMapLongitudeSystem = SpinEditSystem->value();
+  }
+  UpdateControls();
+  int32_t optimal = 0;
+  if (mMapComputation->getOptimalMapWidth(optimal))
+    MapWidth_Postfix->setText(FormatText(Text(_DlgMapComputation63),
+                                         {QString::number(optimal), QString::number(mMapComputation->getMapHeight(optimal))}));
+  else
+    MapWidth_Postfix->clear();
+  mGridModel->headerDataChanged(Qt::Horizontal, 0, TMapImageGridModel::kColumnCount - 1);
+}
+
+void TDialogMapComputation::CheckInput() {
+  QString message;
+  if (!IsMapFileNameValid(MapFile->text())) message = Text(_DlgMapComputation88);
+  double left = 0;
+  if (!ReadMapLongitude(LaengeKLinks->text(), Planet(), left))
+    message = Text(Planet() == _Moon ? _DlgMapComputation24a : _DlgMapComputation24);
+  if (MapWidthEdit->value() < 10 || MapWidthEdit->value() > 16000) message = Text(_DlgMapComputation90);
+  mValid = message.isEmpty();
+  if (mValid) {
+    QString modifications;
+    mMapComputation->GetLongitudeModificationsString(modifications);
+    mStatusMessage = modifications;
+  } else {
+    mStatusMessage = message;
+  }
+  StatusBar->setText(QLatin1Char(' ') + mStatusMessage);
+  const bool canRun = mValid && mMapComputation->isValid() && HasActiveImage();
+  CompileMap->setEnabled(canRun || mMapComputationInProgress);
+  CompileMap->setText(Text(mMapComputationInProgress ? _DlgMapComputation64 : _DlgMapComputation46));
+}
+
+QString TDialogMapComputation::StatusText() const { return mStatusMessage; }
+
+void TDialogMapComputation::UpdateControls() {
+  const bool idle = !mMapComputationInProgress;
+  for (QWidget* w : mIdleControls) w->setEnabled(idle);
+  const int planet = Planet();
+  CheckPhotometricPlanarisation->setVisible(planet != _Moon);
+  PolarProjectionWithRing->setVisible(planet == _Saturn && Projection[2]->isChecked());
+  ButtonDriftCorrection->setVisible(planet == _Jupiter || planet == _Saturn);
+  System_DSC->setVisible(NumberOfRotationSystems(planet) > 1);
+  const QString file = MapFile->text().trimmed();
+  BtnViewResultImage->setEnabled(idle && !file.isEmpty() && QFileInfo(file).isFile());
+  ButtonDeleteMapFile->setEnabled(idle && !file.isEmpty());
+  int32_t optimal = 0;
+  ButtonSetOptimumMapWidth->setEnabled(idle && mMapComputation->getOptimalMapWidth(optimal));
+  ProgressBar->setVisible(!idle);
+  if (!idle) mAllRowsColumn = -1;
+}
+
+int TDialogMapComputation::CurrentRow() const {
+  const QModelIndex i = ImageMeasurementList->currentIndex();
+  return i.isValid() ? i.row() : -1;
+}
+
+void TDialogMapComputation::SetCurrentRow(int row) {
+  const int column = std::max(0, ImageMeasurementList->currentIndex().column());
+  ImageMeasurementList->setCurrentIndex(mGridModel->index(row, column));
+}
+
+QString TDialogMapComputation::GetAutomaticMapFileName(const QString& extension) const {
+  return ::GetAutomaticMapFileName(Settings(), mConfig->GetDataPath(), extension);
+}
+
+// ---------------------------------------------------------------- the run
+
+void TDialogMapComputation::CompileMapClick() {
+  if (mMapComputationInProgress) {
+    *mpMacroCancel = true;
+    mProgress.RequestStop();
+    return;
+  }
+  CheckInput();
+  if (!mValid) {
+    mRetStr = Text(_DlgGraphic89);
+    return;
+  }
+  TransferSettings(false);
+  RunMap();
+}
+
+void TDialogMapComputation::RunMap() {
+  mRetStr.clear();
+  mLastMapFile.clear();
+  if (!HasActiveImage()) {
+    // Without an active image there is no map to write.
+    mRetStr = Text(_DlgMapComputationMapNotWritten);
+    return;
+  }
+  if (!mMacroMode) mMacroCancelInternal = false;
+  // The engine works on a copy: the window's settings stay as they are
+  // while it runs, and what it finds comes back afterwards.
+  auto runConfig = std::make_shared<TClassConfig>(false, false);
+  runConfig->CopyData(*mConfig);
+  auto engine = std::make_shared<TClassMapComputation>(*runConfig, &mProgress);
+  auto map = std::make_shared<ImageT>();
+  auto result = std::make_shared<bool>(false);
+  auto text = std::make_shared<QString>();
+  const bool macro = mMacroMode;
+  const bool overwrite = mMacroMode && mOptions.mOverwriteOutputFilesInMacroMode;
+  mMapComputationInProgress = true;
+  UpdateControls();
+  CheckInput();
+  if (mMacroMode && !mOptions.mDoNotMinimizeAndCloseInMacroMode && isVisible()) showMinimized();
+  QEventLoop loop;
+  bool done = false;
+  // The runner clears the progress when it starts: a stop asked before
+  // (a macro's cancel) is passed on inside the work.
+  const bool stopAtOnce = *mpMacroCancel;
+  TProgress* progress = &mProgress;
+  const auto work = [engine, map, result, text, macro, overwrite, stopAtOnce, progress] {
+    if (stopAtOnce) progress->RequestStop();
+    *result = engine->getImage(*map, macro, overwrite, *text);
+  };
+  const auto tick = [this] {
+    if (*mpMacroCancel) mProgress.RequestStop();
+  };
+  const auto finished = [&, this] {
+    done = true;
+    loop.quit();
+  };
+  if (!mRunner->Start(work, tick, finished)) {
+    mMapComputationInProgress = false;
+    UpdateControls();
+    CheckInput();
+    return;
+  }
+  // The window stays responsive (Stop, Esc) while the engine works.
+  if (!done) loop.exec();
+  mMapComputationInProgress = false;
+  if (mRunner->Failure()) {
+    mRetStr = Text(_DlgMapComputation99);
+    mShowError(mRetStr);
+    UpdateControls();
+    CheckInput();
+    return;
+  }
+  // Image paths the engine found beside the ".ims" files are kept.
+  auto& mine = Settings().mImageMeasurementList;
+  auto& theirs = runConfig->Data(Planet()).mMapComputationConfig->mImageMeasurementList;
+  for (size_t i = 0; i < mine.size() && i < theirs.size(); ++i)
+    mine[i]->mImageMeasurementConfig.mImageFileNameRelative_WIDE =
+        theirs[i]->mImageMeasurementConfig.mImageFileNameRelative_WIDE;
+  if (!*result) {
+    mRetStr = text->isEmpty() ? Text(_DlgMapComputationMapNotWritten) : *text;
+    if (mProgress.Stopped() && mMacroMode) *mpMacroCancel = true;
+  } else {
+    const QString name = MapFile->text().trimmed();
+    QString shown = name;
+    bool saved = false;
+    if (!name.isEmpty()) {
+      bool mayWrite = true;
+      const bool exists = QFileInfo::exists(name) || QFileInfo::exists(MapTransformationFileName(name));
+      if (exists && !overwrite && !mConfig->mGlobalData.mSkipOverwriteQuestions)
+        mayWrite = mAskYesNo(Text(_DlgMapComputation05) + DoubleAmpersands(name) + Text(_DlgMapComputation10a), false);
+      if (mayWrite) {
+        TQuietImageServices services(*mConfig, nullptr);
+        TMapOutputOptions options;
+        options.mSaveAs8BitImage = mOptions.mSaveAs8BitImage;
+        options.mCreateXmlFile = mOptions.mCreateXmlFile;
+        QString error;
+        saved = SaveMapOutputs(&services, *map, *engine->mTransformation, name, options, error);
+        if (!saved) {
+          mRetStr = error;
+          if (!mMacroMode) mShowError(error);
+        }
+      } else {
+        mRetStr = Text(_DlgMapComputationMapNotWritten);
+      }
+    } else if (mMacroMode) {
+      mRetStr = Text(_DlgMapComputationMapNotWritten);
+    }
+    if (saved) mLastMapFile = name;
+    if (!saved) shown = GetAutomaticMapFileName(QStringLiteral(".png"));
+    if (!mMacroMode) {
+      if (!engine->Notes().isEmpty())
+        mShowWarning(Text(_DlgMapComputationRunNotes) + QLatin1Char('\n') + engine->Notes().join(QLatin1Char('\n')));
+      if (mShowMap) {
+        mShowMap(shown);
+      } else {
+        FreeImagePtr bitmap(map->CreateRGBA16Bitmap());
+        if (TDialogImageView* view =
+                TDialogImageView::CreateGraphic16(std::move(bitmap), shown, true, *engine->mTransformation, this)) {
+          if (QMdiArea* area = FindChildWindowArea()) {
+            QMdiSubWindow* sub = area->addSubWindow(view);
+            sub->setAttribute(Qt::WA_DeleteOnClose);
+            sub->show();
+          } else {
+            view->show();
+          }
+          view->FitToMainWindow();
+        }
+      }
+    }
+  }
+  UpdateControls();
+  CheckInput();
+}
+
+void TDialogMapComputation::ExecuteMacro(bool* cancel) {
+  if (!mMacroMode) return;
+  const int body = Planet();
+  if (IsRealPlanet(body) && Settings().LoadData(mMacroFile)) {
+    mConfig->Data(body).mMapComputationSettingsFileNameRelativ_WIDE = AbsoluteToStored(mMacroFile);
+    ChangeLongitudeSystem(Settings(), Settings().mData.mMapLongitudeSystem);
+    TransferSettings(true);
+    CheckInput();
+    bool none = false;
+    mpMacroCancel = cancel ? cancel : &none;
+    CompileMapClick();
+    mpMacroCancel = &mMacroCancelInternal;
+    mMapComputationInProgress = false;
+  } else {
+    mRetStr = Text(_DlgSelection05) + mMacroFile + Text(_DlgSelection06);
+  }
+  // The caller owns the window: it is hidden here, never freed.
+  if (!mOptions.mDoNotMinimizeAndCloseInMacroMode) hide();
+}
+
+void TDialogMapComputation::LeaveMacroMode() {
+  mMacroMode = false;
+  setAttribute(Qt::WA_DeleteOnClose, true);
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->setAttribute(Qt::WA_DeleteOnClose, true);
+}
+
+void TDialogMapComputation::Repaint() {
+  if (mMapComputationInProgress) return;
+  const QString kept = Settings().mMapFileNameRelativ_WIDE;
+  TransferSettings(false);
+  Settings().mMapFileNameRelativ_WIDE = kept;
+  mConfig->CopyFonts(mGlobalConfig);
+  mConfig->mGlobalData.mSprache = mGlobalConfig.mGlobalData.mSprache;
+  SetTexts();
+  TransferSettings(true);
+  CheckInput();
+}
+
+// ---------------------------------------------------------------- the image list
+
+void TDialogMapComputation::ReportUnreadable(const QString& file, bool isSettings) const {
+  (void)isSettings;
+  TPlanet other = _Unknown;
+  TClassConfigImageMeasurement probe{static_cast<TPlanet>(Planet())};
+  if (probe.ReadPlanet(file, other) && IsRealPlanet(other) && other != Planet())
+    mShowError(Text(_DlgSelection05) + file + FormatText(Text(_DlgSelection06a), {mConfig->PlanetName(Planet())}));
+  else
+    mShowError(FileWithReason(_DlgMeasurement05, file, _DlgMeasurement06));
+}
+
+bool TDialogMapComputation::AddImageMeasurement(const QString& imsFile) {
+  const TPlanet body = TPlanet(Planet());
+  auto entry = std::make_unique<TConfigMapComputationImageMeasurementSettings>(body);
+  if (!entry->mImageMeasurementConfig.LoadData(imsFile)) {
+    ReportUnreadable(imsFile, false);
+    return false;
+  }
+  if (TClassMRUFileList* mru = mGlobalConfig.Data(body).mImageMeasurementConfigMRUList.get()) mru->Add(imsFile);
+  entry->mImageMeasurementSettingsFileNameRelativ_WIDE = AbsoluteToStored(imsFile);
+  const TClassConfigImageMeasurement& ims = entry->mImageMeasurementConfig;
+  auto& d = entry->mData;
+  d.mColorChannel = ims.mData.mColorChannel;
+  d.mHelligkeit = int32_t(std::lround(ims.mData.mHelligkeit));
+  d.mKontrast = ims.mData.mKontrast;
+  d.mGamma = ims.mData.mGamma;
+  d.mRandabschattungskorrektur = ims.mData2.mWithShadingCorrection;
+  d.mRandabschattungsMasz = ims.mData2.mShadingMasz;
+  entry->mData2.mSCBrightnessCorrAngleDeg = ims.mData4.mSCBrightnessCorrAngleDeg;
+  d.mSystem = Settings().mData.mMapLongitudeSystem;
+  entry->mData3.mModLongNull = Settings().mData7.mModLongNull;
+  entry->mData3.mModDriftDegPerDay = Settings().mData7.mModDriftDegPerDay;
+  entry->mData3.mModJDNull = Settings().mData7.mModJDNull;
+  Settings().mImageMeasurementList.push_back(std::move(entry));
+  Settings().mData.mNumberOfImageMeasurements = int32_t(Settings().mImageMeasurementList.size());
+  mConfig->Data(body).mMapComputationMeasurementSettingsFileNameRelativ_WIDE = AbsoluteToStored(imsFile);
+  TransferSettings(true);
+  CheckInput();
+  return true;
+}
+
+void TDialogMapComputation::AddImageMeasurements(QStringList imsFiles) {
+  std::sort(imsFiles.begin(), imsFiles.end(),
+            [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  // An unreadable file is named; the others are still added.
+  for (const QString& f : imsFiles) AddImageMeasurement(f);
+}
+
+void TDialogMapComputation::AddImageClick() {
+  if (mMapComputationInProgress) return;
+  const QString start = StoredToAbsolute(mConfig->Data(Planet()).mMapComputationMeasurementSettingsFileNameRelativ_WIDE);
+  QStringList files;
+  if (sChooseImsFiles) {
+    files = sChooseImsFiles(this, *mConfig, start);
+  } else {
+    TFileDialogRequest request;
+    request.mMode = TFileDialogRequest::OpenFiles;
+    request.mTitle = Text(_DlgMapComputation03a);
+    request.mFilter = Text(_DlgMeasurementOpenDialogSettingsFilter);
+    request.mDefaultExtension = Text(_DlgMeasurementOpenDialogSettingsDefaultExt);
+    request.mInitialFolder = start.isEmpty() ? mConfig->GetDataPath() : ExtractFilePath(start);
+    request.mFileMustExist = true;
+    if (RunFileDialog(this, request)) files = request.mFiles;
+  }
+  AddImageMeasurements(files);
+}
+
+void TDialogMapComputation::DeleteImageClick() {
+  const int row = CurrentRow();
+  auto& list = Settings().mImageMeasurementList;
+  if (mMapComputationInProgress || row < 0 || row >= int(list.size())) return;
+  if (!Ask(_DlgMapComputation23, false)) return;
+  list.erase(list.begin() + row);
+  Settings().mData.mNumberOfImageMeasurements = int32_t(list.size());
+  TransferSettings(true);
+  CheckInput();
+}
+
+void TDialogMapComputation::DeactivateImageClick() {
+  if (mMapComputationInProgress || Settings().mImageMeasurementList.empty()) return;
+  mGridModel->ToggleActive(std::max(0, CurrentRow()));
+  CheckInput();
+  UpdateControls();
+}
+
+bool TDialogMapComputation::RereadImageMeasurement(int row) {
+  auto& list = Settings().mImageMeasurementList;
+  if (row < 0 || row >= int(list.size())) return false;
+  TConfigMapComputationImageMeasurementSettings& entry = *list[size_t(row)];
+  const bool ok =
+      entry.mImageMeasurementConfig.LoadData(StoredToAbsolute(entry.mImageMeasurementSettingsFileNameRelativ_WIDE));
+  const TClassConfigImageMeasurement& ims = entry.mImageMeasurementConfig;
+  entry.mData.mColorChannel = ims.mData.mColorChannel;
+  entry.mData.mHelligkeit = int32_t(std::lround(ims.mData.mHelligkeit));
+  entry.mData.mKontrast = ims.mData.mKontrast;
+  entry.mData.mGamma = ims.mData.mGamma;
+  entry.mData.mRandabschattungskorrektur = ims.mData2.mWithShadingCorrection;
+  entry.mData.mRandabschattungsMasz = ims.mData2.mShadingMasz;
+  entry.mData2.mSCBrightnessCorrAngleDeg = ims.mData4.mSCBrightnessCorrAngleDeg;
+  return ok;
+}
+
+void TDialogMapComputation::CommandRefreshClick() {
+  const int row = CurrentRow();
+  if (mMapComputationInProgress || row < 0) return;
+  if (!Ask(_DlgMapComputation23b, false)) return;
+  if (!RereadImageMeasurement(row))
+    mShowError(Text(_ClassConfigStr03) +
+               StoredToAbsolute(Settings().mImageMeasurementList[size_t(row)]->mImageMeasurementSettingsFileNameRelativ_WIDE) +
+               QStringLiteral("\" ."));
+  TransferSettings(true);
+  CheckInput();
+}
+
+void TDialogMapComputation::RereadImageClick() {
+  if (mMapComputationInProgress || !Ask(_DlgMapComputation23a, false)) return;
+  auto& list = Settings().mImageMeasurementList;
+  for (int i = 0; i < int(list.size()); ++i)
+    if (!RereadImageMeasurement(i))
+      mShowError(Text(_ClassConfigStr03) + StoredToAbsolute(list[size_t(i)]->mImageMeasurementSettingsFileNameRelativ_WIDE) +
+                 QStringLiteral("\" ."));
+  TransferSettings(true);
+  CheckInput();
+}
+
+void TDialogMapComputation::AllDeleteClick() {
+  if (mMapComputationInProgress || !Ask(_DlgMapComputation93, false)) return;
+  Settings().mImageMeasurementList.clear();
+  Settings().mData.mNumberOfImageMeasurements = 0;
+  TransferSettings(true);
+  CheckInput();
+}
+
+void TDialogMapComputation::AllOnOffClick() {
+  auto& list = Settings().mImageMeasurementList;
+  if (mMapComputationInProgress || list.empty()) return;
+  const bool on = !list.front()->mData.mActive;
+  for (auto& e : list) e->mData.mActive = on;
+  TransferSettings(true);
+  CheckInput();
+}
+
+void TDialogMapComputation::SortToDateClick() {
+  if (mMapComputationInProgress) return;
+  SortByDate(Settings());
+  TransferSettings(true);
+}
+
+void TDialogMapComputation::SortCMClick() {
+  if (mMapComputationInProgress) return;
+  SortByCentralMeridian(Settings());
+  TransferSettings(true);
+}
+
+void TDialogMapComputation::SetOptimalLongitudesClick() {
+  if (mMapComputationInProgress) return;
+  SetOptimalLongitudes(Settings());
+  TransferSettings(true);
+  CheckInput();
+}
+
+void TDialogMapComputation::CommandOpenClick() {
+  const int row = CurrentRow();
+  auto& list = Settings().mImageMeasurementList;
+  if (row < 0 || row >= int(list.size())) return;
+  const TConfigMapComputationImageMeasurementSettings& entry = *list[size_t(row)];
+  const int body = Planet();
+  const QString ims = StoredToAbsolute(entry.mImageMeasurementSettingsFileNameRelativ_WIDE);
+  // The measurement window shows the image as the map uses it.
+  TConfigData& global = mGlobalConfig.Data(body);
+  global.mImageMeasurementConfig->CopyData(entry.mImageMeasurementConfig, false);
+  global.mImageMeasurementSettingsFileNameRelativ_WIDE = entry.mImageMeasurementSettingsFileNameRelativ_WIDE;
+  TClassConfigImageMeasurement& g = *global.mImageMeasurementConfig;
+  g.mData.mColorChannel = entry.mData.mColorChannel;
+  g.mData.mHelligkeit = entry.mData.mHelligkeit;
+  g.mData.mKontrast = entry.mData.mKontrast;
+  g.mData.mGamma = entry.mData.mGamma;
+  g.mData2.mWithShadingCorrection = entry.mData.mRandabschattungskorrektur;
+  g.mData2.mShadingMasz = entry.mData.mRandabschattungsMasz;
+  g.mData4.mSCBrightnessCorrAngleDeg = entry.mData2.mSCBrightnessCorrAngleDeg;
+  if (TClassMRUFileList* mru = global.mImageMeasurementConfigMRUList.get()) mru->Add(ims);
+  if (sOpenImageMeasurement) sOpenImageMeasurement(mGlobalConfig, ims, this);
+}
+
+void TDialogMapComputation::EphemeridenClick() {
+  const int row = std::max(0, CurrentRow());
+  auto& list = Settings().mImageMeasurementList;
+  if (mMapComputationInProgress || row >= int(list.size())) return;
+  const TClassConfigImageMeasurement& ims = list[size_t(row)]->mImageMeasurementConfig;
+  TEphemData& e = mGlobalConfig.Data(Planet()).mEphemConfig->mData;
+  e.mJD = ims.mData.mJD;
+  e.mGLongDeg = ims.mData.mGLongDeg;
+  e.mGLatDeg = ims.mData.mGLatDeg;
+  e.mOrientierung = MapEntryOrientation(ims);
+  TDialogEphemeriden::ShowForBody(mGlobalConfig, static_cast<TPlanet>(Planet()), ims.mData3.mObservingPlace);
+}
+
+void TDialogMapComputation::StartAllRowsMode(int column) {
+  if (mMapComputationInProgress || Settings().mImageMeasurementList.empty()) return;
+  const bool editable = TMapImageGridModel::IsSpinColumn(column) || TMapImageGridModel::IsChoiceColumn(column) ||
+                        column == TMapImageGridModel::kLatitudeFrom || column == TMapImageGridModel::kLatitudeTo;
+  if (!editable) return;
+  const QModelIndex current = ImageMeasurementList->currentIndex();
+  if (current.isValid() && current.column() == column) {
+    mAllRowsColumn = column;
+    return;
+  }
+  // The first click only moves the current cell into the column.
+  ImageMeasurementList->setCurrentIndex(mGridModel->index(std::max(0, current.row()), column));
+  mAllRowsColumn = -1;
+}
+
+// ---------------------------------------------------------------- settings files
+
+bool TDialogMapComputation::LoadSettingsFile(const QString& fileName) {
+  const int body = Planet();
+  if (!Settings().LoadData(fileName)) {
+    TPlanet other = _Unknown;
+    if (Settings().ReadPlanet(fileName, other) && IsRealPlanet(other) && other != body)
+      mShowError(Text(_DlgSelection05) + fileName + FormatText(Text(_DlgSelection06a), {mConfig->PlanetName(other)}));
+    else
+      mShowError(FileWithReason(_DlgMeasurement05, fileName, _DlgMeasurement06));
+    TransferSettings(true);
+    CheckInput();
+    return false;
+  }
+  mConfig->Data(body).mMapComputationSettingsFileNameRelativ_WIDE = AbsoluteToStored(fileName);
+  ChangeLongitudeSystem(Settings(), Settings().mData.mMapLongitudeSystem);
+  TransferSettings(true);
+  CheckInput();
+  return true;
+}
+
+void TDialogMapComputation::LoadSettingsClick() {
+  if (mMapComputationInProgress) return;
+  const QString record = StoredToAbsolute(mConfig->Data(Planet()).mMapComputationSettingsFileNameRelativ_WIDE);
+  TDialogOpenMapComputationSettings dialog(this, *mConfig, record);
+  dialog.SetDefaultExt(QStringLiteral("MCS"));
+  dialog.SetFilter(Text(_DlgMapComputationOpenDialogSettingsFilter));
+  dialog.SetInitialDir(record.isEmpty() ? mConfig->GetDataPath() : QFileInfo(record).absolutePath());
+  dialog.SetTitle(Text(_DlgMapComputation03));
+  if (dialog.Execute()) LoadSettingsFile(dialog.FileName());
+}
+
+bool TDialogMapComputation::SaveSettingsFile(const QString& fileName) {
+  TransferSettings(false);
+  if (!Settings().SaveData(fileName)) {
+    mShowError(FileWithReason(_DlgMapComputation09, fileName, _DlgMapComputation10));
+    return false;
+  }
+  mConfig->Data(Planet()).mMapComputationSettingsFileNameRelativ_WIDE = AbsoluteToStored(fileName);
+  UpdateTitle();
+  return true;
+}
+
+void TDialogMapComputation::SaveSettingsClick() {
+  if (mMapComputationInProgress) return;
+  CheckInput();
+  TransferSettings(false);
+  const QString ext = Text(_DlgMapComputationSaveDialogSettingsDefaultExt);
+  const QString record = StoredToAbsolute(mConfig->Data(Planet()).mMapComputationSettingsFileNameRelativ_WIDE);
+  const QString mapName = QFileInfo(StoredToAbsolute(Settings().mMapFileNameRelativ_WIDE)).completeBaseName();
+  QString proposal;
+  if (!mapName.trimmed().isEmpty())
+    proposal = (record.isEmpty() ? mConfig->GetDataPath() : ExtractFilePath(record)) + mapName + QLatin1Char('.') + ext;
+  else if (!record.isEmpty())
+    proposal = record;
+  else
+    proposal = GetAutomaticMapFileName(QLatin1Char('.') + ext);
+  TDialogSaveMapComputationSettings dialog(this, *mConfig, proposal);
+  dialog.SetFilter(Text(_DlgMapComputationSaveDialogSettingsFilter));
+  dialog.SetDefaultExt(ext);
+  dialog.SetInitialDir(proposal.isEmpty() ? mConfig->GetDataPath() : QFileInfo(proposal).absolutePath());
+  dialog.SetFileName(proposal.isEmpty() ? QString() : QFileInfo(proposal).fileName());
+  dialog.SetTitle(Text(_DlgMapComputation07));
+  for (;;) {
+    if (!dialog.Execute()) return;
+    QString name = dialog.FileName();
+    if (QFileInfo(name).suffix().isEmpty()) name += QLatin1Char('.') + ext;
+    if (!mGlobalConfig.mGlobalData.mSkipOverwriteQuestions && QFileInfo::exists(name) &&
+        !mAskYesNo(Text(_DlgMapComputation05) + DoubleAmpersands(name) + Text(_DlgMapComputation10a), true))
+      continue;
+    SaveSettingsFile(name);
+    return;
+  }
+}
+
+void TDialogMapComputation::ResetClick() {
+  if (mMapComputationInProgress || !Ask(_DlgMapComputation65, false)) return;
+  TConfigData& d = mConfig->Data(Planet());
+  d.mMapComputationSettingsFileNameRelativ_WIDE.clear();
+  d.mMapComputationMeasurementSettingsFileNameRelativ_WIDE.clear();
+  Settings().ResetData();
+  TransferSettings(true);
+  CheckInput();
+}
+
+// ---------------------------------------------------------------- output file and options
+
+void TDialogMapComputation::SetChosenMapFile(const QString& fileName) {
+  MapFile->setText(WithMapImageExtension(fileName));
+}
+
+void TDialogMapComputation::ChooseMapFileClick() {
+  QString start = StoredToAbsolute(Settings().mMapFileNameRelativ_WIDE);
+  if (start.isEmpty()) start = GetAutomaticMapFileName(QStringLiteral(".png"));
+  TFileDialogRequest request;
+  request.mMode = TFileDialogRequest::SaveFile;
+  request.mTitle = Text(_DlgMapComputation33);
+  request.mFilter = Text(_DlgMeasurementOpenPictureDialogFilter);
+  request.mInitialFolder = start.isEmpty() ? mConfig->GetDataPath() : ExtractFilePath(start);
+  request.mFileName = start.isEmpty() ? QString() : ExtractFileName(start);
+  if (RunFileDialog(this, request) && !request.mFiles.isEmpty()) SetChosenMapFile(request.mFiles.front());
+}
+
+void TDialogMapComputation::DeleteMapFileClick() {
+  if (Ask(_DlgMapComputation96, false)) MapFile->clear();
+}
+
+void TDialogMapComputation::ViewResultImageClick() {
+  const QString name = MapFile->text().trimmed();
+  if (mMapComputationInProgress || name.isEmpty() || !QFileInfo(name).isFile()) return;
+  if (mShowMap) {
+    mShowMap(name);
+    return;
+  }
+  TQuietImageServices services(*mConfig, nullptr);
+  QString file = name;
+  FreeImagePtr bitmap;
+  bool mono = false, is8 = false, cancel = false;
+  if (!LoadImageFileToFreeBitmap(&services, file, QString(), false, bitmap, nullptr, mono, is8, cancel)) return;
+  if (TDialogImageView* view = TDialogImageView::Create16(std::move(bitmap), file, true, false, _Farbbild)) {
+    if (QMdiArea* area = FindChildWindowArea()) {
+      QMdiSubWindow* sub = area->addSubWindow(view);
+      sub->setAttribute(Qt::WA_DeleteOnClose);
+      sub->show();
+    } else {
+      view->show();
+    }
+  }
+}
+
+void TDialogMapComputation::SetOptimumMapWidthClick() {
+  int32_t width = 0;
+  if (mMapComputation->getOptimalMapWidth(width)) MapWidthEdit->setValue(width);
+}
+
+void TDialogMapComputation::ChangeLongitudeSystemTo(int system) {
+  Settings().mData.mMapLongitudeSystem = system;
+  ChangeLongitudeSystem(Settings(), system);
+  TransferSettings(true);
+  CheckInput();
+}
+
+void TDialogMapComputation::PasteDriftData() {
+  TransferSettings(false);
+  TDriftPick pick = PickDriftFromClipboard(this, {_OnlyLongitudes, false});
+  if (pick.drift) {
+    QString object, region;
+    double jd0 = 0.0, jdMin = 0.0, jdMax = 0.0, l0 = 0.0, drift = 0.0;
+    int system = -1;
+    if (pick.drift->getLongDrift(object, region, jd0, jdMin, jdMax, l0, drift, system)) {
+      TMapComputationSettings7& m = Settings().mData7;
+      m.mModLongNull = l0;
+      m.mModDriftDegPerDay = drift;
+      m.mModJDNull = jd0;
+      if (system >= 1 && system <= NumberOfRotationSystems(Planet())) Settings().mData.mMapLongitudeSystem = system;
+    }
+  }
+  ChangeLongitudeSystemTo(Settings().mData.mMapLongitudeSystem);
+}
+
+void TDialogMapComputation::ResetDriftData() {
+  TransferSettings(false);
+  Settings().mData7.mModLongNull = 0;
+  Settings().mData7.mModDriftDegPerDay = 0;
+  ChangeLongitudeSystemTo(Settings().mData.mMapLongitudeSystem);
+}
+
+void TDialogMapComputation::PageLayoutClick() {
+  if (mMapComputationInProgress) return;
+  TransferSettings(false);
+  TDialogMapComputationPageLayout dialog(this, *mConfig, *mMapComputation);
+  dialog.exec();
+  TransferSettings(true);
+  CheckInput();
+}
+
+void TDialogMapComputation::DriftCorrectionClick() {
+  if (mMapComputationInProgress) return;
+  TransferSettings(false);
+  TDialogMapComputationDriftCorrection dialog(this, *mConfig, *mMapComputation);
+  dialog.exec();
+  TransferSettings(true);
+  CheckInput();
+}
+
+// ---------------------------------------------------------------- keys and closing
+
+void TDialogMapComputation::GridKey(QKeyEvent* event, bool& handled) {
+  handled = false;
+  const QModelIndex current = ImageMeasurementList->currentIndex();
+  if (!current.isValid()) return;
+  const int row = current.row(), column = current.column();
+  const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  if (event->key() == Qt::Key_Space && mods == Qt::NoModifier) {
+    DeactivateImageClick();
+    handled = true;
+    return;
+  }
+  const bool shifted = mods != Qt::NoModifier && !(mods & Qt::AltModifier);
+  const bool up = event->key() == Qt::Key_Up || event->key() == Qt::Key_Right;
+  const bool down = event->key() == Qt::Key_Down || event->key() == Qt::Key_Left;
+  if (shifted && (up || down)) {
+    handled = true;  // an inactive row takes no step
+    if (!mGridModel->IsImageActive(row)) return;
+    if (TMapImageGridModel::IsSpinColumn(column)) {
+      mGridModel->ChangeSpinCell(row, column, up, false, mAllRowsColumn == column);
+    } else if (TMapImageGridModel::IsChoiceColumn(column)) {
+      const int n = column == TMapImageGridModel::kChannel ? int(mGridModel->ChannelTexts().size()) : 2;
+      const int i = (mGridModel->data(current, Qt::EditRole).toInt() + (down ? 1 : n - 1)) % n;
+      if (mAllRowsColumn == column)
+        mGridModel->SetAllRows(column, i);
+      else
+        mGridModel->setData(current, i, Qt::EditRole);
+      mAllRowsColumn = -1;
+    } else {
+      handled = false;
+    }
+    return;
+  }
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && mGridModel->IsImageActive(row)) {
+    if (column == TMapImageGridModel::kNumber || column == TMapImageGridModel::kName) {
+      CommandOpenClick();
+      handled = true;
+    } else if (TMapImageGridModel::IsRangeColumn(column)) {
+      ImageMeasurementList->edit(current);
+      handled = true;
+    }
+  }
+}
+
+bool TDialogMapComputation::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ImageMeasurementList && event->type() == QEvent::KeyPress && !mMapComputationInProgress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Insert) {
+      AddImageClick();
+      return true;
+    }
+    if (key->key() == Qt::Key_Delete) {
+      DeleteImageClick();
+      return true;
+    }
+    bool handled = false;
+    GridKey(key, handled);
+    if (handled) return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TDialogMapComputation::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key == Qt::Key_Escape) {
+    if (mMapComputationInProgress) {
+      CompileMapClick();
+    } else if (mConfig->mGlobalData9.mCloseWindowWithESCKey) {
+      ButtonClose->click();
+    }
+    return;
+  }
+  if (key == Qt::Key_F12) {
+    // Like the run button: starts a run, or stops the one going on.
+    CompileMapClick();
+    return;
+  }
+  if (mMapComputationInProgress && key >= Qt::Key_F1 && key <= Qt::Key_F12) return;
+  switch (key) {
+    case Qt::Key_F2: SaveSettingsClick(); return;
+    case Qt::Key_F3: LoadSettingsClick(); return;
+    case Qt::Key_F4: ViewResultImageClick(); return;
+    case Qt::Key_F8: EphemeridenClick(); return;
+    case Qt::Key_F10: AllOnOffClick(); return;
+    default: QWidget::keyPressEvent(event);
+  }
+}
+
+void TDialogMapComputation::closeEvent(QCloseEvent* event) {
+  if (mMapComputationInProgress) {
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
+}

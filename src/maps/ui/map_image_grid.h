@@ -1,0 +1,70 @@
+#pragma once
+// The grid of the map window's images: one row per entry of the map
+// settings' image list, one column per per-image value. The model reads and
+// writes the entries' values directly, so showing and editing never round a
+// value through its cell text; what a cell shows is for display only.
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+#include <functional>
+
+class TClassConfig;
+class TClassConfigMapComputation;
+class TConfigMapComputationImageMeasurementSettings;
+
+class TMapImageGridModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  enum TColumn {
+    kNumber = 0, kName, kChannel, kBrightness, kContrast, kGamma, kLimbCorrection, kLimbMeasure,
+    kLongitudeFrom, kLongitudeTo, kCentralMeridian, kSystem, kLatitudeFrom, kLatitudeTo, kColumnCount
+  };
+
+  // settings() gives the list shown; it may be replaced as a whole (load, reset).
+  TMapImageGridModel(const TClassConfig& config, std::function<TClassConfigMapComputation&()> settings,
+                     QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // Edit role: the channel or yes/no index, a number, or a longitude or
+  // latitude text; a value out of its range is refused (false).
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+  // The list changed as a whole: rows and texts are read again.
+  void Reload();
+  bool IsImageActive(int row) const;
+  void ToggleActive(int row);
+  // One step of a spin column (brightness, contrast, gamma, limb measure) on
+  // row; with allRows the row's new value goes to every entry. False for
+  // another column or an inactive or missing row.
+  bool ChangeSpinCell(int row, int column, bool up, bool fast, bool allRows);
+  // Sets column of every entry to value (as setData would for one row).
+  bool SetAllRows(int column, const QVariant& value);
+
+  // The display texts of the drop-down columns.
+  const QStringList& ChannelTexts() const { return mChannelTexts; }
+  const QStringList& YesNoTexts() const { return mYesNoTexts; }
+  static bool IsEditable(int column);
+  static bool IsSpinColumn(int column);
+  static bool IsChoiceColumn(int column) { return column == kChannel || column == kLimbCorrection; }
+  static bool IsRangeColumn(int column);
+
+  // Values changed by an edit (the window checks its input again).
+  std::function<void()> mOnEdited;
+
+ private:
+  TConfigMapComputationImageMeasurementSettings* Entry(int row) const;
+  QString Text(int row, int column) const;
+  bool SetValue(TConfigMapComputationImageMeasurementSettings& entry, int column, const QVariant& value) const;
+  void RowChanged(int row);
+
+  const TClassConfig& mConfig;
+  std::function<TClassConfigMapComputation&()> mSettings;
+  QStringList mChannelTexts, mYesNoTexts;
+  int mRows = 0;
+};

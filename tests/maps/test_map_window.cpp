@@ -1,0 +1,502 @@
+// The map window: adding and ordering images, the grid's values, the checks
+// of the inputs, a run that saves the map with its transformation file,
+// macro runs and the page-layout and drift-correction windows.
+
+#include "map_fixture.h"
+
+#include "base/paths.h"
+#include "maps/map_engine.h"
+#include "maps/map_list.h"
+#include "maps/map_outputs.h"
+#include "maps/ui/dialog_map_computation.h"
+#include "maps/ui/dialog_map_drift_correction.h"
+#include "maps/ui/dialog_map_page_layout.h"
+#include "maps/ui/map_image_grid.h"
+#include "maps/ui/map_settings_dialogs.h"
+#include "settings/config.h"
+#include "settings/config_map_computation.h"
+#include "test_util.h"
+#include "viewer/graphic_transformation.h"
+#include "viewer/map_projections.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTableView>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+double Band(double lon, double) { return 20000 + 30000 * (0.5 + 0.5 * std::cos(lon * M_PI / 180.0)); }
+
+// A fixture whose images are written as ".ims" files but not yet in the map.
+class MapWindow : public ::testing::Test {
+ protected:
+  void SetUp() override { mFix.Map().mImageMeasurementList.clear(); }
+
+  std::unique_ptr<TDialogMapComputation> MakeWindow(const TDialogMapComputation::TOptions& options = {}) {
+    auto w = std::make_unique<TDialogMapComputation>(nullptr, mFix.Config(), nullptr, options);
+    w->mShowError = [this](const QString& t) { mErrors << t; };
+    w->mShowWarning = [this](const QString& t) { mWarnings << t; };
+    w->mAskYesNo = [](const QString&, bool) { return true; };
+    w->mShowMap = [this](const QString& name) { mShown << name; };
+    return w;
+  }
+  QString Image(const QString& name, double jd, const maptest::TSurface& surface = Band) {
+    mFix.AddImage(name, jd, surface);
+    mFix.Map().mImageMeasurementList.clear();
+    return mFix.ImsPath(name);
+  }
+  static QString CellText(TDialogMapComputation& w, int row, int column) {
+    return w.GridModel()->index(row, column).data().toString();
+  }
+  static QByteArray Read(const QString& f) {
+    QFile file(f);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  maptest::TMapFixture mFix{_Jupiter};
+  QStringList mErrors, mWarnings, mShown;
+};
+
+}  // namespace
+
+TEST_F(MapWindow, AddedFilesComeInNameOrderAndAnUnreadableOneIsNamed) {
+  const QString c = Image("c", maptest::kJD), a = Image("A", maptest::kJD + 0.1), b = Image("b", maptest::kJD + 0.2);
+  const QString broken = mFix.DataPath() + "broken.ims";
+  QFile f(broken);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("no settings");
+  f.close();
+  auto w = MakeWindow();
+  w->AddImageMeasurements({c, broken, a, b});
+  ASSERT_EQ(w->GridModel()->rowCount(), 3);
+  EXPECT_EQ(CellText(*w, 0, TMapImageGridModel::kName), "A");
+  EXPECT_EQ(CellText(*w, 1, TMapImageGridModel::kName), "b");
+  EXPECT_EQ(CellText(*w, 2, TMapImageGridModel::kName), "c");
+  ASSERT_EQ(mErrors.size(), 1);
+  EXPECT_TRUE(mErrors[0].contains("broken.ims"));
+  // New entries are in the map's system.
+  EXPECT_EQ(w->Settings().mImageMeasurementList[0]->mData.mSystem, w->Settings().mData.mMapLongitudeSystem);
+}
+
+TEST_F(MapWindow, GridStepsKeepTheValuesThemselves) {
+  auto w = MakeWindow();
+  ASSERT_TRUE(w->AddImageMeasurement(Image("one", maptest::kJD)));
+  ASSERT_TRUE(w->AddImageMeasurement(Image("two", maptest::kJD + 0.1)));
+  TMapImageGridModel& m = *w->GridModel();
+  auto& e0 = w->Settings().mImageMeasurementList[0]->mData;
+  auto& e1 = w->Settings().mImageMeasurementList[1]->mData;
+  e0.mKontrast = 1.0;
+  e0.mRandabschattungsMasz = 0.005;
+  m.Reload();
+  EXPECT_TRUE(m.ChangeSpinCell(0, TMapImageGridModel::kContrast, true, false, false));
+  EXPECT_EQ(CellText(*w, 0, TMapImageGridModel::kContrast), "1.02");
+  EXPECT_TRUE(m.ChangeSpinCell(0, TMapImageGridModel::kContrast, true, false, false));
+  EXPECT_EQ(CellText(*w, 0, TMapImageGridModel::kContrast), "1.04");
+  EXPECT_DOUBLE_EQ(e0.mKontrast, 1.02 * 1.02);  // not rounded to 1.04
+  EXPECT_TRUE(m.ChangeSpinCell(0, TMapImageGridModel::kLimbMeasure, false, false, false));
+  EXPECT_EQ(e0.mRandabschattungsMasz, 0.0);
+  // All rows: every entry gets the row's new value.
+  e1.mHelligkeit = 50;
+  EXPECT_TRUE(m.ChangeSpinCell(0, TMapImageGridModel::kBrightness, true, true, true));
+  EXPECT_EQ(e0.mHelligkeit, 10);
+  EXPECT_EQ(e1.mHelligkeit, 10);
+  // An inactive row takes no step and has no editor.
+  m.ToggleActive(1);
+  EXPECT_FALSE(m.ChangeSpinCell(1, TMapImageGridModel::kGamma, true, false, false));
+  EXPECT_FALSE(m.flags(m.index(1, TMapImageGridModel::kGamma)) & Qt::ItemIsEditable);
+  // A range shown rounded stays what it is until it is typed anew.
+  e0.mVonLaenge = 12.7;
+  m.Reload();
+  EXPECT_EQ(CellText(*w, 0, TMapImageGridModel::kLongitudeFrom), "13");
+  EXPECT_TRUE(m.setData(m.index(0, TMapImageGridModel::kLongitudeFrom), "13", Qt::EditRole));
+  EXPECT_DOUBLE_EQ(e0.mVonLaenge, 12.7);
+  EXPECT_FALSE(m.setData(m.index(0, TMapImageGridModel::kLongitudeFrom), "400", Qt::EditRole));
+  EXPECT_FALSE(m.setData(m.index(0, TMapImageGridModel::kLatitudeTo), "95", Qt::EditRole));
+  EXPECT_TRUE(m.setData(m.index(0, TMapImageGridModel::kLongitudeTo), "123.5", Qt::EditRole));
+  EXPECT_DOUBLE_EQ(e0.mBisLaenge, 123.5);
+}
+
+TEST_F(MapWindow, InputChecksShowTheLastFailingOne) {
+  auto w = MakeWindow();
+  ASSERT_TRUE(w->AddImageMeasurement(Image("one", maptest::kJD)));
+  struct Case {
+    const char* left;
+    const char* file;
+    TStringID want;  // 0: valid
+    bool valid;
+  };
+  const Case cases[] = {
+      {"-90", "", _DlgMapComputation24, false},
+      {"360", "", _DlgMapComputation24, true},
+      {"10", "/maps/map.xyz", _DlgMapComputation88, false},
+      {"-90", "/maps/map.xyz", _DlgMapComputation24, false},
+      {"12.5", "/maps/map.png", _DlgMapComputation24, true},
+  };
+  for (const Case& c : cases) {
+    w->LaengeKLinks->setText(c.left);
+    w->MapFile->setText(c.file);
+    w->CheckInput();
+    EXPECT_EQ(w->IsValid(), c.valid) << c.left << " " << c.file;
+    if (!c.valid) {
+      EXPECT_EQ(w->StatusText(), mFix.Config().GetIDString(c.want)) << c.left << " " << c.file;
+    }
+    EXPECT_EQ(w->CompileMap->isEnabled(), c.valid);
+  }
+  // What the check accepted is stored, decimals included.
+  EXPECT_DOUBLE_EQ(w->Settings().mData.mMapLongitudeLeft, 12.5);
+  w->SetChosenMapFile("/maps/map.xyz");
+  EXPECT_EQ(w->MapFile->text(), "/maps/map.xyz.png");
+}
+
+TEST_F(MapWindow, MoonTakesNegativeLeftEdges) {
+  maptest::TMapFixture moon(_Moon);
+  TDialogMapComputation w(nullptr, moon.Config(), nullptr);
+  w.LaengeKLinks->setText("-90");
+  w.CheckInput();
+  EXPECT_TRUE(w.IsValid()) << w.StatusText().toStdString();
+  EXPECT_EQ(w.SpinEditSystem->maximum(), 1);
+}
+
+TEST_F(MapWindow, RunSavesMapWithTransformationFileAndOptimalRanges) {
+  const double cm = mFix.CM2(maptest::kJD);
+  // The second image half a rotation later: its central meridian 180 degrees on.
+  const double halfTurn = 0.2067;
+  // A bright spot on the equator at 40 degrees (system II).
+  const auto spot = [](double lon, double lat) {
+    const double d = std::remainder(lon - 40.0, 360.0);
+    return 15000 + 40000 * std::exp(-(d * d + lat * lat) / 16.0);
+  };
+  auto w = MakeWindow();
+  ASSERT_TRUE(w->AddImageMeasurement(Image("east", maptest::kJD, spot)));
+  ASSERT_TRUE(w->AddImageMeasurement(Image("west", maptest::kJD + halfTurn, spot)));
+  w->SetOptimalLongitudesClick();
+  auto& list = w->Settings().mImageMeasurementList;
+  ASSERT_EQ(list.size(), 2u);
+  // Each image covers the half of the circle around its central meridian.
+  for (auto& e : list) {
+    const double c = EntryCentralMeridian(*e);
+    const double span = std::fmod(e->mData.mBisLaenge - e->mData.mVonLaenge + 720, 360);
+    EXPECT_NEAR(span, 180, 1.5);
+    EXPECT_NEAR(std::fmod(e->mData.mVonLaenge + span / 2 - c + 720 + 180, 360) - 180, 0, 1.5);
+  }
+  (void)cm;
+  const QString map = mFix.DataPath() + "out/jup.png";
+  QDir().mkpath(mFix.DataPath() + "out");
+  w->MapWidthEdit->setValue(360);
+  w->MapFile->setText(map);
+  w->CompileMapClick();
+  EXPECT_TRUE(testutil::WaitFor([&] { return !w->IsRunning(); }, 120000));
+  EXPECT_TRUE(w->RetStr().isEmpty()) << w->RetStr().toStdString();
+  EXPECT_TRUE(QFileInfo::exists(map));
+  EXPECT_TRUE(QFileInfo::exists(mFix.DataPath() + "out/jup_png.GTS"));
+  EXPECT_EQ(w->LastMapFile(), map);
+  EXPECT_EQ(mShown, QStringList({map}));
+  TClassGraphicTransformation t(_Jupiter, nullptr);
+  ASSERT_TRUE(t.LoadData(mFix.DataPath() + "out/jup_png.GTS"));
+  // The saved map and its transformation file agree: the brightest pixel of
+  // the equator reads back as the spot's longitude.
+  const QImage saved(map);
+  ASSERT_FALSE(saved.isNull());
+  double x0 = 0, y0 = 0;
+  ASSERT_TRUE(GetMapCoordinates(40, 0, t.MapParameters(), x0, y0));
+  int best = -1, bestValue = -1;
+  for (int x = 0; x < saved.width(); ++x) {
+    const int v = saved.pixelColor(x, int(std::lround(y0))).red();
+    if (v > bestValue) bestValue = v, best = x;
+  }
+  double l = 0, b = 0;
+  ASSERT_TRUE(GetPlanetographicCoordinates(best, y0, t.MapParameters(), l, b));
+  EXPECT_NEAR(std::remainder(l - 40.0, 360.0), 0, 2.0);
+  EXPECT_NEAR(best, x0, 2.5);
+  EXPECT_FALSE(w->IsRunning());
+  EXPECT_TRUE(w->CompileMap->isEnabled());
+}
+
+TEST_F(MapWindow, UntouchedSettingsSaveByteIdentical) {
+  const QString one = Image("one", maptest::kJD);
+  const QString two = Image("two", maptest::kJD + 0.3);
+  QString first = mFix.DataPath() + "first.mcs";
+  {
+    auto w = MakeWindow();
+    ASSERT_TRUE(w->AddImageMeasurement(one));
+    ASSERT_TRUE(w->AddImageMeasurement(two));
+    auto& e = w->Settings().mImageMeasurementList[0]->mData;
+    e.mKontrast = 1.23456;
+    e.mGamma = 0.777;
+    e.mVonLaenge = 12.7;
+    e.mBisBreite = 44.4;
+    w->Settings().mData.mMapLongitudeLeft = 33;
+    w->TransferSettings(true);
+    ASSERT_TRUE(w->SaveSettingsFile(first));
+  }
+  auto w = MakeWindow();
+  ASSERT_TRUE(w->LoadSettingsFile(first));
+  const QString second = mFix.DataPath() + "second.mcs";
+  ASSERT_TRUE(w->SaveSettingsFile(second));
+  EXPECT_EQ(Read(first), Read(second));
+  EXPECT_TRUE(w->windowTitle().contains("second"));
+}
+
+TEST_F(MapWindow, DamagedAndForeignSettingsFilesAreNamed) {
+  const QString damaged = mFix.DataPath() + "damaged.mcs";
+  QFile f(damaged);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("**MCS** and nothing more");
+  f.close();
+  maptest::TMapFixture mars(_Mars);
+  const QString foreign = mFix.DataPath() + "mars.mcs";
+  ASSERT_TRUE(mars.Map().SaveData(foreign));
+  auto w = MakeWindow();
+  EXPECT_FALSE(w->LoadSettingsFile(damaged));
+  EXPECT_FALSE(w->LoadSettingsFile(foreign));
+  ASSERT_EQ(mErrors.size(), 2);
+  const TClassConfig& c = mFix.Config();
+  EXPECT_EQ(mErrors[0], c.GetIDString(_DlgMeasurement05) + damaged + c.GetIDString(_DlgMeasurement06));
+  EXPECT_TRUE(mErrors[1].startsWith(c.GetIDString(_DlgSelection05) + foreign)) << mErrors[1].toStdString();
+}
+
+TEST_F(MapWindow, MacroRunsWriteTheMapOrSayWhyNot) {
+  const QString settings = mFix.DataPath() + "macro.mcs";
+  const QString map = mFix.DataPath() + "macro.png";
+  {
+    auto w = MakeWindow();
+    ASSERT_TRUE(w->AddImageMeasurement(Image("m", maptest::kJD)));
+    w->MapWidthEdit->setValue(200);
+    w->MapFile->setText(map);
+    ASSERT_TRUE(w->SaveSettingsFile(settings));
+  }
+  const QByteArray globalBefore = [&] {
+    QString f = mFix.DataPath() + "global_before.mcs";
+    mFix.Map().SaveData(f);
+    return Read(f);
+  }();
+  struct Case {
+    const char* name;
+    std::function<QString()> file;
+    bool cancel;
+    bool written;
+  };
+  const Case cases[] = {
+      {"saved settings", [&] { return settings; }, false, true},
+      {"cancelled", [&] { return settings; }, true, false},
+      {"missing file", [&] { return mFix.DataPath() + "none.mcs"; }, false, false},
+      {"no active image",
+       [&] {
+         TClassConfigMapComputation s(_Jupiter);
+         s.LoadData(settings);
+         s.mImageMeasurementList[0]->mData.mActive = false;
+         const QString f = mFix.DataPath() + "inactive.mcs";
+         s.SaveData(f);
+         return f;
+       },
+       false, false},
+  };
+  for (const Case& c : cases) {
+    QFile::remove(map);
+    QFile::remove(MapTransformationFileName(map));
+    TDialogMapComputation::TOptions options;
+    options.mMacroFile = c.file();
+    options.mOverwriteOutputFilesInMacroMode = true;
+    auto w = MakeWindow(options);
+    ASSERT_TRUE(w->IsMacroMode());
+    bool cancel = c.cancel;
+    w->ExecuteMacro(&cancel);
+    EXPECT_EQ(w->RetStr().isEmpty(), c.written) << c.name << ": " << w->RetStr().toStdString();
+    EXPECT_EQ(QFileInfo::exists(map), c.written) << c.name;
+    EXPECT_EQ(QFileInfo::exists(MapTransformationFileName(map)), c.written) << c.name;
+    EXPECT_FALSE(w->isVisible());
+    w.reset();
+    // A macro window writes nothing back into the program's settings.
+    const QString after = mFix.DataPath() + "global_after.mcs";
+    mFix.Map().SaveData(after);
+    EXPECT_EQ(Read(after), globalBefore) << c.name;
+  }
+}
+
+TEST_F(MapWindow, BlankMacroFileGivesAnOrdinaryWindow) {
+  TDialogMapComputation::TOptions options;
+  options.mMacroFile = "  \t ";
+  auto w = MakeWindow(options);
+  EXPECT_FALSE(w->IsMacroMode());
+  bool cancel = false;
+  w->ExecuteMacro(&cancel);
+  EXPECT_TRUE(w->RetStr().isEmpty());
+}
+
+TEST_F(MapWindow, PageLayoutRefusesWhatIsNoWholeNumberVisibly) {
+  TClassMapComputation engine(mFix.Config(), nullptr);
+  mFix.Map().mData.mMapGridWidthForLongitudes = 30;
+  struct Case {
+    const char* text;
+    bool taken;
+    double stored;
+  };
+  const Case cases[] = {{"45", true, 45}, {"400", false, 30}, {"7.5", false, 30}, {"1000", false, 30}, {"abc", false, 30}};
+  for (const Case& c : cases) {
+    {
+      TDialogMapComputationPageLayout dialog(nullptr, mFix.Config(), engine);
+      dialog.RasterweiteLongitudesEdit->setText(c.text);
+      dialog.ButtonOKClick();
+      EXPECT_EQ(dialog.result() == QDialog::Accepted, c.taken) << c.text;
+      if (!c.taken) {
+        EXPECT_FALSE(dialog.StatusText().isEmpty()) << c.text;
+      }
+    }
+    EXPECT_EQ(mFix.Map().mData.mMapGridWidthForLongitudes, c.stored) << c.text;
+    mFix.Map().mData.mMapGridWidthForLongitudes = 30;
+  }
+  // Cancel leaves everything as it was.
+  {
+    TDialogMapComputationPageLayout dialog(nullptr, mFix.Config(), engine);
+    dialog.RasterweiteLatitudesEdit->setText("15");
+    dialog.reject();
+  }
+  EXPECT_EQ(mFix.Map().mData.mMapGridWidthForLatitudes, 30);
+}
+
+TEST_F(MapWindow, DriftCorrectionForecastOnlyForJupiter) {
+  TClassMapComputation engine(mFix.Config(), nullptr);
+  {
+    TDialogMapComputationDriftCorrection dialog(nullptr, mFix.Config(), engine);
+    dialog.show();
+    EXPECT_TRUE(dialog.GroupMapShifting->isVisible());
+    dialog.CheckMapShifting->setChecked(true);
+    EXPECT_EQ(dialog.StatusText(), mFix.Config().GetIDString(_DlgMapComputation108).trimmed());
+    EXPECT_FALSE(dialog.IsValid());
+    EXPECT_FALSE(dialog.ButtonOK->isEnabled());
+    dialog.CheckMapShifting->setChecked(false);
+    EXPECT_TRUE(dialog.IsValid());
+    dialog.CheckDriftCorrection->setChecked(true);
+    dialog.ButtonOKClick();
+  }
+  EXPECT_TRUE(mFix.Map().mData5.mApplyDriftCorrection);
+  maptest::TMapFixture mars(_Mars);
+  TClassMapComputation marsEngine(mars.Config(), nullptr);
+  TDialogMapComputationDriftCorrection dialog(nullptr, mars.Config(), marsEngine);
+  dialog.show();
+  EXPECT_FALSE(dialog.GroupMapShifting->isVisible());
+}
+
+TEST_F(MapWindow, PreviewNeverWritesTheSettingsFile) {
+  // The map was moved beside its settings file: the preview finds it there
+  // and leaves the settings file as it was.
+  const QString folder = mFix.DataPath() + "moved/";
+  QDir().mkpath(folder);
+  QImage picture(20, 10, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(folder + "jup.png"));
+  TClassConfigMapComputation s(_Jupiter);
+  s.mMapFileNameRelativ_WIDE = mFix.DataPath() + "elsewhere/jup.png";
+  ASSERT_TRUE(s.SaveData(folder + "jup.mcs"));
+  const QByteArray before = Read(folder + "jup.mcs");
+  TClassMapComputationSettingsPreviewGenerator preview(mFix.Config());
+  QImage shown;
+  EXPECT_TRUE(preview.DrawPreviewBitmap(folder + "jup.mcs", shown));
+  EXPECT_EQ(shown.size(), QSize(20, 10));
+  EXPECT_EQ(Read(folder + "jup.mcs"), before);
+}
+
+TEST_F(MapWindow, TemporarySettingsOfTheMeasurementWindowGiveAMapAndAWindowThatStays) {
+  // Written as the measurement window writes them: the one image embedded
+  // without its ".ims" name, no drift, the map named after image and template.
+  mFix.AddImage("frame", maptest::kJD, Band);
+  TClassConfigMapComputation& s = mFix.Map();
+  s.mImageMeasurementList[0]->mImageMeasurementSettingsFileNameRelativ_WIDE.clear();
+  s.mData.mNumberOfImageMeasurements = 1;
+  s.mData7.mModLongNull = 0;
+  s.mData7.mModDriftDegPerDay = 0;
+  s.mData7.mModJDNull = 2451545.0;
+  s.mData.mMapWidth = 200;
+  const QString map = mFix.DataPath() + "frame_template.png";
+  s.mMapFileNameRelativ_WIDE = map;
+  const QString temp = mFix.DataPath() + "frame_$_TEMP_$.mcs";
+  ASSERT_TRUE(s.SaveData(temp));
+  s.mImageMeasurementList.clear();
+  TDialogMapComputation::TOptions options;
+  options.mMacroFile = temp;
+  options.mOverwriteOutputFilesInMacroMode = true;
+  options.mDoNotMinimizeAndCloseInMacroMode = true;
+  auto w = MakeWindow(options);
+  bool cancel = false;
+  w->ExecuteMacro(&cancel);
+  EXPECT_TRUE(w->RetStr().isEmpty()) << w->RetStr().toStdString();
+  EXPECT_TRUE(QFileInfo::exists(map));
+  EXPECT_TRUE(QFileInfo::exists(MapTransformationFileName(map)));
+  w->LeaveMacroMode();
+  EXPECT_FALSE(w->IsMacroMode());
+  EXPECT_TRUE(w->testAttribute(Qt::WA_DeleteOnClose));
+  EXPECT_EQ(w->GridModel()->rowCount(), 1);
+  w->setAttribute(Qt::WA_DeleteOnClose, false);  // the test owns it
+}
+
+TEST_F(MapWindow, ShownWindowClosesWithItsGrid) {
+  auto w = MakeWindow();
+  ASSERT_TRUE(w->AddImageMeasurement(Image("one", maptest::kJD)));
+  w->show();
+  EXPECT_TRUE(testutil::WaitFor([&] { return w->isVisible(); }));
+  // The grid asks for its rows while the window is taken down.
+  w.reset();
+  mFix.Map().mImageMeasurementList.clear();
+  SUCCEED();
+}
+
+TEST_F(MapWindow, GridKeysStepToggleAndCycle) {
+  auto w = MakeWindow();
+  ASSERT_TRUE(w->AddImageMeasurement(Image("one", maptest::kJD)));
+  auto& e = w->Settings().mImageMeasurementList[0]->mData;
+  e.mKontrast = 1.0;
+  e.mColorChannel = _Farbbild;
+  TMapImageGridModel& m = *w->GridModel();
+  auto key = [&](int k, Qt::KeyboardModifiers mods) {
+    QKeyEvent press(QEvent::KeyPress, k, mods);
+    QApplication::sendEvent(w->ImageMeasurementList, &press);
+  };
+  w->ImageMeasurementList->setCurrentIndex(m.index(0, TMapImageGridModel::kContrast));
+  key(Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_DOUBLE_EQ(e.mKontrast, 1.02);
+  key(Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_DOUBLE_EQ(e.mKontrast, 1.0);
+  w->ImageMeasurementList->setCurrentIndex(m.index(0, TMapImageGridModel::kChannel));
+  key(Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(e.mColorChannel, _Rotkanal);
+  key(Qt::Key_Up, Qt::ShiftModifier);
+  key(Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_EQ(e.mColorChannel, _Graubild);  // before the first comes the last
+  key(Qt::Key_Space, Qt::NoModifier);
+  EXPECT_FALSE(e.mActive);
+  // An inactive row takes no step.
+  w->ImageMeasurementList->setCurrentIndex(m.index(0, TMapImageGridModel::kContrast));
+  key(Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_DOUBLE_EQ(e.mKontrast, 1.0);
+}
+
+TEST_F(MapWindow, ClosingDuringARunIsRefused) {
+  auto w = MakeWindow();
+  ASSERT_TRUE(w->AddImageMeasurement(Image("one", maptest::kJD)));
+  w->MapWidthEdit->setValue(400);
+  w->show();
+  bool closedDuringRun = true, sawRun = false;
+  QTimer::singleShot(0, w.get(), [&] {
+    sawRun = w->IsRunning();
+    closedDuringRun = w->close();
+  });
+  w->CompileMapClick();
+  EXPECT_TRUE(sawRun);
+  EXPECT_FALSE(closedDuringRun);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_FALSE(w->IsRunning());
+  w->setAttribute(Qt::WA_DeleteOnClose, false);
+}
