@@ -15,7 +15,7 @@
 
 TImageStack::TImageStack(int32_t width, int32_t height) {
   if (width <= 0 || height <= 0) return;
-  mMatrix.assign(static_cast<size_t>(width) * static_cast<size_t>(height), TInt64RGBA{});
+  mMatrix.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
   mWidth = width;
   mHeight = height;
 }
@@ -220,7 +220,7 @@ bool TImageStack::AddImage48(const ImageT& image, double xOfs, double yOfs, TInt
 
 bool TImageStack::AddImage48WithWeight(const ImageT& image) {
   m8BitFrames = false;
-  for (int32_t y = 0; y < mHeight; ++y) {
+  ParallelFor(0, mHeight - 1, [&](int32_t y) {
     for (int32_t x = 0; x < mWidth; ++x) {
       int64_t p;
       uint16_t w;
@@ -232,7 +232,7 @@ bool TImageStack::AddImage48WithWeight(const ImageT& image) {
       cell.blue += ImageT::BlueValue(p) * f;
       cell.number += f;
     }
-  }
+  });
   return true;
 }
 
@@ -359,13 +359,14 @@ std::unique_ptr<ImageT> TImageStack::GetWeightedStackedImage48WithWeight() const
   auto image = std::make_unique<ImageT>();
   if (!image->CreateImage(mWidth, mHeight)) return image;
   const int64_t scale = m8BitFrames ? 255 : 1;
-  for (int32_t y = 0; y < mHeight; ++y) {
+  ImageT& out = *image;
+  ParallelFor(0, mHeight - 1, [&](int32_t y) {
     for (int32_t x = 0; x < mWidth; ++x) {
       const TInt64RGBA& c = mMatrix[Index(x, y)];
       if (c.number <= 0) continue;
       auto word = [&](int64_t sum) { return std::clamp<int64_t>(scale * sum / c.number, 0, 65535); };
-      image->SetPoint(x, y, ImageT::RGBPoint(word(c.red), word(c.green), word(c.blue)));
+      out.SetPoint(x, y, ImageT::RGBPoint(word(c.red), word(c.green), word(c.blue)));
     }
-  }
+  });
   return image;
 }

@@ -10,7 +10,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 class ImageT;
@@ -23,6 +26,34 @@ struct TInt64RGBA {
   int64_t green = 0;
   int64_t blue = 0;
   int64_t number = 0;
+};
+
+// Cells of a stack come from calloc: the system hands large blocks out as
+// untouched zero pages, so a fresh stack costs nothing until its rows are
+// first written, and those first writes (page faults included) spread over
+// the threads that add the first frame. Value-initialising a cell is then a
+// no-op: the bytes are already zero, which is every member's zero.
+template <class T>
+struct TZeroedCellAllocator {
+  using value_type = T;
+  TZeroedCellAllocator() = default;
+  template <class U>
+  TZeroedCellAllocator(const TZeroedCellAllocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
+    throw std::bad_alloc();
+  }
+  void deallocate(T* p, size_t) noexcept { std::free(p); }
+  template <class U>
+  void construct(U*) noexcept {}
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+  template <class U>
+  bool operator==(const TZeroedCellAllocator<U>&) const noexcept {
+    return true;
+  }
 };
 
 class TImageStack {
@@ -53,7 +84,7 @@ class TImageStack {
   int32_t mWidth = 0;
   int32_t mHeight = 0;
   // Row-major: cell (x, y) at y * mWidth + x.
-  std::vector<TInt64RGBA> mMatrix;
+  std::vector<TInt64RGBA, TZeroedCellAllocator<TInt64RGBA>> mMatrix;
   // The sums hold 8-bit values that getters scale by 255.
   bool m8BitFrames = true;
 

@@ -2,6 +2,7 @@
 
 #include "imaging/fits_file.h"
 #include "imaging/image_stack.h"
+#include "numerics/parallel_for.h"
 
 namespace {
 
@@ -9,15 +10,16 @@ template <class Value>
 std::unique_ptr<TFITSImage> StackToFloatFITS(const TImageStack& stack, Value value) {
   auto fits = TFITSImage::CreateNew(TFITSImage::kFloat32, stack.mWidth, stack.mHeight);
   if (!fits->HasPixels()) return fits;
-  for (int32_t y = 0; y < stack.mHeight; ++y) {
+  TFITSImage& out = *fits;
+  ParallelFor(0, stack.mHeight - 1, [&](int32_t y) {
     for (int32_t x = 0; x < stack.mWidth; ++x) {
       const TInt64RGBA c = stack.GetCell(x, y);
       TFITSColor color;
       if (c.number > 0) color = value(c);
       // FITS rows run from the bottom.
-      fits->SetPixelFITS(x, stack.mHeight - 1 - y, color);
+      out.SetPixelFITS(x, stack.mHeight - 1 - y, color);
     }
-  }
+  });
   fits->SetFitskey("DATAMIN", "0");
   fits->SetFitskey("DATAMAX", "65535");
   return fits;

@@ -4,6 +4,11 @@
 #include "imaging/image_matrix48.h"
 #include "imaging/image_stack.h"
 #include "imaging/image_t.h"
+#include "numerics/parallel_for.h"
+
+#include <memory>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -161,6 +166,43 @@ TEST(ImageStack, PerPixelWeightsFromImages) {
   a.GetInterpolPoint(0.5, 0, p, _Bilinear);
   EXPECT_EQ(i48.GetCell(0, 0).red, ImageT::RedValue(p) * 65535);
   EXPECT_EQ(i48.GetCell(0, 0).number, 65535);
+}
+
+// A large fresh stack is zero in every cell, and weighted sums and their
+// averages come out the same whether one thread or all of them do the rows.
+TEST(ImageStack, LargeWeightedStacksAgreeForAnyThreadCount) {
+  const int32_t w = 613, h = 419;
+  std::mt19937 random(71);
+  std::uniform_int_distribution<int> word(0, 65535), weight(0, 65535);
+  std::vector<ImageT> frames(3);
+  for (ImageT& f : frames) {
+    ASSERT_TRUE(f.CreateImage(w, h));
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x)
+        f.SetRGBPointWithWeight(x, y, ImageT::RGBPoint(word(random), word(random), word(random)), uint16_t(weight(random)));
+  }
+  auto build = [&](int threads) {
+    TParallelForLimit limit(threads);
+    auto s = std::make_unique<TImageStack>(w, h);
+    for (int32_t y = 0; y < h; y += 37)
+      for (int32_t x = 0; x < w; x += 41) EXPECT_EQ(s->GetCell(x, y).number, 0);
+    for (const ImageT& f : frames) s->AddImage48WithWeight(f);
+    return s;
+  };
+  const auto one = build(1), all = build(64);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const TInt64RGBA a = one->GetCell(x, y), b = all->GetCell(x, y);
+      ASSERT_TRUE(a.red == b.red && a.green == b.green && a.blue == b.blue && a.number == b.number) << x << "," << y;
+    }
+  std::unique_ptr<ImageT> imageOne, imageAll;
+  {
+    TParallelForLimit limit(1);
+    imageOne = one->GetWeightedStackedImage48WithWeight();
+  }
+  imageAll = all->GetWeightedStackedImage48WithWeight();
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) ASSERT_EQ(Word(*imageOne, x, y), Word(*imageAll, x, y)) << x << "," << y;
 }
 
 TEST(ImageStack, AddBitmap24AndAddStack) {
