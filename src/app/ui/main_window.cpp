@@ -29,6 +29,8 @@
 #include "platform/ui/visual_style.h"
 #include "app/open_by_extension.h"
 #include "records/drift_clipboard.h"
+#include "settings/image_stamps.h"
+#include "settings/observing_places.h"
 #include "drifts/ui/dialog_clipboard.h"
 #include "drifts/ui/drift_pick.h"
 #include "records/drift_file_body.h"
@@ -180,6 +182,8 @@ TDialogHauptfenster::~TDialogHauptfenster() {
   mMdiArea = nullptr;
   SetDriftPicker(nullptr);
   mClipboard.reset();
+  mObservingPlaces.reset();
+  mImageStamps.reset();
   SetLanguageMessageHandler(nullptr);
   TClassConfig::SetMessageHandler(nullptr);
   SetReferenceChoiceHandler(nullptr);
@@ -190,6 +194,7 @@ void TDialogHauptfenster::FormCreate() {
   setWindowIcon(PlanetIcon(mConfig->mGlobalData.mApplicationPlanet));
   setAcceptDrops(true);
   OpenDriftClipboard();
+  OpenProgramLists();
 }
 
 void TDialogHauptfenster::OpenDriftClipboard() {
@@ -231,6 +236,7 @@ bool TDialogHauptfenster::FormCloseQuery() {
 void TDialogHauptfenster::closeEvent(QCloseEvent* event) {
   if (FormCloseQuery()) {
     SaveDriftClipboard();
+    SaveProgramLists();
     event->accept();
   } else {
     event->ignore();
