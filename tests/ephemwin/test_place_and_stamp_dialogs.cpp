@@ -179,7 +179,7 @@ TEST_F(EphemerisPlaces, SaveCommandAsksTheNameBelowTheButtonAndReplacesAfterYes)
     shown << q->EditString()->text();
     if (answered++ == 0) {
       const QPoint below = mWindow->ButtonObservingPlaces->mapToGlobal(QPoint(0, mWindow->ButtonObservingPlaces->height()));
-      EXPECT_EQ(q->pos(), below);
+      EXPECT_EQ(q->pos().y(), below.y());  // the window system may move it sideways
     }
     q->EditString()->setText(QStringLiteral("Rome"));
     q->OkButton()->click();
