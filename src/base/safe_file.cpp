@@ -1,6 +1,7 @@
 #include "base/safe_file.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -102,4 +103,17 @@ QString UniqueSiblingName(const QString& target, const QString& prefix) {
                          suffix;
     if (!QFileInfo::exists(name)) return name;
   }
+}
+
+bool SetFileAside(const QString& fileName, QString& asideName) {
+  const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  for (int n = 0; n < 100; ++n) {
+    QString name = fileName + QStringLiteral(".refused-") + stamp;
+    if (n > 0) name += QLatin1Char('-') + QString::number(n);
+    if (QFileInfo::exists(name)) continue;
+    if (!QFile::rename(fileName, name)) return false;
+    asideName = name;
+    return true;
+  }
+  return false;
 }

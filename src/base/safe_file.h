@@ -26,6 +26,11 @@ bool RenameFileOver(const QString& from, const QString& to);
 // outputs under such names and renames them over the earlier ones at the end.
 QString UniqueSiblingName(const QString& target, const QString& prefix);
 
+// Moves a file the program refuses to read to a free name beside it
+// (fileName + ".refused-" + date and time), so that nothing of it is lost and
+// a fresh file can take its place. False (file untouched) when it cannot be moved.
+bool SetFileAside(const QString& fileName, QString& asideName);
+
 // Both names reach one existing file: the same path in another spelling, a
 // symbolic link or a hard link to it.
 bool IsSameFile(const QString& a, const QString& b);

@@ -2,7 +2,6 @@
 
 #include "records/drift_clipboard.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -144,19 +143,7 @@ void TClassClipboard::LoadGlobal() {
   SaveData(mFileName);
 }
 
-// Moves a refused file to a free name beside it, so that nothing of it is lost.
-bool TClassClipboard::SetAside() {
-  const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-  for (int n = 0; n < 100; ++n) {
-    QString name = mFileName + QStringLiteral(".refused-") + stamp;
-    if (n > 0) name += QLatin1Char('-') + QString::number(n);
-    if (QFileInfo::exists(name)) continue;
-    if (!QFile::rename(mFileName, name)) return false;
-    mSetAsideName = name;
-    return true;
-  }
-  return false;
-}
+bool TClassClipboard::SetAside() { return SetFileAside(mFileName, mSetAsideName); }
 
 bool TClassClipboard::SaveGlobal() {
   if (!mGlobal || mFileName.isEmpty()) return false;

@@ -37,6 +37,8 @@
 #include "platform/ui/visual_style.h"
 #include "app/open_by_extension.h"
 #include "records/drift_clipboard.h"
+#include "settings/image_stamps.h"
+#include "settings/observing_places.h"
 #include "drifts/ui/dialog_clipboard.h"
 #include "drifts/ui/drift_pick.h"
 #include "drifts/ui/drift_data_file_dialogs.h"
@@ -190,6 +192,8 @@ TDialogHauptfenster::~TDialogHauptfenster() {
   mMdiArea = nullptr;
   SetDriftPicker(nullptr);
   mClipboard.reset();
+  mObservingPlaces.reset();
+  mImageStamps.reset();
   SetLanguageMessageHandler(nullptr);
   TClassConfig::SetMessageHandler(nullptr);
   SetReferenceChoiceHandler(nullptr);
@@ -200,6 +204,7 @@ void TDialogHauptfenster::FormCreate() {
   setWindowIcon(PlanetIcon(mConfig->mGlobalData.mApplicationPlanet));
   setAcceptDrops(true);
   OpenDriftClipboard();
+  OpenProgramLists();
 }
 
 void TDialogHauptfenster::OpenDriftClipboard() {
@@ -244,6 +249,7 @@ bool TDialogHauptfenster::FormCloseQuery() {
 void TDialogHauptfenster::closeEvent(QCloseEvent* event) {
   if (FormCloseQuery()) {
     SaveDriftClipboard();
+    SaveProgramLists();
     event->accept();
   } else {
     event->ignore();

@@ -20,6 +20,8 @@ class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class TClassClipboard;
+class TClassImageStamps;
+class TClassObservingPlaces;
 class TClassConfig;
 class TMainMenu;
 
@@ -133,6 +135,8 @@ class TDialogHauptfenster : public QMainWindow, public TChildWindowHost {
   bool FormCloseQuery();
   void OpenDriftClipboard();
   void SaveDriftClipboard();
+  void OpenProgramLists();
+  void SaveProgramLists();
   void RegisterMenuCommands();
   void FixUpAndActivateStyle();
   void FixUpLanguage();
@@ -142,6 +146,10 @@ class TDialogHauptfenster : public QMainWindow, public TChildWindowHost {
   std::unique_ptr<TClassConfig> mConfig;
   // The program's drift clipboard: read at start-up, saved when the window closes.
   std::unique_ptr<TClassClipboard> mClipboard;
+  // The program-wide observing places and image stamps, created after the
+  // clipboard and freed after it, in this order; saved when the window closes.
+  std::unique_ptr<TClassObservingPlaces> mObservingPlaces;
+  std::unique_ptr<TClassImageStamps> mImageStamps;
   // Nothing is done by the window-menu update once destruction has begun.
   bool mClosed = true;
   // The unscaled menu pictures, the source of every rescaling.

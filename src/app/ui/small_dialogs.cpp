@@ -7,7 +7,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -94,61 +93,4 @@ void TDialogNonModalMessageBox::closeEvent(QCloseEvent* event) {
   // Closing by the system means stop; the operation still owns the window.
   mAbbruch = true;
   event->ignore();
-}
-
-// ---------------------------------------------------------------- one-line input
-
-TDialogStringInputQuery::TDialogStringInputQuery(QWidget* owner, const TClassConfig* config, const QString& captionStr,
-                                                 const QString& decriptionStr, int screenLeft, int screenTop,
-                                                 const QString& stringToEdit)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      mStringToEdit(stringToEdit),
-      mConfig(config) {
-  mDpiScale = mConfig ? mConfig->GetScaleFactor() : 1.0;
-  resize(312, 108);
-  setMinimumSize(312, 108);
-  LabelDescription = new QLabel(this);
-  LabelDescription->setGeometry(8, 8, 296, 16);
-  mEditString = new QLineEdit(this);
-  mEditString->setGeometry(8, 28, 296, 24);
-  ButtonOK = new QPushButton(this);
-  ButtonOK->setGeometry(72, 68, 80, 25);
-  ButtonOK->setDefault(true);
-  ButtonCancel = new QPushButton(this);
-  ButtonCancel->setGeometry(160, 68, 80, 25);
-  ButtonCancel->setAutoDefault(false);
-  connect(ButtonOK, &QPushButton::clicked, this, [this] {
-    mStringToEdit = mEditString->text();
-    done(1);
-  });
-  connect(ButtonCancel, &QPushButton::clicked, this, [this] { done(2); });
-
-  if (mConfig) mConfig->ScaleDialog(this);
-  resize(minimumSize());
-  ApplyDialogFont(mConfig, this);
-  setWindowTitle(captionStr);
-  LabelDescription->setText(decriptionStr);
-  ButtonOK->setText(Text(mConfig, _DlgRenameFile03));
-  ButtonCancel->setText(Text(mConfig, _DlgRenameFile04));
-  mEditString->setText(stringToEdit);
-  mEditString->deselect();
-  if (mConfig) setWindowIcon(PlanetIcon(mConfig->mGlobalData.mApplicationPlanet));
-  move(screenLeft, screenTop);
-}
-
-void TDialogStringInputQuery::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    if (EscapeCloses(mConfig)) done(2);
-    return;
-  }
-  QDialog::keyPressEvent(event);
-}
-
-bool ShowStringInputQuery(const QString& captionStr, const QString& decriptionStr, int screenLeft, int screenTop,
-                          QString& text) {
-  TDialogStringInputQuery dialog(QApplication::activeWindow(), TClassConfig::Global(), captionStr, decriptionStr,
-                                 screenLeft, screenTop, text);
-  if (dialog.exec() != 1) return false;
-  text = dialog.mStringToEdit;
-  return true;
 }

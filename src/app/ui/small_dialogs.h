@@ -1,7 +1,9 @@
 #pragma once
 // Two small windows many tools share: a message window that stays on screen
 // while a long operation runs and offers a Cancel button the operation polls,
-// and a modal one-line text input.
+// and (from base/ui/string_input_query.h) the modal one-line text input.
+
+#include "base/ui/string_input_query.h"
 
 #include <QDialog>
 
@@ -47,33 +49,3 @@ class TDialogNonModalMessageBox : public QDialog {
   QProgressBar* mProgressBar = nullptr;
   QPushButton* CancelButton = nullptr;
 };
-
-class TDialogStringInputQuery : public QDialog {
-  Q_OBJECT
-
- public:
-  TDialogStringInputQuery(QWidget* owner, const TClassConfig* config, const QString& captionStr,
-                          const QString& decriptionStr, int screenLeft, int screenTop, const QString& stringToEdit);
-
-  QLineEdit* EditString() const { return mEditString; }
-  QPushButton* OkButton() const { return ButtonOK; }
-  QPushButton* CancelButtonWidget() const { return ButtonCancel; }
-
-  QString mStringToEdit;
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-
- private:
-  const TClassConfig* mConfig;
-  double mDpiScale = 1.0;
-  QLabel* LabelDescription = nullptr;
-  QLineEdit* mEditString = nullptr;
-  QPushButton* ButtonOK = nullptr;
-  QPushButton* ButtonCancel = nullptr;
-};
-
-// Asks for one line of text with the global configuration; true (and the
-// entered text, which may be empty) after OK, false with text unchanged otherwise.
-bool ShowStringInputQuery(const QString& captionStr, const QString& decriptionStr, int screenLeft, int screenTop,
-                          QString& text);

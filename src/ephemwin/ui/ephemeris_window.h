@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "astro/observing_place.h"
+#include "base/ui/save_under_a_name.h"
 #include "base/planet.h"
 #include "ephemwin/ephemeris_animation.h"
 #include "ephemwin/planet_picture_worker.h"
@@ -28,6 +29,7 @@ class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -105,6 +107,16 @@ class TDialogEphemeriden : public QWidget {
   // date (nothing when it does not read); a chosen day goes into the edit.
   void CalendarButtonClick(bool localTime);
   void TakeCalendarDate();
+  // Observing places: the popup below the places button (store the site
+  // under a name, manage the list, then one item per place of the program-wide
+  // list); an item sets the site and recomputes.
+  void ButtonObservingPlacesClick();
+  void ObservingPlaceItemClick(int index);
+  void CommandSaveObservingPlaceClick();
+  void CommandLoadObservingPlaceClick();
+  QMenu* PopupMenuObservingPlaces() const { return mPopupMenuObservingPlaces; }
+  // Tests answer the questions of the save command here; empty: the dialogs.
+  TSaveUnderANameQuestions mPlaceNameQuestions;
   // The clock of real time and of the real-time animation (tests drive it).
   void SetClock(std::function<double()> clock) { mClock = std::move(clock); }
 
@@ -233,6 +245,7 @@ class TDialogEphemeriden : public QWidget {
   // controls need more room than the scroll area shows.
   void GrowToContent();
   QWidget* mContent = nullptr;  // everything inside the scroll area
+  QMenu* mPopupMenuObservingPlaces = nullptr;
   std::unique_ptr<TClassConfig> mConfig;
   TClassConfig* mGlobalConfig;
   std::unique_ptr<TWriteOutBase> mOutput;

@@ -143,8 +143,7 @@ QWidget* TDialogEphemeriden::BuildTimeAndPlace() {
   Label5 = label(), GLMaskEdit = edit(), GLMaskEditDsc = label();
   Label6 = label(), GBMaskEdit = edit(), GBMaskEditDsc = label();
   ButtonObservingPlaces = new QPushButton(QStringLiteral("..."), w);
-  // No program-wide list of observing places exists yet to choose from.
-  ButtonObservingPlaces->setEnabled(false);
+  ButtonObservingPlaces->setAutoDefault(false);
   ButtonSelectDateUTByCalendar = new QPushButton(QStringLiteral("▾"), w);
   ButtonSelectDateLTByCalendar = new QPushButton(QStringLiteral("▾"), w);
   for (QPushButton* b : {ButtonSelectDateUTByCalendar, ButtonSelectDateLTByCalendar}) {
@@ -360,6 +359,7 @@ void TDialogEphemeriden::ConnectTime() {
   connect(EphemMonthCalendar, &QCalendarWidget::clicked, this, [this] { TakeCalendarDate(); });
   connect(EphemMonthCalendar, &QCalendarWidget::activated, this, [this] { TakeCalendarDate(); });
   connect(SetRealtime, &QPushButton::clicked, this, [this] { SetRealtimeClick(); });
+  connect(ButtonObservingPlaces, &QPushButton::clicked, this, [this] { ButtonObservingPlacesClick(); });
   connect(AniBackHigh, &QPushButton::clicked, this, [this] { StartAnimation(_BackHigh); });
   connect(AniBackLo, &QPushButton::clicked, this, [this] { StartAnimation(_BackLo); });
   connect(AniForwardLo, &QPushButton::clicked, this, [this] { StartAnimation(_ForwardLo); });

@@ -6,7 +6,7 @@
 #include <QTextEdit>
 #include <cmath>
 
-#include "ephemwin/rtf_codec.h"
+#include "base/rtf_codec.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ephemwin/rtf_codec.h"
+#include "base/rtf_codec.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ephemwin/rtf_codec.h"
+#include "base/rtf_codec.h"
 
 namespace {
 
