@@ -7,6 +7,7 @@
 #include "settings/help_pages.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
@@ -122,10 +125,18 @@ void THelpWindow::ShowPage(const QString& file, const QString& note) {
   if (!QFileInfo(mContents.toLocalFile()).isFile()) mContents = QUrl();
   mBrowser->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
   if (!note.isEmpty()) {
+    // A block of its own before the page, so that neither its colour nor the
+    // page's first link runs into the other.
     QTextCursor cursor(mBrowser->document());
     cursor.movePosition(QTextCursor::Start);
-    cursor.insertHtml(QStringLiteral("<p style=\"background:#fff4c2; font-weight:bold;\">") + note.toHtmlEscaped() +
-                      QStringLiteral("</p>"));
     cursor.insertBlock();
+    cursor.movePosition(QTextCursor::Start);
+    QTextBlockFormat block;
+    block.setBackground(QColor(0xff, 0xf4, 0xc2));
+    block.setBottomMargin(8);
+    cursor.setBlockFormat(block);
+    QTextCharFormat chars;
+    chars.setFontWeight(QFont::Bold);
+    cursor.insertText(note, chars);
   }
 }
