@@ -380,8 +380,11 @@ class TClassConfig : public TClassSerializeableAbstract, public TTextViewHost {
   void SetCanvasFontCharSet(QFont& font) const override;
   // "_help/" + product name + language letter + ".CHM", relative to the program folder.
   QString GetApplicationCHM_File() const;
-  // Open the help (at a topic): a page <help file name>/html/<topic>.htm
-  // beside the file, else the file itself; a message when none is installed.
+  // Open the help at a topic (none: the contents): a page <help file
+  // name>/html/<topic>.htm beside the help file, else the program's page of the
+  // language in "_help/<language>/", else the English one with a note; a topic
+  // without a page opens the contents with a note naming it; a message when no
+  // help is installed. Pages show in the system's browser, else in a help window.
   void CallHelpTopic(const QString& helpTopic_CHM) const;
   void CallHelpIndex() const;
   static QString GetChannelListText();

@@ -94,7 +94,7 @@ TEST(HelpFile, NamePerLanguage) {
   }
 }
 
-TEST(HelpFile, OpensTopicPageOrFileOrSaysNoneIsInstalled) {
+TEST(HelpFile, OpensTopicPageOfTheHelpFileFolderOrTheProgramsOrSaysNoneIsInstalled) {
   frametest::ProgramFolder program;
   TClassConfig config(false, false);
   UrlCatcher catcher;
@@ -106,20 +106,24 @@ TEST(HelpFile, OpensTopicPageOrFileOrSaysNoneIsInstalled) {
     answerer.ThenClick(tkbOK);
     config.CallHelpTopic(QStringLiteral("TaliskorContent"));
     ASSERT_EQ(answerer.seen().size(), 1u);
-    EXPECT_TRUE(answerer.seen()[0].text.contains(QStringLiteral("_help/Taliskor_E.CHM")));
+    EXPECT_TRUE(answerer.seen()[0].text.contains(program.path() + QStringLiteral("_help")));
     EXPECT_TRUE(catcher.urls.isEmpty());
   }
-  const QString chm = program.path() + QStringLiteral("_help/Taliskor_E.CHM");
-  QDir().mkpath(program.path() + QStringLiteral("_help/Taliskor_E/html"));
-  QFile(chm).open(QIODevice::WriteOnly);
+  const QString index = program.path() + QStringLiteral("_help/en/index.html");
+  const QString own = program.path() + QStringLiteral("_help/en/TaliskorContent.html");
+  QDir().mkpath(program.path() + QStringLiteral("_help/en"));
+  QFile(index).open(QIODevice::WriteOnly);
+  QFile(own).open(QIODevice::WriteOnly);
   config.CallHelpTopic(QStringLiteral("TaliskorContent"));
   config.CallHelpIndex();
+  // A folder of pages beside the configured help file replaces the program's.
+  QDir().mkpath(program.path() + QStringLiteral("_help/Taliskor_E/html"));
   const QString page = program.path() + QStringLiteral("_help/Taliskor_E/html/TaliskorContent.htm");
   QFile(page).open(QIODevice::WriteOnly);
   config.CallHelpTopic(QStringLiteral("TaliskorContent"));
   ASSERT_EQ(catcher.urls.size(), 3);
-  EXPECT_EQ(catcher.urls[0], QUrl::fromLocalFile(chm));
-  EXPECT_EQ(catcher.urls[1], QUrl::fromLocalFile(chm));
+  EXPECT_EQ(catcher.urls[0], QUrl::fromLocalFile(own));
+  EXPECT_EQ(catcher.urls[1], QUrl::fromLocalFile(index));
   EXPECT_EQ(catcher.urls[2], QUrl::fromLocalFile(page));
   EXPECT_EQ(QDir::currentPath(), cwd);
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));

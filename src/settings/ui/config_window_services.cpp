@@ -1,5 +1,5 @@
 // The configuration's services that act on windows: scaling a window for the
-// user's fonts and screen, and opening the help.
+// user's fonts and screen, and opening the help at a topic.
 
 #include "settings/config.h"
 
@@ -7,10 +7,9 @@
 #include "base/text_format.h"
 #include "base/ui/form_helpers.h"
 #include "base/ui/message_box.h"
+#include "settings/help_pages.h"
+#include "settings/ui/help_window.h"
 
-#include <QDesktopServices>
-#include <QFileInfo>
-#include <QUrl>
 #include <QWidget>
 
 void TClassConfig::ScaleDialog(QWidget* form) const { ScaleForm(form, mGuiScaleFactor); }
@@ -18,22 +17,16 @@ void TClassConfig::ScaleDialog(QWidget* form) const { ScaleForm(form, mGuiScaleF
 namespace {
 
 void OpenHelp(const TClassConfig& config, const QString& topic) {
-  const QString helpFile = GetProgramPath() + config.GetApplicationCHM_File();
-  // Help may also lie unpacked beside the file: <name>/html/<topic>.htm.
-  if (!topic.isEmpty()) {
-    QString folder = helpFile;
-    DeleteFileExt(folder);
-    const QString page = folder + QStringLiteral("/html/") + topic + QStringLiteral(".htm");
-    if (QFileInfo(page).isFile()) {
-      QDesktopServices::openUrl(QUrl::fromLocalFile(page));
-      return;
-    }
-  }
-  if (QFileInfo(helpFile).isFile()) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));
+  const THelpPage page = FindHelpPage(GetProgramPath(), config.GetApplicationCHM_File(), config.mGlobalData.mSprache, topic);
+  if (page.file.isEmpty()) {
+    ShowInformationBox(&config, QString(),
+                       FormatText(config.GetIDString(_ConfigNoHelpInstalled), {GetProgramPath() + kHelpFolderName}));
     return;
   }
-  ShowInformationBox(&config, QString(), FormatText(config.GetIDString(_ConfigNoHelpInstalled), {helpFile}));
+  QString note;
+  if (page.note == THelpPage::TNote::kInEnglish) note = config.GetIDString(_HelpPageInEnglish);
+  else if (page.note == THelpPage::TNote::kTopicMissing) note = FormatText(config.GetIDString(_HelpTopicMissing), {topic});
+  ShowHelpPage(&config, page.file, note);
 }
 
 }  // namespace

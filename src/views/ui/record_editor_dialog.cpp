@@ -291,9 +291,12 @@ void TRecordEditorDialog::SetCaptionTexts(std::initializer_list<std::pair<QWidge
 QString TRecordEditorDialog::CodeFieldHelpTopic(const QWidget* objectCodeEdit, const QWidget* regionCodeEdit) const {
   const int body = mGlobalConfig.mGlobalData.mApplicationPlanet;
   if (body != _Jupiter && body != _Saturn) return QString();
-  const QString name = body == _Saturn ? QStringLiteral("Saturn") : QStringLiteral("Jupiter");
-  if (objectCodeEdit->hasFocus()) return QStringLiteral("ImageMeasurementObjectCode") + name;
-  if (regionCodeEdit->hasFocus()) return QStringLiteral("ImageMeasurementRegionCode") + name;
+  // Whole names, so that the help pages can be checked against the code.
+  const bool saturn = body == _Saturn;
+  if (objectCodeEdit->hasFocus())
+    return saturn ? QStringLiteral("ImageMeasurementObjectCodeSaturn") : QStringLiteral("ImageMeasurementObjectCodeJupiter");
+  if (regionCodeEdit->hasFocus())
+    return saturn ? QStringLiteral("ImageMeasurementRegionCodeSaturn") : QStringLiteral("ImageMeasurementRegionCodeJupiter");
   return QString();
 }
 
