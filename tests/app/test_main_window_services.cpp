@@ -544,6 +544,8 @@ TEST_F(MainWindowServices, MacroChartEntriesRunInTheChartWindow) {
     for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<TDialogGraphic*>(top), nullptr);
   }
   EXPECT_FALSE(bool(TDialogExecuteMacroNew::Tools().mChart));
+}
+
 // A .des file opens the drift-extraction window on its settings; the menu
 // item opens another; macros run .des files through the window, which
 // refuses settings of another body with the loader's message.
