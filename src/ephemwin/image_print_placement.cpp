@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstdint>
 
-int RoundHalfEven(double v) { return int(std::nearbyint(v)); }
-
 int HeightFromWidth(int width, double aspect) { return aspect > 0 ? RoundHalfEven(width * aspect) : width; }
 
 int WidthFromHeight(int height, double aspect) { return aspect > 0 ? RoundHalfEven(height / aspect) : height; }

@@ -7,6 +7,8 @@
 
 #include <QRect>
 
+#include "lists/list_print_layout.h"  // RoundHalfEven
+
 struct TPageGeometryMM {
   // Without a printer: a 180 x 280 mm printable area 10 mm from the edges.
   int offX = 10, offY = 10, W = 180, H = 280;
@@ -16,7 +18,6 @@ struct TImagePlacementMM {
   int left = 0, top = 0, width = 1, height = 1;
 };
 
-int RoundHalfEven(double v);
 // aspect = picture height / width; 0 when there is no picture.
 int HeightFromWidth(int width, double aspect);
 int WidthFromHeight(int height, double aspect);
