@@ -187,6 +187,9 @@ void TDialogPrinting::SetTexts() {
   mFontLabels[1]->setText(t(_DlgPrintFontSize_Dsc));
   InfoText->setText(t(_DlgPrintInfoText));
   mCopiesLabel->setText(t(_DlgPrintNumberOfCopies));
+  // Labels without a partner control show their texts without accelerator marks.
+  for (QLabel* l : findChildren<QLabel*>())
+    if (!l->buddy() && l->text().contains(QLatin1Char('&'))) l->setText(l->text().remove(QLatin1Char('&')));
 }
 
 void TDialogPrinting::Connect() {

@@ -136,6 +136,9 @@ void TDialogSavingPlanetImage::ApplyTexts() {
   mUnitLabels[1]->setText(t(_DlgSaveEphemGraphic10));
   BitBtnDefCopyright->setText(mConfig.GetIDString(_DlgSaveEphemGraphic07));
   ButtonSelectGraFile->setToolTip(mConfig.GetIDStringWithoutUnderline(_DlgSaveEphemGraphic02));
+  // Labels without a partner control show their texts without accelerator marks.
+  for (QLabel* l : findChildren<QLabel*>())
+    if (!l->buddy() && l->text().contains(QLatin1Char('&'))) l->setText(l->text().remove(QLatin1Char('&')));
 }
 
 void TDialogSavingPlanetImage::Connect() {

@@ -128,6 +128,7 @@ void TDialogSavingPlanetVideo::BuildControls() {
   CheckFullRotation = new QCheckBox(this);
   LabelStepMinute = new QLabel(this);
   EditStepMinute = new QLineEdit(this);
+  EditStepMinute->setMinimumWidth(EditStepMinute->fontMetrics().horizontalAdvance(QStringLiteral("0000.0000000000")));
   tg->addWidget(CheckFullRotation, 0, 0, 1, 3);
   tg->addWidget(LabelDateMeas, 1, 1);
   tg->addWidget(LabelUTMeas, 1, 2);
@@ -224,6 +225,9 @@ void TDialogSavingPlanetVideo::ApplyTexts() {
   ButtonSelectGraFile->setToolTip(c.GetIDStringWithoutUnderline(_DlgSaveEphemGraphic02));
   for (QLineEdit* e : {MaskEditDateFrom, MaskEditDateTo}) SetEditMask(e, c.GetDateMask());
   for (QLineEdit* e : {MaskEditUTFrom, MaskEditUTTo}) SetEditMask(e, c.GetUTMask());
+  // Labels without a partner control show their texts without accelerator marks.
+  for (QLabel* l : findChildren<QLabel*>())
+    if (!l->buddy() && l->text().contains(QLatin1Char('&'))) l->setText(l->text().remove(QLatin1Char('&')));
 }
 
 void TDialogSavingPlanetVideo::Connect() {
