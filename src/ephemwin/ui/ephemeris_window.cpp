@@ -222,6 +222,7 @@ void TDialogEphemeriden::ComputeAndShowEphemeris(double jd, double longitude, do
   MondephemeridenText->setText(GetMoonEphemeridesText(p, *mConfig));
   ComputePlanetGraphic();
   UpdateGraphicInfoPanels();
+  ClipboarRTFTextChange();
   mSystemWorks = false;
   // Texts of another date or language can be wider: the window grows once
   // their layout is known, rather than hiding them behind scroll bars.

@@ -22,6 +22,7 @@
 #include "ephemwin/planet_picture_worker.h"
 #include "numerics/image_orientation.h"
 
+class QAction;
 class QButtonGroup;
 class QCalendarWidget;
 class QCheckBox;
@@ -37,11 +38,16 @@ class QScrollBar;
 class QTabWidget;
 class QTextEdit;
 class QTimer;
+class QToolBar;
+class QVBoxLayout;
 class ModelldatenT;
 class TClassConfig;
 class TClassConfigEphem;
 class TClassEphem;
 class TWriteOutBase;
+class TDialogPrintingPlanetImage;
+class TDialogSavingPlanetImage;
+class TDialogSavingPlanetVideo;
 
 // A titled group of radio buttons whose items can be replaced.
 struct TRadioGroup {
@@ -147,8 +153,31 @@ class TDialogEphemeriden : public QWidget {
   // How the texture file is chosen, starting in folder; empty when cancelled. Tests replace it.
   std::function<QString(const QString& folder)> mChooseTextureFile;
   void ButtonResetTexturFileClick();
+
   void GetTexturLaengeLinks(double& longitude, int& system, bool& automatic);
   bool GetModelObjectLongitudes(double jd, double& l1, double& l2, double& l3);
+
+  // ----- outputs: printed, saved and sequence pictures; the copied line
+  void PrintGraphicClick();
+  void SaveGraphicClick();
+  // The sequence window opened (nullptr in a modal window or with bad input).
+  TDialogSavingPlanetVideo* SaveVideoClick();
+  void CopyToClipboardClick();
+  // The text of the label whose popup was opened last, to the clipboard.
+  void CmdCopyTextToClipboardClick();
+  // The print and save dialogs as the buttons open them (not shown yet).
+  TDialogPrintingPlanetImage* CreatePrintDialog();
+  TDialogSavingPlanetImage* CreateSaveDialog();
+
+  // ----- image stamps
+  static QStringList StampPlaceholders();
+  void ClipboarRTFTextChange();
+  void ButtonInsertValuesClick();
+  void InsertValueItemClick(const QString& placeholder);
+  void ButtonCopyStampToClipboardClick();
+  void FontEditRTFormatingExecute();
+  // How the stamp's font is chosen (tests replace the font dialog): start font, accepted.
+  std::function<QFont(const QFont& start, bool& ok)> mChooseStampFont;
 
   TClassConfigEphem& Settings() const;
   const TClassEphem& Ephem() const { return *mEphem; }
@@ -183,8 +212,12 @@ class TDialogEphemeriden : public QWidget {
   QPushButton *TexturFileWaehlen, *ButtonResetTexturFile;
   QRadioButton *LLSystem1, *LLSystem2, *LLSystem3;
   QGroupBox* GroupBoxImageStampDefinition;
-  QTextEdit* ClipboarRTFText;
+  QTextEdit *ClipboarRTFText, *ClipboardRTFTextConverted = nullptr;
+  QPushButton *ButtonInsertValues = nullptr, *ButtonImageStamps = nullptr, *ButtonCopyStampToClipboard = nullptr;
+  QToolBar* ActionToolBarRTFormatings = nullptr;
+  QAction* FontEditRTFormating = nullptr;
   QPushButton *ButtonClose, *ContextHelp;
+  QPushButton *PrintGraphic = nullptr, *SaveGraphic = nullptr, *SaveVideo = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -199,6 +232,11 @@ class TDialogEphemeriden : public QWidget {
   QWidget* BuildGraphicPage();
   QWidget* BuildOptionsPage();
   QWidget* BuildImageStampPage();
+  QWidget* BuildOutputButtons(QWidget* page);
+  void AddStampControls(QWidget* page, QVBoxLayout* pageLayout);
+  void SetStampTexts();
+  void SetOutputTexts();
+  TGraphicsOrientation PictureOrientation() const;
   void Connect();
   void ConnectTime();
   void ConnectOptions();
@@ -272,6 +310,7 @@ class TDialogEphemeriden : public QWidget {
   TDrawnParameters mOld;
   TDrawnParameters mRequested;
   int mCenterMoon = 0;
+  QString mCurrentClipboardText;
   bool mSizeHasChanged = false;
   std::function<double()> mClock;
 };

@@ -291,6 +291,7 @@ QWidget* TDialogEphemeriden::BuildGraphicPage() {
     zoom->addWidget(CenterMoon[k], 1 + (k + 1) / 5, (k + 1) % 5);
   }
   side->addLayout(zoom);
+  side->addWidget(BuildOutputButtons(page));
   side->addStretch();
   h->addLayout(side);
   v->addLayout(h, 1);
@@ -349,7 +350,9 @@ QWidget* TDialogEphemeriden::BuildImageStampPage() {
   ClipboarRTFText = new QTextEdit(GroupBoxImageStampDefinition);
   ClipboarRTFText->setAcceptRichText(true);
   (new QVBoxLayout(GroupBoxImageStampDefinition))->addWidget(ClipboarRTFText);
-  (new QVBoxLayout(page))->addWidget(GroupBoxImageStampDefinition);
+  auto* v = new QVBoxLayout(page);
+  v->addWidget(GroupBoxImageStampDefinition, 1);
+  AddStampControls(page, v);
   return page;
 }
 

@@ -148,6 +148,8 @@ void TDialogEphemeriden::SetPictureTexts() {
   const TClassConfig& c = *mConfig;
   auto t = [&c](TStringID id) { return c.GetIDString(id); };
   ZoomMin->setToolTip(t(_DlgEphemZoomMin)), ZoomOut->setToolTip(t(_DlgEphemZoomOut));
+  SetOutputTexts();
+  SetStampTexts();
   ZoomNo->setToolTip(t(_DlgEphemZoomNo)), ZoomIn->setToolTip(t(_DlgEphemZoomIn)),
       ZoomMax->setToolTip(t(_DlgEphemZoomMax));
   struct TCheck {
