@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -23,6 +24,7 @@
 #include "records/single_drift.h"
 #include "settings/config.h"
 #include "settings/config_observational_planning.h"
+#include "settings/observing_places.h"
 
 namespace {
 
@@ -293,3 +295,44 @@ TEST_F(PlanningWindow, SavingAsksBeforeReplacingAndReportsAFailedWrite) {
 }
 
 }  // namespace
+
+// The site of "only when visible" comes from the program's places too: the
+// popup offers them, a pick fills both fields, and the typed site is stored
+// under the name the user gives.
+TEST_F(PlanningWindow, PlacesButtonTakesAndStoresSites) {
+  TClassObservingPlaces places(false);
+  places.StorePlace(-1, -0.5, 51.5, QStringLiteral("Greenwich"));
+  GlobalObservingPlaces = &places;
+  {
+    auto w = Open();
+    if (!w->CheckOnlyIfVisible->isChecked()) w->CheckOnlyIfVisible->click();
+    w->mPlaceNameQuestions.askName = [](QString& name) {
+      name = QStringLiteral("Bern");
+      return true;
+    };
+    w->mPlaceNameQuestions.confirmReplace = [](const QString&) { return false; };
+    ASSERT_TRUE(w->ButtonObservingPlaces->isVisible());
+    ASSERT_TRUE(w->ButtonObservingPlaces->isEnabled());
+    w->ButtonObservingPlaces->click();
+    QMenu* menu = w->PopupMenuObservingPlaces();
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 4);
+    EXPECT_TRUE(actions[2]->isSeparator());
+    EXPECT_TRUE(actions[3]->text().startsWith(QStringLiteral("Greenwich (")));
+    actions[3]->trigger();
+    menu->hide();
+    double lon = 0, lat = 0;
+    ASSERT_TRUE(w->GetGeographicLongitudeInput(lon));
+    ASSERT_TRUE(w->GetGeographicLatitudeInput(lat));
+    EXPECT_NEAR(lon, -0.5, 1e-9);
+    EXPECT_NEAR(lat, 51.5, 1e-9);
+
+    ASSERT_TRUE(w->SetGeographicPosition(7.25, 46.5));
+    actions[0]->trigger();
+    ASSERT_EQ(places.Count(), 2);
+    EXPECT_EQ(places.Place(1)->mObservingPlace_WIDE, QStringLiteral("Bern"));
+    EXPECT_NEAR(places.Place(1)->mData.mGeoLongitudeDeg, 7.25, 1e-9);
+  }
+  GlobalObservingPlaces = nullptr;
+}

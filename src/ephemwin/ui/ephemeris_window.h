@@ -17,6 +17,7 @@
 
 #include "astro/observing_place.h"
 #include "base/ui/save_under_a_name.h"
+#include "ephemwin/ui/observing_places_popup.h"
 #include "base/planet.h"
 #include "ephemwin/ephemeris_animation.h"
 #include "ephemwin/planet_picture_worker.h"
@@ -123,6 +124,8 @@ class TDialogEphemeriden : public QWidget {
   QMenu* PopupMenuObservingPlaces() const { return mPopupMenuObservingPlaces; }
   // Tests answer the questions of the save command here; empty: the dialogs.
   TSaveUnderANameQuestions mPlaceNameQuestions;
+  // What the places popup reads from and gives to this window.
+  TObservingPlacesLinks ObservingPlacesLinks();
   // The clock of real time and of the real-time animation (tests drive it).
   void SetClock(std::function<double()> clock) { mClock = std::move(clock); }
 

@@ -1,5 +1,7 @@
 #include "ephemwin/ui/observation_planning_window.h"
 
+#include "ephemwin/ui/observing_places_popup.h"
+
 #include "astro/ephemeris_parameter.h"
 #include "astro/planet_constants.h"
 #include "base/menu_images.h"
@@ -181,8 +183,6 @@ void TDialogObservationalPlanning::BuildForm() {
   Label5->setBuddy(GLMaskEdit);
   Label6->setBuddy(GBMaskEdit);
   ButtonObservingPlaces = new QPushButton(QStringLiteral("..."), this);
-  // The program-wide places list joins here once the program keeps one.
-  ButtonObservingPlaces->hide();
   {
     auto* g = new QGridLayout(GroupLimits);
     g->addWidget(LabelDatFrom, 0, 0);
@@ -247,6 +247,7 @@ void TDialogObservationalPlanning::BuildForm() {
   PopupMenuDriftData->addSeparator();
   PopUpResetDriftData = PopupMenuDriftData->addAction(QString());
   connect(PopupMenuDriftData, &QMenu::aboutToShow, this, [this] { SetDriftPopupTexts(); });
+  connect(ButtonObservingPlaces, &QPushButton::clicked, this, [this] { ButtonObservingPlacesClick(); });
   connect(ButtonPopUp, &QPushButton::clicked, this,
           [this] { PopupMenuDriftData->popup(ButtonPopUp->mapToGlobal(QPoint(0, ButtonPopUp->height()))); });
   connect(PopUpCopyDriftData, &QAction::triggered, this, [this] { CopyDriftData(); });
@@ -400,6 +401,16 @@ bool TDialogObservationalPlanning::GetGeographicLongitudeInput(double& longitude
 
 bool TDialogObservationalPlanning::GetGeographicLatitudeInput(double& latitude) const {
   return mConfig->GetGeographicLatitudeFromText(GBMaskEdit->text(), latitude);
+}
+
+void TDialogObservationalPlanning::ButtonObservingPlacesClick() {
+  TObservingPlacesLinks links;
+  links.currentSite = [this](double& longitude, double& latitude) {
+    return GetGeographicLongitudeInput(longitude) && GetGeographicLatitudeInput(latitude);
+  };
+  links.pick = [this](double longitude, double latitude) { SetGeographicPosition(longitude, latitude); };
+  links.questions = mPlaceNameQuestions;
+  ShowObservingPlacesPopup(mPopupMenuObservingPlaces, this, ButtonObservingPlaces, *mConfig, links);
 }
 
 bool TDialogObservationalPlanning::SetGeographicPosition(double longitude, double latitude) {

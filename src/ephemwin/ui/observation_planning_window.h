@@ -17,6 +17,7 @@
 #include "base/planet.h"
 #include "base/progress.h"
 #include "base/string_id.h"
+#include "base/ui/save_under_a_name.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -60,6 +61,12 @@ class TDialogObservationalPlanning : public QWidget {
   bool SetGeographicPosition(double longitude, double latitude);
   bool GetGeographicLongitudeInput(double& longitude) const;
   bool GetGeographicLatitudeInput(double& latitude) const;
+  // The places button's popup: store the typed site under a name, manage the
+  // program's places, or take one of them.
+  void ButtonObservingPlacesClick();
+  QMenu* PopupMenuObservingPlaces() const { return mPopupMenuObservingPlaces; }
+  // Tests answer the questions of the save command here; empty: the dialogs.
+  TSaveUnderANameQuestions mPlaceNameQuestions;
 
   bool IsListing() const { return mProcessInProgress; }
   bool IsValid() const { return mValid; }
@@ -95,6 +102,7 @@ class TDialogObservationalPlanning : public QWidget {
   QAction* PopUpResetDriftData = nullptr;
 
  protected:
+  QMenu* mPopupMenuObservingPlaces = nullptr;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
