@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "settings/image_stamps.h"
+#include <QMenu>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -175,7 +178,14 @@ TEST_F(EphemerisOutputs, SequenceWindowWritesASerAndItsMeasurementSettings) {
   std::memcpy(&count, b.constData() + 38, 4);
   EXPECT_EQ(count, 11);
   EXPECT_TRUE(QFileInfo::exists(mDir.filePath("j.ims")));
+  // The window hands its settings to the configuration when it goes, so it
+  // must go before the test's configuration does.
+  QPointer<TDialogSavingPlanetVideo> alive(v);
   v->close();
+  ASSERT_TRUE(testutil::WaitFor([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return alive.isNull();
+  }));
 }
 
 TEST_F(EphemerisOutputs, SequenceInputRules) {
@@ -262,6 +272,45 @@ TEST_F(EphemerisOutputs, StampPlaceholdersGoInThroughTheClipboardAndTheStampCopi
   EXPECT_TRUE(data->data(QStringLiteral("text/rtf")).startsWith("{\\rtf"));
   EXPECT_TRUE(data->hasHtml());
   EXPECT_FALSE(data->text().isEmpty());
+}
+
+
+// The converted view shows the stamp filled from the ephemeris; the stamps
+// popup stores the definition under a name and loads a stored one back.
+TEST_F(EphemerisOutputs, StampsAreFilledStoredAndPicked) {
+  TClassImageStamps stamps(false);
+  GlobalImageStamps = &stamps;
+  {
+    auto w = Open(_Jupiter);
+    w->ClipboarRTFText->setPlainText(QStringLiteral("CM <CentralMeridian1 [Degree]>"));
+    const QString filled = w->ClipboardRTFTextConverted->toPlainText();
+    EXPECT_FALSE(filled.contains(QLatin1Char('<'))) << filled.toStdString();
+    EXPECT_TRUE(filled.startsWith(QStringLiteral("CM "))) << filled.toStdString();
+
+    w->mStampNameQuestions.askName = [](QString& name) {
+      name = QStringLiteral("Mine");
+      return true;
+    };
+    w->mStampNameQuestions.confirmReplace = [](const QString&) { return true; };
+    w->CommandSaveImageStampClick();
+    ASSERT_EQ(stamps.Count(), 1);
+    EXPECT_EQ(stamps.Stamp(0)->mImageStampName_WIDE, QStringLiteral("Mine"));
+    EXPECT_TRUE(stamps.Stamp(0)->mImageStampRichTextFormatString_WIDE.contains(QStringLiteral("CentralMeridian1")));
+
+    w->ClipboarRTFText->setPlainText(QStringLiteral("other"));
+    w->ButtonImageStampsClick();
+    QMenu* menu = w->PopupMenuImageStamps();
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 4);
+    EXPECT_EQ(actions[0]->text(), mConfig.GetIDString(_DlgCommandSaveImageStamp));
+    EXPECT_TRUE(actions[2]->isSeparator());
+    EXPECT_EQ(actions[3]->text(), QStringLiteral("Mine"));
+    actions[3]->trigger();
+    menu->hide();
+    EXPECT_EQ(w->ClipboarRTFText->toPlainText(), QStringLiteral("CM <CentralMeridian1 [Degree]>"));
+  }
+  GlobalImageStamps = nullptr;
 }
 
 }  // namespace

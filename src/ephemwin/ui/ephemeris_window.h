@@ -179,6 +179,16 @@ class TDialogEphemeriden : public QWidget {
   void InsertValueItemClick(const QString& placeholder);
   void ButtonCopyStampToClipboardClick();
   void FontEditRTFormatingExecute();
+  // The stamps popup below its button (store the definition under a name,
+  // manage the program's stamps, then one item per stamp); an item loads
+  // that stamp's definition.
+  void ButtonImageStampsClick();
+  void ImageStampItemClick(int index);
+  void CommandSaveImageStampClick();
+  void CommandLoadImageStampClick();
+  QMenu* PopupMenuImageStamps() const { return mPopupMenuImageStamps; }
+  // Tests answer the questions of the stamp save command here; empty: the dialogs.
+  TSaveUnderANameQuestions mStampNameQuestions;
   // How the stamp's font is chosen (tests replace the font dialog): start font, accepted.
   std::function<QFont(const QFont& start, bool& ok)> mChooseStampFont;
 
@@ -287,6 +297,7 @@ class TDialogEphemeriden : public QWidget {
   void GrowToContent();
   QWidget* mContent = nullptr;  // everything inside the scroll area
   QMenu* mPopupMenuObservingPlaces = nullptr;
+  QMenu* mPopupMenuImageStamps = nullptr;
   std::unique_ptr<TClassConfig> mConfig;
   TClassConfig* mGlobalConfig;
   std::unique_ptr<TWriteOutBase> mOutput;

@@ -19,7 +19,10 @@
 
 #include "ephemwin/ui/ephemeris_window.h"
 #include "ephemwin/ui/rich_text_bridge.h"
+#include "base/ui/string_input_query.h"
+#include "ephemwin/ui/place_and_stamp_dialogs.h"
 #include "settings/config.h"
+#include "settings/image_stamps.h"
 
 namespace {
 // The placeholders in the order of the insert popup; the stamp list fills them in.
@@ -111,6 +114,7 @@ void TDialogEphemeriden::AddStampControls(QWidget* page, QVBoxLayout* pageLayout
   pageLayout->addLayout(buttons);
   connect(ButtonInsertValues, &QPushButton::clicked, this, [this] { ButtonInsertValuesClick(); });
   connect(ButtonCopyStampToClipboard, &QPushButton::clicked, this, [this] { ButtonCopyStampToClipboardClick(); });
+  connect(ButtonImageStamps, &QPushButton::clicked, this, [this] { ButtonImageStampsClick(); });
   connect(ClipboarRTFText, &QTextEdit::textChanged, this, [this] { ClipboarRTFTextChange(); });
 }
 
@@ -164,6 +168,54 @@ void TDialogEphemeriden::ButtonCopyStampToClipboardClick() {
 }
 
 void TDialogEphemeriden::ClipboarRTFTextChange() {
-  if (!ClipboardRTFTextConverted) return;
-  SetRichEditRTF(ClipboardRTFTextConverted, GetRichEditRTF(ClipboarRTFText));
+  if (!ClipboardRTFTextConverted || !mEphem) return;
+  // The placeholders filled from the current ephemeris (empty while it is not valid).
+  SetRichEditRTF(ClipboardRTFTextConverted,
+                 TClassImageStamps::GetReplacedRTFString(GetRichEditRTF(ClipboarRTFText), *mEphem, *mConfig));
+}
+
+void TDialogEphemeriden::ButtonImageStampsClick() {
+  if (!mPopupMenuImageStamps) mPopupMenuImageStamps = new QMenu(this);
+  QMenu* menu = mPopupMenuImageStamps;
+  menu->clear();
+  menu->addAction(mConfig->GetIDString(_DlgCommandSaveImageStamp), this, [this] { CommandSaveImageStampClick(); });
+  menu->addAction(mConfig->GetIDString(_DlgCommandManageImageStamps), this, [this] { CommandLoadImageStampClick(); });
+  if (GlobalImageStamps && GlobalImageStamps->Count() > 0) {
+    menu->addSeparator();
+    for (int i = 0; i < GlobalImageStamps->Count(); ++i) {
+      QString caption = GlobalImageStamps->Stamp(i)->mImageStampName_WIDE;
+      menu->addAction(caption.replace(QLatin1Char('&'), QStringLiteral("&&")), this,
+                      [this, i] { ImageStampItemClick(i); });
+    }
+  }
+  menu->popup(BelowWidget(ButtonImageStamps));
+}
+
+void TDialogEphemeriden::ImageStampItemClick(int index) {
+  // The list may have changed since the popup was filled.
+  if (!GlobalImageStamps) return;
+  const TClassImageStampData* stamp = GlobalImageStamps->Stamp(index);
+  if (!stamp) return;
+  SetRichEditRTF(ClipboarRTFText, stamp->mImageStampRichTextFormatString_WIDE);
+}
+
+void TDialogEphemeriden::CommandSaveImageStampClick() {
+  if (!GlobalImageStamps) return;
+  const TSaveUnderANameQuestions questions =
+      mStampNameQuestions.askName
+          ? mStampNameQuestions
+          : SaveUnderANameQuestions(mConfig.get(), ButtonImageStamps, mConfig->GetIDString(_DlgCommandSaveImageStamp),
+                                    mConfig->GetIDString(_Name), mConfig->GetIDString(_DlgImageStamps02));
+  QString name;
+  const int index =
+      AskSaveUnderAName(GlobalImageStamps->Names(), mConfig->mGlobalData.mSkipOverwriteQuestions, questions, name);
+  // The list may have gone while the questions were open.
+  if (index == kSaveUnderANameCancelled || !GlobalImageStamps) return;
+  GlobalImageStamps->StoreStamp(index, name, GetRichEditRTF(ClipboarRTFText));
+}
+
+void TDialogEphemeriden::CommandLoadImageStampClick() {
+  if (!GlobalImageStamps) return;
+  TDialogImageStamps dialog(this, mConfig.get(), *GlobalImageStamps);
+  dialog.exec();
 }
