@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "base/ui/sound_player.h"
 #include "platform/process_info.h"
 
 int main(int argc, char** argv) {
@@ -14,5 +15,7 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   platform::SetCommandLine(QStringList{QStringLiteral("taliskor")});
   QApplication app(argc, argv);
+  // Tests listen through the sound hook; nothing is played for real.
+  SetProgramSoundsSilent(true);
   return RUN_ALL_TESTS();
 }

@@ -17,6 +17,11 @@ std::function<void(TProgramSound)>& Hook() {
   return hook;
 }
 
+bool& Silent() {
+  static bool silent = false;
+  return silent;
+}
+
 }  // namespace
 
 QString ProgramSoundFileName(TProgramSound sound) {
@@ -25,11 +30,14 @@ QString ProgramSoundFileName(TProgramSound sound) {
 
 void SetProgramSoundHook(std::function<void(TProgramSound)> hook) { Hook() = std::move(hook); }
 
+void SetProgramSoundsSilent(bool silent) { Silent() = silent; }
+
 void PlayProgramSound(TProgramSound sound) {
   if (Hook()) {
     Hook()(sound);
     return;
   }
+  if (Silent()) return;
   const QString file = QDir(GetProgramPath()).filePath(QStringLiteral("_sounds/") + ProgramSoundFileName(sound));
   if (!QFileInfo::exists(file) || !QCoreApplication::instance()) return;
   // One effect per sound, kept for the program's life: loading is done once,

@@ -15,3 +15,7 @@ QString ProgramSoundFileName(TProgramSound sound);
 void PlayProgramSound(TProgramSound sound);
 // Replaces playing (for tests, which hear nothing); an empty hook plays again.
 void SetProgramSoundHook(std::function<void(TProgramSound)> hook);
+// Without a hook, plays nothing while set (test programs set it for their
+// whole run: a sound still loading when a short program ends can hang its
+// exit inside the multimedia library).
+void SetProgramSoundsSilent(bool silent);
