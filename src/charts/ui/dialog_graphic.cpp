@@ -33,7 +33,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <algorithm>
 #include <QMdiSubWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -119,6 +122,9 @@ TDialogGraphic* TDialogGraphic::Open(TClassConfig& globalConfig, TClassClipboard
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->move(0, 0);
     sub->show();
+    // As tall as the settings want, as far as the area allows; the rest scrolls.
+    const QSize extra = (window->mContent->sizeHint() - window->mScroll->viewport()->size()).expandedTo(QSize(0, 0));
+    sub->resize((sub->size() + extra).boundedTo(area->viewport()->size()).expandedTo(sub->minimumSize()));
   } else {
     window->show();
   }
@@ -369,10 +375,16 @@ void TDialogGraphic::BuildBottomRow(QVBoxLayout* top) {
 
 void TDialogGraphic::BuildControls() {
   auto* top = new QVBoxLayout(this);
-  auto* columns = new QHBoxLayout();
+  mScroll = new QScrollArea(this);
+  mScroll->setWidgetResizable(true);
+  mScroll->setFrameShape(QFrame::NoFrame);
+  mContent = new QWidget(mScroll);
+  auto* columns = new QHBoxLayout(mContent);
+  columns->setContentsMargins(0, 0, 0, 0);
   columns->addWidget(BuildLeftColumn(), 1);
   columns->addWidget(BuildRightColumn(), 1);
-  top->addLayout(columns, 1);
+  mScroll->setWidget(mContent);
+  top->addWidget(mScroll, 1);
   BuildBottomRow(top);
   PopupMenuDriftData = new QMenu(this);
   PopupMenuDriftData->addAction(QString(), this, [this] { CopyDriftData(); });
@@ -535,10 +547,14 @@ void TDialogGraphic::SetTextsAndFonts() {
   RadioGraphic->setText(Text(_DlgMapComputationPlanetographic) + (nativeGraphic ? Text(_DlgGraphic120) : QString()));
   CheckBoxInvertXAxis->setText(Text(_DlgGraphic118));
   CheckBoxInvertYAxis->setText(Text(_DlgGraphic119));
-  // The designed size, or more when the texts of this language need it.
-  if (layout()) {
+  // The designed width, or more when the texts of this language need it, so
+  // that only the height ever scrolls.
+  if (layout() && mContent) {
     layout()->activate();
-    setMinimumSize(minimumSize().expandedTo(layout()->totalMinimumSize()));
+    const QMargins m = layout()->contentsMargins();
+    const int needed = mContent->minimumSizeHint().width() + mScroll->verticalScrollBar()->sizeHint().width() +
+                       m.left() + m.right();
+    setMinimumWidth(std::max(minimumWidth(), needed));
   }
   ButtonPopUp->setToolTip(Text(_DlgSelection109));
   ButtonSelectGraFile->setToolTip(Text(_DlgOpenGraphicDialogTitle));

@@ -27,6 +27,7 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSpinBox;
 class QToolButton;
 class TClassClipboard;
@@ -149,6 +150,10 @@ class TDialogGraphic : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The settings scroll when the window is smaller than they need (a large
+  // font or scale on a small screen); the buttons below them stay in view.
+  QScrollArea* mScroll = nullptr;
+  QWidget* mContent = nullptr;
   void BuildControls();
   QWidget* BuildLeftColumn();
   QWidget* BuildRightColumn();
