@@ -325,7 +325,7 @@ void TDialogDriftExtraction::SetDialogTexts() {
 QString TDialogDriftExtraction::Caption() const {
   QString caption = Text(_DlgDriftExtraction04);
   const QString stored = mConfig->Data(Body()).mDriftExtractionSettingsFileNameRelativ_WIDE.trimmed();
-  const QString settingsName = stored.isEmpty() ? QString() : QFileInfo(RelativeToAbsolutePath(stored)).completeBaseName();
+  const QString settingsName = stored.isEmpty() ? QString() : QFileInfo(ResolveStoredPathAgainst(mConfig->GetDataPath(), stored)).completeBaseName();
   if (!settingsName.isEmpty()) caption += QStringLiteral("  ") + settingsName + QLatin1Char(' ');
   return caption;
 }
@@ -366,13 +366,13 @@ void TDialogDriftExtraction::ExchangeData(bool toDialog, bool keepProtocol) {
     setWindowTitle(Caption());
     mEditMap1->setText(s.mImage1FileNameRelativ_WIDE.trimmed().isEmpty()
                            ? QString()
-                           : RelativeToAbsolutePath(s.mImage1FileNameRelativ_WIDE));
+                           : ResolveStoredPathAgainst(mConfig->GetDataPath(), s.mImage1FileNameRelativ_WIDE));
     mEditMap2->setText(s.mImage2FileNameRelativ_WIDE.trimmed().isEmpty()
                            ? QString()
-                           : RelativeToAbsolutePath(s.mImage2FileNameRelativ_WIDE));
+                           : ResolveStoredPathAgainst(mConfig->GetDataPath(), s.mImage2FileNameRelativ_WIDE));
     mEditOutputFile->setText(s.mResultFileNameRelativ_WIDE.trimmed().isEmpty()
                                  ? QString()
-                                 : RelativeToAbsolutePath(s.mResultFileNameRelativ_WIDE));
+                                 : ResolveStoredPathAgainst(mConfig->GetDataPath(), s.mResultFileNameRelativ_WIDE));
     int* systems[2] = {&mMapLongitudeSystem1, &mMapLongitudeSystem2};
     const QString names[2] = {mEditMap1->text(), mEditMap2->text()};
     for (int i = 0; i < 2; ++i) {
@@ -385,10 +385,10 @@ void TDialogDriftExtraction::ExchangeData(bool toDialog, bool keepProtocol) {
     return;
   }
   if (mDlgInitialisierung) return;
-  s.mImage1FileNameRelativ_WIDE = AbsoluteToRelativePath(mEditMap1->text());
-  s.mImage2FileNameRelativ_WIDE = AbsoluteToRelativePath(mEditMap2->text());
+  s.mImage1FileNameRelativ_WIDE = RelativePathAgainst(mConfig->GetDataPath(), mEditMap1->text());
+  s.mImage2FileNameRelativ_WIDE = RelativePathAgainst(mConfig->GetDataPath(), mEditMap2->text());
   const QString output = mEditOutputFile->text().trimmed();
-  s.mResultFileNameRelativ_WIDE = output.isEmpty() ? QString() : AbsoluteToRelativePath(output);
+  s.mResultFileNameRelativ_WIDE = output.isEmpty() ? QString() : RelativePathAgainst(mConfig->GetDataPath(), output);
 }
 
 void TDialogDriftExtraction::CheckInput() {
@@ -539,7 +539,7 @@ void TDialogDriftExtraction::ResetClick() {
 
 bool TDialogDriftExtraction::LoadSettingsFile(const QString& fileName) {
   if (Settings().LoadData(fileName)) {
-    mConfig->Data(Body()).mDriftExtractionSettingsFileNameRelativ_WIDE = AbsoluteToRelativePath(fileName);
+    mConfig->Data(Body()).mDriftExtractionSettingsFileNameRelativ_WIDE = RelativePathAgainst(mConfig->GetDataPath(), fileName);
     mDlgInitialisierung = true;
     ExchangeData(true, false);
     mDlgInitialisierung = false;
@@ -558,7 +558,7 @@ bool TDialogDriftExtraction::LoadSettingsFile(const QString& fileName) {
 
 void TDialogDriftExtraction::LoadSettingsClick() {
   const QString stored = mConfig->Data(Body()).mDriftExtractionSettingsFileNameRelativ_WIDE;
-  const QString current = stored.trimmed().isEmpty() ? QString() : RelativeToAbsolutePath(stored);
+  const QString current = stored.trimmed().isEmpty() ? QString() : ResolveStoredPathAgainst(mConfig->GetDataPath(), stored);
   TDialogOpenDriftExtractionSettings dialog(this, *mConfig, QFileInfo(current).fileName());
   dialog.SetDefaultExt(QStringLiteral("des"));
   dialog.SetFilter(Text(_DlgDriftExtraction22));
@@ -570,9 +570,9 @@ void TDialogDriftExtraction::LoadSettingsClick() {
 
 QString TDialogDriftExtraction::SuggestedSettingsPath() const {
   const QString stored = mConfig->Data(Body()).mDriftExtractionSettingsFileNameRelativ_WIDE.trimmed();
-  const QString current = stored.isEmpty() ? QString() : RelativeToAbsolutePath(stored);
+  const QString current = stored.isEmpty() ? QString() : ResolveStoredPathAgainst(mConfig->GetDataPath(), stored);
   const QString result = Settings().mResultFileNameRelativ_WIDE.trimmed();
-  const QString suggested = result.isEmpty() ? QString() : QFileInfo(RelativeToAbsolutePath(result)).completeBaseName();
+  const QString suggested = result.isEmpty() ? QString() : QFileInfo(ResolveStoredPathAgainst(mConfig->GetDataPath(), result)).completeBaseName();
   if (suggested.isEmpty()) return current;
   const QString folder = current.isEmpty() ? mConfig->GetDataPath() : QFileInfo(current).absolutePath();
   return QDir(folder).filePath(suggested + QStringLiteral(".des"));
@@ -583,7 +583,7 @@ bool TDialogDriftExtraction::SaveSettingsFile(const QString& fileName) {
     ShowErrorBox(mConfig.get(), windowTitle(), Text(_DlgSelection13) + fileName + Text(_DlgSelection14));
     return false;
   }
-  mConfig->Data(Body()).mDriftExtractionSettingsFileNameRelativ_WIDE = AbsoluteToRelativePath(fileName);
+  mConfig->Data(Body()).mDriftExtractionSettingsFileNameRelativ_WIDE = RelativePathAgainst(mConfig->GetDataPath(), fileName);
   setWindowTitle(Caption());
   return true;
 }
@@ -802,7 +802,7 @@ void TDialogDriftExtraction::ExecuteMacro(bool* cancel) {
     mRetStr = Text(_DlgSelection05) + mMacroFile + Text(_DlgSelection06);
     return;
   }
-  mConfig->Data(body).mDriftExtractionSettingsFileNameRelativ_WIDE = AbsoluteToRelativePath(mMacroFile);
+  mConfig->Data(body).mDriftExtractionSettingsFileNameRelativ_WIDE = RelativePathAgainst(mConfig->GetDataPath(), mMacroFile);
   mDlgInitialisierung = true;
   ExchangeData(true, false);
   mDlgInitialisierung = false;
