@@ -309,8 +309,10 @@ void TDialogMapComputation::BuildControls() {
   CompileMap = new QPushButton(this);
   CompileMap->setDefault(true);
   ButtonClose = new QPushButton(this);
+  ContextHelp = new QPushButton(this);
   bottom->addWidget(CompileMap);
   bottom->addWidget(ButtonClose);
+  bottom->addWidget(ContextHelp);
   mIdleControls << ButtonClose;
   top->addLayout(bottom);
   StatusBar = new QLabel(this);
@@ -342,6 +344,7 @@ void TDialogMapComputation::BuildControls() {
   connect(SaveSettings, &QPushButton::clicked, this, &TDialogMapComputation::SaveSettingsClick);
   connect(LoadSettings, &QPushButton::clicked, this, &TDialogMapComputation::LoadSettingsClick);
   connect(CompileMap, &QPushButton::clicked, this, &TDialogMapComputation::CompileMapClick);
+  connect(ContextHelp, &QPushButton::clicked, this, [this] { mConfig->CallHelpTopic(QStringLiteral("MapComputation")); });
   connect(ButtonClose, &QPushButton::clicked, this, [this] {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
       sub->close();
@@ -579,6 +582,7 @@ void TDialogMapComputation::SetTexts() {
   set(SaveSettings, _DlgMapComputation57);
   set(LoadSettings, _DlgMapComputation58);
   set(ButtonClose, _DlgMapComputation77);
+  set(ContextHelp, _DlgMapComputation76);
   set(findChild<QGroupBox*>(QStringLiteral("TexturGruppe")), _DlgMapComputation31);
   set(findChild<QLabel*>(QStringLiteral("TexturFile_Dsc")), _DlgMapComputation32);
   TexturFileWaehlen->setToolTip(Text(_DlgMapComputation33));
@@ -1393,6 +1397,7 @@ void TDialogMapComputation::keyPressEvent(QKeyEvent* event) {
   }
   if (mMapComputationInProgress && key >= Qt::Key_F1 && key <= Qt::Key_F12) return;
   switch (key) {
+    case Qt::Key_F1: ContextHelp->click(); return;
     case Qt::Key_F2: SaveSettingsClick(); return;
     case Qt::Key_F3: LoadSettingsClick(); return;
     case Qt::Key_F4: ViewResultImageClick(); return;

@@ -163,6 +163,7 @@ class TDialogMapComputation : public QWidget {
   QProgressBar* ProgressBar = nullptr;
   QPushButton* CompileMap = nullptr;
   QPushButton* ButtonClose = nullptr;
+  QPushButton* ContextHelp = nullptr;
   QLabel* StatusBar = nullptr;
 
  protected:

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -59,7 +60,12 @@ TDialogMapComputationDriftCorrection::TDialogMapComputationDriftCorrection(QWidg
   ButtonCancel = new QPushButton(Text(_DlgProgramSettings06), this);
   ButtonOK = new QPushButton(Text(_DlgProgramSettings05), this);
   ButtonOK->setDefault(true);
+  ButtonHelp = new QPushButton(Text(_DlgMapComputation76), this);
+  ButtonHelp->setShortcut(QKeySequence(Qt::Key_F1));
+  connect(ButtonHelp, &QPushButton::clicked, this,
+          [this] { mConfig->CallHelpTopic(QStringLiteral("MapComputationDriftCorrection")); });
   buttons->addStretch();
+  buttons->addWidget(ButtonHelp);
   buttons->addWidget(ButtonCancel);
   buttons->addWidget(ButtonOK);
   top->addLayout(buttons);

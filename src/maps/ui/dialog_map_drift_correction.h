@@ -39,7 +39,7 @@ class TDialogMapComputationDriftCorrection : public QDialog {
   QLineEdit* EditMapShiftDataFileName = nullptr;
   QToolButton *SelectMapShiftDataFile = nullptr, *DeleteMapShiftDataFile = nullptr;
   QLineEdit* DateMaskEdit = nullptr;
-  QPushButton *ButtonOK = nullptr, *ButtonCancel = nullptr;
+  QPushButton *ButtonOK = nullptr, *ButtonCancel = nullptr, *ButtonHelp = nullptr;
   QLabel* StatusBar = nullptr;
 
  private:

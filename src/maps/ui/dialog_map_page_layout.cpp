@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -111,8 +112,13 @@ TDialogMapComputationPageLayout::TDialogMapComputationPageLayout(QWidget* parent
   ButtonCancel = new QPushButton(Text(_DlgProgramSettings06), this);
   ButtonOK = new QPushButton(Text(_DlgProgramSettings05), this);
   ButtonOK->setDefault(true);
+  ButtonHelp = new QPushButton(Text(_DlgMapComputation76), this);
+  ButtonHelp->setShortcut(QKeySequence(Qt::Key_F1));
+  connect(ButtonHelp, &QPushButton::clicked, this,
+          [this] { mConfig->CallHelpTopic(QStringLiteral("MapComputationPageLayout")); });
   buttons->addWidget(ButtonReset);
   buttons->addStretch();
+  buttons->addWidget(ButtonHelp);
   buttons->addWidget(ButtonCancel);
   buttons->addWidget(ButtonOK);
   top->addLayout(buttons);

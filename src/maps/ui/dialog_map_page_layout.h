@@ -45,7 +45,7 @@ class TDialogMapComputationPageLayout : public QDialog {
   QPushButton *ButtonDefineScalesText = nullptr, *ButtonDefineCaptionText = nullptr, *ButtonDefineLegendText = nullptr,
               *ButtonDefineCopyrightText = nullptr;
   QLineEdit *RasterweiteLongitudesEdit = nullptr, *RasterweiteLatitudesEdit = nullptr, *EditTileOverlapping = nullptr;
-  QPushButton *ButtonReset = nullptr, *ButtonOK = nullptr, *ButtonCancel = nullptr;
+  QPushButton *ButtonReset = nullptr, *ButtonOK = nullptr, *ButtonCancel = nullptr, *ButtonHelp = nullptr;
   QLabel* StatusBar = nullptr;
 
  private:
