@@ -573,7 +573,8 @@ void TDialogMapComputation::SetTexts() {
     else if (auto* g = qobject_cast<QGroupBox*>(w))
       g->setTitle(Text(id));
     else if (auto* l = qobject_cast<QLabel*>(w))
-      l->setText(Text(id));
+      // A label without a field to jump to shows no access key mark.
+      l->setText(l->buddy() ? Text(id) : mConfig->GetIDStringWithoutUnderline(id));
   };
   set(qobject_cast<QGroupBox*>(ImageMeasurementList->parentWidget()), _DlgMapComputation49);
   set(ListEditBtn, _DlgMapComputation49a);
