@@ -38,6 +38,22 @@
 #include "settings/config.h"
 #include "viewer/ui/image_view.h"
 
+void BuildPictureSizeRows(QGroupBox* group, QWidget* owner, QSpinBox*& width, QSpinBox*& height,
+                          QLabel* (&sizeLabels)[2], QLabel* (&unitLabels)[2]) {
+  auto* sg = new QGridLayout(group);
+  width = new QSpinBox(owner);
+  height = new QSpinBox(owner);
+  QSpinBox* edits[2] = {width, height};
+  for (int i = 0; i < 2; ++i) {
+    edits[i]->setRange(1, 10000);
+    sizeLabels[i] = new QLabel(owner);
+    unitLabels[i] = new QLabel(owner);
+    sg->addWidget(sizeLabels[i], i, 0);
+    sg->addWidget(edits[i], i, 1);
+    sg->addWidget(unitLabels[i], i, 2);
+  }
+}
+
 TDialogSavingPlanetImage::TDialogSavingPlanetImage(QWidget* parent, const TClassGraphicEphPlanet& planetenGrafik,
                                                    const TClassEphem& ephem, TClassConfig& config,
                                                    const QImage& planetenkarte, bool planetenkarteIstGrau,
@@ -84,20 +100,7 @@ void TDialogSavingPlanetImage::BuildControls() {
   middle->addLayout(left);
   auto* sizeGroup = new QGroupBox(this);
   sizeGroup->setObjectName(QStringLiteral("SizeGroup"));
-  auto* sg = new QGridLayout(sizeGroup);
-  SizeWidthEdit = new QSpinBox(this);
-  SizeHeightEdit = new QSpinBox(this);
-  for (QSpinBox* s : {SizeWidthEdit, SizeHeightEdit}) s->setRange(1, 10000);
-  for (int i = 0; i < 2; ++i) {
-    mSizeLabels[i] = new QLabel(this);
-    mUnitLabels[i] = new QLabel(this);
-  }
-  sg->addWidget(mSizeLabels[0], 0, 0);
-  sg->addWidget(SizeWidthEdit, 0, 1);
-  sg->addWidget(mUnitLabels[0], 0, 2);
-  sg->addWidget(mSizeLabels[1], 1, 0);
-  sg->addWidget(SizeHeightEdit, 1, 1);
-  sg->addWidget(mUnitLabels[1], 1, 2);
+  BuildPictureSizeRows(sizeGroup, this, SizeWidthEdit, SizeHeightEdit, mSizeLabels, mUnitLabels);
   left->addWidget(sizeGroup);
   CheckBoxWithImageInfo = new QCheckBox(this);
   BitBtnDefCopyright = new QPushButton(this);

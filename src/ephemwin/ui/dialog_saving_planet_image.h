@@ -14,6 +14,7 @@
 #include "base/progress.h"
 
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -21,6 +22,11 @@ class QSpinBox;
 class TClassConfig;
 class TClassConfigEphem;
 class TClassEphem;
+
+// The width and height rows of a picture-size group: label, pixel count
+// (1 to 10000) and unit, the edits and labels created for owner.
+void BuildPictureSizeRows(QGroupBox* group, QWidget* owner, QSpinBox*& width, QSpinBox*& height,
+                          QLabel* (&sizeLabels)[2], QLabel* (&unitLabels)[2]);
 
 class TDialogSavingPlanetImage : public QDialog {
  public:

@@ -1,4 +1,5 @@
 #include "ephemwin/ui/dialog_saving_planet_video.h"
+#include "ephemwin/ui/dialog_saving_planet_image.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -143,20 +144,7 @@ void TDialogSavingPlanetVideo::BuildControls() {
   left->addWidget(GroupTime);
 
   SizeGroup = new QGroupBox(this);
-  auto* sg = new QGridLayout(SizeGroup);
-  SizeWidthEdit = new QSpinBox(this);
-  SizeHeightEdit = new QSpinBox(this);
-  for (QSpinBox* s : {SizeWidthEdit, SizeHeightEdit}) s->setRange(1, 10000);
-  for (int i = 0; i < 2; ++i) {
-    mSizeLabels[i] = new QLabel(this);
-    mUnitLabels[i] = new QLabel(this);
-  }
-  sg->addWidget(mSizeLabels[0], 0, 0);
-  sg->addWidget(SizeWidthEdit, 0, 1);
-  sg->addWidget(mUnitLabels[0], 0, 2);
-  sg->addWidget(mSizeLabels[1], 1, 0);
-  sg->addWidget(SizeHeightEdit, 1, 1);
-  sg->addWidget(mUnitLabels[1], 1, 2);
+  BuildPictureSizeRows(SizeGroup, this, SizeWidthEdit, SizeHeightEdit, mSizeLabels, mUnitLabels);
   left->addWidget(SizeGroup);
 
   GroupImageSequence = new QGroupBox(this);
