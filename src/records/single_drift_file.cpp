@@ -131,6 +131,34 @@ bool TClassSingleDriftFile::DeleteSingleDriftRecords(TClassSelectionList& indexL
   return true;
 }
 
+bool TClassSingleDriftFile::RewriteSingleDriftRecords(
+    const std::vector<std::pair<int, TClassClipboardDriftData*>>& replaced, int insertBefore,
+    TClassClipboardDriftData* inserted) {
+  if (!mIsValid) return false;
+  const bool wasOpen = mIsOpen;
+  if (!wasOpen && !OpenSingleDriftFileForWrite()) return false;
+  const int n = GetLength();
+  QByteArray records, bytes;
+  bool ok = mFileMode != _fsOpenForRead && ReadAllRecordBytes(records);
+  for (const auto& [index, record] : replaced) {
+    ok = ok && index >= 0 && index < n && record && EncodeRecord(*record, bytes);
+    if (ok) records.replace(qsizetype(index) * RecordSize(), RecordSize(), bytes);
+  }
+  if (inserted) {
+    ok = ok && insertBefore >= 0 && insertBefore <= n && EncodeRecord(*inserted, bytes);
+    if (ok) records.insert(qsizetype(insertBefore) * RecordSize(), bytes);
+  }
+  if (ok) {
+    mHeader.mNumberOfRecords = inserted ? n + 1 : n;
+    ok = RewriteWithRecords(records);
+    if (!ok) mHeader.mNumberOfRecords = n;
+    // The rewrite wrote the header: closing need not write it again.
+    mIsChanged = false;
+  }
+  if (!wasOpen) CloseSingleDriftFile();
+  return ok;
+}
+
 bool TClassSingleDriftFile::TrucateSingleDriftFile(int fromIndex) {
   if (!mIsValid || !CutAt(fromIndex)) return false;
   // Count what is still readable from the start.

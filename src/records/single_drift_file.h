@@ -6,6 +6,8 @@
 
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "base/progress.h"
 #include "records/drift_file_core.h"
@@ -59,6 +61,12 @@ class TClassSingleDriftFile : public TDriftRecordFileCore {
   bool AppendSingleDriftRecord(TClassClipboardDriftData& record);
   bool InsertSingleDriftRecordBefore(int index, TClassClipboardDriftData& record);
   bool DeleteSingleDriftRecords(TClassSelectionList& indexList);
+  // Puts each record of replaced at its index and, with an inserted record,
+  // inserts it before insertBefore (the count appends), in one rewrite through
+  // a temporary file: on failure the file stays as it was. Opens the file for
+  // writing when it is closed and leaves it as it found it.
+  bool RewriteSingleDriftRecords(const std::vector<std::pair<int, TClassClipboardDriftData*>>& replaced,
+                                 int insertBefore, TClassClipboardDriftData* inserted);
   bool TrucateSingleDriftFile(int fromIndex);
   // Appends the selected records of another file of the same body; opens and
   // closes both files itself.
