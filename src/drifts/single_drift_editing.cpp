@@ -222,6 +222,41 @@ double DayFromText(const QString& date, const TClassConfig& config) {
   return config.GetJD_FromDatumStr(date, day, true, false) ? day : 0.0;
 }
 
+TStringID SingleDriftErrorMessage(const TObjectErrorCodes& errors) {
+  static const std::pair<TObjectErrorCode, TStringID> order[] = {
+      {_ecFileError, _ObjectcodeError_DataFile},
+      {_ecObjectCodeError, _ObjectcodeError_ObjectCode},
+      {_ecRegionCodeError, _ObjectcodeError_RegionCode},
+      {_ecLongErrorError, _ObjectcodeError_LongError},
+      {_ecLatErrorError, _ObjectcodeError_LatError},
+      {_ecSystemError, _ObjectcodeError_System},
+      {_ecL0Error, _DriftDataError_L0},
+      {_ecLongDriftError, _DriftDataError_LongDrift},
+      {_ecLongDriftErrorError, _DriftDataError_LongDriftError},
+      {_ecLongRefJDError, _DriftDataError_LongRefJD},
+      {_ecLongMinJDError, _DriftDataError_LongMinJD},
+      {_ecLongMaxJDError, _DriftDataError_LongMaxJD},
+      {_ecLongDriftRecordsError, _DriftDataError_LongDriftRecords},
+      {_ecB0Error, _DriftDataError_B0},
+      {_ecLatDriftError, _DriftDataError_LatDrift},
+      {_ecLatDriftErrorError, _DriftDataError_LatDriftError},
+      {_ecLatRefJDError, _DriftDataError_LatRefJD},
+      {_ecLatMinJDError, _DriftDataError_LatMinJD},
+      {_ecLatMaxJDError, _DriftDataError_LatMaxJD},
+      {_ecLatDriftRecordsError, _DriftDataError_LatDriftRecords},
+      {_ecObjectRegionError, _ObjectcodeError_ObjectRegion},
+      {_ecRegionSystemError, _ObjectcodeError_RegionSystem},
+      {_ecRegionLatitude, _ObjectcodeError_RegionLatitude},
+      {_ecLongMaxIsLessThanMinJDError, _DriftDataError_LongMaxIsLessThanMinJD},
+      {_ecLatMaxIsLessThanMinJDError, _DriftDataError_LatMaxIsLessThanMinJD},
+      {_ecNoValidDriftData, _DriftDataError_NoValidDriftData},
+  };
+  for (const auto& [code, id] : order) {
+    if (errors.Contains(code)) return id;
+  }
+  return _ObjectcodeError_NoError;
+}
+
 // ---------------------------------------------------------------- selections
 
 std::unique_ptr<TClassClipboardDriftData> MergeSelectionSet(

@@ -5,6 +5,7 @@
 // every record they will change, and the save, which writes all records of
 // one save in a single rewrite of the file (all or nothing).
 
+#include "base/string_id.h"
 #include "records/single_drift.h"
 #include "records/single_drift_file.h"
 #include "settings/config.h"
@@ -80,6 +81,10 @@ double ReferenceTimeFromTexts(const QString& date, const QString& ut, const TCla
 // A first or last date (0 h UT), and back.
 QString DayText(double jd, const TClassConfig& config);
 double DayFromText(const QString& date, const TClassConfig& config);
+
+// The status-line message of the first error in the editor's order;
+// _ObjectcodeError_NoError for none.
+TStringID SingleDriftErrorMessage(const TObjectErrorCodes& errors);
 
 // --- Selections ---
 // What the user changed since the window was set up. Values and dates a
