@@ -1,6 +1,7 @@
 #include "drifts/ui/dialog_edit_single_drift.h"
 
 #include "../lists/english_texts.h"
+#include "../lists/modal_watch.h"
 #include "../views/modal_steps.h"
 #include "base/ui/file_dialog.h"
 #include "platform/format_settings.h"
@@ -30,6 +31,8 @@ namespace {
 class SingleDriftEditorWindow : public testing::Test {
  protected:
   void SetUp() override {
+    // A watch an earlier test left would answer this test's message boxes.
+    ASSERT_TRUE(WaitFor(modalwatch::NoWatchLeft, 20000));
     platform::SetDecimalSeparator(u'.');
     mConfig.mGlobalData.mApplicationPlanet = _Jupiter;
     mName = mDir.file("drifts.sdf");
