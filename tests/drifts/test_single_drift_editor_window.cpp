@@ -278,3 +278,58 @@ TEST_F(SingleDriftEditorWindow, ChoosingTheFile) {
   EXPECT_EQ(d->result(), QDialog::Accepted);
   EXPECT_EQ(ReadDrifts(mDir.file("fresh.sdf")).size(), 1u);
 }
+
+// The file's list opens from the window placed behind the last record; what
+// was added there counts for the record number afterwards.
+TEST_F(SingleDriftEditorWindow, ShowFileOpensTheListAndCountsAgain) {
+  QString openedName;
+  int openedAt = -1;
+  TDialogEditSingleDrifts::SetListOpener([&](QWidget*, TClassConfig&, TClassClipboard*, const QString& name, int at) {
+    openedName = name;
+    openedAt = at;
+    WriteDrifts(name, {Drift(1), Drift(2), Drift(3), Drift(4), Drift(5), Drift(6)});
+  });
+  TClassClipboardDriftData record = Drift(5.0);
+  auto d = Computed(record);
+  EXPECT_TRUE(d->ButtonEditFile->isEnabled());
+  d->ButtonEditFileClick();
+  TDialogEditSingleDrifts::SetListOpener(nullptr);
+  EXPECT_EQ(openedName, mName);
+  EXPECT_EQ(openedAt, 4);
+  EXPECT_EQ(d->EditRecordNumber->text(), "7");
+  // Only a computed drift may change its file.
+  auto selection = Selection(0, 1);
+  EXPECT_FALSE(selection->ButtonEditFile->isEnabled());
+  EXPECT_FALSE(selection->ButtonSelectFile->isEnabled());
+}
+
+// Shift+Enter saves (an append shows no box); Escape closes only when the
+// settings allow it; plain Enter does nothing.
+TEST_F(SingleDriftEditorWindow, Keys) {
+  TClassClipboardDriftData record = Drift(66.0);
+  auto d = TDialogEditSingleDrifts::CreateAddEmptyRecord(nullptr, mConfig, nullptr, mName, nullptr, record);
+  d->show();
+  const auto press = [&](int key, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent e(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(d->EditLong, &e);
+  };
+  mConfig.mGlobalData9.mCloseWindowWithESCKey = false;
+  press(Qt::Key_Escape, Qt::NoModifier);
+  press(Qt::Key_Return, Qt::NoModifier);
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_EQ(ReadDrifts(mName).size(), 4u);
+  mConfig.mGlobalData9.mCloseWindowWithESCKey = true;
+  press(Qt::Key_Escape, Qt::NoModifier);
+  EXPECT_FALSE(d->isVisible());
+  EXPECT_EQ(d->result(), QDialog::Rejected);
+
+  auto e = TDialogEditSingleDrifts::CreateAddEmptyRecord(nullptr, mConfig, nullptr, mName, nullptr, record);
+  e->show();
+  QKeyEvent shiftEnter(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier);
+  QApplication::sendEvent(e->EditLong, &shiftEnter);
+  EXPECT_EQ(e->result(), QDialog::Accepted);
+  EXPECT_EQ(e->LastSaveResult(), TSingleDriftEditor::TSaveResult::Appended);
+  const auto after = ReadDrifts(mName);
+  ASSERT_EQ(after.size(), 5u);
+  EXPECT_EQ(after[4].mData.mL0, 66.0);
+}

@@ -601,8 +601,6 @@ void TDialogEditSingleDrifts::UpdateControls() {
   const bool fromComputation = mEditor->HandleType() == Type::_AddRecordFromDriftComputation;
   ButtonEditFile->setEnabled(mEditor->File().IsValid() && fromComputation && bool(InstalledListOpener()));
   ButtonSelectFile->setEnabled(fromComputation);
-  ButtonSelectFile->setVisible(fromComputation);
-  ButtonEditFile->setVisible(fromComputation);
   const QString name = EditFileName->text();
   TStringID message = SingleDriftErrorMessage(errors);
   if (name.isEmpty() || !QFileInfo(name).isFile()) message = _DriftDataError_InvalidOutputFile;
