@@ -174,6 +174,12 @@ TChartRunResult TClassGraphic::getImage(const TClassConfigGraphic& settings, TPr
   TObjectPositionModificationData& m = tr.mGraModData.mData;
   if (std::isfinite(m.mSelLongFrom) && std::isfinite(m.mSelLongTo) && m.mSelLongFrom > m.mSelLongTo)
     m.mSelLongFrom -= 360.0 * std::ceil((m.mSelLongFrom - m.mSelLongTo) / 360.0);
+  mRangeRecords.clear();
+  // The records kept by the range search live only for this drawing.
+  struct TForget {
+    std::map<const TClassGraFilesListElement*, TReadRecords>& kept;
+    ~TForget() { kept.clear(); }
+  } forget{mRangeRecords};
   if (!CompleteRanges(progress)) {
     result.mState = _ChartStopped;
     return result;
@@ -263,6 +269,15 @@ bool TClassGraphic::CompleteRanges(TProgress& progress) {
       if (!Readable(file.get()) || !OpenIndexRange(*file, jdA, jdB, first, last)) continue;
       // A sorted file's earliest and latest records of the range are its ends.
       const bool sorted = file->IsSorted();
+      // An unsorted file is read whole here: its records are kept for the drawing.
+      size_t kept = 0;
+      for (const auto& [entry, read] : mRangeRecords) kept += read.records.size();
+      TReadRecords* keep = nullptr;
+      if (!sorted && kept + size_t(std::max(last - first + 1, 0)) <= kMaxKeptRecords) {
+        keep = &mRangeRecords[files[i].get()];
+        keep->first = first;
+        keep->records.reserve(size_t(std::max(last - first + 1, 0)));
+      }
       for (int index = first; index <= last; index = sorted && index == first ? std::max(last, first + 1) : index + 1) {
         if (progress.Stopped()) return false;
         if ((index == first || sorted) && !file->SeekObjectFile(index)) break;
@@ -270,6 +285,7 @@ bool TClassGraphic::CompleteRanges(TProgress& progress) {
         if (!record) break;
         lo = std::min(lo, record->GetJulianDate());
         hi = std::max(hi, record->GetJulianDate());
+        if (keep) keep->records.push_back(std::move(record));
       }
       file->CloseObjectFile();
     }
@@ -313,6 +329,15 @@ bool TClassGraphic::PlotFile(QPainter& canvas, const TClassGraFilesListElement& 
 }
 
 bool TClassGraphic::ReadPass(TFileRun& run, bool polyline, QPainter& canvas, TProgress& progress) {
+  if (const auto kept = mRangeRecords.find(&run.entry); kept != mRangeRecords.end() && kept->second.first == run.first) {
+    // Read whole by the range search; a record it could not read ended the file there, as it would here.
+    const auto& records = kept->second.records;
+    for (size_t k = 0; k < records.size() && run.first + int(k) <= run.last; ++k) {
+      if (progress.Stopped()) return false;
+      PlotPoint(canvas, run, *records[k], run.first + int(k), polyline);
+    }
+    return true;
+  }
   if (run.first > run.last || !run.file.SeekObjectFile(run.first)) return true;
   for (int index = run.first; index <= run.last; ++index) {
     if (progress.Stopped()) return false;

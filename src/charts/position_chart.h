@@ -22,7 +22,9 @@
 #include <QImage>
 #include <QStringList>
 
+#include <map>
 #include <memory>
+#include <vector>
 
 class QPainter;
 class TClassConfig;
@@ -154,4 +156,12 @@ class TClassGraphic : public TClassGraphicTools {
   TRecordOrientationOffsets mNeutralOffsets;
   int mDrawnPositions = 0;
   bool mVerticalLabels = false;
+  // Records of unsorted files that finding the date range read already, kept
+  // for the drawing so that such a file is read once (bounded in number).
+  struct TReadRecords {
+    int first = 0;
+    std::vector<std::unique_ptr<TClassObjectPositionAbstract>> records;
+  };
+  std::map<const TClassGraFilesListElement*, TReadRecords> mRangeRecords;
+  static constexpr size_t kMaxKeptRecords = 250000;
 };

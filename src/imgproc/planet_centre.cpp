@@ -11,7 +11,9 @@
 #include "imgproc/thresholds.h"
 #include "numerics/ellipse.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <numbers>
 
 using namespace imgproc;
@@ -53,21 +55,94 @@ bool GetThresholdAndBackground(const TImageMatrix48* frame, TPlanet planet, int6
 
 namespace {
 
+// The centre of the largest 4-connected region of pixels whose rank reaches
+// threshold, single pixels without a lit 4-neighbour left out; of regions of
+// equal size the one met first in reading order. One scan over runs of lit
+// pixels, merged with the runs they touch in the row above, keeps each
+// region's size and coordinate sums: no region picture is built.
 bool CentreOfLargestBrightRegion(const ImageT& image, int32_t threshold, double& x, double& y) {
-  const auto binary = Binaerbild(&image, threshold, 65535, _Rank_Value);
-  const auto cleaned = RemoveIsolatedPoints(binary.get());
-  if (cleaned == nullptr) return false;
-  const auto regions = CreateRegionImage(cleaned.get(), RoIT{0, image.Spalten - 1, 0, image.Zeilen - 1}, _Rank_Value,
-                                         0, 0, false, _SchwerpunktUngewichtet, nullptr, nullptr);
-  if (regions == nullptr) return false;
-  const RegionenT* best = nullptr;
-  for (int32_t i = 0; i < regions->RegionenAnz; ++i) {
-    const RegionenT* r = (*regions->Regionenparameter)[size_t(i)].get();
-    if (r != nullptr && r->hs >= 65535 && (best == nullptr || r->f > best->f)) best = r;
+  const int32_t width = image.Spalten, height = image.Zeilen;
+  if (width <= 0 || height <= 0 || threshold > 65535) return false;
+  const int32_t level = std::max(threshold, 0);
+  std::vector<uint8_t> lit(size_t(width) * size_t(height));
+  ForRows(0, height - 1, [&](int32_t row) {
+    const uint64_t* src = RowOf(image, row);
+    uint8_t* m = lit.data() + size_t(row) * size_t(width);
+    for (int32_t col = 0; col < width; ++col) m[col] = uint8_t(Rank(src[col]) >= level);
+  });
+
+  struct Run {
+    int32_t x0, x1, label;
+  };
+  struct Region {
+    int32_t parent;
+    int64_t area;
+    double sx, sy;
+  };
+  std::vector<Region> regions;
+  const auto root = [&regions](int32_t l) {
+    while (regions[size_t(l)].parent != l) {
+      regions[size_t(l)].parent = regions[size_t(regions[size_t(l)].parent)].parent;
+      l = regions[size_t(l)].parent;
+    }
+    return l;
+  };
+  std::vector<Run> above, here;
+  for (int32_t row = 0; row < height; ++row) {
+    const uint8_t* m = lit.data() + size_t(row) * size_t(width);
+    const uint8_t* up = row > 0 ? m - width : nullptr;
+    const uint8_t* down = row + 1 < height ? m + width : nullptr;
+    const auto kept = [&](int32_t col) {
+      return m[col] && ((col > 0 && m[col - 1]) || (col + 1 < width && m[col + 1]) || (up && up[col]) ||
+                        (down && down[col]));
+    };
+    here.clear();
+    size_t a = 0;
+    for (int32_t col = 0; col < width;) {
+      if (!kept(col)) {
+        ++col;
+        continue;
+      }
+      const int32_t x0 = col;
+      while (col < width && kept(col)) ++col;
+      const int32_t x1 = col - 1;
+      int32_t label = -1;
+      while (a < above.size() && above[a].x1 < x0) ++a;
+      for (size_t k = a; k < above.size() && above[k].x0 <= x1; ++k) {
+        const int32_t r = root(above[k].label);
+        if (label < 0) {
+          label = r;
+        } else if (r != label) {
+          // The older label stays the root: it was met first in reading order.
+          const int32_t keep = std::min(r, label), gone = std::max(r, label);
+          Region& g = regions[size_t(gone)];
+          Region& kp = regions[size_t(keep)];
+          kp.area += g.area, kp.sx += g.sx, kp.sy += g.sy;
+          g.parent = keep;
+          label = keep;
+        }
+      }
+      if (label < 0) {
+        label = int32_t(regions.size());
+        regions.push_back(Region{label, 0, 0, 0});
+      }
+      const int64_t n = x1 - x0 + 1;
+      Region& r = regions[size_t(label)];
+      r.area += n;
+      r.sx += double(x0 + x1) * double(n) / 2;
+      r.sy += double(row) * double(n);
+      here.push_back(Run{x0, x1, label});
+    }
+    std::swap(above, here);
+  }
+  const Region* best = nullptr;
+  for (size_t l = 0; l < regions.size(); ++l) {
+    const Region& r = regions[l];
+    if (r.parent == int32_t(l) && (best == nullptr || r.area > best->area)) best = &r;
   }
   if (best == nullptr) return false;
-  x = best->xs;
-  y = best->ys;
+  x = best->sx / double(best->area);
+  y = best->sy / double(best->area);
   return true;
 }
 

@@ -34,6 +34,7 @@
 #include "ephemwin/ephemeris_texts.h"
 #include "ephemwin/ui/cm_transit_dialog.h"
 #include "ephemwin/ui/ephemeris_window.h"
+#include "imaging/image_io.h"
 #include "platform/format_settings.h"
 
 namespace {
@@ -482,3 +483,64 @@ TEST_F(EphemerisWindow, TextureFilesOfEveryFormatAndTypedValuesWithoutEnter) {
 }
 
 }  // namespace
+
+namespace {
+
+// Answers the texture loader's question and dialog as a user would.
+class TextureQuestions : public TImageFileServices {
+ public:
+  int AskYesNoCancel(const QString&) const override {
+    ++mAsked;
+    return mAnswer;
+  }
+  bool ChoosePictureFile(const QString&, QString& fileName) const override {
+    fileName = mChosen;
+    return !mChosen.isEmpty();
+  }
+  int mAnswer = kModalYes;
+  QString mChosen;
+  mutable int mAsked = 0;
+};
+
+}  // namespace
+
+// A texture map that cannot be found is asked for after the drawing: the file
+// picked is loaded and kept; a name the user declined is not asked for again.
+TEST_F(EphemerisWindow, AMissingTextureMapIsAskedForOncePerName) {
+  testutil::TempFolder dir;
+  const QString fits = WriteFitsTexture(dir.file(QStringLiteral("found.fits")));
+  TClassConfigEphem& mars = *mConfig.Data(_Mars).mEphemConfig;
+  mars.mTexturBild_WIDE = dir.file(QStringLiteral("moved-away.jpg"));
+  mars.mData.mPlanetentextur_anzeigen = true;
+  TextureQuestions answers;
+  answers.mChosen = fits;
+  {
+    auto w = Open(_Mars, 3);
+    w->mTextureFileServices = &answers;
+    ASSERT_TRUE(testutil::WaitFor([&] { return w->Settings().mTexturBild_WIDE == fits; }));
+    EXPECT_EQ(answers.mAsked, 1);
+    EXPECT_EQ(w->TexturFile->text(), fits);
+    ASSERT_TRUE(WaitForPicture(*w));
+
+  }
+  EXPECT_EQ(mars.mTexturBild_WIDE, fits);
+
+  // Declined: the plain disc stays and the same name is not asked for again.
+  const QString gone = dir.file(QStringLiteral("gone.png"));
+  mars.mTexturBild_WIDE = gone;
+  answers.mAnswer = TImageFileServices::kModalCancel;
+  answers.mAsked = 0;
+  {
+    auto w = Open(_Mars, 3);
+    w->mTextureFileServices = &answers;
+    ASSERT_TRUE(testutil::WaitFor([&] { return answers.mAsked == 1; }));
+    ASSERT_TRUE(WaitForPicture(*w));
+    w->resize(900, 650);
+    w->Recompute();
+    ASSERT_TRUE(WaitForPicture(*w));
+    QApplication::processEvents();
+    EXPECT_EQ(answers.mAsked, 1);
+    EXPECT_EQ(w->Settings().mTexturBild_WIDE, gone);
+  }
+  EXPECT_EQ(mConfig.Data(_Mars).mEphemConfig->mTexturBild_WIDE, dir.file(QStringLiteral("gone.png")));
+}

@@ -105,3 +105,54 @@ TEST(PlanetCentre, LitDiscCentroidOfAGibbousDisc) {
     EXPECT_GT(count, 0);
   }
 }
+
+namespace {
+
+struct TRect {
+  int32_t x0, y0, x1, y1;  // inclusive
+};
+
+TImageMatrix48 Shapes(std::initializer_list<TRect> rects, std::initializer_list<std::pair<int, int>> dots = {}) {
+  TImageMatrix48 frame(40, 30, TRGBTriple48{});
+  const TRGBTriple48 lit{60000, 60000, 60000, 65535};
+  for (const TRect& r : rects)
+    for (int32_t y = r.y0; y <= r.y1; ++y)
+      for (int32_t x = r.x0; x <= r.x1; ++x) frame.SetPoint(x, y, lit);
+  for (auto [x, y] : dots) frame.SetPoint(x, y, lit);
+  return frame;
+}
+
+}  // namespace
+
+// The largest 4-connected region of lit pixels, single pixels left out; of
+// equal regions the first in reading order.
+TEST(PlanetCentre, LargestRegionByConnectedRuns) {
+  struct Case {
+    const char* name;
+    TImageMatrix48 frame;
+    double x, y;
+  };
+  const Case cases[] = {
+      // Two arms joined only by the bottom bar form one region of 3 x 3 + 3 x 3 + 7 x 2 = 32 pixels,
+      // larger than the 5 x 5 square.
+      {"arms joined below", Shapes({{2, 2, 4, 4}, {6, 2, 8, 4}, {2, 5, 8, 6}, {20, 10, 24, 14}}),
+       (9 * 3 + 9 * 7 + 14 * 5) / 32.0, (9 * 3 + 9 * 3 + 14 * 5.5) / 32.0},
+      // Corners touching diagonally do not join: each 4 x 4 square is one region, the first one wins.
+      {"diagonal touch", Shapes({{5, 5, 8, 8}, {9, 9, 12, 12}}), 6.5, 6.5},
+      {"equal squares, first in reading order", Shapes({{30, 2, 32, 4}, {2, 20, 4, 22}}), 31, 3},
+      // Scattered single pixels count for nothing, however many.
+      {"single pixels dropped", Shapes({{10, 10, 11, 10}}, {{1, 1}, {3, 1}, {5, 1}, {7, 1}, {1, 3}, {3, 3}}), 10.5,
+       10},
+      // A line one pixel wide is kept: each of its pixels has a lit neighbour.
+      {"thin line", Shapes({{3, 25, 30, 25}}), 16.5, 25},
+  };
+  for (const Case& c : cases) {
+    double x = -1, y = -1;
+    ASSERT_TRUE(GetPlanetaryCenterByRegions(&c.frame, 30000, true, nullptr, x, y)) << c.name;
+    EXPECT_NEAR(x, c.x, 1e-4) << c.name;
+    EXPECT_NEAR(y, c.y, 1e-4) << c.name;
+  }
+  const TImageMatrix48 onlyDots = Shapes({}, {{4, 4}, {10, 10}});
+  double x = 0, y = 0;
+  EXPECT_FALSE(GetPlanetaryCenterByRegions(&onlyDots, 30000, true, nullptr, x, y));
+}

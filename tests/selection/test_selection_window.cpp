@@ -334,6 +334,15 @@ TEST_F(SelectionWindow, FilesDialogSavesAndLoadsShiftsThroughALongitudeShiftFile
     ASSERT_EQ(ok.mTexts.size(), 1);
     EXPECT_EQ(ok.mTexts[0], mConfig->GetIDString(_DlgSelection112));
   }
+  if (files->SetShift(cmtRow, 2, QStringLiteral("-60"))) {
+    // Read back, a shift below -50 would mean "none determined": refused, naming the file.
+    TBoxAnswerer ok(tkbOK);
+    EXPECT_FALSE(files->SaveShiftsTo(wed));
+    ASSERT_EQ(ok.mTexts.size(), 1);
+    EXPECT_TRUE(ok.mTexts[0].startsWith(mConfig->GetIDString(_DlgSelectionShiftTooLow)));
+    EXPECT_TRUE(ok.mTexts[0].endsWith(files->Files()[size_t(cmtRow)]->mFileName_WIDE));
+    EXPECT_FALSE(QFileInfo::exists(wed));
+  }
   ASSERT_TRUE(files->SetShift(cmtRow, 2, QStringLiteral("2.5")));
   ASSERT_TRUE(files->SaveShiftsTo(wed));
   files->ResetAllShifts(false);

@@ -22,13 +22,13 @@
 #include "base/safe_file.h"
 #include "base/text_format.h"
 #include "base/ui/file_dialog.h"
+#include "base/ui/printer_choice.h"
 #include "base/ui/message_box.h"
 #include "base/ui/progress_runner.h"
 #include "settings/config.h"
 #include "settings/config_image_printing.h"
 
 namespace {
-const QString kPdfPrinter = QStringLiteral("PDF");
 // The stored default font, and the font that stands in for it here.
 const QStringList kFallbackFonts = {QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")};
 
@@ -220,36 +220,18 @@ void TDialogPrinting::Connect() {
 
 void TDialogPrinting::FillPrinterList() {
   const QSignalBlocker block(PrinterList);
-  PrinterList->clear();
-  const QStringList names = QPrinterInfo::availablePrinterNames();
-  mNoPrinterInstalled = names.isEmpty();
+  mNoPrinterInstalled = FillPrinterChoice(PrinterList, *mPrinter);
   if (mNoPrinterInstalled) {
-    mPrinter->setOutputFormat(QPrinter::PdfFormat);
     // 300 dots per inch are as fine as paper shows; the picture is drawn at this size.
     mPrinter->setResolution(300);
     // A PDF page keeps the border a printer would need.
     mPrinter->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    PrinterList->addItem(kPdfPrinter);
-    PrinterList->setCurrentIndex(0);
-    return;
   }
-  PrinterList->addItems(names);
-  SelectPrinter(mPrinter->printerName().isEmpty() ? QPrinterInfo::defaultPrinterName() : mPrinter->printerName());
 }
 
 void TDialogPrinting::SelectPrinter(const QString& name) {
-  int index = -1;
-  for (int i = 0; i < PrinterList->count(); ++i)
-    if (PrinterList->itemText(i) == name) index = i;  // the last equal entry wins
-  if (index < 0) return;
-  {
-    const QSignalBlocker block(PrinterList);
-    PrinterList->setCurrentIndex(index);
-  }
-  if (!mNoPrinterInstalled) {
-    mPrinter->setOutputFormat(QPrinter::NativeFormat);
-    mPrinter->setPrinterName(name);
-  }
+  const QSignalBlocker block(PrinterList);
+  SelectPrinterChoice(PrinterList, *mPrinter, name, mNoPrinterInstalled);
 }
 
 bool TDialogPrinting::PrintsToPdf() const { return mPrinter->outputFormat() == QPrinter::PdfFormat; }

@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QSet>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -22,6 +23,8 @@
 #include "ephemwin/ephemeris_animation.h"
 #include "ephemwin/planet_picture_worker.h"
 #include "numerics/image_orientation.h"
+
+class TImageFileServices;
 
 class QAction;
 class QButtonGroup;
@@ -155,6 +158,11 @@ class TDialogEphemeriden : public QWidget {
   void TexturFileWaehlenClick();
   // How the texture file is chosen, starting in folder; empty when cancelled. Tests replace it.
   std::function<QString(const QString& folder)> mChooseTextureFile;
+  // The texture loader's questions and dialogs; null: the windows' own. Tests replace it.
+  const TImageFileServices* mTextureFileServices = nullptr;
+  // A texture map that the drawing could not load is asked for once per name,
+  // after the drawing and never while painting or resizing.
+  void AskForMissingTexture(const QString& fileName);
   void ButtonResetTexturFileClick();
 
   void GetTexturLaengeLinks(double& longitude, int& system, bool& automatic);
@@ -316,6 +324,7 @@ class TDialogEphemeriden : public QWidget {
   bool mCalendarForLocalTime = false;
   QImage mPlanetenkarte;
   bool mPlanetenkarteIstGrau = true;
+  QSet<QString> mAskedTextureFiles;
   TClassGraphicEphPlanet mPlanetenGrafik;
   QImage mPlanetenbild;
   bool mSetScrollBars = false;

@@ -24,6 +24,7 @@
 #include "ephemwin/value_format.h"
 #include "imaging/image_io.h"
 #include "imaging/ui/file_dialogs_with_preview.h"
+#include "base/paths.h"
 #include "imgproc/model_data.h"
 #include "platform/format_settings.h"
 
@@ -171,10 +172,12 @@ bool TDialogEphemeriden::LoadTextureFile(const QString& fileName) {
   // Read by the program's own loader, which knows every picture format the
   // program reads (FITS and PCX too) and asks for a file that is missing.
   QString name = fileName.trimmed();
-  TImagingUiFileServices services;
+  const TImageFileServices* services = mTextureFileServices ? mTextureFileServices : WindowImageFileServices();
   QImage texture;
   bool isGrey = false, cancel = false;
-  if (name.isEmpty() || !LoadImageFileToBitmap(&services, name, QString(), true, texture, nullptr, isGrey, cancel)) {
+  // A map moved away is also looked for in the program's texture folder, as the drawing does.
+  const QString textures = GetProgramPath() + kTexturesFolderName + QLatin1Char('/');
+  if (name.isEmpty() || !LoadImageFileToBitmap(services, name, textures, true, texture, nullptr, isGrey, cancel)) {
     TexturFile->setText(Settings().mTexturBild_WIDE);
     return false;
   }
@@ -185,6 +188,15 @@ bool TDialogEphemeriden::LoadTextureFile(const QString& fileName) {
   UpdateControlVisibility(true);
   Recompute();
   return true;
+}
+
+void TDialogEphemeriden::AskForMissingTexture(const QString& fileName) {
+  // Only while that map is still the one wanted and still not loaded.
+  if (mClosed || !mPlanetenkarte.isNull() || Settings().mTexturBild_WIDE != fileName ||
+      !Settings().mData.mPlanetentextur_anzeigen) {
+    return;
+  }
+  LoadTextureFile(fileName);
 }
 
 void TDialogEphemeriden::ButtonResetTexturFileClick() {

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "settings/config.h"
 #include "astro/config_ephem.h"
@@ -73,6 +74,12 @@ void TDialogEphemeriden::PictureDone(const TPlanetPictureResult& r) {
     mPlanetenkarteIstGrau = r.mTextureMapIsGrey;
   }
   if (!r.mFinished || r.mSerial != mWorker->LastSerial()) return;
+  if (Settings().mData.mPlanetentextur_anzeigen && r.mTextureMap.isNull() && mPlanetenkarte.isNull() &&
+      !mRequested.mTexturBild.isEmpty() && !mAskedTextureFiles.contains(mRequested.mTexturBild)) {
+    // Asked from the event loop: this may run inside a paint or resize.
+    mAskedTextureFiles.insert(mRequested.mTexturBild);
+    QTimer::singleShot(0, this, [this, name = mRequested.mTexturBild] { AskForMissingTexture(name); });
+  }
   mPlanetenbild = r.mPicture;
   mPlanetenGrafik = r.mDrawer;
   mOld = mRequested;

@@ -7,6 +7,7 @@
 #include "base/progress.h"
 #include "base/safe_file.h"
 #include "base/text_format.h"
+#include "base/ui/printer_choice.h"
 #include "base/ui/file_dialog.h"
 #include "base/ui/message_box.h"
 #include "base/ui/progress_runner.h"
@@ -37,7 +38,6 @@
 
 namespace {
 
-const QString kPdfPrinter = QStringLiteral("PDF");
 // Fonts tried, in order, when the stored one is not installed: the stored
 // default "Courier New" is drawn with the metric-compatible Liberation Mono.
 const QStringList kFallbackFonts = {QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
@@ -321,31 +321,11 @@ void TDialogListPrinting::FormCreate() {
 // ---------------------------------------------------------------- printer
 
 void TDialogListPrinting::FillPrinterList() {
-  mPrinterList->clear();
-  const QStringList names = QPrinterInfo::availablePrinterNames();
-  mNoPrinterInstalled = names.isEmpty();
-  if (mNoPrinterInstalled) {
-    mPrinter->setOutputFormat(QPrinter::PdfFormat);
-    mPrinterList->addItem(kPdfPrinter);
-    return;
-  }
-  mPrinterList->addItems(names);
-  const QString current = mPrinter->printerName().isEmpty() ? QPrinterInfo::defaultPrinterName()
-                                                             : mPrinter->printerName();
-  SelectPrinter(current);
+  mNoPrinterInstalled = FillPrinterChoice(mPrinterList, *mPrinter);
 }
 
 void TDialogListPrinting::SelectPrinter(const QString& name) {
-  int index = -1;
-  for (int i = 0; i < mPrinterList->count(); ++i) {
-    if (mPrinterList->itemText(i) == name) index = i;  // the last equal entry wins
-  }
-  if (index < 0) return;
-  mPrinterList->setCurrentIndex(index);
-  if (!mNoPrinterInstalled) {
-    mPrinter->setOutputFormat(QPrinter::NativeFormat);
-    mPrinter->setPrinterName(name);
-  }
+  SelectPrinterChoice(mPrinterList, *mPrinter, name, mNoPrinterInstalled);
 }
 
 bool TDialogListPrinting::PrintsToPdf() const { return mPrinter->outputFormat() == QPrinter::PdfFormat; }

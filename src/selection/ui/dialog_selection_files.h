@@ -63,6 +63,8 @@ class TDialogSelectionFiles : public TSelectionSubDialog {
   bool PickErrorDataSet(const TClassErrorDataFile& file, QString& name);
   // The last longitude-shift file used (absolute).
   QString LastShiftFile() const;
+  // Why the shifts cannot be saved: none to save, or the file whose shift lies below -50 degrees.
+  QString ShiftsNotStorableText(const QString& badFile) const;
   void done(int result) override;
   // Rebuilds the list from the folders (the watchers call it).
   void Refresh();

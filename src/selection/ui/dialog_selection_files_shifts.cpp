@@ -23,6 +23,11 @@ QString& RememberedShiftFile(TClassConfig& config, int body) {
 
 }  // namespace
 
+QString TDialogSelectionFiles::ShiftsNotStorableText(const QString& badFile) const {
+  // A shift below -50 degrees would be read back as "none determined".
+  return badFile.isEmpty() ? Text(_DlgSelection112) : Text(_DlgSelectionShiftTooLow) + QStringLiteral("\n") + badFile;
+}
+
 QString TDialogSelectionFiles::LastShiftFile() const {
   const QString stored = mConfig->Data(Body()).mListingConfig->mErrorFileNameRelativ_WIDE;
   return stored.trimmed().isEmpty() ? QString() : RelativeToAbsolutePath(stored);
@@ -31,12 +36,7 @@ QString TDialogSelectionFiles::LastShiftFile() const {
 void TDialogSelectionFiles::SaveShiftsClick() {
   QString badFile;
   if (mSelFilesList.empty() || !ShiftsToErrorDataFile(TPlanet(Body()), mSelFilesList, badFile)) {
-    if (!badFile.isEmpty()) {
-      // A shift below -50 degrees would be read back as "none determined".
-      ShowErrorBox(mConfig.get(), windowTitle(), Text(_DlgSelection112) + QStringLiteral("\n") + badFile);
-    } else {
-      ShowErrorBox(mConfig.get(), windowTitle(), Text(_DlgSelection112));
-    }
+    ShowErrorBox(mConfig.get(), windowTitle(), ShiftsNotStorableText(badFile));
     return;
   }
   const QString proposal = LastShiftFile();
@@ -56,8 +56,7 @@ bool TDialogSelectionFiles::SaveShiftsTo(const QString& fileName) {
   QString badFile;
   std::unique_ptr<TClassErrorDataFile> file = ShiftsToErrorDataFile(TPlanet(Body()), mSelFilesList, badFile);
   if (!file) {
-    ShowErrorBox(mConfig.get(), windowTitle(),
-                 badFile.isEmpty() ? Text(_DlgSelection112) : Text(_DlgSelection112) + QStringLiteral("\n") + badFile);
+    ShowErrorBox(mConfig.get(), windowTitle(), ShiftsNotStorableText(badFile));
     return false;
   }
   RememberedShiftFile(*mConfig, Body()) = AbsoluteToRelativePath(fileName);
