@@ -292,7 +292,9 @@ TEST_F(RecordWizardWindows, SortWizardStartsWithTheStandardAndKeepsTheKeysOfItsR
   Run(*w);
   EXPECT_TRUE(w->IsFinished());
   EXPECT_EQ(recordfiles::ReadDates(f), Days({1, 2, 3}));
-  EXPECT_EQ(w->ProgressBar()->maximum(), 0);
+  // One file: a bar with a step, not a busy indicator, full at the end.
+  EXPECT_GT(w->ProgressBar()->maximum(), w->ProgressBar()->minimum());
+  EXPECT_EQ(w->ProgressBar()->value(), w->ProgressBar()->maximum());
   const QStringList memo = Memo(*w);
   EXPECT_EQ(memo.mid(memo.size() - 2), (QStringList{Format(_DlgSortierung_21, {"1", "1"}),
                                                    Format(_DlgSortierung_21a, {"0"})}));

@@ -34,6 +34,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -418,7 +419,8 @@ void TDialogRecordWizard::ExecuteProcess() {
   mRunMemo->clear();
   mShownMemoLines = 0;
   mLastShownMemoLine.clear();
-  mProgressBar->setRange(0, int(mFilesToConvert.size()) - 1);
+  // One file would make the bar a busy indicator (0..0): it gets a step.
+  mProgressBar->setRange(0, std::max(1, int(mFilesToConvert.size()) - 1));
   mProgressBar->setValue(0);
   mProgressBar->setEnabled(true);
   mRunMemo->viewport()->setCursor(Qt::WaitCursor);
@@ -468,6 +470,7 @@ void TDialogRecordWizard::RunEnded() {
   mRunMemo->moveCursor(QTextCursor::End);
   mRunMemo->ensureCursorVisible();
   mProcessReady = RunWasCompleted() && !mProgress.Stopped() && !mRunner->Failure();
+  if (mProcessReady) mProgressBar->setValue(mProgressBar->maximum());
   mProcessInProgress = false;
   mProgress.Reset();
   UpdateDialog();
