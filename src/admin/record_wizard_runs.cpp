@@ -41,9 +41,10 @@ void TRecordWizardLog::AddProtocol(const QString& line) {
   mProtocol << line;
 }
 
-void TRecordWizardLog::AddProtocolLines(const QStringList& lines) {
+void TRecordWizardLog::AddProtocolLines(QStringList lines) {
   std::lock_guard lock(mMutex);
-  mProtocol << lines;
+  if (mProtocol.isEmpty()) mProtocol = std::move(lines);
+  else mProtocol.append(std::move(lines));
 }
 
 void TRecordWizardLog::AppendToLastProtocol(const QString& text) {
@@ -226,7 +227,7 @@ TTestRunResult RunRecordTest(const TRecordWizardContext& ctx, const QStringList&
     int records = 0, errors = 0, warnings = 0;
     QStringList lines;
     const bool ok = file->TestRecords(lines, ctx.mRecordTexts, records, errors, warnings, set, progress);
-    log.AddProtocolLines(lines);
+    log.AddProtocolLines(std::move(lines));
     r.mRecords += records;
     r.mErrors += errors;
     r.mWarnings += warnings;
@@ -277,7 +278,7 @@ TRepairRunResult RunRecordRepair(const TRecordWizardContext& ctx, const QStringL
     AddBoth(log, ctx.Format(_DlgRepair_26, {name}));
     QStringList lines;
     const bool ok = file->RepairAndSave(lines, ctx.mRecordTexts, r.mCounts, progress, abortAll);
-    log.AddProtocolLines(lines);
+    log.AddProtocolLines(std::move(lines));
     if (ok) {
       ++r.mRepairedFiles;
       log.AppendToLastMemo(ctx.Text(_DlgConverting_Done));

@@ -38,7 +38,7 @@ class TRecordWizardLog {
   void AddMemo(const QString& line);
   void AppendToLastMemo(const QString& text);
   void AddProtocol(const QString& line);
-  void AddProtocolLines(const QStringList& lines);
+  void AddProtocolLines(QStringList lines);
   void AppendToLastProtocol(const QString& text);
   // The memo lines from index from on (a copy).
   QStringList MemoFrom(int from) const;

@@ -28,6 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 
 #include <deque>
 
@@ -327,4 +328,37 @@ TEST_F(RecordWizardWindows, TwoWizardsOpenAtOnceKeepEachOthersFolders) {
   const TClassConfigAdminTools& ats = *mWindow->Config()->Data(_Jupiter).mAdminToolsConfig;
   EXPECT_EQ(ats.mDataTest_MEA_DirAbsolut_WIDE, mFolder.path());
   EXPECT_EQ(ats.mFileSorting_CMT_DirAbsolut_WIDE, sub);
+}
+
+TEST_F(RecordWizardWindows, ARunningWizardRefusesToCloseOrPageAndAsksBeforeASortStops) {
+  QStringList files;
+  for (const char* n : {"a.mea", "b.mea", "c.mea"}) {
+    files << mFolder.file(QString::fromLatin1(n));
+    ASSERT_TRUE(WriteFixture(files.last(), Days({3, 1, 2})));
+  }
+  auto* w = Open<TDialogSortierung>("SortMea");
+  ASSERT_NE(w, nullptr);
+  DialogAnswers dialogs;
+  dialogs.Then(files);
+  w->ButtonAddClick();
+  w->ButtonNextClick();
+  w->ButtonNextClick();
+  frametest::BoxAnswerer boxes;
+  boxes.ThenClick(tkbNo);
+  // The run has begun and ends only through the window's event loop.
+  w->ButtonNextClick();
+  ASSERT_TRUE(w->IsRunning());
+  EXPECT_FALSE(w->close());
+  EXPECT_FALSE(w->ButtonBack()->isEnabled());
+  EXPECT_FALSE(w->ButtonNext()->isEnabled());
+  EXPECT_FALSE(w->PageControl()->tabBar()->isEnabled());
+  EXPECT_FALSE(w->RadioBtnSortPCKIRVA()->isEnabled());
+  EXPECT_EQ(w->ButtonCancel()->text(), Text(_DlgConverting_22a));
+  w->ButtonCancelClick();  // the sort's question, answered No: the run goes on
+  ASSERT_TRUE(testutil::WaitFor([&] { return !w->IsRunning(); }, 30000));
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_EQ(boxes.seen()[0].text, Text(_DlgSelection90));
+  EXPECT_TRUE(w->IsFinished());
+  EXPECT_EQ(w->LastRun().mSorted, 3);
+  EXPECT_EQ(mChimes.count(), 1);
 }
