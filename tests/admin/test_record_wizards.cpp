@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -361,4 +362,26 @@ TEST_F(RecordWizardWindows, ARunningWizardRefusesToCloseOrPageAndAsksBeforeASort
   EXPECT_TRUE(w->IsFinished());
   EXPECT_EQ(w->LastRun().mSorted, 3);
   EXPECT_EQ(mChimes.count(), 1);
+}
+
+TEST_F(RecordWizardWindows, EscapeClosesAnIdleWizardOnlyWhenTheSettingsAllowIt) {
+  auto pressEscape = [](QWidget* target) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+  };
+  mWindow->Config()->mGlobalData9.mCloseWindowWithESCKey = false;
+  auto* kept = Open<TDialogReparatur>("RepMea");
+  ASSERT_NE(kept, nullptr);
+  QPointer<TDialogRecordWizard> keptAlive(kept);
+  pressEscape(kept->FileList());
+  testutil::ProcessEventsFor(50);
+  EXPECT_FALSE(keptAlive.isNull());
+
+  mWindow->Config()->mGlobalData9.mCloseWindowWithESCKey = true;
+  auto* closing = Open<TDialogReparatur>("RepSel");
+  ASSERT_NE(closing, nullptr);
+  QPointer<TDialogRecordWizard> gone(closing);
+  pressEscape(closing->FileList());
+  ASSERT_TRUE(testutil::WaitFor([&] { return gone.isNull(); }));
+  EXPECT_FALSE(keptAlive.isNull());
 }
