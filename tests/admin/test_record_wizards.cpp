@@ -30,6 +30,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTimer>
+#include <QDialog>
+#include <QApplication>
 
 #include <deque>
 
@@ -304,6 +307,23 @@ TEST_F(RecordWizardWindows, SortWizardStartsWithTheStandardAndKeepsTheKeysOfItsR
   w->RadioBtnExtendedSorting()->click();
   EXPECT_EQ(w->ExtSortingCtritDscr()->toPlainText(), keysText(_scJD, _scNoCriterion, _scNoCriterion));
   EXPECT_TRUE(w->BtnDefExtSortCrit()->isEnabled());
+  EXPECT_FALSE(w->IsFinished());
+
+  // Keys defined and the dialog cancelled: the keys stay, the wizard is reset all the same.
+  w->ButtonNextClick();
+  Run(*w);
+  ASSERT_TRUE(w->IsFinished());
+  w->ButtonBackClick();
+  bool sawDialog = false;
+  QTimer::singleShot(0, [&] {
+    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      sawDialog = true;
+      d->reject();
+    }
+  });
+  w->BtnDefExtSortCrit()->click();
+  EXPECT_TRUE(sawDialog);
+  EXPECT_EQ(w->Criteria(), PCKIRVASortingKeys());
   EXPECT_FALSE(w->IsFinished());
 }
 
