@@ -405,3 +405,36 @@ TEST_F(RecordWizardWindows, EscapeClosesAnIdleWizardOnlyWhenTheSettingsAllowIt) 
   ASSERT_TRUE(testutil::WaitFor([&] { return gone.isNull(); }));
   EXPECT_FALSE(keptAlive.isNull());
 }
+
+TEST_F(RecordWizardWindows, ACancelledTestEndsIdleAndCanBeStartedAgain) {
+  // A first file long enough that Cancel, pressed at once, reaches it mid-way.
+  std::vector<double> many(20000);
+  for (size_t i = 0; i < many.size(); ++i) many[i] = recordfiles::kDay0 + double(i) * 0.01;
+  QStringList files{mFolder.file("a.mea"), mFolder.file("b.mea"), mFolder.file("c.mea")};
+  ASSERT_TRUE(WriteFixture(files[0], many));
+  ASSERT_TRUE(WriteFixture(files[1], Days({0})));
+  ASSERT_TRUE(WriteFixture(files[2], Days({0})));
+  auto* w = Open<TDialogTest>("TestMea");
+  ASSERT_NE(w, nullptr);
+  DialogAnswers dialogs;
+  dialogs.Then(files);
+  w->ButtonAddClick();
+  w->ButtonNextClick();
+  w->ButtonNextClick();
+  w->ButtonNextClick();
+  ASSERT_TRUE(w->IsRunning());
+  w->ButtonCancelClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !w->IsRunning(); }, 60000));
+  EXPECT_FALSE(w->IsFinished());
+  EXPECT_EQ(w->LastRun().mTestedFiles, 0);
+  EXPECT_TRUE(w->ProtocolFile().contains(Text(_DlgTest_13)));
+  EXPECT_FALSE(w->ProtocolFile().join('\n').contains(files[1]));
+  EXPECT_TRUE(Memo(*w).contains(Format(_DlgTest_21, {"0", "3"})));
+  EXPECT_EQ(w->ButtonNext()->text(), Text(_DlgTest_10));
+  EXPECT_TRUE(w->ButtonNext()->isEnabled());
+  EXPECT_TRUE(w->ButtonShowProtocol()->isEnabled());
+  EXPECT_EQ(mChimes.count(), 1);
+  Run(*w);
+  EXPECT_TRUE(w->IsFinished());
+  EXPECT_EQ(w->LastRun().mTestedFiles, 3);
+}
