@@ -1,5 +1,7 @@
 #include "settings/config_admin_tools.h"
 
+#include <tuple>
+
 namespace {
 constexpr int kStringItems[] = {6, 7, 8, 9, 10, 11, 12, 13, 14, 18, 19, 23, 24};
 
@@ -199,5 +201,70 @@ bool TClassConfigAdminTools::WriteData(TBinaryWriter& file) const {
   file.WriteEnum(mData4.mExportTypeSingleDrifts);
   mExportSingleDriftsColumns.WriteFlags(file);
   writeStrings(24);
+  return true;
+}
+
+namespace {
+// The stored bytes of a column set, to see whether it changed.
+template <class Columns>
+QByteArray FlagBytes(const Columns& columns) {
+  TBinaryWriter w;
+  columns.WriteFlags(w);
+  return w.TakeData();
+}
+
+template <class Columns>
+void TakeChangedColumns(Columns& to, const Columns& before, const Columns& after) {
+  if (FlagBytes(before) != FlagBytes(after)) to.CopyData(after);
+}
+
+QByteArray FlagBytes2(const TVisibilityPositionalAveragesColumns2& d) {
+  TBinaryWriter w;
+  WriteFlags(w, d);
+  return w.TakeData();
+}
+
+template <class T>
+void TakeChanged(T& to, const T& before, const T& after) {
+  if (!(before == after)) to = after;
+}
+}  // namespace
+
+bool TClassConfigAdminTools::CopyChangesFrom(const TClassConfigAdminTools& before,
+                                             const TClassConfigAdminTools& after) {
+  if (before.GetPlanet() != mPlanetPrivate || after.GetPlanet() != mPlanetPrivate) return false;
+  TakeChanged(mData2.mExportTypeCMT, before.mData2.mExportTypeCMT, after.mData2.mExportTypeCMT);
+  TakeChanged(mData2.mExportTypeMEA, before.mData2.mExportTypeMEA, after.mData2.mExportTypeMEA);
+  TakeChanged(mData2.mExportTypePAV, before.mData2.mExportTypePAV, after.mData2.mExportTypePAV);
+  TakeChanged(mData2.mExportTypeSEL, before.mData2.mExportTypeSEL, after.mData2.mExportTypeSEL);
+  TakeChanged(mData3.mExportTypeDriftData, before.mData3.mExportTypeDriftData, after.mData3.mExportTypeDriftData);
+  TakeChanged(mData4.mExportTypeSingleDrifts, before.mData4.mExportTypeSingleDrifts,
+              after.mData4.mExportTypeSingleDrifts);
+  for (int item : kStringItems) {
+    const auto from = ItemStrings(after, item);
+    const auto old = ItemStrings(before, item);
+    const auto to = ItemStrings(*this, item);
+    for (size_t i = 0; i < to.size(); ++i) TakeChanged(*to[i], *old[i], *from[i]);
+  }
+  TakeChangedColumns(mExportCentralMeridianTimingColumns, before.mExportCentralMeridianTimingColumns,
+                     after.mExportCentralMeridianTimingColumns);
+  TakeChangedColumns(mExportMeasurementsColumns, before.mExportMeasurementsColumns, after.mExportMeasurementsColumns);
+  TakeChangedColumns(mExportSelectionsColumns, before.mExportSelectionsColumns, after.mExportSelectionsColumns);
+  TakeChangedColumns(mCompareCentralMeridianTimingColumns, before.mCompareCentralMeridianTimingColumns,
+                     after.mCompareCentralMeridianTimingColumns);
+  TakeChangedColumns(mCompareMeasurementsColumns, before.mCompareMeasurementsColumns,
+                     after.mCompareMeasurementsColumns);
+  TakeChangedColumns(mCompareSelectionsColumns, before.mCompareSelectionsColumns, after.mCompareSelectionsColumns);
+  // The averages' sets keep their second part apart from their flags.
+  for (auto [to, old, from] :
+       {std::tuple{&mExportPositionalAveragesColumns, &before.mExportPositionalAveragesColumns,
+                   &after.mExportPositionalAveragesColumns},
+        std::tuple{&mComparePositionalAveragesColumns, &before.mComparePositionalAveragesColumns,
+                   &after.mComparePositionalAveragesColumns}}) {
+    if (FlagBytes(*old) != FlagBytes(*from) || FlagBytes2(old->mData2) != FlagBytes2(from->mData2))
+      to->CopyData(*from);
+  }
+  TakeChangedColumns(mExportDriftDataColumns, before.mExportDriftDataColumns, after.mExportDriftDataColumns);
+  TakeChangedColumns(mExportSingleDriftsColumns, before.mExportSingleDriftsColumns, after.mExportSingleDriftsColumns);
   return true;
 }

@@ -49,6 +49,11 @@ class TClassConfigAdminTools : public TClassSerializeableAbstract {
 
   TPlanet GetPlanet() const { return mPlanetPrivate; }
   bool CopyData(const TClassConfigAdminTools& fromConfig);
+  // Takes over from after every field that differs from before and keeps
+  // the others: a window that worked on a copy hands back only what it
+  // changed, so two windows open at once do not undo each other's changes.
+  // False (nothing copied) when the bodies differ.
+  bool CopyChangesFrom(const TClassConfigAdminTools& before, const TClassConfigAdminTools& after);
 
   TAdminToolsSettings mData;
   TAdminToolsSettings2 mData2;

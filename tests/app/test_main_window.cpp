@@ -453,13 +453,14 @@ TEST(MainWindow, SubmenuWithoutUsableItemsIsDisabled) {
   auto submenuEnabled = [&](const char* name) {
     return w.MainMenu()->Submenu(QLatin1String(name))->menuAction()->isEnabled();
   };
-  EXPECT_FALSE(submenuEnabled("Integritaetstest"));
+  EXPECT_FALSE(submenuEnabled("Konvertierung"));
   EXPECT_FALSE(submenuEnabled("Beobachterlisten"));
+  EXPECT_TRUE(submenuEnabled("Integritaetstest"));
   EXPECT_TRUE(submenuEnabled("CelestialObject"));
   EXPECT_TRUE(submenuEnabled("Design"));
-  Item(w, "TestCmt")->setEnabled(true);
+  Item(w, "ConvertCmt")->setEnabled(true);
   w.UpdateMenuItems();
-  EXPECT_TRUE(submenuEnabled("Integritaetstest"));
+  EXPECT_TRUE(submenuEnabled("Konvertierung"));
 }
 
 // The first start opens maximised, the frame and its title bar on the screen;

@@ -116,3 +116,29 @@ TEST(ConfigAdminTools, EveryCorruptedByteIsSurvived) {
     return std::unique_ptr<TClassSerializeableAbstract>(std::make_unique<TClassConfigAdminTools>(_Uranus));
   });
 }
+
+TEST(ConfigAdminTools, OnlyChangedFieldsAreHandedBack) {
+  // Two windows copied the same settings; each changed one thing.
+  Ats global(_Jupiter);
+  global.mDataTest_MEA_DirAbsolut_WIDE = QStringLiteral("/old/");
+  Ats before(_Jupiter);
+  before.CopyData(global);
+  Ats first(_Jupiter), second(_Jupiter);
+  first.CopyData(global);
+  second.CopyData(global);
+  first.mDataTest_MEA_DirAbsolut_WIDE = QStringLiteral("/first/ä/");
+  second.mFileSorting_CMT_DirAbsolut_WIDE = QStringLiteral("/second/");
+  second.mData2.mExportTypePAV = _ExportCSV;
+  second.mComparePositionalAveragesColumns.mData2.mViewRegionCode = false;
+
+  ASSERT_TRUE(global.CopyChangesFrom(before, first));
+  ASSERT_TRUE(global.CopyChangesFrom(before, second));  // destroyed last
+  EXPECT_EQ(global.mDataTest_MEA_DirAbsolut_WIDE, QStringLiteral("/first/ä/"));
+  EXPECT_EQ(global.mFileSorting_CMT_DirAbsolut_WIDE, QStringLiteral("/second/"));
+  EXPECT_EQ(global.mData2.mExportTypePAV, _ExportCSV);
+  EXPECT_FALSE(global.mComparePositionalAveragesColumns.mData2.mViewRegionCode);
+
+  Ats saturn(_Saturn);
+  EXPECT_FALSE(global.CopyChangesFrom(before, saturn));
+  EXPECT_EQ(global.mDataTest_MEA_DirAbsolut_WIDE, QStringLiteral("/first/ä/"));
+}

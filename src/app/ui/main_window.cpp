@@ -51,6 +51,9 @@
 #include "views/ui/column_dialogs.h"
 #include "viewer/ui/image_view_openers.h"
 #include "admin/ui/macro_runner_window.h"
+#include "admin/ui/record_repair_wizard.h"
+#include "admin/ui/record_sort_wizard.h"
+#include "admin/ui/record_test_wizard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -386,6 +389,23 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   mCommands.insert(QStringLiteral("Kartenberechnung"),
                    [this] { TDialogMapComputation::Open(*mConfig, mClipboard.get()); });
   mCommands.insert(QStringLiteral("Makro"), [this] { TDialogExecuteMacroNew::ShowForCurrentBody(*mConfig); });
+  {
+    using K = TRecordWizardKind;
+    const std::pair<const char*, K> kinds[] = {{"Cmt", K::kCentralMeridianTimings},
+                                               {"Mea", K::kMeasurements},
+                                               {"Sel", K::kSelections},
+                                               {"Pav", K::kPositionalAverages}};
+    for (const auto& [suffix, kind] : kinds) {
+      const QString s = QString::fromLatin1(suffix);
+      mCommands.insert(QStringLiteral("Test") + s, [this, kind] { TDialogTest::ShowForCurrentBody(*mConfig, kind); });
+      if (kind != K::kPositionalAverages)
+        mCommands.insert(QStringLiteral("Rep") + s,
+                         [this, kind] { TDialogReparatur::ShowForCurrentBody(*mConfig, kind); });
+      if (kind == K::kCentralMeridianTimings || kind == K::kMeasurements)
+        mCommands.insert(QStringLiteral("Sort") + s,
+                         [this, kind] { TDialogSortierung::ShowForCurrentBody(*mConfig, kind); });
+    }
+  }
   mCommands.insert(QStringLiteral("VideoViewer"), [this] { ::VideoViewerClick(this, *mConfig); });
   mCommands.insert(QStringLiteral("ImageViewer"), [this] { ::ImageViewerClick(this, *mConfig); });
   mCommands.insert(QStringLiteral("SystemClose"), [this] { SystemCloseClick(); });
@@ -520,6 +540,7 @@ void TDialogHauptfenster::SwitchLanguage(TProgrammSprache language) {
   }
   for (QMdiSubWindow* c : ChildWindows()) {
     if (auto* r = dynamic_cast<TDialogExecuteMacroNew*>(c->widget())) r->Repaint();
+    if (auto* w = dynamic_cast<TDialogRecordWizard*>(c->widget())) w->Repaint();
   }
   for (QMdiSubWindow* c : ChildWindows()) {
     if (auto* m = dynamic_cast<TDialogImageMeasurements*>(c->widget())) m->RefreshFromGlobalConfig();

@@ -1,0 +1,54 @@
+#include "admin/ui/record_repair_wizard.h"
+
+#include "settings/config.h"
+#include "settings/config_admin_tools.h"
+
+TDialogReparatur::TDialogReparatur(TClassConfig& globalConfig, TRecordWizardKind kind)
+    : TDialogRecordWizard(globalConfig, kind, false, 520, 370) {
+  Initialise();
+}
+
+TDialogReparatur* TDialogReparatur::ShowForCurrentBody(TClassConfig& globalConfig, TRecordWizardKind kind) {
+  if (!IsRealPlanet(globalConfig.mGlobalData.mApplicationPlanet)) return nullptr;
+  auto* wizard = new TDialogReparatur(globalConfig, kind);
+  ShowAsChildWindow(wizard);
+  return wizard;
+}
+
+QString TDialogReparatur::GetDialogCaption() const {
+  switch (Kind()) {
+    case TRecordWizardKind::kCentralMeridianTimings:
+      return Config().GetIDString(_DlgRepair_18);
+    case TRecordWizardKind::kSelections:
+      return Config().GetIDString(_DlgRepair_23);
+    default:
+      return Config().GetIDString(_DlgRepair_17);
+  }
+}
+
+TStringID TDialogReparatur::OpenDialogTitle() const {
+  switch (Kind()) {
+    case TRecordWizardKind::kCentralMeridianTimings:
+      return _DlgRepair_20;
+    case TRecordWizardKind::kSelections:
+      return _DlgRepair_24;
+    default:
+      return _DlgRepair_19;
+  }
+}
+
+QString& TDialogReparatur::RememberedFolder(TClassConfigAdminTools& s) const {
+  switch (Kind()) {
+    case TRecordWizardKind::kCentralMeridianTimings:
+      return s.mDataRepair_CMT_DirAbsolut_WIDE;
+    case TRecordWizardKind::kSelections:
+      return s.mDataRepair_SEL_DirAbsolut_WIDE;
+    default:
+      return s.mDataRepair_MEA_DirAbsolut_WIDE;
+  }
+}
+
+void TDialogReparatur::Work(const TRecordWizardContext& ctx, const QStringList& files, TRecordWizardLog& log,
+                            TProgress& progress) {
+  mResult = RunRecordRepair(ctx, files, log, progress);
+}

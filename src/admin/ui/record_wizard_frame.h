@@ -1,0 +1,176 @@
+#pragma once
+// The frame of the record-file wizards: files page, options page (where the
+// wizard has options) and run page, with Back, Next, Cancel and Help below.
+// The wizard picks files, sets its options and runs its work file by file
+// on a worker thread; the run page's bar and memo follow by timer, Cancel
+// and Escape ask to stop, and the window neither pages nor closes meanwhile.
+// Each wizard works on its own copy of the configuration for the body
+// current when it was opened and hands back only the settings it changed.
+
+#include "admin/record_wizard_runs.h"
+#include "base/progress.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class TClassConfig;
+class TClassConfigAdminTools;
+class TKeyPreview;
+class TWindowProgressRunner;
+enum class TRecordPreviewKind;
+
+class TDialogRecordWizard : public QWidget {
+  Q_OBJECT
+
+ public:
+  enum TPage { kFilesPage = 0, kOptionsPage = 1, kRunPage = 2 };
+
+  ~TDialogRecordWizard() override;
+
+  // Shows a new wizard as a child of the main window (on its own without
+  // one); the window frees itself when closed.
+  static void ShowAsChildWindow(TDialogRecordWizard* wizard);
+
+  // Takes the language and fonts of the global configuration and sets every text again.
+  void Repaint();
+
+  void ButtonNextClick();
+  void ButtonBackClick();
+  void ButtonCancelClick();
+  void ButtonHelpClick();
+  void ButtonAddClick();
+  void ButtonShowProtocolClick();
+  void ButtonSaveProtocolClick();
+  // Back to idle: bar to 0, memo and protocol cleared.
+  void ResetProcess();
+
+  bool IsRunning() const { return mProcessInProgress; }
+  bool IsFinished() const { return mProcessReady; }
+  TPage ActivePage() const { return mActivePage; }
+  TPlanet Body() const { return mBody; }
+  TRecordWizardKind Kind() const { return mKind; }
+  const QStringList& FilesToConvert() const { return mFilesToConvert; }
+  // The protocol of the last run as it is shown and saved.
+  virtual QStringList ProtocolFile() const { return mLog.Protocol(); }
+  TProgress& Progress() { return mProgress; }
+  // The private configuration.
+  const TClassConfig& Config() const { return *mConfig; }
+
+  QTabWidget* PageControl() const { return mPageControl; }
+  QListWidget* FileList() const { return mFileList; }
+  QLineEdit* MemoCurVerz() const { return mMemoCurVerz; }
+  QPlainTextEdit* RunMemo() const { return mRunMemo; }
+  QProgressBar* ProgressBar() const { return mProgressBar; }
+  QPushButton* ButtonAdd() const { return mButtonAdd; }
+  QPushButton* ButtonBack() const { return mButtonBack; }
+  QPushButton* ButtonNext() const { return mButtonNext; }
+  QPushButton* ButtonCancel() const { return mButtonCancel; }
+  QPushButton* ButtonShowProtocol() const { return mButtonShowProtocol; }
+  QPushButton* ButtonSaveProtocol() const { return mButtonSaveProtocol; }
+
+ signals:
+  // A run has ended (after its summary and sound).
+  void RunFinished();
+
+ protected:
+  TDialogRecordWizard(TClassConfig& globalConfig, TRecordWizardKind kind, bool withOptionsPage, int minWidth96,
+                      int minHeight96);
+  // Builds the controls and sets the texts; the wizard's constructor calls
+  // it once its own members are ready.
+  void Initialise();
+
+  // --- what each wizard supplies ---
+  virtual QString GetDialogCaption() const = 0;
+  virtual TStringID OpenDialogTitle() const = 0;
+  // The remembered folder of the wizard's kind in the administration settings.
+  virtual QString& RememberedFolder(TClassConfigAdminTools& settings) const = 0;
+  virtual TStringID StartText() const = 0;
+  virtual QString HelpTopic() const = 0;
+  virtual TStringID RunPageTitle() const = 0;
+  virtual TStringID OptionsPageTitle() const { return _DlgTest_02; }
+  virtual TStringID FileListLabel() const = 0;
+  virtual TStringID ProgressLabel() const { return _DlgConverting_11; }
+  virtual void BuildOptionsPage(QWidget* /*page*/) {}
+  virtual void SetOwnTexts() {}
+  // Enables the options for the state (called by UpdateDialog).
+  virtual void UpdateOptions() {}
+  // Takes the options from the controls on the window's thread before a run.
+  virtual void PrepareRun() {}
+  // The work of a run, on the worker thread.
+  virtual void Work(const TRecordWizardContext& ctx, const QStringList& files, TRecordWizardLog& log,
+                    TProgress& progress) = 0;
+  // After the run, on the window's thread: whether it counts as finished.
+  virtual bool RunWasCompleted() const = 0;
+  // Whether the record files are opened read-only.
+  virtual bool ReadOnlyFiles() const = 0;
+  // Asked before Cancel or Escape stop a run; the run goes on on false.
+  virtual bool ConfirmStop() { return true; }
+  virtual bool ProtocolAvailable() const { return !mLog.Protocol().isEmpty(); }
+  virtual QStringList ProtocolToSave() const { return ProtocolFile(); }
+
+  void UpdateDialog();
+  void SetSourceFolder(const QString& folder);
+  TRecordPreviewKind PreviewKind() const;
+  TClassConfig& PrivateConfig() { return *mConfig; }
+  TClassConfig& GlobalConfig() { return mGlobalConfig; }
+  TRecordWizardLog& Log() { return mLog; }
+
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildControls();
+  void SetTexts();
+  void ExecuteProcess();
+  void ShowNewMemoLines();
+  void RunEnded();
+  void ShowPage(TPage page);
+  bool HandleKey(QKeyEvent* key);
+  void CloseWindow();
+  int PageIndex(TPage page) const;
+  TPage PageAt(int index) const;
+
+  TClassConfig& mGlobalConfig;
+  std::unique_ptr<TClassConfig> mConfig;
+  // The administration settings as this window found them.
+  std::unique_ptr<TClassConfigAdminTools> mAdminAtStart;
+  TPlanet mBody;
+  TRecordWizardKind mKind;
+  bool mWithOptionsPage;
+  int mMinWidth96, mMinHeight96;
+  bool mProcessReady = false;
+  bool mProcessInProgress = false;
+  TPage mActivePage = kFilesPage;
+  QStringList mFilesToConvert;
+  TRecordWizardLog mLog;
+  TProgress mProgress;
+  int mShownMemoLines = 0;
+  QString mLastShownMemoLine;
+  TWindowProgressRunner* mRunner = nullptr;
+  TKeyPreview* mKeys = nullptr;
+
+  QTabWidget* mPageControl = nullptr;
+  QWidget* mTabSheet1 = nullptr;
+  QWidget* mTabSheet2 = nullptr;
+  QWidget* mTabSheet3 = nullptr;
+  QLabel* mLabFileList = nullptr;
+  QListWidget* mFileList = nullptr;
+  QLineEdit* mMemoCurVerz = nullptr;
+  QPushButton* mButtonAdd = nullptr;
+  QLabel* mLabProgress = nullptr;
+  QProgressBar* mProgressBar = nullptr;
+  QPlainTextEdit* mRunMemo = nullptr;
+  QPushButton* mButtonShowProtocol = nullptr;
+  QPushButton* mButtonSaveProtocol = nullptr;
+  QPushButton* mButtonBack = nullptr;
+  QPushButton* mButtonNext = nullptr;
+  QPushButton* mButtonCancel = nullptr;
+  QPushButton* mButtonHelp = nullptr;
+};

@@ -1,0 +1,440 @@
+// The test, repair and sorting wizards driven as a user would: from the main
+// menu, with answered file dialogs, over record files written through the
+// record classes.
+
+#include "admin/ui/record_repair_wizard.h"
+#include "admin/ui/record_sort_wizard.h"
+#include "admin/ui/record_test_wizard.h"
+
+#include "../records/record_file_fixtures.h"
+#include "app/ui/main_window.h"
+#include "base/text_format.h"
+#include "base/ui/file_dialog.h"
+#include "base/ui/sound_player.h"
+#include "frame_test_util.h"
+#include "settings/config.h"
+#include "settings/config_admin_tools.h"
+#include "test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTimer>
+#include <QDialog>
+#include <QApplication>
+
+#include <deque>
+
+namespace {
+
+using frametest::PortableRun;
+using frametest::ProgramFolder;
+using recordfiles::Days;
+using recordfiles::WriteFixture;
+
+class DialogAnswers {
+ public:
+  DialogAnswers() {
+    SetFileDialogHook([this](TFileDialogRequest& r) {
+      mRequests.push_back(r);
+      if (mAnswers.empty()) return false;
+      r.mFiles = mAnswers.front();
+      mAnswers.pop_front();
+      return true;
+    });
+  }
+  ~DialogAnswers() { SetFileDialogHook(nullptr); }
+  void Then(const QStringList& files) { mAnswers.push_back(files); }
+  const std::vector<TFileDialogRequest>& requests() const { return mRequests; }
+
+ private:
+  std::deque<QStringList> mAnswers;
+  std::vector<TFileDialogRequest> mRequests;
+};
+
+class Chimes {
+ public:
+  Chimes() {
+    SetProgramSoundHook([this](TProgramSound s) {
+      if (s == TProgramSound::kChimes) ++mCount;
+    });
+  }
+  ~Chimes() { SetProgramSoundHook(nullptr); }
+  int count() const { return mCount; }
+
+ private:
+  int mCount = 0;
+};
+
+class RecordWizardWindows : public ::testing::Test {
+ protected:
+  void SetUp() override { StartProgram(); }
+  void TearDown() override {
+    if (mWindow) mWindow->close();
+  }
+  void StartProgram() {
+    mWindow = std::make_unique<TDialogHauptfenster>();
+    ASSERT_TRUE(mWindow->RunMenuCommand(QStringLiteral("Jupiter1")));
+  }
+  void Restart() {
+    mWindow->close();
+    mWindow.reset();
+    StartProgram();
+  }
+  template <class W>
+  W* Open(const char* command) {
+    EXPECT_TRUE(mWindow->RunMenuCommand(QString::fromLatin1(command)));
+    W* found = nullptr;
+    for (QMdiSubWindow* sub : mWindow->MdiArea()->subWindowList())
+      if (auto* w = qobject_cast<W*>(sub->widget())) found = w;
+    return found;
+  }
+  QString Text(TStringID id) const { return mWindow->Config()->GetIDString(id); }
+  QString Format(TStringID id, const QStringList& args) const { return FormatText(Text(id), args); }
+  static QStringList Memo(const TDialogRecordWizard& w) {
+    return w.RunMemo()->toPlainText().split(QLatin1Char('\n'));
+  }
+  static void Run(TDialogRecordWizard& w) {
+    w.ButtonNextClick();
+    ASSERT_TRUE(testutil::WaitFor([&] { return !w.IsRunning(); }, 30000));
+  }
+
+  ProgramFolder mProgram;
+  PortableRun mPortable;
+  testutil::TempFolder mFolder;
+  std::unique_ptr<TDialogHauptfenster> mWindow;
+  Chimes mChimes;
+};
+
+}  // namespace
+
+TEST_F(RecordWizardWindows, TestWizardWalksItsPagesRunsAndRemembersItsFolder) {
+  auto* w = Open<TDialogTest>("TestMea");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle(), Text(_DlgTest_17));
+  EXPECT_EQ(w->ActivePage(), TDialogRecordWizard::kFilesPage);
+  EXPECT_FALSE(w->ButtonBack()->isEnabled());
+  w->ButtonNextClick();
+  EXPECT_EQ(w->ActivePage(), TDialogRecordWizard::kOptionsPage);
+  EXPECT_TRUE(w->CheckErrors()->isChecked());
+  EXPECT_FALSE(w->CheckWarnings()->isChecked());
+  EXPECT_FALSE(w->GroupWarnings()->isEnabled());
+  EXPECT_TRUE(w->TestBox(kRegionLatitudeBox)->isVisibleTo(w));
+  EXPECT_FALSE(w->TestBox(kRegionLatitudeSaturnBox)->isVisibleTo(w));
+  EXPECT_FALSE(w->TestBox(10)->isVisibleTo(w));  // no instrument test for measurements
+  w->ButtonNextClick();
+  EXPECT_EQ(w->ActivePage(), TDialogRecordWizard::kRunPage);
+  // No files: nothing to start.
+  EXPECT_EQ(w->ButtonNext()->text(), Text(_DlgTest_10));
+  EXPECT_FALSE(w->ButtonNext()->isEnabled());
+  EXPECT_FALSE(w->ProgressBar()->isEnabled());
+
+  const QString a = mFolder.file("b.mea"), b = mFolder.file("A.mea");
+  ASSERT_TRUE(WriteFixture(a, Days({0, 1})));
+  ASSERT_TRUE(WriteFixture(b, Days({2})));
+  DialogAnswers dialogs;
+  dialogs.Then({a, b});
+  w->ButtonAddClick();
+  ASSERT_EQ(dialogs.requests().size(), 1u);
+  EXPECT_EQ(dialogs.requests()[0].mTitle, Text(_DlgTest_19));
+  EXPECT_EQ(w->FileList()->count(), 2);
+  EXPECT_EQ(w->FilesToConvert(), (QStringList{b, a}));  // sorted without regard to case
+  EXPECT_EQ(w->MemoCurVerz()->text(), mFolder.path());
+  EXPECT_TRUE(w->ButtonNext()->isEnabled());
+
+  Run(*w);
+  EXPECT_TRUE(w->IsFinished());
+  EXPECT_EQ(w->LastRun().mTestedFiles, 2);
+  EXPECT_EQ(w->LastRun().mRecords, 3);
+  EXPECT_EQ(mChimes.count(), 1);
+  EXPECT_EQ(w->ProgressBar()->maximum(), 1);
+  EXPECT_EQ(w->ButtonNext()->text(), Text(_DlgConverting_16));
+  EXPECT_FALSE(w->ButtonCancel()->isEnabled());
+  EXPECT_TRUE(w->ButtonSaveProtocol()->isEnabled());
+  const QStringList memo = Memo(*w);
+  EXPECT_TRUE(memo.contains(Format(_DlgConverting_26, {b}) + Text(_DlgConverting_Done)));
+  EXPECT_EQ(memo.last(), Format(_DlgTest_21a, {QString::number(w->LastRun().mErrors)}));
+  const QStringList protocol = w->ProtocolFile();
+  EXPECT_TRUE(protocol[0].startsWith(QStringLiteral("Taliskor ")));
+
+  // Saved as UTF-8 with byte-order mark and CR LF, the extension added.
+  dialogs.Then({mFolder.file("test protocol")});
+  w->ButtonSaveProtocolClick();
+  const QByteArray saved = mFolder.read("test protocol.txt");
+  ASSERT_TRUE(saved.startsWith("\xEF\xBB\xBF"));
+  EXPECT_EQ(saved.count("\r\n"), protocol.size());
+  EXPECT_EQ(saved.count('\n'), protocol.size());
+
+  // A tick resets the finished run; after a finished run Next closes.
+  w->TestBox(3)->click();
+  EXPECT_FALSE(w->IsFinished());
+  EXPECT_TRUE(w->RunMemo()->toPlainText().isEmpty());
+  EXPECT_FALSE(w->ButtonSaveProtocol()->isEnabled());
+  Run(*w);
+  ASSERT_TRUE(w->IsFinished());
+  QPointer<TDialogTest> gone(w);
+  w->ButtonNextClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return gone.isNull(); }));
+
+  // The folder is offered again after a restart.
+  EXPECT_EQ(mWindow->Config()->Data(_Jupiter).mAdminToolsConfig->mDataTest_MEA_DirAbsolut_WIDE, mFolder.path());
+  Restart();
+  auto* again = Open<TDialogTest>("TestMea");
+  ASSERT_NE(again, nullptr);
+  again->ButtonAddClick();
+  ASSERT_EQ(dialogs.requests().size(), 3u);
+  EXPECT_EQ(dialogs.requests()[2].mInitialFolder, mFolder.path());
+}
+
+TEST_F(RecordWizardWindows, UncheckingAGroupDisablesItsBoxesAndKeepsTheirTicks) {
+  auto* w = Open<TDialogTest>("TestSel");
+  ASSERT_NE(w, nullptr);
+  w->TestBox(0)->setChecked(false);
+  w->CheckErrors()->click();
+  EXPECT_FALSE(w->GroupErrors()->isEnabled());
+  EXPECT_FALSE(w->TestBox(1)->isEnabled());
+  w->CheckErrors()->click();
+  EXPECT_TRUE(w->TestBox(1)->isEnabled());
+  EXPECT_TRUE(w->TestBox(1)->isChecked());
+  EXPECT_FALSE(w->TestBox(0)->isChecked());
+}
+
+TEST_F(RecordWizardWindows, EveryKindOfFileIsTestedThroughItsMenuItem) {
+  struct Case {
+    const char* command;
+    const char* file;
+  };
+  DialogAnswers dialogs;
+  for (const Case& c : {Case{"TestCmt", "t.cmt"}, Case{"TestSel", "s.wse"}, Case{"TestPav", "p.pav"}}) {
+    SCOPED_TRACE(c.command);
+    const QString f = mFolder.file(QString::fromLatin1(c.file));
+    ASSERT_TRUE(WriteFixture(f, Days({0, 1, 2})));
+    auto* w = Open<TDialogTest>(c.command);
+    ASSERT_NE(w, nullptr);
+    dialogs.Then({f});
+    w->ButtonAddClick();
+    w->ButtonNextClick();
+    w->ButtonNextClick();
+    Run(*w);
+    EXPECT_EQ(w->LastRun().mTestedFiles, 1);
+    EXPECT_EQ(w->LastRun().mRecords, 3);
+    w->ButtonCancelClick();
+  }
+}
+
+TEST_F(RecordWizardWindows, RepairWizardsWriteReferenceLinesWhereRecordsHaveThem) {
+  DialogAnswers dialogs;
+  for (const auto& [command, file, references] :
+       {std::tuple{"RepCmt", "t.cmt", false}, std::tuple{"RepMea", "m.mea", true}, std::tuple{"RepSel", "s.wse", true}}) {
+    SCOPED_TRACE(command);
+    const QString f = mFolder.file(QString::fromLatin1(file));
+    ASSERT_TRUE(WriteFixture(f, Days({0, 1})));
+    auto* w = Open<TDialogReparatur>(command);
+    ASSERT_NE(w, nullptr);
+    dialogs.Then({f});
+    w->ButtonAddClick();
+    w->ButtonNextClick();  // no options page
+    EXPECT_EQ(w->ActivePage(), TDialogRecordWizard::kRunPage);
+    EXPECT_EQ(w->ButtonNext()->text(), Text(_DlgRepair_10));
+    Run(*w);
+    EXPECT_TRUE(w->IsFinished());
+    EXPECT_EQ(w->LastRun().mRepairedFiles, 1);
+    const TRecordRepairCounts& c = w->LastRun().mCounts;
+    EXPECT_EQ(w->ProtocolFile().contains(Format(
+                  _DlgConverting_21e, {QString::number(c.numberOfRepairedRecordsReferences),
+                                       QString::number(c.numberOfValidReferences)})),
+              references);
+    w->ButtonCancelClick();
+  }
+}
+
+TEST_F(RecordWizardWindows, SortWizardStartsWithTheStandardAndKeepsTheKeysOfItsRun) {
+  auto* w = Open<TDialogSortierung>("SortMea");
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->RadioBtnSortTaliskor()->isChecked());
+  EXPECT_EQ(w->RadioBtnSortTaliskor()->text(), Text(_DlgSortierung_33MEA));
+  const TClassConfig& c = *mWindow->Config();
+  auto keysText = [&](TSortingCriterion a, TSortingCriterion b, TSortingCriterion d) {
+    return QStringLiteral("\n") + FormatText(Text(_DlgSortierung_37), {c.GetSortingCriterionDescription(a) + '\n',
+                                                                       c.GetSortingCriterionDescription(b) + '\n',
+                                                                       c.GetSortingCriterionDescription(d)});
+  };
+  EXPECT_EQ(w->ExtSortingCtritDscr()->toPlainText(), keysText(_scJD, _scLatitude, _scLongitude));
+  EXPECT_FALSE(w->ExtSortingCtritDscr()->isEnabled());
+  EXPECT_FALSE(w->BtnDefExtSortCrit()->isEnabled());
+  EXPECT_FALSE(w->ButtonShowProtocol()->isVisibleTo(w));
+
+  // Saving before any run: head, option lines and separator only.
+  DialogAnswers dialogs;
+  dialogs.Then({mFolder.file("empty.txt")});
+  w->ButtonSaveProtocolClick();
+  const QString empty = QString::fromUtf8(mFolder.read("empty.txt").mid(3));
+  EXPECT_TRUE(empty.endsWith(QString(78, QLatin1Char('-')) + "\r\n\r\n") || empty.endsWith(QString(78, '-') + "\r\n"))
+      << empty.toStdString();
+  EXPECT_TRUE(empty.contains(c.GetIDStringWithoutUnderline(_DlgSortierung_34a) + "\r\n\r\n" +
+                             FormatText(Text(_DlgSortierung_37), {c.GetSortingCriterionDescription(_scJD) + "\r\n",
+                                                                  c.GetSortingCriterionDescription(_scLatitude) + "\r\n",
+                                                                  c.GetSortingCriterionDescription(_scLongitude)})));
+
+  const QString f = mFolder.file("m.mea");
+  ASSERT_TRUE(WriteFixture(f, Days({3, 1, 2})));
+  dialogs.Then({f});
+  w->ButtonAddClick();
+  w->ButtonNextClick();
+  w->RadioBtnSortPCKIRVA()->click();
+  w->ButtonNextClick();
+  Run(*w);
+  EXPECT_TRUE(w->IsFinished());
+  EXPECT_EQ(recordfiles::ReadDates(f), Days({1, 2, 3}));
+  // One file: a bar with a step, not a busy indicator, full at the end.
+  EXPECT_GT(w->ProgressBar()->maximum(), w->ProgressBar()->minimum());
+  EXPECT_EQ(w->ProgressBar()->value(), w->ProgressBar()->maximum());
+  const QStringList memo = Memo(*w);
+  EXPECT_EQ(memo.mid(memo.size() - 2), (QStringList{Format(_DlgSortierung_21, {"1", "1"}),
+                                                   Format(_DlgSortierung_21a, {"0"})}));
+  w->ButtonBackClick();
+  w->RadioBtnExtendedSorting()->click();
+  EXPECT_EQ(w->ExtSortingCtritDscr()->toPlainText(), keysText(_scJD, _scNoCriterion, _scNoCriterion));
+  EXPECT_TRUE(w->BtnDefExtSortCrit()->isEnabled());
+  EXPECT_FALSE(w->IsFinished());
+
+  // Keys defined and the dialog cancelled: the keys stay, the wizard is reset all the same.
+  w->ButtonNextClick();
+  Run(*w);
+  ASSERT_TRUE(w->IsFinished());
+  w->ButtonBackClick();
+  bool sawDialog = false;
+  QTimer::singleShot(0, [&] {
+    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      sawDialog = true;
+      d->reject();
+    }
+  });
+  w->BtnDefExtSortCrit()->click();
+  EXPECT_TRUE(sawDialog);
+  EXPECT_EQ(w->Criteria(), PCKIRVASortingKeys());
+  EXPECT_FALSE(w->IsFinished());
+}
+
+TEST_F(RecordWizardWindows, TwoWizardsOpenAtOnceKeepEachOthersFolders) {
+  const QString sub = mFolder.path() + "zwei/";
+  ASSERT_TRUE(QDir().mkpath(sub));
+  const QString a = mFolder.file("a.mea"), b = sub + "b.cmt";
+  ASSERT_TRUE(WriteFixture(a, Days({0})));
+  ASSERT_TRUE(WriteFixture(b, Days({0})));
+  auto* first = Open<TDialogTest>("TestMea");
+  auto* second = Open<TDialogSortierung>("SortCmt");
+  ASSERT_TRUE(first && second);
+  DialogAnswers dialogs;
+  dialogs.Then({a});
+  first->ButtonAddClick();
+  dialogs.Then({b});
+  second->ButtonAddClick();
+  QPointer<TDialogRecordWizard> p1(first), p2(second);
+  first->ButtonCancelClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return p1.isNull(); }));
+  second->ButtonCancelClick();  // destroyed last
+  ASSERT_TRUE(testutil::WaitFor([&] { return p2.isNull(); }));
+  const TClassConfigAdminTools& ats = *mWindow->Config()->Data(_Jupiter).mAdminToolsConfig;
+  EXPECT_EQ(ats.mDataTest_MEA_DirAbsolut_WIDE, mFolder.path());
+  EXPECT_EQ(ats.mFileSorting_CMT_DirAbsolut_WIDE, sub);
+}
+
+TEST_F(RecordWizardWindows, ARunningWizardRefusesToCloseOrPageAndAsksBeforeASortStops) {
+  QStringList files;
+  for (const char* n : {"a.mea", "b.mea", "c.mea"}) {
+    files << mFolder.file(QString::fromLatin1(n));
+    ASSERT_TRUE(WriteFixture(files.last(), Days({3, 1, 2})));
+  }
+  auto* w = Open<TDialogSortierung>("SortMea");
+  ASSERT_NE(w, nullptr);
+  DialogAnswers dialogs;
+  dialogs.Then(files);
+  w->ButtonAddClick();
+  w->ButtonNextClick();
+  w->ButtonNextClick();
+  frametest::BoxAnswerer boxes;
+  boxes.ThenClick(tkbNo);
+  // The run has begun and ends only through the window's event loop.
+  w->ButtonNextClick();
+  ASSERT_TRUE(w->IsRunning());
+  EXPECT_FALSE(w->close());
+  EXPECT_FALSE(w->ButtonBack()->isEnabled());
+  EXPECT_FALSE(w->ButtonNext()->isEnabled());
+  EXPECT_FALSE(w->PageControl()->tabBar()->isEnabled());
+  EXPECT_FALSE(w->RadioBtnSortPCKIRVA()->isEnabled());
+  EXPECT_EQ(w->ButtonCancel()->text(), Text(_DlgConverting_22a));
+  w->ButtonCancelClick();  // the sort's question, answered No: the run goes on
+  ASSERT_TRUE(testutil::WaitFor([&] { return !w->IsRunning(); }, 30000));
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_EQ(boxes.seen()[0].text, Text(_DlgSelection90));
+  EXPECT_TRUE(w->IsFinished());
+  EXPECT_EQ(w->LastRun().mSorted, 3);
+  EXPECT_EQ(mChimes.count(), 1);
+}
+
+TEST_F(RecordWizardWindows, EscapeClosesAnIdleWizardOnlyWhenTheSettingsAllowIt) {
+  auto pressEscape = [](QWidget* target) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+  };
+  mWindow->Config()->mGlobalData9.mCloseWindowWithESCKey = false;
+  auto* kept = Open<TDialogReparatur>("RepMea");
+  ASSERT_NE(kept, nullptr);
+  QPointer<TDialogRecordWizard> keptAlive(kept);
+  pressEscape(kept->FileList());
+  testutil::ProcessEventsFor(50);
+  EXPECT_FALSE(keptAlive.isNull());
+
+  mWindow->Config()->mGlobalData9.mCloseWindowWithESCKey = true;
+  auto* closing = Open<TDialogReparatur>("RepSel");
+  ASSERT_NE(closing, nullptr);
+  QPointer<TDialogRecordWizard> gone(closing);
+  pressEscape(closing->FileList());
+  ASSERT_TRUE(testutil::WaitFor([&] { return gone.isNull(); }));
+  EXPECT_FALSE(keptAlive.isNull());
+}
+
+TEST_F(RecordWizardWindows, ACancelledTestEndsIdleAndCanBeStartedAgain) {
+  // A first file long enough that Cancel, pressed at once, reaches it mid-way.
+  std::vector<double> many(20000);
+  for (size_t i = 0; i < many.size(); ++i) many[i] = recordfiles::kDay0 + double(i) * 0.01;
+  QStringList files{mFolder.file("a.mea"), mFolder.file("b.mea"), mFolder.file("c.mea")};
+  ASSERT_TRUE(WriteFixture(files[0], many));
+  ASSERT_TRUE(WriteFixture(files[1], Days({0})));
+  ASSERT_TRUE(WriteFixture(files[2], Days({0})));
+  auto* w = Open<TDialogTest>("TestMea");
+  ASSERT_NE(w, nullptr);
+  DialogAnswers dialogs;
+  dialogs.Then(files);
+  w->ButtonAddClick();
+  w->ButtonNextClick();
+  w->ButtonNextClick();
+  w->ButtonNextClick();
+  ASSERT_TRUE(w->IsRunning());
+  w->ButtonCancelClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !w->IsRunning(); }, 60000));
+  EXPECT_FALSE(w->IsFinished());
+  EXPECT_EQ(w->LastRun().mTestedFiles, 0);
+  EXPECT_TRUE(w->ProtocolFile().contains(Text(_DlgTest_13)));
+  EXPECT_FALSE(w->ProtocolFile().join('\n').contains(files[1]));
+  EXPECT_TRUE(Memo(*w).contains(Format(_DlgTest_21, {"0", "3"})));
+  EXPECT_EQ(w->ButtonNext()->text(), Text(_DlgTest_10));
+  EXPECT_TRUE(w->ButtonNext()->isEnabled());
+  EXPECT_TRUE(w->ButtonShowProtocol()->isEnabled());
+  EXPECT_EQ(mChimes.count(), 1);
+  Run(*w);
+  EXPECT_TRUE(w->IsFinished());
+  EXPECT_EQ(w->LastRun().mTestedFiles, 3);
+}
