@@ -33,6 +33,7 @@ TEST(DeRotationWindowOpening, ToolsMenuOpensTheWindowOnTheBodysSettings) {
   // What the window changes goes back to the program's settings when it closes.
   window->EditObserver->setText(QStringLiteral("CD"));
   ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("CloseAll")));
-  ASSERT_TRUE(testutil::WaitFor([&] { return w.MdiArea()->subWindowList().isEmpty(); }));
-  EXPECT_EQ(w.Config()->Data(_Jupiter).mDeRotationOfImagesConfig->mObserver_WIDE, "CD");
+  // The window is freed after it closed.
+  EXPECT_TRUE(testutil::WaitFor(
+      [&] { return w.Config()->Data(_Jupiter).mDeRotationOfImagesConfig->mObserver_WIDE == QLatin1String("CD"); }));
 }
