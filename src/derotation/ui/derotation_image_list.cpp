@@ -32,8 +32,6 @@ TClassDeRotationOfImagesListElement* TDeRotationImageListModel::Entry(int row) c
 QVariant TDeRotationImageListModel::data(const QModelIndex& index, int role) const {
   const TClassDeRotationOfImagesListElement* e = Entry(index.row());
   if (role == Qt::ForegroundRole && mRunning) return QBrush(QColor(128, 128, 128));
-  if (role == Qt::TextAlignmentRole && index.column() != kName)
-    return QVariant(Qt::AlignRight | Qt::AlignVCenter);
   if (e == nullptr) return QVariant();
   if (role == Qt::DisplayRole) {
     switch (index.column()) {

@@ -216,9 +216,6 @@ void TDialogDeRotationOfImages::BuildControls() {
   ImageMeasurementList->horizontalHeader()->setStretchLastSection(false);
   ImageMeasurementList->horizontalHeader()->setSectionResizeMode(TDeRotationImageListModel::kName,
                                                                  QHeaderView::Stretch);
-  const int valueWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000.00")) + 40;
-  ImageMeasurementList->setColumnWidth(TDeRotationImageListModel::kWeight, valueWidth);
-  ImageMeasurementList->setColumnWidth(TDeRotationImageListModel::kLimbDarkening, valueWidth);
   ImageMeasurementList->setContextMenuPolicy(Qt::CustomContextMenu);
   ImageMeasurementList->installEventFilter(this);
   ImageMeasurementList->setMinimumHeight(ImageMeasurementList->verticalHeader()->defaultSectionSize() * 5);
@@ -646,6 +643,14 @@ void TDialogDeRotationOfImages::SetDialogTexts() {
                      static_cast<QWidget*>(EditSystem)})
     w->setFont(numbers);
   mListModel->headerDataChanged(Qt::Horizontal, 0, TDeRotationImageListModel::kColumnCount - 1);
+  // The value columns as wide as their headers, with room for the spin button.
+  const QFontMetrics header(ImageMeasurementList->horizontalHeader()->font());
+  for (int column : {int(TDeRotationImageListModel::kWeight), int(TDeRotationImageListModel::kLimbDarkening)}) {
+    const QString title = mListModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    ImageMeasurementList->setColumnWidth(
+        column, std::max(header.horizontalAdvance(title), header.horizontalAdvance(QStringLiteral("0000.00")) * 2) +
+                    header.height());
+  }
   StatusBar->clear();
   UpdateTitle();
 }
