@@ -19,7 +19,10 @@
 #include "settings/config_derotation_of_images.h"
 #include "test_util.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QPushButton>
 #include <QToolButton>
@@ -510,6 +513,32 @@ TEST_F(DeRotationWindow, FrameSeriesNamesEachFrameByItsTimeAndGoesOnAfterAStop) 
     EXPECT_TRUE(w->IsValid());
     EXPECT_EQ(w->StatusText(), FormatText(mConfig.GetIDString(_DlgImageComputation79), {"3", "20"}));
   }
+}
+
+TEST_F(DeRotationWindow, WhileRunningOnlyStopWorksAndEscStops) {
+  auto w = ThreeImages();
+  bool checked = false;
+  w->mOnRunStarted = [&] {
+    checked = true;
+    EXPECT_TRUE(w->IsRunning());
+    EXPECT_EQ(w->CompileImage->text(), mConfig.GetIDString(_DlgMapComputation64));
+    EXPECT_TRUE(w->CompileImage->isEnabled());
+    EXPECT_FALSE(w->RgbImageGroup->isEnabled());
+    EXPECT_FALSE(w->ImageMeasurementsGroup->isEnabled());
+    EXPECT_FALSE(w->CompileVideo->isEnabled());
+    EXPECT_FALSE(w->close());  // closing is refused
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w.get(), &esc);
+  };
+  w->CompileImageClick();
+  EXPECT_TRUE(checked);
+  EXPECT_FALSE(w->IsRunning());
+  EXPECT_FALSE(w->Succeeded());
+  EXPECT_EQ(w->RetStr(), mConfig.GetIDString(_DlgImageComputationStopped));
+  EXPECT_FALSE(QFileInfo::exists(w->Settings().getFullImageFileName()));
+  EXPECT_TRUE(w->RgbImageGroup->isEnabled());
+  EXPECT_EQ(w->CompileImage->text(), mConfig.GetIDString(_DlgImageComputation08));
+  EXPECT_TRUE(mErrors.isEmpty());  // a stop is no error
 }
 
 // ---------------------------------------------------------------- macros
