@@ -5,6 +5,7 @@
 #include "averages/ui/dialog_averages_tool.h"
 #include "base/progress.h"
 #include "charts/ui/dialog_graphic.h"
+#include "derotation/ui/dialog_derotation_of_images.h"
 #include "driftextract/ui/drift_extraction_window.h"
 #include "maps/ui/dialog_map_computation.h"
 #include "selection/ui/dialog_selection.h"
@@ -70,6 +71,15 @@ void InstallMacroTools(TClassConfig& globalConfig, TClassClipboard* globalClipbo
         options.mOverwriteOutputFilesInMacroMode = overwrite;
         TDialogMapComputation window(nullptr, globalConfig, globalClipboard, options);
         return RunInWindow(window, stop, [&](bool* cancel) { window.ExecuteMacro(cancel); });
+      });
+  // The image de-rotation computes and saves one .icm; success is its own
+  // status (image and measurement written), never an empty text alone.
+  tools.mRun[_MacroDeRotationOfImages] = MacroToolOnGuiThread(
+      [&globalConfig, globalClipboard](const QString& settingsFile, bool overwrite, TProgress& stop) {
+        TDialogDeRotationOfImages window(nullptr, globalConfig, globalClipboard, settingsFile, overwrite);
+        TMacroToolResult result = RunInWindow(window, stop, [&](bool* cancel) { window.ExecuteMacro(cancel); });
+        result.mSucceeded = window.Succeeded();
+        return result;
       });
   TDialogExecuteMacroNew::SetTools(std::move(tools));
 }

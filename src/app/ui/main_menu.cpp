@@ -146,7 +146,7 @@ const TMainMenuEntry kEntries[] = {
     ITEM_SEP("TextViewer", "Tools", _PDMainMenu07, true, kChoosers),
     ITEM("ImageViewer", "Tools", _PDMainMenu03, true, kChoosers),
     ITEM("VideoViewer", "Tools", _PDMainMenu05, true, kFrame),
-    ITEM_SEP("DeRotationOfImages", "Tools", _PDMainMenu02a, false, kDeRotation),
+    ITEM_SEP("DeRotationOfImages", "Tools", _PDMainMenu02a, true, kDeRotation),
     ITEM("DeRotationOfRGBFrames", "Tools", _PDMainMenu02, false, kDeRotation),
     ITEM("DeRotationOfVideoStreams", "Tools", _PDMainMenu02b, false, kDeRotation),
     {"AviToSerConversion", "Tools", -1, "AVI to SER conversion", true, nullptr, true, kFrame},

@@ -18,6 +18,8 @@
 #include "driftextract/ui/drift_extraction_window.h"
 #include "maps/ui/dialog_map_computation.h"
 #include "app/ui/map_window_wiring.h"
+#include "app/ui/derotation_window_wiring.h"
+#include "derotation/ui/dialog_derotation_of_images.h"
 #include "base/ui/text_view.h"
 #include "base/ui/message_box.h"
 #include "base/ui/window_prop_apply.h"
@@ -217,6 +219,7 @@ void TDialogHauptfenster::OpenDriftClipboard() {
   TDialogObservationalPlanning::SetDriftPaste(
       [](QWidget* owner) { return PickDriftFromClipboard(owner, {_OnlyLongitudes, false}).drift; });
   InstallMapWindowLinks();
+  InstallDeRotationWindowLinks();
   InstallMacroTools(*mConfig, mClipboard.get());
   const QString file = QDir::toNativeSeparators(mClipboard->GetGlobalFileName());
   if (mClipboard->GetLoadResult() == TClipboardLoad::SetAside) {
@@ -388,6 +391,8 @@ void TDialogHauptfenster::RegisterMenuCommands() {
                    [this] { TDialogDriftExtraction::Open(*mConfig, mClipboard.get()); });
   mCommands.insert(QStringLiteral("Kartenberechnung"),
                    [this] { TDialogMapComputation::Open(*mConfig, mClipboard.get()); });
+  mCommands.insert(QStringLiteral("DeRotationOfImages"),
+                   [this] { TDialogDeRotationOfImages::Open(*mConfig, mClipboard.get()); });
   mCommands.insert(QStringLiteral("Makro"), [this] { TDialogExecuteMacroNew::ShowForCurrentBody(*mConfig); });
   {
     using K = TRecordWizardKind;
@@ -548,6 +553,7 @@ void TDialogHauptfenster::SwitchLanguage(TProgrammSprache language) {
     if (auto* g = dynamic_cast<TDialogGraphic*>(c->widget())) g->Repaint();
     if (auto* a = dynamic_cast<TDialogAveragesTool*>(c->widget())) a->Repaint();
     if (auto* d = dynamic_cast<TDialogDriftExtraction*>(c->widget())) d->Repaint();
+    if (auto* r = dynamic_cast<TDialogDeRotationOfImages*>(c->widget())) r->Repaint();
   }
 }
 

@@ -1,0 +1,1486 @@
+#include "derotation/ui/dialog_derotation_of_images.h"
+
+#include "astro/planet_constants.h"
+#include "base/edit_mask.h"
+#include "base/menu_images.h"
+#include "base/mru_list.h"
+#include "base/paths.h"
+#include "base/system_helpers.h"
+#include "base/text_format.h"
+#include "base/ui/child_window_host.h"
+#include "base/ui/file_dialog.h"
+#include "base/ui/mask_edit.h"
+#include "base/ui/message_box.h"
+#include "base/ui/mru_menu.h"
+#include "base/ui/progress_runner.h"
+#include "derotation/derotation_of_images.h"
+#include "derotation/ui/derotation_image_list.h"
+#include "derotation/ui/derotation_options_dialogs.h"
+#include "derotation/ui/derotation_settings_dialogs.h"
+#include "imaging/fits_file.h"
+#include "imaging/freeimage_support.h"
+#include "imaging/image_io.h"
+#include "imaging/image_t.h"
+#include "maps/quiet_image_services.h"
+#include "records/config_image_measurement.h"
+#include "settings/config.h"
+#include "settings/config_derotation_of_images.h"
+#include "viewer/ui/image_view.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+std::function<QStringList(QWidget*, const TClassConfig&, const QString&)> TDialogDeRotationOfImages::sChooseImsFiles;
+std::function<void(TClassConfig&, QWidget*)> TDialogDeRotationOfImages::sOpenImageMeasurement;
+
+namespace {
+
+// The output types in the order of the type list.
+constexpr TImageFileType kTypeOfLine[] = {_itBMP, _itFITS, _itGIF, _itJPEG, _itPCX, _itJPEG2000, _itPNG, _itTIFF};
+
+int LineOfType(TImageFileType type) {
+  for (int i = 0; i < 8; ++i)
+    if (kTypeOfLine[i] == type) return i;
+  return 6;
+}
+
+constexpr double kOuterRingRadius = 2.265;  // Saturn's outer ring edge in planet radii
+
+// Up and down arrows only: each step goes to the window.
+class TSpinButton : public QAbstractSpinBox {
+ public:
+  TSpinButton(QWidget* parent, std::function<void(bool up)> step) : QAbstractSpinBox(parent), mStep(std::move(step)) {
+    setReadOnly(true);
+    setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    setFocusPolicy(Qt::NoFocus);
+    lineEdit()->hide();
+  }
+  void stepBy(int steps) override {
+    for (int i = 0; i < std::abs(steps); ++i) mStep(steps > 0);
+  }
+
+ protected:
+  StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
+
+ private:
+  std::function<void(bool up)> mStep;
+};
+
+QString Stripped(QString text) { return text.remove(QLatin1Char('&')); }
+
+// A folder as the start of a file dialog, which starts in the folder part.
+QString WithTrailingSlash(const QString& folder) {
+  return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+}  // namespace
+
+TDialogDeRotationOfImages::TDialogDeRotationOfImages(QWidget* parent, TClassConfig& globalConfig,
+                                                     TClassClipboard* globalClipboard, const QString& settingsFile,
+                                                     bool overwriteOutputFilesInMacroMode)
+    : QWidget(parent),
+      mGlobalConfig(globalConfig),
+      mGlobalClipboard(globalClipboard),
+      mConfig(std::make_unique<TClassConfig>(false, true)),
+      mMacroFile(settingsFile),
+      mOverwriteOutputFilesInMacroMode(overwriteOutputFilesInMacroMode) {
+  QString trimmed = mMacroFile;
+  trimmed.remove(QRegularExpression(QStringLiteral("[\\x00-\\x20]")));
+  mMacroMode = !trimmed.isEmpty();
+  setAttribute(Qt::WA_DeleteOnClose, !mMacroMode);
+  mConfig->CopyData(mGlobalConfig);
+  mDeRotationOfImages = std::make_unique<TClassDeRotationOfImages>(*mConfig, mProgress);
+  mShowError = [this](const QString& text) { ShowErrorBox(mConfig.get(), QString(), text); };
+  mShowWarning = [this](const QString& text) { ShowWarningBox(mConfig.get(), QString(), text); };
+  mAskYesNo = [this](const QString& text, bool yesIsDefault) {
+    return AskYesNo(mConfig.get(), windowTitle(), text, yesIsDefault ? tkbYes : tkbNo) == mrYes;
+  };
+  mChooseNumberOfFrames = [this](double span, int& numberOfFrames) {
+    TDialog_DeRotationOfImages_VideoOptions dialog(this, *mConfig, span);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    numberOfFrames = dialog.mNumberOfFrames;
+    return true;
+  };
+  BuildControls();
+  setWindowIcon(PlanetIcon(Planet()));
+  resize(793, 636);
+  mRunner = new TWindowProgressRunner(this, mProgress, ProgressBar);
+  SetDialogTexts();
+  UpdateDialog(true);
+  CheckValid();
+  mDlgInitialisierung = false;
+  UpdatePreview();
+}
+
+TDialogDeRotationOfImages::~TDialogDeRotationOfImages() {
+  // A run still going is stopped and waited for before anything is freed.
+  delete mRunner;
+  mRunner = nullptr;
+  // The list reads the settings of mConfig: it goes before they do.
+  delete ImageMeasurementList;
+  ImageMeasurementList = nullptr;
+  delete mListModel;
+  mListModel = nullptr;
+  if (mMacroMode) return;  // a macro's settings never replace the program's
+  const int body = Planet();
+  if (!IsRealPlanet(body)) return;
+  TConfigData& from = mConfig->Data(body);
+  TConfigData& to = mGlobalConfig.Data(body);
+  to.mDeRotationOfImagesConfig->CopyData(*from.mDeRotationOfImagesConfig);
+  to.mDeRotationOfImagesSettingsFileNameRelativ_WIDE = from.mDeRotationOfImagesSettingsFileNameRelativ_WIDE;
+}
+
+TDialogDeRotationOfImages* TDialogDeRotationOfImages::Open(TClassConfig& globalConfig,
+                                                           TClassClipboard* globalClipboard) {
+  QMdiArea* area = FindChildWindowArea();
+  auto* window = new TDialogDeRotationOfImages(nullptr, globalConfig, globalClipboard);
+  if (area) {
+    QMdiSubWindow* sub = area->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+  } else {
+    window->show();
+  }
+  return window;
+}
+
+int TDialogDeRotationOfImages::Planet() const { return mConfig->mGlobalData.mApplicationPlanet; }
+
+TClassConfigDeRotationOfImages& TDialogDeRotationOfImages::Settings() const {
+  return *mConfig->Data(Planet()).mDeRotationOfImagesConfig;
+}
+
+QString TDialogDeRotationOfImages::Text(TStringID id) const { return mConfig->GetIDString(id); }
+
+// The list's ".ims" files are kept against the data folder, as the engine reads them.
+QString TDialogDeRotationOfImages::StoredToAbsolute(const QString& stored) const {
+  return stored.trimmed().isEmpty() ? QString() : ResolveStoredPathAgainst(mConfig->GetDataPath(), stored);
+}
+
+QString TDialogDeRotationOfImages::AbsoluteToStored(const QString& path) const {
+  return path.trimmed().isEmpty() ? QString() : RelativePathAgainst(mConfig->GetDataPath(), path);
+}
+
+QString TDialogDeRotationOfImages::DestinationFolder() const {
+  const QString stored = Settings().mDestinationDirRelativ_WIDE;
+  return stored.trimmed().isEmpty() ? QString() : PlanetRelativeToAbsolutePath(stored, Planet());
+}
+
+QString TDialogDeRotationOfImages::StatusText() const { return mStatusMessage; }
+
+// ---------------------------------------------------------------- controls
+
+void TDialogDeRotationOfImages::BuildControls() {
+  auto* top = new QVBoxLayout(this);
+  auto* upper = new QHBoxLayout;
+
+  ImageMeasurementsGroup = new QGroupBox(this);
+  auto* listLayout = new QVBoxLayout(ImageMeasurementsGroup);
+  ImageMeasurementList = new QTableView(ImageMeasurementsGroup);
+  mListModel = new TDeRotationImageListModel(
+      *mConfig, [this]() -> TClassConfigDeRotationOfImages& { return Settings(); }, this);
+  ImageMeasurementList->setModel(mListModel);
+  ImageMeasurementList->setSelectionBehavior(QAbstractItemView::SelectItems);
+  ImageMeasurementList->setSelectionMode(QAbstractItemView::SingleSelection);
+  ImageMeasurementList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ImageMeasurementList->verticalHeader()->hide();
+  ImageMeasurementList->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+  ImageMeasurementList->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  ImageMeasurementList->horizontalHeader()->setStretchLastSection(false);
+  ImageMeasurementList->horizontalHeader()->setSectionResizeMode(TDeRotationImageListModel::kName,
+                                                                 QHeaderView::Stretch);
+  ImageMeasurementList->setContextMenuPolicy(Qt::CustomContextMenu);
+  ImageMeasurementList->installEventFilter(this);
+  ImageMeasurementList->setMinimumHeight(ImageMeasurementList->verticalHeader()->defaultSectionSize() * 5);
+  ImageMeasurementList->setMinimumWidth(fontMetrics().averageCharWidth() * 60);
+  GridInputSpinButton = new TSpinButton(ImageMeasurementList, [this](bool up) { StepCellValue(up); });
+  GridInputSpinButton->hide();
+  listLayout->addWidget(ImageMeasurementList, 1);
+  auto* listButtons = new QHBoxLayout;
+  ListEditBtn = new QPushButton(ImageMeasurementsGroup);
+  ButtonOptions = new QPushButton(ImageMeasurementsGroup);
+  listButtons->addWidget(ListEditBtn);
+  listButtons->addStretch();
+  listButtons->addWidget(ButtonOptions);
+  listLayout->addLayout(listButtons);
+  upper->addWidget(ImageMeasurementsGroup, 1);
+  mIdleControls << ImageMeasurementsGroup;
+
+  auto* previewPanel = new QFrame(this);
+  previewPanel->setFrameShape(QFrame::StyledPanel);
+  auto* pl = new QVBoxLayout(previewPanel);
+  PreviewImage = new QLabel(previewPanel);
+  const int side = fontMetrics().height() * 11;
+  PreviewImage->setFixedSize(side, side);
+  PreviewImage->setAlignment(Qt::AlignCenter);
+  pl->addWidget(PreviewImage);
+  upper->addWidget(previewPanel);
+  top->addLayout(upper, 1);
+
+  top->addWidget(BuildOutputGroup());
+
+  auto* bottom = new QHBoxLayout;
+  SettingsGroup = new QGroupBox(this);
+  auto* sl = new QHBoxLayout(SettingsGroup);
+  Reset = new QPushButton(SettingsGroup);
+  SaveSettings = new QPushButton(SettingsGroup);
+  LoadSettings = new QPushButton(SettingsGroup);
+  sl->addWidget(Reset);
+  sl->addWidget(SaveSettings);
+  sl->addWidget(LoadSettings);
+  bottom->addWidget(SettingsGroup);
+  mIdleControls << SettingsGroup;
+  ProgressBar = new QProgressBar(this);
+  ProgressBar->setTextVisible(false);
+  ProgressBar->hide();
+  bottom->addWidget(ProgressBar, 1);
+  bottom->addStretch();
+  CompileImage = new QPushButton(this);
+  CompileImage->setDefault(true);
+  CompileVideo = new QPushButton(this);
+  ButtonClose = new QPushButton(this);
+  ButtonHelp = new QPushButton(this);
+  auto* runButtons = new QVBoxLayout;
+  auto* runRow = new QHBoxLayout;
+  runRow->addWidget(CompileImage);
+  runRow->addWidget(CompileVideo);
+  auto* closeRow = new QHBoxLayout;
+  closeRow->addWidget(ButtonClose);
+  closeRow->addWidget(ButtonHelp);
+  runButtons->addLayout(runRow);
+  runButtons->addLayout(closeRow);
+  bottom->addLayout(runButtons);
+  mIdleControls << CompileVideo << ButtonClose << ButtonHelp;
+  top->addLayout(bottom);
+  StatusBar = new QLabel(this);
+  QFont bold = StatusBar->font();
+  bold.setBold(true);
+  StatusBar->setFont(bold);
+  StatusBar->setFrameShape(QFrame::StyledPanel);
+  top->addWidget(StatusBar);
+
+  BuildPopupMenus();
+
+  connect(ListEditBtn, &QPushButton::clicked, this,
+          [this] { MeasurementsPopUp->popup(ListEditBtn->mapToGlobal(QPoint(0, ListEditBtn->height()))); });
+  connect(ImageMeasurementList, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { MeasurementsPopUp->popup(ImageMeasurementList->viewport()->mapToGlobal(p)); });
+  connect(ImageMeasurementList->horizontalHeader(), &QHeaderView::sectionPressed, this,
+          [this](int column) { StartResetAllMode(column); });
+  connect(ImageMeasurementList->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+          [this](int column) { StartResetAllMode(column); });
+  connect(ImageMeasurementList, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+    if (index.column() == TDeRotationImageListModel::kName && mListModel->Entry(index.row())) CommandOpenClick();
+  });
+  connect(ImageMeasurementList->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+    if (!mMovingToHeader) mResetGammaInProgress = mResetLCValueInProgress = false;
+    PlaceSpinButton();
+  });
+  connect(ImageMeasurementList->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { PlaceSpinButton(); });
+  connect(ButtonOptions, &QPushButton::clicked, this, &TDialogDeRotationOfImages::ButtonOptionsClick);
+  connect(Reset, &QPushButton::clicked, this, &TDialogDeRotationOfImages::ResetClick);
+  connect(SaveSettings, &QPushButton::clicked, this, &TDialogDeRotationOfImages::SaveSettingsClick);
+  connect(LoadSettings, &QPushButton::clicked, this, &TDialogDeRotationOfImages::LoadSettingsClick);
+  connect(CompileImage, &QPushButton::clicked, this, &TDialogDeRotationOfImages::CompileImageClick);
+  connect(CompileVideo, &QPushButton::clicked, this, &TDialogDeRotationOfImages::CompileVideoClick);
+  connect(ButtonHelp, &QPushButton::clicked, this,
+          [this] { mConfig->CallHelpTopic(QStringLiteral("DeRotationOfImages")); });
+  connect(ButtonClose, &QPushButton::clicked, this, &TDialogDeRotationOfImages::CloseWindow);
+}
+
+QWidget* TDialogDeRotationOfImages::BuildOutputGroup() {
+  RgbImageGroup = new QGroupBox(this);
+  auto* g = new QGridLayout(RgbImageGroup);
+  int row = 0;
+
+  LabelRefJD = new QLabel(RgbImageGroup);
+  MaskEditRefDate = new QLineEdit(RgbImageGroup);
+  MaskEditRefTime = new QLineEdit(RgbImageGroup);
+  LabelRefDate = new QLabel(RgbImageGroup);
+  LabelRefTime = new QLabel(RgbImageGroup);
+  ButtonResetReferenceTime = new QToolButton(RgbImageGroup);
+  ButtonResetReferenceTime->setText(QStringLiteral("X"));
+  LabelSystem = new QLabel(RgbImageGroup);
+  EditSystem = new QLineEdit(RgbImageGroup);
+  EditSystem->setReadOnly(true);
+  EditSystem->setMaximumWidth(fontMetrics().averageCharWidth() * 4);
+  SpinEditSystem = new QSpinBox(RgbImageGroup);
+  SpinEditSystem->setMinimum(1);
+  SpinEditSystem->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+  SpinEditSystem->setMaximumWidth(fontMetrics().averageCharWidth() * 6);
+  auto* refRow = new QHBoxLayout;
+  refRow->addWidget(MaskEditRefDate);
+  refRow->addWidget(LabelRefDate);
+  refRow->addWidget(MaskEditRefTime);
+  refRow->addWidget(LabelRefTime);
+  refRow->addWidget(ButtonResetReferenceTime);
+  refRow->addSpacing(fontMetrics().averageCharWidth() * 2);
+  refRow->addWidget(LabelSystem);
+  refRow->addWidget(EditSystem);
+  refRow->addWidget(SpinEditSystem);
+  refRow->addStretch();
+  g->addWidget(LabelRefJD, row, 0);
+  g->addLayout(refRow, row++, 1, 1, 3);
+
+  auto* destLabel = new QLabel(RgbImageGroup);
+  destLabel->setObjectName(QStringLiteral("LabDestDir"));
+  EditDestDir = new QLineEdit(RgbImageGroup);
+  ButtonDestDir = new QToolButton(RgbImageGroup);
+  ButtonDestDir->setText(QStringLiteral("..."));
+  auto* destRow = new QHBoxLayout;
+  destRow->addWidget(EditDestDir, 1);
+  destRow->addWidget(ButtonDestDir);
+  g->addWidget(destLabel, row, 0);
+  g->addLayout(destRow, row++, 1, 1, 3);
+
+  auto* nameLabel = new QLabel(RgbImageGroup);
+  nameLabel->setObjectName(QStringLiteral("LabFileName"));
+  EditFileName = new QLineEdit(RgbImageGroup);
+  EditFileName->setReadOnly(true);
+  ButtonNamingConvention = new QToolButton(RgbImageGroup);
+  ButtonNamingConvention->setText(QStringLiteral("..."));
+  BtnOpenResultImageMeasurement = new QToolButton(RgbImageGroup);
+  BtnOpenResultImageMeasurement->setText(QStringLiteral("ims"));
+  BtnViewResultImage = new QToolButton(RgbImageGroup);
+  BtnViewResultImage->setText(QStringLiteral("F4"));
+  auto* nameRow = new QHBoxLayout;
+  nameRow->addWidget(EditFileName, 1);
+  nameRow->addWidget(ButtonNamingConvention);
+  nameRow->addWidget(BtnOpenResultImageMeasurement);
+  nameRow->addWidget(BtnViewResultImage);
+  g->addWidget(nameLabel, row, 0);
+  g->addLayout(nameRow, row++, 1, 1, 3);
+
+  auto* observerLabel = new QLabel(RgbImageGroup);
+  observerLabel->setObjectName(QStringLiteral("LabObserver"));
+  EditObserver = new QLineEdit(RgbImageGroup);
+  auto* infoLabel = new QLabel(RgbImageGroup);
+  infoLabel->setObjectName(QStringLiteral("LabImageInfo"));
+  EditImageInfo = new QLineEdit(RgbImageGroup);
+  g->addWidget(observerLabel, row, 0);
+  g->addWidget(EditObserver, row, 1);
+  g->addWidget(infoLabel, row, 2);
+  g->addWidget(EditImageInfo, row++, 3);
+
+  auto* sizeLabel = new QLabel(RgbImageGroup);
+  sizeLabel->setObjectName(QStringLiteral("LabRgbImageSize"));
+  EditRgbImageSize = new QSpinBox(RgbImageGroup);
+  EditRgbImageSize->setRange(1, 16000);
+  auto* sizeUnit = new QLabel(RgbImageGroup);
+  sizeUnit->setObjectName(QStringLiteral("DscrRgbImageSize"));
+  SpeedButtonLockImageSize = new QToolButton(RgbImageGroup);
+  SpeedButtonLockImageSize->setCheckable(true);
+  SpeedButtonLockImageSize->setText(QStringLiteral("#"));
+  auto* sizeRow = new QHBoxLayout;
+  sizeRow->addWidget(EditRgbImageSize);
+  sizeRow->addWidget(sizeUnit);
+  sizeRow->addWidget(SpeedButtonLockImageSize);
+  sizeRow->addStretch();
+  auto* typeLabel = new QLabel(RgbImageGroup);
+  typeLabel->setObjectName(QStringLiteral("ImageTypeGroup"));
+  ImageType = new QComboBox(RgbImageGroup);
+  ImageType->addItems(TClassConfig::GetImagesTypeListWithFITS32bitFloat().split(QLatin1Char('\n')));
+  g->addWidget(sizeLabel, row, 0);
+  g->addLayout(sizeRow, row, 1);
+  g->addWidget(typeLabel, row, 2);
+  g->addWidget(ImageType, row++, 3);
+
+  auto* orientation = new QGroupBox(RgbImageGroup);
+  orientation->setObjectName(QStringLiteral("ImageOrientationGroup"));
+  auto* ol = new QHBoxLayout(orientation);
+  for (auto*& b : ImageOrientation) {
+    b = new QRadioButton(orientation);
+    ol->addWidget(b);
+  }
+  ol->addStretch();
+  CheckStretchLuminToMaximumDynamic = new QCheckBox(RgbImageGroup);
+  g->addWidget(orientation, row, 0, 1, 2);
+  g->addWidget(CheckStretchLuminToMaximumDynamic, row++, 2, 1, 2);
+  g->setColumnStretch(1, 1);
+  g->setColumnStretch(3, 1);
+  mIdleControls << RgbImageGroup;
+
+  connect(MaskEditRefDate, &QLineEdit::textChanged, this, [this] { ReferenceFieldChanged(); });
+  connect(MaskEditRefTime, &QLineEdit::textChanged, this, [this] { ReferenceFieldChanged(); });
+  MaskEditRefDate->installEventFilter(this);
+  MaskEditRefTime->installEventFilter(this);
+  connect(ButtonResetReferenceTime, &QToolButton::clicked, this, &TDialogDeRotationOfImages::ResetReferenceTimeClick);
+  connect(SpinEditSystem, &QSpinBox::valueChanged, this, [this](int system) {
+    EditSystem->setText(QString::number(system));
+    if (mDlgInitialisierung) return;
+    Settings().mReferenceSystem = system;
+    UpdatePreview();
+    ResultInvalid();
+    UpdateControls();
+  });
+  connect(EditDestDir, &QLineEdit::textChanged, this, [this](const QString& text) {
+    CheckValid();
+    if (mDlgInitialisierung) return;
+    Settings().mDestinationDirRelativ_WIDE =
+        text.trimmed().isEmpty() ? QString() : AbsoluteToPlanetRelativePath(text.trimmed(), Planet());
+    ResultInvalid();
+    UpdateControls();
+  });
+  connect(ButtonDestDir, &QToolButton::clicked, this, &TDialogDeRotationOfImages::ChooseDestinationFolderClick);
+  connect(ButtonNamingConvention, &QToolButton::clicked, this, [this] {
+    PopupMenuNamingConvention->popup(ButtonNamingConvention->mapToGlobal(QPoint(0, ButtonNamingConvention->height())));
+  });
+  connect(BtnOpenResultImageMeasurement, &QToolButton::clicked, this,
+          &TDialogDeRotationOfImages::OpenResultImageMeasurementClick);
+  connect(BtnViewResultImage, &QToolButton::clicked, this, &TDialogDeRotationOfImages::ViewResultImageClick);
+  connect(EditObserver, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (mDlgInitialisierung) return;
+    Settings().mObserver_WIDE = text;
+    NewOutputName(true);
+  });
+  connect(EditImageInfo, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (mDlgInitialisierung) return;
+    Settings().mImageInfo_WIDE = text;
+    NewOutputName(true);
+  });
+  connect(EditFileName, &QLineEdit::textChanged, this, [this] {
+    CheckValid();
+    if (mDlgInitialisierung) return;
+    ResultInvalid();
+    UpdateControls();
+  });
+  connect(EditRgbImageSize, &QSpinBox::valueChanged, this, [this](int size) {
+    CheckValid();
+    if (mDlgInitialisierung) return;
+    Settings().mData.mImageSizeInPixel = size;
+    if (mConfig->Data(Planet()).mFixImageSize) {
+      mConfig->Data(Planet()).mFixImageSizeInPixel = size;
+      mGlobalConfig.Data(Planet()).mFixImageSizeInPixel = size;
+    }
+    UpdatePreview();
+    ResultInvalid();
+    UpdateControls();
+  });
+  connect(SpeedButtonLockImageSize, &QToolButton::clicked, this, &TDialogDeRotationOfImages::LockImageSizeClick);
+  connect(ImageType, &QComboBox::currentIndexChanged, this, [this](int line) {
+    if (mDlgInitialisierung || line < 0 || line >= 8) return;
+    Settings().mData.mImageFileType = kTypeOfLine[line];
+    NewOutputName(false);
+  });
+  for (int i = 0; i < 2; ++i)
+    connect(ImageOrientation[i], &QRadioButton::toggled, this, [this, i](bool on) {
+      if (!on || mDlgInitialisierung) return;
+      Settings().mData.mNorthAtTop = i == 0;
+      UpdatePreview();
+      ResultInvalid();
+      UpdateControls();
+    });
+  connect(CheckStretchLuminToMaximumDynamic, &QCheckBox::toggled, this, [this](bool on) {
+    if (!mDlgInitialisierung) Settings().mData.mStretchLuminToMaximumDynamic = on;
+  });
+  return RgbImageGroup;
+}
+
+void TDialogDeRotationOfImages::BuildPopupMenus() {
+  MeasurementsPopUp = new QMenu(this);
+  auto add = [this](const char* name, void (TDialogDeRotationOfImages::*slot)(), const QKeySequence& key = {}) {
+    QAction* a = MeasurementsPopUp->addAction(QString());
+    a->setObjectName(QLatin1String(name));
+    if (!key.isEmpty()) a->setShortcut(key);
+    connect(a, &QAction::triggered, this, slot);
+    return a;
+  };
+  QAction* open = add("CommandOpen", &TDialogDeRotationOfImages::CommandOpenClick);
+  QFont bold = open->font();
+  bold.setBold(true);
+  open->setFont(bold);
+  add("CommandAdd", &TDialogDeRotationOfImages::CommandAddClick, QKeySequence(Qt::Key_Insert));
+  CommandAddMRU = MeasurementsPopUp->addMenu(QString());
+  CommandAddMRU->setObjectName(QStringLiteral("CommandAddMRU"));
+  add("CommandDelete", &TDialogDeRotationOfImages::CommandDeleteClick, QKeySequence(Qt::Key_Delete));
+  add("AllDelete", &TDialogDeRotationOfImages::AllDeleteClick, QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+  MeasurementsPopUp->addSeparator()->setObjectName(QStringLiteral("N1"));
+  add("CommandSetAsReference", &TDialogDeRotationOfImages::CommandSetAsReferenceClick);
+  add("CommandDeleteTimeReference", &TDialogDeRotationOfImages::CommandDeleteTimeReferenceClick);
+  MeasurementsPopUp->addSeparator()->setObjectName(QStringLiteral("N2"));
+  add("CommandSetAsOptReference", &TDialogDeRotationOfImages::CommandSetAsOptReferenceClick);
+  add("CommandDeleteOptReference", &TDialogDeRotationOfImages::CommandDeleteOptReferenceClick);
+  connect(MeasurementsPopUp, &QMenu::aboutToShow, this, [this] {
+    const bool any = !Settings().mImageMeasurementList.empty();
+    for (QAction* a : MeasurementsPopUp->actions()) {
+      if (a->objectName() == QLatin1String("CommandAdd") || a->menu() == CommandAddMRU) continue;
+      a->setVisible(any);
+    }
+    CommandAddMRU->clear();
+    TClassMRUFileList* mru = mGlobalConfig.Data(Planet()).mImageMeasurementConfigMRUList.get();
+    if (!mru) return;
+    BuildMenu(*mru, CommandAddMRU, false, [this](QAction* a) {
+      QString stored = a->text();
+      stored.replace(QStringLiteral("&&"), QStringLiteral("&"));
+      const QString path = PlanetRelativeToAbsolutePath(stored, Planet());
+      if (a->data().toInt() == 1) {
+        AddImageMeasurementsFromDialog(WithTrailingSlash(path));
+        return;
+      }
+      TClassMRUFileList* list = mGlobalConfig.Data(Planet()).mImageMeasurementConfigMRUList.get();
+      if (AddImageMeasurement(path)) {
+        if (list) list->Add(path);
+      } else if (list) {
+        list->Remove(path);
+      }
+    }, false);
+  });
+
+  PopupMenuNamingConvention = new QMenu(this);
+  auto item = [this](const char* name) {
+    QAction* a = PopupMenuNamingConvention->addAction(QString());
+    a->setObjectName(QLatin1String(name));
+    a->setCheckable(true);
+    return a;
+  };
+  connect(item("PopUpNamingConvention_Taliskor"), &QAction::triggered, this, [this] { SetNamingConvention(_ncTaliskor); });
+  connect(item("PopUpNamingConvention_PVOL"), &QAction::triggered, this, [this] { SetNamingConvention(_ncPVOL); });
+  PopupMenuNamingConvention->addSeparator();
+  connect(item("PopUpSaveAllDerotatedImages"), &QAction::triggered, this,
+          &TDialogDeRotationOfImages::ToggleSaveAllDerotatedImages);
+  connect(PopupMenuNamingConvention, &QMenu::aboutToShow, this, [this] {
+    const auto actions = PopupMenuNamingConvention->actions();
+    actions[0]->setChecked(Settings().mOutputNamingConvention == _ncTaliskor);
+    actions[1]->setChecked(Settings().mOutputNamingConvention == _ncPVOL);
+    actions[3]->setChecked(Settings().mSaveAllDerotatedImages);
+  });
+}
+
+void TDialogDeRotationOfImages::SetDialogTexts() {
+  QFont font = this->font();
+  mConfig->ApplyDialogFont(font);
+  setFont(font);
+  auto set = [this](QWidget* w, TStringID id) {
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+      b->setText(Text(id));
+    else if (auto* g = qobject_cast<QGroupBox*>(w))
+      g->setTitle(Text(id));
+    else if (auto* l = qobject_cast<QLabel*>(w))
+      l->setText(Text(id));
+  };
+  set(ImageMeasurementsGroup, _DlgImageComputation11);
+  set(ListEditBtn, _DlgMapComputation49a);
+  set(ButtonOptions, _DlgProgramSettings34);
+  set(RgbImageGroup, _DlgImageComputation01);
+  set(LabelRefJD, _DlgVideoDeRotating_12);
+  LabelRefDate->setText(mConfig->GetDateMaskDescr());
+  LabelRefTime->setText(mConfig->GetUTMaskDescr());
+  SetEditMask(MaskEditRefDate, mConfig->GetDateMask());
+  SetEditMask(MaskEditRefTime, mConfig->GetUTMask());
+  ButtonResetReferenceTime->setToolTip(Text(_DlgImageComputation57));
+  set(LabelSystem, _DlgSelection66);
+  set(findChild<QLabel*>(QStringLiteral("LabDestDir")), _DlgImageComputation02);
+  ButtonDestDir->setToolTip(Text(_DlgImageComputation28));
+  set(findChild<QLabel*>(QStringLiteral("LabFileName")), _DlgImageComputation18);
+  ButtonNamingConvention->setToolTip(Text(_DlgImageComputation53));
+  BtnOpenResultImageMeasurement->setToolTip(Text(_DlgImageComputation40));
+  BtnViewResultImage->setToolTip(Text(_DlgImageComputation39));
+  set(findChild<QLabel*>(QStringLiteral("LabObserver")), _DlgImageComputation16);
+  set(findChild<QLabel*>(QStringLiteral("LabImageInfo")), _DlgImageComputation17);
+  set(findChild<QLabel*>(QStringLiteral("LabRgbImageSize")), _DlgImageComputation09);
+  set(findChild<QLabel*>(QStringLiteral("DscrRgbImageSize")), _DlgImageComputation10);
+  SpeedButtonLockImageSize->setToolTip(Text(_DlgImageComputation78));
+  set(findChild<QLabel*>(QStringLiteral("ImageTypeGroup")), _DlgImageComputation22);
+  set(findChild<QGroupBox*>(QStringLiteral("ImageOrientationGroup")), _DlgImageComputation03);
+  set(ImageOrientation[0], _DlgImageComputation03a);
+  set(ImageOrientation[1], _DlgImageComputation03b);
+  set(CheckStretchLuminToMaximumDynamic, _DlgImageComputation48);
+  set(SettingsGroup, _DlgImageComputation04);
+  set(Reset, _DlgImageComputation05);
+  set(SaveSettings, _DlgImageComputation06);
+  set(LoadSettings, _DlgImageComputation07);
+  set(CompileVideo, _DlgSaveMovie01);
+  set(ButtonClose, _DlgImageComputation20);
+  set(ButtonHelp, _DlgImageComputation21);
+  const std::pair<const char*, TStringID> items[] = {
+      {"CommandOpen", _DlgMapComputation51c},
+      {"CommandAdd", _DlgMapComputation50},
+      {"CommandDelete", _DlgMapComputation51},
+      {"AllDelete", _DlgMapComputation91},
+      {"CommandSetAsReference", _DlgImageComputation50},
+      {"CommandDeleteTimeReference", _DlgImageComputation51},
+      {"CommandSetAsOptReference", _DlgImageComputation66},
+      {"CommandDeleteOptReference", _DlgImageComputation67}};
+  for (QAction* a : MeasurementsPopUp->actions())
+    for (const auto& [name, id] : items)
+      if (a->objectName() == QLatin1String(name)) a->setText(Text(id));
+  CommandAddMRU->setTitle(Text(_DlgMapComputation50a));
+  const auto naming = PopupMenuNamingConvention->actions();
+  naming[0]->setText(Text(_DlgImageComputation54));
+  naming[1]->setText(Text(_DlgImageComputation55));
+  naming[3]->setText(Text(_DlgImageComputation56));
+  QFont numbers = MaskEditRefDate->font();
+  mConfig->mNumberFont.CopyToFont(numbers);
+  for (QWidget* w : {static_cast<QWidget*>(MaskEditRefDate), static_cast<QWidget*>(MaskEditRefTime),
+                     static_cast<QWidget*>(LabelRefDate), static_cast<QWidget*>(LabelRefTime),
+                     static_cast<QWidget*>(EditSystem)})
+    w->setFont(numbers);
+  mListModel->headerDataChanged(Qt::Horizontal, 0, TDeRotationImageListModel::kColumnCount - 1);
+  // The value columns as wide as their headers, with room for the spin button.
+  const QFontMetrics header(ImageMeasurementList->horizontalHeader()->font());
+  for (int column : {int(TDeRotationImageListModel::kWeight), int(TDeRotationImageListModel::kLimbDarkening)}) {
+    const QString title = mListModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    ImageMeasurementList->setColumnWidth(
+        column, std::max(header.horizontalAdvance(title), header.horizontalAdvance(QStringLiteral("0000.00")) * 2) +
+                    header.height());
+  }
+  StatusBar->clear();
+  UpdateTitle();
+}
+
+void TDialogDeRotationOfImages::UpdateTitle() {
+  QString name = FromStoredPath(mConfig->Data(Planet()).mDeRotationOfImagesSettingsFileNameRelativ_WIDE);
+  name = QFileInfo(name).fileName();
+  if (name.endsWith(QStringLiteral(".icm"), Qt::CaseInsensitive)) name.chop(4);
+  setWindowTitle(Stripped(Text(_DlgImageComputation23Mono)) + QStringLiteral("  ") + name);
+}
+
+// ---------------------------------------------------------------- settings and controls
+
+void TDialogDeRotationOfImages::UpdateDialog(bool toControls) {
+  // The list's values are kept by its model in the settings themselves.
+  if (!toControls) return;
+  const bool wasInit = mDlgInitialisierung;
+  mDlgInitialisierung = true;
+  TClassConfigDeRotationOfImages& s = Settings();
+  const TConfigData& body = mConfig->Data(Planet());
+  UpdateTitle();
+  SpeedButtonLockImageSize->setChecked(body.mFixImageSize);
+  const QModelIndex current = ImageMeasurementList->currentIndex();
+  mListModel->Reload();
+  if (current.isValid())
+    SetCurrentCell(std::min(current.row(), mListModel->rowCount() - 1), current.column());
+  EditDestDir->setText(DestinationFolder());
+  mDeRotationOfImages->calculateImageDescriptionRecord();
+  s.mImageFileName_WIDE = mDeRotationOfImages->getImageFileName();
+  EditFileName->setText(s.mImageFileName_WIDE);
+  EditObserver->setText(s.mObserver_WIDE);
+  EditImageInfo->setText(s.mImageInfo_WIDE);
+  EditRgbImageSize->setValue(body.mFixImageSize ? body.mFixImageSizeInPixel : s.mData.mImageSizeInPixel);
+  ImageOrientation[s.mData.mNorthAtTop ? 0 : 1]->setChecked(true);
+  ImageType->setCurrentIndex(LineOfType(s.mData.mImageFileType));
+  CheckStretchLuminToMaximumDynamic->setChecked(s.mData.mStretchLuminToMaximumDynamic);
+  FillReferenceFields();
+  SpinEditSystem->setMaximum(std::max(1, NumberOfLongitudeSystems(Planet())));
+  SpinEditSystem->setValue(s.mReferenceSystem);
+  EditSystem->setText(QString::number(SpinEditSystem->value()));
+  mDlgInitialisierung = wasInit;
+  UpdateControls();
+}
+
+void TDialogDeRotationOfImages::FillReferenceFields() {
+  const bool wasInit = mDlgInitialisierung;
+  mDlgInitialisierung = true;
+  double jd = 0;
+  if (mDeRotationOfImages->getReferenceJD(jd)) {
+    MaskEditRefDate->setText(mConfig->GetDatumStr(jd, false));
+    MaskEditRefTime->setText(mConfig->GetUTStr(jd, false));
+  } else {
+    MaskEditRefDate->setText(mConfig->GetDateBlankMask());
+    MaskEditRefTime->setText(mConfig->GetUTSecBlankMask());
+  }
+  mDlgInitialisierung = wasInit;
+}
+
+void TDialogDeRotationOfImages::UpdateControls() {
+  const bool running = mDeRotationOfImagesInProgress;
+  ProgressBar->setVisible(running);
+  const bool system = Planet() == _Venus && NumberOfLongitudeSystems(Planet()) > 1;
+  LabelSystem->setVisible(system);
+  EditSystem->setVisible(system);
+  SpinEditSystem->setVisible(system);
+  for (QWidget* w : mIdleControls) w->setEnabled(!running);
+  if (running) {
+    CompileImage->setEnabled(true);
+    CompileImage->setText(Text(_DlgMapComputation64));
+  } else {
+    CompileImage->setText(Text(_DlgImageComputation08));
+    CompileImage->setEnabled(mValid && mDeRotationOfImages->isValid());
+  }
+  const QString result = Settings().getFullImageFileName();
+  BtnViewResultImage->setEnabled(!running && !result.isEmpty() && QFileInfo(result).isFile());
+  BtnOpenResultImageMeasurement->setEnabled(!running && Settings().mData.mResultImageMeasurementIsValid);
+  if (running) mResetGammaInProgress = mResetLCValueInProgress = false;
+  mListModel->SetRunning(running);
+  PlaceSpinButton();
+}
+
+void TDialogDeRotationOfImages::CheckValid() {
+  QString message, info;
+  double jdRef = 0, jdMin = 0, jdMax = 0;
+  int n = 0;
+  if (mDeRotationOfImages->getReferenceJDInfo(jdRef, jdMin, jdMax, n)) {
+    double date = 0, time = 0;
+    if (!mConfig->GetJD_FromDatumStr(MaskEditRefDate->text(), date, true, false) ||
+        !mConfig->GetJD_FromUTStr(MaskEditRefTime->text(), time))
+      message = Text(_DlgImageComputation58);
+    else if (date + time < 0)
+      message = Text(_DlgImageComputation59);
+    else
+      info = FormatText(Text(_DlgImageComputation79),
+                        {QString::number(n), QString::number(std::nearbyint((jdMax - jdMin) * 1440.0))});
+  }
+  if (message.isEmpty()) {
+    const int size = EditRgbImageSize->value();
+    if (size < 1 || size > 16000)
+      message = Text(_DlgImageComputation35);
+    else if (EditFileName->text().trimmed().isEmpty())
+      message = Text(_DlgImageComputation37);
+    else if (EditDestDir->text().trimmed().isEmpty())
+      message = Text(_DlgImageComputation36);
+  }
+  mValid = message.isEmpty();
+  if (mVideoFrameReferenceJD < 0) {
+    mStatusMessage = mValid ? info : message;
+    StatusBar->setText(QLatin1Char(' ') + mStatusMessage);
+  }
+  UpdateControls();
+}
+
+void TDialogDeRotationOfImages::UpdatePreview() {
+  if (mDeRotationOfImagesInProgress || mDlgInitialisierung) return;
+  QImage picture;
+  if (mDeRotationOfImages->getPreviewImage(picture, PreviewImage->height())) {
+    PreviewImage->setPixmap(QPixmap::fromImage(picture));
+    PreviewImage->setVisible(true);
+  } else {
+    PreviewImage->setPixmap(QPixmap());
+    PreviewImage->setVisible(false);
+  }
+}
+
+void TDialogDeRotationOfImages::ClearTimeReference() {
+  auto& list = Settings().mImageMeasurementList;
+  for (auto& e : list) e->mIsTimeReferenceImage = false;
+  if (!list.empty()) Settings().mJDRef = -1;
+}
+
+void TDialogDeRotationOfImages::ResultInvalid() { Settings().mData.mResultImageMeasurementIsValid = false; }
+
+void TDialogDeRotationOfImages::NewOutputName(bool recalculate) {
+  if (recalculate) mDeRotationOfImages->calculateImageDescriptionRecord();
+  Settings().mImageFileName_WIDE = mDeRotationOfImages->getImageFileName();
+  EditFileName->setText(Settings().mImageFileName_WIDE);
+}
+
+void TDialogDeRotationOfImages::ReferenceFieldChanged() {
+  if (mDlgInitialisierung) return;
+  CheckValid();
+  ClearTimeReference();
+  double date = 0, time = 0;
+  if (mConfig->GetJD_FromDatumStr(MaskEditRefDate->text(), date, true, false) &&
+      mConfig->GetJD_FromUTStr(MaskEditRefTime->text(), time)) {
+    Settings().mJDRef = date + time;
+    ResultInvalid();
+    NewOutputName(true);
+  }
+  mListModel->Reload();
+  UpdateControls();
+  UpdatePreview();
+}
+
+void TDialogDeRotationOfImages::ResetReferenceTimeClick() {
+  Settings().mJDRef = -1;
+  ResultInvalid();
+  ClearTimeReference();
+  mDeRotationOfImages->calculateImageDescriptionRecord();
+  FillReferenceFields();
+  CheckValid();
+  NewOutputName(true);
+  mListModel->Reload();
+  UpdateControls();
+  UpdatePreview();
+}
+
+QString TDialogDeRotationOfImages::GetDefaultSettingsFileName() const {
+  const QString current = StoredToAbsolute(mConfig->Data(Planet()).mDeRotationOfImagesSettingsFileNameRelativ_WIDE);
+  const QString folder = current.isEmpty() ? mConfig->GetDataPath() : ExtractFilePath(current);
+  return QDir(folder).filePath(QFileInfo(Settings().mImageFileName_WIDE).completeBaseName());
+}
+
+int TDialogDeRotationOfImages::CurrentRow() const {
+  const QModelIndex i = ImageMeasurementList->currentIndex();
+  return i.isValid() ? i.row() : -1;
+}
+
+void TDialogDeRotationOfImages::SetCurrentCell(int row, int column) {
+  if (row < 0) return;
+  ImageMeasurementList->setCurrentIndex(mListModel->index(row, std::clamp(column, 0, 2)));
+}
+
+void TDialogDeRotationOfImages::PlaceSpinButton() {
+  if (!GridInputSpinButton || !ImageMeasurementList) return;
+  const int resetColumn = ResetAllColumn();
+  const QModelIndex current = ImageMeasurementList->currentIndex();
+  QRect cell;
+  if (resetColumn > 0) {
+    QHeaderView* header = ImageMeasurementList->horizontalHeader();
+    cell = QRect(header->sectionViewportPosition(resetColumn), 0, header->sectionSize(resetColumn), header->height());
+    cell.translate(header->pos());
+  } else if (current.isValid() && TDeRotationImageListModel::IsStepColumn(current.column()) &&
+             mListModel->Entry(current.row()) && !mDeRotationOfImagesInProgress) {
+    cell = ImageMeasurementList->visualRect(current).translated(ImageMeasurementList->viewport()->pos());
+  } else {
+    GridInputSpinButton->hide();
+    return;
+  }
+  const int w = std::min(cell.width(), GridInputSpinButton->sizeHint().height());
+  GridInputSpinButton->setGeometry(cell.right() - w + 1, cell.top(), w, cell.height());
+  GridInputSpinButton->show();
+  GridInputSpinButton->raise();
+}
+
+// ---------------------------------------------------------------- the image list
+
+void TDialogDeRotationOfImages::ReportUnloadable(const QString& file, bool settingsFile) {
+  TPlanet other = _Unknown;
+  bool read = false;
+  if (settingsFile) {
+    TClassConfigDeRotationOfImages probe{TPlanet(Planet())};
+    read = probe.ReadPlanet(file, other);
+  } else {
+    TClassConfigImageMeasurement probe{TPlanet(Planet())};
+    read = probe.ReadPlanet(file, other);
+  }
+  if (read && other != Planet())
+    mShowError(Text(_DlgSelection05) + file + FormatText(Text(_DlgSelection06a), {mConfig->PlanetName(other)}));
+  else
+    mShowError(Text(_DlgMeasurement05) + file + Text(_DlgMeasurement06));
+}
+
+bool TDialogDeRotationOfImages::AddImageMeasurement(const QString& imsFile) {
+  const TPlanet body = TPlanet(Planet());
+  TClassConfigImageMeasurement ims(body);
+  if (!ims.LoadData(imsFile)) {
+    ReportUnloadable(imsFile, false);
+    return false;
+  }
+  if (ims.mData3.mObservingPlace != _PlanetEarth) {
+    mShowError(FormatText(Text(_DlgImageComputation38), {imsFile}));
+    return false;
+  }
+  TClassConfigDeRotationOfImages& s = Settings();
+  const bool first = s.mImageMeasurementList.empty();
+  auto e = std::make_unique<TClassDeRotationOfImagesListElement>();
+  e->mImageMeasurementSettingsFileRelativ_WIDE = AbsoluteToStored(imsFile);
+  e->mData.mWeightingVal = 1.0;
+  e->mData.mLDCorVal = ims.mData2.mShadingMasz;
+  s.mImageMeasurementList.push_back(std::move(e));
+  s.mData.mNumberOfImageMeasurements = int32_t(s.mImageMeasurementList.size());
+  if (!mConfig->Data(body).mFixImageSize) {
+    const double r = ims.mData.mUmrandung_rOrg;
+    s.mData.mImageSizeInPixel =
+        int32_t(std::nearbyint(body == _Saturn ? r * 2 * kOuterRingRadius * 1.2 : r * 2.4));
+  }
+  mDeRotationOfImages->calculateImageDescriptionRecord();
+  const QString folder = AbsoluteToPlanetRelativePath(mDeRotationOfImages->getDefaultDestinationDirectory(), body);
+  s.mDestinationDirRelativ_WIDE = folder.isEmpty() ? QStringLiteral(".\\") : folder;
+  if (first || s.mObserver_WIDE.isEmpty()) s.mObserver_WIDE = ims.mBeobachter_WIDE;
+  if (first || s.mImageInfo_WIDE.isEmpty()) s.mImageInfo_WIDE = ims.mBildInfo_WIDE;
+  ResultInvalid();
+  UpdateDialog(true);
+  CheckValid();
+  UpdatePreview();
+  return true;
+}
+
+void TDialogDeRotationOfImages::AddImageMeasurements(QStringList imsFiles) {
+  std::sort(imsFiles.begin(), imsFiles.end(),
+            [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  imsFiles.removeDuplicates();
+  TClassMRUFileList* mru = mGlobalConfig.Data(Planet()).mImageMeasurementConfigMRUList.get();
+  for (const QString& f : imsFiles)
+    if (AddImageMeasurement(f) && mru) mru->Add(f);
+}
+
+void TDialogDeRotationOfImages::AddImageMeasurementsFromDialog(const QString& start) {
+  if (mDeRotationOfImagesInProgress) return;
+  QStringList files;
+  if (sChooseImsFiles) {
+    files = sChooseImsFiles(this, mGlobalConfig, start);
+  } else {
+    TFileDialogRequest request;
+    request.mMode = TFileDialogRequest::OpenFiles;
+    request.mTitle = Text(_DlgMapComputation03a);
+    request.mFilter = Text(_DlgMeasurementOpenDialogSettingsFilter);
+    request.mDefaultExtension = Text(_DlgMeasurementOpenDialogSettingsDefaultExt);
+    request.mInitialFolder = start.trimmed().isEmpty() ? mConfig->GetDataPath() : ExtractFilePath(start);
+    request.mFileMustExist = true;
+    if (RunFileDialog(this, request)) files = request.mFiles;
+  }
+  AddImageMeasurements(files);
+}
+
+void TDialogDeRotationOfImages::CommandAddClick() {
+  const auto* e = mListModel->Entry(CurrentRow());
+  AddImageMeasurementsFromDialog(e ? StoredToAbsolute(e->mImageMeasurementSettingsFileRelativ_WIDE)
+                                   : WithTrailingSlash(DestinationFolder()));
+}
+
+void TDialogDeRotationOfImages::CommandOpenClick() {
+  const auto* e = mListModel->Entry(CurrentRow());
+  if (mDeRotationOfImagesInProgress || !e) return;
+  const QString file = StoredToAbsolute(e->mImageMeasurementSettingsFileRelativ_WIDE);
+  TClassConfigImageMeasurement ims{TPlanet(Planet())};
+  if (!ims.LoadData(file)) return;  // an unreadable entry is passed over
+  TConfigData& global = mGlobalConfig.Data(Planet());
+  if (global.mImageMeasurementConfigMRUList) global.mImageMeasurementConfigMRUList->Add(file);
+  global.mImageMeasurementConfig->CopyData(ims, false);
+  global.mImageMeasurementSettingsFileNameRelativ_WIDE = e->mImageMeasurementSettingsFileRelativ_WIDE;
+  global.mImageMeasurementConfig->mData2.mShadingMasz = e->mData.mLDCorVal;
+  if (sOpenImageMeasurement) sOpenImageMeasurement(mGlobalConfig, this);
+}
+
+void TDialogDeRotationOfImages::CommandDeleteClick() {
+  const int row = CurrentRow();
+  auto& list = Settings().mImageMeasurementList;
+  if (mDeRotationOfImagesInProgress || row < 0 || row >= int(list.size())) return;
+  if (!mAskYesNo(Text(_DlgMapComputation23), false)) return;
+  list.erase(list.begin() + row);
+  Settings().mData.mNumberOfImageMeasurements = int32_t(list.size());
+  ResultInvalid();
+  mDeRotationOfImages->calculateImageDescriptionRecord();
+  UpdateDialog(true);
+  CheckValid();
+  UpdatePreview();
+}
+
+void TDialogDeRotationOfImages::AllDeleteClick() {
+  if (mDeRotationOfImagesInProgress || Settings().mImageMeasurementList.empty()) return;
+  if (!mAskYesNo(Text(_DlgMapComputation93), true)) return;
+  Settings().mImageMeasurementList.clear();
+  Settings().mData.mNumberOfImageMeasurements = 0;
+  ResultInvalid();
+  UpdateDialog(true);
+  CheckValid();
+  UpdatePreview();
+}
+
+void TDialogDeRotationOfImages::CommandSetAsReferenceClick() {
+  const int row = CurrentRow();
+  auto& list = Settings().mImageMeasurementList;
+  if (mDeRotationOfImagesInProgress || row < 0 || row >= int(list.size())) return;
+  for (size_t i = 0; i < list.size(); ++i) list[i]->mIsTimeReferenceImage = int(i) == row;
+  Settings().mJDRef = -1;
+  UpdateDialog(true);
+  CheckValid();
+  UpdatePreview();
+}
+
+void TDialogDeRotationOfImages::CommandDeleteTimeReferenceClick() {
+  if (mDeRotationOfImagesInProgress) return;
+  ClearTimeReference();
+  UpdateDialog(true);
+  CheckValid();
+  UpdatePreview();
+}
+
+void TDialogDeRotationOfImages::CommandSetAsOptReferenceClick() {
+  const int row = CurrentRow();
+  auto& list = Settings().mImageMeasurementList;
+  if (mDeRotationOfImagesInProgress || row < 0 || row >= int(list.size())) return;
+  for (size_t i = 0; i < list.size(); ++i) list[i]->mIsOptReferenceImage = int(i) == row;
+  UpdateDialog(true);
+  UpdatePreview();
+}
+
+void TDialogDeRotationOfImages::CommandDeleteOptReferenceClick() {
+  if (mDeRotationOfImagesInProgress) return;
+  for (auto& e : Settings().mImageMeasurementList) e->mIsOptReferenceImage = false;
+  UpdateDialog(true);
+  UpdatePreview();
+}
+
+void TDialogDeRotationOfImages::StepCellValue(bool up) {
+  if (mDeRotationOfImagesInProgress) return;
+  const QModelIndex current = ImageMeasurementList->currentIndex();
+  if (!current.isValid()) return;
+  const int column = current.column();
+  const bool allRows = (column == 1 && mResetGammaInProgress) || (column == 2 && mResetLCValueInProgress);
+  mListModel->StepCell(current.row(), column, up, allRows);
+}
+
+void TDialogDeRotationOfImages::StartResetAllMode(int column) {
+  if (mDeRotationOfImagesInProgress || Settings().mImageMeasurementList.empty()) return;
+  if (!TDeRotationImageListModel::IsStepColumn(column)) return;
+  mMovingToHeader = true;
+  SetCurrentCell(std::max(0, CurrentRow()), column);
+  mMovingToHeader = false;
+  mResetGammaInProgress = column == TDeRotationImageListModel::kWeight;
+  mResetLCValueInProgress = column == TDeRotationImageListModel::kLimbDarkening;
+  PlaceSpinButton();
+}
+
+// ---------------------------------------------------------------- window commands
+
+void TDialogDeRotationOfImages::SetNamingConvention(int convention) {
+  Settings().mOutputNamingConvention = TNamingConvention(convention);
+  NewOutputName(true);
+}
+
+void TDialogDeRotationOfImages::ToggleSaveAllDerotatedImages() {
+  Settings().mSaveAllDerotatedImages = !Settings().mSaveAllDerotatedImages;
+}
+
+void TDialogDeRotationOfImages::LockImageSizeClick(bool locked) {
+  TConfigData& body = mConfig->Data(Planet());
+  body.mFixImageSize = locked;
+  if (!locked) return;
+  body.mFixImageSizeInPixel = EditRgbImageSize->value();
+  TConfigData& global = mGlobalConfig.Data(Planet());
+  global.mFixImageSize = true;
+  global.mFixImageSizeInPixel = body.mFixImageSizeInPixel;
+}
+
+void TDialogDeRotationOfImages::ChooseDestinationFolderClick() {
+  QString start = EditDestDir->text().trimmed();
+  if (start.isEmpty()) {
+    mDeRotationOfImages->calculateImageDescriptionRecord();
+    start = mDeRotationOfImages->getDefaultDestinationDirectory();
+  }
+  if (start.isEmpty()) start = mConfig->GetDataPath();
+  TFileDialogRequest request;
+  request.mMode = TFileDialogRequest::SelectFolder;
+  request.mTitle = Text(_DlgImageComputation28);
+  request.mInitialFolder = start;
+  if (RunFileDialog(this, request) && !request.mFiles.isEmpty()) EditDestDir->setText(request.mFiles.front());
+}
+
+void TDialogDeRotationOfImages::ButtonOptionsClick() {
+  if (mDeRotationOfImagesInProgress) return;
+  TDialog_DeRotationOfImages_Options dialog(this, *mConfig);
+  dialog.exec();
+}
+
+void TDialogDeRotationOfImages::ResetClick() {
+  if (mDeRotationOfImagesInProgress || !mAskYesNo(Text(_DlgImageComputation29), false)) return;
+  mConfig->Data(Planet()).mDeRotationOfImagesSettingsFileNameRelativ_WIDE.clear();
+  const int32_t size = Settings().mData.mImageSizeInPixel;
+  Settings().ResetData();
+  if (mConfig->Data(Planet()).mFixImageSize) Settings().mData.mImageSizeInPixel = size;
+  UpdateDialog(true);
+  CheckValid();
+  UpdatePreview();
+}
+
+bool TDialogDeRotationOfImages::SaveSettingsFile(const QString& fileName) {
+  if (!Settings().SaveData(fileName)) {
+    mShowError(Text(_DlgMapComputation09) + fileName + Text(_DlgMapComputation10));
+    return false;
+  }
+  mConfig->Data(Planet()).mDeRotationOfImagesSettingsFileNameRelativ_WIDE = AbsoluteToStored(fileName);
+  UpdateTitle();
+  return true;
+}
+
+void TDialogDeRotationOfImages::SaveSettingsClick() {
+  if (mDeRotationOfImagesInProgress) return;
+  CheckValid();
+  const QString proposal = GetDefaultSettingsFileName();
+  TDialogSaveDeRotationOfImagesSettings dialog(this, mGlobalConfig, proposal);
+  dialog.SetDefaultExt(QStringLiteral("icm"));
+  dialog.SetFilter(Text(_DlgImageComputationOpenDialogSettingsFilterMono));
+  dialog.SetInitialDir(ExtractFilePath(proposal).isEmpty() ? mConfig->GetDataPath() : ExtractFilePath(proposal));
+  dialog.SetFileName(QFileInfo(proposal).fileName());
+  dialog.SetTitle(Text(_DlgMapComputation07));
+  for (;;) {
+    if (!dialog.Execute()) return;
+    QString name = dialog.FileName();
+    if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".icm");
+    if (!mGlobalConfig.mGlobalData.mSkipOverwriteQuestions && QFileInfo::exists(name) &&
+        !mAskYesNo(Text(_DlgMapComputation05) + DoubleAmpersands(name) + Text(_DlgMapComputation10a), true))
+      continue;
+    SaveSettingsFile(name);
+    return;
+  }
+}
+
+bool TDialogDeRotationOfImages::LoadSettingsFile(const QString& fileName) {
+  if (!Settings().LoadData(fileName)) {
+    ReportUnloadable(fileName, true);
+    return false;
+  }
+  mConfig->Data(Planet()).mDeRotationOfImagesSettingsFileNameRelativ_WIDE = AbsoluteToStored(fileName);
+  UpdateDialog(true);
+  CheckValid();
+  UpdatePreview();
+  return true;
+}
+
+void TDialogDeRotationOfImages::LoadSettingsClick() {
+  if (mDeRotationOfImagesInProgress) return;
+  const QString record = StoredToAbsolute(mConfig->Data(Planet()).mDeRotationOfImagesSettingsFileNameRelativ_WIDE);
+  TDialogOpenDeRotationOfImagesSettings dialog(this, mGlobalConfig, record);
+  dialog.SetDefaultExt(QStringLiteral("ICM"));
+  dialog.SetFilter(Text(_DlgImageComputationOpenDialogSettingsFilterMono));
+  dialog.SetInitialDir(record.isEmpty() ? mConfig->GetDataPath() : ExtractFilePath(record));
+  dialog.SetTitle(Text(_DlgMapComputation03));
+  if (dialog.Execute()) LoadSettingsFile(dialog.FileName());
+}
+
+void TDialogDeRotationOfImages::ViewResultImageClick() {
+  const QString name = Settings().getFullImageFileName();
+  if (mDeRotationOfImagesInProgress || name.isEmpty() || !QFileInfo(name).isFile()) return;
+  TQuietImageServices services(*mConfig, nullptr);
+  QString file = name;
+  FreeImagePtr bitmap;
+  bool mono = false, is8 = false, cancel = false;
+  if (!LoadImageFileToFreeBitmap(&services, file, QString(), false, bitmap, nullptr, mono, is8, cancel)) return;
+  if (TDialogImageView* view = TDialogImageView::Create16(std::move(bitmap), file, true, false, _Farbbild)) {
+    if (QMdiArea* area = FindChildWindowArea()) {
+      QMdiSubWindow* sub = area->addSubWindow(view);
+      sub->setAttribute(Qt::WA_DeleteOnClose);
+      sub->show();
+    } else {
+      view->show();
+    }
+  }
+}
+
+void TDialogDeRotationOfImages::OpenResultImageMeasurementClick() {
+  if (mDeRotationOfImagesInProgress || !Settings().mData.mResultImageMeasurementIsValid) return;
+  const QString image = Settings().getFullImageFileName();
+  if (image.isEmpty()) return;
+  const QString ims = QDir(QFileInfo(image).path()).filePath(QFileInfo(image).completeBaseName() + QStringLiteral(".ims"));
+  TConfigData& global = mGlobalConfig.Data(Planet());
+  if (global.mImageMeasurementConfigMRUList) global.mImageMeasurementConfigMRUList->Add(ims);
+  global.mImageMeasurementSettingsFileNameRelativ_WIDE = AbsoluteToStored(ims);
+  global.mImageMeasurementConfig->CopyData(Settings().mResultImageMeasurementConfig, false);
+  if (sOpenImageMeasurement) sOpenImageMeasurement(mGlobalConfig, this);
+}
+
+// ---------------------------------------------------------------- runs
+
+void TDialogDeRotationOfImages::CompileImageClick() {
+  if (mDeRotationOfImagesInProgress) {
+    *mpMacroCancel = true;
+    mProgress.RequestStop();
+    return;
+  }
+  mSucceeded = false;
+  mLastImageFile.clear();
+  CheckValid();
+  if (!mValid) {
+    mRetStr = Text(_DlgGraphic89);
+    return;
+  }
+  mRetStr.clear();
+  // The run makes the size the field shows, also while the size is locked.
+  Settings().mData.mImageSizeInPixel = EditRgbImageSize->value();
+  mDeRotationOfImagesInProgress = true;
+  UpdateControls();
+  if (mMacroMode && isVisible()) showMinimized();
+  if (!mMacroMode) mMacroCancelInternal = false;
+  RunComputation();
+  mDeRotationOfImagesInProgress = false;
+  mDeRotationOfImages->calculateImageDescriptionRecord();
+  UpdateControls();
+}
+
+void TDialogDeRotationOfImages::RunComputation() {
+  // The engine works on a copy: the window's settings stay as they are while
+  // it runs, and the result's measurement comes back afterwards.
+  auto runConfig = std::make_shared<TClassConfig>(false, false);
+  runConfig->CopyData(*mConfig);
+  auto engine = std::make_shared<TClassDeRotationOfImages>(*runConfig, mProgress);
+  engine->calculateImageDescriptionRecord();
+  auto image = std::make_shared<std::unique_ptr<ImageT>>();
+  auto fits = std::make_shared<std::unique_ptr<TFITSImage>>();
+  auto result = std::make_shared<bool>(false);
+  auto text = std::make_shared<QString>();
+  const bool macro = mMacroMode;
+  const bool overwrite = mOverwriteOutputFilesInMacroMode;
+  const double frameJD = mVideoFrameReferenceJD;
+  // The runner clears the progress when it starts: a stop asked before (a
+  // macro's cancel) is passed on inside the work.
+  const bool stopAtOnce = *mpMacroCancel;
+  TProgress* progress = &mProgress;
+  const auto work = [engine, image, fits, result, text, macro, overwrite, frameJD, stopAtOnce, progress] {
+    if (stopAtOnce) progress->RequestStop();
+    *result = engine->computeDerotatedImage(*image, *fits, macro, overwrite, frameJD, *text);
+  };
+  QEventLoop loop;
+  bool done = false;
+  const auto tick = [this] {
+    if (*mpMacroCancel) mProgress.RequestStop();
+  };
+  const auto finished = [&] {
+    done = true;
+    loop.quit();
+  };
+  if (!mRunner->Start(work, tick, finished)) {
+    mRetStr = Text(_DlgImageComputationNotComputed);
+    return;
+  }
+  if (mOnRunStarted) mOnRunStarted();
+  // The window stays responsive (Stop, Esc) while the engine works.
+  if (!done) loop.exec();
+  if (mRunner->Failure()) {
+    mRetStr = Text(_DlgImageComputation47);
+    if (!mMacroMode) mShowError(mRetStr);
+    return;
+  }
+  TClassConfigDeRotationOfImages& s = Settings();
+  const TClassConfigDeRotationOfImages& ran = *runConfig->Data(Planet()).mDeRotationOfImagesConfig;
+  s.mResultImageMeasurementConfig.CopyData(ran.mResultImageMeasurementConfig, false);
+  s.mData.mResultImageMeasurementIsValid = ran.mData.mResultImageMeasurementIsValid;
+  // A run stopped by the user saves nothing, even when the engine was done.
+  const bool stopped = mProgress.Stopped() || *mpMacroCancel;
+  if (stopped || !*result || !*image) {
+    if (stopped) *mpMacroCancel = true;
+    mRetStr = stopped ? Text(_DlgImageComputationStopped)
+                      : (text->isEmpty() ? Text(_DlgImageComputationNotComputed) : *text);
+    if (!stopped && !mMacroMode && frameJD < 0) mShowError(mRetStr);
+    return;
+  }
+  const bool frame = frameJD > 0;
+  try {
+    const QString name = frame ? s.getFullImageFileNameFromImageFileName(engine->getImageFileName(frameJD))
+                               : s.getFullImageFileName();
+    const double jd = engine->ImageDescriptionRecord().mJD;
+    bool saved = !name.isEmpty() && SaveResultImage(name, **image, fits->get(), jd);
+    bool imsSaved = frame;
+    if (saved && !frame) {
+      const QFileInfo info(name);
+      const QString ims = QDir(info.path()).filePath(info.completeBaseName() + QStringLiteral(".ims"));
+      if (s.mResultImageMeasurementConfig.SaveData(ims)) {
+        imsSaved = true;
+        double jdRef = 0, jdMin = 0, jdMax = 0;
+        int n = 0;
+        double span = -1;
+        if (engine->getReferenceJDInfo(jdRef, jdMin, jdMax, n))
+          span = (jdMax - jdMin) * 1440.0;
+        else
+          n = -1;
+        s.mResultImageMeasurementConfig.SaveAsXMLFile(ims + QStringLiteral(".xml"), true, n, span);
+        if (auto* mru = mGlobalConfig.Data(Planet()).mImageMeasurementConfigMRUList.get()) mru->Add(ims);
+      } else {
+        mRetStr = FormatText(Text(_DlgImsNotWritten), {ims});
+        if (!mMacroMode) mShowError(mRetStr);
+      }
+    }
+    if (!saved) mRetStr = FormatText(Text(_DlgImageComputationImageNotWritten), {name});
+    if (saved) mLastImageFile = name;
+    mSucceeded = saved && imsSaved;
+    if (!mMacroMode && !frame) {
+      if (!engine->Warnings().isEmpty())
+        mShowWarning(Text(_DlgImageComputationRunNotes) + QLatin1Char('\n') + engine->Warnings().join(QLatin1Char('\n')));
+      const QString shown = saved ? name : QString();
+      if (mShowImage) {
+        mShowImage(**image, shown);
+      } else {
+        FreeImagePtr bitmap((*image)->CreateRGBA16Bitmap());
+        if (TDialogImageView* view = TDialogImageView::Create16(std::move(bitmap), shown, true, false, _Farbbild)) {
+          if (QMdiArea* area = FindChildWindowArea()) {
+            QMdiSubWindow* sub = area->addSubWindow(view);
+            sub->setAttribute(Qt::WA_DeleteOnClose);
+            sub->show();
+          } else {
+            view->show();
+          }
+        }
+      }
+    }
+  } catch (...) {
+    mSucceeded = false;
+    mRetStr = Text(_DlgImageComputation47);
+    if (!mMacroMode) mShowError(mRetStr);
+  }
+}
+
+bool TDialogDeRotationOfImages::SaveResultImage(const QString& name, const ImageT& image, TFITSImage* fits,
+                                                double jd) {
+  const bool frame = mVideoFrameReferenceJD > 0;
+  const bool noQuestion = (mMacroMode && mOverwriteOutputFilesInMacroMode) || frame ||
+                          mConfig->mGlobalData.mSkipOverwriteQuestions;
+  // Every type, FITS too, is replaced only as the overwrite rule allows; a
+  // macro asks nobody and keeps the file.
+  if (QFileInfo::exists(name) && !noQuestion) {
+    if (mMacroMode) return false;
+    if (!mAskYesNo(Text(_DlgMapComputation05) + DoubleAmpersands(name) + Text(_DlgMapComputation10a), true))
+      return false;
+  }
+  QStringList notes;
+  bool saved = false;
+  if (Settings().mData.mImageFileType == _itFITS) {
+    saved = fits != nullptr && fits->WriteFITSFile(name, nullptr, false, jd);
+  } else {
+    TQuietImageServices services(*mConfig, &notes);
+    FreeImagePtr bitmap(image.CreateRGBA16Bitmap());
+    saved = bitmap && SaveImage48ToImageFile(&services, name, bitmap.get(), nullptr, false, true, jd);
+  }
+  if (!saved && !mMacroMode && !notes.isEmpty()) mShowError(notes.join(QLatin1Char('\n')));
+  return saved;
+}
+
+void TDialogDeRotationOfImages::CompileVideoClick() {
+  if (mDeRotationOfImagesInProgress) return;
+  double jdRef = 0, jdMin = 0, jdMax = 0;
+  int n = 0;
+  int frames = 0;
+  if (mDeRotationOfImages->getReferenceJDInfo(jdRef, jdMin, jdMax, n) && n >= 2 && (jdMax - jdMin) * 86400.0 > 0 &&
+      mChooseNumberOfFrames && mChooseNumberOfFrames((jdMax - jdMin) * 86400.0, frames) && frames >= 1) {
+    for (int i = 0; i < frames; ++i) {
+      mVideoFrameNumber = i;
+      mVideoFrameReferenceJD = frames >= 2 ? jdMin + i * (jdMax - jdMin) / (frames - 1) : jdMin + (jdMax - jdMin) / 2;
+      StatusBar->setText(QString::asprintf("%d/%d  ", i + 1, frames) + mConfig->GetFullDatumStr(mVideoFrameReferenceJD) +
+                         QLatin1Char(' ') + mConfig->GetUTStr(mVideoFrameReferenceJD));
+      CompileImageClick();
+      if (*mpMacroCancel) {
+        if (mAskYesNo(Text(_DlgSelection90), false)) break;
+        *mpMacroCancel = false;
+      }
+    }
+  }
+  mVideoFrameNumber = -1;
+  mVideoFrameReferenceJD = -1;
+  CheckValid();
+}
+
+void TDialogDeRotationOfImages::ExecuteMacro(bool* cancel) {
+  if (!mMacroMode) return;
+  mSucceeded = false;
+  if (Settings().LoadData(mMacroFile)) {
+    mConfig->Data(Planet()).mDeRotationOfImagesSettingsFileNameRelativ_WIDE = AbsoluteToStored(mMacroFile);
+    UpdateDialog(true);
+    CheckValid();
+    bool none = false;
+    mpMacroCancel = cancel ? cancel : &none;
+    CompileImageClick();
+    mpMacroCancel = &mMacroCancelInternal;
+  } else {
+    mRetStr = Text(_DlgSelection05) + mMacroFile + Text(_DlgSelection06);
+  }
+  // The caller owns the window: it is hidden here, never freed.
+  hide();
+}
+
+void TDialogDeRotationOfImages::Repaint() {
+  if (mDeRotationOfImagesInProgress) return;
+  mConfig->CopyFonts(mGlobalConfig);
+  mConfig->mGlobalData.mSprache = mGlobalConfig.mGlobalData.mSprache;
+  const bool wasInit = mDlgInitialisierung;
+  mDlgInitialisierung = true;
+  SetDialogTexts();
+  mDlgInitialisierung = wasInit;
+  UpdateDialog(true);
+  CheckValid();
+}
+
+// ---------------------------------------------------------------- keys and closing
+
+void TDialogDeRotationOfImages::CloseWindow() {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    sub->close();
+  else
+    close();
+}
+
+bool TDialogDeRotationOfImages::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  if (watched == MaskEditRefDate || watched == MaskEditRefTime) {
+    if (mods != Qt::NoModifier) return false;
+    if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+      focusNextPrevChild(key->key() == Qt::Key_Down);
+      return true;
+    }
+    if (key->key() == Qt::Key_Escape) {
+      CloseWindow();
+      return true;
+    }
+    return false;
+  }
+  if (watched != ImageMeasurementList || mDeRotationOfImagesInProgress) return QWidget::eventFilter(watched, event);
+  const QModelIndex current = ImageMeasurementList->currentIndex();
+  const bool dataRow = current.isValid() && mListModel->Entry(current.row()) != nullptr;
+  if (key->key() == Qt::Key_Insert && mods == Qt::NoModifier) {
+    CommandAddClick();
+    return true;
+  }
+  if (key->key() == Qt::Key_Delete && mods == Qt::NoModifier) {
+    CommandDeleteClick();
+    return true;
+  }
+  if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && dataRow &&
+      current.column() == TDeRotationImageListModel::kName) {
+    CommandOpenClick();
+    return true;
+  }
+  const bool stepMods = mods == Qt::ShiftModifier || mods == Qt::ControlModifier ||
+                        mods == (Qt::ShiftModifier | Qt::ControlModifier);
+  const bool up = key->key() == Qt::Key_Up || key->key() == Qt::Key_Right;
+  const bool down = key->key() == Qt::Key_Down || key->key() == Qt::Key_Left;
+  if (stepMods && (up || down) && dataRow && TDeRotationImageListModel::IsStepColumn(current.column())) {
+    StepCellValue(up);
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TDialogDeRotationOfImages::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  if (key == Qt::Key_Escape) {
+    if (mDeRotationOfImagesInProgress)
+      CompileImageClick();
+    else if (mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey)
+      CloseWindow();
+    return;
+  }
+  if (key == Qt::Key_F1) {
+    ButtonHelp->click();
+    return;
+  }
+  if (mDeRotationOfImagesInProgress && key >= Qt::Key_F1 && key <= Qt::Key_F12) return;
+  switch (key) {
+    case Qt::Key_F2: SaveSettingsClick(); return;
+    case Qt::Key_F3: LoadSettingsClick(); return;
+    case Qt::Key_F4: ViewResultImageClick(); return;
+    case Qt::Key_F12: CompileImageClick(); return;
+    case Qt::Key_Delete:
+      if (mods == Qt::ShiftModifier && !mDeRotationOfImagesInProgress) {
+        AllDeleteClick();
+        return;
+      }
+      break;
+    default: break;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void TDialogDeRotationOfImages::closeEvent(QCloseEvent* event) {
+  if (mDeRotationOfImagesInProgress) {
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
+}
