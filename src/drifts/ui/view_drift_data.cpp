@@ -232,10 +232,14 @@ void TDialogViewDriftData::RunKindCommand(TListCommand command) {
     case TListCommand::kPrintFile: {
       // The dialog works on the window's settings, which reach the program's
       // settings when the window closes.
+      // The pages are read on a worker while the list may read its own page:
+      // the printout reads through a file object of its own.
+      const auto file = OpenDriftDataFileOfEitherKind(mFile->GetPlanet(), mFile->GetFileName(), true);
+      if (!file) break;
       if (command == TListCommand::kPrintSelection) {
-        TDialogListPrintingDriftDataFile(this, Config(), *mFile, Selection().ToSelectionList()).exec();
+        TDialogListPrintingDriftDataFile(this, Config(), *file, Selection().ToSelectionList()).exec();
       } else {
-        TDialogListPrintingDriftDataFile(this, Config(), *mFile).exec();
+        TDialogListPrintingDriftDataFile(this, Config(), *file).exec();
       }
       break;
     }

@@ -410,7 +410,12 @@ bool TDialogPrinting::ChoosePdfFile() {
   request.mTitle = mConfig.GetIDStringWithoutUnderline(_DlgPrinting01);
   request.mFilter = QStringLiteral("PDF (*.pdf)|*.pdf");
   request.mDefaultExtension = QStringLiteral("pdf");
-  request.mFileName = GetPrintTitle().trimmed().replace(QLatin1Char(':'), QLatin1Char('-')) + QStringLiteral(".pdf");
+  // The title holds the date with the locale's separators ("/" among them):
+  // the proposal keeps no character that a file name may not hold.
+  QString proposal = GetPrintTitle().trimmed();
+  for (QChar& c : proposal)
+    if (QStringLiteral("/\\:*?\"<>|").contains(c)) c = QLatin1Char('-');
+  request.mFileName = proposal + QStringLiteral(".pdf");
   if (!RunFileDialog(this, request) || request.mFiles.isEmpty()) return false;
   QString name = request.mFiles.front();
   if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) name += QStringLiteral(".pdf");
@@ -465,7 +470,12 @@ bool TDialogPrinting::PrintOnPrinter(QString& failure) {
 
 bool TDialogPrinting::Print() {
   mLastFailure.clear();
-  if (mPrinting || mPreviewImage.isNull()) return false;
+  if (mPrinting) return false;
+  if (mPreviewImage.isNull()) {
+    mLastFailure = mConfig.GetIDString(_DlgPrintFailedNoPicture);
+    ShowErrorBox(&mConfig, windowTitle(), FormatText(mConfig.GetIDString(_DlgPrintFailed), {mLastFailure}));
+    return false;
+  }
   if (PrintsToPdf() && !ChoosePdfFile()) return false;
   mPrinter->setDocName(GetPrintTitle());
   mPrinter->setCopyCount(NumberOfCopies->value());

@@ -370,11 +370,13 @@ void TDialogListPrinting::FillFontList(const QString& fontName, int fontSize) {
 }
 
 QString TDialogListPrinting::PrintFontName() const {
+  // While printing the pages are drawn on a worker, which must not read the controls.
+  if (mPrinting) return mJobFontName;
   if (mFontList->currentIndex() >= 0) return mFontList->currentText();
   return kFallbackFonts[1];
 }
 
-int TDialogListPrinting::PrintFontSize() const { return mFontSizeEdit->value(); }
+int TDialogListPrinting::PrintFontSize() const { return mPrinting ? mJobFontSize : mFontSizeEdit->value(); }
 
 void TDialogListPrinting::ShowMargins(const int margins[4]) {
   const bool was = mUpdateValue;
@@ -577,10 +579,13 @@ bool TDialogListPrinting::PrintList() {
   mPrinter->setDocName(GetPrintTitle());
   mPrinter->setCopyCount(mNumberOfCopies->value());
   const std::vector<int> pages = PagesToPrint(GetFirstPage(), GetLastPage(), Settings().mPrintPagesType);
+  mJobFontName = PrintFontName();
+  mJobFontSize = PrintFontSize();
+  GetLineLength();  // computed here, so that the worker only reads it
   mPrinting = true;
-  // A PDF grows under a temporary name beside the chosen one and replaces
-  // it only when the whole printout was made.
-  const QString pdfTemp = PrintsToPdf() ? mPdfOutputFile + QStringLiteral(".part") : QString();
+  // A PDF grows under a temporary name of its own beside the chosen one and
+  // replaces it only when the whole printout was made.
+  const QString pdfTemp = PrintsToPdf() ? UniqueSiblingName(mPdfOutputFile, QStringLiteral("~pdf")) : QString();
   if (!pdfTemp.isEmpty()) mPrinter->setOutputFileName(pdfTemp);
   QString failure;
   bool printed = false;

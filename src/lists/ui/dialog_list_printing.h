@@ -146,6 +146,9 @@ class TDialogListPrinting : public QDialog {
   bool mNoPrinterInstalled = false;
   bool mUpdateValue = true;
   bool mPrinting = false;
+  // The font of the running printout, taken from the controls when it starts.
+  QString mJobFontName;
+  int mJobFontSize = 0;
   QString mPdfOutputFile;
   QImage mPreviewImage;
   static constexpr int kPreviewScaleFactor = 10;

@@ -16,6 +16,7 @@
 #include "maps/map_engine.h"
 #include "maps/map_list.h"
 #include "maps/map_outputs.h"
+#include "imaging/ui/file_dialogs_with_preview.h"
 #include "maps/quiet_image_services.h"
 #include "maps/ui/dialog_map_drift_correction.h"
 #include "maps/ui/dialog_map_page_layout.h"
@@ -35,6 +36,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -812,6 +814,12 @@ void TDialogMapComputation::RunMap() {
   }
   // The window stays responsive (Stop, Esc) while the engine works.
   if (!done) loop.exec();
+  if (!done) {
+    // The program is closing and ended every event loop: the engine stops, and
+    // its result is read only after the worker has finished.
+    mProgress.RequestStop();
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
   mMapComputationInProgress = false;
   if (mRunner->Failure()) {
     mRetStr = Text(_DlgMapComputation99);
@@ -1247,11 +1255,14 @@ void TDialogMapComputation::ViewResultImageClick() {
     mShowMap(name);
     return;
   }
-  TQuietImageServices services(*mConfig, nullptr);
+  // A map that does not load says why.
   QString file = name;
   FreeImagePtr bitmap;
   bool mono = false, is8 = false, cancel = false;
-  if (!LoadImageFileToFreeBitmap(&services, file, QString(), false, bitmap, nullptr, mono, is8, cancel)) return;
+  if (!LoadImageFileToFreeBitmap(WindowImageFileServices(), file, QString(), false, bitmap, nullptr, mono, is8,
+                                 cancel)) {
+    return;
+  }
   if (TDialogImageView* view = TDialogImageView::Create16(std::move(bitmap), file, true, false, _Farbbild)) {
     if (QMdiArea* area = FindChildWindowArea()) {
       QMdiSubWindow* sub = area->addSubWindow(view);
