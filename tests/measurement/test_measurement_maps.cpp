@@ -296,9 +296,7 @@ TEST_F(MeasurementMaps, AnArchiveStartedWhileAMapRunsDoesNothingAfterTheFolderCh
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(mDialogs, 1);  // the folder was asked for
   EXPECT_EQ(OutFiles(), before);
-  EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join('\n').toStdString() << " stored "
-                                  << w.Settings().mImageFileNameRelative_WIDE.toStdString() << " img "
-                                  << mImage.toStdString();
+  EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join('\n').toStdString();
 }
 
 TEST_F(MeasurementMaps, ATemplateOfAnotherBodyIsRefused) {

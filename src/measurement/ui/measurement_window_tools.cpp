@@ -88,6 +88,9 @@ void TDialogImageMeasurements::BuildToolControls() {
     ButtonObservingPlaces = new QPushButton(QStringLiteral("..."), GBMaskEdit->parentWidget());
     ButtonObservingPlaces->setObjectName(QStringLiteral("ButtonObservingPlaces"));
     ButtonObservingPlaces->setAutoDefault(false);
+    // As narrow as its three dots, like the other "..." buttons.
+    ButtonObservingPlaces->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    ButtonObservingPlaces->setMaximumWidth(ButtonObservingPlaces->fontMetrics().horizontalAdvance(QStringLiteral("...")) * 3);
     row->addWidget(ButtonObservingPlaces);
     break;
   }
