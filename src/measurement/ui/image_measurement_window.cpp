@@ -6,6 +6,7 @@
 #include "base/image_tag_list.h"
 #include "base/paths.h"
 #include "base/ui/message_box.h"
+#include "measurement/ui/batch_ims_run.h"
 #include "measurement/ui/image_canvas.h"
 #include "measurement/ui/measurement_interaction.h"
 #include "records/config_image_measurement.h"
@@ -111,7 +112,8 @@ TClassConfigImageMeasurement& TDialogImageMeasurements::Settings() const {
 // ------------------------------------------------------------ closing
 
 void TDialogImageMeasurements::closeEvent(QCloseEvent* event) {
-  if (mAutoUmrandungInProcess) {
+  // Work that lets events through holds the window until it has ended.
+  if (mAutoUmrandungInProcess || mMapComputationInProgress || mCreateIMSFilesInProgress) {
     event->ignore();
     return;
   }

@@ -12,6 +12,7 @@
 #include "measurement/measurement_file_commands.h"
 #include "measurement/observation_time.h"
 #include "measurement/position_scan.h"
+#include "base/ui/save_under_a_name.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -46,6 +47,9 @@ class TClassEphem;
 class TClassImageTagList;
 class TMeasurementCanvas;
 class TMeasurementInteraction;
+class TBatchIMSRun;
+struct TObservingPlacesLinks;
+class TWindowProgressRunner;
 
 class QProgressBar;
 struct TMeaKeyAction;
@@ -149,10 +153,36 @@ class TDialogImageMeasurements : public QWidget {
   void CommandMeasFileDeleteClick();
   void OpenMeaFileClick();
   // F1, F8 and F12 (own file): the help of the page, the ephemeris window,
-  // the map of the image (not part of this build: nothing happens).
+  // the map of the image with the map template.
   void ContextHelpClick();
   void EphemeridenClick();
   void ButtonMapComputationStartClick();
+  // The map template: chosen, forgotten, or opened in the map window (own file).
+  void ButtonMapComputationTemplateFileSelectClick();
+  void ButtonResetMapComputationSettingsClick();
+  void ButtonMapComputationTemplateFileOpenClick();
+  // The transmission archive of the image into a chosen folder (own file).
+  void CmdSaveETransmitProjectClick();
+  // Starts the batch creation of measurement settings, or asks to stop it.
+  void CmdBatchCreateIMSClick();
+  // The observing places of the image page (own file).
+  void ButtonObservingPlacesClick();
+  void PopUpObservingPlacesClick(int index);
+  void CommandSaveObservingPlaceClick();
+  void CommandLoadObservingPlaceClick();
+  bool MapComputationInProgress() const { return mMapComputationInProgress; }
+  bool CreateIMSFilesInProgress() const { return mCreateIMSFilesInProgress; }
+  TBatchIMSRun* BatchRun() const { return mBatchRun.get(); }
+  // How a computed map is shown (the viewer); tests replace it.
+  std::function<void(const QString& mapFile)> mShowMap;
+  // How the map window runs a settings file in its macro mode (the map
+  // window); returns its outcome text (empty: the map was written) and sets
+  // cancelled. keepOpen: the window stays as an ordinary one. Tests replace it.
+  std::function<QString(TClassConfig& config, const QString& settingsFile, bool keepOpen, bool createXml,
+                        bool saveAs8Bit, bool& cancelled)>
+      mRunMapMacro;
+  // The questions of storing a place under a name; empty: asked below the button.
+  TSaveUnderANameQuestions mPlaceNameQuestions;
   // Starts the distance measurement, or clears a complete one (own file).
   void ButtonMeasDistClick();
   // Scrolls the view so that the outline frame sits in its middle.
@@ -225,6 +255,11 @@ class TDialogImageMeasurements : public QWidget {
   QScrollBar *ScrollBarHorizontal = nullptr, *ScrollBarVertical = nullptr;
   QStatusBar* StatusBar = nullptr;
   QPushButton *ButtonClose = nullptr, *ContextHelp = nullptr, *ButtonMapComputationStart = nullptr;
+  QPushButton *CmdSaveETransmitProject = nullptr, *CmdBatchCreateIMS = nullptr, *ButtonObservingPlaces = nullptr;
+  QToolButton *ButtonMapComputationTemplateFileSelect = nullptr, *ButtonMapComputationTemplateFileOpen = nullptr,
+              *ButtonResetMapComputationSettings = nullptr;
+  QLineEdit* MapComputationTemplateFile = nullptr;
+  QMenu* PopupMenuObservingPlaces = nullptr;
   // Stored positions: marker size and the time window around the image (own file).
   QSpinBox* SizeOldPositions = nullptr;
   QSlider* TrackTimeDiff = nullptr;
@@ -291,6 +326,11 @@ class TDialogImageMeasurements : public QWidget {
   void SetFrameViewCaptions();
   void PopupMenuImageAndOutlineFramePopup();
   void SetToolCaptions();
+  void ShowMapTemplateName();
+  bool ComputeTransmitMap(const QString& folder, const QString& imageFile, const QString& mapFile,
+                          bool saveAs8BitImage, QString& error);
+  void ShowProgressText(const QString& text);
+  TObservingPlacesLinks ObservingPlacesLinks();
   void BuildOldPositionControls();
   void ConnectOldPositionControls();
   void RecentSettingsItemClick(QAction* action);
@@ -331,6 +371,14 @@ class TDialogImageMeasurements : public QWidget {
   bool mBitmapPaintedFirst = false;
   bool mBitmapIsGray = false;
   bool mDeleteNextMouseUpMessage = false;
+  // One map or archive at a time: both let events through while they run.
+  bool mMapComputationInProgress = false;
+  bool mCreateIMSFilesInProgress = false;
+  bool mCancelCreateIMSFiles = false;
+  std::unique_ptr<TBatchIMSRun> mBatchRun;
+  // The archive's steps away from the window's thread, on its progress bar.
+  TProgress mArchiveProgress;
+  TWindowProgressRunner* mArchiveRunner = nullptr;
   double mDpiScale = 1.0;
   TImageJustifyStatus mImageJustifyStatus = _jsNormal;
   // The automatic fit's worker and its progress and stop.

@@ -14,7 +14,13 @@
 #include "settings/config_map_computation.h"
 #include "views/ui/file_choosers.h"
 
+#include "base/system_helpers.h"
+#include "base/ui/message_box.h"
+
 #include <QAbstractButton>
+#include <QLabel>
+#include <QStyle>
+#include <QToolButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -35,25 +41,119 @@ void TDialogImageMeasurements::BuildToolControls() {
     row->insertWidget(row->indexOf(ButtonClose), ContextHelp);
     break;
   }
+  const auto tool = [](QWidget* parent, const char* name) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+  };
   if (auto* group = findChild<QGroupBox*>(QStringLiteral("GroupMapComputation"))) {
     auto* rows = new QVBoxLayout(group);
+    auto* desc = new QLabel(group);
+    desc->setObjectName(QStringLiteral("MapComputationTemplateFileDesc"));
+    rows->addWidget(desc);
+    auto* templateRow = new QHBoxLayout();
+    MapComputationTemplateFile = new QLineEdit(group);
+    MapComputationTemplateFile->setObjectName(QStringLiteral("MapComputationTemplateFile"));
+    MapComputationTemplateFile->setReadOnly(true);
+    desc->setBuddy(MapComputationTemplateFile);
+    ButtonMapComputationTemplateFileSelect = tool(group, "ButtonMapComputationTemplateFileSelect");
+    ButtonMapComputationTemplateFileSelect->setText(QStringLiteral("..."));
+    ButtonMapComputationTemplateFileOpen = tool(group, "ButtonMapComputationTemplateFileOpen");
+    ButtonMapComputationTemplateFileOpen->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    ButtonResetMapComputationSettings = tool(group, "ButtonResetMapComputationSettings");
+    ButtonResetMapComputationSettings->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
+    templateRow->addWidget(MapComputationTemplateFile, 1);
+    for (QToolButton* b : {ButtonMapComputationTemplateFileSelect, ButtonMapComputationTemplateFileOpen,
+                           ButtonResetMapComputationSettings}) {
+      templateRow->addWidget(b);
+    }
+    rows->addLayout(templateRow);
     ButtonMapComputationStart = new QPushButton(group);
     ButtonMapComputationStart->setObjectName(QStringLiteral("ButtonMapComputationStart"));
     rows->addWidget(ButtonMapComputationStart);
+    // The archive and the batch below the map group, on the same page.
+    if (auto* column = qobject_cast<QVBoxLayout*>(group->parentWidget()->layout())) {
+      CmdSaveETransmitProject = new QPushButton(group->parentWidget());
+      CmdSaveETransmitProject->setObjectName(QStringLiteral("CmdSaveETransmitProject"));
+      CmdBatchCreateIMS = new QPushButton(group->parentWidget());
+      CmdBatchCreateIMS->setObjectName(QStringLiteral("CmdBatchCreateIMS"));
+      const int at = column->indexOf(group) + 1;
+      column->insertWidget(at, CmdSaveETransmitProject);
+      column->insertWidget(at + 1, CmdBatchCreateIMS);
+    }
   }
-  for (const TMeasurementToolEntry& tool : MeasurementWindowTools()) {
-    if (!tool.control) continue;
-    if (auto* button = findChild<QAbstractButton*>(QLatin1String(tool.control))) button->setEnabled(tool.available);
+  // The places button at the end of the latitude row.
+  for (QHBoxLayout* row : findChildren<QHBoxLayout*>()) {
+    if (row->indexOf(GBMaskEdit) < 0) continue;
+    ButtonObservingPlaces = new QPushButton(QStringLiteral("..."), GBMaskEdit->parentWidget());
+    ButtonObservingPlaces->setObjectName(QStringLiteral("ButtonObservingPlaces"));
+    ButtonObservingPlaces->setAutoDefault(false);
+    // As narrow as its three dots, like the other "..." buttons.
+    ButtonObservingPlaces->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    ButtonObservingPlaces->setMaximumWidth(ButtonObservingPlaces->fontMetrics().horizontalAdvance(QStringLiteral("...")) * 3);
+    row->addWidget(ButtonObservingPlaces);
+    break;
+  }
+  for (const TMeasurementToolEntry& entry : MeasurementWindowTools()) {
+    if (!entry.control) continue;
+    if (auto* button = findChild<QAbstractButton*>(QLatin1String(entry.control))) button->setEnabled(entry.available);
   }
   connect(ContextHelp, &QPushButton::clicked, this, [this] { ContextHelpClick(); });
   connect(Ephemeriden, &QPushButton::clicked, this, [this] { EphemeridenClick(); });
   connect(ButtonMapComputationStart, &QPushButton::clicked, this, [this] { ButtonMapComputationStartClick(); });
+  connect(ButtonMapComputationTemplateFileSelect, &QToolButton::clicked, this,
+          [this] { ButtonMapComputationTemplateFileSelectClick(); });
+  connect(ButtonMapComputationTemplateFileOpen, &QToolButton::clicked, this,
+          [this] { ButtonMapComputationTemplateFileOpenClick(); });
+  connect(ButtonResetMapComputationSettings, &QToolButton::clicked, this,
+          [this] { ButtonResetMapComputationSettingsClick(); });
+  connect(CmdSaveETransmitProject, &QPushButton::clicked, this, [this] { CmdSaveETransmitProjectClick(); });
+  connect(CmdBatchCreateIMS, &QPushButton::clicked, this, [this] { CmdBatchCreateIMSClick(); });
+  connect(ButtonObservingPlaces, &QPushButton::clicked, this, [this] { ButtonObservingPlacesClick(); });
   mShowHelp = [this](const QString& topic) { mConfig->CallHelpTopic(topic); };
+  mShowMap = [](const QString& mapFile) { OpenImageViewer(mapFile); };
+  mRunMapMacro = [this](TClassConfig& config, const QString& settingsFile, bool keepOpen, bool createXml,
+                        bool saveAs8Bit, bool& cancelled) {
+    TMapComputationWindowOptions options;
+    options.mMacroFile = settingsFile;
+    options.mOverwriteOutputFilesInMacroMode = true;
+    options.mDoNotMinimizeAndCloseInMacroMode = keepOpen;
+    options.mCreateXmlFile = createXml;
+    options.mSaveAs8BitImage = saveAs8Bit;
+    cancelled = false;
+    if (keepOpen) {
+      // The map window goes on as an ordinary one with these settings.
+      TDialogMapComputation* window = TDialogMapComputation::Open(config, mGlobalClipboard, options);
+      window->ExecuteMacro(&cancelled);
+      const QString text = window->RetStr();
+      window->LeaveMacroMode();
+      return text;
+    }
+    TDialogMapComputation window(nullptr, config, mGlobalClipboard, options);
+    window.ExecuteMacro(&cancelled);
+    return window.RetStr();
+  };
 }
 
 void TDialogImageMeasurements::SetToolCaptions() {
-  ContextHelp->setText(mConfig->GetIDString(_DlgMeasurementHelpCaption));
-  ButtonMapComputationStart->setText(mConfig->GetIDString(_DlgMeasurementButtonMapComputationStartCaption));
+  const auto t = [this](TStringID id) { return mConfig->GetIDString(id); };
+  ContextHelp->setText(t(_DlgMeasurementHelpCaption));
+  ButtonMapComputationStart->setText(t(_DlgMeasurementButtonMapComputationStartCaption));
+  if (auto* desc = findChild<QLabel*>(QStringLiteral("MapComputationTemplateFileDesc")))
+    desc->setText(t(_DlgMeasurementMapComputationTemplateFileDescCaption));
+  ButtonMapComputationTemplateFileSelect->setToolTip(t(_DlgMeasurementButtonMapComputationTemplateFileSelectHint));
+  ButtonMapComputationTemplateFileOpen->setToolTip(t(_DlgMeasurementButtonMapComputationTemplateFileOpenHint));
+  ButtonResetMapComputationSettings->setToolTip(t(_DlgMeasurementButtonResetMapComputationSettingsHint));
+  CmdSaveETransmitProject->setText(ReplaceLineBreaks(t(_DlgMeasurementButtonSaveETransmitProject)));
+  CmdBatchCreateIMS->setText(mCreateIMSFilesInProgress ? t(_DlgFileInfo10) : t(_DlgMeasurementButtonBatchCreateIMS));
+  ButtonObservingPlaces->setToolTip(t(_DlgMeasurementObservingPlacesHint));
+  ShowMapTemplateName();
+}
+
+void TDialogImageMeasurements::ShowMapTemplateName() {
+  const QString stored = mConfig->Data(mPlanet).mMapComputationTemplateSettingsFilenameRelative_WIDE;
+  MapComputationTemplateFile->setText(stored.isEmpty() ? QString() : ExtractFileName(FromStoredPath(stored)));
+  MapComputationTemplateFile->setToolTip(stored.isEmpty() ? QString() : RelativeToAbsolutePath(stored));
 }
 
 void TDialogImageMeasurements::ContextHelpClick() {
@@ -77,70 +177,4 @@ void TDialogImageMeasurements::EphemeridenClick() {
   }
   e.mOrientierung = Settings().GetCurrentBildorientierung();
   emit ephemerisWindowRequested(int(mPlanet), int(Settings().mData3.mObservingPlace));
-}
-
-void TDialogImageMeasurements::ButtonMapComputationStartClick() {
-  if (!IsMeasurementToolAvailable(TMeasurementTool::kMapComputation) || !mGlobalConfig) return;
-  // One map at a time: the map window lets events through while it computes.
-  static bool inProgress = false;
-  if (inProgress) return;
-  inProgress = true;
-  const QString dataPath = mConfig->GetDataPath();
-  const QString templateFile =
-      ResolveStoredPathAgainst(dataPath, mConfig->Data(mPlanet).mMapComputationTemplateSettingsFilenameRelative_WIDE);
-  TClassConfigMapComputation map(mPlanet);
-  ExchangeSettings(false);
-  auto entry = std::make_unique<TConfigMapComputationImageMeasurementSettings>(mPlanet);
-  const QString image = ResolveStoredPathAgainst(dataPath, Settings().mImageFileNameRelative_WIDE);
-  if (templateFile.isEmpty() || image.isEmpty() || !map.LoadData(templateFile) ||
-      !entry->mImageMeasurementConfig.CopyData(Settings(), false)) {
-    inProgress = false;
-    return;
-  }
-  // The image as the window shows it, in the map's system, without a drift.
-  const TClassConfigImageMeasurement& ims = Settings();
-  entry->mData.mColorChannel = ims.mData.mColorChannel;
-  entry->mData.mHelligkeit = int32_t(std::lround(ims.mData.mHelligkeit));
-  entry->mData.mKontrast = ims.mData.mKontrast;
-  entry->mData.mGamma = ims.mData.mGamma;
-  entry->mData.mRandabschattungskorrektur = ims.mData2.mWithShadingCorrection;
-  entry->mData.mRandabschattungsMasz = ims.mData2.mShadingMasz;
-  entry->mData2.mSCBrightnessCorrAngleDeg = ims.mData4.mSCBrightnessCorrAngleDeg;
-  entry->mData.mSystem = map.mData.mMapLongitudeSystem;
-  entry->mImageMeasurementSettingsFileNameRelativ_WIDE.clear();
-  map.mImageMeasurementList.clear();
-  map.mImageMeasurementList.push_back(std::move(entry));
-  map.mData.mNumberOfImageMeasurements = 1;
-  map.mData7.mModLongNull = 0;
-  map.mData7.mModDriftDegPerDay = 0;
-  map.mData7.mModJDNull = 2451545.0;
-  const QFileInfo imageInfo(image);
-  const QString mapFolder = map.mMapFileNameRelativ_WIDE.trimmed().isEmpty()
-                                ? ExtractFilePath(image)
-                                : ExtractFilePath(ResolveStoredPathAgainst(dataPath, map.mMapFileNameRelativ_WIDE));
-  const QString mapFile = mapFolder + imageInfo.completeBaseName() + QLatin1Char('_') +
-                          QFileInfo(templateFile).completeBaseName() + QLatin1Char('.') + imageInfo.suffix();
-  map.mMapFileNameRelativ_WIDE = mapFile;
-  const QString settingsFile = dataPath + imageInfo.completeBaseName() + QStringLiteral("_$_TEMP_$.mcs");
-  if (!map.SaveData(settingsFile)) {
-    inProgress = false;
-    return;
-  }
-  TMapComputationWindowOptions options;
-  options.mMacroFile = settingsFile;
-  options.mOverwriteOutputFilesInMacroMode = true;
-  options.mDoNotMinimizeAndCloseInMacroMode = true;
-  TDialogMapComputation* window = TDialogMapComputation::Open(*mGlobalConfig, mGlobalClipboard, options);
-  bool cancel = false;
-  window->ExecuteMacro(&cancel);
-  const QString retStr = window->RetStr();
-  // The map window goes on as an ordinary one with these settings.
-  window->LeaveMacroMode();
-  QFile::remove(settingsFile);
-  inProgress = false;
-  if (!retStr.isEmpty()) {
-    if (mShowError) mShowError(windowTitle(), retStr);
-    return;
-  }
-  if (!cancel) OpenImageViewer(mapFile);
 }
