@@ -17,6 +17,7 @@
 #include "averages/ui/dialog_averages_tool.h"
 #include "driftextract/ui/drift_extraction_window.h"
 #include "maps/ui/dialog_map_computation.h"
+#include "maps/polarisation/ui/dialog_polarisation_computation.h"
 #include "app/ui/map_window_wiring.h"
 #include "base/ui/text_view.h"
 #include "base/ui/message_box.h"
@@ -385,6 +386,8 @@ void TDialogHauptfenster::RegisterMenuCommands() {
                    [this] { TDialogDriftExtraction::Open(*mConfig, mClipboard.get()); });
   mCommands.insert(QStringLiteral("Kartenberechnung"),
                    [this] { TDialogMapComputation::Open(*mConfig, mClipboard.get()); });
+  mCommands.insert(QStringLiteral("PolarisationComputation"),
+                   [this] { TDialogPolarisationComputation::Open(*mConfig, mClipboard.get()); });
   mCommands.insert(QStringLiteral("Makro"), [this] { TDialogExecuteMacroNew::ShowForCurrentBody(*mConfig); });
   mCommands.insert(QStringLiteral("VideoViewer"), [this] { ::VideoViewerClick(this, *mConfig); });
   mCommands.insert(QStringLiteral("ImageViewer"), [this] { ::ImageViewerClick(this, *mConfig); });

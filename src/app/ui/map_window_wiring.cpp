@@ -4,12 +4,13 @@
 #include "base/ui/child_window_host.h"
 #include "base/ui/file_dialog.h"
 #include "base/paths.h"
+#include "maps/polarisation/ui/dialog_polarisation_computation.h"
 #include "maps/ui/dialog_map_computation.h"
 #include "measurement/ui/ims_file_dialogs.h"
 #include "settings/config.h"
 
 void InstallMapWindowLinks() {
-  TDialogMapComputation::sChooseImsFiles = [](QWidget* parent, const TClassConfig& config, const QString& start) {
+  const auto chooseImsFiles = [](QWidget* parent, const TClassConfig& config, const QString& start) {
     TDialogOpenImageMeasurementSettings dialog(parent, &config, start);
     TFileDialogRequest request;
     request.mMode = TFileDialogRequest::OpenFiles;
@@ -20,8 +21,14 @@ void InstallMapWindowLinks() {
     request.mFileMustExist = true;
     return RunFileDialogWithPreview(dialog, request) ? request.mFiles : QStringList();
   };
+  TDialogMapComputation::sChooseImsFiles = chooseImsFiles;
+  TDialogPolarisationComputation::sChooseImsFiles = chooseImsFiles;
   // The entry's settings are in place in the global configuration already.
   TDialogMapComputation::sOpenImageMeasurement = [](TClassConfig& config, const QString&, QWidget*) {
+    OpenLinkedImageMeasurementWindow(FindChildWindowArea(), config, true, false, false);
+  };
+  // The result's settings are in place in the global configuration already.
+  TDialogPolarisationComputation::sOpenImageMeasurement = [](TClassConfig& config, QWidget*) {
     OpenLinkedImageMeasurementWindow(FindChildWindowArea(), config, true, false, false);
   };
 }
