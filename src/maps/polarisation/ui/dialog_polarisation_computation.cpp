@@ -177,6 +177,10 @@ void TDialogPolarisationComputation::BuildControls() {
   ImageMeasurementList->horizontalHeader()->setSectionsClickable(true);
   ImageMeasurementList->installEventFilter(this);
   listLayout->addWidget(ImageMeasurementList);
+  // Four rows stay in view however small the window is made.
+  ImageMeasurementList->setMinimumHeight(4 * ImageMeasurementList->verticalHeader()->defaultSectionSize() +
+                                         ImageMeasurementList->horizontalHeader()->sizeHint().height() +
+                                         2 * ImageMeasurementList->frameWidth() + 2);
   GridInputMaskEdit = new QLineEdit(ImageMeasurementList);
   GridInputMaskEdit->hide();
   GridInputMaskEdit->installEventFilter(this);
@@ -462,7 +466,7 @@ void TDialogPolarisationComputation::FillGrid() {
     QString cells[3];
     if (r < int(list.size())) {
       const auto& e = *list[size_t(r)];
-      cells[0] = QFileInfo(e.mImageMeasurementSettingsFileRelativ_WIDE).completeBaseName();
+      cells[0] = QFileInfo(StoredToAbsolute(e.mImageMeasurementSettingsFileRelativ_WIDE)).completeBaseName();
       cells[1] = QString::asprintf("%.1f", e.mData2.mAngleSensorYAxisToPolarisationAxisInDeg);
       cells[2] = QString::asprintf("%.2f", e.mData.mLDCorVal);
     }
