@@ -40,6 +40,8 @@ FLOORS = [
     "driftcomp",
     "driftextract",
     "derotation",
+    # Polarisation images reuse the de-rotation's disc helpers.
+    "maps/polarisation",
     "admin",
     # The frame on top, then the program.
     "app",

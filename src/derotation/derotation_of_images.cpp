@@ -409,24 +409,30 @@ std::vector<QLineF> TClassDeRotationOfImages::MeridianSegments(double g, double 
 bool TClassDeRotationOfImages::getPreviewImage(QImage& bitmap, int size) const {
   const TClassConfigDeRotationOfImages& s = DeRotationSettings();
   std::vector<std::unique_ptr<TClassConfigImageMeasurement>> inputs;
-  double rMax = 0;
   for (const auto& e : s.mImageMeasurementList)
-    if (auto ims = LoadInput(e->mImageMeasurementSettingsFileRelativ_WIDE)) {
-      rMax = std::max(rMax, ims->mData.mUmrandung_rOrg);
-      inputs.push_back(std::move(ims));
-    }
+    if (auto ims = LoadInput(e->mImageMeasurementSettingsFileRelativ_WIDE)) inputs.push_back(std::move(ims));
+  std::vector<const TClassConfigImageMeasurement*> list;
+  for (const auto& ims : inputs) list.push_back(ims.get());
+  return DrawSchematicDiscPreview(bitmap, size, mImageDescriptionRecord, s.mData.mImageSizeInPixel, s.mData.mNorthAtTop,
+                                  std::clamp(int(s.mReferenceSystem), 1, 3), list);
+}
+
+bool DrawSchematicDiscPreview(QImage& bitmap, int size, const TImageDescriptionRecord& d, int32_t imageSizeInPixel,
+                              bool northAtTop, int system,
+                              const std::vector<const TClassConfigImageMeasurement*>& inputs) {
+  double rMax = 0;
+  for (const TClassConfigImageMeasurement* ims : inputs) rMax = std::max(rMax, ims->mData.mUmrandung_rOrg);
   if (inputs.empty() || size <= 0) return false;
   rMax = std::max(rMax, 1.0);
-  const TImageDescriptionRecord& d = mImageDescriptionRecord;
   const TClassEphem ephem(d.mPlanet, d.mJD, d.mGLongDeg, d.mGLatDeg, _PlanetEarth, false);
   const TClassEphemeridenParameter& p = *ephem.mParameter;
   bitmap = QImage(size, size, QImage::Format_RGB888);
   bitmap.fill(Qt::black);
-  const double scale = s.mData.mImageSizeInPixel < 2 ? -1 : double(size) / s.mData.mImageSizeInPixel;
+  const double scale = imageSizeInPixel < 2 ? -1 : double(size) / imageSizeInPixel;
   const double R = scale * rMax, cx = size / 2.0 - 0.5, cy = size / 2.0 - 0.5;
   const double q = PolarRadiusFactor(d.mPlanet), cosD = std::cos(p.mDejDeg * kDeg), sinD = std::sin(p.mDejDeg * kDeg);
   const double m = std::sqrt(1 - (1 - q * q) * cosD * cosD);
-  const double sign = s.mData.mNorthAtTop ? 1 : -1;
+  const double sign = northAtTop ? 1 : -1;
   QPainter painter(&bitmap);
   painter.setRenderHint(QPainter::Antialiasing);
   auto ringHalves = [&](bool back) {
@@ -455,14 +461,13 @@ bool TClassDeRotationOfImages::getPreviewImage(QImage& bitmap, int size) const {
     equator << QPointF(cx + R * std::cos(u * kDeg), cy + R * sinD * std::sin(u * kDeg) * sign);
   painter.drawPolyline(equator);
   painter.setPen(QColor(128, 128, 128));
-  const int system = std::clamp(int(s.mReferenceSystem), 1, 3);
   const double refCM[3] = {p.mL01Deg, p.mL02Deg, p.mL03Deg};
   for (const auto& ims : inputs) {
     const TClassEphem e(d.mPlanet, ims->mData.mJD, ims->mData.mGLongDeg, ims->mData.mGLatDeg,
                         ims->mData3.mObservingPlace, false);
     const double cm[3] = {e.mParameter->mL01Deg, e.mParameter->mL02Deg, e.mParameter->mL03Deg};
     const double g = Mod180(refCM[system - 1] - cm[system - 1]) * kDeg;
-    for (const QLineF& line : MeridianSegments(g, cx, cy, R, m, sign)) painter.drawLine(line);
+    for (const QLineF& line : TClassDeRotationOfImages::MeridianSegments(g, cx, cy, R, m, sign)) painter.drawLine(line);
   }
   return true;
 }

@@ -86,3 +86,11 @@ class TClassDeRotationOfImages : public TClassMapComputation {
   TProgress& mProgress;
   QStringList mWarnings;
 };
+
+// The schematic preview of a disc seen at the description's time: globe,
+// rings, the near half of the equator and the central meridian of every
+// input (in the given longitude system, dashed on the far side), scaled from
+// an image of imageSizeInPixel to size pixels. False without an input.
+bool DrawSchematicDiscPreview(QImage& bitmap, int size, const TImageDescriptionRecord& d, int32_t imageSizeInPixel,
+                              bool northAtTop, int system,
+                              const std::vector<const TClassConfigImageMeasurement*>& inputs);

@@ -4,6 +4,8 @@
 #include "imaging/bitmap_helpers.h"
 #include "imaging/image_t.h"
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 
 TPolarisationFileNameType PolarisationImageType(const TClassImageTagList& tags) {
@@ -26,4 +28,20 @@ double PolarisationAngleFromPixel(int64_t pixel) {
   double h = hue - 0.5;
   if (h < 0) h += 1.0;
   return h * std::numbers::pi;
+}
+
+int64_t PixelFromPolarisationValue(double value) {
+  // NaN and values outside 0..1 cannot be held by a 16-bit channel.
+  const double v = std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0;
+  const int64_t g = int64_t(std::nearbyint(v * 65535.0));
+  return ImageT::RGBPoint(g, g, g);
+}
+
+int64_t PixelFromPolarisationAngle(double angleInRad) {
+  double h = std::isfinite(angleInRad) ? angleInRad / std::numbers::pi + 0.5 : 0.5;
+  h -= std::floor(h);
+  double r, g, b;
+  HSVToRGB16(h, 1.0, 1.0, r, g, b);
+  auto channel = [](double c) { return int64_t(std::clamp(std::nearbyint(c), 0.0, 65535.0)); };
+  return ImageT::RGBPoint(channel(r), channel(g), channel(b));
 }

@@ -23,3 +23,9 @@ TPolarisationFileNameType PolarisationImageType(const TClassImageTagList& tags);
 double PolarisationValueFromPixel(int64_t pixel);
 // The angle 0..pi (radians) coded as hue: hue 0.5 is angle 0, hue 0 (red) is pi/2.
 double PolarisationAngleFromPixel(int64_t pixel);
+
+// The value v (limited to 0..1) as a grey pixel: every channel Round(v x 65535).
+int64_t PixelFromPolarisationValue(double value);
+// The angle psi (radians, 0 <= psi < pi) as the fully saturated colour of hue
+// psi / pi + 0.5 (reduced by 1 when 1 or more): 0 cyan, pi/2 red.
+int64_t PixelFromPolarisationAngle(double angleInRad);

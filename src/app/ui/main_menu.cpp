@@ -150,7 +150,7 @@ const TMainMenuEntry kEntries[] = {
     ITEM("DeRotationOfRGBFrames", "Tools", _PDMainMenu02, false, kDeRotation),
     ITEM("DeRotationOfVideoStreams", "Tools", _PDMainMenu02b, false, kDeRotation),
     {"AviToSerConversion", "Tools", -1, "AVI to SER conversion", true, nullptr, true, kFrame},
-    ITEM("PolarisationComputation", "Tools", _PDMainMenu70, false, kMaps),
+    ITEM("PolarisationComputation", "Tools", _PDMainMenu70, true, kMaps),
 
     MENU("WindowMenu", nullptr, _MainMenu3),
     ITEM("Overlaped", "WindowMenu", _MainMenu30, true, kFrame),

@@ -17,6 +17,7 @@
 #include "averages/ui/dialog_averages_tool.h"
 #include "driftextract/ui/drift_extraction_window.h"
 #include "maps/ui/dialog_map_computation.h"
+#include "maps/polarisation/ui/dialog_polarisation_computation.h"
 #include "app/ui/map_window_wiring.h"
 #include "app/ui/derotation_window_wiring.h"
 #include "derotation/ui/dialog_derotation_of_images.h"
@@ -393,6 +394,8 @@ void TDialogHauptfenster::RegisterMenuCommands() {
                    [this] { TDialogMapComputation::Open(*mConfig, mClipboard.get()); });
   mCommands.insert(QStringLiteral("DeRotationOfImages"),
                    [this] { TDialogDeRotationOfImages::Open(*mConfig, mClipboard.get()); });
+  mCommands.insert(QStringLiteral("PolarisationComputation"),
+                   [this] { TDialogPolarisationComputation::Open(*mConfig, mClipboard.get()); });
   mCommands.insert(QStringLiteral("Makro"), [this] { TDialogExecuteMacroNew::ShowForCurrentBody(*mConfig); });
   {
     using K = TRecordWizardKind;

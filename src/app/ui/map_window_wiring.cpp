@@ -4,6 +4,7 @@
 #include "base/ui/child_window_host.h"
 #include "base/ui/file_dialog.h"
 #include "base/paths.h"
+#include "maps/polarisation/ui/dialog_polarisation_computation.h"
 #include "maps/ui/dialog_map_computation.h"
 #include "measurement/ui/ims_file_dialogs.h"
 #include "settings/config.h"
@@ -22,8 +23,13 @@ QStringList ChooseImsFilesWithPreview(QWidget* parent, const TClassConfig& confi
 
 void InstallMapWindowLinks() {
   TDialogMapComputation::sChooseImsFiles = &ChooseImsFilesWithPreview;
+  TDialogPolarisationComputation::sChooseImsFiles = &ChooseImsFilesWithPreview;
   // The entry's settings are in place in the global configuration already.
   TDialogMapComputation::sOpenImageMeasurement = [](TClassConfig& config, const QString&, QWidget*) {
+    OpenLinkedImageMeasurementWindow(FindChildWindowArea(), config, true, false, false);
+  };
+  // The result's settings are in place in the global configuration already.
+  TDialogPolarisationComputation::sOpenImageMeasurement = [](TClassConfig& config, QWidget*) {
     OpenLinkedImageMeasurementWindow(FindChildWindowArea(), config, true, false, false);
   };
 }

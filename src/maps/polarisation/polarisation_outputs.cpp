@@ -1,0 +1,45 @@
+#include "maps/polarisation/polarisation_outputs.h"
+
+#include "base/image_tag_list.h"
+#include "base/paths.h"
+#include "base/safe_file.h"
+#include "imaging/freeimage_support.h"
+#include "imaging/image_io.h"
+#include "imaging/image_t.h"
+#include "records/config_image_measurement.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+QString PolarisationResultImsName(const QString& imageFile) {
+  const QFileInfo info(imageFile);
+  const QString stem = info.suffix().isEmpty() ? imageFile : imageFile.left(imageFile.size() - info.suffix().size() - 1);
+  return stem + QStringLiteral(".ims");
+}
+
+bool WritePolarisationResult(const TImageFileServices* services, const ImageT& image, TPolarisationFileNameType kind,
+                             const QString& fileName, double maximumValue, double refJD,
+                             TClassConfigImageMeasurement& result, const QString& imageInfo, int body) {
+  TClassImageTagList tags;
+  switch (kind) {
+    case _pfntPolarisation: tags.setTagForPolarisationImage(); break;
+    case _pfntPolarisationStandardDeviation: tags.setTagForPolarisationStandardDeviationImage(); break;
+    default: tags.setTagForPolarisationAngleImage(); break;
+  }
+  const bool grey = kind != _pfntPolarisationAngle;
+  if (grey) tags.setTagForMaximumPolarisationValue(maximumValue);
+  FreeImagePtr bitmap(image.CreateRGBA16Bitmap());
+  if (!bitmap) return false;
+  // A failed or broken-off write never leaves a half image under the result's name.
+  const QString temporary = UniqueSiblingName(fileName, QStringLiteral(".polarisation-"));
+  if (!SaveImage48ToImageFile(services, temporary, bitmap.get(), &tags, grey, true, refJD) ||
+      !RenameFileOver(temporary, fileName)) {
+    QFile::remove(temporary);
+    return false;
+  }
+  result.mImageFileNameRelative_WIDE = AbsoluteToPlanetRelativePath(fileName, body);
+  result.mBildInfo_WIDE = imageInfo;
+  const QString ims = PolarisationResultImsName(fileName);
+  if (result.SaveData(ims)) result.SaveAsXMLFile(ims + QStringLiteral(".xml"), true, 0, 0);
+  return true;
+}

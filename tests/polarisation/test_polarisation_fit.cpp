@@ -1,0 +1,148 @@
+// The polarisation fit and the coding of its results into pixels, checked
+// against worked readings.
+
+#include "base/progress.h"
+#include "imaging/image_t.h"
+#include "imaging/polarisation_pixels.h"
+#include "maps/polarisation/polarisation_fit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr double kDeg = std::numbers::pi / 180.0;
+
+struct TFitResult {
+  int64_t degree = 0, deviation = 0, angle = 0;
+};
+
+// One 3 x 2 image per reading, every pixel the same grey.
+TFitResult Fit(const std::vector<double>& anglesDeg, const std::vector<double>& readings, double maximum) {
+  TPolarisationContainer c(maximum);
+  for (size_t k = 0; k < anglesDeg.size(); ++k) {
+    auto image = std::make_unique<ImageT>();
+    image->CreateImage(3, 2);
+    const int64_t g = int64_t(std::nearbyint(readings[k]));
+    image->Fill(ImageT::RGBPoint(g, g, g));
+    c.addPolarisationImage(std::make_unique<TPolarisationImage>(std::move(image), anglesDeg[k] * kDeg));
+  }
+  EXPECT_TRUE(c.computePolarisationImages());
+  TFitResult r;
+  c.mPolarisationImage.GetPoint(2, 1, r.degree);
+  c.mPolarisationStandardDeviationImage.GetPoint(2, 1, r.deviation);
+  c.mPolarisationAngleImage.GetPoint(2, 1, r.angle);
+  return r;
+}
+
+TPolarisationFitValues FitValues(const std::vector<double>& anglesDeg, const std::vector<double>& readings) {
+  std::vector<double> c, s;
+  for (double a : anglesDeg) c.push_back(std::cos(2 * a * kDeg)), s.push_back(std::sin(2 * a * kDeg));
+  return FitPolarisationPixel(readings.data(), c.data(), s.data(), int(readings.size()));
+}
+
+int64_t Grey(int64_t v) { return ImageT::RGBPoint(v, v, v); }
+
+}  // namespace
+
+TEST(PolarisationFit, WorkedReadingsGiveTheirDegreeAngleAndDeviation) {
+  std::vector<double> nineAngles = {2, 343, 323, 302, 283, 262, 242, 223, 204}, nine;
+  for (double t : nineAngles) nine.push_back(25961 + 2268 * std::pow(std::cos((t + 60) * kDeg), 2));
+  struct Row {
+    std::vector<double> angles, readings;
+    double P, psiDeg, sP, tol;
+  };
+  const Row rows[] = {
+      {{0, 45, 90, 135}, {20000, 30000, 20000, 10000}, 0.5, 45, 0, 1e-9},
+      {{10, 40, 90, 130}, {21000, 25000, 18000, 14000}, 0.2848, 41.69, 0.03383, 5e-5},
+      {nineAngles, nine, 1134.0 / 27095.0, 120, 0, 1e-6},
+      {{0, 45, 90, 135}, {10000, 20000, 30000, 20000}, 10000.0 / 20000.0, 90, 0, 1e-9},
+      {{0, 60, 120}, {21000, 25000, 18000}, -1, -1, 0, 1e-9},  // three inputs: exact fit
+      {{0, 45, 90, 135}, {0, 0, 0, 0}, 0, 0, 0, 0},            // sky
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.readings.front());
+    const TPolarisationFitValues v = FitValues(r.angles, r.readings);
+    if (r.P >= 0) {
+      EXPECT_NEAR(v.P, r.P, r.tol);
+    }
+    if (r.psiDeg >= 0) {
+      EXPECT_NEAR(v.psi / kDeg, r.psiDeg, r.psiDeg == 41.69 ? 0.005 : 1e-6);
+    }
+    EXPECT_NEAR(v.sP, r.sP, r.tol + 1e-9);
+  }
+}
+
+TEST(PolarisationFit, ImagesCarryTheCodedValuesAndTheMaximumScalesTheDegree) {
+  const TFitResult half = Fit({0, 45, 90, 135}, {20000, 30000, 20000, 10000}, 1.0);
+  EXPECT_EQ(half.degree, Grey(32768));
+  EXPECT_EQ(half.deviation, Grey(0));
+  EXPECT_EQ(ImageT::RedValue(half.angle), 32768);
+  EXPECT_EQ(ImageT::GreenValue(half.angle), 0);
+  EXPECT_EQ(ImageT::BlueValue(half.angle), 65535);
+
+  EXPECT_EQ(Fit({0, 45, 90, 135}, {20000, 30000, 20000, 10000}, 0.25).degree, Grey(65535));
+
+  const TFitResult worked = Fit({10, 40, 90, 130}, {21000, 25000, 18000, 14000}, 1.0);
+  EXPECT_EQ(worked.degree, Grey(18668));
+  EXPECT_EQ(worked.deviation, Grey(2217));
+}
+
+TEST(PolarisationFit, TooFewOrOneAngleGiveZeroAndAreRefusedBeforehand) {
+  const int64_t cyan = ImageT::RGBPoint(0, 65535, 65535);
+  for (const auto& angles : std::vector<std::vector<double>>{{0, 90}, {0, 0, 0, 0}}) {
+    const TFitResult r = Fit(angles, std::vector<double>(angles.size(), 20000), 1.0);
+    EXPECT_EQ(r.degree, Grey(0));
+    EXPECT_EQ(r.deviation, Grey(0));
+    EXPECT_EQ(r.angle, cyan);
+  }
+  EXPECT_FALSE(PolarisationAnglesUsable({0, 90 * kDeg}));
+  EXPECT_FALSE(PolarisationAnglesUsable({0, 180 * kDeg, -180 * kDeg, 360 * kDeg}));
+  EXPECT_FALSE(PolarisationAnglesUsable({30 * kDeg, 30 * kDeg, 210 * kDeg}));
+  EXPECT_TRUE(PolarisationAnglesUsable({0, 45 * kDeg, 180 * kDeg}));
+}
+
+TEST(PolarisationFit, DeviationWithoutScalingIsLimitedToFullWhite) {
+  // A scatter far above the mean level: unscaled, sP exceeds 1.
+  const std::vector<double> angles = {0, 45, 90, 135, 0, 45, 90, 135};
+  const std::vector<double> readings = {100, 60000, 100, 100, 60000, 100, 60000, 100};
+  EXPECT_GT(FitValues(angles, readings).sP, 1.0);
+  for (double maximum : {0.0, -1.0}) EXPECT_EQ(Fit(angles, readings, maximum).deviation, Grey(65535));
+}
+
+TEST(PolarisationFit, EmptyListOrStopComputesNothing) {
+  TPolarisationContainer empty(1.0);
+  EXPECT_FALSE(empty.computePolarisationImages());
+  EXPECT_TRUE(empty.mPolarisationImage.Empty());
+
+  TPolarisationContainer c(1.0);
+  for (double a : {0.0, 1.0, 2.0}) {
+    auto image = std::make_unique<ImageT>();
+    image->CreateImage(4, 4);
+    c.addPolarisationImage(std::make_unique<TPolarisationImage>(std::move(image), a));
+  }
+  TProgress progress;
+  progress.RequestStop();
+  EXPECT_FALSE(c.computePolarisationImages(&progress));
+}
+
+TEST(PolarisationPixels, CodingRoundTripsAndKnownColours) {
+  struct Row {
+    double psi;
+    int64_t r, g, b;
+  };
+  const Row colours[] = {{0, 0, 65535, 65535}, {std::numbers::pi / 2, 65535, 0, 0}, {std::numbers::pi / 4, 32768, 0, 65535}};
+  for (const Row& c : colours) {
+    const int64_t p = PixelFromPolarisationAngle(c.psi);
+    EXPECT_EQ(p, ImageT::RGBPoint(c.r, c.g, c.b)) << c.psi;
+    EXPECT_NEAR(PolarisationAngleFromPixel(p), c.psi, 1e-4);
+  }
+  EXPECT_NEAR(PolarisationValueFromPixel(Grey(32768)), 0.500008, 1e-6);
+  for (double v : {0.0, 0.04185, 0.2848, 0.5, 1.0}) EXPECT_NEAR(PolarisationValueFromPixel(PixelFromPolarisationValue(v)), v, 1e-5);
+  for (double psi : {0.1, 1.0, 2.0, 3.1}) EXPECT_NEAR(PolarisationAngleFromPixel(PixelFromPolarisationAngle(psi)), psi, 1e-4);
+  EXPECT_EQ(PixelFromPolarisationValue(1.7), Grey(65535));
+  EXPECT_EQ(PixelFromPolarisationValue(-0.2), Grey(0));
+}

@@ -1,0 +1,290 @@
+// The polarisation window through its public operations: adding images,
+// the inline editors and keys of the grid, validation, a whole run that
+// writes the three results, the macro entry, and a result opened in the
+// measurement window.
+
+#include "polarisation_fixture.h"
+
+#include "frame_test_util.h"
+#include "test_util.h"
+
+#include "base/text_format.h"
+#include "imaging/image_t.h"
+#include "imaging/polarisation_pixels.h"
+#include "maps/polarisation/polarisation_engine.h"
+#include "maps/polarisation/ui/dialog_polarisation_computation.h"
+#include "measurement/ui/image_measurement_window.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+using poltest::kJ;
+
+namespace {
+
+void Key(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers);
+  QCoreApplication::sendEvent(w, &press);
+}
+
+void Click(QWidget* w, QPoint at) {
+  QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &release);
+}
+
+// A window over its own global configuration; messages and questions are
+// answered by the test.
+struct TWindow {
+  frametest::ProgramFolder texts;
+  poltest::TPolarisationFixture data;
+  QPointer<TDialogPolarisationComputation> window;
+  QStringList errors;
+  QStringList shown;
+  std::vector<int64_t> centres;
+
+  explicit TWindow(TPlanet planet = _Jupiter, const QString& macroFile = QString()) : data(planet) {
+    QDir().mkpath(data.Path(QStringLiteral("out")));
+    data.Settings().ResetData();
+    window = new TDialogPolarisationComputation(nullptr, data.Config(), nullptr, macroFile, true);
+    window->mShowError = [this](const QString& text) { errors << text; };
+    window->mShowWarning = [this](const QString& text) { errors << text; };
+    window->mAskYesNo = [](const QString&, bool) { return true; };
+    window->mShowResult = [this](const ImageT& image, const QString& file) {
+      shown << file;
+      int64_t p = 0;
+      image.GetPoint(image.Width() / 2, image.Height() / 2, p);
+      centres.push_back(p);
+    };
+    window->resize(900, 700);
+    window->show();
+  }
+  ~TWindow() { delete window; }
+  QString Cell(int row, int column) const { return window->ImageMeasurementList->item(row, column)->text(); }
+  void GridKey(int key, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent e(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(window->ImageMeasurementList, &e);
+  }
+  void AddFour() {
+    // The editor takes -90..90: the fourth angle is -45, not 135.
+    const double angles[] = {0, 45, 90, -45};
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_TRUE(window->AddImageMeasurement(data.WriteImage(QStringLiteral("p%1").arg(i), kJ + i / 1440.0, angles[i])));
+      window->SetCurrentCell(i, 1);
+      window->GridInputMaskEdit->setText(QString::number(angles[i]));
+      Key(window->GridInputMaskEdit, Qt::Key_Return);
+    }
+    window->EditDestDir->setText(data.Path(QStringLiteral("out")));
+    window->EditImageInfo->setText(QStringLiteral("IR"));
+    window->TransferSettings(false);
+    window->CheckInput();
+  }
+};
+
+}  // namespace
+
+TEST(PolarisationWindow, AddedImagesSetTheSizeFromTheirOutline) {
+  struct Case {
+    TPlanet planet;
+    double radius;
+    int size;
+  } cases[] = {{_Jupiter, 200, 480}, {_Saturn, 100, 544}};
+  for (const Case& c : cases) {
+    TWindow w(c.planet);
+    poltest::TPolarisationFixture images(c.planet, int(c.radius * 2.6), c.radius);
+    ASSERT_TRUE(w.window->AddImageMeasurement(images.WriteImage(QStringLiteral("a"), kJ, 0)));
+    EXPECT_EQ(w.window->EditRgbImageSize->value(), c.size);
+    EXPECT_EQ(w.window->Settings().mData.mImageSizeInPixel, c.size);
+    EXPECT_EQ(w.window->Settings().mObserver_WIDE, QStringLiteral("OBS"));
+    EXPECT_FALSE(w.window->EditFileName->text().isEmpty());
+  }
+}
+
+TEST(PolarisationWindow, ImagesOfAnotherPlaceOrBodyOrUnreadableAreRefused) {
+  TWindow w;
+  const QString ims = w.data.WriteImage(QStringLiteral("far"), kJ, 0);
+  TClassConfigImageMeasurement far(_Jupiter);
+  ASSERT_TRUE(far.LoadData(ims));
+  far.mData3.mObservingPlace = _SpaceCraftNewHorizons;
+  far.SaveData(ims);
+  poltest::TPolarisationFixture mars(_Mars);
+  const QString other = mars.WriteImage(QStringLiteral("mars"), kJ, 0);
+  const QString missing = w.data.Path(QStringLiteral("none.ims"));
+  struct Case {
+    QString file;
+    QString text;
+  } cases[] = {
+      {ims, FormatText(w.data.Config().GetIDString(_DlgImageComputation38), {ims})},
+      {other, w.data.Config().GetIDString(_DlgSelection05) + other +
+                  FormatText(w.data.Config().GetIDString(_DlgSelection06a), {w.data.Config().PlanetName(_Mars)})},
+      {missing, w.data.Config().GetIDString(_DlgMeasurement05) + missing + w.data.Config().GetIDString(_DlgMeasurement06)},
+  };
+  for (const Case& c : cases) {
+    w.errors.clear();
+    EXPECT_FALSE(w.window->AddImageMeasurement(c.file));
+    ASSERT_EQ(w.errors.size(), 1);
+    EXPECT_EQ(w.errors.front(), c.text);
+  }
+  EXPECT_TRUE(w.window->Settings().mImageMeasurementList.empty());
+}
+
+TEST(PolarisationWindow, MaximumValueIsTakenOnlyAboveZeroUpToAHundredPercent) {
+  TWindow w;
+  w.AddFour();
+  const QString refusal = QStringLiteral(" ") + w.data.Config().GetIDString(_DlgImageComputation63);
+  struct Case {
+    const char* text;
+    bool valid;
+  } cases[] = {{"0", false}, {"100.1", false}, {"abc", false}, {"-5", false}, {"100", true}, {"25", true}};
+  for (const Case& c : cases) {
+    w.window->EditMaximumPolarisationInDestinationImages->setText(QString::fromLatin1(c.text));
+    w.window->TransferSettings(false);
+    w.window->CheckInput();
+    EXPECT_EQ(w.window->IsValid(), c.valid) << c.text;
+    EXPECT_EQ(w.window->CompileImage->isEnabled(), c.valid) << c.text;
+    if (!c.valid) EXPECT_EQ(w.window->StatusBar->text(), refusal) << c.text;
+  }
+  w.window->EditMaximumPolarisationInDestinationImages->setText(QStringLiteral("100"));
+  w.window->TransferSettings(false);
+  EXPECT_DOUBLE_EQ(w.window->Settings().mData2.mMaximumPolarisationValueInDestImage, 1.0);
+}
+
+TEST(PolarisationWindow, PolariserAngleEditorTakesOnlyMinusNinetyToNinety) {
+  TWindow w;
+  ASSERT_TRUE(w.window->AddImageMeasurement(w.data.WriteImage(QStringLiteral("a"), kJ, 0)));
+  w.window->SetCurrentCell(0, 1);
+  ASSERT_TRUE(testutil::WaitFor([&] { return w.window->GridInputMaskEdit->isVisible(); }));
+  struct Case {
+    const char* typed;
+    bool taken;
+  } cases[] = {{"91", false}, {"-90", true}, {"90", true}, {"x", false}, {"-90.5", false}, {"12.5", true}};
+  for (const Case& c : cases) {
+    w.window->SetCurrentCell(0, 1);
+    w.window->GridInputMaskEdit->setText(QString::fromLatin1(c.typed));
+    Key(w.window->GridInputMaskEdit, Qt::Key_Return);
+    const double angle = w.window->Settings().mImageMeasurementList[0]->mData2.mAngleSensorYAxisToPolarisationAxisInDeg;
+    if (c.taken) {
+      EXPECT_DOUBLE_EQ(angle, QString::fromLatin1(c.typed).toDouble()) << c.typed;
+    } else {
+      EXPECT_EQ(w.window->StatusBar->text(), QStringLiteral(" ") + w.data.Config().GetIDString(_DlgImageComputation61));
+      EXPECT_NE(QString::number(angle), QString::fromLatin1(c.typed));
+    }
+  }
+}
+
+TEST(PolarisationWindow, ShiftArrowsStepTheCorrectionValueNeverBelowZero) {
+  TWindow w;
+  ASSERT_TRUE(w.window->AddImageMeasurement(w.data.WriteImage(QStringLiteral("a"), kJ, 0)));
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    double expected;
+  } cases[] = {{Qt::Key_Up, Qt::ShiftModifier, 0.015},
+               {Qt::Key_Down, Qt::ShiftModifier, 0.0},
+               {Qt::Key_Right, Qt::ControlModifier, 0.015},
+               {Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier, 0.0}};
+  for (const Case& c : cases) {
+    w.window->Settings().mImageMeasurementList[0]->mData.mLDCorVal = 0.005;
+    w.window->TransferSettings(true);
+    w.window->SetCurrentCell(0, 2);
+    w.GridKey(c.key, c.modifiers);
+    EXPECT_NEAR(w.window->Settings().mImageMeasurementList[0]->mData.mLDCorVal, c.expected, 1e-12) << c.key;
+  }
+  EXPECT_EQ(w.Cell(0, 2), QStringLiteral("0.00"));
+}
+
+TEST(PolarisationWindow, HeaderEditorSetsEveryAngleAtOnce) {
+  TWindow w;
+  for (const char* n : {"a", "b", "c"}) ASSERT_TRUE(w.window->AddImageMeasurement(w.data.WriteImage(QString::fromLatin1(n), kJ, 0)));
+  QHeaderView* header = w.window->ImageMeasurementList->horizontalHeader();
+  Click(header->viewport(), QPoint(header->sectionViewportPosition(1) + header->sectionSize(1) / 2, header->height() / 2));
+  ASSERT_TRUE(testutil::WaitFor([&] { return w.window->GridInputMaskEdit->isVisible(); }));
+  w.window->GridInputMaskEdit->setText(QStringLiteral("30"));
+  Key(w.window->GridInputMaskEdit, Qt::Key_Return);
+  for (const auto& e : w.window->Settings().mImageMeasurementList)
+    EXPECT_DOUBLE_EQ(e->mData2.mAngleSensorYAxisToPolarisationAxisInDeg, 30);
+  EXPECT_EQ(w.Cell(2, 1), QStringLiteral("30.0"));
+}
+
+TEST(PolarisationWindow, DeletingTheOnlyImageLeavesOneEmptyRowAndNoValidResult) {
+  TWindow w;
+  ASSERT_TRUE(w.window->AddImageMeasurement(w.data.WriteImage(QStringLiteral("a"), kJ, 0)));
+  w.window->Settings().mData.mResultImageMeasurementIsValid = true;
+  w.window->SetCurrentCell(0, 0);
+  w.window->DeleteImageClick();
+  EXPECT_TRUE(w.window->Settings().mImageMeasurementList.empty());
+  EXPECT_EQ(w.window->ImageMeasurementList->rowCount(), 1);
+  EXPECT_TRUE(w.Cell(0, 0).isEmpty());
+  EXPECT_FALSE(w.window->Settings().mData.mResultImageMeasurementIsValid);
+  EXPECT_FALSE(w.window->CompileImage->isEnabled());
+}
+
+TEST(PolarisationWindow, RunWritesThreeResultsThatTheMeasurementWindowReads) {
+  TWindow w;
+  w.AddFour();
+  ASSERT_TRUE(w.window->IsValid()) << w.window->StatusText().toStdString();
+  w.window->CompileImageClick();
+  ASSERT_TRUE(w.errors.isEmpty()) << w.errors.join(QLatin1Char('\n')).toStdString();
+  ASSERT_EQ(w.shown.size(), 3);
+  for (const QString& file : w.shown) {
+    EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
+    const QString ims = QFileInfo(file).path() + QLatin1Char('/') + QFileInfo(file).completeBaseName() + ".ims";
+    EXPECT_TRUE(QFileInfo(ims).isFile()) << ims.toStdString();
+    EXPECT_TRUE(QFileInfo(ims + ".xml").isFile());
+  }
+  EXPECT_TRUE(w.shown.front().endsWith(QStringLiteral("-OBS-IR_Polarization.png")));
+  EXPECT_NEAR(PolarisationValueFromPixel(w.centres.front()), 0.3, 0.005);
+  EXPECT_TRUE(w.window->Settings().mData.mResultImageMeasurementIsValid);
+  // No temporary file is left beside the results.
+  EXPECT_EQ(QDir(w.data.Path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden).size(), 9);
+
+  // The degree image in the measurement window: the value under the cross.
+  TClassConfig global(false, true);
+  global.CopyData(w.data.Config());
+  const QString degreeIms = QFileInfo(w.shown.front()).path() + QLatin1Char('/') +
+                            QFileInfo(w.shown.front()).completeBaseName() + ".ims";
+  ASSERT_TRUE(global.Data(_Jupiter).mImageMeasurementConfig->LoadData(degreeIms));
+  QPointer<TDialogImageMeasurements> m = new TDialogImageMeasurements(nullptr, &global, nullptr, false, false, true);
+  m->resize(1100, 800);
+  m->show();
+  QLabel* value = m->findChild<QLabel*>(QStringLiteral("Polarisation"));
+  ASSERT_NE(value, nullptr);
+  ASSERT_TRUE(testutil::WaitFor([&] { return !value->isHidden() && value->text().contains('%'); }, 30000)) << value->text().toStdString();
+  const double percent = value->text().section('%', 0, 0).trimmed().toDouble();
+  EXPECT_NEAR(percent / 100, 0.3, 0.005) << value->text().toStdString();
+  delete m;
+}
+
+TEST(PolarisationWindow, MacroRunsItsSettingsFileOrNamesTheFileItCannotRead) {
+  QString pcs;
+  {
+    TWindow w;
+    w.AddFour();
+    pcs = w.data.Path(QStringLiteral("run.pcs"));
+    ASSERT_TRUE(w.window->SaveSettingsFile(pcs));
+    TDialogPolarisationComputation macro(nullptr, w.data.Config(), nullptr, pcs, true);
+    macro.mShowError = [](const QString&) {};
+    macro.mShowResult = [](const ImageT&, const QString&) { ADD_FAILURE() << "no viewer in macro mode"; };
+    bool cancel = false;
+    macro.ExecuteMacro(&cancel);
+    EXPECT_TRUE(macro.RetStr().isEmpty()) << macro.RetStr().toStdString();
+    EXPECT_EQ(QDir(w.data.Path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden).size(), 9);
+
+    const QString broken = w.data.Path(QStringLiteral("none.pcs"));
+    TDialogPolarisationComputation bad(nullptr, w.data.Config(), nullptr, broken, true);
+    bad.ExecuteMacro(&cancel);
+    EXPECT_TRUE(bad.RetStr().contains(broken));
+  }
+}
