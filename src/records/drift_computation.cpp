@@ -21,8 +21,9 @@ struct TLineSums {
     const double x = t - jd0;
     ++n, sx += x, sxx += x * x, sy += y, syy += y * y, sxy += x * y;
   }
-  bool Fittable() const { return n >= 2 && tLast - tFirst > 0.5; }
-  // Intercept at JD0 and slope with their standard errors.
+  bool Fittable(double minSpanDays) const { return n >= 2 && tLast - tFirst > minSpanDays; }
+  // Intercept at JD0 and slope with their standard errors. Two points give
+  // the line through them without errors.
   void Fit(double jd0, double& y0, double& slope, double& y0Error, double& slopeError) const {
     y0Error = slopeError = 0;
     if (n == 2) {
@@ -45,20 +46,81 @@ struct TLineSums {
   }
 };
 
+constexpr double kLatitudeMinSpanDays = 0.5;
+
 }  // namespace
 
-void TClassDriftComputation::AddObjectPosition(const TClassObjectPositionAbstract& objectPosition) {
-  mListObjectPositions.push_back(objectPosition.GetClone());
+TDriftSample TDriftSample::Of(const TClassObjectPositionAbstract& position) {
+  TDriftSample s;
+  s.jd = position.GetJulianDate();
+  for (int k = 1; k <= 3; ++k) s.longitude[size_t(k - 1)] = position.GetLongitudeInSystem(k, true);
+  s.hasLatitude = position.HasOriginalLatitude();
+  s.latitude = position.GetLatitude();
+  s.system = position.GetSystem();
+  s.objectCode = position.GetObjectCode();
+  s.regionCode = position.GetRegionCode();
+  return s;
 }
 
-bool TClassDriftComputation::CommonCodes(QString& objectCode, QString& regionCode) const {
+TDriftFit FitDrift(const std::vector<TDriftSample>& samples, const TDriftFitOptions& options) {
+  TDriftFit r;
+  if (samples.empty()) return r;
+  std::array<double, 3> track{};
+  for (int k = 1; k <= 3; ++k)
+    track[size_t(k - 1)] = options.targetDrift + SystemRotationRate(options.body, k) -
+                           SystemRotationRate(options.body, options.system);
+  const TDriftSample& anchor = samples.front();
+  std::array<TLineSums, 3> lon;
+  TLineSums lat;
+  double latSum = 0, assumedSum = 0;
+  int assumedCount = 0;
+  for (const TDriftSample& s : samples) {
+    for (size_t k = 0; k < 3; ++k) {
+      double l = s.longitude[k];
+      const double expected = anchor.longitude[k] + track[k] * (s.jd - anchor.jd);
+      while (l - expected > 180) l -= 360;
+      while (l - expected < -180) l += 360;
+      lon[k].Add(s.jd, options.jd0, l);
+    }
+    if (s.hasLatitude) {
+      lat.Add(s.jd, options.jd0, s.latitude);
+      latSum += s.latitude;
+    } else if (std::fabs(s.latitude) <= 90) {
+      assumedSum += s.latitude, ++assumedCount;
+    }
+  }
+  r.records = lon[0].n;
+  r.recordsWithLatitude = lat.n;
+  if (lat.n > 0) {
+    r.meanMeasuredLatitude = latSum / lat.n;
+  } else if (assumedCount > 0) {
+    r.meanMeasuredLatitude = assumedSum / assumedCount;
+  }
+  if (lon[0].Fittable(options.minLongitudeSpanDays)) {
+    r.longitudeValid = true;
+    r.minJDL = lon[0].tFirst, r.maxJDL = lon[0].tLast;
+    for (size_t k = 0; k < 3; ++k) {
+      lon[k].Fit(options.jd0, r.l0[k], r.drift[k], r.l0Error[k], r.driftError[k]);
+      r.l0[k] = Mod360(r.l0[k]);
+    }
+  }
+  if (lat.Fittable(kLatitudeMinSpanDays)) {
+    r.latitudeValid = true;
+    r.minJDB = lat.tFirst, r.maxJDB = lat.tLast;
+    lat.Fit(options.jd0, r.b0, r.bDrift, r.b0Error, r.bDriftError);
+    r.b0 = Mod180(r.b0);
+  }
+  return r;
+}
+
+bool CommonObjectAndRegionCode(const std::vector<TDriftSample>& samples, QString& objectCode, QString& regionCode) {
   objectCode = QString(9, QLatin1Char(' '));
   regionCode = QString(2, QLatin1Char(' '));
-  if (mListObjectPositions.empty()) return false;
-  objectCode = mListObjectPositions.front()->GetObjectCode().leftJustified(9, QLatin1Char(' '), true);
-  regionCode = mListObjectPositions.front()->GetRegionCode().leftJustified(2, QLatin1Char(' '), true);
-  for (const auto& p : mListObjectPositions) {
-    const QString o = p->GetObjectCode().leftJustified(9, QLatin1Char(' ')), r = p->GetRegionCode().leftJustified(2);
+  if (samples.empty()) return false;
+  objectCode = samples.front().objectCode.leftJustified(9, QLatin1Char(' '), true);
+  regionCode = samples.front().regionCode.leftJustified(2, QLatin1Char(' '), true);
+  for (const TDriftSample& s : samples) {
+    const QString o = s.objectCode.leftJustified(9, QLatin1Char(' ')), r = s.regionCode.leftJustified(2);
     for (int i = 0; i < 9; ++i)
       if (o[i] != objectCode[i]) objectCode[i] = QLatin1Char(' ');
     for (int i = 0; i < 2; ++i)
@@ -67,27 +129,32 @@ bool TClassDriftComputation::CommonCodes(QString& objectCode, QString& regionCod
   return !objectCode.trimmed().isEmpty() && !regionCode.trimmed().isEmpty();
 }
 
-int TClassDriftComputation::MajoritySystem() const {
+int PredominantSystem(const std::vector<TDriftSample>& samples) {
   int count[4] = {};
-  for (const auto& p : mListObjectPositions)
-    if (p->GetSystem() >= 1 && p->GetSystem() <= 3) ++count[p->GetSystem()];
+  for (const TDriftSample& s : samples)
+    if (s.system >= 1 && s.system <= 3) ++count[s.system];
   if (count[3] > count[1] && count[3] > count[2]) return 3;
   if (count[2] > count[1] && count[2] > count[3]) return 2;
   return 1;
 }
 
-double TClassDriftComputation::MeanLatitude() const {
-  if (mListObjectPositions.empty()) return 0;
+double MeanLatitude(const std::vector<TDriftSample>& samples) {
+  if (samples.empty()) return 0;
   double sum = 0;
-  for (const auto& p : mListObjectPositions) sum += p->GetLatitude();
-  return std::nearbyint(sum / double(mListObjectPositions.size()));
+  for (const TDriftSample& s : samples) sum += s.latitude;
+  return std::nearbyint(sum / double(samples.size()));
 }
 
-double TClassDriftComputation::ReferenceDate() const {
-  if (mListObjectPositions.empty()) return -1;
+double MeanJulianDate(const std::vector<TDriftSample>& samples) {
+  if (samples.empty()) return -1;
   double sum = 0;
-  for (const auto& p : mListObjectPositions) sum += p->GetJulianDate();
-  return std::nearbyint(sum / double(mListObjectPositions.size()));
+  for (const TDriftSample& s : samples) sum += s.jd;
+  return std::nearbyint(sum / double(samples.size()));
+}
+
+void TClassDriftComputation::AddObjectPosition(const TClassObjectPositionAbstract& objectPosition) {
+  mListObjectPositions.push_back(objectPosition.GetClone());
+  mSamples.push_back(TDriftSample::Of(objectPosition));
 }
 
 std::unique_ptr<TClassClipboardDriftData> TClassDriftComputation::GetDriftDataRecord(
@@ -95,41 +162,28 @@ std::unique_ptr<TClassClipboardDriftData> TClassDriftComputation::GetDriftDataRe
   if (mListObjectPositions.size() < 2) return nullptr;
   const TClassObjectPositionAbstract& first = *mListObjectPositions.front();
   const TPlanet planet = first.GetPlanet();
-  const double jd0 = ReferenceDate();
-  QString objectCode, regionCode;
-  CommonCodes(objectCode, regionCode);
+  TDriftFitOptions options;
+  options.body = planet;
+  options.system = forSystem;
+  options.targetDrift = forDriftInDegPerDay;
+  options.jd0 = ReferenceDate();
+  options.minLongitudeSpanDays = 0.5;
   TObjectErrorCodes systemErrors;
-  int system = forSystem;
-  double expected = forDriftInDegPerDay;
   if (!first.Test_System(forSystem, systemErrors)) {
-    system = MajoritySystem();
+    options.system = MajoritySystem();
     double lat = MeanLatitude();
     if (HasPlanetographicLatitudes(planet)) lat = GraphicToCentricLatitude(lat, PolarRadiusFactor(planet));
     double drift[3] = {};
-    expected = GetReferenceDrift(planet, lat, drift[0], drift[1], drift[2]) ? drift[system - 1] : 0.0;
+    options.targetDrift = GetReferenceDrift(planet, lat, drift[0], drift[1], drift[2]) ? drift[options.system - 1] : 0.0;
   }
-  TLineSums lon, lat;
-  const double tRef = first.GetJulianDate(), lRef = first.GetLongitudeInSystem(system, true);
-  for (const auto& p : mListObjectPositions) {
-    const double t = p->GetJulianDate();
-    double l = p->GetLongitudeInSystem(system, true);
-    const double track = lRef + expected * (t - tRef);
-    while (l - track > 180) l -= 360;
-    while (l - track < -180) l += 360;
-    lon.Add(t, jd0, l);
-    if (p->HasOriginalLatitude()) lat.Add(t, jd0, p->GetLatitude());
-  }
-  if (!lon.Fittable()) return nullptr;
-  double l0 = 0, a = 0, l0Error = 0, aError = 0;
-  lon.Fit(jd0, l0, a, l0Error, aError);
-  double b0 = 0, b = 0, b0Error = 0, bError = 0;
-  const bool withLat = lat.Fittable();
-  if (withLat) {
-    lat.Fit(jd0, b0, b, b0Error, bError);
-    b0 = Mod180(b0);
-  }
+  const TDriftFit fit = FitDrift(mSamples, options);
+  if (!fit.longitudeValid) return nullptr;
+  QString objectCode, regionCode;
+  CommonCodes(objectCode, regionCode);
+  const size_t k = size_t(options.system - 1);
   auto record = std::make_unique<TClassClipboardDriftData>(planet);
-  record->setDrift(objectCode, regionCode, jd0, lon.tFirst, lon.tLast, Mod360(l0), a, system, withLat, jd0,
-                   lat.tFirst, lat.tLast, b0, b, l0Error, aError, b0Error, bError, QString(), lon.n, lat.n);
+  record->setDrift(objectCode, regionCode, options.jd0, fit.minJDL, fit.maxJDL, fit.l0[k], fit.drift[k], options.system,
+                   fit.latitudeValid, options.jd0, fit.minJDB, fit.maxJDB, fit.b0, fit.bDrift, fit.l0Error[k],
+                   fit.driftError[k], fit.b0Error, fit.bDriftError, QString(), fit.records, fit.recordsWithLatitude);
   return record;
 }

@@ -24,6 +24,7 @@
 #include "imaging/ui/imaging_ui_services.h"
 #include "test_util.h"
 #include "viewer/ui/image_view.h"
+#include "viewer/ui/viewer_drift_links.h"
 #include "viewer/ui/image_view_openers.h"
 
 namespace {
@@ -378,6 +379,65 @@ TEST_F(ImageView, DistanceToolOnAMapReportsWholeKilometres) {
   click(QPointF(10, 10), Qt::RightButton);
   click(QPointF(20, 10), Qt::LeftButton);
   EXPECT_EQ(env.messages().size(), 1);
+}
+
+TEST_F(ImageView, DriftLineAndPolygonOnAPositionChart) {
+  TConfigViewerEnvironment viewerEnv(imaging_ui::Config());
+  auto chart = MarsChart(viewerEnv);
+  auto tool = std::make_unique<QObject>();
+  std::unique_ptr<TDialogImageView> v(
+      TDialogImageView::CreateGraphic16(Picture16(800, 420, 0), "chart", true, *chart, tool.get()));
+  EXPECT_FALSE(v->ToolBarWidget("ButtonMeasDrift")->isVisibleTo(v.get()));  // no drift window installed
+  v.reset();
+  std::vector<TViewerDriftRequest> requests;
+  ViewerChartDriftDialog() = [&](TViewerDriftRequest& r) {
+    requests.push_back(r);
+    EXPECT_TRUE(r.chartExists());
+    r.applyDrift(-125);
+    r.object = QStringLiteral("RS1WOS   ");
+  };
+  v.reset(TDialogImageView::CreateGraphic16(Picture16(800, 420, 0), "chart", true, *chart, tool.get()));
+  v->ZoomNo();
+  ASSERT_TRUE(v->ToolBarWidget("ButtonMeasDrift")->isVisibleTo(v.get()));
+  std::vector<std::pair<int, int>> drift;
+  QObject::connect(v.get(), &TDialogImageView::SetDriftRequested, [&](int k, int d) { drift.push_back({k, d}); });
+  auto click = [&](QPointF at, Qt::MouseButton button) {
+    QMouseEvent press(QEvent::MouseButtonPress, at, v->Canvas()->mapToGlobal(at), button, button, Qt::NoModifier);
+    QApplication::sendEvent(v->Canvas(), &press);
+  };
+  v->ToggleMeasureDrift();
+  EXPECT_EQ(v->DriftTool(), TDialogImageView::_dmTwoPoints);
+  click(QPointF(100, 300), Qt::LeftButton);
+  click(QPointF(300, 200), Qt::LeftButton);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].p1, QPointF(100, 300));
+  EXPECT_EQ(requests[0].p2, QPointF(300, 200));
+  EXPECT_EQ(requests[0].drift, nullptr);
+  ASSERT_EQ(drift.size(), 1u);
+  EXPECT_EQ(drift[0], std::make_pair(1, -125));  // keeps the chart's centre
+  click(QPointF(120, 300), Qt::LeftButton);
+  click(QPointF(320, 200), Qt::LeftButton);
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].object, QStringLiteral("RS1WOS   "));  // the last entries are offered again
+
+  // The polygon tool ends the line tool; two vertices are taken away by a right click.
+  v->TogglePolygonDrift();
+  EXPECT_EQ(v->DriftTool(), TDialogImageView::_dmPolygon);
+  click(QPointF(100, 100), Qt::LeftButton);
+  click(QPointF(200, 100), Qt::LeftButton);
+  EXPECT_EQ(v->PolygonPointCount(), 2);
+  click(QPointF(200, 200), Qt::RightButton);
+  EXPECT_EQ(v->PolygonPointCount(), 0);
+  // A triangle without positions inside gives no drift: said in an error box.
+  click(QPointF(100, 100), Qt::LeftButton);
+  click(QPointF(200, 100), Qt::LeftButton);
+  click(QPointF(200, 200), Qt::LeftButton);
+  click(QPointF(200, 200), Qt::RightButton);
+  ASSERT_TRUE(testutil::WaitFor([&] { return env.messages().size() == 1; }));
+  EXPECT_EQ(env.messages()[0].text, imaging_ui::IDString(_DlgImageView32));
+  EXPECT_EQ(v->PolygonPointCount(), 0);
+  EXPECT_EQ(requests.size(), 2u);
+  ViewerChartDriftDialog() = {};
 }
 
 // The print preview is the viewer itself, shown modally over its caller: the

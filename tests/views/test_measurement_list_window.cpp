@@ -4,6 +4,9 @@
 // at the marked record, and a read-only window that writes nothing.
 
 #include "views/ui/view_measurements.h"
+#include "lists/ui/list_drift_tools.h"
+#include "records/record_file.h"
+#include "records/selection_ranges.h"
 
 #include "settings/config.h"
 #include "astro/config_ephem.h"
@@ -21,6 +24,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -80,6 +84,7 @@ class MeasurementListWindow : public testing::Test {
     delete mWindow.data();
     SetFileDialogHook(nullptr);
     TDialogViewMeasurements::SetTools({});
+    ListDriftTools() = {};
   }
 
   // Records of the editor fixture, a day apart.
@@ -310,6 +315,44 @@ TEST_F(MeasurementListWindow, ToolsNotBuiltStayDisabled) {
   w.GoToRecordIndex(0);
   EXPECT_FALSE(w.IsMeasurementCommandEnabled(TMeasurementCommand::kEphemeris));
   EXPECT_TRUE(w.IsMeasurementCommandEnabled(TMeasurementCommand::kChangeTime));
+}
+
+TEST_F(MeasurementListWindow, DriftToolsGetTheSelectionAndTheListsModification) {
+  WriteValid(4);
+  int drifts = 0, edits = 0;
+  int64_t selected = 0;
+  QString fileName;
+  TClassObjectPositionModification* seen = nullptr;
+  ListDriftTools().driftOfSelection = [&](QWidget*, TClassConfig&, TClassObjectFileAbstract& file,
+                                          const TClassSelectionList& selection, TClassObjectPositionModification& mod,
+                                          const std::function<void()>& changed) {
+    ++drifts;
+    selected = selection.GetNumberOfSelectedRecords();
+    fileName = file.GetFileName();
+    seen = &mod;
+    mod.mData.mModDriftDegPerDay = 2.0;
+    changed();
+  };
+  ListDriftTools().editLongModData = [&](QWidget*, TClassConfig&, TClassObjectPositionModification& mod) {
+    ++edits;
+    EXPECT_EQ(&mod, seen);  // the same modification the drift window changed
+    EXPECT_EQ(mod.mData.mModDriftDegPerDay, 2.0);
+    return true;
+  };
+  TDialogViewMeasurements& w = Open();
+  w.GoToRecordIndex(1);
+  EXPECT_FALSE(w.IsCommandEnabled(TListCommand::kDriftComputation));  // one record has no drift
+  w.SelectAllRecords();
+  ASSERT_TRUE(w.IsCommandEnabled(TListCommand::kDriftComputation));
+  Key(Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(drifts, 1);
+  EXPECT_EQ(selected, 4);
+  EXPECT_EQ(QFileInfo(fileName).fileName(), QStringLiteral("list.mea"));
+  ASSERT_TRUE(w.IsCommandEnabled(TListCommand::kEditLongModData));
+  w.RunCommand(TListCommand::kEditLongModData);
+  EXPECT_EQ(edits, 1);
+  ListDriftTools() = {};
+  EXPECT_FALSE(w.IsCommandEnabled(TListCommand::kDriftComputation));
 }
 
 TEST_F(MeasurementListWindow, ChangeOfTimeRefusesMoreThanFiveDaysAndAcceptsFive) {

@@ -139,7 +139,7 @@ const TMainMenuEntry kEntries[] = {
     MENU("Tools", nullptr, _PDMainMenu0),
     ITEM("Ephemeridenrechnung", "Tools", _PDMainMenu00, true, kEphemeris),
     ITEM("Planningofobservations1", "Tools", _PDMainMenu04, true, kEphemeris),
-    ITEM_SEP("Driftrechnung", "Tools", _PDMainMenu53, false, kDriftComputation),
+    ITEM_SEP("Driftrechnung", "Tools", _PDMainMenu53, true, kDriftComputation),
     ITEM("LatitudeCalculator", "Tools", _PDMainMenu06, true, kEphemeris),
     ITEM("CalendarCalculator", "Tools", _PDMainMenu09, true, kEphemeris),
     ITEM("DistanceCalculator", "Tools", _PDMainMenu08, true, kEphemeris),

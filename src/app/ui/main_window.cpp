@@ -44,6 +44,7 @@
 #include "settings/observing_places.h"
 #include "drifts/ui/dialog_clipboard.h"
 #include "drifts/ui/drift_pick.h"
+#include "driftcomp/ui/dialog_drift_converter.h"
 #include "drifts/ui/drift_data_file_dialogs.h"
 #include "drifts/ui/view_drift_data.h"
 #include "records/drift_file_body.h"
@@ -301,6 +302,8 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   mCommands.insert(QStringLiteral("Ephemeridenrechnung"), [this] { TDialogEphemeriden::ShowForCurrentBody(*mConfig); });
   mCommands.insert(QStringLiteral("Planningofobservations1"),
                    [this] { TDialogObservationalPlanning::Show(*mConfig, mClipboard.get()); });
+  mCommands.insert(QStringLiteral("Driftrechnung"),
+                   [this] { TDialogDriftrechnung::Show(*mConfig, mClipboard.get()); });
   mCommands.insert(QStringLiteral("LatitudeCalculator"), [this] { TDialogLatitudeCalculator::Show(*mConfig); });
   mCommands.insert(QStringLiteral("CalendarCalculator"), [this] { TDialogCalendarCalculator::Show(*mConfig); });
   mCommands.insert(QStringLiteral("DistanceCalculator"), [this] { TDialogDistanceCalculator::Show(*mConfig); });
@@ -557,6 +560,7 @@ void TDialogHauptfenster::SwitchLanguage(TProgrammSprache language) {
     if (auto* a = dynamic_cast<TDialogAveragesTool*>(c->widget())) a->Repaint();
     if (auto* d = dynamic_cast<TDialogDriftExtraction*>(c->widget())) d->Repaint();
     if (auto* r = dynamic_cast<TDialogDeRotationOfImages*>(c->widget())) r->Repaint();
+    if (auto* r = dynamic_cast<TDialogDriftrechnung*>(c->widget())) r->Repaint();
   }
 }
 

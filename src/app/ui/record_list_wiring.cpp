@@ -14,6 +14,12 @@
 #include "views/ui/view_cmt.h"
 #include "views/ui/view_measurements.h"
 #include "views/ui/view_selections.h"
+#include "driftcomp/ui/dialog_chart_drift.h"
+#include "driftcomp/ui/dialog_drift_of_selection.h"
+#include "driftcomp/ui/dialog_long_mod_data.h"
+#include "lists/ui/list_drift_tools.h"
+#include "records/drift_clipboard.h"
+#include "viewer/ui/viewer_drift_links.h"
 #include "viewer/ui/viewer_record_links.h"
 
 #include <QApplication>
@@ -119,6 +125,35 @@ void InstallViewerRecordLinks() {
   };
 }
 
+// The lists open the drift of their selected records and the editor of their
+// modified longitude system; the viewer opens the drift of chart points.
+void InstallDriftComputationLinks() {
+  TListDriftTools& tools = ListDriftTools();
+  tools.driftOfSelection = &TDialogDriftrechnungSelSet::Run;
+  tools.editLongModData = [](QWidget* owner, TClassConfig& config, TClassObjectPositionModification& modData) {
+    TDialogLongModData editor(owner, config, TClassClipboard::Global(), modData);
+    return editor.exec() == QDialog::Accepted;
+  };
+  ViewerChartDriftDialog() = [](TViewerDriftRequest& r) {
+    TClassConfig* config = TClassConfig::Global();
+    if (!config || !r.transformation) return;
+    const TChartWindowLink chart{r.chartExists, r.applyDrift};
+    std::unique_ptr<TDialogDriftrechnungDriftchart> dialog;
+    if (r.drift) {
+      dialog = std::make_unique<TDialogDriftrechnungDriftchart>(r.owner, *config, TClassClipboard::Global(), *r.drift,
+                                                                r.transformation, chart, r.screenPosition);
+    } else {
+      dialog = std::make_unique<TDialogDriftrechnungDriftchart>(r.owner, *config, TClassClipboard::Global(),
+                                                                *r.transformation, r.p1, r.p2, chart,
+                                                                r.screenPosition, r.object, r.region, r.latitude);
+    }
+    dialog->exec();
+    r.object = dialog->Object();
+    r.region = dialog->Region();
+    r.latitude = dialog->Latitude();
+  };
+}
+
 }  // namespace
 
 void InstallRecordListWindows() {
@@ -130,6 +165,7 @@ void InstallRecordListWindows() {
   InstallCentralMeridianTimingLinks();
   InstallPositionListLinks();
   InstallViewerRecordLinks();
+  InstallDriftComputationLinks();
   // Both record editors open the ephemeris window at the date they show.
   TRecordEditorDialog::SetEphemerisOpener([](QWidget* owner, TClassConfig& config, TObservingPlace place) {
     ShowEphemerisOfCurrentBody(owner, config, place);

@@ -228,6 +228,9 @@ class TDialogViewAbstract : public QWidget {
   // The export dialog on the selected records or on the whole file.
   void ExportRecords(bool wholeFile);
   void ShowFileInfo();
+  // The drift tools the frame installed (lists/ui/list_drift_tools.h).
+  void RunDriftOfSelection();
+  void EditLongModData();
   void WriteBackListingSettings();
   TListView View() const;
   TCellColors CellColorsAt(int dataRow, int gridColumn) const;

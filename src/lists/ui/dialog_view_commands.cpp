@@ -13,6 +13,7 @@
 #include "base/ui/sound_player.h"
 #include "lists/ui/dialog_export_selected_records.h"
 #include "lists/ui/dialog_file_info.h"
+#include "lists/ui/list_drift_tools.h"
 #include "lists/ui/record_list_model.h"
 #include "records/measurement_files.h"
 #include "records/record_file.h"
@@ -87,32 +88,18 @@ void TDialogViewAbstract::BuildMenus() {
 
 namespace {
 
-// Commands whose tool is not part of the program yet: their menu entries stay,
-// disabled, until the work that adds the tool removes them from here.
-struct TListToolNotBuilt {
-  TListCommand command;
-  const char* waitsFor;
-};
-constexpr TListToolNotBuilt kListToolsNotBuilt[] = {
-    {TListCommand::kDriftComputation, "drift computation over the selected records"},
-    {TListCommand::kEditLongModData, "editor of the modified longitude system"},
-};
-
-bool IsListToolBuilt(TListCommand command) {
-  return std::none_of(std::begin(kListToolsNotBuilt), std::end(kListToolsNotBuilt),
-                      [command](const TListToolNotBuilt& t) { return t.command == command; });
-}
-
 }  // namespace
 
 bool TDialogViewAbstract::Offers(TListCommand command) const {
+  if (command == TListCommand::kDriftComputation) return mObjectFile && ListDriftTools().driftOfSelection;
+  if (command == TListCommand::kEditLongModData) return mObjectFile && ListDriftTools().editLongModData;
   return command == TListCommand::kDeleteRecords || command == TListCommand::kSelectAll ||
          command == TListCommand::kExportSelection || command == TListCommand::kExportFile ||
          command == TListCommand::kSortChronologically || command == TListCommand::kFileInfo;
 }
 
 bool TDialogViewAbstract::IsCommandEnabled(TListCommand command) const {
-  if (!IsListToolBuilt(command) || !Offers(command)) return false;
+  if (!Offers(command)) return false;
   const int32_t n = RecordCount();
   const bool hasRecords = mSource && n > 0;
   const bool selected = !mCursor.selection.IsEmpty();
@@ -168,6 +155,12 @@ void TDialogViewAbstract::RunCommand(TListCommand command) {
         RunKindCommand(command);
       }
       break;
+    case TListCommand::kDriftComputation:
+      RunDriftOfSelection();
+      break;
+    case TListCommand::kEditLongModData:
+      EditLongModData();
+      break;
     case TListCommand::kFileInfo:
       if (mObjectFile) {
         ShowFileInfo();
@@ -183,6 +176,21 @@ void TDialogViewAbstract::RunCommand(TListCommand command) {
 }
 
 // ---------------------------------------------------------------- commands
+
+void TDialogViewAbstract::RunDriftOfSelection() {
+  const auto& tool = ListDriftTools().driftOfSelection;
+  if (!tool || !mObjectFile) return;
+  tool(this, Config(), *mObjectFile, mCursor.selection.ToSelectionList(), *mModData, [this] { RefreshList(); });
+}
+
+void TDialogViewAbstract::EditLongModData() {
+  const auto& tool = ListDriftTools().editLongModData;
+  if (!tool) return;
+  if (tool(this, Config(), *mModData)) {
+    RefreshList();
+    mList->setFocus();
+  }
+}
 
 void TDialogViewAbstract::ShowFileInfo() {
   if (!mObjectFile) return;

@@ -159,6 +159,8 @@ void TDialogImageView::BuildToolBar(QWidget* bar) {
   mSeparatorTools = Separator(bar);
   ButtonWithCoordatesLines = Button(bar, QStringLiteral("\u271B"), "ButtonWithCoordatesLines", true);
   ButtonMeasDistance = Button(bar, QStringLiteral("\u21A6"), "ButtonMeasDistance", true);
+  ButtonMeasDrift = Button(bar, QStringLiteral("\u2571"), "ButtonMeasDrift", true);
+  ButtonPolygonDrift = Button(bar, QStringLiteral("\u2B20"), "ButtonPolygonDrift", true);
   ToolButtonShowObjectInfo = Button(bar, QStringLiteral("i"), "ToolButtonShowObjectInfo", true);
   ButtonKeepCentered = Button(bar, QStringLiteral("\u25CE"), "ButtonKeepCentered", true);
   mSeparatorGamma = Separator(bar);
@@ -169,6 +171,7 @@ void TDialogImageView::BuildToolBar(QWidget* bar) {
                      static_cast<QWidget*>(ToolButtonZoomPlus), static_cast<QWidget*>(ToolButtonZoomFullHeight),
                      static_cast<QWidget*>(ToolButtonZoomFullWidth), static_cast<QWidget*>(mSeparatorTools),
                      static_cast<QWidget*>(ButtonWithCoordatesLines), static_cast<QWidget*>(ButtonMeasDistance),
+                     static_cast<QWidget*>(ButtonMeasDrift), static_cast<QWidget*>(ButtonPolygonDrift),
                      static_cast<QWidget*>(ToolButtonShowObjectInfo), static_cast<QWidget*>(ButtonKeepCentered),
                      static_cast<QWidget*>(mSeparatorGamma), static_cast<QWidget*>(ButtonGammaDown),
                      static_cast<QWidget*>(ButtonGammaUp)})
@@ -234,6 +237,8 @@ void TDialogImageView::Connect() {
   connect(ButtonGammaUp, &QToolButton::clicked, this, &TDialogImageView::GammaUp);
   connect(ButtonWithCoordatesLines, &QToolButton::clicked, this, &TDialogImageView::ToggleCrossLines);
   connect(ButtonMeasDistance, &QToolButton::clicked, this, &TDialogImageView::ToggleMeasureDistance);
+  connect(ButtonMeasDrift, &QToolButton::clicked, this, &TDialogImageView::ToggleMeasureDrift);
+  connect(ButtonPolygonDrift, &QToolButton::clicked, this, &TDialogImageView::TogglePolygonDrift);
   connect(ToolButtonShowObjectInfo, &QToolButton::clicked, this, &TDialogImageView::ToggleObjectInfo);
   connect(ButtonKeepCentered, &QToolButton::clicked, this, &TDialogImageView::ToggleKeepCentered);
   connect(UpL0, &QToolButton::clicked, this, [this] { StepL0(true); });
@@ -298,6 +303,8 @@ void TDialogImageView::ApplyTextsAndLayout() {
   ButtonKeepCentered->setToolTip(Text(_DlgImageView10));
   ButtonWithCoordatesLines->setToolTip(Text(_DlgImageView09));
   ButtonMeasDistance->setToolTip(Text(_DlgImageView23));
+  ButtonMeasDrift->setToolTip(Text(_DlgImageView30));
+  ButtonPolygonDrift->setToolTip(Text(_DlgImageView31));
   ToolButtonShowObjectInfo->setToolTip(Text(_DlgImageView33));
   const TObjectPositionModificationData& m = mTransformation->mGraModData.mData;
   EditL0->setText(FormatLongitude(m.mModLongNull, mTransformation->GetPlanet(), false, true));
@@ -330,6 +337,13 @@ void TDialogImageView::ApplyVisibility() {
   ButtonGammaUp->setVisible(imageOrMap);
   ButtonMeasDistance->setVisible(kind == _Map);
   ToolButtonShowObjectInfo->setVisible(kind == _DriftChart && !mTransformation->ObjectPositions().empty());
+  ButtonMeasDrift->setVisible(HasDriftTools());
+  ButtonPolygonDrift->setVisible(HasDriftTools() && !mTransformation->ObjectPositions().empty());
+  if (!HasDriftTools() && mDriftTool != _dmInactive) {
+    CancelPolygonTool();
+    mDriftTool = _dmInactive;
+    UpdateDriftToolButtons();
+  }
   // Panels 1 and 2 (zoom, channel) only where the channel matters.
   mStatus[1]->setVisible(imageOrMap);
   mStatus[2]->setVisible(imageOrMap);
@@ -395,6 +409,8 @@ bool TDialogImageView::TakePicture(FreeImagePtr bitmap, const QString& fileName,
   StopAnimation();
   mCross = mLineEnd = QPointF(-1, -1);
   mLineP1Valid = false;
+  mPolygonPoints.clear();
+  mPolygonFinished = false;
   const bool taken = mPicture.SetPicture(std::move(bitmap));
   const QSize size = mPicture.Size();
   if (transformation) {
@@ -578,6 +594,7 @@ void TDialogImageView::keyPressEvent(QKeyEvent* e) {
   }
   if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
     if (CancelLineTool()) return;
+    if (CancelPolygonTool()) return;
     if (imaging_ui::Config().mGlobalData9.mCloseWindowWithESCKey) {
       if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->close();

@@ -78,6 +78,9 @@ class TDialogImageView : public QWidget {
   void ToggleHighQuality();
   void ToggleCrossLines();
   void ToggleMeasureDistance();
+  // The drift line (two points) and the polygon on position charts.
+  void ToggleMeasureDrift();
+  void TogglePolygonDrift();
   void ToggleObjectInfo();
   void ToggleKeepCentered();
   void StepL0(bool up);
@@ -104,6 +107,9 @@ class TDialogImageView : public QWidget {
   bool HighQuality() const { return mHighImageQuality; }
   bool IsAnimated() const { return mGif != nullptr; }
   bool HasParentTool() const { return !mParentTool.isNull(); }
+  enum TDriftTool { _dmInactive, _dmTwoPoints, _dmPolygon };
+  TDriftTool DriftTool() const { return mDriftTool; }
+  int PolygonPointCount() const { return int(mPolygonPoints.size()); }
   bool IsValid() const { return mPicture.IsValid() || mGif != nullptr; }
   QString StatusText(int panel) const;
   bool StatusIsBold() const;
@@ -178,6 +184,14 @@ class TDialogImageView : public QWidget {
   QPointF ToChartPixel(QPointF zoomed) const;
   bool IsLineToolActive() const;
   bool CancelLineTool();
+  bool IsPolygonToolActive() const;
+  bool CancelPolygonTool();
+  bool HasDriftTools() const;
+  void UpdateDriftToolButtons();
+  // Opens the drift window on a line (chart pixels) or a polygon's drift.
+  void OpenChartDrift(QPointF p1, QPointF p2, const TClassClipboardDriftData* drift, QPoint screenPosition);
+  void PolygonPress(QMouseEvent* e, QPointF pos);
+  void RequestPolygonDrift();
   void ShowReadout(QPointF zoomed);
   void RequestObjectInfo(QPointF zoomed);
   void ShowObjectInfo(int x, int y);
@@ -215,6 +229,15 @@ class TDialogImageView : public QWidget {
   QPointF mLineEnd{-1, -1};
   QPointF mLineP1{-1, -1};
   bool mLineP1Valid = false;
+  TDriftTool mDriftTool = _dmInactive;
+  // Polygon vertices in zoomed pixels (drawn) and the open polygon's state.
+  std::vector<QPointF> mPolygonPoints;
+  bool mPolygonFinished = false;
+  bool mPolygonDriftQueued = false;
+  QPoint mPolygonScreenEnd;
+  // The codes and latitude last entered in a drift window.
+  QString mDriftObject, mDriftRegion;
+  double mDriftLatitude = 0;
   QPoint mPanAnchor;
   QPoint mPanScroll;
   bool mPanning = false;
@@ -251,6 +274,8 @@ class TDialogImageView : public QWidget {
   QToolButton* ToolButtonZoomFullWidth = nullptr;
   QToolButton* ButtonWithCoordatesLines = nullptr;
   QToolButton* ButtonMeasDistance = nullptr;
+  QToolButton* ButtonMeasDrift = nullptr;
+  QToolButton* ButtonPolygonDrift = nullptr;
   QToolButton* ToolButtonShowObjectInfo = nullptr;
   QToolButton* ButtonKeepCentered = nullptr;
   QToolButton* ButtonGammaDown = nullptr;

@@ -19,6 +19,9 @@
 #include "settings/config.h"
 #include "imaging/ui/imaging_ui_services.h"
 #include "viewer/ui/image_view.h"
+#include "viewer/ui/viewer_drift_links.h"
+#include "numerics/points.h"
+#include "records/single_drift.h"
 
 namespace {
 // Saturn's rings reach 2.3294 disc radii: the polar cross-hair's radius does too.
@@ -78,6 +81,12 @@ void TDialogImageView::PaintCanvas(QPainter& p, const QRect& exposed) {
     }
   }
   if (mLineP1Valid && mLineEnd.x() >= 0) p.drawLine(mLineP1, mLineEnd);
+  if (!mPolygonPoints.empty()) {
+    pen.setStyle(Qt::DotLine);
+    p.setPen(pen);
+    for (size_t i = 1; i < mPolygonPoints.size(); ++i) p.drawLine(mPolygonPoints[i - 1], mPolygonPoints[i]);
+    if (!mPolygonFinished && mLineEnd.x() >= 0) p.drawLine(mPolygonPoints.back(), mLineEnd);
+  }
 }
 
 // ---------------------------------------------------------------- mouse
@@ -91,11 +100,16 @@ void TDialogImageView::CanvasMousePress(QMouseEvent* e) {
     return;
   }
   const QPointF pos = e->position() * Dpr();
+  if (IsPolygonToolActive()) {
+    PolygonPress(e, pos);
+    return;
+  }
   if (e->button() == Qt::RightButton) {
     if (IsLineToolActive()) {
       CancelLineTool();
       return;
     }
+    if (mDriftTool != _dmInactive) return;  // a drift tool keeps the popup menu away
     if (ViewType() != _ImageSequenz) {
       PreparePopupMenu();
       mPopup->popup(e->globalPosition().toPoint());
@@ -114,6 +128,10 @@ void TDialogImageView::CanvasMousePress(QMouseEvent* e) {
   mLineP1Valid = false;
   mLineEnd = QPointF(-1, -1);
   mCanvas->update();
+  if (ViewType() == _DriftChart) {
+    OpenChartDrift(a, b, nullptr, e->globalPosition().toPoint() + QPoint(10, 0));
+    return;
+  }
   const double d = mTransformation->GetDistanceInKilometerOnMapProjection(a.x(), a.y(), b.x(), b.y());
   imaging_ui::ShowInformationBox(this, Text(_DlgImageView23),
                                  imaging_ui::FormatText(Text(_DlgImageView24), {int(std::lround(d))}));
@@ -128,7 +146,7 @@ void TDialogImageView::CanvasMouseMove(QMouseEvent* e) {
   }
   if (e->buttons() != Qt::NoButton || e->modifiers() != Qt::NoModifier) return;
   const QPointF pos = e->position() * Dpr();
-  if (IsLineToolActive() && mLineP1Valid) {
+  if ((IsLineToolActive() && mLineP1Valid) || (IsPolygonToolActive() && !mPolygonPoints.empty() && !mPolygonFinished)) {
     mLineEnd = IsInsidePlot(pos, mGraphicRectZoomed) ? pos : QPointF(-1, -1);
     mCanvas->update();
   }
@@ -186,7 +204,24 @@ void TDialogImageView::ShowReadout(QPointF pos) {
   if (oldCross != mCross) mCanvas->update();
 }
 
-bool TDialogImageView::IsLineToolActive() const { return ViewType() == _Map && mMeasureDistance; }
+bool TDialogImageView::IsLineToolActive() const {
+  return (ViewType() == _Map && mMeasureDistance) || (HasDriftTools() && mDriftTool == _dmTwoPoints);
+}
+
+bool TDialogImageView::IsPolygonToolActive() const { return HasDriftTools() && mDriftTool == _dmPolygon; }
+
+bool TDialogImageView::HasDriftTools() const {
+  return ViewType() == _DriftChart && bool(ViewerChartDriftDialog());
+}
+
+bool TDialogImageView::CancelPolygonTool() {
+  const bool erased = !mPolygonPoints.empty();
+  mPolygonPoints.clear();
+  mPolygonFinished = false;
+  mLineEnd = QPointF(-1, -1);
+  if (erased) mCanvas->update();
+  return erased;
+}
 
 bool TDialogImageView::CancelLineTool() {
   const bool erased = mLineP1Valid;
@@ -207,6 +242,107 @@ void TDialogImageView::ToggleCrossLines() {
 void TDialogImageView::ToggleMeasureDistance() {
   mMeasureDistance = !mMeasureDistance;
   ButtonMeasDistance->setChecked(mMeasureDistance);
+}
+
+void TDialogImageView::ToggleMeasureDrift() {
+  if (mDriftTool == _dmTwoPoints) {
+    CancelLineTool();
+    mDriftTool = _dmInactive;
+  } else {
+    CancelPolygonTool();
+    mDriftTool = _dmTwoPoints;
+  }
+  UpdateDriftToolButtons();
+}
+
+void TDialogImageView::TogglePolygonDrift() {
+  if (mDriftTool == _dmPolygon) {
+    CancelPolygonTool();
+    mDriftTool = _dmInactive;
+  } else {
+    CancelLineTool();
+    mDriftTool = _dmPolygon;
+    mPolygonFinished = false;
+  }
+  UpdateDriftToolButtons();
+}
+
+void TDialogImageView::UpdateDriftToolButtons() {
+  ButtonMeasDrift->setChecked(mDriftTool == _dmTwoPoints);
+  ButtonPolygonDrift->setChecked(mDriftTool == _dmPolygon);
+}
+
+void TDialogImageView::PolygonPress(QMouseEvent* e, QPointF pos) {
+  if (mPolygonFinished) return;
+  if (e->button() == Qt::LeftButton) {
+    if (!IsInsidePlot(pos, mGraphicRectZoomed)) return;
+    mPolygonPoints.push_back(pos);
+    mCanvas->update();
+    return;
+  }
+  if (e->button() != Qt::RightButton) return;
+  // A right click closes three or more vertices; fewer are taken away.
+  if (mPolygonPoints.size() < 3) {
+    CancelPolygonTool();
+    return;
+  }
+  mPolygonPoints.push_back(mPolygonPoints.front());
+  mPolygonFinished = true;
+  mLineEnd = QPointF(-1, -1);
+  mCanvas->update();
+  mPolygonScreenEnd = e->globalPosition().toPoint() + QPoint(10, 0);
+  RequestPolygonDrift();
+}
+
+void TDialogImageView::RequestPolygonDrift() {
+  if (!IsPolygonToolActive() || !mPolygonFinished || mPolygonPoints.size() < 4 || mPolygonDriftQueued) return;
+  // The fit runs after this mouse event has returned.
+  mPolygonDriftQueued = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        mPolygonDriftQueued = false;
+        TDoublePointArray polygon;
+        for (const QPointF& z : mPolygonPoints) {
+          const QPointF c = ToChartPixel(z);
+          polygon.addElement(DoublePoint(c.x(), c.y()));
+        }
+        TClassClipboardDriftData drift(mTransformation->GetPlanet());
+        if (!mTransformation->GetObjectDriftInPolygon(polygon, drift)) return;  // stays closed until cancelled
+        if (drift.isLongDriftValid()) {
+          drift.mData3.mDescription_WIDE.SetText(QFileInfo(mFileName).fileName().left(64));
+          OpenChartDrift(QPointF(), QPointF(), &drift, mPolygonScreenEnd);
+        } else {
+          imaging_ui::ShowErrorBox(this, windowTitle(), Text(_DlgImageView32));
+        }
+        CancelPolygonTool();
+      },
+      Qt::QueuedConnection);
+}
+
+void TDialogImageView::OpenChartDrift(QPointF p1, QPointF p2, const TClassClipboardDriftData* drift,
+                                      QPoint screenPosition) {
+  const TViewerChartDriftDialog& dialog = ViewerChartDriftDialog();
+  if (!dialog) return;
+  TViewerDriftRequest request;
+  request.owner = this;
+  request.transformation = mTransformation.get();
+  request.p1 = p1;
+  request.p2 = p2;
+  request.drift = drift;
+  request.screenPosition = screenPosition;
+  request.chartExists = [this] { return HoldsParentTool(); };
+  request.applyDrift = [this](int driftTimes100000) {
+    CancelPolygonTool();
+    if (HoldsParentTool()) emit SetDriftRequested(1, driftTimes100000);
+  };
+  request.object = mDriftObject;
+  request.region = mDriftRegion;
+  request.latitude = mDriftLatitude;
+  dialog(request);
+  mDriftObject = request.object;
+  mDriftRegion = request.region;
+  mDriftLatitude = request.latitude;
 }
 
 void TDialogImageView::ToggleObjectInfo() {
@@ -329,4 +465,9 @@ void TDialogImageView::StepDrift(bool up) {
   ChartSteps().mDriftChartViewDeltaDriftDegPerDay = std::fabs(s);
   const double drift = mTransformation->mGraModData.mData.mModDriftDegPerDay + (up ? 1 : -1) * std::fabs(s);
   if (HoldsParentTool()) emit SetDriftRequested(mKeepCentered ? 1 : 0, int(std::nearbyint(drift * 100000)));
+}
+
+TViewerChartDriftDialog& ViewerChartDriftDialog() {
+  static TViewerChartDriftDialog dialog;
+  return dialog;
 }
