@@ -99,6 +99,7 @@ bool TClassDriftAveraging::ComputeDriftAverages() {
     ok = false;
   }
   mBins.clear();
+  mSums.clear();
   mCounts.clear();
   return ok;
 }
@@ -118,7 +119,7 @@ bool TClassDriftAveraging::Run() {
   if (!Accumulate(ref)) return false;
 
   mProgress.Step();
-  for (size_t i = 0; i < mBins.size(); ++i) mBins[i]->DivBy(mCounts[i]);
+  // The means are taken as the bins are written.
   mProgress.Step();
   if (!WriteOutput(ref)) return false;
   mProgress.Step();
@@ -161,13 +162,20 @@ bool TClassDriftAveraging::CheckSources(TReference& ref) {
 }
 
 bool TClassDriftAveraging::Accumulate(const TReference& ref) {
-  const TDriftDataType outType = AveragedDriftDataType(ref.type);
+  mOutType = AveragedDriftDataType(ref.type);
+  mRanges = DriftDataFamily(ref.type) == 2;
   const int n = kDriftAveragingBinMax - kDriftAveragingBinMin + 1;
   mBins.clear();
-  mBins.reserve(size_t(n));
-  for (int i = 0; i < n; ++i)
-    mBins.push_back(std::make_unique<TClassDriftDataRecord>(TPlanet(mBody), outType, ref.globalSystem,
-                                                            ref.currentSystem, 0.0, 0.0));
+  mSums.assign(mRanges ? 0 : size_t(n), TBinSum());
+  // Records of global and min/max drifts are summed field by field in plain
+  // numbers, in the order the records' own addition would take; ranges need
+  // the records' range-by-range addition.
+  if (mRanges) {
+    mBins.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+      mBins.push_back(std::make_unique<TClassDriftDataRecord>(TPlanet(mBody), mOutType, ref.globalSystem,
+                                                              ref.currentSystem, 0.0, 0.0));
+  }
   mCounts.assign(size_t(n), 0);
   for (int i = 0; i < int(mSettings->mSourceFilesList.size()); ++i) {
     mProgress.Step();
@@ -196,10 +204,40 @@ bool TClassDriftAveraging::AddFile(const QString& fileName, double deltaDrift) {
 void TClassDriftAveraging::AddRecord(const TClassDriftDataRecord& record) {
   int first = 0, last = 0;
   DriftAveragingBins(record.GetPlanetocentricLatitudeInDeg(), mHalfWidth, first, last);
+  if (mRanges) {
+    for (int i = first; i <= last; ++i) {
+      const size_t bin = size_t(i - kDriftAveragingBinMin);
+      if (mBins[bin]->Add(record)) ++mCounts[bin];
+    }
+    return;
+  }
+  // Every record of the valid files has their common type.
+  if (DriftDataFamily(record.GetDriftDataType()) != DriftDataFamily(mOutType)) return;
+  double values[6];
+  for (int k = 0; k < 6; ++k) values[k] = record.mData.Value(k);
+  const double centric = record.GetPlanetocentricLatitudeInDeg(), graphic = record.GetPlanetographicLatitudeInDeg();
   for (int i = first; i <= last; ++i) {
     const size_t bin = size_t(i - kDriftAveragingBinMin);
-    if (mBins[bin]->Add(record)) ++mCounts[bin];
+    TBinSum& sum = mSums[bin];
+    sum.latitudes[0] += centric;
+    sum.latitudes[1] += graphic;
+    for (int k = 0; k < 6; ++k) sum.values[k] += values[k];
+    ++mCounts[bin];
   }
+}
+
+std::unique_ptr<TClassDriftDataRecord> TClassDriftAveraging::MeanOfBin(size_t bin, const TReference& ref) {
+  const int n = mCounts[bin];
+  if (mRanges) {
+    std::unique_ptr<TClassDriftDataRecord> mean = std::move(mBins[bin]);
+    mean->DivBy(n);
+    return mean;
+  }
+  const TBinSum& sum = mSums[bin];
+  auto mean = std::make_unique<TClassDriftDataRecord>(TPlanet(mBody), mOutType, ref.globalSystem, ref.currentSystem,
+                                                      sum.latitudes[0] / n, sum.latitudes[1] / n);
+  for (int k = 0; k < 6; ++k) mean->mData.SetValue(k, sum.values[k] / n);
+  return mean;
 }
 
 bool TClassDriftAveraging::WriteOutput(const TReference& ref) {
@@ -221,14 +259,19 @@ bool TClassDriftAveraging::WriteOutput(const TReference& ref) {
               file.OpenDriftDataFile();
     // The header is written on closing, also when no record follows it.
     if (written) file.SetChangedFlag(true);
-    const TClassDriftDataRecord* lastWritten = nullptr;
-    for (size_t i = 0; written && i < mBins.size(); ++i) {
+    // Neighbouring bins with the same members have equal means: only the
+    // first of such a run is written.
+    std::vector<std::unique_ptr<TClassDriftDataRecord>> means;
+    for (size_t i = 0; written && i < mCounts.size(); ++i) {
       if (mCounts[i] < 1) continue;
-      if (lastWritten && mBins[i]->IsEqually(*lastWritten)) continue;
-      written = file.AppendDriftDataRecord(*mBins[i]);
-      lastWritten = mBins[i].get();
-      ++mWrittenRecords;
+      std::unique_ptr<TClassDriftDataRecord> mean = MeanOfBin(i, ref);
+      if (!means.empty() && mean->IsEqually(*means.back())) continue;
+      means.push_back(std::move(mean));
     }
+    std::vector<TClassDriftDataRecord*> records;
+    for (auto& m : means) records.push_back(m.get());
+    if (written) written = file.AppendDriftDataRecords(records);
+    mWrittenRecords = written ? int(records.size()) : 0;
     if (!file.CloseDriftDataFile()) written = false;
   }
   if (!written) {

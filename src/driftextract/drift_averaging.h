@@ -73,6 +73,8 @@ class TClassDriftAveraging {
   bool Accumulate(const TReference& ref);
   bool AddFile(const QString& fileName, double deltaDrift);
   void AddRecord(const TClassDriftDataRecord& record);
+  // The mean record of a bin with members.
+  std::unique_ptr<TClassDriftDataRecord> MeanOfBin(size_t bin, const TReference& ref);
   bool WriteOutput(const TReference& ref);
   bool WriteProtocol(const QString& workDafName);
   QString SourceName(int index) const;
@@ -84,8 +86,17 @@ class TClassDriftAveraging {
   TProgress& mProgress;
   double mHalfWidth = 0.4;
 
+  // The bins: sums of the latitudes and the six values of global and
+  // min/max records; accumulating records for drifts in longitude ranges.
+  struct TBinSum {
+    double latitudes[2] = {0, 0};
+    double values[6] = {0, 0, 0, 0, 0, 0};
+  };
+  std::vector<TBinSum> mSums;
   std::vector<std::unique_ptr<TClassDriftDataRecord>> mBins;
   std::vector<int> mCounts;
+  bool mRanges = false;
+  TDriftDataType mOutType = _GlobalDriftAverages;
   QString mOutputFileName;
   QStringList mSkippedFiles;
   QString mErrorText;
