@@ -100,6 +100,7 @@ class DriftAveraging : public ::testing::Test {
         r.SetMinMaxData(s.drift - 1, s.drift + 1, s.drift - 1.25, s.drift + 0.75, 0, 0);
       ASSERT_TRUE(f.AppendDriftDataRecord(r));
     }
+    if (s.latitudes.empty()) ASSERT_TRUE(f.WriteFileData());
     ASSERT_TRUE(f.CloseDriftDataFile());
   }
   void AddSource(const QString& name, double deltaDrift = 0) {
@@ -220,6 +221,16 @@ TEST_F(DriftAveraging, DatesAndChannelsOfTheSources) {
     EXPECT_NEAR(header.mJulianDateImage2, c.headerJd2, 1e-6) << c.name;
     EXPECT_EQ(header.mUsedColourChannel, c.channel) << c.name;
   }
+}
+
+TEST_F(DriftAveraging, SourcesWithoutRecordsGiveAnEmptyAveragesFile) {
+  Write(QStringLiteral("none.ddf"), {_MinMaxDrift, {}});
+  AddSource(QStringLiteral("none.ddf"));
+  ASSERT_TRUE(Run()) << mErrorText.toStdString();
+  TDriftDataFileHeader header;
+  EXPECT_TRUE(Records(&header).empty());
+  EXPECT_EQ(header.mDriftDataType, _MinMaxDriftAverages);
+  EXPECT_EQ(QFileInfo(Output()).size(), kDriftDataFileHeaderSize);
 }
 
 TEST_F(DriftAveraging, MissingFirstFileIsSkippedAndNamed) {
