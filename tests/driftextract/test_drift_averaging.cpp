@@ -100,7 +100,9 @@ class DriftAveraging : public ::testing::Test {
         r.SetMinMaxData(s.drift - 1, s.drift + 1, s.drift - 1.25, s.drift + 0.75, 0, 0);
       ASSERT_TRUE(f.AppendDriftDataRecord(r));
     }
-    if (s.latitudes.empty()) ASSERT_TRUE(f.WriteFileData());
+    if (s.latitudes.empty()) {
+      ASSERT_TRUE(f.WriteFileData());
+    }
     ASSERT_TRUE(f.CloseDriftDataFile());
   }
   void AddSource(const QString& name, double deltaDrift = 0) {
