@@ -17,6 +17,7 @@
 #include "base/text_file_codec.h"
 #include "base/text_format.h"
 #include "driftextract/drift_extraction_checks.h"
+#include "driftextract/drift_log_context.h"
 #include "driftextract/profile_match.h"
 #include "maps/measurement_image.h"
 #include "numerics/angles.h"
@@ -574,15 +575,7 @@ void TClassDriftExtractionRun::DiscardOutput() {
 void TClassDriftExtractionRun::WriteProtocolFile() {
   if (!mImage1 || !mImage2) return;
   const TClassConfig& c = *mConfig;
-  TDriftLogContext context;
-  context.programVersion = TClassConfig::GetApplicationVersionString();
-  context.currentPlanet = TPlanet(mBody);
-  context.text = [&c](TStringID id) { return c.GetIDString(id); };
-  context.planetName = [&c](TPlanet p) { return c.PlanetName(p); };
-  context.dateTimeText = [&c](double jd) { return c.GetDatumStr(jd) + QStringLiteral("  ") + c.GetUTStr(jd); };
-  context.fullDateText = [&c](double jd) { return c.GetFullDatumStr(jd); };
-  context.utText = [&c](double jd) { return c.GetUTStr(jd); };
-  context.fullDateAndDecimalDayText = [&c](double jd) { return c.GetFullDatumAndDecimalDayStr(jd); };
+  const TDriftLogContext context = DriftLogContextOf(c, TPlanet(mBody));
 
   const TDriftExtractionSettings& d = mSettings->mData;
   const TDriftExtractionSettings2& d2 = mSettings->mData2;

@@ -203,6 +203,38 @@ bool TClassDriftDataFile::AppendDriftDataRecord(TClassDriftDataRecord& record) {
   return true;
 }
 
+bool TClassDriftDataFile::AppendDriftDataRecords(const std::vector<TClassDriftDataRecord*>& records) {
+  if (!mIsValid) return false;
+  if (records.empty()) return true;
+  const TDriftDataFileHeader before = mHeader;
+  QByteArray all;
+  std::vector<int> ranges(records.size(), 0);
+  for (size_t i = 0; i < records.size(); ++i) {
+    QByteArray bytes;
+    if (!records[i] || !EncodeRecord(*records[i], bytes, ranges[i])) {
+      mHeader = before;
+      return false;
+    }
+    // The first range record fixes the record size for those after it.
+    if (records[i]->IsRangeKind()) mHeader.mNumberOfLongitudeRanges = ranges[i];
+    all += bytes;
+  }
+  int64_t sizeBefore = 0;
+  if (!PrepareAppend(sizeBefore)) {
+    mHeader = before;
+    return false;
+  }
+  if (!mFileHandle.Write(all)) {
+    UndoAppend(sizeBefore);
+    mHeader = before;
+    return false;
+  }
+  mIsChanged = true;
+  for (size_t i = 0; i < records.size(); ++i) NoteRecord(*records[i], ranges[i]);
+  mHeader.mNumberOfRecords += int32_t(records.size());
+  return true;
+}
+
 bool TClassDriftDataFile::InsertDriftDataRecordBefore(int index, TClassDriftDataRecord& record) {
   const int n = GetLength();
   QByteArray records, bytes;

@@ -102,6 +102,9 @@ class TClassDriftDataFile : public TDriftRecordFileCore {
   std::unique_ptr<TClassDriftDataRecord> GetDriftDataRecord(int index);
   bool SetDriftDataRecord(int index, TClassDriftDataRecord& record);
   bool AppendDriftDataRecord(TClassDriftDataRecord& record);
+  // Appends the records with one write: all of them or, on any refusal or
+  // failure, none.
+  bool AppendDriftDataRecords(const std::vector<TClassDriftDataRecord*>& records);
   bool InsertDriftDataRecordBefore(int index, TClassDriftDataRecord& record);
   bool DeleteDriftDataRecords(TClassSelectionList& indexList);
   // Whether a record equal within the drift tolerance is in the file.

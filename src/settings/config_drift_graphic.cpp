@@ -3,7 +3,10 @@
 #include "base/owning_lists.h"
 #include "astro/drift_conversions.h"
 
+#include "base/paths.h"
 #include "base/repair_references.h"
+#include "records/drift_data_files.h"
+#include "records/single_drift_file.h"
 
 #include <QFileInfo>
 
@@ -325,10 +328,104 @@ void TClassConfigDriftGraphic::SetDrawingIndex(TDriftGraFilesList& graFilesList,
 }
 
 bool TClassConfigDriftGraphic::IsDrawingIndexConsistent(const TDriftGraFilesList& graFilesList) {
-  int64_t sum = 0;
-  for (const auto& e : graFilesList) sum += e->mData.mFilePositionIndex;
-  const int64_t n = int64_t(graFilesList.size());
-  return sum == n * (n + 1) / 2;
+  // A sum test would accept 1, 1, 4: every index from 1 to n must occur once.
+  const size_t n = graFilesList.size();
+  std::vector<bool> seen(n + 1, false);
+  for (const auto& e : graFilesList) {
+    const int32_t i = e->mData.mFilePositionIndex;
+    if (i < 1 || size_t(i) > n || seen[size_t(i)]) return false;
+    seen[size_t(i)] = true;
+  }
+  return true;
+}
+
+namespace {
+// The chart kind each drift-data type feeds and what the list calls it;
+// _feUnknown for a type no chart shows.
+TDriftDataTypeFileListElement KindOfDriftDataType(TDriftDataType type, bool averages) {
+  const int family = DriftDataFamily(type);
+  if (family < 0 || (type % 2 == 1) != averages) return _feUnknown;
+  return family == 0 ? _feGlobalDrift : family == 1 ? _feMinMaxDrift : _feDriftsInLongitudeRanges;
+}
+}  // namespace
+
+bool TClassConfigDriftGraphic::isValidFile(const QString& fileName, TDriftDataTypeFileListElement& dataTyp) const {
+  switch (GetFileTypeFromFileName(fileName)) {
+    case _ftTaliskorDdf:
+      return isValidDriftDataFile(fileName, dataTyp);
+    case _ftTaliskorDaf:
+      return isValidDriftAveragesFile(fileName, dataTyp);
+    case _ftTaliskorSdf:
+      return isValidTaliskorSingleDriftFile(fileName, dataTyp);
+    default:
+      return false;
+  }
+}
+
+namespace {
+bool CheckDriftFile(const TClassConfigDriftGraphic& c, TClassDriftDataFile& file, bool averages,
+                    TDriftDataTypeFileListElement& dataTyp) {
+  if (!file.IsValid()) return false;
+  const TDriftDataTypeFileListElement kind = KindOfDriftDataType(file.GetDriftDataType(), averages);
+  if (kind == _feUnknown) return false;
+  dataTyp = kind;
+  const bool rangesChart = c.mData.mDataType == _dgdDriftsInLongitudeRanges;
+  bool ok = (kind == _feDriftsInLongitudeRanges) == rangesChart;
+  if (c.mData.mDataColourChannel != _Farbbild && file.GetUsedColourChannel() != uint8_t(c.mData.mDataColourChannel))
+    ok = false;
+  if (kind == _feDriftsInLongitudeRanges && file.GetCurrentDriftSystem() != c.mData.mDataLongitudeSystem) ok = false;
+  return ok;
+}
+}  // namespace
+
+bool TClassConfigDriftGraphic::isValidDriftDataFile(const QString& fileName,
+                                                    TDriftDataTypeFileListElement& dataTyp) const {
+  if (GetFileTypeFromFileName(fileName) != _ftTaliskorDdf) return false;
+  TClassOriginalDriftDataFile file(mPlanetPrivate, fileName, true, false);
+  return CheckDriftFile(*this, file, false, dataTyp);
+}
+
+bool TClassConfigDriftGraphic::isValidDriftAveragesFile(const QString& fileName,
+                                                        TDriftDataTypeFileListElement& dataTyp) const {
+  if (GetFileTypeFromFileName(fileName) != _ftTaliskorDaf) return false;
+  TClassDriftAveragesFile file(mPlanetPrivate, fileName, true, false);
+  return CheckDriftFile(*this, file, true, dataTyp);
+}
+
+bool TClassConfigDriftGraphic::isValidTaliskorSingleDriftFile(const QString& fileName,
+                                                              TDriftDataTypeFileListElement& dataTyp) const {
+  if (GetFileTypeFromFileName(fileName) != _ftTaliskorSdf) return false;
+  TClassSingleDriftFile file(mPlanetPrivate, fileName, true, false);
+  if (!file.IsValid() || !file.OpenSingleDriftFileForRead()) return false;
+  dataTyp = _feSingleDrifts;
+  file.CloseSingleDriftFile();
+  return mData.mDataType == _dgdDriftVersusLatitute;
+}
+
+void TClassConfigDriftGraphic::getNumberOfUsedDriftDataFiles(const QString& dataFolder, int& nDDF, int& nDAF,
+                                                             int& nSDF) {
+  nDDF = nDAF = nSDF = 0;
+  for (auto& e : mDataFilesList) {
+    if (!e->mData.mUse) continue;
+    const QString name = ResolveStoredPathAgainst(dataFolder, e->mFilePathAndNameRelative_WIDE);
+    switch (e->mFileType) {
+      case _ftTaliskorDdf:
+        e->mIsValid = isValidDriftDataFile(name, e->mDataType);
+        nDDF += e->mIsValid;
+        break;
+      case _ftTaliskorDaf:
+        e->mIsValid = isValidDriftAveragesFile(name, e->mDataType);
+        nDAF += e->mIsValid;
+        break;
+      case _ftTaliskorSdf:
+        e->mIsValid = isValidTaliskorSingleDriftFile(name, e->mDataType);
+        nSDF += e->mIsValid;
+        break;
+      default:
+        e->mIsValid = false;
+        break;
+    }
+  }
 }
 
 QString TClassConfigDriftGraphic::GetDeltaDriftString(double deltaDriftInDegPerDay) const {

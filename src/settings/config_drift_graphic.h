@@ -164,7 +164,21 @@ class TClassConfigDriftGraphic : public TClassSerializeableAbstract {
   // Swaps the drawing index of element fileIndex with the (last) other
   // element that holds drawingIndex; nothing when none does.
   static void SetDrawingIndex(TDriftGraFilesList& graFilesList, int fileIndex, int drawingIndex);
+  // True when the drawing indices are exactly 1 to n, each once.
   static bool IsDrawingIndexConsistent(const TDriftGraFilesList& graFilesList);
+
+  // Whether a data file can feed this chart: a drift-data (".ddf"), drift-
+  // averages (".daf") or single-drift (".sdf") file of the own body whose kind
+  // fits the chart kind, whose colour channel fits the channel filter and,
+  // for drifts in longitude ranges, whose current system is the chart's.
+  // dataTyp receives what the file holds when it opens as its kind.
+  bool isValidFile(const QString& fileName, TDriftDataTypeFileListElement& dataTyp) const;
+  bool isValidDriftDataFile(const QString& fileName, TDriftDataTypeFileListElement& dataTyp) const;
+  bool isValidDriftAveragesFile(const QString& fileName, TDriftDataTypeFileListElement& dataTyp) const;
+  bool isValidTaliskorSingleDriftFile(const QString& fileName, TDriftDataTypeFileListElement& dataTyp) const;
+  // Checks every element in use (paths resolved against dataFolder), stores
+  // the result in its mIsValid and mDataType and counts the valid ones by kind.
+  void getNumberOfUsedDriftDataFiles(const QString& dataFolder, int& nDDF, int& nDAF, int& nSDF);
 
   QString GetDeltaDriftString(double deltaDriftInDegPerDay) const;
   bool GetDeltaDriftInDegPerDayFromString(const QString& deltaDriftString,

@@ -350,3 +350,28 @@ TEST_F(DriftDataFile, TheBodyOfEachDriftFileKindComesFromItsHeader) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(DriftDataFile, AppendingSeveralRecordsIsAllOrNothing) {
+  const QString name = Path("batch.ddf");
+  WriteFile(name, {1});
+  const QByteArray before = FileBytes(name);
+  TClassOriginalDriftDataFile f(kBody, name, false, false);
+  ASSERT_TRUE(f.OpenDriftDataFileForWrite());
+  TClassDriftDataRecord a = Global(2), b = Global(3), averaged = Global(4, _GlobalDriftAverages);
+  EXPECT_FALSE(f.AppendDriftDataRecords({&a, &averaged, &b})) << "a record of another type refuses the batch";
+  SetRecordWriteFailureAfter(0);
+  EXPECT_FALSE(f.AppendDriftDataRecords({&a, &b}));
+  SetRecordWriteFailureAfter(-1);
+  EXPECT_EQ(f.GetLength(), 1);
+  ASSERT_TRUE(f.CloseDriftDataFile());
+  EXPECT_EQ(FileBytes(name), before);
+
+  TClassOriginalDriftDataFile g(kBody, name, false, false);
+  ASSERT_TRUE(g.OpenDriftDataFileForWrite());
+  EXPECT_TRUE(g.AppendDriftDataRecords({&a, &b}));
+  EXPECT_TRUE(g.AppendDriftDataRecords({}));
+  ASSERT_TRUE(g.CloseDriftDataFile());
+  EXPECT_EQ(Latitudes(name), std::vector<double>({1, 2, 3}));
+}
+}  // namespace

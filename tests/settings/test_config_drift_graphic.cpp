@@ -2,6 +2,11 @@
 
 #include "component_settings_test_util.h"
 #include "settings_test_util.h"
+#include "test_util.h"
+#include "records/drift_data_files.h"
+#include "records/single_drift_file.h"
+
+#include <QFile>
 
 #include <cstring>
 
@@ -193,4 +198,118 @@ TEST(ConfigDriftGraphic, EveryCorruptedByteIsSurvived) {
   testutil::ExpectEveryCorruptionSurvived(BytesOf(*Filled(_Neptune)), [] {
     return std::unique_ptr<TClassSerializeableAbstract>(std::make_unique<TClassConfigDriftGraphic>(_Neptune));
   });
+}
+
+TEST(ConfigDriftGraphic, DrawingIndexMustBeAPermutation) {
+  const struct {
+    std::vector<int32_t> indices;
+    bool consistent;
+  } cases[] = {{{1, 1, 4}, false}, {{2, 2, 2}, false}, {{0, 3, 3}, false}, {{3, 1, 2}, true}, {{1}, true},
+               {{2}, false}};
+  for (const auto& c : cases) {
+    TDriftGraFilesList list;
+    for (int32_t i : c.indices) list.push_back(MakeElement("a.ddf", true, i));
+    EXPECT_EQ(Dgs::IsDrawingIndexConsistent(list), c.consistent) << ::testing::PrintToString(c.indices);
+  }
+}
+
+namespace {
+// A drift-data or drift-averages file with one record (header only for
+// single-drift files).
+void WriteChartFile(const QString& name, TPlanet body, TDriftDataType type, int32_t currentSystem, uint8_t channel) {
+  QFile::remove(name);
+  const bool averages = type % 2 == 1;
+  std::unique_ptr<TClassDriftDataFile> f;
+  if (averages)
+    f = std::make_unique<TClassDriftAveragesFile>(body, name, false, true);
+  else
+    f = std::make_unique<TClassOriginalDriftDataFile>(body, name, false, true);
+  ASSERT_TRUE(f->OpenDriftDataFileForWrite());
+  ASSERT_TRUE(f->SetDriftDataType(type, 3, currentSystem, 2460000.5, 2460002.5, false, channel));
+  TClassDriftDataRecord r(body, type, 3, currentSystem, 10, 11);
+  if (DriftDataFamily(type) == 2)
+    r.mListDriftsInLongitudeRanges.push_back(
+        TClassDriftInLongutudeRange::Create(0, 120, 0.5, -0.5, 1.25, _ovLongDriftInCurrentSystem));
+  else
+    r.SetGlobalDriftData(0.5, -0.5, 0, 0, 0, 0);
+  ASSERT_TRUE(f->AppendDriftDataRecord(r));
+  ASSERT_TRUE(f->CloseDriftDataFile());
+}
+}  // namespace
+
+TEST(ConfigDriftGraphic, FileCheckFitsKindChannelAndSystem) {
+  testutil::TempFolder dir;
+  WriteChartFile(dir.file("global.ddf"), _Jupiter, _GlobalDrift, 1, 4);
+  WriteChartFile(dir.file("minmax.ddf"), _Jupiter, _MinMaxDrift, 1, 4);
+  WriteChartFile(dir.file("ranges1.ddf"), _Jupiter, _DriftsInLongitudeRanges, 1, 4);
+  WriteChartFile(dir.file("ranges2.ddf"), _Jupiter, _DriftsInLongitudeRanges, 2, 4);
+  WriteChartFile(dir.file("ranges2.daf"), _Jupiter, _DriftsInLongitudeRangesAverages, 2, 4);
+  WriteChartFile(dir.file("global.daf"), _Jupiter, _GlobalDriftAverages, 1, 4);
+  WriteChartFile(dir.file("saturn.ddf"), _Saturn, _GlobalDrift, 1, 4);
+  WriteChartFile(dir.file("red.ddf"), _Jupiter, _GlobalDrift, 1, 1);
+  WriteChartFile(dir.file("original.daf"), _Jupiter, _GlobalDrift, 1, 4);
+  {
+    TClassSingleDriftFile sdf(_Jupiter, dir.file("single.sdf"), false, true);
+    ASSERT_TRUE(sdf.WriteFileData());
+  }
+  const struct {
+    const char* file;
+    TDriftGraphicDataType chart;
+    TBildKanal channel;
+    bool valid;
+    TDriftDataTypeFileListElement kind;
+  } cases[] = {
+      {"global.ddf", _dgdDriftVersusLatitute, _Farbbild, true, _feGlobalDrift},
+      {"minmax.ddf", _dgdDriftVersusLatitute, _Farbbild, true, _feMinMaxDrift},
+      {"global.daf", _dgdDriftVersusLatitute, _Farbbild, true, _feGlobalDrift},
+      {"single.sdf", _dgdDriftVersusLatitute, _Farbbild, true, _feSingleDrifts},
+      {"ranges1.ddf", _dgdDriftVersusLatitute, _Farbbild, false, _feDriftsInLongitudeRanges},
+      {"ranges1.ddf", _dgdDriftsInLongitudeRanges, _Farbbild, true, _feDriftsInLongitudeRanges},
+      {"ranges2.ddf", _dgdDriftsInLongitudeRanges, _Farbbild, false, _feDriftsInLongitudeRanges},
+      {"ranges2.daf", _dgdDriftsInLongitudeRanges, _Farbbild, false, _feDriftsInLongitudeRanges},
+      {"global.ddf", _dgdDriftsInLongitudeRanges, _Farbbild, false, _feGlobalDrift},
+      {"single.sdf", _dgdDriftsInLongitudeRanges, _Farbbild, false, _feSingleDrifts},
+      {"global.ddf", _dgdDriftVersusLatitute, _Graubild, true, _feGlobalDrift},
+      {"red.ddf", _dgdDriftVersusLatitute, _Graubild, false, _feGlobalDrift},
+      {"red.ddf", _dgdDriftVersusLatitute, _Rotkanal, true, _feGlobalDrift},
+      {"saturn.ddf", _dgdDriftVersusLatitute, _Farbbild, false, _feUnknown},
+      {"original.daf", _dgdDriftVersusLatitute, _Farbbild, false, _feUnknown},
+      {"missing.ddf", _dgdDriftVersusLatitute, _Farbbild, false, _feUnknown},
+      {"global.txt", _dgdDriftVersusLatitute, _Farbbild, false, _feUnknown},
+  };
+  for (const auto& c : cases) {
+    Dgs settings(_Jupiter);
+    settings.mData.mDataType = c.chart;
+    settings.mData.mDataColourChannel = c.channel;
+    settings.mData.mDataLongitudeSystem = 1;
+    TDriftDataTypeFileListElement kind = _feUnknown;
+    EXPECT_EQ(settings.isValidFile(dir.file(c.file), kind), c.valid) << c.file << " chart " << int(c.chart);
+    EXPECT_EQ(kind, c.kind) << c.file << " chart " << int(c.chart);
+  }
+}
+
+TEST(ConfigDriftGraphic, UsedFilesAreCountedByKindAndMarked) {
+  testutil::TempFolder dir;
+  WriteChartFile(dir.file("a.ddf"), _Jupiter, _GlobalDrift, 1, 4);
+  WriteChartFile(dir.file("b.daf"), _Jupiter, _MinMaxDriftAverages, 1, 4);
+  WriteChartFile(dir.file("c.ddf"), _Jupiter, _DriftsInLongitudeRanges, 1, 4);
+  Dgs settings(_Jupiter);
+  settings.mDataFilesList.push_back(MakeElement("a.ddf", true, 1));
+  settings.mDataFilesList.push_back(MakeElement("b.daf", true, 2));
+  settings.mDataFilesList.push_back(MakeElement("c.ddf", true, 3));    // wrong kind for this chart
+  settings.mDataFilesList.push_back(MakeElement("gone.sdf", true, 4));  // missing
+  settings.mDataFilesList.push_back(MakeElement("a.ddf", false, 5));   // not in use: untouched
+  settings.mDataFilesList[4]->mIsValid = true;
+  int nDDF = -1, nDAF = -1, nSDF = -1;
+  settings.getNumberOfUsedDriftDataFiles(dir.path(), nDDF, nDAF, nSDF);
+  EXPECT_EQ(nDDF, 1);
+  EXPECT_EQ(nDAF, 1);
+  EXPECT_EQ(nSDF, 0);
+  const bool valid[] = {true, true, false, false, true};
+  const TDriftDataTypeFileListElement kinds[] = {_feGlobalDrift, _feMinMaxDrift, _feDriftsInLongitudeRanges,
+                                                 _feUnknown, _feUnknown};
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(settings.mDataFilesList[i]->mIsValid, valid[i]) << i;
+    EXPECT_EQ(settings.mDataFilesList[i]->mDataType, kinds[i]) << i;
+  }
 }

@@ -1,0 +1,333 @@
+#include "driftextract/drift_averaging.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+
+#include "astro/planet_constants.h"
+#include "base/paths.h"
+#include "base/safe_file.h"
+#include "base/text_format.h"
+#include "driftextract/drift_log_context.h"
+#include "imaging/pixel_types.h"
+#include "records/drift_averaging_protocol.h"
+#include "records/drift_data_files.h"
+#include "settings/config.h"
+#include "settings/config_drift_extraction_averages.h"
+
+namespace {
+// Source dates closer than this count as the same.
+constexpr double kSameDateDays = 1e-7;
+}  // namespace
+
+void DriftAveragingBins(double latitude, double halfWidth, int& first, int& last) {
+  first = 1;
+  last = 0;
+  const double h = std::fabs(halfWidth);
+  if (!std::isfinite(latitude) || !std::isfinite(h)) return;
+  const auto inside = [&](int i) {
+    const double l = i / 10.0;
+    return l - h <= latitude && latitude <= l + h;
+  };
+  // One bin of margin on each side absorbs the rounding of the direct
+  // computation; the ends are then settled by the exact comparison.
+  const auto clampBin = [](double v) { return std::clamp(v, -2000.0, 2000.0); };
+  int lo = int(std::ceil(clampBin((latitude - h) * 10))) - 1;
+  int hi = int(std::floor(clampBin((latitude + h) * 10))) + 1;
+  lo = std::max(lo, kDriftAveragingBinMin);
+  hi = std::min(hi, kDriftAveragingBinMax);
+  while (lo <= hi && !inside(lo)) ++lo;
+  while (hi >= lo && !inside(hi)) --hi;
+  first = lo;
+  last = hi;
+}
+
+TDriftDataType AveragedDriftDataType(TDriftDataType source) {
+  return DriftDataFamily(source) >= 0 && source % 2 == 0 ? TDriftDataType(source + 1) : source;
+}
+
+// What the first valid source file sets and the later ones must match.
+struct TClassDriftAveraging::TReference {
+  TDriftDataType type = _GlobalDrift;
+  int32_t globalSystem = 1;
+  int32_t currentSystem = 1;
+  double jd1 = 0, jd2 = 0;        // of the first valid file
+  double sumJd1 = 0, sumJd2 = 0;  // over the valid files
+  uint8_t channel = 0;
+  bool indifferentJd = false;
+  int validFiles = 0;
+};
+
+TClassDriftAveraging::TClassDriftAveraging(const TClassConfig& config, TProgress& progress)
+    : mConfig(std::make_unique<TClassConfig>(false, false)), mProgress(progress) {
+  mConfig->CopyData(config);
+  mBody = mConfig->mGlobalData.mApplicationPlanet;
+  if (IsPlanetIndex(mBody)) mSettings = mConfig->Data(mBody).mDriftExtractionAveragesConfig.get();
+}
+
+TClassDriftAveraging::~TClassDriftAveraging() = default;
+
+QStringList TClassDriftAveraging::SkippedFileMessages() const {
+  QStringList messages;
+  for (const QString& name : mSkippedFiles)
+    messages << FormatText(mConfig->GetIDString(_DlgDriftExtractionAveragesSkipped), {QDir::toNativeSeparators(name)});
+  return messages;
+}
+
+QString TClassDriftAveraging::SourceName(int index) const {
+  return ResolveStoredPathAgainst(mConfig->GetDataPath(),
+                                  mSettings->mSourceFilesList[size_t(index)]->mFilePathAndNameRelative_WIDE);
+}
+
+void TClassDriftAveraging::FailOnOutput(int messageId, const QString& fileName) {
+  mErrorText = FormatText(mConfig->GetIDString(TStringID(messageId)), {QDir::toNativeSeparators(fileName)});
+}
+
+bool TClassDriftAveraging::ComputeDriftAverages() {
+  mErrorText.clear();
+  mSkippedFiles.clear();
+  mCancelled = false;
+  mWrittenRecords = 0;
+  bool ok = false;
+  try {
+    ok = Run();
+  } catch (...) {
+    mErrorText = QStringLiteral("Exception in Dialog_DriftExtractionAverages\n\n") +
+                 mConfig->GetIDString(_DlgDriftExtractionAveragesExceptionHint);
+    ok = false;
+  }
+  mBins.clear();
+  mSums.clear();
+  mCounts.clear();
+  return ok;
+}
+
+bool TClassDriftAveraging::Run() {
+  if (!mSettings) return false;
+  mHalfWidth = std::fabs(mSettings->mData.mDeltaLatDeg);
+  mOutputFileName = ResolveStoredPathAgainst(mConfig->GetDataPath(), mSettings->mOutputFileNameRelativ_WIDE);
+  mProgress.SetMaximum(int64_t(mSettings->mSourceFilesList.size()) + 5);
+  mProgress.SetPosition(0);
+  mProgress.Step();
+
+  TReference ref;
+  if (!CheckSources(ref)) return false;
+  if (ref.validFiles == 0) return false;
+  mProgress.Step();
+  if (!Accumulate(ref)) return false;
+
+  mProgress.Step();
+  // The means are taken as the bins are written.
+  mProgress.Step();
+  if (!WriteOutput(ref)) return false;
+  mProgress.Step();
+  return true;
+}
+
+bool TClassDriftAveraging::CheckSources(TReference& ref) {
+  const TPlanet body = TPlanet(mBody);
+  for (int i = 0; i < int(mSettings->mSourceFilesList.size()); ++i) {
+    const QString name = SourceName(i);
+    // An empty file would pass as a file of the default kind.
+    TClassOriginalDriftDataFile file(body, name, true, false);
+    if (!file.IsValid() || QFileInfo(name).size() <= 0) {
+      mSkippedFiles << name;
+      continue;
+    }
+    if (ref.validFiles == 0) {
+      ref.type = file.GetDriftDataType();
+      ref.globalSystem = file.GetGlobalDriftSystem();
+      ref.currentSystem = file.GetCurrentDriftSystem();
+      ref.jd1 = file.GetJulianDateImage1();
+      ref.jd2 = file.GetJulianDateImage2();
+      ref.channel = file.GetUsedColourChannel();
+    } else {
+      if (file.GetDriftDataType() != ref.type || file.GetGlobalDriftSystem() != ref.globalSystem ||
+          file.GetCurrentDriftSystem() != ref.currentSystem) {
+        mErrorText = mConfig->GetIDString(_DlgDriftExtractionAverages14);
+        return false;
+      }
+      if (std::fabs(file.GetJulianDateImage1() - ref.jd1) > kSameDateDays ||
+          std::fabs(file.GetJulianDateImage2() - ref.jd2) > kSameDateDays)
+        ref.indifferentJd = true;
+      if (file.GetUsedColourChannel() != ref.channel) ref.channel = uint8_t(_Farbbild);
+    }
+    ref.sumJd1 += file.GetJulianDateImage1();
+    ref.sumJd2 += file.GetJulianDateImage2();
+    ++ref.validFiles;
+  }
+  return true;
+}
+
+bool TClassDriftAveraging::Accumulate(const TReference& ref) {
+  mOutType = AveragedDriftDataType(ref.type);
+  mRanges = DriftDataFamily(ref.type) == 2;
+  const int n = kDriftAveragingBinMax - kDriftAveragingBinMin + 1;
+  mBins.clear();
+  mSums.assign(mRanges ? 0 : size_t(n), TBinSum());
+  // Records of global and min/max drifts are summed field by field in plain
+  // numbers, in the order the records' own addition would take; ranges need
+  // the records' range-by-range addition.
+  if (mRanges) {
+    mBins.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+      mBins.push_back(std::make_unique<TClassDriftDataRecord>(TPlanet(mBody), mOutType, ref.globalSystem,
+                                                              ref.currentSystem, 0.0, 0.0));
+  }
+  mCounts.assign(size_t(n), 0);
+  for (int i = 0; i < int(mSettings->mSourceFilesList.size()); ++i) {
+    mProgress.Step();
+    if (!AddFile(SourceName(i), mSettings->mSourceFilesList[size_t(i)]->mData.mDeltaDriftInDegPerDay)) {
+      mCancelled = true;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TClassDriftAveraging::AddFile(const QString& fileName, double deltaDrift) {
+  TClassOriginalDriftDataFile file(TPlanet(mBody), fileName, true, false);
+  if (!file.IsValid() || QFileInfo(fileName).size() <= 0 || !file.OpenDriftDataFileForRead()) return true;
+  while (true) {
+    if (mProgress.Stopped()) return false;
+    std::unique_ptr<TClassDriftDataRecord> record = file.ReadDriftDataRecord();
+    if (!record) break;
+    record->CorrectDriftValues(deltaDrift);
+    AddRecord(*record);
+  }
+  file.CloseDriftDataFile();
+  return true;
+}
+
+void TClassDriftAveraging::AddRecord(const TClassDriftDataRecord& record) {
+  int first = 0, last = 0;
+  DriftAveragingBins(record.GetPlanetocentricLatitudeInDeg(), mHalfWidth, first, last);
+  if (mRanges) {
+    for (int i = first; i <= last; ++i) {
+      const size_t bin = size_t(i - kDriftAveragingBinMin);
+      if (mBins[bin]->Add(record)) ++mCounts[bin];
+    }
+    return;
+  }
+  // Every record of the valid files has their common type.
+  if (DriftDataFamily(record.GetDriftDataType()) != DriftDataFamily(mOutType)) return;
+  double values[6];
+  for (int k = 0; k < 6; ++k) values[k] = record.mData.Value(k);
+  const double centric = record.GetPlanetocentricLatitudeInDeg(), graphic = record.GetPlanetographicLatitudeInDeg();
+  for (int i = first; i <= last; ++i) {
+    const size_t bin = size_t(i - kDriftAveragingBinMin);
+    TBinSum& sum = mSums[bin];
+    sum.latitudes[0] += centric;
+    sum.latitudes[1] += graphic;
+    for (int k = 0; k < 6; ++k) sum.values[k] += values[k];
+    ++mCounts[bin];
+  }
+}
+
+std::unique_ptr<TClassDriftDataRecord> TClassDriftAveraging::MeanOfBin(size_t bin, const TReference& ref) {
+  const int n = mCounts[bin];
+  if (mRanges) {
+    std::unique_ptr<TClassDriftDataRecord> mean = std::move(mBins[bin]);
+    mean->DivBy(n);
+    return mean;
+  }
+  const TBinSum& sum = mSums[bin];
+  auto mean = std::make_unique<TClassDriftDataRecord>(TPlanet(mBody), mOutType, ref.globalSystem, ref.currentSystem,
+                                                      sum.latitudes[0] / n, sum.latitudes[1] / n);
+  for (int k = 0; k < 6; ++k) mean->mData.SetValue(k, sum.values[k] / n);
+  return mean;
+}
+
+bool TClassDriftAveraging::WriteOutput(const TReference& ref) {
+  const QFileInfo info(mOutputFileName);
+  if (mSettings->mOutputFileNameRelativ_WIDE.isEmpty() || !QDir().mkpath(info.absolutePath())) {
+    FailOnOutput(_DlgDriftExtractionAveragesNotWritten, mOutputFileName);
+    return false;
+  }
+  // Records and protocol go to names beside the output and replace it only
+  // when both are complete.
+  const QString work = UniqueSiblingName(mOutputFileName, QStringLiteral(".averaging-"));
+  bool written = false;
+  {
+    TClassDriftAveragesFile file(TPlanet(mBody), work, false, true);
+    const double jd1 = ref.sumJd1 / ref.validFiles, jd2 = ref.sumJd2 / ref.validFiles;
+    written = file.IsValid() &&
+              file.SetDriftDataType(AveragedDriftDataType(ref.type), ref.globalSystem, ref.currentSystem, jd1, jd2,
+                                    ref.indifferentJd, ref.channel) &&
+              file.OpenDriftDataFile();
+    // The header is written on closing, also when no record follows it.
+    if (written) file.SetChangedFlag(true);
+    // Neighbouring bins with the same members have equal means: only the
+    // first of such a run is written.
+    std::vector<std::unique_ptr<TClassDriftDataRecord>> means;
+    for (size_t i = 0; written && i < mCounts.size(); ++i) {
+      if (mCounts[i] < 1) continue;
+      std::unique_ptr<TClassDriftDataRecord> mean = MeanOfBin(i, ref);
+      if (!means.empty() && mean->IsEqually(*means.back())) continue;
+      means.push_back(std::move(mean));
+    }
+    std::vector<TClassDriftDataRecord*> records;
+    for (auto& m : means) records.push_back(m.get());
+    if (written) written = file.AppendDriftDataRecords(records);
+    mWrittenRecords = written ? int(records.size()) : 0;
+    if (!file.CloseDriftDataFile()) written = false;
+  }
+  if (!written) {
+    QFile::remove(work);
+    mWrittenRecords = 0;
+    FailOnOutput(_DlgDriftExtractionAveragesNotWritten, mOutputFileName);
+    return false;
+  }
+  if (!WriteProtocol(work)) {
+    QFile::remove(work);
+    return false;
+  }
+  return true;
+}
+
+bool TClassDriftAveraging::WriteProtocol(const QString& workDafName) {
+  const TClassConfig& c = *mConfig;
+  TDriftAveragingLogSettings s;
+  s.mSettingsFileName =
+      ResolveStoredPathAgainst(c.GetDataPath(), c.Data(mBody).mDriftExtractionAveragesSettingsFileNameRelativ_WIDE);
+  s.mDeltaLatDeg = mSettings->mData.mDeltaLatDeg;
+  s.mDriftType = int(mSettings->mData2.mDriftType);
+  for (int i = 0; i < int(mSettings->mSourceFilesList.size()); ++i)
+    s.mSources.push_back(
+        {SourceName(i), mSettings->GetDeltaDriftString(mSettings->mSourceFilesList[size_t(i)]->mData.mDeltaDriftInDegPerDay)});
+
+  // The protocol is written beside the work file but names the output.
+  TClassDriftExtractionAveragesLogReference workLog(TPlanet(mBody), workDafName);
+  workLog.mParentFileName = mOutputFileName;
+  const TClassDriftExtractionAveragesLogReference finalLog(TPlanet(mBody), mOutputFileName);
+  const QString workDad = workLog.getLogFileName();
+  const bool ok = !workDad.isEmpty() && workLog.writeLogFile(DriftLogContextOf(c, TPlanet(mBody)), s);
+  if (!ok) {
+    if (!workDad.isEmpty()) QFile::remove(workDad);
+    FailOnOutput(_DlgDriftExtractionAveragesProtocolNotWritten, finalLog.getLogFileName());
+    return false;
+  }
+  if (!RenameFileOver(workDafName, mOutputFileName)) {
+    QFile::remove(workDad);
+    FailOnOutput(_DlgDriftExtractionAveragesNotWritten, mOutputFileName);
+    return false;
+  }
+  if (!RenameFileOver(workDad, finalLog.getLogFileName())) {
+    QFile::remove(workDad);
+    FailOnOutput(_DlgDriftExtractionAveragesProtocolNotWritten, finalLog.getLogFileName());
+    return false;
+  }
+  return true;
+}
+
+void TClassDriftAveraging::ComputeOptimumDeltaDrift(const TClassConfig& config,
+                                                    TClassDriftExtractionAveragesFilesListElement* element) {
+  if (!element) return;
+  const TPlanet body = config.mGlobalData.mApplicationPlanet;
+  const QString name = ResolveStoredPathAgainst(config.GetDataPath(), element->mFilePathAndNameRelative_WIDE);
+  TClassOriginalDriftDataFile file(body, name, true, false);
+  if (!file.IsValid() || QFileInfo(name).size() <= 0) return;
+  element->mData.mDeltaDriftInDegPerDay = file.GetOptimumDeltaDriftInDegPerDay();
+}
