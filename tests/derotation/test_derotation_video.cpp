@@ -10,6 +10,7 @@
 #include "base/progress.h"
 #include "base/text_format.h"
 #include "derotation/derotation_of_video_streams.h"
+#include "imaging/avi_writer.h"
 #include "imaging/image_matrix48.h"
 #include "imaging/ser_file.h"
 #include "numerics/angles.h"
@@ -263,6 +264,37 @@ TEST(VideoDeRotation, FramesAreAlignedOnTheFirstFrameWithThePlanetWhichIsNamed) 
   // The centre of the lit disc, not (0, 0).
   EXPECT_NEAR(r.mData.mUmrandung_xOrg, kSize / 2.0 - 0.5, 2.0);
   EXPECT_NEAR(r.mData.mUmrandung_yOrg, kSize / 2.0 - 0.5, 2.0);
+}
+
+TEST(VideoDeRotation, AMonochromeAviBecomesAnEightBitSerWithTheRecorderHeader) {
+  TVideoFixture f;
+  f.Write(4);  // the frames and the ".ims"
+  TClassSERFile ser(f.Path("capture.ser"));
+  ASSERT_TRUE(ser.OpenForRead());
+  TAVICreator avi(true);
+  avi.SetWidth(kSize), avi.SetHeight(kSize), avi.SetFPS(25), avi.SetFilename(f.Path("capture.avi"));
+  TAVICompressOptions options;
+  ASSERT_TRUE(avi.CreateAVIFile(options, false));
+  for (int i = 0; i < 4; ++i) {
+    const auto frame = ser.ReadFrame(i);
+    ASSERT_TRUE(frame && avi.AddAVIFrame(frame.get()));
+  }
+  avi.CloseAVIFile(false);
+  f.S().mSourceVideoFileNameRelativ_WIDE = ToStoredPath(f.Path("capture.avi"));
+  f.S().mData.mDeRotationOutputType = _drVideo;
+  TVideoRun run(f.Config());
+  ASSERT_TRUE(run.Run()) << run.ret.toStdString();
+  TClassSERFile out(f.VideoOut());
+  ASSERT_TRUE(out.OpenForRead()) << f.VideoOut().toStdString();
+  const TSER_Header h = out.GetHeaderInfo();
+  EXPECT_EQ(QByteArray(h.mFileID.data(), 14), QByteArray("LUCAM-RECORDER"));
+  EXPECT_EQ(h.mLuID, 0);
+  EXPECT_EQ(h.mColorID, 0);
+  EXPECT_EQ(h.mLittleEndian, 1);
+  EXPECT_EQ(h.mPixelDepth, 8);
+  EXPECT_EQ(h.mFrameCount, 4);
+  const double from = f.S().mData.mSourceVideoFromJD;
+  EXPECT_EQ(h.mStartTime, TClassSERFile::GetFrameTimeFromJD(from + (f.S().mData.mSourceVideoToJD - from) / 2));
 }
 
 }  // namespace
