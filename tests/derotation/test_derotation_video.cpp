@@ -297,4 +297,26 @@ TEST(VideoDeRotation, AMonochromeAviBecomesAnEightBitSerWithTheRecorderHeader) {
   EXPECT_EQ(h.mStartTime, TClassSERFile::GetFrameTimeFromJD(from + (f.S().mData.mSourceVideoToJD - from) / 2));
 }
 
+TEST(VideoDeRotation, AThreadCountLoweredDuringTheRunShrinksTheNextGroupsAndTheStackKeepsEveryFrame) {
+  TVideoFixture f;
+  f.Write(8);
+  f.S().mData.mDeRotationOutputType = _drStackedImage;
+  auto stack = [&](bool lower) {
+    TVideoRun run(f.Config());
+    run.threads = lower ? 4 : 1;
+    std::vector<int> sizes;
+    run.engine.SetGroupDoneHook([&](int, int32_t, int n) {
+      sizes.push_back(n);
+      run.threads = 1;
+    });
+    EXPECT_TRUE(run.Run()) << run.ret.toStdString();
+    EXPECT_EQ(run.engine.FramesDone(), 8);
+    if (lower) EXPECT_EQ(sizes, (std::vector<int>{4, 1, 1, 1, 1}));
+    return Bytes(f.StackOut());
+  };
+  const QByteArray wide = stack(true), narrow = stack(false);
+  ASSERT_FALSE(wide.isEmpty());
+  EXPECT_EQ(wide, narrow);  // integer sums: the same stack whatever the grouping
+}
+
 }  // namespace
