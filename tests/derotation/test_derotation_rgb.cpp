@@ -165,6 +165,22 @@ TEST(RGBDeRotation, WithoutGreenTheGreenChannelIsTheMeanOfRedAndBlueAfterGamma) 
   EXPECT_NEAR(run.Channel(c, c, 1), (run.Channel(c, c, 0) + run.Channel(c, c, 2)) / 2, 1.0);
 }
 
+TEST(RGBDeRotation, APointOnTheFarSideInTheRedFrameTakesTheMeanOfGreenAndBlue) {
+  TRGBFixture f;
+  f.Add(0, 0, 0, 10000);
+  f.Add(1, 20, 0, 20000);
+  f.Add(2, 20, 0, 30000);
+  f.S().mTimeReference = _trBlueImage;  // 20 minutes, 12 degrees after the red frame
+  TRGBRun run(f.Config());
+  ASSERT_TRUE(run.Compute()) << run.ret.toStdString();
+  const int c = kSize / 2;
+  EXPECT_NEAR(run.Channel(c, c, 0), 10000, 150);
+  int filled = 0;
+  for (int x = 0; x < kSize; ++x)
+    if (std::fabs(run.Channel(x, c, 0) - 25000) < 300 && std::fabs(run.Channel(x, c, 1) - 20000) < 300) ++filled;
+  EXPECT_GE(filled, 4);  // the strip that turned into view since the red frame
+}
+
 TEST(RGBDeRotation, TheResultDoesNotDependOnTheThreadCount) {
   TRGBFixture f;
   f.Add(0, 0);
