@@ -69,21 +69,34 @@ TClassConfigDeRotationOfImages& TClassDeRotationOfImages::DeRotationSettings() c
   return *mConfig.Data(Planet()).mDeRotationOfImagesConfig;
 }
 
-void TClassDeRotationOfImages::resetImageDescriptionRecord() {
-  TImageDescriptionRecord& r = mImageDescriptionRecord;
+void ResetDeRotationDescription(TImageDescriptionRecord& r, int body) {
   r.mValid = false;
-  r.mPlanet = TPlanet(Planet());
+  r.mPlanet = TPlanet(body);
   r.mJD = -1.0;
   r.mGLongDeg = r.mGLatDeg = 0;
   r.mFileNameBase.clear();
   r.mFilePathDefault.clear();
 }
 
-std::unique_ptr<TClassConfigImageMeasurement> TClassDeRotationOfImages::LoadInput(const QString& storedIms) const {
-  if (storedIms.isEmpty()) return nullptr;
-  auto ims = std::make_unique<TClassConfigImageMeasurement>(TPlanet(Planet()));
-  if (!ims->LoadData(ResolveStoredPathAgainst(mConfig.GetDataPath(), storedIms))) return nullptr;
+std::unique_ptr<TClassConfigImageMeasurement> LoadDeRotationInput(const TClassConfig& config, int body,
+                                                                  const QString& stored) {
+  if (stored.isEmpty()) return nullptr;
+  auto ims = std::make_unique<TClassConfigImageMeasurement>(TPlanet(body));
+  if (!ims->LoadData(ResolveStoredPathAgainst(config.GetDataPath(), stored))) return nullptr;
   return ims;
+}
+
+void SaveOptimizedDeRotationInput(const TClassConfig& config, const TClassMonoImageAndConfigImageMeasurement& frame) {
+  if (frame.GetImageMeasurement() == nullptr) return;
+  const QFileInfo ims(ResolveStoredPathAgainst(config.GetDataPath(), frame.GetImageMeasurementSettingsFileRelativ()));
+  frame.GetImageMeasurement()->SaveData(ims.path() + QLatin1Char('/') + ims.completeBaseName() +
+                                        QStringLiteral("_opt.ims"));
+}
+
+void TClassDeRotationOfImages::resetImageDescriptionRecord() { ResetDeRotationDescription(mImageDescriptionRecord, Planet()); }
+
+std::unique_ptr<TClassConfigImageMeasurement> TClassDeRotationOfImages::LoadInput(const QString& storedIms) const {
+  return LoadDeRotationInput(mConfig, Planet(), storedIms);
 }
 
 bool TClassDeRotationOfImages::getReferenceJDInfo(double& jdRef, double& jdMin, double& jdMax,
@@ -293,18 +306,25 @@ bool TClassDeRotationOfImages::RunPass(TPass& pass, bool makeFrames, QString& re
 
 void TClassDeRotationOfImages::FillResultMeasurement(const TPass& pass) const {
   TClassConfigDeRotationOfImages& s = DeRotationSettings();
-  TClassConfigImageMeasurement& r = s.mResultImageMeasurementConfig;
+  FillDeRotationResultMeasurement(s.mResultImageMeasurementConfig, mImageDescriptionRecord, s.mData.mImageSizeInPixel,
+                                  pass.A, s.mData.mNorthAtTop, Planet(),
+                                  {s.getFullImageFileName(), s.mObserver_WIDE, s.mImageInfo_WIDE,
+                                   mConfig.mGlobalData.mImageMeasurementMeasurerCode});
+  s.mData.mResultImageMeasurementIsValid = true;
+}
+
+void FillDeRotationResultMeasurement(TClassConfigImageMeasurement& r, const TImageDescriptionRecord& d, int32_t size,
+                                     double A, bool northAtTop, int body, const TDeRotationResultText& text) {
   TImageMeasurementSettings& m = r.mData;
-  const TImageDescriptionRecord& d = mImageDescriptionRecord;
-  const double centre = s.mData.mImageSizeInPixel / 2.0 - 0.5;
+  const double centre = size / 2.0 - 0.5;
   m.mJD = d.mJD, m.mGLongDeg = d.mGLongDeg, m.mGLatDeg = d.mGLatDeg;
   m.mColorChannel = _Farbbild;
   m.mZoomFaktor = m.mGamma = m.mKontrast = 1.0;
   m.mRotationswinkelInRad = m.mHelligkeit = 0;
   m.mHorizPos = m.mVertPos = 0.5;
   m.mUmrandung_xOrg = m.mUmrandung_yOrg = centre;
-  m.mUmrandung_rOrg = pass.A;
-  m.mUmrandung_RotWinkelInRad = s.mData.mNorthAtTop ? 0 : M_PI;
+  m.mUmrandung_rOrg = A;
+  m.mUmrandung_RotWinkelInRad = northAtTop ? 0 : M_PI;
   m.mUmrandung_Aspekt = 1.0;
   m.mUmrandung_Sichtbar = true, m.mUmrandung_Grauwert = 255;
   m.mKreuz_xOrg = m.mKreuz_yOrg = centre;
@@ -312,14 +332,13 @@ void TClassDeRotationOfImages::FillResultMeasurement(const TPass& pass) const {
   m.mBildIstSeitenverkehrt = false;
   r.mData2.mWithShadingCorrection = false, r.mData2.mShadingMasz = 1.0;
   r.mPositionsKreuzType = _KleinesKreuzMitUmrandung, r.mPositionsKreuzGroesse = 3;
-  r.mImageFileNameRelative_WIDE = AbsoluteToPlanetRelativePath(s.getFullImageFileName(), Planet());
-  r.mBeobachter_WIDE = s.mObserver_WIDE;
-  r.mAuswerter_WIDE = mConfig.mGlobalData.mImageMeasurementMeasurerCode;
-  r.mBildInfo_WIDE = s.mImageInfo_WIDE;
+  r.mImageFileNameRelative_WIDE = AbsoluteToPlanetRelativePath(text.fullImageFileName, body);
+  r.mBeobachter_WIDE = text.observer;
+  r.mAuswerter_WIDE = text.measurer;
+  r.mBildInfo_WIDE = text.info;
   for (QString* t : {&r.mColorChannelStr_WIDE, &r.mObjectDscrStr_WIDE, &r.mMeaFileNameRelative_WIDE, &r.mObjectID_WIDE,
                      &r.mObjectCode_WIDE, &r.mRegionCode_WIDE})
     t->clear();
-  s.mData.mResultImageMeasurementIsValid = true;
 }
 
 bool TClassDeRotationOfImages::computeOptimumOutlineFrames(TDeRotationFrameList& frameList,
@@ -363,10 +382,7 @@ bool TClassDeRotationOfImages::computeOptimumOutlineFrames(TDeRotationFrameList&
 }
 
 void TClassDeRotationOfImages::saveOptimizedImageMeasurement(const TClassMonoImageAndConfigImageMeasurement& frame) const {
-  if (!DeRotationSettings().mSaveOptimizedImageMeasurements || frame.GetImageMeasurement() == nullptr) return;
-  const QFileInfo ims(ResolveStoredPathAgainst(mConfig.GetDataPath(), frame.GetImageMeasurementSettingsFileRelativ()));
-  frame.GetImageMeasurement()->SaveData(ims.path() + QLatin1Char('/') + ims.completeBaseName() +
-                                        QStringLiteral("_opt.ims"));
+  if (DeRotationSettings().mSaveOptimizedImageMeasurements) SaveOptimizedDeRotationInput(mConfig, frame);
 }
 
 void TClassDeRotationOfImages::stretchLuminToMaximumDynamic(ImageT& image) {
@@ -430,13 +446,29 @@ bool DrawSchematicDiscPreview(QImage& bitmap, int size, const TImageDescriptionR
   bitmap.fill(Qt::black);
   const double scale = imageSizeInPixel < 2 ? -1 : double(size) / imageSizeInPixel;
   const double R = scale * rMax, cx = size / 2.0 - 0.5, cy = size / 2.0 - 0.5;
-  const double q = PolarRadiusFactor(d.mPlanet), cosD = std::cos(p.mDejDeg * kDeg), sinD = std::sin(p.mDejDeg * kDeg);
+  const double q = PolarRadiusFactor(d.mPlanet), cosD = std::cos(p.mDejDeg * kDeg);
   const double m = std::sqrt(1 - (1 - q * q) * cosD * cosD);
   const double sign = northAtTop ? 1 : -1;
   QPainter painter(&bitmap);
   painter.setRenderHint(QPainter::Antialiasing);
+  PaintDeRotationPreviewBody(painter, d.mPlanet, p, cx, cy, R, m, sign, scale > 0);
+  painter.setPen(QColor(128, 128, 128));
+  const double refCM[3] = {p.mL01Deg, p.mL02Deg, p.mL03Deg};
+  for (const auto& ims : inputs) {
+    const TClassEphem e(d.mPlanet, ims->mData.mJD, ims->mData.mGLongDeg, ims->mData.mGLatDeg,
+                        ims->mData3.mObservingPlace, false);
+    const double cm[3] = {e.mParameter->mL01Deg, e.mParameter->mL02Deg, e.mParameter->mL03Deg};
+    const double g = Mod180(refCM[system - 1] - cm[system - 1]) * kDeg;
+    for (const QLineF& line : TClassDeRotationOfImages::MeridianSegments(g, cx, cy, R, m, sign)) painter.drawLine(line);
+  }
+  return true;
+}
+
+void PaintDeRotationPreviewBody(QPainter& painter, int body, const TClassEphemeridenParameter& p, double cx, double cy,
+                                double R, double m, double sign, bool withGlobe) {
+  const double sinD = std::sin(p.mDejDeg * kDeg);
   auto ringHalves = [&](bool back) {
-    if (d.mPlanet != _Saturn) return;
+    if (body != _Saturn) return;
     // The half of each ring edge behind the globe lies on the side of the visible pole.
     const bool upper = (p.mDejDeg < 0) == (sign > 0);
     const double from = (upper == back) ? 180 : 0;
@@ -449,7 +481,7 @@ bool DrawSchematicDiscPreview(QImage& bitmap, int size, const TImageDescriptionR
     }
   };
   ringHalves(true);
-  if (scale > 0) {
+  if (withGlobe) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(192, 192, 192));
     painter.drawEllipse(QPointF(cx, cy), R, R * m);
@@ -460,14 +492,4 @@ bool DrawSchematicDiscPreview(QImage& bitmap, int size, const TImageDescriptionR
   for (int u = 3; u <= 179; u += 2)
     equator << QPointF(cx + R * std::cos(u * kDeg), cy + R * sinD * std::sin(u * kDeg) * sign);
   painter.drawPolyline(equator);
-  painter.setPen(QColor(128, 128, 128));
-  const double refCM[3] = {p.mL01Deg, p.mL02Deg, p.mL03Deg};
-  for (const auto& ims : inputs) {
-    const TClassEphem e(d.mPlanet, ims->mData.mJD, ims->mData.mGLongDeg, ims->mData.mGLatDeg,
-                        ims->mData3.mObservingPlace, false);
-    const double cm[3] = {e.mParameter->mL01Deg, e.mParameter->mL02Deg, e.mParameter->mL03Deg};
-    const double g = Mod180(refCM[system - 1] - cm[system - 1]) * kDeg;
-    for (const QLineF& line : TClassDeRotationOfImages::MeridianSegments(g, cx, cy, R, m, sign)) painter.drawLine(line);
-  }
-  return true;
 }

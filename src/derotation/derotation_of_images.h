@@ -29,6 +29,33 @@ class TFITSImage;
 
 using TDeRotationFrameList = std::vector<std::unique_ptr<TClassMonoImageAndConfigImageMeasurement>>;
 
+// The measurement settings of a de-rotated result of size x size pixels with
+// the outline radius A, centred, at the description's time and site, north
+// at the top or bottom; the image name is fullImageFileName.
+struct TDeRotationResultText {
+  QString fullImageFileName, observer, info, measurer;
+};
+void FillDeRotationResultMeasurement(TClassConfigImageMeasurement& r, const TImageDescriptionRecord& d, int32_t size,
+                                     double A, bool northAtTop, int body, const TDeRotationResultText& text);
+
+// The description emptied for body; its radius and channel letters stay.
+void ResetDeRotationDescription(TImageDescriptionRecord& r, int body);
+// The measurement settings of body stored under `stored` (against the data
+// folder); none for an empty name or a file that does not load.
+std::unique_ptr<TClassConfigImageMeasurement> LoadDeRotationInput(const TClassConfig& config, int body,
+                                                                  const QString& stored);
+// The frame's corrected settings as "<name>_opt.ims" beside its ".ims"; a
+// failed write is ignored.
+void SaveOptimizedDeRotationInput(const TClassConfig& config, const TClassMonoImageAndConfigImageMeasurement& frame);
+
+class TClassEphemeridenParameter;
+class QPainter;
+// The preview's body: the far halves of Saturn's rings, the globe (when
+// withGlobe), the near halves and the equator, about (cx, cy) with the
+// equatorial radius R, apparent axis ratio m and sign +1 with north at the top.
+void PaintDeRotationPreviewBody(QPainter& painter, int body, const TClassEphemeridenParameter& p, double cx, double cy,
+                                double R, double m, double sign, bool withGlobe);
+
 class TClassDeRotationOfImages : public TClassMapComputation {
  public:
   TClassDeRotationOfImages(TClassConfig& config, TProgress& progress);

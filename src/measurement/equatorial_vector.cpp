@@ -43,10 +43,11 @@ int GetVideoKind(const QString& fileName) {
 
 namespace {
 
-// One frame reader over both kinds: count, first index, frame by index.
+// One frame reader over both kinds: count, first index, frame by index into
+// one matrix reused for every frame (a SER frame is decoded into it in place).
 struct TVideoFrames {
   int32_t count = 0, first = 0;
-  std::function<std::unique_ptr<TImageMatrix48>(int32_t)> read;
+  std::function<bool(int32_t, std::unique_ptr<TImageMatrix48>&)> read;
   std::unique_ptr<TClassSERFile> ser;
   std::unique_ptr<TAVIReader> avi;
 };
@@ -57,7 +58,10 @@ bool OpenVideo(const QString& fileName, bool useOldVfw, TVideoFrames& v) {
     v.ser = std::make_unique<TClassSERFile>(fileName);
     if (!v.ser->OpenForRead()) return false;
     v.count = v.ser->GetHeaderInfo().mFrameCount;
-    v.read = [&v](int32_t i) { return v.ser->ReadFrame(i); };
+    v.read = [&v](int32_t i, std::unique_ptr<TImageMatrix48>& frame) {
+      if (!frame) frame = std::make_unique<TImageMatrix48>(0, 0, TRGBTriple48{});
+      return v.ser->SetToIndex(i) && v.ser->ReadFrame(*frame);
+    };
     return true;
   }
   if (kind == 1) {
@@ -65,10 +69,10 @@ bool OpenVideo(const QString& fileName, bool useOldVfw, TVideoFrames& v) {
     if (!v.avi->Open(fileName)) return false;
     v.count = v.avi->GetNumberOfFrames();
     v.first = v.avi->GetStartFrame();
-    v.read = [&v](int32_t i) {
-      std::unique_ptr<TImageMatrix48> frame;
-      if (!v.avi->GetFrame(i, frame)) frame.reset();
-      return frame;
+    v.read = [&v](int32_t i, std::unique_ptr<TImageMatrix48>& frame) {
+      if (v.avi->GetFrame(i, frame) && frame) return true;
+      frame.reset();
+      return false;
     };
     return true;
   }
@@ -87,10 +91,10 @@ TEquatorialVectorResult ComputeEquatorialVectorFromVideo(const QString& fileName
   TBitmapData reference;
   InitBitmapData(reference);
   bool haveReference = false;
+  std::unique_ptr<TImageMatrix48> frame;
   for (int32_t i = video.first; i < video.first + video.count && !progress.Stopped(); ++i) {
     progress.SetPosition(i - video.first + 1);
-    const std::unique_ptr<TImageMatrix48> frame = video.read(i);
-    if (!frame) continue;
+    if (!video.read(i, frame)) continue;
     if (!haveReference) {
       // The first frame sets the brightness threshold of all others.
       if (!GetPlanetaryCenterInFrame(frame.get(), planet, 0, true, &progress, reference)) continue;

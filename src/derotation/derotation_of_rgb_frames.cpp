@@ -1,0 +1,684 @@
+#include "derotation/derotation_of_rgb_frames.h"
+
+#include "astro/disc_coordinates.h"
+#include "astro/ephemeris_engine.h"
+#include "astro/image_coordinates.h"
+#include "astro/map_projection.h"
+#include "astro/planet_constants.h"
+#include "astro/reference_drift.h"
+#include "base/paths.h"
+#include "base/progress.h"
+#include "base/text_format.h"
+#include "derotation/derotation_of_images.h"
+#include "derotation/derotation_pixels.h"
+#include "imaging/bitmap_helpers.h"
+#include "imaging/image_loading.h"
+#include "imaging/image_mono16.h"
+#include "imaging/image_t.h"
+#include "imgproc/disc_geometry.h"
+#include "imgproc/image_primitives.h"
+#include "imgproc/thresholds.h"
+#include "maps/quiet_image_services.h"
+#include "numerics/angles.h"
+#include "numerics/conic.h"
+#include "numerics/ellipse.h"
+#include "numerics/parallel_for.h"
+#include "records/config_image_measurement.h"
+#include "settings/config.h"
+#include "settings/config_derotation_of_rgb_frames.h"
+
+#include <QFileInfo>
+#include <QPainter>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <new>
+#include <vector>
+
+namespace {
+constexpr double kDeg = M_PI / 180.0;
+constexpr double kBoxFactor = 1.3;
+constexpr double kBackgroundDeviation = 3.0;
+constexpr double kLimbBlendRadius = 0.95;
+constexpr double kLargeRotationDeg = 10.0;
+constexpr double kFarSide = -2.0;
+constexpr double kRingMinRadius = 1.524, kRingMaxRadius = 2.265;
+// A source factor this small lies on the terminator: dividing by it would
+// blow noise up to full scale, so the frame counts as unlit there and is
+// filled from the others.
+constexpr double kMinLitFactor = 0.01;
+constexpr int kMoonSlots = 16;
+
+using TMoonDiscs = std::array<std::unique_ptr<QuadPoly2>, kMoonSlots + 1>;  // moon i in slot i
+
+double Clamp16(double v) { return std::clamp(v, 0.0, 65535.0); }
+int64_t Word16(double v) { return int64_t(std::nearbyint(Clamp16(v))); }
+
+// Discs of the moons wholly beside the planet and its rings, in disc units.
+void MakeMoonDiscs(const TClassEphemeridenParameter& p, double psfInRadii, TMoonDiscs& discs) {
+  const int n = std::min(p.AnzahlMonde(), kMoonSlots);
+  for (int i = 1; i <= n; ++i)
+    if (p.Mond_vollstaendig_ausserhalb_Planet_und_Ring(i, psfInRadii))
+      discs[size_t(i)] = std::make_unique<QuadPoly2>(
+          QuadPoly2::CreateCircle(p.mXmon[size_t(i - 1)], p.mYmon[size_t(i - 1)], psfInRadii + p.mPm[size_t(i - 1)]));
+}
+}  // namespace
+
+// One colour frame of a run.
+struct TClassDeRotationOfRGBFrames::TFrame {
+  std::unique_ptr<TClassConfigImageMeasurement> ims;  // null: its ".ims" did not load
+  QString stored;                                     // the ".ims" name as the settings hold it
+  bool present = false;                               // settings and image loaded
+  ImageT image;
+  std::unique_ptr<TClassEphem> ephem;
+  const TClassEphemeridenParameter* p = nullptr;
+  std::unique_ptr<EllipseT> ellipse;
+  std::unique_ptr<TDiscFrame> frame;
+  TDeRotationTerms terms;
+  ChannelT channel = _Red_Channel;
+  double k = 1, dx = 0, dy = 0;
+  double b = 0, M = 0;
+  double cm[3] = {0, 0, 0};
+  TMoonDiscs moons;
+  std::unique_ptr<TClassMonoImageAndConfigImageMeasurement> pair;
+
+  double Value(int64_t v) const {
+    switch (channel) {
+      case _Red_Channel: return double(ImageT::RedValue(v));
+      case _Green_Channel: return double(ImageT::GreenValue(v));
+      case _Blue_Channel: return double(ImageT::BlueValue(v));
+      default: return (ImageT::RedValue(v) + ImageT::GreenValue(v) + ImageT::BlueValue(v)) / 3.0;
+    }
+  }
+  double Sample(double x, double y) const {
+    double px, py;
+    frame->ToImage(x, y, px, py);
+    int64_t v = 0;
+    image.GetInterpolPoint(px, py, v, _Bikubisch);
+    return Value(v);
+  }
+};
+
+// Everything a composition reads; rows write only their own pixels.
+struct TClassDeRotationOfRGBFrames::TRun {
+  TFrame f[kFrames];
+  bool largeRotation = false;
+  int body = 0, system = 1;
+  bool reversed = false, moonsOn = false, ringsOn = true, saturn = false;
+  double Q = 1, m2 = 1, A = 0, psf = 10;
+  std::unique_ptr<TClassEphem> ref;
+  const TClassEphemeridenParameter* rp = nullptr;
+  TDeRotationTerms refTerms;
+  double refCM[3] = {0, 0, 0};
+  std::unique_ptr<EllipseT> ellipse;
+  std::unique_ptr<TDiscFrame> out;
+  TMoonDiscs refMoons;
+  int moonCount = 0;
+  int64_t background = 0;
+  double gamma[3] = {1, 1, 1}, wLumin = 1;
+  std::vector<double> rowLow, rowHigh;
+
+  void Pixel(ImageT& image, int32_t x, int32_t y, double& lo, double& hi) const;
+  bool Moons(ImageT& image, int32_t x, int32_t y, double u, double v, double& lo, double& hi) const;
+  bool Rings(ImageT& image, int32_t x, int32_t y, double u, double v, double& lo, double& hi) const;
+  void Disc(ImageT& image, int32_t x, int32_t y, double u, double v, double& lo, double& hi) const;
+  void Finish(ImageT& image, int32_t x, int32_t y, double V[kFrames], bool greenFromRB, bool withLumin, double& lo,
+              double& hi) const;
+};
+
+TClassDeRotationOfRGBFrames::TClassDeRotationOfRGBFrames(TClassConfig& config, TProgress& progress)
+    : TClassMapComputation(config, &progress), mProgress(progress) {
+  resetImageDescriptionRecord();
+}
+
+TClassDeRotationOfRGBFrames::~TClassDeRotationOfRGBFrames() = default;
+
+TClassConfigDeRotationOfRGBFrames& TClassDeRotationOfRGBFrames::RGBSettings() const {
+  return *mConfig.Data(Planet()).mDeRotationOfRGBFramesConfig;
+}
+
+void TClassDeRotationOfRGBFrames::resetImageDescriptionRecord() {
+  ResetDeRotationDescription(mImageDescriptionRecord, Planet());
+}
+
+std::unique_ptr<TClassConfigImageMeasurement> TClassDeRotationOfRGBFrames::LoadSettings(const QString& stored) const {
+  return LoadDeRotationInput(mConfig, Planet(), stored);
+}
+
+namespace {
+const QString& StoredName(const TClassConfigDeRotationOfRGBFrames& s, int c) {
+  switch (c) {
+    case 0: return s.mRedChannelImageMeasurementSettingsFileRelativ_WIDE;
+    case 1: return s.mGreenChannelImageMeasurementSettingsFileRelativ_WIDE;
+    case 2: return s.mBlueChannelImageMeasurementSettingsFileRelativ_WIDE;
+    default: return s.mLuminChannelImageMeasurementSettingsFileRelativ_WIDE;
+  }
+}
+}  // namespace
+
+bool TClassDeRotationOfRGBFrames::calculateImageDescriptionRecord() {
+  resetImageDescriptionRecord();
+  const TClassConfigDeRotationOfRGBFrames& s = RGBSettings();
+  std::unique_ptr<TClassConfigImageMeasurement> ims[kFrames];
+  for (int c = 0; c < kFrames; ++c) ims[c] = LoadSettings(StoredName(s, c));
+  TImageDescriptionRecord& r = mImageDescriptionRecord;
+  for (int c = 0; c < kFrames; ++c)
+    if (ims[c]) {
+      r.mFilePathDefault =
+          ExtractFilePath(ResolveStoredPathAgainst(mConfig.GetDataPath(), ims[c]->mImageFileNameRelative_WIDE));
+      break;
+    }
+  auto jd = [&](int c) { return ims[c]->mData.mJD; };
+  double automatic = 0;
+  if (ims[kLumin]) {
+    automatic = jd(kLumin);
+  } else {
+    double sum = 0;
+    int n = 0;
+    for (int c = kRed; c <= kBlue; ++c)
+      if (ims[c]) sum += jd(c), ++n;
+    if (n > 0) automatic = sum / n;
+  }
+  double jdRef = automatic;
+  const int chosen[] = {-1, kRed, kGreen, kBlue, kLumin};
+  const int t = s.mTimeReference <= _trLuminImage ? chosen[s.mTimeReference] : -1;
+  if (t >= 0 && ims[t]) jdRef = jd(t);
+  double radius = 0;
+  if (ims[kRed]) radius = ims[kRed]->mData.mUmrandung_rOrg;
+  if (ims[kBlue]) radius = std::max(radius, ims[kBlue]->mData.mUmrandung_rOrg);
+  for (int c : {int(kGreen), int(kLumin)})
+    if (ims[c]) radius = std::max(radius, ims[c]->mData.mUmrandung_rOrg);
+  r.mRadiusInPixel = radius;
+  r.mImageType = QString(ims[kLumin] ? "L" : "") + (ims[kRed] ? "R" : "") + (ims[kGreen] ? "G" : "(G)") +
+                 (ims[kBlue] ? "B" : "");
+  if (!ims[kRed] || !ims[kBlue]) return false;
+  r.mValid = true;
+  r.mPlanet = TPlanet(Planet());
+  r.mJD = jdRef;
+  r.mGLongDeg = ims[kRed]->mData.mGLongDeg, r.mGLatDeg = ims[kRed]->mData.mGLatDeg;
+  r.mFileNameBase = getDateTimeFileName(jdRef);
+  return true;
+}
+
+QString TClassDeRotationOfRGBFrames::getDateTimeFileName(double jd) const {
+  return DateTimeFileName(jd, RGBSettings().mOutputNamingConvention);
+}
+
+QString TClassDeRotationOfRGBFrames::getImageFileName() const {
+  if (!isValid()) return QString();
+  const TClassConfigDeRotationOfRGBFrames& s = RGBSettings();
+  return ResultImageFileName(mImageDescriptionRecord.mFileNameBase, Planet(), s.mOutputNamingConvention,
+                             s.mObserver_WIDE, s.mImageInfo_WIDE, s.mData.mImageFileType);
+}
+
+bool TClassDeRotationOfRGBFrames::computeDerotatedImage(std::unique_ptr<ImageT>& image, QString& retStr) {
+  retStr.clear();
+  TClassConfigDeRotationOfRGBFrames& s = RGBSettings();
+  s.mResultImageMeasurementConfig.ResetData();
+  s.mData.mResultImageMeasurementIsValid = false;
+  retStr = DeRotationSettingsProblem(mConfig, s.mData.mImageSizeInPixel, s.mReferenceSystem);
+  if (!retStr.isEmpty()) return false;
+
+  TRun run;
+  run.body = mImageDescriptionRecord.mPlanet;
+  run.Q = PolarRadiusFactor(run.body);
+  double jdMin = 1e300, jdMax = -1e300;
+  int loaded = 0;
+  for (int c = 0; c < kFrames; ++c) {
+    run.f[c].stored = StoredName(s, c);
+    run.f[c].ims = LoadSettings(run.f[c].stored);
+    if (!run.f[c].ims) continue;
+    ++loaded;
+    jdMin = std::min(jdMin, run.f[c].ims->mData.mJD), jdMax = std::max(jdMax, run.f[c].ims->mData.mJD);
+  }
+  run.system = int(s.mReferenceSystem);
+  const double rho = jdMin < jdMax ? (jdMax - jdMin) * std::fabs(SystemRotationRate(run.body, run.system)) : 0.0;
+  run.largeRotation = rho >= kLargeRotationDeg;
+  const bool stretch = s.mStretchLuminToMaximumDynamic;
+  mProgress.SetMaximum(4 + (stretch ? 1 : 0) + 2 * loaded + (s.mData.mOptimizeOutlineFrames ? 4 + (stretch ? 1 : 0) : 0));
+  mProgress.SetPosition(1);
+
+  for (int c = 0; c < kFrames && !mProgress.Stopped(); ++c)
+    if (run.f[c].ims) PrepareFrame(run, c);
+  if (mProgress.Stopped()) {
+    retStr = mConfig.GetIDString(_DlgConverting_13);
+    return false;
+  }
+  for (int c : {int(kRed), int(kBlue)})
+    if (!run.f[c].present) {
+      const QString name = run.f[c].ims ? ResolveStoredPathAgainst(mConfig.GetDataPath(),
+                                                                   run.f[c].ims->mImageFileNameRelative_WIDE)
+                                        : ResolveStoredPathAgainst(mConfig.GetDataPath(), run.f[c].stored);
+      retStr = FormatText(mConfig.GetIDString(_DlgDeRotationRGBNoRedOrBlue), {name});
+      return false;
+    }
+  if (!SetUpOutput(run, image, retStr)) return false;
+  if (!Compose(run, *image)) {
+    retStr = mConfig.GetIDString(_DlgConverting_13);
+    return false;
+  }
+  FillResult(run);
+  if (!s.mData.mOptimizeOutlineFrames) return true;
+
+  TFramePairs pairs;
+  TFramePresence present;
+  for (int c = 0; c < kFrames; ++c) pairs[c] = run.f[c].pair.get(), present[c] = run.f[c].present;
+  if (!computeOptimumOutlineFrames(pairs, present, &s.mResultImageMeasurementConfig, s.mOptimizeOutlineFramesType))
+    return true;
+  for (int c = 0; c < kFrames; ++c)
+    if (run.f[c].present) BuildFrameGeometry(run, c, false);
+  mProgress.Step();
+  if (!Compose(run, *image)) {
+    retStr = mConfig.GetIDString(_DlgConverting_13);
+    return false;
+  }
+  FillResult(run);
+  return true;
+}
+
+bool TClassDeRotationOfRGBFrames::PrepareFrame(TRun& run, int c) {
+  const TClassConfigDeRotationOfRGBFrames& s = RGBSettings();
+  TFrame& f = run.f[c];
+  const ChannelT channels[] = {_Red_Channel, _Green_Channel, _Blue_Channel, s.mLuminChannel};
+  f.channel = channels[c];
+  const double k[] = {s.mData.mLDCorValRed, s.mData.mLDCorValGreen, s.mData.mLDCorValBlue, s.mData.mLDCorValLumin};
+  const float* offsets = &s.mData8.mXOffsetRed;  // x, y per frame in the order red, green, blue, luminance
+  f.k = k[c], f.dx = offsets[2 * c], f.dy = offsets[2 * c + 1];
+
+  const QString dataPath = mConfig.GetDataPath();
+  QString fileName = ResolveStoredPathAgainst(dataPath, f.ims->mImageFileNameRelative_WIDE);
+  TQuietImageServices services(mConfig, nullptr);
+  bool isMono = false, is8Bit = false, cancel = false;
+  f.present = LoadImage(f.image, fileName, ExtractFilePath(ResolveStoredPathAgainst(dataPath, f.stored)), f.channel,
+                        nullptr, isMono, is8Bit, &services, cancel, false);
+  mProgress.Step();
+  if (!f.present || mProgress.Stopped()) return false;
+
+  const TImageMeasurementSettings& m = f.ims->mData;
+  f.ephem = std::make_unique<TClassEphem>(f.ims->GetPlanet(), m.mJD, m.mGLongDeg, m.mGLatDeg,
+                                          f.ims->mData3.mObservingPlace, true);
+  f.p = f.ephem->mParameter.get();
+  f.terms = TDeRotationTerms(*f.p, run.body);
+  f.cm[0] = f.p->mL01Deg, f.cm[1] = f.p->mL02Deg, f.cm[2] = f.p->mL03Deg;
+  BuildFrameGeometry(run, c, true);
+
+  const double A = m.mUmrandung_rOrg;
+  RoIT box{int32_t(std::nearbyint(m.mUmrandung_xOrg - kBoxFactor * A)),
+           int32_t(std::nearbyint(m.mUmrandung_xOrg + kBoxFactor * A)),
+           int32_t(std::nearbyint(m.mUmrandung_yOrg - kBoxFactor * A)),
+           int32_t(std::nearbyint(m.mUmrandung_yOrg + kBoxFactor * A))};
+  f.image.ClipRoI(box);
+  double bg = 0;
+  const int32_t threshold = GetThresholdFromHistogram(&f.image, box, kBackgroundDeviation, f.channel, true, bg);
+  f.b = threshold >= 0 && threshold != 12750 ? bg : 0.0;
+  const double background[3] = {f.b, f.b, f.b};
+  double mean[3] = {0, 0, 0};
+  meanCorrectedBrightness(f.image, box, *f.ellipse, f.k, background, *f.ephem, mean);
+  f.M = f.channel == _Red_Channel     ? mean[0]
+        : f.channel == _Green_Channel ? mean[1]
+        : f.channel == _Blue_Channel  ? mean[2]
+                                      : (mean[0] + mean[1] + mean[2]) / 3;
+  if (s.mData9.mCorrectMoonsAndShadows && A > 0) MakeMoonDiscs(*f.p, s.mData9.mPixelRadiusPSF / A, f.moons);
+  mProgress.Step();
+  return true;
+}
+
+void TClassDeRotationOfRGBFrames::BuildFrameGeometry(TRun& run, int c, bool withOffsets) const {
+  TFrame& f = run.f[c];
+  f.ellipse = std::make_unique<EllipseT>();
+  f.ims->RefreshEllipse(*f.ellipse);
+  EllipseT& e = *f.ellipse;
+  if (withOffsets) e.mX0 -= f.dx, e.mY0 += f.dy;
+  e.mB = e.mA * run.Q;
+  if (!(e.mAspekt > 0)) e.mAspekt = 1.0;
+  e.mDejRad = f.p->mDejDeg * kDeg;
+  f.frame = std::make_unique<TDiscFrame>(e);
+}
+
+bool TClassDeRotationOfRGBFrames::SetUpOutput(TRun& run, std::unique_ptr<ImageT>& image, QString& retStr) {
+  const TClassConfigDeRotationOfRGBFrames& s = RGBSettings();
+  const TImageDescriptionRecord& d = mImageDescriptionRecord;
+  const int32_t N = s.mData.mImageSizeInPixel;
+  run.ref = std::make_unique<TClassEphem>(d.mPlanet, d.mJD, d.mGLongDeg, d.mGLatDeg, _PlanetEarth, true);
+  run.rp = run.ref->mParameter.get();
+  run.refTerms = TDeRotationTerms(*run.rp, run.body);
+  run.refCM[0] = run.rp->mL01Deg, run.refCM[1] = run.rp->mL02Deg, run.refCM[2] = run.rp->mL03Deg;
+  run.reversed = IsLongitudeReversed(run.body);
+  run.saturn = run.body == _Saturn;
+  run.ringsOn = s.mDeRotatePlanetaryRings;
+  run.moonsOn = s.mData9.mCorrectMoonsAndShadows;
+  run.psf = s.mData9.mPixelRadiusPSF;
+  run.A = std::max(run.f[kRed].ims->mData.mUmrandung_rOrg, run.f[kBlue].ims->mData.mUmrandung_rOrg);
+  for (int c : {int(kGreen), int(kLumin)})
+    if (run.f[c].present) run.A = std::max(run.A, run.f[c].ims->mData.mUmrandung_rOrg);
+  run.ellipse = std::make_unique<EllipseT>();
+  EllipseT& e = *run.ellipse;
+  e.mX0 = e.mY0 = N * 0.5 - 0.5;
+  e.mA = run.A, e.mB = run.A * run.Q;
+  e.mPhiRad = 0, e.mAspekt = 1;
+  e.mOrie = s.mData.mNorthAtTop ? _NR : _SR;
+  e.mDejRad = run.rp->mDejDeg * kDeg;
+  run.out = std::make_unique<TDiscFrame>(e);
+  const double cosDe = std::cos(e.mDejRad);
+  run.m2 = 1 - (1 - run.Q * run.Q) * cosDe * cosDe;
+  if (run.moonsOn && run.A > 0) MakeMoonDiscs(*run.rp, run.psf / run.A, run.refMoons);
+  run.moonCount = std::min(run.rp->AnzahlMonde(), kMoonSlots);
+  run.background = ImageT::RGBPoint(Word16(run.f[kRed].b), run.f[kGreen].present ? Word16(run.f[kGreen].b) : 0,
+                                    Word16(run.f[kBlue].b));
+  run.gamma[0] = s.mData2.mGammaValRed, run.gamma[1] = s.mData2.mGammaValGreen, run.gamma[2] = s.mData2.mGammaValBlue;
+  run.wLumin = s.mData2.mWeightingValLumin;
+  try {
+    image = std::make_unique<ImageT>();
+    bool ok = image->CreateImage(N, N);
+    for (int c = 0; c < kFrames && ok; ++c) {
+      auto frame = std::make_unique<TImageMatrixMono16>(N, N);
+      ok = frame->mWidth == N && frame->mHeight == N;
+      run.f[c].pair = std::make_unique<TClassMonoImageAndConfigImageMeasurement>(std::move(frame), run.f[c].ims.get(),
+                                                                                 run.f[c].stored);
+    }
+    run.rowLow.assign(size_t(N), 1e300), run.rowHigh.assign(size_t(N), -1e300);
+    if (ok) return true;
+  } catch (const std::bad_alloc&) {
+  }
+  image.reset();
+  retStr = FormatText(mConfig.GetIDString(_DlgDeRotationNoMemory), {QString::number(N), QString::number(N)});
+  return false;
+}
+
+bool TClassDeRotationOfRGBFrames::Compose(TRun& run, ImageT& image) {
+  const int32_t N = image.Width();
+  std::atomic<bool> stopped = false;
+  std::atomic<int32_t> rowsDone = 0;
+  ParallelForPieces(0, N - 1, 4, [&](int32_t y) {
+    if (stopped || mProgress.Stopped()) {
+      stopped = true;
+      return;
+    }
+    double lo = 1e300, hi = -1e300;
+    for (int32_t x = 0; x < N; ++x) run.Pixel(image, x, y, lo, hi);
+    run.rowLow[size_t(y)] = lo, run.rowHigh[size_t(y)] = hi;
+    const int32_t done = ++rowsDone;
+    if (done == (N - 1) / 3 || done == 2 * (N - 1) / 3) mProgress.Step();
+  });
+  if (stopped) return false;
+  const double lo = *std::min_element(run.rowLow.begin(), run.rowLow.end());
+  const double hi = *std::max_element(run.rowHigh.begin(), run.rowHigh.end());
+  if (RGBSettings().mStretchLuminToMaximumDynamic) {
+    if (hi - lo > 0) {
+      const double scale = 65535.0 / (hi - lo);
+      ParallelFor(0, N - 1, [&](int32_t y) {
+        for (int32_t x = 0; x < N; ++x) {
+          int64_t p;
+          image.GetPoint(x, y, p);
+          double h, sat, l, r, g, b;
+          RGBToHSL16(double(ImageT::RedValue(p)), double(ImageT::GreenValue(p)), double(ImageT::BlueValue(p)), h, sat,
+                     l);
+          // Pixels darker than the lowest lightness (the moons' background) would fall below 0.
+          HSLToRGB16(h, sat, Clamp16(scale * (l - lo)), r, g, b);
+          image.SetPoint(x, y, ImageT::RGBPoint(Word16(r), Word16(g), Word16(b)));
+        }
+      });
+    }
+    mProgress.Step();
+  }
+  return true;
+}
+
+void TClassDeRotationOfRGBFrames::TRun::Pixel(ImageT& image, int32_t x, int32_t y, double& lo, double& hi) const {
+  double u, v;
+  out->ToDisk(x, y, u, v);
+  if (moonsOn && Moons(image, x, y, u, v, lo, hi)) return;
+  if (saturn && Rings(image, x, y, u, v, lo, hi)) return;
+  Disc(image, x, y, u, v, lo, hi);
+}
+
+bool TClassDeRotationOfRGBFrames::TRun::Moons(ImageT& image, int32_t x, int32_t y, double u, double v, double& lo,
+                                              double& hi) const {
+  const TDoublePoint pt{u, v};
+  bool handled = false;
+  for (int i = 1; i <= moonCount; ++i)
+    for (int c = 0; c < kFrames; ++c)
+      if (f[c].present && f[c].moons[size_t(i)] && f[c].moons[size_t(i)]->IsPointInsideEllipse(pt)) {
+        image.SetPoint(x, y, background);
+        handled = true;
+      }
+  for (int i = 1; i <= moonCount; ++i) {
+    const auto& disc = refMoons[size_t(i)];
+    if (!disc || !disc->IsPointInsideEllipse(pt)) continue;
+    double V[kFrames] = {0, 0, 0, 0};
+    bool usable[kFrames] = {false, false, false, false};
+    for (int c = 0; c < kFrames; ++c) {
+      const auto& own = f[c].moons[size_t(i)];
+      if (!f[c].present || !own) continue;
+      V[c] = f[c].Sample(u - disc->m_x0 + own->m_x0, v - disc->m_y0 + own->m_y0);
+      usable[c] = true;
+    }
+    double filled[kFrames];
+    for (int c = 0; c < kFrames; ++c) {
+      filled[c] = V[c];
+      if (usable[c]) continue;
+      double sum = 0;
+      int n = 0;
+      for (int d = 0; d < kFrames; ++d)
+        if (d != c && usable[d]) sum += V[d], ++n;
+      filled[c] = n > 0 ? sum / n : 0.0;
+    }
+    Finish(image, x, y, filled, false, usable[kLumin], lo, hi);
+    handled = true;
+  }
+  return handled;
+}
+
+bool TClassDeRotationOfRGBFrames::TRun::Rings(ImageT& image, int32_t x, int32_t y, double u, double v, double& lo,
+                                              double& hi) const {
+  if (!isRingVisible(refTerms, u, v) || isRingInGlobeShadow(refTerms, u, v)) return false;
+  double l1, l2, l3, radius;
+  if (!DiskToRingPlane(u, v, rp->mDejDeg * kDeg, l1, l2, l3, radius, refCM[0], refCM[1], refCM[2], _Saturn, false))
+    return false;
+  double V[kFrames] = {0, 0, 0, 0};
+  bool sampled[kFrames] = {false, false, false, false};
+  for (int c = 0; c < kFrames && ringsOn; ++c) {
+    if (!f[c].present) continue;
+    double xs, ys;
+    if (!RingPlaneToDisk(l3, f[c].cm[2], radius, xs, ys, f[c].ellipse->mDejRad, _Saturn, false, kRingMinRadius,
+                         kRingMaxRadius, false))
+      continue;
+    if (isRingInGlobeShadow(f[c].terms, xs, ys) || isRingInFrontOfGlobe(f[c].terms, xs, ys)) continue;
+    V[c] = f[c].Sample(xs, ys);
+    sampled[c] = true;
+  }
+  const bool turned = sampled[kRed] && sampled[kBlue] && (sampled[kGreen] || !f[kGreen].present) &&
+                      (sampled[kLumin] || !f[kLumin].present);
+  if (!turned)
+    for (int c = 0; c < kFrames; ++c) {
+      sampled[c] = f[c].present;
+      V[c] = f[c].present ? f[c].Sample(u, v) : 0.0;
+    }
+  Finish(image, x, y, V, !f[kGreen].present, f[kLumin].present && sampled[kLumin], lo, hi);
+  return true;
+}
+
+void TClassDeRotationOfRGBFrames::TRun::Disc(ImageT& image, int32_t x, int32_t y, double u, double v, double& lo,
+                                             double& hi) const {
+  double T[kFrames], F[kFrames], X[kFrames], Y[kFrames];
+  for (int c = 0; c < kFrames; ++c) {
+    if (body == _Sun)
+      T[c] = GetLimbDarkeningFactor(u * u + v * v / m2, f[c].k);
+    else if (body == _Moon)
+      T[c] = -1;
+    else
+      T[c] = LambertFactor(refTerms, u, v, f[c].k);
+  }
+  if (saturn && isRingVisible(refTerms, u, v)) std::fill(T, T + kFrames, -1.0);
+
+  double l1, l2, l3, lat;
+  const bool onBody = (body == _Venus || T[kRed] > 0) &&
+                      DiskToLonLat(u, v, rp->mDejDeg * kDeg, l1, l2, l3, lat, refCM[0], refCM[1], refCM[2], Q, reversed);
+  if (onBody) {
+    const double lon[3] = {l1, l2, l3};
+    double drift[3];
+    const bool drifts = GetReferenceDrift(body, GraphicToCentricLatitude(lat, Q), drift[0], drift[1], drift[2]);
+    for (int c = 0; c < kFrames; ++c) {
+      if (!f[c].present) continue;
+      double cm = f[c].cm[system - 1];
+      if (drifts) cm = Mod360(cm - drift[system - 1] * (f[c].p->mJd - rp->mJd));
+      double z;
+      LonLatToDiskVector(lon[system - 1], cm, lat, Q, X[c], Y[c], z, reversed, f[c].ellipse->mDejRad);
+      if (body == _Sun)
+        F[c] = GetLimbDarkeningFactor(X[c] * X[c] + Y[c] * Y[c] / m2, f[c].k);
+      else if (body == _Moon)
+        F[c] = -1;
+      else
+        F[c] = LambertFactor(f[c].terms, X[c], Y[c], f[c].k);
+      if (F[c] >= 0 && F[c] < kMinLitFactor) F[c] = -1;
+      if (z < 0) F[c] = kFarSide;
+    }
+  } else {
+    for (int c = 0; c < kFrames; ++c) X[c] = u, Y[c] = v, T[c] = F[c] = -1;
+  }
+  double s[kFrames] = {0, 0, 0, 0}, V[kFrames] = {0, 0, 0, 0};
+  for (int c = 0; c < kFrames; ++c)
+    if (f[c].present && F[c] != kFarSide) s[c] = f[c].Sample(X[c], Y[c]);
+  if (T[kRed] >= 0) {
+    const double rd = std::sqrt(u * u + v * v / m2);
+    for (int c = 0; c < kFrames; ++c) {
+      if (!f[c].present) continue;
+      const double expected = T[c] * f[c].M + f[c].b;
+      if (F[c] < 0) continue;
+      V[c] = Clamp16(T[c] * (s[c] - f[c].b) / F[c] + f[c].b);
+      const double rs = std::sqrt(X[c] * X[c] + Y[c] * Y[c] / m2);
+      if (largeRotation && rs > kLimbBlendRadius) V[c] = limbBlend(rs, V[c], expected, kLimbBlendRadius);
+      if (!largeRotation && rd > kLimbBlendRadius) V[c] = limbBlend(rd, V[c], s[c], kLimbBlendRadius);
+    }
+    double filled[kFrames];
+    for (int c = 0; c < kFrames; ++c) {
+      filled[c] = V[c];
+      if (!f[c].present || F[c] >= 0) continue;
+      double sum = 0;
+      int n = 0;
+      for (int d = 0; d < kFrames; ++d)
+        if (d != c && f[d].present && F[d] >= 0) sum += V[d], ++n;
+      filled[c] = n > 0 ? sum / n : 0.0;
+    }
+    std::copy(filled, filled + kFrames, V);
+  } else {
+    std::copy(s, s + kFrames, V);
+  }
+  Finish(image, x, y, V, !f[kGreen].present, f[kLumin].present, lo, hi);
+}
+
+void TClassDeRotationOfRGBFrames::TRun::Finish(ImageT& image, int32_t x, int32_t y, double V[kFrames],
+                                               bool greenFromRB, bool withLumin, double& lo, double& hi) const {
+  double R = GammaCorrect16(V[kRed], gamma[0]), G = GammaCorrect16(V[kGreen], gamma[1]),
+         B = GammaCorrect16(V[kBlue], gamma[2]);
+  if (greenFromRB) G = (R + B) / 2;
+  const double out[kFrames] = {R, G, B, V[kLumin]};
+  for (int c = 0; c < kFrames; ++c)
+    f[c].pair->GetImage()->SetPoint(x, y, uint16_t(int64_t(std::nearbyint(out[c])) & 0xFFFF));
+  double h, sat, l;
+  RGBToHSL16(R, G, B, h, sat, l);
+  if (withLumin) {
+    l = Clamp16(V[kLumin] * wLumin + (1 - wLumin) * l);
+    HSLToRGB16(h, sat, l, R, G, B);
+  }
+  lo = std::min(lo, l), hi = std::max(hi, l);
+  image.SetPoint(x, y, ImageT::RGBPoint(Word16(R), Word16(G), Word16(B)));
+}
+
+void TClassDeRotationOfRGBFrames::FillResult(const TRun& run) const {
+  TClassConfigDeRotationOfRGBFrames& s = RGBSettings();
+  FillDeRotationResultMeasurement(s.mResultImageMeasurementConfig, mImageDescriptionRecord, s.mData.mImageSizeInPixel,
+                                  run.A, s.mData.mNorthAtTop, Planet(),
+                                  {s.getFullImageFileName(), s.mObserver_WIDE, s.mImageInfo_WIDE,
+                                   mConfig.mGlobalData.mImageMeasurementMeasurerCode});
+  s.mData.mResultImageMeasurementIsValid = true;
+  mProgress.Step();
+}
+
+bool TClassDeRotationOfRGBFrames::computeOptimumOutlineFrames(const TFramePairs& frames, const TFramePresence& present,
+                                                              const TClassConfigImageMeasurement* imageMeasurementConfig,
+                                                              TFitOutlineFrameType optType) {
+  if (imageMeasurementConfig == nullptr || frames[kRed] == nullptr || frames[kRed]->GetImage() == nullptr) return false;
+  bool any = false;
+  try {
+    const TClassConfigImageMeasurement& C = *imageMeasurementConfig;
+    const TImageMeasurementSettings& rm = C.mData;
+    const TClassEphem ephem(C.GetPlanet(), rm.mJD, rm.mGLongDeg, rm.mGLatDeg, C.mData3.mObservingPlace, true);
+    const std::unique_ptr<EllipseT> E = C.GetEllipse();
+    const double aspect = rm.mUmrandung_Aspekt > 0 ? rm.mUmrandung_Aspekt : 1.0;
+    const int32_t sigma = rm.mBildIstSeitenverkehrt ? -1 : 1;
+    const TImageMatrixMono16& red = *frames[kRed]->GetImage();
+    const RoIT box{0, red.mWidth - 1, 0, red.mHeight - 1};
+    for (int c = 0; c < kFrames; ++c)
+      if (present[c] && frames[c]) MaskMoonsAndShadowsOnImage(*frames[c], C);
+    std::unique_ptr<TImageMatrixMono16> g[kFrames];
+    for (int c = 0; c < kFrames; ++c)
+      if (frames[c] && frames[c]->GetImage()) g[c] = SobelXYMono(frames[c]->GetImage(), box, 0, 128);
+    const int32_t block = int32_t(std::nearbyint(rm.mUmrandung_rOrg / 12));
+    auto fit = [&](int c, int against) {
+      if (!present[c] || !present[against] || !g[c] || !g[against]) return;
+      double x, y, r, rho;
+      if (!computeOptimum(*g[against], *g[c], block, optType, *E, ephem, sigma, aspect, x, y, r, rho)) return;
+      TClassConfigImageMeasurement& M = *frames[c]->GetImageMeasurement();
+      double xk, yk, px, py;
+      ImageToDisk(x, y, xk, yk, *E);
+      M.KarthToOrg(xk, yk, px, py);
+      M.mData.mUmrandung_xOrg = px, M.mData.mUmrandung_yOrg = py;
+      M.mData.mUmrandung_rOrg *= r / rm.mUmrandung_rOrg;
+      M.mData.mUmrandung_RotWinkelInRad += ModPlusMinusPi(rho - rm.mUmrandung_RotWinkelInRad);
+      saveOptimizedImageMeasurement(*frames[c]);
+      any = true;
+    };
+    if (present[kLumin]) {
+      for (int c : {int(kRed), int(kGreen), int(kBlue)}) fit(c, kLumin);
+    } else {
+      for (int c : {int(kRed), int(kBlue)}) fit(c, kGreen);
+    }
+  } catch (const std::exception&) {
+    return false;
+  }
+  return any;
+}
+
+void TClassDeRotationOfRGBFrames::saveOptimizedImageMeasurement(
+    const TClassMonoImageAndConfigImageMeasurement& frame) const {
+  if (RGBSettings().mData.mSaveOptimizedImageMeasurements) SaveOptimizedDeRotationInput(mConfig, frame);
+}
+
+bool TClassDeRotationOfRGBFrames::getPreviewImage(QImage& bitmap, int size) const {
+  const TClassConfigDeRotationOfRGBFrames& s = RGBSettings();
+  std::unique_ptr<TClassConfigImageMeasurement> ims[kFrames];
+  for (int c = 0; c < kFrames; ++c) ims[c] = LoadSettings(StoredName(s, c));
+  if (!ims[kRed] || !ims[kBlue] || size <= 0) return false;
+  const TImageDescriptionRecord& d = mImageDescriptionRecord;
+  const TClassEphem ephem(d.mPlanet, d.mJD, d.mGLongDeg, d.mGLatDeg, _PlanetEarth, true);
+  const TClassEphemeridenParameter& p = *ephem.mParameter;
+  bitmap = QImage(size, size, QImage::Format_RGB888);
+  bitmap.fill(Qt::black);
+  // A result size of 1 or less gives no scale: the picture stays black with
+  // the equator and meridians through its centre only.
+  const double f = s.mData.mImageSizeInPixel > 1 ? double(size) / s.mData.mImageSizeInPixel : 0.0;
+  double e = 0;
+  for (int c = 0; c < kFrames; ++c)
+    if (ims[c]) e = std::max(e, ims[c]->mData.mUmrandung_rOrg);
+  const double R = f * e, cx = size / 2.0 - 0.5, cy = size / 2.0 - 0.5;
+  const double q = PolarRadiusFactor(d.mPlanet), cosD = std::cos(p.mDejDeg * kDeg);
+  const double m = std::sqrt(1 - (1 - q * q) * cosD * cosD);
+  const double sign = s.mData.mNorthAtTop ? 1 : -1;
+  QPainter painter(&bitmap);
+  PaintDeRotationPreviewBody(painter, d.mPlanet, p, cx, cy, R, m, sign, f > 0);
+  const QColor colours[kFrames] = {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255), QColor(0, 0, 0)};
+  const int system = std::clamp(int(s.mReferenceSystem), 1, 3);
+  const double refCM[3] = {p.mL01Deg, p.mL02Deg, p.mL03Deg};
+  for (int c = 0; c < kFrames; ++c) {
+    if (!ims[c]) continue;
+    const TImageMeasurementSettings& mc = ims[c]->mData;
+    const TClassEphem fe(ims[c]->GetPlanet(), mc.mJD, mc.mGLongDeg, mc.mGLatDeg, ims[c]->mData3.mObservingPlace, true);
+    const double cm[3] = {fe.mParameter->mL01Deg, fe.mParameter->mL02Deg, fe.mParameter->mL03Deg};
+    const double rho = Mod180(refCM[system - 1] - cm[system - 1]) * kDeg;
+    painter.setPen(colours[c]);
+    for (const QLineF& line : TClassDeRotationOfImages::MeridianSegments(rho, cx, cy, R, m, sign)) painter.drawLine(line);
+  }
+  return true;
+}

@@ -1,0 +1,687 @@
+#include "derotation/derotation_of_video_streams.h"
+
+#include "astro/disc_coordinates.h"
+#include "astro/ephemeris_engine.h"
+#include "astro/map_projection.h"
+#include "astro/planet_constants.h"
+#include "astro/reference_drift.h"
+#include "base/paths.h"
+#include "base/progress.h"
+#include "base/safe_file.h"
+#include "base/text_format.h"
+#include "derotation/derotation_pixels.h"
+#include "imaging/avi_reader.h"
+#include "imaging/avi_writer.h"
+#include "imaging/fits_file.h"
+#include "imaging/freeimage_support.h"
+#include "imaging/image_io.h"
+#include "imaging/image_matrix48.h"
+#include "imaging/image_stack.h"
+#include "imaging/image_stack_fits.h"
+#include "imaging/image_t.h"
+#include "imaging/ser_file.h"
+#include "imgproc/planet_centre.h"
+#include "maps/quiet_image_services.h"
+#include "numerics/angles.h"
+#include "numerics/ellipse.h"
+#include "numerics/parallel_for.h"
+#include "platform/process_info.h"
+#include "records/config_image_measurement.h"
+#include "settings/config.h"
+#include "settings/config_derotation_of_video_streams.h"
+#include "base/mru_list.h"
+
+#include <FreeImage.h>
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+constexpr double kDeg = M_PI / 180.0;
+constexpr int kMaxSlots = 128;
+constexpr double kLimbRadius = 0.97;
+constexpr double kRingMinRadius = 1.2363, kRingMaxRadius = 2.3294;
+constexpr double kMinRotationDeg = 0.00001;
+// Planetographic latitudes -90.0 .. +90.0 in tenths of a degree.
+constexpr int kDriftRows = 1801;
+
+uint16_t Word(double v) { return uint16_t(std::nearbyint(std::clamp(v, 0.0, 65535.0))); }
+
+// The first zonal drift (relative to system I) per tenth of a degree of
+// planetographic latitude; zeros for a body without a drift profile.
+std::vector<double> DriftForPlanetographicLatitudeInSystem1(int body) {
+  std::vector<double> drift(kDriftRows, 0.0);
+  const double k = PolarRadiusFactor(body);
+  for (int j = 0; j < kDriftRows; ++j) {
+    double d1, d2, d3;
+    if (GetReferenceDrift(body, GraphicToCentricLatitude((j - 900) / 10.0, k), d1, d2, d3)) drift[size_t(j)] = d1;
+  }
+  return drift;
+}
+
+std::unique_ptr<TImageMatrix48> LoadCalibrationFrame(const TClassConfig& config, int body, const QString& stored) {
+  if (stored.isEmpty()) return nullptr;
+  QString name = PlanetRelativeToAbsolutePath(stored, body);
+  if (!QFileInfo(name).isFile()) return nullptr;
+  TQuietImageServices services(config, nullptr);
+  FreeImagePtr bitmap;
+  bool mono = false, is8Bit = false, cancel = false;
+  if (!LoadImageFileToFreeBitmap(&services, name, QString(), false, bitmap, nullptr, mono, is8Bit, cancel)) return nullptr;
+  if (!ConvertFreeBitmapToRGBA16(bitmap)) return nullptr;
+  auto frame = std::make_unique<TImageMatrix48>(bitmap.get());
+  if (frame->mWidth <= 0) return nullptr;
+  return frame;
+}
+
+TLitDiscOutline LitDiscOutlineOf(const TClassConfigImageMeasurement& ims) {
+  TLitDiscOutline o;
+  const TImageMeasurementSettings& m = ims.mData;
+  o.planet = ims.GetPlanet();
+  o.xOrg = m.mUmrandung_xOrg, o.yOrg = m.mUmrandung_yOrg, o.rOrg = m.mUmrandung_rOrg;
+  o.rotRad = m.mUmrandung_RotWinkelInRad, o.aspect = m.mUmrandung_Aspekt;
+  o.mirrored = m.mBildIstSeitenverkehrt, o.shadingMasz = ims.mData2.mShadingMasz;
+  return o;
+}
+
+// Whether the bright pixels the thresholds select stand out of a sky: in a
+// frame without any pixel below them (a blank or uniform frame) the
+// "planet" would be the whole frame, its centre the frame's middle.
+bool ShowsPlanet(const TImageMatrix48& frame, const TBitmapData& data) {
+  const int32_t threshold = GetMeanThresholdValue(data);
+  for (const TRGBTriple48& c : frame.mMatrix)
+    if ((int32_t(c.rgbtRed) + c.rgbtGreen + c.rgbtBlue) / 3 < threshold) return true;
+  return false;
+}
+
+}  // namespace
+
+// One frame of a group: what the frame's work needs beside the run.
+struct TDeRotatateBitmapThread {
+  TImageMatrix48* mImageMatrix = nullptr;  // the slot's frame; the corrected frame for the video after the work
+  TImageStack* mImageStack = nullptr;
+  double mJdCurrent = 0, mRotCorrAngleDeg = 0, mRotAngleDeg = 0;
+  double mOfsXForBrightnessCenter = 0, mOfsYForBrightnessCenter = 0;
+  double mOffsetX = 0, mOffsetY = 0;
+  bool mOk = false;
+};
+
+// Everything a run holds; the frames' work reads it and writes only its
+// slot's frame and stack.
+struct TClassDeRotationOfVideoStreams::TRun {
+  const TClassConfigDeRotationOfVideoStreams* s = nullptr;
+  double from = 0, to = 0, span = 0, jdRef = 0;
+  int body = 0, system = 1;
+  std::unique_ptr<TClassConfigImageMeasurement> ims;
+  double aIms = 0, aRef = 0;
+  std::unique_ptr<TImageMatrix48> dark, flat, offset;
+  TRGBTriple48 meanFlat{};
+  TVideoType inputType = _vtNone, outputType = _vtNone;
+  std::unique_ptr<TAVIReader> avi;
+  std::unique_ptr<TClassSERFile> ser;
+  bool monochrome = false, preProcessed = false;
+  int32_t N = 0, W = 0, H = 0, f0 = 0;
+  double fps = 0;
+  bool wantVideo = false, wantStack = false;
+  QString videoName, stackName;
+  std::unique_ptr<TClassEphem> ref;
+  const TClassEphemeridenParameter* rp = nullptr;
+  TDeRotationTerms refTerms;
+  double ofsX = 0, ofsY = 0;
+  int64_t litPixels = 0;
+  TBitmapData reference{};
+  int32_t firstFound = -1;
+  std::vector<double> drift;
+  int T = 1;
+  std::vector<std::unique_ptr<TImageStack>> stacks;
+  std::vector<std::unique_ptr<TImageMatrix48>> frames;  // one reused frame per slot
+  bool anyGroupWide = false;
+  std::unique_ptr<TAVICreator> aviOut;
+  std::unique_ptr<TClassSERFile> serOut;
+  std::unique_ptr<TClassSERFileWithRGBSplit> splitOut;
+  int64_t refTicks = 0;
+
+  bool DeRotateFrame(TDeRotatateBitmapThread& t, const TProgress& progress) const;
+  void FieldRotation(TDeRotatateBitmapThread& t) const;
+  void Pass(const TImageMatrix48& frame, TImageMatrix48& V, TImageMatrix48& K, const EllipseT& E, const EllipseT& Es,
+            const TClassEphemeridenParameter& fp, const TBitmapData& B, const TDeRotatateBitmapThread& t,
+            const TProgress& progress) const;
+};
+
+TClassDeRotationOfVideoStreams::TClassDeRotationOfVideoStreams(TClassConfig& config, TClassConfig* globalConfig,
+                                                               TProgress& progress)
+    : mConfig(config), mGlobalConfig(globalConfig), mProgress(progress) {}
+
+TClassDeRotationOfVideoStreams::~TClassDeRotationOfVideoStreams() = default;
+
+int TClassDeRotationOfVideoStreams::SlotCount() {
+  return std::clamp(platform::LogicalProcessorCount(), 1, kMaxSlots);
+}
+
+bool TClassDeRotationOfVideoStreams::doIt(bool /*macroMode*/, const std::atomic<int>& numberOfThreadsToBeUsed,
+                                          bool overwriteOutputFiles, QString& retStr) {
+  retStr.clear();
+  mNotes.clear();
+  mFramesDone = 0;
+  TRun run;
+  try {
+    if (!Prepare(run, overwriteOutputFiles, retStr)) return false;
+    if (!FindReference(run, retStr)) return false;
+    if (!OpenOutput(run, retStr)) return false;
+    RunGroups(run, numberOfThreadsToBeUsed);
+    return Finish(run, retStr);
+  } catch (const std::exception&) {
+    // Writers not closed drop their temporary files: nothing is replaced.
+    retStr = mConfig.GetIDString(_DlgVideoDeRotating_29);
+    return false;
+  }
+}
+
+bool TClassDeRotationOfVideoStreams::Prepare(TRun& run, bool overwriteOutputFiles, QString& retStr) {
+  const int body = mConfig.mGlobalData.mApplicationPlanet;
+  const TClassConfigDeRotationOfVideoStreams& s = *mConfig.Data(body).mDeRotationOfVideoStreamsConfig;
+  run.s = &s;
+  run.body = body;
+  run.system = s.mData.mReferenceSystem;
+  if (run.system < 1 || run.system > 3) {
+    retStr = mConfig.GetIDString(_DlgDeRotationReferenceSystem);
+    return false;
+  }
+  run.wantVideo = s.mData.mDeRotationOutputType == _drVideo || s.mData.mDeRotationOutputType == _drStackedImage_and_Video;
+  run.wantStack =
+      s.mData.mDeRotationOutputType == _drStackedImage || s.mData.mDeRotationOutputType == _drStackedImage_and_Video;
+  if (!run.wantVideo && !run.wantStack) {
+    retStr = mConfig.GetIDString(_DlgVideoDeRotationNoOutput);
+    return false;
+  }
+  run.from = s.mData.mSourceVideoFromJD, run.to = s.mData.mSourceVideoToJD;
+  if (run.to <= 0 || run.from <= 0 || run.from > run.to) {
+    retStr = mConfig.GetIDString(_DlgVideoDeRotationNoSpan);
+    return false;
+  }
+  run.span = run.to - run.from;
+  run.jdRef = run.from + run.span / 2;
+  run.refTicks = TClassSERFile::GetFrameTimeFromJD(run.jdRef);
+  run.drift = DriftForPlanetographicLatitudeInSystem1(body);
+
+  const QString imsName = PlanetRelativeToAbsolutePath(s.mSourceImageMesurementSettigsFileNameRelativ_WIDE, body);
+  run.ims = std::make_unique<TClassConfigImageMeasurement>(TPlanet(body));
+  if (s.mSourceImageMesurementSettigsFileNameRelativ_WIDE.isEmpty() || !run.ims->LoadData(imsName)) {
+    retStr = mConfig.GetIDString(_DlgMeasurement05) + imsName + mConfig.GetIDString(_DlgMeasurement06);
+    return false;
+  }
+  const TImageMeasurementSettings& m = run.ims->mData;
+  run.aIms = TClassEphem(run.ims->GetPlanet(), m.mJD, m.mGLongDeg, m.mGLatDeg, _PlanetEarth, false).mParameter->mHposwDeg +
+             360;
+  run.dark = LoadCalibrationFrame(mConfig, body, s.mDarkFrameFileNameRelativ_WIDE);
+  run.flat = LoadCalibrationFrame(mConfig, body, s.mFlatFrameFileNameRelativ_WIDE);
+  run.offset = LoadCalibrationFrame(mConfig, body, s.mOffsFrameFileNameRelativ_WIDE);
+  if (run.flat && run.offset) run.flat->Subtract(run.offset.get());
+
+  // The input.
+  const QString input = PlanetRelativeToAbsolutePath(s.mSourceVideoFileNameRelativ_WIDE, body);
+  run.inputType = s.GetInputVideoType();
+  bool opened = false;
+  if (run.inputType == _vtAVI) {
+    run.avi = std::make_unique<TAVIReader>(mConfig.mGlobalData3.mUseOldVideoForWindows);
+    opened = run.avi->Open(input) && run.avi->GetFrameInfo(run.W, run.H, run.monochrome);
+    if (opened) run.N = run.avi->GetNumberOfFrames(), run.f0 = run.avi->GetStartFrame(),
+                run.fps = run.avi->GetFrameRateInFramesPerSecond();
+  } else if (run.inputType == _vtSER) {
+    run.ser = std::make_unique<TClassSERFile>(input);
+    opened = run.ser->OpenForRead();
+    if (opened) {
+      const TSER_Header h = run.ser->GetHeaderInfo();
+      run.N = h.mFrameCount, run.W = h.mImageWidth, run.H = h.mImageHeight, run.monochrome = h.mColorID == 0;
+      run.fps = run.ser->GetFramesPerSecond();
+      run.preProcessed = run.ser->IsPreProcessedSERFile();
+    }
+  }
+  if (!opened || run.N < 1) {
+    retStr = FormatText(mConfig.GetIDString(_DlgVideoDeRotationNoVideo), {input});
+    return false;
+  }
+  if (run.span > 0) run.fps = run.N / (run.span * 86400);
+  const struct {
+    const std::unique_ptr<TImageMatrix48>& frame;
+    TStringID text;
+  } checks[] = {{run.dark, _DlgVideoDeRotating_33}, {run.flat, _DlgVideoDeRotating_34},
+                {run.offset, _DlgVideoDeRotating_36}};
+  QStringList sizeProblems;
+  for (const auto& c : checks)
+    if (c.frame && (c.frame->mWidth != run.W || c.frame->mHeight != run.H)) sizeProblems << mConfig.GetIDString(c.text);
+  if (!sizeProblems.isEmpty()) {
+    retStr = sizeProblems.join(QLatin1Char('\n'));
+    return false;
+  }
+  if (run.flat) run.meanFlat = run.flat->GetAverageValue();
+  run.ref = std::make_unique<TClassEphem>(run.ims->GetPlanet(), run.jdRef, m.mGLongDeg, m.mGLatDeg,
+                                          run.ims->mData3.mObservingPlace, s.mData.mCorrectMoonsAndShadows);
+  run.rp = run.ref->mParameter.get();
+  run.refTerms = TDeRotationTerms(*run.rp, run.body);
+  run.aRef = run.rp->mHposwDeg + 360;
+  GetLitDiscCentroidOffset(LitDiscOutlineOf(*run.ims), *run.rp, 0, run.ofsX, run.ofsY, run.litPixels);
+  if (run.body == _Venus && run.system == 1) run.ofsX = run.ofsY = 0;
+  run.outputType = s.GetOutputVideoType(mConfig.mGlobalData3.mUseOldVideoForWindows,
+                                        mConfig.mGlobalData6.mWriteSERFilesVersion2);
+  run.videoName = s.GetOutputVideoFileName(mConfig.mGlobalData3.mUseOldVideoForWindows,
+                                           mConfig.mGlobalData6.mWriteSERFilesVersion2);
+  run.stackName = s.GetOutputStackedImageFileName();
+  if (!CheckOutputs(run, overwriteOutputFiles, retStr)) return false;
+
+  // Every slot's stack before any output opens: a run that cannot hold them
+  // writes nothing.
+  run.T = SlotCount();
+  run.frames.resize(size_t(run.T));
+  for (auto& f : run.frames) f = std::make_unique<TImageMatrix48>(0, 0, TRGBTriple48{});
+  if (run.wantStack) {
+    try {
+      for (int i = 0; i < run.T; ++i) {
+        run.stacks.push_back(std::make_unique<TImageStack>(run.W, run.H));
+        if (run.stacks.back()->mMatrix.size() != size_t(run.W) * size_t(run.H)) throw std::bad_alloc();
+        run.stacks.back()->m8BitFrames = false;
+      }
+    } catch (const std::bad_alloc&) {
+      run.stacks.clear();
+      retStr = FormatText(mConfig.GetIDString(_DlgVideoDeRotationNoStackMemory),
+                          {QString::number(run.T), QString::number(run.W), QString::number(run.H)});
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TClassDeRotationOfVideoStreams::CheckOutputs(TRun& run, bool overwriteOutputFiles, QString& retStr) const {
+  const QString input = PlanetRelativeToAbsolutePath(run.s->mSourceVideoFileNameRelativ_WIDE, run.body);
+  QStringList outputs;
+  if (run.wantVideo) {
+    if (run.outputType == _vtSER_RGB_Split && mConfig.mGlobalData6.mWriteSERFilesVersion2 &&
+        !run.s->mData.mSaveVideoWithBayerMosaic) {
+      for (const char* suffix : {"-red.ser", "-green.ser", "-blue.ser"})
+        outputs << TClassSERFileWithRGBSplit::SplitFileName(run.videoName, QLatin1String(suffix));
+    } else {
+      outputs << run.videoName;
+    }
+  }
+  if (run.wantStack) outputs << run.stackName;
+  for (const QString& out : outputs) {
+    if (out.isEmpty()) {
+      retStr = FormatText(mConfig.GetIDString(_DlgVideoDeRotationOutputNotCreated), {out});
+      return false;
+    }
+    if (IsSameFile(out, input)) {
+      retStr = FormatText(mConfig.GetIDString(_DlgVideoDeRotationOutputIsInput), {out});
+      return false;
+    }
+    if (!overwriteOutputFiles && QFileInfo::exists(out)) {
+      retStr = FormatText(mConfig.GetIDString(_DlgVideoDeRotationOutputExists), {out});
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TClassDeRotationOfVideoStreams::ReadFrame(TRun& run, int32_t i, int slot) {
+  TImageMatrix48& frame = *run.frames[size_t(slot)];
+  if (run.ser) return run.ser->SetToIndex(i) && run.ser->ReadFrame(frame);
+  std::unique_ptr<TImageMatrix48> decoded;
+  if (!run.avi->GetFrame(i, decoded) || !decoded) return false;
+  run.frames[size_t(slot)] = std::move(decoded);
+  return true;
+}
+
+// The first frame in which the planet is found sets the thresholds, the
+// background and the centre every other frame is aligned on.
+bool TClassDeRotationOfVideoStreams::FindReference(TRun& run, QString& retStr) {
+  const bool byRegions = run.s->mData.mAcurateSingleFrameCalibration;
+  for (int32_t i = run.f0; i < run.f0 + run.N && !mProgress.Stopped(); ++i) {
+    if (!ReadFrame(run, i, 0)) continue;
+    TImageMatrix48 copy(run.frames[0].get());
+    CorrectFrameWithDarkAndFlat(&copy, run.dark.get(), run.flat.get(), run.meanFlat);
+    TBitmapData data;
+    InitBitmapData(data);
+    if (!GetPlanetaryCenterInFrame(&copy, TPlanet(run.body), run.litPixels, byRegions, &mProgress, data) ||
+        !ShowsPlanet(copy, data))
+      continue;
+    run.reference = data;
+    run.firstFound = i;
+    if (i != run.f0) mNotes << FormatText(mConfig.GetIDString(_DlgVideoDeRotationFirstFound), {QString::number(i)});
+    return true;
+  }
+  retStr = mProgress.Stopped() ? mConfig.GetIDString(_DlgConverting_13)
+                               : mConfig.GetIDString(_DlgVideoDeRotationNoPlanet);
+  return false;
+}
+
+bool TClassDeRotationOfVideoStreams::OpenOutput(TRun& run, QString& retStr) {
+  if (!run.wantVideo) return true;
+  bool ok = false;
+  TSER_Header header = MakeSERHeader();
+  if (run.ser) {
+    header = run.ser->GetHeaderInfo();
+  } else {
+    header.mLuID = 0, header.mColorID = run.monochrome ? 0 : 8, header.mLittleEndian = 1;
+    header.mImageWidth = run.W, header.mImageHeight = run.H, header.mPixelDepth = 8, header.mFrameCount = run.N;
+  }
+  header.mStartTime = header.mStartTime_UTC = run.refTicks;
+  switch (run.outputType) {
+    case _vtAVI: {
+      run.aviOut = std::make_unique<TAVICreator>(run.monochrome);
+      run.aviOut->SetResRestriction(rrAny);
+      run.aviOut->SetWidth(run.W), run.aviOut->SetHeight(run.H);
+      run.aviOut->SetFilename(run.videoName);
+      run.aviOut->SetFPS(run.fps);
+      TAVICompressOptions options;
+      ok = run.aviOut->CreateAVIFile(options, false);
+      break;
+    }
+    case _vtSER:
+      run.serOut = std::make_unique<TClassSERFile>(run.videoName);
+      ok = run.serOut->OpenForWrite(header);
+      break;
+    case _vtSER_RGB_Split:
+      header.mColorID = 0;
+      run.splitOut = std::make_unique<TClassSERFileWithRGBSplit>(
+          run.videoName, mConfig.mGlobalData6.mWriteSERFilesVersion2, run.s->mData.mSaveVideoWithBayerMosaic);
+      ok = run.splitOut->OpenForWrite(header);
+      break;
+    default: break;
+  }
+  if (!ok) retStr = FormatText(mConfig.GetIDString(_DlgVideoDeRotationOutputNotCreated), {run.videoName});
+  return ok;
+}
+
+double TClassDeRotationOfVideoStreams::FrameJD(const TRun& run, int32_t i) const {
+  if (run.N > 1 && run.span > 0) {
+    if (run.ser && run.preProcessed) {
+      const int64_t stamp = run.ser->GetFrameTimeInUTCFromIndex(i);
+      if (stamp > 0) return TClassSERFile::GetJDFromFrameTime(stamp);
+    }
+    return run.from + double(i - run.f0) / (run.N - 1) * run.span;
+  }
+  return run.from;
+}
+
+void TClassDeRotationOfVideoStreams::RunGroups(TRun& run, const std::atomic<int>& numberOfThreadsToBeUsed) {
+  mProgress.SetMaximum(run.N);
+  mProgress.SetPosition(0);
+  std::vector<TDeRotatateBitmapThread> workers(size_t(run.T));
+  int group = 0;
+  for (int32_t i = run.f0; i <= run.f0 + run.N - 1 && !mProgress.Stopped(); ++group) {
+    const int n = std::clamp(numberOfThreadsToBeUsed.load(), 1, run.T);
+    if (n > 1) run.anyGroupWide = true;
+    const int32_t first = i;
+    std::vector<int> filled;
+    for (int slot = 0; slot < n && i <= run.f0 + run.N - 1 && !mProgress.Stopped(); ++slot, ++i) {
+      if (!ReadFrame(run, i, slot)) continue;  // an unreadable frame is skipped
+      TDeRotatateBitmapThread& t = workers[size_t(slot)];
+      t = TDeRotatateBitmapThread{};
+      t.mImageMatrix = run.frames[size_t(slot)].get();
+      t.mImageStack = run.wantStack ? run.stacks[size_t(slot)].get() : nullptr;
+      t.mJdCurrent = FrameJD(run, i);
+      t.mOfsXForBrightnessCenter = run.ofsX, t.mOfsYForBrightnessCenter = run.ofsY;
+      run.FieldRotation(t);
+      filled.push_back(slot);
+    }
+    if (mProgress.Stopped()) break;
+    ParallelForPieces(0, int32_t(filled.size()) - 1, 1, [&](int32_t k) {
+      TDeRotatateBitmapThread& t = workers[size_t(filled[size_t(k)])];
+      t.mOk = run.DeRotateFrame(t, mProgress);
+    });
+    for (int slot : filled) {
+      const TDeRotatateBitmapThread& t = workers[size_t(slot)];
+      if (!t.mOk) continue;
+      ++mFramesDone;
+      if (run.aviOut) run.aviOut->AddAVIFrame(t.mImageMatrix);
+      if (run.serOut) run.serOut->WriteFrame(t.mImageMatrix, run.refTicks, ctALL);
+      if (run.splitOut) run.splitOut->WriteFrame(t.mImageMatrix, run.refTicks);
+    }
+    mProgress.SetPosition(i - run.f0);
+    if (mGroupDoneHook) mGroupDoneHook(group, first, int(i - first));
+  }
+}
+
+void TClassDeRotationOfVideoStreams::TRun::FieldRotation(TDeRotatateBitmapThread& t) const {
+  if (!s->mData.mCorrectionForAltazimuthMount) return;
+  const TImageMeasurementSettings& m = ims->mData;
+  const TClassEphem e(ims->GetPlanet(), t.mJdCurrent, m.mGLongDeg, m.mGLatDeg, _PlanetEarth, false);
+  t.mRotCorrAngleDeg = e.mParameter->mHposwDeg + 360 - aIms;
+  t.mRotAngleDeg = aRef - aIms;
+  if (body == _Sun || (body == _Venus && system == 1)) return;
+  int64_t count = 0;
+  GetLitDiscCentroidOffset(LitDiscOutlineOf(*ims), *rp, t.mRotCorrAngleDeg, t.mOfsXForBrightnessCenter,
+                           t.mOfsYForBrightnessCenter, count);
+}
+
+bool TClassDeRotationOfVideoStreams::TRun::DeRotateFrame(TDeRotatateBitmapThread& t, const TProgress& progress) const {
+  TImageMatrix48& frame = *t.mImageMatrix;
+  CorrectFrameWithDarkAndFlat(&frame, dark.get(), flat.get(), meanFlat);
+  TBitmapData B = reference;
+  double cx = 0, cy = 0;
+  if (s->mData.mAcurateSingleFrameCalibration) {
+    if (!GetPlanetaryCenterInFrame(&frame, TPlanet(body), litPixels, true, &progress, B) || !ShowsPlanet(frame, B))
+      return false;
+    cx = B.mPlanetaryCenterX, cy = B.mPlanetaryCenterY;
+  } else if (!GetPlanetaryCenterByRegions(&frame, GetMeanThresholdValue(B), false, &progress, cx, cy)) {
+    return false;
+  }
+  if (progress.Stopped()) return false;
+
+  const TImageMeasurementSettings& m = ims->mData;
+  const double k = PolarRadiusFactor(body);
+  EllipseT E;
+  E.mX0 = cx, E.mY0 = cy;
+  E.mA = m.mUmrandung_rOrg, E.mB = E.mA * k;
+  E.mAspekt = m.mUmrandung_Aspekt < 0 ? 1.0 : m.mUmrandung_Aspekt;
+  E.mDejRad = rp->mDejDeg * kDeg;
+  const bool mirrored = m.mBildIstSeitenverkehrt;
+  E.mPhiRad = mirrored ? m.mUmrandung_RotWinkelInRad + t.mRotCorrAngleDeg * kDeg
+                       : -m.mUmrandung_RotWinkelInRad - t.mRotCorrAngleDeg * kDeg;
+  E.mOrie = mirrored ? _NV : _NR;
+  // The found centroid of the lit disc turned into the centre of the whole disc.
+  if (body == _Jupiter || body == _Saturn || body == _Uranus || body == _Neptune) {
+    double h = E.mA * (1 - std::cos(rp->mPwDeg * kDeg)) / 2;
+    if (rp->mPwDeg < 0) h = -h;
+    if (mirrored) h = -h;
+    E.mX0 += h * std::cos(E.mPhiRad), E.mY0 += h * std::sin(E.mPhiRad);
+  } else if (body == _Venus || body == _Moon || body == _Mars) {
+    E.mX0 += t.mOfsXForBrightnessCenter, E.mY0 += t.mOfsYForBrightnessCenter;
+  }
+  const TClassEphem fe(TPlanet(body), t.mJdCurrent, m.mGLongDeg, m.mGLatDeg, ims->mData3.mObservingPlace, true);
+  EllipseT Es;
+  Es.mX0 = E.mX0, Es.mY0 = E.mY0, Es.mA = E.mA, Es.mB = E.mB, Es.mAspekt = E.mAspekt, Es.mPhiRad = E.mPhiRad;
+  Es.mOrie = E.mOrie;
+  // The Moon's libration: its source disc is seen under the frame's declination.
+  Es.mDejRad = body == _Moon ? fe.mParameter->mDejDeg * kDeg : E.mDejRad;
+  t.mOffsetX = E.mX0 - reference.mPlanetaryCenterX;
+  t.mOffsetY = E.mY0 - reference.mPlanetaryCenterY;
+
+  TImageMatrix48 V(&frame), K(&frame);
+  if (!s->mData.mDoNotCorrectPlanetaryRotation) Pass(frame, V, K, E, Es, *fe.mParameter, B, t, progress);
+  if (progress.Stopped()) return false;
+  double angle = t.mRotCorrAngleDeg - t.mRotAngleDeg;
+  if (mirrored) angle = -angle;
+  if (std::fabs(angle) >= kMinRotationDeg) {
+    V.Rotate(angle, E.mX0, E.mY0, _Bilinear, TRGBTriple48{});
+    K.Rotate(angle, E.mX0, E.mY0, _Bilinear, TRGBTriple48{});
+  }
+  if (progress.Stopped()) return false;
+  frame.mMatrix.swap(V.mMatrix);
+  if (t.mImageStack) t.mImageStack->AddImageMatrix48(K, t.mOffsetX, t.mOffsetY, _Bilinear);
+  return true;
+}
+
+void TClassDeRotationOfVideoStreams::TRun::Pass(const TImageMatrix48& frame, TImageMatrix48& V, TImageMatrix48& K,
+                                                const EllipseT& E, const EllipseT& Es,
+                                                const TClassEphemeridenParameter& fp, const TBitmapData& B,
+                                                const TDeRotatateBitmapThread& t, const TProgress& progress) const {
+  const bool moonsOn = s->mData.mCorrectMoonsAndShadows && body != _Moon;
+  const bool saturn = body == _Saturn, rings = s->mData3.mDeRotatePlanetaryRings;
+  const bool reversed = IsLongitudeReversed(body), taper = body != _Mercury && body != _Venus;
+  const double k = PolarRadiusFactor(body), a = E.mA;
+  const double shading = ims->mData2.mShadingMasz;
+  const double refCM[3] = {rp->mL01Deg, rp->mL02Deg, rp->mL03Deg};
+  const double frameCM[3] = {fp.mL01Deg, fp.mL02Deg, fp.mL03Deg};
+  const double u = Mod180(rp->mL01Deg - fp.mL01Deg);
+  const double cosDe = std::cos(rp->mDejDeg * kDeg), t2 = 1 - (1 - k * k) * cosDe * cosDe;
+  const double dt = t.mJdCurrent - rp->mJd;
+  const double bg[3] = {B.mBackgroundBrigtnessRed, B.mBackgroundBrigtnessGreen, B.mBackgroundBrigtnessBlue};
+  const TRGBTriple48 g{Word(bg[2]), Word(bg[1]), Word(bg[0]), 65535};
+  const TDiscFrame target(E), source(Es);
+
+  // Moons beside the disc: circles in pixels at the reference and the frame's time.
+  struct TCircle {
+    bool on = false;
+    double x = 0, y = 0, r = 0;
+    bool Contains(double X, double Y) const { return on && std::hypot(X - x, Y - y) <= r; }
+  };
+  std::array<TCircle, 17> refC{}, frameC{};
+  const int moons = moonsOn ? std::min(rp->AnzahlMonde(), 16) : 0;
+  const double psf = s->mData.mPixelRadiusPSF;
+  for (int i = 1; i <= moons; ++i) {
+    for (auto [p, c] : {std::pair{rp, &refC[size_t(i)]}, std::pair{&fp, &frameC[size_t(i)]}}) {
+      if (!p->Mond_vollstaendig_ausserhalb_Planet_und_Ring(i, psf / a)) continue;
+      c->on = true;
+      target.ToImage(p->mXmon[size_t(i - 1)], p->mYmon[size_t(i - 1)], c->x, c->y);
+      c->r = p->mPm[size_t(i - 1)] * a + psf;
+    }
+  }
+  int32_t x0 = 0, x1 = frame.mWidth - 1, y0 = 0, y1 = frame.mHeight - 1;
+  if (!moonsOn) {
+    x0 = std::max(x0, int32_t(std::nearbyint(E.mX0 - a - 1))), x1 = std::min(x1, int32_t(std::nearbyint(E.mX0 + a + 1)));
+    y0 = std::max(y0, int32_t(std::nearbyint(E.mY0 - a - 1))), y1 = std::min(y1, int32_t(std::nearbyint(E.mY0 + a + 1)));
+  }
+  for (int32_t Y = y0; Y <= y1; ++Y) {
+    if (progress.Stopped()) return;
+    for (int32_t X = x0; X <= x1; ++X) {
+      bool handled = false;
+      for (int i = 1; i <= moons; ++i)
+        if (frameC[size_t(i)].Contains(X, Y)) V.Cell(X, Y) = K.Cell(X, Y) = g, handled = true;
+      for (int i = 1; i <= moons; ++i)
+        if (frameC[size_t(i)].on && refC[size_t(i)].Contains(X, Y)) {
+          V.Cell(X, Y) = K.Cell(X, Y) = frame.GetInterpolPixel(X - refC[size_t(i)].x + frameC[size_t(i)].x,
+                                                               Y - refC[size_t(i)].y + frameC[size_t(i)].y, _Bilinear);
+          handled = true;
+        }
+      if (handled) continue;
+      double x, y;
+      target.ToDisk(X, Y, x, y);
+      if (saturn && isRingVisible(refTerms, x, y) && !isRingInGlobeShadow(refTerms, x, y)) {
+        double l1, l2, l3, radius, xs, ys;
+        if (DiskToRingPlane(x, y, E.mDejRad, l1, l2, l3, radius, refCM[0], refCM[1], refCM[2], _Saturn, true) &&
+            RingPlaneToDisk(l3, fp.mL03Deg, radius, xs, ys, E.mDejRad, _Saturn, true, kRingMinRadius, kRingMaxRadius,
+                            false) &&
+            !isRingInGlobeShadow(refTerms, xs, ys)) {
+          if (rings) {
+            double px, py;
+            target.ToImage(xs, ys, px, py);
+            V.Cell(X, Y) = K.Cell(X, Y) = frame.GetInterpolPixel(px, py, _Bilinear);
+          }
+          continue;
+        }
+      }
+      double l[3], beta;
+      if (!DiskToLonLat(x, y, E.mDejRad, l[0], l[1], l[2], beta, refCM[0], refCM[1], refCM[2], k, reversed)) continue;
+      uint16_t w = 65535;
+      if (taper) {
+        const double delta = Mod180(l[0] - fp.mL01Deg);
+        if (u >= 0 && delta > 90) w = 0;
+        else if (u >= 0 && delta > 0) w = Word((90 - delta) / 90 * 65535);
+        else if (u < 0 && delta < -90) w = 0;
+        else if (u < 0 && delta < 0) w = Word((90 - std::fabs(delta)) / 90 * 65535);
+      }
+      double M = frameCM[system - 1];
+      if (system == 1) {
+        const int row = std::clamp(int(std::nearbyint(beta * 10)), -900, 900);
+        M = Mod360(fp.mL01Deg - drift[size_t(row + 900)] * dt);
+      }
+      double xs, ys, zs;
+      LonLatToDiskVector(l[system - 1], M, beta, k, xs, ys, zs, reversed, Es.mDejRad);
+      if (zs < -0.000001) {
+        K.Cell(X, Y) = TRGBTriple48{};
+        continue;
+      }
+      double sx, sy;
+      source.ToImage(xs, ys, sx, sy);
+      const double F = body == _Moon ? 1 : LambertFactor(refTerms, x, y, shading);
+      const double G = body == _Moon ? 1 : LambertFactor(refTerms, xs, ys, shading);
+      const TRGBTriple48 c = frame.GetInterpolPixel(sx, sy, _Bilinear);
+      if (!(F > 0 && G > 0)) {
+        V.Cell(X, Y) = c;
+        K.Cell(X, Y) = TRGBTriple48{};
+        continue;
+      }
+      const double cv[3] = {double(c.rgbtRed), double(c.rgbtGreen), double(c.rgbtBlue)};
+      uint16_t out[3];
+      for (int ch = 0; ch < 3; ++ch) out[ch] = Word((cv[ch] - bg[ch]) / G * F + bg[ch]);
+      K.Cell(X, Y) = TRGBTriple48{out[2], out[1], out[0], w};
+      const double r = std::sqrt(xs * xs + ys * ys / t2);
+      if (r > kLimbRadius) {
+        const TRGBTriple48 own = frame.Cell(X, Y);
+        const double ov[3] = {double(own.rgbtRed), double(own.rgbtGreen), double(own.rgbtBlue)};
+        for (int ch = 0; ch < 3; ++ch) out[ch] = Word(limbBlend(r, out[ch], ov[ch], kLimbRadius));
+      }
+      V.Cell(X, Y) = TRGBTriple48{out[2], out[1], out[0], w};
+    }
+  }
+}
+
+bool TClassDeRotationOfVideoStreams::Finish(TRun& run, QString& retStr) {
+  bool ok = true;
+  // A stopped run still completes its outputs: they hold the frames done so far.
+  if (run.aviOut) {
+    run.aviOut->CloseAVIFile(false);
+  } else if (run.serOut) {
+    ok = run.serOut->Close();
+  } else if (run.splitOut) {
+    ok = run.splitOut->Close();
+  }
+  if (!ok) mNotes << FormatText(mConfig.GetIDString(_DlgVideoDeRotationVideoNotWritten), {run.videoName});
+  if (run.wantStack && !run.stacks.empty()) {
+    TImageStack& stack = *run.stacks[0];
+    if (run.anyGroupWide)
+      for (int i = run.T - 1; i >= 1; --i) stack.AddImageStack(run.stacks[size_t(i)].get());
+    bool saved = false;
+    if (run.s->mData2.mImageFileType == _itFITS) {
+      const std::unique_ptr<TFITSImage> fits = GetStackedFITSImageFloat32(stack);
+      saved = fits && fits->WriteFITSFile(run.stackName, nullptr, run.monochrome, run.jdRef);
+    } else if (const std::unique_ptr<ImageT> image = stack.GetStackedImage48()) {
+      if (FIBITMAP* bitmap = image->CreateRGBA16Bitmap()) {
+        TQuietImageServices services(mConfig, &mNotes);
+        saved = SaveImage48ToImageFile(&services, run.stackName, bitmap, nullptr, run.monochrome, true, run.jdRef);
+        FreeImage_Unload(bitmap);
+      }
+    }
+    if (!saved) {
+      mNotes << FormatText(mConfig.GetIDString(_DlgVideoDeRotationStackNotWritten), {run.stackName});
+      ok = false;
+    } else {
+      TImageMeasurementSettings& m = run.ims->mData;
+      m.mJD = run.jdRef;
+      m.mUmrandung_xOrg = run.reference.mPlanetaryCenterX, m.mUmrandung_yOrg = run.reference.mPlanetaryCenterY;
+      if (run.s->mData.mCorrectionForAltazimuthMount) m.mUmrandung_RotWinkelInRad += (run.aRef - run.aIms) * kDeg;
+      run.ims->mImageFileNameRelative_WIDE = AbsoluteToPlanetRelativePath(run.stackName, run.body);
+      const QString imsName = QFileInfo(run.stackName).path() + QLatin1Char('/') +
+                              QFileInfo(run.stackName).completeBaseName() + QStringLiteral(".ims");
+      if (run.ims->SaveData(imsName)) {
+        run.ims->SaveAsXMLFile(imsName + QStringLiteral(".xml"), true, -1, -1.0);
+        if (mGlobalConfig != nullptr) mGlobalConfig->Data(run.body).mImageMeasurementConfigMRUList->Add(imsName);
+      } else {
+        mNotes << FormatText(mConfig.GetIDString(_DlgImsNotWritten), {imsName});
+        ok = false;
+      }
+    }
+  }
+  if (mProgress.Stopped()) {
+    retStr = FormatText(mConfig.GetIDString(_DlgVideoDeRotationCancelled),
+                        {QString::number(mFramesDone), QString::number(run.N)});
+    return false;
+  }
+  if (!ok) retStr = mNotes.join(QLatin1Char('\n'));
+  return ok;
+}

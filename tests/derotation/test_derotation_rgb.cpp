@@ -1,0 +1,279 @@
+// The colour-frame de-rotation: the result's description (channel letters,
+// reference time), whole runs on Jupiter frames with a spot taken minutes
+// apart, green made from red and blue, refusals, the outline refinement and
+// the preview.
+
+#include "frame_test_util.h"
+#include "spotted_jupiter.h"
+
+#include "base/paths.h"
+#include "base/progress.h"
+#include "derotation/derotation_of_rgb_frames.h"
+#include "imaging/image_t.h"
+#include "numerics/angles.h"
+#include "numerics/parallel_for.h"
+#include "records/config_image_measurement.h"
+#include "settings/config.h"
+#include "settings/config_derotation_of_rgb_frames.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using spotted::kJD2000;
+constexpr int kSize = 200;
+constexpr double kRadius = 80;
+
+// Frames of Jupiter with their ".ims" in a temporary data folder, named in
+// the colour-frame settings.
+class TRGBFixture {
+ public:
+  TRGBFixture() {
+    mConfig.mGlobalData.mApplicationPlanet = _Jupiter;
+    mConfig.SetDataPath(mDir.path());
+    S().ResetData();
+    S().mData.mImageSizeInPixel = kSize;
+    S().mData.mNorthAtTop = true;
+    S().mReferenceSystem = 2;
+    // The painted discs are evenly bright: no limb darkening to transfer.
+    S().mData.mLDCorValRed = S().mData.mLDCorValGreen = S().mData.mLDCorValBlue = S().mData.mLDCorValLumin = 0;
+  }
+  TClassConfig& Config() { return mConfig; }
+  TClassConfigDeRotationOfRGBFrames& S() { return *mConfig.Data(_Jupiter).mDeRotationOfRGBFramesConfig; }
+  QString Path(const QString& name) const { return mDir.path() + QLatin1Char('/') + name; }
+
+  // Paints frame c (0 red .. 3 luminance) at minutes after 20:00; the
+  // settings may place the outline `error` pixels to the right of the disc.
+  void Add(int c, double minutes, double error = 0, double uniform = -1, const QString& folder = QString(),
+           bool textured = false) {
+    static const char* kNames[] = {"red", "green", "blue", "lumin"};
+    const QString dir = folder.isEmpty() ? mDir.path() : Path(folder);
+    QDir().mkpath(dir);
+    const QString base = dir + QLatin1Char('/') + QLatin1String(kNames[c]);
+    TClassConfigImageMeasurement ims(_Jupiter);
+    spotted::DescribeFrame(ims, kJD2000 + minutes / 1440.0, kSize / 2.0 - 0.5, kSize / 2.0 - 0.5, kRadius,
+                           ToStoredPath(base + ".png"));
+    ASSERT_TRUE(spotted::PaintFrame(ims, kSize, 30000, uniform, textured).save(base + ".png"));
+    ims.mData.mUmrandung_xOrg += error;
+    ASSERT_TRUE(ims.SaveData(base + ".ims"));
+    QString* names[] = {&S().mRedChannelImageMeasurementSettingsFileRelativ_WIDE,
+                        &S().mGreenChannelImageMeasurementSettingsFileRelativ_WIDE,
+                        &S().mBlueChannelImageMeasurementSettingsFileRelativ_WIDE,
+                        &S().mLuminChannelImageMeasurementSettingsFileRelativ_WIDE};
+    *names[c] = ToStoredPath(base + ".ims");
+  }
+
+ private:
+  QTemporaryDir mDir;
+  TClassConfig mConfig{false, false};
+};
+
+struct TRGBRun {
+  TProgress progress;
+  TClassDeRotationOfRGBFrames engine;
+  std::unique_ptr<ImageT> image;
+  QString ret;
+  explicit TRGBRun(TClassConfig& config) : engine(config, progress) { engine.calculateImageDescriptionRecord(); }
+  bool Compute() { return engine.computeDerotatedImage(image, ret); }
+  double Channel(int x, int y, int c) const {
+    int64_t p = 0;
+    image->GetPoint(x, y, p);
+    return double(c == 0 ? ImageT::RedValue(p) : c == 1 ? ImageT::GreenValue(p) : ImageT::BlueValue(p));
+  }
+};
+
+TEST(RGBDeRotation, DescriptionNamesTheChannelsAndTakesTheReferenceTimeByTheChoice) {
+  struct Case {
+    bool r, g, b, l;
+    TTimeReference ref;
+    const char* type;
+    double minutes;  // expected reference time after 20:00
+    bool valid;
+  } cases[] = {
+      {true, true, true, false, _trAutomatic, "RGB", 5, true},   // mean of R (0), G (5), B (10)
+      {true, false, true, false, _trAutomatic, "R(G)B", 5, true},
+      {true, true, true, true, _trAutomatic, "LRGB", 12, true},  // the luminance frame's time
+      {true, false, true, true, _trGreenImage, "LR(G)B", 12, true},
+      {true, false, true, false, _trGreenImage, "R(G)B", 5, true},
+      {true, true, true, false, _trBlueImage, "RGB", 10, true},
+      {true, true, false, false, _trAutomatic, "RG", -1, false},
+  };
+  for (const Case& c : cases) {
+    TRGBFixture f;
+    if (c.r) f.Add(0, 0);
+    if (c.g) f.Add(1, 5);
+    if (c.b) f.Add(2, 10);
+    if (c.l) f.Add(3, 12);
+    f.S().mTimeReference = c.ref;
+    TProgress progress;
+    TClassDeRotationOfRGBFrames engine(f.Config(), progress);
+    EXPECT_EQ(engine.calculateImageDescriptionRecord(), c.valid) << c.type;
+    EXPECT_EQ(engine.ImageDescriptionRecord().mImageType, QLatin1String(c.type));
+    if (c.valid) {
+      EXPECT_NEAR(engine.ImageDescriptionRecord().mJD, kJD2000 + c.minutes / 1440.0, 1e-9) << c.type;
+      EXPECT_DOUBLE_EQ(engine.ImageDescriptionRecord().mRadiusInPixel, kRadius);
+    }
+  }
+}
+
+TEST(RGBDeRotation, FramesFiveMinutesApartShowTheSpotAtItsLongitudeInEveryChannel) {
+  frametest::ProgramFolder texts;
+  TRGBFixture f;
+  f.Add(0, 0);
+  f.Add(1, 5);
+  f.Add(2, 10);
+  TRGBRun run(f.Config());
+  ASSERT_TRUE(run.Compute()) << run.ret.toStdString();
+  ASSERT_TRUE(run.image);
+  EXPECT_EQ(run.image->Width(), kSize);
+  const TClassConfigImageMeasurement& r = f.S().mResultImageMeasurementConfig;
+  ASSERT_TRUE(f.S().mData.mResultImageMeasurementIsValid);
+  EXPECT_NEAR(r.mData.mJD, kJD2000 + 5 / 1440.0, 1e-9);
+  EXPECT_DOUBLE_EQ(r.mData.mUmrandung_rOrg, kRadius);
+  for (int c = 0; c < 3; ++c) {
+    double cx = 0, cy = 0;
+    // Inside 0.7 radii: the limb blends towards raw samples.
+    ASSERT_TRUE(spotted::DarkCentroid([&](int x, int y) { return run.Channel(x, y, c); }, 60, 140, 26000, cx, cy));
+    EXPECT_NEAR(Mod180(spotted::LongitudeII(r, cx, cy) - spotted::SpotLongitudeII()), 0, 0.5) << "channel " << c;
+  }
+  // The frames alone put the spot 2.5 degrees to either side.
+  TClassConfigImageMeasurement red(_Jupiter);
+  ASSERT_TRUE(red.LoadData(f.Path("red.ims")));
+  EXPECT_GT(std::fabs(Mod180(spotted::LongitudeII(r, 100 + 80 * std::sin(20 * M_PI / 180), 100) -
+                             spotted::LongitudeII(red, 100 + 80 * std::sin(20 * M_PI / 180), 100))),
+            2.0);
+}
+
+TEST(RGBDeRotation, WithoutGreenTheGreenChannelIsTheMeanOfRedAndBlueAfterGamma) {
+  TRGBFixture f;
+  f.Add(0, 0, 0, 20000);
+  f.Add(2, 2, 0, 30000);
+  f.S().mData2.mGammaValRed = 1.0;
+  f.S().mData2.mGammaValBlue = 1.0;
+  TRGBRun run(f.Config());
+  ASSERT_TRUE(run.Compute()) << run.ret.toStdString();
+  // Near the centre the brightness transfer keeps the uniform values.
+  const int c = kSize / 2;
+  EXPECT_NEAR(run.Channel(c, c, 0), 20000, 150);
+  EXPECT_NEAR(run.Channel(c, c, 2), 30000, 150);
+  EXPECT_NEAR(run.Channel(c, c, 1), (run.Channel(c, c, 0) + run.Channel(c, c, 2)) / 2, 1.0);
+}
+
+TEST(RGBDeRotation, APointOnTheFarSideInTheRedFrameTakesTheMeanOfGreenAndBlue) {
+  TRGBFixture f;
+  f.Add(0, 0, 0, 10000);
+  f.Add(1, 20, 0, 20000);
+  f.Add(2, 20, 0, 30000);
+  f.S().mTimeReference = _trBlueImage;  // 20 minutes, 12 degrees after the red frame
+  TRGBRun run(f.Config());
+  ASSERT_TRUE(run.Compute()) << run.ret.toStdString();
+  const int c = kSize / 2;
+  EXPECT_NEAR(run.Channel(c, c, 0), 10000, 150);
+  int filled = 0;
+  for (int x = 0; x < kSize; ++x)
+    if (std::fabs(run.Channel(x, c, 0) - 25000) < 300 && std::fabs(run.Channel(x, c, 1) - 20000) < 300) ++filled;
+  EXPECT_GE(filled, 4);  // the strip that turned into view since the red frame
+}
+
+TEST(RGBDeRotation, TheResultDoesNotDependOnTheThreadCount) {
+  TRGBFixture f;
+  f.Add(0, 0);
+  f.Add(1, 5);
+  f.Add(2, 10);
+  f.S().mStretchLuminToMaximumDynamic = true;
+  auto compute = [&](int threads) {
+    TParallelForLimit limit(threads);
+    TRGBRun run(f.Config());
+    EXPECT_TRUE(run.Compute());
+    return std::move(run.image);
+  };
+  const auto one = compute(1), many = compute(8);
+  ASSERT_TRUE(one && many);
+  for (int y = 0; y < kSize; y += 3)
+    for (int x = 0; x < kSize; x += 3) {
+      int64_t a = 0, b = 0;
+      one->GetPoint(x, y, a), many->GetPoint(x, y, b);
+      ASSERT_EQ(a, b) << x << "," << y;
+    }
+}
+
+TEST(RGBDeRotation, MissingBlueRefusedSizesRefusedAndAStopAreReportedAsTexts) {
+  frametest::ProgramFolder texts;
+  TRGBFixture f;
+  f.Add(0, 0);
+  f.Add(2, 5);
+  QFile::remove(f.Path("blue.png"));
+  TRGBRun run(f.Config());
+  EXPECT_FALSE(run.Compute());
+  EXPECT_TRUE(run.ret.contains(QStringLiteral("blue.png"))) << run.ret.toStdString();
+  EXPECT_FALSE(f.S().mData.mResultImageMeasurementIsValid);
+
+  f.Add(2, 5);
+  f.S().mData.mImageSizeInPixel = 0;
+  EXPECT_FALSE(run.Compute());
+  EXPECT_EQ(run.ret, f.Config().GetIDString(_DlgImageComputation35));
+  f.S().mData.mImageSizeInPixel = kSize;
+  run.progress.RequestStop();
+  EXPECT_FALSE(run.Compute());
+  EXPECT_EQ(run.ret, f.Config().GetIDString(_DlgConverting_13));
+}
+
+TEST(RGBDeRotation, OutlineRefinementFitsAgainstGreenOrLuminanceAndSavesBesideTheIms) {
+  struct Case {
+    bool green, lumin;
+    bool redFitted, greenFitted, blueFitted;
+  } cases[] = {{true, false, true, false, true}, {false, true, true, false, true}, {false, false, false, false, false}};
+  for (const Case& c : cases) {
+    TRGBFixture f;
+    // Red's outline 1.2 pixels off (blocks of a twelfth of the radius find
+    // shifts up to a quarter of a block), its ".ims" in a sub-folder.
+    f.Add(0, 0, 1.2, -1, QStringLiteral("sub"), true);
+    if (c.green) f.Add(1, 1, 0, -1, QString(), true);
+    f.Add(2, 2, 0, -1, QString(), true);
+    if (c.lumin) f.Add(3, 1, 0, -1, QString(), true);
+    f.S().mData.mOptimizeOutlineFrames = true;
+    f.S().mData.mSaveOptimizedImageMeasurements = true;
+    f.S().mOptimizeOutlineFramesType = _TransOpt;
+    TRGBRun run(f.Config());
+    ASSERT_TRUE(run.Compute()) << run.ret.toStdString();
+    EXPECT_EQ(QFile::exists(f.Path("sub/red_opt.ims")), c.redFitted);
+    EXPECT_EQ(QFile::exists(f.Path("green_opt.ims")), c.greenFitted);
+    EXPECT_EQ(QFile::exists(f.Path("blue_opt.ims")), c.blueFitted);
+    EXPECT_FALSE(QFile::exists(f.Path("red_opt.ims")));
+    if (c.redFitted) {
+      TClassConfigImageMeasurement fitted(_Jupiter);
+      ASSERT_TRUE(fitted.LoadData(f.Path("sub/red_opt.ims")));
+      EXPECT_NEAR(fitted.mData.mUmrandung_xOrg, kSize / 2.0 - 0.5, 0.5);
+      TClassConfigImageMeasurement own(_Jupiter);
+      ASSERT_TRUE(own.LoadData(f.Path("sub/red.ims")));
+      EXPECT_DOUBLE_EQ(own.mData.mUmrandung_xOrg, kSize / 2.0 - 0.5 + 1.2);  // the input stays as it was
+    }
+  }
+}
+
+TEST(RGBDeRotation, PreviewDrawsAFrameAtTheReferenceTimeAsAVerticalMeridian) {
+  TRGBFixture f;
+  f.Add(0, 5);
+  f.Add(2, 5);
+  TProgress progress;
+  TClassDeRotationOfRGBFrames engine(f.Config(), progress);
+  ASSERT_TRUE(engine.calculateImageDescriptionRecord());
+  QImage preview;
+  ASSERT_TRUE(engine.getPreviewImage(preview, 100));
+  // Red and blue lie on one another: the last drawn (blue) runs down the middle column.
+  int blue = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 48; x <= 51; ++x)
+      if (preview.pixelColor(x, y) == QColor(0, 0, 255)) ++blue;
+  EXPECT_GT(blue, 40);
+  f.S().mBlueChannelImageMeasurementSettingsFileRelativ_WIDE.clear();
+  EXPECT_FALSE(engine.getPreviewImage(preview, 100));
+}
+
+}  // namespace

@@ -1,0 +1,322 @@
+// The video de-rotation: a SER of a turning Jupiter with a spot into a
+// de-rotated SER stamped with the reference time and a stack, frames in
+// groups written in order, the refusals that leave every file as it was,
+// a stop after a group, and the alignment on the first frame with the planet.
+
+#include "frame_test_util.h"
+#include "spotted_jupiter.h"
+
+#include "base/paths.h"
+#include "base/progress.h"
+#include "base/text_format.h"
+#include "derotation/derotation_of_video_streams.h"
+#include "imaging/avi_writer.h"
+#include "imaging/image_matrix48.h"
+#include "imaging/ser_file.h"
+#include "numerics/angles.h"
+#include "records/config_image_measurement.h"
+#include "settings/config.h"
+#include "settings/config_derotation_of_video_streams.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using spotted::kJD2000;
+constexpr int kSize = 200;
+constexpr double kRadius = 60;
+
+QByteArray Bytes(const QString& name) {
+  QFile f(name);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A SER of Jupiter over ten minutes with its preliminary ".ims", named in
+// the video settings.
+class TVideoFixture {
+ public:
+  TVideoFixture() {
+    mConfig.mGlobalData.mApplicationPlanet = _Jupiter;
+    mConfig.SetDataPath(mDir.path());
+    S().ResetData();
+    S().mData.mSourceVideoFromJD = kJD2000;
+    S().mData.mSourceVideoToJD = kJD2000 + 10 / 1440.0;
+    S().mData.mDeRotationOutputType = _drStackedImage_and_Video;
+    S().mData.mReferenceSystem = 2;
+    S().mData2.mImageFileType = _itPNG;
+    S().mDestinationDirRelativ_WIDE = ToStoredPath(mDir.path() + QStringLiteral("/out"));
+    QDir(mDir.path()).mkpath(QStringLiteral("out"));
+  }
+  TClassConfig& Config() { return mConfig; }
+  TClassConfigDeRotationOfVideoStreams& S() { return *mConfig.Data(_Jupiter).mDeRotationOfVideoStreamsConfig; }
+  QString Path(const QString& name) const { return mDir.path() + QLatin1Char('/') + name; }
+
+  // frames frames at even steps over the span; frames before `firstLit` show
+  // only sky, every other frame carries its number in its top-left pixel.
+  void Write(int frames, const QString& name = QStringLiteral("capture.ser"), int firstLit = 0) {
+    const QString file = name.startsWith(QLatin1Char('/')) ? name : Path(name);
+    TClassSERFile ser(file);
+    TSER_Header h = MakeSERHeader();
+    h.mImageWidth = h.mImageHeight = kSize, h.mPixelDepth = 8, h.mColorID = 0;
+    ASSERT_TRUE(ser.OpenForWrite(h));
+    const double span = S().mData.mSourceVideoToJD - S().mData.mSourceVideoFromJD;
+    for (int i = 0; i < frames; ++i) {
+      const double jd = S().mData.mSourceVideoFromJD + (frames > 1 ? span * i / (frames - 1) : 0);
+      TClassConfigImageMeasurement ims(_Jupiter);
+      spotted::DescribeFrame(ims, jd, kSize / 2.0 - 0.5, kSize / 2.0 - 0.5, kRadius, QString());
+      TImageMatrix48 frame(kSize, kSize, TRGBTriple48{});
+      for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+          const auto v = uint16_t(i < firstLit ? 1000 : spotted::FrameValue(ims, x, y));
+          frame.SetPoint(x, y, TRGBTriple48{v, v, v, 65535});
+        }
+      const auto mark = uint16_t((i + 1) * 2 * 256);
+      if (i >= firstLit) frame.SetPoint(0, 0, TRGBTriple48{mark, mark, mark, 65535});
+      ASSERT_TRUE(ser.WriteFrame(&frame, TClassSERFile::GetFrameTimeFromJD(jd), ctALL));
+    }
+    ASSERT_TRUE(ser.Close());
+    S().mSourceVideoFileNameRelativ_WIDE = ToStoredPath(file);
+    TClassConfigImageMeasurement ims(_Jupiter);
+    spotted::DescribeFrame(ims, kJD2000 + 5 / 1440.0, kSize / 2.0 - 0.5, kSize / 2.0 - 0.5, kRadius,
+                           ToStoredPath(Path("preliminary.png")));
+    ims.mData2.mShadingMasz = 0;  // the painted disc is evenly bright
+    ASSERT_TRUE(ims.SaveData(Path("preliminary.ims")));
+    S().mSourceImageMesurementSettigsFileNameRelativ_WIDE = ToStoredPath(Path("preliminary.ims"));
+  }
+  QString VideoOut() const { return mConfig.Data(_Jupiter).mDeRotationOfVideoStreamsConfig->GetOutputVideoFileName(false, false); }
+  QString StackOut() const { return mConfig.Data(_Jupiter).mDeRotationOfVideoStreamsConfig->GetOutputStackedImageFileName(); }
+
+ private:
+  QTemporaryDir mDir;
+  TClassConfig mConfig{false, false};
+};
+
+struct TVideoRun {
+  TProgress progress;
+  TClassDeRotationOfVideoStreams engine;
+  std::atomic<int> threads{4};
+  QString ret;
+  explicit TVideoRun(TClassConfig& config) : engine(config, nullptr, progress) {}
+  bool Run(bool overwrite = true) { return engine.doIt(false, threads, overwrite, ret); }
+};
+
+TEST(VideoDeRotation, ASpotTurningOverTenMinutesStacksAtItsLongitudeAndEveryFrameCarriesTheReferenceTime) {
+  frametest::ProgramFolder texts;
+  TVideoFixture f;
+  f.Write(30);
+  TVideoRun run(f.Config());
+  ASSERT_TRUE(run.Run()) << run.ret.toStdString();
+  EXPECT_TRUE(run.ret.isEmpty());
+  EXPECT_EQ(run.engine.FramesDone(), 30);
+
+  const double from = f.S().mData.mSourceVideoFromJD, jdRef = from + (f.S().mData.mSourceVideoToJD - from) / 2;
+  const int64_t ticks = TClassSERFile::GetFrameTimeFromJD(jdRef);
+  EXPECT_NEAR(double(ticks), (jdRef - 1721425.5) * 8.64e11, 1e4);
+  TClassSERFile out(f.VideoOut());
+  ASSERT_TRUE(out.OpenForRead()) << f.VideoOut().toStdString();
+  EXPECT_EQ(out.GetHeaderInfo().mFrameCount, 30);
+  EXPECT_EQ(out.GetHeaderInfo().mStartTime, ticks);
+  EXPECT_EQ(out.GetHeaderInfo().mStartTime_UTC, ticks);
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(out.GetFrameTimeInUTCFromIndex(i), ticks) << i;
+
+  const QString stack = f.StackOut();
+  QString ims = stack;
+  SetFileExt(ims, QStringLiteral("ims"));
+  ASSERT_TRUE(QFile::exists(stack)) << stack.toStdString();
+  ASSERT_TRUE(QFile::exists(ims + QStringLiteral(".xml")));
+  TClassConfigImageMeasurement r(_Jupiter);
+  ASSERT_TRUE(r.LoadData(ims));
+  EXPECT_NEAR(r.mData.mJD, jdRef, 1e-9);
+  const QImage picture = QImage(stack).convertToFormat(QImage::Format_RGBX64);
+  auto value = [&](int x, int y) { return double(picture.pixelColor(x, y).rgba64().red()); };
+  double cx = 0, cy = 0;
+  // Inside 0.8 radii: the limb blends towards the frames' own values.
+  ASSERT_TRUE(spotted::DarkCentroid(value, 66, 134, 26000, cx, cy));
+  // Frames turned the wrong way or not at all leave it 3 degrees off and
+  // smeared; the stack is aligned on the planet's centroid, which the dark
+  // spot itself moves by a fraction of a pixel.
+  EXPECT_NEAR(Mod180(spotted::LongitudeII(r, cx, cy) - spotted::SpotLongitudeII()), 0, 0.75);
+  // As narrow as in one frame: the dark stretch on the spot's row.
+  auto width = [&](const std::function<double(int, int)>& v) {
+    int n = 0;
+    for (int x = 66; x < 134; ++x) n += v(x, int(std::lround(cy))) < 20000 && v(x, int(std::lround(cy))) > 4000;
+    return n;
+  };
+  TClassConfigImageMeasurement one(_Jupiter);
+  spotted::DescribeFrame(one, jdRef, r.mData.mUmrandung_xOrg, r.mData.mUmrandung_yOrg, kRadius, QString());
+  EXPECT_LE(width(value), width([&](int x, int y) { return spotted::FrameValue(one, x, y); }) + 1);
+}
+
+TEST(VideoDeRotation, GroupsOfTheThreadCountReachTheVideoInFrameOrder) {
+  TVideoFixture f;
+  f.Write(10);
+  f.S().mData.mDoNotCorrectPlanetaryRotation = true;
+  f.S().mData.mDeRotationOutputType = _drVideo;
+  TVideoRun run(f.Config());
+  std::vector<std::vector<int>> groups;
+  run.engine.SetGroupDoneHook([&](int g, int32_t first, int n) { groups.push_back({g, first, n}); });
+  ASSERT_TRUE(run.Run()) << run.ret.toStdString();
+  EXPECT_EQ(groups, (std::vector<std::vector<int>>{{0, 0, 4}, {1, 4, 4}, {2, 8, 2}}));
+  TClassSERFile in(f.Path("capture.ser")), out(f.VideoOut());
+  ASSERT_TRUE(in.OpenForRead() && out.OpenForRead());
+  ASSERT_EQ(out.GetHeaderInfo().mFrameCount, 10);
+  for (int i = 0; i < 10; ++i) {
+    const auto a = in.ReadFrame(i), b = out.ReadFrame(i);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(b->GetPoint(0, 0).rgbtRed, (i + 1) * 2 * 256) << i;
+    EXPECT_EQ(a->mMatrix, b->mMatrix) << "frame " << i;
+  }
+  EXPECT_FALSE(QFile::exists(f.StackOut()));
+}
+
+TEST(VideoDeRotation, AnOutputThatIsTheInputIsRefusedAndTheInputStaysByteForByte) {
+  frametest::ProgramFolder texts;
+  TVideoFixture f;
+  f.S().mDestinationDirRelativ_WIDE.clear();  // outputs beside the input
+  f.Write(3);
+  const QString clash = f.VideoOut();
+  f.Write(3, QFileInfo(clash).fileName());  // a rerun on a de-rotated video
+  ASSERT_EQ(f.VideoOut(), clash);
+  const QByteArray before = Bytes(clash);
+  TVideoRun run(f.Config());
+  EXPECT_FALSE(run.Run(true));
+  EXPECT_TRUE(run.ret.contains(QFileInfo(clash).fileName())) << run.ret.toStdString();
+  EXPECT_EQ(Bytes(clash), before);
+  EXPECT_FALSE(QFile::exists(f.StackOut()));
+}
+
+TEST(VideoDeRotation, AnExistingOutputIsKeptWithoutTheOverwriteChoiceAndAStopAfterTwoGroupsSaysSo) {
+  frametest::ProgramFolder texts;
+  TVideoFixture f;
+  f.Write(12);
+  f.S().mData.mDoNotCorrectPlanetaryRotation = true;
+  QFile old(f.VideoOut());
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("older video");
+  old.close();
+  TVideoRun refused(f.Config());
+  EXPECT_FALSE(refused.Run(false));
+  EXPECT_TRUE(refused.ret.contains(QFileInfo(f.VideoOut()).fileName())) << refused.ret.toStdString();
+  EXPECT_EQ(Bytes(f.VideoOut()), QByteArray("older video"));
+
+  TVideoRun run(f.Config());
+  run.engine.SetGroupDoneHook([&](int g, int32_t, int) {
+    if (g == 1) run.progress.RequestStop();
+  });
+  EXPECT_FALSE(run.Run(true));
+  EXPECT_EQ(run.ret, FormatText(f.Config().GetIDString(_DlgVideoDeRotationCancelled), {"8", "12"}));
+  TClassSERFile out(f.VideoOut());
+  ASSERT_TRUE(out.OpenForRead());
+  EXPECT_EQ(out.GetHeaderInfo().mFrameCount, 8);
+  EXPECT_TRUE(QFile::exists(f.StackOut()));  // the stack of the frames done
+}
+
+TEST(VideoDeRotation, RunsThatCannotWriteAnythingSayWhyAndLeaveNoFile) {
+  frametest::ProgramFolder texts;
+  struct Case {
+    const char* what;
+    std::function<void(TVideoFixture&)> spoil;
+    TStringID text;
+  } cases[] = {
+      {"no span", [](TVideoFixture& f) { f.S().mData.mSourceVideoToJD = 0; }, _DlgVideoDeRotationNoSpan},
+      {"start after end", [](TVideoFixture& f) { f.S().mData.mSourceVideoFromJD += 1; }, _DlgVideoDeRotationNoSpan},
+      {"system 4", [](TVideoFixture& f) { f.S().mData.mReferenceSystem = 4; }, _DlgDeRotationReferenceSystem},
+      {"no output", [](TVideoFixture& f) { f.S().mData.mDeRotationOutputType = _drNone; }, _DlgVideoDeRotationNoOutput},
+      {"ims unreadable", [](TVideoFixture& f) { QFile::remove(f.Path("preliminary.ims")); }, _DlgMeasurement05},
+      {"video unreadable", [](TVideoFixture& f) { QFile::resize(f.Path("capture.ser"), 10); }, _DlgVideoDeRotationNoVideo},
+      {"no planet", [](TVideoFixture& f) { f.Write(4, QStringLiteral("capture.ser"), 4); }, _DlgVideoDeRotationNoPlanet},
+  };
+  for (const Case& c : cases) {
+    TVideoFixture f;
+    f.Write(4);
+    c.spoil(f);
+    TVideoRun run(f.Config());
+    EXPECT_FALSE(run.Run()) << c.what;
+    const QString start = f.Config().GetIDString(c.text).section(QStringLiteral("%s"), 0, 0);
+    EXPECT_TRUE(run.ret.startsWith(start)) << c.what << ": " << run.ret.toStdString();
+    EXPECT_TRUE(QDir(f.Path("out")).entryList(QDir::Files).isEmpty()) << c.what;
+  }
+}
+
+TEST(VideoDeRotation, FramesAreAlignedOnTheFirstFrameWithThePlanetWhichIsNamed) {
+  frametest::ProgramFolder texts;
+  TVideoFixture f;
+  f.Write(6, QStringLiteral("capture.ser"), 2);
+  f.S().mData.mDeRotationOutputType = _drStackedImage;
+  TVideoRun run(f.Config());
+  ASSERT_TRUE(run.Run()) << run.ret.toStdString();
+  ASSERT_EQ(run.engine.Notes().size(), 1);
+  EXPECT_EQ(run.engine.Notes()[0], FormatText(f.Config().GetIDString(_DlgVideoDeRotationFirstFound), {"2"}));
+  EXPECT_EQ(run.engine.FramesDone(), 4);
+  QString ims = f.StackOut();
+  SetFileExt(ims, QStringLiteral("ims"));
+  TClassConfigImageMeasurement r(_Jupiter);
+  ASSERT_TRUE(r.LoadData(ims));
+  // The centre of the lit disc, not (0, 0).
+  EXPECT_NEAR(r.mData.mUmrandung_xOrg, kSize / 2.0 - 0.5, 2.0);
+  EXPECT_NEAR(r.mData.mUmrandung_yOrg, kSize / 2.0 - 0.5, 2.0);
+}
+
+TEST(VideoDeRotation, AMonochromeAviBecomesAnEightBitSerWithTheRecorderHeader) {
+  TVideoFixture f;
+  f.Write(4);  // the frames and the ".ims"
+  TClassSERFile ser(f.Path("capture.ser"));
+  ASSERT_TRUE(ser.OpenForRead());
+  TAVICreator avi(true);
+  avi.SetWidth(kSize), avi.SetHeight(kSize), avi.SetFPS(25), avi.SetFilename(f.Path("capture.avi"));
+  TAVICompressOptions options;
+  ASSERT_TRUE(avi.CreateAVIFile(options, false));
+  for (int i = 0; i < 4; ++i) {
+    const auto frame = ser.ReadFrame(i);
+    ASSERT_TRUE(frame && avi.AddAVIFrame(frame.get()));
+  }
+  avi.CloseAVIFile(false);
+  f.S().mSourceVideoFileNameRelativ_WIDE = ToStoredPath(f.Path("capture.avi"));
+  f.S().mData.mDeRotationOutputType = _drVideo;
+  TVideoRun run(f.Config());
+  ASSERT_TRUE(run.Run()) << run.ret.toStdString();
+  TClassSERFile out(f.VideoOut());
+  ASSERT_TRUE(out.OpenForRead()) << f.VideoOut().toStdString();
+  const TSER_Header h = out.GetHeaderInfo();
+  EXPECT_EQ(QByteArray(h.mFileID.data(), 14), QByteArray("LUCAM-RECORDER"));
+  EXPECT_EQ(h.mLuID, 0);
+  EXPECT_EQ(h.mColorID, 0);
+  EXPECT_EQ(h.mLittleEndian, 1);
+  EXPECT_EQ(h.mPixelDepth, 8);
+  EXPECT_EQ(h.mFrameCount, 4);
+  const double from = f.S().mData.mSourceVideoFromJD;
+  EXPECT_EQ(h.mStartTime, TClassSERFile::GetFrameTimeFromJD(from + (f.S().mData.mSourceVideoToJD - from) / 2));
+}
+
+TEST(VideoDeRotation, AThreadCountLoweredDuringTheRunShrinksTheNextGroupsAndTheStackKeepsEveryFrame) {
+  TVideoFixture f;
+  f.Write(8);
+  f.S().mData.mDeRotationOutputType = _drStackedImage;
+  auto stack = [&](bool lower) {
+    TVideoRun run(f.Config());
+    run.threads = lower ? 4 : 1;
+    std::vector<int> sizes;
+    run.engine.SetGroupDoneHook([&](int, int32_t, int n) {
+      sizes.push_back(n);
+      run.threads = 1;
+    });
+    EXPECT_TRUE(run.Run()) << run.ret.toStdString();
+    EXPECT_EQ(run.engine.FramesDone(), 8);
+    if (lower) EXPECT_EQ(sizes, (std::vector<int>{4, 1, 1, 1, 1}));
+    return Bytes(f.StackOut());
+  };
+  const QByteArray wide = stack(true), narrow = stack(false);
+  ASSERT_FALSE(wide.isEmpty());
+  EXPECT_EQ(wide, narrow);  // integer sums: the same stack whatever the grouping
+}
+
+}  // namespace
