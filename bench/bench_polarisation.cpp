@@ -80,3 +80,79 @@ static void Goal_PolarisationFitNineImages_Threads(benchmark::State& state) {
   state.counters["goal_min"] = 5.0;
 }
 BENCHMARK(Goal_PolarisationFitNineImages_Threads)->Iterations(7)->Unit(benchmark::kMillisecond);
+
+// ---- The reprojection of measured images into the common view -------------
+// Three 500 x 500 Jupiter images (disc radius 200) through a whole run, next
+// to three bicubic remaps of the same size: the run also loads the pictures
+// and fits, so its ratio is an upper bound of the reprojection's.
+#ifdef TALISKOR_BENCH_OPENCV
+#include "astro/observing_place.h"
+#include "base/paths.h"
+#include "base/progress.h"
+#include "maps/polarisation/polarisation_engine.h"
+#include "numerics/julian_date.h"
+#include "records/config_image_measurement.h"
+#include "settings/config.h"
+#include "settings/config_polarisation_computation.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+static void Goal_PolarisationRunThreeImages_vs_ThreeRemaps_OneThread(benchmark::State& state) {
+  QTemporaryDir dir;
+  TClassConfig config(false, false);
+  config.mGlobalData.mApplicationPlanet = _Jupiter;
+  config.SetDataPath(dir.path());
+  TClassConfigPolarisationComputation& s = *config.Data(_Jupiter).mPolarisationComputationConfig;
+  s.mData.mImageSizeInPixel = kSide;
+  const double jd = DateTimeToJD(2023, 5, 17, 21, 34.5, false);
+  for (int k = 0; k < 3; ++k) {
+    QImage picture(kSide, kSide, QImage::Format_RGBX64);
+    for (int y = 0; y < kSide; ++y) {
+      auto* row = reinterpret_cast<QRgba64*>(picture.scanLine(y));
+      for (int x = 0; x < kSide; ++x) {
+        const double r = std::hypot(x - 249.5, y - 249.5);
+        const auto v = quint16(r < 200 ? 20000 + 3000 * std::sin(2 * k * M_PI / 3 + 0.6) : 1000);
+        row[x] = QRgba64::fromRgba64(v, v, v, 65535);
+      }
+    }
+    const QString base = dir.path() + QStringLiteral("/p%1").arg(k);
+    picture.save(base + ".png");
+    TClassConfigImageMeasurement ims(_Jupiter);
+    ims.mData.mPlanet = _Jupiter, ims.mData.mJD = jd + k / 1440.0, ims.mData.mGLongDeg = 15, ims.mData.mGLatDeg = 50;
+    ims.mData.mUmrandung_xOrg = ims.mData.mUmrandung_yOrg = 249.5, ims.mData.mUmrandung_rOrg = 200;
+    ims.mData.mUmrandung_Aspekt = 1;
+    ims.mImageFileNameRelative_WIDE = ToStoredPath(base + ".png");
+    ims.SaveData(base + ".ims");
+    auto e = std::make_unique<TClassPolarisationComputationListElement>();
+    e->mImageMeasurementSettingsFileRelativ_WIDE = ToStoredPath(base + ".ims");
+    e->mData2.mAngleSensorYAxisToPolarisationAxisInDeg = 60.0 * k;
+    s.mImageMeasurementList.push_back(std::move(e));
+  }
+  s.mData.mNumberOfImageMeasurements = 3;
+  TProgress progress;
+  TClassPolarisationComputation engine(config, progress);
+  engine.calculateImageDescriptionRecord();
+  cv::Mat src(kSide, kSide, CV_16UC3, cv::Scalar(20000, 20000, 20000)), dst;
+  cv::Mat mapX(kSide, kSide, CV_32F), mapY(kSide, kSide, CV_32F);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      mapX.at<float>(y, x) = float(x * 0.97 + 3.3);
+      mapY.at<float>(y, x) = float(y * 0.97 + 2.1);
+    }
+  cv::setNumThreads(1);
+  TParallelForLimit limit(1);
+  Paired(
+      state, 3.0,
+      [&] {
+        std::unique_ptr<ImageT> a, b, c;
+        QString ret;
+        engine.getPolarisationImage(a, b, c, ret);
+      },
+      [&] {
+        for (int k = 0; k < 3; ++k) cv::remap(src, dst, mapX, mapY, cv::INTER_CUBIC, cv::BORDER_CONSTANT);
+      });
+  cv::setNumThreads(-1);
+}
+BENCHMARK(Goal_PolarisationRunThreeImages_vs_ThreeRemaps_OneThread)->Iterations(5)->Unit(benchmark::kMillisecond);
+#endif
