@@ -138,9 +138,7 @@ TDriftDataListPrinter::TDriftDataListPrinter(const TListPrintEnvironment& env, T
 QString TDriftDataListPrinter::GetPrintTitle() const { return PrintTitleOf(mFile.GetFileName()); }
 
 int TDriftDataListPrinter::GetNumberOfPages(int recordsPerPage) const {
-  const int64_t s = mSelected.GetNumberOfSelectedRecords();
-  const int n = std::max(recordsPerPage, 1);
-  return int(s / n + (s % n > 0 ? 1 : 0));
+  return ListPageCount(mSelected.GetNumberOfSelectedRecords(), recordsPerPage);
 }
 
 QString TDriftDataListPrinter::HeadingLine(const TColumnsOf& columnsOf, TPlanet currentBody,
@@ -191,19 +189,9 @@ bool TDriftDataListPrinter::PrintPage(int page, QPainter& painter, const TPrintR
   if (first) header.modificationLine = DriftDataPrintSubtitle(mEnv, *first, rangeValue);
   header.headingLine = HeadingLine(columnsOf, currentBody, first.get());
   int slot = canvas.DrawHeader(header, page, GetNumberOfPages(n));
-  // The page's records are the selected indices counted from its first one.
-  const int64_t firstOnPage = int64_t(n) * (page - 1);
-  const int64_t lastOnPage = std::min<int64_t>(int64_t(n) * page, mSelected.GetNumberOfSelectedRecords()) - 1;
-  if (lastOnPage < firstOnPage || !mFile.OpenDriftDataFileForRead()) return true;
-  int64_t c = -1;
-  bool stopped = false;
-  ForEachSelectedIndex(mSelected, [&](int32_t i) {
-    if (++c < firstOnPage) return true;
-    if (c > lastOnPage) return false;
-    if (stop && stop->Stopped()) {
-      stopped = true;
-      return false;
-    }
+  if (int64_t(n) * (page - 1) >= mSelected.GetNumberOfSelectedRecords() || !mFile.OpenDriftDataFileForRead())
+    return true;
+  const bool complete = ForEachIndexOfPage(mSelected, page, n, stop, [&](int32_t i) {
     // A record that cannot be read is left out without a line.
     if (const auto record = mFile.GetDriftDataRecord(i)) {
       canvas.BeginLine(slot++);
@@ -211,8 +199,7 @@ bool TDriftDataListPrinter::PrintPage(int page, QPainter& painter, const TPrintR
                                                           rangeValue))
         canvas.Cell(text, bold);
     }
-    return true;
   });
   mFile.CloseDriftDataFile();
-  return !stopped;
+  return complete;
 }

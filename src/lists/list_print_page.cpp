@@ -1,6 +1,8 @@
 #include "lists/list_print_page.h"
 
+#include "base/progress.h"
 #include "base/text_format.h"
+#include "records/selection_ranges.h"
 
 #include <QDateTime>
 #include <QFontMetrics>
@@ -122,4 +124,30 @@ double LocalJulianDate(const QDateTime& time) {
   const QDateTime local = time.toLocalTime();
   const QDateTime asUtc(local.date(), local.time(), Qt::UTC);
   return 2440587.5 + double(asUtc.toMSecsSinceEpoch()) / 86400000.0;
+}
+
+int ListPageCount(int64_t selectedCount, int recordsPerPage) {
+  const int n = std::max(recordsPerPage, 1);
+  return int(selectedCount / n + (selectedCount % n > 0 ? 1 : 0));
+}
+
+bool ForEachIndexOfPage(const TClassSelectionList& selection, int page, int recordsPerPage, const TProgress* stop,
+                        const std::function<void(int32_t index)>& visit) {
+  const int n = std::max(recordsPerPage, 1);
+  // The page's records are the selected indices counted from its first one.
+  const int64_t firstOnPage = int64_t(n) * (page - 1);
+  const int64_t lastOnPage = std::min<int64_t>(int64_t(n) * page, selection.GetNumberOfSelectedRecords()) - 1;
+  int64_t c = -1;
+  bool stopped = false;
+  ForEachSelectedIndex(selection, [&](int32_t i) {
+    if (++c < firstOnPage) return true;
+    if (c > lastOnPage) return false;
+    if (stop && stop->Stopped()) {
+      stopped = true;
+      return false;
+    }
+    visit(i);
+    return true;
+  });
+  return !stopped;
 }

@@ -10,8 +10,12 @@
 #include <QFont>
 #include <QString>
 
+#include <cstdint>
+#include <functional>
+
 class QDateTime;
 class QPainter;
+class TClassSelectionList;
 class TProgress;
 
 // What the printed lists need of the program's configuration.
@@ -91,3 +95,10 @@ QString PrintTitleOf(const QString& fileName);
 QString ListTitleLine(const TListPrintEnvironment& env, TPlanet body, const QString& listText);
 // The Julian date of a clock time as the local clock shows it.
 double LocalJulianDate(const QDateTime& time);
+
+// The pages of selectedCount records at recordsPerPage (at least 1) a page.
+int ListPageCount(int64_t selectedCount, int recordsPerPage);
+// Visits the selected file indices page p (from 1) holds, in file order;
+// false when stop asked to stop before all were visited.
+bool ForEachIndexOfPage(const TClassSelectionList& selection, int page, int recordsPerPage, const TProgress* stop,
+                        const std::function<void(int32_t index)>& visit);

@@ -16,6 +16,7 @@
 #include "drifts/ui/dialog_clipboard.h"
 #include "drifts/ui/drift_pick.h"
 #include "drifts/ui/view_drift_data.h"
+#include "drifts/ui/view_single_drifts.h"
 #include "../drifts/drift_data_fixtures.h"
 #include "settings/config_graphic.h"
 #include "settings/config_selection.h"
@@ -351,18 +352,44 @@ TEST_F(MainWindowServices, SettingsFileOfAnotherBodySwitchesTheBodyThenOpensItsT
             w.Config()->Data(_Saturn).mGraphicSettingsFileNameRelativ_WIDE);
   w.MdiArea()->closeAllSubWindows();
 
-  // A drift file is read for its body; with no drift window yet, that is said plainly.
+  // A single-drift file is read for its body, which the program switches to;
+  // its list opens read-only at record 0.
   const QString drifts = mProgram.path() + "x.sdf";
   {
     TClassSingleDriftFile file(_Saturn, drifts, false, true);
     TClassClipboardDriftData drift(_Saturn);
     ASSERT_TRUE(file.OpenSingleDriftFileForWrite());
     ASSERT_TRUE(file.AppendSingleDriftRecord(drift));
+    ASSERT_TRUE(file.AppendSingleDriftRecord(drift));
   }
-  boxes.ThenClick(tkbOK);
+  const auto driftList = [&]() -> TDialogViewSingleDrifts* {
+    for (QMdiSubWindow* sub : w.MdiArea()->subWindowList())
+      if (auto* v = qobject_cast<TDialogViewSingleDrifts*>(sub->widget())) return v;
+    return nullptr;
+  };
   EXPECT_TRUE(w.OpenFileByExtension(drifts));
-  ASSERT_TRUE(WaitFor([&] { return boxes.seen().size() == 1u; }));
-  EXPECT_TRUE(boxes.seen()[0].text.contains(QStringLiteral("x.sdf")));
+  ASSERT_TRUE(WaitFor([&] { return driftList() != nullptr; }));
+  EXPECT_EQ(w.Config()->mGlobalData.mApplicationPlanet, _Saturn);
+  EXPECT_EQ(driftList()->RecordCount(), 2);
+  EXPECT_EQ(driftList()->MarkedIndex(), 0);
+  EXPECT_FALSE(driftList()->IsCommandEnabled(TListCommand::kDeleteRecords));
+  EXPECT_TRUE(boxes.seen().empty());
+  w.MdiArea()->closeAllSubWindows();
+  ASSERT_TRUE(WaitFor([&] { return driftList() == nullptr; }));
+
+  // From the menu, with the single-drift preview: the last record is marked.
+  bool preview = false;
+  SetFileDialogHook([&](TFileDialogRequest& r) {
+    preview = bool(r.mShowDialog);
+    r.mFiles = QStringList{drifts};
+    return true;
+  });
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("ListSingleDrifts")));
+  SetFileDialogHook({});
+  EXPECT_TRUE(preview);
+  ASSERT_TRUE(WaitFor([&] { return driftList() != nullptr; }));
+  EXPECT_EQ(driftList()->MarkedIndex(), 1);
+  w.MdiArea()->closeAllSubWindows();
   // An unreadable one opens nothing.
   EXPECT_FALSE(w.OpenFileByExtension(mProgram.path() + "missing.sdf"));
 }

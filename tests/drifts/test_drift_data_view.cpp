@@ -32,15 +32,7 @@ namespace {
 using testutil::WaitFor;
 using Ranges = std::vector<TListSelection::TRange>;
 
-// Notes the text of every message box that is shown.
-struct TShownBoxes : QObject {
-  QStringList texts;
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show)
-      if (auto* box = qobject_cast<TDialogMessageBox*>(watched)) texts << box->MessageText()->text();
-    return false;
-  }
-};
+using modalwatch::TShownBoxes;
 
 class DriftDataView : public testing::Test {
  protected:

@@ -8,6 +8,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -64,5 +66,16 @@ inline bool ClickAnswer(QWidget& modal, TTaliskorButton answer) {
 inline void AnswerNextBox(TTaliskorButton answer) {
   OnModals<QWidget>([answer](QWidget& modal) { return ClickAnswer(modal, answer); });
 }
+
+// Notes the text of every message box that is shown, whoever answers it
+// (install it on qApp as an event filter).
+struct TShownBoxes : QObject {
+  QStringList texts;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show)
+      if (auto* box = qobject_cast<TDialogMessageBox*>(watched)) texts << box->MessageText()->text();
+    return false;
+  }
+};
 
 }  // namespace modalwatch

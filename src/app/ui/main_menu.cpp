@@ -71,7 +71,7 @@ const TMainMenuEntry kEntries[] = {
     MENU("Erfassung", nullptr, _PDMainMenu4),
     ITEM("NeuZentralmeridianpassagen", "Erfassung", _PDMainMenu41, true, kChoosers),
     ITEM("NeuAusmessungen", "Erfassung", _PDMainMenu40, true, kChoosers),
-    ITEM_SEP("NewSingleDrifts", "Erfassung", _PDMainMenu11, false, kChoosers),
+    ITEM_SEP("NewSingleDrifts", "Erfassung", _PDMainMenu11, true, kChoosers),
     ITEM_SEP("ImageMeasurement", "Erfassung", _PDMainMenu10, true, kMeasurement),
 
     MENU("Verarbeitung", nullptr, _PDMainMenu5),
@@ -92,7 +92,7 @@ const TMainMenuEntry kEntries[] = {
     MENU_SEP("Beobachterlisten", "List", _PDMainMenu57),
     ITEM("ListOfObserversCMT", "Beobachterlisten", _PDMainMenu521, false, kAdmin),
     ITEM("ListOfObserversMEA", "Beobachterlisten", _PDMainMenu522, false, kAdmin),
-    ITEM_SEP("ListSingleDrifts", "List", _PDMainMenu12, false, kChoosers),
+    ITEM_SEP("ListSingleDrifts", "List", _PDMainMenu12, true, kChoosers),
     ITEM("ListDriftData", "List", _PDMainMenu_ListDriftData, true, kChoosers),
     ITEM("ListDriftAverages", "List", _PDMainMenu_ListDriftAverages, true, kChoosers),
 

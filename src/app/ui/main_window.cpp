@@ -361,7 +361,9 @@ void TDialogHauptfenster::RegisterMenuCommands() {
                   {"ListSelections", TRecordChooserKind::Selections, false},
                   {"ListMittelwerte", TRecordChooserKind::PositionalAverages, false},
                   {"ListCmt", TRecordChooserKind::CentralMeridianTimings, false},
-                  {"NeuZentralmeridianpassagen", TRecordChooserKind::CentralMeridianTimings, true}};
+                  {"NeuZentralmeridianpassagen", TRecordChooserKind::CentralMeridianTimings, true},
+                  {"ListSingleDrifts", TRecordChooserKind::SingleDrifts, false},
+                  {"NewSingleDrifts", TRecordChooserKind::SingleDrifts, true}};
   for (const auto& c : choosers) {
     mCommands.insert(QLatin1String(c.item), [this, c] { ChooseRecordFiles(this, *mConfig, c.kind, c.forNewEntries); });
   }

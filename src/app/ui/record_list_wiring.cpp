@@ -2,6 +2,7 @@
 
 #include "settings/config.h"
 #include "views/ui/file_choosers.h"
+#include "drifts/ui/view_single_drifts.h"
 #include "ephemwin/ui/ephemeris_window.h"
 #include "imaging/ui/imaging_ui_services.h"
 #include "measurement/ui/image_measurement_window.h"
@@ -161,6 +162,7 @@ void InstallRecordListWindows() {
   TDialogViewCentralMeridianTimings::RegisterWithChoosers();
   TDialogViewSelections::RegisterWithChoosers();
   TDialogViewPositionalAverages::RegisterWithChoosers();
+  RegisterSingleDriftListWindow();
   InstallMeasurementListTools();
   InstallCentralMeridianTimingLinks();
   InstallPositionListLinks();

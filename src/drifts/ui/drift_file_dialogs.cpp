@@ -57,13 +57,27 @@ TDialogSaveSingleDriftAndDriftDataFile::TDialogSaveSingleDriftAndDriftDataFile(Q
     : TSaveDialogWithPreview(owner, std::make_unique<TClassSingleDriftAndDriftDataFilePreviewGenerator>(config),
                              preselectedFileName, false, true) {}
 
-void UseSingleDriftAndDriftDataFilePreview(TFileDialogRequest& request, const TClassConfig& config) {
+namespace {
+
+// The request shown through the save dialog SaveDialog or the open dialog OpenDialog.
+template <class OpenDialog, class SaveDialog>
+void UsePreviewDialogs(TFileDialogRequest& request, const TClassConfig& config) {
   request.mShowDialog = [&config](QWidget* parent, TFileDialogRequest& r) {
     if (r.mMode == TFileDialogRequest::SaveFile) {
-      TDialogSaveSingleDriftAndDriftDataFile dialog(parent, config, r.mFileName);
+      SaveDialog dialog(parent, config, r.mFileName);
       return RunFileDialogWithPreview(dialog, r);
     }
-    TDialogOpenSingleDriftAndDriftDataFile dialog(parent, config, r.mFileName);
+    OpenDialog dialog(parent, config, r.mFileName);
     return RunFileDialogWithPreview(dialog, r);
   };
+}
+
+}  // namespace
+
+void UseSingleDriftFilePreview(TFileDialogRequest& request, const TClassConfig& config) {
+  UsePreviewDialogs<TDialogOpenSingleDriftFile, TDialogSaveSingleDriftFile>(request, config);
+}
+
+void UseSingleDriftAndDriftDataFilePreview(TFileDialogRequest& request, const TClassConfig& config) {
+  UsePreviewDialogs<TDialogOpenSingleDriftAndDriftDataFile, TDialogSaveSingleDriftAndDriftDataFile>(request, config);
 }

@@ -58,5 +58,7 @@ class TDialogSaveSingleDriftAndDriftDataFile : public TSaveDialogWithPreview {
 };
 
 
-// Shows request (open or save) through the dialogs above.
+// Shows request (open or save) through the single-drift file dialogs.
+void UseSingleDriftFilePreview(TFileDialogRequest& request, const TClassConfig& config);
+// Shows request (open or save) through the dialogs of both kinds.
 void UseSingleDriftAndDriftDataFilePreview(TFileDialogRequest& request, const TClassConfig& config);

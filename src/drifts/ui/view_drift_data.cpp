@@ -245,16 +245,9 @@ void TDialogViewDriftData::RunKindCommand(TListCommand command) {
     }
     case TListCommand::kExportSelection:
     case TListCommand::kExportFile: {
-      TClassSelectionList selection;
-      if (command == TListCommand::kExportFile) {
-        if (RecordCount() > 0) selection.AddRange(0, RecordCount() - 1);
-      } else {
-        selection = Selection().ToSelectionList();
-      }
-      if (FileWatch()) FileWatch()->Suspend();
+      const TClassSelectionList selection = CommandSelection(command == TListCommand::kExportFile);
       // Format and folder are the program's settings: the dialog keeps them there.
-      TDialogExportSelectedDriftDataRecords(this, GlobalConfig(), *mFile, selection, true).exec();
-      if (FileWatch()) FileWatch()->Resume();
+      WithWatcherPaused([&] { TDialogExportSelectedDriftDataRecords(this, GlobalConfig(), *mFile, selection, true).exec(); });
       break;
     }
     default:

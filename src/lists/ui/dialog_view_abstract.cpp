@@ -237,6 +237,11 @@ void TDialogViewAbstract::HideRecordListControls() {
     w->hide();
 }
 
+void TDialogViewAbstract::HideDateControls() {
+  for (QWidget* w : std::initializer_list<QWidget*>{mGotoDateDsc, mGoToDatEdit, mGotoDateFormat, mDescrModifications})
+    w->hide();
+}
+
 void TDialogViewAbstract::SetListCaption(TStringID title, const QString& name) {
   const int body = mConfig->mGlobalData.mApplicationPlanet;
   QString caption = mConfig->GetIDString(title) + mConfig->PlanetName(body).trimmed();

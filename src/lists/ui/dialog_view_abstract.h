@@ -125,6 +125,8 @@ class TDialogViewAbstract : public QWidget {
   // Sorts the file by the kind's list criteria on a worker, with a progress
   // window whose Cancel stops it; reports a failure in a message box.
   virtual bool SortRecordsChronologically();
+  // Asked before a sort; kinds whose sort opens a dialog of its own skip the question.
+  virtual bool ConfirmSort();
   // The sound and message at the end of a sort.
   void ReportSortResult(const TSortResult& result);
   virtual void MouseDoubleClickCall() {}
@@ -166,6 +168,8 @@ class TDialogViewAbstract : public QWidget {
   // Lists of files without dates or list formats: no go-to fields, list
   // format buttons or help button; the line above the grid stays for the kind.
   void HideRecordListControls();
+  // Lists of files without dates: no go-to-date field nor the line above the grid.
+  void HideDateControls();
   // The grid column (record number: 0) of the last click in a data row; -1 before any.
   int CurrentGridColumn() const { return mCurrentGridColumn; }
   QString GetModificationsDescription(TObjectDataType dataType, double value) const;
@@ -180,6 +184,11 @@ class TDialogViewAbstract : public QWidget {
   // sort state (a record of the page that could not be read); empty: none.
   void SetStatusNote(const QString& note);
   TFileWatch* FileWatch() const { return mWatcher; }
+  // Runs work (a dialog reading the window's file) with the watcher paused, so
+  // that the list is not refreshed from the file meanwhile.
+  void WithWatcherPaused(const std::function<void()>& work);
+  // The records a command acts on: the selected ones, or the whole file.
+  TClassSelectionList CommandSelection(bool wholeFile) const;
 
   TClassConfig& Config() const { return *mConfig; }
   // The program's configuration the window was opened with (Config() is its copy).

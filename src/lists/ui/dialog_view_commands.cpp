@@ -258,8 +258,12 @@ void TDialogViewAbstract::DeleteSelected() {
   RefreshPointer();
 }
 
+bool TDialogViewAbstract::ConfirmSort() {
+  return AskYesNo(mConfig.get(), QString(), mConfig->GetIDString(_DlgViewMeasurements29), tkbNo) == mrYes;
+}
+
 void TDialogViewAbstract::SortChronologically() {
-  if (AskYesNo(mConfig.get(), QString(), mConfig->GetIDString(_DlgViewMeasurements29), tkbNo) == mrYes) {
+  if (ConfirmSort()) {
     if (mWatcher) mWatcher->Suspend();
     const bool sorted = SortRecordsChronologically();
     if (mWatcher) mWatcher->Resume();
@@ -272,18 +276,24 @@ void TDialogViewAbstract::SortChronologically() {
   mList->setFocus();
 }
 
+void TDialogViewAbstract::WithWatcherPaused(const std::function<void()>& work) {
+  if (mWatcher) mWatcher->Suspend();
+  work();
+  if (mWatcher) mWatcher->Resume();
+}
+
+TClassSelectionList TDialogViewAbstract::CommandSelection(bool wholeFile) const {
+  return wholeFile ? WholeFileSelection(RecordCount()) : mCursor.selection.ToSelectionList();
+}
+
 void TDialogViewAbstract::ExportRecords(bool wholeFile) {
   if (!mObjectFile) return;
-  const TClassSelectionList selected =
-      wholeFile ? WholeFileSelection(RecordCount()) : mCursor.selection.ToSelectionList();
+  const TClassSelectionList selected = CommandSelection(wholeFile);
   // The window's own file is read while the export runs: the watcher waits.
-  if (mWatcher) mWatcher->Suspend();
-  {
-    TDialogExportSelectedRecords dialog(this, mGlobalConfig, *mObjectFile, selected, mModData, mOfsData, mGraData,
-                                        false);
-    dialog.exec();
-  }
-  if (mWatcher) mWatcher->Resume();
+  WithWatcherPaused([&] {
+    TDialogExportSelectedRecords(this, mGlobalConfig, *mObjectFile, selected, mModData, mOfsData, mGraData, false)
+        .exec();
+  });
   mList->setFocus();
 }
 

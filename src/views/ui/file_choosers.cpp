@@ -158,6 +158,8 @@ void ChooseRecordFiles(QWidget* owner, TClassConfig& config, TRecordChooserKind 
                                        : kind == TRecordChooserKind::Selections ? TRecordPreviewKind::kSelections
                                                                                 : TRecordPreviewKind::kPositionalAverages;
     UseRecordFilePreview(r, config, preview);
+  } else if (services.preview) {
+    services.preview(r, config);
   }
 
   bool again = true;

@@ -35,6 +35,8 @@ struct TRecordChooserServices {
   // Opens the kind's list window: recordIndex -1 for none; withModData: the
   // body's listing modification settings apply.
   std::function<void(const QString& fileName, bool readOnly, int recordIndex, bool withModData)> openList;
+  // Gives the chooser's file request the kind's preview (optional).
+  std::function<void(TFileDialogRequest& request, const TClassConfig& config)> preview;
 };
 void SetRecordChooserServices(TRecordChooserKind kind, TRecordChooserServices services);
 bool HasRecordChooserServices(TRecordChooserKind kind);
