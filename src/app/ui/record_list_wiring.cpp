@@ -2,6 +2,7 @@
 
 #include "settings/config.h"
 #include "views/ui/file_choosers.h"
+#include "drifts/ui/dialog_edit_single_drift.h"
 #include "drifts/ui/view_single_drifts.h"
 #include "ephemwin/ui/ephemeris_window.h"
 #include "imaging/ui/imaging_ui_services.h"
@@ -157,12 +158,39 @@ void InstallDriftComputationLinks() {
 
 }  // namespace
 
+namespace {
+
+// The single-drift list adds, inserts and edits through the editor, and the
+// editor's "show file" opens the list.
+void InstallSingleDriftEditorLinks() {
+  SetSingleDriftEditorLink([](const TSingleDriftEditRequest& r) {
+    if (!r.globalConfig) return false;
+    using T = TDialogEditSingleDriftHandleType;
+    const T type = r.mode == TSingleDriftEditMode::kAdd      ? T::_AddRecordToFile
+                   : r.mode == TSingleDriftEditMode::kInsert ? T::_InsertRecordInFile
+                                                             : T::_EditSelectionSetFromFile;
+    TClassClipboardDriftData record;
+    if (r.templateRecord) record = *r.templateRecord;
+    QString fileName = r.fileName;
+    return RunSingleDriftEditor(r.owner, *r.globalConfig, TClassClipboard::Global(), type, fileName,
+                                r.mode == TSingleDriftEditMode::kEdit ? nullptr : &record,
+                                r.mode == TSingleDriftEditMode::kEdit ? &r.selection : nullptr, r.insertBefore, nullptr);
+  });
+  TDialogEditSingleDrifts::SetListOpener(
+      [](QWidget*, TClassConfig&, TClassClipboard*, const QString& fileName, int position) {
+        OpenRecordListWindow(TRecordChooserKind::SingleDrifts, fileName, false, position, true);
+      });
+}
+
+}  // namespace
+
 void InstallRecordListWindows() {
   TDialogViewMeasurements::RegisterWithChoosers();
   TDialogViewCentralMeridianTimings::RegisterWithChoosers();
   TDialogViewSelections::RegisterWithChoosers();
   TDialogViewPositionalAverages::RegisterWithChoosers();
   RegisterSingleDriftListWindow();
+  InstallSingleDriftEditorLinks();
   InstallMeasurementListTools();
   InstallCentralMeridianTimingLinks();
   InstallPositionListLinks();

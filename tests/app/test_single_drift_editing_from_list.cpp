@@ -1,0 +1,93 @@
+// The single-drift list edits through the editor the program installs: three
+// selected drifts get a new latitude drift in one save, the others stay.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTableView>
+#include <QTimer>
+#include <functional>
+
+#include "../drifts/single_drift_fixtures.h"
+#include "../lists/list_window_input.h"
+#include "app/ui/main_window.h"
+#include "drifts/ui/dialog_edit_single_drift.h"
+#include "drifts/ui/view_single_drifts.h"
+#include "frame_test_util.h"
+#include "records/single_drift_file.h"
+#include "settings/config.h"
+#include "test_util.h"
+#include "views/ui/file_choosers.h"
+
+namespace {
+
+using testutil::WaitFor;
+
+void Type(QLineEdit* e, const QString& text, int at) {
+  e->setCursorPosition(at);
+  for (QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(e, &press);
+  }
+}
+
+class SingleDriftEditingFromList : public ::testing::Test {
+ protected:
+  frametest::ProgramFolder mProgram;
+  frametest::PortableRun mPortable;
+};
+
+TEST_F(SingleDriftEditingFromList, ThreeSelectedDriftsChangeTogether) {
+  TDialogHauptfenster w;
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
+  const QString name = mProgram.path() + QStringLiteral("drifts.sdf");
+  ASSERT_TRUE(sdf::Write(name, _Jupiter, 5));
+  ASSERT_TRUE(OpenRecordListWindow(TRecordChooserKind::SingleDrifts, name, false, 0, true));
+  TDialogViewSingleDrifts* list = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    for (QMdiSubWindow* s : w.MdiArea()->subWindowList())
+      if (auto* l = dynamic_cast<TDialogViewSingleDrifts*>(s->widget())) list = l;
+    return list != nullptr;
+  }));
+  listinput::ClickRow(list->AbstractList(), 1);
+  listinput::ClickRow(list->AbstractList(), 2, Qt::ControlModifier);
+  listinput::ClickRow(list->AbstractList(), 3, Qt::ControlModifier);
+  ASSERT_EQ(list->Selection().SelectedCount(), 3);
+  ASSERT_TRUE(list->IsCommandEnabled(TListCommand::kEditRecord));
+
+  frametest::BoxAnswerer boxes;
+  boxes.ThenClick(tkbOK);  // the saved note
+  bool edited = false;
+  QTimer editor;
+  QObject::connect(&editor, &QTimer::timeout, [&] {
+    auto* d = dynamic_cast<TDialogEditSingleDrifts*>(QApplication::activeModalWidget());
+    if (!d || edited) return;
+    edited = true;
+    EXPECT_EQ(d->EditRecordNumber->text(), QStringLiteral("*"));
+    d->EditLatDrift->clear();
+    Type(d->EditLatDrift, QStringLiteral("0"), 0);
+    Type(d->EditLatDrift, QStringLiteral("25"), 5);
+    d->ButtonSaveClick();
+  });
+  editor.start(10);
+  list->RunCommand(TListCommand::kEditRecord);
+  ASSERT_TRUE(edited);
+
+  TClassSingleDriftFile file(_Jupiter, name, true, false);
+  ASSERT_TRUE(file.OpenSingleDriftFileForRead());
+  ASSERT_EQ(file.GetLength(), 5);
+  for (int i = 0; i < 5; ++i) {
+    const auto r = file.GetSingleDriftRecord(i);
+    ASSERT_TRUE(r) << i;
+    EXPECT_EQ(r->mData.mL0, double(i)) << i;
+    EXPECT_DOUBLE_EQ(r->mData.mDriftB_DegPerDay, i >= 1 && i <= 3 ? 0.25 : 0.001) << i;
+  }
+  file.CloseSingleDriftFile();
+  w.MdiArea()->closeAllSubWindows();
+}
+
+}  // namespace
