@@ -234,6 +234,14 @@ TEST(VideoDeRotation, RunsThatCannotWriteAnythingSayWhyAndLeaveNoFile) {
       {"ims unreadable", [](TVideoFixture& f) { QFile::remove(f.Path("preliminary.ims")); }, _DlgMeasurement05},
       {"video unreadable", [](TVideoFixture& f) { QFile::resize(f.Path("capture.ser"), 10); }, _DlgVideoDeRotationNoVideo},
       {"no planet", [](TVideoFixture& f) { f.Write(4, QStringLiteral("capture.ser"), 4); }, _DlgVideoDeRotationNoPlanet},
+      {"dark frame of another size",
+       [](TVideoFixture& f) {
+         QImage dark(10, 10, QImage::Format_RGB888);
+         dark.fill(Qt::black);
+         dark.save(f.Path("dark.png"));
+         f.S().mDarkFrameFileNameRelativ_WIDE = ToStoredPath(f.Path("dark.png"));
+       },
+       _DlgVideoDeRotating_33},
   };
   for (const Case& c : cases) {
     TVideoFixture f;
