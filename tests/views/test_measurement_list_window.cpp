@@ -344,7 +344,7 @@ TEST_F(MeasurementListWindow, DriftToolsGetTheSelectionAndTheListsModification) 
   EXPECT_FALSE(w.IsCommandEnabled(TListCommand::kDriftComputation));  // one record has no drift
   w.SelectAllRecords();
   ASSERT_TRUE(w.IsCommandEnabled(TListCommand::kDriftComputation));
-  Key(Qt::Key_D, Qt::ControlModifier);
+  w.RunCommand(TListCommand::kDriftComputation);
   EXPECT_EQ(drifts, 1);
   EXPECT_EQ(selected, 4);
   EXPECT_EQ(QFileInfo(fileName).fileName(), QStringLiteral("list.mea"));

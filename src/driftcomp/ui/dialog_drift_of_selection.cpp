@@ -128,7 +128,7 @@ void TDialogDriftrechnungSelSet::BuildControls() {
   DriftComputationResult->setLineWrapMode(QPlainTextEdit::NoWrap);
   DriftComputationResult->setFont(numbers);
   const QFontMetrics fm(numbers);
-  DriftComputationResult->setMinimumSize(fm.horizontalAdvance(QLatin1Char('0')) * 96, fm.lineSpacing() * 24);
+  DriftComputationResult->setMinimumSize(fm.horizontalAdvance(QLatin1Char('0')) * 112, fm.lineSpacing() * 24);
   top->addWidget(DriftComputationResult, 1);
 
   auto* group = new QGroupBox(text(_DlgSelection64), this);
