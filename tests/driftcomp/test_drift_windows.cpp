@@ -42,7 +42,7 @@ class DriftWindows : public ::testing::Test {
     mConfig.mGlobalData.mApplicationPlanet = _Jupiter;
   }
   void TearDown() override {
-    SetSingleDriftEditorLink({});
+    SetComputedDriftEditorLink({});
     platform::SetDecimalSeparator(QChar());
     platform::SetDateSeparator(QChar());
   }
@@ -153,9 +153,9 @@ TEST_F(DriftWindows, SavingWaitsForTheEditorAndKeepsItsFileName) {
   auto w = SelectionWindow({Sample(kT0, 350), Sample(kT0 + 10, 10)});
   EXPECT_FALSE(w->ButtonSaveData->isEnabled());
   double seen = 0;
-  SetSingleDriftEditorLink([&](const TSingleDriftEditorRequest& r) {
+  SetComputedDriftEditorLink([&](const TComputedDriftEditorRequest& r) {
     seen = r.drift->getLongDriftPerDay();
-    return TSingleDriftEditorResult{true, mConfig.GetDataPath() + QStringLiteral("drifts/saved.sdf")};
+    return TComputedDriftEditorResult{true, mConfig.GetDataPath() + QStringLiteral("drifts/saved.sdf")};
   });
   w->EditDrift->setText(QStringLiteral("0.0"));
   ASSERT_TRUE(w->ButtonSaveData->isEnabled());

@@ -19,6 +19,7 @@
 #include "driftcomp/ui/dialog_chart_drift.h"
 #include "driftcomp/ui/dialog_drift_of_selection.h"
 #include "driftcomp/ui/dialog_long_mod_data.h"
+#include "driftcomp/ui/single_drift_editor_link.h"
 #include "lists/ui/list_drift_tools.h"
 #include "records/drift_clipboard.h"
 #include "viewer/ui/viewer_drift_links.h"
@@ -160,8 +161,8 @@ void InstallDriftComputationLinks() {
 
 namespace {
 
-// The single-drift list adds, inserts and edits through the editor, and the
-// editor's "show file" opens the list.
+// The single-drift list adds, inserts and edits through the editor, the drift
+// computations save through it, and the editor's "show file" opens the list.
 void InstallSingleDriftEditorLinks() {
   SetSingleDriftEditorLink([](const TSingleDriftEditRequest& r) {
     if (!r.globalConfig) return false;
@@ -175,6 +176,17 @@ void InstallSingleDriftEditorLinks() {
     return RunSingleDriftEditor(r.owner, *r.globalConfig, TClassClipboard::Global(), type, fileName,
                                 r.mode == TSingleDriftEditMode::kEdit ? nullptr : &record,
                                 r.mode == TSingleDriftEditMode::kEdit ? &r.selection : nullptr, r.insertBefore, nullptr);
+  });
+  // A computed drift is saved through the editor, which may choose another file.
+  SetComputedDriftEditorLink([](const TComputedDriftEditorRequest& r) {
+    TComputedDriftEditorResult result;
+    if (!r.config || !r.drift) return result;
+    QString fileName = r.fileName;
+    result.accepted = RunSingleDriftEditor(r.owner, *r.config, r.clipboard,
+                                           TDialogEditSingleDriftHandleType::_AddRecordFromDriftComputation, fileName,
+                                           r.drift, nullptr, -1, nullptr);
+    result.fileName = fileName;
+    return result;
   });
   TDialogEditSingleDrifts::SetListOpener(
       [](QWidget*, TClassConfig&, TClassClipboard*, const QString& fileName, int position) {

@@ -258,7 +258,7 @@ void TDialogDriftrechnungDriftchart::SetVisibilityOfControls() {
   const bool enabled = any && mValid;
   for (QWidget* w : std::initializer_list<QWidget*>{ButtonCopyData, GroupDriftChart, GroupClipboard}) w->setEnabled(enabled);
   ButtonCopyData->setEnabled(enabled && mGlobalClipboard);
-  ButtonSaveData->setEnabled(enabled && bool(SingleDriftEditorLink()));
+  ButtonSaveData->setEnabled(enabled && bool(ComputedDriftEditorLink()));
   ApplyDrift->setEnabled(enabled && mComputedDriftValid && !mApplied);
   const TGraphicType type = ChartType();
   const bool longitudeChart = type == _Date_Longitude || type == _Longitude_Date;
@@ -356,7 +356,7 @@ void TDialogDriftrechnungDriftchart::ButtonCopyDataClick() {
 }
 
 void TDialogDriftrechnungDriftchart::ButtonSaveDataClick() {
-  if (!mValid || !(mComputedDriftValid || mComputedDriftLatValid) || !SingleDriftEditorLink()) return;
+  if (!mValid || !(mComputedDriftValid || mComputedDriftLatValid) || !ComputedDriftEditorLink()) return;
   if (SaveDriftThroughEditor(this, mConfig, mGlobalClipboard, *mDriftData).accepted) accept();
 }
 

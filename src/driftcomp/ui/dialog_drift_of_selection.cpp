@@ -236,7 +236,7 @@ void TDialogDriftrechnungSelSet::CheckInput() {
 void TDialogDriftrechnungSelSet::UpdateButtons() {
   ApplyModRotSystem->setEnabled(mValid && mComputedDriftValid);
   ButtonCopyData->setEnabled(mValid && mComputedDriftValid && mGlobalClipboard);
-  ButtonSaveData->setEnabled(mValid && mComputedDriftValid && bool(SingleDriftEditorLink()));
+  ButtonSaveData->setEnabled(mValid && mComputedDriftValid && bool(ComputedDriftEditorLink()));
 }
 
 void TDialogDriftrechnungSelSet::ClearResult() {

@@ -4,29 +4,29 @@
 #include "settings/config.h"
 
 namespace {
-TSingleDriftEditorLink& Link() {
-  static TSingleDriftEditorLink link;
+TComputedDriftEditorLink& Link() {
+  static TComputedDriftEditorLink link;
   return link;
 }
 }  // namespace
 
-void SetSingleDriftEditorLink(TSingleDriftEditorLink link) { Link() = std::move(link); }
-const TSingleDriftEditorLink& SingleDriftEditorLink() { return Link(); }
+void SetComputedDriftEditorLink(TComputedDriftEditorLink link) { Link() = std::move(link); }
+const TComputedDriftEditorLink& ComputedDriftEditorLink() { return Link(); }
 
-TSingleDriftEditorResult SaveDriftThroughEditor(QWidget* owner, TClassConfig& config, TClassClipboard* clipboard,
+TComputedDriftEditorResult SaveDriftThroughEditor(QWidget* owner, TClassConfig& config, TClassClipboard* clipboard,
                                                 TClassClipboardDriftData& drift) {
   if (!Link()) return {};
   const int body = config.mGlobalData.mApplicationPlanet;
   if (body < 0 || body >= kPlanetCount) return {};
   TConfigData& data = config.Data(body);
   const QString stored = data.mDriftComputationSingleDriftFileNameRelativ_WIDE;
-  TSingleDriftEditorRequest request;
+  TComputedDriftEditorRequest request;
   request.owner = owner;
   request.config = &config;
   request.clipboard = clipboard;
   request.fileName = stored.trimmed().isEmpty() ? QString() : ResolveStoredPathAgainst(config.GetDataPath(), stored);
   request.drift = &drift;
-  const TSingleDriftEditorResult result = Link()(request);
+  const TComputedDriftEditorResult result = Link()(request);
   if (!result.fileName.trimmed().isEmpty())
     data.mDriftComputationSingleDriftFileNameRelativ_WIDE = RelativePathAgainst(config.GetDataPath(), result.fileName);
   return result;

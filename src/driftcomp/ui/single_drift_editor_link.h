@@ -12,7 +12,7 @@ class TClassClipboard;
 class TClassClipboardDriftData;
 class TClassConfig;
 
-struct TSingleDriftEditorRequest {
+struct TComputedDriftEditorRequest {
   QWidget* owner = nullptr;
   TClassConfig* config = nullptr;
   TClassClipboard* clipboard = nullptr;
@@ -20,18 +20,18 @@ struct TSingleDriftEditorRequest {
   TClassClipboardDriftData* drift = nullptr;  // edited in place by the editor, not taken over
 };
 
-struct TSingleDriftEditorResult {
+struct TComputedDriftEditorResult {
   bool accepted = false;  // the editor ended with OK
   QString fileName;       // the text of its file-name field
 };
 
-using TSingleDriftEditorLink = std::function<TSingleDriftEditorResult(const TSingleDriftEditorRequest&)>;
+using TComputedDriftEditorLink = std::function<TComputedDriftEditorResult(const TComputedDriftEditorRequest&)>;
 
-void SetSingleDriftEditorLink(TSingleDriftEditorLink link);
-const TSingleDriftEditorLink& SingleDriftEditorLink();
+void SetComputedDriftEditorLink(TComputedDriftEditorLink link);
+const TComputedDriftEditorLink& ComputedDriftEditorLink();
 
 // Runs the editor on drift with the body's last single-drift file and stores
 // the file name the editor ends with as that body's last one. Nothing without
 // a connected editor.
-TSingleDriftEditorResult SaveDriftThroughEditor(QWidget* owner, TClassConfig& config, TClassClipboard* clipboard,
+TComputedDriftEditorResult SaveDriftThroughEditor(QWidget* owner, TClassConfig& config, TClassClipboard* clipboard,
                                                 TClassClipboardDriftData& drift);
