@@ -170,8 +170,9 @@ void InstallSingleDriftEditorLinks() {
     const T type = r.mode == TSingleDriftEditMode::kAdd      ? T::_AddRecordToFile
                    : r.mode == TSingleDriftEditMode::kInsert ? T::_InsertRecordInFile
                                                              : T::_EditSelectionSetFromFile;
-    TClassClipboardDriftData record;
-    if (r.templateRecord) record = *r.templateRecord;
+    TClassClipboardDriftData record = r.templateRecord ? *r.templateRecord
+                                                       : TClassClipboardDriftData(
+                                                             TPlanet(r.globalConfig->mGlobalData.mApplicationPlanet));
     QString fileName = r.fileName;
     return RunSingleDriftEditor(r.owner, *r.globalConfig, TClassClipboard::Global(), type, fileName,
                                 r.mode == TSingleDriftEditMode::kEdit ? nullptr : &record,
