@@ -37,30 +37,10 @@
 namespace {
 
 using frametest::BoxAnswerer;
+using frametest::OnModal;
 using testutil::WaitFor;
 
 constexpr double kJD = 2459000.5;
-
-// Runs action once on the first modal dialog of type T that opens.
-template <class T>
-class OnModal {
- public:
-  explicit OnModal(std::function<void(T&)> action) : mAction(std::move(action)) {
-    QObject::connect(&mTimer, &QTimer::timeout, [this] {
-      if (auto* w = dynamic_cast<T*>(QApplication::activeModalWidget()); w && !mDone) {
-        mDone = true;
-        mAction(*w);
-      }
-    });
-    mTimer.start(5);
-  }
-  bool done() const { return mDone; }
-
- private:
-  std::function<void(T&)> mAction;
-  QTimer mTimer;
-  bool mDone = false;
-};
 
 template <class T>
 T* OpenedWindow(TDialogHauptfenster& w) {

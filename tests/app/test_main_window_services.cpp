@@ -68,26 +68,8 @@ using frametest::ProgramFolder;
 
 using testutil::WaitFor;
 
-// Runs action on the first modal window of type T that opens.
 template <class T>
-class ModalAnswer {
- public:
-  explicit ModalAnswer(std::function<void(T&)> action) : mAction(std::move(action)) {
-    QObject::connect(&mTimer, &QTimer::timeout, [this] {
-      if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget()); w && !mDone) {
-        mDone = true;
-        mAction(*w);
-      }
-    });
-    mTimer.start(5);
-  }
-  bool done() const { return mDone; }
-
- private:
-  std::function<void(T&)> mAction;
-  QTimer mTimer;
-  bool mDone = false;
-};
+using ModalAnswer = frametest::OnModal<T>;
 
 // Receives the addresses the program asks the desktop to open.
 class UrlCatcher : public QObject {

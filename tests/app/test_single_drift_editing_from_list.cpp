@@ -7,17 +7,21 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QAbstractItemModel>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
 #include <functional>
 
-#include "../drifts/single_drift_fixtures.h"
+#include "../drifts/single_drift_edit_fixtures.h"
 #include "../lists/list_window_input.h"
 #include "app/ui/main_window.h"
 #include "drifts/ui/dialog_edit_single_drift.h"
 #include "drifts/ui/view_single_drifts.h"
 #include "frame_test_util.h"
+#include "platform/format_settings.h"
 #include "records/single_drift_file.h"
 #include "settings/config.h"
 #include "test_util.h"
@@ -37,15 +41,20 @@ void Type(QLineEdit* e, const QString& text, int at) {
 
 class SingleDriftEditingFromList : public ::testing::Test {
  protected:
+  void SetUp() override { platform::SetDecimalSeparator(QLatin1Char('.')); }
+  void TearDown() override { platform::SetDecimalSeparator(QChar()); }
   frametest::ProgramFolder mProgram;
   frametest::PortableRun mPortable;
 };
 
 TEST_F(SingleDriftEditingFromList, ThreeSelectedDriftsChangeTogether) {
   TDialogHauptfenster w;
+  w.resize(1400, 900);
+  w.show();
   ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
   const QString name = mProgram.path() + QStringLiteral("drifts.sdf");
-  ASSERT_TRUE(sdf::Write(name, _Jupiter, 5));
+  ASSERT_TRUE(sdedit::WriteDrifts(name, {sdedit::Drift(10), sdedit::Drift(20), sdedit::Drift(30), sdedit::Drift(40),
+                                          sdedit::Drift(50)}));
   ASSERT_TRUE(OpenRecordListWindow(TRecordChooserKind::SingleDrifts, name, false, 0, true));
   TDialogViewSingleDrifts* list = nullptr;
   ASSERT_TRUE(WaitFor([&] {
@@ -53,6 +62,9 @@ TEST_F(SingleDriftEditingFromList, ThreeSelectedDriftsChangeTogether) {
       if (auto* l = dynamic_cast<TDialogViewSingleDrifts*>(s->widget())) list = l;
     return list != nullptr;
   }));
+  if (QWidget* frame = list->parentWidget()) frame->resize(1000, 420);
+  ASSERT_TRUE(WaitFor([&] { return list->isVisible() && list->AbstractList()->model()->rowCount() >= 5; }));
+  list->AbstractList()->setFocus();
   listinput::ClickRow(list->AbstractList(), 1);
   listinput::ClickRow(list->AbstractList(), 2, Qt::ControlModifier);
   listinput::ClickRow(list->AbstractList(), 3, Qt::ControlModifier);
@@ -71,7 +83,9 @@ TEST_F(SingleDriftEditingFromList, ThreeSelectedDriftsChangeTogether) {
     d->EditLatDrift->clear();
     Type(d->EditLatDrift, QStringLiteral("0"), 0);
     Type(d->EditLatDrift, QStringLiteral("25"), 5);
+    EXPECT_TRUE(d->ButtonSave->isEnabled()) << d->StatusBar->currentMessage().toStdString();
     d->ButtonSaveClick();
+    if (d->isVisible()) d->reject();  // a failed save must not leave the test waiting
   });
   editor.start(10);
   list->RunCommand(TListCommand::kEditRecord);
@@ -83,7 +97,7 @@ TEST_F(SingleDriftEditingFromList, ThreeSelectedDriftsChangeTogether) {
   for (int i = 0; i < 5; ++i) {
     const auto r = file.GetSingleDriftRecord(i);
     ASSERT_TRUE(r) << i;
-    EXPECT_EQ(r->mData.mL0, double(i)) << i;
+    EXPECT_EQ(r->mData.mL0, 10.0 * (i + 1)) << i;
     EXPECT_DOUBLE_EQ(r->mData.mDriftB_DegPerDay, i >= 1 && i <= 3 ? 0.25 : 0.001) << i;
   }
   file.CloseSingleDriftFile();

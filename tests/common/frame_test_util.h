@@ -135,4 +135,26 @@ class BoxAnswerer {
   std::vector<SeenBox> mSeen;
 };
 
+// Runs action once on the first modal window of type T that opens (a dialog
+// the code under test shows with exec()).
+template <class T>
+class OnModal {
+ public:
+  explicit OnModal(std::function<void(T&)> action) : mAction(std::move(action)) {
+    QObject::connect(&mTimer, &QTimer::timeout, [this] {
+      if (auto* w = dynamic_cast<T*>(QApplication::activeModalWidget()); w && !mDone) {
+        mDone = true;
+        mAction(*w);
+      }
+    });
+    mTimer.start(5);
+  }
+  bool done() const { return mDone; }
+
+ private:
+  std::function<void(T&)> mAction;
+  QTimer mTimer;
+  bool mDone = false;
+};
+
 }  // namespace frametest
