@@ -112,11 +112,14 @@ TRGBTriple48 TImageMatrix48::GetInterpolPixel(double x, double y, TInterpolation
 std::unique_ptr<ImageT> TImageMatrix48::GetImageT() const {
   auto image = std::make_unique<ImageT>();
   if (!image->CreateImage(mWidth, mHeight)) return image;
+  // A new picture holds no info bits: the words are written whole, row by row
+  // (the picture's rows are stored bottom-up).
+  uint64_t* words = reinterpret_cast<uint64_t*>(image->_getImageMatrixPointer());
   for (int32_t y = 0; y < mHeight; ++y) {
     const TRGBTriple48* row = &Cell(0, y);
-    for (int32_t x = 0; x < mWidth; ++x) {
-      image->SetPoint(x, y, ImageT::RGBPoint(row[x].rgbtRed, row[x].rgbtGreen, row[x].rgbtBlue));
-    }
+    uint64_t* dst = words + (int64_t(mHeight) - 1 - y) * int64_t(mWidth);
+    for (int32_t x = 0; x < mWidth; ++x)
+      dst[x] = uint64_t(ImageT::RGBPoint(row[x].rgbtRed, row[x].rgbtGreen, row[x].rgbtBlue));
   }
   return image;
 }

@@ -60,15 +60,20 @@ namespace {
 // equal size the one met first in reading order. One scan over runs of lit
 // pixels, merged with the runs they touch in the row above, keeps each
 // region's size and coordinate sums: no region picture is built.
-bool CentreOfLargestBrightRegion(const ImageT& image, int32_t threshold, double& x, double& y) {
-  const int32_t width = image.Spalten, height = image.Zeilen;
+// The picture is read straight from the 48-bit frame: a pixel is lit when its
+// rank, the mean of its three channels, reaches threshold.
+bool CentreOfLargestBrightRegion(const TImageMatrix48& frame, int32_t threshold, double& x, double& y) {
+  const int32_t width = frame.mWidth, height = frame.mHeight;
   if (width <= 0 || height <= 0 || threshold > 65535) return false;
   const int32_t level = std::max(threshold, 0);
   std::vector<uint8_t> lit(size_t(width) * size_t(height));
   ForRows(0, height - 1, [&](int32_t row) {
-    const uint64_t* src = RowOf(image, row);
+    const TRGBTriple48* src = &frame.Cell(0, row);
     uint8_t* m = lit.data() + size_t(row) * size_t(width);
-    for (int32_t col = 0; col < width; ++col) m[col] = uint8_t(Rank(src[col]) >= level);
+    for (int32_t col = 0; col < width; ++col) {
+      const int32_t rank = (int32_t(src[col].rgbtRed) + src[col].rgbtGreen + src[col].rgbtBlue) / 3;
+      m[col] = uint8_t(rank >= level);
+    }
   });
 
   struct Run {
@@ -151,9 +156,9 @@ bool CentreOfLargestBrightRegion(const ImageT& image, int32_t threshold, double&
 bool GetPlanetaryCenterByRegions(const TImageMatrix48* frame, int32_t threshold, bool byRegions,
                                  const TProgress* stop, double& x, double& y) {
   if (frame == nullptr || frame->mWidth <= 0 || frame->mHeight <= 0) return false;
+  if (byRegions) return CentreOfLargestBrightRegion(*frame, threshold, x, y);
   const auto image = frame->GetImageT();
   if (image == nullptr) return false;
-  if (byRegions) return CentreOfLargestBrightRegion(*image, threshold, x, y);
   double sx = 0, sy = 0;
   int64_t n = 0;
   for (int32_t row = 0; row < image->Zeilen; ++row) {
