@@ -74,8 +74,9 @@ TEST_F(SingleDriftView, OpensAtTheAskedRecordInEachFormat) {
   ASSERT_TRUE(sdf::Write(mDir.file("j.sdf"), _Jupiter, 5));
   ASSERT_TRUE(Open("j.sdf", true, 4));
   EXPECT_EQ(mWindow->MarkedIndex(), 4);
-  EXPECT_TRUE(mWindow->windowTitle().startsWith(T(_DlgViewSingleDrifts05)));
-  EXPECT_TRUE(mWindow->windowTitle().contains(QStringLiteral("- j ")));
+  // "Single drifts - Jupiter - j", as the other lists name themselves.
+  EXPECT_EQ(mWindow->windowTitle(), T(_DlgViewSingleDrifts05) + QStringLiteral("Jupiter - j "));
+  EXPECT_TRUE(T(_DlgViewSingleDrifts05).endsWith(QStringLiteral(" - ")));
   EXPECT_EQ(ShownSlots(), 9);
   EXPECT_EQ(mWindow->SlotHeader(12), T(_DlgGraphicHelpLines08a));
   EXPECT_EQ(mWindow->SlotText(2, 0), "3");
