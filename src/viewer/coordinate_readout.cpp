@@ -11,6 +11,7 @@
 #include "base/system_helpers.h"
 #include "base/text_format.h"
 #include "numerics/angles.h"
+#include "viewer/chart_drift_lines.h"
 #include "viewer/graphic_transformation.h"
 #include "viewer/viewer_environment.h"
 
@@ -25,11 +26,6 @@ std::array<double, 3> InThreeSystems(double lon, int system, const std::array<do
   std::array<double, 3> out{};
   for (size_t k = 0; k < 3; ++k) out[k] = NormalizeLongitudeForPlanet(Mod360(delta + cm[k]), planet);
   return out;
-}
-
-std::array<double, 3> EarthCentreMeridians(TPlanet planet, double jd) {
-  TClassEphem ephem(planet, jd, 0.0, 0.0, _PlanetEarth, false);
-  return {ephem.mParameter->mL01Deg, ephem.mParameter->mL02Deg, ephem.mParameter->mL03Deg};
 }
 
 bool IsModified(double l0, double drift) { return std::fabs(Mod360(l0)) > 0.01 || std::fabs(drift) > 1e-7; }

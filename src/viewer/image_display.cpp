@@ -62,6 +62,10 @@ QPointF ZoomedToPicture(QPointF p, const QRect& zoomedPlot, const QRect& plot, d
   return QPointF((p.x() - zoomedPlot.left()) / zoom + plot.left(), (p.y() - zoomedPlot.top()) / zoom + plot.top());
 }
 
+QPointF PictureToZoomed(QPointF p, const QRect& zoomedPlot, const QRect& plot, double zoom) {
+  return QPointF((p.x() - plot.left()) * zoom + zoomedPlot.left(), (p.y() - plot.top()) * zoom + zoomedPlot.top());
+}
+
 bool IsInsidePlot(QPointF p, const QRect& zp) {
   return zp.left() <= p.x() && p.x() <= zp.right() && zp.top() <= p.y() && p.y() <= zp.bottom();
 }

@@ -43,6 +43,7 @@ QRect ZoomedRect(const QRect& rect, double zoom);
 // A zoomed position as a picture pixel: (p - zoomed side) / zoom + side, x
 // with the left sides, y with the top sides.
 QPointF ZoomedToPicture(QPointF p, const QRect& zoomedPlot, const QRect& plot, double zoom);
+QPointF PictureToZoomed(QPointF p, const QRect& zoomedPlot, const QRect& plot, double zoom);
 // Inside the plot: left <= x <= right and top <= y <= bottom.
 bool IsInsidePlot(QPointF p, const QRect& zoomedPlot);
 

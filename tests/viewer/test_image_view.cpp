@@ -26,6 +26,7 @@
 #include "viewer/ui/image_view.h"
 #include "viewer/ui/viewer_drift_links.h"
 #include "viewer/ui/image_view_openers.h"
+#include "viewer_test_env.h"
 
 namespace {
 constexpr double kJ = 2460000.5;
@@ -437,6 +438,90 @@ TEST_F(ImageView, DriftLineAndPolygonOnAPositionChart) {
   EXPECT_EQ(env.messages()[0].text, imaging_ui::IDString(_DlgImageView32));
   EXPECT_EQ(v->PolygonPointCount(), 0);
   EXPECT_EQ(requests.size(), 2u);
+  ViewerChartDriftDialog() = {};
+}
+
+namespace {
+// A Jupiter chart in system 2 over 100 days whose modified system drifts.
+std::unique_ptr<TClassGraphicTransformation> JupiterChart(double modDrift) {
+  auto t = std::make_unique<TClassGraphicTransformation>(_Jupiter, nullptr);
+  TGraphicSettings g;
+  g.mPlanet = _Jupiter;
+  g.mType = _Date_Longitude;
+  g.mWidth = 800;
+  g.mHeight = 420;
+  TClassObjectPositionModification mod(_Jupiter);
+  mod.mData.mModSystem = 2;
+  mod.mData.mModDriftDegPerDay = modDrift, mod.mData.mModJDNull = kJ;
+  mod.mData.mSelJDFrom = kJ, mod.mData.mSelJDTo = kJ + 100.0;
+  EXPECT_TRUE(t->SetDriftChartData(g, TGraphicSettings2(), mod));
+  EXPECT_TRUE(t->SetDriftChartRect(TGraRect{50, 20, 750, 400}, 800, 420));
+  return t;
+}
+
+bool Red(QRgb c) { return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80; }
+}  // namespace
+
+// A drift applied from a two-point line redraws the chart; the line comes back
+// level on it. A polygon's fitted drift shows in red while its dialog is open.
+TEST_F(ImageView, DriftLinesFollowTheAppliedDriftAndThePolygonFit) {
+  imaging_ui::Config().mGlobalData.mApplicationPlanet = _Jupiter;
+  auto chart = JupiterChart(0);
+  // Five positions of a feature drifting +1 degree per day.
+  for (int k = 0; k < 5; ++k) {
+    const double jd = kJ + 30 + 5 * k, lon = 100 + 5 * k;
+    AddEntry(*chart, SelectionBlock(_Jupiter, jd, lon, -20), chart->GetXFromJD(jd),
+             chart->GetYFromOriginalLongitude(lon, jd));
+  }
+  auto tool = std::make_unique<QObject>();
+  std::unique_ptr<TDialogImageView> v;
+  bool redWhileOpen = false;
+  ViewerChartDriftDialog() = [&](TViewerDriftRequest& r) {
+    if (r.drift) {
+      const QImage shown = v->Canvas()->grab().toImage();
+      const QPointF mid = v->PolygonDriftLineShown() ? v->PolygonDriftLineShown()->center() : QPointF();
+      redWhileOpen = v->PolygonDriftLineShown() && Red(shown.pixel(mid.toPoint()));
+      return;
+    }
+    r.applyDrift(50000);
+  };
+  v.reset(TDialogImageView::CreateGraphic16(Picture16(800, 420, 0), "chart", true, *chart, tool.get()));
+  v->ZoomNo();
+  // The chart window redraws with the applied drift and hands the picture back.
+  std::unique_ptr<TClassGraphicTransformation> redrawn;
+  QObject::connect(v.get(), &TDialogImageView::SetDriftRequested, [&](int, int drift) {
+    redrawn = JupiterChart(drift / 100000.0);
+    v->SetNewBitmap16(Picture16(800, 420, 0), "chart", redrawn.get());
+  });
+  auto click = [&](QPointF at, Qt::MouseButton button) {
+    QMouseEvent press(QEvent::MouseButtonPress, at, v->Canvas()->mapToGlobal(at), button, button, Qt::NoModifier);
+    QApplication::sendEvent(v->Canvas(), &press);
+  };
+  v->ToggleMeasureDrift();
+  click(QPointF(chart->GetXFromJD(kJ + 20), chart->GetYFromOriginalLongitude(100, kJ + 20)), Qt::LeftButton);
+  click(QPointF(chart->GetXFromJD(kJ + 40), chart->GetYFromOriginalLongitude(120, kJ + 40)), Qt::LeftButton);
+  ASSERT_NE(redrawn, nullptr);
+  const std::optional<QLineF> level = v->AppliedDriftLineShown();
+  ASSERT_TRUE(level);
+  EXPECT_EQ(level->y1(), level->y2());
+  EXPECT_NEAR(redrawn->GetOriginalLongitudeFromY(level->x2(), level->y2(), true), 110, 1.5);  // 100 + 0.5 x 20
+  const QPoint onLine = level->center().toPoint();
+  const QRgb withLine = v->Canvas()->grab().toImage().pixel(onLine);
+  // The next picture is a new chart: the line is gone.
+  v->SetNewBitmap16(Picture16(800, 420, 0), "chart", chart.get());
+  EXPECT_FALSE(v->AppliedDriftLineShown());
+  EXPECT_NE(v->Canvas()->grab().toImage().pixel(onLine), withLine);  // it was drawn
+
+  v->TogglePolygonDrift();
+  const double x0 = chart->GetXFromJD(kJ + 25), x1 = chart->GetXFromJD(kJ + 55);
+  const double y0 = chart->GetYFromOriginalLongitude(90, kJ + 25), y1 = chart->GetYFromOriginalLongitude(130, kJ + 25);
+  for (QPointF p : {QPointF(x0, y0), QPointF(x1, y0), QPointF(x1, y1)}) click(p, Qt::LeftButton);
+  click(QPointF(x0, y1), Qt::LeftButton);
+  click(QPointF(x0, y1), Qt::RightButton);
+  ASSERT_TRUE(testutil::WaitFor([&] { return v->PolygonPointCount() == 0; }));
+  EXPECT_TRUE(env.messages().isEmpty());
+  EXPECT_TRUE(redWhileOpen);
+  EXPECT_FALSE(v->PolygonDriftLineShown());  // erased when the dialog closed
   ViewerChartDriftDialog() = {};
 }
 

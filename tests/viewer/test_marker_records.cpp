@@ -12,23 +12,6 @@
 #include "viewer_test_env.h"
 
 namespace {
-QByteArray SelectionBlock(TPlanet planet, double jd, double lon, double lat) {
-  TClassObjectPositionSelection r(planet, _PlanetEarth);
-  r.SetJulianDate(jd);
-  for (int s = 1; s <= 3; ++s) r.SetLongitudeInSystem(s, lon, true);
-  r.mData.mSystem = 2;
-  r.mData.mRecordType = _SelectionRecord;
-  TSelectionTail tail = r.Selection();
-  tail.mSelectionRecordType = _MeasurementRecord;
-  r.SetSelection(tail);
-  TSelectionMeasurementSource src = r.MeasurementSource();
-  src.mLat = float(lat);
-  r.SetMeasurementSource(src);
-  TBinaryWriter w;
-  r.WriteToWSEFile(w);
-  return w.Data();
-}
-
 QByteArray AverageBlock(TPlanet planet, double lon, double lat) {
   TClassObjectPositionPositionalAverages r(planet, _PlanetEarth);
   r.SetJulianDate(2460000.5);
@@ -39,15 +22,6 @@ QByteArray AverageBlock(TPlanet planet, double lon, double lat) {
   TBinaryWriter w;
   r.WriteToPAVFile(w);
   return w.Data();
-}
-
-void AddEntry(TClassGraphicTransformation& t, const QByteArray& block, int32_t x, int32_t y, float lonShift = 0) {
-  auto e = std::make_unique<TObjectPositionInfo>();
-  ASSERT_TRUE(e->SetRecordBlock(block));
-  e->mXCursor = x;
-  e->mYCursor = y;
-  e->mLongitudeShiftInDeg = lonShift;
-  t.AddObjectPosition(std::move(e));
 }
 
 TDoublePointArray Box(double x0, double y0, double x1, double y1) {

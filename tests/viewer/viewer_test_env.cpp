@@ -1,5 +1,11 @@
 #include "viewer_test_env.h"
 
+#include <gtest/gtest.h>
+
+#include "base/binary_io.h"
+#include "records/selection_record.h"
+#include "viewer/object_position_info.h"
+
 QString TTestViewerEnvironment::Text(TStringID id) const {
   // Texts shaped like the shipped ones: each value in brackets.
   switch (id) {
@@ -64,4 +70,30 @@ QByteArray MakeRecordBlock(uint8_t recordType, uint8_t body, uint8_t fill) {
   block[2] = char(body);
   block[87] = char(recordType);
   return block;
+}
+
+QByteArray SelectionBlock(TPlanet planet, double jd, double lon, double lat) {
+  TClassObjectPositionSelection r(planet, _PlanetEarth);
+  r.SetJulianDate(jd);
+  for (int s = 1; s <= 3; ++s) r.SetLongitudeInSystem(s, lon, true);
+  r.mData.mSystem = 2;
+  r.mData.mRecordType = _SelectionRecord;
+  TSelectionTail tail = r.Selection();
+  tail.mSelectionRecordType = _MeasurementRecord;
+  r.SetSelection(tail);
+  TSelectionMeasurementSource src = r.MeasurementSource();
+  src.mLat = float(lat);
+  r.SetMeasurementSource(src);
+  TBinaryWriter w;
+  r.WriteToWSEFile(w);
+  return w.Data();
+}
+
+void AddEntry(TClassGraphicTransformation& t, const QByteArray& block, int32_t x, int32_t y, float lonShift) {
+  auto e = std::make_unique<TObjectPositionInfo>();
+  ASSERT_TRUE(e->SetRecordBlock(block));
+  e->mXCursor = x;
+  e->mYCursor = y;
+  e->mLongitudeShiftInDeg = lonShift;
+  t.AddObjectPosition(std::move(e));
 }

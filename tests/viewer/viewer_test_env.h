@@ -29,3 +29,8 @@ class TTestViewerEnvironment : public TViewerEnvironment {
 
 // A 218-byte record block of a selection (1) or average (2) record of a body.
 QByteArray MakeRecordBlock(uint8_t recordType, uint8_t body, uint8_t fill = 0x11);
+
+// A selection record block of a measured position (system 2, its latitude).
+QByteArray SelectionBlock(TPlanet planet, double jd, double lon, double lat);
+// A marker of that record drawn at chart pixel (x, y), with its plotted shift.
+void AddEntry(TClassGraphicTransformation& t, const QByteArray& block, int32_t x, int32_t y, float lonShift = 0);

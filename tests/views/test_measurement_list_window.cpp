@@ -3,6 +3,8 @@
 // sorting, save as, the change of time, image measurement and the ephemeris
 // at the marked record, and a read-only window that writes nothing.
 
+#include <QTest>
+
 #include "views/ui/view_measurements.h"
 #include "lists/ui/list_drift_tools.h"
 #include "records/record_file.h"
@@ -344,7 +346,11 @@ TEST_F(MeasurementListWindow, DriftToolsGetTheSelectionAndTheListsModification) 
   EXPECT_FALSE(w.IsCommandEnabled(TListCommand::kDriftComputation));  // one record has no drift
   w.SelectAllRecords();
   ASSERT_TRUE(w.IsCommandEnabled(TListCommand::kDriftComputation));
-  w.RunCommand(TListCommand::kDriftComputation);
+  // Ctrl+D, through the shortcut map as from the keyboard.
+  QApplication::setActiveWindow(&w);
+  w.AbstractList()->setFocus();
+  ASSERT_TRUE(WaitFor([&] { return w.AbstractList()->hasFocus(); }));
+  QTest::keyClick(w.AbstractList(), Qt::Key_D, Qt::ControlModifier);
   EXPECT_EQ(drifts, 1);
   EXPECT_EQ(selected, 4);
   EXPECT_EQ(QFileInfo(fileName).fileName(), QStringLiteral("list.mea"));

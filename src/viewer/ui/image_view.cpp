@@ -409,6 +409,9 @@ bool TDialogImageView::TakePicture(FreeImagePtr bitmap, const QString& fileName,
   StopAnimation();
   mCross = mLineEnd = QPointF(-1, -1);
   mLineP1Valid = false;
+  mTwoPointLine.reset();
+  mReprojectedLine.reset();
+  mPolygonDriftLine.reset();
   mPolygonPoints.clear();
   mPolygonFinished = false;
   const bool taken = mPicture.SetPicture(std::move(bitmap));
@@ -422,6 +425,8 @@ bool TDialogImageView::TakePicture(FreeImagePtr bitmap, const QString& fileName,
   if (mPreview && mTransformation->GetViewType() == _NormalImage) mTransformation->mData.mGraphicViewType = _Preview;
   mFileName = fileName;
   mCurrentObjectPositionInfo.reset();
+  if (mAppliedLine && transformation) mReprojectedLine = ReprojectedLine(*mTransformation, *mAppliedLine);
+  mAppliedLine.reset();
   ApplyTextsAndLayout();
   ValidateStepInputs();
   RenderZoomed();

@@ -15,9 +15,12 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QLineF>
 #include <memory>
+#include <optional>
 
 #include "imaging/freeimage_support.h"
+#include "viewer/chart_drift_lines.h"
 #include "viewer/graphic_transformation.h"
 #include "viewer/image_display.h"
 #include "viewer/ui/config_viewer_environment.h"
@@ -110,6 +113,9 @@ class TDialogImageView : public QWidget {
   enum TDriftTool { _dmInactive, _dmTwoPoints, _dmPolygon };
   TDriftTool DriftTool() const { return mDriftTool; }
   int PolygonPointCount() const { return int(mPolygonPoints.size()); }
+  // The drift lines drawn over a position chart, in chart pixels.
+  const std::optional<QLineF>& PolygonDriftLineShown() const { return mPolygonDriftLine; }
+  const std::optional<QLineF>& AppliedDriftLineShown() const { return mReprojectedLine; }
   bool IsValid() const { return mPicture.IsValid() || mGif != nullptr; }
   QString StatusText(int panel) const;
   bool StatusIsBold() const;
@@ -182,6 +188,8 @@ class TDialogImageView : public QWidget {
 
   // Tools (image_view_tools.cpp).
   QPointF ToChartPixel(QPointF zoomed) const;
+  QPointF ToZoomedPixel(QPointF chart) const;
+  void ErasePolygonDriftLine();
   bool IsLineToolActive() const;
   bool CancelLineTool();
   bool IsPolygonToolActive() const;
@@ -229,6 +237,13 @@ class TDialogImageView : public QWidget {
   QPointF mLineEnd{-1, -1};
   QPointF mLineP1{-1, -1};
   bool mLineP1Valid = false;
+  // The last two-point drift line (chart pixels), kept in dates and longitudes
+  // when its drift is applied, and drawn again on the redrawn chart.
+  std::optional<QLineF> mTwoPointLine;
+  std::optional<TChartLineInTime> mAppliedLine;
+  std::optional<QLineF> mReprojectedLine;
+  // The fitted polygon drift (chart pixels), shown while its dialog is open.
+  std::optional<QLineF> mPolygonDriftLine;
   TDriftTool mDriftTool = _dmInactive;
   // Polygon vertices in zoomed pixels (drawn) and the open polygon's state.
   std::vector<QPointF> mPolygonPoints;

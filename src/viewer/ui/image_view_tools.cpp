@@ -81,11 +81,17 @@ void TDialogImageView::PaintCanvas(QPainter& p, const QRect& exposed) {
     }
   }
   if (mLineP1Valid && mLineEnd.x() >= 0) p.drawLine(mLineP1, mLineEnd);
+  if (mReprojectedLine) p.drawLine(ToZoomedPixel(mReprojectedLine->p1()), ToZoomedPixel(mReprojectedLine->p2()));
   if (!mPolygonPoints.empty()) {
     pen.setStyle(Qt::DotLine);
     p.setPen(pen);
     for (size_t i = 1; i < mPolygonPoints.size(); ++i) p.drawLine(mPolygonPoints[i - 1], mPolygonPoints[i]);
     if (!mPolygonFinished && mLineEnd.x() >= 0) p.drawLine(mPolygonPoints.back(), mLineEnd);
+  }
+  if (mPolygonDriftLine) {
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setPen(QPen(Qt::red, 3));
+    p.drawLine(ToZoomedPixel(mPolygonDriftLine->p1()).toPoint(), ToZoomedPixel(mPolygonDriftLine->p2()).toPoint());
   }
 }
 
@@ -121,6 +127,8 @@ void TDialogImageView::CanvasMousePress(QMouseEvent* e) {
     mLineP1 = pos;
     mLineP1Valid = true;
     mLineEnd = QPointF(-1, -1);
+    mReprojectedLine.reset();
+    mCanvas->update();
     return;
   }
   if (pos == mLineP1) return;  // a second click on the first point does not end the line
@@ -129,6 +137,7 @@ void TDialogImageView::CanvasMousePress(QMouseEvent* e) {
   mLineEnd = QPointF(-1, -1);
   mCanvas->update();
   if (ViewType() == _DriftChart) {
+    mTwoPointLine = QLineF(a, b);
     OpenChartDrift(a, b, nullptr, e->globalPosition().toPoint() + QPoint(10, 0));
     return;
   }
@@ -174,6 +183,18 @@ QPointF TDialogImageView::ToChartPixel(QPointF zoomed) const {
   const TGraRect& g = mTransformation->mData.mGraRect;
   return ZoomedToPicture(zoomed, mGraphicRectZoomed, QRect(QPoint(g.mLeft, g.mTop), QPoint(g.mRight, g.mBottom)),
                          mZoomFactor);
+}
+
+QPointF TDialogImageView::ToZoomedPixel(QPointF chart) const {
+  const TGraRect& g = mTransformation->mData.mGraRect;
+  return PictureToZoomed(chart, mGraphicRectZoomed, QRect(QPoint(g.mLeft, g.mTop), QPoint(g.mRight, g.mBottom)),
+                         mZoomFactor);
+}
+
+void TDialogImageView::ErasePolygonDriftLine() {
+  if (!mPolygonDriftLine) return;
+  mPolygonDriftLine.reset();
+  mCanvas->update();
 }
 
 QString TDialogImageView::ReadoutAt(QPointF zoomed) const {
@@ -310,8 +331,18 @@ void TDialogImageView::RequestPolygonDrift() {
         TClassClipboardDriftData drift(mTransformation->GetPlanet());
         if (!mTransformation->GetObjectDriftInPolygon(polygon, drift)) return;  // stays closed until cancelled
         if (drift.isLongDriftValid()) {
+          // The fitted drift is shown in red while its dialog is open; the
+          // dialog opens beside the line's end.
+          QPoint at = mPolygonScreenEnd;
+          mPolygonDriftLine = PolygonDriftLine(*mTransformation, drift.mData);
+          if (mPolygonDriftLine) {
+            mCanvas->repaint();
+            const QPointF end = ToZoomedPixel(mPolygonDriftLine->p2()) / Dpr();
+            at = mCanvas->mapToGlobal(end.toPoint()) + QPoint(10, 0);
+          }
           drift.mData3.mDescription_WIDE.SetText(QFileInfo(mFileName).fileName().left(64));
-          OpenChartDrift(QPointF(), QPointF(), &drift, mPolygonScreenEnd);
+          OpenChartDrift(QPointF(), QPointF(), &drift, at);
+          ErasePolygonDriftLine();
         } else {
           imaging_ui::ShowErrorBox(this, windowTitle(), Text(_DlgImageView32));
         }
@@ -332,8 +363,13 @@ void TDialogImageView::OpenChartDrift(QPointF p1, QPointF p2, const TClassClipbo
   request.drift = drift;
   request.screenPosition = screenPosition;
   request.chartExists = [this] { return HoldsParentTool(); };
-  request.applyDrift = [this](int driftTimes100000) {
+  const bool fromTwoPoints = drift == nullptr;
+  request.applyDrift = [this, fromTwoPoints](int driftTimes100000) {
+    ErasePolygonDriftLine();
     CancelPolygonTool();
+    // The drawn line is placed again on the chart the applied drift redraws.
+    mAppliedLine.reset();
+    if (fromTwoPoints && mTwoPointLine) mAppliedLine = LineInChartTerms(*mTransformation, *mTwoPointLine);
     if (HoldsParentTool()) emit SetDriftRequested(1, driftTimes100000);
   };
   request.object = mDriftObject;
