@@ -17,6 +17,7 @@
 #include "base/ui/sound_player.h"
 #include "drifts/ui/drift_pick.h"
 #include "frame_test_util.h"
+#include "test_util.h"
 #include "records/drift_clipboard.h"
 #include "records/longitude_shift_files.h"
 #include "selection/ui/dialog_select_error_data_set.h"
@@ -33,7 +34,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -42,6 +45,7 @@
 #include <QTimer>
 #include <QDir>
 
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 
@@ -388,6 +392,48 @@ TEST_F(AveragesWindow, FilesDialogRangesAndGoTo) {
   }
   files.accept();
   EXPECT_EQ(window.mLabelNumberOfDataFiles->text(), mConfig->GetIDString(_DlgGraphic76));
+}
+
+// The grid's keys as the menu shows them: Ctrl+F1 the file information,
+// Ctrl+Enter to OK; the dialog wears the body's icon and keeps its size.
+TEST_F(AveragesWindow, FilesDialogKeysIconAndSize) {
+  ASSERT_TRUE(WriteSelectionFile(In(QStringLiteral("a.wse")), _Jupiter, {Timing(_Jupiter, kM, 10.0)}));
+  TDialogPositionalAverages window(nullptr, *mConfig, nullptr);
+  TDialogAveragesFiles files(kAverages, &window, window.Config(), *mConfig, nullptr, QPoint(), nullptr);
+  files.SetFolder(mDir.path() + QStringLiteral("sel"));
+  ASSERT_EQ(files.Files().size(), 1u);
+  files.show();
+  QApplication::setActiveWindow(&files);
+  auto* grid = files.findChild<QTableWidget*>();
+  ASSERT_NE(grid, nullptr);
+  grid->setCurrentCell(0, 1);
+  grid->setFocus();
+  auto key = [&](int k, Qt::KeyboardModifiers mods) {
+    QKeyEvent press(QEvent::KeyPress, k, mods);
+    QApplication::sendEvent(grid, &press);
+  };
+  bool infoShown = false;
+  frametest::OnModal<QDialog> info([&](QDialog& d) {
+    infoShown = d.inherits("TDialogFileInfo");
+    d.reject();
+  });
+  key(Qt::Key_F1, Qt::ControlModifier);
+  EXPECT_TRUE(infoShown);
+  key(Qt::Key_Return, Qt::ControlModifier);
+  auto* ok = qobject_cast<QPushButton*>(files.focusWidget());
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(ok->text(), mConfig->GetIDString(_DlgSelection51));
+  QStringList shown;
+  for (QAction* a : files.findChild<QMenu*>()->actions())
+    if (!a->isSeparator()) shown << a->text() + QLatin1Char('|') + a->shortcut().toString();
+  EXPECT_EQ(shown, QStringList({mConfig->GetIDString(_DlgSelection25) + "|",
+                                mConfig->GetIDString(_DlgSelection26) + "|Ctrl+F1",
+                                mConfig->GetIDString(_DlgSelection27) + "|",
+                                mConfig->GetIDString(_DlgSelection28) + "|F10"}));
+  EXPECT_FALSE(files.windowIcon().isNull());
+  const double s = files.Config().GetScaleFactor();
+  EXPECT_GE(files.minimumWidth(), int(std::lround(416 * s)));
+  EXPECT_GE(files.minimumHeight(), int(std::lround(469 * s)));
 }
 
 TEST_F(AveragesWindow, SettingsFilesThatDoNotLoadOrSaveAreNamed) {

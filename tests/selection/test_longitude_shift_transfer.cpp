@@ -140,13 +140,21 @@ TEST(LongitudeShiftTransfer, WhatCannotBeSavedOrIsNotTaken) {
 
 TEST(LongitudeShiftTransfer, TheChoiceOfTwoSetsStartsOnTheFirst) {
   TClassConfig config(false, false);
+  config.mGlobalData.mApplicationPlanet = _Jupiter;
   TClassErrorDataFile file(_Jupiter, QStringLiteral("x.wed"));
   for (const char* name : {"A", "B"}) {
     auto set = std::make_unique<TClassErrorDataSet>(_Jupiter);
     set->mName = QString::fromLatin1(name);
     file.mErrorDataSetList.push_back(std::move(set));
   }
-  TDialogSelectErrorDataSet dialog(nullptr, config, file);
+  // Over the middle of the main window, at a fixed size, with the body's icon.
+  QWidget main;
+  main.setGeometry(100, 100, 900, 700);
+  QWidget owner(&main);
+  TDialogSelectErrorDataSet dialog(&owner, config, file);
+  EXPECT_EQ(dialog.geometry().center(), main.geometry().center());
+  EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+  EXPECT_FALSE(dialog.windowIcon().isNull());
   EXPECT_EQ(dialog.mComboBoxSelectErrordataSet->count(), 2);
   EXPECT_FALSE(dialog.mShowLogFile->isEnabled()) << "no report";
   EXPECT_TRUE(dialog.ErrorDataSetName().isEmpty());

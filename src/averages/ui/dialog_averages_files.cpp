@@ -1,6 +1,7 @@
 #include "averages/ui/dialog_averages_files.h"
 
 #include "base/file_watch.h"
+#include "base/menu_images.h"
 #include "selection/ui/tool_window_support.h"
 #include "base/paths.h"
 #include "base/text_format.h"
@@ -29,6 +30,9 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
+
+#include <cmath>
+#include <functional>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -70,8 +74,11 @@ TDialogAveragesFiles::TDialogAveragesFiles(TAveragesTool tool, QWidget* owner, T
       mModData(modData) {
   mConfig->CopyData(config);
   setModal(true);
+  setWindowIcon(PlanetIcon(Body()));
   BuildControls();
   mConfig->ScaleDialog(this);
+  const double s = mConfig->GetScaleFactor();
+  setMinimumSize(int(std::lround(416 * s)), int(std::lround(469 * s)));
   QString caption = Text(Shifts() ? _DlgErrorComputation01 : _DlgPositionalAverages01) + mConfig->PlanetName(Body());
   const TConfigData& data = mConfig->Data(Body());
   QString name = QFileInfo(Shifts() ? data.mErrorComputationSettingsFileNameRelativ_WIDE
@@ -100,6 +107,10 @@ TDialogAveragesFiles::TDialogAveragesFiles(TAveragesTool tool, QWidget* owner, T
 TDialogAveragesFiles::~TDialogAveragesFiles() = default;
 
 int TDialogAveragesFiles::Body() const { return mConfig->mGlobalData.mApplicationPlanet; }
+
+QString TDialogAveragesFiles::HelpTopic() const {
+  return Shifts() ? QStringLiteral("ErrorComputationFiles") : QStringLiteral("PositionalAveragesFiles");
+}
 
 QString TDialogAveragesFiles::Text(TStringID id) const { return mConfig->GetIDString(id); }
 
@@ -182,7 +193,7 @@ void TDialogAveragesFiles::BuildControls() {
   top->addWidget(mDataFilesList, 1);
 
   auto* buttons = new QHBoxLayout();
-  auto* ok = new QPushButton(Text(_DlgSelection51), this);
+  auto* ok = mButtonOK = new QPushButton(Text(_DlgSelection51), this);
   auto* cancel = new QPushButton(Text(_DlgSelection52), this);
   auto* help = new QPushButton(Text(_DlgSelection20), this);
   ok->setAutoDefault(false);
@@ -198,17 +209,22 @@ void TDialogAveragesFiles::BuildControls() {
   top->addWidget(mStatusBar);
 
   mPopupMenuFileList = new QMenu(this);
-  QAction* open = mPopupMenuFileList->addAction(Text(_DlgGraphic08), this, [this] { OpenCurrentFile(); });
+  const auto add = [this](TStringID id, const QString& key, std::function<void()> f) {
+    QAction* a = mPopupMenuFileList->addAction(Text(id), this, std::move(f));
+    if (!key.isEmpty()) a->setShortcut(QKeySequence(key));
+    a->setShortcutContext(Qt::WidgetShortcut);  // the grid's key handler acts; the menu only shows the keys
+    return a;
+  };
+  QAction* open = add(_DlgSelection25, QString(), [this] { OpenCurrentFile(); });
   mPopupMenuFileList->setDefaultAction(open);
-  mPopupMenuFileList->addAction(Text(_DlgGraphic09), this, [this] { ShowFileInfo(); });
-  mPopupMenuFileList->addAction(Text(_DlgGraphic10), this, [this] { ToggleFile(CurrentIndex()); });
+  add(_DlgSelection26, QStringLiteral("Ctrl+F1"), [this] { ShowFileInfo(); });
+  add(_DlgSelection27, QString(), [this] { ToggleFile(CurrentIndex()); });
   mPopupMenuFileList->addSeparator();
-  mPopupMenuFileList->addAction(Text(_DlgGraphic11), this, [this] { ToggleAllFiles(); });
+  add(_DlgSelection28, QStringLiteral("F10"), [this] { ToggleAllFiles(); });
 
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  const QString topic = Shifts() ? QStringLiteral("ErrorComputationFiles") : QStringLiteral("PositionalAveragesFiles");
-  connect(help, &QPushButton::clicked, this, [this, topic] { mConfig->CallHelpTopic(topic); });
+  connect(help, &QPushButton::clicked, this, [this] { mConfig->CallHelpTopic(HelpTopic()); });
   connect(mButtonSelectWSEDir, &QToolButton::clicked, this, [this] {
     const QString start = mEditWSEDir->text().trimmed().isEmpty() ? mConfig->GetDataPath() : mEditWSEDir->text();
     const QString folder = QFileDialog::getExistingDirectory(
@@ -427,9 +443,17 @@ bool TDialogAveragesFiles::GridKey(QKeyEvent* key) {
   switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+      if (ctrl) {
+        mButtonOK->setFocus();
+        return true;
+      }
       if (!none) return false;
       OpenCurrentFile();
       return true;
+    case Qt::Key_F1:
+      if (none) mConfig->CallHelpTopic(HelpTopic());
+      if (ctrl) ShowFileInfo();
+      return none || ctrl;
     case Qt::Key_Space:
       if (!none) return false;
       ToggleFile(index);

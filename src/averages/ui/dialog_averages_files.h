@@ -20,6 +20,7 @@
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPushButton;
 class QTableWidget;
 class QToolButton;
 class TClassClipboard;
@@ -70,6 +71,7 @@ class TDialogAveragesFiles : public QDialog {
   QTableWidget* mDataFilesList = nullptr;
   QLabel* mStatusBar = nullptr;
   QMenu* mPopupMenuFileList = nullptr;
+  QPushButton* mButtonOK = nullptr;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -78,6 +80,7 @@ class TDialogAveragesFiles : public QDialog {
  private:
   bool Shifts() const { return mTool == TAveragesTool::kLongitudeShifts; }
   int Body() const;
+  QString HelpTopic() const;
   QString& FolderRelative();
   QString Text(TStringID id) const;
   QStringList Extensions() const;

@@ -1,5 +1,6 @@
 #include "selection/ui/dialog_select_error_data_set.h"
 
+#include "base/menu_images.h"
 #include "base/ui/text_view.h"
 #include "records/longitude_shift_files.h"
 #include "selection/ui/tool_window_support.h"
@@ -43,6 +44,13 @@ TDialogSelectErrorDataSet::TDialogSelectErrorDataSet(QWidget* owner, const TClas
   QFont f = font();
   config.mDialogFont.CopyToFont(f);
   setFont(f);
+  // A fixed size, the body's icon, over the middle of the main window.
+  setWindowIcon(PlanetIcon(config.mGlobalData.mApplicationPlanet));
+  top->setSizeConstraint(QLayout::SetFixedSize);
+  adjustSize();
+  QWidget* main = owner;
+  while (main && main->parentWidget()) main = main->parentWidget();
+  if (main) move(main->geometry().center() - rect().center());
   connect(mButtonOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(mShowLogFile, &QToolButton::clicked, this, [this] {
