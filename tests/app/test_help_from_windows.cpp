@@ -1,0 +1,102 @@
+// F1 as a new user presses it: each window opens its own page of the
+// shipped help, never the "missing topic" contents.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QUrl>
+
+#include "../drifts/single_drift_edit_fixtures.h"
+#include "../records/record_file_fixtures.h"
+#include "app/ui/main_window.h"
+#include "frame_test_util.h"
+#include "settings/ui/help_window.h"
+#include "test_util.h"
+#include "views/ui/dialog_edit_measurements.h"
+#include "views/ui/file_choosers.h"
+
+namespace {
+
+class HelpFromWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The shipped pages, beside the program as the build puts them.
+    ASSERT_TRUE(QFile::link(QDir(QStringLiteral(TALISKOR_TEST_DATA_DIR "/../../resources/_help")).absolutePath(),
+                            mProgram.path() + QStringLiteral("_help")));
+    SetHelpBrowserLauncher([this](const QUrl& url) {
+      mOpened << url.fileName();
+      return true;
+    });
+    mWindow.resize(1300, 900);
+    mWindow.show();
+    ASSERT_TRUE(mWindow.RunMenuCommand(QStringLiteral("Jupiter1")));
+  }
+  void TearDown() override {
+    mWindow.MdiArea()->closeAllSubWindows();
+    SetHelpBrowserLauncher([](const QUrl&) { return true; });
+  }
+  // F1 in the active child window, where the keyboard focus is.
+  QString PressF1() {
+    QApplication::processEvents();
+    QMdiSubWindow* sub = mWindow.MdiArea()->activeSubWindow();
+    QWidget* target = sub && sub->widget()->focusWidget() ? sub->widget()->focusWidget() : (sub ? sub->widget() : nullptr);
+    if (!target) return QString();
+    const int before = int(mOpened.size());
+    QTest::keyClick(target, Qt::Key_F1);
+    return mOpened.size() > before ? mOpened.back() : QString();
+  }
+
+  frametest::ProgramFolder mProgram;
+  frametest::PortableRun mPortable;
+  TDialogHauptfenster mWindow;
+  QStringList mOpened;
+};
+
+}  // namespace
+
+TEST_F(HelpFromWindows, EachWindowOpensItsOwnPage) {
+  const struct {
+    const char* command;
+    const char* page;
+  } tools[] = {{"ImageMeasurement", "ImageMeasurementDefinition.html"},
+               {"Ephemeridenrechnung", "EphemeridesEphem.html"},
+               {"DeRotationOfImages", "DeRotationOfImages.html"},
+               {"Selektion", "Selection.html"}};
+  for (const auto& t : tools) {
+    ASSERT_TRUE(mWindow.RunMenuCommand(QString::fromLatin1(t.command)));
+    EXPECT_EQ(PressF1(), QString::fromLatin1(t.page)) << t.command;
+    mWindow.MdiArea()->closeAllSubWindows();
+  }
+}
+
+TEST_F(HelpFromWindows, ListsAndTheRecordEditor) {
+  const QString mea = mProgram.path() + QStringLiteral("ABC.mea");
+  ASSERT_TRUE(recordfiles::WriteFixture(mea, {2455059.5, 2455060.5}));
+  ASSERT_TRUE(OpenRecordListWindow(TRecordChooserKind::Measurements, mea, false, 0, true));
+  EXPECT_EQ(PressF1(), QStringLiteral("ListsObjectPositions.html"));
+
+  // The editor of a record, opened from the list with Enter.
+  QString editorPage;
+  frametest::OnModal<TDialogEditMeasurements> editor([&](TDialogEditMeasurements& d) {
+    const int before = int(mOpened.size());
+    QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_F1);
+    if (mOpened.size() > before) editorPage = mOpened.back();
+    d.reject();
+  });
+  QWidget* list = mWindow.MdiArea()->activeSubWindow()->widget()->focusWidget();
+  ASSERT_NE(list, nullptr);
+  QTest::keyClick(list, Qt::Key_Return);
+  ASSERT_TRUE(testutil::WaitFor([&] { return editor.done(); }));
+  EXPECT_EQ(editorPage, QStringLiteral("ListsEditMEA.html"));
+  mWindow.MdiArea()->closeAllSubWindows();
+
+  const QString sdf = mProgram.path() + QStringLiteral("drifts.sdf");
+  ASSERT_TRUE(sdedit::WriteDrifts(sdf, {sdedit::Drift(10)}));
+  ASSERT_TRUE(OpenRecordListWindow(TRecordChooserKind::SingleDrifts, sdf, true, 0, true));
+  EXPECT_EQ(PressF1(), QStringLiteral("ListsSingleDrifts.html"));
+}
