@@ -81,7 +81,7 @@ const TMainMenuEntry kEntries[] = {
     ITEM("Grafik", "Verarbeitung", _PDMainMenu56, true, kCharts),
     ITEM_SEP("Kartenberechnung", "Verarbeitung", _PDMainMenu01, true, kMaps),
     ITEM_SEP("DriftExtraction", "Verarbeitung", _PDMainMenu58, true, kDriftExtraction),
-    ITEM("DriftExtractionAverages", "Verarbeitung", _PDMainMenu59, false, kDriftExtraction),
+    ITEM("DriftExtractionAverages", "Verarbeitung", _PDMainMenu59, true, kDriftExtraction),
     ITEM("DriftGraphics", "Verarbeitung", _PDMainMenu59a, false, kDriftExtraction),
 
     MENU("List", nullptr, _PDMainMenu52),
