@@ -306,7 +306,7 @@ TEST_F(MainWindowServices, MessagesSwitchTheBodyAndOpenTheStoredFile) {
   // A tool that is not part of this build says so.
   BoxAnswerer boxes;
   boxes.ThenClick(tkbOK);
-  QCoreApplication::postEvent(&w, new TAppMessageEvent(appmsg::kOpenDriftGraphic));
+  QCoreApplication::postEvent(&w, new TAppMessageEvent(appmsg::kOpenSynchronisation));
   ASSERT_TRUE(WaitFor([&] { return !boxes.seen().empty(); }));
   ASSERT_EQ(boxes.seen().size(), 1u);
   EXPECT_EQ(boxes.seen()[0].ikon, tkiInformation);

@@ -82,7 +82,7 @@ const TMainMenuEntry kEntries[] = {
     ITEM_SEP("Kartenberechnung", "Verarbeitung", _PDMainMenu01, true, kMaps),
     ITEM_SEP("DriftExtraction", "Verarbeitung", _PDMainMenu58, true, kDriftExtraction),
     ITEM("DriftExtractionAverages", "Verarbeitung", _PDMainMenu59, true, kDriftExtraction),
-    ITEM("DriftGraphics", "Verarbeitung", _PDMainMenu59a, false, kDriftExtraction),
+    ITEM("DriftGraphics", "Verarbeitung", _PDMainMenu59a, true, kDriftExtraction),
 
     MENU("List", nullptr, _PDMainMenu52),
     ITEM("ListCmt", "List", _PDMainMenu521, true, kChoosers),

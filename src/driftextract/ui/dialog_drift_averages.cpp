@@ -254,6 +254,7 @@ void TDialogDriftExtractionAverages::BuildControls() {
   mLabelOutputFile->setObjectName(QStringLiteral("LabelOutputFile"));
   mEditOutputFile = new QLineEdit(this);
   mEditOutputFile->setObjectName(QStringLiteral("EditOutputFile"));
+  mLabelOutputFile->setBuddy(mEditOutputFile);
   mEditOutputFile->setMinimumWidth(fontMetrics().averageCharWidth() * 48);
   mButtonSelectOutputFile = new QToolButton(this);
   mButtonSelectOutputFile->setObjectName(QStringLiteral("ButtonSelectOutputFile"));
