@@ -252,3 +252,43 @@ TEST_F(DriftChartWindow, SettingsFilesLoadWithTheImageBesideACopy) {
   EXPECT_EQ(boxes.seen()[0].text,
             Text(_DlgSelection05) + other + FormatText(Text(_DlgSelection06a), {mConfig.PlanetName(_Saturn)}));
 }
+
+TEST_F(DriftChartWindow, MacroRunsDrawAndSaveWithoutViewerOrBox) {
+  WriteDdf("a.ddf", {-20, 0, 20});
+  auto e = std::make_unique<TClassDriftGraFilesListElement>();
+  e->mFilePathAndNameRelative_WIDE = ToStoredPath(File("a.ddf"));
+  e->mFileType = _ftTaliskorDdf;
+  e->mData.mUse = true;
+  e->mData.mFilePositionIndex = 1;
+  Chart().mDataFilesList.push_back(std::move(e));
+  Chart().mData.mNumberOfDataFiles = 1;
+  const struct {
+    const char* output;
+    bool written;
+    bool failed;
+  } cases[] = {
+      {"chart.png", true, false},
+      {"blocker/chart.png", false, true},  // under a plain file: reported, nothing written
+  };
+  ASSERT_TRUE(mDir.write(QStringLiteral("blocker"), QByteArray("a file, not a folder")));
+  BoxAnswerer none;
+  for (const auto& c : cases) {
+    Chart().mDriftGraphicFileNameRelativ_WIDE = ToStoredPath(File(c.output));
+    TClassConfigDriftGraphic macro(_Jupiter);
+    ASSERT_TRUE(macro.CopyData(Chart()));
+    TDialogDriftGraphic w(nullptr, mConfig, nullptr, true, true);
+    bool cancel = false;
+    w.ExecuteMacro(macro, File("run.dgs"), &cancel);
+    EXPECT_EQ(QFileInfo::exists(File(c.output)), c.written) << c.output;
+    EXPECT_EQ(QFileInfo::exists(TClassGraphicTransformation::GetTransRefFilename(File(c.output))), c.written);
+    EXPECT_EQ(w.RetStr(), c.failed ? FormatText(Text(_DlgProgramSettings22), {File(c.output)}) : QString()) << c.output;
+    EXPECT_EQ(w.Viewer(), nullptr);
+    EXPECT_FALSE(w.IsRunning());
+  }
+  TClassConfigDriftGraphic saturn(_Saturn);
+  TDialogDriftGraphic w(nullptr, mConfig, nullptr, true, false);
+  bool cancel = false;
+  w.ExecuteMacro(saturn, File("sat.dgs"), &cancel);
+  EXPECT_EQ(w.RetStr(), Text(_DlgSelection05) + File("sat.dgs") + Text(_DlgSelection06));
+  EXPECT_TRUE(none.seen().empty());
+}

@@ -486,6 +486,13 @@ void TDialogDriftGraphic::SetDialogTexts() {
            EditDriftFrom, EditDriftTo, LabelDriftFromMeas, LabelDriftToMeas, ScalesSizeEdit, DescrGridWidthDrift,
            mGridUnits[0], mGridUnits[1]})
     w->setFont(numbers);
+  // The number edits fit their longest values.
+  const int numberWidth = QFontMetrics(numbers).horizontalAdvance(QStringLiteral("-00000.000")) + 12;
+  for (QLineEdit* e : {EditLongFrom, EditLongTo, EditLatFrom, EditLatTo, EditDriftFrom, EditDriftTo, EditGridWidthLong,
+                       EditGridWidthLat, EditGridWidthDrift, EditGrafikWidth, EditGrafikHeight}) {
+    e->setMinimumWidth(numberWidth);
+    e->setMaximumWidth(numberWidth * 2);
+  }
   mLabelGraFileName->setText(Text(_DlgDriftGraphic20));
   ButtonSelectGraFile->setToolTip(Text(_DlgDriftGraphic23));
   ButtonDeleteOutputFile->setToolTip(Text(_DlgDriftGraphic24));
