@@ -24,7 +24,9 @@
 #include "base/ui/sound_player.h"
 #include "driftextract/ui/dialog_drift_averages.h"
 #include "driftextract/ui/dialog_drift_graphic.h"
+#include "records/single_drift.h"
 #include "records/drift_data_files.h"
+#include "records/single_drift_file.h"
 #include "settings/config.h"
 #include "settings/config_drift_extraction_averages.h"
 #include "settings/config_drift_graphic.h"
@@ -195,12 +197,35 @@ TEST_F(DriftChartWindow, FromAveragedDriftsToASavedChartInTheViewer) {
   e->mData.mUse = true;
   e->mData.mFilePositionIndex = 1;
   Chart().mDataFilesList.push_back(std::move(e));
-  Chart().mData.mNumberOfDataFiles = 1;
+  // And a single-drift file beside it.
+  {
+    TClassSingleDriftFile sdf(_Jupiter, File("single.sdf"), false, true);
+    ASSERT_TRUE(sdf.OpenSingleDriftFileForWrite());
+    TClassClipboardDriftData drift(_Jupiter);
+    drift.setDrift("RS1WOS", "S3", 2455000.5, 2454990.5, 2455010.5, 20, -0.125, 2, true, 2455001.5, 2454991.5,
+                   2455011.5, -22.5, 0.001, 0.5, 0.01, 0.25, 0.0005, "oval", 40, 35);
+    ASSERT_TRUE(sdf.AppendSingleDriftRecord(drift));
+    ASSERT_TRUE(sdf.CloseSingleDriftFile());
+  }
+  auto s = std::make_unique<TClassDriftGraFilesListElement>();
+  s->mFilePathAndNameRelative_WIDE = ToStoredPath(File("single.sdf"));
+  s->mFileType = _ftTaliskorSdf;
+  s->mData.mUse = true;
+  s->mData.mFilePositionIndex = 2;
+  Chart().mDataFilesList.push_back(std::move(s));
+  Chart().mData.mNumberOfDataFiles = 2;
   Chart().mDriftGraphicFileNameRelativ_WIDE = ToStoredPath(File("chart.png"));
   auto w = std::make_unique<TDialogDriftGraphic>(nullptr, mConfig, nullptr);
-  EXPECT_EQ(w->LabelNumberOfDataFiles->text().split('\n').size(), 3);
-  w->StartGrafikClick();
-  ASSERT_TRUE(testutil::WaitFor([&] { return w->Viewer() != nullptr; }, 60000));
+  EXPECT_EQ(w->LabelNumberOfDataFiles->text(),
+            FormatText(Text(_DlgDriftGraphic45), {"0"}) + '\n' + FormatText(Text(_DlgDriftGraphic48), {"1"}) + '\n' +
+                FormatText(Text(_DlgDriftGraphic51), {"1"}));
+  {
+    BoxAnswerer unexpected;
+    unexpected.ThenClick(tkbOK);
+    w->StartGrafikClick();
+    ASSERT_TRUE(testutil::WaitFor([&] { return w->Viewer() != nullptr; }, 60000));
+    EXPECT_TRUE(unexpected.seen().empty()) << "no file skipped, nothing to report";
+  }
   const QImage chart(File("chart.png"));
   ASSERT_FALSE(chart.isNull());
   EXPECT_GE(chart.width(), w->Settings().mData.mWidthInPixel) << "the plot and its frame";
@@ -225,7 +250,7 @@ TEST_F(DriftChartWindow, FromAveragedDriftsToASavedChartInTheViewer) {
   EXPECT_EQ(mDir.read(QStringLiteral("chart_png.GTS")), gts);
   QPointer<TDialogImageView> second = w->Viewer();
   w.reset();
-  EXPECT_EQ(mConfig.Data(_Jupiter).mDriftGraphicConfig->mDataFilesList.size(), 1u) << "settings went back";
+  EXPECT_EQ(mConfig.Data(_Jupiter).mDriftGraphicConfig->mDataFilesList.size(), 2u) << "settings went back";
   delete second.data();
 }
 

@@ -821,6 +821,9 @@ void TDialogDriftGraphic::EditTextInfo(TClassTextInfo& text, TColor background, 
 
 void TDialogDriftGraphic::StartGrafikClick() {
   if (mGrafikInProgress) {
+    // The start button is the stop button while the chart is drawn.
+    if (!mMacroMode && AskYesNo(mConfig.get(), windowTitle(), Text(_DlgSelection90), tkbNo) != mrYes) return;
+    if (!mGrafikInProgress) return;  // done while the question was open
     *mpMacroCancel = true;
     mProgress.RequestStop();
     return;
