@@ -14,6 +14,7 @@
 #include "frame_test_util.h"
 #include "../lists/english_texts.h"
 #include "base/paths.h"
+#include "base/text_format.h"
 #include "driftextract/ui/dialog_drift_graphic_files.h"
 #include "platform/format_settings.h"
 #include "records/drift_data_files.h"
@@ -289,4 +290,25 @@ TEST_F(DriftGraphicFiles, CancelLeavesTheCallersSettingsByteIdentical) {
   }
   ASSERT_TRUE(Settings().SaveData(name));
   EXPECT_EQ(mDir.read(QStringLiteral("probe.dgs")), before);
+}
+
+TEST_F(DriftGraphicFiles, OpeningAFileOfAnotherBodyNamesThatBody) {
+  {
+    TClassOriginalDriftDataFile f(_Saturn, File(QStringLiteral("sat.ddf")), false, true);
+    ASSERT_TRUE(f.OpenDriftDataFileForWrite());
+    ASSERT_TRUE(f.SetDriftDataType(_GlobalDrift, 3, 2, 2460000.5, 2460002.5, false, 4));
+    TClassDriftDataRecord r(_Saturn, _GlobalDrift, 3, 2, 10, 10.5);
+    r.SetGlobalDriftData(1.0, 0.75, 0.01, 0, 0.1, 5);
+    ASSERT_TRUE(f.AppendDriftDataRecord(r));
+    ASSERT_TRUE(f.CloseDriftDataFile());
+  }
+  TDialogDriftGraphicFiles d(nullptr, mConfig, mConfig, nullptr);
+  d.AddFiles({File(QStringLiteral("sat.ddf"))});
+  EXPECT_FALSE(d.Model()->Entry(0)->mIsValid);
+  BoxAnswerer boxes;
+  boxes.ThenClick(tkbOK);
+  d.OpenFile(0);
+  ASSERT_TRUE(testutil::WaitFor([&] { return boxes.done(); }));
+  EXPECT_EQ(boxes.seen()[0].text, mConfig.GetIDString(_DlgSelection05) + File(QStringLiteral("sat.ddf")) +
+                                      FormatText(mConfig.GetIDString(_DlgSelection06a), {mConfig.PlanetName(_Saturn)}));
 }

@@ -856,6 +856,15 @@ void TDialogDriftGraphicFiles::OpenFile(int row) {
     file.CloseSingleDriftFile();
     window = CreateDriftChartFileWindow(mGlobalConfig, name, true, this);
   } else {
+    // A file of another body names that body.
+    const TPlanet body = TPlanet(Body());
+    TClassOriginalDriftDataFile probe(body, name, true, false);
+    const TPlanet other = probe.GetFilePlanet();
+    if (QFileInfo::exists(name) && !probe.IsValid() && IsRealPlanet(other) && mConfig->IsOtherPlanet(other)) {
+      ShowErrorBox(mConfig.get(), windowTitle(),
+                   Text(_DlgSelection05) + name + FormatText(Text(_DlgSelection06a), {mConfig->PlanetName(other)}));
+      return;
+    }
     window = CreateDriftChartFileWindow(mGlobalConfig, name, false, this);
   }
   if (!window) return;
