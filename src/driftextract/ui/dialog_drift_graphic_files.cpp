@@ -625,8 +625,16 @@ void TDialogDriftGraphicFiles::BuildControls() {
     else if (IsColourColumn(column))
       PickCellColour(row, column);
   });
-  connect(DataFilesList->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
-          [this](int column) { HeaderCommand(column); });
+  connect(DataFilesList->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int column) {
+    // The marker resets of the header need a first file whose markers they are.
+    if (column >= kDgfMarker && column <= kDgfMarkerColour) {
+      const TClassDriftGraFilesListElement* first = mModel->Entry(0);
+      if (!first || (first->mDataType != _feGlobalDrift && first->mDataType != _feMinMaxDrift &&
+                     first->mDataType != _feSingleDrifts))
+        return;
+    }
+    HeaderCommand(column);
+  });
 }
 
 void TDialogDriftGraphicFiles::SetDialogTexts() {
