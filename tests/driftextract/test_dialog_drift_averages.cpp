@@ -370,6 +370,16 @@ TEST_F(DriftAveragesWindow, MacroRunsWriteTheOutputOrReportWithoutABox) {
             RelativePathAgainst(mDir.path(), das));
 
   const QByteArray written = mDir.read(QStringLiteral("mean.daf"));
+  {
+    // The runner's stop before the first record: no text, no success, the file as it was.
+    TDialogDriftExtractionAverages w(nullptr, mConfig, nullptr, das, true);
+    bool cancel = true;
+    w.ExecuteMacro(&cancel);
+    EXPECT_EQ(w.RetStr(), QString());
+    EXPECT_FALSE(w.Succeeded());
+    EXPECT_TRUE(cancel);
+  }
+  EXPECT_EQ(mDir.read(QStringLiteral("mean.daf")), written);
   WriteDdf("b.ddf", {10}, _MinMaxDrift);
   {
     TDialogDriftExtractionAverages w(nullptr, mConfig, nullptr, das, true);
