@@ -26,7 +26,11 @@
 #include "averages/ui/dialog_averages_tool.h"
 #include "settings/config_error_computation.h"
 #include "settings/config_positional_averages.h"
+#include "driftextract/ui/dialog_drift_averages.h"
+#include "driftextract/ui/dialog_drift_graphic.h"
 #include "driftextract/ui/drift_extraction_window.h"
+#include "settings/config_drift_extraction_averages.h"
+#include "settings/config_drift_graphic.h"
 #include "settings/config_drift_extraction.h"
 #include <QLineEdit>
 #include "frame_test_util.h"
@@ -306,7 +310,7 @@ TEST_F(MainWindowServices, MessagesSwitchTheBodyAndOpenTheStoredFile) {
   // A tool that is not part of this build says so.
   BoxAnswerer boxes;
   boxes.ThenClick(tkbOK);
-  QCoreApplication::postEvent(&w, new TAppMessageEvent(appmsg::kOpenDriftExtractionAverages));
+  QCoreApplication::postEvent(&w, new TAppMessageEvent(appmsg::kOpenSynchronisation));
   ASSERT_TRUE(WaitFor([&] { return !boxes.seen().empty(); }));
   ASSERT_EQ(boxes.seen().size(), 1u);
   EXPECT_EQ(boxes.seen()[0].ikon, tkiInformation);
@@ -766,3 +770,32 @@ TEST_F(MainWindowServices, BodyOnTheCommandLineNeedsNoChoice) {
 }  // namespace
 
 #include "test_main_window_services.moc"
+
+// Drift averaging (.das) and drift-rate chart (.dgs) settings given to the
+// program open their windows with the file's settings.
+TEST_F(MainWindowServices, DriftAveragingAndChartSettingsOpenTheirWindows) {
+  TDialogHauptfenster w;
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
+  TClassConfigDriftExtractionAverages averages(_Jupiter);
+  averages.mData.mDeltaLatDeg = 1.5;
+  const QString das = mProgram.path() + "avg.das";
+  ASSERT_TRUE(averages.SaveData(das));
+  TClassConfigDriftGraphic chart(_Jupiter);
+  chart.mData.mWidthInPixel = 777;
+  const QString dgs = mProgram.path() + "rates.dgs";
+  ASSERT_TRUE(chart.SaveData(dgs));
+  const auto find = [&](auto* none) -> decltype(none) {
+    for (QMdiSubWindow* sub : w.MdiArea()->subWindowList())
+      if (auto* found = qobject_cast<decltype(none)>(sub->widget())) return found;
+    return nullptr;
+  };
+  BoxAnswerer boxes;
+  EXPECT_TRUE(w.OpenFileByExtension(das));
+  ASSERT_TRUE(WaitFor([&] { return find(static_cast<TDialogDriftExtractionAverages*>(nullptr)) != nullptr; }));
+  EXPECT_DOUBLE_EQ(find(static_cast<TDialogDriftExtractionAverages*>(nullptr))->Settings().mData.mDeltaLatDeg, 1.5);
+  EXPECT_TRUE(w.OpenFileByExtension(dgs));
+  ASSERT_TRUE(WaitFor([&] { return find(static_cast<TDialogDriftGraphic*>(nullptr)) != nullptr; }));
+  EXPECT_EQ(find(static_cast<TDialogDriftGraphic*>(nullptr))->Settings().mData.mWidthInPixel, 777);
+  EXPECT_TRUE(boxes.seen().empty());
+  w.MdiArea()->closeAllSubWindows();
+}

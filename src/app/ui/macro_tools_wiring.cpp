@@ -6,6 +6,7 @@
 #include "base/progress.h"
 #include "charts/ui/dialog_graphic.h"
 #include "derotation/ui/dialog_derotation_of_images.h"
+#include "driftextract/ui/dialog_drift_averages.h"
 #include "driftextract/ui/drift_extraction_window.h"
 #include "maps/ui/dialog_map_computation.h"
 #include "selection/ui/dialog_selection.h"
@@ -49,6 +50,14 @@ void InstallMacroTools(TClassConfig& globalConfig, TClassClipboard* globalClipbo
   tools.mRun[_MacroPositionalAverages] = WindowMacro<TDialogPositionalAverages>(globalConfig, globalClipboard);
   tools.mRun[_MacroErrorComputation] = WindowMacro<TDialogErrorComputation>(globalConfig, globalClipboard);
   tools.mRun[_MacroDriftExtraction] = WindowMacro<TDialogDriftExtraction>(globalConfig, globalClipboard);
+  // The averaging's success is its own status: the averages file written.
+  tools.mRun[_MacroDriftExtractionAverages] = MacroToolOnGuiThread(
+      [&globalConfig, globalClipboard](const QString& settingsFile, bool overwrite, TProgress& stop) {
+        TDialogDriftExtractionAverages window(nullptr, globalConfig, globalClipboard, settingsFile, overwrite);
+        TMacroToolResult result = RunInWindow(window, stop, [&](bool* cancel) { window.ExecuteMacro(cancel); });
+        result.mSucceeded = window.Succeeded();
+        return result;
+      });
   // The chart window draws one chart of the macro's settings; the adapter
   // owns the window and deletes it when the run is over.
   tools.mChart = MacroChartToolOnGuiThread([&globalConfig, globalClipboard](TClassConfigGraphic& settings,

@@ -81,8 +81,8 @@ const TMainMenuEntry kEntries[] = {
     ITEM("Grafik", "Verarbeitung", _PDMainMenu56, true, kCharts),
     ITEM_SEP("Kartenberechnung", "Verarbeitung", _PDMainMenu01, true, kMaps),
     ITEM_SEP("DriftExtraction", "Verarbeitung", _PDMainMenu58, true, kDriftExtraction),
-    ITEM("DriftExtractionAverages", "Verarbeitung", _PDMainMenu59, false, kDriftExtraction),
-    ITEM("DriftGraphics", "Verarbeitung", _PDMainMenu59a, false, kDriftExtraction),
+    ITEM("DriftExtractionAverages", "Verarbeitung", _PDMainMenu59, true, kDriftExtraction),
+    ITEM("DriftGraphics", "Verarbeitung", _PDMainMenu59a, true, kDriftExtraction),
 
     MENU("List", nullptr, _PDMainMenu52),
     ITEM("ListCmt", "List", _PDMainMenu521, true, kChoosers),

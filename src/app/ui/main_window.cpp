@@ -15,6 +15,8 @@
 #include "charts/ui/dialog_graphic.h"
 #include "selection/ui/dialog_selection.h"
 #include "averages/ui/dialog_averages_tool.h"
+#include "driftextract/ui/dialog_drift_averages.h"
+#include "driftextract/ui/dialog_drift_graphic.h"
 #include "driftextract/ui/drift_extraction_window.h"
 #include "maps/ui/dialog_map_computation.h"
 #include "maps/polarisation/ui/dialog_polarisation_computation.h"
@@ -395,6 +397,9 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   });
   mCommands.insert(QStringLiteral("DriftExtraction"),
                    [this] { TDialogDriftExtraction::Open(*mConfig, mClipboard.get()); });
+  mCommands.insert(QStringLiteral("DriftExtractionAverages"),
+                   [this] { TDialogDriftExtractionAverages::Open(*mConfig, mClipboard.get()); });
+  mCommands.insert(QStringLiteral("DriftGraphics"), [this] { TDialogDriftGraphic::Open(*mConfig, mClipboard.get()); });
   mCommands.insert(QStringLiteral("Kartenberechnung"),
                    [this] { TDialogMapComputation::Open(*mConfig, mClipboard.get()); });
   mCommands.insert(QStringLiteral("DeRotationOfImages"),
@@ -561,6 +566,8 @@ void TDialogHauptfenster::SwitchLanguage(TProgrammSprache language) {
     if (auto* g = dynamic_cast<TDialogGraphic*>(c->widget())) g->Repaint();
     if (auto* a = dynamic_cast<TDialogAveragesTool*>(c->widget())) a->Repaint();
     if (auto* d = dynamic_cast<TDialogDriftExtraction*>(c->widget())) d->Repaint();
+    if (auto* d = dynamic_cast<TDialogDriftExtractionAverages*>(c->widget())) d->Repaint();
+    if (auto* d = dynamic_cast<TDialogDriftGraphic*>(c->widget())) d->Repaint();
     if (auto* r = dynamic_cast<TDialogDeRotationOfImages*>(c->widget())) r->Repaint();
     if (auto* r = dynamic_cast<TDialogDriftrechnung*>(c->widget())) r->Repaint();
   }

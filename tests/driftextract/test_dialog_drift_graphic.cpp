@@ -1,0 +1,319 @@
+// The drift-rate chart window: the checks of its inputs, the drift limits in
+// each unit, the system selectors by body, the output name, and the walk from
+// averaged drifts to a saved chart with its transformation in the viewer.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include "frame_test_util.h"
+#include "../lists/english_texts.h"
+#include "base/paths.h"
+#include "base/text_format.h"
+#include "base/ui/file_dialog.h"
+#include "base/ui/sound_player.h"
+#include "driftextract/ui/dialog_drift_averages.h"
+#include "driftextract/ui/dialog_drift_graphic.h"
+#include "records/single_drift.h"
+#include "records/drift_data_files.h"
+#include "records/single_drift_file.h"
+#include "settings/config.h"
+#include "settings/config_drift_extraction_averages.h"
+#include "settings/config_drift_graphic.h"
+#include "test_util.h"
+#include "viewer/graphic_transformation.h"
+#include "viewer/ui/image_view.h"
+
+using frametest::BoxAnswerer;
+
+namespace {
+
+class DriftChartWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mConfig.mGlobalData.mApplicationPlanet = _Jupiter;
+    mConfig.mGlobalData.mSkipOverwriteQuestions = false;
+    mConfig.SetDataPath(mDir.path());
+    SetProgramSoundHook([](TProgramSound) {});
+  }
+  void TearDown() override { SetProgramSoundHook({}); }
+  TClassConfigDriftGraphic& Chart(int body = _Jupiter) { return *mConfig.Data(body).mDriftGraphicConfig; }
+  QString Text(TStringID id) const { return mConfig.GetIDString(id); }
+  QString File(const char* name) const { return mDir.file(QString::fromLatin1(name)); }
+
+  void WriteDdf(const char* name, std::vector<double> latitudes) {
+    QFile::remove(File(name));
+    TClassOriginalDriftDataFile f(_Jupiter, File(name), false, true);
+    ASSERT_TRUE(f.OpenDriftDataFileForWrite());
+    ASSERT_TRUE(f.SetDriftDataType(_GlobalDrift, 3, 2, 2460000.5, 2460002.5, false, 4));
+    for (double b : latitudes) {
+      TClassDriftDataRecord r(_Jupiter, _GlobalDrift, 3, 2, b, b + 0.5);
+      r.SetGlobalDriftData(1.0, 0.75, 0.01, 0, 0.1, 5);
+      ASSERT_TRUE(f.AppendDriftDataRecord(r));
+    }
+    ASSERT_TRUE(f.CloseDriftDataFile());
+  }
+
+  TEnglishTexts mEnglish;
+  testutil::TempFolder mDir;
+  TClassConfig mConfig{false, false};
+};
+
+}  // namespace
+
+TEST_F(DriftChartWindow, InputsAreCheckedInOrderWithTheirMessages) {
+  const struct {
+    TPlanet body;
+    QLineEdit* TDialogDriftGraphic::*edit;
+    const char* text;
+    int message;  // -1: valid
+  } cases[] = {
+      {_Jupiter, &TDialogDriftGraphic::EditLongFrom, "300", -1},
+      {_Jupiter, &TDialogDriftGraphic::EditLongTo, "420", -1},
+      {_Jupiter, &TDialogDriftGraphic::EditLongFrom, "-10", _DlgDriftGraphic60},
+      {_Jupiter, &TDialogDriftGraphic::EditLongTo, "721", _DlgDriftGraphic61},
+      {_Moon, &TDialogDriftGraphic::EditLongFrom, "-180", -1},
+      {_Moon, &TDialogDriftGraphic::EditLongTo, "540", -1},
+      {_Moon, &TDialogDriftGraphic::EditLongFrom, "-181", _DlgDriftGraphic60a},
+      {_Moon, &TDialogDriftGraphic::EditLongTo, "541", _DlgDriftGraphic61a},
+      {_Jupiter, &TDialogDriftGraphic::EditLatFrom, "95", _DlgEditMacro32},
+      {_Jupiter, &TDialogDriftGraphic::EditLatTo, "-95", _DlgEditMacro33},
+      {_Jupiter, &TDialogDriftGraphic::EditDriftFrom, "x", _DlgEditMacro37},
+      {_Jupiter, &TDialogDriftGraphic::EditDriftFrom, "99999", _DlgEditMacro39},
+      {_Jupiter, &TDialogDriftGraphic::EditGrafikWidth, "2", _DlgGraphic111},
+      {_Jupiter, &TDialogDriftGraphic::EditGrafikWidth, "3", -1},
+      {_Jupiter, &TDialogDriftGraphic::EditGrafikHeight, "16001", _DlgGraphic112},
+      {_Jupiter, &TDialogDriftGraphic::EditGridWidthLat, "0.05", _DlgDriftGraphic59},
+      {_Jupiter, &TDialogDriftGraphic::EditGridWidthLat, "95", _DlgDriftGraphic59},
+      {_Jupiter, &TDialogDriftGraphic::EditGridWidthDrift, "0.00005", _DlgDriftGraphic55},
+      {_Jupiter, &TDialogDriftGraphic::EditGridWidthLong, "0.05", _DlgDriftGraphic58},
+      {_Jupiter, &TDialogDriftGraphic::EditGraFileName, "/tmp/chart.fits", _DlgDriftGraphic56},
+      {_Jupiter, &TDialogDriftGraphic::EditGraFileName, "/tmp/chart.PNG", -1},
+      {_Jupiter, &TDialogDriftGraphic::EditGraFileName, "", -1},
+  };
+  for (const auto& c : cases) {
+    // Each window hands its settings back when it goes: start afresh.
+    mConfig.mGlobalData.mApplicationPlanet = c.body;
+    Chart(c.body).ResetData();
+    TDialogDriftGraphic w(nullptr, mConfig, nullptr);
+    ASSERT_TRUE(w.IsValid()) << w.StatusText().toStdString();
+    (w.*c.edit)->setText(QString::fromLatin1(c.text));
+    EXPECT_EQ(w.IsValid(), c.message < 0) << c.text;
+    EXPECT_EQ(w.StartGrafik->isEnabled(), c.message < 0) << c.text;
+    if (c.message >= 0) EXPECT_EQ(w.StatusText(), Text(TStringID(c.message))) << c.text;
+  }
+}
+
+TEST_F(DriftChartWindow, DriftLimitsFollowTheUnit) {
+  Chart().mData.mOutputDriftType = _odtDriftInDegPerDay;
+  Chart().mData.mFromDriftInDegPerDay = -20;
+  Chart().mData.mToDriftInDegPerDay = 20;
+  Chart().mData2.mFromDriftInMeterPerSecond = -150;
+  Chart().mData2.mToDriftInMeterPerSecond = 125.5;
+  TDialogDriftGraphic w(nullptr, mConfig, nullptr);
+  EXPECT_EQ(w.EditDriftFrom->text(), QStringLiteral("-20.00"));
+  w.DriftTypeButtons[1]->setChecked(true);
+  EXPECT_EQ(w.EditDriftFrom->text(), QStringLiteral("-600.0"));
+  EXPECT_EQ(w.EditDriftTo->text(), QStringLiteral("+600.0"));
+  EXPECT_EQ(w.LabelDriftFromMeas->text(), Text(_DlgDriftComputation13));
+  // Typed per month, stored per day.
+  w.EditDriftTo->setText(QStringLiteral("300"));
+  w.DriftTypeButtons[2]->setChecked(true);
+  EXPECT_DOUBLE_EQ(w.Settings().mData.mToDriftInDegPerDay, 10.0);
+  EXPECT_EQ(w.EditDriftFrom->text(), QStringLiteral("-150.0"));
+  EXPECT_EQ(w.EditDriftTo->text(), QStringLiteral("+125.5"));
+  w.DriftTypeButtons[0]->setChecked(true);
+  EXPECT_EQ(w.EditDriftTo->text(), QStringLiteral("+10.00"));
+}
+
+TEST_F(DriftChartWindow, SystemSelectorsByBodyAndChartKind) {
+  const struct {
+    TPlanet body;
+    bool driftSystem;
+    int maximum;
+  } cases[] = {{_Jupiter, true, 3}, {_Mars, false, 1}, {_Venus, true, 2}};
+  for (const auto& c : cases) {
+    mConfig.mGlobalData.mApplicationPlanet = c.body;
+    TDialogDriftGraphic w(nullptr, mConfig, nullptr);
+    EXPECT_EQ(!w.UpDownSystemOutputDrift->isHidden(), c.driftSystem) << c.body;
+    EXPECT_EQ(!w.LabelSystemOutputDrift->isHidden(), c.driftSystem);
+    EXPECT_TRUE(w.UpDownSystemLongitudeRanges->isHidden()) << "only for drifts in longitude ranges";
+    w.ChartTypeButtons[1]->setChecked(true);
+    EXPECT_FALSE(w.UpDownSystemLongitudeRanges->isHidden());
+    EXPECT_EQ(w.UpDownSystemLongitudeRanges->maximum(), c.maximum);
+    EXPECT_FALSE(w.EditLongFrom->isHidden());
+  }
+}
+
+TEST_F(DriftChartWindow, DeleteClearsTheNameAndKeepsTheFile) {
+  ASSERT_TRUE(mDir.write(QStringLiteral("chart.png"), QByteArray("picture")));
+  Chart().mDriftGraphicFileNameRelativ_WIDE = ToStoredPath(File("chart.png"));
+  TDialogDriftGraphic w(nullptr, mConfig, nullptr);
+  EXPECT_EQ(w.EditGraFileName->text(), File("chart.png"));
+  BoxAnswerer boxes;
+  boxes.ThenClick(tkbYes);
+  w.ButtonDeleteOutputFileClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return boxes.done(); }));
+  EXPECT_EQ(boxes.seen()[0].text, Text(_DlgDriftGraphic57));
+  EXPECT_TRUE(w.EditGraFileName->text().isEmpty());
+  EXPECT_TRUE(w.Settings().mDriftGraphicFileNameRelativ_WIDE.isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(File("chart.png")));
+  EXPECT_TRUE(w.IsValid()) << "an empty name only shows the chart";
+}
+
+TEST_F(DriftChartWindow, FromAveragedDriftsToASavedChartInTheViewer) {
+  // Averaging: two drift-data files into mean.daf.
+  WriteDdf("a.ddf", {-20, 0, 20});
+  WriteDdf("b.ddf", {10});
+  TClassConfigDriftExtractionAverages& avg = *mConfig.Data(_Jupiter).mDriftExtractionAveragesConfig;
+  for (const char* name : {"a.ddf", "b.ddf"}) {
+    auto e = std::make_unique<TClassDriftExtractionAveragesFilesListElement>();
+    e->mFilePathAndNameRelative_WIDE = ToStoredPath(File(name));
+    avg.mSourceFilesList.push_back(std::move(e));
+  }
+  avg.mOutputFileNameRelativ_WIDE = ToStoredPath(File("mean.daf"));
+  {
+    TDialogDriftExtractionAverages w(nullptr, mConfig, nullptr);
+    BoxAnswerer boxes;
+    boxes.ThenClick(tkbNo);  // not shown in its list
+    w.ButtonStartClick();
+    ASSERT_TRUE(testutil::WaitFor([&] { return !w.IsRunning() && boxes.done(); }, 60000));
+    ASSERT_TRUE(w.Succeeded());
+  }
+  // Its chart, saved with the transformation.
+  auto e = std::make_unique<TClassDriftGraFilesListElement>();
+  e->mFilePathAndNameRelative_WIDE = ToStoredPath(File("mean.daf"));
+  e->mFileType = _ftTaliskorDaf;
+  e->mData.mUse = true;
+  e->mData.mFilePositionIndex = 1;
+  Chart().mDataFilesList.push_back(std::move(e));
+  // And a single-drift file beside it.
+  {
+    TClassSingleDriftFile sdf(_Jupiter, File("single.sdf"), false, true);
+    ASSERT_TRUE(sdf.OpenSingleDriftFileForWrite());
+    TClassClipboardDriftData drift(_Jupiter);
+    drift.setDrift("RS1WOS", "S3", 2455000.5, 2454990.5, 2455010.5, 20, -0.125, 2, true, 2455001.5, 2454991.5,
+                   2455011.5, -22.5, 0.001, 0.5, 0.01, 0.25, 0.0005, "oval", 40, 35);
+    ASSERT_TRUE(sdf.AppendSingleDriftRecord(drift));
+    ASSERT_TRUE(sdf.CloseSingleDriftFile());
+  }
+  auto s = std::make_unique<TClassDriftGraFilesListElement>();
+  s->mFilePathAndNameRelative_WIDE = ToStoredPath(File("single.sdf"));
+  s->mFileType = _ftTaliskorSdf;
+  s->mData.mUse = true;
+  s->mData.mFilePositionIndex = 2;
+  Chart().mDataFilesList.push_back(std::move(s));
+  Chart().mData.mNumberOfDataFiles = 2;
+  Chart().mDriftGraphicFileNameRelativ_WIDE = ToStoredPath(File("chart.png"));
+  auto w = std::make_unique<TDialogDriftGraphic>(nullptr, mConfig, nullptr);
+  EXPECT_EQ(w->LabelNumberOfDataFiles->text(),
+            FormatText(Text(_DlgDriftGraphic45), {"0"}) + '\n' + FormatText(Text(_DlgDriftGraphic48), {"1"}) + '\n' +
+                FormatText(Text(_DlgDriftGraphic51), {"1"}));
+  {
+    BoxAnswerer unexpected;
+    unexpected.ThenClick(tkbOK);
+    w->StartGrafikClick();
+    ASSERT_TRUE(testutil::WaitFor([&] { return w->Viewer() != nullptr; }, 60000));
+    EXPECT_TRUE(unexpected.seen().empty()) << "no file skipped, nothing to report";
+  }
+  const QImage chart(File("chart.png"));
+  ASSERT_FALSE(chart.isNull());
+  EXPECT_GE(chart.width(), w->Settings().mData.mWidthInPixel) << "the plot and its frame";
+  EXPECT_GE(chart.height(), w->Settings().mData.mHeightInPixel);
+  TClassGraphicTransformation back(_Jupiter, nullptr);
+  ASSERT_TRUE(back.LoadData(File("chart_png.GTS")));
+  EXPECT_EQ(back.mData.mGraWidth, chart.width());
+  EXPECT_EQ(back.mData.mGraHeight, chart.height());
+
+  // The viewer closed: the next chart opens a new one; the existing pair is
+  // asked about and kept on No.
+  QPointer<TDialogImageView> first = w->Viewer();
+  delete first.data();
+  ASSERT_TRUE(testutil::WaitFor([&] { return w->Viewer() == nullptr; }));
+  const QByteArray gts = mDir.read(QStringLiteral("chart_png.GTS"));
+  BoxAnswerer boxes;
+  boxes.ThenClick(tkbNo);
+  w->StartGrafikClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return w->Viewer() != nullptr && boxes.done(); }, 60000));
+  EXPECT_EQ(boxes.seen()[0].text,
+            Text(_DlgMapComputation05) + File("chart.png") + Text(_DlgMapComputation10a));
+  EXPECT_EQ(mDir.read(QStringLiteral("chart_png.GTS")), gts);
+  QPointer<TDialogImageView> second = w->Viewer();
+  w.reset();
+  EXPECT_EQ(mConfig.Data(_Jupiter).mDriftGraphicConfig->mDataFilesList.size(), 2u) << "settings went back";
+  delete second.data();
+}
+
+TEST_F(DriftChartWindow, SettingsFilesLoadWithTheImageBesideACopy) {
+  Chart().mDriftGraphicFileNameRelativ_WIDE = ToStoredPath(File("chart.png"));
+  const QString dgs = mDir.file(QStringLiteral("copy/chart.dgs"));
+  ASSERT_TRUE(QDir().mkpath(mDir.file(QStringLiteral("copy"))));
+  ASSERT_TRUE(Chart().SaveData(dgs));
+  QImage(8, 8, QImage::Format_RGB32).save(mDir.file(QStringLiteral("copy/chart.png")));
+  const QByteArray before = mDir.read(QStringLiteral("copy/chart.dgs"));
+  TDialogDriftGraphic w(nullptr, mConfig, nullptr);
+  ASSERT_TRUE(w.LoadSettingsFile(dgs));
+  EXPECT_EQ(w.EditGraFileName->text(), mDir.file(QStringLiteral("copy/chart.png")));
+  EXPECT_EQ(mDir.read(QStringLiteral("copy/chart.dgs")), before) << "loading never writes";
+  EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("  chart ")));
+
+  TClassConfigDriftGraphic saturn(_Saturn);
+  const QString other = mDir.file(QStringLiteral("sat.dgs"));
+  ASSERT_TRUE(saturn.SaveData(other));
+  BoxAnswerer boxes;
+  boxes.ThenClick(tkbOK);
+  EXPECT_FALSE(w.LoadSettingsFile(other));
+  ASSERT_TRUE(testutil::WaitFor([&] { return boxes.done(); }));
+  EXPECT_EQ(boxes.seen()[0].text,
+            Text(_DlgSelection05) + other + FormatText(Text(_DlgSelection06a), {mConfig.PlanetName(_Saturn)}));
+}
+
+TEST_F(DriftChartWindow, MacroRunsDrawAndSaveWithoutViewerOrBox) {
+  WriteDdf("a.ddf", {-20, 0, 20});
+  auto e = std::make_unique<TClassDriftGraFilesListElement>();
+  e->mFilePathAndNameRelative_WIDE = ToStoredPath(File("a.ddf"));
+  e->mFileType = _ftTaliskorDdf;
+  e->mData.mUse = true;
+  e->mData.mFilePositionIndex = 1;
+  Chart().mDataFilesList.push_back(std::move(e));
+  Chart().mData.mNumberOfDataFiles = 1;
+  const struct {
+    const char* output;
+    bool written;
+    bool failed;
+  } cases[] = {
+      {"chart.png", true, false},
+      {"blocker/chart.png", false, true},  // under a plain file: reported, nothing written
+  };
+  ASSERT_TRUE(mDir.write(QStringLiteral("blocker"), QByteArray("a file, not a folder")));
+  BoxAnswerer none;
+  for (const auto& c : cases) {
+    Chart().mDriftGraphicFileNameRelativ_WIDE = ToStoredPath(File(c.output));
+    TClassConfigDriftGraphic macro(_Jupiter);
+    ASSERT_TRUE(macro.CopyData(Chart()));
+    TDialogDriftGraphic w(nullptr, mConfig, nullptr, true, true);
+    bool cancel = false;
+    w.ExecuteMacro(macro, File("run.dgs"), &cancel);
+    EXPECT_EQ(QFileInfo::exists(File(c.output)), c.written) << c.output;
+    EXPECT_EQ(QFileInfo::exists(TClassGraphicTransformation::GetTransRefFilename(File(c.output))), c.written);
+    EXPECT_EQ(w.RetStr(), c.failed ? FormatText(Text(_DlgProgramSettings22), {File(c.output)}) : QString()) << c.output;
+    EXPECT_EQ(w.Viewer(), nullptr);
+    EXPECT_FALSE(w.IsRunning());
+  }
+  TClassConfigDriftGraphic saturn(_Saturn);
+  TDialogDriftGraphic w(nullptr, mConfig, nullptr, true, false);
+  bool cancel = false;
+  w.ExecuteMacro(saturn, File("sat.dgs"), &cancel);
+  EXPECT_EQ(w.RetStr(), Text(_DlgSelection05) + File("sat.dgs") + Text(_DlgSelection06));
+  EXPECT_TRUE(none.seen().empty());
+}
