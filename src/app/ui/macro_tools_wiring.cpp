@@ -6,6 +6,7 @@
 #include "base/progress.h"
 #include "charts/ui/dialog_graphic.h"
 #include "derotation/ui/dialog_derotation_of_images.h"
+#include "derotation/ui/dialog_derotation_of_rgb_frames.h"
 #include "driftextract/ui/drift_extraction_window.h"
 #include "maps/ui/dialog_map_computation.h"
 #include "selection/ui/dialog_selection.h"
@@ -77,6 +78,15 @@ void InstallMacroTools(TClassConfig& globalConfig, TClassClipboard* globalClipbo
   tools.mRun[_MacroDeRotationOfImages] = MacroToolOnGuiThread(
       [&globalConfig, globalClipboard](const QString& settingsFile, bool overwrite, TProgress& stop) {
         TDialogDeRotationOfImages window(nullptr, globalConfig, globalClipboard, settingsFile, overwrite);
+        TMacroToolResult result = RunInWindow(window, stop, [&](bool* cancel) { window.ExecuteMacro(cancel); });
+        result.mSucceeded = window.Succeeded();
+        return result;
+      });
+  // The colour-frame de-rotation composes and saves one .ics; success is its
+  // own status (image and measurement written).
+  tools.mRun[_MacroDeRotationOfRGBFrames] = MacroToolOnGuiThread(
+      [&globalConfig, globalClipboard](const QString& settingsFile, bool overwrite, TProgress& stop) {
+        TDialogDeRotationOfRGBFrames window(nullptr, globalConfig, globalClipboard, settingsFile, overwrite);
         TMacroToolResult result = RunInWindow(window, stop, [&](bool* cancel) { window.ExecuteMacro(cancel); });
         result.mSucceeded = window.Succeeded();
         return result;
