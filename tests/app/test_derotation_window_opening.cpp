@@ -12,10 +12,12 @@
 #include "records/config_image_measurement.h"
 #include "derotation/ui/dialog_derotation_of_images.h"
 #include "derotation/ui/dialog_derotation_of_rgb_frames.h"
+#include "derotation/ui/dialog_derotation_of_video_streams.h"
 #include "frame_test_util.h"
 #include "settings/config.h"
 #include "settings/config_derotation_of_images.h"
 #include "settings/config_derotation_of_rgb_frames.h"
+#include "settings/config_derotation_of_video_streams.h"
 #include "test_util.h"
 
 #include <QDir>
@@ -190,5 +192,37 @@ TEST(DeRotationWindowOpening, MacroEntryRunsAnIcsFile) {
   EXPECT_FALSE(result.mSucceeded);
   EXPECT_EQ(result.mText, config.GetIDString(_DlgSelection05) + dir.path() + "/missing.ics" +
                               config.GetIDString(_DlgSelection06));
+  ClearMacroTools();
+}
+
+TEST(DeRotationWindowOpening, ToolsMenuOpensTheVideoWindowAndItsMacroEntryIsInstalled) {
+  frametest::ProgramFolder program;
+  frametest::PortableRun portable;
+  TDialogHauptfenster w;
+  w.show();
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
+  w.Config()->Data(_Jupiter).mDeRotationOfVideoStreamsConfig->mObserver_WIDE = QStringLiteral("AB");
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("DeRotationOfVideoStreams")));
+  TDialogDeRotationOfVideoStreams* window = nullptr;
+  ASSERT_TRUE(testutil::WaitFor([&] {
+    for (QMdiSubWindow* c : w.ChildWindows())
+      if (auto* d = dynamic_cast<TDialogDeRotationOfVideoStreams*>(c->widget())) window = d;
+    return window != nullptr;
+  }));
+  EXPECT_EQ(window->EditObserver->text(), "AB");
+  window->EditObserver->setText(QStringLiteral("CD"));
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("CloseAll")));
+  EXPECT_TRUE(testutil::WaitFor([&] {
+    return w.Config()->Data(_Jupiter).mDeRotationOfVideoStreamsConfig->mObserver_WIDE == QLatin1String("CD");
+  }));
+  InstallMacroTools(*w.Config(), nullptr);
+  const TMacroTools::TRun& run = TDialogExecuteMacroNew::Tools().mRun[_MacroDeRotationOfVideoStreams];
+  ASSERT_TRUE(run);
+  TProgress stop;
+  QTemporaryDir dir;
+  const TMacroToolResult result = run(dir.path() + "/missing.drs", true, stop);
+  EXPECT_FALSE(result.mSucceeded);
+  EXPECT_EQ(result.mText, w.Config()->GetIDString(_DlgSelection05) + dir.path() + "/missing.drs" +
+                              w.Config()->GetIDString(_DlgSelection06));
   ClearMacroTools();
 }

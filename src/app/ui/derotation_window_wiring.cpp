@@ -7,6 +7,7 @@
 #include "base/ui/file_dialog.h"
 #include "derotation/ui/dialog_derotation_of_images.h"
 #include "derotation/ui/dialog_derotation_of_rgb_frames.h"
+#include "derotation/ui/dialog_derotation_of_video_streams.h"
 #include "measurement/ui/ims_file_dialogs.h"
 #include "settings/config.h"
 
@@ -30,6 +31,14 @@ void InstallDeRotationWindowLinks() {
     return RunFileDialogWithPreview(dialog, request) && !request.mFiles.isEmpty() ? request.mFiles.front() : QString();
   };
   TDialogDeRotationOfRGBFrames::sOpenImageMeasurement = [](TClassConfig& config, QWidget*) {
+    OpenLinkedImageMeasurementWindow(FindChildWindowArea(), config, true, false, false);
+  };
+  TDialogDeRotationOfVideoStreams::sChooseImsFile = [](QWidget* parent, const TClassConfig& config,
+                                                       const QString& start) {
+    return TDialogDeRotationOfRGBFrames::sChooseImsFile(parent, config, start,
+                                                        config.GetIDString(_DlgMeasurement03));
+  };
+  TDialogDeRotationOfVideoStreams::sOpenImageMeasurement = [](TClassConfig& config, QWidget*) {
     OpenLinkedImageMeasurementWindow(FindChildWindowArea(), config, true, false, false);
   };
 }

@@ -7,6 +7,7 @@
 #include "charts/ui/dialog_graphic.h"
 #include "derotation/ui/dialog_derotation_of_images.h"
 #include "derotation/ui/dialog_derotation_of_rgb_frames.h"
+#include "derotation/ui/dialog_derotation_of_video_streams.h"
 #include "driftextract/ui/drift_extraction_window.h"
 #include "maps/ui/dialog_map_computation.h"
 #include "selection/ui/dialog_selection.h"
@@ -91,6 +92,9 @@ void InstallMacroTools(TClassConfig& globalConfig, TClassClipboard* globalClipbo
         result.mSucceeded = window.Succeeded();
         return result;
       });
+  // The video de-rotation runs one .drs; every message comes back as its text.
+  tools.mRun[_MacroDeRotationOfVideoStreams] =
+      WindowMacro<TDialogDeRotationOfVideoStreams>(globalConfig, globalClipboard);
   TDialogExecuteMacroNew::SetTools(std::move(tools));
 }
 
