@@ -408,3 +408,42 @@ TEST_F(VideoWindow, MacroRunsSayEverythingInTheirText) {
   EXPECT_TRUE(mErrors.isEmpty());
   EXPECT_TRUE(mSounds.isEmpty());
 }
+
+TEST_F(VideoWindow, ASplitColourOutputOpensThreePlayers) {
+  mConfig.mGlobalData6.mWriteSERFilesVersion2 = true;
+  const QString colour = Path("colour.ser");
+  {
+    TClassSERFile ser(colour);
+    TSER_Header h = MakeSERHeader();
+    h.mImageWidth = h.mImageHeight = 16, h.mPixelDepth = 8, h.mColorID = 100;  // RGB
+    ASSERT_TRUE(ser.OpenForWrite(h));
+    TImageMatrix48 frame(16, 16, TRGBTriple48{20000, 10000, 5000, 65535});
+    ASSERT_TRUE(ser.WriteFrame(&frame, 0, ctALL));
+    ASSERT_TRUE(ser.Close());
+  }
+  auto w = MakeWindow();
+  w->SetVideoFile(colour);
+  w->EditDestDir->setText(Path("out"));
+  w->MaskEditDateFrom->setText(mConfig.GetDatumStrForIntSec(spotted::kJD2000));
+  w->MaskEditUTFrom->setText(mConfig.GetUTStrForIntSec(spotted::kJD2000));
+  w->MaskEditDateTo->setText(mConfig.GetDatumStrForIntSec(spotted::kJD2000 + 1 / 1440.0));
+  w->MaskEditUTTo->setText(mConfig.GetUTStrForIntSec(spotted::kJD2000 + 1 / 1440.0));
+  w->RadioButtonOutputVideo->setChecked(true);
+  const QStringList files = w->OutputVideoFiles();
+  ASSERT_EQ(files.size(), 3);
+  EXPECT_TRUE(files[0].endsWith("-red.ser"));
+  EXPECT_TRUE(files[1].endsWith("-green.ser"));
+  EXPECT_TRUE(files[2].endsWith("-blue.ser"));
+  EXPECT_FALSE(w->OutputVideoExists());
+  for (const QString& f : files) {
+    QFile file(f);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  w->UpdateControls();
+  EXPECT_TRUE(w->ButtonViewOutputVideo->isEnabled());
+  w->ViewOutputVideoClick();
+  EXPECT_EQ(mPlayed, files);
+  // As a Bayer mosaic the video is one file.
+  w->CheckSaveVideoWithBayerMosaic->setChecked(true);
+  EXPECT_EQ(w->OutputVideoFiles().size(), 1);
+}

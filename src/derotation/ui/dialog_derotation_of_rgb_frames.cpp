@@ -309,9 +309,9 @@ QWidget* TDialogDeRotationOfRGBFrames::BuildChannelGroup() {
     g->addWidget(r.Edit, row, 1);
     g->addWidget(r.MenuButton, row, 2);
     g->addWidget(r.LDCorVal, row, 3);
-    g->addWidget(r.LDCorValUpDown, row, 4);
+    g->addWidget(r.LDCorValUpDown, row, 4, Qt::AlignLeft);
     g->addWidget(r.GammaVal, row, 5);
-    g->addWidget(r.GammaValUpDown, row, 6);
+    g->addWidget(r.GammaValUpDown, row, 6, Qt::AlignLeft);
     g->addWidget(r.SpinEditXOfs, row, 7);
     g->addWidget(r.SpinEditYOfs, row, 8);
     connect(r.MenuButton, &QToolButton::clicked, this,
