@@ -634,3 +634,34 @@ TEST_F(RGBWindow, MacroRunsWriteTheResultOrSayWhyNot) {
   }
   EXPECT_TRUE(mErrors.isEmpty());
 }
+
+TEST_F(RGBWindow, SavingOverAFileAndAnsweringNoShowsTheSaveDialogAgain) {
+  auto w = ThreeFrames();
+  ASSERT_TRUE(w->SaveSettingsFile(Path("a.ics")));
+  const QByteArray before = Read(Path("a.ics"));
+  mAnswer = false;
+  // First the existing file (declined), then a new name without its extension.
+  QStringList answers{Path("a.ics"), Path("b")};
+  QStringList proposals;
+  w->mChooseSettingsFileToSave = [&](const QString& proposal) {
+    proposals << proposal;
+    return answers.isEmpty() ? QString() : answers.takeFirst();
+  };
+  w->SaveSettingsClick();
+  ASSERT_EQ(proposals.size(), 2);
+  // The proposal: the current file's folder and the result's name.
+  EXPECT_EQ(proposals[0], Path(QFileInfo(w->Settings().mImageFileName_WIDE).completeBaseName()));
+  ASSERT_EQ(mQuestions.size(), 1);
+  EXPECT_EQ(mQuestions[0], mConfig.GetIDString(_DlgMapComputation05) + Path("a.ics") +
+                               mConfig.GetIDString(_DlgMapComputation10a));
+  EXPECT_EQ(Read(Path("a.ics")), before);
+  EXPECT_TRUE(QFileInfo::exists(Path("b.ics")));
+  EXPECT_TRUE(w->windowTitle().endsWith("  b"));
+  // Without the question when overwrite questions are skipped.
+  mConfig.mGlobalData.mSkipOverwriteQuestions = true;
+  mQuestions.clear();
+  answers = QStringList{Path("a.ics")};
+  w->SaveSettingsClick();
+  EXPECT_TRUE(mQuestions.isEmpty());
+  EXPECT_TRUE(w->windowTitle().endsWith("  a"));
+}

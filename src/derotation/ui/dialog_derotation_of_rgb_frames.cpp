@@ -1009,8 +1009,14 @@ void TDialogDeRotationOfRGBFrames::SaveSettingsClick() {
   dialog.SetFileName(QFileInfo(proposal).fileName());
   dialog.SetTitle(Text(_DlgMapComputation07));
   for (;;) {
-    if (!dialog.Execute()) return;
-    QString name = dialog.FileName();
+    QString name;
+    if (mChooseSettingsFileToSave) {
+      name = mChooseSettingsFileToSave(proposal);
+      if (name.isEmpty()) return;
+    } else {
+      if (!dialog.Execute()) return;
+      name = dialog.FileName();
+    }
     if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".ics");
     if (!mGlobalConfig.mGlobalData.mSkipOverwriteQuestions && QFileInfo::exists(name) &&
         !mAskYesNo(Text(_DlgMapComputation05) + DoubleAmpersands(name) + Text(_DlgMapComputation10a), true))

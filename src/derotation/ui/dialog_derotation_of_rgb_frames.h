@@ -120,6 +120,9 @@ class TDialogDeRotationOfRGBFrames : public QWidget {
   std::function<int()> mChooseLuminChannel;
   // Where a computed image goes to be seen (the viewer by default).
   std::function<void(const ImageT& image, const QString& fileName)> mShowImage;
+  // Answers the settings file's save dialog in its place (tests); the
+  // proposed name in, the chosen name or empty (cancel) out.
+  std::function<QString(const QString& proposal)> mChooseSettingsFileToSave;
   // Called when a run has started on its worker (tests press Stop with it).
   std::function<void()> mOnRunStarted;
 
