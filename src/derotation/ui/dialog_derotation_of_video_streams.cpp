@@ -1104,7 +1104,8 @@ void TDialogDeRotationOfVideoStreams::ButtonExecuteClick() {
   }
   mRetStr.clear();
   if (!mMacroMode) mMacroCancelInternal = false;
-  UpdateDialog(false);
+  // A macro runs the times stored in its file, not the whole seconds shown.
+  if (!mMacroMode) UpdateDialog(false);
   UpdateOutputNames();
   if (!mMacroMode) UpdateControls();
   if (!mMacroMode && !ButtonExecute->isEnabled()) return;
