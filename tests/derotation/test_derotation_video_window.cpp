@@ -303,6 +303,9 @@ TEST_F(VideoWindow, ARunWritesTheVideoAndTheStackThenAsksBeforeReplacing) {
   const QString video = w->EditOutputVideo->text(), stack = w->EditOutputImage->text();
   ASSERT_TRUE(QFileInfo::exists(video)) << video.toStdString();
   ASSERT_TRUE(QFileInfo::exists(stack)) << stack.toStdString();
+  const QString stackIms = QFileInfo(stack).path() + "/" + QFileInfo(stack).completeBaseName() + ".ims";
+  EXPECT_TRUE(QFileInfo::exists(stackIms));
+  EXPECT_TRUE(QFileInfo::exists(stackIms + ".xml"));
   EXPECT_EQ(mSounds, QList<int>{int(TProgramSound::kChimes)});
   EXPECT_TRUE(w->ButtonViewOutputVideo->isEnabled());
   w->ViewOutputVideoClick();
