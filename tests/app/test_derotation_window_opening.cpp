@@ -215,6 +215,26 @@ TEST(DeRotationWindowOpening, ToolsMenuOpensTheVideoWindowAndItsMacroEntryIsInst
   EXPECT_TRUE(testutil::WaitFor([&] {
     return w.Config()->Data(_Jupiter).mDeRotationOfVideoStreamsConfig->mObserver_WIDE == QLatin1String("CD");
   }));
+  ASSERT_TRUE(testutil::WaitFor([&] {
+    for (QMdiSubWindow* c : w.ChildWindows())
+      if (dynamic_cast<TDialogDeRotationOfVideoStreams*>(c->widget())) return false;
+    return true;
+  }));
+  // A ".drs" file opens the window on its settings.
+  QTemporaryDir files;
+  TClassConfigDeRotationOfVideoStreams drs(_Jupiter);
+  drs.mObserver_WIDE = QStringLiteral("EF");
+  ASSERT_TRUE(drs.SaveData(files.path() + "/capture.drs"));
+  EXPECT_TRUE(w.OpenFileByExtension(files.path() + "/capture.drs"));
+  window = nullptr;
+  ASSERT_TRUE(testutil::WaitFor([&] {
+    for (QMdiSubWindow* c : w.ChildWindows())
+      if (auto* d = dynamic_cast<TDialogDeRotationOfVideoStreams*>(c->widget())) window = d;
+    return window != nullptr;
+  }));
+  EXPECT_EQ(window->EditObserver->text(), "EF");
+  EXPECT_TRUE(window->windowTitle().contains("capture"));
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("CloseAll")));
   InstallMacroTools(*w.Config(), nullptr);
   const TMacroTools::TRun& run = TDialogExecuteMacroNew::Tools().mRun[_MacroDeRotationOfVideoStreams];
   ASSERT_TRUE(run);
