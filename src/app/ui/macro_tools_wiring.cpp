@@ -7,6 +7,8 @@
 #include "charts/ui/dialog_graphic.h"
 #include "derotation/ui/dialog_derotation_of_images.h"
 #include "driftextract/ui/dialog_drift_averages.h"
+#include "derotation/ui/dialog_derotation_of_rgb_frames.h"
+#include "derotation/ui/dialog_derotation_of_video_streams.h"
 #include "driftextract/ui/drift_extraction_window.h"
 #include "maps/ui/dialog_map_computation.h"
 #include "selection/ui/dialog_selection.h"
@@ -90,6 +92,18 @@ void InstallMacroTools(TClassConfig& globalConfig, TClassClipboard* globalClipbo
         result.mSucceeded = window.Succeeded();
         return result;
       });
+  // The colour-frame de-rotation composes and saves one .ics; success is its
+  // own status (image and measurement written).
+  tools.mRun[_MacroDeRotationOfRGBFrames] = MacroToolOnGuiThread(
+      [&globalConfig, globalClipboard](const QString& settingsFile, bool overwrite, TProgress& stop) {
+        TDialogDeRotationOfRGBFrames window(nullptr, globalConfig, globalClipboard, settingsFile, overwrite);
+        TMacroToolResult result = RunInWindow(window, stop, [&](bool* cancel) { window.ExecuteMacro(cancel); });
+        result.mSucceeded = window.Succeeded();
+        return result;
+      });
+  // The video de-rotation runs one .drs; every message comes back as its text.
+  tools.mRun[_MacroDeRotationOfVideoStreams] =
+      WindowMacro<TDialogDeRotationOfVideoStreams>(globalConfig, globalClipboard);
   TDialogExecuteMacroNew::SetTools(std::move(tools));
 }
 

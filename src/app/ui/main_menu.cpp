@@ -147,8 +147,8 @@ const TMainMenuEntry kEntries[] = {
     ITEM("ImageViewer", "Tools", _PDMainMenu03, true, kChoosers),
     ITEM("VideoViewer", "Tools", _PDMainMenu05, true, kFrame),
     ITEM_SEP("DeRotationOfImages", "Tools", _PDMainMenu02a, true, kDeRotation),
-    ITEM("DeRotationOfRGBFrames", "Tools", _PDMainMenu02, false, kDeRotation),
-    ITEM("DeRotationOfVideoStreams", "Tools", _PDMainMenu02b, false, kDeRotation),
+    ITEM("DeRotationOfRGBFrames", "Tools", _PDMainMenu02, true, kDeRotation),
+    ITEM("DeRotationOfVideoStreams", "Tools", _PDMainMenu02b, true, kDeRotation),
     {"AviToSerConversion", "Tools", -1, "AVI to SER conversion", true, nullptr, true, kFrame},
     ITEM("PolarisationComputation", "Tools", _PDMainMenu70, true, kMaps),
 

@@ -23,6 +23,8 @@
 #include "app/ui/map_window_wiring.h"
 #include "app/ui/derotation_window_wiring.h"
 #include "derotation/ui/dialog_derotation_of_images.h"
+#include "derotation/ui/dialog_derotation_of_rgb_frames.h"
+#include "derotation/ui/dialog_derotation_of_video_streams.h"
 #include "base/ui/text_view.h"
 #include "base/ui/message_box.h"
 #include "base/ui/window_prop_apply.h"
@@ -404,6 +406,10 @@ void TDialogHauptfenster::RegisterMenuCommands() {
                    [this] { TDialogMapComputation::Open(*mConfig, mClipboard.get()); });
   mCommands.insert(QStringLiteral("DeRotationOfImages"),
                    [this] { TDialogDeRotationOfImages::Open(*mConfig, mClipboard.get()); });
+  mCommands.insert(QStringLiteral("DeRotationOfRGBFrames"),
+                   [this] { TDialogDeRotationOfRGBFrames::Open(*mConfig, mClipboard.get()); });
+  mCommands.insert(QStringLiteral("DeRotationOfVideoStreams"),
+                   [this] { TDialogDeRotationOfVideoStreams::Open(*mConfig, mClipboard.get()); });
   mCommands.insert(QStringLiteral("PolarisationComputation"),
                    [this] { TDialogPolarisationComputation::Open(*mConfig, mClipboard.get()); });
   mCommands.insert(QStringLiteral("Makro"), [this] { TDialogExecuteMacroNew::ShowForCurrentBody(*mConfig); });
@@ -569,6 +575,8 @@ void TDialogHauptfenster::SwitchLanguage(TProgrammSprache language) {
     if (auto* d = dynamic_cast<TDialogDriftExtractionAverages*>(c->widget())) d->Repaint();
     if (auto* d = dynamic_cast<TDialogDriftGraphic*>(c->widget())) d->Repaint();
     if (auto* r = dynamic_cast<TDialogDeRotationOfImages*>(c->widget())) r->Repaint();
+    if (auto* r = dynamic_cast<TDialogDeRotationOfRGBFrames*>(c->widget())) r->Repaint();
+    if (auto* r = dynamic_cast<TDialogDeRotationOfVideoStreams*>(c->widget())) r->Repaint();
     if (auto* r = dynamic_cast<TDialogDriftrechnung*>(c->widget())) r->Repaint();
   }
 }

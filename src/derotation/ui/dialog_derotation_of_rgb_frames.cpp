@@ -1,0 +1,1304 @@
+#include "derotation/ui/dialog_derotation_of_rgb_frames.h"
+
+#include "astro/planet_constants.h"
+#include "base/menu_images.h"
+#include "base/mru_list.h"
+#include "base/paths.h"
+#include "base/system_helpers.h"
+#include "base/text_format.h"
+#include "base/ui/child_window_host.h"
+#include "base/ui/file_dialog.h"
+#include "base/ui/message_box.h"
+#include "base/ui/mru_menu.h"
+#include "base/ui/progress_runner.h"
+#include "derotation/derotation_of_rgb_frames.h"
+#include "derotation/ui/derotation_rgb_dialogs.h"
+#include "imaging/freeimage_support.h"
+#include "imaging/image_io.h"
+#include "imaging/image_t.h"
+#include "maps/quiet_image_services.h"
+#include "records/config_image_measurement.h"
+#include "settings/config.h"
+#include "settings/config_derotation_of_rgb_frames.h"
+#include "viewer/ui/image_view.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+std::function<QString(QWidget*, const TClassConfig&, const QString&, const QString&)>
+    TDialogDeRotationOfRGBFrames::sChooseImsFile;
+std::function<void(TClassConfig&, QWidget*)> TDialogDeRotationOfRGBFrames::sOpenImageMeasurement;
+
+namespace {
+
+// The output types in the order of the type list.
+constexpr TImageFileType kTypeOfLine[] = {_itBMP, _itFITS, _itGIF, _itJPEG, _itPCX, _itJPEG2000, _itPNG, _itTIFF};
+
+int LineOfType(TImageFileType type) {
+  for (int i = 0; i < 8; ++i)
+    if (kTypeOfLine[i] == type) return i;
+  return 6;
+}
+
+constexpr double kOuterRingRadius = 2.265;  // Saturn's outer ring edge in planet radii
+// One gamma step: eight of them make a factor of 1.22.
+const double kGammaStep = std::pow(1.22, 0.125);
+
+// Up and down arrows only: each step goes to the window.
+class TSpinButton : public QAbstractSpinBox {
+ public:
+  TSpinButton(QWidget* parent, std::function<void(bool up)> step) : QAbstractSpinBox(parent), mStep(std::move(step)) {
+    setReadOnly(true);
+    setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    setFocusPolicy(Qt::NoFocus);
+    lineEdit()->hide();
+    setFixedWidth(sizeHint().height());
+  }
+  void stepBy(int steps) override {
+    for (int i = 0; i < std::abs(steps); ++i) mStep(steps > 0);
+  }
+
+ protected:
+  StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
+
+ private:
+  std::function<void(bool up)> mStep;
+};
+
+QString Stripped(QString text) { return text.remove(QLatin1Char('&')); }
+
+QString WithTrailingSlash(const QString& folder) {
+  return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+QString TwoDecimals(double v) { return QString::asprintf("%5.2f", v); }
+
+}  // namespace
+
+TDialogDeRotationOfRGBFrames::TDialogDeRotationOfRGBFrames(QWidget* parent, TClassConfig& globalConfig,
+                                                           TClassClipboard* globalClipboard,
+                                                           const QString& settingsFile,
+                                                           bool overwriteOutputFilesInMacroMode)
+    : QWidget(parent),
+      mGlobalConfig(globalConfig),
+      mGlobalClipboard(globalClipboard),
+      mConfig(std::make_unique<TClassConfig>(false, true)),
+      mMacroFile(settingsFile),
+      mOverwriteOutputFilesInMacroMode(overwriteOutputFilesInMacroMode) {
+  QString trimmed = mMacroFile;
+  trimmed.remove(QRegularExpression(QStringLiteral("[\\x00-\\x20]")));
+  mMacroMode = !trimmed.isEmpty();
+  setAttribute(Qt::WA_DeleteOnClose, !mMacroMode);
+  mConfig->CopyData(mGlobalConfig);
+  mDeRotationOfRGBFrames = std::make_unique<TClassDeRotationOfRGBFrames>(*mConfig, mProgress);
+  mShowError = [this](const QString& text) { ShowErrorBox(mConfig.get(), QString(), text); };
+  mAskYesNo = [this](const QString& text, bool yesIsDefault) {
+    return AskYesNo(mConfig.get(), windowTitle(), text, yesIsDefault ? tkbYes : tkbNo) == mrYes;
+  };
+  mChooseLuminChannel = [this] {
+    TDialogLumineszenzkanal dialog(this, *mConfig);
+    return dialog.exec();
+  };
+  BuildControls();
+  setWindowIcon(PlanetIcon(Planet()));
+  setMinimumSize(814, 580);
+  mRunner = new TWindowProgressRunner(this, mProgress, ProgressBar);
+  SetDialogTexts();
+  UpdateDialog(true);
+  CheckValid();
+  mDlgInitialisierung = false;
+  UpdatePreview();
+}
+
+TDialogDeRotationOfRGBFrames::~TDialogDeRotationOfRGBFrames() {
+  // A run still going is stopped and waited for before anything is freed.
+  delete mRunner;
+  mRunner = nullptr;
+  if (mMacroMode) return;  // a macro's settings never replace the program's
+  const int body = Planet();
+  if (!IsRealPlanet(body)) return;
+  TConfigData& from = mConfig->Data(body);
+  TConfigData& to = mGlobalConfig.Data(body);
+  to.mDeRotationOfRGBFramesConfig->CopyData(*from.mDeRotationOfRGBFramesConfig);
+  to.mDeRotationOfRGBFramesSettingsFileNameRelativ_WIDE = from.mDeRotationOfRGBFramesSettingsFileNameRelativ_WIDE;
+}
+
+TDialogDeRotationOfRGBFrames* TDialogDeRotationOfRGBFrames::Open(TClassConfig& globalConfig,
+                                                                 TClassClipboard* globalClipboard) {
+  QMdiArea* area = FindChildWindowArea();
+  auto* window = new TDialogDeRotationOfRGBFrames(nullptr, globalConfig, globalClipboard);
+  if (area) {
+    QMdiSubWindow* sub = area->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+  } else {
+    window->show();
+  }
+  return window;
+}
+
+int TDialogDeRotationOfRGBFrames::Planet() const { return mConfig->mGlobalData.mApplicationPlanet; }
+
+TClassConfigDeRotationOfRGBFrames& TDialogDeRotationOfRGBFrames::Settings() const {
+  return *mConfig->Data(Planet()).mDeRotationOfRGBFramesConfig;
+}
+
+QString& TDialogDeRotationOfRGBFrames::ChannelFile(int channel) const {
+  TClassConfigDeRotationOfRGBFrames& s = Settings();
+  switch (channel) {
+    case kRed: return s.mRedChannelImageMeasurementSettingsFileRelativ_WIDE;
+    case kGreen: return s.mGreenChannelImageMeasurementSettingsFileRelativ_WIDE;
+    case kBlue: return s.mBlueChannelImageMeasurementSettingsFileRelativ_WIDE;
+    default: return s.mLuminChannelImageMeasurementSettingsFileRelativ_WIDE;
+  }
+}
+
+namespace {
+
+double& LDCorValOf(TClassConfigDeRotationOfRGBFrames& s, int channel) {
+  switch (channel) {
+    case 0: return s.mData.mLDCorValRed;
+    case 1: return s.mData.mLDCorValGreen;
+    case 2: return s.mData.mLDCorValBlue;
+    default: return s.mData.mLDCorValLumin;
+  }
+}
+
+// Gamma of red, green and blue; the luminance's weighting.
+double& GammaValOf(TClassConfigDeRotationOfRGBFrames& s, int channel) {
+  switch (channel) {
+    case 0: return s.mData2.mGammaValRed;
+    case 1: return s.mData2.mGammaValGreen;
+    case 2: return s.mData2.mGammaValBlue;
+    default: return s.mData2.mWeightingValLumin;
+  }
+}
+
+float& OffsetOf(TClassConfigDeRotationOfRGBFrames& s, int channel, bool y) {
+  float* offsets = &s.mData8.mXOffsetRed;  // x, y per channel: red, green, blue, luminance
+  return offsets[2 * channel + (y ? 1 : 0)];
+}
+
+TTimeReference TimeReferenceOf(int channel) { return TTimeReference(_trRedImage + channel); }
+
+}  // namespace
+
+QString TDialogDeRotationOfRGBFrames::Text(TStringID id) const { return mConfig->GetIDString(id); }
+
+QString TDialogDeRotationOfRGBFrames::StoredToAbsolute(const QString& stored) const {
+  return stored.trimmed().isEmpty() ? QString() : ResolveStoredPathAgainst(mConfig->GetDataPath(), stored);
+}
+
+QString TDialogDeRotationOfRGBFrames::AbsoluteToStored(const QString& path) const {
+  return path.trimmed().isEmpty() ? QString() : RelativePathAgainst(mConfig->GetDataPath(), path);
+}
+
+QString TDialogDeRotationOfRGBFrames::DestinationFolder() const {
+  const QString stored = Settings().mDestinationDirRelativ_WIDE;
+  return stored.trimmed().isEmpty() ? QString() : PlanetRelativeToAbsolutePath(stored, Planet());
+}
+
+// ---------------------------------------------------------------- controls
+
+void TDialogDeRotationOfRGBFrames::BuildControls() {
+  auto* top = new QVBoxLayout(this);
+  top->addWidget(BuildChannelGroup());
+  top->addWidget(BuildOutputGroup(), 1);
+
+  auto* bottom = new QHBoxLayout;
+  SettingsGroup = new QGroupBox(this);
+  auto* sl = new QHBoxLayout(SettingsGroup);
+  Reset = new QPushButton(SettingsGroup);
+  SaveSettings = new QPushButton(SettingsGroup);
+  LoadSettings = new QPushButton(SettingsGroup);
+  sl->addWidget(Reset);
+  sl->addWidget(SaveSettings);
+  sl->addWidget(LoadSettings);
+  bottom->addWidget(SettingsGroup);
+  mIdleControls << SettingsGroup;
+  ProgressBar = new QProgressBar(this);
+  ProgressBar->setTextVisible(false);
+  ProgressBar->hide();
+  bottom->addWidget(ProgressBar, 1);
+  bottom->addStretch();
+  CompileImage = new QPushButton(this);
+  CompileImage->setDefault(true);
+  ButtonClose = new QPushButton(this);
+  ButtonHelp = new QPushButton(this);
+  bottom->addWidget(CompileImage);
+  bottom->addWidget(ButtonClose);
+  bottom->addWidget(ButtonHelp);
+  mIdleControls << ButtonClose << ButtonHelp;
+  top->addLayout(bottom);
+  StatusBar = new QLabel(this);
+  QFont bold = StatusBar->font();
+  bold.setBold(true);
+  StatusBar->setFont(bold);
+  StatusBar->setFrameShape(QFrame::StyledPanel);
+  top->addWidget(StatusBar);
+
+  BuildPopupMenus();
+
+  connect(ButtonOptions, &QPushButton::clicked, this, &TDialogDeRotationOfRGBFrames::ButtonOptionsClick);
+  connect(Reset, &QPushButton::clicked, this, &TDialogDeRotationOfRGBFrames::ResetClick);
+  connect(SaveSettings, &QPushButton::clicked, this, &TDialogDeRotationOfRGBFrames::SaveSettingsClick);
+  connect(LoadSettings, &QPushButton::clicked, this, &TDialogDeRotationOfRGBFrames::LoadSettingsClick);
+  connect(CompileImage, &QPushButton::clicked, this, &TDialogDeRotationOfRGBFrames::CompileImageClick);
+  connect(ButtonHelp, &QPushButton::clicked, this,
+          [this] { mConfig->CallHelpTopic(QStringLiteral("DeRotationOfRGBFrames")); });
+  connect(ButtonClose, &QPushButton::clicked, this, &TDialogDeRotationOfRGBFrames::CloseWindow);
+}
+
+QWidget* TDialogDeRotationOfRGBFrames::BuildChannelGroup() {
+  ImageMeasurementsGroup = new QGroupBox(this);
+  auto* g = new QGridLayout(ImageMeasurementsGroup);
+  const int numberWidth = fontMetrics().horizontalAdvance(QStringLiteral("00000.00"));
+  for (const auto& [name, column] : {std::pair{"LabLDCorVal", 3}, std::pair{"LabGammaVal", 5},
+                                     std::pair{"LabelXOfs", 7}, std::pair{"LabelYOfs", 8}}) {
+    auto* l = new QLabel(ImageMeasurementsGroup);
+    l->setObjectName(QLatin1String(name));
+    g->addWidget(l, 0, column, 1, column < 7 ? 2 : 1);
+  }
+  for (int c = 0; c < kChannels; ++c) {
+    TChannelRow& r = Row[c];
+    const int row = c + 1;
+    r.Label = new QLabel(ImageMeasurementsGroup);
+    r.Label->installEventFilter(this);
+    r.Edit = new QLineEdit(ImageMeasurementsGroup);
+    r.Edit->setReadOnly(true);
+    r.Edit->setMinimumWidth(fontMetrics().averageCharWidth() * 36);
+    r.MenuButton = new QToolButton(ImageMeasurementsGroup);
+    r.MenuButton->setText(QStringLiteral("..."));
+    r.LDCorVal = new QLineEdit(ImageMeasurementsGroup);
+    r.LDCorVal->setReadOnly(true);
+    r.LDCorVal->setFixedWidth(numberWidth);
+    r.LDCorValUpDown = new TSpinButton(ImageMeasurementsGroup, [this, c](bool up) { StepValue(c, kLimbDarkening, up); });
+    r.GammaVal = new QLineEdit(ImageMeasurementsGroup);
+    r.GammaVal->setReadOnly(true);
+    r.GammaVal->setFixedWidth(numberWidth);
+    r.GammaValUpDown =
+        new TSpinButton(ImageMeasurementsGroup, [this, c](bool up) { StepValue(c, kGammaOrWeighting, up); });
+    r.SpinEditXOfs = new QSpinBox(ImageMeasurementsGroup);
+    r.SpinEditYOfs = new QSpinBox(ImageMeasurementsGroup);
+    for (QSpinBox* s : {r.SpinEditXOfs, r.SpinEditYOfs}) s->setRange(-10, 10);
+    g->addWidget(r.Label, row, 0);
+    g->addWidget(r.Edit, row, 1);
+    g->addWidget(r.MenuButton, row, 2);
+    g->addWidget(r.LDCorVal, row, 3);
+    g->addWidget(r.LDCorValUpDown, row, 4, Qt::AlignLeft);
+    g->addWidget(r.GammaVal, row, 5);
+    g->addWidget(r.GammaValUpDown, row, 6, Qt::AlignLeft);
+    g->addWidget(r.SpinEditXOfs, row, 7);
+    g->addWidget(r.SpinEditYOfs, row, 8);
+    connect(r.MenuButton, &QToolButton::clicked, this,
+            [this, c] { Row[c].Menu->popup(Row[c].MenuButton->mapToGlobal(QPoint(0, Row[c].MenuButton->height()))); });
+    for (bool y : {false, true})
+      connect(y ? r.SpinEditYOfs : r.SpinEditXOfs, &QSpinBox::valueChanged, this,
+              [this, c, y](int v) { OffsetOf(Settings(), c, y) = float(v); });
+  }
+  g->setColumnStretch(1, 1);
+  auto* lastRow = new QHBoxLayout;
+  LabelSystem = new QLabel(ImageMeasurementsGroup);
+  EditSystem = new QLineEdit(ImageMeasurementsGroup);
+  EditSystem->setReadOnly(true);
+  EditSystem->setMaximumWidth(fontMetrics().averageCharWidth() * 4);
+  SpinEditSystem = new QSpinBox(ImageMeasurementsGroup);
+  SpinEditSystem->setMinimum(1);
+  SpinEditSystem->setMaximumWidth(fontMetrics().averageCharWidth() * 6);
+  ButtonOptions = new QPushButton(ImageMeasurementsGroup);
+  lastRow->addWidget(LabelSystem);
+  lastRow->addWidget(EditSystem);
+  lastRow->addWidget(SpinEditSystem);
+  lastRow->addStretch();
+  lastRow->addWidget(ButtonOptions);
+  g->addLayout(lastRow, kChannels + 1, 0, 1, 9);
+  mIdleControls << ImageMeasurementsGroup;
+  connect(SpinEditSystem, &QSpinBox::valueChanged, this, [this](int system) {
+    EditSystem->setText(QString::number(system));
+    if (mDlgInitialisierung) return;
+    Settings().mReferenceSystem = system;
+    UpdatePreview();
+    ResultInvalid();
+    UpdateControls();
+  });
+  return ImageMeasurementsGroup;
+}
+
+QWidget* TDialogDeRotationOfRGBFrames::BuildOutputGroup() {
+  RgbImageGroup = new QGroupBox(this);
+  auto* outer = new QHBoxLayout(RgbImageGroup);
+  auto* g = new QGridLayout;
+  int row = 0;
+
+  auto* destLabel = new QLabel(RgbImageGroup);
+  destLabel->setObjectName(QStringLiteral("LabDestDir"));
+  EditDestDir = new QLineEdit(RgbImageGroup);
+  ButtonDestDir = new QToolButton(RgbImageGroup);
+  ButtonDestDir->setText(QStringLiteral("..."));
+  auto* destRow = new QHBoxLayout;
+  destRow->addWidget(EditDestDir, 1);
+  destRow->addWidget(ButtonDestDir);
+  g->addWidget(destLabel, row, 0);
+  g->addLayout(destRow, row++, 1, 1, 3);
+
+  auto* nameLabel = new QLabel(RgbImageGroup);
+  nameLabel->setObjectName(QStringLiteral("LabFileName"));
+  EditFileName = new QLineEdit(RgbImageGroup);
+  EditFileName->setReadOnly(true);
+  ButtonNamingConvention = new QToolButton(RgbImageGroup);
+  ButtonNamingConvention->setText(QStringLiteral("..."));
+  BtnOpenResultImageMeasurement = new QToolButton(RgbImageGroup);
+  BtnOpenResultImageMeasurement->setText(QStringLiteral("ims"));
+  BtnViewResultImage = new QToolButton(RgbImageGroup);
+  BtnViewResultImage->setText(QStringLiteral("F4"));
+  auto* nameRow = new QHBoxLayout;
+  nameRow->addWidget(EditFileName, 1);
+  nameRow->addWidget(ButtonNamingConvention);
+  nameRow->addWidget(BtnOpenResultImageMeasurement);
+  nameRow->addWidget(BtnViewResultImage);
+  g->addWidget(nameLabel, row, 0);
+  g->addLayout(nameRow, row++, 1, 1, 3);
+
+  auto* observerLabel = new QLabel(RgbImageGroup);
+  observerLabel->setObjectName(QStringLiteral("LabObserver"));
+  EditObserver = new QLineEdit(RgbImageGroup);
+  auto* infoLabel = new QLabel(RgbImageGroup);
+  infoLabel->setObjectName(QStringLiteral("LabImageInfo"));
+  EditImageInfo = new QLineEdit(RgbImageGroup);
+  EditImageInfo->setReadOnly(true);
+  g->addWidget(observerLabel, row, 0);
+  g->addWidget(EditObserver, row, 1);
+  g->addWidget(infoLabel, row, 2);
+  g->addWidget(EditImageInfo, row++, 3);
+
+  auto* sizeLabel = new QLabel(RgbImageGroup);
+  sizeLabel->setObjectName(QStringLiteral("LabRgbImageSize"));
+  EditRgbImageSize = new QSpinBox(RgbImageGroup);
+  EditRgbImageSize->setRange(1, 16000);
+  auto* sizeUnit = new QLabel(RgbImageGroup);
+  sizeUnit->setObjectName(QStringLiteral("DscrRgbImageSize"));
+  SpeedButtonLockImageSize = new QToolButton(RgbImageGroup);
+  SpeedButtonLockImageSize->setCheckable(true);
+  SpeedButtonLockImageSize->setText(QStringLiteral("#"));
+  auto* sizeRow = new QHBoxLayout;
+  sizeRow->addWidget(EditRgbImageSize);
+  sizeRow->addWidget(sizeUnit);
+  sizeRow->addWidget(SpeedButtonLockImageSize);
+  sizeRow->addStretch();
+  auto* typeLabel = new QLabel(RgbImageGroup);
+  typeLabel->setObjectName(QStringLiteral("ImageTypeGroup"));
+  ImageType = new QComboBox(RgbImageGroup);
+  ImageType->addItems(TClassConfig::GetImagesTypeList().split(QLatin1Char('\n')));
+  g->addWidget(sizeLabel, row, 0);
+  g->addLayout(sizeRow, row, 1);
+  g->addWidget(typeLabel, row, 2);
+  g->addWidget(ImageType, row++, 3);
+
+  auto* orientation = new QGroupBox(RgbImageGroup);
+  orientation->setObjectName(QStringLiteral("ImageOrientationGroup"));
+  auto* ol = new QHBoxLayout(orientation);
+  for (auto*& b : ImageOrientation) {
+    b = new QRadioButton(orientation);
+    ol->addWidget(b);
+  }
+  ol->addStretch();
+  CheckStretchLuminToMaximumDynamic = new QCheckBox(RgbImageGroup);
+  g->addWidget(orientation, row, 0, 1, 2);
+  g->addWidget(CheckStretchLuminToMaximumDynamic, row++, 2, 1, 2);
+  g->setColumnStretch(1, 1);
+  g->setColumnStretch(3, 1);
+  g->setRowStretch(row, 1);
+  outer->addLayout(g, 1);
+
+  auto* previewPanel = new QFrame(RgbImageGroup);
+  previewPanel->setObjectName(QStringLiteral("ReviewPanel"));
+  previewPanel->setFrameShape(QFrame::StyledPanel);
+  auto* pl = new QVBoxLayout(previewPanel);
+  PreviewImage = new QLabel(previewPanel);
+  const int side = fontMetrics().height() * 10;
+  PreviewImage->setFixedSize(side, side);
+  PreviewImage->setAlignment(Qt::AlignCenter);
+  pl->addWidget(PreviewImage);
+  outer->addWidget(previewPanel);
+  mIdleControls << RgbImageGroup;
+
+  connect(EditDestDir, &QLineEdit::textChanged, this, [this](const QString& text) {
+    CheckValid();
+    if (mDlgInitialisierung) return;
+    Settings().mDestinationDirRelativ_WIDE =
+        text.trimmed().isEmpty() ? QString() : AbsoluteToPlanetRelativePath(text.trimmed(), Planet());
+    ResultInvalid();
+    UpdateControls();
+  });
+  connect(ButtonDestDir, &QToolButton::clicked, this, &TDialogDeRotationOfRGBFrames::ChooseDestinationFolderClick);
+  connect(ButtonNamingConvention, &QToolButton::clicked, this, [this] {
+    PopupMenuNamingConvention->popup(ButtonNamingConvention->mapToGlobal(QPoint(0, ButtonNamingConvention->height())));
+  });
+  connect(BtnOpenResultImageMeasurement, &QToolButton::clicked, this,
+          &TDialogDeRotationOfRGBFrames::OpenResultImageMeasurementClick);
+  connect(BtnViewResultImage, &QToolButton::clicked, this, &TDialogDeRotationOfRGBFrames::ViewResultImageClick);
+  connect(EditObserver, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (mDlgInitialisierung) return;
+    Settings().mObserver_WIDE = text;
+    NewOutputName(false);
+  });
+  connect(EditImageInfo, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (mDlgInitialisierung) return;
+    Settings().mImageInfo_WIDE = text;
+    NewOutputName(false);
+  });
+  connect(EditFileName, &QLineEdit::textChanged, this, [this] {
+    CheckValid();
+    if (mDlgInitialisierung) return;
+    ResultInvalid();
+    UpdateControls();
+  });
+  connect(EditRgbImageSize, &QSpinBox::valueChanged, this, [this](int size) {
+    CheckValid();
+    if (mDlgInitialisierung) return;
+    Settings().mData.mImageSizeInPixel = size;
+    if (mConfig->Data(Planet()).mFixImageSize) {
+      mConfig->Data(Planet()).mFixImageSizeInPixel = size;
+      mGlobalConfig.Data(Planet()).mFixImageSizeInPixel = size;
+    }
+    UpdatePreview();
+    ResultInvalid();
+    UpdateControls();
+  });
+  connect(SpeedButtonLockImageSize, &QToolButton::clicked, this, &TDialogDeRotationOfRGBFrames::LockImageSizeClick);
+  connect(ImageType, &QComboBox::currentIndexChanged, this, [this](int line) {
+    if (mDlgInitialisierung || line < 0 || line >= 8) return;
+    Settings().mData.mImageFileType = kTypeOfLine[line];
+    NewOutputName(false);
+  });
+  for (int i = 0; i < 2; ++i)
+    connect(ImageOrientation[i], &QRadioButton::toggled, this, [this, i](bool on) {
+      if (!on || mDlgInitialisierung) return;
+      Settings().mData.mNorthAtTop = i == 0;
+      UpdatePreview();
+      ResultInvalid();
+      UpdateControls();
+    });
+  connect(CheckStretchLuminToMaximumDynamic, &QCheckBox::toggled, this, [this](bool on) {
+    if (!mDlgInitialisierung) Settings().mStretchLuminToMaximumDynamic = on;
+  });
+  return RgbImageGroup;
+}
+
+void TDialogDeRotationOfRGBFrames::BuildPopupMenus() {
+  for (int c = 0; c < kChannels; ++c) {
+    TChannelRow& r = Row[c];
+    r.Menu = new QMenu(this);
+    QAction* open = r.Menu->addAction(QString());
+    open->setObjectName(QStringLiteral("CommandOpen"));
+    QFont bold = open->font();
+    bold.setBold(true);
+    open->setFont(bold);
+    QAction* add = r.Menu->addAction(QString());
+    add->setObjectName(QStringLiteral("CommandAdd"));
+    r.AddMRU = r.Menu->addMenu(QString());
+    r.AddMRU->setObjectName(QStringLiteral("CommandAddMRU"));
+    QAction* remove = r.Menu->addAction(QString());
+    remove->setObjectName(QStringLiteral("CommandDelete"));
+    connect(open, &QAction::triggered, this, [this, c] { OpenChannelClick(c); });
+    connect(add, &QAction::triggered, this, [this, c] { AddChannelClick(c); });
+    connect(remove, &QAction::triggered, this, [this, c] { DeleteChannelClick(c); });
+    connect(r.Menu, &QMenu::aboutToShow, this, [this, c, open, remove] {
+      const bool has = !Row[c].Edit->text().isEmpty();
+      open->setVisible(has);
+      remove->setVisible(has);
+      QMenu* mruMenu = Row[c].AddMRU;
+      mruMenu->clear();
+      TClassMRUFileList* mru = mGlobalConfig.Data(Planet()).mImageMeasurementConfigMRUList.get();
+      if (!mru) return;
+      BuildMenu(*mru, mruMenu, false, [this, c](QAction* a) {
+        QString stored = a->text();
+        stored.replace(QStringLiteral("&&"), QStringLiteral("&"));
+        const QString path = PlanetRelativeToAbsolutePath(stored, Planet());
+        if (a->data().toInt() == 1) {
+          ChooseChannelMeasurement(c, WithTrailingSlash(path));
+          return;
+        }
+        TClassMRUFileList* list = mGlobalConfig.Data(Planet()).mImageMeasurementConfigMRUList.get();
+        if (SetChannelMeasurement(c, path)) {
+          if (list) list->Add(path);
+        } else if (list) {
+          list->Remove(path);
+        }
+      }, false);
+    });
+  }
+
+  PopupMenuNamingConvention = new QMenu(this);
+  auto item = [this](const char* name) {
+    QAction* a = PopupMenuNamingConvention->addAction(QString());
+    a->setObjectName(QLatin1String(name));
+    a->setCheckable(true);
+    return a;
+  };
+  connect(item("PopUpNamingConvention_Taliskor"), &QAction::triggered, this,
+          [this] { SetNamingConvention(_ncTaliskor); });
+  connect(item("PopUpNamingConvention_PVOL"), &QAction::triggered, this, [this] { SetNamingConvention(_ncPVOL); });
+  connect(PopupMenuNamingConvention, &QMenu::aboutToShow, this, [this] {
+    const auto actions = PopupMenuNamingConvention->actions();
+    actions[0]->setChecked(Settings().mOutputNamingConvention == _ncTaliskor);
+    actions[1]->setChecked(Settings().mOutputNamingConvention == _ncPVOL);
+  });
+}
+
+void TDialogDeRotationOfRGBFrames::SetDialogTexts() {
+  QFont font = this->font();
+  mConfig->ApplyDialogFont(font);
+  setFont(font);
+  auto set = [this](QWidget* w, TStringID id) {
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+      b->setText(Text(id));
+    else if (auto* g = qobject_cast<QGroupBox*>(w))
+      g->setTitle(Text(id));
+    else if (auto* l = qobject_cast<QLabel*>(w))
+      l->setText(Text(id));
+  };
+  set(ButtonOptions, _DlgProgramSettings34);
+  set(RgbImageGroup, _DlgImageComputation01);
+  set(findChild<QLabel*>(QStringLiteral("LabDestDir")), _DlgImageComputation02);
+  set(findChild<QGroupBox*>(QStringLiteral("ImageOrientationGroup")), _DlgImageComputation03);
+  set(ImageOrientation[0], _DlgImageComputation03a);
+  set(ImageOrientation[1], _DlgImageComputation03b);
+  set(SettingsGroup, _DlgImageComputation04);
+  set(Reset, _DlgImageComputation05);
+  set(SaveSettings, _DlgImageComputation06);
+  set(LoadSettings, _DlgImageComputation07);
+  set(findChild<QLabel*>(QStringLiteral("LabRgbImageSize")), _DlgImageComputation09);
+  set(findChild<QLabel*>(QStringLiteral("DscrRgbImageSize")), _DlgImageComputation10);
+  set(ImageMeasurementsGroup, _DlgImageComputation11);
+  const TStringID labels[] = {_DlgImageComputation12, _DlgImageComputation14, _DlgImageComputation15,
+                              _DlgImageComputation15a};
+  for (int c = 0; c < kChannels; ++c) {
+    set(Row[c].Label, labels[c]);
+    Row[c].MenuButton->setToolTip(Text(_DlgMapComputation49a));
+    for (QAction* a : Row[c].Menu->actions()) {
+      if (a->objectName() == QLatin1String("CommandOpen")) a->setText(Text(_DlgMapComputation51c));
+      if (a->objectName() == QLatin1String("CommandAdd")) a->setText(Text(_DlgMapComputation50));
+      if (a->objectName() == QLatin1String("CommandDelete")) a->setText(Text(_DlgMapComputation51));
+    }
+    Row[c].AddMRU->setTitle(Text(_DlgMapComputation50a));
+  }
+  set(findChild<QLabel*>(QStringLiteral("LabObserver")), _DlgImageComputation16);
+  set(findChild<QLabel*>(QStringLiteral("LabImageInfo")), _DlgImageComputation17);
+  set(findChild<QLabel*>(QStringLiteral("LabFileName")), _DlgImageComputation18);
+  set(ButtonClose, _DlgImageComputation20);
+  set(ButtonHelp, _DlgImageComputation21);
+  set(findChild<QLabel*>(QStringLiteral("ImageTypeGroup")), _DlgImageComputation22);
+  set(findChild<QLabel*>(QStringLiteral("LabLDCorVal")), _DlgImageComputation34);
+  set(findChild<QLabel*>(QStringLiteral("LabGammaVal")), _DlgImageComputation42);
+  findChild<QLabel*>(QStringLiteral("LabGammaVal"))
+      ->setText(Text(_DlgImageComputation42) + QStringLiteral(" / ") + Text(_DlgImageComputation49));
+  findChild<QLabel*>(QStringLiteral("LabelXOfs"))->setText(QStringLiteral("x"));
+  findChild<QLabel*>(QStringLiteral("LabelYOfs"))->setText(QStringLiteral("y"));
+  set(CheckStretchLuminToMaximumDynamic, _DlgImageComputation48);
+  set(LabelSystem, _DlgSelection66);
+  BtnOpenResultImageMeasurement->setToolTip(Text(_DlgImageComputation40));
+  BtnViewResultImage->setToolTip(Text(_DlgImageComputation39));
+  ButtonDestDir->setToolTip(Text(_DlgImageComputation28));
+  ButtonNamingConvention->setToolTip(Text(_DlgImageComputation53));
+  SpeedButtonLockImageSize->setToolTip(Text(_DlgImageComputation78));
+  const auto naming = PopupMenuNamingConvention->actions();
+  naming[0]->setText(Text(_DlgImageComputation54));
+  naming[1]->setText(Text(_DlgImageComputation55));
+  QFont numbers = EditSystem->font();
+  mConfig->mNumberFont.CopyToFont(numbers);
+  EditSystem->setFont(numbers);
+  StatusBar->clear();
+  UpdateTitle();
+}
+
+void TDialogDeRotationOfRGBFrames::UpdateTitle() {
+  QString name = FromStoredPath(mConfig->Data(Planet()).mDeRotationOfRGBFramesSettingsFileNameRelativ_WIDE);
+  name = QFileInfo(name).fileName();
+  if (name.endsWith(QStringLiteral(".ics"), Qt::CaseInsensitive)) name.chop(4);
+  setWindowTitle(Stripped(Text(_DlgImageComputation23)) + QStringLiteral("  ") + name);
+}
+
+// ---------------------------------------------------------------- settings and controls
+
+void TDialogDeRotationOfRGBFrames::UpdateDialog(bool toControls) {
+  TClassConfigDeRotationOfRGBFrames& s = Settings();
+  if (!toControls) {
+    if (!mDlgInitialisierung) s.mReferenceSystem = SpinEditSystem->value();
+    return;
+  }
+  const bool wasInit = mDlgInitialisierung;
+  mDlgInitialisierung = true;
+  const TConfigData& body = mConfig->Data(Planet());
+  UpdateTitle();
+  SpeedButtonLockImageSize->setChecked(body.mFixImageSize);
+  for (int c = 0; c < kChannels; ++c) {
+    TChannelRow& r = Row[c];
+    QFont font = r.Label->font();
+    font.setBold(false);
+    QString text;
+    const QString& file = ChannelFile(c);
+    if (!file.trimmed().isEmpty()) {
+      text = QFileInfo(FromStoredPath(file)).fileName();
+      if (c == kLumin) {
+        switch (s.mLuminChannel) {
+          case _Rank_Value: text += Text(_DlgImageComputation43); break;
+          case _Red_Channel: text += Text(_DlgImageComputation44); break;
+          case _Green_Channel: text += Text(_DlgImageComputation45); break;
+          case _Blue_Channel: text += Text(_DlgImageComputation46); break;
+          default: break;
+        }
+      }
+      if (s.mTimeReference == TimeReferenceOf(c)) {
+        text += QStringLiteral("  (") + Text(_DlgImageComputation52) + QLatin1Char(')');
+        font.setBold(true);
+      }
+    }
+    r.Label->setFont(font);
+    r.Edit->setText(text);
+    r.LDCorVal->setText(TwoDecimals(LDCorValOf(s, c)));
+    r.GammaVal->setText(TwoDecimals(GammaValOf(s, c)));
+    r.SpinEditXOfs->setValue(int(std::nearbyint(OffsetOf(s, c, false))));
+    r.SpinEditYOfs->setValue(int(std::nearbyint(OffsetOf(s, c, true))));
+  }
+  EditDestDir->setText(DestinationFolder());
+  mDeRotationOfRGBFrames->calculateImageDescriptionRecord();
+  s.mImageInfo_WIDE = mDeRotationOfRGBFrames->ImageDescriptionRecord().mImageType;
+  s.mImageFileName_WIDE = mDeRotationOfRGBFrames->getImageFileName();
+  EditFileName->setText(s.mImageFileName_WIDE);
+  EditObserver->setText(s.mObserver_WIDE);
+  EditImageInfo->setText(s.mImageInfo_WIDE);
+  EditRgbImageSize->setValue(body.mFixImageSize ? body.mFixImageSizeInPixel : s.mData.mImageSizeInPixel);
+  ImageOrientation[s.mData.mNorthAtTop ? 0 : 1]->setChecked(true);
+  ImageType->setCurrentIndex(LineOfType(s.mData.mImageFileType));
+  CheckStretchLuminToMaximumDynamic->setChecked(s.mStretchLuminToMaximumDynamic);
+  SpinEditSystem->setMaximum(std::max(1, NumberOfLongitudeSystems(Planet())));
+  SpinEditSystem->setValue(s.mReferenceSystem);
+  EditSystem->setText(QString::number(SpinEditSystem->value()));
+  mDlgInitialisierung = wasInit;
+  UpdateControls();
+}
+
+void TDialogDeRotationOfRGBFrames::UpdateControls() {
+  const bool running = mDeRotationOfRGBFramesInProgress;
+  ProgressBar->setVisible(running);
+  const bool system = Planet() == _Venus && NumberOfLongitudeSystems(Planet()) > 1;
+  LabelSystem->setVisible(system);
+  EditSystem->setVisible(system);
+  SpinEditSystem->setVisible(system);
+  for (QWidget* w : mIdleControls) w->setEnabled(!running);
+  if (running) {
+    CompileImage->setEnabled(true);
+    CompileImage->setText(Text(_DlgMapComputation64));
+  } else {
+    CompileImage->setText(Text(_DlgImageComputation08));
+    CompileImage->setEnabled(mValid && mDeRotationOfRGBFrames->isValid());
+  }
+  const QString result = Settings().getFullImageFileName();
+  BtnViewResultImage->setEnabled(!running && !result.isEmpty() && QFileInfo(result).isFile());
+  BtnOpenResultImageMeasurement->setEnabled(!running && Settings().mData.mResultImageMeasurementIsValid);
+}
+
+void TDialogDeRotationOfRGBFrames::CheckValid() {
+  QString message;
+  const int size = EditRgbImageSize->value();
+  if (size < 1 || size > 16000)
+    message = Text(_DlgImageComputation35);
+  else if (EditFileName->text().trimmed().isEmpty())
+    message = Text(_DlgImageComputation37);
+  else if (EditDestDir->text().trimmed().isEmpty())
+    message = Text(_DlgImageComputation36);
+  mValid = message.isEmpty();
+  mStatusMessage = message;
+  StatusBar->setText(QLatin1Char(' ') + mStatusMessage);
+  UpdateControls();
+}
+
+void TDialogDeRotationOfRGBFrames::UpdatePreview() {
+  if (mDeRotationOfRGBFramesInProgress || mDlgInitialisierung) return;
+  QImage picture;
+  if (mDeRotationOfRGBFrames->getPreviewImage(picture, PreviewImage->height())) {
+    PreviewImage->setPixmap(QPixmap::fromImage(picture));
+    PreviewImage->setVisible(true);
+  } else {
+    PreviewImage->setPixmap(QPixmap());
+    PreviewImage->setVisible(false);
+  }
+}
+
+void TDialogDeRotationOfRGBFrames::ResultInvalid() { Settings().mData.mResultImageMeasurementIsValid = false; }
+
+void TDialogDeRotationOfRGBFrames::NewOutputName(bool recalculate) {
+  if (recalculate) mDeRotationOfRGBFrames->calculateImageDescriptionRecord();
+  Settings().mImageFileName_WIDE = mDeRotationOfRGBFrames->getImageFileName();
+  EditFileName->setText(Settings().mImageFileName_WIDE);
+}
+
+QString TDialogDeRotationOfRGBFrames::GetDefaultSettingsFileName() const {
+  const QString current =
+      StoredToAbsolute(mConfig->Data(Planet()).mDeRotationOfRGBFramesSettingsFileNameRelativ_WIDE);
+  const QString folder = current.isEmpty() ? mConfig->GetDataPath() : ExtractFilePath(current);
+  return QDir(folder).filePath(QFileInfo(Settings().mImageFileName_WIDE).completeBaseName());
+}
+
+QString TDialogDeRotationOfRGBFrames::GetMeasurementStartFolder() const {
+  for (int c = 0; c < kChannels; ++c)
+    if (!ChannelFile(c).trimmed().isEmpty()) return WithTrailingSlash(ExtractFilePath(StoredToAbsolute(ChannelFile(c))));
+  return WithTrailingSlash(DestinationFolder());
+}
+
+// ---------------------------------------------------------------- channels
+
+void TDialogDeRotationOfRGBFrames::ReportUnloadable(const QString& file, bool settingsFile) {
+  TPlanet other = _Unknown;
+  bool read = false;
+  if (settingsFile) {
+    TClassConfigDeRotationOfRGBFrames probe{TPlanet(Planet())};
+    read = probe.ReadPlanet(file, other);
+  } else {
+    TClassConfigImageMeasurement probe{TPlanet(Planet())};
+    read = probe.ReadPlanet(file, other);
+  }
+  if (read && other != Planet() && other != _Unknown)
+    mShowError(Text(_DlgSelection05) + file + FormatText(Text(_DlgSelection06a), {mConfig->PlanetName(other)}));
+  else
+    mShowError(Text(_DlgMeasurement05) + file + Text(_DlgMeasurement06));
+}
+
+bool TDialogDeRotationOfRGBFrames::SetChannelMeasurement(int channel, const QString& imsFile) {
+  if (mDeRotationOfRGBFramesInProgress || channel < 0 || channel >= kChannels) return false;
+  const TPlanet body = TPlanet(Planet());
+  TClassConfigImageMeasurement ims(body);
+  if (!ims.LoadData(imsFile)) {
+    ReportUnloadable(imsFile, false);
+    return false;
+  }
+  if (ims.mData3.mObservingPlace != _PlanetEarth) {
+    mShowError(FormatText(Text(_DlgImageComputation38), {imsFile}));
+    return false;
+  }
+  TClassConfigDeRotationOfRGBFrames& s = Settings();
+  ChannelFile(channel) = AbsoluteToStored(imsFile);
+  LDCorValOf(s, channel) = ims.mData2.mShadingMasz;
+  mDeRotationOfRGBFrames->calculateImageDescriptionRecord();
+  if (channel == kRed) {
+    if (s.mDestinationDirRelativ_WIDE.trimmed().isEmpty()) {
+      const QString folder =
+          AbsoluteToPlanetRelativePath(mDeRotationOfRGBFrames->getDefaultDestinationDirectory(), body);
+      s.mDestinationDirRelativ_WIDE = folder.isEmpty() ? QStringLiteral(".\\") : folder;
+    }
+    if (!SpeedButtonLockImageSize->isChecked()) {
+      const double r = ims.mData.mUmrandung_rOrg;
+      s.mData.mImageSizeInPixel =
+          int32_t(std::nearbyint(body == _Saturn ? 2 * r * kOuterRingRadius * 1.2 : 2.4 * r));
+    }
+    if (s.mObserver_WIDE.isEmpty()) s.mObserver_WIDE = ims.mBeobachter_WIDE;
+  }
+  if (channel == kLumin) {
+    s.mLuminChannel = _Rank_Value;
+    switch (ims.mData.mColorChannel) {
+      case _Rotkanal: s.mLuminChannel = _Red_Channel; break;
+      case _Gruenkanal: s.mLuminChannel = _Green_Channel; break;
+      case _Blaukanal: s.mLuminChannel = _Blue_Channel; break;
+      case _Farbbild: {
+        // Only a colour picture that loads asks which of its colours to use.
+        QString image = StoredToAbsolute(ims.mImageFileNameRelative_WIDE);
+        TQuietImageServices services(*mConfig, nullptr);
+        FreeImagePtr bitmap;
+        bool mono = false, is8 = false, cancel = false;
+        if (!image.isEmpty() &&
+            LoadImageFileToFreeBitmap(&services, image, ExtractFilePath(imsFile), false, bitmap, nullptr, mono, is8,
+                                      cancel) &&
+            bitmap && !mono) {
+          const int choice = mChooseLuminChannel ? mChooseLuminChannel() : 0;
+          if (choice == 1) s.mLuminChannel = _Red_Channel;
+          if (choice == 2) s.mLuminChannel = _Green_Channel;
+          if (choice == 3) s.mLuminChannel = _Blue_Channel;
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+  s.mImageInfo_WIDE = mDeRotationOfRGBFrames->ImageDescriptionRecord().mImageType;
+  ResultInvalid();
+  UpdateDialog(true);
+  CheckValid();
+  UpdatePreview();
+  return true;
+}
+
+void TDialogDeRotationOfRGBFrames::ChooseChannelMeasurement(int channel, const QString& start) {
+  if (mDeRotationOfRGBFramesInProgress) return;
+  const TStringID titles[] = {_DlgImageComputation25, _DlgImageComputation26, _DlgImageComputation27,
+                              _DlgImageComputation27a};
+  const QString title = Text(titles[channel]);
+  QString file;
+  if (sChooseImsFile) {
+    file = sChooseImsFile(this, mGlobalConfig, start, title);
+  } else {
+    TFileDialogRequest request;
+    request.mMode = TFileDialogRequest::OpenFile;
+    request.mTitle = title;
+    request.mFilter = Text(_DlgMeasurementOpenDialogSettingsFilter);
+    request.mDefaultExtension = Text(_DlgMeasurementOpenDialogSettingsDefaultExt);
+    request.mInitialFolder = start.trimmed().isEmpty() ? mConfig->GetDataPath() : ExtractFilePath(start);
+    request.mFileMustExist = true;
+    if (RunFileDialog(this, request) && !request.mFiles.isEmpty()) file = request.mFiles.front();
+  }
+  if (file.isEmpty() || !SetChannelMeasurement(channel, file)) return;
+  if (auto* mru = mGlobalConfig.Data(Planet()).mImageMeasurementConfigMRUList.get()) mru->Add(file);
+}
+
+void TDialogDeRotationOfRGBFrames::AddChannelClick(int channel) {
+  const QString current = StoredToAbsolute(ChannelFile(channel));
+  ChooseChannelMeasurement(channel, current.isEmpty() ? GetMeasurementStartFolder() : current);
+}
+
+void TDialogDeRotationOfRGBFrames::OpenChannelClick(int channel) {
+  if (mDeRotationOfRGBFramesInProgress) return;
+  const QString stored = ChannelFile(channel);
+  const QString file = StoredToAbsolute(stored);
+  TClassConfigImageMeasurement ims{TPlanet(Planet())};
+  if (file.isEmpty() || !ims.LoadData(file)) return;
+  if (channel == kLumin) {
+    switch (Settings().mLuminChannel) {
+      case _Red_Channel: ims.mData.mColorChannel = _Rotkanal; break;
+      case _Green_Channel: ims.mData.mColorChannel = _Gruenkanal; break;
+      case _Blue_Channel: ims.mData.mColorChannel = _Blaukanal; break;
+      default: ims.mData.mColorChannel = _Graubild; break;
+    }
+  }
+  TConfigData& global = mGlobalConfig.Data(Planet());
+  if (global.mImageMeasurementConfigMRUList) global.mImageMeasurementConfigMRUList->Add(file);
+  global.mImageMeasurementConfig->CopyData(ims, false);
+  global.mImageMeasurementSettingsFileNameRelativ_WIDE = stored;
+  if (sOpenImageMeasurement) sOpenImageMeasurement(mGlobalConfig, this);
+}
+
+void TDialogDeRotationOfRGBFrames::DeleteChannelClick(int channel) {
+  if (mDeRotationOfRGBFramesInProgress) return;
+  ChannelFile(channel).clear();
+  ResultInvalid();
+  UpdateDialog(true);
+  CheckValid();
+  UpdatePreview();
+}
+
+void TDialogDeRotationOfRGBFrames::ChannelLabelDoubleClick(int channel) {
+  if (mDeRotationOfRGBFramesInProgress) return;
+  TClassConfigDeRotationOfRGBFrames& s = Settings();
+  const bool hasFile = !Row[channel].Edit->text().isEmpty();
+  if (channel == kLumin) {
+    if (!hasFile) return;
+    s.mTimeReference = s.mTimeReference == _trLuminImage ? _trAutomatic : _trLuminImage;
+  } else if (s.mTimeReference == TimeReferenceOf(channel)) {
+    s.mTimeReference = _trAutomatic;
+  } else if (hasFile) {
+    s.mTimeReference = TimeReferenceOf(channel);
+  }
+  UpdateDialog(true);
+}
+
+void TDialogDeRotationOfRGBFrames::StepValue(int channel, int column, bool up) {
+  if (mDeRotationOfRGBFramesInProgress || channel < 0 || channel >= kChannels) return;
+  TClassConfigDeRotationOfRGBFrames& s = Settings();
+  if (column == kLimbDarkening) {
+    double& v = LDCorValOf(s, channel);
+    // Two decimals as shown: 9.985 up gives 9.99, not a hair above it.
+    v = std::clamp(std::nearbyint((v + (up ? 0.01 : -0.01)) * 100.0) / 100.0, 0.01, 9.99);
+  } else if (channel == kLumin) {
+    double& v = s.mData2.mWeightingValLumin;
+    v = std::clamp(std::nearbyint((v + (up ? 0.1 : -0.1)) * 100.0) / 100.0, 0.0, 1.0);
+  } else {
+    double& v = GammaValOf(s, channel);
+    v = up ? v * kGammaStep : v / kGammaStep;
+  }
+  UpdateDialog(true);
+}
+
+// ---------------------------------------------------------------- window commands
+
+void TDialogDeRotationOfRGBFrames::SetNamingConvention(int convention) {
+  Settings().mOutputNamingConvention = TNamingConvention(convention);
+  NewOutputName(true);
+}
+
+void TDialogDeRotationOfRGBFrames::LockImageSizeClick(bool locked) {
+  TConfigData& body = mConfig->Data(Planet());
+  body.mFixImageSize = locked;
+  if (!locked) return;
+  body.mFixImageSizeInPixel = EditRgbImageSize->value();
+  TConfigData& global = mGlobalConfig.Data(Planet());
+  global.mFixImageSize = true;
+  global.mFixImageSizeInPixel = body.mFixImageSizeInPixel;
+}
+
+void TDialogDeRotationOfRGBFrames::ChooseDestinationFolderClick() {
+  QString start = EditDestDir->text().trimmed();
+  if (start.isEmpty()) start = mDeRotationOfRGBFrames->getDefaultDestinationDirectory();
+  if (start.isEmpty()) start = mConfig->GetDataPath();
+  TFileDialogRequest request;
+  request.mMode = TFileDialogRequest::SelectFolder;
+  request.mTitle = Text(_DlgImageComputation28);
+  request.mInitialFolder = start;
+  if (RunFileDialog(this, request) && !request.mFiles.isEmpty()) EditDestDir->setText(request.mFiles.front());
+}
+
+void TDialogDeRotationOfRGBFrames::ButtonOptionsClick() {
+  if (mDeRotationOfRGBFramesInProgress) return;
+  TDialog_DeRotationOfRGBFrames_Options dialog(this, *mConfig);
+  dialog.exec();
+}
+
+void TDialogDeRotationOfRGBFrames::ResetClick() {
+  if (mDeRotationOfRGBFramesInProgress || !mAskYesNo(Text(_DlgImageComputation29), false)) return;
+  mConfig->Data(Planet()).mDeRotationOfRGBFramesSettingsFileNameRelativ_WIDE.clear();
+  const int32_t size = Settings().mData.mImageSizeInPixel;
+  Settings().ResetData();
+  if (SpeedButtonLockImageSize->isChecked()) Settings().mData.mImageSizeInPixel = size;
+  UpdateDialog(true);
+  CheckValid();
+  UpdatePreview();
+}
+
+bool TDialogDeRotationOfRGBFrames::SaveSettingsFile(const QString& fileName) {
+  UpdateDialog(false);
+  if (!Settings().SaveData(fileName)) {
+    mShowError(Text(_DlgMapComputation09) + fileName + Text(_DlgMapComputation10));
+    return false;
+  }
+  mConfig->Data(Planet()).mDeRotationOfRGBFramesSettingsFileNameRelativ_WIDE = AbsoluteToStored(fileName);
+  UpdateTitle();
+  return true;
+}
+
+void TDialogDeRotationOfRGBFrames::SaveSettingsClick() {
+  if (mDeRotationOfRGBFramesInProgress) return;
+  CheckValid();
+  UpdateDialog(false);
+  const QString proposal = GetDefaultSettingsFileName();
+  TDialogSaveDeRotationOfRGBFramesSettings dialog(this, mGlobalConfig, proposal);
+  dialog.SetDefaultExt(QStringLiteral("ics"));
+  dialog.SetFilter(Text(_DlgImageComputationOpenDialogSettingsFilter));
+  dialog.SetInitialDir(ExtractFilePath(proposal).isEmpty() ? mConfig->GetDataPath() : ExtractFilePath(proposal));
+  dialog.SetFileName(QFileInfo(proposal).fileName());
+  dialog.SetTitle(Text(_DlgMapComputation07));
+  for (;;) {
+    QString name;
+    if (mChooseSettingsFileToSave) {
+      name = mChooseSettingsFileToSave(proposal);
+      if (name.isEmpty()) return;
+    } else {
+      if (!dialog.Execute()) return;
+      name = dialog.FileName();
+    }
+    if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".ics");
+    if (!mGlobalConfig.mGlobalData.mSkipOverwriteQuestions && QFileInfo::exists(name) &&
+        !mAskYesNo(Text(_DlgMapComputation05) + DoubleAmpersands(name) + Text(_DlgMapComputation10a), true))
+      continue;
+    SaveSettingsFile(name);
+    return;
+  }
+}
+
+bool TDialogDeRotationOfRGBFrames::LoadSettingsFile(const QString& fileName) {
+  if (!Settings().LoadData(fileName)) {
+    ReportUnloadable(fileName, true);
+    return false;
+  }
+  mConfig->Data(Planet()).mDeRotationOfRGBFramesSettingsFileNameRelativ_WIDE = AbsoluteToStored(fileName);
+  UpdateDialog(true);
+  CheckValid();
+  UpdatePreview();
+  return true;
+}
+
+void TDialogDeRotationOfRGBFrames::LoadSettingsClick() {
+  if (mDeRotationOfRGBFramesInProgress) return;
+  const QString record =
+      StoredToAbsolute(mConfig->Data(Planet()).mDeRotationOfRGBFramesSettingsFileNameRelativ_WIDE);
+  TDialogOpenDeRotationOfRGBFramesSettings dialog(this, mGlobalConfig, QString());
+  dialog.SetDefaultExt(QStringLiteral("ICS"));
+  dialog.SetFilter(Text(_DlgImageComputationOpenDialogSettingsFilter));
+  dialog.SetInitialDir(record.isEmpty() ? mConfig->GetDataPath() : ExtractFilePath(record));
+  dialog.SetTitle(Text(_DlgMapComputation03));
+  if (dialog.Execute()) LoadSettingsFile(dialog.FileName());
+}
+
+void TDialogDeRotationOfRGBFrames::ViewResultImageClick() {
+  const QString name = Settings().getFullImageFileName();
+  if (mDeRotationOfRGBFramesInProgress || name.isEmpty() || !QFileInfo(name).isFile()) return;
+  TQuietImageServices services(*mConfig, nullptr);
+  QString file = name;
+  FreeImagePtr bitmap;
+  bool mono = false, is8 = false, cancel = false;
+  if (!LoadImageFileToFreeBitmap(&services, file, QString(), false, bitmap, nullptr, mono, is8, cancel)) return;
+  if (TDialogImageView* view = TDialogImageView::Create16(std::move(bitmap), file, true, false, _Farbbild)) {
+    if (QMdiArea* area = FindChildWindowArea()) {
+      QMdiSubWindow* sub = area->addSubWindow(view);
+      sub->setAttribute(Qt::WA_DeleteOnClose);
+      sub->show();
+    } else {
+      view->show();
+    }
+  }
+}
+
+void TDialogDeRotationOfRGBFrames::OpenResultImageMeasurementClick() {
+  if (mDeRotationOfRGBFramesInProgress || !Settings().mData.mResultImageMeasurementIsValid) return;
+  TConfigData& global = mGlobalConfig.Data(Planet());
+  global.mImageMeasurementSettingsFileNameRelativ_WIDE.clear();
+  global.mImageMeasurementConfig->CopyData(Settings().mResultImageMeasurementConfig, false);
+  if (sOpenImageMeasurement) sOpenImageMeasurement(mGlobalConfig, this);
+}
+
+// ---------------------------------------------------------------- runs
+
+void TDialogDeRotationOfRGBFrames::CompileImageClick() {
+  if (mDeRotationOfRGBFramesInProgress) {
+    *mpMacroCancel = true;
+    mProgress.RequestStop();
+    return;
+  }
+  mSucceeded = false;
+  mLastImageFile.clear();
+  CheckValid();
+  if (!mValid) {
+    mRetStr = Text(_DlgGraphic89);
+    return;
+  }
+  mRetStr.clear();
+  UpdateDialog(false);
+  // The run makes the size the field shows, also while the size is locked.
+  Settings().mData.mImageSizeInPixel = EditRgbImageSize->value();
+  mDeRotationOfRGBFramesInProgress = true;
+  UpdateControls();
+  if (mMacroMode && isVisible()) showMinimized();
+  if (!mMacroMode) mMacroCancelInternal = false;
+  RunComputation();
+  mDeRotationOfRGBFramesInProgress = false;
+  mDeRotationOfRGBFrames->calculateImageDescriptionRecord();
+  UpdateControls();
+}
+
+void TDialogDeRotationOfRGBFrames::RunComputation() {
+  // The engine works on a copy: the window's settings stay as they are while
+  // it runs, and the result's measurement comes back afterwards.
+  auto runConfig = std::make_shared<TClassConfig>(false, false);
+  runConfig->CopyData(*mConfig);
+  auto engine = std::make_shared<TClassDeRotationOfRGBFrames>(*runConfig, mProgress);
+  engine->calculateImageDescriptionRecord();
+  auto image = std::make_shared<std::unique_ptr<ImageT>>();
+  auto result = std::make_shared<bool>(false);
+  auto text = std::make_shared<QString>();
+  // The runner clears the progress when it starts: a stop asked before (a
+  // macro's cancel) is passed on inside the work.
+  const bool stopAtOnce = *mpMacroCancel;
+  TProgress* progress = &mProgress;
+  const auto work = [engine, image, result, text, stopAtOnce, progress] {
+    if (stopAtOnce) progress->RequestStop();
+    *result = engine->computeDerotatedImage(*image, *text);
+  };
+  QEventLoop loop;
+  bool done = false;
+  const auto tick = [this] {
+    if (*mpMacroCancel) mProgress.RequestStop();
+  };
+  const auto finished = [&] {
+    done = true;
+    loop.quit();
+  };
+  if (!mRunner->Start(work, tick, finished)) {
+    mRetStr = Text(_DlgImageComputationNotComputed);
+    return;
+  }
+  if (mOnRunStarted) mOnRunStarted();
+  // The window stays responsive (Stop, Esc) while the engine works.
+  if (!done) loop.exec();
+  if (mRunner->Failure()) {
+    mRetStr = Text(_DlgImageComputation47);
+    mShowError(mRetStr);
+    return;
+  }
+  TClassConfigDeRotationOfRGBFrames& s = Settings();
+  const TClassConfigDeRotationOfRGBFrames& ran = *runConfig->Data(Planet()).mDeRotationOfRGBFramesConfig;
+  // A stopped or failed run writes nothing and says why.
+  const bool stopped = mProgress.Stopped() || *mpMacroCancel;
+  if (stopped || !*result || !*image) {
+    if (stopped) *mpMacroCancel = true;
+    mRetStr = stopped ? Text(_DlgImageComputationStopped)
+                      : (text->isEmpty() ? Text(_DlgImageComputationNotComputed) : *text);
+    if (!stopped && !mMacroMode) mShowError(mRetStr);
+    return;
+  }
+  s.mResultImageMeasurementConfig.CopyData(ran.mResultImageMeasurementConfig, false);
+  s.mData.mResultImageMeasurementIsValid = ran.mData.mResultImageMeasurementIsValid;
+  try {
+    const QString name = s.getFullImageFileName();
+    const double jd = engine->ImageDescriptionRecord().mJD;
+    const bool saved = !name.isEmpty() && SaveResultImage(name, **image, jd);
+    bool imsSaved = false;
+    if (saved) {
+      const QFileInfo info(name);
+      const QString ims = QDir(info.path()).filePath(info.completeBaseName() + QStringLiteral(".ims"));
+      if (s.mResultImageMeasurementConfig.SaveData(ims)) {
+        imsSaved = true;
+        s.mResultImageMeasurementConfig.SaveAsXMLFile(ims + QStringLiteral(".xml"), true, -1, -1);
+        if (auto* mru = mGlobalConfig.Data(Planet()).mImageMeasurementConfigMRUList.get()) mru->Add(ims);
+      } else {
+        mRetStr = FormatText(Text(_DlgImsNotWritten), {ims});
+        if (!mMacroMode) mShowError(mRetStr);
+      }
+      mLastImageFile = name;
+    } else {
+      mRetStr = FormatText(Text(_DlgImageComputationImageNotWritten), {name});
+    }
+    mSucceeded = saved && imsSaved;
+    if (!mMacroMode) ShowImage(**image, saved ? name : QString());
+  } catch (...) {
+    mSucceeded = false;
+    mRetStr = Text(_DlgImageComputation47);
+    mShowError(mRetStr);
+  }
+}
+
+void TDialogDeRotationOfRGBFrames::ShowImage(const ImageT& image, const QString& name) {
+  if (mShowImage) {
+    mShowImage(image, name);
+    return;
+  }
+  FreeImagePtr bitmap(image.CreateRGBA16Bitmap());
+  if (TDialogImageView* view = TDialogImageView::Create16(std::move(bitmap), name, true, false, _Farbbild)) {
+    if (QMdiArea* area = FindChildWindowArea()) {
+      QMdiSubWindow* sub = area->addSubWindow(view);
+      sub->setAttribute(Qt::WA_DeleteOnClose);
+      sub->show();
+    } else {
+      view->show();
+    }
+  }
+}
+
+bool TDialogDeRotationOfRGBFrames::SaveResultImage(const QString& name, const ImageT& image, double jd) {
+  const bool noQuestion =
+      (mMacroMode && mOverwriteOutputFilesInMacroMode) || mConfig->mGlobalData.mSkipOverwriteQuestions;
+  // A macro asks nobody and keeps the file.
+  if (QFileInfo::exists(name) && !noQuestion) {
+    if (mMacroMode) return false;
+    if (!mAskYesNo(Text(_DlgMapComputation05) + DoubleAmpersands(name) + Text(_DlgMapComputation10a), true))
+      return false;
+  }
+  QStringList notes;
+  TQuietImageServices services(*mConfig, &notes);
+  FreeImagePtr bitmap(image.CreateRGBA16Bitmap());
+  const bool saved = bitmap && SaveImage48ToImageFile(&services, name, bitmap.get(), nullptr, false, true, jd);
+  if (!saved && !mMacroMode && !notes.isEmpty()) mShowError(notes.join(QLatin1Char('\n')));
+  return saved;
+}
+
+void TDialogDeRotationOfRGBFrames::ExecuteMacro(bool* cancel) {
+  if (!mMacroMode) return;
+  mSucceeded = false;
+  if (Settings().LoadData(mMacroFile)) {
+    mConfig->Data(Planet()).mDeRotationOfRGBFramesSettingsFileNameRelativ_WIDE = AbsoluteToStored(mMacroFile);
+    UpdateDialog(true);
+    CheckValid();
+    bool none = false;
+    mpMacroCancel = cancel ? cancel : &none;
+    CompileImageClick();
+    mpMacroCancel = &mMacroCancelInternal;
+  } else {
+    mRetStr = Text(_DlgSelection05) + mMacroFile + Text(_DlgSelection06);
+  }
+  // The caller owns the window: it is hidden here, never freed.
+  hide();
+}
+
+void TDialogDeRotationOfRGBFrames::Repaint() {
+  if (mDeRotationOfRGBFramesInProgress) return;
+  UpdateDialog(false);
+  mConfig->CopyFonts(mGlobalConfig);
+  mConfig->mGlobalData.mSprache = mGlobalConfig.mGlobalData.mSprache;
+  const bool wasInit = mDlgInitialisierung;
+  mDlgInitialisierung = true;
+  SetDialogTexts();
+  mDlgInitialisierung = wasInit;
+  UpdateDialog(true);
+  CheckValid();
+}
+
+// ---------------------------------------------------------------- keys and closing
+
+void TDialogDeRotationOfRGBFrames::CloseWindow() {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    sub->close();
+  else
+    close();
+}
+
+bool TDialogDeRotationOfRGBFrames::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonDblClick)
+    for (int c = 0; c < kChannels; ++c)
+      if (watched == Row[c].Label) {
+        ChannelLabelDoubleClick(c);
+        return true;
+      }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TDialogDeRotationOfRGBFrames::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key == Qt::Key_Escape) {
+    if (mDeRotationOfRGBFramesInProgress)
+      CompileImageClick();
+    else if (mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey)
+      CloseWindow();
+    return;
+  }
+  if (key == Qt::Key_F1) {
+    ButtonHelp->click();
+    return;
+  }
+  if (mDeRotationOfRGBFramesInProgress && key >= Qt::Key_F1 && key <= Qt::Key_F12) return;
+  switch (key) {
+    case Qt::Key_F2: SaveSettingsClick(); return;
+    case Qt::Key_F3: LoadSettingsClick(); return;
+    case Qt::Key_F4: ViewResultImageClick(); return;
+    case Qt::Key_F12: CompileImageClick(); return;
+    default: break;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void TDialogDeRotationOfRGBFrames::closeEvent(QCloseEvent* event) {
+  if (mDeRotationOfRGBFramesInProgress) {
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
+}
