@@ -223,7 +223,7 @@ void TDialogRecordWizard::SetTexts() {
 
 void TDialogRecordWizard::UpdateDialog() {
   const TClassConfig& c = *mConfig;
-  const bool startable = !mMemoCurVerz->text().isEmpty() && mFileList->count() > 0;
+  const bool startable = !mMemoCurVerz->text().isEmpty() && mFileList->count() > 0 && OwnStartConditionsMet();
   mProgressBar->setEnabled(startable);
   mButtonAdd->setEnabled(!mProcessInProgress);
   // Pages stay put while a run goes on.
@@ -494,5 +494,7 @@ void TDialogRecordWizard::ButtonShowProtocolClick() {
 void TDialogRecordWizard::ButtonSaveProtocolClick() {
   if (mProcessInProgress) return;
   // A file that cannot be written is reported there; the old file stays.
-  SaveProtocolUnderAName(this, mGlobalConfig, mMemoCurVerz->text(), ProtocolToSave());
+  SaveProtocolUnderAName(this, mGlobalConfig, ProtocolFolder(), ProtocolToSave());
 }
+
+QString TDialogRecordWizard::ProtocolFolder() const { return mMemoCurVerz->text(); }

@@ -115,6 +115,10 @@ class TDialogRecordWizard : public QWidget {
   virtual bool ConfirmStop() { return true; }
   virtual bool ProtocolAvailable() const { return !mLog.Protocol().isEmpty(); }
   virtual QStringList ProtocolToSave() const { return ProtocolFile(); }
+  // What a wizard needs besides chosen files before Start is offered.
+  virtual bool OwnStartConditionsMet() const { return true; }
+  // Where the save dialog of the protocol starts (default: the files' folder).
+  virtual QString ProtocolFolder() const;
 
   void UpdateDialog();
   void SetSourceFolder(const QString& folder);

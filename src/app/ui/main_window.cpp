@@ -55,6 +55,8 @@
 #include "views/ui/column_dialogs.h"
 #include "viewer/ui/image_view_openers.h"
 #include "admin/ui/macro_runner_window.h"
+#include "admin/ui/record_convert_wizard.h"
+#include "admin/ui/record_export_wizard.h"
 #include "admin/ui/record_repair_wizard.h"
 #include "admin/ui/record_sort_wizard.h"
 #include "admin/ui/record_test_wizard.h"
@@ -414,6 +416,10 @@ void TDialogHauptfenster::RegisterMenuCommands() {
       if (kind != K::kPositionalAverages)
         mCommands.insert(QStringLiteral("Rep") + s,
                          [this, kind] { TDialogReparatur::ShowForCurrentBody(*mConfig, kind); });
+      mCommands.insert(kind == K::kPositionalAverages ? QStringLiteral("ConvertPAV") : QStringLiteral("Convert") + s,
+                       [this, kind] { TDialogKonvertierung::ShowForCurrentBody(*mConfig, kind); });
+      mCommands.insert(QStringLiteral("Export") + s.toUpper(),
+                       [this, kind] { TDialogExport::ShowForCurrentBody(*mConfig, kind); });
       if (kind == K::kCentralMeridianTimings || kind == K::kMeasurements)
         mCommands.insert(QStringLiteral("Sort") + s,
                          [this, kind] { TDialogSortierung::ShowForCurrentBody(*mConfig, kind); });
