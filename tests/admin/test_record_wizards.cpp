@@ -2,6 +2,7 @@
 // menu, with answered file dialogs, over record files written through the
 // record classes.
 
+#include "admin/ui/record_compare_wizard.h"
 #include "admin/ui/record_convert_wizard.h"
 #include "admin/ui/record_export_wizard.h"
 #include "admin/ui/record_repair_wizard.h"
@@ -618,4 +619,67 @@ TEST_F(RecordWizardWindows, ExportWritesEachFormatWithDistinctDbaseNamesAndNoSki
   w->EditZielVerz()->setText(exp + "/");
   EXPECT_TRUE(w->RunMemo()->toPlainText().isEmpty());
   EXPECT_EQ(w->ProtocolFile().size(), 3);
+}
+
+TEST_F(RecordWizardWindows, CompareWalksTwoFileListsAndStartsOnlyWithBoth) {
+  auto* w = Open<TDialogVergleich>("CompMea");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle(), Text(_DlgComparision_09));
+  EXPECT_EQ(w->PageControl()->count(), 4);
+  const QString sub = mFolder.path() + "zwei/";
+  ASSERT_TRUE(QDir().mkpath(sub));
+  const QString a = mFolder.file("A.mea"), b = mFolder.file("B.mea"), a2 = sub + "a.MEA";
+  ASSERT_TRUE(WriteFixture(a, Days({0, 1})));
+  ASSERT_TRUE(WriteFixture(b, Days({2})));
+  ASSERT_TRUE(WriteFixture(a2, Days({1, 0})));
+  DialogAnswers dialogs;
+  dialogs.Then({a, b});
+  w->ButtonAddClick();
+  w->ButtonNextClick();
+  EXPECT_EQ(w->ActivePage(), TDialogRecordWizard::kSecondFilesPage);
+  EXPECT_EQ(w->PageControl()->currentIndex(), 1);
+  EXPECT_TRUE(w->ButtonBack()->isEnabled());
+  w->ButtonNextClick();
+  EXPECT_EQ(w->ActivePage(), TDialogRecordWizard::kOptionsPage);
+  EXPECT_FALSE(w->CheckFullCompare()->isChecked());
+  EXPECT_FALSE(w->CheckCompareTaliskor()->isChecked());
+  w->ButtonNextClick();
+  EXPECT_EQ(w->ActivePage(), TDialogRecordWizard::kRunPage);
+  // The first list alone: nothing to start.
+  EXPECT_EQ(w->ButtonNext()->text(), Text(_DlgComparision_39));
+  EXPECT_FALSE(w->ButtonNext()->isEnabled());
+  EXPECT_FALSE(w->ProgressBar()->isEnabled());
+
+  dialogs.Then({a2});
+  w->ButtonAdd2Click();
+  EXPECT_EQ(w->MemoCurVerz2()->text(), sub);
+  EXPECT_TRUE(w->ButtonNext()->isEnabled());
+  Run(*w);
+  EXPECT_TRUE(w->IsFinished());
+  EXPECT_EQ(w->LastRun().mFilesCompared, 1);
+  EXPECT_FALSE(Memo(*w).isEmpty());
+  const QStringList ordered = w->ProtocolFile();
+  EXPECT_TRUE(ordered[0].startsWith(QStringLiteral("Taliskor ")));
+
+  // The order-free comparison finds the swapped records equal: a shorter protocol.
+  w->ButtonBackClick();
+  EXPECT_EQ(w->ActivePage(), TDialogRecordWizard::kOptionsPage);
+  w->CheckFullCompare()->click();
+  EXPECT_FALSE(w->IsFinished());
+  w->ButtonNextClick();
+  Run(*w);
+  EXPECT_LT(w->ProtocolFile().size(), ordered.size());
+  w->ButtonBackClick();
+  w->ButtonBackClick();
+  EXPECT_EQ(w->ActivePage(), TDialogRecordWizard::kSecondFilesPage);
+  w->ButtonBackClick();
+  EXPECT_EQ(w->ActivePage(), TDialogRecordWizard::kFilesPage);
+
+  // Both folders are remembered.
+  QPointer<TDialogVergleich> gone(w);
+  w->ButtonCancelClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return gone.isNull(); }));
+  const auto& admin = *mWindow->Config()->Data(_Jupiter).mAdminToolsConfig;
+  EXPECT_EQ(admin.mDataCompare_MEA_Dir1Absolut_WIDE, mFolder.path());
+  EXPECT_EQ(admin.mDataCompare_MEA_Dir2Absolut_WIDE, sub);
 }

@@ -55,6 +55,7 @@
 #include "views/ui/column_dialogs.h"
 #include "viewer/ui/image_view_openers.h"
 #include "admin/ui/macro_runner_window.h"
+#include "admin/ui/record_compare_wizard.h"
 #include "admin/ui/record_convert_wizard.h"
 #include "admin/ui/record_export_wizard.h"
 #include "admin/ui/record_repair_wizard.h"
@@ -418,6 +419,8 @@ void TDialogHauptfenster::RegisterMenuCommands() {
                          [this, kind] { TDialogReparatur::ShowForCurrentBody(*mConfig, kind); });
       mCommands.insert(kind == K::kPositionalAverages ? QStringLiteral("ConvertPAV") : QStringLiteral("Convert") + s,
                        [this, kind] { TDialogKonvertierung::ShowForCurrentBody(*mConfig, kind); });
+      mCommands.insert(QStringLiteral("Comp") + s,
+                       [this, kind] { TDialogVergleich::ShowForCurrentBody(*mConfig, kind); });
       mCommands.insert(QStringLiteral("Export") + s.toUpper(),
                        [this, kind] { TDialogExport::ShowForCurrentBody(*mConfig, kind); });
       if (kind == K::kCentralMeridianTimings || kind == K::kMeasurements)
