@@ -2,6 +2,7 @@
 // menu, with answered file dialogs, over record files written through the
 // record classes.
 
+#include "admin/ui/observer_list_window.h"
 #include "admin/ui/record_compare_wizard.h"
 #include "admin/ui/record_convert_wizard.h"
 #include "admin/ui/record_export_wizard.h"
@@ -14,6 +15,7 @@
 #include "base/text_format.h"
 #include "base/ui/file_dialog.h"
 #include "base/ui/message_box.h"
+#include "base/ui/text_view.h"
 #include "base/ui/sound_player.h"
 #include "frame_test_util.h"
 #include "settings/config.h"
@@ -682,4 +684,34 @@ TEST_F(RecordWizardWindows, CompareWalksTwoFileListsAndStartsOnlyWithBoth) {
   const auto& admin = *mWindow->Config()->Data(_Jupiter).mAdminToolsConfig;
   EXPECT_EQ(admin.mDataCompare_MEA_Dir1Absolut_WIDE, mFolder.path());
   EXPECT_EQ(admin.mDataCompare_MEA_Dir2Absolut_WIDE, sub);
+}
+
+TEST_F(RecordWizardWindows, ListOfObserversShowsItsReportAndRemembersFolderAndOrder) {
+  auto* w = Open<TDialogListOfObservers>("ListOfObserversMEA");
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->ButtonAnalyse()->isEnabled());  // no folder yet
+  EXPECT_NE(w->SortButton(_MeasurerName), nullptr);  // measurements only
+  ASSERT_TRUE(WriteFixture(mFolder.file("a.mea"), Days({0, 1})));
+  DialogAnswers dialogs;
+  dialogs.Then({mFolder.path()});
+  w->ButtonChooseDirectoryClick();
+  EXPECT_EQ(dialogs.requests().back().mMode, TFileDialogRequest::SelectFolder);
+  ASSERT_TRUE(w->ButtonAnalyse()->isEnabled());
+  w->SortButton(_NumberOfObservations)->click();
+  w->ButtonAnalyseClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !w->IsRunning(); }, 30000));
+  ASSERT_NE(w->LastViewer(), nullptr);
+  EXPECT_TRUE(w->LastViewer()->Text().contains(QStringLiteral("a.mea")));
+  EXPECT_EQ(w->LastViewer()->Text().split(QLatin1Char('\n')), w->LastReport());
+
+  QPointer<TDialogListOfObservers> gone(w);
+  w->ButtonClose()->click();
+  ASSERT_TRUE(testutil::WaitFor([&] { return gone.isNull(); }));
+  const auto& stored = *mWindow->Config()->Data(_Jupiter).mListOfObserversConfig;
+  EXPECT_EQ(stored.mData.mSoringOptionMEA, _NumberOfObservations);
+  EXPECT_FALSE(stored.mDirectoryToBeAnalysedMEARelativ_WIDE.isEmpty());
+  auto* again = Open<TDialogListOfObservers>("ListOfObserversCMT");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->SortButton(_MeasurerName), nullptr);
+  EXPECT_TRUE(again->EditDirectory()->text().isEmpty());  // the timing window keeps its own folder
 }

@@ -55,6 +55,7 @@
 #include "views/ui/column_dialogs.h"
 #include "viewer/ui/image_view_openers.h"
 #include "admin/ui/macro_runner_window.h"
+#include "admin/ui/observer_list_window.h"
 #include "admin/ui/record_compare_wizard.h"
 #include "admin/ui/record_convert_wizard.h"
 #include "admin/ui/record_export_wizard.h"
@@ -405,6 +406,11 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   mCommands.insert(QStringLiteral("PolarisationComputation"),
                    [this] { TDialogPolarisationComputation::Open(*mConfig, mClipboard.get()); });
   mCommands.insert(QStringLiteral("Makro"), [this] { TDialogExecuteMacroNew::ShowForCurrentBody(*mConfig); });
+  mCommands.insert(QStringLiteral("ListOfObserversCMT"), [this] {
+    TDialogListOfObservers::ShowForCurrentBody(*mConfig, TRecordWizardKind::kCentralMeridianTimings);
+  });
+  mCommands.insert(QStringLiteral("ListOfObserversMEA"),
+                   [this] { TDialogListOfObservers::ShowForCurrentBody(*mConfig, TRecordWizardKind::kMeasurements); });
   {
     using K = TRecordWizardKind;
     const std::pair<const char*, K> kinds[] = {{"Cmt", K::kCentralMeridianTimings},
