@@ -1,6 +1,7 @@
 #include "admin/observer_report.h"
 
 #include "base/paths.h"
+#include "records/measurement_record.h"
 #include "records/record_file.h"
 
 #include <QFileInfo>
@@ -31,6 +32,27 @@ bool Same(double a, double b) {
   return std::fabs(a - b) <= std::max(1e-12, 1e-12 * std::min(std::fabs(a), std::fabs(b)));
 }
 bool Before(double a, double b) { return !Same(a, b) && a < b; }
+
+// A measurer code of at most 3 characters as one number, a to z capitalised:
+// counting in a hash of numbers keeps the report near the cost of reading.
+uint32_t MeasurerKey(const TClassObjectPositionAbstract& record) {
+  auto pack = [](const char* chars, int length) {
+    const int n = std::min(3, length);
+    uint32_t key = uint32_t(n);
+    for (int i = 0; i < n; ++i) {
+      uint8_t c = uint8_t(chars[i]);
+      if (c >= 'a' && c <= 'z') c = uint8_t(c - 'a' + 'A');
+      key |= uint32_t(c) << (8 * (i + 1));
+    }
+    return key;
+  };
+  if (auto* m = dynamic_cast<const TClassObjectPositionMeasurement*>(&record)) {
+    const auto& code = m->mData.mMeasurerCode_ANSI;
+    return pack(code.mChars.data(), std::min<int>(code.mLength, code.kCapacity));
+  }
+  const QByteArray bytes = record.GetMeasurerCode().toLatin1();
+  return pack(bytes.constData(), int(bytes.size()));
+}
 
 QString Pad(const QString& text, int width) { return text.leftJustified(width, QLatin1Char(' ')); }
 
@@ -71,7 +93,7 @@ bool AnalyseFiles(const TRecordWizardContext& ctx, const TObserverReportRequest&
                   QStringList& report, TProgress& progress) {
   std::vector<TFileItem> files;
   std::vector<TMeasurerItem> measurers;
-  QHash<QString, size_t> measurerAt;  // upper-case code -> index
+  QHash<uint32_t, size_t> measurerAt;  // MeasurerKey -> index
   for (const QString& entry : FindMatchingEntries(mask)) {
     if (progress.Stopped()) return false;
     progress.Step();
@@ -88,24 +110,25 @@ bool AnalyseFiles(const TRecordWizardContext& ctx, const TObserverReportRequest&
       files.push_back(item);
       continue;
     }
-    if (!file->OpenObjectFileForRead()) continue;
+    if (!file->OpenObjectFileForRead() || !file->SeekObjectFile(0)) continue;
     for (int i = 0; i < file->GetLength(); ++i) {
-      if (!file->SeekObjectFile(i)) break;
       auto record = file->ReadObjectPosition(true);
       if (!record) break;
-      const QString code = record->GetMeasurerCode().left(3);
       const double jd = record->GetJulianDate();
-      const QString key = code.toUpper();
+      const uint32_t key = MeasurerKey(*record);
       auto it = measurerAt.constFind(key);
+      size_t at;
       if (it == measurerAt.constEnd()) {
-        measurerAt.insert(key, measurers.size());
-        measurers.push_back({code, 1, jd, jd});
+        at = measurers.size();
+        measurerAt.insert(key, at);
+        measurers.push_back({record->GetMeasurerCode().left(3), 0, jd, jd});
       } else {
-        TMeasurerItem& m = measurers[it.value()];
-        ++m.mCount;
-        m.mFirst = std::min(m.mFirst, jd);
-        m.mLast = std::max(m.mLast, jd);
+        at = it.value();
       }
+      TMeasurerItem& m = measurers[at];
+      ++m.mCount;
+      m.mFirst = std::min(m.mFirst, jd);
+      m.mLast = std::max(m.mLast, jd);
     }
     file->CloseObjectFile();
   }

@@ -37,14 +37,6 @@ TObjectDataType DataTypeOf(TRecordWizardKind kind) {
   }
   return _odMeanPosition;
 }
-template <class T>
-struct TTypeOf {
-  using type = T;
-};
-TTypeOf<TDialogVisibilityMEAColumns> DialogFor(TClassVisibilityMeasurementsColumns*);
-TTypeOf<TDialogVisibilityCMTColumns> DialogFor(TClassVisibilityCentralMeridianTimingColumns*);
-TTypeOf<TDialogVisibilityWSEColumns> DialogFor(TClassVisibilitySelectionsColumns*);
-TTypeOf<TDialogVisibilityPAVColumns> DialogFor(TClassVisibilityPositionalAveragesColumns*);
 }  // namespace
 
 TDialogExport::TDialogExport(TClassConfig& globalConfig, TRecordWizardKind kind)
@@ -187,26 +179,28 @@ void TDialogExport::ButtonSelectClick() {
 
 void TDialogExport::BtnDefListColumnsClick() {
   if (IsRunning()) return;
-  TClassVisibilityColumnsAbstract* set = Settings().columns;
+  TClassVisibilityColumnsAbstract& set = *Settings().columns;
   TClassConfig& config = PrivateConfig();
   // The dialog offers the object ID and description of the current format.
-  auto edit = [this, &config](auto* typed) {
-    using TDialog = typename decltype(DialogFor(typed))::type;
-    typed->SetOldFormat(false);
-    TDialog(this, config, *typed, false).exec();
+  auto edit = [this, &config](auto& typed, auto* dialogType) {
+    using TDialog = std::remove_pointer_t<decltype(dialogType)>;
+    typed.SetOldFormat(false);
+    TDialog(this, config, typed, false).exec();
   };
   switch (Kind()) {
     case TRecordWizardKind::kMeasurements:
-      edit(static_cast<TClassVisibilityMeasurementsColumns*>(set));
+      edit(static_cast<TClassVisibilityMeasurementsColumns&>(set), static_cast<TDialogVisibilityMEAColumns*>(nullptr));
       break;
     case TRecordWizardKind::kCentralMeridianTimings:
-      edit(static_cast<TClassVisibilityCentralMeridianTimingColumns*>(set));
+      edit(static_cast<TClassVisibilityCentralMeridianTimingColumns&>(set),
+           static_cast<TDialogVisibilityCMTColumns*>(nullptr));
       break;
     case TRecordWizardKind::kSelections:
-      edit(static_cast<TClassVisibilitySelectionsColumns*>(set));
+      edit(static_cast<TClassVisibilitySelectionsColumns&>(set), static_cast<TDialogVisibilityWSEColumns*>(nullptr));
       break;
     case TRecordWizardKind::kPositionalAverages:
-      edit(static_cast<TClassVisibilityPositionalAveragesColumns*>(set));
+      edit(static_cast<TClassVisibilityPositionalAveragesColumns&>(set),
+           static_cast<TDialogVisibilityPAVColumns*>(nullptr));
       break;
   }
   ResetProcess();
