@@ -2,7 +2,9 @@
 // menu, with answered file dialogs, over record files written through the
 // record classes.
 
+#include "admin/ui/observer_list_update_wizard.h"
 #include "admin/ui/observer_list_window.h"
+#include "records/observer_list.h"
 #include "admin/ui/record_compare_wizard.h"
 #include "admin/ui/record_convert_wizard.h"
 #include "admin/ui/record_export_wizard.h"
@@ -714,4 +716,59 @@ TEST_F(RecordWizardWindows, ListOfObserversShowsItsReportAndRemembersFolderAndOr
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->SortButton(_MeasurerName), nullptr);
   EXPECT_TRUE(again->EditDirectory()->text().isEmpty());  // the timing window keeps its own folder
+}
+
+TEST_F(RecordWizardWindows, ObserverListUpdateAsksInTheWindowAndRefusesListsOfTwoKinds) {
+  auto* w = Open<TDialogBeobachterlisteAktualisieren>("UpdateBEO");
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(WriteFixture(mFolder.file("abc.mes"), Days({0, 1})));
+  const QString list = mFolder.file("LIST_MES.BEO");
+  // The data file wrote its entry; one more whose file is missing.
+  TObserverListEntry gone;
+  gone.mCode.SetBytes("GONE");
+  gone.mVonBis.SetBytes("##.##.#### - ##.##.####");
+  QByteArray bytes = mFolder.read("LIST_MES.BEO") + EncodeObserverListEntry(gone);
+  recordfiles::PutBytes(list, bytes);
+  ASSERT_EQ(bytes.size(), 2 * kObserverListEntrySize);
+
+  DialogAnswers dialogs;
+  dialogs.Then({list});
+  w->ButtonSelectBeoFileClick();
+  EXPECT_EQ(w->EditBeoFile()->text(), list);
+  EXPECT_FALSE(w->EditBeoFileForReread()->isEnabled());
+  w->ButtonNextClick();
+  EXPECT_EQ(w->ActivePage(), 1);
+  EXPECT_EQ(w->ButtonNext()->text(), Text(_DlgRefreshObserverList_05));
+  {
+    MessageBoxAnswers boxes({mrYes});
+    w->ButtonNextClick();
+    ASSERT_TRUE(testutil::WaitFor([&] { return !w->IsRunning(); }, 30000));
+    EXPECT_EQ(boxes.asked(), 1);
+  }
+  EXPECT_TRUE(w->IsFinished());
+  EXPECT_EQ(w->LastRun().mRemoved, 1);
+  EXPECT_EQ(w->LastRun().mRefreshed, 1);
+  EXPECT_EQ(mFolder.read("LIST_MES.BEO").size(), kObserverListEntrySize);
+  const QStringList protocol = w->ProtocolFile();
+  EXPECT_EQ(protocol[4], QStringLiteral("[ ] ") + mWindow->Config()->GetIDStringWithoutUnderline(_DlgRefreshObserverList_13));
+  EXPECT_EQ(protocol.last(), Format(_DlgRefreshObserverList_10, {"0"}));
+
+  // Another list of another kind: an error box, no run.
+  w->ButtonBackClick();
+  w->CheckFromOtherList()->click();
+  EXPECT_FALSE(w->IsFinished());
+  EXPECT_TRUE(w->EditBeoFileForReread()->isEnabled());
+  w->EditBeoFileForReread()->setText(mFolder.file("LIST_ZMP.BEO"));
+  w->ButtonNextClick();
+  {
+    MessageBoxAnswers boxes({mrOk});
+    w->ButtonNextClick();
+    EXPECT_EQ(boxes.asked(), 1);
+  }
+  EXPECT_FALSE(w->IsRunning());
+  EXPECT_FALSE(w->IsFinished());
+  QPointer<TDialogBeobachterlisteAktualisieren> gone2(w);
+  w->ButtonCancelClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return gone2.isNull(); }));
+  EXPECT_EQ(mWindow->Config()->Data(_Jupiter).mAdminToolsConfig->mBeobListNameCurrentAbsolut_WIDE, list);
 }

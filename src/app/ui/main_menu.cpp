@@ -131,7 +131,7 @@ const TMainMenuEntry kEntries[] = {
     ITEM("ExportDriftAverages", "ExportFiles", _PDMainMenu_ListDriftAverages, false, kAdmin),
     ITEM_SEP("ExportToPeriodDataFile", "ExportFiles", _PDMainMenu_ExportToPeriodDataFile, true, kCharts),
     ITEM("DateiUmbenennen", "Administration", _PDMainMenu66, false, kAdmin),
-    {"UpdateBEO", "Administration", _PDMainMenu65, nullptr, true, "N4", false, kAdmin},
+    {"UpdateBEO", "Administration", _PDMainMenu65, nullptr, true, "N4", true, kAdmin},
     ITEM_SEP("Makro", "Administration", _MainMenuMakro, true, kAdmin),
     ITEM_SEP("SynchronizeSettingsFiles", "Administration", _PDMainMenu69, false, kAdmin),
     ITEM_SEP("UpdateObjectPositionsData", "Administration", _PDMainMenu_UpdateObjectPositionsData, true, kUpdater),

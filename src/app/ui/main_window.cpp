@@ -55,6 +55,7 @@
 #include "views/ui/column_dialogs.h"
 #include "viewer/ui/image_view_openers.h"
 #include "admin/ui/macro_runner_window.h"
+#include "admin/ui/observer_list_update_wizard.h"
 #include "admin/ui/observer_list_window.h"
 #include "admin/ui/record_compare_wizard.h"
 #include "admin/ui/record_convert_wizard.h"
@@ -406,6 +407,7 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   mCommands.insert(QStringLiteral("PolarisationComputation"),
                    [this] { TDialogPolarisationComputation::Open(*mConfig, mClipboard.get()); });
   mCommands.insert(QStringLiteral("Makro"), [this] { TDialogExecuteMacroNew::ShowForCurrentBody(*mConfig); });
+  mCommands.insert(QStringLiteral("UpdateBEO"), [this] { TDialogBeobachterlisteAktualisieren::ShowForCurrentBody(*mConfig); });
   mCommands.insert(QStringLiteral("ListOfObserversCMT"), [this] {
     TDialogListOfObservers::ShowForCurrentBody(*mConfig, TRecordWizardKind::kCentralMeridianTimings);
   });
