@@ -1,5 +1,7 @@
 #include "admin/ui/observer_list_update_wizard.h"
 
+#include "admin/ui/admin_window_helpers.h"
+
 #include "base/menu_images.h"
 #include "base/ui/child_window_host.h"
 #include "base/ui/file_dialog.h"
@@ -126,17 +128,7 @@ TDialogBeobachterlisteAktualisieren* TDialogBeobachterlisteAktualisieren::ShowFo
     TClassConfig& globalConfig) {
   if (!IsRealPlanet(globalConfig.mGlobalData.mApplicationPlanet)) return nullptr;
   auto* window = new TDialogBeobachterlisteAktualisieren(globalConfig);
-  window->setAttribute(Qt::WA_DeleteOnClose);
-  if (QMdiArea* area = FindChildWindowArea()) {
-    QMdiSubWindow* sub = area->addSubWindow(window);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowIcon(window->windowIcon());
-    sub->resize(sub->sizeHint().expandedTo(sub->minimumSizeHint()));
-    sub->move(0, 0);
-    sub->show();
-  } else {
-    window->show();
-  }
+  ShowAdminChildWindow(window);
   return window;
 }
 
@@ -289,16 +281,7 @@ void TDialogBeobachterlisteAktualisieren::CloseWindow() {
 }
 
 TOverwriteAnswer TDialogBeobachterlisteAktualisieren::Ask(const QString& question) {
-  int answer = mrNo;
-  auto ask = [this, &question, &answer] {
-    answer = AskYesYesToAllNo(mConfig.get(), windowTitle(), question, tkbYes);
-  };
-  if (QThread::currentThread() == thread())
-    ask();
-  else
-    QMetaObject::invokeMethod(this, ask, Qt::BlockingQueuedConnection);
-  if (answer == mrYesToAll) return TOverwriteAnswer::YesToAll;
-  return answer == mrYes ? TOverwriteAnswer::Yes : TOverwriteAnswer::No;
+  return AskInWindow(this, mConfig.get(), windowTitle(), question, false, true);
 }
 
 void TDialogBeobachterlisteAktualisieren::ExecuteProcess() {

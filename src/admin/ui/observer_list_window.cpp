@@ -1,5 +1,7 @@
 #include "admin/ui/observer_list_window.h"
 
+#include "admin/ui/admin_window_helpers.h"
+
 #include "base/menu_images.h"
 #include "base/paths.h"
 #include "base/ui/child_window_host.h"
@@ -103,17 +105,7 @@ TDialogListOfObservers* TDialogListOfObservers::ShowForCurrentBody(TClassConfig&
                                                                    TRecordWizardKind kind) {
   if (!IsRealPlanet(globalConfig.mGlobalData.mApplicationPlanet)) return nullptr;
   auto* window = new TDialogListOfObservers(globalConfig, kind);
-  window->setAttribute(Qt::WA_DeleteOnClose);
-  if (QMdiArea* area = FindChildWindowArea()) {
-    QMdiSubWindow* sub = area->addSubWindow(window);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowIcon(window->windowIcon());
-    sub->resize(sub->sizeHint().expandedTo(sub->minimumSizeHint()));
-    sub->move(0, 0);
-    sub->show();
-  } else {
-    window->show();
-  }
+  ShowAdminChildWindow(window);
   return window;
 }
 

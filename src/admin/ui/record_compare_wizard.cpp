@@ -1,10 +1,11 @@
 #include "admin/ui/record_compare_wizard.h"
 
+#include "admin/ui/admin_window_helpers.h"
+
 #include "base/paths.h"
 #include "base/ui/file_dialog.h"
 #include "settings/config.h"
 #include "settings/config_admin_tools.h"
-#include "views/ui/dialog_visibility_columns.h"
 #include "views/ui/record_open_dialogs.h"
 
 #include <QCheckBox>
@@ -198,30 +199,7 @@ void TDialogVergleich::ButtonAdd2Click() {
 
 void TDialogVergleich::BtnDefListColumnsClick() {
   if (IsRunning()) return;
-  TClassVisibilityColumnsAbstract& set = GetCompareColumns();
-  TClassConfig& config = PrivateConfig();
-  // The dialog offers the object ID and description of the current format.
-  auto edit = [this, &config](auto& typed, auto* dialogType) {
-    using TDialog = std::remove_pointer_t<decltype(dialogType)>;
-    typed.SetOldFormat(false);
-    TDialog(this, config, typed, true).exec();
-  };
-  switch (Kind()) {
-    case TRecordWizardKind::kMeasurements:
-      edit(static_cast<TClassVisibilityMeasurementsColumns&>(set), static_cast<TDialogVisibilityMEAColumns*>(nullptr));
-      break;
-    case TRecordWizardKind::kCentralMeridianTimings:
-      edit(static_cast<TClassVisibilityCentralMeridianTimingColumns&>(set),
-           static_cast<TDialogVisibilityCMTColumns*>(nullptr));
-      break;
-    case TRecordWizardKind::kSelections:
-      edit(static_cast<TClassVisibilitySelectionsColumns&>(set), static_cast<TDialogVisibilityWSEColumns*>(nullptr));
-      break;
-    case TRecordWizardKind::kPositionalAverages:
-      edit(static_cast<TClassVisibilityPositionalAveragesColumns&>(set),
-           static_cast<TDialogVisibilityPAVColumns*>(nullptr));
-      break;
-  }
+  EditRecordColumns(this, PrivateConfig(), Kind(), GetCompareColumns(), true);
   ResetProcess();
 }
 

@@ -1,5 +1,7 @@
 #include "admin/ui/record_convert_wizard.h"
 
+#include "admin/ui/admin_window_helpers.h"
+
 #include "base/ui/file_dialog.h"
 #include "base/ui/message_box.h"
 #include "settings/config.h"
@@ -141,27 +143,6 @@ void TDialogKonvertierung::ButtonSelectClick() {
   UpdateDialog();
 }
 
-TOverwriteAnswer TDialogKonvertierung::AskOverwrite(const QString& question) {
-  int answer = mrNo;
-  auto ask = [this, &question, &answer] {
-    answer = AskYesYesToAllNoCancel(&Config(), GetDialogCaption(), question, tkbNo);
-  };
-  if (QThread::currentThread() == thread())
-    ask();
-  else
-    QMetaObject::invokeMethod(this, ask, Qt::BlockingQueuedConnection);
-  switch (answer) {
-    case mrYes:
-      return TOverwriteAnswer::Yes;
-    case mrYesToAll:
-      return TOverwriteAnswer::YesToAll;
-    case mrCancel:
-      return TOverwriteAnswer::Cancel;
-    default:
-      return TOverwriteAnswer::No;
-  }
-}
-
 void TDialogKonvertierung::PrepareRun() {
   mOptions = TConvertOptions();
   mOptions.mTargetFolder = mEditZielVerz->text();
@@ -169,7 +150,9 @@ void TDialogKonvertierung::PrepareRun() {
   mOptions.mTestData = withOptions && mCheckTestData->isChecked();
   mOptions.mRepairData = withOptions && mCheckRepairData->isChecked();
   mOptions.mSkipOverwriteQuestions = Config().mGlobalData.mSkipOverwriteQuestions;
-  mOptions.mAskOverwrite = [this](const QString& question) { return AskOverwrite(question); };
+  mOptions.mAskOverwrite = [this](const QString& question) {
+    return AskInWindow(this, &Config(), GetDialogCaption(), question, true);
+  };
   mResult = TConvertRunResult();
 }
 

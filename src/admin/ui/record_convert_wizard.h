@@ -46,8 +46,6 @@ class TDialogKonvertierung final : public TDialogRecordWizard {
 
  private:
   QString& TargetFolder() const;
-  // Asked on the window's thread; the worker waits for the answer.
-  TOverwriteAnswer AskOverwrite(const QString& question);
 
   TConvertOptions mOptions;
   TConvertRunResult mResult;

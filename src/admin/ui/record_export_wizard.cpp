@@ -1,12 +1,13 @@
 #include "admin/ui/record_export_wizard.h"
 
+#include "admin/ui/admin_window_helpers.h"
+
 #include "base/ui/file_dialog.h"
 #include "base/ui/message_box.h"
 #include "lists/ui/dialog_export_selected_records.h"
 #include "settings/config.h"
 #include "settings/config_admin_tools.h"
 #include "settings/export_settings.h"
-#include "views/ui/dialog_visibility_columns.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -179,50 +180,8 @@ void TDialogExport::ButtonSelectClick() {
 
 void TDialogExport::BtnDefListColumnsClick() {
   if (IsRunning()) return;
-  TClassVisibilityColumnsAbstract& set = *Settings().columns;
-  TClassConfig& config = PrivateConfig();
-  // The dialog offers the object ID and description of the current format.
-  auto edit = [this, &config](auto& typed, auto* dialogType) {
-    using TDialog = std::remove_pointer_t<decltype(dialogType)>;
-    typed.SetOldFormat(false);
-    TDialog(this, config, typed, false).exec();
-  };
-  switch (Kind()) {
-    case TRecordWizardKind::kMeasurements:
-      edit(static_cast<TClassVisibilityMeasurementsColumns&>(set), static_cast<TDialogVisibilityMEAColumns*>(nullptr));
-      break;
-    case TRecordWizardKind::kCentralMeridianTimings:
-      edit(static_cast<TClassVisibilityCentralMeridianTimingColumns&>(set),
-           static_cast<TDialogVisibilityCMTColumns*>(nullptr));
-      break;
-    case TRecordWizardKind::kSelections:
-      edit(static_cast<TClassVisibilitySelectionsColumns&>(set), static_cast<TDialogVisibilityWSEColumns*>(nullptr));
-      break;
-    case TRecordWizardKind::kPositionalAverages:
-      edit(static_cast<TClassVisibilityPositionalAveragesColumns&>(set),
-           static_cast<TDialogVisibilityPAVColumns*>(nullptr));
-      break;
-  }
+  EditRecordColumns(this, PrivateConfig(), Kind(), *Settings().columns, false);
   ResetProcess();
-}
-
-TOverwriteAnswer TDialogExport::AskOverwrite(const QString& question) {
-  int answer = mrNo;
-  auto ask = [this, &question, &answer] { answer = AskYesYesToAllNoCancel(&Config(), QString(), question, tkbNo); };
-  if (QThread::currentThread() == thread())
-    ask();
-  else
-    QMetaObject::invokeMethod(this, ask, Qt::BlockingQueuedConnection);
-  switch (answer) {
-    case mrYes:
-      return TOverwriteAnswer::Yes;
-    case mrYesToAll:
-      return TOverwriteAnswer::YesToAll;
-    case mrCancel:
-      return TOverwriteAnswer::Cancel;
-    default:
-      return TOverwriteAnswer::No;
-  }
 }
 
 void TDialogExport::PrepareRun() {
@@ -233,7 +192,9 @@ void TDialogExport::PrepareRun() {
   mOptions.mDestDir = mEditZielVerz->text();
   mOptions.mColumns = settings.columns;
   mContext = ExportContext(config);
-  mContext.askOverwrite = [this](const QString& question) { return AskOverwrite(question); };
+  mContext.askOverwrite = [this](const QString& question) {
+    return AskInWindow(this, &Config(), QString(), question, true);
+  };
   mOptions.mCaptions = {mContext.text, config.GetDateMaskDescrWithoutBraces(), config.GetUTMaskDescrWithoutBraces()};
   mResult = TExportRunResult();
 }

@@ -53,7 +53,6 @@ class TDialogExport final : public TDialogRecordWizard {
 
  private:
   TExportKindSettings Settings() const;
-  TOverwriteAnswer AskOverwrite(const QString& question);
 
   TExportRunOptions mOptions;
   TExportContext mContext;
