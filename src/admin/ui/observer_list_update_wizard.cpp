@@ -138,6 +138,16 @@ TClassConfigAdminTools& TDialogBeobachterlisteAktualisieren::Admin() const {
 
 int TDialogBeobachterlisteAktualisieren::ActivePage() const { return mPageControl->currentIndex(); }
 
+void TDialogBeobachterlisteAktualisieren::Repaint() {
+  // While a run reads the copy's texts on its worker, the copy stays as it is.
+  if (!mProcessInProgress) {
+    mConfig->mGlobalData.mSprache = mGlobalConfig.mGlobalData.mSprache;
+    mConfig->CopyFonts(mGlobalConfig);
+  }
+  update();
+  SetTexts();
+}
+
 void TDialogBeobachterlisteAktualisieren::SetTexts() {
   const double scale = mConfig->GetScaleFactor();
   mConfig->ScaleDialog(this);

@@ -31,6 +31,8 @@ class TDialogBeobachterlisteAktualisieren : public QWidget {
   ~TDialogBeobachterlisteAktualisieren() override;
   static TDialogBeobachterlisteAktualisieren* ShowForCurrentBody(TClassConfig& globalConfig);
 
+  // Takes the language and fonts of the global configuration and sets every text again.
+  void Repaint();
   void ButtonSelectBeoFileClick();
   void ButtonSelectBeoFileForRereadClick();
   void ButtonNextClick();

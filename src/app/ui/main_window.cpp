@@ -571,6 +571,8 @@ void TDialogHauptfenster::SwitchLanguage(TProgrammSprache language) {
   for (QMdiSubWindow* c : ChildWindows()) {
     if (auto* r = dynamic_cast<TDialogExecuteMacroNew*>(c->widget())) r->Repaint();
     if (auto* w = dynamic_cast<TDialogRecordWizard*>(c->widget())) w->Repaint();
+    if (auto* l = dynamic_cast<TDialogListOfObservers*>(c->widget())) l->Repaint();
+    if (auto* u = dynamic_cast<TDialogBeobachterlisteAktualisieren*>(c->widget())) u->Repaint();
   }
   for (QMdiSubWindow* c : ChildWindows()) {
     if (auto* m = dynamic_cast<TDialogImageMeasurements*>(c->widget())) m->RefreshFromGlobalConfig();
