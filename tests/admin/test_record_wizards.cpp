@@ -2,6 +2,12 @@
 // menu, with answered file dialogs, over record files written through the
 // record classes.
 
+#include "admin/ui/observer_list_update_wizard.h"
+#include "admin/ui/observer_list_window.h"
+#include "records/observer_list.h"
+#include "admin/ui/record_compare_wizard.h"
+#include "admin/ui/record_convert_wizard.h"
+#include "admin/ui/record_export_wizard.h"
 #include "admin/ui/record_repair_wizard.h"
 #include "admin/ui/record_sort_wizard.h"
 #include "admin/ui/record_test_wizard.h"
@@ -10,6 +16,8 @@
 #include "app/ui/main_window.h"
 #include "base/text_format.h"
 #include "base/ui/file_dialog.h"
+#include "base/ui/message_box.h"
+#include "base/ui/text_view.h"
 #include "base/ui/sound_player.h"
 #include "frame_test_util.h"
 #include "settings/config.h"
@@ -19,6 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -61,6 +72,30 @@ class DialogAnswers {
  private:
   std::deque<QStringList> mAnswers;
   std::vector<TFileDialogRequest> mRequests;
+};
+
+// Answers every message box that comes up with the next answer of the list
+// (the boxes of a run are asked from the worker through the window).
+class MessageBoxAnswers {
+ public:
+  explicit MessageBoxAnswers(std::deque<int> answers) : mAnswers(std::move(answers)) {
+    mTimer.setInterval(20);
+    QObject::connect(&mTimer, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<TDialogMessageBox*>(QApplication::activeModalWidget());
+      if (!box || mAnswers.empty()) return;
+      ++mAsked;
+      const int answer = mAnswers.front();
+      mAnswers.pop_front();
+      box->done(answer);
+    });
+    mTimer.start();
+  }
+  int asked() const { return mAsked; }
+
+ private:
+  QTimer mTimer;
+  std::deque<int> mAnswers;
+  int mAsked = 0;
 };
 
 class Chimes {
@@ -437,4 +472,303 @@ TEST_F(RecordWizardWindows, ACancelledTestEndsIdleAndCanBeStartedAgain) {
   Run(*w);
   EXPECT_TRUE(w->IsFinished());
   EXPECT_EQ(w->LastRun().mTestedFiles, 3);
+}
+
+TEST_F(RecordWizardWindows, ConversionNeedsATargetFolderAndAsksBeforeReplacingOnTheWindowsThread) {
+  auto* w = Open<TDialogKonvertierung>("ConvertMea");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle(), Text(_DlgConverting_17));
+  const QString a = mFolder.file("Jup123.MEA"), b = mFolder.file("b.mea");
+  ASSERT_TRUE(WriteFixture(a, Days({0, 1})));
+  ASSERT_TRUE(WriteFixture(b, Days({2})));
+  DialogAnswers dialogs;
+  dialogs.Then({a, b});
+  w->ButtonAddClick();
+  w->ButtonNextClick();
+  EXPECT_EQ(w->ActivePage(), TDialogRecordWizard::kOptionsPage);
+  EXPECT_TRUE(w->EditZielVerz()->isReadOnly());
+  EXPECT_TRUE(w->CheckTestData()->isVisibleTo(w));
+  w->ButtonNextClick();
+  // No target folder: nothing to start.
+  EXPECT_EQ(w->ButtonNext()->text(), Text(_DlgConverting_10));
+  EXPECT_FALSE(w->ButtonNext()->isEnabled());
+
+  const QString target = mFolder.path() + "neu";
+  ASSERT_TRUE(QDir().mkpath(target));
+  dialogs.Then({target});
+  w->ButtonSelectClick();
+  EXPECT_EQ(dialogs.requests().back().mMode, TFileDialogRequest::SelectFolder);
+  EXPECT_EQ(w->EditZielVerz()->text(), target);
+  EXPECT_TRUE(w->ButtonNext()->isEnabled());
+  Run(*w);
+  EXPECT_TRUE(w->IsFinished());
+  EXPECT_EQ(w->LastRun().mConvertedFiles, 2);
+  EXPECT_EQ(recordfiles::ReadDates(target + "/Jup123.mes"), Days({0, 1}));
+  EXPECT_EQ(Memo(*w).last(), Format(_DlgConverting_21a, {"0"}));
+
+  // Again: the targets exist; Yes to all at the first question holds for the run.
+  w->CheckTestData()->click();
+  EXPECT_FALSE(w->IsFinished());
+  {
+    MessageBoxAnswers boxes({mrYesToAll, mrYesToAll});
+    Run(*w);
+    EXPECT_EQ(boxes.asked(), 1);
+  }
+  EXPECT_TRUE(w->IsFinished());
+  EXPECT_EQ(w->LastRun().mConvertedFiles, 2);
+  // The next run asks again; Cancel ends it idle.
+  w->CheckTestData()->click();
+  {
+    MessageBoxAnswers boxes({mrCancel});
+    Run(*w);
+    EXPECT_EQ(boxes.asked(), 1);
+  }
+  EXPECT_FALSE(w->IsFinished());
+  EXPECT_TRUE(w->LastRun().mCancelled);
+  EXPECT_TRUE(Memo(*w).contains(Text(_DlgConverting_13)));
+
+  // The protocol's save dialog starts in the target folder; the folders are remembered.
+  w->ButtonSaveProtocolClick();
+  EXPECT_EQ(dialogs.requests().back().mInitialFolder, target);
+  const auto& admin = *w->Config().Data(_Jupiter).mAdminToolsConfig;
+  EXPECT_EQ(admin.mDataConversion_MEA_DestDirAbsolut_WIDE, target);
+  QPointer<TDialogKonvertierung> gone(w);
+  w->ButtonCancelClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return gone.isNull(); }));
+  EXPECT_EQ(mWindow->Config()->Data(_Jupiter).mAdminToolsConfig->mDataConversion_MEA_DestDirAbsolut_WIDE, target);
+}
+
+TEST_F(RecordWizardWindows, AverageConversionOffersNeitherTestNorRepair) {
+  auto* w = Open<TDialogKonvertierung>("ConvertPAV");
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->CheckTestData()->isVisibleTo(w));
+  EXPECT_FALSE(w->CheckRepairData()->isVisibleTo(w));
+}
+
+TEST_F(RecordWizardWindows, ExportWritesEachFormatWithDistinctDbaseNamesAndNoSkipsOnlyThatFile) {
+  auto* w = Open<TDialogExport>("ExportMEA");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle(), Text(_DlgExport_MEA));
+  EXPECT_FALSE(w->ButtonShowProtocol()->isVisibleTo(w));
+  EXPECT_TRUE(w->FormatButton(_ExportPRT)->isChecked());
+  const QString a = mFolder.file("JUPITER.2021.MEA"), b = mFolder.file("JUPITER.2022.MEA");
+  ASSERT_TRUE(WriteFixture(a, Days({0, 1, 2})));
+  ASSERT_TRUE(WriteFixture(b, Days({3})));
+  DialogAnswers dialogs;
+  dialogs.Then({a, b});
+  w->ButtonAddClick();
+  w->ButtonNextClick();
+  w->ButtonNextClick();
+  EXPECT_FALSE(w->ButtonNext()->isEnabled());  // no target folder yet
+  const QString exp = mFolder.path() + "exp";
+  ASSERT_TRUE(QDir().mkpath(exp));
+  w->EditZielVerz()->setText(exp);
+  ASSERT_TRUE(w->ButtonNext()->isEnabled());
+
+  struct Case {
+    TExportType type;
+    const char* first;
+    const char* second;
+  };
+  for (const Case& c : {Case{_ExportPRT, "JUPITER_2021_MEA_UTF8.TXT", "JUPITER_2022_MEA_UTF8.TXT"},
+                        Case{_ExportTXT, "JUPITER_2021_MEA.TXT", "JUPITER_2022_MEA.TXT"},
+                        Case{_ExportCSV, "JUPITER_2021_MEA.CSV", "JUPITER_2022_MEA.CSV"},
+                        Case{_ExportDBF, "JUPITER_.DBF", "JUPITE~1.DBF"}}) {
+    SCOPED_TRACE(c.first);
+    w->FormatButton(c.type)->click();
+    EXPECT_EQ(w->ExportType(), c.type);
+    Run(*w);
+    EXPECT_TRUE(w->IsFinished());
+    EXPECT_EQ(w->LastRun().mExported, 2);
+    EXPECT_TRUE(QFileInfo::exists(exp + "/" + c.first));
+    EXPECT_TRUE(QFileInfo::exists(exp + "/" + c.second));
+    EXPECT_TRUE(Memo(*w).contains(Format(_DlgExport_13, {a, exp + "/" + c.first}) + Text(_DlgConverting_Done)));
+  }
+  // The dBASE table of the first file: 3 records.
+  const QByteArray dbf = mFolder.read("exp/JUPITER_.DBF");
+  ASSERT_GT(dbf.size(), 12);
+  EXPECT_EQ(uint8_t(dbf[0]), 0x03);
+  EXPECT_EQ(uint8_t(dbf[4]) | uint8_t(dbf[5]) << 8, 3);
+
+  // Existing files: No keeps the first one and goes on, Cancel ends the run.
+  w->FormatButton(_ExportTXT)->click();
+  const QByteArray before = mFolder.read("exp/JUPITER_2021_MEA.TXT");
+  {
+    MessageBoxAnswers boxes({mrNo, mrYes});
+    Run(*w);
+    EXPECT_EQ(boxes.asked(), 2);
+  }
+  EXPECT_TRUE(w->IsFinished());
+  EXPECT_EQ(w->LastRun().mExported, 1);
+  EXPECT_EQ(w->LastRun().mFailed, 1);
+  EXPECT_EQ(mFolder.read("exp/JUPITER_2021_MEA.TXT"), before);
+  w->FormatButton(_ExportCSV)->click();
+  {
+    MessageBoxAnswers boxes({mrCancel});
+    Run(*w);
+    EXPECT_EQ(boxes.asked(), 1);
+  }
+  EXPECT_FALSE(w->IsFinished());
+  EXPECT_TRUE(w->LastRun().mCancelled);
+  EXPECT_EQ(w->LastRun().mExported, 0);
+  EXPECT_TRUE(Memo(*w).contains(Text(_DlgExport_12)));
+
+  // The protocol file: head, empty line, separator, then the memo.
+  const QStringList protocol = w->ProtocolFile();
+  ASSERT_GT(protocol.size(), 3);
+  EXPECT_TRUE(protocol[0].startsWith(QStringLiteral("Taliskor ")));
+  EXPECT_EQ(protocol.mid(1, 2), (QStringList{QString(), ProtocolSeparator()}));
+  EXPECT_EQ(protocol.mid(3), Memo(*w));
+  // Typing into the folder returns to idle and empties the memo.
+  w->EditZielVerz()->setText(exp + "/");
+  EXPECT_TRUE(w->RunMemo()->toPlainText().isEmpty());
+  EXPECT_EQ(w->ProtocolFile().size(), 3);
+}
+
+TEST_F(RecordWizardWindows, CompareWalksTwoFileListsAndStartsOnlyWithBoth) {
+  auto* w = Open<TDialogVergleich>("CompMea");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle(), Text(_DlgComparision_09));
+  EXPECT_EQ(w->PageControl()->count(), 4);
+  const QString sub = mFolder.path() + "zwei/";
+  ASSERT_TRUE(QDir().mkpath(sub));
+  const QString a = mFolder.file("A.mea"), b = mFolder.file("B.mea"), a2 = sub + "a.MEA";
+  ASSERT_TRUE(WriteFixture(a, Days({0, 1})));
+  ASSERT_TRUE(WriteFixture(b, Days({2})));
+  ASSERT_TRUE(WriteFixture(a2, Days({1, 0})));
+  DialogAnswers dialogs;
+  dialogs.Then({a, b});
+  w->ButtonAddClick();
+  w->ButtonNextClick();
+  EXPECT_EQ(w->ActivePage(), TDialogRecordWizard::kSecondFilesPage);
+  EXPECT_EQ(w->PageControl()->currentIndex(), 1);
+  EXPECT_TRUE(w->ButtonBack()->isEnabled());
+  w->ButtonNextClick();
+  EXPECT_EQ(w->ActivePage(), TDialogRecordWizard::kOptionsPage);
+  EXPECT_FALSE(w->CheckFullCompare()->isChecked());
+  EXPECT_FALSE(w->CheckCompareTaliskor()->isChecked());
+  w->ButtonNextClick();
+  EXPECT_EQ(w->ActivePage(), TDialogRecordWizard::kRunPage);
+  // The first list alone: nothing to start.
+  EXPECT_EQ(w->ButtonNext()->text(), Text(_DlgComparision_39));
+  EXPECT_FALSE(w->ButtonNext()->isEnabled());
+  EXPECT_FALSE(w->ProgressBar()->isEnabled());
+
+  dialogs.Then({a2});
+  w->ButtonAdd2Click();
+  EXPECT_EQ(w->MemoCurVerz2()->text(), sub);
+  EXPECT_TRUE(w->ButtonNext()->isEnabled());
+  Run(*w);
+  EXPECT_TRUE(w->IsFinished());
+  EXPECT_EQ(w->LastRun().mFilesCompared, 1);
+  EXPECT_FALSE(Memo(*w).isEmpty());
+  const QStringList ordered = w->ProtocolFile();
+  EXPECT_TRUE(ordered[0].startsWith(QStringLiteral("Taliskor ")));
+
+  // The order-free comparison finds the swapped records equal: a shorter protocol.
+  w->ButtonBackClick();
+  EXPECT_EQ(w->ActivePage(), TDialogRecordWizard::kOptionsPage);
+  w->CheckFullCompare()->click();
+  EXPECT_FALSE(w->IsFinished());
+  w->ButtonNextClick();
+  Run(*w);
+  EXPECT_LT(w->ProtocolFile().size(), ordered.size());
+  w->ButtonBackClick();
+  w->ButtonBackClick();
+  EXPECT_EQ(w->ActivePage(), TDialogRecordWizard::kSecondFilesPage);
+  w->ButtonBackClick();
+  EXPECT_EQ(w->ActivePage(), TDialogRecordWizard::kFilesPage);
+
+  // Both folders are remembered.
+  QPointer<TDialogVergleich> gone(w);
+  w->ButtonCancelClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return gone.isNull(); }));
+  const auto& admin = *mWindow->Config()->Data(_Jupiter).mAdminToolsConfig;
+  EXPECT_EQ(admin.mDataCompare_MEA_Dir1Absolut_WIDE, mFolder.path());
+  EXPECT_EQ(admin.mDataCompare_MEA_Dir2Absolut_WIDE, sub);
+}
+
+TEST_F(RecordWizardWindows, ListOfObserversShowsItsReportAndRemembersFolderAndOrder) {
+  auto* w = Open<TDialogListOfObservers>("ListOfObserversMEA");
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->ButtonAnalyse()->isEnabled());  // no folder yet
+  EXPECT_NE(w->SortButton(_MeasurerName), nullptr);  // measurements only
+  ASSERT_TRUE(WriteFixture(mFolder.file("a.mea"), Days({0, 1})));
+  DialogAnswers dialogs;
+  dialogs.Then({mFolder.path()});
+  w->ButtonChooseDirectoryClick();
+  EXPECT_EQ(dialogs.requests().back().mMode, TFileDialogRequest::SelectFolder);
+  ASSERT_TRUE(w->ButtonAnalyse()->isEnabled());
+  w->SortButton(_NumberOfObservations)->click();
+  w->ButtonAnalyseClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !w->IsRunning(); }, 30000));
+  ASSERT_NE(w->LastViewer(), nullptr);
+  EXPECT_TRUE(w->LastViewer()->Text().contains(QStringLiteral("a.mea")));
+  EXPECT_EQ(w->LastViewer()->Text().split(QLatin1Char('\n')), w->LastReport());
+
+  QPointer<TDialogListOfObservers> gone(w);
+  w->ButtonClose()->click();
+  ASSERT_TRUE(testutil::WaitFor([&] { return gone.isNull(); }));
+  const auto& stored = *mWindow->Config()->Data(_Jupiter).mListOfObserversConfig;
+  EXPECT_EQ(stored.mData.mSoringOptionMEA, _NumberOfObservations);
+  EXPECT_FALSE(stored.mDirectoryToBeAnalysedMEARelativ_WIDE.isEmpty());
+  auto* again = Open<TDialogListOfObservers>("ListOfObserversCMT");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->SortButton(_MeasurerName), nullptr);
+  EXPECT_TRUE(again->EditDirectory()->text().isEmpty());  // the timing window keeps its own folder
+}
+
+TEST_F(RecordWizardWindows, ObserverListUpdateAsksInTheWindowAndRefusesListsOfTwoKinds) {
+  auto* w = Open<TDialogBeobachterlisteAktualisieren>("UpdateBEO");
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(WriteFixture(mFolder.file("abc.mes"), Days({0, 1})));
+  const QString list = mFolder.file("LIST_MES.BEO");
+  // The data file wrote its entry; one more whose file is missing.
+  TObserverListEntry gone;
+  gone.mCode.SetBytes("GONE");
+  gone.mVonBis.SetBytes("##.##.#### - ##.##.####");
+  QByteArray bytes = mFolder.read("LIST_MES.BEO") + EncodeObserverListEntry(gone);
+  recordfiles::PutBytes(list, bytes);
+  ASSERT_EQ(bytes.size(), 2 * kObserverListEntrySize);
+
+  DialogAnswers dialogs;
+  dialogs.Then({list});
+  w->ButtonSelectBeoFileClick();
+  EXPECT_EQ(w->EditBeoFile()->text(), list);
+  EXPECT_FALSE(w->EditBeoFileForReread()->isEnabled());
+  w->ButtonNextClick();
+  EXPECT_EQ(w->ActivePage(), 1);
+  EXPECT_EQ(w->ButtonNext()->text(), Text(_DlgRefreshObserverList_05));
+  {
+    MessageBoxAnswers boxes({mrYes});
+    w->ButtonNextClick();
+    ASSERT_TRUE(testutil::WaitFor([&] { return !w->IsRunning(); }, 30000));
+    EXPECT_EQ(boxes.asked(), 1);
+  }
+  EXPECT_TRUE(w->IsFinished());
+  EXPECT_EQ(w->LastRun().mRemoved, 1);
+  EXPECT_EQ(w->LastRun().mRefreshed, 1);
+  EXPECT_EQ(mFolder.read("LIST_MES.BEO").size(), kObserverListEntrySize);
+  const QStringList protocol = w->ProtocolFile();
+  EXPECT_EQ(protocol[4], QStringLiteral("[ ] ") + mWindow->Config()->GetIDStringWithoutUnderline(_DlgRefreshObserverList_13));
+  EXPECT_EQ(protocol.last(), Format(_DlgRefreshObserverList_10, {"0"}));
+
+  // Another list of another kind: an error box, no run.
+  w->ButtonBackClick();
+  w->CheckFromOtherList()->click();
+  EXPECT_FALSE(w->IsFinished());
+  EXPECT_TRUE(w->EditBeoFileForReread()->isEnabled());
+  w->EditBeoFileForReread()->setText(mFolder.file("LIST_ZMP.BEO"));
+  w->ButtonNextClick();
+  {
+    MessageBoxAnswers boxes({mrOk});
+    w->ButtonNextClick();
+    EXPECT_EQ(boxes.asked(), 1);
+  }
+  EXPECT_FALSE(w->IsRunning());
+  EXPECT_FALSE(w->IsFinished());
+  QPointer<TDialogBeobachterlisteAktualisieren> gone2(w);
+  w->ButtonCancelClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return gone2.isNull(); }));
+  EXPECT_EQ(mWindow->Config()->Data(_Jupiter).mAdminToolsConfig->mBeobListNameCurrentAbsolut_WIDE, list);
 }

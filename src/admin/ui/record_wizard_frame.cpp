@@ -89,13 +89,17 @@ void TDialogRecordWizard::Initialise() {
 }
 
 int TDialogRecordWizard::PageIndex(TPage page) const {
-  if (page == kRunPage) return mWithOptionsPage ? 2 : 1;
-  return page == kOptionsPage && mWithOptionsPage ? 1 : 0;
+  const int second = mTabSheetFiles2 ? 1 : 0;
+  if (page == kSecondFilesPage) return second;
+  if (page == kRunPage) return (mWithOptionsPage ? 2 : 1) + second;
+  return page == kOptionsPage && mWithOptionsPage ? 1 + second : 0;
 }
 
 TDialogRecordWizard::TPage TDialogRecordWizard::PageAt(int index) const {
-  if (index <= 0) return kFilesPage;
-  if (index == 1 && mWithOptionsPage) return kOptionsPage;
+  for (TPage page : {kFilesPage, kSecondFilesPage, kOptionsPage, kRunPage})
+    if ((page != kSecondFilesPage || mTabSheetFiles2) && (page != kOptionsPage || mWithOptionsPage) &&
+        PageIndex(page) == index)
+      return page;
   return kRunPage;
 }
 
@@ -120,6 +124,8 @@ void TDialogRecordWizard::BuildControls() {
   files->setRowStretch(1, 1);
   files->setColumnStretch(0, 1);
   mPageControl->addTab(mTabSheet1, QString());
+  mTabSheetFiles2 = BuildSecondFilesPage(mPageControl);
+  if (mTabSheetFiles2) mPageControl->addTab(mTabSheetFiles2, QString());
 
   if (mWithOptionsPage) {
     mTabSheet2 = new QWidget(mPageControl);
@@ -223,7 +229,7 @@ void TDialogRecordWizard::SetTexts() {
 
 void TDialogRecordWizard::UpdateDialog() {
   const TClassConfig& c = *mConfig;
-  const bool startable = !mMemoCurVerz->text().isEmpty() && mFileList->count() > 0;
+  const bool startable = !mMemoCurVerz->text().isEmpty() && mFileList->count() > 0 && OwnStartConditionsMet();
   mProgressBar->setEnabled(startable);
   mButtonAdd->setEnabled(!mProcessInProgress);
   // Pages stay put while a run goes on.
@@ -282,6 +288,9 @@ void TDialogRecordWizard::ButtonNextClick() {
   if (mProcessInProgress) return;
   switch (mActivePage) {
     case kFilesPage:
+      ShowPage(mTabSheetFiles2 ? kSecondFilesPage : mWithOptionsPage ? kOptionsPage : kRunPage);
+      break;
+    case kSecondFilesPage:
       ShowPage(mWithOptionsPage ? kOptionsPage : kRunPage);
       break;
     case kOptionsPage:
@@ -295,7 +304,17 @@ void TDialogRecordWizard::ButtonNextClick() {
 
 void TDialogRecordWizard::ButtonBackClick() {
   if (mProcessInProgress) return;
-  ShowPage(mActivePage == kRunPage && mWithOptionsPage ? kOptionsPage : kFilesPage);
+  const TPage beforeOptions = mTabSheetFiles2 ? kSecondFilesPage : kFilesPage;
+  switch (mActivePage) {
+    case kRunPage:
+      ShowPage(mWithOptionsPage ? kOptionsPage : beforeOptions);
+      break;
+    case kOptionsPage:
+      ShowPage(beforeOptions);
+      break;
+    default:
+      ShowPage(kFilesPage);
+  }
 }
 
 void TDialogRecordWizard::ButtonCancelClick() {
@@ -494,5 +513,7 @@ void TDialogRecordWizard::ButtonShowProtocolClick() {
 void TDialogRecordWizard::ButtonSaveProtocolClick() {
   if (mProcessInProgress) return;
   // A file that cannot be written is reported there; the old file stays.
-  SaveProtocolUnderAName(this, mGlobalConfig, mMemoCurVerz->text(), ProtocolToSave());
+  SaveProtocolUnderAName(this, mGlobalConfig, ProtocolFolder(), ProtocolToSave());
 }
+
+QString TDialogRecordWizard::ProtocolFolder() const { return mMemoCurVerz->text(); }

@@ -31,7 +31,7 @@ class TDialogRecordWizard : public QWidget {
   Q_OBJECT
 
  public:
-  enum TPage { kFilesPage = 0, kOptionsPage = 1, kRunPage = 2 };
+  enum TPage { kFilesPage = 0, kOptionsPage = 1, kRunPage = 2, kSecondFilesPage = 3 };
 
   ~TDialogRecordWizard() override;
 
@@ -99,6 +99,9 @@ class TDialogRecordWizard : public QWidget {
   virtual TStringID FileListLabel() const = 0;
   virtual TStringID ProgressLabel() const { return _DlgConverting_11; }
   virtual void BuildOptionsPage(QWidget* /*page*/) {}
+  // A wizard working on two lists of files builds the second list's page
+  // here; it follows the first files page.
+  virtual QWidget* BuildSecondFilesPage(QWidget* /*pageControl*/) { return nullptr; }
   virtual void SetOwnTexts() {}
   // Enables the options for the state (called by UpdateDialog).
   virtual void UpdateOptions() {}
@@ -115,6 +118,10 @@ class TDialogRecordWizard : public QWidget {
   virtual bool ConfirmStop() { return true; }
   virtual bool ProtocolAvailable() const { return !mLog.Protocol().isEmpty(); }
   virtual QStringList ProtocolToSave() const { return ProtocolFile(); }
+  // What a wizard needs besides chosen files before Start is offered.
+  virtual bool OwnStartConditionsMet() const { return true; }
+  // Where the save dialog of the protocol starts (default: the files' folder).
+  virtual QString ProtocolFolder() const;
 
   void UpdateDialog();
   void SetSourceFolder(const QString& folder);
@@ -159,6 +166,7 @@ class TDialogRecordWizard : public QWidget {
   QTabWidget* mPageControl = nullptr;
   QWidget* mTabSheet1 = nullptr;
   QWidget* mTabSheet2 = nullptr;
+  QWidget* mTabSheetFiles2 = nullptr;
   QWidget* mTabSheet3 = nullptr;
   QLabel* mLabFileList = nullptr;
   QListWidget* mFileList = nullptr;

@@ -59,6 +59,11 @@
 #include "views/ui/column_dialogs.h"
 #include "viewer/ui/image_view_openers.h"
 #include "admin/ui/macro_runner_window.h"
+#include "admin/ui/observer_list_update_wizard.h"
+#include "admin/ui/observer_list_window.h"
+#include "admin/ui/record_compare_wizard.h"
+#include "admin/ui/record_convert_wizard.h"
+#include "admin/ui/record_export_wizard.h"
 #include "admin/ui/record_repair_wizard.h"
 #include "admin/ui/record_sort_wizard.h"
 #include "admin/ui/record_test_wizard.h"
@@ -413,6 +418,12 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   mCommands.insert(QStringLiteral("PolarisationComputation"),
                    [this] { TDialogPolarisationComputation::Open(*mConfig, mClipboard.get()); });
   mCommands.insert(QStringLiteral("Makro"), [this] { TDialogExecuteMacroNew::ShowForCurrentBody(*mConfig); });
+  mCommands.insert(QStringLiteral("UpdateBEO"), [this] { TDialogBeobachterlisteAktualisieren::ShowForCurrentBody(*mConfig); });
+  mCommands.insert(QStringLiteral("ListOfObserversCMT"), [this] {
+    TDialogListOfObservers::ShowForCurrentBody(*mConfig, TRecordWizardKind::kCentralMeridianTimings);
+  });
+  mCommands.insert(QStringLiteral("ListOfObserversMEA"),
+                   [this] { TDialogListOfObservers::ShowForCurrentBody(*mConfig, TRecordWizardKind::kMeasurements); });
   {
     using K = TRecordWizardKind;
     const std::pair<const char*, K> kinds[] = {{"Cmt", K::kCentralMeridianTimings},
@@ -425,6 +436,12 @@ void TDialogHauptfenster::RegisterMenuCommands() {
       if (kind != K::kPositionalAverages)
         mCommands.insert(QStringLiteral("Rep") + s,
                          [this, kind] { TDialogReparatur::ShowForCurrentBody(*mConfig, kind); });
+      mCommands.insert(kind == K::kPositionalAverages ? QStringLiteral("ConvertPAV") : QStringLiteral("Convert") + s,
+                       [this, kind] { TDialogKonvertierung::ShowForCurrentBody(*mConfig, kind); });
+      mCommands.insert(QStringLiteral("Comp") + s,
+                       [this, kind] { TDialogVergleich::ShowForCurrentBody(*mConfig, kind); });
+      mCommands.insert(QStringLiteral("Export") + s.toUpper(),
+                       [this, kind] { TDialogExport::ShowForCurrentBody(*mConfig, kind); });
       if (kind == K::kCentralMeridianTimings || kind == K::kMeasurements)
         mCommands.insert(QStringLiteral("Sort") + s,
                          [this, kind] { TDialogSortierung::ShowForCurrentBody(*mConfig, kind); });
@@ -565,6 +582,8 @@ void TDialogHauptfenster::SwitchLanguage(TProgrammSprache language) {
   for (QMdiSubWindow* c : ChildWindows()) {
     if (auto* r = dynamic_cast<TDialogExecuteMacroNew*>(c->widget())) r->Repaint();
     if (auto* w = dynamic_cast<TDialogRecordWizard*>(c->widget())) w->Repaint();
+    if (auto* l = dynamic_cast<TDialogListOfObservers*>(c->widget())) l->Repaint();
+    if (auto* u = dynamic_cast<TDialogBeobachterlisteAktualisieren*>(c->widget())) u->Repaint();
   }
   for (QMdiSubWindow* c : ChildWindows()) {
     if (auto* m = dynamic_cast<TDialogImageMeasurements*>(c->widget())) m->RefreshFromGlobalConfig();

@@ -1,0 +1,186 @@
+// The conversion, comparison, export and list-of-observers runs of the
+// administration tools, each next to its engine alone on the same files in
+// the same run: the runs' memo, protocol and summary may cost at most a
+// fifth more.
+
+#include "admin/observer_report.h"
+#include "admin/record_compare_run.h"
+#include "admin/record_convert_run.h"
+#include "admin/record_export_run.h"
+#include "bench_paired.h"
+#include "bench_record_material.h"
+#include "records/export_columns.h"
+#include "records/record_file_compare.h"
+#include "records/record_file_export.h"
+#include "records/record_file_maintenance.h"
+#include "records/visibility_columns.h"
+#include "settings/export_settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kRecords = 10000;
+
+QString Folder(const QString& name) {
+  const QString path = BenchRecordDir().filePath(name);
+  QDir().mkpath(path);
+  return path;
+}
+
+// kRecords measurements, shuffled by a step prime to the count.
+QString AdminFile(const QString& folder, const QString& name, int step) {
+  const QString file = QDir(Folder(folder)).filePath(name);
+  if (QFileInfo::exists(file)) return file;
+  BenchWriteMeasurementFile(file, kRecords, [step](int i) {
+    const int k = int((int64_t(i) * step) % kRecords);
+    TClassObjectPositionMeasurement m = BenchMeasurement(2455000.5 + k * 0.01, k * 7.3);
+    m.mData.mMeasurerCode_ANSI.SetText(QStringLiteral("M%1").arg(k % 37));
+    return m;
+  });
+  return file;
+}
+
+TRecordTextContext Texts() {
+  TRecordTextContext t;
+  t.dateText = [](double jd) { return QString::number(jd, 'f', 2); };
+  t.utText = [](double jd) { return QString::number(jd, 'f', 4); };
+  t.text = [](TStringID id) { return QStringLiteral("text %s ") + QString::number(int(id)); };
+  t.currentPlanet = _Jupiter;
+  return t;
+}
+
+TRecordWizardContext Context(TRecordWizardKind kind = TRecordWizardKind::kMeasurements) {
+  TRecordWizardContext ctx;
+  ctx.mBody = _Jupiter;
+  ctx.mKind = kind;
+  ctx.mText = [](TStringID id) { return QStringLiteral("text %s %d ") + QString::number(int(id)); };
+  ctx.mPlanetName = [](TPlanet) { return QStringLiteral("Jupiter"); };
+  ctx.mRecordTexts = Texts();
+  ctx.mCreateObjectFile = [](const QString& name) -> std::unique_ptr<TClassObjectFileAbstract> {
+    return std::make_unique<TClassObjectFileMEA>(_Jupiter, name, true, false, false);
+  };
+  return ctx;
+}
+
+void BM_ConversionRunVsWriteToFile(benchmark::State& state) {
+  const QString source = AdminFile(QStringLiteral("convert"), QStringLiteral("obs.mea"), 1);
+  const QString target = Folder(QStringLiteral("converted"));
+  const TRecordWizardContext ctx = Context();
+  TConvertOptions options;
+  options.mTargetFolder = target;
+  options.mAskOverwrite = [](const QString&) { return TOverwriteAnswer::YesToAll; };
+  Paired(
+      state, 1.2,
+      [&] {
+        TRecordWizardLog log;
+        TProgress progress;
+        benchmark::DoNotOptimize(RunRecordConversion(ctx, {source}, options, log, progress).mRecordsWritten);
+      },
+      [&] {
+        TClassObjectFileMEA mea(_Jupiter, source, true, false, false);
+        TWriteToFileOptions write;
+        write.askOverwrite = options.mAskOverwrite;
+        TWriteToFileCounts counts;
+        QStringList protocol;
+        TProgress progress;
+        bool overwriteAll = false, abortAll = false;
+        mea.WriteToFile(QDir(target).filePath(QStringLiteral("obs.mes")), ctx.mRecordTexts, write, protocol, counts,
+                        progress, overwriteAll, abortAll);
+        benchmark::DoNotOptimize(counts.numberOfRecords);
+      });
+}
+BENCHMARK(BM_ConversionRunVsWriteToFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Full comparison of 10,000 against 10,000 shuffled records.
+void BM_FullCompareRunVsComparer(benchmark::State& state) {
+  const QString a = AdminFile(QStringLiteral("compare1"), QStringLiteral("obs.mea"), 1);
+  const QString b = AdminFile(QStringLiteral("compare2"), QStringLiteral("obs.mea"), 7919);
+  const TRecordWizardContext ctx = Context();
+  TClassVisibilityMeasurementsColumns columns(_Jupiter, false, true);
+  Paired(
+      state, 1.2,
+      [&] {
+        TRecordWizardLog log;
+        TProgress progress;
+        benchmark::DoNotOptimize(RunRecordCompare(ctx, {a}, {b}, true, false, columns, log, progress).mFilesCompared);
+      },
+      [&] {
+        TClassObjectFileCompareMes comparer({ctx.mText, ctx.mPlanetName, _Jupiter});
+        QStringList protocol, display;
+        int compared = 0;
+        TProgress progress;
+        benchmark::DoNotOptimize(
+            comparer.Compare({a}, {b}, false, true, &columns, protocol, display, compared, progress));
+      });
+}
+BENCHMARK(BM_FullCompareRunVsComparer)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ExportRunVsExport(benchmark::State& state) {
+  const QString source = AdminFile(QStringLiteral("export"), QStringLiteral("JUPITER.2021.MEA"), 1);
+  const QString dest = Folder(QStringLiteral("exported"));
+  const TRecordWizardContext ctx = Context();
+  TClassVisibilityMeasurementsColumns columns(_Jupiter, false, true);
+  TExportContext context;
+  context.text = ctx.mText;
+  context.dateTimeText = [](double jd) { return QString::number(jd, 'f', 4); };
+  context.fullDateAndDecimalDayText = context.dateTimeText;
+  context.skipOverwriteQuestions = true;
+  TExportRunOptions options;
+  options.mType = _ExportCSV;
+  options.mDestDir = dest;
+  options.mColumns = &columns;
+  options.mCaptions = {ctx.mText, QStringLiteral("DD.MM.YYYY"), QStringLiteral("hh:mm")};
+  Paired(
+      state, 1.2,
+      [&] {
+        TRecordWizardLog log;
+        TProgress progress;
+        benchmark::DoNotOptimize(RunRecordExport(ctx, context, {source}, options, log, progress).mExported);
+      },
+      [&] {
+        TClassObjectFileMEA mea(_Jupiter, source, true, false, false);
+        const TClassSelectionList all = WholeFileSelection(mea.GetLength());
+        TRecordExportJob job;
+        job.exportType = options.mType;
+        job.destDir = dest;
+        job.columns = &columns;
+        job.selectedRecords = &all;
+        job.captions = options.mCaptions;
+        job.texts = ctx.mRecordTexts;
+        TExportNameRegistry names;
+        TExportContext c = context;
+        c.dbfNames = &names;
+        bool abbruch = false, overwriteAll = false;
+        benchmark::DoNotOptimize(ExportSelectedObjectsTo(mea, c, job, abbruch, overwriteAll));
+      });
+}
+BENCHMARK(BM_ExportRunVsExport)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The measurer report reads every record; the anchor is the scan of the
+// same records alone.
+void BM_MeasurerReportVsRecordScan(benchmark::State& state) {
+  const QString folder = Folder(QStringLiteral("observers"));
+  for (int i = 0; i < 3; ++i) AdminFile(QStringLiteral("observers"), QStringLiteral("obs%1.mea").arg(i), 1 + 2 * i);
+  const TRecordWizardContext ctx = Context();
+  TObserverReportRequest request;
+  request.mFolder = folder;
+  request.mOption = _MeasurerName;
+  request.mFullDate = [](double jd) { return QString::number(jd, 'f', 2); };
+  Paired(
+      state, 1.2,
+      [&] {
+        TProgress progress;
+        benchmark::DoNotOptimize(ObserverReport(ctx, request, progress).size());
+      },
+      [&] {
+        double sum = 0;
+        for (int i = 0; i < 3; ++i) sum += BenchScanMeasurementFile(QDir(folder).filePath(QStringLiteral("obs%1.mea").arg(i)));
+        benchmark::DoNotOptimize(sum);
+      });
+}
+BENCHMARK(BM_MeasurerReportVsRecordScan)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

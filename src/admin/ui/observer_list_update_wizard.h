@@ -1,0 +1,100 @@
+#pragma once
+// The update of an old observer list: the list (and, when asked, another
+// list of the kind to take names and addresses from) on the first page, the
+// run with its protocol on the second. The run goes on a worker; its
+// questions are asked in the window.
+
+#include "admin/observer_list_update.h"
+#include "base/progress.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class TClassConfig;
+class TClassConfigAdminTools;
+class TKeyPreview;
+class TWindowProgressRunner;
+
+class TDialogBeobachterlisteAktualisieren : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TDialogBeobachterlisteAktualisieren(TClassConfig& globalConfig);
+  ~TDialogBeobachterlisteAktualisieren() override;
+  static TDialogBeobachterlisteAktualisieren* ShowForCurrentBody(TClassConfig& globalConfig);
+
+  // Takes the language and fonts of the global configuration and sets every text again.
+  void Repaint();
+  void ButtonSelectBeoFileClick();
+  void ButtonSelectBeoFileForRereadClick();
+  void ButtonNextClick();
+  void ButtonBackClick();
+  void ButtonCancelClick();
+  void ButtonSaveProtocolClick();
+  bool IsRunning() const { return mProcessInProgress; }
+  bool IsFinished() const { return mProcessReady; }
+  int ActivePage() const;
+  QLineEdit* EditBeoFile() const { return mEditBeoFile; }
+  QLineEdit* EditBeoFileForReread() const { return mEditBeoFileForReread; }
+  QCheckBox* CheckFromOtherList() const { return mCheckFromOtherList; }
+  QPushButton* ButtonNext() const { return mButtonNext; }
+  QPlainTextEdit* MemoProtocol() const { return mMemoProtocol; }
+  const TObserverListUpdateResult& LastRun() const { return mResult; }
+  QStringList ProtocolFile() const;
+
+ signals:
+  void RunFinished();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void SetTexts();
+  void UpdateDialog();
+  void ExecuteProcess();
+  void RunEnded();
+  void ResetProcess();
+  void ChooseList(QLineEdit* edit, QString& remembered);
+  TOverwriteAnswer Ask(const QString& question);
+  bool HandleKey(QKeyEvent* key);
+  void CloseWindow();
+  TClassConfigAdminTools& Admin() const;
+
+  TClassConfig& mGlobalConfig;
+  std::unique_ptr<TClassConfig> mConfig;
+  std::unique_ptr<TClassConfigAdminTools> mAdminAtStart;
+  TPlanet mBody;
+  bool mProcessReady = false;
+  bool mProcessInProgress = false;
+  TProgress mProgress;
+  TRecordWizardLog mLog;
+  int mShownLines = 0;
+  TObserverListUpdateResult mResult;
+  TWindowProgressRunner* mRunner = nullptr;
+  TKeyPreview* mKeys = nullptr;
+
+  QTabWidget* mPageControl = nullptr;
+  QLabel* mLabBeoFile = nullptr;
+  QLineEdit* mEditBeoFile = nullptr;
+  QPushButton* mButtonSelectBeoFile = nullptr;
+  QCheckBox* mCheckFromOtherList = nullptr;
+  QLabel* mLabBeoFileForReread = nullptr;
+  QLineEdit* mEditBeoFileForReread = nullptr;
+  QPushButton* mButtonSelectBeoFileForReread = nullptr;
+  QLabel* mLabProgress = nullptr;
+  QProgressBar* mProgressBar = nullptr;
+  QPushButton* mButtonSaveProtocol = nullptr;
+  QPlainTextEdit* mMemoProtocol = nullptr;
+  QPushButton* mButtonBack = nullptr;
+  QPushButton* mButtonNext = nullptr;
+  QPushButton* mButtonCancel = nullptr;
+  QPushButton* mButtonHelp = nullptr;
+};
