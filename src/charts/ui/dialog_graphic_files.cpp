@@ -8,6 +8,7 @@
 #include "base/ui/file_dialog.h"
 #include "base/ui/message_box.h"
 #include "charts/graphic_tools.h"
+#include "charts/ui/chart_grid_delegates.h"
 #include "charts/ui/chart_record_list.h"
 #include "lists/ui/dialog_file_info.h"
 #include "records/file_types.h"
@@ -27,6 +28,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QSpacerItem>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -42,6 +46,8 @@ constexpr double kColumnShare[TDialogGraphicFiles::kColumns] = {0.0337, 0.123,  
                                                                 0.0607, 0.0687, 0.0687, 0.0607, 0.0687,
                                                                 0.0687, 0.0687, 0.0875, 0.0875};
 constexpr int kLastMarkerKind = int(_WinkelUnterkante);
+
+bool IsYesNoColumn(int column) { return column == 6 || column == 7 || (column >= 9 && column <= 11); }
 
 bool* BoolField(TGraFileData& d, int column) {
   switch (column) {
@@ -163,6 +169,10 @@ void TDialogGraphicFiles::BuildControls() {
   DataFilesList->installEventFilter(this);
   DataFilesList->viewport()->installEventFilter(this);
   top->addWidget(DataFilesList, 1);
+  // Takes what is left below the grid when it is cut to whole rows.
+  mBelowGrid = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+  top->addItem(mBelowGrid);
+  BuildCellEditors();
   auto* go = new QHBoxLayout();
   LabelGoToFile = new QLabel(this);
   EditGoToFile = new QLineEdit(this);
@@ -229,12 +239,14 @@ void TDialogGraphicFiles::BuildControls() {
     GoToFile(EditGoToFile->text());
     DataFilesList->setFocus();
   });
-  connect(DataFilesList, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
-    if (row >= 0 && row != previous) {
-      mOldMarkedRow = previous >= 0 ? previous : row;
-      ShowPath(row);
-    }
-  });
+  connect(DataFilesList, &QTableWidget::currentCellChanged, this,
+          [this](int row, int, int previous, int previousColumn) {
+            if (row >= 0 && row != previous) {
+              mOldMarkedRow = previous >= 0 ? previous : row;
+              ShowPath(row);
+            }
+            UpdateCellEditor(previous, previousColumn);
+          });
   connect(DataFilesList, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
     if (column == 0) ToggleUse(row);
     else if (column == 1) OpenFile(row);
@@ -284,6 +296,11 @@ void TDialogGraphicFiles::SetTexts() {
   QStringList headers;
   for (TStringID id : kHeaders) headers << Text(id);
   DataFilesList->setHorizontalHeaderLabels(headers);
+  for (int c = 0; c < kColumns; ++c) {
+    if (QTableWidgetItem* header = DataFilesList->horizontalHeaderItem(c))
+      header->setTextAlignment(c == 0 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+  }
+  ShowHeaderFocus(DataFilesList->hasFocus());
   const int width0 = qRound(768 * scale);
   for (int c = 0; c < kColumns; ++c) DataFilesList->setColumnWidth(c, qRound(kColumnShare[c] * width0));
   DataFilesList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
@@ -473,6 +490,7 @@ void TDialogGraphicFiles::FillRow(int row) {
     DataFilesList->setItem(row, c, item);
   }
   mDlgInitialisierung = before;
+  if (row == DataFilesList->currentRow()) UpdateCellEditor(-1, -1);
 }
 
 // The working entry goes into the settings entry of its name (none: only the
@@ -720,6 +738,8 @@ bool TDialogGraphicFiles::GridKey(QKeyEvent* key) {
 }
 
 bool TDialogGraphicFiles::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == DataFilesList && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    ShowHeaderFocus(event->type() == QEvent::FocusIn);
   if (watched == DataFilesList && event->type() == QEvent::KeyPress) {
     if (GridKey(static_cast<QKeyEvent*>(event))) return true;
   }
@@ -753,4 +773,102 @@ void TDialogGraphicFiles::keyPressEvent(QKeyEvent* event) {
   }
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
   QDialog::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------- in-place editors
+
+void TDialogGraphicFiles::BuildCellEditors() {
+  const double scale = mConfig->GuiScaleFactor();
+  mMarkerEditor = new TGridChoiceDelegate(this);
+  mMarkerEditor->mItems = [] {
+    QStringList kinds;
+    for (int kind = 0; kind <= kLastMarkerKind; ++kind) kinds << QString::number(kind);
+    return kinds;
+  };
+  // The items show the markers in the row's marker colour on the chart's background.
+  mMarkerEditor->mIcon = [this, scale](const QModelIndex& cell, int kind) {
+    const TColor background = Settings().mData.mGraphicBackgroundColor;
+    const TColor outer = cell.row() < RowCount() ? Row(cell.row()).mData.mMarkerColor : 0;
+    return QIcon(MarkerGlyph(kind, outer, background, background, scale));
+  };
+  mMarkerEditor->mIconSize = QSize(qRound(16 * scale), qRound(16 * scale));
+  mMarkerEditor->mVisibleItems = kLastMarkerKind + 1;
+  mMarkerEditor->mValue = [this](const QModelIndex& cell) {
+    return cell.row() < RowCount() ? int(Row(cell.row()).mData.mMarkerType) : 0;
+  };
+  mMarkerEditor->mCommit = [this](const QModelIndex& cell, int kind) {
+    if (cell.row() >= RowCount()) return;
+    mGraFilesList[size_t(cell.row())]->mData.mMarkerType = TGraphicMarkerType(std::clamp(kind, 0, kLastMarkerKind));
+    StoreRow(cell.row());
+    FillRow(cell.row());
+  };
+  DataFilesList->setItemDelegateForColumn(3, mMarkerEditor);
+
+  // Item 0 yes, item 1 no.
+  mYesNoEditor = new TGridChoiceDelegate(this);
+  mYesNoEditor->mItems = [this] { return QStringList{Text(_DlgGraphic27), Text(_DlgGraphic28)}; };
+  mYesNoEditor->mValue = [this](const QModelIndex& cell) {
+    if (cell.row() >= RowCount()) return 1;
+    TGraFileData d = Row(cell.row()).mData;
+    const bool* flag = BoolField(d, cell.column());
+    return flag && *flag ? 0 : 1;
+  };
+  mYesNoEditor->mCommit = [this](const QModelIndex& cell, int item) {
+    if (cell.row() >= RowCount()) return;
+    if (bool* flag = BoolField(mGraFilesList[size_t(cell.row())]->mData, cell.column())) *flag = item == 0;
+    StoreRow(cell.row());
+    FillRow(cell.row());
+  };
+  for (int column = 0; column < kColumns; ++column) {
+    if (IsYesNoColumn(column)) DataFilesList->setItemDelegateForColumn(column, mYesNoEditor);
+  }
+
+  mSpinEditor = new TGridStepDelegate(this);
+  mSpinEditor->mStep = [this](const QModelIndex& cell, int delta) { StepCell(cell.row(), cell.column(), delta); };
+  DataFilesList->setItemDelegateForColumn(2, mSpinEditor);
+  DataFilesList->setItemDelegateForColumn(5, mSpinEditor);
+}
+
+void TDialogGraphicFiles::UpdateCellEditor(int previousRow, int previousColumn) {
+  const int row = DataFilesList->currentRow(), column = DataFilesList->currentColumn();
+  QAbstractItemModel* model = DataFilesList->model();
+  const QModelIndex previous =
+      previousRow >= 0 && previousColumn >= 0 ? model->index(previousRow, previousColumn) : QModelIndex();
+  const QModelIndex current = row >= 0 && column >= 0 ? model->index(row, column) : QModelIndex();
+  const bool wanted = current.isValid() && row < RowCount() && Row(row).mData.mUse &&
+                      (column == 2 || column == 3 || column == 5 || IsYesNoColumn(column));
+  ShowCellEditor(DataFilesList, previous, current, wanted);
+}
+
+// The header wears the caption colours while the grid has the keyboard.
+void TDialogGraphicFiles::ShowHeaderFocus(bool focused) {
+  QHeaderView* header = DataFilesList->horizontalHeader();
+  QPalette colours = palette();
+  if (focused) {
+    colours.setColor(QPalette::Button, palette().color(QPalette::Highlight));
+    colours.setColor(QPalette::Window, palette().color(QPalette::Highlight));
+    colours.setColor(QPalette::ButtonText, palette().color(QPalette::HighlightedText));
+  } else {
+    colours.setColor(QPalette::ButtonText, Qt::black);
+  }
+  header->setPalette(colours);
+  header->viewport()->update();
+}
+
+void TDialogGraphicFiles::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  FitGridToWholeRows();
+}
+
+// The grid shows whole rows only; what is left goes below it.
+void TDialogGraphicFiles::FitGridToWholeRows() {
+  if (!mBelowGrid || !layout()) return;
+  layout()->activate();
+  const int slot = DataFilesList->height() + mBelowGrid->geometry().height();
+  const int rowHeight = DataFilesList->verticalHeader()->defaultSectionSize();
+  const int chrome = DataFilesList->horizontalHeader()->height() + 2 * DataFilesList->frameWidth() +
+                     (DataFilesList->horizontalScrollBar()->isVisible() ? DataFilesList->horizontalScrollBar()->height() : 0);
+  const int rows = std::max(1, (slot - chrome) / std::max(1, rowHeight));
+  const int height = std::min(slot, rows * rowHeight + chrome);
+  if (DataFilesList->maximumHeight() != height) DataFilesList->setMaximumHeight(height);
 }
