@@ -5,11 +5,18 @@
 #include <gtest/gtest.h>
 
 #include "chart_fixture.h"
+#include "test_util.h"
 #include "charts/ui/dialog_graphic_help_lines.h"
 #include "numerics/angles.h"
 #include "records/drift_clipboard.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include <cmath>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -147,4 +154,78 @@ TEST_F(ChartHelpLines, OkHandsTheLinesBackAndCancelDropsThem) {
     w->ButtonOK->click();
   }
   EXPECT_TRUE(Settings().mHelpLinesList.empty());
+}
+
+// The current cell of a used line carries its editor: the style drop-down
+// (samples 0..4), the spin button of width and system, and dates typed into
+// the date mask. Values land in the line; Ctrl+arrows still step them.
+TEST_F(ChartHelpLines, InPlaceEditorsStoreInTheLine) {
+  auto w = Window();
+  QTableWidget* grid = w->DataFilesList;
+  w->resize(1000, 500);
+  w->show();
+  w->AddLine(false);
+  const auto editor = [&](int column) { return grid->indexWidget(grid->model()->index(0, column)); };
+
+  grid->setCurrentCell(0, 2);
+  auto* styles = qobject_cast<QComboBox*>(editor(2));
+  ASSERT_NE(styles, nullptr);
+  EXPECT_EQ(styles->count(), 5);
+  styles->setCurrentIndex(3);
+  emit styles->activated(3);
+  EXPECT_EQ(w->Line(0).mData.mLineStyle, 3);
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::ControlModifier);
+  QApplication::sendEvent(grid, &down);
+  EXPECT_EQ(w->Line(0).mData.mLineStyle, 4);
+  EXPECT_EQ(styles->currentIndex(), 4);
+
+  struct Step {
+    int column, start;
+    const char* button;
+    int expected;
+  };
+  // Widths 1..10; Jupiter has three systems.
+  const Step steps[] = {{3, 10, "StepUp", 10}, {3, 1, "StepDown", 1}, {3, 4, "StepUp", 5},
+                        {6, 3, "StepUp", 3},   {6, 1, "StepDown", 1}, {6, 1, "StepUp", 2}};
+  for (const Step& s : steps) {
+    grid->setCurrentCell(0, s.column);
+    QWidget* spin = editor(s.column);
+    ASSERT_NE(spin, nullptr) << s.column;
+    int& value = s.column == 3 ? w->Line(0).mData.mLineWidth : w->Line(0).mData.mSystem;
+    value = s.start;
+    spin->findChild<QToolButton*>(QString::fromLatin1(s.button))->click();
+    EXPECT_EQ(value, s.expected) << s.column << " " << s.start << " " << s.button;
+  }
+  // No editor on a line not in use.
+  w->ToggleUse(0);
+  EXPECT_EQ(editor(6), nullptr);
+  w->ToggleUse(0);
+
+  // A date goes through the date mask into the reference date (12 h UT of the day).
+  const double jd = 2455363.0;  // 2010-06-15 12 h UT
+  grid->setCurrentCell(0, 9);
+  grid->editItem(grid->item(0, 9));
+  auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  if (!edit) edit = grid->findChild<QLineEdit*>();
+  ASSERT_NE(edit, nullptr);
+  EXPECT_FALSE(edit->inputMask().isEmpty());
+  edit->selectAll();
+  edit->setText(fx.mConfig.GetDatumStr(jd));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(edit, &enter);
+  ASSERT_TRUE(testutil::WaitFor([&] { return std::abs(w->Line(0).mData.mJD0 - jd) < 1e-6; }))
+      << w->Line(0).mData.mJD0;
+  EXPECT_EQ(w->CellText(0, 9), fx.mConfig.GetDatumStr(jd));
+}
+
+TEST_F(ChartHelpLines, TheGridShowsWholeRows) {
+  auto w = Window();
+  QTableWidget* grid = w->DataFilesList;
+  w->show();
+  const int rowHeight = grid->verticalHeader()->defaultSectionSize();
+  for (const int height : {400, 437, 471, 560}) {
+    w->resize(1000, height);
+    ASSERT_TRUE(testutil::WaitFor([&] { return w->height() == height && grid->viewport()->height() % rowHeight == 0; }))
+        << height << ": " << grid->viewport()->height() << " rows of " << rowHeight;
+  }
 }

@@ -5,6 +5,11 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLayout>
+#include <QScrollBar>
+#include <QSpacerItem>
+#include <QTableView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
@@ -131,4 +136,33 @@ QWidget* ShowCellEditor(QAbstractItemView* view, const QModelIndex& previous, co
   }
   if (!view->isPersistentEditorOpen(current)) view->openPersistentEditor(current);
   return view->indexWidget(current);
+}
+
+void ShowHeaderFocus(QTableView* view, bool focused) {
+  QHeaderView* header = view->horizontalHeader();
+  const QPalette base = view->palette();
+  QPalette colours = base;
+  if (focused) {
+    colours.setColor(QPalette::Button, base.color(QPalette::Highlight));
+    colours.setColor(QPalette::Window, base.color(QPalette::Highlight));
+    colours.setColor(QPalette::ButtonText, base.color(QPalette::HighlightedText));
+  } else {
+    colours.setColor(QPalette::ButtonText, Qt::black);
+  }
+  header->setPalette(colours);
+  header->viewport()->update();
+}
+
+void FitGridToWholeRows(QTableView* view, QSpacerItem* below) {
+  QWidget* window = view->parentWidget();
+  if (!below || !window || !window->layout()) return;
+  window->layout()->activate();
+  const int slot = view->height() + below->geometry().height();
+  const int rowHeight = std::max(1, view->verticalHeader()->defaultSectionSize());
+  QScrollBar* bar = view->horizontalScrollBar();
+  const int chrome = (view->horizontalHeader()->isVisible() ? view->horizontalHeader()->height() : 0) +
+                     2 * view->frameWidth() + (bar->isVisible() ? bar->height() : 0);
+  const int rows = std::max(1, (slot - chrome) / rowHeight);
+  const int height = std::min(slot, rows * rowHeight + chrome);
+  if (view->maximumHeight() != height) view->setMaximumHeight(height);
 }

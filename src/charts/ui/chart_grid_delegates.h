@@ -14,6 +14,8 @@
 
 class QAbstractItemView;
 class QComboBox;
+class QSpacerItem;
+class QTableView;
 
 class TGridChoiceDelegate : public QStyledItemDelegate {
   Q_OBJECT
@@ -76,3 +78,11 @@ class TGridMaskedTextDelegate : public QStyledItemDelegate {
 // column's editor on `current` when `wanted` says so. Returns the editor shown.
 QWidget* ShowCellEditor(QAbstractItemView* view, const QModelIndex& previous, const QModelIndex& current,
                         bool wanted);
+
+// The grid's column titles in the caption colours while the grid has the
+// keyboard, in the button colours otherwise.
+void ShowHeaderFocus(QTableView* view, bool focused);
+
+// Cuts the grid's height to whole rows; `below` (a spacer right under the grid
+// in the same layout) takes the rest.
+void FitGridToWholeRows(QTableView* view, QSpacerItem* below);

@@ -29,7 +29,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollBar>
 #include <QSpacerItem>
 #include <QTableWidget>
 #include <QToolButton>
@@ -300,7 +299,7 @@ void TDialogGraphicFiles::SetTexts() {
     if (QTableWidgetItem* header = DataFilesList->horizontalHeaderItem(c))
       header->setTextAlignment(c == 0 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
   }
-  ShowHeaderFocus(DataFilesList->hasFocus());
+  ShowHeaderFocus(DataFilesList, DataFilesList->hasFocus());
   const int width0 = qRound(768 * scale);
   for (int c = 0; c < kColumns; ++c) DataFilesList->setColumnWidth(c, qRound(kColumnShare[c] * width0));
   DataFilesList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
@@ -739,7 +738,7 @@ bool TDialogGraphicFiles::GridKey(QKeyEvent* key) {
 
 bool TDialogGraphicFiles::eventFilter(QObject* watched, QEvent* event) {
   if (watched == DataFilesList && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-    ShowHeaderFocus(event->type() == QEvent::FocusIn);
+    ShowHeaderFocus(DataFilesList, event->type() == QEvent::FocusIn);
   if (watched == DataFilesList && event->type() == QEvent::KeyPress) {
     if (GridKey(static_cast<QKeyEvent*>(event))) return true;
   }
@@ -840,35 +839,7 @@ void TDialogGraphicFiles::UpdateCellEditor(int previousRow, int previousColumn) 
   ShowCellEditor(DataFilesList, previous, current, wanted);
 }
 
-// The header wears the caption colours while the grid has the keyboard.
-void TDialogGraphicFiles::ShowHeaderFocus(bool focused) {
-  QHeaderView* header = DataFilesList->horizontalHeader();
-  QPalette colours = palette();
-  if (focused) {
-    colours.setColor(QPalette::Button, palette().color(QPalette::Highlight));
-    colours.setColor(QPalette::Window, palette().color(QPalette::Highlight));
-    colours.setColor(QPalette::ButtonText, palette().color(QPalette::HighlightedText));
-  } else {
-    colours.setColor(QPalette::ButtonText, Qt::black);
-  }
-  header->setPalette(colours);
-  header->viewport()->update();
-}
-
 void TDialogGraphicFiles::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  FitGridToWholeRows();
-}
-
-// The grid shows whole rows only; what is left goes below it.
-void TDialogGraphicFiles::FitGridToWholeRows() {
-  if (!mBelowGrid || !layout()) return;
-  layout()->activate();
-  const int slot = DataFilesList->height() + mBelowGrid->geometry().height();
-  const int rowHeight = DataFilesList->verticalHeader()->defaultSectionSize();
-  const int chrome = DataFilesList->horizontalHeader()->height() + 2 * DataFilesList->frameWidth() +
-                     (DataFilesList->horizontalScrollBar()->isVisible() ? DataFilesList->horizontalScrollBar()->height() : 0);
-  const int rows = std::max(1, (slot - chrome) / std::max(1, rowHeight));
-  const int height = std::min(slot, rows * rowHeight + chrome);
-  if (DataFilesList->maximumHeight() != height) DataFilesList->setMaximumHeight(height);
+  FitGridToWholeRows(DataFilesList, mBelowGrid);
 }

@@ -98,8 +98,6 @@ class TDialogGraphicFiles : public QDialog {
   void BuildCellEditors();
   // The current cell's in-place editor: shown on a row in use, hidden otherwise.
   void UpdateCellEditor(int previousRow, int previousColumn);
-  void ShowHeaderFocus(bool focused);
-  void FitGridToWholeRows();
   QString PathOf(const TClassGraFilesListElement& entry) const;
   QString Text(TStringID id) const;
   int Body() const;
