@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QTableView;
 class TClassConfig;
 class TClassConfigMapComputation;
 class TConfigMapComputationImageMeasurementSettings;
@@ -68,3 +69,9 @@ class TMapImageGridModel : public QAbstractTableModel {
   QStringList mChannelTexts, mYesNoTexts;
   int mRows = 0;
 };
+
+// The grid's column widths from its design width of 791 pixels (times the
+// GUI scale): fixed shares for every column but the name, which takes what
+// the grid has beyond that width. arrowWidth: the width of a scroll bar's
+// arrow. The widths are set again whenever the grid is resized.
+void SetMapGridColumnWidths(QTableView* view, double scale, int arrowWidth);
