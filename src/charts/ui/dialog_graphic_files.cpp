@@ -1,6 +1,7 @@
 #include "charts/ui/dialog_graphic_files.h"
 
 #include "base/file_watch.h"
+#include "base/menu_images.h"
 #include "base/paths.h"
 #include "base/system_helpers.h"
 #include "base/text_format.h"
@@ -102,6 +103,7 @@ TDialogGraphicFiles::TDialogGraphicFiles(QWidget* parent, TClassConfig& parentCo
       mConfig(std::make_unique<TClassConfig>(false, true)) {
   setObjectName(QStringLiteral("DialogGraphicFiles"));
   mConfig->CopyData(mParentConfig);
+  setWindowIcon(PlanetIcon(Body()));
   mModData = std::make_unique<TClassObjectPositionModification>(TPlanet(Body()));
   if (modData) {
     mModData->CopyData(*modData);
