@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
@@ -227,5 +228,37 @@ TEST_F(ChartHelpLines, TheGridShowsWholeRows) {
     w->resize(1000, height);
     ASSERT_TRUE(testutil::WaitFor([&] { return w->height() == height && grid->viewport()->height() % rowHeight == 0; }))
         << height << ": " << grid->viewport()->height() << " rows of " << rowHeight;
+  }
+}
+
+// The paste item is offered only for a line whose kind of drift the
+// clipboard holds for the body.
+TEST_F(ChartHelpLines, PasteIsOfferedOnlyForADriftOfTheLinesKind) {
+  struct Case {
+    bool longDrift, latDrift, latitudeLine, offered;
+  };
+  const Case cases[] = {{false, false, false, false}, {true, false, false, true}, {true, false, true, false},
+                        {false, true, true, true},    {false, true, false, false}};
+  for (const Case& c : cases) {
+    TClassClipboard clipboard(false);
+    TClassClipboardDriftData drift(_Jupiter);
+    if (c.longDrift)
+      ASSERT_TRUE(drift.setLongDrift(QStringLiteral("_________"), QStringLiteral("__"), 2460000.5, 2459990.5,
+                                     2460100.5, 100.0, 0.5, 2, 0, 0, QString(), 0));
+    if (c.latDrift)
+      ASSERT_TRUE(drift.setLatDrift(QStringLiteral("_________"), QStringLiteral("__"), 2460000.5, 2459990.5,
+                                    2460100.5, -20.0, 0.01, 0, 0, QString(), 0));
+    if (c.longDrift || c.latDrift) ASSERT_TRUE(clipboard.AddDrift(drift));
+    TDialogGraphicHelpLines w(nullptr, fx.mConfig, &clipboard);
+    w.mAskYesNo = [](const QString&) { return true; };
+    w.AddLine(c.latitudeLine);
+    w.ListEditBtn->click();
+    QAction* paste = nullptr;
+    for (QAction* a : w.PopupMenuHelpLinesList->actions()) {
+      if (a->text() == fx.mConfig.GetIDString(_DlgPlanning23)) paste = a;
+    }
+    ASSERT_NE(paste, nullptr);
+    EXPECT_EQ(paste->isEnabled(), c.offered) << c.longDrift << c.latDrift << c.latitudeLine;
+    w.PopupMenuHelpLinesList->hide();
   }
 }
