@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
@@ -255,4 +256,22 @@ TEST_F(ChartDataFiles, TheGridShowsWholeRows) {
     ASSERT_TRUE(testutil::WaitFor([&] { return w->height() == height && grid->viewport()->height() % rowHeight == 0; }))
         << height << ": " << grid->viewport()->height() << " rows of " << rowHeight;
   }
+}
+
+TEST_F(ChartDataFiles, TheHeaderWearsCaptionColoursWhileTheGridHasTheKeyboard) {
+  auto w = Window();
+  QTableWidget* grid = w->DataFilesList;
+  w->show();
+  w->activateWindow();
+  const QPalette window = grid->palette();
+  grid->setFocus();
+  ASSERT_TRUE(testutil::WaitFor([&] {
+    return grid->horizontalHeader()->palette().color(QPalette::Button) == window.color(QPalette::Highlight);
+  }));
+  EXPECT_EQ(grid->horizontalHeader()->palette().color(QPalette::ButtonText), window.color(QPalette::HighlightedText));
+  w->EditGoToFile->setFocus();
+  ASSERT_TRUE(testutil::WaitFor([&] {
+    return grid->horizontalHeader()->palette().color(QPalette::Button) == window.color(QPalette::Button);
+  }));
+  EXPECT_EQ(grid->horizontalHeader()->palette().color(QPalette::ButtonText), QColor(Qt::black));
 }
