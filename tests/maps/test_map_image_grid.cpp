@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QTableView>
+#include <QVBoxLayout>
 
 TEST(MapImageGrid, RowsAreCreamAndImagesLeftOutAreSilver) {
   maptest::TMapFixture fx;
@@ -68,4 +69,38 @@ TEST(MapImageGrid, ColumnWidthsFollowTheDesignShares) {
   ASSERT_TRUE(testutil::WaitFor([&] { return view.columnWidth(TMapImageGridModel::kName) == 660; }))
       << view.columnWidth(TMapImageGridModel::kName);
   EXPECT_EQ(view.columnWidth(TMapImageGridModel::kChannel), 191);
+}
+
+// A column set for all rows carries its editor over its header cell.
+TEST(MapImageGrid, AnEditorOverTheHeaderCell) {
+  maptest::TMapFixture fx;
+  TMapImageGridModel model(fx.Config(), [&]() -> TClassConfigMapComputation& { return fx.Map(); });
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  layout->setContentsMargins(17, 23, 5, 5);
+  auto* view = new QTableView(&window);
+  view->setModel(&model);
+  layout->addWidget(view);
+  window.resize(900, 300);
+  window.show();
+  SetMapGridColumnWidths(view, 1.0, 17);
+  ASSERT_TRUE(testutil::WaitFor([&] { return view->horizontalHeader()->height() > 0 && view->isVisible(); }));
+  QHeaderView* header = view->horizontalHeader();
+  struct Case {
+    int column;
+    bool keepWidth;
+  };
+  for (const Case& c : {Case{TMapImageGridModel::kChannel, false}, Case{TMapImageGridModel::kContrast, true},
+                        Case{TMapImageGridModel::kLatitudeTo, false}}) {
+    QWidget editor(&window);
+    editor.resize(14, 5);
+    PlaceEditorOverHeader(view, &editor, c.column, c.keepWidth);
+    const QRect placed(header->viewport()->mapFrom(&window, editor.mapTo(&window, QPoint(0, 0))), editor.size());
+    const int left = header->sectionViewportPosition(c.column), width = header->sectionSize(c.column);
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(placed.top(), 0) << c.column;
+    EXPECT_EQ(placed.height(), header->height()) << c.column;
+    EXPECT_EQ(placed.right(), left + width - 1) << c.column;
+    EXPECT_EQ(placed.width(), c.keepWidth ? 14 : width) << c.column;
+  }
 }

@@ -318,3 +318,16 @@ void SetMapGridColumnWidths(QTableView* view, double scale, int arrowWidth) {
   keeper->Set(scale, arrowWidth);
   ApplyColumnWidths(view, scale, arrowWidth);
 }
+
+void PlaceEditorOverHeader(QTableView* view, QWidget* editor, int column, bool keepWidth) {
+  if (!view || !editor || !editor->parentWidget() || editor->window() != view->window()) return;
+  QHeaderView* header = view->horizontalHeader();
+  QRect cell(header->sectionViewportPosition(column), 0, header->sectionSize(column), header->height());
+  // From the header's viewport into the editor's parent.
+  cell.moveTopLeft(header->viewport()->mapTo(view->window(), cell.topLeft()));
+  cell.moveTopLeft(editor->parentWidget()->mapFrom(view->window(), cell.topLeft()));
+  if (keepWidth) cell.setLeft(cell.right() + 1 - std::min(editor->width(), cell.width()));
+  editor->setGeometry(cell);
+  editor->show();
+  editor->raise();
+}
