@@ -275,3 +275,32 @@ TEST_F(ChartDataFiles, TheHeaderWearsCaptionColoursWhileTheGridHasTheKeyboard) {
   }));
   EXPECT_EQ(grid->horizontalHeader()->palette().color(QPalette::ButtonText), QColor(Qt::black));
 }
+
+// While a shift is typed the status bar says at once whether it will be taken.
+TEST_F(ChartDataFiles, ATypedShiftIsCheckedWhileTyping) {
+  auto w = Window();
+  QTableWidget* grid = w->DataFilesList;
+  w->show();
+  w->SetUse(0, true);
+  grid->setCurrentCell(0, 12);
+  grid->editItem(grid->item(0, 12));
+  auto* edit = grid->findChild<QLineEdit*>();
+  ASSERT_NE(edit, nullptr);
+  const QString refused = fx.mConfig.GetIDString(_DlgSelection23).trimmed();
+  struct Case {
+    const char* text;
+    bool taken;
+  };
+  for (const Case& c : {Case{"360.1", false}, Case{"-12.5", true}, Case{"abc", false}, Case{"360", true}}) {
+    edit->setText(QString::fromLatin1(c.text));
+    if (c.taken) {
+      EXPECT_TRUE(w->StatusText().endsWith(QStringLiteral("A.WSE"))) << c.text << ": " << w->StatusText().toStdString();
+      EXPECT_FALSE(w->StatusBar->font().bold()) << c.text;
+    } else {
+      EXPECT_EQ(w->StatusText(), refused) << c.text;
+      EXPECT_TRUE(w->StatusBar->font().bold()) << c.text;
+    }
+  }
+  // Checking while typing stores nothing.
+  EXPECT_DOUBLE_EQ(w->Row(0).mData.mLongitudeShiftInDeg, 0.0);
+}

@@ -262,3 +262,38 @@ TEST_F(ChartHelpLines, PasteIsOfferedOnlyForADriftOfTheLinesKind) {
     w.PopupMenuHelpLinesList->hide();
   }
 }
+
+// Every change of a typed value or date shows at once why it would be refused,
+// and stores nothing before it is taken.
+TEST_F(ChartHelpLines, TypedValuesAreCheckedWhileTyping) {
+  auto w = Window();
+  QTableWidget* grid = w->DataFilesList;
+  w->show();
+  w->AddLine(false);
+  struct Case {
+    int column;
+    const char* text;
+    TStringID warning;  // _StringIDNone: no warning
+  };
+  const Case cases[] = {{4, "361", _DlgGraphicHelpLines32}, {4, "12", TStringID(-1)},
+                        {5, "150.5", _DlgGraphicHelpLines34}, {9, "2010", _DlgPlanning26},
+                        {10, "0000", _DlgEditMacro29},        {11, "1", _DlgEditMacro30}};
+  for (const Case& c : cases) {
+    grid->setCurrentCell(0, c.column);
+    grid->editItem(grid->item(0, c.column));
+    auto* edit = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(0, c.column)));
+    if (!edit) edit = grid->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr) << c.column;
+    edit->setText(QString::fromLatin1(c.text));
+    if (c.warning == TStringID(-1)) {
+      EXPECT_TRUE(w->StatusText().isEmpty()) << c.column << " " << c.text;
+    } else {
+      EXPECT_EQ(w->StatusText(), fx.mConfig.GetIDString(c.warning).trimmed()) << c.column << " " << c.text;
+    }
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);  // leaves without storing
+    QApplication::sendEvent(edit, &escape);
+    ASSERT_TRUE(testutil::WaitFor([&] { return grid->findChild<QLineEdit*>() == nullptr || !grid->findChild<QLineEdit*>()->isVisible(); }));
+  }
+  EXPECT_DOUBLE_EQ(w->Line(0).mData.mL0, 0.0);
+  EXPECT_DOUBLE_EQ(w->Line(0).mData.mJD0, 2451545.0);
+}

@@ -121,7 +121,15 @@ void TGridStepDelegate::updateEditorGeometry(QWidget* editor, const QStyleOption
 QWidget* TGridMaskedTextDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                                const QModelIndex& index) const {
   QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-  if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && mMask) SetEditMask(edit, mMask());
+  auto* edit = qobject_cast<QLineEdit*>(editor);
+  if (!edit) return editor;
+  if (mMask) SetEditMask(edit, mMask());
+  if (mOnTextChanged) {
+    const QPersistentModelIndex cell(index);
+    connect(edit, &QLineEdit::textChanged, this, [this, cell](const QString& text) {
+      if (cell.isValid()) mOnTextChanged(cell, text);
+    });
+  }
   return editor;
 }
 

@@ -61,8 +61,9 @@ class TGridStepDelegate : public QStyledItemDelegate {
                             const QModelIndex& index) const override;
 };
 
-// A text editor with a stored edit mask (a date, say); the typed text goes
-// into the cell like the plain editor's, where the window checks it.
+// A text editor, optionally with a stored edit mask (a date, say); the typed
+// text goes into the cell like the plain editor's, where the window checks
+// it. mOnTextChanged sees every change while typing (to warn early).
 class TGridMaskedTextDelegate : public QStyledItemDelegate {
   Q_OBJECT
 
@@ -70,6 +71,7 @@ class TGridMaskedTextDelegate : public QStyledItemDelegate {
   using QStyledItemDelegate::QStyledItemDelegate;
 
   std::function<QString()> mMask;  // the stored mask, read when an editor opens
+  std::function<void(const QModelIndex& cell, const QString& text)> mOnTextChanged;
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };

@@ -573,10 +573,7 @@ bool TDialogGraphicFiles::SetShift(int row, int column, const QString& text) {
   if (row < 0 || row >= RowCount() || (column != 12 && column != 13)) return false;
   double value = 0.0;
   if (!ParseShift(text, value)) {
-    QFont f = StatusBar->font();
-    f.setBold(true);
-    StatusBar->setFont(f);
-    StatusBar->setText(QLatin1Char(' ') + Text(_DlgSelection23));
+    ShowShiftRefused();
     return false;
   }
   TGraFileData& d = mGraFilesList[size_t(row)]->mData;
@@ -585,6 +582,13 @@ bool TDialogGraphicFiles::SetShift(int row, int column, const QString& text) {
   FillRow(row);
   ShowPath(row);
   return true;
+}
+
+void TDialogGraphicFiles::ShowShiftRefused() {
+  QFont f = StatusBar->font();
+  f.setBold(true);
+  StatusBar->setFont(f);
+  StatusBar->setText(QLatin1Char(' ') + Text(_DlgSelection23));
 }
 
 void TDialogGraphicFiles::SetColour(int row, int column, TColor colour) {
@@ -828,6 +832,20 @@ void TDialogGraphicFiles::BuildCellEditors() {
   mSpinEditor->mStep = [this](const QModelIndex& cell, int delta) { StepCell(cell.row(), cell.column(), delta); };
   DataFilesList->setItemDelegateForColumn(2, mSpinEditor);
   DataFilesList->setItemDelegateForColumn(5, mSpinEditor);
+
+  // A typed shift is checked with every change: a blank and the reason in bold
+  // while it is refused, the file's path again once it is good.
+  mShiftEditor = new TGridMaskedTextDelegate(this);
+  mShiftEditor->mOnTextChanged = [this](const QModelIndex& cell, const QString& text) {
+    double value = 0.0;
+    if (ParseShift(text, value)) {
+      ShowPath(cell.row());
+      return;
+    }
+    ShowShiftRefused();
+  };
+  DataFilesList->setItemDelegateForColumn(12, mShiftEditor);
+  DataFilesList->setItemDelegateForColumn(13, mShiftEditor);
 }
 
 void TDialogGraphicFiles::UpdateCellEditor(int previousRow, int previousColumn) {

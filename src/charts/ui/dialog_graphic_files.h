@@ -96,6 +96,7 @@ class TDialogGraphicFiles : public QDialog {
   void ShowPath(int row);
   bool GridKey(class QKeyEvent* key);
   void BuildCellEditors();
+  void ShowShiftRefused();
   // The current cell's in-place editor: shown on a row in use, hidden otherwise.
   void UpdateCellEditor(int previousRow, int previousColumn);
   QString PathOf(const TClassGraFilesListElement& entry) const;
@@ -117,5 +118,6 @@ class TDialogGraphicFiles : public QDialog {
   TGridChoiceDelegate* mMarkerEditor = nullptr;
   TGridChoiceDelegate* mYesNoEditor = nullptr;
   TGridStepDelegate* mSpinEditor = nullptr;
+  class TGridMaskedTextDelegate* mShiftEditor = nullptr;
   QSpacerItem* mBelowGrid = nullptr;
 };

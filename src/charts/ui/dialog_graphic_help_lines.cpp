@@ -415,6 +415,10 @@ void TDialogGraphicHelpLines::StepCell(int row, int column, int delta) {
 }
 
 bool TDialogGraphicHelpLines::SetCellText(int row, int column, const QString& text) {
+  return TakeCellText(row, column, text, true);
+}
+
+bool TDialogGraphicHelpLines::TakeCellText(int row, int column, const QString& text, bool store) {
   if (row < 0 || row >= LineCount()) return false;
   TGraHelpLineData& d = Line(row).mData;
   double v = 0.0, jd = 0.0;
@@ -427,47 +431,47 @@ bool TDialogGraphicHelpLines::SetCellText(int row, int column, const QString& te
   switch (column) {
     case 4:
       if (!number(0.0, 360.0, _DlgGraphicHelpLines32)) return false;
-      d.mL0 = v;
+      if (store) d.mL0 = v;
       break;
     case 5:
       if (!(perMonth ? number(-4500.0, 4500.0, _DlgGraphicHelpLines35) : number(-150.0, 150.0, _DlgGraphicHelpLines34)))
         return false;
-      d.mDriftL_DegPerDay = perMonth ? v / 30.0 : v;
+      if (store) d.mDriftL_DegPerDay = perMonth ? v / 30.0 : v;
       break;
     case 7:
       if (!number(-90.0, 90.0, _DlgGraphicHelpLines33)) return false;
-      d.mB0 = v;
+      if (store) d.mB0 = v;
       break;
     case 8:
       if (!(perMonth ? number(-450.0, 450.0, _DlgGraphicHelpLines37) : number(-15.0, 15.0, _DlgGraphicHelpLines36)))
         return false;
-      d.mDriftB_DegPerDay = perMonth ? v / 30.0 : v;
+      if (store) d.mDriftB_DegPerDay = perMonth ? v / 30.0 : v;
       break;
     case 9:
       if (!mConfig->GetJD_12UT_FromDatumStr(text.trimmed(), jd)) {
         ShowWarning(_DlgPlanning26);
         return false;
       }
-      d.mJD0 = jd;
+      if (store) d.mJD0 = jd;
       break;
     case 10:
       if (!mConfig->GetJD_FromDatumStr(text.trimmed(), jd, true, false)) {
         ShowWarning(_DlgEditMacro29);
         return false;
       }
-      d.mJDmin = jd;
+      if (store) d.mJDmin = jd;
       break;
     case 11:
       if (!mConfig->GetJD_24UT_FromDatumStr(text.trimmed(), jd)) {
         ShowWarning(_DlgEditMacro30);
         return false;
       }
-      d.mJDmax = jd;
+      if (store) d.mJDmax = jd;
       break;
     default: return false;
   }
   ClearWarning();
-  FillRow(row);
+  if (store) FillRow(row);
   return true;
 }
 
@@ -651,6 +655,14 @@ void TDialogGraphicHelpLines::BuildCellEditors() {
   mDateEditor = new TGridMaskedTextDelegate(this);
   mDateEditor->mMask = [this] { return mConfig->GetDateMask(); };
   for (int column = 9; column <= 11; ++column) DataFilesList->setItemDelegateForColumn(column, mDateEditor);
+  // Every change of a typed value or date is checked at once; the status bar says what is wrong.
+  const auto warn = [this](const QModelIndex& cell, const QString& text) {
+    TakeCellText(cell.row(), cell.column(), text, false);
+  };
+  mDateEditor->mOnTextChanged = warn;
+  mNumberEditor = new TGridMaskedTextDelegate(this);
+  mNumberEditor->mOnTextChanged = warn;
+  for (int column : {4, 5, 7, 8}) DataFilesList->setItemDelegateForColumn(column, mNumberEditor);
 }
 
 void TDialogGraphicHelpLines::UpdateCellEditor(int previousRow, int previousColumn) {

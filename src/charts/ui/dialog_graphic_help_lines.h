@@ -91,6 +91,8 @@ class TDialogGraphicHelpLines : public QDialog {
   void ClearWarning();
   bool GridKey(class QKeyEvent* key);
   void BuildCellEditors();
+  // Checks a typed value; stores it only with store (else only the warning shows).
+  bool TakeCellText(int row, int column, const QString& text, bool store);
   // The style drop-down or the spin button on the current cell of a used line.
   void UpdateCellEditor(int previousRow, int previousColumn);
   QString Text(TStringID id) const;
@@ -105,5 +107,6 @@ class TDialogGraphicHelpLines : public QDialog {
   TGridChoiceDelegate* mStyleEditor = nullptr;
   TGridStepDelegate* mSpinEditor = nullptr;
   TGridMaskedTextDelegate* mDateEditor = nullptr;
+  TGridMaskedTextDelegate* mNumberEditor = nullptr;
   QSpacerItem* mBelowGrid = nullptr;
 };
