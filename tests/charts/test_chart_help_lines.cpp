@@ -297,3 +297,35 @@ TEST_F(ChartHelpLines, TypedValuesAreCheckedWhileTyping) {
   EXPECT_DOUBLE_EQ(w->Line(0).mData.mL0, 0.0);
   EXPECT_DOUBLE_EQ(w->Line(0).mData.mJD0, 2451545.0);
 }
+
+// A refused value changes neither the line nor its cell; the editor opens
+// again with the refused text selected. A good one is stored and shown.
+TEST_F(ChartHelpLines, ARefusedValueStaysInTheEditorAndOutOfTheCell) {
+  auto w = Window();
+  QTableWidget* grid = w->DataFilesList;
+  w->show();
+  w->AddLine(false);
+  const QString before = w->CellText(0, 4);
+  grid->setCurrentCell(0, 4);
+  grid->editItem(grid->item(0, 4));
+  auto* edit = grid->findChild<QLineEdit*>();
+  ASSERT_NE(edit, nullptr);
+  edit->setText(QStringLiteral("361"));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(edit, &enter);
+  QLineEdit* again = nullptr;
+  ASSERT_TRUE(testutil::WaitFor([&] {
+    for (QLineEdit* e : grid->findChildren<QLineEdit*>()) {
+      if (e->isVisible() && e->text() == QStringLiteral("361") && e->selectedText() == e->text()) again = e;
+    }
+    return again != nullptr;
+  }));
+  EXPECT_EQ(w->CellText(0, 4), before);
+  EXPECT_DOUBLE_EQ(w->Line(0).mData.mL0, 0.0);
+  EXPECT_EQ(w->StatusText(), fx.mConfig.GetIDString(_DlgGraphicHelpLines32).trimmed());
+  again->setText(QStringLiteral("12.5"));
+  QKeyEvent enter2(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(again, &enter2);
+  ASSERT_TRUE(testutil::WaitFor([&] { return w->Line(0).mData.mL0 == 12.5; }));
+  EXPECT_NE(w->CellText(0, 4), before);
+}

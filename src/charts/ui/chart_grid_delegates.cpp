@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -131,6 +132,43 @@ QWidget* TGridMaskedTextDelegate::createEditor(QWidget* parent, const QStyleOpti
     });
   }
   return editor;
+}
+
+void TGridMaskedTextDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  auto* edit = qobject_cast<QLineEdit*>(editor);
+  if (edit && mRefusedCell.isValid() && mRefusedCell == index) {
+    edit->setText(mRefusedText);
+    // Selected once the view has shown and focused the editor.
+    QMetaObject::invokeMethod(edit, [edit] { edit->selectAll(); }, Qt::QueuedConnection);
+    mRefusedCell = QPersistentModelIndex();
+    return;
+  }
+  QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void TGridMaskedTextDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+  auto* edit = qobject_cast<QLineEdit*>(editor);
+  if (!edit || !mTake) {
+    QStyledItemDelegate::setModelData(editor, model, index);
+    return;
+  }
+  if (mTake(index, edit->text())) return;
+  // Refused: the same cell is edited again, with what was typed.
+  mRefusedCell = index;
+  mRefusedText = edit->text();
+  for (QWidget* w = editor->parentWidget(); w; w = w->parentWidget()) {
+    if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+      const QPersistentModelIndex cell(index);
+      QPointer<QAbstractItemView> guard(view);
+      QMetaObject::invokeMethod(
+          view,
+          [guard, cell] {
+            if (guard && cell.isValid()) guard->edit(cell);
+          },
+          Qt::QueuedConnection);
+      return;
+    }
+  }
 }
 
 QWidget* ShowCellEditor(QAbstractItemView* view, const QModelIndex& previous, const QModelIndex& current,

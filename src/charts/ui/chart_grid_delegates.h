@@ -72,8 +72,18 @@ class TGridMaskedTextDelegate : public QStyledItemDelegate {
 
   std::function<QString()> mMask;  // the stored mask, read when an editor opens
   std::function<void(const QModelIndex& cell, const QString& text)> mOnTextChanged;
+  // Takes the typed text into the window's values (true) or refuses it
+  // (false): then nothing changes, and the editor opens again on the cell
+  // with the refused text selected. Without it the text goes into the model.
+  std::function<bool(const QModelIndex& cell, const QString& text)> mTake;
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+ private:
+  mutable QPersistentModelIndex mRefusedCell;
+  mutable QString mRefusedText;
 };
 
 // Closes the persistent editor of `previous` (when there is one) and opens the

@@ -263,13 +263,6 @@ void TDialogGraphicFiles::BuildControls() {
   });
   connect(DataFilesList->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
           [this](int column) { HeaderAction(column); });
-  connect(DataFilesList, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-    if (mDlgInitialisierung || !item || (item->column() != 12 && item->column() != 13)) return;
-    if (!SetShift(item->row(), item->column(), item->text())) {
-      QTableWidgetItem* it = item;
-      QMetaObject::invokeMethod(this, [this, it] { DataFilesList->editItem(it); }, Qt::QueuedConnection);
-    }
-  });
   connect(DataFilesList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     for (QAction* a : PopupMenuFileList->actions()) a->setEnabled(RowCount() > 0);
     PopupMenuFileList->popup(DataFilesList->viewport()->mapToGlobal(at));
@@ -843,6 +836,9 @@ void TDialogGraphicFiles::BuildCellEditors() {
       return;
     }
     ShowShiftRefused();
+  };
+  mShiftEditor->mTake = [this](const QModelIndex& cell, const QString& text) {
+    return SetShift(cell.row(), cell.column(), text);
   };
   DataFilesList->setItemDelegateForColumn(12, mShiftEditor);
   DataFilesList->setItemDelegateForColumn(13, mShiftEditor);

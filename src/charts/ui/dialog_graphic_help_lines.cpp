@@ -204,13 +204,6 @@ void TDialogGraphicHelpLines::BuildControls() {
     if (column == 0) AllLinesOnOff();
     else ResetColumn(column);
   });
-  connect(DataFilesList, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-    if (mDlgInitialisierung || !item) return;
-    if (!SetCellText(item->row(), item->column(), item->text())) {
-      QTableWidgetItem* it = item;
-      QMetaObject::invokeMethod(this, [this, it] { DataFilesList->editItem(it); }, Qt::QueuedConnection);
-    }
-  });
   connect(DataFilesList, &QTableWidget::currentCellChanged, this,
           [this](int, int, int previousRow, int previousColumn) {
             ClearWarning();
@@ -659,9 +652,14 @@ void TDialogGraphicHelpLines::BuildCellEditors() {
   const auto warn = [this](const QModelIndex& cell, const QString& text) {
     TakeCellText(cell.row(), cell.column(), text, false);
   };
+  const auto take = [this](const QModelIndex& cell, const QString& text) {
+    return SetCellText(cell.row(), cell.column(), text);
+  };
   mDateEditor->mOnTextChanged = warn;
+  mDateEditor->mTake = take;
   mNumberEditor = new TGridMaskedTextDelegate(this);
   mNumberEditor->mOnTextChanged = warn;
+  mNumberEditor->mTake = take;
   for (int column : {4, 5, 7, 8}) DataFilesList->setItemDelegateForColumn(column, mNumberEditor);
 }
 
