@@ -5,17 +5,24 @@
 #include <gtest/gtest.h>
 
 #include "chart_fixture.h"
+#include "test_util.h"
 #include "base/file_watch.h"
 #include "charts/ui/dialog_graphic_files.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
+
+#include <vector>
 
 using namespace charttest;
 
@@ -155,4 +162,145 @@ TEST_F(ChartDataFiles, AVanishedFolderShowsNothingAndKeepsTheEntries) {
   ASSERT_TRUE(testutil::WaitFor([&] { return w->RowCount() == 0; }, 5000));
   ASSERT_EQ(w->Settings().mDataFilesList.size(), 1u);
   EXPECT_TRUE(w->Settings().mDataFilesList[0]->mData.mUse);
+}
+
+// The current cell of a row in use carries its editor: a drop-down of the
+// marker kinds or of yes and no, or a spin button. What is chosen is stored
+// in the entry (and its settings entry) at once and the editor follows the
+// entry when the grid's own keys change it.
+TEST_F(ChartDataFiles, InPlaceEditorsStoreInTheEntries) {
+  auto w = Window();
+  QTableWidget* grid = w->DataFilesList;
+  w->resize(900, 600);
+  w->show();
+  w->SetUse(0, true);
+  const auto editor = [&](int row, int column) { return grid->indexWidget(grid->model()->index(row, column)); };
+  const auto stored = [&]() -> const TGraFileData& { return w->Settings().getGraDataFileSorted(w->Row(0).mFileName_WIDE)->mData; };
+
+  // No editor for the use and name columns, the colour columns, nor on a row not in use.
+  for (const auto& [row, column] : std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {0, 4}, {0, 8}, {1, 3}, {1, 6}}) {
+    grid->setCurrentCell(row, column);
+    EXPECT_EQ(editor(row, column), nullptr) << row << "," << column;
+  }
+
+  struct Choice {
+    int column, item, expected;  // expected: the marker kind, or 1/0 for yes/no
+  };
+  const Choice choices[] = {{3, 9, 9}, {3, 0, 0}, {3, 14, 14}, {6, 0, 1}, {6, 1, 0}, {7, 0, 1}, {9, 0, 1}, {11, 0, 1}, {11, 1, 0}};
+  for (const Choice& c : choices) {
+    grid->setCurrentCell(0, c.column);
+    auto* combo = qobject_cast<QComboBox*>(editor(0, c.column));
+    ASSERT_NE(combo, nullptr) << c.column;
+    EXPECT_EQ(combo->count(), c.column == 3 ? 15 : 2);
+    combo->setCurrentIndex(c.item);
+    emit combo->activated(c.item);
+    TGraFileData d = w->Row(0).mData;
+    const int value = c.column == 3 ? int(d.mMarkerType)
+                      : c.column == 6 ? d.mWithErrorIndicator
+                      : c.column == 7 ? d.mWithChronPolygon
+                      : c.column == 9 ? d.mWithJDDataPointText
+                                      : d.mWithLatDataPointText;
+    EXPECT_EQ(value, c.expected) << c.column << " item " << c.item;
+    if (c.column == 3) {
+      EXPECT_EQ(int(stored().mMarkerType), c.expected);
+    }
+    if (c.column == 6) {
+      EXPECT_EQ(stored().mWithErrorIndicator, c.expected == 1);
+    }
+  }
+  // Ctrl+arrows still step the cell under its drop-down, and the drop-down follows.
+  grid->setCurrentCell(0, 3);
+  auto* markers = qobject_cast<QComboBox*>(editor(0, 3));
+  ASSERT_NE(markers, nullptr);
+  Key(grid, Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(int(w->Row(0).mData.mMarkerType), 13);
+  EXPECT_EQ(markers->currentIndex(), 13);
+  grid->setCurrentCell(0, 6);
+  auto* yesNo = qobject_cast<QComboBox*>(editor(0, 6));
+  ASSERT_NE(yesNo, nullptr);
+  const bool before = w->Row(0).mData.mWithErrorIndicator;
+  Key(grid, Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(w->Row(0).mData.mWithErrorIndicator, !before);
+  EXPECT_EQ(yesNo->currentIndex(), before ? 1 : 0);
+  EXPECT_EQ(yesNo->currentText(), fx.mConfig.GetIDString(before ? _DlgGraphic28 : _DlgGraphic27));
+
+  // The spin button of the marker size keeps 1..20.
+  struct Step {
+    int start;
+    const char* button;
+    int expected;
+  };
+  const Step steps[] = {{1, "StepDown", 1}, {20, "StepUp", 20}, {7, "StepUp", 8}, {7, "StepDown", 6}};
+  grid->setCurrentCell(0, 5);
+  QWidget* spin = editor(0, 5);
+  ASSERT_NE(spin, nullptr);
+  EXPECT_LT(spin->width(), grid->columnWidth(5));  // at the cell's right edge, the value stays readable
+  for (const Step& s : steps) {
+    const_cast<TClassGraFilesListElement&>(w->Row(0)).mData.mMarkerSize = s.start;
+    spin->findChild<QToolButton*>(QString::fromLatin1(s.button))->click();
+    EXPECT_EQ(w->Row(0).mData.mMarkerSize, s.expected) << s.start << " " << s.button;
+    EXPECT_EQ(grid->item(0, 5)->text(), QString::number(s.expected));
+  }
+  // Switching the row off takes the editor away.
+  w->ToggleUse(0);
+  EXPECT_EQ(editor(0, 5), nullptr);
+}
+
+TEST_F(ChartDataFiles, TheGridShowsWholeRows) {
+  auto w = Window();
+  QTableWidget* grid = w->DataFilesList;
+  w->show();
+  const int rowHeight = grid->verticalHeader()->defaultSectionSize();
+  for (const int height : {480, 517, 553, 640}) {
+    w->resize(900, height);
+    ASSERT_TRUE(testutil::WaitFor([&] { return w->height() == height && grid->viewport()->height() % rowHeight == 0; }))
+        << height << ": " << grid->viewport()->height() << " rows of " << rowHeight;
+  }
+}
+
+TEST_F(ChartDataFiles, TheHeaderWearsCaptionColoursWhileTheGridHasTheKeyboard) {
+  auto w = Window();
+  QTableWidget* grid = w->DataFilesList;
+  w->show();
+  w->activateWindow();
+  const QPalette window = grid->palette();
+  grid->setFocus();
+  ASSERT_TRUE(testutil::WaitFor([&] {
+    return grid->horizontalHeader()->palette().color(QPalette::Button) == window.color(QPalette::Highlight);
+  }));
+  EXPECT_EQ(grid->horizontalHeader()->palette().color(QPalette::ButtonText), window.color(QPalette::HighlightedText));
+  w->EditGoToFile->setFocus();
+  ASSERT_TRUE(testutil::WaitFor([&] {
+    return grid->horizontalHeader()->palette().color(QPalette::Button) == window.color(QPalette::Button);
+  }));
+  EXPECT_EQ(grid->horizontalHeader()->palette().color(QPalette::ButtonText), QColor(Qt::black));
+}
+
+// While a shift is typed the status bar says at once whether it will be taken.
+TEST_F(ChartDataFiles, ATypedShiftIsCheckedWhileTyping) {
+  auto w = Window();
+  QTableWidget* grid = w->DataFilesList;
+  w->show();
+  w->SetUse(0, true);
+  grid->setCurrentCell(0, 12);
+  grid->editItem(grid->item(0, 12));
+  auto* edit = grid->findChild<QLineEdit*>();
+  ASSERT_NE(edit, nullptr);
+  const QString refused = fx.mConfig.GetIDString(_DlgSelection23).trimmed();
+  struct Case {
+    const char* text;
+    bool taken;
+  };
+  for (const Case& c : {Case{"360.1", false}, Case{"-12.5", true}, Case{"abc", false}, Case{"360", true}}) {
+    edit->setText(QString::fromLatin1(c.text));
+    if (c.taken) {
+      EXPECT_TRUE(w->StatusText().endsWith(QStringLiteral("A.WSE"))) << c.text << ": " << w->StatusText().toStdString();
+      EXPECT_FALSE(w->StatusBar->font().bold()) << c.text;
+    } else {
+      EXPECT_EQ(w->StatusText(), refused) << c.text;
+      EXPECT_TRUE(w->StatusBar->font().bold()) << c.text;
+    }
+  }
+  // Checking while typing stores nothing.
+  EXPECT_DOUBLE_EQ(w->Row(0).mData.mLongitudeShiftInDeg, 0.0);
 }

@@ -5,12 +5,20 @@
 #include <gtest/gtest.h>
 
 #include "chart_fixture.h"
+#include "test_util.h"
 #include "charts/ui/dialog_graphic_help_lines.h"
 #include "numerics/angles.h"
 #include "records/drift_clipboard.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include <cmath>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
@@ -147,4 +155,177 @@ TEST_F(ChartHelpLines, OkHandsTheLinesBackAndCancelDropsThem) {
     w->ButtonOK->click();
   }
   EXPECT_TRUE(Settings().mHelpLinesList.empty());
+}
+
+// The current cell of a used line carries its editor: the style drop-down
+// (samples 0..4), the spin button of width and system, and dates typed into
+// the date mask. Values land in the line; Ctrl+arrows still step them.
+TEST_F(ChartHelpLines, InPlaceEditorsStoreInTheLine) {
+  auto w = Window();
+  QTableWidget* grid = w->DataFilesList;
+  w->resize(1000, 500);
+  w->show();
+  w->AddLine(false);
+  const auto editor = [&](int column) { return grid->indexWidget(grid->model()->index(0, column)); };
+
+  grid->setCurrentCell(0, 2);
+  auto* styles = qobject_cast<QComboBox*>(editor(2));
+  ASSERT_NE(styles, nullptr);
+  EXPECT_EQ(styles->count(), 5);
+  styles->setCurrentIndex(3);
+  emit styles->activated(3);
+  EXPECT_EQ(w->Line(0).mData.mLineStyle, 3);
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::ControlModifier);
+  QApplication::sendEvent(grid, &down);
+  EXPECT_EQ(w->Line(0).mData.mLineStyle, 4);
+  EXPECT_EQ(styles->currentIndex(), 4);
+
+  struct Step {
+    int column, start;
+    const char* button;
+    int expected;
+  };
+  // Widths 1..10; Jupiter has three systems.
+  const Step steps[] = {{3, 10, "StepUp", 10}, {3, 1, "StepDown", 1}, {3, 4, "StepUp", 5},
+                        {6, 3, "StepUp", 3},   {6, 1, "StepDown", 1}, {6, 1, "StepUp", 2}};
+  for (const Step& s : steps) {
+    grid->setCurrentCell(0, s.column);
+    QWidget* spin = editor(s.column);
+    ASSERT_NE(spin, nullptr) << s.column;
+    int& value = s.column == 3 ? w->Line(0).mData.mLineWidth : w->Line(0).mData.mSystem;
+    value = s.start;
+    spin->findChild<QToolButton*>(QString::fromLatin1(s.button))->click();
+    EXPECT_EQ(value, s.expected) << s.column << " " << s.start << " " << s.button;
+  }
+  // No editor on a line not in use.
+  w->ToggleUse(0);
+  EXPECT_EQ(editor(6), nullptr);
+  w->ToggleUse(0);
+
+  // A date goes through the date mask into the reference date (12 h UT of the day).
+  const double jd = 2455363.0;  // 2010-06-15 12 h UT
+  grid->setCurrentCell(0, 9);
+  grid->editItem(grid->item(0, 9));
+  auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  if (!edit) edit = grid->findChild<QLineEdit*>();
+  ASSERT_NE(edit, nullptr);
+  EXPECT_FALSE(edit->inputMask().isEmpty());
+  edit->selectAll();
+  edit->setText(fx.mConfig.GetDatumStr(jd));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(edit, &enter);
+  ASSERT_TRUE(testutil::WaitFor([&] { return std::abs(w->Line(0).mData.mJD0 - jd) < 1e-6; }))
+      << w->Line(0).mData.mJD0;
+  EXPECT_EQ(w->CellText(0, 9), fx.mConfig.GetDatumStr(jd));
+}
+
+TEST_F(ChartHelpLines, TheGridShowsWholeRows) {
+  auto w = Window();
+  QTableWidget* grid = w->DataFilesList;
+  w->show();
+  const int rowHeight = grid->verticalHeader()->defaultSectionSize();
+  for (const int height : {400, 437, 471, 560}) {
+    w->resize(1000, height);
+    ASSERT_TRUE(testutil::WaitFor([&] { return w->height() == height && grid->viewport()->height() % rowHeight == 0; }))
+        << height << ": " << grid->viewport()->height() << " rows of " << rowHeight;
+  }
+}
+
+// The paste item is offered only for a line whose kind of drift the
+// clipboard holds for the body.
+TEST_F(ChartHelpLines, PasteIsOfferedOnlyForADriftOfTheLinesKind) {
+  struct Case {
+    bool longDrift, latDrift, latitudeLine, offered;
+  };
+  const Case cases[] = {{false, false, false, false}, {true, false, false, true}, {true, false, true, false},
+                        {false, true, true, true},    {false, true, false, false}};
+  for (const Case& c : cases) {
+    TClassClipboard clipboard(false);
+    TClassClipboardDriftData drift(_Jupiter);
+    if (c.longDrift)
+      ASSERT_TRUE(drift.setLongDrift(QStringLiteral("_________"), QStringLiteral("__"), 2460000.5, 2459990.5,
+                                     2460100.5, 100.0, 0.5, 2, 0, 0, QString(), 0));
+    if (c.latDrift)
+      ASSERT_TRUE(drift.setLatDrift(QStringLiteral("_________"), QStringLiteral("__"), 2460000.5, 2459990.5,
+                                    2460100.5, -20.0, 0.01, 0, 0, QString(), 0));
+    if (c.longDrift || c.latDrift) ASSERT_TRUE(clipboard.AddDrift(drift));
+    TDialogGraphicHelpLines w(nullptr, fx.mConfig, &clipboard);
+    w.mAskYesNo = [](const QString&) { return true; };
+    w.AddLine(c.latitudeLine);
+    w.ListEditBtn->click();
+    QAction* paste = nullptr;
+    for (QAction* a : w.PopupMenuHelpLinesList->actions()) {
+      if (a->text() == fx.mConfig.GetIDString(_DlgPlanning23)) paste = a;
+    }
+    ASSERT_NE(paste, nullptr);
+    EXPECT_EQ(paste->isEnabled(), c.offered) << c.longDrift << c.latDrift << c.latitudeLine;
+    w.PopupMenuHelpLinesList->hide();
+  }
+}
+
+// Every change of a typed value or date shows at once why it would be refused,
+// and stores nothing before it is taken.
+TEST_F(ChartHelpLines, TypedValuesAreCheckedWhileTyping) {
+  auto w = Window();
+  QTableWidget* grid = w->DataFilesList;
+  w->show();
+  w->AddLine(false);
+  struct Case {
+    int column;
+    const char* text;
+    TStringID warning;  // _StringIDNone: no warning
+  };
+  const Case cases[] = {{4, "361", _DlgGraphicHelpLines32}, {4, "12", TStringID(-1)},
+                        {5, "150.5", _DlgGraphicHelpLines34}, {9, "2010", _DlgPlanning26},
+                        {10, "0000", _DlgEditMacro29},        {11, "1", _DlgEditMacro30}};
+  for (const Case& c : cases) {
+    grid->setCurrentCell(0, c.column);
+    grid->editItem(grid->item(0, c.column));
+    auto* edit = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(0, c.column)));
+    if (!edit) edit = grid->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr) << c.column;
+    edit->setText(QString::fromLatin1(c.text));
+    if (c.warning == TStringID(-1)) {
+      EXPECT_TRUE(w->StatusText().isEmpty()) << c.column << " " << c.text;
+    } else {
+      EXPECT_EQ(w->StatusText(), fx.mConfig.GetIDString(c.warning).trimmed()) << c.column << " " << c.text;
+    }
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);  // leaves without storing
+    QApplication::sendEvent(edit, &escape);
+    ASSERT_TRUE(testutil::WaitFor([&] { return grid->findChild<QLineEdit*>() == nullptr || !grid->findChild<QLineEdit*>()->isVisible(); }));
+  }
+  EXPECT_DOUBLE_EQ(w->Line(0).mData.mL0, 0.0);
+  EXPECT_DOUBLE_EQ(w->Line(0).mData.mJD0, 2451545.0);
+}
+
+// A refused value changes neither the line nor its cell; the editor opens
+// again with the refused text selected. A good one is stored and shown.
+TEST_F(ChartHelpLines, ARefusedValueStaysInTheEditorAndOutOfTheCell) {
+  auto w = Window();
+  QTableWidget* grid = w->DataFilesList;
+  w->show();
+  w->AddLine(false);
+  const QString before = w->CellText(0, 4);
+  grid->setCurrentCell(0, 4);
+  grid->editItem(grid->item(0, 4));
+  auto* edit = grid->findChild<QLineEdit*>();
+  ASSERT_NE(edit, nullptr);
+  edit->setText(QStringLiteral("361"));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(edit, &enter);
+  QLineEdit* again = nullptr;
+  ASSERT_TRUE(testutil::WaitFor([&] {
+    for (QLineEdit* e : grid->findChildren<QLineEdit*>()) {
+      if (e->isVisible() && e->text() == QStringLiteral("361") && e->selectedText() == e->text()) again = e;
+    }
+    return again != nullptr;
+  }));
+  EXPECT_EQ(w->CellText(0, 4), before);
+  EXPECT_DOUBLE_EQ(w->Line(0).mData.mL0, 0.0);
+  EXPECT_EQ(w->StatusText(), fx.mConfig.GetIDString(_DlgGraphicHelpLines32).trimmed());
+  again->setText(QStringLiteral("12.5"));
+  QKeyEvent enter2(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(again, &enter2);
+  ASSERT_TRUE(testutil::WaitFor([&] { return w->Line(0).mData.mL0 == 12.5; }));
+  EXPECT_NE(w->CellText(0, 4), before);
 }

@@ -17,6 +17,7 @@
 #include "charts/position_chart.h"
 #include "viewer/ui/image_view.h"
 
+#include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -497,4 +498,18 @@ TEST_F(ChartWindowMacro, NoToOverwritingShowsTheChartAndKeepsTheEarlierFiles) {
   QPointer<TDialogImageView> viewer = w->Viewer();
   w.reset();
   delete viewer.data();
+}
+
+// The scale-labels box only names the texts sharing the legend's font: it
+// stays greyed whatever is clicked. The window wears its body's icon.
+TEST_F(ChartWindowMacro, ScaleLabelsBoxStaysGreyedAndTheWindowHasItsBodysIcon) {
+  auto w = MacroWindow();
+  ASSERT_NE(w->LabelScalesText, nullptr);
+  EXPECT_EQ(w->LabelScalesText->checkState(), Qt::PartiallyChecked);
+  EXPECT_EQ(w->LabelScalesText->text(), fx.mConfig.GetIDString(_DlgMapComputation40));
+  for (int i = 0; i < 3; ++i) {
+    w->LabelScalesText->click();
+    EXPECT_EQ(w->LabelScalesText->checkState(), Qt::PartiallyChecked) << i;
+  }
+  EXPECT_FALSE(w->windowIcon().isNull());
 }

@@ -3,6 +3,7 @@
 #include "astro/central_meridian_times.h"
 #include "astro/ephemeris_parameter.h"
 #include "base/edit_mask.h"
+#include "base/menu_images.h"
 #include "base/paths.h"
 #include "base/system_helpers.h"
 #include "base/text_format.h"
@@ -83,6 +84,7 @@ TDialogGraphic::TDialogGraphic(QWidget* parent, TClassConfig& globalConfig, TCla
   // One owner: the macro runner deletes a macro window, the menu's window itself.
   setAttribute(Qt::WA_DeleteOnClose, !mMacroMode);
   mConfig->CopyData(mGlobalConfig);
+  setWindowIcon(PlanetIcon(Body()));
   mViewerEnv = std::make_unique<TConfigViewerEnvironment>(*mConfig);
   mShowError = [this](const QString& text) { ShowErrorBox(mConfig.get(), windowTitle(), text); };
   mAskYesNo = [this](const QString& text, bool yesIsDefault) {
@@ -120,6 +122,7 @@ TDialogGraphic* TDialogGraphic::Open(TClassConfig& globalConfig, TClassClipboard
   if (area) {
     QMdiSubWindow* sub = area->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(window->windowIcon());
     sub->move(0, 0);
     sub->show();
     // As tall as the settings want, as far as the area allows; the rest scrolls.
@@ -340,8 +343,13 @@ QWidget* TDialogGraphic::BuildRightColumn() {
   texts->addWidget(CheckBoxWithYAxisText, 2, 0);
   texts->addWidget(CheckBoxWithCopyright, 3, 0);
   texts->addWidget(BitBtnDefCopyright, 3, 1);
-  QLabel* scalesText = NamedLabel(group, "LabelScalesText");
-  texts->addWidget(scalesText, 0, 2);
+  LabelScalesText = new QCheckBox(group);
+  LabelScalesText->setObjectName(QStringLiteral("LabelScalesText"));
+  LabelScalesText->setTristate(true);
+  LabelScalesText->setCheckState(Qt::PartiallyChecked);
+  connect(LabelScalesText, &QCheckBox::clicked, LabelScalesText,
+          [box = LabelScalesText] { box->setCheckState(Qt::PartiallyChecked); });
+  texts->addWidget(LabelScalesText, 0, 2);
   texts->addWidget(BitBtnDefStandardText, 0, 3);
   texts->addWidget(CheckBoxWithLegend, 1, 2);
   texts->addWidget(CheckBoxWithModSystem, 2, 2);
@@ -527,7 +535,7 @@ void TDialogGraphic::SetTextsAndFonts() {
   PageBkColorButton->setText(Text(_DlgGraphic60));
   set("ScaleSize_DSC", _DlgGraphic61);
   ScaleColorButton->setText(Text(_DlgGraphic62));
-  set("LabelScalesText", _DlgMapComputation40);
+  LabelScalesText->setText(Text(_DlgMapComputation40));
   CheckBoxWithTitelText->setText(Text(_DlgGraphic63));
   CheckBoxWithXAxisText->setText(Text(_DlgGraphic64));
   CheckBoxWithYAxisText->setText(Text(_DlgGraphic65));

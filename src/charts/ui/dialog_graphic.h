@@ -130,6 +130,8 @@ class TDialogGraphic : public QWidget {
   QRadioButton* RadioGrafikType[6] = {};
   QSpinBox* ScalesSizeEdit = nullptr;
   QCheckBox *WithXGrid = nullptr, *WithYGrid = nullptr;
+  // Always greyed: it only names the texts that share the legend's font.
+  QCheckBox* LabelScalesText = nullptr;
   QCheckBox *CheckBoxWithTitelText = nullptr, *CheckBoxWithXAxisText = nullptr, *CheckBoxWithYAxisText = nullptr,
             *CheckBoxWithCopyright = nullptr, *CheckBoxWithLegend = nullptr;
   QCheckBox *CheckBoxWithModSystem = nullptr, *CheckBoxWithLimits = nullptr, *CheckShowTimeAsJD = nullptr,

@@ -1,6 +1,7 @@
 #include "charts/ui/dialog_graphic_files.h"
 
 #include "base/file_watch.h"
+#include "base/menu_images.h"
 #include "base/paths.h"
 #include "base/system_helpers.h"
 #include "base/text_format.h"
@@ -8,6 +9,7 @@
 #include "base/ui/file_dialog.h"
 #include "base/ui/message_box.h"
 #include "charts/graphic_tools.h"
+#include "charts/ui/chart_grid_delegates.h"
 #include "charts/ui/chart_record_list.h"
 #include "lists/ui/dialog_file_info.h"
 #include "records/file_types.h"
@@ -27,6 +29,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QSpacerItem>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -42,6 +46,8 @@ constexpr double kColumnShare[TDialogGraphicFiles::kColumns] = {0.0337, 0.123,  
                                                                 0.0607, 0.0687, 0.0687, 0.0607, 0.0687,
                                                                 0.0687, 0.0687, 0.0875, 0.0875};
 constexpr int kLastMarkerKind = int(_WinkelUnterkante);
+
+bool IsYesNoColumn(int column) { return column == 6 || column == 7 || (column >= 9 && column <= 11); }
 
 bool* BoolField(TGraFileData& d, int column) {
   switch (column) {
@@ -97,6 +103,7 @@ TDialogGraphicFiles::TDialogGraphicFiles(QWidget* parent, TClassConfig& parentCo
       mConfig(std::make_unique<TClassConfig>(false, true)) {
   setObjectName(QStringLiteral("DialogGraphicFiles"));
   mConfig->CopyData(mParentConfig);
+  setWindowIcon(PlanetIcon(Body()));
   mModData = std::make_unique<TClassObjectPositionModification>(TPlanet(Body()));
   if (modData) {
     mModData->CopyData(*modData);
@@ -163,6 +170,10 @@ void TDialogGraphicFiles::BuildControls() {
   DataFilesList->installEventFilter(this);
   DataFilesList->viewport()->installEventFilter(this);
   top->addWidget(DataFilesList, 1);
+  // Takes what is left below the grid when it is cut to whole rows.
+  mBelowGrid = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+  top->addItem(mBelowGrid);
+  BuildCellEditors();
   auto* go = new QHBoxLayout();
   LabelGoToFile = new QLabel(this);
   EditGoToFile = new QLineEdit(this);
@@ -229,12 +240,14 @@ void TDialogGraphicFiles::BuildControls() {
     GoToFile(EditGoToFile->text());
     DataFilesList->setFocus();
   });
-  connect(DataFilesList, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
-    if (row >= 0 && row != previous) {
-      mOldMarkedRow = previous >= 0 ? previous : row;
-      ShowPath(row);
-    }
-  });
+  connect(DataFilesList, &QTableWidget::currentCellChanged, this,
+          [this](int row, int, int previous, int previousColumn) {
+            if (row >= 0 && row != previous) {
+              mOldMarkedRow = previous >= 0 ? previous : row;
+              ShowPath(row);
+            }
+            UpdateCellEditor(previous, previousColumn);
+          });
   connect(DataFilesList, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
     if (column == 0) ToggleUse(row);
     else if (column == 1) OpenFile(row);
@@ -250,13 +263,6 @@ void TDialogGraphicFiles::BuildControls() {
   });
   connect(DataFilesList->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
           [this](int column) { HeaderAction(column); });
-  connect(DataFilesList, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-    if (mDlgInitialisierung || !item || (item->column() != 12 && item->column() != 13)) return;
-    if (!SetShift(item->row(), item->column(), item->text())) {
-      QTableWidgetItem* it = item;
-      QMetaObject::invokeMethod(this, [this, it] { DataFilesList->editItem(it); }, Qt::QueuedConnection);
-    }
-  });
   connect(DataFilesList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     for (QAction* a : PopupMenuFileList->actions()) a->setEnabled(RowCount() > 0);
     PopupMenuFileList->popup(DataFilesList->viewport()->mapToGlobal(at));
@@ -284,6 +290,11 @@ void TDialogGraphicFiles::SetTexts() {
   QStringList headers;
   for (TStringID id : kHeaders) headers << Text(id);
   DataFilesList->setHorizontalHeaderLabels(headers);
+  for (int c = 0; c < kColumns; ++c) {
+    if (QTableWidgetItem* header = DataFilesList->horizontalHeaderItem(c))
+      header->setTextAlignment(c == 0 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+  }
+  ShowHeaderFocus(DataFilesList, DataFilesList->hasFocus());
   const int width0 = qRound(768 * scale);
   for (int c = 0; c < kColumns; ++c) DataFilesList->setColumnWidth(c, qRound(kColumnShare[c] * width0));
   DataFilesList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
@@ -473,6 +484,7 @@ void TDialogGraphicFiles::FillRow(int row) {
     DataFilesList->setItem(row, c, item);
   }
   mDlgInitialisierung = before;
+  if (row == DataFilesList->currentRow()) UpdateCellEditor(-1, -1);
 }
 
 // The working entry goes into the settings entry of its name (none: only the
@@ -554,10 +566,7 @@ bool TDialogGraphicFiles::SetShift(int row, int column, const QString& text) {
   if (row < 0 || row >= RowCount() || (column != 12 && column != 13)) return false;
   double value = 0.0;
   if (!ParseShift(text, value)) {
-    QFont f = StatusBar->font();
-    f.setBold(true);
-    StatusBar->setFont(f);
-    StatusBar->setText(QLatin1Char(' ') + Text(_DlgSelection23));
+    ShowShiftRefused();
     return false;
   }
   TGraFileData& d = mGraFilesList[size_t(row)]->mData;
@@ -566,6 +575,13 @@ bool TDialogGraphicFiles::SetShift(int row, int column, const QString& text) {
   FillRow(row);
   ShowPath(row);
   return true;
+}
+
+void TDialogGraphicFiles::ShowShiftRefused() {
+  QFont f = StatusBar->font();
+  f.setBold(true);
+  StatusBar->setFont(f);
+  StatusBar->setText(QLatin1Char(' ') + Text(_DlgSelection23));
 }
 
 void TDialogGraphicFiles::SetColour(int row, int column, TColor colour) {
@@ -720,6 +736,8 @@ bool TDialogGraphicFiles::GridKey(QKeyEvent* key) {
 }
 
 bool TDialogGraphicFiles::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == DataFilesList && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    ShowHeaderFocus(DataFilesList, event->type() == QEvent::FocusIn);
   if (watched == DataFilesList && event->type() == QEvent::KeyPress) {
     if (GridKey(static_cast<QKeyEvent*>(event))) return true;
   }
@@ -753,4 +771,91 @@ void TDialogGraphicFiles::keyPressEvent(QKeyEvent* event) {
   }
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
   QDialog::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------- in-place editors
+
+void TDialogGraphicFiles::BuildCellEditors() {
+  const double scale = mConfig->GuiScaleFactor();
+  mMarkerEditor = new TGridChoiceDelegate(this);
+  mMarkerEditor->mItems = [] {
+    QStringList kinds;
+    for (int kind = 0; kind <= kLastMarkerKind; ++kind) kinds << QString::number(kind);
+    return kinds;
+  };
+  // The items show the markers in the row's marker colour on the chart's background.
+  mMarkerEditor->mIcon = [this, scale](const QModelIndex& cell, int kind) {
+    const TColor background = Settings().mData.mGraphicBackgroundColor;
+    const TColor outer = cell.row() < RowCount() ? Row(cell.row()).mData.mMarkerColor : 0;
+    return QIcon(MarkerGlyph(kind, outer, background, background, scale));
+  };
+  mMarkerEditor->mIconSize = QSize(qRound(16 * scale), qRound(16 * scale));
+  mMarkerEditor->mVisibleItems = kLastMarkerKind + 1;
+  mMarkerEditor->mValue = [this](const QModelIndex& cell) {
+    return cell.row() < RowCount() ? int(Row(cell.row()).mData.mMarkerType) : 0;
+  };
+  mMarkerEditor->mCommit = [this](const QModelIndex& cell, int kind) {
+    if (cell.row() >= RowCount()) return;
+    mGraFilesList[size_t(cell.row())]->mData.mMarkerType = TGraphicMarkerType(std::clamp(kind, 0, kLastMarkerKind));
+    StoreRow(cell.row());
+    FillRow(cell.row());
+  };
+  DataFilesList->setItemDelegateForColumn(3, mMarkerEditor);
+
+  // Item 0 yes, item 1 no.
+  mYesNoEditor = new TGridChoiceDelegate(this);
+  mYesNoEditor->mItems = [this] { return QStringList{Text(_DlgGraphic27), Text(_DlgGraphic28)}; };
+  mYesNoEditor->mValue = [this](const QModelIndex& cell) {
+    if (cell.row() >= RowCount()) return 1;
+    TGraFileData d = Row(cell.row()).mData;
+    const bool* flag = BoolField(d, cell.column());
+    return flag && *flag ? 0 : 1;
+  };
+  mYesNoEditor->mCommit = [this](const QModelIndex& cell, int item) {
+    if (cell.row() >= RowCount()) return;
+    if (bool* flag = BoolField(mGraFilesList[size_t(cell.row())]->mData, cell.column())) *flag = item == 0;
+    StoreRow(cell.row());
+    FillRow(cell.row());
+  };
+  for (int column = 0; column < kColumns; ++column) {
+    if (IsYesNoColumn(column)) DataFilesList->setItemDelegateForColumn(column, mYesNoEditor);
+  }
+
+  mSpinEditor = new TGridStepDelegate(this);
+  mSpinEditor->mStep = [this](const QModelIndex& cell, int delta) { StepCell(cell.row(), cell.column(), delta); };
+  DataFilesList->setItemDelegateForColumn(2, mSpinEditor);
+  DataFilesList->setItemDelegateForColumn(5, mSpinEditor);
+
+  // A typed shift is checked with every change: a blank and the reason in bold
+  // while it is refused, the file's path again once it is good.
+  mShiftEditor = new TGridMaskedTextDelegate(this);
+  mShiftEditor->mOnTextChanged = [this](const QModelIndex& cell, const QString& text) {
+    double value = 0.0;
+    if (ParseShift(text, value)) {
+      ShowPath(cell.row());
+      return;
+    }
+    ShowShiftRefused();
+  };
+  mShiftEditor->mTake = [this](const QModelIndex& cell, const QString& text) {
+    return SetShift(cell.row(), cell.column(), text);
+  };
+  DataFilesList->setItemDelegateForColumn(12, mShiftEditor);
+  DataFilesList->setItemDelegateForColumn(13, mShiftEditor);
+}
+
+void TDialogGraphicFiles::UpdateCellEditor(int previousRow, int previousColumn) {
+  const int row = DataFilesList->currentRow(), column = DataFilesList->currentColumn();
+  QAbstractItemModel* model = DataFilesList->model();
+  const QModelIndex previous =
+      previousRow >= 0 && previousColumn >= 0 ? model->index(previousRow, previousColumn) : QModelIndex();
+  const QModelIndex current = row >= 0 && column >= 0 ? model->index(row, column) : QModelIndex();
+  const bool wanted = current.isValid() && row < RowCount() && Row(row).mData.mUse &&
+                      (column == 2 || column == 3 || column == 5 || IsYesNoColumn(column));
+  ShowCellEditor(DataFilesList, previous, current, wanted);
+}
+
+void TDialogGraphicFiles::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  FitGridToWholeRows(DataFilesList, mBelowGrid);
 }

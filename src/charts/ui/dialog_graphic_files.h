@@ -20,8 +20,11 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QSpacerItem;
 class QTableWidget;
 class QToolButton;
+class TGridChoiceDelegate;
+class TGridStepDelegate;
 class TClassClipboard;
 class TClassConfig;
 class TClassObjectPositionModification;
@@ -78,6 +81,7 @@ class TDialogGraphicFiles : public QDialog {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void BuildControls();
@@ -91,6 +95,10 @@ class TDialogGraphicFiles : public QDialog {
   void StoreAll();
   void ShowPath(int row);
   bool GridKey(class QKeyEvent* key);
+  void BuildCellEditors();
+  void ShowShiftRefused();
+  // The current cell's in-place editor: shown on a row in use, hidden otherwise.
+  void UpdateCellEditor(int previousRow, int previousColumn);
   QString PathOf(const TClassGraFilesListElement& entry) const;
   QString Text(TStringID id) const;
   int Body() const;
@@ -107,4 +115,9 @@ class TDialogGraphicFiles : public QDialog {
   bool mDlgInitialisierung = true;
   bool mSaveSettings = false;
   int mOldMarkedRow = -1;
+  TGridChoiceDelegate* mMarkerEditor = nullptr;
+  TGridChoiceDelegate* mYesNoEditor = nullptr;
+  TGridStepDelegate* mSpinEditor = nullptr;
+  class TGridMaskedTextDelegate* mShiftEditor = nullptr;
+  QSpacerItem* mBelowGrid = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "base/ui/colour_chooser.h"
 #include "base/ui/message_box.h"
 #include "charts/graphic_tools.h"
+#include "charts/ui/chart_grid_delegates.h"
 #include "drifts/ui/drift_pick.h"
 #include "numerics/angles.h"
 #include "records/drift_clipboard.h"
@@ -19,6 +20,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QSpacerItem>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -127,6 +130,10 @@ void TDialogGraphicHelpLines::BuildControls() {
   DataFilesList->installEventFilter(this);
   DataFilesList->viewport()->installEventFilter(this);
   top->addWidget(DataFilesList, 1);
+  // Takes what is left below the grid when it is cut to whole rows.
+  mBelowGrid = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+  top->addItem(mBelowGrid);
+  BuildCellEditors();
   auto* buttons = new QHBoxLayout();
   buttons->addStretch();
   ButtonOK = new QPushButton(this);
@@ -197,14 +204,11 @@ void TDialogGraphicHelpLines::BuildControls() {
     if (column == 0) AllLinesOnOff();
     else ResetColumn(column);
   });
-  connect(DataFilesList, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-    if (mDlgInitialisierung || !item) return;
-    if (!SetCellText(item->row(), item->column(), item->text())) {
-      QTableWidgetItem* it = item;
-      QMetaObject::invokeMethod(this, [this, it] { DataFilesList->editItem(it); }, Qt::QueuedConnection);
-    }
-  });
-  connect(DataFilesList, &QTableWidget::currentCellChanged, this, [this] { ClearWarning(); });
+  connect(DataFilesList, &QTableWidget::currentCellChanged, this,
+          [this](int, int, int previousRow, int previousColumn) {
+            ClearWarning();
+            UpdateCellEditor(previousRow, previousColumn);
+          });
 }
 
 void TDialogGraphicHelpLines::SetTexts() {
@@ -231,6 +235,11 @@ void TDialogGraphicHelpLines::SetTexts() {
   QStringList headers;
   for (TStringID id : titles) headers << Text(id);
   DataFilesList->setHorizontalHeaderLabels(headers);
+  for (int c = 0; c < kColumns; ++c) {
+    if (QTableWidgetItem* header = DataFilesList->horizontalHeaderItem(c))
+      header->setTextAlignment(c == 0 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+  }
+  ShowHeaderFocus(DataFilesList, DataFilesList->hasFocus());
   const int width = qRound(820 * scale);
   for (int c = 0; c < kColumns; ++c) DataFilesList->setColumnWidth(c, qRound(kColumnShare[c] * width));
   DataFilesList->verticalHeader()->setDefaultSectionSize(qRound(20 * scale));
@@ -319,6 +328,7 @@ void TDialogGraphicHelpLines::FillRow(int row) {
     DataFilesList->setItem(row, c, item);
   }
   mDlgInitialisierung = before;
+  if (row == DataFilesList->currentRow()) UpdateCellEditor(-1, -1);
 }
 
 void TDialogGraphicHelpLines::ShowWarning(TStringID id) {
@@ -398,6 +408,10 @@ void TDialogGraphicHelpLines::StepCell(int row, int column, int delta) {
 }
 
 bool TDialogGraphicHelpLines::SetCellText(int row, int column, const QString& text) {
+  return TakeCellText(row, column, text, true);
+}
+
+bool TDialogGraphicHelpLines::TakeCellText(int row, int column, const QString& text, bool store) {
   if (row < 0 || row >= LineCount()) return false;
   TGraHelpLineData& d = Line(row).mData;
   double v = 0.0, jd = 0.0;
@@ -410,47 +424,47 @@ bool TDialogGraphicHelpLines::SetCellText(int row, int column, const QString& te
   switch (column) {
     case 4:
       if (!number(0.0, 360.0, _DlgGraphicHelpLines32)) return false;
-      d.mL0 = v;
+      if (store) d.mL0 = v;
       break;
     case 5:
       if (!(perMonth ? number(-4500.0, 4500.0, _DlgGraphicHelpLines35) : number(-150.0, 150.0, _DlgGraphicHelpLines34)))
         return false;
-      d.mDriftL_DegPerDay = perMonth ? v / 30.0 : v;
+      if (store) d.mDriftL_DegPerDay = perMonth ? v / 30.0 : v;
       break;
     case 7:
       if (!number(-90.0, 90.0, _DlgGraphicHelpLines33)) return false;
-      d.mB0 = v;
+      if (store) d.mB0 = v;
       break;
     case 8:
       if (!(perMonth ? number(-450.0, 450.0, _DlgGraphicHelpLines37) : number(-15.0, 15.0, _DlgGraphicHelpLines36)))
         return false;
-      d.mDriftB_DegPerDay = perMonth ? v / 30.0 : v;
+      if (store) d.mDriftB_DegPerDay = perMonth ? v / 30.0 : v;
       break;
     case 9:
       if (!mConfig->GetJD_12UT_FromDatumStr(text.trimmed(), jd)) {
         ShowWarning(_DlgPlanning26);
         return false;
       }
-      d.mJD0 = jd;
+      if (store) d.mJD0 = jd;
       break;
     case 10:
       if (!mConfig->GetJD_FromDatumStr(text.trimmed(), jd, true, false)) {
         ShowWarning(_DlgEditMacro29);
         return false;
       }
-      d.mJDmin = jd;
+      if (store) d.mJDmin = jd;
       break;
     case 11:
       if (!mConfig->GetJD_24UT_FromDatumStr(text.trimmed(), jd)) {
         ShowWarning(_DlgEditMacro30);
         return false;
       }
-      d.mJDmax = jd;
+      if (store) d.mJDmax = jd;
       break;
     default: return false;
   }
   ClearWarning();
-  FillRow(row);
+  if (store) FillRow(row);
   return true;
 }
 
@@ -570,6 +584,8 @@ bool TDialogGraphicHelpLines::GridKey(QKeyEvent* key) {
 }
 
 bool TDialogGraphicHelpLines::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == DataFilesList && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    ShowHeaderFocus(DataFilesList, event->type() == QEvent::FocusIn);
   if (watched == DataFilesList && event->type() == QEvent::KeyPress && GridKey(static_cast<QKeyEvent*>(event)))
     return true;
   if (watched == DataFilesList->viewport() && event->type() == QEvent::MouseButtonPress) {
@@ -597,4 +613,68 @@ void TDialogGraphicHelpLines::keyPressEvent(QKeyEvent* event) {
   }
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
   QDialog::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------- in-place editors
+
+void TDialogGraphicHelpLines::BuildCellEditors() {
+  const double scale = mConfig->GuiScaleFactor();
+  mStyleEditor = new TGridChoiceDelegate(this);
+  mStyleEditor->mItems = [] { return QStringList{"0", "1", "2", "3", "4"}; };
+  // Samples in the line's colour on the chart's background.
+  mStyleEditor->mIcon = [this, scale](const QModelIndex& cell, int style) {
+    const TColor colour = cell.row() < LineCount() ? Line(cell.row()).mData.mLineColor : 0;
+    return QIcon(LineSample(style, colour, QSize(qRound(50 * scale), qRound(16 * scale)),
+                            Settings().mData.mGraphicBackgroundColor));
+  };
+  mStyleEditor->mIconSize = QSize(qRound(50 * scale), qRound(16 * scale));
+  mStyleEditor->mVisibleItems = 5;
+  mStyleEditor->mValue = [this](const QModelIndex& cell) {
+    return cell.row() < LineCount() ? Line(cell.row()).mData.mLineStyle : 0;
+  };
+  mStyleEditor->mCommit = [this](const QModelIndex& cell, int style) {
+    if (cell.row() >= LineCount()) return;
+    Line(cell.row()).mData.mLineStyle = std::clamp(style, 0, 4);
+    FillRow(cell.row());
+  };
+  DataFilesList->setItemDelegateForColumn(2, mStyleEditor);
+
+  mSpinEditor = new TGridStepDelegate(this);
+  mSpinEditor->mStep = [this](const QModelIndex& cell, int delta) { StepCell(cell.row(), cell.column(), delta); };
+  DataFilesList->setItemDelegateForColumn(3, mSpinEditor);
+  DataFilesList->setItemDelegateForColumn(6, mSpinEditor);
+
+  // Dates are typed into the configured date mask.
+  mDateEditor = new TGridMaskedTextDelegate(this);
+  mDateEditor->mMask = [this] { return mConfig->GetDateMask(); };
+  for (int column = 9; column <= 11; ++column) DataFilesList->setItemDelegateForColumn(column, mDateEditor);
+  // Every change of a typed value or date is checked at once; the status bar says what is wrong.
+  const auto warn = [this](const QModelIndex& cell, const QString& text) {
+    TakeCellText(cell.row(), cell.column(), text, false);
+  };
+  const auto take = [this](const QModelIndex& cell, const QString& text) {
+    return SetCellText(cell.row(), cell.column(), text);
+  };
+  mDateEditor->mOnTextChanged = warn;
+  mDateEditor->mTake = take;
+  mNumberEditor = new TGridMaskedTextDelegate(this);
+  mNumberEditor->mOnTextChanged = warn;
+  mNumberEditor->mTake = take;
+  for (int column : {4, 5, 7, 8}) DataFilesList->setItemDelegateForColumn(column, mNumberEditor);
+}
+
+void TDialogGraphicHelpLines::UpdateCellEditor(int previousRow, int previousColumn) {
+  const int row = DataFilesList->currentRow(), column = DataFilesList->currentColumn();
+  QAbstractItemModel* model = DataFilesList->model();
+  const QModelIndex previous =
+      previousRow >= 0 && previousColumn >= 0 ? model->index(previousRow, previousColumn) : QModelIndex();
+  const QModelIndex current = row >= 0 && column >= 0 ? model->index(row, column) : QModelIndex();
+  const bool wanted =
+      current.isValid() && row < LineCount() && Line(row).mData.mUse && (column == 2 || column == 3 || column == 6);
+  ShowCellEditor(DataFilesList, previous, current, wanted);
+}
+
+void TDialogGraphicHelpLines::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  FitGridToWholeRows(DataFilesList, mBelowGrid);
 }

@@ -17,6 +17,7 @@
 class QLabel;
 class QMenu;
 class QPushButton;
+class QSpacerItem;
 class QTableWidget;
 class QTableWidgetItem;
 class TClassClipboard;
@@ -24,6 +25,9 @@ class TClassClipboardDriftData;
 class TClassConfig;
 class TClassConfigGraphic;
 class TClassGraHelpLinesListElement;
+class TGridChoiceDelegate;
+class TGridMaskedTextDelegate;
+class TGridStepDelegate;
 
 // Takes a drift of the clipboard into a line. With both parts the line keeps
 // the latitude part's reference date, and L0 is moved to that date so that
@@ -76,6 +80,7 @@ class TDialogGraphicHelpLines : public QDialog {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void BuildControls();
@@ -85,6 +90,11 @@ class TDialogGraphicHelpLines : public QDialog {
   void ShowWarning(TStringID id);
   void ClearWarning();
   bool GridKey(class QKeyEvent* key);
+  void BuildCellEditors();
+  // Checks a typed value; stores it only with store (else only the warning shows).
+  bool TakeCellText(int row, int column, const QString& text, bool store);
+  // The style drop-down or the spin button on the current cell of a used line.
+  void UpdateCellEditor(int previousRow, int previousColumn);
   QString Text(TStringID id) const;
   int Body() const;
   bool PerMonth() const;
@@ -94,4 +104,9 @@ class TDialogGraphicHelpLines : public QDialog {
   std::unique_ptr<TClassConfig> mConfig;
   bool mDlgInitialisierung = true;
   bool mSaveSettings = false;
+  TGridChoiceDelegate* mStyleEditor = nullptr;
+  TGridStepDelegate* mSpinEditor = nullptr;
+  TGridMaskedTextDelegate* mDateEditor = nullptr;
+  TGridMaskedTextDelegate* mNumberEditor = nullptr;
+  QSpacerItem* mBelowGrid = nullptr;
 };

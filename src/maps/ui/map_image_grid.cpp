@@ -7,7 +7,11 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QEvent>
 #include <QFont>
+#include <QHeaderView>
+#include <QPointer>
+#include <QTableView>
 
 #include <algorithm>
 #include <cmath>
@@ -92,7 +96,9 @@ QVariant TMapImageGridModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::CheckStateRole:
       return column == kNumber ? QVariant(active ? Qt::Checked : Qt::Unchecked) : QVariant();
-    case Qt::ForegroundRole: return active ? QVariant() : QVariant(QBrush(QColor(160, 160, 160)));
+    // Cream rows; an image not in the map in silver.
+    case Qt::BackgroundRole: return QBrush(QColor(255, 251, 240));
+    case Qt::ForegroundRole: return QBrush(active ? QColor(Qt::black) : QColor(192, 192, 192));
     case Qt::FontRole:
       if (column == kNumber || column == kCentralMeridian) {
         QFont f;
@@ -255,4 +261,73 @@ bool TMapImageGridModel::SetAllRows(int column, const QVariant& value) {
   if (mRows > 0) emit dataChanged(index(0, 0), index(mRows - 1, kColumnCount - 1));
   if (any && mOnEdited) mOnEdited();
   return any;
+}
+
+namespace {
+
+constexpr double kColumnShares[TMapImageGridModel::kColumnCount] = {
+    0.03, 0.1571, 0.1238, 0.0509, 0.055, 0.058, 0.0849, 0.073, 0.0578, 0.0578, 0.0511, 0.04, 0.0755, 0.0624};
+
+void ApplyColumnWidths(QTableView* view, double scale, int arrowWidth) {
+  const int design = qRound(791 * scale) - arrowWidth - qRound(3 * scale);
+  const int nameWidth = view->width() - arrowWidth - qRound(3 * scale) - design + qRound(design * kColumnShares[1]);
+  for (int c = 0; c < TMapImageGridModel::kColumnCount; ++c) {
+    view->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Interactive);
+    view->setColumnWidth(c, c == TMapImageGridModel::kName ? std::max(qRound(30 * scale), nameWidth)
+                                                           : qRound(design * kColumnShares[c]));
+  }
+}
+
+// Sets the widths again after every resize of the grid.
+class TColumnWidthKeeper : public QObject {
+ public:
+  TColumnWidthKeeper(QTableView* view, double scale, int arrowWidth)
+      : QObject(view), mView(view), mScale(scale), mArrowWidth(arrowWidth) {
+    setObjectName(QStringLiteral("MapGridColumnWidths"));
+  }
+  void Set(double scale, int arrowWidth) {
+    mScale = scale;
+    mArrowWidth = arrowWidth;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == mView && event->type() == QEvent::Resize && mView) ApplyColumnWidths(mView, mScale, mArrowWidth);
+    return false;
+  }
+
+ private:
+  QPointer<QTableView> mView;
+  double mScale;
+  int mArrowWidth;
+};
+
+}  // namespace
+
+void SetMapGridColumnWidths(QTableView* view, double scale, int arrowWidth) {
+  if (!view) return;
+  view->horizontalHeader()->setStretchLastSection(false);
+  // The check column is narrower than a header's usual minimum.
+  view->horizontalHeader()->setMinimumSectionSize(qRound(10 * scale));
+  auto* keeper = static_cast<TColumnWidthKeeper*>(
+      view->findChild<QObject*>(QStringLiteral("MapGridColumnWidths"), Qt::FindDirectChildrenOnly));
+  if (!keeper) {
+    keeper = new TColumnWidthKeeper(view, scale, arrowWidth);
+    view->installEventFilter(keeper);
+  }
+  keeper->Set(scale, arrowWidth);
+  ApplyColumnWidths(view, scale, arrowWidth);
+}
+
+void PlaceEditorOverHeader(QTableView* view, QWidget* editor, int column, bool keepWidth) {
+  if (!view || !editor || !editor->parentWidget() || editor->window() != view->window()) return;
+  QHeaderView* header = view->horizontalHeader();
+  QRect cell(header->sectionViewportPosition(column), 0, header->sectionSize(column), header->height());
+  // From the header's viewport into the editor's parent.
+  cell.moveTopLeft(header->viewport()->mapTo(view->window(), cell.topLeft()));
+  cell.moveTopLeft(editor->parentWidget()->mapFrom(view->window(), cell.topLeft()));
+  if (keepWidth) cell.setLeft(cell.right() + 1 - std::min(editor->width(), cell.width()));
+  editor->setGeometry(cell);
+  editor->show();
+  editor->raise();
 }

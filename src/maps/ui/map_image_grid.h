@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QTableView;
+class QWidget;
 class TClassConfig;
 class TClassConfigMapComputation;
 class TConfigMapComputationImageMeasurementSettings;
@@ -68,3 +70,15 @@ class TMapImageGridModel : public QAbstractTableModel {
   QStringList mChannelTexts, mYesNoTexts;
   int mRows = 0;
 };
+
+// The grid's column widths from its design width of 791 pixels (times the
+// GUI scale): fixed shares for every column but the name, which takes what
+// the grid has beyond that width. arrowWidth: the width of a scroll bar's
+// arrow. The widths are set again whenever the grid is resized.
+void SetMapGridColumnWidths(QTableView* view, double scale, int arrowWidth);
+
+// Lays a cell editor over the column's header cell (a column set for all
+// rows at once): a spin button (keepWidth) keeps its width at the cell's right
+// edge with the header's height, any other editor covers the header cell.
+// The editor's parent may be any widget of the grid's window.
+void PlaceEditorOverHeader(QTableView* view, QWidget* editor, int column, bool keepWidth);
