@@ -127,6 +127,23 @@ void AddSummary(TRecordWizardLog& log, const QStringList& lines, bool toProtocol
 
 QString Num(int n) { return QString::number(n); }
 
+// The run's file name, or null with the reason it cannot be read in failure.
+std::unique_ptr<TClassObjectFileAbstract> OpenRunFile(const TRecordWizardContext& ctx, const QString& name,
+                                                      QString& failure) {
+  auto file = ctx.mCreateObjectFile(name);
+  if (file && file->IsValid()) return file;
+  failure = file ? UnreadableFileMessage(ctx, *file, name) : ctx.Format(_DlgConverting_15, {name});
+  return nullptr;
+}
+
+// A stopped run ends its memo with stopText after an empty line, and its
+// protocol with stopText.
+void AddStopped(TRecordWizardLog& log, const QString& stopText) {
+  log.AddMemo(QString());
+  log.AddMemo(stopText);
+  log.AddProtocol(stopText);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- test
@@ -216,11 +233,11 @@ TTestRunResult RunRecordTest(const TRecordWizardContext& ctx, const QStringList&
   for (int i = 0; i < files.size(); ++i) {
     log.SetFileIndex(i);
     const QString& name = files[i];
-    auto file = ctx.mCreateObjectFile(name);
-    if (!file || !file->IsValid()) {
-      const QString message = file ? UnreadableFileMessage(ctx, *file, name) : ctx.Format(_DlgConverting_15, {name});
+    QString failure;
+    auto file = OpenRunFile(ctx, name, failure);
+    if (!file) {
       AddBoth(log, QString());
-      AddBoth(log, message);
+      AddBoth(log, failure);
       continue;
     }
     AddBoth(log, ctx.Format(_DlgConverting_26, {name}));
@@ -232,9 +249,7 @@ TTestRunResult RunRecordTest(const TRecordWizardContext& ctx, const QStringList&
     r.mErrors += errors;
     r.mWarnings += warnings;
     if (!ok) {
-      log.AddMemo(QString());
-      log.AddMemo(ctx.Text(_DlgTest_13));
-      log.AddProtocol(ctx.Text(_DlgTest_13));
+      AddStopped(log, ctx.Text(_DlgTest_13));
       r.mCancelled = true;
       break;
     }
@@ -268,11 +283,11 @@ TRepairRunResult RunRecordRepair(const TRecordWizardContext& ctx, const QStringL
   for (int i = 0; i < files.size(); ++i) {
     log.SetFileIndex(i);
     const QString& name = files[i];
-    auto file = ctx.mCreateObjectFile(name);
-    if (!file || !file->IsValid()) {
-      const QString message = file ? UnreadableFileMessage(ctx, *file, name) : ctx.Format(_DlgConverting_15, {name});
+    QString failure;
+    auto file = OpenRunFile(ctx, name, failure);
+    if (!file) {
       AddBoth(log, QString());
-      AddBoth(log, message);
+      AddBoth(log, failure);
       continue;
     }
     AddBoth(log, ctx.Format(_DlgRepair_26, {name}));
@@ -284,9 +299,7 @@ TRepairRunResult RunRecordRepair(const TRecordWizardContext& ctx, const QStringL
       log.AppendToLastMemo(ctx.Text(_DlgConverting_Done));
       log.AppendToLastProtocol(ctx.Text(_DlgConverting_OK));
     } else if (abortAll || progress.Stopped()) {
-      log.AddMemo(QString());
-      log.AddMemo(ctx.Text(_DlgRepair_13));
-      log.AddProtocol(ctx.Text(_DlgRepair_13));
+      AddStopped(log, ctx.Text(_DlgRepair_13));
       r.mCancelled = true;
       break;
     } else {
@@ -338,10 +351,11 @@ TSortRunResult RunRecordSort(const TRecordWizardContext& ctx, const QStringList&
       break;
     }
     const QString& name = files[i];
-    auto file = ctx.mCreateObjectFile(name);
-    if (!file || !file->IsValid()) {
+    QString failure;
+    auto file = OpenRunFile(ctx, name, failure);
+    if (!file) {
       log.AddMemo(QString());
-      log.AddMemo(file ? UnreadableFileMessage(ctx, *file, name) : ctx.Format(_DlgConverting_15, {name}));
+      log.AddMemo(failure);
       continue;
     }
     log.AddMemo(ctx.Format(_DlgSortierung_26, {name}));

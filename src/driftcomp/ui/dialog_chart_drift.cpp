@@ -4,6 +4,8 @@
 #include "astro/ephemeris_parameter.h"
 #include "astro/planet_constants.h"
 #include "base/system_helpers.h"
+#include "base/ui/form_helpers.h"
+#include "driftcomp/ui/apparition_keys.h"
 #include "base/ui/mask_edit.h"
 #include "driftcomp/ui/single_drift_editor_link.h"
 #include "records/drift_clipboard.h"
@@ -146,17 +148,9 @@ void TDialogDriftrechnungDriftchart::InitDialog() {
   chart->addWidget(ApplyDrift, 0, Qt::AlignLeft);
   top->addWidget(GroupDriftChart);
 
-  auto* buttons = new QHBoxLayout;
   CloseBtn = new QPushButton(text(_Drift20), this);
-  buttons->addStretch();
-  buttons->addWidget(CloseBtn);
-  top->addLayout(buttons);
-  StatusBar = new QLabel(this);
-  QFont bold = StatusBar->font();
-  bold.setBold(true);
-  StatusBar->setFont(bold);
-  StatusBar->setFrameShape(QFrame::StyledPanel);
-  top->addWidget(StatusBar);
+  AddButtonRow(top, {}, {CloseBtn});
+  StatusBar = AddStatusBar(this, top);
 
   connect(MaskEditDateRef, &QLineEdit::textChanged, this, &TDialogDriftrechnungDriftchart::DateRefChanged);
   connect(EditJD, &QLineEdit::textChanged, this, &TDialogDriftrechnungDriftchart::JDChanged);
@@ -367,23 +361,9 @@ void TDialogDriftrechnungDriftchart::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  if (event->key() == Qt::Key_Escape) {
-    if (mConfig.EscapeClosesWindows()) reject();
-    event->accept();
+  if (HandleEscapeKey(this, event, mConfig.EscapeClosesWindows())) return;
+  if (StepToApparitionByKey(event, mConfig.mGlobalData.mApplicationPlanet,
+                            [this](double& jd) { return ReadReferenceJD(jd); }, EditJD))
     return;
-  }
-  if ((event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) &&
-      (modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier)) {
-    const int mode = (event->key() == Qt::Key_PageUp ? 0 : 1) + (modifiers == Qt::ControlModifier ? 2 : 0);
-    double jd = 0;
-    if (ReadReferenceJD(jd)) {
-      double start = jd, middle = jd, end = jd;
-      if (GetApparition(mConfig.mGlobalData.mApplicationPlanet, mode, start, middle, end)) {
-        EditJD->setText(QString::number(std::llround(middle)));
-        event->accept();
-        return;
-      }
-    }
-  }
   QDialog::keyPressEvent(event);
 }

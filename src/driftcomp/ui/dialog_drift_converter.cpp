@@ -6,6 +6,7 @@
 #include "base/edit_mask.h"
 #include "base/system_helpers.h"
 #include "base/ui/child_window_host.h"
+#include "base/ui/form_helpers.h"
 #include "base/ui/mask_edit.h"
 #include "driftcomp/drift_texts.h"
 #include "drifts/ui/drift_pick.h"
@@ -195,19 +196,10 @@ void TDialogDriftrechnung::BuildControls() {
   OutButtonPopUp->setMenu(mOutMenu);
   top->addWidget(out);
 
-  auto* buttons = new QHBoxLayout;
   ButtonHelp = new QPushButton(this);
   ButtonClose = new QPushButton(this);
-  buttons->addStretch();
-  buttons->addWidget(ButtonHelp);
-  buttons->addWidget(ButtonClose);
-  top->addLayout(buttons);
-  StatusBar = new QLabel(this);
-  QFont bold = StatusBar->font();
-  bold.setBold(true);
-  StatusBar->setFont(bold);
-  StatusBar->setFrameShape(QFrame::StyledPanel);
-  top->addWidget(StatusBar);
+  AddButtonRow(top, {}, {ButtonHelp, ButtonClose});
+  StatusBar = AddStatusBar(this, top);
 }
 
 void TDialogDriftrechnung::SetDialogTexts() {

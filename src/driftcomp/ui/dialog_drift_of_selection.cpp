@@ -6,6 +6,8 @@
 #include "astro/reference_drift.h"
 #include "base/progress.h"
 #include "base/system_helpers.h"
+#include "base/ui/form_helpers.h"
+#include "driftcomp/ui/apparition_keys.h"
 #include "base/ui/mask_edit.h"
 #include "base/ui/message_box.h"
 #include "base/ui/progress_runner.h"
@@ -140,24 +142,13 @@ void TDialogDriftrechnungSelSet::BuildControls() {
   groupLayout->addStretch();
   top->addWidget(group);
 
-  auto* buttons = new QHBoxLayout;
   ButtonCopyData = new QPushButton(text(_Drift28), this);
   ButtonSaveData = new QPushButton(text(_Drift33), this);
   ButtonHelp = new QPushButton(text(_DlgSelection20), this);
   CloseBtn = new QPushButton(text(_Drift20), this);
   CloseBtn->setDefault(true);
-  buttons->addWidget(ButtonCopyData);
-  buttons->addWidget(ButtonSaveData);
-  buttons->addStretch();
-  buttons->addWidget(ButtonHelp);
-  buttons->addWidget(CloseBtn);
-  top->addLayout(buttons);
-  StatusBar = new QLabel(this);
-  QFont bold = StatusBar->font();
-  bold.setBold(true);
-  StatusBar->setFont(bold);
-  StatusBar->setFrameShape(QFrame::StyledPanel);
-  top->addWidget(StatusBar);
+  AddButtonRow(top, {ButtonCopyData, ButtonSaveData}, {ButtonHelp, CloseBtn});
+  StatusBar = AddStatusBar(this, top);
 }
 
 void TDialogDriftrechnungSelSet::Connect() {
@@ -330,24 +321,9 @@ void TDialogDriftrechnungSelSet::ButtonSaveDataClick() {
 }
 
 void TDialogDriftrechnungSelSet::keyPressEvent(QKeyEvent* event) {
-  const auto modifiers = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-  if (event->key() == Qt::Key_Escape) {
-    if (mConfig.EscapeClosesWindows()) reject();
-    event->accept();
+  if (HandleEscapeKey(this, event, mConfig.EscapeClosesWindows())) return;
+  if (StepToApparitionByKey(event, mConfig.mGlobalData.mApplicationPlanet,
+                            [this](double& jd) { return ReadReferenceJD(jd); }, EditJD))
     return;
-  }
-  if ((event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) &&
-      (modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier)) {
-    const int mode = (event->key() == Qt::Key_PageUp ? 0 : 1) + (modifiers == Qt::ControlModifier ? 2 : 0);
-    double jd = 0;
-    if (ReadReferenceJD(jd)) {
-      double start = jd, middle = jd, end = jd;
-      if (GetApparition(mConfig.mGlobalData.mApplicationPlanet, mode, start, middle, end)) {
-        EditJD->setText(QString::number(std::llround(middle)));
-        event->accept();
-        return;
-      }
-    }
-  }
   QDialog::keyPressEvent(event);
 }

@@ -1,5 +1,6 @@
 #include "selection/ui/dialog_select_error_data_set.h"
 
+#include "base/ui/form_helpers.h"
 #include "base/ui/text_view.h"
 #include "records/longitude_shift_files.h"
 #include "selection/ui/tool_window_support.h"
@@ -61,10 +62,6 @@ void TDialogSelectErrorDataSet::accept() {
 }
 
 void TDialogSelectErrorDataSet::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    if (mConfig.mGlobalData9.mCloseWindowWithESCKey) reject();
-    event->accept();
-    return;
-  }
+  if (HandleEscapeKey(this, event, mConfig.mGlobalData9.mCloseWindowWithESCKey)) return;
   QDialog::keyPressEvent(event);
 }

@@ -1,0 +1,24 @@
+#include "driftcomp/ui/apparition_keys.h"
+
+#include "astro/central_meridian_times.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <cmath>
+
+bool StepToApparitionByKey(QKeyEvent* event, int body, const std::function<bool(double& jd)>& referenceJD,
+                           QLineEdit* jdEdit) {
+  const auto modifiers = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  if ((event->key() != Qt::Key_PageUp && event->key() != Qt::Key_PageDown) ||
+      (modifiers != Qt::NoModifier && modifiers != Qt::ControlModifier))
+    return false;
+  const int mode = (event->key() == Qt::Key_PageUp ? 0 : 1) + (modifiers == Qt::ControlModifier ? 2 : 0);
+  double jd = 0;
+  if (!referenceJD(jd)) return false;
+  double start = jd, middle = jd, end = jd;
+  if (!GetApparition(body, mode, start, middle, end)) return false;
+  jdEdit->setText(QString::number(std::llround(middle)));
+  event->accept();
+  return true;
+}

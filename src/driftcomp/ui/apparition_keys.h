@@ -1,0 +1,16 @@
+#pragma once
+// The keys of the drift windows that step the reference Julian date to an
+// apparition of the body.
+
+#include <functional>
+
+class QKeyEvent;
+class QLineEdit;
+
+// PageUp and PageDown, alone or with Ctrl, put into jdEdit the whole Julian
+// date of the opposition of the apparition they choose (the key and Ctrl
+// give the mode of GetApparition) from the reference date referenceJD reads.
+// True when the key did so and is used up; false for other keys, without a
+// reference date or without such an apparition.
+bool StepToApparitionByKey(QKeyEvent* event, int body, const std::function<bool(double& jd)>& referenceJD,
+                           QLineEdit* jdEdit);
