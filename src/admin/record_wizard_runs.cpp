@@ -127,12 +127,17 @@ void AddSummary(TRecordWizardLog& log, const QStringList& lines, bool toProtocol
 
 QString Num(int n) { return QString::number(n); }
 
-// The run's file name, or null with the reason it cannot be read in failure.
+// The run's file name; null when it cannot be read, the reason then told
+// after an empty line in the memo and, with inProtocol, in the protocol.
 std::unique_ptr<TClassObjectFileAbstract> OpenRunFile(const TRecordWizardContext& ctx, const QString& name,
-                                                      QString& failure) {
+                                                      TRecordWizardLog& log, bool inProtocol) {
   auto file = ctx.mCreateObjectFile(name);
   if (file && file->IsValid()) return file;
-  failure = file ? UnreadableFileMessage(ctx, *file, name) : ctx.Format(_DlgConverting_15, {name});
+  const QString failure = file ? UnreadableFileMessage(ctx, *file, name) : ctx.Format(_DlgConverting_15, {name});
+  for (const QString& line : {QString(), failure}) {
+    log.AddMemo(line);
+    if (inProtocol) log.AddProtocol(line);
+  }
   return nullptr;
 }
 
@@ -233,13 +238,8 @@ TTestRunResult RunRecordTest(const TRecordWizardContext& ctx, const QStringList&
   for (int i = 0; i < files.size(); ++i) {
     log.SetFileIndex(i);
     const QString& name = files[i];
-    QString failure;
-    auto file = OpenRunFile(ctx, name, failure);
-    if (!file) {
-      AddBoth(log, QString());
-      AddBoth(log, failure);
-      continue;
-    }
+    auto file = OpenRunFile(ctx, name, log, true);
+    if (!file) continue;
     AddBoth(log, ctx.Format(_DlgConverting_26, {name}));
     int records = 0, errors = 0, warnings = 0;
     QStringList lines;
@@ -283,13 +283,8 @@ TRepairRunResult RunRecordRepair(const TRecordWizardContext& ctx, const QStringL
   for (int i = 0; i < files.size(); ++i) {
     log.SetFileIndex(i);
     const QString& name = files[i];
-    QString failure;
-    auto file = OpenRunFile(ctx, name, failure);
-    if (!file) {
-      AddBoth(log, QString());
-      AddBoth(log, failure);
-      continue;
-    }
+    auto file = OpenRunFile(ctx, name, log, true);
+    if (!file) continue;
     AddBoth(log, ctx.Format(_DlgRepair_26, {name}));
     QStringList lines;
     const bool ok = file->RepairAndSave(lines, ctx.mRecordTexts, r.mCounts, progress, abortAll);
@@ -351,13 +346,8 @@ TSortRunResult RunRecordSort(const TRecordWizardContext& ctx, const QStringList&
       break;
     }
     const QString& name = files[i];
-    QString failure;
-    auto file = OpenRunFile(ctx, name, failure);
-    if (!file) {
-      log.AddMemo(QString());
-      log.AddMemo(failure);
-      continue;
-    }
+    auto file = OpenRunFile(ctx, name, log, false);
+    if (!file) continue;
     log.AddMemo(ctx.Format(_DlgSortierung_26, {name}));
     const TSortResult result = file->SortChronologically(keys[0], keys[1], keys[2], progress);
     if (result.mOk) {

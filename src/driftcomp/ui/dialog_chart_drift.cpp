@@ -5,7 +5,7 @@
 #include "astro/planet_constants.h"
 #include "base/system_helpers.h"
 #include "base/ui/form_helpers.h"
-#include "driftcomp/ui/apparition_keys.h"
+#include "driftcomp/ui/drift_window_support.h"
 #include "base/ui/mask_edit.h"
 #include "driftcomp/ui/single_drift_editor_link.h"
 #include "records/drift_clipboard.h"

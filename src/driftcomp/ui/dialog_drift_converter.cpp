@@ -9,6 +9,7 @@
 #include "base/ui/form_helpers.h"
 #include "base/ui/mask_edit.h"
 #include "driftcomp/drift_texts.h"
+#include "driftcomp/ui/drift_window_support.h"
 #include "drifts/ui/drift_pick.h"
 #include "platform/format_settings.h"
 #include "records/drift_clipboard.h"
@@ -35,14 +36,6 @@
 namespace {
 
 QString Number(double value) { return PointToDecimalSeparator(QString::asprintf("%.8f", value)); }
-
-bool ReadNumber(const QLineEdit* edit, double& value) {
-  bool ok = false;
-  const double v = TrimToPointDecimal(edit->text()).toDouble(&ok);
-  if (!ok || !std::isfinite(v)) return false;
-  value = v;
-  return true;
-}
 
 bool IsNumber(const QLineEdit* edit) {
   double v = 0;
@@ -426,29 +419,30 @@ void TDialogDriftrechnung::OutputSystemChanged() {
 }
 
 void TDialogDriftrechnung::InPopUpCopyDriftDataClick() {
-  CheckInput();
-  if (!mValid || !mGlobalClipboard) return;
-  ExchangeData(false);
-  const TDriftComputationSettings& s = Settings();
-  TClassClipboardDriftData drift{TPlanet(Body())};
-  drift.setDrift(QStringLiteral("_________"), QStringLiteral("__"), 2451545.0, kValidJulianDateMin,
-                 kValidJulianDateMax, 0, s.mDriftDegPerDay, s.mSystemInput, true, 2451545.0, kValidJulianDateMin,
-                 kValidJulianDateMax, s.mLatDeg, s.mDriftLatDegPerDay, 0, s.mDriftDegPerDayError, s.mLatDegError,
-                 s.mDriftLatDegPerDayError, QString(), 0, 0);
-  mGlobalClipboard->AddDrift(drift);
+  CopyDriftToClipboard([](const TDriftComputationSettings& s) { return s.mDriftDegPerDay; },
+                       &TDriftComputationSettings::mSystemInput);
 }
 
 void TDialogDriftrechnung::OutPopUpCopyDriftDataClick() {
+  CopyDriftToClipboard(
+      [this](const TDriftComputationSettings& s) { return PeriodToDrift(Body(), s.mRotationTimeHour, s.mSystemOutput); },
+      &TDriftComputationSettings::mSystemOutput);
+}
+
+// A drift of no object, region or dates of its own, with the input's
+// latitude and errors and the longitude drift of one side.
+void TDialogDriftrechnung::CopyDriftToClipboard(const std::function<double(const TDriftComputationSettings&)>& drift,
+                                                int32_t TDriftComputationSettings::*system) {
   CheckInput();
   if (!mValid || !mGlobalClipboard) return;
   ExchangeData(false);
   const TDriftComputationSettings& s = Settings();
-  TClassClipboardDriftData drift{TPlanet(Body())};
-  drift.setDrift(QStringLiteral("_________"), QStringLiteral("__"), 2451545.0, kValidJulianDateMin,
-                 kValidJulianDateMax, 0, PeriodToDrift(Body(), s.mRotationTimeHour, s.mSystemOutput), s.mSystemOutput,
-                 true, 2451545.0, kValidJulianDateMin, kValidJulianDateMax, s.mLatDeg, s.mDriftLatDegPerDay, 0,
-                 s.mDriftDegPerDayError, s.mLatDegError, s.mDriftLatDegPerDayError, QString(), 0, 0);
-  mGlobalClipboard->AddDrift(drift);
+  TClassClipboardDriftData record{TPlanet(Body())};
+  record.setDrift(QStringLiteral("_________"), QStringLiteral("__"), 2451545.0, kValidJulianDateMin,
+                  kValidJulianDateMax, 0, drift(s), s.*system, true, 2451545.0, kValidJulianDateMin,
+                  kValidJulianDateMax, s.mLatDeg, s.mDriftLatDegPerDay, 0, s.mDriftDegPerDayError, s.mLatDegError,
+                  s.mDriftLatDegPerDayError, QString(), 0, 0);
+  mGlobalClipboard->AddDrift(record);
 }
 
 void TDialogDriftrechnung::InPopUpPasteDriftDataClick() {

@@ -7,7 +7,7 @@
 #include "base/progress.h"
 #include "base/system_helpers.h"
 #include "base/ui/form_helpers.h"
-#include "driftcomp/ui/apparition_keys.h"
+#include "driftcomp/ui/drift_window_support.h"
 #include "base/ui/mask_edit.h"
 #include "base/ui/message_box.h"
 #include "base/ui/progress_runner.h"

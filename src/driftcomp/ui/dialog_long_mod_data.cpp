@@ -6,6 +6,7 @@
 #include "base/ui/form_helpers.h"
 #include "base/ui/mask_edit.h"
 #include "driftcomp/drift_texts.h"
+#include "driftcomp/ui/drift_window_support.h"
 #include "drifts/ui/drift_pick.h"
 #include "numerics/angles.h"
 #include "records/drift_clipboard.h"
@@ -26,18 +27,6 @@
 
 #include <cmath>
 #include <optional>
-
-namespace {
-
-bool ReadNumber(const QLineEdit* edit, double& value) {
-  bool ok = false;
-  const double v = TrimToPointDecimal(edit->text()).toDouble(&ok);
-  if (!ok || !std::isfinite(v)) return false;
-  value = v;
-  return true;
-}
-
-}  // namespace
 
 TDialogLongModData::TDialogLongModData(QWidget* owner, TClassConfig& config, TClassClipboard* globalClipboard,
                                        TClassObjectPositionModification& modData)

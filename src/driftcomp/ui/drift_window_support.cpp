@@ -1,6 +1,7 @@
-#include "driftcomp/ui/apparition_keys.h"
+#include "driftcomp/ui/drift_window_support.h"
 
 #include "astro/central_meridian_times.h"
+#include "base/system_helpers.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -20,5 +21,13 @@ bool StepToApparitionByKey(QKeyEvent* event, int body, const std::function<bool(
   if (!GetApparition(body, mode, start, middle, end)) return false;
   jdEdit->setText(QString::number(std::llround(middle)));
   event->accept();
+  return true;
+}
+
+bool ReadNumber(const QLineEdit* edit, double& value) {
+  bool ok = false;
+  const double v = TrimToPointDecimal(edit->text()).toDouble(&ok);
+  if (!ok || !std::isfinite(v)) return false;
+  value = v;
   return true;
 }

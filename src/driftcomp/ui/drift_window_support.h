@@ -1,6 +1,6 @@
 #pragma once
-// The keys of the drift windows that step the reference Julian date to an
-// apparition of the body.
+// What the drift windows share: reading a number field, and the keys that
+// step the reference Julian date to an apparition of the body.
 
 #include <functional>
 
@@ -14,3 +14,7 @@ class QLineEdit;
 // reference date or without such an apparition.
 bool StepToApparitionByKey(QKeyEvent* event, int body, const std::function<bool(double& jd)>& referenceJD,
                            QLineEdit* jdEdit);
+
+// The number in edit (either decimal separator, blanks around it allowed);
+// false, value untouched, for anything else or a value that is not finite.
+bool ReadNumber(const QLineEdit* edit, double& value);
