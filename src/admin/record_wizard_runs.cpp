@@ -141,6 +141,22 @@ std::unique_ptr<TClassObjectFileAbstract> OpenRunFile(const TRecordWizardContext
   return nullptr;
 }
 
+// Visits the files in order, the log's file index set, each announced with
+// startText in the memo and the protocol; an unreadable one is told there and
+// passed over. A visit that returns false ends the walk.
+void ForEachReadableFile(const TRecordWizardContext& ctx, const QStringList& files, TRecordWizardLog& log,
+                         TStringID startText,
+                         const std::function<bool(const QString& name, TClassObjectFileAbstract& file)>& visit) {
+  for (int i = 0; i < files.size(); ++i) {
+    log.SetFileIndex(i);
+    const QString& name = files[i];
+    auto file = OpenRunFile(ctx, name, log, true);
+    if (!file) continue;
+    AddBoth(log, ctx.Format(startText, {name}));
+    if (!visit(name, *file)) return;
+  }
+}
+
 // A stopped run ends its memo with stopText after an empty line, and its
 // protocol with stopText.
 void AddStopped(TRecordWizardLog& log, const QString& stopText) {
@@ -235,15 +251,10 @@ TTestRunResult RunRecordTest(const TRecordWizardContext& ctx, const QStringList&
   const TObjectTestSet set = FillTestSet(options, ctx.mBody);
   log.AddMemo(QString());
   log.AddProtocolLines(TestProtocolHead(ctx, set));
-  for (int i = 0; i < files.size(); ++i) {
-    log.SetFileIndex(i);
-    const QString& name = files[i];
-    auto file = OpenRunFile(ctx, name, log, true);
-    if (!file) continue;
-    AddBoth(log, ctx.Format(_DlgConverting_26, {name}));
+  ForEachReadableFile(ctx, files, log, _DlgConverting_26, [&](const QString&, TClassObjectFileAbstract& file) {
     int records = 0, errors = 0, warnings = 0;
     QStringList lines;
-    const bool ok = file->TestRecords(lines, ctx.mRecordTexts, records, errors, warnings, set, progress);
+    const bool ok = file.TestRecords(lines, ctx.mRecordTexts, records, errors, warnings, set, progress);
     log.AddProtocolLines(std::move(lines));
     r.mRecords += records;
     r.mErrors += errors;
@@ -251,7 +262,7 @@ TTestRunResult RunRecordTest(const TRecordWizardContext& ctx, const QStringList&
     if (!ok) {
       AddStopped(log, ctx.Text(_DlgTest_13));
       r.mCancelled = true;
-      break;
+      return false;
     }
     ++r.mTestedFiles;
     log.AppendToLastMemo(ctx.Text(_DlgConverting_Done));
@@ -259,7 +270,8 @@ TTestRunResult RunRecordTest(const TRecordWizardContext& ctx, const QStringList&
       log.AddProtocolLines({QString(), QStringLiteral("... ") + ctx.Text(_DlgConverting_OK), QString()});
     else
       log.AppendToLastProtocol(ctx.Text(_DlgConverting_OK));
-  }
+    return true;
+  });
   QStringList summary{ctx.Format(_DlgTest_21, {Num(r.mTestedFiles), Num(int(files.size()))}),
                       ctx.Format(_DlgConverting_21d, {Num(r.mRecords)})};
   if (options.mCheckWarnings) summary << ctx.Format(_DlgTest_21b, {Num(r.mWarnings)});
@@ -280,14 +292,9 @@ TRepairRunResult RunRecordRepair(const TRecordWizardContext& ctx, const QStringL
   bool abortAll = false;
   log.AddMemo(QString());
   log.AddProtocolLines({ctx.HeadLine(_DlgRepair_32), QString(), ProtocolSeparator(), QString()});
-  for (int i = 0; i < files.size(); ++i) {
-    log.SetFileIndex(i);
-    const QString& name = files[i];
-    auto file = OpenRunFile(ctx, name, log, true);
-    if (!file) continue;
-    AddBoth(log, ctx.Format(_DlgRepair_26, {name}));
+  ForEachReadableFile(ctx, files, log, _DlgRepair_26, [&](const QString& name, TClassObjectFileAbstract& file) {
     QStringList lines;
-    const bool ok = file->RepairAndSave(lines, ctx.mRecordTexts, r.mCounts, progress, abortAll);
+    const bool ok = file.RepairAndSave(lines, ctx.mRecordTexts, r.mCounts, progress, abortAll);
     log.AddProtocolLines(std::move(lines));
     if (ok) {
       ++r.mRepairedFiles;
@@ -296,12 +303,13 @@ TRepairRunResult RunRecordRepair(const TRecordWizardContext& ctx, const QStringL
     } else if (abortAll || progress.Stopped()) {
       AddStopped(log, ctx.Text(_DlgRepair_13));
       r.mCancelled = true;
-      break;
+      return false;
     } else {
       AddBoth(log, QString());
       AddBoth(log, ctx.Format(_DlgRepair_14, {name}));
     }
-  }
+    return true;
+  });
   const TRecordRepairCounts& c = r.mCounts;
   QStringList summary{
       ctx.Format(_DlgRepair_21, {Num(r.mRepairedFiles), Num(int(files.size()))}),
