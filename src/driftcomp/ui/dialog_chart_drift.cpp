@@ -166,7 +166,7 @@ void TDialogDriftrechnungDriftchart::InitDialog() {
 void TDialogDriftrechnungDriftchart::Start(double firstJD, QPoint position) {
   if (firstJD > 0) {
     MaskEditDateRef->setText(mConfig.GetDatumStr(firstJD));
-    EditJD->setText(QString::number(std::llround(firstJD)));
+    EditJD->setText(WholeJulianDayText(firstJD));
   }
   ObjectCodeEdit->setText(mObject.left(3) + QLatin1Char('_') + mObject.mid(3));
   RegionCodeEdit->setText(mRegion);
@@ -206,8 +206,8 @@ void TDialogDriftrechnungDriftchart::CheckInput() {
   const bool dates = UsesReferenceDate();
   if (ReadReferenceJD(jd) || !dates) {
     bool ok = false;
-    const double typed = TrimToPointDecimal(EditJD->text()).toDouble(&ok);
-    if (dates && (!ok || typed < kValidJulianDateMin || typed > kValidJulianDateMax)) {
+    double typed = 0;
+    if (dates && !ReadValidJulianDate(EditJD, typed)) {
       message = _DlgPlanning27;
     } else {
       const double latitude = TrimToPointDecimal(LatitudeEdit->text()).toDouble(&ok);
@@ -271,7 +271,7 @@ void TDialogDriftrechnungDriftchart::DateRefChanged() {
   if (mInitDialog || mJDChanged) return;
   mDateRefChanged = true;
   double jd = 0;
-  EditJD->setText(ReadReferenceJD(jd) ? QString::number(std::llround(jd)) : QString());
+  EditJD->setText(ReadReferenceJD(jd) ? WholeJulianDayText(jd) : QString());
   CheckInput();
   ComputeResult();
   SetVisibilityOfControls();
@@ -281,9 +281,8 @@ void TDialogDriftrechnungDriftchart::DateRefChanged() {
 void TDialogDriftrechnungDriftchart::JDChanged() {
   if (mInitDialog || mDateRefChanged) return;
   mJDChanged = true;
-  bool ok = false;
-  const double jd = TrimToPointDecimal(EditJD->text()).toDouble(&ok);
-  if (ok && jd >= kValidJulianDateMin && jd <= kValidJulianDateMax) {
+  double jd = 0;
+  if (ReadValidJulianDate(EditJD, jd)) {
     MaskEditDateRef->setText(mConfig.GetDatumStr(jd));
   } else {
     mComputedDriftValid = mComputedDriftLatValid = false;

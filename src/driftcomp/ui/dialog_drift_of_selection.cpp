@@ -183,7 +183,7 @@ void TDialogDriftrechnungSelSet::SetInitialInput() {
   const double jd = MeanJulianDate(mSamples);
   if (jd > 0) {
     MaskEditDateRef->setText(mConfig.GetDatumStr(jd));
-    EditJD->setText(QString::number(std::llround(jd)));
+    EditJD->setText(WholeJulianDayText(jd));
   }
   // The list's modified system takes precedence over the reference drift.
   if (mModData.IsModifiedLongitude()) {
@@ -213,9 +213,8 @@ void TDialogDriftrechnungSelSet::CheckInput() {
   if (!ReadTargetDrift(drift)) {
     message = _DlgPlanning25;
   } else if (ReadReferenceJD(jd)) {
-    bool ok = false;
-    const double typed = TrimToPointDecimal(EditJD->text()).toDouble(&ok);
-    if (!ok || typed < kValidJulianDateMin || typed > kValidJulianDateMax) message = _DlgPlanning27;
+    double typed = 0;
+    if (!ReadValidJulianDate(EditJD, typed)) message = _DlgPlanning27;
   } else {
     message = _DlgPlanning26;
   }
@@ -253,7 +252,7 @@ void TDialogDriftrechnungSelSet::InputChanged() {
   ComputeDrift();
   double jd = 0;
   mDateRefChanged = true;
-  EditJD->setText(ReadReferenceJD(jd) ? QString::number(std::llround(jd)) : QString());
+  EditJD->setText(ReadReferenceJD(jd) ? WholeJulianDayText(jd) : QString());
   mDateRefChanged = false;
 }
 
@@ -261,7 +260,7 @@ void TDialogDriftrechnungSelSet::DateRefChanged() {
   if (mInit || mJDChanged) return;
   mDateRefChanged = true;
   double jd = 0;
-  EditJD->setText(ReadReferenceJD(jd) ? QString::number(std::llround(jd)) : QString());
+  EditJD->setText(ReadReferenceJD(jd) ? WholeJulianDayText(jd) : QString());
   CheckInput();
   ComputeDrift();
   mDateRefChanged = false;
@@ -270,9 +269,8 @@ void TDialogDriftrechnungSelSet::DateRefChanged() {
 void TDialogDriftrechnungSelSet::JDChanged() {
   if (mInit || mDateRefChanged) return;
   mJDChanged = true;
-  bool ok = false;
-  const double jd = TrimToPointDecimal(EditJD->text()).toDouble(&ok);
-  if (ok && jd >= kValidJulianDateMin && jd <= kValidJulianDateMax) {
+  double jd = 0;
+  if (ReadValidJulianDate(EditJD, jd)) {
     MaskEditDateRef->setText(mConfig.GetDatumStr(jd));
     ComputeDrift();
   } else {

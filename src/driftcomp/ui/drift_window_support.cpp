@@ -2,6 +2,7 @@
 
 #include "astro/central_meridian_times.h"
 #include "base/system_helpers.h"
+#include "records/record_file.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -19,7 +20,7 @@ bool StepToApparitionByKey(QKeyEvent* event, int body, const std::function<bool(
   if (!referenceJD(jd)) return false;
   double start = jd, middle = jd, end = jd;
   if (!GetApparition(body, mode, start, middle, end)) return false;
-  jdEdit->setText(QString::number(std::llround(middle)));
+  jdEdit->setText(WholeJulianDayText(middle));
   event->accept();
   return true;
 }
@@ -31,3 +32,13 @@ bool ReadNumber(const QLineEdit* edit, double& value) {
   value = v;
   return true;
 }
+
+bool ReadValidJulianDate(const QLineEdit* edit, double& jd) {
+  bool ok = false;
+  const double typed = TrimToPointDecimal(edit->text()).toDouble(&ok);
+  if (!ok || typed < kValidJulianDateMin || typed > kValidJulianDateMax) return false;
+  jd = typed;
+  return true;
+}
+
+QString WholeJulianDayText(double jd) { return QString::number(std::llround(jd)); }

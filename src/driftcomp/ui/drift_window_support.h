@@ -1,6 +1,8 @@
 #pragma once
-// What the drift windows share: reading a number field, and the keys that
-// step the reference Julian date to an apparition of the body.
+// What the drift windows share: reading number and Julian-date fields, and
+// the keys that step the reference Julian date to an apparition of the body.
+
+#include <QString>
 
 #include <functional>
 
@@ -18,3 +20,10 @@ bool StepToApparitionByKey(QKeyEvent* event, int body, const std::function<bool(
 // The number in edit (either decimal separator, blanks around it allowed);
 // false, value untouched, for anything else or a value that is not finite.
 bool ReadNumber(const QLineEdit* edit, double& value);
+
+// The Julian date in edit, when it is a number within the dates the record
+// files hold; jd is left untouched otherwise.
+bool ReadValidJulianDate(const QLineEdit* edit, double& jd);
+
+// The whole Julian day shown for jd (rounded, no decimals).
+QString WholeJulianDayText(double jd);
