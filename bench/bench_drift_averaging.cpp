@@ -6,11 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QPainter>
 
 #include "base/paths.h"
-#include "bench_paired.h"
+#include "bench_charts.h"
 #include "bench_record_material.h"
 #include "driftextract/drift_averaging.h"
 #include "driftextract/drift_chart.h"
@@ -22,15 +21,6 @@ namespace {
 
 constexpr int kFiles = 20;
 constexpr int kRecords = 1800;
-
-void EnsureGuiApplication() {
-  if (QGuiApplication::instance()) return;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "taliskor_bench";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
-}
 
 QString DriftFile(int i, int ranges) { return QStringLiteral("drift%1_%2.ddf").arg(i, 2, 10, QLatin1Char('0')).arg(ranges); }
 
@@ -143,13 +133,7 @@ void Goal_DriftChart_vs_ReadAndDraw(benchmark::State& state) {
   TClassConfigDriftGraphic settings(_Jupiter);
   ChartSettings(settings);
   TClassDriftGraphic chart(config, nullptr);
-  auto ours = [&] {
-    TProgress progress;
-    TDriftChartRunResult r = chart.getImage(settings, progress);
-    benchmark::DoNotOptimize(r.mImage.get());
-  };
-  ours();
-  Paired(state, 1.5, ours, AnchorReadAndDraw);
+  PairedChart(state, 1.5, chart, settings, AnchorReadAndDraw);
 }
 BENCHMARK(Goal_DriftChart_vs_ReadAndDraw)->Iterations(9)->Unit(benchmark::kMillisecond);
 

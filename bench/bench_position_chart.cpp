@@ -4,13 +4,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench_paired.h"
+#include "bench_charts.h"
 #include "bench_record_material.h"
 #include "charts/position_chart.h"
 #include "records/selection_record.h"
 #include "settings/config.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 
 namespace {
@@ -19,15 +18,6 @@ constexpr int kFiles = 20;
 constexpr int kRecords = 5000;
 constexpr double kJ0 = 2460000.5;
 
-// Fonts need a GUI application; the benchmarks run without a display.
-void EnsureGuiApplication() {
-  if (QGuiApplication::instance()) return;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "taliskor_bench";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
-}
 
 QString ChartFile(int i) { return QStringLiteral("chart%1.wse").arg(i, 2, 10, QLatin1Char('0')); }
 
@@ -72,11 +62,7 @@ void BM_PositionChart(benchmark::State& state) {
   TClassConfigGraphic settings(_Jupiter);
   FillChartSettings(settings);
   TClassGraphic chart(config, _Jupiter, nullptr);
-  for (auto _ : state) {
-    TProgress progress;
-    TChartRunResult r = chart.getImage(settings, progress);
-    benchmark::DoNotOptimize(r.mImage.get());
-  }
+  for (auto _ : state) DrawChartOnce(chart, settings);
   state.SetItemsProcessed(state.iterations() * kFiles * kRecords);
 }
 BENCHMARK(BM_PositionChart)->Unit(benchmark::kMillisecond);
@@ -112,21 +98,13 @@ void BM_PositionChartAnchorReadAndDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_PositionChartAnchorReadAndDraw)->Unit(benchmark::kMillisecond);
 
-// The chart and its anchor interleaved round by round, after one chart that
-// loads the fonts.
 void Goal_PositionChart_vs_ReadAndDraw(benchmark::State& state) {
   EnsureGuiApplication();
   TClassConfig config(false, false);
   TClassConfigGraphic settings(_Jupiter);
   FillChartSettings(settings);
   TClassGraphic chart(config, _Jupiter, nullptr);
-  auto ours = [&] {
-    TProgress progress;
-    TChartRunResult r = chart.getImage(settings, progress);
-    benchmark::DoNotOptimize(r.mImage.get());
-  };
-  ours();
-  Paired(state, 1.5, ours, AnchorReadAndDraw);
+  PairedChart(state, 1.5, chart, settings, AnchorReadAndDraw);
 }
 BENCHMARK(Goal_PositionChart_vs_ReadAndDraw)->Iterations(9)->Unit(benchmark::kMillisecond);
 

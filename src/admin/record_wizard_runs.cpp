@@ -127,6 +127,44 @@ void AddSummary(TRecordWizardLog& log, const QStringList& lines, bool toProtocol
 
 QString Num(int n) { return QString::number(n); }
 
+// The run's file name; null when it cannot be read, the reason then told
+// after an empty line in the memo and, with inProtocol, in the protocol.
+std::unique_ptr<TClassObjectFileAbstract> OpenRunFile(const TRecordWizardContext& ctx, const QString& name,
+                                                      TRecordWizardLog& log, bool inProtocol) {
+  auto file = ctx.mCreateObjectFile(name);
+  if (file && file->IsValid()) return file;
+  const QString failure = file ? UnreadableFileMessage(ctx, *file, name) : ctx.Format(_DlgConverting_15, {name});
+  for (const QString& line : {QString(), failure}) {
+    log.AddMemo(line);
+    if (inProtocol) log.AddProtocol(line);
+  }
+  return nullptr;
+}
+
+// Visits the files in order, the log's file index set, each announced with
+// startText in the memo and the protocol; an unreadable one is told there and
+// passed over. A visit that returns false ends the walk.
+void ForEachReadableFile(const TRecordWizardContext& ctx, const QStringList& files, TRecordWizardLog& log,
+                         TStringID startText,
+                         const std::function<bool(const QString& name, TClassObjectFileAbstract& file)>& visit) {
+  for (int i = 0; i < files.size(); ++i) {
+    log.SetFileIndex(i);
+    const QString& name = files[i];
+    auto file = OpenRunFile(ctx, name, log, true);
+    if (!file) continue;
+    AddBoth(log, ctx.Format(startText, {name}));
+    if (!visit(name, *file)) return;
+  }
+}
+
+// A stopped run ends its memo with stopText after an empty line, and its
+// protocol with stopText.
+void AddStopped(TRecordWizardLog& log, const QString& stopText) {
+  log.AddMemo(QString());
+  log.AddMemo(stopText);
+  log.AddProtocol(stopText);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- test
@@ -213,30 +251,18 @@ TTestRunResult RunRecordTest(const TRecordWizardContext& ctx, const QStringList&
   const TObjectTestSet set = FillTestSet(options, ctx.mBody);
   log.AddMemo(QString());
   log.AddProtocolLines(TestProtocolHead(ctx, set));
-  for (int i = 0; i < files.size(); ++i) {
-    log.SetFileIndex(i);
-    const QString& name = files[i];
-    auto file = ctx.mCreateObjectFile(name);
-    if (!file || !file->IsValid()) {
-      const QString message = file ? UnreadableFileMessage(ctx, *file, name) : ctx.Format(_DlgConverting_15, {name});
-      AddBoth(log, QString());
-      AddBoth(log, message);
-      continue;
-    }
-    AddBoth(log, ctx.Format(_DlgConverting_26, {name}));
+  ForEachReadableFile(ctx, files, log, _DlgConverting_26, [&](const QString&, TClassObjectFileAbstract& file) {
     int records = 0, errors = 0, warnings = 0;
     QStringList lines;
-    const bool ok = file->TestRecords(lines, ctx.mRecordTexts, records, errors, warnings, set, progress);
+    const bool ok = file.TestRecords(lines, ctx.mRecordTexts, records, errors, warnings, set, progress);
     log.AddProtocolLines(std::move(lines));
     r.mRecords += records;
     r.mErrors += errors;
     r.mWarnings += warnings;
     if (!ok) {
-      log.AddMemo(QString());
-      log.AddMemo(ctx.Text(_DlgTest_13));
-      log.AddProtocol(ctx.Text(_DlgTest_13));
+      AddStopped(log, ctx.Text(_DlgTest_13));
       r.mCancelled = true;
-      break;
+      return false;
     }
     ++r.mTestedFiles;
     log.AppendToLastMemo(ctx.Text(_DlgConverting_Done));
@@ -244,7 +270,8 @@ TTestRunResult RunRecordTest(const TRecordWizardContext& ctx, const QStringList&
       log.AddProtocolLines({QString(), QStringLiteral("... ") + ctx.Text(_DlgConverting_OK), QString()});
     else
       log.AppendToLastProtocol(ctx.Text(_DlgConverting_OK));
-  }
+    return true;
+  });
   QStringList summary{ctx.Format(_DlgTest_21, {Num(r.mTestedFiles), Num(int(files.size()))}),
                       ctx.Format(_DlgConverting_21d, {Num(r.mRecords)})};
   if (options.mCheckWarnings) summary << ctx.Format(_DlgTest_21b, {Num(r.mWarnings)});
@@ -265,35 +292,24 @@ TRepairRunResult RunRecordRepair(const TRecordWizardContext& ctx, const QStringL
   bool abortAll = false;
   log.AddMemo(QString());
   log.AddProtocolLines({ctx.HeadLine(_DlgRepair_32), QString(), ProtocolSeparator(), QString()});
-  for (int i = 0; i < files.size(); ++i) {
-    log.SetFileIndex(i);
-    const QString& name = files[i];
-    auto file = ctx.mCreateObjectFile(name);
-    if (!file || !file->IsValid()) {
-      const QString message = file ? UnreadableFileMessage(ctx, *file, name) : ctx.Format(_DlgConverting_15, {name});
-      AddBoth(log, QString());
-      AddBoth(log, message);
-      continue;
-    }
-    AddBoth(log, ctx.Format(_DlgRepair_26, {name}));
+  ForEachReadableFile(ctx, files, log, _DlgRepair_26, [&](const QString& name, TClassObjectFileAbstract& file) {
     QStringList lines;
-    const bool ok = file->RepairAndSave(lines, ctx.mRecordTexts, r.mCounts, progress, abortAll);
+    const bool ok = file.RepairAndSave(lines, ctx.mRecordTexts, r.mCounts, progress, abortAll);
     log.AddProtocolLines(std::move(lines));
     if (ok) {
       ++r.mRepairedFiles;
       log.AppendToLastMemo(ctx.Text(_DlgConverting_Done));
       log.AppendToLastProtocol(ctx.Text(_DlgConverting_OK));
     } else if (abortAll || progress.Stopped()) {
-      log.AddMemo(QString());
-      log.AddMemo(ctx.Text(_DlgRepair_13));
-      log.AddProtocol(ctx.Text(_DlgRepair_13));
+      AddStopped(log, ctx.Text(_DlgRepair_13));
       r.mCancelled = true;
-      break;
+      return false;
     } else {
       AddBoth(log, QString());
       AddBoth(log, ctx.Format(_DlgRepair_14, {name}));
     }
-  }
+    return true;
+  });
   const TRecordRepairCounts& c = r.mCounts;
   QStringList summary{
       ctx.Format(_DlgRepair_21, {Num(r.mRepairedFiles), Num(int(files.size()))}),
@@ -338,12 +354,8 @@ TSortRunResult RunRecordSort(const TRecordWizardContext& ctx, const QStringList&
       break;
     }
     const QString& name = files[i];
-    auto file = ctx.mCreateObjectFile(name);
-    if (!file || !file->IsValid()) {
-      log.AddMemo(QString());
-      log.AddMemo(file ? UnreadableFileMessage(ctx, *file, name) : ctx.Format(_DlgConverting_15, {name}));
-      continue;
-    }
+    auto file = OpenRunFile(ctx, name, log, false);
+    if (!file) continue;
     log.AddMemo(ctx.Format(_DlgSortierung_26, {name}));
     const TSortResult result = file->SortChronologically(keys[0], keys[1], keys[2], progress);
     if (result.mOk) {

@@ -129,18 +129,6 @@ QString DriftDataPrintSubtitle(const TListPrintEnvironment& env, const TClassDri
   return text;
 }
 
-TDriftDataListPrinter::TDriftDataListPrinter(const TListPrintEnvironment& env, TClassDriftDataFile& file,
-                                             const TClassSelectionList& selectedRecords)
-    : mEnv(env), mFile(file) {
-  mSelected.CopyFrom(selectedRecords);
-}
-
-QString TDriftDataListPrinter::GetPrintTitle() const { return PrintTitleOf(mFile.GetFileName()); }
-
-int TDriftDataListPrinter::GetNumberOfPages(int recordsPerPage) const {
-  return ListPageCount(mSelected.GetNumberOfSelectedRecords(), recordsPerPage);
-}
-
 QString TDriftDataListPrinter::HeadingLine(const TColumnsOf& columnsOf, TPlanet currentBody,
                                            const TClassDriftDataRecord* first) const {
   const QString unit = !mEnv.DriftPerMonth(currentBody) ? mEnv.Text(_DlgSelection60) : mEnv.Text(_DlgSelection61);

@@ -5,6 +5,7 @@
 // pages of the selected records drawn on any canvas.
 
 #include "base/progress.h"
+#include "drifts/drift_list_printer.h"
 #include "lists/list_print_page.h"
 #include "records/drift_data_files.h"
 #include "records/selection_ranges.h"
@@ -30,15 +31,11 @@ std::vector<TDriftPrintCell> DriftDataPrintCells(const TClassDriftDataRecord& re
 QString DriftDataPrintSubtitle(const TListPrintEnvironment& env, const TClassDriftDataRecord& firstRecord,
                                TOutputValueForSingularValueComputation rangeValue);
 
-class TDriftDataListPrinter {
+class TDriftDataListPrinter : public TDriftListPrinter<TClassDriftDataFile> {
  public:
   using TColumnsOf = std::function<TClassVisibilityDriftDataColumns&(TPlanet body)>;
 
-  // The file stays the caller's; selectedRecords is copied.
-  TDriftDataListPrinter(const TListPrintEnvironment& env, TClassDriftDataFile& file,
-                        const TClassSelectionList& selectedRecords);
-  QString GetPrintTitle() const;
-  int GetNumberOfPages(int recordsPerPage) const;
+  using TDriftListPrinter::TDriftListPrinter;
   int LineLength(const TColumnsOf& columnsOf, TPlanet currentBody) const;
   // Page p (from 1) of the selected records; false when stop asked to stop.
   bool PrintPage(int page, QPainter& painter, const TPrintRect& area, double ppi, const QString& fontName,
@@ -47,8 +44,4 @@ class TDriftDataListPrinter {
 
  private:
   QString HeadingLine(const TColumnsOf& columnsOf, TPlanet currentBody, const TClassDriftDataRecord* first) const;
-
-  const TListPrintEnvironment& mEnv;
-  TClassDriftDataFile& mFile;
-  TClassSelectionList mSelected;
 };

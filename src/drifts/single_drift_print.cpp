@@ -101,18 +101,6 @@ QStringList SingleDriftPrintCells(const TListPrintEnvironment& env, const TClass
   return c;
 }
 
-TSingleDriftListPrinter::TSingleDriftListPrinter(const TListPrintEnvironment& env, TClassSingleDriftFile& file,
-                                                 const TClassSelectionList& selectedRecords)
-    : mEnv(env), mFile(file) {
-  mSelected.CopyFrom(selectedRecords);
-}
-
-QString TSingleDriftListPrinter::GetPrintTitle() const { return PrintTitleOf(mFile.GetFileName()); }
-
-int TSingleDriftListPrinter::GetNumberOfPages(int recordsPerPage) const {
-  return ListPageCount(mSelected.GetNumberOfSelectedRecords(), recordsPerPage);
-}
-
 // Every line has the same cells: the heading or the first selected record's
 // line, the longer, stands for all of them.
 int TSingleDriftListPrinter::LineLength(const TColumnsOf& columnsOf, TPlanet currentBody) const {

@@ -5,6 +5,7 @@
 // of the selected records drawn on any canvas.
 
 #include "base/progress.h"
+#include "drifts/drift_list_printer.h"
 #include "lists/list_print_page.h"
 #include "records/single_drift_file.h"
 #include "records/visibility_columns.h"
@@ -21,23 +22,14 @@ QString SingleDriftPrintHeading(const TListPrintEnvironment& env, const TVisibil
 QStringList SingleDriftPrintCells(const TListPrintEnvironment& env, const TClassClipboardDriftData& record, int index,
                                   const TVisibilitySingleDriftsColumns& columns, bool perMonth);
 
-class TSingleDriftListPrinter {
+class TSingleDriftListPrinter : public TDriftListPrinter<TClassSingleDriftFile> {
  public:
   using TColumnsOf = std::function<TClassVisibilitySingleDriftsColumns&(TPlanet body)>;
 
-  // The file stays the caller's; selectedRecords is copied.
-  TSingleDriftListPrinter(const TListPrintEnvironment& env, TClassSingleDriftFile& file,
-                          const TClassSelectionList& selectedRecords);
-  QString GetPrintTitle() const;
-  int GetNumberOfPages(int recordsPerPage) const;
+  using TDriftListPrinter::TDriftListPrinter;
   int LineLength(const TColumnsOf& columnsOf, TPlanet currentBody) const;
   // Page p (from 1) of the selected records; false when stop asked to stop.
   bool PrintPage(int page, QPainter& painter, const TPrintRect& area, double ppi, const QString& fontName,
                  int fontSizePt, int recordsPerPage, const TColumnsOf& columnsOf, TPlanet currentBody,
                  const TProgress* stop, int lineChars) const;
-
- private:
-  const TListPrintEnvironment& mEnv;
-  TClassSingleDriftFile& mFile;
-  TClassSelectionList mSelected;
 };

@@ -1,6 +1,7 @@
 // The macro runner and the macro editor, driven as a user would: from the
 // main menu, with stand-in tools, answered file dialogs and message boxes.
 
+#include "admin_window_test_support.h"
 #include "admin/ui/macro_editor.h"
 #include "admin/ui/macro_runner_window.h"
 #include "app/ui/main_window.h"
@@ -39,44 +40,11 @@
 
 namespace {
 
+using admintest::Chimes;
+using admintest::DialogAnswers;
 using frametest::BoxAnswerer;
 using frametest::PortableRun;
 using frametest::ProgramFolder;
-
-// Answers the file dialogs in order with the files given.
-class DialogAnswers {
- public:
-  DialogAnswers() {
-    SetFileDialogHook([this](TFileDialogRequest& r) {
-      mRequests.push_back(r);
-      if (mAnswers.empty()) return false;
-      r.mFiles = mAnswers.front();
-      mAnswers.pop_front();
-      return true;
-    });
-  }
-  ~DialogAnswers() { SetFileDialogHook(nullptr); }
-  void Then(const QStringList& files) { mAnswers.push_back(files); }
-  const std::vector<TFileDialogRequest>& requests() const { return mRequests; }
-
- private:
-  std::deque<QStringList> mAnswers;
-  std::vector<TFileDialogRequest> mRequests;
-};
-
-class Chimes {
- public:
-  Chimes() {
-    SetProgramSoundHook([this](TProgramSound s) {
-      if (s == TProgramSound::kChimes) ++mCount;
-    });
-  }
-  ~Chimes() { SetProgramSoundHook(nullptr); }
-  int count() const { return mCount; }
-
- private:
-  int mCount = 0;
-};
 
 TDialogExecuteMacroNew* OpenRunner(TDialogHauptfenster& w) {
   EXPECT_TRUE(w.RunMenuCommand(QStringLiteral("Makro")));

@@ -8,6 +8,7 @@
 #include "admin/ui/record_compare_wizard.h"
 #include "admin/ui/record_convert_wizard.h"
 #include "admin/ui/record_export_wizard.h"
+#include "admin_window_test_support.h"
 #include "admin/ui/record_repair_wizard.h"
 #include "admin/ui/record_sort_wizard.h"
 #include "admin/ui/record_test_wizard.h"
@@ -49,30 +50,12 @@
 
 namespace {
 
+using admintest::Chimes;
+using admintest::DialogAnswers;
 using frametest::PortableRun;
 using frametest::ProgramFolder;
 using recordfiles::Days;
 using recordfiles::WriteFixture;
-
-class DialogAnswers {
- public:
-  DialogAnswers() {
-    SetFileDialogHook([this](TFileDialogRequest& r) {
-      mRequests.push_back(r);
-      if (mAnswers.empty()) return false;
-      r.mFiles = mAnswers.front();
-      mAnswers.pop_front();
-      return true;
-    });
-  }
-  ~DialogAnswers() { SetFileDialogHook(nullptr); }
-  void Then(const QStringList& files) { mAnswers.push_back(files); }
-  const std::vector<TFileDialogRequest>& requests() const { return mRequests; }
-
- private:
-  std::deque<QStringList> mAnswers;
-  std::vector<TFileDialogRequest> mRequests;
-};
 
 // Answers every message box that comes up with the next answer of the list
 // (the boxes of a run are asked from the worker through the window).
@@ -96,20 +79,6 @@ class MessageBoxAnswers {
   QTimer mTimer;
   std::deque<int> mAnswers;
   int mAsked = 0;
-};
-
-class Chimes {
- public:
-  Chimes() {
-    SetProgramSoundHook([this](TProgramSound s) {
-      if (s == TProgramSound::kChimes) ++mCount;
-    });
-  }
-  ~Chimes() { SetProgramSoundHook(nullptr); }
-  int count() const { return mCount; }
-
- private:
-  int mCount = 0;
 };
 
 class RecordWizardWindows : public ::testing::Test {

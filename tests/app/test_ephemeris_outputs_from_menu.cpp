@@ -46,19 +46,10 @@ T* FindWidget() {
 
 class EphemerisOutputsFromMenu : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform::SetDecimalSeparator(QLatin1Char('.'));
-    platform::SetDateSeparator(QLatin1Char('-'));
-    platform::SetTimeSeparator(QLatin1Char(':'));
-  }
-  void TearDown() override {
-    platform::SetDecimalSeparator(QChar());
-    platform::SetDateSeparator(QChar());
-    platform::SetTimeSeparator(QChar());
-  }
   frametest::ProgramFolder mProgram;
   frametest::PortableRun mPortable;
   QTemporaryDir mDir;
+  frametest::FixedSeparators mSeparators;
 };
 
 TEST_F(EphemerisOutputsFromMenu, PrintSaveAndSequenceFromThePicturePage) {

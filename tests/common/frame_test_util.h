@@ -5,6 +5,7 @@
 
 #include "base/language.h"
 #include "base/ui/message_box.h"
+#include "platform/format_settings.h"
 #include "platform/process_info.h"
 #include "test_util.h"
 
@@ -155,6 +156,26 @@ class OnModal {
   std::function<void(T&)> mAction;
   QTimer mTimer;
   bool mDone = false;
+};
+
+// Point, hyphen and colon as the decimal, date and time separators while it
+// lives (the expected texts are written with them), the system's afterwards.
+// A fixture holds it as its last member, so that it is set after the others
+// are made and reset before they go.
+class FixedSeparators {
+ public:
+  FixedSeparators() {
+    platform::SetDecimalSeparator(QLatin1Char('.'));
+    platform::SetDateSeparator(QLatin1Char('-'));
+    platform::SetTimeSeparator(QLatin1Char(':'));
+  }
+  ~FixedSeparators() {
+    platform::SetDecimalSeparator(QChar());
+    platform::SetDateSeparator(QChar());
+    platform::SetTimeSeparator(QChar());
+  }
+  FixedSeparators(const FixedSeparators&) = delete;
+  FixedSeparators& operator=(const FixedSeparators&) = delete;
 };
 
 }  // namespace frametest

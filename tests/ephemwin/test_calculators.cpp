@@ -48,20 +48,11 @@ TEST(Calculators, LatitudeConversionsAndNumbers) {
 
 class CalculatorWindows : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform::SetDecimalSeparator(QLatin1Char('.'));
-    platform::SetDateSeparator(QLatin1Char('-'));
-    platform::SetTimeSeparator(QLatin1Char(':'));
-  }
-  void TearDown() override {
-    platform::SetDecimalSeparator(QChar());
-    platform::SetDateSeparator(QChar());
-    platform::SetTimeSeparator(QChar());
-  }
   void Body(TPlanet p) { mConfig.mGlobalData.mApplicationPlanet = p; }
 
   frametest::ProgramFolder mFolder;
   TClassConfig mConfig{false, false};
+  frametest::FixedSeparators mSeparators;
 };
 
 TEST_F(CalculatorWindows, LatitudeCalculatorFollowsEitherEdit) {

@@ -20,18 +20,9 @@ constexpr double kJD = 2453737.021180556;  // 2006-01-01 12:30.5 UT
 
 class Separators : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform::SetDecimalSeparator(QLatin1Char('.'));
-    platform::SetDateSeparator(QLatin1Char('-'));
-    platform::SetTimeSeparator(QLatin1Char(':'));
-  }
-  void TearDown() override {
-    platform::SetDecimalSeparator(QChar());
-    platform::SetDateSeparator(QChar());
-    platform::SetTimeSeparator(QChar());
-  }
   frametest::ProgramFolder mFolder;
   TClassConfig mConfig{false, false};
+  frametest::FixedSeparators mSeparators;
 };
 
 TEST(ImagePrintPlacement, CentringFittingAndDefaults) {

@@ -543,8 +543,7 @@ void TDialogEditMacroNew::ButtonOKClick() {
   // A file that did not load as a macro is replaced only when the user says so.
   if (mLoadFailed && QFileInfo::exists(mMacroFileName) &&
       AskYesNo(&mConfig, QString(),
-               mConfig.GetIDString(_DlgMapComputation05) + DoubleAmpersands(mMacroFileName) +
-                   mConfig.GetIDString(_DlgMapComputation10a),
+               OverwriteQuestion(&mConfig, mMacroFileName),
                tkbNo) != mrYes)
     return;
   mConfigMacroExecution->mData.mOverwriteExistingFiles = mCheckOvervrite->isChecked();

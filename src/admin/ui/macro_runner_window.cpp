@@ -1,17 +1,17 @@
 #include "admin/ui/macro_runner_window.h"
 
 #include "admin/ui/macro_editor.h"
+#include "admin/ui/run_window_support.h"
 #include "base/menu_images.h"
 #include "base/paths.h"
 #include "base/text_format.h"
-#include "base/ui/child_window_host.h"
 #include "base/ui/file_dialog.h"
+#include "base/ui/form_helpers.h"
 #include "base/ui/key_preview.h"
 #include "base/ui/message_box.h"
 #include "base/ui/progress_runner.h"
 #include "base/ui/protocol_saving.h"
 #include "base/ui/sound_player.h"
-#include "base/ui/text_view.h"
 #include "numerics/clock_time.h"
 #include "settings/config.h"
 
@@ -23,14 +23,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QThread>
 #include <QToolButton>
@@ -159,17 +156,7 @@ TDialogExecuteMacroNew::~TDialogExecuteMacroNew() {
 TDialogExecuteMacroNew* TDialogExecuteMacroNew::ShowForCurrentBody(TClassConfig& globalConfig) {
   if (!IsRealPlanet(globalConfig.mGlobalData.mApplicationPlanet)) return nullptr;
   auto* window = new TDialogExecuteMacroNew(nullptr, globalConfig);
-  window->setAttribute(Qt::WA_DeleteOnClose);
-  if (QMdiArea* area = FindChildWindowArea()) {
-    QMdiSubWindow* sub = area->addSubWindow(window);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowIcon(window->windowIcon());
-    sub->resize(sub->sizeHint().expandedTo(sub->minimumSizeHint()));
-    sub->move(0, 0);
-    sub->show();
-  } else {
-    window->show();
-  }
+  ShowInChildArea(window);
   return window;
 }
 
@@ -244,25 +231,13 @@ void TDialogExecuteMacroNew::Connect() {
 // ---------------------------------------------------------------- texts and state
 
 void TDialogExecuteMacroNew::Repaint() {
-  // While a run reads the copy's texts on its worker, the copy stays as it is.
-  if (!mProcessInProgress) {
-    mConfig->mGlobalData.mSprache = mGlobalConfig.mGlobalData.mSprache;
-    mConfig->CopyFonts(mGlobalConfig);
-  }
+  FollowProgramSettings(*mConfig, mGlobalConfig, mProcessInProgress);
   update();
   SetTexts();
 }
 
 void TDialogExecuteMacroNew::SetTexts() {
-  const double scale = mConfig->GetScaleFactor();
-  mConfig->ScaleDialog(this);
-  setMinimumSize(int(std::lround(kMinWidth96 * scale)), int(std::lround(kMinHeight96 * scale)));
-  QFont dialogFont = font();
-  mConfig->ApplyDialogFont(dialogFont);
-  setFont(dialogFont);
-  QFont listFont = mMemoProtocol->font();
-  mConfig->ApplyListFont(listFont);
-  mMemoProtocol->setFont(listFont);
+  ApplyScaleAndFonts(this, *mConfig, kMinWidth96, kMinHeight96, {mMemoProtocol});
 
   const QString base = FileNameWithoutExt(ExtractFileName(MacroFileName()));
   setWindowTitle(mConfig->GetIDString(_ExecuteMacro01) + QStringLiteral("  ") + base);
@@ -435,12 +410,8 @@ void TDialogExecuteMacroNew::ShowNewProtocolLines() {
   if (!mProtocol) return;
   const QStringList lines = mProtocol->Lines();
   // A tool's result is appended to the line shown when it started.
-  if (mShownLines > 0 && lines.value(mShownLines - 1) != mLastShownLine) {
-    QTextCursor cursor(mMemoProtocol->document()->lastBlock());
-    cursor.movePosition(QTextCursor::StartOfBlock);
-    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    cursor.insertText(lines.value(mShownLines - 1));
-  }
+  if (mShownLines > 0 && lines.value(mShownLines - 1) != mLastShownLine)
+    ReplaceLastMemoLine(mMemoProtocol, lines.value(mShownLines - 1));
   AddMemoLines(lines.mid(mShownLines));
   mShownLines = int(lines.size());
   mLastShownLine = lines.isEmpty() ? QString() : lines.last();
@@ -476,11 +447,7 @@ void TDialogExecuteMacroNew::ButtonCancelClick() {
     mProgress.RequestStop();
     return;
   }
-  if (QWidget* frame = parentWidget(); frame && qobject_cast<QMdiSubWindow*>(frame)) {
-    frame->close();
-  } else {
-    close();
-  }
+  FormFrame(this)->close();
 }
 
 void TDialogExecuteMacroNew::ButtonHelpClick() { mConfig->CallHelpTopic(QStringLiteral("TaliskorMacroExecution")); }
@@ -489,10 +456,7 @@ void TDialogExecuteMacroNew::ButtonHelpClick() { mConfig->CallHelpTopic(QStringL
 
 void TDialogExecuteMacroNew::ButtonShowProtocolClick() {
   if (!mProcessFinished || mProcessInProgress) return;
-  const QString title = windowTitle() + QStringLiteral(" - ") + mConfig->GetIDStringWithoutUnderline(_DlgConverting_11a);
-  TDialogTextView* view = TDialogTextView::CreateWithText(nullptr, title, mProtocolFile.join(QLatin1Char('\n')),
-                                                          &mGlobalConfig, false, true, false, QString(), true);
-  view->ShowAsChild(FindChildWindowArea());
+  ShowProtocolWindow(*mConfig, windowTitle(), mProtocolFile, mGlobalConfig);
 }
 
 void TDialogExecuteMacroNew::ButtonSaveProtocolClick() {

@@ -1,15 +1,15 @@
 #include "admin/ui/record_wizard_frame.h"
 
+#include "admin/ui/run_window_support.h"
 #include "base/menu_images.h"
 #include "base/paths.h"
-#include "base/ui/child_window_host.h"
 #include "base/ui/file_dialog.h"
+#include "base/ui/form_helpers.h"
 #include "base/ui/key_preview.h"
 #include "base/ui/message_box.h"
 #include "base/ui/progress_runner.h"
 #include "base/ui/protocol_saving.h"
 #include "base/ui/sound_player.h"
-#include "base/ui/text_view.h"
 #include "settings/config.h"
 #include "settings/config_admin_tools.h"
 #include "views/ui/record_open_dialogs.h"
@@ -22,15 +22,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
@@ -64,17 +61,7 @@ TDialogRecordWizard::~TDialogRecordWizard() {
 }
 
 void TDialogRecordWizard::ShowAsChildWindow(TDialogRecordWizard* wizard) {
-  wizard->setAttribute(Qt::WA_DeleteOnClose);
-  if (QMdiArea* area = FindChildWindowArea()) {
-    QMdiSubWindow* sub = area->addSubWindow(wizard);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowIcon(wizard->windowIcon());
-    sub->resize(sub->sizeHint().expandedTo(sub->minimumSizeHint()));
-    sub->move(0, 0);
-    sub->show();
-  } else {
-    wizard->show();
-  }
+  ShowInChildArea(wizard);
 }
 
 void TDialogRecordWizard::Initialise() {
@@ -189,27 +176,13 @@ void TDialogRecordWizard::BuildControls() {
 // ---------------------------------------------------------------- texts and state
 
 void TDialogRecordWizard::Repaint() {
-  // While a run reads the copy's texts on its worker, the copy stays as it is.
-  if (!mProcessInProgress) {
-    mConfig->mGlobalData.mSprache = mGlobalConfig.mGlobalData.mSprache;
-    mConfig->CopyFonts(mGlobalConfig);
-  }
+  FollowProgramSettings(*mConfig, mGlobalConfig, mProcessInProgress);
   update();
   SetTexts();
 }
 
 void TDialogRecordWizard::SetTexts() {
-  const double scale = mConfig->GetScaleFactor();
-  mConfig->ScaleDialog(this);
-  setMinimumSize(int(std::lround(mMinWidth96 * scale)), int(std::lround(mMinHeight96 * scale)));
-  QFont dialogFont = font();
-  mConfig->ApplyDialogFont(dialogFont);
-  setFont(dialogFont);
-  QFont listFont = mRunMemo->font();
-  mConfig->ApplyListFont(listFont);
-  for (QWidget* w : {static_cast<QWidget*>(mMemoCurVerz), static_cast<QWidget*>(mFileList),
-                     static_cast<QWidget*>(mRunMemo)})
-    w->setFont(listFont);
+  ApplyScaleAndFonts(this, *mConfig, mMinWidth96, mMinHeight96, {mRunMemo, mMemoCurVerz, mFileList});
 
   setWindowTitle(GetDialogCaption());
   const TClassConfig& c = *mConfig;
@@ -326,11 +299,7 @@ void TDialogRecordWizard::ButtonCancelClick() {
 }
 
 void TDialogRecordWizard::CloseWindow() {
-  if (QWidget* frame = parentWidget(); frame && qobject_cast<QMdiSubWindow*>(frame)) {
-    frame->close();
-  } else {
-    close();
-  }
+  FormFrame(this)->close();
 }
 
 void TDialogRecordWizard::ButtonHelpClick() { mConfig->CallHelpTopic(HelpTopic()); }
@@ -459,12 +428,7 @@ void TDialogRecordWizard::ShowNewMemoLines() {
   int from = 0;
   if (mShownMemoLines > 0) {
     // A finished file's "done" is appended to the line shown when it began.
-    if (lines.first() != mLastShownMemoLine) {
-      QTextCursor cursor(mRunMemo->document()->lastBlock());
-      cursor.movePosition(QTextCursor::StartOfBlock);
-      cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-      cursor.insertText(lines.first());
-    }
+    if (lines.first() != mLastShownMemoLine) ReplaceLastMemoLine(mRunMemo, lines.first());
     from = 1;
   }
   for (int i = from; i < lines.size(); ++i) mRunMemo->appendPlainText(lines[i]);
@@ -504,10 +468,7 @@ void TDialogRecordWizard::RunEnded() {
 
 void TDialogRecordWizard::ButtonShowProtocolClick() {
   if (mProcessInProgress) return;
-  const QString title = GetDialogCaption() + QStringLiteral(" - ") + mConfig->GetIDStringWithoutUnderline(_DlgConverting_11a);
-  TDialogTextView* view = TDialogTextView::CreateWithText(nullptr, title, ProtocolFile().join(QLatin1Char('\n')),
-                                                          &mGlobalConfig, false, true, false, QString(), true);
-  view->ShowAsChild(FindChildWindowArea());
+  ShowProtocolWindow(*mConfig, GetDialogCaption(), ProtocolFile(), mGlobalConfig);
 }
 
 void TDialogRecordWizard::ButtonSaveProtocolClick() {

@@ -70,9 +70,7 @@ bool ChooseNameToWrite(QWidget* parent, TFileDialogRequest& request, const TDial
     if (!RunFileDialog(parent, request) || request.mFiles.isEmpty()) return false;
     chosen = normalise ? normalise(request.mFiles.first()) : request.mFiles.first();
     if (skipOverwriteQuestion || !QFileInfo::exists(chosen)) return true;
-    const QString text = environment ? environment->DialogText(_DlgMapComputation05) + DoubleAmpersands(chosen) +
-                                           environment->DialogText(_DlgMapComputation10a)
-                                     : chosen;
+    const QString text = environment ? OverwriteQuestion(environment, chosen) : chosen;
     if (AskYesNo(environment, QString(), text, tkbYes) != mrNo) return true;
     request.mFileName = chosen;
   }

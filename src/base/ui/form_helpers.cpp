@@ -1,5 +1,10 @@
 #include "base/ui/form_helpers.h"
 
+#include <QBoxLayout>
+#include <QDialog>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QMdiSubWindow>
 #include <QVariant>
@@ -84,4 +89,34 @@ void ScaleForm(QWidget* form, double guiScaleFactor) {
     form->resize(size);
   }
   form->setProperty(kPixelsPerInchProperty, int(std::nearbyint(guiScaleFactor * 96.0)));
+}
+
+void RemoveAcceleratorsOfLabelsWithoutBuddy(QWidget* form) {
+  for (QLabel* l : form->findChildren<QLabel*>())
+    if (!l->buddy() && l->text().contains(QLatin1Char('&'))) l->setText(l->text().remove(QLatin1Char('&')));
+}
+
+bool HandleEscapeKey(QDialog* dialog, QKeyEvent* event, bool escapeCloses) {
+  if (event->key() != Qt::Key_Escape) return false;
+  if (escapeCloses) dialog->reject();
+  event->accept();
+  return true;
+}
+
+void AddButtonRow(QBoxLayout* layout, std::initializer_list<QWidget*> left, std::initializer_list<QWidget*> right) {
+  auto* row = new QHBoxLayout;
+  for (QWidget* w : left) row->addWidget(w);
+  row->addStretch();
+  for (QWidget* w : right) row->addWidget(w);
+  layout->addLayout(row);
+}
+
+QLabel* AddStatusBar(QWidget* form, QBoxLayout* layout) {
+  auto* status = new QLabel(form);
+  QFont bold = status->font();
+  bold.setBold(true);
+  status->setFont(bold);
+  status->setFrameShape(QFrame::StyledPanel);
+  layout->addWidget(status);
+  return status;
 }

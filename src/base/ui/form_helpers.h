@@ -1,8 +1,19 @@
 #pragma once
 // Restoring and minimizing windows without losing their size limits. A widget
 // shown inside the main window's multiple-document area is handled through
-// its sub-window frame, which carries the state and the limits there.
+// its sub-window frame, which carries the state and the limits there. Also
+// the small touches every form applies after its texts are set.
 
+#include <QButtonGroup>
+
+#include <array>
+#include <cstddef>
+#include <initializer_list>
+
+class QBoxLayout;
+class QDialog;
+class QLabel;
+class QKeyEvent;
 class QWidget;
 
 // The widget that carries the window state of form: its QMdiSubWindow when
@@ -21,3 +32,27 @@ void RestoreFormNormal(QWidget* form);
 // to 96 * guiScaleFactor: hand-placed children move and grow, children in a
 // layout get their limits scaled; the new value is recorded on the form.
 void ScaleForm(QWidget* form, double guiScaleFactor);
+
+// Labels of form without a partner control show their texts without
+// accelerator marks: an "&" there would underline a key that leads nowhere.
+void RemoveAcceleratorsOfLabelsWithoutBuddy(QWidget* form);
+
+// Escape closes dialog (as Cancel) where the settings allow it and otherwise
+// does nothing; true when event was Escape, which is then used up.
+bool HandleEscapeKey(QDialog* dialog, QKeyEvent* event, bool escapeCloses);
+
+// Each group's ticked button id, as its field's value; a group without a
+// ticked button (also one whose ticked button is hidden) keeps its field.
+template <class T, std::size_t N>
+void TakeCheckedIds(const std::array<QButtonGroup*, N>& groups, const std::array<T*, N>& fields) {
+  for (std::size_t g = 0; g < N; ++g) {
+    const int id = groups[g]->checkedId();
+    if (id >= 0) *fields[g] = T(id);
+  }
+}
+
+// A row of buttons at the end of layout: left ones, a stretch, right ones.
+void AddButtonRow(QBoxLayout* layout, std::initializer_list<QWidget*> left, std::initializer_list<QWidget*> right);
+
+// The status line at the end of layout: bold text in a sunken panel.
+QLabel* AddStatusBar(QWidget* form, QBoxLayout* layout);

@@ -3,6 +3,7 @@
 #include "base/dialog_environment.h"
 #include "base/language.h"
 #include "base/menu_images.h"
+#include "base/system_helpers.h"
 #include "base/ui/form_helpers.h"
 
 #include <QApplication>
@@ -112,6 +113,10 @@ QString TextOf(const TDialogEnvironment* config, TStringID id) {
   if (config) return config->DialogText(id);
   if (TClassLanguage* language = GetLanguageObject()) return language->GetIDString(id, _ENGLISH);
   return QStringLiteral("?");
+}
+
+QString OverwriteQuestion(const TDialogEnvironment* config, const QString& fileName) {
+  return TextOf(config, _DlgMapComputation05) + DoubleAmpersands(fileName) + TextOf(config, _DlgMapComputation10a);
 }
 
 int ModalResultOf(TTaliskorButton button) { return button <= tkbYesToAll ? kButtonKinds[button].result : mrNone; }

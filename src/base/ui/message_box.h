@@ -80,6 +80,10 @@ class TDialogMessageBox : public QDialog {
 // The text of id in the environment's language; English without one.
 QString TextOf(const TDialogEnvironment* config, TStringID id);
 
+// The question whether the existing file fileName may be replaced; an "&" in
+// the name is shown as it stands, not taken for an accelerator mark.
+QString OverwriteQuestion(const TDialogEnvironment* config, const QString& fileName);
+
 int ShowInformationBox(const TDialogEnvironment* config, const QString& captionStr, const QString& messageStr);
 int ShowErrorBox(const TDialogEnvironment* config, const QString& captionStr, const QString& messageStr);
 int ShowWarningBox(const TDialogEnvironment* config, const QString& captionStr, const QString& messageStr);

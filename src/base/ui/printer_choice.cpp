@@ -1,6 +1,10 @@
 #include "base/ui/printer_choice.h"
 
+#include "base/safe_file.h"
+#include "base/ui/file_dialog.h"
+
 #include <QComboBox>
+#include <QFile>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -31,4 +35,32 @@ bool SelectPrinterChoice(QComboBox* list, QPrinter& printer, const QString& name
     printer.setPrinterName(name);
   }
   return true;
+}
+
+QString ChoosePdfFileName(QWidget* parent, const QString& title, const QString& proposal) {
+  TFileDialogRequest request;
+  request.mMode = TFileDialogRequest::SaveFile;
+  request.mTitle = title;
+  request.mFilter = QStringLiteral("PDF (*.pdf)|*.pdf");
+  request.mDefaultExtension = QStringLiteral("pdf");
+  request.mFileName = proposal + QStringLiteral(".pdf");
+  if (!RunFileDialog(parent, request) || request.mFiles.isEmpty()) return QString();
+  QString name = request.mFiles.front();
+  if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) name += QStringLiteral(".pdf");
+  return name;
+}
+
+bool PrintThroughTemporaryPdf(QPrinter& printer, const QString& pdfFile, const std::function<bool()>& print,
+                              bool& replaceFailed) {
+  replaceFailed = false;
+  const QString temporary = UniqueSiblingName(pdfFile, QStringLiteral("~pdf"));
+  printer.setOutputFileName(temporary);
+  bool printed = print();
+  if (printed && !RenameFileOver(temporary, pdfFile)) {
+    printed = false;
+    replaceFailed = true;
+  }
+  QFile::remove(temporary);
+  printer.setOutputFileName(pdfFile);
+  return printed;
 }

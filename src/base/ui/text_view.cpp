@@ -237,8 +237,7 @@ void TDialogTextView::SaveAs() {
     if (!r.mDefaultExtension.isEmpty()) AddDefaultFileExt(r.mDefaultExtension, chosen);
     if (mGlobalConfig->SkipOverwriteQuestions() || !QFileInfo::exists(chosen)) break;
     const int answer = AskYesNo(mGlobalConfig, QString(),
-                                mGlobalConfig->DialogText(_DlgMapComputation05) + DoubleAmpersands(chosen) +
-                                    mGlobalConfig->DialogText(_DlgMapComputation10a),
+                                OverwriteQuestion(mGlobalConfig, chosen),
                                 tkbYes);
     if (answer != mrNo) break;
     r.mFileName = chosen;

@@ -923,7 +923,7 @@ void TDialogGraphic::SaveSettingsClick() {
     QString name = dialog.FileName();
     if (QFileInfo(name).suffix().isEmpty()) name += QLatin1Char('.') + ext;
     if (!mGlobalConfig.mGlobalData.mSkipOverwriteQuestions && QFileInfo::exists(name) &&
-        !mAskYesNo(Text(_DlgMapComputation05) + DoubleAmpersands(name) + Text(_DlgMapComputation10a), true))
+        !mAskYesNo(OverwriteQuestion(mConfig.get(), name), true))
       continue;
     SaveSettingsFile(name);
     return;

@@ -93,8 +93,7 @@ void TDialogGraphic::RunChart() {
       bool show = !mMacroMode || mShowOutputFileInMacroMode;
       if (!imageName.isEmpty() && QFileInfo::exists(imageName) &&
           !(mGlobalConfig.mGlobalData.mSkipOverwriteQuestions || (mMacroMode && mOverwriteOutputFilesInMacroMode))) {
-        const int answer = mAskYesNoCancel(Text(_DlgMapComputation05) + DoubleAmpersands(imageName) +
-                                           Text(_DlgMapComputation10a));
+        const int answer = mAskYesNoCancel(OverwriteQuestion(mConfig.get(), imageName));
         if (answer != mrYes) imageName.clear();
         if (answer == mrCancel && mMacroMode) {
           *mpMacroCancel = true;

@@ -362,7 +362,7 @@ void TDialogExportToPeriod::LoadSettings() {
 
 bool TDialogExportToPeriod::MayOverwrite(const QString& fileName) const {
   if (mGlobalConfig.mGlobalData.mSkipOverwriteQuestions || !QFileInfo::exists(fileName)) return true;
-  return mAskYesNo(Text(_DlgMapComputation05) + fileName + Text(_DlgMapComputation10a), true);
+  return mAskYesNo(OverwriteQuestion(&mGlobalConfig, fileName), true);
 }
 
 QString TDialogExportToPeriod::FileWithReason(const QString& fileName, TStringID reason) const {

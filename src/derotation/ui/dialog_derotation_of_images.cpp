@@ -1115,7 +1115,7 @@ void TDialogDeRotationOfImages::SaveSettingsClick() {
     QString name = dialog.FileName();
     if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".icm");
     if (!mGlobalConfig.mGlobalData.mSkipOverwriteQuestions && QFileInfo::exists(name) &&
-        !mAskYesNo(Text(_DlgMapComputation05) + DoubleAmpersands(name) + Text(_DlgMapComputation10a), true))
+        !mAskYesNo(OverwriteQuestion(mConfig.get(), name), true))
       continue;
     SaveSettingsFile(name);
     return;
@@ -1324,7 +1324,7 @@ bool TDialogDeRotationOfImages::SaveResultImage(const QString& name, const Image
   // macro asks nobody and keeps the file.
   if (QFileInfo::exists(name) && !noQuestion) {
     if (mMacroMode) return false;
-    if (!mAskYesNo(Text(_DlgMapComputation05) + DoubleAmpersands(name) + Text(_DlgMapComputation10a), true))
+    if (!mAskYesNo(OverwriteQuestion(mConfig.get(), name), true))
       return false;
   }
   QStringList notes;

@@ -4,6 +4,8 @@
 #include "astro/ephemeris_parameter.h"
 #include "astro/planet_constants.h"
 #include "base/system_helpers.h"
+#include "base/ui/form_helpers.h"
+#include "driftcomp/ui/drift_window_support.h"
 #include "base/ui/mask_edit.h"
 #include "driftcomp/ui/single_drift_editor_link.h"
 #include "records/drift_clipboard.h"
@@ -146,17 +148,9 @@ void TDialogDriftrechnungDriftchart::InitDialog() {
   chart->addWidget(ApplyDrift, 0, Qt::AlignLeft);
   top->addWidget(GroupDriftChart);
 
-  auto* buttons = new QHBoxLayout;
   CloseBtn = new QPushButton(text(_Drift20), this);
-  buttons->addStretch();
-  buttons->addWidget(CloseBtn);
-  top->addLayout(buttons);
-  StatusBar = new QLabel(this);
-  QFont bold = StatusBar->font();
-  bold.setBold(true);
-  StatusBar->setFont(bold);
-  StatusBar->setFrameShape(QFrame::StyledPanel);
-  top->addWidget(StatusBar);
+  AddButtonRow(top, {}, {CloseBtn});
+  StatusBar = AddStatusBar(this, top);
 
   connect(MaskEditDateRef, &QLineEdit::textChanged, this, &TDialogDriftrechnungDriftchart::DateRefChanged);
   connect(EditJD, &QLineEdit::textChanged, this, &TDialogDriftrechnungDriftchart::JDChanged);
@@ -172,7 +166,7 @@ void TDialogDriftrechnungDriftchart::InitDialog() {
 void TDialogDriftrechnungDriftchart::Start(double firstJD, QPoint position) {
   if (firstJD > 0) {
     MaskEditDateRef->setText(mConfig.GetDatumStr(firstJD));
-    EditJD->setText(QString::number(std::llround(firstJD)));
+    EditJD->setText(WholeJulianDayText(firstJD));
   }
   ObjectCodeEdit->setText(mObject.left(3) + QLatin1Char('_') + mObject.mid(3));
   RegionCodeEdit->setText(mRegion);
@@ -212,8 +206,8 @@ void TDialogDriftrechnungDriftchart::CheckInput() {
   const bool dates = UsesReferenceDate();
   if (ReadReferenceJD(jd) || !dates) {
     bool ok = false;
-    const double typed = TrimToPointDecimal(EditJD->text()).toDouble(&ok);
-    if (dates && (!ok || typed < kValidJulianDateMin || typed > kValidJulianDateMax)) {
+    double typed = 0;
+    if (dates && !ReadValidJulianDate(EditJD, typed)) {
       message = _DlgPlanning27;
     } else {
       const double latitude = TrimToPointDecimal(LatitudeEdit->text()).toDouble(&ok);
@@ -277,7 +271,7 @@ void TDialogDriftrechnungDriftchart::DateRefChanged() {
   if (mInitDialog || mJDChanged) return;
   mDateRefChanged = true;
   double jd = 0;
-  EditJD->setText(ReadReferenceJD(jd) ? QString::number(std::llround(jd)) : QString());
+  EditJD->setText(ReadReferenceJD(jd) ? WholeJulianDayText(jd) : QString());
   CheckInput();
   ComputeResult();
   SetVisibilityOfControls();
@@ -287,9 +281,8 @@ void TDialogDriftrechnungDriftchart::DateRefChanged() {
 void TDialogDriftrechnungDriftchart::JDChanged() {
   if (mInitDialog || mDateRefChanged) return;
   mJDChanged = true;
-  bool ok = false;
-  const double jd = TrimToPointDecimal(EditJD->text()).toDouble(&ok);
-  if (ok && jd >= kValidJulianDateMin && jd <= kValidJulianDateMax) {
+  double jd = 0;
+  if (ReadValidJulianDate(EditJD, jd)) {
     MaskEditDateRef->setText(mConfig.GetDatumStr(jd));
   } else {
     mComputedDriftValid = mComputedDriftLatValid = false;
@@ -367,23 +360,9 @@ void TDialogDriftrechnungDriftchart::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  if (event->key() == Qt::Key_Escape) {
-    if (mConfig.EscapeClosesWindows()) reject();
-    event->accept();
+  if (HandleEscapeKey(this, event, mConfig.EscapeClosesWindows())) return;
+  if (StepToApparitionByKey(event, mConfig.mGlobalData.mApplicationPlanet,
+                            [this](double& jd) { return ReadReferenceJD(jd); }, EditJD))
     return;
-  }
-  if ((event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) &&
-      (modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier)) {
-    const int mode = (event->key() == Qt::Key_PageUp ? 0 : 1) + (modifiers == Qt::ControlModifier ? 2 : 0);
-    double jd = 0;
-    if (ReadReferenceJD(jd)) {
-      double start = jd, middle = jd, end = jd;
-      if (GetApparition(mConfig.mGlobalData.mApplicationPlanet, mode, start, middle, end)) {
-        EditJD->setText(QString::number(std::llround(middle)));
-        event->accept();
-        return;
-      }
-    }
-  }
   QDialog::keyPressEvent(event);
 }

@@ -6,8 +6,10 @@
 #include "base/edit_mask.h"
 #include "base/system_helpers.h"
 #include "base/ui/child_window_host.h"
+#include "base/ui/form_helpers.h"
 #include "base/ui/mask_edit.h"
 #include "driftcomp/drift_texts.h"
+#include "driftcomp/ui/drift_window_support.h"
 #include "drifts/ui/drift_pick.h"
 #include "platform/format_settings.h"
 #include "records/drift_clipboard.h"
@@ -34,14 +36,6 @@
 namespace {
 
 QString Number(double value) { return PointToDecimalSeparator(QString::asprintf("%.8f", value)); }
-
-bool ReadNumber(const QLineEdit* edit, double& value) {
-  bool ok = false;
-  const double v = TrimToPointDecimal(edit->text()).toDouble(&ok);
-  if (!ok || !std::isfinite(v)) return false;
-  value = v;
-  return true;
-}
 
 bool IsNumber(const QLineEdit* edit) {
   double v = 0;
@@ -195,19 +189,10 @@ void TDialogDriftrechnung::BuildControls() {
   OutButtonPopUp->setMenu(mOutMenu);
   top->addWidget(out);
 
-  auto* buttons = new QHBoxLayout;
   ButtonHelp = new QPushButton(this);
   ButtonClose = new QPushButton(this);
-  buttons->addStretch();
-  buttons->addWidget(ButtonHelp);
-  buttons->addWidget(ButtonClose);
-  top->addLayout(buttons);
-  StatusBar = new QLabel(this);
-  QFont bold = StatusBar->font();
-  bold.setBold(true);
-  StatusBar->setFont(bold);
-  StatusBar->setFrameShape(QFrame::StyledPanel);
-  top->addWidget(StatusBar);
+  AddButtonRow(top, {}, {ButtonHelp, ButtonClose});
+  StatusBar = AddStatusBar(this, top);
 }
 
 void TDialogDriftrechnung::SetDialogTexts() {
@@ -434,29 +419,30 @@ void TDialogDriftrechnung::OutputSystemChanged() {
 }
 
 void TDialogDriftrechnung::InPopUpCopyDriftDataClick() {
-  CheckInput();
-  if (!mValid || !mGlobalClipboard) return;
-  ExchangeData(false);
-  const TDriftComputationSettings& s = Settings();
-  TClassClipboardDriftData drift{TPlanet(Body())};
-  drift.setDrift(QStringLiteral("_________"), QStringLiteral("__"), 2451545.0, kValidJulianDateMin,
-                 kValidJulianDateMax, 0, s.mDriftDegPerDay, s.mSystemInput, true, 2451545.0, kValidJulianDateMin,
-                 kValidJulianDateMax, s.mLatDeg, s.mDriftLatDegPerDay, 0, s.mDriftDegPerDayError, s.mLatDegError,
-                 s.mDriftLatDegPerDayError, QString(), 0, 0);
-  mGlobalClipboard->AddDrift(drift);
+  CopyDriftToClipboard([](const TDriftComputationSettings& s) { return s.mDriftDegPerDay; },
+                       &TDriftComputationSettings::mSystemInput);
 }
 
 void TDialogDriftrechnung::OutPopUpCopyDriftDataClick() {
+  CopyDriftToClipboard(
+      [this](const TDriftComputationSettings& s) { return PeriodToDrift(Body(), s.mRotationTimeHour, s.mSystemOutput); },
+      &TDriftComputationSettings::mSystemOutput);
+}
+
+// A drift of no object, region or dates of its own, with the input's
+// latitude and errors and the longitude drift of one side.
+void TDialogDriftrechnung::CopyDriftToClipboard(const std::function<double(const TDriftComputationSettings&)>& drift,
+                                                int32_t TDriftComputationSettings::*system) {
   CheckInput();
   if (!mValid || !mGlobalClipboard) return;
   ExchangeData(false);
   const TDriftComputationSettings& s = Settings();
-  TClassClipboardDriftData drift{TPlanet(Body())};
-  drift.setDrift(QStringLiteral("_________"), QStringLiteral("__"), 2451545.0, kValidJulianDateMin,
-                 kValidJulianDateMax, 0, PeriodToDrift(Body(), s.mRotationTimeHour, s.mSystemOutput), s.mSystemOutput,
-                 true, 2451545.0, kValidJulianDateMin, kValidJulianDateMax, s.mLatDeg, s.mDriftLatDegPerDay, 0,
-                 s.mDriftDegPerDayError, s.mLatDegError, s.mDriftLatDegPerDayError, QString(), 0, 0);
-  mGlobalClipboard->AddDrift(drift);
+  TClassClipboardDriftData record{TPlanet(Body())};
+  record.setDrift(QStringLiteral("_________"), QStringLiteral("__"), 2451545.0, kValidJulianDateMin,
+                  kValidJulianDateMax, 0, drift(s), s.*system, true, 2451545.0, kValidJulianDateMin,
+                  kValidJulianDateMax, s.mLatDeg, s.mDriftLatDegPerDay, 0, s.mDriftDegPerDayError, s.mLatDegError,
+                  s.mDriftLatDegPerDayError, QString(), 0, 0);
+  mGlobalClipboard->AddDrift(record);
 }
 
 void TDialogDriftrechnung::InPopUpPasteDriftDataClick() {

@@ -10,6 +10,8 @@
 
 #include <QWidget>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -76,6 +78,8 @@ class TDialogDriftrechnung : public QWidget {
   QString RotationDigits(const QLineEdit* edit) const;
   TDriftComputationSettings& Data();
   int Body() const;
+  void CopyDriftToClipboard(const std::function<double(const TDriftComputationSettings&)>& drift,
+                            int32_t TDriftComputationSettings::*system);
 
   TClassConfig& mGlobalConfig;
   std::unique_ptr<TClassConfig> mConfig;

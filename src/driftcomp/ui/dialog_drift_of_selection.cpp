@@ -6,6 +6,8 @@
 #include "astro/reference_drift.h"
 #include "base/progress.h"
 #include "base/system_helpers.h"
+#include "base/ui/form_helpers.h"
+#include "driftcomp/ui/drift_window_support.h"
 #include "base/ui/mask_edit.h"
 #include "base/ui/message_box.h"
 #include "base/ui/progress_runner.h"
@@ -140,24 +142,13 @@ void TDialogDriftrechnungSelSet::BuildControls() {
   groupLayout->addStretch();
   top->addWidget(group);
 
-  auto* buttons = new QHBoxLayout;
   ButtonCopyData = new QPushButton(text(_Drift28), this);
   ButtonSaveData = new QPushButton(text(_Drift33), this);
   ButtonHelp = new QPushButton(text(_DlgSelection20), this);
   CloseBtn = new QPushButton(text(_Drift20), this);
   CloseBtn->setDefault(true);
-  buttons->addWidget(ButtonCopyData);
-  buttons->addWidget(ButtonSaveData);
-  buttons->addStretch();
-  buttons->addWidget(ButtonHelp);
-  buttons->addWidget(CloseBtn);
-  top->addLayout(buttons);
-  StatusBar = new QLabel(this);
-  QFont bold = StatusBar->font();
-  bold.setBold(true);
-  StatusBar->setFont(bold);
-  StatusBar->setFrameShape(QFrame::StyledPanel);
-  top->addWidget(StatusBar);
+  AddButtonRow(top, {ButtonCopyData, ButtonSaveData}, {ButtonHelp, CloseBtn});
+  StatusBar = AddStatusBar(this, top);
 }
 
 void TDialogDriftrechnungSelSet::Connect() {
@@ -192,7 +183,7 @@ void TDialogDriftrechnungSelSet::SetInitialInput() {
   const double jd = MeanJulianDate(mSamples);
   if (jd > 0) {
     MaskEditDateRef->setText(mConfig.GetDatumStr(jd));
-    EditJD->setText(QString::number(std::llround(jd)));
+    EditJD->setText(WholeJulianDayText(jd));
   }
   // The list's modified system takes precedence over the reference drift.
   if (mModData.IsModifiedLongitude()) {
@@ -222,9 +213,8 @@ void TDialogDriftrechnungSelSet::CheckInput() {
   if (!ReadTargetDrift(drift)) {
     message = _DlgPlanning25;
   } else if (ReadReferenceJD(jd)) {
-    bool ok = false;
-    const double typed = TrimToPointDecimal(EditJD->text()).toDouble(&ok);
-    if (!ok || typed < kValidJulianDateMin || typed > kValidJulianDateMax) message = _DlgPlanning27;
+    double typed = 0;
+    if (!ReadValidJulianDate(EditJD, typed)) message = _DlgPlanning27;
   } else {
     message = _DlgPlanning26;
   }
@@ -262,7 +252,7 @@ void TDialogDriftrechnungSelSet::InputChanged() {
   ComputeDrift();
   double jd = 0;
   mDateRefChanged = true;
-  EditJD->setText(ReadReferenceJD(jd) ? QString::number(std::llround(jd)) : QString());
+  EditJD->setText(ReadReferenceJD(jd) ? WholeJulianDayText(jd) : QString());
   mDateRefChanged = false;
 }
 
@@ -270,7 +260,7 @@ void TDialogDriftrechnungSelSet::DateRefChanged() {
   if (mInit || mJDChanged) return;
   mDateRefChanged = true;
   double jd = 0;
-  EditJD->setText(ReadReferenceJD(jd) ? QString::number(std::llround(jd)) : QString());
+  EditJD->setText(ReadReferenceJD(jd) ? WholeJulianDayText(jd) : QString());
   CheckInput();
   ComputeDrift();
   mDateRefChanged = false;
@@ -279,9 +269,8 @@ void TDialogDriftrechnungSelSet::DateRefChanged() {
 void TDialogDriftrechnungSelSet::JDChanged() {
   if (mInit || mDateRefChanged) return;
   mJDChanged = true;
-  bool ok = false;
-  const double jd = TrimToPointDecimal(EditJD->text()).toDouble(&ok);
-  if (ok && jd >= kValidJulianDateMin && jd <= kValidJulianDateMax) {
+  double jd = 0;
+  if (ReadValidJulianDate(EditJD, jd)) {
     MaskEditDateRef->setText(mConfig.GetDatumStr(jd));
     ComputeDrift();
   } else {
@@ -330,24 +319,9 @@ void TDialogDriftrechnungSelSet::ButtonSaveDataClick() {
 }
 
 void TDialogDriftrechnungSelSet::keyPressEvent(QKeyEvent* event) {
-  const auto modifiers = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-  if (event->key() == Qt::Key_Escape) {
-    if (mConfig.EscapeClosesWindows()) reject();
-    event->accept();
+  if (HandleEscapeKey(this, event, mConfig.EscapeClosesWindows())) return;
+  if (StepToApparitionByKey(event, mConfig.mGlobalData.mApplicationPlanet,
+                            [this](double& jd) { return ReadReferenceJD(jd); }, EditJD))
     return;
-  }
-  if ((event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) &&
-      (modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier)) {
-    const int mode = (event->key() == Qt::Key_PageUp ? 0 : 1) + (modifiers == Qt::ControlModifier ? 2 : 0);
-    double jd = 0;
-    if (ReadReferenceJD(jd)) {
-      double start = jd, middle = jd, end = jd;
-      if (GetApparition(mConfig.mGlobalData.mApplicationPlanet, mode, start, middle, end)) {
-        EditJD->setText(QString::number(std::llround(middle)));
-        event->accept();
-        return;
-      }
-    }
-  }
   QDialog::keyPressEvent(event);
 }

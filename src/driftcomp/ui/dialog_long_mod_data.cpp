@@ -3,8 +3,10 @@
 #include "astro/ephemeris_parameter.h"
 #include "astro/planet_constants.h"
 #include "base/system_helpers.h"
+#include "base/ui/form_helpers.h"
 #include "base/ui/mask_edit.h"
 #include "driftcomp/drift_texts.h"
+#include "driftcomp/ui/drift_window_support.h"
 #include "drifts/ui/drift_pick.h"
 #include "numerics/angles.h"
 #include "records/drift_clipboard.h"
@@ -25,18 +27,6 @@
 
 #include <cmath>
 #include <optional>
-
-namespace {
-
-bool ReadNumber(const QLineEdit* edit, double& value) {
-  bool ok = false;
-  const double v = TrimToPointDecimal(edit->text()).toDouble(&ok);
-  if (!ok || !std::isfinite(v)) return false;
-  value = v;
-  return true;
-}
-
-}  // namespace
 
 TDialogLongModData::TDialogLongModData(QWidget* owner, TClassConfig& config, TClassClipboard* globalClipboard,
                                        TClassObjectPositionModification& modData)
@@ -119,22 +109,12 @@ void TDialogLongModData::BuildControls() {
   });
   ButtonPopUp->setMenu(menu);
 
-  auto* buttons = new QHBoxLayout;
   ButtonHelp = new QPushButton(text(_DlgSelection20), this);
   ButtonCancel = new QPushButton(text(_DlgPrintCancel_Button), this);
   ButtonClose = new QPushButton(text(_DlgInfo01), this);
   ButtonClose->setDefault(true);
-  buttons->addWidget(ButtonHelp);
-  buttons->addStretch();
-  buttons->addWidget(ButtonCancel);
-  buttons->addWidget(ButtonClose);
-  top->addLayout(buttons);
-  StatusBar = new QLabel(this);
-  QFont bold = StatusBar->font();
-  bold.setBold(true);
-  StatusBar->setFont(bold);
-  StatusBar->setFrameShape(QFrame::StyledPanel);
-  top->addWidget(StatusBar);
+  AddButtonRow(top, {ButtonHelp}, {ButtonCancel, ButtonClose});
+  StatusBar = AddStatusBar(this, top);
 }
 
 void TDialogLongModData::ExchangeData(bool toDialog) {

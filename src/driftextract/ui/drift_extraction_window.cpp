@@ -604,7 +604,7 @@ void TDialogDriftExtraction::SaveSettingsClick() {
     AddDefaultFileExt(QStringLiteral("des"), name);
     if (!mGlobalConfig.mGlobalData.mSkipOverwriteQuestions && QFileInfo::exists(name) &&
         AskYesNo(mConfig.get(), windowTitle(),
-                 Text(_DlgMapComputation05) + DoubleAmpersands(name) + Text(_DlgMapComputation10a), tkbYes) != mrYes)
+                 OverwriteQuestion(mConfig.get(), name), tkbYes) != mrYes)
       continue;
     SaveSettingsFile(name);
     return;
@@ -693,7 +693,7 @@ void TDialogDriftExtraction::ButtonStartClick() {
   if (exists && !mGlobalConfig.mGlobalData.mSkipOverwriteQuestions && !mCheckAddToExistingOutputFile->isChecked() &&
       (!mMacroMode || !mOverwriteOutputFilesInMacroMode)) {
     const int answer = AskYesNoCancel(
-        mConfig.get(), windowTitle(), Text(_DlgMapComputation05) + DoubleAmpersands(output) + Text(_DlgMapComputation10a),
+        mConfig.get(), windowTitle(), OverwriteQuestion(mConfig.get(), output),
         tkbYes);
     if (answer != mrYes) {
       if (mMacroMode && answer != mrNo) *mpMacroCancel = true;

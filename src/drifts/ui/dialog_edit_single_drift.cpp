@@ -220,11 +220,7 @@ void TDialogEditSingleDrifts::BuildControls() {
 
   // Label, field and mask label, three times a row; the fields keep their width.
   auto row = [grid](int r, std::initializer_list<QWidget*> cells) {
-    int c = 0;
-    for (QWidget* w : cells) {
-      if (w) grid->addWidget(w, r, c, Qt::AlignLeft | Qt::AlignVCenter);
-      ++c;
-    }
+    record_editor::AddGridRow(grid, r, cells, Qt::AlignLeft | Qt::AlignVCenter);
   };
   row(0, {LabObjectCode, EditObjectCode, MaskObjectCode, LabRegionCode, EditRegionCode, MaskRegionCode});
   grid->addWidget(LabDescription, 1, 0);
@@ -694,29 +690,17 @@ void TDialogEditSingleDrifts::done(int result) {
 }
 
 void TDialogEditSingleDrifts::keyPressEvent(QKeyEvent* event) {
-  const int key = event->key();
-  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-  if (enter && (event->modifiers() & Qt::ShiftModifier)) {
-    ButtonSaveClick();
-  } else if (key == Qt::Key_Escape) {
-    if (mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey) reject();
-  } else if (key == Qt::Key_F1) {
-    ButtonHelpClick();
-  } else if (!enter) {
-    QDialog::keyPressEvent(event);
+  if (record_editor::HandleEditorKey(
+          this, event, mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey, [this] { ButtonSaveClick(); },
+          [this] { ButtonHelpClick(); }))
     return;
-  }
-  event->accept();
+  QDialog::keyPressEvent(event);
 }
 
 bool TDialogEditSingleDrifts::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    const bool plain = (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
-    if (plain && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
-      focusNextPrevChild(key->key() == Qt::Key_Down);
-      return true;
-    }
+  if (const int step = record_editor::ArrowFocusStep(event)) {
+    focusNextPrevChild(step > 0);
+    return true;
   }
   return QDialog::eventFilter(watched, event);
 }

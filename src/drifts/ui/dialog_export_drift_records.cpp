@@ -135,8 +135,7 @@ void TDialogExportSelectedDriftRecordsBase::ButtonSelectClick() {
 bool TDialogExportSelectedDriftRecordsBase::MayWriteExportFile(const TExportContext& context) {
   const QString fileName = ExportFileName(context, mExportType);
   if (context.skipOverwriteQuestions || !QFileInfo::exists(fileName)) return true;
-  const QString question = mGlobalConfig.GetIDString(_DlgMapComputation05) + DoubleAmpersands(fileName) +
-                           mGlobalConfig.GetIDString(_DlgMapComputation10a);
+  const QString question = OverwriteQuestion(&mGlobalConfig, fileName);
   const int answer = AskYesYesToAllNoCancel(&mGlobalConfig, QString(), question, tkbNo);
   return answer == mrYes || answer == mrYesToAll;
 }

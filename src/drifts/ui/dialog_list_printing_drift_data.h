@@ -4,11 +4,11 @@
 // of the current body and their column dialog.
 
 #include "drifts/drift_data_print.h"
-#include "lists/ui/dialog_list_printing.h"
+#include "drifts/ui/dialog_list_printing_drift_file.h"
 
-#include <memory>
-
-class TDialogListPrintingDriftDataFile : public TDialogListPrinting {
+class TDialogListPrintingDriftDataFile
+    : public TDialogListPrintingDriftFile<TDriftDataListPrinter, TClassDriftDataFile,
+                                          TClassVisibilityDriftDataColumns> {
   Q_OBJECT
 
  public:
@@ -18,18 +18,6 @@ class TDialogListPrintingDriftDataFile : public TDialogListPrinting {
   // The whole file.
   TDialogListPrintingDriftDataFile(QWidget* parent, TClassConfig& config, TClassDriftDataFile& file);
 
-  QString GetPrintTitle() const override { return mPrinter->GetPrintTitle(); }
-  int GetNumberOfPages() const override;
-  bool PrintPage(int page, QPainter& painter, const TPrintRect& area, double ppi, const TProgress* stop) override;
   // Edits the current body's print columns, offering the file's kind only.
   void ListColumnsClick() override;
-  int GetLineLength() const override;
-
- private:
-  TDriftDataListPrinter::TColumnsOf ColumnsOf() const;
-  TPlanet CurrentBody() const;
-
-  TClassDriftDataFile& mFile;
-  std::unique_ptr<TDriftDataListPrinter> mPrinter;
-  mutable int mLineChars = -1;
 };

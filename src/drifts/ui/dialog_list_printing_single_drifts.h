@@ -4,11 +4,11 @@
 // current body and their column dialog.
 
 #include "drifts/single_drift_print.h"
-#include "lists/ui/dialog_list_printing.h"
+#include "drifts/ui/dialog_list_printing_drift_file.h"
 
-#include <memory>
-
-class TDialogListPrintingSingleDriftsFile : public TDialogListPrinting {
+class TDialogListPrintingSingleDriftsFile
+    : public TDialogListPrintingDriftFile<TSingleDriftListPrinter, TClassSingleDriftFile,
+                                          TClassVisibilitySingleDriftsColumns> {
   Q_OBJECT
 
  public:
@@ -18,17 +18,5 @@ class TDialogListPrintingSingleDriftsFile : public TDialogListPrinting {
   // The whole file.
   TDialogListPrintingSingleDriftsFile(QWidget* parent, TClassConfig& config, TClassSingleDriftFile& file);
 
-  QString GetPrintTitle() const override { return mPrinter->GetPrintTitle(); }
-  int GetNumberOfPages() const override;
-  bool PrintPage(int page, QPainter& painter, const TPrintRect& area, double ppi, const TProgress* stop) override;
   void ListColumnsClick() override;
-  int GetLineLength() const override;
-
- private:
-  TSingleDriftListPrinter::TColumnsOf ColumnsOf() const;
-  TPlanet CurrentBody() const;
-
-  TClassSingleDriftFile& mFile;
-  std::unique_ptr<TSingleDriftListPrinter> mPrinter;
-  mutable int mLineChars = -1;
 };

@@ -1,5 +1,6 @@
 #include "drifts/ui/dialog_sorting_criteria_single_drift.h"
 
+#include "base/ui/form_helpers.h"
 #include "base/menu_images.h"
 #include "drifts/single_drift_list.h"
 #include "settings/config.h"
@@ -101,20 +102,11 @@ QRadioButton* TDialogDefineSortingCriteriaSingleDrift::CriterionButton(int group
 }
 
 void TDialogDefineSortingCriteriaSingleDrift::ButtonOkClick() {
-  TSortingCriterionSingleDrift* fields[kGroups] = {&mCriterion1, &mCriterion2, &mCriterion3};
-  for (int g = 0; g < kGroups; ++g) {
-    // A group without a ticked button keeps its preselected key.
-    const int id = mButtonGroups[g]->checkedId();
-    if (id >= 0) *fields[g] = TSortingCriterionSingleDrift(id);
-  }
+  TakeCheckedIds(mButtonGroups, std::array<TSortingCriterionSingleDrift*, kGroups>{&mCriterion1, &mCriterion2, &mCriterion3});
   accept();
 }
 
 void TDialogDefineSortingCriteriaSingleDrift::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    if (mConfig.mGlobalData9.mCloseWindowWithESCKey) reject();
-    event->accept();  // otherwise Escape does nothing
-    return;
-  }
+  if (HandleEscapeKey(this, event, mConfig.mGlobalData9.mCloseWindowWithESCKey)) return;
   QDialog::keyPressEvent(event);
 }

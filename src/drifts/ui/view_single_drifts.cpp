@@ -323,7 +323,7 @@ void TDialogViewSingleDrifts::SaveSelectionAs(const std::function<QString()>& ch
     }
     if (!QFileInfo::exists(name) || GlobalConfig().mGlobalData.mSkipOverwriteQuestions) break;
     const QString question =
-        c.GetIDString(_DlgMapComputation05) + DoubleAmpersands(Shown(name)) + c.GetIDString(_DlgMapComputation10a);
+        OverwriteQuestion(&c, Shown(name));
     const int answer = AskYesNo(&c, QString(), question, tkbNo);
     if (answer == mrYes) break;
     if (answer != mrNo) return;

@@ -19,11 +19,10 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "base/safe_file.h"
 #include "base/text_format.h"
-#include "base/ui/file_dialog.h"
-#include "base/ui/printer_choice.h"
+#include "base/ui/form_helpers.h"
 #include "base/ui/message_box.h"
+#include "base/ui/printer_choice.h"
 #include "base/ui/progress_runner.h"
 #include "settings/config.h"
 #include "settings/config_image_printing.h"
@@ -187,9 +186,7 @@ void TDialogPrinting::SetTexts() {
   mFontLabels[1]->setText(t(_DlgPrintFontSize_Dsc));
   InfoText->setText(t(_DlgPrintInfoText));
   mCopiesLabel->setText(t(_DlgPrintNumberOfCopies));
-  // Labels without a partner control show their texts without accelerator marks.
-  for (QLabel* l : findChildren<QLabel*>())
-    if (!l->buddy() && l->text().contains(QLatin1Char('&'))) l->setText(l->text().remove(QLatin1Char('&')));
+  RemoveAcceleratorsOfLabelsWithoutBuddy(this);
 }
 
 void TDialogPrinting::Connect() {
@@ -405,22 +402,13 @@ void TDialogPrinting::UpdatePreview() {
 
 bool TDialogPrinting::ChoosePdfFile() {
   if (!mPdfOutputFile.isEmpty()) return true;
-  TFileDialogRequest request;
-  request.mMode = TFileDialogRequest::SaveFile;
-  request.mTitle = mConfig.GetIDStringWithoutUnderline(_DlgPrinting01);
-  request.mFilter = QStringLiteral("PDF (*.pdf)|*.pdf");
-  request.mDefaultExtension = QStringLiteral("pdf");
   // The title holds the date with the locale's separators ("/" among them):
   // the proposal keeps no character that a file name may not hold.
   QString proposal = GetPrintTitle().trimmed();
   for (QChar& c : proposal)
     if (QStringLiteral("/\\:*?\"<>|").contains(c)) c = QLatin1Char('-');
-  request.mFileName = proposal + QStringLiteral(".pdf");
-  if (!RunFileDialog(this, request) || request.mFiles.isEmpty()) return false;
-  QString name = request.mFiles.front();
-  if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) name += QStringLiteral(".pdf");
-  mPdfOutputFile = name;
-  return true;
+  mPdfOutputFile = ChoosePdfFileName(this, mConfig.GetIDStringWithoutUnderline(_DlgPrinting01), proposal);
+  return !mPdfOutputFile.isEmpty();
 }
 
 bool TDialogPrinting::PrintOnPrinter(QString& failure) {
@@ -480,17 +468,15 @@ bool TDialogPrinting::Print() {
   mPrinter->setDocName(GetPrintTitle());
   mPrinter->setCopyCount(NumberOfCopies->value());
   mPrinting = true;
-  // A PDF grows under a temporary name and replaces the chosen file only when complete.
-  const QString pdfTemp = PrintsToPdf() ? UniqueSiblingName(mPdfOutputFile, QStringLiteral("~print")) : QString();
-  if (!pdfTemp.isEmpty()) mPrinter->setOutputFileName(pdfTemp);
   QString failure;
-  bool printed = PrintOnPrinter(failure);
-  if (!pdfTemp.isEmpty()) {
-    if (printed && !RenameFileOver(pdfTemp, mPdfOutputFile)) {
-      printed = false;
-      failure = mConfig.GetIDString(_DlgPrintFailedOutput) + QLatin1Char(' ') + mPdfOutputFile;
-    }
-    QFile::remove(pdfTemp);
+  bool printed = false;
+  if (PrintsToPdf()) {
+    bool replaceFailed = false;
+    printed = PrintThroughTemporaryPdf(*mPrinter, mPdfOutputFile, [&] { return PrintOnPrinter(failure); },
+                                       replaceFailed);
+    if (replaceFailed) failure = mConfig.GetIDString(_DlgPrintFailedOutput) + QLatin1Char(' ') + mPdfOutputFile;
+  } else {
+    printed = PrintOnPrinter(failure);
   }
   mPrinting = false;
   mLastFailure = failure;

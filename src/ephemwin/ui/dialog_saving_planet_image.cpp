@@ -26,6 +26,7 @@
 #include "base/text_format.h"
 #include "base/ui/dialog_font_and_text.h"
 #include "base/ui/file_dialog.h"
+#include "base/ui/form_helpers.h"
 #include "base/ui/message_box.h"
 #include "base/ui/progress_runner.h"
 #include "ephemwin/planet_image_output.h"
@@ -139,9 +140,7 @@ void TDialogSavingPlanetImage::ApplyTexts() {
   mUnitLabels[1]->setText(t(_DlgSaveEphemGraphic10));
   BitBtnDefCopyright->setText(mConfig.GetIDString(_DlgSaveEphemGraphic07));
   ButtonSelectGraFile->setToolTip(mConfig.GetIDStringWithoutUnderline(_DlgSaveEphemGraphic02));
-  // Labels without a partner control show their texts without accelerator marks.
-  for (QLabel* l : findChildren<QLabel*>())
-    if (!l->buddy() && l->text().contains(QLatin1Char('&'))) l->setText(l->text().remove(QLatin1Char('&')));
+  RemoveAcceleratorsOfLabelsWithoutBuddy(this);
 }
 
 void TDialogSavingPlanetImage::Connect() {

@@ -30,6 +30,7 @@
 #include "base/text_format.h"
 #include "base/ui/dialog_font_and_text.h"
 #include "base/ui/file_dialog.h"
+#include "base/ui/form_helpers.h"
 #include "base/ui/mask_edit.h"
 #include "base/ui/message_box.h"
 #include "base/ui/progress_runner.h"
@@ -213,9 +214,7 @@ void TDialogSavingPlanetVideo::ApplyTexts() {
   ButtonSelectGraFile->setToolTip(c.GetIDStringWithoutUnderline(_DlgSaveEphemGraphic02));
   for (QLineEdit* e : {MaskEditDateFrom, MaskEditDateTo}) SetEditMask(e, c.GetDateMask());
   for (QLineEdit* e : {MaskEditUTFrom, MaskEditUTTo}) SetEditMask(e, c.GetUTMask());
-  // Labels without a partner control show their texts without accelerator marks.
-  for (QLabel* l : findChildren<QLabel*>())
-    if (!l->buddy() && l->text().contains(QLatin1Char('&'))) l->setText(l->text().remove(QLatin1Char('&')));
+  RemoveAcceleratorsOfLabelsWithoutBuddy(this);
 }
 
 void TDialogSavingPlanetVideo::Connect() {
@@ -483,7 +482,7 @@ bool TDialogSavingPlanetVideo::OK_ButtonClick() {
     if (AskYesNo(&c, windowTitle(), question, tkbNo) != ModalResultOf(tkbYes)) return false;
   }
   if (!mGlobalConfig.SkipOverwriteQuestions() && QFileInfo::exists(fileName)) {
-    const QString q = c.GetIDString(_DlgMapComputation05) + fileName + c.GetIDString(_DlgMapComputation10a);
+    const QString q = OverwriteQuestion(&c, fileName);
     if (AskYesNo(&c, windowTitle(), q, tkbYes) != ModalResultOf(tkbYes)) return false;
   }
   const TClassEphemeridenParameter& p = *mEphem->mParameter;

@@ -3,6 +3,7 @@
 #include "settings/config.h"
 #include "base/menu_images.h"
 #include "base/system_helpers.h"
+#include "base/ui/message_box.h"
 #include "numerics/clock_time.h"
 #include "imaging/ui/avi_player.h"
 #include "imaging/ui/file_dialogs_with_preview.h"
@@ -152,7 +153,7 @@ void TDialogAviToSerConversion::ButtonExecuteClick() {
   const QString ser = TClassAviToSerConversion::SerFileNameOf(avi);
   if (QFileInfo::exists(ser) && !imaging_ui::Config().mGlobalData.mSkipOverwriteQuestions) {
     const QString question =
-        imaging_ui::IDString(_DlgMapComputation05) + ser + imaging_ui::IDString(_DlgMapComputation10a);
+        OverwriteQuestion(&imaging_ui::Config(), ser);
     if (imaging_ui::AskYesNo(this, QString(), question, false) != imaging_ui::kResultYes) {
       return;
     }

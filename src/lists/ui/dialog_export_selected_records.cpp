@@ -181,8 +181,7 @@ void TDialogExportSelectedRecords::EditExportColumns() {
 bool TDialogExportSelectedRecords::MayWriteExportFile(const TExportContext& context) {
   const QString fileName = GetExportFileName(mObjectFile, context, mDestDir, mExportType);
   if (context.skipOverwriteQuestions || !QFileInfo::exists(fileName)) return true;
-  const QString question = mGlobalConfig.GetIDString(_DlgMapComputation05) + DoubleAmpersands(fileName) +
-                           mGlobalConfig.GetIDString(_DlgMapComputation10a);
+  const QString question = OverwriteQuestion(&mGlobalConfig, fileName);
   const int answer = AskYesYesToAllNoCancel(&mGlobalConfig, QString(), question, tkbNo);
   return answer == mrYes || answer == mrYesToAll;
 }

@@ -5,17 +5,14 @@
 #include "viewer/ui/image_view_openers.h"
 #include "base/menu_images.h"
 #include "base/progress.h"
-#include "base/safe_file.h"
 #include "base/text_format.h"
 #include "base/ui/printer_choice.h"
-#include "base/ui/file_dialog.h"
 #include "base/ui/message_box.h"
 #include "base/ui/progress_runner.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QFontDatabase>
@@ -523,16 +520,10 @@ void TDialogListPrinting::ShowPreview() {
 
 bool TDialogListPrinting::ChoosePdfFile() {
   if (!mPdfOutputFile.isEmpty()) return true;
-  TFileDialogRequest request;
-  request.mMode = TFileDialogRequest::SaveFile;
-  request.mTitle = WithoutAccelerator(mConfig->GetIDString(_DlgPrinting01));
-  request.mFilter = QStringLiteral("PDF (*.pdf)|*.pdf");
-  request.mDefaultExtension = QStringLiteral("pdf");
   // "Jupiter_Measurements.mea" proposes "Jupiter_Measurements.pdf".
-  request.mFileName = QFileInfo(GetPrintTitle()).completeBaseName() + QStringLiteral(".pdf");
-  if (!RunFileDialog(this, request) || request.mFiles.isEmpty()) return false;
-  QString name = request.mFiles.front();
-  if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) name += QStringLiteral(".pdf");
+  const QString name = ChoosePdfFileName(this, WithoutAccelerator(mConfig->GetIDString(_DlgPrinting01)),
+                                         QFileInfo(GetPrintTitle()).completeBaseName());
+  if (name.isEmpty()) return false;
   SetPdfOutputFile(name);
   return true;
 }
@@ -583,24 +574,24 @@ bool TDialogListPrinting::PrintList() {
   mJobFontSize = PrintFontSize();
   GetLineLength();  // computed here, so that the worker only reads it
   mPrinting = true;
-  // A PDF grows under a temporary name of its own beside the chosen one and
-  // replaces it only when the whole printout was made.
-  const QString pdfTemp = PrintsToPdf() ? UniqueSiblingName(mPdfOutputFile, QStringLiteral("~pdf")) : QString();
-  if (!pdfTemp.isEmpty()) mPrinter->setOutputFileName(pdfTemp);
   QString failure;
-  bool printed = false;
-  try {
-    printed = RunPrintJob(pages, failure);
-  } catch (const std::exception& e) {
-    failure = QString::fromLocal8Bit(e.what());
-  }
-  if (!pdfTemp.isEmpty()) {
-    if (printed && !RenameFileOver(pdfTemp, mPdfOutputFile)) {
-      printed = false;
-      failure = mPdfOutputFile;
+  // A thrown failure ends the job like any other: reported, the printer's
+  // state left as after a failed printout.
+  auto runJob = [&] {
+    try {
+      return RunPrintJob(pages, failure);
+    } catch (const std::exception& e) {
+      failure = QString::fromLocal8Bit(e.what());
+      return false;
     }
-    QFile::remove(pdfTemp);
-    mPrinter->setOutputFileName(mPdfOutputFile);
+  };
+  bool printed = false;
+  if (PrintsToPdf()) {
+    bool replaceFailed = false;
+    printed = PrintThroughTemporaryPdf(*mPrinter, mPdfOutputFile, runJob, replaceFailed);
+    if (replaceFailed) failure = mPdfOutputFile;
+  } else {
+    printed = runJob();
   }
   mPrinting = false;
   // A user's cancel ends quietly; everything else is reported.

@@ -1,5 +1,6 @@
 #include "lists/ui/dialog_sorting_criteria.h"
 
+#include "base/ui/form_helpers.h"
 #include "settings/config.h"
 #include "base/menu_images.h"
 
@@ -138,21 +139,12 @@ QRadioButton* TDialogDefineSortingCriteria::CriterionButton(int group, TSortingC
 }
 
 void TDialogDefineSortingCriteria::ButtonOkClick() {
-  TSortingCriterion* fields[kGroups] = {&mCriterion1, &mCriterion2, &mCriterion3};
-  for (int g = 0; g < kGroups; ++g) {
-    // The checked button counts even when hidden; a group without one keeps its value.
-    const int id = mButtonGroups[g]->checkedId();
-    if (id >= 0) *fields[g] = TSortingCriterion(id);
-  }
+  TakeCheckedIds(mButtonGroups, std::array<TSortingCriterion*, kGroups>{&mCriterion1, &mCriterion2, &mCriterion3});
   accept();
 }
 
 void TDialogDefineSortingCriteria::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    if (mConfig.mGlobalData9.mCloseWindowWithESCKey) reject();
-    event->accept();  // otherwise Escape does nothing
-    return;
-  }
+  if (HandleEscapeKey(this, event, mConfig.mGlobalData9.mCloseWindowWithESCKey)) return;
   QDialog::keyPressEvent(event);
 }
 

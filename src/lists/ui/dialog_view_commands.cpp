@@ -429,7 +429,7 @@ void TDialogViewAbstract::SaveSelectionToChosenFile(const std::function<QString(
     }
     if (!QFileInfo::exists(name) || mGlobalConfig.mGlobalData.mSkipOverwriteQuestions) break;
     const QString question =
-        c.GetIDString(_DlgMapComputation05) + DoubleAmpersands(Shown(name)) + c.GetIDString(_DlgMapComputation10a);
+        OverwriteQuestion(&c, Shown(name));
     const int answer = AskYesNo(&c, QString(), question, tkbNo);
     if (answer == mrYes) break;
     if (answer != mrNo) return;

@@ -845,7 +845,7 @@ void TDialogMapComputation::RunMap() {
       bool mayWrite = true;
       const bool exists = QFileInfo::exists(name) || QFileInfo::exists(MapTransformationFileName(name));
       if (exists && !overwrite && !mConfig->mGlobalData.mSkipOverwriteQuestions)
-        mayWrite = mAskYesNo(Text(_DlgMapComputation05) + DoubleAmpersands(name) + Text(_DlgMapComputation10a), false);
+        mayWrite = mAskYesNo(OverwriteQuestion(mConfig.get(), name), false);
       if (mayWrite) {
         TQuietImageServices services(*mConfig, nullptr);
         TMapOutputOptions options;
@@ -1209,7 +1209,7 @@ void TDialogMapComputation::SaveSettingsClick() {
     QString name = dialog.FileName();
     if (QFileInfo(name).suffix().isEmpty()) name += QLatin1Char('.') + ext;
     if (!mGlobalConfig.mGlobalData.mSkipOverwriteQuestions && QFileInfo::exists(name) &&
-        !mAskYesNo(Text(_DlgMapComputation05) + DoubleAmpersands(name) + Text(_DlgMapComputation10a), true))
+        !mAskYesNo(OverwriteQuestion(mConfig.get(), name), true))
       continue;
     SaveSettingsFile(name);
     return;

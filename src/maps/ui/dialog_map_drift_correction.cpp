@@ -3,6 +3,7 @@
 #include "astro/ephemeris_parameter.h"
 #include "base/paths.h"
 #include "base/ui/file_dialog.h"
+#include "base/ui/form_helpers.h"
 #include "maps/map_engine.h"
 #include "settings/config.h"
 #include "settings/config_map_computation.h"
@@ -56,7 +57,6 @@ TDialogMapComputationDriftCorrection::TDialogMapComputationDriftCorrection(QWidg
   gl->addWidget(DateMaskEdit, 3, 1);
   gl->addWidget(new QLabel(mConfig->GetDateMaskDescr(), GroupMapShifting), 3, 2, 1, 2);
   top->addWidget(GroupMapShifting);
-  auto* buttons = new QHBoxLayout;
   ButtonCancel = new QPushButton(Text(_DlgProgramSettings06), this);
   ButtonOK = new QPushButton(Text(_DlgProgramSettings05), this);
   ButtonOK->setDefault(true);
@@ -64,17 +64,8 @@ TDialogMapComputationDriftCorrection::TDialogMapComputationDriftCorrection(QWidg
   ButtonHelp->setShortcut(QKeySequence(Qt::Key_F1));
   connect(ButtonHelp, &QPushButton::clicked, this,
           [this] { mConfig->CallHelpTopic(QStringLiteral("MapComputationDriftCorrection")); });
-  buttons->addStretch();
-  buttons->addWidget(ButtonHelp);
-  buttons->addWidget(ButtonCancel);
-  buttons->addWidget(ButtonOK);
-  top->addLayout(buttons);
-  StatusBar = new QLabel(this);
-  QFont bold = StatusBar->font();
-  bold.setBold(true);
-  StatusBar->setFont(bold);
-  StatusBar->setFrameShape(QFrame::StyledPanel);
-  top->addWidget(StatusBar);
+  AddButtonRow(top, {}, {ButtonHelp, ButtonCancel, ButtonOK});
+  StatusBar = AddStatusBar(this, top);
 
   connect(CheckDriftCorrection, &QCheckBox::toggled, this, &TDialogMapComputationDriftCorrection::CheckInput);
   connect(CheckMapShifting, &QCheckBox::toggled, this, &TDialogMapComputationDriftCorrection::CheckInput);

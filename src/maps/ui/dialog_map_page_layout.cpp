@@ -3,6 +3,7 @@
 #include "base/text_format.h"
 #include "base/ui/colour_chooser.h"
 #include "base/ui/dialog_font_and_text.h"
+#include "base/ui/form_helpers.h"
 #include "maps/map_engine.h"
 #include "settings/config.h"
 #include "settings/config_map_computation.h"
@@ -107,7 +108,6 @@ TDialogMapComputationPageLayout::TDialogMapComputationPageLayout(QWidget* parent
   groups->addWidget(page);
   groups->addWidget(mapGroup);
   top->addLayout(groups);
-  auto* buttons = new QHBoxLayout;
   ButtonReset = new QPushButton(Text(_DlgMapComputation52), this);
   ButtonCancel = new QPushButton(Text(_DlgProgramSettings06), this);
   ButtonOK = new QPushButton(Text(_DlgProgramSettings05), this);
@@ -116,18 +116,8 @@ TDialogMapComputationPageLayout::TDialogMapComputationPageLayout(QWidget* parent
   ButtonHelp->setShortcut(QKeySequence(Qt::Key_F1));
   connect(ButtonHelp, &QPushButton::clicked, this,
           [this] { mConfig->CallHelpTopic(QStringLiteral("MapComputationPageLayout")); });
-  buttons->addWidget(ButtonReset);
-  buttons->addStretch();
-  buttons->addWidget(ButtonHelp);
-  buttons->addWidget(ButtonCancel);
-  buttons->addWidget(ButtonOK);
-  top->addLayout(buttons);
-  StatusBar = new QLabel(this);
-  QFont bold = StatusBar->font();
-  bold.setBold(true);
-  StatusBar->setFont(bold);
-  StatusBar->setFrameShape(QFrame::StyledPanel);
-  top->addWidget(StatusBar);
+  AddButtonRow(top, {ButtonReset}, {ButtonHelp, ButtonCancel, ButtonOK});
+  StatusBar = AddStatusBar(this, top);
 
   for (QCheckBox* c : {CheckFrameAndScales, CheckScalesText, CheckCaptionText, CheckLegendText, CheckCopyrightText})
     connect(c, &QCheckBox::toggled, this, &TDialogMapComputationPageLayout::UpdateEnabled);

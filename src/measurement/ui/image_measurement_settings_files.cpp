@@ -143,8 +143,7 @@ bool TDialogImageMeasurements::MayWriteOver(const QString& file) {
   const bool skip = mGlobalConfig ? mGlobalConfig->mGlobalData.mSkipOverwriteQuestions
                                   : mConfig->mGlobalData.mSkipOverwriteQuestions;
   return skip || !QFileInfo::exists(file) ||
-         mAskYesNo(mConfig->GetIDString(_DlgMapComputation05) + DoubleAmpersands(file) +
-                       mConfig->GetIDString(_DlgMapComputation10a),
+         mAskYesNo(OverwriteQuestion(mConfig.get(), file),
                    true);
 }
 

@@ -1,6 +1,7 @@
 #include "selection/ui/dialog_select_error_data_set.h"
 
 #include "base/menu_images.h"
+#include "base/ui/form_helpers.h"
 #include "base/ui/text_view.h"
 #include "records/longitude_shift_files.h"
 #include "selection/ui/tool_window_support.h"
@@ -69,10 +70,6 @@ void TDialogSelectErrorDataSet::accept() {
 }
 
 void TDialogSelectErrorDataSet::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    if (mConfig.mGlobalData9.mCloseWindowWithESCKey) reject();
-    event->accept();
-    return;
-  }
+  if (HandleEscapeKey(this, event, mConfig.mGlobalData9.mCloseWindowWithESCKey)) return;
   QDialog::keyPressEvent(event);
 }

@@ -1,5 +1,6 @@
 #include "selection/ui/selection_sub_dialog.h"
 
+#include "base/ui/form_helpers.h"
 #include "settings/config.h"
 #include "settings/config_selection.h"
 
@@ -45,10 +46,6 @@ void TSelectionSubDialog::done(int result) {
 }
 
 void TSelectionSubDialog::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    if (mConfig->mGlobalData9.mCloseWindowWithESCKey) reject();
-    event->accept();
-    return;
-  }
+  if (HandleEscapeKey(this, event, mConfig->mGlobalData9.mCloseWindowWithESCKey)) return;
   QDialog::keyPressEvent(event);
 }

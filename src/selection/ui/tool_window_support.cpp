@@ -67,8 +67,7 @@ bool ChooseSettingsFileToSave(TOpenDialogWithTypeChange& dialog, const TClassCon
     if (QFileInfo(name).suffix().isEmpty()) name += QLatin1Char('.') + ext;
     if (!globalConfig.mGlobalData.mSkipOverwriteQuestions && QFileInfo::exists(name) &&
         AskYesNo(&config, caption,
-                 config.GetIDString(_DlgMapComputation05) + DoubleAmpersands(name) +
-                     config.GetIDString(_DlgMapComputation10a),
+                 OverwriteQuestion(&config, name),
                  tkbYes) != mrYes)
       continue;
     fileName = name;
@@ -154,8 +153,7 @@ bool RunToolWork(QWidget* window, const TClassConfig& config, const TClassConfig
   if (!macroMode && !overwrite && QFileInfo::exists(output)) {
     // Asked before the run starts, so the run itself never waits for an answer.
     const int answer = AskYesNoCancel(&config, caption,
-                                      config.GetIDString(_DlgMapComputation05) + DoubleAmpersands(output) +
-                                          config.GetIDString(_DlgMapComputation10a),
+                                      OverwriteQuestion(&config, output),
                                       tkbNo);
     if (answer != mrYes) return false;
     overwrite = true;

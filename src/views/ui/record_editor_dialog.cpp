@@ -156,12 +156,40 @@ QHBoxLayout* TRecordEditorDialog::ButtonRow() const {
   return buttons;
 }
 
-void TRecordEditorDialog::AddGridRow(QGridLayout* grid, int r, std::initializer_list<QWidget*> cells) {
+void record_editor::AddGridRow(QGridLayout* grid, int r, std::initializer_list<QWidget*> cells,
+                               Qt::Alignment alignment) {
   int col = 0;
   for (QWidget* cell : cells) {
-    if (cell) grid->addWidget(cell, r, col);
+    if (cell) grid->addWidget(cell, r, col, alignment);
     ++col;
   }
+}
+
+bool record_editor::HandleEditorKey(QDialog* dialog, QKeyEvent* event, bool escapeCloses,
+                                    const std::function<void()>& save, const std::function<void()>& help) {
+  const int key = event->key();
+  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  if (enter && (event->modifiers() & Qt::ShiftModifier)) {
+    save();
+  } else if (key == Qt::Key_Escape) {
+    if (escapeCloses) dialog->reject();
+  } else if (key == Qt::Key_F1) {
+    help();
+  } else if (!enter) {
+    return false;
+  }
+  event->accept();
+  return true;
+}
+
+int record_editor::ArrowFocusStep(const QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return 0;
+  const auto* key = static_cast<const QKeyEvent*>(event);
+  const bool plain = (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
+  if (!plain) return 0;
+  if (key->key() == Qt::Key_Down) return 1;
+  if (key->key() == Qt::Key_Up) return -1;
+  return 0;
 }
 
 void TRecordEditorDialog::LayOutCommonFields(QGridLayout* grid) const {
@@ -352,22 +380,16 @@ void TRecordEditorDialog::showEvent(QShowEvent* event) {
 }
 
 void TRecordEditorDialog::keyPressEvent(QKeyEvent* event) {
-  const int key = event->key();
-  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (event->modifiers() & Qt::ShiftModifier)) {
-    SavePositionClick();
-  } else if (key == Qt::Key_Escape) {
-    if (mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey) reject();
-  } else if (key == Qt::Key_F1) {
-    ContextHelpClick();
-  } else if (key == Qt::Key_F8) {
+  if (event->key() == Qt::Key_F8) {
     CallEphemeridesWindow();
-  } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    // Plain Enter does not save: only the button or Shift+Enter do.
-  } else {
-    QDialog::keyPressEvent(event);
+    event->accept();
     return;
   }
-  event->accept();
+  if (record_editor::HandleEditorKey(
+          this, event, mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey, [this] { SavePositionClick(); },
+          [this] { ContextHelpClick(); }))
+    return;
+  QDialog::keyPressEvent(event);
 }
 
 void TRecordEditorDialog::SetTabOrder(std::initializer_list<QWidget*> widgets) {
@@ -383,13 +405,9 @@ void TRecordEditorDialog::MoveFocusWithArrows(std::initializer_list<QWidget*> fi
 }
 
 bool TRecordEditorDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    const bool plain = (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
-    if (plain && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
-      focusNextPrevChild(key->key() == Qt::Key_Down);
-      return true;
-    }
+  if (const int step = record_editor::ArrowFocusStep(event)) {
+    focusNextPrevChild(step > 0);
+    return true;
   }
   return QDialog::eventFilter(watched, event);
 }

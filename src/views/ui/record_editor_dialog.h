@@ -30,6 +30,23 @@ class QToolButton;
 class TClassConfig;
 class TClassDlgPosition;
 
+class QEvent;
+class QKeyEvent;
+
+namespace record_editor {
+// Puts cells into row r from column 0 on; a null cell stays empty.
+void AddGridRow(QGridLayout* grid, int r, std::initializer_list<QWidget*> cells, Qt::Alignment alignment = {});
+// The keys every record editor shares: Shift+Enter saves, Escape closes
+// dialog where the settings allow it, F1 shows help; a plain Enter does
+// nothing (only the button or Shift+Enter save). True when the key was one
+// of them, and is used up.
+bool HandleEditorKey(QDialog* dialog, QKeyEvent* event, bool escapeCloses, const std::function<void()>& save,
+                     const std::function<void()>& help);
+// Up and Down without Shift, Ctrl or Alt move the focus through the fields:
+// +1 for Down, -1 for Up, 0 for any other event.
+int ArrowFocusStep(const QEvent* event);
+}  // namespace record_editor
+
 class TRecordEditorDialog : public QDialog {
   Q_OBJECT
 
@@ -79,8 +96,9 @@ class TRecordEditorDialog : public QDialog {
   // and UT fields (rows 0..3 of six columns), and the longitude system at the
   // end of row 4.
   void LayOutCommonFields(QGridLayout* grid) const;
-  // Puts cells into row r from column 0 on; a null cell stays empty.
-  static void AddGridRow(QGridLayout* grid, int r, std::initializer_list<QWidget*> cells);
+  static void AddGridRow(QGridLayout* grid, int r, std::initializer_list<QWidget*> cells) {
+    record_editor::AddGridRow(grid, r, cells);
+  }
   // The Tab order (and so the order of Up and Down) through these widgets.
   static void SetTabOrder(std::initializer_list<QWidget*> widgets);
   // Up and Down in these fields move the focus to the previous or next field.

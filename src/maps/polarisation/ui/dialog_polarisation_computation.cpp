@@ -905,7 +905,7 @@ void TDialogPolarisationComputation::SaveSettingsClick() {
     QString name = dialog.FileName();
     if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".pcs");
     if (!mGlobalConfig.mGlobalData.mSkipOverwriteQuestions && QFileInfo::exists(name) &&
-        !mAskYesNo(Text(_DlgMapComputation05) + DoubleAmpersands(name) + Text(_DlgMapComputation10a), true))
+        !mAskYesNo(OverwriteQuestion(mConfig.get(), name), true))
       continue;
     SaveSettingsFile(name);
     return;
@@ -995,7 +995,7 @@ void TDialogPolarisationComputation::WriteResults(TClassPolarisationComputation&
     if (!file.isEmpty() && images[i]) {
       bool mayWrite = true;
       if (QFileInfo::exists(file) && !overwrite && !mConfig->mGlobalData.mSkipOverwriteQuestions)
-        mayWrite = mAskYesNo(Text(_DlgMapComputation05) + DoubleAmpersands(file) + Text(_DlgMapComputation10a), false);
+        mayWrite = mAskYesNo(OverwriteQuestion(mConfig.get(), file), false);
       written = mayWrite && WritePolarisationResult(&services, *images[i], kind, file,
                                                     s.mData2.mMaximumPolarisationValueInDestImage,
                                                     engine.ImageDescriptionRecord().mJD,
