@@ -14,3 +14,14 @@ class TChildWindowHost {
 
 // The area of the first open host among the top-level windows; null without one.
 QMdiArea* FindChildWindowArea();
+
+class QWidget;
+
+// Shows window inside the program's child area (its sub-window freeing
+// itself when closed, unless subWindowDeletesOnClose is false), or on its
+// own where the program has no such area.
+void ShowAsChildWindow(QWidget* window, bool subWindowDeletesOnClose = true);
+
+// Closes window's sub-window in the child area, or window itself when it
+// stands on its own.
+void CloseChildWindow(QWidget* window);
