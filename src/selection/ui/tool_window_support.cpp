@@ -9,6 +9,7 @@
 #include "base/ui/message_box.h"
 #include "base/ui/progress_runner.h"
 #include "drifts/ui/drift_pick.h"
+#include "imaging/ui/computation_window_support.h"
 #include "imaging/ui/file_dialogs_with_preview.h"
 #include "records/drift_clipboard.h"
 #include "records/file_types.h"
@@ -61,19 +62,10 @@ QString SettingsLoadFailureText(const TClassConfig& config, const TClassSerializ
 bool ChooseSettingsFileToSave(TOpenDialogWithTypeChange& dialog, const TClassConfig& globalConfig,
                               const TClassConfig& config, const QString& caption, const QString& ext,
                               QString& fileName) {
-  for (;;) {
-    if (!dialog.Execute()) return false;
-    QString name = dialog.FileName();
-    if (QFileInfo(name).suffix().isEmpty()) name += QLatin1Char('.') + ext;
-    if (!globalConfig.mGlobalData.mSkipOverwriteQuestions && QFileInfo::exists(name) &&
-        AskYesNo(&config, caption,
-                 config.GetIDString(_DlgMapComputation05) + DoubleAmpersands(name) +
-                     config.GetIDString(_DlgMapComputation10a),
-                 tkbYes) != mrYes)
-      continue;
-    fileName = name;
-    return true;
-  }
+  return ChooseFileToSave(
+      dialog, globalConfig.mGlobalData.mSkipOverwriteQuestions, ext,
+      [&](const QString& name) { return AskYesNo(&config, caption, ReplaceFileQuestion(config, name), tkbYes) == mrYes; },
+      fileName);
 }
 
 void PasteDriftInto(QWidget* owner, TObjectPositionModificationData& m) {
@@ -153,10 +145,7 @@ bool RunToolWork(QWidget* window, const TClassConfig& config, const TClassConfig
   const QString caption = window->windowTitle();
   if (!macroMode && !overwrite && QFileInfo::exists(output)) {
     // Asked before the run starts, so the run itself never waits for an answer.
-    const int answer = AskYesNoCancel(&config, caption,
-                                      config.GetIDString(_DlgMapComputation05) + DoubleAmpersands(output) +
-                                          config.GetIDString(_DlgMapComputation10a),
-                                      tkbNo);
+    const int answer = AskYesNoCancel(&config, caption, ReplaceFileQuestion(config, output), tkbNo);
     if (answer != mrYes) return false;
     overwrite = true;
   }
