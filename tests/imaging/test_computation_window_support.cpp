@@ -115,6 +115,20 @@ TEST_F(ComputationWindowTexts, FileOfAnotherBodyIsNamedAsSuchAndAnyOtherAsDamage
             mConfig.GetIDString(_DlgMeasurement05) + marsFile + mConfig.GetIDString(_DlgMeasurement06));
 }
 
+TEST(NamesMacroFile, BlanksAndControlCharactersAloneAreNoFile) {
+  const struct {
+    QString name;
+    bool file;
+  } cases[] = {
+      {QString(), false},
+      {QStringLiteral("   "), false},
+      {QStringLiteral(" \t\r\n\x01"), false},
+      {QStringLiteral("a.mcs"), true},
+      {QStringLiteral("  my maps/a.mcs  "), true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NamesMacroFile(c.name), c.file) << c.name.toStdString();
+}
+
 TEST(RunCancel, MacroFlagIsWatchedOnlyWhileTheMacroRuns) {
   TRunCancel cancel;
   bool macro = false;

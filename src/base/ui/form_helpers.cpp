@@ -1,5 +1,6 @@
 #include "base/ui/form_helpers.h"
 
+#include <QLabel>
 #include <QLayout>
 #include <QMdiSubWindow>
 #include <QVariant>
@@ -84,4 +85,13 @@ void ScaleForm(QWidget* form, double guiScaleFactor) {
     form->resize(size);
   }
   form->setProperty(kPixelsPerInchProperty, int(std::nearbyint(guiScaleFactor * 96.0)));
+}
+
+QLabel* NewStatusLine(QWidget* window) {
+  auto* line = new QLabel(window);
+  QFont bold = line->font();
+  bold.setBold(true);
+  line->setFont(bold);
+  line->setFrameShape(QFrame::StyledPanel);
+  return line;
 }

@@ -21,3 +21,8 @@ void RestoreFormNormal(QWidget* form);
 // to 96 * guiScaleFactor: hand-placed children move and grow, children in a
 // layout get their limits scaled; the new value is recorded on the form.
 void ScaleForm(QWidget* form, double guiScaleFactor);
+
+class QLabel;
+
+// The status line at the bottom of a tool window: bold text in a panel frame.
+QLabel* NewStatusLine(QWidget* window);

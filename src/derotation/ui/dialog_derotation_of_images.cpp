@@ -1,6 +1,7 @@
 #include "derotation/ui/dialog_derotation_of_images.h"
 
 #include "astro/planet_constants.h"
+#include "base/ui/form_helpers.h"
 #include "base/edit_mask.h"
 #include "base/menu_images.h"
 #include "base/mru_list.h"
@@ -111,9 +112,7 @@ TDialogDeRotationOfImages::TDialogDeRotationOfImages(QWidget* parent, TClassConf
       mConfig(std::make_unique<TClassConfig>(false, true)),
       mMacroFile(settingsFile),
       mOverwriteOutputFilesInMacroMode(overwriteOutputFilesInMacroMode) {
-  QString trimmed = mMacroFile;
-  trimmed.remove(QRegularExpression(QStringLiteral("[\\x00-\\x20]")));
-  mMacroMode = !trimmed.isEmpty();
+  mMacroMode = NamesMacroFile(mMacroFile);
   setAttribute(Qt::WA_DeleteOnClose, !mMacroMode);
   mConfig->CopyData(mGlobalConfig);
   mDeRotationOfImages = std::make_unique<TClassDeRotationOfImages>(*mConfig, mProgress);
@@ -272,11 +271,7 @@ void TDialogDeRotationOfImages::BuildControls() {
   bottom->addLayout(runButtons);
   mIdleControls << CompileVideo << ButtonClose << ButtonHelp;
   top->addLayout(bottom);
-  StatusBar = new QLabel(this);
-  QFont bold = StatusBar->font();
-  bold.setBold(true);
-  StatusBar->setFont(bold);
-  StatusBar->setFrameShape(QFrame::StyledPanel);
+  StatusBar = NewStatusLine(this);
   top->addWidget(StatusBar);
 
   BuildPopupMenus();

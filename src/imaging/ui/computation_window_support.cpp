@@ -12,12 +12,19 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QRegularExpression>
 
 void TRunCancel::WatchWhile(bool* macroFlag, const std::function<void()>& run) {
   bool none = false;
   mCurrent = macroFlag != nullptr ? macroFlag : &none;
   run();
   mCurrent = &mOwn;
+}
+
+bool NamesMacroFile(const QString& macroFile) {
+  QString name = macroFile;
+  name.remove(QRegularExpression(QStringLiteral("[\\x00-\\x20]")));
+  return !name.isEmpty();
 }
 
 bool RunOnWorkerAndWait(TWindowProgressRunner& runner, TProgress& progress, TRunCancel& cancel,

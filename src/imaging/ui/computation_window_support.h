@@ -42,6 +42,10 @@ class TRunCancel {
   bool* mCurrent = &mOwn;
 };
 
+// A macro's settings file name makes the window a macro window; blanks and
+// control characters alone are no file.
+bool NamesMacroFile(const QString& macroFile);
+
 // Runs work on the runner's worker and returns once it has returned; the
 // window's events go on meanwhile (its Stop and Escape raise cancel, which
 // stops the progress). A cancel raised before the start stops the work at

@@ -1,5 +1,6 @@
 #include "maps/ui/dialog_map_computation.h"
 
+#include "base/ui/form_helpers.h"
 #include "base/mru_list.h"
 #include "base/paths.h"
 #include "base/system_helpers.h"
@@ -169,10 +170,7 @@ TDialogMapComputation::TDialogMapComputation(QWidget* parent, TClassConfig& glob
       mConfig(std::make_unique<TClassConfig>(false, true)),
       mMacroFile(options.mMacroFile),
       mOptions(options) {
-  // Blanks and control characters alone are no file.
-  QString trimmed = mMacroFile;
-  trimmed.remove(QRegularExpression(QStringLiteral("[\\x00-\\x20]")));
-  mMacroMode = !trimmed.isEmpty();
+  mMacroMode = NamesMacroFile(mMacroFile);
   setAttribute(Qt::WA_DeleteOnClose, !mMacroMode);
   mConfig->CopyData(mGlobalConfig);
   mMapComputation = std::make_unique<TClassMapComputation>(*mConfig, &mProgress);
@@ -310,11 +308,7 @@ void TDialogMapComputation::BuildControls() {
   bottom->addWidget(ContextHelp);
   mIdleControls << ButtonClose;
   top->addLayout(bottom);
-  StatusBar = new QLabel(this);
-  QFont bold = StatusBar->font();
-  bold.setBold(true);
-  StatusBar->setFont(bold);
-  StatusBar->setFrameShape(QFrame::StyledPanel);
+  StatusBar = NewStatusLine(this);
   top->addWidget(StatusBar);
 
   connect(ListEditBtn, &QPushButton::clicked, this,

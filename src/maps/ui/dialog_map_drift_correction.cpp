@@ -1,6 +1,7 @@
 #include "maps/ui/dialog_map_drift_correction.h"
 
 #include "astro/ephemeris_parameter.h"
+#include "base/ui/form_helpers.h"
 #include "base/paths.h"
 #include "base/ui/file_dialog.h"
 #include "maps/map_engine.h"
@@ -69,11 +70,7 @@ TDialogMapComputationDriftCorrection::TDialogMapComputationDriftCorrection(QWidg
   buttons->addWidget(ButtonCancel);
   buttons->addWidget(ButtonOK);
   top->addLayout(buttons);
-  StatusBar = new QLabel(this);
-  QFont bold = StatusBar->font();
-  bold.setBold(true);
-  StatusBar->setFont(bold);
-  StatusBar->setFrameShape(QFrame::StyledPanel);
+  StatusBar = NewStatusLine(this);
   top->addWidget(StatusBar);
 
   connect(CheckDriftCorrection, &QCheckBox::toggled, this, &TDialogMapComputationDriftCorrection::CheckInput);

@@ -1,5 +1,6 @@
 #include "maps/ui/dialog_map_page_layout.h"
 
+#include "base/ui/form_helpers.h"
 #include "base/text_format.h"
 #include "base/ui/colour_chooser.h"
 #include "base/ui/dialog_font_and_text.h"
@@ -122,11 +123,7 @@ TDialogMapComputationPageLayout::TDialogMapComputationPageLayout(QWidget* parent
   buttons->addWidget(ButtonCancel);
   buttons->addWidget(ButtonOK);
   top->addLayout(buttons);
-  StatusBar = new QLabel(this);
-  QFont bold = StatusBar->font();
-  bold.setBold(true);
-  StatusBar->setFont(bold);
-  StatusBar->setFrameShape(QFrame::StyledPanel);
+  StatusBar = NewStatusLine(this);
   top->addWidget(StatusBar);
 
   for (QCheckBox* c : {CheckFrameAndScales, CheckScalesText, CheckCaptionText, CheckLegendText, CheckCopyrightText})

@@ -6,6 +6,7 @@
 #include "base/system_helpers.h"
 #include "base/text_format.h"
 #include "base/progress.h"
+#include "base/ui/form_helpers.h"
 #include "base/ui/message_box.h"
 #include "base/ui/progress_runner.h"
 #include "drifts/ui/drift_pick.h"
@@ -186,11 +187,7 @@ TToolRunRow AddToolRunRow(QWidget* window, QVBoxLayout* top) {
   row.mProgress = new QProgressBar(window);
   row.mProgress->setVisible(false);
   top->addWidget(row.mProgress);
-  row.mStatus = new QLabel(window);
-  QFont bold = row.mStatus->font();
-  bold.setBold(true);
-  row.mStatus->setFont(bold);
-  row.mStatus->setFrameShape(QFrame::StyledPanel);
+  row.mStatus = NewStatusLine(window);
   top->addWidget(row.mStatus);
   return row;
 }

@@ -1,5 +1,6 @@
 #include "maps/polarisation/ui/dialog_polarisation_computation.h"
 
+#include "base/ui/form_helpers.h"
 #include "base/mru_list.h"
 #include "base/paths.h"
 #include "base/system_helpers.h"
@@ -227,11 +228,7 @@ void TDialogPolarisationComputation::BuildControls() {
   buttons->addWidget(ButtonClose);
   buttons->addWidget(ButtonHelp);
   root->addLayout(buttons, 3, 0, 1, 2);
-  StatusBar = new QLabel(this);
-  QFont bold = StatusBar->font();
-  bold.setBold(true);
-  StatusBar->setFont(bold);
-  StatusBar->setFrameShape(QFrame::StyledPanel);
+  StatusBar = NewStatusLine(this);
   root->addWidget(StatusBar, 4, 0, 1, 2);
   root->setRowStretch(0, 1);
   mIdleControls = {ImageMeasurementList, ListEditBtn, EditDestDir, ButtonDestDir, EditObserver, EditImageInfo,
