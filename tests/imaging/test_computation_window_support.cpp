@@ -272,7 +272,7 @@ TEST(ChildWindows, OpenInTheFramesAreaAndCloseWithTheirSubWindow) {
   {
     // Without a frame the window stands on its own.
     QWidget alone;
-    ShowAsChildWindow(&alone);
+    OpenInChildArea(&alone);
     EXPECT_EQ(alone.parentWidget(), nullptr);
     EXPECT_TRUE(alone.isVisible());
     CloseChildWindow(&alone);
@@ -282,7 +282,7 @@ TEST(ChildWindows, OpenInTheFramesAreaAndCloseWithTheirSubWindow) {
   frame.show();
   for (const bool freed : {true, false}) {
     auto* window = new QWidget;
-    ShowAsChildWindow(window, freed);
+    OpenInChildArea(window, freed);
     auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->mdiArea(), frame.ChildWindowArea());

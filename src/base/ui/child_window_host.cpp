@@ -14,7 +14,7 @@ QMdiArea* FindChildWindowArea() {
   return nullptr;
 }
 
-void ShowAsChildWindow(QWidget* window, bool subWindowDeletesOnClose) {
+void OpenInChildArea(QWidget* window, bool subWindowDeletesOnClose) {
   if (QMdiArea* area = FindChildWindowArea()) {
     QMdiSubWindow* sub = area->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose, subWindowDeletesOnClose);

@@ -159,7 +159,7 @@ TDialogDeRotationOfImages::~TDialogDeRotationOfImages() {
 TDialogDeRotationOfImages* TDialogDeRotationOfImages::Open(TClassConfig& globalConfig,
                                                            TClassClipboard* globalClipboard) {
   auto* window = new TDialogDeRotationOfImages(nullptr, globalConfig, globalClipboard);
-  ShowAsChildWindow(window);
+  OpenInChildArea(window);
   return window;
 }
 
@@ -1123,7 +1123,7 @@ void TDialogDeRotationOfImages::ViewResultImageClick() {
   bool mono = false, is8 = false, cancel = false;
   if (!LoadImageFileToFreeBitmap(&services, file, QString(), false, bitmap, nullptr, mono, is8, cancel)) return;
   if (TDialogImageView* view = TDialogImageView::Create16(std::move(bitmap), file, true, false, _Farbbild))
-    ShowAsChildWindow(view);
+    OpenInChildArea(view);
 }
 
 void TDialogDeRotationOfImages::OpenResultImageMeasurementClick() {
@@ -1244,7 +1244,7 @@ void TDialogDeRotationOfImages::RunComputation() {
       } else {
         FreeImagePtr bitmap((*image)->CreateRGBA16Bitmap());
         if (TDialogImageView* view = TDialogImageView::Create16(std::move(bitmap), shown, true, false, _Farbbild))
-          ShowAsChildWindow(view);
+          OpenInChildArea(view);
       }
     }
   } catch (...) {

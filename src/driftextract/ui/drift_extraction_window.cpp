@@ -128,7 +128,7 @@ TDialogDriftExtraction::~TDialogDriftExtraction() {
 TDialogDriftExtraction* TDialogDriftExtraction::Open(TClassConfig& globalConfig, TClassClipboard* globalClipboard) {
   if (!IsRealPlanet(globalConfig.mGlobalData.mApplicationPlanet)) return nullptr;
   auto* window = new TDialogDriftExtraction(nullptr, globalConfig, globalClipboard);
-  ShowAsChildWindow(window);
+  OpenInChildArea(window);
   return window;
 }
 

@@ -214,7 +214,7 @@ TDialogMapComputation::~TDialogMapComputation() {
 TDialogMapComputation* TDialogMapComputation::Open(TClassConfig& globalConfig, TClassClipboard* globalClipboard,
                                                    const TOptions& options) {
   auto* window = new TDialogMapComputation(nullptr, globalConfig, globalClipboard, options);
-  ShowAsChildWindow(window, !window->IsMacroMode());
+  OpenInChildArea(window, !window->IsMacroMode());
   return window;
 }
 
@@ -835,7 +835,7 @@ void TDialogMapComputation::RunMap() {
         FreeImagePtr bitmap(map->CreateRGBA16Bitmap());
         if (TDialogImageView* view =
                 TDialogImageView::CreateGraphic16(std::move(bitmap), shown, true, *engine->mTransformation, this)) {
-          ShowAsChildWindow(view);
+          OpenInChildArea(view);
           view->FitToMainWindow();
         }
       }
@@ -1179,7 +1179,7 @@ void TDialogMapComputation::ViewResultImageClick() {
     return;
   }
   if (TDialogImageView* view = TDialogImageView::Create16(std::move(bitmap), file, true, false, _Farbbild))
-    ShowAsChildWindow(view);
+    OpenInChildArea(view);
 }
 
 void TDialogMapComputation::SetOptimumMapWidthClick() {

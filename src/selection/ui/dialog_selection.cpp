@@ -104,7 +104,7 @@ TDialogSelection::~TDialogSelection() {
 
 TDialogSelection* TDialogSelection::Open(TClassConfig& globalConfig, TClassClipboard* globalClipboard) {
   auto* window = new TDialogSelection(nullptr, globalConfig, globalClipboard);
-  ShowAsChildWindow(window);
+  OpenInChildArea(window);
   return window;
 }
 

@@ -125,7 +125,7 @@ TDialogPolarisationComputation::~TDialogPolarisationComputation() {
 TDialogPolarisationComputation* TDialogPolarisationComputation::Open(TClassConfig& globalConfig,
                                                                      TClassClipboard* globalClipboard) {
   auto* window = new TDialogPolarisationComputation(nullptr, globalConfig, globalClipboard);
-  ShowAsChildWindow(window);
+  OpenInChildArea(window);
   return window;
 }
 
@@ -993,7 +993,7 @@ void TDialogPolarisationComputation::OpenViewer(const ImageT* image, const QStri
 void TDialogPolarisationComputation::ShowViewer(QWidget* view) {
   // A viewer on its own frees itself too when closed.
   if (FindChildWindowArea() == nullptr) view->setAttribute(Qt::WA_DeleteOnClose);
-  ShowAsChildWindow(view);
+  OpenInChildArea(view);
 }
 
 void TDialogPolarisationComputation::ViewResultImageClick() {
