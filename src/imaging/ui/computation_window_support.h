@@ -79,7 +79,7 @@ QString FileNotLoadedText(const TClassConfig& config, const TClassSerializeableA
 QString MacroSettingsNotLoadedText(const TClassConfig& config, const QString& fileName);
 
 // The keys of a computation window. Escape stops the run going on, or
-// closes the window when the program setting says so (and closable). While
+// closes the window when closeWithEscape says so (the program setting). While
 // a run goes on, function keys do nothing but those in whileRunning; else a
 // function key calls its command in functionKeys.
 struct TComputationWindowKeys {
