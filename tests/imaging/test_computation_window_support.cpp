@@ -79,7 +79,9 @@ TEST(ChooseFileToSave, AsksBeforeReplacingAndAddsTheExtension) {
                                          name);
     EXPECT_EQ(chosen, c.chosen) << c.what;
     EXPECT_EQ(questions, c.questions) << c.what;
-    if (c.questions > 0) EXPECT_EQ(asked, folder.file("old.icm")) << c.what;
+    if (c.questions > 0) {
+      EXPECT_EQ(asked, folder.file("old.icm")) << c.what;
+    }
     EXPECT_EQ(name, c.chosen ? folder.file(c.name) : QStringLiteral("untouched")) << c.what;
   }
 }
@@ -291,7 +293,9 @@ TEST(ChildWindows, OpenInTheFramesAreaAndCloseWithTheirSubWindow) {
     QPointer<QMdiSubWindow> watched(sub);
     // The sub-window closes, not only the window in it.
     CloseChildWindow(window);
-    if (!watched.isNull()) EXPECT_FALSE(sub->isVisible());
+    if (!watched.isNull()) {
+      EXPECT_FALSE(sub->isVisible());
+    }
     delete watched.data();
   }
 }
