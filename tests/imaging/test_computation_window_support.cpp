@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -256,6 +257,15 @@ TEST(ComputationWindowKeys, EscapeStopsOrClosesAndFunctionKeysWaitForTheRun) {
     const QKeyEvent event(QEvent::KeyPress, c.key, Qt::NoModifier);
     EXPECT_EQ(HandleComputationWindowKey(&event, keys), c.taken) << c.what;
     EXPECT_EQ(called, QString::fromLatin1(c.called)) << c.what;
+  }
+}
+
+TEST(IgnoreCloseDuringRun, OnlyARunKeepsTheWindowOpen) {
+  for (const bool running : {true, false}) {
+    QCloseEvent event;
+    event.accept();
+    EXPECT_EQ(IgnoreCloseDuringRun(&event, running), running);
+    EXPECT_EQ(event.isAccepted(), !running);
   }
 }
 

@@ -1398,9 +1398,5 @@ void TDialogDeRotationOfImages::keyPressEvent(QKeyEvent* event) {
 }
 
 void TDialogDeRotationOfImages::closeEvent(QCloseEvent* event) {
-  if (mDeRotationOfImagesInProgress) {
-    event->ignore();
-    return;
-  }
-  QWidget::closeEvent(event);
+  if (!IgnoreCloseDuringRun(event, mDeRotationOfImagesInProgress)) QWidget::closeEvent(event);
 }

@@ -860,9 +860,5 @@ void TDialogDriftExtraction::keyPressEvent(QKeyEvent* event) {
 }
 
 void TDialogDriftExtraction::closeEvent(QCloseEvent* event) {
-  if (mDriftExtractionInProgress) {
-    event->ignore();
-    return;
-  }
-  QWidget::closeEvent(event);
+  if (!IgnoreCloseDuringRun(event, mDriftExtractionInProgress)) QWidget::closeEvent(event);
 }

@@ -8,6 +8,7 @@
 #include "imaging/ui/file_dialogs_with_preview.h"
 #include "settings/config.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -94,6 +95,11 @@ QString FileNotLoadedText(const TClassConfig& config, const TClassSerializeableA
 
 QString MacroSettingsNotLoadedText(const TClassConfig& config, const QString& fileName) {
   return config.GetIDString(_DlgSelection05) + fileName + config.GetIDString(_DlgSelection06);
+}
+
+bool IgnoreCloseDuringRun(QCloseEvent* event, bool running) {
+  if (running) event->ignore();
+  return running;
 }
 
 bool HandleComputationWindowKey(const QKeyEvent* event, const TComputationWindowKeys& keys) {

@@ -17,6 +17,7 @@
 #include <map>
 #include <set>
 
+class QCloseEvent;
 class QKeyEvent;
 class TClassConfig;
 class TClassSerializeableAbstract;
@@ -77,6 +78,10 @@ QString FileNotLoadedText(const TClassConfig& config, const TClassSerializeableA
 
 // The message for a macro's settings file that did not load.
 QString MacroSettingsNotLoadedText(const TClassConfig& config, const QString& fileName);
+
+// A window does not close while its run goes on: the close is ignored then
+// (true). A window's closeEvent: if (!IgnoreCloseDuringRun(event, running)) ...
+bool IgnoreCloseDuringRun(QCloseEvent* event, bool running);
 
 // The keys of a computation window. Escape stops the run going on, or
 // closes the window when closeWithEscape says so (the program setting). While

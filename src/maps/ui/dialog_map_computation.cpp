@@ -1319,9 +1319,5 @@ void TDialogMapComputation::keyPressEvent(QKeyEvent* event) {
 }
 
 void TDialogMapComputation::closeEvent(QCloseEvent* event) {
-  if (mMapComputationInProgress) {
-    event->ignore();
-    return;
-  }
-  QWidget::closeEvent(event);
+  if (!IgnoreCloseDuringRun(event, mMapComputationInProgress)) QWidget::closeEvent(event);
 }

@@ -1066,9 +1066,5 @@ void TDialogPolarisationComputation::keyPressEvent(QKeyEvent* event) {
 }
 
 void TDialogPolarisationComputation::closeEvent(QCloseEvent* event) {
-  if (mPolarisationComputationInProgress) {
-    event->ignore();
-    return;
-  }
-  QWidget::closeEvent(event);
+  if (!IgnoreCloseDuringRun(event, mPolarisationComputationInProgress)) QWidget::closeEvent(event);
 }
