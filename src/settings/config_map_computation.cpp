@@ -53,6 +53,27 @@ bool TConfigMapComputationImageMeasurementSettings::CopyData(
   return true;
 }
 
+void TConfigMapComputationImageMeasurementSettings::TakeImageMeasurementValues() {
+  const TClassConfigImageMeasurement& ims = mImageMeasurementConfig;
+  mData.mColorChannel = ims.mData.mColorChannel;
+  mData.mHelligkeit = int32_t(std::lround(ims.mData.mHelligkeit));
+  mData.mKontrast = ims.mData.mKontrast;
+  mData.mGamma = ims.mData.mGamma;
+  mData.mRandabschattungskorrektur = ims.mData2.mWithShadingCorrection;
+  mData.mRandabschattungsMasz = ims.mData2.mShadingMasz;
+  mData2.mSCBrightnessCorrAngleDeg = ims.mData4.mSCBrightnessCorrAngleDeg;
+}
+
+void TConfigMapComputationImageMeasurementSettings::PutImageMeasurementValues(TClassConfigImageMeasurement& ims) const {
+  ims.mData.mColorChannel = mData.mColorChannel;
+  ims.mData.mHelligkeit = mData.mHelligkeit;
+  ims.mData.mKontrast = mData.mKontrast;
+  ims.mData.mGamma = mData.mGamma;
+  ims.mData2.mWithShadingCorrection = mData.mRandabschattungskorrektur;
+  ims.mData2.mShadingMasz = mData.mRandabschattungsMasz;
+  ims.mData4.mSCBrightnessCorrAngleDeg = mData2.mSCBrightnessCorrAngleDeg;
+}
+
 bool TConfigMapComputationImageMeasurementSettings::IsModifiedRotationalSystem() const {
   return std::fabs(mData3.mModLongNull) > 0.001 || std::fabs(mData3.mModDriftDegPerDay) > 1e-8;
 }

@@ -65,6 +65,11 @@ class TConfigMapComputationImageMeasurementSettings : public TClassSerializeable
   TPlanet GetPlanet() const { return mPlanet; }
   bool CopyData(const TConfigMapComputationImageMeasurementSettings& fromConfig);
   bool IsModifiedRotationalSystem() const;
+  // The entry's channel, brightness, contrast, gamma and limb-darkening
+  // values from its measurement settings (brightness rounded to a whole
+  // number), and back into a measurement's settings.
+  void TakeImageMeasurementValues();
+  void PutImageMeasurementValues(TClassConfigImageMeasurement& ims) const;
 
   TMapComputationImageMeasurementSettigs mData;
   TMapComputationImageMeasurementSettigs2 mData2;

@@ -5,6 +5,8 @@
 #include "map_fixture.h"
 
 #include "base/paths.h"
+#include "base/text_format.h"
+#include "records/config_image_measurement.h"
 #include "maps/map_engine.h"
 #include "maps/map_list.h"
 #include "maps/map_outputs.h"
@@ -248,6 +250,19 @@ TEST_F(MapWindow, UntouchedSettingsSaveByteIdentical) {
   ASSERT_TRUE(w->SaveSettingsFile(second));
   EXPECT_EQ(Read(first), Read(second));
   EXPECT_TRUE(w->windowTitle().contains("second"));
+}
+
+TEST_F(MapWindow, MeasurementOfAnotherBodyNamesThatBody) {
+  TClassConfigImageMeasurement mars(_Mars);
+  const QString foreign = mFix.DataPath() + "mars.ims";
+  ASSERT_TRUE(mars.SaveData(foreign));
+  auto w = MakeWindow();
+  EXPECT_FALSE(w->AddImageMeasurement(foreign));
+  ASSERT_EQ(mErrors.size(), 1);
+  const TClassConfig& c = mFix.Config();
+  EXPECT_EQ(mErrors[0], c.GetIDString(_DlgSelection05) + foreign +
+                            FormatText(c.GetIDString(_DlgSelection06a), {c.PlanetName(_Mars)}));
+  EXPECT_EQ(w->GridModel()->rowCount(), 0);
 }
 
 TEST_F(MapWindow, DamagedAndForeignSettingsFilesAreNamed) {

@@ -226,3 +226,42 @@ TEST(ConfigMapComputation, EveryCorruptedByteIsSurvived) {
     return std::unique_ptr<TClassSerializeableAbstract>(std::make_unique<TClassConfigMapComputation>(_Neptune));
   });
 }
+
+namespace {
+TEST(ConfigMapComputation, EntryTakesItsMeasurementsValuesAndGivesThemBack) {
+  Entry e(_Jupiter);
+  TClassConfigImageMeasurement& ims = e.mImageMeasurementConfig;
+  ims.mData.mColorChannel = _Rotkanal;
+  ims.mData.mGamma = 1.4;
+  ims.mData.mKontrast = 2.5;
+  ims.mData2.mWithShadingCorrection = true;
+  ims.mData2.mShadingMasz = 0.75;
+  ims.mData4.mSCBrightnessCorrAngleDeg = 80;
+  // The entry keeps the brightness as a whole number, rounded half away from zero.
+  const struct {
+    double brightness;
+    int32_t kept;
+  } cases[] = {{12.4, 12}, {12.5, 13}, {-12.5, -13}, {-0.4, 0}};
+  for (const auto& c : cases) {
+    ims.mData.mHelligkeit = c.brightness;
+    e.TakeImageMeasurementValues();
+    EXPECT_EQ(e.mData.mHelligkeit, c.kept) << c.brightness;
+  }
+  EXPECT_EQ(e.mData.mColorChannel, _Rotkanal);
+  EXPECT_DOUBLE_EQ(e.mData.mGamma, 1.4);
+  EXPECT_DOUBLE_EQ(e.mData.mKontrast, 2.5);
+  EXPECT_TRUE(e.mData.mRandabschattungskorrektur);
+  EXPECT_DOUBLE_EQ(e.mData.mRandabschattungsMasz, 0.75);
+  EXPECT_EQ(e.mData2.mSCBrightnessCorrAngleDeg, 80);
+
+  TClassConfigImageMeasurement other(_Jupiter);
+  e.PutImageMeasurementValues(other);
+  EXPECT_EQ(other.mData.mColorChannel, _Rotkanal);
+  EXPECT_DOUBLE_EQ(other.mData.mHelligkeit, 0.0);  // the rounded -0.4
+  EXPECT_DOUBLE_EQ(other.mData.mGamma, 1.4);
+  EXPECT_DOUBLE_EQ(other.mData.mKontrast, 2.5);
+  EXPECT_TRUE(other.mData2.mWithShadingCorrection);
+  EXPECT_DOUBLE_EQ(other.mData2.mShadingMasz, 0.75);
+  EXPECT_EQ(other.mData4.mSCBrightnessCorrAngleDeg, 80);
+}
+}  // namespace

@@ -1,6 +1,8 @@
 #include "base/ui/child_window_host.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QWidget>
 
 QMdiArea* FindChildWindowArea() {
@@ -10,4 +12,21 @@ QMdiArea* FindChildWindowArea() {
     }
   }
   return nullptr;
+}
+
+void OpenInChildArea(QWidget* window, bool subWindowDeletesOnClose) {
+  if (QMdiArea* area = FindChildWindowArea()) {
+    QMdiSubWindow* sub = area->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose, subWindowDeletesOnClose);
+    sub->show();
+  } else {
+    window->show();
+  }
+}
+
+void CloseChildWindow(QWidget* window) {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+    sub->close();
+  else
+    window->close();
 }

@@ -14,3 +14,16 @@ class TChildWindowHost {
 
 // The area of the first open host among the top-level windows; null without one.
 QMdiArea* FindChildWindowArea();
+
+class QWidget;
+
+// Shows window inside the program's child area (its sub-window freeing
+// itself when closed, unless subWindowDeletesOnClose is false), or on its
+// own where the program has no such area. The window keeps its own size and
+// place, and whether it frees itself is left to it (the viewer's and
+// players' imaging_ui::ShowAsChildWindow fits them into the area instead).
+void OpenInChildArea(QWidget* window, bool subWindowDeletesOnClose = true);
+
+// Closes window's sub-window in the child area, or window itself when it
+// stands on its own.
+void CloseChildWindow(QWidget* window);

@@ -112,11 +112,16 @@ void AddButtonRow(QBoxLayout* layout, std::initializer_list<QWidget*> left, std:
 }
 
 QLabel* AddStatusBar(QWidget* form, QBoxLayout* layout) {
-  auto* status = new QLabel(form);
-  QFont bold = status->font();
-  bold.setBold(true);
-  status->setFont(bold);
-  status->setFrameShape(QFrame::StyledPanel);
+  QLabel* status = NewStatusLine(form);
   layout->addWidget(status);
   return status;
+}
+
+QLabel* NewStatusLine(QWidget* window) {
+  auto* line = new QLabel(window);
+  QFont bold = line->font();
+  bold.setBold(true);
+  line->setFont(bold);
+  line->setFrameShape(QFrame::StyledPanel);
+  return line;
 }

@@ -56,3 +56,6 @@ void AddButtonRow(QBoxLayout* layout, std::initializer_list<QWidget*> left, std:
 
 // The status line at the end of layout: bold text in a sunken panel.
 QLabel* AddStatusBar(QWidget* form, QBoxLayout* layout);
+
+// The status line at the bottom of a tool window: bold text in a panel frame.
+QLabel* NewStatusLine(QWidget* window);

@@ -1,6 +1,7 @@
 #include "derotation/ui/dialog_derotation_of_images.h"
 
 #include "astro/planet_constants.h"
+#include "base/ui/form_helpers.h"
 #include "base/edit_mask.h"
 #include "base/menu_images.h"
 #include "base/mru_list.h"
@@ -111,9 +112,7 @@ TDialogDeRotationOfImages::TDialogDeRotationOfImages(QWidget* parent, TClassConf
       mConfig(std::make_unique<TClassConfig>(false, true)),
       mMacroFile(settingsFile),
       mOverwriteOutputFilesInMacroMode(overwriteOutputFilesInMacroMode) {
-  QString trimmed = mMacroFile;
-  trimmed.remove(QRegularExpression(QStringLiteral("[\\x00-\\x20]")));
-  mMacroMode = !trimmed.isEmpty();
+  mMacroMode = NamesMacroFile(mMacroFile);
   setAttribute(Qt::WA_DeleteOnClose, !mMacroMode);
   mConfig->CopyData(mGlobalConfig);
   mDeRotationOfImages = std::make_unique<TClassDeRotationOfImages>(*mConfig, mProgress);
@@ -159,15 +158,8 @@ TDialogDeRotationOfImages::~TDialogDeRotationOfImages() {
 
 TDialogDeRotationOfImages* TDialogDeRotationOfImages::Open(TClassConfig& globalConfig,
                                                            TClassClipboard* globalClipboard) {
-  QMdiArea* area = FindChildWindowArea();
   auto* window = new TDialogDeRotationOfImages(nullptr, globalConfig, globalClipboard);
-  if (area) {
-    QMdiSubWindow* sub = area->addSubWindow(window);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->show();
-  } else {
-    window->show();
-  }
+  OpenInChildArea(window);
   return window;
 }
 
@@ -279,11 +271,7 @@ void TDialogDeRotationOfImages::BuildControls() {
   bottom->addLayout(runButtons);
   mIdleControls << CompileVideo << ButtonClose << ButtonHelp;
   top->addLayout(bottom);
-  StatusBar = new QLabel(this);
-  QFont bold = StatusBar->font();
-  bold.setBold(true);
-  StatusBar->setFont(bold);
-  StatusBar->setFrameShape(QFrame::StyledPanel);
+  StatusBar = NewStatusLine(this);
   top->addWidget(StatusBar);
 
   BuildPopupMenus();
@@ -764,6 +752,12 @@ void TDialogDeRotationOfImages::CheckValid() {
   UpdateControls();
 }
 
+void TDialogDeRotationOfImages::ShowSettings() {
+  UpdateDialog(true);
+  CheckValid();
+  UpdatePreview();
+}
+
 void TDialogDeRotationOfImages::UpdatePreview() {
   if (mDeRotationOfImagesInProgress || mDlgInitialisierung) return;
   QImage picture;
@@ -860,19 +854,13 @@ void TDialogDeRotationOfImages::PlaceSpinButton() {
 // ---------------------------------------------------------------- the image list
 
 void TDialogDeRotationOfImages::ReportUnloadable(const QString& file, bool settingsFile) {
-  TPlanet other = _Unknown;
-  bool read = false;
   if (settingsFile) {
-    TClassConfigDeRotationOfImages probe{TPlanet(Planet())};
-    read = probe.ReadPlanet(file, other);
+    const TClassConfigDeRotationOfImages probe{TPlanet(Planet())};
+    mShowError(FileNotLoadedText(*mConfig, probe, file, Planet()));
   } else {
-    TClassConfigImageMeasurement probe{TPlanet(Planet())};
-    read = probe.ReadPlanet(file, other);
+    const TClassConfigImageMeasurement probe{TPlanet(Planet())};
+    mShowError(FileNotLoadedText(*mConfig, probe, file, Planet()));
   }
-  if (read && other != Planet())
-    mShowError(Text(_DlgSelection05) + file + FormatText(Text(_DlgSelection06a), {mConfig->PlanetName(other)}));
-  else
-    mShowError(Text(_DlgMeasurement05) + file + Text(_DlgMeasurement06));
 }
 
 bool TDialogDeRotationOfImages::AddImageMeasurement(const QString& imsFile) {
@@ -905,9 +893,7 @@ bool TDialogDeRotationOfImages::AddImageMeasurement(const QString& imsFile) {
   if (first || s.mObserver_WIDE.isEmpty()) s.mObserver_WIDE = ims.mBeobachter_WIDE;
   if (first || s.mImageInfo_WIDE.isEmpty()) s.mImageInfo_WIDE = ims.mBildInfo_WIDE;
   ResultInvalid();
-  UpdateDialog(true);
-  CheckValid();
-  UpdatePreview();
+  ShowSettings();
   return true;
 }
 
@@ -967,9 +953,7 @@ void TDialogDeRotationOfImages::CommandDeleteClick() {
   Settings().mData.mNumberOfImageMeasurements = int32_t(list.size());
   ResultInvalid();
   mDeRotationOfImages->calculateImageDescriptionRecord();
-  UpdateDialog(true);
-  CheckValid();
-  UpdatePreview();
+  ShowSettings();
 }
 
 void TDialogDeRotationOfImages::AllDeleteClick() {
@@ -978,35 +962,31 @@ void TDialogDeRotationOfImages::AllDeleteClick() {
   Settings().mImageMeasurementList.clear();
   Settings().mData.mNumberOfImageMeasurements = 0;
   ResultInvalid();
-  UpdateDialog(true);
-  CheckValid();
-  UpdatePreview();
+  ShowSettings();
+}
+
+bool TDialogDeRotationOfImages::MarkCurrentEntryOnly(bool TClassDeRotationOfImagesListElement::*mark) {
+  const int row = CurrentRow();
+  auto& list = Settings().mImageMeasurementList;
+  if (mDeRotationOfImagesInProgress || row < 0 || row >= int(list.size())) return false;
+  for (size_t i = 0; i < list.size(); ++i) (*list[i]).*mark = int(i) == row;
+  return true;
 }
 
 void TDialogDeRotationOfImages::CommandSetAsReferenceClick() {
-  const int row = CurrentRow();
-  auto& list = Settings().mImageMeasurementList;
-  if (mDeRotationOfImagesInProgress || row < 0 || row >= int(list.size())) return;
-  for (size_t i = 0; i < list.size(); ++i) list[i]->mIsTimeReferenceImage = int(i) == row;
+  if (!MarkCurrentEntryOnly(&TClassDeRotationOfImagesListElement::mIsTimeReferenceImage)) return;
   Settings().mJDRef = -1;
-  UpdateDialog(true);
-  CheckValid();
-  UpdatePreview();
+  ShowSettings();
 }
 
 void TDialogDeRotationOfImages::CommandDeleteTimeReferenceClick() {
   if (mDeRotationOfImagesInProgress) return;
   ClearTimeReference();
-  UpdateDialog(true);
-  CheckValid();
-  UpdatePreview();
+  ShowSettings();
 }
 
 void TDialogDeRotationOfImages::CommandSetAsOptReferenceClick() {
-  const int row = CurrentRow();
-  auto& list = Settings().mImageMeasurementList;
-  if (mDeRotationOfImagesInProgress || row < 0 || row >= int(list.size())) return;
-  for (size_t i = 0; i < list.size(); ++i) list[i]->mIsOptReferenceImage = int(i) == row;
+  if (!MarkCurrentEntryOnly(&TClassDeRotationOfImagesListElement::mIsOptReferenceImage)) return;
   UpdateDialog(true);
   UpdatePreview();
 }
@@ -1085,9 +1065,7 @@ void TDialogDeRotationOfImages::ResetClick() {
   const int32_t size = Settings().mData.mImageSizeInPixel;
   Settings().ResetData();
   if (mConfig->Data(Planet()).mFixImageSize) Settings().mData.mImageSizeInPixel = size;
-  UpdateDialog(true);
-  CheckValid();
-  UpdatePreview();
+  ShowSettings();
 }
 
 bool TDialogDeRotationOfImages::SaveSettingsFile(const QString& fileName) {
@@ -1110,16 +1088,11 @@ void TDialogDeRotationOfImages::SaveSettingsClick() {
   dialog.SetInitialDir(ExtractFilePath(proposal).isEmpty() ? mConfig->GetDataPath() : ExtractFilePath(proposal));
   dialog.SetFileName(QFileInfo(proposal).fileName());
   dialog.SetTitle(Text(_DlgMapComputation07));
-  for (;;) {
-    if (!dialog.Execute()) return;
-    QString name = dialog.FileName();
-    if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".icm");
-    if (!mGlobalConfig.mGlobalData.mSkipOverwriteQuestions && QFileInfo::exists(name) &&
-        !mAskYesNo(OverwriteQuestion(mConfig.get(), name), true))
-      continue;
+  QString name;
+  if (ChooseFileToSave(dialog, mGlobalConfig.mGlobalData.mSkipOverwriteQuestions, QStringLiteral("icm"),
+                       [this](const QString& file) { return mAskYesNo(OverwriteQuestion(mConfig.get(), file), true); },
+                       name))
     SaveSettingsFile(name);
-    return;
-  }
 }
 
 bool TDialogDeRotationOfImages::LoadSettingsFile(const QString& fileName) {
@@ -1128,9 +1101,7 @@ bool TDialogDeRotationOfImages::LoadSettingsFile(const QString& fileName) {
     return false;
   }
   mConfig->Data(Planet()).mDeRotationOfImagesSettingsFileNameRelativ_WIDE = AbsoluteToStored(fileName);
-  UpdateDialog(true);
-  CheckValid();
-  UpdatePreview();
+  ShowSettings();
   return true;
 }
 
@@ -1138,10 +1109,8 @@ void TDialogDeRotationOfImages::LoadSettingsClick() {
   if (mDeRotationOfImagesInProgress) return;
   const QString record = StoredToAbsolute(mConfig->Data(Planet()).mDeRotationOfImagesSettingsFileNameRelativ_WIDE);
   TDialogOpenDeRotationOfImagesSettings dialog(this, mGlobalConfig, record);
-  dialog.SetDefaultExt(QStringLiteral("ICM"));
-  dialog.SetFilter(Text(_DlgImageComputationOpenDialogSettingsFilterMono));
-  dialog.SetInitialDir(record.isEmpty() ? mConfig->GetDataPath() : ExtractFilePath(record));
-  dialog.SetTitle(Text(_DlgMapComputation03));
+  PrepareSettingsOpenDialog(dialog, *mConfig, record, QStringLiteral("ICM"),
+                            Text(_DlgImageComputationOpenDialogSettingsFilterMono));
   if (dialog.Execute()) LoadSettingsFile(dialog.FileName());
 }
 
@@ -1153,15 +1122,8 @@ void TDialogDeRotationOfImages::ViewResultImageClick() {
   FreeImagePtr bitmap;
   bool mono = false, is8 = false, cancel = false;
   if (!LoadImageFileToFreeBitmap(&services, file, QString(), false, bitmap, nullptr, mono, is8, cancel)) return;
-  if (TDialogImageView* view = TDialogImageView::Create16(std::move(bitmap), file, true, false, _Farbbild)) {
-    if (QMdiArea* area = FindChildWindowArea()) {
-      QMdiSubWindow* sub = area->addSubWindow(view);
-      sub->setAttribute(Qt::WA_DeleteOnClose);
-      sub->show();
-    } else {
-      view->show();
-    }
-  }
+  if (TDialogImageView* view = TDialogImageView::Create16(std::move(bitmap), file, true, false, _Farbbild))
+    OpenInChildArea(view);
 }
 
 void TDialogDeRotationOfImages::OpenResultImageMeasurementClick() {
@@ -1180,7 +1142,7 @@ void TDialogDeRotationOfImages::OpenResultImageMeasurementClick() {
 
 void TDialogDeRotationOfImages::CompileImageClick() {
   if (mDeRotationOfImagesInProgress) {
-    *mpMacroCancel = true;
+    mCancel.Raise();
     mProgress.RequestStop();
     return;
   }
@@ -1197,7 +1159,7 @@ void TDialogDeRotationOfImages::CompileImageClick() {
   mDeRotationOfImagesInProgress = true;
   UpdateControls();
   if (mMacroMode && isVisible()) showMinimized();
-  if (!mMacroMode) mMacroCancelInternal = false;
+  if (!mMacroMode) mCancel.LowerOwn();
   RunComputation();
   mDeRotationOfImagesInProgress = false;
   mDeRotationOfImages->calculateImageDescriptionRecord();
@@ -1218,30 +1180,14 @@ void TDialogDeRotationOfImages::RunComputation() {
   const bool macro = mMacroMode;
   const bool overwrite = mOverwriteOutputFilesInMacroMode;
   const double frameJD = mVideoFrameReferenceJD;
-  // The runner clears the progress when it starts: a stop asked before (a
-  // macro's cancel) is passed on inside the work.
-  const bool stopAtOnce = *mpMacroCancel;
-  TProgress* progress = &mProgress;
-  const auto work = [engine, image, fits, result, text, macro, overwrite, frameJD, stopAtOnce, progress] {
-    if (stopAtOnce) progress->RequestStop();
+  const auto work = [engine, image, fits, result, text, macro, overwrite, frameJD] {
     *result = engine->computeDerotatedImage(*image, *fits, macro, overwrite, frameJD, *text);
   };
-  QEventLoop loop;
-  bool done = false;
-  const auto tick = [this] {
-    if (*mpMacroCancel) mProgress.RequestStop();
-  };
-  const auto finished = [&] {
-    done = true;
-    loop.quit();
-  };
-  if (!mRunner->Start(work, tick, finished)) {
+  // The window stays responsive (Stop, Esc) while the engine works.
+  if (!RunOnWorkerAndWait(*mRunner, mProgress, mCancel, work, mOnRunStarted)) {
     mRetStr = Text(_DlgImageComputationNotComputed);
     return;
   }
-  if (mOnRunStarted) mOnRunStarted();
-  // The window stays responsive (Stop, Esc) while the engine works.
-  if (!done) loop.exec();
   if (mRunner->Failure()) {
     mRetStr = Text(_DlgImageComputation47);
     if (!mMacroMode) mShowError(mRetStr);
@@ -1252,9 +1198,9 @@ void TDialogDeRotationOfImages::RunComputation() {
   s.mResultImageMeasurementConfig.CopyData(ran.mResultImageMeasurementConfig, false);
   s.mData.mResultImageMeasurementIsValid = ran.mData.mResultImageMeasurementIsValid;
   // A run stopped by the user saves nothing, even when the engine was done.
-  const bool stopped = mProgress.Stopped() || *mpMacroCancel;
+  const bool stopped = mProgress.Stopped() || mCancel.Raised();
   if (stopped || !*result || !*image) {
-    if (stopped) *mpMacroCancel = true;
+    if (stopped) mCancel.Raise();
     mRetStr = stopped ? Text(_DlgImageComputationStopped)
                       : (text->isEmpty() ? Text(_DlgImageComputationNotComputed) : *text);
     if (!stopped && !mMacroMode && frameJD < 0) mShowError(mRetStr);
@@ -1297,15 +1243,8 @@ void TDialogDeRotationOfImages::RunComputation() {
         mShowImage(**image, shown);
       } else {
         FreeImagePtr bitmap((*image)->CreateRGBA16Bitmap());
-        if (TDialogImageView* view = TDialogImageView::Create16(std::move(bitmap), shown, true, false, _Farbbild)) {
-          if (QMdiArea* area = FindChildWindowArea()) {
-            QMdiSubWindow* sub = area->addSubWindow(view);
-            sub->setAttribute(Qt::WA_DeleteOnClose);
-            sub->show();
-          } else {
-            view->show();
-          }
-        }
+        if (TDialogImageView* view = TDialogImageView::Create16(std::move(bitmap), shown, true, false, _Farbbild))
+          OpenInChildArea(view);
       }
     }
   } catch (...) {
@@ -1324,8 +1263,7 @@ bool TDialogDeRotationOfImages::SaveResultImage(const QString& name, const Image
   // macro asks nobody and keeps the file.
   if (QFileInfo::exists(name) && !noQuestion) {
     if (mMacroMode) return false;
-    if (!mAskYesNo(OverwriteQuestion(mConfig.get(), name), true))
-      return false;
+    if (!mAskYesNo(OverwriteQuestion(mConfig.get(), name), true)) return false;
   }
   QStringList notes;
   bool saved = false;
@@ -1353,9 +1291,9 @@ void TDialogDeRotationOfImages::CompileVideoClick() {
       StatusBar->setText(QString::asprintf("%d/%d  ", i + 1, frames) + mConfig->GetFullDatumStr(mVideoFrameReferenceJD) +
                          QLatin1Char(' ') + mConfig->GetUTStr(mVideoFrameReferenceJD));
       CompileImageClick();
-      if (*mpMacroCancel) {
+      if (mCancel.Raised()) {
         if (mAskYesNo(Text(_DlgSelection90), false)) break;
-        *mpMacroCancel = false;
+        mCancel.Lower();
       }
     }
   }
@@ -1371,12 +1309,9 @@ void TDialogDeRotationOfImages::ExecuteMacro(bool* cancel) {
     mConfig->Data(Planet()).mDeRotationOfImagesSettingsFileNameRelativ_WIDE = AbsoluteToStored(mMacroFile);
     UpdateDialog(true);
     CheckValid();
-    bool none = false;
-    mpMacroCancel = cancel ? cancel : &none;
-    CompileImageClick();
-    mpMacroCancel = &mMacroCancelInternal;
+    mCancel.WatchWhile(cancel, [this] { CompileImageClick(); });
   } else {
-    mRetStr = Text(_DlgSelection05) + mMacroFile + Text(_DlgSelection06);
+    mRetStr = MacroSettingsNotLoadedText(*mConfig, mMacroFile);
   }
   // The caller owns the window: it is hidden here, never freed.
   hide();
@@ -1396,12 +1331,7 @@ void TDialogDeRotationOfImages::Repaint() {
 
 // ---------------------------------------------------------------- keys and closing
 
-void TDialogDeRotationOfImages::CloseWindow() {
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-    sub->close();
-  else
-    close();
-}
+void TDialogDeRotationOfImages::CloseWindow() { CloseChildWindow(this); }
 
 bool TDialogDeRotationOfImages::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
@@ -1447,40 +1377,26 @@ bool TDialogDeRotationOfImages::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TDialogDeRotationOfImages::keyPressEvent(QKeyEvent* event) {
-  const int key = event->key();
+  TComputationWindowKeys keys;
+  keys.running = mDeRotationOfImagesInProgress;
+  keys.closeWithEscape = mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey;
+  keys.stop = [this] { CompileImageClick(); };
+  keys.close = [this] { CloseWindow(); };
+  keys.functionKeys = {{Qt::Key_F1, [this] { ButtonHelp->click(); }},
+                       {Qt::Key_F2, [this] { SaveSettingsClick(); }},
+                       {Qt::Key_F3, [this] { LoadSettingsClick(); }},
+                       {Qt::Key_F4, [this] { ViewResultImageClick(); }},
+                       {Qt::Key_F12, [this] { CompileImageClick(); }}};
+  keys.whileRunning = {Qt::Key_F1};
+  if (HandleComputationWindowKey(event, keys)) return;
   const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-  if (key == Qt::Key_Escape) {
-    if (mDeRotationOfImagesInProgress)
-      CompileImageClick();
-    else if (mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey)
-      CloseWindow();
+  if (event->key() == Qt::Key_Delete && mods == Qt::ShiftModifier && !mDeRotationOfImagesInProgress) {
+    AllDeleteClick();
     return;
-  }
-  if (key == Qt::Key_F1) {
-    ButtonHelp->click();
-    return;
-  }
-  if (mDeRotationOfImagesInProgress && key >= Qt::Key_F1 && key <= Qt::Key_F12) return;
-  switch (key) {
-    case Qt::Key_F2: SaveSettingsClick(); return;
-    case Qt::Key_F3: LoadSettingsClick(); return;
-    case Qt::Key_F4: ViewResultImageClick(); return;
-    case Qt::Key_F12: CompileImageClick(); return;
-    case Qt::Key_Delete:
-      if (mods == Qt::ShiftModifier && !mDeRotationOfImagesInProgress) {
-        AllDeleteClick();
-        return;
-      }
-      break;
-    default: break;
   }
   QWidget::keyPressEvent(event);
 }
 
 void TDialogDeRotationOfImages::closeEvent(QCloseEvent* event) {
-  if (mDeRotationOfImagesInProgress) {
-    event->ignore();
-    return;
-  }
-  QWidget::closeEvent(event);
+  if (!IgnoreCloseDuringRun(event, mDeRotationOfImagesInProgress)) QWidget::closeEvent(event);
 }

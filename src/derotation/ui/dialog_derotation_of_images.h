@@ -11,6 +11,7 @@
 
 #include "base/progress.h"
 #include "base/string_id.h"
+#include "imaging/ui/computation_window_support.h"
 
 #include <QString>
 #include <QWidget>
@@ -35,6 +36,7 @@ class QToolButton;
 class TClassClipboard;
 class TClassConfig;
 class TClassConfigDeRotationOfImages;
+class TClassDeRotationOfImagesListElement;
 class TClassDeRotationOfImages;
 class TFITSImage;
 class TDeRotationImageListModel;
@@ -107,6 +109,8 @@ class TDialogDeRotationOfImages : public QWidget {
   void UpdateControls();
   void CheckValid();
   void UpdatePreview();
+  // The settings into the controls, checked, with the preview.
+  void ShowSettings();
   void ClearTimeReference();
   QString GetDefaultSettingsFileName() const;
 
@@ -190,6 +194,9 @@ class TDialogDeRotationOfImages : public QWidget {
   void ResultInvalid();
   void RunComputation();
   void PlaceSpinButton();
+  // The current entry alone gets the mark; false without a current entry
+  // (or during a run).
+  bool MarkCurrentEntryOnly(bool TClassDeRotationOfImagesListElement::*mark);
   void CloseWindow();
   bool SaveResultImage(const QString& name, const ImageT& image, TFITSImage* fits, double jd);
   QString Text(TStringID id) const;
@@ -218,8 +225,7 @@ class TDialogDeRotationOfImages : public QWidget {
   double mVideoFrameReferenceJD = -1;
   QString mRetStr;
   bool mSucceeded = false;
-  bool mMacroCancelInternal = false;
-  bool* mpMacroCancel = &mMacroCancelInternal;
+  TRunCancel mCancel;
   QString mStatusMessage;
   QString mLastImageFile;
   QList<QWidget*> mIdleControls;

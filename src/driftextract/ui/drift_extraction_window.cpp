@@ -6,6 +6,7 @@
 #include "base/text_file_codec.h"
 #include "base/text_format.h"
 #include "base/ui/child_window_host.h"
+#include "imaging/ui/computation_window_support.h"
 #include "base/ui/file_dialog.h"
 #include "base/ui/message_box.h"
 #include "base/ui/progress_runner.h"
@@ -126,15 +127,8 @@ TDialogDriftExtraction::~TDialogDriftExtraction() {
 
 TDialogDriftExtraction* TDialogDriftExtraction::Open(TClassConfig& globalConfig, TClassClipboard* globalClipboard) {
   if (!IsRealPlanet(globalConfig.mGlobalData.mApplicationPlanet)) return nullptr;
-  QMdiArea* area = FindChildWindowArea();
   auto* window = new TDialogDriftExtraction(nullptr, globalConfig, globalClipboard);
-  if (area) {
-    QMdiSubWindow* sub = area->addSubWindow(window);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->show();
-  } else {
-    window->show();
-  }
+  OpenInChildArea(window);
   return window;
 }
 
@@ -603,8 +597,7 @@ void TDialogDriftExtraction::SaveSettingsClick() {
     QString name = dialog.FileName();
     AddDefaultFileExt(QStringLiteral("des"), name);
     if (!mGlobalConfig.mGlobalData.mSkipOverwriteQuestions && QFileInfo::exists(name) &&
-        AskYesNo(mConfig.get(), windowTitle(),
-                 OverwriteQuestion(mConfig.get(), name), tkbYes) != mrYes)
+        AskYesNo(mConfig.get(), windowTitle(), OverwriteQuestion(mConfig.get(), name), tkbYes) != mrYes)
       continue;
     SaveSettingsFile(name);
     return;
@@ -692,9 +685,7 @@ void TDialogDriftExtraction::ButtonStartClick() {
   const bool exists = !output.isEmpty() && QFileInfo::exists(output);
   if (exists && !mGlobalConfig.mGlobalData.mSkipOverwriteQuestions && !mCheckAddToExistingOutputFile->isChecked() &&
       (!mMacroMode || !mOverwriteOutputFilesInMacroMode)) {
-    const int answer = AskYesNoCancel(
-        mConfig.get(), windowTitle(), OverwriteQuestion(mConfig.get(), output),
-        tkbYes);
+    const int answer = AskYesNoCancel(mConfig.get(), windowTitle(), OverwriteQuestion(mConfig.get(), output), tkbYes);
     if (answer != mrYes) {
       if (mMacroMode && answer != mrNo) *mpMacroCancel = true;
       return;
@@ -799,7 +790,7 @@ void TDialogDriftExtraction::ExecuteMacro(bool* cancel) {
   if (!mMacroMode) return;
   const int body = Body();
   if (!IsRealPlanet(body) || !Settings().LoadData(mMacroFile)) {
-    mRetStr = Text(_DlgSelection05) + mMacroFile + Text(_DlgSelection06);
+    mRetStr = MacroSettingsNotLoadedText(*mConfig, mMacroFile);
     return;
   }
   mConfig->Data(body).mDriftExtractionSettingsFileNameRelativ_WIDE = RelativePathAgainst(mConfig->GetDataPath(), mMacroFile);
@@ -869,9 +860,5 @@ void TDialogDriftExtraction::keyPressEvent(QKeyEvent* event) {
 }
 
 void TDialogDriftExtraction::closeEvent(QCloseEvent* event) {
-  if (mDriftExtractionInProgress) {
-    event->ignore();
-    return;
-  }
-  QWidget::closeEvent(event);
+  if (!IgnoreCloseDuringRun(event, mDriftExtractionInProgress)) QWidget::closeEvent(event);
 }

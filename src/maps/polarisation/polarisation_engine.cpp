@@ -97,20 +97,11 @@ TClassConfigPolarisationComputation& TClassPolarisationComputation::Polarisation
 }
 
 void TClassPolarisationComputation::resetImageDescriptionRecord() {
-  TImageDescriptionRecord& r = mImageDescriptionRecord;
-  r.mValid = false;
-  r.mPlanet = TPlanet(Planet());
-  r.mJD = -1.0;
-  r.mGLongDeg = r.mGLatDeg = 0;
-  r.mFileNameBase.clear();
-  r.mFilePathDefault.clear();
+  ResetDeRotationDescription(mImageDescriptionRecord, Planet());
 }
 
 std::unique_ptr<TClassConfigImageMeasurement> TClassPolarisationComputation::LoadInput(const QString& storedIms) const {
-  if (storedIms.isEmpty()) return nullptr;
-  auto ims = std::make_unique<TClassConfigImageMeasurement>(TPlanet(Planet()));
-  if (!ims->LoadData(ResolveStoredPathAgainst(mConfig.GetDataPath(), storedIms))) return nullptr;
-  return ims;
+  return LoadDeRotationInput(mConfig, Planet(), storedIms);
 }
 
 bool TClassPolarisationComputation::getReferenceJDInfo(double& jdRef, double& jdMin, double& jdMax) const {

@@ -1,5 +1,6 @@
 #include "maps/ui/dialog_map_computation.h"
 
+#include "base/ui/form_helpers.h"
 #include "base/mru_list.h"
 #include "base/paths.h"
 #include "base/system_helpers.h"
@@ -169,10 +170,7 @@ TDialogMapComputation::TDialogMapComputation(QWidget* parent, TClassConfig& glob
       mConfig(std::make_unique<TClassConfig>(false, true)),
       mMacroFile(options.mMacroFile),
       mOptions(options) {
-  // Blanks and control characters alone are no file.
-  QString trimmed = mMacroFile;
-  trimmed.remove(QRegularExpression(QStringLiteral("[\\x00-\\x20]")));
-  mMacroMode = !trimmed.isEmpty();
+  mMacroMode = NamesMacroFile(mMacroFile);
   setAttribute(Qt::WA_DeleteOnClose, !mMacroMode);
   mConfig->CopyData(mGlobalConfig);
   mMapComputation = std::make_unique<TClassMapComputation>(*mConfig, &mProgress);
@@ -215,15 +213,8 @@ TDialogMapComputation::~TDialogMapComputation() {
 
 TDialogMapComputation* TDialogMapComputation::Open(TClassConfig& globalConfig, TClassClipboard* globalClipboard,
                                                    const TOptions& options) {
-  QMdiArea* area = FindChildWindowArea();
   auto* window = new TDialogMapComputation(nullptr, globalConfig, globalClipboard, options);
-  if (area) {
-    QMdiSubWindow* sub = area->addSubWindow(window);
-    sub->setAttribute(Qt::WA_DeleteOnClose, !window->IsMacroMode());
-    sub->show();
-  } else {
-    window->show();
-  }
+  OpenInChildArea(window, !window->IsMacroMode());
   return window;
 }
 
@@ -317,11 +308,7 @@ void TDialogMapComputation::BuildControls() {
   bottom->addWidget(ContextHelp);
   mIdleControls << ButtonClose;
   top->addLayout(bottom);
-  StatusBar = new QLabel(this);
-  QFont bold = StatusBar->font();
-  bold.setBold(true);
-  StatusBar->setFont(bold);
-  StatusBar->setFrameShape(QFrame::StyledPanel);
+  StatusBar = NewStatusLine(this);
   top->addWidget(StatusBar);
 
   connect(ListEditBtn, &QPushButton::clicked, this,
@@ -347,12 +334,7 @@ void TDialogMapComputation::BuildControls() {
   connect(LoadSettings, &QPushButton::clicked, this, &TDialogMapComputation::LoadSettingsClick);
   connect(CompileMap, &QPushButton::clicked, this, &TDialogMapComputation::CompileMapClick);
   connect(ContextHelp, &QPushButton::clicked, this, [this] { mConfig->CallHelpTopic(QStringLiteral("MapComputation")); });
-  connect(ButtonClose, &QPushButton::clicked, this, [this] {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-      sub->close();
-    else
-      close();
-  });
+  connect(ButtonClose, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
 }
 
 QWidget* TDialogMapComputation::BuildOptions() {
@@ -753,7 +735,7 @@ QString TDialogMapComputation::GetAutomaticMapFileName(const QString& extension)
 
 void TDialogMapComputation::CompileMapClick() {
   if (mMapComputationInProgress) {
-    *mpMacroCancel = true;
+    mCancel.Raise();
     mProgress.RequestStop();
     return;
   }
@@ -774,7 +756,7 @@ void TDialogMapComputation::RunMap() {
     mRetStr = Text(_DlgMapComputationMapNotWritten);
     return;
   }
-  if (!mMacroMode) mMacroCancelInternal = false;
+  if (!mMacroMode) mCancel.LowerOwn();
   // The engine works on a copy: the window's settings stay as they are
   // while it runs, and what it finds comes back afterwards.
   auto runConfig = std::make_shared<TClassConfig>(false, false);
@@ -789,36 +771,15 @@ void TDialogMapComputation::RunMap() {
   UpdateControls();
   CheckInput();
   if (mMacroMode && !mOptions.mDoNotMinimizeAndCloseInMacroMode && isVisible()) showMinimized();
-  QEventLoop loop;
-  bool done = false;
-  // The runner clears the progress when it starts: a stop asked before
-  // (a macro's cancel) is passed on inside the work.
-  const bool stopAtOnce = *mpMacroCancel;
-  TProgress* progress = &mProgress;
-  const auto work = [engine, map, result, text, macro, overwrite, stopAtOnce, progress] {
-    if (stopAtOnce) progress->RequestStop();
+  const auto work = [engine, map, result, text, macro, overwrite] {
     *result = engine->getImage(*map, macro, overwrite, *text);
   };
-  const auto tick = [this] {
-    if (*mpMacroCancel) mProgress.RequestStop();
-  };
-  const auto finished = [&, this] {
-    done = true;
-    loop.quit();
-  };
-  if (!mRunner->Start(work, tick, finished)) {
+  // The window stays responsive (Stop, Esc) while the engine works.
+  if (!RunOnWorkerAndWait(*mRunner, mProgress, mCancel, work)) {
     mMapComputationInProgress = false;
     UpdateControls();
     CheckInput();
     return;
-  }
-  // The window stays responsive (Stop, Esc) while the engine works.
-  if (!done) loop.exec();
-  if (!done) {
-    // The program is closing and ended every event loop: the engine stops, and
-    // its result is read only after the worker has finished.
-    mProgress.RequestStop();
-    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   }
   mMapComputationInProgress = false;
   if (mRunner->Failure()) {
@@ -836,7 +797,7 @@ void TDialogMapComputation::RunMap() {
         theirs[i]->mImageMeasurementConfig.mImageFileNameRelative_WIDE;
   if (!*result) {
     mRetStr = text->isEmpty() ? Text(_DlgMapComputationMapNotWritten) : *text;
-    if (mProgress.Stopped() && mMacroMode) *mpMacroCancel = true;
+    if (mProgress.Stopped() && mMacroMode) mCancel.Raise();
   } else {
     const QString name = MapFile->text().trimmed();
     QString shown = name;
@@ -874,13 +835,7 @@ void TDialogMapComputation::RunMap() {
         FreeImagePtr bitmap(map->CreateRGBA16Bitmap());
         if (TDialogImageView* view =
                 TDialogImageView::CreateGraphic16(std::move(bitmap), shown, true, *engine->mTransformation, this)) {
-          if (QMdiArea* area = FindChildWindowArea()) {
-            QMdiSubWindow* sub = area->addSubWindow(view);
-            sub->setAttribute(Qt::WA_DeleteOnClose);
-            sub->show();
-          } else {
-            view->show();
-          }
+          OpenInChildArea(view);
           view->FitToMainWindow();
         }
       }
@@ -898,13 +853,10 @@ void TDialogMapComputation::ExecuteMacro(bool* cancel) {
     ChangeLongitudeSystem(Settings(), Settings().mData.mMapLongitudeSystem);
     TransferSettings(true);
     CheckInput();
-    bool none = false;
-    mpMacroCancel = cancel ? cancel : &none;
-    CompileMapClick();
-    mpMacroCancel = &mMacroCancelInternal;
+    mCancel.WatchWhile(cancel, [this] { CompileMapClick(); });
     mMapComputationInProgress = false;
   } else {
-    mRetStr = Text(_DlgSelection05) + mMacroFile + Text(_DlgSelection06);
+    mRetStr = MacroSettingsNotLoadedText(*mConfig, mMacroFile);
   }
   // The caller owns the window: it is hidden here, never freed.
   if (!mOptions.mDoNotMinimizeAndCloseInMacroMode) hide();
@@ -932,12 +884,8 @@ void TDialogMapComputation::Repaint() {
 
 void TDialogMapComputation::ReportUnreadable(const QString& file, bool isSettings) const {
   (void)isSettings;
-  TPlanet other = _Unknown;
-  TClassConfigImageMeasurement probe{static_cast<TPlanet>(Planet())};
-  if (probe.ReadPlanet(file, other) && IsRealPlanet(other) && other != Planet())
-    mShowError(Text(_DlgSelection05) + file + FormatText(Text(_DlgSelection06a), {mConfig->PlanetName(Planet())}));
-  else
-    mShowError(FileWithReason(_DlgMeasurement05, file, _DlgMeasurement06));
+  const TClassConfigImageMeasurement probe{static_cast<TPlanet>(Planet())};
+  mShowError(FileNotLoadedText(*mConfig, probe, file, Planet()));
 }
 
 bool TDialogMapComputation::AddImageMeasurement(const QString& imsFile) {
@@ -949,16 +897,8 @@ bool TDialogMapComputation::AddImageMeasurement(const QString& imsFile) {
   }
   if (TClassMRUFileList* mru = mGlobalConfig.Data(body).mImageMeasurementConfigMRUList.get()) mru->Add(imsFile);
   entry->mImageMeasurementSettingsFileNameRelativ_WIDE = AbsoluteToStored(imsFile);
-  const TClassConfigImageMeasurement& ims = entry->mImageMeasurementConfig;
-  auto& d = entry->mData;
-  d.mColorChannel = ims.mData.mColorChannel;
-  d.mHelligkeit = int32_t(std::lround(ims.mData.mHelligkeit));
-  d.mKontrast = ims.mData.mKontrast;
-  d.mGamma = ims.mData.mGamma;
-  d.mRandabschattungskorrektur = ims.mData2.mWithShadingCorrection;
-  d.mRandabschattungsMasz = ims.mData2.mShadingMasz;
-  entry->mData2.mSCBrightnessCorrAngleDeg = ims.mData4.mSCBrightnessCorrAngleDeg;
-  d.mSystem = Settings().mData.mMapLongitudeSystem;
+  entry->TakeImageMeasurementValues();
+  entry->mData.mSystem = Settings().mData.mMapLongitudeSystem;
   entry->mData3.mModLongNull = Settings().mData7.mModLongNull;
   entry->mData3.mModDriftDegPerDay = Settings().mData7.mModDriftDegPerDay;
   entry->mData3.mModJDNull = Settings().mData7.mModJDNull;
@@ -1020,14 +960,7 @@ bool TDialogMapComputation::RereadImageMeasurement(int row) {
   TConfigMapComputationImageMeasurementSettings& entry = *list[size_t(row)];
   const bool ok =
       entry.mImageMeasurementConfig.LoadData(StoredToAbsolute(entry.mImageMeasurementSettingsFileNameRelativ_WIDE));
-  const TClassConfigImageMeasurement& ims = entry.mImageMeasurementConfig;
-  entry.mData.mColorChannel = ims.mData.mColorChannel;
-  entry.mData.mHelligkeit = int32_t(std::lround(ims.mData.mHelligkeit));
-  entry.mData.mKontrast = ims.mData.mKontrast;
-  entry.mData.mGamma = ims.mData.mGamma;
-  entry.mData.mRandabschattungskorrektur = ims.mData2.mWithShadingCorrection;
-  entry.mData.mRandabschattungsMasz = ims.mData2.mShadingMasz;
-  entry.mData2.mSCBrightnessCorrAngleDeg = ims.mData4.mSCBrightnessCorrAngleDeg;
+  entry.TakeImageMeasurementValues();
   return ok;
 }
 
@@ -1101,14 +1034,7 @@ void TDialogMapComputation::CommandOpenClick() {
   TConfigData& global = mGlobalConfig.Data(body);
   global.mImageMeasurementConfig->CopyData(entry.mImageMeasurementConfig, false);
   global.mImageMeasurementSettingsFileNameRelativ_WIDE = entry.mImageMeasurementSettingsFileNameRelativ_WIDE;
-  TClassConfigImageMeasurement& g = *global.mImageMeasurementConfig;
-  g.mData.mColorChannel = entry.mData.mColorChannel;
-  g.mData.mHelligkeit = entry.mData.mHelligkeit;
-  g.mData.mKontrast = entry.mData.mKontrast;
-  g.mData.mGamma = entry.mData.mGamma;
-  g.mData2.mWithShadingCorrection = entry.mData.mRandabschattungskorrektur;
-  g.mData2.mShadingMasz = entry.mData.mRandabschattungsMasz;
-  g.mData4.mSCBrightnessCorrAngleDeg = entry.mData2.mSCBrightnessCorrAngleDeg;
+  entry.PutImageMeasurementValues(*global.mImageMeasurementConfig);
   if (TClassMRUFileList* mru = global.mImageMeasurementConfigMRUList.get()) mru->Add(ims);
   if (sOpenImageMeasurement) sOpenImageMeasurement(mGlobalConfig, ims, this);
 }
@@ -1146,11 +1072,7 @@ void TDialogMapComputation::StartAllRowsMode(int column) {
 bool TDialogMapComputation::LoadSettingsFile(const QString& fileName) {
   const int body = Planet();
   if (!Settings().LoadData(fileName)) {
-    TPlanet other = _Unknown;
-    if (Settings().ReadPlanet(fileName, other) && IsRealPlanet(other) && other != body)
-      mShowError(Text(_DlgSelection05) + fileName + FormatText(Text(_DlgSelection06a), {mConfig->PlanetName(other)}));
-    else
-      mShowError(FileWithReason(_DlgMeasurement05, fileName, _DlgMeasurement06));
+    mShowError(FileNotLoadedText(*mConfig, Settings(), fileName, body));
     TransferSettings(true);
     CheckInput();
     return false;
@@ -1166,10 +1088,8 @@ void TDialogMapComputation::LoadSettingsClick() {
   if (mMapComputationInProgress) return;
   const QString record = StoredToAbsolute(mConfig->Data(Planet()).mMapComputationSettingsFileNameRelativ_WIDE);
   TDialogOpenMapComputationSettings dialog(this, *mConfig, record);
-  dialog.SetDefaultExt(QStringLiteral("MCS"));
-  dialog.SetFilter(Text(_DlgMapComputationOpenDialogSettingsFilter));
-  dialog.SetInitialDir(record.isEmpty() ? mConfig->GetDataPath() : QFileInfo(record).absolutePath());
-  dialog.SetTitle(Text(_DlgMapComputation03));
+  PrepareSettingsOpenDialog(dialog, *mConfig, record, QStringLiteral("MCS"),
+                            Text(_DlgMapComputationOpenDialogSettingsFilter));
   if (dialog.Execute()) LoadSettingsFile(dialog.FileName());
 }
 
@@ -1204,16 +1124,11 @@ void TDialogMapComputation::SaveSettingsClick() {
   dialog.SetInitialDir(proposal.isEmpty() ? mConfig->GetDataPath() : QFileInfo(proposal).absolutePath());
   dialog.SetFileName(proposal.isEmpty() ? QString() : QFileInfo(proposal).fileName());
   dialog.SetTitle(Text(_DlgMapComputation07));
-  for (;;) {
-    if (!dialog.Execute()) return;
-    QString name = dialog.FileName();
-    if (QFileInfo(name).suffix().isEmpty()) name += QLatin1Char('.') + ext;
-    if (!mGlobalConfig.mGlobalData.mSkipOverwriteQuestions && QFileInfo::exists(name) &&
-        !mAskYesNo(OverwriteQuestion(mConfig.get(), name), true))
-      continue;
+  QString name;
+  if (ChooseFileToSave(dialog, mGlobalConfig.mGlobalData.mSkipOverwriteQuestions, ext,
+                       [this](const QString& file) { return mAskYesNo(OverwriteQuestion(mConfig.get(), file), true); },
+                       name))
     SaveSettingsFile(name);
-    return;
-  }
 }
 
 void TDialogMapComputation::ResetClick() {
@@ -1263,15 +1178,8 @@ void TDialogMapComputation::ViewResultImageClick() {
                                  cancel)) {
     return;
   }
-  if (TDialogImageView* view = TDialogImageView::Create16(std::move(bitmap), file, true, false, _Farbbild)) {
-    if (QMdiArea* area = FindChildWindowArea()) {
-      QMdiSubWindow* sub = area->addSubWindow(view);
-      sub->setAttribute(Qt::WA_DeleteOnClose);
-      sub->show();
-    } else {
-      view->show();
-    }
-  }
+  if (TDialogImageView* view = TDialogImageView::Create16(std::move(bitmap), file, true, false, _Farbbild))
+    OpenInChildArea(view);
 }
 
 void TDialogMapComputation::SetOptimumMapWidthClick() {
@@ -1393,36 +1301,23 @@ bool TDialogMapComputation::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TDialogMapComputation::keyPressEvent(QKeyEvent* event) {
-  const int key = event->key();
-  if (key == Qt::Key_Escape) {
-    if (mMapComputationInProgress) {
-      CompileMapClick();
-    } else if (mConfig->mGlobalData9.mCloseWindowWithESCKey) {
-      ButtonClose->click();
-    }
-    return;
-  }
-  if (key == Qt::Key_F12) {
-    // Like the run button: starts a run, or stops the one going on.
-    CompileMapClick();
-    return;
-  }
-  if (mMapComputationInProgress && key >= Qt::Key_F1 && key <= Qt::Key_F12) return;
-  switch (key) {
-    case Qt::Key_F1: ContextHelp->click(); return;
-    case Qt::Key_F2: SaveSettingsClick(); return;
-    case Qt::Key_F3: LoadSettingsClick(); return;
-    case Qt::Key_F4: ViewResultImageClick(); return;
-    case Qt::Key_F8: EphemeridenClick(); return;
-    case Qt::Key_F10: AllOnOffClick(); return;
-    default: QWidget::keyPressEvent(event);
-  }
+  TComputationWindowKeys keys;
+  keys.running = mMapComputationInProgress;
+  keys.closeWithEscape = mConfig->mGlobalData9.mCloseWindowWithESCKey;
+  keys.stop = [this] { CompileMapClick(); };
+  keys.close = [this] { ButtonClose->click(); };
+  keys.functionKeys = {{Qt::Key_F1, [this] { ContextHelp->click(); }},
+                       {Qt::Key_F2, [this] { SaveSettingsClick(); }},
+                       {Qt::Key_F3, [this] { LoadSettingsClick(); }},
+                       {Qt::Key_F4, [this] { ViewResultImageClick(); }},
+                       {Qt::Key_F8, [this] { EphemeridenClick(); }},
+                       {Qt::Key_F10, [this] { AllOnOffClick(); }},
+                       // Like the run button: starts a run, or stops the one going on.
+                       {Qt::Key_F12, [this] { CompileMapClick(); }}};
+  keys.whileRunning = {Qt::Key_F12};
+  if (!HandleComputationWindowKey(event, keys)) QWidget::keyPressEvent(event);
 }
 
 void TDialogMapComputation::closeEvent(QCloseEvent* event) {
-  if (mMapComputationInProgress) {
-    event->ignore();
-    return;
-  }
-  QWidget::closeEvent(event);
+  if (!IgnoreCloseDuringRun(event, mMapComputationInProgress)) QWidget::closeEvent(event);
 }

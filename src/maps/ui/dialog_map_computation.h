@@ -10,6 +10,7 @@
 
 #include "base/progress.h"
 #include "base/string_id.h"
+#include "imaging/ui/computation_window_support.h"
 
 #include <QString>
 #include <QWidget>
@@ -207,8 +208,7 @@ class TDialogMapComputation : public QWidget {
   bool mMacroMode = false;
   TOptions mOptions;
   QString mRetStr;
-  bool mMacroCancelInternal = false;
-  bool* mpMacroCancel = &mMacroCancelInternal;
+  TRunCancel mCancel;
   int mAllRowsColumn = -1;
   QString mLastMapFile;
   QString mStatusMessage;

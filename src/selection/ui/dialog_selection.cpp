@@ -103,15 +103,8 @@ TDialogSelection::~TDialogSelection() {
 }
 
 TDialogSelection* TDialogSelection::Open(TClassConfig& globalConfig, TClassClipboard* globalClipboard) {
-  QMdiArea* area = FindChildWindowArea();
   auto* window = new TDialogSelection(nullptr, globalConfig, globalClipboard);
-  if (area) {
-    QMdiSubWindow* sub = area->addSubWindow(window);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->show();
-  } else {
-    window->show();
-  }
+  OpenInChildArea(window);
   return window;
 }
 
@@ -352,10 +345,7 @@ void TDialogSelection::Connect() {
   connect(mLoadSettings, &QPushButton::clicked, this, [this] { LoadSettingsClick(); });
   connect(mSaveSettings, &QPushButton::clicked, this, [this] { SaveSettingsClick(); });
   connect(mStartSelektion, &QPushButton::clicked, this, [this] { StartSelektionClick(); });
-  connect(mButtonClose, &QPushButton::clicked, this, [this] {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
-    else close();
-  });
+  connect(mButtonClose, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
   connect(mContextHelp, &QPushButton::clicked, this,
           [this] { mConfig->CallHelpTopic(QStringLiteral("Selection")); });
   connect(mButtonPopUp, &QToolButton::clicked, this, [this] {

@@ -13,6 +13,7 @@
 #include "base/ui/message_box.h"
 #include "base/ui/progress_runner.h"
 #include "base/ui/sound_player.h"
+#include "imaging/ui/computation_window_support.h"
 #include "platform/format_settings.h"
 #include "records/drift_clipboard.h"
 #include "records/file_type.h"
@@ -254,11 +255,7 @@ void TDialogSelection::keyPressEvent(QKeyEvent* event) {
 }
 
 void TDialogSelection::closeEvent(QCloseEvent* event) {
-  if (mSelectionInProgress) {
-    event->ignore();
-    return;
-  }
-  QWidget::closeEvent(event);
+  if (!IgnoreCloseDuringRun(event, mSelectionInProgress)) QWidget::closeEvent(event);
 }
 
 // ---------------------------------------------------------------- the run

@@ -6,9 +6,11 @@
 #include "base/system_helpers.h"
 #include "base/text_format.h"
 #include "base/progress.h"
+#include "base/ui/form_helpers.h"
 #include "base/ui/message_box.h"
 #include "base/ui/progress_runner.h"
 #include "drifts/ui/drift_pick.h"
+#include "imaging/ui/computation_window_support.h"
 #include "imaging/ui/file_dialogs_with_preview.h"
 #include "records/drift_clipboard.h"
 #include "records/file_types.h"
@@ -61,18 +63,10 @@ QString SettingsLoadFailureText(const TClassConfig& config, const TClassSerializ
 bool ChooseSettingsFileToSave(TOpenDialogWithTypeChange& dialog, const TClassConfig& globalConfig,
                               const TClassConfig& config, const QString& caption, const QString& ext,
                               QString& fileName) {
-  for (;;) {
-    if (!dialog.Execute()) return false;
-    QString name = dialog.FileName();
-    if (QFileInfo(name).suffix().isEmpty()) name += QLatin1Char('.') + ext;
-    if (!globalConfig.mGlobalData.mSkipOverwriteQuestions && QFileInfo::exists(name) &&
-        AskYesNo(&config, caption,
-                 OverwriteQuestion(&config, name),
-                 tkbYes) != mrYes)
-      continue;
-    fileName = name;
-    return true;
-  }
+  return ChooseFileToSave(
+      dialog, globalConfig.mGlobalData.mSkipOverwriteQuestions, ext,
+      [&](const QString& name) { return AskYesNo(&config, caption, OverwriteQuestion(&config, name), tkbYes) == mrYes; },
+      fileName);
 }
 
 void PasteDriftInto(QWidget* owner, TObjectPositionModificationData& m) {
@@ -152,9 +146,7 @@ bool RunToolWork(QWidget* window, const TClassConfig& config, const TClassConfig
   const QString caption = window->windowTitle();
   if (!macroMode && !overwrite && QFileInfo::exists(output)) {
     // Asked before the run starts, so the run itself never waits for an answer.
-    const int answer = AskYesNoCancel(&config, caption,
-                                      OverwriteQuestion(&config, output),
-                                      tkbNo);
+    const int answer = AskYesNoCancel(&config, caption, OverwriteQuestion(&config, output), tkbNo);
     if (answer != mrYes) return false;
     overwrite = true;
   }
@@ -195,11 +187,7 @@ TToolRunRow AddToolRunRow(QWidget* window, QVBoxLayout* top) {
   row.mProgress = new QProgressBar(window);
   row.mProgress->setVisible(false);
   top->addWidget(row.mProgress);
-  row.mStatus = new QLabel(window);
-  QFont bold = row.mStatus->font();
-  bold.setBold(true);
-  row.mStatus->setFont(bold);
-  row.mStatus->setFrameShape(QFrame::StyledPanel);
+  row.mStatus = NewStatusLine(window);
   top->addWidget(row.mStatus);
   return row;
 }

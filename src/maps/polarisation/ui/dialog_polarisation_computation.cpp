@@ -1,5 +1,6 @@
 #include "maps/polarisation/ui/dialog_polarisation_computation.h"
 
+#include "base/ui/form_helpers.h"
 #include "base/mru_list.h"
 #include "base/paths.h"
 #include "base/system_helpers.h"
@@ -123,15 +124,8 @@ TDialogPolarisationComputation::~TDialogPolarisationComputation() {
 
 TDialogPolarisationComputation* TDialogPolarisationComputation::Open(TClassConfig& globalConfig,
                                                                      TClassClipboard* globalClipboard) {
-  QMdiArea* area = FindChildWindowArea();
   auto* window = new TDialogPolarisationComputation(nullptr, globalConfig, globalClipboard);
-  if (area) {
-    QMdiSubWindow* sub = area->addSubWindow(window);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->show();
-  } else {
-    window->show();
-  }
+  OpenInChildArea(window);
   return window;
 }
 
@@ -234,11 +228,7 @@ void TDialogPolarisationComputation::BuildControls() {
   buttons->addWidget(ButtonClose);
   buttons->addWidget(ButtonHelp);
   root->addLayout(buttons, 3, 0, 1, 2);
-  StatusBar = new QLabel(this);
-  QFont bold = StatusBar->font();
-  bold.setBold(true);
-  StatusBar->setFont(bold);
-  StatusBar->setFrameShape(QFrame::StyledPanel);
+  StatusBar = NewStatusLine(this);
   root->addWidget(StatusBar, 4, 0, 1, 2);
   root->setRowStretch(0, 1);
   mIdleControls = {ImageMeasurementList, ListEditBtn, EditDestDir, ButtonDestDir, EditObserver, EditImageInfo,
@@ -370,12 +360,7 @@ void TDialogPolarisationComputation::Connect() {
   connect(SaveSettings, &QPushButton::clicked, this, [this] { SaveSettingsClick(); });
   connect(LoadSettings, &QPushButton::clicked, this, [this] { LoadSettingsClick(); });
   connect(CompileImage, &QPushButton::clicked, this, [this] { CompileImageClick(); });
-  connect(ButtonClose, &QPushButton::clicked, this, [this] {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-      sub->close();
-    else
-      close();
-  });
+  connect(ButtonClose, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
   connect(ButtonHelp, &QPushButton::clicked, this,
           [this] { mConfig->CallHelpTopic(QStringLiteral("PolarisationComputation")); });
 }
@@ -851,11 +836,7 @@ bool TDialogPolarisationComputation::eventFilter(QObject* watched, QEvent* event
 
 bool TDialogPolarisationComputation::LoadSettingsFile(const QString& fileName) {
   if (!Settings().LoadData(fileName)) {
-    TPlanet other = _Unknown;
-    if (Settings().ReadPlanet(fileName, other) && IsRealPlanet(other) && other != Planet())
-      mShowError(Text(_DlgSelection05) + fileName + FormatText(Text(_DlgSelection06a), {mConfig->PlanetName(other)}));
-    else
-      mShowError(Text(_DlgMeasurement05) + fileName + Text(_DlgMeasurement06));
+    mShowError(FileNotLoadedText(*mConfig, Settings(), fileName, Planet()));
     return false;
   }
   mConfig->Data(Planet()).mPolarisationComputationSettingsFileNameRelativ_WIDE = AbsoluteToStored(fileName);
@@ -869,10 +850,8 @@ void TDialogPolarisationComputation::LoadSettingsClick() {
   if (mPolarisationComputationInProgress) return;
   const QString record = StoredToAbsolute(mConfig->Data(Planet()).mPolarisationComputationSettingsFileNameRelativ_WIDE);
   TDialogOpenPolarisationComputationSettings dialog(this, *mConfig, record);
-  dialog.SetDefaultExt(QStringLiteral("pcs"));
-  dialog.SetFilter(Text(_DlgImageComputationOpenDialogSettingsFilterPolarisation));
-  dialog.SetInitialDir(record.isEmpty() ? mConfig->GetDataPath() : QFileInfo(record).absolutePath());
-  dialog.SetTitle(Text(_DlgMapComputation03));
+  PrepareSettingsOpenDialog(dialog, *mConfig, record, QStringLiteral("pcs"),
+                            Text(_DlgImageComputationOpenDialogSettingsFilterPolarisation));
   if (dialog.Execute()) LoadSettingsFile(dialog.FileName());
 }
 
@@ -900,23 +879,18 @@ void TDialogPolarisationComputation::SaveSettingsClick() {
   dialog.SetInitialDir(folder);
   dialog.SetFileName(stem);
   dialog.SetTitle(Text(_DlgMapComputation07));
-  for (;;) {
-    if (!dialog.Execute()) return;
-    QString name = dialog.FileName();
-    if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".pcs");
-    if (!mGlobalConfig.mGlobalData.mSkipOverwriteQuestions && QFileInfo::exists(name) &&
-        !mAskYesNo(OverwriteQuestion(mConfig.get(), name), true))
-      continue;
+  QString name;
+  if (ChooseFileToSave(dialog, mGlobalConfig.mGlobalData.mSkipOverwriteQuestions, QStringLiteral("pcs"),
+                       [this](const QString& file) { return mAskYesNo(OverwriteQuestion(mConfig.get(), file), true); },
+                       name))
     SaveSettingsFile(name);
-    return;
-  }
 }
 
 // ---------------------------------------------------------------- the run
 
 void TDialogPolarisationComputation::CompileImageClick() {
   if (mPolarisationComputationInProgress) {
-    *mpMacroCancel = true;
+    mCancel.Raise();
     mProgress.RequestStop();
     return;
   }
@@ -931,7 +905,7 @@ void TDialogPolarisationComputation::CompileImageClick() {
 
 void TDialogPolarisationComputation::RunPolarisation() {
   mRetStr.clear();
-  if (!mMacroMode) mMacroCancelInternal = false;
+  if (!mMacroMode) mCancel.LowerOwn();
   // The engine works on a copy: the window's settings stay as they are while it runs.
   auto runConfig = std::make_shared<TClassConfig>(false, false);
   runConfig->CopyData(*mConfig);
@@ -942,27 +916,15 @@ void TDialogPolarisationComputation::RunPolarisation() {
   mPolarisationComputationInProgress = true;
   UpdateControls();
   if (mMacroMode && isVisible()) showMinimized();
-  const bool stopAtOnce = *mpMacroCancel;
-  TProgress* progress = &mProgress;
-  const auto work = [engine, images, result, text, stopAtOnce, progress] {
-    if (stopAtOnce) progress->RequestStop();
+  const auto work = [engine, images, result, text] {
     *result = engine->getPolarisationImage((*images)[0], (*images)[1], (*images)[2], *text);
   };
-  QEventLoop loop;
-  bool done = false;
-  const auto tick = [this] {
-    if (*mpMacroCancel) mProgress.RequestStop();
-  };
-  const auto finished = [&] {
-    done = true;
-    loop.quit();
-  };
-  if (!mRunner->Start(work, tick, finished)) {
+  // The window stays responsive (Stop, Esc) while the engine works.
+  if (!RunOnWorkerAndWait(*mRunner, mProgress, mCancel, work)) {
     mPolarisationComputationInProgress = false;
     UpdateControls();
     return;
   }
-  if (!done) loop.exec();  // the window stays responsive (Stop, Esc) while the engine works
   mPolarisationComputationInProgress = false;
   TClassConfigPolarisationComputation& theirs = *runConfig->Data(Planet()).mPolarisationComputationConfig;
   Settings().mResultImageMeasurementConfig.CopyData(theirs.mResultImageMeasurementConfig, false);
@@ -972,7 +934,7 @@ void TDialogPolarisationComputation::RunPolarisation() {
     mShowError(mRetStr);
   } else if (!*result) {
     mRetStr = text->isEmpty() ? Text(_DlgGraphic89) : *text;
-    if (mProgress.Stopped() && mMacroMode) *mpMacroCancel = true;
+    if (mProgress.Stopped() && mMacroMode) mCancel.Raise();
     if (!mMacroMode && !mProgress.Stopped()) mShowError(mRetStr);
   } else {
     if (!mMacroMode && !engine->Warnings().isEmpty()) mShowWarning(engine->Warnings().join(QLatin1Char('\n')));
@@ -1024,16 +986,14 @@ void TDialogPolarisationComputation::OpenViewer(const ImageT* image, const QStri
   }
   FreeImagePtr bitmap(image->CreateRGBA16Bitmap());
   if (!bitmap) return;
-  if (TDialogImageView* view = TDialogImageView::Create16(std::move(bitmap), fileName, true, false, _Farbbild)) {
-    if (QMdiArea* area = FindChildWindowArea()) {
-      QMdiSubWindow* sub = area->addSubWindow(view);
-      sub->setAttribute(Qt::WA_DeleteOnClose);
-      sub->show();
-    } else {
-      view->setAttribute(Qt::WA_DeleteOnClose);
-      view->show();
-    }
-  }
+  if (TDialogImageView* view = TDialogImageView::Create16(std::move(bitmap), fileName, true, false, _Farbbild))
+    ShowViewer(view);
+}
+
+void TDialogPolarisationComputation::ShowViewer(QWidget* view) {
+  // A viewer on its own frees itself too when closed.
+  if (FindChildWindowArea() == nullptr) view->setAttribute(Qt::WA_DeleteOnClose);
+  OpenInChildArea(view);
 }
 
 void TDialogPolarisationComputation::ViewResultImageClick() {
@@ -1050,16 +1010,8 @@ void TDialogPolarisationComputation::ViewResultImageClick() {
       if (image.SetPixelsFromRGBA16Bitmap(bitmap.get())) mShowResult(image, file);
       continue;
     }
-    if (TDialogImageView* view = TDialogImageView::Create16(std::move(bitmap), file, true, false, _Farbbild)) {
-      if (QMdiArea* area = FindChildWindowArea()) {
-        QMdiSubWindow* sub = area->addSubWindow(view);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
-      } else {
-        view->setAttribute(Qt::WA_DeleteOnClose);
-        view->show();
-      }
-    }
+    if (TDialogImageView* view = TDialogImageView::Create16(std::move(bitmap), file, true, false, _Farbbild))
+      ShowViewer(view);
   }
 }
 
@@ -1082,12 +1034,9 @@ void TDialogPolarisationComputation::ExecuteMacro(bool* breakProcess) {
     mConfig->Data(Planet()).mPolarisationComputationSettingsFileNameRelativ_WIDE = AbsoluteToStored(mMacroFile);
     TransferSettings(true);
     CheckInput();
-    bool none = false;
-    mpMacroCancel = breakProcess ? breakProcess : &none;
-    CompileImageClick();
-    mpMacroCancel = &mMacroCancelInternal;
+    mCancel.WatchWhile(breakProcess, [this] { CompileImageClick(); });
   } else {
-    mRetStr = Text(_DlgSelection05) + mMacroFile + Text(_DlgSelection06);
+    mRetStr = MacroSettingsNotLoadedText(*mConfig, mMacroFile);
   }
   hide();
 }
@@ -1097,31 +1046,25 @@ void TDialogPolarisationComputation::ExecuteMacro(bool* breakProcess) {
 void TDialogPolarisationComputation::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   if (key == Qt::Key_Control) return;
-  if (key == Qt::Key_Escape) {
-    if (mPolarisationComputationInProgress)
-      CompileImageClick();
-    else if (mConfig->mGlobalData9.mCloseWindowWithESCKey && !GridInputMaskEdit->isVisible())
-      ButtonClose->click();
+  // Help is not for the time of a run: F1 then goes on to the frame.
+  if (key == Qt::Key_F1 && mPolarisationComputationInProgress) {
+    QWidget::keyPressEvent(event);
     return;
   }
-  if (key == Qt::Key_F1 && !mPolarisationComputationInProgress) {
-    ButtonHelp->click();
-    return;
-  }
-  if (key >= Qt::Key_F2 && key <= Qt::Key_F12 && mPolarisationComputationInProgress) return;
-  switch (key) {
-    case Qt::Key_F2: SaveSettingsClick(); return;
-    case Qt::Key_F3: LoadSettingsClick(); return;
-    case Qt::Key_F4: ViewResultImageClick(); return;
-    case Qt::Key_F12: CompileImageClick(); return;
-    default: QWidget::keyPressEvent(event);
-  }
+  TComputationWindowKeys keys;
+  keys.running = mPolarisationComputationInProgress;
+  // Escape in the angle editor ends the editing, not the window.
+  keys.closeWithEscape = mConfig->mGlobalData9.mCloseWindowWithESCKey && !GridInputMaskEdit->isVisible();
+  keys.stop = [this] { CompileImageClick(); };
+  keys.close = [this] { ButtonClose->click(); };
+  keys.functionKeys = {{Qt::Key_F1, [this] { ButtonHelp->click(); }},
+                       {Qt::Key_F2, [this] { SaveSettingsClick(); }},
+                       {Qt::Key_F3, [this] { LoadSettingsClick(); }},
+                       {Qt::Key_F4, [this] { ViewResultImageClick(); }},
+                       {Qt::Key_F12, [this] { CompileImageClick(); }}};
+  if (!HandleComputationWindowKey(event, keys)) QWidget::keyPressEvent(event);
 }
 
 void TDialogPolarisationComputation::closeEvent(QCloseEvent* event) {
-  if (mPolarisationComputationInProgress) {
-    event->ignore();
-    return;
-  }
-  QWidget::closeEvent(event);
+  if (!IgnoreCloseDuringRun(event, mPolarisationComputationInProgress)) QWidget::closeEvent(event);
 }

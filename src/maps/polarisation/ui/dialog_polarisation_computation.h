@@ -10,6 +10,7 @@
 #include "base/progress.h"
 #include "base/string_id.h"
 #include "imaging/polarisation_pixels.h"
+#include "imaging/ui/computation_window_support.h"
 
 #include <QString>
 #include <QStringList>
@@ -154,6 +155,7 @@ class TDialogPolarisationComputation : public QWidget {
   void MarkResultInvalid();
   void ChooseDestDirClick();
   void OpenViewer(const ImageT* image, const QString& fileName);
+  void ShowViewer(QWidget* view);
   int Planet() const;
 
   TClassConfig& mGlobalConfig;
@@ -169,8 +171,7 @@ class TDialogPolarisationComputation : public QWidget {
   QString mMacroFile;
   bool mMacroMode = false, mOverwriteOutputFilesInMacroMode = false;
   QString mRetStr;
-  bool mMacroCancelInternal = false;
-  bool* mpMacroCancel = &mMacroCancelInternal;
+  TRunCancel mCancel;
   QString mStatusMessage;
   QList<QWidget*> mIdleControls;
 };
