@@ -541,6 +541,37 @@ TEST_F(MainWindowServices, MacroSelectionEntriesRunInTheSelectionWindow) {
 
 // A macro's chart entries draw through the chart window in macro mode; the
 // adapter deletes the window, and settings of another body are refused.
+// Every kind of macro entry runs a real tool once the program is up; a
+// settings file that is missing is refused with a text naming it.
+TEST_F(MainWindowServices, EveryMacroEntryKindHasItsTool) {
+  TDialogHauptfenster w;
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
+  const TMacroTools& tools = TDialogExecuteMacroNew::Tools();
+  EXPECT_TRUE(bool(tools.mChart));  // the position charts, stepped
+  const struct {
+    int entry;
+    const char* file;
+  } cases[] = {{_MacroSelection, "a.ses"},
+               {_MacroPositionalAverages, "a.avs"},
+               {_MacroErrorComputation, "a.ecs"},
+               {_MacroDriftExtraction, "a.des"},
+               {_MacroMapComputation, "a.mcs"},
+               {_MacroDeRotationOfRGBFrames, "a.ics"},
+               {_MacroDeRotationOfVideoStreams, "a.drs"},
+               {_MacroDeRotationOfImages, "a.icm"},
+               {_MacroDriftExtractionAverages, "a.das"}};
+  for (const auto& c : cases) {
+    const auto& run = tools.mRun[size_t(c.entry)];
+    ASSERT_TRUE(bool(run)) << c.file;
+    const QString missing = mProgram.path() + QStringLiteral("missing_") + QLatin1String(c.file);
+    TProgress stop;
+    const TMacroToolResult refused = run(missing, false, stop);
+    EXPECT_FALSE(refused.mSucceeded) << c.file;
+    EXPECT_TRUE(refused.mText.contains(missing)) << c.file << ": " << refused.mText.toStdString();
+  }
+  EXPECT_TRUE(w.MdiArea()->subWindowList().isEmpty());
+}
+
 TEST_F(MainWindowServices, MacroChartEntriesRunInTheChartWindow) {
   {
     TDialogHauptfenster w;
