@@ -55,6 +55,9 @@
 #include "views/ui/column_dialogs.h"
 #include "viewer/ui/image_view_openers.h"
 #include "admin/ui/macro_runner_window.h"
+#include "admin/ui/dialog_repair_data_directory.h"
+#include "admin/ui/dialog_synchronisation.h"
+#include "admin/ui/record_rename_dialog.h"
 #include "admin/ui/record_repair_wizard.h"
 #include "admin/ui/record_sort_wizard.h"
 #include "admin/ui/record_test_wizard.h"
@@ -402,6 +405,16 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   mCommands.insert(QStringLiteral("PolarisationComputation"),
                    [this] { TDialogPolarisationComputation::Open(*mConfig, mClipboard.get()); });
   mCommands.insert(QStringLiteral("Makro"), [this] { TDialogExecuteMacroNew::ShowForCurrentBody(*mConfig); });
+  mCommands.insert(QStringLiteral("SynchronizeSettingsFiles"),
+                   [this] { TDialogSynchronisation::ShowForCurrentBody(*mConfig); });
+  mCommands.insert(QStringLiteral("CommandRepairTaliskorDataDirectory"), [this] {
+    TDialogRepairTaliskorDataDirectory dialog(this, *mConfig);
+    dialog.exec();
+  });
+  mCommands.insert(QStringLiteral("DateiUmbenennen"), [this] {
+    TDialogRenameFile dialog(this, *mConfig);
+    dialog.exec();
+  });
   {
     using K = TRecordWizardKind;
     const std::pair<const char*, K> kinds[] = {{"Cmt", K::kCentralMeridianTimings},
@@ -553,6 +566,7 @@ void TDialogHauptfenster::SwitchLanguage(TProgrammSprache language) {
   }
   for (QMdiSubWindow* c : ChildWindows()) {
     if (auto* r = dynamic_cast<TDialogExecuteMacroNew*>(c->widget())) r->Repaint();
+    if (auto* y = dynamic_cast<TDialogSynchronisation*>(c->widget())) y->Repaint();
     if (auto* w = dynamic_cast<TDialogRecordWizard*>(c->widget())) w->Repaint();
   }
   for (QMdiSubWindow* c : ChildWindows()) {
