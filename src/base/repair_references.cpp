@@ -10,11 +10,13 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
 QMutex gHandlerMutex;
 TReferenceChoiceHandler gChoiceHandler;
+std::atomic<const TDataTreeIndex*> gIndex{nullptr};
 
 void ProcessPendingEvents() {
   QCoreApplication* app = QCoreApplication::instance();
@@ -130,13 +132,59 @@ int AskReferenceChoice(const TReferenceChoiceRequest& request) {
     handler = gChoiceHandler;
   }
   if (!handler) return -2;  // nobody to ask
-  return handler(request);
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr || QThread::currentThread() == app->thread()) return handler(request);
+  // Windows live on the application's thread: the question is asked there.
+  int chosen = -1;
+  QMetaObject::invokeMethod(app, [&] { chosen = handler(request); }, Qt::BlockingQueuedConnection);
+  return chosen;
+}
+
+TDataTreeIndex::TDataTreeIndex(bool& breakProcess) {
+  Walk(DataRoot(), breakProcess);
+  gIndex.store(this);
+}
+
+TDataTreeIndex::~TDataTreeIndex() {
+  const TDataTreeIndex* self = this;
+  gIndex.compare_exchange_strong(self, nullptr);
+}
+
+void TDataTreeIndex::Walk(const QString& folder, bool& breakProcess) {
+  ProcessPendingEvents();
+  if (breakProcess) return;
+  const int at = int(mFolders.size());
+  mFolders.push_back({folder, {}});
+  QDir dir(folder);
+  // Links are not followed: a link back into the tree would be walked twice.
+  const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+  QStringList subFolders;
+  for (const QFileInfo& e : entries) {
+    if (e.isSymLink()) continue;
+    if (e.isDir()) {
+      subFolders << e.absoluteFilePath();
+    } else {
+      mFolders[at].files.insert(e.fileName());
+      mByName.insert(e.fileName(), at);
+    }
+  }
+  for (const QString& sub : subFolders) {
+    if (breakProcess) return;
+    Walk(sub, breakProcess);
+  }
 }
 
 bool FindFileInDataPath(const QString& lostFile, QStringList& finds, bool& breakProcess) {
   finds.clear();
   const QString name = ExtractFileName(lostFile);
   if (name.isEmpty()) return false;
+  if (const TDataTreeIndex* index = gIndex.load()) {
+    if (breakProcess) return false;
+    QList<int> at = index->FoldersHolding(name);
+    std::sort(at.begin(), at.end());  // walk order
+    for (int i : at) finds.append(AbsoluteToRelativePath(index->Folders()[i].path + QLatin1Char('/') + name));
+    return !finds.isEmpty();
+  }
   QSet<QString> visited;
   const bool found = WalkForFile(DataRoot(), name, finds, breakProcess, visited);
   if (breakProcess) {
@@ -218,8 +266,16 @@ bool RepairFolderReference(const QString& settingsFileName, QString& reference, 
   if (QFileInfo(folder).isDir() && (fileNames.isEmpty() || FolderHoldsAny(folder, fileNames))) return true;
 
   TDirFileList candidates;
-  QSet<QString> visited;
-  WalkForFolders(DataRoot(), fileNames, candidates, breakProcess, visited);
+  if (const TDataTreeIndex* index = gIndex.load(); index != nullptr && !fileNames.isEmpty()) {
+    for (const TDataTreeIndex::TFolder& f : index->Folders()) {
+      int count = 0;
+      for (const QString& name : fileNames) count += f.files.contains(name) ? 1 : 0;
+      if (count >= 1) candidates.Add(std::make_unique<TDirFileListElement>(f.path, count));
+    }
+  } else {
+    QSet<QString> visited;
+    WalkForFolders(DataRoot(), fileNames, candidates, breakProcess, visited);
+  }
   if (breakProcess || candidates.Count() == 0) return false;
 
   candidates.SortByScoreDescending();

@@ -8,6 +8,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QMultiHash>
+#include <QSet>
+
+#include <vector>
 
 #include <cstdint>
 #include <functional>
@@ -43,8 +47,36 @@ using TReferenceChoiceHandler = std::function<int(const TReferenceChoiceRequest&
 // is left unrepaired (false, the cancel flag untouched).
 void SetReferenceChoiceHandler(TReferenceChoiceHandler handler);
 // Puts a tie to the installed handler: the chosen index, -1 when the user
-// cancelled, -2 when no handler is installed.
+// cancelled, -2 when no handler is installed. From a worker thread the handler
+// runs on the application's thread while the worker waits.
 int AskReferenceChoice(const TReferenceChoiceRequest& request);
+
+// A name index of the data folder's tree for one repair run: the tree is
+// walked once, without following links, and every search of the run looks
+// names up here instead of walking the disk again. Installed for the life of
+// the object (one at a time); searches walk the disk while none is installed.
+class TDataTreeIndex {
+ public:
+  // Walks the current data folder; a set cancel flag ends the walk early.
+  explicit TDataTreeIndex(bool& breakProcess);
+  ~TDataTreeIndex();
+  TDataTreeIndex(const TDataTreeIndex&) = delete;
+  TDataTreeIndex& operator=(const TDataTreeIndex&) = delete;
+
+  struct TFolder {
+    QString path;           // absolute, without trailing separator
+    QSet<QString> files;    // plain names of the files in it
+  };
+  const std::vector<TFolder>& Folders() const { return mFolders; }
+  // Indexes into Folders() of the folders holding a file of that name, in walk order.
+  QList<int> FoldersHolding(const QString& name) const { return mByName.values(name); }
+
+ private:
+  void Walk(const QString& folder, bool& breakProcess);
+
+  std::vector<TFolder> mFolders;
+  QMultiHash<QString, int> mByName;
+};
 
 // Every file named like the lost one in the tree of the current data folder,
 // each as a path relative to that folder (stored form). The list is cleared

@@ -20,7 +20,8 @@ void TClassConfigSynchronisation::ResetData() {
 }
 
 bool TClassConfigSynchronisation::CopyData(const TClassConfigSynchronisation& fromConfig) {
-  if (fromConfig.GetPlanet() != mPlanetPrivate && fromConfig.GetPlanet() != _Sun) return false;
+  // Another body's set-up names that body's files: never taken over.
+  if (fromConfig.GetPlanet() != mPlanetPrivate) return false;
   mData = fromConfig.mData;
   mData.mPlanet = mPlanetPrivate;
   mData2 = fromConfig.mData2;
@@ -54,8 +55,7 @@ bool TClassConfigSynchronisation::ReadData(TBinaryReader& file) {
     return false;
   for (int i = 0; i < kFlagCount; ++i) file.ReadField(*Flags(d, i));
   if (!file.EndRecord()) return false;
-  if (d.mPlanet != mPlanetPrivate && d.mPlanet != _Sun) return false;
-  d.mPlanet = mPlanetPrivate;
+  if (d.mPlanet != mPlanetPrivate) return false;
 
   const int32_t n = d.mNumberOfDestinationFiles;
   if (n < 0 || n > file.Remaining() / kMinTaggedStringSize) {

@@ -40,12 +40,12 @@ class TClassConfigSynchronisation : public TClassSerializeableAbstract {
   explicit TClassConfigSynchronisation(TPlanet forPlanet);
 
   void ResetData() override;
-  // Accepts settings of the own body or of body 0 (which then become the own
-  // body's); versions from 1 on, later ones read with the version-3 layout.
+  // Accepts settings of the own body only, versions 1 to 3: a newer file is
+  // refused rather than read and written back in the older layout.
   bool ReadData(TBinaryReader& file) override;
   bool WriteData(TBinaryWriter& file) const override;
   bool ReadPlanet(const QString& fileName, TPlanet& planet) const override;
-  bool IsVersionValid(int32_t version) const override { return version >= 1; }
+  bool IsVersionValid(int32_t version) const override { return version >= 1 && version <= kVersion; }
   bool RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) override;
 
   TPlanet GetPlanet() const { return mPlanetPrivate; }

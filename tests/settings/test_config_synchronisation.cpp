@@ -49,7 +49,7 @@ TEST(ConfigSynchronisation, OlderAndNewerVersions) {
     int drop;
     bool distinguish;
     bool savePositions;
-  } cases[] = {{1, 2, true, false}, {2, 1, false, false}, {7, 0, false, true}};
+  } cases[] = {{1, 2, true, false}, {2, 1, false, false}, {3, 0, false, true}};
   for (const Case& c : cases) {
     TClassConfigSynchronisation dst(_Saturn);
     bool all = false;
@@ -60,15 +60,21 @@ TEST(ConfigSynchronisation, OlderAndNewerVersions) {
     EXPECT_EQ(dst.mData3.mCheckDriftChartSaveObjectPositions, c.savePositions) << int(c.version);
     EXPECT_EQ(dst.mDestinationFilesListRelativ_WIDE.size(), 3);
   }
-  TClassConfigSynchronisation dst(_Saturn);
-  EXPECT_FALSE(ReadInto(dst, WithVersion(v3, 0, 0)));
+  // Version 0 is no version; a newer file is refused, never read and written back as 3.
+  for (char version : {char(0), char(4), char(7)}) {
+    TClassConfigSynchronisation dst(_Saturn);
+    EXPECT_FALSE(ReadInto(dst, WithVersion(v3, version, 0))) << int(version);
+    EXPECT_TRUE(dst.mDestinationFilesListRelativ_WIDE.isEmpty());
+  }
 }
 
-TEST(ConfigSynchronisation, BodyZeroIsTakenOverOtherBodiesRefused) {
+TEST(ConfigSynchronisation, OtherBodiesAreRefusedTheSunsToo) {
   TClassConfigSynchronisation jupiter(_Jupiter);
-  ASSERT_TRUE(ReadInto(jupiter, BytesOf(Filled(_Sun))));
-  EXPECT_EQ(BytesOf(jupiter)[12], char(_Jupiter));
-  EXPECT_TRUE(jupiter.CopyData(Filled(_Sun)));
+  EXPECT_FALSE(ReadInto(jupiter, BytesOf(Filled(_Sun))));
+  EXPECT_FALSE(jupiter.CopyData(Filled(_Sun)));
+  EXPECT_TRUE(jupiter.mTemplateFileNameRelativ_WIDE.isEmpty());
+  TClassConfigSynchronisation sun(_Sun);
+  EXPECT_TRUE(ReadInto(sun, BytesOf(Filled(_Sun))));
 
   TClassConfigSynchronisation saturn(_Saturn);
   EXPECT_FALSE(ReadInto(saturn, BytesOf(Filled(_Jupiter))));

@@ -64,6 +64,9 @@
 #include "admin/ui/record_compare_wizard.h"
 #include "admin/ui/record_convert_wizard.h"
 #include "admin/ui/record_export_wizard.h"
+#include "admin/ui/dialog_repair_data_directory.h"
+#include "admin/ui/dialog_synchronisation.h"
+#include "admin/ui/record_rename_dialog.h"
 #include "admin/ui/record_repair_wizard.h"
 #include "admin/ui/record_sort_wizard.h"
 #include "admin/ui/record_test_wizard.h"
@@ -424,6 +427,16 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   });
   mCommands.insert(QStringLiteral("ListOfObserversMEA"),
                    [this] { TDialogListOfObservers::ShowForCurrentBody(*mConfig, TRecordWizardKind::kMeasurements); });
+  mCommands.insert(QStringLiteral("SynchronizeSettingsFiles"),
+                   [this] { TDialogSynchronisation::ShowForCurrentBody(*mConfig); });
+  mCommands.insert(QStringLiteral("CommandRepairTaliskorDataDirectory"), [this] {
+    TDialogRepairTaliskorDataDirectory dialog(this, *mConfig);
+    dialog.exec();
+  });
+  mCommands.insert(QStringLiteral("DateiUmbenennen"), [this] {
+    TDialogRenameFile dialog(this, *mConfig);
+    dialog.exec();
+  });
   {
     using K = TRecordWizardKind;
     const std::pair<const char*, K> kinds[] = {{"Cmt", K::kCentralMeridianTimings},
@@ -581,6 +594,7 @@ void TDialogHauptfenster::SwitchLanguage(TProgrammSprache language) {
   }
   for (QMdiSubWindow* c : ChildWindows()) {
     if (auto* r = dynamic_cast<TDialogExecuteMacroNew*>(c->widget())) r->Repaint();
+    if (auto* y = dynamic_cast<TDialogSynchronisation*>(c->widget())) y->Repaint();
     if (auto* w = dynamic_cast<TDialogRecordWizard*>(c->widget())) w->Repaint();
     if (auto* l = dynamic_cast<TDialogListOfObservers*>(c->widget())) l->Repaint();
     if (auto* u = dynamic_cast<TDialogBeobachterlisteAktualisieren*>(c->widget())) u->Repaint();

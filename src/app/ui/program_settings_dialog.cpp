@@ -1,5 +1,6 @@
 #include "app/ui/program_settings_dialog.h"
 
+#include "admin/ui/dialog_repair_data_directory.h"
 #include "settings/config.h"
 #include "app/maker_addresses.h"
 #include "base/menu_images.h"
@@ -121,8 +122,10 @@ TDialogProgrammeinstellungen::TDialogProgrammeinstellungen(QWidget* owner, TClas
   ButtonSelectDataDirectory->setAutoDefault(false);
   ButtonRepairDataDirectory = new QToolButton(dirs);
   ButtonRepairDataDirectory->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-  // The repair tool of the data folder belongs to the administration tools.
-  ButtonRepairDataDirectory->setEnabled(false);
+  connect(ButtonRepairDataDirectory, &QToolButton::clicked, this, [this] {
+    TDialogRepairTaliskorDataDirectory dialog(this, *mConfig);
+    dialog.exec();
+  });
   dirRow->addWidget(mEditDataDirectory, 1);
   dirRow->addWidget(ButtonSelectDataDirectory);
   dirRow->addWidget(ButtonRepairDataDirectory);

@@ -1,4 +1,4 @@
-#include "app/settings_loader.h"
+#include "settings/settings_loader.h"
 
 #include "settings/config.h"
 #include "settings/config_positional_averages.h"

@@ -1,4 +1,4 @@
-#include "app/settings_loader.h"
+#include "settings/settings_loader.h"
 
 #include "settings/config_synchronisation.h"
 #include "settings/config.h"
