@@ -307,10 +307,12 @@ TEST_F(MainWindowServices, MessagesSwitchTheBodyAndOpenTheStoredFile) {
   EXPECT_EQ(view->Text(), QStringLiteral("protocol\n"));
   EXPECT_TRUE(view->IsReadOnly());
 
-  // A tool that is not part of this build says so.
+  // A tool this body does not have says so (the error computation is
+  // Jupiter's and Saturn's only).
   BoxAnswerer boxes;
   boxes.ThenClick(tkbOK);
-  QCoreApplication::postEvent(&w, new TAppMessageEvent(appmsg::kOpenSynchronisation));
+  QCoreApplication::postEvent(&w, new TAppMessageEvent(appmsg::kSwitchPlanet, _Mars));
+  QCoreApplication::postEvent(&w, new TAppMessageEvent(appmsg::kOpenErrorComputation));
   ASSERT_TRUE(WaitFor([&] { return !boxes.seen().empty(); }));
   ASSERT_EQ(boxes.seen().size(), 1u);
   EXPECT_EQ(boxes.seen()[0].ikon, tkiInformation);
