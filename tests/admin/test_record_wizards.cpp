@@ -117,30 +117,31 @@ class Chimes {
 
 // Drift files of Jupiter written through their classes: one record per latitude
 // (drift data and averages) or per reference longitude (single drifts).
-void WriteDriftDataFile(const QString& name, bool averages, const std::vector<double>& latitudes) {
+void WriteDriftDataFile(const QString& name, bool averages, const std::vector<double>& latitudes,
+                        TPlanet body = _Jupiter) {
   QFile::remove(name);
   std::unique_ptr<TClassDriftDataFile> f;
   if (averages)
-    f = std::make_unique<TClassDriftAveragesFile>(_Jupiter, name, false, true);
+    f = std::make_unique<TClassDriftAveragesFile>(body, name, false, true);
   else
-    f = std::make_unique<TClassOriginalDriftDataFile>(_Jupiter, name, false, true);
+    f = std::make_unique<TClassOriginalDriftDataFile>(body, name, false, true);
   const TDriftDataType type = averages ? _GlobalDriftAverages : _GlobalDrift;
   ASSERT_TRUE(f->OpenDriftDataFileForWrite());
   ASSERT_TRUE(f->SetDriftDataType(type, 2, 1, 2460000.5, 2460002.5, false, 4));
   for (double b : latitudes) {
-    TClassDriftDataRecord r(_Jupiter, type, 2, 1, b, b + 1);
+    TClassDriftDataRecord r(body, type, 2, 1, b, b + 1);
     r.SetGlobalDriftData(0.1 * b, -0.2, 0, 0, 0, 0);
     ASSERT_TRUE(f->AppendDriftDataRecord(r));
   }
   ASSERT_TRUE(f->CloseDriftDataFile());
 }
 
-void WriteSingleDriftFile(const QString& name, const std::vector<double>& longitudes) {
+void WriteSingleDriftFile(const QString& name, const std::vector<double>& longitudes, TPlanet body = _Jupiter) {
   QFile::remove(name);
-  TClassSingleDriftFile f(_Jupiter, name, false, true);
+  TClassSingleDriftFile f(body, name, false, true);
   ASSERT_TRUE(f.OpenSingleDriftFileForWrite());
   for (double l0 : longitudes) {
-    TClassClipboardDriftData d(_Jupiter);
+    TClassClipboardDriftData d(body);
     d.setDrift("RS1WOS", "S3", 2455000.5, 2454990.5, 2455010.5, l0, -0.125, 2, true, 2455001.5, 2454991.5,
                2455011.5, -22.5, 0.001, 0.5, 0.01, 0.25, 0.0005, "oval", 40, 35);
     ASSERT_TRUE(f.AppendSingleDriftRecord(d));
@@ -682,23 +683,26 @@ TEST_F(RecordWizardWindows, DriftKindsExportEveryRecordOfTheirOwnFilesOnly) {
     const QString exp = mFolder.path() + ext;
     ASSERT_TRUE(QDir().mkpath(exp));
     const QString a = mFolder.file("jupiter.2021." + ext), b = mFolder.file("jupiter.2022." + ext);
-    // A file of another drift kind under the same extension is refused.
-    const QString other = mFolder.file("other." + ext);
+    // A file of another drift kind under the same extension and one of
+    // another body are refused.
+    const QString other = mFolder.file("other." + ext), saturn = mFolder.file("saturn." + ext);
     if (ext == "sdf") {
       WriteSingleDriftFile(a, {10, 20, 30});
       WriteSingleDriftFile(b, {40});
       WriteDriftDataFile(other, false, {1});
+      WriteSingleDriftFile(saturn, {50}, _Saturn);
     } else {
       WriteDriftDataFile(a, ext == "DAF", {-10, 0, 10});
       WriteDriftDataFile(b, ext == "DAF", {20});
       WriteDriftDataFile(other, ext != "DAF", {1});
+      WriteDriftDataFile(saturn, ext == "DAF", {1}, _Saturn);
     }
     auto* w = Open<TDialogExport>(c.command);
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->DriftKind().has_value());
     EXPECT_EQ(w->windowTitle(), Text(c.caption));
     DialogAnswers dialogs;
-    dialogs.Then({other, b, a});
+    dialogs.Then({other, saturn, b, a});
     w->ButtonAddClick();
     ASSERT_EQ(dialogs.requests().size(), 1u);
     EXPECT_EQ(dialogs.requests()[0].mTitle, Text(c.title));
@@ -718,9 +722,10 @@ TEST_F(RecordWizardWindows, DriftKindsExportEveryRecordOfTheirOwnFilesOnly) {
     EXPECT_EQ(w->LastRun().mFailed, 0);
     const QStringList memo = Memo(*w);
     EXPECT_TRUE(memo.contains(Format(_DlgConverting_15, {other})));
+    EXPECT_EQ(memo.filter(Text(_DlgSelection05) + saturn).size(), 1);
     EXPECT_TRUE(memo.contains(Format(_DlgExport_13, {a, exp + "/JUPITER_.DBF"}) + Text(_DlgConverting_Done)));
     EXPECT_TRUE(memo.contains(Format(_DlgExport_13, {b, exp + "/JUPITE~1.DBF"}) + Text(_DlgConverting_Done)));
-    EXPECT_TRUE(memo.contains(Format(_DlgExport_15, {"2", "3"})));
+    EXPECT_TRUE(memo.contains(Format(_DlgExport_15, {"2", "4"})));
     const QByteArray dbf = mFolder.read(ext + "/JUPITER_.DBF");
     ASSERT_GT(dbf.size(), 32);
     EXPECT_EQ(uint8_t(dbf[0]), 0x03);
