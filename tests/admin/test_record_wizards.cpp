@@ -16,6 +16,7 @@
 
 #include "../records/record_file_fixtures.h"
 #include "app/ui/main_window.h"
+#include "drifts/ui/dialog_visibility_drift_columns.h"
 #include "base/text_format.h"
 #include "base/ui/file_dialog.h"
 #include "base/ui/message_box.h"
@@ -825,6 +826,38 @@ TEST_F(RecordWizardWindows, DriftExportNoSkipsThatFileCancelEndsTheRunAndChoices
   ASSERT_NE(single, nullptr);
   EXPECT_TRUE(single->FormatButton(_ExportPRT)->isChecked());
   EXPECT_TRUE(single->EditZielVerz()->text().isEmpty());
+}
+
+TEST_F(RecordWizardWindows, DriftExportColumnsOpenTheKindsColumnDialog) {
+  // The column dialog of each kind comes up modally; Cancel leaves the set alone.
+  for (const char* command : {"ExportDriftData", "ExportDriftAverages", "ExportSingleDriftData"}) {
+    SCOPED_TRACE(command);
+    auto* w = Open<TDialogExport>(command);
+    ASSERT_NE(w, nullptr);
+    const bool single = w->DriftKind() == TDriftExportKind::kSingleDrifts;
+    bool seen = false, allGroups = false;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* d = qobject_cast<TDialogVisibilityDriftDataColumns*>(modal)) {
+        seen = !single;
+        allGroups = d->GroupMinMaxDrift()->isVisibleTo(d) && d->GroupDriftsInLongitudeRanges()->isVisibleTo(d);
+        d->ButtonCancelClick();
+      } else if (auto* d = qobject_cast<TDialogVisibilitySingleDriftColumns*>(modal)) {
+        seen = single;
+        d->ButtonCancelClick();
+      }
+    });
+    timer.start();
+    w->BtnDefListColumnsClick();
+    timer.stop();
+    EXPECT_TRUE(seen);
+    if (!single) EXPECT_TRUE(allGroups);  // every drift-data type's columns are offered
+    QPointer<TDialogExport> closing(w);
+    w->close();
+    ASSERT_TRUE(testutil::WaitFor([&] { return closing.isNull(); }, 10000));
+  }
 }
 
 TEST_F(RecordWizardWindows, CompareWalksTwoFileListsAndStartsOnlyWithBoth) {
