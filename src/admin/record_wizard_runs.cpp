@@ -105,7 +105,10 @@ QString TRecordWizardContext::HeadLine(TStringID id) const {
 
 QString UnreadableFileMessage(const TRecordWizardContext& ctx, const TClassObjectFileAbstract& file,
                               const QString& fileName) {
-  const TPlanet found = file.GetFilePlanet();
+  return UnreadableFileMessage(ctx, file.GetFilePlanet(), fileName);
+}
+
+QString UnreadableFileMessage(const TRecordWizardContext& ctx, TPlanet found, const QString& fileName) {
   if (IsRealPlanet(found) && found != ctx.mBody)
     return ctx.Text(_DlgSelection05) + fileName + ctx.Format(_DlgSelection06a, {ctx.mPlanetName(found)});
   return ctx.Format(_DlgConverting_15, {fileName});

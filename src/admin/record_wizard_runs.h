@@ -84,6 +84,8 @@ struct TRecordWizardContext {
 // The message of a file that cannot be read or belongs to another body.
 QString UnreadableFileMessage(const TRecordWizardContext& ctx, const TClassObjectFileAbstract& file,
                               const QString& fileName);
+// The same for a file that names found as its body.
+QString UnreadableFileMessage(const TRecordWizardContext& ctx, TPlanet found, const QString& fileName);
 
 // ---------------------------------------------------------------- test
 

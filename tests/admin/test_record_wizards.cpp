@@ -4,7 +4,9 @@
 
 #include "admin/ui/observer_list_update_wizard.h"
 #include "admin/ui/observer_list_window.h"
+#include "records/drift_data_files.h"
 #include "records/observer_list.h"
+#include "records/single_drift_file.h"
 #include "admin/ui/record_compare_wizard.h"
 #include "admin/ui/record_convert_wizard.h"
 #include "admin/ui/record_export_wizard.h"
@@ -15,6 +17,7 @@
 
 #include "../records/record_file_fixtures.h"
 #include "app/ui/main_window.h"
+#include "drifts/ui/dialog_visibility_drift_columns.h"
 #include "base/text_format.h"
 #include "base/ui/file_dialog.h"
 #include "base/ui/message_box.h"
@@ -39,6 +42,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -80,6 +84,40 @@ class MessageBoxAnswers {
   std::deque<int> mAnswers;
   int mAsked = 0;
 };
+
+// Drift files of Jupiter written through their classes: one record per latitude
+// (drift data and averages) or per reference longitude (single drifts).
+void WriteDriftDataFile(const QString& name, bool averages, const std::vector<double>& latitudes,
+                        TPlanet body = _Jupiter) {
+  QFile::remove(name);
+  std::unique_ptr<TClassDriftDataFile> f;
+  if (averages)
+    f = std::make_unique<TClassDriftAveragesFile>(body, name, false, true);
+  else
+    f = std::make_unique<TClassOriginalDriftDataFile>(body, name, false, true);
+  const TDriftDataType type = averages ? _GlobalDriftAverages : _GlobalDrift;
+  ASSERT_TRUE(f->OpenDriftDataFileForWrite());
+  ASSERT_TRUE(f->SetDriftDataType(type, 2, 1, 2460000.5, 2460002.5, false, 4));
+  for (double b : latitudes) {
+    TClassDriftDataRecord r(body, type, 2, 1, b, b + 1);
+    r.SetGlobalDriftData(0.1 * b, -0.2, 0, 0, 0, 0);
+    ASSERT_TRUE(f->AppendDriftDataRecord(r));
+  }
+  ASSERT_TRUE(f->CloseDriftDataFile());
+}
+
+void WriteSingleDriftFile(const QString& name, const std::vector<double>& longitudes, TPlanet body = _Jupiter) {
+  QFile::remove(name);
+  TClassSingleDriftFile f(body, name, false, true);
+  ASSERT_TRUE(f.OpenSingleDriftFileForWrite());
+  for (double l0 : longitudes) {
+    TClassClipboardDriftData d(body);
+    d.setDrift("RS1WOS", "S3", 2455000.5, 2454990.5, 2455010.5, l0, -0.125, 2, true, 2455001.5, 2454991.5,
+               2455011.5, -22.5, 0.001, 0.5, 0.01, 0.25, 0.0005, "oval", 40, 35);
+    ASSERT_TRUE(f.AppendSingleDriftRecord(d));
+  }
+  ASSERT_TRUE(f.CloseSingleDriftFile());
+}
 
 class RecordWizardWindows : public ::testing::Test {
  protected:
@@ -592,6 +630,203 @@ TEST_F(RecordWizardWindows, ExportWritesEachFormatWithDistinctDbaseNamesAndNoSki
   w->EditZielVerz()->setText(exp + "/");
   EXPECT_TRUE(w->RunMemo()->toPlainText().isEmpty());
   EXPECT_EQ(w->ProtocolFile().size(), 3);
+}
+
+TEST_F(RecordWizardWindows, DriftKindsExportEveryRecordOfTheirOwnFilesOnly) {
+  struct Case {
+    const char* command;
+    TStringID caption, title, filter, extension;
+    const char* ext;  // of the files written
+    const char* kindName;  // what the export names carry of it
+  };
+  const Case cases[] = {
+      {"ExportDriftData", _DlgExport_DDF, _DlgDriftExtraction80a, _DlgDriftExtraction81, _DlgDriftExtraction82,
+       "DDF", "DDF"},
+      {"ExportDriftAverages", _DlgExport_DAF, _DlgDriftExtractionAverages80a, _DlgDriftExtractionAverages81,
+       _DlgDriftExtractionAverages82, "DAF", "DAF"},
+      {"ExportSingleDriftData", _DlgExport_SDF, _DlgViewSingleDrifts80a, _DlgViewSingleDrifts81,
+       _DlgViewSingleDrifts82, "sdf", "sdf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const QString ext = QString::fromLatin1(c.ext);
+    const QString exp = mFolder.path() + ext;
+    ASSERT_TRUE(QDir().mkpath(exp));
+    const QString a = mFolder.file("jupiter.2021." + ext), b = mFolder.file("jupiter.2022." + ext);
+    // A file of another drift kind under the same extension and one of
+    // another body are refused.
+    const QString other = mFolder.file("other." + ext), saturn = mFolder.file("saturn." + ext);
+    if (ext == "sdf") {
+      WriteSingleDriftFile(a, {10, 20, 30});
+      WriteSingleDriftFile(b, {40});
+      WriteDriftDataFile(other, false, {1});
+      WriteSingleDriftFile(saturn, {50}, _Saturn);
+    } else {
+      WriteDriftDataFile(a, ext == "DAF", {-10, 0, 10});
+      WriteDriftDataFile(b, ext == "DAF", {20});
+      WriteDriftDataFile(other, ext != "DAF", {1});
+      WriteDriftDataFile(saturn, ext == "DAF", {1}, _Saturn);
+    }
+    auto* w = Open<TDialogExport>(c.command);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->DriftKind().has_value());
+    EXPECT_EQ(w->windowTitle(), Text(c.caption));
+    DialogAnswers dialogs;
+    dialogs.Then({other, saturn, b, a});
+    w->ButtonAddClick();
+    ASSERT_EQ(dialogs.requests().size(), 1u);
+    EXPECT_EQ(dialogs.requests()[0].mTitle, Text(c.title));
+    EXPECT_EQ(dialogs.requests()[0].mFilter, Text(c.filter));
+    EXPECT_EQ(dialogs.requests()[0].mDefaultExtension, Text(c.extension));
+    EXPECT_TRUE(dialogs.requests()[0].mShowDialog != nullptr);  // the dialog with the file's preview
+    w->ButtonNextClick();
+    w->ButtonNextClick();
+    w->EditZielVerz()->setText(exp);
+
+    const QString stem = QStringLiteral("jupiter_2021_") + c.kindName;
+    // dBASE names of one run stay distinct; the other formats keep the whole name.
+    w->FormatButton(_ExportDBF)->click();
+    Run(*w);
+    EXPECT_TRUE(w->IsFinished());
+    EXPECT_EQ(w->LastRun().mExported, 2);
+    EXPECT_EQ(w->LastRun().mFailed, 0);
+    const QStringList memo = Memo(*w);
+    EXPECT_TRUE(memo.contains(Format(_DlgConverting_15, {other})));
+    EXPECT_EQ(memo.filter(Text(_DlgSelection05) + saturn).size(), 1);
+    EXPECT_TRUE(memo.contains(Format(_DlgExport_13, {a, exp + "/JUPITER_.DBF"}) + Text(_DlgConverting_Done)));
+    EXPECT_TRUE(memo.contains(Format(_DlgExport_13, {b, exp + "/JUPITE~1.DBF"}) + Text(_DlgConverting_Done)));
+    EXPECT_TRUE(memo.contains(Format(_DlgExport_15, {"2", "4"})));
+    const QByteArray dbf = mFolder.read(ext + "/JUPITER_.DBF");
+    ASSERT_GT(dbf.size(), 32);
+    EXPECT_EQ(uint8_t(dbf[0]), 0x03);
+    EXPECT_EQ(uint8_t(dbf[4]) | uint8_t(dbf[5]) << 8, 3);  // every record of the file
+    const int headerSize = uint8_t(dbf[8]) | uint8_t(dbf[9]) << 8;
+    const int recordSize = uint8_t(dbf[10]) | uint8_t(dbf[11]) << 8;
+    EXPECT_EQ(dbf.size(), headerSize + 3 * recordSize + 1);
+    EXPECT_EQ(uint8_t(dbf[dbf.size() - 1]), 0x1A);
+
+    w->FormatButton(_ExportCSV)->click();
+    Run(*w);
+    EXPECT_EQ(w->LastRun().mExported, 2);
+    const QStringList csv = QString::fromUtf8(mFolder.read(ext + "/" + stem + ".CSV")).split("\r\n");
+    ASSERT_EQ(csv.size(), 5);  // column names, three records and the empty rest after the last CR LF
+    EXPECT_TRUE(csv[0].startsWith('"'));
+    // The record numbers come first, whatever the list separator.
+    const QRegularExpression separator(QStringLiteral("[;,]"));
+    EXPECT_EQ(csv[1].split(separator).first(), "1") << csv[1].toStdString();
+    EXPECT_EQ(csv[3].split(separator).first(), "3");
+    EXPECT_TRUE(csv[4].isEmpty());
+
+    w->FormatButton(_ExportTXT)->click();
+    Run(*w);
+    EXPECT_EQ(w->LastRun().mExported, 2);
+    EXPECT_TRUE(QFileInfo::exists(exp + "/" + stem + ".TXT"));
+    w->FormatButton(_ExportPRT)->click();
+    Run(*w);
+    EXPECT_EQ(w->LastRun().mExported, 2);
+    EXPECT_TRUE(mFolder.read(ext + "/" + stem + "_UTF8.TXT").startsWith("\xEF\xBB\xBF"));
+    QPointer<TDialogExport> closing(w);
+    w->close();
+    ASSERT_TRUE(testutil::WaitFor([&] { return closing.isNull(); }, 10000));
+  }
+}
+
+TEST_F(RecordWizardWindows, DriftExportNoSkipsThatFileCancelEndsTheRunAndChoicesAreShared) {
+  const QString a = mFolder.file("a.DDF"), b = mFolder.file("b.DDF");
+  WriteDriftDataFile(a, false, {1, 2});
+  WriteDriftDataFile(b, false, {3});
+  const QString exp = mFolder.path() + "exp";
+  ASSERT_TRUE(QDir().mkpath(exp));
+  auto* w = Open<TDialogExport>("ExportDriftData");
+  ASSERT_NE(w, nullptr);
+  DialogAnswers dialogs;
+  dialogs.Then({a, b});
+  w->ButtonAddClick();
+  w->ButtonNextClick();
+  w->ButtonNextClick();
+  w->EditZielVerz()->setText(exp);
+  w->FormatButton(_ExportCSV)->click();
+  Run(*w);
+  ASSERT_EQ(w->LastRun().mExported, 2);
+  const QByteArray before = mFolder.read("exp/a_DDF.CSV");
+  ASSERT_TRUE(QFile::remove(mFolder.file("exp/b_DDF.CSV")));
+  WriteDriftDataFile(a, false, {5});
+
+  // No keeps a's old export and goes on with b.
+  w->FormatButton(_ExportCSV)->click();  // back to idle: Next starts again
+  {
+    MessageBoxAnswers boxes({mrNo});
+    Run(*w);
+    EXPECT_EQ(boxes.asked(), 1);
+  }
+  EXPECT_TRUE(w->IsFinished());
+  EXPECT_EQ(w->LastRun().mExported, 1);
+  EXPECT_EQ(w->LastRun().mFailed, 1);
+  EXPECT_EQ(mFolder.read("exp/a_DDF.CSV"), before);
+  EXPECT_TRUE(QFileInfo::exists(mFolder.file("exp/b_DDF.CSV")));
+
+  // Cancel ends the run at the first file.
+  ASSERT_TRUE(QFile::remove(mFolder.file("exp/b_DDF.CSV")));
+  w->FormatButton(_ExportCSV)->click();
+  {
+    MessageBoxAnswers boxes({mrCancel});
+    Run(*w);
+    EXPECT_EQ(boxes.asked(), 1);
+  }
+  EXPECT_FALSE(w->IsFinished());
+  EXPECT_TRUE(w->LastRun().mCancelled);
+  EXPECT_EQ(w->LastRun().mExported, 0);
+  EXPECT_EQ(mFolder.read("exp/a_DDF.CSV"), before);
+  EXPECT_FALSE(QFileInfo::exists(mFolder.file("exp/b_DDF.CSV")));
+  EXPECT_TRUE(Memo(*w).contains(Text(_DlgExport_12)));
+  QPointer<TDialogExport> closing(w);
+  w->close();
+  ASSERT_TRUE(testutil::WaitFor([&] { return closing.isNull(); }, 10000));
+
+  // Drift data and drift averages share format and folders; single drifts keep their own.
+  auto* averages = Open<TDialogExport>("ExportDriftAverages");
+  ASSERT_NE(averages, nullptr);
+  EXPECT_TRUE(averages->FormatButton(_ExportCSV)->isChecked());
+  EXPECT_EQ(averages->EditZielVerz()->text(), exp);
+  QPointer<TDialogExport> closingAverages(averages);
+  averages->close();
+  ASSERT_TRUE(testutil::WaitFor([&] { return closingAverages.isNull(); }, 10000));
+  auto* single = Open<TDialogExport>("ExportSingleDriftData");
+  ASSERT_NE(single, nullptr);
+  EXPECT_TRUE(single->FormatButton(_ExportPRT)->isChecked());
+  EXPECT_TRUE(single->EditZielVerz()->text().isEmpty());
+}
+
+TEST_F(RecordWizardWindows, DriftExportColumnsOpenTheKindsColumnDialog) {
+  // The column dialog of each kind comes up modally; Cancel leaves the set alone.
+  for (const char* command : {"ExportDriftData", "ExportDriftAverages", "ExportSingleDriftData"}) {
+    SCOPED_TRACE(command);
+    auto* w = Open<TDialogExport>(command);
+    ASSERT_NE(w, nullptr);
+    const bool single = w->DriftKind() == TDriftExportKind::kSingleDrifts;
+    bool seen = false, allGroups = false;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* d = qobject_cast<TDialogVisibilityDriftDataColumns*>(modal)) {
+        seen = !single;
+        allGroups = d->GroupMinMaxDrift()->isVisibleTo(d) && d->GroupDriftsInLongitudeRanges()->isVisibleTo(d);
+        d->ButtonCancelClick();
+      } else if (auto* d = qobject_cast<TDialogVisibilitySingleDriftColumns*>(modal)) {
+        seen = single;
+        d->ButtonCancelClick();
+      }
+    });
+    timer.start();
+    w->BtnDefListColumnsClick();
+    timer.stop();
+    EXPECT_TRUE(seen);
+    if (!single) EXPECT_TRUE(allGroups);  // every drift-data type's columns are offered
+    QPointer<TDialogExport> closing(w);
+    w->close();
+    ASSERT_TRUE(testutil::WaitFor([&] { return closing.isNull(); }, 10000));
+  }
 }
 
 TEST_F(RecordWizardWindows, CompareWalksTwoFileListsAndStartsOnlyWithBoth) {

@@ -2,7 +2,11 @@
 
 #include "admin/ui/admin_window_helpers.h"
 
+#include "base/paths.h"
 #include "base/ui/file_dialog.h"
+#include "drifts/ui/dialog_visibility_drift_columns.h"
+#include "drifts/ui/drift_data_file_dialogs.h"
+#include "drifts/ui/drift_file_dialogs.h"
 #include "base/ui/message_box.h"
 #include "lists/ui/dialog_export_selected_records.h"
 #include "settings/config.h"
@@ -53,12 +57,36 @@ TDialogExport* TDialogExport::ShowForCurrentBody(TClassConfig& globalConfig, TRe
   return wizard;
 }
 
+TDialogExport::TDialogExport(TClassConfig& globalConfig, TDriftExportKind kind)
+    // The frame's record kind goes unused: the drift kind opens the files.
+    : TDialogRecordWizard(globalConfig, TRecordWizardKind::kMeasurements, true, 520, 370), mDriftKind(kind) {
+  Initialise();
+  ButtonShowProtocol()->hide();
+}
+
+TDialogExport* TDialogExport::ShowForCurrentBody(TClassConfig& globalConfig, TDriftExportKind kind) {
+  if (!IsRealPlanet(globalConfig.mGlobalData.mApplicationPlanet)) return nullptr;
+  auto* wizard = new TDialogExport(globalConfig, kind);
+  ShowAsChildWindow(wizard);
+  return wizard;
+}
+
 TExportKindSettings TDialogExport::Settings() const {
   TClassConfigAdminTools& s = *const_cast<TDialogExport*>(this)->PrivateConfig().Data(Body()).mAdminToolsConfig;
+  // Drift data and drift averages share their choices.
+  if (mDriftKind == TDriftExportKind::kSingleDrifts)
+    return {&s.mData4.mExportTypeSingleDrifts, &s.mExport_SingleDrifts_DestDirAbsolut_WIDE,
+            &s.mExportSingleDriftsColumns};
+  if (mDriftKind)
+    return {&s.mData3.mExportTypeDriftData, &s.mExport_DriftData_DestDirAbsolut_WIDE, &s.mExportDriftDataColumns};
   return ExportSettingsOfKind(s, DataTypeOf(Kind())).value_or(TExportKindSettings{});
 }
 
 QString TDialogExport::GetDialogCaption() const {
+  if (mDriftKind) {
+    constexpr TStringID captions[] = {_DlgExport_DDF, _DlgExport_DAF, _DlgExport_SDF};
+    return Config().GetIDString(captions[int(*mDriftKind)]);
+  }
   switch (Kind()) {
     case TRecordWizardKind::kMeasurements:
       return Config().GetIDString(_DlgExport_MEA);
@@ -73,6 +101,10 @@ QString TDialogExport::GetDialogCaption() const {
 }
 
 TStringID TDialogExport::OpenDialogTitle() const {
+  if (mDriftKind) {
+    constexpr TStringID titles[] = {_DlgDriftExtraction80a, _DlgDriftExtractionAverages80a, _DlgViewSingleDrifts80a};
+    return titles[int(*mDriftKind)];
+  }
   switch (Kind()) {
     case TRecordWizardKind::kMeasurements:
       return _DlgExport_20;
@@ -87,6 +119,8 @@ TStringID TDialogExport::OpenDialogTitle() const {
 }
 
 QString& TDialogExport::RememberedFolder(TClassConfigAdminTools& s) const {
+  if (mDriftKind == TDriftExportKind::kSingleDrifts) return s.mExport_SingleDrifts_DirAbsolut_WIDE;
+  if (mDriftKind) return s.mExport_DriftData_DirAbsolut_WIDE;
   switch (Kind()) {
     case TRecordWizardKind::kMeasurements:
       return s.mExport_MEA_DirAbsolut_WIDE;
@@ -180,8 +214,46 @@ void TDialogExport::ButtonSelectClick() {
 
 void TDialogExport::BtnDefListColumnsClick() {
   if (IsRunning()) return;
-  EditRecordColumns(this, PrivateConfig(), Kind(), *Settings().columns, false);
+  TClassConfigAdminTools& s = *PrivateConfig().Data(Body()).mAdminToolsConfig;
+  if (mDriftKind == TDriftExportKind::kSingleDrifts) {
+    TDialogVisibilitySingleDriftColumns dialog(this, PrivateConfig(), s.mExportSingleDriftsColumns);
+    dialog.exec();
+  } else if (mDriftKind) {
+    TDialogVisibilityDriftDataColumns dialog(this, PrivateConfig(), s.mExportDriftDataColumns, _GlobalDrift, true);
+    dialog.exec();
+  } else {
+    EditRecordColumns(this, PrivateConfig(), Kind(), *Settings().columns, false);
+  }
   ResetProcess();
+}
+
+void TDialogExport::PrepareOpenRequest(TFileDialogRequest& request) {
+  if (!mDriftKind) {
+    TDialogRecordWizard::PrepareOpenRequest(request);
+    return;
+  }
+  // A remembered folder may be stored relative to the data folder.
+  const QString remembered = RememberedFolder(*PrivateConfig().Data(Body()).mAdminToolsConfig);
+  if (!remembered.isEmpty())
+    request.mInitialFolder = ResolveStoredPathAgainst(PrivateConfig().GetDataPath(Body()), remembered);
+  TClassConfig& config = PrivateConfig();
+  switch (*mDriftKind) {
+    case TDriftExportKind::kDriftData:
+      request.mFilter = config.GetIDString(_DlgDriftExtraction81);
+      request.mDefaultExtension = config.GetIDString(_DlgDriftExtraction82);
+      UseDriftDataFilePreview(request, config, TDriftFileKind::OriginalDriftData);
+      break;
+    case TDriftExportKind::kDriftAverages:
+      request.mFilter = config.GetIDString(_DlgDriftExtractionAverages81);
+      request.mDefaultExtension = config.GetIDString(_DlgDriftExtractionAverages82);
+      UseDriftDataFilePreview(request, config, TDriftFileKind::DriftAverages);
+      break;
+    case TDriftExportKind::kSingleDrifts:
+      request.mFilter = config.GetIDString(_DlgViewSingleDrifts81);
+      request.mDefaultExtension = config.GetIDString(_DlgViewSingleDrifts82);
+      UseSingleDriftFilePreview(request, config);
+      break;
+  }
 }
 
 void TDialogExport::PrepareRun() {
@@ -191,6 +263,9 @@ void TDialogExport::PrepareRun() {
   mOptions.mType = *settings.exportType;
   mOptions.mDestDir = mEditZielVerz->text();
   mOptions.mColumns = settings.columns;
+  TClassConfigAdminTools& s = *config.Data(Body()).mAdminToolsConfig;
+  mOptions.mDriftDataColumns = &s.mExportDriftDataColumns;
+  mOptions.mSingleDriftColumns = &s.mExportSingleDriftsColumns;
   mContext = ExportContext(config);
   mContext.askOverwrite = [this](const QString& question) {
     return AskInWindow(this, &Config(), QString(), question, true);
@@ -201,7 +276,8 @@ void TDialogExport::PrepareRun() {
 
 void TDialogExport::Work(const TRecordWizardContext& ctx, const QStringList& files, TRecordWizardLog& log,
                          TProgress& progress) {
-  mResult = RunRecordExport(ctx, mContext, files, mOptions, log, progress);
+  mResult = mDriftKind ? RunDriftExport(ctx, *mDriftKind, mContext, files, mOptions, log, progress)
+                       : RunRecordExport(ctx, mContext, files, mOptions, log, progress);
 }
 
 QStringList TDialogExport::ProtocolFile() const {

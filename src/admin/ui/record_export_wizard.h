@@ -1,12 +1,14 @@
 #pragma once
 // The export wizard: every record of chosen record files written as
 // printable text, text, CSV or dBASE III with the chosen columns into a
-// target folder; the run memo is the protocol.
+// target folder; the run memo is the protocol. The same wizard serves the
+// drift-data, drift-average and single-drift files.
 
 #include "admin/record_export_run.h"
 #include "admin/ui/record_wizard_frame.h"
 
 #include <array>
+#include <optional>
 
 class QLabel;
 class QRadioButton;
@@ -19,6 +21,10 @@ class TDialogExport final : public TDialogRecordWizard {
   TDialogExport(TClassConfig& globalConfig, TRecordWizardKind kind);
   // Opens the wizard of kind for the current body; null while no body is chosen.
   static TDialogExport* ShowForCurrentBody(TClassConfig& globalConfig, TRecordWizardKind kind);
+  TDialogExport(TClassConfig& globalConfig, TDriftExportKind kind);
+  static TDialogExport* ShowForCurrentBody(TClassConfig& globalConfig, TDriftExportKind kind);
+  // The drift kind the wizard serves; none for the record kinds.
+  std::optional<TDriftExportKind> DriftKind() const { return mDriftKind; }
 
   void ButtonSelectClick();
   void BtnDefListColumnsClick();
@@ -50,9 +56,11 @@ class TDialogExport final : public TDialogRecordWizard {
   bool ReadOnlyFiles() const override { return true; }
   bool ProtocolAvailable() const override { return true; }
   bool OwnStartConditionsMet() const override;
+  void PrepareOpenRequest(TFileDialogRequest& request) override;
 
  private:
   TExportKindSettings Settings() const;
+  std::optional<TDriftExportKind> mDriftKind;
 
   TExportRunOptions mOptions;
   TExportContext mContext;

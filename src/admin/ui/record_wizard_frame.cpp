@@ -345,16 +345,20 @@ void TDialogRecordWizard::SetSourceFolder(const QString& folder) {
   RememberedFolder(*mConfig->Data(mBody).mAdminToolsConfig) = folder;
 }
 
+void TDialogRecordWizard::PrepareOpenRequest(TFileDialogRequest& request) {
+  request.mFilter = mConfig->GetIDString(RecordFileFilter(PreviewKind(), mBody));
+  UseRecordFilePreview(request, *mConfig, PreviewKind());
+}
+
 void TDialogRecordWizard::ButtonAddClick() {
   if (mProcessInProgress) return;
   const QString remembered = RememberedFolder(*mConfig->Data(mBody).mAdminToolsConfig);
   TFileDialogRequest request;
   request.mMode = TFileDialogRequest::OpenFiles;
   request.mTitle = mConfig->GetIDString(OpenDialogTitle());
-  request.mFilter = mConfig->GetIDString(RecordFileFilter(PreviewKind(), mBody));
   request.mInitialFolder = remembered.isEmpty() ? mConfig->GetDataPath(mBody) : remembered;
   request.mFileMustExist = true;
-  UseRecordFilePreview(request, *mConfig, PreviewKind());
+  PrepareOpenRequest(request);
   if (!RunFileDialog(this, request)) {
     UpdateDialog();
     return;

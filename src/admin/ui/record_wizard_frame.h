@@ -25,6 +25,7 @@ class TClassConfig;
 class TClassConfigAdminTools;
 class TKeyPreview;
 class TWindowProgressRunner;
+struct TFileDialogRequest;
 enum class TRecordPreviewKind;
 
 class TDialogRecordWizard : public QWidget {
@@ -120,6 +121,8 @@ class TDialogRecordWizard : public QWidget {
   virtual QStringList ProtocolToSave() const { return ProtocolFile(); }
   // What a wizard needs besides chosen files before Start is offered.
   virtual bool OwnStartConditionsMet() const { return true; }
+  // The filter and preview of the files dialog (default: the record kind's).
+  virtual void PrepareOpenRequest(TFileDialogRequest& request);
   // Where the save dialog of the protocol starts (default: the files' folder).
   virtual QString ProtocolFolder() const;
 

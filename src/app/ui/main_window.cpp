@@ -460,6 +460,11 @@ void TDialogHauptfenster::RegisterMenuCommands() {
                          [this, kind] { TDialogSortierung::ShowForCurrentBody(*mConfig, kind); });
     }
   }
+  for (const auto& [command, kind] : {std::pair{"ExportDriftData", TDriftExportKind::kDriftData},
+                                      std::pair{"ExportDriftAverages", TDriftExportKind::kDriftAverages},
+                                      std::pair{"ExportSingleDriftData", TDriftExportKind::kSingleDrifts}})
+    mCommands.insert(QString::fromLatin1(command),
+                     [this, kind] { TDialogExport::ShowForCurrentBody(*mConfig, kind); });
   mCommands.insert(QStringLiteral("VideoViewer"), [this] { ::VideoViewerClick(this, *mConfig); });
   mCommands.insert(QStringLiteral("ImageViewer"), [this] { ::ImageViewerClick(this, *mConfig); });
   mCommands.insert(QStringLiteral("SystemClose"), [this] { SystemCloseClick(); });
