@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <unistd.h>
+
 #include "astro/planet_constants.h"
 #include "base/paths.h"
 #include "base/safe_file.h"
@@ -20,6 +22,12 @@
 namespace {
 // Source dates closer than this count as the same.
 constexpr double kSameDateDays = 1e-7;
+
+// Puts a written file's contents on the disc before it replaces another.
+bool SyncToDisk(const QString& fileName) {
+  QFile file(fileName);
+  return file.open(QIODevice::ReadOnly) && ::fsync(file.handle()) == 0;
+}
 }  // namespace
 
 void DriftAveragingBins(double latitude, double halfWidth, int& first, int& last) {
@@ -76,10 +84,7 @@ QStringList TClassDriftAveraging::SkippedFileMessages() const {
   return messages;
 }
 
-QString TClassDriftAveraging::SourceName(int index) const {
-  return ResolveStoredPathAgainst(mConfig->GetDataPath(),
-                                  mSettings->mSourceFilesList[size_t(index)]->mFilePathAndNameRelative_WIDE);
-}
+QString TClassDriftAveraging::SourceName(int index) const { return mSourceNames[index]; }
 
 void TClassDriftAveraging::FailOnOutput(int messageId, const QString& fileName) {
   mErrorText = FormatText(mConfig->GetIDString(TStringID(messageId)), {QDir::toNativeSeparators(fileName)});
@@ -107,7 +112,11 @@ bool TClassDriftAveraging::ComputeDriftAverages() {
 bool TClassDriftAveraging::Run() {
   if (!mSettings) return false;
   mHalfWidth = std::fabs(mSettings->mData.mDeltaLatDeg);
-  mOutputFileName = ResolveStoredPathAgainst(mConfig->GetDataPath(), mSettings->mOutputFileNameRelativ_WIDE);
+  mDataPath = mConfig->GetDataPath();
+  mOutputFileName = ResolveStoredPathAgainst(mDataPath, mSettings->mOutputFileNameRelativ_WIDE);
+  mSourceNames.clear();
+  for (const auto& source : mSettings->mSourceFilesList)
+    mSourceNames << ResolveStoredPathAgainst(mDataPath, source->mFilePathAndNameRelative_WIDE);
   mProgress.SetMaximum(int64_t(mSettings->mSourceFilesList.size()) + 5);
   mProgress.SetPosition(0);
   mProgress.Step();
@@ -246,8 +255,11 @@ bool TClassDriftAveraging::WriteOutput(const TReference& ref) {
     FailOnOutput(_DlgDriftExtractionAveragesNotWritten, mOutputFileName);
     return false;
   }
-  // Records and protocol go to names beside the output and replace it only
-  // when both are complete.
+  // The records go to a name beside the output. Only when they are complete
+  // on the disc is the protocol written (through a temporary file of its own
+  // that replaces the earlier protocol when complete), and then the records
+  // replace the earlier output: no earlier file goes before both new ones are
+  // complete.
   const QString work = UniqueSiblingName(mOutputFileName, QStringLiteral(".averaging-"));
   bool written = false;
   {
@@ -274,49 +286,41 @@ bool TClassDriftAveraging::WriteOutput(const TReference& ref) {
     mWrittenRecords = written ? int(records.size()) : 0;
     if (!file.CloseDriftDataFile()) written = false;
   }
+  if (written) written = SyncToDisk(work);
   if (!written) {
     QFile::remove(work);
     mWrittenRecords = 0;
     FailOnOutput(_DlgDriftExtractionAveragesNotWritten, mOutputFileName);
     return false;
   }
-  if (!WriteProtocol(work)) {
+  if (!WriteProtocol()) {
     QFile::remove(work);
+    mWrittenRecords = 0;
+    return false;
+  }
+  if (!RenameFileOver(work, mOutputFileName)) {
+    QFile::remove(work);
+    mWrittenRecords = 0;
+    FailOnOutput(_DlgDriftExtractionAveragesNotWritten, mOutputFileName);
     return false;
   }
   return true;
 }
 
-bool TClassDriftAveraging::WriteProtocol(const QString& workDafName) {
+bool TClassDriftAveraging::WriteProtocol() {
   const TClassConfig& c = *mConfig;
   TDriftAveragingLogSettings s;
   s.mSettingsFileName =
-      ResolveStoredPathAgainst(c.GetDataPath(), c.Data(mBody).mDriftExtractionAveragesSettingsFileNameRelativ_WIDE);
+      ResolveStoredPathAgainst(mDataPath, c.Data(mBody).mDriftExtractionAveragesSettingsFileNameRelativ_WIDE);
   s.mDeltaLatDeg = mSettings->mData.mDeltaLatDeg;
   s.mDriftType = int(mSettings->mData2.mDriftType);
   for (int i = 0; i < int(mSettings->mSourceFilesList.size()); ++i)
     s.mSources.push_back(
         {SourceName(i), mSettings->GetDeltaDriftString(mSettings->mSourceFilesList[size_t(i)]->mData.mDeltaDriftInDegPerDay)});
 
-  // The protocol is written beside the work file but names the output.
-  TClassDriftExtractionAveragesLogReference workLog(TPlanet(mBody), workDafName);
-  workLog.mParentFileName = mOutputFileName;
-  const TClassDriftExtractionAveragesLogReference finalLog(TPlanet(mBody), mOutputFileName);
-  const QString workDad = workLog.getLogFileName();
-  const bool ok = !workDad.isEmpty() && workLog.writeLogFile(DriftLogContextOf(c, TPlanet(mBody)), s);
-  if (!ok) {
-    if (!workDad.isEmpty()) QFile::remove(workDad);
-    FailOnOutput(_DlgDriftExtractionAveragesProtocolNotWritten, finalLog.getLogFileName());
-    return false;
-  }
-  if (!RenameFileOver(workDafName, mOutputFileName)) {
-    QFile::remove(workDad);
-    FailOnOutput(_DlgDriftExtractionAveragesNotWritten, mOutputFileName);
-    return false;
-  }
-  if (!RenameFileOver(workDad, finalLog.getLogFileName())) {
-    QFile::remove(workDad);
-    FailOnOutput(_DlgDriftExtractionAveragesProtocolNotWritten, finalLog.getLogFileName());
+  TClassDriftExtractionAveragesLogReference log(TPlanet(mBody), mOutputFileName);
+  if (log.getLogFileName().isEmpty() || !log.writeLogFile(DriftLogContextOf(c, TPlanet(mBody)), s)) {
+    FailOnOutput(_DlgDriftExtractionAveragesProtocolNotWritten, log.getLogFileName());
     return false;
   }
   return true;

@@ -76,7 +76,8 @@ class TClassDriftAveraging {
   // The mean record of a bin with members.
   std::unique_ptr<TClassDriftDataRecord> MeanOfBin(size_t bin, const TReference& ref);
   bool WriteOutput(const TReference& ref);
-  bool WriteProtocol(const QString& workDafName);
+  // The protocol beside the output, replacing an earlier one.
+  bool WriteProtocol();
   QString SourceName(int index) const;
   void FailOnOutput(int messageId, const QString& fileName);
 
@@ -98,6 +99,10 @@ class TClassDriftAveraging {
   bool mRanges = false;
   TDriftDataType mOutType = _GlobalDriftAverages;
   QString mOutputFileName;
+  // The data folder and the sources' full names, found once per run: finding
+  // the data folder asks the system several times.
+  QString mDataPath;
+  QStringList mSourceNames;
   QStringList mSkippedFiles;
   QString mErrorText;
   bool mCancelled = false;
