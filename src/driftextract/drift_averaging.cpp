@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #include <unistd.h>
 
@@ -27,6 +28,15 @@ constexpr double kSameDateDays = 1e-7;
 bool SyncToDisk(const QString& fileName) {
   QFile file(fileName);
   return file.open(QIODevice::ReadOnly) && ::fsync(file.handle()) == 0;
+}
+
+// A new file of these bytes, on the disc when true is returned.
+bool WriteNewFile(const QString& fileName, const QByteArray& bytes, QFileDevice::Permissions permissions) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
+  const bool ok = file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
+  file.close();
+  return ok && file.error() == QFileDevice::NoError && file.setPermissions(permissions);
 }
 }  // namespace
 
@@ -255,11 +265,7 @@ bool TClassDriftAveraging::WriteOutput(const TReference& ref) {
     FailOnOutput(_DlgDriftExtractionAveragesNotWritten, mOutputFileName);
     return false;
   }
-  // The records go to a name beside the output. Only when they are complete
-  // on the disc is the protocol written (through a temporary file of its own
-  // that replaces the earlier protocol when complete), and then the records
-  // replace the earlier output: no earlier file goes before both new ones are
-  // complete.
+  // The records go to a name beside the output, replacing it at the end.
   const QString work = UniqueSiblingName(mOutputFileName, QStringLiteral(".averaging-"));
   bool written = false;
   {
@@ -286,28 +292,43 @@ bool TClassDriftAveraging::WriteOutput(const TReference& ref) {
     mWrittenRecords = written ? int(records.size()) : 0;
     if (!file.CloseDriftDataFile()) written = false;
   }
-  if (written) written = SyncToDisk(work);
   if (!written) {
     QFile::remove(work);
     mWrittenRecords = 0;
     FailOnOutput(_DlgDriftExtractionAveragesNotWritten, mOutputFileName);
     return false;
   }
-  if (!WriteProtocol()) {
-    QFile::remove(work);
-    mWrittenRecords = 0;
-    return false;
+  // The protocol goes to a name of its own beside the output as well. The
+  // records reach the disc while the protocol is written; only when both are
+  // complete do they replace the earlier protocol and output.
+  std::future<bool> recordsSynced = std::async(std::launch::async, [work] { return SyncToDisk(work); });
+  const TClassDriftExtractionAveragesLogReference log(TPlanet(mBody), mOutputFileName);
+  const QString logName = log.getLogFileName();
+  QByteArray protocol;
+  QString workLog;
+  bool logWritten = !logName.isEmpty() && log.logFileBytes(DriftLogContextOf(*mConfig, TPlanet(mBody)),
+                                                           ProtocolSettings(), protocol);
+  if (logWritten) {
+    workLog = UniqueSiblingName(logName, QStringLiteral(".averaging-"));
+    logWritten = WriteNewFile(workLog, protocol, PermissionsForReplacing(logName));
   }
-  if (!RenameFileOver(work, mOutputFileName)) {
+  const bool synced = recordsSynced.get();
+  const auto fail = [&](int messageId, const QString& name) {
     QFile::remove(work);
+    if (!workLog.isEmpty()) QFile::remove(workLog);
     mWrittenRecords = 0;
-    FailOnOutput(_DlgDriftExtractionAveragesNotWritten, mOutputFileName);
+    FailOnOutput(messageId, name);
     return false;
-  }
+  };
+  if (!synced) return fail(_DlgDriftExtractionAveragesNotWritten, mOutputFileName);
+  if (!logWritten || !RenameFileOver(workLog, logName))
+    return fail(_DlgDriftExtractionAveragesProtocolNotWritten, logName);
+  workLog.clear();
+  if (!RenameFileOver(work, mOutputFileName)) return fail(_DlgDriftExtractionAveragesNotWritten, mOutputFileName);
   return true;
 }
 
-bool TClassDriftAveraging::WriteProtocol() {
+TDriftAveragingLogSettings TClassDriftAveraging::ProtocolSettings() const {
   const TClassConfig& c = *mConfig;
   TDriftAveragingLogSettings s;
   s.mSettingsFileName =
@@ -317,13 +338,7 @@ bool TClassDriftAveraging::WriteProtocol() {
   for (int i = 0; i < int(mSettings->mSourceFilesList.size()); ++i)
     s.mSources.push_back(
         {SourceName(i), mSettings->GetDeltaDriftString(mSettings->mSourceFilesList[size_t(i)]->mData.mDeltaDriftInDegPerDay)});
-
-  TClassDriftExtractionAveragesLogReference log(TPlanet(mBody), mOutputFileName);
-  if (log.getLogFileName().isEmpty() || !log.writeLogFile(DriftLogContextOf(c, TPlanet(mBody)), s)) {
-    FailOnOutput(_DlgDriftExtractionAveragesProtocolNotWritten, log.getLogFileName());
-    return false;
-  }
-  return true;
+  return s;
 }
 
 void TClassDriftAveraging::ComputeOptimumDeltaDrift(const TClassConfig& config,

@@ -22,6 +22,7 @@
 class TClassConfig;
 class TClassConfigDriftExtractionAverages;
 class TClassDriftExtractionAveragesFilesListElement;
+struct TDriftAveragingLogSettings;
 
 // The bins: one per tenth of a degree from -90 to +90.
 constexpr int kDriftAveragingBinMin = -900;
@@ -76,8 +77,8 @@ class TClassDriftAveraging {
   // The mean record of a bin with members.
   std::unique_ptr<TClassDriftDataRecord> MeanOfBin(size_t bin, const TReference& ref);
   bool WriteOutput(const TReference& ref);
-  // The protocol beside the output, replacing an earlier one.
-  bool WriteProtocol();
+  // What the protocol beside the output prints of this run.
+  TDriftAveragingLogSettings ProtocolSettings() const;
   QString SourceName(int index) const;
   void FailOnOutput(int messageId, const QString& fileName);
 
