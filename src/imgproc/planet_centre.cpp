@@ -201,10 +201,14 @@ bool CentreOfLargestBrightRegion(const TImageMatrix48& frame, int32_t threshold,
     const TRegionScratch::Region& r = regions[l];
     if (r.parent == int32_t(l) && (best == nullptr || r.area > best->area)) best = &r;
   }
-  if (best == nullptr) return false;
-  x = best->sx / double(best->area);
-  y = best->sy / double(best->area);
-  return true;
+  const bool found = best != nullptr;
+  if (found) {
+    x = best->sx / double(best->area);
+    y = best->sy / double(best->area);
+  }
+  // A noisy frame can leave millions of regions: such a table is not kept.
+  if (regions.capacity() > (size_t(1) << 16)) std::vector<TRegionScratch::Region>().swap(regions);
+  return found;
 }
 
 }  // namespace
