@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <future>
+
+#include <unistd.h>
 
 #include "astro/planet_constants.h"
 #include "base/paths.h"
@@ -20,6 +23,21 @@
 namespace {
 // Source dates closer than this count as the same.
 constexpr double kSameDateDays = 1e-7;
+
+// Puts a written file's contents on the disc before it replaces another.
+bool SyncToDisk(const QString& fileName) {
+  QFile file(fileName);
+  return file.open(QIODevice::ReadOnly) && ::fsync(file.handle()) == 0;
+}
+
+// A new file of these bytes, on the disc when true is returned.
+bool WriteNewFile(const QString& fileName, const QByteArray& bytes, QFileDevice::Permissions permissions) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
+  const bool ok = file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
+  file.close();
+  return ok && file.error() == QFileDevice::NoError && file.setPermissions(permissions);
+}
 }  // namespace
 
 void DriftAveragingBins(double latitude, double halfWidth, int& first, int& last) {
@@ -76,10 +94,7 @@ QStringList TClassDriftAveraging::SkippedFileMessages() const {
   return messages;
 }
 
-QString TClassDriftAveraging::SourceName(int index) const {
-  return ResolveStoredPathAgainst(mConfig->GetDataPath(),
-                                  mSettings->mSourceFilesList[size_t(index)]->mFilePathAndNameRelative_WIDE);
-}
+QString TClassDriftAveraging::SourceName(int index) const { return mSourceNames[index]; }
 
 void TClassDriftAveraging::FailOnOutput(int messageId, const QString& fileName) {
   mErrorText = FormatText(mConfig->GetIDString(TStringID(messageId)), {QDir::toNativeSeparators(fileName)});
@@ -107,7 +122,11 @@ bool TClassDriftAveraging::ComputeDriftAverages() {
 bool TClassDriftAveraging::Run() {
   if (!mSettings) return false;
   mHalfWidth = std::fabs(mSettings->mData.mDeltaLatDeg);
-  mOutputFileName = ResolveStoredPathAgainst(mConfig->GetDataPath(), mSettings->mOutputFileNameRelativ_WIDE);
+  mDataPath = mConfig->GetDataPath();
+  mOutputFileName = ResolveStoredPathAgainst(mDataPath, mSettings->mOutputFileNameRelativ_WIDE);
+  mSourceNames.clear();
+  for (const auto& source : mSettings->mSourceFilesList)
+    mSourceNames << ResolveStoredPathAgainst(mDataPath, source->mFilePathAndNameRelative_WIDE);
   mProgress.SetMaximum(int64_t(mSettings->mSourceFilesList.size()) + 5);
   mProgress.SetPosition(0);
   mProgress.Step();
@@ -246,8 +265,7 @@ bool TClassDriftAveraging::WriteOutput(const TReference& ref) {
     FailOnOutput(_DlgDriftExtractionAveragesNotWritten, mOutputFileName);
     return false;
   }
-  // Records and protocol go to names beside the output and replace it only
-  // when both are complete.
+  // The records go to a name beside the output, replacing it at the end.
   const QString work = UniqueSiblingName(mOutputFileName, QStringLiteral(".averaging-"));
   bool written = false;
   {
@@ -280,46 +298,47 @@ bool TClassDriftAveraging::WriteOutput(const TReference& ref) {
     FailOnOutput(_DlgDriftExtractionAveragesNotWritten, mOutputFileName);
     return false;
   }
-  if (!WriteProtocol(work)) {
-    QFile::remove(work);
-    return false;
+  // The protocol goes to a name of its own beside the output as well. The
+  // records reach the disc while the protocol is written; only when both are
+  // complete do they replace the earlier protocol and output.
+  std::future<bool> recordsSynced = std::async(std::launch::async, [work] { return SyncToDisk(work); });
+  const TClassDriftExtractionAveragesLogReference log(TPlanet(mBody), mOutputFileName);
+  const QString logName = log.getLogFileName();
+  QByteArray protocol;
+  QString workLog;
+  bool logWritten = !logName.isEmpty() && log.logFileBytes(DriftLogContextOf(*mConfig, TPlanet(mBody)),
+                                                           ProtocolSettings(), protocol);
+  if (logWritten) {
+    workLog = UniqueSiblingName(logName, QStringLiteral(".averaging-"));
+    logWritten = WriteNewFile(workLog, protocol, PermissionsForReplacing(logName));
   }
+  const bool synced = recordsSynced.get();
+  const auto fail = [&](int messageId, const QString& name) {
+    QFile::remove(work);
+    if (!workLog.isEmpty()) QFile::remove(workLog);
+    mWrittenRecords = 0;
+    FailOnOutput(messageId, name);
+    return false;
+  };
+  if (!synced) return fail(_DlgDriftExtractionAveragesNotWritten, mOutputFileName);
+  if (!logWritten || !RenameFileOver(workLog, logName))
+    return fail(_DlgDriftExtractionAveragesProtocolNotWritten, logName);
+  workLog.clear();
+  if (!RenameFileOver(work, mOutputFileName)) return fail(_DlgDriftExtractionAveragesNotWritten, mOutputFileName);
   return true;
 }
 
-bool TClassDriftAveraging::WriteProtocol(const QString& workDafName) {
+TDriftAveragingLogSettings TClassDriftAveraging::ProtocolSettings() const {
   const TClassConfig& c = *mConfig;
   TDriftAveragingLogSettings s;
   s.mSettingsFileName =
-      ResolveStoredPathAgainst(c.GetDataPath(), c.Data(mBody).mDriftExtractionAveragesSettingsFileNameRelativ_WIDE);
+      ResolveStoredPathAgainst(mDataPath, c.Data(mBody).mDriftExtractionAveragesSettingsFileNameRelativ_WIDE);
   s.mDeltaLatDeg = mSettings->mData.mDeltaLatDeg;
   s.mDriftType = int(mSettings->mData2.mDriftType);
   for (int i = 0; i < int(mSettings->mSourceFilesList.size()); ++i)
     s.mSources.push_back(
         {SourceName(i), mSettings->GetDeltaDriftString(mSettings->mSourceFilesList[size_t(i)]->mData.mDeltaDriftInDegPerDay)});
-
-  // The protocol is written beside the work file but names the output.
-  TClassDriftExtractionAveragesLogReference workLog(TPlanet(mBody), workDafName);
-  workLog.mParentFileName = mOutputFileName;
-  const TClassDriftExtractionAveragesLogReference finalLog(TPlanet(mBody), mOutputFileName);
-  const QString workDad = workLog.getLogFileName();
-  const bool ok = !workDad.isEmpty() && workLog.writeLogFile(DriftLogContextOf(c, TPlanet(mBody)), s);
-  if (!ok) {
-    if (!workDad.isEmpty()) QFile::remove(workDad);
-    FailOnOutput(_DlgDriftExtractionAveragesProtocolNotWritten, finalLog.getLogFileName());
-    return false;
-  }
-  if (!RenameFileOver(workDafName, mOutputFileName)) {
-    QFile::remove(workDad);
-    FailOnOutput(_DlgDriftExtractionAveragesNotWritten, mOutputFileName);
-    return false;
-  }
-  if (!RenameFileOver(workDad, finalLog.getLogFileName())) {
-    QFile::remove(workDad);
-    FailOnOutput(_DlgDriftExtractionAveragesProtocolNotWritten, finalLog.getLogFileName());
-    return false;
-  }
-  return true;
+  return s;
 }
 
 void TClassDriftAveraging::ComputeOptimumDeltaDrift(const TClassConfig& config,

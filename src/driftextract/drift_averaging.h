@@ -22,6 +22,7 @@
 class TClassConfig;
 class TClassConfigDriftExtractionAverages;
 class TClassDriftExtractionAveragesFilesListElement;
+struct TDriftAveragingLogSettings;
 
 // The bins: one per tenth of a degree from -90 to +90.
 constexpr int kDriftAveragingBinMin = -900;
@@ -76,7 +77,8 @@ class TClassDriftAveraging {
   // The mean record of a bin with members.
   std::unique_ptr<TClassDriftDataRecord> MeanOfBin(size_t bin, const TReference& ref);
   bool WriteOutput(const TReference& ref);
-  bool WriteProtocol(const QString& workDafName);
+  // What the protocol beside the output prints of this run.
+  TDriftAveragingLogSettings ProtocolSettings() const;
   QString SourceName(int index) const;
   void FailOnOutput(int messageId, const QString& fileName);
 
@@ -98,6 +100,10 @@ class TClassDriftAveraging {
   bool mRanges = false;
   TDriftDataType mOutType = _GlobalDriftAverages;
   QString mOutputFileName;
+  // The data folder and the sources' full names, found once per run: finding
+  // the data folder asks the system several times.
+  QString mDataPath;
+  QStringList mSourceNames;
   QStringList mSkippedFiles;
   QString mErrorText;
   bool mCancelled = false;

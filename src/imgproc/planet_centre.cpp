@@ -12,6 +12,8 @@
 #include "numerics/ellipse.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cmath>
 #include <vector>
 #include <numbers>
@@ -39,15 +41,39 @@ void CorrectFrameWithDarkAndFlat(TImageMatrix48* frame, const TImageMatrix48* da
   frame->DoFlatFrameCorrection(flat, meanFlatValue);
 }
 
+namespace {
+
+// The sum of a pixel's three channels: its rank (their mean) reaches a level
+// exactly when the sum reaches three times the level.
+inline int32_t ChannelSum(const TRGBTriple48& p) { return int32_t(p.rgbtRed) + p.rgbtGreen + p.rgbtBlue; }
+
+// Counts of the 256 rank levels (rank >> 8) of the whole frame, read straight
+// from the frame.
+void CountRankLevels(const TImageMatrix48& frame, std::array<int64_t, 256>& counts) {
+  // Two interleaved tables halve the stalls on runs of equal levels.
+  std::array<int64_t, 256> c0{}, c1{};
+  const int32_t width = frame.mWidth;
+  for (int32_t row = 0; row < frame.mHeight; ++row) {
+    const TRGBTriple48* src = &frame.Cell(0, row);
+    int32_t col = 0;
+    for (; col + 1 < width; col += 2) {
+      ++c0[size_t(ChannelSum(src[col]) / 768)];
+      ++c1[size_t(ChannelSum(src[col + 1]) / 768)];
+    }
+    if (col < width) ++c0[size_t(ChannelSum(src[col]) / 768)];
+  }
+  for (size_t i = 0; i < 256; ++i) counts[i] = c0[i] + c1[i];
+}
+
+}  // namespace
+
 bool GetThresholdAndBackground(const TImageMatrix48* frame, TPlanet planet, int64_t count, TBitmapData& data) {
   if (frame == nullptr || frame->mWidth <= 0 || frame->mHeight <= 0) return false;
-  const auto image = frame->GetImageT();
-  if (image == nullptr) return false;
-  const RoIT roi{0, frame->mWidth - 1, 0, frame->mHeight - 1};
+  std::array<int64_t, 256> counts{};
+  CountRankLevels(*frame, counts);
   double background = 0;
-  const int32_t threshold =
-      count <= 0 ? GetThresholdFromHistogram(image.get(), roi, 3, _Rank_Value, planet != _Sun, background)
-                 : GetThresholdForBrightPixelCount(image.get(), roi, count, _Rank_Value, background);
+  const int32_t threshold = count <= 0 ? ThresholdFromHistogramOf(counts, 3, planet != _Sun, background)
+                                       : ThresholdForBrightPixelCountOf(counts, count, background);
   data.mThresholdValueRed = data.mThresholdValueGreen = data.mThresholdValueBlue = threshold;
   data.mBackgroundBrigtnessRed = data.mBackgroundBrigtnessGreen = data.mBackgroundBrigtnessBlue = background;
   return true;
@@ -55,27 +81,9 @@ bool GetThresholdAndBackground(const TImageMatrix48* frame, TPlanet planet, int6
 
 namespace {
 
-// The centre of the largest 4-connected region of pixels whose rank reaches
-// threshold, single pixels without a lit 4-neighbour left out; of regions of
-// equal size the one met first in reading order. One scan over runs of lit
-// pixels, merged with the runs they touch in the row above, keeps each
-// region's size and coordinate sums: no region picture is built.
-// The picture is read straight from the 48-bit frame: a pixel is lit when its
-// rank, the mean of its three channels, reaches threshold.
-bool CentreOfLargestBrightRegion(const TImageMatrix48& frame, int32_t threshold, double& x, double& y) {
-  const int32_t width = frame.mWidth, height = frame.mHeight;
-  if (width <= 0 || height <= 0 || threshold > 65535) return false;
-  const int32_t level = std::max(threshold, 0);
-  std::vector<uint8_t> lit(size_t(width) * size_t(height));
-  ForRows(0, height - 1, [&](int32_t row) {
-    const TRGBTriple48* src = &frame.Cell(0, row);
-    uint8_t* m = lit.data() + size_t(row) * size_t(width);
-    for (int32_t col = 0; col < width; ++col) {
-      const int32_t rank = (int32_t(src[col].rgbtRed) + src[col].rgbtGreen + src[col].rgbtBlue) / 3;
-      m[col] = uint8_t(rank >= level);
-    }
-  });
-
+// What the region search keeps between calls, so that a batch of frames
+// allocates it once per thread.
+struct TRegionScratch {
   struct Run {
     int32_t x0, x1, label;
   };
@@ -84,7 +92,48 @@ bool CentreOfLargestBrightRegion(const TImageMatrix48& frame, int32_t threshold,
     int64_t area;
     double sx, sy;
   };
+  std::vector<uint8_t> lit[3];  // rows above, here and below, one zero on either side
+  std::vector<uint8_t> kept;
+  std::vector<Run> above, here;
   std::vector<Region> regions;
+};
+
+// Lit flags of one frame row into a padded row: rank >= level.
+void LitRow(const TImageMatrix48& frame, int32_t row, int32_t sumLevel, std::vector<uint8_t>& out) {
+  const TRGBTriple48* src = &frame.Cell(0, row);
+  uint8_t* m = out.data() + 1;
+  for (int32_t col = 0; col < frame.mWidth; ++col) m[col] = uint8_t(ChannelSum(src[col]) >= sumLevel);
+}
+
+inline uint64_t Load8(const uint8_t* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+// The centre of the largest 4-connected region of pixels whose rank reaches
+// threshold, single pixels without a lit 4-neighbour left out; of regions of
+// equal size the one met first in reading order. One scan over runs of lit
+// pixels, merged with the runs they touch in the row above, keeps each
+// region's size and coordinate sums: no region picture is built. The frame is
+// read row by row; only three rows of lit flags are held.
+bool CentreOfLargestBrightRegion(const TImageMatrix48& frame, int32_t threshold, double& x, double& y) {
+  const int32_t width = frame.mWidth, height = frame.mHeight;
+  if (width <= 0 || height <= 0 || threshold > 65535) return false;
+  const int32_t sumLevel = 3 * std::max(threshold, 0);
+  thread_local TRegionScratch scratch;
+  std::vector<uint8_t>(&lit)[3] = scratch.lit;
+  std::vector<uint8_t>& kept = scratch.kept;
+  std::vector<TRegionScratch::Run>&above = scratch.above, &here = scratch.here;
+  std::vector<TRegionScratch::Region>& regions = scratch.regions;
+  const size_t padded = size_t(width) + 2;
+  for (auto& r : lit) r.assign(padded, 0);
+  kept.assign(size_t(width) + 8, 0);  // zeros after the row end the word-wise scans
+  above.clear();
+  regions.clear();
+  std::vector<uint8_t>*up = &lit[0], *mid = &lit[1], *down = &lit[2];
+  LitRow(frame, 0, sumLevel, *mid);
+
   const auto root = [&regions](int32_t l) {
     while (regions[size_t(l)].parent != l) {
       regions[size_t(l)].parent = regions[size_t(regions[size_t(l)].parent)].parent;
@@ -92,36 +141,39 @@ bool CentreOfLargestBrightRegion(const TImageMatrix48& frame, int32_t threshold,
     }
     return l;
   };
-  std::vector<Run> above, here;
+  constexpr uint64_t kAllLit = 0x0101010101010101ULL;
   for (int32_t row = 0; row < height; ++row) {
-    const uint8_t* m = lit.data() + size_t(row) * size_t(width);
-    const uint8_t* up = row > 0 ? m - width : nullptr;
-    const uint8_t* down = row + 1 < height ? m + width : nullptr;
-    const auto kept = [&](int32_t col) {
-      return m[col] && ((col > 0 && m[col - 1]) || (col + 1 < width && m[col + 1]) || (up && up[col]) ||
-                        (down && down[col]));
-    };
+    if (row + 1 < height)
+      LitRow(frame, row + 1, sumLevel, *down);
+    else
+      std::fill(down->begin(), down->end(), uint8_t(0));
+    {
+      const uint8_t *m = mid->data() + 1, *u = up->data() + 1, *d = down->data() + 1;
+      uint8_t* k = kept.data();
+      for (int32_t col = 0; col < width; ++col) k[col] = m[col] & (m[col - 1] | m[col + 1] | u[col] | d[col]);
+    }
+    const uint8_t* k = kept.data();
     here.clear();
     size_t a = 0;
     for (int32_t col = 0; col < width;) {
-      if (!kept(col)) {
-        ++col;
-        continue;
-      }
+      while (col < width && Load8(k + col) == 0) col += 8;
+      while (col < width && !k[col]) ++col;
+      if (col >= width) break;
       const int32_t x0 = col;
-      while (col < width && kept(col)) ++col;
+      while (col + 8 <= width && Load8(k + col) == kAllLit) col += 8;
+      while (col < width && k[col]) ++col;
       const int32_t x1 = col - 1;
       int32_t label = -1;
       while (a < above.size() && above[a].x1 < x0) ++a;
-      for (size_t k = a; k < above.size() && above[k].x0 <= x1; ++k) {
-        const int32_t r = root(above[k].label);
+      for (size_t j = a; j < above.size() && above[j].x0 <= x1; ++j) {
+        const int32_t r = root(above[j].label);
         if (label < 0) {
           label = r;
         } else if (r != label) {
           // The older label stays the root: it was met first in reading order.
           const int32_t keep = std::min(r, label), gone = std::max(r, label);
-          Region& g = regions[size_t(gone)];
-          Region& kp = regions[size_t(keep)];
+          TRegionScratch::Region& g = regions[size_t(gone)];
+          TRegionScratch::Region& kp = regions[size_t(keep)];
           kp.area += g.area, kp.sx += g.sx, kp.sy += g.sy;
           g.parent = keep;
           label = keep;
@@ -129,26 +181,34 @@ bool CentreOfLargestBrightRegion(const TImageMatrix48& frame, int32_t threshold,
       }
       if (label < 0) {
         label = int32_t(regions.size());
-        regions.push_back(Region{label, 0, 0, 0});
+        regions.push_back(TRegionScratch::Region{label, 0, 0, 0});
       }
       const int64_t n = x1 - x0 + 1;
-      Region& r = regions[size_t(label)];
+      TRegionScratch::Region& r = regions[size_t(label)];
       r.area += n;
       r.sx += double(x0 + x1) * double(n) / 2;
       r.sy += double(row) * double(n);
-      here.push_back(Run{x0, x1, label});
+      here.push_back(TRegionScratch::Run{x0, x1, label});
     }
     std::swap(above, here);
+    std::vector<uint8_t>* was = up;
+    up = mid;
+    mid = down;
+    down = was;
   }
-  const Region* best = nullptr;
+  const TRegionScratch::Region* best = nullptr;
   for (size_t l = 0; l < regions.size(); ++l) {
-    const Region& r = regions[l];
+    const TRegionScratch::Region& r = regions[l];
     if (r.parent == int32_t(l) && (best == nullptr || r.area > best->area)) best = &r;
   }
-  if (best == nullptr) return false;
-  x = best->sx / double(best->area);
-  y = best->sy / double(best->area);
-  return true;
+  const bool found = best != nullptr;
+  if (found) {
+    x = best->sx / double(best->area);
+    y = best->sy / double(best->area);
+  }
+  // A noisy frame can leave millions of regions: such a table is not kept.
+  if (regions.capacity() > (size_t(1) << 16)) std::vector<TRegionScratch::Region>().swap(regions);
+  return found;
 }
 
 }  // namespace
@@ -157,19 +217,24 @@ bool GetPlanetaryCenterByRegions(const TImageMatrix48* frame, int32_t threshold,
                                  const TProgress* stop, double& x, double& y) {
   if (frame == nullptr || frame->mWidth <= 0 || frame->mHeight <= 0) return false;
   if (byRegions) return CentreOfLargestBrightRegion(*frame, threshold, x, y);
-  const auto image = frame->GetImageT();
-  if (image == nullptr) return false;
+  // A pixel counts when its rank reaches the threshold; a negative threshold
+  // takes every pixel.
+  const int64_t sumLevel = 3 * int64_t(threshold);
   double sx = 0, sy = 0;
   int64_t n = 0;
-  for (int32_t row = 0; row < image->Zeilen; ++row) {
+  for (int32_t row = 0; row < frame->mHeight; ++row) {
     if (stop != nullptr && stop->Stopped()) return false;
-    const uint64_t* words = RowOf(*image, row);
-    for (int32_t col = 0; col < image->Spalten; ++col) {
-      if (Rank(words[col]) < threshold) continue;
-      sx += col;
-      sy += row;
-      ++n;
+    const TRGBTriple48* src = &frame->Cell(0, row);
+    int64_t rowCount = 0;
+    double rowSum = 0;
+    for (int32_t col = 0; col < frame->mWidth; ++col) {
+      if (ChannelSum(src[col]) < sumLevel) continue;
+      rowSum += col;
+      ++rowCount;
     }
+    sx += rowSum;
+    sy += double(row) * double(rowCount);
+    n += rowCount;
   }
   if (n == 0) return false;
   x = sx / double(n);

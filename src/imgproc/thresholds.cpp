@@ -82,6 +82,11 @@ int32_t GetThresholdForBrightPixelCount(const ImageT* Quelle, const RoIT& RoI, i
   // One pass over the region gives every histogram and statistic below.
   std::array<int64_t, 256> counts{};
   CountLevels(*Quelle, RoI, Channel, counts);
+  return ThresholdForBrightPixelCountOf(counts, n, background);
+}
+
+int32_t ThresholdForBrightPixelCountOf(const std::array<int64_t, 256>& counts, int64_t n, double& background) {
+  background = 0;
   HistogrammT hist;
   hist.SetzeHistogramm(counts);
   int32_t b = 0;
@@ -104,6 +109,12 @@ int32_t GetThresholdFromHistogram(const ImageT* Quelle, const RoIT& RoI, double 
   if (Quelle == nullptr) return -1;
   std::array<int64_t, 256> counts{};
   CountLevels(*Quelle, RoI, Channel, counts);
+  return ThresholdFromHistogramOf(counts, k, statistics, background);
+}
+
+int32_t ThresholdFromHistogramOf(const std::array<int64_t, 256>& counts, double k, bool statistics,
+                                 double& background) {
+  background = 0;
   HistogrammT hist;
   // An image of a single level (all black, say) has nothing to separate.
   hist.SetzeHistogramm(counts);

@@ -7,6 +7,7 @@
 #include "imaging/image_t.h"
 #include "imaging/region_types.h"
 
+#include <array>
 #include <cstdint>
 
 // The level above which more than n pixels lie, times 255; the mean of the
@@ -20,3 +21,9 @@ int32_t GetThresholdForBrightPixelCount(const ImageT* Quelle, const RoIT& RoI, i
 // can be bracketed or there is no source; background = dark mean times 255.
 int32_t GetThresholdFromHistogram(const ImageT* Quelle, const RoIT& RoI, double k, ChannelT Channel, bool statistics,
                                   double& background);
+
+// The same two from level counts (of CountLevels or of a caller's own pass over
+// its pixels), so that the levels need not be copied into a picture first.
+int32_t ThresholdForBrightPixelCountOf(const std::array<int64_t, 256>& counts, int64_t n, double& background);
+int32_t ThresholdFromHistogramOf(const std::array<int64_t, 256>& counts, double k, bool statistics,
+                                 double& background);

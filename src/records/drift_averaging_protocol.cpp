@@ -8,7 +8,17 @@
 
 bool TClassDriftExtractionAveragesLogReference::writeLogFile(const TDriftLogContext& c,
                                                              const TDriftAveragingLogSettings& s) {
-  if (!mValid) return false;
+  return mValid && SaveLines(Lines(c, s));
+}
+
+bool TClassDriftExtractionAveragesLogReference::logFileBytes(const TDriftLogContext& c,
+                                                             const TDriftAveragingLogSettings& s,
+                                                             QByteArray& bytes) const {
+  return mValid && EncodeLines(Lines(c, s), bytes);
+}
+
+QStringList TClassDriftExtractionAveragesLogReference::Lines(const TDriftLogContext& c,
+                                                             const TDriftAveragingLogSettings& s) const {
   const QString rule(78, QLatin1Char('-')), stars(78, QLatin1Char('*'));
   QStringList lines;
   lines << TitleLine(c, _LogDriftExtractionAverages01) << rule << QString();
@@ -36,5 +46,5 @@ bool TClassDriftExtractionAveragesLogReference::writeLogFile(const TDriftLogCont
     }
   }
   lines << rule;
-  return SaveLines(lines);
+  return lines;
 }

@@ -23,4 +23,10 @@ class TClassDriftExtractionAveragesLogReference : public TDriftLogReference {
       : TDriftLogReference(planet, parentFileName, QStringLiteral("dad")) {}
   // Replaces the protocol; each source's extraction protocol is copied in whole.
   bool writeLogFile(const TDriftLogContext& config, const TDriftAveragingLogSettings& settings);
+  // The bytes writeLogFile writes, for a caller that puts them in place itself.
+  bool logFileBytes(const TDriftLogContext& config, const TDriftAveragingLogSettings& settings,
+                    QByteArray& bytes) const;
+
+ private:
+  QStringList Lines(const TDriftLogContext& config, const TDriftAveragingLogSettings& settings) const;
 };

@@ -111,8 +111,13 @@ bool TDriftLogReference::writeLogFileFrom(const TDriftLogReference& other) {
 bool TDriftLogReference::SaveLines(const QStringList& lines) const {
   const QString folder = QFileInfo(mLogFileName).path();
   if (!folder.isEmpty() && !QDir().mkpath(folder)) return false;
+  QByteArray bytes;
+  return EncodeLines(lines, bytes) && WriteFileSafely(mLogFileName, bytes);
+}
+
+bool TDriftLogReference::EncodeLines(const QStringList& lines, QByteArray& bytes) {
   // Every line, the last too, ends in CR LF.
-  return WriteTextFile(mLogFileName, lines.join(QLatin1Char('\n')) + QLatin1Char('\n'), kNewTextFileFormat);
+  return EncodeTextFile(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'), kNewTextFileFormat, bytes);
 }
 
 QString TDriftLogReference::Text(const TDriftLogContext& c, TStringID id, const QStringList& values) const {

@@ -56,6 +56,8 @@ class TDriftLogReference {
 
  protected:
   bool SaveLines(const QStringList& lines) const;
+  // The bytes of a protocol file of these lines (each ends in CR LF).
+  static bool EncodeLines(const QStringList& lines, QByteArray& bytes);
   QString Text(const TDriftLogContext& c, TStringID id, const QStringList& values = {}) const;
   // The text without its "&" accelerator marks.
   QString Plain(const TDriftLogContext& c, TStringID id, const QStringList& values = {}) const;

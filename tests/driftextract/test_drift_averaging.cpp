@@ -304,6 +304,21 @@ TEST_F(DriftAveraging, OutputThatCannotBeWrittenIsReportedByName) {
   EXPECT_FALSE(QFileInfo::exists(mDir.file(QStringLiteral("blocked/mean.dad"))));
 }
 
+TEST_F(DriftAveraging, ProtocolThatCannotBeWrittenKeepsTheEarlierOutput) {
+  Write(QStringLiteral("a.ddf"), {_GlobalDrift, {0.0}});
+  AddSource(QStringLiteral("a.ddf"));
+  ASSERT_TRUE(mDir.write(QStringLiteral("mean.daf"), QByteArray("earlier averages")));
+  // The protocol's name is taken by a folder.
+  ASSERT_TRUE(QDir(mDir.path()).mkdir(QStringLiteral("mean.dad")));
+  EXPECT_FALSE(Run());
+  EXPECT_TRUE(mErrorText.contains(QStringLiteral("mean.dad"))) << mErrorText.toStdString();
+  EXPECT_EQ(mDir.read(QStringLiteral("mean.daf")), QByteArray("earlier averages"));
+  EXPECT_TRUE(QFileInfo(Protocol()).isDir());
+  EXPECT_EQ(QDir(mDir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+            QStringList({QStringLiteral("a.ddf"), QStringLiteral("mean.daf")}))
+      << "no work file is left behind";
+}
+
 TEST_F(DriftAveraging, OptimumCorrectionOfAnInvalidFileKeepsTheValue) {
   TClassDriftExtractionAveragesFilesListElement element;
   element.mFilePathAndNameRelative_WIDE = ToStoredPath(mDir.file(QStringLiteral("gone.ddf")));

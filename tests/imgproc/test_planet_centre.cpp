@@ -3,10 +3,14 @@
 #include "astro/ephemeris_parameter.h"
 #include "imgproc/planet_centre.h"
 #include "imgproc/disc_geometry.h"
+#include "imgproc/thresholds.h"
 #include "imgproc_test_util.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <vector>
 
 using namespace imgtest;
 
@@ -155,4 +159,116 @@ TEST(PlanetCentre, LargestRegionByConnectedRuns) {
   const TImageMatrix48 onlyDots = Shapes({}, {{4, 4}, {10, 10}});
   double x = 0, y = 0;
   EXPECT_FALSE(GetPlanetaryCenterByRegions(&onlyDots, 30000, true, nullptr, x, y));
+}
+
+namespace {
+
+// A disc whose three channels differ (so that the rank is not any one
+// channel), on a sky of the given level.
+TImageMatrix48 ColourDisc(int32_t w, int32_t h, int sky, uint64_t seed) {
+  TImageMatrix48 frame(w, h, TRGBTriple48{});
+  Lcg rng(seed);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const bool in = std::hypot(x - w * 0.4, y - h * 0.55) <= h * 0.3;
+      const auto level = [&](double scale) {
+        return uint16_t(std::clamp((in ? 40000 * scale : sky) + 500 * rng.Gauss(), 0.0, 65535.0));
+      };
+      frame.SetPoint(x, y, TRGBTriple48{level(1.2), level(1.0), level(0.6), 65535});
+    }
+  return frame;
+}
+
+}  // namespace
+
+// The threshold read straight from the frame is the one of the frame's word
+// picture, for either rule and with or without the dark statistics.
+TEST(PlanetCentre, ThresholdOfTheFrameIsThatOfItsPicture) {
+  struct Case {
+    const char* name;
+    TImageMatrix48 frame;
+    TPlanet planet;
+    int64_t count;
+  };
+  const Case cases[] = {
+      {"grey disc", Disc(160, 140, 81.3, 66.8, 45, 11), _Jupiter, 0},
+      {"grey disc, Sun without statistics", Disc(97, 61, 40, 30, 25, 5), _Sun, 0},
+      {"colour disc", ColourDisc(131, 77, 3000, 2), _Mars, 0},
+      {"colour disc, bright count", ColourDisc(131, 77, 3000, 2), _Mars, 900},
+      {"one level only", TImageMatrix48(20, 10, TRGBTriple48{7000, 7000, 7000, 65535}), _Jupiter, 0},
+  };
+  for (const Case& c : cases) {
+    TBitmapData data;
+    ASSERT_TRUE(GetThresholdAndBackground(&c.frame, c.planet, c.count, data)) << c.name;
+    const auto picture = c.frame.GetImageT();
+    const RoIT all{0, c.frame.mWidth - 1, 0, c.frame.mHeight - 1};
+    double background = -1;
+    const int32_t expected =
+        c.count <= 0 ? GetThresholdFromHistogram(picture.get(), all, 3, _Rank_Value, c.planet != _Sun, background)
+                     : GetThresholdForBrightPixelCount(picture.get(), all, c.count, _Rank_Value, background);
+    EXPECT_EQ(data.mThresholdValueGreen, expected) << c.name;
+    EXPECT_EQ(data.mThresholdValueRed, expected) << c.name;
+    EXPECT_DOUBLE_EQ(data.mBackgroundBrigtnessGreen, background) << c.name;
+  }
+}
+
+// Against a plain flood fill: random lit patterns in frames whose widths are
+// and are not multiples of 8, with runs reaching the right edge.
+TEST(PlanetCentre, RegionCentreMatchesAFloodFill) {
+  struct Case {
+    int32_t w, h;
+    uint32_t litPercent;
+  };
+  const Case cases[] = {{37, 23, 55}, {64, 9, 70}, {8, 8, 60}, {1, 40, 80}, {45, 1, 80}, {101, 67, 50}, {29, 31, 95}};
+  Lcg rng(17);
+  for (const Case& c : cases) {
+    TImageMatrix48 frame(c.w, c.h, TRGBTriple48{});
+    std::vector<uint8_t> lit(size_t(c.w) * size_t(c.h));
+    for (int32_t y = 0; y < c.h; ++y)
+      for (int32_t x = 0; x < c.w; ++x) {
+        // Channels differ; the rank (their mean) decides.
+        const bool on = rng.Next() % 100 < c.litPercent;
+        lit[size_t(y) * size_t(c.w) + size_t(x)] = on;
+        frame.SetPoint(x, y, on ? TRGBTriple48{36000, 30000, 24000, 65535} : TRGBTriple48{40000, 20000, 29000, 65535});
+      }
+    const auto on = [&](int32_t x, int32_t y) {
+      return x >= 0 && y >= 0 && x < c.w && y < c.h && lit[size_t(y) * size_t(c.w) + size_t(x)];
+    };
+    const auto kept = [&](int32_t x, int32_t y) {
+      return on(x, y) && (on(x - 1, y) || on(x + 1, y) || on(x, y - 1) || on(x, y + 1));
+    };
+    // The largest region of kept pixels; the first met in reading order wins ties.
+    std::vector<int> seen(lit.size(), 0);
+    int64_t bestArea = 0, allLit = 0;
+    double bestX = 0, bestY = 0, allX = 0, allY = 0;
+    for (int32_t y = 0; y < c.h; ++y)
+      for (int32_t x = 0; x < c.w; ++x) {
+        if (on(x, y)) allLit++, allX += x, allY += y;
+        if (!kept(x, y) || seen[size_t(y) * size_t(c.w) + size_t(x)]) continue;
+        std::vector<std::pair<int32_t, int32_t>> stack{{x, y}};
+        seen[size_t(y) * size_t(c.w) + size_t(x)] = 1;
+        int64_t area = 0;
+        double sx = 0, sy = 0;
+        while (!stack.empty()) {
+          auto [px, py] = stack.back();
+          stack.pop_back();
+          ++area, sx += px, sy += py;
+          for (auto [nx, ny] : {std::pair{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}}) {
+            if (!kept(nx, ny) || seen[size_t(ny) * size_t(c.w) + size_t(nx)]) continue;
+            seen[size_t(ny) * size_t(c.w) + size_t(nx)] = 1;
+            stack.push_back({nx, ny});
+          }
+        }
+        if (area > bestArea) bestArea = area, bestX = sx / double(area), bestY = sy / double(area);
+      }
+    const std::string name = std::to_string(c.w) + " x " + std::to_string(c.h);
+    ASSERT_GT(bestArea, 0) << name;
+    double x = -1, y = -1;
+    ASSERT_TRUE(GetPlanetaryCenterByRegions(&frame, 30000, true, nullptr, x, y)) << name;
+    EXPECT_NEAR(x, bestX, 1e-9) << name;
+    EXPECT_NEAR(y, bestY, 1e-9) << name;
+    ASSERT_TRUE(GetPlanetaryCenterByRegions(&frame, 30000, false, nullptr, x, y)) << name;
+    EXPECT_NEAR(x, allX / double(allLit), 1e-9) << name;
+    EXPECT_NEAR(y, allY / double(allLit), 1e-9) << name;
+  }
 }
