@@ -52,8 +52,8 @@ TPolarisationView::TPolarisationView(const TClassEphemeridenParameter& ref, int 
       mSize(std::max<int32_t>(size, 0)) {
   const size_t count = size_t(mSize) * size_t(mSize);
   mKinds.assign(count, kRaw);
-  mPixels.resize(count);
-  if (mSaturn) mRings.resize(count);
+  mPixels.reset(new TPixel[count]);
+  if (mSaturn) mRings.reset(new TRingPoint[count]);
   if (mSize > 0) ParallelForPieces(0, mSize - 1, RowsPerPiece(mSize), [this](int32_t y) { FillRow(y); });
 }
 

@@ -11,6 +11,7 @@
 #include "numerics/ellipse.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class ImageT;
@@ -57,8 +58,10 @@ class TPolarisationView {
   bool mReversed, mSaturn;
   int32_t mSize;
   std::vector<uint8_t> mKinds;
-  std::vector<TPixel> mPixels;
-  std::vector<TRingPoint> mRings;  // Saturn only
+  // Left uninitialised until FillRow: a pixel's fields are read only where
+  // its kind says they were set.
+  std::unique_ptr<TPixel[]> mPixels;
+  std::unique_ptr<TRingPoint[]> mRings;  // Saturn only
 };
 
 // One input: its loaded image, ephemeris, outline ellipse (tilt set) and
