@@ -156,3 +156,55 @@ static void Goal_PolarisationRunThreeImages_vs_ThreeRemaps_OneThread(benchmark::
 }
 BENCHMARK(Goal_PolarisationRunThreeImages_vs_ThreeRemaps_OneThread)->Iterations(5)->Unit(benchmark::kMillisecond);
 #endif
+
+// One image's reprojection into the 500 x 500 common view (its geometry
+// computed once per run, outside the timing; that once-per-run cost is the
+// view_ratio counter, against the same remap), next to one bicubic remap of
+// the same size. The image is 30 minutes off the reference time, so drift and
+// limb fading are at work.
+#ifdef TALISKOR_BENCH_OPENCV
+#include "astro/ephemeris_engine.h"
+#include "maps/polarisation/polarisation_reprojection.h"
+#include "numerics/ellipse.h"
+
+static void Goal_PolarisationReprojectOneImage_vs_OneRemap_OneThread(benchmark::State& state) {
+  const double jd = DateTimeToJD(2023, 5, 17, 21, 34.5, false);
+  const TClassEphem ref(_Jupiter, jd, 15, 50, _PlanetEarth, true), src(_Jupiter, jd + 30 / 1440.0, 15, 50,
+                                                                       _PlanetEarth, true);
+  ImageT image, dest;
+  image.CreateImage(kSide, kSide);
+  dest.CreateImage(kSide, kSide);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const double r = std::hypot(x - 249.5, y - 249.5);
+      const int64_t v = r < 200 ? 20000 + int64_t(3000 * std::sin(0.05 * x) * std::cos(0.03 * y)) : 1000;
+      image.SetPoint(x, y, ImageT::RGBPoint(v, v, v));
+    }
+  cv::setNumThreads(1);
+  TParallelForLimit limit(1);
+  std::unique_ptr<TPolarisationView> view;
+  cv::Mat remapSrc(kSide, kSide, CV_16UC3, cv::Scalar(20000, 20000, 20000)), dst;
+  cv::Mat mapX(kSide, kSide, CV_32F), mapY(kSide, kSide, CV_32F);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      mapX.at<float>(y, x) = float(x * 0.97 + 3.3);
+      mapY.at<float>(y, x) = float(y * 0.97 + 2.1);
+    }
+  auto remap = [&] { cv::remap(remapSrc, dst, mapX, mapY, cv::INTER_CUBIC, cv::BORDER_CONSTANT); };
+  std::vector<double> viewTimes, remapTimes;
+  for (int i = 0; i < 5; ++i) {
+    remapTimes.push_back(Seconds(remap));
+    viewTimes.push_back(Seconds([&] { view = std::make_unique<TPolarisationView>(*ref.mParameter, _Jupiter, kSide,
+                                                                                 200, true); }));
+  }
+  EllipseT ellipse;
+  ellipse.mX0 = ellipse.mY0 = 249.5, ellipse.mA = 200, ellipse.mB = 200 * view->Terms().q;
+  ellipse.mAspekt = 1, ellipse.mOrie = _NR, ellipse.mDejRad = src.mParameter->mDejDeg * M_PI / 180;
+  TPolarisationReprojection reprojection(*view, image, *src.mParameter, ellipse, 0.5, false);
+  reprojection.bg = 1000, reprojection.A = 19000;
+  Paired(state, 3.0, [&] { reprojection.Run(dest, nullptr); }, remap);
+  state.counters["view_ratio"] = Median(viewTimes) / Median(remapTimes);
+  cv::setNumThreads(-1);
+}
+BENCHMARK(Goal_PolarisationReprojectOneImage_vs_OneRemap_OneThread)->Iterations(9)->Unit(benchmark::kMillisecond);
+#endif

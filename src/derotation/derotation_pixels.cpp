@@ -70,16 +70,18 @@ bool isInPlanetUmbra(int i, const TClassEphemeridenParameter& p, int body, doubl
   return r > 0 && b > 0 && x * x / (r * r) + y * y / (b * b) <= 1;
 }
 
-double LambertFactor(const TDeRotationTerms& t, double x, double y, double k) {
+double LambertCosine(const TDeRotationTerms& t, double x, double y) {
   const double z = DiskDepth(x, y, t.sinDej, t.cosDej, t.q);
   if (!(z >= 0 && z <= 1)) return -1;
   const double len = std::sqrt(x * x + y * y + z * z);
   double nx, ny, nz;
   SurfaceNormal(x / len, y / len, z / len, t.sinDej, t.cosDej, t.q, nx, ny, nz);
   const double mu = t.L[0] * nx + t.L[1] * ny + t.L[2] * nz;
-  if (mu <= 0) return -1;
-  const double f = 1 - k * (1 - mu);
-  return f > 0 ? f : -1;
+  return mu > 0 ? mu : -1;
+}
+
+double LambertFactor(const TDeRotationTerms& t, double x, double y, double k) {
+  return LambertFactorOfCosine(LambertCosine(t, x, y), k);
 }
 
 void meanCorrectedBrightness(const ImageT& image, const RoIT& box, const EllipseT& ellipse, double k,

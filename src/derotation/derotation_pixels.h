@@ -59,6 +59,14 @@ bool isInPlanetUmbra(int i, const TClassEphemeridenParameter& p, int body, doubl
 // the night side or where it is not positive. The same as
 // GetLambertShadingFactor with the terms' angles.
 double LambertFactor(const TDeRotationTerms& t, double x, double y, double k);
+// Its cosine mu alone (k not yet applied); -1 off the planet or on the night side.
+double LambertCosine(const TDeRotationTerms& t, double x, double y);
+// The factor from that cosine: 1 - k (1 - mu), -1 when mu or the factor is not positive.
+inline double LambertFactorOfCosine(double mu, double k) {
+  if (!(mu > 0)) return -1;
+  const double f = 1 - k * (1 - mu);
+  return f > 0 ? f : -1;
+}
 
 // The mean of (channel value - background) / shading factor over the lit
 // pixels of the body inside box, per channel (red, green, blue); 0 for a

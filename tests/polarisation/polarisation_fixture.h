@@ -1,10 +1,11 @@
 #pragma once
 // Measured images of a body seen through a polariser, painted by the test:
 // inside the disc I = a + m sin(2 theta + o) for the polariser angle theta,
-// sky outside, each saved as a 16-bit PNG with its ".ims".
+// sky outside (Saturn's rings polarised too), each saved as a 16-bit PNG with its ".ims".
 
 #include "astro/disc_coordinates.h"
 #include "astro/ephemeris_engine.h"
+#include "astro/map_projection.h"
 #include "astro/planet_constants.h"
 #include "base/paths.h"
 #include "numerics/angles.h"
@@ -22,6 +23,9 @@
 namespace poltest {
 
 const double kJ = DateTimeToJD(2023, 5, 17, 21, 34.5, false);
+// Saturn's main rings are painted between 1.6 and 2.2 radii with a degree of
+// polarisation of their own (kRingSwing / kRingLevel = 0.1).
+constexpr double kRingLevel = 30000, kRingSwing = 3000;
 
 class TPolarisationFixture {
  public:
@@ -58,7 +62,14 @@ class TPolarisationFixture {
         ims.OrgToKarth(x, y, X, Y);
         const bool onDisc = DiskToLonLat(X, Y, p.mDejDeg * M_PI / 180, l1, l2, l3, lat, p.mL01Deg, p.mL02Deg,
                                          p.mL03Deg, k, IsLongitudeReversed(mPlanet));
-        const auto w = quint16(std::lround(onDisc ? inside : 1000.0));
+        double value = onDisc ? inside : 1000.0;
+        double r1, r2, r3, ringRadius;
+        if (!onDisc && mPlanet == _Saturn &&
+            DiskToRingPlane(X, Y, p.mDejDeg * M_PI / 180, r1, r2, r3, ringRadius, p.mL01Deg, p.mL02Deg, p.mL03Deg,
+                            _Saturn, false) &&
+            ringRadius >= 1.6 && ringRadius <= 2.2)
+          value = kRingLevel + kRingSwing * std::sin(2 * angleDeg * M_PI / 180 + o);
+        const auto w = quint16(std::lround(value));
         row[x] = QRgba64::fromRgba64(w, w, w, 65535);
       }
     }

@@ -15,6 +15,7 @@
 #include "imgproc/disc_geometry.h"
 #include "imgproc/thresholds.h"
 #include "maps/polarisation/polarisation_fit.h"
+#include "maps/polarisation/polarisation_reprojection.h"
 #include "maps/quiet_image_services.h"
 #include "numerics/angles.h"
 #include "numerics/ellipse.h"
@@ -34,56 +35,16 @@ constexpr double kDeg = M_PI / 180.0;
 constexpr double kFirstValidJD = 2299238.5, kLastValidJD = 2488069.5;
 constexpr double kBoxFactor = 1.3;  // background and mean-brightness box: centre +- 1.3 radii
 constexpr double kBackgroundDeviation = 3.0;
-constexpr double kLimbFadeRadius = 0.95;
 constexpr double kNearRotationDeg = 10.0;
-constexpr double kRingMinRadius = 1.524, kRingMaxRadius = 2.265;
 
 const char* const kKindNames[] = {"", "Polarization", "PolarizationStdDev", "PolarizationAngle"};
-
-int64_t GreyPixel(double v) {
-  const int64_t g = int64_t(std::clamp(std::nearbyint(v), 0.0, 65535.0));
-  return ImageT::RGBPoint(g, g, g);
-}
 }  // namespace
 
 // The common view of one run and what every reprojection shares.
 struct TClassPolarisationComputation::TView {
   std::unique_ptr<TClassEphem> ephem;
-  const TClassEphemeridenParameter* ref = nullptr;
-  EllipseT ellipse;
-  std::unique_ptr<TDiscFrame> frame;
-  TDeRotationTerms terms;
-  int body = 0;
-  bool reversed = false, saturn = false;
-  double refCM[3] = {0, 0, 0};
-  int32_t size = 0;
+  std::unique_ptr<TPolarisationView> grid;
 };
-
-// One input's reprojection: the source and its geometry, fixed for its rows.
-namespace {
-struct TSource {
-  const TClassEphemeridenParameter* src = nullptr;
-  std::unique_ptr<TDiscFrame> frame;
-  TDeRotationTerms terms;
-  ImageT image;
-  double tilt = 0, dt = 0, k = 1, bg = 0, A = 0;
-  bool near = false;
-
-  double Grey(double x, double y) const {
-    double px, py;
-    frame->ToImage(x, y, px, py);
-    int64_t v = 0;
-    image.GetInterpolPoint(px, py, v, _Bikubisch);
-    return double(ImageT::RedValue(v) + ImageT::GreenValue(v) + ImageT::BlueValue(v)) / 3.0;
-  }
-};
-
-double ShadingFactor(int body, const TDeRotationTerms& t, double refM2, double x, double y, double k) {
-  if (body == _Sun) return GetLimbDarkeningFactor(x * x + y * y / refM2, k);
-  if (body == _Moon) return -1;
-  return LambertFactor(t, x, y, k);
-}
-}  // namespace
 
 TClassPolarisationComputation::TClassPolarisationComputation(TClassConfig& config, TProgress& progress)
     : TClassMapComputation(config, &progress), mProgress(progress) {
@@ -217,23 +178,13 @@ bool TClassPolarisationComputation::getPolarisationImage(std::unique_ptr<ImageT>
 
   TView view;
   const TImageDescriptionRecord& d = mImageDescriptionRecord;
-  view.body = d.mPlanet;
   view.ephem = std::make_unique<TClassEphem>(d.mPlanet, d.mJD, d.mGLongDeg, d.mGLatDeg, _PlanetEarth, true);
-  view.ref = view.ephem->mParameter.get();
-  view.terms = TDeRotationTerms(*view.ref, view.body);
-  view.reversed = IsLongitudeReversed(view.body);
-  view.saturn = s.GetPlanet() == _Saturn;
-  view.refCM[0] = view.ref->mL01Deg, view.refCM[1] = view.ref->mL02Deg, view.refCM[2] = view.ref->mL03Deg;
-  view.size = N;
-  EllipseT& u = view.ellipse;
-  u.mX0 = u.mY0 = N / 2.0 - 0.5;
-  u.mA = radius;
-  u.mB = radius * view.terms.q;
-  u.mPhiRad = 0;
-  u.mAspekt = 1;
-  u.mOrie = s.mData.mNorthAtTop ? _NR : _SR;
-  u.mDejRad = view.ref->mDejDeg * kDeg;
-  view.frame = std::make_unique<TDiscFrame>(u);
+  try {
+    view.grid = std::make_unique<TPolarisationView>(*view.ephem->mParameter, d.mPlanet, N, radius, s.mData.mNorthAtTop);
+  } catch (const std::bad_alloc&) {
+    retStr = FormatText(mConfig.GetIDString(_DlgDeRotationNoMemory), {QString::number(N), QString::number(N)});
+    return false;
+  }
 
   TPolarisationContainer container(s.mData2.mMaximumPolarisationValueInDestImage);
   QStringList notLoaded;
@@ -287,10 +238,11 @@ bool TClassPolarisationComputation::getPolarisationImage(std::unique_ptr<ImageT>
 int TClassPolarisationComputation::ReprojectImage(const TView& view, const TClassPolarisationComputationListElement& e,
                                                   const TClassConfigImageMeasurement& ims, ImageT& dest) {
   if (mProgress.Stopped()) return -1;
-  TSource w;
+  const TPolarisationView& grid = *view.grid;
   const TImageMeasurementSettings& m = ims.mData;
-  w.k = e.mData.mLDCorVal;
-  w.near = std::fabs(m.mJD - view.ref->mJd) * std::fabs(SystemRotationRate(view.body, 1)) < kNearRotationDeg;
+  const double k = e.mData.mLDCorVal;
+  const int body = grid.Body();
+  const bool near = std::fabs(m.mJD - grid.Reference().mJd) * std::fabs(SystemRotationRate(body, 1)) < kNearRotationDeg;
 
   // The picture, looked for beside its ".ims" too; no questions.
   const QString dataPath = mConfig.GetDataPath();
@@ -298,102 +250,35 @@ int TClassPolarisationComputation::ReprojectImage(const TView& view, const TClas
   const QString imsFile = ResolveStoredPathAgainst(dataPath, e.mImageMeasurementSettingsFileRelativ_WIDE);
   TQuietImageServices services(mConfig, nullptr);
   bool isMono = false, is8Bit = false, cancel = false;
-  if (!LoadImage(w.image, fileName, ExtractFilePath(imsFile), _RGB_Channels, nullptr, isMono, is8Bit, &services, cancel,
+  ImageT image;
+  if (!LoadImage(image, fileName, ExtractFilePath(imsFile), _RGB_Channels, nullptr, isMono, is8Bit, &services, cancel,
                  false))
     return 0;
-  if (!dest.CreateImage(view.size, view.size)) throw std::bad_alloc();
+  if (!dest.CreateImage(grid.Size(), grid.Size())) throw std::bad_alloc();
   if (mProgress.Stopped()) return -1;
 
   const TClassEphem srcEphem(ims.GetPlanet(), m.mJD, m.mGLongDeg, m.mGLatDeg, ims.mData3.mObservingPlace, true);
-  w.src = srcEphem.mParameter.get();
-  w.terms = TDeRotationTerms(*w.src, view.body);
   EllipseT ellipse;
   ims.RefreshEllipse(ellipse);
-  ellipse.mB = ellipse.mA * view.terms.q;
+  ellipse.mB = ellipse.mA * grid.Terms().q;
   if (!(ellipse.mAspekt > 0)) ellipse.mAspekt = 1.0;
-  ellipse.mDejRad = w.src->mDejDeg * kDeg;
-  w.tilt = ellipse.mDejRad;
-  w.frame = std::make_unique<TDiscFrame>(ellipse);
-  w.dt = w.src->mJd - view.ref->mJd;
+  ellipse.mDejRad = srcEphem.mParameter->mDejDeg * kDeg;
+  TPolarisationReprojection w(grid, image, *srcEphem.mParameter, ellipse, k, near);
 
   // Sky level and mean corrected brightness over the box about the disc.
   const double x0 = ellipse.mX0, y0 = ellipse.mY0, r = ellipse.mA;
   RoIT box{int32_t(std::nearbyint(x0 - kBoxFactor * r)), int32_t(std::nearbyint(x0 + kBoxFactor * r)),
            int32_t(std::nearbyint(y0 - kBoxFactor * r)), int32_t(std::nearbyint(y0 + kBoxFactor * r))};
-  w.image.ClipRoI(box);
+  image.ClipRoI(box);
   double bg = 0;
-  const int32_t threshold = GetThresholdFromHistogram(&w.image, box, kBackgroundDeviation, _Rank_Value, true, bg);
+  const int32_t threshold = GetThresholdFromHistogram(&image, box, kBackgroundDeviation, _Rank_Value, true, bg);
   w.bg = threshold >= 0 ? bg : 0.0;
   const double background[3] = {w.bg, w.bg, w.bg};
   double mean[3] = {0, 0, 0};
-  meanCorrectedBrightness(w.image, box, ellipse, w.k, background, srcEphem, mean);
+  meanCorrectedBrightness(image, box, ellipse, k, background, srcEphem, mean);
   w.A = (mean[0] + mean[1] + mean[2]) / 3.0;
 
-  const TDeRotationTerms& rt = view.terms;
-  const double q = rt.q;
-  auto ringRule = [&](double xd, double yd, double& value, bool& raw) {
-    if (!isRingVisible(rt, xd, yd) || isRingInGlobeShadow(rt, xd, yd)) return false;
-    if (isRingInFrontOfGlobe(rt, xd, yd)) return raw = true, false;
-    double l1, l2, l3, radius, xs, ys;
-    if (!DiskToRingPlane(xd, yd, view.ellipse.mDejRad, l1, l2, l3, radius, view.refCM[0], view.refCM[1], view.refCM[2],
-                         _Saturn, false))
-      return false;
-    if (!RingPlaneToDisk(l3, w.src->mL03Deg, radius, xs, ys, w.tilt, _Saturn, false, kRingMinRadius, kRingMaxRadius,
-                         false))
-      return false;
-    if (isRingInGlobeShadow(rt, xs, ys)) return false;
-    if (isRingInFrontOfGlobe(rt, xs, ys)) return raw = true, false;
-    value = w.Grey(xs, ys);
-    return true;
-  };
-  auto discRule = [&](double xd, double yd, double& value) {
-    const double I = ShadingFactor(view.body, rt, rt.m2, xd, yd, w.k);
-    if (!(I > 0)) return false;
-    double l1, l2, l3, lat;
-    if (!DiskToLonLat(xd, yd, view.ellipse.mDejRad, l1, l2, l3, lat, view.refCM[0], view.refCM[1], view.refCM[2], q,
-                      view.reversed))
-      return false;
-    double cm = w.src->mL01Deg, drift[3];
-    if (GetReferenceDrift(view.body, GraphicToCentricLatitude(lat, q), drift[0], drift[1], drift[2]))
-      cm = Mod360(cm - w.dt * drift[0]);
-    double xs, ys, zs;
-    LonLatToDiskVector(l1, cm, lat, q, xs, ys, zs, view.reversed, w.tilt);
-    if (zs < 0) return false;
-    const double L = ShadingFactor(view.body, w.terms, rt.m2, xs, ys, w.k);
-    if (!(L > 0)) return false;
-    const double M = w.Grey(xs, ys);
-    double v = std::clamp((M - w.bg) / L * I + w.bg, 0.0, 65535.0);
-    const double E = w.A * I + w.bg;
-    const double rp = std::sqrt(xs * xs + ys * ys / rt.m2), rd = std::sqrt(xd * xd + yd * yd / rt.m2);
-    if (rp > kLimbFadeRadius && !w.near) v = limbBlend(rp, v, E, kLimbFadeRadius);
-    if (rd > kLimbFadeRadius && w.near) v = limbBlend(rd, v, M, kLimbFadeRadius);
-    value = v;
-    return true;
-  };
-
-  std::atomic<bool> stopped = false;
-  ParallelForPieces(0, view.size - 1, 8, [&](int32_t y) {
-    if (mProgress.Stopped()) {
-      stopped = true;
-      return;
-    }
-    for (int32_t x = 0; x < view.size; ++x) {
-      double xd, yd, value = 0;
-      view.frame->ToDisk(x, y, xd, yd);
-      bool raw = false;
-      if (view.saturn && ringRule(xd, yd, value, raw)) {
-        dest.SetPoint(x, y, GreyPixel(value));
-        continue;
-      }
-      if (!raw && discRule(xd, yd, value)) {
-        dest.SetPoint(x, y, GreyPixel(value));
-        continue;
-      }
-      // The image resampled through its own outline frame.
-      dest.SetPoint(x, y, GreyPixel(w.Grey(xd, yd)));
-    }
-  });
-  return stopped || mProgress.Stopped() ? -1 : 1;
+  return w.Run(dest, &mProgress) ? 1 : -1;
 }
 
 void TClassPolarisationComputation::FillResultMeasurement(double radius) const {
