@@ -382,7 +382,8 @@ bool TClassDeRotationOfRGBFrames::SetUpOutput(TRun& run, std::unique_ptr<ImageT>
   try {
     image = std::make_unique<ImageT>();
     bool ok = image->CreateImage(N, N);
-    for (int c = 0; c < kFrames && ok; ++c) {
+    // The single channels serve the outline refinement only.
+    for (int c = 0; c < kFrames && ok && s.mData.mOptimizeOutlineFrames; ++c) {
       auto frame = std::make_unique<TImageMatrixMono16>(N, N);
       ok = frame->mWidth == N && frame->mHeight == N;
       run.f[c].pair = std::make_unique<TClassMonoImageAndConfigImageMeasurement>(std::move(frame), run.f[c].ims.get(),
@@ -604,7 +605,7 @@ void TClassDeRotationOfRGBFrames::TRun::Finish(ImageT& image, int32_t x, int32_t
   if (greenFromRB) G = (R + B) / 2;
   const double out[kFrames] = {R, G, B, V[kLumin]};
   for (int c = 0; c < kFrames; ++c)
-    f[c].pair->GetImage()->SetPoint(x, y, uint16_t(int64_t(std::nearbyint(out[c])) & 0xFFFF));
+    if (f[c].pair) f[c].pair->GetImage()->SetPoint(x, y, uint16_t(int64_t(std::nearbyint(out[c])) & 0xFFFF));
   double h, sat, l;
   RGBToHSL16(R, G, B, h, sat, l);
   if (withLumin) {

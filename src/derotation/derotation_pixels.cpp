@@ -144,6 +144,8 @@ void meanCorrectedBrightness(const ImageT& image, const RoIT& box, const Ellipse
     for (int32_t i = box.xmin; i <= box.xmax; ++i) {
       double dx, dy;
       frame.ToDisk(i, j, dx, dy);
+      // Well outside the globe's outline no point is lit (saves the depth).
+      if (body != _Sun && dx * dx + dy * dy / t.m2 > 1.01) continue;
       double factor, z = 0;
       bool depthKnown = false;
       if (body == _Sun) {
