@@ -157,15 +157,14 @@ bool GetPlanetaryCenterByRegions(const TImageMatrix48* frame, int32_t threshold,
                                  const TProgress* stop, double& x, double& y) {
   if (frame == nullptr || frame->mWidth <= 0 || frame->mHeight <= 0) return false;
   if (byRegions) return CentreOfLargestBrightRegion(*frame, threshold, x, y);
-  const auto image = frame->GetImageT();
-  if (image == nullptr) return false;
+  // Straight from the frame: a pixel's rank is the mean of its channels.
   double sx = 0, sy = 0;
   int64_t n = 0;
-  for (int32_t row = 0; row < image->Zeilen; ++row) {
+  for (int32_t row = 0; row < frame->mHeight; ++row) {
     if (stop != nullptr && stop->Stopped()) return false;
-    const uint64_t* words = RowOf(*image, row);
-    for (int32_t col = 0; col < image->Spalten; ++col) {
-      if (Rank(words[col]) < threshold) continue;
+    const TRGBTriple48* src = &frame->Cell(0, row);
+    for (int32_t col = 0; col < frame->mWidth; ++col) {
+      if ((int32_t(src[col].rgbtRed) + src[col].rgbtGreen + src[col].rgbtBlue) / 3 < threshold) continue;
       sx += col;
       sy += row;
       ++n;
