@@ -205,14 +205,23 @@ static void Goal_RGBComposition_vs_RemapCubic_OneThread(benchmark::State& state)
   ColourFrames frames;
   cv::setNumThreads(1);
   TParallelForLimit limit(1);
-  Paired(state, 12.0, [&] { frames.Compose(); },
-         [&] { cv::remap(frames.cvSrc, frames.cvDst, frames.mapX, frames.mapY, cv::INTER_CUBIC, cv::BORDER_CONSTANT); });
-  // The same ratio without the frames' decoding (PNG), which no composition can shorten.
-  std::vector<double> loads;
-  for (int i = 0; i < 3; ++i) loads.push_back(Seconds([&] { frames.LoadOnly(); }));
-  const double load = Median(loads) * 1e3, anchor = state.counters["anchor_ms"];
-  state.counters["load_ms"] = load;
-  state.counters["ratio_without_load"] = anchor > 0 ? (state.counters["ours_ms"] - load) / anchor : 0;
+  // Round by round the remap, the composition and the frames' decoding alone
+  // (PNG, which no composition can shorten): the ratio with and without it.
+  std::vector<double> anchor, ours, load;
+  for (auto _ : state) {
+    anchor.push_back(Seconds([&] {
+      cv::remap(frames.cvSrc, frames.cvDst, frames.mapX, frames.mapY, cv::INTER_CUBIC, cv::BORDER_CONSTANT);
+    }));
+    ours.push_back(Seconds([&] { frames.Compose(); }));
+    load.push_back(Seconds([&] { frames.LoadOnly(); }));
+  }
+  const double ma = Median(anchor) * 1e3, mo = Median(ours) * 1e3, ml = Median(load) * 1e3;
+  state.counters["anchor_ms"] = ma;
+  state.counters["ours_ms"] = mo;
+  state.counters["load_ms"] = ml;
+  state.counters["ratio"] = ma > 0 ? mo / ma : 0;
+  state.counters["ratio_without_load"] = ma > 0 ? (mo - ml) / ma : 0;
+  state.counters["goal_max"] = 12;
   cv::setNumThreads(-1);
 }
 BENCHMARK(Goal_RGBComposition_vs_RemapCubic_OneThread)->Iterations(3)->Unit(benchmark::kMillisecond);
