@@ -112,7 +112,9 @@ BENCHMARK(Goal_VideoDeRotationThreads)->Iterations(3)->Unit(benchmark::kMillisec
 
 #ifdef TALISKOR_BENCH_OPENCV
 #include "derotation/derotation_of_rgb_frames.h"
+#include "imaging/image_loading.h"
 #include "imaging/image_t.h"
+#include "maps/quiet_image_services.h"
 #include "settings/config_derotation_of_rgb_frames.h"
 
 #include <QImage>
@@ -173,6 +175,19 @@ struct ColourFrames {
         mapY.at<float>(y, x) = float(y * 0.999 + 0.3);
       }
   }
+  // Reading the four frames as the composition does: the part of its time
+  // that is the image files' decoding, not the composition.
+  void LoadOnly() {
+    TQuietImageServices services(config, nullptr);
+    for (int c = 0; c < 4; ++c) {
+      ImageT image;
+      QString name = dir.filePath(QStringLiteral("frame%1.png").arg(c));
+      bool isMono = false, is8Bit = false, cancel = false;
+      LoadImage(image, name, dir.path(), _Red_Channel, nullptr, isMono,
+                is8Bit, &services, cancel, false);
+      benchmark::DoNotOptimize(image.Width());
+    }
+  }
   void Compose() {
     TProgress progress;
     TClassDeRotationOfRGBFrames engine(config, progress);
@@ -190,8 +205,23 @@ static void Goal_RGBComposition_vs_RemapCubic_OneThread(benchmark::State& state)
   ColourFrames frames;
   cv::setNumThreads(1);
   TParallelForLimit limit(1);
-  Paired(state, 12.0, [&] { frames.Compose(); },
-         [&] { cv::remap(frames.cvSrc, frames.cvDst, frames.mapX, frames.mapY, cv::INTER_CUBIC, cv::BORDER_CONSTANT); });
+  // Round by round the remap, the composition and the frames' decoding alone
+  // (PNG, which no composition can shorten): the ratio with and without it.
+  std::vector<double> anchor, ours, load;
+  for (auto _ : state) {
+    anchor.push_back(Seconds([&] {
+      cv::remap(frames.cvSrc, frames.cvDst, frames.mapX, frames.mapY, cv::INTER_CUBIC, cv::BORDER_CONSTANT);
+    }));
+    ours.push_back(Seconds([&] { frames.Compose(); }));
+    load.push_back(Seconds([&] { frames.LoadOnly(); }));
+  }
+  const double ma = Median(anchor) * 1e3, mo = Median(ours) * 1e3, ml = Median(load) * 1e3;
+  state.counters["anchor_ms"] = ma;
+  state.counters["ours_ms"] = mo;
+  state.counters["load_ms"] = ml;
+  state.counters["ratio"] = ma > 0 ? mo / ma : 0;
+  state.counters["ratio_without_load"] = ma > 0 ? (mo - ml) / ma : 0;
+  state.counters["goal_max"] = 12;
   cv::setNumThreads(-1);
 }
 BENCHMARK(Goal_RGBComposition_vs_RemapCubic_OneThread)->Iterations(3)->Unit(benchmark::kMillisecond);

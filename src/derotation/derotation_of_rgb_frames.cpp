@@ -76,6 +76,8 @@ struct TClassDeRotationOfRGBFrames::TFrame {
   std::unique_ptr<EllipseT> ellipse;
   std::unique_ptr<TDiscFrame> frame;
   TDeRotationTerms terms;
+  double sinDe = 0, cosDe = 1;  // of the ellipse's declination
+  double dt = 0;                // days from the reference time
   ChannelT channel = _Red_Channel;
   double k = 1, dx = 0, dy = 0;
   double b = 0, M = 0;
@@ -111,6 +113,8 @@ struct TClassDeRotationOfRGBFrames::TRun {
   const TClassEphemeridenParameter* rp = nullptr;
   TDeRotationTerms refTerms;
   double refCM[3] = {0, 0, 0};
+  double refSinDe = 0, refCosDe = 1;
+  TDriftTable drift;
   std::unique_ptr<EllipseT> ellipse;
   std::unique_ptr<TDiscFrame> out;
   TMoonDiscs refMoons;
@@ -123,6 +127,8 @@ struct TClassDeRotationOfRGBFrames::TRun {
   bool Moons(ImageT& image, int32_t x, int32_t y, double u, double v, double& lo, double& hi) const;
   bool Rings(ImageT& image, int32_t x, int32_t y, double u, double v, double& lo, double& hi) const;
   void Disc(ImageT& image, int32_t x, int32_t y, double u, double v, double& lo, double& hi) const;
+  // Longitude in the run's system and planetographic latitude of disc point (u, v) at the reference time.
+  bool LonLat(double u, double v, double& lon, double& lat) const;
   void Finish(ImageT& image, int32_t x, int32_t y, double V[kFrames], bool greenFromRB, bool withLumin, double& lo,
               double& hi) const;
 };
@@ -334,6 +340,7 @@ void TClassDeRotationOfRGBFrames::BuildFrameGeometry(TRun& run, int c, bool with
   if (!(e.mAspekt > 0)) e.mAspekt = 1.0;
   e.mDejRad = f.p->mDejDeg * kDeg;
   f.frame = std::make_unique<TDiscFrame>(e);
+  f.sinDe = std::sin(e.mDejRad), f.cosDe = std::cos(e.mDejRad);
 }
 
 bool TClassDeRotationOfRGBFrames::SetUpOutput(TRun& run, std::unique_ptr<ImageT>& image, QString& retStr) {
@@ -344,6 +351,10 @@ bool TClassDeRotationOfRGBFrames::SetUpOutput(TRun& run, std::unique_ptr<ImageT>
   run.rp = run.ref->mParameter.get();
   run.refTerms = TDeRotationTerms(*run.rp, run.body);
   run.refCM[0] = run.rp->mL01Deg, run.refCM[1] = run.rp->mL02Deg, run.refCM[2] = run.rp->mL03Deg;
+  run.refSinDe = std::sin(run.rp->mDejDeg * kDeg), run.refCosDe = std::cos(run.rp->mDejDeg * kDeg);
+  run.drift = TDriftTable(run.body, run.system);
+  for (TFrame& f : run.f)
+    if (f.present) f.dt = f.p->mJd - run.rp->mJd;
   run.reversed = IsLongitudeReversed(run.body);
   run.saturn = run.body == _Saturn;
   run.ringsOn = s.mDeRotatePlanetaryRings;
@@ -371,7 +382,8 @@ bool TClassDeRotationOfRGBFrames::SetUpOutput(TRun& run, std::unique_ptr<ImageT>
   try {
     image = std::make_unique<ImageT>();
     bool ok = image->CreateImage(N, N);
-    for (int c = 0; c < kFrames && ok; ++c) {
+    // The single channels serve the outline refinement only.
+    for (int c = 0; c < kFrames && ok && s.mData.mOptimizeOutlineFrames; ++c) {
       auto frame = std::make_unique<TImageMatrixMono16>(N, N);
       ok = frame->mWidth == N && frame->mHeight == N;
       run.f[c].pair = std::make_unique<TClassMonoImageAndConfigImageMeasurement>(std::move(frame), run.f[c].ims.get(),
@@ -502,29 +514,35 @@ bool TClassDeRotationOfRGBFrames::TRun::Rings(ImageT& image, int32_t x, int32_t 
 void TClassDeRotationOfRGBFrames::TRun::Disc(ImageT& image, int32_t x, int32_t y, double u, double v, double& lo,
                                              double& hi) const {
   double T[kFrames], F[kFrames], X[kFrames], Y[kFrames];
-  for (int c = 0; c < kFrames; ++c) {
-    if (body == _Sun)
-      T[c] = GetLimbDarkeningFactor(u * u + v * v / m2, f[c].k);
-    else if (body == _Moon)
-      T[c] = -1;
-    else
-      T[c] = LambertFactor(refTerms, u, v, f[c].k);
+  if (body == _Sun) {
+    for (int c = 0; c < kFrames; ++c) T[c] = GetLimbDarkeningFactor(u * u + v * v / m2, f[c].k);
+  } else if (body == _Moon || (saturn && isRingVisible(refTerms, u, v))) {
+    std::fill(T, T + kFrames, -1.0);
+  } else {
+    // The frames differ in k only: the incidence is the same for all.
+    const double mu = LambertCosine(refTerms, u, v);
+    for (int c = 0; c < kFrames; ++c) T[c] = LambertFactorOfCosine(mu, f[c].k);
   }
-  if (saturn && isRingVisible(refTerms, u, v)) std::fill(T, T + kFrames, -1.0);
 
-  double l1, l2, l3, lat;
-  const bool onBody = (body == _Venus || T[kRed] > 0) &&
-                      DiskToLonLat(u, v, rp->mDejDeg * kDeg, l1, l2, l3, lat, refCM[0], refCM[1], refCM[2], Q, reversed);
+  double lon, lat;
+  const bool onBody = (body == _Venus || T[kRed] > 0) && LonLat(u, v, lon, lat);
   if (onBody) {
-    const double lon[3] = {l1, l2, l3};
-    double drift[3];
-    const bool drifts = GetReferenceDrift(body, GraphicToCentricLatitude(lat, Q), drift[0], drift[1], drift[2]);
+    double drift = 0;
+    const bool drifts = this->drift.At(lat, drift);
+    // The latitude's terms of the way back to the disc, shared by the frames.
+    const double t = TanSafe(lat * kDeg), k2t = Q * Q * t;
+    const double n = std::sqrt(k2t * t + 1.0);
     for (int c = 0; c < kFrames; ++c) {
       if (!f[c].present) continue;
       double cm = f[c].cm[system - 1];
-      if (drifts) cm = Mod360(cm - drift[system - 1] * (f[c].p->mJd - rp->mJd));
-      double z;
-      LonLatToDiskVector(lon[system - 1], cm, lat, Q, X[c], Y[c], z, reversed, f[c].ellipse->mDejRad);
+      if (drifts) cm = Mod360(cm - drift * f[c].dt);
+      double d = cm - lon;
+      if (reversed) d = -d;
+      d *= kDeg;
+      const double sd = std::sin(d), cd = std::cos(d);
+      X[c] = sd / n;
+      Y[c] = (k2t * f[c].cosDe - f[c].sinDe * cd) / n;
+      const double z = (k2t * f[c].sinDe + f[c].cosDe * cd) / n;
       if (body == _Sun)
         F[c] = GetLimbDarkeningFactor(X[c] * X[c] + Y[c] * Y[c] / m2, f[c].k);
       else if (body == _Moon)
@@ -568,14 +586,26 @@ void TClassDeRotationOfRGBFrames::TRun::Disc(ImageT& image, int32_t x, int32_t y
   Finish(image, x, y, V, !f[kGreen].present, f[kLumin].present, lo, hi);
 }
 
+bool TClassDeRotationOfRGBFrames::TRun::LonLat(double u, double v, double& lon, double& lat) const {
+  const double z = DiskDepth(u, v, refSinDe, refCosDe, Q);
+  if (z > 999.0) return false;
+  double dLon;
+  DiskPointToLonLatOffset(dLon, lat, u, v, z, refSinDe, refCosDe, Q);
+  if (lat > 999.0) return false;
+  if (reversed) dLon = -dLon;
+  lon = Mod360(refCM[system - 1] - dLon);
+  return true;
+}
+
 void TClassDeRotationOfRGBFrames::TRun::Finish(ImageT& image, int32_t x, int32_t y, double V[kFrames],
                                                bool greenFromRB, bool withLumin, double& lo, double& hi) const {
-  double R = GammaCorrect16(V[kRed], gamma[0]), G = GammaCorrect16(V[kGreen], gamma[1]),
-         B = GammaCorrect16(V[kBlue], gamma[2]);
+  // A gamma of 1 changes nothing but costs a logarithm and an exponential.
+  auto gammaOf = [&](int c) { return gamma[c] == 1.0 ? (V[c] > 0 ? V[c] : 0.0) : GammaCorrect16(V[c], gamma[c]); };
+  double R = gammaOf(kRed), G = gammaOf(kGreen), B = gammaOf(kBlue);
   if (greenFromRB) G = (R + B) / 2;
   const double out[kFrames] = {R, G, B, V[kLumin]};
   for (int c = 0; c < kFrames; ++c)
-    f[c].pair->GetImage()->SetPoint(x, y, uint16_t(int64_t(std::nearbyint(out[c])) & 0xFFFF));
+    if (f[c].pair) f[c].pair->GetImage()->SetPoint(x, y, uint16_t(int64_t(std::nearbyint(out[c])) & 0xFFFF));
   double h, sat, l;
   RGBToHSL16(R, G, B, h, sat, l);
   if (withLumin) {

@@ -104,6 +104,8 @@ bool ShowsPlanet(const TImageMatrix48& frame, const TBitmapData& data) {
 // One frame of a group: what the frame's work needs beside the run.
 struct TDeRotatateBitmapThread {
   TImageMatrix48* mImageMatrix = nullptr;  // the slot's frame; the corrected frame for the video after the work
+  TImageMatrix48* mV = nullptr;            // the slot's reused de-rotated and stack frames
+  TImageMatrix48* mK = nullptr;
   TImageStack* mImageStack = nullptr;
   double mJdCurrent = 0, mRotCorrAngleDeg = 0, mRotAngleDeg = 0;
   double mOfsXForBrightnessCenter = 0, mOfsYForBrightnessCenter = 0;
@@ -140,6 +142,9 @@ struct TClassDeRotationOfVideoStreams::TRun {
   int T = 1;
   std::vector<std::unique_ptr<TImageStack>> stacks;
   std::vector<std::unique_ptr<TImageMatrix48>> frames;  // one reused frame per slot
+  // Per slot the de-rotated frame and the stack's frame, reused: a fresh
+  // pair per frame costs page faults that the threads queue for.
+  std::vector<std::unique_ptr<TImageMatrix48>> outV, outK;
   bool anyGroupWide = false;
   std::unique_ptr<TAVICreator> aviOut;
   std::unique_ptr<TClassSERFile> serOut;
@@ -279,6 +284,10 @@ bool TClassDeRotationOfVideoStreams::Prepare(TRun& run, bool overwriteOutputFile
   run.T = SlotCount();
   run.frames.resize(size_t(run.T));
   for (auto& f : run.frames) f = std::make_unique<TImageMatrix48>(0, 0, TRGBTriple48{});
+  for (auto* reused : {&run.outV, &run.outK}) {
+    reused->resize(size_t(run.T));
+    for (auto& f : *reused) f = std::make_unique<TImageMatrix48>(0, 0, TRGBTriple48{});
+  }
   if (run.wantStack) {
     try {
       for (int i = 0; i < run.T; ++i) {
@@ -422,6 +431,7 @@ void TClassDeRotationOfVideoStreams::RunGroups(TRun& run, const std::atomic<int>
       TDeRotatateBitmapThread& t = workers[size_t(slot)];
       t = TDeRotatateBitmapThread{};
       t.mImageMatrix = run.frames[size_t(slot)].get();
+      t.mV = run.outV[size_t(slot)].get(), t.mK = run.outK[size_t(slot)].get();
       t.mImageStack = run.wantStack ? run.stacks[size_t(slot)].get() : nullptr;
       t.mJdCurrent = FrameJD(run, i);
       t.mOfsXForBrightnessCenter = run.ofsX, t.mOfsYForBrightnessCenter = run.ofsY;
@@ -501,7 +511,8 @@ bool TClassDeRotationOfVideoStreams::TRun::DeRotateFrame(TDeRotatateBitmapThread
   t.mOffsetX = E.mX0 - reference.mPlanetaryCenterX;
   t.mOffsetY = E.mY0 - reference.mPlanetaryCenterY;
 
-  TImageMatrix48 V(&frame), K(&frame);
+  TImageMatrix48 &V = *t.mV, &K = *t.mK;
+  V.Assign(&frame), K.Assign(&frame);
   if (!s->mData.mDoNotCorrectPlanetaryRotation) Pass(frame, V, K, E, Es, *fe.mParameter, B, t, progress);
   if (progress.Stopped()) return false;
   double angle = t.mRotCorrAngleDeg - t.mRotAngleDeg;

@@ -4,6 +4,7 @@
 #include "astro/ephemeris_engine.h"
 #include "astro/image_coordinates.h"
 #include "astro/planet_constants.h"
+#include "astro/reference_drift.h"
 #include "imgproc/disc_geometry.h"
 #include "numerics/coordinates.h"
 #include "numerics/ellipse.h"
@@ -21,6 +22,20 @@ bool InRing(const TDeRotationTerms& t, double x, double y) {
 }
 
 bool OnGlobe(const TDeRotationTerms& t, double x, double y) { return x * x + y * y / t.m2 <= 1; }
+
+// Whether DiskPointToLonLatOffset gives a position for the disc point
+// (x, y, z): the same tests without its arc tangent and arc sine, for loops
+// that need only the answer.
+bool HasLonLat(double x, double y, double z, double sinD, double cosD, double k) {
+  const double zp = sinD * z + cosD * y;
+  double l = 0.0;
+  if (zp != 0.0) {
+    const double m = k * k / (zp * zp) - 1.0;
+    if (m < -1e-12) return false;
+    l = m < 1e-30 ? 1e15 : 1.0 / (k * std::sqrt(m));
+  }
+  return !(std::fabs(x * std::sqrt(k * k * l * l + 1.0)) > 1.0);
+}
 }  // namespace
 
 TDeRotationTerms::TDeRotationTerms(const TClassEphemeridenParameter& p, int body) {
@@ -71,7 +86,10 @@ bool isInPlanetUmbra(int i, const TClassEphemeridenParameter& p, int body, doubl
 }
 
 double LambertCosine(const TDeRotationTerms& t, double x, double y) {
-  const double z = DiskDepth(x, y, t.sinDej, t.cosDej, t.q);
+  return LambertCosineAtDepth(t, x, y, DiskDepth(x, y, t.sinDej, t.cosDej, t.q));
+}
+
+double LambertCosineAtDepth(const TDeRotationTerms& t, double x, double y, double z) {
   if (!(z >= 0 && z <= 1)) return -1;
   const double len = std::sqrt(x * x + y * y + z * z);
   double nx, ny, nz;
@@ -84,32 +102,74 @@ double LambertFactor(const TDeRotationTerms& t, double x, double y, double k) {
   return LambertFactorOfCosine(LambertCosine(t, x, y), k);
 }
 
+TDriftTable::TDriftTable(int body, int system) : mBody(body), mSystem(std::clamp(system, 1, 3)), mQ(PolarRadiusFactor(body)) {
+  const int rows = 180 * kRowsPerDegree + 1;
+  mDrift.assign(size_t(rows), 0.0);
+  mValid.assign(size_t(rows), 0);
+  for (int j = 0; j < rows; ++j) {
+    double d = 0;
+    mValid[size_t(j)] = Exact(double(j) / kRowsPerDegree - 90.0, d) ? 1 : 0;
+    mDrift[size_t(j)] = d;
+  }
+}
+
+bool TDriftTable::Exact(double latDeg, double& drift) const {
+  double d[3];
+  const bool ok = GetReferenceDrift(mBody, GraphicToCentricLatitude(latDeg, mQ), d[0], d[1], d[2]);
+  drift = ok ? d[mSystem - 1] : 0.0;
+  return ok;
+}
+
+bool TDriftTable::At(double latDeg, double& drift) const {
+  const double pos = (latDeg + 90.0) * kRowsPerDegree;
+  const int rows = int(mDrift.size());
+  if (!(pos >= 0) || pos > rows - 1) return Exact(latDeg, drift);
+  const int j = std::min(int(pos), rows - 2);
+  if (!mValid[size_t(j)] || !mValid[size_t(j + 1)]) return Exact(latDeg, drift);
+  const double f = pos - j;
+  drift = mDrift[size_t(j)] + (mDrift[size_t(j + 1)] - mDrift[size_t(j)]) * f;
+  return true;
+}
+
 void meanCorrectedBrightness(const ImageT& image, const RoIT& box, const EllipseT& ellipse, double k,
                              const double background[3], const TClassEphem& ephem, double mean[3]) {
   const TClassEphemeridenParameter& p = *ephem.mParameter;
   const int body = p.mPlanet;
   const TDeRotationTerms t(p, body);
   const TDiscFrame frame(ellipse);
-  const bool reversed = IsLongitudeReversed(body);
+  const double sinE = std::sin(ellipse.mDejRad), cosE = std::cos(ellipse.mDejRad);
+  const bool sameTilt = sinE == t.sinDej && cosE == t.cosDej;
   double sum[3] = {0, 0, 0};
   int64_t count = 0;
   for (int32_t j = box.ymin; j <= box.ymax; ++j) {
     for (int32_t i = box.xmin; i <= box.xmax; ++i) {
       double dx, dy;
       frame.ToDisk(i, j, dx, dy);
-      double factor;
-      if (body == _Sun)
+      // Well outside the globe's outline no point is lit (saves the depth).
+      if (body != _Sun && dx * dx + dy * dy / t.m2 > 1.01) continue;
+      double factor, z = 0;
+      bool depthKnown = false;
+      if (body == _Sun) {
         factor = GetLimbDarkeningFactor(dx * dx + dy * dy / (t.q * t.q), k);
-      else if (body == _Moon || (body == _Saturn && isRingVisible(t, dx, dy)))
+      } else if (body == _Moon || (body == _Saturn && isRingVisible(t, dx, dy))) {
         factor = -1;
-      else
-        factor = LambertFactor(t, dx, dy, k);
-      double l1, l2, l3, lat;
-      if (!(factor > 0) ||
-          !DiskToLonLat(dx, dy, ellipse.mDejRad, l1, l2, l3, lat, p.mL01Deg, p.mL02Deg, p.mL03Deg, t.q, reversed))
-        continue;
+      } else {
+        z = DiskDepth(dx, dy, t.sinDej, t.cosDej, t.q);
+        depthKnown = true;
+        factor = LambertFactorOfCosine(LambertCosineAtDepth(t, dx, dy, z), k);
+      }
+      if (!(factor > 0)) continue;
+      // The point must have a longitude and latitude (as DiskToLonLat would
+      // answer); the Lambert factor's depth serves when the tilts agree.
+      if (!depthKnown || !sameTilt) z = DiskDepth(dx, dy, sinE, cosE, t.q);
+      if (z > 999.0 || !HasLonLat(dx, dy, z, sinE, cosE, t.q)) continue;
+      // At whole pixels the bicubic weights are 1 for the pixel itself and 0
+      // for its neighbours: the pixel is the interpolated value.
       int64_t v = 0;
-      image.GetInterpolPoint(i, j, v, _Bikubisch);
+      if (i >= 0 && j >= 0 && i < image.Width() && j < image.Height())
+        image.GetPoint(i, j, v);
+      else
+        image.GetInterpolPoint(i, j, v, _Bikubisch);
       sum[0] += (double(ImageT::RedValue(v)) - background[0]) / factor;
       sum[1] += (double(ImageT::GreenValue(v)) - background[1]) / factor;
       sum[2] += (double(ImageT::BlueValue(v)) - background[2]) / factor;

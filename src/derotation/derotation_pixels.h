@@ -15,6 +15,8 @@
 #include <QString>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 class EllipseT;
 class TClassConfig;
@@ -59,14 +61,38 @@ bool isInPlanetUmbra(int i, const TClassEphemeridenParameter& p, int body, doubl
 // the night side or where it is not positive. The same as
 // GetLambertShadingFactor with the terms' angles.
 double LambertFactor(const TDeRotationTerms& t, double x, double y, double k);
-// Its cosine mu alone (k not yet applied); -1 off the planet or on the night side.
+// The same split in two: the cosine mu of the Sun's incidence at (x, y)
+// (-1 off the planet or on the night side), taken once for frames of
+// different k, then the factor of one k.
 double LambertCosine(const TDeRotationTerms& t, double x, double y);
-// The factor from that cosine: 1 - k (1 - mu), -1 when mu or the factor is not positive.
+// The same with the point's depth z (DiskDepth with the terms' tilt) known.
+double LambertCosineAtDepth(const TDeRotationTerms& t, double x, double y, double z);
 inline double LambertFactorOfCosine(double mu, double k) {
   if (!(mu > 0)) return -1;
   const double f = 1 - k * (1 - mu);
   return f > 0 ? f : -1;
 }
+
+// The zonal drift of one system (1..3) against planetographic latitude,
+// tabulated once: the profile's own lookup converts the latitude and the
+// drift between systems on every call, which per pixel costs more than the
+// rest of the pixel's geometry. Rows every hundredth of a degree, linear
+// between them; next to a latitude without value the profile itself answers.
+class TDriftTable {
+ public:
+  TDriftTable() = default;
+  TDriftTable(int body, int system);
+  // False for a body without a profile or where the profile has no value.
+  bool At(double latDeg, double& drift) const;
+
+ private:
+  static constexpr int kRowsPerDegree = 100;
+  bool Exact(double latDeg, double& drift) const;
+  int mBody = 0, mSystem = 1;
+  double mQ = 1;
+  std::vector<double> mDrift;
+  std::vector<uint8_t> mValid;
+};
 
 // The mean of (channel value - background) / shading factor over the lit
 // pixels of the body inside box, per channel (red, green, blue); 0 for a

@@ -6,6 +6,7 @@
 #include "astro/ephemeris_engine.h"
 #include "astro/image_coordinates.h"
 #include "astro/planet_constants.h"
+#include "astro/reference_drift.h"
 #include "frame_test_util.h"
 #include "rendered_body.h"
 
@@ -45,6 +46,34 @@ TEST(DeRotationPixels, LimbBlendRunsFromTheInnerValueToTheLimbValue) {
   EXPECT_DOUBLE_EQ(limbBlend(0.5, 10, 20, 0.95), 10);
   EXPECT_DOUBLE_EQ(limbBlend(1.0, 10, 20, 0.95), 20);
   EXPECT_NEAR(limbBlend(0.975, 10, 20, 0.95), 15, 1e-9);
+}
+
+// The tabulated drift answers as the profile does wherever the profile has a
+// value (no more than a hundredth of a degree of longitude in an hour
+// apart), and says "none" where the profile does.
+TEST(DeRotationPixels, TheDriftTableFollowsTheProfileAndItsGaps) {
+  const struct {
+    int body, system;
+  } cases[] = {{_Jupiter, 1}, {_Jupiter, 2}, {_Jupiter, 3}, {_Saturn, 3}, {_Saturn, 1},
+               {_Sun, 1},     {_Uranus, 1},  {_Neptune, 1}, {_Mars, 1}};
+  for (const auto& c : cases) {
+    const TDriftTable table(c.body, c.system);
+    const double q = PolarRadiusFactor(c.body);
+    int valid = 0, agree = 0, total = 0;
+    double worst = 0;
+    for (double lat = -90; lat <= 90; lat += 0.0173) {
+      double d[3], drift = 0;
+      const bool exact = GetReferenceDrift(c.body, GraphicToCentricLatitude(lat, q), d[0], d[1], d[2]);
+      const bool tabled = table.At(lat, drift);
+      agree += exact == tabled, ++total;
+      if (!exact || !tabled) continue;
+      ++valid;
+      worst = std::max(worst, std::fabs(drift - d[c.system - 1]));
+    }
+    EXPECT_EQ(agree, total) << c.body << " " << c.system;
+    EXPECT_LT(worst / 24, 0.01) << c.body << " " << c.system << " " << worst;  // degrees in an hour
+    EXPECT_EQ(valid > 0, c.body != _Mars) << c.body;
+  }
 }
 
 TEST(DeRotationPixels, WeightsFollowTheImageWeightAndTaperTowardsTheLimbTurningIntoView) {

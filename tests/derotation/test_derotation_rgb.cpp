@@ -276,4 +276,34 @@ TEST(RGBDeRotation, PreviewDrawsAFrameAtTheReferenceTimeAsAVerticalMeridian) {
   EXPECT_FALSE(engine.getPreviewImage(preview, 100));
 }
 
+// Evenly bright discs with limb darkening to transfer (k 0.5): frames
+// 2 minutes apart keep their own values at the result's limb (the blend
+// towards the source's sample there), frames 20 minutes apart take the
+// expected limb-darkened brightness near the limb of the frame they come
+// from. The green frame lies at the reference time, so its limb is both.
+TEST(RGBDeRotation, FramesMinutesApartKeepTheirLimbAndFramesFarApartTakeTheExpectedLimb) {
+  frametest::ProgramFolder texts;
+  auto greenBelowTheNorthLimb = [](double minutesApart) {
+    TRGBFixture f;
+    f.Add(0, 0, 0, 30000);
+    f.Add(1, minutesApart / 2, 0, 30000);
+    f.Add(2, minutesApart, 0, 30000);
+    f.S().mData.mLDCorValRed = f.S().mData.mLDCorValGreen = f.S().mData.mLDCorValBlue = 0.5;
+    TRGBRun run(f.Config());
+    EXPECT_TRUE(run.Compute()) << run.ret.toStdString();
+    if (!run.image) return std::vector<double>{};
+    int top = 0;
+    while (top < kSize / 2 && run.Channel(kSize / 2, top, 1) < 15000) ++top;
+    // The outermost rows mix in the sky; two rows further in the blend is still strong.
+    return std::vector<double>{run.Channel(kSize / 2, top + 2, 1), run.Channel(kSize / 2, top + 10, 1)};
+  };
+  const std::vector<double> near = greenBelowTheNorthLimb(2), far = greenBelowTheNorthLimb(20);
+  ASSERT_EQ(near.size(), 2u);
+  ASSERT_EQ(far.size(), 2u);
+  EXPECT_GT(near[0], 28000);
+  EXPECT_LT(far[0], near[0] - 2000);
+  // Away from the limb neither blend applies: the same value.
+  EXPECT_NEAR(far[1], near[1], 300);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "base/progress.h"
 #include "base/text_format.h"
 #include "derotation/derotation_of_video_streams.h"
+#include "imaging/avi_reader.h"
 #include "imaging/avi_writer.h"
 #include "imaging/image_matrix48.h"
 #include "imaging/ser_file.h"
@@ -62,11 +63,12 @@ class TVideoFixture {
 
   // frames frames at even steps over the span; frames before `firstLit` show
   // only sky, every other frame carries its number in its top-left pixel.
-  void Write(int frames, const QString& name = QStringLiteral("capture.ser"), int firstLit = 0) {
+  // In colour green is 3/4 and blue 1/2 of red.
+  void Write(int frames, const QString& name = QStringLiteral("capture.ser"), int firstLit = 0, bool colour = false) {
     const QString file = name.startsWith(QLatin1Char('/')) ? name : Path(name);
     TClassSERFile ser(file);
     TSER_Header h = MakeSERHeader();
-    h.mImageWidth = h.mImageHeight = kSize, h.mPixelDepth = 8, h.mColorID = 0;
+    h.mImageWidth = h.mImageHeight = kSize, h.mPixelDepth = 8, h.mColorID = colour ? 100 : 0;
     ASSERT_TRUE(ser.OpenForWrite(h));
     const double span = S().mData.mSourceVideoToJD - S().mData.mSourceVideoFromJD;
     for (int i = 0; i < frames; ++i) {
@@ -76,8 +78,9 @@ class TVideoFixture {
       TImageMatrix48 frame(kSize, kSize, TRGBTriple48{});
       for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
-          const auto v = uint16_t(i < firstLit ? 1000 : spotted::FrameValue(ims, x, y));
-          frame.SetPoint(x, y, TRGBTriple48{v, v, v, 65535});
+          const double v = i < firstLit ? 1000 : spotted::FrameValue(ims, x, y);
+          const auto r = uint16_t(v), g = uint16_t(colour ? v * 0.75 : v), b = uint16_t(colour ? v * 0.5 : v);
+          frame.SetPoint(x, y, TRGBTriple48{b, g, r, 65535});
         }
       const auto mark = uint16_t((i + 1) * 2 * 256);
       if (i >= firstLit) frame.SetPoint(0, 0, TRGBTriple48{mark, mark, mark, 65535});
@@ -92,7 +95,10 @@ class TVideoFixture {
     ASSERT_TRUE(ims.SaveData(Path("preliminary.ims")));
     S().mSourceImageMesurementSettigsFileNameRelativ_WIDE = ToStoredPath(Path("preliminary.ims"));
   }
-  QString VideoOut() const { return mConfig.Data(_Jupiter).mDeRotationOfVideoStreamsConfig->GetOutputVideoFileName(false, false); }
+  QString VideoOut() const {
+    return mConfig.Data(_Jupiter).mDeRotationOfVideoStreamsConfig->GetOutputVideoFileName(
+        false, mConfig.mGlobalData6.mWriteSERFilesVersion2);
+  }
   QString StackOut() const { return mConfig.Data(_Jupiter).mDeRotationOfVideoStreamsConfig->GetOutputStackedImageFileName(); }
 
  private:
@@ -325,6 +331,162 @@ TEST(VideoDeRotation, AThreadCountLoweredDuringTheRunShrinksTheNextGroupsAndTheS
   const QByteArray wide = stack(true), narrow = stack(false);
   ASSERT_FALSE(wide.isEmpty());
   EXPECT_EQ(wide, narrow);  // integer sums: the same stack whatever the grouping
+}
+
+// Frames of a colour SER become three mono SERs of its channels, or stay in
+// one colour or Bayer SER, by the SER version and the Bayer choice; every
+// frame stamped with the reference time.
+TEST(VideoDeRotation, AColourSerIsSplitIntoItsChannelsOrKeptInOneFileByTheSerVersionAndTheBayerChoice) {
+  struct Case {
+    bool version2, bayer;
+    std::vector<const char*> suffixes;  // empty: the one output file
+    int32_t colourId;
+  } cases[] = {
+      {true, false, {"-red.ser", "-green.ser", "-blue.ser"}, 0},
+      {false, false, {}, 100},
+      {true, true, {}, 8},
+  };
+  for (const Case& c : cases) {
+    TVideoFixture f;
+    f.Config().mGlobalData6.mWriteSERFilesVersion2 = c.version2;
+    f.Write(4, QStringLiteral("capture.ser"), 0, true);
+    f.S().mData.mDoNotCorrectPlanetaryRotation = true;
+    f.S().mData.mSaveVideoWithBayerMosaic = c.bayer;
+    f.S().mData.mDeRotationOutputType = _drVideo;
+    TVideoRun run(f.Config());
+    ASSERT_TRUE(run.Run()) << run.ret.toStdString();
+    const double from = f.S().mData.mSourceVideoFromJD;
+    const int64_t ticks = TClassSERFile::GetFrameTimeFromJD(from + (f.S().mData.mSourceVideoToJD - from) / 2);
+    QStringList names;
+    for (const char* suffix : c.suffixes)
+      names << TClassSERFileWithRGBSplit::SplitFileName(f.VideoOut(), QLatin1String(suffix));
+    if (names.isEmpty()) names << f.VideoOut();
+    EXPECT_EQ(QFileInfo::exists(f.VideoOut()), c.suffixes.empty()) << c.colourId;
+    TClassSERFile in(f.Path("capture.ser"));
+    ASSERT_TRUE(in.OpenForRead());
+    for (int n = 0; n < names.size(); ++n) {
+      TClassSERFile out(names[n]);
+      ASSERT_TRUE(out.OpenForRead()) << names[n].toStdString();
+      EXPECT_EQ(out.GetHeaderInfo().mColorID, c.colourId) << names[n].toStdString();
+      EXPECT_EQ(out.GetHeaderInfo().mFrameCount, 4);
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(out.GetFrameTimeInUTCFromIndex(i), ticks) << i;
+      if (names.size() != 3) continue;
+      // Each file holds its own channel of the frames, untouched.
+      for (int i = 0; i < 4; ++i) {
+        const auto a = in.ReadFrame(i), b = out.ReadFrame(i);
+        ASSERT_TRUE(a && b);
+        int wrong = 0;
+        for (int y = 0; y < kSize; ++y)
+          for (int x = 0; x < kSize; ++x) {
+            const TRGBTriple48 p = a->GetPoint(x, y);
+            const uint16_t want = n == 0 ? p.rgbtRed : n == 1 ? p.rgbtGreen : p.rgbtBlue;
+            wrong += b->GetPoint(x, y).rgbtRed != want;
+          }
+        EXPECT_EQ(wrong, 0) << names[n].toStdString() << " frame " << i;
+      }
+    }
+  }
+}
+
+// A colour AVI stays an AVI (with version-2 SER files available) whose frame
+// rate is the frames over the capture's span, not the input's rate.
+TEST(VideoDeRotation, AColourAviBecomesAnAviAtTheFramesOverTheSpan) {
+  struct Case {
+    int frames;
+    double seconds;
+    double fps;
+  } cases[] = {{4, 0.16, 25}, {5, 2.0, 2.5}};
+  for (const Case& c : cases) {
+    TVideoFixture f;
+    f.Config().mGlobalData6.mWriteSERFilesVersion2 = true;
+    f.S().mData.mSourceVideoToJD = f.S().mData.mSourceVideoFromJD + c.seconds / 86400;
+    f.Write(c.frames, QStringLiteral("capture.ser"), 0, true);
+    TClassSERFile ser(f.Path("capture.ser"));
+    ASSERT_TRUE(ser.OpenForRead());
+    TAVICreator avi(false);
+    avi.SetWidth(kSize), avi.SetHeight(kSize), avi.SetFPS(60), avi.SetFilename(f.Path("capture.avi"));
+    TAVICompressOptions options;
+    ASSERT_TRUE(avi.CreateAVIFile(options, false));
+    for (int i = 0; i < c.frames; ++i) {
+      const auto frame = ser.ReadFrame(i);
+      ASSERT_TRUE(frame && avi.AddAVIFrame(frame.get()));
+    }
+    avi.CloseAVIFile(false);
+    f.S().mSourceVideoFileNameRelativ_WIDE = ToStoredPath(f.Path("capture.avi"));
+    f.S().mData.mDeRotationOutputType = _drVideo;
+    f.S().mData.mDoNotCorrectPlanetaryRotation = true;
+    TVideoRun run(f.Config());
+    ASSERT_TRUE(run.Run()) << run.ret.toStdString();
+    ASSERT_TRUE(f.VideoOut().endsWith(QStringLiteral(".avi"))) << f.VideoOut().toStdString();
+    {
+      TAVIReader in(false);
+      int32_t w = 0, h = 0;
+      bool mono = true;
+      ASSERT_TRUE(in.Open(f.Path("capture.avi")) && in.GetFrameInfo(w, h, mono));
+      ASSERT_FALSE(mono);
+    }
+    TAVIReader out(false);
+    ASSERT_TRUE(out.Open(f.VideoOut())) << f.VideoOut().toStdString();
+    EXPECT_EQ(out.GetNumberOfFrames(), c.frames);
+    EXPECT_NEAR(out.GetFrameRateInFramesPerSecond(), c.fps, c.fps * 1e-3) << c.frames;
+    int32_t w = 0, h = 0;
+    bool mono = true;
+    ASSERT_TRUE(out.GetFrameInfo(w, h, mono));
+    EXPECT_EQ(w, kSize);
+    EXPECT_FALSE(mono);
+  }
+}
+
+// The dark frame is taken off every frame and the flat (less its offset
+// frame) divided out, scaled by its mean: a flat whose left half is darker
+// raises the left of every frame and lowers the right.
+TEST(VideoDeRotation, DarkFlatAndOffsetFramesCorrectEveryFrameBeforeItIsWritten) {
+  frametest::ProgramFolder texts;
+  auto paint = [](const QString& name, int left, int right) {
+    QImage picture(kSize, kSize, QImage::Format_Grayscale8);
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) picture.scanLine(y)[x] = uchar(x < kSize / 2 ? left : right);
+    return picture.save(name);
+  };
+  struct Case {
+    int dark;                   // 0: none
+    int flatLeft, flatRight;    // 0: none
+    int offset;                 // 0: none
+    double gainLeft, gainRight;  // of (value - dark)
+  } cases[] = {
+      {2, 0, 0, 0, 1, 1},
+      {0, 150, 200, 0, 175.0 / 150, 175.0 / 200},
+      {2, 150, 200, 100, 75.0 / 50, 75.0 / 100},  // the flat less its offset: 50 and 100, mean 75
+  };
+  TVideoFixture f;
+  f.Write(3);
+  f.S().mData.mDoNotCorrectPlanetaryRotation = true;
+  f.S().mData.mDeRotationOutputType = _drVideo;
+  // Left and right of the disc's centre, clear of the spot, in frame 1.
+  auto sides = [&](const QString& dark, const QString& flat, const QString& offset) {
+    f.S().mDarkFrameFileNameRelativ_WIDE = dark;
+    f.S().mFlatFrameFileNameRelativ_WIDE = flat;
+    f.S().mOffsFrameFileNameRelativ_WIDE = offset;
+    TVideoRun run(f.Config());
+    EXPECT_TRUE(run.Run()) << run.ret.toStdString();
+    TClassSERFile out(f.VideoOut());
+    EXPECT_TRUE(out.OpenForRead());
+    const auto frame = out.ReadFrame(1);
+    return frame ? std::pair{double(frame->GetPoint(80, 100).rgbtRed), double(frame->GetPoint(105, 90).rgbtRed)}
+                 : std::pair{0.0, 0.0};
+  };
+  const auto plain = sides(QString(), QString(), QString());
+  ASSERT_GT(plain.first, 20 * 256.0);
+  for (const Case& c : cases) {
+    QString names[3];
+    if (c.dark > 0 && paint(f.Path("dark.png"), c.dark, c.dark)) names[0] = ToStoredPath(f.Path("dark.png"));
+    if (c.flatLeft > 0 && paint(f.Path("flat.png"), c.flatLeft, c.flatRight)) names[1] = ToStoredPath(f.Path("flat.png"));
+    if (c.offset > 0 && paint(f.Path("offset.png"), c.offset, c.offset)) names[2] = ToStoredPath(f.Path("offset.png"));
+    const auto corrected = sides(names[0], names[1], names[2]);
+    const double dark = c.dark * 257.0;
+    EXPECT_NEAR(corrected.first, (plain.first - dark) * c.gainLeft, 2 * 256) << c.dark << " " << c.offset;
+    EXPECT_NEAR(corrected.second, (plain.second - dark) * c.gainRight, 2 * 256) << c.dark << " " << c.offset;
+  }
 }
 
 }  // namespace
