@@ -822,7 +822,7 @@ TEST_F(RecordWizardWindows, DriftExportColumnsOpenTheKindsColumnDialog) {
     w->BtnDefListColumnsClick();
     timer.stop();
     EXPECT_TRUE(seen);
-    if (!single) EXPECT_TRUE(allGroups);  // every drift-data type's columns are offered
+    if (!single) { EXPECT_TRUE(allGroups); }  // every drift-data type's columns are offered
     QPointer<TDialogExport> closing(w);
     w->close();
     ASSERT_TRUE(testutil::WaitFor([&] { return closing.isNull(); }, 10000));

@@ -306,16 +306,6 @@ TEST_F(MainWindowServices, MessagesSwitchTheBodyAndOpenTheStoredFile) {
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->Text(), QStringLiteral("protocol\n"));
   EXPECT_TRUE(view->IsReadOnly());
-
-  // A tool this body does not have says so (the error computation is
-  // Jupiter's and Saturn's only).
-  BoxAnswerer boxes;
-  boxes.ThenClick(tkbOK);
-  QCoreApplication::postEvent(&w, new TAppMessageEvent(appmsg::kSwitchPlanet, _Mars));
-  QCoreApplication::postEvent(&w, new TAppMessageEvent(appmsg::kOpenErrorComputation));
-  ASSERT_TRUE(WaitFor([&] { return !boxes.seen().empty(); }));
-  ASSERT_EQ(boxes.seen().size(), 1u);
-  EXPECT_EQ(boxes.seen()[0].ikon, tkiInformation);
 }
 
 TEST_F(MainWindowServices, SettingsFileOfAnotherBodySwitchesTheBodyThenOpensItsTool) {

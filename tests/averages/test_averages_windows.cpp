@@ -441,8 +441,9 @@ TEST_F(AveragesWindow, SettingsFilesThatDoNotLoadOrSaveAreNamed) {
     const QString ext = tool == kShifts ? QStringLiteral(".ecs") : QStringLiteral(".avs");
     TDialogAveragesTool window(tool, nullptr, *mConfig, nullptr);
     const QString other = mDir.path() + QStringLiteral("saturn") + ext;
-    if (tool == kShifts)
+    if (tool == kShifts) {
       ASSERT_TRUE(TClassConfigErrorComputation(_Saturn).SaveData(other));
+    }
     else
       ASSERT_TRUE(TClassConfigPositionalAverages(_Saturn).SaveData(other));
     const QString damaged = mDir.path() + QStringLiteral("damaged") + ext;

@@ -66,8 +66,9 @@ TEST(FileWatch, ManyWritesComeAsOneNotice) {
 TEST(FileWatch, DeletedOrRenamedFileIsGoneOnce) {
   for (const bool rename : {false, true}) {
     Watched w;
-    if (rename)
+    if (rename) {
       ASSERT_TRUE(QDir().rename(w.file, w.dir.filePath("b.mea")));
+    }
     else
       ASSERT_TRUE(QFile::remove(w.file));
     ASSERT_TRUE(testutil::WaitFor([&] { return w.gone->count() == 1; })) << rename;

@@ -80,8 +80,9 @@ TEST(PrintThroughTemporaryPdf, ReplacesTheFileOnlyWhenThePrintoutWasMade) {
     EXPECT_NE(printedTo, target) << "the printout grows under another name";
     EXPECT_EQ(QFileInfo(printedTo).absolutePath(), QFileInfo(target).absolutePath());
     const QByteArray bytes = folder.read(QStringLiteral("out.pdf"));
-    if (made)
+    if (made) {
       EXPECT_TRUE(bytes.startsWith("%PDF"));
+    }
     else
       EXPECT_EQ(bytes, QByteArray("old contents"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.pdf")});

@@ -68,7 +68,7 @@ TEST_F(ChartHelpLines, ANewLineAndTheValuesItTakes) {
     auto lines = Window();
     lines->AddLine(false);
     EXPECT_EQ(lines->SetCellText(0, c.column, QString::fromLatin1(c.text)), c.taken) << c.column << " " << c.text;
-    if (!c.taken) EXPECT_FALSE(lines->StatusText().isEmpty()) << c.text;
+    if (!c.taken) { EXPECT_FALSE(lines->StatusText().isEmpty()) << c.text; }
   }
   fx.mConfig.Data(_Jupiter).mDriftUnit = _DegreePerMonth;
   auto lines = Window();
@@ -242,13 +242,15 @@ TEST_F(ChartHelpLines, PasteIsOfferedOnlyForADriftOfTheLinesKind) {
   for (const Case& c : cases) {
     TClassClipboard clipboard(false);
     TClassClipboardDriftData drift(_Jupiter);
-    if (c.longDrift)
+    if (c.longDrift) {
       ASSERT_TRUE(drift.setLongDrift(QStringLiteral("_________"), QStringLiteral("__"), 2460000.5, 2459990.5,
                                      2460100.5, 100.0, 0.5, 2, 0, 0, QString(), 0));
-    if (c.latDrift)
+    }
+    if (c.latDrift) {
       ASSERT_TRUE(drift.setLatDrift(QStringLiteral("_________"), QStringLiteral("__"), 2460000.5, 2459990.5,
                                     2460100.5, -20.0, 0.01, 0, 0, QString(), 0));
-    if (c.longDrift || c.latDrift) ASSERT_TRUE(clipboard.AddDrift(drift));
+    }
+    if (c.longDrift || c.latDrift) { ASSERT_TRUE(clipboard.AddDrift(drift)); }
     TDialogGraphicHelpLines w(nullptr, fx.mConfig, &clipboard);
     w.mAskYesNo = [](const QString&) { return true; };
     w.AddLine(c.latitudeLine);

@@ -180,7 +180,7 @@ TEST(PositionChart, AFileShiftMovesLongitudeChartsOnly) {
     f.Run();
     const TObjectPositionInfo& shifted = *f.tr().ObjectPositions().at(0);
     EXPECT_FLOAT_EQ(shifted.mLongitudeShiftInDeg, 2.0f);
-    if (type == _Date_Longitude) EXPECT_NEAR(LongitudeOf(f, shifted) - LongitudeOf(f, plain), 2.0, 2.0 * 360.0 / 379.0);
+    if (type == _Date_Longitude) { EXPECT_NEAR(LongitudeOf(f, shifted) - LongitudeOf(f, plain), 2.0, 2.0 * 360.0 / 379.0); }
     else EXPECT_EQ(shifted.mYCursor, plain.mYCursor);
   }
 }

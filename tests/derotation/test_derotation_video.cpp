@@ -325,7 +325,7 @@ TEST(VideoDeRotation, AThreadCountLoweredDuringTheRunShrinksTheNextGroupsAndTheS
     });
     EXPECT_TRUE(run.Run()) << run.ret.toStdString();
     EXPECT_EQ(run.engine.FramesDone(), 8);
-    if (lower) EXPECT_EQ(sizes, (std::vector<int>{4, 1, 1, 1, 1}));
+    if (lower) { EXPECT_EQ(sizes, (std::vector<int>{4, 1, 1, 1, 1})); }
     return Bytes(f.StackOut());
   };
   const QByteArray wide = stack(true), narrow = stack(false);

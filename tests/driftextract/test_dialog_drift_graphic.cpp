@@ -110,7 +110,7 @@ TEST_F(DriftChartWindow, InputsAreCheckedInOrderWithTheirMessages) {
     (w.*c.edit)->setText(QString::fromLatin1(c.text));
     EXPECT_EQ(w.IsValid(), c.message < 0) << c.text;
     EXPECT_EQ(w.StartGrafik->isEnabled(), c.message < 0) << c.text;
-    if (c.message >= 0) EXPECT_EQ(w.StatusText(), Text(TStringID(c.message))) << c.text;
+    if (c.message >= 0) { EXPECT_EQ(w.StatusText(), Text(TStringID(c.message))) << c.text; }
   }
 }
 

@@ -83,7 +83,7 @@ TEST_F(DriftGraphicFiles, AnEmptyListShowsOneEmptyRowAndOffersOnlyAdding) {
   EXPECT_TRUE(d.Model()->data(d.Model()->index(0, kDgfName), Qt::DisplayRole).toString().isEmpty());
   d.UpdatePopupMenu();
   for (QAction* a : d.PopupMenuFileList->actions())
-    if (!a->isSeparator()) EXPECT_EQ(a->isVisible(), a == d.CommandAddFiles) << a->text().toStdString();
+    if (!a->isSeparator()) { EXPECT_EQ(a->isVisible(), a == d.CommandAddFiles) << a->text().toStdString(); }
   d.AllFilesOnOff();
   d.CommandDeleteFileClick();
   EXPECT_EQ(d.RowCount(), 0);
@@ -204,7 +204,7 @@ TEST_F(DriftGraphicFiles, TypedCorrectionsInTheChartsUnit) {
         << c.text;
     d.CheckDriftCorrectionInput(QString::fromLatin1(c.text));
     EXPECT_EQ(d.StatusIsBold(), !c.accepted) << c.text;
-    if (!c.accepted) EXPECT_EQ(d.StatusText(), mConfig.GetIDString(_DlgDriftGraphic17));
+    if (!c.accepted) { EXPECT_EQ(d.StatusText(), mConfig.GetIDString(_DlgDriftGraphic17)); }
   }
 }
 

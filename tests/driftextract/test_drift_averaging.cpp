@@ -273,8 +273,9 @@ TEST_F(DriftAveraging, FailedRunsLeaveTheEarlierOutput) {
     for (const char* f : c.files) AddSource(QString::fromLatin1(f));
     WriteEarlierOutput();
     EXPECT_FALSE(Run()) << c.name;
-    if (c.withText)
+    if (c.withText) {
       EXPECT_EQ(mErrorText, mConfig.GetIDString(_DlgDriftExtractionAverages14)) << c.name;
+    }
     else
       EXPECT_TRUE(mErrorText.isEmpty()) << c.name;
     ExpectEarlierOutput();

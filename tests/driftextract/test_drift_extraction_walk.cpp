@@ -88,7 +88,7 @@ TEST(DriftExtractionWalk, MenuInputsOptionsStartPauseResumeEndAndResult) {
     testutil::ProcessEventsFor(200);
     const int64_t position = window->Progress().Position();
     testutil::ProcessEventsFor(1000);
-    if (window->IsRunning()) EXPECT_EQ(window->Progress().Position(), position);
+    if (window->IsRunning()) { EXPECT_EQ(window->Progress().Position(), position); }
     window->mButtonSuspendThread->click();
   }
   ASSERT_TRUE(testutil::WaitFor([&] { return !window->IsRunning(); }, 120000));

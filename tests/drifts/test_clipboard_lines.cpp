@@ -42,7 +42,7 @@ TEST_F(ClipboardLines, EachViewListsTheDriftsItCanUseInItsLineForm) {
     SCOPED_TRACE(testing::Message() << "view " << int(t.view) << " kind " << t.kind);
     EXPECT_EQ(IsDriftListed(d, t.view), t.form != kNotListed);
     EXPECT_EQ(DriftLineText(d, t.view, c), expected);
-    if (t.form != kNotListed) EXPECT_FALSE(expected.isEmpty());
+    if (t.form != kNotListed) { EXPECT_FALSE(expected.isEmpty()); }
   }
 }
 

@@ -119,8 +119,8 @@ TEST_F(EphemerisTexts, HourlyListOnlyForBodiesThatHaveOne) {
     bool show = false;
     EXPECT_TRUE(GetCentralMeridianListLines(*e.mParameter, mConfig, lines, show));
     EXPECT_EQ(show, c.show) << int(c.body);
-    if (!c.show) EXPECT_TRUE(lines.isEmpty()) << int(c.body);
-    if (c.body == _Sun || c.body == _Saturn) EXPECT_FALSE(lines.isEmpty()) << int(c.body);
+    if (!c.show) { EXPECT_TRUE(lines.isEmpty()) << int(c.body); }
+    if (c.body == _Sun || c.body == _Saturn) { EXPECT_FALSE(lines.isEmpty()) << int(c.body); }
     for (const QString& line : lines) {
       const QString sign = line.mid(line.indexOf(QStringLiteral("UT ")) + 3, 1);
       EXPECT_TRUE(sign == QLatin1String("+") || sign == QLatin1String("-")) << line.toStdString();

@@ -169,7 +169,7 @@ TEST(LimbContour, APlausibleOutlineAgreesWithItsRegionAndTheBody) {
     Fill(e, c.shape);
     TStringID reason = _OrbelError;
     EXPECT_EQ(IsPlausibleLimbOutline(e, *l.disc, 200, 160, sun, reason), c.plausible) << c.name;
-    if (!c.plausible) EXPECT_EQ(reason, c.reason) << c.name;
+    if (!c.plausible) { EXPECT_EQ(reason, c.reason) << c.name; }
   }
 }
 
@@ -188,7 +188,7 @@ TEST(LimbContour, TheCorrectedOutlineStaysNearTheLimbEllipse) {
     TStringID reason = _OrbelError;
     EXPECT_EQ(IsPlausibleFinalOutline(e, limb, SmallestOutlineAxisRatio(_Jupiter, -1), reason), c.plausible)
         << c.name;
-    if (!c.plausible) EXPECT_EQ(reason, c.reason) << c.name;
+    if (!c.plausible) { EXPECT_EQ(reason, c.reason) << c.name; }
   }
 }
 

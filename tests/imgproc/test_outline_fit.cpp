@@ -96,8 +96,9 @@ TEST_P(OutlineFitAccuracy, CentreRadiusAndRotationMatchTheTruth) {
   const bool sun = c.planet == _Sun;
   EXPECT_LE(std::hypot(e.mX0 - c.spec.x0, e.mY0 - c.spec.y0), sun ? 0.2 : 1.0) << c.name;
   EXPECT_NEAR(e.mA / c.spec.a, 1.0, sun ? 0.002 : 0.012) << c.name << " a=" << e.mA;
-  if (c.planet == _Jupiter)
+  if (c.planet == _Jupiter) {
     EXPECT_NEAR(RotationError(e.mPhiRad, c.spec.rotDeg * std::numbers::pi / 180), 0, 1.0) << c.name;
+  }
   EXPECT_EQ(int(sink.mSteps.size()), sink.mMax);
   EXPECT_FALSE(sink.mVisible);
   // The belts agree with the limb here: the belt angle stands.
@@ -302,7 +303,7 @@ TEST(OutlineFit, DiscsCutByEachEdgeAreFitted) {
     const bool sun = c.planet == _Sun;
     EXPECT_LE(std::hypot(e.mX0 - c.spec.x0, e.mY0 - c.spec.y0), sun ? 0.3 : 1.0) << c.name;
     EXPECT_NEAR(e.mA / c.spec.a, 1.0, sun ? 0.003 : 0.012) << c.name << " a=" << e.mA;
-    if (!sun) EXPECT_NEAR(RotationError(e.mPhiRad, c.spec.rotDeg * std::numbers::pi / 180), 0, 1.0) << c.name;
+    if (!sun) { EXPECT_NEAR(RotationError(e.mPhiRad, c.spec.rotDeg * std::numbers::pi / 180), 0, 1.0) << c.name; }
   }
 }
 

@@ -101,8 +101,9 @@ TEST(MapEngine, WindowWeightsFeatherAcrossTheBand) {
   for (const Case& c : cases) {
     const TLongitudeWindow win = TLongitudeWindow::Make(c.von, c.bis, c.w, c.moon);
     const double got = win.Weight(c.l);
-    if (c.weight < 0)
+    if (c.weight < 0) {
       EXPECT_LT(got, 0) << c.von << ".." << c.bis << " at " << c.l;
+    }
     else
       EXPECT_NEAR(got, c.weight, 1e-9) << c.von << ".." << c.bis << " at " << c.l;
   }

@@ -154,7 +154,7 @@ TEST(PolarisationWindow, MaximumValueIsTakenOnlyAboveZeroUpToAHundredPercent) {
     w.window->CheckInput();
     EXPECT_EQ(w.window->IsValid(), c.valid) << c.text;
     EXPECT_EQ(w.window->CompileImage->isEnabled(), c.valid) << c.text;
-    if (!c.valid) EXPECT_EQ(w.window->StatusBar->text(), refusal) << c.text;
+    if (!c.valid) { EXPECT_EQ(w.window->StatusBar->text(), refusal) << c.text; }
   }
   w.window->EditMaximumPolarisationInDestinationImages->setText(QStringLiteral("100"));
   w.window->TransferSettings(false);

@@ -43,7 +43,7 @@ TEST_F(RecordFileDamage, EveryCutOfASmallFileOfEachKindReadsWhatItHoldsAndStaysU
       {
         auto file = CreateObjectFileForName(kBody, name, false, false, false);
         const int held = cut < head ? 0 : int((cut - head) / rs);
-        if (cut > 0 && cut < head) EXPECT_FALSE(file->IsValid()) << ext << " cut " << cut;
+        if (cut > 0 && cut < head) { EXPECT_FALSE(file->IsValid()) << ext << " cut " << cut; }
         if (file->IsValid()) {
           EXPECT_EQ(file->GetLength(), held) << ext << " cut " << cut;
           if (head && cut >= head && held < 3) {

@@ -393,7 +393,7 @@ TEST_F(RecordFileExport, FiveCharacterInstrumentsKeepEveryCharacterInEveryFormat
   const auto list = GetExportColumnDefList(*file, Captions(), columns, nullptr, nullptr, nullptr);
   ASSERT_TRUE(list);
   for (const auto& c : *list)
-    if (c.ShortName() == QStringLiteral("INSTR")) EXPECT_EQ(c.Width(), 5);
+    if (c.ShortName() == QStringLiteral("INSTR")) { EXPECT_EQ(c.Width(), 5); }
   for (TExportType type : {_ExportDBF, _ExportCSV, _ExportTXT}) {
     TRecordExportJob job = Job(*file, type, columns);
     bool abbruch = false, overwriteAll = true;

@@ -6,6 +6,7 @@
 #include "base/paths.h"
 #include "base/text_format.h"
 #include "base/ui/file_dialog.h"
+#include "base/ui/form_helpers.h"
 #include "base/ui/key_preview.h"
 #include "base/ui/message_box.h"
 #include "base/ui/sound_player.h"
@@ -40,6 +41,8 @@ TDialogRenameFile::TDialogRenameFile(QWidget* parent, TClassConfig& config) : QD
   mLabelFileToBeRenamed->setText(mConfig.GetIDString(_DlgRenameFile01));
   mButtonSelectFileToBeRenamed->setText(mConfig.GetIDString(_DlgRenameFile06));
   mLabelNewFileName->setText(mConfig.GetIDString(_DlgRenameFile02));
+  // The chosen file is shown, not typed: its label has no key of its own.
+  RemoveAcceleratorsOfLabelsWithoutBuddy(this);
   setMinimumWidth(int(std::lround(kWidth96 * mConfig.GetScaleFactor())));
   setFixedHeight(sizeHint().height());
 }
