@@ -224,7 +224,7 @@ TEST(Markers, MarsRegionsComeFromTheDrawingAndNothingWithoutIt) {
   const double l = ephem.mParameter->mL01Deg;
   QString dxf;
   dxf += QStringLiteral("AcDbPolyline\n 90\n4\n");
-  for (const auto [dl, b] : {std::pair{-10, -10}, {10, -10}, {10, 10}, {-10, 10}}) {
+  for (const auto& [dl, b] : {std::pair{-10, -10}, {10, -10}, {10, 10}, {-10, 10}}) {
     dxf += QStringLiteral(" 10\n%1\n 20\n%2\n").arg(l + dl).arg(b);
   }
   dxf += QStringLiteral("  0\nPOINT\nAcDbPoint\n 10\n%1\n 20\n40.0\n 30\n0.0\n  0\nEOF\n").arg(l);
