@@ -3,6 +3,7 @@
 // and luminance dialogs, the settings-file preview, runs that save the colour
 // image with its measurement and XML, and macro runs.
 
+#include "file_bytes.h"
 #include "spotted_jupiter.h"
 
 #include "base/paths.h"
@@ -39,11 +40,6 @@
 namespace {
 
 using W = TDialogDeRotationOfRGBFrames;
-
-QByteArray Read(const QString& f) {
-  QFile file(f);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class RGBWindow : public ::testing::Test {
  protected:

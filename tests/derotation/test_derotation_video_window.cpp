@@ -3,6 +3,7 @@
 // and another body's file, runs that ask before replacing outputs, the chime
 // only after success, and macro runs.
 
+#include "file_bytes.h"
 #include "frame_test_util.h"
 #include "spotted_jupiter.h"
 
@@ -41,11 +42,6 @@ namespace {
 using V = TDialogDeRotationOfVideoStreams;
 constexpr int kSize = 200;
 constexpr double kRadius = 60;
-
-QByteArray Read(const QString& f) {
-  QFile file(f);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class VideoWindow : public ::testing::Test {
  protected:

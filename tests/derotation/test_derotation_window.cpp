@@ -2,6 +2,8 @@
 // the reference time, the options dialogs, runs that save the image with its
 // measurement and XML, settings files, frame series and macro runs.
 
+#include "file_bytes.h"
+
 #include "astro/disc_coordinates.h"
 #include "astro/ephemeris_engine.h"
 #include "astro/planet_constants.h"
@@ -45,11 +47,6 @@
 namespace {
 
 const double kJD0 = DateTimeToJD(2009, 8, 15, 20, 0, false);
-
-QByteArray Read(const QString& f) {
-  QFile file(f);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Measured images of one body in a data folder of the test's own: a banded
 // disc painted through the outline frame, saved with its ".ims".

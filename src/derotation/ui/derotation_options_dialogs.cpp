@@ -21,9 +21,9 @@
 #include <algorithm>
 #include <limits>
 
-namespace {
+QString WithoutAcceleratorMark(QString text) { return text.remove(QLatin1Char('&')); }
 
-QString Stripped(QString text) { return text.remove(QLatin1Char('&')); }
+namespace {
 
 // A planet with a moon and its shadow, each inside the dashed circle by
 // which the radius widens it.
@@ -174,8 +174,8 @@ TDialog_DeRotationOfImages_Options::TDialog_DeRotationOfImages_Options(QWidget* 
                                                                        TDeRotationOptionsBinding binding)
     : QDialog(owner), mConfig(config), mBinding(std::move(binding)) {
   DialogLook(this, config);
-  setWindowTitle(Stripped(config.GetIDString(_DlgImageComputation23Mono)) + QStringLiteral(" - ") +
-                 Stripped(config.GetIDString(_DlgProgramSettings34)));
+  setWindowTitle(WithoutAcceleratorMark(config.GetIDString(_DlgImageComputation23Mono)) + QStringLiteral(" - ") +
+                 WithoutAcceleratorMark(config.GetIDString(_DlgProgramSettings34)));
   auto* top = new QVBoxLayout(this);
   CheckOptimizeOutlineFrames = new QCheckBox(config.GetIDString(_DlgImageComputation65), this);
   RadioButtonTranslation = new QRadioButton(config.GetIDString(_DlgImageComputation70), this);
@@ -247,8 +247,8 @@ TDialog_DeRotationOfImages_VideoOptions::TDialog_DeRotationOfImages_VideoOptions
                                                                                  double timeSpanInSeconds)
     : QDialog(owner), mTimeSpanInSeconds(timeSpanInSeconds > 0 ? timeSpanInSeconds : 1.0), mConfig(config) {
   DialogLook(this, config);
-  setWindowTitle(Stripped(config.GetIDString(_DlgSaveMovie01)) + QStringLiteral(" - ") +
-                 Stripped(config.GetIDString(_DlgProgramSettings34)));
+  setWindowTitle(WithoutAcceleratorMark(config.GetIDString(_DlgSaveMovie01)) + QStringLiteral(" - ") +
+                 WithoutAcceleratorMark(config.GetIDString(_DlgProgramSettings34)));
   auto* top = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   auto* number = new QLabel(config.GetIDString(_DlgImageComputation80), this);

@@ -24,6 +24,9 @@ class QSpinBox;
 class TClassConfig;
 class TClassConfigDeRotationOfImages;
 
+// A caption without its "&" accelerator mark, for a window title or a box.
+QString WithoutAcceleratorMark(QString text);
+
 struct TDeRotationOptions {
   bool mOptimizeOutlineFrames = false;
   TFitOutlineFrameType mOptimizeOutlineFramesType = _TransOpt;

@@ -1,9 +1,6 @@
 #include "derotation/ui/derotation_rgb_dialogs.h"
 
 #include "base/menu_images.h"
-#include "base/paths.h"
-#include "imaging/image_io.h"
-#include "maps/quiet_image_services.h"
 #include "settings/config.h"
 #include "settings/config_derotation_of_rgb_frames.h"
 
@@ -14,10 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-QString Stripped(QString text) { return text.remove(QLatin1Char('&')); }
-}  // namespace
 
 TDeRotationOptionsBinding RGBDeRotationOptionsBinding(TClassConfigDeRotationOfRGBFrames& settings) {
   TDeRotationOptionsBinding b;
@@ -47,8 +40,8 @@ TDialog_DeRotationOfRGBFrames_Options::TDialog_DeRotationOfRGBFrames_Options(QWi
           owner, config,
           RGBDeRotationOptionsBinding(
               *config.Data(config.mGlobalData.mApplicationPlanet).mDeRotationOfRGBFramesConfig)) {
-  setWindowTitle(Stripped(config.GetIDString(_DlgImageComputation23)) + QStringLiteral(" - ") +
-                 Stripped(config.GetIDString(_DlgProgramSettings34)));
+  setWindowTitle(WithoutAcceleratorMark(config.GetIDString(_DlgImageComputation23)) + QStringLiteral(" - ") +
+                 WithoutAcceleratorMark(config.GetIDString(_DlgProgramSettings34)));
   disconnect(ButtonHelp, &QPushButton::clicked, nullptr, nullptr);
   connect(ButtonHelp, &QPushButton::clicked, this,
           [&config] { config.CallHelpTopic(QStringLiteral("DeRotationOfRGBFrames")); });
@@ -63,7 +56,7 @@ TDialogLumineszenzkanal::TDialogLumineszenzkanal(QWidget* owner, const TClassCon
   QFont font = this->font();
   config.ApplyDialogFont(font);
   setFont(font);
-  setWindowTitle(Stripped(config.GetIDString(_DlgLuminChannel01)));
+  setWindowTitle(WithoutAcceleratorMark(config.GetIDString(_DlgLuminChannel01)));
   auto* top = new QVBoxLayout(this);
   RadioGroupKanal = new QGroupBox(config.GetIDString(_DlgLuminChannel03), this);
   auto* g = new QVBoxLayout(RadioGroupKanal);
@@ -105,29 +98,9 @@ void TDialogLumineszenzkanal::keyPressEvent(QKeyEvent* event) {
 
 // ---------------------------------------------------------------- .ics dialogs
 
-bool TClassDeRotationOfRGBFramesSettingsPreviewGenerator::DrawPreviewBitmap(const QString& fileName, QImage& bitmap) {
+QString TClassDeRotationOfRGBFramesSettingsPreviewGenerator::ImageOfSettings(const QString& fileName) {
   TClassConfigDeRotationOfRGBFrames settings(TPlanet(mConfig.mGlobalData.mApplicationPlanet));
-  if (!settings.LoadData(fileName)) return false;
-  QString image = settings.getFullImageFileName();
-  if (image.isEmpty() || !QFileInfo(image).isFile()) return false;
-  TQuietImageServices services(mConfig, nullptr);
-  QImage picture;
-  bool isGrey = false, cancel = false;
-  if (!LoadImageFileToBitmap(&services, image, ExtractFilePath(fileName), false, picture, nullptr, isGrey, cancel))
-    return false;
-  if (picture.isNull()) return false;
-  bitmap = picture;
-  return true;
+  if (!settings.LoadData(fileName)) return QString();
+  const QString image = settings.getFullImageFileName();
+  return image.isEmpty() || !QFileInfo(image).isFile() ? QString() : image;
 }
-
-TDialogOpenDeRotationOfRGBFramesSettings::TDialogOpenDeRotationOfRGBFramesSettings(QWidget* owner,
-                                                                                   const TClassConfig& config,
-                                                                                   const QString& preselectedFileName)
-    : TOpenDialogWithPreview(owner, std::make_unique<TClassDeRotationOfRGBFramesSettingsPreviewGenerator>(config),
-                             preselectedFileName, true, false) {}
-
-TDialogSaveDeRotationOfRGBFramesSettings::TDialogSaveDeRotationOfRGBFramesSettings(QWidget* owner,
-                                                                                   const TClassConfig& config,
-                                                                                   const QString& preselectedFileName)
-    : TSaveDialogWithPreview(owner, std::make_unique<TClassDeRotationOfRGBFramesSettingsPreviewGenerator>(config),
-                             preselectedFileName, true, false) {}

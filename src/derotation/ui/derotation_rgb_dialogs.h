@@ -6,7 +6,7 @@
 // the highlighted file names.
 
 #include "derotation/ui/derotation_options_dialogs.h"
-#include "imaging/ui/file_dialogs_with_preview.h"
+#include "maps/ui/settings_image_preview.h"
 
 #include <QDialog>
 
@@ -46,32 +46,17 @@ class TDialogLumineszenzkanal : public QDialog {
   const TClassConfig& mConfig;
 };
 
-class TClassDeRotationOfRGBFramesSettingsPreviewGenerator : public TClassPreviewFromFilename {
+class TClassDeRotationOfRGBFramesSettingsPreviewGenerator : public TClassSettingsImagePreviewGenerator {
  public:
-  explicit TClassDeRotationOfRGBFramesSettingsPreviewGenerator(const TClassConfig& config) : mConfig(config) {}
-  bool IsLogFileValid(const QString&) override { return false; }
-  void OpenLogFileOf(const QString&) override {}
-  bool FillPreviewText(const QString&, QString&) override { return false; }
+  using TClassSettingsImagePreviewGenerator::TClassSettingsImagePreviewGenerator;
+
+ protected:
   // The result image that colour settings of the current body name, while it
-  // exists. Looking never writes.
-  bool DrawPreviewBitmap(const QString& fileName, QImage& bitmap) override;
-
- private:
-  const TClassConfig& mConfig;
+  // exists.
+  QString ImageOfSettings(const QString& fileName) override;
 };
 
-class TDialogOpenDeRotationOfRGBFramesSettings : public TOpenDialogWithPreview {
-  Q_OBJECT
-
- public:
-  TDialogOpenDeRotationOfRGBFramesSettings(QWidget* owner, const TClassConfig& config,
-                                           const QString& preselectedFileName);
-};
-
-class TDialogSaveDeRotationOfRGBFramesSettings : public TSaveDialogWithPreview {
-  Q_OBJECT
-
- public:
-  TDialogSaveDeRotationOfRGBFramesSettings(QWidget* owner, const TClassConfig& config,
-                                           const QString& preselectedFileName);
-};
+using TDialogOpenDeRotationOfRGBFramesSettings =
+    TDialogOpenSettingsWithImagePreview<TClassDeRotationOfRGBFramesSettingsPreviewGenerator>;
+using TDialogSaveDeRotationOfRGBFramesSettings =
+    TDialogSaveSettingsWithImagePreview<TClassDeRotationOfRGBFramesSettingsPreviewGenerator>;

@@ -94,7 +94,6 @@ class TSpinButton : public QAbstractSpinBox {
   std::function<void(bool up)> mStep;
 };
 
-QString Stripped(QString text) { return text.remove(QLatin1Char('&')); }
 
 // A folder as the start of a file dialog, which starts in the folder part.
 QString WithTrailingSlash(const QString& folder) {
@@ -647,7 +646,7 @@ void TDialogDeRotationOfImages::UpdateTitle() {
   QString name = FromStoredPath(mConfig->Data(Planet()).mDeRotationOfImagesSettingsFileNameRelativ_WIDE);
   name = QFileInfo(name).fileName();
   if (name.endsWith(QStringLiteral(".icm"), Qt::CaseInsensitive)) name.chop(4);
-  setWindowTitle(Stripped(Text(_DlgImageComputation23Mono)) + QStringLiteral("  ") + name);
+  setWindowTitle(WithoutAcceleratorMark(Text(_DlgImageComputation23Mono)) + QStringLiteral("  ") + name);
 }
 
 // ---------------------------------------------------------------- settings and controls

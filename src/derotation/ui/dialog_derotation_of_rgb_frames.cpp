@@ -16,6 +16,7 @@
 #include "imaging/freeimage_support.h"
 #include "imaging/image_io.h"
 #include "imaging/image_t.h"
+#include "imaging/ui/computation_window_support.h"
 #include "maps/quiet_image_services.h"
 #include "records/config_image_measurement.h"
 #include "settings/config.h"
@@ -35,8 +36,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -89,7 +88,6 @@ class TSpinButton : public QAbstractSpinBox {
   std::function<void(bool up)> mStep;
 };
 
-QString Stripped(QString text) { return text.remove(QLatin1Char('&')); }
 
 QString WithTrailingSlash(const QString& folder) {
   return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -149,15 +147,8 @@ TDialogDeRotationOfRGBFrames::~TDialogDeRotationOfRGBFrames() {
 
 TDialogDeRotationOfRGBFrames* TDialogDeRotationOfRGBFrames::Open(TClassConfig& globalConfig,
                                                                  TClassClipboard* globalClipboard) {
-  QMdiArea* area = FindChildWindowArea();
   auto* window = new TDialogDeRotationOfRGBFrames(nullptr, globalConfig, globalClipboard);
-  if (area) {
-    QMdiSubWindow* sub = area->addSubWindow(window);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->show();
-  } else {
-    window->show();
-  }
+  OpenInChildArea(window);
   return window;
 }
 
@@ -640,7 +631,7 @@ void TDialogDeRotationOfRGBFrames::UpdateTitle() {
   QString name = FromStoredPath(mConfig->Data(Planet()).mDeRotationOfRGBFramesSettingsFileNameRelativ_WIDE);
   name = QFileInfo(name).fileName();
   if (name.endsWith(QStringLiteral(".ics"), Qt::CaseInsensitive)) name.chop(4);
-  setWindowTitle(Stripped(Text(_DlgImageComputation23)) + QStringLiteral("  ") + name);
+  setWindowTitle(WithoutAcceleratorMark(Text(_DlgImageComputation23)) + QStringLiteral("  ") + name);
 }
 
 // ---------------------------------------------------------------- settings and controls
@@ -1058,15 +1049,8 @@ void TDialogDeRotationOfRGBFrames::ViewResultImageClick() {
   FreeImagePtr bitmap;
   bool mono = false, is8 = false, cancel = false;
   if (!LoadImageFileToFreeBitmap(&services, file, QString(), false, bitmap, nullptr, mono, is8, cancel)) return;
-  if (TDialogImageView* view = TDialogImageView::Create16(std::move(bitmap), file, true, false, _Farbbild)) {
-    if (QMdiArea* area = FindChildWindowArea()) {
-      QMdiSubWindow* sub = area->addSubWindow(view);
-      sub->setAttribute(Qt::WA_DeleteOnClose);
-      sub->show();
-    } else {
-      view->show();
-    }
-  }
+  if (TDialogImageView* view = TDialogImageView::Create16(std::move(bitmap), file, true, false, _Farbbild))
+    OpenInChildArea(view);
 }
 
 void TDialogDeRotationOfRGBFrames::OpenResultImageMeasurementClick() {
@@ -1193,15 +1177,8 @@ void TDialogDeRotationOfRGBFrames::ShowImage(const ImageT& image, const QString&
     return;
   }
   FreeImagePtr bitmap(image.CreateRGBA16Bitmap());
-  if (TDialogImageView* view = TDialogImageView::Create16(std::move(bitmap), name, true, false, _Farbbild)) {
-    if (QMdiArea* area = FindChildWindowArea()) {
-      QMdiSubWindow* sub = area->addSubWindow(view);
-      sub->setAttribute(Qt::WA_DeleteOnClose);
-      sub->show();
-    } else {
-      view->show();
-    }
-  }
+  if (TDialogImageView* view = TDialogImageView::Create16(std::move(bitmap), name, true, false, _Farbbild))
+    OpenInChildArea(view);
 }
 
 bool TDialogDeRotationOfRGBFrames::SaveResultImage(const QString& name, const ImageT& image, double jd) {
@@ -1254,12 +1231,7 @@ void TDialogDeRotationOfRGBFrames::Repaint() {
 
 // ---------------------------------------------------------------- keys and closing
 
-void TDialogDeRotationOfRGBFrames::CloseWindow() {
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-    sub->close();
-  else
-    close();
-}
+void TDialogDeRotationOfRGBFrames::CloseWindow() { CloseChildWindow(this); }
 
 bool TDialogDeRotationOfRGBFrames::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonDblClick)
@@ -1272,33 +1244,21 @@ bool TDialogDeRotationOfRGBFrames::eventFilter(QObject* watched, QEvent* event) 
 }
 
 void TDialogDeRotationOfRGBFrames::keyPressEvent(QKeyEvent* event) {
-  const int key = event->key();
-  if (key == Qt::Key_Escape) {
-    if (mDeRotationOfRGBFramesInProgress)
-      CompileImageClick();
-    else if (mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey)
-      CloseWindow();
-    return;
-  }
-  if (key == Qt::Key_F1) {
-    ButtonHelp->click();
-    return;
-  }
-  if (mDeRotationOfRGBFramesInProgress && key >= Qt::Key_F1 && key <= Qt::Key_F12) return;
-  switch (key) {
-    case Qt::Key_F2: SaveSettingsClick(); return;
-    case Qt::Key_F3: LoadSettingsClick(); return;
-    case Qt::Key_F4: ViewResultImageClick(); return;
-    case Qt::Key_F12: CompileImageClick(); return;
-    default: break;
-  }
+  TComputationWindowKeys keys;
+  keys.running = mDeRotationOfRGBFramesInProgress;
+  keys.closeWithEscape = mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey;
+  keys.stop = [this] { CompileImageClick(); };
+  keys.close = [this] { CloseWindow(); };
+  keys.functionKeys = {{Qt::Key_F1, [this] { ButtonHelp->click(); }},
+                       {Qt::Key_F2, [this] { SaveSettingsClick(); }},
+                       {Qt::Key_F3, [this] { LoadSettingsClick(); }},
+                       {Qt::Key_F4, [this] { ViewResultImageClick(); }},
+                       {Qt::Key_F12, [this] { CompileImageClick(); }}};
+  keys.whileRunning = {Qt::Key_F1};
+  if (HandleComputationWindowKey(event, keys)) return;
   QWidget::keyPressEvent(event);
 }
 
 void TDialogDeRotationOfRGBFrames::closeEvent(QCloseEvent* event) {
-  if (mDeRotationOfRGBFramesInProgress) {
-    event->ignore();
-    return;
-  }
-  QWidget::closeEvent(event);
+  if (!IgnoreCloseDuringRun(event, mDeRotationOfRGBFramesInProgress)) QWidget::closeEvent(event);
 }

@@ -23,6 +23,7 @@
 #include "imaging/image_io.h"
 #include "imaging/ser_file.h"
 #include "imaging/ui/avi_player.h"
+#include "imaging/ui/computation_window_support.h"
 #include "imaging/ui/file_dialogs_with_preview.h"
 #include "imaging/ui/ser_player.h"
 #include "maps/quiet_image_services.h"
@@ -43,8 +44,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -61,25 +60,12 @@ std::function<QString(QWidget*, const TClassConfig&, const QString&)> TDialogDeR
 
 namespace {
 
-QString Stripped(QString text) { return text.remove(QLatin1Char('&')); }
-
 QString& FrameField(TClassConfigDeRotationOfVideoStreams& s, int which) {
   return which == 0 ? s.mDarkFrameFileNameRelativ_WIDE
                     : which == 1 ? s.mFlatFrameFileNameRelativ_WIDE : s.mOffsFrameFileNameRelativ_WIDE;
 }
 
 constexpr TImageFileType kStackTypeOfLine[] = {_itFITS, _itPNG, _itTIFF};
-
-void ShowChild(QWidget* w) {
-  if (!w) return;
-  if (QMdiArea* area = FindChildWindowArea()) {
-    QMdiSubWindow* sub = area->addSubWindow(w);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->show();
-  } else {
-    w->show();
-  }
-}
 
 }  // namespace
 
@@ -93,8 +79,8 @@ TDialog_DeRotationOfVideoStreams_Options::TDialog_DeRotationOfVideoStreams_Optio
   QFont font = this->font();
   config.ApplyDialogFont(font);
   setFont(font);
-  setWindowTitle(Stripped(config.GetIDString(_DlgVideoDeRotating_01)) + QStringLiteral(" - ") +
-                 Stripped(config.GetIDString(_DlgProgramSettings34)));
+  setWindowTitle(WithoutAcceleratorMark(config.GetIDString(_DlgVideoDeRotating_01)) + QStringLiteral(" - ") +
+                 WithoutAcceleratorMark(config.GetIDString(_DlgProgramSettings34)));
   auto* top = new QVBoxLayout(this);
   CheckBoxCorrectionForPlanetaryRotation = new QCheckBox(config.GetIDString(_DlgVideoDeRotating_40), this);
   CheckBoxCorrectionForAltazimuthMount = new QCheckBox(config.GetIDString(_DlgVideoDeRotating_30), this);
@@ -205,7 +191,7 @@ TDialogDeRotationOfVideoStreams::TDialogDeRotationOfVideoStreams(QWidget* parent
   };
   mPlayVideo = [this](const QString& file) {
     if (file.endsWith(QStringLiteral(".ser"), Qt::CaseInsensitive))
-      ShowChild(new TDialogSerPlayer(file));
+      OpenInChildArea(new TDialogSerPlayer(file));
     else
       TDialogAviPlayer::Show(file, mConfig->mGlobalData3.mUseOldVideoForWindows);
   };
@@ -215,7 +201,8 @@ TDialogDeRotationOfVideoStreams::TDialogDeRotationOfVideoStreams(QWidget* parent
     FreeImagePtr bitmap;
     bool mono = false, is8 = false, cancel = false;
     if (!LoadImageFileToFreeBitmap(&services, file, QString(), false, bitmap, nullptr, mono, is8, cancel)) return;
-    ShowChild(TDialogImageView::Create16(std::move(bitmap), file, true, false, _Farbbild));
+    if (TDialogImageView* view = TDialogImageView::Create16(std::move(bitmap), file, true, false, _Farbbild))
+      OpenInChildArea(view);
   };
   BuildControls();
   setWindowIcon(PlanetIcon(Planet()));
@@ -247,7 +234,7 @@ TDialogDeRotationOfVideoStreams::~TDialogDeRotationOfVideoStreams() {
 TDialogDeRotationOfVideoStreams* TDialogDeRotationOfVideoStreams::Open(TClassConfig& globalConfig,
                                                                        TClassClipboard* globalClipboard) {
   auto* window = new TDialogDeRotationOfVideoStreams(nullptr, globalConfig, globalClipboard);
-  ShowChild(window);
+  OpenInChildArea(window);
   return window;
 }
 
@@ -674,7 +661,7 @@ void TDialogDeRotationOfVideoStreams::SetDialogTexts() {
 void TDialogDeRotationOfVideoStreams::UpdateTitle() {
   QString name = FromStoredPath(mConfig->Data(Planet()).mDeRotationOfVideoStreamsSettingsFileNameRelativ_WIDE);
   name = QFileInfo(name).completeBaseName();
-  setWindowTitle(Stripped(Text(_DlgVideoDeRotating_01)) +
+  setWindowTitle(WithoutAcceleratorMark(Text(_DlgVideoDeRotating_01)) +
                  (name.isEmpty() ? QString() : QStringLiteral("  ") + name + QLatin1Char(' ')));
 }
 
@@ -1191,11 +1178,7 @@ void TDialogDeRotationOfVideoStreams::Repaint() {
 // ---------------------------------------------------------------- keys and closing
 
 void TDialogDeRotationOfVideoStreams::CloseWindow() {
-  if (mProcessInProgress) return;
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-    sub->close();
-  else
-    close();
+  if (!mProcessInProgress) CloseChildWindow(this);
 }
 
 bool TDialogDeRotationOfVideoStreams::eventFilter(QObject* watched, QEvent* event) {
@@ -1223,34 +1206,25 @@ bool TDialogDeRotationOfVideoStreams::eventFilter(QObject* watched, QEvent* even
 }
 
 void TDialogDeRotationOfVideoStreams::keyPressEvent(QKeyEvent* event) {
-  const int key = event->key();
-  if (key == Qt::Key_Escape) {
-    if (mProcessInProgress)
-      ButtonExecuteClick();
-    else if (mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey)
-      CloseWindow();
-    return;
-  }
-  if (key == Qt::Key_F1) {
-    ButtonHelp->click();
-    return;
-  }
-  if (mProcessInProgress && (key == Qt::Key_F2 || key == Qt::Key_F3 || key == Qt::Key_F12)) return;
-  switch (key) {
-    case Qt::Key_F2: SaveSettingsClick(); return;
-    case Qt::Key_F3: LoadSettingsClick(); return;
-    case Qt::Key_F12:
-      if (ButtonExecute->isEnabled()) ButtonExecuteClick();
-      return;
-    default: break;
-  }
+  TComputationWindowKeys keys;
+  keys.running = mProcessInProgress;
+  keys.closeWithEscape = mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey;
+  keys.stop = [this] { ButtonExecuteClick(); };
+  keys.close = [this] { CloseWindow(); };
+  keys.functionKeys = {{Qt::Key_F1, [this] { ButtonHelp->click(); }},
+                       {Qt::Key_F2, [this] { SaveSettingsClick(); }},
+                       {Qt::Key_F3, [this] { LoadSettingsClick(); }},
+                       {Qt::Key_F12, [this] {
+                          if (ButtonExecute->isEnabled()) ButtonExecuteClick();
+                        }}};
+  // Only the settings keys and the start key wait for the run; the other
+  // function keys pass on to the parent as before.
+  keys.whileRunning = {Qt::Key_F1, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6,  Qt::Key_F7,
+                       Qt::Key_F8, Qt::Key_F9, Qt::Key_F10, Qt::Key_F11};
+  if (HandleComputationWindowKey(event, keys)) return;
   QWidget::keyPressEvent(event);
 }
 
 void TDialogDeRotationOfVideoStreams::closeEvent(QCloseEvent* event) {
-  if (mProcessInProgress) {
-    event->ignore();
-    return;
-  }
-  QWidget::closeEvent(event);
+  if (!IgnoreCloseDuringRun(event, mProcessInProgress)) QWidget::closeEvent(event);
 }
