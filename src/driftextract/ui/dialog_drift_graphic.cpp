@@ -16,6 +16,7 @@
 #include "driftextract/ui/dialog_drift_graphic_files.h"
 #include "driftextract/ui/drift_graphic_settings_dialogs.h"
 #include "imaging/image_io.h"
+#include "imaging/ui/computation_window_support.h"
 #include "imaging/ui/file_dialogs_with_preview.h"
 #include "imaging/ui/imaging_ui_services.h"
 #include "settings/config.h"
@@ -1110,36 +1111,22 @@ void TDialogDriftGraphic::Repaint() {
 
 void TDialogDriftGraphic::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Control) return;
-  const bool running = mGrafikInProgress;
-  switch (event->key()) {
-    case Qt::Key_Escape:
-      if (running)
-        StartGrafikClick();
-      else if (mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey)
-        ButtonClose->click();
-      return;
-    case Qt::Key_F1: mConfig->CallHelpTopic(QStringLiteral("DriftExtractionDriftCharts")); return;
-    case Qt::Key_F2:
-      if (!running) SaveSettingsClick();
-      return;
-    case Qt::Key_F3:
-      if (!running) LoadSettingsClick();
-      return;
-    case Qt::Key_F4:
-      if (!running) ButtonViewOutputFileClick();
-      return;
-    case Qt::Key_F12:
-      if (!running) StartGrafikClick();
-      return;
-    default: break;
-  }
-  QWidget::keyPressEvent(event);
+  TComputationWindowKeys keys;
+  keys.running = mGrafikInProgress;
+  keys.closeWithEscape = mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey;
+  keys.stop = [this] { StartGrafikClick(); };
+  keys.close = [this] { ButtonClose->click(); };
+  keys.functionKeys = {
+      {Qt::Key_F1, [this] { mConfig->CallHelpTopic(QStringLiteral("DriftExtractionDriftCharts")); }},
+      {Qt::Key_F2, [this] { SaveSettingsClick(); }},
+      {Qt::Key_F3, [this] { LoadSettingsClick(); }},
+      {Qt::Key_F4, [this] { ButtonViewOutputFileClick(); }},
+      {Qt::Key_F12, [this] { StartGrafikClick(); }},
+  };
+  keys.whileRunning = {Qt::Key_F1};
+  if (!HandleComputationWindowKey(event, keys)) QWidget::keyPressEvent(event);
 }
 
 void TDialogDriftGraphic::closeEvent(QCloseEvent* event) {
-  if (mGrafikInProgress) {
-    event->ignore();
-    return;
-  }
-  QWidget::closeEvent(event);
+  if (!IgnoreCloseDuringRun(event, mGrafikInProgress)) QWidget::closeEvent(event);
 }

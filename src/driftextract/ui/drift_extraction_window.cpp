@@ -833,30 +833,23 @@ void TDialogDriftExtraction::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
     return;
   }
-  const bool running = mDriftExtractionInProgress;
-  switch (event->key()) {
-    case Qt::Key_Escape:
-      if (running)
-        AskToCancel();
-      else if (mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey)
-        close();
-      return;
-    case Qt::Key_F1: mConfig->CallHelpTopic(QStringLiteral("DriftExtraction")); return;
-    case Qt::Key_F2:
-      if (!running) SaveSettingsClick();
-      return;
-    case Qt::Key_F3:
-      if (!running) LoadSettingsClick();
-      return;
-    case Qt::Key_F4:
-      if (!running) ButtonViewOutputFileClick();
-      return;
-    case Qt::Key_F12:
-      if (!running && mValid) ButtonStartClick();
-      return;
-    default: break;
-  }
-  QWidget::keyPressEvent(event);
+  TComputationWindowKeys keys;
+  keys.running = mDriftExtractionInProgress;
+  keys.closeWithEscape = mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey;
+  keys.stop = [this] { AskToCancel(); };
+  keys.close = [this] { close(); };
+  keys.functionKeys = {
+      {Qt::Key_F1, [this] { mConfig->CallHelpTopic(QStringLiteral("DriftExtraction")); }},
+      {Qt::Key_F2, [this] { SaveSettingsClick(); }},
+      {Qt::Key_F3, [this] { LoadSettingsClick(); }},
+      {Qt::Key_F4, [this] { ButtonViewOutputFileClick(); }},
+      {Qt::Key_F12,
+       [this] {
+         if (mValid) ButtonStartClick();
+       }},
+  };
+  keys.whileRunning = {Qt::Key_F1};
+  if (!HandleComputationWindowKey(event, keys)) QWidget::keyPressEvent(event);
 }
 
 void TDialogDriftExtraction::closeEvent(QCloseEvent* event) {
