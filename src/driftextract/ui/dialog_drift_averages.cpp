@@ -10,6 +10,7 @@
 #include "base/ui/progress_runner.h"
 #include "base/ui/sound_player.h"
 #include "driftextract/drift_averaging.h"
+#include "driftextract/ui/save_name_request.h"
 #include "drifts/ui/drift_data_file_dialogs.h"
 #include "imaging/ui/computation_window_support.h"
 #include "settings/config.h"
@@ -625,20 +626,12 @@ void TDialogDriftExtractionAverages::ButtonSaveSettingsClick() {
   ControlsToSettings();
   const QString proposal = SuggestedSettingsPath();
   TFileDialogRequest request;
-  request.mMode = TFileDialogRequest::SaveFile;
   request.mTitle = Text(_DlgDriftExtractionAverages33);
   request.mFilter = Text(_DlgDriftExtractionAverages29);
   request.mDefaultExtension = QStringLiteral("das");
-  request.mInitialFolder = proposal.isEmpty() ? mConfig->GetDataPath() : QFileInfo(proposal).absolutePath();
-  request.mFileName = proposal.isEmpty() ? QString() : QFileInfo(proposal).fileName();
   QString name;
-  if (!ChooseNameToWrite(this, request, mConfig.get(), mGlobalConfig.mGlobalData.mSkipOverwriteQuestions,
-                         [](const QString& chosen) {
-                           QString n = chosen;
-                           AddDefaultFileExt(QStringLiteral("das"), n);
-                           return n;
-                         },
-                         name))
+  if (!ChooseNameToWriteFrom(this, request, mConfig.get(), mConfig->GetDataPath(),
+                             mGlobalConfig.mGlobalData.mSkipOverwriteQuestions, proposal, name))
     return;
   SaveSettingsFile(name);
 }

@@ -15,6 +15,7 @@
 #include "driftextract/drift_chart.h"
 #include "driftextract/ui/dialog_drift_graphic_files.h"
 #include "driftextract/ui/drift_graphic_settings_dialogs.h"
+#include "driftextract/ui/save_name_request.h"
 #include "imaging/image_io.h"
 #include "imaging/ui/computation_window_support.h"
 #include "imaging/ui/file_dialogs_with_preview.h"
@@ -1046,25 +1047,17 @@ void TDialogDriftGraphic::SaveSettingsClick() {
     proposal = QDir(folder).filePath(QFileInfo(image).completeBaseName() + QLatin1Char('.') + ext);
   }
   TFileDialogRequest request;
-  request.mMode = TFileDialogRequest::SaveFile;
   request.mTitle = Text(_DlgDriftGraphic42);
   request.mFilter = Text(_DlgDriftGraphicOpenDialogSettingsFilter);
   request.mDefaultExtension = ext;
-  request.mInitialFolder = proposal.isEmpty() ? mConfig->GetDataPath() : QFileInfo(proposal).absolutePath();
-  request.mFileName = proposal.isEmpty() ? QString() : QFileInfo(proposal).fileName();
   const TClassConfig& config = *mConfig;
   request.mShowDialog = [&config](QWidget* parent, TFileDialogRequest& r) {
     TDialogSaveDriftGraphicSettings dialog(parent, config, r.mFileName);
     return RunFileDialogWithPreview(dialog, r);
   };
   QString name;
-  if (!ChooseNameToWrite(this, request, mConfig.get(), mGlobalConfig.mGlobalData.mSkipOverwriteQuestions,
-                         [&ext](const QString& chosen) {
-                           QString n = chosen;
-                           AddDefaultFileExt(ext, n);
-                           return n;
-                         },
-                         name))
+  if (!ChooseNameToWriteFrom(this, request, mConfig.get(), mConfig->GetDataPath(),
+                             mGlobalConfig.mGlobalData.mSkipOverwriteQuestions, proposal, name))
     return;
   SaveSettingsFile(name);
 }
