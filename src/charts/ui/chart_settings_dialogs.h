@@ -4,35 +4,15 @@
 // (looked for at its stored place, then under its name beside the settings
 // file). Previewing only reads: a settings file is never written by it.
 
-#include "imaging/ui/file_dialogs_with_preview.h"
+#include "maps/ui/settings_image_preview.h"
 
-class TClassConfig;
-
-class TClassGraphicSettingsPreviewGenerator : public TClassPreviewFromFilename {
+class TClassGraphicSettingsPreviewGenerator : public TClassSettingsImagePreviewGenerator {
  public:
-  explicit TClassGraphicSettingsPreviewGenerator(const TClassConfig& config) : mConfig(config) {}
-  bool IsLogFileValid(const QString&) override { return false; }
-  void OpenLogFileOf(const QString&) override {}
-  bool FillPreviewText(const QString&, QString& text) override {
-    text.clear();
-    return false;
-  }
-  bool DrawPreviewBitmap(const QString& fileName, QImage& bitmap) override;
+  using TClassSettingsImagePreviewGenerator::TClassSettingsImagePreviewGenerator;
 
- private:
-  const TClassConfig& mConfig;
+ protected:
+  QString ImageOfSettings(const QString& fileName) override;
 };
 
-class TDialogOpenGraphicSettings : public TOpenDialogWithPreview {
-  Q_OBJECT
-
- public:
-  TDialogOpenGraphicSettings(QWidget* owner, const TClassConfig& config, const QString& preselectedFileName);
-};
-
-class TDialogSaveGraphicSettings : public TSaveDialogWithPreview {
-  Q_OBJECT
-
- public:
-  TDialogSaveGraphicSettings(QWidget* owner, const TClassConfig& config, const QString& preselectedFileName);
-};
+using TDialogOpenGraphicSettings = TDialogOpenSettingsWithImagePreview<TClassGraphicSettingsPreviewGenerator>;
+using TDialogSaveGraphicSettings = TDialogSaveSettingsWithImagePreview<TClassGraphicSettingsPreviewGenerator>;

@@ -10,7 +10,9 @@
 #include "base/ui/progress_runner.h"
 #include "base/ui/sound_player.h"
 #include "driftextract/drift_averaging.h"
+#include "driftextract/ui/save_name_request.h"
 #include "drifts/ui/drift_data_file_dialogs.h"
+#include "imaging/ui/computation_window_support.h"
 #include "settings/config.h"
 #include "settings/config_drift_extraction_averages.h"
 #include "views/ui/file_choosers.h"
@@ -624,20 +626,12 @@ void TDialogDriftExtractionAverages::ButtonSaveSettingsClick() {
   ControlsToSettings();
   const QString proposal = SuggestedSettingsPath();
   TFileDialogRequest request;
-  request.mMode = TFileDialogRequest::SaveFile;
   request.mTitle = Text(_DlgDriftExtractionAverages33);
   request.mFilter = Text(_DlgDriftExtractionAverages29);
   request.mDefaultExtension = QStringLiteral("das");
-  request.mInitialFolder = proposal.isEmpty() ? mConfig->GetDataPath() : QFileInfo(proposal).absolutePath();
-  request.mFileName = proposal.isEmpty() ? QString() : QFileInfo(proposal).fileName();
   QString name;
-  if (!ChooseNameToWrite(this, request, mConfig.get(), mGlobalConfig.mGlobalData.mSkipOverwriteQuestions,
-                         [](const QString& chosen) {
-                           QString n = chosen;
-                           AddDefaultFileExt(QStringLiteral("das"), n);
-                           return n;
-                         },
-                         name))
+  if (!ChooseNameToWriteFrom(this, request, mConfig.get(), mConfig->GetDataPath(),
+                             mGlobalConfig.mGlobalData.mSkipOverwriteQuestions, proposal, name))
     return;
   SaveSettingsFile(name);
 }
@@ -895,36 +889,22 @@ bool TDialogDriftExtractionAverages::eventFilter(QObject* watched, QEvent* event
 
 void TDialogDriftExtractionAverages::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Control) return;
-  const bool running = mInProgress;
-  switch (event->key()) {
-    case Qt::Key_Escape:
-      if (running)
-        AskToCancel();
-      else if (mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey)
-        mButtonClose->click();
-      return;
-    case Qt::Key_F1: mConfig->CallHelpTopic(QStringLiteral("DriftExtractionAverages")); return;
-    case Qt::Key_F2:
-      if (!running) ButtonSaveSettingsClick();
-      return;
-    case Qt::Key_F3:
-      if (!running) ButtonLoadSettingsClick();
-      return;
-    case Qt::Key_F4:
-      if (!running) ButtonViewOutputFileClick();
-      return;
-    case Qt::Key_F12:
-      if (!running) ButtonStartClick();
-      return;
-    default: break;
-  }
-  QWidget::keyPressEvent(event);
+  TComputationWindowKeys keys;
+  keys.running = mInProgress;
+  keys.closeWithEscape = mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey;
+  keys.stop = [this] { AskToCancel(); };
+  keys.close = [this] { mButtonClose->click(); };
+  keys.functionKeys = {
+      {Qt::Key_F1, [this] { mConfig->CallHelpTopic(QStringLiteral("DriftExtractionAverages")); }},
+      {Qt::Key_F2, [this] { ButtonSaveSettingsClick(); }},
+      {Qt::Key_F3, [this] { ButtonLoadSettingsClick(); }},
+      {Qt::Key_F4, [this] { ButtonViewOutputFileClick(); }},
+      {Qt::Key_F12, [this] { ButtonStartClick(); }},
+  };
+  keys.whileRunning = {Qt::Key_F1};
+  if (!HandleComputationWindowKey(event, keys)) QWidget::keyPressEvent(event);
 }
 
 void TDialogDriftExtractionAverages::closeEvent(QCloseEvent* event) {
-  if (mInProgress) {
-    event->ignore();
-    return;
-  }
-  QWidget::closeEvent(event);
+  if (!IgnoreCloseDuringRun(event, mInProgress)) QWidget::closeEvent(event);
 }

@@ -15,7 +15,9 @@
 #include "driftextract/drift_chart.h"
 #include "driftextract/ui/dialog_drift_graphic_files.h"
 #include "driftextract/ui/drift_graphic_settings_dialogs.h"
+#include "driftextract/ui/save_name_request.h"
 #include "imaging/image_io.h"
+#include "imaging/ui/computation_window_support.h"
 #include "imaging/ui/file_dialogs_with_preview.h"
 #include "imaging/ui/imaging_ui_services.h"
 #include "settings/config.h"
@@ -1045,25 +1047,17 @@ void TDialogDriftGraphic::SaveSettingsClick() {
     proposal = QDir(folder).filePath(QFileInfo(image).completeBaseName() + QLatin1Char('.') + ext);
   }
   TFileDialogRequest request;
-  request.mMode = TFileDialogRequest::SaveFile;
   request.mTitle = Text(_DlgDriftGraphic42);
   request.mFilter = Text(_DlgDriftGraphicOpenDialogSettingsFilter);
   request.mDefaultExtension = ext;
-  request.mInitialFolder = proposal.isEmpty() ? mConfig->GetDataPath() : QFileInfo(proposal).absolutePath();
-  request.mFileName = proposal.isEmpty() ? QString() : QFileInfo(proposal).fileName();
   const TClassConfig& config = *mConfig;
   request.mShowDialog = [&config](QWidget* parent, TFileDialogRequest& r) {
     TDialogSaveDriftGraphicSettings dialog(parent, config, r.mFileName);
     return RunFileDialogWithPreview(dialog, r);
   };
   QString name;
-  if (!ChooseNameToWrite(this, request, mConfig.get(), mGlobalConfig.mGlobalData.mSkipOverwriteQuestions,
-                         [&ext](const QString& chosen) {
-                           QString n = chosen;
-                           AddDefaultFileExt(ext, n);
-                           return n;
-                         },
-                         name))
+  if (!ChooseNameToWriteFrom(this, request, mConfig.get(), mConfig->GetDataPath(),
+                             mGlobalConfig.mGlobalData.mSkipOverwriteQuestions, proposal, name))
     return;
   SaveSettingsFile(name);
 }
@@ -1110,36 +1104,22 @@ void TDialogDriftGraphic::Repaint() {
 
 void TDialogDriftGraphic::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Control) return;
-  const bool running = mGrafikInProgress;
-  switch (event->key()) {
-    case Qt::Key_Escape:
-      if (running)
-        StartGrafikClick();
-      else if (mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey)
-        ButtonClose->click();
-      return;
-    case Qt::Key_F1: mConfig->CallHelpTopic(QStringLiteral("DriftExtractionDriftCharts")); return;
-    case Qt::Key_F2:
-      if (!running) SaveSettingsClick();
-      return;
-    case Qt::Key_F3:
-      if (!running) LoadSettingsClick();
-      return;
-    case Qt::Key_F4:
-      if (!running) ButtonViewOutputFileClick();
-      return;
-    case Qt::Key_F12:
-      if (!running) StartGrafikClick();
-      return;
-    default: break;
-  }
-  QWidget::keyPressEvent(event);
+  TComputationWindowKeys keys;
+  keys.running = mGrafikInProgress;
+  keys.closeWithEscape = mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey;
+  keys.stop = [this] { StartGrafikClick(); };
+  keys.close = [this] { ButtonClose->click(); };
+  keys.functionKeys = {
+      {Qt::Key_F1, [this] { mConfig->CallHelpTopic(QStringLiteral("DriftExtractionDriftCharts")); }},
+      {Qt::Key_F2, [this] { SaveSettingsClick(); }},
+      {Qt::Key_F3, [this] { LoadSettingsClick(); }},
+      {Qt::Key_F4, [this] { ButtonViewOutputFileClick(); }},
+      {Qt::Key_F12, [this] { StartGrafikClick(); }},
+  };
+  keys.whileRunning = {Qt::Key_F1};
+  if (!HandleComputationWindowKey(event, keys)) QWidget::keyPressEvent(event);
 }
 
 void TDialogDriftGraphic::closeEvent(QCloseEvent* event) {
-  if (mGrafikInProgress) {
-    event->ignore();
-    return;
-  }
-  QWidget::closeEvent(event);
+  if (!IgnoreCloseDuringRun(event, mGrafikInProgress)) QWidget::closeEvent(event);
 }

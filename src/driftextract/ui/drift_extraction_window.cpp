@@ -15,6 +15,7 @@
 #include "driftextract/drift_extraction_run.h"
 #include "driftextract/ui/drift_extraction_options_dialog.h"
 #include "driftextract/ui/drift_extraction_settings_dialogs.h"
+#include "driftextract/ui/save_name_request.h"
 #include "drifts/ui/drift_data_file_dialogs.h"
 #include "measurement/ui/image_measurement_window.h"
 #include "measurement/ui/ims_file_dialogs.h"
@@ -655,21 +656,12 @@ void TDialogDriftExtraction::BtnSaveToTextFileClick() {
   // A text file of its own: the drift-data output is never replaced by it.
   const QString proposal = SuggestedProtocolName();
   TFileDialogRequest request;
-  request.mMode = TFileDialogRequest::SaveFile;
   request.mTitle = Text(_DlgConverting_29);
   request.mFilter = Text(_DlgConverting_30);
   request.mDefaultExtension = Text(_DlgConverting_31);
-  request.mInitialFolder = proposal.isEmpty() ? mConfig->GetDataPath() : QFileInfo(proposal).absolutePath();
-  request.mFileName = proposal.isEmpty() ? QString() : QFileInfo(proposal).fileName();
-  const QString extension = request.mDefaultExtension;
   QString name;
-  if (!ChooseNameToWrite(this, request, mConfig.get(), mGlobalConfig.mGlobalData.mSkipOverwriteQuestions,
-                         [&extension](const QString& chosen) {
-                           QString n = chosen;
-                           AddDefaultFileExt(extension, n);
-                           return n;
-                         },
-                         name))
+  if (!ChooseNameToWriteFrom(this, request, mConfig.get(), mConfig->GetDataPath(),
+                             mGlobalConfig.mGlobalData.mSkipOverwriteQuestions, proposal, name))
     return;
   SaveProtocolFile(name);
 }
@@ -833,30 +825,23 @@ void TDialogDriftExtraction::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
     return;
   }
-  const bool running = mDriftExtractionInProgress;
-  switch (event->key()) {
-    case Qt::Key_Escape:
-      if (running)
-        AskToCancel();
-      else if (mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey)
-        close();
-      return;
-    case Qt::Key_F1: mConfig->CallHelpTopic(QStringLiteral("DriftExtraction")); return;
-    case Qt::Key_F2:
-      if (!running) SaveSettingsClick();
-      return;
-    case Qt::Key_F3:
-      if (!running) LoadSettingsClick();
-      return;
-    case Qt::Key_F4:
-      if (!running) ButtonViewOutputFileClick();
-      return;
-    case Qt::Key_F12:
-      if (!running && mValid) ButtonStartClick();
-      return;
-    default: break;
-  }
-  QWidget::keyPressEvent(event);
+  TComputationWindowKeys keys;
+  keys.running = mDriftExtractionInProgress;
+  keys.closeWithEscape = mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey;
+  keys.stop = [this] { AskToCancel(); };
+  keys.close = [this] { close(); };
+  keys.functionKeys = {
+      {Qt::Key_F1, [this] { mConfig->CallHelpTopic(QStringLiteral("DriftExtraction")); }},
+      {Qt::Key_F2, [this] { SaveSettingsClick(); }},
+      {Qt::Key_F3, [this] { LoadSettingsClick(); }},
+      {Qt::Key_F4, [this] { ButtonViewOutputFileClick(); }},
+      {Qt::Key_F12,
+       [this] {
+         if (mValid) ButtonStartClick();
+       }},
+  };
+  keys.whileRunning = {Qt::Key_F1};
+  if (!HandleComputationWindowKey(event, keys)) QWidget::keyPressEvent(event);
 }
 
 void TDialogDriftExtraction::closeEvent(QCloseEvent* event) {

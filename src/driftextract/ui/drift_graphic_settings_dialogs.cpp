@@ -1,38 +1,15 @@
 #include "driftextract/ui/drift_graphic_settings_dialogs.h"
 
 #include "base/paths.h"
-#include "imaging/image_io.h"
 #include "settings/config.h"
 #include "settings/config_drift_graphic.h"
 
-#include <QFileInfo>
-
-bool TClassDriftGraphicSettingsPreviewGenerator::DrawPreviewBitmap(const QString& fileName, QImage& bitmap) {
+QString TClassDriftGraphicSettingsPreviewGenerator::ImageOfSettings(const QString& fileName) {
   TClassConfigDriftGraphic settings(TPlanet(mConfig.mGlobalData.mApplicationPlanet));
-  if (!settings.LoadData(fileName)) return false;
+  if (!settings.LoadData(fileName)) return {};
   const QString stored = settings.mDriftGraphicFileNameRelativ_WIDE;
-  if (stored.trimmed().isEmpty()) return false;
-  // The image at its stored place, else one of the same name beside the
-  // settings file (a chart copied with its image). Quiet: a missing picture
-  // shows no preview and no message; the settings file is only read.
-  QString imageName = ResolveStoredPathAgainst(mConfig.GetDataPath(), stored);
-  TImageFileServices quiet;
-  QImage picture;
-  bool grey = false, cancel = false;
-  if (!LoadImageFileToBitmap(&quiet, imageName, QFileInfo(fileName).absolutePath(), false, picture, nullptr, grey,
-                             cancel) ||
-      picture.isNull())
-    return false;
-  bitmap = picture;
-  return true;
+  if (stored.trimmed().isEmpty()) return {};
+  // Stored relative to the data folder; when the image is not there, the
+  // loader looks beside the settings file (a chart copied with its image).
+  return ResolveStoredPathAgainst(mConfig.GetDataPath(), stored);
 }
-
-TDialogOpenDriftGraphicSettings::TDialogOpenDriftGraphicSettings(QWidget* owner, const TClassConfig& config,
-                                                                 const QString& preselectedFileName)
-    : TOpenDialogWithPreview(owner, std::make_unique<TClassDriftGraphicSettingsPreviewGenerator>(config),
-                             preselectedFileName, true, false) {}
-
-TDialogSaveDriftGraphicSettings::TDialogSaveDriftGraphicSettings(QWidget* owner, const TClassConfig& config,
-                                                                 const QString& preselectedFileName)
-    : TSaveDialogWithPreview(owner, std::make_unique<TClassDriftGraphicSettingsPreviewGenerator>(config),
-                             preselectedFileName, true, false) {}

@@ -4,35 +4,15 @@
 // settings produced last, looked for at its stored place and then beside the
 // settings file. Previewing never writes to the settings file.
 
-#include "imaging/ui/file_dialogs_with_preview.h"
+#include "maps/ui/settings_image_preview.h"
 
-class TClassConfig;
-
-class TClassDriftGraphicSettingsPreviewGenerator : public TClassPreviewFromFilename {
+class TClassDriftGraphicSettingsPreviewGenerator : public TClassSettingsImagePreviewGenerator {
  public:
-  explicit TClassDriftGraphicSettingsPreviewGenerator(const TClassConfig& config) : mConfig(config) {}
-  bool IsLogFileValid(const QString&) override { return false; }
-  void OpenLogFileOf(const QString&) override {}
-  bool FillPreviewText(const QString&, QString& text) override {
-    text.clear();
-    return false;
-  }
-  bool DrawPreviewBitmap(const QString& fileName, QImage& bitmap) override;
+  using TClassSettingsImagePreviewGenerator::TClassSettingsImagePreviewGenerator;
 
- private:
-  const TClassConfig& mConfig;
+ protected:
+  QString ImageOfSettings(const QString& fileName) override;
 };
 
-class TDialogOpenDriftGraphicSettings : public TOpenDialogWithPreview {
-  Q_OBJECT
-
- public:
-  TDialogOpenDriftGraphicSettings(QWidget* owner, const TClassConfig& config, const QString& preselectedFileName);
-};
-
-class TDialogSaveDriftGraphicSettings : public TSaveDialogWithPreview {
-  Q_OBJECT
-
- public:
-  TDialogSaveDriftGraphicSettings(QWidget* owner, const TClassConfig& config, const QString& preselectedFileName);
-};
+using TDialogOpenDriftGraphicSettings = TDialogOpenSettingsWithImagePreview<TClassDriftGraphicSettingsPreviewGenerator>;
+using TDialogSaveDriftGraphicSettings = TDialogSaveSettingsWithImagePreview<TClassDriftGraphicSettingsPreviewGenerator>;
