@@ -282,7 +282,7 @@ void ApplyColumnWidths(QTableView* view, double scale, int arrowWidth) {
 class TColumnWidthKeeper : public QObject {
  public:
   TColumnWidthKeeper(QTableView* view, double scale, int arrowWidth)
-      : QObject(view), mView(view), mScale(scale), mArrowWidth(arrowWidth) {
+      : QObject(view), mWatched(view), mScale(scale), mArrowWidth(arrowWidth) {
     setObjectName(QStringLiteral("MapGridColumnWidths"));
   }
   void Set(double scale, int arrowWidth) {
@@ -292,12 +292,15 @@ class TColumnWidthKeeper : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == mView && event->type() == QEvent::Resize && mView) ApplyColumnWidths(mView, mScale, mArrowWidth);
+    // Compared as a plain object: while the view is being destroyed it is no
+    // longer a table view, and a hide event still passes here.
+    if (event->type() != QEvent::Resize || watched != mWatched) return false;
+    if (auto* view = qobject_cast<QTableView*>(watched)) ApplyColumnWidths(view, mScale, mArrowWidth);
     return false;
   }
 
  private:
-  QPointer<QTableView> mView;
+  const QObject* mWatched;
   double mScale;
   int mArrowWidth;
 };
