@@ -15,12 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QDeadlineTimer>
+#include <QSemaphore>
 #include <QThread>
 
 #include <atomic>
@@ -161,13 +162,12 @@ TEST(RunCancel, MacroFlagIsWatchedOnlyWhileTheMacroRuns) {
   EXPECT_FALSE(cancel.Raised());
 }
 
-// Waits (bounded) inside a work until the progress is stopped.
+// Polls inside a work, for at most 30 s, until the progress is stopped.
 bool WaitUntilStopped(const TProgress& progress) {
-  QElapsedTimer timer;
-  timer.start();
+  const QDeadlineTimer deadline(30000);
   while (!progress.Stopped()) {
-    if (timer.elapsed() > 20000) return false;
-    QThread::msleep(5);
+    if (deadline.hasExpired()) return false;
+    QThread::yieldCurrentThread();
   }
   return true;
 }
@@ -212,13 +212,13 @@ TEST(RunOnWorkerAndWait, BusyRunnerRunsNothing) {
   QObject owner;
   TProgress progress;
   TWindowProgressRunner runner(&owner, progress, nullptr);
-  std::atomic<bool> release{false};
+  QSemaphore release;
   bool firstDone = false;
-  ASSERT_TRUE(runner.Start([&] { while (!release) QThread::msleep(5); }, {}, [&] { firstDone = true; }));
+  ASSERT_TRUE(runner.Start([&] { release.tryAcquire(1, 30000); }, {}, [&] { firstDone = true; }));
   TRunCancel cancel;
   bool second = false;
   EXPECT_FALSE(RunOnWorkerAndWait(runner, progress, cancel, [&] { second = true; }));
-  release = true;
+  release.release();
   ASSERT_TRUE(testutil::WaitFor([&] { return firstDone; }, 30000));
   EXPECT_FALSE(second);
 }
