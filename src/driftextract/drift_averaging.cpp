@@ -147,14 +147,17 @@ bool TClassDriftAveraging::Run() {
 
 bool TClassDriftAveraging::CheckSources(TReference& ref) {
   const TPlanet body = TPlanet(mBody);
+  mSources.clear();
   for (int i = 0; i < int(mSettings->mSourceFilesList.size()); ++i) {
     const QString name = SourceName(i);
     // An empty file would pass as a file of the default kind.
-    TClassOriginalDriftDataFile file(body, name, true, false);
-    if (!file.IsValid() || QFileInfo(name).size() <= 0) {
+    auto checked = std::make_unique<TClassOriginalDriftDataFile>(body, name, true, false);
+    if (!checked->IsValid() || QFileInfo(name).size() <= 0) {
+      mSources.push_back(nullptr);
       mSkippedFiles << name;
       continue;
     }
+    const TClassOriginalDriftDataFile& file = *mSources.emplace_back(std::move(checked));
     if (ref.validFiles == 0) {
       ref.type = file.GetDriftDataType();
       ref.globalSystem = file.GetGlobalDriftSystem();
@@ -198,7 +201,10 @@ bool TClassDriftAveraging::Accumulate(const TReference& ref) {
   mCounts.assign(size_t(n), 0);
   for (int i = 0; i < int(mSettings->mSourceFilesList.size()); ++i) {
     mProgress.Step();
-    if (!AddFile(SourceName(i), mSettings->mSourceFilesList[size_t(i)]->mData.mDeltaDriftInDegPerDay)) {
+    const double deltaDrift = mSettings->mSourceFilesList[size_t(i)]->mData.mDeltaDriftInDegPerDay;
+    const bool read = AddFile(mSources[size_t(i)].get(), deltaDrift);
+    mSources[size_t(i)].reset();
+    if (!read) {
       mCancelled = true;
       return false;
     }
@@ -206,17 +212,16 @@ bool TClassDriftAveraging::Accumulate(const TReference& ref) {
   return true;
 }
 
-bool TClassDriftAveraging::AddFile(const QString& fileName, double deltaDrift) {
-  TClassOriginalDriftDataFile file(TPlanet(mBody), fileName, true, false);
-  if (!file.IsValid() || QFileInfo(fileName).size() <= 0 || !file.OpenDriftDataFileForRead()) return true;
+bool TClassDriftAveraging::AddFile(TClassOriginalDriftDataFile* file, double deltaDrift) {
+  if (!file || !file->OpenDriftDataFileForRead()) return true;
   while (true) {
     if (mProgress.Stopped()) return false;
-    std::unique_ptr<TClassDriftDataRecord> record = file.ReadDriftDataRecord();
+    std::unique_ptr<TClassDriftDataRecord> record = file->ReadDriftDataRecord();
     if (!record) break;
     record->CorrectDriftValues(deltaDrift);
     AddRecord(*record);
   }
-  file.CloseDriftDataFile();
+  file->CloseDriftDataFile();
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/progress.h"
+#include "records/drift_data_files.h"
 #include "records/drift_data_record.h"
 
 class TClassConfig;
@@ -72,7 +73,8 @@ class TClassDriftAveraging {
   bool Run();
   bool CheckSources(TReference& ref);
   bool Accumulate(const TReference& ref);
-  bool AddFile(const QString& fileName, double deltaDrift);
+  // Reads one checked source's records into the bins; a skipped source is null.
+  bool AddFile(TClassOriginalDriftDataFile* file, double deltaDrift);
   void AddRecord(const TClassDriftDataRecord& record);
   // The mean record of a bin with members.
   std::unique_ptr<TClassDriftDataRecord> MeanOfBin(size_t bin, const TReference& ref);
@@ -104,6 +106,9 @@ class TClassDriftAveraging {
   // the data folder asks the system several times.
   QString mDataPath;
   QStringList mSourceNames;
+  // The sources as checked, kept open for the accumulation so that each is
+  // opened once per run; null for a skipped source.
+  std::vector<std::unique_ptr<TClassOriginalDriftDataFile>> mSources;
   QStringList mSkippedFiles;
   QString mErrorText;
   bool mCancelled = false;
