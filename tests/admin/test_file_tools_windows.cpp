@@ -167,6 +167,21 @@ TEST_F(FileToolsWindows, SynchronisationFromTheMenuRunsAndNamesWhatItSkipped) {
   sync->ButtonTemplateFileClick();
   EXPECT_EQ(sync->ListFilesToSynchronized()->count(), 0);
 
+  // A template that cannot be read is named as a settings file that could not be loaded.
+  const QString y = mFolder.file("y.grs");
+  ASSERT_TRUE(mFolder.write(QStringLiteral("y.grs"), "y"));
+  dialogs.Then({y});
+  sync->ButtonAddFilesToSynchronizedClick();
+  ASSERT_EQ(sync->ListFilesToSynchronized()->count(), 1);
+  ASSERT_TRUE(sync->ButtonSynchronize()->isEnabled());
+  boxes.ThenClick(tkbYes);  // start?
+  boxes.ThenClick(tkbOK);   // the template could not be read
+  sync->ButtonSynchronizeClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !sync->IsRunning() && boxes.done(); }));
+  EXPECT_EQ(boxes.seen().back().text, Text(_DlgSelection05) + other + Text(_DlgSelection06));
+  EXPECT_EQ(mFolder.read(QStringLiteral("y.grs")), QByteArray("y"));
+  EXPECT_FALSE(QFileInfo::exists(y + ".bak"));
+
   // Closing hands the set-up to the global configuration.
   sync->parentWidget()->close();
   EXPECT_EQ(RelativeToAbsolutePath(Config().Data(_Jupiter).mSynchronisationConfig->mTemplateFileNameRelativ_WIDE),

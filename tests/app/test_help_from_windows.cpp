@@ -66,7 +66,19 @@ TEST_F(HelpFromWindows, EachWindowOpensItsOwnPage) {
   } tools[] = {{"ImageMeasurement", "ImageMeasurementDefinition.html"},
                {"Ephemeridenrechnung", "EphemeridesEphem.html"},
                {"DeRotationOfImages", "DeRotationOfImages.html"},
-               {"Selektion", "Selection.html"}};
+               {"Selektion", "Selection.html"},
+               {"DeRotationOfRGBFrames", "DeRotationOfRGBFrames.html"},
+               {"DeRotationOfVideoStreams", "DeRotationOfVideoStreams.html"},
+               {"DriftExtraction", "DriftExtraction.html"},
+               {"DriftExtractionAverages", "DriftExtractionAverages.html"},
+               {"DriftGraphics", "DriftExtractionDriftCharts.html"},
+               {"PolarisationComputation", "PolarisationComputation.html"},
+               {"Kartenberechnung", "MapComputation.html"},
+               {"Grafik", "DriftCharts.html"},
+               {"TestMea", "AdminTest.html"},
+               {"ConvertCmt", "AdminConversion.html"},
+               {"ListOfObserversMEA", "ListsListOfObservers.html"},
+               {"SynchronizeSettingsFiles", "AdminSynchroniseSettingsFiles.html"}};
   for (const auto& t : tools) {
     ASSERT_TRUE(mWindow.RunMenuCommand(QString::fromLatin1(t.command)));
     EXPECT_EQ(PressF1(), QString::fromLatin1(t.page)) << t.command;

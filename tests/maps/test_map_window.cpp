@@ -265,6 +265,21 @@ TEST_F(MapWindow, MeasurementOfAnotherBodyNamesThatBody) {
   EXPECT_EQ(w->GridModel()->rowCount(), 0);
 }
 
+TEST_F(MapWindow, ReadingAgainAMeasurementThatBrokeNamesItsSettingsFile) {
+  const QString good = Image("good", maptest::kJD), broken = Image("broken", maptest::kJD + 0.1);
+  auto w = MakeWindow();
+  ASSERT_TRUE(w->AddImageMeasurement(good));
+  ASSERT_TRUE(w->AddImageMeasurement(broken));
+  QFile f(broken);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("no settings");
+  f.close();
+  w->RereadImageClick();
+  ASSERT_EQ(mErrors.size(), 1);
+  const TClassConfig& c = mFix.Config();
+  EXPECT_EQ(mErrors[0], c.GetIDString(_DlgMeasurement05) + broken + c.GetIDString(_DlgMeasurement06));
+}
+
 TEST_F(MapWindow, DamagedAndForeignSettingsFilesAreNamed) {
   const QString damaged = mFix.DataPath() + "damaged.mcs";
   QFile f(damaged);

@@ -526,7 +526,7 @@ void TDialogSynchronisation::RunEnded() {
   const TSynchronisationResult& r = mRunResult;
   if (!r.templateLoaded) {
     ShowErrorBox(mConfig.get(), windowTitle(),
-                 mConfig->GetIDString(_ClassConfigStr03) + mRunTemplate + QStringLiteral("\" ."));
+                 mConfig->GetIDString(_DlgSelection05) + mRunTemplate + mConfig->GetIDString(_DlgSelection06));
   } else if (!r.cancelled) {
     mLastResult = r;
     PlayProgramSound(TProgramSound::kChimes);

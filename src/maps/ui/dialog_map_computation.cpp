@@ -969,9 +969,9 @@ void TDialogMapComputation::CommandRefreshClick() {
   if (mMapComputationInProgress || row < 0) return;
   if (!Ask(_DlgMapComputation23b, false)) return;
   if (!RereadImageMeasurement(row))
-    mShowError(Text(_ClassConfigStr03) +
+    mShowError(Text(_DlgMeasurement05) +
                StoredToAbsolute(Settings().mImageMeasurementList[size_t(row)]->mImageMeasurementSettingsFileNameRelativ_WIDE) +
-               QStringLiteral("\" ."));
+               Text(_DlgMeasurement06));
   TransferSettings(true);
   CheckInput();
 }
@@ -981,8 +981,8 @@ void TDialogMapComputation::RereadImageClick() {
   auto& list = Settings().mImageMeasurementList;
   for (int i = 0; i < int(list.size()); ++i)
     if (!RereadImageMeasurement(i))
-      mShowError(Text(_ClassConfigStr03) + StoredToAbsolute(list[size_t(i)]->mImageMeasurementSettingsFileNameRelativ_WIDE) +
-                 QStringLiteral("\" ."));
+      mShowError(Text(_DlgMeasurement05) + StoredToAbsolute(list[size_t(i)]->mImageMeasurementSettingsFileNameRelativ_WIDE) +
+                 Text(_DlgMeasurement06));
   TransferSettings(true);
   CheckInput();
 }
