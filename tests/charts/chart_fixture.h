@@ -9,7 +9,9 @@
 #include "settings/config.h"
 #include "test_util.h"
 
+#include <QHeaderView>
 #include <QImage>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -95,5 +97,18 @@ class ChartFixture {
 TColor PixelColor(const QImage& image, int x, int y);
 // Pixels of a colour inside a rectangle.
 int CountColor(const QImage& image, const QRect& area, TColor color);
+
+// Column titles are never cut, at any scale of the design widths: the grid is
+// widened instead.
+inline void ExpectEveryTitleFitsItsColumn(const QTableWidget& grid) {
+  const QHeaderView* header = grid.horizontalHeader();
+  int total = 0;
+  for (int c = 0; c < grid.columnCount(); ++c) {
+    const QString title = grid.horizontalHeaderItem(c)->text();
+    EXPECT_GE(grid.columnWidth(c), header->fontMetrics().horizontalAdvance(title)) << title.toStdString();
+    if (!grid.isColumnHidden(c)) total += grid.columnWidth(c);
+  }
+  EXPECT_GE(grid.minimumWidth(), total);
+}
 
 }  // namespace charttest

@@ -304,3 +304,10 @@ TEST_F(ChartDataFiles, ATypedShiftIsCheckedWhileTyping) {
   // Checking while typing stores nothing.
   EXPECT_DOUBLE_EQ(w->Row(0).mData.mLongitudeShiftInDeg, 0.0);
 }
+
+
+TEST_F(ChartDataFiles, EveryColumnTitleFitsItsColumn) {
+  auto w = Window();
+  w->show();
+  ExpectEveryTitleFitsItsColumn(*w->DataFilesList);
+}

@@ -331,3 +331,9 @@ TEST_F(ChartHelpLines, ARefusedValueStaysInTheEditorAndOutOfTheCell) {
   ASSERT_TRUE(testutil::WaitFor([&] { return w->Line(0).mData.mL0 == 12.5; }));
   EXPECT_NE(w->CellText(0, 4), before);
 }
+
+TEST_F(ChartHelpLines, EveryColumnTitleFitsItsColumn) {
+  auto w = Window();
+  w->show();
+  ExpectEveryTitleFitsItsColumn(*w->DataFilesList);
+}

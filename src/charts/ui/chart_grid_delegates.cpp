@@ -2,6 +2,8 @@
 
 #include "base/ui/mask_edit.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -9,6 +11,7 @@
 #include <QLayout>
 #include <QScrollBar>
 #include <QSpacerItem>
+#include <QStyle>
 #include <QTableView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -197,6 +200,21 @@ void ShowHeaderFocus(QTableView* view, bool focused) {
   }
   header->setPalette(colours);
   header->viewport()->update();
+}
+
+void SetColumnWidthsShowingTitles(QTableView* view, const std::vector<int>& designWidths) {
+  QHeaderView* header = view->horizontalHeader();
+  // The title's text plus the section's margins on both sides.
+  const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+  int total = 0;
+  for (int c = 0; c < int(designWidths.size()); ++c) {
+    const QString title = view->model() ? view->model()->headerData(c, Qt::Horizontal).toString() : QString();
+    const int width = std::max(designWidths[size_t(c)], header->fontMetrics().horizontalAdvance(title) + margins);
+    view->setColumnWidth(c, width);
+    if (!view->isColumnHidden(c)) total += width;
+  }
+  const int scrollBar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+  view->setMinimumWidth(total + 2 * view->frameWidth() + scrollBar);
 }
 
 void FitGridToWholeRows(QTableView* view, QSpacerItem* below) {

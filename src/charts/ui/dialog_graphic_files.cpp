@@ -32,6 +32,7 @@
 #include <QResizeEvent>
 #include <QSpacerItem>
 #include <QTableWidget>
+#include <vector>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -296,7 +297,9 @@ void TDialogGraphicFiles::SetTexts() {
   }
   ShowHeaderFocus(DataFilesList, DataFilesList->hasFocus());
   const int width0 = qRound(768 * scale);
-  for (int c = 0; c < kColumns; ++c) DataFilesList->setColumnWidth(c, qRound(kColumnShare[c] * width0));
+  std::vector<int> widths;
+  for (int c = 0; c < kColumns; ++c) widths.push_back(qRound(kColumnShare[c] * width0));
+  SetColumnWidthsShowingTitles(DataFilesList, widths);
   DataFilesList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   DataFilesList->verticalHeader()->setDefaultSectionSize(qRound(22 * scale));
   DataFilesList->setIconSize(QSize(qRound(20 * scale), qRound(20 * scale)));

@@ -23,6 +23,7 @@
 #include <QResizeEvent>
 #include <QSpacerItem>
 #include <QTableWidget>
+#include <vector>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -241,7 +242,9 @@ void TDialogGraphicHelpLines::SetTexts() {
   }
   ShowHeaderFocus(DataFilesList, DataFilesList->hasFocus());
   const int width = qRound(820 * scale);
-  for (int c = 0; c < kColumns; ++c) DataFilesList->setColumnWidth(c, qRound(kColumnShare[c] * width));
+  std::vector<int> widths;
+  for (int c = 0; c < kColumns; ++c) widths.push_back(qRound(kColumnShare[c] * width));
+  SetColumnWidthsShowingTitles(DataFilesList, widths);
   DataFilesList->verticalHeader()->setDefaultSectionSize(qRound(20 * scale));
   DataFilesList->setIconSize(QSize(qRound(50 * scale), qRound(12 * scale)));
   const TStringID items[] = {_DlgGraphicHelpLines17, _DlgGraphicHelpLines17a, _DlgGraphicHelpLines18,
