@@ -7,9 +7,9 @@
 #include "base/system_helpers.h"
 #include "base/text_format.h"
 #include "base/ui/message_box.h"
-#include "base/ui/progress_runner.h"
 #include "charts/chart_window_support.h"
 #include "charts/position_chart.h"
+#include "charts/ui/chart_worker_run.h"
 #include "imaging/freeimage_support.h"
 #include "imaging/image_io.h"
 #include "imaging/ui/file_dialogs_with_preview.h"
@@ -21,7 +21,6 @@
 #include "viewer/ui/image_view.h"
 
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -59,23 +58,9 @@ void TDialogGraphic::RunChart() {
     *mpMacroCancel = false;
   try {
     TChartRunResult result;
-    {
-      TWindowProgressRunner runner(this, mProgress, ProgressBar);
-      QEventLoop loop;
-      bool done = false;
-      const TClassConfigGraphic& settings = Settings();
-      runner.Start([&] { result = mClassGraphic->getImage(settings, mProgress); },
-                   [&] {
-                     if (*mpMacroCancel) runner.RequestStop();
-                   },
-                   [&] {
-                     done = true;
-                     loop.quit();
-                   });
-      if (*mpMacroCancel) runner.RequestStop();
-      if (!done) loop.exec();
-      if (runner.Failure()) std::rethrow_exception(runner.Failure());
-    }
+    const TClassConfigGraphic& settings = Settings();
+    RunChartOnWorker(this, mProgress, ProgressBar, mpMacroCancel,
+                     [&] { result = mClassGraphic->getImage(settings, mProgress); });
     if (mProgress.Stopped()) *mpMacroCancel = true;
     ApplyDrawingOrder(Settings().mDataFilesList, result.mDrawingOrder);
     if (!result.mMessage.isEmpty()) {

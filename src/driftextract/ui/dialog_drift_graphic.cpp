@@ -10,8 +10,8 @@
 #include "base/ui/dialog_font_and_text.h"
 #include "base/ui/file_dialog.h"
 #include "base/ui/message_box.h"
-#include "base/ui/progress_runner.h"
 #include "charts/chart_window_support.h"
+#include "charts/ui/chart_worker_run.h"
 #include "driftextract/drift_chart.h"
 #include "driftextract/ui/dialog_drift_graphic_files.h"
 #include "driftextract/ui/drift_graphic_settings_dialogs.h"
@@ -29,7 +29,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -841,23 +840,9 @@ void TDialogDriftGraphic::StartGrafikClick() {
   if (!mMacroMode) *mpMacroCancel = false;
   try {
     TDriftChartRunResult result;
-    {
-      TWindowProgressRunner runner(this, mProgress, ProgressBar);
-      QEventLoop loop;
-      bool done = false;
-      const TClassConfigDriftGraphic& settings = Settings();
-      runner.Start([&] { result = mClassDriftGraphic->getImage(settings, mProgress); },
-                   [&] {
-                     if (*mpMacroCancel) runner.RequestStop();
-                   },
-                   [&] {
-                     done = true;
-                     loop.quit();
-                   });
-      if (*mpMacroCancel) runner.RequestStop();
-      if (!done) loop.exec();
-      if (runner.Failure()) std::rethrow_exception(runner.Failure());
-    }
+    const TClassConfigDriftGraphic& settings = Settings();
+    RunChartOnWorker(this, mProgress, ProgressBar, mpMacroCancel,
+                     [&] { result = mClassDriftGraphic->getImage(settings, mProgress); });
     if (mProgress.Stopped()) *mpMacroCancel = true;
     ApplyDriftChartOrder(Settings().mDataFilesList, result.mEntries);
     QString report = result.mMessage;
