@@ -825,7 +825,7 @@ void TDialogDriftGraphic::StartGrafikClick() {
     // The start button is the stop button while the chart is drawn.
     if (!mMacroMode && AskYesNo(mConfig.get(), windowTitle(), Text(_DlgSelection90), tkbNo) != mrYes) return;
     if (!mGrafikInProgress) return;  // done while the question was open
-    *mpMacroCancel = true;
+    mMacroRun.Raise();
     mProgress.RequestStop();
     return;
   }
@@ -837,13 +837,13 @@ void TDialogDriftGraphic::StartGrafikClick() {
   mGrafikInProgress = true;
   ControlsToSettings();
   UpdateControls();
-  if (!mMacroMode) *mpMacroCancel = false;
+  if (!mMacroMode) mMacroRun.Lower();
   try {
     TDriftChartRunResult result;
     const TClassConfigDriftGraphic& settings = Settings();
-    RunChartOnWorker(this, mProgress, ProgressBar, mpMacroCancel,
+    RunChartOnWorker(this, mProgress, ProgressBar, mMacroRun.Flag(),
                      [&] { result = mClassDriftGraphic->getImage(settings, mProgress); });
-    if (mProgress.Stopped()) *mpMacroCancel = true;
+    if (mProgress.Stopped()) mMacroRun.Raise();
     ApplyDriftChartOrder(Settings().mDataFilesList, result.mEntries);
     QString report = result.mMessage;
     if (report.isEmpty() && !result.mSkippedFileMessages.isEmpty())
@@ -854,7 +854,7 @@ void TDialogDriftGraphic::StartGrafikClick() {
       else
         ShowErrorBox(mConfig.get(), windowTitle(), report);
     }
-    if (result.mState == _DriftChartDrawn && result.mImage && !*mpMacroCancel) {
+    if (result.mState == _DriftChartDrawn && result.mImage && !mMacroRun.Raised()) {
       QString imageName;
       const QString stored = Settings().mDriftGraphicFileNameRelativ_WIDE.trimmed();
       if (!stored.isEmpty()) imageName = ResolveStoredPathAgainst(mConfig->GetDataPath(), stored);
@@ -866,7 +866,7 @@ void TDialogDriftGraphic::StartGrafikClick() {
                            Text(_DlgMapComputation05) + DoubleAmpersands(imageName) + Text(_DlgMapComputation10a),
                            tkbYes);
         if (answer != mrYes) imageName.clear();
-        if (answer == mrCancel && mMacroMode) *mpMacroCancel = true;
+        if (answer == mrCancel && mMacroMode) mMacroRun.Raise();
       }
       // The image and its transformation file are written together: an
       // earlier pair stays until both new files are complete.
@@ -1068,9 +1068,8 @@ void TDialogDriftGraphic::ExecuteMacro(const TClassConfigDriftGraphic& macroSett
   SettingsToControls();
   UpdateNumberOfDataFiles();
   CheckValid();
-  mpMacroCancel = breakProcess ? breakProcess : &mMacroCancelInternal;
-  StartGrafikClick();
-  mpMacroCancel = &mMacroCancelInternal;
+  // The chart is drawn before StartGrafikClick returns: nothing is left to wait for.
+  mMacroRun.RunAndWait(breakProcess, [this] { StartGrafikClick(); }, [] { return false; });
 }
 
 void TDialogDriftGraphic::Repaint() {
