@@ -11,15 +11,13 @@
 #include "base/ui/file_dialog.h"
 #include "base/ui/message_box.h"
 #include "charts/chart_window_support.h"
-#include "charts/ui/chart_worker_run.h"
+#include "charts/ui/chart_window_run.h"
 #include "driftextract/drift_chart.h"
 #include "driftextract/ui/dialog_drift_graphic_files.h"
 #include "driftextract/ui/drift_graphic_settings_dialogs.h"
 #include "driftextract/ui/save_name_request.h"
-#include "imaging/image_io.h"
 #include "imaging/ui/computation_window_support.h"
 #include "imaging/ui/file_dialogs_with_preview.h"
-#include "imaging/ui/imaging_ui_services.h"
 #include "settings/config.h"
 #include "settings/config_drift_graphic.h"
 #include "viewer/graphic_transformation.h"
@@ -894,19 +892,10 @@ void TDialogDriftGraphic::StartGrafikClick() {
 
 void TDialogDriftGraphic::ShowChart(const QImage& bitmap, const QString& imageName,
                                     const TClassGraphicTransformation* t) {
-  if (mDlgImagePreview && mDlgImagePreview->SetNewBitmap(bitmap, imageName, t)) {
-    mDlgImagePreview->raise();
-    return;
-  }
-  FreeImagePtr converted;
-  BitmapToFreeBitmap(bitmap, converted);
-  TClassGraphicTransformation none(mViewerEnv.get());
-  TDialogImageView* view = TDialogImageView::CreateGraphic16(std::move(converted), imageName, true, t ? *t : none, this);
+  TDialogImageView* view = ShowChartInViewer(mDlgImagePreview, bitmap, imageName, t, mViewerEnv.get(), this);
   if (!view) return;
   mDlgImagePreview = view;
   connect(view, &TDialogImageView::ImageViewClosed, this, [this] { mDlgImagePreview = nullptr; });
-  imaging_ui::ShowAsChildWindow(view);
-  view->FitToMainWindow();
 }
 
 // ---------------------------------------------------------------- output and files
@@ -938,19 +927,12 @@ void TDialogDriftGraphic::ButtonDeleteOutputFileClick() {
 }
 
 void TDialogDriftGraphic::ButtonViewOutputFileClick() {
-  QString imageName = EditGraFileName->text().trimmed();
+  const QString imageName = EditGraFileName->text().trimmed();
   if (imageName.isEmpty()) return;
-  QImage bitmap;
-  bool grey = false, cancel = false;
-  if (!LoadImageFileToBitmap(WindowImageFileServices(), imageName, QString(), false, bitmap, nullptr, grey, cancel) ||
-      bitmap.isNull())
-    return;
-  TClassGraphicTransformation t(mViewerEnv.get());
-  // A transformation of a chart of another size gives no coordinates.
-  const bool fits = t.LoadData(TClassGraphicTransformation::GetTransRefFilename(imageName)) &&
-                    t.mData.mGraWidth == bitmap.width() && t.mData.mGraHeight == bitmap.height();
-  TClassGraphicTransformation none(mViewerEnv.get());
-  ShowChart(bitmap, imageName, fits ? &t : &none);
+  ViewSavedChart(imageName, mViewerEnv.get(),
+                 [this](const QImage& bitmap, const QString& name, const TClassGraphicTransformation* t) {
+                   ShowChart(bitmap, name, t);
+                 });
 }
 
 void TDialogDriftGraphic::ButtonSelectDataFilesClick() {
