@@ -30,8 +30,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -203,15 +201,8 @@ TDialogDriftExtractionAverages::~TDialogDriftExtractionAverages() {
 TDialogDriftExtractionAverages* TDialogDriftExtractionAverages::Open(TClassConfig& globalConfig,
                                                                      TClassClipboard* globalClipboard) {
   if (!IsRealPlanet(globalConfig.mGlobalData.mApplicationPlanet)) return nullptr;
-  QMdiArea* area = FindChildWindowArea();
   auto* window = new TDialogDriftExtractionAverages(nullptr, globalConfig, globalClipboard);
-  if (area) {
-    QMdiSubWindow* sub = area->addSubWindow(window);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->show();
-  } else {
-    window->show();
-  }
+  OpenInChildArea(window);
   return window;
 }
 
@@ -395,12 +386,7 @@ void TDialogDriftExtractionAverages::Connect() {
   connect(mButtonSaveSettings, &QPushButton::clicked, this, [this] { ButtonSaveSettingsClick(); });
   connect(mButtonLoadSettings, &QPushButton::clicked, this, [this] { ButtonLoadSettingsClick(); });
   connect(mButtonResetSettings, &QPushButton::clicked, this, [this] { ButtonResetSettingsClick(); });
-  connect(mButtonClose, &QPushButton::clicked, this, [this] {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-      sub->close();
-    else
-      close();
-  });
+  connect(mButtonClose, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
   connect(mButtonHelp, &QPushButton::clicked, this,
           [this] { mConfig->CallHelpTopic(QStringLiteral("DriftExtractionAverages")); });
   connect(mListEditBtn, &QPushButton::clicked, this, [this] {

@@ -34,8 +34,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -95,15 +93,8 @@ TDialogDriftGraphic::~TDialogDriftGraphic() {
 
 TDialogDriftGraphic* TDialogDriftGraphic::Open(TClassConfig& globalConfig, TClassClipboard* globalClipboard) {
   if (!IsRealPlanet(globalConfig.mGlobalData.mApplicationPlanet)) return nullptr;
-  QMdiArea* area = FindChildWindowArea();
   auto* window = new TDialogDriftGraphic(nullptr, globalConfig, globalClipboard);
-  if (area) {
-    QMdiSubWindow* sub = area->addSubWindow(window);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->show();
-  } else {
-    window->show();
-  }
+  OpenInChildArea(window);
   return window;
 }
 
@@ -464,12 +455,7 @@ void TDialogDriftGraphic::Connect() {
   connect(SaveSettings, &QPushButton::clicked, this, [this] { SaveSettingsClick(); });
   connect(LoadSettings, &QPushButton::clicked, this, [this] { LoadSettingsClick(); });
   connect(StartGrafik, &QPushButton::clicked, this, [this] { StartGrafikClick(); });
-  connect(ButtonClose, &QPushButton::clicked, this, [this] {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-      sub->close();
-    else
-      close();
-  });
+  connect(ButtonClose, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
   connect(ContextHelp, &QPushButton::clicked, this,
           [this] { mConfig->CallHelpTopic(QStringLiteral("DriftExtractionDriftCharts")); });
 }
