@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,12 +14,14 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRect>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
 
 #include "frame_test_util.h"
 #include "../lists/english_texts.h"
+#include "base/color.h"
 #include "base/paths.h"
 #include "base/text_format.h"
 #include "base/ui/file_dialog.h"
@@ -212,7 +216,17 @@ TEST_F(DriftChartWindow, FromAveragedDriftsToASavedChartInTheViewer) {
   s->mFileType = _ftTaliskorSdf;
   s->mData.mUse = true;
   s->mData.mFilePositionIndex = 2;
+  // Its marker in a colour nothing else on the chart has, in the record's own
+  // system and latitude kind, so its place can be read back exactly.
+  constexpr TColor kSingleColour = RGBColor(250, 10, 200);
+  s->mData.mMarkerColorGlobalDrift = kSingleColour;
   Chart().mDataFilesList.push_back(std::move(s));
+  Chart().mData.mGraphicTypeNormal = _Latitude_Drift;
+  Chart().mData.mOutputDriftType = _odtDriftInDegPerDay;
+  Chart().mData.mOutputDriftSystem = 2;
+  Chart().mData.mFromDriftInDegPerDay = -0.5;  // a fine drift scale
+  Chart().mData.mToDriftInDegPerDay = 0.5;
+  Chart().mData2.mLatitudeType = _ML_Planetographisch;
   Chart().mData.mNumberOfDataFiles = 2;
   Chart().mDriftGraphicFileNameRelativ_WIDE = ToStoredPath(File("chart.png"));
   auto w = std::make_unique<TDialogDriftGraphic>(nullptr, mConfig, nullptr);
@@ -234,6 +248,19 @@ TEST_F(DriftChartWindow, FromAveragedDriftsToASavedChartInTheViewer) {
   ASSERT_TRUE(back.LoadData(File("chart_png.GTS")));
   EXPECT_EQ(back.mData.mGraWidth, chart.width());
   EXPECT_EQ(back.mData.mGraHeight, chart.height());
+  // The single drift's marker, read back through the transformation, lies at
+  // its latitude (-22.5 deg) and drift (-0.125 deg/day in system II).
+  QRect marker;
+  for (int y = 0; y < chart.height(); ++y)
+    for (int x = 0; x < chart.width(); ++x)
+      if (chart.pixelColor(x, y).rgb() == ColorToQColor(kSingleColour).rgb()) marker |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(marker.isEmpty()) << "the marker is drawn";
+  EXPECT_LE(marker.width(), 40) << "one marker, not a line across the chart";
+  const double cx = (marker.left() + marker.right()) / 2.0, cy = (marker.top() + marker.bottom()) / 2.0;
+  const double latitudePerPixel = std::abs(back.GetLatitudeFromX(cx + 1) - back.GetLatitudeFromX(cx));
+  const double driftPerPixel = std::abs(back.GetDriftFromY(cy + 1) - back.GetDriftFromY(cy));
+  EXPECT_NEAR(back.GetLatitudeFromX(cx), -22.5, 1.5 * latitudePerPixel);
+  EXPECT_NEAR(back.GetDriftFromY(cy), -0.125, 1.5 * driftPerPixel);
 
   // The viewer closed: the next chart opens a new one; the existing pair is
   // asked about and kept on No.
