@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRect>
@@ -24,6 +25,8 @@
 #include "base/color.h"
 #include "base/paths.h"
 #include "base/text_format.h"
+#include "base/ui/colour_chooser.h"
+#include "base/ui/dialog_font_and_text.h"
 #include "base/ui/file_dialog.h"
 #include "base/ui/sound_player.h"
 #include "driftextract/ui/dialog_drift_averages.h"
@@ -39,6 +42,7 @@
 #include "viewer/ui/image_view.h"
 
 using frametest::BoxAnswerer;
+using frametest::OnModal;
 
 namespace {
 
@@ -173,6 +177,85 @@ TEST_F(DriftChartWindow, DeleteClearsTheNameAndKeepsTheFile) {
   EXPECT_TRUE(w.Settings().mDriftGraphicFileNameRelativ_WIDE.isEmpty());
   EXPECT_TRUE(QFileInfo::exists(File("chart.png")));
   EXPECT_TRUE(w.IsValid()) << "an empty name only shows the chart";
+}
+
+TEST_F(DriftChartWindow, ColourButtonsTakeTheChosenColourAndCancelKeepsIt) {
+  TDialogDriftGraphic w(nullptr, mConfig, nullptr);
+  TDriftGraphicSettings& d = w.Settings().mData;
+  struct Case {
+    QToolButton* button;
+    TColor* field;
+  };
+  const Case cases[] = {{w.GrafikBkColorButton, &d.mDriftGraphicBackgroundColor},
+                        {w.PageBkColorButton, &d.mSiteBackgroundColor},
+                        {w.GridColorButton, &d.mGridColor},
+                        {w.ScaleColorButton, &d.mScalesColor}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n);
+    const TColor before = *c.field;
+    const TColor chosen = RGBColor(10 + n, 120, 200 - n);
+    ++n;
+    TColor offered = -1;
+    SetColourPickerForTests([&](TColor& colour) {
+      offered = colour;
+      colour = chosen;
+      return true;
+    });
+    c.button->click();
+    EXPECT_EQ(offered, before) << "the dialog starts at the field's colour";
+    EXPECT_EQ(*c.field, chosen);
+    const QImage swatch = c.button->icon().pixmap(c.button->iconSize()).toImage();
+    EXPECT_EQ(swatch.pixelColor(swatch.width() / 2, swatch.height() / 2).rgb(), ColorToQColor(chosen).rgb());
+    for (const Case& other : cases)
+      if (other.field != c.field) EXPECT_NE(*other.field, chosen) << "only the button's own colour";
+    SetColourPickerForTests([](TColor& colour) {
+      colour = RGBColor(1, 2, 3);
+      return false;  // Cancel
+    });
+    c.button->click();
+    EXPECT_EQ(*c.field, chosen);
+  }
+  SetColourPickerForTests({});
+}
+
+TEST_F(DriftChartWindow, TextButtonsEditTheirOwnTextOnlyAfterOK) {
+  TDialogDriftGraphic w(nullptr, mConfig, nullptr);
+  TClassConfigDriftGraphic& s = w.Settings();
+  const auto noAmp = [this](TStringID id) { return mConfig.GetIDStringWithoutUnderline(id); };
+  // Title and copyright are typed; axis and data-point texts only take a
+  // font, and their box describes them.
+  struct Case {
+    QPushButton* button;
+    TClassTextInfo* text;
+    bool editable;
+    QString description;
+  };
+  const Case cases[] = {{w.BitBtnDefTitelText, &s.mTitelText, true, QString()},
+                        {w.BitBtnDefCopyright, &s.mCopyrightText, true, QString()},
+                        {w.BitBtnDefXAxis, &s.mXAxisText, false, noAmp(_DlgGraphic65a)},
+                        {w.BitBtnDefDataPointText, &s.mDataPointText, false, noAmp(_DlgGraphic93)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button->objectName().toStdString());
+    const QString before = c.text->mText_WIDE;
+    for (const bool ok : {false, true}) {
+      bool readOnly = false;
+      QString shown;
+      OnModal<TDialogFontAndTextSelection> answer([&](TDialogFontAndTextSelection& dialog) {
+        auto* memo = dialog.findChild<QPlainTextEdit*>(QStringLiteral("MemoText"));
+        readOnly = memo->isReadOnly();
+        shown = memo->toPlainText();
+        if (!readOnly) memo->setPlainText(QStringLiteral("Oval BA, 2025"));
+        dialog.findChild<QPushButton*>(ok ? QStringLiteral("ButtonOK") : QStringLiteral("ButtonCancel"))->click();
+      });
+      c.button->click();
+      ASSERT_TRUE(answer.done());
+      EXPECT_EQ(readOnly, !c.editable);
+      if (!c.editable) EXPECT_EQ(shown, c.description);
+      const QString expected = ok && c.editable ? QStringLiteral("Oval BA, 2025") : before;
+      EXPECT_EQ(c.text->mText_WIDE, expected) << (ok ? "OK" : "Cancel");
+    }
+  }
 }
 
 TEST_F(DriftChartWindow, FromAveragedDriftsToASavedChartInTheViewer) {
