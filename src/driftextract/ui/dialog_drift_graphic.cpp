@@ -633,16 +633,11 @@ void TDialogDriftGraphic::DriftFromControls() {
 
 void TDialogDriftGraphic::PaintColorGlyphs() {
   const TClassConfigDriftGraphic& s = Settings();
-  const double scale = mConfig->GuiScaleFactor() > 0 ? mConfig->GuiScaleFactor() : 1.0;
-  const std::pair<QToolButton*, TColor> buttons[] = {{GrafikBkColorButton, s.mData.mDriftGraphicBackgroundColor},
-                                                     {PageBkColorButton, s.mData.mSiteBackgroundColor},
-                                                     {GridColorButton, s.mData.mGridColor},
-                                                     {ScaleColorButton, s.mData.mScalesColor}};
-  for (const auto& [b, c] : buttons) {
-    const QPixmap swatch = ColourSwatch(c, scale);
-    b->setIcon(QIcon(swatch));
-    b->setIconSize(swatch.size());
-  }
+  ShowColourSwatches({{GrafikBkColorButton, s.mData.mDriftGraphicBackgroundColor},
+                      {PageBkColorButton, s.mData.mSiteBackgroundColor},
+                      {GridColorButton, s.mData.mGridColor},
+                      {ScaleColorButton, s.mData.mScalesColor}},
+                     mConfig->GuiScaleFactor());
 }
 
 void TDialogDriftGraphic::SettingsToControls() {
