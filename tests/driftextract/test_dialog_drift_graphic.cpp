@@ -4,22 +4,29 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRect>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
 
 #include "frame_test_util.h"
 #include "../lists/english_texts.h"
+#include "base/color.h"
 #include "base/paths.h"
 #include "base/text_format.h"
+#include "base/ui/colour_chooser.h"
+#include "base/ui/dialog_font_and_text.h"
 #include "base/ui/file_dialog.h"
 #include "base/ui/sound_player.h"
 #include "driftextract/ui/dialog_drift_averages.h"
@@ -35,6 +42,7 @@
 #include "viewer/ui/image_view.h"
 
 using frametest::BoxAnswerer;
+using frametest::OnModal;
 
 namespace {
 
@@ -171,6 +179,85 @@ TEST_F(DriftChartWindow, DeleteClearsTheNameAndKeepsTheFile) {
   EXPECT_TRUE(w.IsValid()) << "an empty name only shows the chart";
 }
 
+TEST_F(DriftChartWindow, ColourButtonsTakeTheChosenColourAndCancelKeepsIt) {
+  TDialogDriftGraphic w(nullptr, mConfig, nullptr);
+  TDriftGraphicSettings& d = w.Settings().mData;
+  struct Case {
+    QToolButton* button;
+    TColor* field;
+  };
+  const Case cases[] = {{w.GrafikBkColorButton, &d.mDriftGraphicBackgroundColor},
+                        {w.PageBkColorButton, &d.mSiteBackgroundColor},
+                        {w.GridColorButton, &d.mGridColor},
+                        {w.ScaleColorButton, &d.mScalesColor}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n);
+    const TColor before = *c.field;
+    const TColor chosen = RGBColor(10 + n, 120, 200 - n);
+    ++n;
+    TColor offered = -1;
+    SetColourPickerForTests([&](TColor& colour) {
+      offered = colour;
+      colour = chosen;
+      return true;
+    });
+    c.button->click();
+    EXPECT_EQ(offered, before) << "the dialog starts at the field's colour";
+    EXPECT_EQ(*c.field, chosen);
+    const QImage swatch = c.button->icon().pixmap(c.button->iconSize()).toImage();
+    EXPECT_EQ(swatch.pixelColor(swatch.width() / 2, swatch.height() / 2).rgb(), ColorToQColor(chosen).rgb());
+    for (const Case& other : cases)
+      if (other.field != c.field) EXPECT_NE(*other.field, chosen) << "only the button's own colour";
+    SetColourPickerForTests([](TColor& colour) {
+      colour = RGBColor(1, 2, 3);
+      return false;  // Cancel
+    });
+    c.button->click();
+    EXPECT_EQ(*c.field, chosen);
+  }
+  SetColourPickerForTests({});
+}
+
+TEST_F(DriftChartWindow, TextButtonsEditTheirOwnTextOnlyAfterOK) {
+  TDialogDriftGraphic w(nullptr, mConfig, nullptr);
+  TClassConfigDriftGraphic& s = w.Settings();
+  const auto noAmp = [this](TStringID id) { return mConfig.GetIDStringWithoutUnderline(id); };
+  // Title and copyright are typed; axis and data-point texts only take a
+  // font, and their box describes them.
+  struct Case {
+    QPushButton* button;
+    TClassTextInfo* text;
+    bool editable;
+    QString description;
+  };
+  const Case cases[] = {{w.BitBtnDefTitelText, &s.mTitelText, true, QString()},
+                        {w.BitBtnDefCopyright, &s.mCopyrightText, true, QString()},
+                        {w.BitBtnDefXAxis, &s.mXAxisText, false, noAmp(_DlgGraphic65a)},
+                        {w.BitBtnDefDataPointText, &s.mDataPointText, false, noAmp(_DlgGraphic93)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button->objectName().toStdString());
+    const QString before = c.text->mText_WIDE;
+    for (const bool ok : {false, true}) {
+      bool readOnly = false;
+      QString shown;
+      OnModal<TDialogFontAndTextSelection> answer([&](TDialogFontAndTextSelection& dialog) {
+        auto* memo = dialog.findChild<QPlainTextEdit*>(QStringLiteral("MemoText"));
+        readOnly = memo->isReadOnly();
+        shown = memo->toPlainText();
+        if (!readOnly) memo->setPlainText(QStringLiteral("Oval BA, 2025"));
+        dialog.findChild<QPushButton*>(ok ? QStringLiteral("ButtonOK") : QStringLiteral("ButtonCancel"))->click();
+      });
+      c.button->click();
+      ASSERT_TRUE(answer.done());
+      EXPECT_EQ(readOnly, !c.editable);
+      if (!c.editable) EXPECT_EQ(shown, c.description);
+      const QString expected = ok && c.editable ? QStringLiteral("Oval BA, 2025") : before;
+      EXPECT_EQ(c.text->mText_WIDE, expected) << (ok ? "OK" : "Cancel");
+    }
+  }
+}
+
 TEST_F(DriftChartWindow, FromAveragedDriftsToASavedChartInTheViewer) {
   // Averaging: two drift-data files into mean.daf.
   WriteDdf("a.ddf", {-20, 0, 20});
@@ -212,7 +299,17 @@ TEST_F(DriftChartWindow, FromAveragedDriftsToASavedChartInTheViewer) {
   s->mFileType = _ftTaliskorSdf;
   s->mData.mUse = true;
   s->mData.mFilePositionIndex = 2;
+  // Its marker in a colour nothing else on the chart has, in the record's own
+  // system and latitude kind, so its place can be read back exactly.
+  constexpr TColor kSingleColour = RGBColor(250, 10, 200);
+  s->mData.mMarkerColorGlobalDrift = kSingleColour;
   Chart().mDataFilesList.push_back(std::move(s));
+  Chart().mData.mGraphicTypeNormal = _Latitude_Drift;
+  Chart().mData.mOutputDriftType = _odtDriftInDegPerDay;
+  Chart().mData.mOutputDriftSystem = 2;
+  Chart().mData.mFromDriftInDegPerDay = -0.5;  // a fine drift scale
+  Chart().mData.mToDriftInDegPerDay = 0.5;
+  Chart().mData2.mLatitudeType = _ML_Planetographisch;
   Chart().mData.mNumberOfDataFiles = 2;
   Chart().mDriftGraphicFileNameRelativ_WIDE = ToStoredPath(File("chart.png"));
   auto w = std::make_unique<TDialogDriftGraphic>(nullptr, mConfig, nullptr);
@@ -234,6 +331,19 @@ TEST_F(DriftChartWindow, FromAveragedDriftsToASavedChartInTheViewer) {
   ASSERT_TRUE(back.LoadData(File("chart_png.GTS")));
   EXPECT_EQ(back.mData.mGraWidth, chart.width());
   EXPECT_EQ(back.mData.mGraHeight, chart.height());
+  // The single drift's marker, read back through the transformation, lies at
+  // its latitude (-22.5 deg) and drift (-0.125 deg/day in system II).
+  QRect marker;
+  for (int y = 0; y < chart.height(); ++y)
+    for (int x = 0; x < chart.width(); ++x)
+      if (chart.pixelColor(x, y).rgb() == ColorToQColor(kSingleColour).rgb()) marker |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(marker.isEmpty()) << "the marker is drawn";
+  EXPECT_LE(marker.width(), 40) << "one marker, not a line across the chart";
+  const double cx = (marker.left() + marker.right()) / 2.0, cy = (marker.top() + marker.bottom()) / 2.0;
+  const double latitudePerPixel = std::abs(back.GetLatitudeFromX(cx + 1) - back.GetLatitudeFromX(cx));
+  const double driftPerPixel = std::abs(back.GetDriftFromY(cy + 1) - back.GetDriftFromY(cy));
+  EXPECT_NEAR(back.GetLatitudeFromX(cx), -22.5, 1.5 * latitudePerPixel);
+  EXPECT_NEAR(back.GetDriftFromY(cy), -0.125, 1.5 * driftPerPixel);
 
   // The viewer closed: the next chart opens a new one; the existing pair is
   // asked about and kept on No.

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QDir>
@@ -311,4 +312,42 @@ TEST_F(DriftGraphicFiles, OpeningAFileOfAnotherBodyNamesThatBody) {
   ASSERT_TRUE(testutil::WaitFor([&] { return boxes.done(); }));
   EXPECT_EQ(boxes.seen()[0].text, mConfig.GetIDString(_DlgSelection05) + File(QStringLiteral("sat.ddf")) +
                                       FormatText(mConfig.GetIDString(_DlgSelection06a), {mConfig.PlanetName(_Saturn)}));
+}
+
+TEST_F(DriftGraphicFiles, AnEmptyFileOfAnotherBodyIsRefusedAndNamesThatBody) {
+  // Without records the file's header alone tells the body: the same empty
+  // file of the chart's own body passes.
+  struct Case {
+    const char* name;
+    TPlanet body;
+    bool valid;
+  };
+  for (const Case& c : {Case{"own.ddf", _Jupiter, true}, Case{"own.daf", _Jupiter, true},
+                        Case{"other.ddf", _Saturn, false}, Case{"other.daf", _Saturn, false}}) {
+    SCOPED_TRACE(c.name);
+    const QString file = File(QString::fromLatin1(c.name));
+    {
+      std::unique_ptr<TClassDriftDataFile> f;
+      if (file.endsWith(QLatin1String(".ddf")))
+        f = std::make_unique<TClassOriginalDriftDataFile>(c.body, file, false, true);
+      else
+        f = std::make_unique<TClassDriftAveragesFile>(c.body, file, false, true);
+      ASSERT_TRUE(f->OpenDriftDataFileForWrite());
+      ASSERT_TRUE(f->WriteFileData());
+      ASSERT_TRUE(f->CloseDriftDataFile());
+    }
+    ASSERT_EQ(QFileInfo(file).size(), kDriftDataFileHeaderSize) << "a header, no records";
+    TDriftDataTypeFileListElement kind = _feUnknown;
+    EXPECT_EQ(Settings().isValidFile(file, kind), c.valid);
+    if (c.valid) continue;
+    TDialogDriftGraphicFiles d(nullptr, mConfig, mConfig, nullptr);
+    d.AddFiles({file});
+    EXPECT_FALSE(d.Model()->Entry(0)->mIsValid);
+    BoxAnswerer boxes;
+    boxes.ThenClick(tkbOK);
+    d.OpenFile(0);
+    ASSERT_TRUE(testutil::WaitFor([&] { return boxes.done(); }));
+    EXPECT_EQ(boxes.seen()[0].text, mConfig.GetIDString(_DlgSelection05) + file +
+                                        FormatText(mConfig.GetIDString(_DlgSelection06a), {mConfig.PlanetName(_Saturn)}));
+  }
 }

@@ -1,6 +1,8 @@
 #include "base/ui/colour_chooser.h"
 
+#include <QAbstractButton>
 #include <QColorDialog>
+#include <QIcon>
 #include <QPainter>
 
 namespace {
@@ -57,6 +59,14 @@ QPixmap ColourSwatch(TColor colour, double scale) {
   painter.setPen(Qt::black);
   painter.drawRect(0, 0, swatch.width() - 1, swatch.height() - 1);
   return swatch;
+}
+
+void ShowColourSwatches(std::initializer_list<std::pair<QAbstractButton*, TColor>> buttons, double scale) {
+  for (const auto& [button, colour] : buttons) {
+    const QPixmap swatch = ColourSwatch(colour, scale);
+    button->setIcon(QIcon(swatch));
+    button->setIconSize(swatch.size());
+  }
 }
 
 void SetColourPickerForTests(TColourPicker picker) { TestPicker() = std::move(picker); }

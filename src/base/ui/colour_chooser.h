@@ -9,7 +9,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
+class QAbstractButton;
 class QWidget;
 
 // Opens the colour dialog on `colour`. customColors holds the configuration's
@@ -21,6 +24,9 @@ bool ChooseColour(QWidget* parent, TColor& colour, QStringList& customColors);
 // The swatch a colour button or grid cell shows, 35 x 13 at scale 1. Pure
 // white is drawn as 0xFEFEFE so it stays visible as a swatch on white.
 QPixmap ColourSwatch(TColor colour, double scale);
+
+// Each button shows its colour as its icon, the swatch at scale.
+void ShowColourSwatches(std::initializer_list<std::pair<QAbstractButton*, TColor>> buttons, double scale);
 
 // Reading and writing the custom-colour lines (unknown or broken lines are skipped).
 void LoadCustomColours(const QStringList& customColors);

@@ -81,14 +81,7 @@ TDialogFontAndTextSelection::TDialogFontAndTextSelection(QWidget* parent, const 
 
   connect(mBitBtnDefFont, &QPushButton::clicked, this, &TDialogFontAndTextSelection::ChooseFont);
   connect(mButtonColour, &QPushButton::clicked, this, &TDialogFontAndTextSelection::ChooseTextColour);
-  connect(mButtonOK, &QPushButton::clicked, this, [this] {
-    mSaveSettings = true;
-    accept();
-  });
-  connect(mButtonCancel, &QPushButton::clicked, this, [this] {
-    mSaveSettings = false;
-    reject();
-  });
+  ConnectOkCancel(this, mButtonOK, mButtonCancel, mSaveSettings);
 }
 
 TDialogFontAndTextSelection::~TDialogFontAndTextSelection() {

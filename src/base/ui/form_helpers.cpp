@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QVariant>
 #include <QWidget>
 
@@ -109,6 +110,17 @@ void AddButtonRow(QBoxLayout* layout, std::initializer_list<QWidget*> left, std:
   row->addStretch();
   for (QWidget* w : right) row->addWidget(w);
   layout->addLayout(row);
+}
+
+void ConnectOkCancel(QDialog* dialog, QPushButton* ok, QPushButton* cancel, bool& saveSettings) {
+  QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, &saveSettings] {
+    saveSettings = true;
+    dialog->accept();
+  });
+  QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog, &saveSettings] {
+    saveSettings = false;
+    dialog->reject();
+  });
 }
 
 QLabel* AddStatusBar(QWidget* form, QBoxLayout* layout) {

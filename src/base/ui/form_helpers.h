@@ -13,6 +13,7 @@
 class QBoxLayout;
 class QDialog;
 class QLabel;
+class QPushButton;
 class QKeyEvent;
 class QWidget;
 
@@ -50,6 +51,10 @@ void TakeCheckedIds(const std::array<QButtonGroup*, N>& groups, const std::array
     if (id >= 0) *fields[g] = T(id);
   }
 }
+
+// OK accepts dialog and Cancel rejects it; saveSettings tells afterwards
+// which of the two closed it (the dialog hands its settings back only after OK).
+void ConnectOkCancel(QDialog* dialog, QPushButton* ok, QPushButton* cancel, bool& saveSettings);
 
 // A row of buttons at the end of layout: left ones, a stretch, right ones.
 void AddButtonRow(QBoxLayout* layout, std::initializer_list<QWidget*> left, std::initializer_list<QWidget*> right);

@@ -775,17 +775,12 @@ void TDialogGraphic::UpdateControls() {
 }
 
 void TDialogGraphic::PaintColorGlyphs() {
-  const double scale = mConfig->GuiScaleFactor();
   const TClassConfigGraphic& s = Settings();
-  const std::pair<QPushButton*, TColor> buttons[] = {{PageBkColorButton, s.mData.mSiteBackgroundColor},
-                                                     {ScaleColorButton, s.mData.mScalesColor},
-                                                     {GrafikBkColorButton, s.mData.mGraphicBackgroundColor},
-                                                     {GridColorButton, s.mData.mGridColor}};
-  for (const auto& [button, colour] : buttons) {
-    const QPixmap swatch = ColourSwatch(colour, scale);
-    button->setIcon(QIcon(swatch));
-    button->setIconSize(swatch.deviceIndependentSize().toSize());
-  }
+  ShowColourSwatches({{PageBkColorButton, s.mData.mSiteBackgroundColor},
+                      {ScaleColorButton, s.mData.mScalesColor},
+                      {GrafikBkColorButton, s.mData.mGraphicBackgroundColor},
+                      {GridColorButton, s.mData.mGridColor}},
+                     mConfig->GuiScaleFactor());
 }
 
 TColor* TDialogGraphic::ColourField(int which) {

@@ -7,6 +7,7 @@
 #include "base/text_format.h"
 #include "base/ui/colour_chooser.h"
 #include "base/ui/file_dialog.h"
+#include "base/ui/form_helpers.h"
 #include "base/ui/message_box.h"
 #include "charts/graphic_tools.h"
 #include "charts/ui/chart_grid_delegates.h"
@@ -203,14 +204,7 @@ void TDialogGraphicFiles::BuildControls() {
     if (column == 11) PopupMenuFileList->addAction(QString(), this, [this] { HeaderAction(13); });
   }
 
-  connect(ButtonOK, &QPushButton::clicked, this, [this] {
-    mSaveSettings = true;
-    accept();
-  });
-  connect(ButtonCancel, &QPushButton::clicked, this, [this] {
-    mSaveSettings = false;
-    reject();
-  });
+  ConnectOkCancel(this, ButtonOK, ButtonCancel, mSaveSettings);
   connect(ContextHelp, &QPushButton::clicked, this,
           [this] { mConfig->CallHelpTopic(QStringLiteral("DriftChartsFiles")); });
   connect(EditWSEDir, &QLineEdit::textChanged, this, [this] { FolderChanged(true); });

@@ -2,6 +2,7 @@
 
 #include "astro/ephemeris_parameter.h"
 #include "base/ui/colour_chooser.h"
+#include "base/ui/form_helpers.h"
 #include "base/ui/message_box.h"
 #include "charts/graphic_tools.h"
 #include "charts/ui/chart_grid_delegates.h"
@@ -162,14 +163,7 @@ void TDialogGraphicHelpLines::BuildControls() {
   PopupMenuHelpLinesList->addSeparator();
   for (int column = 1; column < kColumns; ++column) add([this, column] { ResetColumn(column); });
 
-  connect(ButtonOK, &QPushButton::clicked, this, [this] {
-    mSaveSettings = true;
-    accept();
-  });
-  connect(ButtonCancel, &QPushButton::clicked, this, [this] {
-    mSaveSettings = false;
-    reject();
-  });
+  ConnectOkCancel(this, ButtonOK, ButtonCancel, mSaveSettings);
   connect(ContextHelp, &QPushButton::clicked, this,
           [this] { mConfig->CallHelpTopic(QStringLiteral("DriftChartsAuxiliaryLines")); });
   const auto popup = [this](QPoint at) {

@@ -7,13 +7,9 @@
 #include "base/system_helpers.h"
 #include "base/text_format.h"
 #include "base/ui/message_box.h"
-#include "base/ui/progress_runner.h"
 #include "charts/chart_window_support.h"
 #include "charts/position_chart.h"
-#include "imaging/freeimage_support.h"
-#include "imaging/image_io.h"
-#include "imaging/ui/file_dialogs_with_preview.h"
-#include "imaging/ui/imaging_ui_services.h"
+#include "charts/ui/chart_window_run.h"
 #include "settings/config.h"
 #include "settings/config_graphic.h"
 #include "viewer/graphic_transformation.h"
@@ -21,7 +17,6 @@
 #include "viewer/ui/image_view.h"
 
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -59,23 +54,9 @@ void TDialogGraphic::RunChart() {
     *mpMacroCancel = false;
   try {
     TChartRunResult result;
-    {
-      TWindowProgressRunner runner(this, mProgress, ProgressBar);
-      QEventLoop loop;
-      bool done = false;
-      const TClassConfigGraphic& settings = Settings();
-      runner.Start([&] { result = mClassGraphic->getImage(settings, mProgress); },
-                   [&] {
-                     if (*mpMacroCancel) runner.RequestStop();
-                   },
-                   [&] {
-                     done = true;
-                     loop.quit();
-                   });
-      if (*mpMacroCancel) runner.RequestStop();
-      if (!done) loop.exec();
-      if (runner.Failure()) std::rethrow_exception(runner.Failure());
-    }
+    const TClassConfigGraphic& settings = Settings();
+    RunChartOnWorker(this, mProgress, ProgressBar, mpMacroCancel,
+                     [&] { result = mClassGraphic->getImage(settings, mProgress); });
     if (mProgress.Stopped()) *mpMacroCancel = true;
     ApplyDrawingOrder(Settings().mDataFilesList, result.mDrawingOrder);
     if (!result.mMessage.isEmpty()) {
@@ -122,45 +103,24 @@ void TDialogGraphic::RunChart() {
 }
 
 void TDialogGraphic::ShowChart(const QImage& bitmap, const QString& imageName, const TClassGraphicTransformation* t) {
-  if (mDlgImagePreview && mDlgImagePreview->SetNewBitmap(bitmap, imageName, t)) {
-    mDlgImagePreview->raise();
-    return;
-  }
-  FreeImagePtr converted;
-  BitmapToFreeBitmap(bitmap, converted);
-  TClassGraphicTransformation none(mViewerEnv.get());
   // A macro's viewer outlives the window and gets no drift and L0 steps.
   QObject* tool = mMacroMode ? nullptr : this;
-  TDialogImageView* view =
-      TDialogImageView::CreateGraphic16(std::move(converted), imageName, true, t ? *t : none, tool);
-  if (!view) return;
-  if (tool) {
-    mDlgImagePreview = view;
-    // Queued: a step in the viewer is handled after the viewer's own event.
-    connect(view, &TDialogImageView::SetDriftRequested, this, &TDialogGraphic::ViewerDriftChanged,
-            Qt::QueuedConnection);
-    connect(view, &TDialogImageView::SetL0Requested, this, &TDialogGraphic::ViewerL0Changed, Qt::QueuedConnection);
-    connect(view, &TDialogImageView::ImageViewClosed, this, &TDialogGraphic::ViewerClosed);
-  }
-  imaging_ui::ShowAsChildWindow(view);
-  view->FitToMainWindow();
+  TDialogImageView* view = ShowChartInViewer(mDlgImagePreview, bitmap, imageName, t, mViewerEnv.get(), tool);
+  if (!view || !tool) return;
+  mDlgImagePreview = view;
+  // Queued: a step in the viewer is handled after the viewer's own event.
+  connect(view, &TDialogImageView::SetDriftRequested, this, &TDialogGraphic::ViewerDriftChanged, Qt::QueuedConnection);
+  connect(view, &TDialogImageView::SetL0Requested, this, &TDialogGraphic::ViewerL0Changed, Qt::QueuedConnection);
+  connect(view, &TDialogImageView::ImageViewClosed, this, &TDialogGraphic::ViewerClosed);
 }
 
 void TDialogGraphic::ButtonViewOutputFileClick() {
   const QString stored = Settings().mGraphicFileNameRelativ_WIDE;
   if (stored.trimmed().isEmpty()) return;
-  QString imageName = RelativeToAbsolutePath(stored);
-  QImage bitmap;
-  bool grey = false, cancel = false;
-  if (!LoadImageFileToBitmap(WindowImageFileServices(), imageName, QString(), false, bitmap, nullptr, grey, cancel) ||
-      bitmap.isNull())
-    return;
-  TClassGraphicTransformation t(mViewerEnv.get());
-  // A reference file of a chart of another size gives no coordinates.
-  const bool fits = t.LoadData(TClassGraphicTransformation::GetTransRefFilename(imageName)) &&
-                    t.mData.mGraWidth == bitmap.width() && t.mData.mGraHeight == bitmap.height();
-  TClassGraphicTransformation none(mViewerEnv.get());
-  ShowChart(bitmap, imageName, fits ? &t : &none);
+  ViewSavedChart(RelativeToAbsolutePath(stored), mViewerEnv.get(),
+                 [this](const QImage& bitmap, const QString& name, const TClassGraphicTransformation* t) {
+                   ShowChart(bitmap, name, t);
+                 });
 }
 
 // ---------------------------------------------------------------- viewer feedback

@@ -22,7 +22,6 @@
 #include <QCloseEvent>
 #include <QCollator>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -31,8 +30,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -204,15 +201,8 @@ TDialogDriftExtractionAverages::~TDialogDriftExtractionAverages() {
 TDialogDriftExtractionAverages* TDialogDriftExtractionAverages::Open(TClassConfig& globalConfig,
                                                                      TClassClipboard* globalClipboard) {
   if (!IsRealPlanet(globalConfig.mGlobalData.mApplicationPlanet)) return nullptr;
-  QMdiArea* area = FindChildWindowArea();
   auto* window = new TDialogDriftExtractionAverages(nullptr, globalConfig, globalClipboard);
-  if (area) {
-    QMdiSubWindow* sub = area->addSubWindow(window);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->show();
-  } else {
-    window->show();
-  }
+  OpenInChildArea(window);
   return window;
 }
 
@@ -396,12 +386,7 @@ void TDialogDriftExtractionAverages::Connect() {
   connect(mButtonSaveSettings, &QPushButton::clicked, this, [this] { ButtonSaveSettingsClick(); });
   connect(mButtonLoadSettings, &QPushButton::clicked, this, [this] { ButtonLoadSettingsClick(); });
   connect(mButtonResetSettings, &QPushButton::clicked, this, [this] { ButtonResetSettingsClick(); });
-  connect(mButtonClose, &QPushButton::clicked, this, [this] {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-      sub->close();
-    else
-      close();
-  });
+  connect(mButtonClose, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
   connect(mButtonHelp, &QPushButton::clicked, this,
           [this] { mConfig->CallHelpTopic(QStringLiteral("DriftExtractionAverages")); });
   connect(mListEditBtn, &QPushButton::clicked, this, [this] {
@@ -771,7 +756,7 @@ void TDialogDriftExtractionAverages::ButtonStartClick() {
   if (mMacroMode)
     showMinimized();
   else
-    *mpMacroCancel = false;
+    mMacroRun.Lower();
   // An existing output is replaced only when the new one is complete: the
   // question stays, the file is kept until then.
   const QString output = OutputPath();
@@ -785,22 +770,14 @@ void TDialogDriftExtractionAverages::ButtonStartClick() {
   mRunResult = false;
   UpdateControls();
   mRun = std::make_unique<TClassDriftAveraging>(*mConfig, mProgress);
-  const bool startStopped = *mpMacroCancel;
-  mRunner->Start(
-      [this, startStopped] {
-        if (startStopped) mProgress.RequestStop();
-        mRunResult = mRun->ComputeDriftAverages();
-      },
-      [this] {
-        if (*mpMacroCancel && !mProgress.Stopped()) mProgress.RequestStop();
-      },
-      [this] { RunFinished(); });
+  mMacroRun.Start(
+      *mRunner, mProgress, [this] { mRunResult = mRun->ComputeDriftAverages(); }, {}, [this] { RunFinished(); });
 }
 
 void TDialogDriftExtractionAverages::AskToCancel() {
   if (AskYesNo(mConfig.get(), windowTitle(), Text(_DlgSelection90), tkbNo) != mrYes) return;
   if (!mInProgress) return;  // ended while the question was open
-  *mpMacroCancel = true;
+  mMacroRun.Raise();
   mProgress.RequestStop();
 }
 
@@ -827,8 +804,8 @@ void TDialogDriftExtractionAverages::RunFinished() {
         AskYesNo(mConfig.get(), windowTitle(), Text(_DlgDriftExtractionAverages05), tkbYes) == mrYes)
       OpenDriftDataViewer(output);
   }
-  if (!mMacroMode) *mpMacroCancel = false;
-  if (mOnRunEnd) mOnRunEnd();
+  if (!mMacroMode) mMacroRun.Lower();
+  mMacroRun.Ended();
 }
 
 void TDialogDriftExtractionAverages::ExecuteMacro(bool* cancel) {
@@ -842,14 +819,13 @@ void TDialogDriftExtractionAverages::ExecuteMacro(bool* cancel) {
       RelativePathAgainst(mConfig->GetDataPath(), mMacroFile);
   SettingsToControls();
   CheckValid();
-  mpMacroCancel = cancel ? cancel : &mMacroCancelInternal;
-  mRetStr.clear();
-  QEventLoop wait;
-  mOnRunEnd = [&wait] { wait.quit(); };
-  ButtonStartClick();
-  if (mInProgress) wait.exec();
-  mOnRunEnd = nullptr;
-  mpMacroCancel = &mMacroCancelInternal;
+  mMacroRun.RunAndWait(
+      cancel,
+      [this] {
+        mRetStr.clear();
+        ButtonStartClick();
+      },
+      [this] { return mInProgress; });
 }
 
 // ---------------------------------------------------------------- window

@@ -10,6 +10,7 @@
 
 #include "base/progress.h"
 #include "base/string_id.h"
+#include "driftextract/ui/drift_macro_run.h"
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -177,12 +178,10 @@ class TDialogDriftExtractionAverages : public QWidget {
   bool mDlgInitialisierung = true;
   bool mSucceeded = false;
   QString mRetStr;
-  bool mMacroCancelInternal = false;
-  bool* mpMacroCancel = &mMacroCancelInternal;
+  TDriftMacroRun mMacroRun;
 
   TProgress mProgress;
   std::unique_ptr<TClassDriftAveraging> mRun;
   bool mRunResult = false;
   TWindowProgressRunner* mRunner = nullptr;
-  std::function<void()> mOnRunEnd;  // ExecuteMacro's wait
 };

@@ -10,16 +10,14 @@
 #include "base/ui/dialog_font_and_text.h"
 #include "base/ui/file_dialog.h"
 #include "base/ui/message_box.h"
-#include "base/ui/progress_runner.h"
 #include "charts/chart_window_support.h"
+#include "charts/ui/chart_window_run.h"
 #include "driftextract/drift_chart.h"
 #include "driftextract/ui/dialog_drift_graphic_files.h"
 #include "driftextract/ui/drift_graphic_settings_dialogs.h"
 #include "driftextract/ui/save_name_request.h"
-#include "imaging/image_io.h"
 #include "imaging/ui/computation_window_support.h"
 #include "imaging/ui/file_dialogs_with_preview.h"
-#include "imaging/ui/imaging_ui_services.h"
 #include "settings/config.h"
 #include "settings/config_drift_graphic.h"
 #include "viewer/graphic_transformation.h"
@@ -29,7 +27,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -37,8 +34,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -98,15 +93,8 @@ TDialogDriftGraphic::~TDialogDriftGraphic() {
 
 TDialogDriftGraphic* TDialogDriftGraphic::Open(TClassConfig& globalConfig, TClassClipboard* globalClipboard) {
   if (!IsRealPlanet(globalConfig.mGlobalData.mApplicationPlanet)) return nullptr;
-  QMdiArea* area = FindChildWindowArea();
   auto* window = new TDialogDriftGraphic(nullptr, globalConfig, globalClipboard);
-  if (area) {
-    QMdiSubWindow* sub = area->addSubWindow(window);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->show();
-  } else {
-    window->show();
-  }
+  OpenInChildArea(window);
   return window;
 }
 
@@ -467,12 +455,7 @@ void TDialogDriftGraphic::Connect() {
   connect(SaveSettings, &QPushButton::clicked, this, [this] { SaveSettingsClick(); });
   connect(LoadSettings, &QPushButton::clicked, this, [this] { LoadSettingsClick(); });
   connect(StartGrafik, &QPushButton::clicked, this, [this] { StartGrafikClick(); });
-  connect(ButtonClose, &QPushButton::clicked, this, [this] {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-      sub->close();
-    else
-      close();
-  });
+  connect(ButtonClose, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
   connect(ContextHelp, &QPushButton::clicked, this,
           [this] { mConfig->CallHelpTopic(QStringLiteral("DriftExtractionDriftCharts")); });
 }
@@ -650,16 +633,11 @@ void TDialogDriftGraphic::DriftFromControls() {
 
 void TDialogDriftGraphic::PaintColorGlyphs() {
   const TClassConfigDriftGraphic& s = Settings();
-  const double scale = mConfig->GuiScaleFactor() > 0 ? mConfig->GuiScaleFactor() : 1.0;
-  const std::pair<QToolButton*, TColor> buttons[] = {{GrafikBkColorButton, s.mData.mDriftGraphicBackgroundColor},
-                                                     {PageBkColorButton, s.mData.mSiteBackgroundColor},
-                                                     {GridColorButton, s.mData.mGridColor},
-                                                     {ScaleColorButton, s.mData.mScalesColor}};
-  for (const auto& [b, c] : buttons) {
-    const QPixmap swatch = ColourSwatch(c, scale);
-    b->setIcon(QIcon(swatch));
-    b->setIconSize(swatch.size());
-  }
+  ShowColourSwatches({{GrafikBkColorButton, s.mData.mDriftGraphicBackgroundColor},
+                      {PageBkColorButton, s.mData.mSiteBackgroundColor},
+                      {GridColorButton, s.mData.mGridColor},
+                      {ScaleColorButton, s.mData.mScalesColor}},
+                     mConfig->GuiScaleFactor());
 }
 
 void TDialogDriftGraphic::SettingsToControls() {
@@ -826,7 +804,7 @@ void TDialogDriftGraphic::StartGrafikClick() {
     // The start button is the stop button while the chart is drawn.
     if (!mMacroMode && AskYesNo(mConfig.get(), windowTitle(), Text(_DlgSelection90), tkbNo) != mrYes) return;
     if (!mGrafikInProgress) return;  // done while the question was open
-    *mpMacroCancel = true;
+    mMacroRun.Raise();
     mProgress.RequestStop();
     return;
   }
@@ -838,27 +816,13 @@ void TDialogDriftGraphic::StartGrafikClick() {
   mGrafikInProgress = true;
   ControlsToSettings();
   UpdateControls();
-  if (!mMacroMode) *mpMacroCancel = false;
+  if (!mMacroMode) mMacroRun.Lower();
   try {
     TDriftChartRunResult result;
-    {
-      TWindowProgressRunner runner(this, mProgress, ProgressBar);
-      QEventLoop loop;
-      bool done = false;
-      const TClassConfigDriftGraphic& settings = Settings();
-      runner.Start([&] { result = mClassDriftGraphic->getImage(settings, mProgress); },
-                   [&] {
-                     if (*mpMacroCancel) runner.RequestStop();
-                   },
-                   [&] {
-                     done = true;
-                     loop.quit();
-                   });
-      if (*mpMacroCancel) runner.RequestStop();
-      if (!done) loop.exec();
-      if (runner.Failure()) std::rethrow_exception(runner.Failure());
-    }
-    if (mProgress.Stopped()) *mpMacroCancel = true;
+    const TClassConfigDriftGraphic& settings = Settings();
+    RunChartOnWorker(this, mProgress, ProgressBar, mMacroRun.Flag(),
+                     [&] { result = mClassDriftGraphic->getImage(settings, mProgress); });
+    if (mProgress.Stopped()) mMacroRun.Raise();
     ApplyDriftChartOrder(Settings().mDataFilesList, result.mEntries);
     QString report = result.mMessage;
     if (report.isEmpty() && !result.mSkippedFileMessages.isEmpty())
@@ -869,7 +833,7 @@ void TDialogDriftGraphic::StartGrafikClick() {
       else
         ShowErrorBox(mConfig.get(), windowTitle(), report);
     }
-    if (result.mState == _DriftChartDrawn && result.mImage && !*mpMacroCancel) {
+    if (result.mState == _DriftChartDrawn && result.mImage && !mMacroRun.Raised()) {
       QString imageName;
       const QString stored = Settings().mDriftGraphicFileNameRelativ_WIDE.trimmed();
       if (!stored.isEmpty()) imageName = ResolveStoredPathAgainst(mConfig->GetDataPath(), stored);
@@ -881,7 +845,7 @@ void TDialogDriftGraphic::StartGrafikClick() {
                            Text(_DlgMapComputation05) + DoubleAmpersands(imageName) + Text(_DlgMapComputation10a),
                            tkbYes);
         if (answer != mrYes) imageName.clear();
-        if (answer == mrCancel && mMacroMode) *mpMacroCancel = true;
+        if (answer == mrCancel && mMacroMode) mMacroRun.Raise();
       }
       // The image and its transformation file are written together: an
       // earlier pair stays until both new files are complete.
@@ -909,19 +873,10 @@ void TDialogDriftGraphic::StartGrafikClick() {
 
 void TDialogDriftGraphic::ShowChart(const QImage& bitmap, const QString& imageName,
                                     const TClassGraphicTransformation* t) {
-  if (mDlgImagePreview && mDlgImagePreview->SetNewBitmap(bitmap, imageName, t)) {
-    mDlgImagePreview->raise();
-    return;
-  }
-  FreeImagePtr converted;
-  BitmapToFreeBitmap(bitmap, converted);
-  TClassGraphicTransformation none(mViewerEnv.get());
-  TDialogImageView* view = TDialogImageView::CreateGraphic16(std::move(converted), imageName, true, t ? *t : none, this);
+  TDialogImageView* view = ShowChartInViewer(mDlgImagePreview, bitmap, imageName, t, mViewerEnv.get(), this);
   if (!view) return;
   mDlgImagePreview = view;
   connect(view, &TDialogImageView::ImageViewClosed, this, [this] { mDlgImagePreview = nullptr; });
-  imaging_ui::ShowAsChildWindow(view);
-  view->FitToMainWindow();
 }
 
 // ---------------------------------------------------------------- output and files
@@ -953,19 +908,12 @@ void TDialogDriftGraphic::ButtonDeleteOutputFileClick() {
 }
 
 void TDialogDriftGraphic::ButtonViewOutputFileClick() {
-  QString imageName = EditGraFileName->text().trimmed();
+  const QString imageName = EditGraFileName->text().trimmed();
   if (imageName.isEmpty()) return;
-  QImage bitmap;
-  bool grey = false, cancel = false;
-  if (!LoadImageFileToBitmap(WindowImageFileServices(), imageName, QString(), false, bitmap, nullptr, grey, cancel) ||
-      bitmap.isNull())
-    return;
-  TClassGraphicTransformation t(mViewerEnv.get());
-  // A transformation of a chart of another size gives no coordinates.
-  const bool fits = t.LoadData(TClassGraphicTransformation::GetTransRefFilename(imageName)) &&
-                    t.mData.mGraWidth == bitmap.width() && t.mData.mGraHeight == bitmap.height();
-  TClassGraphicTransformation none(mViewerEnv.get());
-  ShowChart(bitmap, imageName, fits ? &t : &none);
+  ViewSavedChart(imageName, mViewerEnv.get(),
+                 [this](const QImage& bitmap, const QString& name, const TClassGraphicTransformation* t) {
+                   ShowChart(bitmap, name, t);
+                 });
 }
 
 void TDialogDriftGraphic::ButtonSelectDataFilesClick() {
@@ -1083,9 +1031,8 @@ void TDialogDriftGraphic::ExecuteMacro(const TClassConfigDriftGraphic& macroSett
   SettingsToControls();
   UpdateNumberOfDataFiles();
   CheckValid();
-  mpMacroCancel = breakProcess ? breakProcess : &mMacroCancelInternal;
-  StartGrafikClick();
-  mpMacroCancel = &mMacroCancelInternal;
+  // The chart is drawn before StartGrafikClick returns: nothing is left to wait for.
+  mMacroRun.RunAndWait(breakProcess, [this] { StartGrafikClick(); }, [] { return false; });
 }
 
 void TDialogDriftGraphic::Repaint() {

@@ -9,6 +9,7 @@
 #include "base/color.h"
 #include "base/progress.h"
 #include "base/string_id.h"
+#include "driftextract/ui/drift_macro_run.h"
 
 #include <QPointer>
 #include <QString>
@@ -164,6 +165,5 @@ class TDialogDriftGraphic : public QWidget {
   bool mOverwriteOutputFilesInMacroMode;
   int mShownDriftType = 0;  // the unit the drift edits show
   QString mRetStr;
-  bool mMacroCancelInternal = false;
-  bool* mpMacroCancel = &mMacroCancelInternal;
+  TDriftMacroRun mMacroRun;
 };

@@ -6,6 +6,7 @@
 #include "base/text_format.h"
 #include "base/ui/colour_chooser.h"
 #include "base/ui/file_dialog.h"
+#include "base/ui/form_helpers.h"
 #include "base/ui/message_box.h"
 #include "base/ui/text_view.h"
 #include "driftextract/drift_graphic_tools.h"
@@ -592,14 +593,7 @@ void TDialogDriftGraphicFiles::BuildControls() {
     mResetActions[column] = a;
   }
 
-  connect(ButtonOK, &QPushButton::clicked, this, [this] {
-    mSaveSettings = true;
-    accept();
-  });
-  connect(ButtonCancel, &QPushButton::clicked, this, [this] {
-    mSaveSettings = false;
-    reject();
-  });
+  ConnectOkCancel(this, ButtonOK, ButtonCancel, mSaveSettings);
   connect(ContextHelp, &QPushButton::clicked, this,
           [this] { mConfig->CallHelpTopic(QStringLiteral("DriftExtractionDriftChartsFiles")); });
   connect(ListEditBtn, &QPushButton::clicked, this, [this] {

@@ -31,7 +31,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -679,11 +678,11 @@ void TDialogDriftExtraction::ButtonStartClick() {
       (!mMacroMode || !mOverwriteOutputFilesInMacroMode)) {
     const int answer = AskYesNoCancel(mConfig.get(), windowTitle(), OverwriteQuestion(mConfig.get(), output), tkbYes);
     if (answer != mrYes) {
-      if (mMacroMode && answer != mrNo) *mpMacroCancel = true;
+      if (mMacroMode && answer != mrNo) mMacroRun.Raise();
       return;
     }
   }
-  if (!mMacroMode) *mpMacroCancel = false;
+  if (!mMacroMode) mMacroRun.Lower();
   mProgressProtocol->clear();
   ExchangeData(false, true);
   {
@@ -701,20 +700,8 @@ void TDialogDriftExtraction::ButtonStartClick() {
       mMacroMode, mCheckAddToExistingOutputFile->isChecked());
   mDriftExtractionInProgress = true;
   UpdateControls();
-  const bool startStopped = *mpMacroCancel;
-  mRunner->Start(
-      [this, startStopped] {
-        if (startStopped) mProgress.RequestStop();
-        mRun->Execute();
-      },
-      [this] {
-        // The macro runner's stop reaches the run through the shared flag.
-        if (*mpMacroCancel && !mProgress.Stopped()) {
-          mProgress.RequestStop();
-          if (mRun) mRun->Resume();
-        }
-        ShowNewProtocolLines();
-      },
+  mMacroRun.Start(
+      *mRunner, mProgress, [this] { mRun->Execute(); }, [this] { ShowNewProtocolLines(); },
       [this] {
         ShowNewProtocolLines();
         bool error = mRun->Error();
@@ -723,8 +710,12 @@ void TDialogDriftExtraction::ButtonStartClick() {
           error = true;
           if (text.isEmpty()) text = Text(_DlgDriftExtraction41);
         }
-        if (mRun->Cancelled()) *mpMacroCancel = true;
+        if (mRun->Cancelled()) mMacroRun.Raise();
         RunFinished(error, text);
+      },
+      [this] {
+        // A paused run is let go so that it sees the stop.
+        if (mRun) mRun->Resume();
       });
 }
 
@@ -743,7 +734,7 @@ void TDialogDriftExtraction::ShowNewProtocolLines() {
 void TDialogDriftExtraction::AskToCancel() {
   if (AskYesNo(mConfig.get(), windowTitle(), Text(_DlgSelection90), tkbNo) != mrYes) return;
   if (!mDriftExtractionInProgress) return;  // ended while the question was open
-  *mpMacroCancel = true;
+  mMacroRun.Raise();
   mProgress.RequestStop();
   if (mRun) mRun->Resume();
   UpdateControls();
@@ -766,12 +757,12 @@ void TDialogDriftExtraction::RunFinished(bool error, const QString& errorText) {
   mRun.reset();
   mProgress.Reset();
   if (mMacroMode) {
-    if (mOnRunEnd) mOnRunEnd();
+    mMacroRun.Ended();
     return;
   }
   UpdateControls();
-  const bool complete = !error && !*mpMacroCancel;
-  *mpMacroCancel = false;
+  const bool complete = !error && !mMacroRun.Raised();
+  mMacroRun.Lower();
   if (complete) {
     PlayProgramSound(TProgramSound::kChimes);
     if (QFileInfo(output).isFile()) OpenDriftDataViewer(output);
@@ -790,14 +781,13 @@ void TDialogDriftExtraction::ExecuteMacro(bool* cancel) {
   ExchangeData(true, false);
   mDlgInitialisierung = false;
   CheckInput();
-  mpMacroCancel = cancel ? cancel : &mMacroCancelInternal;
-  mRetStr.clear();
-  QEventLoop wait;
-  mOnRunEnd = [&wait] { wait.quit(); };
-  ButtonStartClick();
-  if (mDriftExtractionInProgress) wait.exec();
-  mOnRunEnd = nullptr;
-  mpMacroCancel = &mMacroCancelInternal;
+  mMacroRun.RunAndWait(
+      cancel,
+      [this] {
+        mRetStr.clear();
+        ButtonStartClick();
+      },
+      [this] { return mDriftExtractionInProgress; });
 }
 
 // ---------------------------------------------------------------- window

@@ -10,6 +10,7 @@
 
 #include "base/progress.h"
 #include "base/string_id.h"
+#include "driftextract/ui/drift_macro_run.h"
 
 #include <QString>
 #include <QStringList>
@@ -93,7 +94,7 @@ class TDialogDriftExtraction : public QWidget {
   TClassConfig& Config() { return *mConfig; }
   TClassConfigDriftExtraction& Settings() const;
   TProgress& Progress() { return mProgress; }
-  bool CancelFlag() const { return *mpMacroCancel; }
+  bool CancelFlag() const { return mMacroRun.Raised(); }
 
   // Controls, for tests.
   QPlainTextEdit* mProgressProtocol = nullptr;
@@ -161,8 +162,7 @@ class TDialogDriftExtraction : public QWidget {
   int mMapLongitudeSystem1 = 0;
   int mMapLongitudeSystem2 = 0;
   QString mRetStr;
-  bool mMacroCancelInternal = false;
-  bool* mpMacroCancel = &mMacroCancelInternal;
+  TDriftMacroRun mMacroRun;
 
   // The run: its lines wait here until the window's thread shows them.
   TProgress mProgress;
@@ -173,5 +173,4 @@ class TDialogDriftExtraction : public QWidget {
   bool mRunError = false;
   QString mRunErrorText;
   QString mRunOutput;
-  std::function<void()> mOnRunEnd;  // ExecuteMacro's wait
 };
