@@ -4,6 +4,7 @@
 
 #include "map_fixture.h"
 
+#include "base/menu_images.h"
 #include "base/paths.h"
 #include "base/text_format.h"
 #include "records/config_image_measurement.h"
@@ -33,6 +34,12 @@
 #include <QKeyEvent>
 #include <QTableView>
 #include <QTimer>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPointer>
+#include <QStyle>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -514,4 +521,190 @@ TEST_F(MapWindow, ClosingDuringARunIsRefused) {
   EXPECT_TRUE(w->isVisible());
   EXPECT_FALSE(w->IsRunning());
   w->setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+// The grid's columns take their design shares of the window's scale; the
+// name column takes what the grid has beyond its design width.
+TEST_F(MapWindow, GridColumnsFollowTheDesignShares) {
+  auto w = MakeWindow();
+  w->resize(1000, 600);
+  w->show();
+  QTableView* grid = w->ImageMeasurementList;
+  const double scale = w->Config().GuiScaleFactor();
+  const int arrow = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int design = qRound(791 * scale) - arrow - qRound(3 * scale);
+  auto nameWidth = [&] { return grid->width() - arrow - qRound(3 * scale) - design + qRound(design * 0.1571); };
+  ASSERT_TRUE(testutil::WaitFor([&] { return grid->columnWidth(TMapImageGridModel::kName) == nameWidth(); }))
+      << grid->columnWidth(TMapImageGridModel::kName) << " " << nameWidth();
+  const struct {
+    int column;
+    double share;
+  } shares[] = {{TMapImageGridModel::kNumber, 0.03},      {TMapImageGridModel::kChannel, 0.1238},
+                {TMapImageGridModel::kContrast, 0.055},   {TMapImageGridModel::kCentralMeridian, 0.0511},
+                {TMapImageGridModel::kLatitudeTo, 0.0624}};
+  for (const auto& s : shares) EXPECT_EQ(grid->columnWidth(s.column), qRound(design * s.share)) << s.column;
+  // A wider window widens the name column only.
+  const int before = grid->width();
+  w->resize(1300, 600);
+  ASSERT_TRUE(testutil::WaitFor([&] { return grid->width() > before && grid->columnWidth(TMapImageGridModel::kName) == nameWidth(); }));
+  EXPECT_EQ(grid->columnWidth(TMapImageGridModel::kChannel), qRound(design * 0.1238));
+}
+
+namespace {
+
+// Where an editor lies, in the coordinates of the grid's header viewport.
+QRect InHeader(QTableView* grid, QWidget* editor) {
+  QWidget* header = grid->horizontalHeader()->viewport();
+  return QRect(header->mapFrom(grid->window(), editor->mapTo(grid->window(), QPoint(0, 0))), editor->size());
+}
+
+bool OverHeaderCell(QTableView* grid, QWidget* editor, int column) {
+  if (!editor || !editor->isVisible()) return false;
+  QHeaderView* header = grid->horizontalHeader();
+  const QRect r = InHeader(grid, editor);
+  return r.top() == 0 && r.height() == header->height() &&
+         r.right() == header->sectionViewportPosition(column) + header->sectionSize(column) - 1 &&
+         r.left() >= header->sectionViewportPosition(column);
+}
+
+}  // namespace
+
+// A second click on the header of the current column sets the column for all
+// rows: its editor lies over the header cell, stays there while the grid is
+// laid out again, and what it sets goes into every row.
+TEST_F(MapWindow, AllRowsModeEditsEveryRowFromTheHeader) {
+  auto w = MakeWindow();
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(w->AddImageMeasurement(Image(QStringLiteral("img%1").arg(i), maptest::kJD + 0.1 * i)));
+  auto& list = w->Settings().mImageMeasurementList;
+  for (int i = 0; i < 3; ++i) list[size_t(i)]->mData.mKontrast = 1.0 + i;
+  w->resize(1100, 650);
+  w->show();
+  QTableView* grid = w->ImageMeasurementList;
+  ASSERT_TRUE(testutil::WaitFor([&] { return grid->isVisible() && grid->horizontalHeader()->height() > 0; }));
+  TMapImageGridModel& m = *w->GridModel();
+  grid->setCurrentIndex(m.index(1, TMapImageGridModel::kBrightness));
+
+  // The first click on another column's header only moves the current cell.
+  w->StartAllRowsMode(TMapImageGridModel::kContrast);
+  EXPECT_EQ(w->AllRowsColumn(), -1);
+  EXPECT_EQ(grid->currentIndex(), m.index(1, TMapImageGridModel::kContrast));
+  EXPECT_EQ(w->AllRowsEditor(), nullptr);
+  w->StartAllRowsMode(TMapImageGridModel::kContrast);
+  ASSERT_EQ(w->AllRowsColumn(), int(TMapImageGridModel::kContrast));
+  auto* spin = qobject_cast<QAbstractSpinBox*>(w->AllRowsEditor());
+  ASSERT_NE(spin, nullptr);
+  ASSERT_TRUE(testutil::WaitFor([&] { return OverHeaderCell(grid, spin, TMapImageGridModel::kContrast); }))
+      << InHeader(grid, spin).x() << "," << InHeader(grid, spin).y() << " " << InHeader(grid, spin).width();
+  spin->stepUp();
+  for (auto& e : list) EXPECT_DOUBLE_EQ(e->mData.mKontrast, 2.0 * 1.02);
+  // The grid laid out anew (a narrower window) leaves the editor over its header cell.
+  w->resize(950, 600);
+  QApplication::processEvents();
+  ASSERT_TRUE(testutil::WaitFor([&] { return OverHeaderCell(grid, spin, TMapImageGridModel::kContrast); }));
+  // Selecting a cell ends the mode and takes the editor away.
+  QPointer<QWidget> gone = spin;
+  grid->setCurrentIndex(m.index(0, TMapImageGridModel::kContrast));
+  EXPECT_EQ(w->AllRowsColumn(), -1);
+  EXPECT_EQ(w->AllRowsEditor(), nullptr);
+  ASSERT_TRUE(testutil::WaitFor([&] { return !gone || !gone->isVisible(); }));
+
+  // A drop-down choice goes to every row and ends the mode.
+  grid->setCurrentIndex(m.index(2, TMapImageGridModel::kChannel));
+  w->StartAllRowsMode(TMapImageGridModel::kChannel);
+  auto* box = qobject_cast<QComboBox*>(w->AllRowsEditor());
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(testutil::WaitFor([&] { return OverHeaderCell(grid, box, TMapImageGridModel::kChannel); }));
+  EXPECT_EQ(InHeader(grid, box).width(), grid->horizontalHeader()->sectionSize(TMapImageGridModel::kChannel));
+  box->setCurrentIndex(3);
+  emit box->activated(3);
+  for (auto& e : list) EXPECT_EQ(e->mData.mColorChannel, _Blaukanal);
+  EXPECT_EQ(w->AllRowsColumn(), -1);
+  EXPECT_EQ(w->AllRowsEditor(), nullptr);
+
+  // A latitude: a refused value stays in the editor, a good one goes to every row.
+  grid->setCurrentIndex(m.index(0, TMapImageGridModel::kLatitudeTo));
+  w->StartAllRowsMode(TMapImageGridModel::kLatitudeTo);
+  auto* edit = qobject_cast<QLineEdit*>(w->AllRowsEditor());
+  ASSERT_NE(edit, nullptr);
+  ASSERT_TRUE(testutil::WaitFor([&] { return OverHeaderCell(grid, edit, TMapImageGridModel::kLatitudeTo); }));
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, "95");
+  EXPECT_EQ(w->StatusText(), mFix.Config().GetIDString(_DlgMapComputation25));
+  EXPECT_FALSE(w->CompileMap->isEnabled());
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(w->AllRowsEditor(), edit);
+  EXPECT_EQ(edit->selectedText(), "95");
+  for (auto& e : list) EXPECT_NE(e->mData.mBisBreite, 95.0);
+  QTest::keyClicks(edit, "45");
+  QTest::keyClick(edit, Qt::Key_Return);
+  for (auto& e : list) EXPECT_DOUBLE_EQ(e->mData.mBisBreite, 45.0);
+  EXPECT_EQ(w->AllRowsColumn(), -1);
+  EXPECT_EQ(w->AllRowsEditor(), nullptr);
+  // Esc ends the mode and keeps the values.
+  w->StartAllRowsMode(TMapImageGridModel::kLatitudeTo);
+  edit = qobject_cast<QLineEdit*>(w->AllRowsEditor());
+  ASSERT_NE(edit, nullptr);
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, "30");
+  QTest::keyClick(edit, Qt::Key_Escape);
+  EXPECT_EQ(w->AllRowsColumn(), -1);
+  for (auto& e : list) EXPECT_DOUBLE_EQ(e->mData.mBisBreite, 45.0);
+  EXPECT_TRUE(testutil::WaitFor([&] { return w->CompileMap->isEnabled(); }));
+  // Nothing is set for all rows of an empty list.
+  w->AllDeleteClick();
+  w->StartAllRowsMode(TMapImageGridModel::kLatitudeTo);
+  w->StartAllRowsMode(TMapImageGridModel::kLatitudeTo);
+  EXPECT_EQ(w->AllRowsColumn(), -1);
+}
+
+// A range typed into a cell is checked while it is typed; Enter refuses a bad
+// one and keeps it in the editor, selected, and Esc gives the cell back.
+TEST_F(MapWindow, ATypedRangeIsCheckedWhileTyping) {
+  auto w = MakeWindow();
+  ASSERT_TRUE(w->AddImageMeasurement(Image("one", maptest::kJD)));
+  auto& e = w->Settings().mImageMeasurementList[0]->mData;
+  e.mVonLaenge = 10;
+  w->GridModel()->Reload();
+  w->resize(1100, 650);
+  w->show();
+  QTableView* grid = w->ImageMeasurementList;
+  const QModelIndex cell = w->GridModel()->index(0, TMapImageGridModel::kLongitudeFrom);
+  grid->setCurrentIndex(cell);
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_Return);
+  QLineEdit* edit = nullptr;
+  ASSERT_TRUE(testutil::WaitFor([&] { return (edit = qobject_cast<QLineEdit*>(grid->indexWidget(cell))) != nullptr; }));
+  edit->selectAll();
+  QTest::keyClicks(edit, "400");
+  EXPECT_EQ(w->StatusText(), mFix.Config().GetIDString(_DlgMapComputation24));
+  EXPECT_FALSE(w->CompileMap->isEnabled());
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(grid->indexWidget(cell), edit);
+  EXPECT_EQ(edit->selectedText(), "400");
+  EXPECT_DOUBLE_EQ(e.mVonLaenge, 10.0);
+  QTest::keyClick(edit, Qt::Key_Escape);
+  ASSERT_TRUE(testutil::WaitFor([&] { return w->CompileMap->isEnabled(); }));
+  EXPECT_DOUBLE_EQ(e.mVonLaenge, 10.0);
+  // A good value is taken with Enter.
+  QTest::keyClick(grid, Qt::Key_Return);
+  ASSERT_TRUE(testutil::WaitFor([&] { return (edit = qobject_cast<QLineEdit*>(grid->indexWidget(cell))) != nullptr; }));
+  edit->selectAll();
+  QTest::keyClicks(edit, "300");
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_DOUBLE_EQ(e.mVonLaenge, 300.0);
+  EXPECT_TRUE(testutil::WaitFor([&] { return grid->indexWidget(cell) == nullptr && w->CompileMap->isEnabled(); }));
+}
+
+TEST_F(MapWindow, TheWindowWearsItsBodysIcon) {
+  const auto pixels = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+  auto w = MakeWindow();
+  EXPECT_FALSE(w->windowIcon().isNull());
+  EXPECT_EQ(pixels(w->windowIcon()), pixels(PlanetIcon(_Jupiter)));
+  maptest::TMapFixture mars(_Mars);
+  TDialogMapComputation m(nullptr, mars.Config(), nullptr);
+  EXPECT_EQ(pixels(m.windowIcon()), pixels(PlanetIcon(_Mars)));
+  EXPECT_NE(pixels(m.windowIcon()), pixels(PlanetIcon(_Jupiter)));
 }
