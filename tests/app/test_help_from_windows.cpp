@@ -66,7 +66,8 @@ TEST_F(HelpFromWindows, EachWindowOpensItsOwnPage) {
   } tools[] = {{"ImageMeasurement", "ImageMeasurementDefinition.html"},
                {"Ephemeridenrechnung", "EphemeridesEphem.html"},
                {"DeRotationOfImages", "DeRotationOfImages.html"},
-               {"Selektion", "Selection.html"}};
+               {"Selektion", "Selection.html"},
+               {"Kartenberechnung", "MapComputation.html"}};
   for (const auto& t : tools) {
     ASSERT_TRUE(mWindow.RunMenuCommand(QString::fromLatin1(t.command)));
     EXPECT_EQ(PressF1(), QString::fromLatin1(t.page)) << t.command;

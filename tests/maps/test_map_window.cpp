@@ -660,8 +660,9 @@ TEST_F(MapWindow, AllRowsModeEditsEveryRowFromTheHeader) {
   EXPECT_EQ(w->AllRowsColumn(), -1);
 }
 
-// A range typed into a cell is checked while it is typed; Enter refuses a bad
-// one and keeps it in the editor, selected, and Esc gives the cell back.
+// The current cell of an image in the map has its editor open; a range typed
+// there is checked while it is typed, Enter refuses a bad one and keeps it in
+// the editor, selected, and Esc gives the cell's text back.
 TEST_F(MapWindow, ATypedRangeIsCheckedWhileTyping) {
   auto w = MakeWindow();
   ASSERT_TRUE(w->AddImageMeasurement(Image("one", maptest::kJD)));
@@ -674,28 +675,40 @@ TEST_F(MapWindow, ATypedRangeIsCheckedWhileTyping) {
   const QModelIndex cell = w->GridModel()->index(0, TMapImageGridModel::kLongitudeFrom);
   grid->setCurrentIndex(cell);
   grid->setFocus();
+  auto* edit = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), "10");
   QTest::keyClick(grid, Qt::Key_Return);
-  QLineEdit* edit = nullptr;
-  ASSERT_TRUE(testutil::WaitFor([&] { return (edit = qobject_cast<QLineEdit*>(grid->indexWidget(cell))) != nullptr; }));
-  edit->selectAll();
+  ASSERT_TRUE(testutil::WaitFor([&] { return edit->hasFocus(); }));
   QTest::keyClicks(edit, "400");
   EXPECT_EQ(w->StatusText(), mFix.Config().GetIDString(_DlgMapComputation24));
   EXPECT_FALSE(w->CompileMap->isEnabled());
   QTest::keyClick(edit, Qt::Key_Return);
   EXPECT_EQ(grid->indexWidget(cell), edit);
+  EXPECT_TRUE(edit->hasFocus());
   EXPECT_EQ(edit->selectedText(), "400");
   EXPECT_DOUBLE_EQ(e.mVonLaenge, 10.0);
   QTest::keyClick(edit, Qt::Key_Escape);
-  ASSERT_TRUE(testutil::WaitFor([&] { return w->CompileMap->isEnabled(); }));
+  ASSERT_TRUE(testutil::WaitFor([&] { return w->CompileMap->isEnabled() && grid->hasFocus(); }));
+  EXPECT_EQ(edit->text(), "10");
   EXPECT_DOUBLE_EQ(e.mVonLaenge, 10.0);
-  // A good value is taken with Enter.
-  QTest::keyClick(grid, Qt::Key_Return);
-  ASSERT_TRUE(testutil::WaitFor([&] { return (edit = qobject_cast<QLineEdit*>(grid->indexWidget(cell))) != nullptr; }));
-  edit->selectAll();
-  QTest::keyClicks(edit, "300");
+  // Typing on the grid goes into the cell's editor; Enter takes a good value.
+  QTest::keyClicks(grid, "3");
+  ASSERT_TRUE(edit->hasFocus());
+  QTest::keyClicks(edit, "00");
   QTest::keyClick(edit, Qt::Key_Return);
   EXPECT_DOUBLE_EQ(e.mVonLaenge, 300.0);
-  EXPECT_TRUE(testutil::WaitFor([&] { return grid->indexWidget(cell) == nullptr && w->CompileMap->isEnabled(); }));
+  EXPECT_TRUE(testutil::WaitFor([&] { return grid->hasFocus() && w->CompileMap->isEnabled(); }));
+  // Another cell takes the editor along; an image left out has none.
+  const QModelIndex gamma = w->GridModel()->index(0, TMapImageGridModel::kGamma);
+  grid->setCurrentIndex(gamma);
+  EXPECT_EQ(grid->indexWidget(cell), nullptr);
+  EXPECT_NE(qobject_cast<QAbstractSpinBox*>(grid->indexWidget(gamma)), nullptr);
+  QTest::keyClick(grid, Qt::Key_Space);
+  EXPECT_FALSE(e.mActive);
+  EXPECT_EQ(grid->indexWidget(gamma), nullptr);
+  QTest::keyClick(grid, Qt::Key_Space);
+  EXPECT_NE(grid->indexWidget(gamma), nullptr);
 }
 
 TEST_F(MapWindow, TheWindowWearsItsBodysIcon) {

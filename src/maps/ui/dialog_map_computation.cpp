@@ -77,6 +77,8 @@ class TGridStepEditor : public QAbstractSpinBox {
   TGridStepEditor(QWidget* parent, std::function<void(bool up)> step) : QAbstractSpinBox(parent), mStep(std::move(step)) {
     setReadOnly(true);
     setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    // Clicked with the mouse; the grid keeps the keyboard (its Shift+arrows step too).
+    setFocusPolicy(Qt::NoFocus);
     // As wide as its arrows: the value (or the column's title) stays readable beside it.
     QStyleOptionSpinBox opt;
     initStyleOption(&opt);
@@ -196,8 +198,15 @@ class TGridDelegate : public QStyledItemDelegate {
     (void)model;
     // Drop-down choices and spin steps are stored as they are made.
     if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-      // Leaving the editor takes the text like Enter; a refused text is not stored.
-      if (Take(edit, index) && edit->property("allRows").toBool() && mEndAllRows) mEndAllRows();
+      // Leaving the editor takes the text like Enter. A refused text is not
+      // stored, and the cell's own text comes back (the status line said why).
+      if (!edit->isModified()) return;
+      if (Take(edit, index)) {
+        if (edit->property("allRows").toBool() && mEndAllRows) mEndAllRows();
+      } else if (!edit->property("allRows").toBool()) {
+        edit->setModified(false);
+        setEditorData(edit, index);
+      }
     }
   }
 
@@ -228,6 +237,13 @@ class TGridDelegate : public QStyledItemDelegate {
       } else {
         emit closeEditor(edit, QAbstractItemDelegate::NoHint);
       }
+      return true;
+    }
+    if (edit && key == Qt::Key_Escape && !allRows) {
+      // The cell's text comes back; the keyboard goes back to the grid.
+      edit->setModified(false);
+      setEditorData(edit, edit->property("cell").value<QPersistentModelIndex>());
+      emit closeEditor(edit, QAbstractItemDelegate::RevertModelCache);
       return true;
     }
     if (allRows && key == Qt::Key_Escape) {
@@ -290,6 +306,7 @@ TDialogMapComputation::TDialogMapComputation(QWidget* parent, TClassConfig& glob
 }
 
 TDialogMapComputation::~TDialogMapComputation() {
+  mTakingDown = true;
   // A run still going is stopped and waited for before anything is freed.
   delete mRunner;
   mRunner = nullptr;
@@ -367,8 +384,9 @@ void TDialogMapComputation::BuildControls() {
   ImageMeasurementList->setItemDelegate(delegate);
   ImageMeasurementList->setSelectionBehavior(QAbstractItemView::SelectRows);
   ImageMeasurementList->setSelectionMode(QAbstractItemView::SingleSelection);
-  ImageMeasurementList->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
-                                        QAbstractItemView::AnyKeyPressed);
+  // The current cell's editor is always open (ShowCurrentCellEditor), so
+  // no key or click of the grid opens one: F2 stays the window's.
+  ImageMeasurementList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ImageMeasurementList->verticalHeader()->hide();
   SetGridColumnWidths();
   ImageMeasurementList->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -436,6 +454,7 @@ void TDialogMapComputation::BuildControls() {
             // Selecting a cell ends every all-rows mode.
             EndAllRowsMode();
             mGridModel->SetCurrentCell(current.row(), current.column());
+            ShowCurrentCellEditor();
           });
   connect(Reset, &QPushButton::clicked, this, &TDialogMapComputation::ResetClick);
   connect(SaveSettings, &QPushButton::clicked, this, &TDialogMapComputation::SaveSettingsClick);
@@ -841,6 +860,7 @@ void TDialogMapComputation::UpdateControls() {
   ProgressBar->setVisible(!idle);
   mGridModel->SetRunning(!idle);
   if (!idle) EndAllRowsMode();
+  ShowCurrentCellEditor();
 }
 
 int TDialogMapComputation::CurrentRow() const {
@@ -1191,9 +1211,9 @@ void TDialogMapComputation::StartAllRowsMode(int column) {
     return;
   }
   EndAllRowsMode();
-  // An editor still open on the cell gives way to the column's editor.
-  if (ImageMeasurementList->indexWidget(current)) ImageMeasurementList->closePersistentEditor(current);
+  // The cell's own editor gives way to the column's editor.
   mAllRowsColumn = column;
+  ShowCurrentCellEditor();
   mAllRowsCell = current;
   ImageMeasurementList->openPersistentEditor(current);
   if (QWidget* editor = ImageMeasurementList->indexWidget(current))
@@ -1212,6 +1232,27 @@ void TDialogMapComputation::EndAllRowsMode() {
   if (editor) editor->removeEventFilter(ImageMeasurementList->itemDelegate());
   ImageMeasurementList->closePersistentEditor(cell);
   if (hadFocus || (editor && editor->hasFocus())) ImageMeasurementList->setFocus();
+  ShowCurrentCellEditor();
+}
+
+void TDialogMapComputation::ShowCurrentCellEditor() {
+  if (mTakingDown) return;
+  const QModelIndex current = ImageMeasurementList->currentIndex();
+  const bool wanted = current.isValid() && !mMapComputationInProgress && mAllRowsColumn < 0 &&
+                      TMapImageGridModel::IsEditable(current.column()) && mGridModel->IsImageActive(current.row());
+  if (mCellEditor.isValid() && (mCellEditor != current || !wanted) && mCellEditor != mAllRowsCell &&
+      ImageMeasurementList->isPersistentEditorOpen(mCellEditor)) {
+    QWidget* editor = ImageMeasurementList->indexWidget(mCellEditor);
+    const bool hadFocus = editor && editor->isAncestorOf(QApplication::focusWidget());
+    // A text left half typed is not taken by moving on.
+    if (editor) editor->removeEventFilter(ImageMeasurementList->itemDelegate());
+    ImageMeasurementList->closePersistentEditor(mCellEditor);
+    if (hadFocus) ImageMeasurementList->setFocus();
+  }
+  mCellEditor = QPersistentModelIndex();
+  if (!wanted) return;
+  if (!ImageMeasurementList->isPersistentEditorOpen(current)) ImageMeasurementList->openPersistentEditor(current);
+  mCellEditor = current;
 }
 
 QWidget* TDialogMapComputation::AllRowsEditor() const {
@@ -1443,7 +1484,23 @@ void TDialogMapComputation::GridKey(QKeyEvent* event, bool& handled) {
       CommandOpenClick();
       handled = true;
     } else if (TMapImageGridModel::IsRangeColumn(column)) {
-      ImageMeasurementList->edit(current);
+      if (auto* edit = qobject_cast<QLineEdit*>(ImageMeasurementList->indexWidget(current))) {
+        edit->setFocus();
+        edit->selectAll();
+      }
+      handled = true;
+    }
+    return;
+  }
+  // Typing into a range cell goes into its editor.
+  const QString typed = event->text();
+  if (TMapImageGridModel::IsRangeColumn(column) && mods == Qt::NoModifier && typed.size() == 1 &&
+      QStringLiteral("0123456789-+.,").contains(typed)) {
+    if (auto* edit = qobject_cast<QLineEdit*>(ImageMeasurementList->indexWidget(current))) {
+      edit->setFocus();
+      edit->selectAll();
+      QKeyEvent copy(QEvent::KeyPress, event->key(), event->modifiers(), typed);
+      QApplication::sendEvent(edit, &copy);
       handled = true;
     }
   }

@@ -196,6 +196,8 @@ class TDialogMapComputation : public QWidget {
   bool RereadImageMeasurement(int row);
   void ReportUnreadable(const QString& file, bool isSettings) const;
   void EndAllRowsMode();
+  // The editor of the current cell, open while its image is in the map.
+  void ShowCurrentCellEditor();
   void ChooseInGrid(int column, int item);
   void SetGridColumnWidths();
   void GridKey(QKeyEvent* event, bool& handled);
@@ -220,6 +222,8 @@ class TDialogMapComputation : public QWidget {
   TRunCancel mCancel;
   int mAllRowsColumn = -1;
   QPersistentModelIndex mAllRowsCell;
+  QPersistentModelIndex mCellEditor;
+  bool mTakingDown = false;
   QString mLastMapFile;
   QString mStatusMessage;
   QList<QWidget*> mIdleControls;
