@@ -1251,7 +1251,11 @@ void TDialogMapComputation::ShowCurrentCellEditor() {
   }
   mCellEditor = QPersistentModelIndex();
   if (!wanted) return;
-  if (!ImageMeasurementList->isPersistentEditorOpen(current)) ImageMeasurementList->openPersistentEditor(current);
+  if (!ImageMeasurementList->isPersistentEditorOpen(current)) {
+    ImageMeasurementList->openPersistentEditor(current);
+    // The view selects a new text editor's text; the grid keeps the keyboard, so nothing is selected yet.
+    if (auto* edit = qobject_cast<QLineEdit*>(ImageMeasurementList->indexWidget(current))) edit->deselect();
+  }
   mCellEditor = current;
 }
 
