@@ -721,3 +721,74 @@ TEST_F(MapWindow, TheWindowWearsItsBodysIcon) {
   EXPECT_EQ(pixels(m.windowIcon()), pixels(PlanetIcon(_Mars)));
   EXPECT_NE(pixels(m.windowIcon()), pixels(PlanetIcon(_Jupiter)));
 }
+
+// An observer's walk: three images added through the add command come in name
+// order; the two in the map, half a rotation apart with central meridians at
+// 10 and 190 degrees, get the optimal ranges 280...100 and 100...280; the map,
+// saved under its automatic name, reads a bright spot's longitude back at its
+// pixel through the transformation file beside it.
+TEST_F(MapWindow, WalkFromAddingImagesToTheMapUnderItsAutomaticName) {
+  constexpr double kRate = 870.27;  // system II, degrees a day
+  auto jdWithCM = [&](double cm, double jd) {
+    for (int i = 0; i < 4; ++i) jd += std::remainder(cm - mFix.CM2(jd), 360.0) / kRate;
+    return jd;
+  };
+  const double jd10 = jdWithCM(10, maptest::kJD);
+  const double jd190 = jdWithCM(190, jd10 + 180 / kRate);
+  const auto spot = [](double lon, double lat) {
+    const double d = std::remainder(lon - 40.0, 360.0);
+    return 15000 + 40000 * std::exp(-(d * d + lat * lat) / 16.0);
+  };
+  const QStringList chosen = {Image("c", jd10, spot), Image("A", jd190, spot), Image("b", jd10 + 0.05, spot)};
+  const auto before = TDialogMapComputation::sChooseImsFiles;
+  TDialogMapComputation::sChooseImsFiles = [&](QWidget*, const TClassConfig&, const QString&) { return chosen; };
+  auto w = MakeWindow();
+  w->AddImageClick();
+  TDialogMapComputation::sChooseImsFiles = before;
+  ASSERT_EQ(w->GridModel()->rowCount(), 3);
+  EXPECT_EQ(CellText(*w, 0, TMapImageGridModel::kName), "A");
+  EXPECT_EQ(CellText(*w, 1, TMapImageGridModel::kName), "b");
+  EXPECT_EQ(CellText(*w, 2, TMapImageGridModel::kName), "c");
+  EXPECT_EQ(CellText(*w, 0, TMapImageGridModel::kCentralMeridian), "190");
+  EXPECT_EQ(CellText(*w, 2, TMapImageGridModel::kCentralMeridian), "10");
+  w->SetCurrentRow(1);
+  w->DeactivateImageClick();
+  w->SetOptimalLongitudesClick();
+  // The command sorts by the centres; each image keeps the half circle around its own.
+  const auto& list = w->Settings().mImageMeasurementList;
+  const auto entry = [&](const char* name) -> const TMapComputationImageMeasurementSettigs& {
+    for (const auto& e : list)
+      if (QFileInfo(e->mImageMeasurementSettingsFileNameRelativ_WIDE).completeBaseName() == QLatin1String(name))
+        return e->mData;
+    return list.front()->mData;
+  };
+  EXPECT_NEAR(entry("c").mVonLaenge, 280, 0.5);
+  EXPECT_NEAR(entry("c").mBisLaenge, 100, 0.5);
+  EXPECT_NEAR(entry("A").mVonLaenge, 100, 0.5);
+  EXPECT_NEAR(entry("A").mBisLaenge, 280, 0.5);
+
+  const QString automatic = w->GetAutomaticMapFileName(QStringLiteral(".png"));
+  ASSERT_TRUE(automatic.endsWith(QStringLiteral("_MAP.png"))) << automatic.toStdString();
+  w->SetChosenMapFile(automatic);
+  w->MapWidthEdit->setValue(360);
+  w->CompileMapClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !w->IsRunning(); }, 120000));
+  EXPECT_TRUE(w->RetStr().isEmpty()) << w->RetStr().toStdString();
+  const QString gts = automatic.left(automatic.size() - 4) + QStringLiteral("_png.GTS");
+  ASSERT_TRUE(QFileInfo::exists(automatic));
+  ASSERT_TRUE(QFileInfo::exists(gts));
+  TClassGraphicTransformation t(_Jupiter, nullptr);
+  ASSERT_TRUE(t.LoadData(gts));
+  const QImage saved(automatic);
+  ASSERT_FALSE(saved.isNull());
+  double x0 = 0, y0 = 0;
+  ASSERT_TRUE(GetMapCoordinates(40, 0, t.MapParameters(), x0, y0));
+  int best = -1, bestValue = -1;
+  for (int x = 0; x < saved.width(); ++x) {
+    const int v = saved.pixelColor(x, int(std::lround(y0))).red();
+    if (v > bestValue) bestValue = v, best = x;
+  }
+  double l = 0, b = 0;
+  ASSERT_TRUE(GetPlanetographicCoordinates(best, y0, t.MapParameters(), l, b));
+  EXPECT_NEAR(std::remainder(l - 40.0, 360.0), 0, 2.0);
+}
