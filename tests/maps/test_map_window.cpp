@@ -792,3 +792,37 @@ TEST_F(MapWindow, WalkFromAddingImagesToTheMapUnderItsAutomaticName) {
   ASSERT_TRUE(GetPlanetographicCoordinates(best, y0, t.MapParameters(), l, b));
   EXPECT_NEAR(std::remainder(l - 40.0, 360.0), 0, 2.0);
 }
+
+// Esc, F12 and the run button all stop a run: no map is written and the
+// return text says so.
+TEST_F(MapWindow, EscF12AndTheRunButtonStopARun) {
+  const QString ims = Image("one", maptest::kJD);
+  const QString map = mFix.DataPath() + "stopped.png";
+  const struct {
+    const char* how;
+    std::function<void(TDialogMapComputation&)> stop;
+  } cases[] = {{"Esc", [](TDialogMapComputation& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+               {"F12", [](TDialogMapComputation& w) { QTest::keyClick(&w, Qt::Key_F12); }},
+               {"button", [](TDialogMapComputation& w) { w.CompileMap->click(); }}};
+  for (const auto& c : cases) {
+    auto w = MakeWindow();
+    ASSERT_TRUE(w->AddImageMeasurement(ims));
+    w->MapWidthEdit->setValue(6000);
+    w->MapFile->setText(map);
+    w->show();
+    bool sawRun = false;
+    QTimer::singleShot(0, w.get(), [&] {
+      sawRun = w->IsRunning();
+      c.stop(*w);
+    });
+    w->CompileMapClick();
+    EXPECT_TRUE(sawRun) << c.how;
+    EXPECT_FALSE(w->IsRunning()) << c.how;
+    EXPECT_FALSE(w->RetStr().isEmpty()) << c.how;
+    EXPECT_FALSE(QFileInfo::exists(map)) << c.how;
+    EXPECT_FALSE(QFileInfo::exists(MapTransformationFileName(map))) << c.how;
+    EXPECT_TRUE(w->isVisible()) << c.how;  // Esc stops the run, it does not close the window
+    EXPECT_TRUE(w->CompileMap->isEnabled()) << c.how;
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+  }
+}
