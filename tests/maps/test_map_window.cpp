@@ -325,6 +325,15 @@ TEST_F(MapWindow, MacroRunsWriteTheMapOrSayWhyNot) {
          return f;
        },
        false, false},
+      {"another body",
+       [&] {
+         maptest::TMapFixture mars(_Mars);
+         const QString f = mFix.DataPath() + "mars_macro.mcs";
+         mars.Map().mMapFileNameRelativ_WIDE = map;
+         mars.Map().SaveData(f);
+         return f;
+       },
+       false, false},
   };
   for (const Case& c : cases) {
     QFile::remove(map);
@@ -339,6 +348,9 @@ TEST_F(MapWindow, MacroRunsWriteTheMapOrSayWhyNot) {
     EXPECT_EQ(w->RetStr().isEmpty(), c.written) << c.name << ": " << w->RetStr().toStdString();
     EXPECT_EQ(QFileInfo::exists(map), c.written) << c.name;
     EXPECT_EQ(QFileInfo::exists(MapTransformationFileName(map)), c.written) << c.name;
+    if (QLatin1String(c.name) == QLatin1String("another body")) {
+      EXPECT_TRUE(w->RetStr().contains("mars_macro.mcs")) << w->RetStr().toStdString();
+    }
     EXPECT_FALSE(w->isVisible());
     w.reset();
     // A macro window writes nothing back into the program's settings.

@@ -296,7 +296,6 @@ TDialogMapComputation::TDialogMapComputation(QWidget* parent, TClassConfig& glob
   };
   BuildControls();
   SetTexts();
-  setMinimumSize(850, 533);
   setWindowIcon(PlanetIcon(Planet()));
   mRunner = new TWindowProgressRunner(this, mProgress, ProgressBar);
   ChangeLongitudeSystem(Settings(), Settings().mData.mMapLongitudeSystem);
@@ -737,6 +736,9 @@ void TDialogMapComputation::SetTexts() {
       if (a->objectName() == QLatin1String(name)) a->setText(Text(id));
   MRUMenu->setTitle(Text(_DlgMapComputation50a));
   StatusBar->clear();
+  // The design's minimum size, grown with the configuration's scale.
+  const double scale = mConfig->GuiScaleFactor();
+  setMinimumSize(qRound(850 * scale), qRound(533 * scale));
   // Rows as high as the drop-down editor, so that it fits its cell.
   QComboBox probe;
   probe.setFont(ImageMeasurementList->font());
