@@ -417,6 +417,15 @@ TEST_F(MapWindow, DriftCorrectionForecastOnlyForJupiter) {
     dialog.ButtonOKClick();
   }
   EXPECT_TRUE(mFix.Map().mData5.mApplyDriftCorrection);
+  // The target date's field keeps every digit typed, ones included, and
+  // shows blanks while it is empty.
+  {
+    TDialogMapComputationDriftCorrection dialog(nullptr, mFix.Config(), engine);
+    dialog.DateMaskEdit->clear();
+    EXPECT_FALSE(dialog.DateMaskEdit->displayText().contains('1')) << dialog.DateMaskEdit->displayText().toStdString();
+    dialog.DateMaskEdit->setText("2011/11/11");
+    EXPECT_EQ(dialog.DateMaskEdit->text(), "2011/11/11");
+  }
   maptest::TMapFixture mars(_Mars);
   TClassMapComputation marsEngine(mars.Config(), nullptr);
   TDialogMapComputationDriftCorrection dialog(nullptr, mars.Config(), marsEngine);
