@@ -34,6 +34,8 @@
 #include <QKeyEvent>
 #include <QTableView>
 #include <QTimer>
+#include <QAbstractButton>
+#include <QRadioButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -846,4 +848,24 @@ TEST_F(MapWindow, EscF12AndTheRunButtonStopARun) {
     EXPECT_TRUE(w->CompileMap->isEnabled()) << c.how;
     w->setAttribute(Qt::WA_DeleteOnClose, false);
   }
+}
+
+// However small the window is made, no option's text is cut and the design
+// minimum holds.
+TEST_F(MapWindow, OptionTextsAreNeverCut) {
+  auto w = MakeWindow();
+  w->show();
+  w->resize(300, 200);
+  QApplication::processEvents();
+  QAbstractButton* options[] = {w->Projection[0], w->Projection[1], w->Projection[2], w->Projection[3],
+                                w->Orientation[0], w->Orientation[1], w->Latitudes[0], w->Latitudes[1],
+                                w->AutomaticBrightnessCorrection, w->CheckPhotometricPlanarisation};
+  ASSERT_TRUE(testutil::WaitFor([&] {
+    for (QAbstractButton* b : options)
+      if (b->width() < b->sizeHint().width()) return false;
+    return true;
+  })) << w->width();
+  const double scale = w->Config().GuiScaleFactor();
+  EXPECT_GE(w->width(), qRound(850 * scale));
+  EXPECT_GE(w->height(), qRound(533 * scale));
 }

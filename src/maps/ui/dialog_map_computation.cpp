@@ -33,6 +33,7 @@
 #include "viewer/graphic_transformation.h"
 #include "viewer/ui/image_view.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -736,9 +737,13 @@ void TDialogMapComputation::SetTexts() {
       if (a->objectName() == QLatin1String(name)) a->setText(Text(id));
   MRUMenu->setTitle(Text(_DlgMapComputation50a));
   StatusBar->clear();
-  // The design's minimum size, grown with the configuration's scale.
-  const double scale = mConfig->GuiScaleFactor();
-  setMinimumSize(qRound(850 * scale), qRound(533 * scale));
+  // Option texts are never cut: each keeps the width its text needs (the
+  // window's minimum grows with a language's longer texts).
+  for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
+           Projection[0], Projection[1], Projection[2], Projection[3], Orientation[0], Orientation[1], Latitudes[0],
+           Latitudes[1], AutomaticBrightnessCorrection, CheckPhotometricPlanarisation, PolarProjectionWithRing})
+    b->setSizePolicy(QSizePolicy::Minimum, b->sizePolicy().verticalPolicy());
+  ApplyMinimumSize();
   // Rows as high as the drop-down editor, so that it fits its cell.
   QComboBox probe;
   probe.setFont(ImageMeasurementList->font());
@@ -1530,6 +1535,22 @@ bool TDialogMapComputation::eventFilter(QObject* watched, QEvent* event) {
     if (handled) return true;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void TDialogMapComputation::ApplyMinimumSize() {
+  // The design's minimum grown with the configuration's scale, or what the
+  // controls need when that is more (an explicit minimum would otherwise let
+  // the layout squeeze their texts).
+  const double scale = mConfig->GuiScaleFactor();
+  const QSize wanted = QSize(qRound(850 * scale), qRound(533 * scale)).expandedTo(layout()->totalMinimumSize());
+  if (minimumSize() != wanted) setMinimumSize(wanted);
+}
+
+bool TDialogMapComputation::event(QEvent* event) {
+  const bool result = QWidget::event(event);
+  // Fonts and texts settle when the window is polished and shown.
+  if (event->type() == QEvent::LayoutRequest && layout()) ApplyMinimumSize();
+  return result;
 }
 
 void TDialogMapComputation::keyPressEvent(QKeyEvent* event) {

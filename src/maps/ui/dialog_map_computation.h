@@ -175,6 +175,7 @@ class TDialogMapComputation : public QWidget {
   QLabel* StatusBar = nullptr;
 
  protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -200,6 +201,7 @@ class TDialogMapComputation : public QWidget {
   void ShowCurrentCellEditor();
   void ChooseInGrid(int column, int item);
   void SetGridColumnWidths();
+  void ApplyMinimumSize();
   void GridKey(QKeyEvent* event, bool& handled);
   int Planet() const;
   bool HasActiveImage() const;
