@@ -869,3 +869,45 @@ TEST_F(MapWindow, OptionTextsAreNeverCut) {
   EXPECT_GE(w->width(), qRound(850 * scale));
   EXPECT_GE(w->height(), qRound(533 * scale));
 }
+
+// Double clicks on the header: the check column switches every image on or
+// off, the name column sorts by date, the central-meridian column by meridian.
+TEST_F(MapWindow, HeaderDoubleClicksSortAndSwitch) {
+  constexpr double kRate = 870.27;  // system II, degrees a day
+  auto w = MakeWindow();
+  // Dates x < y < z; meridians of x, y, z about 300, 100, 200.
+  const double x = maptest::kJD, y = x + 160 / kRate, z = y + 100 / kRate;
+  ASSERT_TRUE(w->AddImageMeasurement(Image("z", z)));
+  ASSERT_TRUE(w->AddImageMeasurement(Image("x", x)));
+  ASSERT_TRUE(w->AddImageMeasurement(Image("y", y)));
+  QHeaderView* header = w->ImageMeasurementList->horizontalHeader();
+  auto names = [&] {
+    QStringList n;
+    for (int r = 0; r < w->GridModel()->rowCount(); ++r) n << CellText(*w, r, TMapImageGridModel::kName);
+    return n;
+  };
+  auto byMeridian = [&] {
+    QStringList n = names();
+    std::sort(n.begin(), n.end(), [&](const QString& a, const QString& b) {
+      auto cm = [&](const QString& name) {
+        for (int r = 0; r < w->GridModel()->rowCount(); ++r)
+          if (CellText(*w, r, TMapImageGridModel::kName) == name)
+            return CellText(*w, r, TMapImageGridModel::kCentralMeridian).toDouble();
+        return 0.0;
+      };
+      return cm(a) < cm(b);
+    });
+    return n;
+  };
+  emit header->sectionDoubleClicked(TMapImageGridModel::kName);
+  EXPECT_EQ(names(), QStringList({"x", "y", "z"}));
+  const QStringList meridianOrder = byMeridian();
+  ASSERT_NE(meridianOrder, names());
+  emit header->sectionDoubleClicked(TMapImageGridModel::kCentralMeridian);
+  EXPECT_EQ(names(), meridianOrder);
+  emit header->sectionDoubleClicked(TMapImageGridModel::kNumber);
+  for (const auto& e : w->Settings().mImageMeasurementList) EXPECT_FALSE(e->mData.mActive);
+  EXPECT_FALSE(w->CompileMap->isEnabled());
+  emit header->sectionDoubleClicked(TMapImageGridModel::kNumber);
+  for (const auto& e : w->Settings().mImageMeasurementList) EXPECT_TRUE(e->mData.mActive);
+}
