@@ -18,6 +18,7 @@
 #include "maps/ui/map_settings_dialogs.h"
 #include "settings/config.h"
 #include "settings/config_map_computation.h"
+#include "frame_test_util.h"
 #include "test_util.h"
 #include "viewer/graphic_transformation.h"
 #include "viewer/map_projections.h"
@@ -910,4 +911,29 @@ TEST_F(MapWindow, HeaderDoubleClicksSortAndSwitch) {
   EXPECT_FALSE(w->CompileMap->isEnabled());
   emit header->sectionDoubleClicked(TMapImageGridModel::kNumber);
   for (const auto& e : w->Settings().mImageMeasurementList) EXPECT_TRUE(e->mData.mActive);
+}
+
+// After a run the window keeps where the engine found a moved image (beside
+// its ".ims"), and an image that could not be read is named in a warning
+// while the map is made from the others.
+TEST_F(MapWindow, ARunKeepsImagesFoundAndNamesThoseMissing) {
+  frametest::ProgramFolder program;  // the shipped English texts
+  auto w = MakeWindow();
+  ASSERT_TRUE(w->AddImageMeasurement(Image("moved", maptest::kJD)));
+  ASSERT_TRUE(w->AddImageMeasurement(Image("lost", maptest::kJD + 0.2)));
+  auto& list = w->Settings().mImageMeasurementList;
+  list[0]->mImageMeasurementConfig.mImageFileNameRelative_WIDE = mFix.DataPath() + "elsewhere/moved.png";
+  ASSERT_TRUE(QFile::remove(mFix.DataPath() + "lost.png"));
+  const QString map = mFix.DataPath() + "found.png";
+  w->MapWidthEdit->setValue(200);
+  w->MapFile->setText(map);
+  w->CompileMapClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !w->IsRunning(); }, 120000));
+  EXPECT_TRUE(w->RetStr().isEmpty()) << w->RetStr().toStdString();
+  EXPECT_TRUE(QFileInfo::exists(map));
+  EXPECT_EQ(QFileInfo(ResolveStoredPathAgainst(mFix.DataPath(), list[0]->mImageMeasurementConfig.mImageFileNameRelative_WIDE))
+                .canonicalFilePath(),
+            QFileInfo(mFix.DataPath() + "moved.png").canonicalFilePath());
+  ASSERT_EQ(mWarnings.size(), 1);
+  EXPECT_TRUE(mWarnings[0].contains("lost.png")) << mWarnings[0].toStdString();
 }
