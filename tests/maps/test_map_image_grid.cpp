@@ -11,6 +11,8 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QHeaderView>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -103,4 +105,78 @@ TEST(MapImageGrid, AnEditorOverTheHeaderCell) {
     EXPECT_EQ(placed.right(), left + width - 1) << c.column;
     EXPECT_EQ(placed.width(), c.keepWidth ? 14 : width) << c.column;
   }
+}
+
+// The selected row stands out in maroon (light grey for an image left out of
+// the map) with its current value cell in white; a run greys everything.
+TEST(MapImageGrid, SelectedRowAndRunColours) {
+  maptest::TMapFixture fx;
+  fx.AddImage(QStringLiteral("a"), maptest::kJD, [](double, double) { return 0.5; }, 120, 50);
+  fx.AddImage(QStringLiteral("b"), maptest::kJD + 0.1, [](double, double) { return 0.5; }, 120, 50);
+  fx.AddImage(QStringLiteral("c"), maptest::kJD + 0.2, [](double, double) { return 0.5; }, 120, 50);
+  TMapImageGridModel model(fx.Config(), [&]() -> TClassConfigMapComputation& { return fx.Map(); });
+  model.Reload();
+  model.ToggleActive(1);
+  const QColor cream(255, 251, 240), maroon(128, 0, 0), light(220, 220, 220), grey(128, 128, 128),
+      silver(192, 192, 192), white(Qt::white), black(Qt::black);
+  struct Case {
+    int currentRow, currentColumn, row, column;
+    QColor background, text;
+  };
+  using M = TMapImageGridModel;
+  const Case cases[] = {
+      // An active selected row: the current value cell white, the rest maroon.
+      {0, M::kContrast, 0, M::kContrast, white, black},
+      {0, M::kContrast, 0, M::kGamma, maroon, white},
+      {0, M::kContrast, 0, M::kNumber, maroon, white},
+      // The name and number cells never turn white.
+      {0, M::kName, 0, M::kName, maroon, white},
+      {0, M::kContrast, 1, M::kContrast, cream, silver},
+      {0, M::kContrast, 2, M::kContrast, cream, black},
+      // An image left out, selected.
+      {1, M::kGamma, 1, M::kGamma, white, grey},
+      {1, M::kGamma, 1, M::kName, light, grey},
+      {1, M::kGamma, 0, M::kGamma, cream, black},
+  };
+  for (const Case& c : cases) {
+    model.SetCurrentCell(c.currentRow, c.currentColumn);
+    const QModelIndex i = model.index(c.row, c.column);
+    EXPECT_EQ(i.data(Qt::BackgroundRole).value<QBrush>().color(), c.background)
+        << c.currentRow << "/" << c.currentColumn << ": " << c.row << "," << c.column;
+    EXPECT_EQ(i.data(Qt::ForegroundRole).value<QBrush>().color(), c.text)
+        << c.currentRow << "/" << c.currentColumn << ": " << c.row << "," << c.column;
+  }
+  // During a run every cell is in button colours with grey text.
+  model.SetRunning(true);
+  const QColor face = QGuiApplication::palette().color(QPalette::Button);
+  for (int row = 0; row < 3; ++row)
+    for (int column : {int(M::kNumber), int(M::kContrast), int(M::kLatitudeTo)}) {
+      EXPECT_EQ(model.index(row, column).data(Qt::BackgroundRole).value<QBrush>().color(), face) << row << "," << column;
+      EXPECT_EQ(model.index(row, column).data(Qt::ForegroundRole).value<QBrush>().color(), grey) << row << "," << column;
+    }
+  model.SetRunning(false);
+  EXPECT_EQ(model.index(2, M::kGamma).data(Qt::BackgroundRole).value<QBrush>().color(), cream);
+}
+
+// The header wears the caption colours while the grid has the keyboard;
+// the check column's title is centred, the others start at the left.
+TEST(MapImageGrid, HeaderColoursFollowTheGridsFocus) {
+  maptest::TMapFixture fx;
+  TMapImageGridModel model(fx.Config(), [&]() -> TClassConfigMapComputation& { return fx.Map(); });
+  const QPalette p = QGuiApplication::palette();
+  auto colour = [&](int role) {
+    return model.headerData(TMapImageGridModel::kContrast, Qt::Horizontal, role).value<QBrush>().color();
+  };
+  EXPECT_EQ(colour(Qt::BackgroundRole), p.color(QPalette::Button));
+  EXPECT_EQ(colour(Qt::ForegroundRole), QColor(Qt::black));
+  model.SetGridFocused(true);
+  EXPECT_EQ(colour(Qt::BackgroundRole), p.color(QPalette::Highlight));
+  EXPECT_EQ(colour(Qt::ForegroundRole), p.color(QPalette::HighlightedText));
+  auto alignment = [&](int section) {
+    return model.headerData(section, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>() &
+           Qt::AlignHorizontal_Mask;
+  };
+  EXPECT_EQ(alignment(TMapImageGridModel::kNumber), Qt::AlignHCenter);
+  EXPECT_EQ(alignment(TMapImageGridModel::kName), Qt::AlignLeft);
+  EXPECT_EQ(alignment(TMapImageGridModel::kLatitudeTo), Qt::AlignLeft);
 }

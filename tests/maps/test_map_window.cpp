@@ -4,6 +4,7 @@
 
 #include "map_fixture.h"
 
+#include "base/menu_images.h"
 #include "base/paths.h"
 #include "base/text_format.h"
 #include "records/config_image_measurement.h"
@@ -17,6 +18,7 @@
 #include "maps/ui/map_settings_dialogs.h"
 #include "settings/config.h"
 #include "settings/config_map_computation.h"
+#include "frame_test_util.h"
 #include "test_util.h"
 #include "viewer/graphic_transformation.h"
 #include "viewer/map_projections.h"
@@ -33,6 +35,14 @@
 #include <QKeyEvent>
 #include <QTableView>
 #include <QTimer>
+#include <QAbstractButton>
+#include <QRadioButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPointer>
+#include <QStyle>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -333,6 +343,15 @@ TEST_F(MapWindow, MacroRunsWriteTheMapOrSayWhyNot) {
          return f;
        },
        false, false},
+      {"another body",
+       [&] {
+         maptest::TMapFixture mars(_Mars);
+         const QString f = mFix.DataPath() + "mars_macro.mcs";
+         mars.Map().mMapFileNameRelativ_WIDE = map;
+         mars.Map().SaveData(f);
+         return f;
+       },
+       false, false},
   };
   for (const Case& c : cases) {
     QFile::remove(map);
@@ -347,6 +366,9 @@ TEST_F(MapWindow, MacroRunsWriteTheMapOrSayWhyNot) {
     EXPECT_EQ(w->RetStr().isEmpty(), c.written) << c.name << ": " << w->RetStr().toStdString();
     EXPECT_EQ(QFileInfo::exists(map), c.written) << c.name;
     EXPECT_EQ(QFileInfo::exists(MapTransformationFileName(map)), c.written) << c.name;
+    if (QLatin1String(c.name) == QLatin1String("another body")) {
+      EXPECT_TRUE(w->RetStr().contains("mars_macro.mcs")) << w->RetStr().toStdString();
+    }
     EXPECT_FALSE(w->isVisible());
     w.reset();
     // A macro window writes nothing back into the program's settings.
@@ -413,6 +435,15 @@ TEST_F(MapWindow, DriftCorrectionForecastOnlyForJupiter) {
     dialog.ButtonOKClick();
   }
   EXPECT_TRUE(mFix.Map().mData5.mApplyDriftCorrection);
+  // The target date's field keeps every digit typed, ones included, and
+  // shows blanks while it is empty.
+  {
+    TDialogMapComputationDriftCorrection dialog(nullptr, mFix.Config(), engine);
+    dialog.DateMaskEdit->clear();
+    EXPECT_FALSE(dialog.DateMaskEdit->displayText().contains('1')) << dialog.DateMaskEdit->displayText().toStdString();
+    dialog.DateMaskEdit->setText("2011/11/11");
+    EXPECT_EQ(dialog.DateMaskEdit->text(), "2011/11/11");
+  }
   maptest::TMapFixture mars(_Mars);
   TClassMapComputation marsEngine(mars.Config(), nullptr);
   TDialogMapComputationDriftCorrection dialog(nullptr, mars.Config(), marsEngine);
@@ -529,4 +560,395 @@ TEST_F(MapWindow, ClosingDuringARunIsRefused) {
   EXPECT_TRUE(w->isVisible());
   EXPECT_FALSE(w->IsRunning());
   w->setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+// The grid's columns take their design shares of the window's scale; the
+// name column takes what the grid has beyond its design width.
+TEST_F(MapWindow, GridColumnsFollowTheDesignShares) {
+  auto w = MakeWindow();
+  w->resize(1000, 600);
+  w->show();
+  QTableView* grid = w->ImageMeasurementList;
+  const double scale = w->Config().GuiScaleFactor();
+  const int arrow = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int design = qRound(791 * scale) - arrow - qRound(3 * scale);
+  auto nameWidth = [&] { return grid->width() - arrow - qRound(3 * scale) - design + qRound(design * 0.1571); };
+  ASSERT_TRUE(testutil::WaitFor([&] { return grid->columnWidth(TMapImageGridModel::kName) == nameWidth(); }))
+      << grid->columnWidth(TMapImageGridModel::kName) << " " << nameWidth();
+  const struct {
+    int column;
+    double share;
+  } shares[] = {{TMapImageGridModel::kNumber, 0.03},      {TMapImageGridModel::kChannel, 0.1238},
+                {TMapImageGridModel::kContrast, 0.055},   {TMapImageGridModel::kCentralMeridian, 0.0511},
+                {TMapImageGridModel::kLatitudeTo, 0.0624}};
+  for (const auto& s : shares) EXPECT_EQ(grid->columnWidth(s.column), qRound(design * s.share)) << s.column;
+  // A wider window widens the name column only.
+  const int before = grid->width();
+  w->resize(1300, 600);
+  ASSERT_TRUE(testutil::WaitFor([&] { return grid->width() > before && grid->columnWidth(TMapImageGridModel::kName) == nameWidth(); }));
+  EXPECT_EQ(grid->columnWidth(TMapImageGridModel::kChannel), qRound(design * 0.1238));
+}
+
+namespace {
+
+// Where an editor lies, in the coordinates of the grid's header viewport.
+QRect InHeader(QTableView* grid, QWidget* editor) {
+  QWidget* header = grid->horizontalHeader()->viewport();
+  return QRect(header->mapFrom(grid->window(), editor->mapTo(grid->window(), QPoint(0, 0))), editor->size());
+}
+
+bool OverHeaderCell(QTableView* grid, QWidget* editor, int column) {
+  if (!editor || !editor->isVisible()) return false;
+  QHeaderView* header = grid->horizontalHeader();
+  const QRect r = InHeader(grid, editor);
+  return r.top() == 0 && r.height() == header->height() &&
+         r.right() == header->sectionViewportPosition(column) + header->sectionSize(column) - 1 &&
+         r.left() >= header->sectionViewportPosition(column);
+}
+
+}  // namespace
+
+// A second click on the header of the current column sets the column for all
+// rows: its editor lies over the header cell, stays there while the grid is
+// laid out again, and what it sets goes into every row.
+TEST_F(MapWindow, AllRowsModeEditsEveryRowFromTheHeader) {
+  auto w = MakeWindow();
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(w->AddImageMeasurement(Image(QStringLiteral("img%1").arg(i), maptest::kJD + 0.1 * i)));
+  auto& list = w->Settings().mImageMeasurementList;
+  for (int i = 0; i < 3; ++i) list[size_t(i)]->mData.mKontrast = 1.0 + i;
+  w->resize(1100, 650);
+  w->show();
+  QTableView* grid = w->ImageMeasurementList;
+  ASSERT_TRUE(testutil::WaitFor([&] { return grid->isVisible() && grid->horizontalHeader()->height() > 0; }));
+  TMapImageGridModel& m = *w->GridModel();
+  grid->setCurrentIndex(m.index(1, TMapImageGridModel::kBrightness));
+
+  // The first click on another column's header only moves the current cell.
+  w->StartAllRowsMode(TMapImageGridModel::kContrast);
+  EXPECT_EQ(w->AllRowsColumn(), -1);
+  EXPECT_EQ(grid->currentIndex(), m.index(1, TMapImageGridModel::kContrast));
+  EXPECT_EQ(w->AllRowsEditor(), nullptr);
+  w->StartAllRowsMode(TMapImageGridModel::kContrast);
+  ASSERT_EQ(w->AllRowsColumn(), int(TMapImageGridModel::kContrast));
+  auto* spin = qobject_cast<QAbstractSpinBox*>(w->AllRowsEditor());
+  ASSERT_NE(spin, nullptr);
+  ASSERT_TRUE(testutil::WaitFor([&] { return OverHeaderCell(grid, spin, TMapImageGridModel::kContrast); }))
+      << InHeader(grid, spin).x() << "," << InHeader(grid, spin).y() << " " << InHeader(grid, spin).width();
+  spin->stepUp();
+  for (auto& e : list) EXPECT_DOUBLE_EQ(e->mData.mKontrast, 2.0 * 1.02);
+  // The grid laid out anew (a narrower window) leaves the editor over its header cell.
+  w->resize(950, 600);
+  QApplication::processEvents();
+  ASSERT_TRUE(testutil::WaitFor([&] { return OverHeaderCell(grid, spin, TMapImageGridModel::kContrast); }));
+  // Selecting a cell ends the mode and takes the editor away.
+  QPointer<QWidget> gone = spin;
+  grid->setCurrentIndex(m.index(0, TMapImageGridModel::kContrast));
+  EXPECT_EQ(w->AllRowsColumn(), -1);
+  EXPECT_EQ(w->AllRowsEditor(), nullptr);
+  ASSERT_TRUE(testutil::WaitFor([&] { return !gone || !gone->isVisible(); }));
+
+  // A drop-down choice goes to every row and ends the mode.
+  grid->setCurrentIndex(m.index(2, TMapImageGridModel::kChannel));
+  w->StartAllRowsMode(TMapImageGridModel::kChannel);
+  auto* box = qobject_cast<QComboBox*>(w->AllRowsEditor());
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(testutil::WaitFor([&] { return OverHeaderCell(grid, box, TMapImageGridModel::kChannel); }));
+  EXPECT_EQ(InHeader(grid, box).width(), grid->horizontalHeader()->sectionSize(TMapImageGridModel::kChannel));
+  box->setCurrentIndex(3);
+  emit box->activated(3);
+  for (auto& e : list) EXPECT_EQ(e->mData.mColorChannel, _Blaukanal);
+  EXPECT_EQ(w->AllRowsColumn(), -1);
+  EXPECT_EQ(w->AllRowsEditor(), nullptr);
+
+  // A latitude: a refused value stays in the editor, a good one goes to every row.
+  grid->setCurrentIndex(m.index(0, TMapImageGridModel::kLatitudeTo));
+  w->StartAllRowsMode(TMapImageGridModel::kLatitudeTo);
+  auto* edit = qobject_cast<QLineEdit*>(w->AllRowsEditor());
+  ASSERT_NE(edit, nullptr);
+  ASSERT_TRUE(testutil::WaitFor([&] { return OverHeaderCell(grid, edit, TMapImageGridModel::kLatitudeTo); }));
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, "95");
+  EXPECT_EQ(w->StatusText(), mFix.Config().GetIDString(_DlgMapComputation25));
+  EXPECT_FALSE(w->CompileMap->isEnabled());
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(w->AllRowsEditor(), edit);
+  EXPECT_EQ(edit->selectedText(), "95");
+  for (auto& e : list) EXPECT_NE(e->mData.mBisBreite, 95.0);
+  QTest::keyClicks(edit, "45");
+  QTest::keyClick(edit, Qt::Key_Return);
+  for (auto& e : list) EXPECT_DOUBLE_EQ(e->mData.mBisBreite, 45.0);
+  EXPECT_EQ(w->AllRowsColumn(), -1);
+  EXPECT_EQ(w->AllRowsEditor(), nullptr);
+  // Esc ends the mode and keeps the values.
+  w->StartAllRowsMode(TMapImageGridModel::kLatitudeTo);
+  edit = qobject_cast<QLineEdit*>(w->AllRowsEditor());
+  ASSERT_NE(edit, nullptr);
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, "30");
+  QTest::keyClick(edit, Qt::Key_Escape);
+  EXPECT_EQ(w->AllRowsColumn(), -1);
+  for (auto& e : list) EXPECT_DOUBLE_EQ(e->mData.mBisBreite, 45.0);
+  EXPECT_TRUE(testutil::WaitFor([&] { return w->CompileMap->isEnabled(); }));
+  // Nothing is set for all rows of an empty list.
+  w->AllDeleteClick();
+  w->StartAllRowsMode(TMapImageGridModel::kLatitudeTo);
+  w->StartAllRowsMode(TMapImageGridModel::kLatitudeTo);
+  EXPECT_EQ(w->AllRowsColumn(), -1);
+}
+
+// The current cell of an image in the map has its editor open; a range typed
+// there is checked while it is typed, Enter refuses a bad one and keeps it in
+// the editor, selected, and Esc gives the cell's text back.
+TEST_F(MapWindow, ATypedRangeIsCheckedWhileTyping) {
+  auto w = MakeWindow();
+  ASSERT_TRUE(w->AddImageMeasurement(Image("one", maptest::kJD)));
+  auto& e = w->Settings().mImageMeasurementList[0]->mData;
+  e.mVonLaenge = 10;
+  w->GridModel()->Reload();
+  w->resize(1100, 650);
+  w->show();
+  QTableView* grid = w->ImageMeasurementList;
+  const QModelIndex cell = w->GridModel()->index(0, TMapImageGridModel::kLongitudeFrom);
+  grid->setCurrentIndex(cell);
+  grid->setFocus();
+  auto* edit = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), "10");
+  QTest::keyClick(grid, Qt::Key_Return);
+  ASSERT_TRUE(testutil::WaitFor([&] { return edit->hasFocus(); }));
+  QTest::keyClicks(edit, "400");
+  EXPECT_EQ(w->StatusText(), mFix.Config().GetIDString(_DlgMapComputation24));
+  EXPECT_FALSE(w->CompileMap->isEnabled());
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(grid->indexWidget(cell), edit);
+  EXPECT_TRUE(edit->hasFocus());
+  EXPECT_EQ(edit->selectedText(), "400");
+  EXPECT_DOUBLE_EQ(e.mVonLaenge, 10.0);
+  QTest::keyClick(edit, Qt::Key_Escape);
+  ASSERT_TRUE(testutil::WaitFor([&] { return w->CompileMap->isEnabled() && grid->hasFocus(); }));
+  EXPECT_EQ(edit->text(), "10");
+  EXPECT_DOUBLE_EQ(e.mVonLaenge, 10.0);
+  // Typing on the grid goes into the cell's editor; Enter takes a good value.
+  QTest::keyClicks(grid, "3");
+  ASSERT_TRUE(edit->hasFocus());
+  QTest::keyClicks(edit, "00");
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_DOUBLE_EQ(e.mVonLaenge, 300.0);
+  EXPECT_TRUE(testutil::WaitFor([&] { return grid->hasFocus() && w->CompileMap->isEnabled(); }));
+  // Another cell takes the editor along; an image left out has none.
+  const QModelIndex gamma = w->GridModel()->index(0, TMapImageGridModel::kGamma);
+  grid->setCurrentIndex(gamma);
+  EXPECT_EQ(grid->indexWidget(cell), nullptr);
+  EXPECT_NE(qobject_cast<QAbstractSpinBox*>(grid->indexWidget(gamma)), nullptr);
+  QTest::keyClick(grid, Qt::Key_Space);
+  EXPECT_FALSE(e.mActive);
+  EXPECT_EQ(grid->indexWidget(gamma), nullptr);
+  QTest::keyClick(grid, Qt::Key_Space);
+  EXPECT_NE(grid->indexWidget(gamma), nullptr);
+}
+
+TEST_F(MapWindow, TheWindowWearsItsBodysIcon) {
+  const auto pixels = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+  auto w = MakeWindow();
+  EXPECT_FALSE(w->windowIcon().isNull());
+  EXPECT_EQ(pixels(w->windowIcon()), pixels(PlanetIcon(_Jupiter)));
+  maptest::TMapFixture mars(_Mars);
+  TDialogMapComputation m(nullptr, mars.Config(), nullptr);
+  EXPECT_EQ(pixels(m.windowIcon()), pixels(PlanetIcon(_Mars)));
+  EXPECT_NE(pixels(m.windowIcon()), pixels(PlanetIcon(_Jupiter)));
+}
+
+// An observer's walk: three images added through the add command come in name
+// order; the two in the map, half a rotation apart with central meridians at
+// 10 and 190 degrees, get the optimal ranges 280...100 and 100...280; the map,
+// saved under its automatic name, reads a bright spot's longitude back at its
+// pixel through the transformation file beside it.
+TEST_F(MapWindow, WalkFromAddingImagesToTheMapUnderItsAutomaticName) {
+  constexpr double kRate = 870.27;  // system II, degrees a day
+  auto jdWithCM = [&](double cm, double jd) {
+    for (int i = 0; i < 4; ++i) jd += std::remainder(cm - mFix.CM2(jd), 360.0) / kRate;
+    return jd;
+  };
+  const double jd10 = jdWithCM(10, maptest::kJD);
+  const double jd190 = jdWithCM(190, jd10 + 180 / kRate);
+  const auto spot = [](double lon, double lat) {
+    const double d = std::remainder(lon - 40.0, 360.0);
+    return 15000 + 40000 * std::exp(-(d * d + lat * lat) / 16.0);
+  };
+  const QStringList chosen = {Image("c", jd10, spot), Image("A", jd190, spot), Image("b", jd10 + 0.05, spot)};
+  const auto before = TDialogMapComputation::sChooseImsFiles;
+  TDialogMapComputation::sChooseImsFiles = [&](QWidget*, const TClassConfig&, const QString&) { return chosen; };
+  auto w = MakeWindow();
+  w->AddImageClick();
+  TDialogMapComputation::sChooseImsFiles = before;
+  ASSERT_EQ(w->GridModel()->rowCount(), 3);
+  EXPECT_EQ(CellText(*w, 0, TMapImageGridModel::kName), "A");
+  EXPECT_EQ(CellText(*w, 1, TMapImageGridModel::kName), "b");
+  EXPECT_EQ(CellText(*w, 2, TMapImageGridModel::kName), "c");
+  EXPECT_EQ(CellText(*w, 0, TMapImageGridModel::kCentralMeridian), "190");
+  EXPECT_EQ(CellText(*w, 2, TMapImageGridModel::kCentralMeridian), "10");
+  w->SetCurrentRow(1);
+  w->DeactivateImageClick();
+  w->SetOptimalLongitudesClick();
+  // The command sorts by the centres; each image keeps the half circle around its own.
+  const auto& list = w->Settings().mImageMeasurementList;
+  const auto entry = [&](const char* name) -> const TMapComputationImageMeasurementSettigs& {
+    for (const auto& e : list)
+      if (QFileInfo(e->mImageMeasurementSettingsFileNameRelativ_WIDE).completeBaseName() == QLatin1String(name))
+        return e->mData;
+    return list.front()->mData;
+  };
+  EXPECT_NEAR(entry("c").mVonLaenge, 280, 0.5);
+  EXPECT_NEAR(entry("c").mBisLaenge, 100, 0.5);
+  EXPECT_NEAR(entry("A").mVonLaenge, 100, 0.5);
+  EXPECT_NEAR(entry("A").mBisLaenge, 280, 0.5);
+
+  const QString automatic = w->GetAutomaticMapFileName(QStringLiteral(".png"));
+  ASSERT_TRUE(automatic.endsWith(QStringLiteral("_MAP.png"))) << automatic.toStdString();
+  w->SetChosenMapFile(automatic);
+  w->MapWidthEdit->setValue(360);
+  w->CompileMapClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !w->IsRunning(); }, 120000));
+  EXPECT_TRUE(w->RetStr().isEmpty()) << w->RetStr().toStdString();
+  const QString gts = automatic.left(automatic.size() - 4) + QStringLiteral("_png.GTS");
+  ASSERT_TRUE(QFileInfo::exists(automatic));
+  ASSERT_TRUE(QFileInfo::exists(gts));
+  TClassGraphicTransformation t(_Jupiter, nullptr);
+  ASSERT_TRUE(t.LoadData(gts));
+  const QImage saved(automatic);
+  ASSERT_FALSE(saved.isNull());
+  double x0 = 0, y0 = 0;
+  ASSERT_TRUE(GetMapCoordinates(40, 0, t.MapParameters(), x0, y0));
+  int best = -1, bestValue = -1;
+  for (int x = 0; x < saved.width(); ++x) {
+    const int v = saved.pixelColor(x, int(std::lround(y0))).red();
+    if (v > bestValue) bestValue = v, best = x;
+  }
+  double l = 0, b = 0;
+  ASSERT_TRUE(GetPlanetographicCoordinates(best, y0, t.MapParameters(), l, b));
+  EXPECT_NEAR(std::remainder(l - 40.0, 360.0), 0, 2.0);
+}
+
+// Esc, F12 and the run button all stop a run: no map is written and the
+// return text says so.
+TEST_F(MapWindow, EscF12AndTheRunButtonStopARun) {
+  const QString ims = Image("one", maptest::kJD);
+  const QString map = mFix.DataPath() + "stopped.png";
+  const struct {
+    const char* how;
+    std::function<void(TDialogMapComputation&)> stop;
+  } cases[] = {{"Esc", [](TDialogMapComputation& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+               {"F12", [](TDialogMapComputation& w) { QTest::keyClick(&w, Qt::Key_F12); }},
+               {"button", [](TDialogMapComputation& w) { w.CompileMap->click(); }}};
+  for (const auto& c : cases) {
+    auto w = MakeWindow();
+    ASSERT_TRUE(w->AddImageMeasurement(ims));
+    w->MapWidthEdit->setValue(6000);
+    w->MapFile->setText(map);
+    w->show();
+    bool sawRun = false;
+    QTimer::singleShot(0, w.get(), [&] {
+      sawRun = w->IsRunning();
+      c.stop(*w);
+    });
+    w->CompileMapClick();
+    EXPECT_TRUE(sawRun) << c.how;
+    EXPECT_FALSE(w->IsRunning()) << c.how;
+    EXPECT_FALSE(w->RetStr().isEmpty()) << c.how;
+    EXPECT_FALSE(QFileInfo::exists(map)) << c.how;
+    EXPECT_FALSE(QFileInfo::exists(MapTransformationFileName(map))) << c.how;
+    EXPECT_TRUE(w->isVisible()) << c.how;  // Esc stops the run, it does not close the window
+    EXPECT_TRUE(w->CompileMap->isEnabled()) << c.how;
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+  }
+}
+
+// However small the window is made, no option's text is cut and the design
+// minimum holds.
+TEST_F(MapWindow, OptionTextsAreNeverCut) {
+  auto w = MakeWindow();
+  w->show();
+  w->resize(300, 200);
+  QApplication::processEvents();
+  QAbstractButton* options[] = {w->Projection[0], w->Projection[1], w->Projection[2], w->Projection[3],
+                                w->Orientation[0], w->Orientation[1], w->Latitudes[0], w->Latitudes[1],
+                                w->AutomaticBrightnessCorrection, w->CheckPhotometricPlanarisation};
+  ASSERT_TRUE(testutil::WaitFor([&] {
+    for (QAbstractButton* b : options)
+      if (b->width() < b->sizeHint().width()) return false;
+    return true;
+  })) << w->width();
+  const double scale = w->Config().GuiScaleFactor();
+  EXPECT_GE(w->width(), qRound(850 * scale));
+  EXPECT_GE(w->height(), qRound(533 * scale));
+}
+
+// Double clicks on the header: the check column switches every image on or
+// off, the name column sorts by date, the central-meridian column by meridian.
+TEST_F(MapWindow, HeaderDoubleClicksSortAndSwitch) {
+  constexpr double kRate = 870.27;  // system II, degrees a day
+  auto w = MakeWindow();
+  // Dates x < y < z; meridians of x, y, z about 300, 100, 200.
+  const double x = maptest::kJD, y = x + 160 / kRate, z = y + 100 / kRate;
+  ASSERT_TRUE(w->AddImageMeasurement(Image("z", z)));
+  ASSERT_TRUE(w->AddImageMeasurement(Image("x", x)));
+  ASSERT_TRUE(w->AddImageMeasurement(Image("y", y)));
+  QHeaderView* header = w->ImageMeasurementList->horizontalHeader();
+  auto names = [&] {
+    QStringList n;
+    for (int r = 0; r < w->GridModel()->rowCount(); ++r) n << CellText(*w, r, TMapImageGridModel::kName);
+    return n;
+  };
+  auto byMeridian = [&] {
+    QStringList n = names();
+    std::sort(n.begin(), n.end(), [&](const QString& a, const QString& b) {
+      auto cm = [&](const QString& name) {
+        for (int r = 0; r < w->GridModel()->rowCount(); ++r)
+          if (CellText(*w, r, TMapImageGridModel::kName) == name)
+            return CellText(*w, r, TMapImageGridModel::kCentralMeridian).toDouble();
+        return 0.0;
+      };
+      return cm(a) < cm(b);
+    });
+    return n;
+  };
+  emit header->sectionDoubleClicked(TMapImageGridModel::kName);
+  EXPECT_EQ(names(), QStringList({"x", "y", "z"}));
+  const QStringList meridianOrder = byMeridian();
+  ASSERT_NE(meridianOrder, names());
+  emit header->sectionDoubleClicked(TMapImageGridModel::kCentralMeridian);
+  EXPECT_EQ(names(), meridianOrder);
+  emit header->sectionDoubleClicked(TMapImageGridModel::kNumber);
+  for (const auto& e : w->Settings().mImageMeasurementList) EXPECT_FALSE(e->mData.mActive);
+  EXPECT_FALSE(w->CompileMap->isEnabled());
+  emit header->sectionDoubleClicked(TMapImageGridModel::kNumber);
+  for (const auto& e : w->Settings().mImageMeasurementList) EXPECT_TRUE(e->mData.mActive);
+}
+
+// After a run the window keeps where the engine found a moved image (beside
+// its ".ims"), and an image that could not be read is named in a warning
+// while the map is made from the others.
+TEST_F(MapWindow, ARunKeepsImagesFoundAndNamesThoseMissing) {
+  frametest::ProgramFolder program;  // the shipped English texts
+  auto w = MakeWindow();
+  ASSERT_TRUE(w->AddImageMeasurement(Image("moved", maptest::kJD)));
+  ASSERT_TRUE(w->AddImageMeasurement(Image("lost", maptest::kJD + 0.2)));
+  auto& list = w->Settings().mImageMeasurementList;
+  list[0]->mImageMeasurementConfig.mImageFileNameRelative_WIDE = mFix.DataPath() + "elsewhere/moved.png";
+  ASSERT_TRUE(QFile::remove(mFix.DataPath() + "lost.png"));
+  const QString map = mFix.DataPath() + "found.png";
+  w->MapWidthEdit->setValue(200);
+  w->MapFile->setText(map);
+  w->CompileMapClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !w->IsRunning(); }, 120000));
+  EXPECT_TRUE(w->RetStr().isEmpty()) << w->RetStr().toStdString();
+  EXPECT_TRUE(QFileInfo::exists(map));
+  EXPECT_EQ(QFileInfo(ResolveStoredPathAgainst(mFix.DataPath(), list[0]->mImageMeasurementConfig.mImageFileNameRelative_WIDE))
+                .canonicalFilePath(),
+            QFileInfo(mFix.DataPath() + "moved.png").canonicalFilePath());
+  ASSERT_EQ(mWarnings.size(), 1);
+  EXPECT_TRUE(mWarnings[0].contains("lost.png")) << mWarnings[0].toStdString();
 }

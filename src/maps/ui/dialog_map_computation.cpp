@@ -1,6 +1,7 @@
 #include "maps/ui/dialog_map_computation.h"
 
 #include "base/ui/form_helpers.h"
+#include "base/menu_images.h"
 #include "base/mru_list.h"
 #include "base/paths.h"
 #include "base/system_helpers.h"
@@ -32,6 +33,7 @@
 #include "viewer/graphic_transformation.h"
 #include "viewer/ui/image_view.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -55,6 +57,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
@@ -74,6 +78,14 @@ class TGridStepEditor : public QAbstractSpinBox {
   TGridStepEditor(QWidget* parent, std::function<void(bool up)> step) : QAbstractSpinBox(parent), mStep(std::move(step)) {
     setReadOnly(true);
     setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    // Clicked with the mouse; the grid keeps the keyboard (its Shift+arrows step too).
+    setFocusPolicy(Qt::NoFocus);
+    // As wide as its arrows: the value (or the column's title) stays readable beside it.
+    QStyleOptionSpinBox opt;
+    initStyleOption(&opt);
+    opt.rect = QRect(0, 0, 100, 20);
+    const QRect up = style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxUp, this);
+    resize(std::clamp(opt.rect.width() - up.left() + 2, 12, 40), height());
   }
   void stepBy(int steps) override {
     for (int i = 0; i < std::abs(steps); ++i) mStep(steps > 0);
@@ -87,31 +99,83 @@ class TGridStepEditor : public QAbstractSpinBox {
   std::function<void(bool up)> mStep;
 };
 
+// The grid's cell editors. Values never go through an editor's text: a
+// drop-down choice and a spin step call the model's setters at once, a typed
+// range is checked before it is taken and a refused one stays in the editor,
+// selected. The editor of a column set for all rows lies over the column's
+// header cell and stays there; it is a child of the grid itself, because the
+// grid's viewport, the usual home of editors, ends below the header.
 class TGridDelegate : public QStyledItemDelegate {
  public:
-  TGridDelegate(TMapImageGridModel* model, int* allRowsColumn, QObject* parent)
-      : QStyledItemDelegate(parent), mModel(model), mAllRowsColumn(allRowsColumn) {}
+  TGridDelegate(TMapImageGridModel* model, QTableView* view, const int* allRowsColumn, QObject* parent)
+      : QStyledItemDelegate(parent), mModel(model), mView(view), mAllRowsColumn(allRowsColumn) {}
+
+  // An item chosen in a drop-down of column (for the current row, or for all
+  // rows while the column is set for all of them).
+  std::function<void(int column, int item)> mChoose;
+  // Esc in the text editor of an all-rows mode, or its value taken.
+  std::function<void()> mEndAllRows;
+  // The text of a range editor changed while typing.
+  std::function<void()> mTyping;
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const int column = index.column();
+    const bool allRows = *mAllRowsColumn == column;
+    QWidget* host = allRows ? static_cast<QWidget*>(mView) : parent;
+    auto* self = const_cast<TGridDelegate*>(this);
+    QWidget* editor = nullptr;
     if (TMapImageGridModel::IsChoiceColumn(column)) {
-      auto* box = new QComboBox(parent);
+      auto* box = new QComboBox(host);
       box->addItems(column == TMapImageGridModel::kChannel ? mModel->ChannelTexts() : mModel->YesNoTexts());
-      return box;
-    }
-    if (TMapImageGridModel::IsSpinColumn(column)) {
+      QObject::connect(box, &QComboBox::activated, box, [self, box, column](int item) {
+        const bool persistent = box->property("allRows").toBool();
+        if (self->mChoose) self->mChoose(column, item);
+        if (!persistent) emit self->closeEditor(box, QAbstractItemDelegate::NoHint);
+      });
+      editor = box;
+    } else if (TMapImageGridModel::IsSpinColumn(column)) {
       const int row = index.row();
-      auto* editor = new TGridStepEditor(parent, [this, row, column](bool up) {
+      auto* step = new TGridStepEditor(host, [this, row, column](bool up) {
         mModel->ChangeSpinCell(row, column, up, false, *mAllRowsColumn == column);
       });
       // The editor shows the cell as it changes.
-      QObject::connect(mModel, &QAbstractItemModel::dataChanged, editor, [this, editor, row, column] {
-        editor->SetText(mModel->index(row, column).data().toString());
+      QObject::connect(mModel, &QAbstractItemModel::dataChanged, step, [this, step, row, column] {
+        step->SetText(mModel->index(row, column).data().toString());
       });
-      editor->SetText(index.data().toString());
-      return editor;
+      step->SetText(index.data().toString());
+      editor = step;
+    } else {
+      editor = QStyledItemDelegate::createEditor(host, option, index);
+      if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        edit->setProperty(kRangeEditor, true);
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [self] {
+          if (self->mTyping) self->mTyping();
+        });
+      }
     }
-    return QStyledItemDelegate::createEditor(parent, option, index);
+    if (editor) {
+      editor->setProperty("allRows", allRows);
+      editor->setProperty("cell", QVariant::fromValue(QPersistentModelIndex(index)));
+    }
+    return editor;
+  }
+
+  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const bool spin = TMapImageGridModel::IsSpinColumn(index.column());
+    // The view places its editors again on every layout and scroll; the one
+    // of an all-rows mode stays over its header cell.
+    if (editor->property("allRows").toBool()) {
+      PlaceEditorOverHeader(mView, editor, index.column(), spin);
+      return;
+    }
+    if (spin) {
+      // The spin button keeps its width at the cell's right edge; the value stays visible beside it.
+      QRect r = option.rect;
+      r.setLeft(r.right() + 1 - std::min(editor->width(), r.width()));
+      editor->setGeometry(r);
+      return;
+    }
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
   }
 
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
@@ -124,40 +188,92 @@ class TGridDelegate : public QStyledItemDelegate {
       return;
     }
     if (auto* edit = dynamic_cast<QLineEdit*>(editor)) {
-      edit->setText(index.data().toString());
+      // A refused text being corrected is not overwritten by the stored value.
+      if (!edit->isModified()) edit->setText(index.data().toString());
       return;
     }
     QStyledItemDelegate::setEditorData(editor, index);
   }
 
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-    const int column = index.column();
-    const bool allRows = *mAllRowsColumn == column;
-    if (auto* box = dynamic_cast<QComboBox*>(editor)) {
-      if (allRows)
-        mModel->SetAllRows(column, box->currentIndex());
-      else
-        model->setData(index, box->currentIndex(), Qt::EditRole);
-      *mAllRowsColumn = -1;
-      return;
-    }
-    if (dynamic_cast<TGridStepEditor*>(editor)) return;  // every step is stored as it is made
-    if (auto* edit = dynamic_cast<QLineEdit*>(editor)) {
-      const bool latitude =
-          column == TMapImageGridModel::kLatitudeFrom || column == TMapImageGridModel::kLatitudeTo;
-      if (allRows && latitude) {
-        if (mModel->SetAllRows(column, edit->text())) *mAllRowsColumn = -1;
-      } else {
-        model->setData(index, edit->text(), Qt::EditRole);
+    (void)model;
+    // Drop-down choices and spin steps are stored as they are made.
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+      // Leaving the editor takes the text like Enter. A refused text is not
+      // stored, and the cell's own text comes back (the status line said why).
+      if (!edit->isModified()) return;
+      if (Take(edit, index)) {
+        if (edit->property("allRows").toBool() && mEndAllRows) mEndAllRows();
+      } else if (!edit->property("allRows").toBool()) {
+        edit->setModified(false);
+        setEditorData(edit, index);
       }
-      return;
     }
-    QStyledItemDelegate::setModelData(editor, model, index);
+  }
+
+  static constexpr const char* kRangeEditor = "mapGridRangeEditor";
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    // The model gives the selected row and the current cell their colours.
+    option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* editor = qobject_cast<QWidget*>(watched);
+    if (!editor || event->type() != QEvent::KeyPress) return QStyledItemDelegate::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool allRows = editor->property("allRows").toBool();
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    if (edit && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+      const QModelIndex cell = edit->property("cell").value<QPersistentModelIndex>();
+      if (!Take(edit, cell)) {
+        // Refused: the text stays, selected, and so does the keyboard.
+        edit->selectAll();
+        return true;
+      }
+      if (allRows) {
+        if (mEndAllRows) mEndAllRows();
+      } else {
+        emit closeEditor(edit, QAbstractItemDelegate::NoHint);
+      }
+      return true;
+    }
+    if (edit && key == Qt::Key_Escape && !allRows) {
+      // The cell's text comes back; the keyboard goes back to the grid.
+      edit->setModified(false);
+      setEditorData(edit, edit->property("cell").value<QPersistentModelIndex>());
+      emit closeEditor(edit, QAbstractItemDelegate::RevertModelCache);
+      return true;
+    }
+    if (allRows && key == Qt::Key_Escape) {
+      if (edit) {
+        if (mEndAllRows) mEndAllRows();
+      } else {
+        mView->setFocus();
+      }
+      return true;
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
   }
 
  private:
+  // A typed range into the cell, or into every row for a latitude column set
+  // for all rows; false when the text is refused.
+  bool Take(QLineEdit* edit, const QModelIndex& cell) const {
+    if (!cell.isValid()) return false;
+    const int column = cell.column();
+    const bool latitude = column == TMapImageGridModel::kLatitudeFrom || column == TMapImageGridModel::kLatitudeTo;
+    if (edit->property("allRows").toBool() && latitude) return mModel->SetAllRows(column, edit->text());
+    const bool taken = mModel->setData(cell, edit->text(), Qt::EditRole);
+    if (taken) edit->setModified(false);
+    return taken;
+  }
+
   TMapImageGridModel* mModel;
-  int* mAllRowsColumn;
+  QTableView* mView;
+  const int* mAllRowsColumn;
 };
 
 }  // namespace
@@ -181,7 +297,7 @@ TDialogMapComputation::TDialogMapComputation(QWidget* parent, TClassConfig& glob
   };
   BuildControls();
   SetTexts();
-  setMinimumSize(850, 533);
+  setWindowIcon(PlanetIcon(Planet()));
   mRunner = new TWindowProgressRunner(this, mProgress, ProgressBar);
   ChangeLongitudeSystem(Settings(), Settings().mData.mMapLongitudeSystem);
   mDlgInitialisierung = false;
@@ -190,6 +306,7 @@ TDialogMapComputation::TDialogMapComputation(QWidget* parent, TClassConfig& glob
 }
 
 TDialogMapComputation::~TDialogMapComputation() {
+  mTakingDown = true;
   // A run still going is stopped and waited for before anything is freed.
   delete mRunner;
   mRunner = nullptr;
@@ -215,6 +332,7 @@ TDialogMapComputation* TDialogMapComputation::Open(TClassConfig& globalConfig, T
                                                    const TOptions& options) {
   auto* window = new TDialogMapComputation(nullptr, globalConfig, globalClipboard, options);
   OpenInChildArea(window, !window->IsMacroMode());
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) sub->setWindowIcon(window->windowIcon());
   return window;
 }
 
@@ -257,16 +375,20 @@ void TDialogMapComputation::BuildControls() {
   mGridModel = new TMapImageGridModel(*mConfig, [this]() -> TClassConfigMapComputation& { return Settings(); }, this);
   mGridModel->mOnEdited = [this] { CheckInput(); };
   ImageMeasurementList->setModel(mGridModel);
-  ImageMeasurementList->setItemDelegate(new TGridDelegate(mGridModel, &mAllRowsColumn, this));
+  auto* delegate = new TGridDelegate(mGridModel, ImageMeasurementList, &mAllRowsColumn, this);
+  delegate->mChoose = [this](int column, int item) { ChooseInGrid(column, item); };
+  delegate->mEndAllRows = [this] { EndAllRowsMode(); };
+  delegate->mTyping = [this] { CheckInput(); };
+  // A closed text editor no longer counts in the input check.
+  connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this] { CheckInput(); }, Qt::QueuedConnection);
+  ImageMeasurementList->setItemDelegate(delegate);
   ImageMeasurementList->setSelectionBehavior(QAbstractItemView::SelectRows);
   ImageMeasurementList->setSelectionMode(QAbstractItemView::SingleSelection);
-  ImageMeasurementList->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
-                                        QAbstractItemView::AnyKeyPressed);
+  // The current cell's editor is always open (ShowCurrentCellEditor), so
+  // no key or click of the grid opens one: F2 stays the window's.
+  ImageMeasurementList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ImageMeasurementList->verticalHeader()->hide();
-  // The value columns as wide as their texts; the name takes what is left.
-  ImageMeasurementList->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  ImageMeasurementList->horizontalHeader()->setStretchLastSection(false);
-  ImageMeasurementList->horizontalHeader()->setSectionResizeMode(TMapImageGridModel::kName, QHeaderView::Stretch);
+  SetGridColumnWidths();
   ImageMeasurementList->setContextMenuPolicy(Qt::CustomContextMenu);
   ImageMeasurementList->installEventFilter(this);
   ImageMeasurementList->setMinimumHeight(fontMetrics().height() * 10);
@@ -328,7 +450,12 @@ void TDialogMapComputation::BuildControls() {
     if (index.column() == TMapImageGridModel::kName) CommandOpenClick();
   });
   connect(ImageMeasurementList->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this] { mAllRowsColumn = -1; });
+          [this](const QModelIndex& current) {
+            // Selecting a cell ends every all-rows mode.
+            EndAllRowsMode();
+            mGridModel->SetCurrentCell(current.row(), current.column());
+            ShowCurrentCellEditor();
+          });
   connect(Reset, &QPushButton::clicked, this, &TDialogMapComputation::ResetClick);
   connect(SaveSettings, &QPushButton::clicked, this, &TDialogMapComputation::SaveSettingsClick);
   connect(LoadSettings, &QPushButton::clicked, this, &TDialogMapComputation::LoadSettingsClick);
@@ -610,6 +737,17 @@ void TDialogMapComputation::SetTexts() {
       if (a->objectName() == QLatin1String(name)) a->setText(Text(id));
   MRUMenu->setTitle(Text(_DlgMapComputation50a));
   StatusBar->clear();
+  // Option texts are never cut: each keeps the width its text needs (the
+  // window's minimum grows with a language's longer texts).
+  for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
+           Projection[0], Projection[1], Projection[2], Projection[3], Orientation[0], Orientation[1], Latitudes[0],
+           Latitudes[1], AutomaticBrightnessCorrection, CheckPhotometricPlanarisation, PolarProjectionWithRing})
+    b->setSizePolicy(QSizePolicy::Minimum, b->sizePolicy().verticalPolicy());
+  ApplyMinimumSize();
+  // Rows as high as the drop-down editor, so that it fits its cell.
+  QComboBox probe;
+  probe.setFont(ImageMeasurementList->font());
+  ImageMeasurementList->verticalHeader()->setDefaultSectionSize(probe.sizeHint().height());
 }
 
 void TDialogMapComputation::UpdateTitle() {
@@ -683,6 +821,19 @@ void TDialogMapComputation::CheckInput() {
   double left = 0;
   if (!ReadMapLongitude(LaengeKLinks->text(), Planet(), left))
     message = Text(Planet() == _Moon ? _DlgMapComputation24a : _DlgMapComputation24);
+  // A range being typed into the grid counts as well.
+  const QList<QLineEdit*> edits = ImageMeasurementList ? ImageMeasurementList->findChildren<QLineEdit*>() : QList<QLineEdit*>();
+  for (const QLineEdit* edit : edits) {
+    if (!edit->property(TGridDelegate::kRangeEditor).toBool() || !edit->isVisible()) continue;
+    const int column = edit->property("cell").value<QPersistentModelIndex>().column();
+    double value = 0;
+    if (column == TMapImageGridModel::kLongitudeFrom || column == TMapImageGridModel::kLongitudeTo) {
+      if (!ReadMapLongitude(edit->text(), Planet(), value))
+        message = Text(Planet() == _Moon ? _DlgMapComputation24a : _DlgMapComputation24);
+    } else if (!ReadMapLatitude(edit->text(), value)) {
+      message = Text(_DlgMapComputation25);
+    }
+  }
   if (MapWidthEdit->value() < 10 || MapWidthEdit->value() > 16000) message = Text(_DlgMapComputation90);
   mValid = message.isEmpty();
   if (mValid) {
@@ -714,7 +865,9 @@ void TDialogMapComputation::UpdateControls() {
   int32_t optimal = 0;
   ButtonSetOptimumMapWidth->setEnabled(idle && mMapComputation->getOptimalMapWidth(optimal));
   ProgressBar->setVisible(!idle);
-  if (!idle) mAllRowsColumn = -1;
+  mGridModel->SetRunning(!idle);
+  if (!idle) EndAllRowsMode();
+  ShowCurrentCellEditor();
 }
 
 int TDialogMapComputation::CurrentRow() const {
@@ -876,6 +1029,7 @@ void TDialogMapComputation::Repaint() {
   mConfig->CopyFonts(mGlobalConfig);
   mConfig->mGlobalData.mSprache = mGlobalConfig.mGlobalData.mSprache;
   SetTexts();
+  SetGridColumnWidths();
   TransferSettings(true);
   CheckInput();
 }
@@ -1058,13 +1212,78 @@ void TDialogMapComputation::StartAllRowsMode(int column) {
                         column == TMapImageGridModel::kLatitudeFrom || column == TMapImageGridModel::kLatitudeTo;
   if (!editable) return;
   const QModelIndex current = ImageMeasurementList->currentIndex();
-  if (current.isValid() && current.column() == column) {
-    mAllRowsColumn = column;
+  if (!current.isValid() || current.column() != column) {
+    // The first click only moves the current cell into the column.
+    ImageMeasurementList->setCurrentIndex(mGridModel->index(std::max(0, current.row()), column));
     return;
   }
-  // The first click only moves the current cell into the column.
-  ImageMeasurementList->setCurrentIndex(mGridModel->index(std::max(0, current.row()), column));
+  EndAllRowsMode();
+  // The cell's own editor gives way to the column's editor.
+  mAllRowsColumn = column;
+  ShowCurrentCellEditor();
+  mAllRowsCell = current;
+  ImageMeasurementList->openPersistentEditor(current);
+  if (QWidget* editor = ImageMeasurementList->indexWidget(current))
+    PlaceEditorOverHeader(ImageMeasurementList, editor, column, TMapImageGridModel::IsSpinColumn(column));
+}
+
+void TDialogMapComputation::EndAllRowsMode() {
   mAllRowsColumn = -1;
+  const QPersistentModelIndex cell = mAllRowsCell;
+  mAllRowsCell = QPersistentModelIndex();
+  if (!cell.isValid() || !ImageMeasurementList->isPersistentEditorOpen(cell)) return;
+  QWidget* editor = ImageMeasurementList->indexWidget(cell);
+  const bool hadFocus = editor && editor->isAncestorOf(QApplication::focusWidget());
+  // Closing moves the keyboard away, and leaving an editor would take its
+  // text: after Esc nothing is taken any more.
+  if (editor) editor->removeEventFilter(ImageMeasurementList->itemDelegate());
+  ImageMeasurementList->closePersistentEditor(cell);
+  if (hadFocus || (editor && editor->hasFocus())) ImageMeasurementList->setFocus();
+  ShowCurrentCellEditor();
+}
+
+void TDialogMapComputation::ShowCurrentCellEditor() {
+  if (mTakingDown) return;
+  const QModelIndex current = ImageMeasurementList->currentIndex();
+  const bool wanted = current.isValid() && !mMapComputationInProgress && mAllRowsColumn < 0 &&
+                      TMapImageGridModel::IsEditable(current.column()) && mGridModel->IsImageActive(current.row());
+  if (mCellEditor.isValid() && (mCellEditor != current || !wanted) && mCellEditor != mAllRowsCell &&
+      ImageMeasurementList->isPersistentEditorOpen(mCellEditor)) {
+    QWidget* editor = ImageMeasurementList->indexWidget(mCellEditor);
+    const bool hadFocus = editor && editor->isAncestorOf(QApplication::focusWidget());
+    // A text left half typed is not taken by moving on.
+    if (editor) editor->removeEventFilter(ImageMeasurementList->itemDelegate());
+    ImageMeasurementList->closePersistentEditor(mCellEditor);
+    if (hadFocus) ImageMeasurementList->setFocus();
+  }
+  mCellEditor = QPersistentModelIndex();
+  if (!wanted) return;
+  if (!ImageMeasurementList->isPersistentEditorOpen(current)) {
+    ImageMeasurementList->openPersistentEditor(current);
+    // The view selects a new text editor's text; the grid keeps the keyboard, so nothing is selected yet.
+    if (auto* edit = qobject_cast<QLineEdit*>(ImageMeasurementList->indexWidget(current))) edit->deselect();
+  }
+  mCellEditor = current;
+}
+
+QWidget* TDialogMapComputation::AllRowsEditor() const {
+  return mAllRowsCell.isValid() ? ImageMeasurementList->indexWidget(mAllRowsCell) : nullptr;
+}
+
+void TDialogMapComputation::ChooseInGrid(int column, int item) {
+  const QModelIndex current = ImageMeasurementList->currentIndex();
+  if (mAllRowsColumn == column)
+    mGridModel->SetAllRows(column, item);
+  else if (current.isValid())
+    mGridModel->setData(mGridModel->index(current.row(), column), item, Qt::EditRole);
+  EndAllRowsMode();
+  ImageMeasurementList->setFocus();
+  CheckInput();
+}
+
+void TDialogMapComputation::SetGridColumnWidths() {
+  SetMapGridColumnWidths(ImageMeasurementList, mConfig->GuiScaleFactor(),
+                         ImageMeasurementList->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 // ---------------------------------------------------------------- settings files
@@ -1276,13 +1495,31 @@ void TDialogMapComputation::GridKey(QKeyEvent* event, bool& handled) {
       CommandOpenClick();
       handled = true;
     } else if (TMapImageGridModel::IsRangeColumn(column)) {
-      ImageMeasurementList->edit(current);
+      if (auto* edit = qobject_cast<QLineEdit*>(ImageMeasurementList->indexWidget(current))) {
+        edit->setFocus();
+        edit->selectAll();
+      }
+      handled = true;
+    }
+    return;
+  }
+  // Typing into a range cell goes into its editor.
+  const QString typed = event->text();
+  if (TMapImageGridModel::IsRangeColumn(column) && mods == Qt::NoModifier && typed.size() == 1 &&
+      QStringLiteral("0123456789-+.,").contains(typed)) {
+    if (auto* edit = qobject_cast<QLineEdit*>(ImageMeasurementList->indexWidget(current))) {
+      edit->setFocus();
+      edit->selectAll();
+      QKeyEvent copy(QEvent::KeyPress, event->key(), event->modifiers(), typed);
+      QApplication::sendEvent(edit, &copy);
       handled = true;
     }
   }
 }
 
 bool TDialogMapComputation::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ImageMeasurementList && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    mGridModel->SetGridFocused(event->type() == QEvent::FocusIn);
   if (watched == ImageMeasurementList && event->type() == QEvent::KeyPress && !mMapComputationInProgress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Insert) {
@@ -1298,6 +1535,22 @@ bool TDialogMapComputation::eventFilter(QObject* watched, QEvent* event) {
     if (handled) return true;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void TDialogMapComputation::ApplyMinimumSize() {
+  // The design's minimum grown with the configuration's scale, or what the
+  // controls need when that is more (an explicit minimum would otherwise let
+  // the layout squeeze their texts).
+  const double scale = mConfig->GuiScaleFactor();
+  const QSize wanted = QSize(qRound(850 * scale), qRound(533 * scale)).expandedTo(layout()->totalMinimumSize());
+  if (minimumSize() != wanted) setMinimumSize(wanted);
+}
+
+bool TDialogMapComputation::event(QEvent* event) {
+  const bool result = QWidget::event(event);
+  // Fonts and texts settle when the window is polished and shown.
+  if (event->type() == QEvent::LayoutRequest && layout()) ApplyMinimumSize();
+  return result;
 }
 
 void TDialogMapComputation::keyPressEvent(QKeyEvent* event) {

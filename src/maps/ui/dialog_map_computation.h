@@ -12,6 +12,7 @@
 #include "base/string_id.h"
 #include "imaging/ui/computation_window_support.h"
 
+#include <QPersistentModelIndex>
 #include <QString>
 #include <QWidget>
 
@@ -118,6 +119,12 @@ class TDialogMapComputation : public QWidget {
   int CurrentRow() const;
   void SetCurrentRow(int row);
 
+  // A column's values set for all rows at once (a second click on its header
+  // cell while it is the current column); its editor lies over that cell.
+  void StartAllRowsMode(int column);
+  int AllRowsColumn() const { return mAllRowsColumn; }
+  QWidget* AllRowsEditor() const;
+
   bool IsValid() const { return mValid; }
   bool IsRunning() const { return mMapComputationInProgress; }
   QString StatusText() const;
@@ -168,6 +175,7 @@ class TDialogMapComputation : public QWidget {
   QLabel* StatusBar = nullptr;
 
  protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -188,7 +196,12 @@ class TDialogMapComputation : public QWidget {
   bool Ask(TStringID id, bool yesIsDefault) const;
   bool RereadImageMeasurement(int row);
   void ReportUnreadable(const QString& file, bool isSettings) const;
-  void StartAllRowsMode(int column);
+  void EndAllRowsMode();
+  // The editor of the current cell, open while its image is in the map.
+  void ShowCurrentCellEditor();
+  void ChooseInGrid(int column, int item);
+  void SetGridColumnWidths();
+  void ApplyMinimumSize();
   void GridKey(QKeyEvent* event, bool& handled);
   int Planet() const;
   bool HasActiveImage() const;
@@ -210,6 +223,9 @@ class TDialogMapComputation : public QWidget {
   QString mRetStr;
   TRunCancel mCancel;
   int mAllRowsColumn = -1;
+  QPersistentModelIndex mAllRowsCell;
+  QPersistentModelIndex mCellEditor;
+  bool mTakingDown = false;
   QString mLastMapFile;
   QString mStatusMessage;
   QList<QWidget*> mIdleControls;

@@ -4,6 +4,7 @@
 #include "base/paths.h"
 #include "base/ui/file_dialog.h"
 #include "base/ui/form_helpers.h"
+#include "base/ui/mask_edit.h"
 #include "maps/map_engine.h"
 #include "settings/config.h"
 #include "settings/config_map_computation.h"
@@ -44,16 +45,21 @@ TDialogMapComputationDriftCorrection::TDialogMapComputationDriftCorrection(QWidg
   DeleteMapShiftDataFile = new QToolButton(GroupMapShifting);
   DeleteMapShiftDataFile->setText(QStringLiteral("X"));
   DateMaskEdit = new QLineEdit(GroupMapShifting);
-  DateMaskEdit->setInputMask(mConfig->GetDateMask());
+  SetEditMask(DateMaskEdit, mConfig->GetDateMask());
   QFont numbers = DateMaskEdit->font();
   numbers.setStyleHint(QFont::Monospace);
   DateMaskEdit->setFont(numbers);
   gl->addWidget(CheckMapShifting, 0, 0, 1, 4);
-  gl->addWidget(new QLabel(Text(_DlgMapComputation106), GroupMapShifting), 1, 0, 1, 4);
+  // Labels lead to their fields (their access keys too).
+  auto* fileLabel = new QLabel(Text(_DlgMapComputation106), GroupMapShifting);
+  fileLabel->setBuddy(EditMapShiftDataFileName);
+  gl->addWidget(fileLabel, 1, 0, 1, 4);
   gl->addWidget(EditMapShiftDataFileName, 2, 0, 1, 2);
   gl->addWidget(SelectMapShiftDataFile, 2, 2);
   gl->addWidget(DeleteMapShiftDataFile, 2, 3);
-  gl->addWidget(new QLabel(Text(_DlgMapComputation107), GroupMapShifting), 3, 0);
+  auto* dateLabel = new QLabel(Text(_DlgMapComputation107), GroupMapShifting);
+  dateLabel->setBuddy(DateMaskEdit);
+  gl->addWidget(dateLabel, 3, 0);
   gl->addWidget(DateMaskEdit, 3, 1);
   gl->addWidget(new QLabel(mConfig->GetDateMaskDescr(), GroupMapShifting), 3, 2, 1, 2);
   top->addWidget(GroupMapShifting);

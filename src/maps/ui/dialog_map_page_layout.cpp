@@ -70,6 +70,7 @@ TDialogMapComputationPageLayout::TDialogMapComputationPageLayout(QWidget* parent
   auto* sizeLabel = new QLabel(Text(_DlgMapComputation44), page);
   sizeLabel->setObjectName(QStringLiteral("ScaleSize_DSC"));
   pl->addWidget(CheckFrameAndScales, 0, 0, 1, 2);
+  sizeLabel->setBuddy(ScalesSizeEdit);
   pl->addWidget(sizeLabel, 1, 0);
   pl->addWidget(ScalesSizeEdit, 1, 1);
   pl->addWidget(ButtonScalesColor, 2, 0, 1, 2);
@@ -93,13 +94,18 @@ TDialogMapComputationPageLayout::TDialogMapComputationPageLayout(QWidget* parent
   GridColorButton = new QPushButton(Text(_DlgMapComputation53), mapGroup);
   ml->addWidget(MapBkColorButton, 0, 0, 1, 3);
   ml->addWidget(MapWithGrid, 1, 0, 1, 3);
-  ml->addWidget(new QLabel(Text(_DlgMapComputation41), mapGroup), 2, 0);
+  // Labels lead to their fields (their access keys too).
+  auto* spacingLabel = new QLabel(Text(_DlgMapComputation41), mapGroup);
+  spacingLabel->setBuddy(RasterweiteLongitudesEdit);
+  ml->addWidget(spacingLabel, 2, 0);
   ml->addWidget(RasterweiteLongitudesEdit, 2, 1);
   ml->addWidget(new QLabel(Text(_DlgMapComputation47a), mapGroup), 2, 2);
   ml->addWidget(RasterweiteLatitudesEdit, 3, 1);
   ml->addWidget(new QLabel(Text(_DlgMapComputation47a), mapGroup), 3, 2);
   ml->addWidget(GridColorButton, 4, 0, 1, 3);
-  ml->addWidget(new QLabel(Text(_DlgMapComputation112), mapGroup), 5, 0);
+  auto* overlapLabel = new QLabel(Text(_DlgMapComputation112), mapGroup);
+  overlapLabel->setBuddy(EditTileOverlapping);
+  ml->addWidget(overlapLabel, 5, 0);
   ml->addWidget(EditTileOverlapping, 5, 1);
   ml->addWidget(new QLabel(Text(_DlgMapComputation47a), mapGroup), 5, 2);
   ml->setRowStretch(6, 1);

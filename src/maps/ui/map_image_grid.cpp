@@ -9,6 +9,8 @@
 #include <QColor>
 #include <QEvent>
 #include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QHeaderView>
 #include <QPointer>
 #include <QTableView>
@@ -96,9 +98,8 @@ QVariant TMapImageGridModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::CheckStateRole:
       return column == kNumber ? QVariant(active ? Qt::Checked : Qt::Unchecked) : QVariant();
-    // Cream rows; an image not in the map in silver.
-    case Qt::BackgroundRole: return QBrush(QColor(255, 251, 240));
-    case Qt::ForegroundRole: return QBrush(active ? QColor(Qt::black) : QColor(192, 192, 192));
+    case Qt::BackgroundRole: return QBrush(Background(index.row(), column, active));
+    case Qt::ForegroundRole: return QBrush(Foreground(index.row(), column, active));
     case Qt::FontRole:
       if (column == kNumber || column == kCentralMeridian) {
         QFont f;
@@ -110,7 +111,59 @@ QVariant TMapImageGridModel::data(const QModelIndex& index, int role) const {
   }
 }
 
+// Cream rows, images left out of the map in silver; the selected row in
+// maroon (light grey for an image left out) with its current value cell in
+// white; everything in button colours while a run goes on.
+QColor TMapImageGridModel::Background(int row, int column, bool active) const {
+  if (mRunning) return QGuiApplication::palette().color(QPalette::Button);
+  if (row != mCurrentRow) return QColor(255, 251, 240);
+  if (column == mCurrentColumn && column >= kChannel) return QColor(Qt::white);
+  return active ? QColor(128, 0, 0) : QColor(220, 220, 220);
+}
+
+QColor TMapImageGridModel::Foreground(int row, int column, bool active) const {
+  if (mRunning) return QColor(128, 128, 128);
+  if (row != mCurrentRow) return active ? QColor(Qt::black) : QColor(192, 192, 192);
+  if (!active) return QColor(128, 128, 128);
+  return column == mCurrentColumn && column >= kChannel ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+void TMapImageGridModel::SetCurrentCell(int row, int column) {
+  const int before = mCurrentRow;
+  mCurrentRow = row;
+  mCurrentColumn = column;
+  for (int r : {before, row})
+    if (r >= 0 && r < mRows) emit dataChanged(index(r, 0), index(r, kColumnCount - 1), {Qt::BackgroundRole, Qt::ForegroundRole});
+}
+
+void TMapImageGridModel::SetRunning(bool running) {
+  if (mRunning == running) return;
+  mRunning = running;
+  if (mRows > 0)
+    emit dataChanged(index(0, 0), index(mRows - 1, kColumnCount - 1), {Qt::BackgroundRole, Qt::ForegroundRole});
+}
+
+void TMapImageGridModel::SetGridFocused(bool focused) {
+  if (mGridFocused == focused) return;
+  mGridFocused = focused;
+  emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
+}
+
 QVariant TMapImageGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal) {
+    // Caption colours while the grid has the keyboard, else button face and black.
+    const QPalette palette = QGuiApplication::palette();
+    switch (role) {
+      case Qt::BackgroundRole:
+        return QBrush(mGridFocused ? palette.color(QPalette::Highlight) : palette.color(QPalette::Button));
+      case Qt::ForegroundRole:
+        return QBrush(mGridFocused ? palette.color(QPalette::HighlightedText) : QColor(Qt::black));
+      case Qt::TextAlignmentRole:
+        return QVariant::fromValue(section == kNumber ? Qt::Alignment(Qt::AlignCenter)
+                                                      : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+      default: break;
+    }
+  }
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
   const TClassConfigMapComputation& s = mSettings();
   const bool graphic = s.mData.mMapLatitudes == _ML_Planetographisch;
@@ -217,6 +270,7 @@ void TMapImageGridModel::RowChanged(int row) {
 void TMapImageGridModel::Reload() {
   beginResetModel();
   mRows = int(mSettings().mImageMeasurementList.size());
+  mCurrentRow = mCurrentColumn = -1;  // the view's current cell goes with the reset
   endResetModel();
   emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
 }

@@ -5,6 +5,7 @@
 // value through its cell text; what a cell shows is for display only.
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QStringList>
 
 #include <functional>
@@ -56,6 +57,13 @@ class TMapImageGridModel : public QAbstractTableModel {
   static bool IsChoiceColumn(int column) { return column == kChannel || column == kLimbCorrection; }
   static bool IsRangeColumn(int column);
 
+  // What the cell colours depend on besides the entry: the grid's current
+  // cell (its row is the selected one), a run going on, and whether the grid
+  // has the keyboard (the header's colours).
+  void SetCurrentCell(int row, int column);
+  void SetRunning(bool running);
+  void SetGridFocused(bool focused);
+
   // Values changed by an edit (the window checks its input again).
   std::function<void()> mOnEdited;
 
@@ -64,11 +72,15 @@ class TMapImageGridModel : public QAbstractTableModel {
   QString Text(int row, int column) const;
   bool SetValue(TConfigMapComputationImageMeasurementSettings& entry, int column, const QVariant& value) const;
   void RowChanged(int row);
+  QColor Background(int row, int column, bool active) const;
+  QColor Foreground(int row, int column, bool active) const;
 
   const TClassConfig& mConfig;
   std::function<TClassConfigMapComputation&()> mSettings;
   QStringList mChannelTexts, mYesNoTexts;
   int mRows = 0;
+  int mCurrentRow = -1, mCurrentColumn = -1;
+  bool mRunning = false, mGridFocused = false;
 };
 
 // The grid's column widths from its design width of 791 pixels (times the
