@@ -1,5 +1,8 @@
 #include "admin/ui/dialog_synchronisation.h"
 
+#include "admin/ui/run_window_support.h"
+#include "admin/ui/wizard_pages.h"
+
 #include "base/menu_images.h"
 #include "base/paths.h"
 #include "base/text_format.h"
@@ -104,8 +107,7 @@ bool AddTextsOf(TSyncKindGroup group, TAddTexts& t) {
 
 TDialogSynchronisation::TDialogSynchronisation(QWidget* parent, TClassConfig& globalConfig)
     : QWidget(parent), mGlobalConfig(globalConfig), mBody(globalConfig.mGlobalData.mApplicationPlanet) {
-  mConfig = std::make_unique<TClassConfig>(false, true);
-  mConfig->CopyData(globalConfig);
+  mConfig = CopyOfProgramSettings(globalConfig);
   BuildControls();
   Connect();
   setWindowIcon(PlanetIcon(mBody));
@@ -123,17 +125,7 @@ TDialogSynchronisation::~TDialogSynchronisation() {
 TDialogSynchronisation* TDialogSynchronisation::ShowForCurrentBody(TClassConfig& globalConfig) {
   if (!IsRealPlanet(globalConfig.mGlobalData.mApplicationPlanet)) return nullptr;
   auto* window = new TDialogSynchronisation(nullptr, globalConfig);
-  window->setAttribute(Qt::WA_DeleteOnClose);
-  if (QMdiArea* area = FindChildWindowArea()) {
-    QMdiSubWindow* sub = area->addSubWindow(window);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowIcon(window->windowIcon());
-    sub->resize(sub->sizeHint().expandedTo(sub->minimumSizeHint()));
-    sub->move(0, 0);
-    sub->show();
-  } else {
-    window->show();
-  }
+  ShowInChildArea(window);
   return window;
 }
 
@@ -384,10 +376,7 @@ bool TDialogSynchronisation::HandleKey(QKeyEvent* key) {
 }
 
 void TDialogSynchronisation::closeEvent(QCloseEvent* event) {
-  if (mSychronisationInProgress) {
-    event->ignore();
-    return;
-  }
+  if (RefuseCloseDuringRun(event, mSychronisationInProgress)) return;
   TransferFromWindow();
   if (IsRealPlanet(mBody)) {
     mGlobalConfig.Data(mBody).mSynchronisationSettingsFileNameRelativ_WIDE =

@@ -34,11 +34,7 @@ class TDialogVergleich final : public TDialogRecordWizard {
   QString GetDialogCaption() const override;
   TStringID OpenDialogTitle() const override;
   QString& RememberedFolder(TClassConfigAdminTools& settings) const override;
-  TStringID StartText() const override { return _DlgComparision_39; }
   QString HelpTopic() const override { return QStringLiteral("AdminComparision"); }
-  TStringID RunPageTitle() const override { return _DlgComparision_04; }
-  TStringID OptionsPageTitle() const override { return _DlgComparision_03; }
-  TStringID FileListLabel() const override { return _DlgComparision_05; }
   QWidget* BuildSecondFilesPage(QWidget* pageControl) override;
   void BuildOptionsPage(QWidget* page) override;
   void SetOwnTexts() override;
@@ -47,7 +43,6 @@ class TDialogVergleich final : public TDialogRecordWizard {
   void Work(const TRecordWizardContext& ctx, const QStringList& files, TRecordWizardLog& log,
             TProgress& progress) override;
   bool RunWasCompleted() const override { return !mResult.mCancelled; }
-  bool ReadOnlyFiles() const override { return true; }
   bool OwnStartConditionsMet() const override;
 
  private:
