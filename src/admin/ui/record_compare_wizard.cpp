@@ -216,3 +216,7 @@ void TDialogVergleich::Work(const TRecordWizardContext& ctx, const QStringList& 
   mResult = RunRecordCompare(ctx, files, mRunFiles2, mFullCompare, mCompareTaliskor, GetCompareColumns(), log,
                              progress);
 }
+
+int TDialogVergleich::RunFileIndex() const {
+  return int(Progress().Position());
+}

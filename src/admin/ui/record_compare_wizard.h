@@ -42,6 +42,8 @@ class TDialogVergleich final : public TDialogRecordWizard {
   void PrepareRun() override;
   void Work(const TRecordWizardContext& ctx, const QStringList& files, TRecordWizardLog& log,
             TProgress& progress) override;
+  // The comparer says which file it is at through the progress, not the log.
+  int RunFileIndex() const override;
   bool RunWasCompleted() const override { return !mResult.mCancelled; }
   bool OwnStartConditionsMet() const override;
 

@@ -347,7 +347,7 @@ void TDialogRecordWizard::ExecuteProcess() {
   const QStringList files = mFilesToConvert;
   mRunner->Start([this, ctx, files] { Work(ctx, files, mLog, mProgress); },
                  [this] {
-                   mRun.mProgressBar->setValue(mLog.FileIndex());
+                   mRun.mProgressBar->setValue(RunFileIndex());
                    ShowNewMemoLines();
                  },
                  [this] { RunEnded(); });

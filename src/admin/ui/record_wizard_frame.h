@@ -79,6 +79,7 @@ class TDialogRecordWizard : public QWidget {
   // The protocol of the last run as it is shown and saved.
   virtual QStringList ProtocolFile() const { return mLog.Protocol(); }
   TProgress& Progress() { return mProgress; }
+  const TProgress& Progress() const { return mProgress; }
   // The private configuration.
   const TClassConfig& Config() const { return *mConfig; }
 
@@ -132,6 +133,8 @@ class TDialogRecordWizard : public QWidget {
   // The work of a run, on the worker thread.
   virtual void Work(const TRecordWizardContext& ctx, const QStringList& files, TRecordWizardLog& log,
                     TProgress& progress) = 0;
+  // The file a run is at, read on the window's thread while it goes on.
+  virtual int RunFileIndex() const { return mLog.FileIndex(); }
   // After the run, on the window's thread: whether it counts as finished.
   virtual bool RunWasCompleted() const = 0;
   // Asked before Cancel or Escape stop a run; the run goes on on false.
