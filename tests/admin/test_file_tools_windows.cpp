@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -391,6 +392,17 @@ TEST(RecordRename, DriftFilesMoveWithTheirProtocols) {
     EXPECT_FALSE(QFileInfo::exists(folder.file("blocked." + ext)));
     EXPECT_EQ(folder.read("renamed." + log), QByteArray("protocol"));
   }
+}
+
+// The wrapped explanation of the repair dialog is never cut: the dialog is
+// shown at least as high as its text needs at the width it has.
+TEST_F(FileToolsWindows, RepairDialogIsHighEnoughForItsWrappedExplanation) {
+  TDialogRepairTaliskorDataDirectory dialog(nullptr, Config());
+  dialog.show();
+  ASSERT_TRUE(testutil::WaitFor([&] { return dialog.isVisible(); }));
+  EXPECT_GE(dialog.height(), dialog.layout()->totalHeightForWidth(dialog.width()));
+  EXPECT_GE(dialog.minimumHeight(), dialog.layout()->totalHeightForWidth(dialog.width()));
+  dialog.close();
 }
 
 TEST(RecordRename, TargetNames) {
