@@ -7,6 +7,7 @@
 #include "admin/ui/dialog_synchronisation.h"
 #include "admin/ui/objects_file_open_dialog.h"
 #include "admin/ui/record_rename_dialog.h"
+#include "admin_window_test_support.h"
 #include "drift_file_fixtures.h"
 #include "../records/record_file_fixtures.h"
 #include "app/ui/main_window.h"
@@ -39,26 +40,10 @@
 
 namespace {
 
+using admintest::DialogAnswers;
 using frametest::BoxAnswerer;
 using frametest::PortableRun;
 using frametest::ProgramFolder;
-
-class DialogAnswers {
- public:
-  DialogAnswers() {
-    SetFileDialogHook([this](TFileDialogRequest& r) {
-      if (mAnswers.empty()) return false;
-      r.mFiles = mAnswers.front();
-      mAnswers.pop_front();
-      return true;
-    });
-  }
-  ~DialogAnswers() { SetFileDialogHook(nullptr); }
-  void Then(const QStringList& files) { mAnswers.push_back(files); }
-
- private:
-  std::deque<QStringList> mAnswers;
-};
 
 class Sounds {
  public:
