@@ -532,20 +532,24 @@ void TDialogSynchronisation::RunEnded() {
 
 // ---------------------------------------------------------------- the set-up
 
+TFileDialogRequest TDialogSynchronisation::SettingsFileRequest(int mode, TStringID title) const {
+  const QString& last = mConfig->Data(mBody).mSynchronisationSettingsFileNameRelativ_WIDE;
+  const QString current = last.isEmpty() ? QString() : RelativeToAbsolutePath(last);
+  TFileDialogRequest request;
+  request.mMode = TFileDialogRequest::TMode(mode);
+  request.mFilter = mConfig->GetIDString(_DlgSyncSettingsFiles29);
+  request.mDefaultExtension = mConfig->GetIDString(_DlgSyncSettingsFiles30);
+  request.mTitle = mConfig->GetIDString(title);
+  request.mInitialFolder = current.isEmpty() ? mConfig->GetDataPath(mBody) : ExtractFilePath(current);
+  request.mFileName = ExtractFileName(current);
+  return request;
+}
+
 void TDialogSynchronisation::ButtonSaveSettingsClick() {
   if (mSychronisationInProgress || !IsRealPlanet(mBody)) return;
   TransferFromWindow();
   TConfigData& d = mConfig->Data(mBody);
-  const QString current = d.mSynchronisationSettingsFileNameRelativ_WIDE.isEmpty()
-                              ? QString()
-                              : RelativeToAbsolutePath(d.mSynchronisationSettingsFileNameRelativ_WIDE);
-  TFileDialogRequest request;
-  request.mMode = TFileDialogRequest::SaveFile;
-  request.mFilter = mConfig->GetIDString(_DlgSyncSettingsFiles29);
-  request.mDefaultExtension = mConfig->GetIDString(_DlgSyncSettingsFiles30);
-  request.mTitle = mConfig->GetIDString(_DlgSyncSettingsFiles33);
-  request.mInitialFolder = current.isEmpty() ? mConfig->GetDataPath(mBody) : ExtractFilePath(current);
-  request.mFileName = ExtractFileName(current);
+  TFileDialogRequest request = SettingsFileRequest(TFileDialogRequest::SaveFile, _DlgSyncSettingsFiles33);
   QString chosen;
   const QString ext = request.mDefaultExtension;
   if (!ChooseNameToWrite(
@@ -598,16 +602,7 @@ bool TDialogSynchronisation::LoadSettingsFile(const QString& name) {
 void TDialogSynchronisation::ButtonLoadSettingsClick() {
   if (mSychronisationInProgress || !IsRealPlanet(mBody)) return;
   TConfigData& d = mConfig->Data(mBody);
-  const QString current = d.mSynchronisationSettingsFileNameRelativ_WIDE.isEmpty()
-                              ? QString()
-                              : RelativeToAbsolutePath(d.mSynchronisationSettingsFileNameRelativ_WIDE);
-  TFileDialogRequest request;
-  request.mMode = TFileDialogRequest::OpenFile;
-  request.mFilter = mConfig->GetIDString(_DlgSyncSettingsFiles29);
-  request.mDefaultExtension = mConfig->GetIDString(_DlgSyncSettingsFiles30);
-  request.mTitle = mConfig->GetIDString(_DlgSyncSettingsFiles31);
-  request.mInitialFolder = current.isEmpty() ? mConfig->GetDataPath(mBody) : ExtractFilePath(current);
-  request.mFileName = ExtractFileName(current);
+  TFileDialogRequest request = SettingsFileRequest(TFileDialogRequest::OpenFile, _DlgSyncSettingsFiles31);
   request.mFileMustExist = true;
   if (!RunFileDialog(this, request) || request.mFiles.isEmpty()) return;
   const QString name = request.mFiles.first();
