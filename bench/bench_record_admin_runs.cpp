@@ -9,10 +9,14 @@
 #include "admin/record_export_run.h"
 #include "bench_paired.h"
 #include "bench_record_material.h"
+#include "records/drift_data_export.h"
+#include "records/drift_data_files.h"
 #include "records/export_columns.h"
 #include "records/record_file_compare.h"
 #include "records/record_file_export.h"
 #include "records/record_file_maintenance.h"
+#include "records/single_drift.h"
+#include "records/single_drift_file.h"
 #include "records/visibility_columns.h"
 #include "settings/export_settings.h"
 
@@ -158,6 +162,94 @@ void BM_ExportRunVsExport(benchmark::State& state) {
       });
 }
 BENCHMARK(BM_ExportRunVsExport)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// kRecords drift records of the kind: one per latitude step (drift data and
+// averages) or per reference longitude (single drifts).
+QString DriftFile(TDriftExportKind kind) {
+  static const char* const names[] = {"JUPITER.DDF", "JUPITER.DAF", "JUPITER.SDF"};
+  const QString file = QDir(Folder(QStringLiteral("drifts"))).filePath(QString::fromLatin1(names[int(kind)]));
+  if (QFileInfo::exists(file)) return file;
+  if (kind == TDriftExportKind::kSingleDrifts) {
+    TClassSingleDriftFile f(_Jupiter, file, false, true);
+    f.OpenSingleDriftFileForWrite();
+    for (int i = 0; i < kRecords; ++i) {
+      TClassClipboardDriftData d(_Jupiter);
+      d.setDrift("RS1WOS", "S3", 2455000.5, 2454990.5, 2455010.5, i * 0.036, -0.125, 2, true, 2455001.5, 2454991.5,
+                 2455011.5, -22.5, 0.001, 0.5, 0.01, 0.25, 0.0005, "oval", 40, 35);
+      f.AppendSingleDriftRecord(d);
+    }
+    f.CloseSingleDriftFile();
+    return file;
+  }
+  const bool averages = kind == TDriftExportKind::kDriftAverages;
+  std::unique_ptr<TClassDriftDataFile> f;
+  if (averages)
+    f = std::make_unique<TClassDriftAveragesFile>(_Jupiter, file, false, true);
+  else
+    f = std::make_unique<TClassOriginalDriftDataFile>(_Jupiter, file, false, true);
+  const TDriftDataType type = averages ? _GlobalDriftAverages : _GlobalDrift;
+  f->OpenDriftDataFileForWrite();
+  f->SetDriftDataType(type, 2, 1, 2460000.5, 2460002.5, false, 4);
+  for (int i = 0; i < kRecords; ++i) {
+    const double b = -60 + i * 0.012;
+    TClassDriftDataRecord r(_Jupiter, type, 2, 1, b, b + 1);
+    r.SetGlobalDriftData(0.1 * b, -0.2, 0, 0, 0, 0);
+    f->AppendDriftDataRecord(r);
+  }
+  f->CloseDriftDataFile();
+  return file;
+}
+
+// The drift kinds (argument: drift data, averages, single drifts) as CSV,
+// each run next to the drift exporter alone on the same file.
+void BM_DriftExportRunVsExport(benchmark::State& state) {
+  const auto kind = TDriftExportKind(state.range(0));
+  const QString source = DriftFile(kind);
+  const QString dest = Folder(QStringLiteral("drifts_exported"));
+  const TRecordWizardContext ctx = Context();
+  TClassVisibilityDriftDataColumns dataColumns(_Jupiter, true);
+  TClassVisibilitySingleDriftsColumns singleColumns(_Jupiter, true);
+  TExportContext context;
+  context.text = ctx.mText;
+  context.dateTimeText = [](double jd) { return QString::number(jd, 'f', 4); };
+  context.fullDateAndDecimalDayText = context.dateTimeText;
+  context.skipOverwriteQuestions = true;
+  TExportRunOptions options;
+  options.mType = _ExportCSV;
+  options.mDestDir = dest;
+  options.mDriftDataColumns = &dataColumns;
+  options.mSingleDriftColumns = &singleColumns;
+  Paired(
+      state, 1.2,
+      [&] {
+        TRecordWizardLog log;
+        TProgress progress;
+        benchmark::DoNotOptimize(RunDriftExport(ctx, kind, context, {source}, options, log, progress).mExported);
+      },
+      [&] {
+        TExportNameRegistry names;
+        TExportContext c = context;
+        c.dbfNames = &names;
+        bool cancel = false, overwriteAll = false;
+        TProgress progress;
+        if (kind == TDriftExportKind::kSingleDrifts) {
+          TClassSingleDriftFile file(_Jupiter, source, true, false);
+          const TClassSelectionList all = WholeFileSelection(file.GetLength());
+          benchmark::DoNotOptimize(ExportSelectedSingleDriftsTo(file, c, ctx.mRecordTexts, dest, options.mType,
+                                                                singleColumns, all, cancel, overwriteAll, &progress));
+          return;
+        }
+        std::unique_ptr<TClassDriftDataFile> file;
+        if (kind == TDriftExportKind::kDriftAverages)
+          file = std::make_unique<TClassDriftAveragesFile>(_Jupiter, source, true, false);
+        else
+          file = std::make_unique<TClassOriginalDriftDataFile>(_Jupiter, source, true, false);
+        const TClassSelectionList all = WholeFileSelection(file->GetLength());
+        benchmark::DoNotOptimize(ExportSelectedDriftDataTo(*file, c, ctx.mRecordTexts, dest, options.mType,
+                                                           dataColumns, all, cancel, overwriteAll, &progress));
+      });
+}
+BENCHMARK(BM_DriftExportRunVsExport)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The measurer report reads every record; the anchor is the scan of the
 // same records alone.

@@ -49,6 +49,9 @@ TRenameResult RenameRecordFileTo(const QString& oldFileName, const QString& type
     return result;
   }
   const int t = GetFileTypeFromFileName(oldFileName);
+  // The file classes take the new name without its extension and keep the old one.
+  const QString name = ExtractFileName(result.newFileName);
+  const QString bareName = name.left(name.size() - QFileInfo(oldFileName).suffix().size() - 1);
   bool renamed = false;
   if (t == _ftTaliskorDdf || t == _ftTaliskorDaf) {
     std::unique_ptr<TClassDriftDataFile> file;
@@ -57,14 +60,12 @@ TRenameResult RenameRecordFileTo(const QString& oldFileName, const QString& type
     } else {
       file = std::make_unique<TClassDriftAveragesFile>(planet, oldFileName, true, false);
     }
-    renamed = file->RenameFileTo(result.newFileName);
+    renamed = file->RenameFileTo(bareName);
     result.filePlanet = file->GetFilePlanet();
   } else {
     auto file = CreateObjectFileForName(planet, oldFileName, true, false, false);
     if (file != nullptr) {
-      // The record classes take the new name without its extension and keep the old one.
-      const QString name = ExtractFileName(result.newFileName);
-      renamed = file->RenameFileTo(name.left(name.size() - QFileInfo(oldFileName).suffix().size() - 1));
+      renamed = file->RenameFileTo(bareName);
       result.filePlanet = file->GetFilePlanet();
     }
   }

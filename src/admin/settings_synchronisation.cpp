@@ -17,6 +17,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -333,28 +334,56 @@ TSynchronisationOptions OptionsFrom(const TClassConfigSynchronisation& settings,
   return o;
 }
 
-bool SynchronizeSelectionSettings(const TClassConfigSelection& t, TClassConfigSelection& d,
-                                  const TSynchronisationOptions& o, const TProgress* progress) {
+namespace {
+
+// One of the two data kinds of the selection and the chart settings: its use
+// flag, its folder and the data group of its files.
+template <class TSettings>
+struct TSyncDataKind {
+  bool decltype(TSettings::mData)::*mUse;
+  QString TSettings::*mFolder;
+  int mGroup;
+};
+
+// What the selection and the chart settings take alike: the use and folder of
+// their two data kinds, the file list, the longitude and the date ranges.
+// False when a stop ends the parameter step.
+template <class TSettings>
+bool SynchronizeDataKindsAndFiles(const TSettings& t, TSettings& d, const TSynchronisationOptions& o,
+                                  const TProgress* progress, TSyncKindGroup group,
+                                  const std::array<TSyncDataKind<TSettings>, 2>& kinds) {
   const TSynchronisationSettings& f = o.flags;
-  if (f.mCheckActivationStatusOfDataTypes) {
-    d.mData.mUseCentralMeridianTimingsFiles = t.mData.mUseCentralMeridianTimingsFiles;
-    d.mData.mUseMeasurementsFiles = t.mData.mUseMeasurementsFiles;
+  for (const TSyncDataKind<TSettings>& k : kinds) {
+    if (f.mCheckActivationStatusOfDataTypes) d.mData.*k.mUse = t.mData.*k.mUse;
+    if (f.mCheckDirectoriesOfDataTypes) d.*k.mFolder = t.*k.mFolder;
   }
-  if (f.mCheckDirectoriesOfDataTypes) {
-    d.mCentralMeridianTimingsFilesDirRelativ_WIDE = t.mCentralMeridianTimingsFilesDirRelativ_WIDE;
-    d.mMeasurementsFilesDirRelativ_WIDE = t.mMeasurementsFilesDirRelativ_WIDE;
-  }
-  auto list = BaseList(t.mDataFilesList, d.mDataFilesList, o, TSyncKindGroup::Selection);
+  auto list = BaseList(t.mDataFilesList, d.mDataFilesList, o, group);
   if (!TakeParameters(list, f.mCheckParameterOfFiles ? t.mDataFilesList : d.mDataFilesList, o.distinguish, progress))
     return false;
-  StoreList(list, d.mDataFilesList, o.distinguish, [&d](int g) -> const QString* {
-    if (g == _dgTimings) return &d.mCentralMeridianTimingsFilesDirRelativ_WIDE;
-    if (g == _dgMeasurements) return &d.mMeasurementsFilesDirRelativ_WIDE;
+  StoreList(list, d.mDataFilesList, o.distinguish, [&d, &kinds](int g) -> const QString* {
+    for (const TSyncDataKind<TSettings>& k : kinds)
+      if (g == k.mGroup) return &(d.*k.mFolder);
     return nullptr;
   });
   d.mData.mNumberOfDataFiles = int32_t(d.mDataFilesList.size());
   if (f.mCheckLongitudeRanges) CopyLongitudeRanges(d.mModData.mData, t.mModData.mData);
   if (f.mCheckDateRanges) CopyDateRanges(d.mModData.mData, t.mModData.mData, true);
+  return true;
+}
+
+}  // namespace
+
+bool SynchronizeSelectionSettings(const TClassConfigSelection& t, TClassConfigSelection& d,
+                                  const TSynchronisationOptions& o, const TProgress* progress) {
+  using TKind = TSyncDataKind<TClassConfigSelection>;
+  if (!SynchronizeDataKindsAndFiles(
+          t, d, o, progress, TSyncKindGroup::Selection,
+          {TKind{&TSelectionSettings::mUseCentralMeridianTimingsFiles,
+                 &TClassConfigSelection::mCentralMeridianTimingsFilesDirRelativ_WIDE, _dgTimings},
+           TKind{&TSelectionSettings::mUseMeasurementsFiles, &TClassConfigSelection::mMeasurementsFilesDirRelativ_WIDE,
+                 _dgMeasurements}}))
+    return false;
+  const TSynchronisationSettings& f = o.flags;
   if (f.mCheckPhaseCorrections) {
     TObjectPositionModificationData& m = d.mModData.mData;
     const TObjectPositionModificationData& s = t.mModData.mData;
@@ -373,27 +402,15 @@ bool SynchronizeSelectionSettings(const TClassConfigSelection& t, TClassConfigSe
 
 bool SynchronizeGraphicSettings(const TClassConfigGraphic& t, TClassConfigGraphic& d,
                                 const TSynchronisationOptions& o, const TProgress* progress) {
-  const TSynchronisationSettings& f = o.flags;
-  if (f.mCheckActivationStatusOfDataTypes) {
-    d.mData.mUseSelectionsFiles = t.mData.mUseSelectionsFiles;
-    d.mData.mUseMeansFiles = t.mData.mUseMeansFiles;
-  }
-  if (f.mCheckDirectoriesOfDataTypes) {
-    d.mSelectionsFilesDirRelativ_WIDE = t.mSelectionsFilesDirRelativ_WIDE;
-    d.mMeansFilesDirRelativ_WIDE = t.mMeansFilesDirRelativ_WIDE;
-  }
-  auto list = BaseList(t.mDataFilesList, d.mDataFilesList, o, TSyncKindGroup::Graphic);
-  if (!TakeParameters(list, f.mCheckParameterOfFiles ? t.mDataFilesList : d.mDataFilesList, o.distinguish, progress))
+  using TKind = TSyncDataKind<TClassConfigGraphic>;
+  if (!SynchronizeDataKindsAndFiles(
+          t, d, o, progress, TSyncKindGroup::Graphic,
+          {TKind{&TGraphicSettings::mUseSelectionsFiles, &TClassConfigGraphic::mSelectionsFilesDirRelativ_WIDE,
+                 _dgSelections},
+           TKind{&TGraphicSettings::mUseMeansFiles, &TClassConfigGraphic::mMeansFilesDirRelativ_WIDE, _dgAverages}}))
     return false;
-  StoreList(list, d.mDataFilesList, o.distinguish, [&d](int g) -> const QString* {
-    if (g == _dgSelections) return &d.mSelectionsFilesDirRelativ_WIDE;
-    if (g == _dgAverages) return &d.mMeansFilesDirRelativ_WIDE;
-    return nullptr;
-  });
   RenumberPositions(d.mDataFilesList);
-  d.mData.mNumberOfDataFiles = int32_t(d.mDataFilesList.size());
-  if (f.mCheckLongitudeRanges) CopyLongitudeRanges(d.mModData.mData, t.mModData.mData);
-  if (f.mCheckDateRanges) CopyDateRanges(d.mModData.mData, t.mModData.mData, true);
+  const TSynchronisationSettings& f = o.flags;
   if (f.mCheckDriftChartSize) {
     d.mData.mWidth = t.mData.mWidth;
     d.mData.mHeight = t.mData.mHeight;

@@ -7,6 +7,8 @@
 #include "admin/ui/dialog_synchronisation.h"
 #include "admin/ui/objects_file_open_dialog.h"
 #include "admin/ui/record_rename_dialog.h"
+#include "admin_window_test_support.h"
+#include "drift_file_fixtures.h"
 #include "../records/record_file_fixtures.h"
 #include "app/ui/main_window.h"
 #include "base/paths.h"
@@ -26,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -37,26 +40,10 @@
 
 namespace {
 
+using admintest::DialogAnswers;
 using frametest::BoxAnswerer;
 using frametest::PortableRun;
 using frametest::ProgramFolder;
-
-class DialogAnswers {
- public:
-  DialogAnswers() {
-    SetFileDialogHook([this](TFileDialogRequest& r) {
-      if (mAnswers.empty()) return false;
-      r.mFiles = mAnswers.front();
-      mAnswers.pop_front();
-      return true;
-    });
-  }
-  ~DialogAnswers() { SetFileDialogHook(nullptr); }
-  void Then(const QStringList& files) { mAnswers.push_back(files); }
-
- private:
-  std::deque<QStringList> mAnswers;
-};
 
 class Sounds {
  public:
@@ -323,6 +310,99 @@ TEST_F(FileToolsWindows, PreviewOfTheRenameDialogsOpenDialog) {
   EXPECT_FALSE(preview.FillPreviewText(mFolder.file("run.ses"), text));
   EXPECT_TRUE(text.isEmpty());
   EXPECT_FALSE(preview.IsLogFileValid(mFolder.file("run.ses")));
+}
+
+// A .wse shows its count, first and last date and its comment.
+TEST_F(FileToolsWindows, PreviewOfASelectionFileShowsCountDatesAndComment) {
+  const QString wse = mFolder.file("sel.wse");
+  ASSERT_TRUE(recordfiles::WriteFixture(wse, recordfiles::Days({0, 1, 2})));
+  {
+    auto file = CreateObjectFileForName(_Jupiter, wse, false, false, false);
+    ASSERT_TRUE(file && file->OpenObjectFile());
+    file->SetHeaderAddress(QStringLiteral("South belt\r\nsecond line"));
+    file->SetChangedFlag(true);
+    ASSERT_TRUE(file->CloseObjectFile());
+  }
+  TClassObjectsFilePreviewGenerator preview(Config());
+  QString text;
+  ASSERT_TRUE(preview.FillPreviewText(wse, text));
+  auto date = [this](double jd) { return "    " + Config().GetDatumStr(jd) + "  " + Config().GetUTStr(jd); };
+  const double first = recordfiles::kDay0, last = recordfiles::kDay0 + 2;
+  const QStringList expected = {" " + Text(_DlgOpenSaveSelFile_01), "    3", " " + Text(_DlgOpenSaveSelFile_02),
+                                date(first), " " + Text(_DlgOpenSaveSelFile_03), date(last), " ",
+                                " " + Text(_DlgOpenSaveSelFile_05), " South belt\n second line"};
+  EXPECT_EQ(text, expected.join('\n'));
+}
+
+// A drift file of another body shows only the line naming that body; one of
+// the window's body its count.
+TEST_F(FileToolsWindows, PreviewOfADriftFileOfAnotherBodyNamesOnlyThatBody) {
+  const QString saturn = mFolder.file("saturn.daf");
+  const QString jupiter = mFolder.file("jupiter.ddf");
+  admintest::WriteDriftDataFile(saturn, true, {10, 20}, _Saturn);
+  admintest::WriteDriftDataFile(jupiter, false, {10, 20, 30});
+  TClassObjectsFilePreviewGenerator preview(Config());
+  QString text;
+  ASSERT_TRUE(preview.FillPreviewText(saturn, text));
+  EXPECT_EQ(text, Text(_DlgDriftExtractionAverages83) + Config().PlanetName(_Saturn));
+  ASSERT_TRUE(preview.FillPreviewText(jupiter, text));
+  EXPECT_TRUE(text.contains(QStringLiteral("3 ") + Text(_DlgFileInfo05))) << text.toStdString();
+  EXPECT_FALSE(text.contains(Config().PlanetName(_Saturn)));
+}
+
+// Drift-data and drift-average files move with their protocols (.ded, .dad);
+// an existing target renames nothing, and a protocol that cannot follow puts
+// the file back under its old name.
+TEST(RecordRename, DriftFilesMoveWithTheirProtocols) {
+  frametest::ProgramFolder program;
+  const struct {
+    const char* file;
+    bool averages;
+    const char* log;
+  } cases[] = {{"drift.ddf", false, "ded"}, {"means.daf", true, "dad"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    testutil::TempFolder folder;
+    const QString file = folder.file(QString::fromLatin1(c.file));
+    const QString ext = QFileInfo(file).suffix();
+    const QString log = QString::fromLatin1(c.log);
+    admintest::WriteDriftDataFile(file, c.averages, {10, 20});
+    const QByteArray data = recordfiles::FileBytes(file);
+    ASSERT_TRUE(folder.write(QFileInfo(file).completeBaseName() + "." + log, "protocol"));
+
+    TRenameResult r = RenameRecordFileTo(file, QStringLiteral("renamed"), _Jupiter);
+    EXPECT_EQ(r.outcome, TRenameOutcome::Renamed);
+    EXPECT_EQ(r.newFileName, folder.file("renamed." + ext));
+    EXPECT_EQ(r.filePlanet, _Jupiter);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(recordfiles::FileBytes(r.newFileName), data);
+    EXPECT_EQ(folder.read("renamed." + log), QByteArray("protocol"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 2);
+
+    admintest::WriteDriftDataFile(folder.file("taken." + ext), c.averages, {5});
+    r = RenameRecordFileTo(folder.file("renamed." + ext), QStringLiteral("taken"), _Jupiter);
+    EXPECT_EQ(r.outcome, TRenameOutcome::TargetExists);
+    EXPECT_EQ(recordfiles::FileBytes(folder.file("renamed." + ext)), data);
+
+    // A folder in the protocol's way: the move of the protocol fails.
+    ASSERT_TRUE(QDir().mkpath(folder.file("blocked." + log)));
+    r = RenameRecordFileTo(folder.file("renamed." + ext), QStringLiteral("blocked"), _Jupiter);
+    EXPECT_EQ(r.outcome, TRenameOutcome::Failed);
+    EXPECT_EQ(recordfiles::FileBytes(folder.file("renamed." + ext)), data);
+    EXPECT_FALSE(QFileInfo::exists(folder.file("blocked." + ext)));
+    EXPECT_EQ(folder.read("renamed." + log), QByteArray("protocol"));
+  }
+}
+
+// The wrapped explanation of the repair dialog is never cut: the dialog is
+// shown at least as high as its text needs at the width it has.
+TEST_F(FileToolsWindows, RepairDialogIsHighEnoughForItsWrappedExplanation) {
+  TDialogRepairTaliskorDataDirectory dialog(nullptr, Config());
+  dialog.show();
+  ASSERT_TRUE(testutil::WaitFor([&] { return dialog.isVisible(); }));
+  EXPECT_GE(dialog.height(), dialog.layout()->totalHeightForWidth(dialog.width()));
+  EXPECT_GE(dialog.minimumHeight(), dialog.layout()->totalHeightForWidth(dialog.width()));
+  dialog.close();
 }
 
 TEST(RecordRename, TargetNames) {

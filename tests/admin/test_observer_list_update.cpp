@@ -8,6 +8,7 @@
 #include "base/text_format.h"
 #include "frame_test_util.h"
 #include "records/observer_list.h"
+#include "records/record_file_handle.h"
 #include "settings/config.h"
 #include "test_util.h"
 
@@ -186,4 +187,45 @@ TEST_F(ObserverListUpdate, AListThatCannotBeReadStartsNothing) {
   EXPECT_FALSE(r.mStarted);
   EXPECT_EQ(mLog.TakeFailures(),
             QStringList{FormatText(mConfig.GetIDString(_DlgRefreshObserverList_15), {List()})});
+}
+
+// Every write of the run made to fail in turn (the temporary file, its move
+// over the list, the later rewrites): the list is never left half-written or
+// gone, no temporary file stays, and when the refreshed list cannot replace
+// the old one the old list is whole under its name and the protocol names it.
+TEST_F(ObserverListUpdate, AFailedReplacementLeavesTheOldListWholeAndNamesIt) {
+  DataFile("abc.mes", Days({0, 31}));
+  DataFile("xyz.mes", Days({0}));
+  PutList(List(), {Entry("XYZ", "X", "", 7), Entry("ABC", "A", "Street 1", 9)});
+  const QByteArray old = FileBytes(List());
+  const QStringList names = QDir(mFolder.path()).entryList(QDir::Files | QDir::Hidden);
+  const QString failed = FormatText(mConfig.GetIDString(_DlgRefreshObserverList_21), {List()});
+
+  SetRecordWriteFailureAfter(-1);
+  Run({});
+  const int calls = RecordWriteCallsSinceReset();
+  const QByteArray updated = FileBytes(List());
+  ASSERT_NE(updated, old);
+  ASSERT_GT(calls, 1);
+
+  int replacementsFailed = 0;
+  for (int k = 0; k < calls; ++k) {
+    SCOPED_TRACE(k);
+    recordfiles::PutBytes(List(), old);
+    SetRecordWriteFailureAfter(k);
+    const TObserverListUpdateResult r = Run({});
+    SetRecordWriteFailureAfter(-1);
+    EXPECT_GT(r.mErrors, 0);
+    const QByteArray now = FileBytes(List());
+    ASSERT_EQ(now.size(), old.size());
+    EXPECT_EQ(Codes(List()).size(), 2);
+    EXPECT_EQ(QDir(mFolder.path()).entryList(QDir::Files | QDir::Hidden), names);
+    if (mLog.Memo().contains(failed)) {
+      ++replacementsFailed;
+      EXPECT_EQ(now, old);
+    } else {
+      EXPECT_NE(now, old);  // the refreshed list stands; only a later step failed
+    }
+  }
+  EXPECT_GE(replacementsFailed, 1);
 }

@@ -1,31 +1,14 @@
 #include "admin/ui/admin_window_helpers.h"
 
-#include "base/ui/child_window_host.h"
 #include "base/ui/message_box.h"
 #include "settings/config.h"
 #include "views/ui/dialog_visibility_columns.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMetaObject>
 #include <QThread>
 #include <QWidget>
 
 #include <type_traits>
-
-void ShowAdminChildWindow(QWidget* window) {
-  window->setAttribute(Qt::WA_DeleteOnClose);
-  if (QMdiArea* area = FindChildWindowArea()) {
-    QMdiSubWindow* sub = area->addSubWindow(window);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowIcon(window->windowIcon());
-    sub->resize(sub->sizeHint().expandedTo(sub->minimumSizeHint()));
-    sub->move(0, 0);
-    sub->show();
-  } else {
-    window->show();
-  }
-}
 
 TOverwriteAnswer AskInWindow(QWidget* window, const TDialogEnvironment* config, const QString& caption,
                              const QString& question, bool withCancel, bool yesIsDefault) {

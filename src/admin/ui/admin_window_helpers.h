@@ -1,7 +1,6 @@
 #pragma once
-// What the administration windows share: opening as a child window of the
-// main window, asking from a worker in the window, and the column dialog of
-// a record kind.
+// What the administration windows share: asking from a worker in the
+// window, and the column dialog of a record kind.
 
 #include "admin/record_wizard_runs.h"
 #include "records/export_writers.h"  // TOverwriteAnswer
@@ -10,10 +9,6 @@ class QWidget;
 class TClassConfig;
 class TClassVisibilityColumnsAbstract;
 class TDialogEnvironment;
-
-// Shows a new window in the main window's child area (on its own without
-// one); it frees itself when closed.
-void ShowAdminChildWindow(QWidget* window);
 
 // Asks Yes, Yes to all, No (and Cancel when withCancel) on window's thread;
 // a worker waits for the answer. No is the default unless yesIsDefault.

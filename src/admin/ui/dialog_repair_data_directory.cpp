@@ -55,11 +55,16 @@ TDialogRepairTaliskorDataDirectory::TDialogRepairTaliskorDataDirectory(QWidget* 
   mLabelSubDirectory->setText(mConfig.GetIDString(_DlgRepairTaliskorDataDirectory_08) + QStringLiteral(" :"));
   mEditSubDirectory->setText(dataPath);
   setMinimumWidth(int(std::lround(kWidth96 * mConfig.GetScaleFactor())));
-  // The wrapped explanation needs its full height at the dialog's width.
-  const QMargins m = layout()->contentsMargins();
-  const int textWidth = minimumWidth() - m.left() - m.right();
-  mLabelDescription->setMinimumHeight(mLabelDescription->heightForWidth(textWidth));
   adjustSize();
+}
+
+void TDialogRepairTaliskorDataDirectory::showEvent(QShowEvent* event) {
+  // The wrapped explanation needs its full height at the width the dialog
+  // has when shown: fonts and scale are final only then.
+  const int needed = layout()->totalHeightForWidth(width());
+  if (needed > minimumHeight()) setMinimumHeight(needed);
+  if (needed > height()) resize(width(), needed);
+  QDialog::showEvent(event);
 }
 
 TDialogRepairTaliskorDataDirectory::~TDialogRepairTaliskorDataDirectory() {

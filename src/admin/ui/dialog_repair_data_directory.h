@@ -46,6 +46,7 @@ class TDialogRepairTaliskorDataDirectory : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void reject() override;
 
  private:

@@ -1,5 +1,8 @@
 #include "admin/ui/dialog_synchronisation.h"
 
+#include "admin/ui/run_window_support.h"
+#include "admin/ui/wizard_pages.h"
+
 #include "base/menu_images.h"
 #include "base/paths.h"
 #include "base/text_format.h"
@@ -104,8 +107,7 @@ bool AddTextsOf(TSyncKindGroup group, TAddTexts& t) {
 
 TDialogSynchronisation::TDialogSynchronisation(QWidget* parent, TClassConfig& globalConfig)
     : QWidget(parent), mGlobalConfig(globalConfig), mBody(globalConfig.mGlobalData.mApplicationPlanet) {
-  mConfig = std::make_unique<TClassConfig>(false, true);
-  mConfig->CopyData(globalConfig);
+  mConfig = CopyOfProgramSettings(globalConfig);
   BuildControls();
   Connect();
   setWindowIcon(PlanetIcon(mBody));
@@ -123,17 +125,7 @@ TDialogSynchronisation::~TDialogSynchronisation() {
 TDialogSynchronisation* TDialogSynchronisation::ShowForCurrentBody(TClassConfig& globalConfig) {
   if (!IsRealPlanet(globalConfig.mGlobalData.mApplicationPlanet)) return nullptr;
   auto* window = new TDialogSynchronisation(nullptr, globalConfig);
-  window->setAttribute(Qt::WA_DeleteOnClose);
-  if (QMdiArea* area = FindChildWindowArea()) {
-    QMdiSubWindow* sub = area->addSubWindow(window);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowIcon(window->windowIcon());
-    sub->resize(sub->sizeHint().expandedTo(sub->minimumSizeHint()));
-    sub->move(0, 0);
-    sub->show();
-  } else {
-    window->show();
-  }
+  ShowInChildArea(window);
   return window;
 }
 
@@ -384,10 +376,7 @@ bool TDialogSynchronisation::HandleKey(QKeyEvent* key) {
 }
 
 void TDialogSynchronisation::closeEvent(QCloseEvent* event) {
-  if (mSychronisationInProgress) {
-    event->ignore();
-    return;
-  }
+  if (RefuseCloseDuringRun(event, mSychronisationInProgress)) return;
   TransferFromWindow();
   if (IsRealPlanet(mBody)) {
     mGlobalConfig.Data(mBody).mSynchronisationSettingsFileNameRelativ_WIDE =
@@ -543,20 +532,24 @@ void TDialogSynchronisation::RunEnded() {
 
 // ---------------------------------------------------------------- the set-up
 
+TFileDialogRequest TDialogSynchronisation::SettingsFileRequest(int mode, TStringID title) const {
+  const QString& last = mConfig->Data(mBody).mSynchronisationSettingsFileNameRelativ_WIDE;
+  const QString current = last.isEmpty() ? QString() : RelativeToAbsolutePath(last);
+  TFileDialogRequest request;
+  request.mMode = TFileDialogRequest::TMode(mode);
+  request.mFilter = mConfig->GetIDString(_DlgSyncSettingsFiles29);
+  request.mDefaultExtension = mConfig->GetIDString(_DlgSyncSettingsFiles30);
+  request.mTitle = mConfig->GetIDString(title);
+  request.mInitialFolder = current.isEmpty() ? mConfig->GetDataPath(mBody) : ExtractFilePath(current);
+  request.mFileName = ExtractFileName(current);
+  return request;
+}
+
 void TDialogSynchronisation::ButtonSaveSettingsClick() {
   if (mSychronisationInProgress || !IsRealPlanet(mBody)) return;
   TransferFromWindow();
   TConfigData& d = mConfig->Data(mBody);
-  const QString current = d.mSynchronisationSettingsFileNameRelativ_WIDE.isEmpty()
-                              ? QString()
-                              : RelativeToAbsolutePath(d.mSynchronisationSettingsFileNameRelativ_WIDE);
-  TFileDialogRequest request;
-  request.mMode = TFileDialogRequest::SaveFile;
-  request.mFilter = mConfig->GetIDString(_DlgSyncSettingsFiles29);
-  request.mDefaultExtension = mConfig->GetIDString(_DlgSyncSettingsFiles30);
-  request.mTitle = mConfig->GetIDString(_DlgSyncSettingsFiles33);
-  request.mInitialFolder = current.isEmpty() ? mConfig->GetDataPath(mBody) : ExtractFilePath(current);
-  request.mFileName = ExtractFileName(current);
+  TFileDialogRequest request = SettingsFileRequest(TFileDialogRequest::SaveFile, _DlgSyncSettingsFiles33);
   QString chosen;
   const QString ext = request.mDefaultExtension;
   if (!ChooseNameToWrite(
@@ -609,16 +602,7 @@ bool TDialogSynchronisation::LoadSettingsFile(const QString& name) {
 void TDialogSynchronisation::ButtonLoadSettingsClick() {
   if (mSychronisationInProgress || !IsRealPlanet(mBody)) return;
   TConfigData& d = mConfig->Data(mBody);
-  const QString current = d.mSynchronisationSettingsFileNameRelativ_WIDE.isEmpty()
-                              ? QString()
-                              : RelativeToAbsolutePath(d.mSynchronisationSettingsFileNameRelativ_WIDE);
-  TFileDialogRequest request;
-  request.mMode = TFileDialogRequest::OpenFile;
-  request.mFilter = mConfig->GetIDString(_DlgSyncSettingsFiles29);
-  request.mDefaultExtension = mConfig->GetIDString(_DlgSyncSettingsFiles30);
-  request.mTitle = mConfig->GetIDString(_DlgSyncSettingsFiles31);
-  request.mInitialFolder = current.isEmpty() ? mConfig->GetDataPath(mBody) : ExtractFilePath(current);
-  request.mFileName = ExtractFileName(current);
+  TFileDialogRequest request = SettingsFileRequest(TFileDialogRequest::OpenFile, _DlgSyncSettingsFiles31);
   request.mFileMustExist = true;
   if (!RunFileDialog(this, request) || request.mFiles.isEmpty()) return;
   const QString name = request.mFiles.first();

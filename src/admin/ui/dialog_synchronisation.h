@@ -10,6 +10,7 @@
 
 #include "admin/settings_synchronisation.h"
 #include "base/progress.h"
+#include "base/string_id.h"
 
 #include <QWidget>
 
@@ -25,6 +26,7 @@ class QProgressBar;
 class QPushButton;
 class QToolButton;
 class TClassConfig;
+struct TFileDialogRequest;
 class TKeyPreview;
 class TWindowProgressRunner;
 
@@ -83,6 +85,8 @@ class TDialogSynchronisation : public QWidget {
   bool HandleKey(QKeyEvent* key);
   void AddDestinations(const QStringList& names);
   bool LoadSettingsFile(const QString& name);
+  // The file dialog of a set-up file, starting at the one last used.
+  TFileDialogRequest SettingsFileRequest(int mode, TStringID title) const;
   void RunEnded();
   void CloseWindow();
 

@@ -129,8 +129,7 @@ bool TDialogExecuteMacroNew::AnyRunInProgress() { return RunningRunners() > 0; }
 
 TDialogExecuteMacroNew::TDialogExecuteMacroNew(QWidget* parent, TClassConfig& globalConfig)
     : QWidget(parent), mGlobalConfig(globalConfig), mBody(globalConfig.mGlobalData.mApplicationPlanet) {
-  mConfig = std::make_unique<TClassConfig>(false, true);
-  mConfig->CopyData(globalConfig);
+  mConfig = CopyOfProgramSettings(globalConfig);
   BuildControls();
   Connect();
   if (IsRealPlanet(mBody)) {

@@ -1,6 +1,8 @@
 #include "admin/ui/observer_list_update_wizard.h"
 
 #include "admin/ui/admin_window_helpers.h"
+#include "admin/ui/run_window_support.h"
+#include "admin/ui/wizard_pages.h"
 
 #include "base/menu_images.h"
 #include "base/ui/child_window_host.h"
@@ -40,11 +42,11 @@ constexpr int kMinWidth96 = 520, kMinHeight96 = 370;
 }
 
 TDialogBeobachterlisteAktualisieren::TDialogBeobachterlisteAktualisieren(TClassConfig& globalConfig)
-    : QWidget(nullptr), mGlobalConfig(globalConfig), mBody(globalConfig.mGlobalData.mApplicationPlanet) {
-  mConfig = std::make_unique<TClassConfig>(false, true);
-  mConfig->CopyData(globalConfig);
-  mAdminAtStart = std::make_unique<TClassConfigAdminTools>(mBody);
-  mAdminAtStart->CopyData(Admin());
+    : QWidget(nullptr),
+      mGlobalConfig(globalConfig),
+      mBody(globalConfig.mGlobalData.mApplicationPlanet),
+      mConfig(CopyOfProgramSettings(globalConfig)),
+      mHandBack(globalConfig, *mConfig, mBody) {
   setWindowIcon(PlanetIcon(mBody));
 
   mPageControl = new QTabWidget(this);
@@ -70,48 +72,22 @@ TDialogBeobachterlisteAktualisieren::TDialogBeobachterlisteAktualisieren(TClassC
   g1->setColumnStretch(0, 1);
   mPageControl->addTab(page1, QString());
 
-  auto* page3 = new QWidget(mPageControl);
-  mMemoProtocol = new QPlainTextEdit(page3);
-  mMemoProtocol->setReadOnly(true);
-  mMemoProtocol->setLineWrapMode(QPlainTextEdit::NoWrap);
-  mLabProgress = new QLabel(page3);
-  mProgressBar = new QProgressBar(page3);
-  mProgressBar->setTextVisible(false);
-  mButtonSaveProtocol = new QPushButton(page3);
-  auto* g3 = new QGridLayout(page3);
-  g3->addWidget(mMemoProtocol, 0, 0, 1, 2);
-  g3->addWidget(mLabProgress, 1, 0, 1, 2);
-  g3->addWidget(mProgressBar, 2, 0);
-  g3->addWidget(mButtonSaveProtocol, 2, 1);
-  g3->setRowStretch(0, 1);
-  g3->setColumnStretch(0, 1);
-  mPageControl->addTab(page3, QString());
-
-  mButtonBack = new QPushButton(this);
-  mButtonNext = new QPushButton(this);
-  mButtonNext->setDefault(true);
-  mButtonCancel = new QPushButton(this);
-  mButtonHelp = new QPushButton(this);
-  auto* buttons = new QHBoxLayout();
-  buttons->addStretch(1);
-  for (QPushButton* b : {mButtonBack, mButtonNext, mButtonCancel, mButtonHelp}) buttons->addWidget(b);
-  auto* main = new QVBoxLayout(this);
-  main->addWidget(mPageControl, 1);
-  main->addLayout(buttons);
+  mRun = AddWizardRunPage(mPageControl, false);
+  mButtons = AddWizardButtons(this, mPageControl);
 
   connect(mButtonSelectBeoFile, &QPushButton::clicked, this, [this] { ButtonSelectBeoFileClick(); });
   connect(mButtonSelectBeoFileForReread, &QPushButton::clicked, this, [this] { ButtonSelectBeoFileForRereadClick(); });
   connect(mCheckFromOtherList, &QCheckBox::clicked, this, [this] { ResetProcess(); });
   connect(mEditBeoFile, &QLineEdit::textChanged, this, [this] { UpdateDialog(); });
   connect(mEditBeoFileForReread, &QLineEdit::textChanged, this, [this] { UpdateDialog(); });
-  connect(mButtonBack, &QPushButton::clicked, this, [this] { ButtonBackClick(); });
-  connect(mButtonNext, &QPushButton::clicked, this, [this] { ButtonNextClick(); });
-  connect(mButtonCancel, &QPushButton::clicked, this, [this] { ButtonCancelClick(); });
-  connect(mButtonHelp, &QPushButton::clicked, this,
+  connect(mButtons.mBack, &QPushButton::clicked, this, [this] { ButtonBackClick(); });
+  connect(mButtons.mNext, &QPushButton::clicked, this, [this] { ButtonNextClick(); });
+  connect(mButtons.mCancel, &QPushButton::clicked, this, [this] { ButtonCancelClick(); });
+  connect(mButtons.mHelp, &QPushButton::clicked, this,
           [this] { mConfig->CallHelpTopic(QStringLiteral("AdminUpdateObserversLists")); });
-  connect(mButtonSaveProtocol, &QPushButton::clicked, this, [this] { ButtonSaveProtocolClick(); });
+  connect(mRun.mButtonSaveProtocol, &QPushButton::clicked, this, [this] { ButtonSaveProtocolClick(); });
   connect(mPageControl, &QTabWidget::currentChanged, this, [this] { UpdateDialog(); });
-  mRunner = new TWindowProgressRunner(this, mProgress, mProgressBar);
+  mRunner = new TWindowProgressRunner(this, mProgress, mRun.mProgressBar);
   mKeys = new TKeyPreview(this, [this](QWidget*, QKeyEvent* key) { return HandleKey(key); });
   SetTexts();
   resize(minimumSize());
@@ -120,15 +96,13 @@ TDialogBeobachterlisteAktualisieren::TDialogBeobachterlisteAktualisieren(TClassC
 TDialogBeobachterlisteAktualisieren::~TDialogBeobachterlisteAktualisieren() {
   delete mRunner;
   mRunner = nullptr;
-  // Only what this window changed goes back.
-  mGlobalConfig.Data(mBody).mAdminToolsConfig->CopyChangesFrom(*mAdminAtStart, Admin());
 }
 
 TDialogBeobachterlisteAktualisieren* TDialogBeobachterlisteAktualisieren::ShowForCurrentBody(
     TClassConfig& globalConfig) {
   if (!IsRealPlanet(globalConfig.mGlobalData.mApplicationPlanet)) return nullptr;
   auto* window = new TDialogBeobachterlisteAktualisieren(globalConfig);
-  ShowAdminChildWindow(window);
+  ShowInChildArea(window);
   return window;
 }
 
@@ -139,25 +113,13 @@ TClassConfigAdminTools& TDialogBeobachterlisteAktualisieren::Admin() const {
 int TDialogBeobachterlisteAktualisieren::ActivePage() const { return mPageControl->currentIndex(); }
 
 void TDialogBeobachterlisteAktualisieren::Repaint() {
-  // While a run reads the copy's texts on its worker, the copy stays as it is.
-  if (!mProcessInProgress) {
-    mConfig->mGlobalData.mSprache = mGlobalConfig.mGlobalData.mSprache;
-    mConfig->CopyFonts(mGlobalConfig);
-  }
+  FollowProgramSettings(*mConfig, mGlobalConfig, mProcessInProgress);
   update();
   SetTexts();
 }
 
 void TDialogBeobachterlisteAktualisieren::SetTexts() {
-  const double scale = mConfig->GetScaleFactor();
-  mConfig->ScaleDialog(this);
-  setMinimumSize(int(std::lround(kMinWidth96 * scale)), int(std::lround(kMinHeight96 * scale)));
-  QFont dialogFont = font();
-  mConfig->ApplyDialogFont(dialogFont);
-  setFont(dialogFont);
-  QFont listFont = mMemoProtocol->font();
-  mConfig->ApplyListFont(listFont);
-  mMemoProtocol->setFont(listFont);
+  ApplyScaleAndFonts(this, *mConfig, kMinWidth96, kMinHeight96, {mRun.mMemo});
   const TClassConfig& c = *mConfig;
   setWindowTitle(c.GetIDStringWithoutUnderline(_PDMainMenu65));
   mPageControl->setTabText(0, c.GetIDString(_DlgRefreshObserverList_01));
@@ -167,10 +129,8 @@ void TDialogBeobachterlisteAktualisieren::SetTexts() {
   mCheckFromOtherList->setText(c.GetIDString(_DlgRefreshObserverList_13));
   mLabBeoFileForReread->setText(c.GetIDString(_DlgRefreshObserverList_12));
   mButtonSelectBeoFileForReread->setText(c.GetIDString(_DlgRefreshObserverList_14));
-  mLabProgress->setText(c.GetIDString(_DlgSortierung_11));
-  mButtonHelp->setText(c.GetIDString(_DlgConverting_25));
-  mButtonSaveProtocol->setText(c.GetIDString(_DlgConverting_28));
-  mButtonBack->setText(c.GetIDString(_DlgConverting_08));
+  mRun.mLabProgress->setText(c.GetIDString(_DlgSortierung_11));
+  SetWizardTexts(mButtons, mRun, c);
   UpdateDialog();
 }
 
@@ -179,54 +139,24 @@ void TDialogBeobachterlisteAktualisieren::UpdateDialog() {
   const bool hasList = !mEditBeoFile->text().trimmed().isEmpty();
   const bool refreshOnly = !mCheckFromOtherList->isChecked();
   const bool idle = !mProcessInProgress;
-  mProgressBar->setEnabled(hasList);
+  mRun.mProgressBar->setEnabled(hasList);
   for (QWidget* w : {static_cast<QWidget*>(mButtonSelectBeoFile), static_cast<QWidget*>(mEditBeoFile),
                      static_cast<QWidget*>(mCheckFromOtherList)})
     w->setEnabled(idle);
   for (QWidget* w : {static_cast<QWidget*>(mLabBeoFileForReread), static_cast<QWidget*>(mEditBeoFileForReread),
                      static_cast<QWidget*>(mButtonSelectBeoFileForReread)})
     w->setEnabled(idle && !refreshOnly);
-  auto setNext = [this, &c](TStringID text, QStyle::StandardPixmap glyph, bool glyphRight) {
-    mButtonNext->setText(c.GetIDString(text));
-    mButtonNext->setIcon(style()->standardIcon(glyph));
-    mButtonNext->setLayoutDirection(glyphRight ? Qt::RightToLeft : Qt::LeftToRight);
-  };
-  if (ActivePage() == 0) {
-    mButtonBack->setEnabled(false);
-    setNext(_DlgConverting_06, QStyle::SP_ArrowForward, true);
-    mButtonNext->setEnabled(true);
-    mButtonCancel->setText(c.GetIDString(_DlgConverting_22));
-    mButtonCancel->setEnabled(true);
-    return;
-  }
-  if (mProcessInProgress) {
-    mButtonBack->setEnabled(false);
-    mButtonNext->setEnabled(false);
-    mButtonCancel->setText(c.GetIDString(_DlgConverting_22a));
-    mButtonCancel->setEnabled(true);
-    mButtonSaveProtocol->setEnabled(false);
-  } else if (mProcessReady) {
-    mButtonBack->setEnabled(true);
-    setNext(_DlgConverting_16, QStyle::SP_DialogCloseButton, false);
-    mButtonNext->setEnabled(true);
-    mButtonCancel->setText(c.GetIDString(_DlgConverting_22));
-    mButtonCancel->setEnabled(false);
-    mButtonSaveProtocol->setEnabled(true);
-  } else {
-    mButtonBack->setEnabled(true);
-    setNext(_DlgRefreshObserverList_05, QStyle::SP_MediaPlay, false);
-    mButtonNext->setEnabled(hasList);
-    mButtonCancel->setText(c.GetIDString(_DlgConverting_22));
-    mButtonCancel->setEnabled(true);
-    mButtonSaveProtocol->setEnabled(true);
-  }
+  const TWizardRunState state = mProcessInProgress ? TWizardRunState::kRunning
+                                : mProcessReady    ? TWizardRunState::kFinished
+                                                   : TWizardRunState::kIdle;
+  ShowWizardButtons(mButtons, mRun, c, ActivePage() != 0, true, state, _DlgRefreshObserverList_05, hasList, true);
 }
 
 void TDialogBeobachterlisteAktualisieren::ResetProcess() {
   if (mProcessInProgress) return;
-  mMemoProtocol->clear();
+  mRun.mMemo->clear();
   mLog.Clear();
-  mProgressBar->setValue(mProgressBar->minimum());
+  mRun.mProgressBar->setValue(mRun.mProgressBar->minimum());
   mProcessReady = false;
   UpdateDialog();
 }
@@ -315,9 +245,9 @@ void TDialogBeobachterlisteAktualisieren::ExecuteProcess() {
   mProcessInProgress = true;
   UpdateDialog();
   mLog.Clear();
-  mMemoProtocol->clear();
+  mRun.mMemo->clear();
   mShownLines = 0;
-  mMemoProtocol->viewport()->setCursor(Qt::WaitCursor);
+  mRun.mMemo->viewport()->setCursor(Qt::WaitCursor);
   TObserverListUpdateOptions options;
   options.mList = list;
   options.mOtherList = other;
@@ -329,7 +259,7 @@ void TDialogBeobachterlisteAktualisieren::ExecuteProcess() {
                    const QStringList lines = mLog.MemoFrom(mShownLines);
                    // Lines may grow ("done"): the memo is rebuilt when they do.
                    if (!lines.isEmpty()) {
-                     mMemoProtocol->setPlainText(mLog.Memo().join(QLatin1Char('\n')));
+                     mRun.mMemo->setPlainText(mLog.Memo().join(QLatin1Char('\n')));
                      mShownLines = mLog.MemoCount();
                    }
                  },
@@ -337,10 +267,10 @@ void TDialogBeobachterlisteAktualisieren::ExecuteProcess() {
 }
 
 void TDialogBeobachterlisteAktualisieren::RunEnded() {
-  mMemoProtocol->setPlainText(mLog.Memo().join(QLatin1Char('\n')));
-  mMemoProtocol->viewport()->unsetCursor();
-  mMemoProtocol->moveCursor(QTextCursor::End);
-  mMemoProtocol->ensureCursorVisible();
+  mRun.mMemo->setPlainText(mLog.Memo().join(QLatin1Char('\n')));
+  mRun.mMemo->viewport()->unsetCursor();
+  mRun.mMemo->moveCursor(QTextCursor::End);
+  mRun.mMemo->ensureCursorVisible();
   const QStringList failures = mLog.TakeFailures();
   mProcessReady = mResult.mStarted && !mResult.mCancelled && !mProgress.Stopped() && !mRunner->Failure();
   mProcessInProgress = false;
@@ -352,7 +282,7 @@ void TDialogBeobachterlisteAktualisieren::RunEnded() {
 }
 
 QStringList TDialogBeobachterlisteAktualisieren::ProtocolFile() const {
-  const QString memo = mMemoProtocol->toPlainText();
+  const QString memo = mRun.mMemo->toPlainText();
   return ObserverListUpdateProtocolFile(MakeRecordWizardContext(*mConfig, TRecordWizardKind::kMeasurements, true),
                                         mCheckFromOtherList->isChecked(),
                                         memo.isEmpty() ? QStringList() : memo.split(QLatin1Char('\n')));
@@ -378,9 +308,6 @@ bool TDialogBeobachterlisteAktualisieren::HandleKey(QKeyEvent* key) {
 }
 
 void TDialogBeobachterlisteAktualisieren::closeEvent(QCloseEvent* event) {
-  if (mProcessInProgress) {
-    event->ignore();
-    return;
-  }
+  if (RefuseCloseDuringRun(event, mProcessInProgress)) return;
   QWidget::closeEvent(event);
 }

@@ -5,6 +5,8 @@
 // questions are asked in the window.
 
 #include "admin/observer_list_update.h"
+#include "admin/ui/run_window_support.h"
+#include "admin/ui/wizard_pages.h"
 #include "base/progress.h"
 
 #include <QWidget>
@@ -45,8 +47,8 @@ class TDialogBeobachterlisteAktualisieren : public QWidget {
   QLineEdit* EditBeoFile() const { return mEditBeoFile; }
   QLineEdit* EditBeoFileForReread() const { return mEditBeoFileForReread; }
   QCheckBox* CheckFromOtherList() const { return mCheckFromOtherList; }
-  QPushButton* ButtonNext() const { return mButtonNext; }
-  QPlainTextEdit* MemoProtocol() const { return mMemoProtocol; }
+  QPushButton* ButtonNext() const { return mButtons.mNext; }
+  QPlainTextEdit* MemoProtocol() const { return mRun.mMemo; }
   const TObserverListUpdateResult& LastRun() const { return mResult; }
   QStringList ProtocolFile() const;
 
@@ -69,9 +71,9 @@ class TDialogBeobachterlisteAktualisieren : public QWidget {
   TClassConfigAdminTools& Admin() const;
 
   TClassConfig& mGlobalConfig;
-  std::unique_ptr<TClassConfig> mConfig;
-  std::unique_ptr<TClassConfigAdminTools> mAdminAtStart;
   TPlanet mBody;
+  std::unique_ptr<TClassConfig> mConfig;
+  TAdminSettingsHandBack mHandBack;
   bool mProcessReady = false;
   bool mProcessInProgress = false;
   TProgress mProgress;
@@ -89,12 +91,6 @@ class TDialogBeobachterlisteAktualisieren : public QWidget {
   QLabel* mLabBeoFileForReread = nullptr;
   QLineEdit* mEditBeoFileForReread = nullptr;
   QPushButton* mButtonSelectBeoFileForReread = nullptr;
-  QLabel* mLabProgress = nullptr;
-  QProgressBar* mProgressBar = nullptr;
-  QPushButton* mButtonSaveProtocol = nullptr;
-  QPlainTextEdit* mMemoProtocol = nullptr;
-  QPushButton* mButtonBack = nullptr;
-  QPushButton* mButtonNext = nullptr;
-  QPushButton* mButtonCancel = nullptr;
-  QPushButton* mButtonHelp = nullptr;
+  TWizardRunPage mRun;
+  TWizardButtons mButtons;
 };

@@ -1,6 +1,8 @@
 #include "admin/ui/observer_list_window.h"
 
 #include "admin/ui/admin_window_helpers.h"
+#include "admin/ui/run_window_support.h"
+#include "admin/ui/wizard_pages.h"
 
 #include "base/menu_images.h"
 #include "base/paths.h"
@@ -36,8 +38,7 @@ constexpr int kMinWidth96 = 430, kMinHeight96 = 300;
 
 TDialogListOfObservers::TDialogListOfObservers(TClassConfig& globalConfig, TRecordWizardKind kind)
     : QWidget(nullptr), mGlobalConfig(globalConfig), mBody(globalConfig.mGlobalData.mApplicationPlanet), mKind(kind) {
-  mConfig = std::make_unique<TClassConfig>(false, true);
-  mConfig->CopyData(globalConfig);
+  mConfig = CopyOfProgramSettings(globalConfig);
   setWindowIcon(PlanetIcon(mBody));
 
   mLabelDirectory = new QLabel(this);
@@ -105,7 +106,7 @@ TDialogListOfObservers* TDialogListOfObservers::ShowForCurrentBody(TClassConfig&
                                                                    TRecordWizardKind kind) {
   if (!IsRealPlanet(globalConfig.mGlobalData.mApplicationPlanet)) return nullptr;
   auto* window = new TDialogListOfObservers(globalConfig, kind);
-  ShowAdminChildWindow(window);
+  ShowInChildArea(window);
   return window;
 }
 
@@ -262,9 +263,6 @@ bool TDialogListOfObservers::HandleKey(QKeyEvent* key) {
 }
 
 void TDialogListOfObservers::closeEvent(QCloseEvent* event) {
-  if (mProcessInProgress) {
-    event->ignore();
-    return;
-  }
+  if (RefuseCloseDuringRun(event, mProcessInProgress)) return;
   QWidget::closeEvent(event);
 }

@@ -41,15 +41,16 @@ TCompareKindTexts KindTexts(TRecordWizardKind kind) {
 }  // namespace
 
 TDialogVergleich::TDialogVergleich(TClassConfig& globalConfig, TRecordWizardKind kind)
-    : TDialogRecordWizard(globalConfig, kind, true, 520, 370) {
+    : TDialogRecordWizard(globalConfig, kind,
+                          {.mStartText = _DlgComparision_39,
+                           .mRunPageTitle = _DlgComparision_04,
+                           .mFileListLabel = _DlgComparision_05,
+                           .mOptionsPageTitle = _DlgComparision_03}) {
   Initialise();
 }
 
 TDialogVergleich* TDialogVergleich::ShowForCurrentBody(TClassConfig& globalConfig, TRecordWizardKind kind) {
-  if (!IsRealPlanet(globalConfig.mGlobalData.mApplicationPlanet)) return nullptr;
-  auto* wizard = new TDialogVergleich(globalConfig, kind);
-  ShowAsChildWindow(wizard);
-  return wizard;
+  return ShowNewForCurrentBody<TDialogVergleich>(globalConfig, kind);
 }
 
 QString TDialogVergleich::GetDialogCaption() const { return Config().GetIDString(KindTexts(Kind()).caption); }
@@ -214,4 +215,8 @@ void TDialogVergleich::Work(const TRecordWizardContext& ctx, const QStringList& 
                             TProgress& progress) {
   mResult = RunRecordCompare(ctx, files, mRunFiles2, mFullCompare, mCompareTaliskor, GetCompareColumns(), log,
                              progress);
+}
+
+int TDialogVergleich::RunFileIndex() const {
+  return int(Progress().Position());
 }

@@ -34,11 +34,7 @@ class TDialogVergleich final : public TDialogRecordWizard {
   QString GetDialogCaption() const override;
   TStringID OpenDialogTitle() const override;
   QString& RememberedFolder(TClassConfigAdminTools& settings) const override;
-  TStringID StartText() const override { return _DlgComparision_39; }
   QString HelpTopic() const override { return QStringLiteral("AdminComparision"); }
-  TStringID RunPageTitle() const override { return _DlgComparision_04; }
-  TStringID OptionsPageTitle() const override { return _DlgComparision_03; }
-  TStringID FileListLabel() const override { return _DlgComparision_05; }
   QWidget* BuildSecondFilesPage(QWidget* pageControl) override;
   void BuildOptionsPage(QWidget* page) override;
   void SetOwnTexts() override;
@@ -46,8 +42,9 @@ class TDialogVergleich final : public TDialogRecordWizard {
   void PrepareRun() override;
   void Work(const TRecordWizardContext& ctx, const QStringList& files, TRecordWizardLog& log,
             TProgress& progress) override;
+  // The comparer says which file it is at through the progress, not the log.
+  int RunFileIndex() const override;
   bool RunWasCompleted() const override { return !mResult.mCancelled; }
-  bool ReadOnlyFiles() const override { return true; }
   bool OwnStartConditionsMet() const override;
 
  private:

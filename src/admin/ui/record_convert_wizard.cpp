@@ -37,15 +37,16 @@ TConvertKindTexts KindTexts(TRecordWizardKind kind) {
 }  // namespace
 
 TDialogKonvertierung::TDialogKonvertierung(TClassConfig& globalConfig, TRecordWizardKind kind)
-    : TDialogRecordWizard(globalConfig, kind, true, 520, 370) {
+    : TDialogRecordWizard(globalConfig, kind,
+                          {.mStartText = _DlgConverting_10,
+                           .mRunPageTitle = _DlgConverting_03,
+                           .mFileListLabel = _DlgConverting_04,
+                           .mOptionsPageTitle = _DlgConverting_02}) {
   Initialise();
 }
 
 TDialogKonvertierung* TDialogKonvertierung::ShowForCurrentBody(TClassConfig& globalConfig, TRecordWizardKind kind) {
-  if (!IsRealPlanet(globalConfig.mGlobalData.mApplicationPlanet)) return nullptr;
-  auto* wizard = new TDialogKonvertierung(globalConfig, kind);
-  ShowAsChildWindow(wizard);
-  return wizard;
+  return ShowNewForCurrentBody<TDialogKonvertierung>(globalConfig, kind);
 }
 
 QString TDialogKonvertierung::GetDialogCaption() const { return Config().GetIDString(KindTexts(Kind()).caption); }

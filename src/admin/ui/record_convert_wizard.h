@@ -28,11 +28,7 @@ class TDialogKonvertierung final : public TDialogRecordWizard {
   QString GetDialogCaption() const override;
   TStringID OpenDialogTitle() const override;
   QString& RememberedFolder(TClassConfigAdminTools& settings) const override;
-  TStringID StartText() const override { return _DlgConverting_10; }
   QString HelpTopic() const override { return QStringLiteral("AdminConversion"); }
-  TStringID RunPageTitle() const override { return _DlgConverting_03; }
-  TStringID OptionsPageTitle() const override { return _DlgConverting_02; }
-  TStringID FileListLabel() const override { return _DlgConverting_04; }
   void BuildOptionsPage(QWidget* page) override;
   void SetOwnTexts() override;
   void UpdateOptions() override;
@@ -40,7 +36,6 @@ class TDialogKonvertierung final : public TDialogRecordWizard {
   void Work(const TRecordWizardContext& ctx, const QStringList& files, TRecordWizardLog& log,
             TProgress& progress) override;
   bool RunWasCompleted() const override { return !mResult.mCancelled; }
-  bool ReadOnlyFiles() const override { return true; }
   bool OwnStartConditionsMet() const override;
   QString ProtocolFolder() const override;
 

@@ -28,6 +28,11 @@
 namespace {
 constexpr std::array<TExportType, 4> kFormats{_ExportPRT, _ExportTXT, _ExportCSV, _ExportDBF};
 constexpr std::array<TStringID, 4> kFormatTexts{_DlgExport_06a, _DlgExport_06, _DlgExport_07, _DlgExport_08};
+constexpr TRecordWizardLook kExportLook{.mStartText = _DlgSortierung_10,
+                                        .mRunPageTitle = _DlgExport_03,
+                                        .mFileListLabel = _DlgExport_04,
+                                        .mOptionsPageTitle = _DlgExport_02,
+                                        .mProgressLabel = _DlgSortierung_11};
 
 TObjectDataType DataTypeOf(TRecordWizardKind kind) {
   switch (kind) {
@@ -45,30 +50,24 @@ TObjectDataType DataTypeOf(TRecordWizardKind kind) {
 }  // namespace
 
 TDialogExport::TDialogExport(TClassConfig& globalConfig, TRecordWizardKind kind)
-    : TDialogRecordWizard(globalConfig, kind, true, 520, 370) {
+    : TDialogRecordWizard(globalConfig, kind, kExportLook) {
   Initialise();
   ButtonShowProtocol()->hide();
 }
 
 TDialogExport* TDialogExport::ShowForCurrentBody(TClassConfig& globalConfig, TRecordWizardKind kind) {
-  if (!IsRealPlanet(globalConfig.mGlobalData.mApplicationPlanet)) return nullptr;
-  auto* wizard = new TDialogExport(globalConfig, kind);
-  ShowAsChildWindow(wizard);
-  return wizard;
+  return ShowNewForCurrentBody<TDialogExport>(globalConfig, kind);
 }
 
 TDialogExport::TDialogExport(TClassConfig& globalConfig, TDriftExportKind kind)
     // The frame's record kind goes unused: the drift kind opens the files.
-    : TDialogRecordWizard(globalConfig, TRecordWizardKind::kMeasurements, true, 520, 370), mDriftKind(kind) {
+    : TDialogRecordWizard(globalConfig, TRecordWizardKind::kMeasurements, kExportLook), mDriftKind(kind) {
   Initialise();
   ButtonShowProtocol()->hide();
 }
 
 TDialogExport* TDialogExport::ShowForCurrentBody(TClassConfig& globalConfig, TDriftExportKind kind) {
-  if (!IsRealPlanet(globalConfig.mGlobalData.mApplicationPlanet)) return nullptr;
-  auto* wizard = new TDialogExport(globalConfig, kind);
-  ShowAsChildWindow(wizard);
-  return wizard;
+  return ShowNewForCurrentBody<TDialogExport>(globalConfig, kind);
 }
 
 TExportKindSettings TDialogExport::Settings() const {

@@ -40,12 +40,7 @@ class TDialogExport final : public TDialogRecordWizard {
   QString GetDialogCaption() const override;
   TStringID OpenDialogTitle() const override;
   QString& RememberedFolder(TClassConfigAdminTools& settings) const override;
-  TStringID StartText() const override { return _DlgSortierung_10; }
   QString HelpTopic() const override { return QStringLiteral("AdminExport"); }
-  TStringID RunPageTitle() const override { return _DlgExport_03; }
-  TStringID OptionsPageTitle() const override { return _DlgExport_02; }
-  TStringID FileListLabel() const override { return _DlgExport_04; }
-  TStringID ProgressLabel() const override { return _DlgSortierung_11; }
   void BuildOptionsPage(QWidget* page) override;
   void SetOwnTexts() override;
   void UpdateOptions() override;
@@ -53,7 +48,6 @@ class TDialogExport final : public TDialogRecordWizard {
   void Work(const TRecordWizardContext& ctx, const QStringList& files, TRecordWizardLog& log,
             TProgress& progress) override;
   bool RunWasCompleted() const override { return !mResult.mCancelled; }
-  bool ReadOnlyFiles() const override { return true; }
   bool ProtocolAvailable() const override { return true; }
   bool OwnStartConditionsMet() const override;
   void PrepareOpenRequest(TFileDialogRequest& request) override;

@@ -4,15 +4,17 @@
 #include "settings/config_admin_tools.h"
 
 TDialogReparatur::TDialogReparatur(TClassConfig& globalConfig, TRecordWizardKind kind)
-    : TDialogRecordWizard(globalConfig, kind, false, 520, 370) {
+    : TDialogRecordWizard(globalConfig, kind,
+                          {.mStartText = _DlgRepair_10,
+                           .mRunPageTitle = _DlgRepair_03,
+                           .mFileListLabel = _DlgRepair_04,
+                           .mReadOnlyFiles = false,
+                           .mWithOptionsPage = false}) {
   Initialise();
 }
 
 TDialogReparatur* TDialogReparatur::ShowForCurrentBody(TClassConfig& globalConfig, TRecordWizardKind kind) {
-  if (!IsRealPlanet(globalConfig.mGlobalData.mApplicationPlanet)) return nullptr;
-  auto* wizard = new TDialogReparatur(globalConfig, kind);
-  ShowAsChildWindow(wizard);
-  return wizard;
+  return ShowNewForCurrentBody<TDialogReparatur>(globalConfig, kind);
 }
 
 QString TDialogReparatur::GetDialogCaption() const {

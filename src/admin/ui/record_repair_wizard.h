@@ -19,15 +19,11 @@ class TDialogReparatur final : public TDialogRecordWizard {
   QString GetDialogCaption() const override;
   TStringID OpenDialogTitle() const override;
   QString& RememberedFolder(TClassConfigAdminTools& settings) const override;
-  TStringID StartText() const override { return _DlgRepair_10; }
   QString HelpTopic() const override { return QStringLiteral("AdminRepair"); }
-  TStringID RunPageTitle() const override { return _DlgRepair_03; }
-  TStringID FileListLabel() const override { return _DlgRepair_04; }
   void PrepareRun() override { mResult = TRepairRunResult(); }
   void Work(const TRecordWizardContext& ctx, const QStringList& files, TRecordWizardLog& log,
             TProgress& progress) override;
   bool RunWasCompleted() const override { return !mResult.mCancelled; }
-  bool ReadOnlyFiles() const override { return false; }
 
  private:
   TRepairRunResult mResult;

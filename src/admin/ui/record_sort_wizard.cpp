@@ -14,15 +14,19 @@
 #include <QVBoxLayout>
 
 TDialogSortierung::TDialogSortierung(TClassConfig& globalConfig, TRecordWizardKind kind)
-    : TDialogRecordWizard(globalConfig, kind, true, 520, 370), mCriteria(StandardSortingKeys(kind)) {
+    : TDialogRecordWizard(globalConfig, kind,
+                          {.mStartText = _DlgSortierung_10,
+                           .mRunPageTitle = _DlgSortierung_03,
+                           .mFileListLabel = _DlgSortierung_04,
+                           .mOptionsPageTitle = _DlgSortierung_02,
+                           .mProgressLabel = _DlgSortierung_11,
+                           .mReadOnlyFiles = false}),
+      mCriteria(StandardSortingKeys(kind)) {
   Initialise();
 }
 
 TDialogSortierung* TDialogSortierung::ShowForCurrentBody(TClassConfig& globalConfig, TRecordWizardKind kind) {
-  if (!IsRealPlanet(globalConfig.mGlobalData.mApplicationPlanet)) return nullptr;
-  auto* wizard = new TDialogSortierung(globalConfig, kind);
-  ShowAsChildWindow(wizard);
-  return wizard;
+  return ShowNewForCurrentBody<TDialogSortierung>(globalConfig, kind);
 }
 
 bool TDialogSortierung::IsTimings() const { return Kind() == TRecordWizardKind::kCentralMeridianTimings; }

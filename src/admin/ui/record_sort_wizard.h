@@ -34,12 +34,7 @@ class TDialogSortierung final : public TDialogRecordWizard {
   QString GetDialogCaption() const override;
   TStringID OpenDialogTitle() const override;
   QString& RememberedFolder(TClassConfigAdminTools& settings) const override;
-  TStringID StartText() const override { return _DlgSortierung_10; }
   QString HelpTopic() const override { return QStringLiteral("AdminSorting"); }
-  TStringID OptionsPageTitle() const override { return _DlgSortierung_02; }
-  TStringID RunPageTitle() const override { return _DlgSortierung_03; }
-  TStringID FileListLabel() const override { return _DlgSortierung_04; }
-  TStringID ProgressLabel() const override { return _DlgSortierung_11; }
   void BuildOptionsPage(QWidget* page) override;
   void SetOwnTexts() override;
   void UpdateOptions() override;
@@ -47,7 +42,6 @@ class TDialogSortierung final : public TDialogRecordWizard {
   void Work(const TRecordWizardContext& ctx, const QStringList& files, TRecordWizardLog& log,
             TProgress& progress) override;
   bool RunWasCompleted() const override { return !mResult.mCancelled; }
-  bool ReadOnlyFiles() const override { return false; }
   // The sort's own question, asked here before the stop reaches the sort.
   bool ConfirmStop() override;
   bool ProtocolAvailable() const override { return true; }

@@ -29,15 +29,17 @@ TTestKindTexts KindTexts(TRecordWizardKind kind) {
 }  // namespace
 
 TDialogTest::TDialogTest(TClassConfig& globalConfig, TRecordWizardKind kind)
-    : TDialogRecordWizard(globalConfig, kind, true, 563, 460) {
+    : TDialogRecordWizard(globalConfig, kind,
+                          {.mStartText = _DlgTest_10,
+                           .mRunPageTitle = _DlgTest_03,
+                           .mFileListLabel = _DlgTest_04,
+                           .mMinWidth96 = 563,
+                           .mMinHeight96 = 460}) {
   Initialise();
 }
 
 TDialogTest* TDialogTest::ShowForCurrentBody(TClassConfig& globalConfig, TRecordWizardKind kind) {
-  if (!IsRealPlanet(globalConfig.mGlobalData.mApplicationPlanet)) return nullptr;
-  auto* wizard = new TDialogTest(globalConfig, kind);
-  ShowAsChildWindow(wizard);
-  return wizard;
+  return ShowNewForCurrentBody<TDialogTest>(globalConfig, kind);
 }
 
 QString TDialogTest::GetDialogCaption() const { return Config().GetIDString(KindTexts(Kind()).caption); }

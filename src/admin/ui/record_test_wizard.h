@@ -30,10 +30,7 @@ class TDialogTest final : public TDialogRecordWizard {
   QString GetDialogCaption() const override;
   TStringID OpenDialogTitle() const override;
   QString& RememberedFolder(TClassConfigAdminTools& settings) const override;
-  TStringID StartText() const override { return _DlgTest_10; }
   QString HelpTopic() const override { return QStringLiteral("AdminTest"); }
-  TStringID RunPageTitle() const override { return _DlgTest_03; }
-  TStringID FileListLabel() const override { return _DlgTest_04; }
   void BuildOptionsPage(QWidget* page) override;
   void SetOwnTexts() override;
   void UpdateOptions() override;
@@ -41,7 +38,6 @@ class TDialogTest final : public TDialogRecordWizard {
   void Work(const TRecordWizardContext& ctx, const QStringList& files, TRecordWizardLog& log,
             TProgress& progress) override;
   bool RunWasCompleted() const override { return !mResult.mCancelled; }
-  bool ReadOnlyFiles() const override { return true; }
 
  private:
   bool mCheckErrors = true;

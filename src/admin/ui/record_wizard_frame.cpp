@@ -1,6 +1,7 @@
 #include "admin/ui/record_wizard_frame.h"
 
 #include "admin/ui/run_window_support.h"
+#include "admin/ui/wizard_pages.h"
 #include "base/menu_images.h"
 #include "base/paths.h"
 #include "base/ui/file_dialog.h"
@@ -25,7 +26,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextCursor>
@@ -35,29 +35,24 @@
 #include <cmath>
 #include <exception>
 
-TDialogRecordWizard::TDialogRecordWizard(TClassConfig& globalConfig, TRecordWizardKind kind, bool withOptionsPage,
-                                         int minWidth96, int minHeight96)
+TDialogRecordWizard::TDialogRecordWizard(TClassConfig& globalConfig, TRecordWizardKind kind,
+                                         const TRecordWizardLook& look)
     : QWidget(nullptr),
       mGlobalConfig(globalConfig),
       mBody(globalConfig.mGlobalData.mApplicationPlanet),
       mKind(kind),
-      mWithOptionsPage(withOptionsPage),
-      mMinWidth96(minWidth96),
-      mMinHeight96(minHeight96) {
-  mConfig = std::make_unique<TClassConfig>(false, true);
-  mConfig->CopyData(globalConfig);
-  mAdminAtStart = std::make_unique<TClassConfigAdminTools>(mBody);
-  mAdminAtStart->CopyData(*mConfig->Data(mBody).mAdminToolsConfig);
-}
+      mLook(look),
+      mConfig(CopyOfProgramSettings(globalConfig)),
+      mHandBack(globalConfig, *mConfig, mBody) {}
 
 TDialogRecordWizard::~TDialogRecordWizard() {
   // The worker writes into the log and reads the copy: it ends first.
   delete mRunner;
   mRunner = nullptr;
-  // Only what this window changed goes back: another wizard open at the
-  // same time keeps its own changes.
-  mGlobalConfig.Data(mBody).mAdminToolsConfig->CopyChangesFrom(*mAdminAtStart,
-                                                               *mConfig->Data(mBody).mAdminToolsConfig);
+}
+
+bool TDialogRecordWizard::HasCurrentBody(const TClassConfig& globalConfig) {
+  return IsRealPlanet(globalConfig.mGlobalData.mApplicationPlanet);
 }
 
 void TDialogRecordWizard::ShowAsChildWindow(TDialogRecordWizard* wizard) {
@@ -68,7 +63,7 @@ void TDialogRecordWizard::Initialise() {
   BuildControls();
   setWindowIcon(PlanetIcon(mBody));
   mFileList->clear();
-  mRunMemo->clear();
+  mRun.mMemo->clear();
   mMemoCurVerz->clear();
   ShowPage(kFilesPage);
   SetTexts();
@@ -78,13 +73,13 @@ void TDialogRecordWizard::Initialise() {
 int TDialogRecordWizard::PageIndex(TPage page) const {
   const int second = mTabSheetFiles2 ? 1 : 0;
   if (page == kSecondFilesPage) return second;
-  if (page == kRunPage) return (mWithOptionsPage ? 2 : 1) + second;
-  return page == kOptionsPage && mWithOptionsPage ? 1 + second : 0;
+  if (page == kRunPage) return (mLook.mWithOptionsPage ? 2 : 1) + second;
+  return page == kOptionsPage && mLook.mWithOptionsPage ? 1 + second : 0;
 }
 
 TDialogRecordWizard::TPage TDialogRecordWizard::PageAt(int index) const {
   for (TPage page : {kFilesPage, kSecondFilesPage, kOptionsPage, kRunPage})
-    if ((page != kSecondFilesPage || mTabSheetFiles2) && (page != kOptionsPage || mWithOptionsPage) &&
+    if ((page != kSecondFilesPage || mTabSheetFiles2) && (page != kOptionsPage || mLook.mWithOptionsPage) &&
         PageIndex(page) == index)
       return page;
   return kRunPage;
@@ -114,55 +109,26 @@ void TDialogRecordWizard::BuildControls() {
   mTabSheetFiles2 = BuildSecondFilesPage(mPageControl);
   if (mTabSheetFiles2) mPageControl->addTab(mTabSheetFiles2, QString());
 
-  if (mWithOptionsPage) {
+  if (mLook.mWithOptionsPage) {
     mTabSheet2 = new QWidget(mPageControl);
     BuildOptionsPage(mTabSheet2);
     mPageControl->addTab(mTabSheet2, QString());
   }
 
-  mTabSheet3 = new QWidget(mPageControl);
-  mRunMemo = new QPlainTextEdit(mTabSheet3);
-  mRunMemo->setReadOnly(true);
-  mRunMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  mRunMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  mRunMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  mLabProgress = new QLabel(mTabSheet3);
-  mProgressBar = new QProgressBar(mTabSheet3);
-  mProgressBar->setTextVisible(false);
-  mProgressBar->setRange(0, 1);
-  mProgressBar->setValue(0);
-  mLabProgress->setBuddy(mProgressBar);
-  mButtonShowProtocol = new QPushButton(mTabSheet3);
-  mButtonSaveProtocol = new QPushButton(mTabSheet3);
-  auto* run = new QGridLayout(mTabSheet3);
-  run->addWidget(mRunMemo, 0, 0, 1, 3);
-  run->addWidget(mLabProgress, 1, 0, 1, 3);
-  run->addWidget(mProgressBar, 2, 0);
-  run->addWidget(mButtonShowProtocol, 2, 1);
-  run->addWidget(mButtonSaveProtocol, 2, 2);
-  run->setRowStretch(0, 1);
-  run->setColumnStretch(0, 1);
-  mPageControl->addTab(mTabSheet3, QString());
-
-  mButtonBack = new QPushButton(this);
-  mButtonNext = new QPushButton(this);
-  mButtonNext->setDefault(true);
-  mButtonCancel = new QPushButton(this);
-  mButtonHelp = new QPushButton(this);
-  auto* buttons = new QHBoxLayout();
-  buttons->addStretch(1);
-  for (QPushButton* b : {mButtonBack, mButtonNext, mButtonCancel, mButtonHelp}) buttons->addWidget(b);
-  auto* main = new QVBoxLayout(this);
-  main->addWidget(mPageControl, 1);
-  main->addLayout(buttons);
+  mRun = AddWizardRunPage(mPageControl, true);
+  mRun.mMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  mRun.mMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  mRun.mProgressBar->setRange(0, 1);
+  mRun.mProgressBar->setValue(0);
+  mButtons = AddWizardButtons(this, mPageControl);
 
   connect(mButtonAdd, &QPushButton::clicked, this, [this] { ButtonAddClick(); });
-  connect(mButtonBack, &QPushButton::clicked, this, [this] { ButtonBackClick(); });
-  connect(mButtonNext, &QPushButton::clicked, this, [this] { ButtonNextClick(); });
-  connect(mButtonCancel, &QPushButton::clicked, this, [this] { ButtonCancelClick(); });
-  connect(mButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
-  connect(mButtonShowProtocol, &QPushButton::clicked, this, [this] { ButtonShowProtocolClick(); });
-  connect(mButtonSaveProtocol, &QPushButton::clicked, this, [this] { ButtonSaveProtocolClick(); });
+  connect(mButtons.mBack, &QPushButton::clicked, this, [this] { ButtonBackClick(); });
+  connect(mButtons.mNext, &QPushButton::clicked, this, [this] { ButtonNextClick(); });
+  connect(mButtons.mCancel, &QPushButton::clicked, this, [this] { ButtonCancelClick(); });
+  connect(mButtons.mHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
+  connect(mRun.mButtonShowProtocol, &QPushButton::clicked, this, [this] { ButtonShowProtocolClick(); });
+  connect(mRun.mButtonSaveProtocol, &QPushButton::clicked, this, [this] { ButtonSaveProtocolClick(); });
   connect(mPageControl, &QTabWidget::currentChanged, this, [this](int index) {
     mActivePage = PageAt(index);
     UpdateDialog();
@@ -182,20 +148,17 @@ void TDialogRecordWizard::Repaint() {
 }
 
 void TDialogRecordWizard::SetTexts() {
-  ApplyScaleAndFonts(this, *mConfig, mMinWidth96, mMinHeight96, {mRunMemo, mMemoCurVerz, mFileList});
+  ApplyScaleAndFonts(this, *mConfig, mLook.mMinWidth96, mLook.mMinHeight96, {mRun.mMemo, mMemoCurVerz, mFileList});
 
   setWindowTitle(GetDialogCaption());
   const TClassConfig& c = *mConfig;
   mPageControl->setTabText(PageIndex(kFilesPage), c.GetIDString(_DlgConverting_01));
-  if (mWithOptionsPage) mPageControl->setTabText(PageIndex(kOptionsPage), c.GetIDString(OptionsPageTitle()));
-  mPageControl->setTabText(PageIndex(kRunPage), c.GetIDString(RunPageTitle()));
-  mLabFileList->setText(c.GetIDString(FileListLabel()));
+  if (mLook.mWithOptionsPage) mPageControl->setTabText(PageIndex(kOptionsPage), c.GetIDString(mLook.mOptionsPageTitle));
+  mPageControl->setTabText(PageIndex(kRunPage), c.GetIDString(mLook.mRunPageTitle));
+  mLabFileList->setText(c.GetIDString(mLook.mFileListLabel));
   mButtonAdd->setText(c.GetIDString(_DlgConverting_05));
-  mLabProgress->setText(c.GetIDString(ProgressLabel()));
-  mButtonHelp->setText(c.GetIDString(_DlgConverting_25));
-  mButtonSaveProtocol->setText(c.GetIDString(_DlgConverting_28));
-  mButtonShowProtocol->setText(c.GetIDString(_DlgConverting_11a));
-  mButtonBack->setText(c.GetIDString(_DlgConverting_08));
+  mRun.mLabProgress->setText(c.GetIDString(mLook.mProgressLabel));
+  SetWizardTexts(mButtons, mRun, c);
   SetOwnTexts();
   UpdateDialog();
 }
@@ -203,50 +166,17 @@ void TDialogRecordWizard::SetTexts() {
 void TDialogRecordWizard::UpdateDialog() {
   const TClassConfig& c = *mConfig;
   const bool startable = !mMemoCurVerz->text().isEmpty() && mFileList->count() > 0 && OwnStartConditionsMet();
-  mProgressBar->setEnabled(startable);
+  mRun.mProgressBar->setEnabled(startable);
   mButtonAdd->setEnabled(!mProcessInProgress);
   // Pages stay put while a run goes on.
   mPageControl->tabBar()->setEnabled(!mProcessInProgress);
   UpdateOptions();
 
-  auto setNext = [this, &c](TStringID text, QStyle::StandardPixmap glyph, bool glyphRight) {
-    mButtonNext->setText(c.GetIDString(text));
-    mButtonNext->setIcon(style()->standardIcon(glyph));
-    mButtonNext->setLayoutDirection(glyphRight ? Qt::RightToLeft : Qt::LeftToRight);
-  };
-  if (mActivePage != kRunPage) {
-    mButtonBack->setEnabled(mActivePage != kFilesPage);
-    setNext(_DlgConverting_06, QStyle::SP_ArrowForward, true);
-    mButtonNext->setEnabled(true);
-    mButtonCancel->setEnabled(true);
-    mButtonCancel->setText(c.GetIDString(_DlgConverting_22));
-    return;
-  }
-  if (mProcessInProgress) {
-    mButtonBack->setEnabled(false);
-    mButtonNext->setEnabled(false);
-    mButtonCancel->setText(c.GetIDString(_DlgConverting_22a));
-    mButtonCancel->setEnabled(true);
-    mButtonShowProtocol->setEnabled(false);
-    mButtonSaveProtocol->setEnabled(false);
-  } else if (mProcessReady) {
-    mButtonBack->setEnabled(true);
-    setNext(_DlgConverting_16, QStyle::SP_DialogCloseButton, false);
-    mButtonNext->setEnabled(true);
-    mButtonCancel->setText(c.GetIDString(_DlgConverting_22));
-    mButtonCancel->setEnabled(false);
-    mButtonShowProtocol->setEnabled(true);
-    mButtonSaveProtocol->setEnabled(true);
-  } else {
-    mButtonBack->setEnabled(true);
-    setNext(StartText(), QStyle::SP_MediaPlay, false);
-    mButtonNext->setEnabled(startable);
-    mButtonCancel->setText(c.GetIDString(_DlgConverting_22));
-    mButtonCancel->setEnabled(true);
-    const bool protocol = ProtocolAvailable();
-    mButtonShowProtocol->setEnabled(protocol);
-    mButtonSaveProtocol->setEnabled(protocol);
-  }
+  const TWizardRunState state = mProcessInProgress ? TWizardRunState::kRunning
+                                : mProcessReady    ? TWizardRunState::kFinished
+                                                   : TWizardRunState::kIdle;
+  ShowWizardButtons(mButtons, mRun, c, mActivePage == kRunPage, mActivePage == kFilesPage, state, mLook.mStartText,
+                    startable, ProtocolAvailable());
 }
 
 void TDialogRecordWizard::ShowPage(TPage page) {
@@ -261,10 +191,10 @@ void TDialogRecordWizard::ButtonNextClick() {
   if (mProcessInProgress) return;
   switch (mActivePage) {
     case kFilesPage:
-      ShowPage(mTabSheetFiles2 ? kSecondFilesPage : mWithOptionsPage ? kOptionsPage : kRunPage);
+      ShowPage(mTabSheetFiles2 ? kSecondFilesPage : mLook.mWithOptionsPage ? kOptionsPage : kRunPage);
       break;
     case kSecondFilesPage:
-      ShowPage(mWithOptionsPage ? kOptionsPage : kRunPage);
+      ShowPage(mLook.mWithOptionsPage ? kOptionsPage : kRunPage);
       break;
     case kOptionsPage:
       ShowPage(kRunPage);
@@ -280,7 +210,7 @@ void TDialogRecordWizard::ButtonBackClick() {
   const TPage beforeOptions = mTabSheetFiles2 ? kSecondFilesPage : kFilesPage;
   switch (mActivePage) {
     case kRunPage:
-      ShowPage(mWithOptionsPage ? kOptionsPage : beforeOptions);
+      ShowPage(mLook.mWithOptionsPage ? kOptionsPage : beforeOptions);
       break;
     case kOptionsPage:
       ShowPage(beforeOptions);
@@ -318,10 +248,7 @@ bool TDialogRecordWizard::HandleKey(QKeyEvent* key) {
 }
 
 void TDialogRecordWizard::closeEvent(QCloseEvent* event) {
-  if (mProcessInProgress) {
-    event->ignore();
-    return;
-  }
+  if (RefuseCloseDuringRun(event, mProcessInProgress)) return;
   QWidget::closeEvent(event);
 }
 
@@ -365,10 +292,10 @@ void TDialogRecordWizard::ButtonAddClick() {
   }
   mFileList->clear();
   mMemoCurVerz->clear();
-  mRunMemo->clear();
+  mRun.mMemo->clear();
   mLog.Clear();
   mFilesToConvert.clear();
-  mProgressBar->setValue(mProgressBar->minimum());
+  mRun.mProgressBar->setValue(mRun.mProgressBar->minimum());
   if (!request.mFiles.isEmpty()) {
     for (const QString& name : request.mFiles) {
       mFileList->addItem(QFileInfo(name).fileName());
@@ -385,9 +312,9 @@ void TDialogRecordWizard::ButtonAddClick() {
 
 void TDialogRecordWizard::ResetProcess() {
   if (mProcessInProgress) return;
-  mProgressBar->setValue(mProgressBar->minimum());
+  mRun.mProgressBar->setValue(mRun.mProgressBar->minimum());
   mProcessReady = false;
-  mRunMemo->clear();
+  mRun.mMemo->clear();
   mLog.Clear();
   UpdateDialog();
 }
@@ -408,19 +335,19 @@ void TDialogRecordWizard::ExecuteProcess() {
   UpdateDialog();
   PrepareRun();
   mLog.Clear();
-  mRunMemo->clear();
+  mRun.mMemo->clear();
   mShownMemoLines = 0;
   mLastShownMemoLine.clear();
   // One file would make the bar a busy indicator (0..0): it gets a step.
-  mProgressBar->setRange(0, std::max(1, int(mFilesToConvert.size()) - 1));
-  mProgressBar->setValue(0);
-  mProgressBar->setEnabled(true);
-  mRunMemo->viewport()->setCursor(Qt::WaitCursor);
-  const TRecordWizardContext ctx = MakeRecordWizardContext(*mConfig, mKind, ReadOnlyFiles());
+  mRun.mProgressBar->setRange(0, std::max(1, int(mFilesToConvert.size()) - 1));
+  mRun.mProgressBar->setValue(0);
+  mRun.mProgressBar->setEnabled(true);
+  mRun.mMemo->viewport()->setCursor(Qt::WaitCursor);
+  const TRecordWizardContext ctx = MakeRecordWizardContext(*mConfig, mKind, mLook.mReadOnlyFiles);
   const QStringList files = mFilesToConvert;
   mRunner->Start([this, ctx, files] { Work(ctx, files, mLog, mProgress); },
                  [this] {
-                   mProgressBar->setValue(mLog.FileIndex());
+                   mRun.mProgressBar->setValue(RunFileIndex());
                    ShowNewMemoLines();
                  },
                  [this] { RunEnded(); });
@@ -432,18 +359,18 @@ void TDialogRecordWizard::ShowNewMemoLines() {
   int from = 0;
   if (mShownMemoLines > 0) {
     // A finished file's "done" is appended to the line shown when it began.
-    if (lines.first() != mLastShownMemoLine) ReplaceLastMemoLine(mRunMemo, lines.first());
+    if (lines.first() != mLastShownMemoLine) ReplaceLastMemoLine(mRun.mMemo, lines.first());
     from = 1;
   }
-  for (int i = from; i < lines.size(); ++i) mRunMemo->appendPlainText(lines[i]);
+  for (int i = from; i < lines.size(); ++i) mRun.mMemo->appendPlainText(lines[i]);
   mShownMemoLines += int(lines.size()) - from;
   mLastShownMemoLine = lines.last();
 }
 
 void TDialogRecordWizard::RunEnded() {
   ShowNewMemoLines();
-  mProgressBar->setValue(mLog.FileIndex());
-  mRunMemo->viewport()->unsetCursor();
+  mRun.mProgressBar->setValue(mLog.FileIndex());
+  mRun.mMemo->viewport()->unsetCursor();
   QStringList failures = mLog.TakeFailures();
   if (const std::exception_ptr failure = mRunner->Failure()) {
     try {
@@ -454,14 +381,14 @@ void TDialogRecordWizard::RunEnded() {
       failures << mConfig->GetIDString(_DlgConverting_15).arg(QString());
     }
   }
-  mRunMemo->moveCursor(QTextCursor::End);
-  mRunMemo->ensureCursorVisible();
+  mRun.mMemo->moveCursor(QTextCursor::End);
+  mRun.mMemo->ensureCursorVisible();
   mProcessReady = RunWasCompleted() && !mProgress.Stopped() && !mRunner->Failure();
-  if (mProcessReady) mProgressBar->setValue(mProgressBar->maximum());
+  if (mProcessReady) mRun.mProgressBar->setValue(mRun.mProgressBar->maximum());
   mProcessInProgress = false;
   mProgress.Reset();
   UpdateDialog();
-  mRunMemo->setFocus();
+  mRun.mMemo->setFocus();
   if (!failures.isEmpty()) ShowErrorBox(mConfig.get(), GetDialogCaption(), failures.join(QStringLiteral("\n\n")));
   // Also after a cancelled or failed run.
   PlayProgramSound(TProgramSound::kChimes);

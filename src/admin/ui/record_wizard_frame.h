@@ -8,6 +8,8 @@
 // current when it was opened and hands back only the settings it changed.
 
 #include "admin/record_wizard_runs.h"
+#include "admin/ui/run_window_support.h"
+#include "admin/ui/wizard_pages.h"
 #include "base/progress.h"
 
 #include <QWidget>
@@ -27,6 +29,21 @@ class TKeyPreview;
 class TWindowProgressRunner;
 struct TFileDialogRequest;
 enum class TRecordPreviewKind;
+
+// What sets one wizard apart from the others and stays while it is open.
+struct TRecordWizardLook {
+  TStringID mStartText;
+  TStringID mRunPageTitle;
+  TStringID mFileListLabel;
+  TStringID mOptionsPageTitle = _DlgTest_02;
+  TStringID mProgressLabel = _DlgConverting_11;
+  // Whether the record files are opened read-only.
+  bool mReadOnlyFiles = true;
+  bool mWithOptionsPage = true;
+  // The least size at 96 dots per inch.
+  int mMinWidth96 = 520;
+  int mMinHeight96 = 370;
+};
 
 class TDialogRecordWizard : public QWidget {
   Q_OBJECT
@@ -62,28 +79,38 @@ class TDialogRecordWizard : public QWidget {
   // The protocol of the last run as it is shown and saved.
   virtual QStringList ProtocolFile() const { return mLog.Protocol(); }
   TProgress& Progress() { return mProgress; }
+  const TProgress& Progress() const { return mProgress; }
   // The private configuration.
   const TClassConfig& Config() const { return *mConfig; }
 
   QTabWidget* PageControl() const { return mPageControl; }
   QListWidget* FileList() const { return mFileList; }
   QLineEdit* MemoCurVerz() const { return mMemoCurVerz; }
-  QPlainTextEdit* RunMemo() const { return mRunMemo; }
-  QProgressBar* ProgressBar() const { return mProgressBar; }
+  QPlainTextEdit* RunMemo() const { return mRun.mMemo; }
+  QProgressBar* ProgressBar() const { return mRun.mProgressBar; }
   QPushButton* ButtonAdd() const { return mButtonAdd; }
-  QPushButton* ButtonBack() const { return mButtonBack; }
-  QPushButton* ButtonNext() const { return mButtonNext; }
-  QPushButton* ButtonCancel() const { return mButtonCancel; }
-  QPushButton* ButtonShowProtocol() const { return mButtonShowProtocol; }
-  QPushButton* ButtonSaveProtocol() const { return mButtonSaveProtocol; }
+  QPushButton* ButtonBack() const { return mButtons.mBack; }
+  QPushButton* ButtonNext() const { return mButtons.mNext; }
+  QPushButton* ButtonCancel() const { return mButtons.mCancel; }
+  QPushButton* ButtonShowProtocol() const { return mRun.mButtonShowProtocol; }
+  QPushButton* ButtonSaveProtocol() const { return mRun.mButtonSaveProtocol; }
 
  signals:
   // A run has ended (after its summary and sound).
   void RunFinished();
 
  protected:
-  TDialogRecordWizard(TClassConfig& globalConfig, TRecordWizardKind kind, bool withOptionsPage, int minWidth96,
-                      int minHeight96);
+  TDialogRecordWizard(TClassConfig& globalConfig, TRecordWizardKind kind, const TRecordWizardLook& look);
+  static bool HasCurrentBody(const TClassConfig& globalConfig);
+  // Creates a wizard for the current body and shows it as a child window;
+  // null while no body is chosen.
+  template <class TWizard, class TKind>
+  static TWizard* ShowNewForCurrentBody(TClassConfig& globalConfig, TKind kind) {
+    if (!HasCurrentBody(globalConfig)) return nullptr;
+    auto* wizard = new TWizard(globalConfig, kind);
+    ShowAsChildWindow(wizard);
+    return wizard;
+  }
   // Builds the controls and sets the texts; the wizard's constructor calls
   // it once its own members are ready.
   void Initialise();
@@ -93,12 +120,7 @@ class TDialogRecordWizard : public QWidget {
   virtual TStringID OpenDialogTitle() const = 0;
   // The remembered folder of the wizard's kind in the administration settings.
   virtual QString& RememberedFolder(TClassConfigAdminTools& settings) const = 0;
-  virtual TStringID StartText() const = 0;
   virtual QString HelpTopic() const = 0;
-  virtual TStringID RunPageTitle() const = 0;
-  virtual TStringID OptionsPageTitle() const { return _DlgTest_02; }
-  virtual TStringID FileListLabel() const = 0;
-  virtual TStringID ProgressLabel() const { return _DlgConverting_11; }
   virtual void BuildOptionsPage(QWidget* /*page*/) {}
   // A wizard working on two lists of files builds the second list's page
   // here; it follows the first files page.
@@ -111,10 +133,10 @@ class TDialogRecordWizard : public QWidget {
   // The work of a run, on the worker thread.
   virtual void Work(const TRecordWizardContext& ctx, const QStringList& files, TRecordWizardLog& log,
                     TProgress& progress) = 0;
+  // The file a run is at, read on the window's thread while it goes on.
+  virtual int RunFileIndex() const { return mLog.FileIndex(); }
   // After the run, on the window's thread: whether it counts as finished.
   virtual bool RunWasCompleted() const = 0;
-  // Whether the record files are opened read-only.
-  virtual bool ReadOnlyFiles() const = 0;
   // Asked before Cancel or Escape stop a run; the run goes on on false.
   virtual bool ConfirmStop() { return true; }
   virtual bool ProtocolAvailable() const { return !mLog.Protocol().isEmpty(); }
@@ -148,13 +170,11 @@ class TDialogRecordWizard : public QWidget {
   TPage PageAt(int index) const;
 
   TClassConfig& mGlobalConfig;
-  std::unique_ptr<TClassConfig> mConfig;
-  // The administration settings as this window found them.
-  std::unique_ptr<TClassConfigAdminTools> mAdminAtStart;
   TPlanet mBody;
   TRecordWizardKind mKind;
-  bool mWithOptionsPage;
-  int mMinWidth96, mMinHeight96;
+  TRecordWizardLook mLook;
+  std::unique_ptr<TClassConfig> mConfig;
+  TAdminSettingsHandBack mHandBack;
   bool mProcessReady = false;
   bool mProcessInProgress = false;
   TPage mActivePage = kFilesPage;
@@ -170,18 +190,10 @@ class TDialogRecordWizard : public QWidget {
   QWidget* mTabSheet1 = nullptr;
   QWidget* mTabSheet2 = nullptr;
   QWidget* mTabSheetFiles2 = nullptr;
-  QWidget* mTabSheet3 = nullptr;
   QLabel* mLabFileList = nullptr;
   QListWidget* mFileList = nullptr;
   QLineEdit* mMemoCurVerz = nullptr;
   QPushButton* mButtonAdd = nullptr;
-  QLabel* mLabProgress = nullptr;
-  QProgressBar* mProgressBar = nullptr;
-  QPlainTextEdit* mRunMemo = nullptr;
-  QPushButton* mButtonShowProtocol = nullptr;
-  QPushButton* mButtonSaveProtocol = nullptr;
-  QPushButton* mButtonBack = nullptr;
-  QPushButton* mButtonNext = nullptr;
-  QPushButton* mButtonCancel = nullptr;
-  QPushButton* mButtonHelp = nullptr;
+  TWizardRunPage mRun;
+  TWizardButtons mButtons;
 };

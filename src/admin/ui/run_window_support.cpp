@@ -3,6 +3,7 @@
 #include "base/ui/child_window_host.h"
 #include "base/ui/text_view.h"
 #include "settings/config.h"
+#include "settings/config_admin_tools.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -12,6 +13,21 @@
 #include <QWidget>
 
 #include <cmath>
+
+std::unique_ptr<TClassConfig> CopyOfProgramSettings(const TClassConfig& program) {
+  auto copy = std::make_unique<TClassConfig>(false, true);
+  copy->CopyData(program);
+  return copy;
+}
+
+TAdminSettingsHandBack::TAdminSettingsHandBack(TClassConfig& program, const TClassConfig& copy, TPlanet body)
+    : mProgram(program), mCopy(copy), mBody(body), mAtStart(std::make_unique<TClassConfigAdminTools>(body)) {
+  mAtStart->CopyData(*copy.Data(body).mAdminToolsConfig);
+}
+
+TAdminSettingsHandBack::~TAdminSettingsHandBack() {
+  mProgram.Data(mBody).mAdminToolsConfig->CopyChangesFrom(*mAtStart, *mCopy.Data(mBody).mAdminToolsConfig);
+}
 
 void ShowInChildArea(QWidget* window) {
   window->setAttribute(Qt::WA_DeleteOnClose);

@@ -3,14 +3,39 @@
 // and the macro runner): their own copy of the settings kept in step with
 // the program's, scaling and fonts, the protocol memo and its window.
 
+#include "base/planet.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <initializer_list>
+#include <memory>
 
 class QPlainTextEdit;
 class QWidget;
 class TClassConfig;
+class TClassConfigAdminTools;
+
+// A window's own copy of the program's configuration.
+std::unique_ptr<TClassConfig> CopyOfProgramSettings(const TClassConfig& program);
+
+// Remembers a window's administration settings of body as the window opened
+// and, when the window goes, hands back to the program only what it changed:
+// another window open at the same time keeps its own changes. Declared after
+// the copy it reads, so that it goes first.
+class TAdminSettingsHandBack {
+ public:
+  TAdminSettingsHandBack(TClassConfig& program, const TClassConfig& copy, TPlanet body);
+  ~TAdminSettingsHandBack();
+  TAdminSettingsHandBack(const TAdminSettingsHandBack&) = delete;
+  TAdminSettingsHandBack& operator=(const TAdminSettingsHandBack&) = delete;
+
+ private:
+  TClassConfig& mProgram;
+  const TClassConfig& mCopy;
+  TPlanet mBody;
+  std::unique_ptr<TClassConfigAdminTools> mAtStart;
+};
 
 // Shows window at the top left of the child-window area (on its own without
 // one); it is deleted when closed.
