@@ -444,35 +444,23 @@ void TDialogDeRotationOfVideoStreams::BuildControls() {
   out->setColumnStretch(2, 1);
   top->addWidget(GroupBoxOutput, 1);
 
-  auto* bottom = new QHBoxLayout;
-  SettingsGroup = new QGroupBox(this);
-  auto* sl = new QHBoxLayout(SettingsGroup);
-  ResetSettings = new QPushButton(SettingsGroup);
-  SaveSettings = new QPushButton(SettingsGroup);
-  RestoreSettings = new QPushButton(SettingsGroup);
-  sl->addWidget(ResetSettings);
-  sl->addWidget(SaveSettings);
-  sl->addWidget(RestoreSettings);
-  bottom->addWidget(SettingsGroup);
+  const TComputationButtonRow bottom = AddComputationButtonRow(this, top);
+  SettingsGroup = bottom.settingsGroup;
+  ResetSettings = bottom.reset;
+  SaveSettings = bottom.save;
+  RestoreSettings = bottom.load;
+  ProgressBar = bottom.progress;
+  ButtonExecute = bottom.run;
+  ButtonClose = bottom.close;
+  ButtonHelp = bottom.help;
+  // The processor share sits between the settings and the progress.
   LabelNumberOfCores = new QLabel(this);
   EditNumberOfThreads = new QSpinBox(this);
   LabelNumberOfThreadsPercent = new QLabel(QStringLiteral("%"), this);
-  bottom->addWidget(LabelNumberOfCores);
-  bottom->addWidget(EditNumberOfThreads);
-  bottom->addWidget(LabelNumberOfThreadsPercent);
-  ProgressBar = new QProgressBar(this);
-  ProgressBar->setTextVisible(false);
-  ProgressBar->hide();
-  bottom->addWidget(ProgressBar, 1);
-  bottom->addStretch();
-  ButtonExecute = new QPushButton(this);
-  ButtonExecute->setDefault(true);
-  ButtonClose = new QPushButton(this);
-  ButtonHelp = new QPushButton(this);
-  bottom->addWidget(ButtonExecute);
-  bottom->addWidget(ButtonClose);
-  bottom->addWidget(ButtonHelp);
-  top->addLayout(bottom);
+  bottom.row->insertWidget(1, LabelNumberOfCores);
+  bottom.row->insertWidget(2, EditNumberOfThreads);
+  bottom.row->insertWidget(3, LabelNumberOfThreadsPercent);
+  setTabOrder(RestoreSettings, EditNumberOfThreads);
 
   mIdleControls << EditAVIFileName << ButtonSelectAVIFileName << ButtonViewSourceVideo << MaskEditDateFrom
                 << MaskEditUTFrom << MaskEditDateTo << MaskEditUTTo << EditIMSFileName << ButtonSelectIMSFileName
