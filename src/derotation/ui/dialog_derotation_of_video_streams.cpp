@@ -10,6 +10,7 @@
 #include "base/text_format.h"
 #include "base/ui/child_window_host.h"
 #include "base/ui/file_dialog.h"
+#include "base/ui/form_helpers.h"
 #include "base/ui/mask_edit.h"
 #include "base/ui/message_box.h"
 #include "base/ui/mru_menu.h"
@@ -27,6 +28,7 @@
 #include "imaging/ui/file_dialogs_with_preview.h"
 #include "imaging/ui/ser_player.h"
 #include "maps/quiet_image_services.h"
+#include "platform/ui/visual_style.h"
 #include "records/config_image_measurement.h"
 #include "settings/config.h"
 #include "settings/config_derotation_of_video_streams.h"
@@ -43,12 +45,15 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -216,6 +221,7 @@ TDialogDeRotationOfVideoStreams::TDialogDeRotationOfVideoStreams(QWidget* parent
   UpdateTimeSpan(true);
   SetProcessorCount(TClassDeRotationOfVideoStreams::SlotCount());
   UpdateControls();
+  resize(minimumSize());
 }
 
 TDialogDeRotationOfVideoStreams::~TDialogDeRotationOfVideoStreams() {
@@ -846,12 +852,23 @@ void TDialogDeRotationOfVideoStreams::UpdateControls() {
   for (int i = 0; i < 3; ++i) ButtonViewFrame[i]->setEnabled(!running && QFileInfo(EditFrameFileName[i]->text()).isFile());
   ButtonOpenImageMeasurement->setEnabled(!running && !ims.isEmpty() && QFileInfo(ims).isFile());
   PanelCalibration->setVisible(mExtendedDialog);
+  ButtonExecute->setIcon(style()->standardIcon(running ? QStyle::SP_DialogCancelButton : QStyle::SP_MediaPlay));
+  ButtonImageCalibration->setIcon(style()->standardIcon(mExtendedDialog ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown));
   EditOutputVideo->setEnabled(video && !running);
   EditOutputImage->setEnabled(stack && !running);
   const bool system = Planet() == _Venus && NumberOfLongitudeSystems(Planet()) > 1;
   LabelSystem->setVisible(system);
   EditSystem->setVisible(system);
   SpinEditSystem->setVisible(system);
+  ApplyMinimumSize();
+}
+
+void TDialogDeRotationOfVideoStreams::ApplyMinimumSize() {
+  // Limits stay off while the window is minimised.
+  if (FormFrame(this)->isMinimized()) return;
+  layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+  layout()->activate();
+  setMinimumSize(layout()->totalMinimumSize());
 }
 
 // ---------------------------------------------------------------- inputs
@@ -953,8 +970,15 @@ void TDialogDeRotationOfVideoStreams::OpenImageMeasurementClick() {
 }
 
 void TDialogDeRotationOfVideoStreams::ButtonImageCalibrationClick() {
+  // The window grows or shrinks by the panel; the other controls keep their room.
+  QWidget* frame = FormFrame(this);
+  const int height = frame->height();
+  const int panel = (PanelCalibration->isVisible() ? PanelCalibration->height() : PanelCalibration->sizeHint().height()) +
+                    layout()->spacing();
   mExtendedDialog = !mExtendedDialog;
   UpdateControls();
+  if (!(frame->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    frame->resize(frame->width(), std::max(frame->minimumHeight(), height + (mExtendedDialog ? panel : -panel)));
 }
 
 void TDialogDeRotationOfVideoStreams::SetNamingConvention(int convention) {
@@ -1170,6 +1194,8 @@ void TDialogDeRotationOfVideoStreams::CloseWindow() {
 }
 
 bool TDialogDeRotationOfVideoStreams::eventFilter(QObject* watched, QEvent* event) {
+  // Seen before the frame acts on its new state.
+  if (watched == mWatchedFrame && event->type() == QEvent::WindowStateChange) FrameStateChanged();
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   if ((key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != Qt::NoModifier)
@@ -1211,6 +1237,35 @@ void TDialogDeRotationOfVideoStreams::keyPressEvent(QKeyEvent* event) {
                        Qt::Key_F8, Qt::Key_F9, Qt::Key_F10, Qt::Key_F11};
   if (HandleComputationWindowKey(event, keys)) return;
   QWidget::keyPressEvent(event);
+}
+
+void TDialogDeRotationOfVideoStreams::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Inside the child area the frame is minimised, not the window.
+  auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+  if (frame && frame != mWatchedFrame) {
+    frame->installEventFilter(this);
+    mWatchedFrame = frame;
+  }
+}
+
+void TDialogDeRotationOfVideoStreams::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) FrameStateChanged();
+}
+
+void TDialogDeRotationOfVideoStreams::FrameStateChanged() {
+  QWidget* frame = FormFrame(this);
+  if (!frame->isMinimized()) {
+    ApplyMinimumSize();
+    return;
+  }
+  // The frames of the program's own styles keep a minimised window at its
+  // minimum size: the limits go first and come back with the normal state.
+  if (!platform::IsCustomStyleActive()) return;
+  layout()->setSizeConstraint(QLayout::SetNoConstraint);
+  setMinimumSize(0, 0);
+  if (frame != this) frame->setMinimumSize(0, 0);
 }
 
 void TDialogDeRotationOfVideoStreams::closeEvent(QCloseEvent* event) {

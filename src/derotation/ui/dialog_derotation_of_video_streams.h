@@ -134,6 +134,7 @@ class TDialogDeRotationOfVideoStreams : public QWidget {
   bool GetEndJD(double& jd) const;
 
   bool IsRunning() const { return mProcessInProgress; }
+  bool IsCalibrationPanelShown() const { return mExtendedDialog; }
   TClassConfig& Config() { return *mConfig; }
   TClassConfigDeRotationOfVideoStreams& Settings() const;
   std::function<void()> mOnRunStarted;
@@ -189,6 +190,8 @@ class TDialogDeRotationOfVideoStreams : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildControls();
@@ -199,6 +202,11 @@ class TDialogDeRotationOfVideoStreams : public QWidget {
   void CloseWindow();
   void ReportUnloadable(const QString& file);
   void ShowTime(QLineEdit* date, QLineEdit* time, double jd);
+  // The least size the controls need, without the calibration panel while
+  // it is hidden.
+  void ApplyMinimumSize();
+  // The window (or its frame in the child area) was minimised or restored.
+  void FrameStateChanged();
   QString Text(TStringID id) const;
   QString StoredToAbsolute(const QString& stored) const;
   QString AbsoluteToStored(const QString& path) const;
@@ -225,4 +233,5 @@ class TDialogDeRotationOfVideoStreams : public QWidget {
   // from the next group.
   std::atomic<int> mNumberOfThreads{1};
   QList<QWidget*> mIdleControls;
+  QWidget* mWatchedFrame = nullptr;
 };
