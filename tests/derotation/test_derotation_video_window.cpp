@@ -555,3 +555,21 @@ TEST_F(VideoWindow, AMinimisedWindowDropsItsLimitsUnderTheProgramsStylesAndGetsT
   }
   platform::TrySetStyle(platform::kStyleWindows);
 }
+
+
+TEST_F(VideoWindow, AtItsLeastWidthTheDateAndTimeEditsShowTheirWholeText) {
+  auto w = Ready();
+  w->show();
+  ASSERT_TRUE(testutil::WaitFor([&] { return w->isVisible(); }));
+  w->resize(w->minimumSize());
+  for (QLineEdit* e : {w->MaskEditDateFrom, w->MaskEditUTFrom, w->MaskEditDateTo, w->MaskEditUTTo,
+                       w->MaskEditRefDateOutputVideo, w->MaskEditRefTimeOutputVideo}) {
+    SCOPED_TRACE(e->text().toStdString());
+    ASSERT_FALSE(e->text().trimmed().isEmpty());
+    const int text = e->fontMetrics().horizontalAdvance(e->text());
+    // However the layout shares out a narrow window, the edit keeps this room.
+    EXPECT_GT(e->minimumWidth(), text);
+    EXPECT_TRUE(testutil::WaitFor([&] { return e->width() >= e->minimumWidth(); }));
+    EXPECT_GT(e->width(), text);
+  }
+}

@@ -221,7 +221,8 @@ TDialogDeRotationOfVideoStreams::TDialogDeRotationOfVideoStreams(QWidget* parent
   UpdateTimeSpan(true);
   SetProcessorCount(TClassDeRotationOfVideoStreams::SlotCount());
   UpdateControls();
-  resize(minimumSize());
+  // As short as the controls allow; as wide as they like to be.
+  resize(std::max(minimumWidth(), sizeHint().width()), minimumHeight());
 }
 
 TDialogDeRotationOfVideoStreams::~TDialogDeRotationOfVideoStreams() {
@@ -648,6 +649,14 @@ void TDialogDeRotationOfVideoStreams::SetDialogTexts() {
                      static_cast<QWidget*>(MaskEditRefDateOutputVideo), static_cast<QWidget*>(MaskEditRefTimeOutputVideo),
                      static_cast<QWidget*>(EditNumberOfThreads), static_cast<QWidget*>(EditSystem)})
     w->setFont(numbers);
+  // The date and time edits keep room for their whole text in a narrow window.
+  const QFontMetrics digits(numbers);
+  const int room = digits.averageCharWidth() * 2 + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+  const double sample = 2451545.0;
+  for (QLineEdit* e : {MaskEditDateFrom, MaskEditDateTo, MaskEditRefDateOutputVideo})
+    e->setMinimumWidth(digits.horizontalAdvance(mConfig->GetDatumStrForIntSec(sample)) + room);
+  for (QLineEdit* e : {MaskEditUTFrom, MaskEditUTTo, MaskEditRefTimeOutputVideo})
+    e->setMinimumWidth(digits.horizontalAdvance(mConfig->GetUTStrForIntSec(sample)) + room);
   mDlgInitialisierung = wasInit;
   UpdateTitle();
 }
