@@ -36,9 +36,9 @@ constexpr int kTypeLines = int(sizeof(kTypeOfLine) / sizeof(kTypeOfLine[0]));
 
 }  // namespace
 
-TDeRotationResultWindow::TDeRotationResultWindow(QWidget* parent, TClassConfig& globalConfig,
-                                                 TClassClipboard* globalClipboard, const QString& settingsFile,
-                                                 bool overwriteOutputFilesInMacroMode)
+TDeRotationWindowBase::TDeRotationWindowBase(QWidget* parent, TClassConfig& globalConfig,
+                                             TClassClipboard* globalClipboard, const QString& settingsFile,
+                                             bool overwriteOutputFilesInMacroMode)
     : QWidget(parent),
       mGlobalConfig(globalConfig),
       mGlobalClipboard(globalClipboard),
@@ -54,9 +54,9 @@ TDeRotationResultWindow::TDeRotationResultWindow(QWidget* parent, TClassConfig& 
   };
 }
 
-TDeRotationResultWindow::~TDeRotationResultWindow() = default;
+TDeRotationWindowBase::~TDeRotationWindowBase() = default;
 
-std::pair<TConfigData*, TConfigData*> TDeRotationResultWindow::StopAndHandBack() {
+std::pair<TConfigData*, TConfigData*> TDeRotationWindowBase::StopAndHandBack() {
   // A run still going is stopped and waited for before anything is freed.
   delete mRunner;
   mRunner = nullptr;
@@ -65,6 +65,17 @@ std::pair<TConfigData*, TConfigData*> TDeRotationResultWindow::StopAndHandBack()
   if (!IsRealPlanet(body)) return {nullptr, nullptr};
   return {&mConfig->Data(body), &mGlobalConfig.Data(body)};
 }
+
+int TDeRotationWindowBase::Planet() const { return mConfig->mGlobalData.mApplicationPlanet; }
+
+QString TDeRotationWindowBase::Text(TStringID id) const { return mConfig->GetIDString(id); }
+
+TDeRotationResultWindow::TDeRotationResultWindow(QWidget* parent, TClassConfig& globalConfig,
+                                                 TClassClipboard* globalClipboard, const QString& settingsFile,
+                                                 bool overwriteOutputFilesInMacroMode)
+    : TDeRotationWindowBase(parent, globalConfig, globalClipboard, settingsFile, overwriteOutputFilesInMacroMode) {}
+
+TDeRotationResultWindow::~TDeRotationResultWindow() = default;
 
 TImageFileType TDeRotationResultWindow::ImageTypeOfLine(int line) {
   return line >= 0 && line < kTypeLines ? kTypeOfLine[line] : _itPNG;
@@ -75,10 +86,6 @@ int TDeRotationResultWindow::LineOfImageType(TImageFileType type) {
     if (kTypeOfLine[i] == type) return i;
   return 6;
 }
-
-int TDeRotationResultWindow::Planet() const { return mConfig->mGlobalData.mApplicationPlanet; }
-
-QString TDeRotationResultWindow::Text(TStringID id) const { return mConfig->GetIDString(id); }
 
 // The ".ims" files are kept against the data folder, as the engines read them.
 QString TDeRotationResultWindow::StoredToAbsolute(const QString& stored) const {

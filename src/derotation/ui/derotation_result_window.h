@@ -1,7 +1,9 @@
 #pragma once
-// What the image and the colour-frame de-rotation windows have alike: the
-// private copy of the configuration with the macro state, the group of the
-// result image (folder, name with its naming menu and result buttons,
+// What the de-rotation windows have alike. All three (images, colour
+// frames, videos): the private copy of the configuration that goes back to
+// the program's when the window closes, the macro state, the messages and
+// the run on a worker. The image and the colour-frame windows also: the
+// group of the result image (folder, name with its naming menu and result buttons,
 // observer, info, size with the shared lock, type, orientation, stretch), the
 // settings and run buttons at the bottom and the window keys. Each window
 // says where its settings keep those values and what a change sets going.
@@ -38,18 +40,68 @@ class TClassConfig;
 struct TConfigData;
 class TWindowProgressRunner;
 
-class TDeRotationResultWindow : public QWidget {
+class TDeRotationWindowBase : public QWidget {
+  Q_OBJECT
+
+ public:
+  ~TDeRotationWindowBase() override;
+
+  // The run's or the macro's message; empty when all went well.
+  const QString& RetStr() const { return mRetStr; }
+  bool IsMacroMode() const { return mMacroMode; }
+  TClassConfig& Config() { return *mConfig; }
+
+  // How messages and questions reach the user; tests replace them.
+  std::function<void(const QString& text)> mShowError;
+  std::function<bool(const QString& text, bool yesIsDefault)> mAskYesNo;
+  // Called when a run has started on its worker (tests press Stop with it).
+  std::function<void()> mOnRunStarted;
+
+ protected:
+  // A new window of its kind inside the frame's child area (or on its own
+  // without one); it frees itself when closed.
+  template <class Window>
+  static Window* OpenNew(TClassConfig& globalConfig, TClassClipboard* globalClipboard) {
+    auto* window = new Window(nullptr, globalConfig, globalClipboard);
+    OpenInChildArea(window);
+    return window;
+  }
+
+  // settingsFile (a macro's) makes the window a macro window.
+  TDeRotationWindowBase(QWidget* parent, TClassConfig& globalConfig, TClassClipboard* globalClipboard,
+                        const QString& settingsFile, bool overwriteOutputFilesInMacroMode);
+
+  // Stops a run still going and waits for it. Then, outside macro mode and
+  // for a real body, the window's data of the body and the program's, which
+  // the window's settings go back to; nulls otherwise.
+  std::pair<TConfigData*, TConfigData*> StopAndHandBack();
+
+  int Planet() const;
+  QString Text(TStringID id) const;
+
+  TClassConfig& mGlobalConfig;
+  TClassClipboard* mGlobalClipboard;
+  std::unique_ptr<TClassConfig> mConfig;
+  TProgress mProgress;
+  TWindowProgressRunner* mRunner = nullptr;
+  TRunCancel mCancel;
+  bool mDlgInitialisierung = true;
+  QString mMacroFile;
+  bool mMacroMode = false;
+  bool mOverwriteOutputFilesInMacroMode = false;
+  QString mRetStr;
+  QList<QWidget*> mIdleControls;
+};
+
+class TDeRotationResultWindow : public TDeRotationWindowBase {
   Q_OBJECT
 
  public:
   ~TDeRotationResultWindow() override;
 
-  const QString& RetStr() const { return mRetStr; }
   bool Succeeded() const { return mSucceeded; }
-  bool IsMacroMode() const { return mMacroMode; }
   bool IsValid() const { return mValid; }
   QString StatusText() const { return mStatusMessage; }
-  TClassConfig& Config() { return *mConfig; }
   // The image file of the last run (empty when it was not saved).
   const QString& LastImageFile() const { return mLastImageFile; }
   virtual bool IsRunning() const = 0;
@@ -68,13 +120,8 @@ class TDeRotationResultWindow : public QWidget {
   void SetNamingConvention(int convention);
   void LockImageSizeClick(bool locked);
 
-  // How messages and questions reach the user; tests replace them.
-  std::function<void(const QString& text)> mShowError;
-  std::function<bool(const QString& text, bool yesIsDefault)> mAskYesNo;
   // Where a computed image goes to be seen (the viewer by default).
   std::function<void(const ImageT& image, const QString& fileName)> mShowImage;
-  // Called when a run has started on its worker (tests press Stop with it).
-  std::function<void()> mOnRunStarted;
 
   // Controls, for tests.
   QGroupBox* ImageMeasurementsGroup = nullptr;
@@ -106,16 +153,6 @@ class TDeRotationResultWindow : public QWidget {
   QLabel* StatusBar = nullptr;
 
  protected:
-  // A new window of its kind inside the frame's child area (or on its own
-  // without one); it frees itself when closed.
-  template <class Window>
-  static Window* OpenNew(TClassConfig& globalConfig, TClassClipboard* globalClipboard) {
-    auto* window = new Window(nullptr, globalConfig, globalClipboard);
-    OpenInChildArea(window);
-    return window;
-  }
-
-  // settingsFile (a macro's) makes the window a macro window.
   TDeRotationResultWindow(QWidget* parent, TClassConfig& globalConfig, TClassClipboard* globalClipboard,
                           const QString& settingsFile, bool overwriteOutputFilesInMacroMode);
 
@@ -145,10 +182,6 @@ class TDeRotationResultWindow : public QWidget {
   void UpdateResultControls(bool running, bool engineValid);
   // What is wrong with size, name or folder; empty when nothing is.
   QString ResultFieldsMessage() const;
-  // Stops a run still going and waits for it. Then, outside macro mode and
-  // for a real body, the window's data of the body and the program's, which
-  // the window's settings go back to; nulls otherwise.
-  std::pair<TConfigData*, TConfigData*> StopAndHandBack();
 
   // The result group's rows into g from row on (folder, name, observer and
   // info, size and type, orientation and stretch); the next free row back.
@@ -168,26 +201,12 @@ class TDeRotationResultWindow : public QWidget {
   static TImageFileType ImageTypeOfLine(int line);
   static int LineOfImageType(TImageFileType type);
 
-  int Planet() const;
-  QString Text(TStringID id) const;
   QString StoredToAbsolute(const QString& stored) const;
   QString AbsoluteToStored(const QString& path) const;
   QString DestinationFolder() const;
 
-  TClassConfig& mGlobalConfig;
-  TClassClipboard* mGlobalClipboard;
-  std::unique_ptr<TClassConfig> mConfig;
-  TProgress mProgress;
-  TWindowProgressRunner* mRunner = nullptr;
-  TRunCancel mCancel;
-  bool mDlgInitialisierung = true;
   bool mValid = false;
-  QString mMacroFile;
-  bool mMacroMode = false;
-  bool mOverwriteOutputFilesInMacroMode = false;
-  QString mRetStr;
   bool mSucceeded = false;
   QString mStatusMessage;
   QString mLastImageFile;
-  QList<QWidget*> mIdleControls;
 };

@@ -38,7 +38,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -51,7 +50,6 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolButton>
@@ -143,21 +141,7 @@ TDialogDeRotationOfVideoStreams::TDialogDeRotationOfVideoStreams(QWidget* parent
                                                                  TClassClipboard* globalClipboard,
                                                                  const QString& settingsFile,
                                                                  bool overwriteOutputFilesInMacroMode)
-    : QWidget(parent),
-      mGlobalConfig(globalConfig),
-      mGlobalClipboard(globalClipboard),
-      mConfig(std::make_unique<TClassConfig>(false, true)),
-      mMacroFile(settingsFile),
-      mOverwriteOutputFilesInMacroMode(overwriteOutputFilesInMacroMode) {
-  QString trimmed = mMacroFile;
-  trimmed.remove(QRegularExpression(QStringLiteral("[\\x00-\\x20]")));
-  mMacroMode = !trimmed.isEmpty();
-  setAttribute(Qt::WA_DeleteOnClose, !mMacroMode);
-  mConfig->CopyData(mGlobalConfig);
-  mShowError = [this](const QString& text) { ShowErrorBox(mConfig.get(), QString(), text); };
-  mAskYesNo = [this](const QString& text, bool yesIsDefault) {
-    return AskYesNo(mConfig.get(), windowTitle(), text, yesIsDefault ? tkbYes : tkbNo) == mrYes;
-  };
+    : TDeRotationWindowBase(parent, globalConfig, globalClipboard, settingsFile, overwriteOutputFilesInMacroMode) {
   mChooseVideo = [this](const QString& title, const QString& filter, const QString& start) {
     TOpenPictureDialogEx dialog(this);
     TFileDialogRequest request;
@@ -226,32 +210,21 @@ TDialogDeRotationOfVideoStreams::TDialogDeRotationOfVideoStreams(QWidget* parent
 }
 
 TDialogDeRotationOfVideoStreams::~TDialogDeRotationOfVideoStreams() {
-  delete mRunner;
-  mRunner = nullptr;
-  if (mMacroMode) return;
+  const auto [from, to] = StopAndHandBack();
+  if (!from) return;
   UpdateDialog(false);
-  const int body = Planet();
-  if (!IsRealPlanet(body)) return;
-  TConfigData& from = mConfig->Data(body);
-  TConfigData& to = mGlobalConfig.Data(body);
-  to.mDeRotationOfVideoStreamsConfig->CopyData(*from.mDeRotationOfVideoStreamsConfig);
-  to.mDeRotationOfVideoStreamsSettingsFileNameRelativ_WIDE = from.mDeRotationOfVideoStreamsSettingsFileNameRelativ_WIDE;
+  to->mDeRotationOfVideoStreamsConfig->CopyData(*from->mDeRotationOfVideoStreamsConfig);
+  to->mDeRotationOfVideoStreamsSettingsFileNameRelativ_WIDE = from->mDeRotationOfVideoStreamsSettingsFileNameRelativ_WIDE;
 }
 
 TDialogDeRotationOfVideoStreams* TDialogDeRotationOfVideoStreams::Open(TClassConfig& globalConfig,
                                                                        TClassClipboard* globalClipboard) {
-  auto* window = new TDialogDeRotationOfVideoStreams(nullptr, globalConfig, globalClipboard);
-  OpenInChildArea(window);
-  return window;
+  return OpenNew<TDialogDeRotationOfVideoStreams>(globalConfig, globalClipboard);
 }
-
-int TDialogDeRotationOfVideoStreams::Planet() const { return mConfig->mGlobalData.mApplicationPlanet; }
 
 TClassConfigDeRotationOfVideoStreams& TDialogDeRotationOfVideoStreams::Settings() const {
   return *mConfig->Data(Planet()).mDeRotationOfVideoStreamsConfig;
 }
-
-QString TDialogDeRotationOfVideoStreams::Text(TStringID id) const { return mConfig->GetIDString(id); }
 
 QString TDialogDeRotationOfVideoStreams::StoredToAbsolute(const QString& stored) const {
   return stored.trimmed().isEmpty() ? QString() : PlanetRelativeToAbsolutePath(stored, Planet());
@@ -1105,13 +1078,13 @@ bool TDialogDeRotationOfVideoStreams::SettleOutputs(bool& overwrite) {
 void TDialogDeRotationOfVideoStreams::ButtonExecuteClick() {
   if (mProcessInProgress) {
     if (mMacroMode || mAskYesNo(Text(_DlgSelection90), false)) {
-      *mpMacroCancel = true;
+      mCancel.Raise();
       mProgress.RequestStop();
     }
     return;
   }
   mRetStr.clear();
-  if (!mMacroMode) mMacroCancelInternal = false;
+  if (!mMacroMode) mCancel.LowerOwn();
   // A macro runs the times stored in its file, not the whole seconds shown.
   if (!mMacroMode) UpdateDialog(false);
   UpdateOutputNames();
@@ -1133,25 +1106,11 @@ void TDialogDeRotationOfVideoStreams::ButtonExecuteClick() {
   auto result = std::make_shared<bool>(false);
   auto text = std::make_shared<QString>();
   const bool macro = mMacroMode;
-  const bool stopAtOnce = *mpMacroCancel;
-  TProgress* progress = &mProgress;
   std::atomic<int>* threads = &mNumberOfThreads;
-  const auto work = [engine, result, text, macro, overwrite, stopAtOnce, progress, threads] {
-    if (stopAtOnce) progress->RequestStop();
+  const auto work = [engine, result, text, macro, overwrite, threads] {
     *result = engine->doIt(macro, *threads, overwrite, *text);
   };
-  QEventLoop loop;
-  bool done = false;
-  const auto tick = [this] {
-    if (*mpMacroCancel) mProgress.RequestStop();
-  };
-  const auto finished = [&] {
-    done = true;
-    loop.quit();
-  };
-  if (mRunner->Start(work, tick, finished)) {
-    if (mOnRunStarted) mOnRunStarted();
-    if (!done) loop.exec();
+  if (RunOnWorkerAndWait(*mRunner, mProgress, mCancel, work, mOnRunStarted)) {
     if (mRunner->Failure())
       mRetStr = Text(_DlgImageComputation47);
     else if (!*result)
@@ -1160,7 +1119,7 @@ void TDialogDeRotationOfVideoStreams::ButtonExecuteClick() {
     mRetStr = Text(_DlgImageComputationNotComputed);
   }
   mProcessInProgress = false;
-  if (!mMacroMode) mMacroCancelInternal = false;
+  if (!mMacroMode) mCancel.LowerOwn();
   UpdateOutputNames();
   UpdateControls();
   if (mMacroMode) return;
@@ -1176,12 +1135,9 @@ void TDialogDeRotationOfVideoStreams::ExecuteMacro(bool* cancel) {
   if (Settings().LoadData(mMacroFile)) {
     mConfig->Data(Planet()).mDeRotationOfVideoStreamsSettingsFileNameRelativ_WIDE = AbsoluteToStored(mMacroFile);
     UpdateDialog(true);
-    bool none = false;
-    mpMacroCancel = cancel ? cancel : &none;
-    ButtonExecuteClick();
-    mpMacroCancel = &mMacroCancelInternal;
+    mCancel.WatchWhile(cancel, [this] { ButtonExecuteClick(); });
   } else {
-    mRetStr = Text(_DlgSelection05) + mMacroFile + Text(_DlgSelection06);
+    mRetStr = MacroSettingsNotLoadedText(*mConfig, mMacroFile);
   }
   hide();
 }
