@@ -319,6 +319,33 @@ void TDeRotationResultWindow::UpdatePreview() {
 
 // ---------------------------------------------------------------- commands
 
+void TDeRotationResultWindow::CompileImageClick() {
+  if (mRunInProgress) {
+    mCancel.Raise();
+    mProgress.RequestStop();
+    return;
+  }
+  mSucceeded = false;
+  mLastImageFile.clear();
+  CheckValid();
+  if (!mValid) {
+    mRetStr = Text(_DlgGraphic89);
+    return;
+  }
+  mRetStr.clear();
+  UpdateDialog(false);
+  // The run makes the size the field shows, also while the size is locked.
+  *ResultFields().imageSize = EditRgbImageSize->value();
+  mRunInProgress = true;
+  UpdateControls();
+  if (mMacroMode && isVisible()) showMinimized();
+  if (!mMacroMode) mCancel.LowerOwn();
+  RunComputation();
+  mRunInProgress = false;
+  DescribeResult();
+  UpdateControls();
+}
+
 void TDeRotationResultWindow::SetNamingConvention(int convention) {
   *ResultFields().namingConvention = TNamingConvention(convention);
   NewOutputName(true);

@@ -104,15 +104,19 @@ class TDeRotationResultWindow : public TDeRotationWindowBase {
   QString StatusText() const { return mStatusMessage; }
   // The image file of the last run (empty when it was not saved).
   const QString& LastImageFile() const { return mLastImageFile; }
-  virtual bool IsRunning() const = 0;
+  bool IsRunning() const { return mRunInProgress; }
 
   // ---- Commands shared by both windows ----
-  virtual void CompileImageClick() = 0;
+  // Stops the run going on; otherwise checks the fields (the reason in
+  // RetStr when they do not do) and runs.
+  void CompileImageClick();
   virtual void SaveSettingsClick() = 0;
   virtual void LoadSettingsClick() = 0;
   virtual void OpenResultImageMeasurementClick() = 0;
   virtual void CheckValid() = 0;
   virtual void UpdateControls() = 0;
+  // true: the settings into the controls; false: the controls into the settings.
+  virtual void UpdateDialog(bool toControls) = 0;
   // The preview of the result beside the controls (hidden without one).
   void UpdatePreview();
   void ViewResultImageClick();
@@ -173,6 +177,10 @@ class TDeRotationResultWindow : public TDeRotationWindowBase {
   // The folder the folder choice starts in when the field is empty.
   virtual QString DefaultDestinationFolder() = 0;
   virtual void NewOutputName(bool recalculate) = 0;
+  // The engine's work on the worker, with the result saved and shown.
+  virtual void RunComputation() = 0;
+  // The engine describes the result of the settings again.
+  virtual void DescribeResult() = 0;
   // The engine's preview of the result, size pixels high; false without one.
   virtual bool PreviewPicture(QImage& picture, int size) = 0;
   // A change that the last result does not show.
@@ -205,6 +213,7 @@ class TDeRotationResultWindow : public TDeRotationWindowBase {
   QString AbsoluteToStored(const QString& path) const;
   QString DestinationFolder() const;
 
+  bool mRunInProgress = false;
   bool mValid = false;
   bool mSucceeded = false;
   QString mStatusMessage;

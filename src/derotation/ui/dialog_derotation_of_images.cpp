@@ -513,7 +513,7 @@ void TDialogDeRotationOfImages::FillReferenceFields() {
 }
 
 void TDialogDeRotationOfImages::UpdateControls() {
-  const bool running = mDeRotationOfImagesInProgress;
+  const bool running = mRunInProgress;
   UpdateResultControls(running, mDeRotationOfImages->isValid());
   if (running) mResetGammaInProgress = mResetLCValueInProgress = false;
   mListModel->SetRunning(running);
@@ -621,7 +621,7 @@ void TDialogDeRotationOfImages::PlaceSpinButton() {
     cell = QRect(header->sectionViewportPosition(resetColumn), 0, header->sectionSize(resetColumn), header->height());
     cell.translate(header->pos());
   } else if (current.isValid() && TDeRotationImageListModel::IsStepColumn(current.column()) &&
-             mListModel->Entry(current.row()) && !mDeRotationOfImagesInProgress) {
+             mListModel->Entry(current.row()) && !mRunInProgress) {
     cell = ImageMeasurementList->visualRect(current).translated(ImageMeasurementList->viewport()->pos());
   } else {
     GridInputSpinButton->hide();
@@ -689,7 +689,7 @@ void TDialogDeRotationOfImages::AddImageMeasurements(QStringList imsFiles) {
 }
 
 void TDialogDeRotationOfImages::AddImageMeasurementsFromDialog(const QString& start) {
-  if (mDeRotationOfImagesInProgress) return;
+  if (mRunInProgress) return;
   QStringList files;
   if (sChooseImsFiles) {
     files = sChooseImsFiles(this, mGlobalConfig, start);
@@ -714,7 +714,7 @@ void TDialogDeRotationOfImages::CommandAddClick() {
 
 void TDialogDeRotationOfImages::CommandOpenClick() {
   const auto* e = mListModel->Entry(CurrentRow());
-  if (mDeRotationOfImagesInProgress || !e) return;
+  if (mRunInProgress || !e) return;
   const QString file = StoredToAbsolute(e->mImageMeasurementSettingsFileRelativ_WIDE);
   TClassConfigImageMeasurement ims{TPlanet(Planet())};
   if (!ims.LoadData(file)) return;  // an unreadable entry is passed over
@@ -729,7 +729,7 @@ void TDialogDeRotationOfImages::CommandOpenClick() {
 void TDialogDeRotationOfImages::CommandDeleteClick() {
   const int row = CurrentRow();
   auto& list = Settings().mImageMeasurementList;
-  if (mDeRotationOfImagesInProgress || row < 0 || row >= int(list.size())) return;
+  if (mRunInProgress || row < 0 || row >= int(list.size())) return;
   if (!mAskYesNo(Text(_DlgMapComputation23), false)) return;
   list.erase(list.begin() + row);
   Settings().mData.mNumberOfImageMeasurements = int32_t(list.size());
@@ -739,7 +739,7 @@ void TDialogDeRotationOfImages::CommandDeleteClick() {
 }
 
 void TDialogDeRotationOfImages::AllDeleteClick() {
-  if (mDeRotationOfImagesInProgress || Settings().mImageMeasurementList.empty()) return;
+  if (mRunInProgress || Settings().mImageMeasurementList.empty()) return;
   if (!mAskYesNo(Text(_DlgMapComputation93), true)) return;
   Settings().mImageMeasurementList.clear();
   Settings().mData.mNumberOfImageMeasurements = 0;
@@ -750,7 +750,7 @@ void TDialogDeRotationOfImages::AllDeleteClick() {
 bool TDialogDeRotationOfImages::MarkCurrentEntryOnly(bool TClassDeRotationOfImagesListElement::*mark) {
   const int row = CurrentRow();
   auto& list = Settings().mImageMeasurementList;
-  if (mDeRotationOfImagesInProgress || row < 0 || row >= int(list.size())) return false;
+  if (mRunInProgress || row < 0 || row >= int(list.size())) return false;
   for (size_t i = 0; i < list.size(); ++i) (*list[i]).*mark = int(i) == row;
   return true;
 }
@@ -762,7 +762,7 @@ void TDialogDeRotationOfImages::CommandSetAsReferenceClick() {
 }
 
 void TDialogDeRotationOfImages::CommandDeleteTimeReferenceClick() {
-  if (mDeRotationOfImagesInProgress) return;
+  if (mRunInProgress) return;
   ClearTimeReference();
   ShowSettings();
 }
@@ -774,14 +774,14 @@ void TDialogDeRotationOfImages::CommandSetAsOptReferenceClick() {
 }
 
 void TDialogDeRotationOfImages::CommandDeleteOptReferenceClick() {
-  if (mDeRotationOfImagesInProgress) return;
+  if (mRunInProgress) return;
   for (auto& e : Settings().mImageMeasurementList) e->mIsOptReferenceImage = false;
   UpdateDialog(true);
   UpdatePreview();
 }
 
 void TDialogDeRotationOfImages::StepCellValue(bool up) {
-  if (mDeRotationOfImagesInProgress) return;
+  if (mRunInProgress) return;
   const QModelIndex current = ImageMeasurementList->currentIndex();
   if (!current.isValid()) return;
   const int column = current.column();
@@ -790,7 +790,7 @@ void TDialogDeRotationOfImages::StepCellValue(bool up) {
 }
 
 void TDialogDeRotationOfImages::StartResetAllMode(int column) {
-  if (mDeRotationOfImagesInProgress || Settings().mImageMeasurementList.empty()) return;
+  if (mRunInProgress || Settings().mImageMeasurementList.empty()) return;
   if (!TDeRotationImageListModel::IsStepColumn(column)) return;
   mMovingToHeader = true;
   SetCurrentCell(std::max(0, CurrentRow()), column);
@@ -807,13 +807,13 @@ void TDialogDeRotationOfImages::ToggleSaveAllDerotatedImages() {
 }
 
 void TDialogDeRotationOfImages::ButtonOptionsClick() {
-  if (mDeRotationOfImagesInProgress) return;
+  if (mRunInProgress) return;
   TDialog_DeRotationOfImages_Options dialog(this, *mConfig);
   dialog.exec();
 }
 
 void TDialogDeRotationOfImages::ResetClick() {
-  if (mDeRotationOfImagesInProgress || !mAskYesNo(Text(_DlgImageComputation29), false)) return;
+  if (mRunInProgress || !mAskYesNo(Text(_DlgImageComputation29), false)) return;
   mConfig->Data(Planet()).mDeRotationOfImagesSettingsFileNameRelativ_WIDE.clear();
   const int32_t size = Settings().mData.mImageSizeInPixel;
   Settings().ResetData();
@@ -832,7 +832,7 @@ bool TDialogDeRotationOfImages::SaveSettingsFile(const QString& fileName) {
 }
 
 void TDialogDeRotationOfImages::SaveSettingsClick() {
-  if (mDeRotationOfImagesInProgress) return;
+  if (mRunInProgress) return;
   CheckValid();
   const QString proposal = GetDefaultSettingsFileName();
   TDialogSaveDeRotationOfImagesSettings dialog(this, mGlobalConfig, proposal);
@@ -859,7 +859,7 @@ bool TDialogDeRotationOfImages::LoadSettingsFile(const QString& fileName) {
 }
 
 void TDialogDeRotationOfImages::LoadSettingsClick() {
-  if (mDeRotationOfImagesInProgress) return;
+  if (mRunInProgress) return;
   const QString record = StoredToAbsolute(mConfig->Data(Planet()).mDeRotationOfImagesSettingsFileNameRelativ_WIDE);
   TDialogOpenDeRotationOfImagesSettings dialog(this, mGlobalConfig, record);
   PrepareSettingsOpenDialog(dialog, *mConfig, record, QStringLiteral("ICM"),
@@ -868,7 +868,7 @@ void TDialogDeRotationOfImages::LoadSettingsClick() {
 }
 
 void TDialogDeRotationOfImages::OpenResultImageMeasurementClick() {
-  if (mDeRotationOfImagesInProgress || !Settings().mData.mResultImageMeasurementIsValid) return;
+  if (mRunInProgress || !Settings().mData.mResultImageMeasurementIsValid) return;
   const QString image = Settings().getFullImageFileName();
   if (image.isEmpty()) return;
   const QString ims = QDir(QFileInfo(image).path()).filePath(QFileInfo(image).completeBaseName() + QStringLiteral(".ims"));
@@ -881,31 +881,7 @@ void TDialogDeRotationOfImages::OpenResultImageMeasurementClick() {
 
 // ---------------------------------------------------------------- runs
 
-void TDialogDeRotationOfImages::CompileImageClick() {
-  if (mDeRotationOfImagesInProgress) {
-    mCancel.Raise();
-    mProgress.RequestStop();
-    return;
-  }
-  mSucceeded = false;
-  mLastImageFile.clear();
-  CheckValid();
-  if (!mValid) {
-    mRetStr = Text(_DlgGraphic89);
-    return;
-  }
-  mRetStr.clear();
-  // The run makes the size the field shows, also while the size is locked.
-  Settings().mData.mImageSizeInPixel = EditRgbImageSize->value();
-  mDeRotationOfImagesInProgress = true;
-  UpdateControls();
-  if (mMacroMode && isVisible()) showMinimized();
-  if (!mMacroMode) mCancel.LowerOwn();
-  RunComputation();
-  mDeRotationOfImagesInProgress = false;
-  mDeRotationOfImages->calculateImageDescriptionRecord();
-  UpdateControls();
-}
+void TDialogDeRotationOfImages::DescribeResult() { mDeRotationOfImages->calculateImageDescriptionRecord(); }
 
 void TDialogDeRotationOfImages::RunComputation() {
   // The engine works on a copy: the window's settings stay as they are while
@@ -1020,7 +996,7 @@ bool TDialogDeRotationOfImages::SaveResultImage(const QString& name, const Image
 }
 
 void TDialogDeRotationOfImages::CompileVideoClick() {
-  if (mDeRotationOfImagesInProgress) return;
+  if (mRunInProgress) return;
   double jdRef = 0, jdMin = 0, jdMax = 0;
   int n = 0;
   int frames = 0;
@@ -1059,7 +1035,7 @@ void TDialogDeRotationOfImages::ExecuteMacro(bool* cancel) {
 }
 
 void TDialogDeRotationOfImages::Repaint() {
-  if (mDeRotationOfImagesInProgress) return;
+  if (mRunInProgress) return;
   mConfig->CopyFonts(mGlobalConfig);
   mConfig->mGlobalData.mSprache = mGlobalConfig.mGlobalData.mSprache;
   const bool wasInit = mDlgInitialisierung;
@@ -1088,7 +1064,7 @@ bool TDialogDeRotationOfImages::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
-  if (watched != ImageMeasurementList || mDeRotationOfImagesInProgress) return QWidget::eventFilter(watched, event);
+  if (watched != ImageMeasurementList || mRunInProgress) return QWidget::eventFilter(watched, event);
   const QModelIndex current = ImageMeasurementList->currentIndex();
   const bool dataRow = current.isValid() && mListModel->Entry(current.row()) != nullptr;
   if (key->key() == Qt::Key_Insert && mods == Qt::NoModifier) {
@@ -1118,7 +1094,7 @@ bool TDialogDeRotationOfImages::eventFilter(QObject* watched, QEvent* event) {
 void TDialogDeRotationOfImages::keyPressEvent(QKeyEvent* event) {
   if (HandleComputationWindowKey(event, WindowKeys())) return;
   const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-  if (event->key() == Qt::Key_Delete && mods == Qt::ShiftModifier && !mDeRotationOfImagesInProgress) {
+  if (event->key() == Qt::Key_Delete && mods == Qt::ShiftModifier && !mRunInProgress) {
     AllDeleteClick();
     return;
   }
@@ -1126,5 +1102,5 @@ void TDialogDeRotationOfImages::keyPressEvent(QKeyEvent* event) {
 }
 
 void TDialogDeRotationOfImages::closeEvent(QCloseEvent* event) {
-  if (!IgnoreCloseDuringRun(event, mDeRotationOfImagesInProgress)) QWidget::closeEvent(event);
+  if (!IgnoreCloseDuringRun(event, mRunInProgress)) QWidget::closeEvent(event);
 }

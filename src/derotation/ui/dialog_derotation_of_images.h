@@ -53,7 +53,6 @@ class TDialogDeRotationOfImages : public TDeRotationResultWindow {
   static std::function<void(TClassConfig& globalConfig, QWidget* parent)> sOpenImageMeasurement;
 
   // ---- Commands (buttons, keys, menus; also for tests) ----
-  void CompileImageClick() override;
   void CompileVideoClick();
   bool AddImageMeasurement(const QString& imsFile);
   void AddImageMeasurements(QStringList imsFiles);
@@ -80,7 +79,7 @@ class TDialogDeRotationOfImages : public TDeRotationResultWindow {
   void OpenResultImageMeasurementClick() override;
   void ToggleSaveAllDerotatedImages();
 
-  void UpdateDialog(bool toControls);
+  void UpdateDialog(bool toControls) override;
   void UpdateControls() override;
   void CheckValid() override;
   // The settings into the controls, checked, with the preview.
@@ -90,7 +89,6 @@ class TDialogDeRotationOfImages : public TDeRotationResultWindow {
 
   int CurrentRow() const;
   void SetCurrentCell(int row, int column);
-  bool IsRunning() const override { return mDeRotationOfImagesInProgress; }
   TClassConfigDeRotationOfImages& Settings() const;
   TClassDeRotationOfImages& Engine() const { return *mDeRotationOfImages; }
   TDeRotationImageListModel* ListModel() const { return mListModel; }
@@ -130,7 +128,8 @@ class TDialogDeRotationOfImages : public TDeRotationResultWindow {
   QString DefaultDestinationFolder() override;
   void NewOutputName(bool recalculate) override;
   bool PreviewPicture(QImage& picture, int size) override;
-  void RunComputation();
+  void RunComputation() override;
+  void DescribeResult() override;
   void PlaceSpinButton();
   // The current entry alone gets the mark; false without a current entry
   // (or during a run).
@@ -140,7 +139,6 @@ class TDialogDeRotationOfImages : public TDeRotationResultWindow {
 
   std::unique_ptr<TClassDeRotationOfImages> mDeRotationOfImages;
   TDeRotationImageListModel* mListModel = nullptr;
-  bool mDeRotationOfImagesInProgress = false;
   bool mResetGammaInProgress = false;
   bool mResetLCValueInProgress = false;
   int mVideoFrameNumber = -1;

@@ -486,7 +486,7 @@ void TDialogDeRotationOfRGBFrames::UpdateDialog(bool toControls) {
 }
 
 void TDialogDeRotationOfRGBFrames::UpdateControls() {
-  UpdateResultControls(mDeRotationOfRGBFramesInProgress, mDeRotationOfRGBFrames->isValid());
+  UpdateResultControls(mRunInProgress, mDeRotationOfRGBFrames->isValid());
 }
 
 void TDialogDeRotationOfRGBFrames::CheckValid() {
@@ -539,7 +539,7 @@ void TDialogDeRotationOfRGBFrames::ReportUnloadable(const QString& file, bool se
 }
 
 bool TDialogDeRotationOfRGBFrames::SetChannelMeasurement(int channel, const QString& imsFile) {
-  if (mDeRotationOfRGBFramesInProgress || channel < 0 || channel >= kChannels) return false;
+  if (mRunInProgress || channel < 0 || channel >= kChannels) return false;
   const TPlanet body = TPlanet(Planet());
   TClassConfigImageMeasurement ims(body);
   if (!ims.LoadData(imsFile)) {
@@ -602,7 +602,7 @@ bool TDialogDeRotationOfRGBFrames::SetChannelMeasurement(int channel, const QStr
 }
 
 void TDialogDeRotationOfRGBFrames::ChooseChannelMeasurement(int channel, const QString& start) {
-  if (mDeRotationOfRGBFramesInProgress) return;
+  if (mRunInProgress) return;
   const TStringID titles[] = {_DlgImageComputation25, _DlgImageComputation26, _DlgImageComputation27,
                               _DlgImageComputation27a};
   const QString title = Text(titles[channel]);
@@ -629,7 +629,7 @@ void TDialogDeRotationOfRGBFrames::AddChannelClick(int channel) {
 }
 
 void TDialogDeRotationOfRGBFrames::OpenChannelClick(int channel) {
-  if (mDeRotationOfRGBFramesInProgress) return;
+  if (mRunInProgress) return;
   const QString stored = ChannelFile(channel);
   const QString file = StoredToAbsolute(stored);
   TClassConfigImageMeasurement ims{TPlanet(Planet())};
@@ -650,7 +650,7 @@ void TDialogDeRotationOfRGBFrames::OpenChannelClick(int channel) {
 }
 
 void TDialogDeRotationOfRGBFrames::DeleteChannelClick(int channel) {
-  if (mDeRotationOfRGBFramesInProgress) return;
+  if (mRunInProgress) return;
   ChannelFile(channel).clear();
   ResultInvalid();
   UpdateDialog(true);
@@ -659,7 +659,7 @@ void TDialogDeRotationOfRGBFrames::DeleteChannelClick(int channel) {
 }
 
 void TDialogDeRotationOfRGBFrames::ChannelLabelDoubleClick(int channel) {
-  if (mDeRotationOfRGBFramesInProgress) return;
+  if (mRunInProgress) return;
   TClassConfigDeRotationOfRGBFrames& s = Settings();
   const bool hasFile = !Row[channel].Edit->text().isEmpty();
   if (channel == kLumin) {
@@ -674,7 +674,7 @@ void TDialogDeRotationOfRGBFrames::ChannelLabelDoubleClick(int channel) {
 }
 
 void TDialogDeRotationOfRGBFrames::StepValue(int channel, int column, bool up) {
-  if (mDeRotationOfRGBFramesInProgress || channel < 0 || channel >= kChannels) return;
+  if (mRunInProgress || channel < 0 || channel >= kChannels) return;
   TClassConfigDeRotationOfRGBFrames& s = Settings();
   if (column == kLimbDarkening) {
     double& v = LDCorValOf(s, channel);
@@ -693,13 +693,13 @@ void TDialogDeRotationOfRGBFrames::StepValue(int channel, int column, bool up) {
 // ---------------------------------------------------------------- window commands
 
 void TDialogDeRotationOfRGBFrames::ButtonOptionsClick() {
-  if (mDeRotationOfRGBFramesInProgress) return;
+  if (mRunInProgress) return;
   TDialog_DeRotationOfRGBFrames_Options dialog(this, *mConfig);
   dialog.exec();
 }
 
 void TDialogDeRotationOfRGBFrames::ResetClick() {
-  if (mDeRotationOfRGBFramesInProgress || !mAskYesNo(Text(_DlgImageComputation29), false)) return;
+  if (mRunInProgress || !mAskYesNo(Text(_DlgImageComputation29), false)) return;
   mConfig->Data(Planet()).mDeRotationOfRGBFramesSettingsFileNameRelativ_WIDE.clear();
   const int32_t size = Settings().mData.mImageSizeInPixel;
   Settings().ResetData();
@@ -721,7 +721,7 @@ bool TDialogDeRotationOfRGBFrames::SaveSettingsFile(const QString& fileName) {
 }
 
 void TDialogDeRotationOfRGBFrames::SaveSettingsClick() {
-  if (mDeRotationOfRGBFramesInProgress) return;
+  if (mRunInProgress) return;
   CheckValid();
   UpdateDialog(false);
   const QString proposal = GetDefaultSettingsFileName();
@@ -762,7 +762,7 @@ bool TDialogDeRotationOfRGBFrames::LoadSettingsFile(const QString& fileName) {
 }
 
 void TDialogDeRotationOfRGBFrames::LoadSettingsClick() {
-  if (mDeRotationOfRGBFramesInProgress) return;
+  if (mRunInProgress) return;
   const QString record =
       StoredToAbsolute(mConfig->Data(Planet()).mDeRotationOfRGBFramesSettingsFileNameRelativ_WIDE);
   TDialogOpenDeRotationOfRGBFramesSettings dialog(this, mGlobalConfig, QString());
@@ -774,7 +774,7 @@ void TDialogDeRotationOfRGBFrames::LoadSettingsClick() {
 }
 
 void TDialogDeRotationOfRGBFrames::OpenResultImageMeasurementClick() {
-  if (mDeRotationOfRGBFramesInProgress || !Settings().mData.mResultImageMeasurementIsValid) return;
+  if (mRunInProgress || !Settings().mData.mResultImageMeasurementIsValid) return;
   TConfigData& global = mGlobalConfig.Data(Planet());
   global.mImageMeasurementSettingsFileNameRelativ_WIDE.clear();
   global.mImageMeasurementConfig->CopyData(Settings().mResultImageMeasurementConfig, false);
@@ -783,32 +783,7 @@ void TDialogDeRotationOfRGBFrames::OpenResultImageMeasurementClick() {
 
 // ---------------------------------------------------------------- runs
 
-void TDialogDeRotationOfRGBFrames::CompileImageClick() {
-  if (mDeRotationOfRGBFramesInProgress) {
-    mCancel.Raise();
-    mProgress.RequestStop();
-    return;
-  }
-  mSucceeded = false;
-  mLastImageFile.clear();
-  CheckValid();
-  if (!mValid) {
-    mRetStr = Text(_DlgGraphic89);
-    return;
-  }
-  mRetStr.clear();
-  UpdateDialog(false);
-  // The run makes the size the field shows, also while the size is locked.
-  Settings().mData.mImageSizeInPixel = EditRgbImageSize->value();
-  mDeRotationOfRGBFramesInProgress = true;
-  UpdateControls();
-  if (mMacroMode && isVisible()) showMinimized();
-  if (!mMacroMode) mCancel.LowerOwn();
-  RunComputation();
-  mDeRotationOfRGBFramesInProgress = false;
-  mDeRotationOfRGBFrames->calculateImageDescriptionRecord();
-  UpdateControls();
-}
+void TDialogDeRotationOfRGBFrames::DescribeResult() { mDeRotationOfRGBFrames->calculateImageDescriptionRecord(); }
 
 void TDialogDeRotationOfRGBFrames::RunComputation() {
   // The engine works on a copy: the window's settings stay as they are while
@@ -916,7 +891,7 @@ void TDialogDeRotationOfRGBFrames::ExecuteMacro(bool* cancel) {
 }
 
 void TDialogDeRotationOfRGBFrames::Repaint() {
-  if (mDeRotationOfRGBFramesInProgress) return;
+  if (mRunInProgress) return;
   UpdateDialog(false);
   mConfig->CopyFonts(mGlobalConfig);
   mConfig->mGlobalData.mSprache = mGlobalConfig.mGlobalData.mSprache;
@@ -946,5 +921,5 @@ void TDialogDeRotationOfRGBFrames::keyPressEvent(QKeyEvent* event) {
 }
 
 void TDialogDeRotationOfRGBFrames::closeEvent(QCloseEvent* event) {
-  if (!IgnoreCloseDuringRun(event, mDeRotationOfRGBFramesInProgress)) QWidget::closeEvent(event);
+  if (!IgnoreCloseDuringRun(event, mRunInProgress)) QWidget::closeEvent(event);
 }

@@ -57,7 +57,6 @@ class TDialogDeRotationOfRGBFrames : public TDeRotationResultWindow {
   static std::function<void(TClassConfig& globalConfig, QWidget* parent)> sOpenImageMeasurement;
 
   // ---- Commands (buttons, keys, menus; also for tests) ----
-  void CompileImageClick() override;
   bool SetChannelMeasurement(int channel, const QString& imsFile);
   void ChooseChannelMeasurement(int channel, const QString& start);
   void AddChannelClick(int channel);
@@ -73,13 +72,12 @@ class TDialogDeRotationOfRGBFrames : public TDeRotationResultWindow {
   void ButtonOptionsClick();
   void OpenResultImageMeasurementClick() override;
 
-  void UpdateDialog(bool toControls);
+  void UpdateDialog(bool toControls) override;
   void UpdateControls() override;
   void CheckValid() override;
   QString GetDefaultSettingsFileName() const;
   QString GetMeasurementStartFolder() const;
 
-  bool IsRunning() const override { return mDeRotationOfRGBFramesInProgress; }
   TClassConfigDeRotationOfRGBFrames& Settings() const;
   TClassDeRotationOfRGBFrames& Engine() const { return *mDeRotationOfRGBFrames; }
 
@@ -123,12 +121,12 @@ class TDialogDeRotationOfRGBFrames : public TDeRotationResultWindow {
   QString DefaultDestinationFolder() override;
   void NewOutputName(bool recalculate) override;
   bool PreviewPicture(QImage& picture, int size) override;
-  void RunComputation();
+  void RunComputation() override;
+  void DescribeResult() override;
   bool SaveResultImage(const QString& name, const ImageT& image, double jd);
   void ShowImage(const ImageT& image, const QString& name);
   void ReportUnloadable(const QString& file, bool settingsFile);
   QString& ChannelFile(int channel) const;
 
   std::unique_ptr<TClassDeRotationOfRGBFrames> mDeRotationOfRGBFrames;
-  bool mDeRotationOfRGBFramesInProgress = false;
 };
