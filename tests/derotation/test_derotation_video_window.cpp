@@ -543,7 +543,9 @@ TEST_F(VideoWindow, AMinimisedWindowDropsItsLimitsUnderTheProgramsStylesAndGetsT
     frame->showMinimized();
     ASSERT_TRUE(frame->isMinimized());
     EXPECT_EQ(w->minimumSize(), c.dropped ? QSize(0, 0) : limits);
-    if (c.dropped && c.inChildArea) EXPECT_EQ(frame->minimumSize(), QSize(0, 0));
+    if (c.dropped && c.inChildArea) {
+      EXPECT_EQ(frame->minimumSize(), QSize(0, 0));
+    }
 
     frame->showNormal();
     EXPECT_FALSE(frame->isMinimized());

@@ -317,6 +317,59 @@ void TDeRotationResultWindow::UpdatePreview() {
   }
 }
 
+void TDeRotationResultWindow::SetResultTexts() {
+  auto set = [this](QWidget* w, TStringID id) {
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+      b->setText(Text(id));
+    else if (auto* g = qobject_cast<QGroupBox*>(w))
+      g->setTitle(Text(id));
+    else if (auto* l = qobject_cast<QLabel*>(w))
+      l->setText(Text(id));
+  };
+  set(ImageMeasurementsGroup, _DlgImageComputation11);
+  set(ButtonOptions, _DlgProgramSettings34);
+  set(RgbImageGroup, _DlgImageComputation01);
+  set(LabelSystem, _DlgSelection66);
+  set(findChild<QLabel*>(QStringLiteral("LabDestDir")), _DlgImageComputation02);
+  ButtonDestDir->setToolTip(Text(_DlgImageComputation28));
+  set(findChild<QLabel*>(QStringLiteral("LabFileName")), _DlgImageComputation18);
+  ButtonNamingConvention->setToolTip(Text(_DlgImageComputation53));
+  BtnOpenResultImageMeasurement->setToolTip(Text(_DlgImageComputation40));
+  BtnViewResultImage->setToolTip(Text(_DlgImageComputation39));
+  set(findChild<QLabel*>(QStringLiteral("LabObserver")), _DlgImageComputation16);
+  set(findChild<QLabel*>(QStringLiteral("LabImageInfo")), _DlgImageComputation17);
+  set(findChild<QLabel*>(QStringLiteral("LabRgbImageSize")), _DlgImageComputation09);
+  set(findChild<QLabel*>(QStringLiteral("DscrRgbImageSize")), _DlgImageComputation10);
+  SpeedButtonLockImageSize->setToolTip(Text(_DlgImageComputation78));
+  set(findChild<QLabel*>(QStringLiteral("ImageTypeGroup")), _DlgImageComputation22);
+  set(findChild<QGroupBox*>(QStringLiteral("ImageOrientationGroup")), _DlgImageComputation03);
+  set(ImageOrientation[0], _DlgImageComputation03a);
+  set(ImageOrientation[1], _DlgImageComputation03b);
+  set(CheckStretchLuminToMaximumDynamic, _DlgImageComputation48);
+  set(SettingsGroup, _DlgImageComputation04);
+  set(Reset, _DlgImageComputation05);
+  set(SaveSettings, _DlgImageComputation06);
+  set(LoadSettings, _DlgImageComputation07);
+  set(ButtonClose, _DlgImageComputation20);
+  set(ButtonHelp, _DlgImageComputation21);
+  const auto naming = PopupMenuNamingConvention->actions();
+  naming[0]->setText(Text(_DlgImageComputation54));
+  naming[1]->setText(Text(_DlgImageComputation55));
+}
+
+void TDeRotationResultWindow::Repaint() {
+  if (mRunInProgress) return;
+  UpdateDialog(false);
+  mConfig->CopyFonts(mGlobalConfig);
+  mConfig->mGlobalData.mSprache = mGlobalConfig.mGlobalData.mSprache;
+  const bool wasInit = mDlgInitialisierung;
+  mDlgInitialisierung = true;
+  SetDialogTexts();
+  mDlgInitialisierung = wasInit;
+  UpdateDialog(true);
+  CheckValid();
+}
+
 // ---------------------------------------------------------------- commands
 
 void TDeRotationResultWindow::CompileImageClick() {

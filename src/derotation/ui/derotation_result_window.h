@@ -119,6 +119,8 @@ class TDeRotationResultWindow : public TDeRotationWindowBase {
   virtual void UpdateDialog(bool toControls) = 0;
   // The preview of the result beside the controls (hidden without one).
   void UpdatePreview();
+  // After the program's language or fonts changed.
+  void Repaint();
   void ViewResultImageClick();
   void ChooseDestinationFolderClick();
   void SetNamingConvention(int convention);
@@ -198,6 +200,11 @@ class TDeRotationResultWindow : public TDeRotationWindowBase {
   // What the result group's controls do; the observer and the info find the
   // output name again with recalculateOnText.
   void ConnectResultControls(bool recalculateOnText);
+  // Fonts and every text of the window.
+  virtual void SetDialogTexts() = 0;
+  // The texts both windows show alike: the result group, the settings and
+  // run rows, the options, the reference system.
+  void SetResultTexts();
   // The naming menu with its two conventions; more items may follow.
   void BuildNamingMenu();
   // The result fields into their controls.

@@ -385,6 +385,7 @@ void TDialogDeRotationOfImages::SetDialogTexts() {
   QFont font = this->font();
   mConfig->ApplyDialogFont(font);
   setFont(font);
+  SetResultTexts();
   auto set = [this](QWidget* w, TStringID id) {
     if (auto* b = qobject_cast<QAbstractButton*>(w))
       b->setText(Text(id));
@@ -393,40 +394,14 @@ void TDialogDeRotationOfImages::SetDialogTexts() {
     else if (auto* l = qobject_cast<QLabel*>(w))
       l->setText(Text(id));
   };
-  set(ImageMeasurementsGroup, _DlgImageComputation11);
   set(ListEditBtn, _DlgMapComputation49a);
-  set(ButtonOptions, _DlgProgramSettings34);
-  set(RgbImageGroup, _DlgImageComputation01);
   set(LabelRefJD, _DlgVideoDeRotating_12);
   LabelRefDate->setText(mConfig->GetDateMaskDescr());
   LabelRefTime->setText(mConfig->GetUTMaskDescr());
   SetEditMask(MaskEditRefDate, mConfig->GetDateMask());
   SetEditMask(MaskEditRefTime, mConfig->GetUTMask());
   ButtonResetReferenceTime->setToolTip(Text(_DlgImageComputation57));
-  set(LabelSystem, _DlgSelection66);
-  set(findChild<QLabel*>(QStringLiteral("LabDestDir")), _DlgImageComputation02);
-  ButtonDestDir->setToolTip(Text(_DlgImageComputation28));
-  set(findChild<QLabel*>(QStringLiteral("LabFileName")), _DlgImageComputation18);
-  ButtonNamingConvention->setToolTip(Text(_DlgImageComputation53));
-  BtnOpenResultImageMeasurement->setToolTip(Text(_DlgImageComputation40));
-  BtnViewResultImage->setToolTip(Text(_DlgImageComputation39));
-  set(findChild<QLabel*>(QStringLiteral("LabObserver")), _DlgImageComputation16);
-  set(findChild<QLabel*>(QStringLiteral("LabImageInfo")), _DlgImageComputation17);
-  set(findChild<QLabel*>(QStringLiteral("LabRgbImageSize")), _DlgImageComputation09);
-  set(findChild<QLabel*>(QStringLiteral("DscrRgbImageSize")), _DlgImageComputation10);
-  SpeedButtonLockImageSize->setToolTip(Text(_DlgImageComputation78));
-  set(findChild<QLabel*>(QStringLiteral("ImageTypeGroup")), _DlgImageComputation22);
-  set(findChild<QGroupBox*>(QStringLiteral("ImageOrientationGroup")), _DlgImageComputation03);
-  set(ImageOrientation[0], _DlgImageComputation03a);
-  set(ImageOrientation[1], _DlgImageComputation03b);
-  set(CheckStretchLuminToMaximumDynamic, _DlgImageComputation48);
-  set(SettingsGroup, _DlgImageComputation04);
-  set(Reset, _DlgImageComputation05);
-  set(SaveSettings, _DlgImageComputation06);
-  set(LoadSettings, _DlgImageComputation07);
   set(CompileVideo, _DlgSaveMovie01);
-  set(ButtonClose, _DlgImageComputation20);
-  set(ButtonHelp, _DlgImageComputation21);
   const std::pair<const char*, TStringID> items[] = {
       {"CommandOpen", _DlgMapComputation51c},
       {"CommandAdd", _DlgMapComputation50},
@@ -441,8 +416,6 @@ void TDialogDeRotationOfImages::SetDialogTexts() {
       if (a->objectName() == QLatin1String(name)) a->setText(Text(id));
   CommandAddMRU->setTitle(Text(_DlgMapComputation50a));
   const auto naming = PopupMenuNamingConvention->actions();
-  naming[0]->setText(Text(_DlgImageComputation54));
-  naming[1]->setText(Text(_DlgImageComputation55));
   naming[3]->setText(Text(_DlgImageComputation56));
   QFont numbers = MaskEditRefDate->font();
   mConfig->mNumberFont.CopyToFont(numbers);
@@ -1032,18 +1005,6 @@ void TDialogDeRotationOfImages::ExecuteMacro(bool* cancel) {
   }
   // The caller owns the window: it is hidden here, never freed.
   hide();
-}
-
-void TDialogDeRotationOfImages::Repaint() {
-  if (mRunInProgress) return;
-  mConfig->CopyFonts(mGlobalConfig);
-  mConfig->mGlobalData.mSprache = mGlobalConfig.mGlobalData.mSprache;
-  const bool wasInit = mDlgInitialisierung;
-  mDlgInitialisierung = true;
-  SetDialogTexts();
-  mDlgInitialisierung = wasInit;
-  UpdateDialog(true);
-  CheckValid();
 }
 
 // ---------------------------------------------------------------- keys and closing

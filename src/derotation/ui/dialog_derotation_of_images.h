@@ -43,8 +43,6 @@ class TDialogDeRotationOfImages : public TDeRotationResultWindow {
   // written; RetStr() is otherwise the reason.
   void ExecuteMacro(bool* cancel);
 
-  // After the program's language or fonts changed.
-  void Repaint();
 
   // How the ".ims" files to add are chosen and how a measurement is opened
   // for editing (its settings are then in the global configuration); the
@@ -119,7 +117,7 @@ class TDialogDeRotationOfImages : public TDeRotationResultWindow {
   void BuildControls();
   QWidget* BuildOutputGroup();
   void BuildPopupMenus();
-  void SetDialogTexts();
+  void SetDialogTexts() override;
   void UpdateTitle();
   void FillReferenceFields();
   void ReferenceFieldChanged();

@@ -361,6 +361,7 @@ void TDialogDeRotationOfRGBFrames::SetDialogTexts() {
   QFont font = this->font();
   mConfig->ApplyDialogFont(font);
   setFont(font);
+  SetResultTexts();
   auto set = [this](QWidget* w, TStringID id) {
     if (auto* b = qobject_cast<QAbstractButton*>(w))
       b->setText(Text(id));
@@ -369,19 +370,6 @@ void TDialogDeRotationOfRGBFrames::SetDialogTexts() {
     else if (auto* l = qobject_cast<QLabel*>(w))
       l->setText(Text(id));
   };
-  set(ButtonOptions, _DlgProgramSettings34);
-  set(RgbImageGroup, _DlgImageComputation01);
-  set(findChild<QLabel*>(QStringLiteral("LabDestDir")), _DlgImageComputation02);
-  set(findChild<QGroupBox*>(QStringLiteral("ImageOrientationGroup")), _DlgImageComputation03);
-  set(ImageOrientation[0], _DlgImageComputation03a);
-  set(ImageOrientation[1], _DlgImageComputation03b);
-  set(SettingsGroup, _DlgImageComputation04);
-  set(Reset, _DlgImageComputation05);
-  set(SaveSettings, _DlgImageComputation06);
-  set(LoadSettings, _DlgImageComputation07);
-  set(findChild<QLabel*>(QStringLiteral("LabRgbImageSize")), _DlgImageComputation09);
-  set(findChild<QLabel*>(QStringLiteral("DscrRgbImageSize")), _DlgImageComputation10);
-  set(ImageMeasurementsGroup, _DlgImageComputation11);
   const TStringID labels[] = {_DlgImageComputation12, _DlgImageComputation14, _DlgImageComputation15,
                               _DlgImageComputation15a};
   for (int c = 0; c < kChannels; ++c) {
@@ -394,28 +382,12 @@ void TDialogDeRotationOfRGBFrames::SetDialogTexts() {
     }
     Row[c].AddMRU->setTitle(Text(_DlgMapComputation50a));
   }
-  set(findChild<QLabel*>(QStringLiteral("LabObserver")), _DlgImageComputation16);
-  set(findChild<QLabel*>(QStringLiteral("LabImageInfo")), _DlgImageComputation17);
-  set(findChild<QLabel*>(QStringLiteral("LabFileName")), _DlgImageComputation18);
-  set(ButtonClose, _DlgImageComputation20);
-  set(ButtonHelp, _DlgImageComputation21);
-  set(findChild<QLabel*>(QStringLiteral("ImageTypeGroup")), _DlgImageComputation22);
   set(findChild<QLabel*>(QStringLiteral("LabLDCorVal")), _DlgImageComputation34);
   set(findChild<QLabel*>(QStringLiteral("LabGammaVal")), _DlgImageComputation42);
   findChild<QLabel*>(QStringLiteral("LabGammaVal"))
       ->setText(Text(_DlgImageComputation42) + QStringLiteral(" / ") + Text(_DlgImageComputation49));
   findChild<QLabel*>(QStringLiteral("LabelXOfs"))->setText(QStringLiteral("x"));
   findChild<QLabel*>(QStringLiteral("LabelYOfs"))->setText(QStringLiteral("y"));
-  set(CheckStretchLuminToMaximumDynamic, _DlgImageComputation48);
-  set(LabelSystem, _DlgSelection66);
-  BtnOpenResultImageMeasurement->setToolTip(Text(_DlgImageComputation40));
-  BtnViewResultImage->setToolTip(Text(_DlgImageComputation39));
-  ButtonDestDir->setToolTip(Text(_DlgImageComputation28));
-  ButtonNamingConvention->setToolTip(Text(_DlgImageComputation53));
-  SpeedButtonLockImageSize->setToolTip(Text(_DlgImageComputation78));
-  const auto naming = PopupMenuNamingConvention->actions();
-  naming[0]->setText(Text(_DlgImageComputation54));
-  naming[1]->setText(Text(_DlgImageComputation55));
   QFont numbers = EditSystem->font();
   mConfig->mNumberFont.CopyToFont(numbers);
   EditSystem->setFont(numbers);
@@ -888,19 +860,6 @@ void TDialogDeRotationOfRGBFrames::ExecuteMacro(bool* cancel) {
   }
   // The caller owns the window: it is hidden here, never freed.
   hide();
-}
-
-void TDialogDeRotationOfRGBFrames::Repaint() {
-  if (mRunInProgress) return;
-  UpdateDialog(false);
-  mConfig->CopyFonts(mGlobalConfig);
-  mConfig->mGlobalData.mSprache = mGlobalConfig.mGlobalData.mSprache;
-  const bool wasInit = mDlgInitialisierung;
-  mDlgInitialisierung = true;
-  SetDialogTexts();
-  mDlgInitialisierung = wasInit;
-  UpdateDialog(true);
-  CheckValid();
 }
 
 // ---------------------------------------------------------------- keys and closing

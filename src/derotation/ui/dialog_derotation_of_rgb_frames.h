@@ -45,8 +45,6 @@ class TDialogDeRotationOfRGBFrames : public TDeRotationResultWindow {
   // written; RetStr() is otherwise the reason.
   void ExecuteMacro(bool* cancel);
 
-  // After the program's language or fonts changed.
-  void Repaint();
 
   // How one ".ims" file is chosen (title, start file or folder) and how a
   // measurement is opened for editing (its settings are then in the global
@@ -114,7 +112,7 @@ class TDialogDeRotationOfRGBFrames : public TDeRotationResultWindow {
   QWidget* BuildChannelGroup();
   QWidget* BuildOutputGroup();
   void BuildPopupMenus();
-  void SetDialogTexts();
+  void SetDialogTexts() override;
   void UpdateTitle();
   TResultFields ResultFields() const override;
   QString ResultImageFile() const override;
