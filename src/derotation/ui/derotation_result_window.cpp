@@ -317,15 +317,17 @@ void TDeRotationResultWindow::UpdatePreview() {
   }
 }
 
+void TDeRotationResultWindow::SetCaption(QWidget* w, TStringID id) {
+  if (auto* b = qobject_cast<QAbstractButton*>(w))
+    b->setText(Text(id));
+  else if (auto* g = qobject_cast<QGroupBox*>(w))
+    g->setTitle(Text(id));
+  else if (auto* l = qobject_cast<QLabel*>(w))
+    l->setText(Text(id));
+}
+
 void TDeRotationResultWindow::SetResultTexts() {
-  auto set = [this](QWidget* w, TStringID id) {
-    if (auto* b = qobject_cast<QAbstractButton*>(w))
-      b->setText(Text(id));
-    else if (auto* g = qobject_cast<QGroupBox*>(w))
-      g->setTitle(Text(id));
-    else if (auto* l = qobject_cast<QLabel*>(w))
-      l->setText(Text(id));
-  };
+  const auto set = [this](QWidget* w, TStringID id) { SetCaption(w, id); };
   set(ImageMeasurementsGroup, _DlgImageComputation11);
   set(ButtonOptions, _DlgProgramSettings34);
   set(RgbImageGroup, _DlgImageComputation01);

@@ -205,6 +205,8 @@ class TDeRotationResultWindow : public TDeRotationWindowBase {
   // The texts both windows show alike: the result group, the settings and
   // run rows, the options, the reference system.
   void SetResultTexts();
+  // A button's or label's text, a group's title.
+  void SetCaption(QWidget* w, TStringID id);
   // The naming menu with its two conventions; more items may follow.
   void BuildNamingMenu();
   // The result fields into their controls.

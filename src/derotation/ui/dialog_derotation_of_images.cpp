@@ -386,14 +386,7 @@ void TDialogDeRotationOfImages::SetDialogTexts() {
   mConfig->ApplyDialogFont(font);
   setFont(font);
   SetResultTexts();
-  auto set = [this](QWidget* w, TStringID id) {
-    if (auto* b = qobject_cast<QAbstractButton*>(w))
-      b->setText(Text(id));
-    else if (auto* g = qobject_cast<QGroupBox*>(w))
-      g->setTitle(Text(id));
-    else if (auto* l = qobject_cast<QLabel*>(w))
-      l->setText(Text(id));
-  };
+  const auto set = [this](QWidget* w, TStringID id) { SetCaption(w, id); };
   set(ListEditBtn, _DlgMapComputation49a);
   set(LabelRefJD, _DlgVideoDeRotating_12);
   LabelRefDate->setText(mConfig->GetDateMaskDescr());

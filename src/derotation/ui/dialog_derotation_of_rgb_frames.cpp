@@ -362,14 +362,7 @@ void TDialogDeRotationOfRGBFrames::SetDialogTexts() {
   mConfig->ApplyDialogFont(font);
   setFont(font);
   SetResultTexts();
-  auto set = [this](QWidget* w, TStringID id) {
-    if (auto* b = qobject_cast<QAbstractButton*>(w))
-      b->setText(Text(id));
-    else if (auto* g = qobject_cast<QGroupBox*>(w))
-      g->setTitle(Text(id));
-    else if (auto* l = qobject_cast<QLabel*>(w))
-      l->setText(Text(id));
-  };
+  const auto set = [this](QWidget* w, TStringID id) { SetCaption(w, id); };
   const TStringID labels[] = {_DlgImageComputation12, _DlgImageComputation14, _DlgImageComputation15,
                               _DlgImageComputation15a};
   for (int c = 0; c < kChannels; ++c) {
