@@ -4,6 +4,7 @@
 // image with its measurement and XML, and macro runs.
 
 #include "file_bytes.h"
+#include "result_window_fixture.h"
 #include "spotted_jupiter.h"
 
 #include "base/paths.h"
@@ -41,20 +42,16 @@ namespace {
 
 using W = TDialogDeRotationOfRGBFrames;
 
-class RGBWindow : public ::testing::Test {
+class RGBWindow : public DeRotationResultWindowTest {
  protected:
   void SetUp() override { UseBody(_Jupiter); }
 
   void UseBody(TPlanet planet) {
-    mPlanet = planet;
-    mConfig.mGlobalData.mApplicationPlanet = planet;
-    mConfig.SetDataPath(mDir.path());
+    UseBodyAndFolder(planet);
     Settings().ResetData();
-    mConfig.Data(planet).mFixImageSize = false;
     mConfig.Data(planet).mDeRotationOfRGBFramesSettingsFileNameRelativ_WIDE.clear();
   }
   TClassConfigDeRotationOfRGBFrames& Settings() { return *mConfig.Data(mPlanet).mDeRotationOfRGBFramesConfig; }
-  QString Path(const QString& name) const { return mDir.path() + QLatin1Char('/') + name; }
 
   // Settings of a picture of the body (no picture unless one is named).
   QString Ims(const QString& name, double radius = 40, TBildKanal channel = _Graubild,
@@ -84,18 +81,10 @@ class RGBWindow : public ::testing::Test {
 
   std::unique_ptr<W> MakeWindow(const QString& macroFile = QString(), bool overwrite = false) {
     auto w = std::make_unique<W>(nullptr, mConfig, nullptr, macroFile, overwrite);
-    w->mShowError = [this](const QString& t) { mErrors << t; };
-    w->mAskYesNo = [this](const QString& t, bool) {
-      mQuestions << t;
-      return mAnswer;
-    };
+    Collect(*w);
     w->mChooseLuminChannel = [this] {
       ++mLuminQuestions;
       return mLuminAnswer;
-    };
-    w->mShowImage = [this](const ImageT& image, const QString& name) {
-      mShown << name;
-      mShownWidth = image.Width();
     };
     return w;
   }
@@ -118,12 +107,6 @@ class RGBWindow : public ::testing::Test {
     return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".ims");
   }
 
-  QTemporaryDir mDir;
-  TClassConfig mConfig{false, false};
-  TPlanet mPlanet = _Jupiter;
-  QStringList mErrors, mQuestions, mShown;
-  int mShownWidth = 0;
-  bool mAnswer = true;
   int mLuminQuestions = 0;
   int mLuminAnswer = 0;
 };

@@ -16,6 +16,7 @@
 #include "imaging/image_matrix48.h"
 #include "imaging/ser_file.h"
 #include "numerics/julian_date.h"
+#include "platform/ui/visual_style.h"
 #include "records/config_image_measurement.h"
 #include "settings/config.h"
 #include "settings/config_derotation_of_video_streams.h"
@@ -28,10 +29,14 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QGroupBox>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -445,4 +450,128 @@ TEST_F(VideoWindow, ASplitColourOutputOpensThreePlayers) {
   // As a Bayer mosaic the video is one file.
   w->CheckSaveVideoWithBayerMosaic->setChecked(true);
   EXPECT_EQ(w->OutputVideoFiles().size(), 1);
+}
+
+// ---------------------------------------------------------------- glyphs, size and minimising
+
+namespace {
+
+bool ShowsGlyph(const QAbstractButton* button, QStyle::StandardPixmap glyph) {
+  const QImage shown = button->icon().pixmap(16, 16).toImage();
+  return !shown.isNull() && shown == button->style()->standardIcon(glyph).pixmap(16, 16).toImage();
+}
+
+}  // namespace
+
+TEST_F(VideoWindow, TheRunAndPanelButtonsShowTheirGlyphs) {
+  auto w = Ready();
+  EXPECT_TRUE(ShowsGlyph(w->ButtonExecute, QStyle::SP_MediaPlay));
+  EXPECT_FALSE(ShowsGlyph(w->ButtonExecute, QStyle::SP_DialogCancelButton));
+  EXPECT_TRUE(ShowsGlyph(w->ButtonImageCalibration, QStyle::SP_ArrowDown));
+  w->ButtonImageCalibrationClick();
+  EXPECT_TRUE(ShowsGlyph(w->ButtonImageCalibration, QStyle::SP_ArrowUp));
+  EXPECT_FALSE(ShowsGlyph(w->ButtonImageCalibration, QStyle::SP_ArrowDown));
+  w->ButtonImageCalibrationClick();
+  EXPECT_TRUE(ShowsGlyph(w->ButtonImageCalibration, QStyle::SP_ArrowDown));
+
+  bool checked = false;
+  w->mAskYesNo = [](const QString&, bool) { return true; };
+  w->mOnRunStarted = [&] {
+    checked = true;
+    EXPECT_TRUE(ShowsGlyph(w->ButtonExecute, QStyle::SP_DialogCancelButton));
+    EXPECT_EQ(w->ButtonExecute->text(), mConfig.GetIDString(_DlgConverting_22));
+    w->ButtonExecuteClick();  // stop
+  };
+  w->ButtonExecuteClick();
+  EXPECT_TRUE(checked);
+  EXPECT_FALSE(w->IsRunning());
+  EXPECT_TRUE(ShowsGlyph(w->ButtonExecute, QStyle::SP_MediaPlay));
+}
+
+TEST_F(VideoWindow, TheCalibrationPanelMakesTheWindowTallerAndShorterByItsHeight) {
+  auto w = MakeWindow();
+  ASSERT_FALSE(w->IsCalibrationPanelShown());
+  w->show();
+  ASSERT_TRUE(testutil::WaitFor([&] { return w->isVisible(); }));
+  const int hiddenMinimum = w->minimumHeight();
+  const int height = w->height();
+  // The window opens at its least size.
+  EXPECT_EQ(height, hiddenMinimum);
+  const int output = w->GroupBoxOutput->height();
+
+  w->ButtonImageCalibrationClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return w->PanelCalibration->isVisible() && w->PanelCalibration->height() > 0; }));
+  EXPECT_GT(w->minimumHeight(), hiddenMinimum);
+  EXPECT_TRUE(testutil::WaitFor([&] {
+    return w->height() == height + w->PanelCalibration->height() + w->layout()->spacing() &&
+           w->GroupBoxOutput->height() == output;
+  })) << w->height() << " " << w->PanelCalibration->height() << " " << w->GroupBoxOutput->height();
+
+  w->ButtonImageCalibrationClick();
+  EXPECT_EQ(w->minimumHeight(), hiddenMinimum);
+  EXPECT_TRUE(testutil::WaitFor([&] { return w->height() == height && w->GroupBoxOutput->height() == output; }))
+      << w->height() << " " << w->GroupBoxOutput->height();
+}
+
+TEST_F(VideoWindow, AMinimisedWindowDropsItsLimitsUnderTheProgramsStylesAndGetsThemBack) {
+  struct Case {
+    QString style;
+    bool inChildArea;
+    bool dropped;
+  } cases[] = {
+      {platform::kStyleTaliskorDark, false, true},
+      {platform::kStyleTaliskorDark, true, true},
+      {platform::kStyleWindows, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style.toStdString() + (c.inChildArea ? " in the child area" : " on its own"));
+    ASSERT_TRUE(platform::TrySetStyle(c.style));
+    QMdiArea area;
+    auto w = MakeWindow();
+    QWidget* frame = w.get();
+    if (c.inChildArea) {
+      area.resize(1600, 1400);
+      area.show();
+      frame = area.addSubWindow(w.get());
+    }
+    frame->show();
+    ASSERT_TRUE(testutil::WaitFor([&] { return w->isVisible(); }));
+    const QSize limits = w->minimumSize();
+    EXPECT_GT(limits.height(), 0);
+    EXPECT_GT(limits.width(), 0);
+
+    frame->showMinimized();
+    ASSERT_TRUE(frame->isMinimized());
+    EXPECT_EQ(w->minimumSize(), c.dropped ? QSize(0, 0) : limits);
+    if (c.dropped && c.inChildArea) {
+      EXPECT_EQ(frame->minimumSize(), QSize(0, 0));
+    }
+
+    frame->showNormal();
+    EXPECT_FALSE(frame->isMinimized());
+    EXPECT_EQ(w->minimumSize(), limits);
+    if (c.inChildArea) {
+      area.removeSubWindow(w.get());
+      delete frame;
+    }
+  }
+  platform::TrySetStyle(platform::kStyleWindows);
+}
+
+
+TEST_F(VideoWindow, AtItsLeastWidthTheDateAndTimeEditsShowTheirWholeText) {
+  auto w = Ready();
+  w->show();
+  ASSERT_TRUE(testutil::WaitFor([&] { return w->isVisible(); }));
+  w->resize(w->minimumSize());
+  for (QLineEdit* e : {w->MaskEditDateFrom, w->MaskEditUTFrom, w->MaskEditDateTo, w->MaskEditUTTo,
+                       w->MaskEditRefDateOutputVideo, w->MaskEditRefTimeOutputVideo}) {
+    SCOPED_TRACE(e->text().toStdString());
+    ASSERT_FALSE(e->text().trimmed().isEmpty());
+    const int text = e->fontMetrics().horizontalAdvance(e->text());
+    // However the layout shares out a narrow window, the edit keeps this room.
+    EXPECT_GT(e->minimumWidth(), text);
+    EXPECT_TRUE(testutil::WaitFor([&] { return e->width() >= e->minimumWidth(); }));
+    EXPECT_GT(e->width(), text);
+  }
 }

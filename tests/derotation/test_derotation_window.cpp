@@ -3,6 +3,7 @@
 // measurement and XML, settings files, frame series and macro runs.
 
 #include "file_bytes.h"
+#include "result_window_fixture.h"
 
 #include "astro/disc_coordinates.h"
 #include "astro/ephemeris_engine.h"
@@ -50,19 +51,15 @@ const double kJD0 = DateTimeToJD(2009, 8, 15, 20, 0, false);
 
 // Measured images of one body in a data folder of the test's own: a banded
 // disc painted through the outline frame, saved with its ".ims".
-class DeRotationWindow : public ::testing::Test {
+class DeRotationWindow : public DeRotationResultWindowTest {
  protected:
   void SetUp() override { UseBody(_Jupiter); }
 
   void UseBody(TPlanet planet) {
-    mPlanet = planet;
-    mConfig.mGlobalData.mApplicationPlanet = planet;
-    mConfig.SetDataPath(mDir.path());
+    UseBodyAndFolder(planet);
     Settings().ResetData();
-    mConfig.Data(planet).mFixImageSize = false;
   }
   TClassConfigDeRotationOfImages& Settings() { return *mConfig.Data(mPlanet).mDeRotationOfImagesConfig; }
-  QString Path(const QString& name) const { return mDir.path() + QLatin1Char('/') + name; }
 
   // Writes name.ims (and name.png unless settingsOnly) for an image taken at jd.
   QString Ims(const QString& name, double jd, double radius = 40, bool settingsOnly = false,
@@ -101,16 +98,8 @@ class DeRotationWindow : public ::testing::Test {
 
   std::unique_ptr<TDialogDeRotationOfImages> MakeWindow(const QString& macroFile = QString(), bool overwrite = false) {
     auto w = std::make_unique<TDialogDeRotationOfImages>(nullptr, mConfig, nullptr, macroFile, overwrite);
-    w->mShowError = [this](const QString& t) { mErrors << t; };
+    Collect(*w);
     w->mShowWarning = [this](const QString& t) { mWarnings << t; };
-    w->mAskYesNo = [this](const QString& t, bool) {
-      mQuestions << t;
-      return mAnswer;
-    };
-    w->mShowImage = [this](const ImageT& image, const QString& name) {
-      mShown << name;
-      mShownWidth = image.Width();
-    };
     return w;
   }
 
@@ -124,12 +113,7 @@ class DeRotationWindow : public ::testing::Test {
     return w;
   }
 
-  QTemporaryDir mDir;
-  TClassConfig mConfig{false, false};
-  TPlanet mPlanet = _Jupiter;
-  QStringList mErrors, mWarnings, mQuestions, mShown;
-  int mShownWidth = 0;
-  bool mAnswer = true;
+  QStringList mWarnings;
 };
 
 }  // namespace

@@ -63,15 +63,6 @@ std::function<void(TClassConfig&, QWidget*)> TDialogDeRotationOfImages::sOpenIma
 
 namespace {
 
-// The output types in the order of the type list.
-constexpr TImageFileType kTypeOfLine[] = {_itBMP, _itFITS, _itGIF, _itJPEG, _itPCX, _itJPEG2000, _itPNG, _itTIFF};
-
-int LineOfType(TImageFileType type) {
-  for (int i = 0; i < 8; ++i)
-    if (kTypeOfLine[i] == type) return i;
-  return 6;
-}
-
 constexpr double kOuterRingRadius = 2.265;  // Saturn's outer ring edge in planet radii
 
 // Up and down arrows only: each step goes to the window.
@@ -105,21 +96,9 @@ QString WithTrailingSlash(const QString& folder) {
 TDialogDeRotationOfImages::TDialogDeRotationOfImages(QWidget* parent, TClassConfig& globalConfig,
                                                      TClassClipboard* globalClipboard, const QString& settingsFile,
                                                      bool overwriteOutputFilesInMacroMode)
-    : QWidget(parent),
-      mGlobalConfig(globalConfig),
-      mGlobalClipboard(globalClipboard),
-      mConfig(std::make_unique<TClassConfig>(false, true)),
-      mMacroFile(settingsFile),
-      mOverwriteOutputFilesInMacroMode(overwriteOutputFilesInMacroMode) {
-  mMacroMode = NamesMacroFile(mMacroFile);
-  setAttribute(Qt::WA_DeleteOnClose, !mMacroMode);
-  mConfig->CopyData(mGlobalConfig);
+    : TDeRotationResultWindow(parent, globalConfig, globalClipboard, settingsFile, overwriteOutputFilesInMacroMode) {
   mDeRotationOfImages = std::make_unique<TClassDeRotationOfImages>(*mConfig, mProgress);
-  mShowError = [this](const QString& text) { ShowErrorBox(mConfig.get(), QString(), text); };
   mShowWarning = [this](const QString& text) { ShowWarningBox(mConfig.get(), QString(), text); };
-  mAskYesNo = [this](const QString& text, bool yesIsDefault) {
-    return AskYesNo(mConfig.get(), windowTitle(), text, yesIsDefault ? tkbYes : tkbNo) == mrYes;
-  };
   mChooseNumberOfFrames = [this](double span, int& numberOfFrames) {
     TDialog_DeRotationOfImages_VideoOptions dialog(this, *mConfig, span);
     if (dialog.exec() != QDialog::Accepted) return false;
@@ -138,53 +117,39 @@ TDialogDeRotationOfImages::TDialogDeRotationOfImages(QWidget* parent, TClassConf
 }
 
 TDialogDeRotationOfImages::~TDialogDeRotationOfImages() {
-  // A run still going is stopped and waited for before anything is freed.
-  delete mRunner;
-  mRunner = nullptr;
+  const auto [from, to] = StopAndHandBack();
   // The list reads the settings of mConfig: it goes before they do.
   delete ImageMeasurementList;
   ImageMeasurementList = nullptr;
   delete mListModel;
   mListModel = nullptr;
-  if (mMacroMode) return;  // a macro's settings never replace the program's
-  const int body = Planet();
-  if (!IsRealPlanet(body)) return;
-  TConfigData& from = mConfig->Data(body);
-  TConfigData& to = mGlobalConfig.Data(body);
-  to.mDeRotationOfImagesConfig->CopyData(*from.mDeRotationOfImagesConfig);
-  to.mDeRotationOfImagesSettingsFileNameRelativ_WIDE = from.mDeRotationOfImagesSettingsFileNameRelativ_WIDE;
+  if (!from) return;
+  to->mDeRotationOfImagesConfig->CopyData(*from->mDeRotationOfImagesConfig);
+  to->mDeRotationOfImagesSettingsFileNameRelativ_WIDE = from->mDeRotationOfImagesSettingsFileNameRelativ_WIDE;
 }
 
 TDialogDeRotationOfImages* TDialogDeRotationOfImages::Open(TClassConfig& globalConfig,
                                                            TClassClipboard* globalClipboard) {
-  auto* window = new TDialogDeRotationOfImages(nullptr, globalConfig, globalClipboard);
-  OpenInChildArea(window);
-  return window;
+  return OpenNew<TDialogDeRotationOfImages>(globalConfig, globalClipboard);
 }
-
-int TDialogDeRotationOfImages::Planet() const { return mConfig->mGlobalData.mApplicationPlanet; }
 
 TClassConfigDeRotationOfImages& TDialogDeRotationOfImages::Settings() const {
   return *mConfig->Data(Planet()).mDeRotationOfImagesConfig;
 }
 
-QString TDialogDeRotationOfImages::Text(TStringID id) const { return mConfig->GetIDString(id); }
-
-// The list's ".ims" files are kept against the data folder, as the engine reads them.
-QString TDialogDeRotationOfImages::StoredToAbsolute(const QString& stored) const {
-  return stored.trimmed().isEmpty() ? QString() : ResolveStoredPathAgainst(mConfig->GetDataPath(), stored);
+TDeRotationResultWindow::TResultFields TDialogDeRotationOfImages::ResultFields() const {
+  TClassConfigDeRotationOfImages& s = Settings();
+  return {&s.mDestinationDirRelativ_WIDE, &s.mObserver_WIDE,       &s.mImageInfo_WIDE,
+          &s.mData.mImageSizeInPixel,     &s.mData.mImageFileType, &s.mData.mNorthAtTop,
+          &s.mData.mStretchLuminToMaximumDynamic, &s.mOutputNamingConvention, &s.mData.mResultImageMeasurementIsValid};
 }
 
-QString TDialogDeRotationOfImages::AbsoluteToStored(const QString& path) const {
-  return path.trimmed().isEmpty() ? QString() : RelativePathAgainst(mConfig->GetDataPath(), path);
-}
+QString TDialogDeRotationOfImages::ResultImageFile() const { return Settings().getFullImageFileName(); }
 
-QString TDialogDeRotationOfImages::DestinationFolder() const {
-  const QString stored = Settings().mDestinationDirRelativ_WIDE;
-  return stored.trimmed().isEmpty() ? QString() : PlanetRelativeToAbsolutePath(stored, Planet());
+QString TDialogDeRotationOfImages::DefaultDestinationFolder() {
+  mDeRotationOfImages->calculateImageDescriptionRecord();
+  return mDeRotationOfImages->getDefaultDestinationDirectory();
 }
-
-QString TDialogDeRotationOfImages::StatusText() const { return mStatusMessage; }
 
 // ---------------------------------------------------------------- controls
 
@@ -336,82 +301,7 @@ QWidget* TDialogDeRotationOfImages::BuildOutputGroup() {
   g->addWidget(LabelRefJD, row, 0);
   g->addLayout(refRow, row++, 1, 1, 3);
 
-  auto* destLabel = new QLabel(RgbImageGroup);
-  destLabel->setObjectName(QStringLiteral("LabDestDir"));
-  EditDestDir = new QLineEdit(RgbImageGroup);
-  ButtonDestDir = new QToolButton(RgbImageGroup);
-  ButtonDestDir->setText(QStringLiteral("..."));
-  auto* destRow = new QHBoxLayout;
-  destRow->addWidget(EditDestDir, 1);
-  destRow->addWidget(ButtonDestDir);
-  g->addWidget(destLabel, row, 0);
-  g->addLayout(destRow, row++, 1, 1, 3);
-
-  auto* nameLabel = new QLabel(RgbImageGroup);
-  nameLabel->setObjectName(QStringLiteral("LabFileName"));
-  EditFileName = new QLineEdit(RgbImageGroup);
-  EditFileName->setReadOnly(true);
-  ButtonNamingConvention = new QToolButton(RgbImageGroup);
-  ButtonNamingConvention->setText(QStringLiteral("..."));
-  BtnOpenResultImageMeasurement = new QToolButton(RgbImageGroup);
-  BtnOpenResultImageMeasurement->setText(QStringLiteral("ims"));
-  BtnViewResultImage = new QToolButton(RgbImageGroup);
-  BtnViewResultImage->setText(QStringLiteral("F4"));
-  auto* nameRow = new QHBoxLayout;
-  nameRow->addWidget(EditFileName, 1);
-  nameRow->addWidget(ButtonNamingConvention);
-  nameRow->addWidget(BtnOpenResultImageMeasurement);
-  nameRow->addWidget(BtnViewResultImage);
-  g->addWidget(nameLabel, row, 0);
-  g->addLayout(nameRow, row++, 1, 1, 3);
-
-  auto* observerLabel = new QLabel(RgbImageGroup);
-  observerLabel->setObjectName(QStringLiteral("LabObserver"));
-  EditObserver = new QLineEdit(RgbImageGroup);
-  auto* infoLabel = new QLabel(RgbImageGroup);
-  infoLabel->setObjectName(QStringLiteral("LabImageInfo"));
-  EditImageInfo = new QLineEdit(RgbImageGroup);
-  g->addWidget(observerLabel, row, 0);
-  g->addWidget(EditObserver, row, 1);
-  g->addWidget(infoLabel, row, 2);
-  g->addWidget(EditImageInfo, row++, 3);
-
-  auto* sizeLabel = new QLabel(RgbImageGroup);
-  sizeLabel->setObjectName(QStringLiteral("LabRgbImageSize"));
-  EditRgbImageSize = new QSpinBox(RgbImageGroup);
-  EditRgbImageSize->setRange(1, 16000);
-  auto* sizeUnit = new QLabel(RgbImageGroup);
-  sizeUnit->setObjectName(QStringLiteral("DscrRgbImageSize"));
-  SpeedButtonLockImageSize = new QToolButton(RgbImageGroup);
-  SpeedButtonLockImageSize->setCheckable(true);
-  SpeedButtonLockImageSize->setText(QStringLiteral("#"));
-  auto* sizeRow = new QHBoxLayout;
-  sizeRow->addWidget(EditRgbImageSize);
-  sizeRow->addWidget(sizeUnit);
-  sizeRow->addWidget(SpeedButtonLockImageSize);
-  sizeRow->addStretch();
-  auto* typeLabel = new QLabel(RgbImageGroup);
-  typeLabel->setObjectName(QStringLiteral("ImageTypeGroup"));
-  ImageType = new QComboBox(RgbImageGroup);
-  ImageType->addItems(TClassConfig::GetImagesTypeListWithFITS32bitFloat().split(QLatin1Char('\n')));
-  g->addWidget(sizeLabel, row, 0);
-  g->addLayout(sizeRow, row, 1);
-  g->addWidget(typeLabel, row, 2);
-  g->addWidget(ImageType, row++, 3);
-
-  auto* orientation = new QGroupBox(RgbImageGroup);
-  orientation->setObjectName(QStringLiteral("ImageOrientationGroup"));
-  auto* ol = new QHBoxLayout(orientation);
-  for (auto*& b : ImageOrientation) {
-    b = new QRadioButton(orientation);
-    ol->addWidget(b);
-  }
-  ol->addStretch();
-  CheckStretchLuminToMaximumDynamic = new QCheckBox(RgbImageGroup);
-  g->addWidget(orientation, row, 0, 1, 2);
-  g->addWidget(CheckStretchLuminToMaximumDynamic, row++, 2, 1, 2);
-  g->setColumnStretch(1, 1);
-  g->setColumnStretch(3, 1);
+  row = AddResultRows(g, row, TClassConfig::GetImagesTypeListWithFITS32bitFloat(), false);
   mIdleControls << RgbImageGroup;
 
   connect(MaskEditRefDate, &QLineEdit::textChanged, this, [this] { ReferenceFieldChanged(); });
@@ -427,66 +317,7 @@ QWidget* TDialogDeRotationOfImages::BuildOutputGroup() {
     ResultInvalid();
     UpdateControls();
   });
-  connect(EditDestDir, &QLineEdit::textChanged, this, [this](const QString& text) {
-    CheckValid();
-    if (mDlgInitialisierung) return;
-    Settings().mDestinationDirRelativ_WIDE =
-        text.trimmed().isEmpty() ? QString() : AbsoluteToPlanetRelativePath(text.trimmed(), Planet());
-    ResultInvalid();
-    UpdateControls();
-  });
-  connect(ButtonDestDir, &QToolButton::clicked, this, &TDialogDeRotationOfImages::ChooseDestinationFolderClick);
-  connect(ButtonNamingConvention, &QToolButton::clicked, this, [this] {
-    PopupMenuNamingConvention->popup(ButtonNamingConvention->mapToGlobal(QPoint(0, ButtonNamingConvention->height())));
-  });
-  connect(BtnOpenResultImageMeasurement, &QToolButton::clicked, this,
-          &TDialogDeRotationOfImages::OpenResultImageMeasurementClick);
-  connect(BtnViewResultImage, &QToolButton::clicked, this, &TDialogDeRotationOfImages::ViewResultImageClick);
-  connect(EditObserver, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (mDlgInitialisierung) return;
-    Settings().mObserver_WIDE = text;
-    NewOutputName(true);
-  });
-  connect(EditImageInfo, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (mDlgInitialisierung) return;
-    Settings().mImageInfo_WIDE = text;
-    NewOutputName(true);
-  });
-  connect(EditFileName, &QLineEdit::textChanged, this, [this] {
-    CheckValid();
-    if (mDlgInitialisierung) return;
-    ResultInvalid();
-    UpdateControls();
-  });
-  connect(EditRgbImageSize, &QSpinBox::valueChanged, this, [this](int size) {
-    CheckValid();
-    if (mDlgInitialisierung) return;
-    Settings().mData.mImageSizeInPixel = size;
-    if (mConfig->Data(Planet()).mFixImageSize) {
-      mConfig->Data(Planet()).mFixImageSizeInPixel = size;
-      mGlobalConfig.Data(Planet()).mFixImageSizeInPixel = size;
-    }
-    UpdatePreview();
-    ResultInvalid();
-    UpdateControls();
-  });
-  connect(SpeedButtonLockImageSize, &QToolButton::clicked, this, &TDialogDeRotationOfImages::LockImageSizeClick);
-  connect(ImageType, &QComboBox::currentIndexChanged, this, [this](int line) {
-    if (mDlgInitialisierung || line < 0 || line >= 8) return;
-    Settings().mData.mImageFileType = kTypeOfLine[line];
-    NewOutputName(false);
-  });
-  for (int i = 0; i < 2; ++i)
-    connect(ImageOrientation[i], &QRadioButton::toggled, this, [this, i](bool on) {
-      if (!on || mDlgInitialisierung) return;
-      Settings().mData.mNorthAtTop = i == 0;
-      UpdatePreview();
-      ResultInvalid();
-      UpdateControls();
-    });
-  connect(CheckStretchLuminToMaximumDynamic, &QCheckBox::toggled, this, [this](bool on) {
-    if (!mDlgInitialisierung) Settings().mData.mStretchLuminToMaximumDynamic = on;
-  });
+  ConnectResultControls(true);
   return RgbImageGroup;
 }
 
@@ -540,72 +371,30 @@ void TDialogDeRotationOfImages::BuildPopupMenus() {
     }, false);
   });
 
-  PopupMenuNamingConvention = new QMenu(this);
-  auto item = [this](const char* name) {
-    QAction* a = PopupMenuNamingConvention->addAction(QString());
-    a->setObjectName(QLatin1String(name));
-    a->setCheckable(true);
-    return a;
-  };
-  connect(item("PopUpNamingConvention_Taliskor"), &QAction::triggered, this, [this] { SetNamingConvention(_ncTaliskor); });
-  connect(item("PopUpNamingConvention_PVOL"), &QAction::triggered, this, [this] { SetNamingConvention(_ncPVOL); });
+  BuildNamingMenu();
   PopupMenuNamingConvention->addSeparator();
-  connect(item("PopUpSaveAllDerotatedImages"), &QAction::triggered, this,
-          &TDialogDeRotationOfImages::ToggleSaveAllDerotatedImages);
-  connect(PopupMenuNamingConvention, &QMenu::aboutToShow, this, [this] {
-    const auto actions = PopupMenuNamingConvention->actions();
-    actions[0]->setChecked(Settings().mOutputNamingConvention == _ncTaliskor);
-    actions[1]->setChecked(Settings().mOutputNamingConvention == _ncPVOL);
-    actions[3]->setChecked(Settings().mSaveAllDerotatedImages);
-  });
+  QAction* saveAll = PopupMenuNamingConvention->addAction(QString());
+  saveAll->setObjectName(QStringLiteral("PopUpSaveAllDerotatedImages"));
+  saveAll->setCheckable(true);
+  connect(saveAll, &QAction::triggered, this, &TDialogDeRotationOfImages::ToggleSaveAllDerotatedImages);
+  connect(PopupMenuNamingConvention, &QMenu::aboutToShow, this,
+          [this, saveAll] { saveAll->setChecked(Settings().mSaveAllDerotatedImages); });
 }
 
 void TDialogDeRotationOfImages::SetDialogTexts() {
   QFont font = this->font();
   mConfig->ApplyDialogFont(font);
   setFont(font);
-  auto set = [this](QWidget* w, TStringID id) {
-    if (auto* b = qobject_cast<QAbstractButton*>(w))
-      b->setText(Text(id));
-    else if (auto* g = qobject_cast<QGroupBox*>(w))
-      g->setTitle(Text(id));
-    else if (auto* l = qobject_cast<QLabel*>(w))
-      l->setText(Text(id));
-  };
-  set(ImageMeasurementsGroup, _DlgImageComputation11);
+  SetResultTexts();
+  const auto set = [this](QWidget* w, TStringID id) { SetCaption(w, id); };
   set(ListEditBtn, _DlgMapComputation49a);
-  set(ButtonOptions, _DlgProgramSettings34);
-  set(RgbImageGroup, _DlgImageComputation01);
   set(LabelRefJD, _DlgVideoDeRotating_12);
   LabelRefDate->setText(mConfig->GetDateMaskDescr());
   LabelRefTime->setText(mConfig->GetUTMaskDescr());
   SetEditMask(MaskEditRefDate, mConfig->GetDateMask());
   SetEditMask(MaskEditRefTime, mConfig->GetUTMask());
   ButtonResetReferenceTime->setToolTip(Text(_DlgImageComputation57));
-  set(LabelSystem, _DlgSelection66);
-  set(findChild<QLabel*>(QStringLiteral("LabDestDir")), _DlgImageComputation02);
-  ButtonDestDir->setToolTip(Text(_DlgImageComputation28));
-  set(findChild<QLabel*>(QStringLiteral("LabFileName")), _DlgImageComputation18);
-  ButtonNamingConvention->setToolTip(Text(_DlgImageComputation53));
-  BtnOpenResultImageMeasurement->setToolTip(Text(_DlgImageComputation40));
-  BtnViewResultImage->setToolTip(Text(_DlgImageComputation39));
-  set(findChild<QLabel*>(QStringLiteral("LabObserver")), _DlgImageComputation16);
-  set(findChild<QLabel*>(QStringLiteral("LabImageInfo")), _DlgImageComputation17);
-  set(findChild<QLabel*>(QStringLiteral("LabRgbImageSize")), _DlgImageComputation09);
-  set(findChild<QLabel*>(QStringLiteral("DscrRgbImageSize")), _DlgImageComputation10);
-  SpeedButtonLockImageSize->setToolTip(Text(_DlgImageComputation78));
-  set(findChild<QLabel*>(QStringLiteral("ImageTypeGroup")), _DlgImageComputation22);
-  set(findChild<QGroupBox*>(QStringLiteral("ImageOrientationGroup")), _DlgImageComputation03);
-  set(ImageOrientation[0], _DlgImageComputation03a);
-  set(ImageOrientation[1], _DlgImageComputation03b);
-  set(CheckStretchLuminToMaximumDynamic, _DlgImageComputation48);
-  set(SettingsGroup, _DlgImageComputation04);
-  set(Reset, _DlgImageComputation05);
-  set(SaveSettings, _DlgImageComputation06);
-  set(LoadSettings, _DlgImageComputation07);
   set(CompileVideo, _DlgSaveMovie01);
-  set(ButtonClose, _DlgImageComputation20);
-  set(ButtonHelp, _DlgImageComputation21);
   const std::pair<const char*, TStringID> items[] = {
       {"CommandOpen", _DlgMapComputation51c},
       {"CommandAdd", _DlgMapComputation50},
@@ -620,8 +409,6 @@ void TDialogDeRotationOfImages::SetDialogTexts() {
       if (a->objectName() == QLatin1String(name)) a->setText(Text(id));
   CommandAddMRU->setTitle(Text(_DlgMapComputation50a));
   const auto naming = PopupMenuNamingConvention->actions();
-  naming[0]->setText(Text(_DlgImageComputation54));
-  naming[1]->setText(Text(_DlgImageComputation55));
   naming[3]->setText(Text(_DlgImageComputation56));
   QFont numbers = MaskEditRefDate->font();
   mConfig->mNumberFont.CopyToFont(numbers);
@@ -668,12 +455,7 @@ void TDialogDeRotationOfImages::UpdateDialog(bool toControls) {
   mDeRotationOfImages->calculateImageDescriptionRecord();
   s.mImageFileName_WIDE = mDeRotationOfImages->getImageFileName();
   EditFileName->setText(s.mImageFileName_WIDE);
-  EditObserver->setText(s.mObserver_WIDE);
-  EditImageInfo->setText(s.mImageInfo_WIDE);
-  EditRgbImageSize->setValue(body.mFixImageSize ? body.mFixImageSizeInPixel : s.mData.mImageSizeInPixel);
-  ImageOrientation[s.mData.mNorthAtTop ? 0 : 1]->setChecked(true);
-  ImageType->setCurrentIndex(LineOfType(s.mData.mImageFileType));
-  CheckStretchLuminToMaximumDynamic->setChecked(s.mData.mStretchLuminToMaximumDynamic);
+  ShowResultFields();
   FillReferenceFields();
   SpinEditSystem->setMaximum(std::max(1, NumberOfLongitudeSystems(Planet())));
   SpinEditSystem->setValue(s.mReferenceSystem);
@@ -697,23 +479,8 @@ void TDialogDeRotationOfImages::FillReferenceFields() {
 }
 
 void TDialogDeRotationOfImages::UpdateControls() {
-  const bool running = mDeRotationOfImagesInProgress;
-  ProgressBar->setVisible(running);
-  const bool system = Planet() == _Venus && NumberOfLongitudeSystems(Planet()) > 1;
-  LabelSystem->setVisible(system);
-  EditSystem->setVisible(system);
-  SpinEditSystem->setVisible(system);
-  for (QWidget* w : mIdleControls) w->setEnabled(!running);
-  if (running) {
-    CompileImage->setEnabled(true);
-    CompileImage->setText(Text(_DlgMapComputation64));
-  } else {
-    CompileImage->setText(Text(_DlgImageComputation08));
-    CompileImage->setEnabled(mValid && mDeRotationOfImages->isValid());
-  }
-  const QString result = Settings().getFullImageFileName();
-  BtnViewResultImage->setEnabled(!running && !result.isEmpty() && QFileInfo(result).isFile());
-  BtnOpenResultImageMeasurement->setEnabled(!running && Settings().mData.mResultImageMeasurementIsValid);
+  const bool running = mRunInProgress;
+  UpdateResultControls(running, mDeRotationOfImages->isValid());
   if (running) mResetGammaInProgress = mResetLCValueInProgress = false;
   mListModel->SetRunning(running);
   PlaceSpinButton();
@@ -734,15 +501,7 @@ void TDialogDeRotationOfImages::CheckValid() {
       info = FormatText(Text(_DlgImageComputation79),
                         {QString::number(n), QString::number(std::nearbyint((jdMax - jdMin) * 1440.0))});
   }
-  if (message.isEmpty()) {
-    const int size = EditRgbImageSize->value();
-    if (size < 1 || size > 16000)
-      message = Text(_DlgImageComputation35);
-    else if (EditFileName->text().trimmed().isEmpty())
-      message = Text(_DlgImageComputation37);
-    else if (EditDestDir->text().trimmed().isEmpty())
-      message = Text(_DlgImageComputation36);
-  }
+  if (message.isEmpty()) message = ResultFieldsMessage();
   mValid = message.isEmpty();
   if (mVideoFrameReferenceJD < 0) {
     mStatusMessage = mValid ? info : message;
@@ -757,16 +516,8 @@ void TDialogDeRotationOfImages::ShowSettings() {
   UpdatePreview();
 }
 
-void TDialogDeRotationOfImages::UpdatePreview() {
-  if (mDeRotationOfImagesInProgress || mDlgInitialisierung) return;
-  QImage picture;
-  if (mDeRotationOfImages->getPreviewImage(picture, PreviewImage->height())) {
-    PreviewImage->setPixmap(QPixmap::fromImage(picture));
-    PreviewImage->setVisible(true);
-  } else {
-    PreviewImage->setPixmap(QPixmap());
-    PreviewImage->setVisible(false);
-  }
+bool TDialogDeRotationOfImages::PreviewPicture(QImage& picture, int size) {
+  return mDeRotationOfImages->getPreviewImage(picture, size);
 }
 
 void TDialogDeRotationOfImages::ClearTimeReference() {
@@ -774,8 +525,6 @@ void TDialogDeRotationOfImages::ClearTimeReference() {
   for (auto& e : list) e->mIsTimeReferenceImage = false;
   if (!list.empty()) Settings().mJDRef = -1;
 }
-
-void TDialogDeRotationOfImages::ResultInvalid() { Settings().mData.mResultImageMeasurementIsValid = false; }
 
 void TDialogDeRotationOfImages::NewOutputName(bool recalculate) {
   if (recalculate) mDeRotationOfImages->calculateImageDescriptionRecord();
@@ -838,7 +587,7 @@ void TDialogDeRotationOfImages::PlaceSpinButton() {
     cell = QRect(header->sectionViewportPosition(resetColumn), 0, header->sectionSize(resetColumn), header->height());
     cell.translate(header->pos());
   } else if (current.isValid() && TDeRotationImageListModel::IsStepColumn(current.column()) &&
-             mListModel->Entry(current.row()) && !mDeRotationOfImagesInProgress) {
+             mListModel->Entry(current.row()) && !mRunInProgress) {
     cell = ImageMeasurementList->visualRect(current).translated(ImageMeasurementList->viewport()->pos());
   } else {
     GridInputSpinButton->hide();
@@ -906,7 +655,7 @@ void TDialogDeRotationOfImages::AddImageMeasurements(QStringList imsFiles) {
 }
 
 void TDialogDeRotationOfImages::AddImageMeasurementsFromDialog(const QString& start) {
-  if (mDeRotationOfImagesInProgress) return;
+  if (mRunInProgress) return;
   QStringList files;
   if (sChooseImsFiles) {
     files = sChooseImsFiles(this, mGlobalConfig, start);
@@ -931,7 +680,7 @@ void TDialogDeRotationOfImages::CommandAddClick() {
 
 void TDialogDeRotationOfImages::CommandOpenClick() {
   const auto* e = mListModel->Entry(CurrentRow());
-  if (mDeRotationOfImagesInProgress || !e) return;
+  if (mRunInProgress || !e) return;
   const QString file = StoredToAbsolute(e->mImageMeasurementSettingsFileRelativ_WIDE);
   TClassConfigImageMeasurement ims{TPlanet(Planet())};
   if (!ims.LoadData(file)) return;  // an unreadable entry is passed over
@@ -946,7 +695,7 @@ void TDialogDeRotationOfImages::CommandOpenClick() {
 void TDialogDeRotationOfImages::CommandDeleteClick() {
   const int row = CurrentRow();
   auto& list = Settings().mImageMeasurementList;
-  if (mDeRotationOfImagesInProgress || row < 0 || row >= int(list.size())) return;
+  if (mRunInProgress || row < 0 || row >= int(list.size())) return;
   if (!mAskYesNo(Text(_DlgMapComputation23), false)) return;
   list.erase(list.begin() + row);
   Settings().mData.mNumberOfImageMeasurements = int32_t(list.size());
@@ -956,7 +705,7 @@ void TDialogDeRotationOfImages::CommandDeleteClick() {
 }
 
 void TDialogDeRotationOfImages::AllDeleteClick() {
-  if (mDeRotationOfImagesInProgress || Settings().mImageMeasurementList.empty()) return;
+  if (mRunInProgress || Settings().mImageMeasurementList.empty()) return;
   if (!mAskYesNo(Text(_DlgMapComputation93), true)) return;
   Settings().mImageMeasurementList.clear();
   Settings().mData.mNumberOfImageMeasurements = 0;
@@ -967,7 +716,7 @@ void TDialogDeRotationOfImages::AllDeleteClick() {
 bool TDialogDeRotationOfImages::MarkCurrentEntryOnly(bool TClassDeRotationOfImagesListElement::*mark) {
   const int row = CurrentRow();
   auto& list = Settings().mImageMeasurementList;
-  if (mDeRotationOfImagesInProgress || row < 0 || row >= int(list.size())) return false;
+  if (mRunInProgress || row < 0 || row >= int(list.size())) return false;
   for (size_t i = 0; i < list.size(); ++i) (*list[i]).*mark = int(i) == row;
   return true;
 }
@@ -979,7 +728,7 @@ void TDialogDeRotationOfImages::CommandSetAsReferenceClick() {
 }
 
 void TDialogDeRotationOfImages::CommandDeleteTimeReferenceClick() {
-  if (mDeRotationOfImagesInProgress) return;
+  if (mRunInProgress) return;
   ClearTimeReference();
   ShowSettings();
 }
@@ -991,14 +740,14 @@ void TDialogDeRotationOfImages::CommandSetAsOptReferenceClick() {
 }
 
 void TDialogDeRotationOfImages::CommandDeleteOptReferenceClick() {
-  if (mDeRotationOfImagesInProgress) return;
+  if (mRunInProgress) return;
   for (auto& e : Settings().mImageMeasurementList) e->mIsOptReferenceImage = false;
   UpdateDialog(true);
   UpdatePreview();
 }
 
 void TDialogDeRotationOfImages::StepCellValue(bool up) {
-  if (mDeRotationOfImagesInProgress) return;
+  if (mRunInProgress) return;
   const QModelIndex current = ImageMeasurementList->currentIndex();
   if (!current.isValid()) return;
   const int column = current.column();
@@ -1007,7 +756,7 @@ void TDialogDeRotationOfImages::StepCellValue(bool up) {
 }
 
 void TDialogDeRotationOfImages::StartResetAllMode(int column) {
-  if (mDeRotationOfImagesInProgress || Settings().mImageMeasurementList.empty()) return;
+  if (mRunInProgress || Settings().mImageMeasurementList.empty()) return;
   if (!TDeRotationImageListModel::IsStepColumn(column)) return;
   mMovingToHeader = true;
   SetCurrentCell(std::max(0, CurrentRow()), column);
@@ -1019,47 +768,18 @@ void TDialogDeRotationOfImages::StartResetAllMode(int column) {
 
 // ---------------------------------------------------------------- window commands
 
-void TDialogDeRotationOfImages::SetNamingConvention(int convention) {
-  Settings().mOutputNamingConvention = TNamingConvention(convention);
-  NewOutputName(true);
-}
-
 void TDialogDeRotationOfImages::ToggleSaveAllDerotatedImages() {
   Settings().mSaveAllDerotatedImages = !Settings().mSaveAllDerotatedImages;
 }
 
-void TDialogDeRotationOfImages::LockImageSizeClick(bool locked) {
-  TConfigData& body = mConfig->Data(Planet());
-  body.mFixImageSize = locked;
-  if (!locked) return;
-  body.mFixImageSizeInPixel = EditRgbImageSize->value();
-  TConfigData& global = mGlobalConfig.Data(Planet());
-  global.mFixImageSize = true;
-  global.mFixImageSizeInPixel = body.mFixImageSizeInPixel;
-}
-
-void TDialogDeRotationOfImages::ChooseDestinationFolderClick() {
-  QString start = EditDestDir->text().trimmed();
-  if (start.isEmpty()) {
-    mDeRotationOfImages->calculateImageDescriptionRecord();
-    start = mDeRotationOfImages->getDefaultDestinationDirectory();
-  }
-  if (start.isEmpty()) start = mConfig->GetDataPath();
-  TFileDialogRequest request;
-  request.mMode = TFileDialogRequest::SelectFolder;
-  request.mTitle = Text(_DlgImageComputation28);
-  request.mInitialFolder = start;
-  if (RunFileDialog(this, request) && !request.mFiles.isEmpty()) EditDestDir->setText(request.mFiles.front());
-}
-
 void TDialogDeRotationOfImages::ButtonOptionsClick() {
-  if (mDeRotationOfImagesInProgress) return;
+  if (mRunInProgress) return;
   TDialog_DeRotationOfImages_Options dialog(this, *mConfig);
   dialog.exec();
 }
 
 void TDialogDeRotationOfImages::ResetClick() {
-  if (mDeRotationOfImagesInProgress || !mAskYesNo(Text(_DlgImageComputation29), false)) return;
+  if (mRunInProgress || !mAskYesNo(Text(_DlgImageComputation29), false)) return;
   mConfig->Data(Planet()).mDeRotationOfImagesSettingsFileNameRelativ_WIDE.clear();
   const int32_t size = Settings().mData.mImageSizeInPixel;
   Settings().ResetData();
@@ -1078,7 +798,7 @@ bool TDialogDeRotationOfImages::SaveSettingsFile(const QString& fileName) {
 }
 
 void TDialogDeRotationOfImages::SaveSettingsClick() {
-  if (mDeRotationOfImagesInProgress) return;
+  if (mRunInProgress) return;
   CheckValid();
   const QString proposal = GetDefaultSettingsFileName();
   TDialogSaveDeRotationOfImagesSettings dialog(this, mGlobalConfig, proposal);
@@ -1105,7 +825,7 @@ bool TDialogDeRotationOfImages::LoadSettingsFile(const QString& fileName) {
 }
 
 void TDialogDeRotationOfImages::LoadSettingsClick() {
-  if (mDeRotationOfImagesInProgress) return;
+  if (mRunInProgress) return;
   const QString record = StoredToAbsolute(mConfig->Data(Planet()).mDeRotationOfImagesSettingsFileNameRelativ_WIDE);
   TDialogOpenDeRotationOfImagesSettings dialog(this, mGlobalConfig, record);
   PrepareSettingsOpenDialog(dialog, *mConfig, record, QStringLiteral("ICM"),
@@ -1113,20 +833,8 @@ void TDialogDeRotationOfImages::LoadSettingsClick() {
   if (dialog.Execute()) LoadSettingsFile(dialog.FileName());
 }
 
-void TDialogDeRotationOfImages::ViewResultImageClick() {
-  const QString name = Settings().getFullImageFileName();
-  if (mDeRotationOfImagesInProgress || name.isEmpty() || !QFileInfo(name).isFile()) return;
-  TQuietImageServices services(*mConfig, nullptr);
-  QString file = name;
-  FreeImagePtr bitmap;
-  bool mono = false, is8 = false, cancel = false;
-  if (!LoadImageFileToFreeBitmap(&services, file, QString(), false, bitmap, nullptr, mono, is8, cancel)) return;
-  if (TDialogImageView* view = TDialogImageView::Create16(std::move(bitmap), file, true, false, _Farbbild))
-    OpenInChildArea(view);
-}
-
 void TDialogDeRotationOfImages::OpenResultImageMeasurementClick() {
-  if (mDeRotationOfImagesInProgress || !Settings().mData.mResultImageMeasurementIsValid) return;
+  if (mRunInProgress || !Settings().mData.mResultImageMeasurementIsValid) return;
   const QString image = Settings().getFullImageFileName();
   if (image.isEmpty()) return;
   const QString ims = QDir(QFileInfo(image).path()).filePath(QFileInfo(image).completeBaseName() + QStringLiteral(".ims"));
@@ -1139,31 +847,7 @@ void TDialogDeRotationOfImages::OpenResultImageMeasurementClick() {
 
 // ---------------------------------------------------------------- runs
 
-void TDialogDeRotationOfImages::CompileImageClick() {
-  if (mDeRotationOfImagesInProgress) {
-    mCancel.Raise();
-    mProgress.RequestStop();
-    return;
-  }
-  mSucceeded = false;
-  mLastImageFile.clear();
-  CheckValid();
-  if (!mValid) {
-    mRetStr = Text(_DlgGraphic89);
-    return;
-  }
-  mRetStr.clear();
-  // The run makes the size the field shows, also while the size is locked.
-  Settings().mData.mImageSizeInPixel = EditRgbImageSize->value();
-  mDeRotationOfImagesInProgress = true;
-  UpdateControls();
-  if (mMacroMode && isVisible()) showMinimized();
-  if (!mMacroMode) mCancel.LowerOwn();
-  RunComputation();
-  mDeRotationOfImagesInProgress = false;
-  mDeRotationOfImages->calculateImageDescriptionRecord();
-  UpdateControls();
-}
+void TDialogDeRotationOfImages::DescribeResult() { mDeRotationOfImages->calculateImageDescriptionRecord(); }
 
 void TDialogDeRotationOfImages::RunComputation() {
   // The engine works on a copy: the window's settings stay as they are while
@@ -1278,7 +962,7 @@ bool TDialogDeRotationOfImages::SaveResultImage(const QString& name, const Image
 }
 
 void TDialogDeRotationOfImages::CompileVideoClick() {
-  if (mDeRotationOfImagesInProgress) return;
+  if (mRunInProgress) return;
   double jdRef = 0, jdMin = 0, jdMax = 0;
   int n = 0;
   int frames = 0;
@@ -1316,21 +1000,7 @@ void TDialogDeRotationOfImages::ExecuteMacro(bool* cancel) {
   hide();
 }
 
-void TDialogDeRotationOfImages::Repaint() {
-  if (mDeRotationOfImagesInProgress) return;
-  mConfig->CopyFonts(mGlobalConfig);
-  mConfig->mGlobalData.mSprache = mGlobalConfig.mGlobalData.mSprache;
-  const bool wasInit = mDlgInitialisierung;
-  mDlgInitialisierung = true;
-  SetDialogTexts();
-  mDlgInitialisierung = wasInit;
-  UpdateDialog(true);
-  CheckValid();
-}
-
 // ---------------------------------------------------------------- keys and closing
-
-void TDialogDeRotationOfImages::CloseWindow() { CloseChildWindow(this); }
 
 bool TDialogDeRotationOfImages::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
@@ -1348,7 +1018,7 @@ bool TDialogDeRotationOfImages::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
-  if (watched != ImageMeasurementList || mDeRotationOfImagesInProgress) return QWidget::eventFilter(watched, event);
+  if (watched != ImageMeasurementList || mRunInProgress) return QWidget::eventFilter(watched, event);
   const QModelIndex current = ImageMeasurementList->currentIndex();
   const bool dataRow = current.isValid() && mListModel->Entry(current.row()) != nullptr;
   if (key->key() == Qt::Key_Insert && mods == Qt::NoModifier) {
@@ -1376,20 +1046,9 @@ bool TDialogDeRotationOfImages::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TDialogDeRotationOfImages::keyPressEvent(QKeyEvent* event) {
-  TComputationWindowKeys keys;
-  keys.running = mDeRotationOfImagesInProgress;
-  keys.closeWithEscape = mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey;
-  keys.stop = [this] { CompileImageClick(); };
-  keys.close = [this] { CloseWindow(); };
-  keys.functionKeys = {{Qt::Key_F1, [this] { ButtonHelp->click(); }},
-                       {Qt::Key_F2, [this] { SaveSettingsClick(); }},
-                       {Qt::Key_F3, [this] { LoadSettingsClick(); }},
-                       {Qt::Key_F4, [this] { ViewResultImageClick(); }},
-                       {Qt::Key_F12, [this] { CompileImageClick(); }}};
-  keys.whileRunning = {Qt::Key_F1};
-  if (HandleComputationWindowKey(event, keys)) return;
+  if (HandleComputationWindowKey(event, WindowKeys())) return;
   const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-  if (event->key() == Qt::Key_Delete && mods == Qt::ShiftModifier && !mDeRotationOfImagesInProgress) {
+  if (event->key() == Qt::Key_Delete && mods == Qt::ShiftModifier && !mRunInProgress) {
     AllDeleteClick();
     return;
   }
@@ -1397,5 +1056,5 @@ void TDialogDeRotationOfImages::keyPressEvent(QKeyEvent* event) {
 }
 
 void TDialogDeRotationOfImages::closeEvent(QCloseEvent* event) {
-  if (!IgnoreCloseDuringRun(event, mDeRotationOfImagesInProgress)) QWidget::closeEvent(event);
+  if (!IgnoreCloseDuringRun(event, mRunInProgress)) QWidget::closeEvent(event);
 }

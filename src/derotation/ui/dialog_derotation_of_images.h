@@ -9,40 +9,22 @@
 // configuration that goes back to the global one when the window closes.
 // Macros drive it through ExecuteMacro.
 
-#include "base/progress.h"
-#include "base/string_id.h"
-#include "imaging/ui/computation_window_support.h"
+#include "derotation/ui/derotation_result_window.h"
 
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
 
-class ImageT;
-class QCheckBox;
 class QAbstractSpinBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
 class QTableView;
-class QToolButton;
-class TClassClipboard;
-class TClassConfig;
 class TClassConfigDeRotationOfImages;
 class TClassDeRotationOfImagesListElement;
 class TClassDeRotationOfImages;
 class TFITSImage;
 class TDeRotationImageListModel;
-class TWindowProgressRunner;
 
-class TDialogDeRotationOfImages : public QWidget {
+class TDialogDeRotationOfImages : public TDeRotationResultWindow {
   Q_OBJECT
 
  public:
@@ -60,12 +42,7 @@ class TDialogDeRotationOfImages : public QWidget {
   // is shown. Succeeded() tells whether the image and its ".ims" were
   // written; RetStr() is otherwise the reason.
   void ExecuteMacro(bool* cancel);
-  const QString& RetStr() const { return mRetStr; }
-  bool Succeeded() const { return mSucceeded; }
-  bool IsMacroMode() const { return mMacroMode; }
 
-  // After the program's language or fonts changed.
-  void Repaint();
 
   // How the ".ims" files to add are chosen and how a measurement is opened
   // for editing (its settings are then in the global configuration); the
@@ -74,7 +51,6 @@ class TDialogDeRotationOfImages : public QWidget {
   static std::function<void(TClassConfig& globalConfig, QWidget* parent)> sOpenImageMeasurement;
 
   // ---- Commands (buttons, keys, menus; also for tests) ----
-  void CompileImageClick();
   void CompileVideoClick();
   bool AddImageMeasurement(const QString& imsFile);
   void AddImageMeasurements(QStringList imsFiles);
@@ -93,22 +69,17 @@ class TDialogDeRotationOfImages : public QWidget {
   void StartResetAllMode(int column);
   void ResetReferenceTimeClick();
   void ResetClick();
-  void SaveSettingsClick();
-  void LoadSettingsClick();
+  void SaveSettingsClick() override;
+  void LoadSettingsClick() override;
   bool SaveSettingsFile(const QString& fileName);
   bool LoadSettingsFile(const QString& fileName);
   void ButtonOptionsClick();
-  void ViewResultImageClick();
-  void OpenResultImageMeasurementClick();
-  void ChooseDestinationFolderClick();
-  void SetNamingConvention(int convention);
+  void OpenResultImageMeasurementClick() override;
   void ToggleSaveAllDerotatedImages();
-  void LockImageSizeClick(bool locked);
 
-  void UpdateDialog(bool toControls);
-  void UpdateControls();
-  void CheckValid();
-  void UpdatePreview();
+  void UpdateDialog(bool toControls) override;
+  void UpdateControls() override;
+  void CheckValid() override;
   // The settings into the controls, checked, with the preview.
   void ShowSettings();
   void ClearTimeReference();
@@ -116,66 +87,26 @@ class TDialogDeRotationOfImages : public QWidget {
 
   int CurrentRow() const;
   void SetCurrentCell(int row, int column);
-  bool IsValid() const { return mValid; }
-  bool IsRunning() const { return mDeRotationOfImagesInProgress; }
-  QString StatusText() const;
-  TClassConfig& Config() { return *mConfig; }
   TClassConfigDeRotationOfImages& Settings() const;
   TClassDeRotationOfImages& Engine() const { return *mDeRotationOfImages; }
   TDeRotationImageListModel* ListModel() const { return mListModel; }
   int ResetAllColumn() const { return mResetGammaInProgress ? 1 : mResetLCValueInProgress ? 2 : -1; }
-  // The image file of the last run (empty when it was not saved).
-  const QString& LastImageFile() const { return mLastImageFile; }
 
-  // How messages and questions reach the user; tests replace them.
-  std::function<void(const QString& text)> mShowError;
   std::function<void(const QString& text)> mShowWarning;
-  std::function<bool(const QString& text, bool yesIsDefault)> mAskYesNo;
   // The number of images of a frame series for a span in seconds; false to
   // compute none. The frame-series dialog by default.
   std::function<bool(double spanInSeconds, int& numberOfFrames)> mChooseNumberOfFrames;
-  // Where a computed image goes to be seen (the viewer by default).
-  std::function<void(const ImageT& image, const QString& fileName)> mShowImage;
-  // Called when a run has started on its worker (tests press Stop with it).
-  std::function<void()> mOnRunStarted;
 
   // Controls, for tests.
-  QGroupBox* ImageMeasurementsGroup = nullptr;
   QTableView* ImageMeasurementList = nullptr;
   QAbstractSpinBox* GridInputSpinButton = nullptr;
   QPushButton* ListEditBtn = nullptr;
   QMenu* MeasurementsPopUp = nullptr;
   QMenu* CommandAddMRU = nullptr;
-  QPushButton* ButtonOptions = nullptr;
-  QGroupBox* RgbImageGroup = nullptr;
   QLabel *LabelRefJD = nullptr, *LabelRefDate = nullptr, *LabelRefTime = nullptr;
   QLineEdit *MaskEditRefDate = nullptr, *MaskEditRefTime = nullptr;
   QToolButton* ButtonResetReferenceTime = nullptr;
-  QLabel* LabelSystem = nullptr;
-  QLineEdit* EditSystem = nullptr;
-  QSpinBox* SpinEditSystem = nullptr;
-  QLineEdit* EditDestDir = nullptr;
-  QToolButton* ButtonDestDir = nullptr;
-  QLineEdit* EditFileName = nullptr;
-  QToolButton* ButtonNamingConvention = nullptr;
-  QMenu* PopupMenuNamingConvention = nullptr;
-  QToolButton* BtnOpenResultImageMeasurement = nullptr;
-  QToolButton* BtnViewResultImage = nullptr;
-  QLineEdit* EditObserver = nullptr;
-  QLineEdit* EditImageInfo = nullptr;
-  QSpinBox* EditRgbImageSize = nullptr;
-  QToolButton* SpeedButtonLockImageSize = nullptr;
-  QComboBox* ImageType = nullptr;
-  QRadioButton* ImageOrientation[2] = {};
-  QCheckBox* CheckStretchLuminToMaximumDynamic = nullptr;
-  QLabel* PreviewImage = nullptr;
-  QGroupBox* SettingsGroup = nullptr;
-  QPushButton *Reset = nullptr, *SaveSettings = nullptr, *LoadSettings = nullptr;
-  QPushButton* CompileImage = nullptr;
   QPushButton* CompileVideo = nullptr;
-  QProgressBar* ProgressBar = nullptr;
-  QPushButton *ButtonClose = nullptr, *ButtonHelp = nullptr;
-  QLabel* StatusBar = nullptr;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -186,48 +117,29 @@ class TDialogDeRotationOfImages : public QWidget {
   void BuildControls();
   QWidget* BuildOutputGroup();
   void BuildPopupMenus();
-  void SetDialogTexts();
+  void SetDialogTexts() override;
   void UpdateTitle();
   void FillReferenceFields();
   void ReferenceFieldChanged();
-  void NewOutputName(bool recalculate);
-  void ResultInvalid();
-  void RunComputation();
+  TResultFields ResultFields() const override;
+  QString ResultImageFile() const override;
+  QString DefaultDestinationFolder() override;
+  void NewOutputName(bool recalculate) override;
+  bool PreviewPicture(QImage& picture, int size) override;
+  void RunComputation() override;
+  void DescribeResult() override;
   void PlaceSpinButton();
   // The current entry alone gets the mark; false without a current entry
   // (or during a run).
   bool MarkCurrentEntryOnly(bool TClassDeRotationOfImagesListElement::*mark);
-  void CloseWindow();
   bool SaveResultImage(const QString& name, const ImageT& image, TFITSImage* fits, double jd);
-  QString Text(TStringID id) const;
-  QString StoredToAbsolute(const QString& stored) const;
-  QString AbsoluteToStored(const QString& path) const;
-  QString DestinationFolder() const;
   void ReportUnloadable(const QString& file, bool settingsFile);
-  int Planet() const;
 
-  TClassConfig& mGlobalConfig;
-  TClassClipboard* mGlobalClipboard;
-  std::unique_ptr<TClassConfig> mConfig;
-  TProgress mProgress;
   std::unique_ptr<TClassDeRotationOfImages> mDeRotationOfImages;
   TDeRotationImageListModel* mListModel = nullptr;
-  TWindowProgressRunner* mRunner = nullptr;
-  bool mDeRotationOfImagesInProgress = false;
   bool mResetGammaInProgress = false;
   bool mResetLCValueInProgress = false;
-  bool mDlgInitialisierung = true;
-  bool mValid = false;
-  QString mMacroFile;
-  bool mMacroMode = false;
-  bool mOverwriteOutputFilesInMacroMode = false;
   int mVideoFrameNumber = -1;
   double mVideoFrameReferenceJD = -1;
-  QString mRetStr;
-  bool mSucceeded = false;
-  TRunCancel mCancel;
-  QString mStatusMessage;
-  QString mLastImageFile;
-  QList<QWidget*> mIdleControls;
   bool mMovingToHeader = false;  // the current cell moves for a header click
 };

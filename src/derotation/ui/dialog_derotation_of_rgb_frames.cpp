@@ -7,6 +7,7 @@
 #include "base/system_helpers.h"
 #include "base/text_format.h"
 #include "base/ui/child_window_host.h"
+#include "base/ui/form_helpers.h"
 #include "base/ui/file_dialog.h"
 #include "base/ui/message_box.h"
 #include "base/ui/mru_menu.h"
@@ -28,7 +29,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -40,7 +40,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -53,15 +52,6 @@ std::function<QString(QWidget*, const TClassConfig&, const QString&, const QStri
 std::function<void(TClassConfig&, QWidget*)> TDialogDeRotationOfRGBFrames::sOpenImageMeasurement;
 
 namespace {
-
-// The output types in the order of the type list.
-constexpr TImageFileType kTypeOfLine[] = {_itBMP, _itFITS, _itGIF, _itJPEG, _itPCX, _itJPEG2000, _itPNG, _itTIFF};
-
-int LineOfType(TImageFileType type) {
-  for (int i = 0; i < 8; ++i)
-    if (kTypeOfLine[i] == type) return i;
-  return 6;
-}
 
 constexpr double kOuterRingRadius = 2.265;  // Saturn's outer ring edge in planet radii
 // One gamma step: eight of them make a factor of 1.22.
@@ -101,22 +91,8 @@ TDialogDeRotationOfRGBFrames::TDialogDeRotationOfRGBFrames(QWidget* parent, TCla
                                                            TClassClipboard* globalClipboard,
                                                            const QString& settingsFile,
                                                            bool overwriteOutputFilesInMacroMode)
-    : QWidget(parent),
-      mGlobalConfig(globalConfig),
-      mGlobalClipboard(globalClipboard),
-      mConfig(std::make_unique<TClassConfig>(false, true)),
-      mMacroFile(settingsFile),
-      mOverwriteOutputFilesInMacroMode(overwriteOutputFilesInMacroMode) {
-  QString trimmed = mMacroFile;
-  trimmed.remove(QRegularExpression(QStringLiteral("[\\x00-\\x20]")));
-  mMacroMode = !trimmed.isEmpty();
-  setAttribute(Qt::WA_DeleteOnClose, !mMacroMode);
-  mConfig->CopyData(mGlobalConfig);
+    : TDeRotationResultWindow(parent, globalConfig, globalClipboard, settingsFile, overwriteOutputFilesInMacroMode) {
   mDeRotationOfRGBFrames = std::make_unique<TClassDeRotationOfRGBFrames>(*mConfig, mProgress);
-  mShowError = [this](const QString& text) { ShowErrorBox(mConfig.get(), QString(), text); };
-  mAskYesNo = [this](const QString& text, bool yesIsDefault) {
-    return AskYesNo(mConfig.get(), windowTitle(), text, yesIsDefault ? tkbYes : tkbNo) == mrYes;
-  };
   mChooseLuminChannel = [this] {
     TDialogLumineszenzkanal dialog(this, *mConfig);
     return dialog.exec();
@@ -133,26 +109,16 @@ TDialogDeRotationOfRGBFrames::TDialogDeRotationOfRGBFrames(QWidget* parent, TCla
 }
 
 TDialogDeRotationOfRGBFrames::~TDialogDeRotationOfRGBFrames() {
-  // A run still going is stopped and waited for before anything is freed.
-  delete mRunner;
-  mRunner = nullptr;
-  if (mMacroMode) return;  // a macro's settings never replace the program's
-  const int body = Planet();
-  if (!IsRealPlanet(body)) return;
-  TConfigData& from = mConfig->Data(body);
-  TConfigData& to = mGlobalConfig.Data(body);
-  to.mDeRotationOfRGBFramesConfig->CopyData(*from.mDeRotationOfRGBFramesConfig);
-  to.mDeRotationOfRGBFramesSettingsFileNameRelativ_WIDE = from.mDeRotationOfRGBFramesSettingsFileNameRelativ_WIDE;
+  const auto [from, to] = StopAndHandBack();
+  if (!from) return;
+  to->mDeRotationOfRGBFramesConfig->CopyData(*from->mDeRotationOfRGBFramesConfig);
+  to->mDeRotationOfRGBFramesSettingsFileNameRelativ_WIDE = from->mDeRotationOfRGBFramesSettingsFileNameRelativ_WIDE;
 }
 
 TDialogDeRotationOfRGBFrames* TDialogDeRotationOfRGBFrames::Open(TClassConfig& globalConfig,
                                                                  TClassClipboard* globalClipboard) {
-  auto* window = new TDialogDeRotationOfRGBFrames(nullptr, globalConfig, globalClipboard);
-  OpenInChildArea(window);
-  return window;
+  return OpenNew<TDialogDeRotationOfRGBFrames>(globalConfig, globalClipboard);
 }
-
-int TDialogDeRotationOfRGBFrames::Planet() const { return mConfig->mGlobalData.mApplicationPlanet; }
 
 TClassConfigDeRotationOfRGBFrames& TDialogDeRotationOfRGBFrames::Settings() const {
   return *mConfig->Data(Planet()).mDeRotationOfRGBFramesConfig;
@@ -198,19 +164,17 @@ TTimeReference TimeReferenceOf(int channel) { return TTimeReference(_trRedImage 
 
 }  // namespace
 
-QString TDialogDeRotationOfRGBFrames::Text(TStringID id) const { return mConfig->GetIDString(id); }
-
-QString TDialogDeRotationOfRGBFrames::StoredToAbsolute(const QString& stored) const {
-  return stored.trimmed().isEmpty() ? QString() : ResolveStoredPathAgainst(mConfig->GetDataPath(), stored);
+TDeRotationResultWindow::TResultFields TDialogDeRotationOfRGBFrames::ResultFields() const {
+  TClassConfigDeRotationOfRGBFrames& s = Settings();
+  return {&s.mDestinationDirRelativ_WIDE, &s.mObserver_WIDE,       &s.mImageInfo_WIDE,
+          &s.mData.mImageSizeInPixel,     &s.mData.mImageFileType, &s.mData.mNorthAtTop,
+          &s.mStretchLuminToMaximumDynamic, &s.mOutputNamingConvention, &s.mData.mResultImageMeasurementIsValid};
 }
 
-QString TDialogDeRotationOfRGBFrames::AbsoluteToStored(const QString& path) const {
-  return path.trimmed().isEmpty() ? QString() : RelativePathAgainst(mConfig->GetDataPath(), path);
-}
+QString TDialogDeRotationOfRGBFrames::ResultImageFile() const { return Settings().getFullImageFileName(); }
 
-QString TDialogDeRotationOfRGBFrames::DestinationFolder() const {
-  const QString stored = Settings().mDestinationDirRelativ_WIDE;
-  return stored.trimmed().isEmpty() ? QString() : PlanetRelativeToAbsolutePath(stored, Planet());
+QString TDialogDeRotationOfRGBFrames::DefaultDestinationFolder() {
+  return mDeRotationOfRGBFrames->getDefaultDestinationDirectory();
 }
 
 // ---------------------------------------------------------------- controls
@@ -220,36 +184,17 @@ void TDialogDeRotationOfRGBFrames::BuildControls() {
   top->addWidget(BuildChannelGroup());
   top->addWidget(BuildOutputGroup(), 1);
 
-  auto* bottom = new QHBoxLayout;
-  SettingsGroup = new QGroupBox(this);
-  auto* sl = new QHBoxLayout(SettingsGroup);
-  Reset = new QPushButton(SettingsGroup);
-  SaveSettings = new QPushButton(SettingsGroup);
-  LoadSettings = new QPushButton(SettingsGroup);
-  sl->addWidget(Reset);
-  sl->addWidget(SaveSettings);
-  sl->addWidget(LoadSettings);
-  bottom->addWidget(SettingsGroup);
-  mIdleControls << SettingsGroup;
-  ProgressBar = new QProgressBar(this);
-  ProgressBar->setTextVisible(false);
-  ProgressBar->hide();
-  bottom->addWidget(ProgressBar, 1);
-  bottom->addStretch();
-  CompileImage = new QPushButton(this);
-  CompileImage->setDefault(true);
-  ButtonClose = new QPushButton(this);
-  ButtonHelp = new QPushButton(this);
-  bottom->addWidget(CompileImage);
-  bottom->addWidget(ButtonClose);
-  bottom->addWidget(ButtonHelp);
-  mIdleControls << ButtonClose << ButtonHelp;
-  top->addLayout(bottom);
-  StatusBar = new QLabel(this);
-  QFont bold = StatusBar->font();
-  bold.setBold(true);
-  StatusBar->setFont(bold);
-  StatusBar->setFrameShape(QFrame::StyledPanel);
+  const TComputationButtonRow bottom = AddComputationButtonRow(this, top);
+  SettingsGroup = bottom.settingsGroup;
+  Reset = bottom.reset;
+  SaveSettings = bottom.save;
+  LoadSettings = bottom.load;
+  ProgressBar = bottom.progress;
+  CompileImage = bottom.run;
+  ButtonClose = bottom.close;
+  ButtonHelp = bottom.help;
+  mIdleControls << SettingsGroup << ButtonClose << ButtonHelp;
+  StatusBar = NewStatusLine(this);
   top->addWidget(StatusBar);
 
   BuildPopupMenus();
@@ -345,83 +290,7 @@ QWidget* TDialogDeRotationOfRGBFrames::BuildOutputGroup() {
   auto* g = new QGridLayout;
   int row = 0;
 
-  auto* destLabel = new QLabel(RgbImageGroup);
-  destLabel->setObjectName(QStringLiteral("LabDestDir"));
-  EditDestDir = new QLineEdit(RgbImageGroup);
-  ButtonDestDir = new QToolButton(RgbImageGroup);
-  ButtonDestDir->setText(QStringLiteral("..."));
-  auto* destRow = new QHBoxLayout;
-  destRow->addWidget(EditDestDir, 1);
-  destRow->addWidget(ButtonDestDir);
-  g->addWidget(destLabel, row, 0);
-  g->addLayout(destRow, row++, 1, 1, 3);
-
-  auto* nameLabel = new QLabel(RgbImageGroup);
-  nameLabel->setObjectName(QStringLiteral("LabFileName"));
-  EditFileName = new QLineEdit(RgbImageGroup);
-  EditFileName->setReadOnly(true);
-  ButtonNamingConvention = new QToolButton(RgbImageGroup);
-  ButtonNamingConvention->setText(QStringLiteral("..."));
-  BtnOpenResultImageMeasurement = new QToolButton(RgbImageGroup);
-  BtnOpenResultImageMeasurement->setText(QStringLiteral("ims"));
-  BtnViewResultImage = new QToolButton(RgbImageGroup);
-  BtnViewResultImage->setText(QStringLiteral("F4"));
-  auto* nameRow = new QHBoxLayout;
-  nameRow->addWidget(EditFileName, 1);
-  nameRow->addWidget(ButtonNamingConvention);
-  nameRow->addWidget(BtnOpenResultImageMeasurement);
-  nameRow->addWidget(BtnViewResultImage);
-  g->addWidget(nameLabel, row, 0);
-  g->addLayout(nameRow, row++, 1, 1, 3);
-
-  auto* observerLabel = new QLabel(RgbImageGroup);
-  observerLabel->setObjectName(QStringLiteral("LabObserver"));
-  EditObserver = new QLineEdit(RgbImageGroup);
-  auto* infoLabel = new QLabel(RgbImageGroup);
-  infoLabel->setObjectName(QStringLiteral("LabImageInfo"));
-  EditImageInfo = new QLineEdit(RgbImageGroup);
-  EditImageInfo->setReadOnly(true);
-  g->addWidget(observerLabel, row, 0);
-  g->addWidget(EditObserver, row, 1);
-  g->addWidget(infoLabel, row, 2);
-  g->addWidget(EditImageInfo, row++, 3);
-
-  auto* sizeLabel = new QLabel(RgbImageGroup);
-  sizeLabel->setObjectName(QStringLiteral("LabRgbImageSize"));
-  EditRgbImageSize = new QSpinBox(RgbImageGroup);
-  EditRgbImageSize->setRange(1, 16000);
-  auto* sizeUnit = new QLabel(RgbImageGroup);
-  sizeUnit->setObjectName(QStringLiteral("DscrRgbImageSize"));
-  SpeedButtonLockImageSize = new QToolButton(RgbImageGroup);
-  SpeedButtonLockImageSize->setCheckable(true);
-  SpeedButtonLockImageSize->setText(QStringLiteral("#"));
-  auto* sizeRow = new QHBoxLayout;
-  sizeRow->addWidget(EditRgbImageSize);
-  sizeRow->addWidget(sizeUnit);
-  sizeRow->addWidget(SpeedButtonLockImageSize);
-  sizeRow->addStretch();
-  auto* typeLabel = new QLabel(RgbImageGroup);
-  typeLabel->setObjectName(QStringLiteral("ImageTypeGroup"));
-  ImageType = new QComboBox(RgbImageGroup);
-  ImageType->addItems(TClassConfig::GetImagesTypeList().split(QLatin1Char('\n')));
-  g->addWidget(sizeLabel, row, 0);
-  g->addLayout(sizeRow, row, 1);
-  g->addWidget(typeLabel, row, 2);
-  g->addWidget(ImageType, row++, 3);
-
-  auto* orientation = new QGroupBox(RgbImageGroup);
-  orientation->setObjectName(QStringLiteral("ImageOrientationGroup"));
-  auto* ol = new QHBoxLayout(orientation);
-  for (auto*& b : ImageOrientation) {
-    b = new QRadioButton(orientation);
-    ol->addWidget(b);
-  }
-  ol->addStretch();
-  CheckStretchLuminToMaximumDynamic = new QCheckBox(RgbImageGroup);
-  g->addWidget(orientation, row, 0, 1, 2);
-  g->addWidget(CheckStretchLuminToMaximumDynamic, row++, 2, 1, 2);
-  g->setColumnStretch(1, 1);
-  g->setColumnStretch(3, 1);
+  row = AddResultRows(g, row, TClassConfig::GetImagesTypeList(), true);
   g->setRowStretch(row, 1);
   outer->addLayout(g, 1);
 
@@ -437,66 +306,7 @@ QWidget* TDialogDeRotationOfRGBFrames::BuildOutputGroup() {
   outer->addWidget(previewPanel);
   mIdleControls << RgbImageGroup;
 
-  connect(EditDestDir, &QLineEdit::textChanged, this, [this](const QString& text) {
-    CheckValid();
-    if (mDlgInitialisierung) return;
-    Settings().mDestinationDirRelativ_WIDE =
-        text.trimmed().isEmpty() ? QString() : AbsoluteToPlanetRelativePath(text.trimmed(), Planet());
-    ResultInvalid();
-    UpdateControls();
-  });
-  connect(ButtonDestDir, &QToolButton::clicked, this, &TDialogDeRotationOfRGBFrames::ChooseDestinationFolderClick);
-  connect(ButtonNamingConvention, &QToolButton::clicked, this, [this] {
-    PopupMenuNamingConvention->popup(ButtonNamingConvention->mapToGlobal(QPoint(0, ButtonNamingConvention->height())));
-  });
-  connect(BtnOpenResultImageMeasurement, &QToolButton::clicked, this,
-          &TDialogDeRotationOfRGBFrames::OpenResultImageMeasurementClick);
-  connect(BtnViewResultImage, &QToolButton::clicked, this, &TDialogDeRotationOfRGBFrames::ViewResultImageClick);
-  connect(EditObserver, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (mDlgInitialisierung) return;
-    Settings().mObserver_WIDE = text;
-    NewOutputName(false);
-  });
-  connect(EditImageInfo, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (mDlgInitialisierung) return;
-    Settings().mImageInfo_WIDE = text;
-    NewOutputName(false);
-  });
-  connect(EditFileName, &QLineEdit::textChanged, this, [this] {
-    CheckValid();
-    if (mDlgInitialisierung) return;
-    ResultInvalid();
-    UpdateControls();
-  });
-  connect(EditRgbImageSize, &QSpinBox::valueChanged, this, [this](int size) {
-    CheckValid();
-    if (mDlgInitialisierung) return;
-    Settings().mData.mImageSizeInPixel = size;
-    if (mConfig->Data(Planet()).mFixImageSize) {
-      mConfig->Data(Planet()).mFixImageSizeInPixel = size;
-      mGlobalConfig.Data(Planet()).mFixImageSizeInPixel = size;
-    }
-    UpdatePreview();
-    ResultInvalid();
-    UpdateControls();
-  });
-  connect(SpeedButtonLockImageSize, &QToolButton::clicked, this, &TDialogDeRotationOfRGBFrames::LockImageSizeClick);
-  connect(ImageType, &QComboBox::currentIndexChanged, this, [this](int line) {
-    if (mDlgInitialisierung || line < 0 || line >= 8) return;
-    Settings().mData.mImageFileType = kTypeOfLine[line];
-    NewOutputName(false);
-  });
-  for (int i = 0; i < 2; ++i)
-    connect(ImageOrientation[i], &QRadioButton::toggled, this, [this, i](bool on) {
-      if (!on || mDlgInitialisierung) return;
-      Settings().mData.mNorthAtTop = i == 0;
-      UpdatePreview();
-      ResultInvalid();
-      UpdateControls();
-    });
-  connect(CheckStretchLuminToMaximumDynamic, &QCheckBox::toggled, this, [this](bool on) {
-    if (!mDlgInitialisierung) Settings().mStretchLuminToMaximumDynamic = on;
-  });
+  ConnectResultControls(false);
   return RgbImageGroup;
 }
 
@@ -544,48 +354,15 @@ void TDialogDeRotationOfRGBFrames::BuildPopupMenus() {
     });
   }
 
-  PopupMenuNamingConvention = new QMenu(this);
-  auto item = [this](const char* name) {
-    QAction* a = PopupMenuNamingConvention->addAction(QString());
-    a->setObjectName(QLatin1String(name));
-    a->setCheckable(true);
-    return a;
-  };
-  connect(item("PopUpNamingConvention_Taliskor"), &QAction::triggered, this,
-          [this] { SetNamingConvention(_ncTaliskor); });
-  connect(item("PopUpNamingConvention_PVOL"), &QAction::triggered, this, [this] { SetNamingConvention(_ncPVOL); });
-  connect(PopupMenuNamingConvention, &QMenu::aboutToShow, this, [this] {
-    const auto actions = PopupMenuNamingConvention->actions();
-    actions[0]->setChecked(Settings().mOutputNamingConvention == _ncTaliskor);
-    actions[1]->setChecked(Settings().mOutputNamingConvention == _ncPVOL);
-  });
+  BuildNamingMenu();
 }
 
 void TDialogDeRotationOfRGBFrames::SetDialogTexts() {
   QFont font = this->font();
   mConfig->ApplyDialogFont(font);
   setFont(font);
-  auto set = [this](QWidget* w, TStringID id) {
-    if (auto* b = qobject_cast<QAbstractButton*>(w))
-      b->setText(Text(id));
-    else if (auto* g = qobject_cast<QGroupBox*>(w))
-      g->setTitle(Text(id));
-    else if (auto* l = qobject_cast<QLabel*>(w))
-      l->setText(Text(id));
-  };
-  set(ButtonOptions, _DlgProgramSettings34);
-  set(RgbImageGroup, _DlgImageComputation01);
-  set(findChild<QLabel*>(QStringLiteral("LabDestDir")), _DlgImageComputation02);
-  set(findChild<QGroupBox*>(QStringLiteral("ImageOrientationGroup")), _DlgImageComputation03);
-  set(ImageOrientation[0], _DlgImageComputation03a);
-  set(ImageOrientation[1], _DlgImageComputation03b);
-  set(SettingsGroup, _DlgImageComputation04);
-  set(Reset, _DlgImageComputation05);
-  set(SaveSettings, _DlgImageComputation06);
-  set(LoadSettings, _DlgImageComputation07);
-  set(findChild<QLabel*>(QStringLiteral("LabRgbImageSize")), _DlgImageComputation09);
-  set(findChild<QLabel*>(QStringLiteral("DscrRgbImageSize")), _DlgImageComputation10);
-  set(ImageMeasurementsGroup, _DlgImageComputation11);
+  SetResultTexts();
+  const auto set = [this](QWidget* w, TStringID id) { SetCaption(w, id); };
   const TStringID labels[] = {_DlgImageComputation12, _DlgImageComputation14, _DlgImageComputation15,
                               _DlgImageComputation15a};
   for (int c = 0; c < kChannels; ++c) {
@@ -598,28 +375,12 @@ void TDialogDeRotationOfRGBFrames::SetDialogTexts() {
     }
     Row[c].AddMRU->setTitle(Text(_DlgMapComputation50a));
   }
-  set(findChild<QLabel*>(QStringLiteral("LabObserver")), _DlgImageComputation16);
-  set(findChild<QLabel*>(QStringLiteral("LabImageInfo")), _DlgImageComputation17);
-  set(findChild<QLabel*>(QStringLiteral("LabFileName")), _DlgImageComputation18);
-  set(ButtonClose, _DlgImageComputation20);
-  set(ButtonHelp, _DlgImageComputation21);
-  set(findChild<QLabel*>(QStringLiteral("ImageTypeGroup")), _DlgImageComputation22);
   set(findChild<QLabel*>(QStringLiteral("LabLDCorVal")), _DlgImageComputation34);
   set(findChild<QLabel*>(QStringLiteral("LabGammaVal")), _DlgImageComputation42);
   findChild<QLabel*>(QStringLiteral("LabGammaVal"))
       ->setText(Text(_DlgImageComputation42) + QStringLiteral(" / ") + Text(_DlgImageComputation49));
   findChild<QLabel*>(QStringLiteral("LabelXOfs"))->setText(QStringLiteral("x"));
   findChild<QLabel*>(QStringLiteral("LabelYOfs"))->setText(QStringLiteral("y"));
-  set(CheckStretchLuminToMaximumDynamic, _DlgImageComputation48);
-  set(LabelSystem, _DlgSelection66);
-  BtnOpenResultImageMeasurement->setToolTip(Text(_DlgImageComputation40));
-  BtnViewResultImage->setToolTip(Text(_DlgImageComputation39));
-  ButtonDestDir->setToolTip(Text(_DlgImageComputation28));
-  ButtonNamingConvention->setToolTip(Text(_DlgImageComputation53));
-  SpeedButtonLockImageSize->setToolTip(Text(_DlgImageComputation78));
-  const auto naming = PopupMenuNamingConvention->actions();
-  naming[0]->setText(Text(_DlgImageComputation54));
-  naming[1]->setText(Text(_DlgImageComputation55));
   QFont numbers = EditSystem->font();
   mConfig->mNumberFont.CopyToFont(numbers);
   EditSystem->setFont(numbers);
@@ -681,12 +442,7 @@ void TDialogDeRotationOfRGBFrames::UpdateDialog(bool toControls) {
   s.mImageInfo_WIDE = mDeRotationOfRGBFrames->ImageDescriptionRecord().mImageType;
   s.mImageFileName_WIDE = mDeRotationOfRGBFrames->getImageFileName();
   EditFileName->setText(s.mImageFileName_WIDE);
-  EditObserver->setText(s.mObserver_WIDE);
-  EditImageInfo->setText(s.mImageInfo_WIDE);
-  EditRgbImageSize->setValue(body.mFixImageSize ? body.mFixImageSizeInPixel : s.mData.mImageSizeInPixel);
-  ImageOrientation[s.mData.mNorthAtTop ? 0 : 1]->setChecked(true);
-  ImageType->setCurrentIndex(LineOfType(s.mData.mImageFileType));
-  CheckStretchLuminToMaximumDynamic->setChecked(s.mStretchLuminToMaximumDynamic);
+  ShowResultFields();
   SpinEditSystem->setMaximum(std::max(1, NumberOfLongitudeSystems(Planet())));
   SpinEditSystem->setValue(s.mReferenceSystem);
   EditSystem->setText(QString::number(SpinEditSystem->value()));
@@ -695,53 +451,20 @@ void TDialogDeRotationOfRGBFrames::UpdateDialog(bool toControls) {
 }
 
 void TDialogDeRotationOfRGBFrames::UpdateControls() {
-  const bool running = mDeRotationOfRGBFramesInProgress;
-  ProgressBar->setVisible(running);
-  const bool system = Planet() == _Venus && NumberOfLongitudeSystems(Planet()) > 1;
-  LabelSystem->setVisible(system);
-  EditSystem->setVisible(system);
-  SpinEditSystem->setVisible(system);
-  for (QWidget* w : mIdleControls) w->setEnabled(!running);
-  if (running) {
-    CompileImage->setEnabled(true);
-    CompileImage->setText(Text(_DlgMapComputation64));
-  } else {
-    CompileImage->setText(Text(_DlgImageComputation08));
-    CompileImage->setEnabled(mValid && mDeRotationOfRGBFrames->isValid());
-  }
-  const QString result = Settings().getFullImageFileName();
-  BtnViewResultImage->setEnabled(!running && !result.isEmpty() && QFileInfo(result).isFile());
-  BtnOpenResultImageMeasurement->setEnabled(!running && Settings().mData.mResultImageMeasurementIsValid);
+  UpdateResultControls(mRunInProgress, mDeRotationOfRGBFrames->isValid());
 }
 
 void TDialogDeRotationOfRGBFrames::CheckValid() {
-  QString message;
-  const int size = EditRgbImageSize->value();
-  if (size < 1 || size > 16000)
-    message = Text(_DlgImageComputation35);
-  else if (EditFileName->text().trimmed().isEmpty())
-    message = Text(_DlgImageComputation37);
-  else if (EditDestDir->text().trimmed().isEmpty())
-    message = Text(_DlgImageComputation36);
+  const QString message = ResultFieldsMessage();
   mValid = message.isEmpty();
   mStatusMessage = message;
   StatusBar->setText(QLatin1Char(' ') + mStatusMessage);
   UpdateControls();
 }
 
-void TDialogDeRotationOfRGBFrames::UpdatePreview() {
-  if (mDeRotationOfRGBFramesInProgress || mDlgInitialisierung) return;
-  QImage picture;
-  if (mDeRotationOfRGBFrames->getPreviewImage(picture, PreviewImage->height())) {
-    PreviewImage->setPixmap(QPixmap::fromImage(picture));
-    PreviewImage->setVisible(true);
-  } else {
-    PreviewImage->setPixmap(QPixmap());
-    PreviewImage->setVisible(false);
-  }
+bool TDialogDeRotationOfRGBFrames::PreviewPicture(QImage& picture, int size) {
+  return mDeRotationOfRGBFrames->getPreviewImage(picture, size);
 }
-
-void TDialogDeRotationOfRGBFrames::ResultInvalid() { Settings().mData.mResultImageMeasurementIsValid = false; }
 
 void TDialogDeRotationOfRGBFrames::NewOutputName(bool recalculate) {
   if (recalculate) mDeRotationOfRGBFrames->calculateImageDescriptionRecord();
@@ -781,7 +504,7 @@ void TDialogDeRotationOfRGBFrames::ReportUnloadable(const QString& file, bool se
 }
 
 bool TDialogDeRotationOfRGBFrames::SetChannelMeasurement(int channel, const QString& imsFile) {
-  if (mDeRotationOfRGBFramesInProgress || channel < 0 || channel >= kChannels) return false;
+  if (mRunInProgress || channel < 0 || channel >= kChannels) return false;
   const TPlanet body = TPlanet(Planet());
   TClassConfigImageMeasurement ims(body);
   if (!ims.LoadData(imsFile)) {
@@ -844,7 +567,7 @@ bool TDialogDeRotationOfRGBFrames::SetChannelMeasurement(int channel, const QStr
 }
 
 void TDialogDeRotationOfRGBFrames::ChooseChannelMeasurement(int channel, const QString& start) {
-  if (mDeRotationOfRGBFramesInProgress) return;
+  if (mRunInProgress) return;
   const TStringID titles[] = {_DlgImageComputation25, _DlgImageComputation26, _DlgImageComputation27,
                               _DlgImageComputation27a};
   const QString title = Text(titles[channel]);
@@ -871,7 +594,7 @@ void TDialogDeRotationOfRGBFrames::AddChannelClick(int channel) {
 }
 
 void TDialogDeRotationOfRGBFrames::OpenChannelClick(int channel) {
-  if (mDeRotationOfRGBFramesInProgress) return;
+  if (mRunInProgress) return;
   const QString stored = ChannelFile(channel);
   const QString file = StoredToAbsolute(stored);
   TClassConfigImageMeasurement ims{TPlanet(Planet())};
@@ -892,7 +615,7 @@ void TDialogDeRotationOfRGBFrames::OpenChannelClick(int channel) {
 }
 
 void TDialogDeRotationOfRGBFrames::DeleteChannelClick(int channel) {
-  if (mDeRotationOfRGBFramesInProgress) return;
+  if (mRunInProgress) return;
   ChannelFile(channel).clear();
   ResultInvalid();
   UpdateDialog(true);
@@ -901,7 +624,7 @@ void TDialogDeRotationOfRGBFrames::DeleteChannelClick(int channel) {
 }
 
 void TDialogDeRotationOfRGBFrames::ChannelLabelDoubleClick(int channel) {
-  if (mDeRotationOfRGBFramesInProgress) return;
+  if (mRunInProgress) return;
   TClassConfigDeRotationOfRGBFrames& s = Settings();
   const bool hasFile = !Row[channel].Edit->text().isEmpty();
   if (channel == kLumin) {
@@ -916,7 +639,7 @@ void TDialogDeRotationOfRGBFrames::ChannelLabelDoubleClick(int channel) {
 }
 
 void TDialogDeRotationOfRGBFrames::StepValue(int channel, int column, bool up) {
-  if (mDeRotationOfRGBFramesInProgress || channel < 0 || channel >= kChannels) return;
+  if (mRunInProgress || channel < 0 || channel >= kChannels) return;
   TClassConfigDeRotationOfRGBFrames& s = Settings();
   if (column == kLimbDarkening) {
     double& v = LDCorValOf(s, channel);
@@ -934,40 +657,14 @@ void TDialogDeRotationOfRGBFrames::StepValue(int channel, int column, bool up) {
 
 // ---------------------------------------------------------------- window commands
 
-void TDialogDeRotationOfRGBFrames::SetNamingConvention(int convention) {
-  Settings().mOutputNamingConvention = TNamingConvention(convention);
-  NewOutputName(true);
-}
-
-void TDialogDeRotationOfRGBFrames::LockImageSizeClick(bool locked) {
-  TConfigData& body = mConfig->Data(Planet());
-  body.mFixImageSize = locked;
-  if (!locked) return;
-  body.mFixImageSizeInPixel = EditRgbImageSize->value();
-  TConfigData& global = mGlobalConfig.Data(Planet());
-  global.mFixImageSize = true;
-  global.mFixImageSizeInPixel = body.mFixImageSizeInPixel;
-}
-
-void TDialogDeRotationOfRGBFrames::ChooseDestinationFolderClick() {
-  QString start = EditDestDir->text().trimmed();
-  if (start.isEmpty()) start = mDeRotationOfRGBFrames->getDefaultDestinationDirectory();
-  if (start.isEmpty()) start = mConfig->GetDataPath();
-  TFileDialogRequest request;
-  request.mMode = TFileDialogRequest::SelectFolder;
-  request.mTitle = Text(_DlgImageComputation28);
-  request.mInitialFolder = start;
-  if (RunFileDialog(this, request) && !request.mFiles.isEmpty()) EditDestDir->setText(request.mFiles.front());
-}
-
 void TDialogDeRotationOfRGBFrames::ButtonOptionsClick() {
-  if (mDeRotationOfRGBFramesInProgress) return;
+  if (mRunInProgress) return;
   TDialog_DeRotationOfRGBFrames_Options dialog(this, *mConfig);
   dialog.exec();
 }
 
 void TDialogDeRotationOfRGBFrames::ResetClick() {
-  if (mDeRotationOfRGBFramesInProgress || !mAskYesNo(Text(_DlgImageComputation29), false)) return;
+  if (mRunInProgress || !mAskYesNo(Text(_DlgImageComputation29), false)) return;
   mConfig->Data(Planet()).mDeRotationOfRGBFramesSettingsFileNameRelativ_WIDE.clear();
   const int32_t size = Settings().mData.mImageSizeInPixel;
   Settings().ResetData();
@@ -989,7 +686,7 @@ bool TDialogDeRotationOfRGBFrames::SaveSettingsFile(const QString& fileName) {
 }
 
 void TDialogDeRotationOfRGBFrames::SaveSettingsClick() {
-  if (mDeRotationOfRGBFramesInProgress) return;
+  if (mRunInProgress) return;
   CheckValid();
   UpdateDialog(false);
   const QString proposal = GetDefaultSettingsFileName();
@@ -1030,7 +727,7 @@ bool TDialogDeRotationOfRGBFrames::LoadSettingsFile(const QString& fileName) {
 }
 
 void TDialogDeRotationOfRGBFrames::LoadSettingsClick() {
-  if (mDeRotationOfRGBFramesInProgress) return;
+  if (mRunInProgress) return;
   const QString record =
       StoredToAbsolute(mConfig->Data(Planet()).mDeRotationOfRGBFramesSettingsFileNameRelativ_WIDE);
   TDialogOpenDeRotationOfRGBFramesSettings dialog(this, mGlobalConfig, QString());
@@ -1041,20 +738,8 @@ void TDialogDeRotationOfRGBFrames::LoadSettingsClick() {
   if (dialog.Execute()) LoadSettingsFile(dialog.FileName());
 }
 
-void TDialogDeRotationOfRGBFrames::ViewResultImageClick() {
-  const QString name = Settings().getFullImageFileName();
-  if (mDeRotationOfRGBFramesInProgress || name.isEmpty() || !QFileInfo(name).isFile()) return;
-  TQuietImageServices services(*mConfig, nullptr);
-  QString file = name;
-  FreeImagePtr bitmap;
-  bool mono = false, is8 = false, cancel = false;
-  if (!LoadImageFileToFreeBitmap(&services, file, QString(), false, bitmap, nullptr, mono, is8, cancel)) return;
-  if (TDialogImageView* view = TDialogImageView::Create16(std::move(bitmap), file, true, false, _Farbbild))
-    OpenInChildArea(view);
-}
-
 void TDialogDeRotationOfRGBFrames::OpenResultImageMeasurementClick() {
-  if (mDeRotationOfRGBFramesInProgress || !Settings().mData.mResultImageMeasurementIsValid) return;
+  if (mRunInProgress || !Settings().mData.mResultImageMeasurementIsValid) return;
   TConfigData& global = mGlobalConfig.Data(Planet());
   global.mImageMeasurementSettingsFileNameRelativ_WIDE.clear();
   global.mImageMeasurementConfig->CopyData(Settings().mResultImageMeasurementConfig, false);
@@ -1063,32 +748,7 @@ void TDialogDeRotationOfRGBFrames::OpenResultImageMeasurementClick() {
 
 // ---------------------------------------------------------------- runs
 
-void TDialogDeRotationOfRGBFrames::CompileImageClick() {
-  if (mDeRotationOfRGBFramesInProgress) {
-    *mpMacroCancel = true;
-    mProgress.RequestStop();
-    return;
-  }
-  mSucceeded = false;
-  mLastImageFile.clear();
-  CheckValid();
-  if (!mValid) {
-    mRetStr = Text(_DlgGraphic89);
-    return;
-  }
-  mRetStr.clear();
-  UpdateDialog(false);
-  // The run makes the size the field shows, also while the size is locked.
-  Settings().mData.mImageSizeInPixel = EditRgbImageSize->value();
-  mDeRotationOfRGBFramesInProgress = true;
-  UpdateControls();
-  if (mMacroMode && isVisible()) showMinimized();
-  if (!mMacroMode) mMacroCancelInternal = false;
-  RunComputation();
-  mDeRotationOfRGBFramesInProgress = false;
-  mDeRotationOfRGBFrames->calculateImageDescriptionRecord();
-  UpdateControls();
-}
+void TDialogDeRotationOfRGBFrames::DescribeResult() { mDeRotationOfRGBFrames->calculateImageDescriptionRecord(); }
 
 void TDialogDeRotationOfRGBFrames::RunComputation() {
   // The engine works on a copy: the window's settings stay as they are while
@@ -1100,30 +760,12 @@ void TDialogDeRotationOfRGBFrames::RunComputation() {
   auto image = std::make_shared<std::unique_ptr<ImageT>>();
   auto result = std::make_shared<bool>(false);
   auto text = std::make_shared<QString>();
-  // The runner clears the progress when it starts: a stop asked before (a
-  // macro's cancel) is passed on inside the work.
-  const bool stopAtOnce = *mpMacroCancel;
-  TProgress* progress = &mProgress;
-  const auto work = [engine, image, result, text, stopAtOnce, progress] {
-    if (stopAtOnce) progress->RequestStop();
-    *result = engine->computeDerotatedImage(*image, *text);
-  };
-  QEventLoop loop;
-  bool done = false;
-  const auto tick = [this] {
-    if (*mpMacroCancel) mProgress.RequestStop();
-  };
-  const auto finished = [&] {
-    done = true;
-    loop.quit();
-  };
-  if (!mRunner->Start(work, tick, finished)) {
+  const auto work = [engine, image, result, text] { *result = engine->computeDerotatedImage(*image, *text); };
+  // The window stays responsive (Stop, Esc) while the engine works.
+  if (!RunOnWorkerAndWait(*mRunner, mProgress, mCancel, work, mOnRunStarted)) {
     mRetStr = Text(_DlgImageComputationNotComputed);
     return;
   }
-  if (mOnRunStarted) mOnRunStarted();
-  // The window stays responsive (Stop, Esc) while the engine works.
-  if (!done) loop.exec();
   if (mRunner->Failure()) {
     mRetStr = Text(_DlgImageComputation47);
     mShowError(mRetStr);
@@ -1132,9 +774,9 @@ void TDialogDeRotationOfRGBFrames::RunComputation() {
   TClassConfigDeRotationOfRGBFrames& s = Settings();
   const TClassConfigDeRotationOfRGBFrames& ran = *runConfig->Data(Planet()).mDeRotationOfRGBFramesConfig;
   // A stopped or failed run writes nothing and says why.
-  const bool stopped = mProgress.Stopped() || *mpMacroCancel;
+  const bool stopped = mProgress.Stopped() || mCancel.Raised();
   if (stopped || !*result || !*image) {
-    if (stopped) *mpMacroCancel = true;
+    if (stopped) mCancel.Raise();
     mRetStr = stopped ? Text(_DlgImageComputationStopped)
                       : (text->isEmpty() ? Text(_DlgImageComputationNotComputed) : *text);
     if (!stopped && !mMacroMode) mShowError(mRetStr);
@@ -1205,33 +847,15 @@ void TDialogDeRotationOfRGBFrames::ExecuteMacro(bool* cancel) {
     mConfig->Data(Planet()).mDeRotationOfRGBFramesSettingsFileNameRelativ_WIDE = AbsoluteToStored(mMacroFile);
     UpdateDialog(true);
     CheckValid();
-    bool none = false;
-    mpMacroCancel = cancel ? cancel : &none;
-    CompileImageClick();
-    mpMacroCancel = &mMacroCancelInternal;
+    mCancel.WatchWhile(cancel, [this] { CompileImageClick(); });
   } else {
-    mRetStr = Text(_DlgSelection05) + mMacroFile + Text(_DlgSelection06);
+    mRetStr = MacroSettingsNotLoadedText(*mConfig, mMacroFile);
   }
   // The caller owns the window: it is hidden here, never freed.
   hide();
 }
 
-void TDialogDeRotationOfRGBFrames::Repaint() {
-  if (mDeRotationOfRGBFramesInProgress) return;
-  UpdateDialog(false);
-  mConfig->CopyFonts(mGlobalConfig);
-  mConfig->mGlobalData.mSprache = mGlobalConfig.mGlobalData.mSprache;
-  const bool wasInit = mDlgInitialisierung;
-  mDlgInitialisierung = true;
-  SetDialogTexts();
-  mDlgInitialisierung = wasInit;
-  UpdateDialog(true);
-  CheckValid();
-}
-
 // ---------------------------------------------------------------- keys and closing
-
-void TDialogDeRotationOfRGBFrames::CloseWindow() { CloseChildWindow(this); }
 
 bool TDialogDeRotationOfRGBFrames::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonDblClick)
@@ -1244,21 +868,10 @@ bool TDialogDeRotationOfRGBFrames::eventFilter(QObject* watched, QEvent* event) 
 }
 
 void TDialogDeRotationOfRGBFrames::keyPressEvent(QKeyEvent* event) {
-  TComputationWindowKeys keys;
-  keys.running = mDeRotationOfRGBFramesInProgress;
-  keys.closeWithEscape = mGlobalConfig.mGlobalData9.mCloseWindowWithESCKey;
-  keys.stop = [this] { CompileImageClick(); };
-  keys.close = [this] { CloseWindow(); };
-  keys.functionKeys = {{Qt::Key_F1, [this] { ButtonHelp->click(); }},
-                       {Qt::Key_F2, [this] { SaveSettingsClick(); }},
-                       {Qt::Key_F3, [this] { LoadSettingsClick(); }},
-                       {Qt::Key_F4, [this] { ViewResultImageClick(); }},
-                       {Qt::Key_F12, [this] { CompileImageClick(); }}};
-  keys.whileRunning = {Qt::Key_F1};
-  if (HandleComputationWindowKey(event, keys)) return;
+  if (HandleComputationWindowKey(event, WindowKeys())) return;
   QWidget::keyPressEvent(event);
 }
 
 void TDialogDeRotationOfRGBFrames::closeEvent(QCloseEvent* event) {
-  if (!IgnoreCloseDuringRun(event, mDeRotationOfRGBFramesInProgress)) QWidget::closeEvent(event);
+  if (!IgnoreCloseDuringRun(event, mRunInProgress)) QWidget::closeEvent(event);
 }

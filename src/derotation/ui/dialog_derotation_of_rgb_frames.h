@@ -9,35 +9,19 @@
 // a private copy of the configuration that goes back to the global one when
 // the window closes. Macros drive it through ExecuteMacro.
 
-#include "base/progress.h"
-#include "base/string_id.h"
+#include "derotation/ui/derotation_result_window.h"
 
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
 
-class ImageT;
 class QAbstractSpinBox;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QMenu;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
-class QToolButton;
-class TClassClipboard;
-class TClassConfig;
 class TClassConfigDeRotationOfRGBFrames;
 class TClassDeRotationOfRGBFrames;
-class TWindowProgressRunner;
 
-class TDialogDeRotationOfRGBFrames : public QWidget {
+class TDialogDeRotationOfRGBFrames : public TDeRotationResultWindow {
   Q_OBJECT
 
  public:
@@ -60,12 +44,7 @@ class TDialogDeRotationOfRGBFrames : public QWidget {
   // is shown. Succeeded() tells whether the image and its ".ims" were
   // written; RetStr() is otherwise the reason.
   void ExecuteMacro(bool* cancel);
-  const QString& RetStr() const { return mRetStr; }
-  bool Succeeded() const { return mSucceeded; }
-  bool IsMacroMode() const { return mMacroMode; }
 
-  // After the program's language or fonts changed.
-  void Repaint();
 
   // How one ".ims" file is chosen (title, start file or folder) and how a
   // measurement is opened for editing (its settings are then in the global
@@ -76,7 +55,6 @@ class TDialogDeRotationOfRGBFrames : public QWidget {
   static std::function<void(TClassConfig& globalConfig, QWidget* parent)> sOpenImageMeasurement;
 
   // ---- Commands (buttons, keys, menus; also for tests) ----
-  void CompileImageClick();
   bool SetChannelMeasurement(int channel, const QString& imsFile);
   void ChooseChannelMeasurement(int channel, const QString& start);
   void AddChannelClick(int channel);
@@ -85,46 +63,28 @@ class TDialogDeRotationOfRGBFrames : public QWidget {
   void ChannelLabelDoubleClick(int channel);
   void StepValue(int channel, int column, bool up);
   void ResetClick();
-  void SaveSettingsClick();
-  void LoadSettingsClick();
+  void SaveSettingsClick() override;
+  void LoadSettingsClick() override;
   bool SaveSettingsFile(const QString& fileName);
   bool LoadSettingsFile(const QString& fileName);
   void ButtonOptionsClick();
-  void ViewResultImageClick();
-  void OpenResultImageMeasurementClick();
-  void ChooseDestinationFolderClick();
-  void SetNamingConvention(int convention);
-  void LockImageSizeClick(bool locked);
+  void OpenResultImageMeasurementClick() override;
 
-  void UpdateDialog(bool toControls);
-  void UpdateControls();
-  void CheckValid();
-  void UpdatePreview();
+  void UpdateDialog(bool toControls) override;
+  void UpdateControls() override;
+  void CheckValid() override;
   QString GetDefaultSettingsFileName() const;
   QString GetMeasurementStartFolder() const;
 
-  bool IsValid() const { return mValid; }
-  bool IsRunning() const { return mDeRotationOfRGBFramesInProgress; }
-  QString StatusText() const { return mStatusMessage; }
-  TClassConfig& Config() { return *mConfig; }
   TClassConfigDeRotationOfRGBFrames& Settings() const;
   TClassDeRotationOfRGBFrames& Engine() const { return *mDeRotationOfRGBFrames; }
-  // The image file of the last run (empty when it was not saved).
-  const QString& LastImageFile() const { return mLastImageFile; }
 
-  // How messages and questions reach the user; tests replace them.
-  std::function<void(const QString& text)> mShowError;
-  std::function<bool(const QString& text, bool yesIsDefault)> mAskYesNo;
   // Which colour of a colour image is the luminance: 1 red, 2 green, 3 blue,
   // anything else none (the luminance dialog by default).
   std::function<int()> mChooseLuminChannel;
-  // Where a computed image goes to be seen (the viewer by default).
-  std::function<void(const ImageT& image, const QString& fileName)> mShowImage;
   // Answers the settings file's save dialog in its place (tests); the
   // proposed name in, the chosen name or empty (cancel) out.
   std::function<QString(const QString& proposal)> mChooseSettingsFileToSave;
-  // Called when a run has started on its worker (tests press Stop with it).
-  std::function<void()> mOnRunStarted;
 
   // Controls, for tests.
   struct TChannelRow {
@@ -141,33 +101,6 @@ class TDialogDeRotationOfRGBFrames : public QWidget {
     QSpinBox* SpinEditYOfs = nullptr;
   };
   TChannelRow Row[kChannels];
-  QGroupBox* ImageMeasurementsGroup = nullptr;
-  QPushButton* ButtonOptions = nullptr;
-  QLabel* LabelSystem = nullptr;
-  QLineEdit* EditSystem = nullptr;
-  QSpinBox* SpinEditSystem = nullptr;
-  QGroupBox* RgbImageGroup = nullptr;
-  QSpinBox* EditRgbImageSize = nullptr;
-  QToolButton* SpeedButtonLockImageSize = nullptr;
-  QComboBox* ImageType = nullptr;
-  QLineEdit* EditDestDir = nullptr;
-  QToolButton* ButtonDestDir = nullptr;
-  QRadioButton* ImageOrientation[2] = {};
-  QLineEdit* EditObserver = nullptr;
-  QLineEdit* EditImageInfo = nullptr;
-  QLineEdit* EditFileName = nullptr;
-  QToolButton* ButtonNamingConvention = nullptr;
-  QMenu* PopupMenuNamingConvention = nullptr;
-  QCheckBox* CheckStretchLuminToMaximumDynamic = nullptr;
-  QLabel* PreviewImage = nullptr;
-  QToolButton* BtnViewResultImage = nullptr;
-  QToolButton* BtnOpenResultImageMeasurement = nullptr;
-  QGroupBox* SettingsGroup = nullptr;
-  QPushButton *Reset = nullptr, *SaveSettings = nullptr, *LoadSettings = nullptr;
-  QProgressBar* ProgressBar = nullptr;
-  QPushButton* CompileImage = nullptr;
-  QPushButton *ButtonClose = nullptr, *ButtonHelp = nullptr;
-  QLabel* StatusBar = nullptr;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -179,39 +112,19 @@ class TDialogDeRotationOfRGBFrames : public QWidget {
   QWidget* BuildChannelGroup();
   QWidget* BuildOutputGroup();
   void BuildPopupMenus();
-  void SetDialogTexts();
+  void SetDialogTexts() override;
   void UpdateTitle();
-  void NewOutputName(bool recalculate);
-  void ResultInvalid();
-  void RunComputation();
-  void CloseWindow();
+  TResultFields ResultFields() const override;
+  QString ResultImageFile() const override;
+  QString DefaultDestinationFolder() override;
+  void NewOutputName(bool recalculate) override;
+  bool PreviewPicture(QImage& picture, int size) override;
+  void RunComputation() override;
+  void DescribeResult() override;
   bool SaveResultImage(const QString& name, const ImageT& image, double jd);
   void ShowImage(const ImageT& image, const QString& name);
   void ReportUnloadable(const QString& file, bool settingsFile);
-  QString Text(TStringID id) const;
-  QString StoredToAbsolute(const QString& stored) const;
-  QString AbsoluteToStored(const QString& path) const;
-  QString DestinationFolder() const;
   QString& ChannelFile(int channel) const;
-  int Planet() const;
 
-  TClassConfig& mGlobalConfig;
-  TClassClipboard* mGlobalClipboard;
-  std::unique_ptr<TClassConfig> mConfig;
-  TProgress mProgress;
   std::unique_ptr<TClassDeRotationOfRGBFrames> mDeRotationOfRGBFrames;
-  TWindowProgressRunner* mRunner = nullptr;
-  bool mDeRotationOfRGBFramesInProgress = false;
-  bool mDlgInitialisierung = true;
-  bool mValid = false;
-  QString mMacroFile;
-  bool mMacroMode = false;
-  bool mOverwriteOutputFilesInMacroMode = false;
-  QString mRetStr;
-  bool mSucceeded = false;
-  bool mMacroCancelInternal = false;
-  bool* mpMacroCancel = &mMacroCancelInternal;
-  QString mStatusMessage;
-  QString mLastImageFile;
-  QList<QWidget*> mIdleControls;
 };

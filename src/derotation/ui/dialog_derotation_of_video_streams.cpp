@@ -10,6 +10,7 @@
 #include "base/text_format.h"
 #include "base/ui/child_window_host.h"
 #include "base/ui/file_dialog.h"
+#include "base/ui/form_helpers.h"
 #include "base/ui/mask_edit.h"
 #include "base/ui/message_box.h"
 #include "base/ui/mru_menu.h"
@@ -27,6 +28,7 @@
 #include "imaging/ui/file_dialogs_with_preview.h"
 #include "imaging/ui/ser_player.h"
 #include "maps/quiet_image_services.h"
+#include "platform/ui/visual_style.h"
 #include "records/config_image_measurement.h"
 #include "settings/config.h"
 #include "settings/config_derotation_of_video_streams.h"
@@ -36,19 +38,20 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSpinBox>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -138,21 +141,7 @@ TDialogDeRotationOfVideoStreams::TDialogDeRotationOfVideoStreams(QWidget* parent
                                                                  TClassClipboard* globalClipboard,
                                                                  const QString& settingsFile,
                                                                  bool overwriteOutputFilesInMacroMode)
-    : QWidget(parent),
-      mGlobalConfig(globalConfig),
-      mGlobalClipboard(globalClipboard),
-      mConfig(std::make_unique<TClassConfig>(false, true)),
-      mMacroFile(settingsFile),
-      mOverwriteOutputFilesInMacroMode(overwriteOutputFilesInMacroMode) {
-  QString trimmed = mMacroFile;
-  trimmed.remove(QRegularExpression(QStringLiteral("[\\x00-\\x20]")));
-  mMacroMode = !trimmed.isEmpty();
-  setAttribute(Qt::WA_DeleteOnClose, !mMacroMode);
-  mConfig->CopyData(mGlobalConfig);
-  mShowError = [this](const QString& text) { ShowErrorBox(mConfig.get(), QString(), text); };
-  mAskYesNo = [this](const QString& text, bool yesIsDefault) {
-    return AskYesNo(mConfig.get(), windowTitle(), text, yesIsDefault ? tkbYes : tkbNo) == mrYes;
-  };
+    : TDeRotationWindowBase(parent, globalConfig, globalClipboard, settingsFile, overwriteOutputFilesInMacroMode) {
   mChooseVideo = [this](const QString& title, const QString& filter, const QString& start) {
     TOpenPictureDialogEx dialog(this);
     TFileDialogRequest request;
@@ -216,35 +205,26 @@ TDialogDeRotationOfVideoStreams::TDialogDeRotationOfVideoStreams(QWidget* parent
   UpdateTimeSpan(true);
   SetProcessorCount(TClassDeRotationOfVideoStreams::SlotCount());
   UpdateControls();
+  // As short as the controls allow; as wide as they like to be.
+  resize(std::max(minimumWidth(), sizeHint().width()), minimumHeight());
 }
 
 TDialogDeRotationOfVideoStreams::~TDialogDeRotationOfVideoStreams() {
-  delete mRunner;
-  mRunner = nullptr;
-  if (mMacroMode) return;
+  const auto [from, to] = StopAndHandBack();
+  if (!from) return;
   UpdateDialog(false);
-  const int body = Planet();
-  if (!IsRealPlanet(body)) return;
-  TConfigData& from = mConfig->Data(body);
-  TConfigData& to = mGlobalConfig.Data(body);
-  to.mDeRotationOfVideoStreamsConfig->CopyData(*from.mDeRotationOfVideoStreamsConfig);
-  to.mDeRotationOfVideoStreamsSettingsFileNameRelativ_WIDE = from.mDeRotationOfVideoStreamsSettingsFileNameRelativ_WIDE;
+  to->mDeRotationOfVideoStreamsConfig->CopyData(*from->mDeRotationOfVideoStreamsConfig);
+  to->mDeRotationOfVideoStreamsSettingsFileNameRelativ_WIDE = from->mDeRotationOfVideoStreamsSettingsFileNameRelativ_WIDE;
 }
 
 TDialogDeRotationOfVideoStreams* TDialogDeRotationOfVideoStreams::Open(TClassConfig& globalConfig,
                                                                        TClassClipboard* globalClipboard) {
-  auto* window = new TDialogDeRotationOfVideoStreams(nullptr, globalConfig, globalClipboard);
-  OpenInChildArea(window);
-  return window;
+  return OpenNew<TDialogDeRotationOfVideoStreams>(globalConfig, globalClipboard);
 }
-
-int TDialogDeRotationOfVideoStreams::Planet() const { return mConfig->mGlobalData.mApplicationPlanet; }
 
 TClassConfigDeRotationOfVideoStreams& TDialogDeRotationOfVideoStreams::Settings() const {
   return *mConfig->Data(Planet()).mDeRotationOfVideoStreamsConfig;
 }
-
-QString TDialogDeRotationOfVideoStreams::Text(TStringID id) const { return mConfig->GetIDString(id); }
 
 QString TDialogDeRotationOfVideoStreams::StoredToAbsolute(const QString& stored) const {
   return stored.trimmed().isEmpty() ? QString() : PlanetRelativeToAbsolutePath(stored, Planet());
@@ -444,35 +424,23 @@ void TDialogDeRotationOfVideoStreams::BuildControls() {
   out->setColumnStretch(2, 1);
   top->addWidget(GroupBoxOutput, 1);
 
-  auto* bottom = new QHBoxLayout;
-  SettingsGroup = new QGroupBox(this);
-  auto* sl = new QHBoxLayout(SettingsGroup);
-  ResetSettings = new QPushButton(SettingsGroup);
-  SaveSettings = new QPushButton(SettingsGroup);
-  RestoreSettings = new QPushButton(SettingsGroup);
-  sl->addWidget(ResetSettings);
-  sl->addWidget(SaveSettings);
-  sl->addWidget(RestoreSettings);
-  bottom->addWidget(SettingsGroup);
+  const TComputationButtonRow bottom = AddComputationButtonRow(this, top);
+  SettingsGroup = bottom.settingsGroup;
+  ResetSettings = bottom.reset;
+  SaveSettings = bottom.save;
+  RestoreSettings = bottom.load;
+  ProgressBar = bottom.progress;
+  ButtonExecute = bottom.run;
+  ButtonClose = bottom.close;
+  ButtonHelp = bottom.help;
+  // The processor share sits between the settings and the progress.
   LabelNumberOfCores = new QLabel(this);
   EditNumberOfThreads = new QSpinBox(this);
   LabelNumberOfThreadsPercent = new QLabel(QStringLiteral("%"), this);
-  bottom->addWidget(LabelNumberOfCores);
-  bottom->addWidget(EditNumberOfThreads);
-  bottom->addWidget(LabelNumberOfThreadsPercent);
-  ProgressBar = new QProgressBar(this);
-  ProgressBar->setTextVisible(false);
-  ProgressBar->hide();
-  bottom->addWidget(ProgressBar, 1);
-  bottom->addStretch();
-  ButtonExecute = new QPushButton(this);
-  ButtonExecute->setDefault(true);
-  ButtonClose = new QPushButton(this);
-  ButtonHelp = new QPushButton(this);
-  bottom->addWidget(ButtonExecute);
-  bottom->addWidget(ButtonClose);
-  bottom->addWidget(ButtonHelp);
-  top->addLayout(bottom);
+  bottom.row->insertWidget(1, LabelNumberOfCores);
+  bottom.row->insertWidget(2, EditNumberOfThreads);
+  bottom.row->insertWidget(3, LabelNumberOfThreadsPercent);
+  setTabOrder(RestoreSettings, EditNumberOfThreads);
 
   mIdleControls << EditAVIFileName << ButtonSelectAVIFileName << ButtonViewSourceVideo << MaskEditDateFrom
                 << MaskEditUTFrom << MaskEditDateTo << MaskEditUTTo << EditIMSFileName << ButtonSelectIMSFileName
@@ -654,6 +622,14 @@ void TDialogDeRotationOfVideoStreams::SetDialogTexts() {
                      static_cast<QWidget*>(MaskEditRefDateOutputVideo), static_cast<QWidget*>(MaskEditRefTimeOutputVideo),
                      static_cast<QWidget*>(EditNumberOfThreads), static_cast<QWidget*>(EditSystem)})
     w->setFont(numbers);
+  // The date and time edits keep room for their whole text in a narrow window.
+  const QFontMetrics digits(numbers);
+  const int room = digits.averageCharWidth() * 2 + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+  const double sample = 2451545.0;
+  for (QLineEdit* e : {MaskEditDateFrom, MaskEditDateTo, MaskEditRefDateOutputVideo})
+    e->setMinimumWidth(digits.horizontalAdvance(mConfig->GetDatumStrForIntSec(sample)) + room);
+  for (QLineEdit* e : {MaskEditUTFrom, MaskEditUTTo, MaskEditRefTimeOutputVideo})
+    e->setMinimumWidth(digits.horizontalAdvance(mConfig->GetUTStrForIntSec(sample)) + room);
   mDlgInitialisierung = wasInit;
   UpdateTitle();
 }
@@ -858,12 +834,23 @@ void TDialogDeRotationOfVideoStreams::UpdateControls() {
   for (int i = 0; i < 3; ++i) ButtonViewFrame[i]->setEnabled(!running && QFileInfo(EditFrameFileName[i]->text()).isFile());
   ButtonOpenImageMeasurement->setEnabled(!running && !ims.isEmpty() && QFileInfo(ims).isFile());
   PanelCalibration->setVisible(mExtendedDialog);
+  ButtonExecute->setIcon(style()->standardIcon(running ? QStyle::SP_DialogCancelButton : QStyle::SP_MediaPlay));
+  ButtonImageCalibration->setIcon(style()->standardIcon(mExtendedDialog ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown));
   EditOutputVideo->setEnabled(video && !running);
   EditOutputImage->setEnabled(stack && !running);
   const bool system = Planet() == _Venus && NumberOfLongitudeSystems(Planet()) > 1;
   LabelSystem->setVisible(system);
   EditSystem->setVisible(system);
   SpinEditSystem->setVisible(system);
+  ApplyMinimumSize();
+}
+
+void TDialogDeRotationOfVideoStreams::ApplyMinimumSize() {
+  // Limits stay off while the window is minimised.
+  if (FormFrame(this)->isMinimized()) return;
+  layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+  layout()->activate();
+  setMinimumSize(layout()->totalMinimumSize());
 }
 
 // ---------------------------------------------------------------- inputs
@@ -965,8 +952,15 @@ void TDialogDeRotationOfVideoStreams::OpenImageMeasurementClick() {
 }
 
 void TDialogDeRotationOfVideoStreams::ButtonImageCalibrationClick() {
+  // The window grows or shrinks by the panel; the other controls keep their room.
+  QWidget* frame = FormFrame(this);
+  const int height = frame->height();
+  const int panel = (PanelCalibration->isVisible() ? PanelCalibration->height() : PanelCalibration->sizeHint().height()) +
+                    layout()->spacing();
   mExtendedDialog = !mExtendedDialog;
   UpdateControls();
+  if (!(frame->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    frame->resize(frame->width(), std::max(frame->minimumHeight(), height + (mExtendedDialog ? panel : -panel)));
 }
 
 void TDialogDeRotationOfVideoStreams::SetNamingConvention(int convention) {
@@ -1084,13 +1078,13 @@ bool TDialogDeRotationOfVideoStreams::SettleOutputs(bool& overwrite) {
 void TDialogDeRotationOfVideoStreams::ButtonExecuteClick() {
   if (mProcessInProgress) {
     if (mMacroMode || mAskYesNo(Text(_DlgSelection90), false)) {
-      *mpMacroCancel = true;
+      mCancel.Raise();
       mProgress.RequestStop();
     }
     return;
   }
   mRetStr.clear();
-  if (!mMacroMode) mMacroCancelInternal = false;
+  if (!mMacroMode) mCancel.LowerOwn();
   // A macro runs the times stored in its file, not the whole seconds shown.
   if (!mMacroMode) UpdateDialog(false);
   UpdateOutputNames();
@@ -1112,25 +1106,11 @@ void TDialogDeRotationOfVideoStreams::ButtonExecuteClick() {
   auto result = std::make_shared<bool>(false);
   auto text = std::make_shared<QString>();
   const bool macro = mMacroMode;
-  const bool stopAtOnce = *mpMacroCancel;
-  TProgress* progress = &mProgress;
   std::atomic<int>* threads = &mNumberOfThreads;
-  const auto work = [engine, result, text, macro, overwrite, stopAtOnce, progress, threads] {
-    if (stopAtOnce) progress->RequestStop();
+  const auto work = [engine, result, text, macro, overwrite, threads] {
     *result = engine->doIt(macro, *threads, overwrite, *text);
   };
-  QEventLoop loop;
-  bool done = false;
-  const auto tick = [this] {
-    if (*mpMacroCancel) mProgress.RequestStop();
-  };
-  const auto finished = [&] {
-    done = true;
-    loop.quit();
-  };
-  if (mRunner->Start(work, tick, finished)) {
-    if (mOnRunStarted) mOnRunStarted();
-    if (!done) loop.exec();
+  if (RunOnWorkerAndWait(*mRunner, mProgress, mCancel, work, mOnRunStarted)) {
     if (mRunner->Failure())
       mRetStr = Text(_DlgImageComputation47);
     else if (!*result)
@@ -1139,7 +1119,7 @@ void TDialogDeRotationOfVideoStreams::ButtonExecuteClick() {
     mRetStr = Text(_DlgImageComputationNotComputed);
   }
   mProcessInProgress = false;
-  if (!mMacroMode) mMacroCancelInternal = false;
+  if (!mMacroMode) mCancel.LowerOwn();
   UpdateOutputNames();
   UpdateControls();
   if (mMacroMode) return;
@@ -1155,12 +1135,9 @@ void TDialogDeRotationOfVideoStreams::ExecuteMacro(bool* cancel) {
   if (Settings().LoadData(mMacroFile)) {
     mConfig->Data(Planet()).mDeRotationOfVideoStreamsSettingsFileNameRelativ_WIDE = AbsoluteToStored(mMacroFile);
     UpdateDialog(true);
-    bool none = false;
-    mpMacroCancel = cancel ? cancel : &none;
-    ButtonExecuteClick();
-    mpMacroCancel = &mMacroCancelInternal;
+    mCancel.WatchWhile(cancel, [this] { ButtonExecuteClick(); });
   } else {
-    mRetStr = Text(_DlgSelection05) + mMacroFile + Text(_DlgSelection06);
+    mRetStr = MacroSettingsNotLoadedText(*mConfig, mMacroFile);
   }
   hide();
 }
@@ -1182,6 +1159,8 @@ void TDialogDeRotationOfVideoStreams::CloseWindow() {
 }
 
 bool TDialogDeRotationOfVideoStreams::eventFilter(QObject* watched, QEvent* event) {
+  // Seen before the frame acts on its new state.
+  if (watched == mWatchedFrame && event->type() == QEvent::WindowStateChange) FrameStateChanged();
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   if ((key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != Qt::NoModifier)
@@ -1223,6 +1202,35 @@ void TDialogDeRotationOfVideoStreams::keyPressEvent(QKeyEvent* event) {
                        Qt::Key_F8, Qt::Key_F9, Qt::Key_F10, Qt::Key_F11};
   if (HandleComputationWindowKey(event, keys)) return;
   QWidget::keyPressEvent(event);
+}
+
+void TDialogDeRotationOfVideoStreams::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Inside the child area the frame is minimised, not the window.
+  auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+  if (frame && frame != mWatchedFrame) {
+    frame->installEventFilter(this);
+    mWatchedFrame = frame;
+  }
+}
+
+void TDialogDeRotationOfVideoStreams::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) FrameStateChanged();
+}
+
+void TDialogDeRotationOfVideoStreams::FrameStateChanged() {
+  QWidget* frame = FormFrame(this);
+  if (!frame->isMinimized()) {
+    ApplyMinimumSize();
+    return;
+  }
+  // The frames of the program's own styles keep a minimised window at its
+  // minimum size: the limits go first and come back with the normal state.
+  if (!platform::IsCustomStyleActive()) return;
+  layout()->setSizeConstraint(QLayout::SetNoConstraint);
+  setMinimumSize(0, 0);
+  if (frame != this) frame->setMinimumSize(0, 0);
 }
 
 void TDialogDeRotationOfVideoStreams::closeEvent(QCloseEvent* event) {

@@ -12,8 +12,7 @@
 // Also its options dialog: the rotation, altazimuth and calibration boxes
 // with the moons, radius and rings rows of the image de-rotation's options.
 
-#include "base/progress.h"
-#include "base/string_id.h"
+#include "derotation/ui/derotation_result_window.h"
 
 #include <QDialog>
 #include <QString>
@@ -59,7 +58,7 @@ class TDialog_DeRotationOfVideoStreams_Options : public QDialog {
   TClassConfig& mConfig;
 };
 
-class TDialogDeRotationOfVideoStreams : public QWidget {
+class TDialogDeRotationOfVideoStreams : public TDeRotationWindowBase {
   Q_OBJECT
 
  public:
@@ -76,8 +75,6 @@ class TDialogDeRotationOfVideoStreams : public QWidget {
   // the window; the caller deletes it. No box is shown: every message is in
   // RetStr(), empty for success.
   void ExecuteMacro(bool* cancel);
-  const QString& RetStr() const { return mRetStr; }
-  bool IsMacroMode() const { return mMacroMode; }
   void Repaint();
 
   // How a measurement is opened for editing; the frame installs it.
@@ -88,8 +85,6 @@ class TDialogDeRotationOfVideoStreams : public QWidget {
   std::function<QString(const QString& start)> mChooseIms;
   std::function<QString(const QString& start)> mChooseFrame;
   std::function<QString(const QString& proposal, bool save)> mChooseSettingsFile;
-  std::function<void(const QString& text)> mShowError;
-  std::function<bool(const QString& text, bool yesIsDefault)> mAskYesNo;
   // The players and the viewer (a file each).
   std::function<void(const QString& file)> mPlayVideo;
   std::function<void(const QString& file)> mShowImageFile;
@@ -134,9 +129,8 @@ class TDialogDeRotationOfVideoStreams : public QWidget {
   bool GetEndJD(double& jd) const;
 
   bool IsRunning() const { return mProcessInProgress; }
-  TClassConfig& Config() { return *mConfig; }
+  bool IsCalibrationPanelShown() const { return mExtendedDialog; }
   TClassConfigDeRotationOfVideoStreams& Settings() const;
-  std::function<void()> mOnRunStarted;
 
   // Controls, for tests.
   QLineEdit* EditAVIFileName = nullptr;
@@ -189,6 +183,8 @@ class TDialogDeRotationOfVideoStreams : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildControls();
@@ -199,30 +195,21 @@ class TDialogDeRotationOfVideoStreams : public QWidget {
   void CloseWindow();
   void ReportUnloadable(const QString& file);
   void ShowTime(QLineEdit* date, QLineEdit* time, double jd);
-  QString Text(TStringID id) const;
+  // The least size the controls need, without the calibration panel while
+  // it is hidden.
+  void ApplyMinimumSize();
+  // The window (or its frame in the child area) was minimised or restored.
+  void FrameStateChanged();
   QString StoredToAbsolute(const QString& stored) const;
   QString AbsoluteToStored(const QString& path) const;
   QString SourceVideo() const;
-  int Planet() const;
 
-  TClassConfig& mGlobalConfig;
-  TClassClipboard* mGlobalClipboard;
-  std::unique_ptr<TClassConfig> mConfig;
-  TProgress mProgress;
-  TWindowProgressRunner* mRunner = nullptr;
   bool mProcessInProgress = false;
-  bool mDlgInitialisierung = true;
   bool mExtendedDialog = false;
-  QString mMacroFile;
-  bool mMacroMode = false;
-  bool mOverwriteOutputFilesInMacroMode = false;
-  QString mRetStr;
-  bool mMacroCancelInternal = false;
-  bool* mpMacroCancel = &mMacroCancelInternal;
   int mProcessors = 1;
   int mShareStep = 100;
   // Read by the engine before every group: a change during a run applies
   // from the next group.
   std::atomic<int> mNumberOfThreads{1};
-  QList<QWidget*> mIdleControls;
+  QWidget* mWatchedFrame = nullptr;
 };

@@ -12,7 +12,11 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 
 void TRunCancel::WatchWhile(bool* macroFlag, const std::function<void()>& run) {
@@ -113,4 +117,33 @@ bool HandleComputationWindowKey(const QKeyEvent* event, const TComputationWindow
   if (command == keys.functionKeys.end() || !command->second) return false;
   command->second();
   return true;
+}
+
+TComputationButtonRow AddComputationButtonRow(QWidget* window, QBoxLayout* layout) {
+  TComputationButtonRow r;
+  r.row = new QHBoxLayout;
+  r.settingsGroup = new QGroupBox(window);
+  r.settingsGroup->setObjectName(QStringLiteral("SettingsGroup"));
+  auto* sl = new QHBoxLayout(r.settingsGroup);
+  r.reset = new QPushButton(r.settingsGroup);
+  r.save = new QPushButton(r.settingsGroup);
+  r.load = new QPushButton(r.settingsGroup);
+  sl->addWidget(r.reset);
+  sl->addWidget(r.save);
+  sl->addWidget(r.load);
+  r.row->addWidget(r.settingsGroup);
+  r.progress = new QProgressBar(window);
+  r.progress->setTextVisible(false);
+  r.progress->hide();
+  r.row->addWidget(r.progress, 1);
+  r.row->addStretch();
+  r.run = new QPushButton(window);
+  r.run->setDefault(true);
+  r.close = new QPushButton(window);
+  r.help = new QPushButton(window);
+  r.row->addWidget(r.run);
+  r.row->addWidget(r.close);
+  r.row->addWidget(r.help);
+  layout->addLayout(r.row);
+  return r;
 }

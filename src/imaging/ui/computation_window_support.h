@@ -17,8 +17,14 @@
 #include <map>
 #include <set>
 
+class QBoxLayout;
 class QCloseEvent;
+class QGroupBox;
+class QHBoxLayout;
 class QKeyEvent;
+class QProgressBar;
+class QPushButton;
+class QWidget;
 class TClassConfig;
 class TClassSerializeableAbstract;
 class TOpenDialogWithTypeChange;
@@ -95,3 +101,16 @@ struct TComputationWindowKeys {
 // True when the key was taken (Escape always is, and so is every function
 // key while a run goes on).
 bool HandleComputationWindowKey(const QKeyEvent* event, const TComputationWindowKeys& keys);
+
+// The bottom row of a computation window: the settings group with reset,
+// save and load, the progress bar (hidden until a run), a stretch, then the
+// run button (the default one), close and help. The window decides which of
+// them wait while a run goes on.
+struct TComputationButtonRow {
+  QHBoxLayout* row = nullptr;
+  QGroupBox* settingsGroup = nullptr;
+  QPushButton *reset = nullptr, *save = nullptr, *load = nullptr;
+  QProgressBar* progress = nullptr;
+  QPushButton *run = nullptr, *close = nullptr, *help = nullptr;
+};
+TComputationButtonRow AddComputationButtonRow(QWidget* window, QBoxLayout* layout);

@@ -404,32 +404,16 @@ void TDialogMapComputation::BuildControls() {
 
   top->addWidget(BuildOptions());
 
-  auto* bottom = new QHBoxLayout;
-  auto* settingsGroup = new QGroupBox(this);
-  settingsGroup->setObjectName(QStringLiteral("SettingsGroup"));
-  auto* sl = new QHBoxLayout(settingsGroup);
-  Reset = new QPushButton(settingsGroup);
-  SaveSettings = new QPushButton(settingsGroup);
-  LoadSettings = new QPushButton(settingsGroup);
-  sl->addWidget(Reset);
-  sl->addWidget(SaveSettings);
-  sl->addWidget(LoadSettings);
-  bottom->addWidget(settingsGroup);
-  mIdleControls << settingsGroup;
-  ProgressBar = new QProgressBar(this);
-  ProgressBar->setTextVisible(false);
-  ProgressBar->hide();
-  bottom->addWidget(ProgressBar, 1);
-  bottom->addStretch();
-  CompileMap = new QPushButton(this);
-  CompileMap->setDefault(true);
-  ButtonClose = new QPushButton(this);
-  ContextHelp = new QPushButton(this);
-  bottom->addWidget(CompileMap);
-  bottom->addWidget(ButtonClose);
-  bottom->addWidget(ContextHelp);
-  mIdleControls << ButtonClose;
-  top->addLayout(bottom);
+  const TComputationButtonRow bottom = AddComputationButtonRow(this, top);
+  Reset = bottom.reset;
+  SaveSettings = bottom.save;
+  LoadSettings = bottom.load;
+  ProgressBar = bottom.progress;
+  CompileMap = bottom.run;
+  ButtonClose = bottom.close;
+  ContextHelp = bottom.help;
+  // Help stays at hand during a run.
+  mIdleControls << bottom.settingsGroup << ButtonClose;
   StatusBar = NewStatusLine(this);
   top->addWidget(StatusBar);
 

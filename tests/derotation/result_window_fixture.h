@@ -1,0 +1,45 @@
+#pragma once
+// What the image and colour-frame de-rotation window tests set up alike: a
+// data folder of their own, the configuration on one body with the size lock
+// off, and a window whose messages, questions and shown images are
+// collected instead of shown.
+
+#include "derotation/ui/derotation_result_window.h"
+#include "imaging/image_t.h"
+#include "settings/config.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+class DeRotationResultWindowTest : public ::testing::Test {
+ protected:
+  void UseBodyAndFolder(TPlanet planet) {
+    mPlanet = planet;
+    mConfig.mGlobalData.mApplicationPlanet = planet;
+    mConfig.SetDataPath(mDir.path());
+    mConfig.Data(planet).mFixImageSize = false;
+  }
+  QString Path(const QString& name) const { return mDir.path() + QLatin1Char('/') + name; }
+
+  // Answers questions with mAnswer and notes what would have been shown.
+  void Collect(TDeRotationResultWindow& w) {
+    w.mShowError = [this](const QString& t) { mErrors << t; };
+    w.mAskYesNo = [this](const QString& t, bool) {
+      mQuestions << t;
+      return mAnswer;
+    };
+    w.mShowImage = [this](const ImageT& image, const QString& name) {
+      mShown << name;
+      mShownWidth = image.Width();
+    };
+  }
+
+  QTemporaryDir mDir;
+  TClassConfig mConfig{false, false};
+  TPlanet mPlanet = _Jupiter;
+  QStringList mErrors, mQuestions, mShown;
+  int mShownWidth = 0;
+  bool mAnswer = true;
+};
