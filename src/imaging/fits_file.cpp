@@ -322,6 +322,31 @@ bool TFITSImage::SetPixelFITS(int32_t x, int32_t y, const TFITSColor& color) {
   return SetStoredPixel(x, y, (color.mRed - mOffset) / s, (color.mGreen - mOffset) / s, (color.mBlue - mOffset) / s);
 }
 
+bool TFITSImage::SetRowFITS(int32_t y, const TFITSColor* colors) {
+  const bool rgb = mIsRGBImage && !mPixelBuffer2.empty() && !mPixelBuffer3.empty();
+  if (mBufferByte != kFloat32 || !rgb || y < 0 || y >= mYSize || mPixelBuffer1.empty()) {
+    bool ok = true;
+    for (int32_t x = 0; x < mXSize; ++x) ok = SetPixelFITS(x, y, colors[x]) && ok;
+    return ok;
+  }
+  const double s = mScaleFactor != 0.0 ? mScaleFactor : 1.0;
+  const size_t at = static_cast<size_t>(y) * static_cast<size_t>(mXSize) * 4;
+  uint8_t* planes[3] = {mPixelBuffer1.data() + at, mPixelBuffer2.data() + at, mPixelBuffer3.data() + at};
+  for (int32_t x = 0; x < mXSize; ++x) {
+    const double raw[3] = {(colors[x].mRed - mOffset) / s, (colors[x].mGreen - mOffset) / s,
+                           (colors[x].mBlue - mOffset) / s};
+    for (int p = 0; p < 3; ++p) {
+      // As SetRaw: finite values beyond the float range become the largest float.
+      const double c = std::isfinite(raw[p]) ? std::clamp(raw[p], -static_cast<double>(FLT_MAX),
+                                                          static_cast<double>(FLT_MAX))
+                                             : raw[p];
+      const auto v = static_cast<float>(c);
+      std::memcpy(planes[p] + static_cast<size_t>(x) * 4, &v, 4);
+    }
+  }
+  return true;
+}
+
 bool TFITSImage::SetPixel16(int32_t x, int32_t y, const TFITSColor16& color16) {
   auto stored = [this](uint16_t v) -> double {
     switch (mBufferByte) {

@@ -122,6 +122,9 @@ class TFITSImage {
   // blue in planes 1, 2, 3, mono images red in plane 1 only. False outside;
   // an image without a sample type stores nothing and returns true.
   bool SetPixelFITS(int32_t x, int32_t y, const TFITSColor& color);
+  // SetPixelFITS for the pixels 0 .. width - 1 of row y, colors[x] each: the
+  // same values, the planes addressed once per row.
+  bool SetRowFITS(int32_t y, const TFITSColor* colors);
 
   // The version text of the COMMENT card ("%d.%d.%d").
   static QString GetProgramVersionText();
