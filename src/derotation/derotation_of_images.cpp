@@ -7,6 +7,7 @@
 #include "base/progress.h"
 #include "base/text_format.h"
 #include "derotation/derotation_pixels.h"
+#include "derotation/derotation_view.h"
 #include "derotation/derotation_worker.h"
 #include "imaging/bitmap_helpers.h"
 #include "imaging/fits_file.h"
@@ -29,6 +30,7 @@
 #include <cmath>
 #include <mutex>
 #include <new>
+#include <vector>
 
 namespace {
 constexpr double kDeg = M_PI / 180.0;
@@ -53,6 +55,7 @@ struct TClassDeRotationOfImages::TPass {
   double A = 0;                                                       // largest outline radius of the inputs
   std::unique_ptr<TClassEphem> ephem;
   std::unique_ptr<EllipseT> ellipse;
+  std::unique_ptr<TDeRotationView> view;  // the destination's geometry, shared by both passes
   TDeRotationFrameList frames;  // in input order
   std::unique_ptr<ImageT> image;
   std::unique_ptr<TFITSImage> fits;
@@ -254,19 +257,34 @@ bool TClassDeRotationOfImages::RunPass(TPass& pass, bool makeFrames, QString& re
   }
   std::mutex lock;
   std::atomic<bool> noMemory = !stack || int64_t(stack->mMatrix.size()) != int64_t(size) * size;
+  if (!noMemory && !pass.view) {
+    try {
+      pass.view = std::make_unique<TDeRotationView>(*pass.ephem->mParameter, mImageDescriptionRecord.mPlanet,
+                                                    *pass.ellipse, s.mReferenceSystem, size);
+    } catch (const std::bad_alloc&) {
+      noMemory = true;
+    }
+  }
   if (makeFrames) pass.frames.clear(), pass.frames.resize(size_t(n));
+  // Workers hand their rows to the stack as they finish them; a row of the
+  // stack takes one row at a time (locks by row, striped).
+  constexpr int32_t kRowLocks = 64;
+  std::vector<std::mutex> rowLocks(kRowLocks);
+  if (stack) stack->m8BitFrames = false;
+  const TDeRotatateImagesThread::TRowSink addRow = [&](int32_t y, const uint64_t* words) {
+    const std::lock_guard<std::mutex> guard(rowLocks[size_t(y % kRowLocks)]);
+    stack->AddRow48WithWeight(y, words);
+  };
   if (!noMemory) {
     ParallelForPieces(0, n - 1, 1, [&](int32_t i) {
       TClassConfigImageMeasurement* input = pass.inputs[size_t(i)].get();
       if (input != nullptr && !mProgress.Stopped() && !noMemory) {
-        ImageT dest;
-        TDeRotatateImagesThread worker(*pass.ephem, *pass.ellipse, *s.mImageMeasurementList[size_t(i)], *input, dest,
-                                       mImageDescriptionRecord, mConfig, makeFrames, mProgress);
+        TDeRotatateImagesThread worker(*pass.ephem, *pass.ellipse, *pass.view, *s.mImageMeasurementList[size_t(i)],
+                                       *input, addRow, mImageDescriptionRecord, mConfig, makeFrames, mProgress);
         worker.Execute();
         const std::lock_guard<std::mutex> guard(lock);
         switch (worker.Outcome()) {
           case TDeRotatateImagesThread::_Done:
-            stack->AddImage48WithWeight(dest);
             if (makeFrames) pass.frames[size_t(i)] = worker.TakeFrame();
             break;
           case TDeRotatateImagesThread::_NotLoaded: {

@@ -9,6 +9,7 @@
 #include "base/paths.h"
 #include "base/progress.h"
 #include "derotation/derotation_pixels.h"
+#include "derotation/derotation_view.h"
 #include <FreeImage.h>
 #include "imaging/freeimage_support.h"
 #include "imaging/image_io.h"
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <vector>
 
 namespace {
 constexpr double kDeg = M_PI / 180.0;
@@ -53,7 +55,8 @@ struct TDeRotatateImagesThread::TWork {
   std::unique_ptr<TClassEphem> srcEphem;
   const TClassEphemeridenParameter* src = nullptr;
   std::unique_ptr<EllipseT> srcEllipse;
-  std::unique_ptr<TDiscFrame> dstFrame, srcFrame;
+  const TDeRotationView* view = nullptr;
+  std::unique_ptr<TDiscFrame> srcFrame;
   TDeRotationTerms refTerms, srcTerms;
   std::unique_ptr<TMoonPositions> moons;
   ImageT source;
@@ -73,36 +76,47 @@ struct TDeRotatateImagesThread::TWork {
   void Sample(double xs, double ys, int64_t& v) const {
     double px, py;
     srcFrame->ToImage(xs, ys, px, py);
+    // Where all sixteen taps lie outside the picture the sample is black:
+    // most of the sky around a small source disc.
+    if (px < -2.0 || py < -2.0 || px >= source.Width() + 1.0 || py >= source.Height() + 1.0) {
+      v = 0;
+      return;
+    }
     source.GetInterpolPoint(px, py, v, _Bikubisch);
+  }
+  static void Put(uint64_t* out, int32_t x, int64_t p, uint16_t w) {
+    out[x] = (uint64_t(p) & uint64_t(ImageT::kRGBMask)) | (uint64_t(w) << 48);
   }
   double Factor(const TDeRotationTerms& t, double x, double y) const {
     if (body == _Sun) return GetLimbDarkeningFactor(x * x + y * y / refTerms.m2, k);
     if (body == _Moon) return -1;
     return LambertFactor(t, x, y, k);
   }
-  void Row(ImageT& dest, int32_t y) const;
-  bool RuleA(ImageT& dest, int32_t x, int32_t y, double xd, double yd, uint16_t w) const;
-  void RuleB(ImageT& dest, int32_t x, int32_t y, double xd, double yd, uint16_t w, bool& ringWritten,
+  void Row(uint64_t* out, int32_t y) const;
+  bool RuleA(uint64_t* out, int32_t x, int32_t y, double xd, double yd, uint16_t w) const;
+  void RuleB(uint64_t* out, int32_t x, int32_t y, double xd, double yd, uint16_t w, bool& ringWritten,
              bool& ringFront) const;
-  bool RuleC(ImageT& dest, int32_t x, int32_t y, double xd, double yd, uint16_t w) const;
-  void copyPixel(ImageT& dest, int32_t x, int32_t y, double xs, double ys, uint16_t w) const;
-  void copyShadowPixel(ImageT& dest, int32_t x, int32_t y, double xd, double yd, double b, double c, double e,
+  bool RuleC(uint64_t* out, int32_t x, int32_t y, double xd, double yd, uint16_t w) const;
+  void copyPixel(uint64_t* out, int32_t x, int32_t y, double xs, double ys, uint16_t w) const;
+  void copyShadowPixel(uint64_t* out, int32_t x, int32_t y, double xd, double yd, double b, double c, double e,
                        uint16_t w) const;
-  void deRotateMoonPixel(ImageT& dest, int i, int32_t x, int32_t y, double xd, double yd, bool onBody, uint16_t w,
+  void deRotateMoonPixel(uint64_t* out, int i, int32_t x, int32_t y, double xd, double yd, bool onBody, uint16_t w,
                          bool& handled) const;
 };
 
 TDeRotatateImagesThread::TDeRotatateImagesThread(const TClassEphem& ephem, const EllipseT& umrandung,
+                                                 const TDeRotationView& view,
                                                  const TClassDeRotationOfImagesListElement& e,
-                                                 TClassConfigImageMeasurement& imageMeasurement, ImageT& imageDest,
+                                                 TClassConfigImageMeasurement& imageMeasurement, const TRowSink& addRow,
                                                  const TImageDescriptionRecord& imageDescriptionRecord,
                                                  const TClassConfig& config, bool optimizeOutlineFrames,
                                                  TProgress& progress)
     : mEphem(ephem),
       mUmrandung(umrandung),
+      mView(view),
       mE(e),
       mImageMeasurement(imageMeasurement),
-      mImageDest(imageDest),
+      mAddRow(addRow),
       mImageDescriptionRecord(imageDescriptionRecord),
       mConfig(config),
       mSettings(*config.Data(config.mGlobalData.mApplicationPlanet).mDeRotationOfImagesConfig),
@@ -135,7 +149,7 @@ bool TDeRotatateImagesThread::deRotateImage() {
   w.noTaper = w.body == _Mercury || w.body == _Venus;
   w.system = std::clamp(int(s.mReferenceSystem), 1, 3);
   w.refCM[0] = w.ref->mL01Deg, w.refCM[1] = w.ref->mL02Deg, w.refCM[2] = w.ref->mL03Deg;
-  w.dstFrame = std::make_unique<TDiscFrame>(mUmrandung);
+  w.view = &mView;
   w.moons = std::make_unique<TMoonPositions>();
   if (w.moonsOn) w.moons->CreateDest(mEphem, 1 / mUmrandung.mA, s.mData9.mPixelRadiusPSF / mUmrandung.mA);
 
@@ -158,9 +172,13 @@ bool TDeRotatateImagesThread::deRotateImage() {
     mOutcome = _NotLoaded;
     return false;
   }
-  if (!mImageDest.CreateImage(s.mData.mImageSizeInPixel, s.mData.mImageSizeInPixel)) {
-    mOutcome = _NoMemory;
-    return false;
+  const int32_t size = s.mData.mImageSizeInPixel;
+  if (s.mSaveAllDerotatedImages || mOptimizeOutlineFrames) {
+    mImageDest = std::make_unique<ImageT>();
+    if (!mImageDest->CreateImage(size, size)) {
+      mOutcome = _NoMemory;
+      return false;
+    }
   }
   if (mProgress.Stopped()) return false;
 
@@ -191,17 +209,26 @@ bool TDeRotatateImagesThread::deRotateImage() {
     const int32_t threshold = GetThresholdFromHistogram(&w.source, box, kBackgroundDeviation, channels[c], true, bg);
     w.background[c] = threshold >= 0 && threshold != 12750 ? bg : 0.0;
   }
-  meanCorrectedBrightness(w.source, box, *w.srcEllipse, w.k, w.background, *w.srcEphem, w.mean);
+  // Only a large turn fades the limb toward the mean.
+  if (w.largeRotation) meanCorrectedBrightness(w.source, box, *w.srcEllipse, w.k, w.background, *w.srcEphem, w.mean);
   if (w.moonsOn) w.moons->CreateSub(*w.srcEphem, 1 / as, s.mData9.mPixelRadiusPSF / as);
   w.dCM = Mod180(w.ref->mL01Deg - w.src->mL01Deg);
 
   std::atomic<bool> stopped = false;
-  ParallelForPieces(0, s.mData.mImageSizeInPixel - 1, 8, [&](int32_t y) {
+  ParallelForPieces(0, size - 1, 8, [&](int32_t y) {
     if (mProgress.Stopped()) {
       stopped = true;
       return;
     }
-    w.Row(mImageDest, y);
+    // Pixels a rule leaves unwritten stay black without weight.
+    thread_local std::vector<uint64_t> words;
+    words.assign(size_t(size), 0);
+    w.Row(words.data(), y);
+    mAddRow(y, words.data());
+    if (mImageDest)
+      for (int32_t x = 0; x < size; ++x)
+        mImageDest->SetRGBPointWithWeight(x, y, int64_t(words[size_t(x)] & uint64_t(ImageT::kRGBMask)),
+                                          uint16_t(words[size_t(x)] >> 48));
   });
   if (stopped || mProgress.Stopped()) return false;
 
@@ -210,24 +237,24 @@ bool TDeRotatateImagesThread::deRotateImage() {
   return true;
 }
 
-void TDeRotatateImagesThread::TWork::Row(ImageT& dest, int32_t y) const {
-  const int32_t size = dest.Width();
+void TDeRotatateImagesThread::TWork::Row(uint64_t* out, int32_t y) const {
+  const int32_t size = view->Size();
   for (int32_t x = 0; x < size; ++x) {
     double xd, yd;
-    dstFrame->ToDisk(x, y, xd, yd);
-    if (moonsOn && RuleA(dest, x, y, xd, yd, w0)) continue;
+    view->Frame().ToDisk(x, y, xd, yd);
+    if (moonsOn && RuleA(out, x, y, xd, yd, w0)) continue;
     bool ringWritten = false, ringFront = false;
-    if (saturn) RuleB(dest, x, y, xd, yd, w0, ringWritten, ringFront);
+    if (saturn) RuleB(out, x, y, xd, yd, w0, ringWritten, ringFront);
     if (ringWritten) continue;
-    if (!ringFront && RuleC(dest, x, y, xd, yd, w0)) continue;
+    if (!ringFront && RuleC(out, x, y, xd, yd, w0)) continue;
     // Fallback: the same normalised position of the source disc (sky scales with the disc).
     int64_t v = 0;
     Sample(xd, yd, v);
-    dest.SetRGBPointWithWeight(x, y, v, w0);
+    Put(out, x, v, w0);
   }
 }
 
-bool TDeRotatateImagesThread::TWork::RuleA(ImageT& dest, int32_t x, int32_t y, double xd, double yd,
+bool TDeRotatateImagesThread::TWork::RuleA(uint64_t* out, int32_t x, int32_t y, double xd, double yd,
                                            uint16_t w) const {
   bool handled = false;
   const double q = refTerms.q;
@@ -238,7 +265,7 @@ bool TDeRotatateImagesThread::TWork::RuleA(ImageT& dest, int32_t x, int32_t y, d
   if (!onBody) {
     for (int i = 1; i <= moonCount; ++i)
       if (moons->moonsOfSubImageLarge[size_t(i)] && moons->moonsOfSubImageLarge[size_t(i)]->IsPointInsideEllipse(pd)) {
-        dest.SetRGBPointWithWeight(x, y, 0, 0);
+        Put(out, x, 0, 0);
         handled = true;
       }
   } else {
@@ -249,7 +276,7 @@ bool TDeRotatateImagesThread::TWork::RuleA(ImageT& dest, int32_t x, int32_t y, d
       for (int i = 1; i <= moonCount; ++i)
         if (moons->moonsOfSubImageLarge[size_t(i)] && moons->moonsOfSubImageLarge[size_t(i)]->IsPointInsideEllipse(ps) &&
             ref->mZsat[size_t(i - 1)] < 0) {
-          dest.SetRGBPointWithWeight(x, y, 0, 0);
+          Put(out, x, 0, 0);
           handled = true;
         }
       double u, v, t;
@@ -258,7 +285,7 @@ bool TDeRotatateImagesThread::TWork::RuleA(ImageT& dest, int32_t x, int32_t y, d
       const TDoublePoint pu{u, v};
       for (int i = 1; i <= moonCount; ++i)
         if (moons->shadOfSubImageLarge[size_t(i)] && moons->shadOfSubImageLarge[size_t(i)]->IsPointInsideEllipse(pu)) {
-          dest.SetRGBPointWithWeight(x, y, 0, 0);
+          Put(out, x, 0, 0);
           handled = true;
         }
     }
@@ -275,19 +302,19 @@ bool TDeRotatateImagesThread::TWork::RuleA(ImageT& dest, int32_t x, int32_t y, d
       if (small && sub) {
         const double b = u - small->m_x0 + sub->m_x0, c = v - small->m_y0 + sub->m_y0;
         const double e = DiskDepth(b, c, refTerms.sinDej, refTerms.cosDej, q);
-        if (e < 1) copyShadowPixel(dest, x, y, xd, yd, b, c, e, w);
+        if (e < 1) copyShadowPixel(out, x, y, xd, yd, b, c, e, w);
       }
       handled = true;
     }
   }
   for (int i = moonCount; i >= 1; --i)
-    if (ref->mZmon[size_t(i - 1)] > 0) deRotateMoonPixel(dest, i, x, y, xd, yd, onBody, w, handled);
+    if (ref->mZmon[size_t(i - 1)] > 0) deRotateMoonPixel(out, i, x, y, xd, yd, onBody, w, handled);
   for (int i = 1; i <= moonCount; ++i)
-    if (ref->mZmon[size_t(i - 1)] <= 0) deRotateMoonPixel(dest, i, x, y, xd, yd, onBody, w, handled);
+    if (ref->mZmon[size_t(i - 1)] <= 0) deRotateMoonPixel(out, i, x, y, xd, yd, onBody, w, handled);
   return handled;
 }
 
-void TDeRotatateImagesThread::TWork::deRotateMoonPixel(ImageT& dest, int i, int32_t x, int32_t y, double xd,
+void TDeRotatateImagesThread::TWork::deRotateMoonPixel(uint64_t* out, int i, int32_t x, int32_t y, double xd,
                                                        double yd, bool onBody, uint16_t w, bool& handled) const {
   const auto& D = moons->moonsOfDestImageSmall[size_t(i)];
   if (!D) return;
@@ -297,9 +324,9 @@ void TDeRotatateImagesThread::TWork::deRotateMoonPixel(ImageT& dest, int i, int3
   if (onBody) {
     if (!behind || !D->IsPointInsideEllipse(TDoublePoint{xd, yd})) return;
     if (S)
-      copyPixel(dest, x, y, S->m_x0 + dx, S->m_y0 + dy, w);
+      copyPixel(out, x, y, S->m_x0 + dx, S->m_y0 + dy, w);
     else
-      dest.SetRGBPointWithWeight(x, y, 0, 0);
+      Put(out, x, 0, 0);
     handled = true;
     return;
   }
@@ -307,7 +334,7 @@ void TDeRotatateImagesThread::TWork::deRotateMoonPixel(ImageT& dest, int i, int3
   if (!large || !large->IsPointInsideEllipse(TDoublePoint{xd, yd})) return;
   handled = true;
   if (isInPlanetUmbra(i - 1, *ref, body, dx, dy) || !S || isInPlanetUmbra(i - 1, *src, body, dx, dy)) {
-    dest.SetRGBPointWithWeight(x, y, 0, 0);
+    Put(out, x, 0, 0);
     return;
   }
   const double xs = S->m_x0 + dx, ys = S->m_y0 + dy;
@@ -315,12 +342,12 @@ void TDeRotatateImagesThread::TWork::deRotateMoonPixel(ImageT& dest, int i, int3
   const bool offBody =
       !DiskToLonLat(xs, ys, srcEllipse->mDejRad, l1, l2, l3, lat, srcCM[0], srcCM[1], srcCM[2], refTerms.q, reversed);
   if (offBody || (behind && S->IsPointInsideEllipse(TDoublePoint{xs, ys})))
-    copyPixel(dest, x, y, xs, ys, w);
+    copyPixel(out, x, y, xs, ys, w);
   else
-    dest.SetRGBPointWithWeight(x, y, 0, 0);
+    Put(out, x, 0, 0);
 }
 
-void TDeRotatateImagesThread::TWork::RuleB(ImageT& dest, int32_t x, int32_t y, double xd, double yd, uint16_t w,
+void TDeRotatateImagesThread::TWork::RuleB(uint64_t* out, int32_t x, int32_t y, double xd, double yd, uint16_t w,
                                            bool& ringWritten, bool& ringFront) const {
   if (!isRingVisible(refTerms, xd, yd) || isRingInGlobeShadow(refTerms, xd, yd)) return;
   if (isRingInFrontOfGlobe(refTerms, xd, yd)) {
@@ -341,83 +368,72 @@ void TDeRotatateImagesThread::TWork::RuleB(ImageT& dest, int32_t x, int32_t y, d
   if (!rings) return;
   int64_t v = 0;
   Sample(xs, ys, v);
-  dest.SetRGBPointWithWeight(x, y, v, w);
+  Put(out, x, v, w);
   ringWritten = true;
 }
 
-bool TDeRotatateImagesThread::TWork::RuleC(ImageT& dest, int32_t x, int32_t y, double xd, double yd,
+bool TDeRotatateImagesThread::TWork::RuleC(uint64_t* out, int32_t x, int32_t y, double xd, double yd,
                                            uint16_t w) const {
-  const double q = refTerms.q;
-  const double E = Factor(refTerms, xd, yd);
-  // Longitude offset from the central meridian and latitude of the destination point.
-  const double zd = DiskDepth(xd, yd, refTerms.sinDej, refTerms.cosDej, q);
-  if (zd > 999.0) return false;
-  double dLon, lat;
-  DiskPointToLonLatOffset(dLon, lat, xd, yd, zd, refTerms.sinDej, refTerms.cosDej, q);
-  if (lat > 999.0) return false;
-  if (reversed) dLon = -dLon;
-  const double L1 = Mod360(refCM[0] - dLon);
-
-  if (!noTaper) w = TaperedWeight(w, Mod180(L1 - src->mL01Deg), dCM >= 0);
+  const TDeRotationView::TPixel* p = view->At(x, y);
+  if (p == nullptr) return false;
+  const double E = body == _Sun    ? GetLimbDarkeningFactor(xd * xd + yd * yd / refTerms.m2, k)
+                   : body == _Moon ? -1.0
+                                   : LambertFactorOfCosine(p->mu, k);
+  if (!noTaper) w = TaperedWeight(w, Mod180(p->L1 - src->mL01Deg), dCM >= 0);
 
   // The same surface point at the source's time, in the reference system,
   // carried by the zonal drift of its latitude where the body has a profile.
-  const double LS = Mod360(refCM[system - 1] - dLon);
   double cm = srcCM[system - 1];
-  double drift[3];
-  if (GetReferenceDrift(body, GraphicToCentricLatitude(lat, q), drift[0], drift[1], drift[2]))
-    cm = Mod360(cm - drift[system - 1] * dt);
-  double d = (cm - LS) * kDeg;
+  if (p->drifting) cm = Mod360(cm - p->drift * dt);
+  double d = (cm - p->LS) * kDeg;
   if (reversed) d = -d;
-  const double t = std::fabs(lat) >= 90.0 ? (lat > 0 ? 1e15 : -1e15) : std::tan(lat * kDeg);
-  const double k2 = q * q, n = std::sqrt(k2 * t * t + 1.0);
   const double sd = std::sin(d), cd = std::cos(d);
-  const double xs = sd / n;
-  const double ys = (k2 * t * srcCosDej - srcSinDej * cd) / n;
-  const double zs = (k2 * t * srcSinDej + srcCosDej * cd) / n;
+  const double xs = sd / p->n;
+  const double ys = (p->k2t * srcCosDej - srcSinDej * cd) / p->n;
+  const double zs = (p->k2t * srcSinDej + srcCosDej * cd) / p->n;
   if (zs < 0) return false;
 
   double F = Factor(srcTerms, xs, ys);
   if (F > 0 && F < kMinLitFactor) F = -1;
   if ((E > 0) != (F > 0)) {
     if (!noTaper) return false;
-    dest.SetRGBPointWithWeight(x, y, 0, 0);
+    Put(out, x, 0, 0);
     return true;
   }
   int64_t v = 0;
   Sample(xs, ys, v);
   if (E <= 0) {
-    dest.SetRGBPointWithWeight(x, y, v, w);
+    Put(out, x, v, w);
     return true;
   }
   const double value[3] = {double(ImageT::RedValue(v)), double(ImageT::GreenValue(v)), double(ImageT::BlueValue(v))};
   const double rs = std::sqrt(xs * xs + ys * ys / refTerms.m2), rd = std::sqrt(xd * xd + yd * yd / refTerms.m2);
-  int64_t out[3];
+  int64_t rgb[3];
   for (int c = 0; c < 3; ++c) {
     double V = std::clamp((value[c] - background[c]) / F * E + background[c], 0.0, 65535.0);
     if (largeRotation && rs > kLimbBlendRadius)
       V = limbBlend(rs, V, mean[c] * E + background[c], kLimbBlendRadius);
     if (!largeRotation && rd > kLimbBlendRadius) V = limbBlend(rd, V, value[c], kLimbBlendRadius);
-    out[c] = Clamp16(V);
+    rgb[c] = Clamp16(V);
   }
-  dest.SetRGBPointWithWeight(x, y, ImageT::RGBPoint(out[0], out[1], out[2]), w);
+  Put(out, x, ImageT::RGBPoint(rgb[0], rgb[1], rgb[2]), w);
   return true;
 }
 
-void TDeRotatateImagesThread::TWork::copyPixel(ImageT& dest, int32_t x, int32_t y, double xs, double ys,
+void TDeRotatateImagesThread::TWork::copyPixel(uint64_t* out, int32_t x, int32_t y, double xs, double ys,
                                                uint16_t w) const {
   double px, py;
   srcFrame->ToImage(xs, ys, px, py);
   if (!source.isInside(int32_t(std::nearbyint(px)), int32_t(std::nearbyint(py)))) {
-    dest.SetRGBPointWithWeight(x, y, 0, 0);
+    Put(out, x, 0, 0);
     return;
   }
   int64_t v = 0;
   source.GetInterpolPoint(px, py, v, _Bikubisch);
-  dest.SetRGBPointWithWeight(x, y, v, w);
+  Put(out, x, v, w);
 }
 
-void TDeRotatateImagesThread::TWork::copyShadowPixel(ImageT& dest, int32_t x, int32_t y, double xd, double yd,
+void TDeRotatateImagesThread::TWork::copyShadowPixel(uint64_t* out, int32_t x, int32_t y, double xd, double yd,
                                                      double b, double c, double e, uint16_t w) const {
   const double B = LambertFactor(refTerms, xd, yd, k);
   double xs, ys, zs;
@@ -432,9 +448,9 @@ void TDeRotatateImagesThread::TWork::copyShadowPixel(ImageT& dest, int32_t x, in
   int64_t v = 0;
   source.GetInterpolPoint(px, py, v, _Bikubisch);
   const double value[3] = {double(ImageT::RedValue(v)), double(ImageT::GreenValue(v)), double(ImageT::BlueValue(v))};
-  int64_t out[3];
-  for (int ch = 0; ch < 3; ++ch) out[ch] = Clamp16(background[ch] + (value[ch] - background[ch]) / G * B);
-  dest.SetRGBPointWithWeight(x, y, ImageT::RGBPoint(out[0], out[1], out[2]), w);
+  int64_t rgb[3];
+  for (int ch = 0; ch < 3; ++ch) rgb[ch] = Clamp16(background[ch] + (value[ch] - background[ch]) / G * B);
+  Put(out, x, ImageT::RGBPoint(rgb[0], rgb[1], rgb[2]), w);
 }
 
 void TDeRotatateImagesThread::SaveSingleImage() const {
@@ -446,7 +462,7 @@ void TDeRotatateImagesThread::SaveSingleImage() const {
           .completeBaseName();
   const QString name = ExtractFilePath(full) + out.completeBaseName() + QLatin1Char('_') + ims +
                        (out.suffix().isEmpty() ? QString() : QLatin1Char('.') + out.suffix());
-  FIBITMAP* bitmap = mImageDest.CreateRGBA16Bitmap();
+  FIBITMAP* bitmap = mImageDest->CreateRGBA16Bitmap();
   if (bitmap == nullptr) return;
   TQuietImageServices services(mConfig, nullptr);
   // A failed save leaves the run's result as it is.
@@ -455,10 +471,10 @@ void TDeRotatateImagesThread::SaveSingleImage() const {
 }
 
 void TDeRotatateImagesThread::MakeGradientFrame() {
-  const std::unique_ptr<TImageMatrixMono16> channel = mImageDest.GetChannelFrame(_Rank_Value);
+  const std::unique_ptr<TImageMatrixMono16> channel = mImageDest->GetChannelFrame(_Rank_Value);
   if (!channel) return;
   RoIT all;
-  mImageDest.GetFullRoI(all);
+  mImageDest->GetFullRoI(all);
   std::unique_ptr<TImageMatrixMono16> gradient = SobelXYMono(channel.get(), all, 0, 128);
   if (!gradient) return;
   mFrame = std::make_unique<TClassMonoImageAndConfigImageMeasurement>(std::move(gradient), &mImageMeasurement,

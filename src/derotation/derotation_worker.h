@@ -8,16 +8,19 @@
 // Saturn's rings, the limb and the terminator are treated apart. Each pixel
 // carries a weight for the stack.
 //
-// Runs as one task of the engine; its rows go through ParallelFor. Shared
-// read-only: the reference ephemeris, the destination outline, the
-// description, the configuration. It writes only its destination image and
-// its own gradient frame.
+// Runs as one task of the engine; its rows go through ParallelFor, each
+// finished row handed to the stack at once. Shared read-only: the reference
+// ephemeris, the destination outline and its per-pixel geometry, the
+// description, the configuration. It writes only its own rows, its own
+// destination image (kept only for a single saved image or a gradient frame)
+// and its own gradient frame.
 
 #include "imaging/output_image_type.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class EllipseT;
@@ -28,15 +31,20 @@ class TClassConfigImageMeasurement;
 class TClassDeRotationOfImagesListElement;
 class TClassEphem;
 class TClassMonoImageAndConfigImageMeasurement;
+class TDeRotationView;
 class TProgress;
 
 class TDeRotatateImagesThread {
  public:
   enum TOutcome { _Done, _Stopped, _NotLoaded, _NoMemory };
 
-  TDeRotatateImagesThread(const TClassEphem& ephem, const EllipseT& umrandung,
+  // Row y of the destination, words as ImageT keeps them (RGB and the
+  // pixel's weight in the top 16 bits); called from several threads at once.
+  using TRowSink = std::function<void(int32_t y, const uint64_t* words)>;
+
+  TDeRotatateImagesThread(const TClassEphem& ephem, const EllipseT& umrandung, const TDeRotationView& view,
                           const TClassDeRotationOfImagesListElement& e, TClassConfigImageMeasurement& imageMeasurement,
-                          ImageT& imageDest, const TImageDescriptionRecord& imageDescriptionRecord,
+                          const TRowSink& addRow, const TImageDescriptionRecord& imageDescriptionRecord,
                           const TClassConfig& config, bool optimizeOutlineFrames, TProgress& progress);
   ~TDeRotatateImagesThread();
   TDeRotatateImagesThread(const TDeRotatateImagesThread&) = delete;
@@ -60,9 +68,11 @@ class TDeRotatateImagesThread {
 
   const TClassEphem& mEphem;
   const EllipseT& mUmrandung;
+  const TDeRotationView& mView;
   const TClassDeRotationOfImagesListElement& mE;
   TClassConfigImageMeasurement& mImageMeasurement;
-  ImageT& mImageDest;
+  const TRowSink& mAddRow;
+  std::unique_ptr<ImageT> mImageDest;  // only for a single saved image or a gradient frame
   const TImageDescriptionRecord mImageDescriptionRecord;
   const TClassConfig& mConfig;
   const TClassConfigDeRotationOfImages& mSettings;

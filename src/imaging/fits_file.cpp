@@ -202,10 +202,10 @@ bool TFITSImage::AllocatePixelBuffers(int32_t width, int32_t height, int32_t cod
     return false;
   }
   try {
-    mPixelBuffer1.assign(static_cast<size_t>(bytes), 0);
+    mPixelBuffer1.resize(static_cast<size_t>(bytes));
     if (mIsRGBImage) {
-      mPixelBuffer2.assign(static_cast<size_t>(bytes), 0);
-      mPixelBuffer3.assign(static_cast<size_t>(bytes), 0);
+      mPixelBuffer2.resize(static_cast<size_t>(bytes));
+      mPixelBuffer3.resize(static_cast<size_t>(bytes));
     }
   } catch (const std::bad_alloc&) {
     FreePixelBuffers();
@@ -217,15 +217,15 @@ bool TFITSImage::AllocatePixelBuffers(int32_t width, int32_t height, int32_t cod
   return true;
 }
 
-std::vector<uint8_t>* TFITSImage::Plane(int index) {
+TFITSImage::TPlane* TFITSImage::Plane(int index) {
   return index == 0 ? &mPixelBuffer1 : (index == 1 ? &mPixelBuffer2 : &mPixelBuffer3);
 }
 
-const std::vector<uint8_t>* TFITSImage::Plane(int index) const {
+const TFITSImage::TPlane* TFITSImage::Plane(int index) const {
   return index == 0 ? &mPixelBuffer1 : (index == 1 ? &mPixelBuffer2 : &mPixelBuffer3);
 }
 
-double TFITSImage::GetRaw(const std::vector<uint8_t>& plane, int64_t index) const {
+double TFITSImage::GetRaw(const TPlane& plane, int64_t index) const {
   const uint8_t* p = plane.data() + index * SampleBytes();
   switch (mBufferByte) {
     case kUInt8:
@@ -255,7 +255,7 @@ double TFITSImage::GetRaw(const std::vector<uint8_t>& plane, int64_t index) cons
   }
 }
 
-void TFITSImage::SetRaw(std::vector<uint8_t>& plane, int64_t index, double raw) {
+void TFITSImage::SetRaw(TPlane& plane, int64_t index, double raw) {
   uint8_t* p = plane.data() + index * SampleBytes();
   auto integer = [raw](double lo, double hi) {
     if (std::isnan(raw)) return 0.0;
@@ -322,6 +322,31 @@ bool TFITSImage::SetPixelFITS(int32_t x, int32_t y, const TFITSColor& color) {
   return SetStoredPixel(x, y, (color.mRed - mOffset) / s, (color.mGreen - mOffset) / s, (color.mBlue - mOffset) / s);
 }
 
+bool TFITSImage::SetRowFITS(int32_t y, const TFITSColor* colors) {
+  const bool rgb = mIsRGBImage && !mPixelBuffer2.empty() && !mPixelBuffer3.empty();
+  if (mBufferByte != kFloat32 || !rgb || y < 0 || y >= mYSize || mPixelBuffer1.empty()) {
+    bool ok = true;
+    for (int32_t x = 0; x < mXSize; ++x) ok = SetPixelFITS(x, y, colors[x]) && ok;
+    return ok;
+  }
+  const double s = mScaleFactor != 0.0 ? mScaleFactor : 1.0;
+  const size_t at = static_cast<size_t>(y) * static_cast<size_t>(mXSize) * 4;
+  uint8_t* planes[3] = {mPixelBuffer1.data() + at, mPixelBuffer2.data() + at, mPixelBuffer3.data() + at};
+  for (int32_t x = 0; x < mXSize; ++x) {
+    const double raw[3] = {(colors[x].mRed - mOffset) / s, (colors[x].mGreen - mOffset) / s,
+                           (colors[x].mBlue - mOffset) / s};
+    for (int p = 0; p < 3; ++p) {
+      // As SetRaw: finite values beyond the float range become the largest float.
+      const double c = std::isfinite(raw[p]) ? std::clamp(raw[p], -static_cast<double>(FLT_MAX),
+                                                          static_cast<double>(FLT_MAX))
+                                             : raw[p];
+      const auto v = static_cast<float>(c);
+      std::memcpy(planes[p] + static_cast<size_t>(x) * 4, &v, 4);
+    }
+  }
+  return true;
+}
+
 bool TFITSImage::SetPixel16(int32_t x, int32_t y, const TFITSColor16& color16) {
   auto stored = [this](uint16_t v) -> double {
     switch (mBufferByte) {
@@ -360,7 +385,7 @@ bool TFITSImage::GetMinMaxValue(double& minValue, double& maxValue) const {
   maxValue = 0.0;
   const int64_t n = static_cast<int64_t>(mXSize) * mYSize;
   for (int p = 0; p < PlaneCount(); ++p) {
-    const std::vector<uint8_t>& plane = *Plane(p);
+    const TPlane& plane = *Plane(p);
     if (plane.empty()) continue;
     for (int64_t i = 0; i < n; ++i) {
       const double v = Physical(GetRaw(plane, i));
@@ -430,7 +455,7 @@ void TFITSImage::SetValueRangeOfDataType() {
 void TFITSImage::MirrorColumns() {
   const int sb = SampleBytes();
   for (int p = 0; p < PlaneCount(); ++p) {
-    std::vector<uint8_t>& plane = *Plane(p);
+    TPlane& plane = *Plane(p);
     if (plane.empty()) continue;
     for (int64_t y = 0; y < mYSize; ++y) {
       uint8_t* row = plane.data() + y * mXSize * sb;
@@ -444,7 +469,7 @@ void TFITSImage::MirrorColumns() {
 void TFITSImage::MirrorRows() {
   const int64_t rowBytes = static_cast<int64_t>(mXSize) * SampleBytes();
   for (int p = 0; p < PlaneCount(); ++p) {
-    std::vector<uint8_t>& plane = *Plane(p);
+    TPlane& plane = *Plane(p);
     if (plane.empty()) continue;
     for (int64_t y = 0; y < mYSize / 2; ++y) {
       uint8_t* a = plane.data() + y * rowBytes;
@@ -600,7 +625,7 @@ bool TFITSImage::ReadFITSFile(const QString& fileName, TClassImageTagList* tags)
     }
     if (!AllocatePixelBuffers(static_cast<int32_t>(width), static_cast<int32_t>(height), code)) return false;
     for (int p = 0; p < PlaneCount(); ++p) {
-      std::vector<uint8_t>& plane = *Plane(p);
+      TPlane& plane = *Plane(p);
       if (!ReadExactly(file, mImageBlock + p * planeBytes, reinterpret_cast<char*>(plane.data()), planeBytes)) {
         return false;
       }
@@ -614,7 +639,7 @@ bool TFITSImage::ReadFITSFile(const QString& fileName, TClassImageTagList* tags)
   // Big-endian samples into native order.
   const int sb = SampleBytes();
   for (int p = 0; p < PlaneCount(); ++p) {
-    std::vector<uint8_t>& plane = *Plane(p);
+    TPlane& plane = *Plane(p);
     if (sb == 1) break;
     for (size_t i = 0; i + sb <= plane.size(); i += sb) std::reverse(plane.begin() + i, plane.begin() + i + sb);
   }
@@ -755,7 +780,7 @@ bool TFITSImage::WriteFITSFile(const QString& fileName, const TKeyValueList* tag
     std::vector<uint8_t> buffer;
     int64_t dataBytes = 0;
     for (int p = 0; p < planes; ++p) {
-      const std::vector<uint8_t>& plane = *Plane(p);
+      const TPlane& plane = *Plane(p);
       for (size_t pos = 0; pos < plane.size(); pos += kChunk) {
         const size_t n = std::min(kChunk, plane.size() - pos);
         buffer.assign(plane.begin() + static_cast<ptrdiff_t>(pos), plane.begin() + static_cast<ptrdiff_t>(pos + n));

@@ -10,6 +10,8 @@
 // is the first row of the file, which by the FITS convention is the bottom
 // row of the picture.
 
+#include "imaging/zeroed_cells.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -120,6 +122,9 @@ class TFITSImage {
   // blue in planes 1, 2, 3, mono images red in plane 1 only. False outside;
   // an image without a sample type stores nothing and returns true.
   bool SetPixelFITS(int32_t x, int32_t y, const TFITSColor& color);
+  // SetPixelFITS for the pixels 0 .. width - 1 of row y, colors[x] each: the
+  // same values, the planes addressed once per row.
+  bool SetRowFITS(int32_t y, const TFITSColor* colors);
 
   // The version text of the COMMENT card ("%d.%d.%d").
   static QString GetProgramVersionText();
@@ -128,11 +133,13 @@ class TFITSImage {
   bool AllocatePixelBuffers(int32_t width, int32_t height, int32_t code);
   void FreePixelBuffers();
   int SampleBytes() const { return mBufferByte < 0 ? -mBufferByte : mBufferByte; }
-  std::vector<uint8_t>* Plane(int index);
-  const std::vector<uint8_t>* Plane(int index) const;
+  // Planes start as untouched zero pages: a new image is not zeroed serially.
+  using TPlane = std::vector<uint8_t, TZeroedCellAllocator<uint8_t>>;
+  TPlane* Plane(int index);
+  const TPlane* Plane(int index) const;
   int PlaneCount() const { return mIsRGBImage ? 3 : 1; }
-  double GetRaw(const std::vector<uint8_t>& plane, int64_t index) const;
-  void SetRaw(std::vector<uint8_t>& plane, int64_t index, double raw);
+  double GetRaw(const TPlane& plane, int64_t index) const;
+  void SetRaw(TPlane& plane, int64_t index, double raw);
   bool SetStoredPixel(int32_t x, int32_t y, double r, double g, double b);
   double Physical(double raw) const { return mOffset + mScaleFactor * raw; }
   // The value range of the 16-bit scale after reading: the smallest and
@@ -152,9 +159,9 @@ class TFITSImage {
   int FindEnd() const;
 
   bool mIsRGBImage = false;
-  std::vector<uint8_t> mPixelBuffer1;
-  std::vector<uint8_t> mPixelBuffer2;
-  std::vector<uint8_t> mPixelBuffer3;
+  TPlane mPixelBuffer1;
+  TPlane mPixelBuffer2;
+  TPlane mPixelBuffer3;
   std::vector<TCard> mHeader;
   int32_t mNumberOfHeaderLines = 0;
   int32_t mnAxis = 2;

@@ -236,6 +236,19 @@ bool TImageStack::AddImage48WithWeight(const ImageT& image) {
   return true;
 }
 
+void TImageStack::AddRow48WithWeight(int32_t y, const uint64_t* words) {
+  if (y < 0 || y >= mHeight) return;
+  TInt64RGBA* cells = mMatrix.data() + Index(0, y);
+  for (int32_t x = 0; x < mWidth; ++x) {
+    const auto p = static_cast<int64_t>(words[x] & static_cast<uint64_t>(ImageT::kRGBMask));
+    const int64_t f = int64_t{65535} * static_cast<uint16_t>(words[x] >> 48);
+    cells[x].red += ImageT::RedValue(p) * f;
+    cells[x].green += ImageT::GreenValue(p) * f;
+    cells[x].blue += ImageT::BlueValue(p) * f;
+    cells[x].number += f;
+  }
+}
+
 bool TImageStack::AddImageMatrix24(const TImageMatrix24& imageMatrix24, double xOfs, double yOfs,
                                    TInterpolationTyp interpolationType) {
   m8BitFrames = true;

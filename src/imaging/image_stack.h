@@ -5,6 +5,7 @@
 // or not at all.
 
 #include "imaging/pixel_types.h"
+#include "imaging/zeroed_cells.h"
 
 #include <QImage>
 
@@ -28,34 +29,7 @@ struct TInt64RGBA {
   int64_t number = 0;
 };
 
-// Cells of a stack come from calloc: the system hands large blocks out as
-// untouched zero pages, so a fresh stack costs nothing until its rows are
-// first written, and those first writes (page faults included) spread over
-// the threads that add the first frame. Value-initialising a cell is then a
-// no-op: the bytes are already zero, which is every member's zero.
-template <class T>
-struct TZeroedCellAllocator {
-  using value_type = T;
-  TZeroedCellAllocator() = default;
-  template <class U>
-  TZeroedCellAllocator(const TZeroedCellAllocator<U>&) noexcept {}
-  T* allocate(size_t n) {
-    if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
-    throw std::bad_alloc();
-  }
-  void deallocate(T* p, size_t) noexcept { std::free(p); }
-  template <class U>
-  void construct(U*) noexcept {}
-  template <class U, class... A>
-  void construct(U* p, A&&... a) {
-    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
-  }
-  template <class U>
-  bool operator==(const TZeroedCellAllocator<U>&) const noexcept {
-    return true;
-  }
-};
-
+// Cells of a stack start as untouched zero pages (see zeroed_cells.h).
 class TImageStack {
  public:
   // width x height zero cells; negative sizes give 0 x 0.
@@ -64,6 +38,11 @@ class TImageStack {
   bool AddImageMatrix48(const TImageMatrix48& imageMatrix48, double xOfs, double yOfs, TInterpolationTyp interpolationType);
   bool AddImage48(const ImageT& image, double xOfs, double yOfs, TInterpolationTyp interpolationType);
   bool AddImage48WithWeight(const ImageT& image);
+  // Row y of such a picture, its words as ImageT keeps them (RGB, the weight
+  // in the top 16 bits), mWidth of them. The sums are integers, so rows of
+  // different frames may arrive in any order (never the same row from two
+  // threads at once). The caller marks the stack 16-bit (m8BitFrames).
+  void AddRow48WithWeight(int32_t y, const uint64_t* words);
   bool AddImageMatrix24(const TImageMatrix24& imageMatrix24, double xOfs, double yOfs, TInterpolationTyp interpolationType);
   // A 24-bit bitmap (QImage::Format_BGR888) of the stack's size; false and
   // nothing added otherwise.

@@ -4,6 +4,8 @@
 #include "imaging/image_stack.h"
 #include "numerics/parallel_for.h"
 
+#include <vector>
+
 namespace {
 
 template <class Value>
@@ -12,13 +14,14 @@ std::unique_ptr<TFITSImage> StackToFloatFITS(const TImageStack& stack, Value val
   if (!fits->HasPixels()) return fits;
   TFITSImage& out = *fits;
   ParallelFor(0, stack.mHeight - 1, [&](int32_t y) {
+    thread_local std::vector<TFITSColor> row;
+    row.assign(size_t(stack.mWidth), TFITSColor{});
     for (int32_t x = 0; x < stack.mWidth; ++x) {
       const TInt64RGBA c = stack.GetCell(x, y);
-      TFITSColor color;
-      if (c.number > 0) color = value(c);
-      // FITS rows run from the bottom.
-      out.SetPixelFITS(x, stack.mHeight - 1 - y, color);
+      if (c.number > 0) row[size_t(x)] = value(c);
     }
+    // FITS rows run from the bottom.
+    out.SetRowFITS(stack.mHeight - 1 - y, row.data());
   });
   fits->SetFitskey("DATAMIN", "0");
   fits->SetFitskey("DATAMAX", "65535");

@@ -2,6 +2,7 @@
 
 #include "imaging/image_mono16.h"
 #include "numerics/parallel_for.h"
+#include "platform/huge_pages.h"
 
 #include <FreeImage.h>
 
@@ -298,6 +299,7 @@ bool ImageT::Allocate(int32_t width, int32_t height) {
   const size_t words = static_cast<size_t>(width) * static_cast<size_t>(height);
   void* block = std::calloc(words, sizeof(uint64_t));
   if (block == nullptr) return false;
+  AdviseHugePages(block, words * sizeof(uint64_t));
   mPixels.reset(static_cast<uint64_t*>(block));
   Spalten = width;
   Zeilen = height;
