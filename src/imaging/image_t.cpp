@@ -224,11 +224,8 @@ __attribute__((target("avx2"))) inline void CubicWeightsAvx2(__m256d f, __m256d 
 // each the same sum as BicubicPixelAvx2; the four sums are independent, so
 // their additions overlap. Only for groups whose sixteen taps all lie in the
 // picture; false (nothing written) for any other group.
-__attribute__((target("avx2"))) bool BicubicQuadAvx2(const PixelGrid& grid, const double* colCos,
-                                                      const double* colSin, double rowSin, double rowCos, double x0c,
-                                                      double y0c, uint64_t* out) {
-  const __m256d sx = _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(colCos), _mm256_set1_pd(rowSin)), _mm256_set1_pd(x0c));
-  const __m256d sy = _mm256_sub_pd(_mm256_set1_pd(y0c), _mm256_sub_pd(_mm256_set1_pd(rowCos), _mm256_loadu_pd(colSin)));
+__attribute__((target("avx2"))) inline bool BicubicQuadAtAvx2(const PixelGrid& grid, __m256d sx, __m256d sy,
+                                                               uint64_t* out) {
   // 1 <= floor(s) and floor(s) + 2 < size; false for NaN.
   const __m256d one = _mm256_set1_pd(1.0);
   const __m256d limitX = _mm256_set1_pd(grid.width - 2.0), limitY = _mm256_set1_pd(grid.height - 2.0);
@@ -276,6 +273,33 @@ __attribute__((target("avx2"))) bool BicubicQuadAvx2(const PixelGrid& grid, cons
   const __m256i words = _mm256_setr_m128i(_mm_packus_epi32(cells[0], cells[1]), _mm_packus_epi32(cells[2], cells[3]));
   _mm256_storeu_si256(o, _mm256_or_si256(_mm256_and_si256(words, _mm256_set1_epi64x(ImageT::kRGBMask)), info));
   return true;
+}
+
+// The same for the turned copy's source positions.
+__attribute__((target("avx2"))) bool BicubicQuadAvx2(const PixelGrid& grid, const double* colCos,
+                                                      const double* colSin, double rowSin, double rowCos, double x0c,
+                                                      double y0c, uint64_t* out) {
+  const __m256d sx = _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(colCos), _mm256_set1_pd(rowSin)), _mm256_set1_pd(x0c));
+  const __m256d sy = _mm256_sub_pd(_mm256_set1_pd(y0c), _mm256_sub_pd(_mm256_set1_pd(rowCos), _mm256_loadu_pd(colSin)));
+  return BicubicQuadAtAvx2(grid, sx, sy, out);
+}
+
+// GetBicubicPoints with AVX2: four positions at a time where all their taps
+// lie inside, the others one by one as GetInterpolPoint reads them.
+__attribute__((target("avx2"))) void BicubicPointsAvx2(const PixelGrid& grid, const double* xs, const double* ys,
+                                                        int32_t n, int64_t* points) {
+  const auto one = [&](int32_t i) {
+    points[i] = UsablePosition(xs[i], ys[i]) ? BicubicPixelAvx2(grid, xs[i], ys[i]) : 0;
+  };
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    // The quad keeps the destination's info bits: none here.
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(points + i), _mm256_setzero_si256());
+    if (BicubicQuadAtAvx2(grid, _mm256_loadu_pd(xs + i), _mm256_loadu_pd(ys + i), reinterpret_cast<uint64_t*>(points + i)))
+      continue;
+    for (int32_t k = i; k < i + 4; ++k) one(k);
+  }
+  for (; i < n; ++i) one(i);
 }
 
 }  // namespace
@@ -418,6 +442,15 @@ void ImageT::GetInterpolPoint(double x, double y, int64_t& Point, TInterpolation
     case _Bilinear: Point = grid.Bilinear(x, y); return;
     case _Bikubisch: Point = HasAvx2() ? BicubicPixelAvx2(grid, x, y) : grid.Bicubic(x, y); return;
   }
+}
+
+void ImageT::GetBicubicPoints(const double* xs, const double* ys, int32_t n, int64_t* points) const {
+  const PixelGrid grid(*this);
+  if (HasAvx2()) {
+    BicubicPointsAvx2(grid, xs, ys, n, points);
+    return;
+  }
+  for (int32_t i = 0; i < n; ++i) points[i] = UsablePosition(xs[i], ys[i]) ? grid.Bicubic(xs[i], ys[i]) : 0;
 }
 
 namespace {

@@ -165,6 +165,10 @@ class ImageT {
 
   // --- Interpolation and sampling ---
   void GetInterpolPoint(double x, double y, int64_t& Point, TInterpolationTyp interpolationTyp) const;
+  // points[i] = the _Bikubisch GetInterpolPoint of (xs[i], ys[i]) for i < n,
+  // the same values, with the per-call work done once: for loops that gather
+  // a row's positions first.
+  void GetBicubicPoints(const double* xs, const double* ys, int32_t n, int64_t* points) const;
   // Map sampling (x wraps, y clamps); _Bilinear and _Bikubisch. 0 for an
   // empty image or _NoInterpolation.
   int64_t GetInterpolPixelEx(double x, double y, TInterpolationTyp interpolationTyp) const;

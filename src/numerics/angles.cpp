@@ -36,12 +36,6 @@ double ModPlusMinusPi(double angle) {
   return r;
 }
 
-double Mod360(double angle) {
-  double r = Frac(angle / 360.0) * 360.0;
-  if (r < 0) r += 360.0;
-  return r;
-}
-
 double Mod180(double angle) {
   double r = Mod360(angle);
   if (r >= 180.0) r -= 360.0;

@@ -21,7 +21,12 @@ double Mod24(double hours);           // 0 <= h < 24
 double Mod2Pi(double angle);          // 0 <= a < 2 pi
 double ModPlusMinusPi(double angle);  // -pi < a <= pi (pi stays pi, -pi gives pi)
 // 0 <= a < 360; a negative angle so small that 360 + a rounds to 360 gives 360.
-double Mod360(double angle);
+// In the header: per-pixel loops reduce angles.
+inline double Mod360(double angle) {
+  double r = Frac(angle / 360.0) * 360.0;
+  if (r < 0) r += 360.0;
+  return r;
+}
 double Mod180(double angle);        // -180 <= a < 180 (180 gives -180)
 double Mod360NoZero(double angle);  // 0 < a <= 360 (0 and 720 give 360)
 double Mod180Upper(double angle);   // -180 < a <= 180 (-180 gives 180)

@@ -3,6 +3,7 @@
 #include "astro/disc_coordinates.h"
 #include "astro/map_projection.h"
 #include "astro/planet_constants.h"
+#include "numerics/angles.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,37 @@ TEST(RingPlane, RoundTripAndHiddenParts) {
     ASSERT_TRUE(DiskToRingPlane(x, y, d, l1, l2, l3, radius, 33, 33, 33, _Saturn, false));
     EXPECT_NEAR(l1, lon, 1e-9);
   }
+}
+
+// Ring point to disc point and back gives the same ring longitude and radius
+// everywhere on the rings, on the near and the far side, with the rings open
+// from either pole: the rule that follows ring features from one image's time
+// to another's depends on it. Points hidden behind the globe are hidden both
+// ways.
+TEST(RingPlane, RoundTripOverTheWholeRingOnBothSides) {
+  const double cm = 332.19;
+  int nearSide = 0, farSide = 0, hidden = 0;
+  for (double tiltDeg : {26.7, 7.566, -7.566, -2.0}) {
+    const double d = tiltDeg * kDeg;
+    for (double radius = 1.24; radius <= 2.32; radius += 0.04)
+      for (double lon = 0; lon < 360; lon += 2.5) {
+        double x, y, l1, l2, l3, back;
+        const bool visible = RingPlaneToDisk(lon, cm, radius, x, y, d, _Saturn, false, 1.0, 3.0, false);
+        const bool found = DiskToRingPlane(x, y, d, l1, l2, l3, back, 10, 20, cm, _Saturn, false);
+        ASSERT_EQ(found, visible) << tiltDeg << " " << radius << " " << lon;
+        if (!visible) {
+          ++hidden;
+          continue;
+        }
+        (y * d < 0 ? nearSide : farSide) += 1;
+        EXPECT_NEAR(back, radius, 1e-9) << tiltDeg << " " << radius << " " << lon;
+        EXPECT_NEAR(Mod180(l3 - lon), 0.0, 1e-9) << tiltDeg << " " << radius << " " << lon;
+        EXPECT_NEAR(Mod180(l1 - (lon - cm + 10)), 0.0, 1e-9) << tiltDeg << " " << radius << " " << lon;
+      }
+  }
+  EXPECT_GT(nearSide, 2000);
+  EXPECT_GT(farSide, 1500);
+  EXPECT_GT(hidden, 50);
 }
 
 }  // namespace

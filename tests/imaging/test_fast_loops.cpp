@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -461,6 +463,37 @@ TEST(FastLoops, BicubicReadersMatchThePlainSumAtHalvesBordersAndExtremes) {
           ASSERT_EQ(src->GetInterpolPixelEx(sx, sy, _Bikubisch), mapExpected) << "map reader at " << sx << ", " << sy;
         }
       }
+    }
+  }
+}
+
+// Positions read in one call give what the per-position reader gives: runs
+// of four with every tap inside (read together), runs broken by one position
+// at the border, outside, far out or not a number, and a tail shorter than
+// four, in a picture of random values and one of extremes (clamping).
+TEST(FastLoops, BicubicPointsAreThePerPositionReadsInRunsAndAlone) {
+  ImageT random, extremes;
+  RandomImage(random, 17, 12);
+  ASSERT_TRUE(extremes.CreateImage(17, 12));
+  for (int32_t y = 0; y < 12; ++y)
+    for (int32_t x = 0; x < 17; ++x) extremes.SetPoint(x, y, ImageT::RGBPoint((x + y) % 2 * 65535, 0, (x / 2 + y) % 2 * 65535));
+  const double nan = std::nan(""), justBelow = std::nextafter(1.0, 0.0);
+  const std::vector<std::pair<double, double>> positions = {
+      {2.5, 3.25}, {3.75, 3.5}, {5.0, 4.0}, {13.9, 8.1},             // all inside
+      {1.0, 1.0}, {justBelow, 5.0}, {7.2, 2.0}, {14.0, 5.5},        // first and just outside the inner taps
+      {-0.4, 6.0}, {16.4, 11.4}, {-3.0, -2.0}, {30.0, 5.0},         // border and outside
+      {nan, 3.0}, {4.0, nan}, {2e9, 4.0}, {6.6, 7.7},               // no number, far out
+      {8.25, 9.125}, {9.5, 2.5}};                                   // a tail of two
+  std::vector<double> xs, ys;
+  for (const auto& [x, y] : positions) xs.push_back(x), ys.push_back(y);
+  for (const ImageT* src : {&random, &extremes}) {
+    std::vector<int64_t> points(positions.size(), -1);
+    src->GetBicubicPoints(xs.data(), ys.data(), int32_t(points.size()), points.data());
+    for (size_t i = 0; i < positions.size(); ++i) {
+      int64_t expected = -1;
+      src->GetInterpolPoint(xs[i], ys[i], expected, _Bikubisch);
+      EXPECT_EQ(points[i], expected) << xs[i] << ", " << ys[i];
+      if (std::fabs(xs[i]) < 100 && std::fabs(ys[i]) < 100) EXPECT_EQ(points[i], ReferenceBicubic(*src, xs[i], ys[i]));
     }
   }
 }

@@ -179,7 +179,9 @@ TEST(PolarisationReprojection, SaturnsRingsAreFollowedAndTheRingBeforeTheGlobeIs
         continue;
       }
       // Off the globe, well inside the painted ring: the view's ring longitude
-      // carries the ring's value from the image.
+      // carries the ring's value from the image. Beyond 2.0 radii the painted
+      // edge at 2.2 lies about a pixel away across the foreshortened ring (the
+      // rings open by 7.6 degrees), and the bicubic sample overshoots there.
       if (std::fabs(u) > 1.7 && isRingVisible(terms, u, v) && !isRingInGlobeShadow(terms, u, v) &&
           DiskToRingPlane(u, v, r.mDejDeg * M_PI / 180, l1, l2, l3, radius, r.mL01Deg, r.mL02Deg, r.mL03Deg, _Saturn,
                           false) &&

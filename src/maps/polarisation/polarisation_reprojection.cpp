@@ -18,6 +18,9 @@
 namespace {
 constexpr double kDeg = M_PI / 180.0;
 constexpr double kLimbFadeRadius = 0.95;
+// The least view-ward part of a surface normal for which the point is taken
+// as the one the image shows there.
+constexpr double kFacingObserver = 0.05;
 constexpr double kRingMinRadius = 1.524, kRingMaxRadius = 2.265;
 
 int64_t GreyPixel(double v) {
@@ -90,6 +93,8 @@ void TPolarisationView::FillRow(int32_t y) {
     const double tanLat = TanSafe(lat * kDeg);
     p.k2t = k2 * tanLat;
     p.n = std::sqrt(k2 * tanLat * tanLat + 1.0);
+    p.sinLat = std::sin(lat * kDeg);
+    p.cosLat = std::cos(lat * kDeg);
     double drift[3];
     const bool drifting = GetReferenceDrift(mBody, GraphicToCentricLatitude(lat, q), drift[0], drift[1], drift[2]);
     p.drift = drifting ? drift[0] : 0.0;
@@ -108,18 +113,28 @@ TPolarisationReprojection::TPolarisationReprojection(const TPolarisationView& vi
       mTilt(ellipse.mDejRad),
       mDt(src.mJd - view.Reference().mJd),
       mK(k),
-      mNear(near) {}
-
-double TPolarisationReprojection::Grey(double x, double y) const {
-  double px, py;
-  mFrame.ToImage(x, y, px, py);
-  int64_t v = 0;
-  mImage.GetInterpolPoint(px, py, v, _Bikubisch);
-  return double(ImageT::RedValue(v) + ImageT::GreenValue(v) + ImageT::BlueValue(v)) / 3.0;
+      mNear(near) {
+  const double s = std::sin(mTilt), c = std::cos(mTilt);
+  mSunAlongLat = mTerms.L[1] * c + mTerms.L[2] * s;
+  mSunAcrossLat = mTerms.L[2] * c - mTerms.L[1] * s;
 }
 
+// A row is worked in three passes: every pixel's image position and what its
+// sample is then used for, the bicubic samples of the whole row in one call,
+// then the values.
+struct TPolarisationReprojection::TRow {
+  // kAsItStands: the sample is the value; kShaded: the disc rule's shading
+  // (factors L and I, limb fading by radius r).
+  enum TUse : uint8_t { kAsItStands, kShaded };
+  explicit TRow(int32_t n)
+      : px(size_t(n)), py(size_t(n)), L(size_t(n)), I(size_t(n)), r(size_t(n)), samples(size_t(n)), use(size_t(n)) {}
+  std::vector<double> px, py, L, I, r;
+  std::vector<int64_t> samples;
+  std::vector<uint8_t> use;
+};
+
 bool TPolarisationReprojection::Disc(size_t i, uint8_t kind, double xd, double yd, double sinTilt, double cosTilt,
-                                     double& value) const {
+                                     TRow& row, int32_t x, double& xs, double& ys) const {
   const TPolarisationView& view = mView;
   const TDeRotationTerms& rt = view.mTerms;
   const TPolarisationView::TPixel& p = view.mPixels[i];
@@ -135,62 +150,91 @@ bool TPolarisationReprojection::Disc(size_t i, uint8_t kind, double xd, double y
   const double sd = std::sin(d), cd = std::cos(d);
   const double zs = (p.k2t * sinTilt + cosTilt * cd) / p.n;
   if (zs < 0) return false;
-  const double xs = sd / p.n, ys = (p.k2t * cosTilt - sinTilt * cd) / p.n;
-  const double L = view.mBody == _Sun ? GetLimbDarkeningFactor(xs * xs + ys * ys / rt.m2, mK)
-                                      : LambertFactor(mTerms, xs, ys, mK);
-  if (!(L > 0)) return false;
-  const double M = Grey(xs, ys);
-  double v = std::clamp((M - bg) / L * I + bg, 0.0, 65535.0);
-  if (mNear) {
-    const double rd = std::sqrt(xd * xd + yd * yd / rt.m2);
-    if (rd > kLimbFadeRadius) v = limbBlend(rd, v, M, kLimbFadeRadius);
+  xs = sd / p.n, ys = (p.k2t * cosTilt - sinTilt * cd) / p.n;
+  double L;
+  if (view.mBody == _Sun) {
+    L = GetLimbDarkeningFactor(xs * xs + ys * ys / rt.m2, mK);
+  } else if (p.sinLat * sinTilt + p.cosLat * cosTilt * cd > kFacingObserver) {
+    // The point faces the observer: its own normal, the planetographic
+    // latitude's (cos b sin d, sin b, cos b cos d) turned by the tilt as the
+    // point is, against the Sun's direction.
+    L = LambertFactorOfCosine(p.cosLat * (mTerms.L[0] * sd + mSunAcrossLat * cd) + p.sinLat * mSunAlongLat, mK);
   } else {
-    const double rp = std::sqrt(xs * xs + ys * ys / rt.m2);
-    if (rp > kLimbFadeRadius) v = limbBlend(rp, v, A * I + bg, kLimbFadeRadius);
+    // At the limb, or turned away behind it: the surface point the image
+    // shows there, in front along the line of sight.
+    L = LambertFactor(mTerms, xs, ys, mK);
   }
-  value = v;
+  if (!(L > 0)) return false;
+  row.use[size_t(x)] = TRow::kShaded;
+  row.L[size_t(x)] = L;
+  row.I[size_t(x)] = I;
+  // Near the limb the value fades toward the image's own (near) or the mean
+  // brightness shaded as here (far).
+  row.r[size_t(x)] = mNear ? std::sqrt(xd * xd + yd * yd / rt.m2) : std::sqrt(xs * xs + ys * ys / rt.m2);
   return true;
 }
 
-int64_t TPolarisationReprojection::Pixel(int32_t x, int32_t y, double sinTilt, double cosTilt) const {
+void TPolarisationReprojection::Plan(int32_t x, int32_t y, double sinTilt, double cosTilt, TRow& row) const {
   const TPolarisationView& view = mView;
   const size_t i = size_t(y) * size_t(view.mSize) + size_t(x);
   const uint8_t kind = view.mKinds[i];
   double xd, yd;
   view.mFrame.ToDisk(x, y, xd, yd);
+  row.use[size_t(x)] = TRow::kAsItStands;
+  // By default the image resampled through its own outline frame.
+  double sx = xd, sy = yd;
+  bool ringDone = false;
   if (kind & TPolarisationView::kRingFirst) {
     // The ring point followed into the image; where it is in the globe's
-    // shadow there or the mapping fails, the disc rule decides.
+    // shadow there or the mapping fails, the disc rule decides. The ring
+    // before the globe is taken raw.
     const TDeRotationTerms& rt = view.mTerms;
     const TPolarisationView::TRingPoint& r = view.mRings[i];
     double xs, ys;
     if (RingPlaneToDisk(r.lon, mSrc.mL03Deg, r.radius, xs, ys, mTilt, _Saturn, false, kRingMinRadius, kRingMaxRadius,
                         false) &&
         !isRingInGlobeShadow(rt, xs, ys)) {
-      if (isRingInFrontOfGlobe(rt, xs, ys)) return GreyPixel(Grey(xd, yd));
-      return GreyPixel(Grey(xs, ys));
+      ringDone = true;
+      if (!isRingInFrontOfGlobe(rt, xs, ys)) sx = xs, sy = ys;
     }
   }
-  double value;
-  if ((kind & (TPolarisationView::kDisc | TPolarisationView::kDiscDrifting)) &&
-      Disc(i, kind, xd, yd, sinTilt, cosTilt, value))
-    return GreyPixel(value);
-  // The image resampled through its own outline frame.
-  return GreyPixel(Grey(xd, yd));
+  if (!ringDone && (kind & (TPolarisationView::kDisc | TPolarisationView::kDiscDrifting))) {
+    double xs, ys;
+    if (Disc(i, kind, xd, yd, sinTilt, cosTilt, row, x, xs, ys)) sx = xs, sy = ys;
+  }
+  mFrame.ToImage(sx, sy, row.px[size_t(x)], row.py[size_t(x)]);
+}
+
+int64_t TPolarisationReprojection::Finish(const TRow& row, int32_t x) const {
+  const size_t j = size_t(x);
+  const int64_t s = row.samples[j];
+  const double M = double(ImageT::RedValue(s) + ImageT::GreenValue(s) + ImageT::BlueValue(s)) / 3.0;
+  if (row.use[j] == TRow::kAsItStands) return GreyPixel(M);
+  const double I = row.I[j];
+  double v = std::clamp((M - bg) / row.L[j] * I + bg, 0.0, 65535.0);
+  if (row.r[j] > kLimbFadeRadius) v = limbBlend(row.r[j], v, mNear ? M : A * I + bg, kLimbFadeRadius);
+  return GreyPixel(v);
 }
 
 bool TPolarisationReprojection::Run(ImageT& dest, const TProgress* progress) const {
   const int32_t n = mView.mSize;
   if (n <= 0) return !(progress && progress->Stopped());
   const double sinTilt = std::sin(mTilt), cosTilt = std::cos(mTilt);
+  const int32_t rowsPerPiece = RowsPerPiece(n), pieces = (n + rowsPerPiece - 1) / rowsPerPiece;
   std::atomic<bool> stopped = false;
-  ParallelForPieces(0, n - 1, RowsPerPiece(n), [&](int32_t y) {
-    if (stopped.load(std::memory_order_relaxed)) return;
-    if (progress && progress->Stopped()) {
-      stopped = true;
-      return;
+  ParallelForPieces(0, pieces - 1, 1, [&](int32_t piece) {
+    TRow row(n);
+    const int32_t last = std::min(n, (piece + 1) * rowsPerPiece) - 1;
+    for (int32_t y = piece * rowsPerPiece; y <= last; ++y) {
+      if (stopped.load(std::memory_order_relaxed)) return;
+      if (progress && progress->Stopped()) {
+        stopped = true;
+        return;
+      }
+      for (int32_t x = 0; x < n; ++x) Plan(x, y, sinTilt, cosTilt, row);
+      mImage.GetBicubicPoints(row.px.data(), row.py.data(), n, row.samples.data());
+      for (int32_t x = 0; x < n; ++x) dest.SetPoint(x, y, Finish(row, x));
     }
-    for (int32_t x = 0; x < n; ++x) dest.SetPoint(x, y, Pixel(x, y, sinTilt, cosTilt));
   });
   return !stopped && !(progress && progress->Stopped());
 }

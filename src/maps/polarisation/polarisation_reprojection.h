@@ -39,9 +39,10 @@ class TPolarisationView {
   enum TKind : uint8_t { kRaw = 0, kDisc = 1, kDiscDrifting = 2, kRingFirst = 4 };
   // On the disc: shade is the shading cosine (the squared disc radius for
   // the Sun), lon the System I longitude, k2t and n the latitude's terms of
-  // the disc vector, drift its System I reference drift.
+  // the disc vector, sinLat and cosLat those of its surface normal, drift its
+  // System I reference drift.
   struct TPixel {
-    double shade, lon, k2t, n, drift;
+    double shade, lon, k2t, n, sinLat, cosLat, drift;
   };
   // A ring point: System III ring longitude and ring radius.
   struct TRingPoint {
@@ -79,10 +80,16 @@ class TPolarisationReprojection {
   bool Run(ImageT& dest, const TProgress* progress) const;
 
  private:
-  double Grey(double x, double y) const;
-  int64_t Pixel(int32_t x, int32_t y, double sinTilt, double cosTilt) const;
-  // The disc rule of pixel i at (xd, yd); false where it does not apply.
-  bool Disc(size_t i, uint8_t kind, double xd, double yd, double sinTilt, double cosTilt, double& value) const;
+  struct TRow;
+  // Where pixel (x, y) samples the image and what the sample is then used
+  // for, into row.
+  void Plan(int32_t x, int32_t y, double sinTilt, double cosTilt, TRow& row) const;
+  // The disc rule of pixel i at (xd, yd): false where it does not apply;
+  // else the disc point (xs, ys) to sample and the row's shading terms.
+  bool Disc(size_t i, uint8_t kind, double xd, double yd, double sinTilt, double cosTilt, TRow& row, int32_t x,
+            double& xs, double& ys) const;
+  // Pixel x's value from its sample.
+  int64_t Finish(const TRow& row, int32_t x) const;
 
   const TPolarisationView& mView;
   const ImageT& mImage;
@@ -90,5 +97,8 @@ class TPolarisationReprojection {
   TDiscFrame mFrame;
   TDeRotationTerms mTerms;
   double mTilt, mDt, mK;
+  // The Sun's direction in the image (its disc frame), in the terms the
+  // surface normal's rotation by the tilt needs.
+  double mSunAlongLat, mSunAcrossLat;
   bool mNear;
 };
