@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -220,6 +221,7 @@ QString TClassDeRotationOfRGBFrames::getImageFileName() const {
 
 bool TClassDeRotationOfRGBFrames::computeDerotatedImage(std::unique_ptr<ImageT>& image, QString& retStr) {
   retStr.clear();
+  mComposeSeconds = 0;
   TClassConfigDeRotationOfRGBFrames& s = RGBSettings();
   s.mResultImageMeasurementConfig.ResetData();
   s.mData.mResultImageMeasurementIsValid = false;
@@ -259,8 +261,11 @@ bool TClassDeRotationOfRGBFrames::computeDerotatedImage(std::unique_ptr<ImageT>&
       retStr = FormatText(mConfig.GetIDString(_DlgDeRotationRGBNoRedOrBlue), {name});
       return false;
     }
+  const auto composing = std::chrono::steady_clock::now();
   if (!SetUpOutput(run, image, retStr)) return false;
-  if (!Compose(run, *image)) {
+  const bool composed = Compose(run, *image);
+  mComposeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - composing).count();
+  if (!composed) {
     retStr = mConfig.GetIDString(_DlgConverting_13);
     return false;
   }
@@ -275,7 +280,10 @@ bool TClassDeRotationOfRGBFrames::computeDerotatedImage(std::unique_ptr<ImageT>&
   for (int c = 0; c < kFrames; ++c)
     if (run.f[c].present) BuildFrameGeometry(run, c, false);
   mProgress.Step();
-  if (!Compose(run, *image)) {
+  const auto again = std::chrono::steady_clock::now();
+  const bool recomposed = Compose(run, *image);
+  mComposeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - again).count();
+  if (!recomposed) {
     retStr = mConfig.GetIDString(_DlgConverting_13);
     return false;
   }
