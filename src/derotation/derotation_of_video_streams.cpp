@@ -100,6 +100,28 @@ bool ShowsPlanet(const TImageMatrix48& frame, const TBitmapData& data) {
   return false;
 }
 
+// The thresholds, background and centre of the planet in a calibrated frame.
+// The expected lit-pixel count sets the threshold; on a planet no larger
+// than that count the count reaches into the sky, and where the sky lies on
+// one level (say, a dark frame brighter than the sky made it all 0) the
+// threshold takes the whole sky as planet: no planet, or the centre of the
+// frame instead of the planet's. Then the histogram's own separation of sky
+// and planet decides.
+bool FindPlanet(const TImageMatrix48& frame, TPlanet body, int64_t litPixels, bool byRegions,
+                const TProgress& progress, TBitmapData& data) {
+  auto takesSky = [&] {
+    const int64_t level = 3 * int64_t(GetMeanThresholdValue(data));
+    int64_t n = 0;
+    for (const TRGBTriple48& c : frame.mMatrix) n += int64_t(c.rgbtRed) + c.rgbtGreen + c.rgbtBlue >= level;
+    return litPixels > 0 && n > 2 * litPixels;
+  };
+  if (GetPlanetaryCenterInFrame(&frame, body, litPixels, byRegions, &progress, data) && ShowsPlanet(frame, data) &&
+      !takesSky())
+    return true;
+  if (progress.Stopped()) return false;
+  return GetPlanetaryCenterInFrame(&frame, body, 0, byRegions, &progress, data) && ShowsPlanet(frame, data);
+}
+
 }  // namespace
 
 // One frame of a group: what the frame's work needs beside the run.
@@ -378,9 +400,7 @@ bool TClassDeRotationOfVideoStreams::FindReference(TRun& run, QString& retStr) {
     CorrectFrameWithDarkAndFlat(&copy, run.dark.get(), run.flat.get(), run.meanFlat);
     TBitmapData data;
     InitBitmapData(data);
-    if (!GetPlanetaryCenterInFrame(&copy, TPlanet(run.body), run.litPixels, byRegions, &mProgress, data) ||
-        !ShowsPlanet(copy, data))
-      continue;
+    if (!FindPlanet(copy, TPlanet(run.body), run.litPixels, byRegions, mProgress, data)) continue;
     run.reference = data;
     run.firstFound = i;
     if (i != run.f0) mNotes << FormatText(mConfig.GetIDString(_DlgVideoDeRotationFirstFound), {QString::number(i)});
@@ -514,8 +534,7 @@ bool TClassDeRotationOfVideoStreams::TRun::DeRotateFrame(TDeRotatateBitmapThread
   TBitmapData B = reference;
   double cx = 0, cy = 0;
   if (s->mData.mAcurateSingleFrameCalibration) {
-    if (!GetPlanetaryCenterInFrame(&frame, TPlanet(body), litPixels, true, &progress, B) || !ShowsPlanet(frame, B))
-      return false;
+    if (!FindPlanet(frame, TPlanet(body), litPixels, true, progress, B)) return false;
     cx = B.mPlanetaryCenterX, cy = B.mPlanetaryCenterY;
   } else if (!GetPlanetaryCenterByRegions(&frame, GetMeanThresholdValue(B), false, &progress, cx, cy)) {
     return false;

@@ -617,6 +617,7 @@ TEST(VideoDeRotation, DarkFlatAndOffsetFramesCorrectEveryFrameBeforeItIsWritten)
     double gainLeft, gainRight;  // of (value - dark)
   } cases[] = {
       {2, 0, 0, 0, 1, 1},
+      {10, 0, 0, 0, 1, 1},  // brighter than the sky (3): the sky becomes 0 everywhere
       {0, 150, 200, 0, 175.0 / 150, 175.0 / 200},
       {2, 150, 200, 100, 75.0 / 50, 75.0 / 100},  // the flat less its offset: 50 and 100, mean 75
   };
