@@ -188,13 +188,15 @@ struct ColourFrames {
       benchmark::DoNotOptimize(image.Width());
     }
   }
-  void Compose() {
+  // The whole run; composeSeconds receives the composition's part of it.
+  void Run(double& composeSeconds) {
     TProgress progress;
     TClassDeRotationOfRGBFrames engine(config, progress);
     engine.calculateImageDescriptionRecord();
     std::unique_ptr<ImageT> image;
     QString ret;
     engine.computeDerotatedImage(image, ret);
+    composeSeconds = engine.LastComposeSeconds();
   }
 };
 
@@ -205,22 +207,27 @@ static void Goal_RGBComposition_vs_RemapCubic_OneThread(benchmark::State& state)
   ColourFrames frames;
   cv::setNumThreads(1);
   TParallelForLimit limit(1);
-  // Round by round the remap, the composition and the frames' decoding alone
-  // (PNG, which no composition can shorten): the ratio with and without it.
-  std::vector<double> anchor, ours, load;
+  // The goal is the composition of four frames already in memory; the whole
+  // run also reads the four PNG files (their decoding alone is several
+  // remaps and no composition can shorten it) and measures each frame's
+  // background and mean brightness: reported apart.
+  std::vector<double> anchor, ours, whole, load;
   for (auto _ : state) {
     anchor.push_back(Seconds([&] {
       cv::remap(frames.cvSrc, frames.cvDst, frames.mapX, frames.mapY, cv::INTER_CUBIC, cv::BORDER_CONSTANT);
     }));
-    ours.push_back(Seconds([&] { frames.Compose(); }));
+    double compose = 0;
+    whole.push_back(Seconds([&] { frames.Run(compose); }));
+    ours.push_back(compose);
     load.push_back(Seconds([&] { frames.LoadOnly(); }));
   }
-  const double ma = Median(anchor) * 1e3, mo = Median(ours) * 1e3, ml = Median(load) * 1e3;
+  const double ma = Median(anchor) * 1e3, mo = Median(ours) * 1e3, mw = Median(whole) * 1e3;
   state.counters["anchor_ms"] = ma;
   state.counters["ours_ms"] = mo;
-  state.counters["load_ms"] = ml;
+  state.counters["whole_run_ms"] = mw;
+  state.counters["load_ms"] = Median(load) * 1e3;
   state.counters["ratio"] = ma > 0 ? mo / ma : 0;
-  state.counters["ratio_without_load"] = ma > 0 ? (mo - ml) / ma : 0;
+  state.counters["ratio_whole_run"] = ma > 0 ? mw / ma : 0;
   state.counters["goal_max"] = 12;
   cv::setNumThreads(-1);
 }

@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -76,6 +77,7 @@ struct TClassDeRotationOfRGBFrames::TFrame {
   std::unique_ptr<EllipseT> ellipse;
   std::unique_ptr<TDiscFrame> frame;
   TDeRotationTerms terms;
+  TLambertIncidence incidence;  // of terms
   double sinDe = 0, cosDe = 1;  // of the ellipse's declination
   double dt = 0;                // days from the reference time
   ChannelT channel = _Red_Channel;
@@ -112,6 +114,7 @@ struct TClassDeRotationOfRGBFrames::TRun {
   std::unique_ptr<TClassEphem> ref;
   const TClassEphemeridenParameter* rp = nullptr;
   TDeRotationTerms refTerms;
+  TLambertIncidence refIncidence;
   double refCM[3] = {0, 0, 0};
   double refSinDe = 0, refCosDe = 1;
   TDriftTable drift;
@@ -128,7 +131,8 @@ struct TClassDeRotationOfRGBFrames::TRun {
   bool Rings(ImageT& image, int32_t x, int32_t y, double u, double v, double& lo, double& hi) const;
   void Disc(ImageT& image, int32_t x, int32_t y, double u, double v, double& lo, double& hi) const;
   // Longitude in the run's system and planetographic latitude of disc point (u, v) at the reference time.
-  bool LonLat(double u, double v, double& lon, double& lat) const;
+  // z: the point's depth (DiskDepth with the reference's tilt).
+  bool LonLat(double u, double v, double z, double& lon, double& lat) const;
   void Finish(ImageT& image, int32_t x, int32_t y, double V[kFrames], bool greenFromRB, bool withLumin, double& lo,
               double& hi) const;
 };
@@ -220,6 +224,7 @@ QString TClassDeRotationOfRGBFrames::getImageFileName() const {
 
 bool TClassDeRotationOfRGBFrames::computeDerotatedImage(std::unique_ptr<ImageT>& image, QString& retStr) {
   retStr.clear();
+  mComposeSeconds = 0;
   TClassConfigDeRotationOfRGBFrames& s = RGBSettings();
   s.mResultImageMeasurementConfig.ResetData();
   s.mData.mResultImageMeasurementIsValid = false;
@@ -259,8 +264,11 @@ bool TClassDeRotationOfRGBFrames::computeDerotatedImage(std::unique_ptr<ImageT>&
       retStr = FormatText(mConfig.GetIDString(_DlgDeRotationRGBNoRedOrBlue), {name});
       return false;
     }
+  const auto composing = std::chrono::steady_clock::now();
   if (!SetUpOutput(run, image, retStr)) return false;
-  if (!Compose(run, *image)) {
+  const bool composed = Compose(run, *image);
+  mComposeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - composing).count();
+  if (!composed) {
     retStr = mConfig.GetIDString(_DlgConverting_13);
     return false;
   }
@@ -275,7 +283,10 @@ bool TClassDeRotationOfRGBFrames::computeDerotatedImage(std::unique_ptr<ImageT>&
   for (int c = 0; c < kFrames; ++c)
     if (run.f[c].present) BuildFrameGeometry(run, c, false);
   mProgress.Step();
-  if (!Compose(run, *image)) {
+  const auto again = std::chrono::steady_clock::now();
+  const bool recomposed = Compose(run, *image);
+  mComposeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - again).count();
+  if (!recomposed) {
     retStr = mConfig.GetIDString(_DlgConverting_13);
     return false;
   }
@@ -306,6 +317,7 @@ bool TClassDeRotationOfRGBFrames::PrepareFrame(TRun& run, int c) {
                                           f.ims->mData3.mObservingPlace, true);
   f.p = f.ephem->mParameter.get();
   f.terms = TDeRotationTerms(*f.p, run.body);
+  f.incidence = TLambertIncidence(f.terms);
   f.cm[0] = f.p->mL01Deg, f.cm[1] = f.p->mL02Deg, f.cm[2] = f.p->mL03Deg;
   BuildFrameGeometry(run, c, true);
 
@@ -350,6 +362,7 @@ bool TClassDeRotationOfRGBFrames::SetUpOutput(TRun& run, std::unique_ptr<ImageT>
   run.ref = std::make_unique<TClassEphem>(d.mPlanet, d.mJD, d.mGLongDeg, d.mGLatDeg, _PlanetEarth, true);
   run.rp = run.ref->mParameter.get();
   run.refTerms = TDeRotationTerms(*run.rp, run.body);
+  run.refIncidence = TLambertIncidence(run.refTerms);
   run.refCM[0] = run.rp->mL01Deg, run.refCM[1] = run.rp->mL02Deg, run.refCM[2] = run.rp->mL03Deg;
   run.refSinDe = std::sin(run.rp->mDejDeg * kDeg), run.refCosDe = std::cos(run.rp->mDejDeg * kDeg);
   run.drift = TDriftTable(run.body, run.system);
@@ -514,18 +527,20 @@ bool TClassDeRotationOfRGBFrames::TRun::Rings(ImageT& image, int32_t x, int32_t 
 void TClassDeRotationOfRGBFrames::TRun::Disc(ImageT& image, int32_t x, int32_t y, double u, double v, double& lo,
                                              double& hi) const {
   double T[kFrames], F[kFrames], X[kFrames], Y[kFrames];
+  // The reference's terms and the run's tilt are the same numbers: one depth serves both.
+  const double z0 = refIncidence.Depth(u, v);
   if (body == _Sun) {
     for (int c = 0; c < kFrames; ++c) T[c] = GetLimbDarkeningFactor(u * u + v * v / m2, f[c].k);
   } else if (body == _Moon || (saturn && isRingVisible(refTerms, u, v))) {
     std::fill(T, T + kFrames, -1.0);
   } else {
     // The frames differ in k only: the incidence is the same for all.
-    const double mu = LambertCosine(refTerms, u, v);
+    const double mu = refIncidence.CosineAtDepth(u, v, z0);
     for (int c = 0; c < kFrames; ++c) T[c] = LambertFactorOfCosine(mu, f[c].k);
   }
 
   double lon, lat;
-  const bool onBody = (body == _Venus || T[kRed] > 0) && LonLat(u, v, lon, lat);
+  const bool onBody = (body == _Venus || T[kRed] > 0) && LonLat(u, v, z0, lon, lat);
   if (onBody) {
     double drift = 0;
     const bool drifts = this->drift.At(lat, drift);
@@ -548,7 +563,7 @@ void TClassDeRotationOfRGBFrames::TRun::Disc(ImageT& image, int32_t x, int32_t y
       else if (body == _Moon)
         F[c] = -1;
       else
-        F[c] = LambertFactor(f[c].terms, X[c], Y[c], f[c].k);
+        F[c] = LambertFactorOfCosine(f[c].incidence.Cosine(X[c], Y[c]), f[c].k);
       if (F[c] >= 0 && F[c] < kMinLitFactor) F[c] = -1;
       if (z < 0) F[c] = kFarSide;
     }
@@ -586,8 +601,7 @@ void TClassDeRotationOfRGBFrames::TRun::Disc(ImageT& image, int32_t x, int32_t y
   Finish(image, x, y, V, !f[kGreen].present, f[kLumin].present, lo, hi);
 }
 
-bool TClassDeRotationOfRGBFrames::TRun::LonLat(double u, double v, double& lon, double& lat) const {
-  const double z = DiskDepth(u, v, refSinDe, refCosDe, Q);
+bool TClassDeRotationOfRGBFrames::TRun::LonLat(double u, double v, double z, double& lon, double& lat) const {
   if (z > 999.0) return false;
   double dLon;
   DiskPointToLonLatOffset(dLon, lat, u, v, z, refSinDe, refCosDe, Q);

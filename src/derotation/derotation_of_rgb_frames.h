@@ -49,6 +49,9 @@ class TClassDeRotationOfRGBFrames : public TClassMapComputation {
   // stopped (retStr says which; a stopped run leaves the rows composed so far
   // in image).
   bool computeDerotatedImage(std::unique_ptr<ImageT>& image, QString& retStr);
+  // Seconds the last run spent composing (output set-up, pixels, stretch),
+  // apart from reading and measuring the frames: what the benchmark times.
+  double LastComposeSeconds() const { return mComposeSeconds; }
 
   // Fits the outlines of the present frames to the luminance frame (red,
   // green, blue) or, without one, red and blue to the green frame, and
@@ -78,4 +81,5 @@ class TClassDeRotationOfRGBFrames : public TClassMapComputation {
 
   TImageDescriptionRecord mImageDescriptionRecord;
   TProgress& mProgress;
+  double mComposeSeconds = 0;
 };

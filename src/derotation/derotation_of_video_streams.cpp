@@ -39,6 +39,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -99,6 +100,28 @@ bool ShowsPlanet(const TImageMatrix48& frame, const TBitmapData& data) {
   return false;
 }
 
+// The thresholds, background and centre of the planet in a calibrated frame.
+// The expected lit-pixel count sets the threshold; on a planet no larger
+// than that count the count reaches into the sky, and where the sky lies on
+// one level (say, a dark frame brighter than the sky made it all 0) the
+// threshold takes the whole sky as planet: no planet, or the centre of the
+// frame instead of the planet's. Then the histogram's own separation of sky
+// and planet decides.
+bool FindPlanet(const TImageMatrix48& frame, TPlanet body, int64_t litPixels, bool byRegions,
+                const TProgress& progress, TBitmapData& data) {
+  auto takesSky = [&] {
+    const int64_t level = 3 * int64_t(GetMeanThresholdValue(data));
+    int64_t n = 0;
+    for (const TRGBTriple48& c : frame.mMatrix) n += int64_t(c.rgbtRed) + c.rgbtGreen + c.rgbtBlue >= level;
+    return litPixels > 0 && n > 2 * litPixels;
+  };
+  if (GetPlanetaryCenterInFrame(&frame, body, litPixels, byRegions, &progress, data) && ShowsPlanet(frame, data) &&
+      !takesSky())
+    return true;
+  if (progress.Stopped()) return false;
+  return GetPlanetaryCenterInFrame(&frame, body, 0, byRegions, &progress, data) && ShowsPlanet(frame, data);
+}
+
 }  // namespace
 
 // One frame of a group: what the frame's work needs beside the run.
@@ -111,6 +134,7 @@ struct TDeRotatateBitmapThread {
   double mOfsXForBrightnessCenter = 0, mOfsYForBrightnessCenter = 0;
   double mOffsetX = 0, mOffsetY = 0;
   bool mOk = false;
+  bool mEncoded = false;  // the frame for the video already in the SER's form
 };
 
 // Everything a run holds; the frames' work reads it and writes only its
@@ -126,6 +150,10 @@ struct TClassDeRotationOfVideoStreams::TRun {
   TVideoType inputType = _vtNone, outputType = _vtNone;
   std::unique_ptr<TAVIReader> avi;
   std::unique_ptr<TClassSERFile> ser;
+  // Per slot its own reader of the SER, so that the slots read their frames
+  // side by side; the AVI reader is one, taken in turn.
+  std::vector<std::unique_ptr<TClassSERFile>> serSlots;
+  std::mutex aviLock;
   bool monochrome = false, preProcessed = false;
   int32_t N = 0, W = 0, H = 0, f0 = 0;
   double fps = 0;
@@ -149,6 +177,9 @@ struct TClassDeRotationOfVideoStreams::TRun {
   std::unique_ptr<TAVICreator> aviOut;
   std::unique_ptr<TClassSERFile> serOut;
   std::unique_ptr<TClassSERFileWithRGBSplit> splitOut;
+  // Per slot its frame in the SER's form, encoded by the slot's worker; only
+  // the appending is left in frame order.
+  std::vector<TClassSERFileWithRGBSplit::TEncodedFrame> encoded;
   int64_t refTicks = 0;
 
   bool DeRotateFrame(TDeRotatateBitmapThread& t, const TProgress& progress) const;
@@ -284,6 +315,8 @@ bool TClassDeRotationOfVideoStreams::Prepare(TRun& run, bool overwriteOutputFile
   run.T = SlotCount();
   run.frames.resize(size_t(run.T));
   for (auto& f : run.frames) f = std::make_unique<TImageMatrix48>(0, 0, TRGBTriple48{});
+  run.serSlots.resize(size_t(run.T));
+  run.encoded.resize(size_t(run.T));
   for (auto* reused : {&run.outV, &run.outK}) {
     reused->resize(size_t(run.T));
     for (auto& f : *reused) f = std::make_unique<TImageMatrix48>(0, 0, TRGBTriple48{});
@@ -337,9 +370,22 @@ bool TClassDeRotationOfVideoStreams::CheckOutputs(TRun& run, bool overwriteOutpu
 
 bool TClassDeRotationOfVideoStreams::ReadFrame(TRun& run, int32_t i, int slot) {
   TImageMatrix48& frame = *run.frames[size_t(slot)];
-  if (run.ser) return run.ser->SetToIndex(i) && run.ser->ReadFrame(frame);
+  if (run.ser) {
+    std::unique_ptr<TClassSERFile>& reader = run.serSlots[size_t(slot)];
+    if (!reader) {
+      reader = std::make_unique<TClassSERFile>(run.ser->GetFileName());
+      if (!reader->OpenForRead()) {
+        reader.reset();
+        return false;
+      }
+    }
+    return reader->SetToIndex(i) && reader->ReadFrame(frame);
+  }
   std::unique_ptr<TImageMatrix48> decoded;
-  if (!run.avi->GetFrame(i, decoded) || !decoded) return false;
+  {
+    const std::lock_guard<std::mutex> lock(run.aviLock);
+    if (!run.avi->GetFrame(i, decoded) || !decoded) return false;
+  }
   run.frames[size_t(slot)] = std::move(decoded);
   return true;
 }
@@ -354,9 +400,7 @@ bool TClassDeRotationOfVideoStreams::FindReference(TRun& run, QString& retStr) {
     CorrectFrameWithDarkAndFlat(&copy, run.dark.get(), run.flat.get(), run.meanFlat);
     TBitmapData data;
     InitBitmapData(data);
-    if (!GetPlanetaryCenterInFrame(&copy, TPlanet(run.body), run.litPixels, byRegions, &mProgress, data) ||
-        !ShowsPlanet(copy, data))
-      continue;
+    if (!FindPlanet(copy, TPlanet(run.body), run.litPixels, byRegions, mProgress, data)) continue;
     run.reference = data;
     run.firstFound = i;
     if (i != run.f0) mNotes << FormatText(mConfig.GetIDString(_DlgVideoDeRotationFirstFound), {QString::number(i)});
@@ -420,40 +464,56 @@ void TClassDeRotationOfVideoStreams::RunGroups(TRun& run, const std::atomic<int>
   mProgress.SetMaximum(run.N);
   mProgress.SetPosition(0);
   std::vector<TDeRotatateBitmapThread> workers(size_t(run.T));
+  const int32_t last = run.f0 + run.N - 1;
   int group = 0;
-  for (int32_t i = run.f0; i <= run.f0 + run.N - 1 && !mProgress.Stopped(); ++group) {
+  for (int32_t i = run.f0; i <= last && !mProgress.Stopped(); ++group) {
     const int n = std::clamp(numberOfThreadsToBeUsed.load(), 1, run.T);
     if (n > 1) run.anyGroupWide = true;
     const int32_t first = i;
-    std::vector<int> filled;
-    for (int slot = 0; slot < n && i <= run.f0 + run.N - 1 && !mProgress.Stopped(); ++slot, ++i) {
-      if (!ReadFrame(run, i, slot)) continue;  // an unreadable frame is skipped
+    const int count = int(std::min<int64_t>(n, int64_t(last) - i + 1));
+    i += count;
+    // Each slot reads, prepares, de-rotates and encodes its own frame: only
+    // the appending to the video stays in slot order below.
+    ParallelForPieces(0, count - 1, 1, [&](int32_t slot) {
       TDeRotatateBitmapThread& t = workers[size_t(slot)];
       t = TDeRotatateBitmapThread{};
-      t.mImageMatrix = run.frames[size_t(slot)].get();
-      t.mV = run.outV[size_t(slot)].get(), t.mK = run.outK[size_t(slot)].get();
-      t.mImageStack = run.wantStack ? run.stacks[size_t(slot)].get() : nullptr;
-      t.mJdCurrent = FrameJD(run, i);
-      t.mOfsXForBrightnessCenter = run.ofsX, t.mOfsYForBrightnessCenter = run.ofsY;
-      run.FieldRotation(t);
-      filled.push_back(slot);
-    }
-    if (mProgress.Stopped()) break;
-    ParallelForPieces(0, int32_t(filled.size()) - 1, 1, [&](int32_t k) {
-      TDeRotatateBitmapThread& t = workers[size_t(filled[size_t(k)])];
-      t.mOk = run.DeRotateFrame(t, mProgress);
+      t.mOk = WorkFrame(run, first + slot, slot, t);
     });
-    for (int slot : filled) {
+    for (int slot = 0; slot < count; ++slot) {
       const TDeRotatateBitmapThread& t = workers[size_t(slot)];
       if (!t.mOk) continue;
       ++mFramesDone;
       if (run.aviOut) run.aviOut->AddAVIFrame(t.mImageMatrix);
-      if (run.serOut) run.serOut->WriteFrame(t.mImageMatrix, run.refTicks, ctALL);
-      if (run.splitOut) run.splitOut->WriteFrame(t.mImageMatrix, run.refTicks);
+      TClassSERFileWithRGBSplit::TEncodedFrame& bytes = run.encoded[size_t(slot)];
+      if (run.serOut) {
+        if (t.mEncoded) run.serOut->WriteEncodedFrame(bytes[0], run.refTicks);
+        else run.serOut->WriteFrame(t.mImageMatrix, run.refTicks, ctALL);
+      }
+      if (run.splitOut) {
+        if (t.mEncoded) run.splitOut->WriteEncodedFrame(bytes, run.refTicks);
+        else run.splitOut->WriteFrame(t.mImageMatrix, run.refTicks);
+      }
     }
     mProgress.SetPosition(i - run.f0);
-    if (mGroupDoneHook) mGroupDoneHook(group, first, int(i - first));
+    if (mGroupDoneHook) mGroupDoneHook(group, first, count);
   }
+}
+
+// One slot's frame i: nothing is done once the run is stopped; a frame that
+// cannot be read is skipped.
+bool TClassDeRotationOfVideoStreams::WorkFrame(TRun& run, int32_t i, int slot, TDeRotatateBitmapThread& t) {
+  if (mProgress.Stopped() || !ReadFrame(run, i, slot)) return false;
+  t.mImageMatrix = run.frames[size_t(slot)].get();
+  t.mV = run.outV[size_t(slot)].get(), t.mK = run.outK[size_t(slot)].get();
+  t.mImageStack = run.wantStack ? run.stacks[size_t(slot)].get() : nullptr;
+  t.mJdCurrent = FrameJD(run, i);
+  t.mOfsXForBrightnessCenter = run.ofsX, t.mOfsYForBrightnessCenter = run.ofsY;
+  run.FieldRotation(t);
+  if (!run.DeRotateFrame(t, mProgress)) return false;
+  TClassSERFileWithRGBSplit::TEncodedFrame& bytes = run.encoded[size_t(slot)];
+  if (run.serOut) t.mEncoded = run.serOut->EncodeFrame(*t.mImageMatrix, ctALL, bytes[0]);
+  if (run.splitOut) t.mEncoded = run.splitOut->EncodeFrame(*t.mImageMatrix, bytes);
+  return true;
 }
 
 void TClassDeRotationOfVideoStreams::TRun::FieldRotation(TDeRotatateBitmapThread& t) const {
@@ -474,8 +534,7 @@ bool TClassDeRotationOfVideoStreams::TRun::DeRotateFrame(TDeRotatateBitmapThread
   TBitmapData B = reference;
   double cx = 0, cy = 0;
   if (s->mData.mAcurateSingleFrameCalibration) {
-    if (!GetPlanetaryCenterInFrame(&frame, TPlanet(body), litPixels, true, &progress, B) || !ShowsPlanet(frame, B))
-      return false;
+    if (!FindPlanet(frame, TPlanet(body), litPixels, true, progress, B)) return false;
     cx = B.mPlanetaryCenterX, cy = B.mPlanetaryCenterY;
   } else if (!GetPlanetaryCenterByRegions(&frame, GetMeanThresholdValue(B), false, &progress, cx, cy)) {
     return false;
@@ -564,8 +623,11 @@ void TClassDeRotationOfVideoStreams::TRun::Pass(const TImageMatrix48& frame, TIm
   }
   int32_t x0 = 0, x1 = frame.mWidth - 1, y0 = 0, y1 = frame.mHeight - 1;
   if (!moonsOn) {
-    x0 = std::max(x0, int32_t(std::nearbyint(E.mX0 - a - 1))), x1 = std::min(x1, int32_t(std::nearbyint(E.mX0 + a + 1)));
-    y0 = std::max(y0, int32_t(std::nearbyint(E.mY0 - a - 1))), y1 = std::min(y1, int32_t(std::nearbyint(E.mY0 + a + 1)));
+    // Saturn's square holds its rings: a square of the globe alone would
+    // turn the rings inside it and leave the ansae as they were.
+    const double h = (saturn ? a * kRingMaxRadius : a) + 1;
+    x0 = std::max(x0, int32_t(std::nearbyint(E.mX0 - h))), x1 = std::min(x1, int32_t(std::nearbyint(E.mX0 + h)));
+    y0 = std::max(y0, int32_t(std::nearbyint(E.mY0 - h))), y1 = std::min(y1, int32_t(std::nearbyint(E.mY0 + h)));
   }
   for (int32_t Y = y0; Y <= y1; ++Y) {
     if (progress.Stopped()) return;
@@ -655,8 +717,21 @@ bool TClassDeRotationOfVideoStreams::Finish(TRun& run, QString& retStr) {
   if (!ok) mNotes << FormatText(mConfig.GetIDString(_DlgVideoDeRotationVideoNotWritten), {run.videoName});
   if (run.wantStack && !run.stacks.empty()) {
     TImageStack& stack = *run.stacks[0];
-    if (run.anyGroupWide)
-      for (int i = run.T - 1; i >= 1; --i) stack.AddImageStack(run.stacks[size_t(i)].get());
+    if (run.anyGroupWide) {
+      // Row by row on all processors: the sums are integers, so the order of
+      // adding does not change them.
+      ParallelFor(0, stack.mHeight - 1, [&](int32_t y) {
+        const size_t from = size_t(y) * size_t(stack.mWidth), to = from + size_t(stack.mWidth);
+        for (int i = 1; i < run.T; ++i) {
+          const TImageStack& other = *run.stacks[size_t(i)];
+          for (size_t c = from; c < to; ++c) {
+            TInt64RGBA& d = stack.mMatrix[c];
+            const TInt64RGBA& o = other.mMatrix[c];
+            d.red += o.red, d.green += o.green, d.blue += o.blue, d.number += o.number;
+          }
+        }
+      });
+    }
     bool saved = false;
     if (run.s->mData2.mImageFileType == _itFITS) {
       const std::unique_ptr<TFITSImage> fits = GetStackedFITSImageFloat32(stack);

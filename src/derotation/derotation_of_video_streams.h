@@ -25,6 +25,7 @@
 class TClassConfig;
 class TClassConfigDeRotationOfVideoStreams;
 class TProgress;
+struct TDeRotatateBitmapThread;
 
 class TClassDeRotationOfVideoStreams {
  public:
@@ -64,6 +65,7 @@ class TClassDeRotationOfVideoStreams {
   bool Finish(TRun& run, QString& retStr);
   double FrameJD(const TRun& run, int32_t i) const;
   bool ReadFrame(TRun& run, int32_t i, int slot);
+  bool WorkFrame(TRun& run, int32_t i, int slot, TDeRotatateBitmapThread& t);
 
   TClassConfig& mConfig;
   TClassConfig* mGlobalConfig;

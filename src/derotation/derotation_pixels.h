@@ -73,6 +73,51 @@ inline double LambertFactorOfCosine(double mu, double k) {
   return f > 0 ? f : -1;
 }
 
+// LambertCosine of one ephemeris' terms for pixel after pixel: the same
+// operations in the same order (DiskDepth, then the surface normal), with
+// the parts that depend on the terms alone taken once, and inline. The
+// result is the same to the bit.
+struct TLambertIncidence {
+  bool usable = false;  // DiskDepth's own refusals of the axis ratio and tilt
+  double sinD = 0, cosD = 1, f = 0, c = -1, cc = 1, e = -1, k2 = 1;
+  double L[3] = {0, 0, 1};
+
+  TLambertIncidence() = default;
+  explicit TLambertIncidence(const TDeRotationTerms& t)
+      : sinD(t.sinDej), cosD(t.cosDej), k2(t.q * t.q), L{t.L[0], t.L[1], t.L[2]} {
+    const double k = t.q;
+    usable = k != 0.0 && std::isfinite(k);
+    if (!usable) return;
+    f = 1.0 - 1.0 / (k * k);
+    c = f * sinD * sinD - 1.0;
+    cc = c * c;
+    e = f * cosD * cosD - 1.0;
+    usable = c != 0.0;
+  }
+  // DiskDepth(x, y, sinDej, cosDej, q).
+  double Depth(double x, double y) const {
+    if (!usable) return 1000.0;
+    const double g = 2.0 * y * cosD * sinD * f;
+    const double q = g * g / cc / 4.0 - (1.0 - (x * x - y * y * e)) / c;
+    if (!std::isfinite(q) || q < 0.0) return 1000.0;
+    const double z = -g / c / 2.0 + std::sqrt(q);
+    return std::isfinite(z) ? z : 1000.0;
+  }
+  // LambertCosineAtDepth and LambertCosine.
+  double CosineAtDepth(double x, double y, double z) const {
+    if (!(z >= 0 && z <= 1)) return -1;
+    const double len = std::sqrt(x * x + y * y + z * z);
+    const double xn = x / len, yn = y / len, zn = z / len;
+    const double g = (yn * cosD + zn * sinD) / k2;
+    const double b = -yn * sinD + zn * cosD;
+    const double h = std::sqrt(xn * xn + g * g + b * b);
+    const double nx = xn / h, ny = (g * cosD - b * sinD) / h, nz = (g * sinD + b * cosD) / h;
+    const double mu = L[0] * nx + L[1] * ny + L[2] * nz;
+    return mu > 0 ? mu : -1;
+  }
+  double Cosine(double x, double y) const { return CosineAtDepth(x, y, Depth(x, y)); }
+};
+
 // The zonal drift of one system (1..3) against planetographic latitude,
 // tabulated once: the profile's own lookup converts the latitude and the
 // drift between systems on every call, which per pixel costs more than the

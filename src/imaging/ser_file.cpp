@@ -524,7 +524,7 @@ QImage TClassSERFile::ReadBitmap(int32_t index) {
   return ReadBitmap();
 }
 
-void TClassSERFile::EncodeFrame(const TImageMatrix48& image, TSER_Color colorToBeUsed) {
+void TClassSERFile::EncodeFrameInto(const TImageMatrix48& image, TSER_Color colorToBeUsed, uint8_t* out) const {
   const int32_t w = mHeader.mImageWidth;
   const int32_t h = mHeader.mImageHeight;
   const int32_t id = mHeader.mColorID;
@@ -547,7 +547,7 @@ void TClassSERFile::EncodeFrame(const TImageMatrix48& image, TSER_Color colorToB
   };
 
   for (int32_t y = 0; y < h; ++y) {
-    uint8_t* p = mBuffer.data() + size_t(y) * rowBytes;
+    uint8_t* p = out + size_t(y) * rowBytes;
     const TRGBTriple48* row = &image.Cell(0, y);
     for (int32_t x = 0; x < w; ++x) {
       const TRGBTriple48& c = row[x];
@@ -582,8 +582,39 @@ bool TClassSERFile::WriteFrame(const TImageMatrix48* image, int64_t frameTimeInU
   try {
     const int32_t index = mHeader.mFrameCount;
     mBuffer.resize(size_t(FrameSize()));
-    EncodeFrame(*image, colorToBeUsed);
+    EncodeFrameInto(*image, colorToBeUsed, mBuffer.data());
     if (!mWriteFile.Append(mBuffer.data(), int64_t(mBuffer.size()))) return false;
+    if (mHeader.mStartTime > 0) {
+      mTimeStamps.resize(size_t(index) + 1);
+      mTimeStamps[size_t(index)] = frameTimeInUTC;
+    }
+    mHeader.mFrameCount = index + 1;
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool TClassSERFile::EncodeFrame(const TImageMatrix48& image, TSER_Color colorToBeUsed,
+                                std::vector<uint8_t>& bytes) const {
+  if (!FrameGeometryUsable()) return false;
+  if (image.mWidth != mHeader.mImageWidth || image.mHeight != mHeader.mImageHeight) return false;
+  try {
+    bytes.resize(size_t(FrameSize()));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  EncodeFrameInto(image, colorToBeUsed, bytes.data());
+  return true;
+}
+
+bool TClassSERFile::WriteEncodedFrame(const std::vector<uint8_t>& bytes, int64_t frameTimeInUTC) {
+  if (mFileStatus != TSER_FileStatus::_fsOpenForWrite || !FrameGeometryUsable()) return false;
+  if (int64_t(bytes.size()) != FrameSize()) return false;
+  if (mHeader.mFrameCount == std::numeric_limits<int32_t>::max()) return false;
+  try {
+    const int32_t index = mHeader.mFrameCount;
+    if (!mWriteFile.Append(bytes.data(), int64_t(bytes.size()))) return false;
     if (mHeader.mStartTime > 0) {
       mTimeStamps.resize(size_t(index) + 1);
       mTimeStamps[size_t(index)] = frameTimeInUTC;
@@ -730,6 +761,20 @@ bool TClassSERFileWithRGBSplit::WriteFrame(const TImageMatrix48* image, int64_t 
   const bool r = mRedFile->WriteFrame(image, frameTime, ctRED);
   const bool g = mGreenFile->WriteFrame(image, frameTime, ctGREEN);
   const bool b = mBlueFile->WriteFrame(image, frameTime, ctBLUE);
+  return r && g && b;
+}
+
+bool TClassSERFileWithRGBSplit::EncodeFrame(const TImageMatrix48& image, TEncodedFrame& bytes) const {
+  if (mRGBFile) return mRGBFile->EncodeFrame(image, ctALL, bytes[0]);
+  return mRedFile->EncodeFrame(image, ctRED, bytes[0]) && mGreenFile->EncodeFrame(image, ctGREEN, bytes[1]) &&
+         mBlueFile->EncodeFrame(image, ctBLUE, bytes[2]);
+}
+
+bool TClassSERFileWithRGBSplit::WriteEncodedFrame(const TEncodedFrame& bytes, int64_t frameTime) {
+  if (mRGBFile) return mRGBFile->WriteEncodedFrame(bytes[0], frameTime);
+  const bool r = mRedFile->WriteEncodedFrame(bytes[0], frameTime);
+  const bool g = mGreenFile->WriteEncodedFrame(bytes[1], frameTime);
+  const bool b = mBlueFile->WriteEncodedFrame(bytes[2], frameTime);
   return r && g && b;
 }
 

@@ -107,6 +107,13 @@ class TClassSERFile {
 
   bool WriteFrame(const TImageMatrix48* image, int64_t frameTimeInUTC, TSER_Color colorToBeUsed);
   bool WriteFrame(const QImage& bitmap24, int64_t frameTimeInUTC);
+  // A frame in this file's form, for writers that encode frames on several
+  // threads and append them in order: EncodeFrame reads only the header, so
+  // it may run beside other encodings; WriteEncodedFrame appends the bytes as
+  // WriteFrame would. False for a frame of another size or bytes of another
+  // length.
+  bool EncodeFrame(const TImageMatrix48& image, TSER_Color colorToBeUsed, std::vector<uint8_t>& bytes) const;
+  bool WriteEncodedFrame(const std::vector<uint8_t>& bytes, int64_t frameTimeInUTC);
 
   int64_t GetFrameTimeInUTCFromIndex(int32_t index) const;
   bool GetMinMaxFrameTimeInUTC(int64_t& min, int64_t& max) const;
@@ -129,7 +136,7 @@ class TClassSERFile {
   bool ReadFrameBytes();
   void DecodeFrame(TImageMatrix48& image) const;
   void DecodeFrameToBitmap(QImage& bitmap) const;
-  void EncodeFrame(const TImageMatrix48& image, TSER_Color colorToBeUsed);
+  void EncodeFrameInto(const TImageMatrix48& image, TSER_Color colorToBeUsed, uint8_t* out) const;
   void ResetAfterFailedOpen();
   // Writing: completes the temporary file without putting it in place.
   bool FinishWrite();
@@ -158,6 +165,11 @@ class TClassSERFileWithRGBSplit {
 
   bool OpenForWrite(const TSER_Header& header);
   bool WriteFrame(const TImageMatrix48* image, int64_t frameTime);
+  // The same in two steps (see TClassSERFile::EncodeFrame): the bytes of the
+  // red, green and blue files, or of the one file in the first.
+  using TEncodedFrame = std::array<std::vector<uint8_t>, 3>;
+  bool EncodeFrame(const TImageMatrix48& image, TEncodedFrame& bytes) const;
+  bool WriteEncodedFrame(const TEncodedFrame& bytes, int64_t frameTime);
   // Completes the file(s); the three files replace their targets together,
   // and none does when one of them cannot be completed.
   bool Close();

@@ -3,6 +3,7 @@
 #include "astro/disc_coordinates.h"
 #include "astro/ephemeris_engine.h"
 #include "astro/image_coordinates.h"
+#include "astro/map_projection.h"
 #include "astro/planet_constants.h"
 #include "derotation/derotation_pixels.h"
 #include "numerics/angles.h"
@@ -94,6 +95,63 @@ double LongitudeII(const TClassConfigImageMeasurement& r, double x, double y) {
   ImageToLonLat(x, y, l1, l2, l3, lat, p.mL01Deg, p.mL02Deg, p.mL03Deg, PolarRadiusFactor(_Jupiter),
                 IsLongitudeReversed(_Jupiter), *ellipse);
   return l2;
+}
+
+std::vector<TMoonAt> MoonsBeside(const TClassConfigImageMeasurement& ims, double psf) {
+  const TClassEphem ephem(_Jupiter, ims.mData.mJD, 15, 50, _PlanetEarth, true);
+  const TClassEphemeridenParameter& p = *ephem.mParameter;
+  std::vector<TMoonAt> moons;
+  for (int i = 1; i <= p.AnzahlMonde(); ++i) {
+    if (!p.Mond_vollstaendig_ausserhalb_Planet_und_Ring(i, psf / ims.mData.mUmrandung_rOrg)) continue;
+    TMoonAt m{i, 0, 0};
+    ims.KarthToOrg(p.mXmon[size_t(i - 1)], p.mYmon[size_t(i - 1)], m.x, m.y);
+    moons.push_back(m);
+  }
+  return moons;
+}
+
+bool OnMoon(const std::vector<TMoonAt>& moons, double x, double y) {
+  for (const TMoonAt& m : moons)
+    if (std::hypot(x - m.x, y - m.y) <= 3) return true;
+  return false;
+}
+
+double SaturnCM3(double jd) { return TClassEphem(_Saturn, jd, 15, 50, _PlanetEarth, false).mParameter->mL03Deg; }
+
+double SaturnValue(const TClassConfigImageMeasurement& ims, double x, double y, double spotLon) {
+  thread_local double cachedJD = -1;
+  thread_local double dej = 0, cm[3] = {0, 0, 0};
+  thread_local TDeRotationTerms terms;
+  if (cachedJD != ims.mData.mJD) {
+    TClassEphem ephem(_Saturn, ims.mData.mJD, 15, 50, _PlanetEarth, false);
+    const TClassEphemeridenParameter& p = *ephem.mParameter;
+    dej = p.mDejDeg * M_PI / 180, cm[0] = p.mL01Deg, cm[1] = p.mL02Deg, cm[2] = p.mL03Deg;
+    terms = TDeRotationTerms(p, _Saturn);
+    cachedJD = ims.mData.mJD;
+  }
+  double X, Y;
+  ims.OrgToKarth(x, y, X, Y);
+  double l1, l2, l3, radius;
+  if (isRingVisible(terms, X, Y) &&
+      DiskToRingPlane(X, Y, dej, l1, l2, l3, radius, cm[0], cm[1], cm[2], _Saturn, false)) {
+    const bool spot = radius >= 1.7 && radius <= 2.0 && std::fabs(Mod180(l3 - spotLon)) <= 5;
+    return spot ? 5000 : 20000;
+  }
+  double lat;
+  if (!DiskToLonLat(X, Y, dej, l1, l2, l3, lat, cm[0], cm[1], cm[2], PolarRadiusFactor(_Saturn),
+                    IsLongitudeReversed(_Saturn)))
+    return 1000;
+  return LambertFactor(terms, X, Y, 0.0) > 0 ? 30000 : 1000;
+}
+
+bool SaturnSpotAt(const TClassConfigImageMeasurement& ims, double spotLon, double& x, double& y) {
+  TClassEphem ephem(_Saturn, ims.mData.mJD, 15, 50, _PlanetEarth, false);
+  const TClassEphemeridenParameter& p = *ephem.mParameter;
+  double X, Y;
+  if (!RingPlaneToDisk(spotLon, p.mL03Deg, 1.85, X, Y, p.mDejDeg * M_PI / 180, _Saturn, false, 1.0, 2.5, false))
+    return false;
+  ims.KarthToOrg(X, Y, x, y);
+  return true;
 }
 
 }  // namespace spotted

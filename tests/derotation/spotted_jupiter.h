@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace spotted {
 
@@ -37,5 +38,30 @@ bool DarkCentroid(const std::function<double(int, int)>& value, int from, int to
                   double& cy);
 // The system-II longitude of pixel (x, y) of a Jupiter picture described by r.
 double LongitudeII(const TClassConfigImageMeasurement& r, double x, double y);
+
+// A scene: for the settings of one frame, the grey value of its pixel (x, y).
+using TPainter = std::function<std::function<double(int, int)>(const TClassConfigImageMeasurement&)>;
+
+// Galilean moons wholly beside the disc of the settings' Jupiter at their
+// time (a point-spread radius of psf pixels): moon number (1..4) and centre
+// in the picture, from the ephemeris' mXmon / mYmon times the outline radius.
+struct TMoonAt {
+  int moon;
+  double x, y;
+};
+std::vector<TMoonAt> MoonsBeside(const TClassConfigImageMeasurement& ims, double psf);
+// A moon of the list at picture position (x, y): a disc of radius 3 pixels.
+bool OnMoon(const std::vector<TMoonAt>& moons, double x, double y);
+
+// Saturn pictures (the settings' body, time and outline; site as above):
+// 1000 in the sky, 30000 on the lit globe, 20000 on the rings with a dark
+// spot (5000) within 5 degrees of system-III ring longitude spotLon between
+// ring radii 1.7 and 2.0; the rings hide the globe behind them.
+double SaturnValue(const TClassConfigImageMeasurement& ims, double x, double y, double spotLon);
+// Where the spot's middle (ring radius 1.85) lies in the picture at the
+// settings' time; false when it is hidden.
+bool SaturnSpotAt(const TClassConfigImageMeasurement& ims, double spotLon, double& x, double& y);
+// Saturn's system-III central meridian at jd.
+double SaturnCM3(double jd);
 
 }  // namespace spotted

@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -73,6 +74,28 @@ TEST(DeRotationPixels, TheDriftTableFollowsTheProfileAndItsGaps) {
     EXPECT_EQ(agree, total) << c.body << " " << c.system;
     EXPECT_LT(worst / 24, 0.01) << c.body << " " << c.system << " " << worst;  // degrees in an hour
     EXPECT_EQ(valid > 0, c.body != _Mars) << c.body;
+  }
+}
+
+// The incidence taken for pixel after pixel gives LambertCosine's numbers to
+// the bit, on and off the disc, for flattened bodies seen tilted and at phase.
+TEST(DeRotationPixels, TheIncidenceWithItsTermsTakenOnceIsLambertCosineToTheBit) {
+  const double jd = DateTimeToJD(2023, 1, 5, 20, 0, false);
+  for (int body : {int(_Jupiter), int(_Saturn), int(_Mars), int(_Venus), int(_Moon)}) {
+    const TClassEphem ephem(TPlanet(body), jd, 15, 50, _PlanetEarth, false);
+    const TDeRotationTerms t(*ephem.mParameter, body);
+    const TLambertIncidence incidence(t);
+    int differing = 0, lit = 0;
+    for (double y = -1.2; y <= 1.2; y += 0.0137)
+      for (double x = -1.2; x <= 1.2; x += 0.0113) {
+        const double z = DiskDepth(x, y, t.sinDej, t.cosDej, t.q), depth = incidence.Depth(x, y);
+        differing += std::memcmp(&z, &depth, sizeof z) != 0;
+        const double want = LambertCosine(t, x, y), got = incidence.Cosine(x, y);
+        differing += std::memcmp(&want, &got, sizeof want) != 0;
+        lit += want > 0;
+      }
+    EXPECT_EQ(differing, 0) << body;
+    EXPECT_GT(lit, 1000) << body;
   }
 }
 

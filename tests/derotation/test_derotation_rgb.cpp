@@ -18,10 +18,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRgba64>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -34,8 +36,8 @@ constexpr double kRadius = 80;
 // the colour-frame settings.
 class TRGBFixture {
  public:
-  TRGBFixture() {
-    mConfig.mGlobalData.mApplicationPlanet = _Jupiter;
+  explicit TRGBFixture(int planet = _Jupiter) : mPlanet(planet) {
+    mConfig.mGlobalData.mApplicationPlanet = TPlanet(planet);
     mConfig.SetDataPath(mDir.path());
     S().ResetData();
     S().mData.mImageSizeInPixel = kSize;
@@ -45,7 +47,7 @@ class TRGBFixture {
     S().mData.mLDCorValRed = S().mData.mLDCorValGreen = S().mData.mLDCorValBlue = S().mData.mLDCorValLumin = 0;
   }
   TClassConfig& Config() { return mConfig; }
-  TClassConfigDeRotationOfRGBFrames& S() { return *mConfig.Data(_Jupiter).mDeRotationOfRGBFramesConfig; }
+  TClassConfigDeRotationOfRGBFrames& S() { return *mConfig.Data(mPlanet).mDeRotationOfRGBFramesConfig; }
   QString Path(const QString& name) const { return mDir.path() + QLatin1Char('/') + name; }
 
   // Paints frame c (0 red .. 3 luminance) at minutes after 20:00; the
@@ -68,8 +70,39 @@ class TRGBFixture {
                         &S().mLuminChannelImageMeasurementSettingsFileRelativ_WIDE};
     *names[c] = ToStoredPath(base + ".ims");
   }
+  // Frame c at minutes after 20:00 of size x size, a centred disc of radius
+  // r of the fixture's body, painted by paint; the result is of that size.
+  void AddScene(int c, double minutes, int size, double r, const spotted::TPainter& paint) {
+    static const char* kNames[] = {"red", "green", "blue", "lumin"};
+    const QString base = Path(QLatin1String(kNames[c]));
+    const TClassConfigImageMeasurement ims = Describe(kJD2000 + minutes / 1440.0, size, r, base + ".png");
+    const auto value = paint(ims);
+    QImage picture(size, size, QImage::Format_RGBX64);
+    for (int y = 0; y < size; ++y) {
+      auto* row = reinterpret_cast<QRgba64*>(picture.scanLine(y));
+      for (int x = 0; x < size; ++x) {
+        const auto w = quint16(std::lround(value(x, y)));
+        row[x] = QRgba64::fromRgba64(w, w, w, 65535);
+      }
+    }
+    ASSERT_TRUE(picture.save(base + ".png"));
+    ASSERT_TRUE(ims.SaveData(base + ".ims"));
+    QString* names[] = {&S().mRedChannelImageMeasurementSettingsFileRelativ_WIDE,
+                        &S().mGreenChannelImageMeasurementSettingsFileRelativ_WIDE,
+                        &S().mBlueChannelImageMeasurementSettingsFileRelativ_WIDE,
+                        &S().mLuminChannelImageMeasurementSettingsFileRelativ_WIDE};
+    *names[c] = ToStoredPath(base + ".ims");
+    S().mData.mImageSizeInPixel = size;
+  }
+  TClassConfigImageMeasurement Describe(double jd, int size, double r, const QString& image = QString()) const {
+    TClassConfigImageMeasurement ims{TPlanet(mPlanet)};
+    spotted::DescribeFrame(ims, jd, size / 2.0 - 0.5, size / 2.0 - 0.5, r, image.isEmpty() ? image : ToStoredPath(image));
+    ims.mData.mPlanet = TPlanet(mPlanet);
+    return ims;
+  }
 
  private:
+  int mPlanet;
   QTemporaryDir mDir;
   TClassConfig mConfig{false, false};
 };
@@ -307,3 +340,83 @@ TEST(RGBDeRotation, FramesMinutesApartKeepTheirLimbAndFramesFarApartTakeTheExpec
 }
 
 }  // namespace
+
+namespace {
+
+// A colour pixel of the result as its three channels.
+struct TRGB {
+  int r, g, b;
+};
+TRGB ColourAt(const ImageT& image, double x, double y) {
+  int64_t p = 0;
+  image.GetPoint(int32_t(std::lround(x)), int32_t(std::lround(y)), p);
+  return {int(ImageT::RedValue(p)), int(ImageT::GreenValue(p)), int(ImageT::BlueValue(p))};
+}
+
+}  // namespace
+
+// Red an hour before, green at and blue an hour after the reference time:
+// Io, wholly beside the disc, is painted in each frame where it stood. The
+// result shows the background colour where it stood in the red and the blue
+// frame and the moon in every channel where it stands at the reference time.
+TEST(RGBDeRotation, AMoonBesideTheDiscIsTakenFromEachFrameToItsPlaceAtTheReferenceTime) {
+  constexpr int kSide = 440;
+  constexpr double kR = 40, kPsf = 4;
+  TRGBFixture f;
+  f.S().mData9.mCorrectMoonsAndShadows = true;
+  f.S().mData9.mPixelRadiusPSF = kPsf;
+  const spotted::TPainter paint = [&](const TClassConfigImageMeasurement& ims) {
+    const std::vector<spotted::TMoonAt> moons = spotted::MoonsBeside(ims, kPsf);
+    return [=](int x, int y) { return spotted::OnMoon(moons, x, y) ? 50000.0 : spotted::FrameValue(ims, x, y); };
+  };
+  const double minutes[] = {-60, 0, 60};
+  for (int c = 0; c < 3; ++c) f.AddScene(c, minutes[c], kSide, kR, paint);
+  auto io = [&](double m) {
+    for (const spotted::TMoonAt& moon : spotted::MoonsBeside(f.Describe(kJD2000 + m / 1440.0, kSide, kR), kPsf))
+      if (moon.moon == 1) return moon;
+    ADD_FAILURE() << "Io is not beside the disc at " << m;
+    return spotted::TMoonAt{1, 0, 0};
+  };
+  const spotted::TMoonAt red = io(-60), ref = io(0), blue = io(60);
+  ASSERT_GT(std::hypot(red.x - ref.x, red.y - ref.y), 20);
+  ASSERT_GT(std::hypot(blue.x - ref.x, blue.y - ref.y), 20);
+  TRGBRun run(f.Config());
+  ASSERT_NEAR(run.engine.ImageDescriptionRecord().mJD, kJD2000, 1e-9);
+  ASSERT_TRUE(run.Compute()) << run.ret.toStdString();
+  for (const spotted::TMoonAt& gone : {red, blue}) {
+    const TRGB c = ColourAt(*run.image, gone.x, gone.y);
+    EXPECT_LT(std::max({c.r, c.g, c.b}), 3000) << "moon left at " << gone.x << ", " << gone.y;
+  }
+  const TRGB moon = ColourAt(*run.image, ref.x, ref.y);
+  EXPECT_GT(std::min({moon.r, moon.g, moon.b}), 40000) << moon.r << " " << moon.g << " " << moon.b;
+}
+
+// A dark spot on Saturn's rings at system-III ring longitude lambda: the red
+// frame half an hour before and the blue half an hour after show it 17
+// degrees from where it stands at the reference time (the ansa); the result
+// shows it at the ansa in both channels and plain ring where the red frame
+// had it. (An hour apart, the red frame could not see that ring point behind
+// the globe, and the pixel would rightly be taken untouched from all frames.)
+TEST(RGBDeRotation, ASpotOnSaturnsRingsIsTurnedByItsRingLongitude) {
+  constexpr int kSide = 420;
+  constexpr double kR = 80;
+  TRGBFixture f(_Saturn);
+  f.S().mReferenceSystem = 3;
+  f.S().mDeRotatePlanetaryRings = true;
+  const double spotLon = Mod360(spotted::SaturnCM3(kJD2000) + 90);
+  const spotted::TPainter paint = [&](const TClassConfigImageMeasurement& ims) {
+    return [=](int x, int y) { return spotted::SaturnValue(ims, x, y, spotLon); };
+  };
+  f.AddScene(0, -30, kSide, kR, paint);
+  f.AddScene(2, 30, kSide, kR, paint);
+  double xRed, yRed, xRef, yRef;
+  ASSERT_TRUE(spotted::SaturnSpotAt(f.Describe(kJD2000 - 30 / 1440.0, kSide, kR), spotLon, xRed, yRed));
+  ASSERT_TRUE(spotted::SaturnSpotAt(f.Describe(kJD2000, kSide, kR), spotLon, xRef, yRef));
+  ASSERT_GT(std::hypot(xRed - xRef, yRed - yRef), 10);
+  TRGBRun run(f.Config());
+  ASSERT_NEAR(run.engine.ImageDescriptionRecord().mJD, kJD2000, 1e-9);
+  ASSERT_TRUE(run.Compute()) << run.ret.toStdString();
+  const TRGB there = ColourAt(*run.image, xRef, yRef), gone = ColourAt(*run.image, xRed, yRed);
+  EXPECT_LT(std::max(there.r, there.b), 8000) << there.r << " " << there.b;
+  EXPECT_GT(std::min(gone.r, gone.b), 15000) << gone.r << " " << gone.b;
+}

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <vector>
@@ -45,8 +46,8 @@ QByteArray Bytes(const QString& name) {
 // the video settings.
 class TVideoFixture {
  public:
-  TVideoFixture() {
-    mConfig.mGlobalData.mApplicationPlanet = _Jupiter;
+  explicit TVideoFixture(int planet = _Jupiter) : mPlanet(planet) {
+    mConfig.mGlobalData.mApplicationPlanet = TPlanet(planet);
     mConfig.SetDataPath(mDir.path());
     S().ResetData();
     S().mData.mSourceVideoFromJD = kJD2000;
@@ -58,7 +59,7 @@ class TVideoFixture {
     QDir(mDir.path()).mkpath(QStringLiteral("out"));
   }
   TClassConfig& Config() { return mConfig; }
-  TClassConfigDeRotationOfVideoStreams& S() { return *mConfig.Data(_Jupiter).mDeRotationOfVideoStreamsConfig; }
+  TClassConfigDeRotationOfVideoStreams& S() { return *mConfig.Data(mPlanet).mDeRotationOfVideoStreamsConfig; }
   QString Path(const QString& name) const { return mDir.path() + QLatin1Char('/') + name; }
 
   // frames frames at even steps over the span; frames before `firstLit` show
@@ -95,13 +96,48 @@ class TVideoFixture {
     ASSERT_TRUE(ims.SaveData(Path("preliminary.ims")));
     S().mSourceImageMesurementSettigsFileNameRelativ_WIDE = ToStoredPath(Path("preliminary.ims"));
   }
+  // frames mono 16-bit frames of size x size at even steps over the span,
+  // painted for a centred disc of radius r of the fixture's body at the
+  // frame's time, and the preliminary ".ims" of that disc at the middle.
+  void WriteScene(int frames, int size, double r, const spotted::TPainter& paint) {
+    TClassSERFile ser(Path("capture.ser"));
+    TSER_Header h = MakeSERHeader();
+    h.mImageWidth = h.mImageHeight = size, h.mPixelDepth = 16;
+    ASSERT_TRUE(ser.OpenForWrite(h));
+    const double from = S().mData.mSourceVideoFromJD, span = S().mData.mSourceVideoToJD - from;
+    for (int i = 0; i < frames; ++i) {
+      const double jd = from + (frames > 1 ? span * i / (frames - 1) : 0);
+      const auto value = paint(Describe(jd, size, r));
+      TImageMatrix48 frame(size, size, TRGBTriple48{});
+      for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+          const auto v = uint16_t(std::lround(value(x, y)));
+          frame.SetPoint(x, y, TRGBTriple48{v, v, v, 65535});
+        }
+      ASSERT_TRUE(ser.WriteFrame(&frame, TClassSERFile::GetFrameTimeFromJD(jd), ctALL));
+    }
+    ASSERT_TRUE(ser.Close());
+    S().mSourceVideoFileNameRelativ_WIDE = ToStoredPath(Path("capture.ser"));
+    TClassConfigImageMeasurement ims = Describe(from + span / 2, size, r);
+    ims.mData2.mShadingMasz = 0;
+    ASSERT_TRUE(ims.SaveData(Path("preliminary.ims")));
+    S().mSourceImageMesurementSettigsFileNameRelativ_WIDE = ToStoredPath(Path("preliminary.ims"));
+  }
+  // The settings of such a disc at jd.
+  TClassConfigImageMeasurement Describe(double jd, int size, double r) const {
+    TClassConfigImageMeasurement ims{TPlanet(mPlanet)};
+    spotted::DescribeFrame(ims, jd, size / 2.0 - 0.5, size / 2.0 - 0.5, r, ToStoredPath(Path("preliminary.png")));
+    ims.mData.mPlanet = TPlanet(mPlanet);
+    return ims;
+  }
   QString VideoOut() const {
-    return mConfig.Data(_Jupiter).mDeRotationOfVideoStreamsConfig->GetOutputVideoFileName(
+    return mConfig.Data(mPlanet).mDeRotationOfVideoStreamsConfig->GetOutputVideoFileName(
         false, mConfig.mGlobalData6.mWriteSERFilesVersion2);
   }
-  QString StackOut() const { return mConfig.Data(_Jupiter).mDeRotationOfVideoStreamsConfig->GetOutputStackedImageFileName(); }
+  QString StackOut() const { return mConfig.Data(mPlanet).mDeRotationOfVideoStreamsConfig->GetOutputStackedImageFileName(); }
 
  private:
+  int mPlanet;
   QTemporaryDir mDir;
   TClassConfig mConfig{false, false};
 };
@@ -333,6 +369,132 @@ TEST(VideoDeRotation, AThreadCountLoweredDuringTheRunShrinksTheNextGroupsAndTheS
   EXPECT_EQ(wide, narrow);  // integer sums: the same stack whatever the grouping
 }
 
+// The slots read, de-rotate and encode their frames side by side: one thread
+// and eight give the same video and the same stack, byte for byte, for a
+// mono SER and for a colour SER split into its channels.
+TEST(VideoDeRotation, OneThreadAndEightGiveByteIdenticalVideosAndStacks) {
+  for (const bool colour : {false, true}) {
+    TVideoFixture f;
+    f.Config().mGlobalData6.mWriteSERFilesVersion2 = colour;
+    f.Write(19, QStringLiteral("capture.ser"), 0, colour);
+    QStringList names;
+    if (colour) {
+      for (const char* suffix : {"-red.ser", "-green.ser", "-blue.ser"})
+        names << TClassSERFileWithRGBSplit::SplitFileName(f.VideoOut(), QLatin1String(suffix));
+    } else {
+      names << f.VideoOut();
+    }
+    names << f.StackOut();
+    auto outputs = [&](int threads) {
+      TVideoRun run(f.Config());
+      run.threads = threads;
+      EXPECT_TRUE(run.Run()) << run.ret.toStdString();
+      EXPECT_EQ(run.engine.FramesDone(), 19);
+      std::vector<QByteArray> bytes;
+      for (const QString& name : names) bytes.push_back(Bytes(name));
+      return bytes;
+    };
+    const std::vector<QByteArray> one = outputs(1), eight = outputs(8);
+    for (int n = 0; n < names.size(); ++n) {
+      EXPECT_FALSE(one[size_t(n)].isEmpty()) << names[n].toStdString();
+      EXPECT_TRUE(one[size_t(n)] == eight[size_t(n)]) << names[n].toStdString();
+    }
+  }
+}
+
+// A moon wholly beside the disc is taken out where it stood at the frame's
+// time (the sky's level there) and put where it stands at the reference time,
+// in the video and in the stack. Io moves about 24 pixels in the hour between
+// the first frame and the reference time.
+TEST(VideoDeRotation, AMoonBesideTheDiscMovesFromItsFramePlaceToItsPlaceAtTheReferenceTime) {
+  frametest::ProgramFolder texts;
+  constexpr int kSide = 440;
+  constexpr double kR = 40, kPsf = 4;
+  TVideoFixture f;
+  f.S().mData.mSourceVideoToJD = kJD2000 + 120 / 1440.0;
+  f.S().mData.mCorrectMoonsAndShadows = true;
+  f.S().mData.mPixelRadiusPSF = kPsf;
+  f.WriteScene(3, kSide, kR, [&](const TClassConfigImageMeasurement& ims) {
+    const std::vector<spotted::TMoonAt> moons = spotted::MoonsBeside(ims, kPsf);
+    return [=](int x, int y) { return spotted::OnMoon(moons, x, y) ? 50000.0 : spotted::FrameValue(ims, x, y); };
+  });
+  auto io = [&](double minutes) {
+    for (const spotted::TMoonAt& m : spotted::MoonsBeside(f.Describe(kJD2000 + minutes / 1440.0, kSide, kR), kPsf))
+      if (m.moon == 1) return m;
+    ADD_FAILURE() << "Io is not beside the disc at " << minutes;
+    return spotted::TMoonAt{1, 0, 0};
+  };
+  const spotted::TMoonAt then = io(0), ref = io(60);
+  ASSERT_GT(std::hypot(then.x - ref.x, then.y - ref.y), 20);
+  TVideoRun run(f.Config());
+  ASSERT_TRUE(run.Run()) << run.ret.toStdString();
+
+  TClassSERFile in(f.Path("capture.ser")), out(f.VideoOut());
+  ASSERT_TRUE(in.OpenForRead() && out.OpenForRead());
+  const auto before = in.ReadFrame(0), after = out.ReadFrame(0);
+  ASSERT_TRUE(before && after);
+  auto at = [](const TImageMatrix48& m, const spotted::TMoonAt& p) {
+    return int(m.GetPoint(int(std::lround(p.x)), int(std::lround(p.y))).rgbtRed);
+  };
+  EXPECT_GT(at(*before, then), 40000);
+  EXPECT_LT(at(*before, ref), 3000);
+  EXPECT_LT(at(*after, then), 3000) << "the moon stays where it was";
+  EXPECT_GT(at(*after, ref), 40000) << "the moon is not where it is at the reference time";
+  // The frame at the reference time keeps its moon.
+  const auto middle = out.ReadFrame(1);
+  ASSERT_TRUE(middle);
+  EXPECT_GT(at(*middle, ref), 40000);
+
+  const QImage stack = QImage(f.StackOut()).convertToFormat(QImage::Format_RGBX64);
+  ASSERT_FALSE(stack.isNull());
+  auto stacked = [&](const spotted::TMoonAt& p) {
+    return int(stack.pixelColor(int(std::lround(p.x)), int(std::lround(p.y))).rgba64().red());
+  };
+  EXPECT_GT(stacked(ref), 40000);
+  EXPECT_LT(stacked(then), 3000);
+}
+
+// A dark spot on Saturn's rings follows the rings' system-III longitude: a
+// frame half an hour before the reference time shows it 17 degrees further
+// on; the de-rotated frame shows it where it stands at the reference time,
+// at the ansa, and plain ring where it was (also outside the globe's square).
+TEST(VideoDeRotation, ASpotOnSaturnsRingsIsTurnedByItsRingLongitude) {
+  frametest::ProgramFolder texts;
+  constexpr int kSide = 420;
+  constexpr double kR = 80;
+  TVideoFixture f(_Saturn);
+  f.S().mData.mSourceVideoToJD = kJD2000 + 60 / 1440.0;
+  f.S().mData.mReferenceSystem = 3;
+  f.S().mData3.mDeRotatePlanetaryRings = true;
+  const double jdRef = kJD2000 + 30 / 1440.0;
+  const double spotLon = Mod360(spotted::SaturnCM3(jdRef) + 90);  // at the ansa at the reference time
+  f.WriteScene(3, kSide, kR, [&](const TClassConfigImageMeasurement& ims) {
+    return [=](int x, int y) { return spotted::SaturnValue(ims, x, y, spotLon); };
+  });
+  double x0, y0, xr, yr;
+  ASSERT_TRUE(spotted::SaturnSpotAt(f.Describe(kJD2000, kSide, kR), spotLon, x0, y0));
+  ASSERT_TRUE(spotted::SaturnSpotAt(f.Describe(jdRef, kSide, kR), spotLon, xr, yr));
+  ASSERT_GT(std::hypot(x0 - xr, y0 - yr), 10);
+  TVideoRun run(f.Config());
+  ASSERT_TRUE(run.Run()) << run.ret.toStdString();
+  TClassSERFile in(f.Path("capture.ser")), out(f.VideoOut());
+  ASSERT_TRUE(in.OpenForRead() && out.OpenForRead());
+  const auto before = in.ReadFrame(0), after = out.ReadFrame(0);
+  ASSERT_TRUE(before && after);
+  // The darkest pixel next to (x, y): the found disc centre may differ by one.
+  auto darkest = [](const TImageMatrix48& m, double x, double y) {
+    int v = 65535;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        v = std::min(v, int(m.GetPoint(int(std::lround(x)) + dx, int(std::lround(y)) + dy).rgbtRed));
+    return v;
+  };
+  EXPECT_LT(darkest(*before, x0, y0), 8000);
+  EXPECT_GT(darkest(*before, xr, yr), 15000);
+  EXPECT_LT(darkest(*after, xr, yr), 8000) << "the spot is not at its ring longitude";
+  EXPECT_GT(darkest(*after, x0, y0), 15000) << "the spot stays where it was";
+}
+
 // Frames of a colour SER become three mono SERs of its channels, or stay in
 // one colour or Bayer SER, by the SER version and the Bayer choice; every
 // frame stamped with the reference time.
@@ -455,6 +617,7 @@ TEST(VideoDeRotation, DarkFlatAndOffsetFramesCorrectEveryFrameBeforeItIsWritten)
     double gainLeft, gainRight;  // of (value - dark)
   } cases[] = {
       {2, 0, 0, 0, 1, 1},
+      {10, 0, 0, 0, 1, 1},  // brighter than the sky (3): the sky becomes 0 everywhere
       {0, 150, 200, 0, 175.0 / 150, 175.0 / 200},
       {2, 150, 200, 100, 75.0 / 50, 75.0 / 100},  // the flat less its offset: 50 and 100, mean 75
   };
