@@ -1,5 +1,7 @@
 #include "base/ui/form_helpers.h"
 
+#include "platform/ui/visual_style.h"
+
 #include <QBoxLayout>
 #include <QDialog>
 #include <QFrame>
@@ -7,6 +9,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QVariant>
 #include <QWidget>
@@ -19,6 +22,59 @@ QWidget* FormFrame(QWidget* form) {
   if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) return sub;
   return form;
 }
+
+namespace {
+
+// Watches a form and the frame it is shown in for state changes.
+class TMinimisedLimits : public QObject {
+ public:
+  explicit TMinimisedLimits(QWidget* form) : QObject(form), mForm(form) { form->installEventFilter(this); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) {
+      QWidget* frame = FormFrame(mForm);
+      if (frame != mForm && frame != mFrame) {
+        mFrame = frame;
+        frame->installEventFilter(this);
+      }
+    }
+    if (event->type() == QEvent::WindowStateChange && (watched == mForm || watched == mFrame.data())) StateChanged();
+    return false;
+  }
+
+ private:
+  void StateChanged() {
+    QWidget* frame = FormFrame(mForm);
+    if (frame->isMinimized()) {
+      if (mDropped || !platform::IsCustomStyleActive()) return;
+      mDropped = true;
+      mFormLimits = mForm->minimumSize();
+      mFrameLimits = frame->minimumSize();
+      if (mForm->layout()) {
+        mConstraint = mForm->layout()->sizeConstraint();
+        mForm->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+      }
+      mForm->setMinimumSize(0, 0);
+      if (frame != mForm) frame->setMinimumSize(0, 0);
+      return;
+    }
+    if (!mDropped) return;
+    mDropped = false;
+    if (mForm->layout()) mForm->layout()->setSizeConstraint(mConstraint);
+    mForm->setMinimumSize(mFormLimits);
+    if (frame != mForm) frame->setMinimumSize(mFrameLimits);
+  }
+
+  QWidget* mForm;
+  QPointer<QWidget> mFrame;
+  bool mDropped = false;
+  QSize mFormLimits, mFrameLimits;
+  QLayout::SizeConstraint mConstraint = QLayout::SetDefaultConstraint;
+};
+
+}  // namespace
+
+void DropLimitsWhileMinimised(QWidget* form) { new TMinimisedLimits(form); }
 
 void MinimizeForm(QWidget* form) {
   QWidget* frame = FormFrame(form);

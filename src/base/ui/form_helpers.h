@@ -25,6 +25,12 @@ QWidget* FormFrame(QWidget* form);
 // height become 0 first (and stay 0), so a minimized child needs no room.
 void MinimizeForm(QWidget* form);
 
+// Under the program's own styles a minimised frame keeps the form's minimum
+// size: while the form (or its frame in the child area) is minimised, its
+// limits are dropped, and they come back with the normal state. Under the
+// system style nothing changes.
+void DropLimitsWhileMinimised(QWidget* form);
+
 // Brings a minimized or maximized form back to its normal state and puts its
 // minimum width and height back as they were before.
 void RestoreFormNormal(QWidget* form);

@@ -7,6 +7,7 @@
 #include "base/paths.h"
 #include "base/system_helpers.h"
 #include "base/text_format.h"
+#include "base/ui/form_helpers.h"
 #include "base/ui/child_window_host.h"
 #include "base/ui/colour_chooser.h"
 #include "base/ui/dialog_font_and_text.h"
@@ -100,6 +101,7 @@ TDialogGraphic::TDialogGraphic(QWidget* parent, TClassConfig& globalConfig, TCla
   mClassGraphic = std::make_unique<TClassGraphic>(*mConfig, TPlanet(Body()), mViewerEnv.get());
   mDlgInitialisierung = false;
   UpdateControls();
+  DropLimitsWhileMinimised(this);
 }
 
 TDialogGraphic::~TDialogGraphic() {

@@ -303,6 +303,7 @@ TDialogMapComputation::TDialogMapComputation(QWidget* parent, TClassConfig& glob
   mDlgInitialisierung = false;
   TransferSettings(true);
   CheckInput();
+  DropLimitsWhileMinimised(this);
 }
 
 TDialogMapComputation::~TDialogMapComputation() {
@@ -1525,6 +1526,7 @@ void TDialogMapComputation::ApplyMinimumSize() {
   // The design's minimum grown with the configuration's scale, or what the
   // controls need when that is more (an explicit minimum would otherwise let
   // the layout squeeze their texts).
+  if (FormFrame(this)->isMinimized()) return;
   const double scale = mConfig->GuiScaleFactor();
   const QSize wanted = QSize(qRound(850 * scale), qRound(533 * scale)).expandedTo(layout()->totalMinimumSize());
   if (minimumSize() != wanted) setMinimumSize(wanted);
