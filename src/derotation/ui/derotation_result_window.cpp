@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QToolButton>
 
 namespace {
@@ -69,6 +70,15 @@ std::pair<TConfigData*, TConfigData*> TDeRotationWindowBase::StopAndHandBack() {
 int TDeRotationWindowBase::Planet() const { return mConfig->mGlobalData.mApplicationPlanet; }
 
 QString TDeRotationWindowBase::Text(TStringID id) const { return mConfig->GetIDString(id); }
+
+void TDeRotationWindowBase::ShowRunGlyph(QAbstractButton* button, bool running, bool withStartGlyph) const {
+  if (running)
+    button->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  else if (withStartGlyph)
+    button->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+  else
+    button->setIcon(QIcon());
+}
 
 TDeRotationResultWindow::TDeRotationResultWindow(QWidget* parent, TClassConfig& globalConfig,
                                                  TClassClipboard* globalClipboard, const QString& settingsFile,
@@ -292,6 +302,7 @@ void TDeRotationResultWindow::UpdateResultControls(bool running, bool engineVali
     CompileImage->setText(Text(_DlgImageComputation08));
     CompileImage->setEnabled(mValid && engineValid);
   }
+  ShowRunGlyph(CompileImage, running, CompileImage->isEnabled());
   const QString result = ResultImageFile();
   BtnViewResultImage->setEnabled(!running && !result.isEmpty() && QFileInfo(result).isFile());
   BtnOpenResultImageMeasurement->setEnabled(!running && *ResultFields().resultImageMeasurementIsValid);

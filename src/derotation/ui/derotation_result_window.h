@@ -35,6 +35,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QToolButton;
+class QAbstractButton;
 class TClassClipboard;
 class TClassConfig;
 struct TConfigData;
@@ -78,6 +79,9 @@ class TDeRotationWindowBase : public QWidget {
 
   int Planet() const;
   QString Text(TStringID id) const;
+  // The run button's glyph: cancel during a run, start when idle and
+  // withStartGlyph, none otherwise.
+  void ShowRunGlyph(QAbstractButton* button, bool running, bool withStartGlyph = true) const;
 
   TClassConfig& mGlobalConfig;
   TClassClipboard* mGlobalClipboard;
