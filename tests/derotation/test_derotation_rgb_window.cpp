@@ -27,9 +27,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyleOptionSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -153,6 +155,34 @@ TEST_F(RGBWindow, ValueStepsKeepTheirLimits) {
   w->Settings().mData.mResultImageMeasurementIsValid = true;
   w->StepValue(W::kRed, W::kGammaOrWeighting, true);
   EXPECT_TRUE(w->Settings().mData.mResultImageMeasurementIsValid);
+}
+
+TEST_F(RGBWindow, StepArrowsHaveNoEmptyBoxAndClicksStep) {
+  auto w = MakeWindow();
+  w->show();
+  ASSERT_TRUE(testutil::WaitFor([&] { return w->isVisible(); }));
+  QAbstractSpinBox* arrows = w->Row[W::kRed].LDCorValUpDown;
+  QStyleOptionSpinBox opt;
+  opt.initFrom(arrows);
+  opt.frame = true;
+  opt.buttonSymbols = QAbstractSpinBox::UpDownArrows;
+  const QRect edit = arrows->style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxEditField, arrows);
+  EXPECT_LE(edit.width(), 1);  // nothing but the arrows
+  auto click = [&](int y) {
+    const QPointF at(arrows->width() / 2.0, y);
+    QMouseEvent press(QEvent::MouseButtonPress, at, arrows->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(arrows, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, arrows->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(arrows, &release);
+  };
+  w->Settings().mData.mLDCorValRed = 0.70;
+  click(arrows->height() / 4);
+  EXPECT_NEAR(w->Settings().mData.mLDCorValRed, 0.71, 1e-9);
+  click(arrows->height() * 3 / 4);
+  click(arrows->height() * 3 / 4);
+  EXPECT_NEAR(w->Settings().mData.mLDCorValRed, 0.69, 1e-9);
 }
 
 TEST_F(RGBWindow, OnlyVenusShowsTheSystemRow) {

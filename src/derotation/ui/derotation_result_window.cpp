@@ -27,7 +27,11 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QToolButton>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -68,6 +72,30 @@ std::pair<TConfigData*, TConfigData*> TDeRotationWindowBase::StopAndHandBack() {
 }
 
 int TDeRotationWindowBase::Planet() const { return mConfig->mGlobalData.mApplicationPlanet; }
+
+TStepArrows::TStepArrows(QWidget* parent, std::function<void(bool up)> step)
+    : QAbstractSpinBox(parent), mStep(std::move(step)) {
+  setReadOnly(true);
+  setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+  setFocusPolicy(Qt::NoFocus);
+  lineEdit()->hide();
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void TStepArrows::stepBy(int steps) {
+  for (int i = 0; i < std::abs(steps); ++i) mStep(steps > 0);
+}
+
+QSize TStepArrows::sizeHint() const {
+  // The style's arrows keep their width whatever the box's; from one pixel
+  // left of them (their dividing line, which becomes the box's left edge).
+  QStyleOptionSpinBox opt;
+  initStyleOption(&opt);
+  const int height = QAbstractSpinBox::sizeHint().height();
+  opt.rect = QRect(0, 0, 100, height);
+  const QRect up = style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxUp, this);
+  return QSize(std::clamp(opt.rect.width() - up.left() + 1, 8, height), height);
+}
 
 QString TDeRotationWindowBase::Text(TStringID id) const { return mConfig->GetIDString(id); }
 
