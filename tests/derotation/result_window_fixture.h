@@ -8,10 +8,19 @@
 #include "imaging/image_t.h"
 #include "settings/config.h"
 
+#include <QAbstractButton>
+#include <QImage>
 #include <QStringList>
+#include <QStyle>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+// Whether a button shows the style's picture of glyph (all three window tests).
+inline bool ShowsGlyph(const QAbstractButton* button, QStyle::StandardPixmap glyph) {
+  const QImage shown = button->icon().pixmap(16, 16).toImage();
+  return !shown.isNull() && shown == button->style()->standardIcon(glyph).pixmap(16, 16).toImage();
+}
 
 class DeRotationResultWindowTest : public ::testing::Test {
  protected:

@@ -27,9 +27,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyleOptionSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -153,6 +155,34 @@ TEST_F(RGBWindow, ValueStepsKeepTheirLimits) {
   w->Settings().mData.mResultImageMeasurementIsValid = true;
   w->StepValue(W::kRed, W::kGammaOrWeighting, true);
   EXPECT_TRUE(w->Settings().mData.mResultImageMeasurementIsValid);
+}
+
+TEST_F(RGBWindow, StepArrowsHaveNoEmptyBoxAndClicksStep) {
+  auto w = MakeWindow();
+  w->show();
+  ASSERT_TRUE(testutil::WaitFor([&] { return w->isVisible(); }));
+  QAbstractSpinBox* arrows = w->Row[W::kRed].LDCorValUpDown;
+  QStyleOptionSpinBox opt;
+  opt.initFrom(arrows);
+  opt.frame = true;
+  opt.buttonSymbols = QAbstractSpinBox::UpDownArrows;
+  const QRect edit = arrows->style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxEditField, arrows);
+  EXPECT_LE(edit.width(), 1);  // nothing but the arrows
+  auto click = [&](int y) {
+    const QPointF at(arrows->width() / 2.0, y);
+    QMouseEvent press(QEvent::MouseButtonPress, at, arrows->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(arrows, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, arrows->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(arrows, &release);
+  };
+  w->Settings().mData.mLDCorValRed = 0.70;
+  click(arrows->height() / 4);
+  EXPECT_NEAR(w->Settings().mData.mLDCorValRed, 0.71, 1e-9);
+  click(arrows->height() * 3 / 4);
+  click(arrows->height() * 3 / 4);
+  EXPECT_NEAR(w->Settings().mData.mLDCorValRed, 0.69, 1e-9);
 }
 
 TEST_F(RGBWindow, OnlyVenusShowsTheSystemRow) {
@@ -542,6 +572,29 @@ TEST_F(RGBWindow, WhileRunningOnlyStopWorksAndEscStops) {
   EXPECT_FALSE(QFileInfo::exists(w->Settings().getFullImageFileName()));
   EXPECT_TRUE(w->RgbImageGroup->isEnabled());
   EXPECT_TRUE(mErrors.isEmpty());
+}
+
+TEST_F(RGBWindow, TheRunButtonShowsStartOrCancelAndNoGlyphWhileItCannotRun) {
+  {
+    auto w = MakeWindow();  // nothing to compute yet
+    ASSERT_FALSE(w->CompileImage->isEnabled());
+    EXPECT_TRUE(w->CompileImage->icon().isNull());
+  }
+  auto w = ThreeFrames();
+  ASSERT_TRUE(w->CompileImage->isEnabled());
+  EXPECT_TRUE(ShowsGlyph(w->CompileImage, QStyle::SP_MediaPlay));
+  EXPECT_FALSE(ShowsGlyph(w->CompileImage, QStyle::SP_DialogCancelButton));
+  bool checked = false;
+  w->mOnRunStarted = [&] {
+    checked = true;
+    EXPECT_TRUE(ShowsGlyph(w->CompileImage, QStyle::SP_DialogCancelButton));
+    EXPECT_FALSE(ShowsGlyph(w->CompileImage, QStyle::SP_MediaPlay));
+    w->CompileImageClick();  // stop
+  };
+  w->CompileImageClick();
+  EXPECT_TRUE(checked);
+  EXPECT_FALSE(w->IsRunning());
+  EXPECT_TRUE(ShowsGlyph(w->CompileImage, QStyle::SP_MediaPlay));
 }
 
 TEST_F(RGBWindow, MacroRunsWriteTheResultOrSayWhyNot) {

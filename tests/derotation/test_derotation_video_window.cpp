@@ -4,6 +4,7 @@
 // only after success, and macro runs.
 
 #include "file_bytes.h"
+#include "result_window_fixture.h"
 #include "frame_test_util.h"
 #include "spotted_jupiter.h"
 
@@ -453,15 +454,6 @@ TEST_F(VideoWindow, ASplitColourOutputOpensThreePlayers) {
 }
 
 // ---------------------------------------------------------------- glyphs, size and minimising
-
-namespace {
-
-bool ShowsGlyph(const QAbstractButton* button, QStyle::StandardPixmap glyph) {
-  const QImage shown = button->icon().pixmap(16, 16).toImage();
-  return !shown.isNull() && shown == button->style()->standardIcon(glyph).pixmap(16, 16).toImage();
-}
-
-}  // namespace
 
 TEST_F(VideoWindow, TheRunAndPanelButtonsShowTheirGlyphs) {
   auto w = Ready();

@@ -26,7 +26,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QToolButton>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -68,7 +73,40 @@ std::pair<TConfigData*, TConfigData*> TDeRotationWindowBase::StopAndHandBack() {
 
 int TDeRotationWindowBase::Planet() const { return mConfig->mGlobalData.mApplicationPlanet; }
 
+TStepArrows::TStepArrows(QWidget* parent, std::function<void(bool up)> step)
+    : QAbstractSpinBox(parent), mStep(std::move(step)) {
+  setReadOnly(true);
+  setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+  setFocusPolicy(Qt::NoFocus);
+  lineEdit()->hide();
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void TStepArrows::stepBy(int steps) {
+  for (int i = 0; i < std::abs(steps); ++i) mStep(steps > 0);
+}
+
+QSize TStepArrows::sizeHint() const {
+  // The style's arrows keep their width whatever the box's; from one pixel
+  // left of them (their dividing line, which becomes the box's left edge).
+  QStyleOptionSpinBox opt;
+  initStyleOption(&opt);
+  const int height = QAbstractSpinBox::sizeHint().height();
+  opt.rect = QRect(0, 0, 100, height);
+  const QRect up = style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxUp, this);
+  return QSize(std::clamp(opt.rect.width() - up.left() + 1, 8, height), height);
+}
+
 QString TDeRotationWindowBase::Text(TStringID id) const { return mConfig->GetIDString(id); }
+
+void TDeRotationWindowBase::ShowRunGlyph(QAbstractButton* button, bool running, bool withStartGlyph) const {
+  if (running)
+    button->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  else if (withStartGlyph)
+    button->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+  else
+    button->setIcon(QIcon());
+}
 
 TDeRotationResultWindow::TDeRotationResultWindow(QWidget* parent, TClassConfig& globalConfig,
                                                  TClassClipboard* globalClipboard, const QString& settingsFile,
@@ -292,6 +330,7 @@ void TDeRotationResultWindow::UpdateResultControls(bool running, bool engineVali
     CompileImage->setText(Text(_DlgImageComputation08));
     CompileImage->setEnabled(mValid && engineValid);
   }
+  ShowRunGlyph(CompileImage, running, CompileImage->isEnabled());
   const QString result = ResultImageFile();
   BtnViewResultImage->setEnabled(!running && !result.isEmpty() && QFileInfo(result).isFile());
   BtnOpenResultImageMeasurement->setEnabled(!running && *ResultFields().resultImageMeasurementIsValid);

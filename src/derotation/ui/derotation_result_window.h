@@ -14,6 +14,7 @@
 #include "base/ui/child_window_host.h"
 #include "imaging/ui/computation_window_support.h"
 
+#include <QAbstractSpinBox>
 #include <QString>
 #include <QWidget>
 
@@ -35,10 +36,29 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QToolButton;
+class QAbstractButton;
 class TClassClipboard;
 class TClassConfig;
 struct TConfigData;
 class TWindowProgressRunner;
+
+// Up and down arrows only, as wide as the arrows (no empty edit beside
+// them): each step goes to the window.
+class TStepArrows : public QAbstractSpinBox {
+  Q_OBJECT
+
+ public:
+  TStepArrows(QWidget* parent, std::function<void(bool up)> step);
+  void stepBy(int steps) override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
+
+ private:
+  std::function<void(bool up)> mStep;
+};
 
 class TDeRotationWindowBase : public QWidget {
   Q_OBJECT
@@ -78,6 +98,9 @@ class TDeRotationWindowBase : public QWidget {
 
   int Planet() const;
   QString Text(TStringID id) const;
+  // The run button's glyph: cancel during a run, start when idle and
+  // withStartGlyph, none otherwise.
+  void ShowRunGlyph(QAbstractButton* button, bool running, bool withStartGlyph = true) const;
 
   TClassConfig& mGlobalConfig;
   TClassClipboard* mGlobalClipboard;

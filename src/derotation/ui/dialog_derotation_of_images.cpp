@@ -65,27 +65,6 @@ namespace {
 
 constexpr double kOuterRingRadius = 2.265;  // Saturn's outer ring edge in planet radii
 
-// Up and down arrows only: each step goes to the window.
-class TSpinButton : public QAbstractSpinBox {
- public:
-  TSpinButton(QWidget* parent, std::function<void(bool up)> step) : QAbstractSpinBox(parent), mStep(std::move(step)) {
-    setReadOnly(true);
-    setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    setFocusPolicy(Qt::NoFocus);
-    lineEdit()->hide();
-  }
-  void stepBy(int steps) override {
-    for (int i = 0; i < std::abs(steps); ++i) mStep(steps > 0);
-  }
-
- protected:
-  StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
-
- private:
-  std::function<void(bool up)> mStep;
-};
-
-
 // A folder as the start of a file dialog, which starts in the folder part.
 QString WithTrailingSlash(const QString& folder) {
   return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -176,7 +155,7 @@ void TDialogDeRotationOfImages::BuildControls() {
   ImageMeasurementList->installEventFilter(this);
   ImageMeasurementList->setMinimumHeight(ImageMeasurementList->verticalHeader()->defaultSectionSize() * 5);
   ImageMeasurementList->setMinimumWidth(fontMetrics().averageCharWidth() * 60);
-  GridInputSpinButton = new TSpinButton(ImageMeasurementList, [this](bool up) { StepCellValue(up); });
+  GridInputSpinButton = new TStepArrows(ImageMeasurementList, [this](bool up) { StepCellValue(up); });
   GridInputSpinButton->hide();
   listLayout->addWidget(ImageMeasurementList, 1);
   auto* listButtons = new QHBoxLayout;
@@ -593,7 +572,7 @@ void TDialogDeRotationOfImages::PlaceSpinButton() {
     GridInputSpinButton->hide();
     return;
   }
-  const int w = std::min(cell.width(), GridInputSpinButton->sizeHint().height());
+  const int w = std::min(cell.width(), GridInputSpinButton->sizeHint().width());
   GridInputSpinButton->setGeometry(cell.right() - w + 1, cell.top(), w, cell.height());
   GridInputSpinButton->show();
   GridInputSpinButton->raise();

@@ -57,28 +57,6 @@ constexpr double kOuterRingRadius = 2.265;  // Saturn's outer ring edge in plane
 // One gamma step: eight of them make a factor of 1.22.
 const double kGammaStep = std::pow(1.22, 0.125);
 
-// Up and down arrows only: each step goes to the window.
-class TSpinButton : public QAbstractSpinBox {
- public:
-  TSpinButton(QWidget* parent, std::function<void(bool up)> step) : QAbstractSpinBox(parent), mStep(std::move(step)) {
-    setReadOnly(true);
-    setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    setFocusPolicy(Qt::NoFocus);
-    lineEdit()->hide();
-    setFixedWidth(sizeHint().height());
-  }
-  void stepBy(int steps) override {
-    for (int i = 0; i < std::abs(steps); ++i) mStep(steps > 0);
-  }
-
- protected:
-  StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
-
- private:
-  std::function<void(bool up)> mStep;
-};
-
-
 QString WithTrailingSlash(const QString& folder) {
   return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
@@ -232,12 +210,12 @@ QWidget* TDialogDeRotationOfRGBFrames::BuildChannelGroup() {
     r.LDCorVal = new QLineEdit(ImageMeasurementsGroup);
     r.LDCorVal->setReadOnly(true);
     r.LDCorVal->setFixedWidth(numberWidth);
-    r.LDCorValUpDown = new TSpinButton(ImageMeasurementsGroup, [this, c](bool up) { StepValue(c, kLimbDarkening, up); });
+    r.LDCorValUpDown = new TStepArrows(ImageMeasurementsGroup, [this, c](bool up) { StepValue(c, kLimbDarkening, up); });
     r.GammaVal = new QLineEdit(ImageMeasurementsGroup);
     r.GammaVal->setReadOnly(true);
     r.GammaVal->setFixedWidth(numberWidth);
     r.GammaValUpDown =
-        new TSpinButton(ImageMeasurementsGroup, [this, c](bool up) { StepValue(c, kGammaOrWeighting, up); });
+        new TStepArrows(ImageMeasurementsGroup, [this, c](bool up) { StepValue(c, kGammaOrWeighting, up); });
     r.SpinEditXOfs = new QSpinBox(ImageMeasurementsGroup);
     r.SpinEditYOfs = new QSpinBox(ImageMeasurementsGroup);
     for (QSpinBox* s : {r.SpinEditXOfs, r.SpinEditYOfs}) s->setRange(-10, 10);

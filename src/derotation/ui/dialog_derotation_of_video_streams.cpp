@@ -834,7 +834,7 @@ void TDialogDeRotationOfVideoStreams::UpdateControls() {
   for (int i = 0; i < 3; ++i) ButtonViewFrame[i]->setEnabled(!running && QFileInfo(EditFrameFileName[i]->text()).isFile());
   ButtonOpenImageMeasurement->setEnabled(!running && !ims.isEmpty() && QFileInfo(ims).isFile());
   PanelCalibration->setVisible(mExtendedDialog);
-  ButtonExecute->setIcon(style()->standardIcon(running ? QStyle::SP_DialogCancelButton : QStyle::SP_MediaPlay));
+  ShowRunGlyph(ButtonExecute, running);
   ButtonImageCalibration->setIcon(style()->standardIcon(mExtendedDialog ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown));
   EditOutputVideo->setEnabled(video && !running);
   EditOutputImage->setEnabled(stack && !running);
