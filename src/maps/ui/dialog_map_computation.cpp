@@ -8,6 +8,7 @@
 #include "base/text_format.h"
 #include "base/ui/child_window_host.h"
 #include "base/ui/file_dialog.h"
+#include "base/ui/grid_fitting.h"
 #include "base/ui/message_box.h"
 #include "base/ui/mru_menu.h"
 #include "base/ui/progress_runner.h"
@@ -56,6 +57,7 @@
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpacerItem>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
@@ -371,7 +373,7 @@ void TDialogMapComputation::BuildControls() {
 
   auto* listGroup = new QGroupBox(this);
   auto* listLayout = new QVBoxLayout(listGroup);
-  ImageMeasurementList = new QTableView(listGroup);
+  ImageMeasurementList = new TMapImageGridView(listGroup);
   mGridModel = new TMapImageGridModel(*mConfig, [this]() -> TClassConfigMapComputation& { return Settings(); }, this);
   mGridModel->mOnEdited = [this] { CheckInput(); };
   ImageMeasurementList->setModel(mGridModel);
@@ -391,13 +393,15 @@ void TDialogMapComputation::BuildControls() {
   SetGridColumnWidths();
   ImageMeasurementList->setContextMenuPolicy(Qt::CustomContextMenu);
   ImageMeasurementList->installEventFilter(this);
-  ImageMeasurementList->setMinimumHeight(fontMetrics().height() * 10);
-  listLayout->addWidget(ImageMeasurementList);
+  listLayout->addWidget(ImageMeasurementList, 1);
   auto* listButtons = new QHBoxLayout;
   ListEditBtn = new QPushButton(listGroup);
   listButtons->addWidget(ListEditBtn);
   listButtons->addStretch();
   listLayout->addLayout(listButtons);
+  // Takes what is left below the grid when it is cut to whole rows.
+  mBelowGrid = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+  listLayout->addItem(mBelowGrid);
   top->addWidget(listGroup, 1);
   mIdleControls << listGroup;
   BuildPopupMenu();
@@ -748,6 +752,11 @@ void TDialogMapComputation::SetTexts() {
   QComboBox probe;
   probe.setFont(ImageMeasurementList->font());
   ImageMeasurementList->verticalHeader()->setDefaultSectionSize(probe.sizeHint().height());
+  // At least two rows in sight; the window opens with the grid's start rows
+  // (its size hint), so the grid is cut to whole rows only once it is shown.
+  ImageMeasurementList->setMinimumHeight(GridHeightForRows(ImageMeasurementList, 2));
+  ImageMeasurementList->updateGeometry();
+  if (ImageMeasurementList->isVisible()) FitGridToWholeRows(ImageMeasurementList, mBelowGrid);
 }
 
 void TDialogMapComputation::UpdateTitle() {
@@ -1551,6 +1560,11 @@ bool TDialogMapComputation::event(QEvent* event) {
   // Fonts and texts settle when the window is polished and shown.
   if (event->type() == QEvent::LayoutRequest && layout()) ApplyMinimumSize();
   return result;
+}
+
+void TDialogMapComputation::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FitGridToWholeRows(ImageMeasurementList, mBelowGrid);
 }
 
 void TDialogMapComputation::keyPressEvent(QKeyEvent* event) {
