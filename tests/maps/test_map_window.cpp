@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
@@ -40,6 +41,7 @@
 #include <QAbstractButton>
 #include <QRadioButton>
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QPointer>
@@ -659,6 +661,78 @@ bool OverHeaderCell(QTableView* grid, QWidget* editor, int column) {
 // A second click on the header of the current column sets the column for all
 // rows: its editor lies over the header cell, stays there while the grid is
 // laid out again, and what it sets goes into every row.
+// The popup menu's hidden commands start the same all-rows modes as the
+// header clicks, and what the column's editor then sets reaches every row.
+TEST_F(MapWindow, HiddenMenuCommandsSetAColumnForAllRows) {
+  auto w = MakeWindow();
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(w->AddImageMeasurement(Image(QStringLiteral("img%1").arg(i), maptest::kJD + 0.1 * i)));
+  auto& list = w->Settings().mImageMeasurementList;
+  for (int i = 0; i < 3; ++i) {
+    auto& d = list[size_t(i)]->mData;
+    d.mHelligkeit = 10 * i;
+    d.mKontrast = d.mGamma = 1.0 + i;
+    d.mRandabschattungsMasz = 0.1 * i;
+    d.mRandabschattungskorrektur = i == 1;
+    d.mVonBreite = -10.0 * i;
+    d.mBisBreite = 20.0 + 10 * i;
+  }
+  w->GridModel()->Reload();
+  w->resize(1100, 650);
+  w->show();
+  QTableView* grid = w->ImageMeasurementList;
+  ASSERT_TRUE(testutil::WaitFor([&] { return grid->isVisible() && grid->horizontalHeader()->height() > 0; }));
+  TMapImageGridModel& m = *w->GridModel();
+  const struct {
+    const char* command;
+    int column;
+  } cases[] = {{"AllResetChannel", TMapImageGridModel::kChannel},
+               {"AllResetBigtness", TMapImageGridModel::kBrightness},
+               {"AllResetContrast", TMapImageGridModel::kContrast},
+               {"AllResetGamma", TMapImageGridModel::kGamma},
+               {"AllResetLC", TMapImageGridModel::kLimbCorrection},
+               {"AllResetLCValue", TMapImageGridModel::kLimbMeasure},
+               {"AllSetFromLatValue", TMapImageGridModel::kLatitudeFrom},
+               {"AllSetToLatValue", TMapImageGridModel::kLatitudeTo}};
+  auto text = [&](int row, int column) { return m.index(row, column).data(Qt::DisplayRole).toString(); };
+  for (const auto& c : cases) {
+    QAction* command = nullptr;
+    for (QAction* a : w->MeasurementsPopUp->actions())
+      if (a->objectName() == QLatin1String(c.command)) command = a;
+    ASSERT_NE(command, nullptr) << c.command;
+    EXPECT_FALSE(command->isVisible()) << c.command;
+    EXPECT_FALSE(command->text().isEmpty()) << c.command;
+    grid->setCurrentIndex(m.index(1, TMapImageGridModel::kName));
+    // Like the header click: the first only moves the current cell.
+    command->trigger();
+    EXPECT_EQ(w->AllRowsColumn(), -1) << c.command;
+    command->trigger();
+    ASSERT_EQ(w->AllRowsColumn(), c.column) << c.command;
+    QWidget* editor = w->AllRowsEditor();
+    ASSERT_NE(editor, nullptr) << c.command;
+    ASSERT_TRUE(testutil::WaitFor([&] { return OverHeaderCell(grid, editor, c.column); })) << c.command;
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(editor)) {
+      spin->stepUp();
+    } else if (auto* box = qobject_cast<QComboBox*>(editor)) {
+      const int item = (box->currentIndex() + 1) % box->count();
+      box->setCurrentIndex(item);
+      emit box->activated(item);
+    } else {
+      auto* edit = qobject_cast<QLineEdit*>(editor);
+      ASSERT_NE(edit, nullptr) << c.command;
+      edit->setFocus();
+      edit->selectAll();
+      QTest::keyClicks(edit, "33");
+      QTest::keyClick(edit, Qt::Key_Return);
+      EXPECT_EQ(text(1, c.column).trimmed(), "33") << c.command;
+    }
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(text(row, c.column), text(1, c.column)) << c.command << " row " << row;
+    // Selecting a cell ends the mode.
+    grid->setCurrentIndex(m.index(0, TMapImageGridModel::kName));
+    EXPECT_EQ(w->AllRowsColumn(), -1) << c.command;
+  }
+}
+
 TEST_F(MapWindow, AllRowsModeEditsEveryRowFromTheHeader) {
   auto w = MakeWindow();
   for (int i = 0; i < 3; ++i)

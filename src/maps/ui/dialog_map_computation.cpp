@@ -67,6 +67,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 std::function<void(TClassConfig&, const QString&, QWidget*)> TDialogMapComputation::sOpenImageMeasurement;
 std::function<QStringList(QWidget*, const TClassConfig&, const QString&)> TDialogMapComputation::sChooseImsFiles;
@@ -624,6 +625,17 @@ QWidget* TDialogMapComputation::BuildOptions() {
   return box;
 }
 
+namespace {
+
+// The popup menu's hidden commands that set a column for all rows.
+constexpr std::pair<const char*, int> kAllRowsCommands[] = {
+    {"AllResetChannel", TMapImageGridModel::kChannel},       {"AllResetBigtness", TMapImageGridModel::kBrightness},
+    {"AllResetContrast", TMapImageGridModel::kContrast},     {"AllResetGamma", TMapImageGridModel::kGamma},
+    {"AllResetLC", TMapImageGridModel::kLimbCorrection},     {"AllResetLCValue", TMapImageGridModel::kLimbMeasure},
+    {"AllSetFromLatValue", TMapImageGridModel::kLatitudeFrom}, {"AllSetToLatValue", TMapImageGridModel::kLatitudeTo}};
+
+}  // namespace
+
 void TDialogMapComputation::BuildPopupMenu() {
   MeasurementsPopUp = new QMenu(this);
   auto add = [this](const char* name, void (TDialogMapComputation::*slot)(), const QKeySequence& key = {}) {
@@ -651,6 +663,14 @@ void TDialogMapComputation::BuildPopupMenu() {
   MeasurementsPopUp->addSeparator();
   add("SortToDate", &TDialogMapComputation::SortToDateClick);
   add("SortCM", &TDialogMapComputation::SortCMClick);
+  // Hidden commands behind the header clicks that set a column for all rows.
+  MeasurementsPopUp->addSeparator()->setVisible(false);
+  for (const auto& [name, column] : kAllRowsCommands) {
+    QAction* a = MeasurementsPopUp->addAction(QString());
+    a->setObjectName(QLatin1String(name));
+    a->setVisible(false);
+    connect(a, &QAction::triggered, this, [this, column = column] { StartAllRowsMode(column); });
+  }
   MeasurementsPopUp->addSeparator();
   add("SetOptimalLongitudes", &TDialogMapComputation::SetOptimalLongitudesClick);
   MeasurementsPopUp->addSeparator();
@@ -735,7 +755,11 @@ void TDialogMapComputation::SetTexts() {
       {"CommandRefresh", _DlgMapComputation51b}, {"CommandRefreshAll", _DlgMapComputation51d},
       {"AllDelete", _DlgMapComputation91},      {"AllOnOff", _DlgMapComputation81},
       {"SortToDate", _DlgMapComputation79},     {"SortCM", _DlgMapComputation80},
-      {"SetOptimalLongitudes", _DlgMapComputation92}, {"CommandEphem", _DlgMapComputation69}};
+      {"SetOptimalLongitudes", _DlgMapComputation92}, {"CommandEphem", _DlgMapComputation69},
+      {"AllResetChannel", _DlgMapComputation82},  {"AllResetBigtness", _DlgMapComputation83},
+      {"AllResetContrast", _DlgMapComputation84}, {"AllResetGamma", _DlgMapComputation85},
+      {"AllResetLC", _DlgMapComputation86},       {"AllResetLCValue", _DlgMapComputation87},
+      {"AllSetFromLatValue", _DlgMapComputation87a}, {"AllSetToLatValue", _DlgMapComputation87b}};
   for (const auto& [name, id] : menu)
     for (QAction* a : MeasurementsPopUp->actions())
       if (a->objectName() == QLatin1String(name)) a->setText(Text(id));
