@@ -13,6 +13,7 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QHeaderView>
@@ -46,9 +47,12 @@ TEST(MapImageGrid, RowsAreCreamAndImagesLeftOutAreSilver) {
 
 namespace {
 
-// What a column title needs at the header's font.
+// What a column title needs at the header's font, in bold (the style bolds
+// the title of a column holding the selection).
 int TitleAdvance(const QTableView& view, int column) {
-  return view.horizontalHeader()->fontMetrics().horizontalAdvance(
+  QFont bold = view.horizontalHeader()->font();
+  bold.setBold(true);
+  return QFontMetrics(bold).horizontalAdvance(
       view.model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
 }
 
@@ -108,8 +112,9 @@ TEST(MapImageGrid, ColumnWidthsFollowTheDesignSharesWithoutCuttingTitles) {
   view.show();
   const int name = view.columnWidth(TMapImageGridModel::kName);
   const int channel = view.columnWidth(TMapImageGridModel::kChannel);
+  const int before = view.width();
   view.resize(1300, 300);
-  ASSERT_TRUE(testutil::WaitFor([&] { return view.columnWidth(TMapImageGridModel::kName) == name + 400; }))
+  ASSERT_TRUE(testutil::WaitFor([&] { return view.columnWidth(TMapImageGridModel::kName) == name + 1300 - before; }))
       << view.columnWidth(TMapImageGridModel::kName);
   EXPECT_EQ(view.columnWidth(TMapImageGridModel::kChannel), channel);
 }

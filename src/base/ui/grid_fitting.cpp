@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLayout>
 #include <QPalette>
@@ -30,7 +32,10 @@ int ColumnTitleWidth(const QTableView* view, int column) {
   // The title's text plus the section's margins on both sides.
   const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
   const QString title = view->model() ? view->model()->headerData(column, Qt::Horizontal).toString() : QString();
-  return header->fontMetrics().horizontalAdvance(title) + margins;
+  // The style draws the title of a column holding the selection in bold.
+  QFont bold = header->font();
+  bold.setBold(true);
+  return QFontMetrics(bold).horizontalAdvance(title) + margins;
 }
 
 void SetColumnWidthsShowingTitles(QTableView* view, const std::vector<int>& designWidths) {

@@ -12,8 +12,8 @@ class QTableView;
 // keyboard, in the button colours otherwise.
 void ShowHeaderFocus(QTableView* view, bool focused);
 
-// The width a column needs to show its title uncut: the title's text plus the
-// header section's margins.
+// The width a column needs to show its title uncut, also in bold: the title's
+// text plus the header section's margins.
 int ColumnTitleWidth(const QTableView* view, int column);
 
 // Sets the columns to their design widths, widened where a title would be cut,
