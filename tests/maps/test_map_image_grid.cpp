@@ -1,9 +1,11 @@
 // The map window's image grid on its own: how its cells look (cream rows,
 // images left out of the map in silver, bold number and central meridian)
-// and its column widths from the design width, the name column taking the rest.
+// and its column widths from the design width, never narrower than their
+// titles, the name column taking the rest.
 
 #include <gtest/gtest.h>
 
+#include "frame_test_util.h"
 #include "map_fixture.h"
 #include "maps/ui/map_image_grid.h"
 #include "settings/config_map_computation.h"
@@ -11,6 +13,7 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QHeaderView>
@@ -42,35 +45,78 @@ TEST(MapImageGrid, RowsAreCreamAndImagesLeftOutAreSilver) {
   }
 }
 
-TEST(MapImageGrid, ColumnWidthsFollowTheDesignShares) {
+namespace {
+
+// What a column title needs at the header's font, in bold (the style bolds
+// the title of a column holding the selection).
+int TitleAdvance(const QTableView& view, int column) {
+  QFont bold = view.horizontalHeader()->font();
+  bold.setBold(true);
+  return QFontMetrics(bold).horizontalAdvance(
+      view.model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+}
+
+}  // namespace
+
+TEST(MapImageGrid, ColumnWidthsFollowTheDesignSharesWithoutCuttingTitles) {
+  frametest::ProgramFolder texts;  // the shipped English titles
   maptest::TMapFixture fx;
   TMapImageGridModel model(fx.Config(), [&]() -> TClassConfigMapComputation& { return fx.Map(); });
-  QTableView view;
-  view.setModel(&model);
-  view.horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   struct Case {
     double scale;
     int arrow, viewWidth;
-    int number, name, channel, contrast, latitudeTo;
+    double fontFactor;  // a large font makes the titles wider than their shares
   };
-  // Scale 1, arrow 17: design width 791 - 17 - 3 = 771; the name column gets
-  // 900 - 17 - 3 - 771 + 121. Scale 2, arrow 34: 1582 - 34 - 6 = 1542.
-  const Case cases[] = {{1.0, 17, 900, 23, 230, 95, 42, 48}, {2.0, 34, 1800, 46, 460, 191, 85, 96}};
+  const Case cases[] = {{1.0, 17, 900, 1.0}, {2.0, 34, 1800, 1.0}, {1.0, 17, 900, 2.5}};
   for (const Case& c : cases) {
+    QTableView view;
+    view.setModel(&model);
+    QFont font = view.horizontalHeader()->font();
+    if (font.pointSizeF() > 0)
+      font.setPointSizeF(font.pointSizeF() * c.fontFactor);
+    else
+      font.setPixelSize(qRound(font.pixelSize() * c.fontFactor));
+    view.horizontalHeader()->setFont(font);
     view.resize(c.viewWidth, 300);
     SetMapGridColumnWidths(&view, c.scale, c.arrow);
-    EXPECT_EQ(view.columnWidth(TMapImageGridModel::kNumber), c.number) << c.scale;
-    EXPECT_EQ(view.columnWidth(TMapImageGridModel::kName), c.name) << c.scale;
-    EXPECT_EQ(view.columnWidth(TMapImageGridModel::kChannel), c.channel) << c.scale;
-    EXPECT_EQ(view.columnWidth(TMapImageGridModel::kContrast), c.contrast) << c.scale;
-    EXPECT_EQ(view.columnWidth(TMapImageGridModel::kLatitudeTo), c.latitudeTo) << c.scale;
+    // Design width 791 - arrow - 3, times the scale (771 at 1, 1542 at 2).
+    const int design = qRound(791 * c.scale) - c.arrow - qRound(3 * c.scale);
+    const double shares[] = {0.03,   0.1571, 0.1238, 0.0509, 0.055,  0.058, 0.0849,
+                             0.073, 0.0578, 0.0578, 0.0511, 0.04,   0.0755, 0.0624};
+    int columns = 0, cut = 0;
+    for (int col = 0; col < TMapImageGridModel::kColumnCount; ++col) {
+      const int width = view.columnWidth(col);
+      columns += width;
+      EXPECT_GT(width, TitleAdvance(view, col)) << c.scale << " " << c.fontFactor << " column " << col;
+      if (col == TMapImageGridModel::kName) continue;
+      const int share = qRound(design * shares[col]);
+      EXPECT_GE(width, share) << col;
+      // A share wide enough for its title is kept as it stands.
+      if (share > TitleAdvance(view, col) + 12) EXPECT_EQ(width, share) << c.scale << " column " << col;
+      if (width > share) ++cut;
+    }
+    // The columns fill the grid beside the scroll bar; the name takes the rest.
+    EXPECT_EQ(columns, view.width() - c.arrow - qRound(3 * c.scale)) << c.scale << " " << c.fontFactor;
+    EXPECT_GE(view.minimumWidth(), columns - view.columnWidth(TMapImageGridModel::kName)) << c.fontFactor;
+    // The large font widens titles past their shares, and the grid with them.
+    if (c.fontFactor > 1) {
+      EXPECT_GT(cut, 3);
+      EXPECT_GT(view.width(), c.viewWidth);
+    }
   }
   // A wider grid gives its extra width to the name column only.
+  QTableView view;
+  view.setModel(&model);
+  view.resize(900, 300);
+  SetMapGridColumnWidths(&view, 1.0, 17);
   view.show();
-  view.resize(2000, 300);
-  ASSERT_TRUE(testutil::WaitFor([&] { return view.columnWidth(TMapImageGridModel::kName) == 660; }))
+  const int name = view.columnWidth(TMapImageGridModel::kName);
+  const int channel = view.columnWidth(TMapImageGridModel::kChannel);
+  const int before = view.width();
+  view.resize(1300, 300);
+  ASSERT_TRUE(testutil::WaitFor([&] { return view.columnWidth(TMapImageGridModel::kName) == name + 1300 - before; }))
       << view.columnWidth(TMapImageGridModel::kName);
-  EXPECT_EQ(view.columnWidth(TMapImageGridModel::kChannel), 191);
+  EXPECT_EQ(view.columnWidth(TMapImageGridModel::kChannel), channel);
 }
 
 // A column set for all rows carries its editor over its header cell.

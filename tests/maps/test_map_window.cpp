@@ -2,6 +2,7 @@
 // of the inputs, a run that saves the map with its transformation file,
 // macro runs and the page-layout and drift-correction windows.
 
+#include "frame_test_util.h"
 #include "map_fixture.h"
 
 #include "base/menu_images.h"
@@ -29,7 +30,9 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
@@ -38,6 +41,7 @@
 #include <QAbstractButton>
 #include <QRadioButton>
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QPointer>
@@ -564,7 +568,8 @@ TEST_F(MapWindow, ClosingDuringARunIsRefused) {
 
 // The grid's columns take their design shares of the window's scale; the
 // name column takes what the grid has beyond its design width.
-TEST_F(MapWindow, GridColumnsFollowTheDesignShares) {
+TEST_F(MapWindow, GridColumnsFollowTheDesignSharesWithoutCuttingTitles) {
+  frametest::ProgramFolder texts;  // the shipped English titles
   auto w = MakeWindow();
   w->resize(1000, 600);
   w->show();
@@ -572,21 +577,66 @@ TEST_F(MapWindow, GridColumnsFollowTheDesignShares) {
   const double scale = w->Config().GuiScaleFactor();
   const int arrow = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const int design = qRound(791 * scale) - arrow - qRound(3 * scale);
-  auto nameWidth = [&] { return grid->width() - arrow - qRound(3 * scale) - design + qRound(design * 0.1571); };
-  ASSERT_TRUE(testutil::WaitFor([&] { return grid->columnWidth(TMapImageGridModel::kName) == nameWidth(); }))
-      << grid->columnWidth(TMapImageGridModel::kName) << " " << nameWidth();
+  auto columns = [&] {
+    int sum = 0;
+    for (int c = 0; c < TMapImageGridModel::kColumnCount; ++c) sum += grid->columnWidth(c);
+    return sum;
+  };
+  // The columns fill the grid beside its scroll bar, the name taking the rest.
+  auto filled = [&] { return columns() == grid->width() - arrow - qRound(3 * scale); };
+  ASSERT_TRUE(testutil::WaitFor(filled)) << columns() << " " << grid->width();
+  const QHeaderView* header = grid->horizontalHeader();
+  ASSERT_GT(grid->model()->headerData(TMapImageGridModel::kContrast, Qt::Horizontal, Qt::DisplayRole).toString().size(), 3);
+  for (int c = 0; c < TMapImageGridModel::kColumnCount; ++c) {
+    const QString title = grid->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_GT(grid->columnWidth(c), header->fontMetrics().horizontalAdvance(title)) << title.toStdString();
+  }
+  // Columns whose titles fit their shares keep the design's shares.
   const struct {
     int column;
     double share;
-  } shares[] = {{TMapImageGridModel::kNumber, 0.03},      {TMapImageGridModel::kChannel, 0.1238},
-                {TMapImageGridModel::kContrast, 0.055},   {TMapImageGridModel::kCentralMeridian, 0.0511},
-                {TMapImageGridModel::kLatitudeTo, 0.0624}};
+  } shares[] = {{TMapImageGridModel::kNumber, 0.03}, {TMapImageGridModel::kChannel, 0.1238}};
   for (const auto& s : shares) EXPECT_EQ(grid->columnWidth(s.column), qRound(design * s.share)) << s.column;
   // A wider window widens the name column only.
   const int before = grid->width();
+  const int name = grid->columnWidth(TMapImageGridModel::kName);
+  const int contrast = grid->columnWidth(TMapImageGridModel::kContrast);
   w->resize(1300, 600);
-  ASSERT_TRUE(testutil::WaitFor([&] { return grid->width() > before && grid->columnWidth(TMapImageGridModel::kName) == nameWidth(); }));
-  EXPECT_EQ(grid->columnWidth(TMapImageGridModel::kChannel), qRound(design * 0.1238));
+  ASSERT_TRUE(testutil::WaitFor([&] { return grid->width() > before && filled(); }));
+  EXPECT_EQ(grid->columnWidth(TMapImageGridModel::kName), name + grid->width() - before);
+  EXPECT_EQ(grid->columnWidth(TMapImageGridModel::kContrast), contrast);
+  // The smallest window still shows every title whole.
+  w->resize(100, 100);
+  ASSERT_TRUE(testutil::WaitFor([&] { return filled(); }));
+  EXPECT_GE(grid->columnWidth(TMapImageGridModel::kName),
+            header->fontMetrics().horizontalAdvance(
+                grid->model()->headerData(TMapImageGridModel::kName, Qt::Horizontal, Qt::DisplayRole).toString()));
+}
+
+// The window asks for seven rows of images in sight, and resizing keeps the
+// grid at whole rows (the rest of the height goes below it).
+TEST_F(MapWindow, TheGridShowsWholeRows) {
+  auto w = MakeWindow();
+  QTableView* grid = w->ImageMeasurementList;
+  w->show();
+  const int rowHeight = grid->verticalHeader()->defaultSectionSize();
+  // The grid asks the window for seven rows (the small test screen caps the
+  // opening size itself, so the hint is what is checked).
+  EXPECT_EQ(grid->sizeHint().height(), 7 * rowHeight + grid->horizontalHeader()->height() + 2 * grid->frameWidth());
+  // Never fewer rows than the room allows: the gap under the list's button is
+  // less than a row.
+  const QLayout* list = grid->parentWidget()->layout();
+  auto gapBelow = [&] {
+    return grid->parentWidget()->height() - list->contentsMargins().bottom() -
+           (w->ListEditBtn->geometry().bottom() + 1) - list->spacing();
+  };
+  for (const int extra : {0, 13, 51, 140, 377}) {
+    const int height = w->minimumHeight() + extra;
+    w->resize(w->width(), height);
+    ASSERT_TRUE(testutil::WaitFor([&] {
+      return w->height() == height && grid->viewport()->height() % rowHeight == 0 && gapBelow() < rowHeight;
+    })) << height << ": " << grid->viewport()->height() << " rows of " << rowHeight << ", " << gapBelow() << " below";
+  }
 }
 
 namespace {
@@ -611,6 +661,78 @@ bool OverHeaderCell(QTableView* grid, QWidget* editor, int column) {
 // A second click on the header of the current column sets the column for all
 // rows: its editor lies over the header cell, stays there while the grid is
 // laid out again, and what it sets goes into every row.
+// The popup menu's hidden commands start the same all-rows modes as the
+// header clicks, and what the column's editor then sets reaches every row.
+TEST_F(MapWindow, HiddenMenuCommandsSetAColumnForAllRows) {
+  auto w = MakeWindow();
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(w->AddImageMeasurement(Image(QStringLiteral("img%1").arg(i), maptest::kJD + 0.1 * i)));
+  auto& list = w->Settings().mImageMeasurementList;
+  for (int i = 0; i < 3; ++i) {
+    auto& d = list[size_t(i)]->mData;
+    d.mHelligkeit = 10 * i;
+    d.mKontrast = d.mGamma = 1.0 + i;
+    d.mRandabschattungsMasz = 0.1 * i;
+    d.mRandabschattungskorrektur = i == 1;
+    d.mVonBreite = -10.0 * i;
+    d.mBisBreite = 20.0 + 10 * i;
+  }
+  w->GridModel()->Reload();
+  w->resize(1100, 650);
+  w->show();
+  QTableView* grid = w->ImageMeasurementList;
+  ASSERT_TRUE(testutil::WaitFor([&] { return grid->isVisible() && grid->horizontalHeader()->height() > 0; }));
+  TMapImageGridModel& m = *w->GridModel();
+  const struct {
+    const char* command;
+    int column;
+  } cases[] = {{"AllResetChannel", TMapImageGridModel::kChannel},
+               {"AllResetBigtness", TMapImageGridModel::kBrightness},
+               {"AllResetContrast", TMapImageGridModel::kContrast},
+               {"AllResetGamma", TMapImageGridModel::kGamma},
+               {"AllResetLC", TMapImageGridModel::kLimbCorrection},
+               {"AllResetLCValue", TMapImageGridModel::kLimbMeasure},
+               {"AllSetFromLatValue", TMapImageGridModel::kLatitudeFrom},
+               {"AllSetToLatValue", TMapImageGridModel::kLatitudeTo}};
+  auto text = [&](int row, int column) { return m.index(row, column).data(Qt::DisplayRole).toString(); };
+  for (const auto& c : cases) {
+    QAction* command = nullptr;
+    for (QAction* a : w->MeasurementsPopUp->actions())
+      if (a->objectName() == QLatin1String(c.command)) command = a;
+    ASSERT_NE(command, nullptr) << c.command;
+    EXPECT_FALSE(command->isVisible()) << c.command;
+    EXPECT_FALSE(command->text().isEmpty()) << c.command;
+    grid->setCurrentIndex(m.index(1, TMapImageGridModel::kName));
+    // Like the header click: the first only moves the current cell.
+    command->trigger();
+    EXPECT_EQ(w->AllRowsColumn(), -1) << c.command;
+    command->trigger();
+    ASSERT_EQ(w->AllRowsColumn(), c.column) << c.command;
+    QWidget* editor = w->AllRowsEditor();
+    ASSERT_NE(editor, nullptr) << c.command;
+    ASSERT_TRUE(testutil::WaitFor([&] { return OverHeaderCell(grid, editor, c.column); })) << c.command;
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(editor)) {
+      spin->stepUp();
+    } else if (auto* box = qobject_cast<QComboBox*>(editor)) {
+      const int item = (box->currentIndex() + 1) % box->count();
+      box->setCurrentIndex(item);
+      emit box->activated(item);
+    } else {
+      auto* edit = qobject_cast<QLineEdit*>(editor);
+      ASSERT_NE(edit, nullptr) << c.command;
+      edit->setFocus();
+      edit->selectAll();
+      QTest::keyClicks(edit, "33");
+      QTest::keyClick(edit, Qt::Key_Return);
+      EXPECT_EQ(text(1, c.column).trimmed(), "33") << c.command;
+    }
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(text(row, c.column), text(1, c.column)) << c.command << " row " << row;
+    // Selecting a cell ends the mode.
+    grid->setCurrentIndex(m.index(0, TMapImageGridModel::kName));
+    EXPECT_EQ(w->AllRowsColumn(), -1) << c.command;
+  }
+}
+
 TEST_F(MapWindow, AllRowsModeEditsEveryRowFromTheHeader) {
   auto w = MakeWindow();
   for (int i = 0; i < 3; ++i)

@@ -8,11 +8,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLayout>
-#include <QScrollBar>
-#include <QSpacerItem>
-#include <QStyle>
-#include <QTableView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -185,48 +180,4 @@ QWidget* ShowCellEditor(QAbstractItemView* view, const QModelIndex& previous, co
   }
   if (!view->isPersistentEditorOpen(current)) view->openPersistentEditor(current);
   return view->indexWidget(current);
-}
-
-void ShowHeaderFocus(QTableView* view, bool focused) {
-  QHeaderView* header = view->horizontalHeader();
-  const QPalette base = view->palette();
-  QPalette colours = base;
-  if (focused) {
-    colours.setColor(QPalette::Button, base.color(QPalette::Highlight));
-    colours.setColor(QPalette::Window, base.color(QPalette::Highlight));
-    colours.setColor(QPalette::ButtonText, base.color(QPalette::HighlightedText));
-  } else {
-    colours.setColor(QPalette::ButtonText, Qt::black);
-  }
-  header->setPalette(colours);
-  header->viewport()->update();
-}
-
-void SetColumnWidthsShowingTitles(QTableView* view, const std::vector<int>& designWidths) {
-  QHeaderView* header = view->horizontalHeader();
-  // The title's text plus the section's margins on both sides.
-  const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
-  int total = 0;
-  for (int c = 0; c < int(designWidths.size()); ++c) {
-    const QString title = view->model() ? view->model()->headerData(c, Qt::Horizontal).toString() : QString();
-    const int width = std::max(designWidths[size_t(c)], header->fontMetrics().horizontalAdvance(title) + margins);
-    view->setColumnWidth(c, width);
-    if (!view->isColumnHidden(c)) total += width;
-  }
-  const int scrollBar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
-  view->setMinimumWidth(total + 2 * view->frameWidth() + scrollBar);
-}
-
-void FitGridToWholeRows(QTableView* view, QSpacerItem* below) {
-  QWidget* window = view->parentWidget();
-  if (!below || !window || !window->layout()) return;
-  window->layout()->activate();
-  const int slot = view->height() + below->geometry().height();
-  const int rowHeight = std::max(1, view->verticalHeader()->defaultSectionSize());
-  QScrollBar* bar = view->horizontalScrollBar();
-  const int chrome = (view->horizontalHeader()->isVisible() ? view->horizontalHeader()->height() : 0) +
-                     2 * view->frameWidth() + (bar->isVisible() ? bar->height() : 0);
-  const int rows = std::max(1, (slot - chrome) / rowHeight);
-  const int height = std::min(slot, rows * rowHeight + chrome);
-  if (view->maximumHeight() != height) view->setMaximumHeight(height);
 }

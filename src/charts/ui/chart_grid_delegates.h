@@ -1,6 +1,5 @@
 #pragma once
 
-#include <vector>
 // In-place editors for grids whose values live outside the view's model (a
 // window's own entries): a drop-down of choices, optionally drawn as pictures,
 // and a spin button at the cell's right edge. A delegate reads the cell's
@@ -16,8 +15,6 @@
 
 class QAbstractItemView;
 class QComboBox;
-class QSpacerItem;
-class QTableView;
 
 class TGridChoiceDelegate : public QStyledItemDelegate {
   Q_OBJECT
@@ -92,15 +89,3 @@ class TGridMaskedTextDelegate : public QStyledItemDelegate {
 // column's editor on `current` when `wanted` says so. Returns the editor shown.
 QWidget* ShowCellEditor(QAbstractItemView* view, const QModelIndex& previous, const QModelIndex& current,
                         bool wanted);
-
-// The grid's column titles in the caption colours while the grid has the
-// keyboard, in the button colours otherwise.
-void ShowHeaderFocus(QTableView* view, bool focused);
-
-// Sets the columns to their design widths, widened where a title would be cut,
-// and keeps the grid wide enough to show them all without scrolling.
-void SetColumnWidthsShowingTitles(QTableView* view, const std::vector<int>& designWidths);
-
-// Cuts the grid's height to whole rows; `below` (a spacer right under the grid
-// in the same layout) takes the rest.
-void FitGridToWholeRows(QTableView* view, QSpacerItem* below);

@@ -8,6 +8,7 @@
 #include "base/ui/colour_chooser.h"
 #include "base/ui/file_dialog.h"
 #include "base/ui/form_helpers.h"
+#include "base/ui/grid_fitting.h"
 #include "base/ui/message_box.h"
 #include "charts/graphic_tools.h"
 #include "charts/ui/chart_grid_delegates.h"

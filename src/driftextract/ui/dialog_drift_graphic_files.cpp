@@ -7,6 +7,7 @@
 #include "base/ui/colour_chooser.h"
 #include "base/ui/file_dialog.h"
 #include "base/ui/form_helpers.h"
+#include "base/ui/grid_fitting.h"
 #include "base/ui/message_box.h"
 #include "base/ui/text_view.h"
 #include "driftextract/drift_graphic_tools.h"
@@ -667,11 +668,10 @@ void TDialogDriftGraphicFiles::SetDialogTexts() {
     if (mResetActions[column]) mResetActions[column]->setText(Text(id));
   // Column widths of the design, at the screen's scale.
   static const int widths[kDgfColumns] = {26, 238, 47, 60, 47, 54, 54, 54, 54, 60, 47, 54, 54, 47, 54, 54, 54, 54, 61};
-  const QFontMetrics metrics(listFont);
   for (int c = 0; c < kDgfColumns; ++c) {
     int w = int(std::nearbyint(widths[c] * s));
     if (c == kDgfName && mModel->IsColumnShown(kDgfSingleMarker)) w = int(std::nearbyint(300 * s));
-    w = std::max(w, metrics.horizontalAdvance(mModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + 12);
+    w = std::max(w, ColumnTitleWidth(DataFilesList, c));
     DataFilesList->setColumnWidth(c, w);
     DataFilesList->setColumnHidden(c, !mModel->IsColumnShown(c));
   }

@@ -8,6 +8,7 @@
 #include "base/text_format.h"
 #include "base/ui/child_window_host.h"
 #include "base/ui/file_dialog.h"
+#include "base/ui/grid_fitting.h"
 #include "base/ui/message_box.h"
 #include "base/ui/mru_menu.h"
 #include "base/ui/progress_runner.h"
@@ -56,6 +57,7 @@
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpacerItem>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
@@ -65,6 +67,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 std::function<void(TClassConfig&, const QString&, QWidget*)> TDialogMapComputation::sOpenImageMeasurement;
 std::function<QStringList(QWidget*, const TClassConfig&, const QString&)> TDialogMapComputation::sChooseImsFiles;
@@ -372,7 +375,7 @@ void TDialogMapComputation::BuildControls() {
 
   auto* listGroup = new QGroupBox(this);
   auto* listLayout = new QVBoxLayout(listGroup);
-  ImageMeasurementList = new QTableView(listGroup);
+  ImageMeasurementList = new TMapImageGridView(listGroup);
   mGridModel = new TMapImageGridModel(*mConfig, [this]() -> TClassConfigMapComputation& { return Settings(); }, this);
   mGridModel->mOnEdited = [this] { CheckInput(); };
   ImageMeasurementList->setModel(mGridModel);
@@ -392,13 +395,15 @@ void TDialogMapComputation::BuildControls() {
   SetGridColumnWidths();
   ImageMeasurementList->setContextMenuPolicy(Qt::CustomContextMenu);
   ImageMeasurementList->installEventFilter(this);
-  ImageMeasurementList->setMinimumHeight(fontMetrics().height() * 10);
-  listLayout->addWidget(ImageMeasurementList);
+  listLayout->addWidget(ImageMeasurementList, 1);
   auto* listButtons = new QHBoxLayout;
   ListEditBtn = new QPushButton(listGroup);
   listButtons->addWidget(ListEditBtn);
   listButtons->addStretch();
   listLayout->addLayout(listButtons);
+  // Takes what is left below the grid when it is cut to whole rows.
+  mBelowGrid = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+  listLayout->addItem(mBelowGrid);
   top->addWidget(listGroup, 1);
   mIdleControls << listGroup;
   BuildPopupMenu();
@@ -605,6 +610,17 @@ QWidget* TDialogMapComputation::BuildOptions() {
   return box;
 }
 
+namespace {
+
+// The popup menu's hidden commands that set a column for all rows.
+constexpr std::pair<const char*, int> kAllRowsCommands[] = {
+    {"AllResetChannel", TMapImageGridModel::kChannel},       {"AllResetBigtness", TMapImageGridModel::kBrightness},
+    {"AllResetContrast", TMapImageGridModel::kContrast},     {"AllResetGamma", TMapImageGridModel::kGamma},
+    {"AllResetLC", TMapImageGridModel::kLimbCorrection},     {"AllResetLCValue", TMapImageGridModel::kLimbMeasure},
+    {"AllSetFromLatValue", TMapImageGridModel::kLatitudeFrom}, {"AllSetToLatValue", TMapImageGridModel::kLatitudeTo}};
+
+}  // namespace
+
 void TDialogMapComputation::BuildPopupMenu() {
   MeasurementsPopUp = new QMenu(this);
   auto add = [this](const char* name, void (TDialogMapComputation::*slot)(), const QKeySequence& key = {}) {
@@ -632,6 +648,14 @@ void TDialogMapComputation::BuildPopupMenu() {
   MeasurementsPopUp->addSeparator();
   add("SortToDate", &TDialogMapComputation::SortToDateClick);
   add("SortCM", &TDialogMapComputation::SortCMClick);
+  // Hidden commands behind the header clicks that set a column for all rows.
+  MeasurementsPopUp->addSeparator()->setVisible(false);
+  for (const auto& [name, column] : kAllRowsCommands) {
+    QAction* a = MeasurementsPopUp->addAction(QString());
+    a->setObjectName(QLatin1String(name));
+    a->setVisible(false);
+    connect(a, &QAction::triggered, this, [this, column = column] { StartAllRowsMode(column); });
+  }
   MeasurementsPopUp->addSeparator();
   add("SetOptimalLongitudes", &TDialogMapComputation::SetOptimalLongitudesClick);
   MeasurementsPopUp->addSeparator();
@@ -716,7 +740,11 @@ void TDialogMapComputation::SetTexts() {
       {"CommandRefresh", _DlgMapComputation51b}, {"CommandRefreshAll", _DlgMapComputation51d},
       {"AllDelete", _DlgMapComputation91},      {"AllOnOff", _DlgMapComputation81},
       {"SortToDate", _DlgMapComputation79},     {"SortCM", _DlgMapComputation80},
-      {"SetOptimalLongitudes", _DlgMapComputation92}, {"CommandEphem", _DlgMapComputation69}};
+      {"SetOptimalLongitudes", _DlgMapComputation92}, {"CommandEphem", _DlgMapComputation69},
+      {"AllResetChannel", _DlgMapComputation82},  {"AllResetBigtness", _DlgMapComputation83},
+      {"AllResetContrast", _DlgMapComputation84}, {"AllResetGamma", _DlgMapComputation85},
+      {"AllResetLC", _DlgMapComputation86},       {"AllResetLCValue", _DlgMapComputation87},
+      {"AllSetFromLatValue", _DlgMapComputation87a}, {"AllSetToLatValue", _DlgMapComputation87b}};
   for (const auto& [name, id] : menu)
     for (QAction* a : MeasurementsPopUp->actions())
       if (a->objectName() == QLatin1String(name)) a->setText(Text(id));
@@ -733,6 +761,11 @@ void TDialogMapComputation::SetTexts() {
   QComboBox probe;
   probe.setFont(ImageMeasurementList->font());
   ImageMeasurementList->verticalHeader()->setDefaultSectionSize(probe.sizeHint().height());
+  // At least two rows in sight; the window opens with the grid's start rows
+  // (its size hint), so the grid is cut to whole rows only once it is shown.
+  ImageMeasurementList->setMinimumHeight(GridHeightForRows(ImageMeasurementList, 2));
+  ImageMeasurementList->updateGeometry();
+  if (ImageMeasurementList->isVisible()) FitGridToWholeRows(ImageMeasurementList, mBelowGrid);
 }
 
 void TDialogMapComputation::UpdateTitle() {
@@ -1537,6 +1570,11 @@ bool TDialogMapComputation::event(QEvent* event) {
   // Fonts and texts settle when the window is polished and shown.
   if (event->type() == QEvent::LayoutRequest && layout()) ApplyMinimumSize();
   return result;
+}
+
+void TDialogMapComputation::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FitGridToWholeRows(ImageMeasurementList, mBelowGrid);
 }
 
 void TDialogMapComputation::keyPressEvent(QKeyEvent* event) {

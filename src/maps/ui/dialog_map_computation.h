@@ -27,6 +27,7 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QSpacerItem;
 class QSpinBox;
 class QTableView;
 class QToolButton;
@@ -177,6 +178,7 @@ class TDialogMapComputation : public QWidget {
  protected:
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -229,4 +231,5 @@ class TDialogMapComputation : public QWidget {
   QString mLastMapFile;
   QString mStatusMessage;
   QList<QWidget*> mIdleControls;
+  QSpacerItem* mBelowGrid = nullptr;
 };

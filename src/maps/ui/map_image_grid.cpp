@@ -1,6 +1,7 @@
 #include "maps/ui/map_image_grid.h"
 
 #include "base/paths.h"
+#include "base/ui/grid_fitting.h"
 #include "maps/map_list.h"
 #include "settings/config.h"
 #include "settings/config_map_computation.h"
@@ -324,12 +325,22 @@ constexpr double kColumnShares[TMapImageGridModel::kColumnCount] = {
 
 void ApplyColumnWidths(QTableView* view, double scale, int arrowWidth) {
   const int design = qRound(791 * scale) - arrowWidth - qRound(3 * scale);
-  const int nameWidth = view->width() - arrowWidth - qRound(3 * scale) - design + qRound(design * kColumnShares[1]);
+  // Every column keeps its design share unless its title needs more; the
+  // name column takes what is left of the grid's width.
+  int others = 0;
   for (int c = 0; c < TMapImageGridModel::kColumnCount; ++c) {
     view->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Interactive);
-    view->setColumnWidth(c, c == TMapImageGridModel::kName ? std::max(qRound(30 * scale), nameWidth)
-                                                           : qRound(design * kColumnShares[c]));
+    if (c == TMapImageGridModel::kName) continue;
+    const int width = std::max(qRound(design * kColumnShares[c]), ColumnTitleWidth(view, c));
+    view->setColumnWidth(c, width);
+    others += width;
   }
+  const int nameMinimum = std::max(qRound(30 * scale), ColumnTitleWidth(view, TMapImageGridModel::kName));
+  // Never narrower than all columns: no title is hidden behind a scroll.
+  const int minimum = others + nameMinimum + arrowWidth + qRound(3 * scale);
+  if (view->minimumWidth() != minimum) view->setMinimumWidth(minimum);
+  view->setColumnWidth(TMapImageGridModel::kName,
+                       std::max(nameMinimum, view->width() - arrowWidth - qRound(3 * scale) - others));
 }
 
 // Sets the widths again after every resize of the grid.
@@ -387,4 +398,8 @@ void PlaceEditorOverHeader(QTableView* view, QWidget* editor, int column, bool k
   editor->setGeometry(cell);
   editor->show();
   editor->raise();
+}
+
+QSize TMapImageGridView::sizeHint() const {
+  return QSize(QTableView::sizeHint().width(), GridHeightForRows(this, kStartRows));
 }

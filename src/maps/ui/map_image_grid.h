@@ -7,10 +7,10 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QStringList>
+#include <QTableView>
 
 #include <functional>
 
-class QTableView;
 class QWidget;
 class TClassConfig;
 class TClassConfigMapComputation;
@@ -94,3 +94,14 @@ void SetMapGridColumnWidths(QTableView* view, double scale, int arrowWidth);
 // edge with the header's height, any other editor covers the header cell.
 // The editor's parent may be any widget of the grid's window.
 void PlaceEditorOverHeader(QTableView* view, QWidget* editor, int column, bool keepWidth);
+
+// The grid's view: it asks for the height of kStartRows whole rows, so the
+// window opens with that many images in sight.
+class TMapImageGridView : public QTableView {
+  Q_OBJECT
+
+ public:
+  static constexpr int kStartRows = 7;
+  using QTableView::QTableView;
+  QSize sizeHint() const override;
+};
