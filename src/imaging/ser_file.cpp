@@ -578,21 +578,13 @@ void TClassSERFile::EncodeFrameInto(const TImageMatrix48& image, TSER_Color colo
 bool TClassSERFile::WriteFrame(const TImageMatrix48* image, int64_t frameTimeInUTC, TSER_Color colorToBeUsed) {
   if (mFileStatus != TSER_FileStatus::_fsOpenForWrite || image == nullptr || !FrameGeometryUsable()) return false;
   if (image->mWidth != mHeader.mImageWidth || image->mHeight != mHeader.mImageHeight) return false;
-  if (mHeader.mFrameCount == std::numeric_limits<int32_t>::max()) return false;
   try {
-    const int32_t index = mHeader.mFrameCount;
     mBuffer.resize(size_t(FrameSize()));
-    EncodeFrameInto(*image, colorToBeUsed, mBuffer.data());
-    if (!mWriteFile.Append(mBuffer.data(), int64_t(mBuffer.size()))) return false;
-    if (mHeader.mStartTime > 0) {
-      mTimeStamps.resize(size_t(index) + 1);
-      mTimeStamps[size_t(index)] = frameTimeInUTC;
-    }
-    mHeader.mFrameCount = index + 1;
-    return true;
   } catch (const std::bad_alloc&) {
     return false;
   }
+  EncodeFrameInto(*image, colorToBeUsed, mBuffer.data());
+  return AppendFrameBytes(mBuffer.data(), frameTimeInUTC);
 }
 
 bool TClassSERFile::EncodeFrame(const TImageMatrix48& image, TSER_Color colorToBeUsed,
@@ -611,10 +603,14 @@ bool TClassSERFile::EncodeFrame(const TImageMatrix48& image, TSER_Color colorToB
 bool TClassSERFile::WriteEncodedFrame(const std::vector<uint8_t>& bytes, int64_t frameTimeInUTC) {
   if (mFileStatus != TSER_FileStatus::_fsOpenForWrite || !FrameGeometryUsable()) return false;
   if (int64_t(bytes.size()) != FrameSize()) return false;
+  return AppendFrameBytes(bytes.data(), frameTimeInUTC);
+}
+
+bool TClassSERFile::AppendFrameBytes(const uint8_t* bytes, int64_t frameTimeInUTC) {
   if (mHeader.mFrameCount == std::numeric_limits<int32_t>::max()) return false;
   try {
     const int32_t index = mHeader.mFrameCount;
-    if (!mWriteFile.Append(bytes.data(), int64_t(bytes.size()))) return false;
+    if (!mWriteFile.Append(bytes, FrameSize())) return false;
     if (mHeader.mStartTime > 0) {
       mTimeStamps.resize(size_t(index) + 1);
       mTimeStamps[size_t(index)] = frameTimeInUTC;

@@ -137,6 +137,8 @@ class TClassSERFile {
   void DecodeFrame(TImageMatrix48& image) const;
   void DecodeFrameToBitmap(QImage& bitmap) const;
   void EncodeFrameInto(const TImageMatrix48& image, TSER_Color colorToBeUsed, uint8_t* out) const;
+  // Appends one frame's bytes (FrameSize() of them) and its time stamp.
+  bool AppendFrameBytes(const uint8_t* bytes, int64_t frameTimeInUTC);
   void ResetAfterFailedOpen();
   // Writing: completes the temporary file without putting it in place.
   bool FinishWrite();

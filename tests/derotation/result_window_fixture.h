@@ -16,10 +16,36 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 // Whether a button shows the style's picture of glyph (all three window tests).
 inline bool ShowsGlyph(const QAbstractButton* button, QStyle::StandardPixmap glyph) {
   const QImage shown = button->icon().pixmap(16, 16).toImage();
   return !shown.isNull() && shown == button->style()->standardIcon(glyph).pixmap(16, 16).toImage();
+}
+
+// The run button of the image and colour windows: no glyph while it cannot
+// run, play when ready, cancel during a run (stopped from there), play after.
+template <class TWindow>
+void ExpectRunGlyphsThroughARun(std::unique_ptr<TWindow> idle, std::unique_ptr<TWindow> ready) {
+  ASSERT_FALSE(idle->CompileImage->isEnabled());
+  EXPECT_TRUE(idle->CompileImage->icon().isNull());
+  idle.reset();
+  TWindow* w = ready.get();
+  ASSERT_TRUE(w->CompileImage->isEnabled());
+  EXPECT_TRUE(ShowsGlyph(w->CompileImage, QStyle::SP_MediaPlay));
+  EXPECT_FALSE(ShowsGlyph(w->CompileImage, QStyle::SP_DialogCancelButton));
+  bool checked = false;
+  w->mOnRunStarted = [&] {
+    checked = true;
+    EXPECT_TRUE(ShowsGlyph(w->CompileImage, QStyle::SP_DialogCancelButton));
+    EXPECT_FALSE(ShowsGlyph(w->CompileImage, QStyle::SP_MediaPlay));
+    w->CompileImageClick();  // stop
+  };
+  w->CompileImageClick();
+  EXPECT_TRUE(checked);
+  EXPECT_FALSE(w->IsRunning());
+  EXPECT_TRUE(ShowsGlyph(w->CompileImage, QStyle::SP_MediaPlay));
 }
 
 class DeRotationResultWindowTest : public ::testing::Test {

@@ -523,26 +523,8 @@ TEST_F(DeRotationWindow, WhileRunningOnlyStopWorksAndEscStops) {
 }
 
 TEST_F(DeRotationWindow, TheRunButtonShowsStartOrCancelAndNoGlyphWhileItCannotRun) {
-  {
-    auto w = MakeWindow();  // nothing to compute yet
-    ASSERT_FALSE(w->CompileImage->isEnabled());
-    EXPECT_TRUE(w->CompileImage->icon().isNull());
-  }
-  auto w = ThreeImages();
-  ASSERT_TRUE(w->CompileImage->isEnabled());
-  EXPECT_TRUE(ShowsGlyph(w->CompileImage, QStyle::SP_MediaPlay));
-  EXPECT_FALSE(ShowsGlyph(w->CompileImage, QStyle::SP_DialogCancelButton));
-  bool checked = false;
-  w->mOnRunStarted = [&] {
-    checked = true;
-    EXPECT_TRUE(ShowsGlyph(w->CompileImage, QStyle::SP_DialogCancelButton));
-    EXPECT_FALSE(ShowsGlyph(w->CompileImage, QStyle::SP_MediaPlay));
-    w->CompileImageClick();  // stop
-  };
-  w->CompileImageClick();
-  EXPECT_TRUE(checked);
-  EXPECT_FALSE(w->IsRunning());
-  EXPECT_TRUE(ShowsGlyph(w->CompileImage, QStyle::SP_MediaPlay));
+  // MakeWindow has nothing to compute yet.
+  ExpectRunGlyphsThroughARun(MakeWindow(), ThreeImages());
 }
 
 // ---------------------------------------------------------------- macros
