@@ -56,6 +56,26 @@ namespace {
 
 double Band(double lon, double) { return 20000 + 30000 * (0.5 + 0.5 * std::cos(lon * M_PI / 180.0)); }
 
+// The saved map and its transformation file agree: the brightest pixel of the
+// equator reads back as the spot's longitude. Gives the column expected from
+// the transformation and the one found.
+void ExpectSpotReadsBack(const QString& map, const QString& gts, double longitude, double& expectedX, int& foundX) {
+  TClassGraphicTransformation t(_Jupiter, nullptr);
+  ASSERT_TRUE(t.LoadData(gts));
+  const QImage saved(map);
+  ASSERT_FALSE(saved.isNull());
+  double y0 = 0;
+  ASSERT_TRUE(GetMapCoordinates(longitude, 0, t.MapParameters(), expectedX, y0));
+  int bestValue = -1;
+  for (int x = 0; x < saved.width(); ++x) {
+    const int v = saved.pixelColor(x, int(std::lround(y0))).red();
+    if (v > bestValue) bestValue = v, foundX = x;
+  }
+  double l = 0, b = 0;
+  ASSERT_TRUE(GetPlanetographicCoordinates(foundX, y0, t.MapParameters(), l, b));
+  EXPECT_NEAR(std::remainder(l - longitude, 360.0), 0, 2.0);
+}
+
 // A fixture whose images are written as ".ims" files but not yet in the map.
 class MapWindow : public ::testing::Test {
  protected:
@@ -220,22 +240,9 @@ TEST_F(MapWindow, RunSavesMapWithTransformationFileAndOptimalRanges) {
   EXPECT_TRUE(QFileInfo::exists(mFix.DataPath() + "out/jup_png.GTS"));
   EXPECT_EQ(w->LastMapFile(), map);
   EXPECT_EQ(mShown, QStringList({map}));
-  TClassGraphicTransformation t(_Jupiter, nullptr);
-  ASSERT_TRUE(t.LoadData(mFix.DataPath() + "out/jup_png.GTS"));
-  // The saved map and its transformation file agree: the brightest pixel of
-  // the equator reads back as the spot's longitude.
-  const QImage saved(map);
-  ASSERT_FALSE(saved.isNull());
-  double x0 = 0, y0 = 0;
-  ASSERT_TRUE(GetMapCoordinates(40, 0, t.MapParameters(), x0, y0));
-  int best = -1, bestValue = -1;
-  for (int x = 0; x < saved.width(); ++x) {
-    const int v = saved.pixelColor(x, int(std::lround(y0))).red();
-    if (v > bestValue) bestValue = v, best = x;
-  }
-  double l = 0, b = 0;
-  ASSERT_TRUE(GetPlanetographicCoordinates(best, y0, t.MapParameters(), l, b));
-  EXPECT_NEAR(std::remainder(l - 40.0, 360.0), 0, 2.0);
+  double x0 = 0;
+  int best = -1;
+  ExpectSpotReadsBack(map, mFix.DataPath() + "out/jup_png.GTS", 40, x0, best);
   EXPECT_NEAR(best, x0, 2.5);
   EXPECT_FALSE(w->IsRunning());
   EXPECT_TRUE(w->CompileMap->isEnabled());
@@ -938,20 +945,9 @@ TEST_F(MapWindow, WalkFromAddingImagesToTheMapUnderItsAutomaticName) {
   const QString gts = automatic.left(automatic.size() - 4) + QStringLiteral("_png.GTS");
   ASSERT_TRUE(QFileInfo::exists(automatic));
   ASSERT_TRUE(QFileInfo::exists(gts));
-  TClassGraphicTransformation t(_Jupiter, nullptr);
-  ASSERT_TRUE(t.LoadData(gts));
-  const QImage saved(automatic);
-  ASSERT_FALSE(saved.isNull());
-  double x0 = 0, y0 = 0;
-  ASSERT_TRUE(GetMapCoordinates(40, 0, t.MapParameters(), x0, y0));
-  int best = -1, bestValue = -1;
-  for (int x = 0; x < saved.width(); ++x) {
-    const int v = saved.pixelColor(x, int(std::lround(y0))).red();
-    if (v > bestValue) bestValue = v, best = x;
-  }
-  double l = 0, b = 0;
-  ASSERT_TRUE(GetPlanetographicCoordinates(best, y0, t.MapParameters(), l, b));
-  EXPECT_NEAR(std::remainder(l - 40.0, 360.0), 0, 2.0);
+  double x0 = 0;
+  int best = -1;
+  ExpectSpotReadsBack(automatic, gts, 40, x0, best);
 }
 
 // Esc, F12 and the run button all stop a run: no map is written and the

@@ -469,6 +469,10 @@ void TDeRotationResultWindow::ChooseDestinationFolderClick() {
 void TDeRotationResultWindow::ViewResultImageClick() {
   const QString name = ResultImageFile();
   if (IsRunning() || name.isEmpty() || !QFileInfo(name).isFile()) return;
+  ShowImageFileInViewer(name);
+}
+
+void TDeRotationWindowBase::ShowImageFileInViewer(const QString& name) {
   TQuietImageServices services(*mConfig, nullptr);
   QString file = name;
   FreeImagePtr bitmap;

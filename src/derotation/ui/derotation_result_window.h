@@ -96,6 +96,10 @@ class TDeRotationWindowBase : public QWidget {
   // the window's settings go back to; nulls otherwise.
   std::pair<TConfigData*, TConfigData*> StopAndHandBack();
 
+  // Opens an image file in a viewer in the child area; nothing when it cannot
+  // be read (its own window says so where it matters).
+  void ShowImageFileInViewer(const QString& name);
+
   int Planet() const;
   QString Text(TStringID id) const;
   // The run button's glyph: cancel during a run, start when idle and

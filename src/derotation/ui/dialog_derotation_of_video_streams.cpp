@@ -27,12 +27,10 @@
 #include "imaging/ui/computation_window_support.h"
 #include "imaging/ui/file_dialogs_with_preview.h"
 #include "imaging/ui/ser_player.h"
-#include "maps/quiet_image_services.h"
 #include "platform/ui/visual_style.h"
 #include "records/config_image_measurement.h"
 #include "settings/config.h"
 #include "settings/config_derotation_of_video_streams.h"
-#include "viewer/ui/image_view.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -184,15 +182,7 @@ TDialogDeRotationOfVideoStreams::TDialogDeRotationOfVideoStreams(QWidget* parent
     else
       TDialogAviPlayer::Show(file, mConfig->mGlobalData3.mUseOldVideoForWindows);
   };
-  mShowImageFile = [this](const QString& name) {
-    TQuietImageServices services(*mConfig, nullptr);
-    QString file = name;
-    FreeImagePtr bitmap;
-    bool mono = false, is8 = false, cancel = false;
-    if (!LoadImageFileToFreeBitmap(&services, file, QString(), false, bitmap, nullptr, mono, is8, cancel)) return;
-    if (TDialogImageView* view = TDialogImageView::Create16(std::move(bitmap), file, true, false, _Farbbild))
-      OpenInChildArea(view);
-  };
+  mShowImageFile = [this](const QString& name) { ShowImageFileInViewer(name); };
   BuildControls();
   setWindowIcon(PlanetIcon(Planet()));
   mRunner = new TWindowProgressRunner(this, mProgress, ProgressBar);
