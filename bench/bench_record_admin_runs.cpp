@@ -69,6 +69,23 @@ TRecordWizardContext Context(TRecordWizardKind kind = TRecordWizardKind::kMeasur
   return ctx;
 }
 
+// The export's texts and a CSV export into dest, without questions.
+TExportContext CsvExportContext(const TRecordWizardContext& ctx) {
+  TExportContext context;
+  context.text = ctx.mText;
+  context.dateTimeText = [](double jd) { return QString::number(jd, 'f', 4); };
+  context.fullDateAndDecimalDayText = context.dateTimeText;
+  context.skipOverwriteQuestions = true;
+  return context;
+}
+
+TExportRunOptions CsvExportOptions(const QString& dest) {
+  TExportRunOptions options;
+  options.mType = _ExportCSV;
+  options.mDestDir = dest;
+  return options;
+}
+
 void BM_ConversionRunVsWriteToFile(benchmark::State& state) {
   const QString source = AdminFile(QStringLiteral("convert"), QStringLiteral("obs.mea"), 1);
   const QString target = Folder(QStringLiteral("converted"));
@@ -127,14 +144,8 @@ void BM_ExportRunVsExport(benchmark::State& state) {
   const QString dest = Folder(QStringLiteral("exported"));
   const TRecordWizardContext ctx = Context();
   TClassVisibilityMeasurementsColumns columns(_Jupiter, false, true);
-  TExportContext context;
-  context.text = ctx.mText;
-  context.dateTimeText = [](double jd) { return QString::number(jd, 'f', 4); };
-  context.fullDateAndDecimalDayText = context.dateTimeText;
-  context.skipOverwriteQuestions = true;
-  TExportRunOptions options;
-  options.mType = _ExportCSV;
-  options.mDestDir = dest;
+  TExportContext context = CsvExportContext(ctx);
+  TExportRunOptions options = CsvExportOptions(dest);
   options.mColumns = &columns;
   options.mCaptions = {ctx.mText, QStringLiteral("DD.MM.YYYY"), QStringLiteral("hh:mm")};
   Paired(
@@ -209,14 +220,8 @@ void BM_DriftExportRunVsExport(benchmark::State& state) {
   const TRecordWizardContext ctx = Context();
   TClassVisibilityDriftDataColumns dataColumns(_Jupiter, true);
   TClassVisibilitySingleDriftsColumns singleColumns(_Jupiter, true);
-  TExportContext context;
-  context.text = ctx.mText;
-  context.dateTimeText = [](double jd) { return QString::number(jd, 'f', 4); };
-  context.fullDateAndDecimalDayText = context.dateTimeText;
-  context.skipOverwriteQuestions = true;
-  TExportRunOptions options;
-  options.mType = _ExportCSV;
-  options.mDestDir = dest;
+  TExportContext context = CsvExportContext(ctx);
+  TExportRunOptions options = CsvExportOptions(dest);
   options.mDriftDataColumns = &dataColumns;
   options.mSingleDriftColumns = &singleColumns;
   Paired(
