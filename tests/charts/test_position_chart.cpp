@@ -10,6 +10,9 @@
 #include "records/record_shared.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
+
+#include <cmath>
 
 using namespace charttest;
 
@@ -253,4 +256,38 @@ TEST(PositionChart, UnreadableMissingAndForeignFilesAreSkippedByName) {
   skipped.sort();
   EXPECT_EQ(skipped, QStringList({"junk.pav", "missing.wse", "saturn.wse"}));
   EXPECT_TRUE(r.mMessage.contains("saturn.wse"));
+}
+
+// The plot's pixels of a chart that uses every marker kind at sizes 0..5, thin
+// and wide pens, error bars, a polyline and the grid, pinned by their hash:
+// speed work on the plotting must leave the picture as it is.
+TEST(PositionChart, ThePlotOfEveryMarkerKindStaysAsItIs) {
+  ChartFixture f;
+  f.mSettings.mData.mWithGridX = f.mSettings.mData.mWithGridY = true;
+  f.mSettings.mData.mGridWidthForLogitude = 30.0;
+  for (int kind = _Point; kind <= _WinkelUnterkante; ++kind) {
+    std::vector<Position> positions;
+    for (int i = 0; i < 40; ++i) {
+      Position p(kJ0 + i * 2.1 + kind * 0.37, std::fmod(i * 37.3 + kind * 23.0, 360.0));
+      p.errLon = 0.5 + i % 4;
+      positions.push_back(p);
+    }
+    TClassGraFilesListElement& e = f.AddFile(QStringLiteral("m%1.wse").arg(kind), positions);
+    e.mData.mMarkerType = TGraphicMarkerType(kind);
+    e.mData.mMarkerSize = kind % 6 + (kind >= _KreuzDiagonal ? 4 : 0);
+    e.mData.mMarkerColor = RGBColor(20 * kind, 255 - 15 * kind, (70 * kind) % 256);
+    e.mData.mWithErrorIndicator = kind % 3 == 0;
+    e.mData.mWithChronPolygon = kind % 4 == 1;
+    e.mData.mPolygonColor = RGBColor(0, 0, 40 * (kind % 6));
+  }
+  const TChartRunResult r = f.Run();
+  ASSERT_EQ(r.mState, _ChartDrawn);
+  const TGraRect& plot = f.chart().Layout().mPlot;
+  const QImage area = r.mImage->copy(QRect(plot.mLeft, plot.mTop, plot.mRight - plot.mLeft, plot.mBottom - plot.mTop))
+                          .convertToFormat(QImage::Format_RGB888);
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  for (int y = 0; y < area.height(); ++y)
+    hash.addData(QByteArrayView(reinterpret_cast<const char*>(area.constScanLine(y)), area.width() * 3));
+  EXPECT_EQ(area.size(), QSize(680, 380));
+  EXPECT_EQ(hash.result().toHex().toStdString(), "6144a2327d35a906799238761fa9a033be331acc");
 }
