@@ -358,14 +358,18 @@ void TClassGraphic::PlotPoint(QPainter& canvas, TFileRun& run, const TClassObjec
 
   const double t = record.GetJulianDate();
   const double lambda = record.GetLongitudeInSystem(m.mModSystem, true);
-  double phi = record.GetLatitude();
-  if (std::fabs(phi) < 90.0) phi = LatitudeOfKind(record.GetPlanet(), phi, mod.mData2.mLatitudeType);
+  const TGraFileData& f = run.entry.mData;
+  // The latitude costs a region look-up per record: only where it shows.
+  double phi = 0.0;
+  if (ChartShowsLatitudes(type) || (mSettings->mData.mWithDataPointText && f.mWithLatDataPointText)) {
+    phi = record.GetLatitude();
+    if (std::fabs(phi) < 90.0) phi = LatitudeOfKind(record.GetPlanet(), phi, mod.mData2.mLatitudeType);
+  }
   double lm = lambda - (m.mModLongNull + m.mModDriftDegPerDay * (t - m.mModJDNull));
   if (ChartShowsLongitudes(type) && run.shift.mLongitudeShiftInDeg != 0.0) lm += run.shift.mLongitudeShiftInDeg;
   if (ChartShowsLatitudes(type) && run.shift.mLatitudeShiftInDeg != 0.0) phi += run.shift.mLatitudeShiftInDeg;
   if (!std::isfinite(lm)) return;
 
-  const TGraFileData& f = run.entry.mData;
   const char qx = ChartQuantityOnX(type), qy = ChartQuantityOnY(type);
   const auto valueOf = [&](char q, double lc) { return q == 'J' ? t : q == 'L' ? lc : phi; };
   double lc = lm - 360.0 * std::trunc((lm - m.mSelLongFrom) / 360.0);
