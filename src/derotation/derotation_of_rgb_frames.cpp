@@ -126,10 +126,25 @@ struct TClassDeRotationOfRGBFrames::TRun {
   double gamma[3] = {1, 1, 1}, wLumin = 1;
   std::vector<double> rowLow, rowHigh;
 
-  void Pixel(ImageT& image, int32_t x, int32_t y, double& lo, double& hi) const;
+  // A disc pixel as far as it gets before its samples: a row's samples are
+  // then read frame by frame, one call each, and the pixels finished.
+  struct TDiscPixel {
+    int32_t x = 0;
+    double u = 0, v = 0;
+    double T[kFrames] = {}, F[kFrames] = {}, X[kFrames] = {}, Y[kFrames] = {};
+    int32_t at[kFrames] = {};  // the pixel's place in the frame's row samples; -1: not sampled
+  };
+  struct TRowPlan {
+    std::vector<TDiscPixel> pixels;
+    std::vector<double> px[kFrames], py[kFrames];
+    std::vector<int64_t> samples[kFrames];
+  };
+
+  void Row(ImageT& image, int32_t y, TRowPlan& plan, double& lo, double& hi) const;
   bool Moons(ImageT& image, int32_t x, int32_t y, double u, double v, double& lo, double& hi) const;
   bool Rings(ImageT& image, int32_t x, int32_t y, double u, double v, double& lo, double& hi) const;
-  void Disc(ImageT& image, int32_t x, int32_t y, double u, double v, double& lo, double& hi) const;
+  void PlanDisc(int32_t x, double u, double v, TRowPlan& plan) const;
+  void FinishDisc(ImageT& image, int32_t y, const TDiscPixel& p, const TRowPlan& plan, double& lo, double& hi) const;
   // Longitude in the run's system and planetographic latitude of disc point (u, v) at the reference time.
   // z: the point's depth (DiskDepth with the reference's tilt).
   bool LonLat(double u, double v, double z, double& lon, double& lat) const;
@@ -421,7 +436,9 @@ bool TClassDeRotationOfRGBFrames::Compose(TRun& run, ImageT& image) {
       return;
     }
     double lo = 1e300, hi = -1e300;
-    for (int32_t x = 0; x < N; ++x) run.Pixel(image, x, y, lo, hi);
+    // Kept per worker thread: a row's plan is some hundred kilobytes.
+    static thread_local TRun::TRowPlan plan;
+    run.Row(image, y, plan, lo, hi);
     run.rowLow[size_t(y)] = lo, run.rowHigh[size_t(y)] = hi;
     const int32_t done = ++rowsDone;
     if (done == (N - 1) / 3 || done == 2 * (N - 1) / 3) mProgress.Step();
@@ -450,12 +467,28 @@ bool TClassDeRotationOfRGBFrames::Compose(TRun& run, ImageT& image) {
   return true;
 }
 
-void TClassDeRotationOfRGBFrames::TRun::Pixel(ImageT& image, int32_t x, int32_t y, double& lo, double& hi) const {
-  double u, v;
-  out->ToDisk(x, y, u, v);
-  if (moonsOn && Moons(image, x, y, u, v, lo, hi)) return;
-  if (saturn && Rings(image, x, y, u, v, lo, hi)) return;
-  Disc(image, x, y, u, v, lo, hi);
+void TClassDeRotationOfRGBFrames::TRun::Row(ImageT& image, int32_t y, TRowPlan& plan, double& lo, double& hi) const {
+  const int32_t N = image.Width();
+  plan.pixels.clear();
+  plan.pixels.reserve(size_t(N));
+  for (int c = 0; c < kFrames; ++c) {
+    plan.px[c].clear(), plan.py[c].clear();
+    plan.px[c].reserve(size_t(N)), plan.py[c].reserve(size_t(N));
+  }
+  for (int32_t x = 0; x < N; ++x) {
+    double u, v;
+    out->ToDisk(x, y, u, v);
+    if (moonsOn && Moons(image, x, y, u, v, lo, hi)) continue;
+    if (saturn && Rings(image, x, y, u, v, lo, hi)) continue;
+    PlanDisc(x, u, v, plan);
+  }
+  for (int c = 0; c < kFrames; ++c) {
+    const auto n = int32_t(plan.px[c].size());
+    plan.samples[c].resize(size_t(n));
+    if (n > 0) f[c].image.GetBicubicPoints(plan.px[c].data(), plan.py[c].data(), n, plan.samples[c].data());
+  }
+  // Each pixel writes only itself, and the extremes do not depend on the order.
+  for (const TDiscPixel& p : plan.pixels) FinishDisc(image, y, p, plan, lo, hi);
 }
 
 bool TClassDeRotationOfRGBFrames::TRun::Moons(ImageT& image, int32_t x, int32_t y, double u, double v, double& lo,
@@ -524,9 +557,13 @@ bool TClassDeRotationOfRGBFrames::TRun::Rings(ImageT& image, int32_t x, int32_t 
   return true;
 }
 
-void TClassDeRotationOfRGBFrames::TRun::Disc(ImageT& image, int32_t x, int32_t y, double u, double v, double& lo,
-                                             double& hi) const {
-  double T[kFrames], F[kFrames], X[kFrames], Y[kFrames];
+void TClassDeRotationOfRGBFrames::TRun::PlanDisc(int32_t x, double u, double v, TRowPlan& plan) const {
+  TDiscPixel& p = plan.pixels.emplace_back();
+  p.x = x, p.u = u, p.v = v;
+  double* T = p.T;
+  double* F = p.F;
+  double* X = p.X;
+  double* Y = p.Y;
   // The reference's terms and the run's tilt are the same numbers: one depth serves both.
   const double z0 = refIncidence.Depth(u, v);
   if (body == _Sun) {
@@ -570,9 +607,26 @@ void TClassDeRotationOfRGBFrames::TRun::Disc(ImageT& image, int32_t x, int32_t y
   } else {
     for (int c = 0; c < kFrames; ++c) X[c] = u, Y[c] = v, T[c] = F[c] = -1;
   }
+  for (int c = 0; c < kFrames; ++c) {
+    p.at[c] = -1;
+    if (!f[c].present || F[c] == kFarSide) continue;
+    double px, py;
+    f[c].frame->ToImage(X[c], Y[c], px, py);
+    p.at[c] = int32_t(plan.px[c].size());
+    plan.px[c].push_back(px), plan.py[c].push_back(py);
+  }
+}
+
+void TClassDeRotationOfRGBFrames::TRun::FinishDisc(ImageT& image, int32_t y, const TDiscPixel& p, const TRowPlan& plan,
+                                                   double& lo, double& hi) const {
+  const double u = p.u, v = p.v;
+  const double* T = p.T;
+  const double* F = p.F;
+  const double* X = p.X;
+  const double* Y = p.Y;
   double s[kFrames] = {0, 0, 0, 0}, V[kFrames] = {0, 0, 0, 0};
   for (int c = 0; c < kFrames; ++c)
-    if (f[c].present && F[c] != kFarSide) s[c] = f[c].Sample(X[c], Y[c]);
+    if (p.at[c] >= 0) s[c] = f[c].Value(plan.samples[c][size_t(p.at[c])]);
   if (T[kRed] >= 0) {
     const double rd = std::sqrt(u * u + v * v / m2);
     for (int c = 0; c < kFrames; ++c) {
@@ -598,7 +652,7 @@ void TClassDeRotationOfRGBFrames::TRun::Disc(ImageT& image, int32_t x, int32_t y
   } else {
     std::copy(s, s + kFrames, V);
   }
-  Finish(image, x, y, V, !f[kGreen].present, f[kLumin].present, lo, hi);
+  Finish(image, p.x, y, V, !f[kGreen].present, f[kLumin].present, lo, hi);
 }
 
 bool TClassDeRotationOfRGBFrames::TRun::LonLat(double u, double v, double z, double& lon, double& lat) const {

@@ -420,3 +420,55 @@ TEST(RGBDeRotation, ASpotOnSaturnsRingsIsTurnedByItsRingLongitude) {
   EXPECT_LT(std::max(there.r, there.b), 8000) << there.r << " " << there.b;
   EXPECT_GT(std::min(gone.r, gone.b), 15000) << gone.r << " " << gone.b;
 }
+
+// 64-bit FNV-1a of every composed pixel: the composition's numbers pinned to
+// the bit, so a faster sampling path has to give the same image.
+uint64_t ImageFingerprint(const ImageT& image) {
+  uint64_t h = 1469598103934665603ull;
+  for (int32_t y = 0; y < image.Height(); ++y)
+    for (int32_t x = 0; x < image.Width(); ++x) {
+      int64_t p = 0;
+      image.GetPoint(x, y, p);
+      for (int i = 0; i < 8; ++i) h = (h ^ ((uint64_t(p) >> (8 * i)) & 0xFF)) * 1099511628211ull;
+    }
+  return h;
+}
+
+TEST(RGBDeRotation, TheComposedImageKeepsItsFingerprint) {
+  struct TCase {
+    const char* name;
+    bool lumin, farSide, stretch;
+    uint64_t expected;
+  };
+  const TCase kCases[] = {
+      {"textured R G B L, stretched", true, false, true, 0x4cb21658c0050b63ull},
+      {"R G B twenty minutes apart", false, true, false, 0x36710d33205d0440ull},
+  };
+  for (const TCase& c : kCases) {
+    TRGBFixture f;
+    f.Add(0, 0, 0, -1, QString(), true);
+    f.Add(1, c.farSide ? 20 : 5, 0.5, -1, QString(), true);
+    f.Add(2, c.farSide ? 40 : 10, 0, -1, QString(), true);
+    if (c.lumin) f.Add(3, 7, 0, -1, QString(), true);
+    f.S().mStretchLuminToMaximumDynamic = c.stretch;
+    TRGBRun run(f.Config());
+    ASSERT_TRUE(run.Compute()) << c.name << ": " << run.ret.toStdString();
+    EXPECT_EQ(ImageFingerprint(*run.image), c.expected) << c.name << std::hex << " 0x" << ImageFingerprint(*run.image);
+  }
+}
+
+TEST(RGBDeRotation, SaturnsRingsComposedKeepTheirFingerprint) {
+  TRGBFixture f(_Saturn);
+  f.S().mReferenceSystem = 3;
+  f.S().mDeRotatePlanetaryRings = true;
+  const double spotLon = Mod360(spotted::SaturnCM3(kJD2000) + 90);
+  const spotted::TPainter paint = [&](const TClassConfigImageMeasurement& ims) {
+    return [=](int x, int y) { return spotted::SaturnValue(ims, x, y, spotLon); };
+  };
+  f.AddScene(0, -30, 300, 60, paint);
+  f.AddScene(1, 0, 300, 60, paint);
+  f.AddScene(2, 30, 300, 60, paint);
+  TRGBRun run(f.Config());
+  ASSERT_TRUE(run.Compute()) << run.ret.toStdString();
+  EXPECT_EQ(ImageFingerprint(*run.image), 0x9b2114325d5dbc03ull) << std::hex << " 0x" << ImageFingerprint(*run.image);
+}
