@@ -2,6 +2,7 @@
 
 #include "astro/planet_constants.h"
 #include "base/paths.h"
+#include "base/serializeable.h"
 #include "base/ui/child_window_host.h"
 #include "base/ui/file_dialog.h"
 #include "base/ui/message_box.h"
@@ -128,6 +129,20 @@ int TDeRotationResultWindow::LineOfImageType(TImageFileType type) {
 // The ".ims" files are kept against the data folder, as the engines read them.
 QString TDeRotationResultWindow::StoredToAbsolute(const QString& stored) const {
   return stored.trimmed().isEmpty() ? QString() : ResolveStoredPathAgainst(mConfig->GetDataPath(), stored);
+}
+
+void TDeRotationResultWindow::RunMacro(TClassSerializeableAbstract& settings, QString& storedName, bool* cancel) {
+  if (!mMacroMode) return;
+  mSucceeded = false;
+  if (settings.LoadData(mMacroFile)) {
+    storedName = AbsoluteToStored(mMacroFile);
+    UpdateDialog(true);
+    CheckValid();
+    mCancel.WatchWhile(cancel, [this] { CompileImageClick(); });
+  } else {
+    mRetStr = MacroSettingsNotLoadedText(*mConfig, mMacroFile);
+  }
+  hide();
 }
 
 QString TDeRotationResultWindow::AbsoluteToStored(const QString& path) const {

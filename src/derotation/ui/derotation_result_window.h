@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 
+class TClassSerializeableAbstract;
 class ImageT;
 class QImage;
 class QCheckBox;
@@ -248,6 +249,11 @@ class TDeRotationResultWindow : public TDeRotationWindowBase {
   QString StoredToAbsolute(const QString& stored) const;
   QString AbsoluteToStored(const QString& path) const;
   QString DestinationFolder() const;
+
+  // A macro run: loads the macro's settings into `settings`, makes the file the
+  // body's settings file of record (`storedName`) and computes, watching the
+  // caller's cancel flag; the window is hidden, never freed (its caller owns it).
+  void RunMacro(TClassSerializeableAbstract& settings, QString& storedName, bool* cancel);
 
   bool mRunInProgress = false;
   bool mValid = false;

@@ -965,18 +965,7 @@ void TDialogDeRotationOfImages::CompileVideoClick() {
 }
 
 void TDialogDeRotationOfImages::ExecuteMacro(bool* cancel) {
-  if (!mMacroMode) return;
-  mSucceeded = false;
-  if (Settings().LoadData(mMacroFile)) {
-    mConfig->Data(Planet()).mDeRotationOfImagesSettingsFileNameRelativ_WIDE = AbsoluteToStored(mMacroFile);
-    UpdateDialog(true);
-    CheckValid();
-    mCancel.WatchWhile(cancel, [this] { CompileImageClick(); });
-  } else {
-    mRetStr = MacroSettingsNotLoadedText(*mConfig, mMacroFile);
-  }
-  // The caller owns the window: it is hidden here, never freed.
-  hide();
+  RunMacro(Settings(), mConfig->Data(Planet()).mDeRotationOfImagesSettingsFileNameRelativ_WIDE, cancel);
 }
 
 // ---------------------------------------------------------------- keys and closing

@@ -819,18 +819,7 @@ bool TDialogDeRotationOfRGBFrames::SaveResultImage(const QString& name, const Im
 }
 
 void TDialogDeRotationOfRGBFrames::ExecuteMacro(bool* cancel) {
-  if (!mMacroMode) return;
-  mSucceeded = false;
-  if (Settings().LoadData(mMacroFile)) {
-    mConfig->Data(Planet()).mDeRotationOfRGBFramesSettingsFileNameRelativ_WIDE = AbsoluteToStored(mMacroFile);
-    UpdateDialog(true);
-    CheckValid();
-    mCancel.WatchWhile(cancel, [this] { CompileImageClick(); });
-  } else {
-    mRetStr = MacroSettingsNotLoadedText(*mConfig, mMacroFile);
-  }
-  // The caller owns the window: it is hidden here, never freed.
-  hide();
+  RunMacro(Settings(), mConfig->Data(Planet()).mDeRotationOfRGBFramesSettingsFileNameRelativ_WIDE, cancel);
 }
 
 // ---------------------------------------------------------------- keys and closing
