@@ -27,7 +27,6 @@
 #include "imaging/ui/computation_window_support.h"
 #include "imaging/ui/file_dialogs_with_preview.h"
 #include "imaging/ui/ser_player.h"
-#include "platform/ui/visual_style.h"
 #include "records/config_image_measurement.h"
 #include "settings/config.h"
 #include "settings/config_derotation_of_video_streams.h"
@@ -184,6 +183,7 @@ TDialogDeRotationOfVideoStreams::TDialogDeRotationOfVideoStreams(QWidget* parent
   };
   mShowImageFile = [this](const QString& name) { ShowImageFileInViewer(name); };
   BuildControls();
+  DropLimitsWhileMinimised(this);
   setWindowIcon(PlanetIcon(Planet()));
   mRunner = new TWindowProgressRunner(this, mProgress, ProgressBar);
   SetDialogTexts();
@@ -1210,17 +1210,9 @@ void TDialogDeRotationOfVideoStreams::changeEvent(QEvent* event) {
 }
 
 void TDialogDeRotationOfVideoStreams::FrameStateChanged() {
-  QWidget* frame = FormFrame(this);
-  if (!frame->isMinimized()) {
-    ApplyMinimumSize();
-    return;
-  }
-  // The frames of the program's own styles keep a minimised window at its
-  // minimum size: the limits go first and come back with the normal state.
-  if (!platform::IsCustomStyleActive()) return;
-  layout()->setSizeConstraint(QLayout::SetNoConstraint);
-  setMinimumSize(0, 0);
-  if (frame != this) frame->setMinimumSize(0, 0);
+  // While minimised the limits are off (DropLimitsWhileMinimised); back in
+  // the normal state they follow the layout again.
+  if (!FormFrame(this)->isMinimized()) ApplyMinimumSize();
 }
 
 void TDialogDeRotationOfVideoStreams::closeEvent(QCloseEvent* event) {
