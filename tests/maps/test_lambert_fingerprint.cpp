@@ -3,16 +3,18 @@
 // channels and outline settings that take different roads through the code.
 // A change of any pixel, however small, changes the hash.
 
+#include "map_fixture.h"
+
+#include "astro/ephemeris_engine.h"
+#include "base/progress.h"
+#include "imaging/image_t.h"
+#include "maps/disc_corrections.h"
+#include "maps/map_engine.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
-
-#include "astro/ephemeris_engine.h"
-#include "imaging/image_t.h"
-#include "map_fixture.h"
-#include "maps/disc_corrections.h"
-#include "maps/map_engine.h"
 
 namespace {
 
@@ -141,4 +143,71 @@ TEST(LambertFingerprint, CorrectedImagesStayBitForBit) {
     EXPECT_EQ(Fingerprint(*out), c.hash) << c.what << std::hex << ": 0x" << Fingerprint(*out);
   }
   EXPECT_EQ(Fingerprint(*source), sourceHash);  // the source is not changed
+}
+
+// Discs over the image's edges and corners, and one wholly beside the image
+// (an empty rectangle: the result is a plain copy).
+TEST(LambertFingerprint, DiscsAtAndBesideTheImageEdges) {
+  maptest::TMapFixture f(_Mars);
+  TClassMapComputation engine(f.Config(), nullptr);
+  const auto source = TexturedDisc(240.4, 150.6, 80);
+  auto ephem = TClassEphem::CreateNew(_Mars, _PlanetEarth);
+  struct TEdgeCase {
+    const char* what;
+    double x0, y0;
+    uint64_t hash;
+  };
+  const TEdgeCase cases[] = {
+      {"over the left edge", 30.5, 150.2, 0xff0717c0986f6ebaULL},
+      {"over the top right corner", 455.3, 20.7, 0xfb42bd7025dfe6ecULL},
+      {"over the bottom edge", 240.4, 290.1, 0x849efbf5d96ceae3ULL},
+      {"beside the image", -300, 150, Fingerprint(*source)},
+  };
+  for (const TEdgeCase& c : cases) {
+    ParamT P;
+    P.mX0 = c.x0, P.mY0 = c.y0, P.mR0 = 80;
+    P.mDwDeg = 10;
+    P.mDeDeg = 5, P.mDsDeg = -3, P.mPwDeg = 20;
+    P.mQ = 1 / 1.0059;
+    P.mShadCorr = true;
+    P.mShadMasz = 1.0;
+    P.mShadBCADeg = 70;
+    PlaceMoons(*ephem->mParameter, P);
+    const auto out = engine.GetShadingkorrekturNachLambert(source.get(), P, _Mars, _Farbbild, *ephem);
+    ASSERT_TRUE(out) << c.what;
+    EXPECT_EQ(Fingerprint(*out), c.hash) << c.what << std::hex << ": 0x" << Fingerprint(*out);
+  }
+}
+
+// The progress steps of a run (three passes, two for the Moon, none when the
+// correction is off) and a stopped run: no image, all three steps counted.
+TEST(LambertFingerprint, ProgressStepsAndStop) {
+  maptest::TMapFixture f(_Mars);
+  const auto source = TexturedDisc(240.4, 150.6, 80);
+  auto ephem = TClassEphem::CreateNew(_Mars, _PlanetEarth);
+  struct TStepCase {
+    const char* what;
+    TPlanet planet;
+    bool correct, stopped;
+    bool image;
+    int64_t steps;
+  };
+  const TStepCase cases[] = {
+      {"Mars", _Mars, true, false, true, 3},          {"the Moon", _Moon, true, false, true, 2},
+      {"off", _Mars, false, false, true, 0},          {"Mars stopped", _Mars, true, true, false, 3},
+      {"the Moon stopped", _Moon, true, true, false, 3},
+  };
+  for (const TStepCase& c : cases) {
+    TProgress progress;
+    if (c.stopped) progress.RequestStop();
+    TClassMapComputation engine(f.Config(), &progress);
+    ParamT P;
+    P.mX0 = 240.4, P.mY0 = 150.6, P.mR0 = 80;
+    P.mQ = 1.0;
+    P.mShadCorr = c.correct;
+    P.mShadMasz = 1.0;
+    const auto out = engine.GetShadingkorrekturNachLambert(source.get(), P, c.planet, _Farbbild, *ephem);
+    EXPECT_EQ(out != nullptr, c.image) << c.what;
+    EXPECT_EQ(progress.Position(), c.steps) << c.what;
+  }
 }
