@@ -388,6 +388,31 @@ void TLambertRun::WriteRow(int32_t y, const double* factor, double A, double h, 
   }
 }
 
+// The background pass: A = the sky level of the colour mode (the mean of the
+// three channel means, one channel's mean, or their grey mix). False on cancel.
+bool LambertBackground(const TLambertRun& run, const std::function<bool()>& cancelled, double& A) {
+  const int32_t rows = std::max(0, run.rect.ymax - run.rect.ymin + 1);
+  std::vector<std::array<double, 3>> skySum(static_cast<size_t>(rows));
+  std::vector<std::array<int64_t, 3>> skyCount(static_cast<size_t>(rows));
+  const bool ok = ParallelRows(run.rect.ymin, run.rect.ymax, cancelled, [&](int32_t y) {
+    run.SkyRow(y, skySum[size_t(y - run.rect.ymin)], skyCount[size_t(y - run.rect.ymin)]);
+  });
+  if (!ok) return false;
+  double mean[3] = {0, 0, 0};
+  for (size_t i = 0; i < 3; ++i) {
+    double sum = 0;
+    int64_t count = 0;
+    for (size_t r = 0; r < size_t(rows); ++r) sum += skySum[r][i], count += skyCount[r][i];
+    mean[i] = count > 0 ? sum / double(count) : 0.0;
+  }
+  A = (mean[0] + mean[1] + mean[2]) / 3.0;
+  if (run.channel == _Rotkanal) A = mean[0];
+  if (run.channel == _Gruenkanal) A = mean[1];
+  if (run.channel == _Blaukanal) A = mean[2];
+  if (run.channel == _Graubild) A = 0.3 * mean[0] + 0.59 * mean[1] + 0.11 * mean[2];
+  return true;
+}
+
 // The maximum pass: h = 65535 - the brightest usable corrected value (0 when
 // no pixel was usable). Each row's factors wait in the target's words of the
 // rectangle for the writing pass, which reads them before it writes the row:
@@ -447,29 +472,11 @@ std::unique_ptr<ImageT> TClassMapComputation::GetShadingkorrekturNachLambert(con
       std::memcpy(RowWords(*target, y), RowWords(*Quelle, y), size_t(Quelle->Width()) * 8);
   // Only a caller with a progress object can stop the correction.
   const std::function<bool()> cancelled = [this] { return Cancelled(); };
-  const int32_t rows = std::max(0, run.rect.ymax - run.rect.ymin + 1);
-
-  std::vector<std::array<double, 3>> skySum(static_cast<size_t>(rows));
-  std::vector<std::array<int64_t, 3>> skyCount(static_cast<size_t>(rows));
-  bool ok = ParallelRows(run.rect.ymin, run.rect.ymax, cancelled, [&](int32_t y) {
-    run.SkyRow(y, skySum[size_t(y - run.rect.ymin)], skyCount[size_t(y - run.rect.ymin)]);
-  });
-  if (!ok) {
+  double A = 0;
+  if (!LambertBackground(run, cancelled, A)) {
     Step(3);
     return nullptr;
   }
-  double mean[3] = {0, 0, 0};
-  for (size_t i = 0; i < 3; ++i) {
-    double sum = 0;
-    int64_t count = 0;
-    for (size_t r = 0; r < size_t(rows); ++r) sum += skySum[r][i], count += skyCount[r][i];
-    mean[i] = count > 0 ? sum / double(count) : 0.0;
-  }
-  double A = (mean[0] + mean[1] + mean[2]) / 3.0;
-  if (ColorChannel == _Rotkanal) A = mean[0];
-  if (ColorChannel == _Gruenkanal) A = mean[1];
-  if (ColorChannel == _Blaukanal) A = mean[2];
-  if (ColorChannel == _Graubild) A = 0.3 * mean[0] + 0.59 * mean[1] + 0.11 * mean[2];
   Step();
 
   double h = 0;
@@ -480,14 +487,15 @@ std::unique_ptr<ImageT> TClassMapComputation::GetShadingkorrekturNachLambert(con
   }
   if (withMaximum) Step();
 
-  // Without the maximum pass the factors are worked out here.
-  ok = ParallelRows(run.rect.ymin, run.rect.ymax, cancelled, [&](int32_t y) {
+  // The row's factors wait in the target after the maximum pass; without it
+  // they are worked out here.
+  const bool ok = ParallelRows(run.rect.ymin, run.rect.ymax, cancelled, [&](int32_t y) {
     std::vector<double> factor(size_t(run.columns));
-    if (withMaximum && run.columns > 0) {
-      std::memcpy(factor.data(), RowWords(*target, y) + run.rect.xmin, factor.size() * 8);
-    } else if (!withMaximum) {
+    if (!withMaximum) {
       std::vector<uint8_t> usable(size_t(run.columns));
       run.FactorRow(y, factor.data(), usable.data());
+    } else if (run.columns > 0) {
+      std::memcpy(factor.data(), RowWords(*target, y) + run.rect.xmin, factor.size() * 8);
     }
     run.WriteRow(y, factor.data(), A, h, *target);
   });
