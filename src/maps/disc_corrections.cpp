@@ -18,9 +18,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <numbers>
-#include <tuple>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -250,9 +249,14 @@ TLambertRun::TLambertRun(const ImageT& image, const ParamT& P, int body, TBildKa
     if (frame.mirrored) u = -u;
     uCos[size_t(i)] = u * frame.cosDw, uSin[size_t(i)] = u * frame.sinDw;
   }
+  // u is monotone along the row, so the ends bound each term; a NaN end
+  // leaves the range unordered, which keeps the moon test on every row.
+  auto range = [](double a, double b, double& lo, double& hi) {
+    lo = std::isnan(b) ? b : std::min(a, b), hi = std::isnan(b) ? b : std::max(a, b);
+  };
   if (columns > 0) {
-    std::tie(uCosMin, uCosMax) = std::minmax({uCos.front(), uCos.back()});
-    std::tie(uSinMin, uSinMax) = std::minmax({uSin.front(), uSin.back()});
+    range(uCos.front(), uCos.back(), uCosMin, uCosMax);
+    range(uSin.front(), uSin.back(), uSinMin, uSinMax);
   }
   const double k = frame.q, sinD = frame.sinDe, cosD = frame.cosDe;
   depthValid = k != 0.0 && std::isfinite(k);
