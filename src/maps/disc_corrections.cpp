@@ -10,6 +10,7 @@
 #include "base/progress.h"
 #include "imaging/image_t.h"
 #include "imgproc/disc_geometry.h"
+#include "imgproc/pixel_rows.h"
 #include "maps/map_engine.h"
 #include "numerics/parallel_for.h"
 #include "astro/planet_constants.h"
@@ -329,41 +330,221 @@ std::unique_ptr<ImageT> TClassMapComputation::GetShadingkorrekturNachLambert(con
 int32_t BoxHalfSize(double r0, double rel) { return int32_t(pixmath::Round(r0 * rel)) / 2; }
 
 namespace {
-// The box mean of the disc pixels over rows y0..y1 of the rectangle: per
-// column the sum of the window's rows is kept and slid down row by row, and
-// each row's window sum slid along the columns, so every mean costs O(1).
-// inDisc(x, y) and value(x, y) give the membership and the channels (0
-// outside the image); means go to write(x, y, r, g, b) for disc pixels.
-template <class InDisc, class Write>
-void BoxMeanBand(const ImageT& source, const RoIT& rect, int32_t s, int32_t y0, int32_t y1, InDisc&& inDisc,
-                 Write&& write) {
-  const int32_t x0 = rect.xmin - s, w = rect.xmax - rect.xmin + 1 + 2 * s;
-  std::vector<std::array<int64_t, 4>> column(size_t(w), {0, 0, 0, 0});
-  auto addRow = [&](int32_t y, int sign) {
-    for (int32_t i = 0; i < w; ++i) {
-      const int32_t x = x0 + i;
-      if (!inDisc(x, y)) continue;
-      int64_t p = 0;
-      source.GetPoint(x, y, p);
-      auto& c = column[size_t(i)];
-      c[0] += sign * ImageT::RedValue(p), c[1] += sign * ImageT::GreenValue(p), c[2] += sign * ImageT::BlueValue(p);
-      c[3] += sign;
-    }
-  };
-  for (int32_t y = y0 - s; y < y0 + s; ++y) addRow(y, 1);
-  for (int32_t y = y0; y <= y1; ++y) {
-    addRow(y + s, 1);
-    std::array<int64_t, 4> run{0, 0, 0, 0};
-    for (int32_t i = 0; i < 2 * s; ++i)
-      for (int c = 0; c < 4; ++c) run[size_t(c)] += column[size_t(i)][size_t(c)];
-    for (int32_t x = rect.xmin; x <= rect.xmax; ++x) {
-      const int32_t i = x - x0;
-      for (int c = 0; c < 4; ++c) run[size_t(c)] += column[size_t(i + s)][size_t(c)];
-      if (run[3] > 0 && inDisc(x, y)) write(x, y, run);
-      for (int c = 0; c < 4; ++c) run[size_t(c)] -= column[size_t(i - s)][size_t(c)];
-    }
-    addRow(y - s, -1);
+// Pixels first..last of one row; empty when first > last.
+struct TSpan {
+  int32_t first = 0, last = -1;
+  bool Empty() const { return first > last; }
+};
+
+// The apparent disc the flattening averages over: the outline ellipse with
+// its polar semi-axis foreshortened by the tilt.
+struct TApparentDisc {
+  TDiscFrame frame;
+  double qa = 0;          // apparent polar over equatorial semi-axis
+  double widened = 0;     // squared scale of an ellipse whose edge lies a few pixels outside
+  bool degenerate = true;  // no pixel lies on it
+
+  explicit TApparentDisc(const ParamT& P);
+  // The test of one pixel; Span agrees with it pixel for pixel.
+  bool Contains(int32_t x, int32_t y) const {
+    double X, Y;
+    frame.DiscXY(x, y, X, Y);
+    return qa > 0 && X * X + (Y / qa) * (Y / qa) <= 1.0;
   }
+  TSpan Chord(int32_t y, int32_t xlo, int32_t xhi) const;
+  TSpan Span(int32_t y, int32_t xlo, int32_t xhi) const;
+};
+
+TApparentDisc::TApparentDisc(const ParamT& P) : frame(TDiscFrame::Of(P)) {
+  const double q = P.mQ;
+  qa = std::sqrt(std::max(0.0, 1.0 - (1.0 - q * q) * frame.cosDe * frame.cosDe));
+  // The ellipse's narrowest half-width in pixels is at least |r0| qa
+  // min(1, |aspect|): scaled by 1 + 3 / that, its edge moves out by three
+  // pixels or more, far beyond any rounding of the per-pixel tests.
+  const double inner = std::fabs(frame.r0) * qa * std::min(1.0, std::fabs(frame.aspect));
+  degenerate = !(inner > 0 && std::isfinite(inner) && std::isfinite(frame.x0) && std::isfinite(frame.y0));
+  if (!degenerate) widened = (1.0 + 3.0 / inner) * (1.0 + 3.0 / inner);
+}
+
+// Pixels xlo..xhi of row y inside the widened ellipse: they hold every pixel
+// of the disc, and of the depth's domain, which is the same ellipse.
+TSpan TApparentDisc::Chord(int32_t y, int32_t xlo, int32_t xhi) const {
+  if (degenerate) return {};
+  // Along a row the disc point is linear in u = (x0 - x) / r0, so
+  // X^2 + (Y / qa)^2 = a u^2 + b u + c.
+  const double v = (frame.y0 - y) / frame.r0 / frame.aspect;
+  const double k = 1.0 / (qa * qa), cw = frame.cosDw, sw = frame.sinDw;
+  const double a = cw * cw + sw * sw * k, b = 2.0 * v * sw * cw * (k - 1.0), c = v * v * (sw * sw + cw * cw * k);
+  const double d = b * b - 4.0 * a * (c - widened);
+  if (!(d >= 0) || !(a > 0)) return {};
+  const double root = std::sqrt(d), u1 = (-b - root) / (2.0 * a), u2 = (-b + root) / (2.0 * a);
+  const double toX = frame.mirrored ? frame.r0 : -frame.r0;  // x = x0 + toX u
+  const double x1 = frame.x0 + toX * u1, x2 = frame.x0 + toX * u2;
+  const double lo = std::max(std::ceil(std::min(x1, x2)), double(xlo));
+  const double hi = std::min(std::floor(std::max(x1, x2)), double(xhi));
+  if (!(lo <= hi)) return {};
+  return {int32_t(lo), int32_t(hi)};
+}
+
+// Exactly the pixels xlo..xhi of row y that Contains: a convex disc meets a
+// row in one run, so its ends are found by walking in from the chord's.
+TSpan TApparentDisc::Span(int32_t y, int32_t xlo, int32_t xhi) const {
+  TSpan s = Chord(y, xlo, xhi);
+  while (!s.Empty() && !Contains(s.first, y)) ++s.first;
+  while (!s.Empty() && !Contains(s.last, y)) --s.last;
+  return s;
+}
+
+int64_t MeanOf(uint64_t p, TBildKanal channel) {
+  switch (channel) {
+    case _Rotkanal: return ImageT::RedValue(int64_t(p));
+    case _Gruenkanal: return ImageT::GreenValue(int64_t(p));
+    case _Blaukanal: return ImageT::BlueValue(int64_t(p));
+    case _Graubild: return ImageT::GreyValue(int64_t(p));
+    default: return ImageT::RankValue(int64_t(p));
+  }
+}
+
+// What the flattening's passes share: the disc's pixel runs on every row
+// the windows reach (rows maskY0.., columns maskX0..) and the smoothed
+// channel value m over the rectangle, 16 bits as the channels.
+struct TFlatteningRun {
+  const ImageT& source;
+  RoIT rect;
+  int32_t s, cols, maskX0, maskY0;
+  TBildKanal channel;
+  std::vector<TSpan> spans;
+  uint16_t* smoothed;
+
+  const TSpan& SpanOf(int32_t y) const { return spans[size_t(y - maskY0)]; }
+  uint16_t* SmoothedRow(int32_t y) const { return smoothed + size_t(y - rect.ymin) * size_t(cols); }
+};
+
+// The largest m and the largest channel + 65535 - m of a band of rows.
+struct TBandExtremes {
+  int64_t S = INT64_MIN, maxC = INT64_MIN;
+};
+
+// Per column of the band's windows: the sums of red, green and blue of the
+// disc pixels in the window's rows and their count. Sum is 32 bits while a
+// column of 65535s cannot overflow it.
+template <class Sum>
+struct TColumnSums {
+  std::vector<Sum> r, g, b, n;
+  explicit TColumnSums(size_t w) : r(w), g(w), b(w), n(w) {}
+};
+
+// Row y's disc pixels into (Add) or out of the column sums; disc pixels
+// beyond the image's edge count, reading black.
+template <bool Add, class Sum>
+void SlideRow(const TFlatteningRun& run, TColumnSums<Sum>& col, int32_t y) {
+  const TSpan& sp = run.SpanOf(y);
+  if (sp.Empty()) return;
+  Sum* n = col.n.data();
+  for (int32_t i = sp.first - run.maskX0; i <= sp.last - run.maskX0; ++i) n[i] = Add ? n[i] + 1 : n[i] - 1;
+  if (y < 0 || y >= run.source.Height()) return;
+  const int32_t a = std::max(sp.first, 0), e = std::min(sp.last, run.source.Width() - 1);
+  const uint64_t* row = imgproc::RowOf(run.source, y);
+  Sum *r = col.r.data() - run.maskX0, *g = col.g.data() - run.maskX0, *b = col.b.data() - run.maskX0;
+  // Plain and flat: the compiler vectorises it.
+  for (int32_t x = a; x <= e; ++x) {
+    const uint64_t p = row[x];
+    const Sum pr = Sum(p & 0xFFFF), pg = Sum((p >> 16) & 0xFFFF), pb = Sum((p >> 32) & 0xFFFF);
+    if constexpr (Add) {
+      r[x] += pr, g[x] += pg, b[x] += pb;
+    } else {
+      r[x] -= pr, g[x] -= pg, b[x] -= pb;
+    }
+  }
+}
+
+// Row y of the smoothed values: the box mean Round(sum / count) per channel
+// on the disc, the source's own value elsewhere; with the row's extremes.
+template <class Sum>
+void SmoothRow(const TFlatteningRun& run, const TColumnSums<Sum>& col, int32_t y, TBandExtremes& ext) {
+  const uint64_t* src = imgproc::RowOf(run.source, y);
+  uint16_t* m = run.SmoothedRow(y) - run.rect.xmin;
+  for (int32_t x = run.rect.xmin; x <= run.rect.xmax; ++x) m[x] = uint16_t(MeanOf(src[x], run.channel));
+  const TSpan& disc = run.SpanOf(y);
+  const int32_t first = std::max(disc.first, run.rect.xmin), last = std::min(disc.last, run.rect.xmax);
+  if (first <= last) {
+    const auto at = [&](const std::vector<Sum>& v, int32_t x) { return int64_t(v[size_t(x - run.maskX0)]); };
+    int64_t R = 0, G = 0, B = 0, N = 0;
+    for (int32_t x = first - run.s; x < first + run.s; ++x)
+      R += at(col.r, x), G += at(col.g, x), B += at(col.b, x), N += at(col.n, x);
+    for (int32_t x = first; x <= last; ++x) {
+      const int32_t in = x + run.s, out = x - run.s;
+      R += at(col.r, in), G += at(col.g, in), B += at(col.b, in), N += at(col.n, in);
+      if (N > 0) {
+        const double n = double(N);
+        const int64_t mean = ImageT::RGBPoint(int64_t(pixmath::Round(double(R) / n)),
+                                              int64_t(pixmath::Round(double(G) / n)),
+                                              int64_t(pixmath::Round(double(B) / n)));
+        m[x] = uint16_t(MeanOf(uint64_t(mean), run.channel));
+      }
+      R -= at(col.r, out), G -= at(col.g, out), B -= at(col.b, out), N -= at(col.n, out);
+    }
+  }
+  for (int32_t x = run.rect.xmin; x <= run.rect.xmax; ++x) {
+    const int64_t p = int64_t(src[x]), mx = m[x];
+    const int64_t top = std::max({ImageT::RedValue(p), ImageT::GreenValue(p), ImageT::BlueValue(p)});
+    ext.S = std::max(ext.S, mx);
+    ext.maxC = std::max(ext.maxC, top + 65535 - mx);
+  }
+}
+
+// The box mean over rows y0..y1: the column sums start from the window of
+// the first row and slide down, so every mean costs O(1). False on a cancel.
+template <class Sum>
+bool BoxMeanBand(const TFlatteningRun& run, int32_t y0, int32_t y1, const std::function<bool()>& cancelled,
+                 TBandExtremes& ext) {
+  TColumnSums<Sum> col(size_t(run.cols) + 2 * size_t(run.s));
+  for (int32_t y = y0 - run.s; y < y0 + run.s; ++y) SlideRow<true>(run, col, y);
+  for (int32_t y = y0; y <= y1; ++y) {
+    if (cancelled()) return false;
+    SlideRow<true>(run, col, y + run.s);
+    SmoothRow(run, col, y, ext);
+    SlideRow<false>(run, col, y - run.s);
+  }
+  return true;
+}
+
+// The flattened disc into the fresh target: each pixel on the disc, its
+// depth Z taken at the point mirrored through the disc centre, becomes
+// Round((c - m) w + H) per channel with w = 1 / Z when amplified. False on
+// a cancel.
+bool WriteFlattened(const TFlatteningRun& run, const TApparentDisc& disc, double q, bool amplify, int64_t H,
+                    ImageT& target, const std::function<bool()>& cancelled) {
+  const TDiscFrame& f = disc.frame;
+  const RoIT& rect = run.rect;
+  // u of every column, worked out as the per-pixel conversion does it.
+  std::vector<double> uOf(size_t(std::max(run.cols, 0)));
+  for (int32_t x = rect.xmin; x <= rect.xmax; ++x) {
+    const double u = (f.x0 - x) / f.r0;
+    uOf[size_t(x - rect.xmin)] = f.mirrored ? -u : u;
+  }
+  return ParallelRows(rect.ymin, rect.ymax, cancelled, [&](int32_t y) {
+    const TSpan c = disc.Chord(y, rect.xmin, rect.xmax);
+    if (c.Empty()) return;
+    const double v = (f.y0 - y) / f.r0 / f.aspect;
+    const uint64_t* src = imgproc::RowOf(run.source, y);
+    uint64_t* out = imgproc::RowOf(target, y);
+    const uint16_t* m = run.SmoothedRow(y) - rect.xmin;
+    for (int32_t x = c.first; x <= c.last; ++x) {
+      const double u = uOf[size_t(x - rect.xmin)];
+      const double X = u * f.cosDw - v * f.sinDw, Y = u * f.sinDw + v * f.cosDw;
+      const double Z = DiskDepth(-X, -Y, f.sinDe, f.cosDe, q);
+      if (!(Z >= 0 && Z <= 1)) continue;
+      const double w = Z > 1e-6 && amplify ? 1.0 / Z : 1.0;
+      const double mx = double(m[x]);
+      const uint64_t p = src[x];
+      const double ch[3] = {double(p & 0xFFFF), double((p >> 16) & 0xFFFF), double((p >> 32) & 0xFFFF)};
+      uint64_t o[3];
+      for (int i = 0; i < 3; ++i)
+        o[i] = uint64_t(std::clamp(pixmath::Round((ch[i] - mx) * w + double(H)), 0.0, 65535.0));
+      out[x] = (o[2] << 32) | (o[1] << 16) | o[0];
+    }
+  });
 }
 }  // namespace
 
@@ -375,113 +556,58 @@ std::unique_ptr<ImageT> TClassMapComputation::Helligkeitsanpassung(const ImageT*
   // A negative box from odd settings would index before its window sums: none.
   const int32_t s = std::max(0, BoxHalfSize(Param.mR0, relBoxGroesse));
   const RoIT rect = getDiscBorderRect(*Quelle, Param, Planet);
-  const TDiscFrame frame = TDiscFrame::Of(Param);
-  // The apparent disc: the polar semi-axis foreshortened by the tilt.
-  const double q = Param.mQ;
-  const double qa = std::sqrt(std::max(0.0, 1.0 - (1.0 - q * q) * frame.cosDe * frame.cosDe));
-  auto onDisc = [&](int32_t x, int32_t y) {
-    double X, Y;
-    frame.DiscXY(x, y, X, Y);
-    return qa > 0 && X * X + (Y / qa) * (Y / qa) <= 1.0;
-  };
-
-  auto meanOf = [ColorChannel](int64_t p) -> int64_t {
-    switch (ColorChannel) {
-      case _Rotkanal: return ImageT::RedValue(p);
-      case _Gruenkanal: return ImageT::GreenValue(p);
-      case _Blaukanal: return ImageT::BlueValue(p);
-      case _Graubild: return ImageT::GreyValue(p);
-      default: return ImageT::RankValue(p);
-    }
-  };
-  // The smoothed image's channel value m over the rectangle: the box mean on
-  // the disc, the source itself elsewhere.
-  const int32_t cols = rect.xmax - rect.xmin + 1, rows = rect.ymax - rect.ymin + 1;
-  std::vector<int32_t> smoothed(size_t(std::max(cols, 0)) * size_t(std::max(rows, 0)));
-  auto mAt = [&](int32_t x, int32_t y) -> int32_t& {
-    return smoothed[size_t(y - rect.ymin) * size_t(cols) + size_t(x - rect.xmin)];
-  };
-  // Disc membership of every pixel the windows reach, worked out once: the
-  // window sums ask for each pixel several times (its row added and taken
-  // away, in every band whose windows reach it, and its own mean).
+  const TApparentDisc disc(Param);
   // A disc wholly beside the image leaves an empty rectangle: nothing to average.
+  const int32_t cols = rect.xmax - rect.xmin + 1, rows = rect.ymax - rect.ymin + 1;
   const bool inImage = rows > 0 && cols > 0;
-  const int32_t maskX0 = rect.xmin - s, maskY0 = rect.ymin - s;
-  const int32_t maskW = inImage ? cols + 2 * s : 0, maskH = inImage ? rows + 2 * s : 0;
-  std::vector<uint8_t> disc(size_t(maskW) * size_t(maskH));
-  bool ok = disc.empty() || ParallelRows(0, maskH - 1, cancelled, [&](int32_t row) {
-    uint8_t* line = disc.data() + size_t(row) * size_t(maskW);
-    for (int32_t i = 0; i < maskW; ++i) line[i] = onDisc(maskX0 + i, maskY0 + row) ? 1 : 0;
+  std::unique_ptr<uint16_t[]> smoothed(inImage ? new (std::nothrow) uint16_t[size_t(cols) * size_t(rows)] : nullptr);
+  if (inImage && !smoothed) {
+    Step(3);
+    return nullptr;
+  }
+  TFlatteningRun run{*Quelle, rect, s, cols, rect.xmin - s, rect.ymin - s, ColorChannel, {}, smoothed.get()};
+  if (inImage) {
+    run.spans.resize(size_t(rows) + 2 * size_t(s));
+    for (int32_t y = run.maskY0; y < run.maskY0 + int32_t(run.spans.size()); ++y)
+      run.spans[size_t(y - run.maskY0)] = disc.Span(y, run.maskX0, rect.xmax + s);
+  }
+  // Bands of rows in parallel, each starting its own window sums: one band
+  // on one processor, a few per processor otherwise.
+  const int processors = ParallelForProcessors();
+  const int32_t bandRows = processors <= 1 ? std::max(rows, 1) : std::max(64, (rows - 1) / (3 * processors) + 1);
+  const int32_t bands = inImage ? (rows - 1) / bandRows + 1 : 0;
+  std::vector<TBandExtremes> extremes(static_cast<size_t>(bands));
+  std::atomic<bool> stopped{false};
+  // A column of 2 s + 1 values of 16 bits fits 32 bits up to 65537 rows.
+  const bool narrow = 2 * int64_t(s) + 1 <= 65537;
+  bool ok = ParallelRows(0, bands - 1, cancelled, [&](int32_t band) {
+    const int32_t y0 = rect.ymin + band * bandRows, y1 = std::min(rect.ymax, y0 + bandRows - 1);
+    TBandExtremes& ext = extremes[size_t(band)];
+    const bool done = narrow ? BoxMeanBand<uint32_t>(run, y0, y1, cancelled, ext)
+                             : BoxMeanBand<int64_t>(run, y0, y1, cancelled, ext);
+    if (!done) stopped = true;
   });
-  auto inDisc = [&](int32_t x, int32_t y) {
-    return disc[size_t(y - maskY0) * size_t(maskW) + size_t(x - maskX0)] != 0;
-  };
-  // Bands of rows in parallel; each band starts its own window sums.
-  constexpr int32_t kBand = 128;
-  const int32_t bands = inImage ? (rows - 1) / kBand + 1 : 0;
-  ok = ok && ParallelRows(0, bands - 1, cancelled, [&](int32_t band) {
-    const int32_t y0 = rect.ymin + band * kBand, y1 = std::min(rect.ymax, y0 + kBand - 1);
-    for (int32_t y = y0; y <= y1; ++y)
-      for (int32_t x = rect.xmin; x <= rect.xmax; ++x) {
-        int64_t p = 0;
-        Quelle->GetPoint(x, y, p);
-        mAt(x, y) = int32_t(meanOf(p));
-      }
-    BoxMeanBand(*Quelle, rect, s, y0, y1, inDisc, [&](int32_t x, int32_t y, const std::array<int64_t, 4>& b) {
-      const double n = double(b[3]);
-      mAt(x, y) = int32_t(meanOf(ImageT::RGBPoint(int64_t(pixmath::Round(b[0] / n)), int64_t(pixmath::Round(b[1] / n)),
-                                                  int64_t(pixmath::Round(b[2] / n)))));
-    });
-  });
-  if (!ok) {
+  if (!ok || stopped) {
     Step(3);
     return nullptr;
   }
   Step();
-
-  int64_t S = INT64_MIN, maxC = INT64_MIN;
-  for (int32_t y = rect.ymin; y <= rect.ymax; ++y) {
-    if (Cancelled()) {
-      Step(2);
-      return nullptr;
-    }
-    for (int32_t x = rect.xmin; x <= rect.xmax; ++x) {
-      int64_t src = 0;
-      Quelle->GetPoint(x, y, src);
-      const int64_t m = mAt(x, y);
-      S = std::max(S, m);
-      maxC = std::max({maxC, ImageT::RedValue(src) + 65535 - m, ImageT::GreenValue(src) + 65535 - m,
-                       ImageT::BlueValue(src) + 65535 - m});
-    }
+  if (Cancelled()) {
+    Step(2);
+    return nullptr;
   }
+  int64_t S = INT64_MIN, maxC = INT64_MIN;
+  for (const TBandExtremes& e : extremes) S = std::max(S, e.S), maxC = std::max(maxC, e.maxC);
   if (S == INT64_MIN) S = 0, maxC = 65535;
   Step();
   const int64_t O = std::max<int64_t>(0, maxC - 65535);
   const int64_t H = int64_t(pixmath::Round((1.0 - relHellKorr) * -65535.0)) + S - (O + S - 65535) / 2;
-
   auto target = std::make_unique<ImageT>();
   if (!target->CreateImage(Quelle->Width(), Quelle->Height())) {
     Step();
     return nullptr;
   }
-  ok = ParallelRows(rect.ymin, rect.ymax, cancelled, [&](int32_t y) {
-    for (int32_t x = rect.xmin; x <= rect.xmax; ++x) {
-      double X, Y;
-      frame.DiscXY(x, y, X, Y);
-      // The depth is taken at the point mirrored through the disc centre.
-      const double Z = DiskDepth(-X, -Y, frame.sinDe, frame.cosDe, q);
-      if (!(Z >= 0 && Z <= 1)) continue;
-      const double w = Z > 1e-6 && Planet != _Moon ? 1.0 / Z : 1.0;
-      int64_t src = 0;
-      Quelle->GetPoint(x, y, src);
-      const double m = double(mAt(x, y));
-      const int64_t c[3] = {ImageT::RedValue(src), ImageT::GreenValue(src), ImageT::BlueValue(src)};
-      int64_t out[3];
-      for (int i = 0; i < 3; ++i)
-        out[i] = int64_t(std::clamp(pixmath::Round((double(c[i]) - m) * w + double(H)), 0.0, 65535.0));
-      target->SetPoint(x, y, ImageT::RGBPoint(out[0], out[1], out[2]));
-    }
-  });
+  ok = WriteFlattened(run, disc, Param.mQ, Planet != _Moon, H, *target, cancelled);
   Step();
   if (!ok) return nullptr;
   return target;
