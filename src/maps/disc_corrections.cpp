@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <immintrin.h>
 #include <cmath>
 #include <numbers>
 
@@ -509,14 +510,102 @@ bool BoxMeanBand(const TFlatteningRun& run, int32_t y0, int32_t y1, const std::f
   return true;
 }
 
-// The flattened disc into the fresh target: each pixel on the disc, its
-// depth Z taken at the point mirrored through the disc centre, becomes
-// Round((c - m) w + H) per channel with w = 1 / Z when amplified. False on
-// a cancel.
+// The constants of the depth under a disc point (DiskDepth) and of the
+// flattening's output on one row.
+struct TFlattenRowConsts {
+  double cosDw, sinDw, v;              // the row's disc frame
+  double sinD, cosD, f, cc, c, K;      // f = 1 - 1 / k^2, c = f sin^2 - 1, cc = c^2, K = f cos^2 - 1
+  double H;
+  bool amplify;
+};
+
+// One pixel of the writing pass, from its column term u: DiskDepth's
+// arithmetic operation for operation, taken at the point mirrored through
+// the disc centre; 0 (black) off the depth's domain or for Z outside 0..1.
+inline uint64_t FlattenedPixel(double u, uint64_t p, double mx, const TFlattenRowConsts& k) {
+  const double X = u * k.cosDw - k.v * k.sinDw, Y = u * k.sinDw + k.v * k.cosDw;
+  const double x = -X, y = -Y;
+  const double g = 2.0 * y * k.cosD * k.sinD * k.f;
+  const double q = g * g / k.cc / 4.0 - (1.0 - (x * x - y * y * k.K)) / k.c;
+  if (!(q >= 0)) return 0;
+  const double Z = -g / k.c / 2.0 + std::sqrt(q);
+  if (!(Z >= 0 && Z <= 1)) return 0;
+  const double w = Z > 1e-6 && k.amplify ? 1.0 / Z : 1.0;
+  const auto channel = [&](uint64_t c) { return uint64_t(pixmath::ClampRound((double(c) - mx) * w + k.H, 65535.0)); };
+  return (channel((p >> 32) & 0xFFFF) << 32) | (channel((p >> 16) & 0xFFFF) << 16) | channel(p & 0xFFFF);
+}
+
+// Four 16-bit channel values c (in 64-bit lanes) to ClampRound((c - m) w + H).
+// A value placed in the mantissa of 2^52 reads 2^52 + value, exactly; adding
+// 1.5 * 2^52 rounds halves to even and leaves the integer in the low bits.
+__attribute__((target("avx2"))) inline __m256i FlattenChannelAvx2(__m256i c, __m256d m, __m256d w, __m256d H) {
+  const __m256d exponent = _mm256_set1_pd(4503599627370496.0), shift = _mm256_set1_pd(6755399441055744.0);
+  const __m256d value = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(c, _mm256_castpd_si256(exponent))), exponent);
+  const __m256d t = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(value, m), w), H);
+  const __m256d clamped = _mm256_min_pd(_mm256_max_pd(t, _mm256_setzero_pd()), _mm256_set1_pd(65535.0));
+  return _mm256_sub_epi64(_mm256_castpd_si256(_mm256_add_pd(clamped, shift)), _mm256_castpd_si256(shift));
+}
+
+// The same for four pixels at a time: every operation lane by lane in the
+// same order (the target has no FMA, so nothing is contracted), the four
+// divisions and the square root of a pixel shared with three others.
+__attribute__((target("avx2"))) int32_t FlattenRowAvx2(const double* u, int32_t n, const uint64_t* src,
+                                                       const uint16_t* m, uint64_t* out, const TFlattenRowConsts& k) {
+  const __m256d cosDw = _mm256_set1_pd(k.cosDw), sinDw = _mm256_set1_pd(k.sinDw);
+  const __m256d vSin = _mm256_set1_pd(k.v * k.sinDw), vCos = _mm256_set1_pd(k.v * k.cosDw);
+  const __m256d cosD = _mm256_set1_pd(k.cosD), sinD = _mm256_set1_pd(k.sinD), f = _mm256_set1_pd(k.f);
+  const __m256d cc = _mm256_set1_pd(k.cc), c = _mm256_set1_pd(k.c), K = _mm256_set1_pd(k.K), H = _mm256_set1_pd(k.H);
+  const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0), two = _mm256_set1_pd(2.0);
+  const __m256d quarter = _mm256_set1_pd(0.25), half = _mm256_set1_pd(0.5);
+  const __m256d sign = _mm256_set1_pd(-0.0), zMin = _mm256_set1_pd(k.amplify ? 1e-6 : 2.0);
+  const __m256i low16 = _mm256_set1_epi64x(0xFFFF);
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m256d U = _mm256_loadu_pd(u + i);
+    const __m256d x = _mm256_xor_pd(_mm256_sub_pd(_mm256_mul_pd(U, cosDw), vSin), sign);
+    const __m256d y = _mm256_xor_pd(_mm256_add_pd(_mm256_mul_pd(U, sinDw), vCos), sign);
+    const __m256d g = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(two, y), cosD), sinD), f);
+    const __m256d inner = _mm256_sub_pd(_mm256_mul_pd(x, x), _mm256_mul_pd(_mm256_mul_pd(y, y), K));
+    const __m256d q = _mm256_sub_pd(_mm256_mul_pd(_mm256_div_pd(_mm256_mul_pd(g, g), cc), quarter),
+                                    _mm256_div_pd(_mm256_sub_pd(one, inner), c));
+    const __m256d gTerm = _mm256_mul_pd(_mm256_div_pd(_mm256_xor_pd(g, sign), c), half);
+    const __m256d Z = _mm256_add_pd(gTerm, _mm256_sqrt_pd(_mm256_max_pd(q, zero)));
+    const __m256d on = _mm256_and_pd(_mm256_cmp_pd(q, zero, _CMP_GE_OQ),
+                                     _mm256_and_pd(_mm256_cmp_pd(Z, zero, _CMP_GE_OQ), _mm256_cmp_pd(Z, one, _CMP_LE_OQ)));
+    const __m256d w = _mm256_blendv_pd(one, _mm256_div_pd(one, Z), _mm256_cmp_pd(Z, zMin, _CMP_GT_OQ));
+    const __m256d mx =
+        _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + i))));
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    const __m256i r = FlattenChannelAvx2(_mm256_and_si256(p, low16), mx, w, H);
+    const __m256i gr = FlattenChannelAvx2(_mm256_and_si256(_mm256_srli_epi64(p, 16), low16), mx, w, H);
+    const __m256i b = FlattenChannelAvx2(_mm256_and_si256(_mm256_srli_epi64(p, 32), low16), mx, w, H);
+    const __m256i word = _mm256_or_si256(_mm256_or_si256(r, _mm256_slli_epi64(gr, 16)), _mm256_slli_epi64(b, 32));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_and_si256(word, _mm256_castpd_si256(on)));
+  }
+  return i;
+}
+
+// One row of the writing pass over the pixels whose column terms u are given.
+void FlattenRow(const double* u, int32_t n, const uint64_t* src, const uint16_t* m, uint64_t* out,
+                const TFlattenRowConsts& k) {
+  int32_t i = pixmath::HasAvx2() ? FlattenRowAvx2(u, n, src, m, out, k) : 0;
+  for (; i < n; ++i) out[i] = FlattenedPixel(u[i], src[i], double(m[i]), k);
+}
+
+// The flattened disc into the fresh target: each pixel on the disc becomes
+// Round((c - m) w + H) per channel, w = 1 / Z when amplified. False on a
+// cancel.
 bool WriteFlattened(const TFlatteningRun& run, const TApparentDisc& disc, double q, bool amplify, int64_t H,
                     ImageT& target, const std::function<bool()>& cancelled) {
   const TDiscFrame& f = disc.frame;
   const RoIT& rect = run.rect;
+  // Where DiskDepth gives 1000 for every point nothing is on the disc.
+  if (q == 0.0 || !std::isfinite(q)) return ParallelRows(rect.ymin, rect.ymax, cancelled, [](int32_t) {});
+  TFlattenRowConsts k{f.cosDw, f.sinDw, 0, f.sinDe, f.cosDe, 1.0 - 1.0 / (q * q), 0, 0, 0, double(H), amplify};
+  k.c = k.f * f.sinDe * f.sinDe - 1.0;
+  k.cc = k.c * k.c;
+  k.K = k.f * f.cosDe * f.cosDe - 1.0;
+  if (k.c == 0.0) return ParallelRows(rect.ymin, rect.ymax, cancelled, [](int32_t) {});
   // u of every column, worked out as the per-pixel conversion does it.
   std::vector<double> uOf(size_t(std::max(run.cols, 0)));
   for (int32_t x = rect.xmin; x <= rect.xmax; ++x) {
@@ -526,24 +615,11 @@ bool WriteFlattened(const TFlatteningRun& run, const TApparentDisc& disc, double
   return ParallelRows(rect.ymin, rect.ymax, cancelled, [&](int32_t y) {
     const TSpan c = disc.Chord(y, rect.xmin, rect.xmax);
     if (c.Empty()) return;
-    const double v = (f.y0 - y) / f.r0 / f.aspect;
-    const uint64_t* src = imgproc::RowOf(run.source, y);
-    uint64_t* out = imgproc::RowOf(target, y);
-    const uint16_t* m = run.SmoothedRow(y) - rect.xmin;
-    for (int32_t x = c.first; x <= c.last; ++x) {
-      const double u = uOf[size_t(x - rect.xmin)];
-      const double X = u * f.cosDw - v * f.sinDw, Y = u * f.sinDw + v * f.cosDw;
-      const double Z = DiskDepth(-X, -Y, f.sinDe, f.cosDe, q);
-      if (!(Z >= 0 && Z <= 1)) continue;
-      const double w = Z > 1e-6 && amplify ? 1.0 / Z : 1.0;
-      const double mx = double(m[x]);
-      const uint64_t p = src[x];
-      const double ch[3] = {double(p & 0xFFFF), double((p >> 16) & 0xFFFF), double((p >> 32) & 0xFFFF)};
-      uint64_t o[3];
-      for (int i = 0; i < 3; ++i)
-        o[i] = uint64_t(std::clamp(pixmath::Round((ch[i] - mx) * w + double(H)), 0.0, 65535.0));
-      out[x] = (o[2] << 32) | (o[1] << 16) | o[0];
-    }
+    TFlattenRowConsts row = k;
+    row.v = (f.y0 - y) / f.r0 / f.aspect;
+    const size_t i = size_t(c.first - rect.xmin);
+    FlattenRow(uOf.data() + i, c.last - c.first + 1, imgproc::RowOf(run.source, y) + c.first,
+               run.SmoothedRow(y) + i, imgproc::RowOf(target, y) + c.first, row);
   });
 }
 }  // namespace
