@@ -459,39 +459,119 @@ void SlideRow(const TFlatteningRun& run, TColumnSums<Sum>& col, int32_t y) {
   }
 }
 
-// Row y of the smoothed values: the box mean Round(sum / count) per channel
-// on the disc, the source's own value elsewhere; with the row's extremes.
+// The window sums of one row's disc pixels, as doubles (exact: they stay
+// far below 2^53) for the divisions of the means.
+struct TWindowSums {
+  std::vector<double> r, g, b, n;
+  explicit TWindowSums(size_t w) : r(w), g(w), b(w), n(w) {}
+};
+
+// The sums of the (2 s + 1)-square windows of pixels first..last, slid along
+// the row from the column sums.
 template <class Sum>
-void SmoothRow(const TFlatteningRun& run, const TColumnSums<Sum>& col, int32_t y, TBandExtremes& ext) {
-  const uint64_t* src = imgproc::RowOf(run.source, y);
-  uint16_t* m = run.SmoothedRow(y) - run.rect.xmin;
-  for (int32_t x = run.rect.xmin; x <= run.rect.xmax; ++x) m[x] = uint16_t(MeanOf(src[x], run.channel));
-  const TSpan& disc = run.SpanOf(y);
-  const int32_t first = std::max(disc.first, run.rect.xmin), last = std::min(disc.last, run.rect.xmax);
-  if (first <= last) {
-    const auto at = [&](const std::vector<Sum>& v, int32_t x) { return int64_t(v[size_t(x - run.maskX0)]); };
-    int64_t R = 0, G = 0, B = 0, N = 0;
-    for (int32_t x = first - run.s; x < first + run.s; ++x)
-      R += at(col.r, x), G += at(col.g, x), B += at(col.b, x), N += at(col.n, x);
-    for (int32_t x = first; x <= last; ++x) {
-      const int32_t in = x + run.s, out = x - run.s;
-      R += at(col.r, in), G += at(col.g, in), B += at(col.b, in), N += at(col.n, in);
-      if (N > 0) {
-        const double n = double(N);
-        const int64_t mean = ImageT::RGBPoint(int64_t(pixmath::Round(double(R) / n)),
-                                              int64_t(pixmath::Round(double(G) / n)),
-                                              int64_t(pixmath::Round(double(B) / n)));
-        m[x] = uint16_t(MeanOf(uint64_t(mean), run.channel));
+void WindowSumsOfRow(const TFlatteningRun& run, const TColumnSums<Sum>& col, int32_t first, int32_t last,
+                     TWindowSums& out) {
+  const Sum *cr = col.r.data(), *cg = col.g.data(), *cb = col.b.data(), *cn = col.n.data();
+  const int32_t i0 = first - run.maskX0, s = run.s;
+  int64_t R = 0, G = 0, B = 0, N = 0;
+  for (int32_t i = i0 - s; i < i0 + s; ++i) R += cr[i], G += cg[i], B += cb[i], N += cn[i];
+  for (int32_t i = i0, k = 0; k <= last - first; ++i, ++k) {
+    R += cr[i + s], G += cg[i + s], B += cb[i + s], N += cn[i + s];
+    out.r[size_t(k)] = double(R), out.g[size_t(k)] = double(G), out.b[size_t(k)] = double(B);
+    out.n[size_t(k)] = double(N);
+    R -= cr[i - s], G -= cg[i - s], B -= cb[i - s], N -= cn[i - s];
+  }
+}
+
+// Means of four pixels: Round(sum / count) per channel (adding 1.5 * 2^52
+// rounds halves to even, as the scalar path), then the mode's channel value
+// with its integer division done exactly in doubles: the quotient's
+// fraction after adding a half lies well away from a whole number.
+__attribute__((target("avx2"))) inline __m256d RoundedMeanAvx2(const double* sum, __m256d count) {
+  const __m256d shift = _mm256_set1_pd(6755399441055744.0);
+  return _mm256_sub_pd(_mm256_add_pd(_mm256_div_pd(_mm256_loadu_pd(sum), count), shift), shift);
+}
+
+__attribute__((target("avx2"))) int32_t MeansOfRowAvx2(const TWindowSums& w, int32_t n, TBildKanal channel,
+                                                       uint16_t* m) {
+  const __m256d half = _mm256_set1_pd(0.5);
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m256d N = _mm256_loadu_pd(w.n.data() + i);
+    const __m256d r = RoundedMeanAvx2(w.r.data() + i, N), g = RoundedMeanAvx2(w.g.data() + i, N);
+    const __m256d b = RoundedMeanAvx2(w.b.data() + i, N);
+    __m256d v;
+    switch (channel) {
+      case _Rotkanal: v = r; break;
+      case _Gruenkanal: v = g; break;
+      case _Blaukanal: v = b; break;
+      case _Graubild: {
+        const __m256d t = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(30.0), r),
+                                                      _mm256_mul_pd(_mm256_set1_pd(59.0), g)),
+                                        _mm256_mul_pd(_mm256_set1_pd(11.0), b));
+        v = _mm256_floor_pd(_mm256_mul_pd(_mm256_add_pd(t, half), _mm256_set1_pd(0.01)));
+        break;
       }
-      R -= at(col.r, out), G -= at(col.g, out), B -= at(col.b, out), N -= at(col.n, out);
+      default: {
+        const __m256d t = _mm256_add_pd(_mm256_add_pd(r, g), b);
+        v = _mm256_floor_pd(_mm256_mul_pd(_mm256_add_pd(t, half), _mm256_set1_pd(1.0 / 3.0)));
+      }
     }
+    const __m128i v32 = _mm256_cvttpd_epi32(v);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(m + i), _mm_packus_epi32(v32, v32));
   }
-  for (int32_t x = run.rect.xmin; x <= run.rect.xmax; ++x) {
-    const int64_t p = int64_t(src[x]), mx = m[x];
-    const int64_t top = std::max({ImageT::RedValue(p), ImageT::GreenValue(p), ImageT::BlueValue(p)});
-    ext.S = std::max(ext.S, mx);
-    ext.maxC = std::max(ext.maxC, top + 65535 - mx);
+  return i;
+}
+
+// The smoothed values of one row's disc pixels from their window sums.
+// Every disc pixel counts itself, so no count is 0.
+void MeansOfRow(const TWindowSums& w, int32_t n, TBildKanal channel, uint16_t* m) {
+  int32_t i = pixmath::HasAvx2() ? MeansOfRowAvx2(w, n, channel, m) : 0;
+  for (; i < n; ++i) {
+    const double N = w.n[size_t(i)];
+    const int64_t mean = ImageT::RGBPoint(int64_t(pixmath::Round(w.r[size_t(i)] / N)),
+                                          int64_t(pixmath::Round(w.g[size_t(i)] / N)),
+                                          int64_t(pixmath::Round(w.b[size_t(i)] / N)));
+    m[i] = uint16_t(MeanOf(uint64_t(mean), channel));
   }
+}
+
+// The largest m and the largest channel - m over a row.
+__attribute__((target_clones("avx2", "default"))) void RowExtremes(const uint64_t* src, const uint16_t* m, int32_t n,
+                                                                 int32_t& largestM, int32_t& largestD) {
+  int32_t S = largestM, D = largestD;
+  for (int32_t i = 0; i < n; ++i) {
+    const uint64_t p = src[i];
+    const int32_t r = int32_t(p & 0xFFFF), g = int32_t((p >> 16) & 0xFFFF), b = int32_t((p >> 32) & 0xFFFF);
+    const int32_t mi = m[i];
+    S = std::max(S, mi);
+    D = std::max(D, std::max(r, std::max(g, b)) - mi);
+  }
+  largestM = S, largestD = D;
+}
+
+// Row y of the smoothed values: the box mean on the disc, the source's own
+// value elsewhere; with the row's extremes.
+template <class Sum>
+void SmoothRow(const TFlatteningRun& run, const TColumnSums<Sum>& col, int32_t y, TWindowSums& sums,
+               TBandExtremes& ext) {
+  const RoIT& rect = run.rect;
+  const uint64_t* src = imgproc::RowOf(run.source, y);
+  uint16_t* m = run.SmoothedRow(y) - rect.xmin;
+  const TSpan& disc = run.SpanOf(y);
+  const int32_t first = std::max(disc.first, rect.xmin), last = std::min(disc.last, rect.xmax);
+  for (int32_t x = rect.xmin; x <= rect.xmax; ++x) {
+    if (x == first && first <= last) x = last + 1;
+    if (x <= rect.xmax) m[x] = uint16_t(MeanOf(src[x], run.channel));
+  }
+  if (first <= last) {
+    WindowSumsOfRow(run, col, first, last, sums);
+    MeansOfRow(sums, last - first + 1, run.channel, m + first);
+  }
+  int32_t S = INT32_MIN, D = INT32_MIN;
+  RowExtremes(src + rect.xmin, m + rect.xmin, run.cols, S, D);
+  ext.S = std::max(ext.S, int64_t(S));
+  ext.maxC = std::max(ext.maxC, int64_t(D) + 65535);
 }
 
 // The box mean over rows y0..y1: the column sums start from the window of
@@ -500,11 +580,12 @@ template <class Sum>
 bool BoxMeanBand(const TFlatteningRun& run, int32_t y0, int32_t y1, const std::function<bool()>& cancelled,
                  TBandExtremes& ext) {
   TColumnSums<Sum> col(size_t(run.cols) + 2 * size_t(run.s));
+  TWindowSums sums(size_t(run.cols));
   for (int32_t y = y0 - run.s; y < y0 + run.s; ++y) SlideRow<true>(run, col, y);
   for (int32_t y = y0; y <= y1; ++y) {
     if (cancelled()) return false;
     SlideRow<true>(run, col, y + run.s);
-    SmoothRow(run, col, y, ext);
+    SmoothRow(run, col, y, sums, ext);
     SlideRow<false>(run, col, y - run.s);
   }
   return true;
