@@ -18,8 +18,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <immintrin.h>
 #include <cmath>
+#include <immintrin.h>
 #include <numbers>
 
 namespace {
@@ -341,8 +341,8 @@ struct TSpan {
 // its polar semi-axis foreshortened by the tilt.
 struct TApparentDisc {
   TDiscFrame frame;
-  double qa = 0;          // apparent polar over equatorial semi-axis
-  double widened = 0;     // squared scale of an ellipse whose edge lies a few pixels outside
+  double qa = 0;           // apparent polar over equatorial semi-axis
+  double widened = 0;      // squared scale of an ellipse whose edge lies a few pixels outside
   bool degenerate = true;  // no pixel lies on it
 
   explicit TApparentDisc(const ParamT& P);
@@ -398,11 +398,16 @@ TSpan TApparentDisc::Span(int32_t y, int32_t xlo, int32_t xhi) const {
 
 int64_t MeanOf(uint64_t p, TBildKanal channel) {
   switch (channel) {
-    case _Rotkanal: return ImageT::RedValue(int64_t(p));
-    case _Gruenkanal: return ImageT::GreenValue(int64_t(p));
-    case _Blaukanal: return ImageT::BlueValue(int64_t(p));
-    case _Graubild: return ImageT::GreyValue(int64_t(p));
-    default: return ImageT::RankValue(int64_t(p));
+    case _Rotkanal:
+      return ImageT::RedValue(int64_t(p));
+    case _Gruenkanal:
+      return ImageT::GreenValue(int64_t(p));
+    case _Blaukanal:
+      return ImageT::BlueValue(int64_t(p));
+    case _Graubild:
+      return ImageT::GreyValue(int64_t(p));
+    default:
+      return ImageT::RankValue(int64_t(p));
   }
 }
 
@@ -445,16 +450,16 @@ void SlideRow(const TFlatteningRun& run, TColumnSums<Sum>& col, int32_t y) {
   for (int32_t i = sp.first - run.maskX0; i <= sp.last - run.maskX0; ++i) n[i] = Add ? n[i] + 1 : n[i] - 1;
   if (y < 0 || y >= run.source.Height()) return;
   const int32_t a = std::max(sp.first, 0), e = std::min(sp.last, run.source.Width() - 1);
-  const uint64_t* row = imgproc::RowOf(run.source, y);
-  Sum *r = col.r.data() - run.maskX0, *g = col.g.data() - run.maskX0, *b = col.b.data() - run.maskX0;
+  const uint64_t* row = imgproc::RowOf(run.source, y) + a;
+  Sum *r = col.r.data() + (a - run.maskX0), *g = col.g.data() + (a - run.maskX0), *b = col.b.data() + (a - run.maskX0);
   // Plain and flat: the compiler vectorises it.
-  for (int32_t x = a; x <= e; ++x) {
-    const uint64_t p = row[x];
+  for (int32_t i = 0; i <= e - a; ++i) {
+    const uint64_t p = row[i];
     const Sum pr = Sum(p & 0xFFFF), pg = Sum((p >> 16) & 0xFFFF), pb = Sum((p >> 32) & 0xFFFF);
     if constexpr (Add) {
-      r[x] += pr, g[x] += pg, b[x] += pb;
+      r[i] += pr, g[i] += pg, b[i] += pb;
     } else {
-      r[x] -= pr, g[x] -= pg, b[x] -= pb;
+      r[i] -= pr, g[i] -= pg, b[i] -= pb;
     }
   }
 }
@@ -502,13 +507,19 @@ __attribute__((target("avx2"))) int32_t MeansOfRowAvx2(const TWindowSums& w, int
     const __m256d b = RoundedMeanAvx2(w.b.data() + i, N);
     __m256d v;
     switch (channel) {
-      case _Rotkanal: v = r; break;
-      case _Gruenkanal: v = g; break;
-      case _Blaukanal: v = b; break;
+      case _Rotkanal:
+        v = r;
+        break;
+      case _Gruenkanal:
+        v = g;
+        break;
+      case _Blaukanal:
+        v = b;
+        break;
       case _Graubild: {
-        const __m256d t = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(30.0), r),
-                                                      _mm256_mul_pd(_mm256_set1_pd(59.0), g)),
-                                        _mm256_mul_pd(_mm256_set1_pd(11.0), b));
+        const __m256d t =
+            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(30.0), r), _mm256_mul_pd(_mm256_set1_pd(59.0), g)),
+                          _mm256_mul_pd(_mm256_set1_pd(11.0), b));
         v = _mm256_floor_pd(_mm256_mul_pd(_mm256_add_pd(t, half), _mm256_set1_pd(0.01)));
         break;
       }
@@ -529,16 +540,16 @@ void MeansOfRow(const TWindowSums& w, int32_t n, TBildKanal channel, uint16_t* m
   int32_t i = pixmath::HasAvx2() ? MeansOfRowAvx2(w, n, channel, m) : 0;
   for (; i < n; ++i) {
     const double N = w.n[size_t(i)];
-    const int64_t mean = ImageT::RGBPoint(int64_t(pixmath::Round(w.r[size_t(i)] / N)),
-                                          int64_t(pixmath::Round(w.g[size_t(i)] / N)),
-                                          int64_t(pixmath::Round(w.b[size_t(i)] / N)));
+    const int64_t mean =
+        ImageT::RGBPoint(int64_t(pixmath::Round(w.r[size_t(i)] / N)), int64_t(pixmath::Round(w.g[size_t(i)] / N)),
+                         int64_t(pixmath::Round(w.b[size_t(i)] / N)));
     m[i] = uint16_t(MeanOf(uint64_t(mean), channel));
   }
 }
 
 // The largest m and the largest channel - m over a row.
 __attribute__((target_clones("avx2", "default"))) void RowExtremes(const uint64_t* src, const uint16_t* m, int32_t n,
-                                                                 int32_t& largestM, int32_t& largestD) {
+                                                                   int32_t& largestM, int32_t& largestD) {
   int32_t S = largestM, D = largestD;
   for (int32_t i = 0; i < n; ++i) {
     const uint64_t p = src[i];
@@ -556,20 +567,19 @@ template <class Sum>
 void SmoothRow(const TFlatteningRun& run, const TColumnSums<Sum>& col, int32_t y, TWindowSums& sums,
                TBandExtremes& ext) {
   const RoIT& rect = run.rect;
-  const uint64_t* src = imgproc::RowOf(run.source, y);
-  uint16_t* m = run.SmoothedRow(y) - rect.xmin;
+  const uint64_t* src = imgproc::RowOf(run.source, y) + rect.xmin;
+  uint16_t* m = run.SmoothedRow(y);  // m[i] is column rect.xmin + i
   const TSpan& disc = run.SpanOf(y);
-  const int32_t first = std::max(disc.first, rect.xmin), last = std::min(disc.last, rect.xmax);
-  for (int32_t x = rect.xmin; x <= rect.xmax; ++x) {
-    if (x == first && first <= last) x = last + 1;
-    if (x <= rect.xmax) m[x] = uint16_t(MeanOf(src[x], run.channel));
-  }
-  if (first <= last) {
-    WindowSumsOfRow(run, col, first, last, sums);
+  const int32_t first = std::max(disc.first, rect.xmin) - rect.xmin, last = std::min(disc.last, rect.xmax) - rect.xmin;
+  const bool onDisc = first <= last;
+  for (int32_t i = 0; i < (onDisc ? first : run.cols); ++i) m[i] = uint16_t(MeanOf(src[i], run.channel));
+  if (onDisc) {
+    for (int32_t i = last + 1; i < run.cols; ++i) m[i] = uint16_t(MeanOf(src[i], run.channel));
+    WindowSumsOfRow(run, col, first + rect.xmin, last + rect.xmin, sums);
     MeansOfRow(sums, last - first + 1, run.channel, m + first);
   }
   int32_t S = INT32_MIN, D = INT32_MIN;
-  RowExtremes(src + rect.xmin, m + rect.xmin, run.cols, S, D);
+  RowExtremes(src, m, run.cols, S, D);
   ext.S = std::max(ext.S, int64_t(S));
   ext.maxC = std::max(ext.maxC, int64_t(D) + 65535);
 }
@@ -594,8 +604,8 @@ bool BoxMeanBand(const TFlatteningRun& run, int32_t y0, int32_t y1, const std::f
 // The constants of the depth under a disc point (DiskDepth) and of the
 // flattening's output on one row.
 struct TFlattenRowConsts {
-  double cosDw, sinDw, v;              // the row's disc frame
-  double sinD, cosD, f, cc, c, K;      // f = 1 - 1 / k^2, c = f sin^2 - 1, cc = c^2, K = f cos^2 - 1
+  double cosDw, sinDw, v;          // the row's disc frame
+  double sinD, cosD, f, cc, c, K;  // f = 1 - 1 / k^2, c = f sin^2 - 1, cc = c^2, K = f cos^2 - 1
   double H;
   bool amplify;
 };
@@ -651,11 +661,11 @@ __attribute__((target("avx2"))) int32_t FlattenRowAvx2(const double* u, int32_t 
                                     _mm256_div_pd(_mm256_sub_pd(one, inner), c));
     const __m256d gTerm = _mm256_mul_pd(_mm256_div_pd(_mm256_xor_pd(g, sign), c), half);
     const __m256d Z = _mm256_add_pd(gTerm, _mm256_sqrt_pd(_mm256_max_pd(q, zero)));
-    const __m256d on = _mm256_and_pd(_mm256_cmp_pd(q, zero, _CMP_GE_OQ),
-                                     _mm256_and_pd(_mm256_cmp_pd(Z, zero, _CMP_GE_OQ), _mm256_cmp_pd(Z, one, _CMP_LE_OQ)));
+    const __m256d on =
+        _mm256_and_pd(_mm256_cmp_pd(q, zero, _CMP_GE_OQ),
+                      _mm256_and_pd(_mm256_cmp_pd(Z, zero, _CMP_GE_OQ), _mm256_cmp_pd(Z, one, _CMP_LE_OQ)));
     const __m256d w = _mm256_blendv_pd(one, _mm256_div_pd(one, Z), _mm256_cmp_pd(Z, zMin, _CMP_GT_OQ));
-    const __m256d mx =
-        _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + i))));
+    const __m256d mx = _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + i))));
     const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
     const __m256i r = FlattenChannelAvx2(_mm256_and_si256(p, low16), mx, w, H);
     const __m256i gr = FlattenChannelAvx2(_mm256_and_si256(_mm256_srli_epi64(p, 16), low16), mx, w, H);
@@ -680,7 +690,8 @@ bool WriteFlattened(const TFlatteningRun& run, const TApparentDisc& disc, double
                     ImageT& target, const std::function<bool()>& cancelled) {
   const TDiscFrame& f = disc.frame;
   const RoIT& rect = run.rect;
-  // Where DiskDepth gives 1000 for every point nothing is on the disc.
+  // Where DiskDepth gives 1000 for every point nothing is on the disc (the
+  // rows are still offered to a cancel, as the written rows would be).
   if (q == 0.0 || !std::isfinite(q)) return ParallelRows(rect.ymin, rect.ymax, cancelled, [](int32_t) {});
   TFlattenRowConsts k{f.cosDw, f.sinDw, 0, f.sinDe, f.cosDe, 1.0 - 1.0 / (q * q), 0, 0, 0, double(H), amplify};
   k.c = k.f * f.sinDe * f.sinDe - 1.0;
@@ -699,15 +710,41 @@ bool WriteFlattened(const TFlatteningRun& run, const TApparentDisc& disc, double
     TFlattenRowConsts row = k;
     row.v = (f.y0 - y) / f.r0 / f.aspect;
     const size_t i = size_t(c.first - rect.xmin);
-    FlattenRow(uOf.data() + i, c.last - c.first + 1, imgproc::RowOf(run.source, y) + c.first,
-               run.SmoothedRow(y) + i, imgproc::RowOf(target, y) + c.first, row);
+    FlattenRow(uOf.data() + i, c.last - c.first + 1, imgproc::RowOf(run.source, y) + c.first, run.SmoothedRow(y) + i,
+               imgproc::RowOf(target, y) + c.first, row);
   });
+}
+
+// The smoothed values and their extremes over the rectangle's rows: bands
+// of rows in parallel, each starting its own window sums (one band on one
+// processor). False on a cancel.
+bool SmoothDisc(TFlatteningRun& run, const TApparentDisc& disc, int32_t rows, const std::function<bool()>& cancelled,
+                TBandExtremes& ext) {
+  const RoIT& rect = run.rect;
+  run.spans.resize(size_t(rows) + 2 * size_t(run.s));
+  for (int32_t y = run.maskY0; y < run.maskY0 + int32_t(run.spans.size()); ++y)
+    run.spans[size_t(y - run.maskY0)] = disc.Span(y, run.maskX0, rect.xmax + run.s);
+  const int32_t bandRows = ParallelForProcessors() <= 1 ? rows : 128;
+  const int32_t bands = (rows - 1) / bandRows + 1;
+  std::vector<TBandExtremes> extremes(static_cast<size_t>(bands));
+  std::atomic<bool> stopped{false};
+  // A column of 2 s + 1 values of 16 bits fits 32 bits up to 65537 rows.
+  const bool narrow = 2 * int64_t(run.s) + 1 <= 65537;
+  const bool ok = ParallelRows(0, bands - 1, cancelled, [&](int32_t band) {
+    const int32_t y0 = rect.ymin + band * bandRows, y1 = std::min(rect.ymax, y0 + bandRows - 1);
+    TBandExtremes& e = extremes[size_t(band)];
+    const bool done =
+        narrow ? BoxMeanBand<uint32_t>(run, y0, y1, cancelled, e) : BoxMeanBand<int64_t>(run, y0, y1, cancelled, e);
+    if (!done) stopped = true;
+  });
+  for (const TBandExtremes& e : extremes) ext.S = std::max(ext.S, e.S), ext.maxC = std::max(ext.maxC, e.maxC);
+  return ok && !stopped;
 }
 }  // namespace
 
 std::unique_ptr<ImageT> TClassMapComputation::Helligkeitsanpassung(const ImageT* Quelle, const ParamT& Param,
-                                                                     int Planet, TBildKanal ColorChannel,
-                                                                     double relBoxGroesse, double relHellKorr) {
+                                                                   int Planet, TBildKanal ColorChannel,
+                                                                   double relBoxGroesse, double relHellKorr) {
   if (Quelle == nullptr) return nullptr;
   const std::function<bool()> cancelled = [this] { return Cancelled(); };
   // A negative box from odd settings would index before its window sums: none.
@@ -723,28 +760,9 @@ std::unique_ptr<ImageT> TClassMapComputation::Helligkeitsanpassung(const ImageT*
     return nullptr;
   }
   TFlatteningRun run{*Quelle, rect, s, cols, rect.xmin - s, rect.ymin - s, ColorChannel, {}, smoothed.get()};
-  if (inImage) {
-    run.spans.resize(size_t(rows) + 2 * size_t(s));
-    for (int32_t y = run.maskY0; y < run.maskY0 + int32_t(run.spans.size()); ++y)
-      run.spans[size_t(y - run.maskY0)] = disc.Span(y, run.maskX0, rect.xmax + s);
-  }
-  // Bands of rows in parallel, each starting its own window sums: one band
-  // on one processor, a few per processor otherwise.
-  const int processors = ParallelForProcessors();
-  const int32_t bandRows = processors <= 1 ? std::max(rows, 1) : std::max(64, (rows - 1) / (3 * processors) + 1);
-  const int32_t bands = inImage ? (rows - 1) / bandRows + 1 : 0;
-  std::vector<TBandExtremes> extremes(static_cast<size_t>(bands));
-  std::atomic<bool> stopped{false};
-  // A column of 2 s + 1 values of 16 bits fits 32 bits up to 65537 rows.
-  const bool narrow = 2 * int64_t(s) + 1 <= 65537;
-  bool ok = ParallelRows(0, bands - 1, cancelled, [&](int32_t band) {
-    const int32_t y0 = rect.ymin + band * bandRows, y1 = std::min(rect.ymax, y0 + bandRows - 1);
-    TBandExtremes& ext = extremes[size_t(band)];
-    const bool done = narrow ? BoxMeanBand<uint32_t>(run, y0, y1, cancelled, ext)
-                             : BoxMeanBand<int64_t>(run, y0, y1, cancelled, ext);
-    if (!done) stopped = true;
-  });
-  if (!ok || stopped) {
+  TBandExtremes ext;
+  bool ok = !inImage || SmoothDisc(run, disc, rows, cancelled, ext);
+  if (!ok) {
     Step(3);
     return nullptr;
   }
@@ -753,8 +771,7 @@ std::unique_ptr<ImageT> TClassMapComputation::Helligkeitsanpassung(const ImageT*
     Step(2);
     return nullptr;
   }
-  int64_t S = INT64_MIN, maxC = INT64_MIN;
-  for (const TBandExtremes& e : extremes) S = std::max(S, e.S), maxC = std::max(maxC, e.maxC);
+  int64_t S = ext.S, maxC = ext.maxC;
   if (S == INT64_MIN) S = 0, maxC = 65535;
   Step();
   const int64_t O = std::max<int64_t>(0, maxC - 65535);
