@@ -7,10 +7,12 @@
 #include "imaging/image_t.h"
 #include "maps/disc_corrections.h"
 #include "maps/map_engine.h"
+#include "numerics/parallel_for.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -233,8 +235,15 @@ TEST(DiscCorrections, FlatteningKeepsItsFingerprint) {
     P.mDeDeg = c.deDeg, P.mDwDeg = c.dwDeg;
     P.mAspekt = c.aspect;
     P.mBildIstSeitenverkehrt = c.mirrored;
-    const auto out = engine.Helligkeitsanpassung(source.get(), P, c.planet, c.channel, c.box, c.strength);
-    ASSERT_TRUE(out) << c.what;
-    EXPECT_EQ(Fingerprint(*out), c.expected) << c.what << std::hex << " 0x" << Fingerprint(*out);
+    // On one processor the rows run as one band; otherwise in bands that
+    // each start their own window sums: the same image either way.
+    for (const int processors : {1, 0}) {
+      std::optional<TParallelForLimit> limit;
+      if (processors > 0) limit.emplace(processors);
+      const auto out = engine.Helligkeitsanpassung(source.get(), P, c.planet, c.channel, c.box, c.strength);
+      ASSERT_TRUE(out) << c.what;
+      EXPECT_EQ(Fingerprint(*out), c.expected)
+          << c.what << ", processors " << processors << std::hex << " 0x" << Fingerprint(*out);
+    }
   }
 }
