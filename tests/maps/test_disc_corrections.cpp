@@ -4,6 +4,7 @@
 
 #include "astro/disc_coordinates.h"
 #include "astro/planet_constants.h"
+#include "base/progress.h"
 #include "imaging/image_t.h"
 #include "maps/disc_corrections.h"
 #include "maps/map_engine.h"
@@ -245,5 +246,20 @@ TEST(DiscCorrections, FlatteningKeepsItsFingerprint) {
       EXPECT_EQ(Fingerprint(*out), c.expected)
           << c.what << ", processors " << processors << std::hex << " 0x" << Fingerprint(*out);
     }
+  }
+}
+
+// Three steps of the progress bar whether the flattening runs through or is
+// stopped; a stopped run gives no image.
+TEST(DiscCorrections, FlatteningStepsThreeTimesAndStops) {
+  maptest::TMapFixture f(_Mars);
+  const auto source = Disc();
+  for (const bool stop : {false, true}) {
+    TProgress progress;
+    if (stop) progress.RequestStop();
+    TClassMapComputation engine(f.Config(), &progress);
+    const auto out = engine.Helligkeitsanpassung(source.get(), DiscParam(), _Mars, _Farbbild, 0.2, 1.0);
+    EXPECT_EQ(out != nullptr, !stop) << "stopped " << stop;
+    EXPECT_EQ(progress.Position(), 3) << "stopped " << stop;
   }
 }
