@@ -398,16 +398,11 @@ TSpan TApparentDisc::Span(int32_t y, int32_t xlo, int32_t xhi) const {
 
 int64_t MeanOf(uint64_t p, TBildKanal channel) {
   switch (channel) {
-    case _Rotkanal:
-      return ImageT::RedValue(int64_t(p));
-    case _Gruenkanal:
-      return ImageT::GreenValue(int64_t(p));
-    case _Blaukanal:
-      return ImageT::BlueValue(int64_t(p));
-    case _Graubild:
-      return ImageT::GreyValue(int64_t(p));
-    default:
-      return ImageT::RankValue(int64_t(p));
+    case _Rotkanal: return ImageT::RedValue(int64_t(p));
+    case _Gruenkanal: return ImageT::GreenValue(int64_t(p));
+    case _Blaukanal: return ImageT::BlueValue(int64_t(p));
+    case _Graubild: return ImageT::GreyValue(int64_t(p));
+    default: return ImageT::RankValue(int64_t(p));
   }
 }
 
@@ -450,6 +445,7 @@ void SlideRow(const TFlatteningRun& run, TColumnSums<Sum>& col, int32_t y) {
   for (int32_t i = sp.first - run.maskX0; i <= sp.last - run.maskX0; ++i) n[i] = Add ? n[i] + 1 : n[i] - 1;
   if (y < 0 || y >= run.source.Height()) return;
   const int32_t a = std::max(sp.first, 0), e = std::min(sp.last, run.source.Width() - 1);
+  if (a > e) return;
   const uint64_t* row = imgproc::RowOf(run.source, y) + a;
   Sum *r = col.r.data() + (a - run.maskX0), *g = col.g.data() + (a - run.maskX0), *b = col.b.data() + (a - run.maskX0);
   // Plain and flat: the compiler vectorises it.
@@ -488,47 +484,44 @@ void WindowSumsOfRow(const TFlatteningRun& run, const TColumnSums<Sum>& col, int
   }
 }
 
-// Means of four pixels: Round(sum / count) per channel (adding 1.5 * 2^52
-// rounds halves to even, as the scalar path), then the mode's channel value
-// with its integer division done exactly in doubles: the quotient's
-// fraction after adding a half lies well away from a whole number.
+// Round(sum / count) of four pixels' sums: adding 1.5 * 2^52 rounds halves
+// to even, as the scalar path does.
 __attribute__((target("avx2"))) inline __m256d RoundedMeanAvx2(const double* sum, __m256d count) {
   const __m256d shift = _mm256_set1_pd(6755399441055744.0);
   return _mm256_sub_pd(_mm256_add_pd(_mm256_div_pd(_mm256_loadu_pd(sum), count), shift), shift);
 }
 
+// The mode's channel value of four pixels' rounded means. The integer
+// divisions of grey and colour are done in doubles and stay exact: after
+// adding a half, the quotient lies at least 1/200 from a whole number, far
+// beyond the rounding of the product.
+__attribute__((target("avx2"))) inline __m256d ModeValueAvx2(__m256d r, __m256d g, __m256d b, TBildKanal channel) {
+  const __m256d half = _mm256_set1_pd(0.5);
+  switch (channel) {
+    case _Rotkanal: return r;
+    case _Gruenkanal: return g;
+    case _Blaukanal: return b;
+    case _Graubild: {
+      const __m256d t30 = _mm256_mul_pd(_mm256_set1_pd(30.0), r), t59 = _mm256_mul_pd(_mm256_set1_pd(59.0), g);
+      const __m256d t = _mm256_add_pd(_mm256_add_pd(t30, t59), _mm256_mul_pd(_mm256_set1_pd(11.0), b));
+      return _mm256_floor_pd(_mm256_mul_pd(_mm256_add_pd(t, half), _mm256_set1_pd(0.01)));
+    }
+    default: {
+      const __m256d t = _mm256_add_pd(_mm256_add_pd(r, g), b);
+      return _mm256_floor_pd(_mm256_mul_pd(_mm256_add_pd(t, half), _mm256_set1_pd(1.0 / 3.0)));
+    }
+  }
+}
+
+// MeansOfRow for four pixels at a time; returns how many it did.
 __attribute__((target("avx2"))) int32_t MeansOfRowAvx2(const TWindowSums& w, int32_t n, TBildKanal channel,
                                                        uint16_t* m) {
-  const __m256d half = _mm256_set1_pd(0.5);
   int32_t i = 0;
   for (; i + 4 <= n; i += 4) {
     const __m256d N = _mm256_loadu_pd(w.n.data() + i);
     const __m256d r = RoundedMeanAvx2(w.r.data() + i, N), g = RoundedMeanAvx2(w.g.data() + i, N);
     const __m256d b = RoundedMeanAvx2(w.b.data() + i, N);
-    __m256d v;
-    switch (channel) {
-      case _Rotkanal:
-        v = r;
-        break;
-      case _Gruenkanal:
-        v = g;
-        break;
-      case _Blaukanal:
-        v = b;
-        break;
-      case _Graubild: {
-        const __m256d t =
-            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(30.0), r), _mm256_mul_pd(_mm256_set1_pd(59.0), g)),
-                          _mm256_mul_pd(_mm256_set1_pd(11.0), b));
-        v = _mm256_floor_pd(_mm256_mul_pd(_mm256_add_pd(t, half), _mm256_set1_pd(0.01)));
-        break;
-      }
-      default: {
-        const __m256d t = _mm256_add_pd(_mm256_add_pd(r, g), b);
-        v = _mm256_floor_pd(_mm256_mul_pd(_mm256_add_pd(t, half), _mm256_set1_pd(1.0 / 3.0)));
-      }
-    }
-    const __m128i v32 = _mm256_cvttpd_epi32(v);
+    const __m128i v32 = _mm256_cvttpd_epi32(ModeValueAvx2(r, g, b, channel));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(m + i), _mm_packus_epi32(v32, v32));
   }
   return i;
