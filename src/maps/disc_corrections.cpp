@@ -359,10 +359,11 @@ struct TApparentDisc {
 TApparentDisc::TApparentDisc(const ParamT& P) : frame(TDiscFrame::Of(P)) {
   const double q = P.mQ;
   qa = std::sqrt(std::max(0.0, 1.0 - (1.0 - q * q) * frame.cosDe * frame.cosDe));
-  // The ellipse's narrowest half-width in pixels is at least |r0| qa
-  // min(1, |aspect|): scaled by 1 + 3 / that, its edge moves out by three
-  // pixels or more, far beyond any rounding of the per-pixel tests.
-  const double inner = std::fabs(frame.r0) * qa * std::min(1.0, std::fabs(frame.aspect));
+  // In pixels the ellipse holds a circle of radius |r0| min(1, qa)
+  // min(1, |aspect|) about its centre: scaled by 1 + 3 / that radius it takes
+  // in every point within three pixels, far beyond any rounding of the
+  // per-pixel tests.
+  const double inner = std::fabs(frame.r0) * std::min(1.0, qa) * std::min(1.0, std::fabs(frame.aspect));
   degenerate = !(inner > 0 && std::isfinite(inner) && std::isfinite(frame.x0) && std::isfinite(frame.y0));
   if (!degenerate) widened = (1.0 + 3.0 / inner) * (1.0 + 3.0 / inner);
 }
