@@ -3,13 +3,17 @@
 #include "map_fixture.h"
 
 #include "astro/disc_coordinates.h"
+#include "astro/planet_constants.h"
+#include "base/progress.h"
 #include "imaging/image_t.h"
 #include "maps/disc_corrections.h"
 #include "maps/map_engine.h"
+#include "numerics/parallel_for.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -149,5 +153,113 @@ TEST(DiscCorrections, FlatteningAtTheImageEdgesAndOddBoxes) {
     ASSERT_TRUE(out) << c.what;
     EXPECT_EQ(out->Width(), kSize) << c.what;
     if (c.flattenedAtEdge) { EXPECT_GT(Value(*out, 2, 100), 0) << c.what; }
+  }
+}
+
+namespace {
+
+// A colour disc with fine texture in every channel (so every window mean
+// and its rounding matters), a few pixels near full scale (the clamp), on a
+// sky of 1000.
+std::unique_ptr<ImageT> TexturedDisc(int width, int height, double cx, double cy, double r) {
+  auto image = std::make_unique<ImageT>();
+  image->CreateImage(width, height);
+  uint32_t seed = 12345;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      const int64_t noise = int64_t(seed >> 20);  // 0..4095
+      const double d = std::hypot(x - cx, y - cy) / r;
+      if (d > 1.05) {
+        image->SetPoint(x, y, ImageT::RGBPoint(1000, 1000, 1000));
+        continue;
+      }
+      const int64_t base = int64_t(38000 - 15000 * d) + noise;
+      const int64_t red = (x * 37 + y * 11) % 97 == 0 ? 65535 : base + 900;
+      image->SetPoint(x, y, ImageT::RGBPoint(red, base, std::max<int64_t>(0, base - 5000 + (noise & 0x3FF))));
+    }
+  return image;
+}
+
+uint64_t Fingerprint(const ImageT& image) {
+  uint64_t h = 1469598103934665603ull;
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x) {
+      int64_t p = 0;
+      image.GetPoint(x, y, p);
+      for (int b = 0; b < 8; ++b) h = (h ^ ((uint64_t(p) >> (8 * b)) & 0xFF)) * 1099511628211ull;
+    }
+  return h;
+}
+
+}  // namespace
+
+// The flattened image bit for bit, over the bodies, colour modes, an oblique
+// and mirrored outline, discs cut by the image's edges and boxes from none to
+// wider than the disc.
+TEST(DiscCorrections, FlatteningKeepsItsFingerprint) {
+  struct Case {
+    const char* what;
+    TPlanet planet;
+    TBildKanal channel;
+    double x0, y0, r0, box, strength;
+    double deDeg, dwDeg;
+    float aspect;
+    bool mirrored;
+    uint64_t expected;
+  };
+  const Case cases[] = {
+      {"Mars, colour", _Mars, _Farbbild, 120, 100, 80, 0.2, 1.0, 0, 0, 1.0f, false, 0xf1d08327ec7b5e2eull},
+      {"Mars tilted, turned, stretched, mirrored", _Mars, _Farbbild, 118.3, 101.6, 78.5, 0.2, 0.7, 22, 17, 1.1f, true,
+       0xaf62fc488d704543ull},
+      {"Moon, colour", _Moon, _Farbbild, 120, 100, 80, 0.2, 1.0, 0, 0, 1.0f, false, 0xd2d0416d0c61c009ull},
+      {"Jupiter, grey", _Jupiter, _Graubild, 120, 100, 80, 0.25, 0.8, 3, -8, 1.0f, false, 0x56fcc9e43ba05330ull},
+      {"Mars, red", _Mars, _Rotkanal, 120, 100, 80, 0.2, 1.0, 0, 0, 1.0f, false, 0x5b090f945fe09e09ull},
+      {"Mars, green", _Mars, _Gruenkanal, 120, 100, 80, 0.2, 1.0, 0, 0, 1.0f, false, 0x83c84f35a595ebb2ull},
+      {"Mars, blue", _Mars, _Blaukanal, 120, 100, 80, 0.2, 1.0, 0, 0, 1.0f, false, 0x045357076864fb4full},
+      {"cut by the left and bottom edges", _Mars, _Farbbild, 30, 185, 80, 0.3, 1.0, 10, 0, 1.0f, false,
+       0x6fec23b7c1cb6f73ull},
+      {"cut by the right and top edges, Moon", _Moon, _Farbbild, 225, 12, 80, 0.2, 1.0, 0, 0, 1.0f, false,
+       0x5ef23f76b17f5dfbull},
+      {"box of zero size", _Mars, _Farbbild, 120, 100, 80, 0.0, 1.0, 0, 0, 1.0f, false, 0xc6997d923e6840f7ull},
+      {"box wider than the disc", _Mars, _Farbbild, 120, 100, 80, 2.7, 1.0, 0, 0, 1.0f, false, 0x80e1db25720a3634ull},
+      {"Saturn with its ring's rectangle", _Saturn, _Farbbild, 120, 100, 45, 0.2, 1.0, 25, 5, 1.0f, false,
+       0xc01cb11c8f728d5aull},
+  };
+  const auto source = TexturedDisc(240, 200, 120, 100, 80);
+  for (const Case& c : cases) {
+    maptest::TMapFixture f(c.planet);
+    TClassMapComputation engine(f.Config(), nullptr);
+    ParamT P = DiscParam();
+    P.mX0 = c.x0, P.mY0 = c.y0, P.mR0 = c.r0;
+    P.mQ = PolarRadiusFactor(c.planet);
+    P.mDeDeg = c.deDeg, P.mDwDeg = c.dwDeg;
+    P.mAspekt = c.aspect;
+    P.mBildIstSeitenverkehrt = c.mirrored;
+    // On one processor the rows run as one band; otherwise in bands that
+    // each start their own window sums: the same image either way.
+    for (const int processors : {1, 0}) {
+      std::optional<TParallelForLimit> limit;
+      if (processors > 0) limit.emplace(processors);
+      const auto out = engine.Helligkeitsanpassung(source.get(), P, c.planet, c.channel, c.box, c.strength);
+      ASSERT_TRUE(out) << c.what;
+      EXPECT_EQ(Fingerprint(*out), c.expected)
+          << c.what << ", processors " << processors << std::hex << " 0x" << Fingerprint(*out);
+    }
+  }
+}
+
+// Three steps of the progress bar whether the flattening runs through or is
+// stopped; a stopped run gives no image.
+TEST(DiscCorrections, FlatteningStepsThreeTimesAndStops) {
+  maptest::TMapFixture f(_Mars);
+  const auto source = Disc();
+  for (const bool stop : {false, true}) {
+    TProgress progress;
+    if (stop) progress.RequestStop();
+    TClassMapComputation engine(f.Config(), &progress);
+    const auto out = engine.Helligkeitsanpassung(source.get(), DiscParam(), _Mars, _Farbbild, 0.2, 1.0);
+    EXPECT_EQ(out != nullptr, !stop) << "stopped " << stop;
+    EXPECT_EQ(progress.Position(), 3) << "stopped " << stop;
   }
 }
