@@ -87,6 +87,15 @@ struct TClassDeRotationOfRGBFrames::TFrame {
   TMoonDiscs moons;
   std::unique_ptr<TClassMonoImageAndConfigImageMeasurement> pair;
 
+  // The channel's place in a pixel word (0, 16, 32); -1 for a mix of all three.
+  int Shift() const {
+    switch (channel) {
+      case _Red_Channel: return 0;
+      case _Green_Channel: return 16;
+      case _Blue_Channel: return 32;
+      default: return -1;
+    }
+  }
   double Value(int64_t v) const {
     switch (channel) {
       case _Red_Channel: return double(ImageT::RedValue(v));
@@ -138,6 +147,8 @@ struct TClassDeRotationOfRGBFrames::TRun {
     std::vector<TDiscPixel> pixels;
     std::vector<double> px[kFrames], py[kFrames];
     std::vector<int64_t> samples[kFrames];
+    std::vector<int32_t> channel[kFrames];
+    std::vector<double> values[kFrames];  // Value of each sample
   };
 
   void Row(ImageT& image, int32_t y, TRowPlan& plan, double& lo, double& hi) const;
@@ -484,8 +495,19 @@ void TClassDeRotationOfRGBFrames::TRun::Row(ImageT& image, int32_t y, TRowPlan& 
   }
   for (int c = 0; c < kFrames; ++c) {
     const auto n = int32_t(plan.px[c].size());
-    plan.samples[c].resize(size_t(n));
-    if (n > 0) f[c].image.GetBicubicPoints(plan.px[c].data(), plan.py[c].data(), n, plan.samples[c].data());
+    plan.values[c].resize(size_t(n));
+    if (n == 0) continue;
+    // A frame read for one channel interpolates that channel only.
+    const int shift = f[c].Shift();
+    if (shift >= 0) {
+      plan.channel[c].resize(size_t(n));
+      f[c].image.GetBicubicChannelPoints(plan.px[c].data(), plan.py[c].data(), n, shift, plan.channel[c].data());
+      for (int32_t i = 0; i < n; ++i) plan.values[c][size_t(i)] = double(plan.channel[c][size_t(i)]);
+    } else {
+      plan.samples[c].resize(size_t(n));
+      f[c].image.GetBicubicPoints(plan.px[c].data(), plan.py[c].data(), n, plan.samples[c].data());
+      for (int32_t i = 0; i < n; ++i) plan.values[c][size_t(i)] = f[c].Value(plan.samples[c][size_t(i)]);
+    }
   }
   // Each pixel writes only itself, and the extremes do not depend on the order.
   for (const TDiscPixel& p : plan.pixels) FinishDisc(image, y, p, plan, lo, hi);
@@ -626,7 +648,7 @@ void TClassDeRotationOfRGBFrames::TRun::FinishDisc(ImageT& image, int32_t y, con
   const double* Y = p.Y;
   double s[kFrames] = {0, 0, 0, 0}, V[kFrames] = {0, 0, 0, 0};
   for (int c = 0; c < kFrames; ++c)
-    if (p.at[c] >= 0) s[c] = f[c].Value(plan.samples[c][size_t(p.at[c])]);
+    if (p.at[c] >= 0) s[c] = plan.values[c][size_t(p.at[c])];
   if (T[kRed] >= 0) {
     const double rd = std::sqrt(u * u + v * v / m2);
     for (int c = 0; c < kFrames; ++c) {
@@ -674,11 +696,16 @@ void TClassDeRotationOfRGBFrames::TRun::Finish(ImageT& image, int32_t x, int32_t
   const double out[kFrames] = {R, G, B, V[kLumin]};
   for (int c = 0; c < kFrames; ++c)
     if (f[c].pair) f[c].pair->GetImage()->SetPoint(x, y, uint16_t(int64_t(std::nearbyint(out[c])) & 0xFFFF));
-  double h, sat, l;
-  RGBToHSL16(R, G, B, h, sat, l);
+  double l;
   if (withLumin) {
+    double h, sat;
+    RGBToHSL16(R, G, B, h, sat, l);
     l = Clamp16(V[kLumin] * wLumin + (1 - wLumin) * l);
     HSLToRGB16(h, sat, l, R, G, B);
+  } else {
+    // RGBToHSL16's lightness, without the hue and saturation no one reads.
+    const double r = R / 65535.0, g = G / 65535.0, b = B / 65535.0;
+    l = (std::max({r, g, b}) + std::min({r, g, b})) / 2.0 * 65535.0;
   }
   lo = std::min(lo, l), hi = std::max(hi, l);
   image.SetPoint(x, y, ImageT::RGBPoint(Word16(R), Word16(G), Word16(B)));
