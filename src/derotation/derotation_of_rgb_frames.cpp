@@ -54,7 +54,23 @@ constexpr int kMoonSlots = 16;
 using TMoonDiscs = std::array<std::unique_ptr<QuadPoly2>, kMoonSlots + 1>;  // moon i in slot i
 
 double Clamp16(double v) { return std::clamp(v, 0.0, 65535.0); }
+
 int64_t Word16(double v) { return int64_t(std::nearbyint(Clamp16(v))); }
+
+// Sine and cosine of a small angle (radians) by their series: the drift's
+// turn between frames is mostly far below a tenth of a radian, where the
+// series is exact to the last bit or two; larger ones go to the library.
+inline void SinCosSmall(double a, double& s, double& c) {
+  if (!(std::fabs(a) < 0.1)) {
+    sincos(a, &s, &c);
+    return;
+  }
+  const double a2 = a * a;
+  s = a * (1 - a2 * (1.0 / 6) *
+                   (1 - a2 * (1.0 / 20) * (1 - a2 * (1.0 / 42) * (1 - a2 * (1.0 / 72) * (1 - a2 * (1.0 / 110))))));
+  c = 1 - a2 * 0.5 *
+              (1 - a2 * (1.0 / 12) * (1 - a2 * (1.0 / 30) * (1 - a2 * (1.0 / 56) * (1 - a2 * (1.0 / 90)))));
+}
 
 // Discs of the moons wholly beside the planet and its rings, in disc units.
 void MakeMoonDiscs(const TClassEphemeridenParameter& p, double psfInRadii, TMoonDiscs& discs) {
@@ -84,6 +100,13 @@ struct TClassDeRotationOfRGBFrames::TFrame {
   double k = 1, dx = 0, dy = 0;
   double b = 0, M = 0;
   double cm[3] = {0, 0, 0};
+  // Sine and cosine of the central meridian in the run's system; dt times one
+  // degree in radians (a drift in degrees a day times it: the turn in radians).
+  double sinCm = 0, cosCm = 1, dtRad = 0;
+  // The Sun's direction against a surface normal (sin d, tan lat, cos d) of
+  // this frame's tilt: the incidence from the latitude's tangent and the
+  // longitude difference's sine and cosine, without depth or square roots.
+  double sunX = 0, sunT = 0, sunC = 0;
   TMoonDiscs moons;
   std::unique_ptr<TClassMonoImageAndConfigImageMeasurement> pair;
 
@@ -392,8 +415,14 @@ bool TClassDeRotationOfRGBFrames::SetUpOutput(TRun& run, std::unique_ptr<ImageT>
   run.refCM[0] = run.rp->mL01Deg, run.refCM[1] = run.rp->mL02Deg, run.refCM[2] = run.rp->mL03Deg;
   run.refSinDe = std::sin(run.rp->mDejDeg * kDeg), run.refCosDe = std::cos(run.rp->mDejDeg * kDeg);
   run.drift = TDriftTable(run.body, run.system);
-  for (TFrame& f : run.f)
-    if (f.present) f.dt = f.p->mJd - run.rp->mJd;
+  for (TFrame& f : run.f) {
+    if (!f.present) continue;
+    f.dt = f.p->mJd - run.rp->mJd;
+    f.dtRad = f.dt * kDeg;
+    f.sinCm = std::sin(f.cm[run.system - 1] * kDeg), f.cosCm = std::cos(f.cm[run.system - 1] * kDeg);
+    const TLambertIncidence& i = f.incidence;
+    f.sunX = i.L[0], f.sunT = i.L[1] * i.cosD + i.L[2] * i.sinD, f.sunC = -i.L[1] * i.sinD + i.L[2] * i.cosD;
+  }
   run.reversed = IsLongitudeReversed(run.body);
   run.saturn = run.body == _Saturn;
   run.ringsOn = s.mDeRotatePlanetaryRings;
@@ -606,14 +635,24 @@ void TClassDeRotationOfRGBFrames::TRun::PlanDisc(int32_t x, double u, double v, 
     // The latitude's terms of the way back to the disc, shared by the frames.
     const double t = TanSafe(lat * kDeg), k2t = Q * Q * t;
     const double n = std::sqrt(k2t * t + 1.0);
+    // The normal (sin d, t, cos d) has this length (sin² + cos² = 1).
+    const double normal = 1.0 / std::sqrt(1.0 + t * t);
+    double sinLon, cosLon;
+    sincos(lon * kDeg, &sinLon, &cosLon);
     for (int c = 0; c < kFrames; ++c) {
       if (!f[c].present) continue;
-      double cm = f[c].cm[system - 1];
-      if (drifts) cm = Mod360(cm - drift * f[c].dt);
-      double d = cm - lon;
-      if (reversed) d = -d;
-      d *= kDeg;
-      const double sd = std::sin(d), cd = std::cos(d);
+      // d = cm - drift dt - lon by angle addition: the frame's meridian is a
+      // constant, the drift's turn small, and one sincos serves all frames.
+      double sinCm = f[c].sinCm, cosCm = f[c].cosCm;
+      if (drifts) {
+        double se, ce;
+        SinCosSmall(drift * f[c].dtRad, se, ce);
+        const double s0 = sinCm;
+        sinCm = s0 * ce - cosCm * se, cosCm = cosCm * ce + s0 * se;
+      }
+      double sd = sinCm * cosLon - cosCm * sinLon;
+      const double cd = cosCm * cosLon + sinCm * sinLon;
+      if (reversed) sd = -sd;
       X[c] = sd / n;
       Y[c] = (k2t * f[c].cosDe - f[c].sinDe * cd) / n;
       const double z = (k2t * f[c].sinDe + f[c].cosDe * cd) / n;
@@ -621,7 +660,11 @@ void TClassDeRotationOfRGBFrames::TRun::PlanDisc(int32_t x, double u, double v, 
         F[c] = GetLimbDarkeningFactor(X[c] * X[c] + Y[c] * Y[c] / m2, f[c].k);
       else if (body == _Moon)
         F[c] = -1;
-      else
+      else if (!f[c].incidence.usable)
+        F[c] = -1;
+      else if (t * f[c].incidence.sinD + cd * f[c].incidence.cosD >= 0)
+        F[c] = LambertFactorOfCosine((f[c].sunX * sd + f[c].sunT * t + f[c].sunC * cd) * normal, f[c].k);
+      else  // turned away behind the limb: the frame shows the point in front of it
         F[c] = LambertFactorOfCosine(f[c].incidence.Cosine(X[c], Y[c]), f[c].k);
       if (F[c] >= 0 && F[c] < kMinLitFactor) F[c] = -1;
       if (z < 0) F[c] = kFarSide;
