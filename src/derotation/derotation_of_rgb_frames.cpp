@@ -72,6 +72,44 @@ inline void SinCosSmall(double a, double& s, double& c) {
               (1 - a2 * (1.0 / 12) * (1 - a2 * (1.0 / 30) * (1 - a2 * (1.0 / 56) * (1 - a2 * (1.0 / 90)))));
 }
 
+// A colour (channels 0..65535) as RGBToHSL16 sees it, given another
+// lightness as HSLToRGB16 would: the hue keeps the channels' order and the
+// middle one's place between the others, so the largest becomes m2, the
+// smallest m1 and the middle one lies between them in the same proportion,
+// without the hue's divisions and cases.
+struct THsl {
+  double r, g, b, mn, mx;
+  THsl(double R, double G, double B) : r(R / 65535.0), g(G / 65535.0), b(B / 65535.0) {
+    mn = std::min({r, g, b}), mx = std::max({r, g, b});
+  }
+  double Lightness() const { return (mx + mn) / 2.0 * 65535.0; }
+  void Relight(double lightness, double& R, double& G, double& B) const {
+    const double l = lightness / 65535.0, delta = mx - mn;
+    const double denominator = (mx + mn) / 2.0 < 0.5 ? mx + mn : 2.0 - mx - mn;
+    const double sat = delta == 0 || denominator == 0 ? 0.0 : delta / denominator;
+    if (sat == 0) {
+      R = G = B = l * 65535.0;
+      return;
+    }
+    const double m2 = l < 0.5 ? l * (1.0 + sat) : l + sat - sat * l;
+    const double m1 = 2.0 * l - m2, step = (m2 - m1) / delta;
+    R = 65535.0 * (m1 + (r - mn) * step);
+    G = 65535.0 * (m1 + (g - mn) * step);
+    B = 65535.0 * (m1 + (b - mn) * step);
+  }
+};
+
+// TLambertIncidence::CosineAtDepth with one normalisation instead of two:
+// the surface normal's direction does not depend on the point's length.
+inline double SunCosine(const TLambertIncidence& i, double x, double y, double z) {
+  if (!(z >= 0 && z <= 1)) return -1;
+  const double g = (y * i.cosD + z * i.sinD) * (1.0 / i.k2);
+  const double b = -y * i.sinD + z * i.cosD;
+  const double mu = (i.L[0] * x + i.L[1] * (g * i.cosD - b * i.sinD) + i.L[2] * (g * i.sinD + b * i.cosD)) /
+                    std::sqrt(x * x + g * g + b * b);
+  return mu > 0 ? mu : -1;
+}
+
 // Discs of the moons wholly beside the planet and its rings, in disc units.
 void MakeMoonDiscs(const TClassEphemeridenParameter& p, double psfInRadii, TMoonDiscs& discs) {
   const int n = std::min(p.AnzahlMonde(), kMoonSlots);
@@ -493,11 +531,10 @@ bool TClassDeRotationOfRGBFrames::Compose(TRun& run, ImageT& image) {
         for (int32_t x = 0; x < N; ++x) {
           int64_t p;
           image.GetPoint(x, y, p);
-          double h, sat, l, r, g, b;
-          RGBToHSL16(double(ImageT::RedValue(p)), double(ImageT::GreenValue(p)), double(ImageT::BlueValue(p)), h, sat,
-                     l);
+          const THsl hsl(double(ImageT::RedValue(p)), double(ImageT::GreenValue(p)), double(ImageT::BlueValue(p)));
+          double r, g, b;
           // Pixels darker than the lowest lightness (the moons' background) would fall below 0.
-          HSLToRGB16(h, sat, Clamp16(scale * (l - lo)), r, g, b);
+          hsl.Relight(Clamp16(scale * (hsl.Lightness() - lo)), r, g, b);
           image.SetPoint(x, y, ImageT::RGBPoint(Word16(r), Word16(g), Word16(b)));
         }
       });
@@ -623,7 +660,7 @@ void TClassDeRotationOfRGBFrames::TRun::PlanDisc(int32_t x, double u, double v, 
     std::fill(T, T + kFrames, -1.0);
   } else {
     // The frames differ in k only: the incidence is the same for all.
-    const double mu = refIncidence.CosineAtDepth(u, v, z0);
+    const double mu = SunCosine(refIncidence, u, v, z0);
     for (int c = 0; c < kFrames; ++c) T[c] = LambertFactorOfCosine(mu, f[c].k);
   }
 
@@ -634,7 +671,7 @@ void TClassDeRotationOfRGBFrames::TRun::PlanDisc(int32_t x, double u, double v, 
     const bool drifts = this->drift.At(lat, drift);
     // The latitude's terms of the way back to the disc, shared by the frames.
     const double t = TanSafe(lat * kDeg), k2t = Q * Q * t;
-    const double n = std::sqrt(k2t * t + 1.0);
+    const double n = std::sqrt(k2t * t + 1.0), perN = 1.0 / n;
     // The normal (sin d, t, cos d) has this length (sin² + cos² = 1).
     const double normal = 1.0 / std::sqrt(1.0 + t * t);
     double sinLon, cosLon;
@@ -653,9 +690,9 @@ void TClassDeRotationOfRGBFrames::TRun::PlanDisc(int32_t x, double u, double v, 
       double sd = sinCm * cosLon - cosCm * sinLon;
       const double cd = cosCm * cosLon + sinCm * sinLon;
       if (reversed) sd = -sd;
-      X[c] = sd / n;
-      Y[c] = (k2t * f[c].cosDe - f[c].sinDe * cd) / n;
-      const double z = (k2t * f[c].sinDe + f[c].cosDe * cd) / n;
+      X[c] = sd * perN;
+      Y[c] = (k2t * f[c].cosDe - f[c].sinDe * cd) * perN;
+      const double z = (k2t * f[c].sinDe + f[c].cosDe * cd) * perN;
       if (body == _Sun)
         F[c] = GetLimbDarkeningFactor(X[c] * X[c] + Y[c] * Y[c] / m2, f[c].k);
       else if (body == _Moon)
@@ -739,16 +776,11 @@ void TClassDeRotationOfRGBFrames::TRun::Finish(ImageT& image, int32_t x, int32_t
   const double out[kFrames] = {R, G, B, V[kLumin]};
   for (int c = 0; c < kFrames; ++c)
     if (f[c].pair) f[c].pair->GetImage()->SetPoint(x, y, uint16_t(int64_t(std::nearbyint(out[c])) & 0xFFFF));
-  double l;
+  const THsl hsl(R, G, B);
+  double l = hsl.Lightness();
   if (withLumin) {
-    double h, sat;
-    RGBToHSL16(R, G, B, h, sat, l);
     l = Clamp16(V[kLumin] * wLumin + (1 - wLumin) * l);
-    HSLToRGB16(h, sat, l, R, G, B);
-  } else {
-    // RGBToHSL16's lightness, without the hue and saturation no one reads.
-    const double r = R / 65535.0, g = G / 65535.0, b = B / 65535.0;
-    l = (std::max({r, g, b}) + std::min({r, g, b})) / 2.0 * 65535.0;
+    hsl.Relight(l, R, G, B);
   }
   lo = std::min(lo, l), hi = std::max(hi, l);
   image.SetPoint(x, y, ImageT::RGBPoint(Word16(R), Word16(G), Word16(B)));

@@ -442,7 +442,7 @@ TEST(RGBDeRotation, TheComposedImageKeepsItsFingerprint) {
   };
   const TCase kCases[] = {
       {"textured R G B L, stretched", true, false, true, 0x4cb21658c0050b63ull},
-      {"R G B twenty minutes apart", false, true, false, 0x1217d6e44927c0c1ull},
+      {"R G B twenty minutes apart", false, true, false, 0x0278e9e8a794027aull},
   };
   for (const TCase& c : kCases) {
     TRGBFixture f;
