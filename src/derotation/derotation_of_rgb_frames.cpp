@@ -138,9 +138,10 @@ struct TClassDeRotationOfRGBFrames::TFrame {
   double k = 1, dx = 0, dy = 0;
   double b = 0, M = 0;
   double cm[3] = {0, 0, 0};
-  // Sine and cosine of the central meridian in the run's system; dt times one
-  // degree in radians (a drift in degrees a day times it: the turn in radians).
-  double sinCm = 0, cosCm = 1, dtRad = 0;
+  // Sine and cosine of the central meridian's turn from the reference's in the
+  // run's system; dt times one degree in radians (a drift in degrees a day
+  // times it: the drift's turn in radians).
+  double sinTurn = 0, cosTurn = 1, dtRad = 0;
   // The Sun's direction against a surface normal (sin d, tan lat, cos d) of
   // this frame's tilt: the incidence from the latitude's tangent and the
   // longitude difference's sine and cosine, without depth or square roots.
@@ -217,9 +218,6 @@ struct TClassDeRotationOfRGBFrames::TRun {
   bool Rings(ImageT& image, int32_t x, int32_t y, double u, double v, double& lo, double& hi) const;
   void PlanDisc(int32_t x, double u, double v, TRowPlan& plan) const;
   void FinishDisc(ImageT& image, int32_t y, const TDiscPixel& p, const TRowPlan& plan, double& lo, double& hi) const;
-  // Longitude in the run's system and planetographic latitude of disc point (u, v) at the reference time.
-  // z: the point's depth (DiskDepth with the reference's tilt).
-  bool LonLat(double u, double v, double z, double& lon, double& lat) const;
   void Finish(ImageT& image, int32_t x, int32_t y, double V[kFrames], bool greenFromRB, bool withLumin, double& lo,
               double& hi) const;
 };
@@ -457,7 +455,8 @@ bool TClassDeRotationOfRGBFrames::SetUpOutput(TRun& run, std::unique_ptr<ImageT>
     if (!f.present) continue;
     f.dt = f.p->mJd - run.rp->mJd;
     f.dtRad = f.dt * kDeg;
-    f.sinCm = std::sin(f.cm[run.system - 1] * kDeg), f.cosCm = std::cos(f.cm[run.system - 1] * kDeg);
+    const double turn = (f.cm[run.system - 1] - run.refCM[run.system - 1]) * kDeg;
+    f.sinTurn = std::sin(turn), f.cosTurn = std::cos(turn);
     const TLambertIncidence& i = f.incidence;
     f.sunX = i.L[0], f.sunT = i.L[1] * i.cosD + i.L[2] * i.sinD, f.sunC = -i.L[1] * i.sinD + i.L[2] * i.cosD;
   }
@@ -664,31 +663,33 @@ void TClassDeRotationOfRGBFrames::TRun::PlanDisc(int32_t x, double u, double v, 
     for (int c = 0; c < kFrames; ++c) T[c] = LambertFactorOfCosine(mu, f[c].k);
   }
 
-  double lon, lat;
-  const bool onBody = (body == _Venus || T[kRed] > 0) && LonLat(u, v, z0, lon, lat);
+  // The point's latitude, its tangent t and its longitude difference from the
+  // reference's central meridian as sine and cosine.
+  double lat = 0, t = 0, sinOff = 0, cosOff = 1;
+  const bool onBody = (body == _Venus || T[kRed] > 0) && z0 <= 999.0 &&
+                      DiskPointToLatAndLonOffset(sinOff, cosOff, lat, t, u, v, z0, refSinDe, refCosDe, Q);
   if (onBody) {
+    if (reversed) sinOff = -sinOff;
     double drift = 0;
     const bool drifts = this->drift.At(lat, drift);
     // The latitude's terms of the way back to the disc, shared by the frames.
-    const double t = TanSafe(lat * kDeg), k2t = Q * Q * t;
+    const double k2t = Q * Q * t;
     const double n = std::sqrt(k2t * t + 1.0), perN = 1.0 / n;
     // The normal (sin d, t, cos d) has this length (sin² + cos² = 1).
     const double normal = 1.0 / std::sqrt(1.0 + t * t);
-    double sinLon, cosLon;
-    sincos(lon * kDeg, &sinLon, &cosLon);
     for (int c = 0; c < kFrames; ++c) {
       if (!f[c].present) continue;
-      // d = cm - drift dt - lon by angle addition: the frame's meridian is a
-      // constant, the drift's turn small, and one sincos serves all frames.
-      double sinCm = f[c].sinCm, cosCm = f[c].cosCm;
+      // d = (cm - reference cm) - drift dt + offset by angle addition: the
+      // first a constant, the second small; no sine or cosine of the pixel's own.
+      double sinTurn = f[c].sinTurn, cosTurn = f[c].cosTurn;
       if (drifts) {
         double se, ce;
         SinCosSmall(drift * f[c].dtRad, se, ce);
-        const double s0 = sinCm;
-        sinCm = s0 * ce - cosCm * se, cosCm = cosCm * ce + s0 * se;
+        const double s0 = sinTurn;
+        sinTurn = s0 * ce - cosTurn * se, cosTurn = cosTurn * ce + s0 * se;
       }
-      double sd = sinCm * cosLon - cosCm * sinLon;
-      const double cd = cosCm * cosLon + sinCm * sinLon;
+      double sd = sinTurn * cosOff + cosTurn * sinOff;
+      const double cd = cosTurn * cosOff - sinTurn * sinOff;
       if (reversed) sd = -sd;
       X[c] = sd * perN;
       Y[c] = (k2t * f[c].cosDe - f[c].sinDe * cd) * perN;
@@ -755,16 +756,6 @@ void TClassDeRotationOfRGBFrames::TRun::FinishDisc(ImageT& image, int32_t y, con
     std::copy(s, s + kFrames, V);
   }
   Finish(image, p.x, y, V, !f[kGreen].present, f[kLumin].present, lo, hi);
-}
-
-bool TClassDeRotationOfRGBFrames::TRun::LonLat(double u, double v, double z, double& lon, double& lat) const {
-  if (z > 999.0) return false;
-  double dLon;
-  DiskPointToLonLatOffset(dLon, lat, u, v, z, refSinDe, refCosDe, Q);
-  if (lat > 999.0) return false;
-  if (reversed) dLon = -dLon;
-  lon = Mod360(refCM[system - 1] - dLon);
-  return true;
 }
 
 void TClassDeRotationOfRGBFrames::TRun::Finish(ImageT& image, int32_t x, int32_t y, double V[kFrames],

@@ -442,7 +442,7 @@ TEST(RGBDeRotation, TheComposedImageKeepsItsFingerprint) {
   };
   const TCase kCases[] = {
       {"textured R G B L, stretched", true, false, true, 0x4cb21658c0050b63ull},
-      {"R G B twenty minutes apart", false, true, false, 0x0278e9e8a794027aull},
+      {"R G B twenty minutes apart", false, true, false, 0x47bc3a241232f15cull},
   };
   for (const TCase& c : kCases) {
     TRGBFixture f;
