@@ -55,7 +55,13 @@ using TMoonDiscs = std::array<std::unique_ptr<QuadPoly2>, kMoonSlots + 1>;  // m
 
 double Clamp16(double v) { return std::clamp(v, 0.0, 65535.0); }
 
-int64_t Word16(double v) { return int64_t(std::nearbyint(Clamp16(v))); }
+// std::nearbyint of 0..65535 without the library call: adding 2^52 leaves no
+// fraction bits, so the sum is rounded as nearbyint rounds (to even), and
+// taking 2^52 away again is exact.
+int64_t Word16(double v) {
+  constexpr double kTwoTo52 = 4503599627370496.0;
+  return int64_t((Clamp16(v) + kTwoTo52) - kTwoTo52);
+}
 
 // Sine and cosine of a small angle (radians) by their series: the drift's
 // turn between frames is mostly far below a tenth of a radian, where the
