@@ -681,7 +681,7 @@ void TClassDeRotationOfRGBFrames::TRun::PlanDisc(int32_t x, double u, double v, 
     // The latitude's terms of the way back to the disc, shared by the frames.
     const double k2t = Q * Q * t;
     const double n = std::sqrt(k2t * t + 1.0), perN = 1.0 / n;
-    // The normal (sin d, t, cos d) has this length (sin² + cos² = 1).
+    // One over the length of the normal (sin d, t, cos d) of every frame: sin² + cos² = 1.
     const double normal = 1.0 / std::sqrt(1.0 + t * t);
     for (int c = 0; c < kFrames; ++c) {
       if (!f[c].present) continue;
