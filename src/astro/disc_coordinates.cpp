@@ -36,27 +36,35 @@ double DiskDepth(double x, double y, double sinD, double cosD, double k) {
   return std::isfinite(z) ? z : 1000.0;
 }
 
+namespace {
+// The latitude of a surface point whose rotated height is zp: l the tangent of
+// its size (1e15 at a pole), lat in degrees with its sign; false off the spheroid.
+bool LatitudeOfHeight(double zp, double k, double& l, double& lat) {
+  l = 0.0, lat = 0.0;
+  if (zp == 0.0) return true;
+  const double m = k * k / (zp * zp) - 1.0;
+  // At the pole itself rounding can leave m a few ulps below 0: still the pole.
+  if (m < -1e-12) return false;
+  if (m < 1e-30) {
+    lat = 90.0;
+    l = 1e15;
+  } else {
+    l = 1.0 / (k * std::sqrt(m));
+    lat = std::atan(l) * kRadToDeg;
+  }
+  if (zp < 0.0) lat = -lat;
+  return true;
+}
+}  // namespace
+
 void DiskPointToLonLatOffset(double& dLonDeg, double& latDeg, double x, double y, double z, double sinD, double cosD,
                              double k) {
   const double zp = sinD * z + cosD * y;
-  double l = 0.0;
-  double lat = 0.0;
-  if (zp != 0.0) {
-    const double m = k * k / (zp * zp) - 1.0;
-    // At the pole itself rounding can leave m a few ulps below 0: still the pole.
-    if (m < -1e-12) {
-      dLonDeg = 1000.0;
-      latDeg = 1000.0;
-      return;
-    }
-    if (m < 1e-30) {
-      lat = 90.0;
-      l = 1e15;
-    } else {
-      l = 1.0 / (k * std::sqrt(m));
-      lat = std::atan(l) * kRadToDeg;
-    }
-    if (zp < 0.0) lat = -lat;
+  double l, lat;
+  if (!LatitudeOfHeight(zp, k, l, lat)) {
+    dLonDeg = 1000.0;
+    latDeg = 1000.0;
+    return;
   }
   const double s = x * std::sqrt(k * k * l * l + 1.0);
   if (std::fabs(s) > 1.0) {
@@ -69,6 +77,22 @@ void DiskPointToLonLatOffset(double& dLonDeg, double& latDeg, double x, double y
   if (xc < 0.0) dLon = dLon >= 0.0 ? 180.0 - dLon : -180.0 - dLon;
   dLonDeg = dLon;
   latDeg = lat;
+}
+
+bool DiskPointToLatAndLonOffset(double& sinDLon, double& cosDLon, double& latDeg, double& tanLat, double x, double y,
+                                double z, double sinD, double cosD, double k) {
+  const double zp = sinD * z + cosD * y;
+  double l, lat;
+  if (!LatitudeOfHeight(zp, k, l, lat)) return false;
+  // 1 / root is the radius of the latitude's circle.
+  const double root = std::sqrt(k * k * l * l + 1.0);
+  const double s = x * root;
+  if (std::fabs(s) > 1.0) return false;
+  sinDLon = s;
+  cosDLon = (cosD * z - sinD * y) * root;
+  latDeg = lat;
+  tanLat = zp < 0.0 ? -l : l;
+  return true;
 }
 
 bool DiskToLonLat(double x, double y, double dejRad, double& l1, double& l2, double& l3, double& latDeg, double cm1,

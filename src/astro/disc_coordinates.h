@@ -26,6 +26,11 @@ double DiskDepth(double x, double y, double sinD, double cosD, double k);
 // point (x, y, z); both 1000 when the point is not on the spheroid.
 void DiskPointToLonLatOffset(double& dLonDeg, double& latDeg, double x, double y, double z, double sinD, double cosD,
                              double k);
+// The same point's latitude (degrees) and the tangent of it, and its longitude
+// difference as sine and cosine (no arcsine, and none to take again); false
+// where DiskPointToLonLatOffset gives 1000.
+bool DiskPointToLatAndLonOffset(double& sinDLon, double& cosDLon, double& latDeg, double& tanLat, double x, double y,
+                                double z, double sinD, double cosD, double k);
 
 // Longitudes in the three systems and the latitude of disc point (x, y); false
 // off the planet (the longitudes unchanged; the latitude unchanged when the

@@ -54,7 +54,67 @@ constexpr int kMoonSlots = 16;
 using TMoonDiscs = std::array<std::unique_ptr<QuadPoly2>, kMoonSlots + 1>;  // moon i in slot i
 
 double Clamp16(double v) { return std::clamp(v, 0.0, 65535.0); }
-int64_t Word16(double v) { return int64_t(std::nearbyint(Clamp16(v))); }
+
+// std::nearbyint of 0..65535 without the library call: adding 2^52 leaves no
+// fraction bits, so the sum is rounded as nearbyint rounds (to even), and
+// taking 2^52 away again is exact.
+int64_t Word16(double v) {
+  constexpr double kTwoTo52 = 4503599627370496.0;
+  return int64_t((Clamp16(v) + kTwoTo52) - kTwoTo52);
+}
+
+// Sine and cosine of a small angle (radians) by their series: the drift's
+// turn between frames is mostly far below a tenth of a radian, where the
+// series is exact to the last bit or two; larger ones go to the library.
+inline void SinCosSmall(double a, double& s, double& c) {
+  if (!(std::fabs(a) < 0.1)) {
+    sincos(a, &s, &c);
+    return;
+  }
+  const double a2 = a * a;
+  s = a * (1 - a2 * (1.0 / 6) *
+                   (1 - a2 * (1.0 / 20) * (1 - a2 * (1.0 / 42) * (1 - a2 * (1.0 / 72) * (1 - a2 * (1.0 / 110))))));
+  c = 1 - a2 * 0.5 *
+              (1 - a2 * (1.0 / 12) * (1 - a2 * (1.0 / 30) * (1 - a2 * (1.0 / 56) * (1 - a2 * (1.0 / 90)))));
+}
+
+// A colour (channels 0..65535) as RGBToHSL16 sees it, given another
+// lightness as HSLToRGB16 would: the hue keeps the channels' order and the
+// middle one's place between the others, so the largest becomes m2, the
+// smallest m1 and the middle one lies between them in the same proportion,
+// without the hue's divisions and cases.
+struct THsl {
+  double r, g, b, mn, mx;
+  THsl(double R, double G, double B) : r(R / 65535.0), g(G / 65535.0), b(B / 65535.0) {
+    mn = std::min({r, g, b}), mx = std::max({r, g, b});
+  }
+  double Lightness() const { return (mx + mn) / 2.0 * 65535.0; }
+  void Relight(double lightness, double& R, double& G, double& B) const {
+    const double l = lightness / 65535.0, delta = mx - mn;
+    const double denominator = (mx + mn) / 2.0 < 0.5 ? mx + mn : 2.0 - mx - mn;
+    const double sat = delta == 0 || denominator == 0 ? 0.0 : delta / denominator;
+    if (sat == 0) {
+      R = G = B = l * 65535.0;
+      return;
+    }
+    const double m2 = l < 0.5 ? l * (1.0 + sat) : l + sat - sat * l;
+    const double m1 = 2.0 * l - m2, step = (m2 - m1) / delta;
+    R = 65535.0 * (m1 + (r - mn) * step);
+    G = 65535.0 * (m1 + (g - mn) * step);
+    B = 65535.0 * (m1 + (b - mn) * step);
+  }
+};
+
+// TLambertIncidence::CosineAtDepth with one normalisation instead of two:
+// the surface normal's direction does not depend on the point's length.
+inline double SunCosine(const TLambertIncidence& i, double x, double y, double z) {
+  if (!(z >= 0 && z <= 1)) return -1;
+  const double g = (y * i.cosD + z * i.sinD) * (1.0 / i.k2);
+  const double b = -y * i.sinD + z * i.cosD;
+  const double mu = (i.L[0] * x + i.L[1] * (g * i.cosD - b * i.sinD) + i.L[2] * (g * i.sinD + b * i.cosD)) /
+                    std::sqrt(x * x + g * g + b * b);
+  return mu > 0 ? mu : -1;
+}
 
 // Discs of the moons wholly beside the planet and its rings, in disc units.
 void MakeMoonDiscs(const TClassEphemeridenParameter& p, double psfInRadii, TMoonDiscs& discs) {
@@ -84,9 +144,26 @@ struct TClassDeRotationOfRGBFrames::TFrame {
   double k = 1, dx = 0, dy = 0;
   double b = 0, M = 0;
   double cm[3] = {0, 0, 0};
+  // Sine and cosine of the central meridian's turn from the reference's in the
+  // run's system; dt times one degree in radians (a drift in degrees a day
+  // times it: the drift's turn in radians).
+  double sinTurn = 0, cosTurn = 1, dtRad = 0;
+  // The Sun's direction against a surface normal (sin d, tan lat, cos d) of
+  // this frame's tilt: the incidence from the latitude's tangent and the
+  // longitude difference's sine and cosine, without depth or square roots.
+  double sunX = 0, sunT = 0, sunC = 0;
   TMoonDiscs moons;
   std::unique_ptr<TClassMonoImageAndConfigImageMeasurement> pair;
 
+  // The channel's place in a pixel word (0, 16, 32); -1 for a mix of all three.
+  int Shift() const {
+    switch (channel) {
+      case _Red_Channel: return 0;
+      case _Green_Channel: return 16;
+      case _Blue_Channel: return 32;
+      default: return -1;
+    }
+  }
   double Value(int64_t v) const {
     switch (channel) {
       case _Red_Channel: return double(ImageT::RedValue(v));
@@ -138,6 +215,8 @@ struct TClassDeRotationOfRGBFrames::TRun {
     std::vector<TDiscPixel> pixels;
     std::vector<double> px[kFrames], py[kFrames];
     std::vector<int64_t> samples[kFrames];
+    std::vector<int32_t> channel[kFrames];
+    std::vector<double> values[kFrames];  // Value of each sample
   };
 
   void Row(ImageT& image, int32_t y, TRowPlan& plan, double& lo, double& hi) const;
@@ -145,9 +224,6 @@ struct TClassDeRotationOfRGBFrames::TRun {
   bool Rings(ImageT& image, int32_t x, int32_t y, double u, double v, double& lo, double& hi) const;
   void PlanDisc(int32_t x, double u, double v, TRowPlan& plan) const;
   void FinishDisc(ImageT& image, int32_t y, const TDiscPixel& p, const TRowPlan& plan, double& lo, double& hi) const;
-  // Longitude in the run's system and planetographic latitude of disc point (u, v) at the reference time.
-  // z: the point's depth (DiskDepth with the reference's tilt).
-  bool LonLat(double u, double v, double z, double& lon, double& lat) const;
   void Finish(ImageT& image, int32_t x, int32_t y, double V[kFrames], bool greenFromRB, bool withLumin, double& lo,
               double& hi) const;
 };
@@ -381,8 +457,15 @@ bool TClassDeRotationOfRGBFrames::SetUpOutput(TRun& run, std::unique_ptr<ImageT>
   run.refCM[0] = run.rp->mL01Deg, run.refCM[1] = run.rp->mL02Deg, run.refCM[2] = run.rp->mL03Deg;
   run.refSinDe = std::sin(run.rp->mDejDeg * kDeg), run.refCosDe = std::cos(run.rp->mDejDeg * kDeg);
   run.drift = TDriftTable(run.body, run.system);
-  for (TFrame& f : run.f)
-    if (f.present) f.dt = f.p->mJd - run.rp->mJd;
+  for (TFrame& f : run.f) {
+    if (!f.present) continue;
+    f.dt = f.p->mJd - run.rp->mJd;
+    f.dtRad = f.dt * kDeg;
+    const double turn = (f.cm[run.system - 1] - run.refCM[run.system - 1]) * kDeg;
+    f.sinTurn = std::sin(turn), f.cosTurn = std::cos(turn);
+    const TLambertIncidence& i = f.incidence;
+    f.sunX = i.L[0], f.sunT = i.L[1] * i.cosD + i.L[2] * i.sinD, f.sunC = -i.L[1] * i.sinD + i.L[2] * i.cosD;
+  }
   run.reversed = IsLongitudeReversed(run.body);
   run.saturn = run.body == _Saturn;
   run.ringsOn = s.mDeRotatePlanetaryRings;
@@ -453,11 +536,10 @@ bool TClassDeRotationOfRGBFrames::Compose(TRun& run, ImageT& image) {
         for (int32_t x = 0; x < N; ++x) {
           int64_t p;
           image.GetPoint(x, y, p);
-          double h, sat, l, r, g, b;
-          RGBToHSL16(double(ImageT::RedValue(p)), double(ImageT::GreenValue(p)), double(ImageT::BlueValue(p)), h, sat,
-                     l);
+          const THsl hsl(double(ImageT::RedValue(p)), double(ImageT::GreenValue(p)), double(ImageT::BlueValue(p)));
+          double r, g, b;
           // Pixels darker than the lowest lightness (the moons' background) would fall below 0.
-          HSLToRGB16(h, sat, Clamp16(scale * (l - lo)), r, g, b);
+          hsl.Relight(Clamp16(scale * (hsl.Lightness() - lo)), r, g, b);
           image.SetPoint(x, y, ImageT::RGBPoint(Word16(r), Word16(g), Word16(b)));
         }
       });
@@ -484,8 +566,19 @@ void TClassDeRotationOfRGBFrames::TRun::Row(ImageT& image, int32_t y, TRowPlan& 
   }
   for (int c = 0; c < kFrames; ++c) {
     const auto n = int32_t(plan.px[c].size());
-    plan.samples[c].resize(size_t(n));
-    if (n > 0) f[c].image.GetBicubicPoints(plan.px[c].data(), plan.py[c].data(), n, plan.samples[c].data());
+    plan.values[c].resize(size_t(n));
+    if (n == 0) continue;
+    // A frame read for one channel interpolates that channel only.
+    const int shift = f[c].Shift();
+    if (shift >= 0) {
+      plan.channel[c].resize(size_t(n));
+      f[c].image.GetBicubicChannelPoints(plan.px[c].data(), plan.py[c].data(), n, shift, plan.channel[c].data());
+      for (int32_t i = 0; i < n; ++i) plan.values[c][size_t(i)] = double(plan.channel[c][size_t(i)]);
+    } else {
+      plan.samples[c].resize(size_t(n));
+      f[c].image.GetBicubicPoints(plan.px[c].data(), plan.py[c].data(), n, plan.samples[c].data());
+      for (int32_t i = 0; i < n; ++i) plan.values[c][size_t(i)] = f[c].Value(plan.samples[c][size_t(i)]);
+    }
   }
   // Each pixel writes only itself, and the extremes do not depend on the order.
   for (const TDiscPixel& p : plan.pixels) FinishDisc(image, y, p, plan, lo, hi);
@@ -572,34 +665,50 @@ void TClassDeRotationOfRGBFrames::TRun::PlanDisc(int32_t x, double u, double v, 
     std::fill(T, T + kFrames, -1.0);
   } else {
     // The frames differ in k only: the incidence is the same for all.
-    const double mu = refIncidence.CosineAtDepth(u, v, z0);
+    const double mu = SunCosine(refIncidence, u, v, z0);
     for (int c = 0; c < kFrames; ++c) T[c] = LambertFactorOfCosine(mu, f[c].k);
   }
 
-  double lon, lat;
-  const bool onBody = (body == _Venus || T[kRed] > 0) && LonLat(u, v, z0, lon, lat);
+  // The point's latitude, its tangent t and its longitude difference from the
+  // reference's central meridian as sine and cosine.
+  double lat = 0, t = 0, sinOff = 0, cosOff = 1;
+  const bool onBody = (body == _Venus || T[kRed] > 0) && z0 <= 999.0 &&
+                      DiskPointToLatAndLonOffset(sinOff, cosOff, lat, t, u, v, z0, refSinDe, refCosDe, Q);
   if (onBody) {
+    if (reversed) sinOff = -sinOff;
     double drift = 0;
     const bool drifts = this->drift.At(lat, drift);
     // The latitude's terms of the way back to the disc, shared by the frames.
-    const double t = TanSafe(lat * kDeg), k2t = Q * Q * t;
-    const double n = std::sqrt(k2t * t + 1.0);
+    const double k2t = Q * Q * t;
+    const double n = std::sqrt(k2t * t + 1.0), perN = 1.0 / n;
+    // One over the length of the normal (sin d, t, cos d) of every frame: sin² + cos² = 1.
+    const double normal = 1.0 / std::sqrt(1.0 + t * t);
     for (int c = 0; c < kFrames; ++c) {
       if (!f[c].present) continue;
-      double cm = f[c].cm[system - 1];
-      if (drifts) cm = Mod360(cm - drift * f[c].dt);
-      double d = cm - lon;
-      if (reversed) d = -d;
-      d *= kDeg;
-      const double sd = std::sin(d), cd = std::cos(d);
-      X[c] = sd / n;
-      Y[c] = (k2t * f[c].cosDe - f[c].sinDe * cd) / n;
-      const double z = (k2t * f[c].sinDe + f[c].cosDe * cd) / n;
+      // d = (cm - reference cm) - drift dt + offset by angle addition: the
+      // first a constant, the second small; no sine or cosine of the pixel's own.
+      double sinTurn = f[c].sinTurn, cosTurn = f[c].cosTurn;
+      if (drifts) {
+        double se, ce;
+        SinCosSmall(drift * f[c].dtRad, se, ce);
+        const double s0 = sinTurn;
+        sinTurn = s0 * ce - cosTurn * se, cosTurn = cosTurn * ce + s0 * se;
+      }
+      double sd = sinTurn * cosOff + cosTurn * sinOff;
+      const double cd = cosTurn * cosOff - sinTurn * sinOff;
+      if (reversed) sd = -sd;
+      X[c] = sd * perN;
+      Y[c] = (k2t * f[c].cosDe - f[c].sinDe * cd) * perN;
+      const double z = (k2t * f[c].sinDe + f[c].cosDe * cd) * perN;
       if (body == _Sun)
         F[c] = GetLimbDarkeningFactor(X[c] * X[c] + Y[c] * Y[c] / m2, f[c].k);
       else if (body == _Moon)
         F[c] = -1;
-      else
+      else if (!f[c].incidence.usable)
+        F[c] = -1;
+      else if (t * f[c].incidence.sinD + cd * f[c].incidence.cosD >= 0)
+        F[c] = LambertFactorOfCosine((f[c].sunX * sd + f[c].sunT * t + f[c].sunC * cd) * normal, f[c].k);
+      else  // turned away behind the limb: the frame shows the point in front of it
         F[c] = LambertFactorOfCosine(f[c].incidence.Cosine(X[c], Y[c]), f[c].k);
       if (F[c] >= 0 && F[c] < kMinLitFactor) F[c] = -1;
       if (z < 0) F[c] = kFarSide;
@@ -626,7 +735,7 @@ void TClassDeRotationOfRGBFrames::TRun::FinishDisc(ImageT& image, int32_t y, con
   const double* Y = p.Y;
   double s[kFrames] = {0, 0, 0, 0}, V[kFrames] = {0, 0, 0, 0};
   for (int c = 0; c < kFrames; ++c)
-    if (p.at[c] >= 0) s[c] = f[c].Value(plan.samples[c][size_t(p.at[c])]);
+    if (p.at[c] >= 0) s[c] = plan.values[c][size_t(p.at[c])];
   if (T[kRed] >= 0) {
     const double rd = std::sqrt(u * u + v * v / m2);
     for (int c = 0; c < kFrames; ++c) {
@@ -655,16 +764,6 @@ void TClassDeRotationOfRGBFrames::TRun::FinishDisc(ImageT& image, int32_t y, con
   Finish(image, p.x, y, V, !f[kGreen].present, f[kLumin].present, lo, hi);
 }
 
-bool TClassDeRotationOfRGBFrames::TRun::LonLat(double u, double v, double z, double& lon, double& lat) const {
-  if (z > 999.0) return false;
-  double dLon;
-  DiskPointToLonLatOffset(dLon, lat, u, v, z, refSinDe, refCosDe, Q);
-  if (lat > 999.0) return false;
-  if (reversed) dLon = -dLon;
-  lon = Mod360(refCM[system - 1] - dLon);
-  return true;
-}
-
 void TClassDeRotationOfRGBFrames::TRun::Finish(ImageT& image, int32_t x, int32_t y, double V[kFrames],
                                                bool greenFromRB, bool withLumin, double& lo, double& hi) const {
   // A gamma of 1 changes nothing but costs a logarithm and an exponential.
@@ -674,11 +773,11 @@ void TClassDeRotationOfRGBFrames::TRun::Finish(ImageT& image, int32_t x, int32_t
   const double out[kFrames] = {R, G, B, V[kLumin]};
   for (int c = 0; c < kFrames; ++c)
     if (f[c].pair) f[c].pair->GetImage()->SetPoint(x, y, uint16_t(int64_t(std::nearbyint(out[c])) & 0xFFFF));
-  double h, sat, l;
-  RGBToHSL16(R, G, B, h, sat, l);
+  const THsl hsl(R, G, B);
+  double l = hsl.Lightness();
   if (withLumin) {
     l = Clamp16(V[kLumin] * wLumin + (1 - wLumin) * l);
-    HSLToRGB16(h, sat, l, R, G, B);
+    hsl.Relight(l, R, G, B);
   }
   lo = std::min(lo, l), hi = std::max(hi, l);
   image.SetPoint(x, y, ImageT::RGBPoint(Word16(R), Word16(G), Word16(B)));

@@ -302,6 +302,69 @@ __attribute__((target("avx2"))) void BicubicPointsAvx2(const PixelGrid& grid, co
   for (; i < n; ++i) one(i);
 }
 
+// One channel (shift 0, 16 or 32) of BicubicQuadAtAvx2's four pixels, the
+// pixels in the lanes: per lane the same products added in the same order, so
+// the same channel values, for a quarter of the arithmetic.
+__attribute__((target("avx2"))) inline bool BicubicChannelQuadAvx2(const PixelGrid& grid, __m256d sx, __m256d sy,
+                                                                    int shift, int32_t* out) {
+  const __m256d one = _mm256_set1_pd(1.0);
+  const __m256d limitX = _mm256_set1_pd(grid.width - 2.0), limitY = _mm256_set1_pd(grid.height - 2.0);
+  const __m256d inX = _mm256_and_pd(_mm256_cmp_pd(sx, one, _CMP_GE_OQ), _mm256_cmp_pd(sx, limitX, _CMP_LT_OQ));
+  const __m256d inY = _mm256_and_pd(_mm256_cmp_pd(sy, one, _CMP_GE_OQ), _mm256_cmp_pd(sy, limitY, _CMP_LT_OQ));
+  if (_mm256_movemask_pd(_mm256_and_pd(inX, inY)) != 0xF) return false;
+  const __m128i ix = _mm256_cvttpd_epi32(sx), iy = _mm256_cvttpd_epi32(sy);
+  __m256d wx[4], wy[4];
+  CubicWeightsAvx2(_mm256_sub_pd(sx, _mm256_cvtepi32_pd(ix)), wx);
+  CubicWeightsAvx2(_mm256_sub_pd(sy, _mm256_cvtepi32_pd(iy)), wy);
+  alignas(16) int32_t cx[4], cy[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(cx), ix);
+  _mm_store_si128(reinterpret_cast<__m128i*>(cy), iy);
+  const uint64_t* top[4];
+  for (int p = 0; p < 4; ++p) top[p] = grid.Row(cy[p] - 1) + (cx[p] - 1);
+  const __m128i count = _mm_cvtsi32_si128(shift);
+  const __m256i word = _mm256_set1_epi64x(0xFFFF);
+  // A whole number below 2^52 or'ed into 2^52's mantissa is 2^52 + n exactly.
+  const __m256i magic = _mm256_set1_epi64x(0x4330000000000000LL);
+  const __m256d twoTo52 = _mm256_castsi256_pd(magic);
+  __m256d sum = _mm256_setzero_pd();
+  for (int j = 0; j < 4; ++j) {
+    // Rows are stored bottom-up: the next source row lies one width lower.
+    const int64_t down = -static_cast<int64_t>(j) * grid.width;
+    __m256i r[4];
+    for (int p = 0; p < 4; ++p) {
+      const __m256i cells = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top[p] + down));
+      r[p] = _mm256_and_si256(_mm256_srl_epi64(cells, count), word);
+    }
+    // Transposed: tap k of the four pixels in one vector.
+    const __m256i t0 = _mm256_unpacklo_epi64(r[0], r[1]), t1 = _mm256_unpackhi_epi64(r[0], r[1]);
+    const __m256i t2 = _mm256_unpacklo_epi64(r[2], r[3]), t3 = _mm256_unpackhi_epi64(r[2], r[3]);
+    const __m256i taps[4] = {_mm256_permute2x128_si256(t0, t2, 0x20), _mm256_permute2x128_si256(t1, t3, 0x20),
+                             _mm256_permute2x128_si256(t0, t2, 0x31), _mm256_permute2x128_si256(t1, t3, 0x31)};
+    for (int k = 0; k < 4; ++k) {
+      const __m256d v = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(taps[k], magic)), twoTo52);
+      sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_mul_pd(wy[j], wx[k]), v));
+    }
+  }
+  const __m256d v = _mm256_min_pd(_mm256_max_pd(sum, _mm256_setzero_pd()), _mm256_set1_pd(65535.0));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                   _mm256_cvtpd_epi32(_mm256_round_pd(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)));
+  return true;
+}
+
+__attribute__((target("avx2"))) void BicubicChannelPointsAvx2(const PixelGrid& grid, const double* xs,
+                                                               const double* ys, int32_t n, int shift,
+                                                               int32_t* values) {
+  const auto one = [&](int32_t i) {
+    values[i] = UsablePosition(xs[i], ys[i]) ? int32_t(Channel(BicubicPixelAvx2(grid, xs[i], ys[i]), shift)) : 0;
+  };
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    if (BicubicChannelQuadAvx2(grid, _mm256_loadu_pd(xs + i), _mm256_loadu_pd(ys + i), shift, values + i)) continue;
+    for (int32_t k = i; k < i + 4; ++k) one(k);
+  }
+  for (; i < n; ++i) one(i);
+}
+
 }  // namespace
 
 ImageT::ImageT() : BildName(QStringLiteral("Init")) {}
@@ -451,6 +514,17 @@ void ImageT::GetBicubicPoints(const double* xs, const double* ys, int32_t n, int
     return;
   }
   for (int32_t i = 0; i < n; ++i) points[i] = UsablePosition(xs[i], ys[i]) ? grid.Bicubic(xs[i], ys[i]) : 0;
+}
+
+void ImageT::GetBicubicChannelPoints(const double* xs, const double* ys, int32_t n, int shift,
+                                     int32_t* values) const {
+  const PixelGrid grid(*this);
+  if (HasAvx2()) {
+    BicubicChannelPointsAvx2(grid, xs, ys, n, shift, values);
+    return;
+  }
+  for (int32_t i = 0; i < n; ++i)
+    values[i] = UsablePosition(xs[i], ys[i]) ? int32_t(Channel(grid.Bicubic(xs[i], ys[i]), shift)) : 0;
 }
 
 namespace {

@@ -169,6 +169,9 @@ class ImageT {
   // the same values, with the per-call work done once: for loops that gather
   // a row's positions first.
   void GetBicubicPoints(const double* xs, const double* ys, int32_t n, int64_t* points) const;
+  // values[i] = one channel (shift 0 red, 16 green, 32 blue) of the same
+  // points: for a reader that keeps one channel, a quarter of the work.
+  void GetBicubicChannelPoints(const double* xs, const double* ys, int32_t n, int shift, int32_t* values) const;
   // Map sampling (x wraps, y clamps); _Bilinear and _Bikubisch. 0 for an
   // empty image or _NoInterpolation.
   int64_t GetInterpolPixelEx(double x, double y, TInterpolationTyp interpolationTyp) const;

@@ -63,6 +63,40 @@ TEST(DiscCoordinates, PointsBeyondTheLimbMeridianKeepTheirLongitude) {
   }
 }
 
+// The longitude difference as sine and cosine is the arcsine form's angle
+// (also past the limb meridian, where the cosine turns negative), the
+// latitude the same number and its tangent the latitude's; off the spheroid
+// both refuse.
+TEST(DiscCoordinates, LongitudeOffsetAsSineAndCosineIsTheAngle) {
+  struct TCase {
+    double dLon, lat, tiltDeg;
+  };
+  const TCase kCases[] = {{0, 0, 0},    {35, 20, 3},   {-70, -40, -3}, {120, 70, 25},
+                          {-150, 75, 25}, {89.9, 1, 0}, {10, 90, 20},   {-5, -89.99, 10}};
+  const double k = 1 / 1.069375;
+  for (const TCase& c : kCases) {
+    const double d = c.tiltDeg * kDeg;
+    double x, y, z;
+    LonLatToDiskVector(c.dLon, 0, c.lat, k, x, y, z, false, d);
+    double dLon, lat, sinOff = 0, cosOff = 0, lat2 = 0, tanLat = 0;
+    DiskPointToLonLatOffset(dLon, lat, x, y, z, std::sin(d), std::cos(d), k);
+    ASSERT_LT(lat, 999) << c.dLon << " " << c.lat;
+    ASSERT_TRUE(DiskPointToLatAndLonOffset(sinOff, cosOff, lat2, tanLat, x, y, z, std::sin(d), std::cos(d), k));
+    EXPECT_EQ(lat2, lat);
+    if (std::fabs(lat) < 89.9) {
+      EXPECT_NEAR(sinOff, std::sin(dLon * kDeg), 1e-12) << c.dLon << " " << c.lat;
+      EXPECT_NEAR(cosOff, std::cos(dLon * kDeg), 1e-12) << c.dLon << " " << c.lat;
+      EXPECT_NEAR(tanLat, std::tan(lat * kDeg), 1e-12 * std::max(1.0, std::fabs(tanLat))) << c.lat;
+    } else {
+      EXPECT_GT(std::fabs(tanLat), 1e3) << c.lat;
+      EXPECT_EQ(tanLat > 0, lat > 0);
+    }
+  }
+  double sinOff = 5, cosOff = 5, lat = 5, tanLat = 5;
+  EXPECT_FALSE(DiskPointToLatAndLonOffset(sinOff, cosOff, lat, tanLat, 0.5, 1.2, 0.1, 0, 1, 1));
+  EXPECT_FALSE(DiskPointToLatAndLonOffset(sinOff, cosOff, lat, tanLat, 1.2, 0, 0.1, 0, 1, 1));
+}
+
 TEST(DiscCoordinates, ReversedLongitudesCountTheOtherWay) {
   double x1, y1, z1, x2, y2, z2;
   LonLatToDiskVector(30, 10, 0, 1, x1, y1, z1, false, 0);

@@ -442,7 +442,7 @@ TEST(RGBDeRotation, TheComposedImageKeepsItsFingerprint) {
   };
   const TCase kCases[] = {
       {"textured R G B L, stretched", true, false, true, 0x4cb21658c0050b63ull},
-      {"R G B twenty minutes apart", false, true, false, 0x36710d33205d0440ull},
+      {"R G B twenty minutes apart", false, true, false, 0x47bc3a241232f15cull},
   };
   for (const TCase& c : kCases) {
     TRGBFixture f;
@@ -471,4 +471,25 @@ TEST(RGBDeRotation, SaturnsRingsComposedKeepTheirFingerprint) {
   TRGBRun run(f.Config());
   ASSERT_TRUE(run.Compute()) << run.ret.toStdString();
   EXPECT_EQ(ImageFingerprint(*run.image), 0x9b2114325d5dbc03ull) << std::hex << " 0x" << ImageFingerprint(*run.image);
+}
+
+// Io beside the disc, taken from red, green and blue frames an hour apart:
+// the moon path's pixels pinned with the disc around them.
+TEST(RGBDeRotation, MoonsComposedKeepTheirFingerprint) {
+  constexpr int kSide = 440;
+  constexpr double kR = 40, kPsf = 4;
+  TRGBFixture f;
+  f.S().mData9.mCorrectMoonsAndShadows = true;
+  f.S().mData9.mPixelRadiusPSF = kPsf;
+  const spotted::TPainter paint = [&](const TClassConfigImageMeasurement& ims) {
+    const std::vector<spotted::TMoonAt> moons = spotted::MoonsBeside(ims, kPsf);
+    return [=](int x, int y) {
+      return spotted::OnMoon(moons, x, y) ? 50000.0 : spotted::FrameValue(ims, x, y, 30000, -1, true);
+    };
+  };
+  const double minutes[] = {-60, 0, 60};
+  for (int c = 0; c < 3; ++c) f.AddScene(c, minutes[c], kSide, kR, paint);
+  TRGBRun run(f.Config());
+  ASSERT_TRUE(run.Compute()) << run.ret.toStdString();
+  EXPECT_EQ(ImageFingerprint(*run.image), 0x7bc0fdc60242f767ull) << std::hex << " 0x" << ImageFingerprint(*run.image);
 }

@@ -495,6 +495,14 @@ TEST(FastLoops, BicubicPointsAreThePerPositionReadsInRunsAndAlone) {
       EXPECT_EQ(points[i], expected) << xs[i] << ", " << ys[i];
       if (std::fabs(xs[i]) < 100 && std::fabs(ys[i]) < 100) EXPECT_EQ(points[i], ReferenceBicubic(*src, xs[i], ys[i]));
     }
+    // One channel at a time: that channel of the same reads.
+    for (int shift : {0, 16, 32}) {
+      std::vector<int32_t> values(positions.size(), -1);
+      src->GetBicubicChannelPoints(xs.data(), ys.data(), int32_t(values.size()), shift, values.data());
+      for (size_t i = 0; i < positions.size(); ++i)
+        EXPECT_EQ(values[i], int32_t((points[i] >> shift) & 0xFFFF))
+            << "shift " << shift << " at " << xs[i] << ", " << ys[i];
+    }
   }
 }
 
