@@ -391,6 +391,21 @@ TEST(RGBDeRotation, AMoonBesideTheDiscIsTakenFromEachFrameToItsPlaceAtTheReferen
   EXPECT_GT(std::min({moon.r, moon.g, moon.b}), 40000) << moon.r << " " << moon.g << " " << moon.b;
 }
 
+// Saturn in system III with its rings turned, painted with a dark spot on the
+// rings at ring longitude 90 degrees from the reference's central meridian.
+struct TSaturnRingSpotScene {
+  TRGBFixture f{_Saturn};
+  const double spotLon = Mod360(spotted::SaturnCM3(kJD2000) + 90);
+  spotted::TPainter paint;
+  TSaturnRingSpotScene() {
+    f.S().mReferenceSystem = 3;
+    f.S().mDeRotatePlanetaryRings = true;
+    paint = [lon = spotLon](const TClassConfigImageMeasurement& ims) {
+      return [=](int x, int y) { return spotted::SaturnValue(ims, x, y, lon); };
+    };
+  }
+};
+
 // A dark spot on Saturn's rings at system-III ring longitude lambda: the red
 // frame half an hour before and the blue half an hour after show it 17
 // degrees from where it stands at the reference time (the ansa); the result
@@ -400,13 +415,10 @@ TEST(RGBDeRotation, AMoonBesideTheDiscIsTakenFromEachFrameToItsPlaceAtTheReferen
 TEST(RGBDeRotation, ASpotOnSaturnsRingsIsTurnedByItsRingLongitude) {
   constexpr int kSide = 420;
   constexpr double kR = 80;
-  TRGBFixture f(_Saturn);
-  f.S().mReferenceSystem = 3;
-  f.S().mDeRotatePlanetaryRings = true;
-  const double spotLon = Mod360(spotted::SaturnCM3(kJD2000) + 90);
-  const spotted::TPainter paint = [&](const TClassConfigImageMeasurement& ims) {
-    return [=](int x, int y) { return spotted::SaturnValue(ims, x, y, spotLon); };
-  };
+  TSaturnRingSpotScene scene;
+  TRGBFixture& f = scene.f;
+  const double spotLon = scene.spotLon;
+  const spotted::TPainter& paint = scene.paint;
   f.AddScene(0, -30, kSide, kR, paint);
   f.AddScene(2, 30, kSide, kR, paint);
   double xRed, yRed, xRef, yRef;
@@ -458,13 +470,10 @@ TEST(RGBDeRotation, TheComposedImageKeepsItsFingerprint) {
 }
 
 TEST(RGBDeRotation, SaturnsRingsComposedKeepTheirFingerprint) {
-  TRGBFixture f(_Saturn);
-  f.S().mReferenceSystem = 3;
-  f.S().mDeRotatePlanetaryRings = true;
-  const double spotLon = Mod360(spotted::SaturnCM3(kJD2000) + 90);
-  const spotted::TPainter paint = [&](const TClassConfigImageMeasurement& ims) {
-    return [=](int x, int y) { return spotted::SaturnValue(ims, x, y, spotLon); };
-  };
+  TSaturnRingSpotScene scene;
+  TRGBFixture& f = scene.f;
+  const double spotLon = scene.spotLon;
+  const spotted::TPainter& paint = scene.paint;
   f.AddScene(0, -30, 300, 60, paint);
   f.AddScene(1, 0, 300, 60, paint);
   f.AddScene(2, 30, 300, 60, paint);
