@@ -63,6 +63,7 @@ class TClassDeRotationOfVideoStreams {
   bool OpenOutput(TRun& run, QString& retStr);
   void RunGroups(TRun& run, const std::atomic<int>& numberOfThreadsToBeUsed);
   bool Finish(TRun& run, QString& retStr);
+  bool SaveStack(TRun& run);
   double FrameJD(const TRun& run, int32_t i) const;
   bool ReadFrame(TRun& run, int32_t i, int slot);
   bool WorkFrame(TRun& run, int32_t i, int slot, TDeRotatateBitmapThread& t);
