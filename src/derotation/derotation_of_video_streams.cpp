@@ -514,8 +514,14 @@ void TClassDeRotationOfVideoStreams::RunGroups(TRun& run, const std::atomic<int>
     const int32_t first = i;
     const int count = int(std::min<int64_t>(n, int64_t(last) - i + 1));
     i += count;
-    // Each slot reads, prepares, de-rotates and encodes its own frame: only
-    // the appending to the video stays in slot order below.
+    // Each slot reads, prepares, de-rotates and encodes its own frame. The
+    // frames are appended in slot order, each as soon as it and all before
+    // it are done, by the slot that completes that run of them: the
+    // appending overlaps the slots still at work, and the group's frames are
+    // all written when the loop returns.
+    std::mutex appendLock;
+    std::vector<char> done(size_t(count), 0);
+    int nextToAppend = 0;
     ParallelForPieces(0, count - 1, 1, [&](int32_t slot) {
       // With the slots side by side, a slot's frame is worked on its own
       // thread alone: loops nested in it would only add hand-over costs.
@@ -524,24 +530,30 @@ void TClassDeRotationOfVideoStreams::RunGroups(TRun& run, const std::atomic<int>
       TDeRotatateBitmapThread& t = workers[size_t(slot)];
       t = TDeRotatateBitmapThread{};
       t.mOk = WorkFrame(run, first + slot, slot, t);
+      alone.reset();
+      const std::lock_guard<std::mutex> lock(appendLock);
+      done[size_t(slot)] = 1;
+      for (; nextToAppend < count && done[size_t(nextToAppend)]; ++nextToAppend)
+        AppendFrame(run, workers[size_t(nextToAppend)], nextToAppend);
     });
-    for (int slot = 0; slot < count; ++slot) {
-      const TDeRotatateBitmapThread& t = workers[size_t(slot)];
-      if (!t.mOk) continue;
-      ++mFramesDone;
-      if (run.aviOut) run.aviOut->AddAVIFrame(t.mImageMatrix);
-      TClassSERFileWithRGBSplit::TEncodedFrame& bytes = run.encoded[size_t(slot)];
-      if (run.serOut) {
-        if (t.mEncoded) run.serOut->WriteEncodedFrame(bytes[0], run.refTicks);
-        else run.serOut->WriteFrame(t.mImageMatrix, run.refTicks, ctALL);
-      }
-      if (run.splitOut) {
-        if (t.mEncoded) run.splitOut->WriteEncodedFrame(bytes, run.refTicks);
-        else run.splitOut->WriteFrame(t.mImageMatrix, run.refTicks);
-      }
-    }
     mProgress.SetPosition(i - run.f0);
     if (mGroupDoneHook) mGroupDoneHook(group, first, count);
+  }
+}
+
+// A slot's finished frame to the video (nothing for a frame that failed).
+void TClassDeRotationOfVideoStreams::AppendFrame(TRun& run, const TDeRotatateBitmapThread& t, int slot) {
+  if (!t.mOk) return;
+  ++mFramesDone;
+  if (run.aviOut) run.aviOut->AddAVIFrame(t.mImageMatrix);
+  TClassSERFileWithRGBSplit::TEncodedFrame& bytes = run.encoded[size_t(slot)];
+  if (run.serOut) {
+    if (t.mEncoded) run.serOut->WriteEncodedFrame(bytes[0], run.refTicks);
+    else run.serOut->WriteFrame(t.mImageMatrix, run.refTicks, ctALL);
+  }
+  if (run.splitOut) {
+    if (t.mEncoded) run.splitOut->WriteEncodedFrame(bytes, run.refTicks);
+    else run.splitOut->WriteFrame(t.mImageMatrix, run.refTicks);
   }
 }
 

@@ -67,6 +67,7 @@ class TClassDeRotationOfVideoStreams {
   double FrameJD(const TRun& run, int32_t i) const;
   bool ReadFrame(TRun& run, int32_t i, int slot);
   bool WorkFrame(TRun& run, int32_t i, int slot, TDeRotatateBitmapThread& t);
+  void AppendFrame(TRun& run, const TDeRotatateBitmapThread& t, int slot);
 
   TClassConfig& mConfig;
   TClassConfig* mGlobalConfig;
