@@ -220,6 +220,28 @@ TEST(VideoDeRotation, GroupsOfTheThreadCountReachTheVideoInFrameOrder) {
   EXPECT_FALSE(QFile::exists(f.StackOut()));
 }
 
+// Slots finish in any order and their frames are appended as they come
+// due; frames without the planet are skipped: on eight threads the video
+// holds the lit frames, in the input's order.
+TEST(VideoDeRotation, FramesWithoutThePlanetAreSkippedAndTheOthersKeepTheirOrderOnEightThreads) {
+  TVideoFixture f;
+  f.Write(11, QStringLiteral("capture.ser"), 3);
+  f.S().mData.mDoNotCorrectPlanetaryRotation = true;
+  f.S().mData.mDeRotationOutputType = _drVideo;
+  TVideoRun run(f.Config());
+  run.threads = 8;
+  ASSERT_TRUE(run.Run()) << run.ret.toStdString();
+  EXPECT_EQ(run.engine.FramesDone(), 8);
+  TClassSERFile out(f.VideoOut());
+  ASSERT_TRUE(out.OpenForRead());
+  ASSERT_EQ(out.GetHeaderInfo().mFrameCount, 8);
+  for (int i = 0; i < 8; ++i) {
+    const auto frame = out.ReadFrame(i);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->GetPoint(0, 0).rgbtRed, (i + 4) * 2 * 256) << i;
+  }
+}
+
 TEST(VideoDeRotation, AnOutputThatIsTheInputIsRefusedAndTheInputStaysByteForByte) {
   frametest::ProgramFolder texts;
   TVideoFixture f;
