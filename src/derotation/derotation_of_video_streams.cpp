@@ -207,6 +207,9 @@ struct TClassDeRotationOfVideoStreams::TRun {
   std::vector<double> drift;
   int T = 1;
   std::vector<std::unique_ptr<TImageStack>> stacks;
+  // Per slot whether its stack received a frame: the others add nothing
+  // (and reading them would only map their untouched pages).
+  std::vector<char> stacked;
   std::vector<std::unique_ptr<TImageMatrix48>> frames;  // one reused frame per slot
   // Per slot the part of the frame the pass changes and, for frames that
   // are turned whole, the stack's frame, reused: fresh ones per frame cost
@@ -361,6 +364,7 @@ bool TClassDeRotationOfVideoStreams::Prepare(TRun& run, bool overwriteOutputFile
   run.serSlots.resize(size_t(run.T));
   run.encoded.resize(size_t(run.T));
   run.squares.resize(size_t(run.T));
+  run.stacked.resize(size_t(run.T), 0);
   run.outK.resize(size_t(run.T));
   for (auto& f : run.outK) f = std::make_unique<TImageMatrix48>(0, 0, TRGBTriple48{});
   if (run.wantStack) {
@@ -568,6 +572,7 @@ bool TClassDeRotationOfVideoStreams::WorkFrame(TRun& run, int32_t i, int slot, T
   t.mOfsXForBrightnessCenter = run.ofsX, t.mOfsYForBrightnessCenter = run.ofsY;
   run.FieldRotation(t);
   if (!run.DeRotateFrame(t, mProgress)) return false;
+  if (t.mImageStack) run.stacked[size_t(slot)] = 1;
   TClassSERFileWithRGBSplit::TEncodedFrame& bytes = run.encoded[size_t(slot)];
   if (run.serOut) t.mEncoded = run.serOut->EncodeFrame(*t.mImageMatrix, ctALL, bytes[0]);
   if (run.splitOut) t.mEncoded = run.splitOut->EncodeFrame(*t.mImageMatrix, bytes);
@@ -826,6 +831,7 @@ bool TClassDeRotationOfVideoStreams::SaveStack(TRun& run) {
     ParallelFor(0, stack.mHeight - 1, [&](int32_t y) {
       const size_t from = size_t(y) * size_t(stack.mWidth), to = from + size_t(stack.mWidth);
       for (int i = 1; i < run.T; ++i) {
+        if (!run.stacked[size_t(i)]) continue;
         const TImageStack& other = *run.stacks[size_t(i)];
         for (size_t c = from; c < to; ++c) {
           TInt64RGBA& d = stack.mMatrix[c];
