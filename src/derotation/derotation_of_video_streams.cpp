@@ -442,11 +442,12 @@ bool TClassDeRotationOfVideoStreams::FindReference(TRun& run, QString& retStr) {
   const bool byRegions = run.s->mData.mAcurateSingleFrameCalibration;
   for (int32_t i = run.f0; i < run.f0 + run.N && !mProgress.Stopped(); ++i) {
     if (!ReadFrame(run, i, 0)) continue;
-    TImageMatrix48 copy(run.frames[0].get());
-    CorrectFrameWithDarkAndFlat(&copy, run.dark.get(), run.flat.get(), run.meanFlat);
+    // Calibrated in slot 0's own frame, which its group reads anew.
+    TImageMatrix48& frame = *run.frames[0];
+    CorrectFrameWithDarkAndFlat(&frame, run.dark.get(), run.flat.get(), run.meanFlat);
     TBitmapData data;
     InitBitmapData(data);
-    if (!FindPlanet(copy, TPlanet(run.body), run.litPixels, byRegions, mProgress, data)) continue;
+    if (!FindPlanet(frame, TPlanet(run.body), run.litPixels, byRegions, mProgress, data)) continue;
     run.reference = data;
     run.firstFound = i;
     if (i != run.f0) mNotes << FormatText(mConfig.GetIDString(_DlgVideoDeRotationFirstFound), {QString::number(i)});
