@@ -10,6 +10,7 @@
 #include "base/safe_file.h"
 #include "base/text_format.h"
 #include "derotation/derotation_pixels.h"
+#include "derotation/pass_square.h"
 #include "imaging/avi_reader.h"
 #include "imaging/avi_writer.h"
 #include "imaging/fits_file.h"
@@ -124,42 +125,6 @@ bool FindPlanet(const TImageMatrix48& frame, TPlanet body, int64_t litPixels, bo
   return GetPlanetaryCenterInFrame(&frame, body, 0, byRegions, &progress, data) && ShowsPlanet(frame, data);
 }
 
-// The rectangle of a frame that the pixel pass may change, in two copies:
-// the frame for the video and the frame for the stack. Outside it both are
-// the frame itself, so two copies of this part (the disc's square, or the
-// whole frame when moons move) stand for two whole-frame copies, and the
-// frame takes each in turn: far less memory traffic per frame.
-struct TPassSquare {
-  int32_t x0 = 0, y0 = 0, width = 0, height = 0;
-  std::vector<TRGBTriple48> video, stack;
-
-  // Both copies from the frame's cells x0..x1, y0..y1 (none when empty).
-  void Take(const TImageMatrix48& frame, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    x0 = left, y0 = top;
-    width = std::max(0, right - left + 1), height = std::max(0, bottom - top + 1);
-    if (width == 0 || height == 0) width = height = 0;
-    video.resize(size_t(width) * size_t(height));
-    stack.resize(video.size());
-    for (int32_t y = 0; y < height; ++y) {
-      const TRGBTriple48* row = &frame.Cell(x0, y0 + y);
-      std::copy(row, row + width, &video[size_t(y) * size_t(width)]);
-    }
-    stack = video;
-  }
-  TRGBTriple48& Video(int32_t x, int32_t y) { return video[size_t(y - y0) * size_t(width) + size_t(x - x0)]; }
-  TRGBTriple48& Stack(int32_t x, int32_t y) { return stack[size_t(y - y0) * size_t(width) + size_t(x - x0)]; }
-  void PutVideo(TImageMatrix48& frame) const { Put(video, frame); }
-  void PutStack(TImageMatrix48& frame) const { Put(stack, frame); }
-
- private:
-  void Put(const std::vector<TRGBTriple48>& from, TImageMatrix48& frame) const {
-    for (int32_t y = 0; y < height; ++y) {
-      const TRGBTriple48* row = &from[size_t(y) * size_t(width)];
-      std::copy(row, row + width, &frame.Cell(x0, y0 + y));
-    }
-  }
-};
-
 }  // namespace
 
 // One frame of a group: what the frame's work needs beside the run.
@@ -226,6 +191,8 @@ struct TClassDeRotationOfVideoStreams::TRun {
   int64_t refTicks = 0;
 
   bool DeRotateFrame(TDeRotatateBitmapThread& t, const TProgress& progress) const;
+  bool TurnAndStack(TDeRotatateBitmapThread& t, bool pass, double angle, double cx, double cy,
+                    const TProgress& progress) const;
   bool CloseVideo();
   void FieldRotation(TDeRotatateBitmapThread& t) const;
   void PassBounds(const TImageMatrix48& frame, const EllipseT& E, int32_t& x0, int32_t& y0, int32_t& x1,
@@ -647,13 +614,22 @@ bool TClassDeRotationOfVideoStreams::TRun::DeRotateFrame(TDeRotatateBitmapThread
   if (progress.Stopped()) return false;
   double angle = t.mRotCorrAngleDeg - t.mRotAngleDeg;
   if (mirrored) angle = -angle;
+  return TurnAndStack(t, pass, angle, E.mX0, E.mY0, progress);
+}
+
+// The frame becomes V for the video, turned by the field rotation (when
+// chosen) about (cx, cy), and K goes to the slot's stack.
+bool TClassDeRotationOfVideoStreams::TRun::TurnAndStack(TDeRotatateBitmapThread& t, bool pass, double angle, double cx,
+                                                        double cy, const TProgress& progress) const {
+  TImageMatrix48& frame = *t.mImageMatrix;
+  const TPassSquare& square = *t.mSquare;
   if (std::fabs(angle) >= kMinRotationDeg) {
     // Both turn whole, so K is a frame of its own.
     TImageMatrix48& K = *t.mK;
     K.Assign(&frame);
     if (pass) square.PutStack(K), square.PutVideo(frame);
-    frame.Rotate(angle, E.mX0, E.mY0, _Bilinear, TRGBTriple48{});
-    K.Rotate(angle, E.mX0, E.mY0, _Bilinear, TRGBTriple48{});
+    frame.Rotate(angle, cx, cy, _Bilinear, TRGBTriple48{});
+    K.Rotate(angle, cx, cy, _Bilinear, TRGBTriple48{});
     if (progress.Stopped()) return false;
     if (t.mImageStack) t.mImageStack->AddImageMatrix48(K, t.mOffsetX, t.mOffsetY, _Bilinear);
     return true;

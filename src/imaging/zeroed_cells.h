@@ -2,8 +2,9 @@
 // An allocator for large pixel blocks that start zeroed: large blocks come
 // from the system as untouched zero pages (with huge pages advised), so a
 // fresh block costs nothing until its rows are first written; those first
-// writes (page faults included) spread over the threads that write the rows. Value-initialising a cell is then a no-op: the bytes
-// are already zero, which is every member's zero.
+// writes (page faults included) spread over the threads that write the rows.
+// Value-initialising a cell is then a no-op: the bytes are already zero,
+// which is every member's zero.
 
 #include "platform/huge_pages.h"
 
