@@ -394,13 +394,10 @@ bool TClassDeRotationOfVideoStreams::ReadFrame(TRun& run, int32_t i, int slot) {
     }
     return reader->SetToIndex(i) && reader->ReadFrame(frame);
   }
-  std::unique_ptr<TImageMatrix48> decoded;
-  {
-    const std::lock_guard<std::mutex> lock(run.aviLock);
-    if (!run.avi->GetFrame(i, decoded) || !decoded) return false;
-  }
-  run.frames[size_t(slot)] = std::move(decoded);
-  return true;
+  // The one AVI reader in turn, straight into the slot's reused frame: no
+  // fresh matrix to clear while the other slots wait for the reader.
+  const std::lock_guard<std::mutex> lock(run.aviLock);
+  return run.avi->GetFrame(i, frame);
 }
 
 // The first frame in which the planet is found sets the thresholds, the
