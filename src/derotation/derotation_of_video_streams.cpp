@@ -10,6 +10,7 @@
 #include "base/safe_file.h"
 #include "base/text_format.h"
 #include "derotation/derotation_pixels.h"
+#include "derotation/pass_square.h"
 #include "imaging/avi_reader.h"
 #include "imaging/avi_writer.h"
 #include "imaging/fits_file.h"
@@ -38,9 +39,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -127,8 +130,8 @@ bool FindPlanet(const TImageMatrix48& frame, TPlanet body, int64_t litPixels, bo
 // One frame of a group: what the frame's work needs beside the run.
 struct TDeRotatateBitmapThread {
   TImageMatrix48* mImageMatrix = nullptr;  // the slot's frame; the corrected frame for the video after the work
-  TImageMatrix48* mV = nullptr;            // the slot's reused de-rotated and stack frames
-  TImageMatrix48* mK = nullptr;
+  TPassSquare* mSquare = nullptr;          // the slot's reused copies of the part the pass changes
+  TImageMatrix48* mK = nullptr;            // the slot's reused frame for the stack when frames are turned
   TImageStack* mImageStack = nullptr;
   double mJdCurrent = 0, mRotCorrAngleDeg = 0, mRotAngleDeg = 0;
   double mOfsXForBrightnessCenter = 0, mOfsYForBrightnessCenter = 0;
@@ -169,10 +172,15 @@ struct TClassDeRotationOfVideoStreams::TRun {
   std::vector<double> drift;
   int T = 1;
   std::vector<std::unique_ptr<TImageStack>> stacks;
+  // Per slot whether its stack received a frame: the others add nothing
+  // (and reading them would only map their untouched pages).
+  std::vector<char> stacked;
   std::vector<std::unique_ptr<TImageMatrix48>> frames;  // one reused frame per slot
-  // Per slot the de-rotated frame and the stack's frame, reused: a fresh
-  // pair per frame costs page faults that the threads queue for.
-  std::vector<std::unique_ptr<TImageMatrix48>> outV, outK;
+  // Per slot the part of the frame the pass changes and, for frames that
+  // are turned whole, the stack's frame, reused: fresh ones per frame cost
+  // page faults that the threads queue for.
+  std::vector<TPassSquare> squares;
+  std::vector<std::unique_ptr<TImageMatrix48>> outK;
   bool anyGroupWide = false;
   std::unique_ptr<TAVICreator> aviOut;
   std::unique_ptr<TClassSERFile> serOut;
@@ -183,8 +191,13 @@ struct TClassDeRotationOfVideoStreams::TRun {
   int64_t refTicks = 0;
 
   bool DeRotateFrame(TDeRotatateBitmapThread& t, const TProgress& progress) const;
+  bool TurnAndStack(TDeRotatateBitmapThread& t, bool pass, double angle, double cx, double cy,
+                    const TProgress& progress) const;
+  bool CloseVideo();
   void FieldRotation(TDeRotatateBitmapThread& t) const;
-  void Pass(const TImageMatrix48& frame, TImageMatrix48& V, TImageMatrix48& K, const EllipseT& E, const EllipseT& Es,
+  void PassBounds(const TImageMatrix48& frame, const EllipseT& E, int32_t& x0, int32_t& y0, int32_t& x1,
+                  int32_t& y1) const;
+  void Pass(const TImageMatrix48& frame, TPassSquare& square, const EllipseT& E, const EllipseT& Es,
             const TClassEphemeridenParameter& fp, const TBitmapData& B, const TDeRotatateBitmapThread& t,
             const TProgress& progress) const;
 };
@@ -317,10 +330,10 @@ bool TClassDeRotationOfVideoStreams::Prepare(TRun& run, bool overwriteOutputFile
   for (auto& f : run.frames) f = std::make_unique<TImageMatrix48>(0, 0, TRGBTriple48{});
   run.serSlots.resize(size_t(run.T));
   run.encoded.resize(size_t(run.T));
-  for (auto* reused : {&run.outV, &run.outK}) {
-    reused->resize(size_t(run.T));
-    for (auto& f : *reused) f = std::make_unique<TImageMatrix48>(0, 0, TRGBTriple48{});
-  }
+  run.squares.resize(size_t(run.T));
+  run.stacked.resize(size_t(run.T), 0);
+  run.outK.resize(size_t(run.T));
+  for (auto& f : run.outK) f = std::make_unique<TImageMatrix48>(0, 0, TRGBTriple48{});
   if (run.wantStack) {
     try {
       for (int i = 0; i < run.T; ++i) {
@@ -381,13 +394,10 @@ bool TClassDeRotationOfVideoStreams::ReadFrame(TRun& run, int32_t i, int slot) {
     }
     return reader->SetToIndex(i) && reader->ReadFrame(frame);
   }
-  std::unique_ptr<TImageMatrix48> decoded;
-  {
-    const std::lock_guard<std::mutex> lock(run.aviLock);
-    if (!run.avi->GetFrame(i, decoded) || !decoded) return false;
-  }
-  run.frames[size_t(slot)] = std::move(decoded);
-  return true;
+  // The one AVI reader in turn, straight into the slot's reused frame: no
+  // fresh matrix to clear while the other slots wait for the reader.
+  const std::lock_guard<std::mutex> lock(run.aviLock);
+  return run.avi->GetFrame(i, frame);
 }
 
 // The first frame in which the planet is found sets the thresholds, the
@@ -396,11 +406,12 @@ bool TClassDeRotationOfVideoStreams::FindReference(TRun& run, QString& retStr) {
   const bool byRegions = run.s->mData.mAcurateSingleFrameCalibration;
   for (int32_t i = run.f0; i < run.f0 + run.N && !mProgress.Stopped(); ++i) {
     if (!ReadFrame(run, i, 0)) continue;
-    TImageMatrix48 copy(run.frames[0].get());
-    CorrectFrameWithDarkAndFlat(&copy, run.dark.get(), run.flat.get(), run.meanFlat);
+    // Calibrated in slot 0's own frame, which its group reads anew.
+    TImageMatrix48& frame = *run.frames[0];
+    CorrectFrameWithDarkAndFlat(&frame, run.dark.get(), run.flat.get(), run.meanFlat);
     TBitmapData data;
     InitBitmapData(data);
-    if (!FindPlanet(copy, TPlanet(run.body), run.litPixels, byRegions, mProgress, data)) continue;
+    if (!FindPlanet(frame, TPlanet(run.body), run.litPixels, byRegions, mProgress, data)) continue;
     run.reference = data;
     run.firstFound = i;
     if (i != run.f0) mNotes << FormatText(mConfig.GetIDString(_DlgVideoDeRotationFirstFound), {QString::number(i)});
@@ -472,30 +483,46 @@ void TClassDeRotationOfVideoStreams::RunGroups(TRun& run, const std::atomic<int>
     const int32_t first = i;
     const int count = int(std::min<int64_t>(n, int64_t(last) - i + 1));
     i += count;
-    // Each slot reads, prepares, de-rotates and encodes its own frame: only
-    // the appending to the video stays in slot order below.
+    // Each slot reads, prepares, de-rotates and encodes its own frame. The
+    // frames are appended in slot order, each as soon as it and all before
+    // it are done, by the slot that completes that run of them: the
+    // appending overlaps the slots still at work, and the group's frames are
+    // all written when the loop returns.
+    std::mutex appendLock;
+    std::vector<char> done(size_t(count), 0);
+    int nextToAppend = 0;
     ParallelForPieces(0, count - 1, 1, [&](int32_t slot) {
+      // With the slots side by side, a slot's frame is worked on its own
+      // thread alone: loops nested in it would only add hand-over costs.
+      std::optional<TParallelForLimit> alone;
+      if (count > 1) alone.emplace(1);
       TDeRotatateBitmapThread& t = workers[size_t(slot)];
       t = TDeRotatateBitmapThread{};
       t.mOk = WorkFrame(run, first + slot, slot, t);
+      alone.reset();
+      const std::lock_guard<std::mutex> lock(appendLock);
+      done[size_t(slot)] = 1;
+      for (; nextToAppend < count && done[size_t(nextToAppend)]; ++nextToAppend)
+        AppendFrame(run, workers[size_t(nextToAppend)], nextToAppend);
     });
-    for (int slot = 0; slot < count; ++slot) {
-      const TDeRotatateBitmapThread& t = workers[size_t(slot)];
-      if (!t.mOk) continue;
-      ++mFramesDone;
-      if (run.aviOut) run.aviOut->AddAVIFrame(t.mImageMatrix);
-      TClassSERFileWithRGBSplit::TEncodedFrame& bytes = run.encoded[size_t(slot)];
-      if (run.serOut) {
-        if (t.mEncoded) run.serOut->WriteEncodedFrame(bytes[0], run.refTicks);
-        else run.serOut->WriteFrame(t.mImageMatrix, run.refTicks, ctALL);
-      }
-      if (run.splitOut) {
-        if (t.mEncoded) run.splitOut->WriteEncodedFrame(bytes, run.refTicks);
-        else run.splitOut->WriteFrame(t.mImageMatrix, run.refTicks);
-      }
-    }
     mProgress.SetPosition(i - run.f0);
     if (mGroupDoneHook) mGroupDoneHook(group, first, count);
+  }
+}
+
+// A slot's finished frame to the video (nothing for a frame that failed).
+void TClassDeRotationOfVideoStreams::AppendFrame(TRun& run, const TDeRotatateBitmapThread& t, int slot) {
+  if (!t.mOk) return;
+  ++mFramesDone;
+  if (run.aviOut) run.aviOut->AddAVIFrame(t.mImageMatrix);
+  TClassSERFileWithRGBSplit::TEncodedFrame& bytes = run.encoded[size_t(slot)];
+  if (run.serOut) {
+    if (t.mEncoded) run.serOut->WriteEncodedFrame(bytes[0], run.refTicks);
+    else run.serOut->WriteFrame(t.mImageMatrix, run.refTicks, ctALL);
+  }
+  if (run.splitOut) {
+    if (t.mEncoded) run.splitOut->WriteEncodedFrame(bytes, run.refTicks);
+    else run.splitOut->WriteFrame(t.mImageMatrix, run.refTicks);
   }
 }
 
@@ -504,12 +531,13 @@ void TClassDeRotationOfVideoStreams::RunGroups(TRun& run, const std::atomic<int>
 bool TClassDeRotationOfVideoStreams::WorkFrame(TRun& run, int32_t i, int slot, TDeRotatateBitmapThread& t) {
   if (mProgress.Stopped() || !ReadFrame(run, i, slot)) return false;
   t.mImageMatrix = run.frames[size_t(slot)].get();
-  t.mV = run.outV[size_t(slot)].get(), t.mK = run.outK[size_t(slot)].get();
+  t.mSquare = &run.squares[size_t(slot)], t.mK = run.outK[size_t(slot)].get();
   t.mImageStack = run.wantStack ? run.stacks[size_t(slot)].get() : nullptr;
   t.mJdCurrent = FrameJD(run, i);
   t.mOfsXForBrightnessCenter = run.ofsX, t.mOfsYForBrightnessCenter = run.ofsY;
   run.FieldRotation(t);
   if (!run.DeRotateFrame(t, mProgress)) return false;
+  if (t.mImageStack) run.stacked[size_t(slot)] = 1;
   TClassSERFileWithRGBSplit::TEncodedFrame& bytes = run.encoded[size_t(slot)];
   if (run.serOut) t.mEncoded = run.serOut->EncodeFrame(*t.mImageMatrix, ctALL, bytes[0]);
   if (run.splitOut) t.mEncoded = run.splitOut->EncodeFrame(*t.mImageMatrix, bytes);
@@ -570,24 +598,63 @@ bool TClassDeRotationOfVideoStreams::TRun::DeRotateFrame(TDeRotatateBitmapThread
   t.mOffsetX = E.mX0 - reference.mPlanetaryCenterX;
   t.mOffsetY = E.mY0 - reference.mPlanetaryCenterY;
 
-  TImageMatrix48 &V = *t.mV, &K = *t.mK;
-  V.Assign(&frame), K.Assign(&frame);
-  if (!s->mData.mDoNotCorrectPlanetaryRotation) Pass(frame, V, K, E, Es, *fe.mParameter, B, t, progress);
+  // The video's frame V and the stack's frame K are the frame with the
+  // pass's square of each.
+  TPassSquare& square = *t.mSquare;
+  const bool pass = !s->mData.mDoNotCorrectPlanetaryRotation;
+  if (pass) {
+    int32_t x0, y0, x1, y1;
+    PassBounds(frame, E, x0, y0, x1, y1);
+    square.Take(frame, x0, y0, x1, y1);
+    Pass(frame, square, E, Es, *fe.mParameter, B, t, progress);
+  }
   if (progress.Stopped()) return false;
   double angle = t.mRotCorrAngleDeg - t.mRotAngleDeg;
   if (mirrored) angle = -angle;
+  return TurnAndStack(t, pass, angle, E.mX0, E.mY0, progress);
+}
+
+// The frame becomes V for the video, turned by the field rotation (when
+// chosen) about (cx, cy), and K goes to the slot's stack.
+bool TClassDeRotationOfVideoStreams::TRun::TurnAndStack(TDeRotatateBitmapThread& t, bool pass, double angle, double cx,
+                                                        double cy, const TProgress& progress) const {
+  TImageMatrix48& frame = *t.mImageMatrix;
+  const TPassSquare& square = *t.mSquare;
   if (std::fabs(angle) >= kMinRotationDeg) {
-    V.Rotate(angle, E.mX0, E.mY0, _Bilinear, TRGBTriple48{});
-    K.Rotate(angle, E.mX0, E.mY0, _Bilinear, TRGBTriple48{});
+    // Both turn whole, so K is a frame of its own.
+    TImageMatrix48& K = *t.mK;
+    K.Assign(&frame);
+    if (pass) square.PutStack(K), square.PutVideo(frame);
+    frame.Rotate(angle, cx, cy, _Bilinear, TRGBTriple48{});
+    K.Rotate(angle, cx, cy, _Bilinear, TRGBTriple48{});
+    if (progress.Stopped()) return false;
+    if (t.mImageStack) t.mImageStack->AddImageMatrix48(K, t.mOffsetX, t.mOffsetY, _Bilinear);
+    return true;
   }
-  if (progress.Stopped()) return false;
-  frame.mMatrix.swap(V.mMatrix);
-  if (t.mImageStack) t.mImageStack->AddImageMatrix48(K, t.mOffsetX, t.mOffsetY, _Bilinear);
+  // The frame is K while it is stacked, then V.
+  if (t.mImageStack) {
+    if (pass) square.PutStack(frame);
+    t.mImageStack->AddImageMatrix48(frame, t.mOffsetX, t.mOffsetY, _Bilinear);
+  }
+  if (pass) square.PutVideo(frame);
   return true;
 }
 
-void TClassDeRotationOfVideoStreams::TRun::Pass(const TImageMatrix48& frame, TImageMatrix48& V, TImageMatrix48& K,
-                                                const EllipseT& E, const EllipseT& Es,
+// The cells the pass visits: the disc's square; the whole frame when moons
+// beside the disc move.
+void TClassDeRotationOfVideoStreams::TRun::PassBounds(const TImageMatrix48& frame, const EllipseT& E, int32_t& x0,
+                                                      int32_t& y0, int32_t& x1, int32_t& y1) const {
+  x0 = 0, x1 = frame.mWidth - 1, y0 = 0, y1 = frame.mHeight - 1;
+  if (s->mData.mCorrectMoonsAndShadows && body != _Moon) return;
+  // Saturn's square holds its rings: a square of the globe alone would
+  // turn the rings inside it and leave the ansae as they were.
+  const double h = (body == _Saturn ? E.mA * kRingMaxRadius : E.mA) + 1;
+  x0 = std::max(x0, int32_t(std::nearbyint(E.mX0 - h))), x1 = std::min(x1, int32_t(std::nearbyint(E.mX0 + h)));
+  y0 = std::max(y0, int32_t(std::nearbyint(E.mY0 - h))), y1 = std::min(y1, int32_t(std::nearbyint(E.mY0 + h)));
+}
+
+void TClassDeRotationOfVideoStreams::TRun::Pass(const TImageMatrix48& frame, TPassSquare& square, const EllipseT& E,
+                                                const EllipseT& Es,
                                                 const TClassEphemeridenParameter& fp, const TBitmapData& B,
                                                 const TDeRotatateBitmapThread& t, const TProgress& progress) const {
   const bool moonsOn = s->mData.mCorrectMoonsAndShadows && body != _Moon;
@@ -621,24 +688,17 @@ void TClassDeRotationOfVideoStreams::TRun::Pass(const TImageMatrix48& frame, TIm
       c->r = p->mPm[size_t(i - 1)] * a + psf;
     }
   }
-  int32_t x0 = 0, x1 = frame.mWidth - 1, y0 = 0, y1 = frame.mHeight - 1;
-  if (!moonsOn) {
-    // Saturn's square holds its rings: a square of the globe alone would
-    // turn the rings inside it and leave the ansae as they were.
-    const double h = (saturn ? a * kRingMaxRadius : a) + 1;
-    x0 = std::max(x0, int32_t(std::nearbyint(E.mX0 - h))), x1 = std::min(x1, int32_t(std::nearbyint(E.mX0 + h)));
-    y0 = std::max(y0, int32_t(std::nearbyint(E.mY0 - h))), y1 = std::min(y1, int32_t(std::nearbyint(E.mY0 + h)));
-  }
-  for (int32_t Y = y0; Y <= y1; ++Y) {
+  for (int32_t Y = square.y0; Y < square.y0 + square.height; ++Y) {
     if (progress.Stopped()) return;
-    for (int32_t X = x0; X <= x1; ++X) {
+    for (int32_t X = square.x0; X < square.x0 + square.width; ++X) {
       bool handled = false;
       for (int i = 1; i <= moons; ++i)
-        if (frameC[size_t(i)].Contains(X, Y)) V.Cell(X, Y) = K.Cell(X, Y) = g, handled = true;
+        if (frameC[size_t(i)].Contains(X, Y)) square.Video(X, Y) = square.Stack(X, Y) = g, handled = true;
       for (int i = 1; i <= moons; ++i)
         if (frameC[size_t(i)].on && refC[size_t(i)].Contains(X, Y)) {
-          V.Cell(X, Y) = K.Cell(X, Y) = frame.GetInterpolPixel(X - refC[size_t(i)].x + frameC[size_t(i)].x,
-                                                               Y - refC[size_t(i)].y + frameC[size_t(i)].y, _Bilinear);
+          square.Video(X, Y) = square.Stack(X, Y) =
+              frame.GetInterpolPixel(X - refC[size_t(i)].x + frameC[size_t(i)].x,
+                                     Y - refC[size_t(i)].y + frameC[size_t(i)].y, _Bilinear);
           handled = true;
         }
       if (handled) continue;
@@ -653,7 +713,7 @@ void TClassDeRotationOfVideoStreams::TRun::Pass(const TImageMatrix48& frame, TIm
           if (rings) {
             double px, py;
             target.ToImage(xs, ys, px, py);
-            V.Cell(X, Y) = K.Cell(X, Y) = frame.GetInterpolPixel(px, py, _Bilinear);
+            square.Video(X, Y) = square.Stack(X, Y) = frame.GetInterpolPixel(px, py, _Bilinear);
           }
           continue;
         }
@@ -676,7 +736,7 @@ void TClassDeRotationOfVideoStreams::TRun::Pass(const TImageMatrix48& frame, TIm
       double xs, ys, zs;
       LonLatToDiskVector(l[system - 1], M, beta, k, xs, ys, zs, reversed, Es.mDejRad);
       if (zs < -0.000001) {
-        K.Cell(X, Y) = TRGBTriple48{};
+        square.Stack(X, Y) = TRGBTriple48{};
         continue;
       }
       double sx, sy;
@@ -685,83 +745,36 @@ void TClassDeRotationOfVideoStreams::TRun::Pass(const TImageMatrix48& frame, TIm
       const double G = body == _Moon ? 1 : LambertFactor(refTerms, xs, ys, shading);
       const TRGBTriple48 c = frame.GetInterpolPixel(sx, sy, _Bilinear);
       if (!(F > 0 && G > 0)) {
-        V.Cell(X, Y) = c;
-        K.Cell(X, Y) = TRGBTriple48{};
+        square.Video(X, Y) = c;
+        square.Stack(X, Y) = TRGBTriple48{};
         continue;
       }
       const double cv[3] = {double(c.rgbtRed), double(c.rgbtGreen), double(c.rgbtBlue)};
       uint16_t out[3];
       for (int ch = 0; ch < 3; ++ch) out[ch] = Word((cv[ch] - bg[ch]) / G * F + bg[ch]);
-      K.Cell(X, Y) = TRGBTriple48{out[2], out[1], out[0], w};
+      square.Stack(X, Y) = TRGBTriple48{out[2], out[1], out[0], w};
       const double r = std::sqrt(xs * xs + ys * ys / t2);
       if (r > kLimbRadius) {
         const TRGBTriple48 own = frame.Cell(X, Y);
         const double ov[3] = {double(own.rgbtRed), double(own.rgbtGreen), double(own.rgbtBlue)};
         for (int ch = 0; ch < 3; ++ch) out[ch] = Word(limbBlend(r, out[ch], ov[ch], kLimbRadius));
       }
-      V.Cell(X, Y) = TRGBTriple48{out[2], out[1], out[0], w};
+      square.Video(X, Y) = TRGBTriple48{out[2], out[1], out[0], w};
     }
   }
 }
 
 bool TClassDeRotationOfVideoStreams::Finish(TRun& run, QString& retStr) {
-  bool ok = true;
-  // A stopped run still completes its outputs: they hold the frames done so far.
-  if (run.aviOut) {
-    run.aviOut->CloseAVIFile(false);
-  } else if (run.serOut) {
-    ok = run.serOut->Close();
-  } else if (run.splitOut) {
-    ok = run.splitOut->Close();
-  }
-  if (!ok) mNotes << FormatText(mConfig.GetIDString(_DlgVideoDeRotationVideoNotWritten), {run.videoName});
-  if (run.wantStack && !run.stacks.empty()) {
-    TImageStack& stack = *run.stacks[0];
-    if (run.anyGroupWide) {
-      // Row by row on all processors: the sums are integers, so the order of
-      // adding does not change them.
-      ParallelFor(0, stack.mHeight - 1, [&](int32_t y) {
-        const size_t from = size_t(y) * size_t(stack.mWidth), to = from + size_t(stack.mWidth);
-        for (int i = 1; i < run.T; ++i) {
-          const TImageStack& other = *run.stacks[size_t(i)];
-          for (size_t c = from; c < to; ++c) {
-            TInt64RGBA& d = stack.mMatrix[c];
-            const TInt64RGBA& o = other.mMatrix[c];
-            d.red += o.red, d.green += o.green, d.blue += o.blue, d.number += o.number;
-          }
-        }
-      });
-    }
-    bool saved = false;
-    if (run.s->mData2.mImageFileType == _itFITS) {
-      const std::unique_ptr<TFITSImage> fits = GetStackedFITSImageFloat32(stack);
-      saved = fits && fits->WriteFITSFile(run.stackName, nullptr, run.monochrome, run.jdRef);
-    } else if (const std::unique_ptr<ImageT> image = stack.GetStackedImage48()) {
-      if (FIBITMAP* bitmap = image->CreateRGBA16Bitmap()) {
-        TQuietImageServices services(mConfig, &mNotes);
-        saved = SaveImage48ToImageFile(&services, run.stackName, bitmap, nullptr, run.monochrome, true, run.jdRef);
-        FreeImage_Unload(bitmap);
-      }
-    }
-    if (!saved) {
-      mNotes << FormatText(mConfig.GetIDString(_DlgVideoDeRotationStackNotWritten), {run.stackName});
-      ok = false;
-    } else {
-      TImageMeasurementSettings& m = run.ims->mData;
-      m.mJD = run.jdRef;
-      m.mUmrandung_xOrg = run.reference.mPlanetaryCenterX, m.mUmrandung_yOrg = run.reference.mPlanetaryCenterY;
-      if (run.s->mData.mCorrectionForAltazimuthMount) m.mUmrandung_RotWinkelInRad += (run.aRef - run.aIms) * kDeg;
-      run.ims->mImageFileNameRelative_WIDE = AbsoluteToPlanetRelativePath(run.stackName, run.body);
-      const QString imsName = QFileInfo(run.stackName).path() + QLatin1Char('/') +
-                              QFileInfo(run.stackName).completeBaseName() + QStringLiteral(".ims");
-      if (run.ims->SaveData(imsName)) {
-        run.ims->SaveAsXMLFile(imsName + QStringLiteral(".xml"), true, -1, -1.0);
-        if (mGlobalConfig != nullptr) mGlobalConfig->Data(run.body).mImageMeasurementConfigMRUList->Add(imsName);
-      } else {
-        mNotes << FormatText(mConfig.GetIDString(_DlgImsNotWritten), {imsName});
-        ok = false;
-      }
-    }
+  // A stopped run still completes its outputs: they hold the frames done so
+  // far. Closing the video mostly waits for its bytes to reach the disk: the
+  // stack is saved meanwhile (the two share nothing).
+  std::future<bool> videoClosed =
+      std::async(std::launch::async | std::launch::deferred, [&run] { return run.CloseVideo(); });
+  const qsizetype videoNoteAt = mNotes.size();
+  bool ok = !run.wantStack || run.stacks.empty() || SaveStack(run);
+  if (!videoClosed.get()) {
+    mNotes.insert(videoNoteAt, FormatText(mConfig.GetIDString(_DlgVideoDeRotationVideoNotWritten), {run.videoName}));
+    ok = false;
   }
   if (mProgress.Stopped()) {
     retStr = FormatText(mConfig.GetIDString(_DlgVideoDeRotationCancelled),
@@ -770,4 +783,65 @@ bool TClassDeRotationOfVideoStreams::Finish(TRun& run, QString& retStr) {
   }
   if (!ok) retStr = mNotes.join(QLatin1Char('\n'));
   return ok;
+}
+
+bool TClassDeRotationOfVideoStreams::TRun::CloseVideo() {
+  if (aviOut) {
+    aviOut->CloseAVIFile(false);
+    return true;
+  }
+  if (serOut) return serOut->Close();
+  if (splitOut) return splitOut->Close();
+  return true;
+}
+
+// The slots' stacks summed, saved as one image with its ".ims" and XML;
+// false with a note when a file was not written.
+bool TClassDeRotationOfVideoStreams::SaveStack(TRun& run) {
+  TImageStack& stack = *run.stacks[0];
+  if (run.anyGroupWide) {
+    // Row by row on all processors: the sums are integers, so the order of
+    // adding does not change them.
+    ParallelFor(0, stack.mHeight - 1, [&](int32_t y) {
+      const size_t from = size_t(y) * size_t(stack.mWidth), to = from + size_t(stack.mWidth);
+      for (int i = 1; i < run.T; ++i) {
+        if (!run.stacked[size_t(i)]) continue;
+        const TImageStack& other = *run.stacks[size_t(i)];
+        for (size_t c = from; c < to; ++c) {
+          TInt64RGBA& d = stack.mMatrix[c];
+          const TInt64RGBA& o = other.mMatrix[c];
+          d.red += o.red, d.green += o.green, d.blue += o.blue, d.number += o.number;
+        }
+      }
+    });
+  }
+  bool saved = false;
+  if (run.s->mData2.mImageFileType == _itFITS) {
+    const std::unique_ptr<TFITSImage> fits = GetStackedFITSImageFloat32(stack);
+    saved = fits && fits->WriteFITSFile(run.stackName, nullptr, run.monochrome, run.jdRef);
+  } else if (const std::unique_ptr<ImageT> image = stack.GetStackedImage48()) {
+    if (FIBITMAP* bitmap = image->CreateRGBA16Bitmap()) {
+      TQuietImageServices services(mConfig, &mNotes);
+      saved = SaveImage48ToImageFile(&services, run.stackName, bitmap, nullptr, run.monochrome, true, run.jdRef);
+      FreeImage_Unload(bitmap);
+    }
+  }
+  if (!saved) {
+    mNotes << FormatText(mConfig.GetIDString(_DlgVideoDeRotationStackNotWritten), {run.stackName});
+    return false;
+  }
+  TImageMeasurementSettings& m = run.ims->mData;
+  m.mJD = run.jdRef;
+  m.mUmrandung_xOrg = run.reference.mPlanetaryCenterX, m.mUmrandung_yOrg = run.reference.mPlanetaryCenterY;
+  if (run.s->mData.mCorrectionForAltazimuthMount) m.mUmrandung_RotWinkelInRad += (run.aRef - run.aIms) * kDeg;
+  run.ims->mImageFileNameRelative_WIDE = AbsoluteToPlanetRelativePath(run.stackName, run.body);
+  const QString imsName = QFileInfo(run.stackName).path() + QLatin1Char('/') +
+                          QFileInfo(run.stackName).completeBaseName() + QStringLiteral(".ims");
+  if (!run.ims->SaveData(imsName)) {
+    mNotes << FormatText(mConfig.GetIDString(_DlgImsNotWritten), {imsName});
+    return false;
+  }
+  run.ims->SaveAsXMLFile(imsName + QStringLiteral(".xml"), true, -1, -1.0);
+  if (mGlobalConfig != nullptr) mGlobalConfig->Data(run.body).mImageMeasurementConfigMRUList->Add(imsName);
+  return true;
 }

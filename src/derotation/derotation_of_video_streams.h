@@ -63,9 +63,11 @@ class TClassDeRotationOfVideoStreams {
   bool OpenOutput(TRun& run, QString& retStr);
   void RunGroups(TRun& run, const std::atomic<int>& numberOfThreadsToBeUsed);
   bool Finish(TRun& run, QString& retStr);
+  bool SaveStack(TRun& run);
   double FrameJD(const TRun& run, int32_t i) const;
   bool ReadFrame(TRun& run, int32_t i, int slot);
   bool WorkFrame(TRun& run, int32_t i, int slot, TDeRotatateBitmapThread& t);
+  void AppendFrame(TRun& run, const TDeRotatateBitmapThread& t, int slot);
 
   TClassConfig& mConfig;
   TClassConfig* mGlobalConfig;

@@ -421,13 +421,28 @@ bool TAVIReaderDS::GetFrame(int32_t iFrameNumber, std::unique_ptr<TImageMatrix24
 
 bool TAVIReaderDS::GetFrame(int32_t iFrameNumber, std::unique_ptr<TImageMatrix48>& imageMatrix48) {
   imageMatrix48.reset();
+  try {
+    auto m = std::make_unique<TImageMatrix48>(0, 0, TRGBTriple48{});
+    if (!GetFrame(iFrameNumber, *m)) return false;
+    imageMatrix48 = std::move(m);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool TAVIReaderDS::GetFrame(int32_t iFrameNumber, TImageMatrix48& m) {
   if (!FrameRequestValid(iFrameNumber)) return false;
   try {
     if (!DecodeToBuffer(iFrameNumber)) return false;
-    auto m = std::make_unique<TImageMatrix48>(mWidth, mHeight, TRGBTriple48{});
+    if (m.mWidth != mWidth || m.mHeight != mHeight) {
+      m.mMatrix.resize(size_t(mWidth) * size_t(mHeight));
+      m.mWidth = mWidth;
+      m.mHeight = mHeight;
+    }
     for (int32_t y = 0; y < mHeight; ++y) {
       const uint8_t* src = mBuffer.data() + size_t(y) * size_t(mWidth) * 3;
-      TRGBTriple48* row = &m->Cell(0, y);
+      TRGBTriple48* row = &m.Cell(0, y);
       for (int32_t x = 0; x < mWidth; ++x) {
         // One 64-bit word per cell (blue lowest): much faster than four 16-bit stores.
         const uint64_t word = uint64_t(src[3 * x]) << 8 | uint64_t(src[3 * x + 1]) << 24 |
@@ -435,7 +450,6 @@ bool TAVIReaderDS::GetFrame(int32_t iFrameNumber, std::unique_ptr<TImageMatrix48
         row[x] = std::bit_cast<TRGBTriple48>(word);
       }
     }
-    imageMatrix48 = std::move(m);
     return true;
   } catch (const std::bad_alloc&) {
     return false;

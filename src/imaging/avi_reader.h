@@ -51,6 +51,10 @@ class TAVIReaderDS {
   bool GetFrame(int32_t iFrameNumber, QImage& bitmapRGB24);
   bool GetFrame(int32_t iFrameNumber, std::unique_ptr<TImageMatrix24>& imageMatrix24);
   bool GetFrame(int32_t iFrameNumber, std::unique_ptr<TImageMatrix48>& imageMatrix48);
+  // The same into a matrix that is reused: it takes the frame's size, every
+  // cell is written (no fresh matrix, no zero fill). On failure its content
+  // is unspecified.
+  bool GetFrame(int32_t iFrameNumber, TImageMatrix48& imageMatrix48);
 
  private:
   struct Decoder;
@@ -93,6 +97,9 @@ class TAVIReader {
     return mAviReaderDS->GetFrame(iFrameNumber, imageMatrix24);
   }
   bool GetFrame(int32_t iFrameNumber, std::unique_ptr<TImageMatrix48>& imageMatrix48) {
+    return mAviReaderDS->GetFrame(iFrameNumber, imageMatrix48);
+  }
+  bool GetFrame(int32_t iFrameNumber, TImageMatrix48& imageMatrix48) {
     return mAviReaderDS->GetFrame(iFrameNumber, imageMatrix48);
   }
   bool Close() { return mAviReaderDS->Close(); }

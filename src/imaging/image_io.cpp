@@ -8,6 +8,7 @@
 #include "imaging/gif_image.h"
 #include "imaging/pcx_writer.h"
 #include "numerics/julian_date.h"
+#include "numerics/parallel_for.h"
 #include "platform/codepage.h"
 
 #include <FreeImage.h>
@@ -370,11 +371,12 @@ FreeImagePtr ConvertRGBA16ToRGB16(const FIBITMAP* bitmap) {
   const unsigned w = FreeImage_GetWidth(src), h = FreeImage_GetHeight(src);
   FreeImagePtr out(FreeImage_AllocateT(FIT_RGB16, static_cast<int>(w), static_cast<int>(h), 48));
   if (!out) return nullptr;
-  for (unsigned line = 0; line < h; ++line) {
-    const auto* s = reinterpret_cast<const FIRGBA16*>(FreeImage_GetScanLine(src, static_cast<int>(line)));
-    auto* d = reinterpret_cast<FIRGB16*>(FreeImage_GetScanLine(out.get(), static_cast<int>(line)));
+  // Rows on all processors: the copy is bound by memory bandwidth.
+  ParallelFor(0, static_cast<int32_t>(h) - 1, [&](int32_t line) {
+    const auto* s = reinterpret_cast<const FIRGBA16*>(FreeImage_GetScanLine(src, line));
+    auto* d = reinterpret_cast<FIRGB16*>(FreeImage_GetScanLine(out.get(), line));
     for (unsigned x = 0; x < w; ++x) d[x] = FIRGB16{s[x].red, s[x].green, s[x].blue};
-  }
+  });
   return out;
 }
 

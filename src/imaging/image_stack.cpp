@@ -339,14 +339,15 @@ std::unique_ptr<ImageT> TImageStack::GetStackedImage48() const {
   auto image = std::make_unique<ImageT>();
   if (!image->CreateImage(mWidth, mHeight)) return image;
   const double scale = Scale();
-  for (int32_t y = 0; y < mHeight; ++y) {
+  // Rows on all processors: three divisions a pixel.
+  ParallelFor(0, mHeight - 1, [&](int32_t y) {
     for (int32_t x = 0; x < mWidth; ++x) {
       const TInt64RGBA& c = mMatrix[Index(x, y)];
       if (c.number <= 0) continue;  // the new image is already 0 there
       const auto n = static_cast<double>(c.number);
       image->SetPoint(x, y, ImageT::RGBPoint(ToWord(c.red / n * scale), ToWord(c.green / n * scale), ToWord(c.blue / n * scale)));
     }
-  }
+  });
   return image;
 }
 

@@ -476,7 +476,8 @@ FIBITMAP* ImageT::CreateRGBA16Bitmap() const {
   if (Empty()) return nullptr;
   FIBITMAP* bitmap = FreeImage_AllocateT(FIT_RGBA16, Spalten, Zeilen, 64);
   if (bitmap == nullptr) return nullptr;
-  for (int32_t line = 0; line < Zeilen; ++line) {
+  // Rows on all processors: the copy is bound by memory bandwidth.
+  ParallelFor(0, Zeilen - 1, [&](int32_t line) {
     auto* dst = reinterpret_cast<FIRGBA16*>(FreeImage_GetScanLine(bitmap, line));
     const uint64_t* src = mPixels.get() + static_cast<int64_t>(line) * Spalten;
     for (int32_t x = 0; x < Spalten; ++x) {
@@ -486,7 +487,7 @@ FIBITMAP* ImageT::CreateRGBA16Bitmap() const {
       dst[x].blue = static_cast<WORD>(w >> 32);
       dst[x].alpha = static_cast<WORD>(w >> 48);
     }
-  }
+  });
   return bitmap;
 }
 

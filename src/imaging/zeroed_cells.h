@@ -1,14 +1,15 @@
 #pragma once
-// An allocator for large pixel blocks that start zeroed: cells come from
-// calloc, so the system hands large blocks out as untouched zero pages (with
-// huge pages advised) and a fresh block costs nothing until its rows are first
-// written; those first writes (page faults included) spread over the threads
-// that write the rows. Value-initialising a cell is then a no-op: the bytes
-// are already zero, which is every member's zero.
+// An allocator for large pixel blocks that start zeroed: large blocks come
+// from the system as untouched zero pages (with huge pages advised), so a
+// fresh block costs nothing until its rows are first written; those first
+// writes (page faults included) spread over the threads that write the rows.
+// Value-initialising a cell is then a no-op: the bytes are already zero,
+// which is every member's zero.
 
 #include "platform/huge_pages.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <utility>
@@ -20,13 +21,11 @@ struct TZeroedCellAllocator {
   template <class U>
   TZeroedCellAllocator(const TZeroedCellAllocator<U>&) noexcept {}
   T* allocate(size_t n) {
-    if (void* p = std::calloc(n, sizeof(T))) {
-      AdviseHugePages(p, n * sizeof(T));
-      return static_cast<T*>(p);
-    }
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    if (void* p = AllocateZeroedBlock(n * sizeof(T))) return static_cast<T*>(p);
     throw std::bad_alloc();
   }
-  void deallocate(T* p, size_t) noexcept { std::free(p); }
+  void deallocate(T* p, size_t n) noexcept { FreeZeroedBlock(p, n * sizeof(T)); }
   template <class U>
   void construct(U*) noexcept {}
   template <class U, class... A>

@@ -10,6 +10,7 @@
 #include "imgproc/region_labelling.h"
 #include "imgproc/thresholds.h"
 #include "numerics/ellipse.h"
+#include "numerics/parallel_for.h"
 
 #include <algorithm>
 #include <array>
@@ -289,10 +290,18 @@ bool GetLitDiscCentroidOffset(const TLitDiscOutline& settings, const TClassEphem
   const RingTest ring{ephem.mRri, ephem.mRra, std::sin(e.mDejRad), std::sin(dsj), std::cos(dsj), std::sin(pw),
                       std::cos(pw), std::sqrt(1 - (1 - q * q) * std::cos(dsj) * std::cos(dsj))};
   const bool reversed = IsLongitudeReversed(settings.planet);
-  double sx = 0, sy = 0;
   const auto x0 = int32_t(std::nearbyint(e.mX0 - e.mA - 1)), x1 = int32_t(std::nearbyint(e.mX0 + e.mA + 1));
   const auto y0 = int32_t(std::nearbyint(e.mY0 - e.mA - 1)), y1 = int32_t(std::nearbyint(e.mY0 + e.mA + 1));
-  for (int32_t y = y0; y <= y1; ++y) {
+  // Rows on all processors, each with its own sums. The sums are of whole
+  // numbers, exact in a double, so adding the rows' sums gives the very
+  // sums of one pass.
+  struct TRowSums {
+    double sx = 0, sy = 0;
+    int64_t count = 0;
+  };
+  std::vector<TRowSums> rows(size_t(std::max(0, y1 - y0 + 1)));
+  ParallelFor(y0, y1, [&](int32_t y) {
+    TRowSums& r = rows[size_t(y - y0)];
     for (int32_t x = x0; x <= x1; ++x) {
       double xd, yd, l1, l2, l3, lat;
       ImageToDisk(x, y, xd, yd, e);
@@ -302,11 +311,13 @@ bool GetLitDiscCentroidOffset(const TLitDiscOutline& settings, const TClassEphem
                                          settings.shadingMasz) > 0;
       if (!lit && settings.planet == _Saturn) lit = ring.Lit(xd, yd);
       if (!lit) continue;
-      sx += x;
-      sy += y;
-      ++count;
+      r.sx += x;
+      r.sy += y;
+      ++r.count;
     }
-  }
+  });
+  double sx = 0, sy = 0;
+  for (const TRowSums& r : rows) sx += r.sx, sy += r.sy, count += r.count;
   if (count == 0) return false;
   dx = e.mX0 - sx / double(count);
   dy = e.mY0 - sy / double(count);

@@ -220,6 +220,28 @@ TEST(VideoDeRotation, GroupsOfTheThreadCountReachTheVideoInFrameOrder) {
   EXPECT_FALSE(QFile::exists(f.StackOut()));
 }
 
+// Slots finish in any order and their frames are appended as they come
+// due; frames without the planet are skipped: on eight threads the video
+// holds the lit frames, in the input's order.
+TEST(VideoDeRotation, FramesWithoutThePlanetAreSkippedAndTheOthersKeepTheirOrderOnEightThreads) {
+  TVideoFixture f;
+  f.Write(11, QStringLiteral("capture.ser"), 3);
+  f.S().mData.mDoNotCorrectPlanetaryRotation = true;
+  f.S().mData.mDeRotationOutputType = _drVideo;
+  TVideoRun run(f.Config());
+  run.threads = 8;
+  ASSERT_TRUE(run.Run()) << run.ret.toStdString();
+  EXPECT_EQ(run.engine.FramesDone(), 8);
+  TClassSERFile out(f.VideoOut());
+  ASSERT_TRUE(out.OpenForRead());
+  ASSERT_EQ(out.GetHeaderInfo().mFrameCount, 8);
+  for (int i = 0; i < 8; ++i) {
+    const auto frame = out.ReadFrame(i);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->GetPoint(0, 0).rgbtRed, (i + 4) * 2 * 256) << i;
+  }
+}
+
 TEST(VideoDeRotation, AnOutputThatIsTheInputIsRefusedAndTheInputStaysByteForByte) {
   frametest::ProgramFolder texts;
   TVideoFixture f;
@@ -274,8 +296,10 @@ TEST(VideoDeRotation, RunsThatCannotWriteAnythingSayWhyAndLeaveNoFile) {
       {"system 4", [](TVideoFixture& f) { f.S().mData.mReferenceSystem = 4; }, _DlgDeRotationReferenceSystem},
       {"no output", [](TVideoFixture& f) { f.S().mData.mDeRotationOutputType = _drNone; }, _DlgVideoDeRotationNoOutput},
       {"ims unreadable", [](TVideoFixture& f) { QFile::remove(f.Path("preliminary.ims")); }, _DlgMeasurement05},
-      {"video unreadable", [](TVideoFixture& f) { QFile::resize(f.Path("capture.ser"), 10); }, _DlgVideoDeRotationNoVideo},
-      {"no planet", [](TVideoFixture& f) { f.Write(4, QStringLiteral("capture.ser"), 4); }, _DlgVideoDeRotationNoPlanet},
+
+             {"video unreadable", [](TVideoFixture& f) { QFile::resize(f.Path("capture.ser"), 10); }, _DlgVideoDeRotationNoVideo},
+
+             {"no planet", [](TVideoFixture& f) { f.Write(4, QStringLiteral("capture.ser"), 4); }, _DlgVideoDeRotationNoPlanet},
       {"dark frame of another size",
        [](TVideoFixture& f) {
          QImage dark(10, 10, QImage::Format_RGB888);
@@ -649,6 +673,87 @@ TEST(VideoDeRotation, DarkFlatAndOffsetFramesCorrectEveryFrameBeforeItIsWritten)
     const double dark = c.dark * 257.0;
     EXPECT_NEAR(corrected.first, (plain.first - dark) * c.gainLeft, 2 * 256) << c.dark << " " << c.offset;
     EXPECT_NEAR(corrected.second, (plain.second - dark) * c.gainRight, 2 * 256) << c.dark << " " << c.offset;
+  }
+}
+
+// Fingerprints of whole video runs: the output video's and the stack's bytes,
+// hashed, on one thread and on eight. They pin the present results bit for
+// bit, so that work on the engine's speed shows at once when it changed a
+// single pixel; a deliberate change of the results updates the numbers (a
+// failure prints the new ones). The cases reach every path of a frame: the
+// disc's square alone, the whole frame (moons), a disc cut by the frame's
+// edges, the turn of an alt-azimuth mount, the per-frame calibration, the
+// drift of system I, Saturn's rings and a colour video split into channels.
+TEST(VideoDeRotation, WholeRunsGiveTheirPinnedVideosAndStacksOnOneThreadAndOnEight) {
+  frametest::ProgramFolder texts;
+  struct Case {
+    const char* name;
+    int planet;
+    int scene;  // 0: the spotted Jupiter of 200 pixels; else a scene of this size
+    double sceneRadius;
+    bool colour, altAz, accurate, moons, rings;
+    int system;
+    uint64_t video, stack;
+  } cases[] = {
+      {"plain", _Jupiter, 0, 0, false, false, false, false, false, 2, 0x6c74756f02a6d84e, 0x81d7e9430daf92db},
+      {"colour split", _Jupiter, 0, 0, true, false, false, false, false, 2, 0x8dced3bcb5b5fe61, 0x1c937d604bc2d1a7},
+      {"alt-azimuth turn", _Jupiter, 0, 0, false, true, false, false, false, 2, 0x2ea464d8777587cd, 0xd30aa2349a620bed},
+      {"per-frame calibration", _Jupiter, 0, 0, false, false, true, false, false, 2,
+        0x146fc966f3c79d2b, 0xa2e08d079fc574dd},
+      {"moons: the whole frame", _Jupiter, 400, 30, false, false, false, true, false, 2,
+        0x146b797b8b34872d, 0xb6defcad8e09c1c7},
+      {"system I drift", _Jupiter, 0, 0, false, false, false, false, false, 1, 0x8179178b51be4bca, 0xfde2f48ceb4c0bb4},
+      {"disc cut by the edges", _Jupiter, 110, 52, false, false, false, false, false, 2,
+        0xe1f48d6ce0d0566b, 0x9902ed6932bbd61f},
+      {"Saturn's rings", _Saturn, 240, 45, false, false, false, false, true, 3, 0x05d787e7d73dd541, 0xf4fcf57171679ea3},
+  };
+  auto hash = [](const QByteArray& bytes) {
+    uint64_t h = 1469598103934665603ULL;
+    for (const char c : bytes) h = (h ^ uint8_t(c)) * 1099511628211ULL;
+    return h;
+  };
+  for (const Case& c : cases) {
+    TVideoFixture f(c.planet);
+    f.Config().mGlobalData6.mWriteSERFilesVersion2 = c.colour;
+    f.S().mData.mReferenceSystem = c.system;
+    f.S().mData.mCorrectionForAltazimuthMount = c.altAz;
+    f.S().mData.mAcurateSingleFrameCalibration = c.accurate;
+    f.S().mData.mCorrectMoonsAndShadows = c.moons;
+    f.S().mData.mPixelRadiusPSF = 4;
+    f.S().mData3.mDeRotatePlanetaryRings = c.rings;
+    if (c.scene == 0) {
+      f.Write(11, QStringLiteral("capture.ser"), 0, c.colour);
+    } else {
+      f.S().mData.mSourceVideoToJD = kJD2000 + 40 / 1440.0;
+      const double spotLon = Mod360(spotted::SaturnCM3(kJD2000 + 20 / 1440.0) + 90);
+      const bool saturn = c.planet == _Saturn, moons = c.moons;
+      f.WriteScene(11, c.scene, c.sceneRadius, [&](const TClassConfigImageMeasurement& ims) {
+        const std::vector<spotted::TMoonAt> beside =
+            moons ? spotted::MoonsBeside(ims, 4) : std::vector<spotted::TMoonAt>{};
+        return [=](int x, int y) {
+          if (saturn) return spotted::SaturnValue(ims, x, y, spotLon);
+          return spotted::OnMoon(beside, x, y) ? 50000.0 : spotted::FrameValue(ims, x, y);
+        };
+      });
+    }
+    QStringList videos;
+    if (c.colour) {
+      for (const char* suffix : {"-red.ser", "-green.ser", "-blue.ser"})
+        videos << TClassSERFileWithRGBSplit::SplitFileName(f.VideoOut(), QLatin1String(suffix));
+    } else {
+      videos << f.VideoOut();
+    }
+    for (const int threads : {1, 8}) {
+      TVideoRun run(f.Config());
+      run.threads = threads;
+      ASSERT_TRUE(run.Run()) << c.name << ": " << run.ret.toStdString();
+      EXPECT_EQ(run.engine.FramesDone(), 11) << c.name;
+      QByteArray all;
+      for (const QString& name : videos) all += Bytes(name);
+      const uint64_t video = hash(all), stack = hash(Bytes(f.StackOut()));
+      EXPECT_EQ(video, c.video) << c.name << " on " << threads << std::hex << ": video 0x" << video;
+      EXPECT_EQ(stack, c.stack) << c.name << " on " << threads << std::hex << ": stack 0x" << stack;
+    }
   }
 }
 

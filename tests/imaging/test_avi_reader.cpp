@@ -98,6 +98,27 @@ TEST(AviRead, FramesOfAnotherWriterAreFrameExact) {
   }
 }
 
+// The reused matrix takes each frame whatever it held before (another size,
+// another frame): the same cells as a fresh matrix, for every fixture.
+TEST(AviRead, AReusedMatrixGetsTheCellsOfAFreshOne) {
+  for (const AviCase& c : kCases) {
+    SCOPED_TRACE(c.file);
+    TAVIReaderDS reader;
+    ASSERT_TRUE(reader.Open(Fixture(c.file)));
+    TImageMatrix48 reused(3, 200, TRGBTriple48{1, 2, 3, 4});
+    for (int n : {5, 0, 23, 5}) {
+      std::unique_ptr<TImageMatrix48> fresh;
+      ASSERT_TRUE(reader.GetFrame(n, fresh) && fresh);
+      ASSERT_TRUE(reader.GetFrame(n, reused)) << n;
+      EXPECT_EQ(reused.mWidth, 64);
+      EXPECT_EQ(reused.mHeight, 16);
+      EXPECT_EQ(reused.mMatrix, fresh->mMatrix) << n;
+      ExpectFrame(reused, n, c);
+    }
+    EXPECT_FALSE(reader.GetFrame(kFrames, reused));
+  }
+}
+
 TEST(AviRead, BitmapAndTwentyFourBitForms) {
   TAVIReaderDS reader;
   ASSERT_TRUE(reader.Open(Fixture("frames_raw_bgr24.avi")));

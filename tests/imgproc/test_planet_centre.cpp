@@ -4,9 +4,11 @@
 #include "imgproc/planet_centre.h"
 #include "imgproc/disc_geometry.h"
 #include "imgproc/thresholds.h"
+#include "numerics/parallel_for.h"
 #include "imgproc_test_util.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -107,6 +109,38 @@ TEST(PlanetCentre, LitDiscCentroidOfAGibbousDisc) {
     EXPECT_NEAR(std::hypot(dx, dy), expected, 0.2) << c.phaseDeg;
     EXPECT_NEAR(dy, 0, 0.2);
     EXPECT_GT(count, 0);
+  }
+}
+
+// The disc's rows are counted on all processors: the sums are of whole
+// pixel positions, so one thread and all give the same offset to the bit,
+// for a gibbous sphere and for Saturn with its lit rings.
+TEST(PlanetCentre, LitDiscCentroidIsTheSameToTheBitOnOneThreadAndOnAll) {
+  struct Case {
+    TPlanet planet;
+    double phaseDeg, rotDeg;
+  } cases[] = {{_Moon, 40, 0}, {_Saturn, 5, 17}, {_Jupiter, 11, -30}};
+  for (const Case& c : cases) {
+    TClassEphemeridenParameter ephem;
+    ephem.mPwDeg = c.phaseDeg;
+    ephem.mDejDeg = 12, ephem.mDsjDeg = 14;
+    ephem.mRri = 1.2363, ephem.mRra = 2.3294;
+    TLitDiscOutline outline;
+    outline.planet = c.planet;
+    outline.xOrg = 300.3, outline.yOrg = 240.6, outline.rOrg = 90;
+    outline.rotRad = 0.2, outline.shadingMasz = 0;
+    auto offset = [&](int threads, double& dx, double& dy, int64_t& count) {
+      TParallelForLimit limit(threads);
+      return GetLitDiscCentroidOffset(outline, ephem, c.rotDeg, dx, dy, count);
+    };
+    double dx1, dy1, dxAll, dyAll;
+    int64_t n1, nAll;
+    ASSERT_TRUE(offset(1, dx1, dy1, n1)) << c.planet;
+    ASSERT_TRUE(offset(64, dxAll, dyAll, nAll)) << c.planet;
+    EXPECT_GT(n1, 10000) << c.planet;
+    EXPECT_EQ(n1, nAll) << c.planet;
+    EXPECT_EQ(std::bit_cast<uint64_t>(dx1), std::bit_cast<uint64_t>(dxAll)) << c.planet;
+    EXPECT_EQ(std::bit_cast<uint64_t>(dy1), std::bit_cast<uint64_t>(dyAll)) << c.planet;
   }
 }
 
