@@ -10,7 +10,7 @@
 #include "base/safe_file.h"
 #include "base/text_format.h"
 #include "derotation/derotation_pixels.h"
-#include "derotation/pass_square.h"
+#include "derotation/video_run.h"
 #include "imaging/avi_reader.h"
 #include "imaging/avi_writer.h"
 #include "imaging/fits_file.h"
@@ -47,15 +47,9 @@
 #include <vector>
 
 namespace {
-constexpr double kDeg = M_PI / 180.0;
 constexpr int kMaxSlots = 128;
-constexpr double kLimbRadius = 0.97;
-constexpr double kRingMinRadius = 1.2363, kRingMaxRadius = 2.3294;
-constexpr double kMinRotationDeg = 0.00001;
 // Planetographic latitudes -90.0 .. +90.0 in tenths of a degree.
 constexpr int kDriftRows = 1801;
-
-uint16_t Word(double v) { return uint16_t(std::nearbyint(std::clamp(v, 0.0, 65535.0))); }
 
 // The first zonal drift (relative to system I) per tenth of a degree of
 // planetographic latitude; zeros for a body without a drift profile.
@@ -83,6 +77,21 @@ std::unique_ptr<TImageMatrix48> LoadCalibrationFrame(const TClassConfig& config,
   return frame;
 }
 
+// Whether the bright pixels the thresholds select stand out of a sky: in a
+// frame without any pixel below them (a blank or uniform frame) the
+// "planet" would be the whole frame, its centre the frame's middle.
+bool ShowsPlanet(const TImageMatrix48& frame, const TBitmapData& data) {
+  const int32_t threshold = GetMeanThresholdValue(data);
+  for (const TRGBTriple48& c : frame.mMatrix)
+    if ((int32_t(c.rgbtRed) + c.rgbtGreen + c.rgbtBlue) / 3 < threshold) return true;
+  return false;
+}
+}  // namespace
+
+using namespace videorun;
+
+namespace videorun {
+
 TLitDiscOutline LitDiscOutlineOf(const TClassConfigImageMeasurement& ims) {
   TLitDiscOutline o;
   const TImageMeasurementSettings& m = ims.mData;
@@ -93,23 +102,6 @@ TLitDiscOutline LitDiscOutlineOf(const TClassConfigImageMeasurement& ims) {
   return o;
 }
 
-// Whether the bright pixels the thresholds select stand out of a sky: in a
-// frame without any pixel below them (a blank or uniform frame) the
-// "planet" would be the whole frame, its centre the frame's middle.
-bool ShowsPlanet(const TImageMatrix48& frame, const TBitmapData& data) {
-  const int32_t threshold = GetMeanThresholdValue(data);
-  for (const TRGBTriple48& c : frame.mMatrix)
-    if ((int32_t(c.rgbtRed) + c.rgbtGreen + c.rgbtBlue) / 3 < threshold) return true;
-  return false;
-}
-
-// The thresholds, background and centre of the planet in a calibrated frame.
-// The expected lit-pixel count sets the threshold; on a planet no larger
-// than that count the count reaches into the sky, and where the sky lies on
-// one level (say, a dark frame brighter than the sky made it all 0) the
-// threshold takes the whole sky as planet: no planet, or the centre of the
-// frame instead of the planet's. Then the histogram's own separation of sky
-// and planet decides.
 bool FindPlanet(const TImageMatrix48& frame, TPlanet body, int64_t litPixels, bool byRegions,
                 const TProgress& progress, TBitmapData& data) {
   auto takesSky = [&] {
@@ -125,82 +117,7 @@ bool FindPlanet(const TImageMatrix48& frame, TPlanet body, int64_t litPixels, bo
   return GetPlanetaryCenterInFrame(&frame, body, 0, byRegions, &progress, data) && ShowsPlanet(frame, data);
 }
 
-}  // namespace
-
-// One frame of a group: what the frame's work needs beside the run.
-struct TDeRotatateBitmapThread {
-  TImageMatrix48* mImageMatrix = nullptr;  // the slot's frame; the corrected frame for the video after the work
-  TPassSquare* mSquare = nullptr;          // the slot's reused copies of the part the pass changes
-  TImageMatrix48* mK = nullptr;            // the slot's reused frame for the stack when frames are turned
-  TImageStack* mImageStack = nullptr;
-  double mJdCurrent = 0, mRotCorrAngleDeg = 0, mRotAngleDeg = 0;
-  double mOfsXForBrightnessCenter = 0, mOfsYForBrightnessCenter = 0;
-  double mOffsetX = 0, mOffsetY = 0;
-  bool mOk = false;
-  bool mEncoded = false;  // the frame for the video already in the SER's form
-};
-
-// Everything a run holds; the frames' work reads it and writes only its
-// slot's frame and stack.
-struct TClassDeRotationOfVideoStreams::TRun {
-  const TClassConfigDeRotationOfVideoStreams* s = nullptr;
-  double from = 0, to = 0, span = 0, jdRef = 0;
-  int body = 0, system = 1;
-  std::unique_ptr<TClassConfigImageMeasurement> ims;
-  double aIms = 0, aRef = 0;
-  std::unique_ptr<TImageMatrix48> dark, flat, offset;
-  TRGBTriple48 meanFlat{};
-  TVideoType inputType = _vtNone, outputType = _vtNone;
-  std::unique_ptr<TAVIReader> avi;
-  std::unique_ptr<TClassSERFile> ser;
-  // Per slot its own reader of the SER, so that the slots read their frames
-  // side by side; the AVI reader is one, taken in turn.
-  std::vector<std::unique_ptr<TClassSERFile>> serSlots;
-  std::mutex aviLock;
-  bool monochrome = false, preProcessed = false;
-  int32_t N = 0, W = 0, H = 0, f0 = 0;
-  double fps = 0;
-  bool wantVideo = false, wantStack = false;
-  QString videoName, stackName;
-  std::unique_ptr<TClassEphem> ref;
-  const TClassEphemeridenParameter* rp = nullptr;
-  TDeRotationTerms refTerms;
-  double ofsX = 0, ofsY = 0;
-  int64_t litPixels = 0;
-  TBitmapData reference{};
-  int32_t firstFound = -1;
-  std::vector<double> drift;
-  int T = 1;
-  std::vector<std::unique_ptr<TImageStack>> stacks;
-  // Per slot whether its stack received a frame: the others add nothing
-  // (and reading them would only map their untouched pages).
-  std::vector<char> stacked;
-  std::vector<std::unique_ptr<TImageMatrix48>> frames;  // one reused frame per slot
-  // Per slot the part of the frame the pass changes and, for frames that
-  // are turned whole, the stack's frame, reused: fresh ones per frame cost
-  // page faults that the threads queue for.
-  std::vector<TPassSquare> squares;
-  std::vector<std::unique_ptr<TImageMatrix48>> outK;
-  bool anyGroupWide = false;
-  std::unique_ptr<TAVICreator> aviOut;
-  std::unique_ptr<TClassSERFile> serOut;
-  std::unique_ptr<TClassSERFileWithRGBSplit> splitOut;
-  // Per slot its frame in the SER's form, encoded by the slot's worker; only
-  // the appending is left in frame order.
-  std::vector<TClassSERFileWithRGBSplit::TEncodedFrame> encoded;
-  int64_t refTicks = 0;
-
-  bool DeRotateFrame(TDeRotatateBitmapThread& t, const TProgress& progress) const;
-  bool TurnAndStack(TDeRotatateBitmapThread& t, bool pass, double angle, double cx, double cy,
-                    const TProgress& progress) const;
-  bool CloseVideo();
-  void FieldRotation(TDeRotatateBitmapThread& t) const;
-  void PassBounds(const TImageMatrix48& frame, const EllipseT& E, int32_t& x0, int32_t& y0, int32_t& x1,
-                  int32_t& y1) const;
-  void Pass(const TImageMatrix48& frame, TPassSquare& square, const EllipseT& E, const EllipseT& Es,
-            const TClassEphemeridenParameter& fp, const TBitmapData& B, const TDeRotatateBitmapThread& t,
-            const TProgress& progress) const;
-};
+}  // namespace videorun
 
 TClassDeRotationOfVideoStreams::TClassDeRotationOfVideoStreams(TClassConfig& config, TClassConfig* globalConfig,
                                                                TProgress& progress)
@@ -542,226 +459,6 @@ bool TClassDeRotationOfVideoStreams::WorkFrame(TRun& run, int32_t i, int slot, T
   if (run.serOut) t.mEncoded = run.serOut->EncodeFrame(*t.mImageMatrix, ctALL, bytes[0]);
   if (run.splitOut) t.mEncoded = run.splitOut->EncodeFrame(*t.mImageMatrix, bytes);
   return true;
-}
-
-void TClassDeRotationOfVideoStreams::TRun::FieldRotation(TDeRotatateBitmapThread& t) const {
-  if (!s->mData.mCorrectionForAltazimuthMount) return;
-  const TImageMeasurementSettings& m = ims->mData;
-  const TClassEphem e(ims->GetPlanet(), t.mJdCurrent, m.mGLongDeg, m.mGLatDeg, _PlanetEarth, false);
-  t.mRotCorrAngleDeg = e.mParameter->mHposwDeg + 360 - aIms;
-  t.mRotAngleDeg = aRef - aIms;
-  if (body == _Sun || (body == _Venus && system == 1)) return;
-  int64_t count = 0;
-  GetLitDiscCentroidOffset(LitDiscOutlineOf(*ims), *rp, t.mRotCorrAngleDeg, t.mOfsXForBrightnessCenter,
-                           t.mOfsYForBrightnessCenter, count);
-}
-
-bool TClassDeRotationOfVideoStreams::TRun::DeRotateFrame(TDeRotatateBitmapThread& t, const TProgress& progress) const {
-  TImageMatrix48& frame = *t.mImageMatrix;
-  CorrectFrameWithDarkAndFlat(&frame, dark.get(), flat.get(), meanFlat);
-  TBitmapData B = reference;
-  double cx = 0, cy = 0;
-  if (s->mData.mAcurateSingleFrameCalibration) {
-    if (!FindPlanet(frame, TPlanet(body), litPixels, true, progress, B)) return false;
-    cx = B.mPlanetaryCenterX, cy = B.mPlanetaryCenterY;
-  } else if (!GetPlanetaryCenterByRegions(&frame, GetMeanThresholdValue(B), false, &progress, cx, cy)) {
-    return false;
-  }
-  if (progress.Stopped()) return false;
-
-  const TImageMeasurementSettings& m = ims->mData;
-  const double k = PolarRadiusFactor(body);
-  EllipseT E;
-  E.mX0 = cx, E.mY0 = cy;
-  E.mA = m.mUmrandung_rOrg, E.mB = E.mA * k;
-  E.mAspekt = m.mUmrandung_Aspekt < 0 ? 1.0 : m.mUmrandung_Aspekt;
-  E.mDejRad = rp->mDejDeg * kDeg;
-  const bool mirrored = m.mBildIstSeitenverkehrt;
-  E.mPhiRad = mirrored ? m.mUmrandung_RotWinkelInRad + t.mRotCorrAngleDeg * kDeg
-                       : -m.mUmrandung_RotWinkelInRad - t.mRotCorrAngleDeg * kDeg;
-  E.mOrie = mirrored ? _NV : _NR;
-  // The found centroid of the lit disc turned into the centre of the whole disc.
-  if (body == _Jupiter || body == _Saturn || body == _Uranus || body == _Neptune) {
-    double h = E.mA * (1 - std::cos(rp->mPwDeg * kDeg)) / 2;
-    if (rp->mPwDeg < 0) h = -h;
-    if (mirrored) h = -h;
-    E.mX0 += h * std::cos(E.mPhiRad), E.mY0 += h * std::sin(E.mPhiRad);
-  } else if (body == _Venus || body == _Moon || body == _Mars) {
-    E.mX0 += t.mOfsXForBrightnessCenter, E.mY0 += t.mOfsYForBrightnessCenter;
-  }
-  const TClassEphem fe(TPlanet(body), t.mJdCurrent, m.mGLongDeg, m.mGLatDeg, ims->mData3.mObservingPlace, true);
-  EllipseT Es;
-  Es.mX0 = E.mX0, Es.mY0 = E.mY0, Es.mA = E.mA, Es.mB = E.mB, Es.mAspekt = E.mAspekt, Es.mPhiRad = E.mPhiRad;
-  Es.mOrie = E.mOrie;
-  // The Moon's libration: its source disc is seen under the frame's declination.
-  Es.mDejRad = body == _Moon ? fe.mParameter->mDejDeg * kDeg : E.mDejRad;
-  t.mOffsetX = E.mX0 - reference.mPlanetaryCenterX;
-  t.mOffsetY = E.mY0 - reference.mPlanetaryCenterY;
-
-  // The video's frame V and the stack's frame K are the frame with the
-  // pass's square of each.
-  TPassSquare& square = *t.mSquare;
-  const bool pass = !s->mData.mDoNotCorrectPlanetaryRotation;
-  if (pass) {
-    int32_t x0, y0, x1, y1;
-    PassBounds(frame, E, x0, y0, x1, y1);
-    square.Take(frame, x0, y0, x1, y1);
-    Pass(frame, square, E, Es, *fe.mParameter, B, t, progress);
-  }
-  if (progress.Stopped()) return false;
-  double angle = t.mRotCorrAngleDeg - t.mRotAngleDeg;
-  if (mirrored) angle = -angle;
-  return TurnAndStack(t, pass, angle, E.mX0, E.mY0, progress);
-}
-
-// The frame becomes V for the video, turned by the field rotation (when
-// chosen) about (cx, cy), and K goes to the slot's stack.
-bool TClassDeRotationOfVideoStreams::TRun::TurnAndStack(TDeRotatateBitmapThread& t, bool pass, double angle, double cx,
-                                                        double cy, const TProgress& progress) const {
-  TImageMatrix48& frame = *t.mImageMatrix;
-  const TPassSquare& square = *t.mSquare;
-  if (std::fabs(angle) >= kMinRotationDeg) {
-    // Both turn whole, so K is a frame of its own.
-    TImageMatrix48& K = *t.mK;
-    K.Assign(&frame);
-    if (pass) square.PutStack(K), square.PutVideo(frame);
-    frame.Rotate(angle, cx, cy, _Bilinear, TRGBTriple48{});
-    K.Rotate(angle, cx, cy, _Bilinear, TRGBTriple48{});
-    if (progress.Stopped()) return false;
-    if (t.mImageStack) t.mImageStack->AddImageMatrix48(K, t.mOffsetX, t.mOffsetY, _Bilinear);
-    return true;
-  }
-  // The frame is K while it is stacked, then V.
-  if (t.mImageStack) {
-    if (pass) square.PutStack(frame);
-    t.mImageStack->AddImageMatrix48(frame, t.mOffsetX, t.mOffsetY, _Bilinear);
-  }
-  if (pass) square.PutVideo(frame);
-  return true;
-}
-
-// The cells the pass visits: the disc's square; the whole frame when moons
-// beside the disc move.
-void TClassDeRotationOfVideoStreams::TRun::PassBounds(const TImageMatrix48& frame, const EllipseT& E, int32_t& x0,
-                                                      int32_t& y0, int32_t& x1, int32_t& y1) const {
-  x0 = 0, x1 = frame.mWidth - 1, y0 = 0, y1 = frame.mHeight - 1;
-  if (s->mData.mCorrectMoonsAndShadows && body != _Moon) return;
-  // Saturn's square holds its rings: a square of the globe alone would
-  // turn the rings inside it and leave the ansae as they were.
-  const double h = (body == _Saturn ? E.mA * kRingMaxRadius : E.mA) + 1;
-  x0 = std::max(x0, int32_t(std::nearbyint(E.mX0 - h))), x1 = std::min(x1, int32_t(std::nearbyint(E.mX0 + h)));
-  y0 = std::max(y0, int32_t(std::nearbyint(E.mY0 - h))), y1 = std::min(y1, int32_t(std::nearbyint(E.mY0 + h)));
-}
-
-void TClassDeRotationOfVideoStreams::TRun::Pass(const TImageMatrix48& frame, TPassSquare& square, const EllipseT& E,
-                                                const EllipseT& Es,
-                                                const TClassEphemeridenParameter& fp, const TBitmapData& B,
-                                                const TDeRotatateBitmapThread& t, const TProgress& progress) const {
-  const bool moonsOn = s->mData.mCorrectMoonsAndShadows && body != _Moon;
-  const bool saturn = body == _Saturn, rings = s->mData3.mDeRotatePlanetaryRings;
-  const bool reversed = IsLongitudeReversed(body), taper = body != _Mercury && body != _Venus;
-  const double k = PolarRadiusFactor(body), a = E.mA;
-  const double shading = ims->mData2.mShadingMasz;
-  const double refCM[3] = {rp->mL01Deg, rp->mL02Deg, rp->mL03Deg};
-  const double frameCM[3] = {fp.mL01Deg, fp.mL02Deg, fp.mL03Deg};
-  const double u = Mod180(rp->mL01Deg - fp.mL01Deg);
-  const double cosDe = std::cos(rp->mDejDeg * kDeg), t2 = 1 - (1 - k * k) * cosDe * cosDe;
-  const double dt = t.mJdCurrent - rp->mJd;
-  const double bg[3] = {B.mBackgroundBrigtnessRed, B.mBackgroundBrigtnessGreen, B.mBackgroundBrigtnessBlue};
-  const TRGBTriple48 g{Word(bg[2]), Word(bg[1]), Word(bg[0]), 65535};
-  const TDiscFrame target(E), source(Es);
-
-  // Moons beside the disc: circles in pixels at the reference and the frame's time.
-  struct TCircle {
-    bool on = false;
-    double x = 0, y = 0, r = 0;
-    bool Contains(double X, double Y) const { return on && std::hypot(X - x, Y - y) <= r; }
-  };
-  std::array<TCircle, 17> refC{}, frameC{};
-  const int moons = moonsOn ? std::min(rp->AnzahlMonde(), 16) : 0;
-  const double psf = s->mData.mPixelRadiusPSF;
-  for (int i = 1; i <= moons; ++i) {
-    for (auto [p, c] : {std::pair{rp, &refC[size_t(i)]}, std::pair{&fp, &frameC[size_t(i)]}}) {
-      if (!p->Mond_vollstaendig_ausserhalb_Planet_und_Ring(i, psf / a)) continue;
-      c->on = true;
-      target.ToImage(p->mXmon[size_t(i - 1)], p->mYmon[size_t(i - 1)], c->x, c->y);
-      c->r = p->mPm[size_t(i - 1)] * a + psf;
-    }
-  }
-  for (int32_t Y = square.y0; Y < square.y0 + square.height; ++Y) {
-    if (progress.Stopped()) return;
-    for (int32_t X = square.x0; X < square.x0 + square.width; ++X) {
-      bool handled = false;
-      for (int i = 1; i <= moons; ++i)
-        if (frameC[size_t(i)].Contains(X, Y)) square.Video(X, Y) = square.Stack(X, Y) = g, handled = true;
-      for (int i = 1; i <= moons; ++i)
-        if (frameC[size_t(i)].on && refC[size_t(i)].Contains(X, Y)) {
-          square.Video(X, Y) = square.Stack(X, Y) =
-              frame.GetInterpolPixel(X - refC[size_t(i)].x + frameC[size_t(i)].x,
-                                     Y - refC[size_t(i)].y + frameC[size_t(i)].y, _Bilinear);
-          handled = true;
-        }
-      if (handled) continue;
-      double x, y;
-      target.ToDisk(X, Y, x, y);
-      if (saturn && isRingVisible(refTerms, x, y) && !isRingInGlobeShadow(refTerms, x, y)) {
-        double l1, l2, l3, radius, xs, ys;
-        if (DiskToRingPlane(x, y, E.mDejRad, l1, l2, l3, radius, refCM[0], refCM[1], refCM[2], _Saturn, true) &&
-            RingPlaneToDisk(l3, fp.mL03Deg, radius, xs, ys, E.mDejRad, _Saturn, true, kRingMinRadius, kRingMaxRadius,
-                            false) &&
-            !isRingInGlobeShadow(refTerms, xs, ys)) {
-          if (rings) {
-            double px, py;
-            target.ToImage(xs, ys, px, py);
-            square.Video(X, Y) = square.Stack(X, Y) = frame.GetInterpolPixel(px, py, _Bilinear);
-          }
-          continue;
-        }
-      }
-      double l[3], beta;
-      if (!DiskToLonLat(x, y, E.mDejRad, l[0], l[1], l[2], beta, refCM[0], refCM[1], refCM[2], k, reversed)) continue;
-      uint16_t w = 65535;
-      if (taper) {
-        const double delta = Mod180(l[0] - fp.mL01Deg);
-        if (u >= 0 && delta > 90) w = 0;
-        else if (u >= 0 && delta > 0) w = Word((90 - delta) / 90 * 65535);
-        else if (u < 0 && delta < -90) w = 0;
-        else if (u < 0 && delta < 0) w = Word((90 - std::fabs(delta)) / 90 * 65535);
-      }
-      double M = frameCM[system - 1];
-      if (system == 1) {
-        const int row = std::clamp(int(std::nearbyint(beta * 10)), -900, 900);
-        M = Mod360(fp.mL01Deg - drift[size_t(row + 900)] * dt);
-      }
-      double xs, ys, zs;
-      LonLatToDiskVector(l[system - 1], M, beta, k, xs, ys, zs, reversed, Es.mDejRad);
-      if (zs < -0.000001) {
-        square.Stack(X, Y) = TRGBTriple48{};
-        continue;
-      }
-      double sx, sy;
-      source.ToImage(xs, ys, sx, sy);
-      const double F = body == _Moon ? 1 : LambertFactor(refTerms, x, y, shading);
-      const double G = body == _Moon ? 1 : LambertFactor(refTerms, xs, ys, shading);
-      const TRGBTriple48 c = frame.GetInterpolPixel(sx, sy, _Bilinear);
-      if (!(F > 0 && G > 0)) {
-        square.Video(X, Y) = c;
-        square.Stack(X, Y) = TRGBTriple48{};
-        continue;
-      }
-      const double cv[3] = {double(c.rgbtRed), double(c.rgbtGreen), double(c.rgbtBlue)};
-      uint16_t out[3];
-      for (int ch = 0; ch < 3; ++ch) out[ch] = Word((cv[ch] - bg[ch]) / G * F + bg[ch]);
-      square.Stack(X, Y) = TRGBTriple48{out[2], out[1], out[0], w};
-      const double r = std::sqrt(xs * xs + ys * ys / t2);
-      if (r > kLimbRadius) {
-        const TRGBTriple48 own = frame.Cell(X, Y);
-        const double ov[3] = {double(own.rgbtRed), double(own.rgbtGreen), double(own.rgbtBlue)};
-        for (int ch = 0; ch < 3; ++ch) out[ch] = Word(limbBlend(r, out[ch], ov[ch], kLimbRadius));
-      }
-      square.Video(X, Y) = TRGBTriple48{out[2], out[1], out[0], w};
-    }
-  }
 }
 
 bool TClassDeRotationOfVideoStreams::Finish(TRun& run, QString& retStr) {

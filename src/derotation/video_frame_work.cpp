@@ -1,0 +1,237 @@
+// The work on one frame of a video de-rotation: field rotation, the pixel
+// pass that turns the disc to the reference time, and the frame's way into
+// the video and the stack.
+
+#include "derotation/video_run.h"
+
+#include "astro/disc_coordinates.h"
+#include "astro/map_projection.h"
+#include "astro/planet_constants.h"
+#include "base/progress.h"
+#include "numerics/angles.h"
+#include "numerics/parallel_for.h"
+
+#include <array>
+
+using namespace videorun;
+
+void TClassDeRotationOfVideoStreams::TRun::FieldRotation(TDeRotatateBitmapThread& t) const {
+  if (!s->mData.mCorrectionForAltazimuthMount) return;
+  const TImageMeasurementSettings& m = ims->mData;
+  const TClassEphem e(ims->GetPlanet(), t.mJdCurrent, m.mGLongDeg, m.mGLatDeg, _PlanetEarth, false);
+  t.mRotCorrAngleDeg = e.mParameter->mHposwDeg + 360 - aIms;
+  t.mRotAngleDeg = aRef - aIms;
+  if (body == _Sun || (body == _Venus && system == 1)) return;
+  int64_t count = 0;
+  GetLitDiscCentroidOffset(LitDiscOutlineOf(*ims), *rp, t.mRotCorrAngleDeg, t.mOfsXForBrightnessCenter,
+                           t.mOfsYForBrightnessCenter, count);
+}
+
+bool TClassDeRotationOfVideoStreams::TRun::DeRotateFrame(TDeRotatateBitmapThread& t, const TProgress& progress) const {
+  TImageMatrix48& frame = *t.mImageMatrix;
+  CorrectFrameWithDarkAndFlat(&frame, dark.get(), flat.get(), meanFlat);
+  TBitmapData B = reference;
+  double cx = 0, cy = 0;
+  if (s->mData.mAcurateSingleFrameCalibration) {
+    if (!FindPlanet(frame, TPlanet(body), litPixels, true, progress, B)) return false;
+    cx = B.mPlanetaryCenterX, cy = B.mPlanetaryCenterY;
+  } else if (!GetPlanetaryCenterByRegions(&frame, GetMeanThresholdValue(B), false, &progress, cx, cy)) {
+    return false;
+  }
+  if (progress.Stopped()) return false;
+
+  const TImageMeasurementSettings& m = ims->mData;
+  const double k = PolarRadiusFactor(body);
+  EllipseT E;
+  E.mX0 = cx, E.mY0 = cy;
+  E.mA = m.mUmrandung_rOrg, E.mB = E.mA * k;
+  E.mAspekt = m.mUmrandung_Aspekt < 0 ? 1.0 : m.mUmrandung_Aspekt;
+  E.mDejRad = rp->mDejDeg * kDeg;
+  const bool mirrored = m.mBildIstSeitenverkehrt;
+  E.mPhiRad = mirrored ? m.mUmrandung_RotWinkelInRad + t.mRotCorrAngleDeg * kDeg
+                       : -m.mUmrandung_RotWinkelInRad - t.mRotCorrAngleDeg * kDeg;
+  E.mOrie = mirrored ? _NV : _NR;
+  // The found centroid of the lit disc turned into the centre of the whole disc.
+  if (body == _Jupiter || body == _Saturn || body == _Uranus || body == _Neptune) {
+    double h = E.mA * (1 - std::cos(rp->mPwDeg * kDeg)) / 2;
+    if (rp->mPwDeg < 0) h = -h;
+    if (mirrored) h = -h;
+    E.mX0 += h * std::cos(E.mPhiRad), E.mY0 += h * std::sin(E.mPhiRad);
+  } else if (body == _Venus || body == _Moon || body == _Mars) {
+    E.mX0 += t.mOfsXForBrightnessCenter, E.mY0 += t.mOfsYForBrightnessCenter;
+  }
+  const TClassEphem fe(TPlanet(body), t.mJdCurrent, m.mGLongDeg, m.mGLatDeg, ims->mData3.mObservingPlace, true);
+  EllipseT Es;
+  Es.mX0 = E.mX0, Es.mY0 = E.mY0, Es.mA = E.mA, Es.mB = E.mB, Es.mAspekt = E.mAspekt, Es.mPhiRad = E.mPhiRad;
+  Es.mOrie = E.mOrie;
+  // The Moon's libration: its source disc is seen under the frame's declination.
+  Es.mDejRad = body == _Moon ? fe.mParameter->mDejDeg * kDeg : E.mDejRad;
+  t.mOffsetX = E.mX0 - reference.mPlanetaryCenterX;
+  t.mOffsetY = E.mY0 - reference.mPlanetaryCenterY;
+
+  // The video's frame V and the stack's frame K are the frame with the
+  // pass's square of each.
+  TPassSquare& square = *t.mSquare;
+  const bool pass = !s->mData.mDoNotCorrectPlanetaryRotation;
+  if (pass) {
+    int32_t x0, y0, x1, y1;
+    PassBounds(frame, E, x0, y0, x1, y1);
+    square.Take(frame, x0, y0, x1, y1);
+    Pass(frame, square, E, Es, *fe.mParameter, B, t, progress);
+  }
+  if (progress.Stopped()) return false;
+  double angle = t.mRotCorrAngleDeg - t.mRotAngleDeg;
+  if (mirrored) angle = -angle;
+  return TurnAndStack(t, pass, angle, E.mX0, E.mY0, progress);
+}
+
+// The frame becomes V for the video, turned by the field rotation (when
+// chosen) about (cx, cy), and K goes to the slot's stack.
+bool TClassDeRotationOfVideoStreams::TRun::TurnAndStack(TDeRotatateBitmapThread& t, bool pass, double angle, double cx,
+                                                        double cy, const TProgress& progress) const {
+  TImageMatrix48& frame = *t.mImageMatrix;
+  const TPassSquare& square = *t.mSquare;
+  if (std::fabs(angle) >= kMinRotationDeg) {
+    // Both turn whole, so K is a frame of its own.
+    TImageMatrix48& K = *t.mK;
+    K.Assign(&frame);
+    if (pass) square.PutStack(K), square.PutVideo(frame);
+    frame.Rotate(angle, cx, cy, _Bilinear, TRGBTriple48{});
+    K.Rotate(angle, cx, cy, _Bilinear, TRGBTriple48{});
+    if (progress.Stopped()) return false;
+    if (t.mImageStack) t.mImageStack->AddImageMatrix48(K, t.mOffsetX, t.mOffsetY, _Bilinear);
+    return true;
+  }
+  // The frame is K while it is stacked, then V.
+  if (t.mImageStack) {
+    if (pass) square.PutStack(frame);
+    t.mImageStack->AddImageMatrix48(frame, t.mOffsetX, t.mOffsetY, _Bilinear);
+  }
+  if (pass) square.PutVideo(frame);
+  return true;
+}
+
+// The cells the pass visits: the disc's square; the whole frame when moons
+// beside the disc move.
+void TClassDeRotationOfVideoStreams::TRun::PassBounds(const TImageMatrix48& frame, const EllipseT& E, int32_t& x0,
+                                                      int32_t& y0, int32_t& x1, int32_t& y1) const {
+  x0 = 0, x1 = frame.mWidth - 1, y0 = 0, y1 = frame.mHeight - 1;
+  if (s->mData.mCorrectMoonsAndShadows && body != _Moon) return;
+  // Saturn's square holds its rings: a square of the globe alone would
+  // turn the rings inside it and leave the ansae as they were.
+  const double h = (body == _Saturn ? E.mA * kRingMaxRadius : E.mA) + 1;
+  x0 = std::max(x0, int32_t(std::nearbyint(E.mX0 - h))), x1 = std::min(x1, int32_t(std::nearbyint(E.mX0 + h)));
+  y0 = std::max(y0, int32_t(std::nearbyint(E.mY0 - h))), y1 = std::min(y1, int32_t(std::nearbyint(E.mY0 + h)));
+}
+
+void TClassDeRotationOfVideoStreams::TRun::Pass(const TImageMatrix48& frame, TPassSquare& square, const EllipseT& E,
+                                                const EllipseT& Es,
+                                                const TClassEphemeridenParameter& fp, const TBitmapData& B,
+                                                const TDeRotatateBitmapThread& t, const TProgress& progress) const {
+  const bool moonsOn = s->mData.mCorrectMoonsAndShadows && body != _Moon;
+  const bool saturn = body == _Saturn, rings = s->mData3.mDeRotatePlanetaryRings;
+  const bool reversed = IsLongitudeReversed(body), taper = body != _Mercury && body != _Venus;
+  const double k = PolarRadiusFactor(body), a = E.mA;
+  const double shading = ims->mData2.mShadingMasz;
+  const double refCM[3] = {rp->mL01Deg, rp->mL02Deg, rp->mL03Deg};
+  const double frameCM[3] = {fp.mL01Deg, fp.mL02Deg, fp.mL03Deg};
+  const double u = Mod180(rp->mL01Deg - fp.mL01Deg);
+  const double cosDe = std::cos(rp->mDejDeg * kDeg), t2 = 1 - (1 - k * k) * cosDe * cosDe;
+  const double dt = t.mJdCurrent - rp->mJd;
+  const double bg[3] = {B.mBackgroundBrigtnessRed, B.mBackgroundBrigtnessGreen, B.mBackgroundBrigtnessBlue};
+  const TRGBTriple48 g{Word(bg[2]), Word(bg[1]), Word(bg[0]), 65535};
+  const TDiscFrame target(E), source(Es);
+
+  // Moons beside the disc: circles in pixels at the reference and the frame's time.
+  struct TCircle {
+    bool on = false;
+    double x = 0, y = 0, r = 0;
+    bool Contains(double X, double Y) const { return on && std::hypot(X - x, Y - y) <= r; }
+  };
+  std::array<TCircle, 17> refC{}, frameC{};
+  const int moons = moonsOn ? std::min(rp->AnzahlMonde(), 16) : 0;
+  const double psf = s->mData.mPixelRadiusPSF;
+  for (int i = 1; i <= moons; ++i) {
+    for (auto [p, c] : {std::pair{rp, &refC[size_t(i)]}, std::pair{&fp, &frameC[size_t(i)]}}) {
+      if (!p->Mond_vollstaendig_ausserhalb_Planet_und_Ring(i, psf / a)) continue;
+      c->on = true;
+      target.ToImage(p->mXmon[size_t(i - 1)], p->mYmon[size_t(i - 1)], c->x, c->y);
+      c->r = p->mPm[size_t(i - 1)] * a + psf;
+    }
+  }
+  for (int32_t Y = square.y0; Y < square.y0 + square.height; ++Y) {
+    if (progress.Stopped()) return;
+    for (int32_t X = square.x0; X < square.x0 + square.width; ++X) {
+      bool handled = false;
+      for (int i = 1; i <= moons; ++i)
+        if (frameC[size_t(i)].Contains(X, Y)) square.Video(X, Y) = square.Stack(X, Y) = g, handled = true;
+      for (int i = 1; i <= moons; ++i)
+        if (frameC[size_t(i)].on && refC[size_t(i)].Contains(X, Y)) {
+          square.Video(X, Y) = square.Stack(X, Y) =
+              frame.GetInterpolPixel(X - refC[size_t(i)].x + frameC[size_t(i)].x,
+                                     Y - refC[size_t(i)].y + frameC[size_t(i)].y, _Bilinear);
+          handled = true;
+        }
+      if (handled) continue;
+      double x, y;
+      target.ToDisk(X, Y, x, y);
+      if (saturn && isRingVisible(refTerms, x, y) && !isRingInGlobeShadow(refTerms, x, y)) {
+        double l1, l2, l3, radius, xs, ys;
+        if (DiskToRingPlane(x, y, E.mDejRad, l1, l2, l3, radius, refCM[0], refCM[1], refCM[2], _Saturn, true) &&
+            RingPlaneToDisk(l3, fp.mL03Deg, radius, xs, ys, E.mDejRad, _Saturn, true, kRingMinRadius, kRingMaxRadius,
+                            false) &&
+            !isRingInGlobeShadow(refTerms, xs, ys)) {
+          if (rings) {
+            double px, py;
+            target.ToImage(xs, ys, px, py);
+            square.Video(X, Y) = square.Stack(X, Y) = frame.GetInterpolPixel(px, py, _Bilinear);
+          }
+          continue;
+        }
+      }
+      double l[3], beta;
+      if (!DiskToLonLat(x, y, E.mDejRad, l[0], l[1], l[2], beta, refCM[0], refCM[1], refCM[2], k, reversed)) continue;
+      uint16_t w = 65535;
+      if (taper) {
+        const double delta = Mod180(l[0] - fp.mL01Deg);
+        if (u >= 0 && delta > 90) w = 0;
+        else if (u >= 0 && delta > 0) w = Word((90 - delta) / 90 * 65535);
+        else if (u < 0 && delta < -90) w = 0;
+        else if (u < 0 && delta < 0) w = Word((90 - std::fabs(delta)) / 90 * 65535);
+      }
+      double M = frameCM[system - 1];
+      if (system == 1) {
+        const int row = std::clamp(int(std::nearbyint(beta * 10)), -900, 900);
+        M = Mod360(fp.mL01Deg - drift[size_t(row + 900)] * dt);
+      }
+      double xs, ys, zs;
+      LonLatToDiskVector(l[system - 1], M, beta, k, xs, ys, zs, reversed, Es.mDejRad);
+      if (zs < -0.000001) {
+        square.Stack(X, Y) = TRGBTriple48{};
+        continue;
+      }
+      double sx, sy;
+      source.ToImage(xs, ys, sx, sy);
+      const double F = body == _Moon ? 1 : LambertFactor(refTerms, x, y, shading);
+      const double G = body == _Moon ? 1 : LambertFactor(refTerms, xs, ys, shading);
+      const TRGBTriple48 c = frame.GetInterpolPixel(sx, sy, _Bilinear);
+      if (!(F > 0 && G > 0)) {
+        square.Video(X, Y) = c;
+        square.Stack(X, Y) = TRGBTriple48{};
+        continue;
+      }
+      const double cv[3] = {double(c.rgbtRed), double(c.rgbtGreen), double(c.rgbtBlue)};
+      uint16_t out[3];
+      for (int ch = 0; ch < 3; ++ch) out[ch] = Word((cv[ch] - bg[ch]) / G * F + bg[ch]);
+      square.Stack(X, Y) = TRGBTriple48{out[2], out[1], out[0], w};
+      const double r = std::sqrt(xs * xs + ys * ys / t2);
+      if (r > kLimbRadius) {
+        const TRGBTriple48 own = frame.Cell(X, Y);
+        const double ov[3] = {double(own.rgbtRed), double(own.rgbtGreen), double(own.rgbtBlue)};
+        for (int ch = 0; ch < 3; ++ch) out[ch] = Word(limbBlend(r, out[ch], ov[ch], kLimbRadius));
+      }
+      square.Video(X, Y) = TRGBTriple48{out[2], out[1], out[0], w};
+    }
+  }
+}
+
