@@ -1,4 +1,4 @@
-// The colour-frame and video de-rotation. Video: a 640 x 480 8-bit mono SER
+// The colour-frame and video de-rotation. Video: a 1000-frame 640 x 480 8-bit mono SER
 // with a 200-pixel Jupiter disc de-rotated into a SER and a stack, timed
 // against reading the same SER once (frames decoded into one reused matrix),
 // on one thread and on all. Colour frames: four 2000 x 2000 frames composed,
@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kW = 640, kH = 480, kFrames = 120;
+constexpr int kW = 640, kH = 480, kFrames = 1000;
 constexpr double kRadius = 100;
 
 struct JupiterVideo {
