@@ -16,6 +16,7 @@
 #include "base/paths.h"
 #include "base/progress.h"
 #include "derotation/derotation_of_images.h"
+#include "fingerprint.h"
 #include "frame_test_util.h"
 #include "imaging/fits_file.h"
 #include "imaging/image_t.h"
@@ -27,19 +28,6 @@
 #include "settings/config_derotation_of_images.h"
 
 namespace {
-
-// 64-bit FNV-1a over a run of bytes.
-struct TFingerprint {
-  uint64_t h = 1469598103934665603ULL;
-  void Add(const void* data, size_t n) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ULL;
-  }
-  template <class T>
-  void Add(const T& v) {
-    Add(&v, sizeof v);
-  }
-};
 
 struct TFingerprintCase {
   const char* name;

@@ -3,6 +3,7 @@
 // apart, green made from red and blue, refusals, the outline refinement and
 // the preview.
 
+#include "fingerprint.h"
 #include "frame_test_util.h"
 #include "spotted_jupiter.h"
 
@@ -431,19 +432,6 @@ TEST(RGBDeRotation, ASpotOnSaturnsRingsIsTurnedByItsRingLongitude) {
   const TRGB there = ColourAt(*run.image, xRef, yRef), gone = ColourAt(*run.image, xRed, yRed);
   EXPECT_LT(std::max(there.r, there.b), 8000) << there.r << " " << there.b;
   EXPECT_GT(std::min(gone.r, gone.b), 15000) << gone.r << " " << gone.b;
-}
-
-// 64-bit FNV-1a of every composed pixel: the composition's numbers pinned to
-// the bit, so a faster sampling path has to give the same image.
-uint64_t ImageFingerprint(const ImageT& image) {
-  uint64_t h = 1469598103934665603ull;
-  for (int32_t y = 0; y < image.Height(); ++y)
-    for (int32_t x = 0; x < image.Width(); ++x) {
-      int64_t p = 0;
-      image.GetPoint(x, y, p);
-      for (int i = 0; i < 8; ++i) h = (h ^ ((uint64_t(p) >> (8 * i)) & 0xFF)) * 1099511628211ull;
-    }
-  return h;
 }
 
 TEST(RGBDeRotation, TheComposedImageKeepsItsFingerprint) {

@@ -3,6 +3,7 @@
 // groups written in order, the refusals that leave every file as it was,
 // a stop after a group, and the alignment on the first frame with the planet.
 
+#include "fingerprint.h"
 #include "frame_test_util.h"
 #include "spotted_jupiter.h"
 
@@ -708,9 +709,9 @@ TEST(VideoDeRotation, WholeRunsGiveTheirPinnedVideosAndStacksOnOneThreadAndOnEig
       {"Saturn's rings", _Saturn, 240, 45, false, false, false, false, true, 3, 0x05d787e7d73dd541, 0xf4fcf57171679ea3},
   };
   auto hash = [](const QByteArray& bytes) {
-    uint64_t h = 1469598103934665603ULL;
-    for (const char c : bytes) h = (h ^ uint8_t(c)) * 1099511628211ULL;
-    return h;
+    TFingerprint f;
+    f.Add(bytes.constData(), size_t(bytes.size()));
+    return f.h;
   };
   for (const Case& c : cases) {
     TVideoFixture f(c.planet);

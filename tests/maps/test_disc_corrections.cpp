@@ -1,5 +1,6 @@
 // The disc brightness corrections on discs of known profile.
 
+#include "fingerprint.h"
 #include "map_fixture.h"
 
 #include "astro/disc_coordinates.h"
@@ -181,17 +182,6 @@ std::unique_ptr<ImageT> TexturedDisc(int width, int height, double cx, double cy
   return image;
 }
 
-uint64_t Fingerprint(const ImageT& image) {
-  uint64_t h = 1469598103934665603ull;
-  for (int y = 0; y < image.Height(); ++y)
-    for (int x = 0; x < image.Width(); ++x) {
-      int64_t p = 0;
-      image.GetPoint(x, y, p);
-      for (int b = 0; b < 8; ++b) h = (h ^ ((uint64_t(p) >> (8 * b)) & 0xFF)) * 1099511628211ull;
-    }
-  return h;
-}
-
 }  // namespace
 
 // The flattened image bit for bit, over the bodies, colour modes, an oblique
@@ -243,8 +233,8 @@ TEST(DiscCorrections, FlatteningKeepsItsFingerprint) {
       if (processors > 0) limit.emplace(processors);
       const auto out = engine.Helligkeitsanpassung(source.get(), P, c.planet, c.channel, c.box, c.strength);
       ASSERT_TRUE(out) << c.what;
-      EXPECT_EQ(Fingerprint(*out), c.expected)
-          << c.what << ", processors " << processors << std::hex << " 0x" << Fingerprint(*out);
+      EXPECT_EQ(ImageFingerprint(*out), c.expected)
+          << c.what << ", processors " << processors << std::hex << " 0x" << ImageFingerprint(*out);
     }
   }
 }

@@ -3,6 +3,7 @@
 // channels and outline settings that take different roads through the code.
 // A change of any pixel, however small, changes the hash.
 
+#include "fingerprint.h"
 #include "map_fixture.h"
 
 #include "astro/ephemeris_engine.h"
@@ -22,16 +23,15 @@ constexpr int kWidth = 480, kHeight = 300;
 
 // FNV-1a over the image's words, top row first.
 uint64_t Fingerprint(const ImageT& image) {
-  uint64_t h = 14695981039346656037ULL;
+  TFingerprint f(14695981039346656037ULL);
   for (int y = 0; y < image.Height(); ++y)
     for (int x = 0; x < image.Width(); ++x) {
       int64_t c = 0;
       bool r = false;
       image.GetPointInfo(x, y, c, r);
-      uint64_t w = uint64_t(c) | (r ? ImageT::kInfoBit : 0);
-      for (int i = 0; i < 8; ++i, w >>= 8) h = (h ^ (w & 0xFF)) * 1099511628211ULL;
+      f.Add(uint64_t(c) | (r ? ImageT::kInfoBit : 0));
     }
-  return h;
+  return f.h;
 }
 
 // Bright spots: a moon in front of the disc, a spot under a moon's shadow

@@ -2,6 +2,7 @@
 // Jupiter's drift and limb fading, Saturn's rings, the Sun's limb darkening
 // and the Moon resampled as it stands; and the exact images a run gives.
 
+#include "fingerprint.h"
 #include "polarisation_fixture.h"
 
 #include "base/progress.h"
@@ -36,16 +37,10 @@ struct TRun {
     return p;
   }
   double DegreeAt(int x, int y) const { return PolarisationValueFromPixel(At(0, x, y)); }
-  // FNV-1a over every pixel of the three results.
+  // Every pixel of the three results.
   uint64_t Fingerprint() const {
-    uint64_t h = 1469598103934665603ull;
-    for (const auto& image : images)
-      for (int y = 0; y < image->Height(); ++y)
-        for (int x = 0; x < image->Width(); ++x) {
-          int64_t p = 0;
-          image->GetPoint(x, y, p);
-          for (int b = 0; b < 8; ++b) h = (h ^ ((uint64_t(p) >> (8 * b)) & 0xff)) * 1099511628211ull;
-        }
+    uint64_t h = kFingerprintSeed;
+    for (const auto& image : images) h = ImageFingerprint(*image, h);
     return h;
   }
 };
