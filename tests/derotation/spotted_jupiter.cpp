@@ -35,19 +35,37 @@ void DescribeFrame(TClassConfigImageMeasurement& ims, double jd, double x0, doub
   ims.mImageFileNameRelative_WIDE = imageFile;
 }
 
+namespace {
+
+// The body's tilt, central meridians and de-rotation terms at one time, seen
+// from the test site; one ephemeris per body and time, as painting asks for
+// every pixel.
+struct TBodyAt {
+  TPlanet body = _Jupiter;
+  double jd = -1, dej = 0, cm[3] = {0, 0, 0};
+  TDeRotationTerms terms;
+};
+
+const TBodyAt& BodyAt(TPlanet body, double jd) {
+  thread_local TBodyAt cached;
+  if (cached.jd != jd || cached.body != body) {
+    TClassEphem ephem(body, jd, 15, 50, _PlanetEarth, false);
+    const TClassEphemeridenParameter& p = *ephem.mParameter;
+    cached.body = body, cached.jd = jd;
+    cached.dej = p.mDejDeg * M_PI / 180, cached.cm[0] = p.mL01Deg, cached.cm[1] = p.mL02Deg, cached.cm[2] = p.mL03Deg;
+    cached.terms = TDeRotationTerms(p, body);
+  }
+  return cached;
+}
+
+}  // namespace
+
 double FrameValue(const TClassConfigImageMeasurement& ims, double x, double y, double disc, double uniform,
                   bool textured) {
-  // One ephemeris per time: painting calls this for every pixel.
-  thread_local double cachedJD = -1;
-  thread_local double dej = 0, cm[3] = {0, 0, 0};
-  thread_local TDeRotationTerms terms;
-  if (cachedJD != ims.mData.mJD) {
-    TClassEphem ephem(_Jupiter, ims.mData.mJD, 15, 50, _PlanetEarth, false);
-    const TClassEphemeridenParameter& p = *ephem.mParameter;
-    dej = p.mDejDeg * M_PI / 180, cm[0] = p.mL01Deg, cm[1] = p.mL02Deg, cm[2] = p.mL03Deg;
-    terms = TDeRotationTerms(p, _Jupiter);
-    cachedJD = ims.mData.mJD;
-  }
+  const TBodyAt& b = BodyAt(_Jupiter, ims.mData.mJD);
+  const double dej = b.dej;
+  const double* cm = b.cm;
+  const TDeRotationTerms& terms = b.terms;
   double X, Y, l1, l2, l3, lat;
   ims.OrgToKarth(x, y, X, Y);
   if (!DiskToLonLat(X, Y, dej, l1, l2, l3, lat, cm[0], cm[1], cm[2], PolarRadiusFactor(_Jupiter), false)) return 1000;
@@ -119,16 +137,10 @@ bool OnMoon(const std::vector<TMoonAt>& moons, double x, double y) {
 double SaturnCM3(double jd) { return TClassEphem(_Saturn, jd, 15, 50, _PlanetEarth, false).mParameter->mL03Deg; }
 
 double SaturnValue(const TClassConfigImageMeasurement& ims, double x, double y, double spotLon) {
-  thread_local double cachedJD = -1;
-  thread_local double dej = 0, cm[3] = {0, 0, 0};
-  thread_local TDeRotationTerms terms;
-  if (cachedJD != ims.mData.mJD) {
-    TClassEphem ephem(_Saturn, ims.mData.mJD, 15, 50, _PlanetEarth, false);
-    const TClassEphemeridenParameter& p = *ephem.mParameter;
-    dej = p.mDejDeg * M_PI / 180, cm[0] = p.mL01Deg, cm[1] = p.mL02Deg, cm[2] = p.mL03Deg;
-    terms = TDeRotationTerms(p, _Saturn);
-    cachedJD = ims.mData.mJD;
-  }
+  const TBodyAt& b = BodyAt(_Saturn, ims.mData.mJD);
+  const double dej = b.dej;
+  const double* cm = b.cm;
+  const TDeRotationTerms& terms = b.terms;
   double X, Y;
   ims.OrgToKarth(x, y, X, Y);
   double l1, l2, l3, radius;
