@@ -354,6 +354,22 @@ TRGB ColourAt(const ImageT& image, double x, double y) {
   return {int(ImageT::RedValue(p)), int(ImageT::GreenValue(p)), int(ImageT::BlueValue(p))};
 }
 
+// Red an hour before, green at and blue an hour after the reference time,
+// with moon correction on: the moons wholly beside the disc (Io among them)
+// painted bright where each frame's time puts them.
+void AddIoBesideTheDisc(TRGBFixture& f, int side, double r, double psf, bool textured) {
+  f.S().mData9.mCorrectMoonsAndShadows = true;
+  f.S().mData9.mPixelRadiusPSF = psf;
+  const spotted::TPainter paint = [=](const TClassConfigImageMeasurement& ims) {
+    const std::vector<spotted::TMoonAt> moons = spotted::MoonsBeside(ims, psf);
+    return [=](int x, int y) {
+      return spotted::OnMoon(moons, x, y) ? 50000.0 : spotted::FrameValue(ims, x, y, 30000, -1, textured);
+    };
+  };
+  const double minutes[] = {-60, 0, 60};
+  for (int c = 0; c < 3; ++c) f.AddScene(c, minutes[c], side, r, paint);
+}
+
 }  // namespace
 
 // Red an hour before, green at and blue an hour after the reference time:
@@ -364,14 +380,7 @@ TEST(RGBDeRotation, AMoonBesideTheDiscIsTakenFromEachFrameToItsPlaceAtTheReferen
   constexpr int kSide = 440;
   constexpr double kR = 40, kPsf = 4;
   TRGBFixture f;
-  f.S().mData9.mCorrectMoonsAndShadows = true;
-  f.S().mData9.mPixelRadiusPSF = kPsf;
-  const spotted::TPainter paint = [&](const TClassConfigImageMeasurement& ims) {
-    const std::vector<spotted::TMoonAt> moons = spotted::MoonsBeside(ims, kPsf);
-    return [=](int x, int y) { return spotted::OnMoon(moons, x, y) ? 50000.0 : spotted::FrameValue(ims, x, y); };
-  };
-  const double minutes[] = {-60, 0, 60};
-  for (int c = 0; c < 3; ++c) f.AddScene(c, minutes[c], kSide, kR, paint);
+  AddIoBesideTheDisc(f, kSide, kR, kPsf, false);
   auto io = [&](double m) {
     for (const spotted::TMoonAt& moon : spotted::MoonsBeside(f.Describe(kJD2000 + m / 1440.0, kSide, kR), kPsf))
       if (moon.moon == 1) return moon;
@@ -476,16 +485,7 @@ TEST(RGBDeRotation, MoonsComposedKeepTheirFingerprint) {
   constexpr int kSide = 440;
   constexpr double kR = 40, kPsf = 4;
   TRGBFixture f;
-  f.S().mData9.mCorrectMoonsAndShadows = true;
-  f.S().mData9.mPixelRadiusPSF = kPsf;
-  const spotted::TPainter paint = [&](const TClassConfigImageMeasurement& ims) {
-    const std::vector<spotted::TMoonAt> moons = spotted::MoonsBeside(ims, kPsf);
-    return [=](int x, int y) {
-      return spotted::OnMoon(moons, x, y) ? 50000.0 : spotted::FrameValue(ims, x, y, 30000, -1, true);
-    };
-  };
-  const double minutes[] = {-60, 0, 60};
-  for (int c = 0; c < 3; ++c) f.AddScene(c, minutes[c], kSide, kR, paint);
+  AddIoBesideTheDisc(f, kSide, kR, kPsf, true);
   TRGBRun run(f.Config());
   ASSERT_TRUE(run.Compute()) << run.ret.toStdString();
   EXPECT_EQ(ImageFingerprint(*run.image), 0x7bc0fdc60242f767ull) << std::hex << " 0x" << ImageFingerprint(*run.image);
