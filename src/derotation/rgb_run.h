@@ -36,13 +36,8 @@ using TMoonDiscs = std::array<std::unique_ptr<QuadPoly2>, kMoonSlots + 1>;  // m
 
 inline double Clamp16(double v) { return std::clamp(v, 0.0, 65535.0); }
 
-// std::nearbyint of 0..65535 without the library call: adding 2^52 leaves no
-// fraction bits, so the sum is rounded as nearbyint rounds (to even), and
-// taking 2^52 away again is exact.
-inline int64_t Word16(double v) {
-  constexpr double kTwoTo52 = 4503599627370496.0;
-  return int64_t((Clamp16(v) + kTwoTo52) - kTwoTo52);
-}
+// std::nearbyint of 0..65535 without the library call.
+inline int64_t Word16(double v) { return int64_t(pixmath::RoundHalfEven(Clamp16(v))); }
 
 // A colour (channels 0..65535) as RGBToHSL16 sees it, given another
 // lightness as HSLToRGB16 would: the hue keeps the channels' order and the

@@ -10,6 +10,7 @@
 #include "base/progress.h"
 #include "imaging/image_t.h"
 #include "imgproc/disc_geometry.h"
+#include "imgproc/pixel_rows.h"
 #include "maps/disc_rows.h"
 #include "maps/map_engine.h"
 #include "astro/planet_constants.h"
@@ -142,12 +143,6 @@ void LambertSunDirection(const ParamT& P, int planet, double L[3]) {
 
 namespace {
 
-// The words of row y (y counted from the top).
-uint64_t* RowWords(const ImageT& image, int32_t y) {
-  return reinterpret_cast<uint64_t*>(image._getImageMatrixPointer() +
-                                     (int64_t(image.Height()) - 1 - y) * image._getByteIncrScanLine());
-}
-
 // Round half to even as pixmath::Round, without its library call below 2^51
 // where the shortcut is exact.
 double RoundValue(double v) {
@@ -279,7 +274,7 @@ void TLambertRun::SkyRow(int32_t y, std::array<double, 3>& sum, std::array<int64
   double vSin, vCos;
   RowTerms(y, vSin, vCos);
   const bool moons = MoonsMayTouchRow(vSin, vCos);
-  const uint64_t* words = RowWords(*source, y) + rect.xmin;
+  const uint64_t* words = imgproc::RowOf(*source, y) + rect.xmin;
   for (int32_t i = 0; i < columns; ++i) {
     const double X = uCos[size_t(i)] - vSin, Y = uSin[size_t(i)] + vCos;
     if (!(X * X + Y * Y / qq > 1.05)) continue;
@@ -333,7 +328,7 @@ void TLambertRun::MaximumRow(int32_t y, const double* factor, const uint8_t* usa
   double vSin, vCos;
   RowTerms(y, vSin, vCos);
   const bool moons = MoonsMayTouchRow(vSin, vCos);
-  const uint64_t* words = RowWords(*source, y) + rect.xmin;
+  const uint64_t* words = imgproc::RowOf(*source, y) + rect.xmin;
   for (int32_t i = 0; i < columns; ++i) {
     if (!usable[i]) continue;
     if (moons && isNearMoonOrShadow(uCos[size_t(i)] - vSin, uSin[size_t(i)] + vCos, *ephem, planet)) continue;
@@ -348,8 +343,8 @@ void TLambertRun::MaximumRow(int32_t y, const double* factor, const uint8_t* usa
 // Row y of the target: the corrected pixels where a factor is given, the
 // source's words everywhere else.
 void TLambertRun::WriteRow(int32_t y, const double* factor, double A, double h, ImageT& target) const {
-  const uint64_t* from = RowWords(*source, y);
-  uint64_t* to = RowWords(target, y);
+  const uint64_t* from = imgproc::RowOf(*source, y);
+  uint64_t* to = imgproc::RowOf(target, y);
   if (columns == 0) {
     std::memcpy(to, from, size_t(target.Width()) * 8);
     return;
@@ -417,7 +412,7 @@ bool LambertMaximum(const TLambertRun& run, double A, ImageT& target, const std:
     std::vector<uint8_t> usable(size_t(run.columns));
     run.FactorRow(y, factor.data(), usable.data());
     run.MaximumRow(y, factor.data(), usable.data(), A, rowMax[r], rowCount[r]);
-    if (run.columns > 0) std::memcpy(RowWords(target, y) + run.rect.xmin, factor.data(), factor.size() * 8);
+    if (run.columns > 0) std::memcpy(imgproc::RowOf(target, y) + run.rect.xmin, factor.data(), factor.size() * 8);
   });
   if (!ok) return false;
   int64_t M[3] = {INT64_MIN, INT64_MIN, INT64_MIN}, total = 0;
@@ -458,7 +453,7 @@ std::unique_ptr<ImageT> TClassMapComputation::GetShadingkorrekturNachLambert(con
   const TLambertRun run(*Quelle, Param, Planet, ColorChannel, *ephem.mParameter);
   for (int32_t y = 0; y < Quelle->Height(); ++y)
     if (y < run.rect.ymin || y > run.rect.ymax)
-      std::memcpy(RowWords(*target, y), RowWords(*Quelle, y), size_t(Quelle->Width()) * 8);
+      std::memcpy(imgproc::RowOf(*target, y), imgproc::RowOf(*Quelle, y), size_t(Quelle->Width()) * 8);
   // Only a caller with a progress object can stop the correction.
   const std::function<bool()> cancelled = [this] { return Cancelled(); };
   double A = 0;
@@ -484,7 +479,7 @@ std::unique_ptr<ImageT> TClassMapComputation::GetShadingkorrekturNachLambert(con
       std::vector<uint8_t> usable(size_t(run.columns));
       run.FactorRow(y, factor.data(), usable.data());
     } else if (run.columns > 0) {
-      std::memcpy(factor.data(), RowWords(*target, y) + run.rect.xmin, factor.size() * 8);
+      std::memcpy(factor.data(), imgproc::RowOf(*target, y) + run.rect.xmin, factor.size() * 8);
     }
     run.WriteRow(y, factor.data(), A, h, *target);
   });
