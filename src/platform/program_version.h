@@ -2,6 +2,8 @@
 // The version of the program file: major, minor, release and build number,
 // as a version resource would carry them.
 
+#include <QString>
+
 #include <cstdint>
 #include <optional>
 
@@ -16,6 +18,9 @@ struct TFileVersion {
 
 // Empty when the program carries no version.
 std::optional<TFileVersion> ProgramFileVersion();
+// "major.minor.release" of the program, as every file the program writes
+// names it; empty when the program carries no version.
+QString ProgramVersionText();
 
 // The year the program was built (from the compiler's build date).
 int ProgramBuildYear();

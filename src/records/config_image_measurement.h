@@ -105,10 +105,11 @@ class TClassConfigImageMeasurement : public TClassSerializeableAbstract {
   bool CopyData(const TClassConfigImageMeasurement& fromConfig, bool asTemplate);
 
   // The XML description other programs read. Numbers always take a decimal
-  // point; the root carries programVersion when it is not empty. A file that
-  // cannot be written completely is not left behind.
+  // point; the root carries the program's version (GetXML: programVersion
+  // when it is not empty). A file that cannot be written completely is not
+  // left behind.
   bool SaveAsXMLFile(const QString& Filename, bool saveAbsolutPathes, int numberOfUsedImages,
-                     double timeSpanInMinutes, const QString& programVersion = QString()) const;
+                     double timeSpanInMinutes) const;
   QByteArray GetXML(bool saveAbsolutPathes, int numberOfUsedImages, double timeSpanInMinutes,
                     const QString& programVersion) const;
 

@@ -7,6 +7,7 @@
 #include "base/safe_file.h"
 #include "base/system_helpers.h"
 #include "imaging/image_mono16.h"
+#include "platform/program_version.h"
 #include "records/config_image_measurement.h"
 
 #include <QFile>
@@ -94,10 +95,10 @@ QByteArray TClassConfigImageMeasurement::GetXML(bool saveAbsolutPathes, int numb
 }
 
 bool TClassConfigImageMeasurement::SaveAsXMLFile(const QString& Filename, bool saveAbsolutPathes,
-                                                 int numberOfUsedImages, double timeSpanInMinutes,
-                                                 const QString& programVersion) const {
+                                                 int numberOfUsedImages, double timeSpanInMinutes) const {
   // Written beside the target and renamed over it: never half a file.
-  return WriteFileSafely(Filename, GetXML(saveAbsolutPathes, numberOfUsedImages, timeSpanInMinutes, programVersion));
+  return WriteFileSafely(Filename, GetXML(saveAbsolutPathes, numberOfUsedImages, timeSpanInMinutes,
+                                          platform::ProgramVersionText()));
 }
 
 TClassMonoImageAndConfigImageMeasurement::TClassMonoImageAndConfigImageMeasurement(

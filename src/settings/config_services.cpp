@@ -189,11 +189,7 @@ QString TClassConfig::GetMoviesFilterListEx() const {
 
 QString TClassConfig::GetMoviesFilterList() { return QStringLiteral("*.ser;*.gif;*.avi"); }
 
-QString TClassConfig::GetApplicationVersionString() {
-  const std::optional<platform::TFileVersion> version = platform::ProgramFileVersion();
-  if (!version) return QString();
-  return QString::asprintf("%d.%d.%d", int(version->major), int(version->minor), int(version->release));
-}
+QString TClassConfig::GetApplicationVersionString() { return platform::ProgramVersionText(); }
 
 QString TClassConfig::GetDevYears(int /*planet*/) { return DevYearsText(platform::ProgramBuildYear()); }
 

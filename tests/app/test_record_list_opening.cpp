@@ -8,7 +8,9 @@
 #include "settings/config.h"
 #include "astro/config_ephem.h"
 #include "ephemwin/ui/ephemeris_window.h"
+#include "base/text_format.h"
 #include "base/ui/file_dialog.h"
+#include "base/ui/message_box.h"
 #include "frame_test_util.h"
 #include "app/ui/main_menu.h"
 #include "records/average_record.h"
@@ -27,6 +29,7 @@
 
 #include <QDialog>
 #include <QDropEvent>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -139,6 +142,43 @@ TEST_F(RecordListOpening, FromADrop) {
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&w, &drop);
     ExpectItsListForReading(kind, OnlyChild(w));
+  }
+}
+
+// With another body chosen, a file of Jupiter is refused by name of its
+// body, for reading and for new entries, and stays as it was.
+TEST_F(RecordListOpening, AFileOfAnotherBodyIsRefusedNamingItsBody) {
+  const struct {
+    const char* menuItem;
+    const char* fileName;
+  } cases[] = {{"ListMeasurements", "a.mea"}, {"NeuAusmessungen", "a.mea"}, {"ListSelections", "a.wse"},
+               {"ListMittelwerte", "a.pav"},  {"ListCmt", "a.cmt"},         {"NeuZentralmeridianpassagen", "a.cmt"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.menuItem);
+    const QString name = mFiles.file(QString::fromLatin1(c.fileName));
+    QFile in(name);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray before = in.readAll();
+    in.close();
+    TDialogHauptfenster w;
+    ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Saturn1")));
+    int dialogs = 0;
+    SetFileDialogHook([&](TFileDialogRequest& r) {
+      if (dialogs++ > 0) return false;  // the chooser comes back after the refusal: cancel it
+      r.mFiles = {name};
+      return true;
+    });
+    frametest::BoxAnswerer boxes;
+    boxes.ThenClick(tkbOK);
+    ASSERT_TRUE(w.RunMenuCommand(QString::fromLatin1(c.menuItem)));
+    ASSERT_TRUE(WaitFor([&] { return boxes.done(); }));
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    const QString expected = FormatText(w.Config()->GetIDString(_DlgSelection06a), {w.Config()->PlanetName(_Jupiter)});
+    EXPECT_TRUE(boxes.seen()[0].text.contains(expected)) << boxes.seen()[0].text.toStdString();
+    EXPECT_TRUE(w.MdiArea()->subWindowList().isEmpty());
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), before);
+    in.close();
   }
 }
 

@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUrl>
 #include <cmath>
 
 #include "frame_test_util.h"
@@ -36,6 +37,7 @@
 #include "ephemwin/ui/ephemeris_window.h"
 #include "imaging/image_io.h"
 #include "platform/format_settings.h"
+#include "settings/ui/help_window.h"
 
 namespace {
 
@@ -252,6 +254,26 @@ TEST_F(EphemerisWindow, EscInTheEditsFollowsTheCloseWithEscSetting) {
     EXPECT_EQ(w->AnimationMode(), _NoAnimation);
     EXPECT_TRUE(w->isVisible());
   }
+}
+
+// Shift with the key left of the one that opens the help elsewhere ("[" on
+// an English keyboard, "{" with Shift) opens the window's help as F1 does.
+TEST_F(EphemerisWindow, ShiftAndTheLeftBracketKeyOpenTheHelp) {
+  QStringList opened;
+  SetHelpBrowserLauncher([&](const QUrl& url) {
+    opened << url.fileName();
+    return true;
+  });
+  auto w = Open(_Jupiter);
+  for (int key : {int(Qt::Key_BracketLeft), int(Qt::Key_BraceLeft)}) {
+    opened.clear();
+    Key(w->DateUTMaskEdit, key, Qt::ShiftModifier);
+    EXPECT_EQ(opened.size(), 1) << key;
+  }
+  opened.clear();
+  Key(w->DateUTMaskEdit, Qt::Key_BracketLeft, Qt::ControlModifier);
+  EXPECT_TRUE(opened.isEmpty());
+  SetHelpBrowserLauncher([](const QUrl&) { return true; });
 }
 
 TEST_F(EphemerisWindow, SettingsReachTheGlobalConfigurationOnClosing) {

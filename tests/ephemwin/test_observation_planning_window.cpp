@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "frame_test_util.h"
+#include "base/text_format.h"
 #include "base/ui/file_dialog.h"
 #include "ephemwin/ui/observation_planning_window.h"
 #include "platform/format_settings.h"
@@ -123,6 +124,23 @@ TEST_F(PlanningWindow, FirstInvalidInputIsShownAndComputeDisabled) {
   EXPECT_TRUE(w->GLMaskEdit->isEnabled());
   w->GLMaskEdit->setText(QStringLiteral("+999 99"));
   EXPECT_EQ(w->StatusText(), QLatin1Char(' ') + mConfig.GetIDString(_DlgPlanning29));
+}
+
+// The Moon's central meridian turns with no rotation system of its own: the
+// window says so and offers no listing, rather than doing nothing at all.
+TEST_F(PlanningWindow, TheMoonSaysWhyNothingCanBeListed) {
+  mConfig.mGlobalData.mApplicationPlanet = _Moon;
+  auto w = Open();
+  const QString why = QLatin1Char(' ') + FormatText(mConfig.GetIDString(_DlgPlanningNoRotation), {mConfig.PlanetName(int(_Moon))});
+  EXPECT_FALSE(w->IsValid());
+  EXPECT_EQ(w->StatusText(), why);
+  EXPECT_FALSE(w->ButtonExecute->isEnabled());
+  w->Compute();
+  EXPECT_FALSE(w->IsListing());
+  EXPECT_TRUE(w->MemoProtocol->toPlainText().isEmpty());
+  // Other inputs are still checked first.
+  w->EditL0->setText(QStringLiteral("abc"));
+  EXPECT_EQ(w->StatusText(), QLatin1Char(' ') + mConfig.GetIDString(_DlgGraphicHelpLines32a));
 }
 
 TEST_F(PlanningWindow, ListsTransitsOnAWorkerAndCancels) {

@@ -8,10 +8,14 @@
 #include "base/text_format.h"
 #include "base/ui/sound_player.h"
 #include "frame_test_util.h"
+#include "measurement_window_fixture.h"
+#include "base/ui/file_dialog.h"
+#include "base/ui/message_box.h"
 #include "measurement/batch_ims.h"
 #include "measurement/ui/batch_ims_run.h"
 #include "settings/config.h"
 #include "numerics/julian_date.h"
+#include "platform/program_version.h"
 #include "rendered_body.h"
 #include "test_util.h"
 
@@ -21,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QTest>
 
 #include <cmath>
 #include <numbers>
@@ -304,4 +309,42 @@ TEST_F(BatchIMS, WindowRunStoppedShowsNothing) {
   ASSERT_TRUE(testutil::WaitFor([&] { return finished; }, 60000));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_EQ(run.Batch()->CreatedCount(), 0);
+}
+
+// Started from the measurement window as the user starts it: the settings it
+// writes reach the program's list of recent settings, and the result comes
+// once, after the last question about an existing file.
+TEST_F(BatchIMS, FromTheWindowTheRecentListGetsTheFilesAndTheResultFollowsTheLastQuestion) {
+  meastest::CommandWindow w;
+  const QString first = QStringLiteral("2021-08-14-2137.4-ABC-R.ims");
+  const QString second = QStringLiteral("2021-08-14-2145.0_capture.ims");
+  ASSERT_TRUE(mDir.write(first, "earlier"));
+  ASSERT_TRUE(mDir.write(second, "earlier"));
+  SetFileDialogHook([&](TFileDialogRequest& r) {
+    r.mFiles = QStringList{mImage, mJpeg};
+    return true;
+  });
+  frametest::BoxAnswerer boxes;
+  boxes.ThenClick(tkbYes);
+  // The worker is done long before the second question is answered.
+  boxes.Then([](TDialogMessageBox& box) {
+    QTest::qWait(300);
+    for (int i = 0; i < 4; ++i)
+      if (box.ButtonKind(i) == tkbYes && !box.Button(i)->isHidden()) box.Button(i)->click();
+  });
+  boxes.ThenClick(tkbOK);
+  w.window->CmdBatchCreateIMSClick();
+  const bool ended = testutil::WaitFor([&] { return boxes.done() && !w.window->BatchRun()->Running(); }, 60000);
+  SetFileDialogHook(nullptr);
+  ASSERT_TRUE(ended);
+  ASSERT_EQ(boxes.seen().size(), 3u);
+  const QString result = FormatText(w.global.GetIDString(_DlgMeasurementButtonBatchCreateIMSResult),
+                                    {QStringLiteral("2"), QStringLiteral("2")});
+  EXPECT_TRUE(boxes.seen()[2].text.startsWith(result)) << boxes.seen()[2].text.toStdString();
+  const QString& recent = w.global.Data(_Jupiter).mImageMeasurementConfigMRUList->mMRUFiles;
+  EXPECT_TRUE(recent.contains(first)) << recent.toStdString();
+  EXPECT_TRUE(recent.contains(second)) << recent.toStdString();
+  // The description beside each settings file names the program's version.
+  EXPECT_TRUE(mDir.read(first + QStringLiteral(".xml"))
+                  .contains("<Taliskor Version=\"" + platform::ProgramVersionText().toLatin1() + "\">"));
 }

@@ -3,6 +3,7 @@
 #include "astro/ephemeris_engine.h"
 #include "astro/planet_constants.h"
 #include "numerics/angles.h"
+#include "platform/program_version.h"
 #include "platform/format_settings.h"
 #include "settings_test_util.h"
 #include "test_util.h"
@@ -267,7 +268,10 @@ TEST(ConfigImageMeasurementXml, ElementsByBodyAndPlace) {
   testutil::TempFolder dir;
   TClassConfigImageMeasurement m(_Saturn);
   ASSERT_TRUE(m.SaveAsXMLFile(dir.file("s.xml"), false, 0, 0));
-  EXPECT_EQ(dir.read("s.xml"), m.GetXML(false, 0, 0, QString()));
+  // Every written description names the program's version on its root.
+  ASSERT_FALSE(platform::ProgramVersionText().isEmpty());
+  EXPECT_EQ(dir.read("s.xml"), m.GetXML(false, 0, 0, platform::ProgramVersionText()));
+  EXPECT_TRUE(dir.read("s.xml").contains("<Taliskor Version=\"" + platform::ProgramVersionText().toLatin1() + "\">"));
   EXPECT_FALSE(m.SaveAsXMLFile(dir.file("missing/folder/s.xml"), false, 0, 0));
 }
 

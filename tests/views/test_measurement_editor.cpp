@@ -10,6 +10,7 @@
 #include "modal_steps.h"
 #include "test_util.h"
 #include "views_fixtures.h"
+#include "views/ui/record_editor_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include <QToolButton>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -307,3 +309,29 @@ TEST_F(MeasurementEditor, WithoutAFileTheStatusAsksForOne) {
         << c.file.toStdString();
   }
 }
+
+namespace {
+
+// The observer comes from the file's header and is changed in the file's
+// information, not here: the field looks read-only, and a click on it followed
+// by typing changes no field of the record.
+TEST_F(MeasurementEditor, TheObserverFieldLooksAndBehavesReadOnly) {
+  TClassObjectPositionMeasurement record = ValidJupiterRecord(kJd + 2);
+  auto editor = TDialogEditMeasurements::CreateAddEmptyRecord(nullptr, mConfig, mName, nullptr, record);
+  editor->show();
+  ASSERT_TRUE(WaitFor([&] { return editor->isVisible(); }));
+  editor->ObjectIDEdit->setFocus();
+  ASSERT_TRUE(WaitFor([&] { return editor->ObjectIDEdit->hasFocus(); }));
+  const QString id = editor->ObjectIDEdit->text();
+  const QString observer = editor->ObserverEdit->text();
+  QTest::mouseClick(editor->ObserverEdit, Qt::LeftButton);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("XYZ"));
+  EXPECT_EQ(editor->ObjectIDEdit->text(), id);
+  EXPECT_EQ(editor->ObserverEdit->text(), observer);
+  EXPECT_TRUE(editor->ObserverEdit->isReadOnly());
+  EXPECT_EQ(editor->ObserverEdit->palette().color(QPalette::Base), record_editor::kCream);
+  EXPECT_NE(editor->ObjectIDEdit->palette().color(QPalette::Base), record_editor::kCream);
+  editor->close();
+}
+
+}  // namespace

@@ -989,7 +989,8 @@ bool TDialogDeRotationOfVideoStreams::SaveSettingsFile(const QString& fileName) 
   UpdateDialog(false);
   // The settings and their XML form go together, each written under a
   // temporary name first.
-  if (!Settings().SaveData(fileName) || !Settings().SaveAsXMLFile(fileName + QStringLiteral(".xml"))) {
+  if (!Settings().SaveData(fileName) || !Settings().SaveAsXMLFile(fileName + QStringLiteral(".xml"),
+                                                                  TClassConfig::GetApplicationVersionString())) {
     mShowError(Text(_DlgSelection13) + fileName + Text(_DlgSelection14));
     return false;
   }

@@ -168,6 +168,11 @@ bool TDialogEphemeriden::FormKeyDown(QKeyEvent* e) {
     if (PictureKey(e)) return true;
   }
   if (StepKey(e) || PageHotkey(e)) return true;
+  // The key right of P on an English keyboard: "[" reaches us as "{" with Shift.
+  if (m == Qt::ShiftModifier && (e->key() == Qt::Key_BracketLeft || e->key() == Qt::Key_BraceLeft)) {
+    ContextHelp->click();
+    return true;
+  }
   if (e->key() == Qt::Key_Escape) {
     if (AniTimer->isActive()) {
       AniStopClick();

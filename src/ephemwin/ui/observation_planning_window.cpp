@@ -7,6 +7,7 @@
 #include "base/menu_images.h"
 #include "base/paths.h"
 #include "base/system_helpers.h"
+#include "base/text_format.h"
 #include "base/ui/child_window_host.h"
 #include "base/ui/mask_edit.h"
 #include "base/ui/message_box.h"
@@ -455,8 +456,12 @@ bool TDialogObservationalPlanning::ValidateInput() {
       error = _DlgPlanning30;
     }
   }
+  // A body without a turning rotation system (the Moon) has no transits to list.
+  if (error == _LastElement && PlanningSystemRate(mPlanet, SpinEditSystem->value()) == 0.0) error = _DlgPlanningNoRotation;
   mValid = error == _LastElement;
-  StatusBar->showMessage(QLatin1Char(' ') + (mValid ? QString() : Text(error)));
+  const QString why = error == _DlgPlanningNoRotation ? FormatText(Text(error), {mConfig->PlanetName(int(mPlanet))})
+                                                      : Text(error);
+  StatusBar->showMessage(QLatin1Char(' ') + (mValid ? QString() : why));
   ButtonExecute->setEnabled(mValid && !mProcessInProgress);
   return mValid;
 }

@@ -69,6 +69,11 @@ void TBatchIMSRun::WriteReadyResults() {
     }
   }
   mWriting = false;
+  // The worker ended while a question was open: the result follows the last answer.
+  if (mDonePending) {
+    mDonePending = false;
+    Done();
+  }
 }
 
 TBatchCreateIMS::TAnswer TBatchIMSRun::AskReplace(const QString& fileName) {
@@ -96,6 +101,10 @@ QString TBatchIMSRun::ResultText() const {
 }
 
 void TBatchIMSRun::Done() {
+  if (mWriting) {
+    mDonePending = true;
+    return;
+  }
   const bool stopped = mProgress.Stopped();
   if (!stopped) WriteReadyResults();
   if (mStatus) mStatus(QString());

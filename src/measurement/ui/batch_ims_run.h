@@ -24,7 +24,8 @@ class TBatchIMSRun : public QObject {
   Q_OBJECT
 
  public:
-  // status shows a text in the window's status line (empty: the one before).
+  // status shows a text in the window's status line (empty: the one before);
+  // config is the program's own: it keeps the list of recent settings.
   TBatchIMSRun(QWidget* window, TClassConfig& config, QProgressBar* bar, std::function<void(const QString&)> status);
   ~TBatchIMSRun() override;
 
@@ -58,4 +59,5 @@ class TBatchIMSRun : public QObject {
   std::unique_ptr<TBatchCreateIMS> mBatch;
   TPlanet mPlanet = _Unknown;
   bool mWriting = false;
+  bool mDonePending = false;
 };

@@ -171,8 +171,7 @@ bool TDialogImageMeasurements::SaveSettingsAs(const QString& file) {
   // Both files go through a temporary file and a rename: a failed save never
   // costs the previous settings.
   const TClassConfigImageMeasurement& s = Settings();
-  if (!s.SaveData(file) || !s.SaveAsXMLFile(file + QStringLiteral(".xml"), true, -1, -1.0,
-                                            TClassConfig::GetApplicationVersionString())) {
+  if (!s.SaveData(file) || !s.SaveAsXMLFile(file + QStringLiteral(".xml"), true, -1, -1.0)) {
     mShowError(windowTitle(), mConfig->GetIDString(_DlgMeasurement09) + file + mConfig->GetIDString(_DlgMeasurement10));
     return false;
   }

@@ -47,7 +47,9 @@ void TDialogImageMeasurements::CmdBatchCreateIMSClick() {
   mCancelCreateIMSFiles = false;
   if (!mBatchRun) {
     auto kept = std::make_shared<QString>();
-    mBatchRun = std::make_unique<TBatchIMSRun>(this, *mConfig, ProgressBarAutoAdj, [this, kept](const QString& text) {
+    // The program's configuration, not the window's copy: it keeps the recent list.
+    TClassConfig& program = mGlobalConfig ? *mGlobalConfig : *mConfig;
+    mBatchRun = std::make_unique<TBatchIMSRun>(this, program, ProgressBarAutoAdj, [this, kept](const QString& text) {
       // The image in work; empty: the text from before the run.
       if (!text.isEmpty() && kept->isNull()) *kept = StatusText(1);
       SetStatus(1, text.isEmpty() ? *kept : text);
