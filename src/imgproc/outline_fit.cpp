@@ -152,7 +152,8 @@ class OutlineFit {
   void HoldToLimbAngle(double& angle);
   bool LineDirection(double& phi0);
   bool Correct(double angle);
-  void ShiftAndGrow(double d);
+  void ShiftAndGrow(double d, double lean);
+  double TerminatorLean() const;
   void CorrectAspect();
   bool Optimise();
 
@@ -328,15 +329,30 @@ void OutlineFit::HoldToLimbAngle(double& angle) {
   BD.Hinweis = OrbelText(mConfig, _OrbelLimbAngleKept);
 }
 
-// Moves the centre by d along the equator (towards the side the signs give)
-// and grows the radius by |d|.
-void OutlineFit::ShiftAndGrow(double d) {
+// Moves the centre by d along the equator (towards the side the signs give),
+// and by d times lean across it, and grows the radius by |d|.
+void OutlineFit::ShiftAndGrow(double d, double lean) {
   EllipseT& e = *BD.Umrandung;
-  if (BD.Orie == _SV || BD.Orie == _NV) d = -d;
-  double sx = d * std::cos(e.mPhiRad), sy = d * std::sin(e.mPhiRad);
+  const double along = BD.Orie == _SV || BD.Orie == _NV ? -d : d, across = -d * lean;
+  const double c = std::cos(e.mPhiRad), s = std::sin(e.mPhiRad);
+  double sx = along * c - across * s, sy = along * s + across * c;
   if (BD.Orie == _SR || BD.Orie == _SV) sx = -sx, sy = -sy;
   e.mX0 += sx, e.mY0 += sy;
   e.mA += std::fabs(d);
+}
+
+// The terminator stands square to the Sun's direction as seen on the disc,
+// which leans from the equator when the Sun and the Earth stand at different
+// planetocentric latitudes: the part of the limb the phase takes away lies
+// along that direction, not along the equator. Across per along, limited
+// where the phase is too small to give a direction.
+double OutlineFit::TerminatorLean() const {
+  const EllipseT& e = *BD.Umrandung;
+  const auto& eph = Eph();
+  double L[3];
+  SunDirectionVector(eph.mDsjDeg, eph.mDejDeg, eph.mPwDeg, e.mB / e.mA, L);
+  if (!(std::fabs(L[0]) > 0.02)) return 0;
+  return std::clamp(L[1] / L[0], -0.5, 0.5);
 }
 
 void OutlineFit::CorrectAspect() {
@@ -379,13 +395,14 @@ bool OutlineFit::Correct(double angle) {
   const double pw = Eph().mPwDeg;
   double d = e.mA * (1 - std::cos(pw * kDeg)) / 2;
   if (pw < 0) d = -d;
-  ShiftAndGrow(d);
+  const double lean = TerminatorLean();
+  ShiftAndGrow(d, lean);
   if (mCoarse) return true;
   CorrectAspect();
   // The equatorial radius that falls short of the polar one times the
   // flattening is missing on the terminator side, as the phase defect is.
   const double flat = e.mB * PlanetAxisRatio[_Jupiter] - e.mA;
-  if (flat >= -0.05) ShiftAndGrow(pw < 0 ? -flat : flat);
+  if (flat >= -0.05) ShiftAndGrow(pw < 0 ? -flat : flat, lean);
   return true;
 }
 

@@ -39,7 +39,6 @@ struct FitSetRow {
   bool ok = false;
   std::string message;  // the error the fit reported, or its remark
   double dx = 0, dy = 0, centre = 0, radius = 0, angle = 0;  // pixels, radius signed, degrees signed
-  double radiusTrue = 0;
 };
 
 inline DiscSpec JupiterDisc(double a, double rot, double phase, double blur, double noise, bool eight,
@@ -84,6 +83,9 @@ inline std::vector<FitSetCase> JupiterFitSet() {
   add("r1000_rot20_p10_b3_8_colour", JupiterDisc(1000, 20, 10, 3.0, 0.01, true, 29), Colour);
   add("r1500_rotm40_p5_b2_16", JupiterDisc(1500, -40, 5, 2.0, 0.01, false, 30));
   add("r1500_rot2_p11_b3_8", JupiterDisc(1500, 2, 11, 3.0, 0.01, true, 31));
+  // A mirrored picture, south up.
+  add("r450_rot25_pm10_b2_16_mirrored", JupiterDisc(450, 25, -10, 2.0, 0.01, false, 33),
+      [](DiscSpec& s) { s.orie = _SV; });
   // A third of the radius beyond the left edge.
   add("r220_rot15_p6_b15_16_cut", JupiterDisc(220, 15, 6, 1.5, 0.01, false, 32),
       [](DiscSpec& s) { s.x0 = 2 * s.a / 3 + 0.3; });
@@ -143,7 +145,6 @@ inline FitSetRow MeasureFit(const std::string& name, BilddatenT& bd, const FitTr
   FitErrorSink sink;
   FitSetRow row;
   row.name = name;
-  row.radiusTrue = truth.a;
   row.ok = FitOutlineFrame(bd, md, km, om, false, false, &sink, nullptr, planet);
   row.message = (row.ok ? bd.Hinweis : sink.mError).toStdString();
   if (!row.ok || bd.Umrandung == nullptr) return row;

@@ -13,6 +13,7 @@
 #include "imgproc/outline_fit.h"
 #include "imgproc/write_out.h"
 #include "imgproc_test_util.h"
+#include "jupiter_fit_set.h"
 #include "synthetic_disc.h"
 
 namespace {
@@ -48,17 +49,10 @@ struct Models {
   OptimierungsModellT om{nullptr, nullptr};
 };
 
+// The window's state without a preset pixel aspect.
 std::unique_ptr<BilddatenT> StateFor(const DiscSpec& s, const ImageT& image) {
-  auto bd = std::make_unique<BilddatenT>(nullptr, image, _PlanetEarth);
-  TClassEphemeridenParameter& e = *bd->Ephem->mParameter;
-  e.mPwDeg = s.phaseDeg, e.mDejDeg = s.dejDeg, e.mDsjDeg = s.dsjDeg, e.mJd = 2460000.5;
-  e.mL01Deg = 10, e.mL02Deg = 20, e.mL03Deg = 30;
-  // A disc turned by more than 90 degrees is the same picture as one turned
-  // the other way with north and south exchanged; the fit reports rotations
-  // within +-90 degrees, so the observer's orientation is the exchanged one.
-  const bool turned = std::cos(s.rotDeg * std::numbers::pi / 180) < 0;
-  static constexpr TBildOrientierung kTurned[] = {_NR, _NV, _SR, _SV};
-  bd->Orie = turned && s.orie <= _NV ? kTurned[s.orie] : s.orie;
+  auto bd = imgtest::FitStateFor(s, image);
+  bd->Aspektvorgabe = -1;
   return bd;
 }
 

@@ -81,10 +81,7 @@ TEST(OutlineFitAccuracy, RenderedJupitersAreFittedWithinTheGoals) {
   EXPECT_LE(s.medianAngle, 0.3);
   for (const FitSetRow& r : rows) {
     if (!r.ok) continue;
-    // The largest discs at the largest phase keep a centre error of about a
-    // thousandth of their radius: the terminator is tilted to the equator
-    // when the Sun and the Earth stand at different latitudes.
-    EXPECT_LE(r.centre, std::max(1.5, 0.0011 * r.radiusTrue)) << r.name;
+    EXPECT_LE(r.centre, 1.5) << r.name;
     EXPECT_LE(std::fabs(r.radius), 1.5) << r.name;
     EXPECT_LE(std::fabs(r.angle), 1.0) << r.name;
   }
