@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "../tests/imgproc/jupiter_fit_set.h"
 #include "../tests/imgproc/synthetic_disc.h"
 #include "imgproc/fit_models.h"
 #include "imgproc/image_analysis_state.h"
@@ -164,5 +165,30 @@ void BM_JupiterOutlineFitAgainstLoading(benchmark::State& state) {
 }
 
 BENCHMARK(BM_JupiterOutlineFitAgainstLoading)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Not a timing: the fit's errors on the set of rendered Jupiter discs with
+// known frames (radii 100 to 1500 pixels, phases to 11 degrees, belts, blur,
+// noise, 8 and 16 bits, a cut disc). The table goes to the standard output;
+// the counters are the median and worst absolute errors (pixels, degrees) and
+// the number of discs the fit refused. Goals: medians 0.5 px, 0.5 px, 0.3
+// degrees; no disc worse than 1.5 px, 1.5 px, 1 degree.
+void BM_JupiterOutlineFitAccuracy(benchmark::State& state) {
+  std::vector<imgtest::FitSetRow> rows;
+  for (auto _ : state) {
+    rows.clear();
+    for (const imgtest::FitSetCase& c : imgtest::JupiterFitSet()) rows.push_back(imgtest::MeasureFit(c));
+  }
+  std::printf("%s", imgtest::FitTable(rows).c_str());
+  const imgtest::FitSetSummary s = imgtest::Summarise(rows);
+  state.counters["median_centre_px"] = s.medianCentre;
+  state.counters["median_radius_px"] = s.medianRadius;
+  state.counters["median_angle_deg"] = s.medianAngle;
+  state.counters["worst_centre_px"] = s.worstCentre;
+  state.counters["worst_radius_px"] = s.worstRadius;
+  state.counters["worst_angle_deg"] = s.worstAngle;
+  state.counters["refused"] = s.refused;
+}
+
+BENCHMARK(BM_JupiterOutlineFitAccuracy)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

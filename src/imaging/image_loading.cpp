@@ -49,12 +49,7 @@ bool ClipSegment(const QLine& line, const QRectF& rect, QLineF& clipped) {
 
 // Converts, draws the segments in red and hands the bitmap to the viewer.
 void ShowWithSegments(const ImageT& image, const std::vector<QLine>& segments, const QString& caption) {
-  TImageViewOpener opener;
-  {
-    QMutexLocker lock(&OpenerMutex());
-    opener = Opener();
-  }
-  if (!opener) return;
+  if (!HasImageViewOpener()) return;
   QImage bitmap = CreateBitmap(image);
   if (bitmap.isNull()) return;
   if (!segments.empty()) {
@@ -71,7 +66,7 @@ void ShowWithSegments(const ImageT& image, const std::vector<QLine>& segments, c
       }
     }
   }
-  opener(bitmap, caption);
+  ShowInImageViewer(bitmap, caption);
 }
 
 QPoint RoundedPoint(double x, double y) { return QPoint(pixmath::RoundI(x), pixmath::RoundI(y)); }
@@ -136,6 +131,20 @@ QImage CreateBitmap(const ImageT& image) {
 void SetImageViewOpener(TImageViewOpener opener) {
   QMutexLocker lock(&OpenerMutex());
   Opener() = std::move(opener);
+}
+
+bool HasImageViewOpener() {
+  QMutexLocker lock(&OpenerMutex());
+  return bool(Opener());
+}
+
+void ShowInImageViewer(const QImage& bitmap, const QString& caption) {
+  TImageViewOpener opener;
+  {
+    QMutexLocker lock(&OpenerMutex());
+    opener = Opener();
+  }
+  if (opener && !bitmap.isNull()) opener(bitmap, caption);
 }
 
 QLine LineSegmentThrough(double x0, double y0, double wDeg, int bitmapWidth) {

@@ -38,6 +38,9 @@ QImage CreateBitmap(const ImageT& image);
 // below do nothing.
 using TImageViewOpener = std::function<void(const QImage& bitmap, const QString& caption)>;
 void SetImageViewOpener(TImageViewOpener opener);
+bool HasImageViewOpener();
+// Hands the bitmap to the registered viewer; nothing without one.
+void ShowInImageViewer(const QImage& bitmap, const QString& caption);
 
 // The picture as it is.
 void Draw(const ImageT& image, const QString& Ausschrift);

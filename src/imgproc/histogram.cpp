@@ -1,5 +1,6 @@
 #include "imgproc/histogram.h"
 
+#include "imaging/image_loading.h"
 #include "imgproc/pixel_rows.h"
 
 #include <cmath>
@@ -115,3 +116,20 @@ void HistogrammT::FindRange() {
     IndexMax = 255;
   }
 }
+
+QImage HistogrammT::Bitmap(int32_t sw) const {
+  QImage bitmap(256, 256, QImage::Format_RGB888);
+  bitmap.fill(Qt::white);
+  const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0);
+  if (Hmax > 0) {
+    for (int32_t i = 0; i < 256; ++i) {
+      const int32_t height = int32_t(std::nearbyint(H[size_t(i)] / (Hmax / 256)));
+      for (int32_t y = 255; y > 255 - height && y >= 0; --y) bitmap.setPixel(i, y, red);
+    }
+  }
+  if (sw >= 0 && sw < 256)
+    for (int32_t y = 0; y < 256; ++y) bitmap.setPixel(sw, y, green);
+  return bitmap;
+}
+
+void HistogrammT::Draw(int32_t sw, const QString& Ausschrift) const { ShowInImageViewer(Bitmap(sw), Ausschrift); }

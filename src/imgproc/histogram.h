@@ -5,6 +5,8 @@
 #include "imaging/image_t.h"
 #include "imaging/region_types.h"
 
+#include <QImage>
+#include <QString>
 #include <array>
 
 class HistogrammT {
@@ -28,6 +30,14 @@ class HistogrammT {
   // reads one region's levels several ways without passing over it again.
   void SetzeHistogramm(const std::array<int64_t, 256>& counts);
   void SetzeGeglaettetesHistogramm(const std::array<int64_t, 256>& counts, int32_t Weite);
+
+  // The histogram as a 256 x 256 picture for a look at a threshold: white,
+  // per level a red bar from the bottom whose height is the level's share of
+  // the peak times 256 pixels (none before any computation), and a green
+  // line over the whole height at level sw.
+  QImage Bitmap(int32_t sw) const;
+  // Shows Bitmap(sw) in the image viewer with the caption Ausschrift.
+  void Draw(int32_t sw, const QString& Ausschrift) const;
 
  private:
   void FindPeak();

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
+#include <vector>
+
+#include "imgproc/pixel_rows.h"
 
 namespace {
 
@@ -65,7 +69,118 @@ bool FitArc(const std::vector<FourierPointT>& points, EllipseT& e, size_t& kept)
   return ok;
 }
 
+// The limb profile: read every quarter pixel, smoothed over about a pixel.
+constexpr double kProfileStep = 0.25;
+constexpr double kProfileSigma = 0.75;
+constexpr int32_t kSmoothSteps = 9;  // three sigmas
+// A fall weaker than this share of the typical one is sky or a dark crescent.
+constexpr double kWeakFall = 0.25;
+
+struct LimbSample {
+  double x, y, strength;
+};
+
+// The steepest outward fall of the channel along the line (x, y) + s (nx, ny),
+// |s| <= reach, in ellipse coordinates (pixel centres at .5): its point and
+// strength. False when the line leaves the picture or nothing falls.
+bool SteepestFall(const ImageT& image, ChannelT channel, double x, double y, double nx, double ny, double reach,
+                  LimbSample& out) {
+  const int32_t half = int32_t(std::ceil(reach / kProfileStep)) + kSmoothSteps + 1;
+  const double ends[2] = {-half * kProfileStep, half * kProfileStep};
+  for (double s : ends) {
+    const double px = x + s * nx - 0.5, py = y + s * ny - 0.5;
+    if (px < 0 || py < 0 || px > image.Spalten - 2 || py > image.Zeilen - 2) return false;
+  }
+  std::vector<double> v(size_t(2 * half + 1));
+  for (int32_t k = -half; k <= half; ++k) {
+    const double s = k * kProfileStep;
+    v[size_t(k + half)] = imgproc::BilinearLevel(image, x + s * nx - 0.5, y + s * ny - 0.5, channel);
+  }
+  double w[kSmoothSteps + 1];
+  for (int32_t j = 1; j <= kSmoothSteps; ++j) {
+    const double d = j * kProfileStep;
+    w[j] = d * std::exp(-d * d / (2 * kProfileSigma * kProfileSigma));
+  }
+  const int32_t first = kSmoothSteps, last = 2 * half - kSmoothSteps;
+  std::vector<double> g(v.size(), 0);
+  int32_t best = -1;
+  for (int32_t k = first; k <= last; ++k) {
+    double sum = 0;
+    for (int32_t j = 1; j <= kSmoothSteps; ++j) sum += w[j] * (v[size_t(k - j)] - v[size_t(k + j)]);
+    g[size_t(k)] = sum;
+    if (best < 0 || sum > g[size_t(best)]) best = k;
+  }
+  if (best < 0 || !(g[size_t(best)] > 0)) return false;
+  double shift = 0;
+  if (best > first && best < last) {
+    const double l = g[size_t(best - 1)], c = g[size_t(best)], r = g[size_t(best + 1)];
+    const double curve = l - 2 * c + r;
+    if (curve < 0) shift = 0.5 * (l - r) / curve;
+  }
+  const double s = (best - half + shift) * kProfileStep;
+  out = LimbSample{x + s * nx, y + s * ny, g[size_t(best)]};
+  return true;
+}
+
+// Fits e to the samples: all of them, then those within three robust spreads
+// of that fit (at least 0.75 pixel).
+bool FitSamples(const std::vector<LimbSample>& samples, EllipseT& e) {
+  for (const auto& p : samples) e.AppendEllipsePoint(p.x, p.y);
+  if (!e.CalculateEllipse()) {
+    e.mPList.DeleteListAndData();
+    return false;
+  }
+  std::vector<double> distance;
+  for (int i = 0; i < e.mPList.Count(); ++i) distance.push_back(e.Abstand(e.mPList[i]->u, e.mPList[i]->v));
+  std::vector<double> sorted = distance;
+  std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+  const double limit = std::max(0.75, 3 * 1.4826 * sorted[sorted.size() / 2]);
+  std::vector<TEllipsePoint> kept;
+  for (int i = 0; i < e.mPList.Count(); ++i)
+    if (distance[size_t(i)] <= limit) kept.push_back(*e.mPList[i]);
+  e.mPList.DeleteListAndData();
+  if (kept.size() * 2 < samples.size()) return false;
+  for (const auto& p : kept) e.AppendEllipsePoint(p.u, p.v);
+  const bool ok = e.CalculateEllipse();
+  e.mPList.DeleteListAndData();
+  return ok;
+}
+
 }  // namespace
+
+bool MoveOutlineToSteepestFall(const ImageT& image, ChannelT channel, EllipseT& e) {
+  const double shorter = std::min(e.mA, e.mB);
+  if (!Finite(e) || !(shorter >= 8) || image.Empty()) return false;
+  const double reach = std::clamp(0.06 * shorter, 4.0, 12.0);
+  // One point per two pixels of the limb.
+  const int32_t n = std::clamp(int32_t(std::numbers::pi * (e.mA + e.mB) / 2), 32, kMaxLimbPoints);
+  const double c = std::cos(e.mPhiRad), s = std::sin(e.mPhiRad);
+  std::vector<LimbSample> samples;
+  for (int32_t i = 0; i < n; ++i) {
+    const double t = 2 * std::numbers::pi * i / n, ct = std::cos(t), st = std::sin(t);
+    const double lx = e.mA * ct, ly = e.mB * st;
+    double nx = e.mB * ct, ny = e.mA * st;
+    const double len = std::hypot(nx, ny);
+    nx /= len, ny /= len;
+    LimbSample p;
+    if (SteepestFall(image, channel, e.mX0 + lx * c - ly * s, e.mY0 + (lx * s + ly * c) * e.mAspekt, nx * c - ny * s,
+                     nx * s + ny * c, reach, p))
+      samples.push_back(p);
+  }
+  if (samples.size() < 16 || samples.size() * 4 < size_t(n)) return false;
+  std::vector<double> strength;
+  for (const auto& p : samples) strength.push_back(p.strength);
+  std::nth_element(strength.begin(), strength.begin() + strength.size() / 2, strength.end());
+  const double weak = kWeakFall * strength[strength.size() / 2];
+  std::erase_if(samples, [weak](const LimbSample& p) { return p.strength < weak; });
+  EllipseT fitted;
+  if (samples.size() < 16 || !FitSamples(samples, fitted) || !Finite(fitted)) return false;
+  if (e.mP.IsAbsent() && !AllocVector(e.mP, 6)) return false;
+  e.mX0 = fitted.mX0, e.mY0 = fitted.mY0, e.mA = fitted.mA, e.mB = fitted.mB, e.mPhiRad = fitted.mPhiRad;
+  e.mAspekt = fitted.mAspekt;
+  for (int i = 1; i <= 6; ++i) e.mP[i] = fitted.mP[i];
+  return true;
+}
 
 bool TouchesPictureBorder(const RegionenT& r, int32_t width, int32_t height) {
   return r.xmin <= 0 || r.ymin <= 0 || r.xmax >= width - 1 || r.ymax >= height - 1;

@@ -49,6 +49,17 @@ double SmallestOutlineAxisRatio(TPlanet planet, double aspect);
 bool IsPlausibleLimbOutline(const EllipseT& e, const RegionenT& r, int32_t width, int32_t height,
                             double smallestRatio, TStringID& reason);
 
+// Moves the outline onto the limb as the picture shows it: at evenly spread
+// points of the outline the channel is read along the outline's normal, the
+// place where the brightness falls most steeply outwards is taken as the limb
+// point, and the ellipse is fitted again to those points (twice, without the
+// points far from the first fit). A contour traced at a threshold near the
+// sky's level lies outside a blurred limb by about the blur's width; the
+// steepest fall of a blurred edge is the edge itself. Points whose profile
+// leaves the picture are skipped. False, the outline unchanged, when too few
+// points remain or the fit fails.
+bool MoveOutlineToSteepestFall(const ImageT& image, ChannelT channel, EllipseT& e);
+
 // The corrected outline still describes the disc the limb ellipse found: finite,
 // axes in a possible ratio, size and centre within a quarter of the limb
 // ellipse's radius of it.

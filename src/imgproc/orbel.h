@@ -34,7 +34,7 @@ class OrbelT {
   ~OrbelT();
 
   // The automatic outline fit; the result is Bilddaten->Umrandung. Succeeds
-  // at most once per facade. Debug has no effect in the core.
+  // at most once per facade. Debug shows each step's image in the image viewer.
   bool Planet_einmessen(bool Grobverfahren, bool Debug);
   // The feature detection and the thinning of its list.
   bool Objekte_bestimmen(bool Debug);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "astro/planet_constants.h"
+#include "imaging/image_loading.h"
 #include "imgproc/disc_geometry.h"
 #include "imgproc/fit_models.h"
 #include "imgproc/hough.h"
@@ -91,8 +92,9 @@ RoIT BrightRegionsBox(const ImageT& binary) {
 class OutlineFit {
  public:
   OutlineFit(BilddatenT& bd, const ModelldatenT& md, const KantenModellT& km, const OptimierungsModellT& om,
-             bool coarse, TWriteOutBase* output, const TDialogEnvironment* config, TPlanet planet)
-      : BD(bd), MD(md), KM(km), OM(om), mCoarse(coarse), mOutput(output), mConfig(config), mPlanet(planet) {}
+             bool coarse, bool debug, TWriteOutBase* output, const TDialogEnvironment* config, TPlanet planet)
+      : BD(bd), MD(md), KM(km), OM(om), mCoarse(coarse), mDebug(debug), mOutput(output), mConfig(config),
+        mPlanet(planet) {}
 
   bool Run() {
     mOutput->InitProgressBar(OutlineFitProgressSteps(mPlanet, BD.Zeichnung, mCoarse));
@@ -111,6 +113,7 @@ class OutlineFit {
     EllipseT& e = *BD.Umrandung;
     e.mA += 0.5, e.mB += 0.5, e.mX0 -= 0.5, e.mY0 -= 0.5;
     if (!Optimise()) return false;
+    ShowOutline(QStringLiteral("Jupiter mit entgueltiger Umrandung"));
     TStringID reason;
     if (!IsPlausibleFinalOutline(e, mLimb, SmallestRatio(), reason)) return Fail(reason);
     return true;
@@ -127,6 +130,19 @@ class OutlineFit {
     return false;
   }
   const TClassEphemeridenParameter& Eph() const { return BD.EphemRecord(); }
+  // The views of the steps for a look at a run: only with Debug.
+  void Show(const QString& caption) const {
+    if (mDebug) Draw(*mWork, caption);
+  }
+  void ShowOutline(const QString& caption) const {
+    if (mDebug) DrawWithEllipse(*BD.Bild, *BD.Umrandung, caption);
+  }
+  void ShowDirection(const HoughT& hough, float theta, const QString& houghCaption,
+                     const QString& skeletonCaption) const {
+    if (!mDebug) return;
+    ShowInImageViewer(hough.Draw(theta), houghCaption);
+    DrawWithLine(*mWork, BD.Umrandung->mX0, BD.Umrandung->mY0, theta, skeletonCaption);
+  }
   double SmallestRatio() const { return SmallestOutlineAxisRatio(mPlanet, BD.Aspektvorgabe); }
 
   bool FindDisc();
@@ -136,7 +152,8 @@ class OutlineFit {
   void HoldToLimbAngle(double& angle);
   bool LineDirection(double& phi0);
   bool Correct(double angle);
-  void ShiftAndGrow(double d);
+  void ShiftAndGrow(double d, double lean);
+  double TerminatorLean() const;
   void CorrectAspect();
   bool Optimise();
 
@@ -145,6 +162,7 @@ class OutlineFit {
   const KantenModellT& KM;
   const OptimierungsModellT& OM;
   const bool mCoarse;
+  const bool mDebug;
   TWriteOutBase* mOutput;
   const TDialogEnvironment* mConfig;
   const TPlanet mPlanet;
@@ -164,9 +182,11 @@ bool OutlineFit::FindDisc() {
   if (!Step(_OrbelStr29, QString::number(BD.BildSw0Green) + QStringLiteral(") ..."))) return false;
   mWork = Binaerbild(&bild, BD.BildSw0Green, 65535, _Green_Channel);
   if (mWork == nullptr) return Fail(_OrbelStr30);
+  Show(QStringLiteral("Binaerisiertes Bild"));
   if (!Step(_OrbelStr31)) return false;
   mWork = RemoveIsolatedPoints(mWork.get());
   if (mWork == nullptr) return Fail(_OrbelStr32);
+  Show(QStringLiteral("Binaerisiertes Bild ohne Einzelpunkte"));
   BD.BildRoI = full;
   if (!Step(_OrbelStr33)) return false;
   mWork = CreateRegionImage(mWork.get(), BrightRegionsBox(*mWork), _Rank_Value, 0, 0, false, _SchwerpunktUngewichtet,
@@ -186,6 +206,9 @@ bool OutlineFit::FindDisc() {
   if (!FitLimbEllipse(mWork.get(), index, BD.Umrandung, mOutput) || BD.Umrandung == nullptr) return Fail(_OrbelStr38);
   TStringID reason;
   if (!IsPlausibleLimbOutline(*BD.Umrandung, region, w, h, SmallestRatio(), reason)) return Fail(reason);
+  // Jupiter's contour is traced at a threshold near the sky's level, outside
+  // the blurred limb; the limb itself is where the brightness falls fastest.
+  if (mPlanet == _Jupiter) MoveOutlineToSteepestFall(bild, _Green_Channel, *BD.Umrandung);
   mLimb.Copy(BD.Umrandung.get());
   mWork.reset();
   BD.Umrandung->mOrie = BD.Orie;
@@ -207,10 +230,12 @@ bool OutlineFit::PrepareEdges() {
     mWork = LambertShadingkorrektur(BD.Bild.get(), e.mDsjDeg, e.mDejDeg, e.mPwDeg, BD.Umrandung.get(), BD.BildArhRed,
                                     BD.BildArhGreen, BD.BildArhBlue);
     if (mWork == nullptr) return Fail(_OrbelStr42);
+    Show(QStringLiteral("Shadingkorrigierte Jupiterregion"));
   }
   if (!Step(_OrbelStr44)) return false;
   mWork = SpreadGreyValues(mWork.get(), 1, 255);
   if (mWork == nullptr) return Fail(_OrbelStr45);
+  Show(QStringLiteral("Grauwertgespreizte Jupiterregion"));
   return FilterDisc();
 }
 
@@ -222,19 +247,24 @@ bool OutlineFit::FilterDisc() {
   if (!Step(_OrbelStr47, text + QStringLiteral(") ..."))) return false;
   mWork = Medianbildung(mWork.get(), window, BD.BildRoI);
   if (mWork == nullptr) return Fail(_OrbelStr48);
+  Show(text + QStringLiteral(" Mediangefilterte Jupiterregion"));
   if (!Step(_OrbelStr49)) return false;
   mWork = MeanFilter(mWork.get(), 3, BD.BildRoI);
   if (mWork == nullptr) return Fail(_OrbelStr50);
+  Show(QStringLiteral("3x3 Gemittelte Jupiterregion"));
   if (!Step(_OrbelStr51)) return false;
   mWork = DetectEdgesRGB(mWork.get(), BD.BildRoI, 10, 0, false);
   if (mWork == nullptr) return Fail(_OrbelStr52);
+  Show(QStringLiteral("Kanten der Jupiterregion"));
   if (!Step(_OrbelStr53)) return false;
   mWork = SkeletonizeEdges(mWork.get(), BD.BildRoI);
   if (mWork == nullptr) return Fail(_OrbelStr54);
+  Show(QStringLiteral("Skelettiertes Kantenbild"));
   if (!Step(_OrbelStr55)) return false;
   // 0.86 of the squared radius drops the limb itself, which would outvote the belts.
   mWork = ClearOutsideDisc(mWork.get(), BD.Umrandung.get(), 0.86);
   if (mWork == nullptr) return Fail(_OrbelStr56);
+  Show(QStringLiteral("Randbeschnittenes Kantenbild"));
   return true;
 }
 
@@ -248,12 +278,15 @@ bool OutlineFit::LineDirection(double& phi0) {
   if (!Step(_OrbelStr59)) return false;
   float theta = 0, spread = 0;
   if (!lines.MeanLine(theta, spread)) return Fail(_OrbelStr60);
+  ShowDirection(lines, theta, QStringLiteral("Originale Hough-Transformierte (Linien)"),
+                QStringLiteral("Skelettbild mit global ermittelter Ausrichtung"));
   if (!mCoarse) {
     const double folded = theta < 0 ? theta + 180.0 : theta;
     if (!BD.Umrandung->CalculateEllipseParameter((folded - 90) * kDeg, true)) {
       mOutput->WriteError(OrbelText(mConfig, _OrbelError), QStringLiteral("Calculate ellipse parameter"));
       return false;
     }
+    ShowOutline(QStringLiteral("Jupiter mit ausrichtungs- und aspektkorrigierter Umrandung 1"));
   }
   phi0 = (double(theta) - 90) * kDeg;
   return true;
@@ -277,6 +310,8 @@ bool OutlineFit::BeltAngle(double& angle) {
   if (!Step(_OrbelStr67)) return false;
   float theta = 0, spread = 0;
   if (!belts.MeanLine(theta, spread)) return Fail(_OrbelStr68);
+  ShowDirection(belts, theta, QStringLiteral("Verifizierte Hough-Transformierte (Bandkanten)"),
+                QStringLiteral("Skelettbild mit ermittelter Ausrichtung 2"));
   angle = ((theta < 0 ? theta + 180.0 : double(theta)) - 90) * kDeg;
   HoldToLimbAngle(angle);
   mWork.reset();
@@ -294,15 +329,30 @@ void OutlineFit::HoldToLimbAngle(double& angle) {
   BD.Hinweis = OrbelText(mConfig, _OrbelLimbAngleKept);
 }
 
-// Moves the centre by d along the equator (towards the side the signs give)
-// and grows the radius by |d|.
-void OutlineFit::ShiftAndGrow(double d) {
+// Moves the centre by d along the equator (towards the side the signs give),
+// and by d times lean across it, and grows the radius by |d|.
+void OutlineFit::ShiftAndGrow(double d, double lean) {
   EllipseT& e = *BD.Umrandung;
-  if (BD.Orie == _SV || BD.Orie == _NV) d = -d;
-  double sx = d * std::cos(e.mPhiRad), sy = d * std::sin(e.mPhiRad);
+  const double along = BD.Orie == _SV || BD.Orie == _NV ? -d : d, across = -d * lean;
+  const double c = std::cos(e.mPhiRad), s = std::sin(e.mPhiRad);
+  double sx = along * c - across * s, sy = along * s + across * c;
   if (BD.Orie == _SR || BD.Orie == _SV) sx = -sx, sy = -sy;
   e.mX0 += sx, e.mY0 += sy;
   e.mA += std::fabs(d);
+}
+
+// The terminator stands square to the Sun's direction as seen on the disc,
+// which leans from the equator when the Sun and the Earth stand at different
+// planetocentric latitudes: the part of the limb the phase takes away lies
+// along that direction, not along the equator. Across per along, limited
+// where the phase is too small to give a direction.
+double OutlineFit::TerminatorLean() const {
+  const EllipseT& e = *BD.Umrandung;
+  const auto& eph = Eph();
+  double L[3];
+  SunDirectionVector(eph.mDsjDeg, eph.mDejDeg, eph.mPwDeg, e.mB / e.mA, L);
+  if (!(std::fabs(L[0]) > 0.02)) return 0;
+  return std::clamp(L[1] / L[0], -0.5, 0.5);
 }
 
 void OutlineFit::CorrectAspect() {
@@ -340,17 +390,19 @@ bool OutlineFit::Correct(double angle) {
       return false;
     }
   }
+  ShowOutline(QStringLiteral("Jupiter mit verif., ausrichtungs- und aspektkorrigierter Umrandung"));
   if (mPlanet != _Jupiter) return true;
   const double pw = Eph().mPwDeg;
   double d = e.mA * (1 - std::cos(pw * kDeg)) / 2;
   if (pw < 0) d = -d;
-  ShiftAndGrow(d);
+  const double lean = TerminatorLean();
+  ShiftAndGrow(d, lean);
   if (mCoarse) return true;
   CorrectAspect();
   // The equatorial radius that falls short of the polar one times the
   // flattening is missing on the terminator side, as the phase defect is.
   const double flat = e.mB * PlanetAxisRatio[_Jupiter] - e.mA;
-  if (flat >= -0.05) ShiftAndGrow(pw < 0 ? -flat : flat);
+  if (flat >= -0.05) ShiftAndGrow(pw < 0 ? -flat : flat, lean);
   return true;
 }
 
@@ -373,10 +425,10 @@ int OutlineFitProgressSteps(TPlanet Planet, bool Zeichnung, bool Grobverfahren) 
 }
 
 bool FitOutlineFrame(BilddatenT& Bilddaten, const ModelldatenT& Modelldaten, const KantenModellT& KantenModell,
-                     const OptimierungsModellT& OptimierungsModell, bool Grobverfahren, bool /*Debug*/,
+                     const OptimierungsModellT& OptimierungsModell, bool Grobverfahren, bool Debug,
                      TWriteOutBase* output, const TDialogEnvironment* config, TPlanet Planet) {
   TWriteOutBase silent;
-  OutlineFit fit(Bilddaten, Modelldaten, KantenModell, OptimierungsModell, Grobverfahren,
+  OutlineFit fit(Bilddaten, Modelldaten, KantenModell, OptimierungsModell, Grobverfahren, Debug,
                  output != nullptr ? output : &silent, config, Planet);
   return fit.Run();
 }

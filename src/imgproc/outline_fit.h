@@ -23,8 +23,9 @@ int OutlineFitProgressSteps(TPlanet Planet, bool Zeichnung, bool Grobverfahren);
 // corrections and the final optimisation. Progress, errors (captioned with the
 // core's error title) and the stop request go through output; on a stop the
 // result is false without a message. On false Umrandung may hold a partial
-// result. Debug is accepted for callers that show intermediate images and has
-// no effect here.
+// result. With Debug each step's image (the binary picture, the filtered and
+// edge images, the Hough accumulators, the outline on the picture) goes to the
+// registered image viewer, one window per view.
 bool FitOutlineFrame(BilddatenT& Bilddaten, const ModelldatenT& Modelldaten, const KantenModellT& KantenModell,
                      const OptimierungsModellT& OptimierungsModell, bool Grobverfahren, bool Debug,
                      TWriteOutBase* output, const TDialogEnvironment* config, TPlanet Planet);

@@ -9,6 +9,7 @@
 #include "astro/planet_constants.h"
 #include "imgproc/disc_geometry.h"
 #include "imgproc/fit_models.h"
+#include "imgproc/pixel_rows.h"
 #include "numerics/angles.h"
 
 namespace {
@@ -33,33 +34,6 @@ struct SamplingT {
   double Arh;
   double L[3];
 };
-
-double ChannelOf(int64_t p, ChannelT channel) {
-  switch (channel) {
-    case _Red_Channel:
-      return double(ImageT::RedValue(p));
-    case _Green_Channel:
-      return double(ImageT::GreenValue(p));
-    case _Blue_Channel:
-      return double(ImageT::BlueValue(p));
-    default:
-      return (ImageT::RedValue(p) + ImageT::GreenValue(p) + ImageT::BlueValue(p)) / 3.0;
-  }
-}
-
-// Bilinear value of the channel at the pixel-centre position (x, y).
-double Interpolate(const ImageT& image, double x, double y, ChannelT channel) {
-  const int32_t i = int32_t(std::trunc(x)), j = int32_t(std::trunc(y));
-  const double fx = x - i, fy = y - j;
-  int64_t p00, p10, p01, p11;
-  image.GetPoint(i, j, p00);
-  image.GetPoint(i + 1, j, p10);
-  image.GetPoint(i, j + 1, p01);
-  image.GetPoint(i + 1, j + 1, p11);
-  const double top = ChannelOf(p00, channel) * (1 - fx) + ChannelOf(p10, channel) * fx;
-  const double bottom = ChannelOf(p01, channel) * (1 - fx) + ChannelOf(p11, channel) * fx;
-  return top * (1 - fy) + bottom * fy;
-}
 
 // Half the image distance between the limb points of latitude beta; false
 // when either cannot be projected.
@@ -89,7 +63,7 @@ void SampleLatitude(const SamplingT& s, const EllipseT& e, double beta, double q
     const double mu = s.L[0] * nx + s.L[1] * ny + s.L[2] * nz;
     double px, py;
     DiskToImage(x, y, px, py, e);
-    const double delta = (Interpolate(s.image, px - 0.5, py - 0.5, s.channel) - s.Arh) / kLevelsPer8Bit;
+    const double delta = (imgproc::BilinearLevel(s.image, px - 0.5, py - 0.5, s.channel) - s.Arh) / kLevelsPer8Bit;
     const double u = -lambda / 90 - s.L[0];
     double o = mu > 0 ? delta / mu : -1;
     if (o < 0) continue;

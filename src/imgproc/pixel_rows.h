@@ -6,6 +6,7 @@
 #include "imaging/image_t.h"
 #include "imaging/region_types.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -48,6 +49,32 @@ inline int32_t ChannelValue(uint64_t w, ChannelT channel) {
     case _Blue_Channel: return Blue(w);
     default: return -1;
   }
+}
+
+// A pixel's level in the channel, as a double: the mean of the three channels
+// for any selector other than red, green and blue.
+inline double ChannelLevel(int64_t p, ChannelT channel) {
+  switch (channel) {
+    case _Red_Channel: return double(ImageT::RedValue(p));
+    case _Green_Channel: return double(ImageT::GreenValue(p));
+    case _Blue_Channel: return double(ImageT::BlueValue(p));
+    default: return (ImageT::RedValue(p) + ImageT::GreenValue(p) + ImageT::BlueValue(p)) / 3.0;
+  }
+}
+
+// Bilinear level of the channel at the pixel-centre position (x, y), x and y
+// not negative; pixels outside the image read as black.
+inline double BilinearLevel(const ImageT& image, double x, double y, ChannelT channel) {
+  const int32_t i = int32_t(std::trunc(x)), j = int32_t(std::trunc(y));
+  const double fx = x - i, fy = y - j;
+  int64_t p00, p10, p01, p11;
+  image.GetPoint(i, j, p00);
+  image.GetPoint(i + 1, j, p10);
+  image.GetPoint(i, j + 1, p01);
+  image.GetPoint(i + 1, j + 1, p11);
+  const double top = ChannelLevel(p00, channel) * (1 - fx) + ChannelLevel(p10, channel) * fx;
+  const double bottom = ChannelLevel(p01, channel) * (1 - fx) + ChannelLevel(p11, channel) * fx;
+  return top * (1 - fy) + bottom * fy;
 }
 
 // The RoI limited to the image; false when nothing of it lies inside (or the

@@ -13,6 +13,7 @@
 
 #include "astro/disc_coordinates.h"
 #include "astro/image_coordinates.h"
+#include "numerics/parallel_for.h"
 #include "imaging/image_t.h"
 #include "imgproc/disc_geometry.h"
 #include "numerics/ellipse.h"
@@ -35,6 +36,11 @@ struct DiscSpec {
   bool eightBit = false;
   double background = 0.04;  // in units of the peak brightness
   uint64_t seed = 1;
+  double tint[3] = {1, 1, 1};  // red, green and blue share of the disc's brightness (the sky stays grey)
+  // Pixels more than two pixels inside the limb are sampled once instead of
+  // 3 x 3 times: only the limb's shape needs the finer sampling, and large
+  // discs draw many times faster.
+  bool fastInterior = false;
   // Moons: disc positions and radii (equatorial radii), bright or dark spots.
   struct Spot {
     double xd, yd, r, level;  // level: multiplier of the local brightness (0 for a shadow), or absolute when > 1
@@ -119,19 +125,26 @@ inline std::unique_ptr<ImageT> MakeDisc(const DiscSpec& s) {
   SunDirectionVector(s.dsjDeg, s.dejDeg, s.phaseDeg, 1 / s.axisRatio, L);
   std::vector<double> img(size_t(s.width) * s.height, 0.0);
   constexpr int kSub = 3;  // 3 x 3 samples per pixel smooth the edge
-  for (int32_t y = 0; y < s.height; ++y)
+  const double inner = std::max(0.0, 1 - 2.5 / std::min(s.a, s.a / s.axisRatio));
+  ParallelFor(0, s.height - 1, [&](int32_t y) {
     for (int32_t x = 0; x < s.width; ++x) {
       const double dx = x - s.x0, dy = y - s.y0;
       if (dx * dx + dy * dy > (s.a + 3) * (s.a + 3) && s.spots.empty()) continue;
+      double xd, yd;
+      ImageToDisk(x, y, xd, yd, truth);
+      if (s.fastInterior && xd * xd + yd * yd * s.axisRatio * s.axisRatio < inner * inner) {
+        img[size_t(y) * s.width + x] = SceneBrightness(s, L, xd, yd);
+        continue;
+      }
       double v = 0;
       for (int i = 0; i < kSub; ++i)
         for (int j = 0; j < kSub; ++j) {
-          double xd, yd;
           ImageToDisk(x + (i + 0.5) / kSub - 0.5, y + (j + 0.5) / kSub - 0.5, xd, yd, truth);
           v += SceneBrightness(s, L, xd, yd);
         }
       img[size_t(y) * s.width + x] = v / (kSub * kSub);
     }
+  });
   GaussianBlur(img, s.width, s.height, s.blurSigma);
   uint64_t state = s.seed;
   const auto gauss = [&state] {
@@ -147,10 +160,13 @@ inline std::unique_ptr<ImageT> MakeDisc(const DiscSpec& s) {
   const double top = s.eightBit ? 255 : 65535;
   for (int32_t y = 0; y < s.height; ++y)
     for (int32_t x = 0; x < s.width; ++x) {
-      double v = (s.background + img[size_t(y) * s.width + x] * (0.9 - s.background)) + s.noise * gauss();
-      int64_t level = int64_t(std::nearbyint(std::clamp(v, 0.0, 1.0) * top));
-      if (s.eightBit) level *= 257;
-      out->SetPoint(x, y, ImageT::RGBPoint(level, level, level));
+      const double disc = img[size_t(y) * s.width + x] * (0.9 - s.background), n = s.noise * gauss();
+      int64_t level[3];
+      for (int c = 0; c < 3; ++c) {
+        level[c] = int64_t(std::nearbyint(std::clamp(s.background + disc * s.tint[c] + n, 0.0, 1.0) * top));
+        if (s.eightBit) level[c] *= 257;
+      }
+      out->SetPoint(x, y, ImageT::RGBPoint(level[0], level[1], level[2]));
     }
   return out;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "imaging/image_loading.h"
 #include "imgproc/histogram.h"
 #include "imgproc_test_util.h"
 
@@ -80,4 +81,37 @@ TEST(Histogramm, BadWidthOrMissingImageLeavesItUnchanged) {
   EXPECT_EQ(h.Hmax, -1);
   EXPECT_EQ(h.GetHistogrammValue(-1), 0);
   EXPECT_EQ(h.GetHistogrammValue(256), 0);
+}
+
+// The picture of a histogram: bars scaled to the peak (256 pixels), the
+// threshold marker over the whole height, white elsewhere; shown in the
+// registered viewer under its caption.
+TEST(Histogramm, DrawShowsBarsScaledToThePeakAndTheThresholdLine) {
+  // Levels 10 (8 pixels), 20 (4 pixels) and 30 (1 pixel).
+  auto img = MakeImage(13, 1, [](int32_t x, int32_t) { return Grey((x < 8 ? 10 : x < 12 ? 20 : 30) << 8); });
+  HistogrammT h;
+  const QImage before = h.Bitmap(40);
+  EXPECT_EQ(before.pixel(10, 255), qRgb(255, 255, 255));  // nothing counted yet: no bars
+  h.BerechneHistogramm(img.get(), RoIT{1, 13, 1, 1}, _Rank_Value);
+  const QImage b = h.Bitmap(40);
+  ASSERT_EQ(b.size(), QSize(256, 256));
+  const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), white = qRgb(255, 255, 255);
+  struct Bar {
+    int level, height;
+  } bars[] = {{10, 256}, {20, 128}, {30, 32}, {11, 0}};
+  for (const Bar& bar : bars) {
+    if (bar.height > 0) EXPECT_EQ(b.pixel(bar.level, 256 - bar.height), red) << bar.level;
+    if (bar.height < 256) EXPECT_EQ(b.pixel(bar.level, 255 - bar.height), white) << bar.level;
+  }
+  EXPECT_EQ(b.pixel(40, 0), green);
+  EXPECT_EQ(b.pixel(40, 255), green);
+  EXPECT_EQ(b.pixel(41, 255), white);
+  QStringList captions;
+  SetImageViewOpener([&](const QImage& bitmap, const QString& caption) {
+    captions << caption;
+    EXPECT_EQ(bitmap, b);
+  });
+  h.Draw(40, QStringLiteral("Schwelle"));
+  SetImageViewOpener({});
+  EXPECT_EQ(captions, QStringList{QStringLiteral("Schwelle")});
 }

@@ -13,6 +13,7 @@
 #include "imgproc/outline_fit.h"
 #include "imgproc/write_out.h"
 #include "imgproc_test_util.h"
+#include "jupiter_fit_set.h"
 #include "synthetic_disc.h"
 
 namespace {
@@ -48,17 +49,10 @@ struct Models {
   OptimierungsModellT om{nullptr, nullptr};
 };
 
+// The window's state without a preset pixel aspect.
 std::unique_ptr<BilddatenT> StateFor(const DiscSpec& s, const ImageT& image) {
-  auto bd = std::make_unique<BilddatenT>(nullptr, image, _PlanetEarth);
-  TClassEphemeridenParameter& e = *bd->Ephem->mParameter;
-  e.mPwDeg = s.phaseDeg, e.mDejDeg = s.dejDeg, e.mDsjDeg = s.dsjDeg, e.mJd = 2460000.5;
-  e.mL01Deg = 10, e.mL02Deg = 20, e.mL03Deg = 30;
-  // A disc turned by more than 90 degrees is the same picture as one turned
-  // the other way with north and south exchanged; the fit reports rotations
-  // within +-90 degrees, so the observer's orientation is the exchanged one.
-  const bool turned = std::cos(s.rotDeg * std::numbers::pi / 180) < 0;
-  static constexpr TBildOrientierung kTurned[] = {_NR, _NV, _SR, _SV};
-  bd->Orie = turned && s.orie <= _NV ? kTurned[s.orie] : s.orie;
+  auto bd = imgtest::FitStateFor(s, image);
+  bd->Aspektvorgabe = -1;
   return bd;
 }
 
@@ -376,6 +370,82 @@ TEST(OutlineFit, ADiscWithoutBeltsKeepsTheLimbAngle) {
     EXPECT_NEAR(RotationError(r->bd->Umrandung->mPhiRad, spec.rotDeg * std::numbers::pi / 180), 0, 1.0) << seed;
     EXPECT_EQ(r->bd->Hinweis, OrbelText(nullptr, _OrbelLimbAngleKept)) << seed;
   }
+}
+
+}  // namespace
+
+#include "imaging/image_loading.h"
+
+namespace {
+
+// With Debug, each step shows its image in a viewer window of its own, in the
+// order of the steps; without it, nothing is shown.
+TEST(OutlineFit, DebugShowsEveryStepInItsOwnViewer) {
+  struct View {
+    QString caption;
+    QSize size;
+    bool red;
+  };
+  std::vector<View> views;
+  SetImageViewOpener([&](const QImage& bitmap, const QString& caption) {
+    bool red = false;
+    for (int y = 0; y < bitmap.height() && !red; ++y)
+      for (int x = 0; x < bitmap.width() && !red; ++x) red = bitmap.pixel(x, y) == qRgb(255, 0, 0);
+    views.push_back({caption, bitmap.size(), red});
+  });
+  const DiscSpec jupiter = Jupiter(260, 240, 100, 20, 4, 1.0, 0.005, false);
+  auto image = imgtest::MakeDisc(jupiter);
+  auto bd = StateFor(jupiter, *image);
+  Models m;
+  RecordingSink sink;
+  ASSERT_TRUE(FitOutlineFrame(*bd, m.md, m.km, m.om, false, true, &sink, nullptr, _Jupiter));
+  const char* const expected[] = {"Binaerisiertes Bild",
+                                  "Binaerisiertes Bild ohne Einzelpunkte",
+                                  "Shadingkorrigierte Jupiterregion",
+                                  "Grauwertgespreizte Jupiterregion",
+                                  "Mediangefilterte Jupiterregion",
+                                  "3x3 Gemittelte Jupiterregion",
+                                  "Kanten der Jupiterregion",
+                                  "Skelettiertes Kantenbild",
+                                  "Randbeschnittenes Kantenbild",
+                                  "Originale Hough-Transformierte (Linien)",
+                                  "Skelettbild mit global ermittelter Ausrichtung",
+                                  "Jupiter mit ausrichtungs- und aspektkorrigierter Umrandung 1",
+                                  "Verifizierte Hough-Transformierte (Bandkanten)",
+                                  "Skelettbild mit ermittelter Ausrichtung 2",
+                                  "Jupiter mit verif., ausrichtungs- und aspektkorrigierter Umrandung",
+                                  "Jupiter mit entgueltiger Umrandung"};
+  ASSERT_EQ(views.size(), std::size(expected));
+  for (size_t i = 0; i < views.size(); ++i) {
+    // The median view's caption begins with its window ("3x3").
+    if (i == 4) {
+      EXPECT_TRUE(views[i].caption.endsWith(QStringLiteral("x3 ") + expected[i]) ||
+                  views[i].caption.endsWith(QStringLiteral("x0 ") + expected[i]) ||
+                  views[i].caption.endsWith(QStringLiteral("x5 ") + expected[i]))
+          << views[i].caption.toStdString();
+    } else {
+      EXPECT_EQ(views[i].caption.toStdString(), expected[i]);
+    }
+    const bool hough = views[i].caption.startsWith(QStringLiteral("Originale")) ||
+                       views[i].caption.startsWith(QStringLiteral("Verifizierte"));
+    // The accumulators have a row per degree; every other view is the picture.
+    EXPECT_EQ(views[i].size.height(), hough ? 271 : 240) << expected[i];
+    // The marked angle, the line and the outline are drawn in red.
+    if (hough || i >= 10) EXPECT_TRUE(views[i].red) << expected[i];
+  }
+  views.clear();
+  const DiscSpec sun = Sun(200, 70, 1.0, false);
+  auto sunImage = imgtest::MakeDisc(sun);
+  auto sunState = StateFor(sun, *sunImage);
+  ASSERT_TRUE(FitOutlineFrame(*sunState, m.md, m.km, m.om, false, true, &sink, nullptr, _Sun));
+  ASSERT_EQ(views.size(), 4u);
+  EXPECT_EQ(views[2].caption.toStdString(), expected[14]);
+  EXPECT_EQ(views[3].caption.toStdString(), expected[15]);
+  views.clear();
+  auto quiet = StateFor(jupiter, *image);
+  ASSERT_TRUE(FitOutlineFrame(*quiet, m.md, m.km, m.om, false, false, &sink, nullptr, _Jupiter));
+  SetImageViewOpener({});
+  EXPECT_TRUE(views.empty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "viewer/ui/image_view_openers.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -60,7 +61,11 @@ void ShowBitmapInViewerModal(QWidget* parent, const QImage& bitmap, const QStrin
 }
 
 void RegisterImageViewers() {
-  SetImageViewOpener([](const QImage& bitmap, const QString& caption) { ShowBitmapInViewer(bitmap, caption); });
+  // The analysis core may draw from a worker: the window is made on the thread of the windows.
+  SetImageViewOpener([](const QImage& bitmap, const QString& caption) {
+    QMetaObject::invokeMethod(
+        qApp, [bitmap, caption] { ShowBitmapInViewer(bitmap, caption); }, Qt::AutoConnection);
+  });
   TOpenDialogWithPreview::SetPictureViewer(
       [](const QImage& picture, const QString& caption) { ShowBitmapInViewer(picture, caption); });
 }

@@ -1,0 +1,106 @@
+// The automatic outline fit measured on a set of rendered Jupiter discs and
+// on textured Jupiters drawn by the planet renderer, all with known frames:
+// the table of errors is printed, and the fit must reach its goals on it.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <numbers>
+
+#include "astro/ephemeris_engine.h"
+#include "jupiter_fit_set.h"
+#include "rendered_body.h"
+
+namespace {
+
+using imgtest::FitSetRow;
+
+// A textured Jupiter of radius 220 pixels at the instant jd, turned to the
+// sky's north, blurred and noised as a telescope picture in 8 bits.
+FitSetRow TexturedJupiter(const char* name, double jd, double blur, double noise, uint64_t seed) {
+  auto ephem = TClassEphem::CreateNew(_Jupiter, _PlanetEarth);
+  ephem->SetParameter(_Jupiter, jd, 0, 0, _PlanetEarth);
+  QImage picture(700, 660, QImage::Format_BGR888);
+  TPlanetImageFrame frame;
+  FitSetRow failed;
+  failed.name = name, failed.message = "not rendered";
+  if (!testutil::RenderTexturedBody(*ephem, _Jupiter, QStringLiteral("Jupiter"), _goEquatorial, picture, frame,
+                                    [](TEphemData& d) { d.mPolkappen_anzeigen = false; }))
+    return failed;
+  const int32_t w = picture.width(), h = picture.height();
+  std::vector<double> channel[3];
+  for (auto& c : channel) c.assign(size_t(w) * size_t(h), 0);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const QRgb c = picture.pixel(x, y);
+      const size_t i = size_t(y) * size_t(w) + size_t(x);
+      channel[0][i] = qRed(c) / 255.0, channel[1][i] = qGreen(c) / 255.0, channel[2][i] = qBlue(c) / 255.0;
+    }
+  for (auto& c : channel) imgtest::GaussianBlur(c, w, h, blur);
+  uint64_t state = seed;
+  ImageT image;
+  image.CreateImage(w, h);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+      const double n = noise * (double(state >> 33) / 2147483648.0 - 0.5) * 3.46;
+      int64_t v[3];
+      for (int c = 0; c < 3; ++c) {
+        const double level = std::clamp(0.03 + channel[c][size_t(y) * size_t(w) + size_t(x)] * 0.9 + n, 0.0, 1.0);
+        v[c] = int64_t(std::nearbyint(level * 255)) * 257;
+      }
+      image.SetPoint(x, y, ImageT::RGBPoint(v[0], v[1], v[2]));
+    }
+  BilddatenT bd(nullptr, image, _PlanetEarth);
+  bd.Ephem->SetParameter(_Jupiter, jd, 0, 0, _PlanetEarth);
+  bd.Orie = _NR;
+  bd.Aspektvorgabe = 1;
+  // The frame counts the turn of a north-up picture the other way round.
+  return imgtest::MeasureFit(name, bd,
+                             {frame.mX0, frame.mY0, frame.mRadius, -frame.mRotationRad * 180 / std::numbers::pi});
+}
+
+std::vector<FitSetRow> TexturedRows() {
+  return {
+      TexturedJupiter("textured_r220_opposition_b15", 2460650.5, 1.5, 0.01, 41),
+      TexturedJupiter("textured_r220_quadrature_b2", 2460560.5, 2.0, 0.01, 42),
+      TexturedJupiter("textured_r220_quadrature_b1", 2460740.5, 1.0, 0.005, 43),
+      TexturedJupiter("textured_r220_2026_b25", 2461100.5, 2.5, 0.01, 44),
+  };
+}
+
+TEST(OutlineFitAccuracy, RenderedJupitersAreFittedWithinTheGoals) {
+  std::vector<FitSetRow> rows;
+  for (const imgtest::FitSetCase& c : imgtest::JupiterFitSet()) rows.push_back(imgtest::MeasureFit(c));
+  for (FitSetRow& r : TexturedRows()) rows.push_back(std::move(r));
+  std::printf("%s", imgtest::FitTable(rows).c_str());
+  const imgtest::FitSetSummary s = imgtest::Summarise(rows);
+  EXPECT_EQ(s.refused, 0);
+  EXPECT_LE(s.medianCentre, 0.5);
+  EXPECT_LE(s.medianRadius, 0.5);
+  EXPECT_LE(s.medianAngle, 0.3);
+  for (const FitSetRow& r : rows) {
+    if (!r.ok) continue;
+    EXPECT_LE(r.centre, 1.5) << r.name;
+    EXPECT_LE(std::fabs(r.radius), 1.5) << r.name;
+    EXPECT_LE(std::fabs(r.angle), 1.0) << r.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The Sun's limb is a plain step: its fit stays within a third of a pixel.
+TEST(OutlineFitAccuracy, RenderedSunsKeepTheirAccuracy) {
+  std::vector<FitSetRow> rows;
+  for (const imgtest::FitSetCase& c : imgtest::SunFitSet()) rows.push_back(imgtest::MeasureFit(c, _Sun));
+  std::printf("%s", imgtest::FitTable(rows).c_str());
+  for (const FitSetRow& r : rows) {
+    ASSERT_TRUE(r.ok) << r.name << ": " << r.message;
+    EXPECT_LE(r.centre, 0.2) << r.name;
+    EXPECT_LE(std::fabs(r.radius), 0.35) << r.name;
+  }
+}
+
+}  // namespace
