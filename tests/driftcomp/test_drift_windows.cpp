@@ -2,6 +2,8 @@
 #include "driftcomp/ui/dialog_drift_of_selection.h"
 #include "driftcomp/ui/dialog_long_mod_data.h"
 #include "driftcomp/ui/single_drift_editor_link.h"
+#include "drifts/ui/dialog_clipboard.h"
+#include "drifts/ui/drift_pick.h"
 
 #include "base/paths.h"
 #include "frame_test_util.h"
@@ -11,6 +13,7 @@
 #include "settings/config.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -290,4 +293,46 @@ TEST_F(DriftWindows, LongModDataPerMonth) {
   EXPECT_NEAR(mClipboard.Drifts(_Jupiter).front()->getLongDriftPerDay(), 0.2, 1e-12);
   editor.ButtonClose->click();
   EXPECT_NEAR(mModData.mData.mModDriftDegPerDay, 0.2, 1e-12);
+}
+
+// A pasted drift's reference time moves to 12 h UT of its day, as the date
+// field shows only the day; L0 moves with the drift, so the list's system is
+// the same as the drift's.
+TEST_F(DriftWindows, LongModDataPasteCarriesL0ToNoonOfTheReferenceDay) {
+  struct Case {
+    const char* what;
+    double jd0, l0, drift;   // the drift in the clipboard (degrees per day)
+    double l0AtNoon;         // L0 of the list's system at 12 h UT (JD 2455000.0)
+    const char* shownL0;
+  } cases[] = {
+      {"at 12 h UT", 2455000.0, 100.0, 1.0, 100.0, "100.0"},
+      {"at 19:12 UT", 2455000.3, 100.0, 1.0, 99.7, "99.7"},
+      {"at 02:24 UT", 2454999.6, 100.0, 1.0, 100.4, "100.4"},
+      {"at 00:00 UT", 2454999.5, 100.0, 1.0, 100.5, "100.5"},
+      {"retrograde at 19:12 UT", 2455000.3, 100.0, -2.0, 100.6, "100.6"},
+      {"through zero at 19:12 UT", 2455000.3, 0.1, 1.0, 359.8, "359.8"},
+  };
+  InstallDriftClipboardPicker(mConfig, mClipboard);
+  for (const Case& c : cases) {
+    mClipboard.ResetData();
+    TClassClipboardDriftData drift(_Jupiter);
+    drift.setLongDrift("RS1WOS   ", "S3", c.jd0, c.jd0 - 30, c.jd0 + 30, c.l0, c.drift, 2, 0, 0, "", 5);
+    mClipboard.AddDrift(drift);
+    mModData.mData.mModSystem = 2;
+    TDialogLongModData editor(nullptr, mConfig, &mClipboard, mModData);
+    frametest::OnModal<TDialogClipboard> pick([](TDialogClipboard& d) {
+      d.ListDriftValues()->setCurrentRow(0);
+      d.ButtonApplyWithoutTimeLimitsClick();
+    });
+    editor.PopUpPasteDriftDataClick();
+    ASSERT_TRUE(pick.done()) << c.what;
+    EXPECT_EQ(editor.EditL0->text(), QString::fromLatin1(c.shownL0)) << c.what;
+    EXPECT_EQ(editor.MaskEditDateRef->text(), mConfig.GetDatumStr(2455000.0)) << c.what;
+    ASSERT_TRUE(editor.IsValid()) << c.what;
+    editor.ButtonClose->click();
+    EXPECT_EQ(mModData.mData.mModJDNull, 2455000.0) << c.what;
+    EXPECT_NEAR(mModData.mData.mModLongNull, c.l0AtNoon, 1e-9) << c.what;
+    EXPECT_NEAR(mModData.mData.mModDriftDegPerDay, c.drift, 1e-12) << c.what;
+  }
+  SetDriftPicker({});
 }

@@ -8,6 +8,7 @@
 // to close meanwhile. The window works on its own copy of the configuration
 // and hands back the body's synchronisation settings when it closes.
 
+#include "base/ui/repaint_windows.h"
 #include "admin/settings_synchronisation.h"
 #include "base/progress.h"
 #include "base/string_id.h"
@@ -30,7 +31,7 @@ struct TFileDialogRequest;
 class TKeyPreview;
 class TWindowProgressRunner;
 
-class TDialogSynchronisation : public QWidget {
+class TDialogSynchronisation : public QWidget, public TRepaintableWindow {
   Q_OBJECT
 
  public:
@@ -42,7 +43,7 @@ class TDialogSynchronisation : public QWidget {
   static TDialogSynchronisation* ShowForCurrentBody(TClassConfig& globalConfig);
 
   // Takes the language and fonts of the global configuration and sets every text again.
-  void Repaint();
+  void Repaint() override;
 
   void ButtonTemplateFileClick();
   void ButtonAddFilesToSynchronizedClick();

@@ -9,6 +9,7 @@
 // of the configuration, for the body current when it was opened, and hands
 // back only the name of the last macro file when it closes.
 
+#include "base/ui/repaint_windows.h"
 #include "admin/macro_file.h"
 #include "base/progress.h"
 
@@ -27,7 +28,7 @@ class TClassConfig;
 class TKeyPreview;
 class TWindowProgressRunner;
 
-class TDialogExecuteMacroNew : public QWidget {
+class TDialogExecuteMacroNew : public QWidget, public TRepaintableWindow {
   Q_OBJECT
 
  public:
@@ -47,7 +48,7 @@ class TDialogExecuteMacroNew : public QWidget {
   static bool AnyRunInProgress();
 
   // Takes the language and fonts of the global configuration and sets every text again.
-  void Repaint();
+  void Repaint() override;
 
   void ButtonNewMacroFileClick();
   void ButtonDeleteMacroFileNameClick();

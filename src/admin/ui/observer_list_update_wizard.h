@@ -4,6 +4,7 @@
 // run with its protocol on the second. The run goes on a worker; its
 // questions are asked in the window.
 
+#include "base/ui/repaint_windows.h"
 #include "admin/observer_list_update.h"
 #include "admin/ui/run_window_support.h"
 #include "admin/ui/wizard_pages.h"
@@ -25,7 +26,7 @@ class TClassConfigAdminTools;
 class TKeyPreview;
 class TWindowProgressRunner;
 
-class TDialogBeobachterlisteAktualisieren : public QWidget {
+class TDialogBeobachterlisteAktualisieren : public QWidget, public TRepaintableWindow {
   Q_OBJECT
 
  public:
@@ -34,7 +35,7 @@ class TDialogBeobachterlisteAktualisieren : public QWidget {
   static TDialogBeobachterlisteAktualisieren* ShowForCurrentBody(TClassConfig& globalConfig);
 
   // Takes the language and fonts of the global configuration and sets every text again.
-  void Repaint();
+  void Repaint() override;
   void ButtonSelectBeoFileClick();
   void ButtonSelectBeoFileForRereadClick();
   void ButtonNextClick();

@@ -3,6 +3,7 @@
 // for who contributed (per file, or per measurer), sorted as chosen, and
 // shown in the text viewer. Folder and order are remembered per body.
 
+#include "base/ui/repaint_windows.h"
 #include "admin/observer_report.h"
 #include "base/progress.h"
 
@@ -22,7 +23,7 @@ class TDialogTextView;
 class TKeyPreview;
 class TWindowProgressRunner;
 
-class TDialogListOfObservers : public QWidget {
+class TDialogListOfObservers : public QWidget, public TRepaintableWindow {
   Q_OBJECT
 
  public:
@@ -32,7 +33,7 @@ class TDialogListOfObservers : public QWidget {
   // Opens the window as a child of the main window; null while no body is chosen.
   static TDialogListOfObservers* ShowForCurrentBody(TClassConfig& globalConfig, TRecordWizardKind kind);
 
-  void Repaint();
+  void Repaint() override;
   // Starts the analysis, or asks a running one to stop.
   void ButtonAnalyseClick();
   void ButtonChooseDirectoryClick();

@@ -7,6 +7,7 @@
 // Each wizard works on its own copy of the configuration for the body
 // current when it was opened and hands back only the settings it changed.
 
+#include "base/ui/repaint_windows.h"
 #include "admin/record_wizard_runs.h"
 #include "admin/ui/run_window_support.h"
 #include "admin/ui/wizard_pages.h"
@@ -45,7 +46,7 @@ struct TRecordWizardLook {
   int mMinHeight96 = 370;
 };
 
-class TDialogRecordWizard : public QWidget {
+class TDialogRecordWizard : public QWidget, public TRepaintableWindow {
   Q_OBJECT
 
  public:
@@ -58,7 +59,7 @@ class TDialogRecordWizard : public QWidget {
   static void ShowAsChildWindow(TDialogRecordWizard* wizard);
 
   // Takes the language and fonts of the global configuration and sets every text again.
-  void Repaint();
+  void Repaint() override;
 
   void ButtonNextClick();
   void ButtonBackClick();

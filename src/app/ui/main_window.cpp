@@ -27,6 +27,7 @@
 #include "derotation/ui/dialog_derotation_of_video_streams.h"
 #include "base/ui/text_view.h"
 #include "base/ui/message_box.h"
+#include "base/ui/repaint_windows.h"
 #include "base/ui/window_prop_apply.h"
 #include "imaging/avi_reader.h"
 #include "imaging/image_io.h"
@@ -557,9 +558,8 @@ void TDialogHauptfenster::ApplyDialogFont() {
   QFont f = font();
   mConfig->mDialogFont.CopyToFont(f);
   setFont(f);
-  if (mMdiArea) {
-    for (QMdiSubWindow* child : mMdiArea->subWindowList()) child->update();
-  }
+  // The settings dialog may have changed fonts, the drift unit or anything else open windows show.
+  RepaintOpenWindows();
 }
 
 void TDialogHauptfenster::RescaleMenuImages() {
@@ -591,32 +591,8 @@ void TDialogHauptfenster::SwitchLanguage(TProgrammSprache language) {
     mConfig->mUnispaceTextFont.mData2.mIsFixed = true;
     mConfig->mNumberFont.mData2.mIsFixed = true;
   }
+  // The captions end with the dialog font, which makes every open window follow.
   SetMenuCaptions();
-  for (QMdiSubWindow* c : ChildWindows()) if (auto* e = dynamic_cast<TDialogEphemeriden*>(c->widget())) e->Repaint();
-  for (QMdiSubWindow* c : ChildWindows()) {
-    if (auto* k = dynamic_cast<TCalculatorWindow*>(c->widget())) k->Repaint();
-    if (auto* p = dynamic_cast<TDialogObservationalPlanning*>(c->widget())) p->Repaint();
-  }
-  for (QMdiSubWindow* c : ChildWindows()) {
-    if (auto* r = dynamic_cast<TDialogExecuteMacroNew*>(c->widget())) r->Repaint();
-    if (auto* y = dynamic_cast<TDialogSynchronisation*>(c->widget())) y->Repaint();
-    if (auto* w = dynamic_cast<TDialogRecordWizard*>(c->widget())) w->Repaint();
-    if (auto* l = dynamic_cast<TDialogListOfObservers*>(c->widget())) l->Repaint();
-    if (auto* u = dynamic_cast<TDialogBeobachterlisteAktualisieren*>(c->widget())) u->Repaint();
-  }
-  for (QMdiSubWindow* c : ChildWindows()) {
-    if (auto* m = dynamic_cast<TDialogImageMeasurements*>(c->widget())) m->RefreshFromGlobalConfig();
-    if (auto* s = dynamic_cast<TDialogSelection*>(c->widget())) s->Repaint();
-    if (auto* g = dynamic_cast<TDialogGraphic*>(c->widget())) g->Repaint();
-    if (auto* a = dynamic_cast<TDialogAveragesTool*>(c->widget())) a->Repaint();
-    if (auto* d = dynamic_cast<TDialogDriftExtraction*>(c->widget())) d->Repaint();
-    if (auto* d = dynamic_cast<TDialogDriftExtractionAverages*>(c->widget())) d->Repaint();
-    if (auto* d = dynamic_cast<TDialogDriftGraphic*>(c->widget())) d->Repaint();
-    if (auto* r = dynamic_cast<TDialogDeRotationOfImages*>(c->widget())) r->Repaint();
-    if (auto* r = dynamic_cast<TDialogDeRotationOfRGBFrames*>(c->widget())) r->Repaint();
-    if (auto* r = dynamic_cast<TDialogDeRotationOfVideoStreams*>(c->widget())) r->Repaint();
-    if (auto* r = dynamic_cast<TDialogDriftrechnung*>(c->widget())) r->Repaint();
-  }
 }
 
 void TDialogHauptfenster::SwitchDesign(const QString& styleName) {

@@ -1,6 +1,7 @@
 #include "app/ui/record_list_wiring.h"
 
 #include "settings/config.h"
+#include "base/ui/child_window_host.h"
 #include "views/ui/file_choosers.h"
 #include "drifts/ui/dialog_edit_single_drift.h"
 #include "drifts/ui/view_single_drifts.h"
@@ -170,12 +171,13 @@ void InstallSingleDriftEditorLinks() {
     const T type = r.mode == TSingleDriftEditMode::kAdd      ? T::_AddRecordToFile
                    : r.mode == TSingleDriftEditMode::kInsert ? T::_InsertRecordInFile
                                                              : T::_EditSelectionSetFromFile;
-    TClassClipboardDriftData record = r.templateRecord ? *r.templateRecord
-                                                       : TClassClipboardDriftData(
-                                                             TPlanet(r.globalConfig->mGlobalData.mApplicationPlanet));
+    // The editor works on the list's template itself: it keeps the values last
+    // entered, and the next record of a series starts from them.
+    TClassClipboardDriftData blank(TPlanet(r.globalConfig->mGlobalData.mApplicationPlanet));
+    TClassClipboardDriftData* record = r.templateRecord ? r.templateRecord : &blank;
     QString fileName = r.fileName;
     return RunSingleDriftEditor(r.owner, *r.globalConfig, TClassClipboard::Global(), type, fileName,
-                                r.mode == TSingleDriftEditMode::kEdit ? nullptr : &record,
+                                r.mode == TSingleDriftEditMode::kEdit ? nullptr : record,
                                 r.mode == TSingleDriftEditMode::kEdit ? &r.selection : nullptr, r.insertBefore, nullptr);
   });
   // A computed drift is saved through the editor, which may choose another file.
@@ -189,9 +191,13 @@ void InstallSingleDriftEditorLinks() {
     result.fileName = fileName;
     return result;
   });
+  // The editor is modal, so the list runs modally above it; the editor reads
+  // the file again once the list is closed.
   TDialogEditSingleDrifts::SetListOpener(
-      [](QWidget*, TClassConfig&, TClassClipboard*, const QString& fileName, int position) {
-        OpenRecordListWindow(TRecordChooserKind::SingleDrifts, fileName, false, position, true);
+      [](QWidget* editor, TClassConfig& config, TClassClipboard* clipboard, const QString& fileName, int position) {
+        auto* list = new TDialogViewSingleDrifts(config, fileName, false, position);
+        if (clipboard) list->SetClipboard(clipboard);
+        RunAsModalWindow(list, editor);
       });
 }
 

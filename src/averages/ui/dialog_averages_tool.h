@@ -8,6 +8,7 @@
 // worker. Macros drive it through ExecuteMacro. When the window goes, the
 // settings and the name of the last settings file return to the program.
 
+#include "base/ui/repaint_windows.h"
 #include "averages/averages_inputs.h"
 #include "base/progress.h"
 #include "base/string_id.h"
@@ -42,7 +43,7 @@ class TClassPositionalAverages;
 class TClassSerializeableAbstract;
 struct TAveragesResult;
 
-class TDialogAveragesTool : public QWidget {
+class TDialogAveragesTool : public QWidget, public TRepaintableWindow {
   Q_OBJECT
 
  public:
@@ -62,7 +63,7 @@ class TDialogAveragesTool : public QWidget {
   const QString& RetStr() const { return mRetStr; }
 
   // After the program's language, fonts or settings changed.
-  void Repaint();
+  void Repaint() override;
 
   TAveragesTool Tool() const { return mTool; }
 

@@ -1,6 +1,7 @@
 #include "base/ui/child_window_host.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWidget>
@@ -22,6 +23,15 @@ void OpenInChildArea(QWidget* window, bool subWindowDeletesOnClose) {
   } else {
     window->show();
   }
+}
+
+void RunAsModalWindow(QWidget* window, QWidget* owner) {
+  window->setParent(owner, Qt::Window);
+  window->setWindowModality(Qt::ApplicationModal);
+  QEventLoop loop;
+  QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+  window->show();
+  loop.exec();
 }
 
 void CloseChildWindow(QWidget* window) {

@@ -24,6 +24,10 @@ class QWidget;
 // players' imaging_ui::ShowAsChildWindow fits them into the area instead).
 void OpenInChildArea(QWidget* window, bool subWindowDeletesOnClose = true);
 
+// Shows window as an application-modal window of its own above owner and
+// returns once it is gone; window must delete itself when closed.
+void RunAsModalWindow(QWidget* window, QWidget* owner);
+
 // Closes window's sub-window in the child area, or window itself when it
 // stands on its own.
 void CloseChildWindow(QWidget* window);

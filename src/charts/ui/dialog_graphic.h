@@ -7,6 +7,7 @@
 // ExecuteMacro. When the window goes, its settings and the name of the last
 // settings file return to the global configuration.
 
+#include "base/ui/repaint_windows.h"
 #include "base/color.h"
 #include "base/progress.h"
 #include "base/string_id.h"
@@ -38,7 +39,7 @@ class TClassTextInfo;
 class TConfigViewerEnvironment;
 class TDialogImageView;
 
-class TDialogGraphic : public QWidget {
+class TDialogGraphic : public QWidget, public TRepaintableWindow {
   Q_OBJECT
 
  public:
@@ -57,7 +58,7 @@ class TDialogGraphic : public QWidget {
   const QString& RetStr() const { return mRetStr; }
 
   // After the program's language, fonts or drift unit changed.
-  void Repaint();
+  void Repaint() override;
 
   // --- Commands (the buttons and keys; also for tests) ---
   void StartGrafikClick();

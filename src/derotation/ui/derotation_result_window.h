@@ -8,6 +8,7 @@
 // settings and run buttons at the bottom and the window keys. Each window
 // says where its settings keep those values and what a change sets going.
 
+#include "base/ui/repaint_windows.h"
 #include "base/progress.h"
 #include "base/string_id.h"
 #include "imaging/output_image_type.h"
@@ -121,7 +122,7 @@ class TDeRotationWindowBase : public QWidget {
   QList<QWidget*> mIdleControls;
 };
 
-class TDeRotationResultWindow : public TDeRotationWindowBase {
+class TDeRotationResultWindow : public TDeRotationWindowBase, public TRepaintableWindow {
   Q_OBJECT
 
  public:
@@ -148,7 +149,7 @@ class TDeRotationResultWindow : public TDeRotationWindowBase {
   // The preview of the result beside the controls (hidden without one).
   void UpdatePreview();
   // After the program's language or fonts changed.
-  void Repaint();
+  void Repaint() override;
   void ViewResultImageClick();
   void ChooseDestinationFolderClick();
   void SetNamingConvention(int convention);

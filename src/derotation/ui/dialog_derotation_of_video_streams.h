@@ -12,6 +12,7 @@
 // Also its options dialog: the rotation, altazimuth and calibration boxes
 // with the moons, radius and rings rows of the image de-rotation's options.
 
+#include "base/ui/repaint_windows.h"
 #include "derotation/ui/derotation_result_window.h"
 
 #include <QDialog>
@@ -58,7 +59,7 @@ class TDialog_DeRotationOfVideoStreams_Options : public QDialog {
   TClassConfig& mConfig;
 };
 
-class TDialogDeRotationOfVideoStreams : public TDeRotationWindowBase {
+class TDialogDeRotationOfVideoStreams : public TDeRotationWindowBase, public TRepaintableWindow {
   Q_OBJECT
 
  public:
@@ -75,7 +76,7 @@ class TDialogDeRotationOfVideoStreams : public TDeRotationWindowBase {
   // the window; the caller deletes it. No box is shown: every message is in
   // RetStr(), empty for success.
   void ExecuteMacro(bool* cancel);
-  void Repaint();
+  void Repaint() override;
 
   // How a measurement is opened for editing; the frame installs it.
   static std::function<void(TClassConfig& globalConfig, QWidget* parent)> sOpenImageMeasurement;

@@ -5,6 +5,7 @@
 // quantities at once and the drift and velocity in a second system. The last
 // values are kept per body in the configuration.
 
+#include "base/ui/repaint_windows.h"
 #include "base/string_id.h"
 #include "driftcomp/drift_converter.h"
 
@@ -24,7 +25,7 @@ class QToolButton;
 class TClassClipboard;
 class TClassConfig;
 
-class TDialogDriftrechnung : public QWidget {
+class TDialogDriftrechnung : public QWidget, public TRepaintableWindow {
   Q_OBJECT
 
  public:
@@ -36,7 +37,7 @@ class TDialogDriftrechnung : public QWidget {
   static TDialogDriftrechnung* Show(TClassConfig& globalConfig, TClassClipboard* globalClipboard);
 
   // Takes the language, fonts and drift unit of the global configuration again.
-  void Repaint();
+  void Repaint() override;
   void InPopUpCopyDriftDataClick();
   void OutPopUpCopyDriftDataClick();
   void InPopUpPasteDriftDataClick();

@@ -120,6 +120,7 @@ void TDialogLongModData::BuildControls() {
 void TDialogLongModData::ExchangeData(bool toDialog) {
   TObjectPositionModificationData& d = mEdited;
   if (toDialog) {
+    CarryToNoonOfReferenceDay();
     SpinEditSystem->setValue(std::clamp(int(d.mModSystem), 1, SpinEditSystem->maximum()));
     EditL0->setText(FormatLongitude(d.mModLongNull, Body(), false, true).trimmed());
     EditDrift->setText(DriftShownPerMonth(mConfig)
@@ -134,6 +135,17 @@ void TDialogLongModData::ExchangeData(bool toDialog) {
   if (ReadNumber(EditDrift, v)) d.mModDriftDegPerDay = DriftShownPerMonth(mConfig) ? v / 30 : v;
   double jd = 0;
   if (mConfig.GetJD_12UT_FromDatumStr(MaskEditDateRef->text(), jd)) d.mModJDNull = jd;
+}
+
+// The date field carries only the day, and a reference is read back as 12 h UT
+// of it. A reference at another time (a pasted drift) moves there before it is
+// shown, L0 along with the drift, so the system stays the same.
+void TDialogLongModData::CarryToNoonOfReferenceDay() {
+  TObjectPositionModificationData& d = mEdited;
+  double noon = 0;
+  if (!mConfig.GetJD_12UT_FromDatumStr(mConfig.GetDatumStr(d.mModJDNull), noon) || noon == d.mModJDNull) return;
+  d.mModLongNull = Mod360(d.mModLongNull + d.mModDriftDegPerDay * (noon - d.mModJDNull));
+  d.mModJDNull = noon;
 }
 
 void TDialogLongModData::CheckInput() {

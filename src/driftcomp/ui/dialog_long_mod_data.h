@@ -47,6 +47,7 @@ class TDialogLongModData : public QDialog {
  private:
   void BuildControls();
   void ExchangeData(bool toDialog);
+  void CarryToNoonOfReferenceDay();
   int Body() const;
 
   TClassConfig& mConfig;

@@ -8,6 +8,7 @@
 // the settings and the name of the last settings file return to the global
 // configuration.
 
+#include "base/ui/repaint_windows.h"
 #include "base/progress.h"
 #include "base/string_id.h"
 #include "driftextract/ui/drift_macro_run.h"
@@ -58,7 +59,7 @@ class TDriftAveragesSourceModel : public QAbstractTableModel {
   TClassConfigDriftExtractionAverages& mSettings;
 };
 
-class TDialogDriftExtractionAverages : public QWidget {
+class TDialogDriftExtractionAverages : public QWidget, public TRepaintableWindow {
   Q_OBJECT
 
  public:
@@ -79,7 +80,7 @@ class TDialogDriftExtractionAverages : public QWidget {
   bool Succeeded() const { return mSucceeded; }
 
   // After the program's language, fonts or settings changed.
-  void Repaint();
+  void Repaint() override;
 
   // --- Commands (the buttons, keys and menu items; also for tests) ---
   void ButtonStartClick();

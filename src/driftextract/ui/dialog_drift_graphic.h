@@ -6,6 +6,7 @@
 // a worker, saved with its transformation file and shown in the viewer. When
 // the window goes, the settings return to the global configuration.
 
+#include "base/ui/repaint_windows.h"
 #include "base/color.h"
 #include "base/progress.h"
 #include "base/string_id.h"
@@ -37,7 +38,7 @@ class TClassTextInfo;
 class TConfigViewerEnvironment;
 class TDialogImageView;
 
-class TDialogDriftGraphic : public QWidget {
+class TDialogDriftGraphic : public QWidget, public TRepaintableWindow {
   Q_OBJECT
 
  public:
@@ -53,7 +54,7 @@ class TDialogDriftGraphic : public QWidget {
   void ExecuteMacro(const TClassConfigDriftGraphic& macroSettings, const QString& macroFile, bool* breakProcess);
   const QString& RetStr() const { return mRetStr; }
 
-  void Repaint();
+  void Repaint() override;
 
   // --- Commands (buttons and keys; also for tests) ---
   void StartGrafikClick();

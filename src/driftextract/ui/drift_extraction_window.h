@@ -8,6 +8,7 @@
 // ExecuteMacro. When the window goes, the settings and the name of the last
 // settings file return to the global configuration.
 
+#include "base/ui/repaint_windows.h"
 #include "base/progress.h"
 #include "base/string_id.h"
 #include "driftextract/ui/drift_macro_run.h"
@@ -34,7 +35,7 @@ class TClassConfigDriftExtraction;
 class TClassDriftExtractionRun;
 class TWindowProgressRunner;
 
-class TDialogDriftExtraction : public QWidget {
+class TDialogDriftExtraction : public QWidget, public TRepaintableWindow {
   Q_OBJECT
 
  public:
@@ -53,7 +54,7 @@ class TDialogDriftExtraction : public QWidget {
   const QString& RetStr() const { return mRetStr; }
 
   // After the program's language, fonts or settings changed.
-  void Repaint();
+  void Repaint() override;
 
   // --- Commands (the buttons and keys; also for tests) ---
   void ButtonStartClick();

@@ -27,7 +27,9 @@ struct TSingleDriftEditRequest {
   TSingleDriftEditMode mode = TSingleDriftEditMode::kAdd;
   int insertBefore = -1;                                // kInsert
   TClassSelectionList selection;                        // kEdit
-  const TClassClipboardDriftData* templateRecord = nullptr;  // kAdd, kInsert
+  // kAdd, kInsert: the values a new record starts with; the editor leaves the
+  // last entered ones in it, so the next record of a series starts from them.
+  TClassClipboardDriftData* templateRecord = nullptr;
 };
 // Shows the editor modally; true when it closed with OK.
 using TSingleDriftEditorLink = std::function<bool(const TSingleDriftEditRequest& request)>;

@@ -5,6 +5,7 @@
 // when the settings allow it and frees itself when closed. Several of one
 // kind may be open at once.
 
+#include "base/ui/repaint_windows.h"
 #include <QWidget>
 
 #include <memory>
@@ -18,12 +19,12 @@ class QPushButton;
 class QRadioButton;
 class TClassConfig;
 
-class TCalculatorWindow : public QWidget {
+class TCalculatorWindow : public QWidget, public TRepaintableWindow {
  public:
   ~TCalculatorWindow() override;
 
   // Language and fonts from the global configuration, then texts and scale.
-  void Repaint();
+  void Repaint() override;
   TPlanet Planet() const;
 
  protected:

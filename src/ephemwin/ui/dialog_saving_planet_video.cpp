@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 #include "astro/central_meridian_times.h"
 #include "astro/config_ephem.h"
@@ -214,7 +215,25 @@ void TDialogSavingPlanetVideo::ApplyTexts() {
   ButtonSelectGraFile->setToolTip(c.GetIDStringWithoutUnderline(_DlgSaveEphemGraphic02));
   for (QLineEdit* e : {MaskEditDateFrom, MaskEditDateTo}) SetEditMask(e, c.GetDateMask());
   for (QLineEdit* e : {MaskEditUTFrom, MaskEditUTTo}) SetEditMask(e, c.GetUTMask());
+  QFont numbers = font;
+  c.mNumberFont.CopyToFont(numbers);
+  for (QWidget* w : std::initializer_list<QWidget*>{MaskEditDateFrom, MaskEditDateTo, MaskEditUTFrom, MaskEditUTTo,
+                                                    LabelDateMeas, LabelUTMeas})
+    w->setFont(numbers);
   RemoveAcceleratorsOfLabelsWithoutBuddy(this);
+}
+
+void TDialogSavingPlanetVideo::Repaint() {
+  // Dates are shown and typed in the language's format: read in the old one,
+  // shown again in the new. A run renders from copies, so it may go on.
+  TransferSettings(false);
+  mConfig->mGlobalData.mSprache = mGlobalConfig.mGlobalData.mSprache;
+  mConfig->CopyFonts(mGlobalConfig);
+  ApplyTexts();
+  const bool atStart = std::exchange(mDlgAtStart, true);
+  TransferSettings(true);
+  mDlgAtStart = atStart;
+  UpdateControls();
 }
 
 void TDialogSavingPlanetVideo::Connect() {

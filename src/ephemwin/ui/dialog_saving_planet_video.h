@@ -14,6 +14,7 @@
 #include "astro/render/planet_image.h"
 #include "astro/render/planet_view_config.h"
 #include "base/progress.h"
+#include "base/ui/repaint_windows.h"
 #include "ephemwin/image_sequence.h"
 
 class QCheckBox;
@@ -27,7 +28,7 @@ class TClassConfigEphem;
 class TClassEphem;
 class TWindowProgressRunner;
 
-class TDialogSavingPlanetVideo : public QWidget {
+class TDialogSavingPlanetVideo : public QWidget, public TRepaintableWindow {
  public:
   TDialogSavingPlanetVideo(QWidget* parent, const TClassEphem& ephem, TClassConfig& globalConfig,
                            const QImage& planetenkarte, bool planetenkarteIstGrau, TGraphicsOrientation orientation,
@@ -47,6 +48,7 @@ class TDialogSavingPlanetVideo : public QWidget {
   bool OK_ButtonClick();
   void Cancel_ButtonClick();
   bool Computing() const { return mImageComputationInProgress; }
+  void Repaint() override;
   // What the last run gave (tests).
   const TImageSequenceResult& LastResult() const { return mLastResult; }
   // Tests answer the questions and leave the players closed.

@@ -9,6 +9,7 @@
 // own copy of the configuration and hands its ephemeris settings back when
 // it closes.
 
+#include "base/ui/repaint_windows.h"
 #include <QImage>
 #include <QPoint>
 #include <QSet>
@@ -62,7 +63,7 @@ struct TRadioGroup {
   void SetItemIndex(int index);
 };
 
-class TDialogEphemeriden : public QWidget {
+class TDialogEphemeriden : public QWidget, public TRepaintableWindow {
  public:
   TDialogEphemeriden(QWidget* parent, TClassConfig& config, TPlanet forPlanet, TObservingPlace observingPlace,
                      bool modal);
@@ -80,7 +81,7 @@ class TDialogEphemeriden : public QWidget {
                                        TObservingPlace observingPlace);
 
   // ----- state and recomputation
-  void Repaint();
+  void Repaint() override;
   bool Recompute();
   void ComputeAndShowEphemeris(double jd, double longitude, double latitude);
   bool GetJDFromUTEdits(double& jd) const;

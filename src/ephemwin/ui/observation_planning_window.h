@@ -7,6 +7,7 @@
 // drift go to and come from the drift clipboard. The window works on a copy
 // of the configuration and hands its planning settings back when it closes.
 
+#include "base/ui/repaint_windows.h"
 #include <QMutex>
 #include <QStringList>
 #include <QWidget>
@@ -36,7 +37,7 @@ class TClassConfig;
 class TClassConfigObservationalPlanning;
 class TWindowProgressRunner;
 
-class TDialogObservationalPlanning : public QWidget {
+class TDialogObservationalPlanning : public QWidget, public TRepaintableWindow {
  public:
   // Asks the user for a drift of the body from the drift clipboard (null:
   // none chosen). The frame installs it; without it Paste stays disabled.
@@ -48,7 +49,7 @@ class TDialogObservationalPlanning : public QWidget {
   // Opens the window for the current body as a child of the main window.
   static TDialogObservationalPlanning* Show(TClassConfig& config, TClassClipboard* globalClipboard);
 
-  void Repaint();
+  void Repaint() override;
   void ExchangeSettings(bool toControls);
   bool ValidateInput();
   void UpdateControlStates();

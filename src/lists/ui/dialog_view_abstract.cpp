@@ -355,10 +355,14 @@ void TDialogViewAbstract::StartWatcher() {
 
 void TDialogViewAbstract::SetListAspect(TListAspect aspect) {
   mListAspect = aspect;
+  RebuildList(true);
+}
+
+void TDialogViewAbstract::RebuildList(bool fitWidth) {
   SetListColumns();
   mListWidthNormal = SetColumnWidths(1);
   PaintControls();
-  if (!isMaximized()) {
+  if (fitWidth && !isMaximized()) {
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
     frame->resize(frame->width() + sizeHint().width() - width(), frame->height());
   }
@@ -377,6 +381,16 @@ void TDialogViewAbstract::RefreshList() {
   FillList();
   FormResize();
   RefreshPointer();
+}
+
+void TDialogViewAbstract::Repaint() {
+  if (mFormDestroyInProgress) return;
+  mConfig->mGlobalData.mSprache = mGlobalConfig.mGlobalData.mSprache;
+  if (IsRealPlanet(mBody)) mConfig->Data(mBody).mDriftUnit = mGlobalConfig.Data(mBody).mDriftUnit;
+  mConfig->CopyFonts(mGlobalConfig);
+  // Column widths follow the fonts and the scale, texts and rows the language
+  // and the unit; the window keeps the size the user gave it.
+  RebuildList(false);
 }
 
 void TDialogViewAbstract::CloseWindow() {

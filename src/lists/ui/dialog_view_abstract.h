@@ -8,6 +8,7 @@
 // averages) fills the columns and rows and supplies its own commands.
 
 #include "base/string_id.h"
+#include "base/ui/repaint_windows.h"
 #include "lists/cell_painting.h"
 #include "lists/list_columns.h"
 #include "lists/list_paging.h"
@@ -53,7 +54,7 @@ constexpr int kListCommandCount = int(TListCommand::kExportFile) + 1;
 // How long typing in the record-number field rests before the list jumps.
 constexpr int kGoToRecordPauseMs = 700;
 
-class TDialogViewAbstract : public QWidget {
+class TDialogViewAbstract : public QWidget, public TRepaintableWindow {
   Q_OBJECT
 
  public:
@@ -105,6 +106,9 @@ class TDialogViewAbstract : public QWidget {
   void RunCommand(TListCommand command);
   // Re-reads the file's header and the shown page (the watcher calls it).
   virtual void RefreshList();
+  // Takes the program's language, the body's drift unit and the fonts, and
+  // shows texts, columns and rows again.
+  void Repaint() override;
   // Closes the window (its child window in the main window's area too).
   void CloseWindow();
   // What the window told about the file when it opened (empty: nothing was wrong).
@@ -215,6 +219,8 @@ class TDialogViewAbstract : public QWidget {
  private:
   void BuildControls();
   void BuildGrid();
+  // Columns, texts and rows anew; fitWidth: the window takes the columns' width.
+  void RebuildList(bool fitWidth);
   void LayOutControls(QPushButton* help);
   void BuildMenus();
   void Connect();

@@ -8,6 +8,7 @@
 // to the global one when the window closes (not in macro mode). Macros and
 // the measurement window drive it through ExecuteMacro.
 
+#include "base/ui/repaint_windows.h"
 #include "base/progress.h"
 #include "base/string_id.h"
 #include "imaging/ui/computation_window_support.h"
@@ -46,7 +47,7 @@ struct TMapComputationWindowOptions {
   bool mSaveAs8BitImage = false;
 };
 
-class TDialogMapComputation : public QWidget {
+class TDialogMapComputation : public QWidget, public TRepaintableWindow {
   Q_OBJECT
 
  public:
@@ -73,7 +74,7 @@ class TDialogMapComputation : public QWidget {
   void LeaveMacroMode();
 
   // After the program's language or fonts changed.
-  void Repaint();
+  void Repaint() override;
 
   // How a measured image is opened for editing and how the ".ims" files to
   // add are chosen; the frame installs both (tests may replace them).

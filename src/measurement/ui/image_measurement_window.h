@@ -6,6 +6,7 @@
 // signals; the position scan and the file watcher run on their own threads
 // and are stopped before the window goes.
 
+#include "base/ui/repaint_windows.h"
 #include "base/progress.h"
 #include "measurement/image_view.h"
 #include "measurement/key_map.h"
@@ -63,7 +64,7 @@ enum TImageJustifyStatus {
   _jsDefine2PointsLatitudeAdjustment,
 };
 
-class TDialogImageMeasurements : public QWidget {
+class TDialogImageMeasurements : public QWidget, public TRepaintableWindow {
   Q_OBJECT
 
  public:
@@ -82,6 +83,7 @@ class TDialogImageMeasurements : public QWidget {
   void RefreshCaptionsAndFonts();
   // The language, fonts or style of the program changed.
   void RefreshFromGlobalConfig();
+  void Repaint() override { RefreshFromGlobalConfig(); }
 
   // --- Images ---
   // Opens a picture as the chosen file of the open dialog; false (and nothing

@@ -7,6 +7,7 @@
 // settings and the name of the last settings file return to the global
 // configuration.
 
+#include "base/ui/repaint_windows.h"
 #include "base/progress.h"
 #include "base/string_id.h"
 
@@ -32,7 +33,7 @@ class TClassConfig;
 class TClassConfigSelection;
 class TClassSelection;
 
-class TDialogSelection : public QWidget {
+class TDialogSelection : public QWidget, public TRepaintableWindow {
   Q_OBJECT
 
  public:
@@ -52,7 +53,7 @@ class TDialogSelection : public QWidget {
 
   // After the program's language, fonts or settings changed: the window takes
   // them over and shows its inputs again, keeping what was typed.
-  void Repaint();
+  void Repaint() override;
 
   // --- Commands (the buttons and keys; also for tests) ---
   void StartSelektionClick();

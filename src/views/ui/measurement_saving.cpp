@@ -7,6 +7,7 @@
 #include "astro/config_ephem.h"
 #include "base/paths.h"
 #include "base/text_format.h"
+#include "base/ui/child_window_host.h"
 #include "base/ui/file_dialog.h"
 #include "base/ui/message_box.h"
 #include "lists/ui/dialog_record_exist.h"
@@ -18,7 +19,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
@@ -29,13 +29,8 @@ namespace {
 // The list window, modal, on the file at index.
 void ShowListModally(QWidget* owner, TClassConfig& config, const QString& fileName, int index) {
   auto* view = new TDialogViewMeasurements(config, fileName, false, index, nullptr, nullptr);
-  view->setParent(owner, Qt::Window);
   view->setAttribute(Qt::WA_DeleteOnClose);
-  view->setWindowModality(Qt::ApplicationModal);
-  QEventLoop loop;
-  QObject::connect(view, &QObject::destroyed, &loop, &QEventLoop::quit);
-  view->show();
-  loop.exec();
+  RunAsModalWindow(view, owner);
 }
 
 QString TextOf(const TClassConfig& config, const TSaveOutcome& o) {

@@ -7,6 +7,7 @@
 // settings and shows them. Everything is edited in a private copy of the
 // configuration that goes back to the global one when the window closes.
 
+#include "base/ui/repaint_windows.h"
 #include "base/progress.h"
 #include "base/string_id.h"
 #include "imaging/polarisation_pixels.h"
@@ -37,7 +38,7 @@ class TClassConfigPolarisationComputation;
 class TClassPolarisationComputation;
 class TWindowProgressRunner;
 
-class TDialogPolarisationComputation : public QWidget {
+class TDialogPolarisationComputation : public QWidget, public TRepaintableWindow {
   Q_OBJECT
 
  public:
@@ -55,7 +56,7 @@ class TDialogPolarisationComputation : public QWidget {
   const QString& RetStr() const { return mRetStr; }
 
   // After the program's language or fonts changed.
-  void Repaint();
+  void Repaint() override;
 
   // How a result is opened in the measurement window and how ".ims" files
   // are chosen; the frame installs both (tests may replace them).
