@@ -142,7 +142,9 @@ bool TClassDeRotationOfVideoStreams::doIt(bool /*macroMode*/, const std::atomic<
     RunGroups(run, numberOfThreadsToBeUsed);
     return Finish(run, retStr);
   } catch (const std::exception&) {
-    // Writers not closed drop their temporary files: nothing is replaced.
+    // A video left open would be completed by its writer's destructor: it
+    // is dropped, and nothing is replaced.
+    run.DropVideo();
     retStr = mConfig.GetIDString(_DlgVideoDeRotating_29);
     return false;
   }
@@ -268,8 +270,15 @@ bool TClassDeRotationOfVideoStreams::Prepare(TRun& run, bool overwriteOutputFile
   return true;
 }
 
+QString StackMeasurementFileName(const QString& stackName) {
+  const QFileInfo info(stackName);
+  return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".ims");
+}
+
 bool TClassDeRotationOfVideoStreams::CheckOutputs(TRun& run, bool overwriteOutputFiles, QString& retStr) const {
   const QString input = PlanetRelativeToAbsolutePath(run.s->mSourceVideoFileNameRelativ_WIDE, run.body);
+  const QString sourceIms =
+      PlanetRelativeToAbsolutePath(run.s->mSourceImageMesurementSettigsFileNameRelativ_WIDE, run.body);
   QStringList outputs;
   if (run.wantVideo) {
     if (run.outputType == _vtSER_RGB_Split && mConfig.mGlobalData6.mWriteSERFilesVersion2 &&
@@ -280,7 +289,12 @@ bool TClassDeRotationOfVideoStreams::CheckOutputs(TRun& run, bool overwriteOutpu
       outputs << run.videoName;
     }
   }
-  if (run.wantStack) outputs << run.stackName;
+  if (run.wantStack) {
+    outputs << run.stackName;
+    // The stack's measurement settings and their XML are replaced with it.
+    if (!run.stackName.isEmpty())
+      outputs << StackMeasurementFileName(run.stackName) << StackMeasurementFileName(run.stackName) + ".xml";
+  }
   for (const QString& out : outputs) {
     if (out.isEmpty()) {
       retStr = FormatText(mConfig.GetIDString(_DlgVideoDeRotationOutputNotCreated), {out});
@@ -288,6 +302,10 @@ bool TClassDeRotationOfVideoStreams::CheckOutputs(TRun& run, bool overwriteOutpu
     }
     if (IsSameFile(out, input)) {
       retStr = FormatText(mConfig.GetIDString(_DlgVideoDeRotationOutputIsInput), {out});
+      return false;
+    }
+    if (IsSameFile(out, sourceIms)) {
+      retStr = FormatText(mConfig.GetIDString(_DlgVideoDeRotationOutputIsSourceIms), {out});
       return false;
     }
     if (!overwriteOutputFiles && QFileInfo::exists(out)) {
@@ -394,7 +412,7 @@ void TClassDeRotationOfVideoStreams::RunGroups(TRun& run, const std::atomic<int>
   std::vector<TDeRotatateBitmapThread> workers(size_t(run.T));
   const int32_t last = run.f0 + run.N - 1;
   int group = 0;
-  for (int32_t i = run.f0; i <= last && !mProgress.Stopped(); ++group) {
+  for (int32_t i = run.f0; i <= last && !mProgress.Stopped() && !run.writeFailed; ++group) {
     const int n = std::clamp(numberOfThreadsToBeUsed.load(), 1, run.T);
     if (n > 1) run.anyGroupWide = true;
     const int32_t first = i;
@@ -428,19 +446,23 @@ void TClassDeRotationOfVideoStreams::RunGroups(TRun& run, const std::atomic<int>
 }
 
 // A slot's finished frame to the video (nothing for a frame that failed).
+// A frame the video does not take ends the run: the frames after it would
+// leave a gap.
 void TClassDeRotationOfVideoStreams::AppendFrame(TRun& run, const TDeRotatateBitmapThread& t, int slot) {
-  if (!t.mOk) return;
-  ++mFramesDone;
-  if (run.aviOut) run.aviOut->AddAVIFrame(t.mImageMatrix);
+  if (!t.mOk || run.writeFailed) return;
+  bool written = true;
+  if (run.aviOut) written = run.aviOut->AddAVIFrame(t.mImageMatrix);
   TClassSERFileWithRGBSplit::TEncodedFrame& bytes = run.encoded[size_t(slot)];
-  if (run.serOut) {
-    if (t.mEncoded) run.serOut->WriteEncodedFrame(bytes[0], run.refTicks);
-    else run.serOut->WriteFrame(t.mImageMatrix, run.refTicks, ctALL);
-  }
-  if (run.splitOut) {
-    if (t.mEncoded) run.splitOut->WriteEncodedFrame(bytes, run.refTicks);
-    else run.splitOut->WriteFrame(t.mImageMatrix, run.refTicks);
-  }
+  if (run.serOut)
+    written = t.mEncoded ? run.serOut->WriteEncodedFrame(bytes[0], run.refTicks)
+                         : run.serOut->WriteFrame(t.mImageMatrix, run.refTicks, ctALL);
+  if (run.splitOut)
+    written = t.mEncoded ? run.splitOut->WriteEncodedFrame(bytes, run.refTicks)
+                         : run.splitOut->WriteFrame(t.mImageMatrix, run.refTicks);
+  if (written)
+    ++mFramesDone;
+  else
+    run.writeFailed = true;
 }
 
 // One slot's frame i: nothing is done once the run is stopped; a frame that
@@ -462,6 +484,13 @@ bool TClassDeRotationOfVideoStreams::WorkFrame(TRun& run, int32_t i, int slot, T
 }
 
 bool TClassDeRotationOfVideoStreams::Finish(TRun& run, QString& retStr) {
+  if (run.writeFailed) {
+    // The video lacks frames: it is dropped and the stack is not saved, so
+    // every earlier output stays as it was.
+    run.DropVideo();
+    retStr = FormatText(mConfig.GetIDString(_DlgVideoDeRotationVideoNotWritten), {run.videoName});
+    return false;
+  }
   // A stopped run still completes its outputs: they hold the frames done so
   // far. Closing the video mostly waits for its bytes to reach the disk: the
   // stack is saved meanwhile (the two share nothing).
@@ -483,13 +512,18 @@ bool TClassDeRotationOfVideoStreams::Finish(TRun& run, QString& retStr) {
 }
 
 bool TClassDeRotationOfVideoStreams::TRun::CloseVideo() {
-  if (aviOut) {
-    aviOut->CloseAVIFile(false);
-    return true;
-  }
+  if (aviOut) return aviOut->CloseAVIFile(false);
   if (serOut) return serOut->Close();
   if (splitOut) return splitOut->Close();
   return true;
+}
+
+void TClassDeRotationOfVideoStreams::TRun::DropVideo() {
+  if (aviOut) aviOut->CloseAVIFile(true);
+  if (serOut) serOut->DiscardWrite();
+  if (splitOut)
+    for (auto* file : {&splitOut->mRedFile, &splitOut->mGreenFile, &splitOut->mBlueFile, &splitOut->mRGBFile})
+      if (*file) (*file)->DiscardWrite();
 }
 
 // The slots' stacks summed, saved as one image with its ".ims" and XML;
@@ -532,8 +566,7 @@ bool TClassDeRotationOfVideoStreams::SaveStack(TRun& run) {
   m.mUmrandung_xOrg = run.reference.mPlanetaryCenterX, m.mUmrandung_yOrg = run.reference.mPlanetaryCenterY;
   if (run.s->mData.mCorrectionForAltazimuthMount) m.mUmrandung_RotWinkelInRad += (run.aRef - run.aIms) * kDeg;
   run.ims->mImageFileNameRelative_WIDE = AbsoluteToPlanetRelativePath(run.stackName, run.body);
-  const QString imsName = QFileInfo(run.stackName).path() + QLatin1Char('/') +
-                          QFileInfo(run.stackName).completeBaseName() + QStringLiteral(".ims");
+  const QString imsName = StackMeasurementFileName(run.stackName);
   if (!run.ims->SaveData(imsName)) {
     mNotes << FormatText(mConfig.GetIDString(_DlgImsNotWritten), {imsName});
     return false;

@@ -27,6 +27,10 @@ class TClassConfigDeRotationOfVideoStreams;
 class TProgress;
 struct TDeRotatateBitmapThread;
 
+// The measurement settings saved beside a stacked image (with their XML form
+// under this name + ".xml"): the image's name with the extension ".ims".
+QString StackMeasurementFileName(const QString& stackName);
+
 class TClassDeRotationOfVideoStreams {
  public:
   // globalConfig: its recently used ".ims" files receive the stack's

@@ -191,6 +191,15 @@ QString DeRotationSettingsProblem(const TClassConfig& config, int64_t imageSize,
   return QString();
 }
 
+bool ImageSizeForOutlineRadius(double r, int body, int32_t& size) {
+  constexpr double kOuterRingRadius = 2.265;  // Saturn's outer ring edge in planet radii
+  // Checked before the conversion: NaN or a huge value has no integer size.
+  const double side = std::nearbyint(body == _Saturn ? r * 2 * kOuterRingRadius * 1.2 : r * 2.4);
+  if (!(std::abs(side) <= kMaxDeRotationImageSize)) return false;
+  size = int32_t(side);
+  return true;
+}
+
 uint16_t InputWeight(double weighting) { return uint16_t(std::clamp(std::nearbyint(weighting * 100), 0.0, 100.0)); }
 
 uint16_t TaperedWeight(uint16_t w, double delta, bool turningForward) {

@@ -167,3 +167,7 @@ struct TDiscFrame {
 // are fit: the image size (1..16000 pixels) and the reference system (1..3).
 QString DeRotationSettingsProblem(const TClassConfig& config, int64_t imageSize, int64_t referenceSystem);
 constexpr int32_t kMaxDeRotationImageSize = 16000;
+// The side of a result image that holds a disc of outline radius r with a
+// margin (Saturn with its rings); false, size untouched, for a radius that is
+// not a number or would need an image beyond the largest size.
+bool ImageSizeForOutlineRadius(double r, int body, int32_t& size);

@@ -103,6 +103,9 @@ struct TClassDeRotationOfVideoStreams::TRun {
   std::vector<TPassSquare> squares;
   std::vector<std::unique_ptr<TImageMatrix48>> outK;
   bool anyGroupWide = false;
+  // A frame the video did not take (set and read under the group's append
+  // lock, and between groups).
+  bool writeFailed = false;
   std::unique_ptr<TAVICreator> aviOut;
   std::unique_ptr<TClassSERFile> serOut;
   std::unique_ptr<TClassSERFileWithRGBSplit> splitOut;
@@ -115,6 +118,8 @@ struct TClassDeRotationOfVideoStreams::TRun {
   bool TurnAndStack(TDeRotatateBitmapThread& t, bool pass, double angle, double cx, double cy,
                     const TProgress& progress) const;
   bool CloseVideo();
+  // Removes the video being written; an earlier file of its name stays.
+  void DropVideo();
   void FieldRotation(TDeRotatateBitmapThread& t) const;
   void PassBounds(const TImageMatrix48& frame, const EllipseT& E, int32_t& x0, int32_t& y0, int32_t& x1,
                   int32_t& y1) const;

@@ -264,6 +264,34 @@ std::unique_ptr<TClassDriftDataRecord> TClassDriftAveraging::MeanOfBin(size_t bi
   return mean;
 }
 
+namespace {
+// The new records take their place first, their protocol after them; when
+// the protocol cannot follow, the earlier records come back (or the new ones
+// go), so a protocol always describes the records beside it. 0 when both
+// are in place, else the message of what failed.
+int ReplaceRecordsThenProtocol(const QString& work, const QString& output, const QString& workLog,
+                               const QString& logName) {
+  QString earlier;
+  if (QFileInfo::exists(output)) {
+    earlier = UniqueSiblingName(output, QStringLiteral(".averaging-earlier-"));
+    if (!MakeBackupCopy(output, earlier)) return _DlgDriftExtractionAveragesNotWritten;
+  }
+  if (!RenameFileOver(work, output)) {
+    if (!earlier.isEmpty()) QFile::remove(earlier);
+    return _DlgDriftExtractionAveragesNotWritten;
+  }
+  if (!RenameFileOver(workLog, logName)) {
+    if (earlier.isEmpty())
+      QFile::remove(output);
+    else
+      RenameFileOver(earlier, output);
+    return _DlgDriftExtractionAveragesProtocolNotWritten;
+  }
+  if (!earlier.isEmpty()) QFile::remove(earlier);
+  return 0;
+}
+}  // namespace
+
 bool TClassDriftAveraging::WriteOutput(const TReference& ref) {
   const QFileInfo info(mOutputFileName);
   if (mSettings->mOutputFileNameRelativ_WIDE.isEmpty() || !QDir().mkpath(info.absolutePath())) {
@@ -326,10 +354,9 @@ bool TClassDriftAveraging::WriteOutput(const TReference& ref) {
     return false;
   };
   if (!synced) return fail(_DlgDriftExtractionAveragesNotWritten, mOutputFileName);
-  if (!logWritten || !RenameFileOver(workLog, logName))
-    return fail(_DlgDriftExtractionAveragesProtocolNotWritten, logName);
-  workLog.clear();
-  if (!RenameFileOver(work, mOutputFileName)) return fail(_DlgDriftExtractionAveragesNotWritten, mOutputFileName);
+  if (!logWritten) return fail(_DlgDriftExtractionAveragesProtocolNotWritten, logName);
+  if (const int failed = ReplaceRecordsThenProtocol(work, mOutputFileName, workLog, logName))
+    return fail(failed, failed == _DlgDriftExtractionAveragesProtocolNotWritten ? logName : mOutputFileName);
   return true;
 }
 

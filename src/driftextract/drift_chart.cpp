@@ -38,21 +38,18 @@ void SortDataFilesByPosition(TDriftGraFilesList& list) {
 }
 
 void ApplyDriftChartOrder(TDriftGraFilesList& list, const std::vector<TDriftChartEntryState>& order) {
-  TDriftGraFilesList rest;
-  for (auto& e : list)
-    if (e) rest.push_back(std::move(e));
-  list.clear();
+  if (order.empty()) return;
+  TDriftGraFilesList sorted;
   for (const TDriftChartEntryState& s : order) {
-    const auto found = std::find_if(rest.begin(), rest.end(), [&](const auto& e) {
-      return e && e->mFilePathAndNameRelative_WIDE == s.mFilePathAndNameRelative_WIDE;
-    });
-    if (found == rest.end()) continue;
-    (*found)->mIsValid = s.mIsValid;
-    (*found)->mDataType = s.mDataType;
-    list.push_back(std::move(*found));
-    rest.erase(found);
+    if (s.mListIndex < 0 || size_t(s.mListIndex) >= list.size() || !list[size_t(s.mListIndex)]) continue;
+    auto& e = list[size_t(s.mListIndex)];
+    e->mIsValid = s.mIsValid;
+    e->mDataType = s.mDataType;
+    sorted.push_back(std::move(e));
   }
-  for (auto& e : rest) list.push_back(std::move(e));
+  for (auto& e : list)
+    if (e) sorted.push_back(std::move(e));
+  list = std::move(sorted);
   int32_t index = 1;
   for (auto& e : list) e->mData.mFilePositionIndex = index++;
 }
@@ -71,7 +68,8 @@ QString TClassDriftGraphic::AbsoluteName(const TClassDriftGraFilesListElement& e
   return ResolveStoredPathAgainst(mConfig.GetDataPath(), entry.mFilePathAndNameRelative_WIDE);
 }
 
-void TClassDriftGraphic::CheckEntries(TDriftChartRunResult& result) {
+void TClassDriftGraphic::CheckEntries(TDriftChartRunResult& result,
+                                      const std::vector<const TClassDriftGraFilesListElement*>& given) {
   for (auto& e : mSettings->mDataFilesList) {
     if (e->mData.mUse) {
       e->mIsValid = mSettings->isValidFile(AbsoluteName(*e), e->mDataType);
@@ -81,8 +79,9 @@ void TClassDriftGraphic::CheckEntries(TDriftChartRunResult& result) {
                                                   {QDir::toNativeSeparators(AbsoluteName(*e))});
       }
     }
-    result.mEntries.push_back({e->mFilePathAndNameRelative_WIDE, e->mData.mUse, e->mData.mUse && e->mIsValid,
-                               e->mDataType});
+    const auto place = std::find(given.begin(), given.end(), e.get()) - given.begin();
+    result.mEntries.push_back({int32_t(place), e->mFilePathAndNameRelative_WIDE, e->mData.mUse,
+                               e->mData.mUse && e->mIsValid, e->mDataType});
   }
 }
 
@@ -98,9 +97,12 @@ TDriftChartRunResult TClassDriftGraphic::getImage(const TClassConfigDriftGraphic
     return result;
   }
   mSettings->CopyData(settings);
+  // Each entry's place in the given list, for writing the order back by entry.
+  std::vector<const TClassDriftGraFilesListElement*> given;
+  for (const auto& e : mSettings->mDataFilesList) given.push_back(e.get());
   SortDataFilesByPosition(mSettings->mDataFilesList);
   if (mSettings->mDataFilesList.empty()) return result;
-  CheckEntries(result);
+  CheckEntries(result, given);
 
   TClassGraphicTransformation& tr = *mTransformation;
   tr.ClearObjectPositions();

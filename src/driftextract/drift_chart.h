@@ -44,6 +44,7 @@ enum TDriftChartRunState : uint8_t {
 // One data-file entry after a run, in the renumbered drawing order (position
 // index = place in the list + 1).
 struct TDriftChartEntryState {
+  int32_t mListIndex = -1;  // the entry's place in the list the run was given
   QString mFilePathAndNameRelative_WIDE;
   bool mUse = false;
   bool mIsValid = false;  // in use and fit for the chart
@@ -66,8 +67,10 @@ struct TDriftChartRunResult {
 // index (the first met on equal indices first), numbered 1, 2, 3 ...; empty
 // entries are dropped.
 void SortDataFilesByPosition(TDriftGraFilesList& list);
-// Puts the renumbered order of a run onto another list of the same entries
-// (the window's settings), matched by file name in order.
+// Puts the renumbered order of a run onto the list the run was given (the
+// window's settings), entry by entry: the same file listed twice keeps each
+// entry's place. An empty order (a run that ended before it sorted) leaves
+// the list as it is.
 void ApplyDriftChartOrder(TDriftGraFilesList& list, const std::vector<TDriftChartEntryState>& order);
 
 class TClassDriftGraphic : public TClassDriftGraphicTools {
@@ -103,7 +106,7 @@ class TClassDriftGraphic : public TClassDriftGraphicTools {
   struct TFileRun;
 
   // The run and the data (drift_chart.cpp).
-  void CheckEntries(TDriftChartRunResult& result);
+  void CheckEntries(TDriftChartRunResult& result, const std::vector<const TClassDriftGraFilesListElement*>& given);
   bool PlotFile(QPainter& canvas, const TClassDriftGraFilesListElement& entry, TProgress& progress);
   bool PlotSingleDrifts(QPainter& canvas, const TClassDriftGraFilesListElement& entry, const QString& name,
                         TProgress& progress);

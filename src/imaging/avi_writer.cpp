@@ -408,14 +408,16 @@ bool TAVICreator::FinishFile() {
   return mFile.WriteAt(mOdmlPos, odml.Data().constData(), odml.Data().size());
 }
 
-void TAVICreator::CloseAVIFile(bool Delete) {
-  if (mCreatorState != csWriting) return;
+bool TAVICreator::CloseAVIFile(bool Delete) {
+  if (mCreatorState != csWriting) return true;
+  bool ok = Delete;
   if (Delete || !mFile.IsOpen() || !FinishFile()) {
     mFile.Discard();
   } else {
-    mFile.Commit();
+    ok = mFile.Commit();
   }
   mpBitmapInfo.clear();
   mpBitmapBits.clear();
   mCreatorState = csStopped;
+  return ok;
 }

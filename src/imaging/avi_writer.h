@@ -68,8 +68,9 @@ class TAVICreator {
   bool AddAVIFrame(const TImageMatrix48* imageMatrix48);
   // Completes the file and puts it in place; with Delete the new file is
   // dropped instead (an older file of that name stays as it was). Nothing
-  // happens in csStopped.
-  void CloseAVIFile(bool Delete);
+  // happens in csStopped. False when the file could not be completed or put
+  // in place: the new file is then gone and an older one stays as it was.
+  bool CloseAVIFile(bool Delete);
 
   int32_t ApplyResRestriction(int32_t size) const;
 

@@ -83,6 +83,8 @@ class TClassSERFile {
   // Completes a written file (header with the final frame count, then the
   // trailer) and puts it in place; the header and stamps stay in memory.
   bool Close();
+  // Writing: drops the temporary file; the target stays as it was.
+  void DiscardWrite();
 
   TSER_Header GetHeaderInfo() const { return mHeader; }
   TSER_FileStatus GetFileStatus() const { return mFileStatus; }
@@ -142,9 +144,6 @@ class TClassSERFile {
   void ResetAfterFailedOpen();
   // Writing: completes the temporary file without putting it in place.
   bool FinishWrite();
-  // Writing: drops the temporary file; the target stays as it was.
-  void DiscardWrite();
-
   TSER_Header mHeader;
   std::vector<int64_t> mTimeStamps;
   int64_t mTimeStampsOffsetToUTC = 0;

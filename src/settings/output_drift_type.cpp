@@ -6,6 +6,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 QString DeltaDriftString(TPlanet planet, TOutputDriftType type, double deltaDriftInDegPerDay) {
   const QString plus = QStringLiteral("+");
   switch (type) {
@@ -21,11 +23,16 @@ bool DeltaDriftInDegPerDayFromString(TPlanet planet, TOutputDriftType type, cons
                                      double& deltaDriftInDegPerDay) {
   bool ok = false;
   const double value = QLocale::c().toDouble(TrimToPointDecimal(text), &ok);
-  if (!ok) return false;
+  // "nan" and "inf" read as numbers, but no drift is made of them.
+  if (!ok || !std::isfinite(value)) return false;
+  double perDay = 0;
   switch (type) {
-    case _odtDriftInDegPerDay: deltaDriftInDegPerDay = value; return true;
-    case _odtDriftInDegPerMonth: deltaDriftInDegPerDay = value / 30.0; return true;
-    case _odtMetricVelocity: deltaDriftInDegPerDay = WindSpeedToDrift(planet, value, 0.0); return true;
+    case _odtDriftInDegPerDay: perDay = value; break;
+    case _odtDriftInDegPerMonth: perDay = value / 30.0; break;
+    case _odtMetricVelocity: perDay = WindSpeedToDrift(planet, value, 0.0); break;
+    default: return false;
   }
-  return false;
+  if (!std::isfinite(perDay)) return false;
+  deltaDriftInDegPerDay = perDay;
+  return true;
 }

@@ -19,6 +19,7 @@ enum TOutputDriftType : uint8_t {
 // Always signed: 4 decimals per day, 3 per month and in metres per second;
 // empty for a value outside the enumeration.
 QString DeltaDriftString(TPlanet planet, TOutputDriftType type, double deltaDriftInDegPerDay);
-// False, leaving the output unchanged, when the text is not a number.
+// False, leaving the output unchanged, when the text is not a finite number
+// or gives no finite drift.
 bool DeltaDriftInDegPerDayFromString(TPlanet planet, TOutputDriftType type, const QString& text,
                                      double& deltaDriftInDegPerDay);

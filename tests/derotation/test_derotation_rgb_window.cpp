@@ -284,6 +284,15 @@ TEST_F(RGBWindow, RefusedMeasurementsAreNamedAndChangeNothing) {
   EXPECT_EQ(mErrors[1], FormatText(mConfig.GetIDString(_DlgImageComputation38), {Path("probe.ims")}));
   EXPECT_EQ(mErrors[2], mConfig.GetIDString(_DlgMeasurement05) + Path("missing.ims") +
                             mConfig.GetIDString(_DlgMeasurement06));
+  // An outline radius that gives no image size.
+  const int32_t size = w->Settings().mData.mImageSizeInPixel;
+  for (const double radius : {std::nan(""), 1e300}) {
+    mErrors.clear();
+    const QString bad = Ims("bad", radius);
+    EXPECT_FALSE(w->SetChannelMeasurement(W::kRed, bad)) << radius;
+    EXPECT_EQ(mErrors, QStringList{FormatText(mConfig.GetIDString(_DlgDeRotationImsRadiusUnusable), {bad})});
+    EXPECT_EQ(w->Settings().mData.mImageSizeInPixel, size);
+  }
   EXPECT_TRUE(w->Settings().mRedChannelImageMeasurementSettingsFileRelativ_WIDE.isEmpty());
   EXPECT_TRUE(w->Row[W::kRed].Edit->text().isEmpty());
 }

@@ -5,6 +5,7 @@
 
 #include "fingerprint.h"
 #include "frame_test_util.h"
+#include "full_disc.h"
 #include "spotted_jupiter.h"
 
 #include "base/paths.h"
@@ -20,6 +21,7 @@
 #include "settings/config.h"
 #include "settings/config_derotation_of_video_streams.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -123,6 +125,22 @@ class TVideoFixture {
     ims.mData2.mShadingMasz = 0;
     ASSERT_TRUE(ims.SaveData(Path("preliminary.ims")));
     S().mSourceImageMesurementSettigsFileNameRelativ_WIDE = ToStoredPath(Path("preliminary.ims"));
+  }
+  // The SER's frames as an uncompressed AVI beside it at fps, which the
+  // settings then name as the input.
+  void ToAvi(bool monochrome, double fps, int frames) {
+    TClassSERFile ser(Path("capture.ser"));
+    ASSERT_TRUE(ser.OpenForRead());
+    TAVICreator avi(monochrome);
+    avi.SetWidth(kSize), avi.SetHeight(kSize), avi.SetFPS(fps), avi.SetFilename(Path("capture.avi"));
+    TAVICompressOptions options;
+    ASSERT_TRUE(avi.CreateAVIFile(options, false));
+    for (int i = 0; i < frames; ++i) {
+      const auto frame = ser.ReadFrame(i);
+      ASSERT_TRUE(frame && avi.AddAVIFrame(frame.get()));
+    }
+    ASSERT_TRUE(avi.CloseAVIFile(false));
+    S().mSourceVideoFileNameRelativ_WIDE = ToStoredPath(Path("capture.avi"));
   }
   // The settings of such a disc at jd.
   TClassConfigImageMeasurement Describe(double jd, int size, double r) const {
@@ -285,6 +303,62 @@ TEST(VideoDeRotation, AnExistingOutputIsKeptWithoutTheOverwriteChoiceAndAStopAft
   EXPECT_TRUE(QFile::exists(f.StackOut()));  // the stack of the frames done
 }
 
+// A video that cannot be written whole fails and names it, whether its name
+// is taken by a folder before the close or its frames stop fitting on the
+// disc: no success, no count of frames passing for a video, and an older
+// video of the name stays as it was.
+TEST(VideoDeRotation, AVideoThatCannotBeWrittenWholeFailsNamingItAndKeepsTheOlderOne) {
+  frametest::ProgramFolder texts;
+  const struct {
+    const char* what;
+    bool avi;
+    bool folder;  // else the disc is full
+  } cases[] = {
+      {"AVI, folder in the way", true, true},
+      {"SER, folder in the way", false, true},
+      {"AVI, full disc", true, false},
+      {"SER, full disc", false, false},
+  };
+  for (const auto& c : cases) {
+    TVideoFixture f;
+    f.Config().mGlobalData6.mWriteSERFilesVersion2 = true;  // a colour AVI stays an AVI
+    f.Write(12, QStringLiteral("capture.ser"), 0, c.avi);
+    if (c.avi) f.ToAvi(false, 25, 12);
+    f.S().mData.mDoNotCorrectPlanetaryRotation = true;
+    f.S().mData.mDeRotationOutputType = _drVideo;
+    const QString video = f.VideoOut();
+    ASSERT_EQ(video.endsWith(QStringLiteral(".avi")), c.avi) << c.what;
+    if (!c.folder) {
+      QFile old(video);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write("older video");
+    }
+    TVideoRun run(f.Config());
+    TFullDisc disc;
+    // After the first group of frames (4 of 12) is in the video.
+    run.engine.SetGroupDoneHook([&](int g, int32_t, int) {
+      if (g != 0) return;
+      if (c.folder)
+        EXPECT_TRUE(QDir().mkpath(video));
+      else
+        EXPECT_TRUE(disc.Set(100000));
+    });
+    const bool ok = run.Run(true);
+    disc.Lift();
+    EXPECT_FALSE(ok) << c.what;
+    EXPECT_EQ(run.ret, FormatText(f.Config().GetIDString(_DlgVideoDeRotationVideoNotWritten), {video})) << c.what;
+    if (c.folder) {
+      EXPECT_TRUE(QFileInfo(video).isDir()) << c.what;
+      EXPECT_TRUE(QDir(f.Path("out")).entryList(QDir::Files | QDir::Hidden).isEmpty()) << c.what;
+    } else {
+      EXPECT_EQ(Bytes(video), QByteArray("older video")) << c.what;
+      EXPECT_EQ(run.engine.FramesDone(), 4) << c.what << ": the run ends at the frame that failed";
+      EXPECT_EQ(QDir(f.Path("out")).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(video).fileName()})
+          << c.what << ": no temporary file is left";
+    }
+  }
+}
+
 TEST(VideoDeRotation, RunsThatCannotWriteAnythingSayWhyAndLeaveNoFile) {
   frametest::ProgramFolder texts;
   struct Case {
@@ -344,18 +418,7 @@ TEST(VideoDeRotation, FramesAreAlignedOnTheFirstFrameWithThePlanetWhichIsNamed) 
 TEST(VideoDeRotation, AMonochromeAviBecomesAnEightBitSerWithTheRecorderHeader) {
   TVideoFixture f;
   f.Write(4);  // the frames and the ".ims"
-  TClassSERFile ser(f.Path("capture.ser"));
-  ASSERT_TRUE(ser.OpenForRead());
-  TAVICreator avi(true);
-  avi.SetWidth(kSize), avi.SetHeight(kSize), avi.SetFPS(25), avi.SetFilename(f.Path("capture.avi"));
-  TAVICompressOptions options;
-  ASSERT_TRUE(avi.CreateAVIFile(options, false));
-  for (int i = 0; i < 4; ++i) {
-    const auto frame = ser.ReadFrame(i);
-    ASSERT_TRUE(frame && avi.AddAVIFrame(frame.get()));
-  }
-  avi.CloseAVIFile(false);
-  f.S().mSourceVideoFileNameRelativ_WIDE = ToStoredPath(f.Path("capture.avi"));
+  f.ToAvi(true, 25, 4);
   f.S().mData.mDeRotationOutputType = _drVideo;
   TVideoRun run(f.Config());
   ASSERT_TRUE(run.Run()) << run.ret.toStdString();
@@ -588,18 +651,7 @@ TEST(VideoDeRotation, AColourAviBecomesAnAviAtTheFramesOverTheSpan) {
     f.Config().mGlobalData6.mWriteSERFilesVersion2 = true;
     f.S().mData.mSourceVideoToJD = f.S().mData.mSourceVideoFromJD + c.seconds / 86400;
     f.Write(c.frames, QStringLiteral("capture.ser"), 0, true);
-    TClassSERFile ser(f.Path("capture.ser"));
-    ASSERT_TRUE(ser.OpenForRead());
-    TAVICreator avi(false);
-    avi.SetWidth(kSize), avi.SetHeight(kSize), avi.SetFPS(60), avi.SetFilename(f.Path("capture.avi"));
-    TAVICompressOptions options;
-    ASSERT_TRUE(avi.CreateAVIFile(options, false));
-    for (int i = 0; i < c.frames; ++i) {
-      const auto frame = ser.ReadFrame(i);
-      ASSERT_TRUE(frame && avi.AddAVIFrame(frame.get()));
-    }
-    avi.CloseAVIFile(false);
-    f.S().mSourceVideoFileNameRelativ_WIDE = ToStoredPath(f.Path("capture.avi"));
+    f.ToAvi(false, 60, c.frames);
     f.S().mData.mDeRotationOutputType = _drVideo;
     f.S().mData.mDoNotCorrectPlanetaryRotation = true;
     TVideoRun run(f.Config());

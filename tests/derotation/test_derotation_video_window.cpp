@@ -4,6 +4,7 @@
 // only after success, and macro runs.
 
 #include "file_bytes.h"
+#include "full_disc.h"
 #include "result_window_fixture.h"
 #include "frame_test_util.h"
 #include "spotted_jupiter.h"
@@ -332,6 +333,79 @@ TEST_F(VideoWindow, ARunWritesTheVideoAndTheStackThenAsksBeforeReplacing) {
   w->ButtonExecuteClick();
   EXPECT_EQ(w->RetStr(), "");
   EXPECT_EQ(mSounds, QList<int>{int(TProgramSound::kChimes)});
+}
+
+// The stack's measurement settings and their XML are replaced only as the
+// stack is; the preliminary image's settings are never an output.
+TEST_F(VideoWindow, TheStacksMeasurementSettingsAreAskedAboutAndTheSourceIsNeverReplaced) {
+  auto w = Ready();
+  w->RadioButtonOutputVideo->setChecked(false);
+  w->ButtonExecuteClick();
+  ASSERT_EQ(w->RetStr(), "");
+  const QString stack = w->EditOutputImage->text();
+  const QString ims = QFileInfo(stack).path() + "/" + QFileInfo(stack).completeBaseName() + ".ims";
+  ASSERT_TRUE(QFile::remove(stack));
+  const QByteArray before = Read(ims), xml = Read(ims + ".xml");
+  ASSERT_FALSE(before.isEmpty());
+  mAnswer = false;
+  w->ButtonExecuteClick();
+  ASSERT_EQ(mQuestions.size(), 1);
+  EXPECT_EQ(mQuestions[0], mConfig.GetIDString(_DlgMapComputation05) + ims + mConfig.GetIDString(_DlgMapComputation10a));
+  EXPECT_EQ(w->RetStr(), FormatText(mConfig.GetIDString(_DlgVideoDeRotationOutputExists), {ims}));
+  EXPECT_FALSE(QFileInfo::exists(stack));
+  EXPECT_EQ(Read(ims), before);
+  EXPECT_EQ(Read(ims + ".xml"), xml);
+
+  // The preliminary image's settings under the stack's date-time name.
+  ASSERT_TRUE(QFile::remove(ims));
+  ASSERT_TRUE(QFile::copy(Path("preliminary.ims"), ims));
+  w->SetImsFile(ims);
+  ASSERT_EQ(w->EditOutputImage->text(), stack);
+  const QByteArray source = Read(ims);
+  mQuestions.clear();
+  mAnswer = true;
+  w->ButtonExecuteClick();
+  EXPECT_EQ(w->RetStr(), FormatText(mConfig.GetIDString(_DlgVideoDeRotationOutputIsSourceIms), {ims}));
+  EXPECT_TRUE(mQuestions.isEmpty());
+  EXPECT_EQ(Read(ims), source);
+  EXPECT_FALSE(QFileInfo::exists(stack));
+}
+
+// Frames that stop fitting on the disc end the run with its message, in the
+// window and to a macro: no chime, and the older video stays as it was.
+TEST_F(VideoWindow, AFullDiscEndsTheRunWithItsMessageAndTheOlderVideoStays) {
+  QString drs, video;
+  {
+    auto w = Ready();
+    w->RadioButtonStackedImage->setChecked(false);
+    drs = Path("macro.drs");
+    ASSERT_TRUE(w->SaveSettingsFile(drs));
+    video = w->EditOutputVideo->text();
+  }
+  ASSERT_FALSE(video.isEmpty());
+  for (const bool macro : {false, true}) {
+    auto w = macro ? MakeWindow(drs, true) : MakeWindow();
+    if (!macro) ASSERT_TRUE(w->LoadSettingsFile(drs));
+    QFile old(video);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("older video");
+    old.close();
+    mErrors.clear();
+    mSounds.clear();
+    {
+      TFullDisc disc;
+      ASSERT_TRUE(disc.Set(100000));  // two and a half frames
+      bool cancel = false;
+      if (macro)
+        w->ExecuteMacro(&cancel);
+      else
+        w->ButtonExecuteClick();
+    }
+    EXPECT_EQ(w->RetStr(), FormatText(mConfig.GetIDString(_DlgVideoDeRotationVideoNotWritten), {video})) << macro;
+    EXPECT_EQ(mErrors, macro ? QStringList() : QStringList{w->RetStr()});
+    EXPECT_TRUE(mSounds.isEmpty());
+    EXPECT_EQ(Read(video), QByteArray("older video"));
+  }
 }
 
 TEST_F(VideoWindow, AStopAsksFirstAndEndsWithATextAndNoChime) {

@@ -192,6 +192,23 @@ TEST_F(DeRotationWindow, AddedImagesSetTheSizeUnlessItIsLocked) {
   }
 }
 
+// A radius that is not a number, or too large for any image, sets no size:
+// the file is refused by name and the list stays as it was.
+TEST_F(DeRotationWindow, AnOutlineRadiusThatGivesNoImageSizeIsRefusedByName) {
+  auto w = MakeWindow();
+  ASSERT_TRUE(w->AddImageMeasurement(Ims("good", kJD0, 40, true)));
+  const int32_t size = w->Settings().mData.mImageSizeInPixel;
+  for (const double radius : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, 7000.0}) {
+    mErrors.clear();
+    const QString bad = Ims("bad", kJD0, radius, true);
+    EXPECT_FALSE(w->AddImageMeasurement(bad)) << radius;
+    EXPECT_EQ(mErrors, QStringList{FormatText(mConfig.GetIDString(_DlgDeRotationImsRadiusUnusable), {bad})})
+        << radius;
+    EXPECT_EQ(w->ListModel()->rowCount(), 1);
+    EXPECT_EQ(w->Settings().mData.mImageSizeInPixel, size);
+  }
+}
+
 TEST_F(DeRotationWindow, FilesComeInNameOrderAndRefusedOnesAreNamed) {
   auto w = MakeWindow();
   const QString c = Ims("c", kJD0, 40, false, _PlanetEarth, "first");
@@ -494,6 +511,30 @@ TEST_F(DeRotationWindow, FrameSeriesNamesEachFrameByItsTimeAndGoesOnAfterAStop) 
     EXPECT_TRUE(w->IsValid());
     EXPECT_EQ(w->StatusText(), FormatText(mConfig.GetIDString(_DlgImageComputation79), {"3", "20"}));
   }
+}
+
+// Ended by Yes to the question after a stop: the frames saved so far stay,
+// and the window says the series was stopped and how many frames it kept.
+TEST_F(DeRotationWindow, AStoppedFrameSeriesSaysSoAndNamesTheFramesKept) {
+  auto w = ThreeImages();
+  QDir out(Path("out"));
+  w->mChooseNumberOfFrames = [](double, int& n) {
+    n = 5;
+    return true;
+  };
+  int run = 0;
+  w->mOnRunStarted = [&] {
+    if (run++ == 2) w->CompileImageClick();  // the third frame is stopped
+  };
+  mAnswer = true;  // end the series
+  w->CompileVideoClick();
+  EXPECT_EQ(run, 3);
+  EXPECT_EQ(out.entryList(QDir::Files).size(), 2);
+  const QString said = mConfig.GetIDString(_DlgImageComputationStopped) + '\n' +
+                       FormatText(mConfig.GetIDString(_DlgImageComputationFramesKept), {"2", "5"});
+  EXPECT_EQ(mWarnings, QStringList{said});
+  EXPECT_EQ(w->RetStr(), said);
+  EXPECT_TRUE(mErrors.isEmpty());
 }
 
 TEST_F(DeRotationWindow, WhileRunningOnlyStopWorksAndEscStops) {

@@ -174,6 +174,9 @@ TEST_F(DriftAveragesWindow, CorrectionsShowAndParseInTheChosenUnit) {
   } edits[] = {
       {"-3", true, -0.1, "-3.000"},
       {"x", false, -0.1, "-3.000"},
+      {"nan", false, -0.1, "-3.000"},
+      {"inf", false, -0.1, "-3.000"},
+      {"-inf", false, -0.1, "-3.000"},
       {"", false, -0.1, "-3.000"},
       {"0", true, 0.0, "+0.000"},
   };

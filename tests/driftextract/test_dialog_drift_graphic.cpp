@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <QDir>
@@ -362,6 +363,58 @@ TEST_F(DriftChartWindow, FromAveragedDriftsToASavedChartInTheViewer) {
   w.reset();
   EXPECT_EQ(mConfig.Data(_Jupiter).mDriftGraphicConfig->mDataFilesList.size(), 2u) << "settings went back";
   delete second.data();
+}
+
+// The same file listed twice: each entry keeps its own drawing place after a
+// chart, after the next one and in a saved settings file; a run stopped
+// before it began leaves the places as they were.
+TEST_F(DriftChartWindow, TheSameFileTwiceKeepsEachEntrysDrawingPlace) {
+  WriteDdf("a.ddf", {-20, 0, 20});
+  WriteDdf("b.ddf", {10});
+  constexpr TColor kBlue = RGBColor(0, 0, 250), kRed = RGBColor(250, 0, 0), kGreen = RGBColor(0, 250, 0);
+  const struct {
+    const char* file;
+    TColor colour;
+    int32_t position;
+  } listed[] = {{"a.ddf", kBlue, 3}, {"b.ddf", kGreen, 1}, {"a.ddf", kRed, 2}};
+  TClassConfigDriftGraphic macro(_Jupiter);
+  for (const auto& l : listed) {
+    auto e = std::make_unique<TClassDriftGraFilesListElement>();
+    e->mFilePathAndNameRelative_WIDE = ToStoredPath(File(l.file));
+    e->mFileType = _ftTaliskorDdf;
+    e->mData.mUse = true;
+    e->mData.mFilePositionIndex = l.position;
+    e->mData.mMarkerColorGlobalDrift = l.colour;
+    macro.mDataFilesList.push_back(std::move(e));
+  }
+  macro.mData.mNumberOfDataFiles = 3;
+  // Each entry's place, found by its colour.
+  const auto places = [&](const TClassConfigDriftGraphic& settings) {
+    std::vector<std::pair<int32_t, TColor>> p;
+    for (const auto& e : settings.mDataFilesList) p.push_back({e->mData.mFilePositionIndex, e->mData.mMarkerColorGlobalDrift});
+    std::sort(p.begin(), p.end());
+    return p;
+  };
+  const std::vector<std::pair<int32_t, TColor>> expected = {{1, kGreen}, {2, kRed}, {3, kBlue}};
+  {
+    TDialogDriftGraphic w(nullptr, mConfig, nullptr, true, true);
+    bool stopped = true;
+    w.ExecuteMacro(macro, File("run.dgs"), &stopped);
+    EXPECT_EQ(places(w.Settings()), expected) << "a stopped run renumbers nothing";
+    EXPECT_EQ(w.Settings().mDataFilesList[0]->mData.mMarkerColorGlobalDrift, kBlue) << "nor reorders";
+  }
+  TDialogDriftGraphic w(nullptr, mConfig, nullptr, true, true);
+  bool cancel = false;
+  w.ExecuteMacro(macro, File("run.dgs"), &cancel);
+  EXPECT_EQ(w.RetStr(), QString());
+  EXPECT_EQ(places(w.Settings()), expected) << "first chart";
+  EXPECT_EQ(w.Settings().mDataFilesList[1]->mData.mMarkerColorGlobalDrift, kRed) << "in drawing order";
+  w.StartGrafikClick();
+  EXPECT_EQ(places(w.Settings()), expected) << "second chart";
+  ASSERT_TRUE(w.SaveSettingsFile(File("saved.dgs")));
+  TClassConfigDriftGraphic saved(_Jupiter);
+  ASSERT_TRUE(saved.LoadData(File("saved.dgs")));
+  EXPECT_EQ(places(saved), expected) << "saved";
 }
 
 TEST_F(DriftChartWindow, SettingsFilesLoadWithTheImageBesideACopy) {

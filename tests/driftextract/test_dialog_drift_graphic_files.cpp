@@ -193,6 +193,11 @@ TEST_F(DriftGraphicFiles, TypedCorrectionsInTheChartsUnit) {
       {_odtDriftInDegPerDay, '.', "-1.25", true, -1.25, "-1.2500"},
       {_odtDriftInDegPerDay, '.', "abc", false, 0.0, "+0.0000"},
       {_odtDriftInDegPerMonth, '.', "0.5", true, 0.5 / 30, "+0.500"},
+      // Numbers to the reader, but no drift.
+      {_odtDriftInDegPerDay, '.', "nan", false, 0.0, "+0.0000"},
+      {_odtDriftInDegPerDay, '.', "inf", false, 0.0, "+0.0000"},
+      {_odtDriftInDegPerMonth, '.', "-inf", false, 0.0, "+0.000"},
+      {_odtMetricVelocity, '.', "NaN", false, 0.0, "+0.000"},
   };
   for (const auto& c : cases) {
     platform::SetDecimalSeparator(c.separator);

@@ -320,6 +320,22 @@ TEST_F(DriftAveraging, ProtocolThatCannotBeWrittenKeepsTheEarlierOutput) {
       << "no work file is left behind";
 }
 
+// The records take their place before their protocol: when they cannot, the
+// earlier protocol stays and describes nothing new.
+TEST_F(DriftAveraging, OutputNameTakenByAFolderKeepsTheEarlierProtocol) {
+  Write(QStringLiteral("a.ddf"), {_GlobalDrift, {0.0}});
+  AddSource(QStringLiteral("a.ddf"));
+  ASSERT_TRUE(mDir.write(QStringLiteral("mean.dad"), QByteArray("earlier protocol")));
+  ASSERT_TRUE(QDir(mDir.path()).mkdir(QStringLiteral("mean.daf")));
+  EXPECT_FALSE(Run());
+  EXPECT_TRUE(mErrorText.contains(QStringLiteral("mean.daf"))) << mErrorText.toStdString();
+  EXPECT_EQ(mDir.read(QStringLiteral("mean.dad")), QByteArray("earlier protocol"));
+  EXPECT_TRUE(QFileInfo(Output()).isDir());
+  EXPECT_EQ(QDir(mDir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+            QStringList({QStringLiteral("a.ddf"), QStringLiteral("mean.dad")}))
+      << "no work file is left behind";
+}
+
 TEST_F(DriftAveraging, OptimumCorrectionOfAnInvalidFileKeepsTheValue) {
   TClassDriftExtractionAveragesFilesListElement element;
   element.mFilePathAndNameRelative_WIDE = ToStoredPath(mDir.file(QStringLiteral("gone.ddf")));

@@ -15,6 +15,7 @@
 #include "base/ui/mru_menu.h"
 #include "base/ui/progress_runner.h"
 #include "derotation/derotation_of_images.h"
+#include "derotation/derotation_pixels.h"
 #include "derotation/ui/derotation_image_list.h"
 #include "derotation/ui/derotation_options_dialogs.h"
 #include "derotation/ui/derotation_settings_dialogs.h"
@@ -63,7 +64,6 @@ std::function<void(TClassConfig&, QWidget*)> TDialogDeRotationOfImages::sOpenIma
 
 namespace {
 
-constexpr double kOuterRingRadius = 2.265;  // Saturn's outer ring edge in planet radii
 
 // A folder as the start of a file dialog, which starts in the folder part.
 QString WithTrailingSlash(const QString& folder) {
@@ -601,6 +601,11 @@ bool TDialogDeRotationOfImages::AddImageMeasurement(const QString& imsFile) {
     mShowError(FormatText(Text(_DlgImageComputation38), {imsFile}));
     return false;
   }
+  int32_t size = 0;
+  if (!ImageSizeForOutlineRadius(ims.mData.mUmrandung_rOrg, body, size)) {
+    mShowError(FormatText(Text(_DlgDeRotationImsRadiusUnusable), {imsFile}));
+    return false;
+  }
   TClassConfigDeRotationOfImages& s = Settings();
   const bool first = s.mImageMeasurementList.empty();
   auto e = std::make_unique<TClassDeRotationOfImagesListElement>();
@@ -609,11 +614,7 @@ bool TDialogDeRotationOfImages::AddImageMeasurement(const QString& imsFile) {
   e->mData.mLDCorVal = ims.mData2.mShadingMasz;
   s.mImageMeasurementList.push_back(std::move(e));
   s.mData.mNumberOfImageMeasurements = int32_t(s.mImageMeasurementList.size());
-  if (!mConfig->Data(body).mFixImageSize) {
-    const double r = ims.mData.mUmrandung_rOrg;
-    s.mData.mImageSizeInPixel =
-        int32_t(std::nearbyint(body == _Saturn ? r * 2 * kOuterRingRadius * 1.2 : r * 2.4));
-  }
+  if (!mConfig->Data(body).mFixImageSize) s.mData.mImageSizeInPixel = size;
   mDeRotationOfImages->calculateImageDescriptionRecord();
   const QString folder = AbsoluteToPlanetRelativePath(mDeRotationOfImages->getDefaultDestinationDirectory(), body);
   s.mDestinationDirRelativ_WIDE = folder.isEmpty() ? QStringLiteral(".\\") : folder;
@@ -947,14 +948,22 @@ void TDialogDeRotationOfImages::CompileVideoClick() {
   int frames = 0;
   if (mDeRotationOfImages->getReferenceJDInfo(jdRef, jdMin, jdMax, n) && n >= 2 && (jdMax - jdMin) * 86400.0 > 0 &&
       mChooseNumberOfFrames && mChooseNumberOfFrames((jdMax - jdMin) * 86400.0, frames) && frames >= 1) {
+    int kept = 0;
     for (int i = 0; i < frames; ++i) {
       mVideoFrameNumber = i;
       mVideoFrameReferenceJD = frames >= 2 ? jdMin + i * (jdMax - jdMin) / (frames - 1) : jdMin + (jdMax - jdMin) / 2;
       StatusBar->setText(QString::asprintf("%d/%d  ", i + 1, frames) + mConfig->GetFullDatumStr(mVideoFrameReferenceJD) +
                          QLatin1Char(' ') + mConfig->GetUTStr(mVideoFrameReferenceJD));
       CompileImageClick();
+      if (mSucceeded) ++kept;
       if (mCancel.Raised()) {
-        if (mAskYesNo(Text(_DlgSelection90), false)) break;
+        if (mAskYesNo(Text(_DlgSelection90), false)) {
+          // The frames saved so far stay; the user learns how many.
+          mRetStr = Text(_DlgImageComputationStopped) + QLatin1Char('\n') +
+                    FormatText(Text(_DlgImageComputationFramesKept), {QString::number(kept), QString::number(frames)});
+          mShowWarning(mRetStr);
+          break;
+        }
         mCancel.Lower();
       }
     }

@@ -13,6 +13,7 @@
 #include "base/ui/mru_menu.h"
 #include "base/ui/progress_runner.h"
 #include "derotation/derotation_of_rgb_frames.h"
+#include "derotation/derotation_pixels.h"
 #include "derotation/ui/derotation_rgb_dialogs.h"
 #include "imaging/freeimage_support.h"
 #include "imaging/image_io.h"
@@ -53,7 +54,6 @@ std::function<void(TClassConfig&, QWidget*)> TDialogDeRotationOfRGBFrames::sOpen
 
 namespace {
 
-constexpr double kOuterRingRadius = 2.265;  // Saturn's outer ring edge in planet radii
 // One gamma step: eight of them make a factor of 1.22.
 const double kGammaStep = std::pow(1.22, 0.125);
 
@@ -493,6 +493,11 @@ bool TDialogDeRotationOfRGBFrames::SetChannelMeasurement(int channel, const QStr
     mShowError(FormatText(Text(_DlgImageComputation38), {imsFile}));
     return false;
   }
+  int32_t size = 0;
+  if (!ImageSizeForOutlineRadius(ims.mData.mUmrandung_rOrg, body, size)) {
+    mShowError(FormatText(Text(_DlgDeRotationImsRadiusUnusable), {imsFile}));
+    return false;
+  }
   TClassConfigDeRotationOfRGBFrames& s = Settings();
   ChannelFile(channel) = AbsoluteToStored(imsFile);
   LDCorValOf(s, channel) = ims.mData2.mShadingMasz;
@@ -503,11 +508,7 @@ bool TDialogDeRotationOfRGBFrames::SetChannelMeasurement(int channel, const QStr
           AbsoluteToPlanetRelativePath(mDeRotationOfRGBFrames->getDefaultDestinationDirectory(), body);
       s.mDestinationDirRelativ_WIDE = folder.isEmpty() ? QStringLiteral(".\\") : folder;
     }
-    if (!SpeedButtonLockImageSize->isChecked()) {
-      const double r = ims.mData.mUmrandung_rOrg;
-      s.mData.mImageSizeInPixel =
-          int32_t(std::nearbyint(body == _Saturn ? 2 * r * kOuterRingRadius * 1.2 : 2.4 * r));
-    }
+    if (!SpeedButtonLockImageSize->isChecked()) s.mData.mImageSizeInPixel = size;
     if (s.mObserver_WIDE.isEmpty()) s.mObserver_WIDE = ims.mBeobachter_WIDE;
   }
   if (channel == kLumin) {

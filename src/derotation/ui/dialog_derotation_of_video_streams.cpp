@@ -1043,15 +1043,25 @@ bool TDialogDeRotationOfVideoStreams::SettleOutputs(bool& overwrite) {
   QStringList outputs;
   if (s.mData.mDeRotationOutputType == _drVideo || s.mData.mDeRotationOutputType == _drStackedImage_and_Video)
     outputs << OutputVideoFiles();
-  if (s.mData.mDeRotationOutputType == _drStackedImage || s.mData.mDeRotationOutputType == _drStackedImage_and_Video)
-    outputs << s.GetOutputStackedImageFileName();
+  if (s.mData.mDeRotationOutputType == _drStackedImage || s.mData.mDeRotationOutputType == _drStackedImage_and_Video) {
+    const QString stack = s.GetOutputStackedImageFileName();
+    outputs << stack;
+    if (!stack.isEmpty())
+      outputs << StackMeasurementFileName(stack) << StackMeasurementFileName(stack) + QStringLiteral(".xml");
+  }
   const QString input = SourceVideo();
+  const QString sourceIms = StoredToAbsolute(s.mSourceImageMesurementSettigsFileNameRelativ_WIDE);
   overwrite = mMacroMode ? mOverwriteOutputFilesInMacroMode : mConfig->mGlobalData.mSkipOverwriteQuestions;
-  for (const QString& out : outputs)
+  for (const QString& out : outputs) {
     if (!out.isEmpty() && IsSameFile(out, input)) {
       mRetStr = FormatText(Text(_DlgVideoDeRotationOutputIsInput), {out});
       return false;
     }
+    if (!out.isEmpty() && IsSameFile(out, sourceIms)) {
+      mRetStr = FormatText(Text(_DlgVideoDeRotationOutputIsSourceIms), {out});
+      return false;
+    }
+  }
   if (mMacroMode || overwrite) return true;  // the engine keeps what may not be replaced
   bool asked = false;
   for (const QString& out : outputs) {
