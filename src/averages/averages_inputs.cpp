@@ -63,8 +63,9 @@ bool IsValidAveragesOutputFileName(TAveragesTool tool, const QString& fileName, 
   const QFileInfo info(fileName.trimmed());
   if (info.completeBaseName().trimmed().isEmpty()) return false;
   const QString ext = info.suffix().trimmed().toLower();
-  if (tool == TAveragesTool::kLongitudeShifts)
-    return ext == QLatin1String("wed") || (ext == QLatin1String("err") && planet == _Jupiter);
+  // The computation writes only the current format: its several data sets
+  // and its report have no place in an old .err file.
+  if (tool == TAveragesTool::kLongitudeShifts) return ext == QLatin1String("wed");
   return ext == QLatin1String("pav") || (ext == QLatin1String("mit") && planet == _Jupiter) ||
          (ext == QLatin1String("smi") && planet == _Saturn);
 }
@@ -82,12 +83,17 @@ bool CheckAveragesInputs(const TClassConfig& config, TAveragesTool tool, int pla
   if (!in.mToMax && !config.GetJD_FromDatumStr(in.mDateTo, jdTo, true, false)) return fail(_DlgEditMacro30);
   if (!in.mFromMin && !in.mToMax && jdFrom >= jdTo + 1.0) return fail(_DlgEditMacro31);
   double distance = 0.0, interval = 0.0, typedDistance = 0.0, typedInterval = 0.0;
+  // A positive value below half a day is stored as 0 days: say that the
+  // windows count in whole days rather than that it is not above 0.
+  const auto belowOneDay = [shifts](double typed) { return !shifts && typed > 0.0 && RoundToWholeDays(typed) <= 0.0; };
   if (!StorableDistance(tool, in.mDistance, distance) || !ParseTypedNumber(in.mDistance, typedDistance) ||
       typedDistance <= 0.0)
-    return fail(shifts ? _DlgErrorComputation30 : _DlgPositionalAverages30);
+    return fail(belowOneDay(typedDistance) ? _DlgPositionalAveragesWholeDays
+                                           : shifts ? _DlgErrorComputation30 : _DlgPositionalAverages30);
   if (!StorableInterval(tool, in.mInterval, interval) || !ParseTypedNumber(in.mInterval, typedInterval) ||
       typedInterval <= 0.0)
-    return fail(shifts ? _DlgErrorComputation31 : _DlgPositionalAverages31);
+    return fail(belowOneDay(typedInterval) ? _DlgPositionalAveragesWholeDays
+                                           : shifts ? _DlgErrorComputation31 : _DlgPositionalAverages31);
   // Both as typed and as stored: 10.6 / 5.3 would run as 11 / 5.
   if (typedInterval < typedDistance / 2.0 || interval < distance / 2.0) return fail(_DlgPositionalAverages32);
   if (shifts) {

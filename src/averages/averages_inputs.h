@@ -41,7 +41,7 @@ bool StorableNilError(const QString& text, double& value);
 bool StorableObserverCode(const QString& text, QString& code);
 
 // .pav for every body, .mit for Jupiter, .smi for Saturn; longitude shifts:
-// .wed for every body, .err for Jupiter; a name before the extension.
+// .wed; a name before the extension.
 bool IsValidAveragesOutputFileName(TAveragesTool tool, const QString& fileName, int planet);
 
 // The first input that is wrong, as its message; false when there is one.

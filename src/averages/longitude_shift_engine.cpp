@@ -614,7 +614,7 @@ TAveragesResult TClassErrorComputation::doIt(bool overwriteOutputFiles, TProgres
   progress.SetPosition(0);
   TAveragesInput input;
   if (!GatherSelectionRecords(planet, ResolveStoredPathAgainst(dataPath, s.mSelectionsFilesDirRelativ_WIDE), names, m,
-                              progress, input, result.mSkippedFiles))
+                              progress, input, result, [this](TStringID id) { return mConfig.GetIDString(id); }))
     return Ended(TOutcome::kStopped, _LastElement, result);
   result.mNumberOfRecords = int(input.size());
   if (input.size() < 10) return Failed(_LogErrorComputation13, result);
@@ -644,6 +644,8 @@ TAveragesResult TClassErrorComputation::doIt(bool overwriteOutputFiles, TProgres
   file.GenerateLogData(ReportContext(mConfig, planet, s));
   if (!sets.HasPeriods())
     file.mLogData += QStringLiteral("\r\n") + mConfig.GetIDString(_LogErrorComputationNoConjunctions);
+  for (const QString& message : InputFilesReport(result, [this](TStringID id) { return mConfig.GetIDString(id); }))
+    file.mLogData += QStringLiteral("\r\n") + QString(message).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
   file.RemoveAllInvalidErrorData();
   return Save(file, progress, result);
 }

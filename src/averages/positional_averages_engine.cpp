@@ -318,10 +318,12 @@ bool WriteSingleDrifts(TPlanet planet, const QString& fileName, const TPositiona
   return file.CloseSingleDriftFile() && written;
 }
 
+// The main file goes last; an earlier drift file stays when this run writes none.
 bool ReplaceOutputs(const TOutputNames& temporary, const TOutputNames& target, bool withDrifts) {
-  if (!temporary.mLog.isEmpty() && !RenameFileOver(temporary.mLog, target.mLog)) return false;
-  if (!RenameFileOver(temporary.mFile, target.mFile)) return false;
-  return !withDrifts || RenameFileOver(temporary.mDrifts, target.mDrifts);
+  std::vector<std::pair<QString, QString>> sides;
+  if (!temporary.mLog.isEmpty()) sides.emplace_back(temporary.mLog, target.mLog);
+  if (withDrifts) sides.emplace_back(temporary.mDrifts, target.mDrifts);
+  return ReplaceFileWithSideFiles(temporary.mFile, target.mFile, sides);
 }
 
 TAveragesResult Failed(TStringID text, TAveragesResult result) {
@@ -431,8 +433,9 @@ TAveragesResult TClassPositionalAverages::doIt(bool overwriteOutputFiles, TProgr
   progress.SetMaximum(2 * (names.size() + 2));
   progress.SetPosition(0);
   TAveragesInput records;
+  const auto idText = [this](TStringID id) { return mConfig.GetIDString(id); };
   if (!GatherSelectionRecords(planet, ResolveStoredPathAgainst(dataPath, s.mSelectionsFilesDirRelativ_WIDE), names,
-                              mSelModData.mData, progress, records, result.mSkippedFiles))
+                              mSelModData.mData, progress, records, result, idText))
     return Stopped(result);
   SortByDate(records);
   progress.Step();
@@ -448,7 +451,8 @@ TAveragesResult TClassPositionalAverages::doIt(bool overwriteOutputFiles, TProgr
   const TOutputNames temporary(planet, temporaryFile, DriftsNameOf(temporaryFile));
   const TClassPositionalAveragesLogReference log(planet, temporaryFile);
   const bool written = WriteAverages(planet, temporaryFile, averages) &&
-                       (!log.mValid || writePositionalAveragesLog(log, mConfig, result.mFileName, int(averages.size()))) &&
+                       (!log.mValid || writePositionalAveragesLog(log, mConfig, result.mFileName, int(averages.size()),
+                                                                  InputFilesReport(result, idText))) &&
                        (!withDrifts || WriteSingleDrifts(planet, temporary.mDrifts, averages, mSelModData.mData.mModSystem));
   const bool failedBefore = !written || (mBeforeReplace && !mBeforeReplace());
   if (!failedBefore && progress.Stopped()) {

@@ -69,7 +69,7 @@ void AddInputFiles(TLogLines& log, TPlanet planet, const QString& folder, const 
 }  // namespace
 
 QStringList PositionalAveragesLogLines(const TClassConfig& config, TPlanet planet, const QString& averagesFileName,
-                                       int numberOfRecords) {
+                                       int numberOfRecords, const QStringList& inputReport) {
   const TConfigData& data = config.Data(planet);
   const TClassConfigPositionalAverages& s = *data.mPositionalAveragesConfig;
   const TObjectPositionModificationData& m = s.mModData.mData;
@@ -105,12 +105,19 @@ QStringList PositionalAveragesLogLines(const TClassConfig& config, TPlanet plane
   log.Block(log.Text(_LogPositionalAverages01), folder);
   log.Add(QString());
   AddInputFiles(log, planet, folder, s.getUsedSelectionsFileNames());
+  if (!inputReport.isEmpty()) {
+    log.Add(QString());
+    for (const QString& message : inputReport)
+      for (const QString& line : message.split(QLatin1Char('\n'))) log.Add(line);
+  }
   log.Add(QString(80, QLatin1Char('-')));
   return log.mLines;
 }
 
 bool writePositionalAveragesLog(const TRecordFileLogReference& reference, const TClassConfig& config,
-                                 const QString& averagesFileName, int numberOfRecords) {
+                                 const QString& averagesFileName, int numberOfRecords,
+                                 const QStringList& inputReport) {
   if (!reference.mValid) return false;
-  return reference.SaveLines(PositionalAveragesLogLines(config, reference.mPlanet, averagesFileName, numberOfRecords));
+  return reference.SaveLines(
+      PositionalAveragesLogLines(config, reference.mPlanet, averagesFileName, numberOfRecords, inputReport));
 }

@@ -13,11 +13,13 @@ class TClassConfig;
 class TRecordFileLogReference;
 
 // The report of the body's positional-averages settings of config for the
-// averages file averagesFileName holding numberOfRecords averages.
+// averages file averagesFileName holding numberOfRecords averages; inputReport
+// (the input files passed over or damaged) closes it.
 QStringList PositionalAveragesLogLines(const TClassConfig& config, TPlanet planet, const QString& averagesFileName,
-                                       int numberOfRecords);
+                                       int numberOfRecords, const QStringList& inputReport = {});
 
 // Writes that report as the log of reference (UTF-8, or OEM text for old
 // files); false when the reference has no log or it cannot be saved.
 bool writePositionalAveragesLog(const TRecordFileLogReference& reference, const TClassConfig& config,
-                                 const QString& averagesFileName, int numberOfRecords);
+                                 const QString& averagesFileName, int numberOfRecords,
+                                 const QStringList& inputReport = {});

@@ -1,10 +1,13 @@
 #include "averages/selection_input.h"
 
 #include "records/measurement_files.h"
+#include "records/record_file_damage.h"
 #include "records/record_file_sort.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <cmath>
 
 double LowerDateLimit(const TObjectPositionModificationData& m) {
   return m.mSelJDFromMin ? MinValidJulianDate : m.mSelJDFrom;
@@ -16,8 +19,10 @@ double UpperDateLimit(const TObjectPositionModificationData& m) {
 
 namespace {
 
-// The records of one file within [from, to]; false when stopped.
-bool GatherFile(TClassObjectFileWSE& file, double from, double to, TProgress& progress, TAveragesInput& records) {
+// The records of one file within [from, to], counting those without a valid
+// date; false when stopped.
+bool GatherFile(TClassObjectFileWSE& file, double from, double to, TProgress& progress, TAveragesInput& records,
+                int& undated) {
   int first = -1, last = -1;
   if (file.IsSorted()) {
     // A sorted file is read only between the records next to its limits.
@@ -32,7 +37,11 @@ bool GatherFile(TClassObjectFileWSE& file, double from, double to, TProgress& pr
     auto record = file.ReadObjectPosition(true);
     if (!record) continue;
     const double jd = record->GetJulianDate();
-    if (jd < from || jd > to) continue;
+    // Written as an admission, so that a date that is no number never passes.
+    if (!(jd >= from && jd <= to)) {
+      if (!std::isfinite(jd)) ++undated;
+      continue;
+    }
     records.push_back(static_cast<const TClassObjectPositionSelection&>(*record));
   }
   return !progress.Stopped();
@@ -42,7 +51,8 @@ bool GatherFile(TClassObjectFileWSE& file, double from, double to, TProgress& pr
 
 bool GatherSelectionRecords(TPlanet planet, const QString& folder, const QStringList& names,
                             const TObjectPositionModificationData& limits, TProgress& progress,
-                            TAveragesInput& records, QStringList& skipped) {
+                            TAveragesInput& records, TSelectionResult& report,
+                            const std::function<QString(TStringID)>& text) {
   const double from = LowerDateLimit(limits), to = UpperDateLimit(limits);
   for (const QString& name : names) {
     progress.Step();
@@ -51,12 +61,15 @@ bool GatherSelectionRecords(TPlanet planet, const QString& folder, const QString
     TClassObjectFileWSE file(planet, path, true, false, false);
     if (!QFileInfo::exists(path) || !file.IsValid() || !file.OpenObjectFileForRead() ||
         (file.GetFilePlanet() != planet && file.GetFilePlanet() != _Unknown)) {
-      skipped << path;
+      report.mSkippedFiles << path;
       continue;
     }
-    const bool done = GatherFile(file, from, to, progress, records);
+    int undated = 0;
+    const bool done = GatherFile(file, from, to, progress, records, undated);
     file.CloseObjectFile();
     if (!done) return false;
+    const QString damage = InputFileDamageMessage(file, undated, text);
+    if (!damage.isEmpty()) report.mDamagedFiles << damage;
   }
   return true;
 }

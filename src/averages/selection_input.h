@@ -7,10 +7,12 @@
 #include "base/progress.h"
 #include "records/position_modification.h"
 #include "records/selection_record.h"
+#include "selection/selection_engine.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 using TAveragesInput = std::vector<TClassObjectPositionSelection>;
@@ -21,10 +23,14 @@ double UpperDateLimit(const TObjectPositionModificationData& m);
 
 // Reads the files named in folder (absolute) in list order. A file that is
 // missing or no selection file of the body is passed over and named in
-// skipped. One progress step per file; false when stopped.
+// report.mSkippedFiles; a damaged one (a stored count that disagrees with the
+// records held, a cut record, records without a valid date) gives its sound
+// records and a message in report.mDamagedFiles, worded by text. One progress
+// step per file; false when stopped.
 bool GatherSelectionRecords(TPlanet planet, const QString& folder, const QStringList& names,
                             const TObjectPositionModificationData& limits, TProgress& progress,
-                            TAveragesInput& records, QStringList& skipped);
+                            TAveragesInput& records, TSelectionResult& report,
+                            const std::function<QString(TStringID)>& text);
 
 // Stable sort by date.
 void SortByDate(TAveragesInput& records);

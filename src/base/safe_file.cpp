@@ -55,6 +55,39 @@ bool RenameFileOver(const QString& from, const QString& to) {
   return !ec;
 }
 
+bool ReplaceFileWithSideFiles(const QString& mainFrom, const QString& mainTo,
+                              const std::vector<std::pair<QString, QString>>& sides) {
+  struct TMoved {
+    QString mTo, mEarlier;  // mEarlier: where the earlier file waits, empty when there was none
+    bool mPlaced = false;   // the new side file is at mTo
+  };
+  std::vector<TMoved> moved;
+  const auto takeBack = [&moved] {
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+      if (it->mPlaced) QFile::remove(it->mTo);
+      if (!it->mEarlier.isEmpty()) RenameFileOver(it->mEarlier, it->mTo);
+    }
+    return false;
+  };
+  for (const auto& [from, to] : sides) {
+    if (to.isEmpty()) continue;
+    TMoved m{to, QString(), false};
+    if (QFileInfo::exists(to)) {
+      m.mEarlier = UniqueSiblingName(to, QStringLiteral("~old"));
+      if (!RenameFileOver(to, m.mEarlier)) return takeBack();
+    }
+    moved.push_back(m);
+    if (!from.isEmpty() && QFileInfo::exists(from)) {
+      if (!RenameFileOver(from, to)) return takeBack();
+      moved.back().mPlaced = true;
+    }
+  }
+  if (!RenameFileOver(mainFrom, mainTo)) return takeBack();
+  for (const TMoved& m : moved)
+    if (!m.mEarlier.isEmpty()) QFile::remove(m.mEarlier);
+  return true;
+}
+
 QFileDevice::Permissions PermissionsForReplacing(const QString& target) {
   if (QFileInfo::exists(target)) return QFile::permissions(target);
   return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;

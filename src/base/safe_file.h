@@ -5,6 +5,9 @@
 #include <QFileDevice>
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 // Writes data to a temporary file in the folder of fileName and renames it over
 // fileName. With a backupName, an existing fileName becomes that backup (an
 // older backup is replaced) just before the rename. On failure fileName and the
@@ -19,6 +22,16 @@ bool MakeBackupCopy(const QString& fileName, const QString& backupName);
 // Renames from over to in one step, replacing an existing to (QFile::rename
 // refuses an existing target).
 bool RenameFileOver(const QString& from, const QString& to);
+
+// Moves a file written under a temporary name over the earlier one together
+// with the files that travel with it (log, references, drifts), so that the
+// main file and its side files always belong to the same run. Each side pair
+// (from, to) puts from over to; an empty or missing from removes an earlier
+// to. The side files go first, the main file last; when any step fails, the
+// side files already moved are taken back and the earlier ones restored, and
+// false is returned with every earlier file as it was.
+bool ReplaceFileWithSideFiles(const QString& mainFrom, const QString& mainTo,
+                              const std::vector<std::pair<QString, QString>>& sides);
 
 // A name in the folder of target that no file has yet, with target's
 // extension (which decides a record file's kind and the names of the files

@@ -33,6 +33,21 @@ inline bool DataFileExistsInFolder(const QString& folderRelative, const QString&
   return QFileInfo(folder + name).isFile();
 }
 
+// What a tool's summary of its input files counts: all files with one of the
+// extensions in the folder (stored relative to the data folder), and the
+// entries of list for which usedOfKind holds whose file is in that folder.
+template <class E, class UsedOfKind>
+void CountFolderFiles(const QString& folderRelative, const QStringList& extensions, const TFilesList<E>& list,
+                      UsedOfKind usedOfKind, int& nAll, int& nUsed) {
+  nAll = 0;
+  nUsed = 0;
+  QString folder = RelativeToAbsolutePath(folderRelative);
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  for (const QString& ext : extensions) nAll += CountMatchingFiles(folder + QStringLiteral("*.") + ext);
+  for (const auto& e : list)
+    if (e && usedOfKind(*e) && QFileInfo(folder + e->mFileName_WIDE).isFile()) ++nUsed;
+}
+
 template <class E>
 E* GetDataFile(const TFilesList<E>& list, const QString& name) {
   for (const auto& e : list) {

@@ -49,3 +49,14 @@ QString RecordFileDamageMessage(const TClassObjectFileAbstract& file, const TRec
     lines << FormatText(text(_RecordFileClampedTexts), {name, RecordNumberList(damage.mClampedTexts, text)});
   return lines.join(QLatin1Char('\n'));
 }
+
+QString InputFileDamageMessage(const TClassObjectFileAbstract& file, int undatedRecords,
+                               const std::function<QString(TStringID)>& text) {
+  QStringList lines;
+  const QString counts = file.GetCountCheckMessage(text);
+  if (!counts.isEmpty()) lines << counts;
+  if (undatedRecords > 0)
+    lines << FormatText(text(_RecordFileUndatedRecords),
+                        {QDir::toNativeSeparators(file.GetFileName()), QString::number(undatedRecords)});
+  return lines.join(QLatin1Char('\n'));
+}

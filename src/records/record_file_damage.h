@@ -29,6 +29,12 @@ TRecordFileDamage CheckRecordFile(TClassObjectFileAbstract& file);
 QString RecordFileDamageMessage(const TClassObjectFileAbstract& file, const TRecordFileDamage& damage,
                                 const std::function<QString(TStringID)>& text);
 
+// What a tool that reads a record file as its input tells about the file: a
+// stored count that disagrees with the records held, a cut record at the end,
+// and records without a valid date (none of them used); empty for a sound file.
+QString InputFileDamageMessage(const TClassObjectFileAbstract& file, int undatedRecords,
+                               const std::function<QString(TStringID)>& text);
+
 // Record numbers as a short list ("3, 5, 7"); after the first limit numbers
 // the count of the rest ("3, 5, 7 and 12 more" in the words of text).
 QString RecordNumberList(const std::vector<int32_t>& numbers, const std::function<QString(TStringID)>& text,

@@ -2,9 +2,11 @@
 
 #include "base/paths.h"
 #include "base/safe_file.h"
+#include "base/text_format.h"
 #include "numerics/angles.h"
 #include "records/file_types.h"
 #include "records/measurement_files.h"
+#include "records/record_file_damage.h"
 #include "records/record_file_sort.h"
 #include "selection/centre_forming.h"
 #include "selection/selection_log.h"
@@ -246,22 +248,28 @@ bool TSelectionRun::GatherFile(const TClassSelFilesListElement& entry, TClassObj
   if (last < 0) last = file->GetLength() - 1;
   const QString observer = file->GetObserverCode();
   const TRecordOrientationOffsets offsets = OffsetsOf(d);
-  if (!file->SeekObjectFile(first)) return true;
-  // Selection records copy rather than move: grow the store once per file.
-  const size_t count = size_t(std::max(0, last - first + 1));
-  mRecords.reserve(mRecords.size() + (mStreaming ? std::min(count, kStreamBlock) : count));
-  for (int i = first; i <= last; ++i) {
-    if (mProgress.Stopped()) return false;
-    if (mStreaming && mRecords.size() >= kStreamBlock && !Flush()) return false;
-    auto record = file->ReadObjectPosition(true);
-    if (!record || !Passes(*record, offsets)) continue;
-    if (timing)
-      TakeTiming(static_cast<TClassObjectPositionCentralMeridianTiming&>(*record), d, observer);
-    else
-      TakeMeasurement(static_cast<TClassObjectPositionMeasurement&>(*record), d, observer,
-                      mea ? mea->GetImageReferences() : nullptr, output.GetImageReferences());
+  int undated = 0;
+  if (file->SeekObjectFile(first)) {
+    // Selection records copy rather than move: grow the store once per file.
+    const size_t count = size_t(std::max(0, last - first + 1));
+    mRecords.reserve(mRecords.size() + (mStreaming ? std::min(count, kStreamBlock) : count));
+    for (int i = first; i <= last; ++i) {
+      if (mProgress.Stopped()) return false;
+      if (mStreaming && mRecords.size() >= kStreamBlock && !Flush()) return false;
+      auto record = file->ReadObjectPosition(true);
+      if (record && !std::isfinite(record->GetJulianDate())) ++undated;
+      if (!record || !Passes(*record, offsets)) continue;
+      if (timing)
+        TakeTiming(static_cast<TClassObjectPositionCentralMeridianTiming&>(*record), d, observer);
+      else
+        TakeMeasurement(static_cast<TClassObjectPositionMeasurement&>(*record), d, observer,
+                        mea ? mea->GetImageReferences() : nullptr, output.GetImageReferences());
+    }
   }
   file->CloseObjectFile();
+  const QString damage =
+      InputFileDamageMessage(*file, undated, [this](TStringID id) { return mConfig.GetIDString(id); });
+  if (!damage.isEmpty()) result.mDamagedFiles << damage;
   return true;
 }
 
@@ -292,6 +300,17 @@ bool Reorder(TSelectionRecords& records, const TSelectionSettings& d, const TCen
   return true;
 }
 
+}  // namespace
+
+QStringList InputFilesReport(const TSelectionResult& result, const std::function<QString(TStringID)>& text) {
+  QStringList lines;
+  for (const QString& f : result.mSkippedFiles)
+    lines << FormatText(text(_DlgSelectionFileSkipped), {QDir::toNativeSeparators(f)});
+  return lines + result.mDamagedFiles;
+}
+
+namespace {
+
 TSelectionResult Failed(TStringID text, TSelectionResult result) {
   result.mStatus = TSelectionResult::kFailed;
   result.mText = text;
@@ -301,14 +320,10 @@ TSelectionResult Failed(TStringID text, TSelectionResult result) {
 // Moves the outputs from their temporary names over the earlier ones; an
 // earlier image-reference file that the new selection does not replace goes.
 bool ReplaceOutputs(const TOutputNames& temporary, const TOutputNames& target) {
-  if (!temporary.mReferences.isEmpty() && QFileInfo::exists(temporary.mReferences)) {
-    if (!RenameFileOver(temporary.mReferences, target.mReferences)) return false;
-  } else if (!target.mReferences.isEmpty() && QFileInfo::exists(target.mReferences) &&
-             !QFile::remove(target.mReferences)) {
-    return false;
-  }
-  if (!RenameFileOver(temporary.mFile, target.mFile)) return false;
-  return temporary.mLog.isEmpty() || RenameFileOver(temporary.mLog, target.mLog);
+  const bool newReferences = !temporary.mReferences.isEmpty() && QFileInfo::exists(temporary.mReferences);
+  return ReplaceFileWithSideFiles(temporary.mFile, target.mFile,
+                                  {{newReferences ? temporary.mReferences : QString(), target.mReferences},
+                                   {temporary.mLog, temporary.mLog.isEmpty() ? QString() : target.mLog}});
 }
 
 }  // namespace
@@ -375,7 +390,8 @@ TSelectionResult TClassSelection::doIt(bool overwriteOutputFiles, TProgress& pro
     result.mNumberOfRecords = run.NumberWritten();
   }
   const TClassSelectionLogReference log(planet, temporary.mFile);
-  if (!writeLogFile(log, mConfig, result.mFileName, result.mNumberOfRecords)) {
+  if (!writeLogFile(log, mConfig, result.mFileName, result.mNumberOfRecords,
+                    InputFilesReport(result, [this](TStringID id) { return mConfig.GetIDString(id); }))) {
     temporary.Remove();
     return Failed(_DlgSelectionLogNotWritten, result);
   }

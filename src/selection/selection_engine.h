@@ -35,8 +35,16 @@ struct TSelectionResult {
   // Input files that were passed over: missing, unreadable, of another kind
   // or of another body.
   QStringList mSkippedFiles;
+  // Input files that were read although damaged (a stored count that
+  // disagrees with the records held, a cut record, records without a valid
+  // date): a message each, naming the file; their sound records were used.
+  QStringList mDamagedFiles;
   int mNumberOfRecords = 0;
 };
+
+// The run's report on its input files, a line each: those passed over, then
+// the damaged ones; empty when every file was read whole.
+QStringList InputFilesReport(const TSelectionResult& result, const std::function<QString(TStringID)>& text);
 
 class TClassSelection {
  public:

@@ -239,7 +239,7 @@ void AddFiles(TLogLines& log, const TClassConfig& config, TPlanet planet, const 
 }  // namespace
 
 QStringList SelectionLogLines(const TClassConfig& config, TPlanet planet, const QString& selectionFileName,
-                              int numberOfRecords) {
+                              int numberOfRecords, const QStringList& inputReport) {
   const TConfigData& data = config.Data(planet);
   const TClassConfigSelection& s = *data.mSelectionConfig;
   TLogLines log(config);
@@ -260,12 +260,18 @@ QStringList SelectionLogLines(const TClassConfig& config, TPlanet planet, const 
   AddSorting(log, config, s);
   AddCorrections(log, config, planet, s);
   AddFiles(log, config, planet, s);
+  if (!inputReport.isEmpty()) {
+    log.Add(QString());
+    for (const QString& message : inputReport)
+      for (const QString& line : message.split(QLatin1Char('\n'))) log.Add(line);
+  }
   log.Add(QString(78, QLatin1Char('-')));
   return log.mLines;
 }
 
 bool writeLogFile(const TRecordFileLogReference& reference, const TClassConfig& config,
-                  const QString& selectionFileName, int numberOfRecords) {
+                  const QString& selectionFileName, int numberOfRecords, const QStringList& inputReport) {
   if (!reference.mValid) return false;
-  return reference.SaveLines(SelectionLogLines(config, reference.mPlanet, selectionFileName, numberOfRecords));
+  return reference.SaveLines(
+      SelectionLogLines(config, reference.mPlanet, selectionFileName, numberOfRecords, inputReport));
 }

@@ -16,6 +16,7 @@
 #include "base/ui/message_box.h"
 #include "base/ui/sound_player.h"
 #include "drifts/ui/drift_pick.h"
+#include "file_dialog_answer.h"
 #include "frame_test_util.h"
 #include "test_util.h"
 #include "records/drift_clipboard.h"
@@ -44,6 +45,9 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QDir>
+
+#include <memory>
+#include <type_traits>
 
 #include <cmath>
 #include <functional>
@@ -100,7 +104,10 @@ TEST(AveragesInputs, ChecksInTheWindowsOrder) {
        },
        _LastElement},
       {"distance 0.4 runs as 0", kAverages, _Mars, set(&TAveragesInputTexts::mDistance, "0.4"),
-       _DlgPositionalAverages30},
+       _DlgPositionalAveragesWholeDays},
+      {"a window of 0.5 days either side", kAverages, _Mars, set(&TAveragesInputTexts::mInterval, "0.5"),
+       _DlgPositionalAveragesWholeDays},
+      {"interval 0", kAverages, _Mars, set(&TAveragesInputTexts::mInterval, "0"), _DlgPositionalAverages31},
       {"distance -10", kAverages, _Mars, set(&TAveragesInputTexts::mDistance, "-10"), _DlgPositionalAverages30},
       {"interval not a number", kAverages, _Mars, set(&TAveragesInputTexts::mInterval, "x"), _DlgPositionalAverages31},
       {"interval 4.9 of 10", kAverages, _Mars, set(&TAveragesInputTexts::mInterval, "4.9"), _DlgPositionalAverages32},
@@ -157,8 +164,8 @@ TEST(AveragesInputs, ChecksInTheWindowsOrder) {
       {"maximum 0.5", kShifts, _Jupiter, set(&TAveragesInputTexts::mMaxShift, "0.5"), _DlgErrorComputation33},
       {"maximum 20", kShifts, _Jupiter, set(&TAveragesInputTexts::mMaxShift, "20"), _DlgErrorComputation33},
       {"a blank code", kShifts, _Jupiter, set(&TAveragesInputTexts::mObserverCode, "   "), _DlgErrorComputation34},
-      {"result.err for Jupiter", kShifts, _Jupiter, set(&TAveragesInputTexts::mOutputFile, "/tmp/result.err"),
-       _LastElement},
+      {"result.err for Jupiter: only .wed is written", kShifts, _Jupiter,
+       set(&TAveragesInputTexts::mOutputFile, "/tmp/result.err"), _DlgErrorComputation107},
       {"result.err for Saturn", kShifts, _Saturn, set(&TAveragesInputTexts::mOutputFile, "/tmp/result.err"),
        _DlgErrorComputation107},
       {"Result.WED", kShifts, _Saturn, set(&TAveragesInputTexts::mOutputFile, "/tmp/Result.WED"), _LastElement},
@@ -279,6 +286,24 @@ TEST_F(AveragesWindow, StoresOnlyEditedValuesThatPassTheirCheck) {
   EXPECT_EQ(Shifts().mData.mStandardClass, QStringLiteral("ABC"));
 }
 
+TEST_F(AveragesWindow, OutputChoosersTakeANameThatDoesNotExistYet) {
+  for (const bool shifts : {false, true}) {
+    SCOPED_TRACE(shifts ? "longitude shifts" : "positional averages");
+    std::unique_ptr<TDialogAveragesTool> window;
+    if (shifts)
+      window = std::make_unique<TDialogErrorComputation>(nullptr, *mConfig, nullptr);
+    else
+      window = std::make_unique<TDialogPositionalAverages>(nullptr, *mConfig, nullptr);
+    const QString fresh = Out(shifts ? QStringLiteral("fresh.wed") : QStringLiteral("fresh.pav"));
+    testutil::TFileDialogAnswer answer(fresh);
+    window->mButtonSelectOutputFile->click();
+    EXPECT_TRUE(answer.Typed());
+    EXPECT_FALSE(answer.Refused()) << "a new output name is the usual case";
+    EXPECT_EQ(window->mEditOutputFileName->text(), fresh);
+    EXPECT_FALSE(QFileInfo::exists(fresh)) << "choosing writes nothing";
+  }
+}
+
 TEST_F(AveragesWindow, PasteTakesTheDriftAndThePerMonthUnitShowsIt) {
   mConfig->Data(_Jupiter).mDriftUnit = _DegreePerMonth;
   TDialogPositionalAverages window(nullptr, *mConfig, nullptr);
@@ -392,6 +417,38 @@ TEST_F(AveragesWindow, FilesDialogRangesAndGoTo) {
   }
   files.accept();
   EXPECT_EQ(window.mLabelNumberOfDataFiles->text(), mConfig->GetIDString(_DlgGraphic76));
+}
+
+// The summary counts the files in the folder and the used entries whose file
+// is still there, not the entries of the list.
+TEST_F(AveragesWindow, FilesSummaryCountsTheFolderAndTheUsedFilesInIt) {
+  for (const char* name : {"a", "b", "c", "d"})
+    ASSERT_TRUE(WriteSelectionFile(In(QString::fromLatin1(name) + QStringLiteral(".wse")), _Jupiter,
+                                   {Timing(_Jupiter, kM, 10.0)}));
+  for (const bool shifts : {false, true}) {
+    SCOPED_TRACE(shifts ? "longitude shifts" : "positional averages");
+    const auto fill = [this](auto& settings) {
+      settings.mSelectionsFilesDirRelativ_WIDE = ToStoredPath(mDir.path() + QStringLiteral("sel"));
+      UseOnly(settings.mDataFilesList, QStringLiteral("a.wse"));
+      for (const char* name : {"b.wse", "gone.wse"}) {
+        auto e = std::make_unique<std::remove_reference_t<decltype(*settings.mDataFilesList[0])>>();
+        e->mFileType = _ftTaliskorWse;
+        e->mFileName_WIDE = QString::fromLatin1(name);
+        e->mUse = true;
+        settings.mDataFilesList.push_back(std::move(e));
+      }
+    };
+    std::unique_ptr<TDialogAveragesTool> window;
+    if (shifts) {
+      fill(Shifts());
+      window = std::make_unique<TDialogErrorComputation>(nullptr, *mConfig, nullptr);
+    } else {
+      fill(Averages());
+      window = std::make_unique<TDialogPositionalAverages>(nullptr, *mConfig, nullptr);
+    }
+    EXPECT_EQ(window->mLabelNumberOfDataFiles->text(),
+              FormatText(mConfig->GetIDString(_DlgGraphic78), {QStringLiteral("2"), QStringLiteral("4")}));
+  }
 }
 
 // The grid's keys as the menu shows them: Ctrl+F1 the file information,

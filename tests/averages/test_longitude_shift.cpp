@@ -1,10 +1,13 @@
 #include "averages/longitude_shift_engine.h"
 
 #include "averages_fixture.h"
+#include "base/text_format.h"
 #include "records/longitude_shift_files.h"
 #include "settings/config_error_computation.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace avgtest;
 
@@ -221,4 +224,25 @@ TEST_F(LongitudeShifts, ClassKeys) {
   EXPECT_EQ(results[1]->mData.mCode.Text(), QStringLiteral("MMM"));
   EXPECT_EQ(results[1]->mData.mType, _ftTaliskorMea);
   EXPECT_FLOAT_EQ(results[1]->mData.mLongitudinalShift, -1.5f);
+}
+
+// A record whose date is no number is left out and named: the shifts are
+// those of the sound records, and the report says which file held it.
+TEST_F(LongitudeShifts, AnUndatedRecordIsNamedAndLeftOut) {
+  std::vector<TClassObjectPositionSelection> records;
+  for (int i = 0; i < 30; ++i) {
+    records.push_back(Timing(_Jupiter, kM + i, 100.0 + 0.1 * i, 0.5f, "AAA"));
+    records.push_back(Timing(_Jupiter, kM + i, 103.1 + 0.1 * i, 0.5f, "BBB"));
+  }
+  records.insert(records.begin() + 7, Timing(_Jupiter, std::numeric_limits<double>::quiet_NaN(), 100.0, 0.5f, "BBB"));
+  Input(records);
+  const TAveragesResult r = Run();
+  ASSERT_EQ(r.mStatus, TAveragesResult::kDone) << r.mText;
+  EXPECT_EQ(r.mNumberOfRecords, 60);
+  const QString message =
+      FormatText(mConfig->GetIDString(_RecordFileUndatedRecords), {In(QStringLiteral("in.wse")), QStringLiteral("1")});
+  EXPECT_EQ(r.mDamagedFiles, QStringList{message});
+  const auto file = Load();
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(file->mLogData.contains(message)) << "named in the report";
 }

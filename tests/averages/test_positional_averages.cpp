@@ -1,11 +1,15 @@
 #include "averages/positional_averages_engine.h"
 
 #include "averages_fixture.h"
+#include "base/text_format.h"
 #include "numerics/angles.h"
 #include "records/single_drift_file.h"
 #include "settings/config_positional_averages.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -242,16 +246,22 @@ TEST_F(PositionalAverages, AStopAtAnyStageLeavesTheEarlierFiles) {
   std::vector<QByteArray> before;
   for (const QString& f : files) before.push_back(ReadBytes(Out(f)));
   Input({Timing(_Jupiter, kM, 11.0), Timing(_Jupiter, kM + 20, 13.0), Timing(_Jupiter, kM + 40, 15.0)});
-  for (int stage = 0; stage < 3; ++stage) {
+  for (int stage = 0; stage < 4; ++stage) {
     TClassPositionalAverages engine(*mConfig);
     TProgress progress;
     if (stage == 0) progress.RequestStop();
     engine.SetBeforeReplaceHook([&] {
       if (stage == 1) progress.RequestStop();
+      if (stage == 3) {
+        // The new averages file vanishes: its own replacement fails after
+        // its log and drifts could have gone ahead.
+        const QDir out(mDir.path() + QStringLiteral("out"));
+        for (const QString& f : out.entryList({QStringLiteral("~pav*.pav")}, QDir::Files)) QFile::remove(out.filePath(f));
+      }
       return stage != 2;  // stage 2: the replacement fails
     });
     const TAveragesResult r = engine.doIt(true, progress);
-    EXPECT_EQ(r.mStatus, stage == 2 ? TAveragesResult::kFailed : TAveragesResult::kStopped) << stage;
+    EXPECT_EQ(r.mStatus, stage >= 2 ? TAveragesResult::kFailed : TAveragesResult::kStopped) << stage;
     EXPECT_EQ(OutputFolder(), files) << stage;
     for (size_t k = 0; k < before.size(); ++k) EXPECT_EQ(ReadBytes(Out(files[int(k)])), before[k]) << stage;
   }
@@ -266,4 +276,52 @@ TEST_F(PositionalAverages, JupiterApparitionsMeetAtConjunctions) {
   ASSERT_EQ(a.size(), 2u);
   EXPECT_EQ(a[0].Average().mNumberOfObsLong, 2u);
   EXPECT_EQ(a[1].Average().mNumberOfObsLong, 1u);
+}
+
+// A selection file cut in the middle of a record and a record whose date is no
+// number: the run names both, and the averages are those of the sound records.
+TEST_F(PositionalAverages, DamagedInputIsNamedAndTheSoundRecordsAveraged) {
+  Settings().mData2.mAveragingType = _atAll;
+  const std::vector<TClassObjectPositionSelection> sound = {Timing(_Jupiter, kM, 10.0), Timing(_Jupiter, kM + 1, 12.0),
+                                                            Timing(_Jupiter, kM + 2, 14.0)};
+  Input(sound);
+  ASSERT_EQ(Run().mStatus, TAveragesResult::kDone);
+  const std::vector<TClassObjectPositionPositionalAverages> expected = Averages();
+  ASSERT_EQ(expected.size(), 1u);
+
+  std::vector<TClassObjectPositionSelection> withUndated = sound;
+  withUndated.insert(withUndated.begin() + 1, Timing(_Jupiter, std::numeric_limits<double>::quiet_NaN(), 300.0));
+  ASSERT_TRUE(WriteSelectionFile(In(QStringLiteral("undated.wse")), _Jupiter, withUndated));
+  std::vector<TClassObjectPositionSelection> longer = sound;
+  longer.push_back(Timing(_Jupiter, kM + 3, 200.0));
+  ASSERT_TRUE(WriteSelectionFile(In(QStringLiteral("cut.wse")), _Jupiter, longer));
+  const int recordSize = int(QFileInfo(In(QStringLiteral("cut.wse"))).size() - 812) / 4;
+  ASSERT_TRUE(QFile::resize(In(QStringLiteral("cut.wse")), 812 + 3 * recordSize + 7));
+  const auto text = [this](TStringID id) { return mConfig->GetIDString(id); };
+  struct TCase {
+    const char* file;
+    QString message;
+  };
+  const TCase cases[] = {
+      {"undated.wse", FormatText(text(_RecordFileUndatedRecords), {In(QStringLiteral("undated.wse")), QStringLiteral("1")})},
+      {"cut.wse", FormatText(text(_RecordFileCountMismatch),
+                             {In(QStringLiteral("cut.wse")), QStringLiteral("4"), QStringLiteral("3")}) +
+                      QLatin1Char('\n') +
+                      FormatText(text(_RecordFilePartialRecord), {In(QStringLiteral("cut.wse")), QStringLiteral("7")})},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    UseOnly(Settings().mDataFilesList, QString::fromLatin1(c.file));
+    const TAveragesResult r = Run();
+    ASSERT_EQ(r.mStatus, TAveragesResult::kDone);
+    EXPECT_EQ(r.mText, _LastElement);
+    EXPECT_EQ(r.mDamagedFiles, QStringList{c.message});
+    const std::vector<TClassObjectPositionPositionalAverages> averages = Averages();
+    ASSERT_EQ(averages.size(), 1u);
+    EXPECT_EQ(averages[0].Average().mNumberOfObsLong, 3u);
+    EXPECT_DOUBLE_EQ(averages[0].GetJulianDate(), expected[0].GetJulianDate());
+    EXPECT_DOUBLE_EQ(averages[0].GetLongitudeInSystem(2, true), expected[0].GetLongitudeInSystem(2, true));
+    const QString log = QString::fromUtf8(ReadBytes(Out(QStringLiteral("avg.wad"))));
+    EXPECT_TRUE(log.contains(c.message.split(QLatin1Char('\n')).first())) << "named in the log";
+  }
 }

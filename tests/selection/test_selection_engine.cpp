@@ -1,7 +1,9 @@
 #include "selection/selection_engine.h"
 
 #include "base/paths.h"
+#include "base/text_format.h"
 #include "records/measurement_files.h"
+#include "records/record_file.h"
 #include "records/record_file_handle.h"
 #include "settings/config.h"
 #include "settings/config_selection.h"
@@ -288,4 +290,69 @@ TEST_F(SelectionFixture, LongSelectionsStreamTheSameBytes) {
     EXPECT_EQ(Read(Side("wsd")), wsd) << after;
     EXPECT_EQ(OutputFolder(), folder) << after;
   }
+}
+
+// A measurement file cut in the middle of a record and one with a record
+// whose date is no number: both are read, named in the result and in the log,
+// and their sound records are selected.
+TEST_F(SelectionFixture, DamagedInputIsNamedAndItsSoundRecordsUsed) {
+  const QString cut = mDir.path() + QStringLiteral("mea/cut.mea");
+  const QString undated = mDir.path() + QStringLiteral("mea/undated.mea");
+  int recordSize = 0;
+  {
+    TClassObjectFileMEA file(_Jupiter, cut, false, true, false);
+    ASSERT_TRUE(file.OpenObjectFile());
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(file.AppendObject(Measurement("RP SPOT", kJD + i, 355.0)));
+    recordSize = file.GetRecordSize();
+    file.CloseObjectFile();
+    TClassObjectFileMEA other(_Jupiter, undated, false, true, false);
+    ASSERT_TRUE(other.OpenObjectFile());
+    for (double jd : {kJD, std::numeric_limits<double>::quiet_NaN(), kJD + 2})
+      ASSERT_TRUE(other.AppendObject(Measurement("RP SPOT", jd, 355.0)));
+    other.CloseObjectFile();
+  }
+  // The header still counts ten records; five and a half are left.
+  ASSERT_TRUE(QFile::resize(cut, kObjectFileHeaderSize + 5 * recordSize + recordSize / 2));
+  Settings().mDataFilesList.clear();
+  AddFile(_ftTaliskorMea, QStringLiteral("cut.mea"), 1.0);
+  AddFile(_ftTaliskorMea, QStringLiteral("undated.mea"), 1.0);
+
+  const TSelectionResult r = Run();
+  ASSERT_EQ(r.mStatus, TSelectionResult::kDone);
+  EXPECT_EQ(r.mNumberOfRecords, 5 + 2);
+  EXPECT_TRUE(r.mSkippedFiles.isEmpty());
+  const auto text = [this](TStringID id) { return mConfig->GetIDString(id); };
+  const QStringList expected = {
+      FormatText(text(_RecordFileCountMismatch), {cut, QStringLiteral("10"), QStringLiteral("5")}) + QLatin1Char('\n') +
+          FormatText(text(_RecordFilePartialRecord), {cut, QString::number(recordSize / 2)}),
+      FormatText(text(_RecordFileUndatedRecords), {undated, QStringLiteral("1")})};
+  EXPECT_EQ(r.mDamagedFiles, expected);
+  EXPECT_EQ(InputFilesReport(r, text), expected);
+  const QString log = QString::fromUtf8(Read(Side("wsd"))).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  for (const QString& message : expected) EXPECT_TRUE(log.contains(message)) << message.toStdString();
+}
+
+// The main file's own replacement fails: the earlier selection keeps its own
+// image references and log, and no new side file is left beside it.
+TEST_F(SelectionFixture, AFailedReplacementKeepsTheEarlierFilesTogether) {
+  Settings().mModData.mData.mSelLongFrom = 100.0;  // only the timing: no image reference
+  Settings().mModData.mData.mSelLongTo = 200.0;
+  ASSERT_EQ(Run().mStatus, TSelectionResult::kDone);
+  const QStringList folder = OutputFolder();
+  std::vector<QByteArray> before;
+  for (const QString& f : folder) before.push_back(Read(mDir.path() + QStringLiteral("out/") + f));
+  Settings().mModData.mData.mSelLongFrom = 350.0;  // now with the measurement and its reference
+  Settings().mModData.mData.mSelLongTo = 10.0;
+  TClassSelection engine(*mConfig);
+  TProgress progress;
+  engine.SetBeforeReplaceHook([this] {
+    // The new selection file vanishes just before it would replace the earlier one.
+    const QDir out(mDir.path() + QStringLiteral("out"));
+    for (const QString& f : out.entryList({QStringLiteral("~sel*.wse")}, QDir::Files)) QFile::remove(out.filePath(f));
+    return true;
+  });
+  EXPECT_EQ(engine.doIt(true, progress).mStatus, TSelectionResult::kFailed);
+  EXPECT_EQ(OutputFolder(), folder);
+  for (size_t k = 0; k < before.size(); ++k)
+    EXPECT_EQ(Read(mDir.path() + QStringLiteral("out/") + folder[int(k)]), before[k]) << folder[int(k)].toStdString();
 }

@@ -26,11 +26,13 @@
 #include "selection/ui/selection_settings_dialogs.h"
 #include "settings/config.h"
 #include "settings/config_selection.h"
+#include "file_dialog_answer.h"
 #include "test_util.h"
 #include "views/ui/file_choosers.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -43,13 +45,17 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 
 #include <atomic>
 #include <stdexcept>
 #include <functional>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -281,6 +287,29 @@ class SelectionWindow : public ::testing::Test {
   QList<int> mSounds;
 };
 
+// The summary counts the files in the folders and the used entries whose file
+// is still there, not the entries of the list.
+TEST_F(SelectionWindow, FilesSummaryCountsTheFoldersAndTheUsedFilesInThem) {
+  TClassConfigSelection& s = Global();
+  s.mData.mUseMeasurementsFiles = true;
+  s.mData.mUseCentralMeridianTimingsFiles = true;
+  s.mMeasurementsFilesDirRelativ_WIDE = ToStoredPath(mDir.path() + QStringLiteral("mea"));
+  s.mCentralMeridianTimingsFilesDirRelativ_WIDE = ToStoredPath(mDir.path() + QStringLiteral("cmt"));
+  const std::pair<TTaliskorFileType, const char*> entries[] = {
+      {_ftTaliskorMea, "abc.mea"}, {_ftTaliskorMea, "def.mea"}, {_ftTaliskorMea, "gone.mea"}, {_ftTaliskorCmt, "def.cmt"}};
+  for (const auto& [type, name] : entries) {
+    auto e = std::make_unique<TClassSelFilesListElement>();
+    e->mFileType = type;
+    e->mFileName_WIDE = QString::fromLatin1(name);
+    e->mData.mUse = true;
+    s.mDataFilesList.push_back(std::move(e));
+  }
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  EXPECT_EQ(window.mLabelNumberOfDataFiles->text(),
+            mConfig->GetIDString(_DlgSelection93CMT) + QLatin1Char('\n') +
+                FormatText(mConfig->GetIDString(_DlgSelection94MEA), {QStringLiteral("2"), QStringLiteral("5")}));
+}
+
 TEST_F(SelectionWindow, FilesDialogSwitchesRangesGoesToNamesAndTakesShifts) {
   TDialogSelection window(nullptr, *mConfig, nullptr);
   auto files = FilesDialog(window);
@@ -388,6 +417,17 @@ TEST_F(SelectionWindow, FilesDialogSavesAndLoadsShiftsThroughALongitudeShiftFile
   files->accept();
   EXPECT_EQ(RelativeToAbsolutePath(window.Config().Data(_Jupiter).mListingConfig->mErrorFileNameRelativ_WIDE), wed)
       << "the last file goes back with OK";
+}
+
+TEST_F(SelectionWindow, FilesDialogOkKeepsTheModifiedSystemItsListViewsChanged) {
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  auto files = FilesDialog(window);
+  // A list view opened from the dialog edits the caller's modified system.
+  window.Settings().mModData.mData.mModSystem = 3;
+  window.Settings().mModData.mData.mModLongNull = 123.0;
+  files->accept();
+  EXPECT_EQ(window.Settings().mModData.mData.mModSystem, 3);
+  EXPECT_DOUBLE_EQ(window.Settings().mModData.mData.mModLongNull, 123.0);
 }
 
 TEST_F(SelectionWindow, EnterOnABadShiftKeepsTheEditorAndWhatWasTyped) {
@@ -525,6 +565,76 @@ TEST_F(SelectionWindow, ObjectsAndSortingWriteBackOnOkOnly) {
   EXPECT_EQ(window.Settings().mData.mSortingType, _ExtendedSorting);
 }
 
+// The object filter as the engine compiles it: what decides which records pass.
+std::vector<std::tuple<bool, int, int, QString>> CompiledObjects(const TClassSelObjects& objects) {
+  TRecordObjectFilter filter;
+  objects.Objektaufbereitung(filter);
+  std::vector<std::tuple<bool, int, int, QString>> cells;
+  for (const auto& entry : filter.mEntries)
+    for (const TRecordFilterCriterion& c : entry) cells.emplace_back(c.mUse, c.mStart, c.mCount, c.mText);
+  return cells;
+}
+
+TEST_F(SelectionWindow, ObjectCodesKeepTheirLeadingBlankTypedOrLoaded) {
+  struct TCase {
+    const char* name;
+    int column;         // 0 measuring point, 2 region (Jupiter)
+    const char* typed;  // keys typed into the cell; nullptr: the entry is loaded
+    const char* loaded;
+    const char* stored;
+  };
+  const TCase cases[] = {
+      {"loaded blank-P", 0, nullptr, " P", " P"},
+      {"loaded P-blank", 0, nullptr, "P ", "P"},
+      {"loaded blank-E region", 2, nullptr, " E", " E"},
+      {"loaded blank-P, edited unchanged", 0, "", " P", " P"},
+      {"typed blank-p", 0, " p", "", " P"},
+      {"typed p-blank", 0, "p ", "", "P"},
+      {"typed blank-e region", 2, " e", "", " E"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDialogSelection window(nullptr, *mConfig, nullptr);
+    TSelObjectElement& entry = window.Settings().mObjects.mObjectList[0];
+    (c.column == 0 ? entry.mMPointCode : entry.mRegionCode) = QString::fromLatin1(c.loaded);
+    entry.mObjectCode = QStringLiteral("SPOT");
+    TClassSelObjects expected;
+    expected.CopyData(window.Settings().mObjects);
+    TSelObjectElement& want = expected.mObjectList[0];
+    (c.column == 0 ? want.mMPointCode : want.mRegionCode) = QString::fromLatin1(c.stored);
+    {
+      TDialogSelectionObjects objects(&window, window.Config());
+      if (c.typed) {
+        QTableWidgetItem* item = objects.mObjectList->item(0, c.column);
+        objects.mObjectList->setCurrentItem(item);
+        objects.mObjectList->editItem(item);
+        auto* editor =
+            qobject_cast<QLineEdit*>(objects.mObjectList->indexWidget(objects.mObjectList->model()->index(0, c.column)));
+        ASSERT_NE(editor, nullptr);
+        if (*c.typed) {
+          editor->selectAll();
+          QTest::keyClicks(editor, QString::fromLatin1(c.typed));
+        }
+        QTest::keyClick(editor, Qt::Key_Return);
+      }
+      objects.accept();
+    }
+    const TSelObjectElement& stored = window.Settings().mObjects.mObjectList[0];
+    EXPECT_EQ(c.column == 0 ? stored.mMPointCode : stored.mRegionCode, QString::fromLatin1(c.stored));
+    EXPECT_EQ(CompiledObjects(window.Settings().mObjects), CompiledObjects(expected)) << "the same records pass";
+  }
+  // " P" tests the second character: a P point passes, a P in the first place does not.
+  TClassSelObjects objects;
+  objects.mObjectList[0].mMPointCode = QStringLiteral(" P");
+  TRecordObjectFilter filter;
+  objects.Objektaufbereitung(filter);
+  TClassObjectPositionMeasurement record = Measurement(kJD, 100.0);
+  record.mData.mObjectCode.SetText(QStringLiteral("RP SPOT"));
+  EXPECT_TRUE(record.IsInObjectList(filter));
+  record.mData.mObjectCode.SetText(QStringLiteral("PR SPOT"));
+  EXPECT_FALSE(record.IsInObjectList(filter));
+}
+
 TEST_F(SelectionWindow, FurtherFiltersEditChannelsAndTheMeasurerCode) {
   TDialogSelection window(nullptr, *mConfig, nullptr);
   {
@@ -551,6 +661,63 @@ TEST_F(SelectionWindow, FurtherFiltersEditChannelsAndTheMeasurerCode) {
     channels.reject();
   }
   EXPECT_EQ(window.Settings().mChannels.mChannelList.size(), 5u) << "Cancel keeps them";
+}
+
+TEST_F(SelectionWindow, FurtherFiltersRefuseAnUnprintableCodeAndSwitchByMouse) {
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  TDialogSelectionChannels channels(&window, window.Config());
+  channels.show();
+  for (int i = 0; i < 7; ++i) channels.AddChannel();
+  const auto& list = channels.Settings().mChannels.mChannelList;
+  QTableWidget* grid = channels.mDataFilesList;
+  const auto status = [&] { return channels.mStatusBar->text().trimmed(); };
+
+  // A code with an umlaut: the message, OK disabled, the editor keeps what was typed.
+  QTableWidgetItem* code = grid->item(0, 1);
+  grid->setCurrentItem(code);
+  grid->editItem(code);
+  auto* editor = qobject_cast<QComboBox*>(grid->indexWidget(grid->model()->index(0, 1)));
+  ASSERT_NE(editor, nullptr);
+  editor->setEditText(QStringLiteral("R\u00c4"));
+  EXPECT_EQ(status(), mConfig->GetIDString(_DlgSelectionChannels20));
+  EXPECT_FALSE(channels.mButtonOK->isEnabled());
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_EQ(grid->indexWidget(grid->model()->index(0, 1)), editor) << "the code cannot be committed";
+  EXPECT_EQ(editor->currentText(), QStringLiteral("R\u00c4"));
+  EXPECT_EQ(list[0]->mData.mChannel, QString());
+  editor->setEditText(QStringLiteral("RGB12"));
+  EXPECT_TRUE(channels.mButtonOK->isEnabled());
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_TRUE(testutil::WaitFor([&] { return grid->indexWidget(grid->model()->index(0, 1)) == nullptr; }));
+  EXPECT_EQ(list[0]->mData.mChannel, QStringLiteral("RGB1")) << "four characters are kept";
+  EXPECT_EQ(status(), QString());
+
+  const auto cellCentre = [grid](int row, int column) { return grid->visualItemRect(grid->item(row, column)).center(); };
+  const auto uses = [&] {
+    QString on;
+    for (const auto& c : list) on += c->mData.mUse ? QLatin1Char('1') : QLatin1Char('0');
+    return on;
+  };
+  // Double clicks: a check cell switches its channel, a code cell does not, the header's check cell all.
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(2, 0));
+  EXPECT_EQ(uses(), QStringLiteral("1101111"));
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(3, 1));
+  EXPECT_EQ(uses(), QStringLiteral("1101111"));
+  QHeaderView* header = grid->horizontalHeader();
+  QTest::mouseDClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                     QPoint(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, header->height() / 2));
+  EXPECT_EQ(uses(), QStringLiteral("1111111")) << "one was off: all on";
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(0, 0));
+  EXPECT_EQ(uses(), QStringLiteral("1111111")) << "a plain click switches nothing";
+
+  // Shift+click: rows 2 to 5 from row 2, then to 7 from the same row 2.
+  grid->setCurrentCell(1, 0);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, cellCentre(4, 0));
+  EXPECT_EQ(uses(), QStringLiteral("0111100"));
+  EXPECT_EQ(grid->currentRow(), 1) << "the first row of the range is current again";
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, cellCentre(6, 0));
+  EXPECT_EQ(uses(), QStringLiteral("0111111"));
+  channels.reject();
 }
 
 TEST_F(SelectionWindow, StoresOnlyWhatWasTyped) {
@@ -651,6 +818,40 @@ TEST_F(SelectionWindow, RunWithStopAsksAndStopsOnYesOnly) {
   }
 }
 
+TEST_F(SelectionWindow, TheResultListShowsTheRunsModifiedSystem) {
+  TClassObjectPositionModification* shown = nullptr;
+  TObjectPositionModificationData seen;
+  TRecordChooserServices services;
+  services.probe = [](TPlanet, const QString&, bool, bool) { return TRecordFileProbe{true, 1, _Jupiter}; };
+  services.openList = [](const QString&, bool, int, bool) { ADD_FAILURE() << "the plain list opened"; };
+  services.openResult = [&](const QString&, TClassObjectPositionModification* modData) {
+    shown = modData;
+    if (modData) seen = modData->mData;
+  };
+  SetRecordChooserServices(TRecordChooserKind::Selections, services);
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  {
+    auto files = FilesDialog(window);
+    files->ToggleAllFiles();
+    files->accept();
+  }
+  window.mEditSelFileName->setText(Output());
+  window.mSpinEditSystem->setValue(2);
+  window.mEditL0->setText(QStringLiteral("30.0"));
+  emit window.mEditL0->textEdited(window.mEditL0->text());
+  window.mCheckPhaseCorrMEA->click();
+  ASSERT_TRUE(window.IsValid()) << window.StatusText().toStdString();
+  TBoxAnswerer yes(tkbYes);
+  window.StartSelektionClick();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(seen.mModSystem, 2);
+  EXPECT_DOUBLE_EQ(seen.mModLongNull, 30.0);
+  EXPECT_FALSE(seen.mModUsePhaseCorrMEA) << "the phase corrections are in the selected longitudes";
+  EXPECT_EQ(Global().mModData.mData.mModSystem, 2) << "the global settings take the run's system";
+  EXPECT_TRUE(window.Settings().mModData.mData.mModUsePhaseCorrMEA) << "the window's settings keep theirs";
+  SetRecordChooserServices(TRecordChooserKind::Selections, TRecordChooserServices{});
+}
+
 TEST_F(SelectionWindow, AnExceptionOfTheRunIsShownAndLeavesTheWindowIdle) {
   TDialogSelection window(nullptr, *mConfig, nullptr);
   {
@@ -723,6 +924,19 @@ TEST_F(SelectionWindow, ShiftClickSwitchesOnTheRangeFromTheFirstRow) {
   key(files->mEditGoToObserver, Qt::Key_D, QStringLiteral("d"));
   EXPECT_EQ(files->mEditGoToObserver->text(), QStringLiteral("d"));
   EXPECT_EQ(grid->item(files->CurrentIndex(), 1)->text(), QStringLiteral("DEF"));
+}
+
+TEST_F(SelectionWindow, OutputChooserTakesANameThatDoesNotExistYet) {
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  window.SetChosenOutputFile(Output());
+  const QString fresh = mDir.path() + QStringLiteral("fresh.wse");
+  testutil::TFileDialogAnswer answer(fresh);
+  window.mButtonSelectSelFile->click();
+  EXPECT_TRUE(answer.Typed());
+  EXPECT_FALSE(answer.Refused()) << "a new output name is the usual case";
+  EXPECT_EQ(window.mEditSelFileName->text(), fresh);
+  EXPECT_TRUE(window.IsValid());
+  EXPECT_FALSE(QFileInfo::exists(fresh)) << "choosing writes nothing";
 }
 
 TEST_F(SelectionWindow, OutputNamesOfOldFormatsTakeTheirShortForm) {

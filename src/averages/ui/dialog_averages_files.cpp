@@ -1,5 +1,6 @@
 #include "averages/ui/dialog_averages_files.h"
 
+#include "base/ui/form_helpers.h"
 #include "base/file_watch.h"
 #include "base/menu_images.h"
 #include "selection/ui/tool_window_support.h"
@@ -162,8 +163,7 @@ void TDialogAveragesFiles::BuildControls() {
   auto* folderRow = new QGridLayout();
   auto* labelDir = new QLabel(Text(_DlgSelectDirectory_WSE), this);
   mEditWSEDir = new QLineEdit(this);
-  mEditWSEDir->setReadOnly(true);
-  mEditWSEDir->setStyleSheet(QStringLiteral("QLineEdit { background: #fffbe6; }"));
+  ShowReadOnly(mEditWSEDir);
   mButtonSelectWSEDir = new QToolButton(this);
   mButtonSelectWSEDir->setText(QStringLiteral("..."));
   mButtonSelectWSEDir->setToolTip(mConfig->GetIDStringWithoutUnderline(_DlgSelectDirectory_WSE));

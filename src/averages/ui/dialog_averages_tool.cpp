@@ -9,6 +9,7 @@
 #include "base/ui/child_window_host.h"
 #include "base/ui/mask_edit.h"
 #include "base/ui/message_box.h"
+#include "records/data_files_list.h"
 #include "records/file_type.h"
 #include "records/position_modification.h"
 #include "selection/selection_inputs.h"
@@ -712,17 +713,19 @@ void TDialogAveragesTool::ValidateInputs() {
 QString TDialogAveragesTool::StatusText() const { return mStatusBar->text().trimmed(); }
 
 void TDialogAveragesTool::UpdateFilesLabel() {
+  // The selection files in the folder now, and the used entries whose file is there.
   int all = 0, used = 0;
-  const auto count = [&all, &used](const auto& list) {
-    for (const auto& e : list) {
-      ++all;
-      if (e->mUse) ++used;
-    }
+  QStringList ext{QStringLiteral("wse")};
+  if (Body() == _Jupiter) ext << QStringLiteral("sel");
+  if (Body() == _Saturn) ext << QStringLiteral("sse");
+  const auto count = [&](const auto& settings) {
+    CountFolderFiles(settings.mSelectionsFilesDirRelativ_WIDE, ext, settings.mDataFilesList,
+                     [](const auto& e) { return e.mUse && IsSelectionFileType(e.mFileType); }, all, used);
   };
   if (Shifts())
-    count(ShiftSettings().mDataFilesList);
+    count(ShiftSettings());
   else
-    count(AveragesSettings().mDataFilesList);
+    count(AveragesSettings());
   if (all == 0 || used == 0)
     mLabelNumberOfDataFiles->setText(Text(_DlgGraphic76));
   else if (used == all)

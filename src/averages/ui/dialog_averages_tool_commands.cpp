@@ -158,6 +158,7 @@ void TDialogAveragesTool::ButtonSelectOutputFileClick() {
                                              : _DlgOpenSavePavFile_FilerDefault));
     dialog->SetDefaultExt(suffix.isEmpty() ? Text(_DlgOpenSavePavFile_Exttension) : suffix);
   }
+  dialog->AcceptNewFileNames();
   dialog->SetInitialDir(proposal.isEmpty() ? mConfig->GetDataPath() : QFileInfo(proposal).absolutePath());
   dialog->SetFileName(proposal);
   if (dialog->Execute()) {
@@ -321,11 +322,9 @@ void TDialogAveragesTool::Finish(const TAveragesResult& result, const QString& o
       }
       if (mMacroMode) return;
       PlayProgramSound(TProgramSound::kChimes);
-      if (!result.mSkippedFiles.isEmpty()) {
-        QStringList lines;
-        for (const QString& f : result.mSkippedFiles) lines << FormatText(Text(_DlgSelectionFileSkipped), {f});
-        ShowInformationBox(mConfig.get(), windowTitle(), lines.join(QLatin1Char('\n')));
-      }
+      if (const QStringList report = InputFilesReport(result, [this](TStringID id) { return Text(id); });
+          !report.isEmpty())
+        ShowInformationBox(mConfig.get(), windowTitle(), report.join(QLatin1Char('\n')));
       if (Shifts()) {
         if (AskYesNo(mConfig.get(), windowTitle(), Text(_DlgErrorComputation91), tkbYes) == mrYes)
           ButtonViewOutputFileClick();

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLayout>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -192,4 +193,9 @@ QLabel* NewStatusLine(QWidget* window) {
   line->setFont(bold);
   line->setFrameShape(QFrame::StyledPanel);
   return line;
+}
+
+void ShowReadOnly(QLineEdit* edit) {
+  edit->setReadOnly(true);
+  edit->setStyleSheet(QStringLiteral("QLineEdit:read-only { background: palette(window); }"));
 }

@@ -13,6 +13,7 @@
 class QBoxLayout;
 class QDialog;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QKeyEvent;
 class QWidget;
@@ -70,3 +71,8 @@ QLabel* AddStatusBar(QWidget* form, QBoxLayout* layout);
 
 // The status line at the bottom of a tool window: bold text in a panel frame.
 QLabel* NewStatusLine(QWidget* window);
+
+// An edit that only shows a value set by other means (a folder chosen with
+// its "..." button): read-only, on the window's own colour, so it does not
+// look as if it took typing.
+void ShowReadOnly(QLineEdit* edit);

@@ -216,6 +216,12 @@ void TOpenDialogWithTypeChange::TypeChanged() {
 
 void TOpenDialogWithTypeChange::FolderChanged() { mFolderChanged = true; }
 
+void TOpenDialogWithTypeChange::AcceptNewFileNames() {
+  setAcceptMode(QFileDialog::AcceptSave);
+  setFileMode(QFileDialog::AnyFile);
+  setOption(QFileDialog::DontConfirmOverwrite, true);
+}
+
 void TOpenDialogWithTypeChange::ApplyProperties() {
   if (!mTitle.isEmpty()) {
     setWindowTitle(mTitle);

@@ -86,6 +86,11 @@ class TOpenDialogWithTypeChange : public QFileDialog {
   // Runs the dialog; true when the user confirmed a file (then in FileName).
   virtual bool Execute();
 
+  // For choosing a file still to be written: a name that does not exist yet
+  // is taken as well as an existing one, which is not asked about here (the
+  // work that writes it asks before it replaces the file).
+  void AcceptNewFileNames();
+
   // The extension a type change gives: three characters from the third of
   // the chosen type's pattern; false when the index names no type or the
   // pattern is "*.*".

@@ -13,6 +13,7 @@
 #include "base/ui/sound_player.h"
 #include "platform/format_settings.h"
 #include "records/drift_clipboard.h"
+#include "records/data_files_list.h"
 #include "records/file_type.h"
 #include "records/file_types.h"
 #include "records/measurement_files.h"
@@ -615,13 +616,22 @@ QString TDialogSelection::StatusText() const { return mStatusBar->text().trimmed
 void TDialogSelection::UpdateFilesLabel() {
   const int body = mConfig->mGlobalData.mApplicationPlanet;
   const TClassConfigSelection& s = Settings();
+  // The files in the folders now, and the used entries whose file is there.
   int allCmt = 0, usedCmt = 0, allMea = 0, usedMea = 0;
-  for (const auto& e : s.mDataFilesList) {
-    const bool timing = e->mFileType == _ftPcKIRVAZmp || e->mFileType == _ftPcDOLTAZmp ||
-                        e->mFileType == _ftTaliskorCmt;
-    (timing ? allCmt : allMea)++;
-    if (e->mData.mUse) (timing ? usedCmt : usedMea)++;
-  }
+  const auto ofBody = [body](const char* all, const char* jupiter, const char* saturn) {
+    QStringList ext{QString::fromLatin1(all)};
+    if (body == _Jupiter) ext << QString::fromLatin1(jupiter);
+    if (body == _Saturn) ext << QString::fromLatin1(saturn);
+    return ext;
+  };
+  CountFolderFiles(s.mCentralMeridianTimingsFilesDirRelativ_WIDE, ofBody("cmt", "zmp", "szm"), s.mDataFilesList,
+                   [](const TClassSelFilesListElement& e) {
+                     return e.mData.mUse && IsCentralMeridianTimingFileType(e.mFileType);
+                   },
+                   allCmt, usedCmt);
+  CountFolderFiles(s.mMeasurementsFilesDirRelativ_WIDE, ofBody("mea", "mes", "sme"), s.mDataFilesList,
+                   [](const TClassSelFilesListElement& e) { return e.mData.mUse && IsMeasurementFileType(e.mFileType); },
+                   allMea, usedMea);
   if (!s.mData.mUseCentralMeridianTimingsFiles) usedCmt = 0;
   if (!s.mData.mUseMeasurementsFiles) usedMea = 0;
   const auto text = [this](int all, int used, TStringID none, TStringID every, TStringID some) {

@@ -31,6 +31,7 @@ class QToolButton;
 class TClassClipboard;
 class TClassConfig;
 class TClassConfigSelection;
+struct TSelectionResult;
 class TClassSelection;
 
 class TDialogSelection : public QWidget, public TRepaintableWindow {
@@ -160,6 +161,7 @@ class TDialogSelection : public QWidget, public TRepaintableWindow {
   void PopupMenuDriftDataPopup();
   void DateEditExit(QLineEdit* edit, double offset);
   void RunSelection();
+  void OpenRunResult(const TSelectionResult& result);
   QString Text(TStringID id) const;
   QString DateText(const QLineEdit* edit) const;
   // A typed number, only when the user has edited the control since it was filled.

@@ -3,6 +3,7 @@
 #include "base/system_helpers.h"
 #include "base/ui/mask_edit.h"
 #include "base/ui/message_box.h"
+#include "selection/ui/tool_window_support.h"
 #include "settings/config.h"
 #include "settings/config_selection.h"
 
@@ -20,18 +21,25 @@
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
-// Codes are typed or picked from the program's channel list.
+// Codes are typed or picked from the program's channel list. A code outside
+// printable ASCII is never committed: Enter and leaving the editor keep it
+// open with the text selected, so what was typed is not lost.
 class TChannelDelegate : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  TChannelDelegate(QObject* parent, std::function<void(QComboBox*)> editing)
+      : QStyledItemDelegate(parent), mEditing(std::move(editing)) {}
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
     auto* combo = new QComboBox(parent);
     combo->setEditable(true);
     combo->addItems(TClassConfig::GetChannelListText().split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+    mEditing(combo);
     return combo;
   }
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
@@ -39,9 +47,32 @@ class TChannelDelegate : public QStyledItemDelegate {
   }
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
     const QString text = static_cast<QComboBox*>(editor)->currentText();
-    // A code outside printable ASCII is never committed.
     if (IsPrintableAscii(text)) model->setData(index, text.left(4));
   }
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* combo = qobject_cast<QComboBox*>(object);
+    if (combo && !IsPrintableAscii(combo->currentText())) {
+      if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+          if (combo->lineEdit()) combo->lineEdit()->selectAll();
+          return true;
+        }
+      } else if (event->type() == QEvent::FocusOut) {
+        QTimer::singleShot(0, combo, [combo] {
+          combo->setFocus();
+          if (combo->lineEdit()) combo->lineEdit()->selectAll();
+        });
+        return true;
+      }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+  }
+
+ private:
+  std::function<void(QComboBox*)> mEditing;
 };
 
 }  // namespace
@@ -58,7 +89,15 @@ TDialogSelectionChannels::TDialogSelectionChannels(QWidget* owner, TClassConfig&
   mDataFilesList = new QTableWidget(0, 2, group);
   mDataFilesList->setHorizontalHeaderLabels({Text(_DlgSelectionChannels15), Text(_DlgSelectionChannels16)});
   mDataFilesList->horizontalHeader()->setStretchLastSection(true);
-  mDataFilesList->setItemDelegateForColumn(1, new TChannelDelegate(mDataFilesList));
+  auto* codes = new TChannelDelegate(mDataFilesList, [this](QComboBox* combo) {
+    mCodeEditor = combo;
+    connect(combo, &QComboBox::editTextChanged, this, [this] { Validate(); });
+  });
+  mDataFilesList->setItemDelegateForColumn(1, codes);
+  connect(codes, &QAbstractItemDelegate::closeEditor, this, [this] {
+    mCodeEditor = nullptr;
+    Validate();
+  });
   mDataFilesList->setSelectionBehavior(QAbstractItemView::SelectRows);
   mDataFilesList->setSelectionMode(QAbstractItemView::SingleSelection);
   mDataFilesList->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -113,8 +152,16 @@ TDialogSelectionChannels::TDialogSelectionChannels(QWidget* owner, TClassConfig&
     if (item->column() == 0) list[size_t(item->row())]->mData.mUse = item->checkState() == Qt::Checked;
     if (item->column() == 1) list[size_t(item->row())]->mData.mChannel = item->text().left(4);
   });
-  connect(mDataFilesList, &QTableWidget::currentCellChanged, this,
-          [this](int, int, int previousRow, int) { mOldMarkedRow = previousRow; });
+  connect(mDataFilesList, &QTableWidget::currentCellChanged, this, [this](int, int, int previousRow, int) {
+    if (!mFilling) mOldMarkedRow = previousRow;
+  });
+  // A double click on a check cell switches its channel; on the header's, all.
+  connect(mDataFilesList, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+    if (column == 0) ToggleChannel(row);
+  });
+  connect(mDataFilesList->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int section) {
+    if (section == 0) ToggleAll();
+  });
   connect(mMeasurerCodeEdit, &QLineEdit::textChanged, this, [this] { Validate(); });
   connect(mButtonOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -140,8 +187,10 @@ void TDialogSelectionChannels::FillGrid() {
   const auto& list = Settings().mChannels.mChannelList;
   mDataFilesList->setRowCount(int(list.size()));
   for (int r = 0; r < int(list.size()); ++r) {
+    // The check mark shows the switch; a plain click does not change it
+    // (Space, Ctrl+click, a double click and the menu do).
     auto* check = new QTableWidgetItem();
-    check->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+    check->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     check->setCheckState(list[size_t(r)]->mData.mUse ? Qt::Checked : Qt::Unchecked);
     mDataFilesList->setItem(r, 0, check);
     mDataFilesList->setItem(r, 1, new QTableWidgetItem(list[size_t(r)]->mData.mChannel));
@@ -151,8 +200,13 @@ void TDialogSelectionChannels::FillGrid() {
 }
 
 void TDialogSelectionChannels::Validate() {
-  mValid = IsPrintableAscii(mMeasurerCodeEdit->text());
-  mStatusBar->setText(QLatin1Char(' ') + (mValid ? QString() : Text(_DlgSelectionChannels19)));
+  TStringID message = _LastElement;
+  if (!IsPrintableAscii(mMeasurerCodeEdit->text()))
+    message = _DlgSelectionChannels19;
+  else if (mCodeEditor && !IsPrintableAscii(mCodeEditor->currentText()))
+    message = _DlgSelectionChannels20;
+  mValid = message == _LastElement;
+  mStatusBar->setText(QLatin1Char(' ') + (mValid ? QString() : Text(message)));
   mButtonOK->setEnabled(mValid);
 }
 
@@ -238,11 +292,11 @@ bool TDialogSelectionChannels::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  if (watched == mDataFilesList->viewport() && event->type() == QEvent::MouseButtonRelease) {
-    const auto mods = static_cast<QMouseEvent*>(event)->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
-    const int row = mDataFilesList->currentRow();
-    if (mods == Qt::ControlModifier) ToggleChannel(row);
-    if (mods == Qt::ShiftModifier && mOldMarkedRow >= 0 && row >= 0) SwitchRange(mOldMarkedRow, row);
+  if (watched == mDataFilesList->viewport() && event->type() == QEvent::MouseButtonRelease &&
+      !Settings().mChannels.mChannelList.empty()) {
+    FilesListClick(mDataFilesList, static_cast<QMouseEvent*>(event), mDataFilesList->currentRow(), mOldMarkedRow,
+                   mFilling, [this](int row) { ToggleChannel(row); },
+                   [this](int from, int to) { SwitchRange(from, to); });
   }
   return TSelectionSubDialog::eventFilter(watched, event);
 }

@@ -4,6 +4,9 @@
 
 #include "selection/ui/selection_sub_dialog.h"
 
+#include <QPointer>
+
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -45,4 +48,5 @@ class TDialogSelectionChannels : public TSelectionSubDialog {
   bool mFilling = false;
   bool mValid = false;
   int mOldMarkedRow = -1;
+  QPointer<QComboBox> mCodeEditor;  // the code being edited in place, if any
 };

@@ -53,12 +53,24 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <map>
+#include <memory>
 
 namespace {
 
 // The program's date range, 1583-01-01 to 2100-01-01.
 constexpr double kFirstJD = 2299238.5;
 constexpr double kLastJD = 2488069.5;
+
+// The modified system of the latest run of each body, in which the list of
+// its result shows the records: kept for the program's life, since a list may
+// outlive the window that ran the selection.
+TClassObjectPositionModification& LatestRunModification(TPlanet body) {
+  static std::map<int, std::unique_ptr<TClassObjectPositionModification>> latest;
+  auto& m = latest[int(body)];
+  if (!m) m = std::make_unique<TClassObjectPositionModification>(body);
+  return *m;
+}
 
 }  // namespace
 
@@ -174,6 +186,7 @@ void TDialogSelection::ButtonSelectSelFileClick() {
   }
   proposal = proposal.isEmpty() ? QString() : RelativeToAbsolutePath(proposal);
   TDialogOpenRecordFile dialog(this, *mConfig, TRecordPreviewKind::kSelections, proposal);
+  dialog.AcceptNewFileNames();
   dialog.SetTitle(Text(_DlgSelection45));
   dialog.SetFilter(Text(body == _Jupiter   ? _DlgOpenSaveSelFile_FilerJupiter
                         : body == _Saturn ? _DlgOpenSaveSelFile_FilerSaturn
@@ -298,13 +311,10 @@ void TDialogSelection::RunSelection() {
     case TSelectionResult::kDone:
       if (mMacroMode) return;
       PlayProgramSound(TProgramSound::kChimes);
-      if (!result.mSkippedFiles.isEmpty()) {
-        QStringList lines;
-        for (const QString& f : result.mSkippedFiles) lines << FormatText(Text(_DlgSelectionFileSkipped), {f});
-        ShowInformationBox(mConfig.get(), windowTitle(), lines.join(QLatin1Char('\n')));
-      }
-      if (AskYesNo(mConfig.get(), windowTitle(), Text(_DlgSelection91), tkbYes) == mrYes)
-        OpenRecordListWindow(TRecordChooserKind::Selections, result.mFileName, true, -1, false);
+      if (const QStringList report = InputFilesReport(result, [this](TStringID id) { return Text(id); });
+          !report.isEmpty())
+        ShowInformationBox(mConfig.get(), windowTitle(), report.join(QLatin1Char('\n')));
+      if (AskYesNo(mConfig.get(), windowTitle(), Text(_DlgSelection91), tkbYes) == mrYes) OpenRunResult(result);
       return;
     case TSelectionResult::kStopped:
       if (mMacroMode) *mpMacroCancel = true;
@@ -320,6 +330,17 @@ void TDialogSelection::RunSelection() {
       }
       return;
   }
+}
+
+// The result in the run's modified system: the phase corrections are already
+// in the selected longitudes.
+void TDialogSelection::OpenRunResult(const TSelectionResult& result) {
+  const TPlanet body = mConfig->mGlobalData.mApplicationPlanet;
+  mGlobalConfig.Data(body).mSelectionConfig->mModData.CopyData(Settings().mModData);
+  TClassObjectPositionModification& shown = LatestRunModification(body);
+  shown.CopyData(Settings().mModData);
+  shown.ResetPhaseCorrection();
+  OpenResultListWindow(TRecordChooserKind::Selections, result.mFileName, &shown);
 }
 
 void TDialogSelection::ExecuteMacro(bool* cancel) {

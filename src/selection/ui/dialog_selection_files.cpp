@@ -1,5 +1,6 @@
 #include "selection/ui/dialog_selection_files.h"
 
+#include "base/ui/form_helpers.h"
 #include "base/file_watch.h"
 #include "selection/ui/tool_window_support.h"
 #include "base/paths.h"
@@ -128,13 +129,13 @@ void TDialogSelectionFiles::BuildControls() {
   auto* folders = new QGridLayout();
   mCheckShowCMT = new QCheckBox(Text(_DlgSelection16), this);
   mEditCMTDir = new QLineEdit(this);
-  mEditCMTDir->setReadOnly(true);
+  ShowReadOnly(mEditCMTDir);
   mButtonSelectCMTDir = new QToolButton(this);
   mButtonSelectCMTDir->setText(QStringLiteral("..."));
   mButtonSelectCMTDir->setToolTip(Text(_DlgSelectDirectory_CMT));
   mCheckShowMEA = new QCheckBox(Text(_DlgSelection22), this);
   mEditMEADir = new QLineEdit(this);
-  mEditMEADir->setReadOnly(true);
+  ShowReadOnly(mEditMEADir);
   mButtonSelectMEADir = new QToolButton(this);
   mButtonSelectMEADir->setText(QStringLiteral("..."));
   mButtonSelectMEADir->setToolTip(Text(_DlgSelectDirectory_MEA));

@@ -121,6 +121,9 @@ void TDialogSelectionFiles::done(int result) {
     const int body = Body();
     mCaller.Data(body).mSelectionSettingsFileNameRelativ_WIDE = mConfig->Data(body).mSelectionSettingsFileNameRelativ_WIDE;
     RememberedShiftFile(mCaller, body) = RememberedShiftFile(*mConfig, body);
+    // A list view opened from here may have changed the caller's modified
+    // system: it goes back as it is now, not as it was at the start.
+    if (mModData) Settings().mModData.CopyData(*mModData);
   }
   TSelectionSubDialog::done(result);
 }

@@ -1,5 +1,6 @@
 #include "selection/ui/dialog_selection_objects.h"
 
+#include "base/edit_mask.h"
 #include "base/ui/mask_edit.h"
 #include "base/ui/message_box.h"
 #include "selection/selection_inputs.h"
@@ -25,6 +26,13 @@ namespace {
 
 constexpr int kRows = 10;
 
+// Codes keep their blanks as typed except at the right end: " P" (every P
+// point) and "P " are different entries.
+QString WithoutTrailingBlanks(QString text) {
+  while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
+  return text;
+}
+
 // Cells are typed through the stored masks: upper case, fixed lengths.
 class TMaskDelegate : public QStyledItemDelegate {
  public:
@@ -34,13 +42,28 @@ class TMaskDelegate : public QStyledItemDelegate {
     SetEditMask(edit, MaskOf(index.column()));
     return edit;
   }
-  QString MaskOf(int column) const {
-    if (column == 1) return QStringLiteral(">cccccc;0; ");
-    if (column == (mWithRegion ? 3 : 2)) return QStringLiteral(">cccccccccccccccc;0; ");
-    return QStringLiteral(">cc;0; ");
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    static_cast<QLineEdit*>(editor)->setText(index.data(Qt::EditRole).toString());
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    const auto* edit = static_cast<QLineEdit*>(editor);
+    model->setData(index, WithoutTrailingBlanks(MaskedText(MaskOf(index.column()), edit->displayText())),
+                   Qt::EditRole);
   }
 
  private:
+  // A Qt mask takes no blank for an unfilled position where the blank
+  // character is a space, so unfilled positions show a figure space: a typed
+  // or loaded leading blank then stays a character of the code.
+  TEditMask MaskOf(int column) const {
+    QString stored = QStringLiteral(">cc;0; ");
+    if (column == 1) stored = QStringLiteral(">cccccc;0; ");
+    if (column == (mWithRegion ? 3 : 2)) stored = QStringLiteral(">cccccccccccccccc;0; ");
+    TEditMask mask = TranslateEditMask(stored);
+    mask.mBlank = QChar(0x2007);
+    mask.mQtMask = mask.mQtMask.left(mask.mQtMask.lastIndexOf(QLatin1Char(';')) + 1) + mask.mBlank;
+    return mask;
+  }
   bool mWithRegion;
 };
 
@@ -172,7 +195,7 @@ void TDialogSelectionObjects::StoreControls() {
   if (mDistanceEdited && ParseTypedNumber(mEditPFDistance->text(), v)) s.mData.mPCF_MaxDistance = v;
   const auto cell = [this](int r, int c, int length) {
     const QTableWidgetItem* item = mObjectList->item(r, c);
-    return item ? item->text().trimmed().toUpper().left(length) : QString();
+    return item ? WithoutTrailingBlanks(item->text().toUpper().left(length)) : QString();
   };
   for (int r = 0; r < kRows; ++r) {
     TSelObjectElement& e = s.mObjects.mObjectList[size_t(r)];

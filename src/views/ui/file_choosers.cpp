@@ -117,6 +117,16 @@ bool OpenRecordListWindow(TRecordChooserKind kind, const QString& fileName, bool
   return true;
 }
 
+bool OpenResultListWindow(TRecordChooserKind kind, const QString& fileName, TClassObjectPositionModification* modData) {
+  if (!HasRecordChooserServices(kind)) return false;
+  const TRecordChooserServices services = Services().value(int(kind));
+  if (services.openResult)
+    services.openResult(fileName, modData);
+  else
+    services.openList(fileName, true, -1, false);
+  return true;
+}
+
 bool OpenDriftDataViewer(const QString& fileName) {
   if (!Openers().driftData) return false;
   Openers().driftData(fileName);

@@ -17,6 +17,7 @@
 class QMdiArea;
 class QWidget;
 class TClassConfig;
+class TClassObjectPositionModification;
 struct TFileDialogRequest;
 
 enum class TRecordChooserKind { Measurements, CentralMeridianTimings, Selections, PositionalAverages, SingleDrifts };
@@ -35,6 +36,9 @@ struct TRecordChooserServices {
   // Opens the kind's list window: recordIndex -1 for none; withModData: the
   // body's listing modification settings apply.
   std::function<void(const QString& fileName, bool readOnly, int recordIndex, bool withModData)> openList;
+  // Opens the kind's list window read-only on the result of a run, shown in
+  // the run's modification modData, which outlives the window (optional).
+  std::function<void(const QString& fileName, TClassObjectPositionModification* modData)> openResult;
   // Gives the chooser's file request the kind's preview (optional).
   std::function<void(TFileDialogRequest& request, const TClassConfig& config)> preview;
 };
@@ -57,6 +61,10 @@ void SetViewerOpeners(TViewerOpeners openers);
 // is not part of this build.
 bool OpenRecordListWindow(TRecordChooserKind kind, const QString& fileName, bool readOnly, int recordIndex,
                           bool withModData);
+// The list window of a run's result in the run's modification modData (which
+// must outlive the window); without the kind's result opener, as a plain
+// read-only list.
+bool OpenResultListWindow(TRecordChooserKind kind, const QString& fileName, TClassObjectPositionModification* modData);
 bool OpenDriftDataViewer(const QString& fileName);
 bool OpenImageViewer(const QString& fileName);
 

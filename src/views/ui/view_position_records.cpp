@@ -186,5 +186,10 @@ void RegisterPositionListWindow(TRecordChooserKind kind, TPositionListProbe prob
         withModData && IsRealPlanet(planet) ? &config->Data(planet).mListingConfig->mModData : nullptr;
     imaging_ui::ShowAsChildWindow(open(*config, fileName, readOnly, recordIndex, modData));
   };
+  services.openResult = [open](const QString& fileName, TClassObjectPositionModification* modData) {
+    TClassConfig* config = TClassConfig::Global();
+    if (!config) return;
+    imaging_ui::ShowAsChildWindow(open(*config, fileName, true, -1, modData));
+  };
   SetRecordChooserServices(kind, std::move(services));
 }
