@@ -73,11 +73,13 @@ TEST(AutoOutline, F11FitsTheFrameOnASyntheticJupiter) {
   ASSERT_TRUE(testutil::WaitFor([&] { return !w.window->AutoUmrandungInProcess(); }, 120000));
   EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join('\n').toStdString();
   const TImageMeasurementSettings& d = w.Settings().mData;
-  EXPECT_LE(std::hypot(d.mUmrandung_xOrg - s.x0, d.mUmrandung_yOrg - s.y0), 1.0);
-  EXPECT_NEAR(d.mUmrandung_rOrg / s.a, 1, 0.012);
+  // The blurred limb is found where it falls steepest, not at the sky's
+  // threshold outside it: half a pixel in centre and radius.
+  EXPECT_LE(std::hypot(d.mUmrandung_xOrg - s.x0, d.mUmrandung_yOrg - s.y0), 0.5);
+  EXPECT_NEAR(d.mUmrandung_rOrg, s.a, 0.5);
   // South up: the frame turns by pi minus the fitted angle.
   EXPECT_NEAR(std::remainder(d.mUmrandung_RotWinkelInRad - (std::numbers::pi + 20 * std::numbers::pi / 180),
-                             2 * std::numbers::pi) * 180 / std::numbers::pi, 0, 1.0);
+                             2 * std::numbers::pi) * 180 / std::numbers::pi, 0, 0.5);
   EXPECT_EQ(w.window->PageControl->currentIndex(), 1);
 }
 
