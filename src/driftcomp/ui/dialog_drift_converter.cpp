@@ -1,5 +1,7 @@
 #include "driftcomp/ui/dialog_drift_converter.h"
 
+#include "base/ui/window_growth.h"
+
 #include "astro/drift_conversions.h"
 #include "astro/ephemeris_parameter.h"
 #include "astro/planet_constants.h"
@@ -485,6 +487,7 @@ void TDialogDriftrechnung::Repaint() {
   ExchangeData(true);
   CheckInput();
   ComputeConversion(kConvDrift);
+  GrowWindowToContents(this);
 }
 
 void TDialogDriftrechnung::keyPressEvent(QKeyEvent* event) {

@@ -35,6 +35,7 @@
 #include "base/ui/mask_edit.h"
 #include "base/ui/message_box.h"
 #include "base/ui/progress_runner.h"
+#include "base/ui/window_growth.h"
 #include "ephemwin/planet_image_output.h"
 #include "ephemwin/planet_view_settings.h"
 #include "imaging/ui/avi_player.h"
@@ -234,6 +235,7 @@ void TDialogSavingPlanetVideo::Repaint() {
   TransferSettings(true);
   mDlgAtStart = atStart;
   UpdateControls();
+  GrowWindowToContents(this);
 }
 
 void TDialogSavingPlanetVideo::Connect() {

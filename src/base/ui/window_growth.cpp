@@ -1,0 +1,18 @@
+#include "base/ui/window_growth.h"
+
+#include "base/ui/form_helpers.h"
+
+#include <QLayout>
+#include <QSize>
+#include <QWidget>
+
+void GrowWindowToContents(QWidget* window) {
+  QWidget* frame = FormFrame(window);
+  if (frame->isMaximized() || frame->isMinimized()) return;
+  // The hints still hold the old fonts until the layout is asked again.
+  for (QLayout* layout : window->findChildren<QLayout*>()) layout->invalidate();
+  if (QLayout* layout = window->layout()) layout->activate();
+  const QSize missing =
+      (window->sizeHint().expandedTo(window->minimumSizeHint()) - window->size()).expandedTo(QSize(0, 0));
+  if (missing.width() > 0 || missing.height() > 0) frame->resize(frame->size() + missing);
+}

@@ -1,0 +1,8 @@
+#pragma once
+// Letting a window grow to its contents after its texts or fonts changed.
+
+class QWidget;
+
+// Grows window (its sub-window in the program's area) to what its contents
+// now need, after longer texts or a larger font; it never shrinks.
+void GrowWindowToContents(QWidget* window);
