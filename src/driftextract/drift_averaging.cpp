@@ -103,6 +103,7 @@ void TClassDriftAveraging::FailOnOutput(int messageId, const QString& fileName) 
 bool TClassDriftAveraging::ComputeDriftAverages() {
   mErrorText.clear();
   mSkippedFiles.clear();
+  mCutFileMessages.clear();
   mCancelled = false;
   mWrittenRecords = 0;
   bool ok = false;
@@ -157,6 +158,9 @@ bool TClassDriftAveraging::CheckSources(TReference& ref) {
       mSkippedFiles << name;
       continue;
     }
+    // A cut file gives the records it still holds, and is named.
+    const QString cut = checked->GetCountCheckMessage([this](TStringID id) { return mConfig->GetIDString(id); });
+    if (!cut.isEmpty()) mCutFileMessages << cut;
     const TClassOriginalDriftDataFile& file = *mSources.emplace_back(std::move(checked));
     if (ref.validFiles == 0) {
       ref.type = file.GetDriftDataType();

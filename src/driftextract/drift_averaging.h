@@ -59,6 +59,8 @@ class TClassDriftAveraging {
   // drift-data files of the body, in list order, and the messages naming them.
   const QStringList& SkippedFiles() const { return mSkippedFiles; }
   QStringList SkippedFileMessages() const;
+  // The files read although cut short, each named with what is missing.
+  const QStringList& CutFileMessages() const { return mCutFileMessages; }
   const QString& OutputFileName() const { return mOutputFileName; }
   int NumberOfWrittenRecords() const { return mWrittenRecords; }
 
@@ -110,6 +112,7 @@ class TClassDriftAveraging {
   // opened once per run; null for a skipped source.
   std::vector<std::unique_ptr<TClassOriginalDriftDataFile>> mSources;
   QStringList mSkippedFiles;
+  QStringList mCutFileMessages;
   QString mErrorText;
   bool mCancelled = false;
   int mWrittenRecords = 0;

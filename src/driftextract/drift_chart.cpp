@@ -77,6 +77,11 @@ void TClassDriftGraphic::CheckEntries(TDriftChartRunResult& result,
         result.mSkippedFiles << e->mFilePathAndNameRelative_WIDE;
         result.mSkippedFileMessages << FormatText(Text(_DlgDriftGraphicSkipped),
                                                   {QDir::toNativeSeparators(AbsoluteName(*e))});
+      } else if (e->mDataType != _feSingleDrifts) {
+        // A cut file is drawn with the records it still holds, and named.
+        const QString cut = DriftDataFileCountMessage(TPlanet(mPlanet), AbsoluteName(*e),
+                                                      [this](TStringID id) { return Text(id); });
+        if (!cut.isEmpty()) result.mSkippedFileMessages << cut;
       }
     }
     const auto place = std::find(given.begin(), given.end(), e.get()) - given.begin();

@@ -65,6 +65,9 @@ struct TClassDriftExtractionRun::TLatitudeResult {
   bool found = false;
   double minVel = 1e300, maxVel = -1e300, minDrift = 1e300, maxDrift = -1e300, minGlobal = 1e300, maxGlobal = -1e300;
   double latC = 0, latG = 0;
+  // How far the best interval got: 0 coverage, 1 contrast, 2 significance,
+  // 3 the drift limits of the body (the stage that turned it down).
+  int stage = 0;
 };
 
 TClassDriftExtractionRun::TClassDriftExtractionRun(const TClassConfig& config, TProgress& progress,
@@ -164,6 +167,7 @@ bool TClassDriftExtractionRun::Run() {
   if (!(mAddToExistingOutputFile && mOutputFileExists)) EmitHeading();
   if (!RunLatitudes()) return false;
   if (!mCancelled) AddLine(Dashes(mLastComposedLine));
+  if (!mCancelled && mLatitudesPassed == 0) AddLine(NoLatitudePassedText());
   if (!CommitOutput()) return false;
   WriteProtocolFile();
   return true;
@@ -177,6 +181,13 @@ bool TClassDriftExtractionRun::CheckSettings() {
   }
   if (mSettings->mResultFileNameRelativ_WIDE.isEmpty()) {
     Fail(mConfig->GetIDString(_DlgDriftExtraction42));
+    return false;
+  }
+  // A settings file may hold any number here; the records take only the body's systems.
+  const int systems = NumberOfLongitudeSystems(mBody);
+  if (mSettings->mData.mSystem < 1 || mSettings->mData.mSystem > systems) {
+    Fail(FormatText(mConfig->GetIDString(_DlgDriftExtractionSystemOutOfRange),
+                    {QString::number(mSettings->mData.mSystem), QString::number(systems)}));
     return false;
   }
   return true;
@@ -303,12 +314,30 @@ bool TClassDriftExtractionRun::PrepareOutput() {
     Fail(mConfig->GetIDString(_DlgDriftExtraction42));
     return false;
   }
-  if (mFile->GetLength() == 0 &&
-      !mFile->SetDriftDataType(g.type, g.gsys, g.sys1, g.jd1, g.jd2, false, mSettings->mData.mChannel)) {
-    Fail(mConfig->GetIDString(_DlgDriftExtraction42));
-    return false;
+  if (mFile->GetLength() == 0) {
+    if (!mFile->SetDriftDataType(g.type, g.gsys, g.sys1, g.jd1, g.jd2, false, mSettings->mData.mChannel)) {
+      Fail(mConfig->GetIDString(_DlgDriftExtraction42));
+      return false;
+    }
+    // The header goes out on closing even when no latitude gives a record:
+    // an empty result still says what run it came from.
+    mFile->SetChangedFlag(true);
   }
   return true;
+}
+
+QString TClassDriftExtractionRun::NoLatitudePassedText() const {
+  const TDriftExtractionSettings& d = mSettings->mData;
+  const TStringID parts[4] = {_DlgDriftExtractionNoneCoverage, _DlgDriftExtractionNoneContrast,
+                              _DlgDriftExtractionNoneSignificance, _DlgDriftExtractionNoneDriftLimits};
+  const QString limits[4] = {QString::number(d.mMinMappingLongitudesDeg), QString::number(d.mMinContrast),
+                             QString::number(d.mMinSignifikanz, 'f', 1), QString()};
+  QStringList reasons;
+  for (size_t i = 0; i < 4; ++i)
+    if (mLatitudesTurnedDown[i] > 0)
+      reasons << FormatText(mConfig->GetIDString(parts[i]), {QString::number(mLatitudesTurnedDown[i]), limits[i]});
+  return mConfig->GetIDString(_DlgDriftExtractionNoLatitude) + QLatin1Char(' ') +
+         reasons.join(QStringLiteral("; ")) + QLatin1Char('.');
 }
 
 void TClassDriftExtractionRun::EmitHeading() {
@@ -474,6 +503,10 @@ void TClassDriftExtractionRun::ComputeInterval(int k, const std::vector<int32_t>
       matcher.MatchProfiles(p1.data(), p2.data(), g.S, g.N, d.mMinSignifikanz, d.mMinContrast, g.minPairs);
   double dt = g.dt0, drift = 0;
   bool accepted = false;
+  r.stage = std::max(r.stage, m.mRejection == TProfileRejection::kContrast       ? 1
+                              : m.mRejection == TProfileRejection::kSignificance ? 2
+                              : m.mRejection == TProfileRejection::kNone         ? 3
+                                                                                 : 0);
   if (m.mAccepted) {
     double mean = 0;
     if (mImage1->GetMeanTimeIntervalTo(mImage2.get(), m.mShift * d.mDeltaLongDeg, mean)) dt = mean;
@@ -544,6 +577,10 @@ void TClassDriftExtractionRun::FinishLatitude(TLatitudeResult& r) const {
 }
 
 bool TClassDriftExtractionRun::Flush(TLatitudeResult& r) {
+  if (r.found)
+    ++mLatitudesPassed;
+  else
+    ++mLatitudesTurnedDown[size_t(std::clamp(r.stage, 0, 3))];
   if (!r.composed.isEmpty()) mLastComposedLine = r.composed;
   for (const QString& line : r.lines) AddLine(line);
   if (r.record && !mFile->AppendDriftDataRecord(*r.record)) {

@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -89,6 +90,9 @@ class TClassDriftExtractionRun {
   bool CommitOutput();
   void DiscardOutput();
   void WriteProtocolFile();
+  // The protocol's last line when no latitude passed: how many each limit
+  // turned down.
+  QString NoLatitudePassedText() const;
   void EmitPreviousProtocol();
   void AddLine(const QString& line);
   // A checkpoint: waits while paused; true when a stop has been requested.
@@ -120,6 +124,8 @@ class TClassDriftExtractionRun {
   bool mCancelled = false;
   std::atomic<bool> mAbort{false};  // a failure while writing ends the other latitudes
   QString mLastComposedLine;
+  int mLatitudesPassed = 0;
+  std::array<int, 4> mLatitudesTurnedDown{};  // by coverage, contrast, significance, drift limits
 
   std::atomic<bool> mPaused{false};
   std::mutex mPauseMutex;

@@ -143,15 +143,20 @@ TProfileMatchResult TProfileMatcher::MatchProfiles(const int32_t* p1, const int3
   mScores.assign(size_t(2 * S + 1), kRejectedScore);
   double sumAccepted = 0, bestScore = -1e300;
   int accepted = 0, best = 0;
+  bool paired = false;
   for (int j = -S; j <= S; ++j) {
-    RateShift(j, S, N, minContrast * 256.0, minPairs);
+    paired = RateShift(j, S, N, minContrast * 256.0, minPairs) || paired;
     const double score = mScores[size_t(j + S)];
     if (score == kRejectedScore) continue;
     ++accepted;
     sumAccepted += score;
     if (score > bestScore) bestScore = score, best = j;
   }
-  if (accepted == 0) return result;
+  if (accepted == 0) {
+    result.mRejection = paired ? TProfileRejection::kContrast : TProfileRejection::kCoverage;
+    return result;
+  }
+  result.mRejection = TProfileRejection::kSignificance;
 
   const double mean = sumAccepted / accepted;
   double ss = 0;
@@ -162,17 +167,18 @@ TProfileMatchResult TProfileMatcher::MatchProfiles(const int32_t* p1, const int3
   result.mSignificance = std::fabs(bestScore - mean) / std::sqrt(ss / (accepted - 1));
   result.mShift = Refine(best, S);
   result.mAccepted = result.mSignificance > minSignificance;
+  if (result.mAccepted) result.mRejection = TProfileRejection::kNone;
   return result;
 }
 
-void TProfileMatcher::RateShift(int j, int S, int N, double minContrast, int minPairs) {
+bool TProfileMatcher::RateShift(int j, int S, int N, double minContrast, int minPairs) {
   const float* u = mU.data() + (j + S);
   const float* wu = mWU.data() + (j + S);
   double sum = 0, count = 0;
   PairSums(mA.data(), mWA.data(), u, wu, N + 1, sum, count);
-  if (count < minPairs || count <= 0) return;
-  if (!ContrastOver(mA.data(), mWA.data(), u, wu, N + 1, float(minContrast))) return;
-  mScores[size_t(j + S)] = -sum / count;
+  if (count < minPairs || count <= 0) return false;
+  if (ContrastOver(mA.data(), mWA.data(), u, wu, N + 1, float(minContrast))) mScores[size_t(j + S)] = -sum / count;
+  return true;
 }
 
 double TProfileMatcher::Refine(int best, int S) const {

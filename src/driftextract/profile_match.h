@@ -15,8 +15,12 @@
 constexpr int kMaxProfileIndex = 36000;
 constexpr int kMaxProfileShift = 18000;
 
+// The limit that turned a comparison down, in the order they are tested.
+enum class TProfileRejection { kNone, kCoverage, kContrast, kSignificance };
+
 struct TProfileMatchResult {
   bool mAccepted = false;
+  TProfileRejection mRejection = TProfileRejection::kCoverage;
   double mShift = 0;         // samples; positive: the first profile's pattern lies further on in the second
   double mSignificance = 0;  // q
 };
@@ -39,7 +43,9 @@ class TProfileMatcher {
 
  private:
   void Normalise(const int32_t* p1, const int32_t* p2, int N);
-  void RateShift(int j, int S, int N, double minContrast, int minPairs);
+  // False when too few samples paired up at shift j (else the shift is rated
+  // or failed on contrast).
+  bool RateShift(int j, int S, int N, double minContrast, int minPairs);
   double Refine(int best, int S) const;
 
   // First profile and its presence (0/1) as contiguous floats; the model of

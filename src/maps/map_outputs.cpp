@@ -79,11 +79,17 @@ bool SaveMapOutputs(const TImageFileServices* services, const ImageT& map,
     return false;
   }
 
+  // A description of an earlier map that the new one has none for goes with
+  // it, once the new set is in place.
+  QString staleXml;
   if (options.mCreateXmlFile) {
     const QString xmlName = MapXmlFileName(mapFile);
     TPendingFile xml{UniqueSiblingName(xmlName, ".map~"), xmlName};
     // Only one-image equirectangular maps have such a description; otherwise none is written.
-    if (transformation.SaveAsXMLFile(xml.temporary, mapFile)) pending.push_back(xml);
+    if (transformation.SaveAsXMLFile(xml.temporary, mapFile))
+      pending.push_back(xml);
+    else if (QFileInfo::exists(xmlName))
+      staleXml = xmlName;
   }
 
   // Every earlier file is kept as a copy until all new ones are in place, so a
@@ -116,5 +122,6 @@ bool SaveMapOutputs(const TImageFileServices* services, const ImageT& map,
   }
   for (const QString& b : backups)
     if (!b.isEmpty()) QFile::remove(b);
+  if (!staleXml.isEmpty()) QFile::remove(staleXml);
   return true;
 }

@@ -9,7 +9,7 @@ constexpr TMeasurementToolEntry kTools[] = {
     {TMeasurementTool::kMeasurementList, Qt::Key_F4, nullptr, true, nullptr},
     {TMeasurementTool::kEphemerisWindow, Qt::Key_F8, "Ephemeriden", true, nullptr},
     {TMeasurementTool::kMapComputation, Qt::Key_F12, "ButtonMapComputationStart", true, "map computation"},
-    {TMeasurementTool::kShadingCorrection, Qt::Key_F11, "WithShadingCorrection", false, "map computation"},
+    {TMeasurementTool::kShadingCorrection, Qt::Key_F11, "WithShadingCorrection", true, "map computation"},
 };
 
 constexpr const char* kHelpTopics[] = {"ImageMeasurementDefinition", "ImageMeasurementJustify",

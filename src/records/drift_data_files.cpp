@@ -11,6 +11,7 @@
 #include "astro/reference_drift.h"
 #include "records/drift_averaging_protocol.h"
 #include "records/drift_extraction_protocol.h"
+#include "records/file_types.h"
 
 namespace {
 
@@ -356,4 +357,11 @@ bool TClassDriftDataFile::RenameFileTo(const QString& newFileName) {
   // A data file without its protocol beside it would lose the protocol: undo.
   if (QFile::rename(mFileName, oldName)) mFileName = oldName;
   return false;
+}
+
+QString DriftDataFileCountMessage(TPlanet planet, const QString& fileName,
+                                  const std::function<QString(TStringID)>& text) {
+  if (GetFileTypeFromFileName(fileName) == _ftTaliskorDaf)
+    return TClassDriftAveragesFile(planet, fileName, true, false).GetCountCheckMessage(text);
+  return TClassOriginalDriftDataFile(planet, fileName, true, false).GetCountCheckMessage(text);
 }

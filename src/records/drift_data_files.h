@@ -149,3 +149,9 @@ class TClassDriftAveragesFile : public TClassDriftDataFile {
   TClassDriftAveragesFile(TPlanet planet, const QString& fileName, bool readOnly, bool createFileIfNotExists)
       : TClassDriftDataFile(planet, _DriftAverages, fileName, readOnly, createFileIfNotExists) {}
 };
+
+// The words for a drift-data or drift-average file (the kind taken from the
+// extension) whose stored count disagrees with its length or that ends in a
+// cut record; empty for a whole file or one that is no such file.
+QString DriftDataFileCountMessage(TPlanet planet, const QString& fileName,
+                                  const std::function<QString(TStringID)>& text);

@@ -97,6 +97,7 @@ bool TDriftRecordFileCore::ReadFileData() {
     if (!OpenAs(true)) return false;
   }
   ResetData();
+  mCountCheck = TRecordCountCheck();
   const int64_t size = mFileHandle.Size();
   const bool valid = size == 0 || (size > 0 && ReadHeader());
   if (!wasOpen)
@@ -111,8 +112,17 @@ bool TDriftRecordFileCore::ReadHeaderBytes(QByteArray& bytes, int64_t& fileSize)
   return fileSize >= mHeaderSize && mFileHandle.Seek(0) && mFileHandle.Read(bytes, mHeaderSize);
 }
 
-int32_t TDriftRecordFileCore::BoundedCount(int64_t storedCount, int64_t fileSize) const {
-  const int64_t held = RecordSize() > 0 ? std::max<int64_t>(0, fileSize - mHeaderSize) / RecordSize() : 0;
+int32_t TDriftRecordFileCore::BoundedCount(int64_t storedCount, int64_t fileSize) {
+  const int64_t data = std::max<int64_t>(0, fileSize - mHeaderSize);
+  const int64_t held = RecordSize() > 0 ? data / RecordSize() : 0;
+  mCountCheck = TRecordCountCheck();
+  mCountCheck.mStoredCount = storedCount;
+  mCountCheck.mRecordsInFile = held;
+  mCountCheck.mExtraBytes = RecordSize() > 0 ? data % RecordSize() : 0;
+  if (storedCount != held)
+    mCountCheck.mResult = storedCount > held ? TRecordCountCheck::kCountTooLarge : TRecordCountCheck::kCountTooSmall;
+  else if (mCountCheck.mExtraBytes != 0)
+    mCountCheck.mResult = TRecordCountCheck::kPartialRecord;
   return int32_t(std::clamp<int64_t>(storedCount, 0, held));
 }
 

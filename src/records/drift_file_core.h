@@ -34,6 +34,12 @@ class TDriftRecordFileCore {
   // Reads the header anew (opening the file for it when closed): true for an
   // accepted header or an empty file; otherwise the default header stays.
   bool ReadFileData();
+  // What the last header read found of the stored count against the file's
+  // length, and its words (empty when they agreed).
+  const TRecordCountCheck& GetCountCheck() const { return mCountCheck; }
+  QString GetCountCheckMessage(const std::function<QString(TStringID)>& text) const {
+    return RecordCountCheckMessage(mCountCheck, mFileName, text);
+  }
   // Opens with the access given for this call, keeping the object's own.
   bool OpenAs(bool readOnly);
   // Writes a changed header first; true when the file is closed.
@@ -60,8 +66,9 @@ class TDriftRecordFileCore {
   bool WriteHeader();
   // Reads the header bytes of a non-empty file; false when the file is shorter.
   bool ReadHeaderBytes(QByteArray& bytes, int64_t& fileSize);
-  // The stored count as far as whole records back it (never below 0).
-  int32_t BoundedCount(int64_t storedCount, int64_t fileSize) const;
+  // The stored count as far as whole records back it (never below 0); notes
+  // a disagreement or a cut record in the count check.
+  int32_t BoundedCount(int64_t storedCount, int64_t fileSize);
   int64_t RecordOffset(int index) const { return mHeaderSize + int64_t(index) * RecordSize(); }
   // Positions for an append at the count: a new empty file gets its header
   // first; a file too short to hold the records counted is refused.
@@ -89,6 +96,7 @@ class TDriftRecordFileCore {
   int mHeaderSize;
   bool mFileToCreate;
   TRecordFileHandle mFileHandle;
+  TRecordCountCheck mCountCheck;
 };
 
 // The new full name of a renamed drift file: folder of oldName, name part of

@@ -74,17 +74,21 @@ void TClassObjectFileAbstract::ResetFileData() {
   mCountCheck = TRecordCountCheck();
 }
 
-QString TClassObjectFileAbstract::GetCountCheckMessage(const std::function<QString(TStringID)>& text) const {
-  const QString name = QDir::toNativeSeparators(mFileName);
+QString RecordCountCheckMessage(const TRecordCountCheck& check, const QString& fileName,
+                                const std::function<QString(TStringID)>& text) {
+  const QString name = QDir::toNativeSeparators(fileName);
   QStringList lines;
-  if (mCountCheck.mResult == TRecordCountCheck::kCountTooLarge ||
-      mCountCheck.mResult == TRecordCountCheck::kCountTooSmall)
-    lines << FormatText(text(_RecordFileCountMismatch), {name, QString::number(mCountCheck.mStoredCount),
-                                                         QString::number(mCountCheck.mRecordsInFile)});
+  if (check.mResult == TRecordCountCheck::kCountTooLarge || check.mResult == TRecordCountCheck::kCountTooSmall)
+    lines << FormatText(text(_RecordFileCountMismatch),
+                        {name, QString::number(check.mStoredCount), QString::number(check.mRecordsInFile)});
   // A cut record is named whatever the stored count said.
-  if (mCountCheck.mExtraBytes != 0)
-    lines << FormatText(text(_RecordFilePartialRecord), {name, QString::number(mCountCheck.mExtraBytes)});
+  if (check.mExtraBytes != 0)
+    lines << FormatText(text(_RecordFilePartialRecord), {name, QString::number(check.mExtraBytes)});
   return lines.join(QLatin1Char('\n'));
+}
+
+QString TClassObjectFileAbstract::GetCountCheckMessage(const std::function<QString(TStringID)>& text) const {
+  return RecordCountCheckMessage(mCountCheck, mFileName, text);
 }
 
 // --- Trivial slots of the kinds without side data ---

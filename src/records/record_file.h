@@ -91,6 +91,12 @@ struct TRecordCountCheck {
   int64_t mExtraBytes = 0;     // bytes of an incomplete last record
 };
 
+// The words for a count check of fileName (empty when all agreed): a stored
+// count that disagrees with the records held, and a cut record after the
+// whole ones, each on a line of its own.
+QString RecordCountCheckMessage(const TRecordCountCheck& check, const QString& fileName,
+                                const std::function<QString(TStringID)>& text);
+
 class TClassObjectFileAbstract : public TClassSerializeableAbstract {
  public:
   ~TClassObjectFileAbstract() override;

@@ -153,8 +153,12 @@ class TClassGraphicTransformation : public TClassSerializeableAbstract {
     bool valid = false;
     double jd = 0.0;
     std::array<double, 3> cm{};
+    double dejDeg = 0.0;  // the Earth's planetocentric declination
   };
 
+  // Whether map longitude l (map system) at planetographic latitude b lay on
+  // the visible disc of entry index, where the map engine could sample it.
+  bool EntryShowsPoint(size_t index, double l, double b) const;
   bool ReadBody(TBinaryReader& file, int32_t version);
   bool ReadImageMeasurements(TBinaryReader& file);
   bool ReadObjectPositions(TBinaryReader& file);
@@ -182,6 +186,8 @@ class TClassGraphicTransformation : public TClassSerializeableAbstract {
   // Central meridians of systems 1..3 for image entry index at jd (cached per
   // entry). A copy: the drift extraction asks from several threads at once.
   std::array<double, 3> EntryMeridians(size_t index, double jd) const;
+  // The entry's central meridians and the Earth's declination at jd (cached).
+  TEntryMeridians EntryEphemeris(size_t index, double jd) const;
   QString TextOf(TStringID id) const;
 
   TPlanet mPlanetPrivate;

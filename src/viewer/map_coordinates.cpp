@@ -9,6 +9,7 @@
 #include "astro/disc_coordinates.h"
 #include "astro/ephemeris_engine.h"
 #include "astro/planet_constants.h"
+#include "astro/reference_drift.h"
 #include "base/safe_file.h"
 #include "numerics/angles.h"
 #include "platform/program_version.h"
@@ -43,7 +44,8 @@ TMapParameters TClassGraphicTransformation::MapParameters() const {
   return p;
 }
 
-std::array<double, 3> TClassGraphicTransformation::EntryMeridians(size_t index, double jd) const {
+TClassGraphicTransformation::TEntryMeridians TClassGraphicTransformation::EntryEphemeris(size_t index,
+                                                                                       double jd) const {
   std::lock_guard<std::mutex> lock(mEntryMeridiansMutex);
   if (mEntryMeridians.size() != mMapComputationImageMeasurementList.size())
     mEntryMeridians.assign(mMapComputationImageMeasurementList.size(), TEntryMeridians());
@@ -53,9 +55,32 @@ std::array<double, 3> TClassGraphicTransformation::EntryMeridians(size_t index, 
     TClassEphem ephem(ims.mData.mPlanet, jd, ims.mData.mGLongDeg, ims.mData.mGLatDeg, ims.mData3.mObservingPlace,
                       false);
     const TClassEphemeridenParameter& p = *ephem.mParameter;
-    c = {true, jd, {p.mL01Deg, p.mL02Deg, p.mL03Deg}};
+    c = {true, jd, {p.mL01Deg, p.mL02Deg, p.mL03Deg}, p.mDejDeg};
   }
-  return c.cm;
+  return c;
+}
+
+std::array<double, 3> TClassGraphicTransformation::EntryMeridians(size_t index, double jd) const {
+  return EntryEphemeris(index, jd).cm;
+}
+
+bool TClassGraphicTransformation::EntryShowsPoint(size_t index, double l, double b) const {
+  const auto& e = *mMapComputationImageMeasurementList[index];
+  const double jd = e.mImageMeasurementConfig.mData.mJD;
+  const TEntryMeridians m = EntryEphemeris(index, jd);
+  const TMapComputationImageMeasurementSettigs3& mod = e.mData3;
+  // The disc turned as the map engine turns it: the entry's modified system,
+  // and for a drift-corrected map the reference drift back to its epoch.
+  double cm = CMOf(m.cm, mData.mMapComputationSettings.mMapLongitudeSystem) -
+              (mod.mModLongNull + mod.mModDriftDegPerDay * (jd - mod.mModJDNull));
+  const double k = PolarRadiusFactor(mPlanetPrivate);
+  double d[3] = {0, 0, 0};
+  if (mData3.mIsMapWithDriftCorrection &&
+      GetReferenceDrift(mPlanetPrivate, GraphicToCentricLatitude(b, k), d[0], d[1], d[2]))
+    cm -= (jd - mData3.mMapReferenceJD) * d[std::clamp(e.mData.mSystem, 1, 3) - 1];
+  double x = 0, y = 0, z = 0;
+  LonLatToDiskVector(l, cm, b, k, x, y, z, IsLongitudeReversed(mPlanetPrivate), m.dejDeg * M_PI / 180.0);
+  return z >= 0;
 }
 
 double TClassGraphicTransformation::GetDistanceInKilometerOnMapProjection(double x1, double y1, double x2,
@@ -87,6 +112,7 @@ bool TClassGraphicTransformation::IsMapPointValid(double x, double y) const {
   const TMapParameters p = MapParameters();
   double l = 0, b = 0;
   if (!GetPlanetographicCoordinates(x - mData.mGraRect.mLeft, y - mData.mGraRect.mTop, p, l, b)) return false;
+  const double bGraphic = b;
   if (p.latitudeType == _ML_Planetozentrisch) b = GraphicToCentricLatitude(b, p.k);
   const int mapSystem = mData.mMapComputationSettings.mMapLongitudeSystem;
   for (size_t i = 0; i < mMapComputationImageMeasurementList.size(); ++i) {
@@ -98,8 +124,11 @@ bool TClassGraphicTransformation::IsMapPointValid(double x, double y) const {
       le = Mod360(l + CMOf(cm, e->mData.mSystem) - CMOf(cm, mapSystem));
     }
     le = NormalizeLongitudeForPlanet(le, mPlanetPrivate);
+    // A window may reach round the far side of the disc, where the image
+    // gave the map nothing but the page colour: only its visible part counts.
     if (LatitudeInWindow(b, e->mData.mVonBreite, e->mData.mBisBreite) &&
-        IsLongitudeInWindow(le, e->mData.mVonLaenge, e->mData.mBisLaenge, mPlanetPrivate))
+        IsLongitudeInWindow(le, e->mData.mVonLaenge, e->mData.mBisLaenge, mPlanetPrivate) &&
+        EntryShowsPoint(i, l, bGraphic))
       return true;
   }
   return false;

@@ -23,6 +23,7 @@
 #include "base/ui/sound_player.h"
 #include "drift_maps.h"
 #include "driftextract/ui/drift_extraction_window.h"
+#include "records/drift_data_files.h"
 #include "records/drift_extraction_protocol.h"
 #include "settings/config.h"
 #include "settings/config_drift_extraction.h"
@@ -201,6 +202,41 @@ TEST_F(DriftWindow, StopAfterYesLeavesTheFlagClearedNoSoundAndCancelledLast) {
   ASSERT_FALSE(lines.isEmpty());
   EXPECT_EQ(lines.last(), Text(_DlgDriftExtraction41));
   EXPECT_TRUE(mOpened.isEmpty());
+}
+
+TEST_F(DriftWindow, ARunWhereNoLatitudePassesSaysWhyKeepsItsHeaderAndOpensNothing) {
+  // Featureless maps: every latitude fails on contrast.
+  const auto flat = [](double, double) { return 30000.0; };
+  ASSERT_TRUE(drifttest::WriteCylindricalMap(Map("a.png"), _Jupiter, kJD, 2, 720, flat));
+  ASSERT_TRUE(drifttest::WriteCylindricalMap(Map("b.png"), _Jupiter, kJD + 2, 2, 720, flat));
+  Global().mImage1FileNameRelativ_WIDE = ToStoredPath(Map("a.png"));
+  Global().mImage2FileNameRelativ_WIDE = ToStoredPath(Map("b.png"));
+  Global().mResultFileNameRelativ_WIDE = ToStoredPath(Output());
+  TDialogDriftExtraction w(nullptr, mConfig, nullptr);
+  w.show();
+  ASSERT_TRUE(w.IsValid()) << w.StatusText().toStdString();
+  BoxAnswerer boxes;
+  w.ButtonStartClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !w.IsRunning(); }, 120000));
+  EXPECT_TRUE(w.RetStr().isEmpty()) << w.RetStr().toStdString();
+  EXPECT_TRUE(boxes.seen().empty()) << boxes.seen()[0].text.toStdString();
+  EXPECT_TRUE(mOpened.isEmpty()) << "an empty result is no file to show";
+  QStringList lines = Memo(w);
+  while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_EQ(lines.last(), Text(_DlgDriftExtractionNoLatitude) + QLatin1Char(' ') +
+                              FormatText(Text(_DlgDriftExtractionNoneContrast), {QStringLiteral("7"),
+                                                                                  QStringLiteral("25")}) +
+                              QLatin1Char('.'));
+  // The empty output still names the run.
+  TClassOriginalDriftDataFile file(_Jupiter, Output(), true, false);
+  ASSERT_TRUE(file.IsValid());
+  EXPECT_EQ(file.GetLength(), 0);
+  EXPECT_EQ(file.GetDriftDataType(), _GlobalDrift);
+  EXPECT_EQ(file.GetCurrentDriftSystem(), 2);
+  EXPECT_EQ(file.GetGlobalDriftSystem(), 3);
+  EXPECT_DOUBLE_EQ(file.GetJulianDateImage1(), kJD);
+  EXPECT_DOUBLE_EQ(file.GetJulianDateImage2(), kJD + 2);
 }
 
 TEST_F(DriftWindow, ClipboardTakesHeadingAndDriftLinesWithoutDashes) {

@@ -1070,3 +1070,29 @@ TEST_F(MapWindow, ARunKeepsImagesFoundAndNamesThoseMissing) {
   ASSERT_EQ(mWarnings.size(), 1);
   EXPECT_TRUE(mWarnings[0].contains("lost.png")) << mWarnings[0].toStdString();
 }
+
+// Saving and loading settings keep the grid filling its room with whole rows.
+TEST_F(MapWindow, TheGridKeepsItsRoomAfterSettingsAreSavedAndLoaded) {
+  auto w = MakeWindow();
+  ASSERT_TRUE(w->AddImageMeasurement(Image("one", maptest::kJD)));
+  QTableView* grid = w->ImageMeasurementList;
+  w->show();
+  const int rowHeight = grid->verticalHeader()->defaultSectionSize();
+  const QLayout* list = grid->parentWidget()->layout();
+  auto gapBelow = [&] {
+    return grid->parentWidget()->height() - list->contentsMargins().bottom() -
+           (w->ListEditBtn->geometry().bottom() + 1) - list->spacing();
+  };
+  const int height = w->minimumHeight() + 377;
+  w->resize(w->width(), height);
+  ASSERT_TRUE(testutil::WaitFor([&] { return w->height() == height && gapBelow() < rowHeight; }));
+  const int rows = grid->viewport()->height() / rowHeight;
+  ASSERT_GT(rows, 7);
+  const QString file = mFix.DataPath() + QStringLiteral("grid.mcs");
+  ASSERT_TRUE(w->SaveSettingsFile(file));
+  ASSERT_TRUE(w->LoadSettingsFile(file));
+  testutil::ProcessEventsFor(200);
+  ASSERT_TRUE(testutil::WaitFor([&] { return gapBelow() < rowHeight; }))
+      << grid->viewport()->height() / rowHeight << " rows of " << rows << ", " << gapBelow() << " below";
+  EXPECT_EQ(grid->viewport()->height() / rowHeight, rows);
+}

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -269,26 +270,65 @@ TEST(MeasurementUserWork, ALanguageChangeReachesTheOpenWindow) {
   EXPECT_EQ(w.window->View().mBitmap.Width(), 160);
 }
 
-// The shading correction waits for the map engine: its controls are off and
-// Ctrl+F11 changes nothing.
-TEST(MeasurementUserWork, ShadingCorrectionStaysOffUntilItCanBeComputed) {
-  ASSERT_FALSE(IsMeasurementToolAvailable(TMeasurementTool::kShadingCorrection));
-  CommandWindow w;
-  testutil::TempFolder dir;
-  ASSERT_TRUE(w.window->OpenImageFile(meastest::WritePng(dir.path(), QStringLiteral("p.png"))));
-  for (QWidget* c : std::initializer_list<QWidget*>{w.window->WithShadingCorrection, w.window->LDCorValEdit,
-                                                     w.window->EditLCBCorrAng}) {
-    EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+// A flat grey disc of radius 80 in a 200 x 200 picture.
+QString WriteFlatDisc(const QString& folder) {
+  QImage picture(200, 200, QImage::Format_RGBX64);
+  for (int y = 0; y < 200; ++y) {
+    auto* row = reinterpret_cast<QRgba64*>(picture.scanLine(y));
+    for (int x = 0; x < 200; ++x) {
+      const quint16 v = std::hypot(x - 100.0, y - 100.0) < 80 ? 30000 : 500;
+      row[x] = QRgba64::fromRgba64(v, v, v, 65535);
+    }
   }
-  w.window->PageControl->setCurrentIndex(kPageAdjust);
-  TypeInto(w.window->ZoomEdit, Qt::Key_F11, Qt::ControlModifier);
-  EXPECT_FALSE(w.Settings().mData2.mWithShadingCorrection);
-  EXPECT_FALSE(w.window->WithShadingCorrection->isChecked());
-  QMenu* menu = w.window->Interaction().ImagePopupMenu();
-  QAction* item = MenuAction(menu, w.window->Config().GetIDString(_DlgMeasurementWithShadingCorrection));
-  ASSERT_NE(item, nullptr);
-  EXPECT_FALSE(item->isEnabled());
-  delete menu;
+  const QString file = folder + QStringLiteral("/disc.png");
+  return picture.save(file) ? file : QString();
+}
+
+// The red value of the shown (corrected) picture at a pixel.
+int64_t ShownRed(TDialogImageMeasurements& w, int x, int y) {
+  int64_t p = 0;
+  w.View().mBitmapShadingCorrected.GetPoint(x, y, p);
+  return ImageT::RedValue(p);
+}
+
+// Ctrl+F11 switches the shading correction on: the limb of a flat disc comes
+// out brighter than its centre, and the switch and its strength come back
+// with the settings file.
+TEST(MeasurementUserWork, ShadingCorrectionChangesThePictureAndIsSavedWithTheSettings) {
+  ASSERT_TRUE(IsMeasurementToolAvailable(TMeasurementTool::kShadingCorrection));
+  testutil::TempFolder dir;
+  const QString ims = dir.path() + QStringLiteral("/disc.ims");
+  {
+    CommandWindow w;
+    ASSERT_TRUE(w.window->OpenImageFile(WriteFlatDisc(dir.path())));
+    TImageMeasurementSettings& d = w.Settings().mData;
+    d.mUmrandung_xOrg = d.mUmrandung_yOrg = 100;
+    d.mUmrandung_rOrg = 80;
+    d.mUmrandung_Aspekt = 1;
+    d.mUmrandung_RotWinkelInRad = 0;
+    for (QWidget* c : std::initializer_list<QWidget*>{w.window->WithShadingCorrection, w.window->LDCorValEdit,
+                                                       w.window->EditLCBCorrAng}) {
+      EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+    }
+    EXPECT_EQ(ShownRed(*w.window, 100, 100), ShownRed(*w.window, 165, 100)) << "uncorrected: flat";
+    w.window->PageControl->setCurrentIndex(kPageAdjust);
+    TypeInto(w.window->ZoomEdit, Qt::Key_F11, Qt::ControlModifier);
+    ASSERT_TRUE(w.Settings().mData2.mWithShadingCorrection);
+    EXPECT_TRUE(w.window->WithShadingCorrection->isChecked());
+    ASSERT_TRUE(testutil::WaitFor([&] { return ShownRed(*w.window, 165, 100) > ShownRed(*w.window, 100, 100); }))
+        << ShownRed(*w.window, 165, 100) << " " << ShownRed(*w.window, 100, 100);
+    w.Settings().mData2.mShadingMasz = 0.7;
+    w.files.push_back(ims);
+    w.window->SaveSettingsAsClick();
+    ASSERT_TRUE(QFileInfo::exists(ims));
+  }
+  CommandWindow again;
+  ASSERT_TRUE(again.window->LoadSettingsFile(ims));
+  EXPECT_TRUE(again.window->WithShadingCorrection->isChecked());
+  EXPECT_DOUBLE_EQ(again.Settings().mData2.mShadingMasz, 0.7);
+  // The box arrives checked and can be cleared.
+  again.window->WithShadingCorrection->click();
+  EXPECT_FALSE(again.Settings().mData2.mWithShadingCorrection);
 }
 
 // The context menu turns the image until the frame's equator lies horizontal.

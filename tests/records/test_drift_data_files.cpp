@@ -202,6 +202,23 @@ TEST_F(DriftDataFile, EveryTruncationIsRefusedOrReadsTheWholeRecordsLeft) {
       ASSERT_TRUE(f.IsValid()) << size;
       const int whole = size == 0 ? 0 : (size - 568) / rs;
       ASSERT_EQ(f.GetLength(), whole) << size;
+      // The reader tells what it found: the stored count of 2 against the
+      // whole records held, and the bytes of a cut one.
+      const TRecordCountCheck& check = f.GetCountCheck();
+      const QString said = f.GetCountCheckMessage([](TStringID id) {
+        return id == _RecordFileCountMismatch ? QStringLiteral("%s counts %s, holds %s") : QStringLiteral("%s cut %s");
+      });
+      if (size == 0 || size == full.size()) {
+        EXPECT_EQ(check.mResult, TRecordCountCheck::kAgrees) << size;
+        EXPECT_TRUE(said.isEmpty()) << size;
+      } else {
+        const int extra = (size - 568) % rs;
+        EXPECT_EQ(check.mResult, TRecordCountCheck::kCountTooLarge) << size;
+        EXPECT_EQ(check.mExtraBytes, extra) << size;
+        QString want = QDir::toNativeSeparators(name) + " counts 2, holds " + QString::number(whole);
+        if (extra) want += "\n" + QDir::toNativeSeparators(name) + " cut " + QString::number(extra);
+        EXPECT_EQ(said, want) << size;
+      }
       ASSERT_TRUE(f.OpenDriftDataFileForRead());
       for (int i = 0; i < whole; ++i) EXPECT_NE(f.GetDriftDataRecord(i), nullptr) << size;
       EXPECT_EQ(f.GetDriftDataRecord(whole), nullptr) << size;

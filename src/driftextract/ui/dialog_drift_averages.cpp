@@ -12,6 +12,7 @@
 #include "driftextract/drift_averaging.h"
 #include "driftextract/ui/save_name_request.h"
 #include "drifts/ui/drift_data_file_dialogs.h"
+#include "records/drift_data_files.h"
 #include "imaging/ui/computation_window_support.h"
 #include "settings/config.h"
 #include "settings/config_drift_extraction_averages.h"
@@ -678,6 +679,17 @@ void TDialogDriftExtractionAverages::ButtonAddSourceFilesClick() {
 }
 
 void TDialogDriftExtractionAverages::AddSourceFiles(QStringList fileNames) {
+  // Only drift-data files of the body can be averaged; any other file is
+  // named and left out.
+  QStringList refused;
+  for (qsizetype i = fileNames.size(); i-- > 0;) {
+    if (TClassOriginalDriftDataFile(TPlanet(Body()), fileNames[i], true, false).IsValid()) continue;
+    refused.prepend(QDir::toNativeSeparators(fileNames[i]));
+    fileNames.removeAt(i);
+  }
+  if (!refused.isEmpty())
+    ShowErrorBox(mConfig.get(), windowTitle(),
+                 FormatText(Text(_DlgDriftExtractionAveragesSkipped), {refused.join(QLatin1Char('\n'))}));
   if (fileNames.isEmpty()) return;
   QCollator collator;
   collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -790,6 +802,8 @@ void TDialogDriftExtractionAverages::RunFinished() {
       error = QStringLiteral("Exception in Dialog_DriftExtractionAverages\n\n") +
               Text(_DlgDriftExtractionAveragesExceptionHint);
   }
+  // Files read although cut short are named after the run.
+  const QStringList notes = mRun->CutFileMessages();
   mRun.reset();
   mProgress.Reset();
   mInProgress = false;
@@ -797,6 +811,7 @@ void TDialogDriftExtractionAverages::RunFinished() {
   mRetStr = success ? QString() : error;
   UpdateControls();
   if (!success && !error.isEmpty() && !mMacroMode) ShowErrorBox(mConfig.get(), QString(), error);
+  if (!notes.isEmpty() && !mMacroMode) ShowWarningBox(mConfig.get(), windowTitle(), notes.join(QLatin1Char('\n')));
   if (success && !mMacroMode) {
     PlayProgramSound(TProgramSound::kChimes);
     const QString output = OutputPath();

@@ -20,6 +20,7 @@
 #include "measurement/ui/image_measurement_window.h"
 #include "measurement/ui/ims_file_dialogs.h"
 #include "records/config_image_measurement.h"
+#include "records/drift_data_files.h"
 #include "records/drift_extraction_protocol.h"
 #include "settings/config.h"
 #include "settings/config_drift_extraction.h"
@@ -765,7 +766,10 @@ void TDialogDriftExtraction::RunFinished(bool error, const QString& errorText) {
   mMacroRun.Lower();
   if (complete) {
     PlayProgramSound(TProgramSound::kChimes);
-    if (QFileInfo(output).isFile()) OpenDriftDataViewer(output);
+    // A run that accepted no latitude leaves a file without records; its
+    // protocol says why, and the viewer would only call the file damaged.
+    const TClassOriginalDriftDataFile result(TPlanet(Body()), output, true, false);
+    if (QFileInfo(output).isFile() && result.IsValid() && result.GetLength() > 0) OpenDriftDataViewer(output);
   }
 }
 

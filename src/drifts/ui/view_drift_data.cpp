@@ -56,6 +56,8 @@ TDialogViewDriftData::TDialogViewDriftData(TClassConfig& globalConfig, std::uniq
   UpdateMenuItems();
   // The window opens at the end of the file, the last record marked.
   FinishConstruction(RecordCount() - 1);
+  // A cut file is listed with the records it still holds, and named.
+  TellDamage(mFile->GetCountCheckMessage([this](TStringID id) { return Config().GetIDString(id); }));
 }
 
 TDialogViewDriftData::~TDialogViewDriftData() { mFormDestroyInProgress = true; }

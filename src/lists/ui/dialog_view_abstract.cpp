@@ -334,8 +334,12 @@ void TDialogViewAbstract::FinishConstruction(int32_t gotoIndex) {
 // records present are listed all the same and nothing is written to the file.
 void TDialogViewAbstract::TellDamage() {
   if (!mObjectFile) return;
-  mDamageMessage = RecordFileDamageMessage(*mObjectFile, CheckRecordFile(*mObjectFile),
-                                           [this](TStringID id) { return mConfig->GetIDString(id); });
+  TellDamage(RecordFileDamageMessage(*mObjectFile, CheckRecordFile(*mObjectFile),
+                                     [this](TStringID id) { return mConfig->GetIDString(id); }));
+}
+
+void TDialogViewAbstract::TellDamage(const QString& message) {
+  mDamageMessage = message;
   if (mDamageMessage.isEmpty()) return;
   QTimer::singleShot(0, this, [this] {
     if (!mFormDestroyInProgress) ShowErrorBox(mConfig.get(), QString(), mDamageMessage);

@@ -115,6 +115,8 @@ class TDialogViewAbstract : public QWidget, public TRepaintableWindow {
   const QString& DamageMessage() const { return mDamageMessage; }
 
  protected:
+  // Tells a message about the file once the window has opened (none when empty).
+  void TellDamage(const QString& message);
   // --- Hooks of the kinds ---
   virtual void SetListColumns() = 0;
   // Reads the records from ListFromPos on into the data rows.

@@ -561,6 +561,10 @@ QWidget* TDialogMapComputation::BuildOptions() {
   QAction* reset = PopupMenuDriftData->addAction(QString());
   reset->setObjectName(QStringLiteral("PopUpResetDriftData"));
   connect(paste, &QAction::triggered, this, &TDialogMapComputation::PasteDriftData);
+  // Paste offers only what the drift clipboard can give: a longitude drift of the body.
+  connect(PopupMenuDriftData, &QMenu::aboutToShow, this, [this, paste] {
+    paste->setEnabled(mGlobalClipboard && mGlobalClipboard->GetNumberOfValidLongDriftEntries(TPlanet(Planet())) > 0);
+  });
   connect(reset, &QAction::triggered, this, &TDialogMapComputation::ResetDriftData);
   connect(ButtonPopUp, &QToolButton::clicked, this,
           [this] { PopupMenuDriftData->popup(ButtonPopUp->mapToGlobal(QPoint(0, ButtonPopUp->height()))); });
@@ -992,8 +996,11 @@ void TDialogMapComputation::RunMap() {
       } else {
         mRetStr = Text(_DlgMapComputationMapNotWritten);
       }
-    } else if (mMacroMode) {
+    } else {
+      // Without a name the map is only shown: say so, so that nobody takes
+      // the viewer's proposed name for a written file.
       mRetStr = Text(_DlgMapComputationMapNotWritten);
+      if (!mMacroMode) mShowWarning(Text(_DlgMapComputationNoMapFileName));
     }
     if (saved) mLastMapFile = name;
     if (!saved) shown = GetAutomaticMapFileName(QStringLiteral(".png"));

@@ -6,6 +6,7 @@
 #include "base/image_tag_list.h"
 #include "base/paths.h"
 #include "base/ui/message_box.h"
+#include "measurement/shading_correction.h"
 #include "measurement/ui/batch_ims_run.h"
 #include "measurement/ui/image_canvas.h"
 #include "measurement/ui/measurement_interaction.h"
@@ -73,6 +74,7 @@ TDialogImageMeasurements::TDialogImageMeasurements(QWidget* parent, TClassConfig
   };
   mView.SetSettings(&Settings(), &mConfig->mGlobalData.mMinimizeMemUsage, &mConfig->mGlobalData.mHighQuality,
                     mEphem.get());
+  mView.mShadingCorrector = MapEngineShadingCorrector(*mConfig);
   mView.mDisplayError = [this] {
     if (mShowInformation) mShowInformation(windowTitle(), mConfig->GetIDString(_DlgMeasurementDisplayError));
   };

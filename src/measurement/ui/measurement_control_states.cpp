@@ -97,8 +97,8 @@ void TMeasurementInteraction::RefreshControlStates() {
   EnableNamed(w, "ButtonMapComputationStart", template_);
   EnableNamed(w, "ButtonMapComputationTemplateFileOpen", template_);
   w->AddImage->setEnabled(HasImage());
-  // The correction and its two values wait for the map engine's disc
-  // brightness corrections: off until this build has them.
+  // The correction and its two values: on wherever the build has the map
+  // engine's disc brightness corrections.
   const bool shading = IsMeasurementToolAvailable(TMeasurementTool::kShadingCorrection);
   for (const char* name : {"WithShadingCorrection", "LDCorValEdit", "LDCorValUp", "LDCorValDown", "EditLCBCorrAng",
                            "UpDownLCBCorrAngUp", "UpDownLCBCorrAngDown"}) {
