@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
@@ -71,7 +72,7 @@ class ChartDataFiles : public ::testing::Test {
 TEST_F(ChartDataFiles, ListsBothFoldersInNameOrder) {
   auto w = Window();
   EXPECT_EQ(Names(*w), (QStringList{"A.WSE", "b.wse", "C.pav", "d.wse", "e.wse", "f.wse"}));
-  EXPECT_EQ(w->DataFilesList->item(1, 1)->text(), QStringLiteral("B"));
+  EXPECT_EQ(w->DataFilesList->item(1, 1)->text(), QStringLiteral("B.WSE"));
   // Every file found has a settings entry.
   EXPECT_EQ(Settings().mDataFilesList.size(), 0u);  // the parent's stay untouched until OK
   w->CheckShowWSE->click();
@@ -310,4 +311,98 @@ TEST_F(ChartDataFiles, EveryColumnTitleFitsItsColumn) {
   auto w = Window();
   w->show();
   ExpectEveryTitleFitsItsColumn(*w->DataFilesList);
+}
+
+// A selection and a positional average of one name are told apart by their
+// extension; names that are no record file ("notes.", "x.txt") are not listed,
+// also for a body without older file kinds.
+TEST_F(ChartDataFiles, OnlyRecordFilesAreListedWithTheirKindShown) {
+  fx.mConfig.mGlobalData.mApplicationPlanet = _Mars;
+  TClassConfigGraphic& mars = *fx.mConfig.Data(_Mars).mGraphicConfig;
+  mars.ResetData();
+  testutil::TempFolder folder;
+  mars.mSelectionsFilesDirRelativ_WIDE = folder.path();
+  mars.mMeansFilesDirRelativ_WIDE = folder.path();
+  mars.mData.mUseSelectionsFiles = true;
+  mars.mData.mUseMeansFiles = true;
+  for (const char* name : {"SPOT1.wse", "SPOT1.pav", "SPOT2.wse"})
+    ASSERT_TRUE(QFile::copy(fx.path("b.wse"), folder.file(QString::fromLatin1(name))));
+  for (const char* name : {"notes.", "x.txt", "pav"}) {
+    QFile f(folder.file(QString::fromLatin1(name)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  auto w = Window();
+  EXPECT_EQ(Names(*w), (QStringList{"SPOT1.pav", "SPOT1.wse", "SPOT2.wse"}));
+  QStringList shown;
+  for (int r = 0; r < w->RowCount(); ++r) shown << w->DataFilesList->item(r, 1)->text();
+  EXPECT_EQ(shown, (QStringList{"SPOT1.PAV", "SPOT1.WSE", "SPOT2.WSE"}));
+  // Going to a typed name still finds the first of its kinds.
+  w->GoToFile(QStringLiteral("spot1.w"));
+  EXPECT_EQ(w->DataFilesList->currentRow(), 1);
+}
+
+// Every popup item has its own caption, and each reset or switch changes the
+// field its caption names (longitude and latitude shifts not swapped).
+TEST_F(ChartDataFiles, EveryPopupItemDoesWhatItsCaptionSays) {
+  auto w = Window();
+  const TStringID captions[] = {_DlgGraphic08, _DlgGraphic09, _DlgGraphic10, _DlgGraphic11,
+                                _DlgGraphic30, _DlgGraphic31, _DlgGraphic32, _DlgGraphic33,
+                                _DlgGraphic34, _DlgGraphic35, _DlgGraphic36, _DlgGraphic37,
+                                _DlgGraphic38, _DlgGraphic38a, _DlgGraphic39, _DlgGraphic40};
+  QStringList expected, items;
+  for (TStringID id : captions) expected << fx.mConfig.GetIDString(id);
+  for (QAction* a : w->PopupMenuFileList->actions()) items << a->text();
+  EXPECT_EQ(items, expected);
+
+  const int n = w->RowCount();
+  const auto fields = [&](int row) {
+    const TGraFileData& d = w->Row(row).mData;
+    return std::vector<double>{double(d.mUse), double(d.mFilePositionIndex), double(d.mMarkerType),
+                               double(d.mMarkerColor), double(d.mMarkerSize), double(d.mWithErrorIndicator),
+                               double(d.mWithChronPolygon), double(d.mPolygonColor), double(d.mWithJDDataPointText),
+                               double(d.mWithLongDataPointText), double(d.mWithLatDataPointText),
+                               d.mLongitudeShiftInDeg, d.mLatitudeShiftInDeg};
+  };
+  // Every row in use and nothing at its default; drawing order reversed.
+  const auto prepare = [&] {
+    for (int r = 0; r < n; ++r) {
+      TGraFileData& d = const_cast<TClassGraFilesListElement&>(w->Row(r)).mData;
+      d = TGraFileData{};
+      d.mUse = true, d.mFilePositionIndex = n - r, d.mMarkerType = TGraphicMarkerType(5);
+      d.mMarkerColor = 0x123456, d.mMarkerSize = 7, d.mWithErrorIndicator = d.mWithChronPolygon = true;
+      d.mPolygonColor = 0x111111, d.mWithJDDataPointText = d.mWithLongDataPointText = d.mWithLatDataPointText = true;
+      d.mLongitudeShiftInDeg = 3, d.mLatitudeShiftInDeg = 4;
+    }
+    w->DataFilesList->setCurrentCell(0, 0);
+  };
+  const double markerColour = w->Settings().mData.mGraphicBackgroundColor != 0 ? 0 : 0xFFFFFF;
+  struct Case {
+    TStringID caption;
+    int field;        // index into fields()
+    double value;     // its value afterwards (-1: the row's place in name order, from 1)
+    bool everyRow;    // false: the current row only
+  } cases[] = {
+      {_DlgGraphic10, 0, 0, false},  {_DlgGraphic11, 0, 0, true},   {_DlgGraphic31, 2, double(_Point), true},
+      {_DlgGraphic32, 3, markerColour, true}, {_DlgGraphic33, 4, 2, true}, {_DlgGraphic34, 5, 0, true},
+      {_DlgGraphic35, 6, 0, true},   {_DlgGraphic36, 7, 0xC0C0C0, true}, {_DlgGraphic37, 8, 0, true},
+      {_DlgGraphic38, 9, 0, true},   {_DlgGraphic38a, 10, 0, true}, {_DlgGraphic39, 11, 0, true},
+      {_DlgGraphic40, 12, 0, true},  {_DlgGraphic30, 1, -1, true},
+  };
+  for (const Case& c : cases) {
+    const QString caption = fx.mConfig.GetIDString(c.caption);
+    SCOPED_TRACE(caption.toStdString());
+    prepare();
+    std::vector<std::vector<double>> before;
+    for (int r = 0; r < n; ++r) before.push_back(fields(r));
+    QAction* item = nullptr;
+    for (QAction* a : w->PopupMenuFileList->actions())
+      if (a->text() == caption) item = a;
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    for (int r = 0; r < n; ++r) {
+      std::vector<double> wanted = before[size_t(r)];
+      if (c.everyRow || r == 0) wanted[size_t(c.field)] = c.value < 0 ? r + 1 : c.value;
+      EXPECT_EQ(fields(r), wanted) << "row " << r;
+    }
+  }
 }

@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace charttest;
 
@@ -336,4 +337,96 @@ TEST_F(ChartHelpLines, EveryColumnTitleFitsItsColumn) {
   auto w = Window();
   w->show();
   ExpectEveryTitleFitsItsColumn(*w->DataFilesList);
+}
+
+namespace {
+
+// Collects the warnings Qt prints (a view that could not start an edit).
+class TViewWarnings {
+ public:
+  TViewWarnings() {
+    sSeen = &mSeen;
+    mPrevious = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+      if (sSeen) *sSeen << text;
+    });
+  }
+  ~TViewWarnings() {
+    qInstallMessageHandler(mPrevious);
+    sSeen = nullptr;
+  }
+  QStringList mSeen;
+
+ private:
+  static inline QStringList* sSeen = nullptr;
+  QtMessageHandler mPrevious;
+};
+
+}  // namespace
+
+// The grid as a new user meets it, with mouse and keyboard only: a click on a
+// cell and typing, Enter and typing, Ctrl + arrows and typing on the spin
+// cells. Everything typed lands in the line, and no edit fails on the way.
+TEST_F(ChartHelpLines, CellsTakeTypedValuesAndKeysAsAUserGivesThem) {
+  TViewWarnings warnings;
+  auto w = Window();
+  QTableWidget* grid = w->DataFilesList;
+  w->resize(1100, 500);
+  w->show();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  w->AddLine(false);
+  grid->setFocus();
+  const auto click = [&](int column) {
+    const QRect r = grid->visualRect(grid->model()->index(0, column));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(r.left() + r.width() / 4, r.center().y()));
+  };
+  const auto typed = [&](const QString& text, Qt::Key finalKey) {
+    // Each key to where the keyboard is now, as typing does.
+    const auto focus = [&]() -> QWidget* { return QApplication::focusWidget() ? QApplication::focusWidget() : grid; };
+    for (const QChar c : text) QTest::keyClick(focus(), c.toLatin1());
+    QTest::keyClick(focus(), finalKey);
+  };
+  TGraHelpLineData& d = w->Line(0).mData;
+
+  // The first date typed into a clicked cell is the one stored.
+  click(9);
+  typed(QStringLiteral("20100615"), Qt::Key_Return);
+  ASSERT_TRUE(testutil::WaitFor([&] { return std::abs(d.mJD0 - 2455363.0) < 1e-6; })) << d.mJD0;
+  EXPECT_EQ(w->CellText(0, 9), fx.mConfig.GetDatumStr(2455363.0));
+  // Enter, then typing, for the end of the range.
+  click(11);
+  QTest::keyClick(grid, Qt::Key_Return);
+  typed(QStringLiteral("20200131"), Qt::Key_Return);
+  ASSERT_TRUE(testutil::WaitFor([&] { return std::abs(d.mJDmax - 2458880.5) < 1e-6; })) << d.mJDmax;
+  // A number typed into L0.
+  click(4);
+  typed(QStringLiteral("123.5"), Qt::Key_Return);
+  ASSERT_TRUE(testutil::WaitFor([&] { return d.mL0 == 123.5; })) << d.mL0;
+
+  // The system: typed, stepped with Ctrl + arrows, never beyond Jupiter's three.
+  click(6);
+  typed(QStringLiteral("2"), Qt::Key_Return);
+  EXPECT_EQ(d.mSystem, 2);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(d.mSystem, 3);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(d.mSystem, 3);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(d.mSystem, 2);
+  typed(QStringLiteral("4"), Qt::Key_Return);
+  EXPECT_EQ(d.mSystem, 2);
+  EXPECT_EQ(w->CellText(0, 6), QStringLiteral("2"));
+  // The width likewise (1..10).
+  click(3);
+  typed(QStringLiteral("7"), Qt::Key_Return);
+  EXPECT_EQ(d.mLineWidth, 7);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_EQ(d.mLineWidth, 8);
+
+  // Space and Insert/Delete on the grid still reach it.
+  QTest::keyClick(grid, Qt::Key_Space);
+  EXPECT_FALSE(d.mUse);
+  QTest::keyClick(grid, Qt::Key_Insert);
+  EXPECT_TRUE(d.mUse);
+  EXPECT_TRUE(warnings.mSeen.filter(QStringLiteral("editing failed")).isEmpty()) << warnings.mSeen.join('\n').toStdString();
 }

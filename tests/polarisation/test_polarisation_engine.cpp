@@ -121,6 +121,8 @@ TEST(PolarisationEngine, RunsThatCannotBeFittedAreRefusedAndMarkNothingValid) {
   } cases[] = {
       {"two images", {0, 60}, false, _DlgPolarisationTooFewAngles},
       {"one angle modulo 180", {0, 180, 0, 180}, false, _DlgPolarisationTooFewAngles},
+      {"two different angles of three", {0, 45, 45}, false, _DlgPolarisationTooFewAngles},
+      {"two different angles of four", {0, 0, 90, 90}, false, _DlgPolarisationTooFewAngles},
       {"no picture loads", {0, 45, 90}, true, _DlgPolarisationNoImageLoaded},
   };
   for (const Case& c : cases) {

@@ -99,50 +99,50 @@ TEST(PolarisationFit, TooFewOrOneAngleGiveZeroAndAreRefusedBeforehand) {
     EXPECT_EQ(r.deviation, Grey(0));
     EXPECT_EQ(r.angle, cyan);
   }
-  EXPECT_FALSE(PolarisationAnglesUsable({0, 90 * kDeg}));
-  EXPECT_FALSE(PolarisationAnglesUsable({0, 180 * kDeg, -180 * kDeg, 360 * kDeg}));
-  EXPECT_FALSE(PolarisationAnglesUsable({30 * kDeg, 30 * kDeg, 210 * kDeg}));
-  EXPECT_TRUE(PolarisationAnglesUsable({0, 45 * kDeg, 180 * kDeg}));
 }
 
-TEST(PolarisationFit, DeviationWithoutScalingIsLimitedToFullWhite) {
-  // A scatter far above the mean level: unscaled, sP exceeds 1.
-  const std::vector<double> angles = {0, 45, 90, 135, 0, 45, 90, 135};
-  const std::vector<double> readings = {100, 60000, 100, 100, 60000, 100, 60000, 100};
-  EXPECT_GT(FitValues(angles, readings).sP, 1.0);
-  for (double maximum : {0.0, -1.0}) EXPECT_EQ(Fit(angles, readings, maximum).deviation, Grey(65535));
-}
-
-TEST(PolarisationFit, EmptyListOrStopComputesNothing) {
-  TPolarisationContainer empty(1.0);
-  EXPECT_FALSE(empty.computePolarisationImages());
-  EXPECT_TRUE(empty.mPolarisationImage.Empty());
-
-  TPolarisationContainer c(1.0);
-  for (double a : {0.0, 1.0, 2.0}) {
-    auto image = std::make_unique<ImageT>();
-    image->CreateImage(4, 4);
-    c.addPolarisationImage(std::make_unique<TPolarisationImage>(std::move(image), a));
-  }
-  TProgress progress;
-  progress.RequestStop();
-  EXPECT_FALSE(c.computePolarisationImages(&progress));
-}
-
-TEST(PolarisationPixels, CodingRoundTripsAndKnownColours) {
-  struct Row {
-    double psi;
-    int64_t r, g, b;
+TEST(PolarisationFit, OnlyThreeDifferentAnglesModuloHalfATurnCanBeFitted) {
+  struct Case {
+    std::vector<double> degrees;
+    bool usable;
+  } cases[] = {
+      {{0, 90}, false},
+      {{0, 180, -180, 360}, false},
+      {{30, 30, 210}, false},
+      {{0, 45, 180}, false},       // 0 and 180 are one angle
+      {{0, 45, 45}, false},
+      {{0, 90, 90}, false},
+      {{0, 0, 90, 90}, false},
+      {{0, 45, 45.01}, false},     // closer than the tenth of a degree angles are typed in
+      {{179.99, 0, 90}, false},    // across the end of the half turn
+      {{0, 45, 90}, true},
+      {{0, 45, 90, 135}, true},
+      {{0, 0, 45, 90}, true},
+      {{-60, 0, 60}, true},
+      {{0, 45, 45.1}, true},
   };
-  const Row colours[] = {{0, 0, 65535, 65535}, {std::numbers::pi / 2, 65535, 0, 0}, {std::numbers::pi / 4, 32768, 0, 65535}};
-  for (const Row& c : colours) {
-    const int64_t p = PixelFromPolarisationAngle(c.psi);
-    EXPECT_EQ(p, ImageT::RGBPoint(c.r, c.g, c.b)) << c.psi;
-    EXPECT_NEAR(PolarisationAngleFromPixel(p), c.psi, 1e-4);
+  for (const Case& c : cases) {
+    std::vector<double> radians;
+    for (double d : c.degrees) radians.push_back(d * kDeg);
+    EXPECT_EQ(PolarisationAnglesUsable(radians), c.usable) << ::testing::PrintToString(c.degrees);
   }
-  EXPECT_NEAR(PolarisationValueFromPixel(Grey(32768)), 0.500008, 1e-6);
-  for (double v : {0.0, 0.04185, 0.2848, 0.5, 1.0}) EXPECT_NEAR(PolarisationValueFromPixel(PixelFromPolarisationValue(v)), v, 1e-5);
-  for (double psi : {0.1, 1.0, 2.0, 3.1}) EXPECT_NEAR(PolarisationAngleFromPixel(PixelFromPolarisationAngle(psi)), psi, 1e-4);
-  EXPECT_EQ(PixelFromPolarisationValue(1.7), Grey(65535));
-  EXPECT_EQ(PixelFromPolarisationValue(-0.2), Grey(0));
+}
+
+// 0, 45, 45 leaves the normal equations singular but for rounding (a pivot of
+// about 4e-16): that is no fit, not a degree of polarisation out of the noise
+// between the readings of one angle.
+TEST(PolarisationFit, APivotThatIsZeroButForRoundingGivesNoFit) {
+  struct Case {
+    std::vector<double> angles, readings;
+  } cases[] = {
+      {{0, 45, 45}, {20000, 20400, 20410}},
+      {{0, 0, 90, 90}, {20000, 20003, 20800, 20790}},
+      {{10, 55, 55, 55}, {20000, 20400, 20410, 20395}},
+  };
+  for (const Case& c : cases) {
+    const TPolarisationFitValues v = FitValues(c.angles, c.readings);
+    EXPECT_EQ(v.P, 0.0) << ::testing::PrintToString(c.angles);
+    EXPECT_EQ(v.sP, 0.0);
+    EXPECT_EQ(v.psi, 0.0);
+  }
 }

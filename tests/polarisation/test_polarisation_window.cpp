@@ -26,6 +26,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -286,5 +287,80 @@ TEST(PolarisationWindow, MacroRunsItsSettingsFileOrNamesTheFileItCannotRead) {
     TDialogPolarisationComputation bad(nullptr, w.data.Config(), nullptr, broken, true);
     bad.ExecuteMacro(&cancel);
     EXPECT_TRUE(bad.RetStr().contains(broken));
+  }
+}
+
+// Insert and Delete on the image list, typed as a keyboard types them (the
+// shortcut map first): a new image from the chooser, the current one removed.
+TEST(PolarisationWindow, InsertAndDeleteOnTheListAddAndRemoveImages) {
+  TWindow w;
+  const QStringList chosen = {w.data.WriteImage(QStringLiteral("b"), kJ, 0), w.data.WriteImage(QStringLiteral("a"), kJ, 0)};
+  const auto before = TDialogPolarisationComputation::sChooseImsFiles;
+  TDialogPolarisationComputation::sChooseImsFiles = [&](QWidget*, const TClassConfig&, const QString&) { return chosen; };
+  QTableWidget* grid = w.window->ImageMeasurementList;
+  w.window->activateWindow();
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_Insert);
+  TDialogPolarisationComputation::sChooseImsFiles = before;
+  ASSERT_EQ(w.window->Settings().mImageMeasurementList.size(), 2u);
+  EXPECT_EQ(w.Cell(0, 0), QStringLiteral("a"));
+  EXPECT_EQ(w.Cell(1, 0), QStringLiteral("b"));
+  w.window->SetCurrentCell(0, 0);
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_Delete);
+  ASSERT_EQ(w.window->Settings().mImageMeasurementList.size(), 1u);
+  EXPECT_EQ(w.Cell(0, 0), QStringLiteral("b"));
+}
+
+// A result whose ".ims" cannot be written (a folder stands in its way) is a
+// failed result: said in the window and to a macro, its image not left under
+// the result's name, and nothing of it in the recently used measurements.
+TEST(PolarisationWindow, AResultWhoseImsCannotBeWrittenIsAFailure) {
+  TWindow w;
+  w.AddFour();
+  ASSERT_TRUE(w.window->IsValid()) << w.window->StatusText().toStdString();
+  const QString degree = w.window->ResultFileName(_pfntPolarisation);
+  ASSERT_FALSE(degree.isEmpty());
+  const QString blocked = QFileInfo(degree).path() + QLatin1Char('/') + QFileInfo(degree).completeBaseName() + ".ims";
+  ASSERT_TRUE(QDir().mkpath(blocked));
+  w.window->CompileImageClick();
+  const QString told = FormatText(w.data.Config().GetIDString(_DlgProgramSettings22), {degree});
+  EXPECT_EQ(w.errors, QStringList{told});
+  EXPECT_EQ(w.window->RetStr(), told);
+  EXPECT_FALSE(QFileInfo::exists(degree));
+  EXPECT_FALSE(QFileInfo::exists(blocked + ".xml"));
+  ASSERT_EQ(w.shown.size(), 3);
+  EXPECT_TRUE(w.shown[0].isEmpty());  // shown without a file name
+  EXPECT_FALSE(w.shown[1].isEmpty());
+  const QString recent = w.data.Config().Data(_Jupiter).mImageMeasurementConfigMRUList->mMRUFiles;
+  EXPECT_FALSE(recent.contains(QFileInfo(blocked).fileName())) << recent.toStdString();
+  EXPECT_TRUE(recent.contains(QFileInfo(w.shown[1]).completeBaseName() + ".ims")) << recent.toStdString();
+}
+
+// Angle sets without three different angles (modulo 180 degrees) are refused
+// with the message that asks for them, and nothing is written.
+TEST(PolarisationWindow, SetsWithoutThreeDifferentAnglesAreRefusedAndWriteNothing) {
+  const std::vector<std::vector<double>> sets = {{0, 45, 45}, {0, 0, 90, 90}};
+  for (const auto& angles : sets) {
+    SCOPED_TRACE(::testing::PrintToString(angles));
+    TWindow w;
+    for (size_t i = 0; i < angles.size(); ++i) {
+      ASSERT_TRUE(w.window->AddImageMeasurement(
+          w.data.WriteImage(QStringLiteral("p%1").arg(i), kJ + double(i) / 1440.0, angles[i], 20000, 400)));
+      w.window->SetCurrentCell(int(i), 1);
+      w.window->GridInputMaskEdit->setText(QString::number(angles[i]));
+      Key(w.window->GridInputMaskEdit, Qt::Key_Return);
+    }
+    w.window->EditDestDir->setText(w.data.Path(QStringLiteral("out")));
+    w.window->TransferSettings(false);
+    w.window->CheckInput();
+    ASSERT_TRUE(w.window->IsValid()) << w.window->StatusText().toStdString();
+    w.window->CompileImageClick();
+    const QString message = w.data.Config().GetIDString(_DlgPolarisationTooFewAngles);
+    EXPECT_EQ(w.errors, QStringList{message});
+    EXPECT_EQ(w.window->RetStr(), message);
+    EXPECT_TRUE(w.shown.isEmpty());
+    EXPECT_TRUE(QDir(w.data.Path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_FALSE(w.window->Settings().mData.mResultImageMeasurementIsValid);
   }
 }

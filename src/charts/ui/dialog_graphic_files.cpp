@@ -39,6 +39,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -196,14 +197,21 @@ void TDialogGraphicFiles::BuildControls() {
   top->addWidget(StatusBar);
 
   PopupMenuFileList = new QMenu(this);
-  PopupMenuFileList->addAction(QString(), this, [this] { OpenFile(DataFilesList->currentRow()); });
-  PopupMenuFileList->addAction(QString(), this, [this] { ShowFileInfo(DataFilesList->currentRow()); });
-  PopupMenuFileList->addAction(QString(), this, [this] { ToggleUse(DataFilesList->currentRow()); });
-  PopupMenuFileList->addAction(QString(), this, [this] { AllFilesOnOff(); });
-  for (int column = 2; column < kColumns; ++column) {
-    PopupMenuFileList->addAction(QString(), this, [this, column] { HeaderAction(column); });
-    if (column == 11) PopupMenuFileList->addAction(QString(), this, [this] { HeaderAction(13); });
-  }
+  // Every item carries its own caption ID, so an item added or moved cannot
+  // give the others' captions to the wrong commands.
+  const auto item = [this](TStringID caption, std::function<void()> run) {
+    PopupMenuFileList->addAction(QString(), this, std::move(run))->setData(int(caption));
+  };
+  item(_DlgGraphic08, [this] { OpenFile(DataFilesList->currentRow()); });
+  item(_DlgGraphic09, [this] { ShowFileInfo(DataFilesList->currentRow()); });
+  item(_DlgGraphic10, [this] { ToggleUse(DataFilesList->currentRow()); });
+  item(_DlgGraphic11, [this] { AllFilesOnOff(); });
+  // Columns 2..13 in order: their header commands.
+  const TStringID columnItems[] = {_DlgGraphic30, _DlgGraphic31, _DlgGraphic32, _DlgGraphic33,
+                                   _DlgGraphic34, _DlgGraphic35, _DlgGraphic36, _DlgGraphic37,
+                                   _DlgGraphic38, _DlgGraphic38a, _DlgGraphic39, _DlgGraphic40};
+  for (int column = 2; column < kColumns; ++column)
+    item(columnItems[column - 2], [this, column] { HeaderAction(column); });
 
   ConnectOkCancel(this, ButtonOK, ButtonCancel, mSaveSettings);
   connect(ContextHelp, &QPushButton::clicked, this,
@@ -298,12 +306,7 @@ void TDialogGraphicFiles::SetTexts() {
   DataFilesList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   DataFilesList->verticalHeader()->setDefaultSectionSize(qRound(22 * scale));
   DataFilesList->setIconSize(QSize(qRound(20 * scale), qRound(20 * scale)));
-  const TStringID items[] = {_DlgGraphic08, _DlgGraphic09, _DlgGraphic10, _DlgGraphic11, _DlgGraphic30,
-                             _DlgGraphic31, _DlgGraphic32, _DlgGraphic33, _DlgGraphic34, _DlgGraphic35,
-                             _DlgGraphic36, _DlgGraphic37, _DlgGraphic38, _DlgGraphic38a, _DlgGraphic39,
-                             _DlgGraphic40};
-  const QList<QAction*> actions = PopupMenuFileList->actions();
-  for (int i = 0; i < actions.size() && i < int(std::size(items)); ++i) actions[i]->setText(Text(items[i]));
+  for (QAction* a : PopupMenuFileList->actions()) a->setText(Text(TStringID(a->data().toInt())));
   setMinimumSize(qRound(760 * scale), qRound(420 * scale));
   StatusBar->clear();
 }
@@ -396,7 +399,10 @@ void TDialogGraphicFiles::RebuildList() {
   const auto scan = [&](const QString& folder, QStringList extensions) {
     if (folder.trimmed().isEmpty()) return;
     QStringList patterns;
-    for (const QString& e : extensions) patterns << QStringLiteral("*.") + e;
+    for (const QString& e : extensions) {
+      // Bodies without an older kind have no second extension: "*." alone would list any dotted name.
+      if (!e.isEmpty()) patterns << QStringLiteral("*.") + e;
+    }
     const QDir dir(RelativeToAbsolutePath(folder));
     for (const QString& name : dir.entryList(patterns, QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
       auto entry = std::make_unique<TClassGraFilesListElement>();
@@ -449,7 +455,7 @@ void TDialogGraphicFiles::FillRow(int row) {
   const QString yes = Text(_DlgGraphic27), no = Text(_DlgGraphic28);
   const QString cells[kColumns] = {
       d.mUse ? QStringLiteral("\u2611") : QStringLiteral("\u2610"),
-      QFileInfo(e.mFileName_WIDE).completeBaseName().toUpper(),
+      e.mFileName_WIDE.toUpper(),
       QString::number(d.mFilePositionIndex),
       QString::number(int(d.mMarkerType)),
       QString(),

@@ -14,10 +14,12 @@
 #include "settings/config.h"
 #include "settings/config_graphic.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -127,7 +129,9 @@ void TDialogGraphicHelpLines::BuildControls() {
   top->addLayout(head);
   DataFilesList = new QTableWidget(0, kColumns, this);
   DataFilesList->setSelectionMode(QAbstractItemView::SingleSelection);
-  DataFilesList->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+  // Typing on a number or date cell starts its editor with what is typed.
+  DataFilesList->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                 QAbstractItemView::AnyKeyPressed);
   DataFilesList->verticalHeader()->hide();
   DataFilesList->setContextMenuPolicy(Qt::CustomContextMenu);
   DataFilesList->installEventFilter(this);
@@ -299,7 +303,13 @@ void TDialogGraphicHelpLines::FillRow(int row) {
   const bool before = mDlgInitialisierung;
   mDlgInitialisierung = true;
   for (int c = 0; c < kColumns; ++c) {
-    auto* item = new QTableWidgetItem(cells[c]);
+    // The cells are changed in place: a new item would take the open editor's cell away under it.
+    QTableWidgetItem* item = DataFilesList->item(row, c);
+    if (!item) {
+      item = new QTableWidgetItem();
+      DataFilesList->setItem(row, c, item);
+    }
+    item->setText(cells[c]);
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     // Typed: the drift of the line's own kind and the three dates.
     const bool typed = (longitude && (c == 4 || c == 5)) || (!longitude && (c == 7 || c == 8)) || c >= 9;
@@ -322,8 +332,9 @@ void TDialogGraphicHelpLines::FillRow(int row) {
         item->setIcon(LineSample(d.mLineStyle, colour, size, Settings().mData.mGraphicBackgroundColor));
       }
       item->setText(QString());
+    } else {
+      item->setIcon(QIcon());
     }
-    DataFilesList->setItem(row, c, item);
   }
   mDlgInitialisierung = before;
   if (row == DataFilesList->currentRow()) UpdateCellEditor(-1, -1);
@@ -396,13 +407,26 @@ void TDialogGraphicHelpLines::StepCell(int row, int column, int delta) {
     d.mLineStyle = std::clamp(d.mLineStyle - delta, 0, 4);
   } else if (column == 3) {
     d.mLineWidth = std::clamp(d.mLineWidth + delta, 1, 10);
-  } else if (column == 6) {
-    const int systems = IsRealPlanet(Body()) ? kSystemsPerBody[Body()] : 1;
-    d.mSystem = std::clamp(d.mSystem + delta, 1, systems);
+  } else if (column == 3 || column == 6) {
+    int& value = column == 3 ? d.mLineWidth : d.mSystem;
+    value = std::clamp(value + delta, 1, SpinMaximum(column));
   } else {
     return;
   }
   FillRow(row);
+}
+
+int TDialogGraphicHelpLines::SpinMaximum(int column) const {
+  if (column == 3) return 10;
+  return IsRealPlanet(Body()) ? kSystemsPerBody[Body()] : 1;
+}
+
+bool TDialogGraphicHelpLines::TypeSpinValue(int row, int column, int value) {
+  if (row < 0 || row >= LineCount() || !Line(row).mData.mUse || (column != 3 && column != 6)) return false;
+  if (value < 1 || value > SpinMaximum(column)) return false;
+  (column == 3 ? Line(row).mData.mLineWidth : Line(row).mData.mSystem) = value;
+  FillRow(row);
+  return true;
 }
 
 bool TDialogGraphicHelpLines::SetCellText(int row, int column, const QString& text) {
@@ -577,6 +601,11 @@ bool TDialogGraphicHelpLines::GridKey(QKeyEvent* key) {
         emit DataFilesList->cellDoubleClicked(row, column);
         return true;
       }
+      // A digit on the width or system cell is the new value (one out of range is ignored).
+      if ((column == 3 || column == 6) && none && key->text().size() == 1 && key->text().front().isDigit()) {
+        TypeSpinValue(row, column, key->text().toInt());
+        return true;
+      }
       return false;
   }
 }
@@ -584,7 +613,8 @@ bool TDialogGraphicHelpLines::GridKey(QKeyEvent* key) {
 bool TDialogGraphicHelpLines::eventFilter(QObject* watched, QEvent* event) {
   if (watched == DataFilesList && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
     ShowHeaderFocus(DataFilesList, event->type() == QEvent::FocusIn);
-  if (watched == DataFilesList && event->type() == QEvent::KeyPress && GridKey(static_cast<QKeyEvent*>(event)))
+  if (watched == DataFilesList && event->type() == QEvent::KeyPress && !KeyFromTextEditor() &&
+      GridKey(static_cast<QKeyEvent*>(event)))
     return true;
   if (watched == DataFilesList->viewport() && event->type() == QEvent::MouseButtonPress) {
     auto* mouse = static_cast<QMouseEvent*>(event);
@@ -602,6 +632,13 @@ bool TDialogGraphicHelpLines::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QDialog::eventFilter(watched, event);
+}
+
+// A key a cell's text editor did not take comes up to the grid: Enter then
+// belongs to the editor's commit, not to the grid.
+bool TDialogGraphicHelpLines::KeyFromTextEditor() const {
+  const QWidget* focus = QApplication::focusWidget();
+  return qobject_cast<const QLineEdit*>(focus) && DataFilesList->isAncestorOf(focus);
 }
 
 void TDialogGraphicHelpLines::keyPressEvent(QKeyEvent* event) {

@@ -54,6 +54,9 @@ class TDialogGraphicHelpLines : public QDialog {
   void AllLinesOnOff();
   void UseRange(int from, int to);
   void StepCell(int row, int column, int delta);
+  // A value typed on the width (3) or system (6) cell; false (nothing
+  // changed) outside 1..the column's maximum.
+  bool TypeSpinValue(int row, int column, int value);
   // A typed value for columns 4, 5, 7, 8 (numbers) and 9, 10, 11 (dates);
   // false (nothing stored, the reason in the status bar) when refused.
   bool SetCellText(int row, int column, const QString& text);
@@ -90,6 +93,7 @@ class TDialogGraphicHelpLines : public QDialog {
   void ShowWarning(TStringID id);
   void ClearWarning();
   bool GridKey(class QKeyEvent* key);
+  bool KeyFromTextEditor() const;
   void BuildCellEditors();
   // Checks a typed value; stores it only with store (else only the warning shows).
   bool TakeCellText(int row, int column, const QString& text, bool store);
@@ -98,6 +102,7 @@ class TDialogGraphicHelpLines : public QDialog {
   QString Text(TStringID id) const;
   int Body() const;
   bool PerMonth() const;
+  int SpinMaximum(int column) const;
 
   TClassConfig& mParentConfig;
   TClassClipboard* mGlobalClipboard;

@@ -119,6 +119,15 @@ bool HandleComputationWindowKey(const QKeyEvent* event, const TComputationWindow
   return true;
 }
 
+bool HandleImageListKey(const QKeyEvent* event, const std::function<void()>& add,
+                        const std::function<void()>& remove) {
+  const int key = event->key();
+  if (key != Qt::Key_Insert && key != Qt::Key_Delete) return false;
+  const std::function<void()>& command = key == Qt::Key_Insert ? add : remove;
+  if (command) command();
+  return true;
+}
+
 TComputationButtonRow AddComputationButtonRow(QWidget* window, QBoxLayout* layout) {
   TComputationButtonRow r;
   r.row = new QHBoxLayout;

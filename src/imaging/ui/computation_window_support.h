@@ -102,6 +102,11 @@ struct TComputationWindowKeys {
 // key while a run goes on).
 bool HandleComputationWindowKey(const QKeyEvent* event, const TComputationWindowKeys& keys);
 
+// Insert and Delete on the image list of a computation window add and delete
+// an image, whatever else is held. True when the key was taken.
+bool HandleImageListKey(const QKeyEvent* event, const std::function<void()>& add,
+                        const std::function<void()>& remove);
+
 // The bottom row of a computation window: the settings group with reset,
 // save and load, the progress bar (hidden until a run), a stretch, then the
 // run button (the default one), close and help. The window decides which of

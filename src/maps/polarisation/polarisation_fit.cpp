@@ -12,13 +12,22 @@
 
 namespace {
 constexpr double kPi = std::numbers::pi;
+// Polariser angles closer than this (half the tenth of a degree they are
+// typed in) are one angle.
+constexpr double kSameAngle = 0.05 * kPi / 180;
+
+// A pivot this small against the largest entry of the normal equations (the
+// number of readings) is rounding left of a zero: angles that do not define
+// the curve would otherwise give a fit of noise.
+constexpr double kZeroPivot = 1e-10;
 
 // Gauss-Jordan on the 3 x 4 augmented normal equations; rows are swapped
-// only where a pivot is exactly zero. False when no row can replace it.
+// only where a pivot is zero. False when no row can replace it.
 bool SolveNormalEquations(double m[3][4], double x[3]) {
+  const double zero = kZeroPivot * std::fabs(m[0][0]);
   for (int c = 0; c < 3; ++c) {
     int p = c;
-    while (p < 3 && m[p][c] == 0.0) ++p;
+    while (p < 3 && std::fabs(m[p][c]) <= zero) ++p;
     if (p == 3) return false;
     if (p != c) std::swap(m[p], m[c]);
     const double d = m[c][c];
@@ -70,19 +79,18 @@ TPolarisationFitValues FitPolarisationPixel(const double* I, const double* cos2,
 }
 
 bool PolarisationAnglesUsable(const std::vector<double>& anglesInRad) {
-  if (anglesInRad.size() < 3) return false;
-  auto mod180 = [](double a) {
-    double r = std::fmod(a, kPi);
+  std::vector<double> a;
+  for (double angle : anglesInRad) {
+    double r = std::fmod(angle, kPi);
     if (r < 0) r += kPi;
-    return r;
-  };
-  const double first = mod180(anglesInRad.front());
-  for (double a : anglesInRad) {
-    const double d = std::fabs(mod180(a) - first);
-    // A hair's difference (rounding of degrees to radians) is the same angle.
-    if (std::min(d, kPi - d) > 1e-9) return true;
+    a.push_back(r);
   }
-  return false;
+  if (a.size() < 3) return false;
+  std::sort(a.begin(), a.end());
+  // Count the gaps round the half circle that part two different angles.
+  int gaps = a.front() + kPi - a.back() > kSameAngle ? 1 : 0;
+  for (size_t i = 1; i < a.size(); ++i) gaps += a[i] - a[i - 1] > kSameAngle ? 1 : 0;
+  return gaps >= 3;
 }
 
 TPolarisationContainer::TPolarisationContainer(double maximumPolarisationValueInDestImage)

@@ -32,11 +32,12 @@ struct TPolarisationFitValues {
 
 // Fits n intensities I[k] taken at polariser angles whose doubled values
 // have cosines cos2[k] and sines sin2[k]. All zero when n < 3 or the normal
-// equations are singular (a zero pivot that no lower row can replace).
+// equations are singular (a zero pivot, or one that is zero but for rounding,
+// that no lower row can replace).
 TPolarisationFitValues FitPolarisationPixel(const double* I, const double* cos2, const double* sin2, int n);
 
-// Whether polariser angles (radians) can be fitted: at least three of them,
-// not all the same modulo 180 degrees.
+// Whether polariser angles (radians) can be fitted: at least three different
+// ones modulo 180 degrees (0, 45, 45 or 0, 0, 90, 90 cannot).
 bool PolarisationAnglesUsable(const std::vector<double>& anglesInRad);
 
 class TPolarisationContainer {

@@ -32,14 +32,27 @@ bool WritePolarisationResult(const TImageFileServices* services, const ImageT& i
   if (!bitmap) return false;
   // A failed or broken-off write never leaves a half image under the result's name.
   const QString temporary = UniqueSiblingName(fileName, QStringLiteral(".polarisation-"));
-  if (!SaveImage48ToImageFile(services, temporary, bitmap.get(), &tags, grey, true, refJD) ||
-      !RenameFileOver(temporary, fileName)) {
+  if (!SaveImage48ToImageFile(services, temporary, bitmap.get(), &tags, grey, true, refJD)) {
     QFile::remove(temporary);
     return false;
   }
+  // The image counts only with its settings: they are written before the image
+  // takes its name, so an older ".ims" never stays beside a new image.
   result.mImageFileNameRelative_WIDE = AbsoluteToPlanetRelativePath(fileName, body);
   result.mBildInfo_WIDE = imageInfo;
   const QString ims = PolarisationResultImsName(fileName);
-  if (result.SaveData(ims)) result.SaveAsXMLFile(ims + QStringLiteral(".xml"), true, 0, 0);
+  const QString xml = ims + QStringLiteral(".xml");
+  if (!result.SaveData(ims)) {
+    QFile::remove(temporary);
+    return false;
+  }
+  if (!RenameFileOver(temporary, fileName)) {
+    QFile::remove(temporary);
+    QFile::remove(ims);
+    QFile::remove(xml);
+    return false;
+  }
+  // The description is a by-product: an older one that cannot be replaced goes.
+  if (!result.SaveAsXMLFile(xml, true, 0, 0)) QFile::remove(xml);
   return true;
 }

@@ -1547,14 +1547,7 @@ bool TDialogMapComputation::eventFilter(QObject* watched, QEvent* event) {
     mGridModel->SetGridFocused(event->type() == QEvent::FocusIn);
   if (watched == ImageMeasurementList && event->type() == QEvent::KeyPress && !mMapComputationInProgress) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Insert) {
-      AddImageClick();
-      return true;
-    }
-    if (key->key() == Qt::Key_Delete) {
-      DeleteImageClick();
-      return true;
-    }
+    if (HandleImageListKey(key, [this] { AddImageClick(); }, [this] { DeleteImageClick(); })) return true;
     bool handled = false;
     GridKey(key, handled);
     if (handled) return true;

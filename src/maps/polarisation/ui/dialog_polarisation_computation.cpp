@@ -398,6 +398,9 @@ void TDialogPolarisationComputation::SetTexts() {
   ButtonNamingConvention->setToolTip(Text(_DlgImageComputation53));
   ImageMeasurementList->setHorizontalHeaderLabels(
       {Text(_DlgMapComputation11), Text(_DlgImageComputation60), Text(_DlgImageComputation34)});
+  // The sense of the angle is not visible anywhere else, and the wrong one doubles the frame's rotation.
+  ImageMeasurementList->horizontalHeaderItem(1)->setToolTip(Text(_DlgPolarisationAngleDirection));
+  GridInputMaskEdit->setToolTip(Text(_DlgPolarisationAngleDirection));
   MeasurementsPopUp->clear();
   struct Item {
     const char* name;
@@ -823,6 +826,9 @@ bool TDialogPolarisationComputation::GridKey(QKeyEvent* event) {
 bool TDialogPolarisationComputation::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == ImageMeasurementList && !mPolarisationComputationInProgress &&
+        HandleImageListKey(key, [this] { AddImageClick(); }, [this] { DeleteImageClick(); }))
+      return true;
     if (watched == ImageMeasurementList && GridKey(key)) return true;
     if (watched == GridInputMaskEdit && key->key() == Qt::Key_Escape) {
       CancelAngleEditor();
