@@ -305,35 +305,30 @@ TEST_F(DriftAveraging, OutputThatCannotBeWrittenIsReportedByName) {
   EXPECT_FALSE(QFileInfo::exists(mDir.file(QStringLiteral("blocked/mean.dad"))));
 }
 
-TEST_F(DriftAveraging, ProtocolThatCannotBeWrittenKeepsTheEarlierOutput) {
+// The records and their protocol replace the earlier pair together: with
+// either name taken by a folder, the earlier file of the other name stays as
+// it was (the records come back when their protocol cannot follow them).
+TEST_F(DriftAveraging, AnOutputOrProtocolThatCannotBeWrittenKeepsTheEarlierOther) {
   Write(QStringLiteral("a.ddf"), {_GlobalDrift, {0.0}});
   AddSource(QStringLiteral("a.ddf"));
-  ASSERT_TRUE(mDir.write(QStringLiteral("mean.daf"), QByteArray("earlier averages")));
-  // The protocol's name is taken by a folder.
-  ASSERT_TRUE(QDir(mDir.path()).mkdir(QStringLiteral("mean.dad")));
-  EXPECT_FALSE(Run());
-  EXPECT_TRUE(mErrorText.contains(QStringLiteral("mean.dad"))) << mErrorText.toStdString();
-  EXPECT_EQ(mDir.read(QStringLiteral("mean.daf")), QByteArray("earlier averages"));
-  EXPECT_TRUE(QFileInfo(Protocol()).isDir());
-  EXPECT_EQ(QDir(mDir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-            QStringList({QStringLiteral("a.ddf"), QStringLiteral("mean.daf")}))
-      << "no work file is left behind";
-}
-
-// The records take their place before their protocol: when they cannot, the
-// earlier protocol stays and describes nothing new.
-TEST_F(DriftAveraging, OutputNameTakenByAFolderKeepsTheEarlierProtocol) {
-  Write(QStringLiteral("a.ddf"), {_GlobalDrift, {0.0}});
-  AddSource(QStringLiteral("a.ddf"));
-  ASSERT_TRUE(mDir.write(QStringLiteral("mean.dad"), QByteArray("earlier protocol")));
-  ASSERT_TRUE(QDir(mDir.path()).mkdir(QStringLiteral("mean.daf")));
-  EXPECT_FALSE(Run());
-  EXPECT_TRUE(mErrorText.contains(QStringLiteral("mean.daf"))) << mErrorText.toStdString();
-  EXPECT_EQ(mDir.read(QStringLiteral("mean.dad")), QByteArray("earlier protocol"));
-  EXPECT_TRUE(QFileInfo(Output()).isDir());
-  EXPECT_EQ(QDir(mDir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-            QStringList({QStringLiteral("a.ddf"), QStringLiteral("mean.dad")}))
-      << "no work file is left behind";
+  const struct {
+    const char* blocked;  // taken by a folder
+    const char* earlier;  // an earlier file that must stay
+  } cases[] = {{"mean.dad", "mean.daf"}, {"mean.daf", "mean.dad"}};
+  for (const auto& c : cases) {
+    const QString blocked = QString::fromLatin1(c.blocked), earlier = QString::fromLatin1(c.earlier);
+    QDir(mDir.path()).rmdir(earlier);
+    QFile::remove(mDir.file(blocked));
+    ASSERT_TRUE(mDir.write(earlier, QByteArray("earlier file")));
+    ASSERT_TRUE(QDir(mDir.path()).mkdir(blocked));
+    EXPECT_FALSE(Run()) << c.blocked;
+    EXPECT_TRUE(mErrorText.contains(blocked)) << mErrorText.toStdString();
+    EXPECT_EQ(mDir.read(earlier), QByteArray("earlier file")) << c.blocked;
+    EXPECT_TRUE(QFileInfo(mDir.file(blocked)).isDir());
+    EXPECT_EQ(QDir(mDir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({QStringLiteral("a.ddf"), earlier}))
+        << c.blocked << ": no work file is left behind";
+  }
 }
 
 TEST_F(DriftAveraging, OptimumCorrectionOfAnInvalidFileKeepsTheValue) {
