@@ -4,7 +4,6 @@
 
 #include "base/progress.h"
 #include "bench_paired.h"
-#include "settings/config_screen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +17,6 @@ inline void EnsureGuiApplication() {
   static char name[] = "taliskor_bench";
   static char* argv[] = {name, nullptr};
   static QGuiApplication app(argc, argv);
-  InstallConfigScreenServices();
 }
 
 // One image of chart with settings; the optimiser keeps it.

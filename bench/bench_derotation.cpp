@@ -5,7 +5,6 @@
 // timed against one bicubic remap of that size.
 
 #include "bench_paired.h"
-#include "bench_threads.h"
 
 #include "base/paths.h"
 #include "base/progress.h"
@@ -94,16 +93,20 @@ static void Goal_VideoDeRotationPerThread_vs_SerRead(benchmark::State& state) {
 }
 BENCHMARK(Goal_VideoDeRotationPerThread_vs_SerRead)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// All processors (at most 8) against one, held to the parallel efficiency.
+// All processors against one: at least 5 times faster on 8 threads.
 static void Goal_VideoDeRotationThreads(benchmark::State& state) {
   JupiterVideo video;
   const int all = std::min(8, platform::LogicalProcessorCount());
-  TThreadRounds rounds;
+  std::vector<double> one, many;
   for (auto _ : state) {
-    rounds.one.push_back(Seconds([&] { video.DeRotate(1); }));
-    rounds.TimeAll([&] { video.DeRotate(all); });
+    one.push_back(Seconds([&] { video.DeRotate(1); }));
+    many.push_back(Seconds([&] { video.DeRotate(all); }));
   }
-  rounds.Report(state, all);
+  state.counters["one_ms"] = Median(one) * 1e3;
+  state.counters["all_ms"] = Median(many) * 1e3;
+  state.counters["threads"] = all;
+  state.counters["speedup"] = Median(many) > 0 ? Median(one) / Median(many) : 0;
+  state.counters["goal_min_speedup"] = 5;
 }
 BENCHMARK(Goal_VideoDeRotationThreads)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -339,13 +339,9 @@ TClassConfig::~TClassConfig() {
   if (TDialogEnvironment::Global() == this) TDialogEnvironment::SetGlobal(nullptr);
 }
 
-void TClassConfig::ApplyDialogFont(QFont& font) const {
-  if (sScreenServices.applyFont) sScreenServices.applyFont(mDialogFont, font);
-}
+void TClassConfig::ApplyDialogFont(QFont& font) const { mDialogFont.CopyToFont(font); }
 
-void TClassConfig::ApplyListFont(QFont& font) const {
-  if (sScreenServices.applyFont) sScreenServices.applyFont(mListFont, font);
-}
+void TClassConfig::ApplyListFont(QFont& font) const { mListFont.CopyToFont(font); }
 
 bool TClassConfig::EscapeClosesWindows() const { return mGlobalData9.mCloseWindowWithESCKey; }
 
