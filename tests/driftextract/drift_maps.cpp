@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "astro/ephemeris_engine.h"
+#include "astro/ephemeris_parameter.h"
 #include "base/paths.h"
 #include "settings/config_map_computation.h"
 #include "viewer/graphic_transformation.h"
@@ -44,16 +46,25 @@ bool WriteCylindricalMap(const QString& file, TPlanet planet, double jd, int sys
   s.mMapWidth = width;
   s.mMapLongitudeLeft = 0;
   s.mMapLongitudeSystem = system;
+  // Four entries of one time whose discs, turned by their modified systems,
+  // each see a quarter of the circle: together they show every longitude.
+  TClassEphem ephem(planet, jd, 15, 50, _PlanetEarth, false);
+  const double cm = system == 1 ? ephem.mParameter->mL01Deg
+                    : system == 2 ? ephem.mParameter->mL02Deg
+                                  : ephem.mParameter->mL03Deg;
   TMapImageMeasurementList images;
-  auto entry = std::make_unique<TConfigMapComputationImageMeasurementSettings>(planet);
-  entry->mImageMeasurementConfig.mData.mPlanet = planet;
-  entry->mImageMeasurementConfig.mData.mJD = jd;
-  entry->mImageMeasurementConfig.mData.mGLongDeg = 15;
-  entry->mImageMeasurementConfig.mData.mGLatDeg = 50;
-  entry->mData.mSystem = system;
-  entry->mData.mVonLaenge = 0;
-  entry->mData.mBisLaenge = 0;
-  images.push_back(std::move(entry));
+  for (int k = 0; k < 4; ++k) {
+    auto entry = std::make_unique<TConfigMapComputationImageMeasurementSettings>(planet);
+    entry->mImageMeasurementConfig.mData.mPlanet = planet;
+    entry->mImageMeasurementConfig.mData.mJD = jd;
+    entry->mImageMeasurementConfig.mData.mGLongDeg = 15;
+    entry->mImageMeasurementConfig.mData.mGLatDeg = 50;
+    entry->mData.mSystem = system;
+    entry->mData3.mModLongNull = 90.0 * k;
+    entry->mData.mVonLaenge = std::fmod(cm - 90.0 * k - 45.0 + 720.0, 360.0);
+    entry->mData.mBisLaenge = std::fmod(cm - 90.0 * k + 45.0 + 720.0, 360.0);
+    images.push_back(std::move(entry));
+  }
   TClassGraphicTransformation t(planet, nullptr);
   if (!t.SetMap(s, TMapComputationSettings7(), TGraRect{0, 0, width - 1, height - 1}, width, height, images))
     return false;

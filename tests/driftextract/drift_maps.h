@@ -2,7 +2,7 @@
 // Cylindrical maps for the drift-extraction tests: a picture painted from a
 // brightness function of map longitude and planetographic latitude, saved as
 // a 16-bit PNG with its ".GTS" transformation, as the map computation saves
-// its maps; one image entry at the given time covers every longitude.
+// its maps; image entries of the given time together show every longitude.
 
 #include <QString>
 #include <functional>

@@ -72,6 +72,7 @@ TEST_F(CutDriftFile, EveryToolNamesTheFileAndWhatIsMissing) {
       {"the drift-data list",
        [&] {
          BoxAnswerer boxes;
+         boxes.ThenClick(tkbOK);
          std::unique_ptr<TDialogViewDriftData> w(TDialogViewDriftData::Open(mConfig, Cut()));
          if (!w || !testutil::WaitFor([&] { return !boxes.seen().empty(); }, 30000)) return QString();
          EXPECT_EQ(w->RecordCount(), 2);

@@ -12,6 +12,7 @@
 #include "../lists/english_texts.h"
 #include "base/language.h"
 #include "base/paths.h"
+#include "base/text_format.h"
 #include "drift_maps.h"
 #include "driftextract/drift_extraction_checks.h"
 #include "driftextract/drift_extraction_run.h"
@@ -146,7 +147,11 @@ TEST_F(DriftRun, DriftsBeyondTheBodysLimitsGiveNoRecord) {
   WriteMaps(24.0);  // +12 degrees per day: Jupiter's limit is +10
   ASSERT_TRUE(Run()) << mErrorText.toStdString();
   EXPECT_TRUE(Records().empty());
-  EXPECT_EQ(mLines.size(), 3);  // heading, its rule, the closing rule
+  // Heading, its rule, the closing rule and why nothing passed.
+  ASSERT_EQ(mLines.size(), 4);
+  EXPECT_EQ(mLines[3], Text(_DlgDriftExtractionNoLatitude) + QLatin1Char(' ') +
+                           FormatText(Text(_DlgDriftExtractionNoneDriftLimits), {QStringLiteral("7")}) +
+                           QLatin1Char('.'));
 }
 
 TEST_F(DriftRun, MapsInDifferentSystemsEndTheRunBeforeTheOutputIsTouched) {
