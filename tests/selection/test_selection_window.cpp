@@ -282,6 +282,14 @@ class SelectionWindow : public ::testing::Test {
     return dialog;
   }
 
+  // Every input file on and the output named: a run can start.
+  void ReadyToRun(TDialogSelection& window) {
+    auto files = FilesDialog(window);
+    files->ToggleAllFiles();
+    files->accept();
+    window.mEditSelFileName->setText(Output());
+  }
+
   testutil::TempFolder mDir;
   std::unique_ptr<TClassConfig> mConfig;
   QList<int> mSounds;
@@ -762,12 +770,7 @@ TEST_F(SelectionWindow, RunWithStopAsksAndStopsOnYesOnly) {
   services.openList = [&listed](const QString& fileName, bool, int, bool) { listed = fileName; };
   SetRecordChooserServices(TRecordChooserKind::Selections, services);
   TDialogSelection window(nullptr, *mConfig, nullptr);
-  {
-    auto files = FilesDialog(window);
-    files->ToggleAllFiles();
-    files->accept();
-  }
-  window.mEditSelFileName->setText(Output());
+  ReadyToRun(window);
   ASSERT_TRUE(window.IsValid()) << window.StatusText().toStdString();
   {
     TBoxAnswerer yes(tkbYes);  // open the list at the end
@@ -830,12 +833,7 @@ TEST_F(SelectionWindow, TheResultListShowsTheRunsModifiedSystem) {
   };
   SetRecordChooserServices(TRecordChooserKind::Selections, services);
   TDialogSelection window(nullptr, *mConfig, nullptr);
-  {
-    auto files = FilesDialog(window);
-    files->ToggleAllFiles();
-    files->accept();
-  }
-  window.mEditSelFileName->setText(Output());
+  ReadyToRun(window);
   window.mSpinEditSystem->setValue(2);
   window.mEditL0->setText(QStringLiteral("30.0"));
   emit window.mEditL0->textEdited(window.mEditL0->text());
@@ -854,12 +852,7 @@ TEST_F(SelectionWindow, TheResultListShowsTheRunsModifiedSystem) {
 
 TEST_F(SelectionWindow, AnExceptionOfTheRunIsShownAndLeavesTheWindowIdle) {
   TDialogSelection window(nullptr, *mConfig, nullptr);
-  {
-    auto files = FilesDialog(window);
-    files->ToggleAllFiles();
-    files->accept();
-  }
-  window.mEditSelFileName->setText(Output());
+  ReadyToRun(window);
   window.Engine().SetBeforeReplaceHook([]() -> bool { throw std::runtime_error("disk on fire"); });
   TBoxAnswerer ok(tkbOK);
   window.StartSelektionClick();
