@@ -85,14 +85,17 @@ bool CheckAveragesInputs(const TClassConfig& config, TAveragesTool tool, int pla
   double distance = 0.0, interval = 0.0, typedDistance = 0.0, typedInterval = 0.0;
   // A positive value below half a day is stored as 0 days: say that the
   // windows count in whole days rather than that it is not above 0.
-  const auto belowOneDay = [shifts](double typed) { return !shifts && typed > 0.0 && RoundToWholeDays(typed) <= 0.0; };
+  const auto belowOneDay = [shifts](const QString& text) {
+    double typed = 0.0;
+    return !shifts && ParseTypedNumber(text, typed) && typed > 0.0 && RoundToWholeDays(typed) <= 0.0;
+  };
   if (!StorableDistance(tool, in.mDistance, distance) || !ParseTypedNumber(in.mDistance, typedDistance) ||
       typedDistance <= 0.0)
-    return fail(belowOneDay(typedDistance) ? _DlgPositionalAveragesWholeDays
+    return fail(belowOneDay(in.mDistance) ? _DlgPositionalAveragesWholeDays
                                            : shifts ? _DlgErrorComputation30 : _DlgPositionalAverages30);
   if (!StorableInterval(tool, in.mInterval, interval) || !ParseTypedNumber(in.mInterval, typedInterval) ||
       typedInterval <= 0.0)
-    return fail(belowOneDay(typedInterval) ? _DlgPositionalAveragesWholeDays
+    return fail(belowOneDay(in.mInterval) ? _DlgPositionalAveragesWholeDays
                                            : shifts ? _DlgErrorComputation31 : _DlgPositionalAverages31);
   // Both as typed and as stored: 10.6 / 5.3 would run as 11 / 5.
   if (typedInterval < typedDistance / 2.0 || interval < distance / 2.0) return fail(_DlgPositionalAverages32);
