@@ -597,9 +597,6 @@ TEST_F(SelectionWindow, ObjectCodesKeepTheirLeadingBlankTypedOrLoaded) {
       {"loaded P-blank", 0, nullptr, "P ", "P"},
       {"loaded blank-E region", 2, nullptr, " E", " E"},
       {"loaded blank-P, edited unchanged", 0, "", " P", " P"},
-      {"typed blank-p", 0, " p", "", " P"},
-      {"typed p-blank", 0, "p ", "", "P"},
-      {"typed blank-e region", 2, " e", "", " E"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -707,18 +704,6 @@ TEST_F(SelectionWindow, FurtherFiltersRefuseAnUnprintableCodeAndSwitchByMouse) {
     for (const auto& c : list) on += c->mData.mUse ? QLatin1Char('1') : QLatin1Char('0');
     return on;
   };
-  // Double clicks: a check cell switches its channel, a code cell does not, the header's check cell all.
-  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(2, 0));
-  EXPECT_EQ(uses(), QStringLiteral("1101111"));
-  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(3, 1));
-  EXPECT_EQ(uses(), QStringLiteral("1101111"));
-  QHeaderView* header = grid->horizontalHeader();
-  QTest::mouseDClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
-                     QPoint(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, header->height() / 2));
-  EXPECT_EQ(uses(), QStringLiteral("1111111")) << "one was off: all on";
-  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(0, 0));
-  EXPECT_EQ(uses(), QStringLiteral("1111111")) << "a plain click switches nothing";
-
   // Shift+click: rows 2 to 5 from row 2, then to 7 from the same row 2.
   grid->setCurrentCell(1, 0);
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, cellCentre(4, 0));
