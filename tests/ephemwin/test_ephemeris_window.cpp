@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -259,6 +260,9 @@ TEST_F(EphemerisWindow, EscInTheEditsFollowsTheCloseWithEscSetting) {
 // Shift with the key left of the one that opens the help elsewhere ("[" on
 // an English keyboard, "{" with Shift) opens the window's help as F1 does.
 TEST_F(EphemerisWindow, ShiftAndTheLeftBracketKeyOpenTheHelp) {
+  // The shipped pages, beside the program as the build puts them.
+  ASSERT_TRUE(QFile::link(QDir(QStringLiteral(TALISKOR_TEST_DATA_DIR "/../../resources/_help")).absolutePath(),
+                          mFolder.path() + QStringLiteral("_help")));
   QStringList opened;
   SetHelpBrowserLauncher([&](const QUrl& url) {
     opened << url.fileName();

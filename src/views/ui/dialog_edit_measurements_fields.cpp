@@ -200,7 +200,8 @@ void TDialogEditMeasurements::EnableByFileKind() {
   Paint(ObjectIDEdit, oldKind ? face : QColor(Qt::white));
   Paint(ObjectDscrEdit, oldKind ? face : QColor(Qt::white));
   ObserverEdit->setReadOnly(true);
-  ObserverEdit->setFocusPolicy(Qt::NoFocus);
+  // A click takes the focus (typing then changes nothing); Tab passes it by.
+  ObserverEdit->setFocusPolicy(Qt::ClickFocus);
   Paint(ObserverEdit, kCream);
   Paint(RecordNumber, kCream);
 }
