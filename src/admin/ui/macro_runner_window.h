@@ -103,6 +103,8 @@ class TDialogExecuteMacroNew : public QWidget {
   std::unique_ptr<TClassConfig> mConfig;
   TPlanet mBody;
   bool mProcessInProgress = false;
+  // A language or font change came during a run.
+  bool mRepaintWhenRunEnds = false;
   bool mProcessFinished = false;
   QStringList mProtocolFile;
   TProgress mProgress;
