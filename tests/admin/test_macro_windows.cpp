@@ -226,7 +226,15 @@ TEST_F(MacroWindowTest, StopInTheSecondOfThreeEndsTheMacroAndTheWindowClosesAgai
   runner->ButtonExecuteClick();
   ASSERT_TRUE(testutil::WaitFor([&] { return started == 2; }));
   EXPECT_EQ(runner->CancelButton()->text(), Text(_ExecuteMacro15));
-  EXPECT_FALSE(mWindow->close());  // the frame waits for the macro too
+  {
+    // The frame asks before it ends a running macro; No keeps both going.
+    BoxAnswerer boxes;
+    boxes.ThenClick(tkbNo);
+    EXPECT_FALSE(mWindow->close());
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.seen()[0].text, Text(_MainExitStopsRuns));
+    EXPECT_TRUE(runner->IsRunning());
+  }
   runner->CancelButton()->click();
   ASSERT_TRUE(testutil::WaitFor([&] { return !runner->IsRunning(); }));
   EXPECT_EQ(started, 2);
