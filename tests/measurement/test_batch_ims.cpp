@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPointer>
 #include <QTest>
 
 #include <cmath>
@@ -326,18 +327,27 @@ TEST_F(BatchIMS, FromTheWindowTheRecentListGetsTheFilesAndTheResultFollowsTheLas
   });
   frametest::BoxAnswerer boxes;
   boxes.ThenClick(tkbYes);
-  // The worker is done long before the second question is answered.
-  boxes.Then([](TDialogMessageBox& box) {
-    QTest::qWait(300);
+  // The second question is answered only once the worker has ended, so the
+  // run's end arrives while that question is still open.
+  QPointer<TDialogMessageBox> secondQuestion;
+  boxes.Then([&](TDialogMessageBox& box) {
+    secondQuestion = &box;
+    EXPECT_TRUE(testutil::WaitFor([&] { return !w.window->BatchRun()->Running(); }, 60000));
     for (int i = 0; i < 4; ++i)
       if (box.ButtonKind(i) == tkbYes && !box.Button(i)->isHidden()) box.Button(i)->click();
   });
-  boxes.ThenClick(tkbOK);
+  bool resultAfterTheQuestions = false;
+  boxes.Then([&](TDialogMessageBox& box) {
+    resultAfterTheQuestions = !secondQuestion || !secondQuestion->isVisible();
+    for (int i = 0; i < 4; ++i)
+      if (box.ButtonKind(i) == tkbOK && !box.Button(i)->isHidden()) box.Button(i)->click();
+  });
   w.window->CmdBatchCreateIMSClick();
   const bool ended = testutil::WaitFor([&] { return boxes.done() && !w.window->BatchRun()->Running(); }, 60000);
   SetFileDialogHook(nullptr);
   ASSERT_TRUE(ended);
   ASSERT_EQ(boxes.seen().size(), 3u);
+  EXPECT_TRUE(resultAfterTheQuestions) << "the result came while a question was still open";
   const QString result = FormatText(w.global.GetIDString(_DlgMeasurementButtonBatchCreateIMSResult),
                                     {QStringLiteral("2"), QStringLiteral("2")});
   EXPECT_TRUE(boxes.seen()[2].text.startsWith(result)) << boxes.seen()[2].text.toStdString();
