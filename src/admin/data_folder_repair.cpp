@@ -1,6 +1,7 @@
 #include "admin/data_folder_repair.h"
 
 #include "base/binary_io.h"
+#include "base/planet.h"
 #include "base/progress.h"
 #include "base/repair_references.h"
 #include "base/serializeable.h"
@@ -100,7 +101,13 @@ TSettingsRepairOutcome RepairSettingsFile(const QString& fileName, TPlanet plane
   auto settings = CreateSettingsForFile(fileName, planet);
   if (settings == nullptr) return TSettingsRepairOutcome::NotSettings;
   if (IsNewerThanWritten(fileName, *settings)) return TSettingsRepairOutcome::Failed;
-  if (!settings->LoadData(fileName)) return TSettingsRepairOutcome::Failed;
+  if (!settings->LoadData(fileName)) {
+    // A settings file of another body is that body's own: passed over, not failed.
+    TPlanet found = _Unknown;
+    if (settings->ReadPlanet(fileName, found) && IsRealPlanet(found) && found != planet)
+      return TSettingsRepairOutcome::NotSettings;
+    return TSettingsRepairOutcome::Failed;
+  }
   const QByteArray before = BytesOf(*settings);
   const bool repaired = settings->RepairReferences(fileName, false, breakProcess);
   if (breakProcess) return TSettingsRepairOutcome::Cancelled;

@@ -19,6 +19,8 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -303,6 +305,36 @@ bool TClassDriftChartSettingsFileToExecute::HasInvalidSteps() const {
          (!d.mUseDefaultDrift && d.mDriftStep <= 0);
 }
 
+bool TClassDriftChartSettingsFileToExecute::HasTooSmallSteps() const {
+  const TDriftChartSettingsFileToExecuteData& d = mDriftChartSettings;
+  if (HasInvalidSteps()) return false;
+  // A step typed per month and stored per day may fall a rounding short of the bound.
+  auto below = [](double v, double bound) { return v < bound * (1 - 1e-9); };
+  return (d.mUseLatitudeSteps &&
+          (below(d.mLatitudeStep, kMinMacroLatitudeStep) || below(d.mLatitudeInterval, kMinMacroLatitudeStep))) ||
+         (!d.mUseDefaultDrift && below(d.mDriftStep, kMinMacroDriftStep));
+}
+
+double TClassDriftChartSettingsFileToExecute::ChartCount(const TClassConfigGraphic& chart) const {
+  const TDriftChartSettingsFileToExecuteData& d = mDriftChartSettings;
+  if (HasInvalidSteps()) return 0;
+  const TObjectPositionModificationData& m = chart.mModData.mData;
+  const double lower = d.mUseDefaultLatiudes ? m.mSelLatFrom : d.mLatitudeFrom;
+  const double upper = d.mUseDefaultLatiudes ? m.mSelLatTo : d.mLatitudeTo;
+  const double windows =
+      d.mUseLatitudeSteps ? MacroSteppedCount(lower + d.mLatitudeInterval, upper, d.mLatitudeStep) : 1.0;
+  const double drifts = d.mUseDefaultDrift ? 1.0 : MacroSteppedCount(d.mDriftFrom, d.mDriftTo, d.mDriftStep);
+  return windows * drifts;
+}
+
+int TClassDriftChartSettingsFileToExecute::ChartsToDraw(const TClassConfigGraphic& chart) const {
+  if (HasInvalidSteps() || HasTooSmallSteps()) return 0;
+  const double count = ChartCount(chart);
+  if (count > kMaxMacroChartsPerFile) return 0;
+  if (mDriftChartSettings.mNamesType == 2 && count > 1) return 0;
+  return int(LatitudeWindows(chart).size() * DriftRates(chart).size());
+}
+
 std::vector<std::pair<double, double>> TClassDriftChartSettingsFileToExecute::LatitudeWindows(
     const TClassConfigGraphic& chart) const {
   const TDriftChartSettingsFileToExecuteData& d = mDriftChartSettings;
@@ -310,7 +342,7 @@ std::vector<std::pair<double, double>> TClassDriftChartSettingsFileToExecute::La
   const double lower = d.mUseDefaultLatiudes ? m.mSelLatFrom : d.mLatitudeFrom;
   const double upper = d.mUseDefaultLatiudes ? m.mSelLatTo : d.mLatitudeTo;
   if (!d.mUseLatitudeSteps) return {{lower, upper}};
-  if (HasInvalidSteps()) return {};
+  if (HasInvalidSteps() || HasTooSmallSteps() || ChartCount(chart) > kMaxMacroChartsPerFile) return {};
   std::vector<std::pair<double, double>> windows;
   for (double from = lower, to = lower + d.mLatitudeInterval; to <= upper + kStepTolerance;
        from += d.mLatitudeStep, to += d.mLatitudeStep)
@@ -321,19 +353,18 @@ std::vector<std::pair<double, double>> TClassDriftChartSettingsFileToExecute::La
 std::vector<double> TClassDriftChartSettingsFileToExecute::DriftRates(const TClassConfigGraphic& chart) const {
   const TDriftChartSettingsFileToExecuteData& d = mDriftChartSettings;
   if (d.mUseDefaultDrift) return {chart.mModData.mData.mModDriftDegPerDay};
-  if (HasInvalidSteps()) return {};
+  if (HasInvalidSteps() || HasTooSmallSteps() || ChartCount(chart) > kMaxMacroChartsPerFile) return {};
   return SteppedValues(d.mDriftFrom, d.mDriftTo, d.mDriftStep);
 }
 
 int TClassDriftChartSettingsFileToExecute::GetNumberOfProcessesToExecute() const {
-  if (!IsActive() || HasInvalidSteps()) return 0;
-  int n = 0;
+  if (!IsActive() || HasInvalidSteps() || HasTooSmallSteps()) return 0;
+  int64_t n = 0;
   for (const QString& file : MatchingFiles()) {
     TClassConfigGraphic chart(mData.mPlanet);
-    if (!chart.LoadData(file)) continue;
-    n += int(LatitudeWindows(chart).size() * DriftRates(chart).size());
+    if (chart.LoadData(file)) n += ChartsToDraw(chart);
   }
-  return n;
+  return int(std::min<int64_t>(n, INT_MAX));
 }
 
 QString TClassDriftChartSettingsFileToExecute::StepFileName(const TClassConfig& config, const TClassConfigGraphic& chart,
@@ -372,11 +403,12 @@ QString TClassDriftChartSettingsFileToExecute::StepFileName(const TClassConfig& 
 bool TClassDriftChartSettingsFileToExecute::Execute(TMacroRun& run, bool overwriteOutputFiles) const {
   if (!IsActive()) return true;
   const TDriftChartSettingsFileToExecuteData& d = mDriftChartSettings;
-  if (HasInvalidSteps()) {
-    // A step that is not positive would never end the loops.
+  if (HasInvalidSteps() || HasTooSmallSteps()) {
+    // A step that is not positive would never end the loops, a tiny one not in years.
     ++run.mErrors;
-    run.mProtocol.AddLine(FormatText(run.mConfig.GetIDString(_ExecuteMacroStepNotPositive),
-                                     {PlanetRelativeToAbsolutePath(mSettigsFileToExecuteRelativ_WIDE, GetPlanet())}));
+    run.mProtocol.AddLine(FormatText(
+        run.mConfig.GetIDString(HasInvalidSteps() ? _ExecuteMacroStepNotPositive : _ExecuteMacroStepTooSmall),
+        {PlanetRelativeToAbsolutePath(mSettigsFileToExecuteRelativ_WIDE, GetPlanet())}));
     return true;
   }
   for (const QString& file : MatchingFiles()) {
@@ -388,7 +420,11 @@ bool TClassDriftChartSettingsFileToExecute::Execute(TMacroRun& run, bool overwri
     if (!chart.LoadData(file)) {
       failed = true;
       firstError = run.mConfig.GetIDString(_DlgMeasurement05) + file + run.mConfig.GetIDString(_DlgMeasurement06);
-    } else if (d.mNamesType == 2 && LatitudeWindows(chart).size() * DriftRates(chart).size() > 1) {
+    } else if (ChartCount(chart) > kMaxMacroChartsPerFile) {
+      failed = true;
+      firstError = FormatText(run.mConfig.GetIDString(_ExecuteMacroTooManyCharts),
+                              {QString::number(ChartCount(chart), 'g', 12), QString::number(kMaxMacroChartsPerFile)});
+    } else if (d.mNamesType == 2 && ChartCount(chart) > 1) {
       // Every chart would overwrite the one before under the same name.
       failed = true;
       firstError = run.mConfig.GetIDString(_ExecuteMacroSameOutputName);
@@ -456,6 +492,11 @@ bool TClassDriftChartSettingsFileToExecute::Execute(TMacroRun& run, bool overwri
     }
   }
   return !run.mProgress.Stopped();
+}
+
+double MacroSteppedCount(double from, double to, double step) {
+  if (step <= 0 || to + kStepTolerance < from) return 0;
+  return std::floor((to + kStepTolerance - from) / step) + 1;
 }
 
 std::unique_ptr<TClassSettingsFileToExecuteAbstract> CreateMacroEntry(int type, TPlanet planet) {

@@ -204,6 +204,16 @@ struct TDriftChartSettingsFileToExecuteData2 {
   bool mShowOutputFile = false;
 };
 
+// The finest steps the macro editor takes (its texts show no finer values):
+// latitude bands and steps in degrees, drift steps in degrees per day; and
+// the most charts one chart settings file may give in one entry.
+constexpr double kMinMacroLatitudeStep = 0.01;
+constexpr double kMinMacroDriftStep = 0.0001;
+constexpr int kMaxMacroChartsPerFile = 10000;
+// How many of from, from + step, ... lie up to to (a small tolerance kept),
+// counted without making them.
+double MacroSteppedCount(double from, double to, double step);
+
 class TClassDriftChartSettingsFileToExecute : public TClassSettingsFileToExecuteAbstract {
  public:
   explicit TClassDriftChartSettingsFileToExecute(TPlanet planet)
@@ -226,6 +236,15 @@ class TClassDriftChartSettingsFileToExecute : public TClassSettingsFileToExecute
   std::vector<double> DriftRates(const TClassConfigGraphic& chart) const;
   // True when a used step or interval is zero or negative: such an entry runs nothing.
   bool HasInvalidSteps() const;
+  // True when a used step or band is positive but finer than the editor
+  // takes: such an entry runs nothing either.
+  bool HasTooSmallSteps() const;
+  // The number of charts the steps give for the chart settings, counted
+  // without making them (a huge count is never built).
+  double ChartCount(const TClassConfigGraphic& chart) const;
+  // The charts this entry draws for the chart settings: 0 when the file is
+  // refused (too many charts, or several under the chart's own name).
+  int ChartsToDraw(const TClassConfigGraphic& chart) const;
   // The output name of one chart from the name in the settings.
   QString StepFileName(const TClassConfig& config, const TClassConfigGraphic& chart, const QString& loadedName) const;
 

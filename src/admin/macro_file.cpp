@@ -1,6 +1,7 @@
 #include "admin/macro_file.h"
 
 #include "base/repair_references.h"
+#include "settings/config.h"
 
 #include <QFile>
 
@@ -100,6 +101,8 @@ int TClassConfigMacroExecution::GetNumberOfProcessesToExecute() const {
 }
 
 bool TClassConfigMacroExecution::Execute(TMacroRun& run) const {
+  // Otherwise the run would end as a clean one with nothing in its protocol.
+  if (mMacroList.empty()) run.mProtocol.AddLine(run.mConfig.GetIDString(_ExecuteMacroNoEntries));
   for (const auto& entry : mMacroList) {
     if (!entry->Execute(run, mData.mOverwriteExistingFiles)) break;
   }

@@ -121,11 +121,20 @@ TCompareRunResult RunRecordCompare(const TRecordWizardContext& ctx, const QStrin
   TCompareRunResult r;
   log.AddProtocolLines(CompareProtocolHead(ctx, fullCompare, compareTaliskor, columns));
   QStringList protocol, display;
-  const bool done = NewComparer(ctx)->Compare(files1, files2, compareTaliskor, fullCompare, &columns, protocol,
-                                              display, r.mFilesCompared, progress);
+  auto comparer = NewComparer(ctx);
+  // The memo follows the display as the lines are found: a pair's "done"
+  // joins the line shown when the pair began.
+  int shown = 0;
+  QString lastShown;
+  comparer->SetDisplayHook([&](const QStringList& lines) {
+    if (shown > 0 && lines[shown - 1] != lastShown) log.AppendToLastMemo(lines[shown - 1].mid(lastShown.size()));
+    for (; shown < lines.size(); ++shown) log.AddMemo(lines[shown]);
+    if (shown > 0) lastShown = lines[shown - 1];
+  });
+  const bool done = comparer->Compare(files1, files2, compareTaliskor, fullCompare, &columns, protocol, display,
+                                      r.mFilesCompared, progress);
   log.SetFileIndex(std::max(0, int(files1.size()) - 1));
   log.AddProtocolLines(std::move(protocol));
-  for (const QString& line : display) log.AddMemo(line);
   r.mCancelled = !done && progress.Stopped();
   return r;
 }

@@ -146,10 +146,16 @@ TConvertRunResult RunRecordConversion(const TRecordWizardContext& ctx, const QSt
     if (!ok && !abortAll && counts.numberOfErrorsWhileSaving > 0 &&
         counts.numberOfRecords + counts.numberOfErrorsWhileSaving == file->GetLength())
       ok = true;
+    // The target was replaced all the same: the file counts as converted,
+    // and what is missing beside it is said.
+    if (!ok && !abortAll && counts.sideDataFailed &&
+        counts.numberOfRecords + counts.numberOfErrorsWhileSaving == file->GetLength())
+      ok = true;
     if (ok) {
       written.insert(targetKey);
       ++r.mConvertedFiles;
-      FinishStep(ctx, log, counts.numberOfErrors > 0 || counts.numberOfErrorsWhileSaving > 0);
+      FinishStep(ctx, log, counts.numberOfErrors > 0 || counts.numberOfErrorsWhileSaving > 0 || counts.sideDataFailed);
+      if (counts.sideDataFailed) AddBoth(log, ctx.Format(_DlgConvertingSideDataFailed, {target}));
     } else if (abortAll || progress.Stopped()) {
       AddCancelled(ctx, log, true);
       r.mCancelled = true;

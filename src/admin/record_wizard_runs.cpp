@@ -160,6 +160,14 @@ void ForEachReadableFile(const TRecordWizardContext& ctx, const QStringList& fil
   }
 }
 
+// The line naming a record the file's end cuts short (empty when none): such
+// a record is never read, so no record test sees it.
+QString CutRecordLine(const TRecordWizardContext& ctx, const TClassObjectFileAbstract& file, TStringID text) {
+  const TRecordCountCheck& check = file.GetCountCheck();
+  if (check.mExtraBytes == 0) return QString();
+  return ctx.Format(text, {Num(int(check.mRecordsInFile + 1)), Num(int(check.mExtraBytes))});
+}
+
 // A stopped run ends its memo with stopText after an empty line, and its
 // protocol with stopText.
 void AddStopped(TRecordWizardLog& log, const QString& stopText) {
@@ -258,6 +266,10 @@ TTestRunResult RunRecordTest(const TRecordWizardContext& ctx, const QStringList&
     int records = 0, errors = 0, warnings = 0;
     QStringList lines;
     const bool ok = file.TestRecords(lines, ctx.mRecordTexts, records, errors, warnings, set, progress);
+    if (const QString cut = CutRecordLine(ctx, file, _DlgTestCutRecord); !cut.isEmpty()) {
+      lines << QStringLiteral("  ") + cut;
+      ++errors;
+    }
     log.AddProtocolLines(std::move(lines));
     r.mRecords += records;
     r.mErrors += errors;
@@ -297,12 +309,14 @@ TRepairRunResult RunRecordRepair(const TRecordWizardContext& ctx, const QStringL
   log.AddProtocolLines({ctx.HeadLine(_DlgRepair_32), QString(), ProtocolSeparator(), QString()});
   ForEachReadableFile(ctx, files, log, _DlgRepair_26, [&](const QString& name, TClassObjectFileAbstract& file) {
     QStringList lines;
+    const QString cut = CutRecordLine(ctx, file, _DlgRepairCutRecordLeftOut);
     const bool ok = file.RepairAndSave(lines, ctx.mRecordTexts, r.mCounts, progress, abortAll);
     log.AddProtocolLines(std::move(lines));
     if (ok) {
       ++r.mRepairedFiles;
       log.AppendToLastMemo(ctx.Text(_DlgConverting_Done));
       log.AppendToLastProtocol(ctx.Text(_DlgConverting_OK));
+      if (!cut.isEmpty()) AddBoth(log, QStringLiteral("  ") + cut);
     } else if (abortAll || progress.Stopped()) {
       AddStopped(log, ctx.Text(_DlgRepair_13));
       r.mCancelled = true;

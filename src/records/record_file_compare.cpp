@@ -65,6 +65,7 @@ bool TClassObjectFileCompare::Compare(const QStringList& files1, const QStringLi
     const QString partner = PartnerOf(files1[i], files1, files2);
     if (partner.isEmpty()) {
       for (QStringList* out : {&protocol, &display}) *out << QString() << Text(_DlgComparision_33, {files1[i]});
+      DisplayChanged(run);
       continue;
     }
     ComparePair(files1[i], partner, run);
@@ -101,10 +102,12 @@ bool TClassObjectFileCompare::ComparePair(const QString& name1, const QString& n
     if (f->IsValid() && f->OpenObjectFileForRead()) continue;
     ++run.errors;
     ReportInvalid(*f, run.protocol, run.display);
+    DisplayChanged(run);
     return false;
   }
   ++run.filesCompared;
   for (QStringList* out : {&run.protocol, &run.display}) *out << Text(_DlgComparision_24, {name1, name2});
+  DisplayChanged(run);
   run.pairDiffering = run.pairWithoutPartner = run.pairUnreadable = 0;
   run.pairMismatch = f1->GetLength() != f2->GetLength();
   if (run.pairMismatch) {
@@ -120,9 +123,11 @@ bool TClassObjectFileCompare::ComparePair(const QString& name1, const QString& n
   f2->CloseObjectFile();
   if (run.cancelled) {
     for (QStringList* out : {&run.protocol, &run.display}) *out << QString() << Text(_DlgComparision_26);
+    DisplayChanged(run);
     return false;
   }
   run.display.last() += Text(_DlgConverting_Done);
+  DisplayChanged(run);
   if (run.pairDiffering || run.pairWithoutPartner || run.pairUnreadable || run.pairMismatch)
     run.protocol << QString() << QStringLiteral("... ") + Text(_DlgConverting_OK) << QString();
   else
@@ -219,6 +224,11 @@ void TClassObjectFileCompare::Summary(TRun& run) const {
   if (run.countProblems > 0) lines << Text(_DlgComparision_38, {QString::number(run.countProblems)});
   run.protocol << lines;
   run.display << lines;
+  DisplayChanged(run);
+}
+
+void TClassObjectFileCompare::DisplayChanged(const TRun& run) const {
+  if (mDisplayHook) mDisplayHook(run.display);
 }
 
 // --- The kinds ---

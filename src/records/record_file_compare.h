@@ -48,6 +48,9 @@ class TClassObjectFileCompare {
   bool Compare(const QStringList& files1, const QStringList& files2, bool withDifTaliskor, bool fullFileCompare,
                const TClassVisibilityColumnsAbstract* columsToCompare, QStringList& protocol, QStringList& display,
                int& filesCompared, TProgress& progress);
+  // Called on the comparing thread with the whole display each time it has
+  // grown or its last line has changed, so that a window can show it live.
+  void SetDisplayHook(std::function<void(const QStringList& display)> hook) { mDisplayHook = std::move(hook); }
 
  private:
   struct TRun;
@@ -62,6 +65,8 @@ class TClassObjectFileCompare {
   void CompareOrdered(TClassObjectFileAbstract& f1, TClassObjectFileAbstract& f2, TRun& run) const;
   void CompareAsMultisets(const TRecords& a, const TRecords& b, TRun& run) const;
   void Summary(TRun& run) const;
+  void DisplayChanged(const TRun& run) const;
+  std::function<void(const QStringList& display)> mDisplayHook;
 
  protected:
   TRecordFileCompareContext mConfig;

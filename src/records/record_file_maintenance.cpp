@@ -353,6 +353,7 @@ bool TClassObjectFileAbstract::WriteToFile(const QString& fileName, const TRecor
   bool sideDataOk = written->IsValid();
   if (sideDataOk && HasOldObserverListFileType(written->GetFileType())) sideDataOk = written->WriteFileData();
   if (sideDataOk) written->WriteReferencInfoFrom(*this);
+  counts.sideDataFailed = !sideDataOk;
   return sideDataOk && copied == GetLength();
 }
 

@@ -80,6 +80,9 @@ struct TWriteToFileCounts {
   int numberOfRecords = 0;            // records written
   int numberOfErrors = 0;             // errors repaired on the way
   int numberOfErrorsWhileSaving = 0;  // records that could not be read or written
+  // The target holds the records, but its observer list entry (old kinds)
+  // or its log could not be written beside it.
+  bool sideDataFailed = false;
 };
 
 // A local date and time as a Julian date (days since 1899-12-30 0h plus

@@ -327,16 +327,21 @@ TClassConfig::TClassConfig(bool isGlobal, bool computeGuiScaleFactor)
 
 TClassConfig::~TClassConfig() {
   if (!mGlobal) return;
-  const QString path = GetConfigFilePath();
-  if (!mReadOnlyThisRun) {
-    TBinaryWriter writer;
-    const QString backup = mKeepBackupAtExit ? QString() : GetConfigBackupFilePath();
-    const bool written = WriteData(writer) && WriteFileSafely(path, writer.Data(), backup);
-    if (!written) ReportProblem(_ConfigSaveFailed, {path});
-  }
+  SaveGlobalFile();
   SetDataPathProvider(nullptr);
   if (gGlobal == this) gGlobal = nullptr;
   if (TDialogEnvironment::Global() == this) TDialogEnvironment::SetGlobal(nullptr);
+}
+
+bool TClassConfig::SaveGlobalFile() {
+  if (!mGlobal || mReadOnlyThisRun) return false;
+  const QString path = GetConfigFilePath();
+  TBinaryWriter writer;
+  const QString backup = mKeepBackupAtExit || mSavedThisRun ? QString() : GetConfigBackupFilePath();
+  const bool written = WriteData(writer) && WriteFileSafely(path, writer.Data(), backup);
+  if (!written) ReportProblem(_ConfigSaveFailed, {path});
+  mSavedThisRun = mSavedThisRun || written;
+  return written;
 }
 
 void TClassConfig::ApplyDialogFont(QFont& font) const { mDialogFont.CopyToFont(font); }

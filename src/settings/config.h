@@ -246,6 +246,11 @@ class TClassConfig : public TClassSerializeableAbstract, public TTextViewHost {
   bool SkipOverwriteQuestions() const override { return mGlobalData.mSkipOverwriteQuestions; }
 
   bool IsGlobal() const { return mGlobal; }
+  // Writes the global instance's file now (nothing for another instance or a
+  // file read-only this run). The program saves before its windows go, so a
+  // change is kept even when the end does not come; the exit save writes
+  // again. Only the first save of a run turns the old file into the backup.
+  bool SaveGlobalFile();
   // The global instance found a file of a newer version than kVersion: it uses
   // what it could read, and neither writes nor rotates that file.
   bool IsReadOnlyThisRun() const { return mReadOnlyThisRun; }
@@ -416,6 +421,7 @@ class TClassConfig : public TClassSerializeableAbstract, public TTextViewHost {
   // the backup of the last regular exit alone.
   bool mKeepBackupAtExit = false;
   bool mReadOnlyThisRun = false;
+  bool mSavedThisRun = false;
   // The version of the file last read successfully (0 before any); writing
   // always gives kVersion.
   int32_t mReadFileVersion = 0;

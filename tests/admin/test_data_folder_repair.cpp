@@ -53,6 +53,11 @@ TEST_F(DataFolderRepair, RewritesOnlyFilesWhoseReferencesChanged) {
   QByteArray newer = SaveSys("set/newer.sys", "old\\2024\\t.mea");
   newer[8] = 7;
   ASSERT_TRUE(mData.write(QStringLiteral("set/newer.sys"), newer));
+  // Saturn's settings in the same tree are Saturn's to repair: passed over.
+  TClassConfigSynchronisation saturn(_Saturn);
+  saturn.mTemplateFileNameRelativ_WIDE = QStringLiteral("old\\2024\\t.mea");
+  ASSERT_TRUE(saturn.SaveData(Abs("set/saturn.sys")));
+  const QByteArray saturnBytes = mData.read(QStringLiteral("set/saturn.sys"));
 
   TProgress progress;
   const TDataFolderRepairResult r = RepairDataFolder(mData.path(), _Jupiter, progress);
@@ -71,6 +76,7 @@ TEST_F(DataFolderRepair, RewritesOnlyFilesWhoseReferencesChanged) {
   EXPECT_EQ(Modified("set/held.sys"), heldTime);
   EXPECT_EQ(mData.read(QStringLiteral("set/newer.sys")), newer);
   EXPECT_EQ(mData.read(QStringLiteral("set/broken.sys")), QByteArray("broken"));
+  EXPECT_EQ(mData.read(QStringLiteral("set/saturn.sys")), saturnBytes);
 }
 
 TEST_F(DataFolderRepair, StopEndsTheRunBeforeAnyFile) {

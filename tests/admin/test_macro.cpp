@@ -305,6 +305,14 @@ TEST_F(MacroRunTest, SuccessMustBeSaidNotOnlyAnEmptyText) {
   EXPECT_EQ(mProtocol.Lines()[1], mFolder.file("A.SES") + " ... " + Text(_ExecuteMacroToolMissing));
 }
 
+TEST_F(MacroRunTest, AnEmptyMacroSaysItHasNoEntries) {
+  TClassConfigMacroExecution macro(_Jupiter);
+  TMacroRun run = Run();
+  EXPECT_TRUE(macro.Execute(run));
+  EXPECT_EQ(mProtocol.Lines(), QStringList({Text(_ExecuteMacroNoEntries)}));
+  EXPECT_EQ(run.mProcesses + run.mErrors, 0);
+}
+
 TEST_F(MacroRunTest, StoppingInTheSecondOfThreeEndsTheMacro) {
   mStopAt = 2;
   TClassConfigMacroExecution macro(_Jupiter);
@@ -386,6 +394,64 @@ TEST_F(MacroRunTest, DriftChartsRunPerWindowAndDriftAndRefuseBadSteps) {
   EXPECT_TRUE(entry->Execute(run, true));
   EXPECT_TRUE(charts.empty());
   EXPECT_EQ(run.mErrors, 2);
+}
+
+// Steps finer than the editor takes, or a count of charts no run could
+// finish, are refused before anything is built; a refused file counts no
+// step, so the bar ends at its end.
+TEST_F(MacroRunTest, DriftChartStepsAndTheChartCountAreBounded) {
+  TClassConfigGraphic settings(_Jupiter);
+  settings.mModData.mData.mSelLatFrom = -30;
+  settings.mModData.mData.mSelLatTo = 30;
+  settings.mGraphicFileNameRelativ_WIDE = mFolder.file("chart.png");
+  ASSERT_TRUE(settings.SaveData(mFolder.file("c.grs")));
+  int drawn = 0;
+  mTools.mChart = [&](TClassConfigGraphic&, const QString&, bool, bool, TProgress&) {
+    ++drawn;
+    return TMacroToolResult{true, {}};
+  };
+  const QString tooSmall = FormatText(Text(_ExecuteMacroStepTooSmall), {mFolder.file("c.grs")});
+  const QString file = mFolder.file("c.grs") + " ... ";
+  const struct {
+    const char* what;
+    double latStep, driftTo, driftStep;
+    uint8_t names;
+    int counted;
+    QString lastLine;
+  } cases[] = {
+      {"finest drift step", 0, 0.0004, 0.0001, 1, 5, Text(_ExecuteMacro11)},
+      {"finer drift step", 0, 0.0004, 0.00001, 1, 0, tooSmall},
+      {"finer latitude step", 0.001, 0, 1, 1, 0, tooSmall},
+      {"one chart too many", 0, 1, 0.0001, 1, 0, FormatText(Text(_ExecuteMacroTooManyCharts), {"10001", "10000"})},
+      {"millions of charts", 0.01, 1, 0.0001, 1, 0, FormatText(Text(_ExecuteMacroTooManyCharts), {"60006000", "10000"})},
+      {"own name for several charts", 0, 0.0004, 0.0001, 2, 0, Text(_ExecuteMacroSameOutputName)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TClassDriftChartSettingsFileToExecute entry(_Jupiter);
+    entry.mSettigsFileToExecuteRelativ_WIDE = mFolder.file("c.grs");
+    auto& d = entry.mDriftChartSettings;
+    d.mUseLatitudeSteps = c.latStep > 0;
+    d.mLatitudeInterval = 0.01;
+    d.mLatitudeStep = c.latStep;
+    d.mUseDefaultDrift = false;
+    d.mDriftFrom = 0;
+    d.mDriftTo = c.driftTo;
+    d.mDriftStep = c.driftStep;
+    d.mNamesType = c.names;
+    EXPECT_EQ(entry.GetNumberOfProcessesToExecute(), c.counted);
+    TMacroProtocol protocol;
+    mProgress.Reset();
+    drawn = 0;
+    TMacroRun run{mConfig, mTools, protocol, mProgress};
+    EXPECT_TRUE(entry.Execute(run, true));
+    EXPECT_EQ(drawn, c.counted);
+    EXPECT_EQ(mProgress.Position(), c.counted);
+    EXPECT_EQ(run.mErrors, c.counted > 0 ? 0 : 1);
+    const QStringList lines = protocol.Lines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last() == c.lastLine || lines.last() == file + c.lastLine) << lines.last().toStdString();
+  }
 }
 
 TEST(MatchingEntries, TheLastComponentMatchesFilesAndFoldersIgnoringCase) {

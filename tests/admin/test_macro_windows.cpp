@@ -4,6 +4,7 @@
 #include "admin_window_test_support.h"
 #include "admin/ui/macro_editor.h"
 #include "admin/ui/macro_runner_window.h"
+#include "base/ui/message_box.h"
 #include "app/ui/main_window.h"
 #include "base/paths.h"
 #include "base/text_format.h"
@@ -12,12 +13,18 @@
 #include "frame_test_util.h"
 #include "settings/config.h"
 #include "settings/config_graphic.h"
+#include "settings/config_positional_averages.h"
 #include "settings/config_selection.h"
+#include "selection/ui/dialog_selection.h"
+#include "averages/ui/dialog_averages_tool.h"
+#include "../averages/averages_fixture.h"
+#include "../records/record_file_fixtures.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QDate>
 #include <QKeyEvent>
@@ -219,7 +226,15 @@ TEST_F(MacroWindowTest, StopInTheSecondOfThreeEndsTheMacroAndTheWindowClosesAgai
   runner->ButtonExecuteClick();
   ASSERT_TRUE(testutil::WaitFor([&] { return started == 2; }));
   EXPECT_EQ(runner->CancelButton()->text(), Text(_ExecuteMacro15));
-  EXPECT_FALSE(mWindow->close());  // the frame waits for the macro too
+  {
+    // The frame asks before it ends a running macro; No keeps both going.
+    BoxAnswerer boxes;
+    boxes.ThenClick(tkbNo);
+    EXPECT_FALSE(mWindow->close());
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.seen()[0].text, Text(_MainExitStopsRuns));
+    EXPECT_TRUE(runner->IsRunning());
+  }
   runner->CancelButton()->click();
   ASSERT_TRUE(testutil::WaitFor([&] { return !runner->IsRunning(); }));
   EXPECT_EQ(started, 2);
@@ -232,6 +247,123 @@ TEST_F(MacroWindowTest, StopInTheSecondOfThreeEndsTheMacroAndTheWindowClosesAgai
   EXPECT_EQ(mChimes.count(), 1);
   EXPECT_EQ(runner->CancelButton()->text(), Text(_DlgConverting_16));
   EXPECT_TRUE(runner->close());
+}
+
+// Measurement records of one object, one per hour, written in one block.
+void WriteMeasurements(const QString& fileName, int count) {
+  QFile::remove(fileName);
+  auto file = CreateObjectFileForName(recordfiles::kBody, fileName, false, true, false);
+  ASSERT_TRUE(file && file->OpenObjectFile());
+  for (int first = 0; first < count; first += 10000) {
+    std::vector<std::unique_ptr<TClassObjectPositionAbstract>> records;
+    std::vector<const TClassObjectPositionAbstract*> block;
+    for (int i = first; i < std::min(count, first + 10000); ++i) {
+      records.push_back(recordfiles::MakeRecord(fileName, recordfiles::kDay0 + i / 24.0));
+      block.push_back(records.back().get());
+    }
+    ASSERT_TRUE(file->AppendObjects(block));
+  }
+  ASSERT_TRUE(file->CloseObjectFile());
+}
+
+// Selection settings reading the measurement file measurements into output.
+void SaveSelectionOf(const QString& settingsFile, const QString& measurements, const QString& output) {
+  TClassConfigSelection s(_Jupiter);
+  s.mData.mUseMeasurementsFiles = true;
+  s.mMeasurementsFilesDirRelativ_WIDE = ToStoredPath(ExtractFilePath(measurements));
+  s.mSelectionsFileRelativ_WIDE = ToStoredPath(output);
+  auto e = std::make_unique<TClassSelFilesListElement>();
+  e->mFileType = _ftTaliskorMea;
+  e->mFileName_WIDE = ExtractFileName(measurements);
+  e->mData.mUse = true;
+  s.mDataFilesList.push_back(std::move(e));
+  ASSERT_TRUE(s.SaveData(settingsFile));
+}
+
+void WriteMacroOf(const QString& fileName, const QList<QPair<int, QString>>& entries, bool overwrite) {
+  TClassConfigMacroExecution macro(_Jupiter);
+  for (const auto& [type, settings] : entries) {
+    auto entry = CreateMacroEntry(type, _Jupiter);
+    entry->mSettigsFileToExecuteRelativ_WIDE = AbsoluteToRelativePath(settings);
+    macro.mMacroList.push_back(std::move(entry));
+  }
+  macro.mData.mOverwriteExistingFiles = overwrite;
+  ASSERT_TRUE(macro.SaveData(fileName));
+}
+
+// A long selection entry runs on a worker: the events go on (a timer keeps
+// firing while the selection window works) and Stop ends the macro at once.
+TEST_F(MacroWindowTest, ASelectionEntryKeepsTheProgramLiveAndStopsWithinASecond) {
+  const QString mea = mFolder.file("big.mea"), ses = mFolder.file("big.ses");
+  WriteMeasurements(mea, 200000);
+  SaveSelectionOf(ses, mea, mFolder.file("big.wse"));
+  const QString macro = mFolder.file("live.tkm");
+  WriteMacroOf(macro, {{_MacroSelection, ses}, {_MacroSelection, ses}}, true);
+  mWindow->Config()->Data(_Jupiter).mMacroFileNameRelativ_WIDE = AbsoluteToRelativePath(macro);
+  TDialogExecuteMacroNew* runner = OpenRunner(*mWindow);
+  ASSERT_NE(runner, nullptr);
+
+  int ticksWhileSelecting = 0;
+  QElapsedTimer sinceStop;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* selection = qobject_cast<TDialogSelection*>(w);
+      if (!selection || !selection->IsRunning()) continue;
+      if (++ticksWhileSelecting == 3) {
+        sinceStop.start();
+        runner->CancelButton()->click();
+      }
+    }
+  });
+  tick.start(5);
+  runner->ButtonExecuteClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !runner->IsRunning(); }, 60000));
+  const qint64 stopTook = sinceStop.isValid() ? sinceStop.elapsed() : -1;
+  tick.stop();
+  EXPECT_GE(ticksWhileSelecting, 3);
+  EXPECT_GE(stopTook, 0);
+  EXPECT_LT(stopTook, 1000);
+  const QStringList lines = MemoLines(*runner);
+  EXPECT_TRUE(lines.contains(Text(_ExecuteMacro07)));
+  EXPECT_FALSE(lines.join('\n').contains(Text(_ExecuteMacro11))) << "neither entry ran to its end";
+}
+
+// With the macro's overwrite option off, an existing output is asked about on
+// the program's thread: No skips that entry and says so, Cancel ends the macro.
+TEST_F(MacroWindowTest, TheOverwriteQuestionOfAMacroEntrySkipsOnNoAndCancelsTheMacro) {
+  const QString mea = mFolder.file("small.mea"), ses = mFolder.file("s.ses"), wse = mFolder.file("s.wse");
+  WriteMeasurements(mea, 10);
+  SaveSelectionOf(ses, mea, wse);
+  TClassConfigPositionalAverages averages(_Jupiter);
+  averages.mSelectionsFilesDirRelativ_WIDE = ToStoredPath(mFolder.path());
+  averages.mPositionalAveragesFileRelativ_WIDE = ToStoredPath(mFolder.file("a.pav"));
+  avgtest::UseOnly(averages.mDataFilesList, QStringLiteral("s.wse"));
+  const QString avs = mFolder.file("a.avs");
+  ASSERT_TRUE(averages.SaveData(avs));
+  mFolder.write(QStringLiteral("s.wse"), "old");
+  mFolder.write(QStringLiteral("a.pav"), "old");
+  const QString macro = mFolder.file("ask.tkm");
+  WriteMacroOf(macro, {{_MacroSelection, ses}, {_MacroPositionalAverages, avs}, {_MacroSelection, ses}}, false);
+  mWindow->Config()->Data(_Jupiter).mMacroFileNameRelativ_WIDE = AbsoluteToRelativePath(macro);
+  TDialogExecuteMacroNew* runner = OpenRunner(*mWindow);
+  ASSERT_NE(runner, nullptr);
+
+  BoxAnswerer boxes;
+  boxes.ThenClick(tkbNo);      // keep s.wse
+  boxes.ThenClick(tkbCancel);  // a.pav: end the macro
+  runner->ButtonExecuteClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !runner->IsRunning(); }, 30000));
+  ASSERT_EQ(boxes.seen().size(), 2u);
+  EXPECT_TRUE(boxes.seen()[0].text.contains(wse));
+  EXPECT_TRUE(boxes.seen()[1].text.contains(mFolder.file("a.pav")));
+  EXPECT_EQ(mFolder.read("s.wse"), QByteArray("old"));
+  EXPECT_EQ(mFolder.read("a.pav"), QByteArray("old"));
+  const QStringList lines = MemoLines(*runner);
+  EXPECT_TRUE(lines.contains(ses + " ... " + FormatText(Text(_MacroOutputKeptEntrySkipped), {wse})))
+      << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines.contains(Text(_ExecuteMacro07)));
+  EXPECT_EQ(lines.filter(ses + " ... ").size(), 1) << "the last entry did not run";
 }
 
 TEST_F(MacroWindowTest, AFileThatIsNoMacroOfTheBodyIsRefusedAndAskedForAgain) {
@@ -328,17 +460,18 @@ TEST_F(MacroEditorTest, EntriesAreAddedInOrderMovedSwitchedAndSavedByteForByte) 
   editor->EditSettingClick();  // Edit without an entry adds
   ASSERT_EQ(boxes.seen().size(), 1u);
   EXPECT_EQ(boxes.seen()[0].text, FormatText(Text(_DlgProgramSettings18), {mFolder.file("x.mea")}));
-  EXPECT_EQ(Names(*editor), QStringList({"a.ses", "d.grs", "e.avs"}));
+  // In the order chosen: a selection may have to run before the averages that read it.
+  EXPECT_EQ(Names(*editor), QStringList({"e.avs", "d.grs", "a.ses"}));
   const auto& list = editor->Macro().mMacroList;
-  EXPECT_EQ(list[0]->Type(), _MacroSelection);
+  EXPECT_EQ(list[0]->Type(), _MacroPositionalAverages);
   EXPECT_EQ(list[1]->Type(), _MacroDriftChart);
-  EXPECT_EQ(list[2]->Type(), _MacroPositionalAverages);
+  EXPECT_EQ(list[2]->Type(), _MacroSelection);
 
   // Files added behind the first entry keep their order.
   ASSERT_EQ(editor->CurrentRow(), 1);
   dialogs.Then({mFolder.file("g.ses"), mFolder.file("f.ses")});
   editor->AddSettingsClick();
-  EXPECT_EQ(Names(*editor), QStringList({"a.ses", "f.ses", "g.ses", "d.grs", "e.avs"}));
+  EXPECT_EQ(Names(*editor), QStringList({"e.avs", "g.ses", "f.ses", "d.grs", "a.ses"}));
   EXPECT_EQ(editor->CurrentRow(), 1);
 
   ASSERT_TRUE(editor->SelectRow(5));
@@ -346,10 +479,10 @@ TEST_F(MacroEditorTest, EntriesAreAddedInOrderMovedSwitchedAndSavedByteForByte) 
   EXPECT_EQ(editor->CurrentRow(), 1);
   editor->SettingDownClick();
   EXPECT_EQ(editor->CurrentRow(), 2);
-  EXPECT_EQ(Names(*editor), QStringList({"a.ses", "e.avs", "f.ses", "g.ses", "d.grs"}));
+  EXPECT_EQ(Names(*editor), QStringList({"e.avs", "a.ses", "g.ses", "f.ses", "d.grs"}));
   editor->SettingBottomClick();
   editor->SettingUpClick();
-  EXPECT_EQ(Names(*editor), QStringList({"a.ses", "f.ses", "g.ses", "e.avs", "d.grs"}));
+  EXPECT_EQ(Names(*editor), QStringList({"e.avs", "g.ses", "f.ses", "a.ses", "d.grs"}));
   EXPECT_EQ(editor->CurrentRow(), 4);
 
   // Replacing a selection entry's file by a chart file keeps the class.
@@ -386,7 +519,7 @@ TEST_F(MacroEditorTest, EntriesAreAddedInOrderMovedSwitchedAndSavedByteForByte) 
 
   // Reopened, the editor shows the same list; Cancel leaves the file alone.
   auto reopened = Editor();
-  EXPECT_EQ(Names(*reopened), QStringList({"a.ses", "d.grs", "g.ses", "e.avs", "d.grs"}));
+  EXPECT_EQ(Names(*reopened), QStringList({"e.avs", "d.grs", "f.ses", "a.ses", "d.grs"}));
   reopened->ButtonCancelClick();
   EXPECT_EQ(mFolder.read("edit.tkm"), saved);
 }
@@ -405,6 +538,45 @@ TEST_F(MacroEditorTest, AMacroThatDidNotLoadIsReplacedOnlyAfterAsking) {
   boxes.ThenClick(tkbYes);
   editor->ButtonOKClick();
   EXPECT_EQ(mFolder.read("edit.tkm").size(), 24);
+}
+
+// The texts show what the file holds; a text left as shown keeps the stored
+// value, which no rounding of the text may change.
+TEST_F(MacroEditorTest, TheDriftChartOptionsShowAndKeepTheStoredValues) {
+  TClassConfigMacroExecution macro(_Jupiter);
+  auto chart = std::make_unique<TClassDriftChartSettingsFileToExecute>(_Jupiter);
+  chart->mSettigsFileToExecuteRelativ_WIDE = AbsoluteToRelativePath(mFolder.file("c.grs"));
+  auto& d = chart->mDriftChartSettings;
+  d.mUseDefaultLatiudes = false;
+  d.mLatitudeFrom = -12.25;
+  d.mLatitudeTo = 40;
+  d.mUseLatitudeSteps = true;
+  d.mLatitudeInterval = 120;
+  d.mLatitudeStep = 0.125;
+  d.mUseDefaultDrift = false;
+  d.mDriftFrom = -0.123456;
+  d.mDriftTo = 0.5;
+  d.mDriftStep = 0.25;
+  macro.mMacroList.push_back(std::move(chart));
+  ASSERT_TRUE(macro.SaveData(MacroPath()));
+  auto editor = Editor();
+  EXPECT_EQ(editor->LatFrom()->text(), QStringLiteral("-12.25"));
+  EXPECT_EQ(editor->LatTo()->text(), QStringLiteral("+40.0"));
+  EXPECT_EQ(editor->LatInterval()->text(), QStringLiteral("120.0"));
+  EXPECT_EQ(editor->LatStep()->text(), QStringLiteral("0.125"));
+  EXPECT_EQ(editor->DriftFrom()->text(), QStringLiteral("-0.123456"));
+  EXPECT_EQ(editor->DriftStep()->text(), QStringLiteral("0.2500"));
+  EXPECT_TRUE(editor->IsValid());
+  EXPECT_TRUE(editor->OKButton()->isEnabled());
+  editor->StoreAndCheck();
+  editor->ButtonOKClick();
+  TClassConfigMacroExecution back(_Jupiter);
+  ASSERT_TRUE(back.LoadData(MacroPath()));
+  const auto& b = static_cast<const TClassDriftChartSettingsFileToExecute&>(*back.mMacroList[0]).mDriftChartSettings;
+  EXPECT_EQ(b.mLatitudeFrom, -12.25);
+  EXPECT_EQ(b.mLatitudeInterval, 120);
+  EXPECT_EQ(b.mLatitudeStep, 0.125);
+  EXPECT_EQ(b.mDriftFrom, -0.123456);
 }
 
 TEST_F(MacroEditorTest, TheDriftChartOptionsAreCheckedInTheirOrder) {
@@ -436,6 +608,7 @@ TEST_F(MacroEditorTest, TheDriftChartOptionsAreCheckedInTheirOrder) {
     bool jd, lat, bands, drift;
     const char *dateFrom, *dateTo, *latFrom, *latTo, *interval, *step, *driftFrom, *driftTo, *driftStep;
     int message;  // -1: valid
+    const char* arg = nullptr;  // the message's %s
   } cases[] = {
       {"all ranges valid, bounds included", true, true, true, true, "2024-01-01", "2024-02-01", "-90", "90", "180",
        "180", "1", "2", "0.5", -1},
@@ -454,6 +627,19 @@ TEST_F(MacroEditorTest, TheDriftChartOptionsAreCheckedInTheirOrder) {
       {"drifts reversed", false, false, false, true, "", "", "", "", "", "", "2", "1", "1", _DlgEditMacro39},
       {"drift step 0", false, false, false, true, "", "", "", "", "", "", "1", "2", "0", _DlgEditMacro40},
       {"drift step negative", false, false, false, true, "", "", "", "", "", "", "1", "2", "-3", _DlgEditMacro40},
+      {"band width finer than the texts show", false, true, true, false, "", "", "-30", "30", "0.005", "10", "", "",
+       "", _DlgEditMacroLatStepTooSmall},
+      {"latitude step finer", false, false, true, false, "", "", "", "", "20", "0.001", "", "", "",
+       _DlgEditMacroLatStepTooSmall},
+      {"drift step finer (per month)", false, false, false, true, "", "", "", "", "", "", "1", "2", "0.002",
+       _DlgEditMacroDriftStepTooSmall},
+      {"finest drift step", false, false, false, true, "", "", "", "", "", "", "1", "2", "0.003", -1},
+      {"one chart too many", false, false, false, true, "", "", "", "", "", "", "0", "30", "0.003",
+       _DlgEditMacroTooManyCharts, "10000"},
+      {"bands times drifts too many", false, true, true, true, "", "", "-90", "90", "1", "0.01", "0", "30", "3",
+       _DlgEditMacroTooManyCharts, "10000"},
+      {"bands over the chart's own range count once", false, false, true, true, "", "", "", "", "1", "0.01", "0",
+       "30", "3", -1},
   };
   auto date = [&c](const char* iso) {
     const QDate d = QDate::fromString(QLatin1String(iso), Qt::ISODate);
@@ -481,7 +667,8 @@ TEST_F(MacroEditorTest, TheDriftChartOptionsAreCheckedInTheirOrder) {
     editor->DriftFrom()->setText(QLatin1String(k.driftFrom));
     editor->DriftTo()->setText(QLatin1String(k.driftTo));
     editor->DriftStep()->setText(QLatin1String(k.driftStep));
-    const QString expected = k.message < 0 ? QString() : c.GetIDString(TStringID(k.message));
+    QString expected = k.message < 0 ? QString() : c.GetIDString(TStringID(k.message));
+    if (k.arg) expected = FormatText(expected, {QLatin1String(k.arg)});
     EXPECT_EQ(editor->StatusMessage(), expected) << k.what;
     EXPECT_EQ(editor->OKButton()->isEnabled(), k.message < 0) << k.what;
     // Invalid options keep the row.
@@ -498,3 +685,4 @@ TEST_F(MacroEditorTest, TheDriftChartOptionsAreCheckedInTheirOrder) {
 }
 
 }  // namespace
+

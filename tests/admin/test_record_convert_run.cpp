@@ -233,3 +233,18 @@ TEST_F(RecordConvertRun, AStopDuringTheTestCopiesNothing) {
   EXPECT_TRUE(mLog.Protocol().contains(T(_DlgConverting_13)));
   EXPECT_TRUE(mLog.Memo().contains(F(_DlgConverting_21, {"0", "1"})));
 }
+
+// The target's records were written but the old observer list beside it could
+// not be: the file counts as converted, and what is missing is said.
+TEST_F(RecordConvertRun, AnObserverListThatCannotBeWrittenIsToldNotTakenForAFailedConversion) {
+  const QString mea = mFolder.file(QStringLiteral("Jup123.mea"));
+  ASSERT_TRUE(WriteFixture(mea, Days({0, 1, 2})));
+  ASSERT_TRUE(QDir().mkpath(Out(QStringLiteral("LIST_MES.BEO"))));  // a folder where the list goes
+  const TConvertRunResult r =
+      RunRecordConversion(Context(TRecordWizardKind::kMeasurements), {mea}, Options(), mLog, mProgress);
+  const QString mes = Out(QStringLiteral("Jup123.mes"));
+  EXPECT_EQ(ReadDates(mes), Days({0, 1, 2}));
+  EXPECT_EQ(r.mConvertedFiles, 1);
+  EXPECT_TRUE(mLog.Memo().contains(F(_DlgConvertingSideDataFailed, {mes})));
+  EXPECT_FALSE(mLog.Memo().contains(F(_DlgConverting_14, {mea})));
+}

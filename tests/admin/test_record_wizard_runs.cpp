@@ -199,6 +199,44 @@ TEST_F(RecordWizardRuns, RepairLeavesOtherBodyAndStoppedFilesByteIdentical) {
   EXPECT_TRUE(mLog.Protocol().contains(T(_DlgRepair_13)));
 }
 
+// A file cut 50 bytes into its 32nd record: the test counts it as an error
+// and the repair says it left it out, both naming the record.
+TEST_F(RecordWizardRuns, TestAndRepairNameARecordTheFileEndCutsShort) {
+  const QString whole = mFolder.file(QStringLiteral("whole.mea"));
+  std::vector<double> jds;
+  for (int d = 0; d < 32; ++d) jds.push_back(recordfiles::kDay0 + d);
+  ASSERT_TRUE(WriteFixture(whole, jds));
+  const QByteArray bytes = FileBytes(whole);
+  const int recordSize = int(bytes.size() - kObjectFileHeaderSize) / 32;
+  const struct {
+    const char* what;
+    int keep;  // bytes of the 32nd record kept
+  } cases[] = {{"whole file", recordSize}, {"cut 50 bytes into the last record", 50}};
+  int errorsPerRecord = -1;  // the fixture's records give findings of their own
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString f = mFolder.file(QStringLiteral("cut.mea"));
+    recordfiles::PutBytes(f, bytes.left(kObjectFileHeaderSize + 31 * recordSize + c.keep));
+    const bool cut = c.keep < recordSize;
+    mLog.Clear();
+    const auto tested = RunRecordTest(Context(TRecordWizardKind::kMeasurements), {f}, TTestOptions(), mLog, mProgress);
+    EXPECT_EQ(tested.mRecords, cut ? 31 : 32);
+    if (!cut) errorsPerRecord = tested.mErrors / 32;
+    EXPECT_EQ(tested.mErrors, errorsPerRecord * tested.mRecords + (cut ? 1 : 0));
+    const QString testLine = QStringLiteral("  ") + F(_DlgTestCutRecord, {QStringLiteral("32"), QString::number(c.keep)});
+    EXPECT_EQ(mLog.Protocol().contains(testLine), cut);
+    mLog.Clear();
+    const auto repaired = RunRecordRepair(Context(TRecordWizardKind::kMeasurements, _Jupiter, false), {f}, mLog,
+                                          mProgress);
+    EXPECT_EQ(repaired.mRepairedFiles, 1);
+    const QString repairLine =
+        QStringLiteral("  ") + F(_DlgRepairCutRecordLeftOut, {QStringLiteral("32"), QString::number(c.keep)});
+    EXPECT_EQ(mLog.Protocol().contains(repairLine), cut);
+    EXPECT_EQ(mLog.Memo().contains(repairLine), cut);
+    EXPECT_EQ(recordfiles::ReadDates(f).size(), 31u + (cut ? 0 : 1));
+  }
+}
+
 TEST_F(RecordWizardRuns, SortOfOneValidFile) {
   const QString a = mFolder.file(QStringLiteral("a.mea"));
   ASSERT_TRUE(WriteFixture(a, Days({3, 1, 2})));

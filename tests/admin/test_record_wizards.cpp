@@ -113,6 +113,23 @@ class RecordWizardWindows : public ::testing::Test {
   }
   QString Text(TStringID id) const { return mWindow->Config()->GetIDString(id); }
   QString Format(TStringID id, const QStringList& args) const { return FormatText(Text(id), args); }
+  // A measurement conversion on its run page whose target "Jup123.mes" in
+  // target exists already (it holds one record of day 5).
+  TDialogKonvertierung* ConversionOverAnExistingTarget(const QString& target) {
+    auto* w = Open<TDialogKonvertierung>("ConvertMea");
+    const QString a = mFolder.file("Jup123.MEA");
+    if (!w || !WriteFixture(a, Days({0, 1})) || !QDir().mkpath(target) ||
+        !WriteFixture(target + "/Jup123.mes", Days({5})))
+      return nullptr;
+    DialogAnswers dialogs;
+    dialogs.Then({a});
+    w->ButtonAddClick();
+    w->ButtonNextClick();
+    w->ButtonNextClick();
+    dialogs.Then({target});
+    w->ButtonSelectClick();
+    return w;
+  }
   static QStringList Memo(const TDialogRecordWizard& w) {
     return w.RunMemo()->toPlainText().split(QLatin1Char('\n'));
   }
@@ -146,10 +163,12 @@ TEST_F(RecordWizardWindows, TestWizardWalksItsPagesRunsAndRemembersItsFolder) {
   EXPECT_FALSE(w->TestBox(10)->isVisibleTo(w));  // no instrument test for measurements
   w->ButtonNextClick();
   EXPECT_EQ(w->ActivePage(), TDialogRecordWizard::kRunPage);
-  // No files: nothing to start.
+  // No files: nothing to start, and the page says why.
   EXPECT_EQ(w->ButtonNext()->text(), Text(_DlgTest_10));
   EXPECT_FALSE(w->ButtonNext()->isEnabled());
   EXPECT_FALSE(w->ProgressBar()->isEnabled());
+  EXPECT_TRUE(w->StartHint()->isVisibleTo(w));
+  EXPECT_EQ(w->StartHint()->text(), Text(_DlgConvertingNoFilesChosen));
 
   const QString a = mFolder.file("b.mea"), b = mFolder.file("A.mea");
   ASSERT_TRUE(WriteFixture(a, Days({0, 1})));
@@ -163,6 +182,7 @@ TEST_F(RecordWizardWindows, TestWizardWalksItsPagesRunsAndRemembersItsFolder) {
   EXPECT_EQ(w->FilesToConvert(), (QStringList{b, a}));  // sorted without regard to case
   EXPECT_EQ(w->MemoCurVerz()->text(), mFolder.path());
   EXPECT_TRUE(w->ButtonNext()->isEnabled());
+  EXPECT_FALSE(w->StartHint()->isVisibleTo(w));
 
   Run(*w);
   EXPECT_TRUE(w->IsFinished());
@@ -242,6 +262,23 @@ TEST_F(RecordWizardWindows, EveryKindOfFileIsTestedThroughItsMenuItem) {
     EXPECT_EQ(w->LastRun().mRecords, 3);
     w->ButtonCancelClick();
   }
+}
+
+TEST_F(RecordWizardWindows, AddFilesAddsToTheChoiceAndListsAFileOnce) {
+  auto* w = Open<TDialogSortierung>("SortMea");
+  ASSERT_NE(w, nullptr);
+  QStringList files;
+  for (const char* n : {"a.mea", "b.mea", "c.mea"}) {
+    files << mFolder.file(QLatin1String(n));
+    ASSERT_TRUE(WriteFixture(files.last(), Days({0})));
+  }
+  DialogAnswers dialogs;
+  dialogs.Then({files[1]});
+  w->ButtonAddClick();
+  dialogs.Then({files[2], files[1], files[0]});
+  w->ButtonAddClick();
+  EXPECT_EQ(w->FilesToConvert(), files);
+  EXPECT_EQ(w->FileList()->count(), 3);
 }
 
 TEST_F(RecordWizardWindows, RepairWizardsWriteReferenceLinesWhereRecordsHaveThem) {
@@ -512,6 +549,59 @@ TEST_F(RecordWizardWindows, ConversionNeedsATargetFolderAndAsksBeforeReplacingOn
   w->ButtonCancelClick();
   ASSERT_TRUE(testutil::WaitFor([&] { return gone.isNull(); }));
   EXPECT_EQ(mWindow->Config()->Data(_Jupiter).mAdminToolsConfig->mDataConversion_MEA_DestDirAbsolut_WIDE, target);
+}
+
+// The replace question waits on the window's thread while the worker waits
+// for its answer: ending the program there must stop the run, not wait on it.
+TEST_F(RecordWizardWindows, EndingTheProgramAtAConversionsReplaceQuestionStopsTheRunAndKeepsTheSettings) {
+  mWindow->show();
+  const QString target = mFolder.path() + "neu";
+  auto* w = ConversionOverAnExistingTarget(target);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->ButtonNext()->isEnabled());
+  mWindow->Config()->mGlobalData.mTextViewLeft = 321;
+
+  QString replaceQuestion;
+  frametest::BoxAnswerer boxes;
+  boxes.Then([&](TDialogMessageBox& box) {
+    replaceQuestion = box.MessageText()->text();
+    // Asks first, then waits for the run (outside the answerer's own timer).
+    QTimer::singleShot(0, mWindow.get(), [this] { EXPECT_FALSE(mWindow->close()); });
+  });
+  boxes.ThenClick(tkbYes);
+  w->ButtonNextClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !mWindow->isVisible(); }, 10000));
+  EXPECT_TRUE(replaceQuestion.contains("Jup123.mes"));
+  ASSERT_EQ(boxes.seen().size(), 2u);
+  EXPECT_EQ(boxes.seen()[1].text, Text(_MainExitStopsRuns));
+  // The file holds the change before any window is torn down.
+  TClassConfig stored(false, false);
+  ASSERT_TRUE(stored.LoadData(TClassConfig::GetConfigFilePath()));
+  EXPECT_EQ(stored.mGlobalData.mTextViewLeft, 321);
+  // The target was left as it was, and the frame goes without waiting.
+  EXPECT_EQ(recordfiles::ReadDates(target + "/Jup123.mes"), Days({5}));
+  mWindow.reset();
+}
+
+// The run reads the window's texts on its worker: a font chosen meanwhile
+// reaches the window when the run has ended.
+TEST_F(RecordWizardWindows, AFontChangeDuringARunReachesTheWindowWhenTheRunEnds) {
+  auto* w = ConversionOverAnExistingTarget(mFolder.path() + "neu");
+  ASSERT_NE(w, nullptr);
+  const int before = w->font().pointSize();
+  const int chosen = before + 7;
+  int duringRun = -1;
+  frametest::BoxAnswerer boxes;
+  boxes.Then([&](TDialogMessageBox& box) {
+    mWindow->Config()->mDialogFont.mData.mSize = chosen;
+    w->Repaint();
+    duringRun = w->font().pointSize();
+    box.done(mrYes);
+  });
+  Run(*w);
+  EXPECT_TRUE(boxes.done());
+  EXPECT_EQ(duringRun, before);
+  EXPECT_EQ(w->font().pointSize(), chosen);
 }
 
 TEST_F(RecordWizardWindows, AverageConversionOffersNeitherTestNorRepair) {

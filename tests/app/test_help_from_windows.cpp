@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTest>
 #include <QUrl>
 
@@ -111,4 +112,17 @@ TEST_F(HelpFromWindows, ListsAndTheRecordEditor) {
   ASSERT_TRUE(sdedit::WriteDrifts(sdf, {sdedit::Drift(10)}));
   ASSERT_TRUE(OpenRecordListWindow(TRecordChooserKind::SingleDrifts, sdf, true, 0, true));
   EXPECT_EQ(PressF1(), QStringLiteral("ListsSingleDrifts.html"));
+}
+
+// Without a browser the help shows in a window of no owner: Program > Exit
+// closes it with the program, which would otherwise keep running.
+TEST_F(HelpFromWindows, ExitClosesTheProgramsOwnHelpWindow) {
+  SetHelpBrowserLauncher([](const QUrl&) { return false; });
+  ASSERT_TRUE(mWindow.RunMenuCommand(QStringLiteral("SystemHelp")));
+  QPointer<THelpWindow> help = THelpWindow::Current();
+  ASSERT_FALSE(help.isNull());
+  ASSERT_TRUE(help->isVisible());
+  ASSERT_TRUE(mWindow.RunMenuCommand(QStringLiteral("SystemClose")));
+  EXPECT_FALSE(mWindow.isVisible());
+  ASSERT_TRUE(testutil::WaitFor([&] { return help.isNull() || !help->isVisible(); }));
 }

@@ -1,6 +1,7 @@
 #include "admin/ui/admin_window_helpers.h"
 
 #include "base/ui/message_box.h"
+#include "base/ui/progress_runner.h"
 #include "settings/config.h"
 #include "views/ui/dialog_visibility_columns.h"
 
@@ -14,6 +15,11 @@ TOverwriteAnswer AskInWindow(QWidget* window, const TDialogEnvironment* config, 
                              const QString& question, bool withCancel, bool yesIsDefault) {
   int answer = mrNo;
   auto ask = [&] {
+    // While the program ends, no one is left to answer.
+    if (TWindowProgressRunner::Exiting()) {
+      answer = withCancel ? mrCancel : mrNo;
+      return;
+    }
     const TTaliskorButton byDefault = yesIsDefault ? tkbYes : tkbNo;
     answer = withCancel ? AskYesYesToAllNoCancel(config, caption, question, byDefault)
                         : AskYesYesToAllNo(config, caption, question, byDefault);

@@ -322,10 +322,11 @@ void TDialogSynchronisation::TransferToWindow() {
   TClassConfigSynchronisation& s = *mConfig->Data(mBody).mSynchronisationConfig;
   const QString templateName = s.mTemplateFileNameRelativ_WIDE.isEmpty()
                                    ? QString()
-                                   : RelativeToAbsolutePath(s.mTemplateFileNameRelativ_WIDE);
+                                   : PlanetRelativeToAbsolutePath(s.mTemplateFileNameRelativ_WIDE, mBody);
   mEditTemplateFile->setText(templateName);
   mList->clear();
-  for (const QString& name : s.mDestinationFilesListRelativ_WIDE) mList->addItem(RelativeToAbsolutePath(name));
+  for (const QString& name : s.mDestinationFilesListRelativ_WIDE)
+    mList->addItem(PlanetRelativeToAbsolutePath(name, mBody));
   for (int i = 0; i < int(mChecks.size()); ++i) mChecks[size_t(i)]->setChecked(*Flag(s.mData, i));
   if (!HasOldEditions(mBody)) s.mData2.mDistinguishDifferentFileExtension = true;
   mCheckDistinguish->setChecked(s.mData2.mDistinguishDifferentFileExtension);
@@ -337,9 +338,11 @@ void TDialogSynchronisation::TransferFromWindow() {
   if (!IsRealPlanet(mBody)) return;
   TClassConfigSynchronisation& s = *mConfig->Data(mBody).mSynchronisationConfig;
   const QString templateName = mEditTemplateFile->text();
-  s.mTemplateFileNameRelativ_WIDE = templateName.isEmpty() ? QString() : AbsoluteToRelativePath(templateName);
+  s.mTemplateFileNameRelativ_WIDE =
+      templateName.isEmpty() ? QString() : AbsoluteToPlanetRelativePath(templateName, mBody);
   s.mDestinationFilesListRelativ_WIDE.clear();
-  for (int i = 0; i < mList->count(); ++i) s.mDestinationFilesListRelativ_WIDE << AbsoluteToRelativePath(mList->item(i)->text());
+  for (int i = 0; i < mList->count(); ++i)
+    s.mDestinationFilesListRelativ_WIDE << AbsoluteToPlanetRelativePath(mList->item(i)->text(), mBody);
   for (int i = 0; i < int(mChecks.size()); ++i) *Flag(s.mData, i) = mChecks[size_t(i)]->isChecked();
   s.mData2.mDistinguishDifferentFileExtension = !HasOldEditions(mBody) || mCheckDistinguish->isChecked();
   s.mData3.mCheckDriftChartSaveObjectPositions = mCheckSavePositions->isChecked();
@@ -534,7 +537,7 @@ void TDialogSynchronisation::RunEnded() {
 
 TFileDialogRequest TDialogSynchronisation::SettingsFileRequest(int mode, TStringID title) const {
   const QString& last = mConfig->Data(mBody).mSynchronisationSettingsFileNameRelativ_WIDE;
-  const QString current = last.isEmpty() ? QString() : RelativeToAbsolutePath(last);
+  const QString current = last.isEmpty() ? QString() : PlanetRelativeToAbsolutePath(last, mBody);
   TFileDialogRequest request;
   request.mMode = TFileDialogRequest::TMode(mode);
   request.mFilter = mConfig->GetIDString(_DlgSyncSettingsFiles29);
@@ -562,7 +565,7 @@ void TDialogSynchronisation::ButtonSaveSettingsClick() {
           chosen))
     return;
   if (d.mSynchronisationConfig->SaveData(chosen)) {
-    d.mSynchronisationSettingsFileNameRelativ_WIDE = AbsoluteToRelativePath(chosen);
+    d.mSynchronisationSettingsFileNameRelativ_WIDE = AbsoluteToPlanetRelativePath(chosen, mBody);
   } else {
     ShowErrorBox(mConfig.get(), windowTitle(), FormatText(mConfig->GetIDString(_DlgSyncSettingsFiles34), {chosen}));
   }
@@ -607,7 +610,7 @@ void TDialogSynchronisation::ButtonLoadSettingsClick() {
   if (!RunFileDialog(this, request) || request.mFiles.isEmpty()) return;
   const QString name = request.mFiles.first();
   if (!LoadSettingsFile(name)) return;
-  d.mSynchronisationSettingsFileNameRelativ_WIDE = AbsoluteToRelativePath(name);
+  d.mSynchronisationSettingsFileNameRelativ_WIDE = AbsoluteToPlanetRelativePath(name, mBody);
   TransferToWindow();
 }
 

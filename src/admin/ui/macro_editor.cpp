@@ -392,9 +392,8 @@ void TDialogEditMacroNew::ChooseSettingsFiles(bool add) {
     if (!add) request.mFileName = absolute;
   }
   if (RunFileDialog(this, request)) {
-    QStringList names = request.mFiles;
-    std::sort(names.begin(), names.end(),
-              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    // In the order the user chose: a settings file may read what one before it writes.
+    const QStringList names = request.mFiles;
     auto& list = mConfigMacroExecution->mMacroList;
     size_t insertAt = size_t(startRow);
     for (const QString& name : names) {

@@ -5,6 +5,7 @@
 
 #include "astro/ephemeris_parameter.h"
 #include "base/system_helpers.h"
+#include "base/text_format.h"
 #include "base/ui/mask_edit.h"
 #include "settings/config.h"
 
@@ -29,6 +30,36 @@ bool ReadNumber(const QLineEdit* edit, double& value) {
   const double v = TrimToPointDecimal(edit->text()).toDouble(&ok);
   if (ok && std::isfinite(v)) value = v;
   return ok && std::isfinite(v);
+}
+
+// The decimals that show v as it is stored: at least fewest, more while the
+// value has them (up to eight), so that showing it loses nothing.
+int DecimalsOf(double v, int fewest) {
+  int decimals = fewest;
+  while (decimals < 8) {
+    const double scale = std::pow(10.0, decimals);
+    if (std::fabs(std::round(v * scale) / scale - v) <= 1e-9 * std::max(1.0, std::fabs(v))) break;
+    ++decimals;
+  }
+  return decimals;
+}
+
+// A latitude limit (signed) or a band width or step (as it stands) with the
+// body's usual decimals, or more where the stored value has them.
+QString StoredLatitudeText(double v, TPlanet body, bool isLimit) {
+  const int decimals = DecimalsOf(v, body == _Sun || body == _Moon ? 2 : 1);
+  return isLimit ? SignedFloatStr(v, 0, decimals, QStringLiteral("+")) : FormatFixed(v, 0, decimals);
+}
+
+// The text shown for a value is kept with the edit: a text left as shown
+// keeps the stored value, which the shown text may have rounded.
+void ShowValue(QLineEdit* edit, const QString& text) {
+  edit->setText(text);
+  edit->setProperty("shownText", text);
+}
+
+bool ChangedNumber(const QLineEdit* edit, double& value) {
+  return edit->text() != edit->property("shownText").toString() && ReadNumber(edit, value);
 }
 
 QLabel* AddRow(QGridLayout* grid, int row, QWidget* owner, QLabel*& label, QLineEdit*& edit) {
@@ -181,15 +212,17 @@ void TDialogEditMacroNew::ShowEntry(int row) {
     mListOutputFileNames->setCurrentIndex(d.mNamesType < mListOutputFileNames->count() ? d.mNamesType : 1);
     mMaskEditDateFrom->setText(mConfig.GetDatumStr(d.mJDFrom));
     mMaskEditDateTo->setText(mConfig.GetDatumStr(d.mJDTo));
-    mEditLatFrom->setText(FormatLatitude(d.mLatitudeFrom, mBody, false).trimmed());
-    mEditLatTo->setText(FormatLatitude(d.mLatitudeTo, mBody, false).trimmed());
-    mEditLatInterval->setText(FormatLatitude(d.mLatitudeInterval, mBody, false).trimmed());
-    mEditLatStep->setText(FormatLatitude(d.mLatitudeStep, mBody, false).trimmed());
+    ShowValue(mEditLatFrom, StoredLatitudeText(d.mLatitudeFrom, mBody, true));
+    ShowValue(mEditLatTo, StoredLatitudeText(d.mLatitudeTo, mBody, true));
+    ShowValue(mEditLatInterval, StoredLatitudeText(d.mLatitudeInterval, mBody, false));
+    ShowValue(mEditLatStep, StoredLatitudeText(d.mLatitudeStep, mBody, false));
     const bool perMonth = DriftPerMonth();
-    auto driftText = [perMonth](double v) { return perMonth ? FormatFixed(v * 30, 0, 3) : FormatFixed(v, 0, 4); };
-    mEditFromDrift->setText(driftText(d.mDriftFrom));
-    mEditToDrift->setText(driftText(d.mDriftTo));
-    mEditStepDrift->setText(driftText(d.mDriftStep));
+    auto driftText = [perMonth](double v) {
+      return perMonth ? FormatFixed(v * 30, 0, DecimalsOf(v * 30, 3)) : FormatFixed(v, 0, DecimalsOf(v, 4));
+    };
+    ShowValue(mEditFromDrift, driftText(d.mDriftFrom));
+    ShowValue(mEditToDrift, driftText(d.mDriftTo));
+    ShowValue(mEditStepDrift, driftText(d.mDriftStep));
   }
   mDlgInitialisierung = was;
 }
@@ -208,16 +241,16 @@ void TDialogEditMacroNew::StoreEntry(int row) {
   double jd = 0;
   if (mConfig.GetJD_FromDatumStr(mMaskEditDateFrom->text(), jd, true, false)) d.mJDFrom = jd;
   if (mConfig.GetJD_FromDatumStr(mMaskEditDateTo->text(), jd, true, false)) d.mJDTo = jd;
-  ReadNumber(mEditLatFrom, d.mLatitudeFrom);
-  ReadNumber(mEditLatTo, d.mLatitudeTo);
-  ReadNumber(mEditLatInterval, d.mLatitudeInterval);
-  ReadNumber(mEditLatStep, d.mLatitudeStep);
+  ChangedNumber(mEditLatFrom, d.mLatitudeFrom);
+  ChangedNumber(mEditLatTo, d.mLatitudeTo);
+  ChangedNumber(mEditLatInterval, d.mLatitudeInterval);
+  ChangedNumber(mEditLatStep, d.mLatitudeStep);
   // Drifts are kept per day whatever unit they are typed in.
   const double unit = DriftPerMonth() ? 30.0 : 1.0;
   for (auto [edit, field] : {std::pair{mEditFromDrift, &d.mDriftFrom}, std::pair{mEditToDrift, &d.mDriftTo},
                              std::pair{mEditStepDrift, &d.mDriftStep}}) {
     double v = 0;
-    if (ReadNumber(edit, v)) *field = v / unit;
+    if (ChangedNumber(edit, v)) *field = v / unit;
   }
 }
 
@@ -288,12 +321,22 @@ void TDialogEditMacroNew::CheckDriftChartOptions() {
       else if (from >= to) fail(_DlgEditMacro34);
     }
     // Bands are checked whenever they are on: a step of 0 would never end a run.
+    double windows = 1;
     if (mMessage.isEmpty() && mCheckUseLatSteps->isChecked()) {
       double interval = 0;
       double step = 0;
       if (!ReadNumber(mEditLatInterval, interval) || interval <= 0 || interval > 180) fail(_DlgEditMacro35);
       else if (!ReadNumber(mEditLatStep, step) || step <= 0 || step > 180) fail(_DlgEditMacro36);
+      else if (interval < kMinMacroLatitudeStep * (1 - 1e-9) || step < kMinMacroLatitudeStep * (1 - 1e-9))
+        fail(_DlgEditMacroLatStepTooSmall);
+      // Over the chart's own range the count is known only when the run loads it.
+      double from = 0;
+      double to = 0;
+      if (mMessage.isEmpty() && mCheckSpecialLatitudes->isChecked() && ReadNumber(mEditLatFrom, from) &&
+          ReadNumber(mEditLatTo, to))
+        windows = MacroSteppedCount(from + interval, to, step);
     }
+    double drifts = 1;
     if (mMessage.isEmpty() && mCheckUseDriftInterval->isChecked()) {
       double from = 0;
       double to = 0;
@@ -302,7 +345,12 @@ void TDialogEditMacroNew::CheckDriftChartOptions() {
       else if (!ReadNumber(mEditToDrift, to)) fail(_DlgEditMacro38);
       else if (from >= to) fail(_DlgEditMacro39);
       else if (!ReadNumber(mEditStepDrift, step) || step <= 0) fail(_DlgEditMacro40);
+      else if (step / (DriftPerMonth() ? 30.0 : 1.0) < kMinMacroDriftStep * (1 - 1e-9))
+        fail(_DlgEditMacroDriftStepTooSmall);
+      else drifts = MacroSteppedCount(from, to, step);
     }
+    if (mMessage.isEmpty() && windows * drifts > kMaxMacroChartsPerFile)
+      mMessage = FormatText(mConfig.GetIDString(_DlgEditMacroTooManyCharts), {QString::number(kMaxMacroChartsPerFile)});
   }
   mValid = mMessage.isEmpty();
   mStatusBar->setText(QLatin1Char(' ') + mMessage);

@@ -15,6 +15,7 @@
 #include "numerics/clock_time.h"
 #include "settings/config.h"
 
+#include <utility>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -230,6 +231,8 @@ void TDialogExecuteMacroNew::Connect() {
 // ---------------------------------------------------------------- texts and state
 
 void TDialogExecuteMacroNew::Repaint() {
+  // The run reads the copy's texts on its worker: a change waits for its end.
+  mRepaintWhenRunEnds = mProcessInProgress;
   FollowProgramSettings(*mConfig, mGlobalConfig, mProcessInProgress);
   update();
   SetTexts();
@@ -368,7 +371,8 @@ void TDialogExecuteMacroNew::ButtonExecuteClick() {
     mProgress.RequestStop();
     return;
   }
-  if (MacroFileName().isEmpty()) return;
+  // Nothing new starts while the program ends.
+  if (MacroFileName().isEmpty() || TWindowProgressRunner::Exiting()) return;
   mProcessInProgress = true;
   ++RunningRunners();
   SetTexts();
@@ -435,6 +439,7 @@ void TDialogExecuteMacroNew::EndRun() {
   mProcessInProgress = false;
   --RunningRunners();
   mProgress.Reset();
+  if (std::exchange(mRepaintWhenRunEnds, false)) Repaint();
   SetTexts();
   // Also after a stopped run or a macro that did not load.
   PlayProgramSound(TProgramSound::kChimes);

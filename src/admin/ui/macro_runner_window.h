@@ -104,6 +104,8 @@ class TDialogExecuteMacroNew : public QWidget, public TRepaintableWindow {
   std::unique_ptr<TClassConfig> mConfig;
   TPlanet mBody;
   bool mProcessInProgress = false;
+  // A language or font change came during a run.
+  bool mRepaintWhenRunEnds = false;
   bool mProcessFinished = false;
   QStringList mProtocolFile;
   TProgress mProgress;

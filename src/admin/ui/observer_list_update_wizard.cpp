@@ -15,6 +15,7 @@
 #include "settings/config.h"
 #include "settings/config_admin_tools.h"
 
+#include <utility>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -113,6 +114,8 @@ TClassConfigAdminTools& TDialogBeobachterlisteAktualisieren::Admin() const {
 int TDialogBeobachterlisteAktualisieren::ActivePage() const { return mPageControl->currentIndex(); }
 
 void TDialogBeobachterlisteAktualisieren::Repaint() {
+  // The run reads the copy's texts on its worker: a change waits for its end.
+  mRepaintWhenRunEnds = mProcessInProgress;
   FollowProgramSettings(*mConfig, mGlobalConfig, mProcessInProgress);
   update();
   SetTexts();
@@ -275,6 +278,7 @@ void TDialogBeobachterlisteAktualisieren::RunEnded() {
   mProcessReady = mResult.mStarted && !mResult.mCancelled && !mProgress.Stopped() && !mRunner->Failure();
   mProcessInProgress = false;
   mProgress.Reset();
+  if (std::exchange(mRepaintWhenRunEnds, false)) Repaint();
   UpdateDialog();
   if (!failures.isEmpty()) ShowErrorBox(mConfig.get(), QString(), failures.join(QLatin1Char('\n')));
   if (mResult.mStarted) PlayProgramSound(TProgramSound::kChimes);

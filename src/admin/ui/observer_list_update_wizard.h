@@ -77,6 +77,8 @@ class TDialogBeobachterlisteAktualisieren : public QWidget, public TRepaintableW
   TAdminSettingsHandBack mHandBack;
   bool mProcessReady = false;
   bool mProcessInProgress = false;
+  // A language or font change came during a run.
+  bool mRepaintWhenRunEnds = false;
   TProgress mProgress;
   TRecordWizardLog mLog;
   int mShownLines = 0;

@@ -164,12 +164,12 @@ void TDialogListOfObservers::Repaint() {
 void TDialogListOfObservers::UpdateDialog(bool configUebernehmen) {
   if (configUebernehmen) {
     const QString stored = StoredFolder();
-    mEditDirectory->setText(stored.isEmpty() ? QString() : RelativeToAbsolutePath(stored));
+    mEditDirectory->setText(stored.isEmpty() ? QString() : PlanetRelativeToAbsolutePath(stored, mBody));
     const int option = std::min(int(StoredOption()), int(mSortButtons->buttons().size()) - 1);
     if (QAbstractButton* b = mSortButtons->button(option)) b->setChecked(true);
   } else {
     const QString text = mEditDirectory->text();
-    StoredFolder() = text.isEmpty() ? QString() : AbsoluteToRelativePath(text);
+    StoredFolder() = text.isEmpty() ? QString() : AbsoluteToPlanetRelativePath(text, mBody);
     if (mSortButtons->checkedId() >= 0) StoredOption() = TListOfObserversSortionOptions(mSortButtons->checkedId());
   }
 }

@@ -15,6 +15,7 @@
 #include "settings/config_admin_tools.h"
 #include "views/ui/record_open_dialogs.h"
 
+#include <utility>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -142,6 +143,8 @@ void TDialogRecordWizard::BuildControls() {
 // ---------------------------------------------------------------- texts and state
 
 void TDialogRecordWizard::Repaint() {
+  // The run reads the copy's texts on its worker: a change waits for its end.
+  mRepaintWhenRunEnds = mProcessInProgress;
   FollowProgramSettings(*mConfig, mGlobalConfig, mProcessInProgress);
   update();
   SetTexts();
@@ -167,6 +170,9 @@ void TDialogRecordWizard::UpdateDialog() {
   const TClassConfig& c = *mConfig;
   const bool startable = !mMemoCurVerz->text().isEmpty() && mFileList->count() > 0 && OwnStartConditionsMet();
   mRun.mProgressBar->setEnabled(startable);
+  // A start that is off for want of files says so; a wizard's own conditions say so on their page.
+  mRun.mStartHint->setText(c.GetIDString(_DlgConvertingNoFilesChosen));
+  mRun.mStartHint->setVisible(mFileList->count() == 0 && !mProcessInProgress);
   mButtonAdd->setEnabled(!mProcessInProgress);
   // Pages stay put while a run goes on.
   mPageControl->tabBar()->setEnabled(!mProcessInProgress);
@@ -290,14 +296,14 @@ void TDialogRecordWizard::ButtonAddClick() {
     UpdateDialog();
     return;
   }
-  mFileList->clear();
-  mMemoCurVerz->clear();
+  // The choice joins the files chosen before (the button adds); a new choice
+  // makes a new run, so the last run's memo and protocol go.
   mRun.mMemo->clear();
   mLog.Clear();
-  mFilesToConvert.clear();
   mRun.mProgressBar->setValue(mRun.mProgressBar->minimum());
   if (!request.mFiles.isEmpty()) {
     for (const QString& name : request.mFiles) {
+      if (mFilesToConvert.contains(name, Qt::CaseSensitive)) continue;
       mFileList->addItem(QFileInfo(name).fileName());
       mFilesToConvert << name;
     }
@@ -330,7 +336,8 @@ void TDialogRecordWizard::ExecuteProcess() {
     if (ConfirmStop() && mProcessInProgress) mRunner->RequestStop();
     return;
   }
-  if (mFilesToConvert.isEmpty()) return;
+  // Nothing new starts while the program ends.
+  if (mFilesToConvert.isEmpty() || TWindowProgressRunner::Exiting()) return;
   mProcessInProgress = true;
   UpdateDialog();
   PrepareRun();
@@ -387,6 +394,7 @@ void TDialogRecordWizard::RunEnded() {
   if (mProcessReady) mRun.mProgressBar->setValue(mRun.mProgressBar->maximum());
   mProcessInProgress = false;
   mProgress.Reset();
+  if (std::exchange(mRepaintWhenRunEnds, false)) Repaint();
   UpdateDialog();
   mRun.mMemo->setFocus();
   if (!failures.isEmpty()) ShowErrorBox(mConfig.get(), GetDialogCaption(), failures.join(QStringLiteral("\n\n")));

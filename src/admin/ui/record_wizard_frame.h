@@ -89,6 +89,7 @@ class TDialogRecordWizard : public QWidget, public TRepaintableWindow {
   QLineEdit* MemoCurVerz() const { return mMemoCurVerz; }
   QPlainTextEdit* RunMemo() const { return mRun.mMemo; }
   QProgressBar* ProgressBar() const { return mRun.mProgressBar; }
+  QLabel* StartHint() const { return mRun.mStartHint; }
   QPushButton* ButtonAdd() const { return mButtonAdd; }
   QPushButton* ButtonBack() const { return mButtons.mBack; }
   QPushButton* ButtonNext() const { return mButtons.mNext; }
@@ -178,6 +179,8 @@ class TDialogRecordWizard : public QWidget, public TRepaintableWindow {
   TAdminSettingsHandBack mHandBack;
   bool mProcessReady = false;
   bool mProcessInProgress = false;
+  // A language or font change came during a run.
+  bool mRepaintWhenRunEnds = false;
   TPage mActivePage = kFilesPage;
   QStringList mFilesToConvert;
   TRecordWizardLog mLog;

@@ -23,6 +23,9 @@ TWizardRunPage AddWizardRunPage(QTabWidget* pages, bool withShowProtocol) {
   run.mProgressBar = new QProgressBar(run.mPage);
   run.mProgressBar->setTextVisible(false);
   run.mLabProgress->setBuddy(run.mProgressBar);
+  run.mStartHint = new QLabel(run.mPage);
+  run.mStartHint->setWordWrap(true);
+  run.mStartHint->setVisible(false);
   if (withShowProtocol) run.mButtonShowProtocol = new QPushButton(run.mPage);
   run.mButtonSaveProtocol = new QPushButton(run.mPage);
   const int columns = withShowProtocol ? 3 : 2;
@@ -32,6 +35,7 @@ TWizardRunPage AddWizardRunPage(QTabWidget* pages, bool withShowProtocol) {
   grid->addWidget(run.mProgressBar, 2, 0);
   if (run.mButtonShowProtocol) grid->addWidget(run.mButtonShowProtocol, 2, 1);
   grid->addWidget(run.mButtonSaveProtocol, 2, columns - 1);
+  grid->addWidget(run.mStartHint, 3, 0, 1, columns);
   grid->setRowStretch(0, 1);
   grid->setColumnStretch(0, 1);
   pages->addTab(run.mPage, QString());

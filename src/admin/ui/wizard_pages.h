@@ -19,6 +19,8 @@ struct TWizardRunPage {
   QPlainTextEdit* mMemo = nullptr;
   QLabel* mLabProgress = nullptr;
   QProgressBar* mProgressBar = nullptr;
+  // Under the bar: why the run cannot start (hidden while it can).
+  QLabel* mStartHint = nullptr;
   // Null where the wizard shows no protocol window of its own.
   QPushButton* mButtonShowProtocol = nullptr;
   QPushButton* mButtonSaveProtocol = nullptr;

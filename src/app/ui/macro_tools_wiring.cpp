@@ -18,7 +18,8 @@
 namespace {
 
 // Runs one macro entry in a tool window: the runner's Stop reaches the
-// window's cancel flag while the run keeps the events going, and the
+// window's cancel flag while the run keeps the events going, a cancel the
+// window raised (Cancel at its overwrite question) ends the macro, and the
 // window's outcome text is empty on success only.
 template <class TWindow, class Execute>
 TMacroToolResult RunInWindow(TWindow& window, TProgress& stop, Execute execute) {
@@ -30,6 +31,7 @@ TMacroToolResult RunInWindow(TWindow& window, TProgress& stop, Execute execute) 
   });
   poll.start();
   execute(&cancel);
+  if (cancel) stop.RequestStop();
   return TMacroToolResult{window.RetStr().isEmpty(), window.RetStr()};
 }
 
@@ -67,10 +69,7 @@ void InstallMacroTools(TClassConfig& globalConfig, TClassClipboard* globalClipbo
                                                                             bool overwrite, bool show,
                                                                             TProgress& stop) {
     TDialogGraphic window(nullptr, globalConfig, globalClipboard, true, overwrite, show);
-    return RunInWindow(window, stop, [&](bool* cancel) {
-      window.ExecuteMacro(settings, settingsFile, cancel);
-      if (*cancel) stop.RequestStop();
-    });
+    return RunInWindow(window, stop, [&](bool* cancel) { window.ExecuteMacro(settings, settingsFile, cancel); });
   });
   // The map window computes and saves one .mcs; it is this adapter's window
   // from creation to deletion, and its outcome text is empty only when a map

@@ -28,6 +28,8 @@
 #include "base/ui/text_view.h"
 #include "base/ui/message_box.h"
 #include "base/ui/repaint_windows.h"
+#include "base/ui/progress_runner.h"
+#include "settings/ui/help_window.h"
 #include "base/ui/window_prop_apply.h"
 #include "imaging/avi_reader.h"
 #include "imaging/image_io.h"
@@ -85,6 +87,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -218,6 +221,7 @@ TDialogHauptfenster::~TDialogHauptfenster() {
   TClassConfig::SetMessageHandler(nullptr);
   SetReferenceChoiceHandler(nullptr);
   mConfig.reset();
+  TWindowProgressRunner::ExitEnded();
 }
 
 void TDialogHauptfenster::FormCreate() {
@@ -263,14 +267,37 @@ void TDialogHauptfenster::FormDestroy() {
 }
 
 bool TDialogHauptfenster::FormCloseQuery() {
-  // Refused while the model data file is being replaced or a macro runs.
-  return ModelDataUpdateAllowsClose() && !TDialogExecuteMacroNew::AnyRunInProgress();
+  // Refused silently while the model data file is being replaced.
+  if (!ModelDataUpdateAllowsClose()) return false;
+  if (!TWindowProgressRunner::AnyRunning() && !TDialogExecuteMacroNew::AnyRunInProgress()) return true;
+  // The runs end first, so that no window goes while its worker still uses it
+  // or waits for an answer; the window closes when the last has ended.
+  if (mExitPending) return false;
+  if (AskYesNo(mConfig.get(), kProductName, mConfig->GetIDString(_MainExitStopsRuns), tkbNo) != mrYes) return false;
+  mExitPending = true;
+  TWindowProgressRunner::StopAllForExit();
+  auto* wait = new QTimer(this);
+  connect(wait, &QTimer::timeout, this, [this, wait] {
+    if (TWindowProgressRunner::AnyRunning() || TDialogExecuteMacroNew::AnyRunInProgress()) return;
+    wait->deleteLater();
+    if (!close()) {
+      mExitPending = false;
+      TWindowProgressRunner::ExitEnded();
+    }
+  });
+  wait->start(50);
+  return false;
 }
 
 void TDialogHauptfenster::closeEvent(QCloseEvent* event) {
   if (FormCloseQuery()) {
     SaveDriftClipboard();
     SaveProgramLists();
+    // Saved while every window is still there: the changes are kept even
+    // when tearing the windows down does not come to an end.
+    mConfig->SaveGlobalFile();
+    // The help window has no owner: left open, it would keep the program running.
+    if (THelpWindow* help = THelpWindow::Current()) help->close();
     event->accept();
   } else {
     event->ignore();

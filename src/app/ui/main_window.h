@@ -152,6 +152,8 @@ class TDialogHauptfenster : public QMainWindow, public TChildWindowHost {
   std::unique_ptr<TClassImageStamps> mImageStamps;
   // Nothing is done by the window-menu update once destruction has begun.
   bool mClosed = true;
+  // The user chose to end the program during a run: it closes once the runs have stopped.
+  bool mExitPending = false;
   // The unscaled menu pictures, the source of every rescaling.
   QList<QImage> mSavedImageList;
   QMdiArea* mMdiArea = nullptr;

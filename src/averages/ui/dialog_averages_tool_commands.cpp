@@ -303,7 +303,7 @@ void TDialogAveragesTool::Run() {
     result = Shifts() ? mShifts->doIt(overwrite, mProgress) : mAverages->doIt(overwrite, mProgress);
   };
   if (!RunToolWork(this, *mConfig, mGlobalConfig, mProgress, mMacroMode, mOverwriteOutputFilesInMacroMode,
-                   *mpMacroCancel, output, work))
+                   mpMacroCancel, output, mRetStr, work))
     return;
   Finish(result, output);
 }

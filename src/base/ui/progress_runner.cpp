@@ -4,6 +4,7 @@
 #include "base/language.h"
 #include "base/ui/message_box.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -13,14 +14,24 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <exception>
+#include <set>
 
 namespace {
 
 QString StopText(const TDialogEnvironment* config) {
   return TextOf(config ? config : TDialogEnvironment::Global(), _MessageBoxCancel);
 }
+
+// The runners whose work runs now; used on the user-interface thread only.
+std::set<TWindowProgressRunner*>& RunningRunners() {
+  static std::set<TWindowProgressRunner*> running;
+  return running;
+}
+
+std::atomic<bool> gExiting{false};
 
 }  // namespace
 
@@ -123,6 +134,7 @@ TWindowProgressRunner::TWindowProgressRunner(QObject* parent, TProgress& progres
 }
 
 TWindowProgressRunner::~TWindowProgressRunner() {
+  RunningRunners().erase(this);
   if (!mWorker) return;
   mProgress.RequestStop();
   mWorker->wait();
@@ -131,7 +143,7 @@ TWindowProgressRunner::~TWindowProgressRunner() {
 
 bool TWindowProgressRunner::Start(std::function<void()> work, std::function<void()> onTick,
                                   std::function<void()> onDone) {
-  if (mWorker) return false;
+  if (mWorker || gExiting) return false;
   mProgress.Reset();
   mFailure = nullptr;
   mOnTick = std::move(onTick);
@@ -146,10 +158,26 @@ bool TWindowProgressRunner::Start(std::function<void()> work, std::function<void
   // finished is emitted on the worker; the queued call runs in the window's thread.
   connect(mWorker, &QThread::finished, this, &TWindowProgressRunner::Finish, Qt::QueuedConnection);
   Refresh();
+  RunningRunners().insert(this);
   mWorker->start();
   mTimer->start();
   return true;
 }
+
+bool TWindowProgressRunner::AnyRunning() { return !RunningRunners().empty(); }
+
+void TWindowProgressRunner::StopAllForExit() {
+  gExiting = true;
+  for (TWindowProgressRunner* runner : RunningRunners()) runner->RequestStop();
+  // A worker may be waiting for the answer to a question shown now.
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (auto* box = qobject_cast<TDialogMessageBox*>(window); box && box->isVisible()) box->reject();
+  }
+}
+
+bool TWindowProgressRunner::Exiting() { return gExiting; }
+
+void TWindowProgressRunner::ExitEnded() { gExiting = false; }
 
 void TWindowProgressRunner::Refresh() {
   if (!mBar) return;
@@ -163,6 +191,7 @@ void TWindowProgressRunner::Finish() {
   mWorker->wait();
   delete mWorker;
   mWorker = nullptr;
+  RunningRunners().erase(this);
   mTimer->stop();
   Refresh();
   // A work that never knew its length leaves an empty bar, not a busy one.

@@ -87,6 +87,17 @@ class TWindowProgressRunner : public QObject {
   // Shows the progress in the bar as it is now.
   void Refresh();
 
+  // True while any window's work runs (the program asks before it ends then).
+  static bool AnyRunning();
+  // The program is ending: every running work is asked to stop, questions
+  // open in the program are answered as if closed, and no work starts again.
+  static void StopAllForExit();
+  // True once StopAllForExit was called: a question a work would ask now is
+  // answered as if closed, since no one is left to answer it. Any thread.
+  static bool Exiting();
+  // The ending is over (the program went on after all, or its frame is gone).
+  static void ExitEnded();
+
  private:
   void Finish();
 

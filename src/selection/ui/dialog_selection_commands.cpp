@@ -304,7 +304,7 @@ void TDialogSelection::RunSelection() {
   const QString output = RelativeToAbsolutePath(Settings().mSelectionsFileRelativ_WIDE);
   TSelectionResult result;
   if (!RunToolWork(this, *mConfig, mGlobalConfig, mProgress, mMacroMode, mOverwriteOutputFilesInMacroMode,
-                   *mpMacroCancel, output,
+                   mpMacroCancel, output, mRetStr,
                    [this, &result](bool overwrite) { result = mClassSelection->doIt(overwrite, mProgress); }))
     return;
   switch (result.mStatus) {

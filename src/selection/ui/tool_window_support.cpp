@@ -139,21 +139,34 @@ bool HandleToolWindowKey(QKeyEvent* event, const TToolWindowKeys& keys) {
   }
 }
 
+namespace {
+
+// The macro's run of the work: on a worker, so that the runner's Stop and the
+// windows stay live, with the macro's flag watched as the stop.
+void RunMacroWork(QWidget* window, TProgress& progress, bool* macroCancel, const std::function<void()>& work) {
+  TWindowProgressRunner runner(window, progress, nullptr);
+  TRunCancel cancel;
+  cancel.WatchWhile(macroCancel, [&] { RunOnWorkerAndWait(runner, progress, cancel, work); });
+  if (runner.Failure()) std::rethrow_exception(runner.Failure());
+}
+
+}  // namespace
+
 bool RunToolWork(QWidget* window, const TClassConfig& config, const TClassConfig& globalConfig, TProgress& progress,
-                 bool macroMode, bool macroOverwrite, bool macroCancel, const QString& output,
+                 bool macroMode, bool macroOverwrite, bool* macroCancel, const QString& output, QString& retStr,
                  const std::function<void(bool overwrite)>& work) {
-  bool overwrite = macroMode ? macroOverwrite : globalConfig.mGlobalData.mSkipOverwriteQuestions;
+  bool overwrite = globalConfig.mGlobalData.mSkipOverwriteQuestions || (macroMode && macroOverwrite);
   const QString caption = window->windowTitle();
-  if (!macroMode && !overwrite && QFileInfo::exists(output)) {
+  if (!overwrite && QFileInfo::exists(output)) {
     // Asked before the run starts, so the run itself never waits for an answer.
-    const int answer = AskYesNoCancel(&config, caption, OverwriteQuestion(&config, output), tkbNo);
+    const int answer = AskYesNoCancel(&config, caption, OverwriteQuestion(&config, output), macroMode ? tkbYes : tkbNo);
+    if (macroMode && answer == mrCancel && macroCancel) *macroCancel = true;
+    if (macroMode && answer == mrNo) retStr = FormatText(config.GetIDString(_MacroOutputKeptEntrySkipped), {output});
     if (answer != mrYes) return false;
     overwrite = true;
   }
   if (macroMode) {
-    progress.Reset();
-    if (macroCancel) progress.RequestStop();
-    work(overwrite);
+    RunMacroWork(window, progress, macroCancel, [&work, overwrite] { work(overwrite); });
     return true;
   }
   const auto confirmStop = [&config, caption] {

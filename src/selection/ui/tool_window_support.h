@@ -65,14 +65,16 @@ struct TToolWindowKeys {
 // True when the key was one of these (it is consumed then).
 bool HandleToolWindowKey(QKeyEvent* event, const TToolWindowKeys& keys);
 
-// Runs a tool's work. Outside macro mode an existing output is replaced only
-// after the question (asked before the start, unless the program skips such
-// questions), and the work runs on a worker under a progress window whose
-// Stop asks the selection's stop question. In macro mode the work runs here,
-// stopped at once when the macro's cancel flag is up. False, with nothing
-// run, when the user did not want the output replaced.
+// Runs a tool's work. An existing output is replaced only after the question
+// (asked before the start, on the window's thread, unless the program skips
+// such questions or a macro may overwrite). Outside macro mode the work runs
+// on a worker under a progress window whose Stop asks the selection's stop
+// question. In macro mode it runs on a worker while the window's events go
+// on, and stops once the macro's cancel flag (polled) is up. False, with
+// nothing run, when the output was not to be replaced: in macro mode Cancel
+// raises the macro's flag, and No leaves the skip in retStr.
 bool RunToolWork(QWidget* window, const TClassConfig& config, const TClassConfig& globalConfig, TProgress& progress,
-                 bool macroMode, bool macroOverwrite, bool macroCancel, const QString& output,
+                 bool macroMode, bool macroOverwrite, bool* macroCancel, const QString& output, QString& retStr,
                  const std::function<void(bool overwrite)>& work);
 
 // The bottom of a tool window: the settings group (load, save, reset), start,
