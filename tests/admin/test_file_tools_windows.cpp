@@ -430,3 +430,28 @@ TEST(RecordRename, TargetNames) {
 }
 
 }  // namespace
+
+// The window keeps its names against its own body's data folder, also after
+// the program has switched to a body whose folder lies elsewhere.
+TEST_F(FileToolsWindows, SynchronisationResolvesItsNamesAgainstItsOwnBodysFolder) {
+  const QString jupiter = mFolder.path() + "jupiter/", saturn = mFolder.path() + "saturn/deeper/";
+  ASSERT_TRUE(QDir().mkpath(jupiter) && QDir().mkpath(saturn));
+  Config().Data(_Jupiter).mDataPathRelativ_WIDE = ToStoredPath(jupiter);
+  Config().Data(_Saturn).mDataPathRelativ_WIDE = ToStoredPath(saturn);
+  const QString templateFile = jupiter + "t.ses", settingsFile = jupiter + "s.sys";
+  ASSERT_TRUE(TClassConfigSelection(_Jupiter).SaveData(templateFile));
+  TDialogSynchronisation* sync = OpenSynchronisation();
+  ASSERT_NE(sync, nullptr);
+  DialogAnswers dialogs;
+  dialogs.Then({templateFile});
+  sync->ButtonTemplateFileClick();
+  dialogs.Then({settingsFile});
+  sync->ButtonSaveSettingsClick();
+  ASSERT_TRUE(QFileInfo::exists(settingsFile)) << "saved under the chosen name";
+
+  ASSERT_TRUE(mWindow->RunMenuCommand(QStringLiteral("Saturn1")));
+  sync->EditTemplateFile()->clear();
+  dialogs.Then({settingsFile});
+  sync->ButtonLoadSettingsClick();
+  EXPECT_EQ(sync->EditTemplateFile()->text().toStdString(), templateFile.toStdString());
+}

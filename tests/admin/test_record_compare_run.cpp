@@ -16,7 +16,10 @@
 
 #include <QDir>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -159,4 +162,29 @@ TEST_F(RecordCompareRun, AStopEndsWithTheCancelLine) {
   const TCompareRunResult r = Compare({a}, {b}, false, false);
   EXPECT_TRUE(r.mCancelled);
   EXPECT_TRUE(mLog.Protocol().contains(mConfig.GetIDString(_DlgComparision_26)));
+}
+
+// The memo shows each pair as it is compared, not only once all are: a stop
+// asked for as soon as the first line is shown ends the run before its end.
+TEST_F(RecordCompareRun, TheMemoShowsEachPairAsItGoes) {
+  ASSERT_TRUE(QDir().mkpath(mFolder.path() + "two"));
+  std::vector<double> days;
+  for (int i = 0; i < 4000; ++i) days.push_back(2451545.0 + i * 0.01);
+  QStringList one, two;
+  for (int i = 0; i < 6; ++i) {
+    const QString name = QStringLiteral("f%1.mea").arg(i);
+    one << Measurements(name, days);
+    two << Measurements("two/" + name, days);
+  }
+  mProgress.Reset();
+  std::atomic<bool> over{false};
+  std::thread watcher([&] {
+    while (!over && mLog.MemoCount() == 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    mProgress.RequestStop();
+  });
+  const TCompareRunResult r = Compare(one, two, false, false);
+  over = true;
+  watcher.join();
+  EXPECT_TRUE(r.mCancelled);
+  EXPECT_LT(r.mFilesCompared, 6);
 }

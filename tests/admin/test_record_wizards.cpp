@@ -19,6 +19,7 @@
 #include "../records/record_file_fixtures.h"
 #include "app/ui/main_window.h"
 #include "drifts/ui/dialog_visibility_drift_columns.h"
+#include "base/paths.h"
 #include "base/text_format.h"
 #include "base/ui/file_dialog.h"
 #include "base/ui/message_box.h"
@@ -979,6 +980,27 @@ TEST_F(RecordWizardWindows, ListOfObserversShowsItsReportAndRemembersFolderAndOr
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->SortButton(_MeasurerName), nullptr);
   EXPECT_TRUE(again->EditDirectory()->text().isEmpty());  // the timing window keeps its own folder
+}
+
+// The list keeps its folder against its own body's data folder, also after
+// the program has switched to a body whose folder lies elsewhere.
+TEST_F(RecordWizardWindows, ListOfObserversKeepsItsFolderAgainstItsOwnBodysFolder) {
+  const QString jupiter = mFolder.path() + "jupiter/", saturn = mFolder.path() + "saturn/deeper/";
+  const QString observed = jupiter + "obs/";
+  ASSERT_TRUE(QDir().mkpath(observed) && QDir().mkpath(saturn));
+  mWindow->Config()->Data(_Jupiter).mDataPathRelativ_WIDE = ToStoredPath(jupiter);
+  mWindow->Config()->Data(_Saturn).mDataPathRelativ_WIDE = ToStoredPath(saturn);
+  auto* w = Open<TDialogListOfObservers>("ListOfObserversMEA");
+  ASSERT_NE(w, nullptr);
+  DialogAnswers dialogs;
+  dialogs.Then({observed});
+  w->ButtonChooseDirectoryClick();
+  ASSERT_TRUE(mWindow->RunMenuCommand(QStringLiteral("Saturn1")));
+  QPointer<TDialogListOfObservers> gone(w);
+  w->ButtonClose()->click();
+  ASSERT_TRUE(testutil::WaitFor([&] { return gone.isNull(); }));
+  const QString stored = mWindow->Config()->Data(_Jupiter).mListOfObserversConfig->mDirectoryToBeAnalysedMEARelativ_WIDE;
+  EXPECT_EQ(PlanetRelativeToAbsolutePath(stored, _Jupiter).toStdString(), observed.toStdString()) << stored.toStdString();
 }
 
 TEST_F(RecordWizardWindows, ObserverListUpdateAsksInTheWindowAndRefusesListsOfTwoKinds) {

@@ -28,6 +28,25 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+namespace {
+
+// Runs an entry of the macro over its existing result without the overwrite
+// flag: the question's No skips it, saying so; Cancel stops the macro.
+void ExpectTheEntryAsksBeforeReplacing(const TMacroTools::TRun& run, const QString& settingsFile) {
+  for (const TTaliskorButton answer : {tkbNo, tkbCancel}) {
+    frametest::BoxAnswerer boxes;
+    boxes.ThenClick(answer);
+    TProgress stop;
+    const TMacroToolResult result = run(settingsFile, false, stop);
+    EXPECT_EQ(boxes.seen().size(), 1u);
+    EXPECT_FALSE(result.mSucceeded);
+    EXPECT_FALSE(result.mText.isEmpty());
+    EXPECT_EQ(stop.Stopped(), answer == tkbCancel);
+  }
+}
+
+}  // namespace
+
 TEST(DeRotationWindowOpening, ToolsMenuOpensTheWindowOnTheBodysSettings) {
   frametest::ProgramFolder program;
   frametest::PortableRun portable;
@@ -85,10 +104,7 @@ TEST(DeRotationWindowOpening, MacroEntryRunsAnIcmFile) {
   TMacroToolResult result = run(icm, false, stop);
   EXPECT_TRUE(result.mSucceeded) << result.mText.toStdString();
   EXPECT_EQ(result.mText, "");
-  // Again without the overwrite flag: the image is kept, and that is no success.
-  result = run(icm, false, stop);
-  EXPECT_FALSE(result.mSucceeded);
-  EXPECT_FALSE(result.mText.isEmpty());
+  ExpectTheEntryAsksBeforeReplacing(run, icm);
   result = run(dir.path() + "/missing.icm", true, stop);
   EXPECT_FALSE(result.mSucceeded);
   EXPECT_EQ(result.mText, config.GetIDString(_DlgSelection05) + dir.path() + "/missing.icm" +
@@ -182,10 +198,7 @@ TEST(DeRotationWindowOpening, MacroEntryRunsAnIcsFile) {
   EXPECT_EQ(out.entryList({"*.png"}, QDir::Files).size(), 1);
   EXPECT_EQ(out.entryList({"*.ims"}, QDir::Files).size(), 1);
   EXPECT_EQ(out.entryList({"*.ims.xml"}, QDir::Files).size(), 1);
-  // Again without the overwrite flag: the image is kept, and that is no success.
-  result = run(ics, false, stop);
-  EXPECT_FALSE(result.mSucceeded);
-  EXPECT_FALSE(result.mText.isEmpty());
+  ExpectTheEntryAsksBeforeReplacing(run, ics);
   result = run(ics, true, stop);
   EXPECT_TRUE(result.mSucceeded) << result.mText.toStdString();
   result = run(dir.path() + "/missing.ics", true, stop);

@@ -7,6 +7,8 @@
 #include "app/maker_addresses.h"
 #include "app/open_by_extension.h"
 #include "base/paths.h"
+#include "base/repair_references.h"
+#include "base/ui/progress_runner.h"
 #include "app/ui/about_box.h"
 #include "base/ui/file_dialog.h"
 #include "app/ui/first_start_dialog.h"
@@ -821,4 +823,25 @@ TEST_F(MainWindowServices, DriftAveragingAndChartSettingsOpenTheirWindows) {
   EXPECT_EQ(find(static_cast<TDialogDriftGraphic*>(nullptr))->Settings().mData.mWidthInPixel, 777);
   EXPECT_TRUE(boxes.seen().empty());
   w.MdiArea()->closeAllSubWindows();
+}
+
+// Once the program is ending, a lost file's choice asked by a worker finds no
+// one to answer it: it is answered as cancelled instead of opening a dialog.
+TEST_F(MainWindowServices, AFileChoiceAskedWhileTheProgramEndsIsCancelled) {
+  TDialogHauptfenster w;
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
+  bool dialogShown = false;
+  QTimer guard;
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      dialogShown = true;
+      modal->close();
+    }
+  });
+  guard.start(20);
+  TWindowProgressRunner::StopAllForExit();
+  const int chosen = AskReferenceChoice({mProgram.path() + "a.ses", "old\\a.mea", {"one/a.mea", "two/a.mea"}});
+  TWindowProgressRunner::ExitEnded();
+  EXPECT_EQ(chosen, -1);
+  EXPECT_FALSE(dialogShown);
 }

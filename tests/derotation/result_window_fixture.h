@@ -4,11 +4,15 @@
 // off, and a window whose messages, questions and shown images are
 // collected instead of shown.
 
+#include "base/text_format.h"
 #include "derotation/ui/derotation_result_window.h"
+#include "frame_test_util.h"
 #include "imaging/image_t.h"
 #include "settings/config.h"
 
 #include <QAbstractButton>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QStringList>
 #include <QStyle>
@@ -46,6 +50,35 @@ void ExpectRunGlyphsThroughARun(std::unique_ptr<TWindow> idle, std::unique_ptr<T
   EXPECT_TRUE(checked);
   EXPECT_FALSE(w->IsRunning());
   EXPECT_TRUE(ShowsGlyph(w->CompileImage, QStyle::SP_MediaPlay));
+}
+
+// A macro run that may not overwrite, over an existing result, answered with
+// each button of the question: No keeps the file and skips the entry saying
+// so, Cancel keeps it and cancels the macro, Yes replaces it.
+template <class MakeMacroWindow>
+void ExpectMacroAsksBeforeReplacing(MakeMacroWindow make, const QString& result, const TClassConfig& config) {
+  struct Case {
+    TTaliskorButton answer;
+    bool written;
+    bool cancelsMacro;
+  };
+  for (const Case& c : {Case{tkbNo, false, false}, Case{tkbCancel, false, true}, Case{tkbYes, true, false}}) {
+    SCOPED_TRACE(int(c.answer));
+    ASSERT_TRUE(QFile::remove(result));
+    ASSERT_TRUE(QFile(result).open(QIODevice::WriteOnly));  // an empty file stands for the older result
+    auto w = make();
+    frametest::BoxAnswerer boxes;
+    boxes.ThenClick(c.answer);
+    bool macroCancel = false;
+    w->ExecuteMacro(&macroCancel);
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_TRUE(boxes.seen()[0].text.contains(result)) << boxes.seen()[0].text.toStdString();
+    EXPECT_EQ(w->Succeeded(), c.written);
+    EXPECT_EQ(QFileInfo(result).size() > 0, c.written);
+    EXPECT_EQ(macroCancel, c.cancelsMacro);
+    if (c.answer == tkbNo)
+      EXPECT_EQ(w->RetStr(), FormatText(config.GetIDString(_MacroOutputKeptEntrySkipped), {result}));
+  }
 }
 
 class DeRotationResultWindowTest : public ::testing::Test {

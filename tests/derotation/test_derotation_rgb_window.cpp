@@ -609,14 +609,9 @@ TEST_F(RGBWindow, MacroRunsWriteTheResultOrSayWhyNot) {
     EXPECT_TRUE(mShown.isEmpty());
   }
   {
-    // Without the overwrite flag the file is kept and named; nobody is asked.
-    const QByteArray before = Read(result);
-    auto w = MakeWindow(ics, false);
-    w->ExecuteMacro(&cancel);
-    EXPECT_FALSE(w->Succeeded());
-    EXPECT_EQ(w->RetStr(), FormatText(mConfig.GetIDString(_DlgImageComputationImageNotWritten), {result}));
-    EXPECT_TRUE(mQuestions.isEmpty());
-    EXPECT_EQ(Read(result), before);
+    // Without the overwrite flag the macro asks.
+    ExpectMacroAsksBeforeReplacing([&] { return MakeWindow(ics, false); }, result, mConfig);
+    EXPECT_TRUE(mQuestions.isEmpty()) << "the window's own question is not the macro's";
     auto overwrite = MakeWindow(ics, true);
     overwrite->ExecuteMacro(&cancel);
     EXPECT_TRUE(overwrite->Succeeded());

@@ -590,15 +590,10 @@ TEST_F(DeRotationWindow, MacroRunsWriteTheResultOrSayWhyNot) {
     EXPECT_TRUE(w->isHidden());
     EXPECT_TRUE(mShown.isEmpty());
     EXPECT_TRUE(mErrors.isEmpty());
-    // Again without the overwrite flag: the file is kept and named, nobody is asked.
-    auto again = MakeWindow(icm, false);
-    const QByteArray before = Read(result);
-    again->ExecuteMacro(&cancel);
-    EXPECT_FALSE(again->Succeeded());
-    EXPECT_EQ(again->RetStr(), FormatText(mConfig.GetIDString(_DlgImageComputationImageNotWritten), {result}));
-    EXPECT_TRUE(mQuestions.isEmpty());
-    EXPECT_EQ(Read(result), before);
-    // With the flag it is replaced.
+    // Again without the overwrite flag: the macro asks.
+    ExpectMacroAsksBeforeReplacing([&] { return MakeWindow(icm, false); }, result, mConfig);
+    EXPECT_TRUE(mQuestions.isEmpty()) << "the window's own question is not the macro's";
+    // With the flag it is replaced without a question.
     auto overwrite = MakeWindow(icm, true);
     overwrite->ExecuteMacro(&cancel);
     EXPECT_TRUE(overwrite->Succeeded());

@@ -131,9 +131,11 @@ TDialogHauptfenster::TDialogHauptfenster(QWidget* parent, bool askForFirstBody)
   mConfig = std::make_unique<TClassConfig>(true, true);
   mConfig->ValidateEphemTextureFiles();
   FixUpLanguage();
-  // A lost reference with several equally good finds is put to the user.
-  SetReferenceChoiceHandler(
-      [this](const TReferenceChoiceRequest& request) { return AskFileAllocation(this, *mConfig, request); });
+  // A lost reference with several equally good finds is put to the user;
+  // once the program is ending no one is left to answer, as if cancelled.
+  SetReferenceChoiceHandler([this](const TReferenceChoiceRequest& request) {
+    return TWindowProgressRunner::Exiting() ? -1 : AskFileAllocation(this, *mConfig, request);
+  });
 
   // 3.-5. The global drift clipboard, observing places and image stamps join
   // here as their subsystems are built.

@@ -3,6 +3,7 @@
 #include "astro/planet_constants.h"
 #include "base/paths.h"
 #include "base/serializeable.h"
+#include "base/text_format.h"
 #include "base/ui/child_window_host.h"
 #include "base/ui/file_dialog.h"
 #include "base/ui/message_box.h"
@@ -143,6 +144,23 @@ void TDeRotationResultWindow::RunMacro(TClassSerializeableAbstract& settings, QS
     mRetStr = MacroSettingsNotLoadedText(*mConfig, mMacroFile);
   }
   hide();
+}
+
+bool TDeRotationResultWindow::MayWriteResult(const QString& name,
+                                             const std::function<bool(const QString& question)>& ask) {
+  mSkippedText.clear();
+  const bool noQuestion =
+      (mMacroMode && mOverwriteOutputFilesInMacroMode) || mConfig->mGlobalData.mSkipOverwriteQuestions;
+  if (noQuestion || !QFileInfo::exists(name)) return true;
+  if (!mMacroMode) return ask(OverwriteQuestion(mConfig.get(), name));
+  const int answer = AskYesNoCancel(mConfig.get(), windowTitle(), OverwriteQuestion(mConfig.get(), name), tkbYes);
+  if (answer == mrCancel) mCancel.Raise();
+  if (answer == mrNo) mSkippedText = FormatText(Text(_MacroOutputKeptEntrySkipped), {name});
+  return answer == mrYes;
+}
+
+QString TDeRotationResultWindow::NotWrittenText(const QString& name) const {
+  return !mSkippedText.isEmpty() ? mSkippedText : FormatText(Text(_DlgImageComputationImageNotWritten), {name});
 }
 
 QString TDeRotationResultWindow::AbsoluteToStored(const QString& path) const {

@@ -255,10 +255,19 @@ class TDeRotationResultWindow : public TDeRotationWindowBase, public TRepaintabl
   // body's settings file of record (`storedName`) and computes, watching the
   // caller's cancel flag; the window is hidden, never freed (its caller owns it).
   void RunMacro(TClassSerializeableAbstract& settings, QString& storedName, bool* cancel);
+  // Whether the result name may be written: an existing file is replaced
+  // only as the overwrite rule allows. A macro that may not overwrite asks as
+  // the other tools' entries do: No skips the entry (NotWrittenText says
+  // so), Cancel ends the macro too. ask puts the window's own question.
+  bool MayWriteResult(const QString& name, const std::function<bool(const QString& question)>& ask);
+  // The outcome text of a result that was not written under name.
+  QString NotWrittenText(const QString& name) const;
 
   bool mRunInProgress = false;
   bool mValid = false;
   bool mSucceeded = false;
   QString mStatusMessage;
   QString mLastImageFile;
+  // Set when a macro's overwrite question was answered No.
+  QString mSkippedText;
 };

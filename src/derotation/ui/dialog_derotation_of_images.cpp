@@ -895,7 +895,7 @@ void TDialogDeRotationOfImages::RunComputation() {
         if (!mMacroMode) mShowError(mRetStr);
       }
     }
-    if (!saved) mRetStr = FormatText(Text(_DlgImageComputationImageNotWritten), {name});
+    if (!saved) mRetStr = NotWrittenText(name);
     if (saved) mLastImageFile = name;
     mSucceeded = saved && imsSaved;
     if (!mMacroMode && !frame) {
@@ -919,15 +919,11 @@ void TDialogDeRotationOfImages::RunComputation() {
 
 bool TDialogDeRotationOfImages::SaveResultImage(const QString& name, const ImageT& image, TFITSImage* fits,
                                                 double jd) {
+  // Every type, FITS too, is replaced only as the overwrite rule allows;
+  // the frames of a series are replaced without a question.
   const bool frame = mVideoFrameReferenceJD > 0;
-  const bool noQuestion = (mMacroMode && mOverwriteOutputFilesInMacroMode) || frame ||
-                          mConfig->mGlobalData.mSkipOverwriteQuestions;
-  // Every type, FITS too, is replaced only as the overwrite rule allows; a
-  // macro asks nobody and keeps the file.
-  if (QFileInfo::exists(name) && !noQuestion) {
-    if (mMacroMode) return false;
-    if (!mAskYesNo(OverwriteQuestion(mConfig.get(), name), true)) return false;
-  }
+  if (!frame && !MayWriteResult(name, [this](const QString& question) { return mAskYesNo(question, true); }))
+    return false;
   QStringList notes;
   bool saved = false;
   if (Settings().mData.mImageFileType == _itFITS) {

@@ -781,7 +781,7 @@ void TDialogDeRotationOfRGBFrames::RunComputation() {
       }
       mLastImageFile = name;
     } else {
-      mRetStr = FormatText(Text(_DlgImageComputationImageNotWritten), {name});
+      mRetStr = NotWrittenText(name);
     }
     mSucceeded = saved && imsSaved;
     if (!mMacroMode) ShowImage(**image, saved ? name : QString());
@@ -803,14 +803,7 @@ void TDialogDeRotationOfRGBFrames::ShowImage(const ImageT& image, const QString&
 }
 
 bool TDialogDeRotationOfRGBFrames::SaveResultImage(const QString& name, const ImageT& image, double jd) {
-  const bool noQuestion =
-      (mMacroMode && mOverwriteOutputFilesInMacroMode) || mConfig->mGlobalData.mSkipOverwriteQuestions;
-  // A macro asks nobody and keeps the file.
-  if (QFileInfo::exists(name) && !noQuestion) {
-    if (mMacroMode) return false;
-    if (!mAskYesNo(Text(_DlgMapComputation05) + DoubleAmpersands(name) + Text(_DlgMapComputation10a), true))
-      return false;
-  }
+  if (!MayWriteResult(name, [this](const QString& question) { return mAskYesNo(question, true); })) return false;
   QStringList notes;
   TQuietImageServices services(*mConfig, &notes);
   FreeImagePtr bitmap(image.CreateRGBA16Bitmap());
