@@ -32,6 +32,8 @@
 #include <QPushButton>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QSpinBox>
 #include <QApplication>
@@ -1095,4 +1097,63 @@ TEST_F(MapWindow, TheGridKeepsItsRoomAfterSettingsAreSavedAndLoaded) {
   ASSERT_TRUE(testutil::WaitFor([&] { return gapBelow() < rowHeight; }))
       << grid->viewport()->height() / rowHeight << " rows of " << rows << ", " << gapBelow() << " below";
   EXPECT_EQ(grid->viewport()->height() / rowHeight, rows);
+}
+
+// The same through the window's buttons and its real file dialogs (modal,
+// answered when they open), on its own and inside the frame's child area.
+TEST_F(MapWindow, TheGridKeepsItsRoomAfterTheSettingsDialogsClose) {
+  for (const bool inArea : {false, true}) {
+    SCOPED_TRACE(inArea ? "in a child area" : "on its own");
+    auto w = MakeWindow();
+    ASSERT_TRUE(w->AddImageMeasurement(Image("one", maptest::kJD)));
+    QMdiArea area;
+    QWidget* outer = w.get();
+    if (inArea) {
+      area.resize(1200, 1100);
+      area.show();
+      outer = area.addSubWindow(w.get());
+      outer->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    QTableView* grid = w->ImageMeasurementList;
+    outer->show();
+    const int rowHeight = grid->verticalHeader()->defaultSectionSize();
+    const QLayout* list = grid->parentWidget()->layout();
+    auto gapBelow = [&] {
+      return grid->parentWidget()->height() - list->contentsMargins().bottom() -
+             (w->ListEditBtn->geometry().bottom() + 1) - list->spacing();
+    };
+    const int height = w->minimumHeight() + 377;
+    outer->resize(outer->width(), outer->height() - w->height() + height);
+    ASSERT_TRUE(testutil::WaitFor([&] { return w->height() == height && gapBelow() < rowHeight; }));
+    const int rows = grid->viewport()->height() / rowHeight;
+    ASSERT_GT(rows, 7);
+    const QString file = mFix.DataPath() + QStringLiteral("dialogs.mcs");
+    {
+      frametest::OnModal<TDialogSaveMapComputationSettings> save([&](TDialogSaveMapComputationSettings& d) {
+        d.selectFile(file);
+        static_cast<QDialog&>(d).accept();  // the file dialog's own accept, as its button does
+      });
+      w->SaveSettings->click();
+      ASSERT_TRUE(save.done());
+    }
+    ASSERT_TRUE(QFileInfo::exists(file));
+    ASSERT_TRUE(testutil::WaitFor([&] { return gapBelow() < rowHeight; }))
+        << "after saving: " << grid->viewport()->height() / rowHeight << " rows of " << rows << ", " << gapBelow()
+        << " below";
+    EXPECT_EQ(grid->viewport()->height() / rowHeight, rows);
+    {
+      frametest::OnModal<TDialogOpenMapComputationSettings> open([&](TDialogOpenMapComputationSettings& d) {
+        d.selectFile(file);
+        static_cast<QDialog&>(d).accept();  // the file dialog's own accept, as its button does
+      });
+      w->LoadSettings->click();
+      ASSERT_TRUE(open.done());
+    }
+    ASSERT_TRUE(testutil::WaitFor([&] { return gapBelow() < rowHeight; }))
+        << "after loading: " << grid->viewport()->height() / rowHeight << " rows of " << rows << ", " << gapBelow()
+        << " below";
+    EXPECT_EQ(grid->viewport()->height() / rowHeight, rows);
+    EXPECT_TRUE(mErrors.isEmpty());
+    if (inArea) area.removeSubWindow(w.get());
+  }
 }
