@@ -67,6 +67,22 @@ class EphemerisOutputs : public ::testing::Test {
     return w;
   }
 
+  // A sequence of 64 x 48 frames a minute apart from 12:30.5 UT to `to`,
+  // written to file, with no offer to show it.
+  static void ShortSequence(TDialogSavingPlanetVideo& v, const QString& file, const char* to) {
+    v.mOfferToShow = false;
+    v.CheckFullRotation->setChecked(false);
+    v.MaskEditDateFrom->setText(QStringLiteral("2006-01-01"));
+    v.MaskEditUTFrom->setText(QStringLiteral("12:30.5"));
+    v.MaskEditDateTo->setText(QStringLiteral("2006-01-01"));
+    v.MaskEditUTTo->setText(QString::fromLatin1(to));
+    v.EditStepMinute->setText(QStringLiteral("1"));
+    v.SizeWidthEdit->setValue(64);
+    v.SizeHeightEdit->setValue(48);
+    v.EditGraFileName->setText(file);
+    v.UpdateControls();
+  }
+
   frametest::ProgramFolder mFolder;
   TClassConfig mConfig{false, false};
   QTemporaryDir mDir;
@@ -155,18 +171,8 @@ TEST_F(EphemerisOutputs, SequenceWindowWritesASerAndItsMeasurementSettings) {
   auto w = Open(_Jupiter);
   TDialogSavingPlanetVideo* v = w->SaveVideoClick();
   ASSERT_NE(v, nullptr);
-  v->mOfferToShow = false;
-  v->CheckFullRotation->setChecked(false);
-  v->MaskEditDateFrom->setText(QStringLiteral("2006-01-01"));
-  v->MaskEditUTFrom->setText(QStringLiteral("12:30.5"));
-  v->MaskEditDateTo->setText(QStringLiteral("2006-01-01"));
-  v->MaskEditUTTo->setText(QStringLiteral("12:40.5"));
-  v->EditStepMinute->setText(QStringLiteral("1"));
-  v->SizeWidthEdit->setValue(64);
-  v->SizeHeightEdit->setValue(48);
   const QString ser = mDir.filePath("j.ser");
-  v->EditGraFileName->setText(ser);
-  v->UpdateControls();
+  ShortSequence(*v, ser, "12:40.5");
   ASSERT_TRUE(v->OK_Button->isEnabled());
   ASSERT_TRUE(v->OK_ButtonClick());
   EXPECT_FALSE(v->OK_Button->isEnabled());
@@ -201,17 +207,7 @@ TEST_F(EphemerisOutputs, SequenceWhoseAviCannotBeFinishedFailsByNameAndKeepsTheO
     TDialogSavingPlanetVideo* v = w->SaveVideoClick();
     EXPECT_NE(v, nullptr);
     if (!v) return {};
-    v->mOfferToShow = false;
-    v->CheckFullRotation->setChecked(false);
-    v->MaskEditDateFrom->setText(QStringLiteral("2006-01-01"));
-    v->MaskEditUTFrom->setText(QStringLiteral("12:30.5"));
-    v->MaskEditDateTo->setText(QStringLiteral("2006-01-01"));
-    v->MaskEditUTTo->setText(QStringLiteral("12:33.5"));
-    v->EditStepMinute->setText(QStringLiteral("1"));
-    v->SizeWidthEdit->setValue(64);
-    v->SizeHeightEdit->setValue(48);
-    v->EditGraFileName->setText(avi);
-    v->UpdateControls();
+    ShortSequence(*v, avi, "12:33.5");
     EXPECT_TRUE(v->OK_ButtonClick());
     // A box of the outcome is answered before the run counts as over.
     EXPECT_TRUE(testutil::WaitFor([&] { return !v->Computing(); }, 120000));
