@@ -85,6 +85,7 @@ void RenumberDrawingOrder(TGraFilesList& list) {
 }
 
 void ApplyDrawingOrder(TGraFilesList& list, const QStringList& order) {
+  if (order.isEmpty()) return;
   TGraFilesList sorted;
   for (const QString& name : order) {
     for (auto& e : list) {

@@ -61,7 +61,9 @@ struct TChartRunResult {
 // and numbers the entries 1, 2, 3 ... in that order.
 void RenumberDrawingOrder(TGraFilesList& list);
 // Puts the entries named in order first, in that order and numbered 1, 2,
-// 3 ...; entries not named follow, in their order, numbered on.
+// 3 ...; entries not named follow, in their order, numbered on. Names suffice:
+// the list holds each file once. An empty order (a run that ended before it
+// sorted) leaves the list as it is.
 void ApplyDrawingOrder(TGraFilesList& list, const QStringList& order);
 
 // Which quantity a chart type puts on an axis: 'J' date, 'L' longitude,

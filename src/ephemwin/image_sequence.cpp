@@ -79,20 +79,17 @@ class TAviSink : public TSequenceSink {
     mAvi.SetHeight(job.mHeight);
     mAvi.SetFilename(job.mFileName);
     mAvi.SetFPS(job.mFrameRate);
-    mFileName = job.mFileName;
     TAVICompressOptions options;
     return mAvi.CreateAVIFile(options, false);
   }
   bool Add(const QImage& frame, double) override { return mAvi.AddAVIFrame(frame); }
-  bool Close() override {
-    mAvi.CloseAVIFile(false);
-    return QFileInfo::exists(mFileName);
-  }
+  // An older file of the name stays when this one cannot be finished: only
+  // the close itself tells.
+  bool Close() override { return mAvi.CloseAVIFile(false); }
   void Drop() override { mAvi.CloseAVIFile(true); }
 
  private:
   TAVICreator mAvi;
-  QString mFileName;
 };
 
 class TGifSink : public TSequenceSink {

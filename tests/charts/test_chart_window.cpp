@@ -513,3 +513,31 @@ TEST_F(ChartWindowMacro, ScaleLabelsBoxStaysGreyedAndTheWindowHasItsBodysIcon) {
   }
   EXPECT_FALSE(w->windowIcon().isNull());
 }
+
+// A run stopped before it began leaves the list's order and drawing places as
+// they were; a chart then puts the list in drawing order, each entry keeping
+// its place.
+TEST_F(ChartWindowMacro, AStoppedRunLeavesTheDrawingPlacesAlone) {
+  constexpr TColor kBlue = RGBColor(0, 0, 250), kGreen = RGBColor(0, 250, 0);
+  fx.WriteFile(QStringLiteral("b.wse"), {Position(kJ0 + 10.0, 150.0)}, _Jupiter);
+  fx.mSettings.mDataFilesList.clear();
+  fx.AddEntry(QStringLiteral("a.wse"), 2).mData.mMarkerColor = kBlue;
+  fx.AddEntry(QStringLiteral("b.wse"), 1).mData.mMarkerColor = kGreen;
+  // Each entry's place and colour, in list order.
+  const auto list = [](const TClassConfigGraphic& settings) {
+    std::vector<std::pair<int32_t, TColor>> p;
+    for (const auto& e : settings.mDataFilesList) p.push_back({e->mData.mFilePositionIndex, e->mData.mMarkerColor});
+    return p;
+  };
+  {
+    auto w = MacroWindow();
+    bool stopped = true;
+    w->ExecuteMacro(fx.mSettings, fx.path(QStringLiteral("run.grs")), &stopped);
+    EXPECT_EQ(list(w->Settings()), (std::vector<std::pair<int32_t, TColor>>{{2, kBlue}, {1, kGreen}}));
+  }
+  auto w = MacroWindow();
+  bool cancel = false;
+  w->ExecuteMacro(fx.mSettings, fx.path(QStringLiteral("run.grs")), &cancel);
+  EXPECT_EQ(w->RetStr(), QString());
+  EXPECT_EQ(list(w->Settings()), (std::vector<std::pair<int32_t, TColor>>{{1, kGreen}, {2, kBlue}}));
+}

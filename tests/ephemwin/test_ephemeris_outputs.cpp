@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include "ephemwin/ui/dialog_saving_planet_image.h"
 #include "ephemwin/ui/dialog_saving_planet_video.h"
 #include "ephemwin/ui/ephemeris_window.h"
+#include "../derotation/full_disc.h"
 #include "frame_test_util.h"
 #include "platform/format_settings.h"
 #include "records/config_image_measurement.h"
@@ -63,6 +65,22 @@ class EphemerisOutputs : public ::testing::Test {
     w->show();
     EXPECT_TRUE(testutil::WaitFor([&] { return !w->PictureBusy() && !w->Picture().isNull(); }, 60000));
     return w;
+  }
+
+  // A sequence of 64 x 48 frames a minute apart from 12:30.5 UT to `to`,
+  // written to file, with no offer to show it.
+  static void ShortSequence(TDialogSavingPlanetVideo& v, const QString& file, const char* to) {
+    v.mOfferToShow = false;
+    v.CheckFullRotation->setChecked(false);
+    v.MaskEditDateFrom->setText(QStringLiteral("2006-01-01"));
+    v.MaskEditUTFrom->setText(QStringLiteral("12:30.5"));
+    v.MaskEditDateTo->setText(QStringLiteral("2006-01-01"));
+    v.MaskEditUTTo->setText(QString::fromLatin1(to));
+    v.EditStepMinute->setText(QStringLiteral("1"));
+    v.SizeWidthEdit->setValue(64);
+    v.SizeHeightEdit->setValue(48);
+    v.EditGraFileName->setText(file);
+    v.UpdateControls();
   }
 
   frametest::ProgramFolder mFolder;
@@ -153,18 +171,8 @@ TEST_F(EphemerisOutputs, SequenceWindowWritesASerAndItsMeasurementSettings) {
   auto w = Open(_Jupiter);
   TDialogSavingPlanetVideo* v = w->SaveVideoClick();
   ASSERT_NE(v, nullptr);
-  v->mOfferToShow = false;
-  v->CheckFullRotation->setChecked(false);
-  v->MaskEditDateFrom->setText(QStringLiteral("2006-01-01"));
-  v->MaskEditUTFrom->setText(QStringLiteral("12:30.5"));
-  v->MaskEditDateTo->setText(QStringLiteral("2006-01-01"));
-  v->MaskEditUTTo->setText(QStringLiteral("12:40.5"));
-  v->EditStepMinute->setText(QStringLiteral("1"));
-  v->SizeWidthEdit->setValue(64);
-  v->SizeHeightEdit->setValue(48);
   const QString ser = mDir.filePath("j.ser");
-  v->EditGraFileName->setText(ser);
-  v->UpdateControls();
+  ShortSequence(*v, ser, "12:40.5");
   ASSERT_TRUE(v->OK_Button->isEnabled());
   ASSERT_TRUE(v->OK_ButtonClick());
   EXPECT_FALSE(v->OK_Button->isEnabled());
@@ -186,6 +194,56 @@ TEST_F(EphemerisOutputs, SequenceWindowWritesASerAndItsMeasurementSettings) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return alive.isNull();
   }));
+}
+
+// An AVI that cannot be finished (the disc fills while its index is
+// written) fails the run with the file's message: the older video of that
+// name stays as it was and no measurement settings are written for it.
+TEST_F(EphemerisOutputs, SequenceWhoseAviCannotBeFinishedFailsByNameAndKeepsTheOlderVideo) {
+  const QString avi = mDir.filePath("j.avi"), ims = mDir.filePath("j.ims");
+  auto w = Open(_Jupiter);
+  mConfig.mGlobalData.mSkipOverwriteQuestions = true;
+  auto run = [&](frametest::BoxAnswerer& boxes) -> TImageSequenceResult {
+    TDialogSavingPlanetVideo* v = w->SaveVideoClick();
+    EXPECT_NE(v, nullptr);
+    if (!v) return {};
+    ShortSequence(*v, avi, "12:33.5");
+    EXPECT_TRUE(v->OK_ButtonClick());
+    // A box of the outcome is answered before the run counts as over.
+    EXPECT_TRUE(testutil::WaitFor([&] { return !v->Computing(); }, 120000));
+    const TImageSequenceResult result = v->LastResult();
+    QPointer<TDialogSavingPlanetVideo> alive(v);
+    v->close();
+    EXPECT_TRUE(testutil::WaitFor([&] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return alive.isNull();
+    }));
+    return result;
+  };
+  frametest::BoxAnswerer none;
+  ASSERT_TRUE(run(none).mWritten);
+  ASSERT_TRUE(QFile::remove(ims));
+  QFile f(avi);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray older = f.readAll();
+  f.close();
+  // The same frames again, but the file can grow to one byte less than the
+  // older one: the frames fit, the index at the end does not.
+  TFullDisc disc;
+  ASSERT_TRUE(disc.Set(rlim_t(older.size() - 1)));
+  frametest::BoxAnswerer boxes;
+  boxes.ThenClick(tkbOK);
+  const TImageSequenceResult r = run(boxes);
+  disc.Lift();
+  EXPECT_EQ(r.mFramesWritten, 4);
+  EXPECT_TRUE(r.mWriteFailed);
+  EXPECT_FALSE(r.mWritten);
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_TRUE(boxes.seen()[0].text.contains(avi)) << boxes.seen()[0].text.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(ims));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), older);
+  EXPECT_EQ(QDir(mDir.path()).entryList(QDir::Files), QStringList{QStringLiteral("j.avi")}) << "a temporary file stayed";
 }
 
 TEST_F(EphemerisOutputs, SequenceInputRules) {

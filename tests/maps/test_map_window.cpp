@@ -32,6 +32,8 @@
 #include <QPushButton>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QSpinBox>
 #include <QApplication>
@@ -620,6 +622,18 @@ TEST_F(MapWindow, GridColumnsFollowTheDesignSharesWithoutCuttingTitles) {
                 grid->model()->headerData(TMapImageGridModel::kName, Qt::Horizontal, Qt::DisplayRole).toString()));
 }
 
+namespace {
+
+// The room under the image list's button in its group, in pixels.
+int GapBelowGrid(const TDialogMapComputation& w) {
+  const QWidget* group = w.ImageMeasurementList->parentWidget();
+  const QLayout* list = group->layout();
+  return group->height() - list->contentsMargins().bottom() - (w.ListEditBtn->geometry().bottom() + 1) -
+         list->spacing();
+}
+
+}  // namespace
+
 // The window asks for seven rows of images in sight, and resizing keeps the
 // grid at whole rows (the rest of the height goes below it).
 TEST_F(MapWindow, TheGridShowsWholeRows) {
@@ -632,17 +646,12 @@ TEST_F(MapWindow, TheGridShowsWholeRows) {
   EXPECT_EQ(grid->sizeHint().height(), 7 * rowHeight + grid->horizontalHeader()->height() + 2 * grid->frameWidth());
   // Never fewer rows than the room allows: the gap under the list's button is
   // less than a row.
-  const QLayout* list = grid->parentWidget()->layout();
-  auto gapBelow = [&] {
-    return grid->parentWidget()->height() - list->contentsMargins().bottom() -
-           (w->ListEditBtn->geometry().bottom() + 1) - list->spacing();
-  };
   for (const int extra : {0, 13, 51, 140, 377}) {
     const int height = w->minimumHeight() + extra;
     w->resize(w->width(), height);
     ASSERT_TRUE(testutil::WaitFor([&] {
-      return w->height() == height && grid->viewport()->height() % rowHeight == 0 && gapBelow() < rowHeight;
-    })) << height << ": " << grid->viewport()->height() << " rows of " << rowHeight << ", " << gapBelow() << " below";
+      return w->height() == height && grid->viewport()->height() % rowHeight == 0 && GapBelowGrid(*w) < rowHeight;
+    })) << height << ": " << grid->viewport()->height() << " rows of " << rowHeight << ", " << GapBelowGrid(*w) << " below";
   }
 }
 
@@ -1078,21 +1087,70 @@ TEST_F(MapWindow, TheGridKeepsItsRoomAfterSettingsAreSavedAndLoaded) {
   QTableView* grid = w->ImageMeasurementList;
   w->show();
   const int rowHeight = grid->verticalHeader()->defaultSectionSize();
-  const QLayout* list = grid->parentWidget()->layout();
-  auto gapBelow = [&] {
-    return grid->parentWidget()->height() - list->contentsMargins().bottom() -
-           (w->ListEditBtn->geometry().bottom() + 1) - list->spacing();
-  };
   const int height = w->minimumHeight() + 377;
   w->resize(w->width(), height);
-  ASSERT_TRUE(testutil::WaitFor([&] { return w->height() == height && gapBelow() < rowHeight; }));
+  ASSERT_TRUE(testutil::WaitFor([&] { return w->height() == height && GapBelowGrid(*w) < rowHeight; }));
   const int rows = grid->viewport()->height() / rowHeight;
   ASSERT_GT(rows, 7);
   const QString file = mFix.DataPath() + QStringLiteral("grid.mcs");
   ASSERT_TRUE(w->SaveSettingsFile(file));
   ASSERT_TRUE(w->LoadSettingsFile(file));
   testutil::ProcessEventsFor(200);
-  ASSERT_TRUE(testutil::WaitFor([&] { return gapBelow() < rowHeight; }))
-      << grid->viewport()->height() / rowHeight << " rows of " << rows << ", " << gapBelow() << " below";
+  ASSERT_TRUE(testutil::WaitFor([&] { return GapBelowGrid(*w) < rowHeight; }))
+      << grid->viewport()->height() / rowHeight << " rows of " << rows << ", " << GapBelowGrid(*w) << " below";
   EXPECT_EQ(grid->viewport()->height() / rowHeight, rows);
+}
+
+// The same through the window's buttons and its real file dialogs (modal,
+// answered when they open), on its own and inside the frame's child area.
+TEST_F(MapWindow, TheGridKeepsItsRoomAfterTheSettingsDialogsClose) {
+  for (const bool inArea : {false, true}) {
+    SCOPED_TRACE(inArea ? "in a child area" : "on its own");
+    auto w = MakeWindow();
+    ASSERT_TRUE(w->AddImageMeasurement(Image("one", maptest::kJD)));
+    QMdiArea area;
+    QWidget* outer = w.get();
+    if (inArea) {
+      area.resize(1200, 1100);
+      area.show();
+      outer = area.addSubWindow(w.get());
+      outer->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    QTableView* grid = w->ImageMeasurementList;
+    outer->show();
+    const int rowHeight = grid->verticalHeader()->defaultSectionSize();
+    const int height = w->minimumHeight() + 377;
+    outer->resize(outer->width(), outer->height() - w->height() + height);
+    ASSERT_TRUE(testutil::WaitFor([&] { return w->height() == height && GapBelowGrid(*w) < rowHeight; }));
+    const int rows = grid->viewport()->height() / rowHeight;
+    ASSERT_GT(rows, 7);
+    const QString file = mFix.DataPath() + QStringLiteral("dialogs.mcs");
+    {
+      frametest::OnModal<TDialogSaveMapComputationSettings> save([&](TDialogSaveMapComputationSettings& d) {
+        d.selectFile(file);
+        static_cast<QDialog&>(d).accept();  // the file dialog's own accept, as its button does
+      });
+      w->SaveSettings->click();
+      ASSERT_TRUE(save.done());
+    }
+    ASSERT_TRUE(QFileInfo::exists(file));
+    ASSERT_TRUE(testutil::WaitFor([&] { return GapBelowGrid(*w) < rowHeight; }))
+        << "after saving: " << grid->viewport()->height() / rowHeight << " rows of " << rows << ", " << GapBelowGrid(*w)
+        << " below";
+    EXPECT_EQ(grid->viewport()->height() / rowHeight, rows);
+    {
+      frametest::OnModal<TDialogOpenMapComputationSettings> open([&](TDialogOpenMapComputationSettings& d) {
+        d.selectFile(file);
+        static_cast<QDialog&>(d).accept();  // the file dialog's own accept, as its button does
+      });
+      w->LoadSettings->click();
+      ASSERT_TRUE(open.done());
+    }
+    ASSERT_TRUE(testutil::WaitFor([&] { return GapBelowGrid(*w) < rowHeight; }))
+        << "after loading: " << grid->viewport()->height() / rowHeight << " rows of " << rows << ", " << GapBelowGrid(*w)
+        << " below";
+    EXPECT_EQ(grid->viewport()->height() / rowHeight, rows);
+    EXPECT_TRUE(mErrors.isEmpty());
+    if (inArea) area.removeSubWindow(w.get());
+  }
 }
