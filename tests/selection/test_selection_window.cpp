@@ -597,6 +597,9 @@ TEST_F(SelectionWindow, ObjectCodesKeepTheirLeadingBlankTypedOrLoaded) {
       {"loaded P-blank", 0, nullptr, "P ", "P"},
       {"loaded blank-E region", 2, nullptr, " E", " E"},
       {"loaded blank-P, edited unchanged", 0, "", " P", " P"},
+      {"typed blank-p", 0, " p", "", " P"},
+      {"typed p-blank", 0, "p ", "", "P"},
+      {"typed blank-e region", 2, " e", "", " E"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -622,6 +625,10 @@ TEST_F(SelectionWindow, ObjectCodesKeepTheirLeadingBlankTypedOrLoaded) {
           QTest::keyClicks(editor, QString::fromLatin1(c.typed));
         }
         QTest::keyClick(editor, Qt::Key_Return);
+        // Return hands the text over once the editor has had its turn.
+        ASSERT_TRUE(testutil::WaitFor(
+            [&] { return objects.mObjectList->indexWidget(objects.mObjectList->model()->index(0, c.column)) == nullptr; },
+            30000));
       }
       objects.accept();
     }
