@@ -718,6 +718,26 @@ TEST_F(SelectionWindow, FurtherFiltersRefuseAnUnprintableCodeAndSwitchByMouse) {
   EXPECT_EQ(grid->currentRow(), 1) << "the first row of the range is current again";
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, cellCentre(6, 0));
   EXPECT_EQ(uses(), QStringLiteral("0111111"));
+  // A plain click on a check mark switches nothing; a double click on a check
+  // cell makes its row current and switches its channel, on the header's
+  // check cell all of them, on a code cell nothing. A real double click comes
+  // as press, release, double click (QTest's double click alone has no press).
+  const auto doubleClick = [](QWidget* on, const QPoint& at) {
+    QTest::mouseClick(on, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(on, Qt::LeftButton, Qt::NoModifier, at);
+  };
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(2, 0));
+  EXPECT_EQ(uses(), QStringLiteral("0111111"));
+  grid->setCurrentCell(0, 1);
+  doubleClick(grid->viewport(), cellCentre(5, 0));
+  EXPECT_EQ(uses(), QStringLiteral("0111101"));
+  EXPECT_EQ(grid->currentRow(), 5);
+  QHeaderView* header = grid->horizontalHeader();
+  doubleClick(header->viewport(),
+              QPoint(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, header->height() / 2));
+  EXPECT_EQ(uses(), QStringLiteral("1111111")) << "some were off: all on";
+  doubleClick(grid->viewport(), cellCentre(3, 1));
+  EXPECT_EQ(uses(), QStringLiteral("1111111"));
   channels.reject();
 }
 
