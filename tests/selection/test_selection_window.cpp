@@ -574,6 +574,16 @@ TEST_F(SelectionWindow, ObjectsAndSortingWriteBackOnOkOnly) {
   EXPECT_EQ(window.Settings().mData.mSortingType, _ExtendedSorting);
 }
 
+TEST_F(SelectionWindow, ObjectFilterShowsAllTenEntries) {
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  TDialogSelectionObjects objects(&window, window.Config());
+  objects.show();
+  QTableWidget* list = objects.mObjectList;
+  ASSERT_TRUE(testutil::WaitFor([&] { return list->viewport()->height() > 0; }, 30000));
+  EXPECT_GE(list->viewport()->height(), list->verticalHeader()->length()) << "no row cut, no scroll bar";
+  objects.reject();
+}
+
 // The object filter as the engine compiles it: what decides which records pass.
 std::vector<std::tuple<bool, int, int, QString>> CompiledObjects(const TClassSelObjects& objects) {
   TRecordObjectFilter filter;
