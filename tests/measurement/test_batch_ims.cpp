@@ -27,6 +27,11 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <numbers>
@@ -321,36 +326,68 @@ TEST_F(BatchIMS, FromTheWindowTheRecentListGetsTheFilesAndTheResultFollowsTheLas
   const QString second = QStringLiteral("2021-08-14-2145.0_capture.ims");
   ASSERT_TRUE(mDir.write(first, "earlier"));
   ASSERT_TRUE(mDir.write(second, "earlier"));
+  // An image that is a pipe holds the worker in its read until the test lets
+  // it go: the run is still going while the first question is open.
+  const QByteArray held = QFile::encodeName(mDir.file(QStringLiteral("2021-08-14-2140.0-ABC-R.png")));
+  ASSERT_EQ(mkfifo(held.constData(), 0600), 0);
+  const auto letGo = [&held] {
+    const int fd = open(held.constData(), O_WRONLY | O_NONBLOCK);  // fails while no one reads
+    if (fd >= 0) close(fd);
+  };
   SetFileDialogHook([&](TFileDialogRequest& r) {
-    r.mFiles = QStringList{mImage, mJpeg};
+    r.mFiles = QStringList{mImage, QFile::decodeName(held), mJpeg};
     return true;
   });
+  const auto answer = [](TDialogMessageBox* box) {
+    for (TTaliskorButton kind : {tkbYes, tkbOK})
+      for (int i = 0; i < 4; ++i)
+        if (box->ButtonKind(i) == kind && !box->Button(i)->isHidden()) return box->Button(i)->click();
+  };
+  // The first question is answered only once the run has ended, so the end
+  // arrives while that question is open; a box that comes meanwhile is noted
+  // and closed.
   frametest::BoxAnswerer boxes;
-  boxes.ThenClick(tkbYes);
-  // The second question is answered only once the worker has ended, so the
-  // run's end arrives while that question is still open.
-  QPointer<TDialogMessageBox> secondQuestion;
-  boxes.Then([&](TDialogMessageBox& box) {
-    secondQuestion = &box;
-    EXPECT_TRUE(testutil::WaitFor([&] { return !w.window->BatchRun()->Running(); }, 60000));
-    for (int i = 0; i < 4; ++i)
-      if (box.ButtonKind(i) == tkbYes && !box.Button(i)->isHidden()) box.Button(i)->click();
+  bool heldWhileAsked = false, boxWhileAsked = false;
+  boxes.Then([&](TDialogMessageBox& question) {
+    heldWhileAsked = w.window->BatchRun()->Running();
+    QTimer other;
+    QObject::connect(&other, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<TDialogMessageBox*>(QApplication::activeModalWidget());
+      if (!box || box == &question || !box->isVisible()) return;
+      boxWhileAsked = true;
+      answer(box);
+    });
+    other.start(5);
+    EXPECT_TRUE(testutil::WaitFor(
+        [&] {
+          letGo();
+          return !w.window->BatchRun()->Running();
+        },
+        60000));
+    answer(&question);
   });
-  bool resultAfterTheQuestions = false;
-  boxes.Then([&](TDialogMessageBox& box) {
-    resultAfterTheQuestions = !secondQuestion || !secondQuestion->isVisible();
-    for (int i = 0; i < 4; ++i)
-      if (box.ButtonKind(i) == tkbOK && !box.Button(i)->isHidden()) box.Button(i)->click();
-  });
+  boxes.Then([&](TDialogMessageBox& box) { answer(&box); });
+  boxes.Then([&](TDialogMessageBox& box) { answer(&box); });
   w.window->CmdBatchCreateIMSClick();
-  const bool ended = testutil::WaitFor([&] { return boxes.done() && !w.window->BatchRun()->Running(); }, 60000);
+  const bool ended = testutil::WaitFor(
+      [&] { return (boxes.done() || boxWhileAsked) && !w.window->BatchRun()->Running(); }, 60000);
   SetFileDialogHook(nullptr);
+  if (!ended) {  // never leave the worker in its read
+    testutil::WaitFor([&] {
+      letGo();
+      return !w.window->BatchRun()->Running();
+    });
+  }
   ASSERT_TRUE(ended);
+  EXPECT_TRUE(heldWhileAsked) << "the run had ended before the first question";
+  EXPECT_FALSE(boxWhileAsked) << "the result came while a question was still open";
   ASSERT_EQ(boxes.seen().size(), 3u);
-  EXPECT_TRUE(resultAfterTheQuestions) << "the result came while a question was still open";
   const QString result = FormatText(w.global.GetIDString(_DlgMeasurementButtonBatchCreateIMSResult),
-                                    {QStringLiteral("2"), QStringLiteral("2")});
+                                    {QStringLiteral("2"), QStringLiteral("3")});
+  EXPECT_TRUE(boxes.seen()[1].text.contains(second)) << boxes.seen()[1].text.toStdString();
   EXPECT_TRUE(boxes.seen()[2].text.startsWith(result)) << boxes.seen()[2].text.toStdString();
+  EXPECT_TRUE(boxes.seen()[2].text.contains(QStringLiteral("2021-08-14-2140.0-ABC-R.png")))
+      << "the held image is passed over";
   const QString& recent = w.global.Data(_Jupiter).mImageMeasurementConfigMRUList->mMRUFiles;
   EXPECT_TRUE(recent.contains(first)) << recent.toStdString();
   EXPECT_TRUE(recent.contains(second)) << recent.toStdString();

@@ -574,6 +574,16 @@ TEST_F(SelectionWindow, ObjectsAndSortingWriteBackOnOkOnly) {
   EXPECT_EQ(window.Settings().mData.mSortingType, _ExtendedSorting);
 }
 
+TEST_F(SelectionWindow, ObjectFilterShowsAllTenEntries) {
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  TDialogSelectionObjects objects(&window, window.Config());
+  objects.show();
+  QTableWidget* list = objects.mObjectList;
+  ASSERT_TRUE(testutil::WaitFor([&] { return list->viewport()->height() > 0; }, 30000));
+  EXPECT_GE(list->viewport()->height(), list->verticalHeader()->length()) << "no row cut, no scroll bar";
+  objects.reject();
+}
+
 // The object filter as the engine compiles it: what decides which records pass.
 std::vector<std::tuple<bool, int, int, QString>> CompiledObjects(const TClassSelObjects& objects) {
   TRecordObjectFilter filter;
@@ -597,6 +607,9 @@ TEST_F(SelectionWindow, ObjectCodesKeepTheirLeadingBlankTypedOrLoaded) {
       {"loaded P-blank", 0, nullptr, "P ", "P"},
       {"loaded blank-E region", 2, nullptr, " E", " E"},
       {"loaded blank-P, edited unchanged", 0, "", " P", " P"},
+      {"typed blank-p", 0, " p", "", " P"},
+      {"typed p-blank", 0, "p ", "", "P"},
+      {"typed blank-e region", 2, " e", "", " E"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -622,6 +635,10 @@ TEST_F(SelectionWindow, ObjectCodesKeepTheirLeadingBlankTypedOrLoaded) {
           QTest::keyClicks(editor, QString::fromLatin1(c.typed));
         }
         QTest::keyClick(editor, Qt::Key_Return);
+        // Return hands the text over once the editor has had its turn.
+        ASSERT_TRUE(testutil::WaitFor(
+            [&] { return objects.mObjectList->indexWidget(objects.mObjectList->model()->index(0, c.column)) == nullptr; },
+            30000));
       }
       objects.accept();
     }
@@ -711,6 +728,26 @@ TEST_F(SelectionWindow, FurtherFiltersRefuseAnUnprintableCodeAndSwitchByMouse) {
   EXPECT_EQ(grid->currentRow(), 1) << "the first row of the range is current again";
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, cellCentre(6, 0));
   EXPECT_EQ(uses(), QStringLiteral("0111111"));
+  // A plain click on a check mark switches nothing; a double click on a check
+  // cell makes its row current and switches its channel, on the header's
+  // check cell all of them, on a code cell nothing. A real double click comes
+  // as press, release, double click (QTest's double click alone has no press).
+  const auto doubleClick = [](QWidget* on, const QPoint& at) {
+    QTest::mouseClick(on, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(on, Qt::LeftButton, Qt::NoModifier, at);
+  };
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(2, 0));
+  EXPECT_EQ(uses(), QStringLiteral("0111111"));
+  grid->setCurrentCell(0, 1);
+  doubleClick(grid->viewport(), cellCentre(5, 0));
+  EXPECT_EQ(uses(), QStringLiteral("0111101"));
+  EXPECT_EQ(grid->currentRow(), 5);
+  QHeaderView* header = grid->horizontalHeader();
+  doubleClick(header->viewport(),
+              QPoint(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, header->height() / 2));
+  EXPECT_EQ(uses(), QStringLiteral("1111111")) << "some were off: all on";
+  doubleClick(grid->viewport(), cellCentre(3, 1));
+  EXPECT_EQ(uses(), QStringLiteral("1111111"));
   channels.reject();
 }
 

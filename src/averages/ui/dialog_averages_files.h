@@ -80,6 +80,8 @@ class TDialogAveragesFiles : public QDialog {
  private:
   bool Shifts() const { return mTool == TAveragesTool::kLongitudeShifts; }
   int Body() const;
+  // Where the folder chooser starts.
+  QString FolderChooserStart() const;
   QString HelpTopic() const;
   QString& FolderRelative();
   QString Text(TStringID id) const;

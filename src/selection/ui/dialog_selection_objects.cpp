@@ -89,9 +89,6 @@ TDialogSelectionObjects::TDialogSelectionObjects(QWidget* owner, TClassConfig& c
   }
   mObjectList->horizontalHeader()->setStretchLastSection(true);
   mObjectList->setContextMenuPolicy(Qt::CustomContextMenu);
-  // All ten entries in view.
-  mObjectList->setMinimumHeight(mObjectList->horizontalHeader()->sizeHint().height() +
-                                kRows * mObjectList->verticalHeader()->defaultSectionSize() + 4);
   lg->addWidget(mObjectList);
   mCheckMoonAndShad = new QCheckBox(Text(_DlgSelection82), listGroup);
   mCheckBeltAndZone = new QCheckBox(Text(_DlgSelection82a), listGroup);
@@ -156,6 +153,11 @@ TDialogSelectionObjects::TDialogSelectionObjects(QWidget* owner, TClassConfig& c
   });
   SetCaption();
   mConfig->ScaleDialog(this);
+  // All ten entries in view, measured with the fonts the window shows.
+  ensurePolished();
+  mObjectList->setMinimumHeight(mObjectList->horizontalHeader()->sizeHint().height() +
+                                kRows * mObjectList->verticalHeader()->defaultSectionSize() +
+                                2 * mObjectList->frameWidth());
   resize(sizeHint().expandedTo(QSize(int(420 * s), 0)));
   LoadControls();
   mDlgInitialisation = false;
