@@ -33,7 +33,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QKeyEvent>
@@ -391,36 +390,6 @@ TEST_F(AveragesWindow, FilesDialogFollowsItsFolderAndKeepsFlags) {
     ASSERT_EQ(again.Files().size(), 3u);
     EXPECT_TRUE(again.Files()[0].mUse);
     EXPECT_FALSE(again.Files()[1].mUse);
-  }
-}
-
-// The folder chooser starts in the folder the field shows; with none, where
-// the selection wrote its last file, which is where its output is looked for.
-TEST_F(AveragesWindow, FilesDialogFolderChooserStartsWhereTheSelectionWrote) {
-  QDir().mkpath(mDir.path() + QStringLiteral("sel"));
-  QDir().mkpath(mDir.path() + QStringLiteral("other"));
-  mConfig->Data(_Jupiter).mSelectionConfig->mSelectionsFileRelativ_WIDE = ToStoredPath(In(QStringLiteral("last.wse")));
-  struct TCase {
-    const char* name;
-    const char* folder;  // the field's folder, under the test folder; empty: none
-    const char* start;
-  } const cases[] = {
-      {"no folder yet", "", "sel"},
-      {"a folder shown", "other", "other"},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    TDialogAveragesTool window(kAverages, nullptr, *mConfig, nullptr);
-    TDialogAveragesFiles files(kAverages, &window, window.Config(), *mConfig, nullptr, QPoint(), nullptr);
-    files.SetFolder(*c.folder ? mDir.path() + QString::fromLatin1(c.folder) : QString());
-    QString start;
-    frametest::OnModal<QFileDialog> chooser([&](QFileDialog& d) {
-      start = d.directory().absolutePath();
-      d.reject();
-    });
-    files.mButtonSelectWSEDir->click();
-    ASSERT_TRUE(chooser.done());
-    EXPECT_EQ(QDir::cleanPath(start), QDir::cleanPath(mDir.path() + QString::fromLatin1(c.start)));
   }
 }
 

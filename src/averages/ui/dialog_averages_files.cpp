@@ -14,7 +14,6 @@
 #include "settings/config.h"
 #include "settings/config_error_computation.h"
 #include "settings/config_positional_averages.h"
-#include "settings/config_selection.h"
 #include "views/ui/view_selections.h"
 
 #include <QDir>
@@ -227,8 +226,9 @@ void TDialogAveragesFiles::BuildControls() {
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(help, &QPushButton::clicked, this, [this] { mConfig->CallHelpTopic(HelpTopic()); });
   connect(mButtonSelectWSEDir, &QToolButton::clicked, this, [this] {
+    const QString start = mEditWSEDir->text().trimmed().isEmpty() ? mConfig->GetDataPath() : mEditWSEDir->text();
     const QString folder = QFileDialog::getExistingDirectory(
-        this, mConfig->GetIDStringWithoutUnderline(_DlgSelectDirectory_WSE), FolderChooserStart());
+        this, mConfig->GetIDStringWithoutUnderline(_DlgSelectDirectory_WSE), start);
     if (!folder.isEmpty()) SetFolder(folder);
   });
   connect(mEditGoToFile, &QLineEdit::textChanged, this, [this](const QString& t) { GoTo(t); });
@@ -261,18 +261,6 @@ void TDialogAveragesFiles::StartWatcher() {
   // A child of the window: it goes with the window, so no notice reaches it while it is destroyed.
   mWSEDirWatch = new TFileWatch(folder, this, TFileWatch::TMode::kFolder);
   connect(mWSEDirWatch, &TFileWatch::FileChanged, this, &TDialogAveragesFiles::Refresh);
-}
-
-QString TDialogAveragesFiles::FolderChooserStart() const {
-  if (!mEditWSEDir->text().trimmed().isEmpty()) return mEditWSEDir->text();
-  // No folder yet: the selection files are most likely where the selection
-  // wrote its last one.
-  const QString written = mGlobalConfig.Data(Body()).mSelectionConfig->mSelectionsFileRelativ_WIDE;
-  if (!written.trimmed().isEmpty()) {
-    const QFileInfo file(RelativeToAbsolutePath(written));
-    if (file.absoluteDir().exists()) return file.absolutePath();
-  }
-  return mConfig->GetDataPath();
 }
 
 void TDialogAveragesFiles::SetFolder(const QString& folder) {

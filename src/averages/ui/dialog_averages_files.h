@@ -80,8 +80,6 @@ class TDialogAveragesFiles : public QDialog {
  private:
   bool Shifts() const { return mTool == TAveragesTool::kLongitudeShifts; }
   int Body() const;
-  // Where the folder chooser starts.
-  QString FolderChooserStart() const;
   QString HelpTopic() const;
   QString& FolderRelative();
   QString Text(TStringID id) const;
