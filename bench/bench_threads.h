@@ -72,7 +72,9 @@ struct TThreadRounds {
     // clock once the workers have gone to sleep (their polling included).
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     used.push_back((ProcessCpuSeconds() - cpu0) / all.back());
-    given.push_back(ProcessorsGiven(threads, std::clamp(all.back(), 0.02, 0.2)));
+    // A short probe finds its threads not yet spread over the processors:
+    // it runs at least 50 ms, and the run's own use counts as given too.
+    given.push_back(std::max(used.back(), ProcessorsGiven(threads, std::clamp(all.back(), 0.05, 0.2))));
   }
 
   // The row's counters: times, speed-up, processors used and given, and the
