@@ -1,9 +1,10 @@
 # make run    installs what is missing, builds, starts the program
 # make test   installs what is missing, builds, runs every test (SANITIZE=1: ASan + UBSan build)
-# make bench  builds and runs the benchmarks
+# make bench  builds and runs the benchmarks (BENCH_ARGS=--benchmark_repetitions=3: medians of three)
 
 SANITIZE ?= 0
 JOBS ?= $(shell nproc)
+BENCH_ARGS ?=
 
 ifeq ($(SANITIZE),1)
 BUILD_DIR := build-asan
@@ -46,7 +47,7 @@ bench: deps
 	@bash scripts/install-deps.sh --bench
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALISKOR_BENCH=ON -DTALISKOR_TESTS=OFF
 	cmake --build build-bench -j $(JOBS) --target taliskor_bench
-	build-bench/bench/taliskor_bench
+	build-bench/bench/taliskor_bench $(BENCH_ARGS)
 
 clean:
 	rm -rf build build-asan build-bench

@@ -4,6 +4,7 @@
 
 #include "base/progress.h"
 #include "bench_paired.h"
+#include "settings/config_screen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@ inline void EnsureGuiApplication() {
   static char name[] = "taliskor_bench";
   static char* argv[] = {name, nullptr};
   static QGuiApplication app(argc, argv);
+  InstallConfigScreenServices();
 }
 
 // One image of chart with settings; the optimiser keeps it.

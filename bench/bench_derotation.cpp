@@ -5,6 +5,7 @@
 // timed against one bicubic remap of that size.
 
 #include "bench_paired.h"
+#include "bench_threads.h"
 
 #include "base/paths.h"
 #include "base/progress.h"
@@ -93,20 +94,16 @@ static void Goal_VideoDeRotationPerThread_vs_SerRead(benchmark::State& state) {
 }
 BENCHMARK(Goal_VideoDeRotationPerThread_vs_SerRead)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// All processors against one: at least 5 times faster on 8 threads.
+// All processors (at most 8) against one, held to the parallel efficiency.
 static void Goal_VideoDeRotationThreads(benchmark::State& state) {
   JupiterVideo video;
   const int all = std::min(8, platform::LogicalProcessorCount());
-  std::vector<double> one, many;
+  TThreadRounds rounds;
   for (auto _ : state) {
-    one.push_back(Seconds([&] { video.DeRotate(1); }));
-    many.push_back(Seconds([&] { video.DeRotate(all); }));
+    rounds.one.push_back(Seconds([&] { video.DeRotate(1); }));
+    rounds.TimeAll(all, [&] { video.DeRotate(all); });
   }
-  state.counters["one_ms"] = Median(one) * 1e3;
-  state.counters["all_ms"] = Median(many) * 1e3;
-  state.counters["threads"] = all;
-  state.counters["speedup"] = Median(many) > 0 ? Median(one) / Median(many) : 0;
-  state.counters["goal_min_speedup"] = 5;
+  rounds.Report(state);
 }
 BENCHMARK(Goal_VideoDeRotationThreads)->Iterations(3)->Unit(benchmark::kMillisecond);
 

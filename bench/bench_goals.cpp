@@ -6,6 +6,7 @@
 #include "bench_frames.h"
 #include "bench_paired.h"
 #include "bench_record_material.h"
+#include "bench_threads.h"
 
 #include "imaging/image_matrix48.h"
 #include "imaging/image_stack.h"
@@ -46,7 +47,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <time.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -75,48 +75,29 @@ struct BandCopy {
   }
 };
 
-// Processor time of all threads of the process so far.
-double ProcessCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-// The same work on one processor and on all of them: the speed-up, next to
-// the speed-up of a band copy of the same memory traffic in the same rounds.
-// A loop bound by memory cannot scale better than that copy, so the speed-up
-// is also printed relative to it (vs_copy). cpus_got: the processor time the
-// process received per second of the runs on all processors; on a machine
-// shared with other programs it falls short of the thread count, and the
-// speed-up with it.
+// The same work on one processor and on all of them, held to the parallel
+// efficiency, next to the speed-up of a band copy of the same memory traffic
+// in the same rounds. A loop bound by memory cannot scale better than that
+// copy, so the speed-up is also printed relative to it (vs_copy).
 template <class Work>
-void SpeedUp(benchmark::State& state, double goal, size_t trafficBytes, Work&& work) {
+void SpeedUp(benchmark::State& state, size_t trafficBytes, Work&& work) {
   BandCopy copy(trafficBytes);
-  std::vector<double> one, all, copyOne, copyAll, cpus;
+  TThreadRounds rounds;
+  std::vector<double> copyOne, copyAll;
   for (auto _ : state) {
     {
       TParallelForLimit limit(1);
-      one.push_back(Seconds(work));
+      rounds.one.push_back(Seconds(work));
       copyOne.push_back(Seconds(copy));
     }
-    const double cpu0 = ProcessCpuSeconds();
-    all.push_back(Seconds(work));
-    // The kernel adds a running thread's time up when it stops: read the
-    // clock once the workers have gone to sleep (their polling included).
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    cpus.push_back((ProcessCpuSeconds() - cpu0) / all.back());
+    rounds.TimeAll(ParallelForProcessors(), work);
     copyAll.push_back(Seconds(copy));
   }
-  const double m1 = Median(one), mn = Median(all), c1 = Median(copyOne), cn = Median(copyAll);
-  const double speedUp = mn > 0 ? m1 / mn : 0, copySpeedUp = cn > 0 ? c1 / cn : 0;
-  state.counters["one_ms"] = m1 * 1e3;
-  state.counters["all_ms"] = mn * 1e3;
-  state.counters["threads"] = platform::LogicalProcessorCount();
-  state.counters["speedup"] = speedUp;
+  rounds.Report(state);
+  const double c1 = Median(copyOne), cn = Median(copyAll), speedUp = state.counters["speedup"];
+  const double copySpeedUp = cn > 0 ? c1 / cn : 0;
   state.counters["copy_speedup"] = copySpeedUp;
   state.counters["vs_copy"] = copySpeedUp > 0 ? speedUp / copySpeedUp : 0;
-  state.counters["cpus_got"] = Median(cpus);
-  state.counters["goal_min"] = goal;
 }
 
 TImageMatrix48 RawFrame(int w, int h) { return BenchRawFrame(w, h); }
@@ -147,7 +128,7 @@ static void Goal_StackShiftedFrame_Threads(benchmark::State& state) {
   const TImageMatrix48 frame = RawFrame(kW, kH);
   TImageStack stack(kW, kH);
   const size_t traffic = stack.mMatrix.size() * sizeof(TInt64RGBA) + frame.mMatrix.size() * 8;
-  SpeedUp(state, 5.0, traffic, [&] { stack.AddImageMatrix48(frame, 0.37, -0.61, _Bilinear); });
+  SpeedUp(state, traffic, [&] { stack.AddImageMatrix48(frame, 0.37, -0.61, _Bilinear); });
 }
 BENCHMARK(Goal_StackShiftedFrame_Threads)->Iterations(15)->Unit(benchmark::kMillisecond);
 
@@ -296,7 +277,7 @@ BENCHMARK(Goal_BicubicTurnedCopy_vs_Remap_OneThread)->Iterations(5)->Unit(benchm
 static void Goal_BilinearTurnedCopy_Threads(benchmark::State& state) {
   TurnedCopy copy;
   // Source read once, destination read and written once.
-  SpeedUp(state, 6.0, size_t(2) * kSide * kSide * 8, [&] { copy.Ours(_Bilinear); });
+  SpeedUp(state, size_t(2) * kSide * kSide * 8, [&] { copy.Ours(_Bilinear); });
 }
 BENCHMARK(Goal_BilinearTurnedCopy_Threads)->Iterations(9)->Unit(benchmark::kMillisecond);
 
@@ -512,7 +493,7 @@ BENCHMARK(Goal_MapSimplePolar_vs_RemapCubic_OneThread)->Iterations(7)->Unit(benc
 static void Goal_MapEquirectangular_Threads(benchmark::State& state) {
   MapProjectionWork work(_MP_QuadratischePlattkarte);
   // The source read about once, the stack cells read and written once.
-  SpeedUp(state, 5.0, size_t(MapProjectionWork::kSource) * MapProjectionWork::kSource * 8 +
+  SpeedUp(state, size_t(MapProjectionWork::kSource) * MapProjectionWork::kSource * 8 +
                           size_t(2) * work.stack->mMatrix.size() * sizeof(TInt64RGBA),
           [&] { work.Ours(); });
 }
@@ -734,7 +715,7 @@ BENCHMARK(Goal_DeRotation_vs_RemapCubic_OneThread)->Iterations(5)->Unit(benchmar
 static void Goal_DeRotation_Threads(benchmark::State& state) {
   DeRotationWork work;
   // The source read, the destination and the stack written once.
-  SpeedUp(state, 5.0, size_t(2000) * 2000 * (8 + 32), [&] { work.Run(); });
+  SpeedUp(state, size_t(2000) * 2000 * (8 + 32), [&] { work.Run(); });
 }
 BENCHMARK(Goal_DeRotation_Threads)->Iterations(5)->Unit(benchmark::kMillisecond);
 #endif
@@ -873,7 +854,7 @@ BENCHMARK(Goal_MatchProfiles_vs_NormL1_OneThread)->Iterations(9)->Unit(benchmark
 static void Goal_MatchProfiles_Latitudes_Threads(benchmark::State& state) {
   ProfilePair pair;
   constexpr int kLatitudes = 64;
-  SpeedUp(state, 3.0, size_t(kLatitudes) * 2 * (ProfilePair::kN + 1) * sizeof(int32_t), [&] {
+  SpeedUp(state, size_t(kLatitudes) * 2 * (ProfilePair::kN + 1) * sizeof(int32_t), [&] {
     ParallelForPieces(0, kLatitudes - 1, 1, [&](int32_t) {
       thread_local TProfileMatcher matcher;
       const TProfileMatchResult r = matcher.MatchProfiles(pair.p1.data(), pair.p2.data(), ProfilePair::kS,

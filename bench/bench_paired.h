@@ -22,6 +22,16 @@ inline double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// The medians of ours and of the anchor in ms, their ratio and the goal.
+inline void ReportPaired(benchmark::State& state, double goal, const std::vector<double>& ours,
+                         const std::vector<double>& anchor) {
+  const double ma = Median(ours), mb = Median(anchor);
+  state.counters["ours_ms"] = ma * 1e3;
+  state.counters["anchor_ms"] = mb * 1e3;
+  state.counters["ratio"] = mb > 0 ? ma / mb : 0;
+  state.counters["goal_max"] = goal;
+}
+
 // Runs ours and the anchor once per round and reports the medians in ms.
 template <class Ours, class Anchor>
 void Paired(benchmark::State& state, double goal, Ours&& ours, Anchor&& anchor) {
@@ -30,9 +40,5 @@ void Paired(benchmark::State& state, double goal, Ours&& ours, Anchor&& anchor) 
     b.push_back(Seconds(anchor));
     a.push_back(Seconds(ours));
   }
-  const double ma = Median(a), mb = Median(b);
-  state.counters["ours_ms"] = ma * 1e3;
-  state.counters["anchor_ms"] = mb * 1e3;
-  state.counters["ratio"] = mb > 0 ? ma / mb : 0;
-  state.counters["goal_max"] = goal;
+  ReportPaired(state, goal, a, b);
 }

@@ -2,6 +2,7 @@
 #include "base/paths.h"
 #include "app/ui/main_window.h"
 #include "platform/process_info.h"
+#include "settings/config_screen.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   if (HasCentralMeridianQuery(arguments)) return RunCentralMeridianQuery(arguments, stdout, stderr);
 
   QApplication app(argc, argv);
+  InstallConfigScreenServices();
   QApplication::setApplicationName(kProductName);
   QApplication::setApplicationVersion(QStringLiteral(TALISKOR_VERSION));
 

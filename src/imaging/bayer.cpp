@@ -11,6 +11,8 @@
 #include <array>
 #include <vector>
 
+#include <immintrin.h>
+
 namespace {
 
 using Word = uint16_t TRGBTriple48::*;
@@ -50,19 +52,43 @@ void PlanSpread(BilinearPlan& plan, Word w, int x0, int y0) {
 void PlanCross(BilinearPlan& plan, Word w) { plan.row[0].g = plan.row[1].g = WordIndex(w); }
 
 // One row's raw samples (each site's own word) into out[0, width).
-__attribute__((target_clones("avx2", "default"))) void ExtractRaw(const Cell64* cells, int32_t width, int evenShift,
-                                                                  int oddShift, uint16_t* out) {
-  for (int32_t x = 0; x < width; ++x) out[x] = static_cast<uint16_t>(cells[x] >> ((x & 1) != 0 ? oddShift : evenShift));
+void ExtractRawPlain(const Cell64* cells, int32_t from, int32_t width, int evenShift, int oddShift, uint16_t* out) {
+  for (int32_t x = from; x < width; ++x)
+    out[x] = static_cast<uint16_t>(cells[x] >> ((x & 1) != 0 ? oddShift : evenShift));
 }
 
-// Columns 1 .. width - 1 of a row below row 0 from the raw rows above (u),
-// its own (c) and below (d), each with a 0 on either side. Integers only: the
-// AVX2 copy gives the same cells.
-__attribute__((target_clones("avx2", "default"))) void BilinearRowInner(Cell64* cells, int32_t width, const uint16_t* u,
-                                                                        const uint16_t* c, const uint16_t* d,
-                                                                        BilinearPlan::Row k, uint64_t flip) {
+// Eight cells at a time: each cell shifted by its column's count, the low
+// words of the eight gathered and packed to 16 bits.
+__attribute__((target("avx2"))) void ExtractRawAvx2(const Cell64* cells, int32_t width, int evenShift, int oddShift,
+                                                    uint16_t* out) {
+  const __m256i shifts = _mm256_setr_epi64x(evenShift, oddShift, evenShift, oddShift);
+  const __m256i lowDwords = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6), word = _mm256_set1_epi64x(0xFFFF);
+  int32_t x = 0;
+  for (; x + 8 <= width; x += 8) {
+    const auto* at = reinterpret_cast<const __m256i*>(cells + x);
+    const __m256i a = _mm256_and_si256(_mm256_srlv_epi64(_mm256_loadu_si256(at), shifts), word);
+    const __m256i b = _mm256_and_si256(_mm256_srlv_epi64(_mm256_loadu_si256(at + 1), shifts), word);
+    const __m128i lo = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(a, lowDwords));
+    const __m128i hi = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(b, lowDwords));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi32(lo, hi));
+  }
+  ExtractRawPlain(cells, x, width, evenShift, oddShift, out);
+}
+
+void ExtractRaw(const Cell64* cells, int32_t width, int evenShift, int oddShift, uint16_t* out) {
+  if (pixmath::HasAvx2()) {
+    ExtractRawAvx2(cells, width, evenShift, oddShift, out);
+  } else {
+    ExtractRawPlain(cells, 0, width, evenShift, oddShift, out);
+  }
+}
+
+// Columns from .. width - 1 of a row below row 0 from the raw rows above (u),
+// its own (c) and below (d), each with a 0 on either side.
+void BilinearRowPlain(Cell64* cells, int32_t from, int32_t width, const uint16_t* u, const uint16_t* c,
+                      const uint16_t* d, BilinearPlan::Row k, uint64_t flip) {
   const int sp = 16 * k.p, sg = 16 * k.g, sq = 16 * k.q;
-  for (int32_t x = 1; x < width; ++x) {
+  for (int32_t x = from; x < width; ++x) {
     const uint32_t across = uint32_t{c[x - 1]} + c[x + 1], upDown = uint32_t{u[x]} + d[x];
     const uint32_t diagonal = uint32_t{u[x - 1]} + u[x + 1] + d[x - 1] + d[x + 1];
     const bool site = ((x ^ k.spreadX) & 1) == 0;
@@ -70,6 +96,60 @@ __attribute__((target_clones("avx2", "default"))) void BilinearRowInner(Cell64* 
     const uint64_t gv = site ? (across + upDown) >> 2 : c[x];
     const uint64_t qv = site ? diagonal >> 2 : upDown >> 1;
     cells[x] = (cells[x] & kAlphaBits) | (((pv << sp) | (gv << sg) | (qv << sq)) ^ flip);
+  }
+}
+
+// Eight raw samples from p on in 32-bit lanes.
+__attribute__((target("avx2"))) inline __m256i Raw8(const uint16_t* p) {
+  return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// Four cells of BilinearRowPlain from the words' 32-bit lanes (one half).
+__attribute__((target("avx2"))) inline void StoreBilinearCells(Cell64* cells, __m128i p, __m128i g, __m128i q,
+                                                               const __m128i (&shift)[3], __m256i flip) {
+  const __m256i words = _mm256_or_si256(_mm256_or_si256(_mm256_sll_epi64(_mm256_cvtepu32_epi64(p), shift[0]),
+                                                        _mm256_sll_epi64(_mm256_cvtepu32_epi64(g), shift[1])),
+                                        _mm256_sll_epi64(_mm256_cvtepu32_epi64(q), shift[2]));
+  auto* at = reinterpret_cast<__m256i*>(cells);
+  const __m256i alpha = _mm256_and_si256(_mm256_loadu_si256(at), _mm256_set1_epi64x(static_cast<long long>(kAlphaBits)));
+  _mm256_storeu_si256(at, _mm256_or_si256(alpha, _mm256_xor_si256(words, flip)));
+}
+
+// The same eight columns at a time: the same integer sums, lane by lane.
+__attribute__((target("avx2"))) void BilinearRowAvx2(Cell64* cells, int32_t width, const uint16_t* u,
+                                                     const uint16_t* c, const uint16_t* d, BilinearPlan::Row k,
+                                                     uint64_t flip) {
+  const __m128i shift[3] = {_mm_cvtsi32_si128(16 * k.p), _mm_cvtsi32_si128(16 * k.g), _mm_cvtsi32_si128(16 * k.q)};
+  const __m256i flips = _mm256_set1_epi64x(static_cast<long long>(flip));
+  // Blocks start at odd columns: lane i is column 1 + i (mod 2).
+  const __m256i site = _mm256_cmpeq_epi32(
+      _mm256_and_si256(_mm256_xor_si256(_mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 8), _mm256_set1_epi32(k.spreadX)),
+                       _mm256_set1_epi32(1)),
+      _mm256_setzero_si256());
+  int32_t x = 1;
+  for (; x + 8 <= width; x += 8) {
+    const __m256i here = Raw8(c + x), across = _mm256_add_epi32(Raw8(c + x - 1), Raw8(c + x + 1));
+    const __m256i upDown = _mm256_add_epi32(Raw8(u + x), Raw8(d + x));
+    const __m256i diagonal = _mm256_add_epi32(_mm256_add_epi32(Raw8(u + x - 1), Raw8(u + x + 1)),
+                                              _mm256_add_epi32(Raw8(d + x - 1), Raw8(d + x + 1)));
+    const __m256i p = _mm256_blendv_epi8(_mm256_srli_epi32(across, 1), here, site);
+    const __m256i g = _mm256_blendv_epi8(here, _mm256_srli_epi32(_mm256_add_epi32(across, upDown), 2), site);
+    const __m256i q = _mm256_blendv_epi8(_mm256_srli_epi32(upDown, 1), _mm256_srli_epi32(diagonal, 2), site);
+    StoreBilinearCells(cells + x, _mm256_castsi256_si128(p), _mm256_castsi256_si128(g), _mm256_castsi256_si128(q),
+                       shift, flips);
+    StoreBilinearCells(cells + x + 4, _mm256_extracti128_si256(p, 1), _mm256_extracti128_si256(g, 1),
+                       _mm256_extracti128_si256(q, 1), shift, flips);
+  }
+  BilinearRowPlain(cells, x, width, u, c, d, k, flip);
+}
+
+// Columns 1 .. width - 1 of a row below row 0.
+void BilinearRowInner(Cell64* cells, int32_t width, const uint16_t* u, const uint16_t* c, const uint16_t* d,
+                      BilinearPlan::Row k, uint64_t flip) {
+  if (pixmath::HasAvx2()) {
+    BilinearRowAvx2(cells, width, u, c, d, k, flip);
+  } else {
+    BilinearRowPlain(cells, 1, width, u, c, d, k, flip);
   }
 }
 

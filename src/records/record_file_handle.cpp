@@ -55,6 +55,7 @@ bool TRecordFileHandle::Open(const QString& fileName, TMode mode) {
   }
   mWritable = mode != kRead;
   mPosition = 0;
+  mReadCalls = 0;
   DropBuffer();
   return true;
 }
@@ -88,16 +89,18 @@ bool TRecordFileHandle::Fill(int64_t count) {
   // Never more than the file holds: small files get small buffers.
   const int64_t size = Size();
   if (size < 0 || mPosition + count > size) return false;
-  // Read-ahead grows while reading goes on where the buffer ended, so a scan
-  // costs few calls and a single look-up reads little.
-  mReadAhead = mPosition == mBufferStart + mBuffer.size() ? std::min(std::max(mReadAhead * 4, kFirstRead), kReadAhead)
-                                                          : kFirstRead;
+  // Read-ahead grows while reading goes on within or right after the buffer
+  // (a record that straddles its end included), so a scan costs few calls
+  // and a single look-up reads little.
+  const bool onwards = mPosition >= mBufferStart && mPosition <= mBufferStart + mBuffer.size();
+  mReadAhead = onwards ? std::min(std::max(mReadAhead * 4, kFirstRead), kReadAhead) : kFirstRead;
   const int64_t want = std::min(std::max(count, mReadAhead), size - mPosition);
   QByteArray buffer = std::move(mBuffer);  // reuses its memory unless a reader still shares it
   buffer.resize(qsizetype(want));
   int64_t got = 0;
   while (got < want) {
     const ssize_t n = ::pread(mFd, buffer.data() + got, size_t(want - got), off_t(mPosition + got));
+    ++mReadCalls;
     if (n < 0) return false;
     if (n == 0) break;
     got += n;

@@ -44,6 +44,8 @@ class TRecordFileHandle {
   bool Write(const QByteArray& bytes) { return Write(bytes.constData(), bytes.size()); }
   bool Truncate(int64_t size);
   bool Sync();
+  // The read calls made on the file since it was opened.
+  int64_t ReadCalls() const { return mReadCalls; }
 
  private:
   bool Fill(int64_t count);
@@ -58,6 +60,7 @@ class TRecordFileHandle {
   QByteArray mBuffer;
   int64_t mBufferStart = 0;
   int64_t mReadAhead = 0;
+  int64_t mReadCalls = 0;
 };
 
 // Writes a file anew: producer fills the temporary file (a new, empty file in

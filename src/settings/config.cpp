@@ -344,9 +344,13 @@ bool TClassConfig::SaveGlobalFile() {
   return written;
 }
 
-void TClassConfig::ApplyDialogFont(QFont& font) const { mDialogFont.CopyToFont(font); }
+void TClassConfig::ApplyDialogFont(QFont& font) const {
+  if (sScreenServices.applyFont) sScreenServices.applyFont(mDialogFont, font);
+}
 
-void TClassConfig::ApplyListFont(QFont& font) const { mListFont.CopyToFont(font); }
+void TClassConfig::ApplyListFont(QFont& font) const {
+  if (sScreenServices.applyFont) sScreenServices.applyFont(mListFont, font);
+}
 
 bool TClassConfig::EscapeClosesWindows() const { return mGlobalData9.mCloseWindowWithESCKey; }
 

@@ -370,6 +370,18 @@ class TClassConfig : public TClassSerializeableAbstract, public TTextViewHost {
   QString GetZMPPositionsMask() const;
   QString GetCMTPositionsMask() const;
 
+  // The font and screen work behind ComputeGuiScaleFactor and
+  // SetCanvasFontCharSet needs the window system's library, which a program
+  // that only reads settings (the command-line question) must not load; a
+  // program with windows installs it at start (settings/config_screen.h).
+  // Without it the factor stays 1.0 and fonts stay as they are.
+  struct TScreenServices {
+    double (*scaleFactor)(const TClassConfig& config) = nullptr;
+    void (*preferFamily)(QFont& font, const QString& family) = nullptr;
+    void (*applyFont)(const TClassTextInfo& description, QFont& font) = nullptr;
+  };
+  static TScreenServices sScreenServices;
+
   // The factor by which windows grow for the user's fonts and screen.
   void ComputeGuiScaleFactor();
   double GetScaleFactor() const;

@@ -5,8 +5,6 @@
 #include "base/paths.h"
 #include "base/safe_file.h"
 #include "base/system_helpers.h"
-#include "imaging/avi_reader.h"
-#include "imaging/ser_file.h"
 
 #include <QFileInfo>
 #include <QXmlStreamWriter>
@@ -202,46 +200,6 @@ QString TClassConfigDeRotationOfVideoStreams::GetOutputStackedImageFileName() co
   return OutputFolder() + base + ImageFileTypeExtension(type);
 }
 
-QString TClassConfigDeRotationOfVideoStreams::GetOutputVideoFileName(bool UseOldVideoForWindows,
-                                                                     bool WriteSERFilesVersion2) const {
-  const QString base = GetOutputImageFileName();
-  if (base.isEmpty()) return QString();
-  switch (GetOutputVideoType(UseOldVideoForWindows, WriteSERFilesVersion2)) {
-    case _vtAVI: return OutputFolder() + base + QStringLiteral(".avi");
-    case _vtSER:
-    case _vtSER_RGB_Split: return OutputFolder() + base + QStringLiteral(".ser");
-    default: return QString();
-  }
-}
-
-bool TClassConfigDeRotationOfVideoStreams::GetInputVideoProperties(bool UseOldVideoForWindows, bool& monochrome,
-                                                                   bool& greaterThan2GB) const {
-  const QString name = PlanetRelativeToAbsolutePath(mSourceVideoFileNameRelativ_WIDE, mPlanetPrivate);
-  if (name.isEmpty() || !QFileInfo::exists(name)) return false;
-  switch (GetInputVideoType()) {
-    case _vtAVI: {
-      TAVIReader reader(UseOldVideoForWindows);
-      if (!reader.Open(name)) return false;
-      int32_t width = 0, height = 0;
-      const bool ok = reader.GetFrameInfo(width, height, monochrome);
-      greaterThan2GB = isUncompressedFileSizeGreaterThan2GB(width, height, reader.GetNumberOfFrames(), monochrome);
-      reader.Close();
-      return ok;
-    }
-    case _vtSER: {
-      TClassSERFile ser(name);
-      if (!ser.OpenForRead()) return false;
-      const TSER_Header h = ser.GetHeaderInfo();
-      monochrome = h.mColorID == 0;
-      greaterThan2GB = isUncompressedFileSizeGreaterThan2GB(h.mImageWidth, h.mImageHeight, h.mFrameCount, monochrome);
-      ser.Close();
-      return true;
-    }
-    default:
-      return false;
-  }
-}
-
 TVideoType TClassConfigDeRotationOfVideoStreams::OutputVideoTypeFor(TVideoType input, bool propertiesRead,
                                                                     bool monochrome, bool greaterThan2GB,
                                                                     bool WriteSERFilesVersion2) {
@@ -251,13 +209,6 @@ TVideoType TClassConfigDeRotationOfVideoStreams::OutputVideoTypeFor(TVideoType i
   // Colour: AVI keeps its kind only below the size limit and with version-2 SER files off the table.
   if (input == _vtAVI && !greaterThan2GB && WriteSERFilesVersion2) return _vtAVI;
   return _vtSER_RGB_Split;
-}
-
-TVideoType TClassConfigDeRotationOfVideoStreams::GetOutputVideoType(bool UseOldVideoForWindows,
-                                                                    bool WriteSERFilesVersion2) const {
-  bool monochrome = false, greaterThan2GB = false;
-  const bool read = GetInputVideoProperties(UseOldVideoForWindows, monochrome, greaterThan2GB);
-  return OutputVideoTypeFor(GetInputVideoType(), read, monochrome, greaterThan2GB, WriteSERFilesVersion2);
 }
 
 namespace {

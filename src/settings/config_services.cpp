@@ -2,35 +2,24 @@
 // the GUI scale factor, the character set of fonts for Asian languages, the
 // name of the help file, the channel lists and file filters, and the
 // program's version texts. Scaling a window and opening help are in
-// ui/config_window_services.cpp.
+// ui/config_window_services.cpp; measuring fonts on the screen is in
+// config_screen.cpp.
 
 #include "settings/config.h"
 
 #include "base/paths.h"
 #include "platform/program_version.h"
 
-#include <QFont>
-#include <QFontMetrics>
-#include <QGuiApplication>
-#include <QScreen>
-
 #include <cmath>
 
 namespace {
 
-// The text whose width in each font is compared with its width in the fonts
-// the windows were designed with.
-const QString kSampleText = QStringLiteral("Schrittweite in Breite");
-
 // Widths of the sample text at 96 dots per inch: dialog, list and number font.
 constexpr int kReferenceWidths[3] = {111, 116, 176};
 
-double ScreenDotsPerInch() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? screen->logicalDotsPerInch() : 96.0;
-}
-
 }  // namespace
+
+TClassConfig::TScreenServices TClassConfig::sScreenServices;
 
 double TClassConfig::GuiScaleFactorOf(double dotsPerInch, const std::array<int, 3>& sampleWidths) {
   double m = 0.0;
@@ -44,20 +33,7 @@ double TClassConfig::GuiScaleFactorOf(double dotsPerInch, const std::array<int, 
 void TClassConfig::ComputeGuiScaleFactor() {
   mGuiScaleFactor = 1.0;
   // Font metrics need a GUI application; headless uses (batch mode, tools) keep 1.0.
-  if (!mComputeGuiScaleFactor || qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;
-  std::array<int, 3> widths{};
-  const TClassTextInfo* fonts[3] = {&mDialogFont, &mListFont, &mNumberFont};
-  for (size_t i = 0; i < 3; ++i) {
-    QFont font;
-    fonts[i]->CopyToFont(font);
-    if (i == 2) {
-      font.setFixedPitch(true);
-      font.setStyleHint(QFont::Monospace);
-    }
-    SetCanvasFontCharSet(font);
-    widths[i] = QFontMetrics(font).horizontalAdvance(kSampleText);
-  }
-  mGuiScaleFactor = GuiScaleFactorOf(ScreenDotsPerInch(), widths);
+  if (mComputeGuiScaleFactor && sScreenServices.scaleFactor) mGuiScaleFactor = sScreenServices.scaleFactor(*this);
 }
 
 double TClassConfig::GetScaleFactor() const { return mGuiScaleFactor; }
@@ -93,11 +69,7 @@ void TClassConfig::SetCanvasFontCharSet(QFont& font) const {
     default:
       return;
   }
-  QStringList families = font.families();
-  if (families.isEmpty()) families.append(font.family());
-  families.removeAll(preferred);
-  families.append(preferred);
-  font.setFamilies(families);
+  if (sScreenServices.preferFamily) sScreenServices.preferFamily(font, preferred);
 }
 
 QString TClassConfig::GetApplicationCHM_File() const {

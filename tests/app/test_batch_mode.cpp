@@ -234,3 +234,53 @@ TEST(BatchMode, ProgramAnswersWithoutADisplay) {
 }
 
 }  // namespace
+
+namespace {
+
+// The libraries a program names as NEEDED in its dynamic section.
+QStringList NeededLibraries(const QString& program) {
+  QProcess p;
+  p.start(QStringLiteral("readelf"), {QStringLiteral("-d"), program});
+  if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+  QStringList needed;
+  const QRegularExpression entry(QStringLiteral("\\(NEEDED\\)\\s+Shared library: \\[([^\\]]+)\\]"));
+  for (auto m = entry.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); m.hasNext();)
+    needed << m.next().captured(1);
+  return needed;
+}
+
+// Those of the image, video and window libraries.
+QStringList PictureLibraries(const QStringList& needed) {
+  static const char* const kPrefixes[] = {"libQt6Gui",   "libQt6Widgets", "libQt6PrintSupport", "libQt6Multimedia",
+                                          "libQt6OpenGL", "libGL",        "libEGL",             "libX11",
+                                          "libxcb",      "libfreeimage",  "libtiff",            "libpng",
+                                          "libjpeg",     "libavformat",   "libavcodec",         "libavutil",
+                                          "libswscale",  "libswresample"};
+  QStringList found;
+  for (const QString& library : needed)
+    for (const char* prefix : kPrefixes)
+      if (library.startsWith(QLatin1String(prefix))) found << library;
+  return found;
+}
+
+// The batch question starts fast only while its program loads none of the
+// libraries that read pictures or videos or draw windows; the program with the
+// windows, beside it, shows that the check sees them.
+TEST(BatchMode, ProgramLoadsNoImageVideoOrWindowLibrary) {
+  const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../");
+  const struct {
+    const char* program;
+    bool picturesExpected;
+  } cases[] = {{"taliskor", false}, {"taliskor-windows", true}};
+  for (const auto& c : cases) {
+    const QString program = folder + QLatin1String(c.program);
+    ASSERT_TRUE(QFileInfo::exists(program)) << program.toStdString();
+    const QStringList needed = NeededLibraries(program);
+    ASSERT_TRUE(needed.contains(QStringLiteral("libQt6Core.so.6"))) << c.program << ": readelf gave "
+                                                                     << needed.join(' ').toStdString();
+    const QStringList pictures = PictureLibraries(needed);
+    EXPECT_EQ(!pictures.isEmpty(), c.picturesExpected) << c.program << ": " << pictures.join(' ').toStdString();
+  }
+}
+
+}  // namespace

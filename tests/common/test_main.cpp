@@ -5,6 +5,7 @@
 
 #include "base/ui/sound_player.h"
 #include "platform/process_info.h"
+#include "settings/config_screen.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   platform::SetCommandLine(QStringList{QStringLiteral("taliskor")});
   QApplication app(argc, argv);
+  InstallConfigScreenServices();
   // Tests listen through the sound hook; nothing is played for real.
   SetProgramSoundsSilent(true);
   return RUN_ALL_TESTS();

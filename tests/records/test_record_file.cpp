@@ -3,6 +3,7 @@
 
 #include "record_bytes.h"
 #include "record_file_fixtures.h"
+#include "records/record_file_handle.h"
 
 #include <QTemporaryDir>
 
@@ -350,4 +351,35 @@ TEST_F(RecordFile, CopyOfSameTypeTakesNameAddressAndOrderButNoRecords) {
   EXPECT_EQ(reread.GetHeaderName(), QStringLiteral("Selection"));
   EXPECT_EQ(reread.GetHeaderAddress(), QStringLiteral("made from three files"));
   EXPECT_TRUE(reread.IsSorted());
+}
+
+// A scan reads on where the last read ended, mostly inside the buffer: the
+// read-ahead grows to its largest, so the scan costs a few calls, whatever
+// the record size.
+TEST_F(RecordFile, ScanOfRecordsThatStraddleTheBufferCostsFewReadCalls) {
+  const QString name = Path("scan.bin");
+  constexpr int kRecord = 182, kRecords = 5000;  // 910,000 bytes
+  QByteArray bytes(kRecord * kRecords, Qt::Uninitialized);
+  for (int i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7);
+  {
+    TRecordFileHandle out;
+    ASSERT_TRUE(out.Open(name, TRecordFileHandle::kCreate));
+    ASSERT_TRUE(out.Write(bytes));
+  }
+  TRecordFileHandle in;
+  ASSERT_TRUE(in.Open(name, TRecordFileHandle::kRead));
+  char record[kRecord];
+  for (int i = 0; i < kRecords; ++i) {
+    ASSERT_TRUE(in.Read(record, kRecord)) << i;
+    ASSERT_EQ(QByteArray(record, kRecord), bytes.mid(i * kRecord, kRecord)) << i;
+  }
+  EXPECT_FALSE(in.Read(record, 1));
+  // 4 KiB, 16 KiB, 64 KiB, then 256 KiB at a time.
+  EXPECT_LE(in.ReadCalls(), 8);
+  // A look-up elsewhere costs one call.
+  const int64_t before = in.ReadCalls();
+  ASSERT_TRUE(in.Seek(int64_t(kRecord) * 10));
+  ASSERT_TRUE(in.Read(record, kRecord));
+  EXPECT_EQ(in.ReadCalls(), before + 1);
+  EXPECT_EQ(QByteArray(record, kRecord), bytes.mid(10 * kRecord, kRecord));
 }

@@ -48,6 +48,66 @@ TEST(GuiScaleFactor, SwitchedOffIsExactlyOne) {
   EXPECT_GT(config.GetScaleFactor(), 0.0);
 }
 
+// A program that reads settings without windows (the command-line question)
+// never installs the screen services; the test program has them installed.
+// The guard takes them away for one test and puts them back.
+class WithoutScreenServices {
+ public:
+  WithoutScreenServices() : mSaved(TClassConfig::sScreenServices) { TClassConfig::sScreenServices = {}; }
+  ~WithoutScreenServices() { TClassConfig::sScreenServices = mSaved; }
+
+ private:
+  TClassConfig::TScreenServices mSaved;
+};
+
+// A large bold dialog font and Japanese: what the screen services act on.
+void UseLargeFontsInJapanese(TClassConfig& config) {
+  config.mComputeGuiScaleFactor = true;
+  config.mGlobalData.mSprache = _JAPANESE;
+  for (TClassTextInfo* info : {&config.mDialogFont, &config.mListFont}) {
+    info->mFont_WIDE = QStringLiteral("DejaVu Serif");
+    info->mData.mSize = 30;
+    info->mData.mIsBold = true;
+  }
+}
+
+TEST(ScreenServices, WithoutThemTheScaleIsOneAndFontsStayAsTheyAre) {
+  frametest::ProgramFolder program;
+  TClassConfig config(false, false);
+  UseLargeFontsInJapanese(config);
+  WithoutScreenServices none;
+  config.mGuiScaleFactor = 3.0;
+  config.ComputeGuiScaleFactor();
+  EXPECT_EQ(config.GetScaleFactor(), 1.0);
+  QFont font(QStringLiteral("DejaVu Sans"), 9);
+  const QFont before = font;
+  config.ApplyDialogFont(font);
+  config.ApplyListFont(font);
+  config.SetCanvasFontCharSet(font);
+  EXPECT_EQ(font, before);
+  EXPECT_EQ(font.families(), before.families());
+}
+
+TEST(ScreenServices, InstalledTheyMeasureTheFontsAndApplyThem) {
+  frametest::ProgramFolder program;
+  TClassConfig config(false, false);
+  UseLargeFontsInJapanese(config);
+  config.ComputeGuiScaleFactor();
+  // A 30-point font is far wider than the 9-point reference.
+  EXPECT_GT(config.GetScaleFactor(), 2.0);
+  for (auto apply : {&TClassConfig::ApplyDialogFont, &TClassConfig::ApplyListFont}) {
+    QFont font(QStringLiteral("DejaVu Sans"), 9);
+    (config.*apply)(font);
+    EXPECT_EQ(font.family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(font.pointSize(), 30);
+    EXPECT_TRUE(font.bold());
+  }
+  QFont font(QStringLiteral("DejaVu Sans"), 9);
+  config.SetCanvasFontCharSet(font);
+  EXPECT_EQ(font.families().value(0), QStringLiteral("DejaVu Sans"));
+  EXPECT_EQ(font.families().last(), QStringLiteral("Noto Sans CJK JP"));
+}
+
 TEST(ScaleDialog, ScalesPlacedChildrenOnceAndRecordsTheResolution) {
   frametest::ProgramFolder program;
   TClassConfig config(false, false);

@@ -1,0 +1,111 @@
+// The benchmarks' entry: the usual console rows, then one summary of every
+// Goal_ row (its figure, its goal, ok or SHORT) so a run's shortfalls show at
+// once instead of being spread over tables of different columns. With
+// repetitions the summary takes each row's median.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Which counter holds a row's figure, by the counter that holds its goal.
+struct TGoalKind {
+  const char* goal;
+  const char* figure;
+  bool atMost;
+};
+constexpr TGoalKind kGoalKinds[] = {
+    {"goal_max", "ratio", true},
+    {"goal_max_us", "call_us", true},
+    {"goal_min_efficiency", "efficiency", false},
+};
+
+struct TGoalRow {
+  std::string name, figureName, label, error;
+  double figure = 0, goal = 0;
+  bool atMost = true, known = false;
+};
+
+class TGoalSummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) Take(run);
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    int shortRows = 0;
+    for (const auto& [name, row] : mRows) shortRows += !Holds(row);
+    std::printf("\nGoals: %zu rows, %d short%s\n", mRows.size(), shortRows,
+                mRepetitions ? " (medians of the repetitions)" : "");
+    for (const auto& [name, row] : mRows) PrintRow(row);
+    std::fflush(stdout);
+  }
+
+ private:
+  static bool Holds(const TGoalRow& r) {
+    if (!r.error.empty() || !r.known) return false;
+    return r.atMost ? r.figure <= r.goal : r.figure >= r.goal;
+  }
+
+  static void PrintRow(const TGoalRow& r) {
+    std::string line;
+    if (!r.error.empty()) {
+      line = "SKIPPED  " + r.error;
+    } else if (!r.known) {
+      line = "SHORT    no goal counter";
+    } else {
+      char text[160];
+      std::snprintf(text, sizeof text, "%-5s  %s %8.3f  goal %s %.3g", Holds(r) ? "ok" : "SHORT", r.figureName.c_str(),
+                    r.figure, r.atMost ? "<=" : ">=", r.goal);
+      line = text;
+    }
+    if (!r.label.empty()) line += "  (" + r.label + ")";
+    // The name without its "/iterations:N" and the like.
+    std::printf("%-58s %s\n", r.name.substr(0, r.name.find('/')).c_str(), line.c_str());
+  }
+
+  void Take(const Run& run) {
+    const std::string name = run.run_name.str();
+    if (name.rfind("Goal_", 0) != 0) return;
+    const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+    const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+    const bool repeated = run.run_type == Run::RT_Iteration && run.repetitions > 1;
+    if (repeated) mRepetitions = true;
+    // A repeated row counts by its median; until that comes, by its first run.
+    if (!(median || single || (repeated && !mRows.count(name)))) return;
+    TGoalRow row;
+    row.name = name;
+    row.label = run.report_label;
+    if (run.error_occurred) row.error = run.error_message;
+    for (const TGoalKind& kind : kGoalKinds) {
+      const auto goal = run.counters.find(kind.goal), figure = run.counters.find(kind.figure);
+      if (goal == run.counters.end() || figure == run.counters.end()) continue;
+      row.figureName = kind.figure;
+      row.figure = figure->second.value;
+      row.goal = goal->second.value;
+      row.atMost = kind.atMost;
+      row.known = true;
+      break;
+    }
+    mRows[name] = row;
+  }
+
+  std::map<std::string, TGoalRow> mRows;
+  bool mRepetitions = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TGoalSummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
