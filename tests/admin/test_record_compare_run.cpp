@@ -17,7 +17,6 @@
 #include <QDir>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -177,14 +176,16 @@ TEST_F(RecordCompareRun, TheMemoShowsEachPairAsItGoes) {
     two << Measurements("two/" + name, days);
   }
   mProgress.Reset();
+  mLog.Clear();
   std::atomic<bool> over{false};
-  std::thread watcher([&] {
-    while (!over && mLog.MemoCount() == 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
-    mProgress.RequestStop();
+  TCompareRunResult r;
+  std::thread run([&] {
+    r = RunRecordCompare(Context(), one, two, false, false, mColumns, mLog, mProgress);
+    over = true;
   });
-  const TCompareRunResult r = Compare(one, two, false, false);
-  over = true;
-  watcher.join();
+  EXPECT_TRUE(testutil::WaitFor([&] { return over || mLog.MemoCount() > 0; }, 60000));
+  mProgress.RequestStop();
+  run.join();
   EXPECT_TRUE(r.mCancelled);
   EXPECT_LT(r.mFilesCompared, 6);
 }
