@@ -483,6 +483,8 @@ TEST_F(RecordWizardWindows, ACancelledTestEndsIdleAndCanBeStartedAgain) {
   EXPECT_TRUE(w->ButtonNext()->isEnabled());
   EXPECT_TRUE(w->ButtonShowProtocol()->isEnabled());
   EXPECT_EQ(mChimes.count(), 1);
+  // The long first file only served to catch Cancel mid-way; a short one keeps the second run quick under sanitizers.
+  ASSERT_TRUE(WriteFixture(files[0], Days({0, 1})));
   Run(*w);
   EXPECT_TRUE(w->IsFinished());
   EXPECT_EQ(w->LastRun().mTestedFiles, 3);
