@@ -147,7 +147,18 @@ TEST_F(DriftWindow, RunShowsLinesLivePausesEndsWithChimesAndOpensTheOutput) {
   EXPECT_EQ(w.mButtonSuspendThread->text(), Text(_DlgDriftExtraction79));
   ASSERT_TRUE(testutil::WaitFor([&] { return w.IsPaused() || !w.IsRunning(); }, 30000));
   if (w.IsRunning()) {
-    testutil::ProcessEventsFor(300);
+    // Pausing takes hold at each worker's next checkpoint: wait until the work in hand is done.
+    int64_t position = w.Progress().Position();
+    ASSERT_TRUE(testutil::WaitFor(
+        [&] {
+          const int64_t before = position;
+          testutil::ProcessEventsFor(500);
+          position = w.Progress().Position();
+          return position == before || !w.IsRunning();
+        },
+        60000));
+  }
+  if (w.IsRunning()) {
     const int64_t position = w.Progress().Position();
     const QString memo = w.mProgressProtocol->toPlainText();
     testutil::ProcessEventsFor(1000);
