@@ -2,13 +2,13 @@
 
 #include "astro/ephemeris_engine.h"
 #include "astro/planet_constants.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr double kDeg = M_PI / 180.0;
 // The coarse walk crosses one rotation in about ten steps; far more means the
 // longitudes do not behave and the search must stop.
 constexpr int kMaxCoarseSteps = 200;

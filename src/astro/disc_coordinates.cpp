@@ -1,13 +1,9 @@
 #include "astro/disc_coordinates.h"
 
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 
 #include <cmath>
-
-namespace {
-constexpr double kDegToRad = M_PI / 180.0;
-constexpr double kRadToDeg = 180.0 / M_PI;
-}  // namespace
 
 void LonLatToDiskVector(double lonDeg, double cmDeg, double latDeg, double k, double& x, double& y, double& z,
                         bool reversed, double dejRad) {

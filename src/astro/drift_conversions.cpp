@@ -2,13 +2,13 @@
 
 #include "astro/disc_coordinates.h"
 #include "astro/planet_constants.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943295;
 // km x degrees per day -> m/s; the stored factor, not the exact 2.0200570e-4.
 constexpr double kSpeedFactor = 2.02e-4;
 

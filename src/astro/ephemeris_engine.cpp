@@ -5,6 +5,7 @@
 #include "astro/planet_positions.h"
 #include "astro/satellite_ephemerides.h"
 #include "astro/spacecraft_place.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "numerics/coordinates.h"
 #include "numerics/julian_date.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr double kDeg = M_PI / 180.0;
-constexpr double kRad = 180.0 / M_PI;
 constexpr double kKmPerAU = 149597870.0;
 // Earth's equatorial radius in AU: the sine of the horizontal parallax at 1 AU.
 constexpr double kParallaxAtOneAU = 4.263451511677259e-5;

@@ -1,6 +1,7 @@
 #include "astro/lunar_theory.h"
 
 #include "astro/generated/moon_tables.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "numerics/coordinates.h"
 #include "numerics/julian_date.h"
@@ -11,8 +12,6 @@
 #include <cstdlib>
 
 namespace {
-
-constexpr double kDegToRad = M_PI / 180.0;
 
 // Sine and cosine of the sum of multiples of up to four arguments, from the
 // precomputed multiples (angle addition, no further sine evaluation). A

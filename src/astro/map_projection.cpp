@@ -3,13 +3,12 @@
 #include "base/planet.h"
 #include "astro/disc_coordinates.h"
 #include "astro/planet_constants.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 
 #include <cmath>
 
 namespace {
-constexpr double kDegToRad = M_PI / 180.0;
-constexpr double kRadToDeg = 180.0 / M_PI;
 constexpr double kMollweideHeight = 0.8102;  // share of the map height the Mollweide ellipse fills
 constexpr double kOffMap = 1e10;
 }  // namespace

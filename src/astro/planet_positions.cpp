@@ -3,6 +3,7 @@
 #include "astro/generated/pluto_tables.h"
 #include "astro/generated/vsop87d_tables.h"
 #include "astro/lunar_theory.h"
+#include "numerics/angle_constants.h"
 #include "numerics/reductions.h"
 #include "numerics/vector_trig.h"
 
@@ -12,9 +13,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kTwoPi = 2.0 * M_PI;
-constexpr double kDegToRad = M_PI / 180.0;
 
 // The terms of one table as columns for the vector loops, padded with zero
 // terms to whole blocks of eight.

@@ -4,6 +4,7 @@
 #include "astro/planet_constants.h"
 #include "astro/sat_mars.h"
 #include "astro/sat_projection.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 
 #include <cmath>
@@ -126,7 +127,6 @@ namespace {
 
 constexpr double kLightRatio[4] = {17295.0, 21819.0, 27558.0, 36548.0};
 constexpr double kRadiusFraction[4] = {0.02541, 0.02197, 0.03684, 0.0336};
-constexpr double kDeg = 3.14159265358979323846 / 180.0;
 
 bool GalileanRotation(int moon, double t, double d, double& alpha, double& delta, double& w) {
   const double j3 = (283.9 + 4850.7 * t) * kDeg, j4 = (355.8 + 1191.3 * t) * kDeg;

@@ -3,6 +3,7 @@
 #include "astro/ephemeris_parameter.h"
 #include "astro/planet_constants.h"
 #include "astro/sat_projection.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 
 #include <cmath>
@@ -23,8 +24,9 @@ const TMarsMoonConstants kMarsMoons[2] = {
 
 constexpr double kSunGM = 0.0002959122082855911;  // AU^3 / day^2
 constexpr double kTimeOffset = 6491.5;           // days
-constexpr double kDegToRad = 0.017453292519943;  // as the orbit theory has it
-constexpr double kDegToRadExact = 3.14159265358979323846 / 180.0;
+// The orbit theory works with pi / 180 cut after 15 decimals; its node and
+// inclination keep that factor so the published positions come out as printed.
+constexpr double kDegToRadOfOrbitTheory = 0.017453292519943;
 // More than enough for the small eccentricities of these orbits; the bound
 // only keeps a damaged input from looping.
 constexpr int kMaxKeplerSteps = 100;
@@ -89,8 +91,8 @@ bool TClassEphemMoonMars2::MarsSatelliteState(double x, int moon, TSatVector& po
   if (!EquinoctialToPositionVelocity(kMarsMoons[moon - 1].massFactor * kSunGM, e, pos, vel)) return false;
 
   // From Mars' equator to the Earth's equator J2000.0.
-  const double node = (47.68143 - 0.1061 * x / 36525.0) * kDegToRad;
-  const double incl = (37.1135 + 0.0609 * x / 36525.0) * kDegToRad;
+  const double node = (47.68143 - 0.1061 * x / 36525.0) * kDegToRadOfOrbitTheory;
+  const double incl = (37.1135 + 0.0609 * x / 36525.0) * kDegToRadOfOrbitTheory;
   const double cn = std::cos(node), sn = std::sin(node), ci = std::cos(incl), si = std::sin(incl);
   auto rotate = [&](const TSatVector& v) {
     return TSatVector{v[0] * cn - v[1] * sn * ci + v[2] * sn * si, v[0] * sn + v[1] * cn * ci - v[2] * cn * si,
@@ -109,9 +111,9 @@ constexpr double kMarsRadiusKmForPositions = 3397.0;
 constexpr double kKmPerAUMars = 149597870.691;
 
 bool MarsMoonRotation(int moon, double t, double d, double& alpha, double& delta, double& w) {
-  const double m1 = (169.51 - 0.435764 * d) * kDegToRadExact;
-  const double m2 = (192.93 + 1128.40967 * d + 8.864 * t * t) * kDegToRadExact;
-  const double m3 = (53.47 - 0.018151 * d) * kDegToRadExact;
+  const double m1 = (169.51 - 0.435764 * d) * kDegToRad;
+  const double m2 = (192.93 + 1128.40967 * d + 8.864 * t * t) * kDegToRad;
+  const double m3 = (53.47 - 0.018151 * d) * kDegToRad;
   if (moon == 1) {
     alpha = 317.68 - 0.108 * t + 1.79 * std::sin(m1);
     delta = 52.90 - 0.061 * t - 1.08 * std::cos(m1);
@@ -153,8 +155,8 @@ bool TClassEphemMoonMars2::BerechneEphemeriden(TClassEphemeridenParameter& r) co
     for (double& c : positions[moon - 1]) c *= kKmPerAUMars / kMarsRadiusKmForPositions;
   }
 
-  const TSatDiscView fromSun(r.mRAh2000Rad, r.mDeclh2000Rad, r.mPoswhDeg * kDegToRadExact);
-  const TSatDiscView fromEarth(r.mRa2000Rad, r.mDecl2000Rad, r.mPoswDeg * kDegToRadExact);
+  const TSatDiscView fromSun(r.mRAh2000Rad, r.mDeclh2000Rad, r.mPoswhDeg * kDegToRad);
+  const TSatDiscView fromEarth(r.mRa2000Rad, r.mDecl2000Rad, r.mPoswDeg * kDegToRad);
   for (int moon = 1; moon <= 2; ++moon) {
     const int i = moon - 1;
     r.mXsat[i] = positions[i][0];

@@ -2,6 +2,7 @@
 
 #include "astro/disc_coordinates.h"
 #include "astro/ephemeris_parameter.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "numerics/coordinates.h"
 #include "numerics/julian_date.h"
@@ -9,13 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kRadToDeg = 180.0 / kPi;
-constexpr double kDegToRad = kPi / 180.0;
 constexpr double kMetresPerAU = 1.4959787e11;
 constexpr double kKmPerAU = 149597870.0;
 constexpr double kJ2000 = 2451545.0;

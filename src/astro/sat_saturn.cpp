@@ -3,10 +3,10 @@
 #include "astro/ephemeris_parameter.h"
 #include "astro/planet_constants.h"
 #include "astro/sat_projection.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -23,7 +23,6 @@ constexpr double kHyperionEpoch = 2451545.0;
 constexpr int kMaxKeplerCorrections = 1001;
 constexpr double kKeplerTolerance = 1e-14;
 constexpr double kAUOverRadius = 1.4959787e11 / 6.0268e7;
-constexpr double kDeg = std::numbers::pi / 180.0;
 
 void SetConstants(int moon, TTassConstants& c) {
   c.n0 = kMeanMotionPerDay[moon - 1] * 365.25;

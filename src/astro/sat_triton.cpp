@@ -3,15 +3,13 @@
 #include "astro/ephemeris_parameter.h"
 #include "astro/planet_constants.h"
 #include "astro/sat_projection.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kDeg = kPi / 180.0;
 constexpr double kArcsec = kDeg / 3600.0;
 constexpr double kOrbitRadiusAU = 0.0023682663508519724;
 

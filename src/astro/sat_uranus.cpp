@@ -4,15 +4,14 @@
 #include "astro/planet_constants.h"
 #include "astro/planet_positions.h"
 #include "astro/sat_projection.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "numerics/coordinates.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kArcsec = kPi / 180.0 / 3600.0;
 
 // GM of the moons and of the whole system, km^3 / s^2.
@@ -285,7 +284,6 @@ constexpr double kAbsoluteMagnitude[5] = {3.6, 1.45, 2.1, 1.02, 1.23};
 // The projection of this family works on sky-plane offsets and needs no
 // perspective or light-time data.
 constexpr double kNoLightRatio[5] = {0, 0, 0, 0, 0};
-constexpr double kDeg = kPi / 180.0;
 
 bool UranusMoonRotation(int moon, double t, double d, double& alpha, double& delta, double& w) {
   const double u11 = (102.23 - 2024.22 * t) * kDeg, u12 = (316.41 + 2863.96 * t) * kDeg;

@@ -15,6 +15,7 @@
 #include "imaging/image_stack.h"
 #include "imaging/image_stack_fits.h"
 #include "imaging/image_t.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "numerics/ellipse.h"
 #include "numerics/parallel_for.h"
@@ -33,7 +34,6 @@
 #include <vector>
 
 namespace {
-constexpr double kDeg = M_PI / 180.0;
 // The ends of the valid date window (1583-01-01 and 2100-01-01), swapped.
 constexpr double kFirstValidJD = 2299238.5, kLastValidJD = 2488069.5;
 

@@ -20,6 +20,7 @@
 #include "imgproc/image_primitives.h"
 #include "imgproc/thresholds.h"
 #include "maps/quiet_image_services.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "numerics/conic.h"
 #include "numerics/ellipse.h"

@@ -23,6 +23,7 @@
 #include "imaging/ser_file.h"
 #include "imgproc/planet_centre.h"
 #include "maps/quiet_image_services.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "numerics/ellipse.h"
 #include "numerics/parallel_for.h"

@@ -6,6 +6,7 @@
 #include "astro/planet_constants.h"
 #include "astro/reference_drift.h"
 #include "imgproc/disc_geometry.h"
+#include "numerics/angle_constants.h"
 #include "numerics/coordinates.h"
 #include "numerics/ellipse.h"
 #include "settings/config.h"
@@ -13,7 +14,6 @@
 #include <algorithm>
 
 namespace {
-constexpr double kDeg = M_PI / 180.0;
 
 int Sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 

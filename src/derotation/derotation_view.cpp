@@ -4,16 +4,13 @@
 #include "astro/ephemeris_parameter.h"
 #include "astro/planet_constants.h"
 #include "astro/reference_drift.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "numerics/ellipse.h"
 #include "numerics/parallel_for.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-constexpr double kDeg = M_PI / 180.0;
-}  // namespace
 
 TDeRotationView::TDeRotationView(const TClassEphemeridenParameter& ref, int body, const EllipseT& ellipse, int system,
                                  int32_t size)

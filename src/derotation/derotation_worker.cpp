@@ -20,6 +20,7 @@
 #include "imgproc/image_primitives.h"
 #include "imgproc/thresholds.h"
 #include "maps/quiet_image_services.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "numerics/coordinates.h"
 #include "numerics/ellipse.h"
@@ -36,7 +37,6 @@
 #include <vector>
 
 namespace {
-constexpr double kDeg = M_PI / 180.0;
 constexpr double kBoxFactor = 1.3;        // background and mean-brightness box: centre +- 1.3 radii
 constexpr double kBackgroundDeviation = 3.0;
 constexpr double kLimbBlendRadius = 0.95;

@@ -9,6 +9,7 @@
 #include "astro/planet_constants.h"
 #include "imaging/bitmap_helpers.h"
 #include "imgproc/disc_geometry.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 
 using namespace rgbrun;

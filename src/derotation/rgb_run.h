@@ -22,7 +22,6 @@
 
 namespace rgbrun {
 
-inline constexpr double kDeg = M_PI / 180.0;
 inline constexpr double kLimbBlendRadius = 0.95;
 inline constexpr double kFarSide = -2.0;
 inline constexpr double kRingMinRadius = 1.524, kRingMaxRadius = 2.265;

@@ -8,6 +8,7 @@
 #include "astro/map_projection.h"
 #include "astro/planet_constants.h"
 #include "base/progress.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "numerics/parallel_for.h"
 

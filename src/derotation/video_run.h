@@ -27,7 +27,6 @@ class TProgress;
 
 namespace videorun {
 
-inline constexpr double kDeg = M_PI / 180.0;
 inline constexpr double kLimbRadius = 0.97;
 inline constexpr double kRingMinRadius = 1.2363, kRingMaxRadius = 2.3294;
 inline constexpr double kMinRotationDeg = 0.00001;

@@ -1,15 +1,13 @@
 #include "imaging/fourier.h"
 
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
-#include <numbers>
 
 namespace {
-
-constexpr double kTwoPi = 2 * std::numbers::pi;
 
 struct Integrals {
   double mean = 0;

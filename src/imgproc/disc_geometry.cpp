@@ -5,6 +5,7 @@
 #include "imgproc/image_primitives.h"
 #include "imgproc/pixel_rows.h"
 #include "imgproc/write_out.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 
 #include <algorithm>
@@ -15,8 +16,6 @@
 using namespace imgproc;
 
 namespace {
-
-constexpr double kDeg = std::numbers::pi / 180;
 
 double AxisRatio(const EllipseT& e) { return e.mA != 0 ? e.mB / e.mA : 1.0; }
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "imgproc/image_analysis_state.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180;
 using Feature = ObjektListElementT;
 
 bool Elliptic(const Feature& o) {

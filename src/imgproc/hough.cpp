@@ -3,18 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 
 #include "astro/image_coordinates.h"
 #include "astro/planet_constants.h"
 #include "imgproc/fit_models.h"
 #include "imgproc/image_analysis_state.h"
 #include "imgproc/model_data.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180;
 constexpr int kMaxCandidates = 5001;
 
 struct Candidate {

@@ -1,15 +1,13 @@
 #include "imgproc/object_filter.h"
 
 #include "imgproc/write_out.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
-
-constexpr double kDeg = std::numbers::pi / 180.0;
 
 int Round(double v) { return int(std::nearbyint(v)); }
 

@@ -1,7 +1,6 @@
 #include "imgproc/object_region_search.h"
 
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "astro/disc_coordinates.h"
@@ -12,11 +11,10 @@
 #include "imgproc/object_model.h"
 #include "imgproc/region_labelling.h"
 #include "imgproc/write_out.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 
 namespace {
-
-constexpr double kDeg = std::numbers::pi / 180;
 
 struct SearchedArea {
   HelligkeitsT h;

@@ -12,6 +12,7 @@
 #include "imgproc/object_detection.h"
 #include "imgproc/outline_fit.h"
 #include "imgproc/write_out.h"
+#include "numerics/angle_constants.h"
 
 namespace {
 
@@ -129,7 +130,6 @@ bool ApplyMacroKey(EllipseT& e, const QString& key, const QString& value) {
   bool ok = false;
   const double v = double(value.toFloat(&ok));
   if (!ok) return false;
-  constexpr double kDeg = std::numbers::pi / 180;
   if (key == QLatin1String("X0"))
     e.mX0 = v + 1;
   else if (key == QLatin1String("Y0"))

@@ -20,11 +20,11 @@
 #include "imgproc/region_labelling.h"
 #include "imgproc/thresholds.h"
 #include "imgproc/write_out.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180;
 constexpr double kThreeDeg = 0.05235987755982989;
 constexpr double kEightySevenDeg = 1.5184364492350668;
 // The belt transform tries whole degrees and averages within one; a belt

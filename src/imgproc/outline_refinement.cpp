@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "astro/disc_coordinates.h"
 #include "astro/image_coordinates.h"
@@ -10,11 +9,11 @@
 #include "imgproc/disc_geometry.h"
 #include "imgproc/fit_models.h"
 #include "imgproc/pixel_rows.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180;
 constexpr bool kReversed = PlanetLongitudeReversed[_Jupiter] != 0;
 // The cap on a corrected sample and the damping of both steps are tuned to
 // 8-bit brightness levels; the picture holds 16-bit values, so samples are

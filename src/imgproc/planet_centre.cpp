@@ -9,6 +9,7 @@
 #include "imgproc/pixel_rows.h"
 #include "imgproc/region_labelling.h"
 #include "imgproc/thresholds.h"
+#include "numerics/angle_constants.h"
 #include "numerics/ellipse.h"
 #include "numerics/parallel_for.h"
 
@@ -17,13 +18,8 @@
 #include <cstring>
 #include <cmath>
 #include <vector>
-#include <numbers>
 
 using namespace imgproc;
-
-namespace {
-constexpr double kDeg = std::numbers::pi / 180;
-}
 
 void InitBitmapData(TBitmapData& data) { data = TBitmapData{}; }
 

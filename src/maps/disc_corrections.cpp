@@ -14,16 +14,15 @@
 #include "maps/disc_rows.h"
 #include "maps/map_engine.h"
 #include "astro/planet_constants.h"
+#include "numerics/angle_constants.h"
 #include "records/config_image_measurement.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <cstring>
 #include <vector>
 
 namespace {
-constexpr double kDegToRad = std::numbers::pi / 180.0;
 constexpr double kRingOuter = 2.265;  // outer edge of the A ring, equatorial radii
 constexpr double kRingInner = 1.524;  // inner edge of the B ring
 
@@ -51,7 +50,7 @@ ParamT DiscParamOf(const TClassConfigImageMeasurement& ims, const TClassEphemeri
   P.mDeDeg = p.mDejDeg;
   P.mDsDeg = p.mDsjDeg;
   P.mPwDeg = p.mPwDeg;
-  P.mDwDeg = d.mUmrandung_RotWinkelInRad * 57.29577951308232;
+  P.mDwDeg = d.mUmrandung_RotWinkelInRad * kRadToDeg;
   P.mQ = PolarRadiusFactor(ims.GetPlanet());
   P.mBildIstSeitenverkehrt = d.mBildIstSeitenverkehrt;
   P.mAspekt = d.mUmrandung_Aspekt < 0 ? 1.0f : float(d.mUmrandung_Aspekt);

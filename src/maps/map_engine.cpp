@@ -15,6 +15,7 @@
 #include "maps/disc_corrections.h"
 #include "maps/map_pixel_mapping.h"
 #include "maps/quiet_image_services.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "numerics/parallel_for.h"
 #include "settings/config.h"
@@ -28,7 +29,6 @@
 #include <numbers>
 
 namespace {
-constexpr double kRadToDeg = 57.29577951308232;
 
 double CentralMeridian(const TClassEphemeridenParameter& p, int system) {
   return system == 3 ? p.mL03Deg : system == 2 ? p.mL02Deg : p.mL01Deg;

@@ -4,6 +4,7 @@
 #include "astro/reference_drift.h"
 #include "base/planet.h"
 #include "imaging/image_t.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "numerics/parallel_for.h"
 #include "records/config_image_measurement.h"
@@ -11,10 +12,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <numbers>
 
 namespace {
-constexpr double kDegToRad = std::numbers::pi / 180.0;
 
 // Rows per piece of the parallel loops: about 8k pixels, so a busy thread
 // holds up little.

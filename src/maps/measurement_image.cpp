@@ -13,6 +13,7 @@
 #include "maps/map_engine.h"
 #include "maps/map_pixel_mapping.h"
 #include "maps/quiet_image_services.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "records/config_image_measurement.h"
 #include "settings/config.h"
@@ -21,10 +22,8 @@
 #include <QFileInfo>
 
 #include <cmath>
-#include <numbers>
 
 namespace {
-constexpr double kDegToRad = std::numbers::pi / 180.0;
 
 double CM(const TClassEphemeridenParameter& p, int system) {
   return system == 3 ? p.mL03Deg : system == 2 ? p.mL02Deg : p.mL01Deg;

@@ -11,15 +11,12 @@
 #include "imgproc/image_shift.h"
 #include "maps/disc_corrections.h"
 #include "maps/map_engine.h"
+#include "numerics/angle_constants.h"
 #include "numerics/ellipse.h"
 #include "numerics/parallel_for.h"
 #include "records/config_image_measurement.h"
 
 #include <cmath>
-
-namespace {
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
-}
 
 bool TClassMapComputation::computeOptimum(const TImageMatrixMono16& referenceImage,
                                           const TImageMatrixMono16& imageToOptimized, int32_t step,

@@ -7,16 +7,13 @@
 #include "imaging/image_io.h"
 #include "imaging/image_matrix48.h"
 #include "imgproc/planet_centre.h"
+#include "numerics/angle_constants.h"
 #include "numerics/julian_date.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include <numbers>
-
 namespace {
-
-constexpr double kDegToRad = std::numbers::pi / 180.0;
 
 double HorizontalAngleDeg(const TClassConfigImageMeasurement& s, double jd) {
   const TClassEphem ephem(s.GetPlanet(), jd, s.mData.mGLongDeg, s.mData.mGLatDeg, s.mData3.mObservingPlace, false);

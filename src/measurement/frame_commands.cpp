@@ -1,14 +1,10 @@
 #include "measurement/frame_commands.h"
 
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "records/image_justify_data.h"
 
 #include <cmath>
-#include <numbers>
-
-namespace {
-constexpr double kPi = std::numbers::pi;
-}
 
 double FrameHorizontalRotation(double phi, double psi, bool mirrored) {
   double r;

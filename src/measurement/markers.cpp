@@ -7,6 +7,7 @@
 #include "astro/render/graphic_eph_base.h"
 #include "base/paths.h"
 #include "measurement/measurement_image_border.h"
+#include "numerics/angle_constants.h"
 #include "numerics/mars_polygons.h"
 #include "records/config_image_measurement.h"
 
@@ -18,11 +19,8 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
-#include <numbers>
 
 namespace {
-
-constexpr double kDeg = std::numbers::pi / 180.0;
 
 QPoint Rounded(const QPointF& p) { return QPoint(RoundPx(p.x()), RoundPx(p.y())); }
 

@@ -6,6 +6,7 @@
 #include "astro/planet_constants.h"
 #include "astro/render/graphic_eph_base.h"
 #include "measurement/measurement_image_border.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "numerics/conic.h"
 #include "numerics/coordinates.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180.0;
 // Below this |sin| the Earth or the Sun counts as lying in the ring plane.
 constexpr double kEdgeOn = 1e-9;
 

@@ -4,6 +4,7 @@
 #include "astro/ephemeris_parameter.h"
 #include "astro/planet_constants.h"
 #include "base/system_helpers.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "numerics/lines2d.h"
 #include "records/config_image_measurement.h"
@@ -12,12 +13,9 @@
 #include <QStringList>
 
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 namespace {
-
-constexpr double kDeg = std::numbers::pi / 180.0;
 
 TSavePositionHandler& Handler() {
   static TSavePositionHandler handler;
@@ -110,8 +108,7 @@ bool DistanceToTerminator(const TClassEphemeridenParameter& e, double x, double 
   // P[500]; that range may wrap past 0 degrees.
   const double a0 = ArcTan2Pos(p[0].mY, p[0].mX), a500 = ArcTan2Pos(p[500].mY, p[500].mX);
   const double ap = ArcTan2Pos(y, x);
-  const double twoPi = 2 * std::numbers::pi;
-  const auto turn = [twoPi](double a) { return std::fmod(std::fmod(a, twoPi) + twoPi, twoPi); };
+  const auto turn = [](double a) { return std::fmod(std::fmod(a, kTwoPi) + kTwoPi, kTwoPi); };
   if (turn(ap - a0) > turn(a500 - a0)) return false;
   const TPoint2d q{x, y};
   double best = 1e300;

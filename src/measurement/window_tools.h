@@ -2,9 +2,9 @@
 // What the measurement window reaches outside itself by key and button (the
 // ephemeris window, the list of its measurement file, the help, the map of
 // the image, the shading correction of the picture with the map engine's
-// disc brightness corrections), which of those tools this build has, and the
-// help topic of each page of the window. A tool not built yet keeps its
-// controls disabled and its key does nothing.
+// disc brightness corrections), whether each tool is available, and the help
+// topic of each page of the window. An unavailable tool keeps its controls
+// disabled and its key does nothing.
 
 #include <span>
 

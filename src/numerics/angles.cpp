@@ -1,13 +1,12 @@
 #include "numerics/angles.h"
 
+#include "numerics/angle_constants.h"
+
 #include <stdexcept>
 #include <utility>
 
 namespace {
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kThreeHalvesPi = 4.71238898038469;
-constexpr double kTwoPi = 6.283185307179586;
 }  // namespace
 
 double FloorDouble(double x) {

@@ -1,5 +1,6 @@
 #include "numerics/conic.h"
 
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 
 #include <algorithm>
@@ -7,8 +8,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 // Distance from the centre to the outline of an ellipse with semi-axes
 // major >= minor, at angle u from the major axis (polar equation about the

@@ -1,5 +1,6 @@
 #include "numerics/coordinates.h"
 
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "numerics/julian_date.h"
 
@@ -7,15 +8,13 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kPi = 3.141592653589793;
 constexpr double kEarthAxisRatio = 0.9966471868221031;  // 1 - 1/298.257
 constexpr double kEarthRadiusMetres = 6378140.0;
 constexpr double kSunRadiusAU = 0.00465247266;
 constexpr double kSunDiameterAU = 0.00930494532;
 // Sidereal rotation of the Earth per mean solar day (360.985647 degrees).
 constexpr double kSiderealPerDay = 6.300388092591991;
-constexpr double kThirtyDegrees = 30.0 * 0.017453292519943295;
+constexpr double kThirtyDegrees = 30.0 * kDegToRad;
 
 // Refinement of one event: a well-posed case needs two to four steps.
 constexpr int kMaxRefinementSteps = 50;

@@ -1,5 +1,6 @@
 #include "numerics/ellipse.h"
 
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 
 #include <cmath>
@@ -7,9 +8,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kDegToRad = 0.017453292519943295;
-constexpr double kRadToDeg = 57.29577951308232;
 constexpr double kThreeDegrees = 0.05235987755982989;
 constexpr double kEightySevenDegrees = 1.5184364492350668;
 
@@ -160,7 +158,7 @@ bool EllipseT::CalculateEllipseParameter(double phi_korr, bool Aspekt_berechnen)
     while (std::fabs(c - previous) > 1e-5) {
       if (++rounds > kMaxAspectRounds) return false;
       const double t2 = TanSafe(2.0 * c);
-      const double k = std::fabs(2.0 * c) == 1.5707963267948966 ? 0.0 : p1 / p2 / t2;
+      const double k = std::fabs(2.0 * c) == kHalfPi ? 0.0 : p1 / p2 / t2;
       const double q = k * k / 4.0 + p0 / p2;
       if (!std::isfinite(q)) return false;
       if (q >= 0.0) {

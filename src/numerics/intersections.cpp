@@ -1,12 +1,11 @@
 #include "numerics/intersections.h"
 
+#include "numerics/angle_constants.h"
 #include "numerics/ellipse_roots.h"
 
 #include <cmath>
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 void ClearPoints(TIntersectionPoints& points) { points.fill(TDoublePoint{}); }
 

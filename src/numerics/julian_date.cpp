@@ -1,5 +1,6 @@
 #include "numerics/julian_date.h"
 
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 
 #include <cmath>
@@ -7,8 +8,6 @@
 #include <limits>
 
 namespace {
-
-constexpr double kDegToRad = 0.017453292519943295;
 
 // Whole-number reals to int without undefined behaviour for absurd inputs
 // (NaN, beyond the int range): the converters accept any real.

@@ -1,16 +1,11 @@
 #include "numerics/least_squares.h"
 
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 
 #include "numerics/ellipse.h"
 
 #include <cmath>
-
-namespace {
-
-constexpr double kPi = 3.141592653589793;
-
-}  // namespace
 
 // --- TClassLeastSquareFit ---
 

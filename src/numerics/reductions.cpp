@@ -1,5 +1,6 @@
 #include "numerics/reductions.h"
 
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "numerics/vector_trig.h"
 
@@ -9,7 +10,6 @@
 namespace {
 
 constexpr double kArcsecToRad = 4.84813681109536e-6;  // pi / 648000
-constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kAberration = 9.936508497454117e-5;  // 20.49552 arcseconds
 
 // Laskar's mean obliquity, arcseconds, powers 0..10 of T / 100.

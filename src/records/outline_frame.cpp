@@ -6,6 +6,7 @@
 #include "astro/ephemeris_engine.h"
 #include "astro/image_coordinates.h"
 #include "astro/planet_constants.h"
+#include "numerics/angle_constants.h"
 #include "numerics/ellipse.h"
 #include "numerics/least_squares.h"
 #include "records/config_image_measurement.h"
@@ -13,7 +14,6 @@
 #include <cmath>
 
 namespace {
-constexpr double kDegToRad = M_PI / 180.0;
 
 struct FrameParams {
   double x0, y0, r, phi, s, a;

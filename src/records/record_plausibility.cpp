@@ -5,6 +5,7 @@
 #include "astro/planet_constants.h"
 #include "astro/spacecraft_place.h"
 #include "base/system_helpers.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "records/object_position.h"
 #include "records/record_region_tables.h"
@@ -12,8 +13,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr double kDegToRad = M_PI / 180.0;
 
 QChar FirstLetter(const QString& region) {
   const QString r = region.left(2);

@@ -24,7 +24,7 @@ using TFactory = std::unique_ptr<TClassSerializeableAbstract> (*)(const QString&
 
 struct TSettingsKind {
   int type;
-  TFactory create;  // nullptr while the class is not built
+  TFactory create;  // nullptr: not opened as a settings block here
 };
 
 template <class T>
@@ -38,8 +38,8 @@ std::unique_ptr<TClassSerializeableAbstract> MakeProgramSettings(const QString&,
   return std::make_unique<TClassConfig>(false, false);
 }
 
-// The 18 settings-file kinds. Kinds without a factory belong to classes that
-// are not built yet; they join the table together with their class.
+// The 18 settings-file kinds. The two without a factory (the image references
+// and the macro file) have readers of their own and are passed over here.
 constexpr TSettingsKind kKinds[] = {
     {_ftTaliskorSes, &Make<TClassConfigSelection>},
     {_ftTaliskorGrs, &Make<TClassConfigGraphic>},

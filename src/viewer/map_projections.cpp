@@ -2,16 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "astro/disc_coordinates.h"
 #include "astro/ephemeris_parameter.h"
 #include "base/planet.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 
 namespace {
-constexpr double kRadToDeg = 180.0 / std::numbers::pi;
-constexpr double kDegToRad = std::numbers::pi / 180.0;
 
 bool InsideStrip(double x, double y, const TMapParameters& p) {
   return x >= 0.0 && x <= p.width && y >= 0.0 && y <= p.height;

@@ -4,16 +4,15 @@
 #include "astro/ephemeris_engine.h"
 #include "astro/planet_constants.h"
 #include "base/binary_io.h"
+#include "numerics/angle_constants.h"
 #include "records/measurement_files.h"
 #include "records/record_file_rewrite.h"
 #include "views/measurement_store.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace {
 
-constexpr double kDegToRad = std::numbers::pi / 180.0;
 // A point this far behind the limb (in equatorial radii) was not on the
 // visible disc at its own time: its disc position would name another point.
 constexpr double kHiddenDepth = -1e-3;

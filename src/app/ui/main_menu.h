@@ -22,8 +22,8 @@ struct TMainMenuEntry {
   const char* caption;  // fixed caption of an item without text ID
   bool separatorBefore;
   const char* separatorName;  // name of that separator when it is shown and hidden with items
-  // The command behind the item can run. Items whose tool is not built yet
-  // stay in the menu, disabled; the work that adds a tool switches its items on.
+  // The command behind the item can run; an item whose command cannot run
+  // stays in the menu, disabled.
   bool available;
   const char* waitsFor;  // the tool an unavailable item waits for
 };

@@ -137,8 +137,8 @@ TDialogHauptfenster::TDialogHauptfenster(QWidget* parent, bool askForFirstBody)
     return TWindowProgressRunner::Exiting() ? -1 : AskFileAllocation(this, *mConfig, request);
   });
 
-  // 3.-5. The global drift clipboard, observing places and image stamps join
-  // here as their subsystems are built.
+  // 3.-5. The global drift clipboard, observing places and image stamps open
+  // last (FormCreate), once the body is chosen and the frame stands.
 
   // 6.
   mClosed = false;
@@ -639,7 +639,7 @@ void TDialogHauptfenster::CheckDataPath() {
   const QString folder = ProgramRelativeToAbsolutePath(mConfig->Data(b).mDataPathRelativ_WIDE).trimmed();
   if (!folder.isEmpty() || IsPortableMode()) return;
   ShowInformationBox(mConfig.get(), kProductName, mConfig->GetIDString(_SelectDataPathHint));
-  // The program settings dialog opens here once it is built.
+  // The program settings dialog opens, where the data folder is chosen.
   RunMenuCommand(QStringLiteral("SystemSettings"));
 }
 

@@ -49,8 +49,8 @@ class TDialogHauptfenster : public QMainWindow, public TChildWindowHost {
   TMainMenu* MainMenu() const { return mMainMenu.get(); }
   bool IsClosed() const { return mClosed; }
 
-  // Runs the command behind a menu item; false when the item has none yet
-  // (its tool is not built) or the name is unknown.
+  // Runs the command behind a menu item; false when no command is registered
+  // for the item or the name is unknown.
   bool RunMenuCommand(const QString& itemName);
   // keepSettings: opened for a settings file, whose settings are in place.
   bool OpenImageMeasurementWindow(bool keepSettings, bool startWithPosFrame = false, bool startMaximized = true);

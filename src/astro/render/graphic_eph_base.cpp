@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "imaging/bitmap_helpers.h"
+#include "numerics/angle_constants.h"
 #include "numerics/parallel_for.h"
 
 namespace {
-using render::kDeg;
 // The platform's drawing coordinates end here; beyond it nothing is drawn.
 constexpr double kCoordinateLimit = 32760.0;
 }  // namespace

@@ -121,7 +121,6 @@ class TClassGraphicEphBase {
 int32_t RoundPx(double v);
 
 namespace render {
-inline constexpr double kDeg = 3.14159265358979323846 / 180.0;
 // Apparent polar over equatorial radius of a spheroid (polar ratio q) whose
 // axis is tilted by deDeg towards the viewer.
 double ApparentAxisRatio(double q, double deDeg);

@@ -13,12 +13,11 @@
 #include "astro/ephemeris_parameter.h"
 #include "astro/render/graphic_eph_base.h"
 #include "imaging/bitmap_helpers.h"
+#include "numerics/angle_constants.h"
 #include "numerics/coordinates.h"
 #include "numerics/intersections.h"
 
 namespace {
-
-using render::kDeg;
 
 double PolarRadius(double a, double b, double thetaDeg, bool& ok) {
   ok = true;

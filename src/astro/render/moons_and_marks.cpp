@@ -11,12 +11,12 @@
 #include "astro/image_coordinates.h"
 #include "astro/planet_constants.h"
 #include "astro/render/graphic_eph_base.h"
+#include "numerics/angle_constants.h"
 #include "numerics/coordinates.h"
 #include "numerics/ellipse.h"
 
 namespace {
 
-using render::kDeg;
 constexpr double kKmPerAU = 149597870.0;
 const QColor kSilver(192, 192, 192);
 const QColor kDarkGrey(60, 60, 60);

@@ -9,10 +9,7 @@
 #include "astro/ephemeris_parameter.h"
 #include "astro/planet_constants.h"
 #include "astro/render/graphic_eph_base.h"
-
-namespace {
-using render::kDeg;
-}  // namespace
+#include "numerics/angle_constants.h"
 
 void TClassGraphicEphBase::DrawOrientation(const TClassEphemeridenParameter& e, QPainter& canvas, double x0, double y0,
                                            double r, double axisAngleDeg) const {

@@ -10,12 +10,12 @@
 #include "astro/ephemeris_engine.h"
 #include "astro/planet_constants.h"
 #include "astro/render/graphic_eph_base.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "numerics/coordinates.h"
 
 namespace {
 
-using render::kDeg;
 constexpr double kKmPerAU = 149597870.0;
 constexpr double kMoonRadiusKm = 1737.103;
 constexpr double kEarthShadowRadiusKm = 6473.8121;  // the Earth's radius enlarged by its atmosphere

@@ -10,11 +10,10 @@
 #include "astro/ephemeris_parameter.h"
 #include "astro/planet_constants.h"
 #include "astro/render/graphic_eph_base.h"
+#include "numerics/angle_constants.h"
 #include "numerics/coordinates.h"
 
 namespace {
-
-using render::kDeg;
 
 double Sign(double v) { return v < 0 ? -1.0 : 1.0; }
 double SqrtPos(double v) { return v > 0 ? std::sqrt(v) : 0.0; }

@@ -18,12 +18,11 @@
 #include "base/progress.h"
 #include "imaging/image_io.h"
 #include "imaging/image_matrix24.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "numerics/coordinates.h"
 
 namespace {
-
-using render::kDeg;
 
 QImage Bgr(const QImage& image) {
   return image.format() == QImage::Format_BGR888 ? image : image.convertToFormat(QImage::Format_BGR888);

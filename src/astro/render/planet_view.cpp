@@ -13,12 +13,11 @@
 #include "base/progress.h"
 #include "imaging/image_io.h"
 #include "imaging/image_matrix24.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "numerics/coordinates.h"
 
 namespace {
-
-using render::kDeg;
 
 QImage LoadMoonTexture(const QString& folder, int planet, int moon) {
   const QString name = TClassGraphicEphPlanet::GetMoonTextureName(planet, moon);

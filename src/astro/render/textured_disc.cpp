@@ -12,10 +12,9 @@
 #include "astro/render/ring_profile.h"
 #include "base/progress.h"
 #include "imaging/image_matrix24.h"
+#include "numerics/angle_constants.h"
 
 namespace {
-
-using render::kDeg;
 
 // Everything a row needs, worked out once per call; read-only while rows run.
 struct TDiscContext {

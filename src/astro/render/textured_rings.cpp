@@ -10,11 +10,11 @@
 #include "astro/render/graphic_eph_base.h"
 #include "astro/render/ring_profile.h"
 #include "base/progress.h"
+#include "numerics/angle_constants.h"
 #include "numerics/coordinates.h"
 
 namespace {
 
-using render::kDeg;
 constexpr double kKmPerAU = 149597870.0;
 
 struct TRingContext {

@@ -217,7 +217,8 @@ class TDeRotationResultWindow : public TDeRotationWindowBase, public TRepaintabl
   // A change that the last result does not show.
   void ResultInvalid();
   // The run button, the progress, the idle controls, the reference-system
-  // row (Venus alone has one to choose) and the result buttons for now.
+  // row (Venus alone has one to choose) and the result buttons, as the run
+  // and the result file stand.
   void UpdateResultControls(bool running, bool engineValid);
   // What is wrong with size, name or folder; empty when nothing is.
   QString ResultFieldsMessage() const;

@@ -17,6 +17,7 @@
 #include "maps/polarisation/polarisation_fit.h"
 #include "maps/polarisation/polarisation_reprojection.h"
 #include "maps/quiet_image_services.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "numerics/ellipse.h"
 #include "numerics/parallel_for.h"
@@ -30,7 +31,6 @@
 #include <new>
 
 namespace {
-constexpr double kDeg = M_PI / 180.0;
 // The ends of the valid date window (1583-01-01 and 2100-01-01), swapped.
 constexpr double kFirstValidJD = 2299238.5, kLastValidJD = 2488069.5;
 constexpr double kBoxFactor = 1.3;  // background and mean-brightness box: centre +- 1.3 radii

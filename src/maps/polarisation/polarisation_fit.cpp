@@ -2,16 +2,15 @@
 
 #include "base/progress.h"
 #include "imaging/polarisation_pixels.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "numerics/parallel_for.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <numbers>
 
 namespace {
-constexpr double kPi = std::numbers::pi;
 // Polariser angles closer than this (half the tenth of a degree they are
 // typed in) are one angle.
 constexpr double kSameAngle = 0.05 * kPi / 180;

@@ -8,6 +8,7 @@
 #include "base/progress.h"
 #include "imaging/image_t.h"
 #include "imgproc/disc_geometry.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "numerics/parallel_for.h"
 
@@ -16,7 +17,6 @@
 #include <cmath>
 
 namespace {
-constexpr double kDeg = M_PI / 180.0;
 constexpr double kLimbFadeRadius = 0.95;
 // The least view-ward part of a surface normal for which the point is taken
 // as the one the image shows there.

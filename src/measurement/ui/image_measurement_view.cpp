@@ -5,6 +5,7 @@
 #include "measurement/ui/image_canvas.h"
 #include "measurement/ui/image_measurement_window.h"
 #include "measurement/ui/measurement_interaction.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "platform/process_info.h"
 #include "records/config_image_measurement.h"
@@ -212,7 +213,7 @@ void TDialogImageMeasurements::ResetImageSettings(bool askFirst) {
 void TDialogImageMeasurements::RefreshImageControls() {
   const TClassConfigImageMeasurement& s = Settings();
   ZoomEdit->setText(QString::asprintf("%5.2f", s.mData.mZoomFaktor));
-  RotEdit->setText(QString::asprintf("%5.0f", s.mData.mRotationswinkelInRad * 57.29577951308232));
+  RotEdit->setText(QString::asprintf("%5.0f", s.mData.mRotationswinkelInRad * kRadToDeg));
   GammaEdit->setText(QString::asprintf("%5.2f", s.mData.mGamma));
   HelligkeitEdit->setText(QString::asprintf("%5.0f", s.mData.mHelligkeit));
   KontrastEdit->setText(QString::asprintf("%5.2f", s.mData.mKontrast));

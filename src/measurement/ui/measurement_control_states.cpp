@@ -97,8 +97,8 @@ void TMeasurementInteraction::RefreshControlStates() {
   EnableNamed(w, "ButtonMapComputationStart", template_);
   EnableNamed(w, "ButtonMapComputationTemplateFileOpen", template_);
   w->AddImage->setEnabled(HasImage());
-  // The correction and its two values: on wherever the build has the map
-  // engine's disc brightness corrections.
+  // The correction and its two values, which the map engine's disc brightness
+  // corrections apply.
   const bool shading = IsMeasurementToolAvailable(TMeasurementTool::kShadingCorrection);
   for (const char* name : {"WithShadingCorrection", "LDCorValEdit", "LDCorValUp", "LDCorValDown", "EditLCBCorrAng",
                            "UpDownLCBCorrAngUp", "UpDownLCBCorrAngDown"}) {

@@ -13,6 +13,7 @@
 #include "measurement/ui/image_measurement_window.h"
 #include "measurement/ui/measurement_ephemeris_link.h"
 #include "measurement/ui/point_coordinates_dialog.h"
+#include "numerics/angle_constants.h"
 #include "records/config_image_measurement.h"
 
 #include <QCheckBox>
@@ -25,11 +26,8 @@
 #include <QTabWidget>
 
 #include <cmath>
-#include <numbers>
 
 namespace {
-
-constexpr double kDeg = std::numbers::pi / 180.0;
 
 TOverlayOrigins ViewOrigins(const TImageMeasurementView& view, bool& ok) {
   TOverlayOrigins o;

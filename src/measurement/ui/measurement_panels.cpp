@@ -17,6 +17,7 @@
 #include "measurement/ui/image_measurement_window.h"
 #include "measurement/ui/measurement_interaction.h"
 #include "measurement/window_tools.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "records/config_image_measurement.h"
 #include "records/measurement_record.h"
@@ -29,11 +30,9 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <numbers>
 
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180.0;
 const QColor kCream(255, 251, 240);
 const QColor kHighlight(220, 230, 220);
 

@@ -7,6 +7,7 @@
 #include "base/system_helpers.h"
 #include "base/ui/window_prop_apply.h"
 #include "base/window_prop.h"
+#include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "numerics/coordinates.h"
 
@@ -23,11 +24,8 @@
 #include <QToolButton>
 
 #include <cmath>
-#include <numbers>
 
 namespace {
-
-constexpr double kDeg = std::numbers::pi / 180.0;
 
 bool Number(const QLineEdit* edit, double& value) {
   bool ok = false;

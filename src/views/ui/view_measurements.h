@@ -21,7 +21,7 @@ class TClassObjectPositionMeasurement;
 // The commands only measurement lists have.
 enum class TMeasurementCommand { kImageMeasurement, kEphemeris, kChangeTime };
 
-// The windows of later tools that the list opens; the program's frame
+// The windows of tools on higher floors that the list opens; the program's frame
 // installs them. A command whose tool is missing stays disabled.
 struct TMeasurementListTools {
   // The ephemeris window for body at the date and site of globalConfig's
