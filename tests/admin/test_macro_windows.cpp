@@ -2,6 +2,7 @@
 // main menu, with stand-in tools, answered file dialogs and message boxes.
 
 #include "admin_window_test_support.h"
+#include "drift_file_fixtures.h"
 #include "admin/ui/macro_editor.h"
 #include "admin/ui/macro_runner_window.h"
 #include "base/ui/message_box.h"
@@ -12,6 +13,8 @@
 #include "base/ui/sound_player.h"
 #include "frame_test_util.h"
 #include "settings/config.h"
+#include "settings/config_drift_extraction.h"
+#include "settings/config_drift_extraction_averages.h"
 #include "settings/config_graphic.h"
 #include "settings/config_positional_averages.h"
 #include "settings/config_selection.h"
@@ -364,6 +367,107 @@ TEST_F(MacroWindowTest, TheOverwriteQuestionOfAMacroEntrySkipsOnNoAndCancelsTheM
       << lines.join('\n').toStdString();
   EXPECT_TRUE(lines.contains(Text(_ExecuteMacro07)));
   EXPECT_EQ(lines.filter(ses + " ... ").size(), 1) << "the last entry did not run";
+}
+
+// Settings of every kind of entry that asks before replacing its output, each
+// writing <name> in the folder, with the inputs they read.
+struct AskingEntry {
+  int type;
+  QString settings, output;
+};
+
+std::vector<AskingEntry> WriteAskingEntries(const testutil::TempFolder& folder) {
+  const auto file = [&](const char* name) { return folder.file(QLatin1String(name)); };
+  std::vector<AskingEntry> entries;
+  WriteMeasurements(file("m.mea"), 10);
+  SaveSelectionOf(file("s.ses"), file("m.mea"), file("s.wse"));
+  entries.push_back({_MacroSelection, file("s.ses"), file("s.wse")});
+
+  TClassConfigDriftExtraction extraction(_Jupiter);
+  extraction.mResultFileNameRelativ_WIDE = ToStoredPath(file("x.ddf"));
+  EXPECT_TRUE(extraction.SaveData(file("x.des")));
+  entries.push_back({_MacroDriftExtraction, file("x.des"), file("x.ddf")});
+
+  EXPECT_TRUE(recordfiles::WriteFixture(file("c.wse"), recordfiles::Days({0, 1, 2})));
+  TClassConfigGraphic chart(_Jupiter);
+  chart.mSelectionsFilesDirRelativ_WIDE = ToStoredPath(folder.path());
+  chart.mGraphicFileNameRelativ_WIDE = ToStoredPath(file("c.png"));
+  auto shown = std::make_unique<TClassGraFilesListElement>();
+  shown->mFileType = _ftTaliskorWse;
+  shown->mFileName_WIDE = QStringLiteral("c.wse");
+  shown->mData.mUse = true;
+  shown->mData.mFilePositionIndex = 1;
+  chart.mDataFilesList.push_back(std::move(shown));
+  EXPECT_TRUE(chart.SaveData(file("c.grs")));
+  entries.push_back({_MacroDriftChart, file("c.grs"), file("c.png")});
+
+  admintest::WriteDriftDataFile(file("a.ddf"), false, {-20, 0, 20});
+  TClassConfigDriftExtractionAverages averages(_Jupiter);
+  auto source = std::make_unique<TClassDriftExtractionAveragesFilesListElement>();
+  source->mFilePathAndNameRelative_WIDE = ToStoredPath(file("a.ddf"));
+  averages.mSourceFilesList.push_back(std::move(source));
+  averages.mOutputFileNameRelativ_WIDE = ToStoredPath(file("a.daf"));
+  EXPECT_TRUE(averages.SaveData(file("a.das")));
+  entries.push_back({_MacroDriftExtractionAverages, file("a.das"), file("a.daf")});
+  return entries;
+}
+
+// Every kind of entry that asks before replacing: No keeps the output, and
+// the protocol says the entry was skipped instead of taking it for done.
+TEST_F(MacroWindowTest, NoAtTheOverwriteQuestionSkipsEveryKindOfEntryAndSaysSo) {
+  const std::vector<AskingEntry> entries = WriteAskingEntries(mFolder);
+  QList<QPair<int, QString>> list;
+  for (const AskingEntry& e : entries) {
+    ASSERT_TRUE(mFolder.write(ExtractFileName(e.output), "old"));
+    list.push_back({e.type, e.settings});
+  }
+  const QString macro = mFolder.file("skip.tkm");
+  WriteMacroOf(macro, list, false);
+  mWindow->Config()->Data(_Jupiter).mMacroFileNameRelativ_WIDE = AbsoluteToRelativePath(macro);
+  TDialogExecuteMacroNew* runner = OpenRunner(*mWindow);
+  ASSERT_NE(runner, nullptr);
+
+  BoxAnswerer boxes;
+  for (size_t i = 0; i < entries.size(); ++i) boxes.ThenClick(tkbNo);
+  runner->ButtonExecuteClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !runner->IsRunning(); }, 60000));
+  const QString protocol = runner->MemoProtocol()->toPlainText();
+  ASSERT_EQ(boxes.seen().size(), entries.size()) << protocol.toStdString();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const AskingEntry& e = entries[i];
+    SCOPED_TRACE(e.settings.toStdString());
+    EXPECT_TRUE(boxes.seen()[i].text.contains(e.output));
+    EXPECT_EQ(mFolder.read(ExtractFileName(e.output)), QByteArray("old"));
+    EXPECT_TRUE(protocol.contains(FormatText(Text(_MacroOutputKeptEntrySkipped), {e.output}))) << protocol.toStdString();
+    EXPECT_FALSE(protocol.contains(QStringLiteral("  > ") + e.output)) << "no chart is listed as written";
+  }
+  EXPECT_FALSE(protocol.contains(Text(_ExecuteMacro11))) << "no entry is taken for done";
+  EXPECT_FALSE(protocol.contains(Text(_ExecuteMacro07))) << "the macro went on to its end";
+}
+
+// Cancel at a drift extraction's question ends the macro there.
+TEST_F(MacroWindowTest, CancelAtADriftExtractionsOverwriteQuestionEndsTheMacro) {
+  const std::vector<AskingEntry> entries = WriteAskingEntries(mFolder);
+  const AskingEntry& extraction = entries[1];
+  ASSERT_EQ(extraction.type, _MacroDriftExtraction);
+  ASSERT_TRUE(mFolder.write(QStringLiteral("x.ddf"), "old"));
+  const QString macro = mFolder.file("cancel.tkm");
+  WriteMacroOf(macro, {{_MacroDriftExtraction, extraction.settings}, {_MacroSelection, entries[0].settings}}, false);
+  mWindow->Config()->Data(_Jupiter).mMacroFileNameRelativ_WIDE = AbsoluteToRelativePath(macro);
+  TDialogExecuteMacroNew* runner = OpenRunner(*mWindow);
+  ASSERT_NE(runner, nullptr);
+
+  BoxAnswerer boxes;
+  boxes.ThenClick(tkbCancel);
+  runner->ButtonExecuteClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !runner->IsRunning(); }, 60000));
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_TRUE(boxes.seen()[0].text.contains(extraction.output));
+  EXPECT_EQ(mFolder.read(QStringLiteral("x.ddf")), QByteArray("old"));
+  const QStringList lines = MemoLines(*runner);
+  EXPECT_TRUE(lines.contains(Text(_ExecuteMacro07))) << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines.filter(entries[0].settings).isEmpty()) << "the selection after it did not run";
+  EXPECT_FALSE(QFileInfo::exists(entries[0].output));
 }
 
 TEST_F(MacroWindowTest, AFileThatIsNoMacroOfTheBodyIsRefusedAndAskedForAgain) {

@@ -480,3 +480,35 @@ TEST_F(DriftChartWindow, MacroRunsDrawAndSaveWithoutViewerOrBox) {
   EXPECT_EQ(w.RetStr(), Text(_DlgSelection05) + File("sat.dgs") + Text(_DlgSelection06));
   EXPECT_TRUE(none.seen().empty());
 }
+
+// With the macro's overwrite option off, an existing chart is asked about:
+// No keeps it and says the entry was skipped, Cancel keeps it and ends the
+// macro.
+TEST_F(DriftChartWindow, AMacroAsksBeforeReplacingAChartSkipsOnNoAndEndsOnCancel) {
+  WriteDdf("a.ddf", {-20, 0, 20});
+  auto e = std::make_unique<TClassDriftGraFilesListElement>();
+  e->mFilePathAndNameRelative_WIDE = ToStoredPath(File("a.ddf"));
+  e->mFileType = _ftTaliskorDdf;
+  e->mData.mUse = true;
+  e->mData.mFilePositionIndex = 1;
+  Chart().mDataFilesList.push_back(std::move(e));
+  Chart().mData.mNumberOfDataFiles = 1;
+  Chart().mDriftGraphicFileNameRelativ_WIDE = ToStoredPath(File("chart.png"));
+  ASSERT_TRUE(mDir.write(QStringLiteral("chart.png"), "old"));
+  for (const TTaliskorButton answer : {tkbNo, tkbCancel}) {
+    SCOPED_TRACE(int(answer));
+    TClassConfigDriftGraphic macro(_Jupiter);
+    ASSERT_TRUE(macro.CopyData(Chart()));
+    TDialogDriftGraphic w(nullptr, mConfig, nullptr, true, false);
+    BoxAnswerer boxes;
+    boxes.ThenClick(answer);
+    bool cancel = false;
+    w.ExecuteMacro(macro, File("run.dgs"), &cancel);
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_TRUE(boxes.seen()[0].text.contains(File("chart.png")));
+    EXPECT_EQ(mDir.read(QStringLiteral("chart.png")), QByteArray("old"));
+    EXPECT_EQ(cancel, answer == tkbCancel);
+    EXPECT_EQ(w.RetStr(), answer == tkbNo ? FormatText(Text(_MacroOutputKeptEntrySkipped), {File("chart.png")}) : QString());
+    EXPECT_FALSE(w.IsRunning());
+  }
+}

@@ -75,6 +75,8 @@ void TDialogGraphic::RunChart() {
       if (!imageName.isEmpty() && QFileInfo::exists(imageName) &&
           !(mGlobalConfig.mGlobalData.mSkipOverwriteQuestions || (mMacroMode && mOverwriteOutputFilesInMacroMode))) {
         const int answer = mAskYesNoCancel(OverwriteQuestion(mConfig.get(), imageName));
+        // In a macro, No skips this chart and says so; Cancel ends the macro.
+        if (answer == mrNo && mMacroMode) mRetStr = FormatText(Text(_MacroOutputKeptEntrySkipped), {imageName});
         if (answer != mrYes) imageName.clear();
         if (answer == mrCancel && mMacroMode) {
           *mpMacroCancel = true;

@@ -773,10 +773,18 @@ void TDialogDriftExtractionAverages::ButtonStartClick() {
   // question stays, the file is kept until then.
   const QString output = OutputPath();
   if (QFileInfo::exists(output) && !mGlobalConfig.mGlobalData.mSkipOverwriteQuestions &&
-      !(mMacroMode && mOverwriteOutputFilesInMacroMode) &&
-      AskYesNo(mConfig.get(), windowTitle(),
-               Text(_DlgMapComputation05) + DoubleAmpersands(output) + Text(_DlgMapComputation10a), tkbYes) != mrYes)
-    return;
+      !(mMacroMode && mOverwriteOutputFilesInMacroMode)) {
+    const QString question = Text(_DlgMapComputation05) + DoubleAmpersands(output) + Text(_DlgMapComputation10a);
+    if (!mMacroMode) {
+      if (AskYesNo(mConfig.get(), windowTitle(), question, tkbYes) != mrYes) return;
+    } else {
+      // In a macro, No skips this entry and says so; Cancel ends the macro.
+      const int answer = AskYesNoCancel(mConfig.get(), windowTitle(), question, tkbYes);
+      if (answer == mrNo) mRetStr = FormatText(Text(_MacroOutputKeptEntrySkipped), {output});
+      if (answer == mrCancel) mMacroRun.Raise();
+      if (answer != mrYes) return;
+    }
+  }
   mRetStr.clear();
   mInProgress = true;
   mRunResult = false;

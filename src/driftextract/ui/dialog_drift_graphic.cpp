@@ -844,6 +844,8 @@ void TDialogDriftGraphic::StartGrafikClick() {
             AskYesNoCancel(mConfig.get(), windowTitle(),
                            Text(_DlgMapComputation05) + DoubleAmpersands(imageName) + Text(_DlgMapComputation10a),
                            tkbYes);
+        // In a macro, No skips this chart and says so; Cancel ends the macro.
+        if (answer == mrNo && mMacroMode) mRetStr = FormatText(Text(_MacroOutputKeptEntrySkipped), {imageName});
         if (answer != mrYes) imageName.clear();
         if (answer == mrCancel && mMacroMode) mMacroRun.Raise();
       }

@@ -679,7 +679,11 @@ void TDialogDriftExtraction::ButtonStartClick() {
       (!mMacroMode || !mOverwriteOutputFilesInMacroMode)) {
     const int answer = AskYesNoCancel(mConfig.get(), windowTitle(), OverwriteQuestion(mConfig.get(), output), tkbYes);
     if (answer != mrYes) {
-      if (mMacroMode && answer != mrNo) mMacroRun.Raise();
+      // In a macro, No skips this entry and says so; Cancel ends the macro.
+      if (mMacroMode && answer == mrNo)
+        mRetStr = FormatText(Text(_MacroOutputKeptEntrySkipped), {output});
+      else if (mMacroMode)
+        mMacroRun.Raise();
       return;
     }
   }
