@@ -445,29 +445,34 @@ TEST_F(MacroWindowTest, NoAtTheOverwriteQuestionSkipsEveryKindOfEntryAndSaysSo) 
   EXPECT_FALSE(protocol.contains(Text(_ExecuteMacro07))) << "the macro went on to its end";
 }
 
-// Cancel at a drift extraction's question ends the macro there.
-TEST_F(MacroWindowTest, CancelAtADriftExtractionsOverwriteQuestionEndsTheMacro) {
+// Cancel at the question of a drift extraction or drift averaging ends the
+// macro there.
+TEST_F(MacroWindowTest, CancelAtADriftEntrysOverwriteQuestionEndsTheMacro) {
   const std::vector<AskingEntry> entries = WriteAskingEntries(mFolder);
-  const AskingEntry& extraction = entries[1];
-  ASSERT_EQ(extraction.type, _MacroDriftExtraction);
-  ASSERT_TRUE(mFolder.write(QStringLiteral("x.ddf"), "old"));
+  const AskingEntry& selection = entries[0];
+  ASSERT_EQ(selection.type, _MacroSelection);
   const QString macro = mFolder.file("cancel.tkm");
-  WriteMacroOf(macro, {{_MacroDriftExtraction, extraction.settings}, {_MacroSelection, entries[0].settings}}, false);
+  WriteMacroOf(macro, {}, false);  // the runner opens on an existing macro
   mWindow->Config()->Data(_Jupiter).mMacroFileNameRelativ_WIDE = AbsoluteToRelativePath(macro);
   TDialogExecuteMacroNew* runner = OpenRunner(*mWindow);
   ASSERT_NE(runner, nullptr);
-
-  BoxAnswerer boxes;
-  boxes.ThenClick(tkbCancel);
-  runner->ButtonExecuteClick();
-  ASSERT_TRUE(testutil::WaitFor([&] { return !runner->IsRunning(); }, 60000));
-  ASSERT_EQ(boxes.seen().size(), 1u);
-  EXPECT_TRUE(boxes.seen()[0].text.contains(extraction.output));
-  EXPECT_EQ(mFolder.read(QStringLiteral("x.ddf")), QByteArray("old"));
-  const QStringList lines = MemoLines(*runner);
-  EXPECT_TRUE(lines.contains(Text(_ExecuteMacro07))) << lines.join('\n').toStdString();
-  EXPECT_TRUE(lines.filter(entries[0].settings).isEmpty()) << "the selection after it did not run";
-  EXPECT_FALSE(QFileInfo::exists(entries[0].output));
+  for (const AskingEntry& e : entries) {
+    if (e.type != _MacroDriftExtraction && e.type != _MacroDriftExtractionAverages) continue;
+    SCOPED_TRACE(e.settings.toStdString());
+    ASSERT_TRUE(mFolder.write(ExtractFileName(e.output), "old"));
+    WriteMacroOf(macro, {{e.type, e.settings}, {_MacroSelection, selection.settings}}, false);
+    BoxAnswerer boxes;
+    boxes.ThenClick(tkbCancel);
+    runner->ButtonExecuteClick();
+    ASSERT_TRUE(testutil::WaitFor([&] { return !runner->IsRunning(); }, 60000));
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_TRUE(boxes.seen()[0].text.contains(e.output));
+    EXPECT_EQ(mFolder.read(ExtractFileName(e.output)), QByteArray("old"));
+    const QStringList lines = MemoLines(*runner);
+    EXPECT_TRUE(lines.contains(Text(_ExecuteMacro07))) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.filter(selection.settings).isEmpty()) << "the selection after it did not run";
+    EXPECT_FALSE(QFileInfo::exists(selection.output));
+  }
 }
 
 TEST_F(MacroWindowTest, AFileThatIsNoMacroOfTheBodyIsRefusedAndAskedForAgain) {
