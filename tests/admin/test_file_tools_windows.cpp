@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLayout>
 #include <QLineEdit>
@@ -454,4 +455,42 @@ TEST_F(FileToolsWindows, SynchronisationResolvesItsNamesAgainstItsOwnBodysFolder
   dialogs.Then({settingsFile});
   sync->ButtonLoadSettingsClick();
   EXPECT_EQ(sync->EditTemplateFile()->text().toStdString(), templateFile.toStdString());
+}
+
+// A language and font chosen while the window runs reach it when the run ends;
+// the run itself goes on in the texts it started with.
+TEST_F(FileToolsWindows, ALanguageAndFontChosenDuringASynchronisationReachTheWindowWhenTheRunEnds) {
+  const QString german = QFileInfo(frametest::ShippedEnglishFile()).absolutePath() + "/Taliskor_German.xml";
+  ASSERT_TRUE(QFile::copy(german, mProgram.path() + "_lang/Taliskor_German.xml"));
+  TDialogSynchronisation* sync = OpenSynchronisation();
+  ASSERT_NE(sync, nullptr);
+  const QString a = SaveSelection("a.ses"), b = SaveSelection("b.ses");
+  DialogAnswers dialogs;
+  dialogs.Then({a});
+  sync->ButtonTemplateFileClick();
+  dialogs.Then({b});
+  sync->ButtonAddFilesToSynchronizedClick();
+  ASSERT_TRUE(sync->ButtonSynchronize()->isEnabled());
+  const QString englishTitle = sync->windowTitle();
+  const int chosen = sync->font().pointSize() + 7;
+
+  BoxAnswerer boxes;
+  boxes.ThenClick(tkbYes);  // start?
+  boxes.ThenClick(tkbOK);   // the final count
+  sync->ButtonSynchronizeClick();
+  ASSERT_TRUE(sync->IsRunning());
+  Config().mDialogFont.mData.mSize = chosen;
+  ASSERT_TRUE(mWindow->RunMenuCommand(QStringLiteral("Deutsch")));
+  ASSERT_EQ(Config().mGlobalData.mSprache, _GERMAN);
+  ASSERT_TRUE(sync->IsRunning()) << "the change came during the run";
+  EXPECT_EQ(sync->windowTitle(), englishTitle);
+  ASSERT_TRUE(testutil::WaitFor([&] { return !sync->IsRunning() && boxes.done(); }));
+
+  const QString germanTitle = Text(_DlgSyncSettingsFiles01);
+  ASSERT_NE(germanTitle, englishTitle);
+  EXPECT_TRUE(sync->windowTitle().startsWith(germanTitle)) << sync->windowTitle().toStdString();
+  EXPECT_EQ(sync->font().pointSize(), chosen);
+  EXPECT_TRUE(boxes.seen().back().text.startsWith(FormatText(Text(_DlgSyncSettingsFiles27), {"1", "1"})))
+      << "the count is told in the new language: " << boxes.seen().back().text.toStdString();
+  EXPECT_EQ(sync->LastResult().saved, 1);
 }

@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -231,6 +232,8 @@ void TDialogSynchronisation::Connect() {
 // ---------------------------------------------------------------- texts and state
 
 void TDialogSynchronisation::Repaint() {
+  // A language or font chosen during a run waits for its end, as in the other run windows.
+  mRepaintWhenRunEnds = mSychronisationInProgress;
   if (!mSychronisationInProgress) {
     TransferFromWindow();
     mConfig->mGlobalData.mSprache = mGlobalConfig.mGlobalData.mSprache;
@@ -514,6 +517,8 @@ void TDialogSynchronisation::ButtonSynchronizeClick() {
 void TDialogSynchronisation::RunEnded() {
   mSychronisationInProgress = false;
   mCancelProcess = false;
+  // Before the outcome is told, so that it comes in the language just chosen.
+  if (std::exchange(mRepaintWhenRunEnds, false)) Repaint();
   UpdateDialog();
   const TSynchronisationResult& r = mRunResult;
   if (!r.templateLoaded) {

@@ -96,6 +96,7 @@ class TDialogSynchronisation : public QWidget, public TRepaintableWindow {
   TPlanet mBody;
   bool mSychronisationInProgress = false;
   bool mCancelProcess = false;
+  bool mRepaintWhenRunEnds = false;
   TProgress mProgress;
   TSynchronisationResult mRunResult;
   TSynchronisationResult mLastResult;
