@@ -391,6 +391,45 @@ TEST_F(MapWindow, MacroRunsWriteTheMapOrSayWhyNot) {
   }
 }
 
+// A macro that may not overwrite asks before replacing a map: No keeps the
+// earlier map and says the entry was skipped, Cancel ends the macro.
+TEST_F(MapWindow, AMacroThatMayNotOverwriteSkipsOnNoAndEndsOnCancel) {
+  const QString settings = mFix.DataPath() + "asking.mcs";
+  const QString map = mFix.DataPath() + "asking.png";
+  {
+    auto w = MakeWindow();
+    ASSERT_TRUE(w->AddImageMeasurement(Image("m", maptest::kJD)));
+    w->MapWidthEdit->setValue(200);
+    w->MapFile->setText(map);
+    ASSERT_TRUE(w->SaveSettingsFile(settings));
+  }
+  const struct {
+    TTaliskorButton answer;
+    bool macroCancelled;
+  } cases[] = {{tkbNo, false}, {tkbCancel, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.answer));
+    QFile old(map);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+    old.close();
+    TDialogMapComputation::TOptions options;
+    options.mMacroFile = settings;
+    options.mOverwriteOutputFilesInMacroMode = false;
+    auto w = MakeWindow(options);
+    frametest::BoxAnswerer boxes;
+    boxes.ThenClick(c.answer);
+    bool cancel = false;
+    w->ExecuteMacro(&cancel);
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_TRUE(boxes.seen()[0].text.contains(map)) << boxes.seen()[0].text.toStdString();
+    EXPECT_EQ(Read(map), QByteArray("old"));
+    EXPECT_EQ(cancel, c.macroCancelled);
+    if (!c.macroCancelled)
+      EXPECT_EQ(w->RetStr(), FormatText(mFix.Config().GetIDString(_MacroOutputKeptEntrySkipped), {map}));
+    EXPECT_FALSE(w->RetStr().isEmpty()) << "the entry is not taken for done";
+  }
+}
+
 TEST_F(MapWindow, BlankMacroFileGivesAnOrdinaryWindow) {
   TDialogMapComputation::TOptions options;
   options.mMacroFile = "  \t ";

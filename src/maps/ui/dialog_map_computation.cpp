@@ -979,9 +979,19 @@ void TDialogMapComputation::RunMap() {
     bool saved = false;
     if (!name.isEmpty()) {
       bool mayWrite = true;
+      QString skipped;
       const bool exists = QFileInfo::exists(name) || QFileInfo::exists(MapTransformationFileName(name));
-      if (exists && !overwrite && !mConfig->mGlobalData.mSkipOverwriteQuestions)
-        mayWrite = mAskYesNo(OverwriteQuestion(mConfig.get(), name), false);
+      if (exists && !overwrite && !mConfig->mGlobalData.mSkipOverwriteQuestions) {
+        if (!mMacroMode) {
+          mayWrite = mAskYesNo(OverwriteQuestion(mConfig.get(), name), false);
+        } else {
+          // In a macro, No skips this entry and says so; Cancel ends the macro.
+          const int answer = AskYesNoCancel(mConfig.get(), windowTitle(), OverwriteQuestion(mConfig.get(), name), tkbYes);
+          mayWrite = answer == mrYes;
+          if (answer == mrNo) skipped = FormatText(Text(_MacroOutputKeptEntrySkipped), {name});
+          if (answer == mrCancel) mCancel.Raise();
+        }
+      }
       if (mayWrite) {
         TQuietImageServices services(*mConfig, nullptr);
         TMapOutputOptions options;
@@ -994,7 +1004,7 @@ void TDialogMapComputation::RunMap() {
           if (!mMacroMode) mShowError(error);
         }
       } else {
-        mRetStr = Text(_DlgMapComputationMapNotWritten);
+        mRetStr = skipped.isEmpty() ? Text(_DlgMapComputationMapNotWritten) : skipped;
       }
     } else {
       // Without a name the map is only shown: say so, so that nobody takes
