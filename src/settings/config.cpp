@@ -26,6 +26,7 @@
 #include "platform/codepage.h"
 #include "platform/font_substitutes.h"
 #include "records/config_image_measurement.h"
+#include "records/record_io.h"
 #include "settings/config_selection.h"
 
 #include <QDateTime>
@@ -211,6 +212,21 @@ QStringList TextLines(QString text) {
   return lines;
 }
 
+// The global head behind mark and version: the fields before the measurer
+// code and those after it (a short string the reader and writer handle
+// themselves).
+template <class IO, class D>
+void GlobalHeadFields(IO& io, D& d) {
+  io.Enum(d.mSprache, _CHINESE_TRAD), io.Enum(d.mApplicationPlanet, _Unknown), io.Field(d.mMinimizeMemUsage);
+  io.Field(d.mHighQuality), io.Field(d.mSkipOverwriteQuestions);
+}
+
+template <class IO, class D>
+void TextViewFields(IO& io, D& d) {
+  io.Field(d.mShowPreviewImage), io.Field(d.mTextViewTop), io.Field(d.mTextViewLeft), io.Field(d.mTextViewWidth);
+  io.Field(d.mTextViewHeight);
+}
+
 bool ReadGlobalHead(TBinaryReader& f, TConfigGlobalData& d) {
   uint8_t length = 0;
   QByteArray mark;
@@ -221,43 +237,39 @@ bool ReadGlobalHead(TBinaryReader& f, TConfigGlobalData& d) {
     f.SetFailed();
     return false;
   }
-  return f.ReadEnum(d.mSprache, _CHINESE_TRAD) && f.ReadPlanet(d.mApplicationPlanet, true) &&
-         f.ReadField(d.mMinimizeMemUsage) && f.ReadField(d.mHighQuality) && f.ReadField(d.mSkipOverwriteQuestions) &&
-         f.ReadShortString(d.mImageMeasurementMeasurerCode, 3) && f.ReadField(d.mShowPreviewImage) &&
-         f.ReadField(d.mTextViewTop) && f.ReadField(d.mTextViewLeft) && f.ReadField(d.mTextViewWidth) &&
-         f.ReadField(d.mTextViewHeight) && f.EndRecord();
+  TAlignedFieldReader in(f);
+  GlobalHeadFields(in, d);
+  f.ReadShortString(d.mImageMeasurementMeasurerCode, 3);
+  TextViewFields(in, d);
+  return f.EndRecord();
 }
 
 void WriteGlobalHead(TBinaryWriter& f, const TConfigGlobalData& d) {
   f.BeginRecord();
   f.WriteShortString(QByteArray(kMark), kMarkCapacity10);
   f.WriteField(TClassConfig::kVersion);
-  f.WriteEnum(d.mSprache);
-  f.WriteEnum(d.mApplicationPlanet);
-  f.WriteField(d.mMinimizeMemUsage);
-  f.WriteField(d.mHighQuality);
-  f.WriteField(d.mSkipOverwriteQuestions);
+  TAlignedFieldWriter out(f);
+  GlobalHeadFields(out, d);
   f.WriteShortString(d.mImageMeasurementMeasurerCode, 3);
-  f.WriteField(d.mShowPreviewImage);
-  f.WriteField(d.mTextViewTop);
-  f.WriteField(d.mTextViewLeft);
-  f.WriteField(d.mTextViewWidth);
-  f.WriteField(d.mTextViewHeight);
+  TextViewFields(out, d);
   f.EndRecord();
 }
 
-// A record of one or two fields, each aligned within the record.
-template <class... T>
-bool ReadRecord(TBinaryReader& f, T&... fields) {
-  f.BeginRecord();
-  return (f.ReadField(fields) && ...) && f.EndRecord();
-}
-
-template <class... T>
-void WriteRecord(TBinaryWriter& f, const T&... fields) {
-  f.BeginRecord();
-  (f.WriteField(fields), ...);
-  f.EndRecord();
+// The small records behind the global head, each of one or two fields and
+// each with the version that added it: visit(fromVersion, fields...).
+template <class C, class Visit>
+void GlobalRecords(C& c, Visit&& visit) {
+  visit(42, c.mGlobalData2.mStartImageMeasurementEmpty);
+  visit(43, c.mGlobalData3.mUseOldVideoForWindows);
+  visit(48, c.mGlobalData4.mFocalLengthMM_OLD, c.mGlobalData4.mSensorElementSizeMM_OLD);
+  visit(49, c.mGlobalData5.mScopeApertureMM_OLD);
+  visit(55, c.mGlobalData6.mWriteSERFilesVersion2);
+  visit(56, c.mGlobalData7.mImageMeasurementOpenImageDialogFilterIndex);
+  visit(57, c.mGlobalData8.mImageMeasurementDoNotResetLDComp);
+  visit(59, c.mGlobalData9.mCloseWindowWithESCKey);
+  visit(60, c.mGlobalData10.mShowAzimuthFromNorth);
+  visit(63, c.mGlobalData11.mSaveIMSInImageFolder, c.mGlobalData11.mMaxMRUFilesListEntries);
+  visit(64, c.mGlobalData12.mDummy1, c.mGlobalData12.mDummy2);
 }
 
 // The version in the head of a configuration file; false when the file
@@ -522,18 +534,14 @@ bool TClassConfig::ReadData(TBinaryReader& file) {
   TConfigGlobalData& g = tmp.mGlobalData;
   if (!ReadGlobalHead(file, g)) return false;
   const int32_t version = g.mCfgVersion;
-  if (version >= 42) ReadRecord(file, tmp.mGlobalData2.mStartImageMeasurementEmpty);
-  if (version >= 43) ReadRecord(file, tmp.mGlobalData3.mUseOldVideoForWindows);
-  if (version >= 48) ReadRecord(file, tmp.mGlobalData4.mFocalLengthMM_OLD, tmp.mGlobalData4.mSensorElementSizeMM_OLD);
-  if (version >= 49) ReadRecord(file, tmp.mGlobalData5.mScopeApertureMM_OLD);
-  if (version >= 55) ReadRecord(file, tmp.mGlobalData6.mWriteSERFilesVersion2);
+  GlobalRecords(tmp, [&](int fromVersion, auto&... fields) {
+    if (version < fromVersion) return;
+    file.BeginRecord();
+    TAlignedFieldReader in(file);
+    (in.Field(fields), ...);
+    file.EndRecord();
+  });
   if (version == 55) tmp.mGlobalData6.mWriteSERFilesVersion2 = false;
-  if (version >= 56) ReadRecord(file, tmp.mGlobalData7.mImageMeasurementOpenImageDialogFilterIndex);
-  if (version >= 57) ReadRecord(file, tmp.mGlobalData8.mImageMeasurementDoNotResetLDComp);
-  if (version >= 59) ReadRecord(file, tmp.mGlobalData9.mCloseWindowWithESCKey);
-  if (version >= 60) ReadRecord(file, tmp.mGlobalData10.mShowAzimuthFromNorth);
-  if (version >= 63) ReadRecord(file, tmp.mGlobalData11.mSaveIMSInImageFolder, tmp.mGlobalData11.mMaxMRUFilesListEntries);
-  if (version >= 64) ReadRecord(file, tmp.mGlobalData12.mDummy1, tmp.mGlobalData12.mDummy2);
   if (!file.Ok()) return false;
 
   QString colors;
@@ -563,17 +571,12 @@ bool TClassConfig::ReadData(TBinaryReader& file) {
 
 bool TClassConfig::WriteData(TBinaryWriter& file) const {
   WriteGlobalHead(file, mGlobalData);
-  WriteRecord(file, mGlobalData2.mStartImageMeasurementEmpty);
-  WriteRecord(file, mGlobalData3.mUseOldVideoForWindows);
-  WriteRecord(file, mGlobalData4.mFocalLengthMM_OLD, mGlobalData4.mSensorElementSizeMM_OLD);
-  WriteRecord(file, mGlobalData5.mScopeApertureMM_OLD);
-  WriteRecord(file, mGlobalData6.mWriteSERFilesVersion2);
-  WriteRecord(file, mGlobalData7.mImageMeasurementOpenImageDialogFilterIndex);
-  WriteRecord(file, mGlobalData8.mImageMeasurementDoNotResetLDComp);
-  WriteRecord(file, mGlobalData9.mCloseWindowWithESCKey);
-  WriteRecord(file, mGlobalData10.mShowAzimuthFromNorth);
-  WriteRecord(file, mGlobalData11.mSaveIMSInImageFolder, mGlobalData11.mMaxMRUFilesListEntries);
-  WriteRecord(file, mGlobalData12.mDummy1, mGlobalData12.mDummy2);
+  GlobalRecords(*this, [&](int, const auto&... fields) {
+    file.BeginRecord();
+    TAlignedFieldWriter out(file);
+    (out.Field(fields), ...);
+    file.EndRecord();
+  });
   bool ok = mImagePrintData->WriteData(file);
   ok = SaveAnsiString(file, ListText(mCustomColors).left(255)) && ok;
   for (const TClassTextInfo* f : {&mUnispaceTextFont, &mProportionalTextFont, &mDialogFont, &mListFont, &mNumberFont})

@@ -3,6 +3,7 @@
 #include "base/owning_lists.h"
 
 #include "base/repair_references.h"
+#include "records/record_io.h"
 
 #include <QFileInfo>
 
@@ -11,6 +12,21 @@
 namespace {
 constexpr int kMinTaggedStringSize = 8;  // tag and count
 constexpr int kMinElementSize = 16 + kMinTaggedStringSize;
+
+// The head record after mark, version and body.
+template <class IO, class D>
+void HeadFields(IO& io, D& d) {
+  io.Field(d.mNorthAtTop), io.Field(d.mImageSizeInPixel), io.Enum(d.mImageFileType, _itFITS);
+  io.Field(d.mStretchLuminToMaximumDynamic), io.Field(d.mResultImageMeasurementIsValid);
+  io.Field(d.mNumberOfImageMeasurements);
+}
+
+template <class IO, class D>
+void MoonsFields(IO& io, D& d) {
+  io.Field(d.mCorrectMoonsAndShadows), io.Field(d.mPixelRadiusPSF);
+}
+
+constexpr auto kMoons = [](auto& io, auto& d) { MoonsFields(io, d); };
 }  // namespace
 
 // ---------------------------------------------------------------- input image
@@ -105,12 +121,8 @@ bool TClassConfigDeRotationOfImages::ReadData(TBinaryReader& file) {
   TDeRotationOfImagesSettings& d = tmp.mData;
   file.BeginRecord();
   if (!ReadHead(file, kMark, kMarkCapacity, d.mICMVersion) || !file.ReadPlanet(d.mPlanet, false)) return false;
-  file.ReadField(d.mNorthAtTop);
-  file.ReadField(d.mImageSizeInPixel);
-  file.ReadEnum(d.mImageFileType, _itFITS);
-  file.ReadField(d.mStretchLuminToMaximumDynamic);
-  file.ReadField(d.mResultImageMeasurementIsValid);
-  file.ReadField(d.mNumberOfImageMeasurements);
+  TAlignedFieldReader in(file);
+  HeadFields(in, d);
   if (!file.EndRecord() || d.mPlanet != mPlanetPrivate) return false;
   const int32_t version = d.mICMVersion;
 
@@ -135,28 +147,21 @@ bool TClassConfigDeRotationOfImages::ReadData(TBinaryReader& file) {
   if (version >= 8 && !file.ReadEnum(tmp.mOptimizeOutlineFramesType, _TransRotScaleOpt)) return false;
   if (version >= 9 && !file.Read(tmp.mSaveOptimizedImageMeasurements)) return false;
   if (version >= 10 && !file.Read(tmp.mReferenceSystem)) return false;
-  if (version >= 11) {
-    file.BeginRecord();
-    file.ReadField(tmp.mData9.mCorrectMoonsAndShadows);
-    file.ReadField(tmp.mData9.mPixelRadiusPSF);
-    if (!file.EndRecord()) return false;
-  }
+  if (version >= 11 && !ReadAlignedRecord(file, kMoons, tmp.mData9)) return false;
   if (version >= 12 && !file.Read(tmp.mDeRotatePlanetaryRings)) return false;
   d.mICMVersion = kVersion;
   return CopyData(tmp);
 }
 
 bool TClassConfigDeRotationOfImages::WriteData(TBinaryWriter& file) const {
-  const TDeRotationOfImagesSettings& d = mData;
+  // The stored count is that of the entries written behind the head.
+  TDeRotationOfImagesSettings d = mData;
+  d.mNumberOfImageMeasurements = int32_t(mImageMeasurementList.size());
   file.BeginRecord();
   WriteHead(file, kMark, kMarkCapacity, kVersion);
   file.WriteEnum(d.mPlanet);
-  file.WriteField(d.mNorthAtTop);
-  file.WriteField(d.mImageSizeInPixel);
-  file.WriteEnum(d.mImageFileType);
-  file.WriteField(d.mStretchLuminToMaximumDynamic);
-  file.WriteField(d.mResultImageMeasurementIsValid);
-  file.WriteField(int32_t(mImageMeasurementList.size()));
+  TAlignedFieldWriter out(file);
+  HeadFields(out, d);
   file.EndRecord();
   file.WriteEnum(mOutputNamingConvention);
   bool ok = mResultImageMeasurementConfig.WriteData(file);
@@ -169,10 +174,7 @@ bool TClassConfigDeRotationOfImages::WriteData(TBinaryWriter& file) const {
   file.WriteEnum(mOptimizeOutlineFramesType);
   file.Write(mSaveOptimizedImageMeasurements);
   file.Write(mReferenceSystem);
-  file.BeginRecord();
-  file.WriteField(mData9.mCorrectMoonsAndShadows);
-  file.WriteField(mData9.mPixelRadiusPSF);
-  file.EndRecord();
+  WriteAlignedRecord(file, kMoons, mData9);
   file.Write(mDeRotatePlanetaryRings);
   return ok;
 }

@@ -1,11 +1,36 @@
 #include "settings/config_derotation_of_rgb_frames.h"
 
 #include "base/repair_references.h"
+#include "records/record_io.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
 #include <array>
+
+namespace {
+// The head record after mark, version and body.
+template <class IO, class D>
+void HeadFields(IO& io, D& d) {
+  io.Field(d.mNorthAtTop), io.Field(d.mImageSizeInPixel), io.Enum(d.mImageFileType, _itFITS);
+  io.Field(d.mSaveOptimizedImageMeasurements), io.Field(d.mOptimizeOutlineFrames), io.Field(d.mUnusedByte1);
+  io.Field(d.mUnusedByte2), io.Field(d.mUnusedByte3), io.Field(d.mLDCorValRed), io.Field(d.mLDCorValBlue);
+  io.Field(d.mLDCorValGreen), io.Field(d.mLDCorValLumin), io.Field(d.mResultImageMeasurementIsValid);
+}
+
+template <class IO, class D>
+void GammaFields(IO& io, D& d) {
+  io.Field(d.mGammaValRed), io.Field(d.mGammaValBlue), io.Field(d.mGammaValGreen), io.Field(d.mWeightingValLumin);
+}
+
+template <class IO, class D>
+void MoonsFields(IO& io, D& d) {
+  io.Field(d.mCorrectMoonsAndShadows), io.Field(d.mPixelRadiusPSF);
+}
+
+constexpr auto kGamma = [](auto& io, auto& d) { GammaFields(io, d); };
+constexpr auto kMoons = [](auto& io, auto& d) { MoonsFields(io, d); };
+}  // namespace
 
 template <class Self>
 auto TClassConfigDeRotationOfRGBFrames::Strings(Self& s) {
@@ -67,29 +92,15 @@ bool TClassConfigDeRotationOfRGBFrames::ReadData(TBinaryReader& file) {
   TDeRotationOfRGBFramesSettings& d = tmp.mData;
   file.BeginRecord();
   if (!ReadHead(file, kMark, kMarkCapacity, d.mICSVersion) || !file.ReadPlanet(d.mPlanet, false)) return false;
-  file.ReadField(d.mNorthAtTop);
-  file.ReadField(d.mImageSizeInPixel);
-  file.ReadEnum(d.mImageFileType, _itFITS);
-  file.ReadField(d.mSaveOptimizedImageMeasurements);
-  file.ReadField(d.mOptimizeOutlineFrames);
-  file.ReadField(d.mUnusedByte1);
-  file.ReadField(d.mUnusedByte2);
-  file.ReadField(d.mUnusedByte3);
-  for (double* v : {&d.mLDCorValRed, &d.mLDCorValBlue, &d.mLDCorValGreen, &d.mLDCorValLumin}) file.ReadField(*v);
-  file.ReadField(d.mResultImageMeasurementIsValid);
+  TAlignedFieldReader in(file);
+  HeadFields(in, d);
   if (!file.EndRecord() || d.mPlanet != mPlanetPrivate) return false;
   const int32_t version = d.mICSVersion;
 
   if (!tmp.mResultImageMeasurementConfig.ReadData(file)) return false;
   for (QString* s : Strings(tmp))
     if (!LoadWideString(file, *s)) return false;
-  if (version >= 5) {
-    TDeRotationOfRGBFramesSettings2& d2 = tmp.mData2;
-    file.BeginRecord();
-    for (double* v : {&d2.mGammaValRed, &d2.mGammaValBlue, &d2.mGammaValGreen, &d2.mWeightingValLumin})
-      file.ReadField(*v);
-    if (!file.EndRecord()) return false;
-  }
+  if (version >= 5 && !ReadAlignedRecord(file, kGamma, tmp.mData2)) return false;
   if (version >= 6 && !file.ReadEnum(tmp.mLuminChannel, _RGB_Channels)) return false;
   if (version >= 7 && !file.Read(tmp.mStretchLuminToMaximumDynamic)) return false;
   if (version >= 9 && !file.ReadEnum(tmp.mTimeReference, _trLuminImage)) return false;
@@ -101,12 +112,7 @@ bool TClassConfigDeRotationOfRGBFrames::ReadData(TBinaryReader& file) {
                      &d8.mYOffsetBlue, &d8.mXOffsetLumin, &d8.mYOffsetLumin})
       if (!file.Read(*v)) return false;
   }
-  if (version >= 13) {
-    file.BeginRecord();
-    file.ReadField(tmp.mData9.mCorrectMoonsAndShadows);
-    file.ReadField(tmp.mData9.mPixelRadiusPSF);
-    if (!file.EndRecord()) return false;
-  }
+  if (version >= 13 && !ReadAlignedRecord(file, kMoons, tmp.mData9)) return false;
   if (version >= 14 && !file.Read(tmp.mReferenceSystem)) return false;
   if (version >= 15 && !file.Read(tmp.mDeRotatePlanetaryRings)) return false;
 
@@ -125,24 +131,13 @@ bool TClassConfigDeRotationOfRGBFrames::WriteData(TBinaryWriter& file) const {
   file.BeginRecord();
   WriteHead(file, kMark, kMarkCapacity, kVersion);
   file.WriteEnum(d.mPlanet);
-  file.WriteField(d.mNorthAtTop);
-  file.WriteField(d.mImageSizeInPixel);
-  file.WriteEnum(d.mImageFileType);
-  file.WriteField(d.mSaveOptimizedImageMeasurements);
-  file.WriteField(d.mOptimizeOutlineFrames);
-  file.WriteField(d.mUnusedByte1);
-  file.WriteField(d.mUnusedByte2);
-  file.WriteField(d.mUnusedByte3);
-  for (double v : {d.mLDCorValRed, d.mLDCorValBlue, d.mLDCorValGreen, d.mLDCorValLumin}) file.WriteField(v);
-  file.WriteField(d.mResultImageMeasurementIsValid);
+  TAlignedFieldWriter out(file);
+  HeadFields(out, d);
   file.EndRecord();
 
   bool ok = mResultImageMeasurementConfig.WriteData(file);
   for (const QString* s : Strings(*this)) SaveWideString(file, *s);
-  file.BeginRecord();
-  for (double v : {mData2.mGammaValRed, mData2.mGammaValBlue, mData2.mGammaValGreen, mData2.mWeightingValLumin})
-    file.WriteField(v);
-  file.EndRecord();
+  WriteAlignedRecord(file, kGamma, mData2);
   file.WriteEnum(mLuminChannel);
   file.Write(mStretchLuminToMaximumDynamic);
   file.WriteEnum(mTimeReference);
@@ -152,10 +147,7 @@ bool TClassConfigDeRotationOfRGBFrames::WriteData(TBinaryWriter& file) const {
   for (float v : {d8.mXOffsetRed, d8.mYOffsetRed, d8.mXOffsetGreen, d8.mYOffsetGreen, d8.mXOffsetBlue,
                   d8.mYOffsetBlue, d8.mXOffsetLumin, d8.mYOffsetLumin})
     file.Write(v);
-  file.BeginRecord();
-  file.WriteField(mData9.mCorrectMoonsAndShadows);
-  file.WriteField(mData9.mPixelRadiusPSF);
-  file.EndRecord();
+  WriteAlignedRecord(file, kMoons, mData9);
   file.Write(mReferenceSystem);
   file.Write(mDeRotatePlanetaryRings);
   return ok;

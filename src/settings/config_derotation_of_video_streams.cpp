@@ -5,13 +5,23 @@
 #include "base/paths.h"
 #include "base/safe_file.h"
 #include "base/system_helpers.h"
+#include "records/record_io.h"
 
 #include <QFileInfo>
 #include <QXmlStreamWriter>
 
 namespace {
 constexpr int kDummyBytes = 9;
+
+// The head record after mark, version and body, up to its reserved bytes.
+template <class IO, class D>
+void HeadFields(IO& io, D& d) {
+  io.Field(d.mSourceVideoFromJD), io.Field(d.mSourceVideoToJD), io.Enum(d.mDeRotationOutputType, _drNone);
+  io.Field(d.mCorrectionForAltazimuthMount), io.Field(d.mAcurateSingleFrameCalibration);
+  io.Field(d.mCorrectMoonsAndShadows), io.Field(d.mDoNotCorrectPlanetaryRotation);
+  io.Field(d.mSaveVideoWithBayerMosaic), io.Field(d.mPixelRadiusPSF), io.Field(d.mReferenceSystem);
 }
+}  // namespace
 
 TClassConfigDeRotationOfVideoStreams::TClassConfigDeRotationOfVideoStreams(TPlanet forPlanet)
     : mPlanetPrivate(forPlanet) {
@@ -55,16 +65,8 @@ bool TClassConfigDeRotationOfVideoStreams::ReadData(TBinaryReader& file) {
   file.BeginRecord();
   if (!ReadHead(file, kMark, kMarkCapacity, d.mDRSVersion) || !file.ReadPlanet(d.mPlanet, false))
     return false;
-  file.ReadField(d.mSourceVideoFromJD);
-  file.ReadField(d.mSourceVideoToJD);
-  file.ReadEnum(d.mDeRotationOutputType, _drNone);
-  file.ReadField(d.mCorrectionForAltazimuthMount);
-  file.ReadField(d.mAcurateSingleFrameCalibration);
-  file.ReadField(d.mCorrectMoonsAndShadows);
-  file.ReadField(d.mDoNotCorrectPlanetaryRotation);
-  file.ReadField(d.mSaveVideoWithBayerMosaic);
-  file.ReadField(d.mPixelRadiusPSF);
-  file.ReadField(d.mReferenceSystem);
+  TAlignedFieldReader in(file);
+  HeadFields(in, d);
   file.Skip(kDummyBytes);
   if (!file.EndRecord() || d.mPlanet != mPlanetPrivate) return false;
 
@@ -96,16 +98,8 @@ bool TClassConfigDeRotationOfVideoStreams::WriteData(TBinaryWriter& file) const 
   file.BeginRecord();
   WriteHead(file, kMark, kMarkCapacity, d.mDRSVersion);
   file.WriteEnum(d.mPlanet);
-  file.WriteField(d.mSourceVideoFromJD);
-  file.WriteField(d.mSourceVideoToJD);
-  file.WriteEnum(d.mDeRotationOutputType);
-  file.WriteField(d.mCorrectionForAltazimuthMount);
-  file.WriteField(d.mAcurateSingleFrameCalibration);
-  file.WriteField(d.mCorrectMoonsAndShadows);
-  file.WriteField(d.mDoNotCorrectPlanetaryRotation);
-  file.WriteField(d.mSaveVideoWithBayerMosaic);
-  file.WriteField(d.mPixelRadiusPSF);
-  file.WriteField(d.mReferenceSystem);
+  TAlignedFieldWriter out(file);
+  HeadFields(out, d);
   file.WriteZeros(kDummyBytes);
   file.EndRecord();
 

@@ -1,5 +1,19 @@
 #include "settings/config_drift_computation.h"
 
+#include "records/record_io.h"
+
+namespace {
+// The record after mark, version and body.
+template <class IO, class D>
+void DriftFields(IO& io, D& d) {
+  io.Field(d.mSystemInput), io.Field(d.mSystemOutput), io.Field(d.mDriftDegPerDay), io.Field(d.mDriftDegPerDayError);
+  io.Field(d.mLatDeg), io.Field(d.mLatDegError), io.Field(d.mDriftLatDegPerDay), io.Field(d.mDriftLatDegPerDayError);
+  io.Field(d.mRotationTimeHour), io.Field(d.mRotationTimeHourError), io.Field(d.mMetricalVelocityMeterPerSec);
+  io.Field(d.mMetricalVelocityMeterPerSecError), io.Field(d.mMetricalVelocityLatMeterPerSec);
+  io.Field(d.mMetricalVelocityLatMeterPerSecError);
+}
+}  // namespace
+
 TClassConfigDriftComputation::TClassConfigDriftComputation(TPlanet forPlanet)
     : mPlanetPrivate(forPlanet) {
   ResetData();
@@ -23,14 +37,8 @@ bool TClassConfigDriftComputation::ReadData(TBinaryReader& file) {
   file.BeginRecord();
   if (!ReadHead(file, kMark, kMarkCapacity, d.mDCSVersion) || !file.ReadPlanet(d.mPlanet, false))
     return false;
-  file.ReadField(d.mSystemInput);
-  file.ReadField(d.mSystemOutput);
-  for (double* v : {&d.mDriftDegPerDay, &d.mDriftDegPerDayError, &d.mLatDeg, &d.mLatDegError,
-                    &d.mDriftLatDegPerDay, &d.mDriftLatDegPerDayError, &d.mRotationTimeHour,
-                    &d.mRotationTimeHourError, &d.mMetricalVelocityMeterPerSec,
-                    &d.mMetricalVelocityMeterPerSecError, &d.mMetricalVelocityLatMeterPerSec,
-                    &d.mMetricalVelocityLatMeterPerSecError})
-    file.ReadField(*v);
+  TAlignedFieldReader in(file);
+  DriftFields(in, d);
   if (!file.EndRecord() || d.mPlanet != mPlanetPrivate) return false;
   d.mDCSVersion = kVersion;
   return CopyData(tmp);
@@ -41,14 +49,8 @@ bool TClassConfigDriftComputation::WriteData(TBinaryWriter& file) const {
   file.BeginRecord();
   WriteHead(file, kMark, kMarkCapacity, d.mDCSVersion);
   file.WriteEnum(d.mPlanet);
-  file.WriteField(d.mSystemInput);
-  file.WriteField(d.mSystemOutput);
-  for (double v : {d.mDriftDegPerDay, d.mDriftDegPerDayError, d.mLatDeg, d.mLatDegError,
-                   d.mDriftLatDegPerDay, d.mDriftLatDegPerDayError, d.mRotationTimeHour,
-                   d.mRotationTimeHourError, d.mMetricalVelocityMeterPerSec,
-                   d.mMetricalVelocityMeterPerSecError, d.mMetricalVelocityLatMeterPerSec,
-                   d.mMetricalVelocityLatMeterPerSecError})
-    file.WriteField(v);
+  TAlignedFieldWriter out(file);
+  DriftFields(out, d);
   file.EndRecord();
   return true;
 }

@@ -3,8 +3,36 @@
 #include "base/repair_references.h"
 
 #include "base/paths.h"
+#include "records/record_io.h"
 
 #include <QFileInfo>
+
+namespace {
+// The head record after mark, version and body.
+template <class IO, class D>
+void HeadFields(IO& io, D& d) {
+  io.Field(d.mMinContrast), io.Field(d.mMinSignifikanz), io.Field(d.mMinMappingLongitudesDeg);
+  io.Field(d.mLatFromDeg), io.Field(d.mLatToDeg), io.Field(d.mLatStepDeg), io.Enum(d.mLatType, _ML_Planetographisch);
+  io.Field(d.mImage1DeltaLongToCM), io.Field(d.mImage2DeltaLongToCM), io.Enum(d.mChannel, _Graubild);
+  io.Field(d.mSystem), io.Field(d.mDeltaLongDeg);
+}
+
+template <class IO, class D>
+void LongitudeRangeFields(IO& io, D& d) {
+  io.Field(d.mLongFromDeg), io.Field(d.mLongToDeg), io.Field(d.mHideLargeObjects);
+}
+
+template <class IO, class D>
+void RunningIntervalFields(IO& io, D& d) {
+  io.Field(d.mComputeRunningLongIntervals), io.Field(d.mLongIntervalPMDeg), io.Field(d.mLongIncrementDeg);
+  io.Field(d.mHideMagentaAreas), io.Field(d.mUseSupersamplingForLatitudeRange);
+  io.Enum(d.mOutputTypeForLongIntervalResults, _otAllValues);
+  io.Enum(d.mOutputValueForSingularValueComputation, _ovMetricVelocityInCurrentSystem);
+}
+
+constexpr auto kLongitudeRange = [](auto& io, auto& d) { LongitudeRangeFields(io, d); };
+constexpr auto kRunningIntervals = [](auto& io, auto& d) { RunningIntervalFields(io, d); };
+}  // namespace
 
 TClassConfigDriftExtraction::TClassConfigDriftExtraction(TPlanet forPlanet)
     : mPlanetPrivate(forPlanet) {
@@ -49,16 +77,8 @@ bool TClassConfigDriftExtraction::ReadData(TBinaryReader& file) {
   file.BeginRecord();
   if (!ReadHead(file, kMark, kMarkCapacity, d.mDESVersion) || !file.ReadPlanet(d.mPlanet, false))
     return false;
-  file.ReadField(d.mMinContrast);
-  for (double* v : {&d.mMinSignifikanz, &d.mMinMappingLongitudesDeg, &d.mLatFromDeg, &d.mLatToDeg,
-                    &d.mLatStepDeg})
-    file.ReadField(*v);
-  file.ReadEnum(d.mLatType, _ML_Planetographisch);
-  file.ReadField(d.mImage1DeltaLongToCM);
-  file.ReadField(d.mImage2DeltaLongToCM);
-  file.ReadEnum(d.mChannel, _Graubild);
-  file.ReadField(d.mSystem);
-  file.ReadField(d.mDeltaLongDeg);
+  TAlignedFieldReader in(file);
+  HeadFields(in, d);
   if (!file.EndRecord() || d.mPlanet != mPlanetPrivate) return false;
 
   if (!LoadWideString(file, tmp.mImage1FileNameRelativ_WIDE) ||
@@ -66,26 +86,8 @@ bool TClassConfigDriftExtraction::ReadData(TBinaryReader& file) {
       !LoadWideString(file, tmp.mResultFileNameRelativ_WIDE))
     return false;
 
-  if (d.mDESVersion >= 3) {
-    TDriftExtractionSettings2& d2 = tmp.mData2;
-    file.BeginRecord();
-    file.ReadField(d2.mLongFromDeg);
-    file.ReadField(d2.mLongToDeg);
-    file.ReadField(d2.mHideLargeObjects);
-    if (!file.EndRecord()) return false;
-  }
-  if (d.mDESVersion >= 4) {
-    TDriftExtractionSettings3& d3 = tmp.mData3;
-    file.BeginRecord();
-    file.ReadField(d3.mComputeRunningLongIntervals);
-    file.ReadField(d3.mLongIntervalPMDeg);
-    file.ReadField(d3.mLongIncrementDeg);
-    file.ReadField(d3.mHideMagentaAreas);
-    file.ReadField(d3.mUseSupersamplingForLatitudeRange);
-    file.ReadEnum(d3.mOutputTypeForLongIntervalResults, _otAllValues);
-    file.ReadEnum(d3.mOutputValueForSingularValueComputation, _ovMetricVelocityInCurrentSystem);
-    if (!file.EndRecord()) return false;
-  }
+  if (d.mDESVersion >= 3 && !ReadAlignedRecord(file, kLongitudeRange, tmp.mData2)) return false;
+  if (d.mDESVersion >= 4 && !ReadAlignedRecord(file, kRunningIntervals, tmp.mData3)) return false;
   SetFileExt(tmp.mResultFileNameRelativ_WIDE, QStringLiteral("ddf"));
   d.mDESVersion = kVersion;
   return CopyData(tmp);
@@ -96,38 +98,16 @@ bool TClassConfigDriftExtraction::WriteData(TBinaryWriter& file) const {
   file.BeginRecord();
   WriteHead(file, kMark, kMarkCapacity, d.mDESVersion);
   file.WriteEnum(d.mPlanet);
-  file.WriteField(d.mMinContrast);
-  for (double v : {d.mMinSignifikanz, d.mMinMappingLongitudesDeg, d.mLatFromDeg, d.mLatToDeg,
-                   d.mLatStepDeg})
-    file.WriteField(v);
-  file.WriteEnum(d.mLatType);
-  file.WriteField(d.mImage1DeltaLongToCM);
-  file.WriteField(d.mImage2DeltaLongToCM);
-  file.WriteEnum(d.mChannel);
-  file.WriteField(d.mSystem);
-  file.WriteField(d.mDeltaLongDeg);
+  TAlignedFieldWriter out(file);
+  HeadFields(out, d);
   file.EndRecord();
 
   SaveWideString(file, mImage1FileNameRelativ_WIDE);
   SaveWideString(file, mImage2FileNameRelativ_WIDE);
   SaveWideString(file, mResultFileNameRelativ_WIDE);
 
-  file.BeginRecord();
-  file.WriteField(mData2.mLongFromDeg);
-  file.WriteField(mData2.mLongToDeg);
-  file.WriteField(mData2.mHideLargeObjects);
-  file.EndRecord();
-
-  const TDriftExtractionSettings3& d3 = mData3;
-  file.BeginRecord();
-  file.WriteField(d3.mComputeRunningLongIntervals);
-  file.WriteField(d3.mLongIntervalPMDeg);
-  file.WriteField(d3.mLongIncrementDeg);
-  file.WriteField(d3.mHideMagentaAreas);
-  file.WriteField(d3.mUseSupersamplingForLatitudeRange);
-  file.WriteEnum(d3.mOutputTypeForLongIntervalResults);
-  file.WriteEnum(d3.mOutputValueForSingularValueComputation);
-  file.EndRecord();
+  WriteAlignedRecord(file, kLongitudeRange, mData2);
+  WriteAlignedRecord(file, kRunningIntervals, mData3);
   return true;
 }
 

@@ -5,12 +5,26 @@
 #include "base/repair_references.h"
 
 #include "base/paths.h"
+#include "records/record_io.h"
 
 #include <QFileInfo>
 
 namespace {
 constexpr int kMinTaggedStringSize = 8;  // tag and count
+
+// The head record after mark, version and body.
+template <class IO, class D>
+void HeadFields(IO& io, D& d) {
+  io.Field(d.mNumberOfSourceFiles), io.Field(d.mDeltaLatDeg);
 }
+
+template <class IO, class D>
+void SourceListFields(IO& io, D& d) {
+  io.Field(d.mNumberOfSourceFilesListElements), io.Enum(d.mDriftType, _odtMetricVelocity);
+}
+
+constexpr auto kSourceList = [](auto& io, auto& d) { SourceListFields(io, d); };
+}  // namespace
 
 // --- one source file ---
 
@@ -32,10 +46,10 @@ void TClassDriftExtractionAveragesFilesListElement::CopyData(
 bool TClassDriftExtractionAveragesFilesListElement::ReadData(TBinaryReader& file) {
   TClassDriftExtractionAveragesFilesListElement tmp;
   file.BeginRecord();
-  if (!ReadHead(file, kMark, kMarkCapacity, tmp.mData.mVersion) ||
-      !file.ReadField(tmp.mData.mDeltaDriftInDegPerDay) || !file.EndRecord() ||
-      !LoadWideString(file, tmp.mFilePathAndNameRelative_WIDE))
-    return false;
+  if (!ReadHead(file, kMark, kMarkCapacity, tmp.mData.mVersion)) return false;
+  TAlignedFieldReader in(file);
+  in.Field(tmp.mData.mDeltaDriftInDegPerDay);
+  if (!file.EndRecord() || !LoadWideString(file, tmp.mFilePathAndNameRelative_WIDE)) return false;
   CopyData(tmp);
   return true;
 }
@@ -43,7 +57,8 @@ bool TClassDriftExtractionAveragesFilesListElement::ReadData(TBinaryReader& file
 bool TClassDriftExtractionAveragesFilesListElement::WriteData(TBinaryWriter& file) const {
   file.BeginRecord();
   WriteHead(file, kMark, kMarkCapacity, mData.mVersion);
-  file.WriteField(mData.mDeltaDriftInDegPerDay);
+  TAlignedFieldWriter out(file);
+  out.Field(mData.mDeltaDriftInDegPerDay);
   file.EndRecord();
   SaveWideString(file, mFilePathAndNameRelative_WIDE);
   return true;
@@ -80,10 +95,10 @@ bool TClassConfigDriftExtractionAverages::ReadData(TBinaryReader& file) {
   TClassConfigDriftExtractionAverages tmp(mPlanetPrivate);
   TDriftExtractionAveragesSettings& d = tmp.mData;
   file.BeginRecord();
-  if (!ReadHead(file, kMark, kMarkCapacity, d.mDASVersion) || !file.ReadPlanet(d.mPlanet, false) ||
-      !file.ReadField(d.mNumberOfSourceFiles) || !file.ReadField(d.mDeltaLatDeg) ||
-      !file.EndRecord() || d.mPlanet != mPlanetPrivate)
-    return false;
+  if (!ReadHead(file, kMark, kMarkCapacity, d.mDASVersion) || !file.ReadPlanet(d.mPlanet, false)) return false;
+  TAlignedFieldReader in(file);
+  HeadFields(in, d);
+  if (!file.EndRecord() || d.mPlanet != mPlanetPrivate) return false;
   if (!LoadWideString(file, tmp.mOutputFileNameRelativ_WIDE)) return false;
 
   // Plain source names of version 1: read and dropped.
@@ -100,10 +115,7 @@ bool TClassConfigDriftExtractionAverages::ReadData(TBinaryReader& file) {
 
   if (d.mDASVersion >= 2) {
     TDriftExtractionAveragesSettings2& d2 = tmp.mData2;
-    file.BeginRecord();
-    if (!file.ReadField(d2.mNumberOfSourceFilesListElements) ||
-        !file.ReadEnum(d2.mDriftType, _odtMetricVelocity) || !file.EndRecord())
-      return false;
+    if (!ReadAlignedRecord(file, kSourceList, d2)) return false;
     const int32_t n = d2.mNumberOfSourceFilesListElements;
     constexpr int kMinElementSize =
         TClassDriftExtractionAveragesFilesListElement::kRecordSize + kMinTaggedStringSize;
@@ -123,17 +135,19 @@ bool TClassConfigDriftExtractionAverages::ReadData(TBinaryReader& file) {
 }
 
 bool TClassConfigDriftExtractionAverages::WriteData(TBinaryWriter& file) const {
+  TDriftExtractionAveragesSettings d = mData;
+  d.mNumberOfSourceFiles = 0;  // no plain source names
   file.BeginRecord();
-  WriteHead(file, kMark, kMarkCapacity, mData.mDASVersion);
-  file.WriteEnum(mData.mPlanet);
-  file.WriteField(int32_t(0));  // no plain source names
-  file.WriteField(mData.mDeltaLatDeg);
+  WriteHead(file, kMark, kMarkCapacity, d.mDASVersion);
+  file.WriteEnum(d.mPlanet);
+  TAlignedFieldWriter out(file);
+  HeadFields(out, d);
   file.EndRecord();
   SaveWideString(file, mOutputFileNameRelativ_WIDE);
-  file.BeginRecord();
-  file.WriteField(int32_t(mSourceFilesList.size()));
-  file.WriteEnum(mData2.mDriftType);
-  file.EndRecord();
+  // The stored count is that of the elements written behind the record.
+  TDriftExtractionAveragesSettings2 d2 = mData2;
+  d2.mNumberOfSourceFilesListElements = int32_t(mSourceFilesList.size());
+  WriteAlignedRecord(file, kSourceList, d2);
   for (const auto& e : mSourceFilesList) e->WriteData(file);
   return true;
 }

@@ -6,6 +6,7 @@
 #include "base/paths.h"
 #include "base/repair_references.h"
 #include "records/drift_data_files.h"
+#include "records/record_io.h"
 #include "records/single_drift_file.h"
 
 #include <QFileInfo>
@@ -14,6 +15,46 @@
 
 namespace {
 constexpr int kMinTaggedStringSize = 8;  // tag and count
+
+// An element's record after its mark and version.
+template <class IO, class D>
+void ElementFields(IO& io, D& d) {
+  io.Field(d.mUse), io.Field(d.mFilePositionIndex), io.Field(d.mWithDriftDataPointText);
+  io.Field(d.mWithLongDataPointText), io.Field(d.mWithLatDataPointText), io.Field(d.mWithNameDataPointText);
+  io.Field(d.mDeltaDriftInDegPerDay), io.Enum(d.mMarkerTypeGlobalDrift, _gdmWinkelUnterkante);
+  io.Field(d.mMarkerColorGlobalDrift), io.Field(d.mMarkerSizeGlobalDrift), io.Field(d.mWithErrorIndicatorGlobalDrift);
+  io.Enum(d.mMarkerTypeMinMax, _mmmMittelwertMitLinie), io.Field(d.mMarkerColorMin), io.Field(d.mMarkerColorMax);
+  io.Field(d.mMarkerColorMinMaxBar), io.Field(d.mMarkerSizeMinMax);
+  io.Enum(d.mMarkerTypeSingleValues, _svmWinkelUnterkante), io.Field(d.mMarkerSizeSingleValues);
+  io.Field(d.mSingleValuesWithPolygon), io.Field(d.mSingleValuesPolygonStyle), io.Field(d.mSingleValuesPolygonWidth);
+}
+
+// The chart's head record after mark, version and body.
+template <class IO, class D>
+void HeadFields(IO& io, D& d) {
+  io.Enum(d.mDataType, _dgdDriftsInLongitudeRanges), io.Enum(d.mDataColourChannel, _Graubild);
+  io.Field(d.mDataLongitudeSystem), io.Field(d.mNumberOfDataFiles), io.Enum(d.mGraphicTypeNormal, _Drift_Latitude);
+  io.Enum(d.mOutputDriftType, _odtMetricVelocity), io.Field(d.mOutputDriftSystem), io.Field(d.mWidthInPixel);
+  io.Field(d.mHeightInPixel), io.Field(d.mFromLatidudeInDeg), io.Field(d.mToLatidudeInDeg);
+  io.Field(d.mFromDriftInDegPerDay), io.Field(d.mToDriftInDegPerDay), io.Field(d.mFromLongitudeInDeg);
+  io.Field(d.mToLongitudeInDeg), io.Field(d.mSiteBackgroundColor), io.Field(d.mDriftGraphicBackgroundColor);
+  io.Field(d.mGridWidthForDriftInDegPerDay), io.Field(d.mGridWidthForLogitudeInDeg);
+  io.Field(d.mGridWidthForLatitudeInDeg), io.Field(d.mGridColor), io.Field(d.mWithGridX), io.Field(d.mWithGridY);
+  io.Field(d.mScaleSizeInPixel), io.Field(d.mScalesColor), io.Field(d.mWithTitelText), io.Field(d.mWithLimits);
+  io.Field(d.mWithLegend), io.Field(d.mWithXAxisText), io.Field(d.mWithYAxisText), io.Field(d.mWithCopyrightText);
+  io.Field(d.mDummyBool_1), io.Field(d.mDummyBool_2);
+}
+
+template <class IO, class D>
+void SecondFields(IO& io, D& d) {
+  io.Field(d.mDummyBool_3), io.Field(d.mWithDataPointText);
+  io.Enum(d.mGraphicTypeLongitudeRanges, _Drift_Longitude), io.Field(d.mGridWidthForDriftInDegPerMonth);
+  io.Field(d.mGridWidthForDriftInMeterPerSecond), io.Field(d.mFromDriftInMeterPerSecond);
+  io.Field(d.mToDriftInMeterPerSecond), io.Enum(d.mLatitudeType, _ML_Planetographisch);
+  io.Field(d.mInvertXAxis), io.Field(d.mInvertYAxis);
+}
+
+constexpr auto kSecond = [](auto& io, auto& d) { SecondFields(io, d); };
 
 QString NameWithoutFolder(const QString& path) {
   const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
@@ -52,27 +93,8 @@ bool TClassDriftGraFilesListElement::ReadData(TBinaryReader& file) {
   TDriftGraFileData& d = tmp.mData;
   file.BeginRecord();
   if (!ReadHead(file, kMark, kMarkCapacity, d.mVersion)) return false;
-  file.ReadField(d.mUse);
-  file.ReadField(d.mFilePositionIndex);
-  file.ReadField(d.mWithDriftDataPointText);
-  file.ReadField(d.mWithLongDataPointText);
-  file.ReadField(d.mWithLatDataPointText);
-  file.ReadField(d.mWithNameDataPointText);
-  file.ReadField(d.mDeltaDriftInDegPerDay);
-  file.ReadEnum(d.mMarkerTypeGlobalDrift, _gdmWinkelUnterkante);
-  file.ReadField(d.mMarkerColorGlobalDrift);
-  file.ReadField(d.mMarkerSizeGlobalDrift);
-  file.ReadField(d.mWithErrorIndicatorGlobalDrift);
-  file.ReadEnum(d.mMarkerTypeMinMax, _mmmMittelwertMitLinie);
-  file.ReadField(d.mMarkerColorMin);
-  file.ReadField(d.mMarkerColorMax);
-  file.ReadField(d.mMarkerColorMinMaxBar);
-  file.ReadField(d.mMarkerSizeMinMax);
-  file.ReadEnum(d.mMarkerTypeSingleValues, _svmWinkelUnterkante);
-  file.ReadField(d.mMarkerSizeSingleValues);
-  file.ReadField(d.mSingleValuesWithPolygon);
-  file.ReadField(d.mSingleValuesPolygonStyle);
-  file.ReadField(d.mSingleValuesPolygonWidth);
+  TAlignedFieldReader in(file);
+  ElementFields(in, d);
   if (!file.EndRecord() || !file.ReadEnum(tmp.mFileType, kLastTaliskorFileType) ||
       !LoadWideString(file, tmp.mFilePathAndNameRelative_WIDE))
     return false;
@@ -85,27 +107,8 @@ bool TClassDriftGraFilesListElement::WriteData(TBinaryWriter& file) const {
   const TDriftGraFileData& d = mData;
   file.BeginRecord();
   WriteHead(file, kMark, kMarkCapacity, d.mVersion);
-  file.WriteField(d.mUse);
-  file.WriteField(d.mFilePositionIndex);
-  file.WriteField(d.mWithDriftDataPointText);
-  file.WriteField(d.mWithLongDataPointText);
-  file.WriteField(d.mWithLatDataPointText);
-  file.WriteField(d.mWithNameDataPointText);
-  file.WriteField(d.mDeltaDriftInDegPerDay);
-  file.WriteEnum(d.mMarkerTypeGlobalDrift);
-  file.WriteField(d.mMarkerColorGlobalDrift);
-  file.WriteField(d.mMarkerSizeGlobalDrift);
-  file.WriteField(d.mWithErrorIndicatorGlobalDrift);
-  file.WriteEnum(d.mMarkerTypeMinMax);
-  file.WriteField(d.mMarkerColorMin);
-  file.WriteField(d.mMarkerColorMax);
-  file.WriteField(d.mMarkerColorMinMaxBar);
-  file.WriteField(d.mMarkerSizeMinMax);
-  file.WriteEnum(d.mMarkerTypeSingleValues);
-  file.WriteField(d.mMarkerSizeSingleValues);
-  file.WriteField(d.mSingleValuesWithPolygon);
-  file.WriteField(d.mSingleValuesPolygonStyle);
-  file.WriteField(d.mSingleValuesPolygonWidth);
+  TAlignedFieldWriter out(file);
+  ElementFields(out, d);
   file.EndRecord();
   file.WriteEnum(mFileType);
   SaveWideString(file, mFilePathAndNameRelative_WIDE);
@@ -187,29 +190,8 @@ bool TClassConfigDriftGraphic::ReadData(TBinaryReader& file) {
   file.BeginRecord();
   if (!ReadHead(file, kMark, kMarkCapacity, d.mDGSVersion) || !file.ReadPlanet(d.mPlanet, false))
     return false;
-  file.ReadEnum(d.mDataType, _dgdDriftsInLongitudeRanges);
-  file.ReadEnum(d.mDataColourChannel, _Graubild);
-  file.ReadField(d.mDataLongitudeSystem);
-  file.ReadField(d.mNumberOfDataFiles);
-  file.ReadEnum(d.mGraphicTypeNormal, _Drift_Latitude);
-  file.ReadEnum(d.mOutputDriftType, _odtMetricVelocity);
-  for (int32_t* v : {&d.mOutputDriftSystem, &d.mWidthInPixel, &d.mHeightInPixel}) file.ReadField(*v);
-  for (double* v : {&d.mFromLatidudeInDeg, &d.mToLatidudeInDeg, &d.mFromDriftInDegPerDay,
-                    &d.mToDriftInDegPerDay, &d.mFromLongitudeInDeg, &d.mToLongitudeInDeg})
-    file.ReadField(*v);
-  file.ReadField(d.mSiteBackgroundColor);
-  file.ReadField(d.mDriftGraphicBackgroundColor);
-  for (double* v : {&d.mGridWidthForDriftInDegPerDay, &d.mGridWidthForLogitudeInDeg,
-                    &d.mGridWidthForLatitudeInDeg})
-    file.ReadField(*v);
-  file.ReadField(d.mGridColor);
-  file.ReadField(d.mWithGridX);
-  file.ReadField(d.mWithGridY);
-  file.ReadField(d.mScaleSizeInPixel);
-  file.ReadField(d.mScalesColor);
-  for (bool* v : {&d.mWithTitelText, &d.mWithLimits, &d.mWithLegend, &d.mWithXAxisText, &d.mWithYAxisText,
-                  &d.mWithCopyrightText, &d.mDummyBool_1, &d.mDummyBool_2})
-    file.ReadField(*v);
+  TAlignedFieldReader in(file);
+  HeadFields(in, d);
   if (!file.EndRecord() || d.mPlanet != mPlanetPrivate) return false;
 
   if (!LoadWideString(file, tmp.mDummyWideString_1) || !LoadWideString(file, tmp.mDummyWideString_2))
@@ -231,18 +213,7 @@ bool TClassConfigDriftGraphic::ReadData(TBinaryReader& file) {
   if (!LoadWideString(file, tmp.mDriftGraphicFileNameRelativ_WIDE)) return false;
 
   if (d.mDGSVersion >= 2) {
-    TDriftGraphicSettings2& d2 = tmp.mData2;
-    file.BeginRecord();
-    file.ReadField(d2.mDummyBool_3);
-    file.ReadField(d2.mWithDataPointText);
-    file.ReadEnum(d2.mGraphicTypeLongitudeRanges, _Drift_Longitude);
-    for (double* v : {&d2.mGridWidthForDriftInDegPerMonth, &d2.mGridWidthForDriftInMeterPerSecond,
-                      &d2.mFromDriftInMeterPerSecond, &d2.mToDriftInMeterPerSecond})
-      file.ReadField(*v);
-    file.ReadEnum(d2.mLatitudeType, _ML_Planetographisch);
-    file.ReadField(d2.mInvertXAxis);
-    file.ReadField(d2.mInvertYAxis);
-    if (!file.EndRecord() || !LoadWideString(file, tmp.mDummyWideString_3) ||
+    if (!ReadAlignedRecord(file, kSecond, tmp.mData2) || !LoadWideString(file, tmp.mDummyWideString_3) ||
         !tmp.mDataPointText.ReadData(file))
       return false;
   }
@@ -251,32 +222,14 @@ bool TClassConfigDriftGraphic::ReadData(TBinaryReader& file) {
 }
 
 bool TClassConfigDriftGraphic::WriteData(TBinaryWriter& file) const {
-  const TDriftGraphicSettings& d = mData;
+  // The stored count is that of the list written behind the head.
+  TDriftGraphicSettings d = mData;
+  d.mNumberOfDataFiles = int32_t(mDataFilesList.size());
   file.BeginRecord();
   WriteHead(file, kMark, kMarkCapacity, d.mDGSVersion);
   file.WriteEnum(d.mPlanet);
-  file.WriteEnum(d.mDataType);
-  file.WriteEnum(d.mDataColourChannel);
-  file.WriteField(d.mDataLongitudeSystem);
-  file.WriteField(int32_t(mDataFilesList.size()));
-  file.WriteEnum(d.mGraphicTypeNormal);
-  file.WriteEnum(d.mOutputDriftType);
-  for (int32_t v : {d.mOutputDriftSystem, d.mWidthInPixel, d.mHeightInPixel}) file.WriteField(v);
-  for (double v : {d.mFromLatidudeInDeg, d.mToLatidudeInDeg, d.mFromDriftInDegPerDay, d.mToDriftInDegPerDay,
-                   d.mFromLongitudeInDeg, d.mToLongitudeInDeg})
-    file.WriteField(v);
-  file.WriteField(d.mSiteBackgroundColor);
-  file.WriteField(d.mDriftGraphicBackgroundColor);
-  for (double v : {d.mGridWidthForDriftInDegPerDay, d.mGridWidthForLogitudeInDeg, d.mGridWidthForLatitudeInDeg})
-    file.WriteField(v);
-  file.WriteField(d.mGridColor);
-  file.WriteField(d.mWithGridX);
-  file.WriteField(d.mWithGridY);
-  file.WriteField(d.mScaleSizeInPixel);
-  file.WriteField(d.mScalesColor);
-  for (bool v : {d.mWithTitelText, d.mWithLimits, d.mWithLegend, d.mWithXAxisText, d.mWithYAxisText,
-                 d.mWithCopyrightText, d.mDummyBool_1, d.mDummyBool_2})
-    file.WriteField(v);
+  TAlignedFieldWriter out(file);
+  HeadFields(out, d);
   file.EndRecord();
 
   SaveWideString(file, mDummyWideString_1);
@@ -286,18 +239,7 @@ bool TClassConfigDriftGraphic::WriteData(TBinaryWriter& file) const {
     t->WriteData(file);
   SaveWideString(file, mDriftGraphicFileNameRelativ_WIDE);
 
-  const TDriftGraphicSettings2& d2 = mData2;
-  file.BeginRecord();
-  file.WriteField(d2.mDummyBool_3);
-  file.WriteField(d2.mWithDataPointText);
-  file.WriteEnum(d2.mGraphicTypeLongitudeRanges);
-  for (double v : {d2.mGridWidthForDriftInDegPerMonth, d2.mGridWidthForDriftInMeterPerSecond,
-                   d2.mFromDriftInMeterPerSecond, d2.mToDriftInMeterPerSecond})
-    file.WriteField(v);
-  file.WriteEnum(d2.mLatitudeType);
-  file.WriteField(d2.mInvertXAxis);
-  file.WriteField(d2.mInvertYAxis);
-  file.EndRecord();
+  WriteAlignedRecord(file, kSecond, mData2);
   SaveWideString(file, mDummyWideString_3);
   mDataPointText.WriteData(file);
   return true;

@@ -2,12 +2,22 @@
 
 #include "base/repair_references.h"
 #include "records/file_types.h"
+#include "records/record_io.h"
 
 namespace {
 constexpr char kMark[] = "**ECS**";
 constexpr qsizetype kHeadSize = 92;
 constexpr qsizetype kMinEntrySize = 1 + 8 + 1;
 constexpr int kCodeUnits = 17;
+
+// The head record behind the standard class (a fixed wide array that the
+// reader and writer handle themselves).
+template <class IO, class D>
+void HeadFields(IO& io, D& d) {
+  io.Enum(d.mStandardClassOrie, _DIF), io.Field(d.mAllMeasurementsAreStandardClass), io.Field(d.mDistanceInDays);
+  io.Field(d.mIntervalInDays), io.Field(d.mStepInDeg), io.Field(d.mMaxShiftInDeg), io.Field(d.mWithWeightiness);
+  io.Field(d.mWithCulmination), io.Field(d.mWithThreePhasesMeans), io.Field(d.mAllMeasurementsAsOneClass);
+}
 }  // namespace
 
 int CompareWEDFilesListElementsByName(const TClassWEDFilesListElement& a, const TClassWEDFilesListElement& b) {
@@ -38,13 +48,11 @@ bool TClassConfigErrorComputation::ReadData(TBinaryReader& file) {
     file.SetFailed();
     return false;
   }
-  if (!file.ReadField(d.mNumberOfDataFiles) || !file.ReadWideArray(d.mStandardClass, kCodeUnits) ||
-      !file.ReadEnum(d.mStandardClassOrie, _DIF) || !file.ReadField(d.mAllMeasurementsAreStandardClass) ||
-      !file.ReadField(d.mDistanceInDays) || !file.ReadField(d.mIntervalInDays) || !file.ReadField(d.mStepInDeg) ||
-      !file.ReadField(d.mMaxShiftInDeg) || !file.ReadField(d.mWithWeightiness) ||
-      !file.ReadField(d.mWithCulmination) || !file.ReadField(d.mWithThreePhasesMeans) ||
-      !file.ReadField(d.mAllMeasurementsAsOneClass) || !file.EndRecord())
-    return false;
+  TAlignedFieldReader in(file);
+  in.Field(d.mNumberOfDataFiles);
+  file.ReadWideArray(d.mStandardClass, kCodeUnits);
+  HeadFields(in, d);
+  if (!file.EndRecord()) return false;
   const int32_t version = d.mECSVersion;
   if (!tmp.mModData.ReadData(file) || !LoadWideString(file, tmp.mSelectionsFilesDirRelativ_WIDE) ||
       !LoadWideString(file, tmp.mErrorComputationFileRelativ_WIDE))
@@ -73,18 +81,10 @@ bool TClassConfigErrorComputation::WriteData(TBinaryWriter& file) const {
   file.BeginRecord();
   WriteHead(file, kMark, kMarkCapacity, kVersion);
   file.WriteEnum(mPlanetPrivate);
-  file.WriteField(int32_t(mDataFilesList.size()));
+  TAlignedFieldWriter out(file);
+  out.Field(int32_t(mDataFilesList.size()));
   file.WriteWideArray(d.mStandardClass.left(16), kCodeUnits);
-  file.WriteEnum(d.mStandardClassOrie);
-  file.WriteField(d.mAllMeasurementsAreStandardClass);
-  file.WriteField(d.mDistanceInDays);
-  file.WriteField(d.mIntervalInDays);
-  file.WriteField(d.mStepInDeg);
-  file.WriteField(d.mMaxShiftInDeg);
-  file.WriteField(d.mWithWeightiness);
-  file.WriteField(d.mWithCulmination);
-  file.WriteField(d.mWithThreePhasesMeans);
-  file.WriteField(d.mAllMeasurementsAsOneClass);
+  HeadFields(out, d);
   file.EndRecord();
   bool ok = mModData.WriteData(file);
   ok = SaveWideString(file, mSelectionsFilesDirRelativ_WIDE) && ok;

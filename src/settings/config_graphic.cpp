@@ -5,6 +5,7 @@
 #include "base/repair_references.h"
 
 #include "base/paths.h"
+#include "records/record_io.h"
 
 #include <QFileInfo>
 
@@ -16,6 +17,36 @@ bool SameName(const QString& a, const QString& b) {
 }
 int CompareNames(const QString& a, const QString& b) {
   return QString::localeAwareCompare(a.toUpper(), b.toUpper());
+}
+
+// A data file's record after its mark and version.
+template <class IO, class D>
+void EntryFields(IO& io, D& d) {
+  io.Field(d.mUse), io.Field(d.mFilePositionIndex), io.Enum(d.mMarkerType, _WinkelUnterkante);
+  io.Field(d.mMarkerColor), io.Field(d.mMarkerSize), io.Field(d.mWithErrorIndicator), io.Field(d.mWithChronPolygon);
+  io.Field(d.mPolygonColor), io.Field(d.mWithJDDataPointText), io.Field(d.mWithLongDataPointText);
+  io.Field(d.mWithLatDataPointText), io.Field(d.mLongitudeShiftInDeg), io.Field(d.mLatitudeShiftInDeg);
+}
+
+// An auxiliary line's record after its mark and version.
+template <class IO, class D>
+void HelpLineFields(IO& io, D& d) {
+  io.Field(d.mUse), io.Field(d.mLineColor), io.Field(d.mLineStyle), io.Field(d.mLineWidth);
+  io.Enum(d.mType, _Latitude), io.Field(d.mL0), io.Field(d.mDriftL_DegPerDay), io.Field(d.mSystem);
+  io.Field(d.mB0), io.Field(d.mDriftB_DegPerDay), io.Field(d.mJD0), io.Field(d.mJDmin), io.Field(d.mJDmax);
+}
+
+// The chart's head record after mark, version and body.
+template <class IO, class D>
+void HeadFields(IO& io, D& d) {
+  io.Field(d.mNumberOfDataFiles), io.Field(d.mNumberOfHelpLines), io.Enum(d.mType, _Latitude_Longitude);
+  io.Field(d.mShowTimAsJD), io.Field(d.mWidth), io.Field(d.mHeight), io.Field(d.mSiteBackgroundColor);
+  io.Field(d.mGraphicBackgroundColor), io.Enum(d.mGridWidthForTime, _100Years), io.Field(d.mGridWidthForLogitude);
+  io.Field(d.mGridWidthForLatitude), io.Field(d.mGridColor), io.Field(d.mWithGridX), io.Field(d.mWithGridY);
+  io.Field(d.mScaleSize), io.Field(d.mScalesColor), io.Field(d.mWithTitelText), io.Field(d.mWithModRotSystemText);
+  io.Field(d.mWithUsedLongLatIntervalls), io.Field(d.mWithLegend), io.Field(d.mWithXAxisText);
+  io.Field(d.mWithYAxisText), io.Field(d.mWithDataPointText), io.Field(d.mWithCopyrightText);
+  io.Field(d.mUseSelectionsFiles), io.Field(d.mUseMeansFiles), io.Field(d.mDummyBoolean);
 }
 }  // namespace
 
@@ -49,19 +80,8 @@ bool TClassGraFilesListElement::ReadData(TBinaryReader& file) {
   TGraFileData& d = tmp.mData;
   file.BeginRecord();
   if (!ReadHead(file, kMark, kMarkCapacity, d.mVersion)) return false;
-  file.ReadField(d.mUse);
-  file.ReadField(d.mFilePositionIndex);
-  file.ReadEnum(d.mMarkerType, _WinkelUnterkante);
-  file.ReadField(d.mMarkerColor);
-  file.ReadField(d.mMarkerSize);
-  file.ReadField(d.mWithErrorIndicator);
-  file.ReadField(d.mWithChronPolygon);
-  file.ReadField(d.mPolygonColor);
-  file.ReadField(d.mWithJDDataPointText);
-  file.ReadField(d.mWithLongDataPointText);
-  file.ReadField(d.mWithLatDataPointText);
-  file.ReadField(d.mLongitudeShiftInDeg);
-  file.ReadField(d.mLatitudeShiftInDeg);
+  TAlignedFieldReader in(file);
+  EntryFields(in, d);
   if (!file.EndRecord() || !file.ReadEnum(tmp.mFileType, kLastTaliskorFileType) ||
       !LoadWideString(file, tmp.mFileName_WIDE) || !tmp.mDataPointText.ReadData(file))
     return false;
@@ -73,19 +93,8 @@ bool TClassGraFilesListElement::WriteData(TBinaryWriter& file) const {
   const TGraFileData& d = mData;
   file.BeginRecord();
   WriteHead(file, kMark, kMarkCapacity, d.mVersion);
-  file.WriteField(d.mUse);
-  file.WriteField(d.mFilePositionIndex);
-  file.WriteEnum(d.mMarkerType);
-  file.WriteField(d.mMarkerColor);
-  file.WriteField(d.mMarkerSize);
-  file.WriteField(d.mWithErrorIndicator);
-  file.WriteField(d.mWithChronPolygon);
-  file.WriteField(d.mPolygonColor);
-  file.WriteField(d.mWithJDDataPointText);
-  file.WriteField(d.mWithLongDataPointText);
-  file.WriteField(d.mWithLatDataPointText);
-  file.WriteField(d.mLongitudeShiftInDeg);
-  file.WriteField(d.mLatitudeShiftInDeg);
+  TAlignedFieldWriter out(file);
+  EntryFields(out, d);
   file.EndRecord();
   file.WriteEnum(mFileType);
   SaveWideString(file, mFileName_WIDE);
@@ -119,14 +128,8 @@ bool TClassGraHelpLinesListElement::ReadData(TBinaryReader& file) {
   TGraHelpLineData& d = tmp.mData;
   file.BeginRecord();
   if (!ReadHead(file, kMark, kMarkCapacity, d.mVersion)) return false;
-  file.ReadField(d.mUse);
-  file.ReadField(d.mLineColor);
-  file.ReadField(d.mLineStyle);
-  file.ReadField(d.mLineWidth);
-  file.ReadEnum(d.mType, _Latitude);
-  for (double* v : {&d.mL0, &d.mDriftL_DegPerDay}) file.ReadField(*v);
-  file.ReadField(d.mSystem);
-  for (double* v : {&d.mB0, &d.mDriftB_DegPerDay, &d.mJD0, &d.mJDmin, &d.mJDmax}) file.ReadField(*v);
+  TAlignedFieldReader in(file);
+  HelpLineFields(in, d);
   if (!file.EndRecord()) return false;
   if (d.mVersion >= 5) {
     if (!file.Read(tmp.mData2.mLongDriftDataValid) || !file.Read(tmp.mData2.mLatDriftDataValid)) return false;
@@ -143,14 +146,8 @@ bool TClassGraHelpLinesListElement::WriteData(TBinaryWriter& file) const {
   const TGraHelpLineData& d = mData;
   file.BeginRecord();
   WriteHead(file, kMark, kMarkCapacity, d.mVersion);
-  file.WriteField(d.mUse);
-  file.WriteField(d.mLineColor);
-  file.WriteField(d.mLineStyle);
-  file.WriteField(d.mLineWidth);
-  file.WriteEnum(d.mType);
-  for (double v : {d.mL0, d.mDriftL_DegPerDay}) file.WriteField(v);
-  file.WriteField(d.mSystem);
-  for (double v : {d.mB0, d.mDriftB_DegPerDay, d.mJD0, d.mJDmin, d.mJDmax}) file.WriteField(v);
+  TAlignedFieldWriter out(file);
+  HelpLineFields(out, d);
   file.EndRecord();
   file.Write(mData2.mLongDriftDataValid);
   file.Write(mData2.mLatDriftDataValid);
@@ -231,26 +228,8 @@ bool TClassConfigGraphic::ReadData(TBinaryReader& file) {
   TGraphicSettings& d = tmp.mData;
   file.BeginRecord();
   if (!ReadHead(file, kMark, kMarkCapacity, d.mGRSVersion) || !file.ReadPlanet(d.mPlanet, false)) return false;
-  file.ReadField(d.mNumberOfDataFiles);
-  file.ReadField(d.mNumberOfHelpLines);
-  file.ReadEnum(d.mType, _Latitude_Longitude);
-  file.ReadField(d.mShowTimAsJD);
-  file.ReadField(d.mWidth);
-  file.ReadField(d.mHeight);
-  file.ReadField(d.mSiteBackgroundColor);
-  file.ReadField(d.mGraphicBackgroundColor);
-  file.ReadEnum(d.mGridWidthForTime, _100Years);
-  file.ReadField(d.mGridWidthForLogitude);
-  file.ReadField(d.mGridWidthForLatitude);
-  file.ReadField(d.mGridColor);
-  file.ReadField(d.mWithGridX);
-  file.ReadField(d.mWithGridY);
-  file.ReadField(d.mScaleSize);
-  file.ReadField(d.mScalesColor);
-  for (bool* v : {&d.mWithTitelText, &d.mWithModRotSystemText, &d.mWithUsedLongLatIntervalls, &d.mWithLegend,
-                  &d.mWithXAxisText, &d.mWithYAxisText, &d.mWithDataPointText, &d.mWithCopyrightText,
-                  &d.mUseSelectionsFiles, &d.mUseMeansFiles, &d.mDummyBoolean})
-    file.ReadField(*v);
+  TAlignedFieldReader in(file);
+  HeadFields(in, d);
   if (!file.EndRecord() || d.mPlanet != mPlanetPrivate) return false;
 
   if (!tmp.mModData.ReadData(file) || !LoadWideString(file, tmp.mSelectionsFilesDirRelativ_WIDE) ||
@@ -299,30 +278,15 @@ bool TClassConfigGraphic::WriteData(TBinaryWriter& file) const {
   for (const auto& e : mDataFilesList)
     if (KeepDataFileEntry(*e)) dataFiles.push_back(e.get());
 
-  const TGraphicSettings& d = mData;
+  // The stored counts are those of the lists written behind the head.
+  TGraphicSettings d = mData;
+  d.mNumberOfDataFiles = int32_t(dataFiles.size());
+  d.mNumberOfHelpLines = int32_t(mHelpLinesList.size());
   file.BeginRecord();
   WriteHead(file, kMark, kMarkCapacity, d.mGRSVersion);
   file.WriteEnum(d.mPlanet);
-  file.WriteField(int32_t(dataFiles.size()));
-  file.WriteField(int32_t(mHelpLinesList.size()));
-  file.WriteEnum(d.mType);
-  file.WriteField(d.mShowTimAsJD);
-  file.WriteField(d.mWidth);
-  file.WriteField(d.mHeight);
-  file.WriteField(d.mSiteBackgroundColor);
-  file.WriteField(d.mGraphicBackgroundColor);
-  file.WriteEnum(d.mGridWidthForTime);
-  file.WriteField(d.mGridWidthForLogitude);
-  file.WriteField(d.mGridWidthForLatitude);
-  file.WriteField(d.mGridColor);
-  file.WriteField(d.mWithGridX);
-  file.WriteField(d.mWithGridY);
-  file.WriteField(d.mScaleSize);
-  file.WriteField(d.mScalesColor);
-  for (bool v : {d.mWithTitelText, d.mWithModRotSystemText, d.mWithUsedLongLatIntervalls, d.mWithLegend,
-                 d.mWithXAxisText, d.mWithYAxisText, d.mWithDataPointText, d.mWithCopyrightText,
-                 d.mUseSelectionsFiles, d.mUseMeansFiles, d.mDummyBoolean})
-    file.WriteField(v);
+  TAlignedFieldWriter out(file);
+  HeadFields(out, d);
   file.EndRecord();
 
   bool ok = mModData.WriteData(file);

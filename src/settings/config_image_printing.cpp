@@ -1,8 +1,18 @@
 #include "settings/config_image_printing.h"
 
+#include "records/record_io.h"
+
 namespace {
 constexpr char kMark[] = "**IPS**";
+
+// The record after mark and version.
+template <class IO, class D>
+void PrintFields(IO& io, D& d) {
+  io.Field(d.mNoOfCopies), io.Field(d.mPortrait), io.Field(d.mFontSize), io.Field(d.mPosTopMM);
+  io.Field(d.mPosLeftMM), io.Field(d.mCentersHorizontal), io.Field(d.mCentersVertical), io.Field(d.mSizeWidthMM);
+  io.Field(d.mSizeHeightMM), io.Field(d.mFitOnSiteHeight), io.Field(d.mFitOnSiteWitdh), io.Field(d.mPrintImageInfo);
 }
+}  // namespace
 
 TClassConfigImagePrinting::TClassConfigImagePrinting() { ResetData(); }
 
@@ -16,12 +26,9 @@ bool TClassConfigImagePrinting::ReadData(TBinaryReader& file) {
   TImagePrintData d;
   file.BeginRecord();
   if (!ReadHead(file, kMark, kMarkCapacity, d.mIPSVersion)) return false;
-  if (!file.ReadField(d.mNoOfCopies) || !file.ReadField(d.mPortrait) || !file.ReadField(d.mFontSize) ||
-      !file.ReadField(d.mPosTopMM) || !file.ReadField(d.mPosLeftMM) || !file.ReadField(d.mCentersHorizontal) ||
-      !file.ReadField(d.mCentersVertical) || !file.ReadField(d.mSizeWidthMM) || !file.ReadField(d.mSizeHeightMM) ||
-      !file.ReadField(d.mFitOnSiteHeight) || !file.ReadField(d.mFitOnSiteWitdh) ||
-      !file.ReadField(d.mPrintImageInfo) || !file.EndRecord())
-    return false;
+  TAlignedFieldReader in(file);
+  PrintFields(in, d);
+  if (!file.EndRecord()) return false;
   QString printer, font;
   if (!LoadWideString(file, printer) || !LoadWideString(file, font)) return false;
   mData = d;
@@ -34,18 +41,8 @@ bool TClassConfigImagePrinting::WriteData(TBinaryWriter& file) const {
   const TImagePrintData& d = mData;
   file.BeginRecord();
   WriteHead(file, kMark, kMarkCapacity, kVersion);
-  file.WriteField(d.mNoOfCopies);
-  file.WriteField(d.mPortrait);
-  file.WriteField(d.mFontSize);
-  file.WriteField(d.mPosTopMM);
-  file.WriteField(d.mPosLeftMM);
-  file.WriteField(d.mCentersHorizontal);
-  file.WriteField(d.mCentersVertical);
-  file.WriteField(d.mSizeWidthMM);
-  file.WriteField(d.mSizeHeightMM);
-  file.WriteField(d.mFitOnSiteHeight);
-  file.WriteField(d.mFitOnSiteWitdh);
-  file.WriteField(d.mPrintImageInfo);
+  TAlignedFieldWriter out(file);
+  PrintFields(out, d);
   file.EndRecord();
   return SaveWideString(file, mPrinterName_WIDE) && SaveWideString(file, mFontName_WIDE);
 }

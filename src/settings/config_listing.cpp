@@ -1,10 +1,20 @@
 #include "settings/config_listing.h"
 
 #include "base/repair_references.h"
+#include "records/record_io.h"
 
 namespace {
 constexpr char kListingMark[] = "**LIS**";
 constexpr char kPrintMark[] = "**LPS**";
+
+// The print record after mark and version.
+template <class IO, class D>
+void PrintFields(IO& io, D& d) {
+  io.Field(d.mNoOfCopies), io.Field(d.mPortrait), io.Field(d.mFontSize), io.Field(d.mPosTopMM);
+  io.Field(d.mPosBottomMM), io.Field(d.mPosLeftMM), io.Field(d.mPosRightMM), io.Field(d.mWithPageNumbers);
+  io.Field(d.mDoublePage), io.Field(d.mPrintAll), io.Field(d.mPrintPagesFrom), io.Field(d.mPrintPagesTo);
+  io.Enum(d.mPrintPagesType, _OddPages);
+}
 
 // The positional-average set's second flag record, one byte per flag.
 constexpr std::array<bool TVisibilityPositionalAveragesColumns2::*, 4> kPavFlags2 = {
@@ -40,12 +50,9 @@ bool TClassConfigListPrinting::ReadData(TBinaryReader& file) {
   TListPrintData d;
   file.BeginRecord();
   if (!ReadHead(file, kPrintMark, kMarkCapacity, d.mLPSVersion)) return false;
-  if (!file.ReadField(d.mNoOfCopies) || !file.ReadField(d.mPortrait) || !file.ReadField(d.mFontSize) ||
-      !file.ReadField(d.mPosTopMM) || !file.ReadField(d.mPosBottomMM) || !file.ReadField(d.mPosLeftMM) ||
-      !file.ReadField(d.mPosRightMM) || !file.ReadField(d.mWithPageNumbers) || !file.ReadField(d.mDoublePage) ||
-      !file.ReadField(d.mPrintAll) || !file.ReadField(d.mPrintPagesFrom) || !file.ReadField(d.mPrintPagesTo) ||
-      !file.ReadEnum(d.mPrintPagesType, _OddPages) || !file.EndRecord())
-    return false;
+  TAlignedFieldReader in(file);
+  PrintFields(in, d);
+  if (!file.EndRecord()) return false;
   QString printer, font;
   if (!LoadWideString(file, printer) || !LoadWideString(file, font)) return false;
   mData = d;
@@ -58,19 +65,8 @@ bool TClassConfigListPrinting::WriteData(TBinaryWriter& file) const {
   const TListPrintData& d = mData;
   file.BeginRecord();
   WriteHead(file, kPrintMark, kMarkCapacity, kVersion);
-  file.WriteField(d.mNoOfCopies);
-  file.WriteField(d.mPortrait);
-  file.WriteField(d.mFontSize);
-  file.WriteField(d.mPosTopMM);
-  file.WriteField(d.mPosBottomMM);
-  file.WriteField(d.mPosLeftMM);
-  file.WriteField(d.mPosRightMM);
-  file.WriteField(d.mWithPageNumbers);
-  file.WriteField(d.mDoublePage);
-  file.WriteField(d.mPrintAll);
-  file.WriteField(d.mPrintPagesFrom);
-  file.WriteField(d.mPrintPagesTo);
-  file.WriteEnum(d.mPrintPagesType);
+  TAlignedFieldWriter out(file);
+  PrintFields(out, d);
   file.EndRecord();
   return SaveWideString(file, mPrinterName_WIDE) && SaveWideString(file, mFontName_WIDE);
 }

@@ -4,6 +4,7 @@
 
 #include "base/paths.h"
 #include "astro/planet_constants.h"
+#include "records/record_io.h"
 
 #include <QFileInfo>
 
@@ -11,7 +12,46 @@
 
 namespace {
 constexpr int kMinTaggedStringSize = 8;  // tag and count
+
+// An image entry's record after its mark and version.
+template <class IO, class D>
+void EntryFields(IO& io, D& d) {
+  io.Field(d.mActive), io.Enum(d.mColorChannel, _Graubild), io.Field(d.mHelligkeit), io.Field(d.mKontrast);
+  io.Field(d.mGamma), io.Field(d.mRandabschattungskorrektur), io.Field(d.mRandabschattungsMasz);
+  io.Field(d.mVonLaenge), io.Field(d.mBisLaenge), io.Field(d.mSystem), io.Field(d.mVonBreite), io.Field(d.mBisBreite);
 }
+
+// The modified rotational system, of an entry and of the map alike.
+template <class IO, class D>
+void RotationFields(IO& io, D& d) {
+  io.Field(d.mModLongNull), io.Field(d.mModDriftDegPerDay), io.Field(d.mModJDNull);
+}
+
+// The map's head record after mark, version and body.
+template <class IO, class D>
+void HeadFields(IO& io, D& d) {
+  io.Enum(d.mMapProjectionType, _MP_StereographischePolarprojektion), io.Enum(d.mMapLatitudes, _ML_Planetographisch);
+  io.Enum(d.mMapOrientation, _MO_SuedOben), io.Field(d.mMapWithGrid), io.Field(d.mMapGridWidthForLongitudes);
+  io.Field(d.mMapGridWidthForLatitudes), io.Field(d.mMapGridColor), io.Field(d.mMapWithScales);
+  io.Field(d.mMapScaleSize), io.Field(d.mMapScalesColor), io.Field(d.mMapWithText), io.Field(d.mMapTextSize);
+  io.Field(d.mMapBkColor), io.Field(d.mMapSiteBkColor), io.Field(d.mMapWidth), io.Field(d.mMapLongitudeLeft);
+  io.Field(d.mMapLongitudeSystem), io.Field(d.mNumberOfImageMeasurements);
+}
+
+template <class IO, class D>
+void TextSwitchesFields(IO& io, D& d) {
+  io.Field(d.mWithTitelText), io.Field(d.mWithLegend), io.Field(d.mWithCopyrightText), io.Field(d.mImageSharpness);
+}
+
+template <class IO, class D>
+void MapShiftingFields(IO& io, D& d) {
+  io.Field(d.mApplyMapShifting), io.Field(d.mMapShiftingReferenceJD);
+}
+
+constexpr auto kRotation = [](auto& io, auto& d) { RotationFields(io, d); };
+constexpr auto kTextSwitches = [](auto& io, auto& d) { TextSwitchesFields(io, d); };
+constexpr auto kMapShifting = [](auto& io, auto& d) { MapShiftingFields(io, d); };
+}  // namespace
 
 int DefaultMapLongitudeSystem(int planet) { return NumberOfLongitudeSystems(planet) >= 2 ? 2 : 1; }
 
@@ -84,26 +124,13 @@ bool TConfigMapComputationImageMeasurementSettings::ReadData(TBinaryReader& file
   TMapComputationImageMeasurementSettigs& d = tmp.mData;
   file.BeginRecord();
   if (!ReadHead(file, kMark, kMarkCapacity, d.mMCIVersion)) return false;
-  file.ReadField(d.mActive);
-  file.ReadEnum(d.mColorChannel, _Graubild);
-  file.ReadField(d.mHelligkeit);
-  file.ReadField(d.mKontrast);
-  file.ReadField(d.mGamma);
-  file.ReadField(d.mRandabschattungskorrektur);
-  for (double* v : {&d.mRandabschattungsMasz, &d.mVonLaenge, &d.mBisLaenge}) file.ReadField(*v);
-  file.ReadField(d.mSystem);
-  file.ReadField(d.mVonBreite);
-  file.ReadField(d.mBisBreite);
+  TAlignedFieldReader in(file);
+  EntryFields(in, d);
   if (!file.EndRecord() || !LoadWideString(file, tmp.mImageMeasurementSettingsFileNameRelativ_WIDE) ||
       !tmp.mImageMeasurementConfig.ReadData(file))
     return false;
   if (d.mMCIVersion >= 3 && !file.Read(tmp.mData2.mSCBrightnessCorrAngleDeg)) return false;
-  if (d.mMCIVersion >= 4) {
-    TMapComputationImageMeasurementSettigs3& d3 = tmp.mData3;
-    file.BeginRecord();
-    for (double* v : {&d3.mModLongNull, &d3.mModDriftDegPerDay, &d3.mModJDNull}) file.ReadField(*v);
-    if (!file.EndRecord()) return false;
-  }
+  if (d.mMCIVersion >= 4 && !ReadAlignedRecord(file, kRotation, tmp.mData3)) return false;
   d.mMCIVersion = kVersion;
   return CopyData(tmp);
 }
@@ -112,23 +139,13 @@ bool TConfigMapComputationImageMeasurementSettings::WriteData(TBinaryWriter& fil
   const TMapComputationImageMeasurementSettigs& d = mData;
   file.BeginRecord();
   WriteHead(file, kMark, kMarkCapacity, kVersion);
-  file.WriteField(d.mActive);
-  file.WriteEnum(d.mColorChannel);
-  file.WriteField(d.mHelligkeit);
-  file.WriteField(d.mKontrast);
-  file.WriteField(d.mGamma);
-  file.WriteField(d.mRandabschattungskorrektur);
-  for (double v : {d.mRandabschattungsMasz, d.mVonLaenge, d.mBisLaenge}) file.WriteField(v);
-  file.WriteField(d.mSystem);
-  file.WriteField(d.mVonBreite);
-  file.WriteField(d.mBisBreite);
+  TAlignedFieldWriter out(file);
+  EntryFields(out, d);
   file.EndRecord();
   SaveWideString(file, mImageMeasurementSettingsFileNameRelativ_WIDE);
   const bool ok = mImageMeasurementConfig.WriteData(file);
   file.Write(mData2.mSCBrightnessCorrAngleDeg);
-  file.BeginRecord();
-  for (double v : {mData3.mModLongNull, mData3.mModDriftDegPerDay, mData3.mModJDNull}) file.WriteField(v);
-  file.EndRecord();
+  WriteAlignedRecord(file, kRotation, mData3);
   return ok;
 }
 
@@ -223,24 +240,8 @@ bool TClassConfigMapComputation::ReadData(TBinaryReader& file) {
   TMapComputationSettings& d = tmp.mData;
   file.BeginRecord();
   if (!ReadHead(file, kMark, kMarkCapacity, d.mMCSVersion) || !file.ReadPlanet(d.mPlanet, false)) return false;
-  file.ReadEnum(d.mMapProjectionType, _MP_StereographischePolarprojektion);
-  file.ReadEnum(d.mMapLatitudes, _ML_Planetographisch);
-  file.ReadEnum(d.mMapOrientation, _MO_SuedOben);
-  file.ReadField(d.mMapWithGrid);
-  file.ReadField(d.mMapGridWidthForLongitudes);
-  file.ReadField(d.mMapGridWidthForLatitudes);
-  file.ReadField(d.mMapGridColor);
-  file.ReadField(d.mMapWithScales);
-  file.ReadField(d.mMapScaleSize);
-  file.ReadField(d.mMapScalesColor);
-  file.ReadField(d.mMapWithText);
-  file.ReadField(d.mMapTextSize);
-  file.ReadField(d.mMapBkColor);
-  file.ReadField(d.mMapSiteBkColor);
-  file.ReadField(d.mMapWidth);
-  file.ReadField(d.mMapLongitudeLeft);
-  file.ReadField(d.mMapLongitudeSystem);
-  file.ReadField(d.mNumberOfImageMeasurements);
+  TAlignedFieldReader in(file);
+  HeadFields(in, d);
   if (!file.EndRecord() || d.mPlanet != mPlanetPrivate) return false;
   const int32_t version = d.mMCSVersion;
 
@@ -257,60 +258,30 @@ bool TClassConfigMapComputation::ReadData(TBinaryReader& file) {
     tmp.mImageMeasurementList.push_back(std::move(entry));
   }
   if (version >= 3 && !file.Read(tmp.mWithAutomaticBrightnessCorrection)) return false;
-  if (version >= 4) {
-    TMapComputationSettings2& d2 = tmp.mData2;
-    file.BeginRecord();
-    file.ReadField(d2.mWithTitelText);
-    file.ReadField(d2.mWithLegend);
-    file.ReadField(d2.mWithCopyrightText);
-    file.ReadField(d2.mImageSharpness);
-    if (!file.EndRecord() || !tmp.mTitelText.ReadData(file) || !tmp.mLegendText.ReadData(file) ||
-        !tmp.mCopyrightText.ReadData(file))
-      return false;
-  }
+  if (version >= 4 && (!ReadAlignedRecord(file, kTextSwitches, tmp.mData2) || !tmp.mTitelText.ReadData(file) ||
+                       !tmp.mLegendText.ReadData(file) || !tmp.mCopyrightText.ReadData(file)))
+    return false;
   if (version >= 5 && !file.Read(tmp.mData3.mUsePhotometricPlanarisationForLimbDarkeningCorrection)) return false;
   if (version >= 6 && !file.Read(tmp.mData4.mPolarProjectionWithRing)) return false;
   if (version >= 7 && !file.Read(tmp.mData5.mApplyDriftCorrection)) return false;
-  if (version >= 8) {
-    file.BeginRecord();
-    file.ReadField(tmp.mData6.mApplyMapShifting);
-    file.ReadField(tmp.mData6.mMapShiftingReferenceJD);
-    if (!file.EndRecord() || !LoadWideString(file, tmp.mMapShiftDataFileNameRelativ_WIDE)) return false;
-  }
-  if (version >= 9) {
-    TMapComputationSettings7& d7 = tmp.mData7;
-    file.BeginRecord();
-    for (double* v : {&d7.mModLongNull, &d7.mModDriftDegPerDay, &d7.mModJDNull}) file.ReadField(*v);
-    if (!file.EndRecord()) return false;
-  }
+  if (version >= 8 && (!ReadAlignedRecord(file, kMapShifting, tmp.mData6) ||
+                       !LoadWideString(file, tmp.mMapShiftDataFileNameRelativ_WIDE)))
+    return false;
+  if (version >= 9 && !ReadAlignedRecord(file, kRotation, tmp.mData7)) return false;
   if (version >= 10 && !file.Read(tmp.mData8.mTileOverlappingDeg)) return false;
   d.mMCSVersion = kVersion;
   return CopyData(tmp);
 }
 
 bool TClassConfigMapComputation::WriteData(TBinaryWriter& file) const {
-  const TMapComputationSettings& d = mData;
+  // The stored count is that of the entries written behind the head.
+  TMapComputationSettings d = mData;
+  d.mNumberOfImageMeasurements = int32_t(mImageMeasurementList.size());
   file.BeginRecord();
   WriteHead(file, kMark, kMarkCapacity, kVersion);
   file.WriteEnum(d.mPlanet);
-  file.WriteEnum(d.mMapProjectionType);
-  file.WriteEnum(d.mMapLatitudes);
-  file.WriteEnum(d.mMapOrientation);
-  file.WriteField(d.mMapWithGrid);
-  file.WriteField(d.mMapGridWidthForLongitudes);
-  file.WriteField(d.mMapGridWidthForLatitudes);
-  file.WriteField(d.mMapGridColor);
-  file.WriteField(d.mMapWithScales);
-  file.WriteField(d.mMapScaleSize);
-  file.WriteField(d.mMapScalesColor);
-  file.WriteField(d.mMapWithText);
-  file.WriteField(d.mMapTextSize);
-  file.WriteField(d.mMapBkColor);
-  file.WriteField(d.mMapSiteBkColor);
-  file.WriteField(d.mMapWidth);
-  file.WriteField(d.mMapLongitudeLeft);
-  file.WriteField(d.mMapLongitudeSystem);
-  file.WriteField(int32_t(mImageMeasurementList.size()));
+  TAlignedFieldWriter out(file);
+  HeadFields(out, d);
   file.EndRecord();
 
   SaveWideString(file, mMapFileNameRelativ_WIDE);
@@ -318,26 +289,16 @@ bool TClassConfigMapComputation::WriteData(TBinaryWriter& file) const {
   bool ok = true;
   for (const auto& e : mImageMeasurementList) ok = e->WriteData(file) && ok;
   file.Write(mWithAutomaticBrightnessCorrection);
-  file.BeginRecord();
-  file.WriteField(mData2.mWithTitelText);
-  file.WriteField(mData2.mWithLegend);
-  file.WriteField(mData2.mWithCopyrightText);
-  file.WriteField(mData2.mImageSharpness);
-  file.EndRecord();
+  WriteAlignedRecord(file, kTextSwitches, mData2);
   ok = mTitelText.WriteData(file) && ok;
   ok = mLegendText.WriteData(file) && ok;
   ok = mCopyrightText.WriteData(file) && ok;
   file.Write(mData3.mUsePhotometricPlanarisationForLimbDarkeningCorrection);
   file.Write(mData4.mPolarProjectionWithRing);
   file.Write(mData5.mApplyDriftCorrection);
-  file.BeginRecord();
-  file.WriteField(mData6.mApplyMapShifting);
-  file.WriteField(mData6.mMapShiftingReferenceJD);
-  file.EndRecord();
+  WriteAlignedRecord(file, kMapShifting, mData6);
   SaveWideString(file, mMapShiftDataFileNameRelativ_WIDE);
-  file.BeginRecord();
-  for (double v : {mData7.mModLongNull, mData7.mModDriftDegPerDay, mData7.mModJDNull}) file.WriteField(v);
-  file.EndRecord();
+  WriteAlignedRecord(file, kRotation, mData7);
   file.Write(mData8.mTileOverlappingDeg);
   return ok;
 }

@@ -1,12 +1,19 @@
 #include "settings/config_observational_planning.h"
 
 #include "base/repair_references.h"
+#include "records/record_io.h"
 
 #include <cstring>
 
 namespace {
 constexpr char kMark[] = "**OPS**";
+
+// The head record after mark, version and body.
+template <class IO, class D>
+void PlaceFields(IO& io, D& d) {
+  io.Field(d.mOnlyIfPlanetVisible), io.Field(d.mGLongDeg), io.Field(d.mGLatDeg);
 }
+}  // namespace
 
 TClassConfigObservationalPlanning::TClassConfigObservationalPlanning(TPlanet forPlanet)
     : mModData(forPlanet), mPlanetPrivate(forPlanet) {
@@ -38,9 +45,9 @@ bool TClassConfigObservationalPlanning::ReadData(TBinaryReader& file) {
     file.SetFailed();
     return false;
   }
-  if (!file.ReadField(d.mOnlyIfPlanetVisible) || !file.ReadField(d.mGLongDeg) || !file.ReadField(d.mGLatDeg) ||
-      !file.EndRecord())
-    return false;
+  TAlignedFieldReader in(file);
+  PlaceFields(in, d);
+  if (!file.EndRecord()) return false;
   if (!tmp.mModData.ReadData(file) || !LoadWideString(file, tmp.mObservationalPlanningFileNameRelativ_WIDE))
     return false;
   d.mOPSVersion = kVersion;
@@ -51,9 +58,8 @@ bool TClassConfigObservationalPlanning::WriteData(TBinaryWriter& file) const {
   file.BeginRecord();
   WriteHead(file, kMark, kMarkCapacity, kVersion);
   file.WriteEnum(mPlanetPrivate);
-  file.WriteField(mData.mOnlyIfPlanetVisible);
-  file.WriteField(mData.mGLongDeg);
-  file.WriteField(mData.mGLatDeg);
+  TAlignedFieldWriter out(file);
+  PlaceFields(out, mData);
   file.EndRecord();
   return mModData.WriteData(file) && SaveWideString(file, mObservationalPlanningFileNameRelativ_WIDE);
 }

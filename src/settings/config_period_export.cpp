@@ -1,12 +1,19 @@
 #include "settings/config_period_export.h"
 
 #include "base/repair_references.h"
+#include "records/record_io.h"
 
 #include <QFileInfo>
 
 namespace {
 constexpr int kMinTaggedStringSize = 8;  // tag and count
+
+// The head record after mark, version and body.
+template <class IO, class D>
+void HeadFields(IO& io, D& d) {
+  io.Field(d.mNumberOfSourceFiles), io.Enum(d.mExportDataType, _TimeLatitude);
 }
+}  // namespace
 
 TClassConfigPeriodExport::TClassConfigPeriodExport(TPlanet forPlanet) : mPlanetPrivate(forPlanet) {
   ResetData();
@@ -36,10 +43,10 @@ bool TClassConfigPeriodExport::ReadData(TBinaryReader& file) {
   TClassConfigPeriodExport tmp(mPlanetPrivate);
   TPeriodExportSettings& d = tmp.mData;
   file.BeginRecord();
-  if (!ReadHead(file, kMark, kMarkCapacity, d.mPESVersion) || !file.ReadPlanet(d.mPlanet, false) ||
-      !file.ReadField(d.mNumberOfSourceFiles) || !file.ReadEnum(d.mExportDataType, _TimeLatitude) ||
-      !file.EndRecord())
-    return false;
+  if (!ReadHead(file, kMark, kMarkCapacity, d.mPESVersion) || !file.ReadPlanet(d.mPlanet, false)) return false;
+  TAlignedFieldReader in(file);
+  HeadFields(in, d);
+  if (!file.EndRecord()) return false;
   // Settings of another body would name its files and export them as this
   // body's positions.
   if (d.mPlanet != mPlanetPrivate) return false;
@@ -62,11 +69,14 @@ bool TClassConfigPeriodExport::ReadData(TBinaryReader& file) {
 }
 
 bool TClassConfigPeriodExport::WriteData(TBinaryWriter& file) const {
+  // The stored count is that of the names written behind the head.
+  TPeriodExportSettings d = mData;
+  d.mNumberOfSourceFiles = int32_t(mSourceFilesListRelativ_WIDE.size());
   file.BeginRecord();
-  WriteHead(file, kMark, kMarkCapacity, mData.mPESVersion);
-  file.WriteEnum(mData.mPlanet);
-  file.WriteField(int32_t(mSourceFilesListRelativ_WIDE.size()));
-  file.WriteEnum(mData.mExportDataType);
+  WriteHead(file, kMark, kMarkCapacity, d.mPESVersion);
+  file.WriteEnum(d.mPlanet);
+  TAlignedFieldWriter out(file);
+  HeadFields(out, d);
   file.EndRecord();
   SaveWideString(file, mSingleDriftDataFileNameRelative_WIDE);
   SaveWideString(file, mPeriodDataFileNameRelativ_WIDE);

@@ -3,12 +3,21 @@
 #include "base/owning_lists.h"
 
 #include "base/repair_references.h"
+#include "records/record_io.h"
 
 #include <QFileInfo>
 
 namespace {
 constexpr int kMinTaggedStringSize = 8;  // tag and count
 constexpr int kMinElementSize = 8 + kMinTaggedStringSize;
+
+// The head record after mark, version and body.
+template <class IO, class D>
+void HeadFields(IO& io, D& d) {
+  io.Field(d.mNorthAtTop), io.Field(d.mImageSizeInPixel), io.Enum(d.mImageFileType, _itFITS);
+  io.Field(d.mResultImageMeasurementIsValid), io.Field(d.mNumberOfImageMeasurements);
+  io.Enum(d.mOutputNamingConvention, _ncPVOL);
+}
 }  // namespace
 
 // ---------------------------------------------------------------- input image
@@ -82,12 +91,8 @@ bool TClassConfigPolarisationComputation::ReadData(TBinaryReader& file) {
   TPolarisationComputationSettings& d = tmp.mData;
   file.BeginRecord();
   if (!ReadHead(file, kMark, kMarkCapacity, d.mPCSVersion) || !file.ReadPlanet(d.mPlanet, false)) return false;
-  file.ReadField(d.mNorthAtTop);
-  file.ReadField(d.mImageSizeInPixel);
-  file.ReadEnum(d.mImageFileType, _itFITS);
-  file.ReadField(d.mResultImageMeasurementIsValid);
-  file.ReadField(d.mNumberOfImageMeasurements);
-  file.ReadEnum(d.mOutputNamingConvention, _ncPVOL);
+  TAlignedFieldReader in(file);
+  HeadFields(in, d);
   if (!file.EndRecord() || d.mPlanet != mPlanetPrivate) return false;
   const int32_t version = d.mPCSVersion;
 
@@ -110,16 +115,14 @@ bool TClassConfigPolarisationComputation::ReadData(TBinaryReader& file) {
 }
 
 bool TClassConfigPolarisationComputation::WriteData(TBinaryWriter& file) const {
-  const TPolarisationComputationSettings& d = mData;
+  // The stored count is that of the entries written behind the head.
+  TPolarisationComputationSettings d = mData;
+  d.mNumberOfImageMeasurements = int32_t(mImageMeasurementList.size());
   file.BeginRecord();
   WriteHead(file, kMark, kMarkCapacity, kVersion);
   file.WriteEnum(d.mPlanet);
-  file.WriteField(d.mNorthAtTop);
-  file.WriteField(d.mImageSizeInPixel);
-  file.WriteEnum(d.mImageFileType);
-  file.WriteField(d.mResultImageMeasurementIsValid);
-  file.WriteField(int32_t(mImageMeasurementList.size()));
-  file.WriteEnum(d.mOutputNamingConvention);
+  TAlignedFieldWriter out(file);
+  HeadFields(out, d);
   file.EndRecord();
   file.Write(mData2.mMaximumPolarisationValueInDestImage);
   bool ok = mResultImageMeasurementConfig.WriteData(file);

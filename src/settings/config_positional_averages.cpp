@@ -2,12 +2,26 @@
 
 #include "base/repair_references.h"
 #include "records/file_types.h"
+#include "records/record_io.h"
 
 namespace {
 constexpr char kMark[] = "**PAS**";
 constexpr qsizetype kHeadSize = 40;
 constexpr qsizetype kMinEntrySize = 1 + 8 + 1;
 
+// The head record after mark, version and body.
+template <class IO, class D>
+void HeadFields(IO& io, D& d) {
+  io.Field(d.mNumberOfDataFiles), io.Field(d.mDistanceInDays), io.Field(d.mIntervalInDays);
+  io.Field(d.mWithWeightiness), io.Field(d.mWithEquidistance);
+}
+
+template <class IO, class D>
+void RecordCountFields(IO& io, D& d) {
+  io.Field(d.mMinNumberOfRecordsForAveraging), io.Field(d.mNilErrorValue);
+}
+
+constexpr auto kRecordCount = [](auto& io, auto& d) { RecordCountFields(io, d); };
 }  // namespace
 
 int ComparePAVFilesListElementsByName(const TClassPAVFilesListElement& a, const TClassPAVFilesListElement& b) {
@@ -42,10 +56,9 @@ bool TClassConfigPositionalAverages::ReadData(TBinaryReader& file) {
     file.SetFailed();
     return false;
   }
-  if (!file.ReadField(d.mNumberOfDataFiles) || !file.ReadField(d.mDistanceInDays) ||
-      !file.ReadField(d.mIntervalInDays) || !file.ReadField(d.mWithWeightiness) ||
-      !file.ReadField(d.mWithEquidistance) || !file.EndRecord())
-    return false;
+  TAlignedFieldReader in(file);
+  HeadFields(in, d);
+  if (!file.EndRecord()) return false;
   const int32_t version = d.mAVSVersion;
   if (!tmp.mModData.ReadData(file) || !LoadWideString(file, tmp.mComment_WIDE) ||
       !LoadWideString(file, tmp.mSelectionsFilesDirRelativ_WIDE) ||
@@ -63,12 +76,7 @@ bool TClassConfigPositionalAverages::ReadData(TBinaryReader& file) {
     tmp.mDataFilesList.push_back(std::move(e));
   }
   if (version >= 2 && !file.ReadEnum(tmp.mData2.mAveragingType, _atOpposition)) return false;
-  if (version >= 3) {
-    file.BeginRecord();
-    if (!file.ReadField(tmp.mData3.mMinNumberOfRecordsForAveraging) || !file.ReadField(tmp.mData3.mNilErrorValue) ||
-        !file.EndRecord())
-      return false;
-  }
+  if (version >= 3 && !ReadAlignedRecord(file, kRecordCount, tmp.mData3)) return false;
   if (version >= 4 && !file.Read(tmp.mData4.mGenerateSingleDriftDataFile)) return false;
   d.mAVSVersion = kVersion;
   if (!CopyData(tmp)) return false;
@@ -78,15 +86,14 @@ bool TClassConfigPositionalAverages::ReadData(TBinaryReader& file) {
 
 bool TClassConfigPositionalAverages::WriteData(TBinaryWriter& file) const {
   SynchronizeDataFilesList();
-  const TPositionalAveragesSettings& d = mData;
+  // The stored count is that of the entries written behind the head.
+  TPositionalAveragesSettings d = mData;
+  d.mNumberOfDataFiles = int32_t(mDataFilesList.size());
   file.BeginRecord();
   WriteHead(file, kMark, kMarkCapacity, kVersion);
   file.WriteEnum(mPlanetPrivate);
-  file.WriteField(int32_t(mDataFilesList.size()));
-  file.WriteField(d.mDistanceInDays);
-  file.WriteField(d.mIntervalInDays);
-  file.WriteField(d.mWithWeightiness);
-  file.WriteField(d.mWithEquidistance);
+  TAlignedFieldWriter out(file);
+  HeadFields(out, d);
   file.EndRecord();
   bool ok = mModData.WriteData(file);
   for (const QString* s : {&mComment_WIDE, &mSelectionsFilesDirRelativ_WIDE, &mPositionalAveragesFileRelativ_WIDE})
@@ -97,10 +104,7 @@ bool TClassConfigPositionalAverages::WriteData(TBinaryWriter& file) const {
     file.Write(e->mUse);
   }
   file.WriteEnum(mData2.mAveragingType);
-  file.BeginRecord();
-  file.WriteField(mData3.mMinNumberOfRecordsForAveraging);
-  file.WriteField(mData3.mNilErrorValue);
-  file.EndRecord();
+  WriteAlignedRecord(file, kRecordCount, mData3);
   file.Write(mData4.mGenerateSingleDriftDataFile);
   return ok;
 }

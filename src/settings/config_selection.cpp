@@ -2,6 +2,7 @@
 
 #include "base/repair_references.h"
 #include "records/file_types.h"
+#include "records/record_io.h"
 
 namespace {
 constexpr char kMark[] = "**SES**";
@@ -9,30 +10,32 @@ constexpr qsizetype kHeadSize = 52;
 // The least an input-file entry takes: kind, an empty tagged name, switches.
 constexpr qsizetype kMinEntrySize = 1 + 8 + 48;
 
-bool ReadFileData(TBinaryReader& f, TSelFileData& d) {
-  f.BeginRecord();
-  return f.ReadField(d.mUse) && f.ReadField(d.mUseOfsSR) && f.ReadField(d.mUseOfsSV) && f.ReadField(d.mUseOfsNR) &&
-         f.ReadField(d.mUseOfsNV) && f.ReadField(d.mUseOfsIR) && f.ReadField(d.mOfsSR_Deg) &&
-         f.ReadField(d.mOfsSV_Deg) && f.ReadField(d.mOfsNR_Deg) && f.ReadField(d.mOfsNV_Deg) &&
-         f.ReadField(d.mOfsIR_Deg) && f.EndRecord();
+// An input file's switches and shifts, a record of their own.
+template <class IO, class D>
+void FileDataFields(IO& io, D& d) {
+  io.Field(d.mUse), io.Field(d.mUseOfsSR), io.Field(d.mUseOfsSV), io.Field(d.mUseOfsNR), io.Field(d.mUseOfsNV);
+  io.Field(d.mUseOfsIR), io.Field(d.mOfsSR_Deg), io.Field(d.mOfsSV_Deg), io.Field(d.mOfsNR_Deg);
+  io.Field(d.mOfsNV_Deg), io.Field(d.mOfsIR_Deg);
 }
 
-void WriteFileData(TBinaryWriter& f, const TSelFileData& d) {
-  f.BeginRecord();
-  f.WriteField(d.mUse);
-  f.WriteField(d.mUseOfsSR);
-  f.WriteField(d.mUseOfsSV);
-  f.WriteField(d.mUseOfsNR);
-  f.WriteField(d.mUseOfsNV);
-  f.WriteField(d.mUseOfsIR);
-  f.WriteField(d.mOfsSR_Deg);
-  f.WriteField(d.mOfsSV_Deg);
-  f.WriteField(d.mOfsNR_Deg);
-  f.WriteField(d.mOfsNV_Deg);
-  f.WriteField(d.mOfsIR_Deg);
-  f.EndRecord();
+// The head record after mark, version and body.
+template <class IO, class D>
+void HeadFields(IO& io, D& d) {
+  io.Field(d.mNumberOfDataFiles), io.Field(d.mWithZeroErrorCorrection), io.Field(d.mZeroErrorValue);
+  io.Enum(d.mSortingType, _ExtendedSorting), io.Enum(d.mExtSortingCriterion1, _scObserverCode);
+  io.Enum(d.mExtSortingCriterion2, _scObserverCode), io.Enum(d.mExtSortingCriterion3, _scObserverCode);
+  io.Enum(d.mPCF_Type, _N_S_Difference_as_LatitudeValue), io.Enum(d.mPCF_C_Type, _all);
+  io.Field(d.mPCF_WithWeighting), io.Field(d.mPCF_MaxDistance), io.Field(d.mUseCentralMeridianTimingsFiles);
+  io.Field(d.mUseMeasurementsFiles);
 }
 
+template <class IO, class D>
+void LatitudeCorrectionFields(IO& io, D& d) {
+  io.Field(d.mWithZeroErrorCorrectionLat), io.Field(d.mZeroErrorValueLat);
+}
+
+constexpr auto kFileData = [](auto& io, auto& d) { FileDataFields(io, d); };
+constexpr auto kLatitudeCorrection = [](auto& io, auto& d) { LatitudeCorrectionFields(io, d); };
 }  // namespace
 
 // ---------------------------------------------------------------- list element
@@ -96,23 +99,11 @@ bool TClassConfigSelection::ReadData(TBinaryReader& file) {
     file.SetFailed();
     return false;
   }
-  if (!file.ReadField(d.mNumberOfDataFiles) || !file.ReadField(d.mWithZeroErrorCorrection) ||
-      !file.ReadField(d.mZeroErrorValue) || !file.ReadEnum(d.mSortingType, _ExtendedSorting) ||
-      !file.ReadEnum(d.mExtSortingCriterion1, _scObserverCode) ||
-      !file.ReadEnum(d.mExtSortingCriterion2, _scObserverCode) ||
-      !file.ReadEnum(d.mExtSortingCriterion3, _scObserverCode) ||
-      !file.ReadEnum(d.mPCF_Type, _N_S_Difference_as_LatitudeValue) ||
-      !file.ReadEnum(d.mPCF_C_Type, _all) || !file.ReadField(d.mPCF_WithWeighting) ||
-      !file.ReadField(d.mPCF_MaxDistance) || !file.ReadField(d.mUseCentralMeridianTimingsFiles) ||
-      !file.ReadField(d.mUseMeasurementsFiles) || !file.EndRecord())
-    return false;
+  TAlignedFieldReader in(file);
+  HeadFields(in, d);
+  if (!file.EndRecord()) return false;
   const int32_t version = d.mSESVersion;
-  if (version >= 11) {
-    file.BeginRecord();
-    if (!file.ReadField(tmp.mData2.mWithZeroErrorCorrectionLat) || !file.ReadField(tmp.mData2.mZeroErrorValueLat) ||
-        !file.EndRecord())
-      return false;
-  }
+  if (version >= 11 && !ReadAlignedRecord(file, kLatitudeCorrection, tmp.mData2)) return false;
   if (!tmp.mModData.ReadData(file)) return false;
   for (QString* s : {&tmp.mComment_WIDE, &tmp.mCentralMeridianTimingsFilesDirRelativ_WIDE,
                      &tmp.mMeasurementsFilesDirRelativ_WIDE, &tmp.mSelectionsFileRelativ_WIDE,
@@ -126,7 +117,8 @@ bool TClassConfigSelection::ReadData(TBinaryReader& file) {
   }
   for (int32_t i = 0; i < n; ++i) {
     auto e = std::make_unique<TClassSelFilesListElement>();
-    if (!file.ReadEnum(e->mFileType, 255) || !LoadWideString(file, e->mFileName_WIDE) || !ReadFileData(file, e->mData))
+    if (!file.ReadEnum(e->mFileType, 255) || !LoadWideString(file, e->mFileName_WIDE) ||
+        !ReadAlignedRecord(file, kFileData, e->mData))
       return false;
     tmp.mDataFilesList.push_back(std::move(e));
   }
@@ -140,28 +132,16 @@ bool TClassConfigSelection::ReadData(TBinaryReader& file) {
 
 bool TClassConfigSelection::WriteData(TBinaryWriter& file) const {
   SynchronizeDataFilesList();
-  const TSelectionSettings& d = mData;
+  // The stored count is that of the entries written behind the head.
+  TSelectionSettings d = mData;
+  d.mNumberOfDataFiles = int32_t(mDataFilesList.size());
   file.BeginRecord();
   WriteHead(file, kMark, kMarkCapacity, kVersion);
   file.WriteEnum(mPlanetPrivate);
-  file.WriteField(int32_t(mDataFilesList.size()));
-  file.WriteField(d.mWithZeroErrorCorrection);
-  file.WriteField(d.mZeroErrorValue);
-  file.WriteEnum(d.mSortingType);
-  file.WriteEnum(d.mExtSortingCriterion1);
-  file.WriteEnum(d.mExtSortingCriterion2);
-  file.WriteEnum(d.mExtSortingCriterion3);
-  file.WriteEnum(d.mPCF_Type);
-  file.WriteEnum(d.mPCF_C_Type);
-  file.WriteField(d.mPCF_WithWeighting);
-  file.WriteField(d.mPCF_MaxDistance);
-  file.WriteField(d.mUseCentralMeridianTimingsFiles);
-  file.WriteField(d.mUseMeasurementsFiles);
+  TAlignedFieldWriter out(file);
+  HeadFields(out, d);
   file.EndRecord();
-  file.BeginRecord();
-  file.WriteField(mData2.mWithZeroErrorCorrectionLat);
-  file.WriteField(mData2.mZeroErrorValueLat);
-  file.EndRecord();
+  WriteAlignedRecord(file, kLatitudeCorrection, mData2);
   bool ok = mModData.WriteData(file);
   for (const QString* s : {&mComment_WIDE, &mCentralMeridianTimingsFilesDirRelativ_WIDE,
                            &mMeasurementsFilesDirRelativ_WIDE, &mSelectionsFileRelativ_WIDE,
@@ -170,7 +150,7 @@ bool TClassConfigSelection::WriteData(TBinaryWriter& file) const {
   for (const auto& e : mDataFilesList) {
     file.WriteEnum(e->mFileType);
     ok = SaveWideString(file, e->mFileName_WIDE) && ok;
-    WriteFileData(file, e->mData);
+    WriteAlignedRecord(file, kFileData, e->mData);
   }
   ok = mObjects.WriteData(file) && ok;
   ok = mChannels.WriteData(file) && ok;

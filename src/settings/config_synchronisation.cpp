@@ -1,6 +1,7 @@
 #include "settings/config_synchronisation.h"
 
 #include "base/repair_references.h"
+#include "records/record_io.h"
 
 #include <QFileInfo>
 
@@ -34,15 +35,15 @@ bool TClassConfigSynchronisation::CopyData(const TClassConfigSynchronisation& fr
 }
 
 namespace {
-bool* Flags(TSynchronisationSettings& d, int i) {
-  bool* flags[] = {&d.mCheckActivationStatusOfDataTypes, &d.mCheckDirectoriesOfDataTypes,
-                   &d.mCheckActivationStatusOfFiles,     &d.mCheckParameterOfFiles,
-                   &d.mCheckLongitudeRanges,             &d.mCheckDateRanges,
-                   &d.mCheckPhaseCorrections,            &d.mCheckNilErrorBars,
-                   &d.mCheckDriftChartSize,              &d.mCheckDriftChartLayout};
-  return flags[i];
+// The head record after mark, version and body: the count, then the switches.
+template <class IO, class D>
+void HeadFields(IO& io, D& d) {
+  io.Field(d.mNumberOfDestinationFiles), io.Field(d.mCheckActivationStatusOfDataTypes);
+  io.Field(d.mCheckDirectoriesOfDataTypes), io.Field(d.mCheckActivationStatusOfFiles);
+  io.Field(d.mCheckParameterOfFiles), io.Field(d.mCheckLongitudeRanges), io.Field(d.mCheckDateRanges);
+  io.Field(d.mCheckPhaseCorrections), io.Field(d.mCheckNilErrorBars), io.Field(d.mCheckDriftChartSize);
+  io.Field(d.mCheckDriftChartLayout);
 }
-constexpr int kFlagCount = 10;
 constexpr int kMinTaggedStringSize = 8;  // tag and count
 }  // namespace
 
@@ -50,10 +51,9 @@ bool TClassConfigSynchronisation::ReadData(TBinaryReader& file) {
   TClassConfigSynchronisation tmp(mPlanetPrivate);
   TSynchronisationSettings& d = tmp.mData;
   file.BeginRecord();
-  if (!ReadHead(file, kMark, kMarkCapacity, d.mSYSVersion) || !file.ReadPlanet(d.mPlanet, false) ||
-      !file.ReadField(d.mNumberOfDestinationFiles))
-    return false;
-  for (int i = 0; i < kFlagCount; ++i) file.ReadField(*Flags(d, i));
+  if (!ReadHead(file, kMark, kMarkCapacity, d.mSYSVersion) || !file.ReadPlanet(d.mPlanet, false)) return false;
+  TAlignedFieldReader in(file);
+  HeadFields(in, d);
   if (!file.EndRecord()) return false;
   if (d.mPlanet != mPlanetPrivate) return false;
 
@@ -82,8 +82,8 @@ bool TClassConfigSynchronisation::WriteData(TBinaryWriter& file) const {
   file.BeginRecord();
   WriteHead(file, kMark, kMarkCapacity, d.mSYSVersion);
   file.WriteEnum(d.mPlanet);
-  file.WriteField(d.mNumberOfDestinationFiles);
-  for (int i = 0; i < kFlagCount; ++i) file.WriteField(*Flags(d, i));
+  TAlignedFieldWriter out(file);
+  HeadFields(out, d);
   file.EndRecord();
   SaveWideString(file, mTemplateFileNameRelativ_WIDE);
   SaveWideString(file, mSynchronisationSettingsFileNameRelativ_WIDE);

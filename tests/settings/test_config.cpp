@@ -282,6 +282,46 @@ TEST(Config, RoundTripOfEveryPart) {
   EXPECT_EQ(Bytes(copy), b);
 }
 
+// Every field of the global head and of the small records behind it holds a
+// value of its own (the switches alternate), so a field that moves or changes
+// its width shows against the independent encoding.
+TEST(Config, EveryGlobalFieldHasItsPlace) {
+  TClassConfig c(false, false);
+  Fill(c);
+  TConfigGlobalData& g = c.mGlobalData;
+  g.mMinimizeMemUsage = true;
+  g.mHighQuality = false;
+  g.mSkipOverwriteQuestions = true;
+  g.mShowPreviewImage = true;
+  g.mTextViewTop = 11;
+  g.mTextViewLeft = 12;
+  g.mTextViewWidth = 13;
+  g.mTextViewHeight = 14;
+  c.mGlobalData2.mStartImageMeasurementEmpty = false;
+  c.mGlobalData3.mUseOldVideoForWindows = true;
+  c.mGlobalData4.mFocalLengthMM_OLD = 1.5;
+  c.mGlobalData4.mSensorElementSizeMM_OLD = 2.5;
+  c.mGlobalData5.mScopeApertureMM_OLD = 3.5;
+  c.mGlobalData6.mWriteSERFilesVersion2 = false;
+  c.mGlobalData7.mImageMeasurementOpenImageDialogFilterIndex = 21;
+  c.mGlobalData8.mImageMeasurementDoNotResetLDComp = true;
+  c.mGlobalData9.mCloseWindowWithESCKey = false;
+  c.mGlobalData10.mShowAzimuthFromNorth = true;
+  c.mGlobalData11.mSaveIMSInImageFolder = true;
+  c.mGlobalData11.mMaxMRUFilesListEntries = 22;
+  c.mGlobalData12.mDummy1 = true;
+  c.mGlobalData12.mDummy2 = false;
+  const QByteArray b = Bytes(c);
+  EXPECT_EQ(b, WriteAsVersion(c, 65));
+  TClassConfig back(false, false);
+  ASSERT_TRUE(ReadInto(back, b));
+  EXPECT_EQ(Bytes(back), b);
+  EXPECT_EQ(back.mGlobalData.mTextViewLeft, 12);
+  EXPECT_EQ(back.mGlobalData4.mSensorElementSizeMM_OLD, 2.5);
+  EXPECT_EQ(back.mGlobalData11.mMaxMRUFilesListEntries, 22);
+  EXPECT_TRUE(back.mGlobalData12.mDummy1);
+}
+
 TEST(Config, VersionThirtyOneReadsWithDefaultsForWhatItLacks) {
   TClassConfig c(false, false);
   Fill(c);

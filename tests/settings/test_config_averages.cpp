@@ -151,6 +151,38 @@ TEST(ConfigErrorComputation, LayoutVersionsAndRoundTrip) {
   testutil::ExpectEveryCorruptionSurvived(b, make);
 }
 
+// Every field of the head holds a value of its own (the switches alternate),
+// so a field that moves or changes its width shows in the bytes.
+TEST(ConfigErrorComputation, EveryFieldHasItsPlace) {
+  DataFolder data;
+  ASSERT_TRUE(data.dir.write("sel/x.wse", "x"));
+  TClassConfigErrorComputation e(_Jupiter);
+  TErrorComputationSettings& d = e.mData;
+  d.mStandardClass = QStringLiteral("ABCDEFGHIJKLMNOP");
+  d.mStandardClassOrie = _NR;
+  d.mAllMeasurementsAreStandardClass = true;
+  d.mDistanceInDays = 1.5;
+  d.mIntervalInDays = 2.5;
+  d.mStepInDeg = 3.5;
+  d.mMaxShiftInDeg = 4.5;
+  d.mWithWeightiness = true;
+  d.mWithCulmination = false;
+  d.mWithThreePhasesMeans = true;
+  d.mAllMeasurementsAsOneClass = false;
+  e.mSelectionsFilesDirRelativ_WIDE = QStringLiteral("sel");
+  e.addSelDataFile(Entry<TClassWEDFilesListElement>(_ftTaliskorWse, QStringLiteral("x.wse")));
+  const QByteArray b = Bytes(e);
+  EXPECT_EQ(b.left(92), Hex("072a2a45 43532a2a 04000000 05000000 01000000 41004200 43004400 45004600"
+                            "47004800 49004a00 4b004c00 4d004e00 4f005000 00000201 00000000 0000f83f"
+                            "00000000 00000440 00000000 00000c40 00000000 00001240 01000100"));
+  TClassConfigErrorComputation back(_Jupiter);
+  ASSERT_TRUE(ReadAll(back, b));
+  EXPECT_EQ(Bytes(back), b);
+  EXPECT_EQ(back.mData.mStandardClass, QStringLiteral("ABCDEFGHIJKLMNOP"));
+  EXPECT_EQ(back.mData.mMaxShiftInDeg, 4.5);
+  EXPECT_TRUE(back.mData.mWithThreePhasesMeans);
+}
+
 TEST(ConfigErrorComputation, SortedInsertionOnOneElement) {
   TClassConfigErrorComputation e(_Jupiter);
   e.addSelDataFile(Entry<TClassWEDFilesListElement>(_ftTaliskorWse, QStringLiteral("M.wse")));

@@ -87,6 +87,24 @@ TEST(ConfigDeRotationOfImages, LayoutMatchesTheVersion12Table) {
   EXPECT_EQ(b.right(13), Hex("03000000 01 000000 04000000 00"));
 }
 
+// With the switches set otherwise than above, each of them shows in its own
+// byte of the head.
+TEST(ConfigDeRotationOfImages, EveryHeadFieldHasItsPlace) {
+  Icm c(_Saturn);
+  c.mData.mNorthAtTop = true;
+  c.mData.mImageSizeInPixel = 0x11;
+  c.mData.mImageFileType = _itFITS;
+  c.mData.mStretchLuminToMaximumDynamic = false;
+  c.mData.mResultImageMeasurementIsValid = true;
+  const QByteArray b = BytesOf(c);
+  EXPECT_EQ(b.left(Icm::kHeadSize), Hex("072a2a49 434d2a2a 0c000000 06010000 11000000 07000100 00000000"));
+  Icm back(_Saturn);
+  ASSERT_TRUE(ReadInto(back, b));
+  EXPECT_EQ(BytesOf(back), b);
+  EXPECT_FALSE(back.mData.mStretchLuminToMaximumDynamic);
+  EXPECT_TRUE(back.mData.mResultImageMeasurementIsValid);
+}
+
 TEST(ConfigDeRotationOfImages, DefaultsPerBody) {
   EXPECT_FALSE(Icm(_Jupiter).mData.mNorthAtTop);
   EXPECT_TRUE(Icm(_Saturn).mData.mNorthAtTop);

@@ -102,6 +102,43 @@ TEST(ConfigDeRotationOfRGBFrames, HeadLayout) {
                                              "00000000 00000000 0000c0bf 01 000000 03000000 03000000 00"));
 }
 
+// Every field of the head and of the two later records holds a value of its
+// own, so a field that moves or changes its width shows in the bytes.
+TEST(ConfigDeRotationOfRGBFrames, EveryFieldHasItsPlace) {
+  const auto c = Filled(_Saturn);
+  TDeRotationOfRGBFramesSettings& d = c->mData;
+  d.mNorthAtTop = false;
+  d.mImageSizeInPixel = 0x11;
+  d.mImageFileType = _itFITS;
+  d.mSaveOptimizedImageMeasurements = true;
+  d.mOptimizeOutlineFrames = false;
+  d.mUnusedByte1 = 0x12;
+  d.mUnusedByte2 = 0x13;
+  d.mUnusedByte3 = 0x14;
+  d.mLDCorValRed = 1.5;
+  d.mLDCorValBlue = 2.5;
+  d.mLDCorValGreen = 3.5;
+  d.mLDCorValLumin = 4.5;
+  d.mResultImageMeasurementIsValid = true;
+  c->mData2 = {5.5, 6.5, 7.5, 0.125};
+  c->mData9.mCorrectMoonsAndShadows = true;
+  c->mData9.mPixelRadiusPSF = 0x15;
+  const QByteArray b = BytesOf(*c);
+  EXPECT_EQ(b.left(Ics::kHeadSize), Hex("072a2a49 43532a2a 0f000000 06000000 11000000 07010012 13140000 00000000"
+                                        "0000f83f 00000000 00000440 00000000 00000c40 00000000 00001240 01000000"));
+  EXPECT_EQ(b.right(32 + 5 + 32 + 8 + 4 + 1).left(32),
+            Hex("00000000 00001640 00000000 00001a40 00000000 00001e40 00000000 0000c03f"));
+  EXPECT_EQ(b.right(8 + 4 + 1).left(8), Hex("01000000 15000000"));
+
+  Ics back(_Saturn);
+  ASSERT_TRUE(ReadInto(back, b));
+  EXPECT_EQ(BytesOf(back), b);
+  EXPECT_EQ(back.mData.mUnusedByte3, 0x14);
+  EXPECT_EQ(back.mData.mLDCorValGreen, 3.5);
+  EXPECT_EQ(back.mData2.mGammaValGreen, 7.5);
+  EXPECT_EQ(back.mData9.mPixelRadiusPSF, 0x15);
+}
+
 TEST(ConfigDeRotationOfRGBFrames, Defaults) {
   EXPECT_FALSE(Ics(_Jupiter).mData.mNorthAtTop);
   EXPECT_TRUE(Ics(_Moon).mData.mNorthAtTop);

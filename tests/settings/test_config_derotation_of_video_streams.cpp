@@ -82,6 +82,33 @@ TEST(ConfigDeRotationOfVideoStreams, RecordLayout) {
   EXPECT_EQ(BytesOf(Drs(_Jupiter)).size(), 52 + 9 * 8 + 2 + 2 * 5 + 1);  // "DeRot" is 5 units
 }
 
+// Every field of the record holds a value of its own (the switches
+// alternate), so a field that moves or changes its width shows in the bytes.
+TEST(ConfigDeRotationOfVideoStreams, EveryFieldHasItsPlace) {
+  Drs c(_Saturn);
+  TDeRotationOfVideoStreamsSettings& d = c.mData;
+  d.mSourceVideoFromJD = 1.5;
+  d.mSourceVideoToJD = 2.5;
+  d.mDeRotationOutputType = static_cast<TDeRotationOutputType>(1);
+  d.mCorrectionForAltazimuthMount = true;
+  d.mAcurateSingleFrameCalibration = false;
+  d.mCorrectMoonsAndShadows = true;
+  d.mDoNotCorrectPlanetaryRotation = false;
+  d.mSaveVideoWithBayerMosaic = true;
+  d.mPixelRadiusPSF = 0x11;
+  d.mReferenceSystem = 0x12;
+  const QByteArray b = BytesOf(c);
+  EXPECT_EQ(b.left(Drs::kHeadSize), Hex("072a2a44 52532a2a 07000000 06000000 00000000 0000f83f 00000000 00000440"
+                                        "01010001 00011112 00000000 00000000 00000000"));
+
+  Drs back(_Saturn);
+  ASSERT_TRUE(ReadInto(back, b));
+  EXPECT_EQ(BytesOf(back), b);
+  EXPECT_EQ(back.mData.mSourceVideoToJD, 2.5);
+  EXPECT_TRUE(back.mData.mSaveVideoWithBayerMosaic);
+  EXPECT_EQ(back.mData.mReferenceSystem, 0x12);
+}
+
 TEST(ConfigDeRotationOfVideoStreams, DefaultsAndRoundTrip) {
   const Drs venus(_Venus);
   EXPECT_EQ(venus.mData.mReferenceSystem, 2);

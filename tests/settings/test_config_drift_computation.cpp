@@ -37,6 +37,34 @@ TEST(ConfigDriftComputation, RecordLayout) {
   EXPECT_EQ(v, 1.5);
 }
 
+// Every field of the record holds a value of its own, so a field that moves
+// or changes its width shows in the bytes.
+TEST(ConfigDriftComputation, EveryFieldHasItsPlace) {
+  TClassConfigDriftComputation c(_Saturn);
+  TDriftComputationSettings& d = c.mData;
+  d.mSystemInput = 0x11;
+  d.mSystemOutput = 0x12;
+  double v = 1.5;
+  for (double* f : {&d.mDriftDegPerDay, &d.mDriftDegPerDayError, &d.mLatDeg, &d.mLatDegError, &d.mDriftLatDegPerDay,
+                    &d.mDriftLatDegPerDayError, &d.mRotationTimeHour, &d.mRotationTimeHourError,
+                    &d.mMetricalVelocityMeterPerSec, &d.mMetricalVelocityMeterPerSecError,
+                    &d.mMetricalVelocityLatMeterPerSec, &d.mMetricalVelocityLatMeterPerSecError}) {
+    *f = v;
+    v += 1.0;
+  }
+  const QByteArray b = BytesOf(c);
+  EXPECT_EQ(b, comptest::Hex("072a2a44 43532a2a 02000000 06000000 11000000 12000000 00000000 0000f83f"
+                             "00000000 00000440 00000000 00000c40 00000000 00001240 00000000 00001640"
+                             "00000000 00001a40 00000000 00001e40 00000000 00002140 00000000 00002340"
+                             "00000000 00002540 00000000 00002740 00000000 00002940"));
+  TClassConfigDriftComputation back(_Saturn);
+  ASSERT_TRUE(ReadInto(back, b));
+  EXPECT_EQ(BytesOf(back), b);
+  EXPECT_EQ(back.mData.mSystemOutput, 0x12);
+  EXPECT_EQ(back.mData.mLatDegError, 4.5);
+  EXPECT_EQ(back.mData.mMetricalVelocityLatMeterPerSecError, 12.5);
+}
+
 TEST(ConfigDriftComputation, RoundTripAndDefaults) {
   TClassConfigDriftComputation fresh(_Mars);
   EXPECT_EQ(fresh.mData.mSystemInput, 1);

@@ -56,6 +56,50 @@ TEST(ConfigDriftExtraction, LayoutOfTheThreeRecords) {
   EXPECT_EQ(r3.mid(20), Hex("00 00 00 01"));
 }
 
+// Every stored field of the three records holds a value of its own, so a
+// field that moves or changes its width shows in the bytes.
+TEST(ConfigDriftExtraction, EveryFieldHasItsPlace) {
+  TClassConfigDriftExtraction c(_Saturn);
+  TDriftExtractionSettings& d = c.mData;
+  d.mMinContrast = 0x11;
+  d.mMinSignifikanz = 1.5;
+  d.mMinMappingLongitudesDeg = 2.5;
+  d.mLatFromDeg = 3.5;
+  d.mLatToDeg = 4.5;
+  d.mLatStepDeg = 5.5;
+  d.mLatType = _ML_Planetographisch;
+  d.mImage1DeltaLongToCM = 6.5;
+  d.mImage2DeltaLongToCM = 7.5;
+  d.mChannel = _Blaukanal;
+  d.mSystem = 0x12;
+  d.mDeltaLongDeg = 8.5;
+  c.mData2.mLongFromDeg = 9.5;
+  c.mData2.mLongToDeg = 10.5;
+  c.mData2.mHideLargeObjects = false;
+  TDriftExtractionSettings3& d3 = c.mData3;
+  d3.mComputeRunningLongIntervals = true;
+  d3.mLongIntervalPMDeg = 11.5;
+  d3.mLongIncrementDeg = 12.5;
+  d3.mHideMagentaAreas = false;
+  d3.mUseSupersamplingForLatitudeRange = true;
+  d3.mOutputTypeForLongIntervalResults = _otAllValues;
+  d3.mOutputValueForSingularValueComputation = _ovLongDriftInDefaultSystem;
+  const QByteArray b = BytesOf(c);
+  EXPECT_EQ(b.left(TClassConfigDriftExtraction::kHeadSize),
+            Hex("072a2a44 45532a2a 04000000 06000000 11000000 00000000 0000f83f 00000000"
+                "00000440 00000000 00000c40 00000000 00001240 00000000 00001640 01000000"
+                "00000000 00001a40 00000000 00001e40 03000000 12000000 00000000 00002140"));
+  EXPECT_EQ(b.right(44), Hex("00000000 00002340 00000000 00002540 00000000 01000000 00000000 00002740"
+                             "00000000 00002940 00010101"));
+
+  TClassConfigDriftExtraction back(_Saturn);
+  ASSERT_TRUE(ReadInto(back, b));
+  EXPECT_EQ(BytesOf(back), b);
+  EXPECT_EQ(back.mData.mImage2DeltaLongToCM, 7.5);
+  EXPECT_EQ(back.mData2.mLongToDeg, 10.5);
+  EXPECT_EQ(back.mData3.mOutputValueForSingularValueComputation, d3.mOutputValueForSingularValueComputation);
+}
+
 TEST(ConfigDriftExtraction, DefaultsPerBody) {
   struct Case {
     TPlanet planet;

@@ -97,6 +97,105 @@ TEST(ConfigDriftGraphic, ElementAndSecondRecordLayout) {
   EXPECT_EQ(b.right(tail.size()), tail);
 }
 
+// Every stored field of the head, of an element and of the second record
+// holds a value of its own, so a field that moves or changes its width shows
+// in the bytes.
+TEST(ConfigDriftGraphic, EveryFieldHasItsPlace) {
+  Dgs c(_Saturn);
+  TDriftGraphicSettings& d = c.mData;
+  d.mDataType = _dgdDriftsInLongitudeRanges;
+  d.mDataColourChannel = _Blaukanal;
+  d.mDataLongitudeSystem = 0x11;
+  d.mGraphicTypeNormal = _Drift_Latitude;
+  d.mOutputDriftType = _odtDriftInDegPerMonth;
+  d.mOutputDriftSystem = 0x12;
+  d.mWidthInPixel = 0x13;
+  d.mHeightInPixel = 0x14;
+  d.mFromLatidudeInDeg = 1.5;
+  d.mToLatidudeInDeg = 2.5;
+  d.mFromDriftInDegPerDay = 3.5;
+  d.mToDriftInDegPerDay = 4.5;
+  d.mFromLongitudeInDeg = 5.5;
+  d.mToLongitudeInDeg = 6.5;
+  d.mSiteBackgroundColor = 0x15;
+  d.mDriftGraphicBackgroundColor = 0x16;
+  d.mGridWidthForDriftInDegPerDay = 7.5;
+  d.mGridWidthForLogitudeInDeg = 8.5;
+  d.mGridWidthForLatitudeInDeg = 9.5;
+  d.mGridColor = 0x17;
+  d.mWithGridX = true;
+  d.mWithGridY = false;
+  d.mScaleSizeInPixel = 0x18;
+  d.mScalesColor = 0x19;
+  d.mWithTitelText = true;
+  d.mWithLimits = false;
+  d.mWithLegend = true;
+  d.mWithXAxisText = false;
+  d.mWithYAxisText = true;
+  d.mWithCopyrightText = false;
+  d.mDummyBool_1 = true;
+  d.mDummyBool_2 = false;
+  TDriftGraphicSettings2& d2 = c.mData2;
+  d2.mDummyBool_3 = true;
+  d2.mWithDataPointText = false;
+  d2.mGraphicTypeLongitudeRanges = _Drift_Longitude;
+  d2.mGridWidthForDriftInDegPerMonth = 10.5;
+  d2.mGridWidthForDriftInMeterPerSecond = 11.5;
+  d2.mFromDriftInMeterPerSecond = 12.5;
+  d2.mToDriftInMeterPerSecond = 13.5;
+  d2.mLatitudeType = _ML_Planetographisch;
+  d2.mInvertXAxis = false;
+  d2.mInvertYAxis = true;
+  auto element = MakeElement("a.ddf", true, 0x21);
+  TDriftGraFileData& e = element->mData;
+  e.mWithDriftDataPointText = false;
+  e.mWithLongDataPointText = true;
+  e.mWithLatDataPointText = false;
+  e.mWithNameDataPointText = true;
+  e.mDeltaDriftInDegPerDay = 14.5;
+  e.mMarkerTypeGlobalDrift = _gdmCaroFull;
+  e.mMarkerColorGlobalDrift = 0x22;
+  e.mMarkerSizeGlobalDrift = 0x23;
+  e.mWithErrorIndicatorGlobalDrift = true;
+  e.mMarkerTypeMinMax = _mmmBalkenMitLinie;
+  e.mMarkerColorMin = 0x24;
+  e.mMarkerColorMax = 0x25;
+  e.mMarkerColorMinMaxBar = 0x26;
+  e.mMarkerSizeMinMax = 0x27;
+  e.mMarkerTypeSingleValues = _svmCaroEmpty;
+  e.mMarkerSizeSingleValues = 0x28;
+  e.mSingleValuesWithPolygon = false;
+  e.mSingleValuesPolygonStyle = 0x29;
+  e.mSingleValuesPolygonWidth = 0x2a;
+  c.mDataFilesList.push_back(std::move(element));
+
+  const QByteArray b = BytesOf(c);
+  const qsizetype first = 144 + 2 * 8;  // two empty reserved strings
+  const QByteArray tail = TextBytes(c.mDataPointText);
+  const qsizetype second = b.size() - tail.size() - 8 - 40;
+  EXPECT_EQ(b.left(144), Hex("072a2a44 47532a2a 03000000 06010300 11000000 01000000 01010000 12000000"
+                             "13000000 14000000 00000000 0000f83f 00000000 00000440 00000000 00000c40"
+                             "00000000 00001240 00000000 00001640 00000000 00001a40 15000000 16000000"
+                             "00000000 00001e40 00000000 00002140 00000000 00002340 17000000 01000000"
+                             "18000000 19000000 01000100 01000100"));
+  EXPECT_EQ(b.mid(first, 84 + 1), Hex("072a2a44 47462a2a 04000000 01000000 21000000 00010001 00000000 00002d40"
+                                      "04000000 22000000 23000000 01050000 24000000 25000000 26000000 27000000"
+                                      "04000000 28000000 00000000 29000000 2a000000 20"));
+  EXPECT_EQ(b.mid(second, 40), Hex("01000100 00000000 00002540 00000000 00002740 00000000 00002940 00000000"
+                                   "00002b40 01000100"));
+
+  Dgs back(_Saturn);
+  ASSERT_TRUE(ReadInto(back, b));
+  EXPECT_EQ(BytesOf(back), b);
+  EXPECT_EQ(back.mData.mScalesColor, 0x19);
+  EXPECT_EQ(back.mData.mGridWidthForLatitudeInDeg, 9.5);
+  EXPECT_EQ(back.mData2.mToDriftInMeterPerSecond, 13.5);
+  EXPECT_TRUE(back.mData2.mInvertYAxis);
+  ASSERT_EQ(back.mDataFilesList.size(), 1u);
+  EXPECT_EQ(back.mDataFilesList[0]->mData.mMarkerTypeSingleValues, _svmCaroEmpty);
+  EXPECT_EQ(back.mDataFilesList[0]->mData.mSingleValuesPolygonWidth, 0x2a);
+}
+
 TEST(ConfigDriftGraphic, RoundTrip) {
   const auto src = Filled(_Saturn);
   Dgs dst(_Saturn);

@@ -28,6 +28,24 @@ TEST(ConfigImagePrinting, RecordLayoutAndRoundTrip) {
   EXPECT_EQ(back.mFontName_WIDE, QStringLiteral("Courier New"));
 }
 
+// Every field of the record holds a value of its own (the switches
+// alternate), so a field that moves or changes its width shows in the bytes.
+TEST(ConfigImagePrinting, EveryFieldHasItsPlace) {
+  TClassConfigImagePrinting p;
+  p.mData = {0, 0x11, false, 0x12, 0x13, 0x14, true, false, 0x15, 0x16, true, false, true};
+  p.mPrinterName_WIDE.clear();
+  p.mFontName_WIDE.clear();
+  const QByteArray b = Bytes(p);
+  EXPECT_EQ(b, Hex("072a2a49 50532a2a 00000000 11000000 00000000 12000000 13000000 14000000"
+                   "01000000 15000000 16000000 01000100 2a57532a 00000000 2a57532a 00000000"));
+  TClassConfigImagePrinting back;
+  ASSERT_TRUE(ReadAll(back, b));
+  EXPECT_EQ(Bytes(back), b);
+  EXPECT_EQ(back.mData.mSizeHeightMM, 0x16);
+  EXPECT_TRUE(back.mData.mPrintImageInfo);
+  EXPECT_FALSE(back.mData.mFitOnSiteWitdh);
+}
+
 TEST(ConfigImagePrinting, RefusalsAndTruncations) {
   const QByteArray b = Bytes(TClassConfigImagePrinting());
   QByteArray v1 = b;

@@ -102,6 +102,89 @@ TEST_F(ConfigGraphic, EntryLayout) {
   EXPECT_EQ(line.right(2), Hex("00 00"));
 }
 
+// Every stored field of the head, of an entry and of a help line holds a
+// value of its own, so a field that moves or changes its width shows in the
+// bytes.
+TEST_F(ConfigGraphic, EveryFieldHasItsPlace) {
+  const auto c = Filled(_Saturn);
+  TGraphicSettings& d = c->mData;
+  d.mType = _Longitude_Latitude;
+  d.mShowTimAsJD = true;
+  d.mWidth = 0x11;
+  d.mHeight = 0x12;
+  d.mSiteBackgroundColor = 0x13;
+  d.mGraphicBackgroundColor = 0x14;
+  d.mGridWidthForTime = _10Years;
+  d.mGridWidthForLogitude = 1.5;
+  d.mGridWidthForLatitude = 2.5;
+  d.mGridColor = 0x15;
+  d.mWithGridX = false;
+  d.mWithGridY = true;
+  d.mScaleSize = 0x16;
+  d.mScalesColor = 0x17;
+  d.mWithTitelText = true;
+  d.mWithModRotSystemText = false;
+  d.mWithUsedLongLatIntervalls = true;
+  d.mWithLegend = false;
+  d.mWithXAxisText = true;
+  d.mWithYAxisText = false;
+  d.mWithDataPointText = true;
+  d.mWithCopyrightText = false;
+  d.mUseSelectionsFiles = true;
+  d.mUseMeansFiles = false;
+  d.mDummyBoolean = true;
+  TGraFileData& e = c->mDataFilesList[0]->mData;
+  e.mUse = false;
+  e.mFilePositionIndex = 0x21;
+  e.mMarkerType = static_cast<TGraphicMarkerType>(4);
+  e.mMarkerColor = 0x22;
+  e.mMarkerSize = 0x23;
+  e.mWithErrorIndicator = true;
+  e.mWithChronPolygon = false;
+  e.mPolygonColor = 0x24;
+  e.mWithJDDataPointText = true;
+  e.mWithLongDataPointText = false;
+  e.mWithLatDataPointText = true;
+  e.mLongitudeShiftInDeg = 3.5;
+  e.mLatitudeShiftInDeg = 4.5;
+  TGraHelpLineData& l = c->mHelpLinesList[0]->mData;
+  l.mUse = true;
+  l.mLineColor = 0x31;
+  l.mLineStyle = 0x32;
+  l.mLineWidth = 0x33;
+  l.mType = _Latitude;
+  l.mL0 = 5.5;
+  l.mDriftL_DegPerDay = 6.5;
+  l.mSystem = 0x34;
+  l.mB0 = 7.5;
+  l.mDriftB_DegPerDay = 8.5;
+  l.mJD0 = 9.5;
+  l.mJDmin = 10.5;
+  l.mJDmax = 11.5;
+  c->mHelpLinesList[0]->mData2.mLongDriftDataValid = true;
+
+  const QByteArray b = BytesOf(*c);
+  EXPECT_EQ(b.left(Grs::kHeadSize), Hex("072a2a47 52532a2a 0e000000 06000000 02000000 01000000 04010000 11000000"
+                                        "12000000 13000000 14000000 04000000 00000000 0000f83f 00000000 00000440"
+                                        "15000000 00010000 16000000 17000000 01000100 01000100 01000100"));
+  EXPECT_EQ(BytesOf(*c->mDataFilesList[0]).left(TClassGraFilesListElement::kRecordSize),
+            Hex("072a2a47 46442a2a 02000000 00000000 21000000 04000000 22000000 23000000"
+                "01000000 24000000 01000100 00000000 00000c40 00000000 00001240"));
+  EXPECT_EQ(BytesOf(*c->mHelpLinesList[0]),
+            Hex("072a2a47 484c2a2a 05000000 01000000 31000000 32000000 33000000 01000000"
+                "00000000 00001640 00000000 00001a40 34000000 00000000 00001e40 00000000"
+                "00002140 00000000 00002340 00000000 00002540 00000000 00002740 0100"));
+
+  Grs back(_Saturn);
+  ASSERT_TRUE(ReadInto(back, b));
+  EXPECT_EQ(BytesOf(back), b);
+  EXPECT_EQ(back.mData.mGridWidthForTime, _10Years);
+  EXPECT_TRUE(back.mData.mDummyBoolean);
+  EXPECT_EQ(back.mDataFilesList[0]->mData.mLatitudeShiftInDeg, 4.5);
+  EXPECT_EQ(back.mHelpLinesList[0]->mData.mSystem, 0x34);
+  EXPECT_EQ(back.mHelpLinesList[0]->mData.mJDmax, 11.5);
+}
+
 TEST_F(ConfigGraphic, RoundTrip) {
   const auto src = Filled(_Saturn);
   Grs dst(_Saturn);

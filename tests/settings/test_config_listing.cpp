@@ -42,6 +42,24 @@ TEST(ConfigListing, BlockLayout) {
   EXPECT_EQ(b.size(), kNamesAt + 8 * 8 + 4);
 }
 
+// Every field of the print record holds a value of its own (the switches
+// alternate), so a field that moves or changes its width shows in the bytes.
+TEST(ConfigListing, EveryPrintFieldHasItsPlace) {
+  TClassConfigListing l(_Saturn);
+  l.mListPrintData.mData = {0, 0x11, false, 0x12, 0x13, 0x14, 0x15, 0x16, false, true, false, 0x17, 0x18, _EvenPages};
+  l.mListPrintData.mFontName_WIDE.clear();
+  const QByteArray b = Bytes(l);
+  EXPECT_EQ(b.mid(kPrintAt, 56 + 2 * 8),
+            Hex("072a2a4c 50532a2a 00000000 11000000 00000000 12000000 13000000 14000000"
+                "15000000 16000000 00010000 17000000 18000000 01000000 2a57532a 00000000"
+                "2a57532a 00000000"));
+  TClassConfigListing back(_Saturn);
+  ASSERT_TRUE(ReadAll(back, b));
+  EXPECT_EQ(Bytes(back), b);
+  EXPECT_EQ(back.mListPrintData.mData.mPosRightMM, 0x16);
+  EXPECT_EQ(back.mListPrintData.mData.mPrintPagesType, _EvenPages);
+}
+
 TEST(ConfigListing, FurtherAverageFlagsSurviveAWriteAndRead) {
   TClassConfigListing l(_Jupiter);
   auto& d2 = l.mPrintPositionalAveragesColumns.mData2;

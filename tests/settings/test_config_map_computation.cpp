@@ -106,6 +106,93 @@ TEST(ConfigMapComputation, EntryLayout) {
   EXPECT_EQ(b.size(), 84 + 18 + ims.size() + 4 + 24);
 }
 
+// Every stored field of the head, of the later records and of an entry holds
+// a value of its own, so a field that moves or changes its width shows in the
+// bytes.
+TEST(ConfigMapComputation, EveryFieldHasItsPlace) {
+  Mcs c(_Saturn);
+  TMapComputationSettings& d = c.mData;
+  d.mMapProjectionType = _MP_Polarprojektion;
+  d.mMapLatitudes = _ML_Planetographisch;
+  d.mMapOrientation = _MO_SuedOben;
+  d.mMapWithGrid = true;
+  d.mMapGridWidthForLongitudes = 1.5;
+  d.mMapGridWidthForLatitudes = 2.5;
+  d.mMapGridColor = 0x11;
+  d.mMapWithScales = false;
+  d.mMapScaleSize = 0x12;
+  d.mMapScalesColor = 0x13;
+  d.mMapWithText = true;
+  d.mMapTextSize = 0x14;
+  d.mMapBkColor = 0x15;
+  d.mMapSiteBkColor = 0x16;
+  d.mMapWidth = 0x17;
+  d.mMapLongitudeLeft = 3.5;
+  d.mMapLongitudeSystem = 0x18;
+  c.mMapFileNameRelativ_WIDE.clear();
+  c.mMapTextFontName_WIDE.clear();
+  c.mWithAutomaticBrightnessCorrection = true;
+  c.mData2.mWithTitelText = true;
+  c.mData2.mWithLegend = false;
+  c.mData2.mWithCopyrightText = true;
+  c.mData2.mImageSharpness = 0x19;
+  c.mData3.mUsePhotometricPlanarisationForLimbDarkeningCorrection = true;
+  c.mData4.mPolarProjectionWithRing = false;
+  c.mData5.mApplyDriftCorrection = true;
+  c.mData6.mApplyMapShifting = true;
+  c.mData6.mMapShiftingReferenceJD = 4.5;
+  c.mMapShiftDataFileNameRelativ_WIDE.clear();
+  c.mData7.mModLongNull = 5.5;
+  c.mData7.mModDriftDegPerDay = 6.5;
+  c.mData7.mModJDNull = 7.5;
+  c.mData8.mTileOverlappingDeg = 8.5;
+  const QByteArray b = BytesOf(c);
+  EXPECT_EQ(b.left(Mcs::kHeadSize), Hex("072a2a4d 43532a2a 0a000000 06020101 01000000 00000000 0000f83f 00000000"
+                                        "00000440 11000000 00000000 12000000 13000000 01000000 14000000 15000000"
+                                        "16000000 17000000 00000000 00000c40 18000000 00000000"));
+  EXPECT_EQ(b.mid(Mcs::kHeadSize + 2 * 8, 1 + 8), Hex("01010001 00190000 00"));
+  EXPECT_EQ(b.right(3 + 12 + 8 + 24 + 8),
+            Hex("01000101 00000000 00000000 0012402a 57532a00 00000000 00000000 00164000"
+                "00000000 001a4000 00000000 001e4000 00000000 002140"));
+
+  Entry e(_Saturn);
+  e.mData.mActive = false;
+  e.mData.mColorChannel = _Gruenkanal;
+  e.mData.mHelligkeit = 0x21;
+  e.mData.mKontrast = 9.5;
+  e.mData.mGamma = 10.5;
+  e.mData.mRandabschattungskorrektur = true;
+  e.mData.mRandabschattungsMasz = 11.5;
+  e.mData.mVonLaenge = 12.5;
+  e.mData.mBisLaenge = 13.5;
+  e.mData.mSystem = 0x22;
+  e.mData.mVonBreite = 14.5;
+  e.mData.mBisBreite = 15.5;
+  e.mData2.mSCBrightnessCorrAngleDeg = 0x23;
+  e.mData3.mModLongNull = 16.5;
+  e.mData3.mModDriftDegPerDay = 17.5;
+  e.mData3.mModJDNull = 18.5;
+  const QByteArray entry = BytesOf(e);
+  EXPECT_EQ(entry.left(Entry::kRecordSize),
+            Hex("072a2a4d 43492a2a 04000000 00020000 21000000 00000000 00002340 00000000"
+                "00002540 01000000 00000000 00002740 00000000 00002940 00000000 00002b40"
+                "22000000 00000000 00002d40 00000000 00002f40"));
+  EXPECT_EQ(entry.right(4 + 24), Hex("23000000 00000000 00803040 00000000 00803140 00000000 00803240"));
+
+  Mcs back(_Saturn);
+  ASSERT_TRUE(ReadInto(back, b));
+  EXPECT_EQ(BytesOf(back), b);
+  EXPECT_EQ(back.mData.mMapLongitudeSystem, 0x18);
+  EXPECT_EQ(back.mData2.mImageSharpness, 0x19);
+  EXPECT_EQ(back.mData6.mMapShiftingReferenceJD, 4.5);
+  EXPECT_EQ(back.mData7.mModJDNull, 7.5);
+  Entry entryBack(_Saturn);
+  ASSERT_TRUE(ReadInto(entryBack, entry));
+  EXPECT_EQ(BytesOf(entryBack), entry);
+  EXPECT_EQ(entryBack.mData.mBisBreite, 15.5);
+  EXPECT_EQ(entryBack.mData3.mModJDNull, 18.5);
+}
+
 TEST(ConfigMapComputation, RoundTrip) {
   const auto src = Filled(_Saturn);
   Mcs dst(_Saturn);

@@ -38,6 +38,50 @@ TEST(ConfigSelection, HeadLayout) {
   EXPECT_EQ(b.size(), 52 + 12 + 105 + 5 * 8 + kObjectsSize + kChannelHeadSize);
 }
 
+// Every stored field of the head, of the second record and of a list entry
+// holds a value of its own, so a field that moves or changes its width shows
+// in the bytes.
+TEST(ConfigSelection, EveryFieldHasItsPlace) {
+  DataFolder data;
+  ASSERT_TRUE(data.dir.write("a.mea", "x"));
+  TClassConfigSelection s(_Jupiter);
+  TSelectionSettings& d = s.mData;
+  d.mWithZeroErrorCorrection = true;
+  d.mZeroErrorValue = 1.5;
+  d.mSortingType = _TaliskorSorting;
+  d.mExtSortingCriterion1 = _scRegionCode;
+  d.mExtSortingCriterion2 = _scObjectCode;
+  d.mExtSortingCriterion3 = _scSystem;
+  d.mPCF_Type = _PCF_triples;
+  d.mPCF_C_Type = _all_exept_C_from_PCF_triples;
+  d.mPCF_WithWeighting = true;
+  d.mPCF_MaxDistance = 2.5;
+  d.mUseCentralMeridianTimingsFiles = false;
+  d.mUseMeasurementsFiles = true;
+  s.mData2.mWithZeroErrorCorrectionLat = true;
+  s.mData2.mZeroErrorValueLat = 3.5;
+  auto e = Entry(_ftTaliskorMea, QStringLiteral("a.mea"));
+  e->mData = {true, false, true, false, true, false, 4.5, 5.5, 6.5, 7.5, 8.5};
+  s.addSelDataFile(std::move(e));
+  const QByteArray b = Bytes(s);
+  EXPECT_EQ(b.left(52 + 12), Hex("072a2a53 45532a2a 0d000000 05000000 01000000 01000000 00000000 0000f83f"
+                                 "02030406 03010100 00000000 00000440 00010000 01000000 00000000 00000c40"));
+  const qsizetype entry = 52 + 12 + 105 + 5 * 8;
+  EXPECT_EQ(b.mid(entry, 1 + 8 + 10 + 48),
+            Hex("032a5753 2a0a0000 0061002e 006d0065 00610001 00010001 00000000 00000000"
+                "00124000 00000000 00164000 00000000 001a4000 00000000 001e4000 00000000"
+                "002140"));
+
+  TClassConfigSelection back(_Jupiter);
+  ASSERT_TRUE(ReadAll(back, b));
+  EXPECT_EQ(Bytes(back), b);
+  EXPECT_EQ(back.mData.mPCF_MaxDistance, 2.5);
+  EXPECT_EQ(back.mData2.mZeroErrorValueLat, 3.5);
+  ASSERT_EQ(back.mDataFilesList.size(), 1u);
+  EXPECT_FALSE(back.mDataFilesList[0]->mData.mUseOfsIR);
+  EXPECT_EQ(back.mDataFilesList[0]->mData.mOfsIR_Deg, 8.5);
+}
+
 TEST(ConfigSelection, RoundTripWithFilesAndFilters) {
   DataFolder data;
   ASSERT_TRUE(QDir().mkpath(data.dir.file("mea")));

@@ -34,6 +34,28 @@ TEST(ConfigSynchronisation, HeadLayout) {
   EXPECT_EQ(b.right(2), Hex("00 01"));
 }
 
+// Each of the ten switches, set alone, shows in its own byte of the head and
+// is read back into itself.
+TEST(ConfigSynchronisation, EachSwitchHasItsOwnByte) {
+  using S = TSynchronisationSettings;
+  bool S::*const switches[] = {&S::mCheckActivationStatusOfDataTypes, &S::mCheckDirectoriesOfDataTypes,
+                               &S::mCheckActivationStatusOfFiles,     &S::mCheckParameterOfFiles,
+                               &S::mCheckLongitudeRanges,             &S::mCheckDateRanges,
+                               &S::mCheckPhaseCorrections,            &S::mCheckNilErrorBars,
+                               &S::mCheckDriftChartSize,              &S::mCheckDriftChartLayout};
+  for (int i = 0; i < 10; ++i) {
+    TClassConfigSynchronisation c(_Jupiter);
+    c.mData.*switches[i] = true;
+    const QByteArray b = BytesOf(c);
+    QByteArray expected(10, '\0');
+    expected[i] = 1;
+    EXPECT_EQ(b.mid(20, 10), expected) << i;
+    TClassConfigSynchronisation back(_Jupiter);
+    ASSERT_TRUE(ReadInto(back, b)) << i;
+    for (int j = 0; j < 10; ++j) EXPECT_EQ(back.mData.*switches[j], i == j) << i << " " << j;
+  }
+}
+
 TEST(ConfigSynchronisation, RoundTripWithEmptyEntry) {
   const TClassConfigSynchronisation src = Filled(_Saturn);
   TClassConfigSynchronisation dst(_Saturn);
