@@ -73,6 +73,18 @@ class DriftChartWindow : public ::testing::Test {
     ASSERT_TRUE(f.CloseDriftDataFile());
   }
 
+  // The program's chart settings drawing one drift-data file, a.ddf.
+  void ChartOfOneDriftFile() {
+    WriteDdf("a.ddf", {-20, 0, 20});
+    auto e = std::make_unique<TClassDriftGraFilesListElement>();
+    e->mFilePathAndNameRelative_WIDE = ToStoredPath(File("a.ddf"));
+    e->mFileType = _ftTaliskorDdf;
+    e->mData.mUse = true;
+    e->mData.mFilePositionIndex = 1;
+    Chart().mDataFilesList.push_back(std::move(e));
+    Chart().mData.mNumberOfDataFiles = 1;
+  }
+
   TEnglishTexts mEnglish;
   testutil::TempFolder mDir;
   TClassConfig mConfig{false, false};
@@ -442,14 +454,7 @@ TEST_F(DriftChartWindow, SettingsFilesLoadWithTheImageBesideACopy) {
 }
 
 TEST_F(DriftChartWindow, MacroRunsDrawAndSaveWithoutViewerOrBox) {
-  WriteDdf("a.ddf", {-20, 0, 20});
-  auto e = std::make_unique<TClassDriftGraFilesListElement>();
-  e->mFilePathAndNameRelative_WIDE = ToStoredPath(File("a.ddf"));
-  e->mFileType = _ftTaliskorDdf;
-  e->mData.mUse = true;
-  e->mData.mFilePositionIndex = 1;
-  Chart().mDataFilesList.push_back(std::move(e));
-  Chart().mData.mNumberOfDataFiles = 1;
+  ChartOfOneDriftFile();
   const struct {
     const char* output;
     bool written;
@@ -485,14 +490,7 @@ TEST_F(DriftChartWindow, MacroRunsDrawAndSaveWithoutViewerOrBox) {
 // No keeps it and says the entry was skipped, Cancel keeps it and ends the
 // macro.
 TEST_F(DriftChartWindow, AMacroAsksBeforeReplacingAChartSkipsOnNoAndEndsOnCancel) {
-  WriteDdf("a.ddf", {-20, 0, 20});
-  auto e = std::make_unique<TClassDriftGraFilesListElement>();
-  e->mFilePathAndNameRelative_WIDE = ToStoredPath(File("a.ddf"));
-  e->mFileType = _ftTaliskorDdf;
-  e->mData.mUse = true;
-  e->mData.mFilePositionIndex = 1;
-  Chart().mDataFilesList.push_back(std::move(e));
-  Chart().mData.mNumberOfDataFiles = 1;
+  ChartOfOneDriftFile();
   Chart().mDriftGraphicFileNameRelativ_WIDE = ToStoredPath(File("chart.png"));
   ASSERT_TRUE(mDir.write(QStringLiteral("chart.png"), "old"));
   for (const TTaliskorButton answer : {tkbNo, tkbCancel}) {
