@@ -303,6 +303,31 @@ TEST(VideoDeRotation, AnExistingOutputIsKeptWithoutTheOverwriteChoiceAndAStopAft
   EXPECT_TRUE(QFile::exists(f.StackOut()));  // the stack of the frames done
 }
 
+// The stack's measurement settings and their XML are outputs too: without the
+// overwrite choice an existing one refuses the run before anything is
+// written, and it stays byte for byte.
+TEST(VideoDeRotation, AnExistingStackSettingsFileIsKeptWithoutTheOverwriteChoice) {
+  frametest::ProgramFolder texts;
+  for (const char* ending : {"", ".xml"}) {
+    SCOPED_TRACE(ending);
+    TVideoFixture f;
+    f.Write(4);
+    const QString existing = StackMeasurementFileName(f.StackOut()) + QLatin1String(ending);
+    ASSERT_TRUE(existing.endsWith(QStringLiteral(".ims") + QLatin1String(ending)));
+    {
+      QFile old(existing);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write("older settings");
+    }
+    TVideoRun run(f.Config());
+    EXPECT_FALSE(run.Run(false));
+    EXPECT_EQ(run.ret, FormatText(f.Config().GetIDString(_DlgVideoDeRotationOutputExists), {existing}));
+    EXPECT_EQ(Bytes(existing), QByteArray("older settings"));
+    EXPECT_EQ(QDir(f.Path("out")).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(existing).fileName()})
+        << "neither the video nor the stack is written";
+  }
+}
+
 // A video that cannot be written whole fails and names it, whether its name
 // (for a split colour SER: the green file's) is taken by a folder before the
 // close or its frames stop fitting on the disc: no success, no count of frames
