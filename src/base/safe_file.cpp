@@ -72,6 +72,9 @@ bool ReplaceFileWithSideFiles(const QString& mainFrom, const QString& mainTo,
   for (const auto& [from, to] : sides) {
     if (to.isEmpty()) continue;
     TMoved m{to, QString(), false};
+    // Only an earlier file is moved aside: a folder of the name is not ours to
+    // rename, and the main file's rename would fail on it as well.
+    if (QFileInfo(to).isDir()) return takeBack();
     if (QFileInfo::exists(to)) {
       m.mEarlier = UniqueSiblingName(to, QStringLiteral("~old"));
       if (!RenameFileOver(to, m.mEarlier)) return takeBack();

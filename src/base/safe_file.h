@@ -27,7 +27,8 @@ bool RenameFileOver(const QString& from, const QString& to);
 // with the files that travel with it (log, references, drifts), so that the
 // main file and its side files always belong to the same run. Each side pair
 // (from, to) puts from over to; an empty or missing from removes an earlier
-// to. The side files go first, the main file last; when any step fails, the
+// to; a folder at a side file's name fails the replacement. The side files
+// go first, the main file last; when any step fails, the
 // side files already moved are taken back and the earlier ones restored, and
 // false is returned with every earlier file as it was.
 bool ReplaceFileWithSideFiles(const QString& mainFrom, const QString& mainTo,

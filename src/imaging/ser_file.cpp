@@ -789,16 +789,14 @@ bool TClassSERFileWithRGBSplit::Close() {
   for (TClassSERFile* f : files) {
     if (f->GetFileStatus() != TSER_FileStatus::_fsOpenForWrite || !f->FinishWrite()) finished = false;
   }
-  bool ok = finished;
-  for (TClassSERFile* f : files) {
-    if (f->GetFileStatus() != TSER_FileStatus::_fsOpenForWrite) continue;
-    if (finished) {
-      ok = f->mWriteFile.Commit() && ok;
-      f->mFileStatus = TSER_FileStatus::_fsClosed;
-    } else {
-      f->DiscardWrite();
-    }
+  if (!finished) {
+    for (TClassSERFile* f : files)
+      if (f->GetFileStatus() == TSER_FileStatus::_fsOpenForWrite) f->DiscardWrite();
+    return false;
   }
+  const bool ok = TVideoOutputFile::CommitTogether({&mRedFile->mWriteFile, &mGreenFile->mWriteFile,
+                                                    &mBlueFile->mWriteFile});
+  for (TClassSERFile* f : files) f->mFileStatus = TSER_FileStatus::_fsClosed;
   return ok;
 }
 

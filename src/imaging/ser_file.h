@@ -172,7 +172,7 @@ class TClassSERFileWithRGBSplit {
   bool EncodeFrame(const TImageMatrix48& image, TEncodedFrame& bytes) const;
   bool WriteEncodedFrame(const TEncodedFrame& bytes, int64_t frameTime);
   // Completes the file(s); the three files replace their targets together,
-  // and none does when one of them cannot be completed.
+  // and none does when one of them cannot be completed or put in place.
   bool Close();
   TSER_Header GetHeaderInfo() const;
   static int64_t GetFrameTimeFromJD(double jd) { return TClassSERFile::GetFrameTimeFromJD(jd); }

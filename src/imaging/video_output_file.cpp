@@ -43,19 +43,32 @@ bool TVideoOutputFile::Resize(int64_t size) {
   return true;
 }
 
-bool TVideoOutputFile::Commit() {
+bool TVideoOutputFile::Complete() {
   if (!mFile) return false;
   // Bytes of a failed write beyond the end are not part of the file.
-  bool ok = mFile->flush() && mFile->resize(mSize) &&
-            ::fsync(mFile->handle()) == 0;
+  const bool ok = mFile->flush() && mFile->resize(mSize) && ::fsync(mFile->handle()) == 0;
   if (ok) {
     mFile->setPermissions(PermissionsForReplacing(mTarget));
     mFile->close();
-    ok = RenameFileOver(mFile->fileName(), mTarget);
-    if (ok) mFile->setAutoRemove(false);
   }
-  mFile.reset();  // removes the temporary file when it was not renamed
-  mSize = 0;
+  return ok;
+}
+
+bool TVideoOutputFile::Commit() { return CommitTogether({this}); }
+
+bool TVideoOutputFile::CommitTogether(const std::vector<TVideoOutputFile*>& files) {
+  bool ok = !files.empty();
+  for (TVideoOutputFile* f : files) ok = ok && f->Complete();
+  if (ok) {
+    std::vector<std::pair<QString, QString>> others;
+    for (size_t i = 1; i < files.size(); ++i) others.emplace_back(files[i]->mFile->fileName(), files[i]->mTarget);
+    ok = ReplaceFileWithSideFiles(files[0]->mFile->fileName(), files[0]->mTarget, others);
+  }
+  for (TVideoOutputFile* f : files) {
+    if (ok) f->mFile->setAutoRemove(false);
+    f->mFile.reset();  // removes a temporary file that was not renamed
+    f->mSize = 0;
+  }
   return ok;
 }
 

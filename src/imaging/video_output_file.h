@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QTemporaryFile;
 
@@ -35,10 +36,17 @@ class TVideoOutputFile {
   // target's permissions are kept). Closed afterwards, also on failure, when
   // the temporary file is removed and the target stays as it was.
   bool Commit();
+  // Commits files that belong together (the channels of one video): all are
+  // flushed first, then every one replaces its target, or, when one cannot,
+  // none does and every target stays as it was. All are closed afterwards.
+  static bool CommitTogether(const std::vector<TVideoOutputFile*>& files);
   // Closes and removes the temporary file; the target is untouched.
   void Discard();
 
  private:
+  // Flushes the data to disk and closes the temporary file, which stays.
+  bool Complete();
+
   std::unique_ptr<QTemporaryFile> mFile;
   QString mTarget;
   int64_t mSize = 0;

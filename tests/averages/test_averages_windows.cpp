@@ -639,6 +639,34 @@ TEST_F(AveragesWindow, ShiftsFoundGoToTheNextSelectionsInputFiles) {
   EXPECT_NEAR(stored->mData.mOfsSR_Deg, -1.0, 0.11) << "OK hands the shifts to the selection's settings";
 }
 
+// A selection file cut in the middle of a record: after the run each window
+// names it in an information box, before it offers the result.
+TEST_F(AveragesWindow, ARunOverACutFileNamesItInAnInformationBox) {
+  PrepareRunnableSettings();
+  const QString cut = In(QStringLiteral("in.wse"));
+  const qint64 recordSize = (QFileInfo(cut).size() - 812) / 60;
+  ASSERT_TRUE(QFile::resize(cut, 812 + 59 * recordSize + 7));
+  const auto text = [this](TStringID id) { return mConfig->GetIDString(id); };
+  const QString named =
+      FormatText(text(_RecordFileCountMismatch), {cut, QStringLiteral("60"), QStringLiteral("59")}) +
+      QLatin1Char('\n') + FormatText(text(_RecordFilePartialRecord), {cut, QStringLiteral("7")});
+  for (TAveragesTool tool : {kAverages, kShifts}) {
+    SCOPED_TRACE(tool == kShifts ? "longitude shifts" : "positional averages");
+    TDialogAveragesTool window(tool, nullptr, *mConfig, nullptr);
+    ASSERT_TRUE(window.IsValid()) << window.StatusText().toStdString();
+    frametest::BoxAnswerer boxes;
+    boxes.ThenClick(tkbOK);  // the damaged file
+    boxes.ThenClick(tkbNo);  // not the result
+    window.StartClick();
+    EXPECT_TRUE(boxes.done());
+    ASSERT_EQ(boxes.seen().size(), 2u);
+    EXPECT_EQ(boxes.seen()[0].ikon, tkiInformation);
+    EXPECT_EQ(boxes.seen()[0].text, named);
+    EXPECT_EQ(boxes.seen()[1].text, text(tool == kShifts ? _DlgErrorComputation91 : _DlgPositionalAverages91));
+    EXPECT_TRUE(QFileInfo::exists(Out(tool == kShifts ? QStringLiteral("shift.wed") : QStringLiteral("avg.pav"))));
+  }
+}
+
 TEST_F(AveragesWindow, AnExceptionOfTheRunIsShownAndLeavesTheWindowIdle) {
   PrepareRunnableSettings();
   for (TAveragesTool tool : {kAverages, kShifts}) {

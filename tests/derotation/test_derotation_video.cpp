@@ -303,35 +303,76 @@ TEST(VideoDeRotation, AnExistingOutputIsKeptWithoutTheOverwriteChoiceAndAStopAft
   EXPECT_TRUE(QFile::exists(f.StackOut()));  // the stack of the frames done
 }
 
+// The stack's measurement settings and their XML are outputs too: without the
+// overwrite choice an existing one refuses the run before anything is
+// written, and it stays byte for byte.
+TEST(VideoDeRotation, AnExistingStackSettingsFileIsKeptWithoutTheOverwriteChoice) {
+  frametest::ProgramFolder texts;
+  for (const char* ending : {"", ".xml"}) {
+    SCOPED_TRACE(ending);
+    TVideoFixture f;
+    f.Write(4);
+    const QString existing = StackMeasurementFileName(f.StackOut()) + QLatin1String(ending);
+    ASSERT_TRUE(existing.endsWith(QStringLiteral(".ims") + QLatin1String(ending)));
+    {
+      QFile old(existing);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write("older settings");
+    }
+    TVideoRun run(f.Config());
+    EXPECT_FALSE(run.Run(false));
+    EXPECT_EQ(run.ret, FormatText(f.Config().GetIDString(_DlgVideoDeRotationOutputExists), {existing}));
+    EXPECT_EQ(Bytes(existing), QByteArray("older settings"));
+    EXPECT_EQ(QDir(f.Path("out")).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(existing).fileName()})
+        << "neither the video nor the stack is written";
+  }
+}
+
 // A video that cannot be written whole fails and names it, whether its name
-// is taken by a folder before the close or its frames stop fitting on the
-// disc: no success, no count of frames passing for a video, and an older
-// video of the name stays as it was.
+// (for a split colour SER: the green file's) is taken by a folder before the
+// close or its frames stop fitting on the disc: no success, no count of frames
+// passing for a video, no split file passing for a new one, and the older
+// files of the names stay as they were.
 TEST(VideoDeRotation, AVideoThatCannotBeWrittenWholeFailsNamingItAndKeepsTheOlderOne) {
   frametest::ProgramFolder texts;
+  enum TKind { kAvi, kSer, kSplitSer };
   const struct {
     const char* what;
-    bool avi;
+    TKind kind;
     bool folder;  // else the disc is full
   } cases[] = {
-      {"AVI, folder in the way", true, true},
-      {"SER, folder in the way", false, true},
-      {"AVI, full disc", true, false},
-      {"SER, full disc", false, false},
+      {"AVI, folder in the way", kAvi, true},
+      {"SER, folder in the way", kSer, true},
+      {"split SER, folder in the way", kSplitSer, true},
+      {"AVI, full disc", kAvi, false},
+      {"SER, full disc", kSer, false},
+      {"split SER, full disc", kSplitSer, false},
   };
   for (const auto& c : cases) {
     TVideoFixture f;
-    f.Config().mGlobalData6.mWriteSERFilesVersion2 = true;  // a colour AVI stays an AVI
-    f.Write(12, QStringLiteral("capture.ser"), 0, c.avi);
-    if (c.avi) f.ToAvi(false, 25, 12);
+    f.Config().mGlobalData6.mWriteSERFilesVersion2 = true;  // a colour AVI stays an AVI, a colour SER splits
+    f.Write(12, QStringLiteral("capture.ser"), 0, c.kind != kSer);
+    if (c.kind == kAvi) f.ToAvi(false, 25, 12);
     f.S().mData.mDoNotCorrectPlanetaryRotation = true;
     f.S().mData.mDeRotationOutputType = _drVideo;
     const QString video = f.VideoOut();
-    ASSERT_EQ(video.endsWith(QStringLiteral(".avi")), c.avi) << c.what;
-    if (!c.folder) {
-      QFile old(video);
+    ASSERT_EQ(video.endsWith(QStringLiteral(".avi")), c.kind == kAvi) << c.what;
+    QStringList names;
+    if (c.kind == kSplitSer) {
+      for (const char* suffix : {"-red.ser", "-green.ser", "-blue.ser"})
+        names << TClassSERFileWithRGBSplit::SplitFileName(video, QLatin1String(suffix));
+    } else {
+      names << video;
+    }
+    // The folder takes the middle name: a split file before it and one after.
+    const QString blocked = c.folder ? names[names.size() / 2] : QString();
+    QStringList older;
+    for (const QString& name : names) {
+      if (name == blocked) continue;
+      QFile old(name);
       ASSERT_TRUE(old.open(QIODevice::WriteOnly));
       old.write("older video");
+      older << QFileInfo(name).fileName();
     }
     TVideoRun run(f.Config());
     TFullDisc disc;
@@ -339,7 +380,7 @@ TEST(VideoDeRotation, AVideoThatCannotBeWrittenWholeFailsNamingItAndKeepsTheOlde
     run.engine.SetGroupDoneHook([&](int g, int32_t, int) {
       if (g != 0) return;
       if (c.folder)
-        EXPECT_TRUE(QDir().mkpath(video));
+        EXPECT_TRUE(QDir().mkpath(blocked));
       else
         EXPECT_TRUE(disc.Set(100000));
     });
@@ -348,14 +389,15 @@ TEST(VideoDeRotation, AVideoThatCannotBeWrittenWholeFailsNamingItAndKeepsTheOlde
     EXPECT_FALSE(ok) << c.what;
     EXPECT_EQ(run.ret, FormatText(f.Config().GetIDString(_DlgVideoDeRotationVideoNotWritten), {video})) << c.what;
     if (c.folder) {
-      EXPECT_TRUE(QFileInfo(video).isDir()) << c.what;
-      EXPECT_TRUE(QDir(f.Path("out")).entryList(QDir::Files | QDir::Hidden).isEmpty()) << c.what;
+      EXPECT_TRUE(QFileInfo(blocked).isDir()) << c.what;
     } else {
-      EXPECT_EQ(Bytes(video), QByteArray("older video")) << c.what;
       EXPECT_EQ(run.engine.FramesDone(), 4) << c.what << ": the run ends at the frame that failed";
-      EXPECT_EQ(QDir(f.Path("out")).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(video).fileName()})
-          << c.what << ": no temporary file is left";
     }
+    for (const QString& name : names)
+      if (name != blocked) EXPECT_EQ(Bytes(name), QByteArray("older video")) << c.what << ": " << name.toStdString();
+    older.sort();
+    EXPECT_EQ(QDir(f.Path("out")).entryList(QDir::Files | QDir::Hidden, QDir::Name), older)
+        << c.what << ": no temporary or new file is left";
   }
 }
 

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -332,27 +333,54 @@ TEST_F(SelectionFixture, DamagedInputIsNamedAndItsSoundRecordsUsed) {
   for (const QString& message : expected) EXPECT_TRUE(log.contains(message)) << message.toStdString();
 }
 
-// The main file's own replacement fails: the earlier selection keeps its own
-// image references and log, and no new side file is left beside it.
+// A replacement that fails part way, in the main file's own rename or in a
+// side file's after the image references have already moved: the earlier
+// selection keeps its own image references and log (bytes compared), a folder
+// in the way keeps its place and content, and no new file is left beside them.
 TEST_F(SelectionFixture, AFailedReplacementKeepsTheEarlierFilesTogether) {
-  Settings().mModData.mData.mSelLongFrom = 100.0;  // only the timing: no image reference
-  Settings().mModData.mData.mSelLongTo = 200.0;
-  ASSERT_EQ(Run().mStatus, TSelectionResult::kDone);
-  const QStringList folder = OutputFolder();
-  std::vector<QByteArray> before;
-  for (const QString& f : folder) before.push_back(Read(mDir.path() + QStringLiteral("out/") + f));
-  Settings().mModData.mData.mSelLongFrom = 350.0;  // now with the measurement and its reference
-  Settings().mModData.mData.mSelLongTo = 10.0;
-  TClassSelection engine(*mConfig);
-  TProgress progress;
-  engine.SetBeforeReplaceHook([this] {
-    // The new selection file vanishes just before it would replace the earlier one.
-    const QDir out(mDir.path() + QStringLiteral("out"));
-    for (const QString& f : out.entryList({QStringLiteral("~sel*.wse")}, QDir::Files)) QFile::remove(out.filePath(f));
-    return true;
-  });
-  EXPECT_EQ(engine.doIt(true, progress).mStatus, TSelectionResult::kFailed);
-  EXPECT_EQ(OutputFolder(), folder);
-  for (size_t k = 0; k < before.size(); ++k)
-    EXPECT_EQ(Read(mDir.path() + QStringLiteral("out/") + folder[int(k)]), before[k]) << folder[int(k)].toStdString();
+  const QDir out(mDir.path() + QStringLiteral("out"));
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;  // after the earlier run
+    std::function<void()> spoil;    // just before the replacement
+  };
+  const Case cases[] = {
+      {"the new selection file vanishes", [] {},
+       [&] {
+         for (const QString& f : out.entryList({QStringLiteral("~sel*.wse")}, QDir::Files))
+           QFile::remove(out.filePath(f));
+       }},
+      {"a folder at the log's name",
+       [&] {
+         // Earlier references of bytes no new run writes, so a swap shows.
+         ASSERT_TRUE(mDir.write(QStringLiteral("out/sel.imr"), "earlier references"));
+         ASSERT_TRUE(QFile::remove(Side("wsd")));
+         ASSERT_TRUE(mDir.write(QStringLiteral("out/sel.wsd/notes.txt"), "the user's"));
+       },
+       [] {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(QDir(out).removeRecursively() && QDir().mkpath(out.path()));
+    Settings().mModData.mData.mSelLongFrom = 100.0;  // only the timing: no image reference
+    Settings().mModData.mData.mSelLongTo = 200.0;
+    ASSERT_EQ(Run().mStatus, TSelectionResult::kDone);
+    c.prepare();
+    const QStringList folder = out.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    std::vector<QByteArray> before;
+    for (const QString& f : folder) before.push_back(Read(out.filePath(f)));
+    Settings().mModData.mData.mSelLongFrom = 350.0;  // now with the measurement and its reference
+    Settings().mModData.mData.mSelLongTo = 10.0;
+    TClassSelection engine(*mConfig);
+    TProgress progress;
+    engine.SetBeforeReplaceHook([&] {
+      c.spoil();
+      return true;
+    });
+    EXPECT_EQ(engine.doIt(true, progress).mStatus, TSelectionResult::kFailed);
+    EXPECT_EQ(out.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), folder);
+    for (size_t k = 0; k < before.size(); ++k)
+      EXPECT_EQ(Read(out.filePath(folder[int(k)])), before[k]) << folder[int(k)].toStdString();
+  }
+  EXPECT_EQ(Read(Side("wsd") + QStringLiteral("/notes.txt")), QByteArray("the user's"));
 }

@@ -12,6 +12,7 @@
 #include "base/ui/sound_player.h"
 #include "platform/format_settings.h"
 #include "records/measurement_files.h"
+#include "records/record_file.h"
 #include "selection/selection_engine.h"
 #include "selection/selection_inputs.h"
 #include "drifts/ui/drift_pick.h"
@@ -27,6 +28,7 @@
 #include "settings/config.h"
 #include "settings/config_selection.h"
 #include "file_dialog_answer.h"
+#include "frame_test_util.h"
 #include "test_util.h"
 #include "views/ui/file_choosers.h"
 
@@ -842,6 +844,39 @@ TEST_F(SelectionWindow, RunWithStopAsksAndStopsOnYesOnly) {
     }
     window.Engine().SetBeforeReplaceHook({});
   }
+}
+
+// A measurement file cut in the middle of a record: after the run the window
+// names it in an information box, before it offers the result.
+TEST_F(SelectionWindow, ARunOverACutFileNamesItInAnInformationBox) {
+  const QString cut = mDir.path() + QStringLiteral("mea/abc.mea");
+  int recordSize = 0;
+  {
+    ASSERT_TRUE(QFile::remove(cut));
+    TClassObjectFileMEA file(_Jupiter, cut, false, true, false);
+    ASSERT_TRUE(file.OpenObjectFile());
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(file.AppendObject(Measurement(kJD + i, 100.0)));
+    recordSize = file.GetRecordSize();
+    file.CloseObjectFile();
+  }
+  // The header still counts ten records; five and a half are left.
+  ASSERT_TRUE(QFile::resize(cut, kObjectFileHeaderSize + 5 * recordSize + recordSize / 2));
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  ReadyToRun(window);
+  ASSERT_TRUE(window.IsValid()) << window.StatusText().toStdString();
+  frametest::BoxAnswerer boxes;
+  boxes.ThenClick(tkbOK);  // the damaged file
+  boxes.ThenClick(tkbNo);  // no list of the result
+  window.StartSelektionClick();
+  EXPECT_TRUE(boxes.done());
+  ASSERT_EQ(boxes.seen().size(), 2u);
+  const auto text = [this](TStringID id) { return mConfig->GetIDString(id); };
+  EXPECT_EQ(boxes.seen()[0].ikon, tkiInformation);
+  EXPECT_EQ(boxes.seen()[0].text,
+            FormatText(text(_RecordFileCountMismatch), {cut, QStringLiteral("10"), QStringLiteral("5")}) +
+                QLatin1Char('\n') + FormatText(text(_RecordFilePartialRecord), {cut, QString::number(recordSize / 2)}));
+  EXPECT_EQ(boxes.seen()[1].text, text(_DlgSelection91));
+  EXPECT_TRUE(QFileInfo::exists(Output()));
 }
 
 TEST_F(SelectionWindow, TheResultListShowsTheRunsModifiedSystem) {
