@@ -244,40 +244,63 @@ bool TClassEphem::ComputeMoonEphemerides(TClassEphemeridenParameter& record) con
 
 // --- The main computation ---
 
-bool TClassEphem::ComputeBodyEphemeris(TClassEphemeridenParameter& r) const {
-  // The record's own input decides; a body without a table row is refused.
-  if (!IsPlanetIndex(r.mPlanet) || !r.EingabewerteGueltig()) return false;
-  const int p = r.mPlanet;
-  const bool earthPlace = r.mObservingPlace == _PlanetEarth;
-  const double jd = r.mJd;
-  const double phiDeg = r.mBgeoDeg;
-  const double phi = phiDeg * kDeg;
-  const double lambdaG = r.mLgeoDeg * kDeg;
+namespace {
 
-  // 1. Time scales and the Earth's orientation.
-  const double dT = DeltaTSeconds(jd) / 86400.0;
-  const double jde = jd + dT;
-  const double tUT = JulianCenturiesJ2000(jd);
-  const double t = JulianCenturiesJ2000(jde);
-  const double eps0 = MeanObliquity(tUT);
-  double dpsi, deps;
-  NutationIAU1980(tUT, dpsi, deps);
-  const double nutationRA = dpsi * std::cos(eps0);
-  const double theta = GreenwichSiderealTimeRad(tUT) + nutationRA + lambdaG;
-  double rhoCos, rhoSin;
-  ObserverGeocentricTerms(phi, 0.0, rhoCos, rhoSin);
-  double alphaAux = (0.0 - 0.641 * t) * kDeg, deltaAux = (90.0 - 0.557 * t) * kDeg;
-  PrecessEquatorial(2451545.0, jd, alphaAux, deltaAux);
+// What the steps of one body's ephemeris share besides the record: the input
+// in the units the formulas use, the Earth's orientation at the instant and
+// the positions of step 2. Each step reads and fills the record in the order
+// the formulas need; none is meant to run alone.
+struct TEphemerisWork {
+  int p = 0;
+  bool earthPlace = false;
+  double jd = 0, phiDeg = 0, phi = 0, lambdaG = 0;
+  // Time scales and the Earth's orientation.
+  double dT = 0, jde = 0, tUT = 0, t = 0, eps0 = 0, dpsi = 0, deps = 0, nutationRA = 0, theta = 0;
+  double rhoCos = 0, rhoSin = 0;
+  // The Sun's pole, precessed to the date: the reference of the Sun's heliocentric position angle.
+  double alphaAux = 0, deltaAux = 0;
+  // Heliocentric positions of the Earth and the body, geocentric of the body.
+  TTriple earth{}, helio{}, geo{};
+  double lambdaS = 0, betaS = 0, delta = 0;
+  // The topocentric distance ratio that scales the diameter (1 off Earth).
+  double f = 1.0;
+  // Pole of rotation, radians, equator of date.
+  double alpha0 = 0, delta0 = 0;
+};
 
-  // 2. Heliocentric and geocentric positions.
-  TTriple earth;
-  TheoryPosition(_Sun, t, earth[0], earth[1], earth[2]);
-  TTriple helio, geo;
-  // The light-time and the rising and setting positions lie within days of t.
-  TTheoryPositionSeries bodySeries(p);
-  if (!earthPlace) {
+void TimeScalesAndEarthOrientation(const TClassEphemeridenParameter& r, TEphemerisWork& w) {
+  w.p = r.mPlanet;
+  w.earthPlace = r.mObservingPlace == _PlanetEarth;
+  w.jd = r.mJd;
+  w.phiDeg = r.mBgeoDeg;
+  w.phi = w.phiDeg * kDeg;
+  w.lambdaG = r.mLgeoDeg * kDeg;
+
+  w.dT = DeltaTSeconds(w.jd) / 86400.0;
+  w.jde = w.jd + w.dT;
+  w.tUT = JulianCenturiesJ2000(w.jd);
+  w.t = JulianCenturiesJ2000(w.jde);
+  w.eps0 = MeanObliquity(w.tUT);
+  NutationIAU1980(w.tUT, w.dpsi, w.deps);
+  w.nutationRA = w.dpsi * std::cos(w.eps0);
+  w.theta = GreenwichSiderealTimeRad(w.tUT) + w.nutationRA + w.lambdaG;
+  ObserverGeocentricTerms(w.phi, 0.0, w.rhoCos, w.rhoSin);
+  w.alphaAux = (0.0 - 0.641 * w.t) * kDeg;
+  w.deltaAux = (90.0 - 0.557 * w.t) * kDeg;
+  PrecessEquatorial(2451545.0, w.jd, w.alphaAux, w.deltaAux);
+}
+
+// False when the spacecraft place has no position for the instant.
+bool HeliocentricAndGeocentricPositions(TClassEphemeridenParameter& r, TEphemerisWork& w,
+                                        TTheoryPositionSeries& bodySeries) {
+  const int p = w.p;
+  const double t = w.t;
+  TTriple& earth = w.earth;
+  TTriple& helio = w.helio;
+  TTriple& geo = w.geo;
+  if (!w.earthPlace) {
     double dx, dy, dz, ts;
-    if (!SpacecraftOffsetFromJupiter(jd, dx, dy, dz, ts)) return false;
+    if (!SpacecraftOffsetFromJupiter(w.jd, dx, dy, dz, ts)) return false;
     TheoryPosition(_Jupiter, t - ts, helio[0], helio[1], helio[2]);
     TTriple rect = SphericalToRectangular(helio);
     rect[0] += dx;
@@ -305,94 +328,121 @@ bool TClassEphem::ComputeBodyEphemeris(TClassEphemeridenParameter& r) const {
   r.mBplagRad = geo[1];
   r.mDerdplaAE = geo[2];
   r.mDsonerdAE = earth[2];
-  const double lambdaS = Mod2Pi(earth[0] - M_PI);
-  const double betaS = -earth[1];
-  const double delta = geo[2];
+  w.lambdaS = Mod2Pi(earth[0] - M_PI);
+  w.betaS = -earth[1];
+  w.delta = geo[2];
+  return true;
+}
 
-  // 3. Equatorial directions.
-  double f = 1.0;
+// Sun and body seen from a site on Earth: apparent, topocentric, with the
+// body's horizon coordinates.
+void EquatorialDirectionsFromEarth(TClassEphemeridenParameter& r, TEphemerisWork& w) {
+  const double eps0 = w.eps0, deps = w.deps, dpsi = w.dpsi, tUT = w.tUT, theta = w.theta;
+  const double rhoCos = w.rhoCos, rhoSin = w.rhoSin, jd = w.jd;
+  const TTriple& geo = w.geo;
   double a, d;
-  EclipticToEquatorial(helio[0], helio[1], eps0, a, d);
+  double ratio;
+  EclipticToEquatorial(w.lambdaS + dpsi, w.betaS, eps0 + deps, a, d);
+  AnnualAberration(tUT, eps0, 2, a, d);
+  TopocentricPosition(kParallaxAtOneAU / w.earth[2], theta, rhoCos, rhoSin, a, d, ratio);
+  r.mAlphsonRad = a;
+  r.mDeclsonRad = d;
+
+  const double parallax = ArcSinSafe(kParallaxAtOneAU / w.delta);
+  // The parallax belongs to the equator of date (the sidereal time is of
+  // date): shift to the observer first, then precess the topocentric place.
+  EclipticToEquatorial(geo[0], geo[1], eps0, a, d);
+  TopocentricPosition(parallax, theta, rhoCos, rhoSin, a, d, ratio);
+  PrecessEquatorial(jd, 2451545.0, a, d);
+  r.mRa2000Rad = Mod2Pi(a);
+  r.mDecl2000Rad = d;
+
+  EclipticToEquatorial(geo[0] + dpsi, geo[1], eps0 + deps, a, d);
+  if (w.p != _Moon) AnnualAberration(tUT, eps0, 2, a, d);
+  TopocentricPosition(parallax, theta, rhoCos, rhoSin, a, d, w.f);
+  r.mAlphplaRad = Mod2Pi(a);
+  r.mDeclplaRad = d;
+  double azimuth, altitude;
+  EquatorialToHorizontal(r.mAlphplaRad, r.mDeclplaRad, theta, w.phi, azimuth, altitude);
+  r.mJuazDeg = azimuth * kRad;
+  r.mJuhoDeg = altitude * kRad;
+}
+
+// Sun and body seen from the spacecraft place: geometric, no horizon.
+void EquatorialDirectionsFromSpace(TClassEphemeridenParameter& r, const TEphemerisWork& w) {
+  double a, d;
+  EclipticToEquatorial(w.lambdaS, w.betaS, w.eps0, a, d);
+  r.mAlphsonRad = a;
+  r.mDeclsonRad = d;
+  EclipticToEquatorial(w.geo[0], w.geo[1], w.eps0, a, d);
+  r.mAlphplaRad = a;
+  r.mDeclplaRad = d;
+  PrecessEquatorial(w.jd, 2451545.0, a, d);
+  r.mRa2000Rad = Mod2Pi(a);
+  r.mDecl2000Rad = d;
+  r.mJuhoDeg = 0;
+  r.mJuazDeg = 0;
+}
+
+void EquatorialDirections(TClassEphemeridenParameter& r, TEphemerisWork& w) {
+  w.f = 1.0;
+  double a, d;
+  EclipticToEquatorial(w.helio[0], w.helio[1], w.eps0, a, d);
   r.mAlphplahRad = a;
   r.mDeclplahRad = d;
-  PrecessEquatorial(jd, 2451545.0, a, d);
+  PrecessEquatorial(w.jd, 2451545.0, a, d);
   r.mRAh2000Rad = Mod2Pi(a);
   r.mDeclh2000Rad = d;
-  if (earthPlace) {
-    double ratio;
-    EclipticToEquatorial(lambdaS + dpsi, betaS, eps0 + deps, a, d);
-    AnnualAberration(tUT, eps0, 2, a, d);
-    TopocentricPosition(kParallaxAtOneAU / earth[2], theta, rhoCos, rhoSin, a, d, ratio);
-    r.mAlphsonRad = a;
-    r.mDeclsonRad = d;
+  if (w.earthPlace)
+    EquatorialDirectionsFromEarth(r, w);
+  else
+    EquatorialDirectionsFromSpace(r, w);
+}
 
-    const double parallax = ArcSinSafe(kParallaxAtOneAU / delta);
-    // The parallax belongs to the equator of date (the sidereal time is of
-    // date): shift to the observer first, then precess the topocentric place.
-    EclipticToEquatorial(geo[0], geo[1], eps0, a, d);
-    TopocentricPosition(parallax, theta, rhoCos, rhoSin, a, d, ratio);
-    PrecessEquatorial(jd, 2451545.0, a, d);
-    r.mRa2000Rad = Mod2Pi(a);
-    r.mDecl2000Rad = d;
+// Apparent equatorial diameter, arc seconds.
+void ApparentDiameter(TClassEphemeridenParameter& r, const TEphemerisWork& w) {
+  r.mAequDurchmDegSec =
+      w.f * 2.0 * std::atan(PlanetEquatorialRadiusKm[w.p] / (w.delta * kKmPerAU)) * kRad * 3600.0;
+}
 
-    EclipticToEquatorial(geo[0] + dpsi, geo[1], eps0 + deps, a, d);
-    if (p != _Moon) AnnualAberration(tUT, eps0, 2, a, d);
-    TopocentricPosition(parallax, theta, rhoCos, rhoSin, a, d, f);
-    r.mAlphplaRad = Mod2Pi(a);
-    r.mDeclplaRad = d;
-    double azimuth, altitude;
-    EquatorialToHorizontal(r.mAlphplaRad, r.mDeclplaRad, theta, phi, azimuth, altitude);
-    r.mJuazDeg = azimuth * kRad;
-    r.mJuhoDeg = altitude * kRad;
-  } else {
-    EclipticToEquatorial(lambdaS, betaS, eps0, a, d);
-    r.mAlphsonRad = a;
-    r.mDeclsonRad = d;
-    EclipticToEquatorial(geo[0], geo[1], eps0, a, d);
-    r.mAlphplaRad = a;
-    r.mDeclplaRad = d;
-    PrecessEquatorial(jd, 2451545.0, a, d);
-    r.mRa2000Rad = Mod2Pi(a);
-    r.mDecl2000Rad = d;
-    r.mJuhoDeg = 0;
-    r.mJuazDeg = 0;
-  }
-
-  // 4. Apparent equatorial diameter, arc seconds.
-  r.mAequDurchmDegSec = f * 2.0 * std::atan(PlanetEquatorialRadiusKm[p] / (delta * kKmPerAU)) * kRad * 3600.0;
-
-  // 5. Pole of rotation.
+void PoleOfRotation(TClassEphemeridenParameter& r, TEphemerisWork& w) {
   double alpha0, delta0;
-  if (p == _Moon) {
-    MoonPoleDirection(jde - 2451545.0, t, alpha0, delta0);
+  if (w.p == _Moon) {
+    MoonPoleDirection(w.jde - 2451545.0, w.t, alpha0, delta0);
     alpha0 *= kDeg;
     delta0 *= kDeg;
   } else {
-    PoleAtJ2000(p, t, alpha0, delta0);
+    PoleAtJ2000(w.p, w.t, alpha0, delta0);
     alpha0 *= kDeg;
     delta0 *= kDeg;
-    PrecessEquatorial(2451545.0, jd, alpha0, delta0);
+    PrecessEquatorial(2451545.0, w.jd, alpha0, delta0);
   }
   r.mAlph0Rad = alpha0;
   r.mDecl0Rad = delta0;
-  if (p == _Saturn) EquatorialToEcliptic(alpha0, delta0, eps0, r.mEl0Rad, r.mEb0Rad);
+  if (w.p == _Saturn) EquatorialToEcliptic(alpha0, delta0, w.eps0, r.mEl0Rad, r.mEb0Rad);
+  w.alpha0 = alpha0;
+  w.delta0 = delta0;
+}
 
-  // 6. Central meridians.
+// Central meridians of the systems, the sub-solar meridian and the phase.
+void CentralMeridians(TClassEphemeridenParameter& r, const TEphemerisWork& w) {
+  const int p = w.p;
+  const double t = w.t, delta = w.delta;
   const double alpha = r.mAlphplaRad, decl = r.mDeclplaRad;
   const double alphaH = r.mAlphplahRad, declH = r.mDeclplahRad;
-  const double k = MeridianAngle(alpha0, delta0, alpha, decl);
-  const double kH = MeridianAngle(alpha0, delta0, alphaH, declH);
+  const double k = MeridianAngle(w.alpha0, w.delta0, alpha, decl);
+  const double kH = MeridianAngle(w.alpha0, w.delta0, alphaH, declH);
   const double rSun = r.mDsonplaAE, rEarth = r.mDsonerdAE;
   r.mPhaseDeg = p == _Sun ? 0.0
                           : ArcCosSafe((rSun * rSun + delta * delta - rEarth * rEarth) / (2.0 * rSun * delta)) * kRad;
   double c = 0.0;
-  if (PlanetMeridianPhaseCorrected[p] && earthPlace)
+  if (PlanetMeridianPhaseCorrected[p] && w.earthPlace)
     c = (2.0 * rSun * delta + rEarth * rEarth - rSun * rSun - delta * delta) / (4.0 * rSun * delta) * 57.2958;
-  if (std::sin(lambdaS - r.mLplagRad) < 0) {
+  if (std::sin(w.lambdaS - r.mLplagRad) < 0) {
     r.mPhaseDeg = -r.mPhaseDeg;
     c = -c;
   }
-  const double days = jde - delta * kLightTimeDaysPerAU - 2451545.0;
+  const double days = w.jde - delta * kLightTimeDaysPerAU - 2451545.0;
   const bool reversed = PlanetLongitudeReversed[p] != 0;
   double l0[3];
   for (int s = 0; s < 3; ++s)
@@ -411,8 +461,38 @@ bool TClassEphem::ComputeBodyEphemeris(TClassEphemeridenParameter& r) const {
   r.mL2Deg = Mod360(l0[1] + c);
   r.mL3Deg = Mod360(l0[2] + c);
   r.mPwDeg = Mod180(k - kH);
+}
 
-  // 7. Orientation.
+// Elongation and the phase angle seen from the observer (not for the Sun).
+void ElongationAndPhase(TClassEphemeridenParameter& r, const TEphemerisWork& w) {
+  const double alpha = r.mAlphplaRad, decl = r.mDeclplaRad;
+  const double alphaS = r.mAlphsonRad, declS = r.mDeclsonRad;
+  const double rEarth = r.mDsonerdAE;
+  const double sign = SignOf(r.mPhaseDeg);
+  r.mElDeg = ArcCosSafe(std::sin(declS) * std::sin(decl) + std::cos(declS) * std::cos(decl) * std::cos(alphaS - alpha)) *
+             kRad * sign;
+  const double el = r.mElDeg * kDeg;
+  r.mPhaseDeg = std::fabs(Mod180(ArcTan2Pos(rEarth * std::sin(el), w.delta / w.f - rEarth * std::cos(el)) * kRad)) * sign;
+}
+
+// The axis' position angle measured from the vertical instead of north.
+void HorizonPositionAngle(TClassEphemeridenParameter& r, const TEphemerisWork& w) {
+  const double decl = r.mDeclplaRad, phi = w.phi;
+  const double hourAngle = r.mStwRad;
+  const double cosZ = std::sin(decl) * std::sin(phi) + std::cos(decl) * std::cos(hourAngle) * std::cos(phi);
+  const double sinZ = cosZ * cosZ >= 1.0 ? 0.0 : std::sqrt(1.0 - cosZ * cosZ);
+  const double q =
+      sinZ > 0 ? ArcCosSafe((std::cos(decl) * std::sin(phi) - std::sin(decl) * std::cos(hourAngle) * std::cos(phi)) / sinZ) * kRad
+               : 0.0;
+  r.mHposwDeg = hourAngle > M_PI ? Mod360(r.mPoswDeg + q) : Mod360(r.mPoswDeg - q);
+}
+
+// Bright limb, declinations of Sun and Earth on the body, elongation, sidereal
+// time, hour angle and the axis' position angles.
+void Orientation(TClassEphemeridenParameter& r, const TEphemerisWork& w) {
+  const double alpha0 = w.alpha0, delta0 = w.delta0;
+  const double alpha = r.mAlphplaRad, decl = r.mDeclplaRad;
+  const double alphaH = r.mAlphplahRad, declH = r.mDeclplahRad;
   const double alphaS = r.mAlphsonRad, declS = r.mDeclsonRad;
   r.mQDeg = Mod360((ArcTan2Pos(std::cos(declS) * std::sin(alphaS - alpha),
                                std::sin(declS) * std::cos(decl) - std::cos(declS) * std::sin(decl) * std::cos(alphaS - alpha)) +
@@ -420,142 +500,134 @@ bool TClassEphem::ComputeBodyEphemeris(TClassEphemeridenParameter& r) const {
                    kRad);
   r.mDsjDeg = -ArcSinSafe(std::sin(delta0) * std::sin(declH) + std::cos(delta0) * std::cos(declH) * std::cos(alpha0 - alphaH)) * kRad;
   r.mDejDeg = -ArcSinSafe(std::sin(delta0) * std::sin(decl) + std::cos(delta0) * std::cos(decl) * std::cos(alpha0 - alpha)) * kRad;
-  if (p != _Sun) {
-    const double sign = SignOf(r.mPhaseDeg);
-    r.mElDeg = ArcCosSafe(std::sin(declS) * std::sin(decl) + std::cos(declS) * std::cos(decl) * std::cos(alphaS - alpha)) *
-               kRad * sign;
-    const double el = r.mElDeg * kDeg;
-    r.mPhaseDeg = std::fabs(Mod180(ArcTan2Pos(rEarth * std::sin(el), delta / f - rEarth * std::cos(el)) * kRad)) * sign;
-  } else {
+  if (w.p != _Sun)
+    ElongationAndPhase(r, w);
+  else
     r.mElDeg = 0;
-  }
-  r.mThetaH = GetGMSTHours(std::floor(jd - 0.5) + 0.5) + nutationRA * 12.0 / M_PI;
-  r.mLocalSiderialTimeInHour = Mod24(GetGMSTHours(jd) + nutationRA * 12.0 / M_PI + r.mLgeoDeg / 15.0);
+  r.mThetaH = GetGMSTHours(std::floor(w.jd - 0.5) + 0.5) + w.nutationRA * 12.0 / M_PI;
+  r.mLocalSiderialTimeInHour = Mod24(GetGMSTHours(w.jd) + w.nutationRA * 12.0 / M_PI + r.mLgeoDeg / 15.0);
   r.mStwRad = r.mLocalSiderialTimeInHour * M_PI / 12.0 - alpha;
   if (r.mStwRad < 0) r.mStwRad += 2.0 * M_PI;
   r.mPoswDeg = PositionAngle(alpha0, delta0, alpha, decl) * kRad;
-  r.mPoswhDeg = p == _Sun ? PositionAngle(alphaAux, deltaAux, alphaH, declH) * kRad
-                          : PositionAngle(alpha0, delta0, alphaH, declH) * kRad;
-  {
-    const double hourAngle = r.mStwRad;
-    const double cosZ = std::sin(decl) * std::sin(phi) + std::cos(decl) * std::cos(hourAngle) * std::cos(phi);
-    const double sinZ = cosZ * cosZ >= 1.0 ? 0.0 : std::sqrt(1.0 - cosZ * cosZ);
-    const double q =
-        sinZ > 0 ? ArcCosSafe((std::cos(decl) * std::sin(phi) - std::sin(decl) * std::cos(hourAngle) * std::cos(phi)) / sinZ) * kRad
-                 : 0.0;
-    r.mHposwDeg = hourAngle > M_PI ? Mod360(r.mPoswDeg + q) : Mod360(r.mPoswDeg - q);
-  }
+  r.mPoswhDeg = w.p == _Sun ? PositionAngle(w.alphaAux, w.deltaAux, alphaH, declH) * kRad
+                            : PositionAngle(alpha0, delta0, alphaH, declH) * kRad;
+  HorizonPositionAngle(r, w);
+}
 
-  // 8. Rising and setting of the Sun and the body (Earth place).
-  if (earthPlace) {
-    const double d0 = JulianCenturiesJ2000(std::floor(jd - 0.5) + 0.5);
-    const double frac = (tUT - d0) * 36525.0;
-    const double dayStep = 0.99 * kDeg;  // the Sun's mean motion per day, also used to shift the Earth
-    double a2, d2, a3, d3;
-    EclipticToEquatorial(lambdaS - frac * dayStep, betaS, eps0, a2, d2);
-    EclipticToEquatorial(lambdaS + (1.0 - frac) * dayStep, betaS, eps0, a3, d3);
-    RiseTransitSet(d0, 0, 0, a2, d2, a3, d3, -0.8333 * kDeg, -lambdaG, phi, r.mSunRise, r.mSunTransit, r.mSunSetting,
-                   r.mSunRiseSetFlags, true);
-    if (p == _Sun) {
-      r.mPlanetRise = r.mSunRise;
-      r.mPlanetTransit = r.mSunTransit;
-      r.mPlanetSetting = r.mSunSetting;
-      r.mPlanetRiseSetFlags = r.mSunRiseSetFlags;
-    } else if (p == _Moon) {
-      double ab[3], db[3];
-      for (int i = 0; i < 3; ++i) {
-        double lm, bm, dm;
-        MoonGeocentricPosition(d0 + (dT + i - 1.0) / 36525.0, lm, bm, dm);
-        EclipticToEquatorial(lm, bm, eps0, ab[i], db[i]);
-      }
-      RiseTransitSet(d0, ab[0], db[0], ab[1], db[1], ab[2], db[2], 0.125 * kDeg, -lambdaG, phi, r.mPlanetRise,
-                     r.mPlanetTransit, r.mPlanetSetting, r.mPlanetRiseSetFlags, false);
-    } else {
-      double ab[2], db[2];
-      for (int i = 0; i < 2; ++i) {
-        TTriple body;
-        bodySeries.At(d0 + (dT + i) / 36525.0, body[0], body[1], body[2]);
-        const TTriple earthShifted = {earth[0] - frac * dayStep + i * dayStep, earth[1], earth[2]};
-        const TTriple g = SphericalDifference(body, earthShifted);
-        EclipticToEquatorial(g[0], g[1], eps0, ab[i], db[i]);
-      }
-      RiseTransitSet(d0, 0, 0, ab[0], db[0], ab[1], db[1], -0.5667 * kDeg, -lambdaG, phi, r.mPlanetRise,
-                     r.mPlanetTransit, r.mPlanetSetting, r.mPlanetRiseSetFlags, true);
-    }
-  }
-
-  // 9. The Sun as body.
+// Rising, transit and setting of the Sun and the body (Earth place only).
+void RisingAndSetting(TClassEphemeridenParameter& r, const TEphemerisWork& w, TTheoryPositionSeries& bodySeries) {
+  const int p = w.p;
+  const double eps0 = w.eps0, lambdaS = w.lambdaS, betaS = w.betaS, lambdaG = w.lambdaG, phi = w.phi;
+  const double d0 = JulianCenturiesJ2000(std::floor(w.jd - 0.5) + 0.5);
+  const double frac = (w.tUT - d0) * 36525.0;
+  const double dayStep = 0.99 * kDeg;  // the Sun's mean motion per day, also used to shift the Earth
+  double a2, d2, a3, d3;
+  EclipticToEquatorial(lambdaS - frac * dayStep, betaS, eps0, a2, d2);
+  EclipticToEquatorial(lambdaS + (1.0 - frac) * dayStep, betaS, eps0, a3, d3);
+  RiseTransitSet(d0, 0, 0, a2, d2, a3, d3, -0.8333 * kDeg, -lambdaG, phi, r.mSunRise, r.mSunTransit, r.mSunSetting,
+                 r.mSunRiseSetFlags, true);
   if (p == _Sun) {
-    const double kn = (73.6667 + 1.3958333 * (jde - 2396758.0) / 36525.0) * kDeg;
-    const double lambda = lambdaS - 9.93374e-5 / earth[2];
-    const double thetaR = (jde - 2398220.0) * 360.0 / 25.38;
-    const double inc = 7.25 * kDeg;
-    const double x = std::atan(-std::cos(lambda + dpsi) * std::tan(eps0 + deps));
-    const double y = std::atan(-std::cos(lambda - kn) * std::tan(inc));
-    r.mPoswDeg = (x + y) * kRad;
-    r.mDejDeg = ArcSinSafe(std::sin(lambda - kn) * std::sin(inc)) * kRad;
-    r.mL1Deg = r.mL01Deg =
-        Mod360(ArcTan2Pos(-std::sin(lambda - kn) * std::cos(inc), -std::cos(lambda - kn)) * kRad - thetaR);
-    r.mL2Deg = r.mL3Deg = r.mL02Deg = r.mL03Deg = r.mPwDeg = 0;
-  }
-
-  // 10. The Moon as body.
-  if (p == _Moon) {
-    TMoonPhysicalEphemeris m;
-    MoonPhysicalEphemeris(t, phi, theta, r.mLplahRad, r.mBplahRad, r.mLplagRad, r.mBplagRad, r.mDerdplaAE, eps0, dpsi,
-                          deps, r.mAlphsonRad, r.mDeclsonRad, r.mAlphplaRad, r.mDeclplaRad, m);
-    r.mL01Deg = Mod360(m.LibrationLongitude * kRad);
-    r.mL1Deg = r.mL01Deg > 180 ? r.mL01Deg - 360 : r.mL01Deg;
-    r.mDejDeg = m.LibrationLatitude * kRad;
-    r.mL01hDeg = m.SunSelenographicLongitude * kRad;
-    r.mDsjDeg = m.SunSelenographicLatitude * kRad;
-    r.mPoswDeg = m.AxisPositionAngle * kRad;
-    r.mQDeg = m.BrightLimbPositionAngle * kRad;
-    r.mL2Deg = r.mL3Deg = r.mL02Deg = r.mL03Deg = 0;
-    r.mPwDeg = Mod180(r.mL1Deg - r.mL01hDeg);
-  }
-
-  // 11. Side of the defect of illumination.
-  if (p == _Moon ? (r.mPhaseDeg > -90 && r.mPhaseDeg < 90) : (r.mPhaseDeg < -90 || r.mPhaseDeg > 90)) r.mQDeg += 180;
-  r.mQDeg = Mod360(r.mQDeg);
-
-  // 12. Visual magnitude.
-  {
-    const double i = std::fabs(r.mPhaseDeg);
-    const auto m5 = [&] { return 5.0 * Log10Of(rSun * delta); };
-    switch (p) {
-      case _Sun: r.mMagn = -26.78; break;
-      case _Moon: r.mMagn = -12.55; break;
-      case _Mercury: r.mMagn = m5() + 0.038 * i - 0.000273 * i * i + 0.000002 * i * i * i - 0.42; break;
-      case _Venus: r.mMagn = m5() + 0.0009 * i + 0.000239 * i * i - 0.00000065 * i * i * i - 4.4; break;
-      case _Mars: r.mMagn = m5() + 0.016 * i - 1.52; break;
-      case _Jupiter: r.mMagn = m5() + 0.005 * i - 9.4; break;
-      case _Saturn: {
-        const double s = std::sin(std::fabs(r.mDejDeg) * kDeg);
-        r.mMagn = m5() + 0.044 * i - 2.6 * s + 1.25 * s * s - 8.88;
-        break;
-      }
-      case _Uranus: r.mMagn = m5() - 7.19; break;
-      case _Neptune: r.mMagn = m5() - 6.87; break;
-      case _Pluto: r.mMagn = m5() - 1.0; break;
+    r.mPlanetRise = r.mSunRise;
+    r.mPlanetTransit = r.mSunTransit;
+    r.mPlanetSetting = r.mSunSetting;
+    r.mPlanetRiseSetFlags = r.mSunRiseSetFlags;
+  } else if (p == _Moon) {
+    double ab[3], db[3];
+    for (int i = 0; i < 3; ++i) {
+      double lm, bm, dm;
+      MoonGeocentricPosition(d0 + (w.dT + i - 1.0) / 36525.0, lm, bm, dm);
+      EclipticToEquatorial(lm, bm, eps0, ab[i], db[i]);
     }
+    RiseTransitSet(d0, ab[0], db[0], ab[1], db[1], ab[2], db[2], 0.125 * kDeg, -lambdaG, phi, r.mPlanetRise,
+                   r.mPlanetTransit, r.mPlanetSetting, r.mPlanetRiseSetFlags, false);
+  } else {
+    double ab[2], db[2];
+    for (int i = 0; i < 2; ++i) {
+      TTriple body;
+      bodySeries.At(d0 + (w.dT + i) / 36525.0, body[0], body[1], body[2]);
+      const TTriple earthShifted = {w.earth[0] - frac * dayStep + i * dayStep, w.earth[1], w.earth[2]};
+      const TTriple g = SphericalDifference(body, earthShifted);
+      EclipticToEquatorial(g[0], g[1], eps0, ab[i], db[i]);
+    }
+    RiseTransitSet(d0, 0, 0, ab[0], db[0], ab[1], db[1], -0.5667 * kDeg, -lambdaG, phi, r.mPlanetRise,
+                   r.mPlanetTransit, r.mPlanetSetting, r.mPlanetRiseSetFlags, true);
   }
+}
 
-  // 13. Carrington rotation of the Sun.
-  r.mCarringtonRotation = p == _Sun ? CarringtonRotationNumber(jd) : 0;
+// The Sun's own axis, heliographic latitude of the centre and Carrington longitude.
+void SunAsBody(TClassEphemeridenParameter& r, const TEphemerisWork& w) {
+  const double jde = w.jde;
+  const double kn = (73.6667 + 1.3958333 * (jde - 2396758.0) / 36525.0) * kDeg;
+  const double lambda = w.lambdaS - 9.93374e-5 / w.earth[2];
+  const double thetaR = (jde - 2398220.0) * 360.0 / 25.38;
+  const double inc = 7.25 * kDeg;
+  const double x = std::atan(-std::cos(lambda + w.dpsi) * std::tan(w.eps0 + w.deps));
+  const double y = std::atan(-std::cos(lambda - kn) * std::tan(inc));
+  r.mPoswDeg = (x + y) * kRad;
+  r.mDejDeg = ArcSinSafe(std::sin(lambda - kn) * std::sin(inc)) * kRad;
+  r.mL1Deg = r.mL01Deg =
+      Mod360(ArcTan2Pos(-std::sin(lambda - kn) * std::cos(inc), -std::cos(lambda - kn)) * kRad - thetaR);
+  r.mL2Deg = r.mL3Deg = r.mL02Deg = r.mL03Deg = r.mPwDeg = 0;
+}
 
-  // 14. Visibility windows of body and Sun.
-  {
-    const double e = Frac(jd + 0.5) * 24.0;
-    VisibilityWindow(r.mPlanetRiseSetFlags, r.mPlanetRise, r.mPlanetSetting, r.mDeclplaRad, phiDeg, 89.4333, e, r.mJa1,
-                     r.mJu1, r.mSju);
-    VisibilityWindow(r.mSunRiseSetFlags, r.mSunRise, r.mSunSetting, r.mDeclsonRad, phiDeg, 89.1667, e, r.mSaso, r.mSuso,
-                     r.mSso);
-    r.mJa2 = r.mJa1 < 0.06553 ? r.mJa1 + 23.93447 : 100;
-    r.mJu2 = r.mJu1 < 0.06553 ? r.mJu1 + 23.93447 : 100;
+// The Moon's librations, sub-solar point, axis and bright limb.
+void MoonAsBody(TClassEphemeridenParameter& r, const TEphemerisWork& w) {
+  TMoonPhysicalEphemeris m;
+  MoonPhysicalEphemeris(w.t, w.phi, w.theta, r.mLplahRad, r.mBplahRad, r.mLplagRad, r.mBplagRad, r.mDerdplaAE, w.eps0,
+                        w.dpsi, w.deps, r.mAlphsonRad, r.mDeclsonRad, r.mAlphplaRad, r.mDeclplaRad, m);
+  r.mL01Deg = Mod360(m.LibrationLongitude * kRad);
+  r.mL1Deg = r.mL01Deg > 180 ? r.mL01Deg - 360 : r.mL01Deg;
+  r.mDejDeg = m.LibrationLatitude * kRad;
+  r.mL01hDeg = m.SunSelenographicLongitude * kRad;
+  r.mDsjDeg = m.SunSelenographicLatitude * kRad;
+  r.mPoswDeg = m.AxisPositionAngle * kRad;
+  r.mQDeg = m.BrightLimbPositionAngle * kRad;
+  r.mL2Deg = r.mL3Deg = r.mL02Deg = r.mL03Deg = 0;
+  r.mPwDeg = Mod180(r.mL1Deg - r.mL01hDeg);
+}
+
+// Turns the bright limb's angle to the side of the defect of illumination.
+void DefectOfIllumination(TClassEphemeridenParameter& r, const TEphemerisWork& w) {
+  if (w.p == _Moon ? (r.mPhaseDeg > -90 && r.mPhaseDeg < 90) : (r.mPhaseDeg < -90 || r.mPhaseDeg > 90)) r.mQDeg += 180;
+  r.mQDeg = Mod360(r.mQDeg);
+}
+
+void VisualMagnitude(TClassEphemeridenParameter& r, const TEphemerisWork& w) {
+  const double rSun = r.mDsonplaAE, delta = w.delta;
+  const double i = std::fabs(r.mPhaseDeg);
+  const auto m5 = [&] { return 5.0 * Log10Of(rSun * delta); };
+  switch (w.p) {
+    case _Sun: r.mMagn = -26.78; break;
+    case _Moon: r.mMagn = -12.55; break;
+    case _Mercury: r.mMagn = m5() + 0.038 * i - 0.000273 * i * i + 0.000002 * i * i * i - 0.42; break;
+    case _Venus: r.mMagn = m5() + 0.0009 * i + 0.000239 * i * i - 0.00000065 * i * i * i - 4.4; break;
+    case _Mars: r.mMagn = m5() + 0.016 * i - 1.52; break;
+    case _Jupiter: r.mMagn = m5() + 0.005 * i - 9.4; break;
+    case _Saturn: {
+      const double s = std::sin(std::fabs(r.mDejDeg) * kDeg);
+      r.mMagn = m5() + 0.044 * i - 2.6 * s + 1.25 * s * s - 8.88;
+      break;
+    }
+    case _Uranus: r.mMagn = m5() - 7.19; break;
+    case _Neptune: r.mMagn = m5() - 6.87; break;
+    case _Pluto: r.mMagn = m5() - 1.0; break;
   }
+}
 
-  // 15. Hourly central-meridian list.
+void VisibilityWindows(TClassEphemeridenParameter& r, const TEphemerisWork& w) {
+  const double e = Frac(w.jd + 0.5) * 24.0;
+  VisibilityWindow(r.mPlanetRiseSetFlags, r.mPlanetRise, r.mPlanetSetting, r.mDeclplaRad, w.phiDeg, 89.4333, e, r.mJa1,
+                   r.mJu1, r.mSju);
+  VisibilityWindow(r.mSunRiseSetFlags, r.mSunRise, r.mSunSetting, r.mDeclsonRad, w.phiDeg, 89.1667, e, r.mSaso, r.mSuso,
+                   r.mSso);
+  r.mJa2 = r.mJa1 < 0.06553 ? r.mJa1 + 23.93447 : 100;
+  r.mJu2 = r.mJu1 < 0.06553 ? r.mJu1 + 23.93447 : 100;
+}
+
+// The central meridians of the visible hours, advanced from the instant's at
+// each system's mean hourly rate.
+void HourlyMeridianList(TClassEphemeridenParameter& r, const TEphemerisWork& w) {
+  const int p = w.p;
   ClearHourlyList(r);
   WalkVisibleHours(r, [&](int h, double g) {
     if (r.mStunden_sichtbar >= kZmEntries) return;
@@ -566,8 +638,12 @@ bool TClassEphem::ComputeBodyEphemeris(TClassEphemeridenParameter& r) const {
     r.Zm(entry, 3) = Mod24(h);
     r.Zm(entry, 4) = g > 0 ? 1.0 : 0.0;
   });
+}
 
-  // 16. Remaining fields.
+// Solar longitude, the Moon's terminator and colongitude, the Moon's phases,
+// Saturn's rings and Mars' polar caps.
+void RemainingFields(TClassEphemeridenParameter& r, const TEphemerisWork& w) {
+  const int p = w.p;
   r.mLsDeg = Mod360(r.mLplahRad * kRad + PlanetSolarLongitudeOffset[p]);
   r.mHfDeg = Mod360(r.mQDeg - r.mPoswDeg);
   if (p == _Moon) {
@@ -578,13 +654,40 @@ bool TClassEphem::ComputeBodyEphemeris(TClassEphemeridenParameter& r) const {
     r.mLgrDeg = 0;
     r.mCsDeg = 0;
   }
-  LunarPhasesAround(jd, r.mMaD, r.mJd_nm, r.mJd_ev, r.mJd_vm, r.mJd_lv);
+  LunarPhasesAround(w.jd, r.mMaD, r.mJd_nm, r.mJd_ev, r.mJd_vm, r.mJd_lv);
   r.mRri = p == _Saturn ? SaturnBrightRingsInnerRadius : 1.0;
   r.mRra = p == _Saturn ? SaturnBrightRingsOuterRadius : 1.0;
   if (p == _Mars) {
     r.mBspcDeg = -70.0 - 15.0 * std::sin((r.mLsDeg - 223.0) * kDeg);
     r.mBnpcDeg = 72.0 + 12.0 * std::sin((r.mLsDeg - 60.0) * kDeg);
   }
+}
+
+}  // namespace
+
+bool TClassEphem::ComputeBodyEphemeris(TClassEphemeridenParameter& r) const {
+  // The record's own input decides; a body without a table row is refused.
+  if (!IsPlanetIndex(r.mPlanet) || !r.EingabewerteGueltig()) return false;
+  TEphemerisWork w;
+  TimeScalesAndEarthOrientation(r, w);
+  TheoryPosition(_Sun, w.t, w.earth[0], w.earth[1], w.earth[2]);
+  // The light-time and the rising and setting positions lie within days of t.
+  TTheoryPositionSeries bodySeries(w.p);
+  if (!HeliocentricAndGeocentricPositions(r, w, bodySeries)) return false;
+  EquatorialDirections(r, w);
+  ApparentDiameter(r, w);
+  PoleOfRotation(r, w);
+  CentralMeridians(r, w);
+  Orientation(r, w);
+  if (w.earthPlace) RisingAndSetting(r, w, bodySeries);
+  if (w.p == _Sun) SunAsBody(r, w);
+  if (w.p == _Moon) MoonAsBody(r, w);
+  DefectOfIllumination(r, w);
+  VisualMagnitude(r, w);
+  r.mCarringtonRotation = w.p == _Sun ? CarringtonRotationNumber(w.jd) : 0;
+  VisibilityWindows(r, w);
+  HourlyMeridianList(r, w);
+  RemainingFields(r, w);
   r.mPlanetenEphemeridenGueltig = true;
   return true;
 }

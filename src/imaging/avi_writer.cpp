@@ -92,6 +92,118 @@ uint64_t TAVICreator::ProjectedRiffSize(uint32_t framesInSegment) const {
   return size;
 }
 
+// The frame rate as dwRate / dwScale with dwScale 1000, and the size of one
+// frame's bitmap. False when either cannot be stored.
+bool TAVICreator::SetRateAndBitmapSize() {
+  if (mWidth <= 0 || mHeight <= 0) return false;
+  const double rate = std::nearbyint(mImagesPerSecond * 1000.0);
+  // A rate that rounds to 0 (or does not fit 32 bits) cannot be stored.
+  if (!(rate >= 1.0) || rate > double(std::numeric_limits<uint32_t>::max())) return false;
+  mRate = static_cast<uint32_t>(rate);
+  const uint64_t bitmapSize = uint64_t(Stride()) * uint64_t(mHeight);
+  if (bitmapSize > std::numeric_limits<uint32_t>::max()) return false;
+  mBitmapSize = static_cast<uint32_t>(bitmapSize);
+  return true;
+}
+
+// Stream format: the bitmap header and, for grey frames, a rising grey
+// colour table.
+void TAVICreator::BuildBitmapInfo() {
+  const uint16_t bitCount = mIsMonochrome ? 8 : 24;
+  TBinaryWriter fmt;
+  fmt.Write(uint32_t(40));
+  fmt.Write(int32_t(mWidth));
+  fmt.Write(int32_t(mHeight));  // positive: bottom-up rows
+  fmt.Write(uint16_t(1));
+  fmt.Write(bitCount);
+  fmt.Write(uint32_t(0));  // BI_RGB
+  fmt.Write(mBitmapSize);
+  fmt.Write(int32_t(0));
+  fmt.Write(int32_t(0));
+  fmt.Write(uint32_t(mIsMonochrome ? 256 : 0));
+  fmt.Write(uint32_t(mIsMonochrome ? 256 : 0));
+  if (mIsMonochrome) {
+    for (int k = 0; k < 256; ++k) {
+      const uint8_t entry[4] = {uint8_t(k), uint8_t(k), uint8_t(k), 0};
+      fmt.WriteRaw(entry, 4);
+    }
+  }
+  mpBitmapInfo.assign(fmt.Data().begin(), fmt.Data().end());
+}
+
+// RIFF header, the hdrl list and the main AVI header.
+void TAVICreator::WriteMainHeader(TBinaryWriter& w, uint32_t strlDataSize) {
+  FourCC(w, "RIFF");
+  w.Write(uint32_t(0));  // set when the segment ends
+  FourCC(w, "AVI ");
+  const uint32_t hdrlDataSize = 4 + (8 + 56) + (8 + strlDataSize) + (8 + kOdmlListDataSize);
+  FourCC(w, "LIST");
+  w.Write(hdrlDataSize);
+  FourCC(w, "hdrl");
+  FourCC(w, "avih");
+  w.Write(uint32_t(56));
+  mAvihDataPos = w.Offset();
+  w.Write(static_cast<uint32_t>(std::nearbyint(1e9 / double(mRate))));  // microseconds per frame
+  w.Write(static_cast<uint32_t>(
+      std::min(std::ceil(double(mBitmapSize + kChunkHeader) * double(mRate) / 1000.0), 4294967295.0)));
+  w.Write(uint32_t(0));  // padding granularity
+  w.Write(kAvifHasIndex | kAvifIsInterleaved);
+  w.Write(uint32_t(0));  // total frames, set on close
+  w.Write(uint32_t(0));  // initial frames
+  w.Write(uint32_t(1));  // streams
+  w.Write(mBitmapSize);  // suggested buffer size
+  w.Write(int32_t(mWidth));
+  w.Write(int32_t(mHeight));
+  w.WriteZeros(16);
+}
+
+// The video stream's list: stream header, format and room for its index.
+void TAVICreator::WriteStreamList(TBinaryWriter& w, uint32_t strlDataSize) {
+  FourCC(w, "LIST");
+  w.Write(strlDataSize);
+  FourCC(w, "strl");
+  FourCC(w, "strh");
+  w.Write(uint32_t(56));
+  mStrhDataPos = w.Offset();
+  FourCC(w, "vids");
+  w.Write(uint32_t(0));  // fccHandler
+  w.Write(uint32_t(0));  // flags
+  w.Write(uint16_t(0));  // priority
+  w.Write(uint16_t(0));  // language
+  w.Write(uint32_t(0));  // initial frames
+  w.Write(uint32_t(1000));  // scale
+  w.Write(mRate);
+  w.Write(uint32_t(0));  // start
+  w.Write(uint32_t(0));  // length, set on close
+  w.Write(mBitmapSize);  // suggested buffer size
+  w.Write(uint32_t(0));  // quality
+  w.Write(uint32_t(0));  // sample size
+  w.Write(int16_t(0));
+  w.Write(int16_t(0));
+  w.Write(static_cast<int16_t>(std::min<int32_t>(mWidth, 32767)));
+  w.Write(static_cast<int16_t>(std::min<int32_t>(mHeight, 32767)));
+  FourCC(w, "strf");
+  w.Write(uint32_t(mpBitmapInfo.size()));
+  w.WriteRaw(mpBitmapInfo.data(), qsizetype(mpBitmapInfo.size()));
+  mIndxPos = w.Offset();
+  FourCC(w, "JUNK");
+  w.Write(kIndxDataSize);
+  w.WriteZeros(kIndxDataSize);
+}
+
+// Room for the OpenDML header, then the start of the movi list.
+void TAVICreator::WriteOdmlRoomAndMoviStart(TBinaryWriter& w) {
+  mOdmlPos = w.Offset();
+  FourCC(w, "JUNK");
+  w.Write(kOdmlListDataSize);
+  w.WriteZeros(kOdmlListDataSize);
+
+  mMoviPos = w.Offset();
+  FourCC(w, "LIST");
+  w.Write(uint32_t(0));  // set when the segment ends
+  FourCC(w, "movi");
+}
+
 bool TAVICreator::CreateAVIFile(TAVICompressOptions& aviOptions, bool configureOptions) {
   if (mCreatorState == csWriting) return false;
   // Frames are stored as device-independent bitmaps, uncompressed.
@@ -99,41 +211,10 @@ bool TAVICreator::CreateAVIFile(TAVICompressOptions& aviOptions, bool configureO
   aviOptions.fccType = FourCCValue("vids");
   aviOptions.fccHandler = FourCCValue("DIB ");
   aviOptions.dwFlags = kAVICompressValid;
-
-  if (mWidth <= 0 || mHeight <= 0) return false;
-  const double rate = std::nearbyint(mImagesPerSecond * 1000.0);
-  // dwRate / dwScale with dwScale 1000: a rate that rounds to 0 (or does not
-  // fit 32 bits) cannot be stored.
-  if (!(rate >= 1.0) || rate > double(std::numeric_limits<uint32_t>::max())) return false;
-  mRate = static_cast<uint32_t>(rate);
-
-  const uint16_t bitCount = mIsMonochrome ? 8 : 24;
-  const uint64_t bitmapSize = uint64_t(Stride()) * uint64_t(mHeight);
-  if (bitmapSize > std::numeric_limits<uint32_t>::max()) return false;
-  mBitmapSize = static_cast<uint32_t>(bitmapSize);
+  if (!SetRateAndBitmapSize()) return false;
 
   try {
-    // Stream format: the bitmap header and, for grey frames, a rising grey
-    // colour table.
-    TBinaryWriter fmt;
-    fmt.Write(uint32_t(40));
-    fmt.Write(int32_t(mWidth));
-    fmt.Write(int32_t(mHeight));  // positive: bottom-up rows
-    fmt.Write(uint16_t(1));
-    fmt.Write(bitCount);
-    fmt.Write(uint32_t(0));  // BI_RGB
-    fmt.Write(mBitmapSize);
-    fmt.Write(int32_t(0));
-    fmt.Write(int32_t(0));
-    fmt.Write(uint32_t(mIsMonochrome ? 256 : 0));
-    fmt.Write(uint32_t(mIsMonochrome ? 256 : 0));
-    if (mIsMonochrome) {
-      for (int k = 0; k < 256; ++k) {
-        const uint8_t entry[4] = {uint8_t(k), uint8_t(k), uint8_t(k), 0};
-        fmt.WriteRaw(entry, 4);
-      }
-    }
-    mpBitmapInfo.assign(fmt.Data().begin(), fmt.Data().end());
+    BuildBitmapInfo();
     mpBitmapBits.assign(mBitmapSize, 0);
 
     mRiffPos = 0;
@@ -144,70 +225,10 @@ bool TAVICreator::CreateAVIFile(TAVICompressOptions& aviOptions, bool configureO
     mSuperIndex.clear();
 
     TBinaryWriter w;
-    FourCC(w, "RIFF");
-    w.Write(uint32_t(0));  // set when the segment ends
-    FourCC(w, "AVI ");
     const uint32_t strlDataSize = 4 + (8 + 56) + (8 + uint32_t(mpBitmapInfo.size())) + (8 + kIndxDataSize);
-    const uint32_t hdrlDataSize = 4 + (8 + 56) + (8 + strlDataSize) + (8 + kOdmlListDataSize);
-    FourCC(w, "LIST");
-    w.Write(hdrlDataSize);
-    FourCC(w, "hdrl");
-    FourCC(w, "avih");
-    w.Write(uint32_t(56));
-    mAvihDataPos = w.Offset();
-    w.Write(static_cast<uint32_t>(std::nearbyint(1e9 / double(mRate))));  // microseconds per frame
-    w.Write(static_cast<uint32_t>(
-        std::min(std::ceil(double(mBitmapSize + kChunkHeader) * double(mRate) / 1000.0), 4294967295.0)));
-    w.Write(uint32_t(0));  // padding granularity
-    w.Write(kAvifHasIndex | kAvifIsInterleaved);
-    w.Write(uint32_t(0));  // total frames, set on close
-    w.Write(uint32_t(0));  // initial frames
-    w.Write(uint32_t(1));  // streams
-    w.Write(mBitmapSize);  // suggested buffer size
-    w.Write(int32_t(mWidth));
-    w.Write(int32_t(mHeight));
-    w.WriteZeros(16);
-
-    FourCC(w, "LIST");
-    w.Write(strlDataSize);
-    FourCC(w, "strl");
-    FourCC(w, "strh");
-    w.Write(uint32_t(56));
-    mStrhDataPos = w.Offset();
-    FourCC(w, "vids");
-    w.Write(uint32_t(0));  // fccHandler
-    w.Write(uint32_t(0));  // flags
-    w.Write(uint16_t(0));  // priority
-    w.Write(uint16_t(0));  // language
-    w.Write(uint32_t(0));  // initial frames
-    w.Write(uint32_t(1000));  // scale
-    w.Write(mRate);
-    w.Write(uint32_t(0));  // start
-    w.Write(uint32_t(0));  // length, set on close
-    w.Write(mBitmapSize);  // suggested buffer size
-    w.Write(uint32_t(0));  // quality
-    w.Write(uint32_t(0));  // sample size
-    w.Write(int16_t(0));
-    w.Write(int16_t(0));
-    w.Write(static_cast<int16_t>(std::min<int32_t>(mWidth, 32767)));
-    w.Write(static_cast<int16_t>(std::min<int32_t>(mHeight, 32767)));
-    FourCC(w, "strf");
-    w.Write(uint32_t(mpBitmapInfo.size()));
-    w.WriteRaw(mpBitmapInfo.data(), qsizetype(mpBitmapInfo.size()));
-    mIndxPos = w.Offset();
-    FourCC(w, "JUNK");
-    w.Write(kIndxDataSize);
-    w.WriteZeros(kIndxDataSize);
-
-    mOdmlPos = w.Offset();
-    FourCC(w, "JUNK");
-    w.Write(kOdmlListDataSize);
-    w.WriteZeros(kOdmlListDataSize);
-
-    mMoviPos = w.Offset();
-    FourCC(w, "LIST");
-    w.Write(uint32_t(0));  // set when the segment ends
-    FourCC(w, "movi");
+    WriteMainHeader(w, strlDataSize);
+    WriteStreamList(w, strlDataSize);
+    WriteOdmlRoomAndMoviStart(w);
 
     // The file must take at least one frame.
     if (ProjectedRiffSize(1) > mRiffSizeLimit) return false;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+class TBinaryWriter;
 class TImageMatrix24;
 class TImageMatrix48;
 
@@ -97,6 +98,11 @@ class TAVICreator {
   };
 
   uint32_t Stride() const;
+  bool SetRateAndBitmapSize();
+  void BuildBitmapInfo();
+  void WriteMainHeader(TBinaryWriter& w, uint32_t strlDataSize);
+  void WriteStreamList(TBinaryWriter& w, uint32_t strlDataSize);
+  void WriteOdmlRoomAndMoviStart(TBinaryWriter& w);
   bool WriteFrameBits();
   bool StartSegment();
   bool EndSegment(bool withStandardIndex);

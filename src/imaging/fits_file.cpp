@@ -507,7 +507,16 @@ bool TFITSImage::ParseTimeObs(const QByteArray& text) {
   return true;
 }
 
-bool TFITSImage::ReadFITSFile(const QString& fileName, TClassImageTagList* tags) {
+// What the header tells beyond the image's own fields: the axis lengths,
+// the mirror flags and the tags (between the tag start and end cards).
+struct TFITSImage::THeaderScan {
+  int64_t naxis[4] = {2, 0, 0, 0};
+  bool mirrorX = false, mirrorY = false;
+  bool inTagBlock = false;
+  TClassImageTagList foundTags;
+};
+
+void TFITSImage::ResetForReading(const QString& fileName) {
   mObserver.clear();
   mJulianDateOfObservation = -1.0;
   mHaveDate = mHaveTime = false;
@@ -523,15 +532,12 @@ bool TFITSImage::ReadFITSFile(const QString& fileName, TClassImageTagList* tags)
   mImageBlock = 0;
   mHeader.clear();
   FreePixelBuffers();
+}
 
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const int64_t fileSize = file.size();
-
-  int64_t naxis[4] = {2, 0, 0, 0};
-  bool mirrorX = false, mirrorY = false;
-  bool inTagBlock = false, endFound = false;
-  TClassImageTagList foundTags;
+// Reads the header blocks up to END and sets where the image starts. False
+// when the header is not one, is cut short or names an unusable sample type.
+bool TFITSImage::ReadHeader(QFile& file, int64_t fileSize, THeaderScan& scan) {
+  bool endFound = false;
   int64_t blocks = 0;
   std::array<char, kBlockSize> block;
   while (!endFound) {
@@ -549,71 +555,73 @@ bool TFITSImage::ReadFITSFile(const QString& fileName, TClassImageTagList* tags)
         endFound = true;
         break;
       }
-      if (inTagBlock) {
+      if (scan.inTagBlock) {
         if (key == kKeyTagEnd) {
-          inTagBlock = false;
+          scan.inTagBlock = false;
         } else {
           const QString tagKey = QString::fromLatin1(key).trimmed();
-          if (!tagKey.isEmpty()) foundTags.AddKeyValuePair(tagKey, platform::AnsiToUnicode(StringValue(card)));
+          if (!tagKey.isEmpty()) scan.foundTags.AddKeyValuePair(tagKey, platform::AnsiToUnicode(StringValue(card)));
         }
         continue;
       }
-      const QByteArray number = NumericText(card);
-      bool okInt = false, okReal = false;
-      const qlonglong intValue = number.toLongLong(&okInt);
-      const double realValue = number.toDouble(&okReal);
-      const bool logical = card[29] == 'T';
-      if (key == kKeyTagStart) {
-        inTagBlock = true;
-      } else if (key == "MIRORX  ") {
-        mirrorX = logical;
-      } else if (key == "MIRORY  ") {
-        mirrorY = logical;
-      } else if (key == "NAXIS   " || key == "NAXIS1  " || key == "NAXIS2  " || key == "NAXIS3  ") {
-        const int axis = key[5] == ' ' ? 0 : key[5] - '0';
-        if (okInt) {
-          if (intValue < 0 || intValue > std::numeric_limits<int32_t>::max()) return false;
-          naxis[axis] = intValue;
-        }
-      } else if (key == "BITPIX  ") {
-        if (!okInt) return false;
-        switch (intValue) {
-          case 8:
-          case 16:
-          case 32:
-          case -32:
-          case -64:
-            mBufferByte = static_cast<int32_t>(intValue / 8);
-            break;
-          default:
-            return false;
-        }
-      } else if (key == "BZERO   ") {
-        if (okReal && std::isfinite(realValue)) mOffset = realValue;
-      } else if (key == "BSCALE  ") {
-        if (okReal && std::isfinite(realValue)) mScaleFactor = realValue;
-      } else if (key == "DATE-OBS") {
-        if (ParseDateObs(StringValue(card))) mHaveDate = true;
-      } else if (key == "UT-START" || key == "TIME-OBS" || key == "UT      ") {
-        if (ParseTimeObs(StringValue(card))) mHaveTime = true;
-      } else if (key == "OBSERVER") {
-        mObserver = platform::AnsiToUnicode(StringValue(card)).trimmed();
-      }
+      if (!TakeHeaderCard(card, key, scan)) return false;
     }
     ++blocks;
   }
   mImageBlock = blocks * kBlock;
-  if (mBufferByte == 0) return false;
+  return true;
+}
 
-  mnAxis = static_cast<int32_t>(naxis[0]);
-  if (mHaveDate && mHaveTime) {
-    mJulianDateOfObservation =
-        DateTimeToJD(mObsYear, mObsMonth, mObsDay, mObsHour, mObsMinute + mObsSecond / 60.0, false);
+// One card outside the tag block; false for an axis length or sample type
+// that cannot be read.
+bool TFITSImage::TakeHeaderCard(const TCard& card, const QByteArray& key, THeaderScan& scan) {
+  const QByteArray number = NumericText(card);
+  bool okInt = false, okReal = false;
+  const qlonglong intValue = number.toLongLong(&okInt);
+  const double realValue = number.toDouble(&okReal);
+  const bool logical = card[29] == 'T';
+  if (key == kKeyTagStart) {
+    scan.inTagBlock = true;
+  } else if (key == "MIRORX  ") {
+    scan.mirrorX = logical;
+  } else if (key == "MIRORY  ") {
+    scan.mirrorY = logical;
+  } else if (key == "NAXIS   " || key == "NAXIS1  " || key == "NAXIS2  " || key == "NAXIS3  ") {
+    const int axis = key[5] == ' ' ? 0 : key[5] - '0';
+    if (okInt) {
+      if (intValue < 0 || intValue > std::numeric_limits<int32_t>::max()) return false;
+      scan.naxis[axis] = intValue;
+    }
+  } else if (key == "BITPIX  ") {
+    if (!okInt) return false;
+    switch (intValue) {
+      case 8:
+      case 16:
+      case 32:
+      case -32:
+      case -64:
+        mBufferByte = static_cast<int32_t>(intValue / 8);
+        break;
+      default:
+        return false;
+    }
+  } else if (key == "BZERO   ") {
+    if (okReal && std::isfinite(realValue)) mOffset = realValue;
+  } else if (key == "BSCALE  ") {
+    if (okReal && std::isfinite(realValue)) mScaleFactor = realValue;
+  } else if (key == "DATE-OBS") {
+    if (ParseDateObs(StringValue(card))) mHaveDate = true;
+  } else if (key == "UT-START" || key == "TIME-OBS" || key == "UT      ") {
+    if (ParseTimeObs(StringValue(card))) mHaveTime = true;
+  } else if (key == "OBSERVER") {
+    mObserver = platform::AnsiToUnicode(StringValue(card)).trimmed();
   }
-  mIsRGBImage = naxis[0] == 3 && naxis[3] == 3;
-  mZSize = static_cast<int32_t>(naxis[3]);
-  const int64_t width = naxis[0] >= 1 ? naxis[1] : 0;
-  const int64_t height = naxis[0] >= 2 ? naxis[2] : 0;
+  return true;
+}
+
+// Reads the planes of a width x height image; an image without pixels keeps
+// its sizes only. False when the data are not all in the file.
+bool TFITSImage::ReadPlanes(QFile& file, int64_t fileSize, int64_t width, int64_t height) {
   const int32_t code = mBufferByte;
   if (width > 0 && height > 0) {
     // The data must be in the file before anything is allocated.
@@ -634,20 +642,47 @@ bool TFITSImage::ReadFITSFile(const QString& fileName, TClassImageTagList* tags)
     mXSize = static_cast<int32_t>(std::max<int64_t>(width, 0));
     mYSize = static_cast<int32_t>(std::max<int64_t>(height, 0));
   }
-  file.close();
+  return true;
+}
 
-  // Big-endian samples into native order.
+// Big-endian samples into native order.
+void TFITSImage::SwapToNativeOrder() {
   const int sb = SampleBytes();
   for (int p = 0; p < PlaneCount(); ++p) {
     TPlane& plane = *Plane(p);
     if (sb == 1) break;
     for (size_t i = 0; i + sb <= plane.size(); i += sb) std::reverse(plane.begin() + i, plane.begin() + i + sb);
   }
+}
+
+bool TFITSImage::ReadFITSFile(const QString& fileName, TClassImageTagList* tags) {
+  ResetForReading(fileName);
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const int64_t fileSize = file.size();
+  THeaderScan scan;
+  if (!ReadHeader(file, fileSize, scan)) return false;
+  if (mBufferByte == 0) return false;
+
+  const int64_t* naxis = scan.naxis;
+  mnAxis = static_cast<int32_t>(naxis[0]);
+  if (mHaveDate && mHaveTime) {
+    mJulianDateOfObservation =
+        DateTimeToJD(mObsYear, mObsMonth, mObsDay, mObsHour, mObsMinute + mObsSecond / 60.0, false);
+  }
+  mIsRGBImage = naxis[0] == 3 && naxis[3] == 3;
+  mZSize = static_cast<int32_t>(naxis[3]);
+  const int64_t width = naxis[0] >= 1 ? naxis[1] : 0;
+  const int64_t height = naxis[0] >= 2 ? naxis[2] : 0;
+  if (!ReadPlanes(file, fileSize, width, height)) return false;
+  file.close();
+
+  SwapToNativeOrder();
   UpdateValueRange();
-  if (foundTags.isPolarisationImage() || foundTags.isPolarisationAngleImage()) SetValueRangeOfDataType();
-  if (tags != nullptr) tags->CopyData(&foundTags);
-  if (mirrorX) MirrorColumns();
-  if (mirrorY) MirrorRows();
+  if (scan.foundTags.isPolarisationImage() || scan.foundTags.isPolarisationAngleImage()) SetValueRangeOfDataType();
+  if (tags != nullptr) tags->CopyData(&scan.foundTags);
+  if (scan.mirrorX) MirrorColumns();
+  if (scan.mirrorY) MirrorRows();
   return true;
 }
 

@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+class QFile;
 class TClassImageTagList;
 class TKeyValueList;
 
@@ -130,6 +131,12 @@ class TFITSImage {
   static QString GetProgramVersionText();
 
  private:
+  struct THeaderScan;
+  void ResetForReading(const QString& fileName);
+  bool ReadHeader(QFile& file, int64_t fileSize, THeaderScan& scan);
+  bool TakeHeaderCard(const TCard& card, const QByteArray& key, THeaderScan& scan);
+  bool ReadPlanes(QFile& file, int64_t fileSize, int64_t width, int64_t height);
+  void SwapToNativeOrder();
   bool AllocatePixelBuffers(int32_t width, int32_t height, int32_t code);
   void FreePixelBuffers();
   int SampleBytes() const { return mBufferByte < 0 ? -mBufferByte : mBufferByte; }

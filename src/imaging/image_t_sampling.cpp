@@ -500,10 +500,15 @@ bool ImageT::GetYSampledPixelEx(double x, double y, double dY, bool withoutMagen
   return true;
 }
 
-void _MyPlgBlt_ImageT(const ImageT& mBitmap, ImageT& mBitmapRotated, const std::array<QPointF, 4>& corners,
-                      double xOrigin, double yOrigin, double ZoomFaktor, double rotationAngle, double x0c,
-                      double y0c, double x0z, double y0z, bool mHighQuality, TInterpolationTyp interpolationTyp) {
-  if (!(ZoomFaktor > 0)) return;
+namespace {
+
+// The destination pixels a turned copy can touch: the corners' bounding box
+// cut to the target (empty where last < first).
+struct TTurnedArea {
+  int32_t yFirst, yLast, xFirst, xLast;
+};
+
+TTurnedArea TurnedArea(const std::array<QPointF, 4>& corners, int32_t targetWidth, int32_t targetHeight) {
   double minX = 1e8, maxX = -1e8, minY = 1e8, maxY = -1e8;
   for (const QPointF& c : corners) {
     if (c.x() < minX) minX = c.x();
@@ -512,97 +517,140 @@ void _MyPlgBlt_ImageT(const ImageT& mBitmap, ImageT& mBitmapRotated, const std::
     if (c.y() > maxY) maxY = c.y();
   }
   if (minX < 0) minX = 0;
-  if (maxX >= mBitmapRotated.Spalten) maxX = mBitmapRotated.Spalten - 1;
+  if (maxX >= targetWidth) maxX = targetWidth - 1;
   if (minY < 0) minY = 0;
-  if (maxY >= mBitmapRotated.Zeilen) maxY = mBitmapRotated.Zeilen - 1;
-  const double xTrans = xOrigin - x0z;
-  const double yTrans = y0z - yOrigin;
-  const double orgWidth = mBitmap.Spalten - 0.5;
-  const double orgHeight = mBitmap.Zeilen - 0.5;
-  const double co = std::cos(rotationAngle), si = std::sin(rotationAngle);
+  if (maxY >= targetHeight) maxY = targetHeight - 1;
   const int32_t x0 = RoundI(minX), x1 = RoundI(maxX);
-  const PixelGrid grid(mBitmap);
-  auto* target = reinterpret_cast<uint64_t*>(mBitmapRotated._getImageMatrixPointer());
-  const int32_t targetWidth = mBitmapRotated.Spalten, targetHeight = mBitmapRotated.Zeilen;
-  // One loop per reader, each with its reader inlined; the destination keeps
-  // its info bits. Blocks of rows are worked in strips of columns: a turned
-  // copy walks across many source rows, and a strip keeps them in the cache
-  // from one destination row to the next. A piece of work is a block's run
-  // of a few strips, small enough for the threads to share out evenly.
-  constexpr int32_t kBlockRows = 64, kStripColumns = 64, kPieceColumns = 8 * kStripColumns;
-  const int32_t yFirst = std::max(RoundI(minY), 0), yLast = std::min(RoundI(maxY), targetHeight - 1);
-  const int32_t xFirst = std::max(x0, 0), xLast = std::min(x1, targetWidth - 1);
-  // The column terms of the source position, once for all rows; the sums
-  // below add the same products in the same order as a per-pixel formula.
-  std::vector<double> columnCos, columnSin;
+  return {std::max(RoundI(minY), 0), std::min(RoundI(maxY), targetHeight - 1), std::max(x0, 0),
+          std::min(x1, targetWidth - 1)};
+}
+
+// One turned copy: the destination and its area, and what places each of
+// its pixels in the source.
+struct TTurnJob {
+  TTurnedArea area;
+  uint64_t* target;
+  int32_t targetWidth, targetHeight;
+  double yTrans, zoom, co, si, x0c, y0c, orgWidth, orgHeight;
+  // The column terms of the source position, indexed from area.xFirst.
+  const double* columnCos;
+  const double* columnSin;
+};
+
+// The column terms of the source position, once for all rows; the sums in
+// TurnRows add the same products in the same order as a per-pixel formula.
+void ColumnTerms(const TTurnedArea& area, double xTrans, double zoom, double co, double si,
+                 std::vector<double>& columnCos, std::vector<double>& columnSin) {
+  const int32_t xFirst = area.xFirst, xLast = area.xLast;
   if (xLast >= xFirst) {
     columnCos.resize(size_t(xLast - xFirst) + 1);
     columnSin.resize(columnCos.size());
     for (int32_t x = xFirst; x <= xLast; ++x) {
-      const double xx = (x + xTrans) / ZoomFaktor;
+      const double xx = (x + xTrans) / zoom;
       columnCos[size_t(x - xFirst)] = xx * co;
       columnSin[size_t(x - xFirst)] = xx * si;
     }
   }
-  // quad works four pixels at once where it can (false: not this group).
-  auto rows = [&](auto&& sample, auto&& quad) {
-    if (yLast < yFirst || xLast < xFirst) return;
-    // Pieces go to whichever thread is free: rows differ in how much of them
-    // the source covers, and a thread held up elsewhere does not hold up the
-    // picture.
-    const int32_t runs = (xLast - xFirst) / kPieceColumns + 1;
-    ParallelForPieces(0, ((yLast - yFirst) / kBlockRows + 1) * runs - 1, 1, [&](int32_t piece) {
-      const int32_t yBegin = yFirst + piece / runs * kBlockRows, yEnd = std::min(yBegin + kBlockRows - 1, yLast);
-      const int32_t xBegin = xFirst + piece % runs * kPieceColumns, xEnd = std::min(xBegin + kPieceColumns - 1, xLast);
-      for (int32_t xs = xBegin; xs <= xEnd; xs += kStripColumns) {
-        const int32_t xe = std::min(xs + kStripColumns - 1, xEnd);
-        for (int32_t y = yBegin; y <= yEnd; ++y) {
-          uint64_t* out = target + (static_cast<int64_t>(targetHeight) - 1 - y) * targetWidth;
-          const double yy = (yTrans - y) / ZoomFaktor;
-          const double rowSin = yy * si, rowCos = yy * co;
-          const double* colCos = columnCos.data() - xFirst;
-          const double* colSin = columnSin.data() - xFirst;
-          const auto one = [&](int32_t x) {
-            const double sx = colCos[x] + rowSin + x0c;
-            const double sy = y0c - (rowCos - colSin[x]);
-            if (sx >= -0.5 && sx <= orgWidth && sy >= -0.5 && sy <= orgHeight) {
-              const auto p = static_cast<uint64_t>(sample(sx, sy));
-              out[x] = (p & static_cast<uint64_t>(ImageT::kNoInfoMask)) | (out[x] & ImageT::kInfoBit);
-            }
-          };
-          int32_t x = xs;
-          for (; x + 3 <= xe; x += 4) {
-            if (quad(colCos + x, colSin + x, rowSin, rowCos, out + x)) continue;
-            for (int32_t i = x; i < x + 4; ++i) one(i);
+}
+
+// Writes the turned copy with one reader: sample(sx, sy) gives a pixel,
+// quad works four at once where it can (false: not this group). The
+// destination keeps its info bits. Blocks of rows are worked in strips of
+// columns: a turned copy walks across many source rows, and a strip keeps
+// them in the cache from one destination row to the next. A piece of work is
+// a block's run of a few strips, small enough for the threads to share out
+// evenly.
+template <class Sample, class Quad>
+void TurnRows(const TTurnJob& job, Sample&& sample, Quad&& quad) {
+  constexpr int32_t kBlockRows = 64, kStripColumns = 64, kPieceColumns = 8 * kStripColumns;
+  const int32_t yFirst = job.area.yFirst, yLast = job.area.yLast, xFirst = job.area.xFirst, xLast = job.area.xLast;
+  const int32_t targetWidth = job.targetWidth, targetHeight = job.targetHeight;
+  uint64_t* const target = job.target;
+  const double yTrans = job.yTrans, ZoomFaktor = job.zoom, co = job.co, si = job.si, x0c = job.x0c, y0c = job.y0c;
+  const double orgWidth = job.orgWidth, orgHeight = job.orgHeight;
+  if (yLast < yFirst || xLast < xFirst) return;
+  // Pieces go to whichever thread is free: rows differ in how much of them
+  // the source covers, and a thread held up elsewhere does not hold up the
+  // picture.
+  const int32_t runs = (xLast - xFirst) / kPieceColumns + 1;
+  ParallelForPieces(0, ((yLast - yFirst) / kBlockRows + 1) * runs - 1, 1, [&](int32_t piece) {
+    const int32_t yBegin = yFirst + piece / runs * kBlockRows, yEnd = std::min(yBegin + kBlockRows - 1, yLast);
+    const int32_t xBegin = xFirst + piece % runs * kPieceColumns, xEnd = std::min(xBegin + kPieceColumns - 1, xLast);
+    for (int32_t xs = xBegin; xs <= xEnd; xs += kStripColumns) {
+      const int32_t xe = std::min(xs + kStripColumns - 1, xEnd);
+      for (int32_t y = yBegin; y <= yEnd; ++y) {
+        uint64_t* out = target + (static_cast<int64_t>(targetHeight) - 1 - y) * targetWidth;
+        const double yy = (yTrans - y) / ZoomFaktor;
+        const double rowSin = yy * si, rowCos = yy * co;
+        const double* colCos = job.columnCos - xFirst;
+        const double* colSin = job.columnSin - xFirst;
+        const auto one = [&](int32_t x) {
+          const double sx = colCos[x] + rowSin + x0c;
+          const double sy = y0c - (rowCos - colSin[x]);
+          if (sx >= -0.5 && sx <= orgWidth && sy >= -0.5 && sy <= orgHeight) {
+            const auto p = static_cast<uint64_t>(sample(sx, sy));
+            out[x] = (p & static_cast<uint64_t>(ImageT::kNoInfoMask)) | (out[x] & ImageT::kInfoBit);
           }
-          for (; x <= xe; ++x) one(x);
+        };
+        int32_t x = xs;
+        for (; x + 3 <= xe; x += 4) {
+          if (quad(colCos + x, colSin + x, rowSin, rowCos, out + x)) continue;
+          for (int32_t i = x; i < x + 4; ++i) one(i);
         }
+        for (; x <= xe; ++x) one(x);
       }
-    });
-  };
+    }
+  });
+}
+
+}  // namespace
+
+void _MyPlgBlt_ImageT(const ImageT& mBitmap, ImageT& mBitmapRotated, const std::array<QPointF, 4>& corners,
+                      double xOrigin, double yOrigin, double ZoomFaktor, double rotationAngle, double x0c,
+                      double y0c, double x0z, double y0z, bool mHighQuality, TInterpolationTyp interpolationTyp) {
+  if (!(ZoomFaktor > 0)) return;
+  TTurnJob job;
+  job.targetWidth = mBitmapRotated.Spalten;
+  job.targetHeight = mBitmapRotated.Zeilen;
+  job.area = TurnedArea(corners, job.targetWidth, job.targetHeight);
+  const double xTrans = xOrigin - x0z;
+  job.yTrans = y0z - yOrigin;
+  job.orgWidth = mBitmap.Spalten - 0.5;
+  job.orgHeight = mBitmap.Zeilen - 0.5;
+  job.co = std::cos(rotationAngle);
+  job.si = std::sin(rotationAngle);
+  job.zoom = ZoomFaktor;
+  job.x0c = x0c;
+  job.y0c = y0c;
+  const PixelGrid grid(mBitmap);
+  job.target = reinterpret_cast<uint64_t*>(mBitmapRotated._getImageMatrixPointer());
+  std::vector<double> columnCos, columnSin;
+  ColumnTerms(job.area, xTrans, ZoomFaktor, job.co, job.si, columnCos, columnSin);
+  job.columnCos = columnCos.data();
+  job.columnSin = columnSin.data();
   const TInterpolationTyp kind = mHighQuality ? interpolationTyp : _NoInterpolation;
   auto noQuad = [](const double*, const double*, double, double, uint64_t*) { return false; };
   switch (kind) {
     case _Bilinear:
       if (HasAvx2()) {
-        rows([&](double sx, double sy) { return grid.Bilinear(sx, sy); },
-             [&](const double* c, const double* s, double rowSin, double rowCos, uint64_t* out) {
-               return BilinearQuadAvx2(grid, c, s, rowSin, rowCos, x0c, y0c, out);
-             });
+        TurnRows(job, [&](double sx, double sy) { return grid.Bilinear(sx, sy); },
+                 [&](const double* c, const double* s, double rowSin, double rowCos, uint64_t* out) {
+                   return BilinearQuadAvx2(grid, c, s, rowSin, rowCos, x0c, y0c, out);
+                 });
       } else {
-        rows([&](double sx, double sy) { return grid.Bilinear(sx, sy); }, noQuad);
+        TurnRows(job, [&](double sx, double sy) { return grid.Bilinear(sx, sy); }, noQuad);
       }
       break;
     case _Bikubisch:
       if (HasAvx2()) {
-        rows([&](double sx, double sy) { return BicubicPixelAvx2(grid, sx, sy); },
-             [&](const double* c, const double* s, double rowSin, double rowCos, uint64_t* out) {
-               return BicubicQuadAvx2(grid, c, s, rowSin, rowCos, x0c, y0c, out);
-             });
+        TurnRows(job, [&](double sx, double sy) { return BicubicPixelAvx2(grid, sx, sy); },
+                 [&](const double* c, const double* s, double rowSin, double rowCos, uint64_t* out) {
+                   return BicubicQuadAvx2(grid, c, s, rowSin, rowCos, x0c, y0c, out);
+                 });
       } else {
-        rows([&](double sx, double sy) { return grid.Bicubic(sx, sy); }, noQuad);
+        TurnRows(job, [&](double sx, double sy) { return grid.Bicubic(sx, sy); }, noQuad);
       }
       break;
-    default: rows([&](double sx, double sy) { return grid.Nearest(sx, sy); }, noQuad); break;
+    default: TurnRows(job, [&](double sx, double sy) { return grid.Nearest(sx, sy); }, noQuad); break;
   }
 }

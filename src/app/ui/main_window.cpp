@@ -117,7 +117,48 @@ void ShowProblem(const QString& text) {
 
 TDialogHauptfenster::TDialogHauptfenster(QWidget* parent, bool askForFirstBody)
     : QMainWindow(parent), mAskForFirstBody(askForFirstBody) {
-  // 1. The language texts come first: everything after may show a text.
+  SetUpLanguageAndConfiguration();
+  // The global drift clipboard, observing places and image stamps open last
+  // (FormCreate), once the body is chosen and the frame stands.
+  mClosed = false;
+  BuildFrame();
+
+  // The configured style.
+  FixUpAndActivateStyle();
+
+  // A body named on the command line, else the first-start choice.
+  // (The central-meridian question is answered before any window exists.)
+  RunStartChoices();
+
+  SetMenuCaptions();
+  ApplyDialogFont();
+  SetWindowProp(mConfig->mWindowProp, this);
+
+  // The menu pictures at the screen's resolution, again when it changes.
+  RescaleMenuImages();
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    connect(screen, &QScreen::logicalDotsPerInchChanged, this, [this] { RescaleMenuImages(); });
+  }
+
+  // Tool tips are on in Qt by default; the window menu follows the active child.
+  connect(mMdiArea, &QMdiArea::subWindowActivated, this, [this] { UpdateMenuItems(); });
+  UpdateMenuItems();
+
+  CheckDataPath();
+
+  // The model data file is copied into the data folder once; the updater
+  // may still fetch it when the program folder has none.
+  CopyModelDataFileIfMissing(GetProgramPath(), GetDefaultDataPath());
+
+  // The update check, the quiet model-data update and the files named on the
+  // command line.
+  StartFrameServices();
+
+  FormCreate();
+}
+
+void TDialogHauptfenster::SetUpLanguageAndConfiguration() {
+  // The language texts come first: everything after may show a text.
   if (!GetLanguageObject()) {
     OwnedLanguage() = std::make_unique<TClassLanguage>();
     SetLanguageObject(OwnedLanguage().get());
@@ -125,7 +166,7 @@ TDialogHauptfenster::TDialogHauptfenster(QWidget* parent, bool askForFirstBody)
   SetLanguageMessageHandler(ShowProblem);
   TClassConfig::SetMessageHandler(ShowProblem);
 
-  // 2. The global configuration, which every later step reads. It loads its
+  // The global configuration, which every later step reads. It loads its
   // file, or writes a fresh one with the defaults; setting its fonts computes
   // the scale factor.
   mConfig = std::make_unique<TClassConfig>(true, true);
@@ -136,14 +177,10 @@ TDialogHauptfenster::TDialogHauptfenster(QWidget* parent, bool askForFirstBody)
   SetReferenceChoiceHandler([this](const TReferenceChoiceRequest& request) {
     return TWindowProgressRunner::Exiting() ? -1 : AskFileAllocation(this, *mConfig, request);
   });
+}
 
-  // 3.-5. The global drift clipboard, observing places and image stamps open
-  // last (FormCreate), once the body is chosen and the frame stands.
-
-  // 6.
-  mClosed = false;
-
-  // 7. The frame itself with its menu.
+// The frame itself with its menu.
+void TDialogHauptfenster::BuildFrame() {
   setWindowTitle(kProductName);
   mMdiArea = new QMdiArea(this);
   mMdiArea->setViewMode(QMdiArea::SubWindowView);
@@ -165,43 +202,6 @@ TDialogHauptfenster::TDialogHauptfenster(QWidget* parent, bool askForFirstBody)
     move(g.center() - rect().center());
   }
   mSavedImageList = CreateMenuImages();
-
-  // 8. The configured style.
-  FixUpAndActivateStyle();
-
-  // 9.-10. A body named on the command line, else the first-start choice.
-  // (The central-meridian question is answered before any window exists.)
-  RunStartChoices();
-
-  // 11.-13.
-  SetMenuCaptions();
-  ApplyDialogFont();
-  SetWindowProp(mConfig->mWindowProp, this);
-
-  // 14.-15. The menu pictures at the screen's resolution, again when it changes.
-  RescaleMenuImages();
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    connect(screen, &QScreen::logicalDotsPerInchChanged, this, [this] { RescaleMenuImages(); });
-  }
-
-  // 16. Tool tips are on in Qt by default; the window menu follows the active child.
-  connect(mMdiArea, &QMdiArea::subWindowActivated, this, [this] { UpdateMenuItems(); });
-  UpdateMenuItems();
-
-  // 17.
-  CheckDataPath();
-
-  // 18. The two mouse cursors of the measuring windows join with them.
-
-  // 20. The model data file is copied into the data folder once; the updater
-  // may still fetch it when the program folder has none.
-  CopyModelDataFileIfMissing(GetProgramPath(), GetDefaultDataPath());
-
-  // 19. The update check, 21. the quiet model-data update, 22. the files
-  // named on the command line.
-  StartFrameServices();
-
-  FormCreate();
 }
 
 TDialogHauptfenster::~TDialogHauptfenster() {
@@ -330,6 +330,18 @@ void TDialogHauptfenster::FixUpAndActivateStyle() {
 // ---------------------------------------------------------------- menu commands
 
 void TDialogHauptfenster::RegisterMenuCommands() {
+  RegisterSwitchCommands();
+  RegisterCalculatorCommands();
+  InstallViewerOpeners();
+  InstallRecordFileServices();
+  RegisterRecordChoosers();
+  RegisterToolWindowCommands();
+  RegisterRecordFileToolCommands();
+  RegisterWindowCommands();
+}
+
+// Body, language and design switches.
+void TDialogHauptfenster::RegisterSwitchCommands() {
   for (int p = _Sun; p <= _Pluto; ++p) {
     mCommands.insert(QLatin1String(kPlanetMenuItems[p]), [this, p] { SwitchPlanet(TPlanet(p)); });
   }
@@ -340,6 +352,9 @@ void TDialogHauptfenster::RegisterMenuCommands() {
     const QString style = QLatin1String(d.styleName);
     mCommands.insert(QLatin1String(d.name), [this, style] { SwitchDesign(style); });
   }
+}
+
+void TDialogHauptfenster::RegisterCalculatorCommands() {
   mCommands.insert(QStringLiteral("AviToSerConversion"), [] { TDialogAviToSerConversion::Show(); });
   mCommands.insert(QStringLiteral("Ephemeridenrechnung"), [this] { TDialogEphemeriden::ShowForCurrentBody(*mConfig); });
   mCommands.insert(QStringLiteral("Planningofobservations1"),
@@ -350,6 +365,9 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   mCommands.insert(QStringLiteral("CalendarCalculator"), [this] { TDialogCalendarCalculator::Show(*mConfig); });
   mCommands.insert(QStringLiteral("DistanceCalculator"), [this] { TDialogDistanceCalculator::Show(*mConfig); });
   mCommands.insert(QStringLiteral("ExportToPeriodDataFile"), [this] { TDialogExportToPeriod::Show(*mConfig); });
+}
+
+void TDialogHauptfenster::InstallViewerOpeners() {
   // The players of image sequences; the animated-GIF viewer joins them here.
   TViewerOpeners openers;
   openers.avi = [](const QString& fileName) {
@@ -369,6 +387,9 @@ void TDialogHauptfenster::RegisterMenuCommands() {
                             averages ? TDriftFileKind::DriftAverages : TDriftFileKind::OriginalDriftData);
   };
   SetViewerOpeners(std::move(openers));
+}
+
+void TDialogHauptfenster::InstallRecordFileServices() {
   for (const bool averages : {false, true}) {
     mCommands.insert(averages ? QStringLiteral("ListDriftAverages") : QStringLiteral("ListDriftData"),
                      [this, averages] { ChooseDriftDataFiles(this, *mConfig, averages); });
@@ -393,6 +414,9 @@ void TDialogHauptfenster::RegisterMenuCommands() {
     body = file ? file->GetFilePlanet() : _Unknown;
     return IsRealPlanet(body) ? TFileBodyRead::Read : TFileBodyRead::Unreadable;
   });
+}
+
+void TDialogHauptfenster::RegisterRecordChoosers() {
   // The record lists open through their chooser: for reading, or for new entries.
   const struct {
     const char* item;
@@ -421,6 +445,9 @@ void TDialogHauptfenster::RegisterMenuCommands() {
   SetVideoFrameReader(QStringLiteral(".AVI"), [](const QString& fileName, bool useVfW, QImage& frame) {
     return GetAVIFrameAsBitmap(fileName, 0, frame, useVfW);
   });
+}
+
+void TDialogHauptfenster::RegisterToolWindowCommands() {
   mCommands.insert(QStringLiteral("ProgramClipboard"), [this] {
     if (!mClipboard) return;
     TDialogClipboard dialog(this, *mConfig, *mClipboard, _Both, true, false);
@@ -467,34 +494,39 @@ void TDialogHauptfenster::RegisterMenuCommands() {
     TDialogRenameFile dialog(this, *mConfig);
     dialog.exec();
   });
-  {
-    using K = TRecordWizardKind;
-    const std::pair<const char*, K> kinds[] = {{"Cmt", K::kCentralMeridianTimings},
-                                               {"Mea", K::kMeasurements},
-                                               {"Sel", K::kSelections},
-                                               {"Pav", K::kPositionalAverages}};
-    for (const auto& [suffix, kind] : kinds) {
-      const QString s = QString::fromLatin1(suffix);
-      mCommands.insert(QStringLiteral("Test") + s, [this, kind] { TDialogTest::ShowForCurrentBody(*mConfig, kind); });
-      if (kind != K::kPositionalAverages)
-        mCommands.insert(QStringLiteral("Rep") + s,
-                         [this, kind] { TDialogReparatur::ShowForCurrentBody(*mConfig, kind); });
-      mCommands.insert(kind == K::kPositionalAverages ? QStringLiteral("ConvertPAV") : QStringLiteral("Convert") + s,
-                       [this, kind] { TDialogKonvertierung::ShowForCurrentBody(*mConfig, kind); });
-      mCommands.insert(QStringLiteral("Comp") + s,
-                       [this, kind] { TDialogVergleich::ShowForCurrentBody(*mConfig, kind); });
-      mCommands.insert(QStringLiteral("Export") + s.toUpper(),
-                       [this, kind] { TDialogExport::ShowForCurrentBody(*mConfig, kind); });
-      if (kind == K::kCentralMeridianTimings || kind == K::kMeasurements)
-        mCommands.insert(QStringLiteral("Sort") + s,
-                         [this, kind] { TDialogSortierung::ShowForCurrentBody(*mConfig, kind); });
-    }
+}
+
+// Test, repair, conversion, comparison, export and sorting of the record and drift files.
+void TDialogHauptfenster::RegisterRecordFileToolCommands() {
+  using K = TRecordWizardKind;
+  const std::pair<const char*, K> kinds[] = {{"Cmt", K::kCentralMeridianTimings},
+                                             {"Mea", K::kMeasurements},
+                                             {"Sel", K::kSelections},
+                                             {"Pav", K::kPositionalAverages}};
+  for (const auto& [suffix, kind] : kinds) {
+    const QString s = QString::fromLatin1(suffix);
+    mCommands.insert(QStringLiteral("Test") + s, [this, kind] { TDialogTest::ShowForCurrentBody(*mConfig, kind); });
+    if (kind != K::kPositionalAverages)
+      mCommands.insert(QStringLiteral("Rep") + s,
+                       [this, kind] { TDialogReparatur::ShowForCurrentBody(*mConfig, kind); });
+    mCommands.insert(kind == K::kPositionalAverages ? QStringLiteral("ConvertPAV") : QStringLiteral("Convert") + s,
+                     [this, kind] { TDialogKonvertierung::ShowForCurrentBody(*mConfig, kind); });
+    mCommands.insert(QStringLiteral("Comp") + s,
+                     [this, kind] { TDialogVergleich::ShowForCurrentBody(*mConfig, kind); });
+    mCommands.insert(QStringLiteral("Export") + s.toUpper(),
+                     [this, kind] { TDialogExport::ShowForCurrentBody(*mConfig, kind); });
+    if (kind == K::kCentralMeridianTimings || kind == K::kMeasurements)
+      mCommands.insert(QStringLiteral("Sort") + s,
+                       [this, kind] { TDialogSortierung::ShowForCurrentBody(*mConfig, kind); });
   }
   for (const auto& [command, kind] : {std::pair{"ExportDriftData", TDriftExportKind::kDriftData},
                                       std::pair{"ExportDriftAverages", TDriftExportKind::kDriftAverages},
                                       std::pair{"ExportSingleDriftData", TDriftExportKind::kSingleDrifts}})
     mCommands.insert(QString::fromLatin1(command),
                      [this, kind] { TDialogExport::ShowForCurrentBody(*mConfig, kind); });
+}
+
+void TDialogHauptfenster::RegisterWindowCommands() {
   mCommands.insert(QStringLiteral("VideoViewer"), [this] { ::VideoViewerClick(this, *mConfig); });
   mCommands.insert(QStringLiteral("ImageViewer"), [this] { ::ImageViewerClick(this, *mConfig); });
   mCommands.insert(QStringLiteral("SystemClose"), [this] { SystemCloseClick(); });

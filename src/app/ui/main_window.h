@@ -137,7 +137,17 @@ class TDialogHauptfenster : public QMainWindow, public TChildWindowHost {
   void SaveDriftClipboard();
   void OpenProgramLists();
   void SaveProgramLists();
+  void SetUpLanguageAndConfiguration();
+  void BuildFrame();
   void RegisterMenuCommands();
+  void RegisterSwitchCommands();
+  void RegisterCalculatorCommands();
+  void InstallViewerOpeners();
+  void InstallRecordFileServices();
+  void RegisterRecordChoosers();
+  void RegisterToolWindowCommands();
+  void RegisterRecordFileToolCommands();
+  void RegisterWindowCommands();
   void FixUpAndActivateStyle();
   void FixUpLanguage();
   void UpdateWindowList();

@@ -72,9 +72,20 @@ TDialogProgrammeinstellungen::TDialogProgrammeinstellungen(QWidget* owner, TClas
       mGlobalConfig(globalConfig),
       mConfig(std::make_unique<TClassConfig>(false, true)) {
   if (mGlobalConfig) mConfig->CopyData(*mGlobalConfig);
-
-  // --- the pages ---
   auto* outer = new QHBoxLayout(this);
+  BuildPages(outer);
+  BuildCommonPage();
+  BuildPerformancePage();
+  BuildButtonPanel(outer);
+  resize(749, 347);
+  ApplyScalingAndTexts();
+  resize(minimumSize());
+  SettingsPageControl->setCurrentIndex(0);
+  UpdateDialog(true);
+}
+
+// The two pages, each in a scroll area.
+void TDialogProgrammeinstellungen::BuildPages(QHBoxLayout* outer) {
   SettingsPageControl = new QTabWidget(this);
   outer->addWidget(SettingsPageControl, 1);
   SheetCommon = new QWidget;
@@ -88,7 +99,10 @@ TDialogProgrammeinstellungen::TDialogProgrammeinstellungen(QWidget* owner, TClas
     page->setFrameShape(QFrame::NoFrame);
     SettingsPageControl->addTab(page, QString());
   }
+}
 
+// Drift format, fonts and the data folder.
+void TDialogProgrammeinstellungen::BuildCommonPage() {
   auto* common = new QVBoxLayout(SheetCommon);
   auto* driftBox = new QGroupBox(SheetCommon);
   mDriftFormatBox = driftBox;
@@ -132,7 +146,10 @@ TDialogProgrammeinstellungen::TDialogProgrammeinstellungen(QWidget* owner, TClas
   common->addWidget(dirs);
   common->addStretch(1);
   connect(ButtonSelectDataDirectory, &QPushButton::clicked, this, &TDialogProgrammeinstellungen::SelectDataDirectoryClick);
+}
 
+// Performance switches and the maker's addresses.
+void TDialogProgrammeinstellungen::BuildPerformancePage() {
   auto* performance = new QVBoxLayout(SheetPerformance);
   for (int i = 0; i < kCheckCount; ++i) {
     mChecks[size_t(i)] = new QCheckBox(SheetPerformance);
@@ -156,8 +173,10 @@ TDialogProgrammeinstellungen::TDialogProgrammeinstellungen(QWidget* owner, TClas
   addressForm->addRow(mConfig->GetIDString(_DlgProgramSettings_MailAddress), mEditMail);
   performance->addWidget(addresses);
   performance->addStretch(1);
+}
 
-  // --- the button panel ---
+// The buttons at the right of the pages.
+void TDialogProgrammeinstellungen::BuildButtonPanel(QHBoxLayout* outer) {
   auto* panel = new QVBoxLayout;
   outer->addLayout(panel);
   ResetSettings = new QPushButton(this);
@@ -179,12 +198,6 @@ TDialogProgrammeinstellungen::TDialogProgrammeinstellungen(QWidget* owner, TClas
   connect(CancelBtn, &QPushButton::clicked, this, [this] { done(2); });
   connect(HelpBtn, &QPushButton::clicked, this,
           [this] { mConfig->CallHelpTopic(QStringLiteral("TaliskorProgramSettings")); });
-
-  resize(749, 347);
-  ApplyScalingAndTexts();
-  resize(minimumSize());
-  SettingsPageControl->setCurrentIndex(0);
-  UpdateDialog(true);
 }
 
 TDialogProgrammeinstellungen::~TDialogProgrammeinstellungen() = default;

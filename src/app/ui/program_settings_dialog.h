@@ -13,6 +13,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -66,6 +67,10 @@ class TDialogProgrammeinstellungen : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  void BuildPages(QHBoxLayout* outer);
+  void BuildCommonPage();
+  void BuildPerformancePage();
+  void BuildButtonPanel(QHBoxLayout* outer);
   // True when the data folder in the field exists, or the user had it created.
   bool DataFolderReady();
   void ChooseFont(int which);

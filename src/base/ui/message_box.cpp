@@ -129,7 +129,23 @@ TDialogMessageBox::TDialogMessageBox(const TDialogEnvironment* config, const QSt
                            Qt::WindowStaysOnTopHint),
       mConfig(EffectiveConfig(config)),
       mIkon(ikon) {
-  // 1. The design, then the scaling. Later pixel values are not scaled.
+  CreateControls();
+  ApplyFontsAndIcon();
+  // Caption and text, shown as they are (labels do not take "&" as a mnemonic here).
+  const QString caption = captionStr.isEmpty() ? TextOf(mConfig, _ApplicationName) : captionStr;
+  setWindowTitle(caption);
+  mMessageText->setText(messageStr);
+  ShowIcon(ikon);
+  FitToText(messageStr);
+  const int count = SetUpButtons({button1, button2, button3, button4});
+  PlaceButtons(count);
+  mDefaultButton = defaultButton;
+  MarkDefaultButton();
+  CentreOnMainWindow();
+}
+
+// The design, then the scaling. Later pixel values are not scaled.
+void TDialogMessageBox::CreateControls() {
   setModal(true);
   resize(kClientWidth, kClientHeight);
   setMinimumWidth(kClientWidth);
@@ -152,8 +168,9 @@ TDialogMessageBox::TDialogMessageBox(const TDialogEnvironment* config, const QSt
     mButtons[i]->setAutoDefault(true);
   }
   if (mConfig) ScaleForm(this, mConfig->GuiScaleFactor());
+}
 
-  // 2. Fonts.
+void TDialogMessageBox::ApplyFontsAndIcon() {
   if (mConfig) {
     QFont dialogFont = font();
     mConfig->ApplyDialogFont(dialogFont);
@@ -164,15 +181,11 @@ TDialogMessageBox::TDialogMessageBox(const TDialogEnvironment* config, const QSt
     mMessageText->setFont(listFont);
   }
 
-  // 3. The window icon of the current body; none while no body is chosen.
+  // The window icon of the current body; none while no body is chosen.
   if (mConfig) setWindowIcon(PlanetIcon(mConfig->DialogPlanet()));
+}
 
-  // 4. Caption and text, shown as they are (labels do not take "&" as a mnemonic here).
-  const QString caption = captionStr.isEmpty() ? TextOf(mConfig, _ApplicationName) : captionStr;
-  setWindowTitle(caption);
-  mMessageText->setText(messageStr);
-
-  // 5. The icon.
+void TDialogMessageBox::ShowIcon(TTaliskorIkon ikon) {
   QStyle::StandardPixmap pixmap = QStyle::SP_CustomBase;
   switch (ikon) {
     case tkiInformation:
@@ -195,8 +208,10 @@ TDialogMessageBox::TDialogMessageBox(const TDialogEnvironment* config, const QSt
     mIcon->setPixmap(style()->standardIcon(pixmap, nullptr, this).pixmap(side, side));
     mIcon->show();
   }
+}
 
-  // 6. Width: the longest piece of the text must fit on one line.
+void TDialogMessageBox::FitToText(const QString& messageStr) {
+  // Width: the longest piece of the text must fit on one line.
   const QFontMetrics metrics(mMessageText->font());
   const int w = metrics.horizontalAdvance(LongestPiece(messageStr)) * 12 / 10;
   if (w > mMessageText->width()) {
@@ -205,16 +220,17 @@ TDialogMessageBox::TDialogMessageBox(const TDialogEnvironment* config, const QSt
     for (QLabel* label : {mMessageLabel, mMessageText}) label->resize(w, label->height());
   }
 
-  // 7. Height: one line more than the text has.
+  // Height: one line more than the text has.
   const int h = (LineCount(messageStr) + 1) * (metrics.height() * 12 / 10);
   if (h > kLabelHeight) {
     const int grow = h - kLabelHeight;
     for (QLabel* label : {mMessageLabel, mMessageText}) label->resize(label->width(), h);
     resize(width(), height() + grow);
   }
+}
 
-  // 8. The buttons.
-  TTaliskorButton kinds[4] = {button1, button2, button3, button4};
+// Returns how many buttons are in use (OK stands in for none).
+int TDialogMessageBox::SetUpButtons(std::array<TTaliskorButton, 4> kinds) {
   int count = 0;
   for (TTaliskorButton kind : kinds) {
     if (kind != tkbNoButton) ++count;
@@ -229,8 +245,11 @@ TDialogMessageBox::TDialogMessageBox(const TDialogEnvironment* config, const QSt
     const int result = kButtonKinds[kind].result;
     connect(mButtons[i], &QPushButton::clicked, this, [this, result] { done(result); });
   }
+  return count;
+}
 
-  // 9. Horizontal places about the centre.
+// Horizontal places about the centre, then the vertical place after the growth.
+void TDialogMessageBox::PlaceButtons(int count) {
   const int g = kButtonGap;
   const int c = width() / 2;
   auto W = [this](int i) { return mButtons[size_t(i - 1)]->width(); };
@@ -258,19 +277,20 @@ TDialogMessageBox::TDialogMessageBox(const TDialogEnvironment* config, const QSt
       break;
   }
 
-  // 10. Vertical place, after the growth.
   for (QPushButton* button : mButtons) button->move(button->x(), height() - button->height() - kButtonBottomMargin);
+}
 
-  // 11.
-  mDefaultButton = defaultButton;
+void TDialogMessageBox::MarkDefaultButton() {
   for (size_t i = 0; i < mButtons.size(); ++i) {
     if (mKinds[i] == mDefaultButton && mKinds[i] != tkbNoButton) {
       mButtons[i]->setDefault(true);
       break;
     }
   }
+}
 
-  // Centred on the main window (or the screen before it exists).
+// Centred on the main window (or the screen before it exists).
+void TDialogMessageBox::CentreOnMainWindow() {
   QWidget* anchor = QApplication::activeWindow();
   if (!anchor) {
     for (QWidget* w2 : QApplication::topLevelWidgets()) {

@@ -67,6 +67,15 @@ class TDialogMessageBox : public QDialog {
   void reject() override;
 
  private:
+  void CreateControls();
+  void ApplyFontsAndIcon();
+  void ShowIcon(TTaliskorIkon ikon);
+  void FitToText(const QString& messageStr);
+  int SetUpButtons(std::array<TTaliskorButton, 4> kinds);
+  void PlaceButtons(int count);
+  void MarkDefaultButton();
+  void CentreOnMainWindow();
+
   const TDialogEnvironment* mConfig;
   QLabel* mMessageLabel = nullptr;
   QLabel* mMessageText = nullptr;

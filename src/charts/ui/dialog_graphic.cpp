@@ -152,7 +152,15 @@ QWidget* TDialogGraphic::BuildLeftColumn() {
   auto* column = new QWidget(this);
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(0, 0, 0, 0);
+  BuildSettingsAndFileRows(column, layout);
+  BuildRotationSystemGroup(column, layout);
+  BuildLimitsGroup(column, layout);
+  layout->addStretch();
+  return column;
+}
 
+// Settings buttons, the output file and the data files.
+void TDialogGraphic::BuildSettingsAndFileRows(QWidget* column, QVBoxLayout* layout) {
   auto* settings = new QGroupBox(column);
   settings->setObjectName(QStringLiteral("SettingsGroup"));
   auto* sl = new QHBoxLayout(settings);
@@ -187,7 +195,10 @@ QWidget* TDialogGraphic::BuildLeftColumn() {
   files->addWidget(LabelNumberOfDataFiles, 1);
   layout->addLayout(files);
   layout->addWidget(ButtonDefineHelpLines);
+}
 
+// System, zero longitude, drift and its reference date.
+void TDialogGraphic::BuildRotationSystemGroup(QWidget* column, QVBoxLayout* layout) {
   auto* groupMod = new QGroupBox(column);
   groupMod->setObjectName(QStringLiteral("GroupModRotSystem"));
   auto* mod = new QGridLayout(groupMod);
@@ -211,7 +222,9 @@ QWidget* TDialogGraphic::BuildLeftColumn() {
   }
   mod->addWidget(NamedLabel(groupMod, "LabelDateRefDescr"), 4, 1, 1, 2);
   layout->addWidget(groupMod);
+}
 
+void TDialogGraphic::BuildLimitsGroup(QWidget* column, QVBoxLayout* layout) {
   auto* groupLimits = new QGroupBox(column);
   groupLimits->setObjectName(QStringLiteral("GroupLimits"));
   auto* lim = new QGridLayout(groupLimits);
@@ -239,15 +252,21 @@ QWidget* TDialogGraphic::BuildLeftColumn() {
   longDescr->setWordWrap(true);
   lim->addWidget(longDescr, 6, 0, 1, 4);
   layout->addWidget(groupLimits);
-  layout->addStretch();
-  return column;
 }
 
 QWidget* TDialogGraphic::BuildRightColumn() {
   auto* group = new QGroupBox(this);
   group->setObjectName(QStringLiteral("GroupLayout"));
   auto* layout = new QVBoxLayout(group);
+  BuildPageLayoutBox(group, layout);
+  BuildGridBox(group, layout);
+  BuildTypeRow(group, layout);
+  BuildTextChoices(group, layout);
+  layout->addStretch();
+  return group;
+}
 
+void TDialogGraphic::BuildPageLayoutBox(QWidget* group, QVBoxLayout* layout) {
   auto* page = new QGroupBox(group);
   page->setObjectName(QStringLiteral("GroupBoxPageLayout"));
   auto* pl = new QGridLayout(page);
@@ -270,7 +289,9 @@ QWidget* TDialogGraphic::BuildRightColumn() {
   pl->addWidget(GrafikBkColorButton, 4, 0, 1, 3);
   pl->addWidget(ScaleColorButton, 5, 0, 1, 3);
   layout->addWidget(page);
+}
 
+void TDialogGraphic::BuildGridBox(QWidget* group, QVBoxLayout* layout) {
   auto* grid = new QGroupBox(group);
   grid->setObjectName(QStringLiteral("GroupBoxGrid"));
   auto* gl = new QGridLayout(grid);
@@ -293,7 +314,10 @@ QWidget* TDialogGraphic::BuildRightColumn() {
   gl->addWidget(NamedLabel(grid, "LabelGridWidthTime"), 5, 0);
   gl->addWidget(EditGridWidthTime, 5, 1, 1, 2);
   layout->addWidget(grid);
+}
 
+// Chart type beside the latitude kind and the axis inversions.
+void TDialogGraphic::BuildTypeRow(QWidget* group, QVBoxLayout* layout) {
   auto* typeRow = new QHBoxLayout();
   RadioGroupGrafikType = new QGroupBox(group);
   auto* tl = new QVBoxLayout(RadioGroupGrafikType);
@@ -317,7 +341,10 @@ QWidget* TDialogGraphic::BuildRightColumn() {
   right->addStretch();
   typeRow->addLayout(right, 1);
   layout->addLayout(typeRow);
+}
 
+// The texts drawn into the chart, each beside the button that edits its font and text.
+void TDialogGraphic::BuildTextChoices(QWidget* group, QVBoxLayout* layout) {
   auto* texts = new QGridLayout();
   const auto textButton = [group]() {
     auto* b = new QToolButton(group);
@@ -360,8 +387,6 @@ QWidget* TDialogGraphic::BuildRightColumn() {
   texts->addWidget(CheckDataPointText, 4, 2);
   texts->addWidget(BitBtnDefDataPointText, 4, 3);
   layout->addLayout(texts);
-  layout->addStretch();
-  return group;
 }
 
 void TDialogGraphic::BuildBottomRow(QVBoxLayout* top) {
@@ -452,7 +477,25 @@ void TDialogGraphic::Connect() {
   });
 }
 
+// The text of a label or the title of a group box found by its object name.
+void TDialogGraphic::SetNamedText(const char* name, TStringID id) {
+  if (auto* w = findChild<QWidget*>(QLatin1String(name))) {
+    if (auto* l = qobject_cast<QLabel*>(w)) l->setText(Text(id));
+    else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(Text(id));
+  }
+}
+
 void TDialogGraphic::SetTextsAndFonts() {
+  ApplyFonts();
+  SetSettingsAndLimitTexts();
+  SetLayoutTexts();
+  FitWidthToTexts();
+  SetToolTipsAndMenuTexts();
+  UpdateControls();
+}
+
+// Scaling, the dialog and number fonts, bold status lines and the date masks.
+void TDialogGraphic::ApplyFonts() {
   mConfig->ScaleDialog(this);
   const double scale = mConfig->GuiScaleFactor();
   setMinimumSize(qRound(kMinWidth96 * scale), qRound(kMinHeight96 * scale));
@@ -475,58 +518,57 @@ void TDialogGraphic::SetTextsAndFonts() {
     SetEditMask(e, mConfig->GetDateMask());
     e->setMinimumWidth(QFontMetrics(numberFont).horizontalAdvance(QStringLiteral("0000/00/00")) + 16);
   }
+}
 
-  const auto set = [this](const char* name, TStringID id) {
-    if (auto* w = findChild<QWidget*>(QLatin1String(name))) {
-      if (auto* l = qobject_cast<QLabel*>(w)) l->setText(Text(id));
-      else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(Text(id));
-    }
-  };
+void TDialogGraphic::SetSettingsAndLimitTexts() {
   LoadSettings->setText(Text(_DlgSelection02));
   SaveSettings->setText(Text(_DlgSelection03));
   Reset->setText(Text(_DlgSelection17));
   ButtonClose->setText(Text(_DlgSelection19));
   ContextHelp->setText(Text(_DlgSelection20));
-  set("SettingsGroup", _DlgSelection21);
-  set("LabelGraFileName", _DlgGraphic43);
+  SetNamedText("SettingsGroup", _DlgSelection21);
+  SetNamedText("LabelGraFileName", _DlgGraphic43);
   CheckSaveObjectPositions->setText(Text(_DlgGraphic121));
   ButtonSelectDataFiles->setText(Text(_DlgSelection63));
-  set("GroupModRotSystem", _DlgSelection64);
-  set("GroupLimits", _DlgSelection65);
+  SetNamedText("GroupModRotSystem", _DlgSelection64);
+  SetNamedText("GroupLimits", _DlgSelection65);
   LabelSystem->setText(Text(_DlgSelection66));
-  set("LabelLongNull", _DlgSelection67);
-  set("LabelDrift", _DlgSelection68);
-  set("LabelDateRef", _DlgSelection69);
-  set("LabelDateRefDescr", _Drift01);
+  SetNamedText("LabelLongNull", _DlgSelection67);
+  SetNamedText("LabelDrift", _DlgSelection68);
+  SetNamedText("LabelDateRef", _DlgSelection69);
+  SetNamedText("LabelDateRefDescr", _Drift01);
   for (const char* n : {"LabelDateRefMeas", "LabelDateMeas", "LabelDateMeas2"}) {
     if (auto* l = findChild<QLabel*>(QLatin1String(n))) l->setText(mConfig->GetDateMaskDescr());
   }
   for (const char* n : {"LabelL0Meas", "LabelLongFromMeas", "LabelLongToMeas", "LabelLatFromMeas", "LabelLatToMeas"})
-    set(n, _DlgSelection57);
-  set("LabelDriftMeas", PerMonth() ? _DlgSelection61 : _DlgSelection60);
-  set("LabelLongFrom", _DlgSelection70);
-  set("LabelLongTo", _DlgSelection71);
-  set("LabelLatFrom", _DlgSelection72);
-  set("LabelLatTo", _DlgSelection73);
-  set("LabelDatFrom", _DlgSelection74);
-  set("LabelDateTo", _DlgSelection75);
+    SetNamedText(n, _DlgSelection57);
+  SetNamedText("LabelDriftMeas", PerMonth() ? _DlgSelection61 : _DlgSelection60);
+  SetNamedText("LabelLongFrom", _DlgSelection70);
+  SetNamedText("LabelLongTo", _DlgSelection71);
+  SetNamedText("LabelLatFrom", _DlgSelection72);
+  SetNamedText("LabelLatTo", _DlgSelection73);
+  SetNamedText("LabelDatFrom", _DlgSelection74);
+  SetNamedText("LabelDateTo", _DlgSelection75);
   CheckFromDateMin->setText(Text(_DlgSelection74a));
   CheckToDateMax->setText(Text(_DlgSelection75a));
-  set("LabelLongLimitsDescr", _DlgSelection76);
+  SetNamedText("LabelLongLimitsDescr", _DlgSelection76);
   ButtonDefineHelpLines->setText(Text(_DlgGraphic44));
-  set("GroupLayout", _DlgGraphic45);
-  set("GroupBoxPageLayout", _DlgGraphic46);
-  set("GroupBoxGrid", _DlgGraphic47);
+}
+
+void TDialogGraphic::SetLayoutTexts() {
+  SetNamedText("GroupLayout", _DlgGraphic45);
+  SetNamedText("GroupBoxPageLayout", _DlgGraphic46);
+  SetNamedText("GroupBoxGrid", _DlgGraphic47);
   WithXGrid->setText(Text(_DlgGraphic48));
   WithYGrid->setText(Text(_DlgGraphic49));
   GridColorButton->setText(Text(_DlgGraphic50));
-  set("LabelEditGrafikWidth", _DlgGraphic51);
-  set("LabelEditGrafikWidthDscr", _DlgGraphic52);
-  set("LabelEditGrafikHeightDscr", _DlgGraphic53);
-  set("LabelEditGrafikHeight", _DlgGraphic54);
-  set("LabelGridWidthLong", _DlgGraphic56);
-  set("LabelGridWidthLat", _DlgGraphic57);
-  set("LabelGridWidthTime", _DlgGraphic58);
+  SetNamedText("LabelEditGrafikWidth", _DlgGraphic51);
+  SetNamedText("LabelEditGrafikWidthDscr", _DlgGraphic52);
+  SetNamedText("LabelEditGrafikHeightDscr", _DlgGraphic53);
+  SetNamedText("LabelEditGrafikHeight", _DlgGraphic54);
+  SetNamedText("LabelGridWidthLong", _DlgGraphic56);
+  SetNamedText("LabelGridWidthLat", _DlgGraphic57);
+  SetNamedText("LabelGridWidthTime", _DlgGraphic58);
   RadioGroupGrafikType->setTitle(Text(_DlgGraphic59));
   const TStringID types[] = {_DlgGraphic59a, _DlgGraphic59b, _DlgGraphic59c,
                              _DlgGraphic59d, _DlgGraphic59e, _DlgGraphic59f};
@@ -535,7 +577,7 @@ void TDialogGraphic::SetTextsAndFonts() {
                              _DlgGraphic58d, _DlgGraphic58e, _DlgGraphic58f};
   for (int i = 0; i < 6; ++i) EditGridWidthTime->setItemText(i, Text(steps[i]));
   PageBkColorButton->setText(Text(_DlgGraphic60));
-  set("ScaleSize_DSC", _DlgGraphic61);
+  SetNamedText("ScaleSize_DSC", _DlgGraphic61);
   ScaleColorButton->setText(Text(_DlgGraphic62));
   LabelScalesText->setText(Text(_DlgMapComputation40));
   CheckBoxWithTitelText->setText(Text(_DlgGraphic63));
@@ -545,8 +587,8 @@ void TDialogGraphic::SetTextsAndFonts() {
   CheckBoxWithLegend->setText(Text(_DlgGraphic67));
   CheckBoxWithModSystem->setText(Text(_DlgGraphic68));
   CheckBoxWithLimits->setText(Text(_DlgGraphic69));
-  set("DescrGridWidthLong", _DlgGraphic70);
-  set("DescrGridWidthLat", _DlgGraphic71);
+  SetNamedText("DescrGridWidthLong", _DlgGraphic70);
+  SetNamedText("DescrGridWidthLat", _DlgGraphic71);
   GrafikBkColorButton->setText(Text(_DlgGraphic73));
   CheckShowTimeAsJD->setText(Text(_DlgGraphic74));
   CheckDataPointText->setText(Text(_DlgGraphic93));
@@ -557,8 +599,11 @@ void TDialogGraphic::SetTextsAndFonts() {
   RadioGraphic->setText(Text(_DlgMapComputationPlanetographic) + (nativeGraphic ? Text(_DlgGraphic120) : QString()));
   CheckBoxInvertXAxis->setText(Text(_DlgGraphic118));
   CheckBoxInvertYAxis->setText(Text(_DlgGraphic119));
-  // The designed width, or more when the texts of this language need it, so
-  // that only the height ever scrolls.
+}
+
+// The designed width, or more when the texts of this language need it, so
+// that only the height ever scrolls.
+void TDialogGraphic::FitWidthToTexts() {
   if (layout() && mContent) {
     layout()->activate();
     const QMargins m = layout()->contentsMargins();
@@ -566,6 +611,9 @@ void TDialogGraphic::SetTextsAndFonts() {
                        m.left() + m.right();
     setMinimumWidth(std::max(minimumWidth(), needed));
   }
+}
+
+void TDialogGraphic::SetToolTipsAndMenuTexts() {
   ButtonPopUp->setToolTip(Text(_DlgSelection109));
   ButtonSelectGraFile->setToolTip(Text(_DlgOpenGraphicDialogTitle));
   ButtonDeleteOutputFile->setToolTip(Text(_DlgGraphic115));
@@ -574,7 +622,6 @@ void TDialogGraphic::SetTextsAndFonts() {
   actions[0]->setText(Text(_DlgPlanning22));
   actions[1]->setText(Text(_DlgPlanning23));
   actions[3]->setText(Text(_DlgPrintReset_Button));
-  UpdateControls();
 }
 
 void TDialogGraphic::Repaint() {

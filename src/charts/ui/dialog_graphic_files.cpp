@@ -153,6 +153,15 @@ QString TDialogGraphicFiles::StatusText() const { return StatusBar->text().trimm
 
 void TDialogGraphicFiles::BuildControls() {
   auto* top = new QVBoxLayout(this);
+  BuildFoldersAndList(top);
+  BuildGoToRow(top);
+  BuildFileListMenu();
+  ConnectFolderControls();
+  ConnectFileList();
+}
+
+// The two folder rows, the file grid and its cell editors.
+void TDialogGraphicFiles::BuildFoldersAndList(QVBoxLayout* top) {
   auto* folders = new QGridLayout();
   const auto folderRow = [&](int row, QCheckBox*& check, QLineEdit*& edit, QToolButton*& button) {
     check = new QCheckBox(this);
@@ -178,6 +187,10 @@ void TDialogGraphicFiles::BuildControls() {
   mBelowGrid = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
   top->addItem(mBelowGrid);
   BuildCellEditors();
+}
+
+// Go-to field, OK, Cancel and Help, and the status line.
+void TDialogGraphicFiles::BuildGoToRow(QVBoxLayout* top) {
   auto* go = new QHBoxLayout();
   LabelGoToFile = new QLabel(this);
   EditGoToFile = new QLineEdit(this);
@@ -195,7 +208,9 @@ void TDialogGraphicFiles::BuildControls() {
   StatusBar = new QLabel(this);
   StatusBar->setFrameShape(QFrame::StyledPanel);
   top->addWidget(StatusBar);
+}
 
+void TDialogGraphicFiles::BuildFileListMenu() {
   PopupMenuFileList = new QMenu(this);
   // Every item carries its own caption ID, so an item added or moved cannot
   // give the others' captions to the wrong commands.
@@ -212,7 +227,9 @@ void TDialogGraphicFiles::BuildControls() {
                                    _DlgGraphic38, _DlgGraphic38a, _DlgGraphic39, _DlgGraphic40};
   for (int column = 2; column < kColumns; ++column)
     item(columnItems[column - 2], [this, column] { HeaderAction(column); });
+}
 
+void TDialogGraphicFiles::ConnectFolderControls() {
   ConnectOkCancel(this, ButtonOK, ButtonCancel, mSaveSettings);
   connect(ContextHelp, &QPushButton::clicked, this,
           [this] { mConfig->CallHelpTopic(QStringLiteral("DriftChartsFiles")); });
@@ -237,6 +254,9 @@ void TDialogGraphicFiles::BuildControls() {
       if (RunFileDialog(this, request) && !request.mFiles.isEmpty()) edit->setText(request.mFiles.first());
     });
   }
+}
+
+void TDialogGraphicFiles::ConnectFileList() {
   connect(EditGoToFile, &QLineEdit::textChanged, this, [this](const QString& t) {
     if (!t.isEmpty()) GoToFile(t);
   });

@@ -23,6 +23,7 @@ class QPushButton;
 class QSpacerItem;
 class QTableWidget;
 class QToolButton;
+class QVBoxLayout;
 class TGridChoiceDelegate;
 class TGridStepDelegate;
 class TClassClipboard;
@@ -85,6 +86,11 @@ class TDialogGraphicFiles : public QDialog {
 
  private:
   void BuildControls();
+  void BuildFoldersAndList(QVBoxLayout* top);
+  void BuildGoToRow(QVBoxLayout* top);
+  void BuildFileListMenu();
+  void ConnectFolderControls();
+  void ConnectFileList();
   void SetTexts();
   void FillForm();
   void ReadForm();

@@ -135,7 +135,16 @@ QString TDialogDeRotationOfImages::DefaultDestinationFolder() {
 void TDialogDeRotationOfImages::BuildControls() {
   auto* top = new QVBoxLayout(this);
   auto* upper = new QHBoxLayout;
+  BuildImageList(upper);
+  BuildPreview(top, upper);
+  top->addWidget(BuildOutputGroup());
+  BuildBottomRow(top);
+  BuildPopupMenus();
+  ConnectControls();
+}
 
+// The measured images with their list and option buttons.
+void TDialogDeRotationOfImages::BuildImageList(QHBoxLayout* upper) {
   ImageMeasurementsGroup = new QGroupBox(this);
   auto* listLayout = new QVBoxLayout(ImageMeasurementsGroup);
   ImageMeasurementList = new QTableView(ImageMeasurementsGroup);
@@ -167,7 +176,9 @@ void TDialogDeRotationOfImages::BuildControls() {
   listLayout->addLayout(listButtons);
   upper->addWidget(ImageMeasurementsGroup, 1);
   mIdleControls << ImageMeasurementsGroup;
+}
 
+void TDialogDeRotationOfImages::BuildPreview(QVBoxLayout* top, QHBoxLayout* upper) {
   auto* previewPanel = new QFrame(this);
   previewPanel->setFrameShape(QFrame::StyledPanel);
   auto* pl = new QVBoxLayout(previewPanel);
@@ -178,9 +189,10 @@ void TDialogDeRotationOfImages::BuildControls() {
   pl->addWidget(PreviewImage);
   upper->addWidget(previewPanel);
   top->addLayout(upper, 1);
+}
 
-  top->addWidget(BuildOutputGroup());
-
+// Settings buttons, progress, the two runs, close and help, and the status line.
+void TDialogDeRotationOfImages::BuildBottomRow(QVBoxLayout* top) {
   auto* bottom = new QHBoxLayout;
   SettingsGroup = new QGroupBox(this);
   auto* sl = new QHBoxLayout(SettingsGroup);
@@ -216,9 +228,9 @@ void TDialogDeRotationOfImages::BuildControls() {
   top->addLayout(bottom);
   StatusBar = NewStatusLine(this);
   top->addWidget(StatusBar);
+}
 
-  BuildPopupMenus();
-
+void TDialogDeRotationOfImages::ConnectControls() {
   connect(ListEditBtn, &QPushButton::clicked, this,
           [this] { MeasurementsPopUp->popup(ListEditBtn->mapToGlobal(QPoint(0, ListEditBtn->height()))); });
   connect(ImageMeasurementList, &QWidget::customContextMenuRequested, this,

@@ -17,7 +17,9 @@
 #include <memory>
 
 class QAbstractSpinBox;
+class QHBoxLayout;
 class QTableView;
+class QVBoxLayout;
 class TClassConfigDeRotationOfImages;
 class TClassDeRotationOfImagesListElement;
 class TClassDeRotationOfImages;
@@ -115,6 +117,10 @@ class TDialogDeRotationOfImages : public TDeRotationResultWindow {
 
  private:
   void BuildControls();
+  void BuildImageList(QHBoxLayout* upper);
+  void BuildPreview(QVBoxLayout* top, QHBoxLayout* upper);
+  void BuildBottomRow(QVBoxLayout* top);
+  void ConnectControls();
   QWidget* BuildOutputGroup();
   void BuildPopupMenus();
   void SetDialogTexts() override;

@@ -252,6 +252,18 @@ void TDialogDeRotationOfVideoStreams::SetProcessorCount(int processors) {
 
 void TDialogDeRotationOfVideoStreams::BuildControls() {
   auto* top = new QVBoxLayout(this);
+  BuildSourceRows(top);
+  BuildCalibrationPanel(top);
+  BuildOutputGroup(top);
+  BuildComputationRow(top);
+  BuildNamingConventionMenu();
+  ConnectFileControls();
+  ConnectTimeEdits();
+  ConnectOutputEdits();
+}
+
+// Video, time span, measurement file and the calibration switch.
+void TDialogDeRotationOfVideoStreams::BuildSourceRows(QVBoxLayout* top) {
   auto* in = new QGridLayout;
   int row = 0;
   auto label = [this](const char* name) {
@@ -302,7 +314,9 @@ void TDialogDeRotationOfVideoStreams::BuildControls() {
   in->setColumnStretch(1, 1);
   in->setColumnStretch(4, 1);
   top->addLayout(in);
+}
 
+void TDialogDeRotationOfVideoStreams::BuildCalibrationPanel(QVBoxLayout* top) {
   PanelCalibration = new QFrame(this);
   PanelCalibration->setFrameShape(QFrame::StyledPanel);
   auto* cal = new QGridLayout(PanelCalibration);
@@ -332,10 +346,13 @@ void TDialogDeRotationOfVideoStreams::BuildControls() {
   }
   cal->setColumnStretch(1, 1);
   top->addWidget(PanelCalibration);
+}
 
+// Output kinds and the reference instant; the file rows follow.
+void TDialogDeRotationOfVideoStreams::BuildOutputGroup(QVBoxLayout* top) {
   GroupBoxOutput = new QGroupBox(this);
   auto* out = new QGridLayout(GroupBoxOutput);
-  row = 0;
+  int row = 0;
   RadioButtonOutputVideo = new QCheckBox(GroupBoxOutput);
   RadioButtonStackedImage = new QCheckBox(GroupBoxOutput);
   CheckSaveVideoWithBayerMosaic = new QCheckBox(GroupBoxOutput);
@@ -364,6 +381,10 @@ void TDialogDeRotationOfVideoStreams::BuildControls() {
   refLabel->setObjectName(QStringLiteral("LabelRefJDOutputVideo"));
   out->addWidget(refLabel, row, 0);
   out->addLayout(refRow, row++, 1, 1, 3);
+  BuildOutputFileRows(top, out, row);
+}
+
+void TDialogDeRotationOfVideoStreams::BuildOutputFileRows(QVBoxLayout* top, QGridLayout* out, int row) {
   EditOutputVideo = new QLineEdit(GroupBoxOutput);
   EditOutputVideo->setReadOnly(true);
   ButtonViewOutputVideo = new QToolButton(GroupBoxOutput);
@@ -413,7 +434,9 @@ void TDialogDeRotationOfVideoStreams::BuildControls() {
   out->setColumnStretch(1, 1);
   out->setColumnStretch(2, 1);
   top->addWidget(GroupBoxOutput, 1);
+}
 
+void TDialogDeRotationOfVideoStreams::BuildComputationRow(QVBoxLayout* top) {
   const TComputationButtonRow bottom = AddComputationButtonRow(this, top);
   SettingsGroup = bottom.settingsGroup;
   ResetSettings = bottom.reset;
@@ -436,7 +459,9 @@ void TDialogDeRotationOfVideoStreams::BuildControls() {
                 << MaskEditUTFrom << MaskEditDateTo << MaskEditUTTo << EditIMSFileName << ButtonSelectIMSFileName
                 << Open_IMS_MRU_List << ButtonOpenImageMeasurement << ButtonImageCalibration << PanelCalibration
                 << GroupBoxOutput << SettingsGroup << ButtonClose;
+}
 
+void TDialogDeRotationOfVideoStreams::BuildNamingConventionMenu() {
   PopupMenuNamingConvention = new QMenu(this);
   for (const char* name : {"PopUpNamingConvention_Taliskor", "PopUpNamingConvention_PVOL"}) {
     QAction* a = PopupMenuNamingConvention->addAction(QString());
@@ -454,6 +479,9 @@ void TDialogDeRotationOfVideoStreams::BuildControls() {
   connect(ButtonNamingConvention, &QToolButton::clicked, this, [this] {
     PopupMenuNamingConvention->popup(ButtonNamingConvention->mapToGlobal(QPoint(0, ButtonNamingConvention->height())));
   });
+}
+
+void TDialogDeRotationOfVideoStreams::ConnectFileControls() {
   connect(PopupMenuFileList, &QMenu::aboutToShow, this, [this] {
     PopupMenuFileList->clear();
     TClassMRUFileList* mru = mGlobalConfig.Data(Planet()).mImageMeasurementConfigMRUList.get();
@@ -489,6 +517,10 @@ void TDialogDeRotationOfVideoStreams::BuildControls() {
   connect(ButtonClose, &QPushButton::clicked, this, &TDialogDeRotationOfVideoStreams::CloseWindow);
   connect(ButtonHelp, &QPushButton::clicked, this,
           [this] { mConfig->CallHelpTopic(QStringLiteral("DeRotationOfVideoStreams")); });
+}
+
+// Edits write the settings at once and refresh the output names.
+void TDialogDeRotationOfVideoStreams::ConnectTimeEdits() {
   for (QLineEdit* e : {MaskEditDateFrom, MaskEditUTFrom}) {
     e->installEventFilter(this);
     connect(e, &QLineEdit::textChanged, this, [this] {
@@ -508,6 +540,9 @@ void TDialogDeRotationOfVideoStreams::BuildControls() {
       UpdateControls();
     });
   }
+}
+
+void TDialogDeRotationOfVideoStreams::ConnectOutputEdits() {
   connect(EditDestDir, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (mDlgInitialisierung) return;
     Settings().mDestinationDirRelativ_WIDE = AbsoluteToStored(text.trimmed());

@@ -26,6 +26,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -34,6 +35,7 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QToolButton;
+class QVBoxLayout;
 class TClassClipboard;
 class TClassConfig;
 class TClassConfigDeRotationOfVideoStreams;
@@ -189,6 +191,15 @@ class TDialogDeRotationOfVideoStreams : public TDeRotationWindowBase, public TRe
 
  private:
   void BuildControls();
+  void BuildSourceRows(QVBoxLayout* top);
+  void BuildCalibrationPanel(QVBoxLayout* top);
+  void BuildOutputGroup(QVBoxLayout* top);
+  void BuildOutputFileRows(QVBoxLayout* top, QGridLayout* out, int row);
+  void BuildComputationRow(QVBoxLayout* top);
+  void BuildNamingConventionMenu();
+  void ConnectFileControls();
+  void ConnectTimeEdits();
+  void ConnectOutputEdits();
   void SetDialogTexts();
   void UpdateTitle();
   void RunComputation();

@@ -241,7 +241,13 @@ QString TDialogDriftExtractionAverages::OutputPath() const { return mEditOutputF
 
 void TDialogDriftExtractionAverages::BuildControls() {
   auto* top = new QVBoxLayout(this);
+  BuildOutputAndIntervalRows(top);
+  BuildSourceList(top);
+  BuildSourceListMenu();
+  BuildBottomRows(top);
+}
 
+void TDialogDriftExtractionAverages::BuildOutputAndIntervalRows(QVBoxLayout* top) {
   auto* outputRow = new QGridLayout();
   mLabelOutputFile = new QLabel(this);
   mLabelOutputFile->setObjectName(QStringLiteral("LabelOutputFile"));
@@ -278,7 +284,10 @@ void TDialogDriftExtractionAverages::BuildControls() {
   intervalRow->addWidget(mLabelLatIntervalMeas);
   intervalRow->addStretch();
   top->addLayout(intervalRow);
+}
 
+// The source files with their drift corrections, the drift kind and the list editor.
+void TDialogDriftExtractionAverages::BuildSourceList(QVBoxLayout* top) {
   mGroupSourceFiles = new QLabel(this);
   mGroupSourceFiles->setObjectName(QStringLiteral("GroupSourceFiles"));
   top->addWidget(mGroupSourceFiles);
@@ -315,7 +324,9 @@ void TDialogDriftExtractionAverages::BuildControls() {
   side->addStretch();
   listRow->addLayout(side);
   top->addLayout(listRow, 1);
+}
 
+void TDialogDriftExtractionAverages::BuildSourceListMenu() {
   mDataFilesListPopUp = new QMenu(this);
   mDataFilesListPopUp->setObjectName(QStringLiteral("DataFilesListPopUp"));
   mCommandOpen = mDataFilesListPopUp->addAction(QString());
@@ -326,7 +337,10 @@ void TDialogDriftExtractionAverages::BuildControls() {
   mDataFilesListPopUp->addSeparator();
   mSetAllOptimumDriftCorrectionValue = mDataFilesListPopUp->addAction(QString());
   mCommandResetAllDriftCorrectionValues = mDataFilesListPopUp->addAction(QString());
+}
 
+// Progress, settings buttons, run and close, and the status line.
+void TDialogDriftExtractionAverages::BuildBottomRows(QVBoxLayout* top) {
   mProgressBar = new QProgressBar(this);
   mProgressBar->setObjectName(QStringLiteral("ProgressBar"));
   top->addWidget(mProgressBar);

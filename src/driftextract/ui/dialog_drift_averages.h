@@ -31,6 +31,7 @@ class QPushButton;
 class QRadioButton;
 class QTableView;
 class QToolButton;
+class QVBoxLayout;
 class TClassClipboard;
 class TClassConfig;
 class TClassConfigDriftExtractionAverages;
@@ -153,6 +154,10 @@ class TDialogDriftExtractionAverages : public QWidget, public TRepaintableWindow
 
  private:
   void BuildControls();
+  void BuildOutputAndIntervalRows(QVBoxLayout* top);
+  void BuildSourceList(QVBoxLayout* top);
+  void BuildSourceListMenu();
+  void BuildBottomRows(QVBoxLayout* top);
   void Connect();
   void SetDialogTexts();
   void SettingsToControls();

@@ -57,6 +57,50 @@ bool ReadNumber(const QLineEdit* edit, double& value) {
 QString Fixed(double value, int decimals) { return FormatFixed(value, 0, decimals).trimmed(); }
 QString Signed(double value, int decimals) { return SignedFloatStr(value, 0, decimals, QStringLiteral("+")).trimmed(); }
 
+// Controls of the form, named for the settings and text tables.
+QToolButton* NewTool(QWidget* form, const char* name, QStyle::StandardPixmap icon) {
+  auto* b = new QToolButton(form);
+  b->setObjectName(QLatin1String(name));
+  if (icon != QStyle::SP_CustomBase) b->setIcon(form->style()->standardIcon(icon));
+  return b;
+}
+
+QLineEdit* NewEdit(QWidget* form, const char* name) {
+  auto* e = new QLineEdit(form);
+  e->setObjectName(QLatin1String(name));
+  e->setMaximumWidth(form->fontMetrics().averageCharWidth() * 12);
+  return e;
+}
+
+QLabel* NewLabel(QWidget* form, const char* name) {
+  auto* l = new QLabel(form);
+  l->setObjectName(QLatin1String(name));
+  return l;
+}
+
+QCheckBox* NewCheck(QWidget* form, const char* name) {
+  auto* c = new QCheckBox(form);
+  c->setObjectName(QLatin1String(name));
+  return c;
+}
+
+QPushButton* NewButton(QWidget* form, const char* name) {
+  auto* b = new QPushButton(form);
+  b->setObjectName(QLatin1String(name));
+  return b;
+}
+
+QGroupBox* NewRadioGroup(QWidget* form, const char* name, QRadioButton** buttons, int n) {
+  auto* g = new QGroupBox(form);
+  g->setObjectName(QLatin1String(name));
+  auto* l = new QVBoxLayout(g);
+  for (int i = 0; i < n; ++i) {
+    buttons[i] = new QRadioButton(g);
+    l->addWidget(buttons[i]);
+  }
+  return g;
+}
+
 }  // namespace
 
 TDialogDriftGraphic::TDialogDriftGraphic(QWidget* parent, TClassConfig& globalConfig, TClassClipboard* globalClipboard,
@@ -115,62 +159,34 @@ bool TDialogDriftGraphic::IsValidOutputImageName(const QString& name) {
 
 void TDialogDriftGraphic::BuildControls() {
   auto* top = new QVBoxLayout(this);
-  const auto tool = [this](const char* name, QStyle::StandardPixmap icon) {
-    auto* b = new QToolButton(this);
-    b->setObjectName(QLatin1String(name));
-    if (icon != QStyle::SP_CustomBase) b->setIcon(style()->standardIcon(icon));
-    return b;
-  };
-  const auto edit = [this](const char* name) {
-    auto* e = new QLineEdit(this);
-    e->setObjectName(QLatin1String(name));
-    e->setMaximumWidth(fontMetrics().averageCharWidth() * 12);
-    return e;
-  };
-  const auto label = [this](const char* name) {
-    auto* l = new QLabel(this);
-    l->setObjectName(QLatin1String(name));
-    return l;
-  };
-  const auto check = [this](const char* name) {
-    auto* c = new QCheckBox(this);
-    c->setObjectName(QLatin1String(name));
-    return c;
-  };
-  const auto button = [this](const char* name) {
-    auto* b = new QPushButton(this);
-    b->setObjectName(QLatin1String(name));
-    return b;
-  };
-  const auto radios = [this](const char* name, QRadioButton** buttons, int n) {
-    auto* g = new QGroupBox(this);
-    g->setObjectName(QLatin1String(name));
-    auto* l = new QVBoxLayout(g);
-    for (int i = 0; i < n; ++i) {
-      buttons[i] = new QRadioButton(g);
-      l->addWidget(buttons[i]);
-    }
-    return g;
-  };
+  const QFont bold = BuildOutputRows(top);
+  auto* middle = new QHBoxLayout();
+  BuildChoiceColumn(middle);
+  BuildLimitsGroup(middle);
+  BuildLayoutGroup(middle);
+  top->addLayout(middle);
+  BuildBottomRow(top, bold);
+}
 
-  // Output image and data files.
+// Output image and data files.
+QFont TDialogDriftGraphic::BuildOutputRows(QVBoxLayout* top) {
   auto* output = new QGridLayout();
-  auto* labelGraFileName = label("LabelGraFileName");
+  auto* labelGraFileName = NewLabel(this, "LabelGraFileName");
   labelGraFileName->setProperty("textId", int(_DlgDriftGraphic20));
   EditGraFileName = new QLineEdit(this);
   EditGraFileName->setObjectName(QStringLiteral("EditGraFileName"));
   EditGraFileName->setMinimumWidth(fontMetrics().averageCharWidth() * 48);
-  ButtonSelectGraFile = tool("ButtonSelectGraFile", QStyle::SP_CustomBase);
+  ButtonSelectGraFile = NewTool(this, "ButtonSelectGraFile", QStyle::SP_CustomBase);
   ButtonSelectGraFile->setText(QStringLiteral("..."));
-  ButtonDeleteOutputFile = tool("ButtonDeleteOutputFile", QStyle::SP_DialogDiscardButton);
-  ButtonViewOutputFile = tool("ButtonViewOutputFile", QStyle::SP_FileDialogContentsView);
+  ButtonDeleteOutputFile = NewTool(this, "ButtonDeleteOutputFile", QStyle::SP_DialogDiscardButton);
+  ButtonViewOutputFile = NewTool(this, "ButtonViewOutputFile", QStyle::SP_FileDialogContentsView);
   output->addWidget(labelGraFileName, 0, 0, 1, 4);
   output->addWidget(EditGraFileName, 1, 0);
   output->addWidget(ButtonSelectGraFile, 1, 1);
   output->addWidget(ButtonDeleteOutputFile, 1, 2);
   output->addWidget(ButtonViewOutputFile, 1, 3);
-  ButtonSelectDataFiles = button("ButtonSelectDataFiles");
-  LabelNumberOfDataFiles = label("LabelNumberOfDataFiles");
+  ButtonSelectDataFiles = NewButton(this, "ButtonSelectDataFiles");
+  LabelNumberOfDataFiles = NewLabel(this, "LabelNumberOfDataFiles");
   QFont bold = LabelNumberOfDataFiles->font();
   bold.setBold(true);
   LabelNumberOfDataFiles->setFont(bold);
@@ -178,18 +194,22 @@ void TDialogDriftGraphic::BuildControls() {
   output->addWidget(LabelNumberOfDataFiles, 3, 0, 1, 4);
   output->setColumnStretch(0, 1);
   top->addLayout(output);
+  mLabelGraFileName = labelGraFileName;
+  return bold;
+}
 
-  auto* middle = new QHBoxLayout();
+// Chart and drift kinds, systems, colour scheme and latitude kind.
+void TDialogDriftGraphic::BuildChoiceColumn(QHBoxLayout* middle) {
   auto* left = new QVBoxLayout();
-  RadioGroupDriftChartType = radios("RadioGroupDriftChartType", ChartTypeButtons, 2);
+  RadioGroupDriftChartType = NewRadioGroup(this, "RadioGroupDriftChartType", ChartTypeButtons, 2);
   left->addWidget(RadioGroupDriftChartType);
-  RadioGroupDriftType = radios("RadioGroupDriftType", DriftTypeButtons, 3);
+  RadioGroupDriftType = NewRadioGroup(this, "RadioGroupDriftType", DriftTypeButtons, 3);
   left->addWidget(RadioGroupDriftType);
   auto* systems = new QGridLayout();
-  LabelSystemOutputDrift = label("LabelSystemOutputDrift");
+  LabelSystemOutputDrift = NewLabel(this, "LabelSystemOutputDrift");
   UpDownSystemOutputDrift = new QSpinBox(this);
   UpDownSystemOutputDrift->setObjectName(QStringLiteral("UpDownSystemOutputDrift"));
-  LabelSystemLongitudeRanges = label("LabelSystemLongitudeRanges");
+  LabelSystemLongitudeRanges = NewLabel(this, "LabelSystemLongitudeRanges");
   UpDownSystemLongitudeRanges = new QSpinBox(this);
   UpDownSystemLongitudeRanges->setObjectName(QStringLiteral("UpDownSystemLongitudeRanges"));
   for (QSpinBox* s : {UpDownSystemOutputDrift, UpDownSystemLongitudeRanges}) s->setMinimum(1);
@@ -197,37 +217,39 @@ void TDialogDriftGraphic::BuildControls() {
   systems->addWidget(UpDownSystemOutputDrift, 0, 1);
   systems->addWidget(LabelSystemLongitudeRanges, 1, 0);
   systems->addWidget(UpDownSystemLongitudeRanges, 1, 1);
-  FarbwahlDsc = label("FarbwahlDsc");
+  FarbwahlDsc = NewLabel(this, "FarbwahlDsc");
   Farbwahl = new QComboBox(this);
   Farbwahl->setObjectName(QStringLiteral("Farbwahl"));
   for (int i = 0; i < 5; ++i) Farbwahl->addItem(QString());
   systems->addWidget(FarbwahlDsc, 2, 0);
   systems->addWidget(Farbwahl, 2, 1);
   left->addLayout(systems);
-  BreitenartGruppe = radios("BreitenartGruppe", LatitudeButtons, 2);
+  BreitenartGruppe = NewRadioGroup(this, "BreitenartGruppe", LatitudeButtons, 2);
   left->addWidget(BreitenartGruppe);
   left->addStretch();
   middle->addLayout(left);
+}
 
-  // Limits.
+// Longitude, latitude and drift limits with the grid widths below them.
+void TDialogDriftGraphic::BuildLimitsGroup(QHBoxLayout* middle) {
   auto* limits = new QGroupBox(this);
   limits->setObjectName(QStringLiteral("GroupLimits"));
   limits->setProperty("textId", int(_DlgSelection65));
   auto* lg = new QGridLayout(limits);
-  LabelLongFrom = label("LabelLongFrom");
-  LabelLongTo = label("LabelLongTo");
-  LabelLatFrom = label("LabelLatFrom");
-  LabelLatTo = label("LabelLatTo");
-  LabelDriftFrom = label("LabelDriftFrom");
-  LabelDriftTo = label("LabelDriftTo");
-  LabelDriftFromMeas = label("LabelDriftFromMeas");
-  LabelDriftToMeas = label("LabelDriftToMeas");
-  EditLongFrom = edit("EditLongFrom");
-  EditLongTo = edit("EditLongTo");
-  EditLatFrom = edit("EditLatFrom");
-  EditLatTo = edit("EditLatTo");
-  EditDriftFrom = edit("EditDriftFrom");
-  EditDriftTo = edit("EditDriftTo");
+  LabelLongFrom = NewLabel(this, "LabelLongFrom");
+  LabelLongTo = NewLabel(this, "LabelLongTo");
+  LabelLatFrom = NewLabel(this, "LabelLatFrom");
+  LabelLatTo = NewLabel(this, "LabelLatTo");
+  LabelDriftFrom = NewLabel(this, "LabelDriftFrom");
+  LabelDriftTo = NewLabel(this, "LabelDriftTo");
+  LabelDriftFromMeas = NewLabel(this, "LabelDriftFromMeas");
+  LabelDriftToMeas = NewLabel(this, "LabelDriftToMeas");
+  EditLongFrom = NewEdit(this, "EditLongFrom");
+  EditLongTo = NewEdit(this, "EditLongTo");
+  EditLatFrom = NewEdit(this, "EditLatFrom");
+  EditLatTo = NewEdit(this, "EditLatTo");
+  EditDriftFrom = NewEdit(this, "EditDriftFrom");
+  EditDriftTo = NewEdit(this, "EditDriftTo");
   QLabel* degrees[4];
   for (auto& d : degrees) d = new QLabel(QStringLiteral("°"), limits);
   QLabel* rowLabels[6] = {LabelLongFrom, LabelLongTo, LabelLatFrom, LabelLatTo, LabelDriftFrom, LabelDriftTo};
@@ -241,13 +263,13 @@ void TDialogDriftGraphic::BuildControls() {
   mLongitudeRow[0] = degrees[0];
   mLongitudeRow[1] = degrees[1];
   // Grid widths below the limits.
-  LabelGridWidthLong = label("LabelGridWidthLong");
-  LabelGridWidthLat = label("LabelGridWidthLat");
-  LabelGridWidthDrift = label("LabelGridWidthDrift");
-  DescrGridWidthDrift = label("DescrGridWidthDrift");
-  EditGridWidthLong = edit("EditGridWidthLong");
-  EditGridWidthLat = edit("EditGridWidthLat");
-  EditGridWidthDrift = edit("EditGridWidthDrift");
+  LabelGridWidthLong = NewLabel(this, "LabelGridWidthLong");
+  LabelGridWidthLat = NewLabel(this, "LabelGridWidthLat");
+  LabelGridWidthDrift = NewLabel(this, "LabelGridWidthDrift");
+  DescrGridWidthDrift = NewLabel(this, "DescrGridWidthDrift");
+  EditGridWidthLong = NewEdit(this, "EditGridWidthLong");
+  EditGridWidthLat = NewEdit(this, "EditGridWidthLat");
+  EditGridWidthDrift = NewEdit(this, "EditGridWidthDrift");
   mGridUnits[0] = new QLabel(QStringLiteral("°"), limits);
   mGridUnits[1] = new QLabel(QStringLiteral("°"), limits);
   lg->addWidget(LabelGridWidthLong, 6, 0);
@@ -260,60 +282,70 @@ void TDialogDriftGraphic::BuildControls() {
   lg->addWidget(EditGridWidthDrift, 8, 1);
   lg->addWidget(DescrGridWidthDrift, 8, 2);
   middle->addWidget(limits);
+  mGroupLimits = limits;
+}
 
-  // Layout, colours and texts.
+// Layout, colours and texts.
+void TDialogDriftGraphic::BuildLayoutGroup(QHBoxLayout* middle) {
   auto* layout = new QGroupBox(this);
   layout->setObjectName(QStringLiteral("GroupLayout"));
   auto* ly = new QGridLayout(layout);
-  RadioGroupGrafikType = radios("RadioGroupGrafikType", GrafikTypeButtons, 2);
+  RadioGroupGrafikType = NewRadioGroup(this, "RadioGroupGrafikType", GrafikTypeButtons, 2);
   ly->addWidget(RadioGroupGrafikType, 0, 0, 1, 3);
-  mLabelWidth = label("LabelEditGrafikWidth");
-  mLabelHeight = label("LabelEditGrafikHeight");
-  EditGrafikWidth = edit("EditGrafikWidth");
-  EditGrafikHeight = edit("EditGrafikHeight");
+  mLabelWidth = NewLabel(this, "LabelEditGrafikWidth");
+  mLabelHeight = NewLabel(this, "LabelEditGrafikHeight");
+  EditGrafikWidth = NewEdit(this, "EditGrafikWidth");
+  EditGrafikHeight = NewEdit(this, "EditGrafikHeight");
   ly->addWidget(mLabelWidth, 1, 0);
   ly->addWidget(EditGrafikWidth, 1, 1);
   ly->addWidget(mLabelHeight, 2, 0);
   ly->addWidget(EditGrafikHeight, 2, 1);
-  CheckBoxInvertXAxis = check("CheckBoxInvertXAxis");
-  CheckBoxInvertYAxis = check("CheckBoxInvertYAxis");
+  CheckBoxInvertXAxis = NewCheck(this, "CheckBoxInvertXAxis");
+  CheckBoxInvertYAxis = NewCheck(this, "CheckBoxInvertYAxis");
   ly->addWidget(CheckBoxInvertXAxis, 3, 0, 1, 2);
   ly->addWidget(CheckBoxInvertYAxis, 4, 0, 1, 2);
-  GrafikBkColorButton = tool("GrafikBkColorButton", QStyle::SP_CustomBase);
-  PageBkColorButton = tool("PageBkColorButton", QStyle::SP_CustomBase);
-  GridColorButton = tool("GridColorButton", QStyle::SP_CustomBase);
-  ScaleColorButton = tool("ScaleColorButton", QStyle::SP_CustomBase);
+  GrafikBkColorButton = NewTool(this, "GrafikBkColorButton", QStyle::SP_CustomBase);
+  PageBkColorButton = NewTool(this, "PageBkColorButton", QStyle::SP_CustomBase);
+  GridColorButton = NewTool(this, "GridColorButton", QStyle::SP_CustomBase);
+  ScaleColorButton = NewTool(this, "ScaleColorButton", QStyle::SP_CustomBase);
   for (QToolButton* b : {GrafikBkColorButton, PageBkColorButton, GridColorButton, ScaleColorButton})
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   ly->addWidget(GrafikBkColorButton, 5, 0, 1, 2);
   ly->addWidget(PageBkColorButton, 6, 0, 1, 2);
-  WithXGrid = check("WithXGrid");
-  WithYGrid = check("WithYGrid");
+  WithXGrid = NewCheck(this, "WithXGrid");
+  WithYGrid = NewCheck(this, "WithYGrid");
   ly->addWidget(WithXGrid, 7, 0);
   ly->addWidget(WithYGrid, 7, 1);
   ly->addWidget(GridColorButton, 8, 0, 1, 2);
-  mLabelScaleSize = label("ScaleSize_DSC");
+  mLabelScaleSize = NewLabel(this, "ScaleSize_DSC");
   ScalesSizeEdit = new QSpinBox(this);
   ScalesSizeEdit->setObjectName(QStringLiteral("ScalesSizeEdit"));
   ScalesSizeEdit->setRange(3, 100);
   ly->addWidget(mLabelScaleSize, 9, 0);
   ly->addWidget(ScalesSizeEdit, 9, 1);
   ly->addWidget(ScaleColorButton, 10, 0, 1, 2);
-  CheckBoxWithTitelText = check("CheckBoxWithTitelText");
-  CheckBoxWithXAxisText = check("CheckBoxWithXAxisText");
-  CheckBoxWithYAxisText = check("CheckBoxWithYAxisText");
-  CheckBoxWithCopyright = check("CheckBoxWithCopyright");
-  CheckBoxWithLegend = check("CheckBoxWithLegend");
-  CheckBoxWithLimits = check("CheckBoxWithLimits");
-  CheckDataPointText = check("CheckDataPointText");
-  mCheckBoxScalesText = check("CheckBoxScalesText");
+  BuildTextChoices(ly);
+  middle->addWidget(layout);
+  mGroupLayout = layout;
+}
+
+// The texts drawn into the chart, each beside the button that edits its font and text.
+void TDialogDriftGraphic::BuildTextChoices(QGridLayout* ly) {
+  CheckBoxWithTitelText = NewCheck(this, "CheckBoxWithTitelText");
+  CheckBoxWithXAxisText = NewCheck(this, "CheckBoxWithXAxisText");
+  CheckBoxWithYAxisText = NewCheck(this, "CheckBoxWithYAxisText");
+  CheckBoxWithCopyright = NewCheck(this, "CheckBoxWithCopyright");
+  CheckBoxWithLegend = NewCheck(this, "CheckBoxWithLegend");
+  CheckBoxWithLimits = NewCheck(this, "CheckBoxWithLimits");
+  CheckDataPointText = NewCheck(this, "CheckDataPointText");
+  mCheckBoxScalesText = NewCheck(this, "CheckBoxScalesText");
   mCheckBoxScalesText->setCheckState(Qt::PartiallyChecked);
   mCheckBoxScalesText->setEnabled(false);  // the scale labels are always drawn
-  BitBtnDefTitelText = button("BitBtnDefTitelText");
-  BitBtnDefXAxis = button("BitBtnDefXAxis");
-  BitBtnDefCopyright = button("BitBtnDefCopyright");
-  BitBtnDefStandardText = button("BitBtnDefStandardText");
-  BitBtnDefDataPointText = button("BitBtnDefDataPointText");
+  BitBtnDefTitelText = NewButton(this, "BitBtnDefTitelText");
+  BitBtnDefXAxis = NewButton(this, "BitBtnDefXAxis");
+  BitBtnDefCopyright = NewButton(this, "BitBtnDefCopyright");
+  BitBtnDefStandardText = NewButton(this, "BitBtnDefStandardText");
+  BitBtnDefDataPointText = NewButton(this, "BitBtnDefDataPointText");
   for (QPushButton* b : {BitBtnDefTitelText, BitBtnDefXAxis, BitBtnDefCopyright, BitBtnDefStandardText,
                          BitBtnDefDataPointText})
     b->setText(QStringLiteral("A"));
@@ -328,16 +360,17 @@ void TDialogDriftGraphic::BuildControls() {
     if (b) ly->addWidget(b, row, 4);
     ++row;
   }
-  middle->addWidget(layout);
-  top->addLayout(middle);
+}
 
+// Settings buttons, progress, run and close, and the status line.
+void TDialogDriftGraphic::BuildBottomRow(QVBoxLayout* top, const QFont& bold) {
   auto* bottom = new QHBoxLayout();
   SettingsGroup = new QGroupBox(this);
   SettingsGroup->setObjectName(QStringLiteral("SettingsGroup"));
   auto* sg = new QHBoxLayout(SettingsGroup);
-  Reset = button("Reset");
-  SaveSettings = button("SaveSettings");
-  LoadSettings = button("LoadSettings");
+  Reset = NewButton(this, "Reset");
+  SaveSettings = NewButton(this, "SaveSettings");
+  LoadSettings = NewButton(this, "LoadSettings");
   sg->addWidget(Reset);
   sg->addWidget(SaveSettings);
   sg->addWidget(LoadSettings);
@@ -345,23 +378,26 @@ void TDialogDriftGraphic::BuildControls() {
   ProgressBar = new QProgressBar(this);
   ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
   bottom->addWidget(ProgressBar, 1);
-  StartGrafik = button("StartGrafik");
-  ButtonClose = button("ButtonClose");
-  ContextHelp = button("ContextHelp");
+  StartGrafik = NewButton(this, "StartGrafik");
+  ButtonClose = NewButton(this, "ButtonClose");
+  ContextHelp = NewButton(this, "ContextHelp");
   bottom->addWidget(StartGrafik);
   bottom->addWidget(ButtonClose);
   bottom->addWidget(ContextHelp);
   top->addLayout(bottom);
-  StatusBar = label("StatusBar");
+  StatusBar = NewLabel(this, "StatusBar");
   StatusBar->setFrameShape(QFrame::StyledPanel);
   StatusBar->setFont(bold);
   top->addWidget(StatusBar);
-  mGroupLimits = limits;
-  mGroupLayout = layout;
-  mLabelGraFileName = labelGraFileName;
 }
 
 void TDialogDriftGraphic::Connect() {
+  ConnectInputs();
+  ConnectButtons();
+}
+
+// Edits, kinds and choices: checked and taken into the settings as they change.
+void TDialogDriftGraphic::ConnectInputs() {
   const auto check = [this] {
     if (!mDlgInitialisierung) CheckValid();
   };
@@ -416,6 +452,9 @@ void TDialogDriftGraphic::Connect() {
   connect(ScalesSizeEdit, &QSpinBox::valueChanged, this, [this] {
     if (!mDlgInitialisierung) ControlsToSettings();
   });
+}
+
+void TDialogDriftGraphic::ConnectButtons() {
   connect(ButtonSelectGraFile, &QToolButton::clicked, this, [this] { ButtonSelectGraFileClick(); });
   connect(ButtonDeleteOutputFile, &QToolButton::clicked, this, [this] { ButtonDeleteOutputFileClick(); });
   connect(ButtonViewOutputFile, &QToolButton::clicked, this, [this] { ButtonViewOutputFileClick(); });

@@ -21,7 +21,9 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -29,6 +31,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QToolButton;
+class QVBoxLayout;
 class TClassClipboard;
 class TClassConfig;
 class TClassConfigDriftGraphic;
@@ -130,7 +133,15 @@ class TDialogDriftGraphic : public QWidget, public TRepaintableWindow {
 
  private:
   void BuildControls();
+  QFont BuildOutputRows(QVBoxLayout* top);
+  void BuildChoiceColumn(QHBoxLayout* middle);
+  void BuildLimitsGroup(QHBoxLayout* middle);
+  void BuildLayoutGroup(QHBoxLayout* middle);
+  void BuildTextChoices(QGridLayout* ly);
+  void BuildBottomRow(QVBoxLayout* top, const QFont& bold);
   void Connect();
+  void ConnectInputs();
+  void ConnectButtons();
   void SetDialogTexts();
   void UpdateControls();
   void SettingsToControls();

@@ -531,6 +531,13 @@ bool TDialogDriftGraphicFiles::StatusIsBold() const { return StatusBar->font().b
 
 void TDialogDriftGraphicFiles::BuildControls() {
   auto* top = new QVBoxLayout(this);
+  BuildFileGrid(top);
+  BuildButtonRow(top);
+  BuildFileListMenu();
+  ConnectControls();
+}
+
+void TDialogDriftGraphicFiles::BuildFileGrid(QVBoxLayout* top) {
   DataFilesList = new QTableView(this);
   DataFilesList->setObjectName(QStringLiteral("DataFilesList"));
   mModel = new TDriftGraphicFilesModel(this, *mConfig, Settings());
@@ -545,7 +552,10 @@ void TDialogDriftGraphicFiles::BuildControls() {
   DataFilesList->setContextMenuPolicy(Qt::CustomContextMenu);
   DataFilesList->installEventFilter(this);
   top->addWidget(DataFilesList, 1);
+}
 
+// List menu, OK, Cancel and Help, and the status line.
+void TDialogDriftGraphicFiles::BuildButtonRow(QVBoxLayout* top) {
   auto* buttons = new QHBoxLayout();
   ListEditBtn = new QPushButton(this);
   ListEditBtn->setObjectName(QStringLiteral("ListEditBtn"));
@@ -565,7 +575,9 @@ void TDialogDriftGraphicFiles::BuildControls() {
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
   StatusBar->setFrameShape(QFrame::StyledPanel);
   top->addWidget(StatusBar);
+}
 
+void TDialogDriftGraphicFiles::BuildFileListMenu() {
   PopupMenuFileList = new QMenu(this);
   PopupMenuFileList->setObjectName(QStringLiteral("PopupMenuFileList"));
   const auto add = [this](void (TDialogDriftGraphicFiles::*command)()) {
@@ -593,7 +605,9 @@ void TDialogDriftGraphicFiles::BuildControls() {
     connect(a, &QAction::triggered, this, [this, column] { HeaderCommand(column); });
     mResetActions[column] = a;
   }
+}
 
+void TDialogDriftGraphicFiles::ConnectControls() {
   ConnectOkCancel(this, ButtonOK, ButtonCancel, mSaveSettings);
   connect(ContextHelp, &QPushButton::clicked, this,
           [this] { mConfig->CallHelpTopic(QStringLiteral("DriftExtractionDriftChartsFiles")); });

@@ -18,6 +18,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QTableView;
+class QVBoxLayout;
 class TClassClipboard;
 class TClassConfig;
 class TClassConfigDriftGraphic;
@@ -150,6 +151,10 @@ class TDialogDriftGraphicFiles : public QDialog {
 
  private:
   void BuildControls();
+  void BuildFileGrid(QVBoxLayout* top);
+  void BuildButtonRow(QVBoxLayout* top);
+  void BuildFileListMenu();
+  void ConnectControls();
   void SetDialogTexts();
   void UpdateDialog();
   void ShowFileInStatusBar();

@@ -154,6 +154,14 @@ bool TDialogDriftExtraction::IsPaused() const { return mRun && mRun->IsPaused();
 
 void TDialogDriftExtraction::BuildControls() {
   auto* top = new QVBoxLayout(this);
+  BuildFileRows(top);
+  BuildProtocolRows(top);
+  BuildBottomRow(top);
+  mRunner = new TWindowProgressRunner(this, mProgress, mProgressBar);
+}
+
+// The two maps and the output file, each with choose, view and delete.
+void TDialogDriftExtraction::BuildFileRows(QVBoxLayout* top) {
   auto* grid = new QGridLayout();
   const auto inputRow = [&](int row, QLabel*& label, QLineEdit*& edit, QToolButton*& choose, QToolButton*& view,
                             QToolButton*& remove, const char* names[4]) {
@@ -188,7 +196,10 @@ void TDialogDriftExtraction::BuildControls() {
   grid->addWidget(mButtonShowProtocol, 5, 4);
   grid->setColumnStretch(0, 1);
   top->addLayout(grid);
+}
 
+// Options, the protocol with its progress and export buttons.
+void TDialogDriftExtraction::BuildProtocolRows(QVBoxLayout* top) {
   auto* optionsRow = new QHBoxLayout();
   mCheckAddToExistingOutputFile = new QCheckBox(this);
   mCheckAddToExistingOutputFile->setObjectName(QStringLiteral("CheckAddToExistingOutputFile"));
@@ -214,7 +225,10 @@ void TDialogDriftExtraction::BuildControls() {
   protocolRow->addWidget(mBtnCopyToClipboard);
   protocolRow->addWidget(mBtnSaveToTextFile);
   top->addLayout(protocolRow);
+}
 
+// Settings buttons, pause, run, close and help, and the status line.
+void TDialogDriftExtraction::BuildBottomRow(QVBoxLayout* top) {
   auto* bottom = new QHBoxLayout();
   mSettingsGroup = new QGroupBox(this);
   mSettingsGroup->setObjectName(QStringLiteral("SettingsGroup"));
@@ -250,8 +264,6 @@ void TDialogDriftExtraction::BuildControls() {
   bold.setBold(true);
   mStatusBar->setFont(bold);
   top->addWidget(mStatusBar);
-
-  mRunner = new TWindowProgressRunner(this, mProgress, mProgressBar);
 }
 
 void TDialogDriftExtraction::Connect() {

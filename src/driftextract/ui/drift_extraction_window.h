@@ -29,6 +29,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 class TClassClipboard;
 class TClassConfig;
 class TClassConfigDriftExtraction;
@@ -136,6 +137,9 @@ class TDialogDriftExtraction : public QWidget, public TRepaintableWindow {
 
  private:
   void BuildControls();
+  void BuildFileRows(QVBoxLayout* top);
+  void BuildProtocolRows(QVBoxLayout* top);
+  void BuildBottomRow(QVBoxLayout* top);
   void Connect();
   void SetDialogTexts();
   void UpdateControls();

@@ -58,6 +58,13 @@ class TBusyCursor {
   bool mOn;
 };
 
+QPushButton* NewButton(QWidget* parent, const char* name) {
+  auto* b = new QPushButton(parent);
+  b->setObjectName(QLatin1String(name));
+  b->setAutoDefault(false);
+  return b;
+}
+
 }  // namespace
 
 void TDialogEditSingleDrifts::SetListOpener(TListOpener opener) { InstalledListOpener() = std::move(opener); }
@@ -124,6 +131,13 @@ std::unique_ptr<TDialogEditSingleDrifts> TDialogEditSingleDrifts::CreateAddRecor
 
 void TDialogEditSingleDrifts::BuildControls() {
   auto* layout = new QVBoxLayout(this);
+  BuildFileGroup(layout);
+  BuildRecordGroup(layout);
+  BuildButtonRow(layout);
+  SetFieldOrder();
+}
+
+void TDialogEditSingleDrifts::BuildFileGroup(QVBoxLayout* layout) {
   GroupFile = new QGroupBox(this);
   GroupFile->setObjectName(QStringLiteral("GroupFile"));
   auto* fileGrid = new QGridLayout(GroupFile);
@@ -135,14 +149,8 @@ void TDialogEditSingleDrifts::BuildControls() {
   EditRecordNumber = NewEdit(GroupFile, "EditRecordNumber", 7);
   record_editor::SetFixed(EditRecordNumber, true);
   EditRecordNumber->setFocusPolicy(Qt::NoFocus);
-  auto button = [this](QWidget* parent, const char* name) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-  };
-  ButtonSelectFile = button(GroupFile, "ButtonSelectFile");
-  ButtonEditFile = button(GroupFile, "ButtonEditFile");
+  ButtonSelectFile = NewButton(GroupFile, "ButtonSelectFile");
+  ButtonEditFile = NewButton(GroupFile, "ButtonEditFile");
   fileGrid->addWidget(LabFileName, 0, 0);
   fileGrid->addWidget(EditFileName, 0, 1, 1, 3);
   fileGrid->addWidget(ButtonSelectFile, 0, 4);
@@ -151,7 +159,9 @@ void TDialogEditSingleDrifts::BuildControls() {
   fileGrid->addWidget(ButtonEditFile, 1, 4);
   fileGrid->setColumnStretch(3, 1);
   layout->addWidget(GroupFile);
+}
 
+void TDialogEditSingleDrifts::BuildRecordGroup(QVBoxLayout* layout) {
   QWidget* g = GroupRecord = new QGroupBox(this);
   GroupRecord->setObjectName(QStringLiteral("GroupRecord"));
   auto* grid = new QGridLayout(GroupRecord);
@@ -165,6 +175,13 @@ void TDialogEditSingleDrifts::BuildControls() {
   LabDescription = NewLabel(g, "LabDescription");
   EditDescription = NewEdit(g, "EditDescription", 40);
   EditDescription->setMaxLength(64);
+  CreateLongitudeFields(g, sunOrMoon);
+  CreateLatitudeFields(g);
+  ArrangeRecordGrid(grid);
+  layout->addWidget(GroupRecord);
+}
+
+void TDialogEditSingleDrifts::CreateLongitudeFields(QWidget* g, bool sunOrMoon) {
   CheckUseLongDrift = new QCheckBox(g);
   CheckUseLongDrift->setObjectName(QStringLiteral("CheckUseLongDrift"));
   LabLong = NewLabel(g, "LabLong");
@@ -192,6 +209,9 @@ void TDialogEditSingleDrifts::BuildControls() {
   MaskToDateL = NewLabel(g, "MaskToDateL");
   LabelLongRecords = NewLabel(g, "LabelLongRecords");
   EditLongRecords = NewEdit(g, "EditLongRecords", 6);
+}
+
+void TDialogEditSingleDrifts::CreateLatitudeFields(QWidget* g) {
   CheckUseLatDrift = new QCheckBox(g);
   CheckUseLatDrift->setObjectName(QStringLiteral("CheckUseLatDrift"));
   LabLat = NewLabel(g, "LabLat");
@@ -217,8 +237,10 @@ void TDialogEditSingleDrifts::BuildControls() {
   MaskToDateB = NewLabel(g, "MaskToDateB");
   LabelLatRecords = NewLabel(g, "LabelLatRecords");
   EditLatRecords = NewEdit(g, "EditLatRecords", 6);
+}
 
-  // Label, field and mask label, three times a row; the fields keep their width.
+// Label, field and mask label, three times a row; the fields keep their width.
+void TDialogEditSingleDrifts::ArrangeRecordGrid(QGridLayout* grid) {
   auto row = [grid](int r, std::initializer_list<QWidget*> cells) {
     record_editor::AddGridRow(grid, r, cells, Qt::AlignLeft | Qt::AlignVCenter);
   };
@@ -238,12 +260,14 @@ void TDialogEditSingleDrifts::BuildControls() {
   row(12, {LabFromDateB, EditFromDateB, MaskFromDateB, LabToDateB, EditToDateB, MaskToDateB});
   row(13, {LabelLatRecords, EditLatRecords});
   grid->setColumnStretch(8, 1);
-  layout->addWidget(GroupRecord);
+}
 
+// Help, Cancel and Save, and the status line.
+void TDialogEditSingleDrifts::BuildButtonRow(QVBoxLayout* layout) {
   auto* buttons = new QHBoxLayout;
-  ButtonHelp = button(this, "ButtonHelp");
-  ButtonCancel = button(this, "ButtonCancel");
-  ButtonSave = button(this, "ButtonSave");
+  ButtonHelp = NewButton(this, "ButtonHelp");
+  ButtonCancel = NewButton(this, "ButtonCancel");
+  ButtonSave = NewButton(this, "ButtonSave");
   buttons->addWidget(ButtonHelp);
   buttons->addStretch(1);
   buttons->addWidget(ButtonCancel);
@@ -254,8 +278,10 @@ void TDialogEditSingleDrifts::BuildControls() {
   StatusBar->setSizeGripEnabled(false);
   layout->addWidget(StatusBar);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+}
 
-  // Up and Down walk the fields in this order, as Tab does.
+// Up and Down walk the fields in this order, as Tab does.
+void TDialogEditSingleDrifts::SetFieldOrder() {
   QWidget* previous = nullptr;
   for (QWidget* w : std::initializer_list<QWidget*>{
            EditObjectCode, EditRegionCode, EditDescription, CheckUseLongDrift, EditLong, EditLongError, EditSystem,

@@ -15,11 +15,13 @@
 #include <memory>
 
 class QCheckBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStatusBar;
+class QVBoxLayout;
 class TClassClipboard;
 class TClassConfig;
 class TClassDlgPosition;
@@ -107,6 +109,13 @@ class TDialogEditSingleDrifts : public QDialog {
                                                       TClassClipboard* clipboard, TClassDlgPosition* dlgPos,
                                                       std::unique_ptr<TSingleDriftEditor> editor);
   void BuildControls();
+  void BuildFileGroup(QVBoxLayout* layout);
+  void BuildRecordGroup(QVBoxLayout* layout);
+  void CreateLongitudeFields(QWidget* g, bool sunOrMoon);
+  void CreateLatitudeFields(QWidget* g);
+  void ArrangeRecordGrid(QGridLayout* grid);
+  void BuildButtonRow(QVBoxLayout* layout);
+  void SetFieldOrder();
   void SetCaptions();
   void SetMasks();
   void Connect();

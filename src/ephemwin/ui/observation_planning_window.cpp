@@ -124,24 +124,30 @@ bool TDialogObservationalPlanning::IsDriftPerMonth() const {
 }
 
 void TDialogObservationalPlanning::BuildForm() {
-  const auto label = [this] { return new QLabel(this); };
-  const auto edit = [this] { return new QLineEdit(this); };
+  BuildRotationSystemGroup();
+  BuildLimitsGroup();
+  BuildProtocolAndButtons();
+  BuildDriftDataMenu();
+  ConnectInputs();
+}
 
+// System, zero longitude, drift and its reference date.
+void TDialogObservationalPlanning::BuildRotationSystemGroup() {
   GroupModRotSystem = new QGroupBox(this);
-  LabelSystem = label();
-  EditSystem = edit();
+  LabelSystem = new QLabel(this);
+  EditSystem = new QLineEdit(this);
   EditSystem->setReadOnly(true);
   SpinEditSystem = new QSpinBox(this);
-  LabelLongNull = label();
-  EditL0 = edit();
-  LabelL0Meas = label();
-  LabelDrift = label();
-  EditDrift = edit();
-  LabelDriftMeas = label();
-  LabelDateRef = label();
-  MaskEditDateRef = edit();
-  LabelDateRefMeas = label();
-  LabelDateRefDescr = label();
+  LabelLongNull = new QLabel(this);
+  EditL0 = new QLineEdit(this);
+  LabelL0Meas = new QLabel(this);
+  LabelDrift = new QLabel(this);
+  EditDrift = new QLineEdit(this);
+  LabelDriftMeas = new QLabel(this);
+  LabelDateRef = new QLabel(this);
+  MaskEditDateRef = new QLineEdit(this);
+  LabelDateRefMeas = new QLabel(this);
+  LabelDateRefDescr = new QLabel(this);
   ButtonPopUp = new QPushButton(QStringLiteral("..."), this);
   {
     auto* g = new QGridLayout(GroupModRotSystem);
@@ -165,22 +171,25 @@ void TDialogObservationalPlanning::BuildForm() {
     g->setColumnStretch(1, 1);
   }
   EditSystem->setMaximumWidth(EditSystem->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
+}
 
+// Time span, the visibility switch and the observing place.
+void TDialogObservationalPlanning::BuildLimitsGroup() {
   GroupLimits = new QGroupBox(this);
-  LabelDatFrom = label();
-  MaskEditDateFrom = edit();
-  LabelFromDateMeas = label();
-  LabelDateTo = label();
-  MaskEditDateTo = edit();
-  LabelToDateMeas = label();
-  LabelDateMeas = label();
+  LabelDatFrom = new QLabel(this);
+  MaskEditDateFrom = new QLineEdit(this);
+  LabelFromDateMeas = new QLabel(this);
+  LabelDateTo = new QLabel(this);
+  MaskEditDateTo = new QLineEdit(this);
+  LabelToDateMeas = new QLabel(this);
+  LabelDateMeas = new QLabel(this);
   CheckOnlyIfVisible = new QCheckBox(this);
-  Label5 = label();
-  GLMaskEdit = edit();
-  Label7 = label();
-  Label6 = label();
-  GBMaskEdit = edit();
-  Label8 = label();
+  Label5 = new QLabel(this);
+  GLMaskEdit = new QLineEdit(this);
+  Label7 = new QLabel(this);
+  Label6 = new QLabel(this);
+  GBMaskEdit = new QLineEdit(this);
+  Label8 = new QLabel(this);
   Label5->setBuddy(GLMaskEdit);
   Label6->setBuddy(GBMaskEdit);
   ButtonObservingPlaces = new QPushButton(QStringLiteral("..."), this);
@@ -203,8 +212,10 @@ void TDialogObservationalPlanning::BuildForm() {
     g->addWidget(Label8, 5, 2);
     g->setColumnStretch(1, 1);
   }
+}
 
-  LabelMemoProtocol = label();
+void TDialogObservationalPlanning::BuildProtocolAndButtons() {
+  LabelMemoProtocol = new QLabel(this);
   MemoProtocol = new QPlainTextEdit(this);
   MemoProtocol->setReadOnly(true);
   MemoProtocol->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -241,7 +252,9 @@ void TDialogObservationalPlanning::BuildForm() {
   layout->addLayout(progress);
   layout->addLayout(buttons);
   layout->addWidget(StatusBar);
+}
 
+void TDialogObservationalPlanning::BuildDriftDataMenu() {
   PopupMenuDriftData = new QMenu(this);
   PopUpCopyDriftData = PopupMenuDriftData->addAction(QString());
   PopUpPasteDriftData = PopupMenuDriftData->addAction(QString());
@@ -254,7 +267,9 @@ void TDialogObservationalPlanning::BuildForm() {
   connect(PopUpCopyDriftData, &QAction::triggered, this, [this] { CopyDriftData(); });
   connect(PopUpPasteDriftData, &QAction::triggered, this, [this] { PasteDriftData(); });
   connect(PopUpResetDriftData, &QAction::triggered, this, [this] { ResetDriftData(); });
+}
 
+void TDialogObservationalPlanning::ConnectInputs() {
   for (QLineEdit* e : {EditL0, EditDrift, MaskEditDateRef, MaskEditDateFrom, MaskEditDateTo, GLMaskEdit, GBMaskEdit}) {
     connect(e, &QLineEdit::textChanged, this, [this] { ValidateInput(); });
   }

@@ -109,6 +109,11 @@ class TDialogObservationalPlanning : public QWidget, public TRepaintableWindow {
 
  private:
   void BuildForm();
+  void BuildRotationSystemGroup();
+  void BuildLimitsGroup();
+  void BuildProtocolAndButtons();
+  void BuildDriftDataMenu();
+  void ConnectInputs();
   void SetCaptionsAndFonts();
   void SetDriftPopupTexts();
   void DateEditLeft(QLineEdit* edit, bool to24UT);

@@ -372,7 +372,15 @@ bool TDialogMapComputation::Ask(TStringID id, bool yesIsDefault) const { return 
 
 void TDialogMapComputation::BuildControls() {
   auto* top = new QVBoxLayout(this);
+  BuildImageGrid(top);
+  BuildPopupMenu();
+  top->addWidget(BuildOptions());
+  BuildBottomRow(top);
+  ConnectControls();
+}
 
+// The measured images' grid with its editors and the list button.
+void TDialogMapComputation::BuildImageGrid(QVBoxLayout* top) {
   auto* listGroup = new QGroupBox(this);
   auto* listLayout = new QVBoxLayout(listGroup);
   ImageMeasurementList = new TMapImageGridView(listGroup);
@@ -406,10 +414,9 @@ void TDialogMapComputation::BuildControls() {
   listLayout->addItem(mBelowGrid);
   top->addWidget(listGroup, 1);
   mIdleControls << listGroup;
-  BuildPopupMenu();
+}
 
-  top->addWidget(BuildOptions());
-
+void TDialogMapComputation::BuildBottomRow(QVBoxLayout* top) {
   const TComputationButtonRow bottom = AddComputationButtonRow(this, top);
   Reset = bottom.reset;
   SaveSettings = bottom.save;
@@ -422,7 +429,9 @@ void TDialogMapComputation::BuildControls() {
   mIdleControls << bottom.settingsGroup << ButtonClose;
   StatusBar = NewStatusLine(this);
   top->addWidget(StatusBar);
+}
 
+void TDialogMapComputation::ConnectControls() {
   connect(ListEditBtn, &QPushButton::clicked, this,
           [this] { MeasurementsPopUp->popup(ListEditBtn->mapToGlobal(QPoint(0, ListEditBtn->height()))); });
   connect(ImageMeasurementList, &QWidget::customContextMenuRequested, this,
@@ -458,7 +467,15 @@ QWidget* TDialogMapComputation::BuildOptions() {
   auto* box = new QWidget(this);
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(0, 0, 0, 0);
+  BuildTextureGroup(box, row);
+  BuildMapLayoutGroup(box, row);
+  BuildDriftDataMenu();
+  ConnectOptions();
+  return box;
+}
 
+// Map file, projection, orientation and latitude kind.
+void TDialogMapComputation::BuildTextureGroup(QWidget* box, QHBoxLayout* row) {
   auto* texture = new QGroupBox(box);
   texture->setObjectName(QStringLiteral("TexturGruppe"));
   auto* tl = new QGridLayout(texture);
@@ -502,7 +519,10 @@ QWidget* TDialogMapComputation::BuildOptions() {
   tl->addWidget(radioGroup("BreitenartGruppe", Latitudes, 2), 2, 2);
   row->addWidget(texture, 2);
   mIdleControls << texture;
+}
 
+// Width, left edge and system, corrections, page layout and drifts.
+void TDialogMapComputation::BuildMapLayoutGroup(QWidget* box, QHBoxLayout* row) {
   auto* layout = new QGroupBox(box);
   layout->setObjectName(QStringLiteral("MapLayoutGroup"));
   auto* ll = new QGridLayout(layout);
@@ -554,7 +574,9 @@ QWidget* TDialogMapComputation::BuildOptions() {
   ll->addLayout(buttons, 5, 0, 1, 7);
   row->addWidget(layout, 3);
   mIdleControls << layout;
+}
 
+void TDialogMapComputation::BuildDriftDataMenu() {
   PopupMenuDriftData = new QMenu(this);
   QAction* paste = PopupMenuDriftData->addAction(QString());
   paste->setObjectName(QStringLiteral("PopUpPasteDriftData"));
@@ -568,7 +590,9 @@ QWidget* TDialogMapComputation::BuildOptions() {
   connect(reset, &QAction::triggered, this, &TDialogMapComputation::ResetDriftData);
   connect(ButtonPopUp, &QToolButton::clicked, this,
           [this] { PopupMenuDriftData->popup(ButtonPopUp->mapToGlobal(QPoint(0, ButtonPopUp->height()))); });
+}
 
+void TDialogMapComputation::ConnectOptions() {
   connect(MapFile, &QLineEdit::textChanged, this, [this] {
     if (mDlgInitialisierung) return;
     TransferSettings(false);
@@ -611,7 +635,6 @@ QWidget* TDialogMapComputation::BuildOptions() {
   });
   connect(ButtonPageLayout, &QPushButton::clicked, this, &TDialogMapComputation::PageLayoutClick);
   connect(ButtonDriftCorrection, &QPushButton::clicked, this, &TDialogMapComputation::DriftCorrectionClick);
-  return box;
 }
 
 namespace {

@@ -22,6 +22,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -32,6 +33,7 @@ class QSpacerItem;
 class QSpinBox;
 class QTableView;
 class QToolButton;
+class QVBoxLayout;
 class TClassClipboard;
 class TClassConfig;
 class TClassConfigMapComputation;
@@ -186,6 +188,13 @@ class TDialogMapComputation : public QWidget, public TRepaintableWindow {
  private:
   void BuildControls();
   QWidget* BuildOptions();
+  void BuildImageGrid(QVBoxLayout* top);
+  void BuildBottomRow(QVBoxLayout* top);
+  void ConnectControls();
+  void BuildTextureGroup(QWidget* box, QHBoxLayout* row);
+  void BuildMapLayoutGroup(QWidget* box, QHBoxLayout* row);
+  void BuildDriftDataMenu();
+  void ConnectOptions();
   void BuildPopupMenu();
   void SetTexts();
   void UpdateControls();

@@ -52,6 +52,19 @@ TDialogMapComputationPageLayout::TDialogMapComputationPageLayout(QWidget* parent
   setWindowTitle(Stripped(Text(_DlgMeasurementGroupMapComputationCaption)) + QStringLiteral(" - ") +
                  Stripped(Text(_DlgGraphic46)));
   auto* top = new QVBoxLayout(this);
+  QGroupBox* page = BuildPageGroup();
+  QGroupBox* mapGroup = BuildMapGroup();
+  auto* groups = new QHBoxLayout;
+  groups->addWidget(page);
+  groups->addWidget(mapGroup);
+  top->addLayout(groups);
+  BuildButtonRow(top);
+  ConnectControls();
+  Fill();
+}
+
+// Frame and scales, the texts and the page colour.
+QGroupBox* TDialogMapComputationPageLayout::BuildPageGroup() {
   auto* page = new QGroupBox(Text(_DlgGraphic46), this);
   auto* pl = new QGridLayout(page);
   CheckFrameAndScales = new QCheckBox(Text(_DlgMapComputation39), page);
@@ -83,7 +96,11 @@ TDialogMapComputationPageLayout::TDialogMapComputationPageLayout(QWidget* parent
   pl->addWidget(CheckCopyrightText, 6, 0);
   pl->addWidget(ButtonDefineCopyrightText, 6, 1);
   pl->addWidget(ButtonPageBkColor, 7, 0, 1, 2);
+  return page;
+}
 
+// Map colour, grid and tile overlap.
+QGroupBox* TDialogMapComputationPageLayout::BuildMapGroup() {
   auto* mapGroup = new QGroupBox(Text(_DlgGraphic45), this);
   auto* ml = new QGridLayout(mapGroup);
   MapBkColorButton = new QPushButton(Text(_DlgMapComputation55), mapGroup);
@@ -109,11 +126,11 @@ TDialogMapComputationPageLayout::TDialogMapComputationPageLayout(QWidget* parent
   ml->addWidget(EditTileOverlapping, 5, 1);
   ml->addWidget(new QLabel(Text(_DlgMapComputation47a), mapGroup), 5, 2);
   ml->setRowStretch(6, 1);
+  return mapGroup;
+}
 
-  auto* groups = new QHBoxLayout;
-  groups->addWidget(page);
-  groups->addWidget(mapGroup);
-  top->addLayout(groups);
+// Reset, Help, Cancel and OK, and the status line.
+void TDialogMapComputationPageLayout::BuildButtonRow(QVBoxLayout* top) {
   ButtonReset = new QPushButton(Text(_DlgMapComputation52), this);
   ButtonCancel = new QPushButton(Text(_DlgProgramSettings06), this);
   ButtonOK = new QPushButton(Text(_DlgProgramSettings05), this);
@@ -124,7 +141,9 @@ TDialogMapComputationPageLayout::TDialogMapComputationPageLayout(QWidget* parent
           [this] { mConfig->CallHelpTopic(QStringLiteral("MapComputationPageLayout")); });
   AddButtonRow(top, {ButtonReset}, {ButtonHelp, ButtonCancel, ButtonOK});
   StatusBar = AddStatusBar(this, top);
+}
 
+void TDialogMapComputationPageLayout::ConnectControls() {
   for (QCheckBox* c : {CheckFrameAndScales, CheckScalesText, CheckCaptionText, CheckLegendText, CheckCopyrightText})
     connect(c, &QCheckBox::toggled, this, &TDialogMapComputationPageLayout::UpdateEnabled);
   connect(MapWithGrid, &QCheckBox::toggled, this, &TDialogMapComputationPageLayout::CheckGrid);
@@ -143,7 +162,6 @@ TDialogMapComputationPageLayout::TDialogMapComputationPageLayout(QWidget* parent
   connect(ButtonReset, &QPushButton::clicked, this, &TDialogMapComputationPageLayout::ButtonResetClick);
   connect(ButtonOK, &QPushButton::clicked, this, &TDialogMapComputationPageLayout::ButtonOKClick);
   connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
-  Fill();
 }
 
 TDialogMapComputationPageLayout::~TDialogMapComputationPageLayout() {

@@ -11,10 +11,12 @@
 #include <memory>
 
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QVBoxLayout;
 class TClassConfig;
 class TClassConfigMapComputation;
 class TClassMapComputation;
@@ -49,6 +51,10 @@ class TDialogMapComputationPageLayout : public QDialog {
   QLabel* StatusBar = nullptr;
 
  private:
+  QGroupBox* BuildPageGroup();
+  QGroupBox* BuildMapGroup();
+  void BuildButtonRow(QVBoxLayout* top);
+  void ConnectControls();
   void Fill();
   void UpdateEnabled();
   void CheckGrid();

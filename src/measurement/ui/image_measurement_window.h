@@ -324,6 +324,10 @@ class TDialogImageMeasurements : public QWidget, public TRepaintableWindow {
   void ConnectOptionCommands();
   void SetCommandCaptions();
   void BuildToolControls();
+  void BuildMapComputationControls();
+  void AddObservingPlacesButton();
+  void EnableAndConnectTools();
+  void InstallMapHooks();
   void BuildFrameViewControls();
   void SetFrameViewCaptions();
   void PopupMenuImageAndOutlineFramePopup();

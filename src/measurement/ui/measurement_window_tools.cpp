@@ -41,6 +41,14 @@ void TDialogImageMeasurements::BuildToolControls() {
     row->insertWidget(row->indexOf(ButtonClose), ContextHelp);
     break;
   }
+  BuildMapComputationControls();
+  AddObservingPlacesButton();
+  EnableAndConnectTools();
+  InstallMapHooks();
+}
+
+// The map template row and its start button; the archive and the batch below the map group.
+void TDialogImageMeasurements::BuildMapComputationControls() {
   const auto tool = [](QWidget* parent, const char* name) {
     auto* b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
@@ -82,7 +90,10 @@ void TDialogImageMeasurements::BuildToolControls() {
       column->insertWidget(at + 1, CmdBatchCreateIMS);
     }
   }
-  // The places button at the end of the latitude row.
+}
+
+// The places button at the end of the latitude row.
+void TDialogImageMeasurements::AddObservingPlacesButton() {
   for (QHBoxLayout* row : findChildren<QHBoxLayout*>()) {
     if (row->indexOf(GBMaskEdit) < 0) continue;
     ButtonObservingPlaces = new QPushButton(QStringLiteral("..."), GBMaskEdit->parentWidget());
@@ -94,6 +105,10 @@ void TDialogImageMeasurements::BuildToolControls() {
     row->addWidget(ButtonObservingPlaces);
     break;
   }
+}
+
+// Tools not built here stay disabled.
+void TDialogImageMeasurements::EnableAndConnectTools() {
   for (const TMeasurementToolEntry& entry : MeasurementWindowTools()) {
     if (!entry.control) continue;
     if (auto* button = findChild<QAbstractButton*>(QLatin1String(entry.control))) button->setEnabled(entry.available);
@@ -110,6 +125,10 @@ void TDialogImageMeasurements::BuildToolControls() {
   connect(CmdSaveETransmitProject, &QPushButton::clicked, this, [this] { CmdSaveETransmitProjectClick(); });
   connect(CmdBatchCreateIMS, &QPushButton::clicked, this, [this] { CmdBatchCreateIMSClick(); });
   connect(ButtonObservingPlaces, &QPushButton::clicked, this, [this] { ButtonObservingPlacesClick(); });
+}
+
+// Help, the map viewer and the map macro run for the measurement tools.
+void TDialogImageMeasurements::InstallMapHooks() {
   mShowHelp = [this](const QString& topic) { mConfig->CallHelpTopic(topic); };
   mShowMap = [](const QString& mapFile) { OpenImageViewer(mapFile); };
   mRunMapMacro = [this](TClassConfig& config, const QString& settingsFile, bool keepOpen, bool createXml,

@@ -126,6 +126,15 @@ TClassSelFilesListElement* TDialogSelectionFiles::SettingsEntry(const TClassSelF
 
 void TDialogSelectionFiles::BuildControls() {
   auto* layout = new QVBoxLayout(this);
+  BuildFolderRows(layout);
+  BuildFileList(layout);
+  BuildButtonRow(layout);
+  ConnectFolderControls();
+  ConnectFileList();
+}
+
+// Timing and measurement folders; timings exist for Jupiter and Saturn only.
+void TDialogSelectionFiles::BuildFolderRows(QVBoxLayout* layout) {
   auto* folders = new QGridLayout();
   mCheckShowCMT = new QCheckBox(Text(_DlgSelection16), this);
   mEditCMTDir = new QLineEdit(this);
@@ -150,6 +159,11 @@ void TDialogSelectionFiles::BuildControls() {
                      static_cast<QWidget*>(mButtonSelectCMTDir)})
     w->setVisible(js);
   layout->addLayout(folders);
+}
+
+// Go-to field and the file grid with a shift column per orientation (Jupiter and Saturn).
+void TDialogSelectionFiles::BuildFileList(QVBoxLayout* layout) {
+  const bool js = IsJS();
   auto* goTo = new QHBoxLayout();
   auto* labelGoTo = new QLabel(Text(_DlgSelection97), this);
   mEditGoToObserver = new QLineEdit(this);
@@ -183,6 +197,9 @@ void TDialogSelectionFiles::BuildControls() {
     mStatusBar->setText(QLatin1Char(' ') + Text(_DlgSelection23));
   }));
   layout->addWidget(mDataFilesList, 1);
+}
+
+void TDialogSelectionFiles::BuildButtonRow(QVBoxLayout* layout) {
   auto* buttons = new QHBoxLayout();
   auto* ok = new QPushButton(Text(_DlgSelection51), this);
   auto* cancel = new QPushButton(Text(_DlgSelection52), this);
@@ -200,6 +217,9 @@ void TDialogSelectionFiles::BuildControls() {
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(help, &QPushButton::clicked, this, [this] { mConfig->CallHelpTopic(QStringLiteral("SelectionFiles")); });
+}
+
+void TDialogSelectionFiles::ConnectFolderControls() {
   for (bool timing : {true, false}) {
     QToolButton* button = timing ? mButtonSelectCMTDir : mButtonSelectMEADir;
     connect(button, &QToolButton::clicked, this, [this, timing] {
@@ -214,6 +234,9 @@ void TDialogSelectionFiles::BuildControls() {
       if (!mDlgInitialisierung) SetKindUsed(timing, on);
     });
   }
+}
+
+void TDialogSelectionFiles::ConnectFileList() {
   connect(mEditGoToObserver, &QLineEdit::textChanged, this, [this](const QString& t) { GoTo(t); });
   connect(mEditGoToObserver, &QLineEdit::returnPressed, this, [this] {
     GoTo(mEditGoToObserver->text());

@@ -20,6 +20,7 @@ class QPushButton;
 class QTableWidget;
 class QTableWidgetItem;
 class QToolButton;
+class QVBoxLayout;
 class TClassClipboard;
 class TClassErrorDataFile;
 class TClassObjectPositionModification;
@@ -91,6 +92,11 @@ class TDialogSelectionFiles : public TSelectionSubDialog {
 
  private:
   void BuildControls();
+  void BuildFolderRows(QVBoxLayout* layout);
+  void BuildFileList(QVBoxLayout* layout);
+  void BuildButtonRow(QVBoxLayout* layout);
+  void ConnectFolderControls();
+  void ConnectFileList();
   void BuildMenu();
   void TransferToControls();
   void TransferFromControls();
