@@ -946,6 +946,22 @@ void TDialogMapComputation::CompileMapClick() {
   RunMap();
 }
 
+// Asks before an earlier map of this name is replaced; a refusal leaves its
+// reason in mRetStr. In a macro, No skips the entry and says so, Cancel ends
+// the macro.
+bool TDialogMapComputation::MayReplaceMap(const QString& name, bool overwrite) {
+  const bool exists = QFileInfo::exists(name) || QFileInfo::exists(MapTransformationFileName(name));
+  if (!exists || overwrite || mConfig->mGlobalData.mSkipOverwriteQuestions) return true;
+  const QString question = OverwriteQuestion(mConfig.get(), name);
+  const int answer = !mMacroMode ? (mAskYesNo(question, false) ? mrYes : mrNo)
+                                 : AskYesNoCancel(mConfig.get(), windowTitle(), question, tkbYes);
+  if (answer == mrYes) return true;
+  const bool skipped = mMacroMode && answer == mrNo;
+  mRetStr = skipped ? FormatText(Text(_MacroOutputKeptEntrySkipped), {name}) : Text(_DlgMapComputationMapNotWritten);
+  if (mMacroMode && answer == mrCancel) mCancel.Raise();
+  return false;
+}
+
 void TDialogMapComputation::RunMap() {
   mRetStr.clear();
   mLastMapFile.clear();
@@ -1001,21 +1017,7 @@ void TDialogMapComputation::RunMap() {
     QString shown = name;
     bool saved = false;
     if (!name.isEmpty()) {
-      bool mayWrite = true;
-      QString skipped;
-      const bool exists = QFileInfo::exists(name) || QFileInfo::exists(MapTransformationFileName(name));
-      if (exists && !overwrite && !mConfig->mGlobalData.mSkipOverwriteQuestions) {
-        if (!mMacroMode) {
-          mayWrite = mAskYesNo(OverwriteQuestion(mConfig.get(), name), false);
-        } else {
-          // In a macro, No skips this entry and says so; Cancel ends the macro.
-          const int answer = AskYesNoCancel(mConfig.get(), windowTitle(), OverwriteQuestion(mConfig.get(), name), tkbYes);
-          mayWrite = answer == mrYes;
-          if (answer == mrNo) skipped = FormatText(Text(_MacroOutputKeptEntrySkipped), {name});
-          if (answer == mrCancel) mCancel.Raise();
-        }
-      }
-      if (mayWrite) {
+      if (MayReplaceMap(name, overwrite)) {
         TQuietImageServices services(*mConfig, nullptr);
         TMapOutputOptions options;
         options.mSaveAs8BitImage = mOptions.mSaveAs8BitImage;
@@ -1026,8 +1028,6 @@ void TDialogMapComputation::RunMap() {
           mRetStr = error;
           if (!mMacroMode) mShowError(error);
         }
-      } else {
-        mRetStr = skipped.isEmpty() ? Text(_DlgMapComputationMapNotWritten) : skipped;
       }
     } else {
       // Without a name the map is only shown: say so, so that nobody takes

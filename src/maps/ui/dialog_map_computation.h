@@ -200,6 +200,7 @@ class TDialogMapComputation : public QWidget, public TRepaintableWindow {
   void UpdateControls();
   void UpdateTitle();
   void RunMap();
+  bool MayReplaceMap(const QString& name, bool overwrite);
   void RunFinished(bool computed, QString engineText, const QStringList& notes);
   QString Text(TStringID id) const;
   QString StoredToAbsolute(const QString& stored) const;
