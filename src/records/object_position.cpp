@@ -63,14 +63,17 @@ double TClassObjectPositionAbstract::ObjectCodeSortValue(const QString& objectCo
 // ----------------------------------------------------------------- filters
 
 bool TClassObjectPositionAbstract::IsInObjectList(TRecordObjectFilter& selObjects) const {
+  bool anyUsed = false;
+  for (bool used : selObjects.mEntryUsed) anyUsed = anyUsed || used;
+  // Runs over many records: the kind is looked at in place, and the code is
+  // read only when something asks about it.
+  if (!anyUsed && selObjects.mWithMoonsAndShadows && selObjects.mWithBeltsAndZones) return true;
   const QString objectCode = GetObjectCode();
-  const QString kind = objectCode.mid(3, 6).trimmed();
+  const QStringView kind = QStringView(objectCode).mid(3, 6).trimmed();
   const bool moonOk =
       (kind != QLatin1String("MOON") && kind != QLatin1String("SHAD")) || selObjects.mWithMoonsAndShadows;
   const bool beltOk =
       (kind != QLatin1String("BELT") && kind != QLatin1String("ZONE")) || selObjects.mWithBeltsAndZones;
-  bool anyUsed = false;
-  for (bool used : selObjects.mEntryUsed) anyUsed = anyUsed || used;
   if (!anyUsed) return moonOk && beltOk;
   // Only a used list needs the other codes.
   const QString regionCode = GetRegionCode();
