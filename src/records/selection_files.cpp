@@ -67,7 +67,7 @@ TSelectionTail FillCommonSelection(TClassObjectPositionSelection& sel, const Sou
   CopyCode(sel.mData.mObjectId_ANSI, src.mData.mObjectId_ANSI);
   SetTrimmedCode(sel.mData.mChannel_ANSI, src.mData.mChannel_ANSI);
   CopyCode(sel.mData.mObjectDscr_ANSI, src.mData.mObjectDscr_ANSI);
-  TSelectionTail tail = sel.Selection();
+  TSelectionTail tail;  // every field is set here or by the caller
   CopyCode(tail.mObjectCode, src.mData.mObjectCode);
   CopyCode(tail.mRegionCode, src.mData.mRegionCode);
   tail.mObserverCode_WIDE.SetText(observerCode);  // keeps at most 16 characters
