@@ -203,9 +203,9 @@ bool TClassObjectPositionMeasurement::IsInModSystemLimits(const TClassObjectPosi
 }
 
 bool TClassObjectPositionMeasurement::IsInMeasurerCode(const TRecordObjectFilter& selObjects) const {
-  const QString m = GetMeasurerCode().left(3).trimmed();
   const QString s = selObjects.mMeasurerCode.trimmed();
-  if (s.isEmpty()) return true;
+  if (s.isEmpty()) return true;  // before the record's code is read: the usual case
+  const QString m = GetMeasurerCode().left(3).trimmed();
   if (s == QLatin1String("___")) return m.isEmpty();
   return QString::compare(m, s, Qt::CaseInsensitive) == 0;
 }

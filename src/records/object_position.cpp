@@ -4,6 +4,7 @@
 #include "base/system_helpers.h"
 #include "records/record_region_tables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -105,6 +106,10 @@ bool TClassObjectPositionAbstract::IsInChannelList(const TRecordChannelFilter& s
       if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z')) ch = QChar(ch.unicode() - 32);
     return t;
   };
+  // Without a used entry every record passes either way: its channel is not read.
+  if (std::none_of(selChannels.mChannelList.begin(), selChannels.mChannelList.end(),
+                   [](const TRecordChannelFilter::Element& el) { return el.mUse; }))
+    return true;
   const QString channel = norm(GetColorChannel()).left(4);
   bool anyUsed = false, found = false;
   for (const TRecordChannelFilter::Element& el : selChannels.mChannelList) {
