@@ -1,5 +1,6 @@
 #include "charts/graphic_tools.h"
 
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPolygon>
@@ -8,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -322,4 +324,77 @@ void TClassGraphicTools::PrepareMarkers(QPainter& canvas, TGraphicMarkerType mar
                            markerType == _DreieckFull;
   canvas.setPen(ThinPen(outer));
   canvas.setBrush(SolidBrush(filledOuter ? outer : ColorToQColor(markerInnerColor)));
+}
+
+namespace {
+// Markers reaching farther than this from their data point are drawn each
+// time: their stamps would cost more memory than they save.
+constexpr int kMaxStampReach = 48;
+
+QImage StampCanvas(int side, Qt::GlobalColor background) {
+  QImage image(side, side, QImage::Format_RGB888);
+  image.fill(background);
+  return image;
+}
+}  // namespace
+
+TGraphicMarkerStamp::TGraphicMarkerStamp(TGraphicMarkerType markerType, int markerSize, TColor markerOuterColor,
+                                         TColor markerInnerColor, TGraphicMarkerOrie markerOrie, int markerWidth)
+    : mType(markerType),
+      mSize(markerSize),
+      mWidth(markerWidth),
+      mOuter(markerOuterColor),
+      mInner(markerInnerColor),
+      mOrie(markerOrie) {
+  // Room for the figure, its pen and the end corrections, and a margin that
+  // must stay empty: a pixel there would mean the figure was cut.
+  const int64_t reach = int64_t(std::max(markerSize, 0)) + TClassGraphicTools::MarkerPenWidth(markerWidth) + 3;
+  if (reach > kMaxStampReach) return;
+  const int r = int(reach), side = 2 * r + 1;
+  // Drawn on black and on white: a pixel the marker covers is alike on both.
+  QImage black = StampCanvas(side, Qt::black), white = StampCanvas(side, Qt::white);
+  for (QImage* image : {&black, &white}) {
+    QPainter p(image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    TClassGraphicTools::DrawMarkerAt(p, r, r, markerType, markerSize, markerOuterColor, markerInnerColor, markerOrie,
+                                     markerWidth);
+  }
+  for (int y = 0; y < side; ++y) {
+    const uchar* a = black.constScanLine(y);
+    const uchar* b = white.constScanLine(y);
+    for (int x = 0; x < side; ++x) {
+      if (std::memcmp(a + 3 * x, b + 3 * x, 3) != 0) continue;
+      if (x == 0 || y == 0 || x == side - 1 || y == side - 1) {
+        mPixels.clear();
+        return;
+      }
+      mPixels.push_back({int16_t(x - r), int16_t(y - r), {a[3 * x], a[3 * x + 1], a[3 * x + 2]}});
+    }
+  }
+  mReach = r;
+  mKept = true;
+}
+
+void TGraphicMarkerStamp::DrawAt(QPainter& canvas, int atX, int atY) const {
+  QPaintDevice* device = canvas.device();
+  QImage* image = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+  if (!mKept || !image || image->format() != QImage::Format_RGB888 || image->devicePixelRatio() != 1.0 ||
+      canvas.hasClipping() || canvas.combinedTransform().type() != QTransform::TxNone || canvas.opacity() != 1.0 ||
+      canvas.compositionMode() != QPainter::CompositionMode_SourceOver) {
+    TClassGraphicTools::DrawMarkerAt(canvas, atX, atY, mType, mSize, mOuter, mInner, mOrie, mWidth);
+    return;
+  }
+  // The painter cuts a figure at the image's edges in ways of its own (a
+  // rectangle's outline may go where it crosses them): only a stamp whose
+  // whole square lies inside is copied.
+  const int64_t w = image->width(), h = image->height();
+  if (int64_t(atX) - mReach < 0 || int64_t(atX) + mReach >= w || int64_t(atY) - mReach < 0 ||
+      int64_t(atY) + mReach >= h) {
+    TClassGraphicTools::DrawMarkerAt(canvas, atX, atY, mType, mSize, mOuter, mInner, mOrie, mWidth);
+    return;
+  }
+  uchar* bits = image->bits();
+  const qsizetype line = image->bytesPerLine();
+  for (const TPixel& p : mPixels)
+    std::memcpy(bits + qsizetype(atY + p.dy) * line + qsizetype(atX + p.dx) * 3, p.rgb, 3);
 }

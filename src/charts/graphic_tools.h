@@ -9,6 +9,9 @@
 #include "base/color.h"
 #include "settings/graphic_marker_type.h"
 
+#include <cstdint>
+#include <vector>
+
 class QPainter;
 
 enum TGraphicMarkerOrie : uint8_t { _Normal = 0, _FromLeft = 1 };
@@ -44,3 +47,30 @@ class TClassGraphicTools {
   static void DrawLineAt(QPainter& canvas, int fromX, int fromY, int toX, int toY, int lineStyle, TColor lineColor,
                          int lineWidth);
 };
+
+// One marker of fixed kind, size, colours, orientation and width, drawn once
+// by DrawMarkerAt and then copied pixel by pixel wherever it is placed: the
+// same pixels at a fraction of the cost. It copies only into a 24-bit image
+// painted without clip, transform, opacity or another composition mode, and
+// only where the marker's square lies wholly inside; it draws by DrawMarkerAt
+// elsewhere (and for markers too large to keep).
+class TGraphicMarkerStamp {
+ public:
+  TGraphicMarkerStamp(TGraphicMarkerType markerType, int markerSize, TColor markerOuterColor, TColor markerInnerColor,
+                      TGraphicMarkerOrie markerOrie, int markerWidth);
+  void DrawAt(QPainter& canvas, int atX, int atY) const;
+
+ private:
+  struct TPixel {
+    int16_t dx, dy;
+    uint8_t rgb[3];
+  };
+  TGraphicMarkerType mType;
+  int mSize, mWidth;
+  TColor mOuter, mInner;
+  TGraphicMarkerOrie mOrie;
+  bool mKept = false;
+  int mReach = 0;  // the farthest a kept pixel lies from the data point
+  std::vector<TPixel> mPixels;
+};
+

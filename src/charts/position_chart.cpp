@@ -17,6 +17,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 // The valid date window of record files: 1583-01-01 and 2100-01-01, 0h UT.
@@ -113,6 +114,7 @@ struct TClassGraphic::TFileRun {
   TRecordChartShift shift;
   bool havePrevious = false;
   QPoint previous;
+  std::optional<TGraphicMarkerStamp> marker;  // the file's marker, for the marker pass
 };
 
 TClassGraphic::TClassGraphic(const TClassConfig& config, TPlanet planet, const TViewerEnvironment* env)
@@ -322,6 +324,9 @@ bool TClassGraphic::PlotFile(QPainter& canvas, const TClassGraFilesListElement& 
   if (going) {
     canvas.save();
     PrepareMarkers(canvas, entry.mData.mMarkerType, entry.mData.mMarkerColor, mSettings->mData.mGraphicBackgroundColor);
+    run.marker.emplace(entry.mData.mMarkerType, entry.mData.mMarkerSize, entry.mData.mMarkerColor,
+                       mSettings->mData.mGraphicBackgroundColor, ChartMarkerOrientation(mSettings->mData.mType),
+                       entry.mData.mMarkerSize);
     going = ReadPass(run, false, canvas, progress);
     canvas.restore();
   }
@@ -396,8 +401,11 @@ void TClassGraphic::PlotPoint(QPainter& canvas, TFileRun& run, const TClassObjec
         else DrawLineAt(canvas, x, PixelY('B', phi - e), x, PixelY('B', phi + e), _psSolid, f.mMarkerColor, 1);
       }
     }
-    DrawMarkerAt(canvas, x, y, f.mMarkerType, f.mMarkerSize, f.mMarkerColor, mSettings->mData.mGraphicBackgroundColor,
-                 ChartMarkerOrientation(type), f.mMarkerSize);
+    if (run.marker)
+      run.marker->DrawAt(canvas, x, y);
+    else
+      DrawMarkerAt(canvas, x, y, f.mMarkerType, f.mMarkerSize, f.mMarkerColor,
+                   mSettings->mData.mGraphicBackgroundColor, ChartMarkerOrientation(type), f.mMarkerSize);
     DrawDataPointText(canvas, run.entry, x + (3 * f.mMarkerSize) / 2, y, t, lc, phi);
     ++mDrawnPositions;
     if (mSettings->mData3.mSaveObjectPositions) {

@@ -14,6 +14,7 @@
 #include "records/record_region_tables.h"
 #include "records/visibility_columns.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -155,7 +156,10 @@ namespace {
 // The latitude of a record's region; only Jupiter's and Saturn's regions have one.
 bool RegionLatitudeOf(const TClassObjectPositionMeasurement& r, double& lat) {
   const TPlanet planet = r.GetPlanet();
-  return (planet == _Jupiter || planet == _Saturn) && r.GetLatitudeFromRegion(r.GetRegionCode(), lat);
+  const auto& code = r.mData.mRegionCode;
+  const int length = std::min<int>(code.mLength, code.kCapacity);
+  return (planet == _Jupiter || planet == _Saturn) &&
+         record_regions::LatitudeFromRegionBytes(planet, code.mChars.data(), length, lat);
 }
 
 // The record's own latitude, else its region's (hasRegionLat, regionLat),
@@ -199,9 +203,9 @@ bool TClassObjectPositionMeasurement::IsInModSystemLimits(const TClassObjectPosi
 }
 
 bool TClassObjectPositionMeasurement::IsInMeasurerCode(const TRecordObjectFilter& selObjects) const {
-  const QString m = GetMeasurerCode().left(3).trimmed();
   const QString s = selObjects.mMeasurerCode.trimmed();
-  if (s.isEmpty()) return true;
+  if (s.isEmpty()) return true;  // before the record's code is read: the usual case
+  const QString m = GetMeasurerCode().left(3).trimmed();
   if (s == QLatin1String("___")) return m.isEmpty();
   return QString::compare(m, s, Qt::CaseInsensitive) == 0;
 }

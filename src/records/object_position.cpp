@@ -4,6 +4,7 @@
 #include "base/system_helpers.h"
 #include "records/record_region_tables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -63,14 +64,17 @@ double TClassObjectPositionAbstract::ObjectCodeSortValue(const QString& objectCo
 // ----------------------------------------------------------------- filters
 
 bool TClassObjectPositionAbstract::IsInObjectList(TRecordObjectFilter& selObjects) const {
+  bool anyUsed = false;
+  for (bool used : selObjects.mEntryUsed) anyUsed = anyUsed || used;
+  // Runs over many records: the kind is looked at in place, and the code is
+  // read only when something asks about it.
+  if (!anyUsed && selObjects.mWithMoonsAndShadows && selObjects.mWithBeltsAndZones) return true;
   const QString objectCode = GetObjectCode();
-  const QString kind = objectCode.mid(3, 6).trimmed();
+  const QStringView kind = QStringView(objectCode).mid(3, 6).trimmed();
   const bool moonOk =
       (kind != QLatin1String("MOON") && kind != QLatin1String("SHAD")) || selObjects.mWithMoonsAndShadows;
   const bool beltOk =
       (kind != QLatin1String("BELT") && kind != QLatin1String("ZONE")) || selObjects.mWithBeltsAndZones;
-  bool anyUsed = false;
-  for (bool used : selObjects.mEntryUsed) anyUsed = anyUsed || used;
   if (!anyUsed) return moonOk && beltOk;
   // Only a used list needs the other codes.
   const QString regionCode = GetRegionCode();
@@ -102,6 +106,10 @@ bool TClassObjectPositionAbstract::IsInChannelList(const TRecordChannelFilter& s
       if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z')) ch = QChar(ch.unicode() - 32);
     return t;
   };
+  // Without a used entry every record passes either way: its channel is not read.
+  if (std::none_of(selChannels.mChannelList.begin(), selChannels.mChannelList.end(),
+                   [](const TRecordChannelFilter::Element& el) { return el.mUse; }))
+    return true;
   const QString channel = norm(GetColorChannel()).left(4);
   bool anyUsed = false, found = false;
   for (const TRecordChannelFilter::Element& el : selChannels.mChannelList) {

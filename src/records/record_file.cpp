@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 constexpr double kSortTolerance = 0.00001;  // days; equal times count as in order
@@ -511,7 +512,9 @@ bool TClassObjectFileAbstract::AppendObject(const TClassObjectPositionAbstract& 
 }
 
 // Records are encoded and written a block at a time: a whole selection
-// encoded at once costs more in fresh memory than in work.
+// encoded at once costs more in fresh memory than in work. The block's memory
+// stays with the thread: fresh pages for every call cost more than the
+// encoding itself.
 bool TClassObjectFileAbstract::AppendObjects(const std::vector<const TClassObjectPositionAbstract*>& records) {
   if (!mIsOpen || !mIsValid || mFileMode == _fsOpenForRead) return false;
   if (records.empty()) return true;
@@ -523,7 +526,8 @@ bool TClassObjectFileAbstract::AppendObjects(const std::vector<const TClassObjec
   if (!newHeader && at > size) return false;
   constexpr size_t kBlock = 4096;
   const int recordSize = GetRecordSize();
-  QByteArray block(qsizetype(std::min(records.size(), kBlock)) * recordSize, Qt::Uninitialized);
+  thread_local std::vector<char> block;
+  block.resize(std::min(records.size(), kBlock) * size_t(recordSize));
   bool ok = (!newHeader || (mFileHandle.Seek(0) && mFileHandle.Write(EncodeObjectFileHeader(mHeader)))) &&
             mFileHandle.Seek(at);
   for (size_t first = 0; ok && first < records.size(); first += kBlock) {
@@ -534,7 +538,7 @@ bool TClassObjectFileAbstract::AppendObjects(const std::vector<const TClassObjec
       ok = record && EncodeObjectPosition(*record, bytes) && bytes.Offset() == recordSize;
       if (ok) std::memcpy(block.data() + i * size_t(recordSize), bytes.Data().constData(), size_t(recordSize));
     }
-    ok = ok && mFileHandle.Write(block.constData(), int64_t(count) * recordSize);
+    ok = ok && mFileHandle.Write(block.data(), int64_t(count) * recordSize);
   }
   if (!ok) {
     // A record that cannot be encoded or a failed write leaves the file as it was.

@@ -153,6 +153,24 @@ bool LatitudeFromRegion(TPlanet planet, const QString& region, double& latDeg) {
   return true;
 }
 
+// Table codes are two ASCII letters: a byte of another code page never
+// matches, as its character would not either.
+bool LatitudeFromRegionBytes(TPlanet planet, const char* region, int length, double& latDeg) {
+  latDeg = kNoRegionLatitude;
+  const auto find = [&](const auto& table) {
+    if (length < 2) return false;
+    for (const RegionLatitude& r : table)
+      if (region[0] == r.code[0] && region[1] == r.code[1]) {
+        latDeg = r.lat;
+        return true;
+      }
+    return false;
+  };
+  if (planet == _Jupiter) return find(kJupiterRegionLatitudes);
+  if (planet == _Saturn) return find(kSaturnRegionLatitudes);
+  return true;
+}
+
 bool IsValidRegion(TPlanet planet, const QString& region) {
   double lat = 0;
   return (planet == _Jupiter || planet == _Saturn) && LatitudeFromRegion(planet, region, lat);

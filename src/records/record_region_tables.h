@@ -22,6 +22,9 @@ bool RegionFromLatitude(TPlanet planet, double latDeg, QString& region);
 // The latitude of a region: kNoRegionLatitude (and true) for bodies without
 // regions; false for an unknown code.
 bool LatitudeFromRegion(TPlanet planet, const QString& region, double& latDeg);
+// The same for a region code held as Windows-1252 bytes, without making a
+// text of them: records in long runs ask once or more each.
+bool LatitudeFromRegionBytes(TPlanet planet, const char* region, int length, double& latDeg);
 bool IsValidRegion(TPlanet planet, const QString& region);
 // The longitude system a region's features follow.
 int SystemFromRegion(TPlanet planet, const QString& region);

@@ -42,10 +42,21 @@ void SetTrimmedCode(TShortString<N>& to, const TShortString<M>& from) {
   to.mLength = uint8_t(n);
 }
 
-// The fields a selection record takes alike from both kinds of source.
+// to.SetBytes(from.Bytes()) without the trip through the heap: selections
+// copy these codes for every record.
+template <int N, int M>
+void CopyCode(TShortString<N>& to, const TShortString<M>& from) {
+  const int n = std::min(from.mLength > M ? M : int(from.mLength), N);
+  to.mChars.fill(0);
+  std::copy_n(from.mChars.begin(), n, to.mChars.begin());
+  to.mLength = uint8_t(n);
+}
+
+// The fields a selection record takes alike from both kinds of source; the
+// tail is returned for the caller to add its source to and set once.
 template <class Source>
-void FillCommonSelection(TClassObjectPositionSelection& sel, const Source& src, const QString& observerCode,
-                         TSelectionRecord kind) {
+TSelectionTail FillCommonSelection(TClassObjectPositionSelection& sel, const Source& src, const QString& observerCode,
+                                   TSelectionRecord kind) {
   sel.mData.mJulianDate = src.mData.mJulianDate;
   sel.mData.mRecordType = _SelectionRecord;
   for (int system = 1; system <= 3; ++system)
@@ -53,15 +64,15 @@ void FillCommonSelection(TClassObjectPositionSelection& sel, const Source& src, 
   sel.mData.mErrLong = src.mData.mErrLong;
   sel.mData.mSystem = src.mData.mSystem;
   sel.mData.mPhase = src.mData.mPhase;
-  sel.mData.mObjectId_ANSI.SetBytes(src.mData.mObjectId_ANSI.Bytes());
+  CopyCode(sel.mData.mObjectId_ANSI, src.mData.mObjectId_ANSI);
   SetTrimmedCode(sel.mData.mChannel_ANSI, src.mData.mChannel_ANSI);
-  sel.mData.mObjectDscr_ANSI.SetBytes(src.mData.mObjectDscr_ANSI.Bytes());
-  TSelectionTail tail = sel.Selection();
-  tail.mObjectCode.SetBytes(src.mData.mObjectCode.Bytes());
-  tail.mRegionCode.SetBytes(src.mData.mRegionCode.Bytes());
-  tail.mObserverCode_WIDE.SetText(observerCode.left(16));
+  CopyCode(sel.mData.mObjectDscr_ANSI, src.mData.mObjectDscr_ANSI);
+  TSelectionTail tail;  // every field is set here or by the caller
+  CopyCode(tail.mObjectCode, src.mData.mObjectCode);
+  CopyCode(tail.mRegionCode, src.mData.mRegionCode);
+  tail.mObserverCode_WIDE.SetText(observerCode);  // keeps at most 16 characters
   tail.mSelectionRecordType = kind;
-  sel.SetSelection(tail);
+  return tail;
 }
 
 // The name of a stored path without folder and extension.
@@ -138,14 +149,15 @@ TClassObjectPositionSelection SelectionFromMeasurement(TPlanet planet,
                                                        const TClassObjectPositionMeasurement& record,
                                                        const QString& observerCode_WIDE) {
   TClassObjectPositionSelection sel(planet, record.GetObservingPlace());
-  FillCommonSelection(sel, record, observerCode_WIDE, _MeasurementRecord);
+  TSelectionTail tail = FillCommonSelection(sel, record, observerCode_WIDE, _MeasurementRecord);
   TSelectionMeasurementSource source;
   source.mLat = record.mData.mLat;
   source.mErrLat = record.mData.mErrLat;
   SetTrimmedCode(source.mMeasurerCode_ANSI, record.mData.mMeasurerCode_ANSI);
   source.mNote_WIDE = record.mData.mNote_WIDE;
   source.mImageRefID = record.mData.mImageRefID;
-  sel.SetMeasurementSource(source);
+  EncodePacked(tail.mSource, source, kSelectionMeasurementSourceList);
+  sel.SetSelection(tail);
   return sel;
 }
 
@@ -153,12 +165,13 @@ TClassObjectPositionSelection SelectionFromTiming(TPlanet planet,
                                                   const TClassObjectPositionCentralMeridianTiming& record,
                                                   const QString& observerCode_WIDE) {
   TClassObjectPositionSelection sel(planet, record.GetObservingPlace());
-  FillCommonSelection(sel, record, observerCode_WIDE, _CentralMeridianTimingRecord);
+  TSelectionTail tail = FillCommonSelection(sel, record, observerCode_WIDE, _CentralMeridianTimingRecord);
   TSelectionTimingSource source;
-  source.mInstrument.SetBytes(record.mData.mInstrument.Bytes());
+  CopyCode(source.mInstrument, record.mData.mInstrument);
   source.mEnlargement = record.mData.mEnlargement;
   source.mOrientation = record.mData.mOrientation;
-  sel.SetTimingSource(source);
+  EncodePacked(tail.mSource, source, kSelectionTimingSourceList);
+  sel.SetSelection(tail);
   return sel;
 }
 

@@ -61,12 +61,16 @@ void TClassObjectPositionSelection::ResetData() {
   mData = TObjectPositionGenericRecord{};
   mData.mDataType = _odSelection;
   mData.mPlanet = mPlanet;
-  // Built once: every selection record made starts from these.
-  static const QByteArray kBlankObjectCode("         "), kBlankRegionCode("  ");
-  TSelectionTail t;
-  t.mObjectCode.SetBytes(kBlankObjectCode);
-  t.mRegionCode.SetBytes(kBlankRegionCode);
-  SetSelection(t);
+  // Built once: every selection record made starts from this tail.
+  static const std::array<char, kGenericTailSize> kBlankTail = [] {
+    TSelectionTail t;
+    t.mObjectCode.SetBytes(QByteArray("         "));
+    t.mRegionCode.SetBytes(QByteArray("  "));
+    std::array<char, kGenericTailSize> raw{};
+    EncodePacked(raw, t, kSelectionTailList);
+    return raw;
+  }();
+  mData.mTail = kBlankTail;
 }
 
 std::unique_ptr<TClassObjectPositionAbstract> TClassObjectPositionSelection::GetClone() const {

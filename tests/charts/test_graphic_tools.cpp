@@ -150,3 +150,47 @@ TEST(GraphicTools, PenAndBrushAreLeftAsTheyWere) {
     EXPECT_EQ(p.brush(), brush) << kind;
   }
 }
+
+// A stamp must give DrawMarkerAt's pixels wherever it lands, cut at the
+// image's edges as the painter cuts, and draw through the painter where it
+// cannot copy.
+TEST(GraphicTools, MarkerStampGivesTheSamePixelsAsDrawingEverywhere) {
+  const QPoint places[] = {{20, 20}, {50, 50}, {37, 71}, {80, 23},  {64, 88},   {9, 31},  {0, 0},
+                           {100, 100}, {-2, 57}, {103, 5}, {7, -3}, {30, 102}, {-60, 20}, {1, 99}};
+  const int widths[] = {1, 2, 6, 7, 10};
+  for (int kind = _Point; kind <= _WinkelUnterkante; ++kind)
+    for (int size = 0; size <= 6; size += 2)
+      for (int width : widths)
+        for (auto orie : {_Normal, _FromLeft}) {
+          const TGraphicMarkerStamp stamp(TGraphicMarkerType(kind), size, kOuter, kInner, orie, width);
+          QImage drawn(101, 101, QImage::Format_RGB888);
+          drawn.fill(Qt::white);
+          QImage stamped = drawn;
+          {
+            QPainter a(&drawn), b(&stamped);
+            for (const QPoint& at : places) {
+              TClassGraphicTools::DrawMarkerAt(a, at.x(), at.y(), TGraphicMarkerType(kind), size, kOuter, kInner,
+                                               orie, width);
+              stamp.DrawAt(b, at.x(), at.y());
+            }
+          }
+          QString differences;
+          for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+              if (drawn.pixel(x, y) != stamped.pixel(x, y))
+                differences += QStringLiteral(" (%1,%2) %3/%4").arg(x).arg(y).arg(drawn.pixel(x, y), 0, 16).arg(
+                    stamped.pixel(x, y), 0, 16);
+          ASSERT_TRUE(differences.isEmpty()) << "kind " << kind << " size " << size << " width " << width << " orie "
+                                             << int(orie) << ":" << differences.left(300).toStdString();
+        }
+}
+
+TEST(GraphicTools, MarkerStampDrawsThroughAClippingPainter) {
+  const TGraphicMarkerStamp stamp(_SquareFull, 3, kOuter, kInner, _Normal, 1);
+  QImage image = Blank();
+  QPainter p(&image);
+  p.setClipRect(QRect(0, 0, kX, 41));
+  stamp.DrawAt(p, kX, kY);
+  p.end();
+  EXPECT_EQ(Drawn(image), QRect(QPoint(kX - 3, kY - 3), QPoint(kX - 1, kY + 3)));
+}
