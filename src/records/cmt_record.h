@@ -99,6 +99,11 @@ class TClassObjectPositionCentralMeridianTiming : public TClassObjectPositionAbs
   }
   TObjectDataType GetObjectDataType() const override { return TObjectDataType(mData.mDataType); }
   QString GetObjectCode() const override { return mData.mObjectCode.Text(); }
+  bool GetObjectCodeBytes(std::string_view& bytes) const override {
+    const auto& code = mData.mObjectCode;
+    bytes = std::string_view(code.mChars.data(), std::min<size_t>(code.mLength, code.kCapacity));
+    return true;
+  }
   QString GetFormatedObjectCode() const override;
   QString GetRegionCode() const override { return mData.mRegionCode.Text(); }
   int GetSystem() const override { return mData.mSystem; }

@@ -208,6 +208,11 @@ class TClassObjectPositionGeneric : public TClassObjectPositionAbstract {
   TAverageTail Average() const { return DecodePacked<TAverageTail>(mData.mTail, kAverageTailList); }
   void SetAverage(const TAverageTail& t) { EncodePacked(mData.mTail, t, kAverageTailList); }
   bool HadClampedText() const override { return mHadClampedText; }
+  // The 218 bytes of the record as files hold it.
+  void EncodeRecordInto(char* target) const {
+    TPackedBytesWriter out(target);
+    kGenericRecordList(out, mData);
+  }
 
   TOldRecordDate mOld;  // where an old record came from
   bool mUseOldSystem3OfJupiter = false;

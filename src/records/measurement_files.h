@@ -17,6 +17,7 @@
 #include "records/selection_record.h"
 
 #include <memory>
+#include <typeinfo>
 
 
 // The state of one record during a repair of its image reference.
@@ -45,6 +46,14 @@ bool GetBakFileNameOfKind(const TRecordFileKind& kind, const QString& fileName, 
 // A name of another kind opens no file: the object stays invalid.
 QString FileNameForKind(const TRecordFileKind& kind, const QString& fileName);
 
+// The record as R, or null: an exact match is told by its type alone, which
+// costs less than a cast in a scan of many records.
+template <class R, class A>
+R* RecordAs(A& record) {
+  if (typeid(record) == typeid(R)) return static_cast<R*>(&record);
+  return dynamic_cast<R*>(&record);
+}
+
 // What every kind does the same way, from its traits: Kind::kKind, Kind::Record,
 // Kind::NewRecord(body), Kind::Read(record, bytes, old, checkError) and
 // Kind::Write(record, bytes, old). Self is the file class itself; its
@@ -63,6 +72,26 @@ class TObjectFileOfKind : public Base {
   bool EncodeObjectPosition(const TClassObjectPositionAbstract& record, TBinaryWriter& bytes) const override {
     const auto* r = dynamic_cast<const typename Kind::Record*>(&record);
     return r && mRecordSize != 1 && Kind::Write(*r, bytes, this->IsHeaderLess());
+  }
+  // Kinds with Kind::WriteCurrentInto(record, target) encode the current
+  // layout in place.
+  bool EncodeObjectPositionInto(const TClassObjectPositionAbstract& record, char* target) const override {
+    if constexpr (requires(const typename Kind::Record& r, char* t) { Kind::WriteCurrentInto(r, t); }) {
+      const auto* r = RecordAs<const typename Kind::Record>(record);
+      if (r && mRecordSize == Kind::kKind.mCurrentRecordSize && !this->IsHeaderLess()) {
+        Kind::WriteCurrentInto(*r, target);
+        return true;
+      }
+    }
+    return Base::EncodeObjectPositionInto(record, target);
+  }
+  std::unique_ptr<TClassObjectPositionAbstract> NewObjectPosition() const override {
+    return Kind::NewRecord(this->mPlanet);
+  }
+  bool DecodeObjectPositionInto(TBinaryReader& bytes, TClassObjectPositionAbstract& record,
+                                bool checkError) const override {
+    auto* r = RecordAs<typename Kind::Record>(record);
+    return r && Kind::Read(*r, bytes, this->IsHeaderLess(), checkError);
   }
   // Same class and body, writable, created when missing; observer name,
   // address and sorted flag of this file; marked changed.
@@ -107,6 +136,7 @@ struct TSelectionFileKind {
   static std::unique_ptr<Record> NewRecord(TPlanet planet);
   static bool Read(Record& r, TBinaryReader& bytes, bool old, bool checkError);
   static bool Write(const Record& r, TBinaryWriter& bytes, bool old);
+  static void WriteCurrentInto(const Record& r, char* target) { r.EncodeRecordInto(target); }
 };
 struct TPositionalAveragesFileKind {
   using Record = TClassObjectPositionPositionalAverages;

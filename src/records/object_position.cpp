@@ -63,19 +63,50 @@ double TClassObjectPositionAbstract::ObjectCodeSortValue(const QString& objectCo
 
 // ----------------------------------------------------------------- filters
 
+namespace {
+
+bool AsciiOnly(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+// As QStringView::mid: what lies of pos..pos + n within the bytes.
+std::string_view Mid(std::string_view bytes, size_t pos, size_t n) {
+  return pos >= bytes.size() ? std::string_view() : bytes.substr(pos, n);
+}
+
+// As QString::trimmed for ASCII: the white space QChar::isSpace names off both ends.
+std::string_view AsciiTrimmed(std::string_view bytes) {
+  auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (!bytes.empty() && space(bytes.front())) bytes.remove_prefix(1);
+  while (!bytes.empty() && space(bytes.back())) bytes.remove_suffix(1);
+  return bytes;
+}
+
+}  // namespace
+
 bool TClassObjectPositionAbstract::IsInObjectList(TRecordObjectFilter& selObjects) const {
   bool anyUsed = false;
   for (bool used : selObjects.mEntryUsed) anyUsed = anyUsed || used;
   // Runs over many records: the kind is looked at in place, and the code is
   // read only when something asks about it.
   if (!anyUsed && selObjects.mWithMoonsAndShadows && selObjects.mWithBeltsAndZones) return true;
+  // is(name): the kind (characters 4..9 of the code, trimmed) is name.
+  auto kindOk = [&selObjects](auto is) {
+    const bool moonOk = (!is("MOON") && !is("SHAD")) || selObjects.mWithMoonsAndShadows;
+    const bool beltOk = (!is("BELT") && !is("ZONE")) || selObjects.mWithBeltsAndZones;
+    return moonOk && beltOk;
+  };
+  // Without a used entry only the kind counts: plain ASCII is looked at in
+  // the stored bytes, the same characters as in the text.
+  std::string_view bytes;
+  if (!anyUsed && GetObjectCodeBytes(bytes) && AsciiOnly(bytes)) {
+    const std::string_view kind = AsciiTrimmed(Mid(bytes, 3, 6));
+    return kindOk([kind](const char* name) { return kind == name; });
+  }
   const QString objectCode = GetObjectCode();
   const QStringView kind = QStringView(objectCode).mid(3, 6).trimmed();
-  const bool moonOk =
-      (kind != QLatin1String("MOON") && kind != QLatin1String("SHAD")) || selObjects.mWithMoonsAndShadows;
-  const bool beltOk =
-      (kind != QLatin1String("BELT") && kind != QLatin1String("ZONE")) || selObjects.mWithBeltsAndZones;
-  if (!anyUsed) return moonOk && beltOk;
+  const bool kindPasses = kindOk([kind](const char* name) { return kind == QLatin1String(name); });
+  if (!anyUsed) return kindPasses;
   // Only a used list needs the other codes.
   const QString regionCode = GetRegionCode();
   const QString objectId = GetObjectID();
@@ -96,7 +127,7 @@ bool TClassObjectPositionAbstract::IsInObjectList(TRecordObjectFilter& selObject
     }
     anyMatch = anyMatch || all;
   }
-  return anyMatch && moonOk && beltOk;
+  return anyMatch && kindPasses;
 }
 
 bool TClassObjectPositionAbstract::IsInChannelList(const TRecordChannelFilter& selChannels) const {

@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class TClassVisibilityColumnsAbstract;
@@ -83,6 +84,13 @@ class TClassObjectPositionAbstract {
   virtual bool SetJulianDate(double jd) = 0;
   virtual TObjectDataType GetObjectDataType() const = 0;
   virtual QString GetObjectCode() const = 0;
+  // The object code's stored bytes (Windows-1252) where the record keeps
+  // them as they are; false otherwise. Filters over many records look at
+  // them without making a text.
+  virtual bool GetObjectCodeBytes(std::string_view& bytes) const {
+    (void)bytes;
+    return false;
+  }
   virtual QString GetFormatedObjectCode() const = 0;
   virtual QString GetRegionCode() const = 0;
   virtual int GetSystem() const = 0;

@@ -139,6 +139,23 @@ std::unique_ptr<TClassObjectPositionAbstract> TClassObjectFileAbstract::ReadObje
   return record;
 }
 
+bool TClassObjectFileAbstract::ReadObjectPositionInto(TClassObjectPositionAbstract& record, bool checkError) {
+  TBinaryReader reader;
+  const int64_t at = mFileHandle.Position();
+  if (!mFileHandle.ReadInto(reader, GetRecordSize())) return false;
+  if (DecodeObjectPositionInto(reader, record, checkError)) return true;
+  mFileHandle.Seek(at + GetRecordSize());
+  return false;
+}
+
+bool TClassObjectFileAbstract::EncodeObjectPositionInto(const TClassObjectPositionAbstract& record,
+                                                        char* target) const {
+  TBinaryWriter bytes;
+  if (!EncodeObjectPosition(record, bytes) || bytes.Offset() != GetRecordSize()) return false;
+  std::memcpy(target, bytes.Data().constData(), size_t(GetRecordSize()));
+  return true;
+}
+
 std::unique_ptr<TClassObjectPositionAbstract> TClassObjectFileAbstract::ReadNextRecord(TNextRecord& result) {
   TBinaryReader reader;
   const int64_t at = mFileHandle.Position();
@@ -533,10 +550,8 @@ bool TClassObjectFileAbstract::AppendObjects(const std::vector<const TClassObjec
   for (size_t first = 0; ok && first < records.size(); first += kBlock) {
     const size_t count = std::min(records.size() - first, kBlock);
     for (size_t i = 0; ok && i < count; ++i) {
-      TBinaryWriter bytes;
       const TClassObjectPositionAbstract* record = records[first + i];
-      ok = record && EncodeObjectPosition(*record, bytes) && bytes.Offset() == recordSize;
-      if (ok) std::memcpy(block.data() + i * size_t(recordSize), bytes.Data().constData(), size_t(recordSize));
+      ok = record && EncodeObjectPositionInto(*record, block.data() + i * size_t(recordSize));
     }
     ok = ok && mFileHandle.Write(block.data(), int64_t(count) * recordSize);
   }

@@ -123,6 +123,10 @@ class TClassObjectFileAbstract : public TClassSerializeableAbstract {
   virtual bool WriteObjectPosition(const TClassObjectPositionAbstract& record, bool setChronSortFlagToFalse);
   // The record at the current position (moving on), or none.
   virtual std::unique_ptr<TClassObjectPositionAbstract> ReadObjectPosition(bool checkError);
+  // As ReadObjectPosition(checkError), into a record from NewObjectPosition
+  // read with the same checkError each time: a scan of many records then
+  // makes none of its own. False where ReadObjectPosition gives no record.
+  bool ReadObjectPositionInto(TClassObjectPositionAbstract& record, bool checkError);
   // The checked read of the record at the current position, moving on by
   // one record: kRefused when the bytes are there but the record is not one
   // this file may hold (another body, kind or record version, an outdated
@@ -152,6 +156,17 @@ class TClassObjectFileAbstract : public TClassSerializeableAbstract {
   virtual std::unique_ptr<TClassObjectPositionAbstract> DecodeObjectPosition(TBinaryReader& bytes,
                                                                              bool checkError) const = 0;
   virtual bool EncodeObjectPosition(const TClassObjectPositionAbstract& record, TBinaryWriter& bytes) const = 0;
+  // The same layout straight into GetRecordSize() bytes at target; false as
+  // EncodeObjectPosition (or when the size differs). Blocks of many records
+  // are encoded without a buffer per record.
+  virtual bool EncodeObjectPositionInto(const TClassObjectPositionAbstract& record, char* target) const;
+  // An empty record of this file's kind, for ReadObjectPositionInto.
+  virtual std::unique_ptr<TClassObjectPositionAbstract> NewObjectPosition() const = 0;
+  // As DecodeObjectPosition, into a record from NewObjectPosition, which then
+  // holds what a newly decoded one would (every kind's reading sets all of
+  // its state); false, when nothing is decoded, for a record of another kind.
+  virtual bool DecodeObjectPositionInto(TBinaryReader& bytes, TClassObjectPositionAbstract& record,
+                                        bool checkError) const = 0;
 
   // --- State ---
   bool IsValid() const { return mIsValid; }

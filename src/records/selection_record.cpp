@@ -58,19 +58,19 @@ void TClassObjectPositionSelection::ResetData() {
   mOld = TOldRecordDate{};
   mUseOldSystem3OfJupiter = false;
   mHadClampedText = false;
-  mData = TObjectPositionGenericRecord{};
-  mData.mDataType = _odSelection;
-  mData.mPlanet = mPlanet;
-  // Built once: every selection record made starts from this tail.
-  static const std::array<char, kGenericTailSize> kBlankTail = [] {
+  // Built once: every selection record made starts as a copy of this one
+  // (copied whole, not assembled field by field on the stack).
+  static const TObjectPositionGenericRecord kBlank = [] {
+    TObjectPositionGenericRecord r{};
+    r.mDataType = _odSelection;
     TSelectionTail t;
     t.mObjectCode.SetBytes(QByteArray("         "));
     t.mRegionCode.SetBytes(QByteArray("  "));
-    std::array<char, kGenericTailSize> raw{};
-    EncodePacked(raw, t, kSelectionTailList);
-    return raw;
+    EncodePacked(r.mTail, t, kSelectionTailList);
+    return r;
   }();
-  mData.mTail = kBlankTail;
+  mData = kBlank;
+  mData.mPlanet = mPlanet;
 }
 
 std::unique_ptr<TClassObjectPositionAbstract> TClassObjectPositionSelection::GetClone() const {
@@ -152,7 +152,9 @@ bool TClassObjectPositionSelection::ReadFromWSEFile(TBinaryReader& file, bool ch
 }
 
 bool TClassObjectPositionSelection::WriteToWSEFile(TBinaryWriter& file) const {
-  WritePackedRecord<kGenericRecordSize>(file, mData, kGenericRecordList);
+  std::array<char, kGenericRecordSize> bytes;
+  EncodeRecordInto(bytes.data());
+  file.WriteRaw(bytes.data(), kGenericRecordSize);
   return true;
 }
 

@@ -253,12 +253,15 @@ bool TSelectionRun::GatherFile(const TClassSelFilesListElement& entry, TClassObj
     // Selection records copy rather than move: grow the store once per file.
     const size_t count = size_t(std::max(0, last - first + 1));
     mRecords.reserve(mRecords.size() + (mStreaming ? std::min(count, kStreamBlock) : count));
+    // One record read into again and again: a file of many records makes no
+    // record of its own per record.
+    const auto record = file->NewObjectPosition();
     for (int i = first; i <= last; ++i) {
       if (mProgress.Stopped()) return false;
       if (mStreaming && mRecords.size() >= kStreamBlock && !Flush()) return false;
-      auto record = file->ReadObjectPosition(true);
-      if (record && !std::isfinite(record->GetJulianDate())) ++undated;
-      if (!record || !Passes(*record, offsets)) continue;
+      if (!file->ReadObjectPositionInto(*record, true)) continue;
+      if (!std::isfinite(record->GetJulianDate())) ++undated;
+      if (!Passes(*record, offsets)) continue;
       if (timing)
         TakeTiming(static_cast<TClassObjectPositionCentralMeridianTiming&>(*record), d, observer);
       else

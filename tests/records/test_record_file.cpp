@@ -383,3 +383,78 @@ TEST_F(RecordFile, ScanOfRecordsThatStraddleTheBufferCostsFewReadCalls) {
   EXPECT_EQ(in.ReadCalls(), before + 1);
   EXPECT_EQ(QByteArray(record, kRecord), bytes.mid(10 * kRecord, kRecord));
 }
+
+// A scan that reads every record into one record gets what records read one
+// by one get, in every kind: after a cut text (the flag goes again with the
+// next record), after a refused record, in the old kinds too; and the records
+// encode in place to the bytes the writer gives them, which for an unchanged
+// record are its bytes in the file.
+TEST_F(RecordFile, ReadingIntoOneRecordGivesWhatFreshRecordsGive) {
+  struct Case {
+    const char* name;
+    int refuseAt, clampAt;  // offsets within a record: body byte or tag, a text's length byte
+  };
+  for (const Case& c : {Case{"obs.mea", 2, 11}, Case{"obs.mes", 0, 2}, Case{"obs.cmt", 2, 11},
+                        Case{"obs.zmp", 0, 2}, Case{"obs.wse", 2, 32}, Case{"obs.sel", 0, 41}}) {
+    const QString name = Path(c.name);
+    ASSERT_TRUE(WriteFixture(name, Days({1, 2, 3, 4}))) << c.name;
+    QByteArray bytes = FileBytes(name);
+    auto file = CreateObjectFileForName(kBody, name, true, false, false);
+    ASSERT_TRUE(file && file->IsValid()) << c.name;
+    const int size = file->GetRecordSize();
+    const int start = file->IsHeaderLess() ? 0 : kObjectFileHeaderSize;
+    bytes[start + c.clampAt] = char(0xff);
+    bytes[start + 2 * size + c.refuseAt] = char(file->IsHeaderLess() ? 'x' : _Saturn);
+    PutBytes(name, bytes);
+
+    struct Read {
+      bool ok = false, clamped = false;
+      double jd = 0;
+      QByteArray encoded;
+    };
+    auto encode = [&](const TClassObjectPositionAbstract& r) {
+      TBinaryWriter w;
+      EXPECT_TRUE(file->EncodeObjectPosition(r, w)) << c.name;
+      QByteArray into(size, '\0');
+      EXPECT_TRUE(file->EncodeObjectPositionInto(r, into.data())) << c.name;
+      EXPECT_EQ(into, w.Data()) << c.name;
+      return into;
+    };
+    std::vector<Read> fresh, reused;
+    ASSERT_TRUE(file->OpenObjectFileForRead() && file->SeekObjectFile(0)) << c.name;
+    for (int i = 0; i < file->GetLength(); ++i) {
+      auto r = file->ReadObjectPosition(true);
+      fresh.push_back(r ? Read{true, r->HadClampedText(), r->GetJulianDate(), encode(*r)} : Read{});
+    }
+    ASSERT_TRUE(file->SeekObjectFile(0)) << c.name;
+    const auto record = file->NewObjectPosition();
+    for (int i = 0; i < file->GetLength(); ++i) {
+      const bool ok = file->ReadObjectPositionInto(*record, true);
+      reused.push_back(ok ? Read{true, record->HadClampedText(), record->GetJulianDate(), encode(*record)} : Read{});
+    }
+    EXPECT_FALSE(file->ReadObjectPositionInto(*record, true)) << c.name;  // at the end
+    file->CloseObjectFile();
+
+    ASSERT_EQ(reused.size(), 4u) << c.name;
+    ASSERT_EQ(fresh.size(), 4u) << c.name;
+    const bool expectOk[] = {true, true, false, true};
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(reused[i].ok, expectOk[i]) << c.name << i;
+      EXPECT_EQ(reused[i].ok, fresh[i].ok) << c.name << i;
+      EXPECT_EQ(reused[i].clamped, i == 0) << c.name << i;
+      EXPECT_EQ(reused[i].clamped, fresh[i].clamped) << c.name << i;
+      EXPECT_EQ(reused[i].jd, fresh[i].jd) << c.name << i;
+      EXPECT_EQ(reused[i].encoded, fresh[i].encoded) << c.name << i;
+    }
+    EXPECT_EQ(reused[1].encoded, bytes.mid(start + size, size)) << c.name;
+    EXPECT_EQ(reused[3].encoded, bytes.mid(start + 3 * size, size)) << c.name;
+
+    // A record of another kind is neither read into nor encoded.
+    TClassObjectPositionPositionalAverages other(kBody, _PlanetEarth);
+    char target[400];
+    EXPECT_FALSE(file->EncodeObjectPositionInto(other, target)) << c.name;
+    ASSERT_TRUE(file->OpenObjectFileForRead() && file->SeekObjectFile(0)) << c.name;
+    EXPECT_FALSE(file->ReadObjectPositionInto(other, true)) << c.name;
+    file->CloseObjectFile();
+  }
+}

@@ -60,6 +60,10 @@ TEST(SelectionFilters, ObjectEntriesCompiledAndApplied) {
   const Case cases[] = {
       {"empty filter admits a WOS", Objects({}), {"RP WOS1", "S3", ""}, true},
       {"empty filter keeps moons out", Objects({}), {"RP MOON", "", ""}, false},
+      {"the kind is trimmed of tabs as well", Objects({}), {"RP \tMOON\t", "", ""}, false},
+      {"the kind is characters 4..9", Objects({}), {"RP  ZONE", "", ""}, false},
+      {"a code too short for a kind", Objects({}), {"RP", "", ""}, true},
+      {"a letter beyond ASCII makes another kind", Objects({}), {"RP SHAD\xe9", "", ""}, true},
       {"moons switch admits moons", Objects({}, true), {"RP SHAD", "", ""}, true},
       {"belts stay out with an entry too", Objects({{"", "BELT", "", ""}}), {"RP BELT", "", ""}, false},
       {"belts switch admits belts", Objects({{"", "BELT", "", ""}}, false, true), {"RP BELT", "", ""}, true},
