@@ -8,6 +8,7 @@
 #include "base/progress.h"
 #include "imaging/image_t.h"
 #include "imgproc/disc_geometry.h"
+#include "imgproc/pixel_rows.h"
 #include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "numerics/parallel_for.h"
@@ -44,6 +45,20 @@ const EllipseT& FillViewEllipse(EllipseT& u, const TClassEphemeridenParameter& r
 }
 }  // namespace
 
+// A row is worked in stages over its disc points, so that the long chains of
+// roots, divisions and arc functions of neighbouring points overlap.
+struct TPolarisationView::TRowWork {
+  explicit TRowWork(int32_t n)
+      : x(size_t(n)), u(size_t(n)), v(size_t(n)), z(size_t(n)), shade(size_t(n)), dLon(size_t(n)), lat(size_t(n)),
+        ring(size_t(n)) {}
+  // The points that may lie on the disc: column, disc point, depth, shading
+  // cosine, then their longitude offset and latitude; ring the kind a ring
+  // point has already given them.
+  std::vector<int32_t> x;
+  std::vector<double> u, v, z, shade, dLon, lat;
+  std::vector<uint8_t> ring;
+};
+
 TPolarisationView::TPolarisationView(const TClassEphemeridenParameter& ref, int body, int32_t size, double radius,
                                      bool northAtTop)
     : mRef(&ref),
@@ -57,15 +72,26 @@ TPolarisationView::TPolarisationView(const TClassEphemeridenParameter& ref, int 
   mKinds.assign(count, kRaw);
   mPixels.reset(new TPixel[count]);
   if (mSaturn) mRings.reset(new TRingPoint[count]);
-  if (mSize > 0) ParallelForPieces(0, mSize - 1, RowsPerPiece(mSize), [this](int32_t y) { FillRow(y); });
+  if (mSize <= 0) return;
+  const int32_t rowsPerPiece = RowsPerPiece(mSize), pieces = (mSize + rowsPerPiece - 1) / rowsPerPiece;
+  ParallelForPieces(0, pieces - 1, 1, [&](int32_t piece) {
+    TRowWork work(mSize);
+    const int32_t last = std::min(mSize, (piece + 1) * rowsPerPiece) - 1;
+    for (int32_t y = piece * rowsPerPiece; y <= last; ++y) FillRow(y, work);
+  });
 }
 
-void TPolarisationView::FillRow(int32_t y) {
+void TPolarisationView::FillRow(int32_t y, TRowWork& work) {
   const TDeRotationTerms& t = mTerms;
   const double q = t.q, k2 = q * q;
+  // The view's tilt is the terms' own: the depth of a point serves its
+  // shading and its longitude and latitude alike.
+  const double sinD = t.sinDej, cosD = t.cosDej;
+  const TLambertIncidence incidence(t);
+  const size_t rowStart = size_t(y) * size_t(mSize);
+  int32_t count = 0;
   for (int32_t x = 0; x < mSize; ++x) {
-    const size_t i = size_t(y) * size_t(mSize) + size_t(x);
-    TPixel& p = mPixels[i];
+    const size_t i = rowStart + size_t(x);
     double u, v;
     mFrame.ToDisk(x, y, u, v);
     uint8_t ring = 0;
@@ -79,26 +105,41 @@ void TPolarisationView::FillRow(int32_t y) {
       }
     }
     if (mBody == _Moon) continue;  // never shaded: always resampled raw
+    const double z = DiskDepth(u, v, sinD, cosD, q);
+    double shade;
     if (mBody == _Sun) {
-      p.shade = u * u + v * v / t.m2;
+      shade = u * u + v * v / t.m2;
     } else {
-      p.shade = LambertCosine(t, u, v);
-      if (!(p.shade > 0)) continue;
+      shade = incidence.CosineAtDepth(u, v, z);
+      if (!(shade > 0)) continue;
     }
-    double l1, l2, l3, lat;
-    if (!DiskToLonLat(u, v, mEllipse.mDejRad, l1, l2, l3, lat, mRef->mL01Deg, mRef->mL02Deg, mRef->mL03Deg, q,
-                      mReversed))
-      continue;
-    p.lon = l1;
-    const double tanLat = TanSafe(lat * kDeg);
+    if (z > 999.0) continue;  // off the body
+    const size_t j = size_t(count++);
+    work.x[j] = x, work.u[j] = u, work.v[j] = v, work.z[j] = z, work.shade[j] = shade, work.ring[j] = ring;
+  }
+  for (size_t j = 0; j < size_t(count); ++j)
+    DiskPointToLonLatOffset(work.dLon[j], work.lat[j], work.u[j], work.v[j], work.z[j], sinD, cosD, q);
+  for (size_t j = 0; j < size_t(count); ++j) {
+    const double lat = work.lat[j];
+    if (lat > 999.0) continue;  // missed the spheroid
+    const size_t i = rowStart + size_t(work.x[j]);
+    TPixel& p = mPixels[i];
+    p.shade = work.shade[j];
+    // System I longitude.
+    p.lon = Mod360(mRef->mL01Deg - (mReversed ? -work.dLon[j] : work.dLon[j]));
+    // One sine and cosine of the latitude give its tangent (as TanSafe), the
+    // normal's terms and the planetocentric latitude.
+    const double sinLat = std::sin(lat * kDeg), cosLat = std::cos(lat * kDeg);
+    const double tanLat = cosLat == 0.0 ? SignOf(sinLat) * 1e38 : sinLat / cosLat;
     p.k2t = k2 * tanLat;
     p.n = std::sqrt(k2 * tanLat * tanLat + 1.0);
-    p.sinLat = std::sin(lat * kDeg);
-    p.cosLat = std::cos(lat * kDeg);
+    p.sinLat = sinLat;
+    p.cosLat = cosLat;
+    const double centric = std::fabs(lat) == 90.0 ? lat : std::atan(tanLat * q * q) * kRad;
     double drift[3];
-    const bool drifting = GetReferenceDrift(mBody, GraphicToCentricLatitude(lat, q), drift[0], drift[1], drift[2]);
+    const bool drifting = GetReferenceDrift(mBody, centric, drift[0], drift[1], drift[2]);
     p.drift = drifting ? drift[0] : 0.0;
-    mKinds[i] = uint8_t(ring | (drifting ? kDiscDrifting : kDisc));
+    mKinds[i] = uint8_t(work.ring[j] | (drifting ? kDiscDrifting : kDisc));
   }
 }
 
@@ -233,7 +274,12 @@ bool TPolarisationReprojection::Run(ImageT& dest, const TProgress* progress) con
       }
       for (int32_t x = 0; x < n; ++x) Plan(x, y, sinTilt, cosTilt, row);
       mImage.GetBicubicPoints(row.px.data(), row.py.data(), n, row.samples.data());
-      for (int32_t x = 0; x < n; ++x) dest.SetPoint(x, y, Finish(row, x));
+      if (y >= dest.Height()) continue;
+      // SetPoint's write (the pixel's info bit kept) without its bounds test.
+      uint64_t* const out = imgproc::RowOf(dest, y);
+      const int32_t width = std::min(n, dest.Width());
+      for (int32_t x = 0; x < width; ++x)
+        out[x] = (uint64_t(Finish(row, x)) & uint64_t(ImageT::kNoInfoMask)) | (out[x] & ImageT::kInfoBit);
     }
   });
   return !stopped && !(progress && progress->Stopped());

@@ -49,7 +49,8 @@ class TPolarisationView {
     double lon, radius;
   };
 
-  void FillRow(int32_t y);
+  struct TRowWork;
+  void FillRow(int32_t y, TRowWork& work);
 
   const TClassEphemeridenParameter* mRef;
   EllipseT mEllipse;
@@ -60,7 +61,7 @@ class TPolarisationView {
   int32_t mSize;
   std::vector<uint8_t> mKinds;
   // Left uninitialised until FillRow: a pixel's fields are read only where
-  // its kind says they were set.
+  // its kind says they were set; points off the body are never written.
   std::unique_ptr<TPixel[]> mPixels;
   std::unique_ptr<TRingPoint[]> mRings;  // Saturn only
 };
