@@ -12,10 +12,13 @@
 #include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "numerics/parallel_for.h"
+#include "platform/huge_pages.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <new>
 
 namespace {
 constexpr double kLimbFadeRadius = 0.95;
@@ -59,6 +62,18 @@ struct TPolarisationView::TRowWork {
   std::vector<uint8_t> ring;
 };
 
+void TPolarisationView::TBlockDeleter::operator()(void* block) const noexcept { FreeZeroedBlock(block, bytes); }
+
+template <class T>
+TPolarisationView::TBlock<T> TPolarisationView::NewBlock(size_t count) {
+  if (count == 0) return {};
+  if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+  const size_t bytes = count * sizeof(T);
+  T* block = static_cast<T*>(AllocateZeroedBlock(bytes));
+  if (!block) throw std::bad_alloc();
+  return TBlock<T>(block, TBlockDeleter(bytes));
+}
+
 TPolarisationView::TPolarisationView(const TClassEphemeridenParameter& ref, int body, int32_t size, double radius,
                                      bool northAtTop)
     : mRef(&ref),
@@ -70,8 +85,8 @@ TPolarisationView::TPolarisationView(const TClassEphemeridenParameter& ref, int 
       mSize(std::max<int32_t>(size, 0)) {
   const size_t count = size_t(mSize) * size_t(mSize);
   mKinds.assign(count, kRaw);
-  mPixels.reset(new TPixel[count]);
-  if (mSaturn) mRings.reset(new TRingPoint[count]);
+  mPixels = NewBlock<TPixel>(count);
+  if (mSaturn) mRings = NewBlock<TRingPoint>(count);
   if (mSize <= 0) return;
   const int32_t rowsPerPiece = RowsPerPiece(mSize), pieces = (mSize + rowsPerPiece - 1) / rowsPerPiece;
   ParallelForPieces(0, pieces - 1, 1, [&](int32_t piece) {

@@ -62,8 +62,20 @@ class TPolarisationView {
   std::vector<uint8_t> mKinds;
   // Left uninitialised until FillRow: a pixel's fields are read only where
   // its kind says they were set; points off the body are never written.
-  std::unique_ptr<TPixel[]> mPixels;
-  std::unique_ptr<TRingPoint[]> mRings;  // Saturn only
+  // Blocks from AllocateZeroedBlock: the geometry of a large view is some
+  // megabytes, best served in huge pages.
+  struct TBlockDeleter {
+    TBlockDeleter() noexcept : bytes(0) {}
+    explicit TBlockDeleter(size_t size) noexcept : bytes(size) {}
+    size_t bytes;
+    void operator()(void* block) const noexcept;
+  };
+  template <class T>
+  using TBlock = std::unique_ptr<T[], TBlockDeleter>;
+  template <class T>
+  static TBlock<T> NewBlock(size_t count);
+  TBlock<TPixel> mPixels;
+  TBlock<TRingPoint> mRings;  // Saturn only
 };
 
 // One input: its loaded image, ephemeris, outline ellipse (tilt set) and
