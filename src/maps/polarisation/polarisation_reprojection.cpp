@@ -175,90 +175,109 @@ TPolarisationReprojection::TPolarisationReprojection(const TPolarisationView& vi
   mSunAcrossLat = mTerms.L[2] * c - mTerms.L[1] * s;
 }
 
-// A row is worked in three passes: every pixel's image position and what its
-// sample is then used for, the bicubic samples of the whole row in one call,
-// then the values.
+// A row is worked in passes: every pixel's image position and what its
+// sample is then used for (itself in stages over the row's disc points, so
+// that the long chains of neighbouring points overlap), the bicubic samples
+// of the whole row in one call, then the values.
 struct TPolarisationReprojection::TRow {
   // kAsItStands: the sample is the value; kShaded: the disc rule's shading
   // (factors L and I, limb fading by radius r).
   enum TUse : uint8_t { kAsItStands, kShaded };
   explicit TRow(int32_t n)
-      : px(size_t(n)), py(size_t(n)), L(size_t(n)), I(size_t(n)), r(size_t(n)), samples(size_t(n)), use(size_t(n)) {}
+      : px(size_t(n)), py(size_t(n)), L(size_t(n)), I(size_t(n)), r(size_t(n)), xd(size_t(n)), yd(size_t(n)),
+        sx(size_t(n)), sy(size_t(n)), d(size_t(n)), sd(size_t(n)), cd(size_t(n)), samples(size_t(n)),
+        use(size_t(n)), disc(size_t(n)) {}
   std::vector<double> px, py, L, I, r;
+  // Every pixel's disc point in the view and the point sampled in the image.
+  std::vector<double> xd, yd, sx, sy;
+  // Per disc point (by its place in `disc`): the longitude from the image's
+  // central meridian (radians), its sine and cosine.
+  std::vector<double> d, sd, cd;
   std::vector<int64_t> samples;
   std::vector<uint8_t> use;
+  std::vector<int32_t> disc;  // the columns the disc rule is tried on
 };
 
-bool TPolarisationReprojection::Disc(size_t i, uint8_t kind, double xd, double yd, double sinTilt, double cosTilt,
-                                     TRow& row, int32_t x, double& xs, double& ys) const {
+void TPolarisationReprojection::Plan(int32_t y, double sinTilt, double cosTilt, TRow& row) const {
   const TPolarisationView& view = mView;
   const TDeRotationTerms& rt = view.mTerms;
-  const TPolarisationView::TPixel& p = view.mPixels[i];
-  const double I = view.mBody == _Sun ? GetLimbDarkeningFactor(p.shade, mK) : LambertFactorOfCosine(p.shade, mK);
-  if (!(I > 0)) return false;
-  double cm = mSrc.mL01Deg;
-  if (kind & TPolarisationView::kDiscDrifting) cm = Mod360(cm - mDt * p.drift);
-  // The surface point's disc vector in the image: the spheroid's formula with
-  // the latitude's terms taken from the view.
-  double d = cm - p.lon;
-  if (view.mReversed) d = -d;
-  d *= kDeg;
-  const double sd = std::sin(d), cd = std::cos(d);
-  const double zs = (p.k2t * sinTilt + cosTilt * cd) / p.n;
-  if (zs < 0) return false;
-  xs = sd / p.n, ys = (p.k2t * cosTilt - sinTilt * cd) / p.n;
-  double L;
-  if (view.mBody == _Sun) {
-    L = GetLimbDarkeningFactor(xs * xs + ys * ys / rt.m2, mK);
-  } else if (p.sinLat * sinTilt + p.cosLat * cosTilt * cd > kFacingObserver) {
-    // The point faces the observer: its own normal, the planetographic
-    // latitude's (cos b sin d, sin b, cos b cos d) turned by the tilt as the
-    // point is, against the Sun's direction.
-    L = LambertFactorOfCosine(p.cosLat * (mTerms.L[0] * sd + mSunAcrossLat * cd) + p.sinLat * mSunAlongLat, mK);
-  } else {
-    // At the limb, or turned away behind it: the surface point the image
-    // shows there, in front along the line of sight.
-    L = LambertFactor(mTerms, xs, ys, mK);
-  }
-  if (!(L > 0)) return false;
-  row.use[size_t(x)] = TRow::kShaded;
-  row.L[size_t(x)] = L;
-  row.I[size_t(x)] = I;
-  // Near the limb the value fades toward the image's own (near) or the mean
-  // brightness shaded as here (far).
-  row.r[size_t(x)] = mNear ? std::sqrt(xd * xd + yd * yd / rt.m2) : std::sqrt(xs * xs + ys * ys / rt.m2);
-  return true;
-}
-
-void TPolarisationReprojection::Plan(int32_t x, int32_t y, double sinTilt, double cosTilt, TRow& row) const {
-  const TPolarisationView& view = mView;
-  const size_t i = size_t(y) * size_t(view.mSize) + size_t(x);
-  const uint8_t kind = view.mKinds[i];
-  double xd, yd;
-  view.mFrame.ToDisk(x, y, xd, yd);
-  row.use[size_t(x)] = TRow::kAsItStands;
-  // By default the image resampled through its own outline frame.
-  double sx = xd, sy = yd;
-  bool ringDone = false;
-  if (kind & TPolarisationView::kRingFirst) {
-    // The ring point followed into the image; where it is in the globe's
-    // shadow there or the mapping fails, the disc rule decides. The ring
-    // before the globe is taken raw.
-    const TDeRotationTerms& rt = view.mTerms;
-    const TPolarisationView::TRingPoint& r = view.mRings[i];
-    double xs, ys;
-    if (RingPlaneToDisk(r.lon, mSrc.mL03Deg, r.radius, xs, ys, mTilt, _Saturn, false, kRingMinRadius, kRingMaxRadius,
-                        false) &&
-        !isRingInGlobeShadow(rt, xs, ys)) {
-      ringDone = true;
-      if (!isRingInFrontOfGlobe(rt, xs, ys)) sx = xs, sy = ys;
+  const int32_t n = view.mSize;
+  const size_t rowStart = size_t(y) * size_t(n);
+  int32_t count = 0;
+  for (int32_t x = 0; x < n; ++x) {
+    const size_t i = rowStart + size_t(x), j = size_t(x);
+    const uint8_t kind = view.mKinds[i];
+    double xd, yd;
+    view.mFrame.ToDisk(x, y, xd, yd);
+    row.xd[j] = xd, row.yd[j] = yd;
+    row.use[j] = TRow::kAsItStands;
+    // By default the image resampled through its own outline frame.
+    row.sx[j] = xd, row.sy[j] = yd;
+    bool ringDone = false;
+    if (kind & TPolarisationView::kRingFirst) {
+      // The ring point followed into the image; where it is in the globe's
+      // shadow there or the mapping fails, the disc rule decides. The ring
+      // before the globe is taken raw.
+      const TPolarisationView::TRingPoint& r = view.mRings[i];
+      double xs, ys;
+      if (RingPlaneToDisk(r.lon, mSrc.mL03Deg, r.radius, xs, ys, mTilt, _Saturn, false, kRingMinRadius,
+                          kRingMaxRadius, false) &&
+          !isRingInGlobeShadow(rt, xs, ys)) {
+        ringDone = true;
+        if (!isRingInFrontOfGlobe(rt, xs, ys)) row.sx[j] = xs, row.sy[j] = ys;
+      }
     }
+    if (ringDone || !(kind & (TPolarisationView::kDisc | TPolarisationView::kDiscDrifting))) continue;
+    // The disc rule: the surface point's longitude from the image's central
+    // meridian, where the point is lit at the reference.
+    const TPolarisationView::TPixel& p = view.mPixels[i];
+    const double I = view.mBody == _Sun ? GetLimbDarkeningFactor(p.shade, mK) : LambertFactorOfCosine(p.shade, mK);
+    if (!(I > 0)) continue;
+    row.I[j] = I;
+    double cm = mSrc.mL01Deg;
+    if (kind & TPolarisationView::kDiscDrifting) cm = Mod360(cm - mDt * p.drift);
+    double d = cm - p.lon;
+    if (view.mReversed) d = -d;
+    row.d[size_t(count)] = d * kDeg;
+    row.disc[size_t(count++)] = x;
   }
-  if (!ringDone && (kind & (TPolarisationView::kDisc | TPolarisationView::kDiscDrifting))) {
-    double xs, ys;
-    if (Disc(i, kind, xd, yd, sinTilt, cosTilt, row, x, xs, ys)) sx = xs, sy = ys;
+  for (size_t k = 0; k < size_t(count); ++k) {
+    const double d = row.d[k];
+    row.sd[k] = std::sin(d), row.cd[k] = std::cos(d);
   }
-  mFrame.ToImage(sx, sy, row.px[size_t(x)], row.py[size_t(x)]);
+  for (size_t k = 0; k < size_t(count); ++k) {
+    const int32_t x = row.disc[k];
+    const size_t j = size_t(x);
+    const TPolarisationView::TPixel& p = view.mPixels[rowStart + j];
+    const double sd = row.sd[k], cd = row.cd[k];
+    // The surface point's disc vector in the image: the spheroid's formula
+    // with the latitude's terms taken from the view.
+    const double zs = (p.k2t * sinTilt + cosTilt * cd) / p.n;
+    if (zs < 0) continue;
+    const double xs = sd / p.n, ys = (p.k2t * cosTilt - sinTilt * cd) / p.n;
+    double L;
+    if (view.mBody == _Sun) {
+      L = GetLimbDarkeningFactor(xs * xs + ys * ys / rt.m2, mK);
+    } else if (p.sinLat * sinTilt + p.cosLat * cosTilt * cd > kFacingObserver) {
+      // The point faces the observer: its own normal, the planetographic
+      // latitude's (cos b sin d, sin b, cos b cos d) turned by the tilt as the
+      // point is, against the Sun's direction.
+      L = LambertFactorOfCosine(p.cosLat * (mTerms.L[0] * sd + mSunAcrossLat * cd) + p.sinLat * mSunAlongLat, mK);
+    } else {
+      // At the limb, or turned away behind it: the surface point the image
+      // shows there, in front along the line of sight.
+      L = LambertFactor(mTerms, xs, ys, mK);
+    }
+    if (!(L > 0)) continue;
+    row.use[j] = TRow::kShaded;
+    row.L[j] = L;
+    // Near the limb the value fades toward the image's own (near) or the mean
+    // brightness shaded as here (far).
+    row.r[j] = mNear ? std::sqrt(row.xd[j] * row.xd[j] + row.yd[j] * row.yd[j] / rt.m2)
+                     : std::sqrt(xs * xs + ys * ys / rt.m2);
+    row.sx[j] = xs, row.sy[j] = ys;
+  }
+  for (int32_t x = 0; x < n; ++x) mFrame.ToImage(row.sx[size_t(x)], row.sy[size_t(x)], row.px[size_t(x)], row.py[size_t(x)]);
 }
 
 int64_t TPolarisationReprojection::Finish(const TRow& row, int32_t x) const {
@@ -287,7 +306,7 @@ bool TPolarisationReprojection::Run(ImageT& dest, const TProgress* progress) con
         stopped = true;
         return;
       }
-      for (int32_t x = 0; x < n; ++x) Plan(x, y, sinTilt, cosTilt, row);
+      Plan(y, sinTilt, cosTilt, row);
       mImage.GetBicubicPoints(row.px.data(), row.py.data(), n, row.samples.data());
       if (y >= dest.Height()) continue;
       // SetPoint's write (the pixel's info bit kept) without its bounds test.

@@ -94,13 +94,9 @@ class TPolarisationReprojection {
 
  private:
   struct TRow;
-  // Where pixel (x, y) samples the image and what the sample is then used
-  // for, into row.
-  void Plan(int32_t x, int32_t y, double sinTilt, double cosTilt, TRow& row) const;
-  // The disc rule of pixel i at (xd, yd): false where it does not apply;
-  // else the disc point (xs, ys) to sample and the row's shading terms.
-  bool Disc(size_t i, uint8_t kind, double xd, double yd, double sinTilt, double cosTilt, TRow& row, int32_t x,
-            double& xs, double& ys) const;
+  // Where the pixels of row y sample the image and what each sample is then
+  // used for, into row.
+  void Plan(int32_t y, double sinTilt, double cosTilt, TRow& row) const;
   // Pixel x's value from its sample.
   int64_t Finish(const TRow& row, int32_t x) const;
 
