@@ -53,13 +53,15 @@ const EllipseT& FillViewEllipse(EllipseT& u, const TClassEphemeridenParameter& r
 struct TPolarisationView::TRowWork {
   explicit TRowWork(int32_t n)
       : x(size_t(n)), u(size_t(n)), v(size_t(n)), z(size_t(n)), shade(size_t(n)), dLon(size_t(n)), lat(size_t(n)),
-        ring(size_t(n)) {}
+        ring(size_t(n)), slot(size_t(n)) {}
   // The points that may lie on the disc: column, disc point, depth, shading
   // cosine, then their longitude offset and latitude; ring the kind a ring
   // point has already given them.
   std::vector<int32_t> x;
   std::vector<double> u, v, z, shade, dLon, lat;
   std::vector<uint8_t> ring;
+  // Per column: its place among the points, -1 for none.
+  std::vector<int32_t> slot;
 };
 
 void TPolarisationView::TBlockDeleter::operator()(void* block) const noexcept { FreeZeroedBlock(block, bytes); }
@@ -83,6 +85,9 @@ TPolarisationView::TPolarisationView(const TClassEphemeridenParameter& ref, int 
       mReversed(IsLongitudeReversed(body)),
       mSaturn(body == _Saturn),
       mSize(std::max<int32_t>(size, 0)) {
+  // Mirror images across the central meridian are columns x and size - 1 - x
+  // only for an upright frame centred on the middle column.
+  mMirrored = mFrame.c == 1.0 && mFrame.s == 0.0 && mFrame.aspect == 1.0 && mFrame.x0 * 2 == double(mSize - 1);
   const size_t count = size_t(mSize) * size_t(mSize);
   mKinds.assign(count, kRaw);
   mPixels = NewBlock<TPixel>(count);
@@ -107,6 +112,7 @@ void TPolarisationView::FillRow(int32_t y, TRowWork& work) {
   int32_t count = 0;
   for (int32_t x = 0; x < mSize; ++x) {
     const size_t i = rowStart + size_t(x);
+    work.slot[size_t(x)] = -1;
     double u, v;
     mFrame.ToDisk(x, y, u, v);
     uint8_t ring = 0;
@@ -129,11 +135,29 @@ void TPolarisationView::FillRow(int32_t y, TRowWork& work) {
       if (!(shade > 0)) continue;
     }
     if (z > 999.0) continue;  // off the body
-    const size_t j = size_t(count++);
+    const size_t j = size_t(count);
+    work.slot[size_t(x)] = count++;
     work.x[j] = x, work.u[j] = u, work.v[j] = v, work.z[j] = z, work.shade[j] = shade, work.ring[j] = ring;
   }
-  for (size_t j = 0; j < size_t(count); ++j)
-    DiskPointToLonLatOffset(work.dLon[j], work.lat[j], work.u[j], work.v[j], work.z[j], sinD, cosD, q);
+  // A point's mirror image across the central meridian (the same row, the
+  // column as far on the other side) has the same depth and latitude and
+  // the opposite longitude offset, to the bit: u is negated exactly and
+  // every step to them is odd or even in u. So of a pair only the first
+  // takes the arc functions of its latitude.
+  auto mirror = [&](size_t j) -> int32_t {
+    if (!mMirrored) return -1;
+    const int32_t other = mSize - 1 - work.x[j];
+    return other < work.x[j] ? work.slot[size_t(other)] : -1;
+  };
+  for (size_t j = 0; j < size_t(count); ++j) {
+    const int32_t m = mirror(j);
+    if (m >= 0) {
+      work.lat[j] = work.lat[size_t(m)];
+      work.dLon[j] = -work.dLon[size_t(m)];
+    } else {
+      DiskPointToLonLatOffset(work.dLon[j], work.lat[j], work.u[j], work.v[j], work.z[j], sinD, cosD, q);
+    }
+  }
   for (size_t j = 0; j < size_t(count); ++j) {
     const double lat = work.lat[j];
     if (lat > 999.0) continue;  // missed the spheroid
@@ -142,18 +166,26 @@ void TPolarisationView::FillRow(int32_t y, TRowWork& work) {
     p.shade = work.shade[j];
     // System I longitude.
     p.lon = Mod360(mRef->mL01Deg - (mReversed ? -work.dLon[j] : work.dLon[j]));
-    // One sine and cosine of the latitude give its tangent (as TanSafe), the
-    // normal's terms and the planetocentric latitude.
-    const double sinLat = std::sin(lat * kDeg), cosLat = std::cos(lat * kDeg);
-    const double tanLat = cosLat == 0.0 ? SignOf(sinLat) * 1e38 : sinLat / cosLat;
-    p.k2t = k2 * tanLat;
-    p.n = std::sqrt(k2 * tanLat * tanLat + 1.0);
-    p.sinLat = sinLat;
-    p.cosLat = cosLat;
-    const double centric = std::fabs(lat) == 90.0 ? lat : std::atan(tanLat * q * q) * kRad;
-    double drift[3];
-    const bool drifting = GetReferenceDrift(mBody, centric, drift[0], drift[1], drift[2]);
-    p.drift = drifting ? drift[0] : 0.0;
+    bool drifting;
+    if (const int32_t m = mirror(j); m >= 0) {
+      const size_t other = rowStart + size_t(work.x[size_t(m)]);
+      const TPixel& o = mPixels[other];
+      p.k2t = o.k2t, p.n = o.n, p.sinLat = o.sinLat, p.cosLat = o.cosLat, p.drift = o.drift;
+      drifting = (mKinds[other] & kDiscDrifting) != 0;
+    } else {
+      // One sine and cosine of the latitude give its tangent (as TanSafe),
+      // the normal's terms and the planetocentric latitude.
+      const double sinLat = std::sin(lat * kDeg), cosLat = std::cos(lat * kDeg);
+      const double tanLat = cosLat == 0.0 ? SignOf(sinLat) * 1e38 : sinLat / cosLat;
+      p.k2t = k2 * tanLat;
+      p.n = std::sqrt(k2 * tanLat * tanLat + 1.0);
+      p.sinLat = sinLat;
+      p.cosLat = cosLat;
+      const double centric = std::fabs(lat) == 90.0 ? lat : std::atan(tanLat * q * q) * kRad;
+      double drift[3];
+      drifting = GetReferenceDrift(mBody, centric, drift[0], drift[1], drift[2]);
+      p.drift = drifting ? drift[0] : 0.0;
+    }
     mKinds[i] = uint8_t(work.ring[j] | (drifting ? kDiscDrifting : kDisc));
   }
 }

@@ -58,6 +58,7 @@ class TPolarisationView {
   TDeRotationTerms mTerms;
   int mBody;
   bool mReversed, mSaturn;
+  bool mMirrored = false;  // FillRow: see there
   int32_t mSize;
   std::vector<uint8_t> mKinds;
   // Left uninitialised until FillRow: a pixel's fields are read only where
