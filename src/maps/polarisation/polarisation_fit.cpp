@@ -3,6 +3,7 @@
 #include "base/progress.h"
 #include "imaging/polarisation_pixels.h"
 #include "imgproc/pixel_rows.h"
+#include "maps/polarisation/polarisation_rows.h"
 #include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "numerics/parallel_for.h"
@@ -274,6 +275,8 @@ bool TPolarisationContainer::computePolarisationImages(TProgress* progress) {
   ParallelForPieces(0, (h - 1) / kRowsPerPiece, 1, [&](int32_t piece) {
     TFitRow row(w, n);
     const int32_t last = std::min(h - 1, (piece + 1) * kRowsPerPiece - 1);
+    for (ImageT* image : {&mPolarisationImage, &mPolarisationStandardDeviationImage, &mPolarisationAngleImage})
+      MapRowsForWriting(*image, piece * kRowsPerPiece, last);
     for (int32_t y = piece * kRowsPerPiece; y <= last; ++y) {
       if (stopped.load(std::memory_order_relaxed)) return;
       if (progress && progress->Stopped()) {

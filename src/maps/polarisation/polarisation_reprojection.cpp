@@ -9,6 +9,7 @@
 #include "imaging/image_t.h"
 #include "imgproc/disc_geometry.h"
 #include "imgproc/pixel_rows.h"
+#include "maps/polarisation/polarisation_rows.h"
 #include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 #include "numerics/parallel_for.h"
@@ -332,6 +333,7 @@ bool TPolarisationReprojection::Run(ImageT& dest, const TProgress* progress) con
   ParallelForPieces(0, pieces - 1, 1, [&](int32_t piece) {
     TRow row(n);
     const int32_t last = std::min(n, (piece + 1) * rowsPerPiece) - 1;
+    MapRowsForWriting(dest, piece * rowsPerPiece, last);
     for (int32_t y = piece * rowsPerPiece; y <= last; ++y) {
       if (stopped.load(std::memory_order_relaxed)) return;
       if (progress && progress->Stopped()) {
