@@ -259,9 +259,14 @@ void TPolarisationContainer::addPolarisationImage(std::unique_ptr<TPolarisationI
 bool TPolarisationContainer::computePolarisationImages(TProgress* progress) {
   if (mImageList.empty()) return false;
   const int32_t w = mImageList.front()->mImage->Width(), h = mImageList.front()->mImage->Height();
-  if (!mPolarisationImage.CreateImage(w, h) || !mPolarisationStandardDeviationImage.CreateImage(w, h) ||
-      !mPolarisationAngleImage.CreateImage(w, h))
-    return false;
+  // The three results side by side: a new image that the heap hands back is
+  // cleared by the thread that asks for it.
+  ImageT* const results[] = {&mPolarisationImage, &mPolarisationStandardDeviationImage, &mPolarisationAngleImage};
+  std::atomic<bool> created = true;
+  ParallelFor(0, 2, [&](int32_t k) {
+    if (!results[k]->CreateImage(w, h)) created = false;
+  });
+  if (!created) return false;
   const int n = int(mImageList.size());
   std::vector<double> cos2(static_cast<size_t>(n)), sin2(static_cast<size_t>(n));
   for (int k = 0; k < n; ++k) {
@@ -270,7 +275,8 @@ bool TPolarisationContainer::computePolarisationImages(TProgress* progress) {
   }
   const TAngleFit fit(cos2.data(), sin2.data(), n);
   const double maxValue = mMaximumPolarisationValueInDestImage;
-  constexpr int32_t kRowsPerPiece = 8;
+  // Small pieces: on all threads the last one to finish sets the end.
+  constexpr int32_t kRowsPerPiece = 4;
   std::atomic<bool> stopped = false;
   ParallelForPieces(0, (h - 1) / kRowsPerPiece, 1, [&](int32_t piece) {
     TFitRow row(w, n);
