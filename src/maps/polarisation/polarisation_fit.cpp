@@ -60,8 +60,6 @@ class TAngleFit {
     mSolvable = true;
   }
 
-  int Count() const { return mN; }
-
   // The fitted a, b, c of I = a + b cos 2theta + c sin 2theta for readings I;
   // false where there is no fit.
   bool Solve(const double* I, double x[3]) const {
@@ -141,6 +139,7 @@ class TAngleFit {
   TStep mSteps[12];
   int mStepCount = 0;
 };
+
 // The mean of a pixel word's three channels.
 double Level(uint64_t word) {
   return double(ImageT::RedValue(int64_t(word)) + ImageT::GreenValue(int64_t(word)) + ImageT::BlueValue(int64_t(word))) /
@@ -193,8 +192,11 @@ class TFitRow {
     }
     for (int32_t x = 0; x < mW; ++x)
       if (mState[size_t(x)] == kFitted) TAngleFit::Phase(&mX[size_t(x) * 3], mAmp[size_t(x)], mO[size_t(x)]);
-    for (int32_t x = 0; x < mW; ++x)
-      if (mState[size_t(x)] == kFitted) mCo[size_t(x)] = std::cos(mO[size_t(x)]), mSo[size_t(x)] = std::sin(mO[size_t(x)]);
+    for (int32_t x = 0; x < mW; ++x) {
+      if (mState[size_t(x)] != kFitted) continue;
+      const double o = mO[size_t(x)];
+      mCo[size_t(x)] = std::cos(o), mSo[size_t(x)] = std::sin(o);
+    }
   }
 
   // The coded results into the rows of the three new (black) result images:
@@ -281,8 +283,7 @@ bool TPolarisationContainer::computePolarisationImages(TProgress* progress) {
   ParallelForPieces(0, (h - 1) / kRowsPerPiece, 1, [&](int32_t piece) {
     TFitRow row(w, n);
     const int32_t last = std::min(h - 1, (piece + 1) * kRowsPerPiece - 1);
-    for (ImageT* image : {&mPolarisationImage, &mPolarisationStandardDeviationImage, &mPolarisationAngleImage})
-      MapRowsForWriting(*image, piece * kRowsPerPiece, last);
+    for (ImageT* image : results) MapRowsForWriting(*image, piece * kRowsPerPiece, last);
     for (int32_t y = piece * kRowsPerPiece; y <= last; ++y) {
       if (stopped.load(std::memory_order_relaxed)) return;
       if (progress && progress->Stopped()) {

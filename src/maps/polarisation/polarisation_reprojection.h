@@ -61,8 +61,6 @@ class TPolarisationView {
   bool mMirrored = false;  // FillRow: see there
   int32_t mSize;
   std::vector<uint8_t> mKinds;
-  // Left uninitialised until FillRow: a pixel's fields are read only where
-  // its kind says they were set; points off the body are never written.
   // Blocks from AllocateZeroedBlock: the geometry of a large view is some
   // megabytes, best served in huge pages.
   struct TBlockDeleter {
@@ -75,6 +73,8 @@ class TPolarisationView {
   using TBlock = std::unique_ptr<T[], TBlockDeleter>;
   template <class T>
   static TBlock<T> NewBlock(size_t count);
+  // A pixel's fields are set and read only where its kind is on the disc;
+  // points off the body are never written.
   TBlock<TPixel> mPixels;
   TBlock<TRingPoint> mRings;  // Saturn only
 };
