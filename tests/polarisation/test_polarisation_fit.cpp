@@ -1,6 +1,8 @@
 // The polarisation fit and the coding of its results into pixels, checked
 // against worked readings.
 
+#include "fingerprint.h"
+
 #include "base/progress.h"
 #include "imaging/image_t.h"
 #include "imaging/polarisation_pixels.h"
@@ -8,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -144,5 +148,57 @@ TEST(PolarisationFit, APivotThatIsZeroButForRoundingGivesNoFit) {
     EXPECT_EQ(v.P, 0.0) << ::testing::PrintToString(c.angles);
     EXPECT_EQ(v.sP, 0.0);
     EXPECT_EQ(v.psi, 0.0);
+  }
+}
+
+// Whole result images of fits over several angle sets, pinned to the bit:
+// readings that vary from pixel to pixel (sky, saturated and dark ones
+// among them, and stretches where every input is flat), inputs smaller than
+// the first (their missing pixels read 0),
+// more than one run of rows, angles that cannot be fitted, and the scaling.
+TEST(PolarisationFit, ContainersGiveTheirKnownImagesExactly) {
+  struct Case {
+    const char* what;
+    std::vector<double> anglesDeg;
+    std::vector<int> widths, heights;
+    double maximum;
+    uint64_t fingerprint;
+    bool flat = false;
+  } cases[] = {
+      {"five angles", {0, 37, 71, 113, 152}, {37, 37, 37, 37, 37}, {29, 29, 29, 29, 29}, 1.0, 2414976233974444136ull},
+      {"three, scaled", {-60, 0, 60}, {41, 41, 41}, {17, 17, 17}, 0.3, 13651878232894934634ull},
+      {"smaller inputs", {0, 45, 90, 135}, {37, 30, 37, 37}, {29, 29, 20, 35}, 0.0, 693485455163250117ull},
+      {"angles out of order", {135, 0, 90, 45}, {23, 23, 23, 23}, {19, 19, 19, 19}, 1.0, 4528527213638175564ull},
+      {"one angle twice", {0, 45, 45}, {23, 23, 23}, {19, 19, 19}, 1.0, 10637036092336450575ull},
+      {"flat stretches", {0, 50, 100, 150}, {31, 31, 31, 31}, {13, 13, 13, 13}, 0.8, 511158529267143049ull, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TPolarisationContainer container(c.maximum);
+    for (size_t k = 0; k < c.anglesDeg.size(); ++k) {
+      auto image = std::make_unique<ImageT>();
+      ASSERT_TRUE(image->CreateImage(c.widths[k], c.heights[k]));
+      for (int y = 0; y < c.heights[k]; ++y)
+        for (int x = 0; x < c.widths[k]; ++x) {
+          const double theta = c.anglesDeg[k] * kDeg;
+          int64_t r = 20000 + std::lround(4000 * std::cos(2 * theta - 0.07 * x) * std::sin(0.11 * y + 0.3)) +
+                      (x * 7 + y * 13 + int(k) * 5) % 101;
+          if ((x + y) % 11 == 0) r = 0;                            // sky
+          if (x == 3 && y % 5 == 1) r = 65535;                       // saturated
+          if (c.flat && x >= 6 && x < 6 + y) r = 18000 + 900 * int64_t(k) + 50 * (y % 4);
+          const int64_t g = std::clamp<int64_t>(r + 37 * int64_t(k), 0, 65535), b = r / 2;
+          image->SetPoint(x, y, ImageT::RGBPoint(r, g, b));
+        }
+      container.addPolarisationImage(std::make_unique<TPolarisationImage>(std::move(image), c.anglesDeg[k] * kDeg));
+    }
+    ASSERT_TRUE(container.computePolarisationImages());
+    uint64_t h = kFingerprintSeed;
+    for (const ImageT* image : {&container.mPolarisationImage, &container.mPolarisationStandardDeviationImage,
+                                &container.mPolarisationAngleImage}) {
+      EXPECT_EQ(image->Width(), c.widths.front());
+      EXPECT_EQ(image->Height(), c.heights.front());
+      h = ImageFingerprint(*image, h);
+    }
+    EXPECT_EQ(h, c.fingerprint) << h;
   }
 }

@@ -5,8 +5,9 @@
 // (Imax + Imin), its standard deviation from the residual, and the angle of
 // maximum intensity. The three results are coded into 48-bit images.
 //
-// Headless. Rows run through ParallelFor; the normal equations of a pixel
-// live on the stack.
+// Headless. Rows run through ParallelFor. The normal equations' left-hand
+// side depends on the angles alone: it is eliminated once per run, and each
+// pixel's right-hand side follows the same steps.
 
 #include "imaging/image_t.h"
 

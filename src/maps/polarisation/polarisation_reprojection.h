@@ -49,7 +49,8 @@ class TPolarisationView {
     double lon, radius;
   };
 
-  void FillRow(int32_t y);
+  struct TRowWork;
+  void FillRow(int32_t y, TRowWork& work);
 
   const TClassEphemeridenParameter* mRef;
   EllipseT mEllipse;
@@ -57,12 +58,25 @@ class TPolarisationView {
   TDeRotationTerms mTerms;
   int mBody;
   bool mReversed, mSaturn;
+  bool mMirrored = false;  // FillRow: see there
   int32_t mSize;
   std::vector<uint8_t> mKinds;
-  // Left uninitialised until FillRow: a pixel's fields are read only where
-  // its kind says they were set.
-  std::unique_ptr<TPixel[]> mPixels;
-  std::unique_ptr<TRingPoint[]> mRings;  // Saturn only
+  // Blocks from AllocateZeroedBlock: the geometry of a large view is some
+  // megabytes, best served in huge pages.
+  struct TBlockDeleter {
+    TBlockDeleter() noexcept : bytes(0) {}
+    explicit TBlockDeleter(size_t size) noexcept : bytes(size) {}
+    size_t bytes;
+    void operator()(void* block) const noexcept;
+  };
+  template <class T>
+  using TBlock = std::unique_ptr<T[], TBlockDeleter>;
+  template <class T>
+  static TBlock<T> NewBlock(size_t count);
+  // A pixel's fields are set and read only where its kind is on the disc;
+  // points off the body are never written.
+  TBlock<TPixel> mPixels;
+  TBlock<TRingPoint> mRings;  // Saturn only
 };
 
 // One input: its loaded image, ephemeris, outline ellipse (tilt set) and
@@ -81,13 +95,9 @@ class TPolarisationReprojection {
 
  private:
   struct TRow;
-  // Where pixel (x, y) samples the image and what the sample is then used
-  // for, into row.
-  void Plan(int32_t x, int32_t y, double sinTilt, double cosTilt, TRow& row) const;
-  // The disc rule of pixel i at (xd, yd): false where it does not apply;
-  // else the disc point (xs, ys) to sample and the row's shading terms.
-  bool Disc(size_t i, uint8_t kind, double xd, double yd, double sinTilt, double cosTilt, TRow& row, int32_t x,
-            double& xs, double& ys) const;
+  // Where the pixels of row y sample the image and what each sample is then
+  // used for, into row.
+  void Plan(int32_t y, double sinTilt, double cosTilt, TRow& row) const;
   // Pixel x's value from its sample.
   int64_t Finish(const TRow& row, int32_t x) const;
 
