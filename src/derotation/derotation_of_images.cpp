@@ -250,13 +250,19 @@ bool TClassDeRotationOfImages::RunPass(TPass& pass, bool makeFrames, QString& re
   const TClassConfigDeRotationOfImages& s = DeRotationSettings();
   const int32_t size = s.mData.mImageSizeInPixel;
   const int n = int(pass.inputs.size());
+  // The stack, the result and its FITS twin: all start as untouched zero
+  // pages, first written by the threads that make their rows.
   std::unique_ptr<TImageStack> stack;
+  auto image = std::make_unique<ImageT>();
+  std::unique_ptr<TFITSImage> fits;
   try {
     stack = std::make_unique<TImageStack>(size, size);
+    if (image->CreateImage(size, size)) fits = NewStackedFITSImageFloat32(size, size);
   } catch (const std::bad_alloc&) {
   }
   std::mutex lock;
-  std::atomic<bool> noMemory = !stack || int64_t(stack->mMatrix.size()) != int64_t(size) * size;
+  std::atomic<bool> noMemory = !stack || int64_t(stack->mMatrix.size()) != int64_t(size) * size || !fits ||
+                               !fits->HasPixels() || image->Width() != size;
   if (!noMemory && !pass.view) {
     try {
       pass.view = std::make_unique<TDeRotationView>(*pass.ephem->mParameter, mImageDescriptionRecord.mPlanet,
@@ -266,14 +272,39 @@ bool TClassDeRotationOfImages::RunPass(TPass& pass, bool makeFrames, QString& re
     }
   }
   if (makeFrames) pass.frames.clear(), pass.frames.resize(size_t(n));
+  // A row of the result is made as soon as every input that can give it has
+  // given it, while its sums are still in the cache; the rows some input
+  // left out (its picture did not load) are made after the run. An only
+  // input's rows never touch the stack.
+  const int32_t inputs = int32_t(std::count_if(pass.inputs.begin(), pass.inputs.end(), [](const auto& i) { return bool(i); }));
+  std::vector<int32_t> given(noMemory ? 0 : size_t(size), 0);
+  auto finishRow = [&](int32_t y, const TInt64RGBA* cells) {
+    TImageStack::WeightedAverageRow48(cells, size, false, *image, y);
+    StackedRowToFITSFloat32(cells, size, *fits, y);
+  };
   // Workers hand their rows to the stack as they finish them; a row of the
   // stack takes one row at a time (locks by row, striped).
   constexpr int32_t kRowLocks = 64;
   std::vector<std::mutex> rowLocks(kRowLocks);
   if (stack) stack->m8BitFrames = false;
   const TDeRotatateImagesThread::TRowSink addRow = [&](int32_t y, const uint64_t* words) {
-    const std::lock_guard<std::mutex> guard(rowLocks[size_t(y % kRowLocks)]);
-    stack->AddRow48WithWeight(y, words);
+    if (y < 0 || y >= size) return;
+    if (inputs == 1) {
+      thread_local std::vector<TInt64RGBA> cells;
+      cells.assign(size_t(size), TInt64RGBA{});
+      TImageStack::AddWordsWithWeight(cells.data(), size, words);
+      given[size_t(y)] = 1;
+      finishRow(y, cells.data());
+      return;
+    }
+    bool complete;
+    {
+      const std::lock_guard<std::mutex> guard(rowLocks[size_t(y % kRowLocks)]);
+      stack->AddRow48WithWeight(y, words);
+      complete = ++given[size_t(y)] == inputs;
+    }
+    // No input adds to a complete row any more.
+    if (complete) finishRow(y, stack->mMatrix.data() + size_t(y) * size_t(size));
   };
   if (!noMemory) {
     ParallelForPieces(0, n - 1, 1, [&](int32_t i) {
@@ -308,12 +339,13 @@ bool TClassDeRotationOfImages::RunPass(TPass& pass, bool makeFrames, QString& re
     retStr = mConfig.GetIDString(_DlgConverting_13);
     return false;
   }
-  pass.image = stack->GetWeightedStackedImage48WithWeight();
-  pass.fits = GetStackedFITSImageFloat32(*stack);
-  if (!pass.image || !pass.fits) {
-    retStr = FormatText(mConfig.GetIDString(_DlgDeRotationNoMemory), {QString::number(size), QString::number(size)});
-    return false;
-  }
+  ParallelFor(0, size - 1, [&](int32_t y) {
+    const int32_t g = given[size_t(y)];
+    if (g > 0 && g < inputs) finishRow(y, stack->mMatrix.data() + size_t(y) * size_t(size));
+  });
+  stack.reset();
+  pass.image = std::move(image);
+  pass.fits = std::move(fits);
   if (s.mData.mStretchLuminToMaximumDynamic) {
     stretchLuminToMaximumDynamic(*pass.image);
     mProgress.Step();
