@@ -47,6 +47,77 @@ TStringID FitTypeText(TFitOutlineFrameType type) {
                                      _DlgImageComputation76};
   return kTexts[std::clamp(int(type), 0, 6)];
 }
+// The result of one pass made row by row as the inputs hand their rows in.
+// A row of the result is made as soon as every input that can give it has
+// given it, while its sums are still in the cache; the rows some input left
+// out (its picture did not load) are made at the end. An only input's rows
+// never touch the stack. The stack, the result and its FITS twin all start
+// as untouched zero pages, first written by the threads that make the rows.
+class TResultRows {
+ public:
+  TResultRows(int32_t size, int32_t inputs) : mSize(size), mInputs(inputs) {
+    try {
+      mStack = std::make_unique<TImageStack>(size, size);
+      mStack->m8BitFrames = false;
+      mImage = std::make_unique<ImageT>();
+      if (mImage->CreateImage(size, size)) mFits = NewStackedFITSImageFloat32(size, size);
+      if (Ok()) mGiven.assign(size_t(size), 0);
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  bool Ok() const {
+    return mStack && int64_t(mStack->mMatrix.size()) == int64_t(mSize) * mSize && mImage &&
+           mImage->Width() == mSize && mFits && mFits->HasPixels();
+  }
+  // Row y of one input (called from several threads at once, never twice
+  // for the same input and row).
+  void Add(int32_t y, const uint64_t* words) {
+    if (y < 0 || y >= mSize) return;
+    if (mInputs == 1) {
+      thread_local std::vector<TInt64RGBA> cells;
+      cells.assign(size_t(mSize), TInt64RGBA{});
+      TImageStack::AddWordsWithWeight(cells.data(), mSize, words);
+      mGiven[size_t(y)] = 1;
+      Finish(y, cells.data());
+      return;
+    }
+    bool complete;
+    {
+      // A row of the stack takes one row at a time (locks by row, striped).
+      const std::lock_guard<std::mutex> guard(mRowLocks[size_t(y % kRowLocks)]);
+      mStack->AddRow48WithWeight(y, words);
+      complete = ++mGiven[size_t(y)] == mInputs;
+    }
+    // No input adds to a complete row any more.
+    if (complete) Finish(y, StackRow(y));
+  }
+  // After all inputs: the rows not every input gave; the stack is let go.
+  void FinishLeftOut() {
+    ParallelFor(0, mSize - 1, [&](int32_t y) {
+      const int32_t g = mGiven[size_t(y)];
+      if (g > 0 && g < mInputs) Finish(y, StackRow(y));
+    });
+    mStack.reset();
+  }
+  std::unique_ptr<ImageT> TakeImage() { return std::move(mImage); }
+  std::unique_ptr<TFITSImage> TakeFits() { return std::move(mFits); }
+
+ private:
+  static constexpr int32_t kRowLocks = 64;
+  const TInt64RGBA* StackRow(int32_t y) const { return mStack->mMatrix.data() + size_t(y) * size_t(mSize); }
+  void Finish(int32_t y, const TInt64RGBA* cells) {
+    TImageStack::WeightedAverageRow48(cells, mSize, false, *mImage, y);
+    StackedRowToFITSFloat32(cells, mSize, *mFits, y);
+  }
+
+  const int32_t mSize, mInputs;
+  std::unique_ptr<TImageStack> mStack;
+  std::unique_ptr<ImageT> mImage;
+  std::unique_ptr<TFITSImage> mFits;
+  std::vector<int32_t> mGiven;  // inputs that gave each row
+  std::mutex mRowLocks[kRowLocks];
+};
+
 }  // namespace
 
 // The objects of one run, shared by its passes.
@@ -250,38 +321,38 @@ bool TClassDeRotationOfImages::RunPass(TPass& pass, bool makeFrames, QString& re
   const TClassConfigDeRotationOfImages& s = DeRotationSettings();
   const int32_t size = s.mData.mImageSizeInPixel;
   const int n = int(pass.inputs.size());
-  std::unique_ptr<TImageStack> stack;
-  try {
-    stack = std::make_unique<TImageStack>(size, size);
-  } catch (const std::bad_alloc&) {
-  }
+  auto loaded = [](const std::unique_ptr<TClassConfigImageMeasurement>& i) { return bool(i); };
+  TResultRows rows(size, int32_t(std::count_if(pass.inputs.begin(), pass.inputs.end(), loaded)));
   std::mutex lock;
-  std::atomic<bool> noMemory = !stack || int64_t(stack->mMatrix.size()) != int64_t(size) * size;
+  std::atomic<bool> noMemory = !rows.Ok();
+  if (makeFrames) pass.frames.clear(), pass.frames.resize(size_t(n));
+  const TDeRotatateImagesThread::TRowSink addRow = [&](int32_t y, const uint64_t* words) { rows.Add(y, words); };
+  auto makeWorker = [&](int32_t i) {
+    return std::make_unique<TDeRotatateImagesThread>(*pass.ephem, *pass.ellipse, *s.mImageMeasurementList[size_t(i)],
+                                                     *pass.inputs[size_t(i)], addRow, mImageDescriptionRecord, mConfig,
+                                                     makeFrames, mProgress);
+  };
+  // The first input's picture loads while the destination's geometry is made.
+  const auto first = int32_t(std::find_if(pass.inputs.begin(), pass.inputs.end(), loaded) - pass.inputs.begin());
+  std::unique_ptr<TDeRotatateImagesThread> early;
   if (!noMemory && !pass.view) {
     try {
+      if (first < n) early = makeWorker(first);
+      std::function<void()> alongside;
+      if (early) alongside = [&] { early->Prepare(); };
       pass.view = std::make_unique<TDeRotationView>(*pass.ephem->mParameter, mImageDescriptionRecord.mPlanet,
-                                                    *pass.ellipse, s.mReferenceSystem, size);
+                                                    *pass.ellipse, s.mReferenceSystem, size, alongside);
     } catch (const std::bad_alloc&) {
       noMemory = true;
     }
   }
-  if (makeFrames) pass.frames.clear(), pass.frames.resize(size_t(n));
-  // Workers hand their rows to the stack as they finish them; a row of the
-  // stack takes one row at a time (locks by row, striped).
-  constexpr int32_t kRowLocks = 64;
-  std::vector<std::mutex> rowLocks(kRowLocks);
-  if (stack) stack->m8BitFrames = false;
-  const TDeRotatateImagesThread::TRowSink addRow = [&](int32_t y, const uint64_t* words) {
-    const std::lock_guard<std::mutex> guard(rowLocks[size_t(y % kRowLocks)]);
-    stack->AddRow48WithWeight(y, words);
-  };
   if (!noMemory) {
     ParallelForPieces(0, n - 1, 1, [&](int32_t i) {
       TClassConfigImageMeasurement* input = pass.inputs[size_t(i)].get();
       if (input != nullptr && !mProgress.Stopped() && !noMemory) {
-        TDeRotatateImagesThread worker(*pass.ephem, *pass.ellipse, *pass.view, *s.mImageMeasurementList[size_t(i)],
-                                       *input, addRow, mImageDescriptionRecord, mConfig, makeFrames, mProgress);
-        worker.Execute();
+        const std::unique_ptr<TDeRotatateImagesThread> own = i == first && early ? std::move(early) : makeWorker(i);
+        TDeRotatateImagesThread& worker = *own;
+        worker.Execute(*pass.view);
         const std::lock_guard<std::mutex> guard(lock);
         switch (worker.Outcome()) {
           case TDeRotatateImagesThread::_Done:
@@ -308,12 +379,9 @@ bool TClassDeRotationOfImages::RunPass(TPass& pass, bool makeFrames, QString& re
     retStr = mConfig.GetIDString(_DlgConverting_13);
     return false;
   }
-  pass.image = stack->GetWeightedStackedImage48WithWeight();
-  pass.fits = GetStackedFITSImageFloat32(*stack);
-  if (!pass.image || !pass.fits) {
-    retStr = FormatText(mConfig.GetIDString(_DlgDeRotationNoMemory), {QString::number(size), QString::number(size)});
-    return false;
-  }
+  rows.FinishLeftOut();
+  pass.image = rows.TakeImage();
+  pass.fits = rows.TakeFits();
   if (s.mData.mStretchLuminToMaximumDynamic) {
     stretchLuminToMaximumDynamic(*pass.image);
     mProgress.Step();

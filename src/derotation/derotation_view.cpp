@@ -13,10 +13,17 @@
 #include <cmath>
 
 TDeRotationView::TDeRotationView(const TClassEphemeridenParameter& ref, int body, const EllipseT& ellipse, int system,
-                                 int32_t size)
+                                 int32_t size, const std::function<void()>& alongside)
     : mFrame(ellipse), mTerms(ref, body), mSize(std::max<int32_t>(size, 0)), mRows(size_t(mSize)) {
-  if (mSize > 0)
-    ParallelForPieces(0, mSize - 1, 8, [&](int32_t y) { FillRow(y, ref, body, std::clamp(system, 1, 3)); });
+  // Pieces of eight rows; piece -1 is the one alongside, taken first.
+  constexpr int32_t kRows = 8;
+  const int32_t from = alongside ? -1 : 0, to = (mSize + kRows - 1) / kRows - 1;
+  if (to < from) return;
+  ParallelForPieces(from, to, 1, [&](int32_t piece) {
+    if (piece < 0) return alongside();
+    for (int32_t y = piece * kRows; y < std::min(mSize, piece * kRows + kRows); ++y)
+      FillRow(y, ref, body, std::clamp(system, 1, 3));
+  });
 }
 
 void TDeRotationView::FillRow(int32_t y, const TClassEphemeridenParameter& ref, int body, int system) {

@@ -11,6 +11,7 @@
 #include "derotation/derotation_pixels.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class EllipseT;
@@ -30,7 +31,10 @@ class TDeRotationView {
 
   // The size x size destination of outline `ellipse` about the reference
   // ephemeris; system 1..3. Throws std::bad_alloc when it does not fit.
-  TDeRotationView(const TClassEphemeridenParameter& ref, int body, const EllipseT& ellipse, int system, int32_t size);
+  // `alongside` (when given) runs once as one more piece of the rows' loop:
+  // the caller's own preparation overlaps the rows instead of waiting for them.
+  TDeRotationView(const TClassEphemeridenParameter& ref, int body, const EllipseT& ellipse, int system, int32_t size,
+                  const std::function<void()>& alongside = {});
 
   // The pixel's geometry; null where the point is not on the body.
   const TPixel* At(int32_t x, int32_t y) const {

@@ -105,7 +105,6 @@ struct TDeRotatateImagesThread::TWork {
 };
 
 TDeRotatateImagesThread::TDeRotatateImagesThread(const TClassEphem& ephem, const EllipseT& umrandung,
-                                                 const TDeRotationView& view,
                                                  const TClassDeRotationOfImagesListElement& e,
                                                  TClassConfigImageMeasurement& imageMeasurement, const TRowSink& addRow,
                                                  const TImageDescriptionRecord& imageDescriptionRecord,
@@ -113,7 +112,6 @@ TDeRotatateImagesThread::TDeRotatateImagesThread(const TClassEphem& ephem, const
                                                  TProgress& progress)
     : mEphem(ephem),
       mUmrandung(umrandung),
-      mView(view),
       mE(e),
       mImageMeasurement(imageMeasurement),
       mAddRow(addRow),
@@ -125,8 +123,8 @@ TDeRotatateImagesThread::TDeRotatateImagesThread(const TClassEphem& ephem, const
 
 TDeRotatateImagesThread::~TDeRotatateImagesThread() = default;
 
-bool TDeRotatateImagesThread::Execute() {
-  mOk = deRotateImage();
+bool TDeRotatateImagesThread::Execute(const TDeRotationView& view) {
+  mOk = deRotateImage(view);
   if (mOk) mOutcome = _Done;
   return mOk;
 }
@@ -135,9 +133,11 @@ std::unique_ptr<TClassMonoImageAndConfigImageMeasurement> TDeRotatateImagesThrea
   return std::move(mFrame);
 }
 
-bool TDeRotatateImagesThread::deRotateImage() {
+bool TDeRotatateImagesThread::Prepare() {
+  mPrepared = true;
   if (mProgress.Stopped()) return false;
-  TWork w;
+  auto work = std::make_unique<TWork>();
+  TWork& w = *work;
   const TClassConfigDeRotationOfImages& s = mSettings;
   w.ref = mEphem.mParameter.get();
   w.body = mImageDescriptionRecord.mPlanet;
@@ -149,7 +149,6 @@ bool TDeRotatateImagesThread::deRotateImage() {
   w.noTaper = w.body == _Mercury || w.body == _Venus;
   w.system = std::clamp(int(s.mReferenceSystem), 1, 3);
   w.refCM[0] = w.ref->mL01Deg, w.refCM[1] = w.ref->mL02Deg, w.refCM[2] = w.ref->mL03Deg;
-  w.view = &mView;
   w.moons = std::make_unique<TMoonPositions>();
   if (w.moonsOn) w.moons->CreateDest(mEphem, 1 / mUmrandung.mA, s.mData9.mPixelRadiusPSF / mUmrandung.mA);
 
@@ -213,7 +212,16 @@ bool TDeRotatateImagesThread::deRotateImage() {
   if (w.largeRotation) meanCorrectedBrightness(w.source, box, *w.srcEllipse, w.k, w.background, *w.srcEphem, w.mean);
   if (w.moonsOn) w.moons->CreateSub(*w.srcEphem, 1 / as, s.mData9.mPixelRadiusPSF / as);
   w.dCM = Mod180(w.ref->mL01Deg - w.src->mL01Deg);
+  mWork = std::move(work);
+  return true;
+}
 
+bool TDeRotatateImagesThread::deRotateImage(const TDeRotationView& view) {
+  if (!mPrepared) Prepare();
+  if (!mWork || mProgress.Stopped()) return false;
+  TWork& w = *mWork;
+  w.view = &view;
+  const int32_t size = mSettings.mData.mImageSizeInPixel;
   std::atomic<bool> stopped = false;
   ParallelForPieces(0, size - 1, 8, [&](int32_t y) {
     if (mProgress.Stopped()) {
@@ -232,7 +240,7 @@ bool TDeRotatateImagesThread::deRotateImage() {
   });
   if (stopped || mProgress.Stopped()) return false;
 
-  if (s.mSaveAllDerotatedImages) SaveSingleImage();
+  if (mSettings.mSaveAllDerotatedImages) SaveSingleImage();
   if (mOptimizeOutlineFrames) MakeGradientFrame();
   return true;
 }

@@ -42,7 +42,7 @@ class TDeRotatateImagesThread {
   // pixel's weight in the top 16 bits); called from several threads at once.
   using TRowSink = std::function<void(int32_t y, const uint64_t* words)>;
 
-  TDeRotatateImagesThread(const TClassEphem& ephem, const EllipseT& umrandung, const TDeRotationView& view,
+  TDeRotatateImagesThread(const TClassEphem& ephem, const EllipseT& umrandung,
                           const TClassDeRotationOfImagesListElement& e, TClassConfigImageMeasurement& imageMeasurement,
                           const TRowSink& addRow, const TImageDescriptionRecord& imageDescriptionRecord,
                           const TClassConfig& config, bool optimizeOutlineFrames, TProgress& progress);
@@ -50,8 +50,14 @@ class TDeRotatateImagesThread {
   TDeRotatateImagesThread(const TDeRotatateImagesThread&) = delete;
   TDeRotatateImagesThread& operator=(const TDeRotatateImagesThread&) = delete;
 
-  // The whole work; true (mOk) when every row was filled.
-  bool Execute();
+  // All that comes before the rows: the source picture loaded, its geometry
+  // and its background measured. Needs no destination geometry, so it may
+  // run while that is still being made. False (and the outcome set) when the
+  // input cannot take part.
+  bool Prepare();
+  // The whole work (Prepare first unless done); true (mOk) when every row
+  // was filled.
+  bool Execute(const TDeRotationView& view);
   TOutcome Outcome() const { return mOutcome; }
   // The image file that was tried (absolute).
   const QString& ImageFileName() const { return mImageFileName; }
@@ -62,13 +68,12 @@ class TDeRotatateImagesThread {
 
  private:
   struct TWork;
-  bool deRotateImage();
+  bool deRotateImage(const TDeRotationView& view);
   void SaveSingleImage() const;
   void MakeGradientFrame();
 
   const TClassEphem& mEphem;
   const EllipseT& mUmrandung;
-  const TDeRotationView& mView;
   const TClassDeRotationOfImagesListElement& mE;
   TClassConfigImageMeasurement& mImageMeasurement;
   const TRowSink& mAddRow;
@@ -81,4 +86,6 @@ class TDeRotatateImagesThread {
   TOutcome mOutcome = _Stopped;
   QString mImageFileName;
   std::unique_ptr<TClassMonoImageAndConfigImageMeasurement> mFrame;
+  std::unique_ptr<TWork> mWork;  // set by a successful Prepare
+  bool mPrepared = false;
 };

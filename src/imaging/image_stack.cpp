@@ -238,8 +238,11 @@ bool TImageStack::AddImage48WithWeight(const ImageT& image) {
 
 void TImageStack::AddRow48WithWeight(int32_t y, const uint64_t* words) {
   if (y < 0 || y >= mHeight) return;
-  TInt64RGBA* cells = mMatrix.data() + Index(0, y);
-  for (int32_t x = 0; x < mWidth; ++x) {
+  AddWordsWithWeight(mMatrix.data() + Index(0, y), mWidth, words);
+}
+
+void TImageStack::AddWordsWithWeight(TInt64RGBA* cells, int32_t width, const uint64_t* words) {
+  for (int32_t x = 0; x < width; ++x) {
     const auto p = static_cast<int64_t>(words[x] & static_cast<uint64_t>(ImageT::kRGBMask));
     const int64_t f = int64_t{65535} * static_cast<uint16_t>(words[x] >> 48);
     cells[x].red += ImageT::RedValue(p) * f;
@@ -372,15 +375,19 @@ std::unique_ptr<ImageT> TImageStack::GetWeightedStackedImage48(double sumOfWeigh
 std::unique_ptr<ImageT> TImageStack::GetWeightedStackedImage48WithWeight() const {
   auto image = std::make_unique<ImageT>();
   if (!image->CreateImage(mWidth, mHeight)) return image;
-  const int64_t scale = m8BitFrames ? 255 : 1;
   ImageT& out = *image;
-  ParallelFor(0, mHeight - 1, [&](int32_t y) {
-    for (int32_t x = 0; x < mWidth; ++x) {
-      const TInt64RGBA& c = mMatrix[Index(x, y)];
-      if (c.number <= 0) continue;
-      auto word = [&](int64_t sum) { return std::clamp<int64_t>(scale * sum / c.number, 0, 65535); };
-      out.SetPoint(x, y, ImageT::RGBPoint(word(c.red), word(c.green), word(c.blue)));
-    }
-  });
+  ParallelFor(0, mHeight - 1,
+              [&](int32_t y) { WeightedAverageRow48(mMatrix.data() + Index(0, y), mWidth, m8BitFrames, out, y); });
   return image;
+}
+
+void TImageStack::WeightedAverageRow48(const TInt64RGBA* cells, int32_t width, bool eightBitFrames, ImageT& image,
+                                       int32_t y) {
+  const int64_t scale = eightBitFrames ? 255 : 1;
+  for (int32_t x = 0; x < width; ++x) {
+    const TInt64RGBA& c = cells[x];
+    if (c.number <= 0) continue;
+    auto word = [&](int64_t sum) { return std::clamp<int64_t>(scale * sum / c.number, 0, 65535); };
+    image.SetPoint(x, y, ImageT::RGBPoint(word(c.red), word(c.green), word(c.blue)));
+  }
 }

@@ -43,6 +43,8 @@ class TImageStack {
   // different frames may arrive in any order (never the same row from two
   // threads at once). The caller marks the stack 16-bit (m8BitFrames).
   void AddRow48WithWeight(int32_t y, const uint64_t* words);
+  // The same sums added to a row of `width` cells of the caller's own.
+  static void AddWordsWithWeight(TInt64RGBA* cells, int32_t width, const uint64_t* words);
   bool AddImageMatrix24(const TImageMatrix24& imageMatrix24, double xOfs, double yOfs, TInterpolationTyp interpolationType);
   // A 24-bit bitmap (QImage::Format_BGR888) of the stack's size; false and
   // nothing added otherwise.
@@ -56,6 +58,10 @@ class TImageStack {
   std::unique_ptr<ImageT> GetWeightedStackedImage48(double sumOfWeights) const;
   // Per-pixel average in integers, truncating.
   std::unique_ptr<ImageT> GetWeightedStackedImage48WithWeight() const;
+  // That average of one row of `width` cells (sums of 8-bit frames scaled by
+  // 255) into row y of image; pixels without weight are left as they are.
+  static void WeightedAverageRow48(const TInt64RGBA* cells, int32_t width, bool eightBitFrames, ImageT& image,
+                                   int32_t y);
 
   TInt64RGBA GetCell(int32_t x, int32_t y) const { return isInside(x, y) ? mMatrix[Index(x, y)] : TInt64RGBA{}; }
   bool isInside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < mWidth && y < mHeight; }

@@ -348,6 +348,60 @@ TEST(DeRotationEngine, ImagesJoinTheStackByTheirWeights) {
   EXPECT_EQ(ImageT::RedValue(p), (100 * 300 + 50 * 600) / 150);
 }
 
+// An only input makes its rows without the stack; the same input twice goes
+// through it. Both must give the very same words and samples.
+TEST(DeRotationEngine, AnOnlyImageGivesWhatItGivesTwiceStacked) {
+  TDeRotationFixture f;
+  f.mTextured = true;
+  f.Add("a", k2000 + 10 / 1440.0);
+  f.Settings().mJDRef = k2000;
+  TEngineRun once(f.Config());
+  ASSERT_TRUE(once.Compute()) << once.ret.toStdString();
+  f.Add("b", k2000 + 10 / 1440.0);
+  TEngineRun twice(f.Config());
+  ASSERT_TRUE(twice.Compute()) << twice.ret.toStdString();
+  ASSERT_TRUE(once.image && once.fits && twice.image && twice.fits);
+  int lit = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) {
+      int64_t a = 0, b = 0;
+      once.image->GetPoint(x, y, a), twice.image->GetPoint(x, y, b);
+      ASSERT_EQ(a, b) << x << "," << y;
+      const TFITSColor p = once.fits->GetPixelFITS(x, y), q = twice.fits->GetPixelFITS(x, y);
+      ASSERT_EQ(std::memcmp(&p, &q, sizeof p), 0) << x << "," << y;
+      lit += ImageT::RedValue(a) > 4000;
+    }
+  EXPECT_GT(lit, 10000);  // the disc is there, not an empty picture twice
+}
+
+// The first input's picture is gone: it is named, and the rows the other
+// input gave alone are made after the run, the same as that input alone.
+TEST(DeRotationEngine, AFirstPictureThatIsGoneLeavesTheOthersResult) {
+  frametest::ProgramFolder texts;
+  TDeRotationFixture f;
+  f.mTextured = true;
+  f.Add("a", k2000 + 10 / 1440.0);
+  f.Settings().mJDRef = k2000;
+  TEngineRun alone(f.Config());
+  ASSERT_TRUE(alone.Compute()) << alone.ret.toStdString();
+  f.Add("gone", k2000 + 20 / 1440.0);
+  ASSERT_TRUE(QFile::remove(f.Path("gone.png")));
+  std::swap(f.Settings().mImageMeasurementList.front(), f.Settings().mImageMeasurementList.back());
+  TEngineRun run(f.Config());
+  ASSERT_TRUE(run.Compute()) << run.ret.toStdString();
+  ASSERT_EQ(run.engine.Warnings().size(), 1);
+  EXPECT_TRUE(run.engine.Warnings()[0].contains(QStringLiteral("gone.png"))) << run.engine.Warnings()[0].toStdString();
+  ASSERT_TRUE(alone.image && alone.fits && run.image && run.fits);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) {
+      int64_t a = 0, b = 0;
+      alone.image->GetPoint(x, y, a), run.image->GetPoint(x, y, b);
+      ASSERT_EQ(a, b) << x << "," << y;
+      const TFITSColor p = alone.fits->GetPixelFITS(x, y), q = run.fits->GetPixelFITS(x, y);
+      ASSERT_EQ(std::memcmp(&p, &q, sizeof p), 0) << x << "," << y;
+    }
+}
+
 TEST(DeRotationEngine, ResultsDoNotDependOnTheThreadCount) {
   TDeRotationFixture f;
   f.Add("a", k2000);
