@@ -531,9 +531,8 @@ struct TTurnJob {
   TTurnedArea area;
   uint64_t* target;
   const PixelGrid* source;
-  // The source rows the reader reads around the row of a position, from
-  // floor(y) + tapFirst on.
-  int32_t tapFirst, tapRows;
+  // Whether the source lines are asked for ahead (see TurnRows).
+  bool prefetchSource;
   int32_t targetWidth, targetHeight;
   double yTrans, zoom, co, si, x0c, y0c, orgWidth, orgHeight;
   // The column terms of the source position, indexed from area.xFirst.
@@ -557,21 +556,15 @@ void ColumnTerms(const TTurnedArea& area, double xTrans, double zoom, double co,
   }
 }
 
-// Asks for the cache lines of the source rows a reader reads at (sx, sy):
-// nothing for a position outside the source (or NaN). Always inlined, the
-// prefetches written out: the compiler counts a call that only prefetches
-// as one without effect, and drops it.
-__attribute__((always_inline)) inline void PrefetchTaps(const TTurnJob& job, double sx, double sy) {
-  const PixelGrid& g = *job.source;
+// Asks for the cache lines of the two source rows read at (sx, sy): nothing
+// for a position outside the source (or NaN). Always inlined, the prefetches
+// written out: the compiler counts a call that only prefetches as one
+// without effect, and drops it.
+__attribute__((always_inline)) inline void PrefetchTaps(const PixelGrid& g, double sx, double sy) {
   if (!(sx >= 0 && sy >= 0 && sx < g.width && sy < g.height)) return;
-  const auto x = static_cast<int32_t>(sx), y = static_cast<int32_t>(sy) + job.tapFirst;
-  const int32_t last = g.height - 1;
-  _mm_prefetch(reinterpret_cast<const char*>(g.Row(std::clamp(y, 0, last)) + x), _MM_HINT_T0);
-  _mm_prefetch(reinterpret_cast<const char*>(g.Row(std::clamp(y + 1, 0, last)) + x), _MM_HINT_T0);
-  if (job.tapRows > 2) {
-    _mm_prefetch(reinterpret_cast<const char*>(g.Row(std::clamp(y + 2, 0, last)) + x), _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(g.Row(std::clamp(y + 3, 0, last)) + x), _MM_HINT_T0);
-  }
+  const auto x = static_cast<int32_t>(sx), y = static_cast<int32_t>(sy);
+  _mm_prefetch(reinterpret_cast<const char*>(g.Row(y) + x), _MM_HINT_T0);
+  _mm_prefetch(reinterpret_cast<const char*>(g.Row(std::min(y + 1, g.height - 1)) + x), _MM_HINT_T0);
 }
 
 // Writes the turned copy with one reader: sample(sx, sy) gives a pixel,
@@ -583,9 +576,11 @@ __attribute__((always_inline)) inline void PrefetchTaps(const TTurnJob& job, dou
 // evenly.
 //
 // The source is read along slanted lines, which the processor's own
-// prefetching does not follow: every new source line would be waited for.
-// While a row of a strip is worked, the lines its row kAhead rows further down
-// will read, and that row's destination cells, are asked for.
+// prefetching does not follow, and each row of a strip is a short run: every
+// new line would be waited for. While a row of a strip is worked, the
+// destination cells of the row kAhead rows further down, and (for the
+// readers whose arithmetic is too short to hide the wait) the source lines
+// that row will read, are asked for.
 template <class Sample, class Quad>
 void TurnRows(const TTurnJob& job, Sample&& sample, Quad&& quad) {
   constexpr int32_t kBlockRows = 64, kStripColumns = 64, kPieceColumns = 8 * kStripColumns, kAhead = 2;
@@ -628,8 +623,10 @@ void TurnRows(const TTurnJob& job, Sample&& sample, Quad&& quad) {
         for (; x + 3 <= xe; x += 4) {
           // Both ends of a group of four: a zoom below 1 spreads them over
           // more than one line.
-          PrefetchTaps(job, colCos[x] + sinAhead + x0c, y0c - (cosAhead - colSin[x]));
-          PrefetchTaps(job, colCos[x + 3] + sinAhead + x0c, y0c - (cosAhead - colSin[x + 3]));
+          if (job.prefetchSource) {
+            PrefetchTaps(*job.source, colCos[x] + sinAhead + x0c, y0c - (cosAhead - colSin[x]));
+            PrefetchTaps(*job.source, colCos[x + 3] + sinAhead + x0c, y0c - (cosAhead - colSin[x + 3]));
+          }
           if (targetAhead && ((x - xs) & 7) == 0) _mm_prefetch(reinterpret_cast<const char*>(outAhead + x), _MM_HINT_T0);
           if (quad(colCos + x, colSin + x, rowSin, rowCos, out + x)) continue;
           for (int32_t i = x; i < x + 4; ++i) one(i);
@@ -667,10 +664,10 @@ void _MyPlgBlt_ImageT(const ImageT& mBitmap, ImageT& mBitmapRotated, const std::
   job.columnCos = columnCos.data();
   job.columnSin = columnSin.data();
   const TInterpolationTyp kind = mHighQuality ? interpolationTyp : _NoInterpolation;
-  // Bicubic taps lie one row above to two below floor(y); nearest reads
-  // floor(y) or the row below.
-  job.tapFirst = kind == _Bikubisch ? -1 : 0;
-  job.tapRows = kind == _Bikubisch ? 4 : 2;
+  // The bicubic reader's sixteen taps take long enough for the lines to
+  // arrive on their own; asking for them only costs it time. The nearest
+  // and bilinear readers read floor(y) and the row below.
+  job.prefetchSource = kind != _Bikubisch;
   auto noQuad = [](const double*, const double*, double, double, uint64_t*) { return false; };
   switch (kind) {
     case _Bilinear:
