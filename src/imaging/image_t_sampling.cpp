@@ -610,7 +610,7 @@ void TurnRows(const TTurnJob& job, Sample&& sample, Quad&& quad) {
         // The destination row ahead only inside this piece: another thread
         // may be writing the next one.
         const bool targetAhead = y + kAhead <= yEnd;
-        const uint64_t* outAhead = out - static_cast<int64_t>(kAhead) * targetWidth;
+        const uint64_t* outAhead = targetAhead ? out - static_cast<int64_t>(kAhead) * targetWidth : nullptr;
         const auto one = [&](int32_t x) {
           const double sx = colCos[x] + rowSin + x0c;
           const double sy = y0c - (rowCos - colSin[x]);
