@@ -65,20 +65,28 @@ inline void AddMixed(TInt64RGBA& cell, const V4Double& a, const V4Double& b, con
   std::memcpy(static_cast<void*>(&cell), &sums, sizeof sums);
 }
 
-// The columns x of [*from, *to] whose four reads all lie inside a frame row of
-// frameWidth cells at x0 = x + shift and x0 + 1; false when there are none or
-// a column's x0 is not x + shift (a sum that rounds across a whole number).
-bool InteriorColumns(int32_t width, int32_t frameWidth, double xOfs, int32_t& from, int32_t& to, int32_t& shift) {
-  if (!(std::fabs(xOfs) < 1e9) || frameWidth < 2) return false;
-  from = std::max(0, static_cast<int32_t>(std::ceil(-xOfs)));
-  to = std::min(width - 1, static_cast<int32_t>(std::floor(frameWidth - 2 - xOfs)));
-  while (from <= to && from + xOfs < 0) ++from;
-  while (to >= from && static_cast<int32_t>(to + xOfs) > frameWidth - 2) --to;
-  if (from > to) return false;
-  shift = static_cast<int32_t>(from + xOfs) - from;
+// The columns from..to whose four reads all lie inside a frame row at
+// x0 = x + shift and x0 + 1. They depend on the shift alone, not on the row:
+// found once a frame.
+struct TInteriorColumns {
+  int32_t from = 0, to = -1, shift = 0;
+};
+
+// None (from > to) when no column qualifies or a column's x0 is not x + shift
+// (a sum that rounds across a whole number).
+TInteriorColumns InteriorColumns(int32_t width, int32_t frameWidth, double xOfs) {
+  const TInteriorColumns none;
+  if (!(std::fabs(xOfs) < 1e9) || frameWidth < 2) return none;
+  TInteriorColumns c;
+  c.from = std::max(0, static_cast<int32_t>(std::ceil(-xOfs)));
+  c.to = std::min(width - 1, static_cast<int32_t>(std::floor(frameWidth - 2 - xOfs)));
+  while (c.from <= c.to && c.from + xOfs < 0) ++c.from;
+  while (c.to >= c.from && static_cast<int32_t>(c.to + xOfs) > frameWidth - 2) --c.to;
+  if (c.from > c.to) return none;
+  c.shift = static_cast<int32_t>(c.from + xOfs) - c.from;
   bool regular = true;
-  for (int32_t x = from; x <= to; ++x) regular &= static_cast<int32_t>(x + xOfs) == x + shift;
-  return regular;
+  for (int32_t x = c.from; x <= c.to; ++x) regular &= static_cast<int32_t>(x + xOfs) == x + c.shift;
+  return regular ? c : none;
 }
 
 // The inner columns from..to of AddBilinearRow48 with AVX2 intrinsics: the
@@ -121,7 +129,8 @@ __attribute__((target("avx2"))) void AddInteriorAvx2(TInt64RGBA* cells, const ui
 // Adds one row of the bilinearly read frame to the row of sums. A second copy
 // for processors with AVX2 (chosen at start) does four words at a time; it
 // contracts no multiply-add, so both copies give the same sums.
-__attribute__((target_clones("avx2", "default"))) void AddBilinearRow48(TInt64RGBA* cells, int32_t width, const TImageMatrix48& frame, double xOfs, double ys) {
+__attribute__((target_clones("avx2", "default"))) void AddBilinearRow48(TInt64RGBA* cells, int32_t width, const TImageMatrix48& frame, double xOfs, double ys,
+                                                                       const TInteriorColumns& interior) {
   if (ys < 0 || !(std::fabs(ys) < 1e9) || !(std::fabs(xOfs) < 1e9)) return;
   const double fy = ys - std::trunc(ys);
   const auto y0 = static_cast<int64_t>(ys);
@@ -132,8 +141,9 @@ __attribute__((target_clones("avx2", "default"))) void AddBilinearRow48(TInt64RG
   const int32_t frameWidth = frame.mWidth;
   const TRGBTriple48 zero{};
   auto words = [](const TRGBTriple48& c) { return &c.rgbtBlue; };
-  int32_t from = width, to = width - 1, shift = 0;
-  if (bottom == nullptr || !InteriorColumns(width, frameWidth, xOfs, from, to, shift)) from = width, to = width - 1;
+  int32_t from = interior.from, to = interior.to;
+  const int32_t shift = interior.shift;
+  if (bottom == nullptr || from > to) from = width, to = width - 1;
   // The inner columns: no tests, the reads side by side (a right read with
   // weight 0 adds exactly nothing).
   const uint16_t* t = words(top[0]);
@@ -191,10 +201,11 @@ bool TImageStack::AddImageMatrix48(const TImageMatrix48& imageMatrix48, double x
   // 16k cells go to whichever thread is free: a thread held up elsewhere
   // does not hold up the whole frame.
   const int32_t rowsPerPiece = std::max<int32_t>(1, 16384 / std::max<int32_t>(mWidth, 1));
+  const TInteriorColumns interior = InteriorColumns(mWidth, imageMatrix48.mWidth, xOfs);
   ParallelForPieces(0, mHeight - 1, rowsPerPiece, [&](int32_t y) {
     TInt64RGBA* cells = mMatrix.data() + Index(0, y);
     if (interpolationType == _Bilinear) {
-      AddBilinearRow48(cells, mWidth, imageMatrix48, xOfs, y + yOfs);
+      AddBilinearRow48(cells, mWidth, imageMatrix48, xOfs, y + yOfs, interior);
       return;
     }
     for (int32_t x = 0; x < mWidth; ++x) {

@@ -530,6 +530,9 @@ TTurnedArea TurnedArea(const std::array<QPointF, 4>& corners, int32_t targetWidt
 struct TTurnJob {
   TTurnedArea area;
   uint64_t* target;
+  const PixelGrid* source;
+  // Whether the source lines are asked for ahead (see TurnRows).
+  bool prefetchSource;
   int32_t targetWidth, targetHeight;
   double yTrans, zoom, co, si, x0c, y0c, orgWidth, orgHeight;
   // The column terms of the source position, indexed from area.xFirst.
@@ -553,6 +556,17 @@ void ColumnTerms(const TTurnedArea& area, double xTrans, double zoom, double co,
   }
 }
 
+// Asks for the cache lines of the two source rows read at (sx, sy): nothing
+// for a position outside the source (or NaN). Always inlined, the prefetches
+// written out: the compiler counts a call that only prefetches as one
+// without effect, and drops it.
+__attribute__((always_inline)) inline void PrefetchTaps(const PixelGrid& g, double sx, double sy) {
+  if (!(sx >= 0 && sy >= 0 && sx < g.width && sy < g.height)) return;
+  const auto x = static_cast<int32_t>(sx), y = static_cast<int32_t>(sy);
+  _mm_prefetch(reinterpret_cast<const char*>(g.Row(y) + x), _MM_HINT_T0);
+  _mm_prefetch(reinterpret_cast<const char*>(g.Row(std::min(y + 1, g.height - 1)) + x), _MM_HINT_T0);
+}
+
 // Writes the turned copy with one reader: sample(sx, sy) gives a pixel,
 // quad works four at once where it can (false: not this group). The
 // destination keeps its info bits. Blocks of rows are worked in strips of
@@ -560,9 +574,16 @@ void ColumnTerms(const TTurnedArea& area, double xTrans, double zoom, double co,
 // them in the cache from one destination row to the next. A piece of work is
 // a block's run of a few strips, small enough for the threads to share out
 // evenly.
+//
+// The source is read along slanted lines, which the processor's own
+// prefetching does not follow, and each row of a strip is a short run: every
+// new line would be waited for. While a row of a strip is worked, the
+// destination cells of the row kAhead rows further down, and (for the
+// readers whose arithmetic is too short to hide the wait) the source lines
+// that row will read, are asked for.
 template <class Sample, class Quad>
 void TurnRows(const TTurnJob& job, Sample&& sample, Quad&& quad) {
-  constexpr int32_t kBlockRows = 64, kStripColumns = 64, kPieceColumns = 8 * kStripColumns;
+  constexpr int32_t kBlockRows = 64, kStripColumns = 64, kPieceColumns = 8 * kStripColumns, kAhead = 2;
   const int32_t yFirst = job.area.yFirst, yLast = job.area.yLast, xFirst = job.area.xFirst, xLast = job.area.xLast;
   const int32_t targetWidth = job.targetWidth, targetHeight = job.targetHeight;
   uint64_t* const target = job.target;
@@ -584,6 +605,12 @@ void TurnRows(const TTurnJob& job, Sample&& sample, Quad&& quad) {
         const double rowSin = yy * si, rowCos = yy * co;
         const double* colCos = job.columnCos - xFirst;
         const double* colSin = job.columnSin - xFirst;
+        const double yyAhead = (yTrans - (y + kAhead)) / ZoomFaktor;
+        const double sinAhead = yyAhead * si, cosAhead = yyAhead * co;
+        // The destination row ahead only inside this piece: another thread
+        // may be writing the next one.
+        const bool targetAhead = y + kAhead <= yEnd;
+        const uint64_t* outAhead = targetAhead ? out - static_cast<int64_t>(kAhead) * targetWidth : nullptr;
         const auto one = [&](int32_t x) {
           const double sx = colCos[x] + rowSin + x0c;
           const double sy = y0c - (rowCos - colSin[x]);
@@ -594,6 +621,13 @@ void TurnRows(const TTurnJob& job, Sample&& sample, Quad&& quad) {
         };
         int32_t x = xs;
         for (; x + 3 <= xe; x += 4) {
+          // Both ends of a group of four: a zoom below 1 spreads them over
+          // more than one line.
+          if (job.prefetchSource) {
+            PrefetchTaps(*job.source, colCos[x] + sinAhead + x0c, y0c - (cosAhead - colSin[x]));
+            PrefetchTaps(*job.source, colCos[x + 3] + sinAhead + x0c, y0c - (cosAhead - colSin[x + 3]));
+          }
+          if (targetAhead && ((x - xs) & 7) == 0) _mm_prefetch(reinterpret_cast<const char*>(outAhead + x), _MM_HINT_T0);
           if (quad(colCos + x, colSin + x, rowSin, rowCos, out + x)) continue;
           for (int32_t i = x; i < x + 4; ++i) one(i);
         }
@@ -623,12 +657,17 @@ void _MyPlgBlt_ImageT(const ImageT& mBitmap, ImageT& mBitmapRotated, const std::
   job.x0c = x0c;
   job.y0c = y0c;
   const PixelGrid grid(mBitmap);
+  job.source = &grid;
   job.target = reinterpret_cast<uint64_t*>(mBitmapRotated._getImageMatrixPointer());
   std::vector<double> columnCos, columnSin;
   ColumnTerms(job.area, xTrans, ZoomFaktor, job.co, job.si, columnCos, columnSin);
   job.columnCos = columnCos.data();
   job.columnSin = columnSin.data();
   const TInterpolationTyp kind = mHighQuality ? interpolationTyp : _NoInterpolation;
+  // The bicubic reader's sixteen taps take long enough for the lines to
+  // arrive on their own; asking for them only costs it time. The nearest
+  // and bilinear readers read floor(y) and the row below.
+  job.prefetchSource = kind != _Bikubisch;
   auto noQuad = [](const double*, const double*, double, double, uint64_t*) { return false; };
   switch (kind) {
     case _Bilinear:
