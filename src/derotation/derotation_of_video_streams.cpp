@@ -423,6 +423,7 @@ struct TClassDeRotationOfVideoStreams::TWindow {
   std::condition_variable written;  // a frame was written, or the round ends early
   int32_t next = 0;                 // the next frame to take
   int32_t nextToAppend = 0;         // the first frame not yet written
+  bool appending = false;           // a worker writes the frames due
   std::vector<int> freeBuffers;     // the last freed first: its memory is the warmest
   std::vector<TInFlight> inFlight;  // per frame i at i % buffers
   std::vector<TDeRotatateBitmapThread> frames;  // per buffer
@@ -494,23 +495,38 @@ void TClassDeRotationOfVideoStreams::RunRound(TRun& run, TWindow& window, int wo
         const std::lock_guard<std::mutex> lock(window.lock);
         if (!window.error) window.error = std::current_exception();
       }
-      // The frames due are written by the worker that completes their run;
-      // after a stop none is: a frame cut short by it would leave a gap.
-      const std::lock_guard<std::mutex> lock(window.lock);
+      // The frames due are written in order by one worker at a time, outside
+      // the lock: the others take their next frames meanwhile, and a frame
+      // done while it writes is left to it. After a stop none is written: a
+      // frame cut short by it would leave a gap.
+      std::unique_lock<std::mutex> lock(window.lock);
       window.inFlight[size_t(i % buffers)].done = true;
-      try {
-        for (; window.nextToAppend < window.next; ++window.nextToAppend) {
-          const TWindow::TInFlight& due = window.inFlight[size_t(window.nextToAppend % buffers)];
-          if (!due.done) break;
-          if (!window.error && !mProgress.Stopped())
-            AppendFrame(run, window.frames[size_t(due.buffer)], due.buffer);
-          window.freeBuffers.push_back(due.buffer);
+      if (window.appending) continue;
+      window.appending = true;
+      for (;;) {
+        const int32_t from = window.nextToAppend;
+        int32_t to = from;
+        while (to < window.next && window.inFlight[size_t(to % buffers)].done) ++to;
+        if (to == from) break;
+        const bool failedBefore = window.error != nullptr;
+        lock.unlock();
+        std::exception_ptr failed;
+        try {
+          for (int32_t k = from; k < to && !failedBefore; ++k) {
+            const int b = window.inFlight[size_t(k % buffers)].buffer;
+            if (!mProgress.Stopped()) AppendFrame(run, window.frames[size_t(b)], b);
+          }
+        } catch (...) {
+          failed = std::current_exception();
         }
-      } catch (...) {
-        if (!window.error) window.error = std::current_exception();
+        lock.lock();
+        if (failed && !window.error) window.error = failed;
+        for (int32_t k = from; k < to; ++k) window.freeBuffers.push_back(window.inFlight[size_t(k % buffers)].buffer);
+        window.nextToAppend = to;
+        mProgress.SetPosition(to - run.f0);
+        window.written.notify_all();
       }
-      mProgress.SetPosition(window.nextToAppend - run.f0);
-      window.written.notify_all();
+      window.appending = false;
     }
   });
   if (window.error) std::rethrow_exception(window.error);

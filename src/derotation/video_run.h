@@ -17,6 +17,7 @@
 #include "astro/ephemeris_engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -108,9 +109,9 @@ struct TClassDeRotationOfVideoStreams::TRun {
   std::vector<TPassSquare> squares;
   std::vector<std::unique_ptr<TImageMatrix48>> outK;
   bool anyGroupWide = false;  // some round had more than one worker
-  // A frame the video did not take (set and read under the window's lock,
-  // and between rounds).
-  bool writeFailed = false;
+  // A frame the video did not take (set by the worker writing the frames,
+  // read by the others as they take frames).
+  std::atomic<bool> writeFailed{false};
   std::unique_ptr<TAVICreator> aviOut;
   std::unique_ptr<TClassSERFile> serOut;
   std::unique_ptr<TClassSERFileWithRGBSplit> splitOut;
