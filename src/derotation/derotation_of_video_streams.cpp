@@ -497,8 +497,8 @@ void TClassDeRotationOfVideoStreams::RunRound(TRun& run, TWindow& window, int wo
       }
       // The frames due are written in order by one worker at a time, outside
       // the lock: the others take their next frames meanwhile, and a frame
-      // done while it writes is left to it. After a stop none is written: a
-      // frame cut short by it would leave a gap.
+      // done while it writes is left to it. After a stop no frame goes to a
+      // video: a frame cut short by it would leave a gap.
       std::unique_lock<std::mutex> lock(window.lock);
       window.inFlight[size_t(i % buffers)].done = true;
       if (window.appending) continue;
@@ -514,7 +514,7 @@ void TClassDeRotationOfVideoStreams::RunRound(TRun& run, TWindow& window, int wo
         try {
           for (int32_t k = from; k < to && !failedBefore; ++k) {
             const int b = window.inFlight[size_t(k % buffers)].buffer;
-            if (!mProgress.Stopped()) AppendFrame(run, window.frames[size_t(b)], b);
+            if (!run.wantVideo || !mProgress.Stopped()) AppendFrame(run, window.frames[size_t(b)], b);
           }
         } catch (...) {
           failed = std::current_exception();
