@@ -40,6 +40,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -140,7 +142,7 @@ bool TClassDeRotationOfVideoStreams::doIt(bool /*macroMode*/, const std::atomic<
     if (!Prepare(run, overwriteOutputFiles, retStr)) return false;
     if (!FindReference(run, retStr)) return false;
     if (!OpenOutput(run, retStr)) return false;
-    RunGroups(run, numberOfThreadsToBeUsed);
+    RunFrames(run, numberOfThreadsToBeUsed);
     return Finish(run, retStr);
   } catch (const std::exception&) {
     // A video left open would be completed by its writer's destructor: it
@@ -243,24 +245,28 @@ bool TClassDeRotationOfVideoStreams::Prepare(TRun& run, bool overwriteOutputFile
   run.stackName = s.GetOutputStackedImageFileName();
   if (!CheckOutputs(run, overwriteOutputFiles, retStr)) return false;
 
-  // Every slot's stack before any output opens: a run that cannot hold them
-  // writes nothing.
+  // Every worker's stack before any output opens: a run that cannot hold
+  // them writes nothing.
   run.T = SlotCount();
-  run.frames.resize(size_t(run.T));
+  run.frames.resize(size_t(2 * run.T));
   for (auto& f : run.frames) f = std::make_unique<TImageMatrix48>(0, 0, TRGBTriple48{});
+  run.encoded.resize(run.frames.size());
   run.serSlots.resize(size_t(run.T));
-  run.encoded.resize(size_t(run.T));
   run.squares.resize(size_t(run.T));
   run.stacked.resize(size_t(run.T), 0);
   run.outK.resize(size_t(run.T));
   for (auto& f : run.outK) f = std::make_unique<TImageMatrix48>(0, 0, TRGBTriple48{});
   if (run.wantStack) {
     try {
-      for (int i = 0; i < run.T; ++i) {
-        run.stacks.push_back(std::make_unique<TImageStack>(run.W, run.H));
-        if (run.stacks.back()->mMatrix.size() != size_t(run.W) * size_t(run.H)) throw std::bad_alloc();
-        run.stacks.back()->m8BitFrames = false;
-      }
+      // Cleared side by side: one thread alone would spend a share of the
+      // run zeroing them.
+      run.stacks.resize(size_t(run.T));
+      ParallelFor(0, run.T - 1, [&](int32_t i) {
+        auto stack = std::make_unique<TImageStack>(run.W, run.H);
+        if (stack->mMatrix.size() != size_t(run.W) * size_t(run.H)) throw std::bad_alloc();
+        stack->m8BitFrames = false;
+        run.stacks[size_t(i)] = std::move(stack);
+      });
     } catch (const std::bad_alloc&) {
       run.stacks.clear();
       retStr = FormatText(mConfig.GetIDString(_DlgVideoDeRotationNoStackMemory),
@@ -317,10 +323,9 @@ bool TClassDeRotationOfVideoStreams::CheckOutputs(TRun& run, bool overwriteOutpu
   return true;
 }
 
-bool TClassDeRotationOfVideoStreams::ReadFrame(TRun& run, int32_t i, int slot) {
-  TImageMatrix48& frame = *run.frames[size_t(slot)];
+bool TClassDeRotationOfVideoStreams::ReadFrame(TRun& run, int32_t i, int worker, TImageMatrix48& frame) {
   if (run.ser) {
-    std::unique_ptr<TClassSERFile>& reader = run.serSlots[size_t(slot)];
+    std::unique_ptr<TClassSERFile>& reader = run.serSlots[size_t(worker)];
     if (!reader) {
       reader = std::make_unique<TClassSERFile>(run.ser->GetFileName());
       if (!reader->OpenForRead()) {
@@ -330,8 +335,8 @@ bool TClassDeRotationOfVideoStreams::ReadFrame(TRun& run, int32_t i, int slot) {
     }
     return reader->SetToIndex(i) && reader->ReadFrame(frame);
   }
-  // The one AVI reader in turn, straight into the slot's reused frame: no
-  // fresh matrix to clear while the other slots wait for the reader.
+  // The one AVI reader in turn, straight into the buffer's reused frame: no
+  // fresh matrix to clear while the other workers wait for the reader.
   const std::lock_guard<std::mutex> lock(run.aviLock);
   return run.avi->GetFrame(i, frame);
 }
@@ -341,9 +346,9 @@ bool TClassDeRotationOfVideoStreams::ReadFrame(TRun& run, int32_t i, int slot) {
 bool TClassDeRotationOfVideoStreams::FindReference(TRun& run, QString& retStr) {
   const bool byRegions = run.s->mData.mAcurateSingleFrameCalibration;
   for (int32_t i = run.f0; i < run.f0 + run.N && !mProgress.Stopped(); ++i) {
-    if (!ReadFrame(run, i, 0)) continue;
-    // Calibrated in slot 0's own frame, which its group reads anew.
+    // Calibrated in buffer 0's frame, which the frames' work reads anew.
     TImageMatrix48& frame = *run.frames[0];
+    if (!ReadFrame(run, i, 0, frame)) continue;
     CorrectFrameWithDarkAndFlat(&frame, run.dark.get(), run.flat.get(), run.meanFlat);
     TBitmapData data;
     InitBitmapData(data);
@@ -407,53 +412,134 @@ double TClassDeRotationOfVideoStreams::FrameJD(const TRun& run, int32_t i) const
   return run.from;
 }
 
-void TClassDeRotationOfVideoStreams::RunGroups(TRun& run, const std::atomic<int>& numberOfThreadsToBeUsed) {
+// The frames between the first not yet written and the next to take: each
+// holds a buffer from its taking until it is written. Guarded by `lock`.
+struct TClassDeRotationOfVideoStreams::TWindow {
+  struct TInFlight {
+    int buffer = 0;
+    bool done = false;
+  };
+  std::mutex lock;
+  std::condition_variable written;  // a frame was written, or the round ends early
+  int32_t next = 0;                 // the next frame to take
+  int32_t nextToAppend = 0;         // the first frame not yet written
+  bool appending = false;           // a worker writes the frames due
+  std::vector<int> freeBuffers;     // the last freed first: its memory is the warmest
+  std::vector<TInFlight> inFlight;  // per frame i at i % buffers
+  std::vector<TDeRotatateBitmapThread> frames;  // per buffer
+  std::exception_ptr error;         // the first failure of a worker; the round ends
+};
+
+void TClassDeRotationOfVideoStreams::RunFrames(TRun& run, const std::atomic<int>& numberOfThreadsToBeUsed) {
   mProgress.SetMaximum(run.N);
   mProgress.SetPosition(0);
-  std::vector<TDeRotatateBitmapThread> workers(size_t(run.T));
+  TWindow window;
+  const int buffers = int(run.frames.size());
+  window.inFlight.resize(size_t(buffers));
+  window.frames.resize(size_t(buffers));
+  for (int b = buffers - 1; b >= 0; --b) window.freeBuffers.push_back(b);
+  window.next = window.nextToAppend = run.f0;
   const int32_t last = run.f0 + run.N - 1;
-  int group = 0;
-  for (int32_t i = run.f0; i <= last && !mProgress.Stopped() && !run.writeFailed; ++group) {
+  // Rounds of one thread count: a round ends when the frames run out, the
+  // run stops or fails, or the count changes. With a hook a round is one
+  // group of the count's frames.
+  for (int group = 0; window.next <= last && !mProgress.Stopped() && !run.writeFailed; ++group) {
     const int n = std::clamp(numberOfThreadsToBeUsed.load(), 1, run.T);
-    if (n > 1) run.anyGroupWide = true;
-    const int32_t first = i;
-    const int count = int(std::min<int64_t>(n, int64_t(last) - i + 1));
-    i += count;
-    // Each slot reads, prepares, de-rotates and encodes its own frame. The
-    // frames are appended in slot order, each as soon as it and all before
-    // it are done, by the slot that completes that run of them: the
-    // appending overlaps the slots still at work, and the group's frames are
-    // all written when the loop returns.
-    std::mutex appendLock;
-    std::vector<char> done(size_t(count), 0);
-    int nextToAppend = 0;
-    ParallelForPieces(0, count - 1, 1, [&](int32_t slot) {
-      // With the slots side by side, a slot's frame is worked on its own
-      // thread alone: loops nested in it would only add hand-over costs.
-      std::optional<TParallelForLimit> alone;
-      if (count > 1) alone.emplace(1);
-      TDeRotatateBitmapThread& t = workers[size_t(slot)];
-      t = TDeRotatateBitmapThread{};
-      t.mOk = WorkFrame(run, first + slot, slot, t);
-      alone.reset();
-      const std::lock_guard<std::mutex> lock(appendLock);
-      done[size_t(slot)] = 1;
-      for (; nextToAppend < count && done[size_t(nextToAppend)]; ++nextToAppend)
-        AppendFrame(run, workers[size_t(nextToAppend)], nextToAppend);
-    });
-    mProgress.SetPosition(i - run.f0);
-    if (mGroupDoneHook) mGroupDoneHook(group, first, count);
+    const int32_t first = window.next;
+    if (mGroupDoneHook) {
+      const int count = int(std::min<int64_t>(n, int64_t(last) - first + 1));
+      RunRound(run, window, count, first + count - 1, nullptr);
+      mGroupDoneHook(group, first, count);
+    } else {
+      RunRound(run, window, n, last, &numberOfThreadsToBeUsed);
+    }
   }
 }
 
-// A slot's finished frame to the video (nothing for a frame that failed).
-// A frame the video does not take ends the run: the frames after it would
-// leave a gap.
-void TClassDeRotationOfVideoStreams::AppendFrame(TRun& run, const TDeRotatateBitmapThread& t, int slot) {
+// Up to `workers` workers take frames up to `end` until none is left; a
+// round that watches the thread count ends once it differs from `workers`
+// and the frames being worked are written.
+void TClassDeRotationOfVideoStreams::RunRound(TRun& run, TWindow& window, int workers, int32_t end,
+                                             const std::atomic<int>* numberOfThreadsToBeUsed) {
+  if (workers > 1) run.anyGroupWide = true;
+  const int buffers = int(window.frames.size());
+  auto countChanged = [&] {
+    return numberOfThreadsToBeUsed && std::clamp(numberOfThreadsToBeUsed->load(), 1, run.T) != workers;
+  };
+  ParallelForPieces(0, workers - 1, 1, [&](int32_t worker) {
+    // With the workers side by side, a frame is worked on its own thread
+    // alone: loops nested in it would only add hand-over costs.
+    std::optional<TParallelForLimit> alone;
+    if (workers > 1) alone.emplace(1);
+    for (;;) {
+      int32_t i = 0;
+      int buffer = 0;
+      {
+        std::unique_lock<std::mutex> lock(window.lock);
+        // A full window waits for its first frame, which a worker has in hand.
+        window.written.wait(lock, [&] {
+          return window.next - window.nextToAppend < buffers || window.error || run.writeFailed;
+        });
+        if (window.next > end || window.error || run.writeFailed || mProgress.Stopped() || countChanged()) return;
+        i = window.next++;
+        buffer = window.freeBuffers.back();
+        window.freeBuffers.pop_back();
+        window.inFlight[size_t(i % buffers)] = {buffer, false};
+      }
+      TDeRotatateBitmapThread& t = window.frames[size_t(buffer)];
+      t = TDeRotatateBitmapThread{};
+      try {
+        t.mOk = WorkFrame(run, i, worker, buffer, t);
+      } catch (...) {
+        t.mOk = false;
+        const std::lock_guard<std::mutex> lock(window.lock);
+        if (!window.error) window.error = std::current_exception();
+      }
+      // The frames due are written in order by one worker at a time, outside
+      // the lock: the others take their next frames meanwhile, and a frame
+      // done while it writes is left to it. After a stop no frame goes to a
+      // video: a frame cut short by it would leave a gap.
+      std::unique_lock<std::mutex> lock(window.lock);
+      window.inFlight[size_t(i % buffers)].done = true;
+      if (window.appending) continue;
+      window.appending = true;
+      for (;;) {
+        const int32_t from = window.nextToAppend;
+        int32_t to = from;
+        while (to < window.next && window.inFlight[size_t(to % buffers)].done) ++to;
+        if (to == from) break;
+        const bool failedBefore = window.error != nullptr;
+        lock.unlock();
+        std::exception_ptr failed;
+        try {
+          for (int32_t k = from; k < to && !failedBefore; ++k) {
+            const int b = window.inFlight[size_t(k % buffers)].buffer;
+            if (!run.wantVideo || !mProgress.Stopped()) AppendFrame(run, window.frames[size_t(b)], b);
+          }
+        } catch (...) {
+          failed = std::current_exception();
+        }
+        lock.lock();
+        if (failed && !window.error) window.error = failed;
+        for (int32_t k = from; k < to; ++k) window.freeBuffers.push_back(window.inFlight[size_t(k % buffers)].buffer);
+        window.nextToAppend = to;
+        mProgress.SetPosition(to - run.f0);
+        window.written.notify_all();
+      }
+      window.appending = false;
+    }
+  });
+  if (window.error) std::rethrow_exception(window.error);
+}
+
+// A finished frame to the video (nothing for a frame that failed). A frame
+// the video does not take ends the run: the frames after it would leave a
+// gap.
+void TClassDeRotationOfVideoStreams::AppendFrame(TRun& run, const TDeRotatateBitmapThread& t, int buffer) {
   if (!t.mOk || run.writeFailed) return;
   bool written = true;
   if (run.aviOut) written = run.aviOut->AddAVIFrame(t.mImageMatrix);
-  TClassSERFileWithRGBSplit::TEncodedFrame& bytes = run.encoded[size_t(slot)];
+  TClassSERFileWithRGBSplit::TEncodedFrame& bytes = run.encoded[size_t(buffer)];
   if (run.serOut)
     written = t.mEncoded ? run.serOut->WriteEncodedFrame(bytes[0], run.refTicks)
                          : run.serOut->WriteFrame(t.mImageMatrix, run.refTicks, ctALL);
@@ -466,19 +552,22 @@ void TClassDeRotationOfVideoStreams::AppendFrame(TRun& run, const TDeRotatateBit
     run.writeFailed = true;
 }
 
-// One slot's frame i: nothing is done once the run is stopped; a frame that
-// cannot be read is skipped.
-bool TClassDeRotationOfVideoStreams::WorkFrame(TRun& run, int32_t i, int slot, TDeRotatateBitmapThread& t) {
-  if (mProgress.Stopped() || !ReadFrame(run, i, slot)) return false;
-  t.mImageMatrix = run.frames[size_t(slot)].get();
-  t.mSquare = &run.squares[size_t(slot)], t.mK = run.outK[size_t(slot)].get();
-  t.mImageStack = run.wantStack ? run.stacks[size_t(slot)].get() : nullptr;
+// Frame i, read into a buffer and worked with the worker's copies and stack:
+// nothing is done once the run is stopped; a frame that cannot be read is
+// skipped.
+bool TClassDeRotationOfVideoStreams::WorkFrame(TRun& run, int32_t i, int worker, int buffer,
+                                               TDeRotatateBitmapThread& t) {
+  TImageMatrix48& frame = *run.frames[size_t(buffer)];
+  if (mProgress.Stopped() || !ReadFrame(run, i, worker, frame)) return false;
+  t.mImageMatrix = &frame;
+  t.mSquare = &run.squares[size_t(worker)], t.mK = run.outK[size_t(worker)].get();
+  t.mImageStack = run.wantStack ? run.stacks[size_t(worker)].get() : nullptr;
   t.mJdCurrent = FrameJD(run, i);
   t.mOfsXForBrightnessCenter = run.ofsX, t.mOfsYForBrightnessCenter = run.ofsY;
   run.FieldRotation(t);
   if (!run.DeRotateFrame(t, mProgress)) return false;
-  if (t.mImageStack) run.stacked[size_t(slot)] = 1;
-  TClassSERFileWithRGBSplit::TEncodedFrame& bytes = run.encoded[size_t(slot)];
+  if (t.mImageStack) run.stacked[size_t(worker)] = 1;
+  TClassSERFileWithRGBSplit::TEncodedFrame& bytes = run.encoded[size_t(buffer)];
   if (run.serOut) t.mEncoded = run.serOut->EncodeFrame(*t.mImageMatrix, ctALL, bytes[0]);
   if (run.splitOut) t.mEncoded = run.splitOut->EncodeFrame(*t.mImageMatrix, bytes);
   return true;
@@ -527,7 +616,7 @@ void TClassDeRotationOfVideoStreams::TRun::DropVideo() {
       if (*file) (*file)->DiscardWrite();
 }
 
-// The slots' stacks summed, saved as one image with its ".ims" and XML;
+// The workers' stacks summed, saved as one image with its ".ims" and XML;
 // false with a note when a file was not written.
 bool TClassDeRotationOfVideoStreams::SaveStack(TRun& run) {
   TImageStack& stack = *run.stacks[0];

@@ -7,11 +7,12 @@
 // time, into a stack saved as one image with its ".ims" and XML, or both.
 //
 // Headless: the window's runner calls doIt on its worker with the run's
-// TProgress (Stop tested per frame and per row). Frames run in groups of at
-// most the processor count, one frame per slot, each slot with its own
-// copies and stack; the group's frames are written in slot order, so the
-// video keeps the input's order whatever the thread count. Nothing is shown:
-// what stops or limits a run comes back as a text.
+// TProgress (Stop tested per frame and per row). Up to the thread count of
+// workers take the next frame as soon as they are free, each worker with its
+// own copies and stack; a finished frame waits in its buffer until every
+// frame before it is written, so the video keeps the input's order whatever
+// the thread count. Nothing is shown: what stops or limits a run comes back
+// as a text.
 
 #include "base/planet.h"
 
@@ -24,6 +25,7 @@
 
 class TClassConfig;
 class TClassConfigDeRotationOfVideoStreams;
+class TImageMatrix48;
 class TProgress;
 struct TDeRotatateBitmapThread;
 
@@ -40,8 +42,9 @@ class TClassDeRotationOfVideoStreams {
   TClassDeRotationOfVideoStreams(const TClassDeRotationOfVideoStreams&) = delete;
   TClassDeRotationOfVideoStreams& operator=(const TClassDeRotationOfVideoStreams&) = delete;
 
-  // One run. numberOfThreadsToBeUsed is read anew before every group and
-  // limited to 1..SlotCount(). An existing output is replaced only with
+  // One run. numberOfThreadsToBeUsed is read as the run goes (a new count
+  // takes effect once the frames being worked are done) and limited to
+  // 1..SlotCount(). An existing output is replaced only with
   // overwriteOutputFiles. True when the outputs were written in full; false
   // with retStr saying why when nothing was written, when the run was
   // stopped (retStr names the frames written) or an output failed.
@@ -53,10 +56,12 @@ class TClassDeRotationOfVideoStreams {
   // Frames written to the video (or stacked) by the last run.
   int32_t FramesDone() const { return mFramesDone; }
 
-  // The slots of a run: the processors, at most 128.
+  // The workers of a run at most: the processors, at most 128.
   static int SlotCount();
-  // Called after each group's frames are written: group number from 0, the
-  // group's first frame index and its frame count (tests, progress).
+  // With a hook set the run goes in groups of the thread count: each group's
+  // frames are written and the hook called (group number from 0, the
+  // group's first frame index and its frame count) before the next group
+  // starts and reads the thread count (tests that act between groups).
   void SetGroupDoneHook(std::function<void(int, int32_t, int)> hook) { mGroupDoneHook = std::move(hook); }
 
  private:
@@ -65,13 +70,16 @@ class TClassDeRotationOfVideoStreams {
   bool CheckOutputs(TRun& run, bool overwriteOutputFiles, QString& retStr) const;
   bool FindReference(TRun& run, QString& retStr);
   bool OpenOutput(TRun& run, QString& retStr);
-  void RunGroups(TRun& run, const std::atomic<int>& numberOfThreadsToBeUsed);
+  void RunFrames(TRun& run, const std::atomic<int>& numberOfThreadsToBeUsed);
+  struct TWindow;
+  void RunRound(TRun& run, TWindow& window, int workers, int32_t end,
+                const std::atomic<int>* numberOfThreadsToBeUsed);
   bool Finish(TRun& run, QString& retStr);
   bool SaveStack(TRun& run);
   double FrameJD(const TRun& run, int32_t i) const;
-  bool ReadFrame(TRun& run, int32_t i, int slot);
-  bool WorkFrame(TRun& run, int32_t i, int slot, TDeRotatateBitmapThread& t);
-  void AppendFrame(TRun& run, const TDeRotatateBitmapThread& t, int slot);
+  bool ReadFrame(TRun& run, int32_t i, int worker, TImageMatrix48& frame);
+  bool WorkFrame(TRun& run, int32_t i, int worker, int buffer, TDeRotatateBitmapThread& t);
+  void AppendFrame(TRun& run, const TDeRotatateBitmapThread& t, int buffer);
 
   TClassConfig& mConfig;
   TClassConfig* mGlobalConfig;

@@ -87,7 +87,7 @@ bool TClassDeRotationOfVideoStreams::TRun::DeRotateFrame(TDeRotatateBitmapThread
 }
 
 // The frame becomes V for the video, turned by the field rotation (when
-// chosen) about (cx, cy), and K goes to the slot's stack.
+// chosen) about (cx, cy), and K goes to the worker's stack.
 bool TClassDeRotationOfVideoStreams::TRun::TurnAndStack(TDeRotatateBitmapThread& t, bool pass, double angle, double cx,
                                                         double cy, const TProgress& progress) const {
   TImageMatrix48& frame = *t.mImageMatrix;

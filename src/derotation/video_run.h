@@ -1,6 +1,6 @@
 #pragma once
 // What one video de-rotation run holds, shared by the run's steps and the
-// per-frame work that its slots do side by side.
+// per-frame work that its workers do side by side.
 
 #include "derotation/derotation_of_video_streams.h"
 #include "derotation/derotation_pixels.h"
@@ -17,6 +17,7 @@
 #include "astro/ephemeris_engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -47,11 +48,11 @@ bool FindPlanet(const TImageMatrix48& frame, TPlanet body, int64_t litPixels, bo
 
 }  // namespace videorun
 
-// One frame of a group: what the frame's work needs beside the run.
+// One frame in flight: what the frame's work needs beside the run.
 struct TDeRotatateBitmapThread {
-  TImageMatrix48* mImageMatrix = nullptr;  // the slot's frame; the corrected frame for the video after the work
-  TPassSquare* mSquare = nullptr;          // the slot's reused copies of the part the pass changes
-  TImageMatrix48* mK = nullptr;            // the slot's reused frame for the stack when frames are turned
+  TImageMatrix48* mImageMatrix = nullptr;  // the buffer's frame; the corrected frame for the video after the work
+  TPassSquare* mSquare = nullptr;          // the worker's reused copies of the part the pass changes
+  TImageMatrix48* mK = nullptr;            // the worker's reused frame for the stack when frames are turned
   TImageStack* mImageStack = nullptr;
   double mJdCurrent = 0, mRotCorrAngleDeg = 0, mRotAngleDeg = 0;
   double mOfsXForBrightnessCenter = 0, mOfsYForBrightnessCenter = 0;
@@ -60,8 +61,8 @@ struct TDeRotatateBitmapThread {
   bool mEncoded = false;  // the frame for the video already in the SER's form
 };
 
-// Everything a run holds; the frames' work reads it and writes only its
-// slot's frame and stack.
+// Everything a run holds; a frame's work reads it and writes only its
+// buffer and its worker's copies and stack.
 struct TClassDeRotationOfVideoStreams::TRun {
   const TClassConfigDeRotationOfVideoStreams* s = nullptr;
   double from = 0, to = 0, span = 0, jdRef = 0;
@@ -73,8 +74,8 @@ struct TClassDeRotationOfVideoStreams::TRun {
   TVideoType inputType = _vtNone, outputType = _vtNone;
   std::unique_ptr<TAVIReader> avi;
   std::unique_ptr<TClassSERFile> ser;
-  // Per slot its own reader of the SER, so that the slots read their frames
-  // side by side; the AVI reader is one, taken in turn.
+  // Per worker its own reader of the SER, so that the workers read their
+  // frames side by side; the AVI reader is one, taken in turn.
   std::vector<std::unique_ptr<TClassSERFile>> serSlots;
   std::mutex aviLock;
   bool monochrome = false, preProcessed = false;
@@ -90,26 +91,32 @@ struct TClassDeRotationOfVideoStreams::TRun {
   TBitmapData reference{};
   int32_t firstFound = -1;
   std::vector<double> drift;
-  int T = 1;
+  int T = 1;  // workers at most
+  // Per worker its stack (the sums are integers: which worker adds a frame
+  // does not change the stack they add up to).
   std::vector<std::unique_ptr<TImageStack>> stacks;
-  // Per slot whether its stack received a frame: the others add nothing
+  // Per worker whether its stack received a frame: the others add nothing
   // (and reading them would only map their untouched pages).
   std::vector<char> stacked;
-  std::vector<std::unique_ptr<TImageMatrix48>> frames;  // one reused frame per slot
-  // Per slot the part of the frame the pass changes and, for frames that
+  // The buffers of the frames in flight, each from the frame's reading until
+  // it is written: its frame and (below) its encoded bytes. Twice the workers,
+  // so that a worker whose frame waits for an earlier one can take another;
+  // a buffer gets its memory when it is first used.
+  std::vector<std::unique_ptr<TImageMatrix48>> frames;
+  // Per worker the part of the frame the pass changes and, for frames that
   // are turned whole, the stack's frame, reused: fresh ones per frame cost
   // page faults that the threads queue for.
   std::vector<TPassSquare> squares;
   std::vector<std::unique_ptr<TImageMatrix48>> outK;
-  bool anyGroupWide = false;
-  // A frame the video did not take (set and read under the group's append
-  // lock, and between groups).
-  bool writeFailed = false;
+  bool anyGroupWide = false;  // some round had more than one worker
+  // A frame the video did not take (set by the worker writing the frames,
+  // read by the others as they take frames).
+  std::atomic<bool> writeFailed{false};
   std::unique_ptr<TAVICreator> aviOut;
   std::unique_ptr<TClassSERFile> serOut;
   std::unique_ptr<TClassSERFileWithRGBSplit> splitOut;
-  // Per slot its frame in the SER's form, encoded by the slot's worker; only
-  // the appending is left in frame order.
+  // Per buffer its frame in the SER's form, encoded by the frame's worker;
+  // only the appending is left in frame order.
   std::vector<TClassSERFileWithRGBSplit::TEncodedFrame> encoded;
   int64_t refTicks = 0;
 

@@ -1,7 +1,8 @@
 // The video de-rotation: a SER of a turning Jupiter with a spot into a
-// de-rotated SER stamped with the reference time and a stack, frames in
-// groups written in order, the refusals that leave every file as it was,
-// a stop after a group, and the alignment on the first frame with the planet.
+// de-rotated SER stamped with the reference time and a stack, frames
+// written in order whatever the thread count and its changes, the refusals
+// that leave every file as it was, a stop after a group or among running
+// workers, and the alignment on the first frame with the planet.
 
 #include "fingerprint.h"
 #include "frame_test_util.h"
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -529,6 +531,84 @@ TEST(VideoDeRotation, OneThreadAndEightGiveByteIdenticalVideosAndStacks) {
       EXPECT_FALSE(one[size_t(n)].isEmpty()) << names[n].toStdString();
       EXPECT_TRUE(one[size_t(n)] == eight[size_t(n)]) << names[n].toStdString();
     }
+  }
+}
+
+// While the run goes, another thread changes the thread count whenever a
+// frame is written (each change lets the frames in hand finish and goes on
+// with the new count); the video and the stack are those of one thread,
+// byte for byte.
+TEST(VideoDeRotation, AThreadCountChangingWhileTheRunGoesGivesTheOutputsOfOneThread) {
+  TVideoFixture f;
+  constexpr int kFrames = 40;
+  f.Write(kFrames);
+  const QStringList names = {f.VideoOut(), f.StackOut()};
+  auto outputs = [&](bool changing) {
+    TVideoRun run(f.Config());
+    run.threads = changing ? 8 : 1;
+    std::atomic<bool> finished{false};
+    std::thread changer;
+    if (changing) {
+      changer = std::thread([&] {
+        const int counts[] = {3, 1, 8, 2, 5};
+        int64_t seen = 0;
+        for (int k = 0; !finished.load(); std::this_thread::yield()) {
+          const int64_t now = run.progress.Position();
+          if (now == seen) continue;
+          seen = now;
+          run.threads = counts[k++ % 5];
+        }
+      });
+    }
+    EXPECT_TRUE(run.Run()) << run.ret.toStdString();
+    finished = true;
+    if (changer.joinable()) changer.join();
+    EXPECT_EQ(run.engine.FramesDone(), kFrames);
+    EXPECT_EQ(run.progress.Position(), kFrames);
+    std::vector<QByteArray> bytes;
+    for (const QString& name : names) bytes.push_back(Bytes(name));
+    return bytes;
+  };
+  const std::vector<QByteArray> one = outputs(false), changing = outputs(true);
+  for (int n = 0; n < names.size(); ++n) {
+    EXPECT_FALSE(one[size_t(n)].isEmpty()) << names[n].toStdString();
+    EXPECT_TRUE(one[size_t(n)] == changing[size_t(n)]) << names[n].toStdString();
+  }
+}
+
+// A stop while eight workers are at their frames: the video holds the frames
+// written before it, in the input's order, and the result names their count.
+TEST(VideoDeRotation, AStopWhileTheWorkersRunLeavesTheFramesWrittenInTheirOrder) {
+  frametest::ProgramFolder texts;
+  TVideoFixture f;
+  constexpr int kFrames = 60;
+  f.Write(kFrames);
+  f.S().mData.mDoNotCorrectPlanetaryRotation = true;
+  f.S().mData.mDeRotationOutputType = _drVideo;
+  TVideoRun run(f.Config());
+  run.threads = 8;
+  std::atomic<bool> finished{false};
+  std::thread stopper([&] {
+    while (!finished.load() && run.progress.Position() < 3) std::this_thread::yield();
+    run.progress.RequestStop();
+  });
+  const bool ok = run.Run();
+  finished = true;
+  stopper.join();
+  const int done = run.engine.FramesDone();
+  if (done < kFrames) {
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(run.ret, FormatText(f.Config().GetIDString(_DlgVideoDeRotationCancelled),
+                                  {QString::number(done), QString::number(kFrames)}));
+  }
+  EXPECT_GE(done, 3);
+  TClassSERFile in(f.Path("capture.ser")), out(f.VideoOut());
+  ASSERT_TRUE(in.OpenForRead() && out.OpenForRead());
+  ASSERT_EQ(out.GetHeaderInfo().mFrameCount, done);
+  for (int i = 0; i < done; ++i) {
+    const auto a = in.ReadFrame(i), b = out.ReadFrame(i);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->mMatrix, b->mMatrix) << "frame " << i;
   }
 }
 

@@ -582,7 +582,8 @@ void TDialogDeRotationOfVideoStreams::ConnectOutputEdits() {
       if (mDlgInitialisierung) return;
       UpdateControls();
     });
-  // The share stays usable while a run goes on: the next group takes it.
+  // The share stays usable while a run goes on: it applies once the frames
+  // in hand are done.
   connect(EditNumberOfThreads, &QSpinBox::valueChanged, this,
           [this](int share) { mNumberOfThreads.store(ThreadsForShare(share, mProcessors)); });
 }
@@ -1135,7 +1136,7 @@ void TDialogDeRotationOfVideoStreams::ButtonExecuteClick() {
   UpdateControls();
   if (mMacroMode && isVisible()) showMinimized();
   // The engine works on a copy of the configuration; the share reaches it
-  // through the atomic before every group.
+  // through the atomic, read as the run goes.
   auto runConfig = std::make_shared<TClassConfig>(false, false);
   runConfig->CopyData(*mConfig);
   auto engine = std::make_shared<TClassDeRotationOfVideoStreams>(*runConfig, &mGlobalConfig, mProgress);

@@ -220,8 +220,8 @@ class TDialogDeRotationOfVideoStreams : public TDeRotationWindowBase, public TRe
   bool mExtendedDialog = false;
   int mProcessors = 1;
   int mShareStep = 100;
-  // Read by the engine before every group: a change during a run applies
-  // from the next group.
+  // Read by the engine as the run goes: a change during a run applies once
+  // the frames in hand are done.
   std::atomic<int> mNumberOfThreads{1};
   QWidget* mWatchedFrame = nullptr;
 };
