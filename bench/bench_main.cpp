@@ -21,6 +21,7 @@ constexpr TGoalKind kGoalKinds[] = {
     {"goal_max", "ratio", true},
     {"goal_max_us", "call_us", true},
     {"goal_min_efficiency", "efficiency", false},
+    {"goal_min_vs_copy", "vs_copy", false},
 };
 
 struct TGoalRow {

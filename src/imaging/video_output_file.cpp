@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <algorithm>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 TVideoOutputFile::TVideoOutputFile() = default;
@@ -23,7 +26,7 @@ bool TVideoOutputFile::Create(const QString& target) {
   if (!file->open()) return false;
   mFile = std::move(file);
   mTarget = fi.absoluteFilePath();
-  mSize = 0;
+  mSize = mWrittenBack = 0;
   return true;
 }
 
@@ -32,7 +35,19 @@ bool TVideoOutputFile::WriteAt(int64_t offset, const void* data, int64_t count) 
   if (!mFile->seek(offset)) return false;
   if (count > 0 && mFile->write(static_cast<const char*>(data), count) != count) return false;
   if (offset + count > mSize) mSize = offset + count;
+  StartWriteBack();
   return true;
+}
+
+// A video runs to hundreds of megabytes: its bytes start on their way to the
+// disk as they come, so closing waits only for the last part, not the whole
+// file (and files saved meanwhile do not queue behind it). Only a hint: the
+// fsync at the end still decides.
+void TVideoOutputFile::StartWriteBack() {
+  constexpr int64_t kWriteBackStep = int64_t(16) << 20;
+  if (mSize - mWrittenBack < kWriteBackStep || !mFile->flush()) return;
+  ::sync_file_range(mFile->handle(), mWrittenBack, mSize - mWrittenBack, SYNC_FILE_RANGE_WRITE);
+  mWrittenBack = mSize;
 }
 
 bool TVideoOutputFile::Append(const void* data, int64_t count) { return WriteAt(mSize, data, count); }
@@ -40,6 +55,7 @@ bool TVideoOutputFile::Append(const void* data, int64_t count) { return WriteAt(
 bool TVideoOutputFile::Resize(int64_t size) {
   if (!mFile || size < 0 || !mFile->resize(size)) return false;
   mSize = size;
+  mWrittenBack = std::min(mWrittenBack, size);
   return true;
 }
 
@@ -67,12 +83,12 @@ bool TVideoOutputFile::CommitTogether(const std::vector<TVideoOutputFile*>& file
   for (TVideoOutputFile* f : files) {
     if (ok) f->mFile->setAutoRemove(false);
     f->mFile.reset();  // removes a temporary file that was not renamed
-    f->mSize = 0;
+    f->mSize = f->mWrittenBack = 0;
   }
   return ok;
 }
 
 void TVideoOutputFile::Discard() {
   mFile.reset();
-  mSize = 0;
+  mSize = mWrittenBack = 0;
 }

@@ -46,8 +46,10 @@ class TVideoOutputFile {
  private:
   // Flushes the data to disk and closes the temporary file, which stays.
   bool Complete();
+  void StartWriteBack();
 
   std::unique_ptr<QTemporaryFile> mFile;
   QString mTarget;
   int64_t mSize = 0;
+  int64_t mWrittenBack = 0;  // bytes up to here are on their way to the disk
 };
