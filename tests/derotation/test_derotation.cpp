@@ -348,6 +348,25 @@ TEST(DeRotationEngine, ImagesJoinTheStackByTheirWeights) {
   EXPECT_EQ(ImageT::RedValue(p), (100 * 300 + 50 * 600) / 150);
 }
 
+// Both runs' images and FITS samples equal word for word over the 200 x 200
+// result; the count of lit pixels, or -1 where they differ.
+int SameResultLitPixels(const TEngineRun& r, const TEngineRun& s) {
+  if (!(r.image && r.fits && s.image && s.fits)) return -1;
+  int lit = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) {
+      int64_t a = 0, b = 0;
+      r.image->GetPoint(x, y, a), s.image->GetPoint(x, y, b);
+      const TFITSColor p = r.fits->GetPixelFITS(x, y), q = s.fits->GetPixelFITS(x, y);
+      if (a != b || std::memcmp(&p, &q, sizeof p) != 0) {
+        ADD_FAILURE() << "results differ at " << x << "," << y;
+        return -1;
+      }
+      lit += ImageT::RedValue(a) > 4000;
+    }
+  return lit;
+}
+
 // An only input makes its rows without the stack; the same input twice goes
 // through it. Both must give the very same words and samples.
 TEST(DeRotationEngine, AnOnlyImageGivesWhatItGivesTwiceStacked) {
@@ -360,18 +379,7 @@ TEST(DeRotationEngine, AnOnlyImageGivesWhatItGivesTwiceStacked) {
   f.Add("b", k2000 + 10 / 1440.0);
   TEngineRun twice(f.Config());
   ASSERT_TRUE(twice.Compute()) << twice.ret.toStdString();
-  ASSERT_TRUE(once.image && once.fits && twice.image && twice.fits);
-  int lit = 0;
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 200; ++x) {
-      int64_t a = 0, b = 0;
-      once.image->GetPoint(x, y, a), twice.image->GetPoint(x, y, b);
-      ASSERT_EQ(a, b) << x << "," << y;
-      const TFITSColor p = once.fits->GetPixelFITS(x, y), q = twice.fits->GetPixelFITS(x, y);
-      ASSERT_EQ(std::memcmp(&p, &q, sizeof p), 0) << x << "," << y;
-      lit += ImageT::RedValue(a) > 4000;
-    }
-  EXPECT_GT(lit, 10000);  // the disc is there, not an empty picture twice
+  EXPECT_GT(SameResultLitPixels(once, twice), 10000);  // the disc is there, not an empty picture twice
 }
 
 // The first input's picture is gone: it is named, and the rows the other
@@ -391,15 +399,7 @@ TEST(DeRotationEngine, AFirstPictureThatIsGoneLeavesTheOthersResult) {
   ASSERT_TRUE(run.Compute()) << run.ret.toStdString();
   ASSERT_EQ(run.engine.Warnings().size(), 1);
   EXPECT_TRUE(run.engine.Warnings()[0].contains(QStringLiteral("gone.png"))) << run.engine.Warnings()[0].toStdString();
-  ASSERT_TRUE(alone.image && alone.fits && run.image && run.fits);
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 200; ++x) {
-      int64_t a = 0, b = 0;
-      alone.image->GetPoint(x, y, a), run.image->GetPoint(x, y, b);
-      ASSERT_EQ(a, b) << x << "," << y;
-      const TFITSColor p = alone.fits->GetPixelFITS(x, y), q = run.fits->GetPixelFITS(x, y);
-      ASSERT_EQ(std::memcmp(&p, &q, sizeof p), 0) << x << "," << y;
-    }
+  EXPECT_GT(SameResultLitPixels(alone, run), 10000);
 }
 
 TEST(DeRotationEngine, ResultsDoNotDependOnTheThreadCount) {
