@@ -6,6 +6,7 @@
 #include "frame_test_util.h"
 
 #include "base/progress.h"
+#include "base/text_format.h"
 #include "imaging/image_t.h"
 #include "imaging/polarisation_pixels.h"
 #include "maps/polarisation/polarisation_engine.h"
@@ -142,6 +143,52 @@ TEST(PolarisationEngine, RunsThatCannotBeFittedAreRefusedAndMarkNothingValid) {
     EXPECT_FALSE(f.Settings().mData.mResultImageMeasurementIsValid);
     EXPECT_FALSE(run.images[0]);
   }
+}
+
+// Inputs that do not load are named in the warnings, settings files first,
+// then pictures in list order; the rest still make a run or, too few, a refusal.
+TEST(PolarisationEngine, InputsThatDoNotLoadAreLeftOutWithAWarningEach) {
+  frametest::ProgramFolder texts;
+  struct Case {
+    const char* what;
+    std::vector<double> angles;
+    bool ok;
+    TStringID message;  // of a refusal
+  } cases[] = {
+      {"three usable remain", {0, 45, 90, 135}, true, _DlgPolarisationTooFewAngles},
+      {"two usable remain", {0, 45, 90}, false, _DlgPolarisationTooFewAngles},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TPolarisationFixture f;
+    for (size_t i = 0; i < c.angles.size(); ++i) {
+      f.Add(QStringLiteral("p%1").arg(i), kJ, c.angles[i]);
+      if (i == 0) {
+        auto broken = std::make_unique<TClassPolarisationComputationListElement>();
+        broken->mImageMeasurementSettingsFileRelativ_WIDE = ToStoredPath(f.Path("missing.ims"));
+        f.Settings().mImageMeasurementList.push_back(std::move(broken));
+      }
+    }
+    ASSERT_TRUE(QFile::remove(f.Path("p1.png")));
+    TRun run(f.Config());
+    EXPECT_EQ(run.Compute(), c.ok) << run.ret.toStdString();
+    EXPECT_EQ(run.engine.Warnings(),
+              QStringList({FormatText(f.Config().GetIDString(_DlgDeRotationImsLeftOut), {f.Path("missing.ims")}),
+                           FormatText(f.Config().GetIDString(_DlgDeRotationImageLeftOut), {f.Path("p1.png")})}));
+    EXPECT_EQ(run.progress.Maximum(), int64_t(c.angles.size()) + 1);
+    EXPECT_EQ(f.Settings().mData.mResultImageMeasurementIsValid, c.ok);
+    EXPECT_EQ(bool(run.images[0]), c.ok);
+    EXPECT_EQ(run.ret, c.ok ? QString() : f.Config().GetIDString(c.message));
+  }
+
+  TPolarisationFixture empty;
+  empty.Settings().mData.mResultImageMeasurementIsValid = true;
+  TRun none(empty.Config());
+  EXPECT_FALSE(none.Compute());
+  EXPECT_EQ(none.ret, empty.Config().GetIDString(_DlgDeRotationNoInput));
+  EXPECT_TRUE(none.engine.Warnings().isEmpty());
+  EXPECT_EQ(none.progress.Maximum(), 0);
+  EXPECT_FALSE(empty.Settings().mData.mResultImageMeasurementIsValid);
 }
 
 TEST(PolarisationEngine, AStopEndsTheRunWithoutResults) {
