@@ -7,6 +7,7 @@
 #include "chart_fixture.h"
 #include "astro/disc_coordinates.h"
 #include "numerics/angles.h"
+#include "base/text_format.h"
 #include "records/record_shared.h"
 
 #include <QBuffer>
@@ -256,6 +257,18 @@ TEST(PositionChart, UnreadableMissingAndForeignFilesAreSkippedByName) {
   skipped.sort();
   EXPECT_EQ(skipped, QStringList({"junk.pav", "missing.wse", "saturn.wse"}));
   EXPECT_TRUE(r.mMessage.contains("saturn.wse"));
+}
+
+TEST(PositionChart, NoPositionsAndSkippedFilesAreSaidOnLinesOfTheirOwn) {
+  frametest::ProgramFolder texts;
+  ChartFixture f;
+  f.AddFile("empty.wse", {});
+  f.AddEntry("missing.wse");
+  f.AddEntry("gone.wse");
+  const TChartRunResult r = f.Run();
+  ASSERT_EQ(r.mState, _ChartDrawn);
+  EXPECT_EQ(r.mMessage, f.mConfig.GetIDString(_DlgGraphicNoPositions) + QLatin1Char('\n') +
+                            FormatText(f.mConfig.GetIDString(_DlgGraphicSkippedFiles), {"gone.wse, missing.wse"}));
 }
 
 // The plot's pixels of a chart that uses every marker kind at sizes 0..5, thin
