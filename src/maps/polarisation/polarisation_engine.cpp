@@ -133,6 +133,25 @@ double TClassPolarisationComputation::PolariserAngleInView(const TClassConfigIma
   return rot + e.mData2.mAngleSensorYAxisToPolarisationAxisInDeg * kDeg;
 }
 
+// The loadable inputs with their polariser angles in the view, and the
+// largest disc among them.
+struct TClassPolarisationComputation::TInputs {
+  struct TInput {
+    const TClassPolarisationComputationListElement* e;
+    std::unique_ptr<TClassConfigImageMeasurement> ims;
+  };
+  std::vector<TInput> inputs;
+  std::vector<double> angles;
+  double radius = 0;
+};
+
+namespace {
+void CopyResult(ImageT& from, std::unique_ptr<ImageT>& to) {
+  if (!to) to = std::make_unique<ImageT>();
+  to->CopyFrom(from);
+}
+}  // namespace
+
 bool TClassPolarisationComputation::getPolarisationImage(std::unique_ptr<ImageT>& polarisationImage,
                                                          std::unique_ptr<ImageT>& polarisationStandardDeviationImage,
                                                          std::unique_ptr<ImageT>& polarisationAngleImage,
@@ -148,14 +167,33 @@ bool TClassPolarisationComputation::getPolarisationImage(std::unique_ptr<ImageT>
   }
 
   // The loadable inputs, and a refusal before any work when they cannot be fitted.
-  struct TInput {
-    const TClassPolarisationComputationListElement* e;
-    std::unique_ptr<TClassConfigImageMeasurement> ims;
-  };
-  std::vector<TInput> inputs;
-  std::vector<double> angles;
-  double radius = 0;
-  for (const auto& e : s.mImageMeasurementList) {
+  TInputs in;
+  LoadInputs(in);
+  if (!PolarisationAnglesUsable(in.angles)) {
+    retStr = mConfig.GetIDString(_DlgPolarisationTooFewAngles);
+    return false;
+  }
+  mProgress.SetMaximum(int64_t(in.inputs.size()) + 1);
+  mProgress.SetPosition(0);
+
+  TView view;
+  if (!CreateView(view, in.radius, retStr)) return false;
+  TPolarisationContainer container(s.mData2.mMaximumPolarisationValueInDestImage);
+  if (!ReprojectInputs(view, in, container, retStr)) return false;
+  if (!container.computePolarisationImages(&mProgress)) {
+    retStr = mConfig.GetIDString(mProgress.Stopped() ? _DlgConverting_13 : _DlgPolarisationNoImageLoaded);
+    return false;
+  }
+  mProgress.Step();
+  CopyResult(container.mPolarisationImage, polarisationImage);
+  CopyResult(container.mPolarisationStandardDeviationImage, polarisationStandardDeviationImage);
+  CopyResult(container.mPolarisationAngleImage, polarisationAngleImage);
+  FillResultMeasurement(in.radius);
+  return true;
+}
+
+void TClassPolarisationComputation::LoadInputs(TInputs& in) {
+  for (const auto& e : PolarisationSettings().mImageMeasurementList) {
     if (!e) continue;
     auto ims = LoadInput(e->mImageMeasurementSettingsFileRelativ_WIDE);
     if (!ims) {
@@ -164,19 +202,15 @@ bool TClassPolarisationComputation::getPolarisationImage(std::unique_ptr<ImageT>
                                                             e->mImageMeasurementSettingsFileRelativ_WIDE)}));
       continue;
     }
-    radius = std::max(radius, ims->mData.mUmrandung_rOrg);
-    angles.push_back(PolariserAngleInView(*ims, *e));
-    inputs.push_back({e.get(), std::move(ims)});
+    in.radius = std::max(in.radius, ims->mData.mUmrandung_rOrg);
+    in.angles.push_back(PolariserAngleInView(*ims, *e));
+    in.inputs.push_back({e.get(), std::move(ims)});
   }
-  if (!PolarisationAnglesUsable(angles)) {
-    retStr = mConfig.GetIDString(_DlgPolarisationTooFewAngles);
-    return false;
-  }
-  const int32_t N = s.mData.mImageSizeInPixel;
-  mProgress.SetMaximum(int64_t(inputs.size()) + 1);
-  mProgress.SetPosition(0);
+}
 
-  TView view;
+bool TClassPolarisationComputation::CreateView(TView& view, double radius, QString& retStr) const {
+  const TClassConfigPolarisationComputation& s = PolarisationSettings();
+  const int32_t N = s.mData.mImageSizeInPixel;
   const TImageDescriptionRecord& d = mImageDescriptionRecord;
   view.ephem = std::make_unique<TClassEphem>(d.mPlanet, d.mJD, d.mGLongDeg, d.mGLatDeg, _PlanetEarth, true);
   try {
@@ -185,15 +219,19 @@ bool TClassPolarisationComputation::getPolarisationImage(std::unique_ptr<ImageT>
     retStr = FormatText(mConfig.GetIDString(_DlgDeRotationNoMemory), {QString::number(N), QString::number(N)});
     return false;
   }
+  return true;
+}
 
-  TPolarisationContainer container(s.mData2.mMaximumPolarisationValueInDestImage);
+bool TClassPolarisationComputation::ReprojectInputs(const TView& view, const TInputs& in,
+                                                    TPolarisationContainer& container, QString& retStr) {
   QStringList notLoaded;
   std::vector<double> usedAngles;
-  for (size_t i = 0; i < inputs.size(); ++i) {
+  for (size_t i = 0; i < in.inputs.size(); ++i) {
+    const TInputs::TInput& input = in.inputs[i];
     auto dest = std::make_unique<ImageT>();
     int outcome = 0;
     try {
-      outcome = ReprojectImage(view, *inputs[i].e, *inputs[i].ims, *dest);
+      outcome = ReprojectImage(view, *input.e, *input.ims, *dest);
     } catch (const std::bad_alloc&) {
       outcome = 0;
     }
@@ -203,13 +241,13 @@ bool TClassPolarisationComputation::getPolarisationImage(std::unique_ptr<ImageT>
       return false;
     }
     if (outcome == 0) {
-      const QString name = ResolveStoredPathAgainst(mConfig.GetDataPath(), inputs[i].ims->mImageFileNameRelative_WIDE);
+      const QString name = ResolveStoredPathAgainst(mConfig.GetDataPath(), input.ims->mImageFileNameRelative_WIDE);
       notLoaded.append(name);
       mWarnings.append(FormatText(mConfig.GetIDString(_DlgDeRotationImageLeftOut), {name}));
       continue;
     }
-    usedAngles.push_back(angles[i]);
-    container.addPolarisationImage(std::make_unique<TPolarisationImage>(std::move(dest), angles[i]));
+    usedAngles.push_back(in.angles[i]);
+    container.addPolarisationImage(std::make_unique<TPolarisationImage>(std::move(dest), in.angles[i]));
   }
   if (container.Count() == 0) {
     retStr = FormatText(mConfig.GetIDString(_DlgPolarisationNoImageLoaded), {notLoaded.join(QStringLiteral(", "))});
@@ -219,19 +257,6 @@ bool TClassPolarisationComputation::getPolarisationImage(std::unique_ptr<ImageT>
     retStr = mConfig.GetIDString(_DlgPolarisationTooFewAngles);
     return false;
   }
-  if (!container.computePolarisationImages(&mProgress)) {
-    retStr = mConfig.GetIDString(mProgress.Stopped() ? _DlgConverting_13 : _DlgPolarisationNoImageLoaded);
-    return false;
-  }
-  mProgress.Step();
-  auto take = [](ImageT& from, std::unique_ptr<ImageT>& to) {
-    if (!to) to = std::make_unique<ImageT>();
-    to->CopyFrom(from);
-  };
-  take(container.mPolarisationImage, polarisationImage);
-  take(container.mPolarisationStandardDeviationImage, polarisationStandardDeviationImage);
-  take(container.mPolarisationAngleImage, polarisationAngleImage);
-  FillResultMeasurement(radius);
   return true;
 }
 

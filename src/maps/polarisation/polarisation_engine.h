@@ -23,6 +23,7 @@
 
 class TClassConfigPolarisationComputation;
 class TClassPolarisationComputationListElement;
+class TPolarisationContainer;
 
 class TClassPolarisationComputation : public TClassMapComputation {
  public:
@@ -66,10 +67,18 @@ class TClassPolarisationComputation : public TClassMapComputation {
 
  private:
   struct TView;
+  struct TInputs;
   TClassConfigPolarisationComputation& PolarisationSettings() const;
   std::unique_ptr<TClassConfigImageMeasurement> LoadInput(const QString& storedIms) const;
   void resetImageDescriptionRecord();
   void FillResultMeasurement(double radius) const;
+  // Run steps. The inputs that load, each other one named in the warnings.
+  void LoadInputs(TInputs& in);
+  // False (retStr says why) when memory runs out.
+  bool CreateView(TView& view, double radius, QString& retStr) const;
+  // Each input reprojected into the container, a progress step each; false
+  // (retStr says why) when stopped or too few of them load.
+  bool ReprojectInputs(const TView& view, const TInputs& in, TPolarisationContainer& container, QString& retStr);
   // Reprojects one input into dest (N x N); 1 done, 0 image not loaded, -1 stopped.
   int ReprojectImage(const TView& view, const TClassPolarisationComputationListElement& e,
                      const TClassConfigImageMeasurement& ims, ImageT& dest);
