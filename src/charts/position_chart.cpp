@@ -160,23 +160,11 @@ TChartRunResult TClassGraphic::getImage(const TClassConfigGraphic& settings, TPr
     result.mState = _ChartStopped;
     return result;
   }
-  mSettings = std::make_unique<TClassConfigGraphic>(mPlanet);
-  mSettings->CopyData(settings);
-  RenumberDrawingOrder(mSettings->mDataFilesList);
-  for (const auto& e : mSettings->mDataFilesList) result.mDrawingOrder << e->mFileName_WIDE;
+  TakeSettings(settings, result.mDrawingOrder);
   if (mSettings->mDataFilesList.empty()) return result;
   mDrawnPositions = 0;
 
-  TClassGraphicTransformation& tr = *mTransformation;
-  tr.ClearObjectPositions();
-  if (!tr.SetDriftChartData(mSettings->mData, mSettings->mData2, mSettings->mModData)) {
-    result.mState = _ChartInvalidGeometry;
-    result.mMessage = Text(_DlgGraphicNoPlotArea);
-    return result;
-  }
-  TObjectPositionModificationData& m = tr.mGraModData.mData;
-  if (std::isfinite(m.mSelLongFrom) && std::isfinite(m.mSelLongTo) && m.mSelLongFrom > m.mSelLongTo)
-    m.mSelLongFrom -= 360.0 * std::ceil((m.mSelLongFrom - m.mSelLongTo) / 360.0);
+  if (!SetUpTransformation(result)) return result;
   mRangeRecords.clear();
   // The records kept by the range search live only for this drawing.
   struct TForget {
@@ -188,13 +176,55 @@ TChartRunResult TClassGraphic::getImage(const TClassConfigGraphic& settings, TPr
     return result;
   }
 
+  std::unique_ptr<QImage> image = CreatePage(result);
+  if (!image) return result;
+  QPainter canvas(image.get());
+  canvas.setRenderHint(QPainter::Antialiasing, false);
+  DrawPlotBackground(canvas);
+  if (!PlotFiles(canvas, progress, result)) {
+    canvas.end();
+    TChartRunResult stopped;
+    stopped.mState = _ChartStopped;
+    stopped.mDrawingOrder = result.mDrawingOrder;
+    return stopped;
+  }
+  DrawPageOverData(canvas);
+  canvas.end();
+
+  FinishResult(result, std::move(image));
+  return result;
+}
+
+void TClassGraphic::TakeSettings(const TClassConfigGraphic& settings, QStringList& drawingOrder) {
+  mSettings = std::make_unique<TClassConfigGraphic>(mPlanet);
+  mSettings->CopyData(settings);
+  RenumberDrawingOrder(mSettings->mDataFilesList);
+  for (const auto& e : mSettings->mDataFilesList) drawingOrder << e->mFileName_WIDE;
+}
+
+bool TClassGraphic::SetUpTransformation(TChartRunResult& result) {
+  TClassGraphicTransformation& tr = *mTransformation;
+  tr.ClearObjectPositions();
+  if (!tr.SetDriftChartData(mSettings->mData, mSettings->mData2, mSettings->mModData)) {
+    result.mState = _ChartInvalidGeometry;
+    result.mMessage = Text(_DlgGraphicNoPlotArea);
+    return false;
+  }
+  TObjectPositionModificationData& m = tr.mGraModData.mData;
+  if (std::isfinite(m.mSelLongFrom) && std::isfinite(m.mSelLongTo) && m.mSelLongFrom > m.mSelLongTo)
+    m.mSelLongFrom -= 360.0 * std::ceil((m.mSelLongFrom - m.mSelLongTo) / 360.0);
+  return true;
+}
+
+std::unique_ptr<QImage> TClassGraphic::CreatePage(TChartRunResult& result) {
+  TClassGraphicTransformation& tr = *mTransformation;
   mLayout = ComputeLayout();
   tr.mDriftChartSelectionsFilesDirRelativ_WIDE = mSettings->mSelectionsFilesDirRelativ_WIDE;
   tr.mDriftChartMeansFilesDirRelativ_WIDE = mSettings->mMeansFilesDirRelativ_WIDE;
   if (!tr.SetDriftChartRect(mLayout.mPlot, mLayout.mWidth, mLayout.mHeight)) {
     result.mState = _ChartInvalidGeometry;
     result.mMessage = Text(_DlgGraphicNoPlotArea);
-    return result;
+    return nullptr;
   }
   const qint64 bytes = qint64(mLayout.mWidth) * qint64(mLayout.mHeight) * 3;
   auto image = bytes > kMaxChartImageBytes
@@ -204,18 +234,21 @@ TChartRunResult TClassGraphic::getImage(const TClassConfigGraphic& settings, TPr
   if (image->isNull()) {
     result.mState = _ChartTooLarge;
     result.mMessage = FormatValues(Text(_DlgGraphicTooLarge), {d.mWidth, d.mHeight});
-    return result;
+    return nullptr;
   }
-
-  const TGraRect& r = mLayout.mPlot;
   image->fill(ColorToQColor(d.mSiteBackgroundColor));
-  QPainter canvas(image.get());
-  canvas.setRenderHint(QPainter::Antialiasing, false);
+  return image;
+}
+
+void TClassGraphic::DrawPlotBackground(QPainter& canvas) {
+  const TGraRect& r = mLayout.mPlot;
   canvas.fillRect(QRect(r.mLeft, r.mTop, r.mRight - r.mLeft, r.mBottom - r.mTop),
-                  ColorToQColor(d.mGraphicBackgroundColor));
+                  ColorToQColor(mSettings->mData.mGraphicBackgroundColor));
   DrawGrid(canvas);
   DrawHelpLines(canvas);
+}
 
+bool TClassGraphic::PlotFiles(QPainter& canvas, TProgress& progress, TChartRunResult& result) {
   TGraFilesList& files = mSettings->mDataFilesList;
   const int n = int(files.size());
   progress.SetMaximum(n);
@@ -226,14 +259,12 @@ TChartRunResult TClassGraphic::getImage(const TClassConfigGraphic& settings, TPr
       if (e->mData.mFilePositionIndex == k) entry = e.get();
     if (!entry) entry = files[size_t(k - 1)].get();
     if (!entry->mData.mUse) continue;
-    if (!PlotFile(canvas, *entry, progress, result)) {
-      canvas.end();
-      TChartRunResult stopped;
-      stopped.mState = _ChartStopped;
-      stopped.mDrawingOrder = result.mDrawingOrder;
-      return stopped;
-    }
+    if (!PlotFile(canvas, *entry, progress, result)) return false;
   }
+  return true;
+}
+
+void TClassGraphic::DrawPageOverData(QPainter& canvas) {
   DrawCopyrightText(canvas);
   ClearPage(canvas);
   DrawTitle(canvas);
@@ -243,8 +274,9 @@ TChartRunResult TClassGraphic::getImage(const TClassConfigGraphic& settings, TPr
   DrawXAxisTitle(canvas);
   DrawYAxisTitle(canvas);
   DrawScales(canvas);
-  canvas.end();
+}
 
+void TClassGraphic::FinishResult(TChartRunResult& result, std::unique_ptr<QImage> image) const {
   result.mState = _ChartDrawn;
   result.mImage = std::move(image);
   result.mNoPositionsInRange = mDrawnPositions == 0;
@@ -253,7 +285,6 @@ TChartRunResult TClassGraphic::getImage(const TClassConfigGraphic& settings, TPr
   if (!result.mSkippedFiles.isEmpty())
     messages << FormatText(Text(_DlgGraphicSkippedFiles), {result.mSkippedFiles.join(QStringLiteral(", "))});
   result.mMessage = messages.join(QLatin1Char('\n'));
-  return result;
 }
 
 bool TClassGraphic::CompleteRanges(TProgress& progress) {

@@ -104,8 +104,20 @@ class TClassGraphic : public TClassGraphicTools {
  private:
   struct TFileRun;
 
-  // Run steps (position_chart.cpp).
+  // Run steps (position_chart.cpp). Those taking the result fill in its
+  // state and message where they fail.
+  void TakeSettings(const TClassConfigGraphic& settings, QStringList& drawingOrder);
+  bool SetUpTransformation(TChartRunResult& result);
   bool CompleteRanges(TProgress& progress);
+  // The layout, the transformation's rectangle and the page in its colour;
+  // null when the geometry is invalid or the image too large.
+  std::unique_ptr<QImage> CreatePage(TChartRunResult& result);
+  void DrawPlotBackground(QPainter& canvas);
+  // The files in use, the last index first; false when stopped.
+  bool PlotFiles(QPainter& canvas, TProgress& progress, TChartRunResult& result);
+  // Page texts, legend and scales, drawn over the data.
+  void DrawPageOverData(QPainter& canvas);
+  void FinishResult(TChartRunResult& result, std::unique_ptr<QImage> image) const;
   bool PlotFile(QPainter& canvas, const TClassGraFilesListElement& entry, TProgress& progress,
                 TChartRunResult& result);
   bool ReadPass(TFileRun& run, bool polyline, QPainter& canvas, TProgress& progress);
