@@ -248,3 +248,41 @@ TEST_F(RecordConvertRun, AnObserverListThatCannotBeWrittenIsToldNotTakenForAFail
   EXPECT_TRUE(mLog.Memo().contains(F(_DlgConvertingSideDataFailed, {mes})));
   EXPECT_FALSE(mLog.Memo().contains(F(_DlgConverting_14, {mea})));
 }
+
+// The whole memo of a run that meets an unreadable file, a converted one
+// tested first and a second source of the same target, in order.
+TEST_F(RecordConvertRun, TheMemoTellsEachFileInTurnAndEndsWithTheSummary) {
+  const QString missing = mFolder.file(QStringLiteral("missing.mea"));
+  const QString a = mFolder.file(QStringLiteral("a.mea")), again = mFolder.file(QStringLiteral("a.2004.mea"));
+  ASSERT_TRUE(WriteFixture(a, Days({0, 1})));
+  ASSERT_TRUE(WriteFixture(again, Days({2})));
+  auto ctx = Context(TRecordWizardKind::kMeasurements);
+  TConvertOptions o = Options();
+  o.mTestData = true;
+  const TConvertRunResult r = RunRecordConversion(ctx, {missing, a, again}, o, mLog, mProgress);
+  ASSERT_EQ(r.mConvertedFiles, 1);
+  ASSERT_EQ(r.mRecordsWritten, 2);
+  const QString target = Out(QStringLiteral("a.mes"));
+  const QStringList summary{F(_DlgConverting_21, {"1", "3"}),
+                            F(_DlgConverting_21d, {"2"}),
+                            F(_DlgConverting_21a, {"0"}),
+                            T(_DlgConverting_DT),
+                            QLatin1Char(' ') + F(_DlgConverting_21c, {QString::number(r.mWarnings)}),
+                            QLatin1Char(' ') + F(_DlgConverting_21a, {QString::number(r.mErrors)})};
+  const QStringList end = QStringList{QString(), ProtocolSeparator(), QString()} + summary;
+  EXPECT_EQ(mLog.Memo(), QStringList({QString(), QString(), F(_DlgConverting_15, {missing}),
+                                      F(_DlgConverting_26, {a}) + T(_DlgConverting_Done),
+                                      F(_DlgConverting_26b, {a, target}) + T(_DlgConverting_Done), QString(),
+                                      F(_DlgConverting_14, {again})}) +
+                             end);
+  // The protocol: the same steps, the test's findings closed by "OK" on a line of its own.
+  const QStringList p = mLog.Protocol();
+  ASSERT_GT(p.size(), 12);
+  EXPECT_EQ(p.mid(9, 3), QStringList({QString(), F(_DlgConverting_15, {missing}), F(_DlgConverting_26, {a})}));
+  const qsizetype ok = p.indexOf(QStringLiteral("... ") + T(_DlgConverting_OK));
+  ASSERT_GT(ok, 12);
+  EXPECT_EQ(p.mid(ok - 1), QStringList({QString(), QStringLiteral("... ") + T(_DlgConverting_OK), QString(),
+                                        F(_DlgConverting_26b, {a, target}) + T(_DlgConverting_OK), QString(),
+                                        F(_DlgConverting_14, {again})}) +
+                               end);
+}
