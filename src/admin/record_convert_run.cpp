@@ -76,96 +76,122 @@ void AddCancelled(const TRecordWizardContext& ctx, TRecordWizardLog& log, bool b
   log.AddProtocol(ctx.Text(_DlgConverting_13));
 }
 
-}  // namespace
+// One run's state from file to file, and the steps of one file.
+class TConversion {
+ public:
+  TConversion(const TRecordWizardContext& ctx, const TConvertOptions& options, TRecordWizardLog& log,
+              TProgress& progress)
+      : mCtx(ctx), mOptions(options), mLog(log), mProgress(progress) {
+    mWriteOptions.repairData = options.mRepairData;
+    mWriteOptions.overwritePrompt = true;
+    mWriteOptions.skipOverwriteQuestions = options.mSkipOverwriteQuestions;
+    mWriteOptions.askOverwrite = options.mAskOverwrite;
+  }
 
-TConvertRunResult RunRecordConversion(const TRecordWizardContext& ctx, const QStringList& files,
-                                      const TConvertOptions& options, TRecordWizardLog& log, TProgress& progress) {
-  TConvertRunResult r;
-  bool overwriteAll = false;
-  bool abortAll = false;
-  TObjectTestSet testSet;  // every test
-  TWriteToFileOptions writeOptions;
-  writeOptions.repairData = options.mRepairData;
-  writeOptions.overwritePrompt = true;
-  writeOptions.skipOverwriteQuestions = options.mSkipOverwriteQuestions;
-  writeOptions.askOverwrite = options.mAskOverwrite;
-  // Names cut at the first "." can meet: a target is written once per run.
-  QSet<QString> written;
+  void ConvertFile(const QString& name) {
+    auto file = mCtx.mCreateObjectFile(name);
+    QString target, targetKey;
+    if (!FindTarget(file.get(), name, target, targetKey)) return;
+    if (mOptions.mTestData && !TestFile(*file, name)) return;
+    WriteTarget(*file, name, target, targetKey);
+  }
 
-  log.AddMemo(QString());
-  log.AddProtocolLines(ConvertProtocolHead(ctx, options.mTestData, options.mRepairData));
-  for (int i = 0; i < files.size() && !r.mCancelled; ++i) {
-    log.SetFileIndex(i);
-    const QString& name = files[i];
-    auto file = ctx.mCreateObjectFile(name);
+  TConvertRunResult mResult;
+
+ private:
+  // The target of a readable source not written yet in this run; otherwise
+  // the reason is told and false returned.
+  bool FindTarget(const TClassObjectFileAbstract* file, const QString& name, QString& target, QString& targetKey) {
     if (!file || !file->IsValid()) {
-      const QString message = file ? UnreadableFileMessage(ctx, *file, name) : ctx.Format(_DlgConverting_15, {name});
-      AddBoth(log, QString());
-      AddBoth(log, message);
-      continue;
+      const QString message = file ? UnreadableFileMessage(mCtx, *file, name) : mCtx.Format(_DlgConverting_15, {name});
+      AddBoth(mLog, QString());
+      AddBoth(mLog, message);
+      return false;
     }
-    const QString target = ConversionTargetFileName(name, options.mTargetFolder, ctx.mBody);
+    target = ConversionTargetFileName(name, mOptions.mTargetFolder, mCtx.mBody);
     if (target.isEmpty()) {
-      AddBoth(log, QString());
-      AddBoth(log, ctx.Format(_DlgConverting_15, {name}));
-      continue;
+      AddBoth(mLog, QString());
+      AddBoth(mLog, mCtx.Format(_DlgConverting_15, {name}));
+      return false;
     }
-    const QString targetKey = QFileInfo(target).absoluteFilePath().toLower();
-    if (written.contains(targetKey)) {
-      AddBoth(log, QString());
-      AddBoth(log, ctx.Format(_DlgConverting_14, {name}));
-      continue;
+    targetKey = QFileInfo(target).absoluteFilePath().toLower();
+    if (mWritten.contains(targetKey)) {
+      AddBoth(mLog, QString());
+      AddBoth(mLog, mCtx.Format(_DlgConverting_14, {name}));
+      return false;
     }
+    return true;
+  }
 
-    if (options.mTestData) {
-      AddBoth(log, ctx.Format(_DlgConverting_26, {name}));
-      int records = 0, errors = 0, warnings = 0;
-      QStringList lines;
-      const bool ok = file->TestRecords(lines, ctx.mRecordTexts, records, errors, warnings, testSet, progress);
-      log.AddProtocolLines(std::move(lines));
-      r.mErrors += errors;
-      r.mWarnings += warnings;
-      if (!ok) {
-        AddCancelled(ctx, log, false);
-        r.mCancelled = true;
-        break;
-      }
-      FinishStep(ctx, log, errors > 0 || warnings > 0);
+  // False when the test was stopped: the run is then cancelled.
+  bool TestFile(TClassObjectFileAbstract& file, const QString& name) {
+    AddBoth(mLog, mCtx.Format(_DlgConverting_26, {name}));
+    int records = 0, errors = 0, warnings = 0;
+    QStringList lines;
+    const bool ok = file.TestRecords(lines, mCtx.mRecordTexts, records, errors, warnings, mTestSet, mProgress);
+    mLog.AddProtocolLines(std::move(lines));
+    mResult.mErrors += errors;
+    mResult.mWarnings += warnings;
+    if (!ok) {
+      AddCancelled(mCtx, mLog, false);
+      mResult.mCancelled = true;
+      return false;
     }
+    FinishStep(mCtx, mLog, errors > 0 || warnings > 0);
+    return true;
+  }
 
-    AddBoth(log, ctx.Format(options.mRepairData ? _DlgConverting_26a : _DlgConverting_26b, {name, target}));
+  void WriteTarget(TClassObjectFileAbstract& file, const QString& name, const QString& target,
+                   const QString& targetKey) {
+    AddBoth(mLog, mCtx.Format(mOptions.mRepairData ? _DlgConverting_26a : _DlgConverting_26b, {name, target}));
     TWriteToFileCounts counts;
     QStringList lines;
-    bool ok = file->WriteToFile(target, ctx.mRecordTexts, writeOptions, lines, counts, progress, overwriteAll,
-                                abortAll);
-    log.AddProtocolLines(std::move(lines));
-    r.mRecordsWritten += counts.numberOfRecords;
-    r.mRepairedErrors += counts.numberOfErrors;
-    r.mRecordsNotWritten += counts.numberOfErrorsWhileSaving;
+    bool ok = file.WriteToFile(target, mCtx.mRecordTexts, mWriteOptions, lines, counts, mProgress, mOverwriteAll,
+                               mAbortAll);
+    mLog.AddProtocolLines(std::move(lines));
+    mResult.mRecordsWritten += counts.numberOfRecords;
+    mResult.mRepairedErrors += counts.numberOfErrors;
+    mResult.mRecordsNotWritten += counts.numberOfErrorsWhileSaving;
     // Records that could not be written are named and counted; the rest landed.
-    if (!ok && !abortAll && counts.numberOfErrorsWhileSaving > 0 &&
-        counts.numberOfRecords + counts.numberOfErrorsWhileSaving == file->GetLength())
+    if (!ok && !mAbortAll && counts.numberOfErrorsWhileSaving > 0 &&
+        counts.numberOfRecords + counts.numberOfErrorsWhileSaving == file.GetLength())
       ok = true;
     // The target was replaced all the same: the file counts as converted,
     // and what is missing beside it is said.
-    if (!ok && !abortAll && counts.sideDataFailed &&
-        counts.numberOfRecords + counts.numberOfErrorsWhileSaving == file->GetLength())
+    if (!ok && !mAbortAll && counts.sideDataFailed &&
+        counts.numberOfRecords + counts.numberOfErrorsWhileSaving == file.GetLength())
       ok = true;
     if (ok) {
-      written.insert(targetKey);
-      ++r.mConvertedFiles;
-      FinishStep(ctx, log, counts.numberOfErrors > 0 || counts.numberOfErrorsWhileSaving > 0 || counts.sideDataFailed);
-      if (counts.sideDataFailed) AddBoth(log, ctx.Format(_DlgConvertingSideDataFailed, {target}));
-    } else if (abortAll || progress.Stopped()) {
-      AddCancelled(ctx, log, true);
-      r.mCancelled = true;
+      mWritten.insert(targetKey);
+      ++mResult.mConvertedFiles;
+      FinishStep(mCtx, mLog,
+                 counts.numberOfErrors > 0 || counts.numberOfErrorsWhileSaving > 0 || counts.sideDataFailed);
+      if (counts.sideDataFailed) AddBoth(mLog, mCtx.Format(_DlgConvertingSideDataFailed, {target}));
+    } else if (mAbortAll || mProgress.Stopped()) {
+      AddCancelled(mCtx, mLog, true);
+      mResult.mCancelled = true;
     } else {
-      AddBoth(log, QString());
-      AddBoth(log, ctx.Format(_DlgConverting_14, {name}));
+      AddBoth(mLog, QString());
+      AddBoth(mLog, mCtx.Format(_DlgConverting_14, {name}));
     }
   }
 
-  QStringList summary{ctx.Format(_DlgConverting_21, {Num(r.mConvertedFiles), Num(int(files.size()))}),
+  const TRecordWizardContext& mCtx;
+  const TConvertOptions& mOptions;
+  TRecordWizardLog& mLog;
+  TProgress& mProgress;
+  bool mOverwriteAll = false;
+  bool mAbortAll = false;
+  TObjectTestSet mTestSet;  // every test
+  TWriteToFileOptions mWriteOptions;
+  // Names cut at the first "." can meet: a target is written once per run.
+  QSet<QString> mWritten;
+};
+
+// The totals of a run, to the memo and the protocol.
+void AddSummary(const TRecordWizardContext& ctx, const TConvertOptions& options, int fileCount,
+                const TConvertRunResult& r, TRecordWizardLog& log) {
+  QStringList summary{ctx.Format(_DlgConverting_21, {Num(r.mConvertedFiles), Num(fileCount)}),
                       ctx.Format(_DlgConverting_21d, {Num(r.mRecordsWritten)}),
                       ctx.Format(_DlgConverting_21a, {Num(r.mRecordsNotWritten)})};
   if (options.mTestData)
@@ -176,5 +202,19 @@ TConvertRunResult RunRecordConversion(const TRecordWizardContext& ctx, const QSt
   const QStringList block = QStringList{QString(), ProtocolSeparator(), QString()} + summary;
   for (const QString& l : block) log.AddMemo(l);
   log.AddProtocolLines(block);
-  return r;
+}
+
+}  // namespace
+
+TConvertRunResult RunRecordConversion(const TRecordWizardContext& ctx, const QStringList& files,
+                                      const TConvertOptions& options, TRecordWizardLog& log, TProgress& progress) {
+  TConversion run(ctx, options, log, progress);
+  log.AddMemo(QString());
+  log.AddProtocolLines(ConvertProtocolHead(ctx, options.mTestData, options.mRepairData));
+  for (int i = 0; i < files.size() && !run.mResult.mCancelled; ++i) {
+    log.SetFileIndex(i);
+    run.ConvertFile(files[i]);
+  }
+  AddSummary(ctx, options, int(files.size()), run.mResult, log);
+  return run.mResult;
 }
