@@ -154,6 +154,23 @@ bool TClassDeRotationOfVideoStreams::doIt(bool /*macroMode*/, const std::atomic<
 }
 
 bool TClassDeRotationOfVideoStreams::Prepare(TRun& run, bool overwriteOutputFiles, QString& retStr) {
+  if (!ReadChoices(run, retStr)) return false;
+  if (!LoadMeasurement(run, retStr)) return false;
+  LoadCalibration(run);
+  if (!OpenInput(run, retStr)) return false;
+  if (!CheckCalibrationSizes(run, retStr)) return false;
+  SetReference(run);
+  NameOutputs(run);
+  if (!CheckOutputs(run, overwriteOutputFiles, retStr)) return false;
+  // Every worker's stack before any output opens: a run that cannot hold
+  // them writes nothing.
+  MakeWorkerBuffers(run);
+  return MakeWorkerStacks(run, retStr);
+}
+
+// The planet's settings: the reference system, the outputs wanted and the
+// span, whose middle is the reference time.
+bool TClassDeRotationOfVideoStreams::ReadChoices(TRun& run, QString& retStr) const {
   const int body = mConfig.mGlobalData.mApplicationPlanet;
   const TClassConfigDeRotationOfVideoStreams& s = *mConfig.Data(body).mDeRotationOfVideoStreamsConfig;
   run.s = &s;
@@ -179,9 +196,14 @@ bool TClassDeRotationOfVideoStreams::Prepare(TRun& run, bool overwriteOutputFile
   run.jdRef = run.from + run.span / 2;
   run.refTicks = TClassSERFile::GetFrameTimeFromJD(run.jdRef);
   run.drift = DriftForPlanetographicLatitudeInSystem1(body);
+  return true;
+}
 
-  const QString imsName = PlanetRelativeToAbsolutePath(s.mSourceImageMesurementSettigsFileNameRelativ_WIDE, body);
-  run.ims = std::make_unique<TClassConfigImageMeasurement>(TPlanet(body));
+// The source's measurement settings and the field angle at their time.
+bool TClassDeRotationOfVideoStreams::LoadMeasurement(TRun& run, QString& retStr) const {
+  const TClassConfigDeRotationOfVideoStreams& s = *run.s;
+  const QString imsName = PlanetRelativeToAbsolutePath(s.mSourceImageMesurementSettigsFileNameRelativ_WIDE, run.body);
+  run.ims = std::make_unique<TClassConfigImageMeasurement>(TPlanet(run.body));
   if (s.mSourceImageMesurementSettigsFileNameRelativ_WIDE.isEmpty() || !run.ims->LoadData(imsName)) {
     retStr = mConfig.GetIDString(_DlgMeasurement05) + imsName + mConfig.GetIDString(_DlgMeasurement06);
     return false;
@@ -189,14 +211,24 @@ bool TClassDeRotationOfVideoStreams::Prepare(TRun& run, bool overwriteOutputFile
   const TImageMeasurementSettings& m = run.ims->mData;
   run.aIms = TClassEphem(run.ims->GetPlanet(), m.mJD, m.mGLongDeg, m.mGLatDeg, _PlanetEarth, false).mParameter->mHposwDeg +
              360;
-  run.dark = LoadCalibrationFrame(mConfig, body, s.mDarkFrameFileNameRelativ_WIDE);
-  run.flat = LoadCalibrationFrame(mConfig, body, s.mFlatFrameFileNameRelativ_WIDE);
-  run.offset = LoadCalibrationFrame(mConfig, body, s.mOffsFrameFileNameRelativ_WIDE);
-  if (run.flat && run.offset) run.flat->Subtract(run.offset.get());
+  return true;
+}
 
-  // The input.
-  const QString input = PlanetRelativeToAbsolutePath(s.mSourceVideoFileNameRelativ_WIDE, body);
-  run.inputType = s.GetInputVideoType();
+// The dark, flat and offset frames that are named and load; the flat less
+// its offset.
+void TClassDeRotationOfVideoStreams::LoadCalibration(TRun& run) const {
+  const TClassConfigDeRotationOfVideoStreams& s = *run.s;
+  run.dark = LoadCalibrationFrame(mConfig, run.body, s.mDarkFrameFileNameRelativ_WIDE);
+  run.flat = LoadCalibrationFrame(mConfig, run.body, s.mFlatFrameFileNameRelativ_WIDE);
+  run.offset = LoadCalibrationFrame(mConfig, run.body, s.mOffsFrameFileNameRelativ_WIDE);
+  if (run.flat && run.offset) run.flat->Subtract(run.offset.get());
+}
+
+// The input video opened, its frame count, size and kind read, and its
+// frame rate the frames over the span.
+bool TClassDeRotationOfVideoStreams::OpenInput(TRun& run, QString& retStr) const {
+  const QString input = PlanetRelativeToAbsolutePath(run.s->mSourceVideoFileNameRelativ_WIDE, run.body);
+  run.inputType = run.s->GetInputVideoType();
   bool opened = false;
   if (run.inputType == _vtAVI) {
     run.avi = std::make_unique<TAVIReader>(mConfig.mGlobalData3.mUseOldVideoForWindows);
@@ -218,6 +250,12 @@ bool TClassDeRotationOfVideoStreams::Prepare(TRun& run, bool overwriteOutputFile
     return false;
   }
   if (run.span > 0) run.fps = run.N / (run.span * 86400);
+  return true;
+}
+
+// Every calibration frame has the video's size (else all that do not are
+// named); the flat's mean.
+bool TClassDeRotationOfVideoStreams::CheckCalibrationSizes(TRun& run, QString& retStr) const {
   const struct {
     const std::unique_ptr<TImageMatrix48>& frame;
     TStringID text;
@@ -231,22 +269,34 @@ bool TClassDeRotationOfVideoStreams::Prepare(TRun& run, bool overwriteOutputFile
     return false;
   }
   if (run.flat) run.meanFlat = run.flat->GetAverageValue();
+  return true;
+}
+
+// The planet at the reference time: its ephemeris, field angle and the lit
+// disc's offset from the whole disc's centre.
+void TClassDeRotationOfVideoStreams::SetReference(TRun& run) const {
+  const TImageMeasurementSettings& m = run.ims->mData;
   run.ref = std::make_unique<TClassEphem>(run.ims->GetPlanet(), run.jdRef, m.mGLongDeg, m.mGLatDeg,
-                                          run.ims->mData3.mObservingPlace, s.mData.mCorrectMoonsAndShadows);
+                                          run.ims->mData3.mObservingPlace, run.s->mData.mCorrectMoonsAndShadows);
   run.rp = run.ref->mParameter.get();
   run.refTerms = TDeRotationTerms(*run.rp, run.body);
   run.aRef = run.rp->mHposwDeg + 360;
   GetLitDiscCentroidOffset(LitDiscOutlineOf(*run.ims), *run.rp, 0, run.ofsX, run.ofsY, run.litPixels);
   if (run.body == _Venus && run.system == 1) run.ofsX = run.ofsY = 0;
+}
+
+void TClassDeRotationOfVideoStreams::NameOutputs(TRun& run) const {
+  const TClassConfigDeRotationOfVideoStreams& s = *run.s;
   run.outputType = s.GetOutputVideoType(mConfig.mGlobalData3.mUseOldVideoForWindows,
                                         mConfig.mGlobalData6.mWriteSERFilesVersion2);
   run.videoName = s.GetOutputVideoFileName(mConfig.mGlobalData3.mUseOldVideoForWindows,
                                            mConfig.mGlobalData6.mWriteSERFilesVersion2);
   run.stackName = s.GetOutputStackedImageFileName();
-  if (!CheckOutputs(run, overwriteOutputFiles, retStr)) return false;
+}
 
-  // Every worker's stack before any output opens: a run that cannot hold
-  // them writes nothing.
+// The buffers of the frames in flight and each worker's reused copies, all
+// empty until first used.
+void TClassDeRotationOfVideoStreams::MakeWorkerBuffers(TRun& run) {
   run.T = SlotCount();
   run.frames.resize(size_t(2 * run.T));
   for (auto& f : run.frames) f = std::make_unique<TImageMatrix48>(0, 0, TRGBTriple48{});
@@ -256,23 +306,27 @@ bool TClassDeRotationOfVideoStreams::Prepare(TRun& run, bool overwriteOutputFile
   run.stacked.resize(size_t(run.T), 0);
   run.outK.resize(size_t(run.T));
   for (auto& f : run.outK) f = std::make_unique<TImageMatrix48>(0, 0, TRGBTriple48{});
-  if (run.wantStack) {
-    try {
-      // Cleared side by side: one thread alone would spend a share of the
-      // run zeroing them.
-      run.stacks.resize(size_t(run.T));
-      ParallelFor(0, run.T - 1, [&](int32_t i) {
-        auto stack = std::make_unique<TImageStack>(run.W, run.H);
-        if (stack->mMatrix.size() != size_t(run.W) * size_t(run.H)) throw std::bad_alloc();
-        stack->m8BitFrames = false;
-        run.stacks[size_t(i)] = std::move(stack);
-      });
-    } catch (const std::bad_alloc&) {
-      run.stacks.clear();
-      retStr = FormatText(mConfig.GetIDString(_DlgVideoDeRotationNoStackMemory),
-                          {QString::number(run.T), QString::number(run.W), QString::number(run.H)});
-      return false;
-    }
+}
+
+// Every worker's stack of the frame's size when a stack is wanted; a run
+// without the memory for them says so.
+bool TClassDeRotationOfVideoStreams::MakeWorkerStacks(TRun& run, QString& retStr) const {
+  if (!run.wantStack) return true;
+  try {
+    // Cleared side by side: one thread alone would spend a share of the
+    // run zeroing them.
+    run.stacks.resize(size_t(run.T));
+    ParallelFor(0, run.T - 1, [&](int32_t i) {
+      auto stack = std::make_unique<TImageStack>(run.W, run.H);
+      if (stack->mMatrix.size() != size_t(run.W) * size_t(run.H)) throw std::bad_alloc();
+      stack->m8BitFrames = false;
+      run.stacks[size_t(i)] = std::move(stack);
+    });
+  } catch (const std::bad_alloc&) {
+    run.stacks.clear();
+    retStr = FormatText(mConfig.GetIDString(_DlgVideoDeRotationNoStackMemory),
+                        {QString::number(run.T), QString::number(run.W), QString::number(run.H)});
+    return false;
   }
   return true;
 }

@@ -67,6 +67,15 @@ class TClassDeRotationOfVideoStreams {
  private:
   struct TRun;
   bool Prepare(TRun& run, bool overwriteOutputFiles, QString& retStr);
+  bool ReadChoices(TRun& run, QString& retStr) const;
+  bool LoadMeasurement(TRun& run, QString& retStr) const;
+  void LoadCalibration(TRun& run) const;
+  bool OpenInput(TRun& run, QString& retStr) const;
+  bool CheckCalibrationSizes(TRun& run, QString& retStr) const;
+  void SetReference(TRun& run) const;
+  void NameOutputs(TRun& run) const;
+  static void MakeWorkerBuffers(TRun& run);
+  bool MakeWorkerStacks(TRun& run, QString& retStr) const;
   bool CheckOutputs(TRun& run, bool overwriteOutputFiles, QString& retStr) const;
   bool FindReference(TRun& run, QString& retStr);
   bool OpenOutput(TRun& run, QString& retStr);

@@ -125,114 +125,179 @@ void TClassDeRotationOfVideoStreams::TRun::PassBounds(const TImageMatrix48& fram
   y0 = std::max(y0, int32_t(std::nearbyint(E.mY0 - h))), y1 = std::min(y1, int32_t(std::nearbyint(E.mY0 + h)));
 }
 
+namespace {
+
+// A moon beside the disc: a circle in pixels.
+struct TCircle {
+  bool on = false;
+  double x = 0, y = 0, r = 0;
+  bool Contains(double X, double Y) const { return on && std::hypot(X - x, Y - y) <= r; }
+};
+
+// What the pass over one frame holds for all its cells, and the work on one
+// cell (inlined into the pass's loop).
+struct TPassCells {
+  const TImageMatrix48& frame;
+  TPassSquare& square;
+  const TDeRotationTerms& refTerms;
+  const std::vector<double>& drift;  // of system I per tenth of a degree of latitude
+  const TClassEphemeridenParameter& fp;
+  const TDiscFrame target, source;
+  int body, system;
+  bool saturn, rings, reversed, taper;
+  double k, dejRad, sourceDejRad, shading;
+  double refCM[3], frameCM[3];
+  double u, t2, dt;
+  double bg[3];
+  TRGBTriple48 g;
+  // Moons beside the disc: circles in pixels at the reference and the frame's time.
+  int moons;
+  std::array<TCircle, 17> refC{}, frameC{};
+
+  // The circles of the moons wholly outside the planet and its rings, a
+  // the disc's radius in pixels, psf the point spread's.
+  void PlaceMoons(const TClassEphemeridenParameter* rp, double a, double psf) {
+    for (int i = 1; i <= moons; ++i) {
+      for (auto [p, c] : {std::pair{rp, &refC[size_t(i)]}, std::pair{&fp, &frameC[size_t(i)]}}) {
+        if (!p->Mond_vollstaendig_ausserhalb_Planet_und_Ring(i, psf / a)) continue;
+        c->on = true;
+        target.ToImage(p->mXmon[size_t(i - 1)], p->mYmon[size_t(i - 1)], c->x, c->y);
+        c->r = p->mPm[size_t(i - 1)] * a + psf;
+      }
+    }
+  }
+
+  void Cell(int32_t X, int32_t Y) {
+    if (Moons(X, Y)) return;
+    double x, y;
+    target.ToDisk(X, Y, x, y);
+    if (Ring(X, Y, x, y)) return;
+    Disc(X, Y, x, y);
+  }
+
+  // A cell in a moon's circle: the background where a moon is at the
+  // frame's time, the moon where it is at the reference time.
+  bool Moons(int32_t X, int32_t Y) {
+    bool handled = false;
+    for (int i = 1; i <= moons; ++i)
+      if (frameC[size_t(i)].Contains(X, Y)) square.Video(X, Y) = square.Stack(X, Y) = g, handled = true;
+    for (int i = 1; i <= moons; ++i)
+      if (frameC[size_t(i)].on && refC[size_t(i)].Contains(X, Y)) {
+        square.Video(X, Y) = square.Stack(X, Y) =
+            frame.GetInterpolPixel(X - refC[size_t(i)].x + frameC[size_t(i)].x,
+                                   Y - refC[size_t(i)].y + frameC[size_t(i)].y, _Bilinear);
+        handled = true;
+      }
+    return handled;
+  }
+
+  // A cell on Saturn's visible rings, (x, y) on the disc: the ring point at
+  // its ring longitude of the frame's time (when the rings are turned).
+  bool Ring(int32_t X, int32_t Y, double x, double y) {
+    if (saturn && isRingVisible(refTerms, x, y) && !isRingInGlobeShadow(refTerms, x, y)) {
+      double l1, l2, l3, radius, xs, ys;
+      if (DiskToRingPlane(x, y, dejRad, l1, l2, l3, radius, refCM[0], refCM[1], refCM[2], _Saturn, true) &&
+          RingPlaneToDisk(l3, fp.mL03Deg, radius, xs, ys, dejRad, _Saturn, true, kRingMinRadius, kRingMaxRadius,
+                          false) &&
+          !isRingInGlobeShadow(refTerms, xs, ys)) {
+        if (rings) {
+          double px, py;
+          target.ToImage(xs, ys, px, py);
+          square.Video(X, Y) = square.Stack(X, Y) = frame.GetInterpolPixel(px, py, _Bilinear);
+        }
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // A cell of the globe, (x, y) on the disc: the frame's point of the same
+  // longitude and latitude, its shading brought to the reference's.
+  void Disc(int32_t X, int32_t Y, double x, double y) {
+    double l[3], beta;
+    if (!DiskToLonLat(x, y, dejRad, l[0], l[1], l[2], beta, refCM[0], refCM[1], refCM[2], k, reversed)) return;
+    uint16_t w = 65535;
+    if (taper) {
+      const double delta = Mod180(l[0] - fp.mL01Deg);
+      if (u >= 0 && delta > 90) w = 0;
+      else if (u >= 0 && delta > 0) w = Word((90 - delta) / 90 * 65535);
+      else if (u < 0 && delta < -90) w = 0;
+      else if (u < 0 && delta < 0) w = Word((90 - std::fabs(delta)) / 90 * 65535);
+    }
+    double M = frameCM[system - 1];
+    if (system == 1) {
+      const int row = std::clamp(int(std::nearbyint(beta * 10)), -900, 900);
+      M = Mod360(fp.mL01Deg - drift[size_t(row + 900)] * dt);
+    }
+    double xs, ys, zs;
+    LonLatToDiskVector(l[system - 1], M, beta, k, xs, ys, zs, reversed, sourceDejRad);
+    if (zs < -0.000001) {
+      square.Stack(X, Y) = TRGBTriple48{};
+      return;
+    }
+    double sx, sy;
+    source.ToImage(xs, ys, sx, sy);
+    const double F = body == _Moon ? 1 : LambertFactor(refTerms, x, y, shading);
+    const double G = body == _Moon ? 1 : LambertFactor(refTerms, xs, ys, shading);
+    const TRGBTriple48 c = frame.GetInterpolPixel(sx, sy, _Bilinear);
+    if (!(F > 0 && G > 0)) {
+      square.Video(X, Y) = c;
+      square.Stack(X, Y) = TRGBTriple48{};
+      return;
+    }
+    const double cv[3] = {double(c.rgbtRed), double(c.rgbtGreen), double(c.rgbtBlue)};
+    uint16_t out[3];
+    for (int ch = 0; ch < 3; ++ch) out[ch] = Word((cv[ch] - bg[ch]) / G * F + bg[ch]);
+    square.Stack(X, Y) = TRGBTriple48{out[2], out[1], out[0], w};
+    const double r = std::sqrt(xs * xs + ys * ys / t2);
+    if (r > kLimbRadius) {
+      const TRGBTriple48 own = frame.Cell(X, Y);
+      const double ov[3] = {double(own.rgbtRed), double(own.rgbtGreen), double(own.rgbtBlue)};
+      for (int ch = 0; ch < 3; ++ch) out[ch] = Word(limbBlend(r, out[ch], ov[ch], kLimbRadius));
+    }
+    square.Video(X, Y) = TRGBTriple48{out[2], out[1], out[0], w};
+  }
+};
+
+}  // namespace
+
 void TClassDeRotationOfVideoStreams::TRun::Pass(const TImageMatrix48& frame, TPassSquare& square, const EllipseT& E,
                                                 const EllipseT& Es,
                                                 const TClassEphemeridenParameter& fp, const TBitmapData& B,
                                                 const TDeRotatateBitmapThread& t, const TProgress& progress) const {
   const bool moonsOn = s->mData.mCorrectMoonsAndShadows && body != _Moon;
-  const bool saturn = body == _Saturn, rings = s->mData3.mDeRotatePlanetaryRings;
-  const bool reversed = IsLongitudeReversed(body), taper = body != _Mercury && body != _Venus;
-  const double k = PolarRadiusFactor(body), a = E.mA;
-  const double shading = ims->mData2.mShadingMasz;
-  const double refCM[3] = {rp->mL01Deg, rp->mL02Deg, rp->mL03Deg};
-  const double frameCM[3] = {fp.mL01Deg, fp.mL02Deg, fp.mL03Deg};
-  const double u = Mod180(rp->mL01Deg - fp.mL01Deg);
-  const double cosDe = std::cos(rp->mDejDeg * kDeg), t2 = 1 - (1 - k * k) * cosDe * cosDe;
-  const double dt = t.mJdCurrent - rp->mJd;
+  const double k = PolarRadiusFactor(body);
+  const double cosDe = std::cos(rp->mDejDeg * kDeg);
   const double bg[3] = {B.mBackgroundBrigtnessRed, B.mBackgroundBrigtnessGreen, B.mBackgroundBrigtnessBlue};
-  const TRGBTriple48 g{Word(bg[2]), Word(bg[1]), Word(bg[0]), 65535};
-  const TDiscFrame target(E), source(Es);
-
-  // Moons beside the disc: circles in pixels at the reference and the frame's time.
-  struct TCircle {
-    bool on = false;
-    double x = 0, y = 0, r = 0;
-    bool Contains(double X, double Y) const { return on && std::hypot(X - x, Y - y) <= r; }
-  };
-  std::array<TCircle, 17> refC{}, frameC{};
-  const int moons = moonsOn ? std::min(rp->AnzahlMonde(), 16) : 0;
+  TPassCells cells{.frame = frame,
+                   .square = square,
+                   .refTerms = refTerms,
+                   .drift = drift,
+                   .fp = fp,
+                   .target = TDiscFrame(E),
+                   .source = TDiscFrame(Es),
+                   .body = body,
+                   .system = system,
+                   .saturn = body == _Saturn,
+                   .rings = s->mData3.mDeRotatePlanetaryRings,
+                   .reversed = IsLongitudeReversed(body),
+                   .taper = body != _Mercury && body != _Venus,
+                   .k = k,
+                   .dejRad = E.mDejRad,
+                   .sourceDejRad = Es.mDejRad,
+                   .shading = ims->mData2.mShadingMasz,
+                   .refCM = {rp->mL01Deg, rp->mL02Deg, rp->mL03Deg},
+                   .frameCM = {fp.mL01Deg, fp.mL02Deg, fp.mL03Deg},
+                   .u = Mod180(rp->mL01Deg - fp.mL01Deg),
+                   .t2 = 1 - (1 - k * k) * cosDe * cosDe,
+                   .dt = t.mJdCurrent - rp->mJd,
+                   .bg = {bg[0], bg[1], bg[2]},
+                   .g = TRGBTriple48{Word(bg[2]), Word(bg[1]), Word(bg[0]), 65535},
+                   .moons = moonsOn ? std::min(rp->AnzahlMonde(), 16) : 0};
   const double psf = s->mData.mPixelRadiusPSF;
-  for (int i = 1; i <= moons; ++i) {
-    for (auto [p, c] : {std::pair{rp, &refC[size_t(i)]}, std::pair{&fp, &frameC[size_t(i)]}}) {
-      if (!p->Mond_vollstaendig_ausserhalb_Planet_und_Ring(i, psf / a)) continue;
-      c->on = true;
-      target.ToImage(p->mXmon[size_t(i - 1)], p->mYmon[size_t(i - 1)], c->x, c->y);
-      c->r = p->mPm[size_t(i - 1)] * a + psf;
-    }
-  }
+  cells.PlaceMoons(rp, E.mA, psf);
   for (int32_t Y = square.y0; Y < square.y0 + square.height; ++Y) {
     if (progress.Stopped()) return;
-    for (int32_t X = square.x0; X < square.x0 + square.width; ++X) {
-      bool handled = false;
-      for (int i = 1; i <= moons; ++i)
-        if (frameC[size_t(i)].Contains(X, Y)) square.Video(X, Y) = square.Stack(X, Y) = g, handled = true;
-      for (int i = 1; i <= moons; ++i)
-        if (frameC[size_t(i)].on && refC[size_t(i)].Contains(X, Y)) {
-          square.Video(X, Y) = square.Stack(X, Y) =
-              frame.GetInterpolPixel(X - refC[size_t(i)].x + frameC[size_t(i)].x,
-                                     Y - refC[size_t(i)].y + frameC[size_t(i)].y, _Bilinear);
-          handled = true;
-        }
-      if (handled) continue;
-      double x, y;
-      target.ToDisk(X, Y, x, y);
-      if (saturn && isRingVisible(refTerms, x, y) && !isRingInGlobeShadow(refTerms, x, y)) {
-        double l1, l2, l3, radius, xs, ys;
-        if (DiskToRingPlane(x, y, E.mDejRad, l1, l2, l3, radius, refCM[0], refCM[1], refCM[2], _Saturn, true) &&
-            RingPlaneToDisk(l3, fp.mL03Deg, radius, xs, ys, E.mDejRad, _Saturn, true, kRingMinRadius, kRingMaxRadius,
-                            false) &&
-            !isRingInGlobeShadow(refTerms, xs, ys)) {
-          if (rings) {
-            double px, py;
-            target.ToImage(xs, ys, px, py);
-            square.Video(X, Y) = square.Stack(X, Y) = frame.GetInterpolPixel(px, py, _Bilinear);
-          }
-          continue;
-        }
-      }
-      double l[3], beta;
-      if (!DiskToLonLat(x, y, E.mDejRad, l[0], l[1], l[2], beta, refCM[0], refCM[1], refCM[2], k, reversed)) continue;
-      uint16_t w = 65535;
-      if (taper) {
-        const double delta = Mod180(l[0] - fp.mL01Deg);
-        if (u >= 0 && delta > 90) w = 0;
-        else if (u >= 0 && delta > 0) w = Word((90 - delta) / 90 * 65535);
-        else if (u < 0 && delta < -90) w = 0;
-        else if (u < 0 && delta < 0) w = Word((90 - std::fabs(delta)) / 90 * 65535);
-      }
-      double M = frameCM[system - 1];
-      if (system == 1) {
-        const int row = std::clamp(int(std::nearbyint(beta * 10)), -900, 900);
-        M = Mod360(fp.mL01Deg - drift[size_t(row + 900)] * dt);
-      }
-      double xs, ys, zs;
-      LonLatToDiskVector(l[system - 1], M, beta, k, xs, ys, zs, reversed, Es.mDejRad);
-      if (zs < -0.000001) {
-        square.Stack(X, Y) = TRGBTriple48{};
-        continue;
-      }
-      double sx, sy;
-      source.ToImage(xs, ys, sx, sy);
-      const double F = body == _Moon ? 1 : LambertFactor(refTerms, x, y, shading);
-      const double G = body == _Moon ? 1 : LambertFactor(refTerms, xs, ys, shading);
-      const TRGBTriple48 c = frame.GetInterpolPixel(sx, sy, _Bilinear);
-      if (!(F > 0 && G > 0)) {
-        square.Video(X, Y) = c;
-        square.Stack(X, Y) = TRGBTriple48{};
-        continue;
-      }
-      const double cv[3] = {double(c.rgbtRed), double(c.rgbtGreen), double(c.rgbtBlue)};
-      uint16_t out[3];
-      for (int ch = 0; ch < 3; ++ch) out[ch] = Word((cv[ch] - bg[ch]) / G * F + bg[ch]);
-      square.Stack(X, Y) = TRGBTriple48{out[2], out[1], out[0], w};
-      const double r = std::sqrt(xs * xs + ys * ys / t2);
-      if (r > kLimbRadius) {
-        const TRGBTriple48 own = frame.Cell(X, Y);
-        const double ov[3] = {double(own.rgbtRed), double(own.rgbtGreen), double(own.rgbtBlue)};
-        for (int ch = 0; ch < 3; ++ch) out[ch] = Word(limbBlend(r, out[ch], ov[ch], kLimbRadius));
-      }
-      square.Video(X, Y) = TRGBTriple48{out[2], out[1], out[0], w};
-    }
+    for (int32_t X = square.x0; X < square.x0 + square.width; ++X) cells.Cell(X, Y);
   }
 }
-

@@ -858,7 +858,9 @@ TEST(VideoDeRotation, DarkFlatAndOffsetFramesCorrectEveryFrameBeforeItIsWritten)
 // failure prints the new ones). The cases reach every path of a frame: the
 // disc's square alone, the whole frame (moons), a disc cut by the frame's
 // edges, the turn of an alt-azimuth mount, the per-frame calibration, the
-// drift of system I, Saturn's rings and a colour video split into channels.
+// drift of system I, Saturn's rings turned or left as they are, Venus (no
+// fading towards the far side; on the night side the video keeps the frame's
+// pixel and the stack takes nothing) and a colour video split into channels.
 TEST(VideoDeRotation, WholeRunsGiveTheirPinnedVideosAndStacksOnOneThreadAndOnEight) {
   frametest::ProgramFolder texts;
   struct Case {
@@ -881,6 +883,10 @@ TEST(VideoDeRotation, WholeRunsGiveTheirPinnedVideosAndStacksOnOneThreadAndOnEig
       {"disc cut by the edges", _Jupiter, 110, 52, false, false, false, false, false, 2,
         0xe1f48d6ce0d0566b, 0x9902ed6932bbd61f},
       {"Saturn's rings", _Saturn, 240, 45, false, false, false, false, true, 3, 0x05d787e7d73dd541, 0xf4fcf57171679ea3},
+      {"Saturn's rings left as they are", _Saturn, 240, 45, false, false, false, false, false, 3,
+        0x545230eb37ba5987, 0x9c5a92a13e440f9b},
+      {"Venus: no far side faded, a terminator", _Venus, 200, 60, false, false, false, false, false, 1,
+        0xd6cc8fd3e58d0836, 0xae2cb1ea1a735088},
   };
   auto hash = [](const QByteArray& bytes) {
     TFingerprint f;
