@@ -1,5 +1,6 @@
 # make run    installs what is missing, builds, starts the program
 # make test   installs what is missing, builds, runs every test (SANITIZE=1: ASan + UBSan build)
+# make format formats every source file with clang-format (.clang-format)
 # make bench  builds and runs the benchmarks (BENCH_ARGS=--benchmark_repetitions=3: medians of three)
 
 SANITIZE ?= 0
@@ -14,7 +15,7 @@ BUILD_DIR := build
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
 endif
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench format clean
 
 all: build
 
@@ -48,6 +49,9 @@ bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALISKOR_BENCH=ON -DTALISKOR_TESTS=OFF
 	cmake --build build-bench -j $(JOBS) --target taliskor_bench
 	build-bench/bench/taliskor_bench $(BENCH_ARGS)
+
+format: deps
+	python3 scripts/check_format.py . --fix
 
 clean:
 	rm -rf build build-asan build-bench

@@ -12,7 +12,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-dbfread xvfb xauth fonts-dejavu-core fonts-liberation2 fonts-noto-cjk fitsverify poppler-utils
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 # The benchmarks compare image operations with OpenCV and the ephemeris with
 # astronomy-engine under Node.js; nothing else needs them.
