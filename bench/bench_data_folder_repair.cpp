@@ -60,7 +60,8 @@ void BM_DataFolderRepairManyLostVsOne(benchmark::State& state) {
     const TDataFolderRepairResult r = RepairDataFolder(root, _Jupiter, progress);
     benchmark::DoNotOptimize(r.rewritten);
   };
-  Paired(state, 2.0, [&] { run(kLost); }, [&] { run(1); });
+  Paired(
+      state, 2.0, [&] { run(kLost); }, [&] { run(1); });
   SetDataPathProvider(nullptr);
 }
 BENCHMARK(BM_DataFolderRepairManyLostVsOne)->Unit(benchmark::kMillisecond)->Iterations(5);

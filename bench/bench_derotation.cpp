@@ -90,7 +90,8 @@ struct JupiterVideo {
 // Per thread the run may take 200 times the reading of the video.
 static void Goal_VideoDeRotationPerThread_vs_SerRead(benchmark::State& state) {
   JupiterVideo video;
-  Paired(state, 200.0, [&] { video.DeRotate(1); }, [&] { video.ReadOnce(); });
+  Paired(
+      state, 200.0, [&] { video.DeRotate(1); }, [&] { video.ReadOnce(); });
 }
 BENCHMARK(Goal_VideoDeRotationPerThread_vs_SerRead)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -180,8 +181,7 @@ struct ColourFrames {
       ImageT image;
       QString name = dir.filePath(QStringLiteral("frame%1.png").arg(c));
       bool isMono = false, is8Bit = false, cancel = false;
-      LoadImage(image, name, dir.path(), _Red_Channel, nullptr, isMono,
-                is8Bit, &services, cancel, false);
+      LoadImage(image, name, dir.path(), _Red_Channel, nullptr, isMono, is8Bit, &services, cancel, false);
       benchmark::DoNotOptimize(image.Width());
     }
   }

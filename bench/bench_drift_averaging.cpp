@@ -22,7 +22,9 @@ namespace {
 constexpr int kFiles = 20;
 constexpr int kRecords = 1800;
 
-QString DriftFile(int i, int ranges) { return QStringLiteral("drift%1_%2.ddf").arg(i, 2, 10, QLatin1Char('0')).arg(ranges); }
+QString DriftFile(int i, int ranges) {
+  return QStringLiteral("drift%1_%2.ddf").arg(i, 2, 10, QLatin1Char('0')).arg(ranges);
+}
 
 // Files of global drifts (ranges 0) or of drifts in that many longitude ranges,
 // one record per 0.1° of latitude.

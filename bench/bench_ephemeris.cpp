@@ -12,7 +12,8 @@ static void BM_JupiterEphemerisRecord(benchmark::State& state) {
     benchmark::DoNotOptimize(e.mParameter->mL2Deg);
     jd += 0.013;
   }
-  state.counters["records/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["records/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_JupiterEphemerisRecord);
 

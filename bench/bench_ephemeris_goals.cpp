@@ -37,8 +37,8 @@ double OursMicros(bool moons) {
 #if defined(TALISKOR_BENCH_NODE) && defined(TALISKOR_BENCH_ASTRONOMY_ENGINE)
 // The anchor's cost per record in microseconds, or a negative value when it could not run.
 double AnchorMicros(bool moons) {
-  const std::string command = std::string("'") + TALISKOR_BENCH_NODE + "' '" + TALISKOR_BENCH_ASTRONOMY_ENGINE +
-                              "' " + (moons ? "moons " : "place ") + std::to_string(kRecords);
+  const std::string command = std::string("'") + TALISKOR_BENCH_NODE + "' '" + TALISKOR_BENCH_ASTRONOMY_ENGINE + "' " +
+                              (moons ? "moons " : "place ") + std::to_string(kRecords);
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return -1;
   double micros = -1;

@@ -255,9 +255,7 @@ struct TurnedCopy {
   void Ours(TInterpolationTyp t) {
     _MyPlgBlt_ImageT(src, dst, corners, 0, 0, kZoom, kAngle, kCentre, kCentre, kCentre, kCentre, true, t);
   }
-  void Anchor(int cvInterpolation) {
-    cv::remap(cvSrc, cvDst, mapX, mapY, cvInterpolation, cv::BORDER_CONSTANT);
-  }
+  void Anchor(int cvInterpolation) { cv::remap(cvSrc, cvDst, mapX, mapY, cvInterpolation, cv::BORDER_CONSTANT); }
 };
 
 void ResampleGoal(benchmark::State& state, TInterpolationTyp t, int cvInterpolation, bool oneThread) {
@@ -265,7 +263,8 @@ void ResampleGoal(benchmark::State& state, TInterpolationTyp t, int cvInterpolat
   const int threads = oneThread ? 1 : platform::LogicalProcessorCount();
   cv::setNumThreads(threads);
   TParallelForLimit limit(threads);
-  Paired(state, 1.0, [&] { copy.Ours(t); }, [&] { copy.Anchor(cvInterpolation); });
+  Paired(
+      state, 1.0, [&] { copy.Ours(t); }, [&] { copy.Anchor(cvInterpolation); });
   state.counters["threads"] = threads;
   cv::setNumThreads(-1);
 }
@@ -315,7 +314,8 @@ void DemosaicGoal(benchmark::State& state, bool highQuality) {
       }
     }));
     // OpenCV names the pattern by the second row's start: RGGB is "BayerBG".
-    b.push_back(Seconds([&] { cv::cvtColor(cvRaw, cvOut, highQuality ? cv::COLOR_BayerBG2BGR_EA : cv::COLOR_BayerBG2BGR); }));
+    b.push_back(
+        Seconds([&] { cv::cvtColor(cvRaw, cvOut, highQuality ? cv::COLOR_BayerBG2BGR_EA : cv::COLOR_BayerBG2BGR); }));
   }
   const double ma = Median(a), mb = Median(b);
   state.counters["ours_ms"] = ma * 1e3;
@@ -360,7 +360,9 @@ static void Goal_GetCMProcess_vs_QtCoreStart(benchmark::State& state) {
   bool ok = true;
   Paired(
       state, 2.5,
-      [&] { ok = RunProcess({TALISKOR_BENCH_PROGRAM, "Jupiter", "/GETCM:2024-05-01_21:30:00"}) && ok; },
+      [&] {
+        ok = RunProcess({TALISKOR_BENCH_PROGRAM, "Jupiter", "/GETCM:2024-05-01_21:30:00"}) && ok;
+      },
       [&] { ok = RunProcess({TALISKOR_BENCH_QT_CORE_START}) && ok; });
   if (!ok) state.SkipWithError("a process failed");
 }
@@ -480,7 +482,8 @@ void MapGoal(benchmark::State& state, TMapProjection projection, double goal) {
   MapProjectionWork work(projection);
   cv::setNumThreads(1);
   TParallelForLimit limit(1);
-  Paired(state, goal, [&] { work.Ours(); }, [&] { work.Anchor(); });
+  Paired(
+      state, goal, [&] { work.Ours(); }, [&] { work.Anchor(); });
   cv::setNumThreads(-1);
 }
 
@@ -504,8 +507,9 @@ BENCHMARK(Goal_MapSimplePolar_vs_RemapCubic_OneThread)->Iterations(7)->Unit(benc
 static void Goal_MapEquirectangular_Threads(benchmark::State& state) {
   MapProjectionWork work(_MP_QuadratischePlattkarte);
   // The source read about once, the stack cells read and written once.
-  SpeedUp(state, size_t(MapProjectionWork::kSource) * MapProjectionWork::kSource * 8 +
-                          size_t(2) * work.stack->mMatrix.size() * sizeof(TInt64RGBA),
+  SpeedUp(state,
+          size_t(MapProjectionWork::kSource) * MapProjectionWork::kSource * 8 +
+              size_t(2) * work.stack->mMatrix.size() * sizeof(TInt64RGBA),
           [&] { work.Ours(); });
 }
 BENCHMARK(Goal_MapEquirectangular_Threads)->Iterations(9)->Unit(benchmark::kMillisecond);
@@ -556,9 +560,9 @@ void DiscCorrectionGoal(benchmark::State& state, bool lambert) {
   Paired(
       state, 4.0,
       [&] {
-        auto out = lambert ? work.engine->GetShadingkorrekturNachLambert(&work.src, work.param, _Mars, _Farbbild,
-                                                                          *work.ephem)
-                           : work.engine->Helligkeitsanpassung(&work.src, work.param, _Mars, _Farbbild, 0.2, 1.0);
+        auto out =
+            lambert ? work.engine->GetShadingkorrekturNachLambert(&work.src, work.param, _Mars, _Farbbild, *work.ephem)
+                    : work.engine->Helligkeitsanpassung(&work.src, work.param, _Mars, _Farbbild, 0.2, 1.0);
         benchmark::DoNotOptimize(out);
       },
       [&] {
@@ -690,7 +694,8 @@ struct DeRotationWork {
         const int v = std::hypot(x - 499.5, (y - 499.5) * 1.07) < 450 ? 120 + ((x * 7 + y * 13) & 63) : 8;
         picture.setPixel(x, y, qRgb(v, v, v));
       }
-    const QString image = dir.path() + QStringLiteral("/jupiter.bmp"), name = dir.path() + QStringLiteral("/jupiter.ims");
+    const QString image = dir.path() + QStringLiteral("/jupiter.bmp"),
+                  name = dir.path() + QStringLiteral("/jupiter.ims");
     picture.save(image);
     ims.mImageFileNameRelative_WIDE = ToStoredPath(image);
     ims.SaveData(name);
@@ -718,7 +723,8 @@ static void Goal_DeRotation_vs_RemapCubic_OneThread(benchmark::State& state) {
   TurnedCopy copy;
   cv::setNumThreads(1);
   TParallelForLimit limit(1);
-  Paired(state, 4.0, [&] { work.Run(); }, [&] { copy.Anchor(cv::INTER_CUBIC); });
+  Paired(
+      state, 4.0, [&] { work.Run(); }, [&] { copy.Anchor(cv::INTER_CUBIC); });
   cv::setNumThreads(-1);
 }
 BENCHMARK(Goal_DeRotation_vs_RemapCubic_OneThread)->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -808,7 +814,9 @@ static void Goal_LongitudeShifts20k_vs_PlainTrialLoop(benchmark::State& state) {
   const int trials = NumberOfTrialShifts(s.mData.mMaxShiftInDeg, s.mData.mStepInDeg);
   Paired(
       state, 2.0, [&] { benchmark::DoNotOptimize(run()); },
-      [&] { benchmark::DoNotOptimize(PlainTrialUpdates(updates, trials, s.mData.mMaxShiftInDeg, s.mData.mStepInDeg)); });
+      [&] {
+        benchmark::DoNotOptimize(PlainTrialUpdates(updates, trials, s.mData.mMaxShiftInDeg, s.mData.mStepInDeg));
+      });
   state.counters["trial_updates"] = double(updates);
 }
 BENCHMARK(Goal_LongitudeShifts20k_vs_PlainTrialLoop)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -868,8 +876,8 @@ static void Goal_MatchProfiles_Latitudes_Threads(benchmark::State& state) {
   SpeedUp(state, size_t(kLatitudes) * 2 * (ProfilePair::kN + 1) * sizeof(int32_t), [&] {
     ParallelForPieces(0, kLatitudes - 1, 1, [&](int32_t) {
       thread_local TProfileMatcher matcher;
-      const TProfileMatchResult r = matcher.MatchProfiles(pair.p1.data(), pair.p2.data(), ProfilePair::kS,
-                                                          ProfilePair::kN, 3.0, 25, 300);
+      const TProfileMatchResult r =
+          matcher.MatchProfiles(pair.p1.data(), pair.p2.data(), ProfilePair::kS, ProfilePair::kN, 3.0, 25, 300);
       benchmark::DoNotOptimize(r);
     });
   });

@@ -73,7 +73,8 @@ static void BM_PlgBltBilinear2000(benchmark::State& state) {
     for (int x = 0; x < 2000; ++x) src.SetPoint(x, y, ImageT::RGBPoint(x * 30, y * 30, (x + y) * 15));
   }
   dst.CreateImage(2000, 2000);
-  const std::array<QPointF, 4> corners{QPointF(-500, -500), QPointF(2500, -500), QPointF(2500, 2500), QPointF(-500, 2500)};
+  const std::array<QPointF, 4> corners{QPointF(-500, -500), QPointF(2500, -500), QPointF(2500, 2500),
+                                       QPointF(-500, 2500)};
   for (auto _ : state) {
     _MyPlgBlt_ImageT(src, dst, corners, 0, 0, 1.1, 0.3, 999.5, 999.5, 999.5, 999.5, true, _Bilinear);
     benchmark::DoNotOptimize(dst._getImageMatrixPointer());

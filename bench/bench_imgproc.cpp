@@ -89,9 +89,7 @@ void Compare(benchmark::State& state, const std::function<void()>& ours, const s
 #ifdef TALISKOR_BENCH_OPENCV
 // The pixel words of an ImageT as a 4-channel 16-bit matrix (red, green,
 // blue, top field): the same bytes, no copy.
-cv::Mat View(const ImageT& img) {
-  return cv::Mat(img.Zeilen, img.Spalten, CV_16UC4, img._getImageMatrixPointer());
-}
+cv::Mat View(const ImageT& img) { return cv::Mat(img.Zeilen, img.Spalten, CV_16UC4, img._getImageMatrixPointer()); }
 #endif
 
 }  // namespace
@@ -108,7 +106,8 @@ static void BM_Threshold16(benchmark::State& state) {
 #else
   auto theirs = [](bool) {};
 #endif
-  Compare(state, [&] { benchmark::DoNotOptimize(Binaerbild(img.get(), 12750, 40000, _Green_Channel)); }, theirs);
+  Compare(
+      state, [&] { benchmark::DoNotOptimize(Binaerbild(img.get(), 12750, 40000, _Green_Channel)); }, theirs);
 }
 BENCHMARK(BM_Threshold16)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -125,7 +124,8 @@ static void BM_Median3x3(benchmark::State& state) {
 #else
   auto theirs = [](bool) {};
 #endif
-  Compare(state, [&] { benchmark::DoNotOptimize(Medianbildung(img.get(), 3, roi)); }, theirs);
+  Compare(
+      state, [&] { benchmark::DoNotOptimize(Medianbildung(img.get(), 3, roi)); }, theirs);
 }
 BENCHMARK(BM_Median3x3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -142,7 +142,8 @@ static void BM_Mean5x5(benchmark::State& state) {
 #else
   auto theirs = [](bool) {};
 #endif
-  Compare(state, [&] { benchmark::DoNotOptimize(MeanFilter(img.get(), 5, roi)); }, theirs);
+  Compare(
+      state, [&] { benchmark::DoNotOptimize(MeanFilter(img.get(), 5, roi)); }, theirs);
 }
 BENCHMARK(BM_Mean5x5)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -218,7 +219,8 @@ static void BM_ObjectFilterOval(benchmark::State& state) {
   for (int j = -10; j <= 10; ++j)
     for (int i = -10; i <= 10; ++i) kernel.at<float>(j + 10, i + 10) = filter->F(i, j);
   cv::Mat region;
-  View(*img)(cv::Rect(90, 90, 276, 276)).convertTo(region, CV_32FC4);
+  const cv::Mat whole = View(*img);
+  whole(cv::Rect(90, 90, 276, 276)).convertTo(region, CV_32FC4);
   cv::Mat kept;
   auto theirs = [&](bool reuse) {
     cv::Mat fresh;
@@ -228,8 +230,9 @@ static void BM_ObjectFilterOval(benchmark::State& state) {
 #else
   auto theirs = [](bool) {};
 #endif
-  Compare(state, [&] {
-    benchmark::DoNotOptimize(filter->Bild_Filtern(img.get(), roi, _Best_Channel, _Hell, _Teilweise, 10, 0));
-  }, theirs);
+  Compare(
+      state,
+      [&] { benchmark::DoNotOptimize(filter->Bild_Filtern(img.get(), roi, _Best_Channel, _Hell, _Teilweise, 10, 0)); },
+      theirs);
 }
 BENCHMARK(BM_ObjectFilterOval)->Unit(benchmark::kMillisecond)->Iterations(3);

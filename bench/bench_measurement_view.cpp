@@ -55,8 +55,10 @@ void Run(benchmark::State& state, bool memorySaving) {
   int step = 0;
   const auto ours = [&] {
     ++step;
-    if (step % 2) chain.view.SetImageRotation(0.1 * (step % 7));
-    else chain.view.SetZoomFactor(step % 4 ? 1.1546 : 1.0);
+    if (step % 2)
+      chain.view.SetImageRotation(0.1 * (step % 7));
+    else
+      chain.view.SetZoomFactor(step % 4 ? 1.1546 : 1.0);
   };
   for (auto _ : state) ours();
   const double a = BestMs(ours);

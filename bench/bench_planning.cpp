@@ -27,7 +27,8 @@ TPlanningInput JupiterMonth() {
 int64_t Transits(const TPlanningInput& in, int64_t* records) {
   TProgress progress;
   int64_t n = 0;
-  FindPlanningTransits(in, progress, [&](const TPlanningTransit&) { ++n; }, records);
+  FindPlanningTransits(
+      in, progress, [&](const TPlanningTransit&) { ++n; }, records);
   return n;
 }
 

@@ -228,7 +228,8 @@ static void Goal_PolarisationRunThreeImages_vs_ThreeRemaps_OneThread(benchmark::
   state.counters["rest_ms"] = (Median(whole) - Median(ours)) * 1e3;
   cv::setNumThreads(-1);
   if (!ok) state.SkipWithError("the polarisation run failed");
-  state.SetLabel("goal on reprojections and fit; view_ms: the once-per-run view; rest_ms: view, loading, sky level, brightness");
+  state.SetLabel(
+      "goal on reprojections and fit; view_ms: the once-per-run view; rest_ms: view, loading, sky level, brightness");
 }
 BENCHMARK(Goal_PolarisationRunThreeImages_vs_ThreeRemaps_OneThread)->Iterations(5)->Unit(benchmark::kMillisecond);
 #endif
@@ -245,8 +246,8 @@ BENCHMARK(Goal_PolarisationRunThreeImages_vs_ThreeRemaps_OneThread)->Iterations(
 
 static void Goal_PolarisationReprojectOneImage_vs_OneRemap_OneThread(benchmark::State& state) {
   const double jd = DateTimeToJD(2023, 5, 17, 21, 34.5, false);
-  const TClassEphem ref(_Jupiter, jd, 15, 50, _PlanetEarth, true), src(_Jupiter, jd + 30 / 1440.0, 15, 50,
-                                                                       _PlanetEarth, true);
+  const TClassEphem ref(_Jupiter, jd, 15, 50, _PlanetEarth, true),
+      src(_Jupiter, jd + 30 / 1440.0, 15, 50, _PlanetEarth, true);
   ImageT image, dest;
   image.CreateImage(kSide, kSide);
   dest.CreateImage(kSide, kSide);
@@ -270,15 +271,16 @@ static void Goal_PolarisationReprojectOneImage_vs_OneRemap_OneThread(benchmark::
   std::vector<double> viewTimes, remapTimes;
   for (int i = 0; i < 5; ++i) {
     remapTimes.push_back(Seconds(remap));
-    viewTimes.push_back(Seconds([&] { view = std::make_unique<TPolarisationView>(*ref.mParameter, _Jupiter, kSide,
-                                                                                 200, true); }));
+    viewTimes.push_back(
+        Seconds([&] { view = std::make_unique<TPolarisationView>(*ref.mParameter, _Jupiter, kSide, 200, true); }));
   }
   EllipseT ellipse;
   ellipse.mX0 = ellipse.mY0 = 249.5, ellipse.mA = 200, ellipse.mB = 200 * view->Terms().q;
   ellipse.mAspekt = 1, ellipse.mOrie = _NR, ellipse.mDejRad = src.mParameter->mDejDeg * M_PI / 180;
   TPolarisationReprojection reprojection(*view, image, *src.mParameter, ellipse, 0.5, false);
   reprojection.bg = 1000, reprojection.A = 19000;
-  Paired(state, 3.0, [&] { reprojection.Run(dest, nullptr); }, remap);
+  Paired(
+      state, 3.0, [&] { reprojection.Run(dest, nullptr); }, remap);
   state.counters["view_ratio"] = Median(viewTimes) / Median(remapTimes);
   cv::setNumThreads(-1);
 }

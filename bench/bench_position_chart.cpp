@@ -18,7 +18,6 @@ constexpr int kFiles = 20;
 constexpr int kRecords = 5000;
 constexpr double kJ0 = 2460000.5;
 
-
 QString ChartFile(int i) { return QStringLiteral("chart%1.wse").arg(i, 2, 10, QLatin1Char('0')); }
 
 const QString& ChartFolder() {

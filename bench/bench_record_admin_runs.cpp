@@ -250,8 +250,8 @@ void BM_DriftExportRunVsExport(benchmark::State& state) {
         else
           file = std::make_unique<TClassOriginalDriftDataFile>(_Jupiter, source, true, false);
         const TClassSelectionList all = WholeFileSelection(file->GetLength());
-        benchmark::DoNotOptimize(ExportSelectedDriftDataTo(*file, c, ctx.mRecordTexts, dest, options.mType,
-                                                           dataColumns, all, cancel, overwriteAll, &progress));
+        benchmark::DoNotOptimize(ExportSelectedDriftDataTo(*file, c, ctx.mRecordTexts, dest, options.mType, dataColumns,
+                                                           all, cancel, overwriteAll, &progress));
       });
 }
 BENCHMARK(BM_DriftExportRunVsExport)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -274,7 +274,8 @@ void BM_MeasurerReportVsRecordScan(benchmark::State& state) {
       },
       [&] {
         double sum = 0;
-        for (int i = 0; i < 3; ++i) sum += BenchScanMeasurementFile(QDir(folder).filePath(QStringLiteral("obs%1.mea").arg(i)));
+        for (int i = 0; i < 3; ++i)
+          sum += BenchScanMeasurementFile(QDir(folder).filePath(QStringLiteral("obs%1.mea").arg(i)));
         benchmark::DoNotOptimize(sum);
       });
 }

@@ -144,8 +144,7 @@ const QString& BigPictureFile() {
       FreeImagePtr b(FreeImage_AllocateT(FIT_RGBA16, kBigW, kBigH));
       for (int y = 0; y < kBigH; ++y) {
         auto* row = reinterpret_cast<FIRGBA16*>(FreeImage_GetScanLine(b.get(), y));
-        for (int x = 0; x < kBigW; ++x)
-          row[x] = FIRGBA16{WORD(x * 10), WORD(y * 16), WORD((x ^ y) * 64), 0xFFFF};
+        for (int x = 0; x < kBigW; ++x) row[x] = FIRGBA16{WORD(x * 10), WORD(y * 16), WORD((x ^ y) * 64), 0xFFFF};
       }
       SaveImage48ToImageFile(nullptr, file, b.get(), nullptr, false, true, -1);
     }

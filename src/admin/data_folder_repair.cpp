@@ -38,8 +38,7 @@ bool IsNewerThanWritten(const QString& fileName, const TClassSerializeableAbstra
   const QByteArray head = file.read(16);
   if (head.size() < 16) return false;
   for (int markSize : {8, 12}) {
-    if (head.left(markSize) == own.left(markSize))
-      return VersionAt(head, markSize) > VersionAt(own, markSize);
+    if (head.left(markSize) == own.left(markSize)) return VersionAt(head, markSize) > VersionAt(own, markSize);
   }
   return false;
 }
@@ -69,17 +68,11 @@ struct TWalk {
 
   void RepairOne(const QString& name) {
     switch (RepairSettingsFile(name, planet, breakProcess)) {
-      case TSettingsRepairOutcome::NotSettings:
-        return;
-      case TSettingsRepairOutcome::Rewritten:
-        ++result.rewritten;
-        break;
-      case TSettingsRepairOutcome::Failed:
-        result.failed << name;
-        break;
+      case TSettingsRepairOutcome::NotSettings: return;
+      case TSettingsRepairOutcome::Rewritten: ++result.rewritten; break;
+      case TSettingsRepairOutcome::Failed: result.failed << name; break;
       case TSettingsRepairOutcome::Unchanged:
-      case TSettingsRepairOutcome::Cancelled:
-        break;
+      case TSettingsRepairOutcome::Cancelled: break;
     }
     ++result.settingsFiles;
   }

@@ -48,7 +48,6 @@ std::unique_ptr<TClassSerializeableAbstract> CreateToolSettings(TMacroEntryType 
   return nullptr;
 }
 
-
 // The values from, from + step, ... (by repeated addition) up to to.
 std::vector<double> SteppedValues(double from, double to, double step) {
   std::vector<double> values;
@@ -203,7 +202,8 @@ void TClassDriftExtractionSettingsFileToExecute::ResetData() {
   mDriftExtractionSettings = TDriftExtractionSettingsFileToExecuteData();
 }
 
-bool TClassDriftExtractionSettingsFileToExecute::CopyData(const TClassDriftExtractionSettingsFileToExecute& fromConfig) {
+bool TClassDriftExtractionSettingsFileToExecute::CopyData(
+    const TClassDriftExtractionSettingsFileToExecute& fromConfig) {
   if (fromConfig.GetPlanet() != GetPlanet()) return false;
   mData = fromConfig.mData;
   mDriftExtractionSettings = fromConfig.mDriftExtractionSettings;
@@ -214,11 +214,10 @@ bool TClassDriftExtractionSettingsFileToExecute::CopyData(const TClassDriftExtra
 bool TClassDriftExtractionSettingsFileToExecute::ReadData(TBinaryReader& file) {
   TClassDriftExtractionSettingsFileToExecute tmp(GetPlanet());
   TDriftExtractionSettingsFileToExecuteData& d = tmp.mDriftExtractionSettings;
-  if (!ReadEntryHead(file, tmp.mData, CurrentVersion()) ||
-      !LoadWideString(file, tmp.mSettigsFileToExecuteRelativ_WIDE))
+  if (!ReadEntryHead(file, tmp.mData, CurrentVersion()) || !LoadWideString(file, tmp.mSettigsFileToExecuteRelativ_WIDE))
     return false;
-  if (!file.Read(d.mLatFromDeg) || !file.Read(d.mLatToDeg) || !file.Read(d.mLongFromDeg) ||
-      !file.Read(d.mLongToDeg) || !file.Read(d.mHideLargeObjects) || !file.ReadRaw(d.mReserved.data(), 3))
+  if (!file.Read(d.mLatFromDeg) || !file.Read(d.mLatToDeg) || !file.Read(d.mLongFromDeg) || !file.Read(d.mLongToDeg) ||
+      !file.Read(d.mHideLargeObjects) || !file.ReadRaw(d.mReserved.data(), 3))
     return false;
   return CopyData(tmp);
 }
@@ -253,10 +252,9 @@ bool TClassDriftChartSettingsFileToExecute::ReadData(TBinaryReader& file) {
                   file.Read(d.mUseDefaultLatiudes) && file.ReadRaw(d.mReserved3.data(), 3) &&
                   file.Read(d.mLatitudeFrom) && file.Read(d.mLatitudeTo) && file.Read(d.mUseLatitudeSteps) &&
                   file.ReadRaw(d.mReserved4.data(), 3) && file.Read(d.mLatitudeInterval) &&
-                  file.Read(d.mLatitudeStep) && file.Read(d.mUseDefaultDrift) &&
-                  file.ReadRaw(d.mReserved5.data(), 3) && file.Read(d.mDriftFrom) && file.Read(d.mDriftTo) &&
-                  file.Read(d.mDriftStep) && file.Read(d.mCenterDriftChart) && file.Read(d.mNamesType) &&
-                  file.ReadRaw(d.mReserved6.data(), 2);
+                  file.Read(d.mLatitudeStep) && file.Read(d.mUseDefaultDrift) && file.ReadRaw(d.mReserved5.data(), 3) &&
+                  file.Read(d.mDriftFrom) && file.Read(d.mDriftTo) && file.Read(d.mDriftStep) &&
+                  file.Read(d.mCenterDriftChart) && file.Read(d.mNamesType) && file.ReadRaw(d.mReserved6.data(), 2);
   if (!ok) return false;
   if (tmp.mData.mVersion >= 2 && !file.Read(tmp.mDriftChartSettings2.mShowOutputFile)) return false;
   if (!LoadWideString(file, tmp.mSettigsFileToExecuteRelativ_WIDE)) return false;
@@ -367,7 +365,8 @@ int TClassDriftChartSettingsFileToExecute::GetNumberOfProcessesToExecute() const
   return int(std::min<int64_t>(n, INT_MAX));
 }
 
-QString TClassDriftChartSettingsFileToExecute::StepFileName(const TClassConfig& config, const TClassConfigGraphic& chart,
+QString TClassDriftChartSettingsFileToExecute::StepFileName(const TClassConfig& config,
+                                                            const TClassConfigGraphic& chart,
                                                             const QString& loadedName) const {
   const TObjectPositionModificationData& m = chart.mModData.mData;
   const QString folder = ExtractFilePath(loadedName);
@@ -395,8 +394,7 @@ QString TClassDriftChartSettingsFileToExecute::StepFileName(const TClassConfig& 
       name.replace(QLatin1Char(' '), QLatin1Char('_'));
       return name;
     }
-    default:
-      return loadedName;
+    default: return loadedName;
   }
 }
 
@@ -460,8 +458,8 @@ bool TClassDriftChartSettingsFileToExecute::Execute(TMacroRun& run, bool overwri
             stepName = StepFileName(run.mConfig, chart, loadedName);
             chart.mGraphicFileNameRelativ_WIDE = stepName;
             if (run.mTools.mChart) {
-              result = run.mTools.mChart(chart, file, overwriteOutputFiles,
-                                         mDriftChartSettings2.mShowOutputFile, run.mProgress);
+              result = run.mTools.mChart(chart, file, overwriteOutputFiles, mDriftChartSettings2.mShowOutputFile,
+                                         run.mProgress);
             } else {
               result.mText = run.mConfig.GetIDString(_ExecuteMacroToolMissing);
             }
@@ -474,8 +472,9 @@ bool TClassDriftChartSettingsFileToExecute::Execute(TMacroRun& run, bool overwri
           } else if (!ok && !failed) {
             // The file's status is its first failure, not its last chart's.
             failed = true;
-            firstError = result.mText.isEmpty() && !run.mProgress.Stopped() ? run.mConfig.GetIDString(_ExecuteMacroToolFailed)
-                                                                            : result.mText;
+            firstError = result.mText.isEmpty() && !run.mProgress.Stopped()
+                             ? run.mConfig.GetIDString(_ExecuteMacroToolFailed)
+                             : result.mText;
           }
           if (run.mProgress.Stopped()) break;
         }
@@ -522,14 +521,22 @@ int MacroEntryTypeOfFile(const QString& fileName) {
     TTaliskorFileType kind;
     TMacroEntryType type;
   } kinds[] = {
-      {_ftPcKIRVASpd, _MacroSelection},           {_ftPcDOLTASps, _MacroSelection},
-      {_ftTaliskorSes, _MacroSelection},          {_ftPcKIRVAGpd, _MacroDriftChart},
-      {_ftPcDOLTAGps, _MacroDriftChart},          {_ftTaliskorGrs, _MacroDriftChart},
-      {_ftPcKIRVAMpd, _MacroPositionalAverages},  {_ftPcDOLTAMps, _MacroPositionalAverages},
-      {_ftTaliskorAvs, _MacroPositionalAverages}, {_ftPcKIRVAFpd, _MacroErrorComputation},
-      {_ftTaliskorEcs, _MacroErrorComputation},   {_ftTaliskorDes, _MacroDriftExtraction},
-      {_ftTaliskorDas, _MacroDriftExtractionAverages}, {_ftTaliskorMcs, _MacroMapComputation},
-      {_ftTaliskorIcs, _MacroDeRotationOfRGBFrames},   {_ftTaliskorDrs, _MacroDeRotationOfVideoStreams},
+      {_ftPcKIRVASpd, _MacroSelection},
+      {_ftPcDOLTASps, _MacroSelection},
+      {_ftTaliskorSes, _MacroSelection},
+      {_ftPcKIRVAGpd, _MacroDriftChart},
+      {_ftPcDOLTAGps, _MacroDriftChart},
+      {_ftTaliskorGrs, _MacroDriftChart},
+      {_ftPcKIRVAMpd, _MacroPositionalAverages},
+      {_ftPcDOLTAMps, _MacroPositionalAverages},
+      {_ftTaliskorAvs, _MacroPositionalAverages},
+      {_ftPcKIRVAFpd, _MacroErrorComputation},
+      {_ftTaliskorEcs, _MacroErrorComputation},
+      {_ftTaliskorDes, _MacroDriftExtraction},
+      {_ftTaliskorDas, _MacroDriftExtractionAverages},
+      {_ftTaliskorMcs, _MacroMapComputation},
+      {_ftTaliskorIcs, _MacroDeRotationOfRGBFrames},
+      {_ftTaliskorDrs, _MacroDeRotationOfVideoStreams},
       {_ftTaliskorIcm, _MacroDeRotationOfImages},
   };
   const TTaliskorFileType kind = GetFileTypeFromFileName(fileName);

@@ -37,8 +37,8 @@ bool TClassConfigMacroExecution::ReadData(TBinaryReader& file) {
   mMacroList.clear();
   TConfigMacroExecutionData head;
   if (!ReadMacroHead(file, head)) return false;
-  if (head.mMarkLength != 7 || std::memcmp(head.mTKMKennung.data(), kMark, 7) != 0 ||
-      head.mTKMVersion != kVersion || head.mPlanet != mPlanetPrivate)
+  if (head.mMarkLength != 7 || std::memcmp(head.mTKMKennung.data(), kMark, 7) != 0 || head.mTKMVersion != kVersion ||
+      head.mPlanet != mPlanetPrivate)
     return false;
   bool failed = false;
   for (int32_t i = 0; i < head.mNumberOfEntries; ++i) {

@@ -128,11 +128,10 @@ void TListUpdateRun::Merge() {
                              [&](const TObserverListEntry& l) { return l.mCode.Bytes() == e.mCode.Bytes(); });
     if (same != entries.end()) {
       if (SameNameAndAddress(*same, e)) continue;
-      const QString question = DoubleAmp(ctx.Text(_DlgRefreshObserverList_17) + QStringLiteral("\n\n") +
-                                         NameAndAddress(ctx, *same) + QStringLiteral("\n\n") +
-                                         ctx.Text(_DlgRefreshObserverList_18) + QStringLiteral("\n\n") +
-                                         NameAndAddress(ctx, e) + QStringLiteral("\n\n") +
-                                         ctx.Text(_DlgRefreshObserverList_19));
+      const QString question =
+          DoubleAmp(ctx.Text(_DlgRefreshObserverList_17) + QStringLiteral("\n\n") + NameAndAddress(ctx, *same) +
+                    QStringLiteral("\n\n") + ctx.Text(_DlgRefreshObserverList_18) + QStringLiteral("\n\n") +
+                    NameAndAddress(ctx, e) + QStringLiteral("\n\n") + ctx.Text(_DlgRefreshObserverList_19));
       if (!Agreed(options.mAskReplace, question, yesToAll)) continue;
       same->mName = e.mName;
       same->mAddress1 = e.mAddress1;
@@ -175,8 +174,8 @@ void TListUpdateRun::Refresh() {
       if (file->ReadFileData(true)) {
         Done();
         auto* old = dynamic_cast<TClassObjectFileWithOldObserverListFunctions*>(file.get());
-        const QString vonBis = old ? old->GetOldVonBisString(file->GetMinJulianDate(), file->GetMaxJulianDate())
-                                   : kNoOldVonBis;
+        const QString vonBis =
+            old ? old->GetOldVonBisString(file->GetMinJulianDate(), file->GetMaxJulianDate()) : kNoOldVonBis;
         l.mVonBis.SetBytes(vonBis.left(kOldVonBisChars).toLatin1());
         l.mNumberOfRecords = file->GetLength();
         ++r.mRefreshed;
@@ -248,13 +247,13 @@ void TListUpdateRun::Sort() {
 }
 
 void TListUpdateRun::Summarize() {
-  for (const QString& line : {QString(), ProtocolSeparator(), QString(),
-                              ctx.Format(_DlgRefreshObserverList_29, {QString::number(r.mUpdated)}),
-                              ctx.Format(_DlgRefreshObserverList_28, {QString::number(r.mAdded)}),
-                              ctx.Format(_DlgRefreshObserverList_37, {QString::number(r.mRemoved)}),
-                              ctx.Format(_DlgRefreshObserverList_09,
-                                         {QString::number(r.mRefreshed), QString::number(r.mEntries)}),
-                              ctx.Format(_DlgRefreshObserverList_10, {QString::number(r.mErrors)})})
+  for (const QString& line :
+       {QString(), ProtocolSeparator(), QString(),
+        ctx.Format(_DlgRefreshObserverList_29, {QString::number(r.mUpdated)}),
+        ctx.Format(_DlgRefreshObserverList_28, {QString::number(r.mAdded)}),
+        ctx.Format(_DlgRefreshObserverList_37, {QString::number(r.mRemoved)}),
+        ctx.Format(_DlgRefreshObserverList_09, {QString::number(r.mRefreshed), QString::number(r.mEntries)}),
+        ctx.Format(_DlgRefreshObserverList_10, {QString::number(r.mErrors)})})
     Add(line);
 }
 
@@ -266,8 +265,8 @@ TObserverListUpdateResult RunObserverListUpdate(const TRecordWizardContext& ctx,
   TObserverListUpdateResult r;
   const std::optional<TTaliskorFileType> kind = ObserverListKind(options.mList);
   if (!kind) return r;
-  TListUpdateRun run{ctx, options, log, progress, r, QFileInfo(options.mList).absolutePath(),
-                     GetExtensionFromFileType(*kind), {}, {}};
+  TListUpdateRun run{
+      ctx, options, log, progress, r, QFileInfo(options.mList).absolutePath(), GetExtensionFromFileType(*kind), {}, {}};
   if (!ReadEntries(options.mList, run.entries)) {
     log.AddFailure(ctx.Format(_DlgRefreshObserverList_15, {options.mList}));
     return r;

@@ -72,14 +72,10 @@ QStringList AddressLines(const QString& address) {
 void SortFiles(std::vector<TFileItem>& items, TListOfObserversSortionOptions option) {
   auto key = [option](const TFileItem& a, const TFileItem& b) {
     switch (option) {
-      case _NumberOfObservations:
-        return a.mCount > b.mCount;
-      case _BeginOfObservations:
-        return Before(a.mFirst, b.mFirst);
-      case _TimeRangeOfObservations:
-        return Before(b.mLast - b.mFirst, a.mLast - a.mFirst);
-      case _EndOfObservations:
-        return Before(b.mLast, a.mLast);
+      case _NumberOfObservations: return a.mCount > b.mCount;
+      case _BeginOfObservations: return Before(a.mFirst, b.mFirst);
+      case _TimeRangeOfObservations: return Before(b.mLast - b.mFirst, a.mLast - a.mFirst);
+      case _EndOfObservations: return Before(b.mLast, a.mLast);
       default:
         // Character codes, as stored.
         return a.mName < b.mName;
@@ -163,18 +159,12 @@ bool AnalyseFiles(const TRecordWizardContext& ctx, const TObserverReportRequest&
 
 TStringID ObserverSortText(TListOfObserversSortionOptions option) {
   switch (option) {
-    case _NumberOfObservations:
-      return _DlgListOfObservers04;
-    case _BeginOfObservations:
-      return _DlgListOfObservers05;
-    case _TimeRangeOfObservations:
-      return _DlgListOfObservers05a;
-    case _EndOfObservations:
-      return _DlgListOfObservers05b;
-    case _MeasurerName:
-      return _DlgListOfObservers05c;
-    default:
-      return _DlgListOfObservers03;
+    case _NumberOfObservations: return _DlgListOfObservers04;
+    case _BeginOfObservations: return _DlgListOfObservers05;
+    case _TimeRangeOfObservations: return _DlgListOfObservers05a;
+    case _EndOfObservations: return _DlgListOfObservers05b;
+    case _MeasurerName: return _DlgListOfObservers05c;
+    default: return _DlgListOfObservers03;
   }
 }
 
@@ -184,7 +174,8 @@ QStringList ObserverReportMasks(const QString& folder, TRecordWizardKind kind, T
   if (body == _Jupiter) exts << (timings ? QStringLiteral("zmp") : QStringLiteral("mes"));
   if (body == _Saturn) exts << (timings ? QStringLiteral("szm") : QStringLiteral("sme"));
   QString base = folder;
-  if (!base.isEmpty() && !base.endsWith(QLatin1Char('/')) && !base.endsWith(QLatin1Char('\\'))) base += QLatin1Char('/');
+  if (!base.isEmpty() && !base.endsWith(QLatin1Char('/')) && !base.endsWith(QLatin1Char('\\')))
+    base += QLatin1Char('/');
   QStringList masks;
   for (const QString& ext : exts) masks << base + QStringLiteral("*.") + ext;
   return masks;
@@ -204,18 +195,17 @@ QStringList ObserverReport(const TRecordWizardContext& ctx, const TObserverRepor
   progress.SetPosition(0);
   const QString columns = ctx.Text(request.mOption == _MeasurerName ? _DlgListOfObservers12 : _DlgListOfObservers11);
   const QString line(int(ctx.Text(_DlgListOfObservers11).size()), QLatin1Char('-'));
-  QStringList report{line,
-                     QStringLiteral("%1 %2 (%3), %4, %5")
-                         .arg(kProductName, ctx.mVersionText, ctx.mPlanetName(ctx.mBody), request.mCaption,
-                              ctx.mNowText),
-                     ctx.Format(_DlgListOfObservers10,
-                                {ctx.Text(_DlgListOfObservers01), request.mFolder, QString::number(count)}),
-                     ctx.Text(_DlgListOfObservers02) + QStringLiteral(": ") + ctx.Text(ObserverSortText(request.mOption)),
-                     line,
-                     QString(),
-                     columns,
-                     line,
-                     QString()};
+  QStringList report{
+      line,
+      QStringLiteral("%1 %2 (%3), %4, %5")
+          .arg(kProductName, ctx.mVersionText, ctx.mPlanetName(ctx.mBody), request.mCaption, ctx.mNowText),
+      ctx.Format(_DlgListOfObservers10, {ctx.Text(_DlgListOfObservers01), request.mFolder, QString::number(count)}),
+      ctx.Text(_DlgListOfObservers02) + QStringLiteral(": ") + ctx.Text(ObserverSortText(request.mOption)),
+      line,
+      QString(),
+      columns,
+      line,
+      QString()};
   for (const QString& mask : masks)
     if (!AnalyseFiles(ctx, request, mask, report, progress)) return {};
   report << line;

@@ -24,8 +24,7 @@ struct TObserverReportRequest {
 
 // The whole report; empty when the progress was stopped. The progress counts
 // the matching entries.
-QStringList ObserverReport(const TRecordWizardContext& ctx, const TObserverReportRequest& request,
-                           TProgress& progress);
+QStringList ObserverReport(const TRecordWizardContext& ctx, const TObserverReportRequest& request, TProgress& progress);
 
 // The text of a sort option in the report and the window.
 TStringID ObserverSortText(TListOfObserversSortionOptions option);

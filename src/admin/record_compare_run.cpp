@@ -11,8 +11,7 @@ namespace {
 using TRow = std::pair<TStringID, bool>;
 
 template <class TData>
-std::vector<TRow> PositionRows(const TData& d, bool latitude, bool imageAndMeasurer, bool instrument,
-                               bool observer) {
+std::vector<TRow> PositionRows(const TData& d, bool latitude, bool imageAndMeasurer, bool instrument, bool observer) {
   std::vector<TRow> rows{{_DlgPrintListColumnsObjectCode, d.mViewObjectCode},
                          {_DlgPrintListColumnsRegionCode, d.mViewRegionCode},
                          {_DlgPrintListColumnsObjectId, d.mViewObjectId_ANSI},
@@ -26,13 +25,13 @@ std::vector<TRow> PositionRows(const TData& d, bool latitude, bool imageAndMeasu
                          {_DlgPrintListColumnsPhase, d.mViewPhase}};
   if constexpr (requires { d.mViewLatitude; }) {
     if (latitude)
-      rows.insert(rows.end(), {{_DlgPrintListColumnsLatitude, d.mViewLatitude},
-                               {_DlgPrintListColumnsLatError, d.mViewLatError}});
+      rows.insert(rows.end(),
+                  {{_DlgPrintListColumnsLatitude, d.mViewLatitude}, {_DlgPrintListColumnsLatError, d.mViewLatError}});
   }
   if constexpr (requires { d.mViewImageInfo; }) {
     if (imageAndMeasurer)
-      rows.insert(rows.end(), {{_DlgPrintListColumnsImageInfo, d.mViewImageInfo},
-                               {_DlgPrintListColumnsMeasurer, d.mViewMeasurer}});
+      rows.insert(rows.end(),
+                  {{_DlgPrintListColumnsImageInfo, d.mViewImageInfo}, {_DlgPrintListColumnsMeasurer, d.mViewMeasurer}});
   }
   rows.push_back({_DlgPrintListColumnsChannel, d.mViewChannel_ANSI});
   if constexpr (requires { d.mViewInstrument; }) {
@@ -79,14 +78,10 @@ std::vector<TRow> RowsOf(const TClassVisibilityColumnsAbstract& columns) {
 std::unique_ptr<TClassObjectFileCompare> NewComparer(const TRecordWizardContext& ctx) {
   TRecordFileCompareContext c{ctx.mText, ctx.mPlanetName, ctx.mBody};
   switch (ctx.mKind) {
-    case TRecordWizardKind::kMeasurements:
-      return std::make_unique<TClassObjectFileCompareMes>(c);
-    case TRecordWizardKind::kCentralMeridianTimings:
-      return std::make_unique<TClassObjectFileCompareCmt>(c);
-    case TRecordWizardKind::kSelections:
-      return std::make_unique<TClassObjectFileCompareSel>(c);
-    case TRecordWizardKind::kPositionalAverages:
-      break;
+    case TRecordWizardKind::kMeasurements: return std::make_unique<TClassObjectFileCompareMes>(c);
+    case TRecordWizardKind::kCentralMeridianTimings: return std::make_unique<TClassObjectFileCompareCmt>(c);
+    case TRecordWizardKind::kSelections: return std::make_unique<TClassObjectFileCompareSel>(c);
+    case TRecordWizardKind::kPositionalAverages: break;
   }
   return std::make_unique<TClassObjectFileComparePav>(c);
 }

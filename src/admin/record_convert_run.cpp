@@ -146,8 +146,8 @@ class TConversion {
     AddBoth(mLog, mCtx.Format(mOptions.mRepairData ? _DlgConverting_26a : _DlgConverting_26b, {name, target}));
     TWriteToFileCounts counts;
     QStringList lines;
-    bool ok = file.WriteToFile(target, mCtx.mRecordTexts, mWriteOptions, lines, counts, mProgress, mOverwriteAll,
-                               mAbortAll);
+    bool ok =
+        file.WriteToFile(target, mCtx.mRecordTexts, mWriteOptions, lines, counts, mProgress, mOverwriteAll, mAbortAll);
     mLog.AddProtocolLines(std::move(lines));
     mResult.mRecordsWritten += counts.numberOfRecords;
     mResult.mRepairedErrors += counts.numberOfErrors;
@@ -198,7 +198,8 @@ void AddSummary(const TRecordWizardContext& ctx, const TConvertOptions& options,
     summary << ctx.Text(_DlgConverting_DT) << QLatin1Char(' ') + ctx.Format(_DlgConverting_21c, {Num(r.mWarnings)})
             << QLatin1Char(' ') + ctx.Format(_DlgConverting_21a, {Num(r.mErrors)});
   if (options.mRepairData)
-    summary << ctx.Text(_DlgConverting_DR) << QLatin1Char(' ') + ctx.Format(_DlgConverting_21b, {Num(r.mRepairedErrors)});
+    summary << ctx.Text(_DlgConverting_DR)
+            << QLatin1Char(' ') + ctx.Format(_DlgConverting_21b, {Num(r.mRepairedErrors)});
   const QStringList block = QStringList{QString(), ProtocolSeparator(), QString()} + summary;
   for (const QString& l : block) log.AddMemo(l);
   log.AddProtocolLines(block);

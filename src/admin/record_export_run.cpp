@@ -20,8 +20,7 @@ struct TChosenExportFile {
 using TOpenChosenExportFile = std::function<TChosenExportFile(const QString& fileName)>;
 
 TExportRunResult RunExport(const TRecordWizardContext& ctx, const TExportContext& context, const QStringList& files,
-                           const TOpenChosenExportFile& open, TRecordWizardLog& log,
-                           TProgress& progress) {
+                           const TOpenChosenExportFile& open, TRecordWizardLog& log, TProgress& progress) {
   TExportRunResult r;
   TExportNameRegistry dbfNames;
   TExportContext runContext = context;
@@ -76,10 +75,9 @@ TExportRunResult RunExport(const TRecordWizardContext& ctx, const TExportContext
       log.AddMemo(ctx.Text(_DlgExport_14));
     }
   }
-  for (const QString& line :
-       {QString(), ProtocolSeparator(), QString(),
-        ctx.Format(_DlgExport_15, {QString::number(r.mExported), QString::number(files.size())}),
-        ctx.Format(_DlgExport_16, {QString::number(r.mFailed)})})
+  for (const QString& line : {QString(), ProtocolSeparator(), QString(),
+                              ctx.Format(_DlgExport_15, {QString::number(r.mExported), QString::number(files.size())}),
+                              ctx.Format(_DlgExport_16, {QString::number(r.mFailed)})})
     log.AddMemo(line);
   return r;
 }

@@ -15,7 +15,9 @@ bool TakesDosNames(int t) {
   return t == _ftPcKIRVAMes || t == _ftPcDOLTAMes || t == _ftPcKIRVAZmp || t == _ftPcDOLTAZmp;
 }
 
-bool IsRecordKind(int t) { return (t >= _ftPcKIRVAMes && t <= _ftTaliskorWse) || (t >= _ftPcKIRVAMit && t <= _ftTaliskorPav); }
+bool IsRecordKind(int t) {
+  return (t >= _ftPcKIRVAMes && t <= _ftTaliskorWse) || (t >= _ftPcKIRVAMit && t <= _ftTaliskorPav);
+}
 
 QString NamePart(const QString& typed) {
   const QString trimmed = typed.trimmed();

@@ -22,7 +22,7 @@ enum class TRenameOutcome { Renamed, TargetExists, Failed };
 
 struct TRenameResult {
   TRenameOutcome outcome = TRenameOutcome::Failed;
-  QString newFileName;          // the full target name
+  QString newFileName;            // the full target name
   TPlanet filePlanet = _Unknown;  // the body the file's header names
 };
 

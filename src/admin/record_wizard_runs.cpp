@@ -43,8 +43,10 @@ void TRecordWizardLog::AddProtocol(const QString& line) {
 
 void TRecordWizardLog::AddProtocolLines(QStringList lines) {
   std::lock_guard lock(mMutex);
-  if (mProtocol.isEmpty()) mProtocol = std::move(lines);
-  else mProtocol.append(std::move(lines));
+  if (mProtocol.isEmpty())
+    mProtocol = std::move(lines);
+  else
+    mProtocol.append(std::move(lines));
 }
 
 void TRecordWizardLog::AppendToLastProtocol(const QString& text) {
@@ -219,8 +221,7 @@ bool IsTestBoxShown(int box, TRecordWizardKind kind, TPlanet body) {
              name != "CheckImageOrientationError";
     case TRecordWizardKind::kCentralMeridianTimings:
       return name != "CheckLatitudeError" && name != "CheckLatErrorError" && name != "CheckObjectNotVisible";
-    case TRecordWizardKind::kSelections:
-      return true;
+    case TRecordWizardKind::kSelections: return true;
     case TRecordWizardKind::kPositionalAverages:
       return name == "CheckJDError" || name == "CheckJDConsistent" || name == "CheckLongitudeError" ||
              name == "CheckLongitudeInconsistentWarning" || name == "CheckLongitudeInconsistentError" ||
@@ -234,7 +235,8 @@ TObjectTestSet FillTestSet(const TTestOptions& options, TPlanet body) {
   const auto& boxes = TestBoxes();
   for (int i = 0; i < kTestBoxes; ++i) {
     if (i == kRegionLatitudeBox || i == kRegionLatitudeSaturnBox) continue;
-    set.*(boxes[i].mMember) = options.mChecked[i] && (boxes[i].mErrorsGroup ? options.mCheckErrors : options.mCheckWarnings);
+    set.*(boxes[i].mMember) =
+        options.mChecked[i] && (boxes[i].mErrorsGroup ? options.mCheckErrors : options.mCheckWarnings);
   }
   set.mWithEcRegionLatitude = body == _Saturn ? options.mChecked[kRegionLatitudeSaturnBox] && options.mCheckWarnings
                                               : options.mChecked[kRegionLatitudeBox] && options.mCheckErrors;
@@ -336,7 +338,8 @@ TRepairRunResult RunRecordRepair(const TRecordWizardContext& ctx, const QStringL
       ctx.Format(_DlgRepair_numberOfRepairedAndTotalErrors,
                  {Num(c.numberOfRepairedErrors), Num(c.numberOfRepairedErrors + c.numberOfNotRepairedErrors)})};
   if (KindHasImageReferences(ctx.mKind)) {
-    summary << ctx.Format(_DlgConverting_21e, {Num(c.numberOfRepairedRecordsReferences), Num(c.numberOfValidReferences)})
+    summary << ctx.Format(_DlgConverting_21e,
+                          {Num(c.numberOfRepairedRecordsReferences), Num(c.numberOfValidReferences)})
             << ctx.Format(_DlgConverting_21f, {Num(c.numberOfErroneousReferences), Num(c.numberOfValidReferences)});
   }
   AddSummary(log, summary);
@@ -355,8 +358,7 @@ TSortingKeys PCKIRVASortingKeys() { return {_scJD, _scNoCriterion, _scNoCriterio
 QString SortingKeysText(const TRecordWizardContext& ctx, const TSortingKeys& keys,
                         const std::function<QString(TSortingCriterion)>& description) {
   const QString lf(QLatin1Char('\n'));
-  return ctx.Format(_DlgSortierung_37,
-                    {description(keys[0]) + lf, description(keys[1]) + lf, description(keys[2])});
+  return ctx.Format(_DlgSortierung_37, {description(keys[0]) + lf, description(keys[1]) + lf, description(keys[2])});
 }
 
 TSortRunResult RunRecordSort(const TRecordWizardContext& ctx, const QStringList& files, const TSortingKeys& keys,
@@ -395,8 +397,12 @@ TSortRunResult RunRecordSort(const TRecordWizardContext& ctx, const QStringList&
 }
 
 QStringList SortProtocolFile(const TRecordWizardContext& ctx, const QString& keysText, const QStringList& memo) {
-  QStringList lines{ctx.HeadLine(_DlgSortierung_32), QString(), ctx.Text(_DlgSortierung_02), QString(),
-                    ctx.TextWithoutAmpersand(_DlgSortierung_34a) + QStringLiteral("\n\n") + keysText, QString(),
+  QStringList lines{ctx.HeadLine(_DlgSortierung_32),
+                    QString(),
+                    ctx.Text(_DlgSortierung_02),
+                    QString(),
+                    ctx.TextWithoutAmpersand(_DlgSortierung_34a) + QStringLiteral("\n\n") + keysText,
+                    QString(),
                     ProtocolSeparator()};
   return lines + memo;
 }

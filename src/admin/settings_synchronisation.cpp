@@ -37,23 +37,19 @@ TDataGroup DataGroupOf(int t) {
 
 bool GroupBelongsTo(TDataGroup g, TSyncKindGroup kind) {
   switch (kind) {
-    case TSyncKindGroup::Selection:
-      return g == _dgTimings || g == _dgMeasurements;
-    case TSyncKindGroup::Graphic:
-      return g == _dgSelections || g == _dgAverages;
+    case TSyncKindGroup::Selection: return g == _dgTimings || g == _dgMeasurements;
+    case TSyncKindGroup::Graphic: return g == _dgSelections || g == _dgAverages;
     case TSyncKindGroup::PositionalAverages:
-    case TSyncKindGroup::ErrorComputation:
-      return g == _dgSelections;
-    case TSyncKindGroup::None:
-      break;
+    case TSyncKindGroup::ErrorComputation: return g == _dgSelections;
+    case TSyncKindGroup::None: break;
   }
   return false;
 }
 
 // The name after the last "\", "/" or ":" without its extension.
 QString BaseName(const QString& name) {
-  const qsizetype cut =
-      std::max({name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char(':'))});
+  const qsizetype cut = std::max(
+      {name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char(':'))});
   QString base = name.mid(cut + 1);
   const qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
   if (dot >= 0) base.truncate(dot);
@@ -220,8 +216,8 @@ bool CopyPav(const TClassConfigPositionalAverages& t, TClassConfigPositionalAver
              const TSynchronisationOptions& o, const TProgress*) {
   return SynchronizePositionalAveragesSettings(t, d, o);
 }
-bool CopyEcs(const TClassConfigErrorComputation& t, TClassConfigErrorComputation& d,
-             const TSynchronisationOptions& o, const TProgress*) {
+bool CopyEcs(const TClassConfigErrorComputation& t, TClassConfigErrorComputation& d, const TSynchronisationOptions& o,
+             const TProgress*) {
   return SynchronizeErrorComputationSettings(t, d, o);
 }
 
@@ -270,21 +266,16 @@ TSyncKindGroup SyncKindGroupOf(int t) {
   switch (t) {
     case _ftPcKIRVASpd:
     case _ftPcDOLTASps:
-    case _ftTaliskorSes:
-      return TSyncKindGroup::Selection;
+    case _ftTaliskorSes: return TSyncKindGroup::Selection;
     case _ftPcKIRVAGpd:
     case _ftPcDOLTAGps:
-    case _ftTaliskorGrs:
-      return TSyncKindGroup::Graphic;
+    case _ftTaliskorGrs: return TSyncKindGroup::Graphic;
     case _ftPcKIRVAMpd:
     case _ftPcDOLTAMps:
-    case _ftTaliskorAvs:
-      return TSyncKindGroup::PositionalAverages;
+    case _ftTaliskorAvs: return TSyncKindGroup::PositionalAverages;
     case _ftPcKIRVAFpd:
-    case _ftTaliskorEcs:
-      return TSyncKindGroup::ErrorComputation;
-    default:
-      return TSyncKindGroup::None;
+    case _ftTaliskorEcs: return TSyncKindGroup::ErrorComputation;
+    default: return TSyncKindGroup::None;
   }
 }
 
@@ -301,27 +292,18 @@ int CounterpartFileType(int t, TPlanet planet) {
   const bool jupiter = planet == _Jupiter;
   switch (t) {
     case _ftPcKIRVAZmp:
-    case _ftPcDOLTAZmp:
-      return _ftTaliskorCmt;
-    case _ftTaliskorCmt:
-      return jupiter ? _ftPcKIRVAZmp : _ftPcDOLTAZmp;
+    case _ftPcDOLTAZmp: return _ftTaliskorCmt;
+    case _ftTaliskorCmt: return jupiter ? _ftPcKIRVAZmp : _ftPcDOLTAZmp;
     case _ftPcKIRVAMes:
-    case _ftPcDOLTAMes:
-      return _ftTaliskorMea;
-    case _ftTaliskorMea:
-      return jupiter ? _ftPcKIRVAMes : _ftPcDOLTAMes;
+    case _ftPcDOLTAMes: return _ftTaliskorMea;
+    case _ftTaliskorMea: return jupiter ? _ftPcKIRVAMes : _ftPcDOLTAMes;
     case _ftPcKIRVASel:
-    case _ftPcDOLTASel:
-      return _ftTaliskorWse;
-    case _ftTaliskorWse:
-      return jupiter ? _ftPcKIRVASel : _ftPcDOLTASel;
+    case _ftPcDOLTASel: return _ftTaliskorWse;
+    case _ftTaliskorWse: return jupiter ? _ftPcKIRVASel : _ftPcDOLTASel;
     case _ftPcKIRVAMit:
-    case _ftPcDOLTAMit:
-      return _ftTaliskorPav;
-    case _ftTaliskorPav:
-      return jupiter ? _ftPcKIRVAMit : _ftPcDOLTAMit;
-    default:
-      return _ftUnknown;
+    case _ftPcDOLTAMit: return _ftTaliskorPav;
+    case _ftTaliskorPav: return jupiter ? _ftPcKIRVAMit : _ftPcDOLTAMit;
+    default: return _ftUnknown;
   }
 }
 
@@ -400,8 +382,8 @@ bool SynchronizeSelectionSettings(const TClassConfigSelection& t, TClassConfigSe
   return true;
 }
 
-bool SynchronizeGraphicSettings(const TClassConfigGraphic& t, TClassConfigGraphic& d,
-                                const TSynchronisationOptions& o, const TProgress* progress) {
+bool SynchronizeGraphicSettings(const TClassConfigGraphic& t, TClassConfigGraphic& d, const TSynchronisationOptions& o,
+                                const TProgress* progress) {
   using TKind = TSyncDataKind<TClassConfigGraphic>;
   if (!SynchronizeDataKindsAndFiles(
           t, d, o, progress, TSyncKindGroup::Graphic,
@@ -426,8 +408,9 @@ void SynchronizeSelectionsOnly(const C& t, C& d, const TSynchronisationOptions& 
   const TSynchronisationSettings& f = o.flags;
   if (f.mCheckDirectoriesOfDataTypes) d.mSelectionsFilesDirRelativ_WIDE = t.mSelectionsFilesDirRelativ_WIDE;
   auto list = BaseList(t.mDataFilesList, d.mDataFilesList, o, kind);
-  StoreList(list, d.mDataFilesList, o.distinguish,
-            [&d](int g) -> const QString* { return g == _dgSelections ? &d.mSelectionsFilesDirRelativ_WIDE : nullptr; });
+  StoreList(list, d.mDataFilesList, o.distinguish, [&d](int g) -> const QString* {
+    return g == _dgSelections ? &d.mSelectionsFilesDirRelativ_WIDE : nullptr;
+  });
   d.mData.mNumberOfDataFiles = int32_t(d.mDataFilesList.size());
   // The longitude range is offered for these kinds but travels with none of them.
   if (f.mCheckDateRanges) CopyDateRanges(d.mModData.mData, t.mModData.mData, false);
@@ -472,8 +455,7 @@ TSynchronisationResult RunSynchronisation(const QString& templateFileName, const
       return RunFor<TClassConfigPositionalAverages>(templateFileName, destinations, options, progress, &CopyPav);
     case TSyncKindGroup::ErrorComputation:
       return RunFor<TClassConfigErrorComputation>(templateFileName, destinations, options, progress, &CopyEcs);
-    case TSyncKindGroup::None:
-      break;
+    case TSyncKindGroup::None: break;
   }
   TSynchronisationResult result;
   result.total = int(destinations.size());

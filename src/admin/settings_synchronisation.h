@@ -45,8 +45,8 @@ TSynchronisationOptions OptionsFrom(const TClassConfigSynchronisation& settings,
 // progress object's stop was requested during the parameter step.
 bool SynchronizeSelectionSettings(const TClassConfigSelection& t, TClassConfigSelection& d,
                                   const TSynchronisationOptions& o, const TProgress* progress = nullptr);
-bool SynchronizeGraphicSettings(const TClassConfigGraphic& t, TClassConfigGraphic& d,
-                                const TSynchronisationOptions& o, const TProgress* progress = nullptr);
+bool SynchronizeGraphicSettings(const TClassConfigGraphic& t, TClassConfigGraphic& d, const TSynchronisationOptions& o,
+                                const TProgress* progress = nullptr);
 bool SynchronizePositionalAveragesSettings(const TClassConfigPositionalAverages& t, TClassConfigPositionalAverages& d,
                                            const TSynchronisationOptions& o);
 bool SynchronizeErrorComputationSettings(const TClassConfigErrorComputation& t, TClassConfigErrorComputation& d,

@@ -12,7 +12,7 @@
 namespace {
 
 const char* const kBodyNames[kPlanetCount] = {"Sun",     "Mercury", "Venus",  "Moon",    "Mars",
-                                               "Jupiter", "Saturn",  "Uranus", "Neptune", "Pluto"};
+                                              "Jupiter", "Saturn",  "Uranus", "Neptune", "Pluto"};
 
 const QString kCmSwitch = QStringLiteral("/GETCM:");
 const QString kAltSwitch = QStringLiteral("/GETALT");
@@ -71,9 +71,7 @@ QString FormatCentralMeridianLine(const TCentralMeridianValues& v, bool withAlti
   QString line;
   switch (v.mPlanet) {
     case _Sun:
-    case _Moon:
-      line = QStringLiteral("CM = ") + Fixed(v.mL1Deg, 2, sep) + deg;
-      break;
+    case _Moon: line = QStringLiteral("CM = ") + Fixed(v.mL1Deg, 2, sep) + deg; break;
     case _Venus:
       line = QStringLiteral("CM I = ") + Fixed(v.mL1Deg, 1, sep) + deg + QStringLiteral(" CM II = ") +
              Fixed(v.mL2Deg, 1, sep) + deg;
@@ -83,9 +81,7 @@ QString FormatCentralMeridianLine(const TCentralMeridianValues& v, bool withAlti
       line = QStringLiteral("CM I = ") + Fixed(v.mL1Deg, 1, sep) + deg + QStringLiteral(" CM II = ") +
              Fixed(v.mL2Deg, 1, sep) + deg + QStringLiteral(" CM III = ") + Fixed(v.mL3Deg, 1, sep) + deg;
       break;
-    default:
-      line = QStringLiteral("CM = ") + Fixed(v.mL1Deg, 1, sep) + deg;
-      break;
+    default: line = QStringLiteral("CM = ") + Fixed(v.mL1Deg, 1, sep) + deg; break;
   }
   if (withAltitude) line += QStringLiteral(" Alt. = ") + Fixed(v.mJuhoDeg, 0, sep) + deg;
   return line;

@@ -70,10 +70,10 @@ struct TBatchOutcome {
   // Answered: every question was answered; Failed: at least one was not.
   enum TKind { NoQuery, Answered, Failed } mKind = NoQuery;
   bool mBodyGiven = false;
-  TPlanet mBody = _Unknown;             // the current body after the scan
+  TPlanet mBody = _Unknown;            // the current body after the scan
   std::vector<TBatchAnswer> mAnswers;  // the answers and problems in order
-  QString mLine;                        // the first answer line, if any
-  QString mError;                       // every problem, one per line
+  QString mLine;                       // the first answer line, if any
+  QString mError;                      // every problem, one per line
 };
 
 // Runs both passes. body is the current body before the scan (used when no

@@ -186,8 +186,7 @@ QString* AssociatedNameSetting(TClassConfig& config, int fileType, int body) {
 
 TOpenFileResult OpenFileByExtension(TClassConfig& config, const QString& fileName, bool hasChildWindows,
                                     const TFileBodyReader& bodyReader,
-                                    const std::function<void(int fileType, TPlanet body)>& start,
-                                    TPlanet* fileBody) {
+                                    const std::function<void(int fileType, TPlanet body)>& start, TPlanet* fileBody) {
   TAssociatedFileKind kind;
   if (fileName.trimmed().isEmpty() || !AssociatedFileKindOf(fileName, kind)) return TOpenFileResult::NotOpened;
   const QString absolute = QFileInfo(fileName).absoluteFilePath();
@@ -223,8 +222,7 @@ TOpenFileResult OpenFileByExtension(TClassConfig& config, const QString& fileNam
       f = body;
       break;
     }
-    case Check::None:
-      break;
+    case Check::None: break;
   }
   if (kind.mCheck != Check::None && f != current && hasChildWindows) return TOpenFileResult::OtherBody;
   if (!IsRealPlanet(f)) return TOpenFileResult::NotOpened;
@@ -268,10 +266,10 @@ QString CommandLineFileProblemText(const TClassConfig& config, const QString& fi
 }
 
 QString CommandLineFileOtherBodyText(const TClassConfig& config, const QString& fileName, TPlanet fileBody) {
-  return FormatText(config.GetIDString(_CommandLineFileOtherBody),
-                    {QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()),
-                     config.PlanetName(fileBody).trimmed(),
-                     config.PlanetName(config.mGlobalData.mApplicationPlanet).trimmed()});
+  return FormatText(
+      config.GetIDString(_CommandLineFileOtherBody),
+      {QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()), config.PlanetName(fileBody).trimmed(),
+       config.PlanetName(config.mGlobalData.mApplicationPlanet).trimmed()});
 }
 
 QString SingleDroppedFile(const QList<QUrl>& urls) {

@@ -55,10 +55,10 @@ void SetFileBodyReader(TFileBodyReader reader);
 const TFileBodyReader& FileBodyReader();
 
 enum class TOpenFileResult {
-  NotOpened,       // unknown extension or unreadable file: nothing said
-  Started,         // name stored, thread started
-  KindNotBuilt,    // a record or drift file whose reader is not part of this build
-  OtherBody,       // the file belongs to another body while child windows are open
+  NotOpened,     // unknown extension or unreadable file: nothing said
+  Started,       // name stored, thread started
+  KindNotBuilt,  // a record or drift file whose reader is not part of this build
+  OtherBody,     // the file belongs to another body while child windows are open
 };
 
 // The decision and the name storing of the main window's OpenFileByExtension.

@@ -190,9 +190,9 @@ QString NoUpdateServerMessage(TUpdateUserInterface& ui) {
     if (text.endsWith(QLatin1Char(':'))) text.chop(1);
     return text;
   };
-  return FormatText(ui.Text(_UpdateOrbelDat_NoServer), {plain(_MainMenu2), plain(_MainMenuSettings),
-                                                        plain(_DlgProgramSettings34),
-                                                        plain(_DlgProgramSettings_UpdateServer)});
+  return FormatText(ui.Text(_UpdateOrbelDat_NoServer),
+                    {plain(_MainMenu2), plain(_MainMenuSettings), plain(_DlgProgramSettings34),
+                     plain(_DlgProgramSettings_UpdateServer)});
 }
 
 // --- Release check ---
@@ -256,14 +256,15 @@ void TUpdateOrbelDatThread::run() {
   bool downloaded = false;
   if (!mSourceFileName.isEmpty()) {
     QByteArray data;
-    downloaded = DownloadToMemory(QUrl(mSourceFileName), data, kMaxModelDataFileSize) &&
-                 !isInterruptionRequested() && WriteFileSafely(mDestFileName, data);
+    downloaded = DownloadToMemory(QUrl(mSourceFileName), data, kMaxModelDataFileSize) && !isInterruptionRequested() &&
+                 WriteFileSafely(mDestFileName, data);
   } else {
     mOutcome = TModelDataUpdateOutcome::NoServer;
   }
   // The rest runs on the main thread; the event is dropped if this object is
   // freed first.
-  QMetaObject::invokeMethod(this, [this, downloaded] { FinishOnMainThread(downloaded); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, downloaded] { FinishOnMainThread(downloaded); }, Qt::QueuedConnection);
 }
 
 void TUpdateOrbelDatThread::FinishOnMainThread(bool downloaded) {

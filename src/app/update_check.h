@@ -68,13 +68,13 @@ enum class TModelDataUpdateOutcome {
   Pending,
   NoServer,
   DownloadFailed,
-  InvalidDownload,   // not a model data file (cut off, foreign): deleted
-  CurrentUnreadable, // "Orbel.dat" missing or unreadable: the fetched file stays
-  NotNewer,          // fetched file deleted
-  Declined,          // the user said No: the fetched file stays
+  InvalidDownload,    // not a model data file (cut off, foreign): deleted
+  CurrentUnreadable,  // "Orbel.dat" missing or unreadable: the fetched file stays
+  NotNewer,           // fetched file deleted
+  Declined,           // the user said No: the fetched file stays
   Replaced,
-  ReplaceFailed,     // both files left as they were
-  Stopped,           // the program was closing
+  ReplaceFailed,  // both files left as they were
+  Stopped,        // the program was closing
 };
 
 // The main-thread part of the update, on the fetched "Orbel_update.dat" in the

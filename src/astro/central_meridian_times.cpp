@@ -118,8 +118,7 @@ double JDAfterOneRotation(TPlanet planet, double lGeoDeg, double bGeoDeg, double
   const double l = GeometricMeridian(*engine.mParameter, system);
   double s = planet == _Sun ? -1.0 : 1.0;
   if (!forward) s = -s;
-  return JDOfCentralMeridian(planet, lGeoDeg, bGeoDeg, jd, l + s * 360.0, system, forward, observingPlace,
-                             succeeded);
+  return JDOfCentralMeridian(planet, lGeoDeg, bGeoDeg, jd, l + s * 360.0, system, forward, observingPlace, succeeded);
 }
 
 double System3ToOldSystem3(double jd, double lonDeg) { return Mod360(lonDeg + (jd - 2451545.0) * 0.000642); }
@@ -147,8 +146,7 @@ bool NearestEvent(int planet, TEventKind kind, double jd, double& eventJD) {
       m0 = kind == kConjunction ? 131.6934 : 318.0172;
       m1 = 12.647487;
       break;
-    default:
-      return false;
+    default: return false;
   }
   const double b = PlanetSynodicPeriod[planet];
   const double k = std::nearbyint((jd - a) / b);
@@ -195,7 +193,9 @@ bool NearestConjunction(int planet, double jd, double& eventJD) {
   return NearestEvent(planet, kConjunction, jd, eventJD);
 }
 
-bool NearestOpposition(int planet, double jd, double& eventJD) { return NearestEvent(planet, kOpposition, jd, eventJD); }
+bool NearestOpposition(int planet, double jd, double& eventJD) {
+  return NearestEvent(planet, kOpposition, jd, eventJD);
+}
 
 bool GetApparition(int planet, int mode, double& startJD, double& oppositionJD, double& endJD) {
   constexpr double kMin = 2299238.5, kMax = 2488069.5;

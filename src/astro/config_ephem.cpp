@@ -19,9 +19,9 @@ bool ReadEphemData(TBinaryReader& f, TEphemData& d) {
          f.ReadField(d.mGradnetz_anzeigen) && f.ReadField(d.mPolkappen_anzeigen) && f.ReadField(d.mZM_anzeigen) &&
          f.ReadField(d.mActivePage) && f.ReadField(d.mZMfuerUTBerechnung) &&
          f.ReadEnum(d.mTexturProjektion, _MP_StereographischePolarprojektion) &&
-         f.ReadEnum(d.mTexturBreitenwerte, _ML_Planetographisch) &&
-         f.ReadEnum(d.mTexturOrientierung, _MO_SuedOben) && f.ReadField(d.mTexturLaengeLinks) &&
-         f.ReadField(d.mTexturLaengeLinksSystem) && f.ReadField(d.mAusrichtung) && f.EndRecord();
+         f.ReadEnum(d.mTexturBreitenwerte, _ML_Planetographisch) && f.ReadEnum(d.mTexturOrientierung, _MO_SuedOben) &&
+         f.ReadField(d.mTexturLaengeLinks) && f.ReadField(d.mTexturLaengeLinksSystem) && f.ReadField(d.mAusrichtung) &&
+         f.EndRecord();
 }
 
 void WriteEphemData(TBinaryWriter& f, const TEphemData& d) {
@@ -52,8 +52,7 @@ void WriteEphemData(TBinaryWriter& f, const TEphemData& d) {
 
 bool ReadData2(TBinaryReader& f, TEphemData2& d) {
   f.BeginRecord();
-  return f.ReadField(d.mImageWidth) && f.ReadField(d.mImageHeight) && f.ReadField(d.mWithImageInfo) &&
-         f.EndRecord();
+  return f.ReadField(d.mImageWidth) && f.ReadField(d.mImageHeight) && f.ReadField(d.mWithImageInfo) && f.EndRecord();
 }
 
 void WriteData2(TBinaryWriter& f, const TEphemData2& d) {
@@ -67,9 +66,8 @@ void WriteData2(TBinaryWriter& f, const TEphemData2& d) {
 bool ReadData3(TBinaryReader& f, TEphemData3& d) {
   f.BeginRecord();
   return f.ReadField(d.mImageWidth) && f.ReadField(d.mImageHeight) && f.ReadField(d.mWithImageInfo) &&
-         f.ReadField(d.mFullRotation) && f.ReadField(d.mFromJD) && f.ReadField(d.mToJD) &&
-         f.ReadField(d.mStepJD) && f.ReadField(d.mBackgroundTransparent) && f.ReadField(d.mImageFrequency) &&
-         f.EndRecord();
+         f.ReadField(d.mFullRotation) && f.ReadField(d.mFromJD) && f.ReadField(d.mToJD) && f.ReadField(d.mStepJD) &&
+         f.ReadField(d.mBackgroundTransparent) && f.ReadField(d.mImageFrequency) && f.EndRecord();
 }
 
 void WriteData3(TBinaryWriter& f, const TEphemData3& d) {

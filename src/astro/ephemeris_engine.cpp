@@ -22,21 +22,48 @@ constexpr double kParallaxAtOneAU = 4.263451511677259e-5;
 // Pole of rotation at J2000 (degrees) for T Julian centuries (TT); not for the Moon.
 void PoleAtJ2000(int planet, double t, double& alpha0, double& delta0) {
   switch (planet) {
-    case _Sun: alpha0 = 286.13; delta0 = 63.87; break;
-    case _Mercury: alpha0 = 281.01 - 0.033 * t; delta0 = 61.45 - 0.005 * t; break;
-    case _Venus: alpha0 = 272.76; delta0 = 67.16; break;
-    case _Mars: alpha0 = 317.68143 - 0.1061 * t; delta0 = 52.8865 - 0.0609 * t; break;
-    case _Jupiter: alpha0 = 268.05 - 0.009 * t; delta0 = 64.49 + 0.003 * t; break;
-    case _Saturn: alpha0 = 40.589 - 0.036 * t; delta0 = 83.537 - 0.004 * t; break;
-    case _Uranus: alpha0 = 257.311; delta0 = -15.175; break;
+    case _Sun:
+      alpha0 = 286.13;
+      delta0 = 63.87;
+      break;
+    case _Mercury:
+      alpha0 = 281.01 - 0.033 * t;
+      delta0 = 61.45 - 0.005 * t;
+      break;
+    case _Venus:
+      alpha0 = 272.76;
+      delta0 = 67.16;
+      break;
+    case _Mars:
+      alpha0 = 317.68143 - 0.1061 * t;
+      delta0 = 52.8865 - 0.0609 * t;
+      break;
+    case _Jupiter:
+      alpha0 = 268.05 - 0.009 * t;
+      delta0 = 64.49 + 0.003 * t;
+      break;
+    case _Saturn:
+      alpha0 = 40.589 - 0.036 * t;
+      delta0 = 83.537 - 0.004 * t;
+      break;
+    case _Uranus:
+      alpha0 = 257.311;
+      delta0 = -15.175;
+      break;
     case _Neptune: {
       const double n = (357.85 + 52.316 * t) * kDeg;
       alpha0 = 299.36 + 0.70 * std::sin(n);
       delta0 = 43.46 - 0.51 * std::cos(n);
       break;
     }
-    case _Pluto: alpha0 = 313.02; delta0 = 9.09; break;
-    default: alpha0 = 0; delta0 = 90; break;
+    case _Pluto:
+      alpha0 = 313.02;
+      delta0 = 9.09;
+      break;
+    default:
+      alpha0 = 0;
+      delta0 = 90;
+      break;
   }
 }
 
@@ -215,7 +242,8 @@ bool TClassEphem::Berechne_ZM_Liste_Genau() {
   return true;
 }
 
-bool TClassEphem::GetTimeAndHeightOfSun(double l1Deg, double b1Deg, double& timeOfSunInPlanetaryHoursRelToSunCulmination,
+bool TClassEphem::GetTimeAndHeightOfSun(double l1Deg, double b1Deg,
+                                        double& timeOfSunInPlanetaryHoursRelToSunCulmination,
                                         double& altitudeOfSunInDeg) const {
   const TClassEphemeridenParameter& r = *mParameter;
   if (r.mPlanet == _Sun) return false;
@@ -230,9 +258,8 @@ bool TClassEphem::GetTimeAndHeightOfSun(double l1Deg, double b1Deg, double& time
 int32_t TClassEphem::CarringtonRotationNumber(double jd) {
   const double c0 = std::floor((jd - 2398140.227) / 27.2752316);
   const double m = (281.96 + 26.882476 * c0) * kDeg;
-  const double x = std::floor((jd - 0.1454 * std::sin(m) + 0.0085 * std::sin(2 * m) + 0.0141 * std::cos(2 * m) -
-                               2398140.227) /
-                              27.2752316);
+  const double x = std::floor(
+      (jd - 0.1454 * std::sin(m) + 0.0085 * std::sin(2 * m) + 0.0141 * std::cos(2 * m) - 2398140.227) / 27.2752316);
   return static_cast<int32_t>(std::nearbyint(x));
 }
 
@@ -401,8 +428,7 @@ void EquatorialDirections(TClassEphemeridenParameter& r, TEphemerisWork& w) {
 
 // Apparent equatorial diameter, arc seconds.
 void ApparentDiameter(TClassEphemeridenParameter& r, const TEphemerisWork& w) {
-  r.mAequDurchmDegSec =
-      w.f * 2.0 * std::atan(PlanetEquatorialRadiusKm[w.p] / (w.delta * kKmPerAU)) * kRad * 3600.0;
+  r.mAequDurchmDegSec = w.f * 2.0 * std::atan(PlanetEquatorialRadiusKm[w.p] / (w.delta * kKmPerAU)) * kRad * 3600.0;
 }
 
 void PoleOfRotation(TClassEphemeridenParameter& r, TEphemerisWork& w) {
@@ -433,8 +459,8 @@ void CentralMeridians(TClassEphemeridenParameter& r, const TEphemerisWork& w) {
   const double k = MeridianAngle(w.alpha0, w.delta0, alpha, decl);
   const double kH = MeridianAngle(w.alpha0, w.delta0, alphaH, declH);
   const double rSun = r.mDsonplaAE, rEarth = r.mDsonerdAE;
-  r.mPhaseDeg = p == _Sun ? 0.0
-                          : ArcCosSafe((rSun * rSun + delta * delta - rEarth * rEarth) / (2.0 * rSun * delta)) * kRad;
+  r.mPhaseDeg =
+      p == _Sun ? 0.0 : ArcCosSafe((rSun * rSun + delta * delta - rEarth * rEarth) / (2.0 * rSun * delta)) * kRad;
   double c = 0.0;
   if (PlanetMeridianPhaseCorrected[p] && w.earthPlace)
     c = (2.0 * rSun * delta + rEarth * rEarth - rSun * rSun - delta * delta) / (4.0 * rSun * delta) * 57.2958;
@@ -448,8 +474,8 @@ void CentralMeridians(TClassEphemeridenParameter& r, const TEphemerisWork& w) {
   for (int s = 0; s < 3; ++s)
     l0[s] = PlanetPrimeMeridianAtJ2000[p][s] + PlanetSystemRotationRate[p][s] * days +
             PlanetPrimeMeridianCenturyTerm[p] * t - k;
-  const double subSolar =
-      PlanetPrimeMeridianAtJ2000[p][0] + PlanetSystemRotationRate[p][0] * days + PlanetPrimeMeridianCenturyTerm[p] * t - kH;
+  const double subSolar = PlanetPrimeMeridianAtJ2000[p][0] + PlanetSystemRotationRate[p][0] * days +
+                          PlanetPrimeMeridianCenturyTerm[p] * t - kH;
   r.mL01hDeg = reversed ? Mod360(360.0 - subSolar) : Mod360(subSolar);
   if (p == _Neptune) l0[0] -= 0.48 * std::sin((357.85 + 52.316 * t) * kDeg);
   if (reversed)
@@ -469,10 +495,12 @@ void ElongationAndPhase(TClassEphemeridenParameter& r, const TEphemerisWork& w) 
   const double alphaS = r.mAlphsonRad, declS = r.mDeclsonRad;
   const double rEarth = r.mDsonerdAE;
   const double sign = SignOf(r.mPhaseDeg);
-  r.mElDeg = ArcCosSafe(std::sin(declS) * std::sin(decl) + std::cos(declS) * std::cos(decl) * std::cos(alphaS - alpha)) *
-             kRad * sign;
+  r.mElDeg =
+      ArcCosSafe(std::sin(declS) * std::sin(decl) + std::cos(declS) * std::cos(decl) * std::cos(alphaS - alpha)) *
+      kRad * sign;
   const double el = r.mElDeg * kDeg;
-  r.mPhaseDeg = std::fabs(Mod180(ArcTan2Pos(rEarth * std::sin(el), w.delta / w.f - rEarth * std::cos(el)) * kRad)) * sign;
+  r.mPhaseDeg =
+      std::fabs(Mod180(ArcTan2Pos(rEarth * std::sin(el), w.delta / w.f - rEarth * std::cos(el)) * kRad)) * sign;
 }
 
 // The axis' position angle measured from the vertical instead of north.
@@ -482,8 +510,10 @@ void HorizonPositionAngle(TClassEphemeridenParameter& r, const TEphemerisWork& w
   const double cosZ = std::sin(decl) * std::sin(phi) + std::cos(decl) * std::cos(hourAngle) * std::cos(phi);
   const double sinZ = cosZ * cosZ >= 1.0 ? 0.0 : std::sqrt(1.0 - cosZ * cosZ);
   const double q =
-      sinZ > 0 ? ArcCosSafe((std::cos(decl) * std::sin(phi) - std::sin(decl) * std::cos(hourAngle) * std::cos(phi)) / sinZ) * kRad
-               : 0.0;
+      sinZ > 0
+          ? ArcCosSafe((std::cos(decl) * std::sin(phi) - std::sin(decl) * std::cos(hourAngle) * std::cos(phi)) / sinZ) *
+                kRad
+          : 0.0;
   r.mHposwDeg = hourAngle > M_PI ? Mod360(r.mPoswDeg + q) : Mod360(r.mPoswDeg - q);
 }
 
@@ -494,12 +524,17 @@ void Orientation(TClassEphemeridenParameter& r, const TEphemerisWork& w) {
   const double alpha = r.mAlphplaRad, decl = r.mDeclplaRad;
   const double alphaH = r.mAlphplahRad, declH = r.mDeclplahRad;
   const double alphaS = r.mAlphsonRad, declS = r.mDeclsonRad;
-  r.mQDeg = Mod360((ArcTan2Pos(std::cos(declS) * std::sin(alphaS - alpha),
-                               std::sin(declS) * std::cos(decl) - std::cos(declS) * std::sin(decl) * std::cos(alphaS - alpha)) +
-                    M_PI) *
-                   kRad);
-  r.mDsjDeg = -ArcSinSafe(std::sin(delta0) * std::sin(declH) + std::cos(delta0) * std::cos(declH) * std::cos(alpha0 - alphaH)) * kRad;
-  r.mDejDeg = -ArcSinSafe(std::sin(delta0) * std::sin(decl) + std::cos(delta0) * std::cos(decl) * std::cos(alpha0 - alpha)) * kRad;
+  r.mQDeg = Mod360(
+      (ArcTan2Pos(std::cos(declS) * std::sin(alphaS - alpha),
+                  std::sin(declS) * std::cos(decl) - std::cos(declS) * std::sin(decl) * std::cos(alphaS - alpha)) +
+       M_PI) *
+      kRad);
+  r.mDsjDeg =
+      -ArcSinSafe(std::sin(delta0) * std::sin(declH) + std::cos(delta0) * std::cos(declH) * std::cos(alpha0 - alphaH)) *
+      kRad;
+  r.mDejDeg =
+      -ArcSinSafe(std::sin(delta0) * std::sin(decl) + std::cos(delta0) * std::cos(decl) * std::cos(alpha0 - alpha)) *
+      kRad;
   if (w.p != _Sun)
     ElongationAndPhase(r, w);
   else
@@ -549,8 +584,8 @@ void RisingAndSetting(TClassEphemeridenParameter& r, const TEphemerisWork& w, TT
       const TTriple g = SphericalDifference(body, earthShifted);
       EclipticToEquatorial(g[0], g[1], eps0, ab[i], db[i]);
     }
-    RiseTransitSet(d0, 0, 0, ab[0], db[0], ab[1], db[1], -0.5667 * kDeg, -lambdaG, phi, r.mPlanetRise,
-                   r.mPlanetTransit, r.mPlanetSetting, r.mPlanetRiseSetFlags, true);
+    RiseTransitSet(d0, 0, 0, ab[0], db[0], ab[1], db[1], -0.5667 * kDeg, -lambdaG, phi, r.mPlanetRise, r.mPlanetTransit,
+                   r.mPlanetSetting, r.mPlanetRiseSetFlags, true);
   }
 }
 

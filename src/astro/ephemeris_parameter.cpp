@@ -72,8 +72,7 @@ bool TClassEphemeridenParameter::EingabewerteGueltig() const {
     case _PlanetEarth:
       return IsJDInEphemerisRange(mJd) && mLgeoDeg >= -180.0 && mLgeoDeg <= 180.0 && mBgeoDeg >= -90.0 &&
              mBgeoDeg <= 90.0;
-    case _SpaceCraftNewHorizons:
-      return IsJDInEphemerisRange(mJd) && IsNewHorizonsDate(mJd) && mPlanet == _Jupiter;
+    case _SpaceCraftNewHorizons: return IsJDInEphemerisRange(mJd) && IsNewHorizonsDate(mJd) && mPlanet == _Jupiter;
   }
   return false;
 }
@@ -142,7 +141,7 @@ bool TClassEphemeridenParameter::Mond_durch_Planet_voll_verdeckt(int mond, doubl
 }
 
 bool TClassEphemeridenParameter::Mond_vollstaendig_ausserhalb_Planet_und_Ring(int mond,
-                                                                             double pixelRadiusOfPSFInPR) const {
+                                                                              double pixelRadiusOfPSFInPR) const {
   if (!ValidMoon(mond)) return false;
   const int i = mond - 1;
   const double x = mXmon[i], y = mYmon[i];
@@ -165,9 +164,7 @@ bool IsSunOrMoon(int planet) { return planet == _Sun || planet == _Moon; }
 const QString kPlus = QStringLiteral("+");
 }  // namespace
 
-double NormalizeLongitudeForPlanet(double lon, int planet) {
-  return planet == _Moon ? Mod180Upper(lon) : Mod360(lon);
-}
+double NormalizeLongitudeForPlanet(double lon, int planet) { return planet == _Moon ? Mod180Upper(lon) : Mod360(lon); }
 
 double NormalizeLongitude(double lon, int /*planet*/) { return Mod360(lon); }
 

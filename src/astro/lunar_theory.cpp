@@ -86,8 +86,8 @@ void MoonGeocentricPosition(double t, double& lambda, double& beta, double& dist
   distanceAU = (385000.56 + sumR / 1000.0) / 149597870.0;
 }
 
-void MoonPhysicalLibrations(double t, double omega, double d, double mMoon, double m, double f, double e,
-                            double& rho, double& sigma, double& tau) {
+void MoonPhysicalLibrations(double t, double omega, double d, double mMoon, double m, double f, double e, double& rho,
+                            double& sigma, double& tau) {
   const double k1 = (119.75 + 131.849 * t) * kDegToRad;
   const double k2 = (72.56 + 20.186 * t) * kDegToRad;
   using std::cos;
@@ -99,22 +99,20 @@ void MoonPhysicalLibrations(double t, double omega, double d, double mMoon, doub
                    0.00083 * sin(2 * f - 2 * d) + 0.00069 * sin(mMoon - 2 * d) + 0.00040 * cos(mMoon + f) -
                    0.00025 * sin(2 * mMoon) - 0.00023 * sin(mMoon + 2 * f) + 0.00020 * cos(mMoon - f) +
                    0.00019 * sin(mMoon - f) + 0.00013 * sin(mMoon + 2 * f - 2 * d) - 0.00010 * cos(mMoon - 3 * f);
-  const double u = 0.02520 * e * sin(m) + 0.00473 * sin(2 * mMoon - 2 * f) - 0.00467 * sin(mMoon) +
-                   0.00396 * sin(k1) + 0.00276 * sin(2 * mMoon - 2 * d) + 0.00196 * sin(omega) -
-                   0.00183 * cos(mMoon - f) + 0.00115 * sin(mMoon - 2 * d) - 0.00096 * sin(mMoon - d) +
-                   0.00046 * sin(2 * f - 2 * d) - 0.00039 * sin(mMoon - f) - 0.00032 * sin(mMoon - m - 2 * d) +
-                   0.00027 * sin(2 * mMoon - m - 2 * d) + 0.00023 * sin(k2) - 0.00014 * sin(2 * d) +
-                   0.00014 * cos(2 * mMoon - 2 * f) - 0.00012 * sin(mMoon - 2 * f) - 0.00012 * sin(2 * mMoon) +
-                   0.00011 * sin(2 * mMoon - 2 * m - 2 * d);
+  const double u = 0.02520 * e * sin(m) + 0.00473 * sin(2 * mMoon - 2 * f) - 0.00467 * sin(mMoon) + 0.00396 * sin(k1) +
+                   0.00276 * sin(2 * mMoon - 2 * d) + 0.00196 * sin(omega) - 0.00183 * cos(mMoon - f) +
+                   0.00115 * sin(mMoon - 2 * d) - 0.00096 * sin(mMoon - d) + 0.00046 * sin(2 * f - 2 * d) -
+                   0.00039 * sin(mMoon - f) - 0.00032 * sin(mMoon - m - 2 * d) + 0.00027 * sin(2 * mMoon - m - 2 * d) +
+                   0.00023 * sin(k2) - 0.00014 * sin(2 * d) + 0.00014 * cos(2 * mMoon - 2 * f) -
+                   0.00012 * sin(mMoon - 2 * f) - 0.00012 * sin(2 * mMoon) + 0.00011 * sin(2 * mMoon - 2 * m - 2 * d);
   rho = r * kDegToRad;
   sigma = s * kDegToRad;
   tau = u * kDegToRad;
 }
 
-void MoonPhysicalEphemeris(double t, double latitude, double siderealTime, double lambdaH, double betaH,
-                           double lambda, double beta, double distanceAU, double eps0, double dpsi, double deps,
-                           double alphaSun, double deltaSun, double alpha, double delta,
-                           TMoonPhysicalEphemeris& result) {
+void MoonPhysicalEphemeris(double t, double latitude, double siderealTime, double lambdaH, double betaH, double lambda,
+                           double beta, double distanceAU, double eps0, double dpsi, double deps, double alphaSun,
+                           double deltaSun, double alpha, double delta, TMoonPhysicalEphemeris& result) {
   using std::cos;
   using std::sin;
   const double inc = 1.54242 * kDegToRad;  // mean lunar equator against the ecliptic
@@ -165,8 +163,8 @@ void MoonPhysicalEphemeris(double t, double latitude, double siderealTime, doubl
 
   // Topocentric corrections for the observer.
   const double h = siderealTime - alphaApp;
-  const double q = ArcTan2Pos(cos(latitude) * sin(h),
-                              cos(deltaApp) * sin(latitude) - sin(deltaApp) * cos(latitude) * cos(h));
+  const double q =
+      ArcTan2Pos(cos(latitude) * sin(h), cos(deltaApp) * sin(latitude) - sin(deltaApp) * cos(latitude) * cos(h));
   const double z = ArcCosSafe(sin(deltaApp) * sin(latitude) + cos(deltaApp) * cos(latitude) * cos(h));
   const double parallax = ArcSinSafe(4.263523270752451e-5 / distanceAU);
   const double pp = parallax * (sin(z) + 0.0084 * sin(2.0 * z));
@@ -221,18 +219,30 @@ struct TPhaseCorrection {
 };
 
 constexpr TPhaseCorrection kPhaseCorrections[25] = {
-    {{0, 1, 0}, 0, -0.40720, -0.40614, -0.62801}, {{1, 0, 0}, 1, 0.17241, 0.17302, 0.17172},
-    {{0, 2, 0}, 0, 0.01608, 0.01614, 0.00862},    {{0, 0, 2}, 0, 0.01039, 0.01043, 0.00804},
-    {{-1, 1, 0}, 1, 0.00739, 0.00734, 0.00454},   {{1, 1, 0}, 1, -0.00514, -0.00515, -0.01183},
-    {{2, 0, 0}, 2, 0.00208, 0.00209, 0.00204},    {{0, 1, -2}, 0, -0.00111, -0.00111, -0.00180},
-    {{0, 1, 2}, 0, -0.00057, -0.00057, -0.00070}, {{1, 2, 0}, 1, 0.00056, 0.00056, 0.00027},
-    {{0, 3, 0}, 0, -0.00042, -0.00042, -0.00040}, {{1, 0, 2}, 1, 0.00042, 0.00042, 0.00032},
-    {{1, 0, -2}, 1, 0.00038, 0.00038, 0.00032},   {{-1, 2, 0}, 1, -0.00024, -0.00024, -0.00034},
-    {{2, 1, 0}, 0, -0.00007, -0.00007, -0.00028}, {{0, 2, -2}, 0, 0.00004, 0.00004, 0.00002},
-    {{3, 0, 0}, 0, 0.00004, 0.00004, 0.00003},    {{1, 1, -2}, 0, 0.00003, 0.00003, 0.00003},
-    {{0, 2, 2}, 0, 0.00003, 0.00003, 0.00004},    {{1, 1, 2}, 0, -0.00003, -0.00003, -0.00004},
-    {{-1, 1, 2}, 1, 0.00003, 0.00003, 0.00002},   {{-1, 1, -2}, 0, -0.00002, -0.00002, -0.00005},
-    {{1, 3, 0}, 0, -0.00002, -0.00002, -0.00002}, {{0, 4, 0}, 0, 0.00002, 0.00002, 0},
+    {{0, 1, 0}, 0, -0.40720, -0.40614, -0.62801},
+    {{1, 0, 0}, 1, 0.17241, 0.17302, 0.17172},
+    {{0, 2, 0}, 0, 0.01608, 0.01614, 0.00862},
+    {{0, 0, 2}, 0, 0.01039, 0.01043, 0.00804},
+    {{-1, 1, 0}, 1, 0.00739, 0.00734, 0.00454},
+    {{1, 1, 0}, 1, -0.00514, -0.00515, -0.01183},
+    {{2, 0, 0}, 2, 0.00208, 0.00209, 0.00204},
+    {{0, 1, -2}, 0, -0.00111, -0.00111, -0.00180},
+    {{0, 1, 2}, 0, -0.00057, -0.00057, -0.00070},
+    {{1, 2, 0}, 1, 0.00056, 0.00056, 0.00027},
+    {{0, 3, 0}, 0, -0.00042, -0.00042, -0.00040},
+    {{1, 0, 2}, 1, 0.00042, 0.00042, 0.00032},
+    {{1, 0, -2}, 1, 0.00038, 0.00038, 0.00032},
+    {{-1, 2, 0}, 1, -0.00024, -0.00024, -0.00034},
+    {{2, 1, 0}, 0, -0.00007, -0.00007, -0.00028},
+    {{0, 2, -2}, 0, 0.00004, 0.00004, 0.00002},
+    {{3, 0, 0}, 0, 0.00004, 0.00004, 0.00003},
+    {{1, 1, -2}, 0, 0.00003, 0.00003, 0.00003},
+    {{0, 2, 2}, 0, 0.00003, 0.00003, 0.00004},
+    {{1, 1, 2}, 0, -0.00003, -0.00003, -0.00004},
+    {{-1, 1, 2}, 1, 0.00003, 0.00003, 0.00002},
+    {{-1, 1, -2}, 0, -0.00002, -0.00002, -0.00005},
+    {{1, 3, 0}, 0, -0.00002, -0.00002, -0.00002},
+    {{0, 4, 0}, 0, 0.00002, 0.00002, 0},
     {{-2, 1, 0}, 0, 0, 0, 0.00004},
 };
 
@@ -241,10 +251,10 @@ struct TAdditionalCorrection {
 };
 
 constexpr TAdditionalCorrection kAdditionalCorrections[14] = {
-    {299.77, 0.107408, 0.000325}, {251.88, 0.016321, 0.000165}, {251.83, 26.651886, 0.000164},
+    {299.77, 0.107408, 0.000325},  {251.88, 0.016321, 0.000165}, {251.83, 26.651886, 0.000164},
     {349.42, 36.412478, 0.000126}, {84.66, 18.206239, 0.000110}, {141.74, 53.303771, 0.000062},
-    {207.14, 2.453732, 0.000060}, {154.84, 7.30686, 0.000056},   {34.52, 27.261239, 0.000047},
-    {207.19, 0.121824, 0.000042}, {291.34, 1.844379, 0.000040}, {161.72, 24.198154, 0.000037},
+    {207.14, 2.453732, 0.000060},  {154.84, 7.30686, 0.000056},  {34.52, 27.261239, 0.000047},
+    {207.19, 0.121824, 0.000042},  {291.34, 1.844379, 0.000040}, {161.72, 24.198154, 0.000037},
     {239.56, 25.513099, 0.000035}, {331.55, 3.592518, 0.000023},
 };
 

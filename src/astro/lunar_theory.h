@@ -22,8 +22,8 @@ struct TMoonPhysicalEphemeris {
 void MoonGeocentricPosition(double t, double& lambda, double& beta, double& distanceAU);
 
 // Physical librations rho, sigma, tau for the Moon's mean arguments.
-void MoonPhysicalLibrations(double t, double omega, double d, double mMoon, double m, double f, double e,
-                            double& rho, double& sigma, double& tau);
+void MoonPhysicalLibrations(double t, double omega, double d, double mMoon, double m, double f, double e, double& rho,
+                            double& sigma, double& tau);
 
 // latitude: the observer's geographic latitude; siderealTime: local apparent
 // sidereal time; lambdaH, betaH: the Moon's heliocentric ecliptic position;
@@ -31,10 +31,9 @@ void MoonPhysicalLibrations(double t, double omega, double d, double mMoon, doub
 // dpsi and deps the nutation; alphaSun, deltaSun the Sun's and alpha, delta the
 // Moon's right ascension and declination as the observer sees them (for the
 // bright limb; the axis angle starts from the geocentric place).
-void MoonPhysicalEphemeris(double t, double latitude, double siderealTime, double lambdaH, double betaH,
-                           double lambda, double beta, double distanceAU, double eps0, double dpsi, double deps,
-                           double alphaSun, double deltaSun, double alpha, double delta,
-                           TMoonPhysicalEphemeris& result);
+void MoonPhysicalEphemeris(double t, double latitude, double siderealTime, double lambdaH, double betaH, double lambda,
+                           double beta, double distanceAU, double eps0, double dpsi, double deps, double alphaSun,
+                           double deltaSun, double alpha, double delta, TMoonPhysicalEphemeris& result);
 
 // Right ascension and declination of the Moon's north pole in degrees
 // (equator and equinox J2000.0); days = JDE - 2451545.0.

@@ -24,9 +24,8 @@ double MollweideTheta(double latDeg) {
     double next;
     if (newton) {
       const double denominator = 1.0 + std::cos(2.0 * theta);
-      next = denominator == 0.0
-                 ? 0.0
-                 : ((p - std::sin(2.0 * theta)) / 2.0 + theta * std::cos(2.0 * theta)) / denominator;
+      next =
+          denominator == 0.0 ? 0.0 : ((p - std::sin(2.0 * theta)) / 2.0 + theta * std::cos(2.0 * theta)) / denominator;
     } else {
       next = (p - std::sin(2.0 * theta)) / 2.0;
     }
@@ -40,8 +39,7 @@ double MollweideTheta(double latDeg) {
 double LatitudeToMapRow(ProjectionT projection, double latDeg, double k, double rows) {
   switch (projection) {
     case _Plattkarte:
-    case _Mercator:
-      return (latDeg + 90.0) / 180.0 * (rows - 1.0) + 1.0;
+    case _Mercator: return (latDeg + 90.0) / 180.0 * (rows - 1.0) + 1.0;
     case _Zylinderprojektion: {
       double c;
       if (std::fabs(latDeg) >= 90.0) {
@@ -52,10 +50,8 @@ double LatitudeToMapRow(ProjectionT projection, double latDeg, double k, double 
       }
       return (c + 1.0) * (rows - 1.0) / 2.0 + 1.0;
     }
-    case _Mollweide:
-      return (rows - 1.0) * (kMollweideHeight * std::sin(MollweideTheta(latDeg)) + 1.0) / 2.0 + 1.0;
-    case _KeineProjektion:
-      break;
+    case _Mollweide: return (rows - 1.0) * (kMollweideHeight * std::sin(MollweideTheta(latDeg)) + 1.0) / 2.0 + 1.0;
+    case _KeineProjektion: break;
   }
   return 0.0;
 }
@@ -63,8 +59,7 @@ double LatitudeToMapRow(ProjectionT projection, double latDeg, double k, double 
 double MapRowToLatitude(ProjectionT projection, double row, double k, double rows) {
   switch (projection) {
     case _Plattkarte:
-    case _Mercator:
-      return (row - 1.0) / (rows - 1.0) * 180.0 - 90.0;
+    case _Mercator: return (row - 1.0) / (rows - 1.0) * 180.0 - 90.0;
     case _Zylinderprojektion: {
       const double s = 2.0 * (row - 1.0) / (rows - 1.0) - 1.0;
       const double v = s * k;
@@ -78,8 +73,7 @@ double MapRowToLatitude(ProjectionT projection, double row, double k, double row
       const double theta = ArcSinSafe(s / kMollweideHeight);
       return ArcSinSafe((2.0 * theta + std::sin(2.0 * theta)) / M_PI) * kRadToDeg;
     }
-    case _KeineProjektion:
-      break;
+    case _KeineProjektion: break;
   }
   return 0.0;
 }
@@ -111,8 +105,7 @@ double LongitudeToMapColumn(ProjectionT projection, double lonDeg, double leftDe
       if (d > 180.0) d -= 360.0;
       return (cols - 1.0) / 2.0 * (d / 90.0 * g + 1.0) + 1.0;
     }
-    case _KeineProjektion:
-      break;
+    case _KeineProjektion: break;
   }
   return 0.0;
 }
@@ -141,8 +134,7 @@ double MapColumnToLongitude(ProjectionT projection, double column, double leftDe
       if (lon > 360.0) lon -= 360.0;
       return lon;
     }
-    case _KeineProjektion:
-      break;
+    case _KeineProjektion: break;
   }
   return 0.0;
 }

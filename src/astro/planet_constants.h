@@ -15,24 +15,24 @@
 // Rate of growth of the central meridian, degrees per day, systems 1, 2, 3;
 // 0 where the body has no such system.
 inline constexpr double PlanetSystemRotationRate[kPlanetCount][3] = {
-    {-14.1844, 0, 0},                     // Sun
-    {6.1385025, 0, 0},                    // Mercury
-    {-1.4813688, -85.7142857, 0},         // Venus
-    {0, 0, 0},                            // Moon
-    {350.89198226, 0, 0},                 // Mars
-    {877.9, 870.27, 870.536},             // Jupiter
-    {844.3, 812.0, 810.7939024},          // Saturn
-    {-501.1600928, 0, 0},                 // Uranus
-    {536.3128492, 0, 0},                  // Neptune
-    {-56.3623195, 0, 0},                  // Pluto
+    {-14.1844, 0, 0},              // Sun
+    {6.1385025, 0, 0},             // Mercury
+    {-1.4813688, -85.7142857, 0},  // Venus
+    {0, 0, 0},                     // Moon
+    {350.89198226, 0, 0},          // Mars
+    {877.9, 870.27, 870.536},      // Jupiter
+    {844.3, 812.0, 810.7939024},   // Saturn
+    {-501.1600928, 0, 0},          // Uranus
+    {536.3128492, 0, 0},           // Neptune
+    {-56.3623195, 0, 0},           // Pluto
 };
 
-inline constexpr double PlanetEquatorialRadiusKm[kPlanetCount] = {
-    696000, 2439.7, 6051.8, 1737.103, 3396.19, 71492, 60268, 25559, 24764, 1195};
+inline constexpr double PlanetEquatorialRadiusKm[kPlanetCount] = {696000, 2439.7, 6051.8, 1737.103, 3396.19,
+                                                                  71492,  60268,  25559,  24764,    1195};
 
 // Equatorial radius over polar radius (1 for a sphere).
-inline constexpr double PlanetAxisRatio[kPlanetCount] = {
-    1, 1, 1, 1, 1.0059209, 1.069375, 1.1086013, 1.0234653, 1.0173781, 1};
+inline constexpr double PlanetAxisRatio[kPlanetCount] = {1,        1,         1,         1,         1.0059209,
+                                                         1.069375, 1.1086013, 1.0234653, 1.0173781, 1};
 
 // The drift enters the period formulas with the opposite sign.
 inline constexpr uint8_t PlanetRotationReversed[kPlanetCount] = {0, 0, 1, 0, 0, 0, 0, 1, 0, 1};
@@ -44,14 +44,13 @@ inline constexpr uint8_t PlanetLatitudesPlanetographic[kPlanetCount] = {0, 0, 0,
 
 // Prime meridian at J2000, degrees, systems 1, 2, 3.
 inline constexpr double PlanetPrimeMeridianAtJ2000[kPlanetCount][3] = {
-    {84.1, 0, 0},         {329.548, 0, 0},     {160.2, 160.2, 0},   {0, 0, 0},
-    {176.63, 0, 0},       {67.1, 43.3, 284.95}, {227.2, 104.8, 38.9}, {203.81, 0, 0},
-    {253.18, 0, 0},       {236.77, 0, 0},
+    {84.1, 0, 0},         {329.548, 0, 0},      {160.2, 160.2, 0}, {0, 0, 0},      {176.63, 0, 0},
+    {67.1, 43.3, 284.95}, {227.2, 104.8, 38.9}, {203.81, 0, 0},    {253.18, 0, 0}, {236.77, 0, 0},
 };
 
 // Term in T (Julian centuries) of the central meridian, degrees per century.
-inline constexpr double PlanetPrimeMeridianCenturyTerm[kPlanetCount] = {
-    1.222, 1.145, 1.436, 0, 0.62, 1.29262, -3.47, 0.564, 0.662, 0.413};
+inline constexpr double PlanetPrimeMeridianCenturyTerm[kPlanetCount] = {1.222,   1.145, 1.436, 0,     0.62,
+                                                                        1.29262, -3.47, 0.564, 0.662, 0.413};
 
 // Longitudes are counted the other way (also the sense flag of the disc conversions).
 inline constexpr uint8_t PlanetLongitudeReversed[kPlanetCount] = {1, 0, 1, 1, 0, 0, 0, 1, 0, 1};
@@ -61,11 +60,16 @@ inline constexpr uint8_t PlanetMeridianPhaseCorrected[kPlanetCount] = {0, 0, 0, 
 
 // Hourly change of the central meridian in the hourly list, degrees per hour.
 inline constexpr double PlanetHourlyMeridianRate[kPlanetCount][3] = {
-    {-0.59102, 0, 0},            {0.25577, 0, 0},
-    {-0.06172, -3.571428571, 0}, {0, 0, 0},
-    {14.6205, 0, 0},             {36.58125, 36.2625, 36.27333},
-    {35.17917, 33.83333, 33.78308}, {-20.88167, 0, 0},
-    {22.34637, 0, 0},            {-2.34843, 0, 0},
+    {-0.59102, 0, 0},
+    {0.25577, 0, 0},
+    {-0.06172, -3.571428571, 0},
+    {0, 0, 0},
+    {14.6205, 0, 0},
+    {36.58125, 36.2625, 36.27333},
+    {35.17917, 33.83333, 33.78308},
+    {-20.88167, 0, 0},
+    {22.34637, 0, 0},
+    {-2.34843, 0, 0},
 };
 
 // Added to the heliocentric longitude for the planetocentric longitude of the Sun, degrees.
@@ -97,9 +101,7 @@ constexpr double EquatorialRadiusKmOf(int planet) {
   return IsPlanetIndex(planet) ? PlanetEquatorialRadiusKm[planet] : 0.0;
 }
 constexpr bool IsRotationReversed(int planet) { return IsPlanetIndex(planet) && PlanetRotationReversed[planet] != 0; }
-constexpr bool IsLongitudeReversed(int planet) {
-  return IsPlanetIndex(planet) && PlanetLongitudeReversed[planet] != 0;
-}
+constexpr bool IsLongitudeReversed(int planet) { return IsPlanetIndex(planet) && PlanetLongitudeReversed[planet] != 0; }
 constexpr bool HasPlanetographicLatitudes(int planet) {
   return IsPlanetIndex(planet) && PlanetLatitudesPlanetographic[planet] != 0;
 }

@@ -43,10 +43,10 @@ TVsopColumns MakeColumns(const TVsop87Table& table) {
 // The columns of the tables of this program are made once; another table's are
 // kept per thread while it is the last one asked for.
 const TVsopColumns& ColumnsOf(const TVsop87Table& table) {
-  static const std::array<TVsopColumns, 8> known = {
-      MakeColumns(kVsop87D_Earth),   MakeColumns(kVsop87D_Mercury), MakeColumns(kVsop87D_Venus),
-      MakeColumns(kVsop87D_Mars),    MakeColumns(kVsop87D_Jupiter), MakeColumns(kVsop87D_Saturn),
-      MakeColumns(kVsop87D_Uranus),  MakeColumns(kVsop87D_Neptune)};
+  static const std::array<TVsopColumns, 8> known = {MakeColumns(kVsop87D_Earth),   MakeColumns(kVsop87D_Mercury),
+                                                    MakeColumns(kVsop87D_Venus),   MakeColumns(kVsop87D_Mars),
+                                                    MakeColumns(kVsop87D_Jupiter), MakeColumns(kVsop87D_Saturn),
+                                                    MakeColumns(kVsop87D_Uranus),  MakeColumns(kVsop87D_Neptune)};
   for (const TVsopColumns& c : known)
     if (c.table == &table) return c;
   thread_local TVsopColumns other;
@@ -111,12 +111,18 @@ void Vsop87HeliocentricLBR(const TVsop87Table& table, double t, double& l, doubl
   SumLBR(c, tau, cosines, l, b, r);
 }
 
-void EarthHeliocentricLBR(double t, double& l, double& b, double& r) { Vsop87HeliocentricLBR(kVsop87D_Earth, t, l, b, r); }
+void EarthHeliocentricLBR(double t, double& l, double& b, double& r) {
+  Vsop87HeliocentricLBR(kVsop87D_Earth, t, l, b, r);
+}
 void MercuryHeliocentricLBR(double t, double& l, double& b, double& r) {
   Vsop87HeliocentricLBR(kVsop87D_Mercury, t, l, b, r);
 }
-void VenusHeliocentricLBR(double t, double& l, double& b, double& r) { Vsop87HeliocentricLBR(kVsop87D_Venus, t, l, b, r); }
-void MarsHeliocentricLBR(double t, double& l, double& b, double& r) { Vsop87HeliocentricLBR(kVsop87D_Mars, t, l, b, r); }
+void VenusHeliocentricLBR(double t, double& l, double& b, double& r) {
+  Vsop87HeliocentricLBR(kVsop87D_Venus, t, l, b, r);
+}
+void MarsHeliocentricLBR(double t, double& l, double& b, double& r) {
+  Vsop87HeliocentricLBR(kVsop87D_Mars, t, l, b, r);
+}
 void JupiterHeliocentricLBR(double t, double& l, double& b, double& r) {
   Vsop87HeliocentricLBR(kVsop87D_Jupiter, t, l, b, r);
 }

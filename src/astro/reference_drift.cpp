@@ -76,8 +76,7 @@ bool GetReferenceDriftNeptune(double latitude, double& drift) {
   return WindFromPoints(kNeptuneWindPoints, _Neptune, latitude, drift);
 }
 
-bool GetReferenceDrift(int planet, double latitude, double& driftSystem1, double& driftSystem2,
-                       double& driftSystem3) {
+bool GetReferenceDrift(int planet, double latitude, double& driftSystem1, double& driftSystem2, double& driftSystem3) {
   driftSystem1 = driftSystem2 = driftSystem3 = 0;
   const double k = PolarRadiusFactor(planet);
   double d = 0;

@@ -12,10 +12,9 @@
 namespace {
 
 constexpr double kMeanMotion[4] = {3.5515522861824, 1.76932271112347, 0.878207923589328, 0.376486233433828};
-constexpr double kGM[4] = {2.82489428433814e-07, 2.82483274392893e-07, 2.82498184184723e-07,
-                           2.82492144889909e-07};
+constexpr double kGM[4] = {2.82489428433814e-07, 2.82483274392893e-07, 2.82498184184723e-07, 2.82492144889909e-07};
 constexpr double kTimeOrigin = 2433282.5;
-constexpr double kFirstSeriesOffset = 310910.16;  // days
+constexpr double kFirstSeriesOffset = 310910.16;     // days
 constexpr double kChebyshevMin = -819.727638594856;  // Julian years from the time origin
 constexpr double kChebyshevMax = 812.72180699036;
 constexpr double kNode = 6.24950183065715;  // Jupiter's equator on the Earth's equator J2000.0
@@ -141,8 +140,8 @@ bool GalileanRotation(int moon, double t, double d, double& alpha, double& delta
     case 2:
       alpha = 268.08 - 0.009 * t + 1.086 * std::sin(j4) + 0.060 * std::sin(j5) + 0.015 * std::sin(j6) +
               0.009 * std::sin(j7);
-      delta = 64.51 + 0.003 * t + 0.468 * std::cos(j4) + 0.026 * std::cos(j5) + 0.007 * std::cos(j6) +
-              0.002 * std::cos(j7);
+      delta =
+          64.51 + 0.003 * t + 0.468 * std::cos(j4) + 0.026 * std::cos(j5) + 0.007 * std::cos(j6) + 0.002 * std::cos(j7);
       w = 36.022 + 101.3747235 * d - 0.980 * std::sin(j4) - 0.054 * std::sin(j5) - 0.014 * std::sin(j6) -
           0.008 * std::sin(j7);
       return true;

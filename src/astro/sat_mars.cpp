@@ -23,7 +23,7 @@ const TMarsMoonConstants kMarsMoons[2] = {
 };
 
 constexpr double kSunGM = 0.0002959122082855911;  // AU^3 / day^2
-constexpr double kTimeOffset = 6491.5;           // days
+constexpr double kTimeOffset = 6491.5;            // days
 // The orbit theory works with pi / 180 cut after 15 decimals; its node and
 // inclination keep that factor so the published positions come out as printed.
 constexpr double kDegToRadOfOrbitTheory = 0.017453292519943;

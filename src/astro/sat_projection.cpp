@@ -24,9 +24,7 @@ void SetMoon(TMondKoordinaten& field, int moon, double value) { field[moon - 1] 
 
 }  // namespace
 
-double RecordJDE(const TClassEphemeridenParameter& record) {
-  return record.mJd + DeltaTSeconds(record.mJd) / 86400.0;
-}
+double RecordJDE(const TClassEphemeridenParameter& record) { return record.mJd + DeltaTSeconds(record.mJd) / 86400.0; }
 
 double RecordLightTimeCorrectedJDE(const TClassEphemeridenParameter& record) {
   return RecordJDE(record) - record.mDerdplaAE * kSatLightDaysPerAU;
@@ -44,7 +42,7 @@ void ClearMoonDiscFields(TClassEphemeridenParameter& r, int moonCount) {
 
 void ClearMoonFields(TClassEphemeridenParameter& r, int moonCount) {
   ClearMoonDiscFields(r, moonCount);
-  TMondKoordinaten* fields[] = {&r.mPwMoonDeg,  &r.mDsMoonDeg,    &r.mDeMoonDeg,         &r.mL0MoonDeg,
+  TMondKoordinaten* fields[] = {&r.mPwMoonDeg,   &r.mDsMoonDeg,    &r.mDeMoonDeg,         &r.mL0MoonDeg,
                                 &r.mPosWMoonDeg, &r.mPosWhMoonDeg, &r.mMoonMagnification, &r.mMoodDiameterInArcSec};
   for (TMondKoordinaten* field : fields) {
     for (int moon = 1; moon <= moonCount; ++moon) SetMoon(*field, moon, 0.0);
@@ -52,8 +50,15 @@ void ClearMoonFields(TClassEphemeridenParameter& r, int moonCount) {
 }
 
 TSatDiscView::TSatDiscView(double lonRad, double latRad, double pRad)
-    : lon(lonRad), lat(latRad), p(pRad), sinLon(std::sin(lonRad)), cosLon(std::cos(lonRad)),
-      sinLat(std::sin(latRad)), cosLat(std::cos(latRad)), sinP(std::sin(pRad)), cosP(std::cos(pRad)) {}
+    : lon(lonRad),
+      lat(latRad),
+      p(pRad),
+      sinLon(std::sin(lonRad)),
+      cosLon(std::cos(lonRad)),
+      sinLat(std::sin(latRad)),
+      cosLat(std::cos(latRad)),
+      sinP(std::sin(pRad)),
+      cosP(std::cos(pRad)) {}
 
 TSatVector ProjectOnDisc(const TSatVector& v, const TSatDiscView& view, double distanceAU, double radiusMetres,
                          double q) {
@@ -81,14 +86,14 @@ TSatVector ProjectWithPositionAngle(const TSatVector& v, double lon, double lat,
 TSatDiscView EquatorialDiscView(double jde, double alpha, double delta, double alpha0, double delta0) {
   PrecessEquatorial(jde, kJ2000, alpha, delta);
   PrecessEquatorial(jde, kJ2000, alpha0, delta0);
-  const double p = ArcTan2Pos(std::cos(delta0) * std::sin(alpha0 - alpha),
-                              std::sin(delta0) * std::cos(delta) - std::cos(delta0) * std::sin(delta) *
-                                                                       std::cos(alpha0 - alpha));
+  const double p =
+      ArcTan2Pos(std::cos(delta0) * std::sin(alpha0 - alpha),
+                 std::sin(delta0) * std::cos(delta) - std::cos(delta0) * std::sin(delta) * std::cos(alpha0 - alpha));
   return TSatDiscView(alpha, delta, p);
 }
 
-TSatVector ProjectMoonOnDisc(const TSatVector& v, double jde, double alpha, double delta, double alpha0,
-                             double delta0, double distanceAU, double radiusMetres, double q) {
+TSatVector ProjectMoonOnDisc(const TSatVector& v, double jde, double alpha, double delta, double alpha0, double delta0,
+                             double distanceAU, double radiusMetres, double q) {
   return ProjectOnDisc(v, EquatorialDiscView(jde, alpha, delta, alpha0, delta0), distanceAU, radiusMetres, q);
 }
 
@@ -96,9 +101,9 @@ TSatVector ProjectMoonOnDiscEcliptic(const TSatVector& v, double jde, double lam
                                      double beta0, double distanceAU, double radiusMetres, double q) {
   PrecessEcliptic(jde, kJ2000, lambda, beta);
   PrecessEcliptic(jde, kJ2000, lambda0, beta0);
-  const double p = ArcTan2Pos(std::cos(beta0) * std::sin(lambda0 - lambda),
-                              std::sin(beta0) * std::cos(beta) - std::cos(beta0) * std::sin(beta) *
-                                                                     std::cos(lambda0 - lambda));
+  const double p =
+      ArcTan2Pos(std::cos(beta0) * std::sin(lambda0 - lambda),
+                 std::sin(beta0) * std::cos(beta) - std::cos(beta0) * std::sin(beta) * std::cos(lambda0 - lambda));
   return ProjectWithPositionAngle(v, lambda, beta, p, distanceAU, radiusMetres, q);
 }
 
@@ -154,11 +159,9 @@ void ComputeShadowAndTransit(TClassEphemeridenParameter& r, int moon, double axi
   r.mZsgl[i] = r.mZsgr[i] = 0.0;
   if (r.mZsh[i] < 0.0) {
     const double u = UmbraRadius(std::fabs(-0.5 - r.mZsh[i]), r.mPm[i], r.mDsonplaAE, 0.0);
-    ShadowPointToEarthView(r, k, r.mXsh[i] - u, r.mYsh[i], r.mXsgl[i], r.mYsgl[i], r.mZsgl[i], r.mLsgl[i],
-                           r.mBsgl[i]);
+    ShadowPointToEarthView(r, k, r.mXsh[i] - u, r.mYsh[i], r.mXsgl[i], r.mYsgl[i], r.mZsgl[i], r.mLsgl[i], r.mBsgl[i]);
     ShadowPointToEarthView(r, k, r.mXsh[i], r.mYsh[i], r.mXsg[i], r.mYsg[i], r.mZsg[i], r.mLsg[i], r.mBsg[i]);
-    ShadowPointToEarthView(r, k, r.mXsh[i] + u, r.mYsh[i], r.mXsgr[i], r.mYsgr[i], r.mZsgr[i], r.mLsgr[i],
-                           r.mBsgr[i]);
+    ShadowPointToEarthView(r, k, r.mXsh[i] + u, r.mYsh[i], r.mXsgr[i], r.mYsgr[i], r.mZsgr[i], r.mLsgr[i], r.mBsgr[i]);
   }
 
   r.mLmon[i] = r.mBmon[i] = kSatNoValue;
@@ -168,8 +171,7 @@ void ComputeShadowAndTransit(TClassEphemeridenParameter& r, int moon, double axi
   }
 }
 
-void ComputeMoonDiscPositions(TClassEphemeridenParameter& r, const TSatFamily& family,
-                              const TSatVector* positions) {
+void ComputeMoonDiscPositions(TClassEphemeridenParameter& r, const TSatFamily& family, const TSatVector* positions) {
   ClearMoonDiscFields(r, family.moonCount);
   const double jde = RecordJDE(r);
   const TSatDiscView fromSun = EquatorialDiscView(jde, r.mAlphplahRad, r.mDeclplahRad, r.mAlph0Rad, r.mDecl0Rad);

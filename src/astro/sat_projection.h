@@ -20,18 +20,17 @@ class TClassEphemeridenParameter;
 // Rotation elements of a moon at T Julian centuries of dynamical time and d
 // days of the light-time corrected time from J2000.0: pole right ascension and
 // declination (J2000) and prime meridian, degrees. False when the moon has none.
-using TMoonRotationElements = bool (*)(int moon, double t, double d, double& alphaDeg, double& deltaDeg,
-                                       double& wDeg);
+using TMoonRotationElements = bool (*)(int moon, double t, double d, double& alphaDeg, double& deltaDeg, double& wDeg);
 // Magnitude of a moon minus 5 log10(r Delta), for the phase angle i (degrees).
 using TMoonPhaseLaw = double (*)(int moon, double phaseDeg);
 
 struct TSatFamily {
   int moonCount;
-  double radiusMetres;            // planet radius in the perspective factor
-  double radiusKm;                // planet radius for the moons' apparent diameters
-  double axisRatio;               // equatorial over polar radius of the planet
-  const double* lightRatio;       // per moon: speed of light over orbital speed
-  const double* radiusFraction;   // per moon: radius over the planet's radius
+  double radiusMetres;           // planet radius in the perspective factor
+  double radiusKm;               // planet radius for the moons' apparent diameters
+  double axisRatio;              // equatorial over polar radius of the planet
+  const double* lightRatio;      // per moon: speed of light over orbital speed
+  const double* radiusFraction;  // per moon: radius over the planet's radius
   TMoonRotationElements rotation;
   TMoonPhaseLaw phaseLaw;
 };
@@ -75,8 +74,8 @@ TSatVector ProjectOnDisc(const TSatVector& v, const TSatDiscView& view, double d
 // Equatorial form: direction (alpha, delta) and pole (alpha0, delta0) of the
 // date jde are carried back to J2000.0, the frame of v.
 TSatDiscView EquatorialDiscView(double jde, double alpha, double delta, double alpha0, double delta0);
-TSatVector ProjectMoonOnDisc(const TSatVector& v, double jde, double alpha, double delta, double alpha0,
-                             double delta0, double distanceAU, double radiusMetres, double q);
+TSatVector ProjectMoonOnDisc(const TSatVector& v, double jde, double alpha, double delta, double alpha0, double delta0,
+                             double distanceAU, double radiusMetres, double q);
 // Ecliptic form: direction (lambda, beta) and pole (lambda0, beta0) of the
 // date jde are carried back to J2000.0 with the ecliptic precession.
 TSatVector ProjectMoonOnDiscEcliptic(const TSatVector& v, double jde, double lambda, double beta, double lambda0,

@@ -16,7 +16,7 @@ constexpr double kInclinationDeg = 28.0512;
 constexpr double kNodeDeg = 169.5291;
 constexpr double kInverseMass[8] = {15772870.66246, 6666666.666667, 943396.2264151, 509424.350484,
                                     231481.4814815, 4225.86397789,  33333333.33333, 322580.6451613};
-constexpr double kMeanMotionPerDay[8] = {6.667061728782, 4.585536751534, 3.328306445055, 2.295717646433,
+constexpr double kMeanMotionPerDay[8] = {6.667061728782, 4.585536751534, 3.328306445055,  2.295717646433,
                                          1.390853715957, 0.394042567691, 0.2953088138695, 0.07920197763193};
 constexpr double kEpoch = 2444240.0;
 constexpr double kHyperionEpoch = 2451545.0;
@@ -98,8 +98,7 @@ void TClassEphemMoonSat::HyperionElements(double t, TTassElements& e, TTassConst
   SetConstants(7, c);
 }
 
-bool TClassEphemMoonSat::TassElementsToPosition(const TTassElements& e, const TTassConstants& c,
-                                                TSatVector& position) {
+bool TClassEphemMoonSat::TassElementsToPosition(const TTassElements& e, const TTassConstants& c, TSatVector& position) {
   const double n = c.n0 * (1.0 + e.p);
   const double a = std::cbrt(c.gm * (1.0 + c.mass) / (n * n));
   const double lambda = e.lambda, k = e.k, h = e.h;
@@ -125,8 +124,7 @@ bool TClassEphemMoonSat::TassElementsToPosition(const TTassElements& e, const TT
   const double y2 = x1 * (2.0 * pp * q) + y1 * (1.0 - 2.0 * q * q);
   const double z2 = (-x1 * pp + y1 * q) * w;
 
-  const double co = std::cos(c.node), so = std::sin(c.node), ci = std::cos(c.inclination),
-               si = std::sin(c.inclination);
+  const double co = std::cos(c.node), so = std::sin(c.node), ci = std::cos(c.inclination), si = std::sin(c.inclination);
   position = {co * x2 - so * ci * y2 + so * si * z2, so * x2 + co * ci * y2 - co * si * z2, si * y2 + ci * z2};
   return IsFiniteVector(position);
 }

@@ -87,6 +87,4 @@ void SumSatelliteSeriesSet(const TSatelliteSeries* series, int count, double t, 
   }
 }
 
-bool IsFiniteVector(const TSatVector& v) {
-  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
-}
+bool IsFiniteVector(const TSatVector& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }

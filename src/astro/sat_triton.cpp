@@ -21,14 +21,20 @@ TClassEphemMoonNeptun::TMatrix TClassEphemMoonNeptun::PrecessionMatrix(double y1
   const double common = 2306.2181 + 1.39656 * bigT - 0.000139 * bigT * bigT;
   const double zeta = (t * common + t * t * (0.30188 - 0.000344 * bigT) + 0.017998 * t * t * t) * kArcsec;
   const double z = (t * common + t * t * (1.09468 + 0.000066 * bigT) + 0.018203 * t * t * t) * kArcsec;
-  const double theta = (t * (2004.3109 - 0.8533 * bigT - 0.000217 * bigT * bigT) -
-                        t * t * (0.42665 + 0.000217 * bigT) - 0.041833 * t * t * t) *
+  const double theta = (t * (2004.3109 - 0.8533 * bigT - 0.000217 * bigT * bigT) - t * t * (0.42665 + 0.000217 * bigT) -
+                        0.041833 * t * t * t) *
                        kArcsec;
   const double cz = std::cos(zeta), sz = std::sin(zeta), cZ = std::cos(z), sZ = std::sin(z);
   const double ct = std::cos(theta), st = std::sin(theta);
-  return {cz * ct * cZ - sz * sZ, -sz * ct * cZ - cz * sZ, -st * cZ,
-          cz * ct * sZ + sz * cZ, -sz * ct * sZ + cz * cZ, -st * sZ,
-          cz * st,                -sz * st,                ct};
+  return {cz * ct * cZ - sz * sZ,
+          -sz * ct * cZ - cz * sZ,
+          -st * cZ,
+          cz * ct * sZ + sz * cZ,
+          -sz * ct * sZ + cz * cZ,
+          -st * sZ,
+          cz * st,
+          -sz * st,
+          ct};
 }
 
 TSatVector TClassEphemMoonNeptun::SphericalToUnitVector(double lon, double lat) {
@@ -95,11 +101,11 @@ bool TritonRotation(int, double t, double d, double& alpha, double& delta, doubl
   const double n7 = (177.85 + 52.316 * t) * kDeg;
   auto s = [n7](int k) { return std::sin(k * n7); };
   auto c = [n7](int k) { return std::cos(k * n7); };
-  alpha = 299.36 - 32.35 * s(1) - 6.28 * s(2) - 2.08 * s(3) - 0.74 * s(4) - 0.28 * s(5) - 0.11 * s(6) -
-          0.07 * s(7) - 0.02 * s(8) - 0.01 * s(9);
+  alpha = 299.36 - 32.35 * s(1) - 6.28 * s(2) - 2.08 * s(3) - 0.74 * s(4) - 0.28 * s(5) - 0.11 * s(6) - 0.07 * s(7) -
+          0.02 * s(8) - 0.01 * s(9);
   delta = 41.17 + 22.55 * c(1) + 2.10 * c(2) + 0.55 * c(3) + 0.16 * c(4) + 0.05 * c(5) + 0.02 * c(6) + 0.01 * c(7);
-  w = 296.53 - 61.2572637 * d + 22.25 * s(1) + 6.73 * s(2) + 2.05 * s(3) + 0.74 * s(4) + 0.28 * s(5) +
-      0.11 * s(6) + 0.05 * s(7) + 0.02 * s(8) + 0.01 * s(9);
+  w = 296.53 - 61.2572637 * d + 22.25 * s(1) + 6.73 * s(2) + 2.05 * s(3) + 0.74 * s(4) + 0.28 * s(5) + 0.11 * s(6) +
+      0.05 * s(7) + 0.02 * s(8) + 0.01 * s(9);
   return true;
 }
 

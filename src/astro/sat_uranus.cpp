@@ -81,8 +81,7 @@ TGust86Arguments TClassEphemMoonUra::Gust86Arguments(double days) {
   return args;
 }
 
-bool TClassEphemMoonUra::Gust86Elements(int moon, double days, const TGust86Arguments& args,
-                                        TGust86Elements& e) {
+bool TClassEphemMoonUra::Gust86Elements(int moon, double days, const TGust86Arguments& args, TGust86Elements& e) {
   if (moon < 1 || moon > 5) return false;
   const TGust86Element* table = kGust86Elements[moon - 1];
   e.n = ElementSum(table[0], days, args, false);
@@ -194,14 +193,20 @@ TSatVector TClassEphemMoonUra::PrecessVectorIAU1976(double a, double b, const TS
   const double common = 2306.2181 + 1.39656 * bigT - 0.000139 * bigT * bigT;
   const double zeta = (common * t + (0.30188 - 0.000345 * bigT) * t * t + 0.017998 * t * t * t) * kArcsec;
   const double z = (common * t + (1.09468 + 0.000066 * bigT) * t * t + 0.018203 * t * t * t) * kArcsec;
-  const double theta = ((2004.3109 - 0.8533 * bigT - 0.000217 * bigT * bigT) * t -
-                        (0.42665 + 0.000217 * bigT) * t * t - 0.041833 * t * t * t) *
+  const double theta = ((2004.3109 - 0.8533 * bigT - 0.000217 * bigT * bigT) * t - (0.42665 + 0.000217 * bigT) * t * t -
+                        0.041833 * t * t * t) *
                        kArcsec;
   const double cz = std::cos(zeta), sz = std::sin(zeta), cZ = std::cos(z), sZ = std::sin(z);
   const double ct = std::cos(theta), st = std::sin(theta);
-  const double m[9] = {cz * ct * cZ - sz * sZ, -sz * ct * cZ - cz * sZ, -st * cZ,
-                       cz * ct * sZ + sz * cZ, -sz * ct * sZ + cz * cZ, -st * sZ,
-                       cz * st,                -sz * st,                ct};
+  const double m[9] = {cz * ct * cZ - sz * sZ,
+                       -sz * ct * cZ - cz * sZ,
+                       -st * cZ,
+                       cz * ct * sZ + sz * cZ,
+                       -sz * ct * sZ + cz * cZ,
+                       -st * sZ,
+                       cz * st,
+                       -sz * st,
+                       ct};
   return {m[0] * v[0] + m[1] * v[1] + m[2] * v[2], m[3] * v[0] + m[4] * v[1] + m[5] * v[2],
           m[6] * v[0] + m[7] * v[1] + m[8] * v[2]};
 }
@@ -245,8 +250,7 @@ void TClassEphemMoonUra::UranusGeocentricPosition(double t, TSatVector& position
   y += (0.99986 * std::cos(e) + 0.01628 * std::sin(d) - 0.00374 * std::cos(d)) * 6.28332 * tauYears;
 
   const double bigT = (t - 2451545.0) / 36525.0;
-  const double eps =
-      (84381.409 - 46.8093 * bigT - 0.00015 * bigT * bigT + 0.002001 * bigT * bigT * bigT) * kArcsec;
+  const double eps = (84381.409 - 46.8093 * bigT - 0.00015 * bigT * bigT + 0.002001 * bigT * bigT * bigT) * kArcsec;
   position = {x, y * std::cos(eps) - z * std::sin(eps), z * std::cos(eps) + y * std::sin(eps)};
   lightTimeDays = tau;
 }
@@ -268,8 +272,8 @@ bool TClassEphemMoonUra::Gust86SatelliteOffsets(double t, std::array<TSatVector,
     TSatVector v;
     if (!EllipticToPosition(a, e, v)) return false;
     // Theory frame -> B1950 equator -> FK5 equinox -> mean equator of date.
-    const TSatVector b1950 = {sa * v[0] + ca * sd * v[1] + ca * cd * v[2],
-                              -ca * v[0] + sa * sd * v[1] + sa * cd * v[2], -cd * v[1] + sd * v[2]};
+    const TSatVector b1950 = {sa * v[0] + ca * sd * v[1] + ca * cd * v[2], -ca * v[0] + sa * sd * v[1] + sa * cd * v[2],
+                              -cd * v[1] + sd * v[2]};
     const TSatVector ofDate = PrecessVectorIAU1976(kB1950, t, RotateEquinoxOffset(1, b1950));
     offsets[moon - 1] = MoonSkyOffsets(planet, ofDate);
     if (!IsFiniteVector(offsets[moon - 1])) return false;

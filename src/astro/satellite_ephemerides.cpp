@@ -9,17 +9,11 @@
 
 bool ComputeSatelliteEphemerides(TClassEphemeridenParameter& record) {
   switch (record.mPlanet) {
-    case _Mars:
-      return TClassEphemMoonMars2().BerechneEphemeriden(record);
-    case _Jupiter:
-      return TClassEphemMoonJup2().BerechneEphemeriden(record);
-    case _Saturn:
-      return TClassEphemMoonSat().BerechneEphemeriden(record);
-    case _Uranus:
-      return TClassEphemMoonUra().BerechneEphemeriden(record);
-    case _Neptune:
-      return TClassEphemMoonNeptun().BerechneEphemeriden(record);
-    default:
-      return false;
+    case _Mars: return TClassEphemMoonMars2().BerechneEphemeriden(record);
+    case _Jupiter: return TClassEphemMoonJup2().BerechneEphemeriden(record);
+    case _Saturn: return TClassEphemMoonSat().BerechneEphemeriden(record);
+    case _Uranus: return TClassEphemMoonUra().BerechneEphemeriden(record);
+    case _Neptune: return TClassEphemMoonNeptun().BerechneEphemeriden(record);
+    default: return false;
   }
 }

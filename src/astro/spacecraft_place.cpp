@@ -48,8 +48,8 @@ double FivePointInterpolation(int startRow, int column, double n) {
   return FivePointInterpolation(SpacecraftJupiterTable(), startRow, column, n);
 }
 
-bool SpacecraftOffsetFromJupiter(std::span<const TSpacecraftRow> table, double jd, double& dx, double& dy,
-                                 double& dz, double& lightTime) {
+bool SpacecraftOffsetFromJupiter(std::span<const TSpacecraftRow> table, double jd, double& dx, double& dy, double& dz,
+                                 double& lightTime) {
   if (!IsNewHorizonsDate(jd) || table.size() < 5) return false;
   const double mjd = jd - 2400000.5;
   const double half = kSpacecraftTableStepDays / 2.0;

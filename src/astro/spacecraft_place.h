@@ -38,8 +38,8 @@ bool IsNewHorizonsDate(double jd);
 // date, AU) and the light time from Jupiter to the spacecraft (Julian
 // centuries). False outside the date range or when the table has no row for jd.
 bool SpacecraftOffsetFromJupiter(double jd, double& dx, double& dy, double& dz, double& lightTime);
-bool SpacecraftOffsetFromJupiter(std::span<const TSpacecraftRow> table, double jd, double& dx, double& dy,
-                                 double& dz, double& lightTime);
+bool SpacecraftOffsetFromJupiter(std::span<const TSpacecraftRow> table, double jd, double& dx, double& dy, double& dz,
+                                 double& lightTime);
 
 // Five-point interpolation with fourth differences of column 1..4 (1 MJD,
 // 2 distance, 3 right ascension, 4 declination) over rows startRow..startRow+4

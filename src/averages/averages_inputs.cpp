@@ -92,11 +92,13 @@ bool CheckAveragesInputs(const TClassConfig& config, TAveragesTool tool, int pla
   if (!StorableDistance(tool, in.mDistance, distance) || !ParseTypedNumber(in.mDistance, typedDistance) ||
       typedDistance <= 0.0)
     return fail(belowOneDay(in.mDistance) ? _DlgPositionalAveragesWholeDays
-                                           : shifts ? _DlgErrorComputation30 : _DlgPositionalAverages30);
+                : shifts                  ? _DlgErrorComputation30
+                                          : _DlgPositionalAverages30);
   if (!StorableInterval(tool, in.mInterval, interval) || !ParseTypedNumber(in.mInterval, typedInterval) ||
       typedInterval <= 0.0)
     return fail(belowOneDay(in.mInterval) ? _DlgPositionalAveragesWholeDays
-                                           : shifts ? _DlgErrorComputation31 : _DlgPositionalAverages31);
+                : shifts                  ? _DlgErrorComputation31
+                                          : _DlgPositionalAverages31);
   // Both as typed and as stored: 10.6 / 5.3 would run as 11 / 5.
   if (typedInterval < typedDistance / 2.0 || interval < distance / 2.0) return fail(_DlgPositionalAverages32);
   if (shifts) {

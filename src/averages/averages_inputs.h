@@ -19,7 +19,7 @@ struct TAveragesInputTexts {
   QString mDateFrom, mDateTo;
   bool mFromMin = false, mToMax = false;
   QString mDistance, mInterval;
-  QString mNilError;                       // positional averages
+  QString mNilError;                        // positional averages
   QString mStep, mMaxShift, mObserverCode;  // longitude shifts
   QString mOutputFile;
 };

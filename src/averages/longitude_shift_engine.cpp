@@ -46,9 +46,7 @@ struct TShiftRecords {
   std::vector<int32_t> mClass;
   size_t Size() const { return mJD.size(); }
   // The first record at or after jd.
-  size_t LowerBound(double jd) const {
-    return size_t(std::lower_bound(mJD.begin(), mJD.end(), jd) - mJD.begin());
-  }
+  size_t LowerBound(double jd) const { return size_t(std::lower_bound(mJD.begin(), mJD.end(), jd) - mJD.begin()); }
 };
 
 // One result of a set, by class.
@@ -66,9 +64,19 @@ class TShiftComputation {
  public:
   TShiftComputation(const TShiftSettings& s, const TShiftRecords& r, int classCount, int standard, double drift,
                     TProgress& progress)
-      : mS(s), mR(r), mClassCount(classCount), mStandard(standard), mDrift(drift), mProgress(progress),
-        mCount(size_t(classCount) + 1), mAccumulated(size_t(classCount) + 1), mRankOf(size_t(classCount) + 1),
-        mY(r.Size()), mSums(size_t(s.mTrials)), mSquares(size_t(s.mTrials)), mMeans(size_t(s.mTrials)),
+      : mS(s),
+        mR(r),
+        mClassCount(classCount),
+        mStandard(standard),
+        mDrift(drift),
+        mProgress(progress),
+        mCount(size_t(classCount) + 1),
+        mAccumulated(size_t(classCount) + 1),
+        mRankOf(size_t(classCount) + 1),
+        mY(r.Size()),
+        mSums(size_t(s.mTrials)),
+        mSquares(size_t(s.mTrials)),
+        mMeans(size_t(s.mTrials)),
         mOffsets(size_t(s.mTrials)) {
     for (int k = 0; k < s.mTrials; ++k) mOffsets[size_t(k)] = double(k) * s.mStep;
     mValue.reserve(kMaxRecordsPerWindow);
@@ -105,14 +113,14 @@ class TShiftComputation {
   TStringID mText = _LastElement;
   int64_t mUpdates = 0;
 
-  std::vector<int32_t> mCount;       // by class: records in the run's range
-  std::vector<float> mAccumulated;   // by class: 100 + shift summed over the phases of the set
-  std::vector<int> mRankOf;          // by class: rank, 0 when not ranked
-  std::vector<int> mClassOfRank;     // by rank (1-based)
-  std::vector<float> mPhaseShift;    // by rank
+  std::vector<int32_t> mCount;                 // by class: records in the run's range
+  std::vector<float> mAccumulated;             // by class: 100 + shift summed over the phases of the set
+  std::vector<int> mRankOf;                    // by class: rank, 0 when not ranked
+  std::vector<int> mClassOfRank;               // by rank (1-based)
+  std::vector<float> mPhaseShift;              // by rank
   std::vector<int> mFirstWindow, mLastWindow;  // by rank
-  std::vector<double> mY;            // reduced longitudes of the run's range
-  size_t mFrom = 0, mTo = 0;         // the run's range of records
+  std::vector<double> mY;                      // reduced longitudes of the run's range
+  size_t mFrom = 0, mTo = 0;                   // the run's range of records
   // One window: the used records and the trial sums.
   std::vector<float> mValue, mWeight;
   std::vector<uint8_t> mOwn;
@@ -289,7 +297,8 @@ TOutcome TShiftComputation::ShiftOfRank(int l, double b, double c, double d, int
     mPhaseShift[size_t(l)] = float(s);
   }
   if (phase == 1)
-    out.push_back({cls, float(DecodeAccumulatedShift(mAccumulated[size_t(cls)])), mCount[size_t(cls)], ownTotal, false});
+    out.push_back(
+        {cls, float(DecodeAccumulatedShift(mAccumulated[size_t(cls)])), mCount[size_t(cls)], ownTotal, false});
   mProgress.Step();
   return TOutcome::kOk;
 }
@@ -338,8 +347,7 @@ bool MakeClassKey(const TClassObjectPositionSelection& r, const TClassRules& rul
   key.mKind = _ftTaliskorMea;
   if (rules.mAllAreStandard)
     key.mCode = rules.mAllMeasurements;
-  else if (rules.mAllAsOneClass &&
-           !(rules.mStandardOrientation == _NAV && SameCode(key.mCode, rules.mStandardCode)))
+  else if (rules.mAllAsOneClass && !(rules.mStandardOrientation == _NAV && SameCode(key.mCode, rules.mStandardCode)))
     key.mCode = rules.mAllMeasurements;
   return true;
 }
@@ -419,7 +427,8 @@ TErrorReportContext ReportContext(const TClassConfig& config, TPlanet planet, co
   c.programName = kProductName;
   c.programVersion = TClassConfig::GetApplicationVersionString();
   c.nowText = config.JD2Dat(JDNowLocal(), true);
-  c.settingsFileName = ResolveStoredPathAgainst(config.GetDataPath(planet), data.mErrorComputationSettingsFileNameRelativ_WIDE);
+  c.settingsFileName =
+      ResolveStoredPathAgainst(config.GetDataPath(planet), data.mErrorComputationSettingsFileNameRelativ_WIDE);
   c.standardClass = d.mStandardClass;
   c.standardClassOrientation = d.mStandardClassOrie;
   c.allMeasurementsAreStandardClass = d.mAllMeasurementsAreStandardClass;
@@ -463,8 +472,7 @@ TAveragesResult Ended(TOutcome outcome, TStringID text, TAveragesResult result) 
 // The periods from one conjunction to the next, from the one at or before
 // the first record until one ends at or after the last; none for a body
 // without conjunction dates.
-std::vector<std::pair<double, double>> ConjunctionPeriods(TPlanet planet, double minJD, double maxJD,
-                                                          double& conj0) {
+std::vector<std::pair<double, double>> ConjunctionPeriods(TPlanet planet, double minJD, double maxJD, double& conj0) {
   std::vector<std::pair<double, double>> periods;
   conj0 = minJD;
   const double p = PlanetSynodicPeriod[planet];
@@ -498,9 +506,14 @@ TClassRules RulesOf(const TClassConfig& config, const TClassConfigErrorComputati
 }
 
 TShiftSettings SettingsOf(const TErrorComputationSettings& d) {
-  return {d.mDistanceInDays,      d.mIntervalInDays,  d.mStepInDeg,
-          d.mMaxShiftInDeg,       d.mWithWeightiness, d.mWithCulmination,
-          d.mWithThreePhasesMeans, NumberOfTrialShifts(d.mMaxShiftInDeg, d.mStepInDeg)};
+  return {d.mDistanceInDays,
+          d.mIntervalInDays,
+          d.mStepInDeg,
+          d.mMaxShiftInDeg,
+          d.mWithWeightiness,
+          d.mWithCulmination,
+          d.mWithThreePhasesMeans,
+          NumberOfTrialShifts(d.mMaxShiftInDeg, d.mStepInDeg)};
 }
 
 // The data sets of a computation: the whole span, then every conjunction
@@ -513,8 +526,7 @@ class TShiftSets {
     mMinJD = records.mJD.front(), mMaxJD = records.mJD.back();
     mPeriods = ConjunctionPeriods(planet, mMinJD, mMaxJD, mConj0);
     const int phases = settings.mThreePhases ? 3 : 1;
-    progress.SetMaximum(int64_t(phases) * int64_t(mPeriods.size() + 1) * (2 * (int64_t(classes.size()) - 1) + 1) +
-                        2);
+    progress.SetMaximum(int64_t(phases) * int64_t(mPeriods.size() + 1) * (2 * (int64_t(classes.size()) - 1) + 1) + 2);
     progress.SetPosition(1);
   }
   bool HasPeriods() const { return !mPeriods.empty(); }
@@ -523,8 +535,8 @@ class TShiftSets {
   const TShiftSettings mSettings;
 
  private:
-  TOutcome ComputeSet(TShiftComputation& computation, TClassErrorDataFile& file, const QString& name,
-                      bool periodRun, double b, double c, double d, double e) const;
+  TOutcome ComputeSet(TShiftComputation& computation, TClassErrorDataFile& file, const QString& name, bool periodRun,
+                      double b, double c, double d, double e) const;
   QString Date(double jd) const { return mConfig.GetDatumStr(jd); }
 
   const TClassConfig& mConfig;
@@ -553,10 +565,10 @@ TOutcome TShiftSets::ComputeSet(TShiftComputation& computation, TClassErrorDataF
 
 TOutcome TShiftSets::Compute(TShiftComputation& computation, TClassErrorDataFile& file) const {
   const double interval = mSettings.mInterval;
-  TOutcome outcome = ComputeSet(computation, file,
-                                mConfig.GetIDString(_LogErrorComputation16) + Date(mMinJD - 0.01) +
-                                    QStringLiteral(" ... ") + Date(mMaxJD + 0.01),
-                                false, mMinJD - 0.01, mMaxJD + 0.01, mConj0 + interval, mMaxJD + interval);
+  TOutcome outcome = ComputeSet(
+      computation, file,
+      mConfig.GetIDString(_LogErrorComputation16) + Date(mMinJD - 0.01) + QStringLiteral(" ... ") + Date(mMaxJD + 0.01),
+      false, mMinJD - 0.01, mMaxJD + 0.01, mConj0 + interval, mMaxJD + interval);
   for (size_t k = 0; k < mPeriods.size() && outcome == TOutcome::kOk; ++k) {
     const auto [from, to] = mPeriods[k];
     outcome = ComputeSet(computation, file,
@@ -633,8 +645,7 @@ TAveragesResult TClassErrorComputation::doIt(bool overwriteOutputFiles, TProgres
 
   TClassErrorDataFile file(planet, result.mFileName);
   TShiftSets sets(mConfig, planet, SettingsOf(s.mData), records, classes, progress);
-  TShiftComputation computation(sets.mSettings, records, int(classes.size()), standard, m.mModDriftDegPerDay,
-                                progress);
+  TShiftComputation computation(sets.mSettings, records, int(classes.size()), standard, m.mModDriftDegPerDay, progress);
   const TOutcome outcome = sets.Compute(computation, file);
   mTrialUpdates = computation.Updates();
   if (outcome != TOutcome::kOk) {

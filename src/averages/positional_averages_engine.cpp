@@ -344,10 +344,8 @@ TStringID CheckWindows(TPlanet planet, const TClassConfigPositionalAverages& s) 
     case _atOpposition: return HasApparitions(planet) ? _LastElement : _DlgPositionalAveragesOppositionBody;
     case _atDistanceInterval:
       // A distance below a day would stop the windows from moving on.
-      if (!(s.mData.mDistanceInDays >= 1.0) || !std::isfinite(s.mData.mDistanceInDays))
-        return _DlgPositionalAverages30;
-      if (!(s.mData.mIntervalInDays >= 0.0) || !std::isfinite(s.mData.mIntervalInDays))
-        return _DlgPositionalAverages31;
+      if (!(s.mData.mDistanceInDays >= 1.0) || !std::isfinite(s.mData.mDistanceInDays)) return _DlgPositionalAverages30;
+      if (!(s.mData.mIntervalInDays >= 0.0) || !std::isfinite(s.mData.mIntervalInDays)) return _DlgPositionalAverages31;
       return _LastElement;
   }
   return _DlgPositionalAveragesUnknownType;
@@ -402,8 +400,8 @@ bool FitSingleDrift(const TClassObjectPositionPositionalAverages& a, const TClas
   fit(y, driftL, l0, errDriftL, errL0);
   if (latitudes) fit(z, driftB, b0, errDriftB, errB0);
   const double jdA = a.GetJulianDate(), jdC = c.GetJulianDate();
-  return drift.setDrift(b.GetObjectCode(), b.GetRegionCode(), jdB, jdA, jdC, Mod360(l0), driftL, system, latitudes,
-                        jdB, jdA, jdC, Mod180(b0), driftB, errL0, errDriftL, errB0, errDriftB, b.GetObjectID(), 3,
+  return drift.setDrift(b.GetObjectCode(), b.GetRegionCode(), jdB, jdA, jdC, Mod360(l0), driftL, system, latitudes, jdB,
+                        jdA, jdC, Mod180(b0), driftB, errL0, errDriftL, errB0, errDriftB, b.GetObjectID(), 3,
                         latitudes ? 3 : 0);
 }
 
@@ -450,10 +448,11 @@ TAveragesResult TClassPositionalAverages::doIt(bool overwriteOutputFiles, TProgr
   const TOutputNames target(planet, result.mFileName, DriftsNameOf(result.mFileName));
   const TOutputNames temporary(planet, temporaryFile, DriftsNameOf(temporaryFile));
   const TClassPositionalAveragesLogReference log(planet, temporaryFile);
-  const bool written = WriteAverages(planet, temporaryFile, averages) &&
-                       (!log.mValid || writePositionalAveragesLog(log, mConfig, result.mFileName, int(averages.size()),
-                                                                  InputFilesReport(result, idText))) &&
-                       (!withDrifts || WriteSingleDrifts(planet, temporary.mDrifts, averages, mSelModData.mData.mModSystem));
+  const bool written =
+      WriteAverages(planet, temporaryFile, averages) &&
+      (!log.mValid || writePositionalAveragesLog(log, mConfig, result.mFileName, int(averages.size()),
+                                                 InputFilesReport(result, idText))) &&
+      (!withDrifts || WriteSingleDrifts(planet, temporary.mDrifts, averages, mSelModData.mData.mModSystem));
   const bool failedBefore = !written || (mBeforeReplace && !mBeforeReplace());
   if (!failedBefore && progress.Stopped()) {
     temporary.Remove();

@@ -75,9 +75,9 @@ QStringList PositionalAveragesLogLines(const TClassConfig& config, TPlanet plane
   const TObjectPositionModificationData& m = s.mModData.mData;
   const QString dataPath = config.GetDataPath(planet);
   TLogLines log(config);
-  log.Add(FormatText(log.Text(_LogPositionalAverages03),
-                     {kProductName, TClassConfig::GetApplicationVersionString(), config.PlanetName(planet),
-                      config.JD2Dat(JDNowLocal(), true)}));
+  log.Add(
+      FormatText(log.Text(_LogPositionalAverages03), {kProductName, TClassConfig::GetApplicationVersionString(),
+                                                      config.PlanetName(planet), config.JD2Dat(JDNowLocal(), true)}));
   log.Add(QString());
   log.Add(QString(80, QLatin1Char('-')));
   log.Add(QString());
@@ -99,7 +99,8 @@ QStringList PositionalAveragesLogLines(const TClassConfig& config, TPlanet plane
   log.Block(log.Plain(_DlgPositionalAverages113), QString::number(s.mData3.mMinNumberOfRecordsForAveraging));
   log.Block(log.Plain(_DlgPositionalAverages23), log.YesNo(s.mData.mWithWeightiness));
   log.Block(log.Plain(_DlgPositionalAverages114),
-            log.Text(_DlgPositionalAverages25) + FormatPositionError(s.mData3.mNilErrorValue, planet, false, true).trimmed() +
+            log.Text(_DlgPositionalAverages25) +
+                FormatPositionError(s.mData3.mNilErrorValue, planet, false, true).trimmed() +
                 log.Text(_DlgPositionalAverages115));
   const QString folder = ResolveStoredPathAgainst(dataPath, s.mSelectionsFilesDirRelativ_WIDE);
   log.Block(log.Text(_LogPositionalAverages01), folder);
@@ -115,8 +116,7 @@ QStringList PositionalAveragesLogLines(const TClassConfig& config, TPlanet plane
 }
 
 bool writePositionalAveragesLog(const TRecordFileLogReference& reference, const TClassConfig& config,
-                                 const QString& averagesFileName, int numberOfRecords,
-                                 const QStringList& inputReport) {
+                                const QString& averagesFileName, int numberOfRecords, const QStringList& inputReport) {
   if (!reference.mValid) return false;
   return reference.SaveLines(
       PositionalAveragesLogLines(config, reference.mPlanet, averagesFileName, numberOfRecords, inputReport));

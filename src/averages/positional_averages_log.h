@@ -21,5 +21,5 @@ QStringList PositionalAveragesLogLines(const TClassConfig& config, TPlanet plane
 // Writes that report as the log of reference (UTF-8, or OEM text for old
 // files); false when the reference has no log or it cannot be saved.
 bool writePositionalAveragesLog(const TRecordFileLogReference& reference, const TClassConfig& config,
-                                 const QString& averagesFileName, int numberOfRecords,
-                                 const QStringList& inputReport = {});
+                                const QString& averagesFileName, int numberOfRecords,
+                                const QStringList& inputReport = {});

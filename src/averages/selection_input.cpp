@@ -50,9 +50,8 @@ bool GatherFile(TClassObjectFileWSE& file, double from, double to, TProgress& pr
 }  // namespace
 
 bool GatherSelectionRecords(TPlanet planet, const QString& folder, const QStringList& names,
-                            const TObjectPositionModificationData& limits, TProgress& progress,
-                            TAveragesInput& records, TSelectionResult& report,
-                            const std::function<QString(TStringID)>& text) {
+                            const TObjectPositionModificationData& limits, TProgress& progress, TAveragesInput& records,
+                            TSelectionResult& report, const std::function<QString(TStringID)>& text) {
   const double from = LowerDateLimit(limits), to = UpperDateLimit(limits);
   for (const QString& name : names) {
     progress.Step();

@@ -28,9 +28,8 @@ double UpperDateLimit(const TObjectPositionModificationData& m);
 // records and a message in report.mDamagedFiles, worded by text. One progress
 // step per file; false when stopped.
 bool GatherSelectionRecords(TPlanet planet, const QString& folder, const QStringList& names,
-                            const TObjectPositionModificationData& limits, TProgress& progress,
-                            TAveragesInput& records, TSelectionResult& report,
-                            const std::function<QString(TStringID)>& text);
+                            const TObjectPositionModificationData& limits, TProgress& progress, TAveragesInput& records,
+                            TSelectionResult& report, const std::function<QString(TStringID)>& text);
 
 // Stable sort by date.
 void SortByDate(TAveragesInput& records);

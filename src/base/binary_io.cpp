@@ -56,12 +56,12 @@ bool TBinaryReader::ReadBytes(QByteArray& target, qsizetype count) {
   return true;
 }
 
-#define TALISKOR_READ_LE(T)                                   \
-  bool TBinaryReader::Read(T& v) {                            \
+#define TALISKOR_READ_LE(T)                                           \
+  bool TBinaryReader::Read(T& v) {                                    \
     if (mFailed || Remaining() < qsizetype(sizeof(T))) return Fail(); \
-    v = FromLE<T>(mData.constData() + mOffset);               \
-    mOffset += qsizetype(sizeof(T));                          \
-    return true;                                              \
+    v = FromLE<T>(mData.constData() + mOffset);                       \
+    mOffset += qsizetype(sizeof(T));                                  \
+    return true;                                                      \
   }
 TALISKOR_READ_LE(uint8_t)
 TALISKOR_READ_LE(int8_t)

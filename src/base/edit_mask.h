@@ -8,11 +8,11 @@
 #include <QString>
 
 struct TEditMask {
-  QString mQtMask;          // for QLineEdit::setInputMask
+  QString mQtMask;            // for QLineEdit::setInputMask
   bool mKeepLiterals = true;  // the text read back includes the literal characters
   bool mTrimLeading = false;  // leading blanks are dropped when the text is read
   QChar mBlank = u'_';
-  QString mSlots;           // per displayed position: 'i' input, 'l' literal
+  QString mSlots;  // per displayed position: 'i' input, 'l' literal
 };
 
 TEditMask TranslateEditMask(const QString& mask);

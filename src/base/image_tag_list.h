@@ -32,8 +32,8 @@ class TClassImageTagList : public TKeyValueList {
   // error stay in the list.
   bool setFromXMLString(const QString& xml);
 
-  static const QString kTagImageType;      // "TK_ITYPE"
-  static const QString kTagMaxPolValue;    // "TK_MAXPV"
+  static const QString kTagImageType;             // "TK_ITYPE"
+  static const QString kTagMaxPolValue;           // "TK_MAXPV"
   static const QString kPolarisationImage;        // "POLARIZATION IMAGE"
   static const QString kPolarisationStdDevImage;  // "POLARIZATION STDDEV IMAGE"
   static const QString kPolarisationAngleImage;   // "POLARIZATION ANGLE IMAGE"

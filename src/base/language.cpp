@@ -81,8 +81,8 @@ bool ParseLanguageText(const QString& text, std::vector<TFileEntry>& entries, TL
       } else if (depth == 4 && inStrings) {
         const QXmlStreamAttributes attrs = xml.attributes();
         if (attrs.hasAttribute(QLatin1String("id"))) {
-          entries.push_back({attrs.value(QLatin1String("id")).toString(),
-                             attrs.value(QLatin1String("text")).toString()});
+          entries.push_back(
+              {attrs.value(QLatin1String("id")).toString(), attrs.value(QLatin1String("text")).toString()});
         }
       }
     } else if (token == QXmlStreamReader::EndElement) {
@@ -125,8 +125,8 @@ QString FormatTextOrId(const QString& text, TStringID id, const QStringList& val
 QString FormatLanguageProblem(const TLanguageProblem& problem, const std::function<QString(TStringID)>& text) {
   const TStringID id = problem.mId;
   if (id == _LangFileNotXml) {
-    const QString at = FormatText(text(_LangXmlErrorAt), {QString::number(problem.mLine),
-                                                          QString::number(problem.mColumn), problem.mXmlError});
+    const QString at = FormatText(
+        text(_LangXmlErrorAt), {QString::number(problem.mLine), QString::number(problem.mColumn), problem.mXmlError});
     return FormatText(text(id), {problem.mFile, at});
   }
   if (id == _LangMissingElement) return FormatText(text(id), {problem.mMissing.value(0), problem.mFile});
@@ -146,10 +146,14 @@ QString FormatLanguageProblem(const TLanguageProblem& problem, const std::functi
 }
 
 QString LanguageFileName(TProgrammSprache language) {
-  static const char* const kFiles[kLanguageCount] = {
-      "Taliskor_English.xml",  "Taliskor_French.xml",   "Taliskor_German.xml",
-      "Taliskor_Portugese.xml", "Taliskor_Spanish.xml", "Taliskor_Japanese.xml",
-      "Taliskor_Chinese_simplified.xml", "Taliskor_Chinese_traditional.xml"};
+  static const char* const kFiles[kLanguageCount] = {"Taliskor_English.xml",
+                                                     "Taliskor_French.xml",
+                                                     "Taliskor_German.xml",
+                                                     "Taliskor_Portugese.xml",
+                                                     "Taliskor_Spanish.xml",
+                                                     "Taliskor_Japanese.xml",
+                                                     "Taliskor_Chinese_simplified.xml",
+                                                     "Taliskor_Chinese_traditional.xml"};
   if (static_cast<int>(language) >= kLanguageCount) return {};
   return QString::fromLatin1(kFiles[language]);
 }
@@ -221,8 +225,7 @@ std::unique_ptr<TTextList> TClassXmlIdStrings::ReadXmlLanguageFile(const QString
   return list;
 }
 
-std::unique_ptr<TTextList> TClassXmlIdStrings::ReadXmlLanguageFile(const QString& fileName,
-                                                                   QString* problem) const {
+std::unique_ptr<TTextList> TClassXmlIdStrings::ReadXmlLanguageFile(const QString& fileName, QString* problem) const {
   TLanguageProblem found;
   auto list = ReadXmlLanguageFile(fileName, found);
   QString message;
@@ -279,9 +282,8 @@ QString TClassLanguage::GetIDString(TStringID id, TProgrammSprache language) {
 
   std::unique_ptr<TTextList>& list = TextListOf(language);
   TLanguageProblem problem;
-  std::call_once(mReadOnce[l], [&] {
-    list = mXmlIdStrings->ReadXmlLanguageFile(GetLanguageFilePath(language), problem);
-  });
+  std::call_once(mReadOnce[l],
+                 [&] { list = mXmlIdStrings->ReadXmlLanguageFile(GetLanguageFilePath(language), problem); });
   // Reported once, by the thread that read the file, after the list is out:
   // the handler may show a box whose buttons ask for texts themselves, and
   // the report's own words are looked up here.
@@ -304,6 +306,4 @@ QString TClassLanguage::ReportText(TStringID id, TProgrammSprache language) {
 
 TClassLanguage* GetLanguageObject() { return gLanguageObject.load(std::memory_order_acquire); }
 
-void SetLanguageObject(TClassLanguage* language) {
-  gLanguageObject.store(language, std::memory_order_release);
-}
+void SetLanguageObject(TClassLanguage* language) { gLanguageObject.store(language, std::memory_order_release); }

@@ -18,8 +18,8 @@ bool IsBlank(QChar c) { return c.unicode() >= 1 && c.unicode() <= u' '; }
 
 // The folder part of a stored name: up to and including the last "\" or ":".
 QString FolderPart(const QString& rel) {
-  const qsizetype p = std::max({rel.lastIndexOf(QLatin1Char('\\')), rel.lastIndexOf(QLatin1Char(':')),
-                                rel.lastIndexOf(QLatin1Char('/'))});
+  const qsizetype p = std::max(
+      {rel.lastIndexOf(QLatin1Char('\\')), rel.lastIndexOf(QLatin1Char(':')), rel.lastIndexOf(QLatin1Char('/'))});
   return rel.left(p + 1);
 }
 

@@ -41,7 +41,7 @@ class TClassMRUFileList : public TClassSerializeableAbstract {
   // The entries a menu shows: files that exist, then folders, each without
   // repeats and within the capacity. Both lists keep only what is returned.
   struct TMenuEntries {
-    QStringList files;    // relative names as stored
+    QStringList files;  // relative names as stored
     QStringList folders;
   };
   TMenuEntries CollectMenuEntries();

@@ -34,9 +34,7 @@ qsizetype ExtStart(const QString& path) {
 }
 }  // namespace
 
-QString GetProgramPath() {
-  return WithSlash(QFileInfo(platform::ProgramFilePath()).absolutePath());
-}
+QString GetProgramPath() { return WithSlash(QFileInfo(platform::ProgramFilePath()).absolutePath()); }
 
 bool HasPortableSwitch() {
   for (const QString& p : platform::CommandLineParameters()) {
@@ -58,8 +56,8 @@ QString GetSpecialFolderPath(TSpecialFolder folder) {
     const QString& o = folder == TSpecialFolder::AppData ? gAppDataOverride : gDocumentsOverride;
     if (!o.isEmpty()) return o;
   }
-  const auto loc = folder == TSpecialFolder::AppData ? QStandardPaths::GenericDataLocation
-                                                     : QStandardPaths::DocumentsLocation;
+  const auto loc =
+      folder == TSpecialFolder::AppData ? QStandardPaths::GenericDataLocation : QStandardPaths::DocumentsLocation;
   QString p = QStandardPaths::writableLocation(loc);
   while (p.size() > 1 && p.endsWith(QLatin1Char('/'))) p.chop(1);
   return p;

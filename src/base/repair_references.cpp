@@ -71,8 +71,8 @@ bool WalkForFile(const QString& folder, const QString& name, QStringList& finds,
   return found;
 }
 
-void WalkForFolders(const QString& folder, const QStringList& fileNames, TDirFileList& candidates,
-                    bool& breakProcess, QSet<QString>& visited) {
+void WalkForFolders(const QString& folder, const QStringList& fileNames, TDirFileList& candidates, bool& breakProcess,
+                    QSet<QString>& visited) {
   ProcessPendingEvents();
   if (breakProcess || fileNames.isEmpty()) return;
   if (!FirstVisit(visited, folder)) return;
@@ -136,7 +136,8 @@ int AskReferenceChoice(const TReferenceChoiceRequest& request) {
   if (app == nullptr || QThread::currentThread() == app->thread()) return handler(request);
   // Windows live on the application's thread: the question is asked there.
   int chosen = -1;
-  QMetaObject::invokeMethod(app, [&] { chosen = handler(request); }, Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(
+      app, [&] { chosen = handler(request); }, Qt::BlockingQueuedConnection);
   return chosen;
 }
 

@@ -64,8 +64,8 @@ class TDataTreeIndex {
   TDataTreeIndex& operator=(const TDataTreeIndex&) = delete;
 
   struct TFolder {
-    QString path;           // absolute, without trailing separator
-    QSet<QString> files;    // plain names of the files in it
+    QString path;         // absolute, without trailing separator
+    QSet<QString> files;  // plain names of the files in it
   };
   const std::vector<TFolder>& Folders() const { return mFolders; }
   // Indexes into Folders() of the folders holding a file of that name, in walk order.

@@ -169,8 +169,7 @@ void TRtfReader::Text(const QString& s) {
     return;
   }
   switch (S().dest) {
-    case _DestSkip:
-      return;
+    case _DestSkip: return;
     case _DestFontTable:
       if (s == QLatin1String(";")) {
         while (mDoc->mFonts.size() <= mFontNumber) mDoc->mFonts << QString();
@@ -187,8 +186,7 @@ void TRtfReader::Text(const QString& s) {
         mColourSeen = false;
       }
       return;
-    case _DestText:
-      break;
+    case _DestText: break;
   }
   mParaUsed = true;
   TRtfRun run = S().format;

@@ -23,8 +23,7 @@ std::filesystem::path FsPath(const QString& name) {
 // link (or a copy) under a temporary name is renamed over the backup.
 bool MakeBackupCopy(const QString& fileName, const QString& backupName) {
   const QFileInfo bi(backupName);
-  QTemporaryFile tmpName(bi.absolutePath() + QStringLiteral("/.") + bi.fileName() +
-                         QStringLiteral(".XXXXXX"));
+  QTemporaryFile tmpName(bi.absolutePath() + QStringLiteral("/.") + bi.fileName() + QStringLiteral(".XXXXXX"));
   if (!tmpName.open()) return false;
   const QString tmp = tmpName.fileName();
   tmpName.close();
@@ -100,8 +99,7 @@ bool WriteFileSafely(const QString& fileName, const QByteArray& data, const QStr
   if (fileName.trimmed().isEmpty()) return false;
   const QFileInfo fi(fileName);
   if (fi.isDir()) return false;
-  QTemporaryFile tmp(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() +
-                     QStringLiteral(".XXXXXX"));
+  QTemporaryFile tmp(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".XXXXXX"));
   if (!tmp.open()) return false;
   if (tmp.write(data) != data.size() || !tmp.flush() || ::fsync(tmp.handle()) != 0) return false;
   tmp.setPermissions(PermissionsForReplacing(fileName));

@@ -12,8 +12,7 @@
 // fileName. With a backupName, an existing fileName becomes that backup (an
 // older backup is replaced) just before the rename. On failure fileName and the
 // backup are left as they were and false is returned.
-bool WriteFileSafely(const QString& fileName, const QByteArray& data,
-                     const QString& backupName = QString());
+bool WriteFileSafely(const QString& fileName, const QByteArray& data, const QString& backupName = QString());
 
 // Makes backupName a copy of fileName (a hard link where the file system
 // allows one) without a moment in which no backup exists; fileName stays.

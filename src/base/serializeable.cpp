@@ -19,8 +19,7 @@ bool TClassSerializeableAbstract::SaveData(const QString& fileName) const {
   return SaveDataWithBackup(fileName, QString());
 }
 
-bool TClassSerializeableAbstract::SaveDataWithBackup(const QString& fileName,
-                                                     const QString& backupName) const {
+bool TClassSerializeableAbstract::SaveDataWithBackup(const QString& fileName, const QString& backupName) const {
   TBinaryWriter writer;
   if (!WriteData(writer)) return false;
   return WriteFileSafely(fileName, writer.Data(), backupName);
@@ -42,8 +41,7 @@ bool TClassSerializeableAbstract::SaveWideString(TBinaryWriter& file, const QStr
   return true;
 }
 
-bool TClassSerializeableAbstract::LoadAnsiString(TBinaryReader& file, QString& nString,
-                                                 int capacity) {
+bool TClassSerializeableAbstract::LoadAnsiString(TBinaryReader& file, QString& nString, int capacity) {
   QByteArray chars;
   if (!file.ReadTaggedNarrow(chars)) return false;
   chars.truncate(std::min(255, std::max(0, capacity)));
@@ -75,15 +73,13 @@ bool TClassSerializeableAbstract::ReadHead(TBinaryReader& file, const char* mark
   return true;
 }
 
-void TClassSerializeableAbstract::WriteHead(TBinaryWriter& file, const char* mark, int markCapacity,
-                                            int32_t version) {
+void TClassSerializeableAbstract::WriteHead(TBinaryWriter& file, const char* mark, int markCapacity, int32_t version) {
   file.WriteShortString(QByteArray(mark), markCapacity);
   file.WriteField(version);
 }
 
-bool TClassSerializeableAbstract::ReadPlanetFromHead(const QString& fileName, const char* mark,
-                                                     int markCapacity, TPlanet& planet,
-                                                     bool allowNone, qsizetype minSize) const {
+bool TClassSerializeableAbstract::ReadPlanetFromHead(const QString& fileName, const char* mark, int markCapacity,
+                                                     TPlanet& planet, bool allowNone, qsizetype minSize) const {
   planet = _Unknown;
   QByteArray bytes;
   // The head is all that is needed; a short prefix avoids reading big files.

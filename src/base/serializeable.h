@@ -72,8 +72,8 @@ class TClassSerializeableAbstract {
   // ReadPlanet for files that begin with the head: the body byte right behind
   // the version, 0..9 (or 10 when allowNone). With minSize the file must hold
   // at least that many bytes (the class's whole head record).
-  bool ReadPlanetFromHead(const QString& fileName, const char* mark, int markCapacity,
-                          TPlanet& planet, bool allowNone = false, qsizetype minSize = 0) const;
+  bool ReadPlanetFromHead(const QString& fileName, const char* mark, int markCapacity, TPlanet& planet,
+                          bool allowNone = false, qsizetype minSize = 0) const;
 };
 
 // Mark capacities: the usual 7-character mark field, and the 12-byte one.

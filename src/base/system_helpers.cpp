@@ -12,9 +12,7 @@
 #include <cstdio>
 #include <thread>
 
-QByteArray OemToAnsiStr(const QByteArray& oem) {
-  return platform::UnicodeToAnsi(platform::OemToUnicode(oem));
-}
+QByteArray OemToAnsiStr(const QByteArray& oem) { return platform::UnicodeToAnsi(platform::OemToUnicode(oem)); }
 
 QByteArray AnsiToLowByteStr(const QByteArray& ansi) {
   const QString wide = platform::AnsiToUnicode(ansi.left(254));
@@ -155,8 +153,8 @@ bool IsVistaOrLater() { return true; }
 bool IsWindows8OrLater() { return true; }
 
 void WaitWithMessages(const std::function<bool()>& signalled) {
-  const bool canPump = QCoreApplication::instance() != nullptr &&
-                       QThread::currentThread() == QCoreApplication::instance()->thread();
+  const bool canPump =
+      QCoreApplication::instance() != nullptr && QThread::currentThread() == QCoreApplication::instance()->thread();
   while (!signalled()) {
     if (canPump) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

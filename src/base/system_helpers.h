@@ -51,5 +51,3 @@ bool IsWindows8OrLater();
 // Waits until the predicate holds, processing the application's events meanwhile.
 void WaitWithMessages(const std::function<bool()>& signalled);
 void WaitWithMessages(QThread* thread);
-
-

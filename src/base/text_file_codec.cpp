@@ -87,18 +87,10 @@ bool EncodeTextFile(const QString& text, const TTextFileFormat& format, QByteArr
   bytes.clear();
   bool ok = true;
   switch (format.mEncoding) {
-    case TTextEncoding::Ansi:
-      ok = EncodeAnsi(body, bytes);
-      break;
-    case TTextEncoding::Oem:
-      ok = EncodeOem(body, bytes);
-      break;
-    case TTextEncoding::Utf8:
-      bytes = body.toUtf8();
-      break;
-    case TTextEncoding::Utf8Bom:
-      bytes = QByteArray("\xEF\xBB\xBF") + body.toUtf8();
-      break;
+    case TTextEncoding::Ansi: ok = EncodeAnsi(body, bytes); break;
+    case TTextEncoding::Oem: ok = EncodeOem(body, bytes); break;
+    case TTextEncoding::Utf8: bytes = body.toUtf8(); break;
+    case TTextEncoding::Utf8Bom: bytes = QByteArray("\xEF\xBB\xBF") + body.toUtf8(); break;
     case TTextEncoding::Utf16LE: {
       QStringEncoder e(QStringConverter::Utf16LE);
       bytes = QByteArray("\xFF\xFE") + QByteArray(e(body));

@@ -15,8 +15,8 @@ bool TClassWindowProp::ReadData(TBinaryReader& file) {
   TWindowData d;
   file.BeginRecord();
   if (!ReadHead(file, kMark, kMarkCapacity, d.mVersion)) return false;
-  if (!file.ReadField(d.mTop) || !file.ReadField(d.mLeft) || !file.ReadField(d.mWidth) ||
-      !file.ReadField(d.mHeight) || !file.ReadField(d.mState) || !file.EndRecord())
+  if (!file.ReadField(d.mTop) || !file.ReadField(d.mLeft) || !file.ReadField(d.mWidth) || !file.ReadField(d.mHeight) ||
+      !file.ReadField(d.mState) || !file.EndRecord())
     return false;
   mData = d;
   return true;

@@ -39,7 +39,8 @@ QString DegreeSample(double from, double to, bool decimal, int maxDigits) {
   const double a = std::max(std::fabs(from), std::fabs(to));
   int digits = 1;
   for (double limit = 10.0; a >= limit && digits < maxDigits; limit *= 10.0) ++digits;
-  return QStringLiteral("+") + QString(digits, QLatin1Char('0')) + (decimal ? QStringLiteral(".0*") : QStringLiteral("*"));
+  return QStringLiteral("+") + QString(digits, QLatin1Char('0')) +
+         (decimal ? QStringLiteral(".0*") : QStringLiteral("*"));
 }
 
 int TextHeight(const QFont& font, const QPaintDevice* device) { return QFontMetrics(font, device).height(); }
@@ -59,8 +60,8 @@ void ForEachMultiple(long long start, long long end, long long step, F&& visit) 
 // -------------------------------------------------------------- tables
 
 TChartSteps TimeSteps(double span) {
-  static const TSpanRow rows[] = {{21, false, {0, 0}},    {62, false, {1, 0}},    {732, false, {2, 1}},
-                                  {1830, false, {3, 2}},  {7305, false, {3, 3}},  {18263, false, {4, 3}},
+  static const TSpanRow rows[] = {{21, false, {0, 0}},   {62, false, {1, 0}},   {732, false, {2, 1}},
+                                  {1830, false, {3, 2}}, {7305, false, {3, 3}}, {18263, false, {4, 3}},
                                   {73050, false, {4, 4}}};
   return FromTable(rows, 7, std::fabs(span), {5, 4});
 }
@@ -126,8 +127,10 @@ QString LatitudeAxisSample(double from, double to, int majorIndex) {
 
 QStringList ChartTextLines(const QString& text) {
   QString t = text;
-  if (t.endsWith(QLatin1String("\r\n"))) t.chop(2);
-  else if (t.endsWith(QLatin1Char('\n')) || t.endsWith(QLatin1Char('\r'))) t.chop(1);
+  if (t.endsWith(QLatin1String("\r\n")))
+    t.chop(2);
+  else if (t.endsWith(QLatin1Char('\n')) || t.endsWith(QLatin1Char('\r')))
+    t.chop(1);
   return t.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
 }
 
@@ -224,8 +227,10 @@ void TClassGraphic::DrawGrid(QPainter& canvas) {
   const TObjectPositionModificationData& m = mTransformation->mGraModData.mData;
   const TGraRect& r = mLayout.mPlot;
   const auto line = [&](bool across, int p) {
-    if (across) DrawLineAt(canvas, p, r.mTop, p, r.mBottom, _psSolid, d.mGridColor, 1);
-    else DrawLineAt(canvas, r.mLeft, p, r.mRight, p, _psSolid, d.mGridColor, 1);
+    if (across)
+      DrawLineAt(canvas, p, r.mTop, p, r.mBottom, _psSolid, d.mGridColor, 1);
+    else
+      DrawLineAt(canvas, r.mLeft, p, r.mRight, p, _psSolid, d.mGridColor, 1);
   };
   // One axis' lines; false when a degree step of 0 or less ends the grid.
   const auto axis = [&](bool onX, char q) {
@@ -292,17 +297,23 @@ void TClassGraphic::DrawTick(QPainter& canvas, bool horizontalAxis, char quantit
   const int S = d.mScaleSize;
   const int L = major ? S : S / 2;
   const int p = horizontalAxis ? PixelX(quantity, value) : PixelY(quantity, value);
-  if (horizontalAxis) DrawLineAt(canvas, p, r.mBottom, p, r.mBottom + L, _psSolid, d.mScalesColor, 1);
-  else DrawLineAt(canvas, r.mLeft, p, r.mLeft - L, p, _psSolid, d.mScalesColor, 1);
+  if (horizontalAxis)
+    DrawLineAt(canvas, p, r.mBottom, p, r.mBottom + L, _psSolid, d.mScalesColor, 1);
+  else
+    DrawLineAt(canvas, r.mLeft, p, r.mLeft - L, p, _psSolid, d.mScalesColor, 1);
   if (major) {
     QString label;
     if (quantity == 'J') {
       int day = 0, month = 0, year = 0, hour = 0, minute = 0, tenth = 0;
       JDToDateTimeTenths(value + 0.5, false, day, month, year, hour, minute, tenth);
-      if (d.mShowTimAsJD) label = QString::asprintf("%.0f", value);
-      else if (majorIndex <= 1) label = mConfig.GetFullDatumStr(value);
-      else if (majorIndex == 2) label = QStringLiteral("%1 %2").arg(year).arg(mConfig._EphFnktMonthStrShort(month));
-      else label = QString::number(year);
+      if (d.mShowTimAsJD)
+        label = QString::asprintf("%.0f", value);
+      else if (majorIndex <= 1)
+        label = mConfig.GetFullDatumStr(value);
+      else if (majorIndex == 2)
+        label = QStringLiteral("%1 %2").arg(year).arg(mConfig._EphFnktMonthStrShort(month));
+      else
+        label = QString::number(year);
     } else if (quantity == 'L') {
       label = majorIndex <= 1 ? FormatValues(Text(_DlgGraphic109), {value})
                               : FormatValues(Text(_DlgGraphic108), {qlonglong(std::llround(value))});
@@ -327,6 +338,8 @@ void TClassGraphic::DrawTick(QPainter& canvas, bool horizontalAxis, char quantit
     }
     canvas.restore();
   }
-  if (horizontalAxis) DrawLineAt(canvas, p, r.mTop, p, r.mTop - L, _psSolid, d.mScalesColor, 1);
-  else DrawLineAt(canvas, r.mRight, p, r.mRight + L, p, _psSolid, d.mScalesColor, 1);
+  if (horizontalAxis)
+    DrawLineAt(canvas, p, r.mTop, p, r.mTop - L, _psSolid, d.mScalesColor, 1);
+  else
+    DrawLineAt(canvas, r.mRight, p, r.mRight + L, p, _psSolid, d.mScalesColor, 1);
 }

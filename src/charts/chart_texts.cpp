@@ -45,13 +45,14 @@ class TTextBlockScope {
 };
 }  // namespace
 
-double getLongFromJD(const TClassGraHelpLinesListElement& line, double jd, const TClassObjectPositionModification& modData,
-                     TPlanet forPlanet) {
+double getLongFromJD(const TClassGraHelpLinesListElement& line, double jd,
+                     const TClassObjectPositionModification& modData, TPlanet forPlanet) {
   const TGraHelpLineData& l = line.mData;
   const TObjectPositionModificationData& m = modData.mData;
   const int sm = std::clamp(int(m.mModSystem), 1, 3), ss = std::clamp(int(l.mSystem), 1, 3);
   const bool known = IsPlanetIndex(forPlanet);
-  const double rateDiff = known ? PlanetSystemRotationRate[forPlanet][sm - 1] - PlanetSystemRotationRate[forPlanet][ss - 1] : 0.0;
+  const double rateDiff =
+      known ? PlanetSystemRotationRate[forPlanet][sm - 1] - PlanetSystemRotationRate[forPlanet][ss - 1] : 0.0;
   const bool retrograde = known && PlanetRotationReversed[forPlanet] != 0;
   const double drift = retrograde ? l.mDriftL_DegPerDay - rateDiff : l.mDriftL_DegPerDay + rateDiff;
   double lm = l.mL0;
@@ -67,7 +68,8 @@ double getLongFromJD(const TClassGraHelpLinesListElement& line, double jd, const
 
 QString ChartDriftText(const TClassConfig& config, TPlanet planet, double degPerDay) {
   const bool perMonth = IsPlanetIndex(planet) && config.Data(planet).mDriftUnit == _DegreePerMonth;
-  if (perMonth) return FormatText(config.GetIDString(_ViewModObjectPositions04), {SignedFloatStr(30.0 * degPerDay, 7, 3, "+")});
+  if (perMonth)
+    return FormatText(config.GetIDString(_ViewModObjectPositions04), {SignedFloatStr(30.0 * degPerDay, 7, 3, "+")});
   return FormatText(config.GetIDString(_ViewModObjectPositions03), {SignedFloatStr(degPerDay, 7, 4, "+")});
 }
 
@@ -83,8 +85,10 @@ void TClassGraphic::DrawHelpLines(QPainter& canvas) {
   const bool dateOnX = ChartQuantityOnX(type) == 'J';
   const char value = ChartShowsLongitudes(type) ? 'L' : 'B';
   const auto segment = [&](const TGraHelpLineData& l, double jd1, double v1, double jd2, double v2) {
-    const QPoint a = dateOnX ? QPoint(PixelX('J', jd1), PixelY(value, v1)) : QPoint(PixelX(value, v1), PixelY('J', jd1));
-    const QPoint b = dateOnX ? QPoint(PixelX('J', jd2), PixelY(value, v2)) : QPoint(PixelX(value, v2), PixelY('J', jd2));
+    const QPoint a =
+        dateOnX ? QPoint(PixelX('J', jd1), PixelY(value, v1)) : QPoint(PixelX(value, v1), PixelY('J', jd1));
+    const QPoint b =
+        dateOnX ? QPoint(PixelX('J', jd2), PixelY(value, v2)) : QPoint(PixelX(value, v2), PixelY('J', jd2));
     // Copies that miss the plot would be painted over by the page anyway.
     const QRect box = QRect(a, b).normalized().adjusted(-l.mLineWidth, -l.mLineWidth, l.mLineWidth, l.mLineWidth);
     if (!box.intersects(plot)) return;
@@ -164,16 +168,18 @@ QString TClassGraphic::HelpLineText(const TClassGraHelpLinesListElement& line) c
   if ((type == _Date_Longitude || type == _Longitude_Date) && l.mType == _Longitude) {
     const QString drift = ChartDriftText(mConfig, mPlanet, l.mDriftL_DegPerDay);
     const QString l0 = FormatLongitude(l.mL0, mPlanet, false, true);
-    QString text = NumberOfLongitudeSystems(mPlanet) < 2
-                       ? FormatText(Text(_ViewModObjectPositions12b), {l0, drift, d0, dMin, dMax})
-                       : FormatText(Text(_ViewModObjectPositions12), {QString::number(l.mSystem), l0, drift, d0, dMin, dMax});
+    QString text =
+        NumberOfLongitudeSystems(mPlanet) < 2
+            ? FormatText(Text(_ViewModObjectPositions12b), {l0, drift, d0, dMin, dMax})
+            : FormatText(Text(_ViewModObjectPositions12), {QString::number(l.mSystem), l0, drift, d0, dMin, dMax});
     if (line.mData2.mLatDriftDataValid)
       text += FormatText(Text(graphicBody ? _ViewModObjectPositions17 : _ViewModObjectPositions18), {b0});
     return text;
   }
   if ((type == _Date_Latitude || type == _Latitude_Date) && l.mType == _Latitude) {
     const QString drift = ChartDriftText(mConfig, mPlanet, l.mDriftB_DegPerDay);
-    return FormatText(Text(graphicBody ? _ViewModObjectPositions13b : _ViewModObjectPositions13), {b0, drift, d0, dMin, dMax});
+    return FormatText(Text(graphicBody ? _ViewModObjectPositions13b : _ViewModObjectPositions13),
+                      {b0, drift, d0, dMin, dMax});
   }
   return QString();
 }
@@ -227,8 +233,8 @@ void TClassGraphic::DrawModRotSystemText(QPainter& canvas) {
   const QString text = ModRotSystemText();
   const TTextBlockScope scope(canvas, mSettings->mLegendText);
   const int S = mSettings->mData.mScaleSize;
-  DrawTextTopLeft(canvas, mLayout.mPlot.mLeft, mLayout.mPlot.mTop - 2 * S - mLayout.mLimitsHeight - (3 * scope.Height()) / 2,
-                  text);
+  DrawTextTopLeft(canvas, mLayout.mPlot.mLeft,
+                  mLayout.mPlot.mTop - 2 * S - mLayout.mLimitsHeight - (3 * scope.Height()) / 2, text);
 }
 
 QString TClassGraphic::LimitsText() const {
@@ -236,8 +242,8 @@ QString TClassGraphic::LimitsText() const {
   const TGraphicType type = mSettings->mData.mType;
   QString text;
   if (type == _Date_Longitude || type == _Longitude_Date)
-    text = FormatText(Text(_DlgGraphic94), {SignedFloatStrPadded(m.mSelLatFrom, 0, 1, "+"),
-                                            SignedFloatStrPadded(m.mSelLatTo, 0, 1, "+")});
+    text = FormatText(Text(_DlgGraphic94),
+                      {SignedFloatStrPadded(m.mSelLatFrom, 0, 1, "+"), SignedFloatStrPadded(m.mSelLatTo, 0, 1, "+")});
   else if (type == _Date_Latitude || type == _Latitude_Date)
     text = FormatValues(Text(_DlgGraphic95), {m.mSelLongFrom, m.mSelLongTo, int(m.mModSystem)});
   else if (mSettings->mData.mShowTimAsJD)

@@ -17,8 +17,8 @@ class TClassObjectPositionModification;
 // of modData, for the body: the line keeps its distance from the central
 // meridian of its own system at its JD0 and drifts from there; the result is
 // not reduced to a range.
-double getLongFromJD(const TClassGraHelpLinesListElement& line, double jd, const TClassObjectPositionModification& modData,
-                     TPlanet forPlanet);
+double getLongFromJD(const TClassGraHelpLinesListElement& line, double jd,
+                     const TClassObjectPositionModification& modData, TPlanet forPlanet);
 
 // "+0.5000°/day", or per 30 days "+15.000°/30 days" with the body's drift unit.
 QString ChartDriftText(const TClassConfig& config, TPlanet planet, double degPerDay);

@@ -32,8 +32,7 @@ bool IsChartOutputFileNameValid(const QString& fileName) {
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   if (dot <= 0) return false;
   if (name.left(dot).trimmed().isEmpty()) return false;
-  static const char* const kExtensions[] = {".bmp", ".gif", ".jpg", ".jpeg", ".jp2",
-                                            ".pcx", ".png", ".tif", ".tiff"};
+  static const char* const kExtensions[] = {".bmp", ".gif", ".jpg", ".jpeg", ".jp2", ".pcx", ".png", ".tif", ".tiff"};
   const QString ext = name.mid(dot).trimmed().toLower();
   for (const char* e : kExtensions) {
     if (ext == QLatin1String(e)) return true;
@@ -72,8 +71,8 @@ bool CheckChartInputs(const TClassConfig& config, int planet, const TChartInputT
   return valid;
 }
 
-bool ApplyViewerDrift(TObjectPositionModificationData& mod, bool keepCentred, int driftTimes100000,
-                      double centredJD, bool perMonth) {
+bool ApplyViewerDrift(TObjectPositionModificationData& mod, bool keepCentred, int driftTimes100000, double centredJD,
+                      bool perMonth) {
   const double drift = driftTimes100000 / 100000.0;
   if (keepCentred) {
     const double threshold = perMonth ? 0.0005 : 0.00005;
@@ -103,8 +102,7 @@ bool SaveChartWithReference(const QImage& image, const TClassGraphicTransformati
   };
   // Quiet services: the window reports one message for the pair.
   TImageFileServices quiet;
-  if (!SaveBitmapToImageFile(&quiet, newImage, image, nullptr, false, true, 0.0) ||
-      !transformation.SaveData(newRef)) {
+  if (!SaveBitmapToImageFile(&quiet, newImage, image, nullptr, false, true, 0.0) || !transformation.SaveData(newRef)) {
     dropNew();
     return false;
   }

@@ -39,8 +39,8 @@ bool IsChartOutputFileNameValid(const QString& fileName);
 // chart changes only when the drift moves by more than 0.00005 degrees per day
 // (0.0005 when drifts are shown per month), and L0 moves so that the
 // longitude at centredJD stays. True when the chart is to be drawn again.
-bool ApplyViewerDrift(TObjectPositionModificationData& mod, bool keepCentred, int driftTimes100000,
-                      double centredJD, bool perMonth);
+bool ApplyViewerDrift(TObjectPositionModificationData& mod, bool keepCentred, int driftTimes100000, double centredJD,
+                      bool perMonth);
 // A new L0 from the viewer (degrees x 100), reduced to 0 .. 360.
 void ApplyViewerL0(TObjectPositionModificationData& mod, int l0Times100);
 

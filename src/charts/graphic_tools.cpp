@@ -50,8 +50,10 @@ bool ClipToBox(double& x0, double& y0, double& x1, double& y1, double lo, double
       continue;
     }
     const double r = q[i] / p[i];
-    if (p[i] < 0.0) t0 = std::max(t0, r);
-    else t1 = std::min(t1, r);
+    if (p[i] < 0.0)
+      t0 = std::max(t0, r);
+    else
+      t1 = std::min(t1, r);
     if (t0 > t1) return false;
   }
   const double ax = x0 + t0 * dx, ay = y0 + t0 * dy;
@@ -113,9 +115,7 @@ void OnePixelLine(QPainter& canvas, int x0, int y0, int x1, int y1, const QColor
   canvas.drawPoints(points.data(), int(points.size()));
 }
 
-QPen WidePen(const QColor& color, int width) {
-  return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
+QPen WidePen(const QColor& color, int width) { return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
 
 // Wide pens centred on the pixel centres, so that they spread evenly to both
 // sides of a figure's corners and ends.
@@ -149,11 +149,15 @@ TMarkerShape ShapeOf(TGraphicMarkerType kind, TGraphicMarkerOrie orie, int x, in
     case _SquareFull: m.fillOuter = true; [[fallthrough]];
     case _SquareEmpty: m.figure = TFigure::kRectangle; break;
     case _KaroFull: m.fillOuter = true; [[fallthrough]];
-    case _KaroEmpty: m.points << QPoint(x - s - d, y) << QPoint(x, y - s) << QPoint(x + s, y) << QPoint(x, y + s); break;
+    case _KaroEmpty:
+      m.points << QPoint(x - s - d, y) << QPoint(x, y - s) << QPoint(x + s, y) << QPoint(x, y + s);
+      break;
     case _DreieckFull: m.fillOuter = true; [[fallthrough]];
     case _DreieckEmpty:
-      if (left) m.points << QPoint(x - s, y - s) << QPoint(x + s, y) << QPoint(x - s, y + s);
-      else m.points << QPoint(x - s, y + s) << QPoint(x, y - s) << QPoint(x + s, y + s);
+      if (left)
+        m.points << QPoint(x - s, y - s) << QPoint(x + s, y) << QPoint(x - s, y + s);
+      else
+        m.points << QPoint(x - s, y + s) << QPoint(x, y - s) << QPoint(x + s, y + s);
       break;
     case _KreuzAusgerichtet:
       m.figure = TFigure::kCross;
@@ -166,24 +170,32 @@ TMarkerShape ShapeOf(TGraphicMarkerType kind, TGraphicMarkerOrie orie, int x, in
       break;
     case _PWinkel:
       m.figure = TFigure::kPolyline;
-      if (left) m.points << QPoint(x - s, y - s) << QPoint(x, y) << QPoint(x + s + e, y - s - e);
-      else m.points << QPoint(x + s, y - s) << QPoint(x, y) << QPoint(x + s + e, y + s + e);
+      if (left)
+        m.points << QPoint(x - s, y - s) << QPoint(x, y) << QPoint(x + s + e, y - s - e);
+      else
+        m.points << QPoint(x + s, y - s) << QPoint(x, y) << QPoint(x + s + e, y + s + e);
       break;
     case _FWinkel:
       m.figure = TFigure::kPolyline;
-      if (left) m.points << QPoint(x + s, y + s) << QPoint(x, y) << QPoint(x - s - e, y + s + e);
-      else m.points << QPoint(x - s, y - s) << QPoint(x, y) << QPoint(x - s - e, y + s + e);
+      if (left)
+        m.points << QPoint(x + s, y + s) << QPoint(x, y) << QPoint(x - s - e, y + s + e);
+      else
+        m.points << QPoint(x - s, y - s) << QPoint(x, y) << QPoint(x - s - e, y + s + e);
       break;
     case _WinkelOberkante:
       m.figure = TFigure::kPolyline;
-      if (left) m.points << QPoint(x - s, y - s) << QPoint(x, y) << QPoint(x - s - e, y + s + e);
-      else m.points << QPoint(x - s, y - s) << QPoint(x, y) << QPoint(x + s + e, y - s - e);
+      if (left)
+        m.points << QPoint(x - s, y - s) << QPoint(x, y) << QPoint(x - s - e, y + s + e);
+      else
+        m.points << QPoint(x - s, y - s) << QPoint(x, y) << QPoint(x + s + e, y - s - e);
       break;
     case _WinkelUnterkante:
     default:
       m.figure = TFigure::kPolyline;
-      if (left) m.points << QPoint(x + s, y - s) << QPoint(x, y) << QPoint(x + s + e, y + s + e);
-      else m.points << QPoint(x - s, y + s) << QPoint(x, y) << QPoint(x + s + e, y + s + e);
+      if (left)
+        m.points << QPoint(x + s, y - s) << QPoint(x, y) << QPoint(x + s + e, y + s + e);
+      else
+        m.points << QPoint(x - s, y + s) << QPoint(x, y) << QPoint(x + s + e, y + s + e);
       break;
   }
   return m;
@@ -243,12 +255,16 @@ void DrawWideMarker(QPainter& canvas, const TMarkerShape& m, int x, int y, int s
   const QRect box(x - s, y - s, 2 * s, 2 * s);
   switch (m.figure) {
     case TFigure::kEllipse:
-      if (s == 0) canvas.drawPoint(x, y);
-      else canvas.drawEllipse(box);
+      if (s == 0)
+        canvas.drawPoint(x, y);
+      else
+        canvas.drawEllipse(box);
       break;
     case TFigure::kRectangle:
-      if (s == 0) canvas.drawPoint(x, y);
-      else canvas.drawRect(box);
+      if (s == 0)
+        canvas.drawPoint(x, y);
+      else
+        canvas.drawRect(box);
       break;
     case TFigure::kPolygon: canvas.drawPolygon(m.points); break;
     case TFigure::kPolyline: canvas.drawPolyline(m.points); break;
@@ -284,9 +300,9 @@ int TClassGraphicTools::MarkerPenWidth(int markerWidth) {
   return std::max(p, 1);
 }
 
-void TClassGraphicTools::DrawMarkerAt(QPainter& canvas, int atX, int atY, TGraphicMarkerType markerType,
-                                      int markerSize, TColor markerOuterColor, TColor markerInnerColor,
-                                      TGraphicMarkerOrie markerOrie, int markerWidth) {
+void TClassGraphicTools::DrawMarkerAt(QPainter& canvas, int atX, int atY, TGraphicMarkerType markerType, int markerSize,
+                                      TColor markerOuterColor, TColor markerInnerColor, TGraphicMarkerOrie markerOrie,
+                                      int markerWidth) {
   const TPenBrushKeeper keep(canvas);
   const QColor outer = ColorToQColor(markerOuterColor);
   if (markerType == _Point) {
@@ -299,8 +315,10 @@ void TClassGraphicTools::DrawMarkerAt(QPainter& canvas, int atX, int atY, TGraph
   const TMarkerShape m = ShapeOf(markerType, markerOrie, atX, atY, s, kLastPixel[size_t(TableIndex(pen))],
                                  kDiamondLeft[size_t(TableIndex(pen))]);
   const QColor fill = m.fillOuter ? outer : ColorToQColor(markerInnerColor);
-  if (pen == 1) DrawThinMarker(canvas, m, atX, atY, s, outer, fill);
-  else DrawWideMarker(canvas, m, atX, atY, s, pen, outer, fill);
+  if (pen == 1)
+    DrawThinMarker(canvas, m, atX, atY, s, outer, fill);
+  else
+    DrawWideMarker(canvas, m, atX, atY, s, pen, outer, fill);
 }
 
 void TClassGraphicTools::DrawLineAt(QPainter& canvas, int fromX, int fromY, int toX, int toY, int lineStyle,
@@ -320,8 +338,8 @@ void TClassGraphicTools::DrawLineAt(QPainter& canvas, int fromX, int fromY, int 
 void TClassGraphicTools::PrepareMarkers(QPainter& canvas, TGraphicMarkerType markerType, TColor markerOuterColor,
                                         TColor markerInnerColor) {
   const QColor outer = ColorToQColor(markerOuterColor);
-  const bool filledOuter = markerType == _CircleFull || markerType == _SquareFull || markerType == _KaroFull ||
-                           markerType == _DreieckFull;
+  const bool filledOuter =
+      markerType == _CircleFull || markerType == _SquareFull || markerType == _KaroFull || markerType == _DreieckFull;
   canvas.setPen(ThinPen(outer));
   canvas.setBrush(SolidBrush(filledOuter ? outer : ColorToQColor(markerInnerColor)));
 }

@@ -73,4 +73,3 @@ class TGraphicMarkerStamp {
   int mReach = 0;  // the farthest a kept pixel lies from the data point
   std::vector<TPixel> mPixels;
 };
-

@@ -366,7 +366,8 @@ bool TClassGraphic::PlotFile(QPainter& canvas, const TClassGraFilesListElement& 
 }
 
 bool TClassGraphic::ReadPass(TFileRun& run, bool polyline, QPainter& canvas, TProgress& progress) {
-  if (const auto kept = mRangeRecords.find(&run.entry); kept != mRangeRecords.end() && kept->second.first == run.first) {
+  if (const auto kept = mRangeRecords.find(&run.entry);
+      kept != mRangeRecords.end() && kept->second.first == run.first) {
     // Read whole by the range search; a record it could not read ended the file there, as it would here.
     const auto& records = kept->second.records;
     for (size_t k = 0; k < records.size() && run.first + int(k) <= run.last; ++k) {
@@ -423,20 +424,24 @@ void TClassGraphic::PlotPoint(QPainter& canvas, TFileRun& run, const TClassObjec
     if (f.mWithErrorIndicator) {
       if (ChartShowsLongitudes(type)) {
         const double e = record.GetLongitudeError();
-        if (qx == 'L') DrawLineAt(canvas, PixelX('L', lc - e), y, PixelX('L', lc + e), y, _psSolid, f.mMarkerColor, 1);
-        else DrawLineAt(canvas, x, PixelY('L', lc - e), x, PixelY('L', lc + e), _psSolid, f.mMarkerColor, 1);
+        if (qx == 'L')
+          DrawLineAt(canvas, PixelX('L', lc - e), y, PixelX('L', lc + e), y, _psSolid, f.mMarkerColor, 1);
+        else
+          DrawLineAt(canvas, x, PixelY('L', lc - e), x, PixelY('L', lc + e), _psSolid, f.mMarkerColor, 1);
       }
       if (ChartShowsLatitudes(type)) {
         const double e = record.GetLatitudeError();
-        if (qx == 'B') DrawLineAt(canvas, PixelX('B', phi - e), y, PixelX('B', phi + e), y, _psSolid, f.mMarkerColor, 1);
-        else DrawLineAt(canvas, x, PixelY('B', phi - e), x, PixelY('B', phi + e), _psSolid, f.mMarkerColor, 1);
+        if (qx == 'B')
+          DrawLineAt(canvas, PixelX('B', phi - e), y, PixelX('B', phi + e), y, _psSolid, f.mMarkerColor, 1);
+        else
+          DrawLineAt(canvas, x, PixelY('B', phi - e), x, PixelY('B', phi + e), _psSolid, f.mMarkerColor, 1);
       }
     }
     if (run.marker)
       run.marker->DrawAt(canvas, x, y);
     else
-      DrawMarkerAt(canvas, x, y, f.mMarkerType, f.mMarkerSize, f.mMarkerColor,
-                   mSettings->mData.mGraphicBackgroundColor, ChartMarkerOrientation(type), f.mMarkerSize);
+      DrawMarkerAt(canvas, x, y, f.mMarkerType, f.mMarkerSize, f.mMarkerColor, mSettings->mData.mGraphicBackgroundColor,
+                   ChartMarkerOrientation(type), f.mMarkerSize);
     DrawDataPointText(canvas, run.entry, x + (3 * f.mMarkerSize) / 2, y, t, lc, phi);
     ++mDrawnPositions;
     if (mSettings->mData3.mSaveObjectPositions) {
@@ -453,8 +458,8 @@ void TClassGraphic::PlotPoint(QPainter& canvas, TFileRun& run, const TClassObjec
   }
 }
 
-void TClassGraphic::DrawDataPointText(QPainter& canvas, const TClassGraFilesListElement& entry, int x, int y,
-                                      double t, double lon, double lat) {
+void TClassGraphic::DrawDataPointText(QPainter& canvas, const TClassGraFilesListElement& entry, int x, int y, double t,
+                                      double lon, double lat) {
   const TGraFileData& f = entry.mData;
   if (!mSettings->mData.mWithDataPointText ||
       !(f.mWithJDDataPointText || f.mWithLongDataPointText || f.mWithLatDataPointText))

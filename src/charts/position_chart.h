@@ -118,13 +118,12 @@ class TClassGraphic : public TClassGraphicTools {
   // Page texts, legend and scales, drawn over the data.
   void DrawPageOverData(QPainter& canvas);
   void FinishResult(TChartRunResult& result, std::unique_ptr<QImage> image) const;
-  bool PlotFile(QPainter& canvas, const TClassGraFilesListElement& entry, TProgress& progress,
-                TChartRunResult& result);
+  bool PlotFile(QPainter& canvas, const TClassGraFilesListElement& entry, TProgress& progress, TChartRunResult& result);
   bool ReadPass(TFileRun& run, bool polyline, QPainter& canvas, TProgress& progress);
   void PlotPoint(QPainter& canvas, TFileRun& run, const TClassObjectPositionAbstract& record, int recordIndex,
                  bool polyline);
-  void DrawDataPointText(QPainter& canvas, const TClassGraFilesListElement& entry, int x, int y, double t,
-                         double lon, double lat);
+  void DrawDataPointText(QPainter& canvas, const TClassGraFilesListElement& entry, int x, int y, double t, double lon,
+                         double lat);
   void ClearPage(QPainter& canvas);
 
   // Layout, grid, scales (chart_layout.cpp).

@@ -66,8 +66,8 @@ class TResultRows {
     }
   }
   bool Ok() const {
-    return mStack && int64_t(mStack->mMatrix.size()) == int64_t(mSize) * mSize && mImage &&
-           mImage->Width() == mSize && mFits && mFits->HasPixels();
+    return mStack && int64_t(mStack->mMatrix.size()) == int64_t(mSize) * mSize && mImage && mImage->Width() == mSize &&
+           mFits && mFits->HasPixels();
   }
   // Row y of one input (called from several threads at once, never twice
   // for the same input and row).
@@ -127,7 +127,7 @@ struct TClassDeRotationOfImages::TPass {
   std::unique_ptr<TClassEphem> ephem;
   std::unique_ptr<EllipseT> ellipse;
   std::unique_ptr<TDeRotationView> view;  // the destination's geometry, shared by both passes
-  TDeRotationFrameList frames;  // in input order
+  TDeRotationFrameList frames;            // in input order
   std::unique_ptr<ImageT> image;
   std::unique_ptr<TFITSImage> fits;
 };
@@ -167,7 +167,9 @@ void SaveOptimizedDeRotationInput(const TClassConfig& config, const TClassMonoIm
                                         QStringLiteral("_opt.ims"));
 }
 
-void TClassDeRotationOfImages::resetImageDescriptionRecord() { ResetDeRotationDescription(mImageDescriptionRecord, Planet()); }
+void TClassDeRotationOfImages::resetImageDescriptionRecord() {
+  ResetDeRotationDescription(mImageDescriptionRecord, Planet());
+}
 
 std::unique_ptr<TClassConfigImageMeasurement> TClassDeRotationOfImages::LoadInput(const QString& storedIms) const {
   return LoadDeRotationInput(mConfig, Planet(), storedIms);
@@ -211,7 +213,8 @@ bool TClassDeRotationOfImages::calculateImageDescriptionRecord() {
     const auto ims = LoadInput(e->mImageMeasurementSettingsFileRelativ_WIDE);
     if (!ims) continue;
     any = true;
-    r.mFilePathDefault = ExtractFilePath(ResolveStoredPathAgainst(mConfig.GetDataPath(), ims->mImageFileNameRelative_WIDE));
+    r.mFilePathDefault =
+        ExtractFilePath(ResolveStoredPathAgainst(mConfig.GetDataPath(), ims->mImageFileNameRelative_WIDE));
     radius = std::max(radius, ims->mData.mUmrandung_rOrg);
     r.mGLongDeg = ims->mData.mGLongDeg, r.mGLatDeg = ims->mData.mGLatDeg;
   }
@@ -262,9 +265,9 @@ bool TClassDeRotationOfImages::computeDerotatedImage(std::unique_ptr<ImageT>& im
     if (pass.inputs.back())
       pass.A = std::max(pass.A, pass.inputs.back()->mData.mUmrandung_rOrg);
     else if (!e->mImageMeasurementSettingsFileRelativ_WIDE.isEmpty())
-      mWarnings.append(FormatText(mConfig.GetIDString(_DlgDeRotationImsLeftOut),
-                                  {ResolveStoredPathAgainst(mConfig.GetDataPath(),
-                                                            e->mImageMeasurementSettingsFileRelativ_WIDE)}));
+      mWarnings.append(
+          FormatText(mConfig.GetIDString(_DlgDeRotationImsLeftOut),
+                     {ResolveStoredPathAgainst(mConfig.GetDataPath(), e->mImageMeasurementSettingsFileRelativ_WIDE)}));
   }
   if (pass.A <= 0) {
     retStr = mConfig.GetIDString(_DlgDeRotationNoInput);
@@ -467,7 +470,8 @@ bool TClassDeRotationOfImages::computeOptimumOutlineFrames(TDeRotationFrameList&
   return any;
 }
 
-void TClassDeRotationOfImages::saveOptimizedImageMeasurement(const TClassMonoImageAndConfigImageMeasurement& frame) const {
+void TClassDeRotationOfImages::saveOptimizedImageMeasurement(
+    const TClassMonoImageAndConfigImageMeasurement& frame) const {
   if (DeRotationSettings().mSaveOptimizedImageMeasurements) SaveOptimizedDeRotationInput(mConfig, frame);
 }
 
@@ -497,7 +501,7 @@ void TClassDeRotationOfImages::stretchLuminToMaximumDynamic(ImageT& image) {
 }
 
 std::vector<QLineF> TClassDeRotationOfImages::MeridianSegments(double g, double cx, double cy, double R, double m,
-                                                              double sign) {
+                                                               double sign) {
   std::vector<QPointF> points{QPointF(cx, cy + sign * R * m)};
   for (int u = 3; u <= 179; u += 2)
     points.emplace_back(cx + R * std::sin(g) * std::sin(u * kDeg) * sign, cy + R * m * std::cos(u * kDeg) * sign);
@@ -562,7 +566,8 @@ void PaintDeRotationPreviewBody(QPainter& painter, int body, const TClassEphemer
     for (double rr : {p.mRri, p.mRra}) {
       QPolygonF arc;
       for (int u = 0; u <= 180; u += 3)
-        arc << QPointF(cx + R * rr * std::cos((from + u) * kDeg), cy - R * std::fabs(sinD * rr) * std::sin((from + u) * kDeg));
+        arc << QPointF(cx + R * rr * std::cos((from + u) * kDeg),
+                       cy - R * std::fabs(sinD * rr) * std::sin((from + u) * kDeg));
       painter.drawPolyline(arc);
     }
   };

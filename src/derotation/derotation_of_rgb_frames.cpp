@@ -119,8 +119,8 @@ bool TClassDeRotationOfRGBFrames::calculateImageDescriptionRecord() {
   for (int c : {int(kGreen), int(kLumin)})
     if (ims[c]) radius = std::max(radius, ims[c]->mData.mUmrandung_rOrg);
   r.mRadiusInPixel = radius;
-  r.mImageType = QString(ims[kLumin] ? "L" : "") + (ims[kRed] ? "R" : "") + (ims[kGreen] ? "G" : "(G)") +
-                 (ims[kBlue] ? "B" : "");
+  r.mImageType =
+      QString(ims[kLumin] ? "L" : "") + (ims[kRed] ? "R" : "") + (ims[kGreen] ? "G" : "(G)") + (ims[kBlue] ? "B" : "");
   if (!ims[kRed] || !ims[kBlue]) return false;
   r.mValid = true;
   r.mPlanet = TPlanet(Planet());
@@ -166,7 +166,8 @@ bool TClassDeRotationOfRGBFrames::computeDerotatedImage(std::unique_ptr<ImageT>&
   const double rho = jdMin < jdMax ? (jdMax - jdMin) * std::fabs(SystemRotationRate(run.body, run.system)) : 0.0;
   run.largeRotation = rho >= kLargeRotationDeg;
   const bool stretch = s.mStretchLuminToMaximumDynamic;
-  mProgress.SetMaximum(4 + (stretch ? 1 : 0) + 2 * loaded + (s.mData.mOptimizeOutlineFrames ? 4 + (stretch ? 1 : 0) : 0));
+  mProgress.SetMaximum(4 + (stretch ? 1 : 0) + 2 * loaded +
+                       (s.mData.mOptimizeOutlineFrames ? 4 + (stretch ? 1 : 0) : 0));
   mProgress.SetPosition(1);
 
   for (int c = 0; c < kFrames && !mProgress.Stopped(); ++c)
@@ -177,9 +178,9 @@ bool TClassDeRotationOfRGBFrames::computeDerotatedImage(std::unique_ptr<ImageT>&
   }
   for (int c : {int(kRed), int(kBlue)})
     if (!run.f[c].present) {
-      const QString name = run.f[c].ims ? ResolveStoredPathAgainst(mConfig.GetDataPath(),
-                                                                   run.f[c].ims->mImageFileNameRelative_WIDE)
-                                        : ResolveStoredPathAgainst(mConfig.GetDataPath(), run.f[c].stored);
+      const QString name =
+          run.f[c].ims ? ResolveStoredPathAgainst(mConfig.GetDataPath(), run.f[c].ims->mImageFileNameRelative_WIDE)
+                       : ResolveStoredPathAgainst(mConfig.GetDataPath(), run.f[c].stored);
       retStr = FormatText(mConfig.GetIDString(_DlgDeRotationRGBNoRedOrBlue), {name});
       return false;
     }
@@ -387,9 +388,9 @@ void TClassDeRotationOfRGBFrames::FillResult(const TRun& run) const {
   mProgress.Step();
 }
 
-bool TClassDeRotationOfRGBFrames::computeOptimumOutlineFrames(const TFramePairs& frames, const TFramePresence& present,
-                                                              const TClassConfigImageMeasurement* imageMeasurementConfig,
-                                                              TFitOutlineFrameType optType) {
+bool TClassDeRotationOfRGBFrames::computeOptimumOutlineFrames(
+    const TFramePairs& frames, const TFramePresence& present,
+    const TClassConfigImageMeasurement* imageMeasurementConfig, TFitOutlineFrameType optType) {
   if (imageMeasurementConfig == nullptr || frames[kRed] == nullptr || frames[kRed]->GetImage() == nullptr) return false;
   bool any = false;
   try {
@@ -469,7 +470,8 @@ bool TClassDeRotationOfRGBFrames::getPreviewImage(QImage& bitmap, int size) cons
     const double cm[3] = {fe.mParameter->mL01Deg, fe.mParameter->mL02Deg, fe.mParameter->mL03Deg};
     const double rho = Mod180(refCM[system - 1] - cm[system - 1]) * kDeg;
     painter.setPen(colours[c]);
-    for (const QLineF& line : TClassDeRotationOfImages::MeridianSegments(rho, cx, cy, R, m, sign)) painter.drawLine(line);
+    for (const QLineF& line : TClassDeRotationOfImages::MeridianSegments(rho, cx, cy, R, m, sign))
+      painter.drawLine(line);
   }
   return true;
 }

@@ -73,7 +73,8 @@ std::unique_ptr<TImageMatrix48> LoadCalibrationFrame(const TClassConfig& config,
   TQuietImageServices services(config, nullptr);
   FreeImagePtr bitmap;
   bool mono = false, is8Bit = false, cancel = false;
-  if (!LoadImageFileToFreeBitmap(&services, name, QString(), false, bitmap, nullptr, mono, is8Bit, cancel)) return nullptr;
+  if (!LoadImageFileToFreeBitmap(&services, name, QString(), false, bitmap, nullptr, mono, is8Bit, cancel))
+    return nullptr;
   if (!ConvertFreeBitmapToRGBA16(bitmap)) return nullptr;
   auto frame = std::make_unique<TImageMatrix48>(bitmap.get());
   if (frame->mWidth <= 0) return nullptr;
@@ -105,8 +106,8 @@ TLitDiscOutline LitDiscOutlineOf(const TClassConfigImageMeasurement& ims) {
   return o;
 }
 
-bool FindPlanet(const TImageMatrix48& frame, TPlanet body, int64_t litPixels, bool byRegions,
-                const TProgress& progress, TBitmapData& data) {
+bool FindPlanet(const TImageMatrix48& frame, TPlanet body, int64_t litPixels, bool byRegions, const TProgress& progress,
+                TBitmapData& data) {
   auto takesSky = [&] {
     const int64_t level = 3 * int64_t(GetMeanThresholdValue(data));
     int64_t n = 0;
@@ -128,9 +129,7 @@ TClassDeRotationOfVideoStreams::TClassDeRotationOfVideoStreams(TClassConfig& con
 
 TClassDeRotationOfVideoStreams::~TClassDeRotationOfVideoStreams() = default;
 
-int TClassDeRotationOfVideoStreams::SlotCount() {
-  return std::clamp(platform::LogicalProcessorCount(), 1, kMaxSlots);
-}
+int TClassDeRotationOfVideoStreams::SlotCount() { return std::clamp(platform::LogicalProcessorCount(), 1, kMaxSlots); }
 
 bool TClassDeRotationOfVideoStreams::doIt(bool /*macroMode*/, const std::atomic<int>& numberOfThreadsToBeUsed,
                                           bool overwriteOutputFiles, QString& retStr) {
@@ -180,7 +179,8 @@ bool TClassDeRotationOfVideoStreams::ReadChoices(TRun& run, QString& retStr) con
     retStr = mConfig.GetIDString(_DlgDeRotationReferenceSystem);
     return false;
   }
-  run.wantVideo = s.mData.mDeRotationOutputType == _drVideo || s.mData.mDeRotationOutputType == _drStackedImage_and_Video;
+  run.wantVideo =
+      s.mData.mDeRotationOutputType == _drVideo || s.mData.mDeRotationOutputType == _drStackedImage_and_Video;
   run.wantStack =
       s.mData.mDeRotationOutputType == _drStackedImage || s.mData.mDeRotationOutputType == _drStackedImage_and_Video;
   if (!run.wantVideo && !run.wantStack) {
@@ -209,8 +209,9 @@ bool TClassDeRotationOfVideoStreams::LoadMeasurement(TRun& run, QString& retStr)
     return false;
   }
   const TImageMeasurementSettings& m = run.ims->mData;
-  run.aIms = TClassEphem(run.ims->GetPlanet(), m.mJD, m.mGLongDeg, m.mGLatDeg, _PlanetEarth, false).mParameter->mHposwDeg +
-             360;
+  run.aIms =
+      TClassEphem(run.ims->GetPlanet(), m.mJD, m.mGLongDeg, m.mGLatDeg, _PlanetEarth, false).mParameter->mHposwDeg +
+      360;
   return true;
 }
 
@@ -233,8 +234,9 @@ bool TClassDeRotationOfVideoStreams::OpenInput(TRun& run, QString& retStr) const
   if (run.inputType == _vtAVI) {
     run.avi = std::make_unique<TAVIReader>(mConfig.mGlobalData3.mUseOldVideoForWindows);
     opened = run.avi->Open(input) && run.avi->GetFrameInfo(run.W, run.H, run.monochrome);
-    if (opened) run.N = run.avi->GetNumberOfFrames(), run.f0 = run.avi->GetStartFrame(),
-                run.fps = run.avi->GetFrameRateInFramesPerSecond();
+    if (opened)
+      run.N = run.avi->GetNumberOfFrames(), run.f0 = run.avi->GetStartFrame(),
+      run.fps = run.avi->GetFrameRateInFramesPerSecond();
   } else if (run.inputType == _vtSER) {
     run.ser = std::make_unique<TClassSERFile>(input);
     opened = run.ser->OpenForRead();
@@ -259,8 +261,8 @@ bool TClassDeRotationOfVideoStreams::CheckCalibrationSizes(TRun& run, QString& r
   const struct {
     const std::unique_ptr<TImageMatrix48>& frame;
     TStringID text;
-  } checks[] = {{run.dark, _DlgVideoDeRotating_33}, {run.flat, _DlgVideoDeRotating_34},
-                {run.offset, _DlgVideoDeRotating_36}};
+  } checks[] = {
+      {run.dark, _DlgVideoDeRotating_33}, {run.flat, _DlgVideoDeRotating_34}, {run.offset, _DlgVideoDeRotating_36}};
   QStringList sizeProblems;
   for (const auto& c : checks)
     if (c.frame && (c.frame->mWidth != run.W || c.frame->mHeight != run.H)) sizeProblems << mConfig.GetIDString(c.text);
@@ -287,8 +289,8 @@ void TClassDeRotationOfVideoStreams::SetReference(TRun& run) const {
 
 void TClassDeRotationOfVideoStreams::NameOutputs(TRun& run) const {
   const TClassConfigDeRotationOfVideoStreams& s = *run.s;
-  run.outputType = s.GetOutputVideoType(mConfig.mGlobalData3.mUseOldVideoForWindows,
-                                        mConfig.mGlobalData6.mWriteSERFilesVersion2);
+  run.outputType =
+      s.GetOutputVideoType(mConfig.mGlobalData3.mUseOldVideoForWindows, mConfig.mGlobalData6.mWriteSERFilesVersion2);
   run.videoName = s.GetOutputVideoFileName(mConfig.mGlobalData3.mUseOldVideoForWindows,
                                            mConfig.mGlobalData6.mWriteSERFilesVersion2);
   run.stackName = s.GetOutputStackedImageFileName();
@@ -412,8 +414,8 @@ bool TClassDeRotationOfVideoStreams::FindReference(TRun& run, QString& retStr) {
     if (i != run.f0) mNotes << FormatText(mConfig.GetIDString(_DlgVideoDeRotationFirstFound), {QString::number(i)});
     return true;
   }
-  retStr = mProgress.Stopped() ? mConfig.GetIDString(_DlgConverting_13)
-                               : mConfig.GetIDString(_DlgVideoDeRotationNoPlanet);
+  retStr =
+      mProgress.Stopped() ? mConfig.GetIDString(_DlgConverting_13) : mConfig.GetIDString(_DlgVideoDeRotationNoPlanet);
   return false;
 }
 
@@ -474,14 +476,14 @@ struct TClassDeRotationOfVideoStreams::TWindow {
     bool done = false;
   };
   std::mutex lock;
-  std::condition_variable written;  // a frame was written, or the round ends early
-  int32_t next = 0;                 // the next frame to take
-  int32_t nextToAppend = 0;         // the first frame not yet written
-  bool appending = false;           // a worker writes the frames due
-  std::vector<int> freeBuffers;     // the last freed first: its memory is the warmest
-  std::vector<TInFlight> inFlight;  // per frame i at i % buffers
+  std::condition_variable written;              // a frame was written, or the round ends early
+  int32_t next = 0;                             // the next frame to take
+  int32_t nextToAppend = 0;                     // the first frame not yet written
+  bool appending = false;                       // a worker writes the frames due
+  std::vector<int> freeBuffers;                 // the last freed first: its memory is the warmest
+  std::vector<TInFlight> inFlight;              // per frame i at i % buffers
   std::vector<TDeRotatateBitmapThread> frames;  // per buffer
-  std::exception_ptr error;         // the first failure of a worker; the round ends
+  std::exception_ptr error;                     // the first failure of a worker; the round ends
 };
 
 void TClassDeRotationOfVideoStreams::RunFrames(TRun& run, const std::atomic<int>& numberOfThreadsToBeUsed) {
@@ -514,7 +516,7 @@ void TClassDeRotationOfVideoStreams::RunFrames(TRun& run, const std::atomic<int>
 // round that watches the thread count ends once it differs from `workers`
 // and the frames being worked are written.
 void TClassDeRotationOfVideoStreams::RunRound(TRun& run, TWindow& window, int workers, int32_t end,
-                                             const std::atomic<int>* numberOfThreadsToBeUsed) {
+                                              const std::atomic<int>* numberOfThreadsToBeUsed) {
   if (workers > 1) run.anyGroupWide = true;
   const int buffers = int(window.frames.size());
   auto countChanged = [&] {
@@ -531,9 +533,8 @@ void TClassDeRotationOfVideoStreams::RunRound(TRun& run, TWindow& window, int wo
       {
         std::unique_lock<std::mutex> lock(window.lock);
         // A full window waits for its first frame, which a worker has in hand.
-        window.written.wait(lock, [&] {
-          return window.next - window.nextToAppend < buffers || window.error || run.writeFailed;
-        });
+        window.written.wait(
+            lock, [&] { return window.next - window.nextToAppend < buffers || window.error || run.writeFailed; });
         if (window.next > end || window.error || run.writeFailed || mProgress.Stopped() || countChanged()) return;
         i = window.next++;
         buffer = window.freeBuffers.back();

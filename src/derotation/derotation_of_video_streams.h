@@ -81,8 +81,7 @@ class TClassDeRotationOfVideoStreams {
   bool OpenOutput(TRun& run, QString& retStr);
   void RunFrames(TRun& run, const std::atomic<int>& numberOfThreadsToBeUsed);
   struct TWindow;
-  void RunRound(TRun& run, TWindow& window, int workers, int32_t end,
-                const std::atomic<int>* numberOfThreadsToBeUsed);
+  void RunRound(TRun& run, TWindow& window, int workers, int32_t end, const std::atomic<int>* numberOfThreadsToBeUsed);
   bool Finish(TRun& run, QString& retStr);
   bool SaveStack(TRun& run);
   double FrameJD(const TRun& run, int32_t i) const;

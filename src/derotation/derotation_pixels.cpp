@@ -102,7 +102,8 @@ double LambertFactor(const TDeRotationTerms& t, double x, double y, double k) {
   return LambertFactorOfCosine(LambertCosine(t, x, y), k);
 }
 
-TDriftTable::TDriftTable(int body, int system) : mBody(body), mSystem(std::clamp(system, 1, 3)), mQ(PolarRadiusFactor(body)) {
+TDriftTable::TDriftTable(int body, int system)
+    : mBody(body), mSystem(std::clamp(system, 1, 3)), mQ(PolarRadiusFactor(body)) {
   const int rows = 180 * kRowsPerDegree + 1;
   mDrift.assign(size_t(rows), 0.0);
   mValid.assign(size_t(rows), 0);

@@ -27,10 +27,10 @@ class TClassEphemeridenParameter;
 struct TDeRotationTerms {
   double sinDej = 0, cosDej = 1, sinDsj = 0, cosDsj = 1, sinPw = 0, cosPw = 1;
   double rri2 = 1, rriS2 = 0, rra2 = 1, s = 0, s2 = 0;  // ring ellipses: inner, outer; s = sin(Dej) rra
-  double q = 1;        // polar over equatorial radius of the body
-  double m = 1, m2 = 1;  // apparent axis ratio of the globe and its square
-  double ms = 1;       // apparent axis ratio of the globe seen from the Sun
-  double L[3] = {0, 0, 1};  // unit vector to the Sun (disc frame)
+  double q = 1;                                         // polar over equatorial radius of the body
+  double m = 1, m2 = 1;                                 // apparent axis ratio of the globe and its square
+  double ms = 1;                                        // apparent axis ratio of the globe seen from the Sun
+  double L[3] = {0, 0, 1};                              // unit vector to the Sun (disc frame)
 
   TDeRotationTerms() = default;
   TDeRotationTerms(const TClassEphemeridenParameter& p, int body);

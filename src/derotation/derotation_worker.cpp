@@ -37,7 +37,7 @@
 #include <vector>
 
 namespace {
-constexpr double kBoxFactor = 1.3;        // background and mean-brightness box: centre +- 1.3 radii
+constexpr double kBoxFactor = 1.3;  // background and mean-brightness box: centre +- 1.3 radii
 constexpr double kBackgroundDeviation = 3.0;
 constexpr double kLimbBlendRadius = 0.95;
 constexpr double kLargeRotationDeg = 10.0;
@@ -62,14 +62,14 @@ struct TDeRotatateImagesThread::TWork {
   ImageT source;
   int body = 0;
   bool reversed = false, moonsOn = false, saturn = false, noTaper = false, rings = true;
-  double k = 1;       // limb-darkening / shading strength
-  uint16_t w0 = 0;    // weight of the input
+  double k = 1;     // limb-darkening / shading strength
+  uint16_t w0 = 0;  // weight of the input
   bool largeRotation = false;
-  double dCM = 0;     // Mod180(reference L1 - source L1)
+  double dCM = 0;  // Mod180(reference L1 - source L1)
   int system = 1;
   double srcCM[3] = {0, 0, 0}, refCM[3] = {0, 0, 0};
   double srcSinDej = 0, srcCosDej = 1;
-  double dt = 0;      // source minus reference time, days
+  double dt = 0;  // source minus reference time, days
   double background[3] = {0, 0, 0}, mean[3] = {0, 0, 0};
   int moonCount = 0;
 
@@ -267,8 +267,8 @@ bool TDeRotatateImagesThread::TWork::RuleA(uint64_t* out, int32_t x, int32_t y, 
   bool handled = false;
   const double q = refTerms.q;
   double l1, l2, l3, lat;
-  const bool onBody = DiskToLonLat(xd, yd, ref->mDejDeg * kDeg, l1, l2, l3, lat, refCM[0], refCM[1], refCM[2], q,
-                                   reversed);
+  const bool onBody =
+      DiskToLonLat(xd, yd, ref->mDejDeg * kDeg, l1, l2, l3, lat, refCM[0], refCM[1], refCM[2], q, reversed);
   const TDoublePoint pd{xd, yd};
   if (!onBody) {
     for (int i = 1; i <= moonCount; ++i)
@@ -282,8 +282,8 @@ bool TDeRotatateImagesThread::TWork::RuleA(uint64_t* out, int32_t x, int32_t y, 
     if (zs >= 0) {
       const TDoublePoint ps{xs, ys};
       for (int i = 1; i <= moonCount; ++i)
-        if (moons->moonsOfSubImageLarge[size_t(i)] && moons->moonsOfSubImageLarge[size_t(i)]->IsPointInsideEllipse(ps) &&
-            ref->mZsat[size_t(i - 1)] < 0) {
+        if (moons->moonsOfSubImageLarge[size_t(i)] &&
+            moons->moonsOfSubImageLarge[size_t(i)]->IsPointInsideEllipse(ps) && ref->mZsat[size_t(i - 1)] < 0) {
           Put(out, x, 0, 0);
           handled = true;
         }
@@ -322,8 +322,8 @@ bool TDeRotatateImagesThread::TWork::RuleA(uint64_t* out, int32_t x, int32_t y, 
   return handled;
 }
 
-void TDeRotatateImagesThread::TWork::deRotateMoonPixel(uint64_t* out, int i, int32_t x, int32_t y, double xd,
-                                                       double yd, bool onBody, uint16_t w, bool& handled) const {
+void TDeRotatateImagesThread::TWork::deRotateMoonPixel(uint64_t* out, int i, int32_t x, int32_t y, double xd, double yd,
+                                                       bool onBody, uint16_t w, bool& handled) const {
   const auto& D = moons->moonsOfDestImageSmall[size_t(i)];
   if (!D) return;
   const double dx = xd - D->m_x0, dy = yd - D->m_y0;
@@ -419,8 +419,7 @@ bool TDeRotatateImagesThread::TWork::RuleC(uint64_t* out, int32_t x, int32_t y, 
   int64_t rgb[3];
   for (int c = 0; c < 3; ++c) {
     double V = std::clamp((value[c] - background[c]) / F * E + background[c], 0.0, 65535.0);
-    if (largeRotation && rs > kLimbBlendRadius)
-      V = limbBlend(rs, V, mean[c] * E + background[c], kLimbBlendRadius);
+    if (largeRotation && rs > kLimbBlendRadius) V = limbBlend(rs, V, mean[c] * E + background[c], kLimbBlendRadius);
     if (!largeRotation && rd > kLimbBlendRadius) V = limbBlend(rd, V, value[c], kLimbBlendRadius);
     rgb[c] = Clamp16(V);
   }
@@ -445,8 +444,8 @@ void TDeRotatateImagesThread::TWork::copyShadowPixel(uint64_t* out, int32_t x, i
                                                      double b, double c, double e, uint16_t w) const {
   const double B = LambertFactor(refTerms, xd, yd, k);
   double xs, ys, zs;
-  RotateXYX(b, c, e, refTerms.sinDsj, refTerms.cosDsj, refTerms.sinPw, refTerms.cosPw, refTerms.sinDej,
-            refTerms.cosDej, xs, ys, zs);
+  RotateXYX(b, c, e, refTerms.sinDsj, refTerms.cosDsj, refTerms.sinPw, refTerms.cosPw, refTerms.sinDej, refTerms.cosDej,
+            xs, ys, zs);
   double px, py;
   srcFrame->ToImage(xs, ys, px, py);
   if (!source.isInside(int32_t(std::nearbyint(px)), int32_t(std::nearbyint(py)))) return;

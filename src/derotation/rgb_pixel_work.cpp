@@ -27,8 +27,7 @@ inline void SinCosSmall(double a, double& s, double& c) {
   const double a2 = a * a;
   s = a * (1 - a2 * (1.0 / 6) *
                    (1 - a2 * (1.0 / 20) * (1 - a2 * (1.0 / 42) * (1 - a2 * (1.0 / 72) * (1 - a2 * (1.0 / 110))))));
-  c = 1 - a2 * 0.5 *
-              (1 - a2 * (1.0 / 12) * (1 - a2 * (1.0 / 30) * (1 - a2 * (1.0 / 56) * (1 - a2 * (1.0 / 90)))));
+  c = 1 - a2 * 0.5 * (1 - a2 * (1.0 / 12) * (1 - a2 * (1.0 / 30) * (1 - a2 * (1.0 / 56) * (1 - a2 * (1.0 / 90)))));
 }
 
 // TLambertIncidence::CosineAtDepth with one normalisation instead of two:
@@ -259,8 +258,8 @@ void TClassDeRotationOfRGBFrames::TRun::FinishDisc(ImageT& image, int32_t y, con
   Finish(image, p.x, y, V, !f[kGreen].present, f[kLumin].present, lo, hi);
 }
 
-void TClassDeRotationOfRGBFrames::TRun::Finish(ImageT& image, int32_t x, int32_t y, double V[kFrames],
-                                               bool greenFromRB, bool withLumin, double& lo, double& hi) const {
+void TClassDeRotationOfRGBFrames::TRun::Finish(ImageT& image, int32_t x, int32_t y, double V[kFrames], bool greenFromRB,
+                                               bool withLumin, double& lo, double& hi) const {
   // A gamma of 1 changes nothing but costs a logarithm and an exponential.
   auto gammaOf = [&](int c) { return gamma[c] == 1.0 ? (V[c] > 0 ? V[c] : 0.0) : GammaCorrect16(V[c], gamma[c]); };
   double R = gammaOf(kRed), G = gammaOf(kGreen), B = gammaOf(kBlue);

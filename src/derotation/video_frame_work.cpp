@@ -183,9 +183,8 @@ struct TPassCells {
       if (frameC[size_t(i)].Contains(X, Y)) square.Video(X, Y) = square.Stack(X, Y) = g, handled = true;
     for (int i = 1; i <= moons; ++i)
       if (frameC[size_t(i)].on && refC[size_t(i)].Contains(X, Y)) {
-        square.Video(X, Y) = square.Stack(X, Y) =
-            frame.GetInterpolPixel(X - refC[size_t(i)].x + frameC[size_t(i)].x,
-                                   Y - refC[size_t(i)].y + frameC[size_t(i)].y, _Bilinear);
+        square.Video(X, Y) = square.Stack(X, Y) = frame.GetInterpolPixel(
+            X - refC[size_t(i)].x + frameC[size_t(i)].x, Y - refC[size_t(i)].y + frameC[size_t(i)].y, _Bilinear);
         handled = true;
       }
     return handled;
@@ -219,10 +218,14 @@ struct TPassCells {
     uint16_t w = 65535;
     if (taper) {
       const double delta = Mod180(l[0] - fp.mL01Deg);
-      if (u >= 0 && delta > 90) w = 0;
-      else if (u >= 0 && delta > 0) w = Word((90 - delta) / 90 * 65535);
-      else if (u < 0 && delta < -90) w = 0;
-      else if (u < 0 && delta < 0) w = Word((90 - std::fabs(delta)) / 90 * 65535);
+      if (u >= 0 && delta > 90)
+        w = 0;
+      else if (u >= 0 && delta > 0)
+        w = Word((90 - delta) / 90 * 65535);
+      else if (u < 0 && delta < -90)
+        w = 0;
+      else if (u < 0 && delta < 0)
+        w = Word((90 - std::fabs(delta)) / 90 * 65535);
     }
     double M = frameCM[system - 1];
     if (system == 1) {
@@ -262,9 +265,9 @@ struct TPassCells {
 }  // namespace
 
 void TClassDeRotationOfVideoStreams::TRun::Pass(const TImageMatrix48& frame, TPassSquare& square, const EllipseT& E,
-                                                const EllipseT& Es,
-                                                const TClassEphemeridenParameter& fp, const TBitmapData& B,
-                                                const TDeRotatateBitmapThread& t, const TProgress& progress) const {
+                                                const EllipseT& Es, const TClassEphemeridenParameter& fp,
+                                                const TBitmapData& B, const TDeRotatateBitmapThread& t,
+                                                const TProgress& progress) const {
   const bool moonsOn = s->mData.mCorrectMoonsAndShadows && body != _Moon;
   const double k = PolarRadiusFactor(body);
   const double cosDe = std::cos(rp->mDejDeg * kDeg);

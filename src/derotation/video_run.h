@@ -43,8 +43,8 @@ TLitDiscOutline LitDiscOutlineOf(const TClassConfigImageMeasurement& ims);
 // threshold takes the whole sky as planet: no planet, or the centre of the
 // frame instead of the planet's. Then the histogram's own separation of sky
 // and planet decides.
-bool FindPlanet(const TImageMatrix48& frame, TPlanet body, int64_t litPixels, bool byRegions,
-                const TProgress& progress, TBitmapData& data);
+bool FindPlanet(const TImageMatrix48& frame, TPlanet body, int64_t litPixels, bool byRegions, const TProgress& progress,
+                TBitmapData& data);
 
 }  // namespace videorun
 

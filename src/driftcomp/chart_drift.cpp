@@ -16,9 +16,7 @@
 
 bool HasTimeOnX(TGraphicType type) { return type == _Date_Longitude || type == _Date_Latitude; }
 
-bool IsLongitudeLatitudeChart(TGraphicType type) {
-  return type == _Longitude_Latitude || type == _Latitude_Longitude;
-}
+bool IsLongitudeLatitudeChart(TGraphicType type) { return type == _Longitude_Latitude || type == _Latitude_Longitude; }
 
 double FirstPointJulianDate(const TClassGraphicTransformation& t, QPointF p1) {
   const TGraphicType type = t.mData.mGraphicSettings.mType;
@@ -97,8 +95,10 @@ TChartDriftResult ComputeChartDrift(const TChartDriftInput& in) {
     r.b0Chart = a.latitude + r.latitudeDrift * (in.jd0 - a.jd);
     r.b0Body = r.b0Chart;
     const double k = PolarRadiusFactor(in.body);
-    if (!in.chartGraphicLatitudes && HasPlanetographicLatitudes(in.body)) r.b0Body = CentricToGraphicLatitude(r.b0Chart, k);
-    if (in.chartGraphicLatitudes && !HasPlanetographicLatitudes(in.body)) r.b0Body = GraphicToCentricLatitude(r.b0Chart, k);
+    if (!in.chartGraphicLatitudes && HasPlanetographicLatitudes(in.body))
+      r.b0Body = CentricToGraphicLatitude(r.b0Chart, k);
+    if (in.chartGraphicLatitudes && !HasPlanetographicLatitudes(in.body))
+      r.b0Body = GraphicToCentricLatitude(r.b0Chart, k);
     r.latitudeValid = true;
   } else if (a.longitude != b.longitude) {
     r.middleLongitude = (a.longitude + b.longitude) / 2;
@@ -128,9 +128,9 @@ QString Line(const TClassConfig& config, TStringID id, const std::vector<TTextAr
 QString PeriodLine(const TClassConfig& config, double period) {
   const TPeriodParts p = SplitPeriod(period);
   const QString separator(platform::DecimalSeparator());
-  return PrintfText(config.GetIDString(_Drift30) + config.GetIDString(_Drift31),
-                    {int64_t(p.days), int64_t(p.hours), int64_t(p.minutes), int64_t(p.seconds), separator,
-                     p.thousandths, separator});
+  return PrintfText(
+      config.GetIDString(_Drift30) + config.GetIDString(_Drift31),
+      {int64_t(p.days), int64_t(p.hours), int64_t(p.minutes), int64_t(p.seconds), separator, p.thousandths, separator});
 }
 
 }  // namespace
@@ -212,9 +212,9 @@ QStringList SingleDriftLines(const TClassConfig& config, const TClassClipboardDr
     lines << QString();
   }
   if (lat) {
-    lines << Line(config, graphic ? _Drift13a : _Drift13,
-                  {FormatLatitude(m.latitude, b, false).trimmed(), DriftText(config, moved.mData.mDriftB_DegPerDay),
-                   date(jd0)});
+    lines << Line(
+        config, graphic ? _Drift13a : _Drift13,
+        {FormatLatitude(m.latitude, b, false).trimmed(), DriftText(config, moved.mData.mDriftB_DegPerDay), date(jd0)});
     lines << Line(config, _Drift12,
                   {FormatPositionError(m.latitudeError, b, false, true).trimmed(),
                    DriftErrorText(config, moved.mData2.mErrorDriftB_DegPerDay)});

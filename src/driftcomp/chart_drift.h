@@ -28,7 +28,7 @@ struct TChartPoint {
 struct TChartDriftInput {
   TGraphicType type = _Date_Longitude;
   int body = 0;
-  int system = 1;                  // the chart's longitude system
+  int system = 1;                      // the chart's longitude system
   bool chartGraphicLatitudes = false;  // the chart shows planetographic latitudes
   TChartPoint p1, p2;
   double jd0 = 0;  // reference date (12 h UT of a day); unused on longitude-latitude charts

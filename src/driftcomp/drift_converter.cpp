@@ -27,9 +27,7 @@ bool Part(const QString& digits, int from, int length, int highest, int& value) 
   return ok && value >= 0 && (highest < 0 || value <= highest);
 }
 
-double Signed(double hours, int body, bool isError) {
-  return !isError && IsRotationReversed(body) ? -hours : hours;
-}
+double Signed(double hours, int body, bool isError) { return !isError && IsRotationReversed(body) ? -hours : hours; }
 
 }  // namespace
 
@@ -76,8 +74,8 @@ TConversionResult ComputeConversion(TDriftComputationSettings& s, int b, int cod
   } else if (code >= kConvVelocity && code <= kConvLatVelocityError) {
     s.mDriftDegPerDay = WindSpeedToDrift(b, s.mMetricalVelocityMeterPerSec, s.mLatDeg);
     double driftError = 0, latitudeSpeedError = 0;
-    if (DriftErrorFromSpeedError(b, s.mMetricalVelocityMeterPerSecError, s.mDriftDegPerDay, s.mLatDeg,
-                                 s.mLatDegError, driftError, latitudeSpeedError)) {
+    if (DriftErrorFromSpeedError(b, s.mMetricalVelocityMeterPerSecError, s.mDriftDegPerDay, s.mLatDeg, s.mLatDegError,
+                                 driftError, latitudeSpeedError)) {
       s.mDriftDegPerDayError = driftError;
     } else {
       s.mDriftDegPerDayError = 0;
@@ -91,7 +89,8 @@ TConversionResult ComputeConversion(TDriftComputationSettings& s, int b, int cod
     s.mDriftLatDegPerDayError = EquatorSpeedToDriftAbs(b, s.mMetricalVelocityLatMeterPerSecError);
   } else if (code >= kConvRotationTime && code <= kConvRotationDaysError) {
     s.mDriftDegPerDay = PeriodToDrift(b, s.mRotationTimeHour, system);
-    s.mDriftDegPerDayError = PeriodToDriftError(b, s.mDriftDegPerDay, s.mRotationTimeHour, s.mRotationTimeHourError, system);
+    s.mDriftDegPerDayError =
+        PeriodToDriftError(b, s.mDriftDegPerDay, s.mRotationTimeHour, s.mRotationTimeHourError, system);
     s.mMetricalVelocityMeterPerSec = DriftToWindSpeed(b, s.mDriftDegPerDay, s.mLatDeg);
     s.mMetricalVelocityMeterPerSecError =
         WindSpeedError(b, s.mDriftDegPerDay, s.mDriftDegPerDayError, s.mLatDeg, s.mLatDegError);

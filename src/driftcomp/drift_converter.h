@@ -10,10 +10,23 @@
 
 // What the user changed, which decides the direction of the conversion.
 enum TConversionCode : int {
-  kConvSystem = 0, kConvDrift = 1, kConvDriftError = 2, kConvLatitude = 3, kConvLatitudeError = 4,
-  kConvLatDrift = 5, kConvLatDriftError = 6, kConvVelocity = 7, kConvVelocityError = 8, kConvLatVelocity = 9,
-  kConvLatVelocityError = 10, kConvRotationTime = 11, kConvRotationTimeError = 12, kConvRotationDays = 13,
-  kConvRotationDaysError = 14, kConvOutputSystem = 15, kConvTransfer = 16,
+  kConvSystem = 0,
+  kConvDrift = 1,
+  kConvDriftError = 2,
+  kConvLatitude = 3,
+  kConvLatitudeError = 4,
+  kConvLatDrift = 5,
+  kConvLatDriftError = 6,
+  kConvVelocity = 7,
+  kConvVelocityError = 8,
+  kConvLatVelocity = 9,
+  kConvLatVelocityError = 10,
+  kConvRotationTime = 11,
+  kConvRotationTimeError = 12,
+  kConvRotationDays = 13,
+  kConvRotationDaysError = 14,
+  kConvOutputSystem = 15,
+  kConvTransfer = 16,
 };
 
 // The 12 digits of the masked period field (days 3, hours 2, minutes 2,

@@ -89,14 +89,14 @@ QStringList DriftOfSelectionLines(const TClassConfig& config, const TDriftOfSele
   lines << QString() << longitudeLine(systems == 1 ? _Drift09a : _Drift09, 0);
   if (systems >= 2) lines << longitudeLine(_Drift10, 1);
   if (systems >= 3) lines << longitudeLine(_Drift11, 2);
-  lines << text(_Drift12, {FormatPositionError(f.l0Error[s], b, false, true).trimmed(),
-                           DriftErrorText(config, f.driftError[s])});
+  lines << text(_Drift12,
+                {FormatPositionError(f.l0Error[s], b, false, true).trimmed(), DriftErrorText(config, f.driftError[s])});
   lines << QString();
   if (f.latitudeValid) {
     lines << text(graphic ? _Drift13a : _Drift13,
                   {FormatLatitude(f.b0, b, false).trimmed(), DriftText(config, f.bDrift), date});
-    lines << text(_Drift12, {FormatPositionError(f.b0Error, b, false, true).trimmed(),
-                             DriftErrorText(config, f.bDriftError)});
+    lines << text(_Drift12,
+                  {FormatPositionError(f.b0Error, b, false, true).trimmed(), DriftErrorText(config, f.bDriftError)});
     lines << QString();
   }
   lines << text(_Drift14, {int64_t(f.records)}) + QStringLiteral("       (") +
@@ -116,9 +116,9 @@ QStringList DriftOfSelectionLines(const TClassConfig& config, const TDriftOfSele
   }
   const QString separator(platform::DecimalSeparator());
   const TPeriodParts p = SplitPeriod(r.period), e = SplitPeriod(r.periodError);
-  lines << text(_Drift19, {int64_t(p.days), int64_t(p.hours), int64_t(p.minutes), int64_t(p.seconds), separator,
-                           p.thousandths, int64_t(e.days), int64_t(e.hours), int64_t(e.minutes), int64_t(e.seconds),
-                           separator, e.thousandths});
+  lines << text(_Drift19,
+                {int64_t(p.days), int64_t(p.hours), int64_t(p.minutes), int64_t(p.seconds), separator, p.thousandths,
+                 int64_t(e.days), int64_t(e.hours), int64_t(e.minutes), int64_t(e.seconds), separator, e.thousandths});
   lines << text(_Drift19a, {separator, separator});
   return lines;
 }

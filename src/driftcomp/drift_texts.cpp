@@ -71,8 +71,8 @@ QString PrintfText(const QString& pattern, const std::vector<TTextArg>& values) 
     } else if (conversion == QLatin1Char('d') || conversion == QLatin1Char('i') || conversion == QLatin1Char('u')) {
       out += QString::asprintf((spec + "lld").constData(), static_cast<long long>(AsInteger(value)));
     } else if (QStringLiteral("fFeEgG").contains(conversion)) {
-      out += PointToDecimalSeparator(
-          QString::asprintf((spec + char(conversion.toLatin1())).constData(), AsReal(value)));
+      out +=
+          PointToDecimalSeparator(QString::asprintf((spec + char(conversion.toLatin1())).constData(), AsReal(value)));
     } else if (conversion == QLatin1Char('c')) {
       const QString t = AsText(value);
       out += t.isEmpty() ? QString() : QString(t[0]);

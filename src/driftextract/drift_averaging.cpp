@@ -343,8 +343,8 @@ bool TClassDriftAveraging::WriteOutput(const TReference& ref) {
   const QString logName = log.getLogFileName();
   QByteArray protocol;
   QString workLog;
-  bool logWritten = !logName.isEmpty() && log.logFileBytes(DriftLogContextOf(*mConfig, TPlanet(mBody)),
-                                                           ProtocolSettings(), protocol);
+  bool logWritten =
+      !logName.isEmpty() && log.logFileBytes(DriftLogContextOf(*mConfig, TPlanet(mBody)), ProtocolSettings(), protocol);
   if (logWritten) {
     workLog = UniqueSiblingName(logName, QStringLiteral(".averaging-"));
     logWritten = WriteNewFile(workLog, protocol, PermissionsForReplacing(logName));
@@ -372,8 +372,8 @@ TDriftAveragingLogSettings TClassDriftAveraging::ProtocolSettings() const {
   s.mDeltaLatDeg = mSettings->mData.mDeltaLatDeg;
   s.mDriftType = int(mSettings->mData2.mDriftType);
   for (int i = 0; i < int(mSettings->mSourceFilesList.size()); ++i)
-    s.mSources.push_back(
-        {SourceName(i), mSettings->GetDeltaDriftString(mSettings->mSourceFilesList[size_t(i)]->mData.mDeltaDriftInDegPerDay)});
+    s.mSources.push_back({SourceName(i), mSettings->GetDeltaDriftString(
+                                             mSettings->mSourceFilesList[size_t(i)]->mData.mDeltaDriftInDegPerDay)});
   return s;
 }
 

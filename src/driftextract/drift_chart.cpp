@@ -79,14 +79,14 @@ void TClassDriftGraphic::CheckEntries(TDriftChartRunResult& result,
                                                   {QDir::toNativeSeparators(AbsoluteName(*e))});
       } else if (e->mDataType != _feSingleDrifts) {
         // A cut file is drawn with the records it still holds, and named.
-        const QString cut = DriftDataFileCountMessage(TPlanet(mPlanet), AbsoluteName(*e),
-                                                      [this](TStringID id) { return Text(id); });
+        const QString cut =
+            DriftDataFileCountMessage(TPlanet(mPlanet), AbsoluteName(*e), [this](TStringID id) { return Text(id); });
         if (!cut.isEmpty()) result.mSkippedFileMessages << cut;
       }
     }
     const auto place = std::find(given.begin(), given.end(), e.get()) - given.begin();
-    result.mEntries.push_back({int32_t(place), e->mFilePathAndNameRelative_WIDE, e->mData.mUse,
-                               e->mData.mUse && e->mIsValid, e->mDataType});
+    result.mEntries.push_back(
+        {int32_t(place), e->mFilePathAndNameRelative_WIDE, e->mData.mUse, e->mData.mUse && e->mIsValid, e->mDataType});
   }
 }
 
@@ -126,8 +126,8 @@ TDriftChartRunResult TClassDriftGraphic::getImage(const TClassConfigDriftGraphic
                    : std::make_unique<QImage>(mLayout.mWidth, mLayout.mHeight, QImage::Format_RGB888);
   if (image->isNull()) {
     result.mState = _DriftChartTooLarge;
-    result.mMessage = FormatText(Text(_DlgDriftGraphicNoBitmap),
-                                 {QString::number(mLayout.mWidth), QString::number(mLayout.mHeight)});
+    result.mMessage =
+        FormatText(Text(_DlgDriftGraphicNoBitmap), {QString::number(mLayout.mWidth), QString::number(mLayout.mHeight)});
     return result;
   }
 
@@ -180,8 +180,7 @@ TDriftChartRunResult TClassDriftGraphic::getImage(const TClassConfigDriftGraphic
   return result;
 }
 
-bool TClassDriftGraphic::PlotFile(QPainter& canvas, const TClassDriftGraFilesListElement& entry,
-                                  TProgress& progress) {
+bool TClassDriftGraphic::PlotFile(QPainter& canvas, const TClassDriftGraFilesListElement& entry, TProgress& progress) {
   const QString name = AbsoluteName(entry);
   if (entry.mDataType == _feSingleDrifts) return PlotSingleDrifts(canvas, entry, name, progress);
   TFileRun run;
@@ -223,8 +222,7 @@ QPoint TClassDriftGraphic::PointOf(double place, double drift) const {
              : QPoint(t.GetXFromDrift(drift), t.GetYFromLongitude(place));
 }
 
-void TClassDriftGraphic::ErrorBar(QPainter& canvas, QPoint at, double place, double drift, double error,
-                                  TColor color) {
+void TClassDriftGraphic::ErrorBar(QPainter& canvas, QPoint at, double place, double drift, double error, TColor color) {
   const QPoint a = PointOf(place, drift - error), b = PointOf(place, drift + error);
   const bool driftOnX = DriftChartQuantityOnX(mTransformation->mDataLongitudeDriftChart.mData,
                                               mTransformation->mDataLongitudeDriftChart.mData2) >= _daqDriftPerDay;
@@ -404,8 +402,8 @@ void TClassDriftGraphic::PlotGlobalRecord(QPainter& canvas, const TFileRun& run,
   DrawMarkerAt(canvas, at.x(), at.y(), GetSingleValuesFromGlobalDriftMarker(m.mMarkerTypeGlobalDrift),
                m.mMarkerSizeGlobalDrift, m.mMarkerColorGlobalDrift, d.mDriftGraphicBackgroundColor, mOrie,
                m.mMarkerSizeGlobalDrift);
-  DrawDataPointText(canvas, *run.entry, at.x() + (m.mMarkerSizeGlobalDrift * 3) / 2, at.y(), drift, system,
-                    kNoValue, 0, latitude, QString());
+  DrawDataPointText(canvas, *run.entry, at.x() + (m.mMarkerSizeGlobalDrift * 3) / 2, at.y(), drift, system, kNoValue, 0,
+                    latitude, QString());
 }
 
 void TClassDriftGraphic::PlotMinMaxRecord(QPainter& canvas, const TFileRun& run, const TClassDriftDataRecord& r) {
@@ -458,8 +456,7 @@ void TClassDriftGraphic::DrawDataPointText(QPainter& canvas, const TClassDriftGr
   const TDriftGraphicSettings2& d2 = mTransformation->mDataLongitudeDriftChart.mData2;
   const TDriftGraFileData& m = entry.mData;
   if (!d2.mWithDataPointText) return;
-  if (!m.mWithNameDataPointText && !m.mWithDriftDataPointText && !m.mWithLongDataPointText &&
-      !m.mWithLatDataPointText)
+  if (!m.mWithNameDataPointText && !m.mWithDriftDataPointText && !m.mWithLongDataPointText && !m.mWithLatDataPointText)
     return;
   QStringList lines;
   const QString trimmed = name.trimmed();
@@ -471,7 +468,8 @@ void TClassDriftGraphic::DrawDataPointText(QPainter& canvas, const TClassDriftGr
       default: lines << QString::asprintf("D%d = %.3f m/s", driftSystem, drift); break;
     }
   }
-  if (m.mWithLongDataPointText && longitude > kNoValue) lines << QString::asprintf("L%d = %.1f°", longSystem, longitude);
+  if (m.mWithLongDataPointText && longitude > kNoValue)
+    lines << QString::asprintf("L%d = %.1f°", longSystem, longitude);
   if (m.mWithLatDataPointText && latitude > kNoValue)
     lines << QString::asprintf(d2.mLatitudeType == _ML_Planetozentrisch ? "B = %.1f°" : "B\" = %.1f°", latitude);
   if (lines.isEmpty()) return;

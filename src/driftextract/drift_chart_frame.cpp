@@ -231,9 +231,9 @@ QString TClassDriftGraphic::LimitsText() const {
   QString text = GetColourChannelText();
   if (d.mDataType == _dgdDriftsInLongitudeRanges) {
     const QString plus = QStringLiteral("+");
-    text += QStringLiteral(" / ") +
-            FormatText(Text(_DlgGraphic94), {SignedFloatStrPadded(d.mFromLatidudeInDeg, 0, 2, plus),
-                                              SignedFloatStrPadded(d.mToLatidudeInDeg, 0, 2, plus)});
+    text +=
+        QStringLiteral(" / ") + FormatText(Text(_DlgGraphic94), {SignedFloatStrPadded(d.mFromLatidudeInDeg, 0, 2, plus),
+                                                                 SignedFloatStrPadded(d.mToLatidudeInDeg, 0, 2, plus)});
   }
   return text;
 }
@@ -303,8 +303,7 @@ void TClassDriftGraphic::DrawCopyright(QPainter& canvas) {
   const int n = int(lines.size()), h = fm.height();
   const TGraRect& r = mLayout.mPlot;
   for (int i = 0; i < n; ++i)
-    DrawTextTopLeft(canvas, r.mRight - fm.horizontalAdvance(lines[i]) - h, r.mBottom - (h * (n - i) + h / 2),
-                    lines[i]);
+    DrawTextTopLeft(canvas, r.mRight - fm.horizontalAdvance(lines[i]) - h, r.mBottom - (h * (n - i) + h / 2), lines[i]);
   canvas.restore();
 }
 
@@ -354,8 +353,7 @@ void TClassDriftGraphic::DrawLegend(QPainter& canvas) {
         DrawMarkerAt(canvas, markerX, mid, m.mMarkerTypeSingleValues, m.mMarkerSizeSingleValues, 0,
                      d.mSiteBackgroundColor, _Normal, m.mMarkerSizeSingleValues);
         break;
-      default:
-        break;
+      default: break;
     }
     QString text = ExtractFileName(e.mFilePathAndNameRelative_WIDE);
     if (m.mDeltaDriftInDegPerDay != 0) {
@@ -389,8 +387,8 @@ void TClassDriftGraphic::DrawLegend(QPainter& canvas) {
         DrawLineAt(canvas, x0, rowTop + h / 2, x0 + 15, rowTop + h / 2, m.mSingleValuesPolygonStyle,
                    DriftChartRecordColor(++colorCounter), 10);
         canvas.setPen(textColor);
-        DrawTextTopLeft(canvas, x0 + 25, rowTop, SignedFloatStrPadded(latitude, 0, 2, QStringLiteral("+")) +
-                                                      QStringLiteral("°"));
+        DrawTextTopLeft(canvas, x0 + 25, rowTop,
+                        SignedFloatStrPadded(latitude, 0, 2, QStringLiteral("+")) + QStringLiteral("°"));
       }
       file->CloseDriftDataFile();
     }

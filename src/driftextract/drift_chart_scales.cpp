@@ -61,8 +61,9 @@ void NormaliseDriftChartRanges(TDriftGraphicSettings& d, TDriftGraphicSettings2&
 }
 
 TDriftAxisQuantity DriftChartDriftQuantity(TOutputDriftType type) {
-  return type == _odtDriftInDegPerDay ? _daqDriftPerDay : type == _odtDriftInDegPerMonth ? _daqDriftPerMonth
-                                                                                          : _daqVelocity;
+  return type == _odtDriftInDegPerDay     ? _daqDriftPerDay
+         : type == _odtDriftInDegPerMonth ? _daqDriftPerMonth
+                                          : _daqVelocity;
 }
 
 TDriftAxisQuantity DriftChartQuantityOnX(const TDriftGraphicSettings& d, const TDriftGraphicSettings2& d2) {
@@ -79,16 +80,15 @@ TDriftAxisQuantity DriftChartQuantityOnY(const TDriftGraphicSettings& d, const T
 }
 
 TDriftChartLevels DriftChartTickLevels(TDriftAxisQuantity q, double span) {
-  static const TSpanRow kLatitude[] = {{1, true, {1, 0}},  {2, true, {2, 0}},  {10, true, {2, 1}},
-                                       {15, true, {2, 2}}, {25, true, {3, 2}}, {40, true, {4, 2}},
-                                       {90, true, {4, 3}}};
-  static const TSpanRow kLongitude[] = {{1, true, {1, 0}},   {2, true, {2, 0}},    {10, true, {2, 1}},
-                                        {15, true, {2, 2}},  {25, true, {3, 2}},   {51, false, {4, 2}},
+  static const TSpanRow kLatitude[] = {{1, true, {1, 0}},  {2, true, {2, 0}},  {10, true, {2, 1}}, {15, true, {2, 2}},
+                                       {25, true, {3, 2}}, {40, true, {4, 2}}, {90, true, {4, 3}}};
+  static const TSpanRow kLongitude[] = {{1, true, {1, 0}},    {2, true, {2, 0}},   {10, true, {2, 1}},
+                                        {15, true, {2, 2}},   {25, true, {3, 2}},  {51, false, {4, 2}},
                                         {101, false, {4, 3}}, {501, false, {5, 4}}};
-  static const TSpanRow kPerDay[] = {{0.5, true, {1, 0}}, {1, true, {2, 1}},  {5, true, {3, 2}},
-                                     {10, true, {4, 3}},  {50, true, {5, 4}}};
-  static const TSpanRow kPerMonth[] = {{5, true, {1, 0}},   {10, true, {2, 1}},  {50, true, {3, 2}},
-                                       {100, true, {4, 3}}, {500, true, {5, 4}}};
+  static const TSpanRow kPerDay[] = {
+      {0.5, true, {1, 0}}, {1, true, {2, 1}}, {5, true, {3, 2}}, {10, true, {4, 3}}, {50, true, {5, 4}}};
+  static const TSpanRow kPerMonth[] = {
+      {5, true, {1, 0}}, {10, true, {2, 1}}, {50, true, {3, 2}}, {100, true, {4, 3}}, {500, true, {5, 4}}};
   switch (q) {
     case _daqLatitude: return FromTable(kLatitude, std::size(kLatitude), span, {5, 4});
     case _daqLongitude: return FromTable(kLongitude, std::size(kLongitude), span, {6, 5});
@@ -116,8 +116,7 @@ TDriftAxisRange DriftChartAxisRange(TDriftAxisQuantity q, const TDriftGraphicSet
 
 double DriftChartAxisSpan(const TDriftAxisRange& r) { return std::fabs(r.mTo - r.mFrom) * r.mK / r.mQ; }
 
-std::vector<TDriftChartTick> DriftChartTicks(const TDriftAxisRange& r, TDriftChartLevels levels,
-                                             TDriftAxisQuantity q) {
+std::vector<TDriftChartTick> DriftChartTicks(const TDriftAxisRange& r, TDriftChartLevels levels, TDriftAxisQuantity q) {
   std::vector<TDriftChartTick> ticks;
   const double from = r.mFrom * r.mK, to = r.mTo * r.mK;
   if (!std::isfinite(from) || !std::isfinite(to) || to < from || to - from > kMaxAxisUnits) return ticks;
@@ -149,15 +148,11 @@ std::vector<double> DriftChartGridValues(const TDriftAxisRange& r, double width)
 QString DriftChartTickLabel(TDriftAxisQuantity q, double value, int majorLevel, const QString& unitText) {
   const QString plus = QStringLiteral("+");
   switch (q) {
-    case _daqLatitude:
-      return SignedFloatStrPadded(value, 0, majorLevel <= 1 ? 1 : 0, plus) + QStringLiteral("°");
-    case _daqLongitude:
-      return QString::asprintf(majorLevel <= 1 ? "%.1f" : "%.0f", value) + QStringLiteral("°");
+    case _daqLatitude: return SignedFloatStrPadded(value, 0, majorLevel <= 1 ? 1 : 0, plus) + QStringLiteral("°");
+    case _daqLongitude: return QString::asprintf(majorLevel <= 1 ? "%.1f" : "%.0f", value) + QStringLiteral("°");
     case _daqDriftPerDay:
       return SignedFloatStrPadded(value, 0, majorLevel <= 1 ? 2 : majorLevel <= 3 ? 1 : 0, plus) + unitText;
-    case _daqDriftPerMonth:
-      return SignedFloatStrPadded(value, 0, majorLevel <= 1 ? 1 : 0, plus) + unitText;
-    default:
-      return SignedFloatStrPadded(value, 0, majorLevel <= 1 ? 1 : 0, plus) + QLatin1Char(' ') + unitText;
+    case _daqDriftPerMonth: return SignedFloatStrPadded(value, 0, majorLevel <= 1 ? 1 : 0, plus) + unitText;
+    default: return SignedFloatStrPadded(value, 0, majorLevel <= 1 ? 1 : 0, plus) + QLatin1Char(' ') + unitText;
   }
 }

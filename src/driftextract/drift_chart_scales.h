@@ -64,8 +64,7 @@ struct TDriftChartTick {
 };
 // Ticks of the axis: every unit from Round(from x k) while at most to x k that
 // is a multiple of the minor or the major step. None for a reversed range.
-std::vector<TDriftChartTick> DriftChartTicks(const TDriftAxisRange& r, TDriftChartLevels levels,
-                                             TDriftAxisQuantity q);
+std::vector<TDriftChartTick> DriftChartTicks(const TDriftAxisRange& r, TDriftChartLevels levels, TDriftAxisQuantity q);
 // Grid values of the axis for a grid width in the shown unit: the multiples of
 // the width from the first at or above the range start; none when the width
 // rounds to no unit or the range is reversed.

@@ -22,39 +22,23 @@ bool DriftExtractionStepFails(int step, const TClassConfigDriftExtraction& s, do
   const TDriftExtractionSettings& d = s.mData;
   const double m = d.mMinMappingLongitudesDeg;
   switch (step) {
-    case 1:
-      return d.mMinContrast < 0 || d.mMinContrast > 255;
-    case 2:
-      return Outside(d.mMinSignifikanz, 1, 100);
-    case 3:
-      return Outside(m, 0, 360);
-    case 4:
-      return !(std::fabs(d.mLatFromDeg) <= 90);
-    case 5:
-      return !(std::fabs(d.mLatToDeg) <= 90);
-    case 6:
-      return d.mLatFromDeg > d.mLatToDeg;
+    case 1: return d.mMinContrast < 0 || d.mMinContrast > 255;
+    case 2: return Outside(d.mMinSignifikanz, 1, 100);
+    case 3: return Outside(m, 0, 360);
+    case 4: return !(std::fabs(d.mLatFromDeg) <= 90);
+    case 5: return !(std::fabs(d.mLatToDeg) <= 90);
+    case 6: return d.mLatFromDeg > d.mLatToDeg;
     // A step of 0 would never reach the last latitude.
-    case 7:
-      return !(d.mLatStepDeg > 0 && d.mLatStepDeg <= 180);
-    case 8:
-      return Outside(d.mDeltaLongDeg, 0.01, 1);
-    case 9:
-      return Outside(d.mImage1DeltaLongToCM, m / 2, 90);
-    case 10:
-      return Outside(d.mImage2DeltaLongToCM, m / 2, 90);
-    case 11:
-      return !std::isfinite(s.mData2.mLongFromDeg);
-    case 12:
-      return !std::isfinite(s.mData2.mLongToDeg);
-    case 13:
-      return Outside(s.mData3.mLongIntervalPMDeg, 1, 180);
-    case 14:
-      return Outside(s.mData3.mLongIncrementDeg, 1, 360);
-    case 15:
-      return s.mData3.mComputeRunningLongIntervals && m >= RunningIntervalOverlapLimit(s, diffJD);
-    default:
-      return false;
+    case 7: return !(d.mLatStepDeg > 0 && d.mLatStepDeg <= 180);
+    case 8: return Outside(d.mDeltaLongDeg, 0.01, 1);
+    case 9: return Outside(d.mImage1DeltaLongToCM, m / 2, 90);
+    case 10: return Outside(d.mImage2DeltaLongToCM, m / 2, 90);
+    case 11: return !std::isfinite(s.mData2.mLongFromDeg);
+    case 12: return !std::isfinite(s.mData2.mLongToDeg);
+    case 13: return Outside(s.mData3.mLongIntervalPMDeg, 1, 180);
+    case 14: return Outside(s.mData3.mLongIncrementDeg, 1, 360);
+    case 15: return s.mData3.mComputeRunningLongIntervals && m >= RunningIntervalOverlapLimit(s, diffJD);
+    default: return false;
   }
 }
 

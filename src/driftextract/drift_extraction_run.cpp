@@ -336,8 +336,8 @@ QString TClassDriftExtractionRun::NoLatitudePassedText() const {
   for (size_t i = 0; i < 4; ++i)
     if (mLatitudesTurnedDown[i] > 0)
       reasons << FormatText(mConfig->GetIDString(parts[i]), {QString::number(mLatitudesTurnedDown[i]), limits[i]});
-  return mConfig->GetIDString(_DlgDriftExtractionNoLatitude) + QLatin1Char(' ') +
-         reasons.join(QStringLiteral("; ")) + QLatin1Char('.');
+  return mConfig->GetIDString(_DlgDriftExtractionNoLatitude) + QLatin1Char(' ') + reasons.join(QStringLiteral("; ")) +
+         QLatin1Char('.');
 }
 
 void TClassDriftExtractionRun::EmitHeading() {

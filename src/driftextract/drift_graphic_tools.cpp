@@ -15,8 +15,8 @@ void TClassDriftGraphicTools::DrawMarkerAt(QPainter& canvas, int atX, int atY,
   // The fifteen shapes are those of the position charts, in the same order;
   // their end corrections are taken at the pen width, the widest pens using
   // the last entry of the tables.
-  TClassGraphicTools::DrawMarkerAt(canvas, atX, atY, TGraphicMarkerType(markerType - 1), markerSize,
-                                   markerOuterColor, markerInnerColor, markerOrie, markerWidth);
+  TClassGraphicTools::DrawMarkerAt(canvas, atX, atY, TGraphicMarkerType(markerType - 1), markerSize, markerOuterColor,
+                                   markerInnerColor, markerOrie, markerWidth);
 }
 
 void TClassDriftGraphicTools::DrawLineAt(QPainter& canvas, int fromX, int fromY, int toX, int toY, int lineStyle,
@@ -47,29 +47,19 @@ void TClassDriftGraphicTools::DrawMinMaxMarkerAt(QPainter& canvas, int minX, int
     }
   };
   switch (markerType) {
-    case _mmmWinkelMitLinie:
-      line(minX, minY, maxX, maxY, markerBarColor);
-      [[fallthrough]];
+    case _mmmWinkelMitLinie: line(minX, minY, maxX, maxY, markerBarColor); [[fallthrough]];
     case _mmmWinkelOhneLinie:
       marker(minX, minY, _svmPWinkel, markerMinColor);
       marker(maxX, maxY, _svmFWinkel, markerMaxColor);
       break;
-    case _mmmPunkteMitLinie:
-      line(minX, minY, maxX, maxY, markerBarColor);
-      [[fallthrough]];
+    case _mmmPunkteMitLinie: line(minX, minY, maxX, maxY, markerBarColor); [[fallthrough]];
     case _mmmPunkteOhneLinie:
       marker(minX, minY, _svmCircleFull, markerMinColor);
       marker(maxX, maxY, _svmCircleFull, markerMaxColor);
       break;
-    case _mmmLinie:
-      line(minX, minY, maxX, maxY, markerBarColor);
-      break;
-    case _mmmBalkenMitLinie:
-      line(minX, minY, maxX, maxY, markerBarColor);
-      [[fallthrough]];
-    case _mmmBalkenOhneLinie:
-      bars();
-      break;
+    case _mmmLinie: line(minX, minY, maxX, maxY, markerBarColor); break;
+    case _mmmBalkenMitLinie: line(minX, minY, maxX, maxY, markerBarColor); [[fallthrough]];
+    case _mmmBalkenOhneLinie: bars(); break;
     case _mmmMittelwertMitLinie:
       line(minX, minY, maxX, maxY, markerBarColor);
       // Integer division toward zero, as the mark's place is defined.

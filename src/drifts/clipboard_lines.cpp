@@ -13,8 +13,7 @@ bool IsDriftListed(const TClassClipboardDriftData& drift, TClbViewType viewType)
   return false;
 }
 
-QString DriftLineText(const TClassClipboardDriftData& drift, TClbViewType viewType,
-                      const TRecordTextContext& context) {
+QString DriftLineText(const TClassClipboardDriftData& drift, TClbViewType viewType, const TRecordTextContext& context) {
   if (!IsDriftListed(drift, viewType)) return QString();
   if (viewType == _OnlyLatitudes) return drift.getRecordLineTextLat(context, false);
   if (viewType == _OnlyLongitudes && !drift.isLatDriftValid()) return drift.getRecordLineTextLong(context, false);
@@ -53,8 +52,7 @@ int DeleteDriftsOfLines(TClassClipboard& clipboard, TPlanet body, TClbViewType v
 }
 
 const TClassClipboardDriftData* DriftOfFirstSelectedLine(const TClassClipboard& clipboard, TPlanet body,
-                                                         TClbViewType viewType,
-                                                         const std::vector<int>& selectedLines) {
+                                                         TClbViewType viewType, const std::vector<int>& selectedLines) {
   const std::vector<int> listed = ListedDriftIndices(clipboard, body, viewType);
   for (int line = 0; line < int(listed.size()); ++line) {
     if (std::find(selectedLines.begin(), selectedLines.end(), line) != selectedLines.end())
@@ -71,8 +69,8 @@ QString LinesAsText(const QStringList& lines) {
 
 QString SampleDriftLine(TPlanet body, TClbViewType viewType, const TRecordTextContext& context) {
   TClassClipboardDriftData sample(body);
-  sample.setDrift(QStringLiteral("WC1WOS-DE"), QStringLiteral("C3"), 0, 0, 0, 0, 0, 1, true, 0, 0, 0, 0, 0, 0, 0, 0,
-                  0, QString(), 0, 0);
+  sample.setDrift(QStringLiteral("WC1WOS-DE"), QStringLiteral("C3"), 0, 0, 0, 0, 0, 1, true, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                  QString(), 0, 0);
   return viewType == _OnlyLatitudes ? sample.getRecordLineTextLat(context, false)
                                     : sample.getRecordLineText(context, false);
 }

@@ -21,8 +21,7 @@ bool IsDriftListed(const TClassClipboardDriftData& drift, TClbViewType viewType)
 
 // The drift's line in the view: the full line, or the longitude or latitude
 // line where the view and the drift ask for it; empty when not listed.
-QString DriftLineText(const TClassClipboardDriftData& drift, TClbViewType viewType,
-                      const TRecordTextContext& context);
+QString DriftLineText(const TClassClipboardDriftData& drift, TClbViewType viewType, const TRecordTextContext& context);
 
 // The positions in the body's list of the listed drifts, in list order.
 std::vector<int> ListedDriftIndices(const TClassClipboard& clipboard, TPlanet body, TClbViewType viewType);
@@ -39,8 +38,7 @@ int DeleteDriftsOfLines(TClassClipboard& clipboard, TPlanet body, TClbViewType v
 // The drift of the first selected line in list order; null when no line is
 // selected.
 const TClassClipboardDriftData* DriftOfFirstSelectedLine(const TClassClipboard& clipboard, TPlanet body,
-                                                         TClbViewType viewType,
-                                                         const std::vector<int>& selectedLines);
+                                                         TClbViewType viewType, const std::vector<int>& selectedLines);
 
 // The lines joined, each followed by CR LF.
 QString LinesAsText(const QStringList& lines);

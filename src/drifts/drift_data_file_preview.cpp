@@ -34,7 +34,8 @@ QString FormatFloats(const QString& format, std::initializer_list<double> values
 std::unique_ptr<TClassDriftDataFile> OpenForPreview(TDriftFileKind kind, const QString& fileName,
                                                     const TClassConfig& config) {
   const TPlanet body = config.mGlobalData.mApplicationPlanet;
-  if (kind == TDriftFileKind::DriftAverages) return std::make_unique<TClassDriftAveragesFile>(body, fileName, true, false);
+  if (kind == TDriftFileKind::DriftAverages)
+    return std::make_unique<TClassDriftAveragesFile>(body, fileName, true, false);
   return std::make_unique<TClassOriginalDriftDataFile>(body, fileName, true, false);
 }
 

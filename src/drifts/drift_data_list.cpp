@@ -32,9 +32,10 @@ TListColumnSet DriftDataColumnSet(int ranges) {
   ranges = std::clamp(ranges, 0, kMaxLongitudeRanges);
   TListColumnSet set;
   for (int slot = 0; slot < kDriftDataFixedSlots; ++slot)
-    set.mSlots.push_back({kFixed[slot].mHeader, kFixed[slot].mWidth, slot == 0 ? kAlignLeft : kAlignRight,
-                          IsTintedSlot(slot)});
-  for (int k = 0; k < ranges; ++k) set.mSlots.push_back({_DlgViewMeasurements09, kRangeColumnWidth, kAlignRight, false});
+    set.mSlots.push_back(
+        {kFixed[slot].mHeader, kFixed[slot].mWidth, slot == 0 ? kAlignLeft : kAlignRight, IsTintedSlot(slot)});
+  for (int k = 0; k < ranges; ++k)
+    set.mSlots.push_back({_DlgViewMeasurements09, kRangeColumnWidth, kAlignRight, false});
   for (int slot = 0; slot < int(set.mSlots.size()); ++slot) set.mLayoutOrder.push_back(slot);
   return set;
 }
@@ -51,20 +52,18 @@ std::vector<int> DriftDataVisibleSlots(TDriftDataType type, int ranges) {
       for (int s = 9; s <= 14; ++s) shown.push_back(s);
       break;
     case 2:
-      for (int k = 0; k < std::clamp(ranges, 0, kMaxLongitudeRanges); ++k) shown.push_back(kDriftDataFirstRangeSlot + k);
+      for (int k = 0; k < std::clamp(ranges, 0, kMaxLongitudeRanges); ++k)
+        shown.push_back(kDriftDataFirstRangeSlot + k);
       break;
-    default:
-      break;
+    default: break;
   }
   return shown;
 }
 
 QString FormatDriftText(double degPerDay, TDriftUnit unit) {
   switch (unit) {
-    case _DegreePerDay:
-      return Fixed4(degPerDay);
-    case _DegreePerMonth:
-      return Fixed4(degPerDay * 30.0);
+    case _DegreePerDay: return Fixed4(degPerDay);
+    case _DegreePerMonth: return Fixed4(degPerDay * 30.0);
   }
   return {};
 }
@@ -112,8 +111,7 @@ std::vector<QString> DriftDataRowTexts(const TClassDriftDataRecord& record, int 
         }
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return t;
 }
@@ -160,8 +158,7 @@ bool DeleteDriftDataCell(TClassDriftDataFile& file, int32_t index, int cell) {
     return false;
   }
   bool ok = false;
-  if (auto record = file.GetDriftDataRecord(index);
-      record && cell < int(record->mListDriftsInLongitudeRanges.size())) {
+  if (auto record = file.GetDriftDataRecord(index); record && cell < int(record->mListDriftsInLongitudeRanges.size())) {
     record->mListDriftsInLongitudeRanges[size_t(cell)].ResetData();
     ok = file.SetDriftDataRecord(index, *record);
   }

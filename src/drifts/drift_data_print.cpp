@@ -52,8 +52,7 @@ QString DriftDataPrintHeading(const TListPrintEnvironment& env, TDriftDataType t
       if (firstRecord)
         for (const TClassDriftInLongutudeRange& r : firstRecord->mListDriftsInLongitudeRanges) h += RangeHeading(r);
       break;
-    default:
-      break;
+    default: break;
   }
   return h;
 }
@@ -64,9 +63,7 @@ std::vector<TDriftPrintCell> DriftDataPrintCells(const TClassDriftDataRecord& re
   std::vector<TDriftPrintCell> cells;
   auto cell = [&](const QString& text, bool bold = false) { cells.emplace_back(text, bold); };
   auto drift = [&](double perDay, int width) { cell(Right(DriftText(perDay, perMonth), width)); };
-  auto fixed = [&](double value, int width, int decimals) {
-    cell(QString::asprintf("%*.*f", width, decimals, value));
-  };
+  auto fixed = [&](double value, int width, int decimals) { cell(QString::asprintf("%*.*f", width, decimals, value)); };
   const TDriftData& d = record.mData;
   cell(QString::asprintf("%8d  ", index + 1));
   if (v.mViewPlanetocenticLatitudeInDeg) cell(QString::asprintf("%9.1f", d.mPlanetocenticLatitudeInDeg), true);
@@ -101,8 +98,7 @@ std::vector<TDriftPrintCell> DriftDataPrintCells(const TClassDriftDataRecord& re
         }
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return cells;
 }
@@ -114,15 +110,9 @@ QString DriftDataPrintSubtitle(const TListPrintEnvironment& env, const TClassDri
   const QString global = QString::number(first.GetGlobalDriftSystem());
   QString text;
   switch (rangeValue) {
-    case _ovLongDriftInCurrentSystem:
-      text = FormatText(env.Text(_DlgViewDriftData03), {current, current});
-      break;
-    case _ovLongDriftInDefaultSystem:
-      text = FormatText(env.Text(_DlgViewDriftData04), {current, global});
-      break;
-    case _ovMetricVelocityInCurrentSystem:
-      text = FormatText(env.Text(_DlgViewDriftData05), {current, global});
-      break;
+    case _ovLongDriftInCurrentSystem: text = FormatText(env.Text(_DlgViewDriftData03), {current, current}); break;
+    case _ovLongDriftInDefaultSystem: text = FormatText(env.Text(_DlgViewDriftData04), {current, global}); break;
+    case _ovMetricVelocityInCurrentSystem: text = FormatText(env.Text(_DlgViewDriftData05), {current, global}); break;
   }
   text.replace(QStringLiteral("\r\n"), QStringLiteral(", "));
   text.replace(QLatin1Char('\n'), QStringLiteral(", "));
@@ -146,9 +136,9 @@ int TDriftDataListPrinter::LineLength(const TColumnsOf& columnsOf, TPlanet curre
   if (lo >= 0 && mFile.OpenDriftDataFileForRead()) {
     if (const auto record = mFile.GetDriftDataRecord(lo)) {
       qsizetype line = 0;
-      for (const auto& cell : DriftDataPrintCells(*record, lo, columnsOf(record->GetPlanet()).mData,
-                                                  mEnv.DriftPerMonth(currentBody),
-                                                  columnsOf(currentBody).mData.mViewDataTypeForLongitudeRanges))
+      for (const auto& cell :
+           DriftDataPrintCells(*record, lo, columnsOf(record->GetPlanet()).mData, mEnv.DriftPerMonth(currentBody),
+                               columnsOf(currentBody).mData.mViewDataTypeForLongitudeRanges))
         line += cell.first.size();
       chars = std::max(chars, line);
     }
@@ -183,8 +173,8 @@ bool TDriftDataListPrinter::PrintPage(int page, QPainter& painter, const TPrintR
     // A record that cannot be read is left out without a line.
     if (const auto record = mFile.GetDriftDataRecord(i)) {
       canvas.BeginLine(slot++);
-      for (const auto& [text, bold] : DriftDataPrintCells(*record, i, columnsOf(record->GetPlanet()).mData, perMonth,
-                                                          rangeValue))
+      for (const auto& [text, bold] :
+           DriftDataPrintCells(*record, i, columnsOf(record->GetPlanet()).mData, perMonth, rangeValue))
         canvas.Cell(text, bold);
     }
   });

@@ -46,7 +46,9 @@ bool FillSingleDriftAndClipboardFilePreview(const QString& fileName, const TClas
       if (!clipboard.LoadData(fileName)) return false;
       int complete = 0, onlyLong = 0, onlyLat = 0;
       clipboard.GetStatisticsForPlanet(config.mGlobalData.mApplicationPlanet, complete, onlyLong, onlyLat);
-      const auto count = [&](int n) { return FormatText(config.GetIDString(_DlgViewSingleDrifts93), {QString::number(n)}); };
+      const auto count = [&](int n) {
+        return FormatText(config.GetIDString(_DlgViewSingleDrifts93), {QString::number(n)});
+      };
       lines << QString() << config.GetIDString(_DlgViewSingleDrifts90) << count(complete) << QString()
             << config.GetIDString(_DlgViewSingleDrifts91) << count(onlyLong) << QString()
             << config.GetIDString(_DlgViewSingleDrifts92) << count(onlyLat) << QString();

@@ -259,8 +259,9 @@ TStringID SingleDriftErrorMessage(const TObjectErrorCodes& errors) {
 
 // ---------------------------------------------------------------- selections
 
-std::unique_ptr<TClassClipboardDriftData> MergeSelectionSet(
-    TPlanet body, const std::vector<const TClassClipboardDriftData*>& records, TSingleDriftEditState& state) {
+std::unique_ptr<TClassClipboardDriftData> MergeSelectionSet(TPlanet body,
+                                                            const std::vector<const TClassClipboardDriftData*>& records,
+                                                            TSingleDriftEditState& state) {
   auto merged = std::make_unique<TClassClipboardDriftData>(body);
   state.mLongDriftStateIsForAllRecords = true;
   state.mLatDriftStateIsForAllRecords = true;
@@ -288,8 +289,12 @@ std::unique_ptr<TClassClipboardDriftData> MergeSelectionSet(
     value(merged->mData2.mErrorB0, r->mData2.mErrorB0, kAngleTolerance, kErrorKeep);
     value(merged->mData2.mErrorDriftL_DegPerDay, r->mData2.mErrorDriftL_DegPerDay, kDriftTolerance, kErrorKeep);
     value(merged->mData2.mErrorDriftB_DegPerDay, r->mData2.mErrorDriftB_DegPerDay, kDriftTolerance, kErrorKeep);
-    for (auto [a, b] : std::initializer_list<std::pair<double*, double>>{{&m.mJD0L, n.mJD0L}, {&m.mJDminL, n.mJDminL}, {&m.mJDmaxL, n.mJDmaxL},
-                        {&m.mJD0B, n.mJD0B}, {&m.mJDminB, n.mJDminB}, {&m.mJDmaxB, n.mJDmaxB}}) {
+    for (auto [a, b] : std::initializer_list<std::pair<double*, double>>{{&m.mJD0L, n.mJD0L},
+                                                                         {&m.mJDminL, n.mJDminL},
+                                                                         {&m.mJDmaxL, n.mJDmaxL},
+                                                                         {&m.mJD0B, n.mJD0B},
+                                                                         {&m.mJDminB, n.mJDminB},
+                                                                         {&m.mJDmaxB, n.mJDmaxB}}) {
       value(*a, b, kDateTolerance, kDateKeep);
     }
     if (m.mSystem != n.mSystem) m.mSystem = kSystemKeep;
@@ -314,17 +319,39 @@ struct TDriftPart {
 };
 
 TDriftPart LongPart(TClassClipboardDriftData& r, const TSingleDriftChangedFlags& c) {
-  return {&r.mData.mL0,    &r.mData.mDriftL_DegPerDay, &r.mData2.mErrorL0,  &r.mData2.mErrorDriftL_DegPerDay,
-          &r.mData.mJD0L,  &r.mData.mJDminL,           &r.mData.mJDmaxL,    &r.mData4.mNumberOfLongDriftRecords,
-          c.mL0,           c.mDL,                      c.mL0Error,          c.mDLError,
-          c.mJD0L,         c.mJDminL,                  c.mJDmaxL};
+  return {&r.mData.mL0,
+          &r.mData.mDriftL_DegPerDay,
+          &r.mData2.mErrorL0,
+          &r.mData2.mErrorDriftL_DegPerDay,
+          &r.mData.mJD0L,
+          &r.mData.mJDminL,
+          &r.mData.mJDmaxL,
+          &r.mData4.mNumberOfLongDriftRecords,
+          c.mL0,
+          c.mDL,
+          c.mL0Error,
+          c.mDLError,
+          c.mJD0L,
+          c.mJDminL,
+          c.mJDmaxL};
 }
 
 TDriftPart LatPart(TClassClipboardDriftData& r, const TSingleDriftChangedFlags& c) {
-  return {&r.mData.mB0,    &r.mData.mDriftB_DegPerDay, &r.mData2.mErrorB0,  &r.mData2.mErrorDriftB_DegPerDay,
-          &r.mData.mJD0B,  &r.mData.mJDminB,           &r.mData.mJDmaxB,    &r.mData4.mNumberOfLatDriftRecords,
-          c.mB0,           c.mDB,                      c.mB0Error,          c.mDBError,
-          c.mJD0B,         c.mJDminB,                  c.mJDmaxB};
+  return {&r.mData.mB0,
+          &r.mData.mDriftB_DegPerDay,
+          &r.mData2.mErrorB0,
+          &r.mData2.mErrorDriftB_DegPerDay,
+          &r.mData.mJD0B,
+          &r.mData.mJDminB,
+          &r.mData.mJDmaxB,
+          &r.mData4.mNumberOfLatDriftRecords,
+          c.mB0,
+          c.mDB,
+          c.mB0Error,
+          c.mDBError,
+          c.mJD0B,
+          c.mJDminB,
+          c.mJDmaxB};
 }
 
 // newlyOn: the record gets this drift by the edit, so it has no own values to
@@ -391,7 +418,8 @@ TSingleDriftEditor::TSingleDriftEditor(TPlanet body, TDialogEditSingleDriftHandl
       mHandleType(type),
       mFile(std::make_unique<TClassSingleDriftFile>(body, fileName, false, false)),
       mEdited(&record) {
-  mRecordNumberToEdit = type == TDialogEditSingleDriftHandleType::_InsertRecordInFile ? insertBefore : mFile->GetLength();
+  mRecordNumberToEdit =
+      type == TDialogEditSingleDriftHandleType::_InsertRecordInFile ? insertBefore : mFile->GetLength();
   mOriginal = std::make_unique<TClassClipboardDriftData>(body);
   mOriginal->CopyData(record);
 }

@@ -19,13 +19,13 @@ struct TSlotSpec {
 };
 
 constexpr TSlotSpec kSlots[kSingleDriftSlots] = {
-    {_DlgViewMeasurements09, 58},        {_DlgViewMeasurements10, 87},        {_DlgViewMeasurements11, 23},
-    {_DlgGraphicHelpLines05, 60},        {_DlgViewMeasurements14, 40},        {_DlgViewMeasurements15, 25},
-    {_DlgViewSingleDrifts01, 125},       {_DlgGraphicHelpLines06, 70},        {_DlgViewMeasurements14, 65},
-    {_DlgGraphicHelpLines11, 80},        {_DlgGraphicHelpLines12, 80},        {_DlgViewPositionalAverages02a, 58},
-    {_DlgGraphicHelpLines08, 50},        {_DlgViewMeasurements14, 40},        {_DlgViewSingleDrifts01, 125},
-    {_DlgGraphicHelpLines09, 65},        {_DlgViewMeasurements14, 65},        {_DlgGraphicHelpLines11, 80},
-    {_DlgGraphicHelpLines12, 80},        {_DlgViewPositionalAverages02b, 58}, {_DlgViewMeasurements17c, 200},
+    {_DlgViewMeasurements09, 58},  {_DlgViewMeasurements10, 87},        {_DlgViewMeasurements11, 23},
+    {_DlgGraphicHelpLines05, 60},  {_DlgViewMeasurements14, 40},        {_DlgViewMeasurements15, 25},
+    {_DlgViewSingleDrifts01, 125}, {_DlgGraphicHelpLines06, 70},        {_DlgViewMeasurements14, 65},
+    {_DlgGraphicHelpLines11, 80},  {_DlgGraphicHelpLines12, 80},        {_DlgViewPositionalAverages02a, 58},
+    {_DlgGraphicHelpLines08, 50},  {_DlgViewMeasurements14, 40},        {_DlgViewSingleDrifts01, 125},
+    {_DlgGraphicHelpLines09, 65},  {_DlgViewMeasurements14, 65},        {_DlgGraphicHelpLines11, 80},
+    {_DlgGraphicHelpLines12, 80},  {_DlgViewPositionalAverages02b, 58}, {_DlgViewMeasurements17c, 200},
 };
 
 bool IsRightAligned(int slot) { return (slot >= 3 && slot <= 10) || (slot >= 12 && slot <= 18); }
@@ -52,8 +52,8 @@ TSingleDriftSaveResult CheckTarget(const TClassSingleDriftFile& source, const QS
 }
 
 // Appends the readable selected records of source to the open target.
-bool AppendReadable(TClassSingleDriftFile& source, const TClassSelectionList& selection,
-                    TClassSingleDriftFile& target, TSingleDriftTransfer& transfer) {
+bool AppendReadable(TClassSingleDriftFile& source, const TClassSelectionList& selection, TClassSingleDriftFile& target,
+                    TSingleDriftTransfer& transfer) {
   bool written = true;
   ForEachSelectedIndex(selection, [&](int32_t index) {
     if (index >= source.GetLength()) return false;
@@ -74,8 +74,8 @@ bool AppendReadable(TClassSingleDriftFile& source, const TClassSelectionList& se
 TListColumnSet SingleDriftColumnSet() {
   TListColumnSet set;
   for (int slot = 0; slot < kSingleDriftSlots; ++slot) {
-    set.mSlots.push_back({kSlots[slot].mHeader, kSlots[slot].mWidth, IsRightAligned(slot) ? kAlignRight : kAlignLeft,
-                          IsTinted(slot)});
+    set.mSlots.push_back(
+        {kSlots[slot].mHeader, kSlots[slot].mWidth, IsRightAligned(slot) ? kAlignRight : kAlignLeft, IsTinted(slot)});
     set.mLayoutOrder.push_back(slot);
   }
   return set;
@@ -138,8 +138,8 @@ std::vector<QString> SingleDriftRowTexts(const TClassClipboardDriftData& record,
   return t;
 }
 
-std::vector<std::unique_ptr<TClassClipboardDriftData>> ReadSingleDriftPage(TClassSingleDriftFile& file,
-                                                                           int32_t first, int32_t count) {
+std::vector<std::unique_ptr<TClassClipboardDriftData>> ReadSingleDriftPage(TClassSingleDriftFile& file, int32_t first,
+                                                                           int32_t count) {
   std::vector<std::unique_ptr<TClassClipboardDriftData>> page;
   const int32_t n = std::max(std::min(count, file.GetLength() - first), 0);
   if (n == 0 || first < 0 || !file.OpenSingleDriftFileForRead()) return page;

@@ -36,8 +36,8 @@ std::vector<QString> SingleDriftRowTexts(const TClassClipboardDriftData& record,
 
 // count records from first on; an unreadable record is a null entry. Opens
 // the file for reading and closes it again.
-std::vector<std::unique_ptr<TClassClipboardDriftData>> ReadSingleDriftPage(TClassSingleDriftFile& file,
-                                                                           int32_t first, int32_t count);
+std::vector<std::unique_ptr<TClassClipboardDriftData>> ReadSingleDriftPage(TClassSingleDriftFile& file, int32_t first,
+                                                                           int32_t count);
 
 // Which sort keys the body offers besides the ever-present ones.
 struct TSingleDriftSortKeys {

@@ -139,7 +139,8 @@ bool TSingleDriftListPrinter::PrintPage(int page, QPainter& painter, const TPrin
     // A record that cannot be read is left out without a line.
     if (const auto record = mFile.GetSingleDriftRecord(i)) {
       canvas.BeginLine(slot++);
-      for (const QString& cell : SingleDriftPrintCells(mEnv, *record, i, columnsOf(record->GetPlanet()).mData, perMonth))
+      for (const QString& cell :
+           SingleDriftPrintCells(mEnv, *record, i, columnsOf(record->GetPlanet()).mData, perMonth))
         canvas.Cell(cell);
     }
   });

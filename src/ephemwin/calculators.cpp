@@ -70,9 +70,7 @@ TCalendarTexts CalendarTextsOf(const TClassConfig& config, double jd, bool julia
 }
 
 TCalendarTexts ZeroCalendarTexts(const TClassConfig& config) {
-  const auto zero = [](const QString& format) {
-    return QString::asprintf(format.toUtf8().constData(), 0, 0, 0);
-  };
+  const auto zero = [](const QString& format) { return QString::asprintf(format.toUtf8().constData(), 0, 0, 0); };
   return {zero(config.GetDateFormatString()), zero(config.GetUTFormatString())};
 }
 

@@ -11,8 +11,7 @@ QString Meridians(const TClassEphemeridenParameter& p) {
     case _Moon: return QString::asprintf("CM %6.2f°", p.mL1Deg);
     case _Venus: return QString::asprintf("CM I %5.1f° CM II %5.1f°", p.mL1Deg, p.mL2Deg);
     case _Jupiter:
-    case _Saturn:
-      return QString::asprintf("CM I %5.1f° CM II %5.1f° CM III %5.1f°", p.mL1Deg, p.mL2Deg, p.mL3Deg);
+    case _Saturn: return QString::asprintf("CM I %5.1f° CM II %5.1f° CM III %5.1f°", p.mL1Deg, p.mL2Deg, p.mL3Deg);
     default: return QString::asprintf("CM %5.1f°", p.mL1Deg);
   }
 }
@@ -24,7 +23,6 @@ QString DateUTAndCentralMeridiansText(const TClassEphemeridenParameter& p, doubl
   QString cm = Meridians(p);
   const QChar dp = platform::DecimalSeparator();
   if (dp != QLatin1Char('.')) cm.replace(QLatin1Char('.'), dp);
-  return QString::asprintf("%.4d-%.2d-%.2d (yyyy-mm-dd), %.2d:%.2d.%.1d UT  ", year, month, day, hour, minute,
-                           tenth) +
+  return QString::asprintf("%.4d-%.2d-%.2d (yyyy-mm-dd), %.2d:%.2d.%.1d UT  ", year, month, day, hour, minute, tenth) +
          cm;
 }

@@ -2,27 +2,19 @@
 
 int AnimationIntervalMs(TAnimationsTyp mode) {
   switch (mode) {
-    case _NoAnimation:
-      return 0;
-    case _RealTime:
-      return 6000;
-    default:
-      return 40;
+    case _NoAnimation: return 0;
+    case _RealTime: return 6000;
+    default: return 40;
   }
 }
 
 double AnimationStepDays(TAnimationsTyp mode) {
   switch (mode) {
-    case _BackHigh:
-      return -kStepTenMinutes;
-    case _BackLo:
-      return -kStepOneMinute;
-    case _ForwardLo:
-      return kStepOneMinute;
-    case _ForwardHigh:
-      return kStepTenMinutes;
-    default:
-      return 0;
+    case _BackHigh: return -kStepTenMinutes;
+    case _BackLo: return -kStepOneMinute;
+    case _ForwardLo: return kStepOneMinute;
+    case _ForwardHigh: return kStepTenMinutes;
+    default: return 0;
   }
 }
 

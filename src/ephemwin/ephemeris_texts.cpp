@@ -150,8 +150,7 @@ QString GetCentralMeridianText(const TClassEphemeridenParameter& p, const TClass
     case 3:
       return FormatValues(c.GetIDString(_DlgEphem16) + kLF + c.GetIDString(_DlgEphem17),
                           {Lon(p.mL1Deg, body), Lon(p.mL2Deg, body), Lon(p.mL3Deg, body)});
-    default:
-      return FormatValues(kLF + c.GetIDString(_DlgEphem18), {Lon(p.mL1Deg, body)});
+    default: return FormatValues(kLF + c.GetIDString(_DlgEphem18), {Lon(p.mL1Deg, body)});
   }
 }
 
@@ -196,23 +195,16 @@ QString GetPhysicalEphemeridesText(const TClassEphemeridenParameter& p, const TC
   const double q0 = p.mAequDurchmDegSec - 60.0 * p0;
   switch (p.mPlanet) {
     case _Sun:
-    case _Moon:
-      SunAndMoonLines(line, p, p0, q0);
-      break;
+    case _Moon: SunAndMoonLines(line, p, p0, q0); break;
     case _Jupiter:
     case _Saturn:
     case _Uranus:
-    case _Neptune:
-      GiantPlanetLines(line, p);
-      break;
+    case _Neptune: GiantPlanetLines(line, p); break;
     case _Mercury:
     case _Venus:
     case _Mars:
-    case _Pluto:
-      InnerPlanetLines(line, p);
-      break;
-    default:
-      break;
+    case _Pluto: InnerPlanetLines(line, p); break;
+    default: break;
   }
   if (p.mPlanet == _Moon) MoonLines(line, c, p, moonPhases);
   if (p.mPlanet != _Mars) text += kLF;
@@ -244,8 +236,8 @@ TSexagesimal Sexagesimal(double value, int secondDecimals) {
 
 QString FormatRadiansAsHMS(double a, const TClassConfig& c) {
   const TSexagesimal h = Sexagesimal(a * 12.0 / std::numbers::pi, 1);
-  return FormatValues(c.GetIDString(_DlgEphem102), {Fixed(h.negative ? -h.units : h.units, 3, 0),
-                                                    Fixed(h.minutes, 2, 0), Fixed(h.seconds, 4, 1)});
+  return FormatValues(c.GetIDString(_DlgEphem102),
+                      {Fixed(h.negative ? -h.units : h.units, 3, 0), Fixed(h.minutes, 2, 0), Fixed(h.seconds, 4, 1)});
 }
 
 QString FormatRadiansAsDMS(double a, const TClassConfig& c) {

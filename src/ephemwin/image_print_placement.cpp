@@ -31,8 +31,7 @@ TImagePlacementMM FitToHeight(const TPageGeometryMM& g, TImagePlacementMM p, dou
   return p;
 }
 
-TImagePlacementMM FitToWidth(const TPageGeometryMM& g, TImagePlacementMM p, double aspect, bool centreH,
-                             bool centreV) {
+TImagePlacementMM FitToWidth(const TPageGeometryMM& g, TImagePlacementMM p, double aspect, bool centreH, bool centreV) {
   p.width = g.W;
   p.height = HeightFromWidth(g.W, aspect);
   if (centreH) p.left = g.offX;

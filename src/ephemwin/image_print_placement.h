@@ -29,10 +29,8 @@ int CentredTop(const TPageGeometryMM& g, int height);
 // height again, as the edits do when the height is put in last.
 TImagePlacementMM DefaultPlacement(const TPageGeometryMM& g, double aspect, bool portrait);
 // Fitting to the printable height or width (the other size from the shape).
-TImagePlacementMM FitToHeight(const TPageGeometryMM& g, TImagePlacementMM p, double aspect, bool centreH,
-                              bool centreV);
-TImagePlacementMM FitToWidth(const TPageGeometryMM& g, TImagePlacementMM p, double aspect, bool centreH,
-                             bool centreV);
+TImagePlacementMM FitToHeight(const TPageGeometryMM& g, TImagePlacementMM p, double aspect, bool centreH, bool centreV);
+TImagePlacementMM FitToWidth(const TPageGeometryMM& g, TImagePlacementMM p, double aspect, bool centreH, bool centreV);
 // Printer pixels per millimetre as the printer driver's integer arithmetic
 // gives them: dots per inch / 25.4, cut to four decimals.
 double PixelsPerMM(int dpi);

@@ -24,9 +24,9 @@ class TProgress;
 inline constexpr int64_t kImageSequenceFramesAsked = 100000;
 
 struct TImageSequencePlan {
-  int64_t mSteps = 0;       // n: frames 0..n are rendered when n >= 1
-  double mStepJD = 1.0;     // the step actually used, stretched so frame n ends the range
-  int64_t mDelayMs = 50;    // GIF frame delay
+  int64_t mSteps = 0;     // n: frames 0..n are rendered when n >= 1
+  double mStepJD = 1.0;   // the step actually used, stretched so frame n ends the range
+  int64_t mDelayMs = 50;  // GIF frame delay
   int64_t FrameCount() const { return mSteps >= 1 ? mSteps + 1 : 0; }
 };
 
@@ -57,16 +57,15 @@ struct TImageSequenceJob {
   // Renders one frame of the computed ephemeris into the bitmap (of the job's
   // size); frame, when not null, receives the disc frame. False: the frame is
   // left out. Runs on the worker.
-  std::function<bool(const TClassEphem& ephem, QImage& bitmap, TProgress& progress, TPlanetImageFrame* frame)>
-      mRender;
+  std::function<bool(const TClassEphem& ephem, QImage& bitmap, TProgress& progress, TPlanetImageFrame* frame)> mRender;
   // Called with each finished frame (a copy), e.g. for a preview; may be empty.
   std::function<void(const QImage& frame, int64_t index, double jd)> mFrameDone;
 };
 
 struct TImageSequenceResult {
-  bool mOpened = false;    // the writer started (always true without a writer)
-  bool mWritten = false;   // a file with at least one frame is in place
-  bool mStopped = false;   // the user stopped the run (a kept file is not offered)
+  bool mOpened = false;   // the writer started (always true without a writer)
+  bool mWritten = false;  // a file with at least one frame is in place
+  bool mStopped = false;  // the user stopped the run (a kept file is not offered)
   bool mWriteFailed = false;
   int64_t mFramesWritten = 0;
   int64_t mFramesLeftOut = 0;

@@ -212,8 +212,7 @@ TPlanningOutcome TTransitSearch::Run() {
 }  // namespace
 
 TPlanningOutcome FindPlanningTransits(const TPlanningInput& in, TProgress& progress,
-                                      const std::function<void(const TPlanningTransit&)>& onTransit,
-                                      int64_t* records) {
+                                      const std::function<void(const TPlanningTransit&)>& onTransit, int64_t* records) {
   if (!IsPlanetIndex(int(in.mPlanet)) || PlanningSystemRate(in.mPlanet, in.mSystem) == 0.0) {
     return TPlanningOutcome::Refused;
   }
@@ -270,8 +269,8 @@ TPlanningOutcome ListPlanningTransits(const TClassConfig& config, const TClassCo
     const QString localTime = config.GetUTStr(local).left(5);
     const QString cm = PlanningCMText(t.mCMDeg);
     if (in.mOnlyIfVisible) {
-      onLine(FormatValues(text(_DlgPlanning15),
-                          {utDate, utTime, localDate, localTime, in.mSystem, cm, t.mAltitudeDeg}));
+      onLine(
+          FormatValues(text(_DlgPlanning15), {utDate, utTime, localDate, localTime, in.mSystem, cm, t.mAltitudeDeg}));
     } else {
       onLine(FormatValues(text(_DlgPlanning15a), {utDate, utTime, localDate, localTime, in.mSystem, cm}));
     }

@@ -95,5 +95,4 @@ QString PlanningDriftText(const TClassConfig& config, TPlanet planet, double dri
 // from config (a configuration that no other thread changes meanwhile).
 TPlanningOutcome ListPlanningTransits(const TClassConfig& config, const TClassConfigObservationalPlanning& settings,
                                       const TPlanningSiteTexts& site, TProgress& progress,
-                                      const std::function<void(const QString&)>& onLine,
-                                      int64_t* records = nullptr);
+                                      const std::function<void(const QString&)>& onLine, int64_t* records = nullptr);

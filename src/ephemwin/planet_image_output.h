@@ -33,8 +33,7 @@ QString GetDefaultImageFileName(const TClassConfig& config, const TClassEphem& e
                                 const QString& extension);
 // Draws the info line (and the site line below it when there is one) into
 // the lower right corner of image, in the font of textInfo.
-void DrawImageInfoText(QImage& image, const TClassTextInfo& textInfo, const QString& infoLine,
-                       const QString& siteLine);
+void DrawImageInfoText(QImage& image, const TClassTextInfo& textInfo, const QString& infoLine, const QString& siteLine);
 // Fills measurement settings from the frame a rendering reported: instant,
 // site, disc frame and cross at the centre, rotation and mirroring.
 void ApplyFrameToMeasurement(const TPlanetImageFrame& frame, TClassConfigImageMeasurement& settings);

@@ -102,20 +102,11 @@ void OffsetsFromScrollBars(const TScrollRange& horizontal, const TScrollRange& v
 int OrientationImageIndex(int orientation, int body) {
   int index = 0;
   switch (orientation) {
-    case _SR:
-      index = 0;
-      break;
-    case _SV:
-      index = 1;
-      break;
-    case _NR:
-      index = 2;
-      break;
-    case _NV:
-      index = 3;
-      break;
-    default:
-      return 0;
+    case _SR: index = 0; break;
+    case _SV: index = 1; break;
+    case _NR: index = 2; break;
+    case _NV: index = 3; break;
+    default: return 0;
   }
   if (IsRotationReversed(body)) index ^= 1;
   return index;

@@ -121,9 +121,7 @@ struct TAVIReaderDS::Decoder {
     return frames;
   }
 
-  int64_t TimestampOf(int64_t index) const {
-    return startTs + av_rescale_q(index, av_inv_q(frameRate), timeBase);
-  }
+  int64_t TimestampOf(int64_t index) const { return startTs + av_rescale_q(index, av_inv_q(frameRate), timeBase); }
 
   // The frame index of a decoded frame, or -1 when it carries no time.
   int64_t IndexOf(const AVFrame* f) const {
@@ -370,9 +368,8 @@ bool TAVIReaderDS::DecodeToBuffer(int32_t iFrameNumber) {
   if (f == nullptr || f->width <= 0 || f->height <= 0) return false;
   if (mBuffer.size() != size_t(mBufferSize)) mBuffer.assign(size_t(mBufferSize), 0);
   const auto srcFormat = static_cast<AVPixelFormat>(f->format);
-  mDecoder->sws = sws_getCachedContext(mDecoder->sws, f->width, f->height, srcFormat, mWidth, mHeight,
-                                       AV_PIX_FMT_BGR24, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT,
-                                       nullptr, nullptr, nullptr);
+  mDecoder->sws = sws_getCachedContext(mDecoder->sws, f->width, f->height, srcFormat, mWidth, mHeight, AV_PIX_FMT_BGR24,
+                                       SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
   if (mDecoder->sws == nullptr) return false;
   const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(srcFormat);
   if (desc != nullptr && !(desc->flags & AV_PIX_FMT_FLAG_RGB) && !(desc->flags & AV_PIX_FMT_FLAG_PAL) &&

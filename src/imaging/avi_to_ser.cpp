@@ -18,8 +18,8 @@ QString TClassAviToSerConversion::SerFileNameOf(const QString& aviFileName) {
   return name;
 }
 
-TSER_Header TClassAviToSerConversion::MakeHeader(int32_t width, int32_t height, bool monochrome,
-                                                 int32_t frameCount, double framesPerSecond, double jd0) {
+TSER_Header TClassAviToSerConversion::MakeHeader(int32_t width, int32_t height, bool monochrome, int32_t frameCount,
+                                                 double framesPerSecond, double jd0) {
   TSER_Header header = MakeSERHeader();
   header.mLuID = 0;
   header.mColorID = monochrome ? 0 : 100;

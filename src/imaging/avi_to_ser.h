@@ -16,12 +16,12 @@
 #include <functional>
 
 enum class TAviToSerResult : uint8_t {
-  Completed,        // every frame written
-  Stopped,          // stopped on request: the frames so far are in the SER file
-  CannotOpenAvi,    // nothing written
-  CannotCreateSer,  // nothing written
-  ReadError,        // a frame could not be read: the frames before it are kept
-  WriteError,       // a frame could not be written: the frames before it are kept
+  Completed,          // every frame written
+  Stopped,            // stopped on request: the frames so far are in the SER file
+  CannotOpenAvi,      // nothing written
+  CannotCreateSer,    // nothing written
+  ReadError,          // a frame could not be read: the frames before it are kept
+  WriteError,         // a frame could not be written: the frames before it are kept
   CannotCompleteSer,  // the SER file could not be finished: the target is unchanged
 };
 
@@ -53,8 +53,7 @@ class TClassAviToSerConversion {
   // Converts aviFileName into serFileName (replacing a file of that name);
   // jd0 is the moment of conversion as a UT Julian date. A run that ends
   // before any frame was written leaves no SER file.
-  TAviToSerResult Run(const QString& aviFileName, const QString& serFileName, double jd0,
-                      TAviToSerProgress& progress);
+  TAviToSerResult Run(const QString& aviFileName, const QString& serFileName, double jd0, TAviToSerProgress& progress);
 
   int32_t FramesWritten() const { return mFramesWritten; }
 

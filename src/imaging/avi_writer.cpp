@@ -166,11 +166,11 @@ void TAVICreator::WriteStreamList(TBinaryWriter& w, uint32_t strlDataSize) {
   w.Write(uint32_t(56));
   mStrhDataPos = w.Offset();
   FourCC(w, "vids");
-  w.Write(uint32_t(0));  // fccHandler
-  w.Write(uint32_t(0));  // flags
-  w.Write(uint16_t(0));  // priority
-  w.Write(uint16_t(0));  // language
-  w.Write(uint32_t(0));  // initial frames
+  w.Write(uint32_t(0));     // fccHandler
+  w.Write(uint32_t(0));     // flags
+  w.Write(uint16_t(0));     // priority
+  w.Write(uint16_t(0));     // language
+  w.Write(uint32_t(0));     // initial frames
   w.Write(uint32_t(1000));  // scale
   w.Write(mRate);
   w.Write(uint32_t(0));  // start

@@ -130,8 +130,8 @@ class TAVICreator {
   int64_t mStrhDataPos = 0;
   int64_t mIndxPos = 0;
   int64_t mOdmlPos = 0;
-  int64_t mRiffPos = 0;     // "RIFF" of the current segment
-  int64_t mMoviPos = 0;     // "LIST" of the current segment's "movi"
+  int64_t mRiffPos = 0;  // "RIFF" of the current segment
+  int64_t mMoviPos = 0;  // "LIST" of the current segment's "movi"
   uint32_t mSegmentFrames = 0;
   uint32_t mFirstSegmentFrames = 0;
   bool mInFirstSegment = true;

@@ -111,14 +111,14 @@ __attribute__((target("avx2"))) inline void StoreBilinearCells(Cell64* cells, __
                                                         _mm256_sll_epi64(_mm256_cvtepu32_epi64(g), shift[1])),
                                         _mm256_sll_epi64(_mm256_cvtepu32_epi64(q), shift[2]));
   auto* at = reinterpret_cast<__m256i*>(cells);
-  const __m256i alpha = _mm256_and_si256(_mm256_loadu_si256(at), _mm256_set1_epi64x(static_cast<long long>(kAlphaBits)));
+  const __m256i alpha =
+      _mm256_and_si256(_mm256_loadu_si256(at), _mm256_set1_epi64x(static_cast<long long>(kAlphaBits)));
   _mm256_storeu_si256(at, _mm256_or_si256(alpha, _mm256_xor_si256(words, flip)));
 }
 
 // The same eight columns at a time: the same integer sums, lane by lane.
-__attribute__((target("avx2"))) void BilinearRowAvx2(Cell64* cells, int32_t width, const uint16_t* u,
-                                                     const uint16_t* c, const uint16_t* d, BilinearPlan::Row k,
-                                                     uint64_t flip) {
+__attribute__((target("avx2"))) void BilinearRowAvx2(Cell64* cells, int32_t width, const uint16_t* u, const uint16_t* c,
+                                                     const uint16_t* d, BilinearPlan::Row k, uint64_t flip) {
   const __m128i shift[3] = {_mm_cvtsi32_si128(16 * k.p), _mm_cvtsi32_si128(16 * k.g), _mm_cvtsi32_si128(16 * k.q)};
   const __m256i flips = _mm256_set1_epi64x(static_cast<long long>(flip));
   // Blocks start at odd columns: lane i is column 1 + i (mod 2).
@@ -187,7 +187,9 @@ class RawRowBands {
 
   // shift[y & 1][x & 1]: the bit offset of the word that holds the site's sample.
   RawRowBands(TImageMatrix48& m, const int (&shift)[2][2])
-      : mCells(reinterpret_cast<Cell64*>(m.mMatrix.data())), mWidth(m.mWidth), mHeight(m.mHeight),
+      : mCells(reinterpret_cast<Cell64*>(m.mMatrix.data())),
+        mWidth(m.mWidth),
+        mHeight(m.mHeight),
         mShift{{shift[0][0], shift[0][1]}, {shift[1][0], shift[1][1]}},
         mBands(std::clamp(ParallelForProcessors(), 1, m.mHeight)),
         mEdges(size_t(1 + 2 * kReach * (mBands - 1)) * RowSize(), 0) {
@@ -200,7 +202,8 @@ class RawRowBands {
   }
   template <class Write>
   void Run(const Write& write) {
-    ParallelFor(0, mBands - 1, [&](int32_t i) { RunBand(i, write); }, mBands);
+    ParallelFor(
+        0, mBands - 1, [&](int32_t i) { RunBand(i, write); }, mBands);
   }
 
  private:
@@ -290,7 +293,8 @@ inline uint64_t HQGreenCell(const HQRows& r, int32_t x) {
   const int32_t c = r.c[x];
   const int32_t diagonals = r.u1[x - 1] + r.u1[x + 1] + r.d1[x - 1] + r.d1[x + 1];
   const int32_t common = 5 * c - diagonals;
-  const int32_t along = Div8(4 * (r.c[x - 1] + r.c[x + 1]) + H(r.u2[x]) + H(r.d2[x]) + common - r.c[x - 2] - r.c[x + 2]);
+  const int32_t along =
+      Div8(4 * (r.c[x - 1] + r.c[x + 1]) + H(r.u2[x]) + H(r.d2[x]) + common - r.c[x - 2] - r.c[x + 2]);
   const int32_t across = Div8(4 * (r.u1[x] + r.d1[x]) + H(r.c[x - 2]) + H(r.c[x + 2]) + common - r.u2[x] - r.d2[x]);
   return (uint64_t(Clamp16(along)) << kShiftP) | (uint64_t(c) << 16) | (uint64_t(Clamp16(across)) << kShiftQ) |
          kAlphaBits;
@@ -310,8 +314,8 @@ template <bool kRedRow, bool kSpreadFirst>
   if (x < width) cells[x] = kSpreadFirst ? HQSpreadCell<sp, sq>(r, x) : HQGreenCell<sp, sq>(r, x);
 }
 
-__attribute__((target_clones("avx2", "default"))) void HQRow(Cell64* cells, int32_t width, const HQRows& r,
-                                                             bool redRow, bool spreadFirst) {
+__attribute__((target_clones("avx2", "default"))) void HQRow(Cell64* cells, int32_t width, const HQRows& r, bool redRow,
+                                                             bool spreadFirst) {
   if (redRow) {
     spreadFirst ? HQRowOf<true, true>(cells, width, r) : HQRowOf<true, false>(cells, width, r);
   } else {
@@ -324,18 +328,10 @@ __attribute__((target_clones("avx2", "default"))) void HQRow(Cell64* cells, int3
 bool TImageMatrix48::ConvertBayerRasterToRGB_Bilinear(TBayerRasterType bayerRasterType) {
   BilinearPlan p;
   switch (bayerRasterType) {
-    case rtRGGB:
-      PlanSpread(p, kRed, 0, 0), PlanCross(p, kGreen), PlanSpread(p, kBlue, 1, 1);
-      break;
-    case rtGRBG:
-      PlanCross(p, kGreen), PlanSpread(p, kRed, 1, 0), PlanSpread(p, kBlue, 0, 1);
-      break;
-    case rtGBRG:
-      PlanCross(p, kGreen), PlanSpread(p, kBlue, 1, 0), PlanSpread(p, kRed, 0, 1);
-      break;
-    case rtBGGR:
-      PlanSpread(p, kBlue, 0, 0), PlanCross(p, kGreen), PlanSpread(p, kRed, 1, 1);
-      break;
+    case rtRGGB: PlanSpread(p, kRed, 0, 0), PlanCross(p, kGreen), PlanSpread(p, kBlue, 1, 1); break;
+    case rtGRBG: PlanCross(p, kGreen), PlanSpread(p, kRed, 1, 0), PlanSpread(p, kBlue, 0, 1); break;
+    case rtGBRG: PlanCross(p, kGreen), PlanSpread(p, kBlue, 1, 0), PlanSpread(p, kRed, 0, 1); break;
+    case rtBGGR: PlanSpread(p, kBlue, 0, 0), PlanCross(p, kGreen), PlanSpread(p, kRed, 1, 1); break;
     // Cyan is gathered in the red word, magenta in green, yellow in blue;
     // the complement then turns them into red, green and blue.
     case rtCYYM:
@@ -354,8 +350,7 @@ bool TImageMatrix48::ConvertBayerRasterToRGB_Bilinear(TBayerRasterType bayerRast
       PlanSpread(p, kGreen, 0, 0), PlanCross(p, kBlue), PlanSpread(p, kRed, 1, 1);
       p.complement = true;
       break;
-    default:
-      return false;
+    default: return false;
   }
   if (mWidth <= 0 || mHeight <= 0) return true;
   int shift[2][2];

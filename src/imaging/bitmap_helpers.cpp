@@ -166,7 +166,7 @@ void GetInterpolatedMapPixel16(const QImage& bitmap, double x, double y, TInterp
     if (fy < 0) fy += 1;
     const int32_t x0 = pixmath::FloorI(x), x1 = pixmath::CeilI(x), y0 = pixmath::FloorI(y), y1 = pixmath::CeilI(y);
     const TRGBTriple A = GetBitmapMapPixel(bitmap, x1, y0), B = GetBitmapMapPixel(bitmap, x0, y0),
-                       C = GetBitmapMapPixel(bitmap, x1, y1), D = GetBitmapMapPixel(bitmap, x0, y1);
+                     C = GetBitmapMapPixel(bitmap, x1, y1), D = GetBitmapMapPixel(bitmap, x0, y1);
     const double wa = (1 - fy) * fx, wb = (1 - fy) * (1 - fx), wc = fy * fx, wd = fy * (1 - fx);
     sr = wa * A.rgbtRed + wb * B.rgbtRed + wc * C.rgbtRed + wd * D.rgbtRed;
     sg = wa * A.rgbtGreen + wb * B.rgbtGreen + wc * C.rgbtGreen + wd * D.rgbtGreen;
@@ -289,7 +289,8 @@ void DrawTranslucentPolygon(QPainter& canvas, std::span<const QPoint> points, do
   const int32_t rowFrom = std::max(minY, 0), rowTo = std::min(maxY, image->height() - 1);
   const int32_t imageRight = image->width() - 1;
   auto mix = [](int background, double w, int brush) {
-    return std::min(255, static_cast<int>(pixmath::Round(background * w)) + static_cast<int>(pixmath::Round(brush * (1.0 - w))));
+    return std::min(
+        255, static_cast<int>(pixmath::Round(background * w)) + static_cast<int>(pixmath::Round(brush * (1.0 - w))));
   };
   std::vector<int32_t> crossings;
   crossings.reserve(static_cast<size_t>(n));

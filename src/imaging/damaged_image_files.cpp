@@ -87,7 +87,8 @@ FreeImagePtr LoadBMPWithQt(const QString& fileName) {
       const QRgb c = i < table.size() ? table[i] : qRgb(0, 0, 0);
       palette[i] = RGBQUAD{static_cast<BYTE>(qBlue(c)), static_cast<BYTE>(qGreen(c)), static_cast<BYTE>(qRed(c)), 0};
     }
-    for (int y = 0; y < h; ++y) std::memcpy(FreeImage_GetScanLine(dib.get(), h - 1 - y), image.constScanLine(y), size_t(w));
+    for (int y = 0; y < h; ++y)
+      std::memcpy(FreeImage_GetScanLine(dib.get(), h - 1 - y), image.constScanLine(y), size_t(w));
     return dib;
   }
   image = image.convertToFormat(QImage::Format_ARGB32);

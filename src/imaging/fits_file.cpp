@@ -109,7 +109,7 @@ bool QuoteTagValue(const QString& value, QByteArray& quoted) {
 // Tag cards are set like any other card: a tag named after a structural
 // keyword would replace that card and break the file.
 bool IsValidTagKey(const QString& key) {
-  static const QStringList kReserved = {"SIMPLE", "BITPIX", "NAXIS", "NAXIS1", "NAXIS2", "NAXIS3",
+  static const QStringList kReserved = {"SIMPLE", "BITPIX", "NAXIS", "NAXIS1",   "NAXIS2", "NAXIS3",
                                         "BZERO",  "BSCALE", "END",   "TK_START", "TK_END"};
   if (key.isEmpty() || key.size() > 8 || kReserved.contains(key)) return false;
   for (const QChar c : key) {
@@ -144,11 +144,8 @@ std::unique_ptr<TFITSImage> TFITSImage::CreateNew(int32_t fitsFormat, int32_t wi
       bitpix = "-32";
       bzero = "0";
       break;
-    case kFloat64:
-      bitpix = "-64";
-      break;
-    default:
-      return image;
+    case kFloat64: bitpix = "-64"; break;
+    default: return image;
   }
   image->mIsRGBImage = true;
   if (!image->AllocatePixelBuffers(width, height, fitsFormat)) {
@@ -228,8 +225,7 @@ const TFITSImage::TPlane* TFITSImage::Plane(int index) const {
 double TFITSImage::GetRaw(const TPlane& plane, int64_t index) const {
   const uint8_t* p = plane.data() + index * SampleBytes();
   switch (mBufferByte) {
-    case kUInt8:
-      return *p;
+    case kUInt8: return *p;
     case kInt16: {
       int16_t v;
       std::memcpy(&v, p, 2);
@@ -250,8 +246,7 @@ double TFITSImage::GetRaw(const TPlane& plane, int64_t index) const {
       std::memcpy(&v, p, 8);
       return v;
     }
-    default:
-      return 0.0;
+    default: return 0.0;
   }
 }
 
@@ -262,9 +257,7 @@ void TFITSImage::SetRaw(TPlane& plane, int64_t index, double raw) {
     return std::nearbyint(std::clamp(raw, lo, hi));
   };
   switch (mBufferByte) {
-    case kUInt8:
-      *p = static_cast<uint8_t>(integer(0, 255));
-      break;
+    case kUInt8: *p = static_cast<uint8_t>(integer(0, 255)); break;
     case kInt16: {
       const auto v = static_cast<int16_t>(integer(-32768, 32767));
       std::memcpy(p, &v, 2);
@@ -277,16 +270,14 @@ void TFITSImage::SetRaw(TPlane& plane, int64_t index, double raw) {
     }
     case kFloat32: {
       // Finite values beyond the float range become the largest float.
-      const double c = std::isfinite(raw) ? std::clamp(raw, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)) : raw;
+      const double c =
+          std::isfinite(raw) ? std::clamp(raw, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)) : raw;
       const auto v = static_cast<float>(c);
       std::memcpy(p, &v, 4);
       break;
     }
-    case kFloat64:
-      std::memcpy(p, &raw, 8);
-      break;
-    default:
-      break;
+    case kFloat64: std::memcpy(p, &raw, 8); break;
+    default: break;
   }
 }
 
@@ -337,9 +328,9 @@ bool TFITSImage::SetRowFITS(int32_t y, const TFITSColor* colors) {
                            (colors[x].mBlue - mOffset) / s};
     for (int p = 0; p < 3; ++p) {
       // As SetRaw: finite values beyond the float range become the largest float.
-      const double c = std::isfinite(raw[p]) ? std::clamp(raw[p], -static_cast<double>(FLT_MAX),
-                                                          static_cast<double>(FLT_MAX))
-                                             : raw[p];
+      const double c = std::isfinite(raw[p])
+                           ? std::clamp(raw[p], -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX))
+                           : raw[p];
       const auto v = static_cast<float>(c);
       std::memcpy(planes[p] + static_cast<size_t>(x) * 4, &v, 4);
     }
@@ -350,14 +341,10 @@ bool TFITSImage::SetRowFITS(int32_t y, const TFITSColor* colors) {
 bool TFITSImage::SetPixel16(int32_t x, int32_t y, const TFITSColor16& color16) {
   auto stored = [this](uint16_t v) -> double {
     switch (mBufferByte) {
-      case kUInt8:
-        return v / 256;
-      case kInt16:
-        return static_cast<double>(v) - 32768.0;
-      case kInt32:
-        return static_cast<double>(v) * 65536.0 - 2147483648.0;
-      default:
-        return v;
+      case kUInt8: return v / 256;
+      case kInt16: return static_cast<double>(v) - 32768.0;
+      case kInt32: return static_cast<double>(v) * 65536.0 - 2147483648.0;
+      default: return v;
     }
   };
   return SetStoredPixel(x, y, stored(color16.mRed), stored(color16.mGreen), stored(color16.mBlue));
@@ -444,8 +431,7 @@ void TFITSImage::SetValueRangeOfDataType() {
       lo = -2147483648.0;
       hi = 2147483647.0;
       break;
-    default:
-      return;  // float images keep the sample range
+    default: return;  // float images keep the sample range
   }
   const double a = Physical(lo), b = Physical(hi);
   mBufferMin = std::min(a, b);
@@ -599,11 +585,8 @@ bool TFITSImage::TakeHeaderCard(const TCard& card, const QByteArray& key, THeade
       case 16:
       case 32:
       case -32:
-      case -64:
-        mBufferByte = static_cast<int32_t>(intValue / 8);
-        break;
-      default:
-        return false;
+      case -64: mBufferByte = static_cast<int32_t>(intValue / 8); break;
+      default: return false;
     }
   } else if (key == "BZERO   ") {
     if (okReal && std::isfinite(realValue)) mOffset = realValue;
@@ -784,12 +767,12 @@ bool TFITSImage::WriteFITSFile(const QString& fileName, const TKeyValueList* tag
   if (refJD > 0) {
     int day, month, year, hour, minute, second;
     JDToDateTimeHMS(refJD, false, day, month, year, hour, minute, second);
-    SetFitskey("DATE-OBS",
-               QString::asprintf("'%.4d-%.2d-%.2d'         / UT date of start of observation (yyyy-mm-dd)", year, month, day)
-                   .toLatin1());
-    SetFitskey("TIME-OBS",
-               QString::asprintf("'%.2d:%.2d:%.2d'           / UT time of start of observation (hh:mm:ss)", hour, minute, second)
-                   .toLatin1());
+    SetFitskey("DATE-OBS", QString::asprintf("'%.4d-%.2d-%.2d'         / UT date of start of observation (yyyy-mm-dd)",
+                                             year, month, day)
+                               .toLatin1());
+    SetFitskey("TIME-OBS", QString::asprintf("'%.2d:%.2d:%.2d'           / UT time of start of observation (hh:mm:ss)",
+                                             hour, minute, second)
+                               .toLatin1());
   }
   if (!tagCards.empty()) {
     SetFitskey("TK_START", "'TALISKOR START IMAGE TAGS'");

@@ -78,8 +78,7 @@ double FourierT::GetUmrandungsFlaeche() const {
 
 bool FourierT::BerechneFourierDescriptoren(int32_t Anzahl, uint8_t FInvarianz) {
   const int32_t count = GetAnzahlPunkte();
-  if (count == 0 || !mDescriptors.empty() || count < 2 || count > kMaxPoints || Anzahl < 1 ||
-      Anzahl > kMaxDescriptors)
+  if (count == 0 || !mDescriptors.empty() || count < 2 || count > kMaxPoints || Anzahl < 1 || Anzahl > kMaxDescriptors)
     return false;
   const auto list = GetPunktListe();
   std::vector<double> x, y;

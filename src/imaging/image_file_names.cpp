@@ -45,20 +45,13 @@ int MonthFromCodeChar(QChar c) {
 
 QString FilterNameFromLetter(QChar c) {
   switch (c.toUpper().unicode()) {
-    case u'B':
-      return QStringLiteral("Blue");
-    case u'C':
-      return QStringLiteral("Colour");
-    case u'G':
-      return QStringLiteral("Green");
-    case u'I':
-      return QStringLiteral("Infrared");
-    case u'M':
-      return QStringLiteral("Methane");
-    case u'R':
-      return QStringLiteral("Red");
-    default:
-      return QString();
+    case u'B': return QStringLiteral("Blue");
+    case u'C': return QStringLiteral("Colour");
+    case u'G': return QStringLiteral("Green");
+    case u'I': return QStringLiteral("Infrared");
+    case u'M': return QStringLiteral("Methane");
+    case u'R': return QStringLiteral("Red");
+    default: return QString();
   }
 }
 
@@ -243,8 +236,10 @@ bool GetImageInfoFromFileName(const QString& fileName, QString& observer, int& y
     jd = info.year < 1684 ? -1.0 : DateTimeToJD(info.year, info.month, info.day, info.hour, info.minutes, false);
   } else {
     using Parser = bool (*)(const QString&, TNameInfo&);
-    const std::pair<Parser, bool> conventions[] = {{ParseNameConvention2, true}, {ParseNameConvention3, true},
-                                                   {ParseNameConvention4, true}, {ParseNameConvention5, false},
+    const std::pair<Parser, bool> conventions[] = {{ParseNameConvention2, true},
+                                                   {ParseNameConvention3, true},
+                                                   {ParseNameConvention4, true},
+                                                   {ParseNameConvention5, false},
                                                    {ParseNameConvention6, true}};
     for (const auto& [parse, withPoint] : conventions) {
       info = TNameInfo{};

@@ -444,19 +444,22 @@ std::unique_ptr<TFITSImage> FreeBitmapToFITSImage16(const FIBITMAP* bitmap) {
 }
 
 std::unique_ptr<TFITSImage> FreeBitmapToFITSImage8(FreeImagePtr& bitmap) {
-  if (!bitmap || !FreeImage_HasPixels(bitmap.get()) || FreeImage_GetImageType(bitmap.get()) != FIT_BITMAP) return nullptr;
+  if (!bitmap || !FreeImage_HasPixels(bitmap.get()) || FreeImage_GetImageType(bitmap.get()) != FIT_BITMAP)
+    return nullptr;
   FreeImagePtr dib32 = To32Bits(bitmap.get());
   if (!dib32) return nullptr;
   bitmap = std::move(dib32);
-  const int w = static_cast<int>(FreeImage_GetWidth(bitmap.get())), h = static_cast<int>(FreeImage_GetHeight(bitmap.get()));
+  const int w = static_cast<int>(FreeImage_GetWidth(bitmap.get())),
+            h = static_cast<int>(FreeImage_GetHeight(bitmap.get()));
   auto fits = TFITSImage::CreateNew(TFITSImage::kUInt8, w, h);
   if (!fits->HasPixels()) return nullptr;
   for (int y = 0; y < h; ++y) {
     const BYTE* line = FreeImage_GetScanLine(bitmap.get(), y);
     for (int x = 0; x < w; ++x) {
-      fits->SetPixel16(x, y, {static_cast<uint16_t>(line[4 * x + FI_RGBA_RED] * 256),
-                              static_cast<uint16_t>(line[4 * x + FI_RGBA_GREEN] * 256),
-                              static_cast<uint16_t>(line[4 * x + FI_RGBA_BLUE] * 256)});
+      fits->SetPixel16(x, y,
+                       {static_cast<uint16_t>(line[4 * x + FI_RGBA_RED] * 256),
+                        static_cast<uint16_t>(line[4 * x + FI_RGBA_GREEN] * 256),
+                        static_cast<uint16_t>(line[4 * x + FI_RGBA_BLUE] * 256)});
     }
   }
   return fits;
@@ -535,8 +538,8 @@ QImage LoadImageFileAs24BitBitmap(const QString& fileName, TClassImageTagList* t
 }
 
 bool LoadImageFileToFreeBitmap(const TImageFileServices* services, QString& fileName, const QString& alternateDir,
-                               bool searchForImage, FreeImagePtr& bitmap, TClassImageTagList* tags,
-                               bool& isMonochrome, bool& is8Bit, bool& cancel) {
+                               bool searchForImage, FreeImagePtr& bitmap, TClassImageTagList* tags, bool& isMonochrome,
+                               bool& is8Bit, bool& cancel) {
   const TImageFileServices& s = Services(services);
   cancel = false;
   // No name is no picture, never a success.

@@ -81,8 +81,8 @@ void SetVideoFrameReader(const QString& upperExtension, TVideoFrameReader reader
 // keeps its old picture. An empty or blank name gives false. A picture that
 // the decoder found damaged loads with a warning that says so.
 bool LoadImageFileToFreeBitmap(const TImageFileServices* services, QString& fileName, const QString& alternateDir,
-                               bool searchForImage, FreeImagePtr& bitmap, TClassImageTagList* tags,
-                               bool& isMonochrome, bool& is8Bit, bool& cancel);
+                               bool searchForImage, FreeImagePtr& bitmap, TClassImageTagList* tags, bool& isMonochrome,
+                               bool& is8Bit, bool& cancel);
 // The same into a 24-bit bitmap; ".AVI" and ".SER" files give their first
 // frame (false without a message when it cannot be read). A damaged picture
 // loads with a warning.

@@ -90,18 +90,10 @@ bool LoadImage(ImageT& image, QString& FileName, const QString& alternateDir, Ch
         image.GetPoint(x, y, p);
         int64_t v;
         switch (Channel) {
-          case _Rank_Value:
-            v = ImageT::RankValue(p);
-            break;
-          case _Red_Channel:
-            v = ImageT::RedValue(p);
-            break;
-          case _Green_Channel:
-            v = ImageT::GreenValue(p);
-            break;
-          default:
-            v = ImageT::BlueValue(p);
-            break;
+          case _Rank_Value: v = ImageT::RankValue(p); break;
+          case _Red_Channel: v = ImageT::RedValue(p); break;
+          case _Green_Channel: v = ImageT::GreenValue(p); break;
+          default: v = ImageT::BlueValue(p); break;
         }
         image.SetPointInfo(x, y, ImageT::RGBPoint(v, v, v), false);
       }

@@ -28,7 +28,8 @@ TImageMatrix24::TImageMatrix24(const TImageMatrix24* imageMatrx24) { Assign(imag
 
 TImageMatrix24::TImageMatrix24(const QImage& bitmap24) {
   if (bitmap24.isNull()) return;
-  const QImage img = bitmap24.format() == QImage::Format_BGR888 ? bitmap24 : bitmap24.convertToFormat(QImage::Format_BGR888);
+  const QImage img =
+      bitmap24.format() == QImage::Format_BGR888 ? bitmap24 : bitmap24.convertToFormat(QImage::Format_BGR888);
   Resize(img.width(), img.height());
   for (int32_t y = 0; y < mHeight; ++y) {
     const uchar* line = img.constScanLine(y);
@@ -50,8 +51,7 @@ TRGBTriple TImageMatrix24::Interpolate(double x, double y, TInterpolationTyp int
   using pixmath::CeilI;
   using pixmath::FloorI;
   switch (interpolationTyp) {
-    case _NoInterpolation:
-      return read(pixmath::RoundI(x), pixmath::RoundI(y));
+    case _NoInterpolation: return read(pixmath::RoundI(x), pixmath::RoundI(y));
     case _Bilinear: {
       const double fx = pixmath::Frac(x), fy = pixmath::Frac(y);
       const int32_t x0 = FloorI(x), x1 = CeilI(x), y0 = FloorI(y), y1 = CeilI(y);
@@ -71,8 +71,8 @@ TRGBTriple TImageMatrix24::Interpolate(double x, double y, TInterpolationTyp int
         sr += w * c.rgbtRed;
       });
       return TRGBTriple{static_cast<uint8_t>(pixmath::ClampRound(sb, 255)),
-                          static_cast<uint8_t>(pixmath::ClampRound(sg, 255)),
-                          static_cast<uint8_t>(pixmath::ClampRound(sr, 255))};
+                        static_cast<uint8_t>(pixmath::ClampRound(sg, 255)),
+                        static_cast<uint8_t>(pixmath::ClampRound(sr, 255))};
     }
   }
   return TRGBTriple{};
@@ -94,7 +94,7 @@ TRGBTriple TImageMatrix24::GetInterpolPixelMap(double x, double y, TInterpolatio
 }
 
 TRGBTriple TImageMatrix24::GetSampledPixelMap(double x, double y, double dX, double dY,
-                                                TInterpolationTyp interpolationTyp) const {
+                                              TInterpolationTyp interpolationTyp) const {
   if (dX <= 1.5 && dY <= 1.5) return GetInterpolPixelMap(x, y, interpolationTyp);
   if (mWidth <= 0 || mHeight <= 0 || !UsablePosition(x, y) || !(dX < 1e6) || !(dY < 1e6)) return TRGBTriple{};
   const int32_t i0 = pixmath::RoundI(x - dX / 2), i1 = pixmath::RoundI(x + dX / 2);

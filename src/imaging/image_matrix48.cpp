@@ -59,7 +59,8 @@ TImageMatrix48::TImageMatrix48(FIBITMAP* freeWinBitmap) {
 
 TImageMatrix48::TImageMatrix48(const QImage& bitmap24) {
   if (bitmap24.isNull()) return;
-  const QImage img = bitmap24.format() == QImage::Format_BGR888 ? bitmap24 : bitmap24.convertToFormat(QImage::Format_BGR888);
+  const QImage img =
+      bitmap24.format() == QImage::Format_BGR888 ? bitmap24 : bitmap24.convertToFormat(QImage::Format_BGR888);
   Resize(img.width(), img.height(), TRGBTriple48{});
   for (int32_t y = 0; y < mHeight; ++y) {
     const uchar* line = img.constScanLine(y);
@@ -81,8 +82,7 @@ void TImageMatrix48::Assign(const TImageMatrix48* imageMatrix48) {
 TRGBTriple48 TImageMatrix48::GetInterpolPixel(double x, double y, TInterpolationTyp interpolationTyp) const {
   if (x < 0 || y < 0 || !UsablePosition(x, y)) return TRGBTriple48{};
   switch (interpolationTyp) {
-    case _NoInterpolation:
-      return GetPoint(RoundI(x), RoundI(y));
+    case _NoInterpolation: return GetPoint(RoundI(x), RoundI(y));
     case _Bilinear: {
       const double fx = Frac(x), fy = Frac(y);
       const int32_t x0 = FloorI(x), x1 = pixmath::CeilI(x), y0 = FloorI(y), y1 = pixmath::CeilI(y);
@@ -176,7 +176,8 @@ void TImageMatrix48::Rotate(double rotationAngleDeg, double rotationCenterX, dou
 int32_t TImageMatrix48::GetMaxPixelValue() const {
   int32_t m = 0;
   for (const TRGBTriple48& c : mMatrix) {
-    m = std::max({m, static_cast<int32_t>(c.rgbtRed), static_cast<int32_t>(c.rgbtGreen), static_cast<int32_t>(c.rgbtBlue)});
+    m = std::max(
+        {m, static_cast<int32_t>(c.rgbtRed), static_cast<int32_t>(c.rgbtGreen), static_cast<int32_t>(c.rgbtBlue)});
   }
   return m;
 }

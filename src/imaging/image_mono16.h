@@ -16,15 +16,11 @@ class TImageMatrixMono16 {
   // Takes size, values and mask flags of the other; nothing when it is none.
   void Assign(const TImageMatrixMono16* imageMatrxMono16);
 
-  uint16_t GetPoint(int32_t x, int32_t y) const {
-    return isInside(x, y) ? mImageMatrix[Index(x, y)] : 0;
-  }
+  uint16_t GetPoint(int32_t x, int32_t y) const { return isInside(x, y) ? mImageMatrix[Index(x, y)] : 0; }
   void SetPoint(int32_t x, int32_t y, uint16_t Point) {
     if (isInside(x, y)) mImageMatrix[Index(x, y)] = Point;
   }
-  bool GetIsMasked(int32_t x, int32_t y) const {
-    return isInside(x, y) && mMaskMatrix[Index(x, y)] != 0;
-  }
+  bool GetIsMasked(int32_t x, int32_t y) const { return isInside(x, y) && mMaskMatrix[Index(x, y)] != 0; }
   void SetIsMasked(int32_t x, int32_t y, bool isMasked) {
     if (isInside(x, y)) mMaskMatrix[Index(x, y)] = isMasked ? 1 : 0;
   }

@@ -99,7 +99,7 @@ __attribute__((target("avx2"))) inline __m256d LoadWordsAvx2(const uint16_t* p) 
 }
 
 __attribute__((target("avx2"))) void AddInteriorAvx2(TInt64RGBA* cells, const uint16_t* t, const uint16_t* b,
-                                                      int32_t from, int32_t to, int32_t shift, double xOfs, double fy) {
+                                                     int32_t from, int32_t to, int32_t shift, double xOfs, double fy) {
   const __m256d roundingShift = _mm256_set1_pd(kRoundingShift), one = _mm256_set1_pd(1.0);
   const __m256i shiftBits = _mm256_set1_epi64x(std::bit_cast<int64_t>(kRoundingShift));
   const double gy = 1 - fy;
@@ -129,8 +129,9 @@ __attribute__((target("avx2"))) void AddInteriorAvx2(TInt64RGBA* cells, const ui
 // Adds one row of the bilinearly read frame to the row of sums. A second copy
 // for processors with AVX2 (chosen at start) does four words at a time; it
 // contracts no multiply-add, so both copies give the same sums.
-__attribute__((target_clones("avx2", "default"))) void AddBilinearRow48(TInt64RGBA* cells, int32_t width, const TImageMatrix48& frame, double xOfs, double ys,
-                                                                       const TInteriorColumns& interior) {
+__attribute__((target_clones("avx2", "default"))) void AddBilinearRow48(TInt64RGBA* cells, int32_t width,
+                                                                        const TImageMatrix48& frame, double xOfs,
+                                                                        double ys, const TInteriorColumns& interior) {
   if (ys < 0 || !(std::fabs(ys) < 1e9) || !(std::fabs(xOfs) < 1e9)) return;
   const double fy = ys - std::trunc(ys);
   const auto y0 = static_cast<int64_t>(ys);
@@ -317,9 +318,12 @@ bool TImageStack::AddBitmap24(const QImage& bitmap24, double xOfs, double yOfs, 
         const int32_t x0 = pixmath::FloorI(xs), x1 = pixmath::CeilI(xs);
         const TRGBTriple A = pixel(x1, y0), B = pixel(x0, y0), C = pixel(x1, y1), D = pixel(x0, y1);
         const double wa = (1 - fy) * fx, wb = (1 - fy) * (1 - fx), wc = fy * fx, wd = fy * (1 - fx);
-        cell.red += static_cast<int64_t>(pixmath::Round(wa * A.rgbtRed + wb * B.rgbtRed + wc * C.rgbtRed + wd * D.rgbtRed));
-        cell.green += static_cast<int64_t>(pixmath::Round(wa * A.rgbtGreen + wb * B.rgbtGreen + wc * C.rgbtGreen + wd * D.rgbtGreen));
-        cell.blue += static_cast<int64_t>(pixmath::Round(wa * A.rgbtBlue + wb * B.rgbtBlue + wc * C.rgbtBlue + wd * D.rgbtBlue));
+        cell.red +=
+            static_cast<int64_t>(pixmath::Round(wa * A.rgbtRed + wb * B.rgbtRed + wc * C.rgbtRed + wd * D.rgbtRed));
+        cell.green += static_cast<int64_t>(
+            pixmath::Round(wa * A.rgbtGreen + wb * B.rgbtGreen + wc * C.rgbtGreen + wd * D.rgbtGreen));
+        cell.blue +=
+            static_cast<int64_t>(pixmath::Round(wa * A.rgbtBlue + wb * B.rgbtBlue + wc * C.rgbtBlue + wd * D.rgbtBlue));
         cell.number += 1;
       }
     } else {
@@ -359,7 +363,8 @@ std::unique_ptr<ImageT> TImageStack::GetStackedImage48() const {
       const TInt64RGBA& c = mMatrix[Index(x, y)];
       if (c.number <= 0) continue;  // the new image is already 0 there
       const auto n = static_cast<double>(c.number);
-      image->SetPoint(x, y, ImageT::RGBPoint(ToWord(c.red / n * scale), ToWord(c.green / n * scale), ToWord(c.blue / n * scale)));
+      image->SetPoint(
+          x, y, ImageT::RGBPoint(ToWord(c.red / n * scale), ToWord(c.green / n * scale), ToWord(c.blue / n * scale)));
     }
   });
   return image;
@@ -376,8 +381,9 @@ std::unique_ptr<ImageT> TImageStack::GetWeightedStackedImage48(double sumOfWeigh
     for (int32_t x = 0; x < mWidth; ++x) {
       const TInt64RGBA& c = mMatrix[Index(x, y)];
       if (c.number <= 0) continue;
-      image->SetPoint(x, y, ImageT::RGBPoint(ToWord(c.red / sumOfWeights * scale), ToWord(c.green / sumOfWeights * scale),
-                                             ToWord(c.blue / sumOfWeights * scale)));
+      image->SetPoint(x, y,
+                      ImageT::RGBPoint(ToWord(c.red / sumOfWeights * scale), ToWord(c.green / sumOfWeights * scale),
+                                       ToWord(c.blue / sumOfWeights * scale)));
     }
   }
   return image;

@@ -35,7 +35,8 @@ class TImageStack {
   // width x height zero cells; negative sizes give 0 x 0.
   TImageStack(int32_t width, int32_t height);
 
-  bool AddImageMatrix48(const TImageMatrix48& imageMatrix48, double xOfs, double yOfs, TInterpolationTyp interpolationType);
+  bool AddImageMatrix48(const TImageMatrix48& imageMatrix48, double xOfs, double yOfs,
+                        TInterpolationTyp interpolationType);
   bool AddImage48(const ImageT& image, double xOfs, double yOfs, TInterpolationTyp interpolationType);
   bool AddImage48WithWeight(const ImageT& image);
   // Row y of such a picture, its words as ImageT keeps them (RGB, the weight
@@ -45,7 +46,8 @@ class TImageStack {
   void AddRow48WithWeight(int32_t y, const uint64_t* words);
   // The same sums added to a row of `width` cells of the caller's own.
   static void AddWordsWithWeight(TInt64RGBA* cells, int32_t width, const uint64_t* words);
-  bool AddImageMatrix24(const TImageMatrix24& imageMatrix24, double xOfs, double yOfs, TInterpolationTyp interpolationType);
+  bool AddImageMatrix24(const TImageMatrix24& imageMatrix24, double xOfs, double yOfs,
+                        TInterpolationTyp interpolationType);
   // A 24-bit bitmap (QImage::Format_BGR888) of the stack's size; false and
   // nothing added otherwise.
   bool AddBitmap24(const QImage& bitmap24, double xOfs, double yOfs, TInterpolationTyp interpolationType);

@@ -12,7 +12,6 @@
 #include <new>
 #include <vector>
 
-
 ImageT::ImageT() : BildName(QStringLiteral("Init")) {}
 
 ImageT::~ImageT() = default;
@@ -248,7 +247,8 @@ bool ImageT::CreateFromRGBFrames(const TImageMatrixMono16* r, const TImageMatrix
   for (int32_t y = 0; y < Zeilen; ++y) {
     for (int32_t x = 0; x < Spalten; ++x) {
       const bool masked = r->GetIsMasked(x, y) || g->GetIsMasked(x, y) || b->GetIsMasked(x, y);
-      const int64_t word = masked ? RGBPoint(65535, 0, 65535) : RGBPoint(r->GetPoint(x, y), g->GetPoint(x, y), b->GetPoint(x, y));
+      const int64_t word =
+          masked ? RGBPoint(65535, 0, 65535) : RGBPoint(r->GetPoint(x, y), g->GetPoint(x, y), b->GetPoint(x, y));
       SetPointInfo(x, y, word, masked);
     }
   }

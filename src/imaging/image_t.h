@@ -117,7 +117,8 @@ class ImageT {
   }
   void SetRGBPointWithWeight(int32_t x, int32_t y, int64_t Point, uint16_t Weight) {
     if (!isInside(x, y)) return;
-    *Word(x, y) = (static_cast<uint64_t>(Point) & static_cast<uint64_t>(kRGBMask)) | (static_cast<uint64_t>(Weight) << 48);
+    *Word(x, y) =
+        (static_cast<uint64_t>(Point) & static_cast<uint64_t>(kRGBMask)) | (static_cast<uint64_t>(Weight) << 48);
   }
   // c = bits 0-62, r = info flag; outside: 0 with the flag set.
   void GetPointInfo(int32_t x, int32_t y, int64_t& c, bool& r) const {
@@ -214,5 +215,5 @@ class ImageT {
 // backwards from every destination pixel, rows in parallel. corners are the
 // four corners of the source picture in destination pixels.
 void _MyPlgBlt_ImageT(const ImageT& mBitmap, ImageT& mBitmapRotated, const std::array<QPointF, 4>& corners,
-                      double xOrigin, double yOrigin, double ZoomFaktor, double rotationAngle, double x0c,
-                      double y0c, double x0z, double y0z, bool mHighQuality, TInterpolationTyp interpolationTyp);
+                      double xOrigin, double yOrigin, double ZoomFaktor, double rotationAngle, double x0c, double y0c,
+                      double x0z, double y0z, bool mHighQuality, TInterpolationTyp interpolationTyp);

@@ -17,9 +17,9 @@ namespace {
 
 using pixmath::CeilI;
 using pixmath::FloorI;
-using pixmath::RoundHalfEven;
 using pixmath::Frac;
 using pixmath::HasAvx2;
+using pixmath::RoundHalfEven;
 using pixmath::RoundI;
 
 // Positions this far out read outside every image; rejecting them early keeps
@@ -27,7 +27,6 @@ using pixmath::RoundI;
 bool UsablePosition(double x, double y) { return std::fabs(x) < 1e9 && std::fabs(y) < 1e9; }
 
 inline uint32_t Channel(int64_t p, int shift) { return static_cast<uint32_t>((p >> shift) & 0xFFFF); }
-
 
 // The picture's words for the per-pixel readers of the loops below: rows
 // addressed once, bounds tested once per pixel. Positions must be usable.
@@ -115,19 +114,19 @@ __attribute__((target("avx2"))) inline __m256i BilinearMixAvx2(__m256i a, __m256
 // groups whose four source positions lie at least one pixel inside the
 // picture; false (nothing written) for any other group, which the caller
 // then works pixel by pixel.
-__attribute__((target("avx2"))) bool BilinearQuadAvx2(const PixelGrid& grid, const double* colCos,
-                                                       const double* colSin, double rowSin, double rowCos, double x0c,
-                                                       double y0c, uint64_t* out) {
+__attribute__((target("avx2"))) bool BilinearQuadAvx2(const PixelGrid& grid, const double* colCos, const double* colSin,
+                                                      double rowSin, double rowCos, double x0c, double y0c,
+                                                      uint64_t* out) {
   const __m256d sx = _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(colCos), _mm256_set1_pd(rowSin)), _mm256_set1_pd(x0c));
   const __m256d sy = _mm256_sub_pd(_mm256_set1_pd(y0c), _mm256_sub_pd(_mm256_set1_pd(rowCos), _mm256_loadu_pd(colSin)));
   const __m256d zero = _mm256_setzero_pd();
   // Also false for NaN.
-  const int nonNegative = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(sx, zero, _CMP_GE_OQ),
-                                                           _mm256_cmp_pd(sy, zero, _CMP_GE_OQ)));
+  const int nonNegative =
+      _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(sx, zero, _CMP_GE_OQ), _mm256_cmp_pd(sy, zero, _CMP_GE_OQ)));
   if (nonNegative != 0xF) return false;
   const __m256d limitX = _mm256_set1_pd(grid.width - 1.0), limitY = _mm256_set1_pd(grid.height - 1.0);
-  const int inner = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(sx, limitX, _CMP_LT_OQ),
-                                                     _mm256_cmp_pd(sy, limitY, _CMP_LT_OQ)));
+  const int inner =
+      _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(sx, limitX, _CMP_LT_OQ), _mm256_cmp_pd(sy, limitY, _CMP_LT_OQ)));
   if (inner != 0xF) return false;
   // Non-negative: truncation is the floor, and x + 1, y + 1 are inside. A
   // whole position has weight 0 on its right / lower neighbour.
@@ -146,19 +145,22 @@ __attribute__((target("avx2"))) bool BilinearQuadAvx2(const PixelGrid& grid, con
   const __m256i C = _mm256_i64gather_epi64(base + 1, _mm256_sub_epi64(index, width), 8);
   // Pixels 0 and 2 in the low halves of the 128-bit lanes, 1 and 3 in the high.
   const __m256i f = _mm256_castsi128_si256(fx), g = _mm256_castsi128_si256(fy);
-  const __m256i evenLanes = _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2), oddLanes = _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3);
+  const __m256i evenLanes = _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2),
+                oddLanes = _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3);
   const __m256i z = _mm256_setzero_si256();
-  const __m256i lo = BilinearMixAvx2(_mm256_unpacklo_epi16(A, z), _mm256_unpacklo_epi16(B, z), _mm256_unpacklo_epi16(C, z),
-                         _mm256_unpacklo_epi16(D, z), _mm256_permutevar8x32_epi32(f, evenLanes),
-                         _mm256_permutevar8x32_epi32(g, evenLanes));
-  const __m256i hi = BilinearMixAvx2(_mm256_unpackhi_epi16(A, z), _mm256_unpackhi_epi16(B, z), _mm256_unpackhi_epi16(C, z),
-                         _mm256_unpackhi_epi16(D, z), _mm256_permutevar8x32_epi32(f, oddLanes),
-                         _mm256_permutevar8x32_epi32(g, oddLanes));
+  const __m256i lo =
+      BilinearMixAvx2(_mm256_unpacklo_epi16(A, z), _mm256_unpacklo_epi16(B, z), _mm256_unpacklo_epi16(C, z),
+                      _mm256_unpacklo_epi16(D, z), _mm256_permutevar8x32_epi32(f, evenLanes),
+                      _mm256_permutevar8x32_epi32(g, evenLanes));
+  const __m256i hi = BilinearMixAvx2(
+      _mm256_unpackhi_epi16(A, z), _mm256_unpackhi_epi16(B, z), _mm256_unpackhi_epi16(C, z),
+      _mm256_unpackhi_epi16(D, z), _mm256_permutevar8x32_epi32(f, oddLanes), _mm256_permutevar8x32_epi32(g, oddLanes));
   // Each value is at most 65535, so the saturating pack is exact; the top
   // word (weights) of the source is dropped, the destination's info bit kept.
   const __m256i rgb = _mm256_and_si256(_mm256_packus_epi32(lo, hi), _mm256_set1_epi64x(ImageT::kRGBMask));
   auto* o = reinterpret_cast<__m256i*>(out);
-  const __m256i info = _mm256_and_si256(_mm256_loadu_si256(o), _mm256_set1_epi64x(static_cast<long long>(ImageT::kInfoBit)));
+  const __m256i info =
+      _mm256_and_si256(_mm256_loadu_si256(o), _mm256_set1_epi64x(static_cast<long long>(ImageT::kInfoBit)));
   _mm256_storeu_si256(o, _mm256_or_si256(rgb, info));
   return true;
 }
@@ -224,7 +226,7 @@ __attribute__((target("avx2"))) inline void CubicWeightsAvx2(__m256d f, __m256d 
 // their additions overlap. Only for groups whose sixteen taps all lie in the
 // picture; false (nothing written) for any other group.
 __attribute__((target("avx2"))) inline bool BicubicQuadAtAvx2(const PixelGrid& grid, __m256d sx, __m256d sy,
-                                                               uint64_t* out) {
+                                                              uint64_t* out) {
   // 1 <= floor(s) and floor(s) + 2 < size; false for NaN.
   const __m256d one = _mm256_set1_pd(1.0);
   const __m256d limitX = _mm256_set1_pd(grid.width - 2.0), limitY = _mm256_set1_pd(grid.height - 2.0);
@@ -275,9 +277,9 @@ __attribute__((target("avx2"))) inline bool BicubicQuadAtAvx2(const PixelGrid& g
 }
 
 // The same for the turned copy's source positions.
-__attribute__((target("avx2"))) bool BicubicQuadAvx2(const PixelGrid& grid, const double* colCos,
-                                                      const double* colSin, double rowSin, double rowCos, double x0c,
-                                                      double y0c, uint64_t* out) {
+__attribute__((target("avx2"))) bool BicubicQuadAvx2(const PixelGrid& grid, const double* colCos, const double* colSin,
+                                                     double rowSin, double rowCos, double x0c, double y0c,
+                                                     uint64_t* out) {
   const __m256d sx = _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(colCos), _mm256_set1_pd(rowSin)), _mm256_set1_pd(x0c));
   const __m256d sy = _mm256_sub_pd(_mm256_set1_pd(y0c), _mm256_sub_pd(_mm256_set1_pd(rowCos), _mm256_loadu_pd(colSin)));
   return BicubicQuadAtAvx2(grid, sx, sy, out);
@@ -286,7 +288,7 @@ __attribute__((target("avx2"))) bool BicubicQuadAvx2(const PixelGrid& grid, cons
 // GetBicubicPoints with AVX2: four positions at a time where all their taps
 // lie inside, the others one by one as GetInterpolPoint reads them.
 __attribute__((target("avx2"))) void BicubicPointsAvx2(const PixelGrid& grid, const double* xs, const double* ys,
-                                                        int32_t n, int64_t* points) {
+                                                       int32_t n, int64_t* points) {
   const auto one = [&](int32_t i) {
     points[i] = UsablePosition(xs[i], ys[i]) ? BicubicPixelAvx2(grid, xs[i], ys[i]) : 0;
   };
@@ -294,7 +296,8 @@ __attribute__((target("avx2"))) void BicubicPointsAvx2(const PixelGrid& grid, co
   for (; i + 4 <= n; i += 4) {
     // The quad keeps the destination's info bits: none here.
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(points + i), _mm256_setzero_si256());
-    if (BicubicQuadAtAvx2(grid, _mm256_loadu_pd(xs + i), _mm256_loadu_pd(ys + i), reinterpret_cast<uint64_t*>(points + i)))
+    if (BicubicQuadAtAvx2(grid, _mm256_loadu_pd(xs + i), _mm256_loadu_pd(ys + i),
+                          reinterpret_cast<uint64_t*>(points + i)))
       continue;
     for (int32_t k = i; k < i + 4; ++k) one(k);
   }
@@ -305,7 +308,7 @@ __attribute__((target("avx2"))) void BicubicPointsAvx2(const PixelGrid& grid, co
 // pixels in the lanes: per lane the same products added in the same order, so
 // the same channel values, for a quarter of the arithmetic.
 __attribute__((target("avx2"))) inline bool BicubicChannelQuadAvx2(const PixelGrid& grid, __m256d sx, __m256d sy,
-                                                                    int shift, int32_t* out) {
+                                                                   int shift, int32_t* out) {
   const __m256d one = _mm256_set1_pd(1.0);
   const __m256d limitX = _mm256_set1_pd(grid.width - 2.0), limitY = _mm256_set1_pd(grid.height - 2.0);
   const __m256d inX = _mm256_and_pd(_mm256_cmp_pd(sx, one, _CMP_GE_OQ), _mm256_cmp_pd(sx, limitX, _CMP_LT_OQ));
@@ -350,9 +353,8 @@ __attribute__((target("avx2"))) inline bool BicubicChannelQuadAvx2(const PixelGr
   return true;
 }
 
-__attribute__((target("avx2"))) void BicubicChannelPointsAvx2(const PixelGrid& grid, const double* xs,
-                                                               const double* ys, int32_t n, int shift,
-                                                               int32_t* values) {
+__attribute__((target("avx2"))) void BicubicChannelPointsAvx2(const PixelGrid& grid, const double* xs, const double* ys,
+                                                              int32_t n, int shift, int32_t* values) {
   const auto one = [&](int32_t i) {
     values[i] = UsablePosition(xs[i], ys[i]) ? int32_t(Channel(BicubicPixelAvx2(grid, xs[i], ys[i]), shift)) : 0;
   };
@@ -386,8 +388,7 @@ void ImageT::GetBicubicPoints(const double* xs, const double* ys, int32_t n, int
   for (int32_t i = 0; i < n; ++i) points[i] = UsablePosition(xs[i], ys[i]) ? grid.Bicubic(xs[i], ys[i]) : 0;
 }
 
-void ImageT::GetBicubicChannelPoints(const double* xs, const double* ys, int32_t n, int shift,
-                                     int32_t* values) const {
+void ImageT::GetBicubicChannelPoints(const double* xs, const double* ys, int32_t n, int shift, int32_t* values) const {
   const PixelGrid grid(*this);
   if (HasAvx2()) {
     BicubicChannelPointsAvx2(grid, xs, ys, n, shift, values);
@@ -424,7 +425,8 @@ int64_t ImageT::GetInterpolPixelEx(double x, double y, TInterpolationTyp interpo
     int64_t v[3];
     for (int c = 0; c < 3; ++c) {
       const int s = 16 * c;
-      v[c] = static_cast<int64_t>(pixmath::Round(wa * Channel(A, s) + wb * Channel(B, s) + wc * Channel(C, s) + wd * Channel(D, s)));
+      v[c] = static_cast<int64_t>(
+          pixmath::Round(wa * Channel(A, s) + wb * Channel(B, s) + wc * Channel(C, s) + wd * Channel(D, s)));
     }
     return RGBPoint(v[0], v[1], v[2]);
   }
@@ -627,7 +629,8 @@ void TurnRows(const TTurnJob& job, Sample&& sample, Quad&& quad) {
             PrefetchTaps(*job.source, colCos[x] + sinAhead + x0c, y0c - (cosAhead - colSin[x]));
             PrefetchTaps(*job.source, colCos[x + 3] + sinAhead + x0c, y0c - (cosAhead - colSin[x + 3]));
           }
-          if (targetAhead && ((x - xs) & 7) == 0) _mm_prefetch(reinterpret_cast<const char*>(outAhead + x), _MM_HINT_T0);
+          if (targetAhead && ((x - xs) & 7) == 0)
+            _mm_prefetch(reinterpret_cast<const char*>(outAhead + x), _MM_HINT_T0);
           if (quad(colCos + x, colSin + x, rowSin, rowCos, out + x)) continue;
           for (int32_t i = x; i < x + 4; ++i) one(i);
         }
@@ -640,8 +643,8 @@ void TurnRows(const TTurnJob& job, Sample&& sample, Quad&& quad) {
 }  // namespace
 
 void _MyPlgBlt_ImageT(const ImageT& mBitmap, ImageT& mBitmapRotated, const std::array<QPointF, 4>& corners,
-                      double xOrigin, double yOrigin, double ZoomFaktor, double rotationAngle, double x0c,
-                      double y0c, double x0z, double y0z, bool mHighQuality, TInterpolationTyp interpolationTyp) {
+                      double xOrigin, double yOrigin, double ZoomFaktor, double rotationAngle, double x0c, double y0c,
+                      double x0z, double y0z, bool mHighQuality, TInterpolationTyp interpolationTyp) {
   if (!(ZoomFaktor > 0)) return;
   TTurnJob job;
   job.targetWidth = mBitmapRotated.Spalten;
@@ -672,24 +675,31 @@ void _MyPlgBlt_ImageT(const ImageT& mBitmap, ImageT& mBitmapRotated, const std::
   switch (kind) {
     case _Bilinear:
       if (HasAvx2()) {
-        TurnRows(job, [&](double sx, double sy) { return grid.Bilinear(sx, sy); },
-                 [&](const double* c, const double* s, double rowSin, double rowCos, uint64_t* out) {
-                   return BilinearQuadAvx2(grid, c, s, rowSin, rowCos, x0c, y0c, out);
-                 });
+        TurnRows(
+            job, [&](double sx, double sy) { return grid.Bilinear(sx, sy); },
+            [&](const double* c, const double* s, double rowSin, double rowCos, uint64_t* out) {
+              return BilinearQuadAvx2(grid, c, s, rowSin, rowCos, x0c, y0c, out);
+            });
       } else {
-        TurnRows(job, [&](double sx, double sy) { return grid.Bilinear(sx, sy); }, noQuad);
+        TurnRows(
+            job, [&](double sx, double sy) { return grid.Bilinear(sx, sy); }, noQuad);
       }
       break;
     case _Bikubisch:
       if (HasAvx2()) {
-        TurnRows(job, [&](double sx, double sy) { return BicubicPixelAvx2(grid, sx, sy); },
-                 [&](const double* c, const double* s, double rowSin, double rowCos, uint64_t* out) {
-                   return BicubicQuadAvx2(grid, c, s, rowSin, rowCos, x0c, y0c, out);
-                 });
+        TurnRows(
+            job, [&](double sx, double sy) { return BicubicPixelAvx2(grid, sx, sy); },
+            [&](const double* c, const double* s, double rowSin, double rowCos, uint64_t* out) {
+              return BicubicQuadAvx2(grid, c, s, rowSin, rowCos, x0c, y0c, out);
+            });
       } else {
-        TurnRows(job, [&](double sx, double sy) { return grid.Bicubic(sx, sy); }, noQuad);
+        TurnRows(
+            job, [&](double sx, double sy) { return grid.Bicubic(sx, sy); }, noQuad);
       }
       break;
-    default: TurnRows(job, [&](double sx, double sy) { return grid.Nearest(sx, sy); }, noQuad); break;
+    default:
+      TurnRows(
+          job, [&](double sx, double sy) { return grid.Nearest(sx, sy); }, noQuad);
+      break;
   }
 }

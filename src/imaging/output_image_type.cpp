@@ -9,14 +9,13 @@
 
 QString FullResultFileName(const QString& storedFolder, const QString& fileName, int body) {
   if (fileName.isEmpty()) return QString();
-  QString folder = storedFolder.isEmpty() ? GetPlanetDataPath(body)
-                                          : PlanetRelativeToAbsolutePath(storedFolder, body);
+  QString folder = storedFolder.isEmpty() ? GetPlanetDataPath(body) : PlanetRelativeToAbsolutePath(storedFolder, body);
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
   return folder + fileName;
 }
 
-bool RepairResultImageFolder(const QString& settingsFileName, QString& storedFolder, const QString& fileName,
-                             int body, bool& breakProcess) {
+bool RepairResultImageFolder(const QString& settingsFileName, QString& storedFolder, const QString& fileName, int body,
+                             bool& breakProcess) {
   QString reference = AbsoluteToPlanetRelativePath(FullResultFileName(storedFolder, fileName, body), body);
   if (reference.isEmpty()) return true;
   RepairFileReference(settingsFileName, reference, breakProcess);
@@ -35,12 +34,9 @@ QString DateTimeFileName(double jd, int convention) {
   int day = 0, month = 0, year = 0, hour = 0, minute = 0, tenth = 0;
   JDToDateTimeTenths(jd, false, day, month, year, hour, minute, tenth);
   switch (convention) {
-    case _ncTaliskor:
-      return QString::asprintf("%.4d-%.2d-%.2d-%.2d%.2d_%1d", year, month, day, hour, minute, tenth);
-    case _ncPVOL:
-      return QString::asprintf("%.4d-%.2d-%.2d_%.2d-%.2d-%.2d", year, month, day, hour, minute, tenth * 6);
-    default:
-      return QString();
+    case _ncTaliskor: return QString::asprintf("%.4d-%.2d-%.2d-%.2d%.2d_%1d", year, month, day, hour, minute, tenth);
+    case _ncPVOL: return QString::asprintf("%.4d-%.2d-%.2d_%.2d-%.2d-%.2d", year, month, day, hour, minute, tenth * 6);
+    default: return QString();
   }
 }
 
@@ -57,13 +53,14 @@ QString PVOLBodyLetter(int body) {
 QString FileNameSafeText(const QString& text) {
   QString safe = text;
   for (QChar& c : safe)
-    if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.category() == QChar::Other_Control)
+    if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') ||
+        c.category() == QChar::Other_Control)
       c = QLatin1Char('_');
   return safe;
 }
 
-QString ResultImageFileName(const QString& base, int body, int convention, const QString& observer,
-                            const QString& info, int type) {
+QString ResultImageFileName(const QString& base, int body, int convention, const QString& observer, const QString& info,
+                            int type) {
   const QString extension = ImageFileTypeExtension(type);
   if (base.isEmpty() || extension.isEmpty()) return QString();
   const QString o = FileNameSafeText(observer), i = FileNameSafeText(info);
@@ -79,8 +76,7 @@ QString ResultImageFileName(const QString& base, int body, int convention, const
       if (!i.isEmpty()) name += QLatin1Char('_') + i;
       if (!o.isEmpty()) name += QLatin1Char('_') + o;
       break;
-    default:
-      return QString();
+    default: return QString();
   }
   return name + extension;
 }

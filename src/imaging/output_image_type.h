@@ -41,8 +41,8 @@ QString FullResultFileName(const QString& storedFolder, const QString& fileName,
 // folder then becomes the folder part of the repaired name, or ".\" when the
 // image lies directly in the data folder while a folder was set. Nothing
 // happens without a file name. False when the run was broken off.
-bool RepairResultImageFolder(const QString& settingsFileName, QString& storedFolder, const QString& fileName,
-                             int body, bool& breakProcess);
+bool RepairResultImageFolder(const QString& settingsFileName, QString& storedFolder, const QString& fileName, int body,
+                             bool& breakProcess);
 
 // The date-time part of a result name for a Julian date (UT, Gregorian
 // calendar, rounded to a tenth of a minute; 24 h rolls into the next day):
@@ -61,8 +61,8 @@ QString FileNameSafeText(const QString& text);
 // observer ("_" each, info first) for _ncPVOL, then the type's extension. The
 // texts pass FileNameSafeText. Empty for an empty base, another convention or
 // an unknown type.
-QString ResultImageFileName(const QString& base, int body, int convention, const QString& observer,
-                            const QString& info, int type);
+QString ResultImageFileName(const QString& base, int body, int convention, const QString& observer, const QString& info,
+                            int type);
 
 // What a computed result describes: body, reference time, observing site,
 // largest outline radius and the parts of its name. Kept by the de-rotation

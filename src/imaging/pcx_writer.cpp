@@ -25,10 +25,10 @@ void Flush(QByteArray& out, uint8_t value, int count) {
 
 QByteArray PCXHeader(int32_t width, int32_t height) {
   QByteArray header(128, '\0');
-  header[0] = 10;  // manufacturer
-  header[1] = 5;   // version
-  header[2] = 1;   // run-length encoding
-  header[3] = 8;   // bits per pixel in one plane
+  header[0] = 10;         // manufacturer
+  header[1] = 5;          // version
+  header[2] = 1;          // run-length encoding
+  header[3] = 8;          // bits per pixel in one plane
   PutWord(header, 4, 1);  // Xmin
   PutWord(header, 6, 1);  // Ymin
   PutWord(header, 8, width);
@@ -88,9 +88,9 @@ bool WritePCXFile(const QString& fileName, QImage& bitmap) {
       std::fill(line.begin(), line.end(), 0);
       const uchar* row = bitmap.constScanLine(y);
       for (int32_t x = 0; x < width; ++x) {
-        line[static_cast<size_t>(x)] = row[3 * x + 2];            // red
-        line[bpl + static_cast<size_t>(x)] = row[3 * x + 1];      // green
-        line[2 * bpl + static_cast<size_t>(x)] = row[3 * x];      // blue
+        line[static_cast<size_t>(x)] = row[3 * x + 2];        // red
+        line[bpl + static_cast<size_t>(x)] = row[3 * x + 1];  // green
+        line[2 * bpl + static_cast<size_t>(x)] = row[3 * x];  // blue
       }
       PCXEncodeLine(line.data(), line.size(), encoded);
       if (out.write(encoded) != encoded.size()) return false;

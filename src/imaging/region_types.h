@@ -34,28 +34,28 @@ class RegionenT {
   static constexpr int32_t kFar = std::numeric_limits<int32_t>::max();
   // The extents start from the type's limits, so that a region anywhere in
   // a picture of any size gets its true box.
-  int32_t pmin = kFar, pmax = -kFar;  // least and greatest x + y
-  int32_t mmin = kFar, mmax = -kFar;  // least and greatest x - y
-  int32_t xmin = kFar, xmax = -kFar;  // inclusive bounding box, columns
-  int32_t ymin = kFar, ymax = -kFar;  // inclusive bounding box, rows
-  float x0 = 0, y0 = 0;                 // centre of the bounding box
-  float a = 0, b = 0;                   // semi-axes of the extent ellipse
-  float w = 0;                          // its orientation, radians
-  float xs = 0, ys = 0;                 // centroid
-  float hsp = 0;                        // weight sum or brightest value
-  int32_t nsp = 0;                      // pixels in the centroid
-  float hs = 0;                         // region value; present while > 0
-  float mr = 0, mg = 0, mb = 0;         // mean red, green, blue
-  float maxRH = -1;                     // greatest criterion value
-  ChannelT FAChannel = _Rank_Value;     // channel code at the centroid
-  double xk = 0, yk = 0;                // filled by the object detection
-  int32_t f = 0;                        // number of pixels
-  int32_t nr = 0;                       // number of boundary pixels
-  int32_t u = 0;                        // number of boundary sides
-  int32_t xst = -1, yst = -1;           // first boundary pixel in scan order
-  int32_t nd = 0, nw = 0;               // sides towards darker / brighter
-  double skd = 0, skw = 0;              // sums of those differences
+  int32_t pmin = kFar, pmax = -kFar;                            // least and greatest x + y
+  int32_t mmin = kFar, mmax = -kFar;                            // least and greatest x - y
+  int32_t xmin = kFar, xmax = -kFar;                            // inclusive bounding box, columns
+  int32_t ymin = kFar, ymax = -kFar;                            // inclusive bounding box, rows
+  float x0 = 0, y0 = 0;                                         // centre of the bounding box
+  float a = 0, b = 0;                                           // semi-axes of the extent ellipse
+  float w = 0;                                                  // its orientation, radians
+  float xs = 0, ys = 0;                                         // centroid
+  float hsp = 0;                                                // weight sum or brightest value
+  int32_t nsp = 0;                                              // pixels in the centroid
+  float hs = 0;                                                 // region value; present while > 0
+  float mr = 0, mg = 0, mb = 0;                                 // mean red, green, blue
+  float maxRH = -1;                                             // greatest criterion value
+  ChannelT FAChannel = _Rank_Value;                             // channel code at the centroid
+  double xk = 0, yk = 0;                                        // filled by the object detection
+  int32_t f = 0;                                                // number of pixels
+  int32_t nr = 0;                                               // number of boundary pixels
+  int32_t u = 0;                                                // number of boundary sides
+  int32_t xst = -1, yst = -1;                                   // first boundary pixel in scan order
+  int32_t nd = 0, nw = 0;                                       // sides towards darker / brighter
+  double skd = 0, skw = 0;                                      // sums of those differences
   std::unique_ptr<FourierT> FD = std::make_unique<FourierT>();  // contour
-  int32_t nAU = 0;                      // number of contour points
-  double fAU = 0;                       // area enclosed by the contour
+  int32_t nAU = 0;                                              // number of contour points
+  double fAU = 0;                                               // area enclosed by the contour
 };

@@ -139,9 +139,7 @@ int64_t TClassSERFile::FrameSize() const {
   return int64_t(mHeader.mImageWidth) * int64_t(mHeader.mImageHeight) * samples * bytes;
 }
 
-int32_t TClassSERFile::GetBitDepth() const {
-  return mHeader.mPixelDepth <= 8 ? mHeader.mPixelDepth : 16 - mShiftValue;
-}
+int32_t TClassSERFile::GetBitDepth() const { return mHeader.mPixelDepth <= 8 ? mHeader.mPixelDepth : 16 - mShiftValue; }
 
 void TClassSERFile::ResetAfterFailedOpen() {
   mReadFile.close();
@@ -267,8 +265,7 @@ void TClassSERFile::DiscardWrite() {
 
 bool TClassSERFile::Close() {
   switch (mFileStatus) {
-    case TSER_FileStatus::_fsClosed:
-      return true;
+    case TSER_FileStatus::_fsClosed: return true;
     case TSER_FileStatus::_fsOpenForRead:
       mReadFile.close();
       mFileStatus = TSER_FileStatus::_fsClosed;
@@ -301,10 +298,8 @@ int32_t TClassSERFile::GetCurrentFrameIndex() const {
       const int64_t fs = FrameSize();
       return fs > 0 ? static_cast<int32_t>((mPosition - kSERHeaderSize) / fs) : 0;
     }
-    case TSER_FileStatus::_fsOpenForWrite:
-      return mHeader.mFrameCount;
-    default:
-      return 0;
+    case TSER_FileStatus::_fsOpenForWrite: return mHeader.mFrameCount;
+    default: return 0;
   }
 }
 
@@ -383,8 +378,8 @@ inline uint64_t Grey16(const uint8_t* src, int32_t x, uint32_t shift) {
 }
 
 __attribute__((target_clones("avx2", "default"))) void DecodeGrey16Row(const uint8_t* __restrict src,
-                                                                       CellWord* __restrict out, int32_t w,
-                                                                       int shift, bool highByteFirst) {
+                                                                       CellWord* __restrict out, int32_t w, int shift,
+                                                                       bool highByteFirst) {
   const auto s = static_cast<uint32_t>(shift);
   int32_t x = 0;
   if (highByteFirst) {
@@ -794,8 +789,8 @@ bool TClassSERFileWithRGBSplit::Close() {
       if (f->GetFileStatus() == TSER_FileStatus::_fsOpenForWrite) f->DiscardWrite();
     return false;
   }
-  const bool ok = TVideoOutputFile::CommitTogether({&mRedFile->mWriteFile, &mGreenFile->mWriteFile,
-                                                    &mBlueFile->mWriteFile});
+  const bool ok =
+      TVideoOutputFile::CommitTogether({&mRedFile->mWriteFile, &mGreenFile->mWriteFile, &mBlueFile->mWriteFile});
   for (TClassSERFile* f : files) f->mFileStatus = TSER_FileStatus::_fsClosed;
   return ok;
 }

@@ -153,7 +153,7 @@ class TClassSERFile {
   TVideoOutputFile mWriteFile;
   int32_t mShiftValue = 0;
 
-  int64_t mPosition = 0;  // read mode: byte offset of the current frame
+  int64_t mPosition = 0;         // read mode: byte offset of the current frame
   std::vector<uint8_t> mBuffer;  // one frame in file form
 };
 

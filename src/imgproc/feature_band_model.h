@@ -11,8 +11,27 @@
 #include <cstdint>
 
 enum ObjektT : uint8_t {
-  _OVAL, _SPOT, _SPTR, _SDER, _BAY, _NICK, _BAR, _PROJ, _SECT, _GAP, _COL, _STRK, _SHAD, _MOON, _IMPACT,
-  _WOS_FA, _WOS_BC, _WOS_DE, _RS, _RSH, _KeinObjekt
+  _OVAL,
+  _SPOT,
+  _SPTR,
+  _SDER,
+  _BAY,
+  _NICK,
+  _BAR,
+  _PROJ,
+  _SECT,
+  _GAP,
+  _COL,
+  _STRK,
+  _SHAD,
+  _MOON,
+  _IMPACT,
+  _WOS_FA,
+  _WOS_BC,
+  _WOS_DE,
+  _RS,
+  _RSH,
+  _KeinObjekt
 };
 enum HelligkeitsT : uint8_t { _W, _D, _HelligkeitUnbekannt };
 enum MesspunktT : uint8_t { _P, _C, _F, _MesspunktUnbekannt };
@@ -20,8 +39,45 @@ enum SichtbarkeitsT : uint8_t { _1, _2, _3, _SichtbarkeitUnbekannt };
 enum SystemT : uint8_t { _Sy1, _Sy2, _Sy3, _SystemUnbekannt, _ObjektNichtExistent };
 enum ObjektklassenT : uint8_t { _Einzelobjekt, _Objektklasse };
 enum BandRegionT : uint8_t {
-  _A1, _A2, _A3, _B1, _B2, _B3, _C1, _C2, _C3, _C4, _C5, _D1, _E1, _E2, _E3, _E4, _F1, _G1, _J1, _J2, _K1,
-  _K2, _L1, _L2, _M1, _N1, _N2, _P1, _R1, _R2, _S1, _T1, _T2, _U1, _U2, _V1, _V2, _V3, _RegionUnbekannt
+  _A1,
+  _A2,
+  _A3,
+  _B1,
+  _B2,
+  _B3,
+  _C1,
+  _C2,
+  _C3,
+  _C4,
+  _C5,
+  _D1,
+  _E1,
+  _E2,
+  _E3,
+  _E4,
+  _F1,
+  _G1,
+  _J1,
+  _J2,
+  _K1,
+  _K2,
+  _L1,
+  _L2,
+  _M1,
+  _N1,
+  _N2,
+  _P1,
+  _R1,
+  _R2,
+  _S1,
+  _T1,
+  _T2,
+  _U1,
+  _U2,
+  _V1,
+  _V2,
+  _V3,
+  _RegionUnbekannt
 };
 static_assert(_RegionUnbekannt == 38, "39 band regions");
 
@@ -44,7 +100,7 @@ bool IsValidLatitude(double latitude);  // -90..90
 void GetRegionLatitudeRange(BandRegionT region, double& south, double& north);
 BandRegionT GetRegionFromLatitude(double latitude);
 
-bool ObjectCodeFromText(const QString& text, ObjektT& code);  // exact; never SHAD or MOON
+bool ObjectCodeFromText(const QString& text, ObjektT& code);    // exact; never SHAD or MOON
 bool RegionFromText(const QString& text, BandRegionT& region);  // "A1".."V3", "?" unknown
 QString ObjectCodeToText(ObjektT code);
 // The code's text, for SHAD and MOON followed by a moon number >= 0, padded to 6 characters.

@@ -98,18 +98,13 @@ bool Same(const Feature& o, const Feature& k) {
 bool Absorbed(const Feature& o, const Feature& k) {
   if (o.MessP != k.MessP || !Near(o, k)) return false;
   switch (k.Objekt) {
-    case _SHAD:
-      return o.Objekt == _SPOT && o.Helligk == _D;
-    case _MOON:
-      return o.Objekt == _SPOT && o.Helligk == k.Helligk;
+    case _SHAD: return o.Objekt == _SPOT && o.Helligk == _D;
+    case _MOON: return o.Objekt == _SPOT && o.Helligk == k.Helligk;
     case _WOS_FA:
     case _WOS_BC:
-    case _WOS_DE:
-      return (o.Objekt == _SPOT || o.Objekt == _OVAL) && o.Helligk == _W;
-    case _RS:
-      return o.Objekt == _SPOT || o.Objekt == _OVAL;
-    default:
-      return false;
+    case _WOS_DE: return (o.Objekt == _SPOT || o.Objekt == _OVAL) && o.Helligk == _W;
+    case _RS: return o.Objekt == _SPOT || o.Objekt == _OVAL;
+    default: return false;
   }
 }
 

@@ -170,8 +170,8 @@ inline void Store(uint16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__
 // sorted, then the median is the median of (max of the lows, median of the
 // middles, min of the highs) of three neighbouring columns. up/mid/down hold
 // n + 8 lanes (one pixel of padding each side); out receives n lanes.
-void Median3Lanes(const uint16_t* up, const uint16_t* mid, const uint16_t* down, int32_t n, uint16_t* lo,
-                  uint16_t* md, uint16_t* hi, uint16_t* out) {
+void Median3Lanes(const uint16_t* up, const uint16_t* mid, const uint16_t* down, int32_t n, uint16_t* lo, uint16_t* md,
+                  uint16_t* hi, uint16_t* out) {
   int32_t i = 0;
 #if defined(__SSE2__)
   for (; i + 8 <= n + 8; i += 8) {

@@ -40,10 +40,14 @@ bool KantenModellT::ReadLine(const QString& line, KantenModellListT& r) const {
   if (!ReadLongitude(modelfile::Field(f, 4), r.ZMa, r.BezugsObjekt_ZMa)) return false;
   if (!ReadLongitude(modelfile::Field(f, 5), r.ZMe, r.BezugsObjekt_ZMe)) return false;
   const QString system = modelfile::Field(f, 6);
-  if (system == QLatin1String("1")) r.System = _Sy1;
-  else if (system == QLatin1String("2")) r.System = _Sy2;
-  else if (system == QLatin1String("3")) r.System = _Sy3;
-  else return false;
+  if (system == QLatin1String("1"))
+    r.System = _Sy1;
+  else if (system == QLatin1String("2"))
+    r.System = _Sy2;
+  else if (system == QLatin1String("3"))
+    r.System = _Sy3;
+  else
+    return false;
   return true;
 }
 

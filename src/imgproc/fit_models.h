@@ -9,7 +9,6 @@
 
 #include <QString>
 
-
 // A zone of the belt-edge model. A longitude with a reference object is an
 // offset from that feature's current longitude; _KeinObjekt means fixed.
 struct KantenModellListT {

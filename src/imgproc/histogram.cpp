@@ -68,7 +68,7 @@ void HistogrammT::SetzeGeglaettetesHistogramm(const std::array<int64_t, 256>& co
 }
 
 void HistogrammT::BerechneGeglaettetesHistogramm(const ImageT* Quelle, const RoIT& RoI, int32_t Weite,
-                                                  ChannelT Channel) {
+                                                 ChannelT Channel) {
   if (Quelle == nullptr || Weite <= 0 || Weite >= 255) return;
   BerechneHistogramm(Quelle, RoI, Channel);
   Smooth(Weite);

@@ -16,12 +16,9 @@ constexpr bool kReversed = PlanetLongitudeReversed[_Jupiter] != 0;
 
 double CentralMeridianOf(const TClassEphemeridenParameter& e, SystemT s) {
   switch (s) {
-    case _Sy1:
-      return e.mL01Deg;
-    case _Sy3:
-      return e.mL03Deg;
-    default:
-      return e.mL02Deg;
+    case _Sy1: return e.mL01Deg;
+    case _Sy3: return e.mL03Deg;
+    default: return e.mL02Deg;
   }
 }
 

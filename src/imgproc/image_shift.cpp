@@ -17,8 +17,8 @@ inline bool Usable(const TImageMatrixMono16& m, int32_t x, int32_t y) {
 
 }  // namespace
 
-bool GetBestImageShift(const TImageMatrixMono16* reference, const TImageMatrixMono16* image, const RoIT& RoI,
-                       int32_t r, double& dx, double& dy) {
+bool GetBestImageShift(const TImageMatrixMono16* reference, const TImageMatrixMono16* image, const RoIT& RoI, int32_t r,
+                       double& dx, double& dy) {
   if (r > kMaxRadius) return false;
   dx = dy = 0;
   if (reference == nullptr || image == nullptr || r < 0) return false;

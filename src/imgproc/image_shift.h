@@ -11,5 +11,5 @@
 // unmasked pixels above 0 take part. False for r > 30 (dx, dy untouched), a
 // missing image, a window without usable pixels, a singular fit, or a minimum
 // within a pixel of the search border.
-bool GetBestImageShift(const TImageMatrixMono16* reference, const TImageMatrixMono16* image, const RoIT& RoI,
-                       int32_t r, double& dx, double& dy);
+bool GetBestImageShift(const TImageMatrixMono16* reference, const TImageMatrixMono16* image, const RoIT& RoI, int32_t r,
+                       double& dx, double& dy);

@@ -47,9 +47,7 @@ struct QuadraticForm {
   double operator()(double dx, double dy) const { return p1 * dx * dx + p2 * dx * dy + p3 * dy * dy; }
 };
 
-bool Inside(const EllipseT& e, double x, double y) {
-  return QuadraticForm(e)(x - e.mX0, (y - e.mY0) / e.mAspekt) <= 1;
-}
+bool Inside(const EllipseT& e, double x, double y) { return QuadraticForm(e)(x - e.mX0, (y - e.mY0) / e.mAspekt) <= 1; }
 
 // The limb fit's two passes: all points, then those within 3 % of the radius.
 bool FitArc(const std::vector<FourierPointT>& points, EllipseT& e, size_t& kept) {
@@ -243,8 +241,8 @@ double SmallestOutlineAxisRatio(TPlanet planet, double aspect) {
   return 0.85 / AxisRatioOf(planet) * pixel;
 }
 
-bool IsPlausibleLimbOutline(const EllipseT& e, const RegionenT& r, int32_t width, int32_t height,
-                            double smallestRatio, TStringID& reason) {
+bool IsPlausibleLimbOutline(const EllipseT& e, const RegionenT& r, int32_t width, int32_t height, double smallestRatio,
+                            TStringID& reason) {
   reason = _OrbelOutlineAxes;
   if (!Finite(e) || !(e.mA >= 1) || !(e.mB >= 1) || OutlineRatio(e) < smallestRatio) return false;
   reason = _OrbelOutlineCentre;

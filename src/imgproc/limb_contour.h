@@ -46,8 +46,8 @@ double SmallestOutlineAxisRatio(TPlanet planet, double aspect);
 // finite axes of at least a pixel in a possible ratio, its centre near the
 // picture, the region's centroid inside it, and its area within the picture
 // the region's within 16 %. Otherwise false with the reason's text ID.
-bool IsPlausibleLimbOutline(const EllipseT& e, const RegionenT& r, int32_t width, int32_t height,
-                            double smallestRatio, TStringID& reason);
+bool IsPlausibleLimbOutline(const EllipseT& e, const RegionenT& r, int32_t width, int32_t height, double smallestRatio,
+                            TStringID& reason);
 
 // Moves the outline onto the limb as the picture shows it: at evenly spread
 // points of the outline the channel is read along the outline's normal, the

@@ -8,27 +8,40 @@
 namespace {
 
 bool ReadKind(QChar c, HelligkeitsT& h) {
-  if (c == QLatin1Char('W')) h = _W;
-  else if (c == QLatin1Char('D')) h = _D;
-  else if (c == QLatin1Char('?')) h = _HelligkeitUnbekannt;
-  else return false;
+  if (c == QLatin1Char('W'))
+    h = _W;
+  else if (c == QLatin1Char('D'))
+    h = _D;
+  else if (c == QLatin1Char('?'))
+    h = _HelligkeitUnbekannt;
+  else
+    return false;
   return true;
 }
 
 bool ReadPoint(QChar c, MesspunktT& p) {
-  if (c == QLatin1Char('P')) p = _P;
-  else if (c == QLatin1Char('C')) p = _C;
-  else if (c == QLatin1Char('F')) p = _F;
-  else return false;
+  if (c == QLatin1Char('P'))
+    p = _P;
+  else if (c == QLatin1Char('C'))
+    p = _C;
+  else if (c == QLatin1Char('F'))
+    p = _F;
+  else
+    return false;
   return true;
 }
 
 bool ReadSystem(const QString& f, SystemT& s) {
-  if (f == QLatin1String("1")) s = _Sy1;
-  else if (f == QLatin1String("2")) s = _Sy2;
-  else if (f == QLatin1String("3")) s = _Sy3;
-  else if (f == QLatin1String("0")) s = _ObjektNichtExistent;
-  else return false;
+  if (f == QLatin1String("1"))
+    s = _Sy1;
+  else if (f == QLatin1String("2"))
+    s = _Sy2;
+  else if (f == QLatin1String("3"))
+    s = _Sy3;
+  else if (f == QLatin1String("0"))
+    s = _ObjektNichtExistent;
+  else
+    return false;
   return true;
 }
 
@@ -51,10 +64,14 @@ bool ModelldatenT::ReadLine(const QString& line, ModellDatenListT& r) const {
     name = modelfile::Field(f, next++);
   } else {
     const QChar v = kind[2];
-    if (v == QLatin1Char('1')) r.Sichtb = _1;
-    else if (v == QLatin1Char('2')) r.Sichtb = _2;
-    else if (v == QLatin1Char('3')) r.Sichtb = _3;
-    else return false;
+    if (v == QLatin1Char('1'))
+      r.Sichtb = _1;
+    else if (v == QLatin1Char('2'))
+      r.Sichtb = _2;
+    else if (v == QLatin1Char('3'))
+      r.Sichtb = _3;
+    else
+      return false;
     name = kind.mid(3);
   }
   if (!ObjectCodeFromText(name, r.Objekt) || !ObjectAllowedWithBrightness(r.Helligk, r.Objekt)) return false;

@@ -19,17 +19,17 @@ struct ModellDatenListT {
   int32_t SubTyp = 0;
   BandRegionT Region = _RegionUnbekannt;
   double JDa = 0, JDe = 0, JD0 = 0;  // validity and reference Julian dates
-  double L0 = 0;                      // longitude at JD0, degrees, in System
-  SystemT System = _Sy2;              // never _SystemUnbekannt
-  double Drift = 0;                   // degrees per day
-  double Breite = -100;               // latitude, -100 for none
+  double L0 = 0;                     // longitude at JD0, degrees, in System
+  SystemT System = _Sy2;             // never _SystemUnbekannt
+  double Drift = 0;                  // degrees per day
+  double Breite = -100;              // latitude, -100 for none
 };
 
 // The outputs of a lookup; see ObjektInModelldaten.
 struct ModellPositionT {
   bool sichtbar = true;
-  double l = 0;                       // longitude 0 <= l < 360 in `system`
-  double b = 0;                       // latitude
+  double l = 0;  // longitude 0 <= l < 360 in `system`
+  double b = 0;  // latitude
   SystemT system = _SystemUnbekannt;
 };
 
@@ -43,9 +43,9 @@ class ModelldatenT : public TextModelT<ModellDatenListT> {
   // becomes the record found or nullptr. Region: the region sought or
   // _RegionUnbekannt for any (then it becomes the record's). pos.b carries the
   // caller's latitude in. l1..l3: central meridians of systems I..III.
-  bool ObjektInModelldaten(const ModellDatenListT*& FirstModelldaten, ObjektklassenT Objektklasse,
-                           HelligkeitsT Helligk, MesspunktT MessP, ObjektT Objekt, BandRegionT& Region, double JD,
-                           double l1, double l2, double l3, ModellPositionT& pos, bool isMapProjection) const;
+  bool ObjektInModelldaten(const ModellDatenListT*& FirstModelldaten, ObjektklassenT Objektklasse, HelligkeitsT Helligk,
+                           MesspunktT MessP, ObjektT Objekt, BandRegionT& Region, double JD, double l1, double l2,
+                           double l3, ModellPositionT& pos, bool isMapProjection) const;
 
  protected:
   bool ReadLine(const QString& line, ModellDatenListT& record) const override;

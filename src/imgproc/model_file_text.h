@@ -16,7 +16,7 @@ class TWriteOutBase;
 
 namespace modelfile {
 
-inline constexpr double kMinDate = 1.0;    // "MIN"
+inline constexpr double kMinDate = 1.0;     // "MIN"
 inline constexpr double kMaxDate = 1.0e20;  // "MAX"
 
 // The lines of a model file's bytes: a byte-order mark selects UTF-8 or
@@ -98,4 +98,3 @@ class TextModelT {
   TWriteOutBase* mOutput;             // not owned
   const TDialogEnvironment* mConfig;  // not owned
 };
-

@@ -211,8 +211,7 @@ void Detection::FiltereObjekt(const QString& name, const ObjektModellListElement
       fp.PB = old.p2 != 0 ? old.PB * fp.p2 / old.p2 : old.PB;
       xRadius = yRadius = old.p3;
       break;
-    default:
-      return;  // bars are searched in the region image only
+    default: return;  // bars are searched in the region image only
   }
   const ImageT* image = (model.Objekt == _PROJ || model.Objekt == _RS) ? BD.Bild_ZPk.get() : BD.Bild_ZP.get();
   std::unique_ptr<ImageT> regions;

@@ -29,9 +29,12 @@ std::unique_ptr<FilterT> FilterT::Create(const FilterparameterT& FilterParam, do
   filter->mParameter = FilterParam;
   bool built = false;
   switch (FilterParam.FilterTyp) {
-    case _SPTNF: case _OVALF: case _RINGF: built = filter->BuildElliptic(Aspekt); break;
+    case _SPTNF:
+    case _OVALF:
+    case _RINGF: built = filter->BuildElliptic(Aspekt); break;
     case _PROJF: built = filter->BuildProjection(Aspekt); break;
-    case _BARF: case _BARNF: built = filter->BuildBar(Aspekt); break;
+    case _BARF:
+    case _BARNF: built = filter->BuildBar(Aspekt); break;
   }
   if (!built) {
     WriteOrbelError(output, config, _OrbelFilterTooLarge);
@@ -55,10 +58,14 @@ bool FilterT::BuildElliptic(double Aspekt) {
     for (int i = xmin; i <= xmax; ++i) {
       const double m = std::sqrt(double(i) * i + jv * jv);
       double value;
-      if (m > f) value = 0;
-      else if (m < p.p1 - p.PB) value = 1;
-      else if (m > p.p1 + p.PB) value = (p.FilterTyp == _SPTNF && std::abs(j) < e) ? -3 : -1;
-      else value = Ramp(p.p1 - m, p.PB);
+      if (m > f)
+        value = 0;
+      else if (m < p.p1 - p.PB)
+        value = 1;
+      else if (m > p.p1 + p.PB)
+        value = (p.FilterTyp == _SPTNF && std::abs(j) < e) ? -3 : -1;
+      else
+        value = Ramp(p.p1 - m, p.PB);
       if (p.FilterTyp == _RINGF && m < p.p3) value = 0;
       At(i, j) = float(value);
     }
@@ -141,15 +148,19 @@ void FilterT::Normalise() {
   for (int j = ymin; j <= ymax; ++j) {
     for (int i = xmin; i <= xmax; ++i) {
       const float v = At(i, j);
-      if (v > 0) positive += v;
-      else negative -= v;
+      if (v > 0)
+        positive += v;
+      else
+        negative -= v;
     }
   }
   for (int j = ymin; j <= ymax; ++j) {
     for (int i = xmin; i <= xmax; ++i) {
       float& v = At(i, j);
-      if (v > 0) v = float(v / positive);
-      else if (v < 0) v = float(v / negative * vnf);
+      if (v > 0)
+        v = float(v / positive);
+      else if (v < 0)
+        v = float(v / negative * vnf);
     }
   }
 }

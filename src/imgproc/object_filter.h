@@ -42,8 +42,8 @@ class FilterT {
   // 8-bit levels (the high byte); the response, 0..255, is written as level
   // times 255 in all three channels with the deciding channel's code in the
   // weight bits. nullptr for a missing source or when memory runs out.
-  std::unique_ptr<ImageT> Bild_Filtern(const ImageT* Quelle, const RoIT& RoI, ChannelT FChannel,
-                                       FHelligkeitsT Helligk, FArtT FArt, int32_t sw1, int32_t sw2) const;
+  std::unique_ptr<ImageT> Bild_Filtern(const ImageT* Quelle, const RoIT& RoI, ChannelT FChannel, FHelligkeitsT Helligk,
+                                       FArtT FArt, int32_t sw1, int32_t sw2) const;
 
   float F(int i, int j) const { return mF[(j + kHalf) * kSize + (i + kHalf)]; }
   const FilterparameterT& Parameter() const { return mParameter; }

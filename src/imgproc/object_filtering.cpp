@@ -76,8 +76,8 @@ int FilterT::ChannelResponse(const float* sums, int channel, FArtT FArt, int32_t
   const double P = s[0], a = P + s[1], b = P + s[2], c = P + s[3], d = P + s[4];
   int r = Mean({a, b, c, d});
   if (FArt == _Teilweise && r > sw1) {
-    for (int partial : {Mean({a, b, c}), Mean({b, c, d}), Mean({c, d, a}), Mean({a, b}), Mean({b, c}), Mean({c, d}),
-                        Mean({d, a})}) {
+    for (int partial :
+         {Mean({a, b, c}), Mean({b, c, d}), Mean({c, d, a}), Mean({a, b}), Mean({b, c}), Mean({c, d}), Mean({d, a})}) {
       r = std::max(r, partial);
     }
   }

@@ -93,7 +93,14 @@ class OutlineFit {
  public:
   OutlineFit(BilddatenT& bd, const ModelldatenT& md, const KantenModellT& km, const OptimierungsModellT& om,
              bool coarse, bool debug, TWriteOutBase* output, const TDialogEnvironment* config, TPlanet planet)
-      : BD(bd), MD(md), KM(km), OM(om), mCoarse(coarse), mDebug(debug), mOutput(output), mConfig(config),
+      : BD(bd),
+        MD(md),
+        KM(km),
+        OM(om),
+        mCoarse(coarse),
+        mDebug(debug),
+        mOutput(output),
+        mConfig(config),
         mPlanet(planet) {}
 
   bool Run() {
@@ -194,8 +201,7 @@ bool OutlineFit::FindDisc() {
   if (mWork == nullptr) return Fail(_OrbelStr34);
   if (!Step(_OrbelStr35)) return false;
   const int32_t w = bild.Spalten, h = bild.Zeilen;
-  const int32_t index =
-      FindPlanetRegion(mWork.get(), [w, h](const RegionenT& r) { return IsCutDiscRegion(r, w, h); });
+  const int32_t index = FindPlanetRegion(mWork.get(), [w, h](const RegionenT& r) { return IsCutDiscRegion(r, w, h); });
   if (index < 0) return Fail(_OrbelStr36);
   RegionenT& region = *(*mWork->Regionenparameter)[size_t(index)];
   BD.BildRoI = RoIT{region.xmin, region.xmax, region.ymin, region.ymax};

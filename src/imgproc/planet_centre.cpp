@@ -210,8 +210,8 @@ bool CentreOfLargestBrightRegion(const TImageMatrix48& frame, int32_t threshold,
 
 }  // namespace
 
-bool GetPlanetaryCenterByRegions(const TImageMatrix48* frame, int32_t threshold, bool byRegions,
-                                 const TProgress* stop, double& x, double& y) {
+bool GetPlanetaryCenterByRegions(const TImageMatrix48* frame, int32_t threshold, bool byRegions, const TProgress* stop,
+                                 double& x, double& y) {
   if (frame == nullptr || frame->mWidth <= 0 || frame->mHeight <= 0) return false;
   if (byRegions) return CentreOfLargestBrightRegion(*frame, threshold, x, y);
   // A pixel counts when its rank reaches the threshold; a negative threshold
@@ -283,8 +283,9 @@ bool GetLitDiscCentroidOffset(const TLitDiscOutline& settings, const TClassEphem
   e.mOrie = settings.mirrored ? _NV : _NR;
   if (!(e.mA > 0)) return false;
   const double dsj = ephem.mDsjDeg * kDeg, pw = ephem.mPwDeg * kDeg;
-  const RingTest ring{ephem.mRri, ephem.mRra, std::sin(e.mDejRad), std::sin(dsj), std::cos(dsj), std::sin(pw),
-                      std::cos(pw), std::sqrt(1 - (1 - q * q) * std::cos(dsj) * std::cos(dsj))};
+  const RingTest ring{
+      ephem.mRri,    ephem.mRra,   std::sin(e.mDejRad), std::sin(dsj),
+      std::cos(dsj), std::sin(pw), std::cos(pw),        std::sqrt(1 - (1 - q * q) * std::cos(dsj) * std::cos(dsj))};
   const bool reversed = IsLongitudeReversed(settings.planet);
   const auto x0 = int32_t(std::nearbyint(e.mX0 - e.mA - 1)), x1 = int32_t(std::nearbyint(e.mX0 + e.mA + 1));
   const auto y0 = int32_t(std::nearbyint(e.mY0 - e.mA - 1)), y1 = int32_t(std::nearbyint(e.mY0 + e.mA + 1));
@@ -301,10 +302,9 @@ bool GetLitDiscCentroidOffset(const TLitDiscOutline& settings, const TClassEphem
     for (int32_t x = x0; x <= x1; ++x) {
       double xd, yd, l1, l2, l3, lat;
       ImageToDisk(x, y, xd, yd, e);
-      bool lit = DiskToLonLat(xd, yd, e.mDejRad, l1, l2, l3, lat, ephem.mL1Deg, ephem.mL2Deg, ephem.mL3Deg, q,
-                              reversed) &&
-                 GetLambertShadingFactor(xd, yd, ephem.mPwDeg, ephem.mDsjDeg, ephem.mDejDeg, &e,
-                                         settings.shadingMasz) > 0;
+      bool lit =
+          DiskToLonLat(xd, yd, e.mDejRad, l1, l2, l3, lat, ephem.mL1Deg, ephem.mL2Deg, ephem.mL3Deg, q, reversed) &&
+          GetLambertShadingFactor(xd, yd, ephem.mPwDeg, ephem.mDsjDeg, ephem.mDejDeg, &e, settings.shadingMasz) > 0;
       if (!lit && settings.planet == _Saturn) lit = ring.Lit(xd, yd);
       if (!lit) continue;
       r.sx += x;

@@ -37,8 +37,8 @@ bool GetThresholdAndBackground(const TImageMatrix48* frame, TPlanet planet, int6
 // The planet's centre: the centroid of the largest region of bright pixels
 // (byRegions) or of all pixels at or above the threshold. False for an empty
 // frame, nothing bright, or a stop request (stop may be null).
-bool GetPlanetaryCenterByRegions(const TImageMatrix48* frame, int32_t threshold, bool byRegions,
-                                 const TProgress* stop, double& x, double& y);
+bool GetPlanetaryCenterByRegions(const TImageMatrix48* frame, int32_t threshold, bool byRegions, const TProgress* stop,
+                                 double& x, double& y);
 // Threshold, background and centre into data; Saturn always by bright pixels
 // (its rings would join the disc region).
 bool GetPlanetaryCenterInFrame(const TImageMatrix48* frame, TPlanet planet, int64_t count, bool byRegions,

@@ -214,8 +214,8 @@ void AddToRegion(RegionenT& r, Sums& s, const Params& p, int32_t x, int32_t y, u
 
 // Final numbers in order of first appearance and the sums of every region;
 // labels become final numbers.
-bool SecondPass(const ImageT& src, const RoIT& roi, const Params& p, const Provisional& t,
-                std::vector<int32_t>& labels, ImageT& out, std::vector<Sums>& sums, TStringID& error) {
+bool SecondPass(const ImageT& src, const RoIT& roi, const Params& p, const Provisional& t, std::vector<int32_t>& labels,
+                ImageT& out, std::vector<Sums>& sums, TStringID& error) {
   std::vector<int32_t> finalOf(size_t(kMaxRegion) + 2, -1);
   auto& table = *out.Regionenparameter;
   const int32_t w = roi.xmax - roi.xmin + 1;
@@ -401,8 +401,8 @@ void FifthPass(ImageT& out, TWriteOutBase* output, const TDialogEnvironment* con
 
 }  // namespace
 
-std::unique_ptr<ImageT> CreateRegionImage(const ImageT* Quelle, const RoIT& RoI, ChannelT Kriterium, float s1,
-                                          float s2, bool diagonal, WichtungsT Wichtung, TWriteOutBase* output,
+std::unique_ptr<ImageT> CreateRegionImage(const ImageT* Quelle, const RoIT& RoI, ChannelT Kriterium, float s1, float s2,
+                                          bool diagonal, WichtungsT Wichtung, TWriteOutBase* output,
                                           const TDialogEnvironment* config) {
   if (Quelle == nullptr) return nullptr;
   RoIT roi = RoI;

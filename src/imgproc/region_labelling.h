@@ -18,6 +18,6 @@ class TWriteOutBase;
 // diagonal, diagonal neighbours join too. Errors go to output (when given)
 // with texts from config. None for a missing source, a RoI outside the image,
 // more than 16001 regions or missing memory.
-std::unique_ptr<ImageT> CreateRegionImage(const ImageT* Quelle, const RoIT& RoI, ChannelT Kriterium, float s1,
-                                          float s2, bool diagonal, WichtungsT Wichtung, TWriteOutBase* output,
+std::unique_ptr<ImageT> CreateRegionImage(const ImageT* Quelle, const RoIT& RoI, ChannelT Kriterium, float s1, float s2,
+                                          bool diagonal, WichtungsT Wichtung, TWriteOutBase* output,
                                           const TDialogEnvironment* config);

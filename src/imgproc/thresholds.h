@@ -25,5 +25,4 @@ int32_t GetThresholdFromHistogram(const ImageT* Quelle, const RoIT& RoI, double 
 // The same two from level counts (of CountLevels or of a caller's own pass over
 // its pixels), so that the levels need not be copied into a picture first.
 int32_t ThresholdForBrightPixelCountOf(const std::array<int64_t, 256>& counts, int64_t n, double& background);
-int32_t ThresholdFromHistogramOf(const std::array<int64_t, 256>& counts, double k, bool statistics,
-                                 double& background);
+int32_t ThresholdFromHistogramOf(const std::array<int64_t, 256>& counts, double k, bool statistics, double& background);

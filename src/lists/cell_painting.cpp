@@ -42,13 +42,9 @@ TCellColors DataCellColors(const TCellState& s) {
 
 int CellTextLeft(int alignment, int left, int right, int textWidth) {
   switch (alignment) {
-    case kAlignLeft:
-      return left + 3;
-    case kAlignCentre:
-      return left + (right - left) / 2 - textWidth / 2;
-    case kAlignRight:
-      return right - textWidth - 4;
-    default:
-      return left + 2;
+    case kAlignLeft: return left + 3;
+    case kAlignCentre: return left + (right - left) / 2 - textWidth / 2;
+    case kAlignRight: return right - textWidth - 4;
+    default: return left + 2;
   }
 }

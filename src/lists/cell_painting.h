@@ -35,7 +35,7 @@ struct TCellState {
   bool mOutsideLimits = false;  // the row marker
   bool mWritable = false;       // the list was opened for writing
   bool mLongitudesModified = false;
-  QString mSystemText;          // "1", "2", "3" or empty
+  QString mSystemText;  // "1", "2", "3" or empty
 };
 
 // Header row and first column: fixed colour, black; headers bold while the

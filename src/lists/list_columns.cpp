@@ -8,33 +8,33 @@
 namespace {
 
 constexpr std::array<TListSlot, kListSlotCount> kSlots = {{
-    {_DlgViewMeasurements09, 58, kAlignLeft, false},             // 0 record number
-    {_DlgViewMeasurements10, 87, kAlignLeft, true},              // 1 object code
-    {_DlgViewMeasurements11, 23, kAlignLeft, true},              // 2 region code
-    {_DlgViewMeasurements10a, 40, kAlignLeft, false},            // 3 object identifier
-    {_DlgViewMeasurements17c, 90, kAlignLeft, false},            // 4 object description
-    {_DlgViewMeasurements12, 73, kAlignLeft, true},              // 5 date
-    {_DlgViewMeasurements12a, 52, kAlignLeft, true},             // 6 time UT
-    {_DlgViewCentralMeridianTimings21, 32, kAlignRight, false},  // 7 error in minutes of UT
-    {_DlgViewMeasurements13, 103, kAlignRight, false},           // 8 Julian date
-    {_DlgViewMeasurements13a, 58, kAlignRight, true},            // 9 longitude I
-    {_DlgViewMeasurements13b, 55, kAlignRight, true},            // 10 longitude II
-    {_DlgViewMeasurements13c, 55, kAlignRight, true},            // 11 longitude III
-    {_DlgViewMeasurements13d, 55, kAlignRight, true},            // 12 longitude in own system
-    {_DlgViewMeasurements14, 43, kAlignRight, false},            // 13 longitude error
-    {_DlgViewMeasurements15, 25, kAlignCentre, false},           // 14 system
-    {_DlgViewMeasurements16a, 50, kAlignRight, false},           // 15 phase
-    {_DlgViewPositionalAverages02a, 58, kAlignRight, false},     // 16 longitude observations
-    {_DlgViewMeasurements16, 51, kAlignRight, true},             // 17 latitude
-    {_DlgViewMeasurements17, 43, kAlignRight, false},            // 18 latitude error
-    {_DlgViewPositionalAverages02b, 58, kAlignRight, false},     // 19 latitude observations
-    {_DlgViewMeasurements17d, 85, kAlignLeft, false},            // 20 observer code
-    {_DlgViewMeasurements18, 82, kAlignLeft, false},             // 21 note
-    {_DlgViewMeasurements17a, 42, kAlignLeft, false},            // 22 measurer code
-    {_DlgViewMeasurements17b, 39, kAlignLeft, false},            // 23 colour channel
-    {_DlgViewCentralMeridianTimings18, 42, kAlignLeft, false},   // 24 instrument
-    {_DlgViewCentralMeridianTimings19, 43, kAlignRight, false},  // 25 enlargement
-    {_DlgViewCentralMeridianTimings20, 39, kAlignCentre, false}, // 26 image orientation
+    {_DlgViewMeasurements09, 58, kAlignLeft, false},              // 0 record number
+    {_DlgViewMeasurements10, 87, kAlignLeft, true},               // 1 object code
+    {_DlgViewMeasurements11, 23, kAlignLeft, true},               // 2 region code
+    {_DlgViewMeasurements10a, 40, kAlignLeft, false},             // 3 object identifier
+    {_DlgViewMeasurements17c, 90, kAlignLeft, false},             // 4 object description
+    {_DlgViewMeasurements12, 73, kAlignLeft, true},               // 5 date
+    {_DlgViewMeasurements12a, 52, kAlignLeft, true},              // 6 time UT
+    {_DlgViewCentralMeridianTimings21, 32, kAlignRight, false},   // 7 error in minutes of UT
+    {_DlgViewMeasurements13, 103, kAlignRight, false},            // 8 Julian date
+    {_DlgViewMeasurements13a, 58, kAlignRight, true},             // 9 longitude I
+    {_DlgViewMeasurements13b, 55, kAlignRight, true},             // 10 longitude II
+    {_DlgViewMeasurements13c, 55, kAlignRight, true},             // 11 longitude III
+    {_DlgViewMeasurements13d, 55, kAlignRight, true},             // 12 longitude in own system
+    {_DlgViewMeasurements14, 43, kAlignRight, false},             // 13 longitude error
+    {_DlgViewMeasurements15, 25, kAlignCentre, false},            // 14 system
+    {_DlgViewMeasurements16a, 50, kAlignRight, false},            // 15 phase
+    {_DlgViewPositionalAverages02a, 58, kAlignRight, false},      // 16 longitude observations
+    {_DlgViewMeasurements16, 51, kAlignRight, true},              // 17 latitude
+    {_DlgViewMeasurements17, 43, kAlignRight, false},             // 18 latitude error
+    {_DlgViewPositionalAverages02b, 58, kAlignRight, false},      // 19 latitude observations
+    {_DlgViewMeasurements17d, 85, kAlignLeft, false},             // 20 observer code
+    {_DlgViewMeasurements18, 82, kAlignLeft, false},              // 21 note
+    {_DlgViewMeasurements17a, 42, kAlignLeft, false},             // 22 measurer code
+    {_DlgViewMeasurements17b, 39, kAlignLeft, false},             // 23 colour channel
+    {_DlgViewCentralMeridianTimings18, 42, kAlignLeft, false},    // 24 instrument
+    {_DlgViewCentralMeridianTimings19, 43, kAlignRight, false},   // 25 enlargement
+    {_DlgViewCentralMeridianTimings20, 39, kAlignCentre, false},  // 26 image orientation
 }};
 
 constexpr std::array<int, kListSlotCount> kLayoutOrder = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,

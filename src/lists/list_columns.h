@@ -52,8 +52,8 @@ struct TListColumns {
 
   std::vector<bool> mVisible;
   std::vector<int> mGridColumn;
-  std::vector<int> mColName;   // slot of each grid column
-  std::vector<int> mWidths;    // pixel width of each grid column
+  std::vector<int> mColName;  // slot of each grid column
+  std::vector<int> mWidths;   // pixel width of each grid column
 
   int Count() const { return int(mColName.size()); }
   int SlotOf(int gridColumn) const {

@@ -32,8 +32,8 @@ int32_t ClampListPosition(int32_t position, int32_t n, int32_t rows) {
   return std::max(0, std::min(position, top));
 }
 
-std::vector<std::unique_ptr<TClassObjectPositionAbstract>> ReadRecordPage(TClassObjectFileAbstract& file,
-                                                                          int32_t first, int32_t count) {
+std::vector<std::unique_ptr<TClassObjectPositionAbstract>> ReadRecordPage(TClassObjectFileAbstract& file, int32_t first,
+                                                                          int32_t count) {
   std::vector<std::unique_ptr<TClassObjectPositionAbstract>> page;
   const bool wasOpen = file.IsOpen();
   if (first < 0 || count <= 0 || (!wasOpen && !file.OpenObjectFileForRead())) return page;

@@ -38,5 +38,5 @@ int32_t ClampListPosition(int32_t position, int32_t n, int32_t rows);
 
 // count records from first on (fewer at the end of the file); a record that
 // cannot be read is an empty entry. Opens the file for reading and closes it.
-std::vector<std::unique_ptr<TClassObjectPositionAbstract>> ReadRecordPage(TClassObjectFileAbstract& file,
-                                                                          int32_t first, int32_t count);
+std::vector<std::unique_ptr<TClassObjectPositionAbstract>> ReadRecordPage(TClassObjectFileAbstract& file, int32_t first,
+                                                                          int32_t count);

@@ -39,12 +39,12 @@ class TListPrintEnvironment {
 // The page header: title, list kind, file line and the optional line that
 // describes a position modification.
 struct TListPageHeader {
-  QString listText;         // the kind's text in the title line
-  QString printTitle;       // the file name without its folder
+  QString listText;    // the kind's text in the title line
+  QString printTitle;  // the file name without its folder
   int recordCount = 0;
   double fileTimeJD = 0;
-  TPlanet body = _Unknown;  // the file's body
-  QString modificationLine; // empty: positions not modified
+  TPlanet body = _Unknown;   // the file's body
+  QString modificationLine;  // empty: positions not modified
   QString headingLine;
 };
 

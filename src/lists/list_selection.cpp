@@ -6,9 +6,7 @@
 
 void TListSelection::Clear() { mRanges.clear(); }
 
-void TListSelection::SetRange(int32_t a, int32_t b) {
-  mRanges.assign(1, {std::min(a, b), std::max(a, b)});
-}
+void TListSelection::SetRange(int32_t a, int32_t b) { mRanges.assign(1, {std::min(a, b), std::max(a, b)}); }
 
 void TListSelection::AppendRangeInOrder(int32_t first, int32_t last) {
   if (first > last) std::swap(first, last);
@@ -40,16 +38,16 @@ void TListSelection::Normalize() {
 
 bool TListSelection::IsSelected(int32_t index) const {
   // The last range whose first index is not above index.
-  auto it = std::upper_bound(mRanges.begin(), mRanges.end(), index,
-                             [](int32_t i, const TRange& r) { return i < r.first; });
+  auto it =
+      std::upper_bound(mRanges.begin(), mRanges.end(), index, [](int32_t i, const TRange& r) { return i < r.first; });
   if (it == mRanges.begin()) return false;
   --it;
   return index <= it->second;
 }
 
 int32_t TListSelection::SwitchIndex(int32_t index) {
-  auto it = std::upper_bound(mRanges.begin(), mRanges.end(), index,
-                             [](int32_t i, const TRange& r) { return i < r.first; });
+  auto it =
+      std::upper_bound(mRanges.begin(), mRanges.end(), index, [](int32_t i, const TRange& r) { return i < r.first; });
   if (it != mRanges.begin() && index <= std::prev(it)->second) {
     auto r = std::prev(it);
     const TRange old = *r;
@@ -82,8 +80,8 @@ int32_t TListSelection::NearestSelectedIndex(int32_t index) const {
   if (index >= MaxIndex()) return MaxIndex();
   if (IsSelected(index)) return index;
   // index lies in a gap between two ranges: the end below or the start above.
-  auto above = std::upper_bound(mRanges.begin(), mRanges.end(), index,
-                                [](int32_t i, const TRange& r) { return i < r.first; });
+  auto above =
+      std::upper_bound(mRanges.begin(), mRanges.end(), index, [](int32_t i, const TRange& r) { return i < r.first; });
   const int32_t below = std::prev(above)->second;
   return (index - below <= above->first - index) ? below : above->first;
 }
@@ -255,14 +253,11 @@ TListKeyResult ApplyListKey(TListCursor& cursor, TListKey key, bool shift, const
   const bool none = cursor.selection.IsEmpty();
   switch (key) {
     case TListKey::kUp:
-    case TListKey::kDown:
-      return ShiftUpDown(cursor, key == TListKey::kUp, view);
+    case TListKey::kDown: return ShiftUpDown(cursor, key == TListKey::kUp, view);
     case TListKey::kHome:
-    case TListKey::kEnd:
-      return none ? TListKeyResult{} : ShiftHomeEnd(cursor, key == TListKey::kHome, view);
+    case TListKey::kEnd: return none ? TListKeyResult{} : ShiftHomeEnd(cursor, key == TListKey::kHome, view);
     case TListKey::kPageUp:
-    case TListKey::kPageDown:
-      return none ? TListKeyResult{} : ShiftPage(cursor, key == TListKey::kPageUp, view);
+    case TListKey::kPageDown: return none ? TListKeyResult{} : ShiftPage(cursor, key == TListKey::kPageUp, view);
   }
   return {};
 }
@@ -275,9 +270,7 @@ bool ApplyListClick(TListCursor& cursor, TListClick click, int32_t index, int32_
       cursor.marked = index;
       cursor.selection.SetSingle(index);
       return true;
-    case TListClick::kShift:
-      cursor.selection.SetRange(cursor.marked, index);
-      return true;
+    case TListClick::kShift: cursor.selection.SetRange(cursor.marked, index); return true;
     case TListClick::kCtrl:
       if (cursor.selection.SwitchIndex(index) >= 0) {
         cursor.marked = index;

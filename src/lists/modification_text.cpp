@@ -57,14 +57,13 @@ void AppendOffsets(const TViewerEnvironment& env, TObjectDataType type, const TR
     Append(t, FormatText(env.Text(_ViewModObjectPositions10), {Padded(o.mOfsIR_Deg, 0)}));
 }
 
-void AppendLongitudeSystem(const TViewerEnvironment& env, const TClassObjectPositionModification& mod,
-                           TPlanet fileBody, QString& t) {
+void AppendLongitudeSystem(const TViewerEnvironment& env, const TClassObjectPositionModification& mod, TPlanet fileBody,
+                           QString& t) {
   const auto& d = mod.mData;
-  const QString drift = env.DriftPerMonth(fileBody)
-                            ? FormatText(env.Text(_ViewModObjectPositions04),
-                                         {SignedFloatStr(d.mModDriftDegPerDay * 30, 7, 3, kPlus)})
-                            : FormatText(env.Text(_ViewModObjectPositions03),
-                                         {SignedFloatStr(d.mModDriftDegPerDay, 7, 4, kPlus)});
+  const QString drift =
+      env.DriftPerMonth(fileBody)
+          ? FormatText(env.Text(_ViewModObjectPositions04), {SignedFloatStr(d.mModDriftDegPerDay * 30, 7, 3, kPlus)})
+          : FormatText(env.Text(_ViewModObjectPositions03), {SignedFloatStr(d.mModDriftDegPerDay, 7, 4, kPlus)});
   const QStringList common = {FormatLongitude(d.mModLongNull, fileBody, false, true), drift,
                               env.FullDateAndDecimalDayText(d.mModJDNull)};
   if (NumberOfLongitudeSystems(fileBody) < 2) {

@@ -214,8 +214,15 @@ struct TLambertRun {
 
 TLambertRun::TLambertRun(const ImageT& image, const ParamT& P, int body, TBildKanal colour,
                          const TClassEphemeridenParameter& e)
-    : source(&image), channel(colour), planet(body), frame(TDiscFrame::Of(P)), ephem(&e),
-      rect(getDiscBorderRect(image, P, body)), strength(P.mShadMasz), sun(body == _Sun), saturn(body == _Saturn) {
+    : source(&image),
+      channel(colour),
+      planet(body),
+      frame(TDiscFrame::Of(P)),
+      ephem(&e),
+      rect(getDiscBorderRect(image, P, body)),
+      strength(P.mShadMasz),
+      sun(body == _Sun),
+      saturn(body == _Saturn) {
   LambertSunDirection(P, body, L);
   if (std::fabs(P.mShadBCADeg) < 90) {
     cmin = std::cos(P.mShadBCADeg * kDegToRad);
@@ -366,8 +373,8 @@ void TLambertRun::WriteRow(int32_t y, const double* factor, double A, double h, 
     for (size_t k = 0; k < 3; ++k)
       out[k] = int64_t(pixmath::RoundHalfEven(std::clamp(double(c[k]) + delta, 0.0, 65535.0)));
     // As SetPoint: the channels written, the mask bit kept, the weight cleared.
-    to[i] = (uint64_t(ImageT::RGBPoint(out[0], out[1], out[2])) & uint64_t(ImageT::kNoInfoMask)) |
-            (w & ImageT::kInfoBit);
+    to[i] =
+        (uint64_t(ImageT::RGBPoint(out[0], out[1], out[2])) & uint64_t(ImageT::kNoInfoMask)) | (w & ImageT::kInfoBit);
   }
 }
 
@@ -432,10 +439,9 @@ bool LambertMaximum(const TLambertRun& run, double A, ImageT& target, const std:
 
 }  // namespace
 
-std::unique_ptr<ImageT> TClassMapComputation::GetShadingkorrekturNachLambert(const ImageT* Quelle,
-                                                                               const ParamT& Param, int Planet,
-                                                                               TBildKanal ColorChannel,
-                                                                               const TClassEphem& ephem) {
+std::unique_ptr<ImageT> TClassMapComputation::GetShadingkorrekturNachLambert(const ImageT* Quelle, const ParamT& Param,
+                                                                             int Planet, TBildKanal ColorChannel,
+                                                                             const TClassEphem& ephem) {
   if (Quelle == nullptr) return nullptr;
   auto target = std::make_unique<ImageT>();
   if (!Param.mShadCorr) {

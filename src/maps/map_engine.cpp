@@ -81,12 +81,9 @@ bool TClassMapComputation::getOptimalMapWidth(int32_t& width) const {
 
 int32_t TClassMapComputation::getMapHeight(int32_t width) const {
   switch (Settings().mData.mMapProjectionType) {
-    case _MP_Zylinderprojektion:
-      return int32_t(pixmath::Round(width / AxisRatioOf(Planet()) / std::numbers::pi));
-    case _MP_QuadratischePlattkarte:
-      return width / 2;
-    default:
-      return width;
+    case _MP_Zylinderprojektion: return int32_t(pixmath::Round(width / AxisRatioOf(Planet()) / std::numbers::pi));
+    case _MP_QuadratischePlattkarte: return width / 2;
+    default: return width;
   }
 }
 
@@ -123,7 +120,8 @@ bool TClassMapComputation::LoadEntryImage(TConfigMapComputationImageMeasurementS
   auto loaded = std::make_unique<ImageT>();
   TQuietImageServices services(mConfig, &mNotes);
   bool isMono = false, is8Bit = false, cancel = false;
-  const bool ok = LoadImage(*loaded, fileName, folder, _RGB_Channels, nullptr, isMono, is8Bit, &services, cancel, false);
+  const bool ok =
+      LoadImage(*loaded, fileName, folder, _RGB_Channels, nullptr, isMono, is8Bit, &services, cancel, false);
   if (!ok) {
     // Without a window nobody can be asked for the file: it is left out and named.
     mNotes.append(FormatText(mConfig.GetIDString(_ExecuteMacro17), {fileName}));
@@ -341,7 +339,7 @@ bool TClassMapComputation::SecondPass(TRun& run) {
     if (!(gamma > 0)) {
       // ln(v) / gamma has no value for gamma <= 0.
       mNotes.append(FormatText(mConfig.GetIDString(_MapComputationGammaAsOne),
-                                {QString::number(gamma), entry.mImageMeasurementSettingsFileNameRelativ_WIDE}));
+                               {QString::number(gamma), entry.mImageMeasurementSettingsFileNameRelativ_WIDE}));
       gamma = 1.0;
     }
     const std::vector<uint16_t> tone = MakeToneTable(gamma, entry.mData.mKontrast, entry.mData.mHelligkeit * 256.0);

@@ -71,9 +71,7 @@ void SortByKey(TClassConfigMapComputation& settings,
   settings.mImageMeasurementList = std::move(sorted);
 }
 
-QString DatePart(int day, int month, int year) {
-  return QString::asprintf("%.4d-%.2d-%.2d-", year, month, day);
-}
+QString DatePart(int day, int month, int year) { return QString::asprintf("%.4d-%.2d-%.2d-", year, month, day); }
 
 QString TimePart(int hour, int minute, int tenth) { return QString::asprintf("%.2d%.2d.%1d", hour, minute, tenth); }
 

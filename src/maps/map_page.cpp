@@ -193,10 +193,10 @@ void TClassMapComputation::GetLongitudeModificationsString(QString& text) const 
   const TMapComputationSettings7& m = s.mData7;
   if (!(std::fabs(m.mModLongNull) > 0.001 || std::fabs(m.mModDriftDegPerDay) > 1e-8)) return;
   const bool perMonth = mConfig.Data(Planet()).mDriftUnit == _DegreePerMonth;
-  const QString drift = perMonth ? FillSlots(mConfig.GetIDString(_ViewModObjectPositions04),
-                                             {Number(30 * m.mModDriftDegPerDay, 3, true, 7)})
-                                 : FillSlots(mConfig.GetIDString(_ViewModObjectPositions03),
-                                             {Number(m.mModDriftDegPerDay, 4, true, 7)});
+  const QString drift =
+      perMonth
+          ? FillSlots(mConfig.GetIDString(_ViewModObjectPositions04), {Number(30 * m.mModDriftDegPerDay, 3, true, 7)})
+          : FillSlots(mConfig.GetIDString(_ViewModObjectPositions03), {Number(m.mModDriftDegPerDay, 4, true, 7)});
   const QString l0 = Number(m.mModLongNull, 1, false);
   const QString date = mConfig.GetFullDatumAndDecimalDayStr(m.mModJDNull);
   if (NumberOfLongitudeSystems(Planet()) <= 1)
@@ -218,8 +218,8 @@ void TClassMapComputation::getCurrentXAxisDescription(QString& text) const {
   } else if (!modification.isEmpty()) {
     first = mConfig.GetIDString(_DlgMapComputation68) + u' ' + modification + QStringLiteral(", ");
   }
-  first += mConfig.GetIDString(s.mData.mMapLatitudes == _ML_Planetozentrisch ? _DlgMapComputation66
-                                                                               : _DlgMapComputation67);
+  first +=
+      mConfig.GetIDString(s.mData.mMapLatitudes == _ML_Planetozentrisch ? _DlgMapComputation66 : _DlgMapComputation67);
   static constexpr TStringID kNames[4] = {_DlgMapComputationCylindricalProjection,
                                           _DlgMapComputationSimpleCylindricalProjection,
                                           _DlgMapComputationPolarProjection, _DlgMapComputationSimplePolarProjection};
@@ -228,7 +228,7 @@ void TClassMapComputation::getCurrentXAxisDescription(QString& text) const {
   if (p >= 2)
     second += QStringLiteral(" (") +
               mConfig.GetIDString(s.mData.mMapOrientation == _MO_NordOben ? _DlgMapComputationNorthPole
-                                                                           : _DlgMapComputationSouthPole) +
+                                                                          : _DlgMapComputationSouthPole) +
               u')';
   text = first + QStringLiteral("\r\n") + second;
 }
@@ -246,14 +246,17 @@ QString TClassMapComputation::LegendLine(const TConfigMapComputationImageMeasure
     if (north ? von < 0 : von > 0) von = 0;
     if (north ? bis < 0 : bis > 0) bis = 0;
   }
-  const QString text =
-      QStringLiteral("%1  %2  %3").arg(mConfig.GetDatumStr(ims.mData.mJD), 9).arg(mConfig.GetUTStr(ims.mData.mJD), 7)
-          .arg(ims.mBeobachter_WIDE.left(24), -24) +
-      QStringLiteral("  ") + channel.leftJustified(15) + QStringLiteral("  ") +
-      Number(entry.mData.mVonLaenge, 0, false, 3) + QStringLiteral("°...") + Number(entry.mData.mBisLaenge, 0, false, 3) +
-      QStringLiteral("° ") + QStringLiteral(" %1").arg(entry.mData.mSystem) +
-      (s.IsModifiedRotationalSystem() ? QStringLiteral("*") : QStringLiteral(" ")) + QStringLiteral("  ") +
-      Number(von, 0, true, 2) + QStringLiteral("°...") + Number(bis, 0, true, 2) + QStringLiteral("°");
+  const QString text = QStringLiteral("%1  %2  %3")
+                           .arg(mConfig.GetDatumStr(ims.mData.mJD), 9)
+                           .arg(mConfig.GetUTStr(ims.mData.mJD), 7)
+                           .arg(ims.mBeobachter_WIDE.left(24), -24) +
+                       QStringLiteral("  ") + channel.leftJustified(15) + QStringLiteral("  ") +
+                       Number(entry.mData.mVonLaenge, 0, false, 3) + QStringLiteral("°...") +
+                       Number(entry.mData.mBisLaenge, 0, false, 3) + QStringLiteral("° ") +
+                       QStringLiteral(" %1").arg(entry.mData.mSystem) +
+                       (s.IsModifiedRotationalSystem() ? QStringLiteral("*") : QStringLiteral(" ")) +
+                       QStringLiteral("  ") + Number(von, 0, true, 2) + QStringLiteral("°...") +
+                       Number(bis, 0, true, 2) + QStringLiteral("°");
   return text;
 }
 
@@ -378,7 +381,8 @@ void TClassMapComputation::DrawScales(TRun& run) const {
   const double R = (W - 1) / 2.0 + 1;
   page.drawEllipse(c, R, R);
   mask.drawEllipse(c, R, R);
-  const double labelR = pixmath::Round(std::hypot(fm.height() / 2.0, fm.horizontalAdvance(QStringLiteral("300\"")) / 2.0));
+  const double labelR =
+      pixmath::Round(std::hypot(fm.height() / 2.0, fm.horizontalAdvance(QStringLiteral("300\"")) / 2.0));
   for (double l : Meridians(s.mData.mMapGridWidthForLongitudes)) {
     QPointF p;
     if (!mapPoint(l, 0, p)) continue;
@@ -518,8 +522,8 @@ void TClassMapComputation::MergePageIntoMap(TRun& run) const {
     const uchar* p = run.page.constScanLine(y);
     for (int32_t x = 0; x < map.Width() && x < run.mask.width(); ++x) {
       if (m[3 * x] == 0 || m[3 * x + 1] == 0 || m[3 * x + 2] == 0) continue;
-      map.SetPoint(x, y, ImageT::RGBPoint(int64_t(p[3 * x]) * 256, int64_t(p[3 * x + 1]) * 256,
-                                          int64_t(p[3 * x + 2]) * 256));
+      map.SetPoint(x, y,
+                   ImageT::RGBPoint(int64_t(p[3 * x]) * 256, int64_t(p[3 * x + 1]) * 256, int64_t(p[3 * x + 2]) * 256));
     }
   }
 }

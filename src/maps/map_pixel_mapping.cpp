@@ -45,7 +45,8 @@ double CentralMeridianAt(const TEntryProjection& e, double b, double k) {
 struct TDiscPoint {
   double X, Y, Z;
 };
-inline TDiscPoint DiscPoint(const TMapColumn& c, const TMapRow& r, double sinA, double cosA, const TEntryProjection& e) {
+inline TDiscPoint DiscPoint(const TMapColumn& c, const TMapRow& r, double sinA, double cosA,
+                            const TEntryProjection& e) {
   double sd = sinA * c.cosL - cosA * c.sinL;
   const double cd = cosA * c.cosL + sinA * c.sinL;
   if (e.reversed) sd = -sd;
@@ -232,8 +233,7 @@ std::array<uint16_t, 3> ToneSample(int64_t pixel, const TEntryProjection& e, boo
       const uint16_t v = t[Clamp16(grey + oR)];
       return {v, v, v};
     }
-    default:
-      return {t[Clamp16(r + oR)], t[Clamp16(g + oG)], t[Clamp16(b + oB)]};
+    default: return {t[Clamp16(r + oR)], t[Clamp16(g + oG)], t[Clamp16(b + oB)]};
   }
 }
 
@@ -265,8 +265,8 @@ bool GatherEntryStatistics(const TMapPixelGrid& grid, const TEntryProjection& e,
   return true;
 }
 
-bool ProjectEntry(const TMapPixelGrid& grid, const TEntryProjection& e, TImageStack& stack, QImage& mask,
-                  int32_t left, int32_t top, const TCancelTest& cancelled) {
+bool ProjectEntry(const TMapPixelGrid& grid, const TEntryProjection& e, TImageStack& stack, QImage& mask, int32_t left,
+                  int32_t top, const TCancelTest& cancelled) {
   stack.m8BitFrames = false;
   uchar* maskBits = mask.bits();
   const qsizetype maskLine = mask.bytesPerLine();

@@ -136,8 +136,8 @@ bool GatherEntryStatistics(const TMapPixelGrid& grid, const TEntryProjection& e,
 // bicubically, offset, toned, and added with its weight to the stack cell
 // (left + x, top + y); that mask pixel (24-bit, page size) turns black.
 // Rows run in parallel. False when cancelled.
-bool ProjectEntry(const TMapPixelGrid& grid, const TEntryProjection& e, TImageStack& stack, QImage& mask,
-                  int32_t left, int32_t top, const TCancelTest& cancelled);
+bool ProjectEntry(const TMapPixelGrid& grid, const TEntryProjection& e, TImageStack& stack, QImage& mask, int32_t left,
+                  int32_t top, const TCancelTest& cancelled);
 
 // Values of one sample after offsets and tone table, chosen by the channel.
 std::array<uint16_t, 3> ToneSample(int64_t pixel, const TEntryProjection& e, bool withOffsets);

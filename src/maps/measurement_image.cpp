@@ -83,9 +83,9 @@ void TClassMeasurementImage::CorrectDisc() {
   try {
     TClassMapComputation engine(mConfig, nullptr);
     std::unique_ptr<ImageT> corrected =
-        ims.GetPlanet() == _Moon ? engine.Helligkeitsanpassung(mImage.get(), P, _Moon, mChannel, 0.2, P.mShadMasz)
-                                 : engine.GetShadingkorrekturNachLambert(mImage.get(), P, ims.GetPlanet(), mChannel,
-                                                                         *mEphem);
+        ims.GetPlanet() == _Moon
+            ? engine.Helligkeitsanpassung(mImage.get(), P, _Moon, mChannel, 0.2, P.mShadMasz)
+            : engine.GetShadingkorrekturNachLambert(mImage.get(), P, ims.GetPlanet(), mChannel, *mEphem);
     if (corrected) mImage = std::move(corrected);
   } catch (...) {
     // A failed correction leaves the image as loaded.
@@ -103,8 +103,9 @@ void TClassMeasurementImage::ApplyToneCurve() {
     for (int32_t x = 0; x < image.Width(); ++x) {
       int64_t p = 0;
       image.GetPoint(x, y, p);
-      image.SetPoint(x, y, ImageT::RGBPoint(table[size_t(ImageT::RedValue(p))], table[size_t(ImageT::GreenValue(p))],
-                                            table[size_t(ImageT::BlueValue(p))]));
+      image.SetPoint(x, y,
+                     ImageT::RGBPoint(table[size_t(ImageT::RedValue(p))], table[size_t(ImageT::GreenValue(p))],
+                                      table[size_t(ImageT::BlueValue(p))]));
     }
 }
 
@@ -170,9 +171,7 @@ double TClassMeasurementImage::GetJDMinusLightTime(double jd) const {
   return jd - kLightTimePerAU * mEphem->mParameter->mDerdplaAE;
 }
 
-double TClassMeasurementImage::GetJDRange() const {
-  return mValid && mImageInfo ? mImageInfo->GetJDRange() : 0.0;
-}
+double TClassMeasurementImage::GetJDRange() const { return mValid && mImageInfo ? mImageInfo->GetJDRange() : 0.0; }
 
 void TClassMeasurementImage::GetLongSyst(int& longSyst) const {
   if (mValid && mImageInfo) longSyst = mImageInfo->mData.mMapComputationSettings.mMapLongitudeSystem;
@@ -251,7 +250,8 @@ int32_t TClassMeasurementImage::GetIntensityValue(double l, double bCentric, int
   const double left = mImageInfo->mData.mGraRect.mLeft, top = mImageInfo->mData.mGraRect.mTop;
   double x = 0, y = 0;
   if (!MapPixel(l, lat, x, y) || !mImageInfo->IsMapPointValid(x + left, y + top)) return -1;
-  const bool strip = s.mMapProjectionType == _MP_Zylinderprojektion || s.mMapProjectionType == _MP_QuadratischePlattkarte;
+  const bool strip =
+      s.mMapProjectionType == _MP_Zylinderprojektion || s.mMapProjectionType == _MP_QuadratischePlattkarte;
   if (!supersamplingForLatInterval || !strip) {
     if (hideMagentaPixels && mImage->InterpolPixelHasMagentaEx(x + left, y + top, _Bikubisch)) return -1;
     return ChannelOf(mImage->GetInterpolPixelEx(x + left, y + top, _Bikubisch));
@@ -259,7 +259,10 @@ int32_t TClassMeasurementImage::GetIntensityValue(double l, double bCentric, int
   const double half = std::fabs(latIntervalDeg) / 2;
   double xl = 0, yLow = 0, xh = 0, yHigh = 0;
   const bool low = MapPixel(l, lat - half, xl, yLow), high = MapPixel(l, lat + half, xh, yHigh);
-  const double dY = low && high ? std::fabs(yHigh - yLow) / 2 : high ? std::fabs(yHigh - y) : low ? std::fabs(y - yLow) : 0;
+  const double dY = low && high ? std::fabs(yHigh - yLow) / 2
+                    : high      ? std::fabs(yHigh - y)
+                    : low       ? std::fabs(y - yLow)
+                                : 0;
   int64_t p = 0;
   if (!mImage->GetYSampledPixelEx(x + left, y + top, dY, hideMagentaPixels, p, _Bikubisch)) return -1;
   return ChannelOf(p);
@@ -300,8 +303,7 @@ bool TClassMeasurementImage::BlendOut(double lon, int longSyst, double latCentri
   return (mGRSDataValid && inside(*grs[s - 1])) || (mWOSBCDataValid && inside(*oval[s - 1]));
 }
 
-bool TClassMeasurementImage::MoonOrShadowWith(const TClassEphem& E, double lon, int longSyst,
-                                              double latCentric) const {
+bool TClassMeasurementImage::MoonOrShadowWith(const TClassEphem& E, double lon, int longSyst, double latCentric) const {
   const TClassEphemeridenParameter& p = *E.mParameter;
   const int planet = p.mPlanet;
   const int moons = MoonCountOf(planet);

@@ -41,7 +41,8 @@ bool TClassMapComputation::computeOptimum(const TImageMatrixMono16& referenceIma
       if (!(factor > 0.2)) continue;
       const RoIT block{x - half, x + half, y - half, y + half};
       double sx = 0, sy = 0;
-      if (GetBestImageShift(&referenceImage, &imageToOptimized, block, radius, sx, sy)) fit.AddPoint(X, Y, x + sx, y + sy);
+      if (GetBestImageShift(&referenceImage, &imageToOptimized, block, radius, sx, sy))
+        fit.AddPoint(X, Y, x + sx, y + sy);
     }
   });
   return fit.GetOutlineFrameParameter(x0, y0, r0, rotRad);

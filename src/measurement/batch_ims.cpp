@@ -115,8 +115,7 @@ TCreateIMSResult PrepareIMSForImage(const TClassConfigImageMeasurement& tmpl, co
   s->mBildInfo_WIDE = info;
   if (tmpl.mData7.mTelescopeMount == _AltAzimuth) {
     // The frame turns with the field rotation of an alt-azimuth mount.
-    s->mData.mUmrandung_RotWinkelInRad -=
-        t.mOriginalHorizontalWinkelInRad - HorizontalAngleDeg(tmpl, jd) * kDegToRad;
+    s->mData.mUmrandung_RotWinkelInRad -= t.mOriginalHorizontalWinkelInRad - HorizontalAngleDeg(tmpl, jd) * kDegToRad;
   }
   r.mSettingsFileName = QDir(QFileInfo(imageFileName).absolutePath())
                             .filePath(IMSBaseName(jd, observer, info, exifName) + QStringLiteral(".ims"));

@@ -14,8 +14,7 @@ QString PolarisationCrossText(TPolarisationFileNameType type, int64_t pixel, dou
       if (deg > 90) deg -= 180;
       return QString::asprintf("%.1f° ", deg);
     }
-    default:
-      return QString();
+    default: return QString();
   }
 }
 

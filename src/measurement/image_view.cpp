@@ -18,7 +18,8 @@ void TImageMeasurementView::SetSettings(TClassConfigImageMeasurement* settings, 
   mMinimizeMemUsage = minimizeMemUsage;
   mHighQuality = highQuality;
   mEphem = ephem;
-  mUmrandung.SetData(&mBitmap, [this] { return mClientSize; }, settings, minimizeMemUsage, ephem);
+  mUmrandung.SetData(
+      &mBitmap, [this] { return mClientSize; }, settings, minimizeMemUsage, ephem);
 }
 
 // ------------------------------------------------------------ the chain
@@ -184,8 +185,7 @@ void TImageMeasurementView::PlaceAxis(const TScrollAxis& axis, int32_t client, i
   }
 }
 
-bool TImageMeasurementView::GetViewPlacement(int32_t& x0Out, int32_t& y0Out, int32_t& x0Trans,
-                                             int32_t& y0Trans) const {
+bool TImageMeasurementView::GetViewPlacement(int32_t& x0Out, int32_t& y0Out, int32_t& x0Trans, int32_t& y0Trans) const {
   x0Out = y0Out = x0Trans = y0Trans = 0;
   if (mBitmapColorAdjusted.isNull()) return false;
   if (MemorySaving()) return true;

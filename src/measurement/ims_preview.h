@@ -16,5 +16,4 @@ class TImageFileServices;
 bool DrawImsPreview(const QString& imsFileName, TPlanet planet, const TImageFileServices* services, QImage& bitmap);
 
 // The same, or else the file itself as a picture.
-bool DrawImageOrImsPreview(const QString& fileName, TPlanet planet, const TImageFileServices* services,
-                           QImage& bitmap);
+bool DrawImageOrImsPreview(const QString& fileName, TPlanet planet, const TImageFileServices* services, QImage& bitmap);

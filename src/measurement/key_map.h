@@ -29,7 +29,7 @@ enum class TMeaKeyCommand {
   kCenterFrame,
   kImageRotationZero,
   kZoomOne,
-  kChannel,          // mInt: +1 / -1
+  kChannel,           // mInt: +1 / -1
   kImageQuarterTurn,  // mInt: +1 / -1
   kSavePosition,
   kToggleCross,

@@ -353,15 +353,9 @@ void DrawRegionPolygons(QPainter& painter, const TOverlayMapper& map, int region
       if (e->mPlanet == _Mars) DrawMarsRegions(painter, projector);
       if (e->mPlanet == _Jupiter) DrawGraticule(painter, projector, {-36, -20, -9, 8, 24, 31}, 0);
       break;
-    case 2:
-      DrawGraticule(painter, projector, LatitudesEvery(10, 80), 10);
-      break;
-    case 3:
-      DrawGraticule(painter, projector, LatitudesEvery(20, 80), 20);
-      break;
-    case 4:
-      DrawGraticule(painter, projector, {-60, -30, 30, 60}, 30);
-      break;
+    case 2: DrawGraticule(painter, projector, LatitudesEvery(10, 80), 10); break;
+    case 3: DrawGraticule(painter, projector, LatitudesEvery(20, 80), 20); break;
+    case 4: DrawGraticule(painter, projector, {-60, -30, 30, 60}, 30); break;
     case 5: {
       QPointF p;
       if (e->mPlanet != _Sun && projector.ToOut(e->mL01hDeg, e->mDsjDeg, p)) {
@@ -370,8 +364,7 @@ void DrawRegionPolygons(QPainter& painter, const TOverlayMapper& map, int region
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
   painter.restore();
 }

@@ -32,8 +32,8 @@ bool TClassMeasurementImageBorder::GetRotationszentrum(double& x0c, double& y0c)
   return true;
 }
 
-bool TClassMeasurementImageBorder::GetTransformedBitmapSize(double zoomFaktor, bool minimizeMemUsage,
-                                                            int32_t& widthRot, int32_t& heightRot) const {
+bool TClassMeasurementImageBorder::GetTransformedBitmapSize(double zoomFaktor, bool minimizeMemUsage, int32_t& widthRot,
+                                                            int32_t& heightRot) const {
   if (!minimizeMemUsage) return GetMaxTransformedBitmapSize(zoomFaktor, minimizeMemUsage, widthRot, heightRot);
   const QSize s = OutSize();
   widthRot = s.width();
@@ -96,9 +96,9 @@ void TClassMeasurementImageBorder::OutToTrans(int32_t x0Out, int32_t y0Out, int3
   yTrans = yOut - y0Out + y0Trans;
 }
 
-bool TClassMeasurementImageBorder::GetCurrentBorderPos(int32_t x0Out, int32_t y0Out, int32_t x0Trans,
-                                                       int32_t y0Trans, double& x0, double& y0, double& r,
-                                                       double& dwRadBorder, double& dwRadImage) const {
+bool TClassMeasurementImageBorder::GetCurrentBorderPos(int32_t x0Out, int32_t y0Out, int32_t x0Trans, int32_t y0Trans,
+                                                       double& x0, double& y0, double& r, double& dwRadBorder,
+                                                       double& dwRadImage) const {
   if (!mSettings) return false;
   const TImageMeasurementSettings& d = mSettings->mData;
   r = d.mUmrandung_rOrg * d.mZoomFaktor;

@@ -29,8 +29,7 @@ class TClassMeasurementImageBorder {
   double GetRotationswinkel() const;
   bool GetRotationszentrum(double& x0c, double& y0c) const;
   // Full size, or the paint box's size in memory-saving mode.
-  bool GetTransformedBitmapSize(double zoomFaktor, bool minimizeMemUsage, int32_t& widthRot,
-                                int32_t& heightRot) const;
+  bool GetTransformedBitmapSize(double zoomFaktor, bool minimizeMemUsage, int32_t& widthRot, int32_t& heightRot) const;
   // The square that holds the whole image turned by any angle.
   bool GetMaxTransformedBitmapSize(double zoomFaktor, bool minimizeMemUsage, int32_t& widthRot,
                                    int32_t& heightRot) const;
@@ -38,8 +37,8 @@ class TClassMeasurementImageBorder {
 
   bool OrgToTrans(double xOrg, double yOrg, double& xTrans, double& yTrans) const;
   bool TransToOrg(double xTrans, double yTrans, double& xOrg, double& yOrg) const;
-  static void TransToOut(int32_t x0Out, int32_t y0Out, int32_t x0Trans, int32_t y0Trans, double xTrans,
-                         double yTrans, double& xOut, double& yOut);
+  static void TransToOut(int32_t x0Out, int32_t y0Out, int32_t x0Trans, int32_t y0Trans, double xTrans, double yTrans,
+                         double& xOut, double& yOut);
   static void OutToTrans(int32_t x0Out, int32_t y0Out, int32_t x0Trans, int32_t y0Trans, double xOut, double yOut,
                          double& xTrans, double& yTrans);
 

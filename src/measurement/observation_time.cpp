@@ -33,8 +33,8 @@ void TLastValidEphemeris::Remember(double diameterArcSec, double hposwDeg) {
   mHorizontalWinkelInRad = hposwDeg * std::numbers::pi / 180.0;
 }
 
-bool FollowApparentSize(TClassConfigImageMeasurement& settings, const TLastValidEphemeris& last,
-                        double diameterArcSec, double hposwDeg) {
+bool FollowApparentSize(TClassConfigImageMeasurement& settings, const TLastValidEphemeris& last, double diameterArcSec,
+                        double hposwDeg) {
   if (!(last.mDiameter > 0) || !(diameterArcSec > 0) || !std::isfinite(diameterArcSec)) return false;
   TImageMeasurementSettings& d = settings.mData;
   d.mUmrandung_rOrg = d.mUmrandung_rOrg * diameterArcSec / last.mDiameter;

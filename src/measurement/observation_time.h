@@ -11,7 +11,7 @@ struct TImageNameInfo {
   bool mFound = false;  // a naming convention or the FITS header matched
   double mJD = -1;      // > 0 when a date and time were found
   QString mObserver;
-  QString mInfo;        // the filter named in the file name
+  QString mInfo;  // the filter named in the file name
 };
 
 // yearOfEdits: the year assumed by names that carry none (0 when unknown).
@@ -36,5 +36,5 @@ struct TLastValidEphemeris {
 // Scales the frame radius by the ratio of the diameters and, for an
 // alt-azimuth mount, turns it by the change of the axis angle. Nothing
 // without a remembered diameter or with an unusable new one; true when changed.
-bool FollowApparentSize(TClassConfigImageMeasurement& settings, const TLastValidEphemeris& last,
-                        double diameterArcSec, double hposwDeg);
+bool FollowApparentSize(TClassConfigImageMeasurement& settings, const TLastValidEphemeris& last, double diameterArcSec,
+                        double hposwDeg);

@@ -38,4 +38,3 @@ double JDNowLocal() { return DateTimeToGregorianJD(QDateTime::currentDateTime(),
 double UTJDToLocalJD(double jd) { return ConvertJD(jd, Qt::UTC, Qt::LocalTime); }
 
 double LocalJDToUTJD(double jd) { return ConvertJD(jd, Qt::LocalTime, Qt::UTC); }
-

@@ -110,8 +110,8 @@ void EquatorialToEcliptic(double alpha, double delta, double eps, double& lambda
   beta = ArcSinSafe(std::sin(delta) * ce - std::cos(delta) * se * std::sin(alpha));
 }
 
-void EquatorialToHorizontal(double alpha, double delta, double localSiderealTime, double latitude,
-                            double& azimuth, double& altitude) {
+void EquatorialToHorizontal(double alpha, double delta, double localSiderealTime, double latitude, double& azimuth,
+                            double& altitude) {
   const double h = localSiderealTime - alpha;
   const double sp = std::sin(latitude);
   const double cp = std::cos(latitude);
@@ -139,9 +139,9 @@ void TopocentricPosition(double sinParallax, double localSiderealTime, double rh
   distanceRatio = 1.0 / r;
 }
 
-bool RiseTransitSet(double t, double alpha1, double delta1, double alpha2, double delta2, double alpha3,
-                    double delta3, double h0, double longitude, double latitude, double& rise, double& transit,
-                    double& set, int& status, bool linear) {
+bool RiseTransitSet(double t, double alpha1, double delta1, double alpha2, double delta2, double alpha3, double delta3,
+                    double h0, double longitude, double latitude, double& rise, double& transit, double& set,
+                    int& status, bool linear) {
   // Right ascensions next to alpha2, so that interpolation never runs the
   // long way round through 0.
   if (!linear) alpha1 = alpha2 + ModPlusMinusPi(alpha1 - alpha2);
@@ -212,8 +212,8 @@ void RotateXYX(double x, double y, double z, double s1, double c1, double s2, do
   zOut = y1 * s3 + z2 * c3;
 }
 
-void RotateXYXInverse(double x, double y, double z, double s1, double c1, double s2, double c2, double s3,
-                      double c3, double& xOut, double& yOut, double& zOut) {
+void RotateXYXInverse(double x, double y, double z, double s1, double c1, double s2, double c2, double s3, double c3,
+                      double& xOut, double& yOut, double& zOut) {
   const double y1 = y * c3 + z * s3;
   const double z1 = z * c3 - y * s3;
   xOut = x * c2 + z1 * s2;

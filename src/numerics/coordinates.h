@@ -28,8 +28,8 @@ TTriple SphericalDifference(const TTriple& p1, const TTriple& p2);
 void EclipticToEquatorial(double lambda, double beta, double eps, double& alpha, double& delta);
 void EquatorialToEcliptic(double alpha, double delta, double eps, double& lambda, double& beta);
 // Azimuth counted from the south through the west, 0..2 pi.
-void EquatorialToHorizontal(double alpha, double delta, double localSiderealTime, double latitude,
-                            double& azimuth, double& altitude);
+void EquatorialToHorizontal(double alpha, double delta, double localSiderealTime, double latitude, double& azimuth,
+                            double& altitude);
 
 // rho cos phi' and rho sin phi' in Earth equatorial radii for a geographic
 // latitude and a height above sea level in metres.
@@ -42,17 +42,15 @@ void TopocentricPosition(double sinParallax, double localSiderealTime, double rh
 
 // Times of rising, transit and setting in hours UT of the day, each reduced
 // to 0 <= h < 24 (an event that the refinement carries over midnight, because
-// the day has none of its own, comes back reduced by a whole day). Positions at 0 h of the day before (1), of the day (2) and of
-// the day after (3); t gives 0 h UT of the day in Julian centuries since J2000;
-// h0 is the altitude of the event; longitude counts positive towards the west.
-// With `linear` only positions 2 and 3 are used. status: TRiseSetStatus; for
-// _AlwaysAbove, rise and set lie 12 hours from the unrefined transit; for
-// _AlwaysBelow, both equal it.
-// Returns false when a refinement did not converge within its step limit or
-// met a degenerate step (that event then keeps its unrefined time).
-bool RiseTransitSet(double t, double alpha1, double delta1, double alpha2, double delta2, double alpha3,
-                    double delta3, double h0, double longitude, double latitude, double& rise, double& transit,
-                    double& set, int& status, bool linear);
+// the day has none of its own, comes back reduced by a whole day). Positions at 0 h of the day before (1), of the day
+// (2) and of the day after (3); t gives 0 h UT of the day in Julian centuries since J2000; h0 is the altitude of the
+// event; longitude counts positive towards the west. With `linear` only positions 2 and 3 are used. status:
+// TRiseSetStatus; for _AlwaysAbove, rise and set lie 12 hours from the unrefined transit; for _AlwaysBelow, both equal
+// it. Returns false when a refinement did not converge within its step limit or met a degenerate step (that event then
+// keeps its unrefined time).
+bool RiseTransitSet(double t, double alpha1, double delta1, double alpha2, double delta2, double alpha3, double delta3,
+                    double h0, double longitude, double latitude, double& rise, double& transit, double& set,
+                    int& status, bool linear);
 
 // Value at n (n = 0 at y2, -1 at y1, 1 at y3) between three equidistant values.
 double Interpolate3Point(double y1, double y2, double y3, double n);
@@ -64,8 +62,8 @@ double Interpolate2Point(double y1, double y2, double n);
 void RotateXYX(double x, double y, double z, double s1, double c1, double s2, double c2, double s3, double c3,
                double& xOut, double& yOut, double& zOut);
 // The exact inverse of RotateXYX with the same six values.
-void RotateXYXInverse(double x, double y, double z, double s1, double c1, double s2, double c2, double s3,
-                      double c3, double& xOut, double& yOut, double& zOut);
+void RotateXYXInverse(double x, double y, double z, double s1, double c1, double s2, double c2, double s3, double c3,
+                      double& xOut, double& yOut, double& zOut);
 
 // Umbra radius at a distance behind the body (distance and radius in one
 // unit; Sun distance and the body radius in AU, 0 for small moons); >= 0.

@@ -27,8 +27,8 @@ bool QuarticRoot(const QuadPoly2& f1, const QuadPoly2& f2, double signS, double 
   const double k0 = w * w - C1 * E2 * E2;
 
   const double delta0 = k2 * k2 - 3.0 * k3 * k1 + 12.0 * k4 * k0;
-  const double delta1 = 2.0 * k2 * k2 * k2 - 9.0 * k3 * k2 * k1 + 27.0 * k3 * k3 * k0 + 27.0 * k4 * k1 * k1 -
-                        72.0 * k4 * k2 * k0;
+  const double delta1 =
+      2.0 * k2 * k2 * k2 - 9.0 * k3 * k2 * k1 + 27.0 * k3 * k3 * k0 + 27.0 * k4 * k1 * k1 - 72.0 * k4 * k2 * k0;
   const double disc = delta1 * delta1 - 4.0 * delta0 * delta0 * delta0;
   if (!std::isfinite(disc) || disc < 0.0) return false;
   const double R = delta1 + std::sqrt(disc);

@@ -100,8 +100,8 @@ void IntersectAxesParallelEllipses(const QuadPoly2& e1, const QuadPoly2& e2, int
   // Work relative to the first ellipse's centre.
   const QuadPoly2 f1 = QuadPoly2::CreateEllipseAxesParallel(0.0, 0.0, e1.m_a, e1.m_b);
   const QuadPoly2 f2 = QuadPoly2::CreateEllipseAxesParallel(e2.m_x0 - x1, e2.m_y0 - y1, e2.m_a, e2.m_b);
-  bool (*const roots[4])(const QuadPoly2&, const QuadPoly2&, double&) = {
-      EllipseIntersectionX1, EllipseIntersectionX2, EllipseIntersectionX3, EllipseIntersectionX4};
+  bool (*const roots[4])(const QuadPoly2&, const QuadPoly2&, double&) = {EllipseIntersectionX1, EllipseIntersectionX2,
+                                                                         EllipseIntersectionX3, EllipseIntersectionX4};
   for (auto root : roots) {
     double x = 0.0, ya1 = 0.0, ya2 = 0.0, yb1 = 0.0, yb2 = 0.0;
     if (root(f1, f2, x) && f1.GetY(x, ya1, ya2) && f2.GetY(x, yb1, yb2)) {

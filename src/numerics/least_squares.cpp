@@ -10,8 +10,7 @@
 // --- TClassLeastSquareFit ---
 
 TClassLeastSquareFit::TClassLeastSquareFit(int count)
-    : mN(count < 0 ? 0 : count),
-      mH(static_cast<size_t>(mN), std::vector<double>(static_cast<size_t>(mN) + 1, 0.0)) {}
+    : mN(count < 0 ? 0 : count), mH(static_cast<size_t>(mN), std::vector<double>(static_cast<size_t>(mN) + 1, 0.0)) {}
 
 bool TClassLeastSquareFit::AddValue(std::span<const double> values) {
   if (values.size() != static_cast<size_t>(mN) + 1) return false;
@@ -111,8 +110,7 @@ void TClassLeastSquareFitOutlineFrame::AddPoint(double xKarth, double yKarth, do
       mV = {-asp * yKarth, asp * xKarth, 0.0, 1.0, yOrg};
       mLSF->AddValue(mV);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -142,8 +140,7 @@ bool TClassLeastSquareFitOutlineFrame::GetOutlineFrameParameter(double& xOrg, do
       yOrg = mC[3];
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -18,7 +18,8 @@ void FreeVector(Matrix1P& v, int /*n*/) { v.mData.reset(); }
 
 bool AllocMatrix(Matrix2P& m, int rows, int cols) {
   if (!m.IsAbsent() || !SizeOk(rows) || !SizeOk(cols)) return false;
-  std::unique_ptr<std::unique_ptr<double[]>[]> table(new (std::nothrow) std::unique_ptr<double[]>[static_cast<size_t>(rows) + 1]);
+  std::unique_ptr<std::unique_ptr<double[]>[]> table(new (std::nothrow)
+                                                         std::unique_ptr<double[]>[static_cast<size_t>(rows) + 1]);
   if (!table) return false;
   for (int i = 1; i <= rows; ++i) {
     table[static_cast<size_t>(i)].reset(new (std::nothrow) double[static_cast<size_t>(cols) + 1]());

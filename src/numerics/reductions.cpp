@@ -22,11 +22,11 @@ struct NutationArgument {
   double c0, c1, c2, c3;
 };
 constexpr NutationArgument kNutationArguments[5] = {
-    {134.9629814, 477198.8673981, 0.0086972, 1.778e-05},     // M'
-    {357.5277233, 35999.05034, -0.0001603, -3.33e-06},       // M
-    {93.2719103, 483202.0175381, -0.0036825, 3.056e-06},     // F
-    {297.8503631, 445267.11148, -0.0019142, 5.278e-06},      // D
-    {125.0445222, -1934.1362608, 0.00207083, 2.22e-06},      // Omega
+    {134.9629814, 477198.8673981, 0.0086972, 1.778e-05},  // M'
+    {357.5277233, 35999.05034, -0.0001603, -3.33e-06},    // M
+    {93.2719103, 483202.0175381, -0.0036825, 3.056e-06},  // F
+    {297.8503631, 445267.11148, -0.0019142, 5.278e-06},   // D
+    {125.0445222, -1934.1362608, 0.00207083, 2.22e-06},   // Omega
 };
 
 // Multipliers of M', M, F, D, Omega; dpsi in 0.0001" and its rate in
@@ -112,9 +112,7 @@ constexpr double kMoonArguments[5][5] = {
 
 }  // namespace
 
-double EvalCubic(double c0, double c1, double c2, double c3, double x) {
-  return c0 + x * (c1 + x * (c2 + x * c3));
-}
+double EvalCubic(double c0, double c1, double c2, double c3, double x) { return c0 + x * (c1 + x * (c2 + x * c3)); }
 
 double EvalPolynomial4(double c0, double c1, double c2, double c3, double c4, double x) {
   const double x2 = x * x;
@@ -224,9 +222,9 @@ const PrecessionAngles& PrecessionBetween(double jd0, double jd) {
   const double base = 2306.2181 + 1.39656 * T - 0.000139 * T * T;
   last.zeta = (base * t + (0.30188 - 0.000344 * T) * t * t + 0.017998 * t * t * t) * kArcsecToRad;
   last.z = (base * t + (1.09468 + 0.000066 * T) * t * t + 0.018203 * t * t * t) * kArcsecToRad;
-  const double theta = ((2004.3109 - 0.8533 * T - 0.000217 * T * T) * t - (0.42665 + 0.000217 * T) * t * t -
-                        0.041833 * t * t * t) *
-                       kArcsecToRad;
+  const double theta =
+      ((2004.3109 - 0.8533 * T - 0.000217 * T * T) * t - (0.42665 + 0.000217 * T) * t * t - 0.041833 * t * t * t) *
+      kArcsecToRad;
   last.sinTheta = std::sin(theta);
   last.cosTheta = std::cos(theta);
   last.jd0 = jd0;
@@ -260,12 +258,12 @@ void PrecessEquatorial(double jd0, double jd, double& alpha, double& delta) {
 void PrecessEcliptic(double jd0, double jd, double& lambda, double& beta) {
   const double T = (jd0 - 2451545.0) / 36525.0;
   const double t = (jd - jd0) / 36525.0;
-  const double eta = ((47.0029 - 0.06603 * T + 0.000598 * T * T) * t + (-0.03302 + 0.000598 * T) * t * t +
-                      0.00006 * t * t * t) *
-                     kArcsecToRad;
-  const double p = ((5029.0966 + 2.22226 * T - 0.000042 * T * T) * t + (1.11113 - 0.000042 * T) * t * t -
-                    0.000006 * t * t * t) *
-                   kArcsecToRad;
+  const double eta =
+      ((47.0029 - 0.06603 * T + 0.000598 * T * T) * t + (-0.03302 + 0.000598 * T) * t * t + 0.00006 * t * t * t) *
+      kArcsecToRad;
+  const double p =
+      ((5029.0966 + 2.22226 * T - 0.000042 * T * T) * t + (1.11113 - 0.000042 * T) * t * t - 0.000006 * t * t * t) *
+      kArcsecToRad;
   const double bigPi =
       (174.876384 + (3289.4789 * T + 0.60622 * T * T - (869.8089 + 0.50491 * T) * t + 0.03536 * t * t) / 3600.0) *
       kDegToRad;
@@ -281,8 +279,7 @@ void PrecessEcliptic(double jd0, double jd, double& lambda, double& beta) {
   beta = ArcSinSafe(c);
 }
 
-void MoonFundamentalArguments(double t, double& omega, double& d, double& m, double& mMoon, double& f,
-                              double& e) {
+void MoonFundamentalArguments(double t, double& omega, double& d, double& m, double& mMoon, double& f, double& e) {
   double out[5];
   for (int i = 0; i < 5; ++i) {
     const double* k = kMoonArguments[i];

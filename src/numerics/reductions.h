@@ -23,8 +23,7 @@ void PrecessEcliptic(double jd0, double jd, double& lambda, double& beta);
 double EvalPolynomial4(double c0, double c1, double c2, double c3, double c4, double x);
 // The Moon's mean arguments (each reduced to 0..2 pi) and the eccentricity
 // factor e of the Earth's orbit in the lunar terms.
-void MoonFundamentalArguments(double t, double& omega, double& d, double& m, double& mMoon, double& f,
-                              double& e);
+void MoonFundamentalArguments(double t, double& omega, double& d, double& m, double& mMoon, double& f, double& e);
 // s[k-1] = sin(k x), c[k-1] = cos(k x) for k = 1..n; with n < 2 only the
 // first element of each is filled (so both need room for max(n, 1) values).
 void SinCosMultiples(double x, int n, double* s, double* c);

@@ -18,12 +18,10 @@ constexpr double kPio2Part3 = 2.02226624871116645580e-21;
 constexpr double kRoundingShift = 6755399441055744.0;
 
 // The minimax polynomials of fdlibm's __kernel_sin and __kernel_cos on [-pi/4, pi/4].
-constexpr double kS1 = -1.66666666666666324348e-01, kS2 = 8.33333333332248946124e-03,
-                 kS3 = -1.98412698298579493134e-04, kS4 = 2.75573137070700676789e-06,
-                 kS5 = -2.50507602534068634195e-08, kS6 = 1.58969099521155010221e-10;
-constexpr double kC1 = 4.16666666666666019037e-02, kC2 = -1.38888888888741095749e-03,
-                 kC3 = 2.48015872894767294178e-05, kC4 = -2.75573143513906633035e-07,
-                 kC5 = 2.08757232129817482790e-09, kC6 = -1.13596475577881948265e-11;
+constexpr double kS1 = -1.66666666666666324348e-01, kS2 = 8.33333333332248946124e-03, kS3 = -1.98412698298579493134e-04,
+                 kS4 = 2.75573137070700676789e-06, kS5 = -2.50507602534068634195e-08, kS6 = 1.58969099521155010221e-10;
+constexpr double kC1 = 4.16666666666666019037e-02, kC2 = -1.38888888888741095749e-03, kC3 = 2.48015872894767294178e-05,
+                 kC4 = -2.75573143513906633035e-07, kC5 = 2.08757232129817482790e-09, kC6 = -1.13596475577881948265e-11;
 
 constexpr int kBlock = 8;
 
@@ -41,7 +39,8 @@ inline Reduced Reduce(double x) {
   const double sinR = r + z * r * (kS1 + z * (kS2 + z * (kS3 + z * (kS4 + z * (kS5 + z * kS6)))));
   // cos r = 1 - z/2 + z^2 c(z), with the rounding of 1 - z/2 carried along.
   const double half = 0.5 * z, w = 1.0 - half;
-  const double cosR = w + (((1.0 - w) - half) + z * z * (kC1 + z * (kC2 + z * (kC3 + z * (kC4 + z * (kC5 + z * kC6))))));
+  const double cosR =
+      w + (((1.0 - w) - half) + z * z * (kC1 + z * (kC2 + z * (kC3 + z * (kC4 + z * (kC5 + z * kC6))))));
   return {sinR, cosR, quadrant};
 }
 
@@ -53,7 +52,9 @@ inline double Pick(uint64_t odd, double ifOdd, double ifEven, uint64_t sign) {
 }
 
 // cos(r + q pi/2): cos r, -sin r, -cos r, sin r.
-inline double CosOfReduced(const Reduced& a) { return Pick(a.quadrant & 1, a.sinR, a.cosR, ((a.quadrant + 1) & 2) << 62); }
+inline double CosOfReduced(const Reduced& a) {
+  return Pick(a.quadrant & 1, a.sinR, a.cosR, ((a.quadrant + 1) & 2) << 62);
+}
 // sin(r + q pi/2): sin r, cos r, -sin r, -cos r.
 inline double SinOfReduced(const Reduced& a) { return Pick(a.quadrant & 1, a.cosR, a.sinR, (a.quadrant & 2) << 62); }
 

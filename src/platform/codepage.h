@@ -10,10 +10,10 @@
 
 namespace platform {
 
-QString AnsiToUnicode(const QByteArray& ansi);   // Windows-1252 -> text
-QByteArray UnicodeToAnsi(const QString& text);   // text -> Windows-1252 ('?' where impossible)
-QString OemToUnicode(const QByteArray& oem);     // CP850 -> text
-QByteArray UnicodeToOem(const QString& text);    // text -> CP850 ('?' where impossible)
+QString AnsiToUnicode(const QByteArray& ansi);  // Windows-1252 -> text
+QByteArray UnicodeToAnsi(const QString& text);  // text -> Windows-1252 ('?' where impossible)
+QString OemToUnicode(const QByteArray& oem);    // CP850 -> text
+QByteArray UnicodeToOem(const QString& text);   // text -> CP850 ('?' where impossible)
 
 // The code page numbers the program reports as the system's.
 constexpr int kAnsiCodePage = 1252;

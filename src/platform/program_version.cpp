@@ -6,7 +6,9 @@
 namespace platform {
 
 // Set by the project version in CMakeLists.txt; the update check compares against it.
-std::optional<TFileVersion> ProgramFileVersion() { return TFileVersion{TALISKOR_VERSION_MAJOR, TALISKOR_VERSION_MINOR, 0, 0}; }
+std::optional<TFileVersion> ProgramFileVersion() {
+  return TFileVersion{TALISKOR_VERSION_MAJOR, TALISKOR_VERSION_MINOR, 0, 0};
+}
 
 QString ProgramVersionText() {
   const std::optional<TFileVersion> version = ProgramFileVersion();

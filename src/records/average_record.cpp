@@ -97,9 +97,8 @@ bool TClassObjectPositionPositionalAverages::IsValidWithoutVisibility(TObjectErr
   return fehlerCodes.Empty();
 }
 
-bool TClassObjectPositionPositionalAverages::IsEquallyOrSimilarly(const TClassObjectPositionAbstract& to,
-                                                                  double dMinJd, double dMinLong,
-                                                                  double dMinLat) const {
+bool TClassObjectPositionPositionalAverages::IsEquallyOrSimilarly(const TClassObjectPositionAbstract& to, double dMinJd,
+                                                                  double dMinLong, double dMinLat) const {
   if (to.GetObjectDataType() != GetObjectDataType()) return false;
   if (std::fabs(GetJulianDate() - to.GetJulianDate()) > std::fabs(dMinJd)) return false;
   const double dLong = Mod180(GetLongitudeInSystem(1, true) - to.GetLongitudeInSystem(1, true));
@@ -119,8 +118,9 @@ bool TClassObjectPositionPositionalAverages::IsEqually(const TClassObjectPositio
   const bool view[3] = {v.mViewLongSy1, v.mViewLongSy2, v.mViewLongSy3};
   bool ok = true;
   for (int s = 0; s < std::min(NumberOfSystems(), 3); ++s)
-    ok = ok && (!view[s] || std::fabs(Mod180(GetLongitudeInSystem(s + 1, true) -
-                                             other->GetLongitudeInSystem(s + 1, true))) < longTol);
+    ok = ok &&
+         (!view[s] ||
+          std::fabs(Mod180(GetLongitudeInSystem(s + 1, true) - other->GetLongitudeInSystem(s + 1, true))) < longTol);
   const TAverageTail a = Average(), b = other->Average();
   auto near = [](double x, double y) { return std::fabs(x - y) < 0.01; };
   const bool latOk = (std::fabs(a.mAvLat) > 90 && std::fabs(b.mAvLat) > 90) || near(a.mAvLat, b.mAvLat);

@@ -26,8 +26,7 @@ class TClassObjectPositionPositionalAverages : public TClassObjectPositionGeneri
                  const TClassVisibilityColumnsAbstract* columsToCompare) const override;
   QString GetProtocolLine(bool fullFormat) const override;
   double GetSortingValue(TSortingCriterion criterion) const override;
-  bool IsInModSystemLimits(const TClassObjectPositionModification& modData,
-                           const TRecordOrientationOffsets* offsetData,
+  bool IsInModSystemLimits(const TClassObjectPositionModification& modData, const TRecordOrientationOffsets* offsetData,
                            const TRecordChartShift& graData) const override;
   bool IsInMeasurerCode(const TRecordObjectFilter&) const override { return true; }
   // The cells of one row (none for a record that is no average); columns must

@@ -31,8 +31,9 @@ std::vector<TRecordStringItem> TClassObjectPositionPositionalAverages::GetRecord
   if (v.mViewLatitude) {
     const TRecordChartShift noShift;
     const bool latModified = HasLatitudeModification(_odMeanPosition, GraData);
-    const double lat = !hasLatitude ? -100.0 : latModified ? GetModifiedLatitude(GraData ? *GraData : noShift, ModData)
-                                                           : double(t.mAvLat);
+    const double lat = !hasLatitude  ? -100.0
+                       : latModified ? GetModifiedLatitude(GraData ? *GraData : noShift, ModData)
+                                     : double(t.mAvLat);
     add(num(FormatLatitude(lat, mPlanet, false)));
   }
   if (v.mViewLatError) add(num(FormatPositionError(hasLatitude ? t.mAvErrLat : -1.0, mPlanet, false, false)));

@@ -57,8 +57,8 @@ double TClassObjectPositionCentralMeridianTiming::GetLongitudeInSystem(int syste
 }
 
 bool TClassObjectPositionCentralMeridianTiming::SetLongitudeInSystem(int system, double longSy, bool useCorrections) {
-  return StoreLongitude(mPlanet, mData.mJulianDate, mData.mLongSy1_, mData.mLongSy2_, mData.mLongSy3_, system,
-                        longSy, useCorrections);
+  return StoreLongitude(mPlanet, mData.mJulianDate, mData.mLongSy1_, mData.mLongSy2_, mData.mLongSy3_, system, longSy,
+                        useCorrections);
 }
 
 double TClassObjectPositionCentralMeridianTiming::GetLatitude() const {
@@ -104,7 +104,9 @@ bool TClassObjectPositionCentralMeridianTiming::IsValid(TObjectErrorCodes& fehle
   return fehlerCodes.Empty();
 }
 
-bool TClassObjectPositionCentralMeridianTiming::Test_JD_DateTime_Old(TObjectErrorCodes& fcs) const { return mOld.Test(fcs); }
+bool TClassObjectPositionCentralMeridianTiming::Test_JD_DateTime_Old(TObjectErrorCodes& fcs) const {
+  return mOld.Test(fcs);
+}
 
 bool TClassObjectPositionCentralMeridianTiming::RepairData(TObjectErrorCodes& fcs) {
   TObjectErrorCodes jdErrors;
@@ -126,7 +128,8 @@ void TClassObjectPositionCentralMeridianTiming::RepairLongitudes(TObjectErrorCod
   const double cm[3] = {e.mL1Deg, e.mL2Deg, e.mL3Deg};
   bool inconsistent = false;
   for (int s = 1; s <= NumberOfSystems() && s <= 3; ++s)
-    inconsistent = inconsistent || std::fabs(Mod180(GetLongitudeInSystem(s, true) - cm[s - 1])) > CMTLongitudeErrorLimit;
+    inconsistent =
+        inconsistent || std::fabs(Mod180(GetLongitudeInSystem(s, true) - cm[s - 1])) > CMTLongitudeErrorLimit;
   if (inconsistent) {
     fcs.Include(_ecLongitudesInconsistentCMTError);
     for (int s = 1; s <= 3; ++s) SetLongitudeInSystem(s, Mod360(GetLongitudeInSystem(s, true)), true);

@@ -156,8 +156,7 @@ class TClassObjectPositionCentralMeridianTiming : public TClassObjectPositionAbs
                               const TRecordChartShift& graData) const override;
   double GetModifiedLatitude(const TRecordChartShift& graData,
                              const TClassObjectPositionModification& modData) const override;
-  bool IsInModSystemLimits(const TClassObjectPositionModification& modData,
-                           const TRecordOrientationOffsets* offsetData,
+  bool IsInModSystemLimits(const TClassObjectPositionModification& modData, const TRecordOrientationOffsets* offsetData,
                            const TRecordChartShift& graData) const override;
   bool IsInMeasurerCode(const TRecordObjectFilter&) const override { return true; }
 

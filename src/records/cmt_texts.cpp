@@ -31,9 +31,9 @@ bool TClassObjectPositionCentralMeridianTiming::IsEquallyOrSimilarly(const TClas
   return GetObjectCode().mid(1, 1) == to.GetObjectCode().mid(1, 1);
 }
 
-bool TClassObjectPositionCentralMeridianTiming::IsEqually(const TClassObjectPositionAbstract& to,
-                                                          bool withDifTaliskor,
-                                                          const TClassVisibilityColumnsAbstract* columsToCompare) const {
+bool TClassObjectPositionCentralMeridianTiming::IsEqually(
+    const TClassObjectPositionAbstract& to, bool withDifTaliskor,
+    const TClassVisibilityColumnsAbstract* columsToCompare) const {
   const auto* set = dynamic_cast<const TClassVisibilityCentralMeridianTimingColumns*>(columsToCompare);
   const auto* other = dynamic_cast<const TClassObjectPositionCentralMeridianTiming*>(&to);
   if (!set || !other) return false;
@@ -78,9 +78,8 @@ QString TClassObjectPositionCentralMeridianTiming::GetProtocolLine(bool fullForm
   const QByteArray errLong = U(FormatPositionError(mData.mErrLong, mPlanet, fullFormat, false));
   QString line;
   if (!fullFormat) {
-    line = QString::asprintf("  %10s %2s  %.4d%.2d%.2d %.2d%4.1f %s %s %1d", code.constData(), region.constData(),
-                             year, month, day, hour, minutes, lon.constData(), errLong.constData(),
-                             int(mData.mSystem));
+    line = QString::asprintf("  %10s %2s  %.4d%.2d%.2d %.2d%4.1f %s %s %1d", code.constData(), region.constData(), year,
+                             month, day, hour, minutes, lon.constData(), errLong.constData(), int(mData.mSystem));
   } else {
     line = QString::asprintf(
         "  %10s %2s  %.4d%.2d%.2d %.2d%5.2f %s %s %1d %6.2f %4s %4s %3d %2s %13.5f %16s %32s", code.constData(),
@@ -176,7 +175,7 @@ std::vector<TRecordStringItem> TClassObjectPositionCentralMeridianTiming::GetRec
   // Without a rotation rate there is no time error to show.
   if (v.mViewErrUT)
     add(mData.mErrLong <= 0.01 || RotationRate() == 0.0 ? QStringLiteral("   ")
-                                                         : num(QString::asprintf("%3.1f", GetErrorMinuteUT())));
+                                                        : num(QString::asprintf("%3.1f", GetErrorMinuteUT())));
   if (v.mViewJulianDate) add(num(QString::asprintf("%13.5f", mData.mJulianDate)));
   const TRecordChartShift noShift;
   const TRecordChartShift& gra = GraData ? *GraData : noShift;

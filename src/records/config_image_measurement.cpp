@@ -62,8 +62,8 @@ bool LoadImsWideString(TBinaryReader& file, QString& text) {
 
 struct TemplateScale {
   bool valid = false;
-  double ratio = 0;       // frame radius per second of arc of the disc
-  double poswDeg = 0;     // position angle of the axis
+  double ratio = 0;    // frame radius per second of arc of the disc
+  double poswDeg = 0;  // position angle of the axis
 };
 
 TemplateScale ScaleOf(const TImageMeasurementSettings& d, TPlanet planet, TObservingPlace place) {
@@ -95,10 +95,10 @@ void TClassConfigImageMeasurement::ResetData() {
   mData7 = TImageMeasurementSettings7{};
   mPositionsKreuzType = _GrossesKreuz;
   mPositionsKreuzGroesse = 6;
-  for (QString* s : {&mImageFileNameRelative_WIDE, &mBeobachter_WIDE, &mAuswerter_WIDE, &mBildInfo_WIDE,
-                     &mColorChannelStr_WIDE, &mObjectDscrStr_WIDE, &mMeaFileNameRelative_WIDE, &mObjectID_WIDE,
-                     &mObjectCode_WIDE, &mRegionCode_WIDE, &mImageJustifyDataFileRelative_WIDE,
-                     &mImageJustifyVideoFileRelative_WIDE})
+  for (QString* s :
+       {&mImageFileNameRelative_WIDE, &mBeobachter_WIDE, &mAuswerter_WIDE, &mBildInfo_WIDE, &mColorChannelStr_WIDE,
+        &mObjectDscrStr_WIDE, &mMeaFileNameRelative_WIDE, &mObjectID_WIDE, &mObjectCode_WIDE, &mRegionCode_WIDE,
+        &mImageJustifyDataFileRelative_WIDE, &mImageJustifyVideoFileRelative_WIDE})
     s->clear();
   mImageJustifyData.ResetData();
   mDistanceMeasureData.ResetData();
@@ -163,9 +163,9 @@ bool TClassConfigImageMeasurement::WriteData(TBinaryWriter& file) const {
   BlockFields(out, block);
   file.EndRecord();
   WriteAlignedRecord(file, kSettings2, mData2);
-  for (const QString* s : {&mImageFileNameRelative_WIDE, &mBeobachter_WIDE, &mAuswerter_WIDE, &mBildInfo_WIDE,
-                           &mColorChannelStr_WIDE, &mObjectDscrStr_WIDE, &mMeaFileNameRelative_WIDE,
-                           &mObjectID_WIDE, &mObjectCode_WIDE, &mRegionCode_WIDE})
+  for (const QString* s :
+       {&mImageFileNameRelative_WIDE, &mBeobachter_WIDE, &mAuswerter_WIDE, &mBildInfo_WIDE, &mColorChannelStr_WIDE,
+        &mObjectDscrStr_WIDE, &mMeaFileNameRelative_WIDE, &mObjectID_WIDE, &mObjectCode_WIDE, &mRegionCode_WIDE})
     SaveWideString(file, *s);
   file.Write(mPositionsKreuzGroesse);
   file.WriteEnum(mPositionsKreuzType);

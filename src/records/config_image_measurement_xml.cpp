@@ -18,8 +18,8 @@
 namespace {
 
 QString BodyName(int body) {
-  static const char* const kNames[] = {"Sun",     "Mercury", "Venus",   "Moon",    "Mars",
-                                       "Jupiter", "Saturn",  "Uranus",  "Neptune", "Pluto"};
+  static const char* const kNames[] = {"Sun",     "Mercury", "Venus",  "Moon",    "Mars",
+                                       "Jupiter", "Saturn",  "Uranus", "Neptune", "Pluto"};
   return IsRealPlanet(body) ? QLatin1String(kNames[body]) : QString();
 }
 
@@ -32,8 +32,8 @@ QString ChannelName(TBildKanal c) {
 QString Num(const char* format, double v) { return DecimalSeparatorToPoint(QString::asprintf(format, v)); }
 
 QString BareFileName(const QString& path) {
-  const qsizetype cut = std::max({path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char(':')),
-                                  path.lastIndexOf(QLatin1Char('/'))});
+  const qsizetype cut = std::max(
+      {path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char(':')), path.lastIndexOf(QLatin1Char('/'))});
   return path.mid(cut + 1);
 }
 
@@ -97,8 +97,8 @@ QByteArray TClassConfigImageMeasurement::GetXML(bool saveAbsolutPathes, int numb
 bool TClassConfigImageMeasurement::SaveAsXMLFile(const QString& Filename, bool saveAbsolutPathes,
                                                  int numberOfUsedImages, double timeSpanInMinutes) const {
   // Written beside the target and renamed over it: never half a file.
-  return WriteFileSafely(Filename, GetXML(saveAbsolutPathes, numberOfUsedImages, timeSpanInMinutes,
-                                          platform::ProgramVersionText()));
+  return WriteFileSafely(
+      Filename, GetXML(saveAbsolutPathes, numberOfUsedImages, timeSpanInMinutes, platform::ProgramVersionText()));
 }
 
 TClassMonoImageAndConfigImageMeasurement::TClassMonoImageAndConfigImageMeasurement(

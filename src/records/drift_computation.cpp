@@ -67,8 +67,8 @@ TDriftFit FitDrift(const std::vector<TDriftSample>& samples, const TDriftFitOpti
   if (samples.empty()) return r;
   std::array<double, 3> track{};
   for (int k = 1; k <= 3; ++k)
-    track[size_t(k - 1)] = options.targetDrift + SystemRotationRate(options.body, k) -
-                           SystemRotationRate(options.body, options.system);
+    track[size_t(k - 1)] =
+        options.targetDrift + SystemRotationRate(options.body, k) - SystemRotationRate(options.body, options.system);
   const TDriftSample& anchor = samples.front();
   std::array<TLineSums, 3> lon;
   TLineSums lat;
@@ -157,8 +157,8 @@ void TClassDriftComputation::AddObjectPosition(const TClassObjectPositionAbstrac
   mSamples.push_back(TDriftSample::Of(objectPosition));
 }
 
-std::unique_ptr<TClassClipboardDriftData> TClassDriftComputation::GetDriftDataRecord(
-    int forSystem, double forDriftInDegPerDay) const {
+std::unique_ptr<TClassClipboardDriftData> TClassDriftComputation::GetDriftDataRecord(int forSystem,
+                                                                                     double forDriftInDegPerDay) const {
   if (mListObjectPositions.size() < 2) return nullptr;
   const TClassObjectPositionAbstract& first = *mListObjectPositions.front();
   const TPlanet planet = first.GetPlanet();
@@ -174,7 +174,8 @@ std::unique_ptr<TClassClipboardDriftData> TClassDriftComputation::GetDriftDataRe
     double lat = MeanLatitude();
     if (HasPlanetographicLatitudes(planet)) lat = GraphicToCentricLatitude(lat, PolarRadiusFactor(planet));
     double drift[3] = {};
-    options.targetDrift = GetReferenceDrift(planet, lat, drift[0], drift[1], drift[2]) ? drift[options.system - 1] : 0.0;
+    options.targetDrift =
+        GetReferenceDrift(planet, lat, drift[0], drift[1], drift[2]) ? drift[options.system - 1] : 0.0;
   }
   const TDriftFit fit = FitDrift(mSamples, options);
   if (!fit.longitudeValid) return nullptr;

@@ -29,9 +29,9 @@ struct TDriftSample {
 
 struct TDriftFitOptions {
   int body = 0;
-  int system = 1;           // 1..3: the system the target drift is given in
-  double targetDrift = 0;   // degrees per day in system: the track longitudes are unwrapped along
-  double jd0 = 0;           // reference date of the fitted lines
+  int system = 1;          // 1..3: the system the target drift is given in
+  double targetDrift = 0;  // degrees per day in system: the track longitudes are unwrapped along
+  double jd0 = 0;          // reference date of the fitted lines
   // The longitude fit needs its dates to span more than this (0: two dates
   // that differ); the latitude fit always needs more than half a day.
   double minLongitudeSpanDays = 0;

@@ -77,8 +77,7 @@ bool TClassDriftDataFile::ReadHeader() {
                         stored.mFileVersion >= 1 && family >= 0 && stored.mDriftDataType % 2 == mDriftFileTypePrivate &&
                         stored.mGlobalDriftSystem >= 1 && stored.mGlobalDriftSystem <= 3 &&
                         stored.mCurrentDriftSystem >= 1 && stored.mCurrentDriftSystem <= 3 &&
-                        stored.mNumberOfLongitudeRanges >= 0 &&
-                        stored.mNumberOfLongitudeRanges <= kMaxLongitudeRanges;
+                        stored.mNumberOfLongitudeRanges >= 0 && stored.mNumberOfLongitudeRanges <= kMaxLongitudeRanges;
   if (!accepted) return false;
   if (stored.mFileVersion < 2) {
     std::memset(bytes.data() + kVersion1UsedBytes, 0, kVersion2UsedBytes - kVersion1UsedBytes);

@@ -323,10 +323,8 @@ double TClassDriftDataRecord::GetGlobalDriftInDegPerDayInSystem(int system, doub
   const int from = mData.mGlobalDriftSystem;
   auto corrected = [&](double drift) { return GetCorrectedDriftValue(drift, from, system, delta); };
   switch (DriftDataFamily(mDriftDataTypePrivate)) {
-    case 0:
-      return corrected(mData.Value(1));
-    case 1:
-      return (corrected(mData.Value(2)) + corrected(mData.Value(3))) / 2.0;
+    case 0: return corrected(mData.Value(1));
+    case 1: return (corrected(mData.Value(2)) + corrected(mData.Value(3))) / 2.0;
     case 2: {
       double sum = 0;
       int n = 0;
@@ -337,8 +335,7 @@ double TClassDriftDataRecord::GetGlobalDriftInDegPerDayInSystem(int system, doub
       }
       return n > 0 ? sum / n : 0.0;
     }
-    default:
-      return 0.0;
+    default: return 0.0;
   }
 }
 
@@ -395,7 +392,6 @@ void TClassDriftDataRecord::CorrectDriftValues(double delta) {
         for (auto& range : mListDriftsInLongitudeRanges)
           range.CorrectDriftValues(delta, mPlanetPrivate, VelocityLatitude());
       break;
-    default:
-      break;
+    default: break;
   }
 }

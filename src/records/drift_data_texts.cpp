@@ -46,20 +46,15 @@ std::vector<TRecordStringItem> TClassDriftDataRecord::GetRecordStringList(
           continue;
         }
         switch (v.mViewDataTypeForLongitudeRanges) {
-          case _ovLongDriftInCurrentSystem:
-            add(drift(range.GetDriftInCurrentSystemInDegPerDay(), 15));
-            break;
-          case _ovLongDriftInDefaultSystem:
-            add(drift(range.GetDriftInGlobalSystemInDegPerDay(), 15));
-            break;
+          case _ovLongDriftInCurrentSystem: add(drift(range.GetDriftInCurrentSystemInDegPerDay(), 15)); break;
+          case _ovLongDriftInDefaultSystem: add(drift(range.GetDriftInGlobalSystemInDegPerDay(), 15)); break;
           case _ovMetricVelocityInCurrentSystem:
             add(fixed(range.GetMetricVelocityInGlobalSystemInMeterPerSecond(), 15, 4));
             break;
         }
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return cells;
 }

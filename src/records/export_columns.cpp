@@ -141,8 +141,9 @@ void AddPositionColumns(TColumnListBuilder& b, const TExportColumnChoice& c, boo
   if (c.latitude) {
     const bool giant = p == _Jupiter || p == _Saturn || p == _Uranus || p == _Neptune;
     const bool mod = c.latitudeModifiable && latModified;
-    const TStringID caption =
-        mod ? _DlgPrintListHeaderLatitudeMod : giant ? _DlgPrintListHeaderLatitude : _DlgPrintListHeaderLatitudeB;
+    const TStringID caption = mod     ? _DlgPrintListHeaderLatitudeMod
+                              : giant ? _DlgPrintListHeaderLatitude
+                                      : _DlgPrintListHeaderLatitudeB;
     b.Add(mod ? _ExportDBF_LatMod : _ExportDBF_Lat, caption, 'N', LatitudeFieldWidth(p, false),
           LatitudeDecimals(p, false));
   }

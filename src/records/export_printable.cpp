@@ -72,22 +72,17 @@ QString TClassExportFile_PrintableText::KindText(const QString& sourceFileName) 
   switch (GetFileTypeFromFileName(sourceFileName)) {
     case _ftPcKIRVAMes:
     case _ftPcDOLTAMes:
-    case _ftTaliskorMea:
-      return Text(_DlgPrintListHeaderPrintoutMEA);
+    case _ftTaliskorMea: return Text(_DlgPrintListHeaderPrintoutMEA);
     case _ftPcKIRVAZmp:
     case _ftPcDOLTAZmp:
-    case _ftTaliskorCmt:
-      return Text(_DlgPrintListHeaderPrintoutCMT);
+    case _ftTaliskorCmt: return Text(_DlgPrintListHeaderPrintoutCMT);
     case _ftPcKIRVASel:
     case _ftPcDOLTASel:
-    case _ftTaliskorWse:
-      return Text(_DlgPrintListHeaderPrintoutWSE);
+    case _ftTaliskorWse: return Text(_DlgPrintListHeaderPrintoutWSE);
     case _ftPcKIRVAMit:
     case _ftPcDOLTAMit:
-    case _ftTaliskorPav:
-      return Text(_DlgPrintListHeaderPrintoutPAV);
-    default:
-      return QString();
+    case _ftTaliskorPav: return Text(_DlgPrintListHeaderPrintoutPAV);
+    default: return QString();
   }
 }
 
@@ -159,12 +154,9 @@ QString TClassExportSingleDriftFile_PrintableText::KindText(const QString&) cons
 
 QString TClassExportDriftDataFile_PrintableText::KindText(const QString& sourceFileName) const {
   switch (GetFileTypeFromFileName(sourceFileName)) {
-    case _ftTaliskorDdf:
-      return Text(_DlgPrintListHeaderPrintoutDriftData);
-    case _ftTaliskorDaf:
-      return Text(_DlgPrintListHeaderPrintoutDriftAverages);
-    default:
-      return QString();
+    case _ftTaliskorDdf: return Text(_DlgPrintListHeaderPrintoutDriftData);
+    case _ftTaliskorDaf: return Text(_DlgPrintListHeaderPrintoutDriftAverages);
+    default: return QString();
   }
 }
 
@@ -173,14 +165,10 @@ namespace {
 template <class Printable, class... Args>
 std::unique_ptr<TExportWriter> NewWriter(TExportType type, const TExportContext& context, Args... args) {
   switch (type) {
-    case _ExportPRT:
-      return std::make_unique<Printable>(context, args...);
-    case _ExportTXT:
-      return std::make_unique<TExportFormattedTextWriter>(context);
-    case _ExportCSV:
-      return std::make_unique<TExportCsvWriter>(context);
-    case _ExportDBF:
-      return std::make_unique<TExportDbfWriter>(context);
+    case _ExportPRT: return std::make_unique<Printable>(context, args...);
+    case _ExportTXT: return std::make_unique<TExportFormattedTextWriter>(context);
+    case _ExportCSV: return std::make_unique<TExportCsvWriter>(context);
+    case _ExportDBF: return std::make_unique<TExportDbfWriter>(context);
   }
   return nullptr;
 }

@@ -111,17 +111,10 @@ bool TExportWriter::OpenExportFile(const QString& fileName, bool& cancel, bool& 
   if (!mContext.skipOverwriteQuestions && !overwriteAll && QFileInfo::exists(fileName) && mContext.askOverwrite) {
     const QString question = Text(_DlgMapComputation05) + DoubleAmpersands(fileName) + Text(_DlgMapComputation10a);
     switch (mContext.askOverwrite(question)) {
-      case TOverwriteAnswer::No:
-        cancel = true;
-        return false;
-      case TOverwriteAnswer::Cancel:
-        cancelAll = true;
-        return false;
-      case TOverwriteAnswer::YesToAll:
-        overwriteAll = true;
-        break;
-      case TOverwriteAnswer::Yes:
-        break;
+      case TOverwriteAnswer::No: cancel = true; return false;
+      case TOverwriteAnswer::Cancel: cancelAll = true; return false;
+      case TOverwriteAnswer::YesToAll: overwriteAll = true; break;
+      case TOverwriteAnswer::Yes: break;
     }
   }
   const QString folder = QFileInfo(fileName).path();

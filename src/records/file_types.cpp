@@ -8,9 +8,9 @@ struct Entry {
 
 // In the order in which names are matched.
 constexpr Entry kRegistry[] = {
-    {"mea", _ftTaliskorMea}, {"mes", _ftPcKIRVAMes}, {"sme", _ftPcDOLTAMes}, {"ims", _ftTaliskorIms},
-    {"imr", _ftTaliskorImr}, {"cmt", _ftTaliskorCmt}, {"zmp", _ftPcKIRVAZmp}, {"szm", _ftPcDOLTAZmp},
-    {"wse", _ftTaliskorWse}, {"sel", _ftPcKIRVASel}, {"sse", _ftPcDOLTASel}, {"pav", _ftTaliskorPav},
+    {"mea", _ftTaliskorMea}, {"mes", _ftPcKIRVAMes},  {"sme", _ftPcDOLTAMes},  {"ims", _ftTaliskorIms},
+    {"imr", _ftTaliskorImr}, {"cmt", _ftTaliskorCmt}, {"zmp", _ftPcKIRVAZmp},  {"szm", _ftPcDOLTAZmp},
+    {"wse", _ftTaliskorWse}, {"sel", _ftPcKIRVASel},  {"sse", _ftPcDOLTASel},  {"pav", _ftTaliskorPav},
     {"mit", _ftPcKIRVAMit},  {"smi", _ftPcDOLTAMit},  {"wed", _ftTaliskorWed}, {"err", _ftPcKIRVAErr},
     {"ses", _ftTaliskorSes}, {"spd", _ftPcKIRVASpd},  {"sps", _ftPcDOLTASps},  {"grs", _ftTaliskorGrs},
     {"gpd", _ftPcKIRVAGpd},  {"gps", _ftPcDOLTAGps},  {"avs", _ftTaliskorAvs}, {"mpd", _ftPcKIRVAMpd},

@@ -78,8 +78,8 @@ double TClassObjectPositionGeneric::GetLongitudeInSystem(int system, bool useCor
 }
 
 bool TClassObjectPositionGeneric::SetLongitudeInSystem(int system, double longSy, bool useCorrections) {
-  return StoreLongitude(mPlanet, mData.mJulianDate, mData.mLongSy1_, mData.mLongSy2_, mData.mLongSy3_, system,
-                        longSy, useCorrections);
+  return StoreLongitude(mPlanet, mData.mJulianDate, mData.mLongSy1_, mData.mLongSy2_, mData.mLongSy3_, system, longSy,
+                        useCorrections);
 }
 
 bool TClassObjectPositionGeneric::HasOriginalLatitude() const {
@@ -152,8 +152,7 @@ void TClassObjectPositionGeneric::RepairSelectionLongitudes(TObjectErrorCodes& f
   // which of its longitudes is the measured one.
   const int s = mData.mSystem;
   if (inconsistent || (!fromTiming && (s < 1 || s > 3))) {
-    if (inconsistent)
-      fcs.Include(fromTiming ? _ecLongitudesInconsistentCMTError : _ecLongitudesInconsistentMEAError);
+    if (inconsistent) fcs.Include(fromTiming ? _ecLongitudesInconsistentCMTError : _ecLongitudesInconsistentMEAError);
     for (int k = 1; k <= 3; ++k) SetLongitudeInSystem(k, Mod360(GetLongitudeInSystem(k, true)), true);
   } else {
     for (int k = 1; k <= 3; ++k) SetLongitudeInSystem(k, Mod360(cm[k - 1] + (fromTiming ? 0.0 : o[s - 1])), true);

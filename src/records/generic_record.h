@@ -100,8 +100,7 @@ inline constexpr auto kSelectionMeasurementSourceList = [](auto& io, auto& r) {
   io.Field(r.mLat), io.Field(r.mErrLat), io.Field(r.mMeasurerCode_ANSI), io.Field(r.mNote_WIDE);
   io.Field(r.mImageRefID);
 };
-static_assert(PackedRecordSize<TSelectionMeasurementSource>(kSelectionMeasurementSourceList) ==
-              kSelectionSourceSize);
+static_assert(PackedRecordSize<TSelectionMeasurementSource>(kSelectionMeasurementSourceList) == kSelectionSourceSize);
 
 // Tail of a positional average (offset 88).
 struct TAverageTail {

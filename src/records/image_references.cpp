@@ -50,8 +50,8 @@ bool TClassImageMeasurementReference::CopyData(const TClassImageMeasurementRefer
 TClassImageMeasurementReferences::TClassImageMeasurementReferences(TPlanet planet, const QString& parentFileName)
     : mPlanet(planet), mParentFileName(parentFileName) {
   const TTaliskorFileType type = GetFileTypeFromFileName(parentFileName);
-  mUseReferenceFile = type == _ftTaliskorMea || type == _ftTaliskorWse || type == _ftTaliskorPav ||
-                      type == _ftTaliskorWed;
+  mUseReferenceFile =
+      type == _ftTaliskorMea || type == _ftTaliskorWse || type == _ftTaliskorPav || type == _ftTaliskorWed;
 }
 
 QString TClassImageMeasurementReferences::GetReferenceInfoFileName() const {
@@ -128,8 +128,7 @@ bool TClassImageMeasurementReferences::ReadAllReferenceInfos(TImageReferenceList
   entries.clear();
   reachedEnd = false;
   TRecordFileHandle file;
-  if (!mUseReferenceFile || !file.Open(GetReferenceInfoFileName(), TRecordFileHandle::kRead) ||
-      !ReadFileHeader(file))
+  if (!mUseReferenceFile || !file.Open(GetReferenceInfoFileName(), TRecordFileHandle::kRead) || !ReadFileHeader(file))
     return false;
   const int64_t size = file.Size();
   int64_t offset = kImageReferenceFileHeaderSize;
@@ -146,8 +145,7 @@ bool TClassImageMeasurementReferences::ReadAllReferenceInfos(TImageReferenceList
 
 bool TClassImageMeasurementReferences::IsValid() {
   TRecordFileHandle file;
-  return mUseReferenceFile && file.Open(GetReferenceInfoFileName(), TRecordFileHandle::kRead) &&
-         ReadFileHeader(file);
+  return mUseReferenceFile && file.Open(GetReferenceInfoFileName(), TRecordFileHandle::kRead) && ReadFileHeader(file);
 }
 
 bool TClassImageMeasurementReferences::ReadReferenceInfoList() {
@@ -178,8 +176,8 @@ int64_t TClassImageMeasurementReferences::FindReferenceInfoOffset(uint32_t id) c
 bool TClassImageMeasurementReferences::FindEntry(uint32_t id, TClassImageMeasurementReference& entry,
                                                  TRecordFileHandle* open) {
   TRecordFileHandle own;
-  if (!open && (!mUseReferenceFile || !own.Open(GetReferenceInfoFileName(), TRecordFileHandle::kRead) ||
-                !ReadFileHeader(own)))
+  if (!open &&
+      (!mUseReferenceFile || !own.Open(GetReferenceInfoFileName(), TRecordFileHandle::kRead) || !ReadFileHeader(own)))
     return false;
   TRecordFileHandle& file = open ? *open : own;
   int64_t next = 0;
@@ -334,8 +332,10 @@ bool TClassImageMeasurementReferences::GetReferenceInfo(const TClassObjectPositi
   }
   if (list.size() > 1) {
     QString note;
-    if (isMeasurement) note = static_cast<const TClassObjectPositionMeasurement&>(record).mData.mNote_WIDE.Text();
-    else note = selection->MeasurementSource().mNote_WIDE.Text();
+    if (isMeasurement)
+      note = static_cast<const TClassObjectPositionMeasurement&>(record).mData.mNote_WIDE.Text();
+    else
+      note = selection->MeasurementSource().mNote_WIDE.Text();
     int best = 0;
     size_t bestIndex = 0;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -371,8 +371,8 @@ bool TClassImageMeasurementReferences::RepairReferences(const QString&, bool, bo
   QByteArray bytes;
   for (const auto& e : entries) {
     TClassConfigImageMeasurement& s = *e->mData.mImageMeasurement;
-    for (QString* reference : {&s.mImageFileNameRelative_WIDE, &s.mMeaFileNameRelative_WIDE,
-                               &s.mImageJustifyDataFileRelative_WIDE}) {
+    for (QString* reference :
+         {&s.mImageFileNameRelative_WIDE, &s.mMeaFileNameRelative_WIDE, &s.mImageJustifyDataFileRelative_WIDE}) {
       RepairFileReference(sideFile, *reference, breakProcess);
       if (breakProcess) return false;
     }

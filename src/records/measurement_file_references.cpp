@@ -21,10 +21,10 @@ QString NamePart(const QString& path) { return QFileInfo(FromStoredPath(path)).f
 }  // namespace
 
 int CopyReferencesOfSelectedRecords(TClassObjectFileAbstract& source, TClassImageMeasurementReferences& from,
-                                     TClassImageMeasurementReferences& to, const TClassSelectionList& selectedRecords,
-                                     const std::function<bool(const TClassObjectPositionAbstract*, uint32_t&)>& idOf,
-                                     const std::function<void(TClassConfigImageMeasurement&)>& adjust,
-                                     std::vector<int32_t>& lostRecords) {
+                                    TClassImageMeasurementReferences& to, const TClassSelectionList& selectedRecords,
+                                    const std::function<bool(const TClassObjectPositionAbstract*, uint32_t&)>& idOf,
+                                    const std::function<void(TClassConfigImageMeasurement&)>& adjust,
+                                    std::vector<int32_t>& lostRecords) {
   lostRecords.clear();
   if (!source.OpenObjectFileForRead()) return -1;
   from.ReadReferenceInfoList();
@@ -156,13 +156,12 @@ bool RepairImageReferencesOfRecords(TClassObjectFileAbstract& file, TClassImageM
     TRecordRepair state;
     TClassConfigImageMeasurement settings(file.GetPlanet());
     if (steps.find(index, *record, settings, state) &&
-        CheckReferencedFile(settings.mImageFileNameRelative_WIDE, referenceFile, state, breakProcess, protocol,
-                            config, index, _DlgRepair_36, _DlgRepair_38) &&
-        CheckReferencedFile(settings.mMeaFileNameRelative_WIDE, referenceFile, state, breakProcess, protocol,
-                            config, index, _DlgRepair_37, _DlgRepair_39) &&
+        CheckReferencedFile(settings.mImageFileNameRelative_WIDE, referenceFile, state, breakProcess, protocol, config,
+                            index, _DlgRepair_36, _DlgRepair_38) &&
+        CheckReferencedFile(settings.mMeaFileNameRelative_WIDE, referenceFile, state, breakProcess, protocol, config,
+                            index, _DlgRepair_37, _DlgRepair_39) &&
         !breakProcess) {
-      if (state.referenceChanged && !references.SetReferenceInfo(steps.idOf(*record), settings))
-        state.erroneous = true;
+      if (state.referenceChanged && !references.SetReferenceInfo(steps.idOf(*record), settings)) state.erroneous = true;
       if (!references.IsReferenceInfoListLoaded()) references.ReadReferenceInfoList();
       if (state.recordChanged && !file.SetObjectPosition(index, *record)) state.erroneous = true;
     }

@@ -3,17 +3,21 @@
 #include <QFileInfo>
 
 const TRecordFileKind TMeasurementFileKind::kKind = {
-    _ftPcKIRVAMes, _ftPcDOLTAMes, _ftTaliskorMea, kOldMeasurementRecordSize, kMeasurementRecordSize,
-    _odMeasurement, {"~ME", "~ES", "~EA"}};
-const TRecordFileKind TCentralMeridianTimingFileKind::kKind = {
-    _ftPcKIRVAZmp, _ftPcDOLTAZmp, _ftTaliskorCmt, kOldCentralMeridianTimingRecordSize,
-    kCentralMeridianTimingRecordSize, _odCentralMeridianTiming, {"~MP", "~ZM", "~MT"}};
-const TRecordFileKind TSelectionFileKind::kKind = {
-    _ftPcKIRVASel, _ftPcDOLTASel, _ftTaliskorWse, kOldGenericRecordSize, kGenericRecordSize,
-    _odSelection, {"~EL", "~SE", "~WS"}};
-const TRecordFileKind TPositionalAveragesFileKind::kKind = {
-    _ftPcKIRVAMit, _ftPcDOLTAMit, _ftTaliskorPav, kOldGenericRecordSize, kGenericRecordSize,
-    _odMeanPosition, {"~IT", "~MI", "~AV"}};
+    _ftPcKIRVAMes,          _ftPcDOLTAMes,  _ftTaliskorMea,       kOldMeasurementRecordSize,
+    kMeasurementRecordSize, _odMeasurement, {"~ME", "~ES", "~EA"}};
+const TRecordFileKind TCentralMeridianTimingFileKind::kKind = {_ftPcKIRVAZmp,
+                                                               _ftPcDOLTAZmp,
+                                                               _ftTaliskorCmt,
+                                                               kOldCentralMeridianTimingRecordSize,
+                                                               kCentralMeridianTimingRecordSize,
+                                                               _odCentralMeridianTiming,
+                                                               {"~MP", "~ZM", "~MT"}};
+const TRecordFileKind TSelectionFileKind::kKind = {_ftPcKIRVASel,         _ftPcDOLTASel,      _ftTaliskorWse,
+                                                   kOldGenericRecordSize, kGenericRecordSize, _odSelection,
+                                                   {"~EL", "~SE", "~WS"}};
+const TRecordFileKind TPositionalAveragesFileKind::kKind = {_ftPcKIRVAMit,         _ftPcDOLTAMit,      _ftTaliskorPav,
+                                                            kOldGenericRecordSize, kGenericRecordSize, _odMeanPosition,
+                                                            {"~IT", "~MI", "~AV"}};
 
 // --- The record classes of the kinds ---
 
@@ -130,4 +134,3 @@ TClassObjectFileCMT::TClassObjectFileCMT(TPlanet planet, const QString& fileName
 }
 
 TClassObjectFileCMT::~TClassObjectFileCMT() { CloseObjectFile(); }
-

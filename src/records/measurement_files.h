@@ -19,7 +19,6 @@
 #include <memory>
 #include <typeinfo>
 
-
 // The state of one record during a repair of its image reference.
 struct TRecordRepair {
   bool recordChanged = false;
@@ -96,7 +95,7 @@ class TObjectFileOfKind : public Base {
   // Same class and body, writable, created when missing; observer name,
   // address and sorted flag of this file; marked changed.
   std::unique_ptr<TClassObjectFileAbstract> CreateFileOfSameType(const QString& fileName,
-                                                                bool isTempFile) const override {
+                                                                 bool isTempFile) const override {
     auto file = std::make_unique<Self>(this->mPlanet, fileName, false, true, isTempFile);
     file->SetHeaderName(this->GetHeaderName());
     file->SetHeaderAddress(this->GetHeaderAddress());
@@ -209,9 +208,8 @@ class TClassObjectFileWSE
   TClassSelectionLogReference* GetSelectionLogFile() { return mSelectionLogFile.get(); }
 
  private:
-  bool FindSelectionReference(int index, TClassObjectPositionSelection& record,
-                              TClassConfigImageMeasurement& settings, TRecordRepair& state, QStringList& protocol,
-                              const TRecordTextContext& config);
+  bool FindSelectionReference(int index, TClassObjectPositionSelection& record, TClassConfigImageMeasurement& settings,
+                              TRecordRepair& state, QStringList& protocol, const TRecordTextContext& config);
 
   std::unique_ptr<TClassImageMeasurementReferences> mImageReferences;
   std::unique_ptr<TClassSelectionLogReference> mSelectionLogFile;
@@ -226,8 +224,7 @@ void TakeSelectionIntoImageMeasurementSettings(const TClassObjectPositionSelecti
 
 // The selection record made from a measurement or a timing of a file whose
 // observer code is given (what the Append...MEA/CMT operations append).
-TClassObjectPositionSelection SelectionFromMeasurement(TPlanet planet,
-                                                       const TClassObjectPositionMeasurement& record,
+TClassObjectPositionSelection SelectionFromMeasurement(TPlanet planet, const TClassObjectPositionMeasurement& record,
                                                        const QString& observerCode_WIDE);
 TClassObjectPositionSelection SelectionFromTiming(TPlanet planet,
                                                   const TClassObjectPositionCentralMeridianTiming& record,

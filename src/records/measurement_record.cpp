@@ -45,9 +45,7 @@ std::unique_ptr<TClassObjectPositionAbstract> TClassObjectPositionMeasurement::G
   return clone;
 }
 
-QString TClassObjectPositionMeasurement::GetFormatedObjectCode() const {
-  return FormattedObjectCode(GetObjectCode());
-}
+QString TClassObjectPositionMeasurement::GetFormatedObjectCode() const { return FormattedObjectCode(GetObjectCode()); }
 
 double TClassObjectPositionMeasurement::GetLongitudeInSystem(int system, bool useCorrections) const {
   return StoredLongitude(mPlanet, mData.mJulianDate, mData.mLongSy1_, mData.mLongSy2_, mData.mLongSy3_, system,
@@ -55,8 +53,8 @@ double TClassObjectPositionMeasurement::GetLongitudeInSystem(int system, bool us
 }
 
 bool TClassObjectPositionMeasurement::SetLongitudeInSystem(int system, double longSy, bool useCorrections) {
-  return StoreLongitude(mPlanet, mData.mJulianDate, mData.mLongSy1_, mData.mLongSy2_, mData.mLongSy3_, system,
-                        longSy, useCorrections);
+  return StoreLongitude(mPlanet, mData.mJulianDate, mData.mLongSy1_, mData.mLongSy2_, mData.mLongSy3_, system, longSy,
+                        useCorrections);
 }
 
 bool TClassObjectPositionMeasurement::HasOriginalLatitude() const { return std::fabs(mData.mLat) <= 90.0; }
@@ -90,8 +88,8 @@ bool TClassObjectPositionMeasurement::IsValidWithoutVisibility(TObjectErrorCodes
 
 bool TClassObjectPositionMeasurement::IsValid(TObjectErrorCodes& fehlerCodes) const {
   IsValidWithoutVisibility(fehlerCodes);
-  Test_Visible(GetLongitudeInSystem(1, true), GetLongitudeInSystem(2, true), GetLongitudeInSystem(3, true),
-               mData.mLat, mData.mPhase, fehlerCodes);
+  Test_Visible(GetLongitudeInSystem(1, true), GetLongitudeInSystem(2, true), GetLongitudeInSystem(3, true), mData.mLat,
+               mData.mPhase, fehlerCodes);
   return fehlerCodes.Empty();
 }
 
@@ -149,8 +147,8 @@ bool TClassObjectPositionMeasurement::ReadFromMEAFile(TBinaryReader& file, bool 
   if (!ReadPackedRecord<kMeasurementRecordSize>(file, r, kMeasurementRecordList, clamped)) return false;
   // Never trusted, checked or not: these bytes index tables.
   if (!IsRecordBodyByte(r.mPlanet) || !IsRecordKindByte(r.mDataType)) return false;
-  if (checkError && (r.mDataType != _odMeasurement || (r.mDataVersion & kRecordVersionMask) != 3 ||
-                     r.mPlanet != mPlanet))
+  if (checkError &&
+      (r.mDataType != _odMeasurement || (r.mDataVersion & kRecordVersionMask) != 3 || r.mPlanet != mPlanet))
     return false;
   mData = r;
   if (!checkError) mPlanet = TPlanet(r.mPlanet);

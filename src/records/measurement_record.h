@@ -150,8 +150,7 @@ class TClassObjectPositionMeasurement : public TClassObjectPositionAbstract {
                               const TRecordChartShift& graData) const override;
   double GetModifiedLatitude(const TRecordChartShift& graData,
                              const TClassObjectPositionModification& modData) const override;
-  bool IsInModSystemLimits(const TClassObjectPositionModification& modData,
-                           const TRecordOrientationOffsets* offsetData,
+  bool IsInModSystemLimits(const TClassObjectPositionModification& modData, const TRecordOrientationOffsets* offsetData,
                            const TRecordChartShift& graData) const override;
   bool IsInMeasurerCode(const TRecordObjectFilter& selObjects) const override;
 

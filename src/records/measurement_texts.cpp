@@ -85,16 +85,16 @@ QString TClassObjectPositionMeasurement::GetProtocolLine(bool fullFormat) const 
   const QByteArray errLat = U(FormatPositionError(mData.mErrLat, mPlanet, fullFormat, false));
   QString line;
   if (!fullFormat) {
-    line = QString::asprintf("  %10s %2s  %.4d%.2d%.2d %.2d%4.1f %s %s %1d %s %s", code.constData(),
-                             region.constData(), year, month, day, hour, minutes, lon.constData(), errLong.constData(),
-                             int(mData.mSystem), lat.constData(), errLat.constData());
+    line = QString::asprintf("  %10s %2s  %.4d%.2d%.2d %.2d%4.1f %s %s %1d %s %s", code.constData(), region.constData(),
+                             year, month, day, hour, minutes, lon.constData(), errLong.constData(), int(mData.mSystem),
+                             lat.constData(), errLat.constData());
   } else {
-    line = QString::asprintf(
-        "  %10s %2s  %.4d%.2d%.2d %.2d%5.2f %s %s %1d %6.2f %s %s %8s %3s %4s %13.5f %16s %32s", code.constData(),
-        region.constData(), year, month, day, hour, minutes, lon.constData(), errLong.constData(), int(mData.mSystem),
-        double(mData.mPhase), lat.constData(), errLat.constData(), U(mData.mNote_WIDE.Text()).constData(),
-        U(GetMeasurerCode()).constData(), U(GetColorChannel()).constData(), mData.mJulianDate,
-        U(GetObjectID()).constData(), U(mData.mObjectDscr_ANSI.Text()).constData());
+    line = QString::asprintf("  %10s %2s  %.4d%.2d%.2d %.2d%5.2f %s %s %1d %6.2f %s %s %8s %3s %4s %13.5f %16s %32s",
+                             code.constData(), region.constData(), year, month, day, hour, minutes, lon.constData(),
+                             errLong.constData(), int(mData.mSystem), double(mData.mPhase), lat.constData(),
+                             errLat.constData(), U(mData.mNote_WIDE.Text()).constData(),
+                             U(GetMeasurerCode()).constData(), U(GetColorChannel()).constData(), mData.mJulianDate,
+                             U(GetObjectID()).constData(), U(mData.mObjectDscr_ANSI.Text()).constData());
   }
   while (line.endsWith(QLatin1Char(' '))) line.chop(1);
   return line;
@@ -225,8 +225,8 @@ std::vector<TRecordStringItem> TClassObjectPositionMeasurement::GetRecordStringL
   auto pad = [](const QString& s, int width) { return s.leftJustified(width, QLatin1Char(' ')); };
   AddHeadCells(recordNumber, v, old, mData.mObjectDscr_ANSI.Text(), mData.mJulianDate, config, add);
   if (v.mViewJulianDate) add(num(QString::asprintf("%13.5f", mData.mJulianDate)));
-  AddLongitudeCells(_odMeasurement, {v.mViewLongSy1, v.mViewLongSy2, v.mViewLongSy3, v.mViewCurrentLong}, v.mViewErrLong,
-                    v.mViewSystem, mData.mSystem, mData.mErrLong, ModData, OfsData, GraData, add, num);
+  AddLongitudeCells(_odMeasurement, {v.mViewLongSy1, v.mViewLongSy2, v.mViewLongSy3, v.mViewCurrentLong},
+                    v.mViewErrLong, v.mViewSystem, mData.mSystem, mData.mErrLong, ModData, OfsData, GraData, add, num);
   if (v.mViewPhase) add(num(FormatSignedAngle(mData.mPhase, mPlanet, false)));
   if (v.mViewLatitude) add(num(FormatLatitude(mData.mLat, mPlanet, false)));
   if (v.mViewLatError) add(num(FormatPositionError(mData.mErrLat, mPlanet, false, false)));
@@ -242,8 +242,8 @@ void TClassObjectPositionMeasurement::AddMarsSolarCells(std::vector<TRecordStrin
   TClassEphem ephem(mPlanet, mData.mJulianDate, 0.0, 0.0, _PlanetEarth, true);
   double solarTime = 0, altitude = 0;
   // Without a latitude there is no place to find the Sun from: blank cells.
-  const bool known = HasOriginalLatitude() && ephem.GetTimeAndHeightOfSun(GetLongitudeInSystem(1, true), mData.mLat,
-                                                                         solarTime, altitude);
+  const bool known = HasOriginalLatitude() &&
+                     ephem.GetTimeAndHeightOfSun(GetLongitudeInSystem(1, true), mData.mLat, solarTime, altitude);
   cells.push_back(NewRecordStringItem(known ? num(QString::asprintf("%5.1f", solarTime)) : QString(5, ' ')));
   cells.push_back(NewRecordStringItem(known ? num(QString::asprintf("%3.0f", altitude)) : QString(3, ' ')));
   cells.push_back(NewRecordStringItem(num(QString::asprintf("%3.0f", ephem.mParameter->mLsDeg))));

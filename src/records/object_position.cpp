@@ -118,9 +118,12 @@ bool TClassObjectPositionAbstract::IsInObjectList(TRecordObjectFilter& selObject
       TRecordFilterCriterion& k = selObjects.mEntries[e][c];
       if (k.mUse) {
         QString candidate;
-        if (c < 3) candidate = objectCode.mid(k.mStart - 1, k.mCount);
-        else if (c == 3) candidate = regionCode.mid(k.mStart - 1, k.mCount);
-        else candidate = objectId;
+        if (c < 3)
+          candidate = objectCode.mid(k.mStart - 1, k.mCount);
+        else if (c == 3)
+          candidate = regionCode.mid(k.mStart - 1, k.mCount);
+        else
+          candidate = objectId;
         k.mMatch = QString::compare(candidate.trimmed(), k.mText, Qt::CaseInsensitive) == 0;
       }
       all = all && k.mMatch;

@@ -81,7 +81,7 @@ bool ObserverCodesMatch(const QByteArray& storedCode, const QByteArray& observer
 }
 
 void TClassObjectFileWithOldObserverListFunctions::GetSplitedAddressStrings(QString& line1, QString& line2,
-                                                                           QString& line3) const {
+                                                                            QString& line3) const {
   QString rest = mHeader.mAddress_WIDE.Text();
   const QString crlf = QStringLiteral("\r\n");
   QString* lines[3] = {&line1, &line2, &line3};

@@ -20,8 +20,12 @@ struct FrameParams {
 };
 
 FrameParams Params(const TImageMeasurementSettings& d) {
-  return {d.mUmrandung_xOrg, d.mUmrandung_yOrg, d.mUmrandung_rOrg, d.mUmrandung_RotWinkelInRad,
-          d.mBildIstSeitenverkehrt ? -1.0 : 1.0, d.mUmrandung_Aspekt > 0 ? d.mUmrandung_Aspekt : 1.0};
+  return {d.mUmrandung_xOrg,
+          d.mUmrandung_yOrg,
+          d.mUmrandung_rOrg,
+          d.mUmrandung_RotWinkelInRad,
+          d.mBildIstSeitenverkehrt ? -1.0 : 1.0,
+          d.mUmrandung_Aspekt > 0 ? d.mUmrandung_Aspekt : 1.0};
 }
 
 double Distance3(const double a[3], const double b[3]) {
@@ -61,8 +65,7 @@ std::unique_ptr<EllipseT> TClassConfigImageMeasurement::GetEllipse() const {
   return e;
 }
 
-bool TClassConfigImageMeasurement::SetKreuzPositionFromPlanetographicCoordinates(double longSy1Deg,
-                                                                                 double latB2Deg) {
+bool TClassConfigImageMeasurement::SetKreuzPositionFromPlanetographicCoordinates(double longSy1Deg, double latB2Deg) {
   TClassEphem ephem(mPlanetPrivate, mData.mJD, mData.mGLongDeg, mData.mGLatDeg, mData3.mObservingPlace, false);
   const TClassEphemeridenParameter& e = *ephem.mParameter;
   if (!e.mPlanetenEphemeridenGueltig) return false;

@@ -17,8 +17,7 @@ void ModificationFields(IO& io, D& d) {
 }
 }  // namespace
 
-TClassObjectPositionModification::TClassObjectPositionModification(TPlanet planet)
-    : mPlanetPrivate(planet) {
+TClassObjectPositionModification::TClassObjectPositionModification(TPlanet planet) : mPlanetPrivate(planet) {
   ResetData();
 }
 

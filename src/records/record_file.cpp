@@ -35,11 +35,16 @@ TObjectFileHeader DecodeObjectFileHeader(const QByteArray& bytes) {
 
 bool IsHeaderLessFileType(TTaliskorFileType type) {
   switch (type) {
-    case _ftPcKIRVAMes: case _ftPcDOLTAMes: case _ftPcKIRVAZmp: case _ftPcDOLTAZmp:
-    case _ftPcKIRVASel: case _ftPcDOLTASel: case _ftPcKIRVAMit: case _ftPcDOLTAMit: case _ftPcKIRVAErr:
-      return true;
-    default:
-      return false;
+    case _ftPcKIRVAMes:
+    case _ftPcDOLTAMes:
+    case _ftPcKIRVAZmp:
+    case _ftPcDOLTAZmp:
+    case _ftPcKIRVASel:
+    case _ftPcDOLTASel:
+    case _ftPcKIRVAMit:
+    case _ftPcDOLTAMit:
+    case _ftPcKIRVAErr: return true;
+    default: return false;
   }
 }
 
@@ -94,8 +99,8 @@ QString TClassObjectFileAbstract::GetCountCheckMessage(const std::function<QStri
 
 // --- Trivial slots of the kinds without side data ---
 
-bool TClassObjectFileAbstract::RepairReferencesAndSave(QStringList&, const TRecordTextContext&, int&, int&, int&,
-                                                       bool&, bool&) {
+bool TClassObjectFileAbstract::RepairReferencesAndSave(QStringList&, const TRecordTextContext&, int&, int&, int&, bool&,
+                                                       bool&) {
   return true;
 }
 bool TClassObjectFileAbstract::WriteReferencInfoFrom(TClassObjectFileAbstract&) { return false; }
@@ -239,8 +244,10 @@ bool TClassObjectFileAbstract::OpenObjectFile() {
   if (mFileName.isEmpty()) return false;
   if (!mReadOnly && mFileToCreate && !QFileInfo::exists(mFileName)) AssignFileSafe(mFileName, true);
   mIsOpen = OpenHandle();
-  if (!mIsOpen) mFileMode = _fsClosed;
-  else SeekObjectFile(0);
+  if (!mIsOpen)
+    mFileMode = _fsClosed;
+  else
+    SeekObjectFile(0);
   return mIsOpen;
 }
 
@@ -282,8 +289,10 @@ void TClassObjectFileAbstract::FlushData() {
   if (!wasOpen && !OpenObjectFile()) return;
   CloseObjectFile();
   if (!wasOpen) return;
-  if (mode == _fsOpenForRead) OpenObjectFileForRead();
-  else OpenObjectFile();
+  if (mode == _fsOpenForRead)
+    OpenObjectFileForRead();
+  else
+    OpenObjectFile();
 }
 
 bool TClassObjectFileAbstract::FileIsEmpty() {
@@ -316,11 +325,15 @@ bool TClassObjectFileAbstract::ReadFileData(bool readHard) {
   const bool changed = mIsChanged;
   const int64_t size = mFileHandle.Size();
   bool valid = size >= 0;
-  if (valid && !IsHeaderLess()) valid = size == 0 || ReadCurrentHeader(size);
-  else if (valid) valid = ReadOldFileData(readHard);
+  if (valid && !IsHeaderLess())
+    valid = size == 0 || ReadCurrentHeader(size);
+  else if (valid)
+    valid = ReadOldFileData(readHard);
   mIsChanged = changed;
-  if (!wasOpen) CloseObjectFile();
-  else SeekObjectFile(0);
+  if (!wasOpen)
+    CloseObjectFile();
+  else
+    SeekObjectFile(0);
   return valid;
 }
 
@@ -329,9 +342,8 @@ bool TClassObjectFileAbstract::ReadCurrentHeader(int64_t size) {
   if (!mFileHandle.Seek(0) || !mFileHandle.Read(bytes, kObjectFileHeaderSize)) return false;
   const TObjectFileHeader stored = DecodeObjectFileHeader(bytes);
   mFilePlanet = TPlanet(stored.mPlanet);
-  const bool accepted = std::memcmp(stored.mMarker.data(), kObjectFileMarker, 10) == 0 &&
-                        stored.mPlanet == mPlanet && stored.mFileType == GetObjectType() &&
-                        stored.mFileVersion == 1;
+  const bool accepted = std::memcmp(stored.mMarker.data(), kObjectFileMarker, 10) == 0 && stored.mPlanet == mPlanet &&
+                        stored.mFileType == GetObjectType() && stored.mFileVersion == 1;
   if (!accepted) {
     if (int8_t(stored.mPlanet) < 0 || stored.mPlanet > _Pluto) mFilePlanet = _Unknown;
     return false;
@@ -483,8 +495,8 @@ bool TClassObjectFileAbstract::AlignTrailer() {
   const int64_t records = int64_t(GetLength()) * GetRecordSize();
   if (size != records && size != records + kChronTrailerSize) return true;
   QByteArray tail;
-  const bool hasTrailer = size >= kChronTrailerSize && ReadTrailer(size, tail) &&
-                          tail == QByteArray(kChronTrailer, kChronTrailerSize);
+  const bool hasTrailer =
+      size >= kChronTrailerSize && ReadTrailer(size, tail) && tail == QByteArray(kChronTrailer, kChronTrailerSize);
   if (hasTrailer && !IsSorted()) return mFileHandle.Truncate(size - kChronTrailerSize);
   if (!hasTrailer && IsSorted() && size > 0)
     return mFileHandle.Seek(size) && mFileHandle.Write(kChronTrailer, kChronTrailerSize);
@@ -589,8 +601,8 @@ bool TClassObjectFileAbstract::RewriteWithRecords(const QByteArray& records, int
   // unchanged one): reopen by name either way.
   const TFileStatus mode = mFileMode;
   mFileHandle.Close();
-  mIsOpen = mFileHandle.Open(mFileName, mode == _fsOpenForRead ? TRecordFileHandle::kRead
-                                                               : TRecordFileHandle::kReadWrite);
+  mIsOpen =
+      mFileHandle.Open(mFileName, mode == _fsOpenForRead ? TRecordFileHandle::kRead : TRecordFileHandle::kReadWrite);
   if (!mIsOpen) mFileMode = _fsClosed;
   if (!ok || !mIsOpen) return false;
   mHeader = header;
@@ -670,8 +682,7 @@ bool TClassObjectFileAbstract::SetObjectPositions(
   // Every record is encoded before anything is written.
   for (const auto& [index, record] : changed) {
     TBinaryWriter encoded;
-    if (index < 0 || index >= n || !record || !EncodeObjectPosition(*record, encoded) ||
-        encoded.Data().size() != rs)
+    if (index < 0 || index >= n || !record || !EncodeObjectPosition(*record, encoded) || encoded.Data().size() != rs)
       return false;
     records.replace(qsizetype(index) * rs, rs, encoded.Data());
   }
@@ -745,8 +756,10 @@ int TClassObjectFileAbstract::BinarySearchNextOfJulianDate(double jd) {
     double at = RecordJulianDate(mid, ok);
     if (!ok) at = GetMaxJulianDate();
     if (before < jd && jd <= at) return mid;
-    if (jd > at) lo = mid;
-    else hi = (hi - lo == 1) ? lo : mid;
+    if (jd > at)
+      lo = mid;
+    else
+      hi = (hi - lo == 1) ? lo : mid;
   }
   return -1;  // unreachable for consistent data; guards against a loop on a damaged file
 }
@@ -769,8 +782,8 @@ int TClassObjectFileAbstract::LinearSearchNextOfJulianDate(double jd) {
   return result;
 }
 
-bool TClassObjectFileAbstract::ObjectExist(const TClassObjectPositionAbstract& record, double dMinJd,
-                                           double dMinLong, double dMinLat, int& atIndex) {
+bool TClassObjectFileAbstract::ObjectExist(const TClassObjectPositionAbstract& record, double dMinJd, double dMinLong,
+                                           double dMinLat, int& atIndex) {
   atIndex = -1;
   if (GetLength() <= 0) return false;
   const bool wasOpen = mIsOpen;

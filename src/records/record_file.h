@@ -143,7 +143,7 @@ class TClassObjectFileAbstract : public TClassSerializeableAbstract {
   const std::vector<int32_t>& LostReferenceRecords() const { return mLostReferenceRecords; }
   virtual int GetRecordSize() const = 0;
   virtual std::unique_ptr<TClassObjectFileAbstract> CreateFileOfSameType(const QString& fileName,
-                                                                        bool isTempFile) const = 0;
+                                                                         bool isTempFile) const = 0;
   virtual bool GetBakFileName(const QString& fileName, QString& bakFileName) const = 0;
   virtual QString GetOldVonBisString(double minJD, double maxJD) const;
   virtual bool GetOldVonBisJD(const QString& vbStr, double& jdMin, double& jdMax) const;
@@ -258,8 +258,7 @@ class TClassObjectFileAbstract : public TClassSerializeableAbstract {
   double GetFileTimeJD();
 
  protected:
-  TClassObjectFileAbstract(TPlanet planet, const QString& fileName, bool readOnly, bool fileToCreate,
-                           bool isTempFile);
+  TClassObjectFileAbstract(TPlanet planet, const QString& fileName, bool readOnly, bool fileToCreate, bool isTempFile);
   // Runs the opening steps of construction; called at the end of the
   // constructor of each kind, once its record size is known.
   void InitializeFile();

@@ -19,8 +19,10 @@ TRecordFileDamage CheckRecordFile(TClassObjectFileAbstract& file) {
     for (int32_t number = 1; number <= file.GetLength(); ++number) {
       const auto record = file.ReadNextRecord(next);
       if (next == TNext::kEnd) break;
-      if (!record) damage.mRefused.push_back(number);
-      else if (record->HadClampedText()) damage.mClampedTexts.push_back(number);
+      if (!record)
+        damage.mRefused.push_back(number);
+      else if (record->HadClampedText())
+        damage.mClampedTexts.push_back(number);
     }
   }
   file.CloseObjectFile();

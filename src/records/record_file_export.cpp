@@ -30,8 +30,10 @@ bool AcceptedIndices(TClassObjectFileAbstract& file, const std::vector<TClassSel
       TNext next = TNext::kEnd;
       file.ReadNextRecord(next);
       if (next == TNext::kEnd) return false;
-      if (next == TNext::kRecord) accepted.push_back(index);
-      else skipped.push_back(index + 1);
+      if (next == TNext::kRecord)
+        accepted.push_back(index);
+      else
+        skipped.push_back(index + 1);
     }
   }
   return true;
@@ -96,8 +98,8 @@ QString GetExportFileName(const TClassObjectFileAbstract& file, const TExportCon
   return writer ? writer->GetExportFileName(destDir, file.GetFileName()) : QString();
 }
 
-bool ExportSelectedObjectsTo(TClassObjectFileAbstract& file, const TExportContext& context,
-                             const TRecordExportJob& job, bool& abbruch, bool& overwriteAll) {
+bool ExportSelectedObjectsTo(TClassObjectFileAbstract& file, const TExportContext& context, const TRecordExportJob& job,
+                             bool& abbruch, bool& overwriteAll) {
   if (!file.IsValid() || !job.columns) return false;
   const TClassObjectPositionModification noModification(file.GetPlanet());
   const TClassObjectPositionModification& mod = job.modData ? *job.modData : noModification;

@@ -17,8 +17,8 @@ class TClassObjectPositionModification;
 struct TRecordExportJob {
   TExportType exportType = _ExportPRT;
   QString destDir;
-  TClassVisibilityColumnsAbstract* columns = nullptr;  // the column set of the file's kind
-  const TClassSelectionList* selectedRecords = nullptr;  // none: every record
+  TClassVisibilityColumnsAbstract* columns = nullptr;         // the column set of the file's kind
+  const TClassSelectionList* selectedRecords = nullptr;       // none: every record
   const TClassObjectPositionModification* modData = nullptr;  // none: no modification
   const TRecordOrientationOffsets* ofsData = nullptr;
   const TRecordChartShift* graData = nullptr;
@@ -38,8 +38,8 @@ struct TRecordExportJob {
 // stopped (abbruch set before or during it, or the progress's stop request):
 // a stopped export leaves no file behind, and an earlier file of that name
 // stays as it was. overwriteAll is the run's flag.
-bool ExportSelectedObjectsTo(TClassObjectFileAbstract& file, const TExportContext& context,
-                             const TRecordExportJob& job, bool& abbruch, bool& overwriteAll);
+bool ExportSelectedObjectsTo(TClassObjectFileAbstract& file, const TExportContext& context, const TRecordExportJob& job,
+                             bool& abbruch, bool& overwriteAll);
 
 // The name the export of the file into destDir would get.
 QString GetExportFileName(const TClassObjectFileAbstract& file, const TExportContext& context, const QString& destDir,

@@ -36,12 +36,18 @@ const TFindingRule kFindingRules[] = {
     {_ecLongitude1Error, &TObjectTestSet::mWithEcLongitudeError, TSeverity::kWarning, 1, {}},
     {_ecLongitude2Error, &TObjectTestSet::mWithEcLongitudeError, TSeverity::kWarning, 2, {}},
     {_ecLongitude3Error, &TObjectTestSet::mWithEcLongitudeError, TSeverity::kWarning, 3, {}},
-    {_ecLongitudesInconsistentCMTError, &TObjectTestSet::mWithEcLongitudesInconsistentError, TSeverity::kError,
-     CMTLongitudeErrorLimit, {}},
+    {_ecLongitudesInconsistentCMTError,
+     &TObjectTestSet::mWithEcLongitudesInconsistentError,
+     TSeverity::kError,
+     CMTLongitudeErrorLimit,
+     {}},
     {_ecLongitudesInconsistentCMTWarning, &TObjectTestSet::mWithEcLongitudesInconsistentWarning, TSeverity::kWarning,
      CMTLongitudeWarningLimit, _ecLongitudesInconsistentCMTError},
-    {_ecLongitudesInconsistentMEAError, &TObjectTestSet::mWithEcLongitudesInconsistentError, TSeverity::kError,
-     MEASystemErrorLimit, {}},
+    {_ecLongitudesInconsistentMEAError,
+     &TObjectTestSet::mWithEcLongitudesInconsistentError,
+     TSeverity::kError,
+     MEASystemErrorLimit,
+     {}},
     {_ecLongitudesInconsistentMEAWarning, &TObjectTestSet::mWithEcLongitudesInconsistentWarning, TSeverity::kWarning,
      MEASystemWarningLimit, _ecLongitudesInconsistentMEAError},
     {_ecObjectNotVisible, &TObjectTestSet::mWithEcObjectNotVisible, TSeverity::kError, {}, {}},
@@ -220,10 +226,9 @@ bool TClassObjectFileAbstract::RepairAndSave(QStringList& protocolFile, const TR
     mIsValid = ReadFileData(false);
   }
   bool breakProcess = progress.Stopped();
-  const bool referencesOk =
-      RepairReferencesAndSave(protocolFile, config, counts.numberOfValidReferences,
-                              counts.numberOfRepairedRecordsReferences, counts.numberOfErroneousReferences,
-                              breakProcess, abortAll);
+  const bool referencesOk = RepairReferencesAndSave(protocolFile, config, counts.numberOfValidReferences,
+                                                    counts.numberOfRepairedRecordsReferences,
+                                                    counts.numberOfErroneousReferences, breakProcess, abortAll);
   if (breakProcess) progress.RequestStop();
   return referencesOk;
 }
@@ -239,16 +244,10 @@ bool MayOverwrite(const QString& fileName, const TRecordTextContext& config, con
   shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
   const QString question = config.text(_DlgMapComputation05) + shown + config.text(_DlgMapComputation10a);
   switch (options.askOverwrite ? options.askOverwrite(question) : TOverwriteAnswer::No) {
-    case TOverwriteAnswer::Cancel:
-      abortAll = true;
-      return false;
-    case TOverwriteAnswer::No:
-      return false;
-    case TOverwriteAnswer::YesToAll:
-      overwriteAll = true;
-      return true;
-    default:
-      return true;
+    case TOverwriteAnswer::Cancel: abortAll = true; return false;
+    case TOverwriteAnswer::No: return false;
+    case TOverwriteAnswer::YesToAll: overwriteAll = true; return true;
+    default: return true;
   }
 }
 

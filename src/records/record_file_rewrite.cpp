@@ -29,8 +29,8 @@ TReplaceFailure ReplaceRecordFile(const QString& fileName, const QString& backup
   TReplaceFailure failure = TReplaceFailure::kWrite;
   const int64_t count = layout.header.mNumberOfObjects;
   const bool trailer = layout.headerLess && layout.header.mIsSorted && count > 0;
-  const int64_t expected = (layout.headerLess ? 0 : kObjectFileHeaderSize) + count * layout.recordSize +
-                           (trailer ? kChronTrailerSize : 0);
+  const int64_t expected =
+      (layout.headerLess ? 0 : kObjectFileHeaderSize) + count * layout.recordSize + (trailer ? kChronTrailerSize : 0);
   const bool ok = RewriteRecordFile(fileName, [&](TRecordFileHandle& out) {
     TRecordWriteBuffer buffer(out);
     if (!layout.headerLess && !buffer.Add(EncodeObjectFileHeader(layout.header))) return false;

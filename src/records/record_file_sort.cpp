@@ -53,7 +53,7 @@ QString SortFailureText(const TSortResult& result, const std::function<QString(T
   QString message = text(result.mError);
   if (result.mRecordIndex >= 0)
     message += QLatin1Char('\n') + FormatText(text(_DlgConverting_27f), {QString::number(result.mRecordIndex + 1),
-                                                                          text(_ObjectcodeError_InvalidRecord)});
+                                                                         text(_ObjectcodeError_InvalidRecord)});
   return message;
 }
 
@@ -110,8 +110,8 @@ TSortResult TClassObjectFileAbstract::SortChronologically(TSortingCriterion crit
   layout.header.mNumberOfObjects = count;
   layout.header.mIsSorted = criterion1 == _scJD ? 1 : 0;
   std::vector<TSortItem> items;
-  const int unreadable = CollectSortItems(*this, records, {criterion1, criterion2, criterion3}, items,
-                                          layout.header, progress);
+  const int unreadable =
+      CollectSortItems(*this, records, {criterion1, criterion2, criterion3}, items, layout.header, progress);
   if (progress.Stopped()) return Stopped();
   if (unreadable >= 0) return Failed(_SortFileErrorNotEnoughRecords, unreadable);
   SortItems(items);

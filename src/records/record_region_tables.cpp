@@ -12,10 +12,10 @@ struct Band {
 
 // South to north; the first band runs from -90, ends included.
 constexpr Band kJupiterBands[] = {
-    {"A1", -53},  {"A2", -44.5}, {"A3", -43}, {"B1", -39.5}, {"B2", -37}, {"B3", -35.5}, {"C1", -32}, {"C2", -29},
-    {"D1", -27.5}, {"E1", -22},  {"F1", -20}, {"E2", -17.5}, {"G1", -11.5}, {"J1", -9},  {"J2", -3.5}, {"K2", 3.5},
-    {"L1", 8},    {"L2", 10.5},  {"M1", 16.5}, {"N1", 18.5}, {"N2", 23},  {"P1", 25},   {"R1", 30},  {"R2", 34},
-    {"S1", 36.5}, {"T1", 39},    {"T2", 42.5}, {"U1", 44},   {"U2", 48},  {"V1", 49},   {"V2", 55},  {"V3", 90},
+    {"A1", -53},   {"A2", -44.5}, {"A3", -43},  {"B1", -39.5}, {"B2", -37},   {"B3", -35.5}, {"C1", -32},  {"C2", -29},
+    {"D1", -27.5}, {"E1", -22},   {"F1", -20},  {"E2", -17.5}, {"G1", -11.5}, {"J1", -9},    {"J2", -3.5}, {"K2", 3.5},
+    {"L1", 8},     {"L2", 10.5},  {"M1", 16.5}, {"N1", 18.5},  {"N2", 23},    {"P1", 25},    {"R1", 30},   {"R2", 34},
+    {"S1", 36.5},  {"T1", 39},    {"T2", 42.5}, {"U1", 44},    {"U2", 48},    {"V1", 49},    {"V2", 55},   {"V3", 90},
 };
 constexpr Band kSaturnBands[] = {
     {"A1", -59}, {"B1", -54}, {"B2", -46}, {"C1", -36}, {"C2", -29}, {"E1", -28}, {"E2", -19},
@@ -28,17 +28,17 @@ struct RegionLatitude {
   double lat;
 };
 constexpr RegionLatitude kJupiterRegionLatitudes[] = {
-    {"A1", -53},  {"A2", -44.5}, {"A3", -43}, {"B1", -39.5}, {"B2", -37},  {"B3", -35.5}, {"C1", -32}, {"C2", -29},
-    {"C3", -33},  {"C4", -33},   {"C5", -33}, {"D1", -27.5}, {"E1", -22},  {"E3", -22},   {"E4", -22}, {"F1", -20},
-    {"E2", -17.5}, {"G1", -11.5}, {"J1", -9}, {"J2", -3.5},  {"K1", 0},    {"K2", 0},     {"L1", 8},   {"L2", 10.5},
-    {"M1", 16.5}, {"N1", 18.5},  {"N2", 23},  {"P1", 25},    {"R1", 30},   {"R2", 34},    {"S1", 36.5}, {"T1", 39},
-    {"T2", 42.5}, {"U1", 44},    {"U2", 48},  {"V1", 49},    {"V2", 55},   {"V3", 90},
+    {"A1", -53},   {"A2", -44.5}, {"A3", -43}, {"B1", -39.5}, {"B2", -37}, {"B3", -35.5}, {"C1", -32},  {"C2", -29},
+    {"C3", -33},   {"C4", -33},   {"C5", -33}, {"D1", -27.5}, {"E1", -22}, {"E3", -22},   {"E4", -22},  {"F1", -20},
+    {"E2", -17.5}, {"G1", -11.5}, {"J1", -9},  {"J2", -3.5},  {"K1", 0},   {"K2", 0},     {"L1", 8},    {"L2", 10.5},
+    {"M1", 16.5},  {"N1", 18.5},  {"N2", 23},  {"P1", 25},    {"R1", 30},  {"R2", 34},    {"S1", 36.5}, {"T1", 39},
+    {"T2", 42.5},  {"U1", 44},    {"U2", 48},  {"V1", 49},    {"V2", 55},  {"V3", 90},
 };
 constexpr RegionLatitude kSaturnRegionLatitudes[] = {
-    {"A1", -74.5}, {"B1", -56.5}, {"B2", -50}, {"C1", -40.5}, {"C2", -32.5}, {"E1", -28.5}, {"E2", -23.5},
-    {"G1", -18.5}, {"J1", -14},   {"J2", -6.5}, {"K1", 0},    {"K2", 0},     {"L1", 6.5},   {"L2", 14},
-    {"M1", 18.5},  {"N1", 23.5},  {"N2", 29},  {"R1", 34.5},  {"R2", 42},    {"T1", 50},    {"T2", 57.5},
-    {"V1", 75},
+    {"A1", -74.5}, {"B1", -56.5}, {"B2", -50},  {"C1", -40.5}, {"C2", -32.5}, {"E1", -28.5},
+    {"E2", -23.5}, {"G1", -18.5}, {"J1", -14},  {"J2", -6.5},  {"K1", 0},     {"K2", 0},
+    {"L1", 6.5},   {"L2", 14},    {"M1", 18.5}, {"N1", 23.5},  {"N2", 29},    {"R1", 34.5},
+    {"R2", 42},    {"T1", 50},    {"T2", 57.5}, {"V1", 75},
 };
 
 struct Range {
@@ -46,9 +46,9 @@ struct Range {
   double from, to;
 };
 constexpr Range kJupiterRanges[] = {
-    {"A", -90, -41},   {"B", -45, -33.5}, {"C", -37.5, -27}, {"D", -31, -24.5}, {"E", -30, -15.5}, {"F", -24, -18},
-    {"G", -20, -9.5},  {"J", -14, 1},     {"K", -8, 8},      {"L", -1, 13},     {"M", 8.5, 18},    {"N", 14.5, 25},
-    {"P", 21, 27},     {"R", 22, 36},     {"S", 32, 38.5},   {"T", 33, 44.5},   {"U", 40.5, 51},   {"V", 46, 90},
+    {"A", -90, -41},  {"B", -45, -33.5}, {"C", -37.5, -27}, {"D", -31, -24.5}, {"E", -30, -15.5}, {"F", -24, -18},
+    {"G", -20, -9.5}, {"J", -14, 1},     {"K", -8, 8},      {"L", -1, 13},     {"M", 8.5, 18},    {"N", 14.5, 25},
+    {"P", 21, 27},    {"R", 22, 36},     {"S", 32, 38.5},   {"T", 33, 44.5},   {"U", 40.5, 51},   {"V", 46, 90},
 };
 constexpr Range kJupiterCodeRanges[] = {{"C4", -38.5, -27}, {"E3", -37, -12}};
 constexpr Range kSaturnRanges[] = {
@@ -77,17 +77,37 @@ struct Kind {
   bool measurementLikeOnly;
 };
 constexpr Kind kKinds[] = {
-    {"SPTR", kNotD, kAll, false},  {"OVAL", kNotD, kAll, false},    {"BAY", kNotD, kAll, false},
-    {"NICK", kNotD, kAll, false},  {"GAP", kNotD, kAll, false},     {"RIFT", kNotD, kAll, false},
-    {"AREA", kNotD, kAll, false},  {"ZONE", kNotD, kAll, true},     {"SDER", kNotW, kAll, false},
-    {"BAR", kNotW, kAll, false},   {"FEST", kNotW, kAll, false},    {"PROJ", kNotW, kAll, false},
-    {"VEIL", kNotW, kAll, false},  {"DIST", kNotW, kAll, false},    {"COL", kNotW, kAll, false},
-    {"BELT", kNotW, kAll, true},   {"SPOT", kAny, kAll, false},     {"SECT", kAny, kAll, false},
-    {"STRK", kAny, kAll, false},   {"WOS-FA", kNotD, kJupiterOnly, false}, {"WOS-BC", kNotD, kJupiterOnly, false},
-    {"WOS-DE", kNotD, kJupiterOnly, false}, {"RS", kAny, kJupiterOnly, false}, {"RSH", kAny, kJupiterOnly, false},
-    {"STRD", kNotW, kJupiterOnly, false}, {"STRB", kNotW, kJupiterOnly, false}, {"STZB", kNotW, kJupiterOnly, false},
-    {"NTRB", kNotW, kJupiterOnly, false}, {"NTZB", kNotW, kJupiterOnly, false},
-    {"SHAD", kNotW, kJupiterAndSaturn, false}, {"IMPACT", kNotW, kJupiterOnly, false},
+    {"SPTR", kNotD, kAll, false},
+    {"OVAL", kNotD, kAll, false},
+    {"BAY", kNotD, kAll, false},
+    {"NICK", kNotD, kAll, false},
+    {"GAP", kNotD, kAll, false},
+    {"RIFT", kNotD, kAll, false},
+    {"AREA", kNotD, kAll, false},
+    {"ZONE", kNotD, kAll, true},
+    {"SDER", kNotW, kAll, false},
+    {"BAR", kNotW, kAll, false},
+    {"FEST", kNotW, kAll, false},
+    {"PROJ", kNotW, kAll, false},
+    {"VEIL", kNotW, kAll, false},
+    {"DIST", kNotW, kAll, false},
+    {"COL", kNotW, kAll, false},
+    {"BELT", kNotW, kAll, true},
+    {"SPOT", kAny, kAll, false},
+    {"SECT", kAny, kAll, false},
+    {"STRK", kAny, kAll, false},
+    {"WOS-FA", kNotD, kJupiterOnly, false},
+    {"WOS-BC", kNotD, kJupiterOnly, false},
+    {"WOS-DE", kNotD, kJupiterOnly, false},
+    {"RS", kAny, kJupiterOnly, false},
+    {"RSH", kAny, kJupiterOnly, false},
+    {"STRD", kNotW, kJupiterOnly, false},
+    {"STRB", kNotW, kJupiterOnly, false},
+    {"STZB", kNotW, kJupiterOnly, false},
+    {"NTRB", kNotW, kJupiterOnly, false},
+    {"NTZB", kNotW, kJupiterOnly, false},
+    {"SHAD", kNotW, kJupiterAndSaturn, false},
+    {"IMPACT", kNotW, kJupiterOnly, false},
     {"MOON", kAny, kJupiterAndSaturn, false},
 };
 

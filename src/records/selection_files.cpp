@@ -145,8 +145,7 @@ bool TClassObjectFileWSE::WriteReferencInfoFrom(TClassObjectFileAbstract& object
   return mSelectionLogFile->writeLogFileFrom(*other->mSelectionLogFile);
 }
 
-TClassObjectPositionSelection SelectionFromMeasurement(TPlanet planet,
-                                                       const TClassObjectPositionMeasurement& record,
+TClassObjectPositionSelection SelectionFromMeasurement(TPlanet planet, const TClassObjectPositionMeasurement& record,
                                                        const QString& observerCode_WIDE) {
   TClassObjectPositionSelection sel(planet, record.GetObservingPlace());
   TSelectionTail tail = FillCommonSelection(sel, record, observerCode_WIDE, _MeasurementRecord);

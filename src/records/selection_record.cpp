@@ -45,7 +45,6 @@ static_assert(PackedRecordSize<TOldTimingPart>(kOldTimingPartList) == 17);
 static_assert(PackedRecordSize<TOldMeasurementPart>(kOldMeasurementPartList) == 17);
 static_assert(PackedRecordSize<TOldSelectionPart>(kOldSelectionPartList) == 40);
 
-
 }  // namespace
 
 TClassObjectPositionSelection::TClassObjectPositionSelection(TPlanet planet, TObservingPlace observingPlace)

@@ -36,8 +36,7 @@ class TClassObjectPositionSelection : public TClassObjectPositionGeneric {
                  const TClassVisibilityColumnsAbstract* columsToCompare) const override;
   QString GetProtocolLine(bool fullFormat) const override;
   double GetSortingValue(TSortingCriterion criterion) const override;
-  bool IsInModSystemLimits(const TClassObjectPositionModification& modData,
-                           const TRecordOrientationOffsets* offsetData,
+  bool IsInModSystemLimits(const TClassObjectPositionModification& modData, const TRecordOrientationOffsets* offsetData,
                            const TRecordChartShift& graData) const override;
   bool IsInMeasurerCode(const TRecordObjectFilter& selObjects) const override;
   // The cells of one row (none for a record that is no selection); columns

@@ -63,8 +63,8 @@ bool TClassObjectPositionSelection::IsEqually(const TClassObjectPositionAbstract
       (!v.mViewObserverCode || SameTrimmed(GetObserverCode(), other->GetObserverCode(), Qt::CaseInsensitive));
   if (timing) {
     const TSelectionTimingSource a = TimingSource(), b = other->TimingSource();
-    fieldsOk = fieldsOk && (!v.mViewInstrument || SameTrimmed(a.mInstrument.Text(), b.mInstrument.Text(),
-                                                              Qt::CaseSensitive)) &&
+    fieldsOk = fieldsOk &&
+               (!v.mViewInstrument || SameTrimmed(a.mInstrument.Text(), b.mInstrument.Text(), Qt::CaseSensitive)) &&
                (!v.mViewEnlargement || a.mEnlargement == b.mEnlargement) &&
                (!v.mViewOrientation || a.mOrientation == b.mOrientation);
   } else {
@@ -73,8 +73,8 @@ bool TClassObjectPositionSelection::IsEqually(const TClassObjectPositionAbstract
                        (std::fabs(a.mLat) > 90.0 && std::fabs(b.mLat) > 90.0);
     fieldsOk = fieldsOk && (!v.mViewLatitude || latOk) && (!v.mViewLatError || near(a.mErrLat, b.mErrLat)) &&
                (!v.mViewImageInfo || SameTrimmed(a.mNote_WIDE.Text(), b.mNote_WIDE.Text(), Qt::CaseSensitive)) &&
-               (!v.mViewMeasurer || SameTrimmed(a.mMeasurerCode_ANSI.Text(), b.mMeasurerCode_ANSI.Text(),
-                                                Qt::CaseInsensitive));
+               (!v.mViewMeasurer ||
+                SameTrimmed(a.mMeasurerCode_ANSI.Text(), b.mMeasurerCode_ANSI.Text(), Qt::CaseInsensitive));
   }
   return longOk && fieldsOk && mData.mDataType == o.mDataType && mData.mPlanet == o.mPlanet;
 }
@@ -221,7 +221,8 @@ std::vector<TRecordStringItem> TClassObjectPositionSelection::GetRecordStringLis
   if (v.mViewInstrument) add(pad(timing ? ts.mInstrument.Text() : QString(), 4));
   if (v.mViewEnlargement)
     add(timing && ts.mEnlargement > 0 ? QString::asprintf("%4d", int(ts.mEnlargement)) : QStringLiteral("    "));
-  if (v.mViewOrientation) add((timing ? OrientationText(ts.mOrientation) : QString()).rightJustified(2, QLatin1Char(' ')));
+  if (v.mViewOrientation)
+    add((timing ? OrientationText(ts.mOrientation) : QString()).rightJustified(2, QLatin1Char(' ')));
   if (v.mViewObserverCode) add(pad(GetObserverCode(), 16));
   if (mPlanet == _Mars) {
     // Always three cells so the columns stay in place; blank without a latitude.

@@ -100,12 +100,11 @@ void TClassClipboardDriftData::SetCodes(const QString& objectCode, const QString
 }
 
 bool TClassClipboardDriftData::setDrift(const QString& objectCode, const QString& regionCode, double jd0L,
-                                        double jdMinL, double jdMaxL, double l0, double driftLDegPerDay,
-                                        int forSystem, bool latDriftValid, double jd0B, double jdMinB, double jdMaxB,
-                                        double b0, double driftBDegPerDay, double errorL0,
-                                        double errorDriftL_DegPerDay, double errorB0, double errorDriftB_DegPerDay,
-                                        const QString& description, int numberOfLongDriftRecords,
-                                        int numberOfLatDriftRecords) {
+                                        double jdMinL, double jdMaxL, double l0, double driftLDegPerDay, int forSystem,
+                                        bool latDriftValid, double jd0B, double jdMinB, double jdMaxB, double b0,
+                                        double driftBDegPerDay, double errorL0, double errorDriftL_DegPerDay,
+                                        double errorB0, double errorDriftB_DegPerDay, const QString& description,
+                                        int numberOfLongDriftRecords, int numberOfLatDriftRecords) {
   setLongDrift(objectCode, regionCode, jd0L, jdMinL, jdMaxL, l0, driftLDegPerDay, forSystem, errorL0,
                errorDriftL_DegPerDay, description, numberOfLongDriftRecords);
   mData4.mNumberOfLatDriftRecords = numberOfLatDriftRecords;
@@ -123,9 +122,9 @@ bool TClassClipboardDriftData::setDrift(const QString& objectCode, const QString
 }
 
 bool TClassClipboardDriftData::setLongDrift(const QString& objectCode, const QString& regionCode, double jd0,
-                                            double jdMin, double jdMax, double l0, double driftDegPerDay,
-                                            int forSystem, double errorL0, double errorDriftL_DegPerDay,
-                                            const QString& description, int numberOfLongDriftRecords) {
+                                            double jdMin, double jdMax, double l0, double driftDegPerDay, int forSystem,
+                                            double errorL0, double errorDriftL_DegPerDay, const QString& description,
+                                            int numberOfLongDriftRecords) {
   ResetData();
   SetCodes(objectCode, regionCode, description);
   mData.mLongValid = 1;
@@ -142,8 +141,8 @@ bool TClassClipboardDriftData::setLongDrift(const QString& objectCode, const QSt
 }
 
 bool TClassClipboardDriftData::setLatDrift(const QString& objectCode, const QString& regionCode, double jd0,
-                                           double jdMin, double jdMax, double b0, double driftDegPerDay,
-                                           double errorB0, double errorDriftB_DegPerDay, const QString& description,
+                                           double jdMin, double jdMax, double b0, double driftDegPerDay, double errorB0,
+                                           double errorDriftB_DegPerDay, const QString& description,
                                            int numberOfLatDriftRecords) {
   ResetData();
   SetCodes(objectCode, regionCode, description);
@@ -164,8 +163,7 @@ bool TClassClipboardDriftData::HasSystem(int system) const {
 }
 
 bool TClassClipboardDriftData::getLongDrift(QString& objectCode, QString& regionCode, double& jd0, double& jdMin,
-                                            double& jdMax, double& l0, double& driftDegPerDay,
-                                            int& forSystem) const {
+                                            double& jdMax, double& l0, double& driftDegPerDay, int& forSystem) const {
   const int s = mData.mSystem;
   if (!isLongDriftValid() || s < 1 || s > 3) return false;
   const int t = HasSystem(forSystem) ? forSystem : s;
@@ -177,8 +175,8 @@ bool TClassClipboardDriftData::getLongDrift(QString& objectCode, QString& region
   jdMin = mData.mJDminL;
   jdMax = mData.mJDmaxL;
   l0 = Mod360(cm[t - 1] + (mData.mL0 - cm[s - 1]));
-  driftDegPerDay = mData.mDriftL_DegPerDay + SystemRotationRate(mPlanetPrivate, t) -
-                   SystemRotationRate(mPlanetPrivate, s);
+  driftDegPerDay =
+      mData.mDriftL_DegPerDay + SystemRotationRate(mPlanetPrivate, t) - SystemRotationRate(mPlanetPrivate, s);
   forSystem = t;
   return true;
 }
@@ -210,9 +208,7 @@ bool TClassClipboardDriftData::getLatDriftErrors(double& errorB0, double& errorD
   return true;
 }
 
-QString TClassClipboardDriftData::GetFormatedObjectCode() const {
-  return FormattedObjectCode(mData.mObject.Text());
-}
+QString TClassClipboardDriftData::GetFormatedObjectCode() const { return FormattedObjectCode(mData.mObject.Text()); }
 
 // One rule for every body, the one of getLongDrift: a longitude in system t
 // is the one in s plus the difference of their central meridians, so the

@@ -61,8 +61,16 @@ inline constexpr auto kClipboardDriftData4List = [](auto& io, auto& r) {
 static_assert(PackedRecordSize<TClipboardDriftData4>(kClipboardDriftData4List) == 8);
 
 enum TSortingCriterionSingleDrift : uint8_t {
-  _scsdNoCriterion = 0, _scsdLatitude, _scsdRegionCode, _scsdLongitude, _scsdSystem, _scsdReferenceDate,
-  _scsdObjectCode, _scsdLongitudeDrift, _scsdLatitudeDrift, _scsdDescription,
+  _scsdNoCriterion = 0,
+  _scsdLatitude,
+  _scsdRegionCode,
+  _scsdLongitude,
+  _scsdSystem,
+  _scsdReferenceDate,
+  _scsdObjectCode,
+  _scsdLongitudeDrift,
+  _scsdLatitudeDrift,
+  _scsdDescription,
 };
 
 class TClassClipboardDriftData : public TClassSerializeableAbstract {
@@ -89,8 +97,8 @@ class TClassClipboardDriftData : public TClassSerializeableAbstract {
   bool setDrift(const QString& objectCode, const QString& regionCode, double jd0L, double jdMinL, double jdMaxL,
                 double l0, double driftLDegPerDay, int forSystem, bool latDriftValid, double jd0B, double jdMinB,
                 double jdMaxB, double b0, double driftBDegPerDay, double errorL0, double errorDriftL_DegPerDay,
-                double errorB0, double errorDriftB_DegPerDay, const QString& description,
-                int numberOfLongDriftRecords, int numberOfLatDriftRecords);
+                double errorB0, double errorDriftB_DegPerDay, const QString& description, int numberOfLongDriftRecords,
+                int numberOfLatDriftRecords);
   bool setLongDrift(const QString& objectCode, const QString& regionCode, double jd0, double jdMin, double jdMax,
                     double l0, double driftDegPerDay, int forSystem, double errorL0, double errorDriftL_DegPerDay,
                     const QString& description, int numberOfLongDriftRecords);

@@ -15,9 +15,9 @@ class TClassVisibilityColumnsAbstract {
 };
 
 struct TVisibilityMeasurementsColumns {
-  bool mViewObjectCode, mViewRegionCode, mViewObjectId_ANSI, mViewObjectDscr_ANSI, mViewDateUT, mDummy,
-      mViewJulianDate, mViewLongSy1, mViewLongSy2, mViewLongSy3, mViewCurrentLong, mViewErrLong, mViewSystem,
-      mViewPhase, mViewLatitude, mViewLatError, mViewImageInfo, mViewMeasurer, mViewChannel_ANSI;
+  bool mViewObjectCode, mViewRegionCode, mViewObjectId_ANSI, mViewObjectDscr_ANSI, mViewDateUT, mDummy, mViewJulianDate,
+      mViewLongSy1, mViewLongSy2, mViewLongSy3, mViewCurrentLong, mViewErrLong, mViewSystem, mViewPhase, mViewLatitude,
+      mViewLatError, mViewImageInfo, mViewMeasurer, mViewChannel_ANSI;
   static const std::array<bool TVisibilityMeasurementsColumns::*, 19> kFields;
 };
 
@@ -55,8 +55,8 @@ enum TOutputValueForSingularValueComputation : uint8_t {
 struct TVisibilityDriftDataColumns {
   bool mViewPlanetocenticLatitudeInDeg, mViewPlanetographicLatitudeInDeg, mViewDriftInCurrentSystemInDegPerDay,
       mViewDriftInGlobalSystemInDegPerDay, mViewMinDriftErrorInDegPerDay,
-      mViewMetricVelocityInGlobalSystemInMeterPerSecond, mViewMinMetricVelocityErrorInMeterPerSecond,
-      mViewQualityValue, mViewMinDriftInCurrentSystemInDegPerDay, mViewMaxDriftInCurrentSystemInDegPerDay,
+      mViewMetricVelocityInGlobalSystemInMeterPerSecond, mViewMinMetricVelocityErrorInMeterPerSecond, mViewQualityValue,
+      mViewMinDriftInCurrentSystemInDegPerDay, mViewMaxDriftInCurrentSystemInDegPerDay,
       mViewMinDriftInGlobalSystemInDegPerDay, mViewMaxDriftInGlobalSystemInDegPerDay,
       mViewMinMetricVelocityInGlobalSystemInMeterPerSecond, mViewMaxMetricVelocityInGlobalSystemInMeterPerSecond;
   TOutputValueForSingularValueComputation mViewDataTypeForLongitudeRanges;

@@ -15,7 +15,7 @@ struct TEdgeInfo {
   QChar mPoint1, mPoint2;  // characters 1 and 2 of the object code
   QString mObject;         // characters 4 to 9
   QString mRegion;
-  QString mObserver;       // upper case
+  QString mObserver;  // upper case
   bool mMeasurement = false;
   uint8_t mOrientation = 0;
   double mJD = 0;
@@ -64,8 +64,7 @@ class TForming {
 
   // Rules 2 to 5: same measured feature, region and observer.
   bool SameFeature(const TEdgeInfo& p, const TEdgeInfo& q) const {
-    return q.mPoint1 == p.mPoint1 && q.mObject == p.mObject && q.mRegion == p.mRegion &&
-           q.mObserver == p.mObserver;
+    return q.mPoint1 == p.mPoint1 && q.mObject == p.mObject && q.mRegion == p.mRegion && q.mObserver == p.mObserver;
   }
   static bool Compatible(const TEdgeInfo& p, const TEdgeInfo& q) {
     if (p.mMeasurement != q.mMeasurement) return false;
@@ -221,7 +220,10 @@ TClassObjectPositionSelection CentreRecord(const TForming& forming, const TSelec
     out.mData.mObjectId_ANSI.SetText(QStringLiteral("L=P-F"));
     out.SetIsPFDistanceRecord();
   }
-  SetCode(out, !hasC ? QStringLiteral("p_f_") : mean.mWeighting ? QStringLiteral("pcfw") : QStringLiteral("pcf_"),
+  SetCode(out,
+          !hasC             ? QStringLiteral("p_f_")
+          : mean.mWeighting ? QStringLiteral("pcfw")
+                            : QStringLiteral("pcf_"),
           legacy);
   return out;
 }
@@ -257,8 +259,8 @@ bool FormPCFCentres(TSelectionRecords& records, const TCentreFormingSettings& se
   const bool adoptAll = settings.mCType == _all;
   const bool distanceMode = mode == _P_F_Difference_as_LongitudeValue;
   const bool adoptExceptTriples = settings.mCType == _all_exept_C_from_PCF_triples && !distanceMode;
-  const bool weighting = settings.mWithWeighting && !distanceMode && mode != _P_F_pairs_C_may_exist &&
-                         mode != _P_F_pairs_C_must_not_exist;
+  const bool weighting =
+      settings.mWithWeighting && !distanceMode && mode != _P_F_pairs_C_may_exist && mode != _P_F_pairs_C_must_not_exist;
   const TForming forming(records, settings.mMaxDistance, PFPartnerTimeLimit(planet));
   const int n = forming.Count();
   TSelectionRecords out;

@@ -17,9 +17,7 @@ constexpr int kCodeLength = 16;
 
 bool IsTimingKind(int type) { return type == _ftPcKIRVAZmp || type == _ftPcDOLTAZmp || type == _ftTaliskorCmt; }
 
-bool IsMeasurementKind(int type) {
-  return type == _ftPcKIRVAMes || type == _ftPcDOLTAMes || type == _ftTaliskorMea;
-}
+bool IsMeasurementKind(int type) { return type == _ftPcKIRVAMes || type == _ftPcDOLTAMes || type == _ftTaliskorMea; }
 
 // The code of an input file: its name without extension, as a code field holds it.
 QString CodeOf(const TClassSelFilesListElement& e) {
@@ -40,7 +38,7 @@ double* ShiftOf(TSelFileData& d, int k) {
 }  // namespace
 
 std::unique_ptr<TClassErrorDataFile> ShiftsToErrorDataFile(TPlanet planet, const TSelFilesEntries& entries,
-                                                          QString& badFile) {
+                                                           QString& badFile) {
   badFile.clear();
   auto file = std::make_unique<TClassErrorDataFile>(planet, QString());
   auto set = std::make_unique<TClassErrorDataSet>(planet);

@@ -26,7 +26,7 @@ constexpr double kLowestStorableShift = -50.0;
 // list order; null when there is none. When a shift is below the lowest
 // storable one, null too, with badFile naming that file.
 std::unique_ptr<TClassErrorDataFile> ShiftsToErrorDataFile(TPlanet planet, const TSelFilesEntries& entries,
-                                                          QString& badFile);
+                                                           QString& badFile);
 
 // The valid results of every set of that name (ignoring case) into the
 // matching entries; each changed entry is also copied into its settings entry

@@ -85,7 +85,11 @@ class TSelectionRun {
  public:
   TSelectionRun(const TClassConfig& config, TPlanet planet, const TClassConfigSelection& settings,
                 TClassObjectPositionModification& modData, TProgress& progress, bool streaming)
-      : mConfig(config), mPlanet(planet), mSettings(settings), mModData(modData), mProgress(progress),
+      : mConfig(config),
+        mPlanet(planet),
+        mSettings(settings),
+        mModData(modData),
+        mProgress(progress),
         mStreaming(streaming) {}
 
   // Reads every used input file into output, which is open; false when
@@ -216,9 +220,9 @@ bool TSelectionRun::GatherFile(const TClassSelFilesListElement& entry, TClassObj
   }
   const bool timing = IsCentralMeridianTimingFileType(entry.mFileType);
   const bool measurement = IsMeasurementFileType(entry.mFileType);
-  const QString folder = ResolveStoredPathAgainst(mConfig.GetDataPath(),
-                                                  timing ? mSettings.mCentralMeridianTimingsFilesDirRelativ_WIDE
-                                                         : mSettings.mMeasurementsFilesDirRelativ_WIDE);
+  const QString folder =
+      ResolveStoredPathAgainst(mConfig.GetDataPath(), timing ? mSettings.mCentralMeridianTimingsFilesDirRelativ_WIDE
+                                                             : mSettings.mMeasurementsFilesDirRelativ_WIDE);
   const QString path = QDir(folder).filePath(entry.mFileName_WIDE);
   std::unique_ptr<TClassObjectFileAbstract> file;
   TClassObjectFileMEA* mea = nullptr;
@@ -379,8 +383,8 @@ TSelectionResult TClassSelection::doIt(bool overwriteOutputFiles, TProgress& pro
     TSelectionRun run(mConfig, planet, s, mSelModData, progress, !forming && d.mSortingType == _NoSorting);
     if (!run.Gather(output, result)) return abandon(!run.WriteFailed(), _DlgSelection96);
     bool sortedByDate = false;
-    if (!Reorder(run.Records(), d, TCentreFormingSettings{d.mPCF_Type, d.mPCF_C_Type, d.mPCF_WithWeighting,
-                                                          d.mPCF_MaxDistance, legacy},
+    if (!Reorder(run.Records(), d,
+                 TCentreFormingSettings{d.mPCF_Type, d.mPCF_C_Type, d.mPCF_WithWeighting, d.mPCF_MaxDistance, legacy},
                  forming ? planet : _Unknown, progress, sortedByDate))
       return abandon(true, _DlgSelection96);
     bool written = run.Flush();

@@ -55,8 +55,7 @@ bool InRange(const QString& text, double low, double high, double* value = nullp
 
 }  // namespace
 
-bool CheckSelectionInputs(const TClassConfig& config, int planet, const TSelectionInputTexts& in,
-                          TStringID& message) {
+bool CheckSelectionInputs(const TClassConfig& config, int planet, const TSelectionInputTexts& in, TStringID& message) {
   const bool moon = planet == _Moon;
   double v = 0.0, from = 0.0, to = 0.0, jd = 0.0, jdFrom = 0.0, jdTo = 0.0;
   const auto fail = [&message](TStringID id) {

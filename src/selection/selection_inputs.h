@@ -38,5 +38,4 @@ struct TSelectionInputTexts {
 
 // The first input that is wrong, as its message; false when there is one. A
 // from-longitude above the to-longitude is a range across 0 (350 to 10).
-bool CheckSelectionInputs(const TClassConfig& config, int planet, const TSelectionInputTexts& in,
-                          TStringID& message);
+bool CheckSelectionInputs(const TClassConfig& config, int planet, const TSelectionInputTexts& in, TStringID& message);

@@ -68,10 +68,10 @@ void AddFilters(TLogLines& log, const TClassConfig& config, const TClassConfigSe
   log.Block(_DlgSelection82, log.YesNo(s.mObjects.mData.mWithMoonsAndShadows));
   log.Block(_DlgSelection82a, log.YesNo(s.mObjects.mData.mWithBeltsAndZones));
   const QString measurer = s.mObjects.mData.mMeasurerCode.trimmed();
-  log.Block(_DlgPrintListColumnsMeasurer,
-            measurer.isEmpty()                    ? QStringLiteral("***")
-            : measurer == QLatin1String("___")    ? config.GetIDStringWithoutUnderline(_DlgSaveObjectPosition13a)
-                                                  : s.mObjects.mData.mMeasurerCode);
+  log.Block(_DlgPrintListColumnsMeasurer, measurer.isEmpty() ? QStringLiteral("***")
+                                          : measurer == QLatin1String("___")
+                                              ? config.GetIDStringWithoutUnderline(_DlgSaveObjectPosition13a)
+                                              : s.mObjects.mData.mMeasurerCode);
   QString channels;
   if (s.mChannels.GetNumberOfUsedChannels() < 1) {
     channels = QStringLiteral("****");
@@ -121,17 +121,15 @@ void AddModifiedSystemAndLimits(TLogLines& log, const TClassConfig& config, TPla
   log.Add(_DlgSelection67);
   log.Add(log.Degrees(FormatLongitude(m.mModLongNull, planet, false, true)));
   const bool perMonth = config.Data(planet).mDriftUnit == _DegreePerMonth;
-  log.Block(_DlgSelection68, perMonth ? QString::asprintf("%.3f", 30.0 * m.mModDriftDegPerDay) +
-                                            config.GetIDString(_DlgSelection61)
-                                      : QString::asprintf("%.4f", m.mModDriftDegPerDay) +
-                                            config.GetIDString(_DlgSelection60));
+  log.Block(_DlgSelection68,
+            perMonth ? QString::asprintf("%.3f", 30.0 * m.mModDriftDegPerDay) + config.GetIDString(_DlgSelection61)
+                     : QString::asprintf("%.4f", m.mModDriftDegPerDay) + config.GetIDString(_DlgSelection60));
   log.Block(_DlgSelection69, config.GetDatumStr(m.mModJDNull));
   log.Block(_DlgSelection72, log.Degrees(FormatLatitude(m.mSelLatFrom, planet, false)));
   log.Block(_DlgSelection73, log.Degrees(FormatLatitude(m.mSelLatTo, planet, false)));
   log.Block(_DlgSelection70, log.Degrees(FormatLongitude(m.mSelLongFrom, planet, false, false)));
   log.Block(_DlgSelection71, log.Degrees(FormatLongitude(m.mSelLongTo, planet, false, false)));
-  log.Block(_DlgSelection74,
-            m.mSelJDFromMin ? config.GetIDString(_DlgSelection74a) : config.GetDatumStr(m.mSelJDFrom));
+  log.Block(_DlgSelection74, m.mSelJDFromMin ? config.GetIDString(_DlgSelection74a) : config.GetDatumStr(m.mSelJDFrom));
   log.Block(_DlgSelection75, m.mSelJDToMax ? config.GetIDString(_DlgSelection75a) : config.GetDatumStr(m.mSelJDTo));
 }
 
@@ -205,9 +203,9 @@ void AddFiles(TLogLines& log, const TClassConfig& config, TPlanet planet, const 
   for (const auto& e : s.mDataFilesList) {
     const bool timing = IsCentralMeridianTimingFileType(e->mFileType);
     if (e->mData.mUse && (timing || IsMeasurementFileType(e->mFileType)) &&
-        DataFileExistsInFolder(timing ? s.mCentralMeridianTimingsFilesDirRelativ_WIDE
-                                      : s.mMeasurementsFilesDirRelativ_WIDE,
-                               e->mFileName_WIDE))
+        DataFileExistsInFolder(
+            timing ? s.mCentralMeridianTimingsFilesDirRelativ_WIDE : s.mMeasurementsFilesDirRelativ_WIDE,
+            e->mFileName_WIDE))
       ++used;
   }
   const bool jsBody = IsJupiterOrSaturn(planet);
@@ -243,9 +241,9 @@ QStringList SelectionLogLines(const TClassConfig& config, TPlanet planet, const 
   const TConfigData& data = config.Data(planet);
   const TClassConfigSelection& s = *data.mSelectionConfig;
   TLogLines log(config);
-  log.Add(FormatText(config.GetIDString(_LogSelection01),
-                     {kProductName, TClassConfig::GetApplicationVersionString(), config.PlanetName(planet),
-                      config.JD2Dat(JDNowLocal(), true)}));
+  log.Add(
+      FormatText(config.GetIDString(_LogSelection01), {kProductName, TClassConfig::GetApplicationVersionString(),
+                                                       config.PlanetName(planet), config.JD2Dat(JDNowLocal(), true)}));
   log.Add(QString());
   log.Add(QString(78, QLatin1Char('-')));
   log.Add(QString());

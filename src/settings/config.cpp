@@ -71,14 +71,14 @@ struct TBlockPart {
   bool (*write)(TBinaryWriter&, const TConfigData&);
 };
 
-#define TALISKOR_WS(field, version)                                                  \
-  TBlockPart {                                                                       \
+#define TALISKOR_WS(field, version)                                                          \
+  TBlockPart {                                                                               \
     version, [](TBinaryReader& r, TConfigData& d) { return S::LoadWideString(r, d.field); }, \
         [](TBinaryWriter& w, const TConfigData& d) { return S::SaveWideString(w, d.field); } \
   }
-#define TALISKOR_PART(field, version)                                              \
-  TBlockPart {                                                                     \
-    version, [](TBinaryReader& r, TConfigData& d) { return d.field->ReadData(r); }, \
+#define TALISKOR_PART(field, version)                                                \
+  TBlockPart {                                                                       \
+    version, [](TBinaryReader& r, TConfigData& d) { return d.field->ReadData(r); },  \
         [](TBinaryWriter& w, const TConfigData& d) { return d.field->WriteData(w); } \
   }
 
@@ -324,15 +324,15 @@ TConfigData::~TConfigData() = default;
 // ---------------------------------------------------------------- configuration
 
 TClassConfig::TClassConfig(bool isGlobal, bool computeGuiScaleFactor)
-    : mComputeGuiScaleFactor(computeGuiScaleFactor),
-      mImagePrintData(std::make_unique<TClassConfigImagePrinting>()) {
+    : mComputeGuiScaleFactor(computeGuiScaleFactor), mImagePrintData(std::make_unique<TClassConfigImagePrinting>()) {
   for (int p = 0; p < kPlanetCount; ++p) mData[size_t(p)] = std::make_unique<TConfigData>(TPlanet(p));
   ResetData();
   mGlobal = isGlobal;
   if (mGlobal) {
     gGlobal = this;
     TDialogEnvironment::SetGlobal(this);
-    SetDataPathProvider([this](int body) { return GetDataPath(body < 0 ? int(mGlobalData.mApplicationPlanet) : body); });
+    SetDataPathProvider(
+        [this](int body) { return GetDataPath(body < 0 ? int(mGlobalData.mApplicationPlanet) : body); });
     LoadOrCreateGlobalFile();
   }
 }
@@ -382,7 +382,9 @@ QString TClassConfig::GetConfigFileName() {
 
 QString TClassConfig::GetConfigFilePath() { return GetDefaultDataPath() + GetConfigFileName(); }
 
-QString TClassConfig::GetConfigBackupFilePath() { return GetDefaultDataPath() + kProductName + QStringLiteral("_INI.BAK"); }
+QString TClassConfig::GetConfigBackupFilePath() {
+  return GetDefaultDataPath() + kProductName + QStringLiteral("_INI.BAK");
+}
 
 void TClassConfig::SetMessageHandler(TMessageHandler handler) {
   QMutexLocker lock(&gHandlerMutex);
@@ -547,8 +549,8 @@ bool TClassConfig::ReadData(TBinaryReader& file) {
   QString colors;
   if (!tmp.mImagePrintData->ReadData(file) || !LoadAnsiString(file, colors)) return false;
   tmp.mCustomColors = TextLines(colors);
-  for (TClassTextInfo* f : {&tmp.mUnispaceTextFont, &tmp.mProportionalTextFont, &tmp.mDialogFont, &tmp.mListFont,
-                            &tmp.mNumberFont}) {
+  for (TClassTextInfo* f :
+       {&tmp.mUnispaceTextFont, &tmp.mProportionalTextFont, &tmp.mDialogFont, &tmp.mListFont, &tmp.mNumberFont}) {
     if (!f->ReadData(file)) return false;
   }
   if (version >= 39 && !tmp.mWindowProp.ReadData(file)) return false;
@@ -631,9 +633,8 @@ bool TClassConfig::CopyData(const TClassConfig& fromConfig) {
         d.mAdminToolsConfig->CopyData(*s.mAdminToolsConfig) && d.mEphemConfig->CopyData(*s.mEphemConfig) &&
         d.mObservationalPlanningConfig->CopyData(*s.mObservationalPlanningConfig) &&
         d.mImageMeasurementConfig->CopyData(*s.mImageMeasurementConfig, false) &&
-        d.mMapComputationConfig->CopyData(*s.mMapComputationConfig) &&
-        d.mListingConfig->CopyData(*s.mListingConfig) && d.mSelectionConfig->CopyData(*s.mSelectionConfig) &&
-        d.mGraphicConfig->CopyData(*s.mGraphicConfig) &&
+        d.mMapComputationConfig->CopyData(*s.mMapComputationConfig) && d.mListingConfig->CopyData(*s.mListingConfig) &&
+        d.mSelectionConfig->CopyData(*s.mSelectionConfig) && d.mGraphicConfig->CopyData(*s.mGraphicConfig) &&
         d.mSynchronisationConfig->CopyData(*s.mSynchronisationConfig) &&
         d.mListOfObserversConfig->CopyData(*s.mListOfObserversConfig) &&
         d.mDriftComputationConfig->CopyData(*s.mDriftComputationConfig) &&
@@ -661,17 +662,25 @@ bool TClassConfig::RepairReferences(const QString& fileName, bool loadFile, bool
   const TPlanet planet = mGlobalData.mApplicationPlanet;
   if (IsRealPlanet(planet)) {
     TConfigData& d = Data(planet);
-    TClassSerializeableAbstract* const components[] = {
-        d.mAdminToolsConfig.get(),           d.mListOfObserversConfig.get(),
-        d.mListingConfig.get(),              d.mObservationalPlanningConfig.get(),
-        d.mSynchronisationConfig.get(),      d.mDriftGraphicConfig.get(),
-        d.mExportToPeriodConfig.get(),       d.mDeRotationOfRGBFramesConfig.get(),
-        d.mMapComputationConfig.get(),       d.mImageMeasurementConfig.get(),
-        d.mSelectionConfig.get(),            d.mGraphicConfig.get(),
-        d.mPositionalAveragesConfig.get(),   d.mErrorComputationConfig.get(),
-        d.mDriftExtractionConfig.get(),      d.mDriftExtractionAveragesConfig.get(),
-        d.mDeRotationOfVideoStreamsConfig.get(), d.mDeRotationOfImagesConfig.get(),
-        d.mPolarisationComputationConfig.get()};
+    TClassSerializeableAbstract* const components[] = {d.mAdminToolsConfig.get(),
+                                                       d.mListOfObserversConfig.get(),
+                                                       d.mListingConfig.get(),
+                                                       d.mObservationalPlanningConfig.get(),
+                                                       d.mSynchronisationConfig.get(),
+                                                       d.mDriftGraphicConfig.get(),
+                                                       d.mExportToPeriodConfig.get(),
+                                                       d.mDeRotationOfRGBFramesConfig.get(),
+                                                       d.mMapComputationConfig.get(),
+                                                       d.mImageMeasurementConfig.get(),
+                                                       d.mSelectionConfig.get(),
+                                                       d.mGraphicConfig.get(),
+                                                       d.mPositionalAveragesConfig.get(),
+                                                       d.mErrorComputationConfig.get(),
+                                                       d.mDriftExtractionConfig.get(),
+                                                       d.mDriftExtractionAveragesConfig.get(),
+                                                       d.mDeRotationOfVideoStreamsConfig.get(),
+                                                       d.mDeRotationOfImagesConfig.get(),
+                                                       d.mPolarisationComputationConfig.get()};
     for (TClassSerializeableAbstract* c : components) {
       c->RepairReferences(fileName, false, breakProcess);
       if (breakProcess) return false;

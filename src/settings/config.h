@@ -349,8 +349,7 @@ class TClassConfig : public TClassSerializeableAbstract, public TTextViewHost {
   // Parsers of typed texts; false for a bad text. The time and coordinate
   // parsers then give 0; the date parsers leave jd as it was.
   bool GetJD_FromUTStr(const QString& utStr, double& jd) const;
-  bool GetJD_FromDatumStr(const QString& datumStr, double& jd, bool useTaliskorLimits,
-                          bool useJulianCalendar) const;
+  bool GetJD_FromDatumStr(const QString& datumStr, double& jd, bool useTaliskorLimits, bool useJulianCalendar) const;
   bool GetJD_12UT_FromDatumStr(const QString& datumStr, double& jd) const;
   bool GetJD_24UT_FromDatumStr(const QString& datumStr, double& jd) const;
   // Geographic longitudes ("+ddd mm") and latitudes ("+dd mm") of observing places.

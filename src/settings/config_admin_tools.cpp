@@ -7,16 +7,14 @@ constexpr int kStringItems[] = {6, 7, 8, 9, 10, 11, 12, 13, 14, 18, 19, 23, 24};
 
 bool ReadFlags(TBinaryReader& file, TVisibilityPositionalAveragesColumns2& d) {
   TVisibilityPositionalAveragesColumns2 tmp = d;
-  for (bool* v : {&tmp.mViewObjectCode, &tmp.mViewRegionCode, &tmp.mViewObjectId_ANSI,
-                  &tmp.mViewNumberOfObjPosLat})
+  for (bool* v : {&tmp.mViewObjectCode, &tmp.mViewRegionCode, &tmp.mViewObjectId_ANSI, &tmp.mViewNumberOfObjPosLat})
     if (!file.Read(*v)) return false;
   d = tmp;
   return true;
 }
 
 void WriteFlags(TBinaryWriter& file, const TVisibilityPositionalAveragesColumns2& d) {
-  for (bool v : {d.mViewObjectCode, d.mViewRegionCode, d.mViewObjectId_ANSI, d.mViewNumberOfObjPosLat})
-    file.Write(v);
+  for (bool v : {d.mViewObjectCode, d.mViewRegionCode, d.mViewObjectId_ANSI, d.mViewNumberOfObjPosLat}) file.Write(v);
 }
 }  // namespace
 
@@ -31,10 +29,8 @@ auto TClassConfigAdminTools::ItemStrings(Self& s, int item) {
       return std::vector<P>{&s.mDataRepair_CMT_DirAbsolut_WIDE, &s.mDataRepair_MEA_DirAbsolut_WIDE,
                             &s.mDataRepair_PAV_DirAbsolut_WIDE, &s.mDataRepair_SEL_DirAbsolut_WIDE};
     case 8:
-      return std::vector<P>{&s.mDataConversion_CMT_SourceDirAbsolut_WIDE,
-                            &s.mDataConversion_MEA_SourceDirAbsolut_WIDE,
-                            &s.mDataConversion_PAV_SourceDirAbsolut_WIDE,
-                            &s.mDataConversion_SEL_SourceDirAbsolut_WIDE};
+      return std::vector<P>{&s.mDataConversion_CMT_SourceDirAbsolut_WIDE, &s.mDataConversion_MEA_SourceDirAbsolut_WIDE,
+                            &s.mDataConversion_PAV_SourceDirAbsolut_WIDE, &s.mDataConversion_SEL_SourceDirAbsolut_WIDE};
     case 9:
       return std::vector<P>{&s.mDataConversion_CMT_DestDirAbsolut_WIDE, &s.mDataConversion_MEA_DestDirAbsolut_WIDE,
                             &s.mDataConversion_PAV_DestDirAbsolut_WIDE, &s.mDataConversion_SEL_DestDirAbsolut_WIDE};
@@ -57,15 +53,16 @@ auto TClassConfigAdminTools::ItemStrings(Self& s, int item) {
       return std::vector<P>{&s.mExport_CMT_DestDirAbsolut_WIDE, &s.mExport_PAV_DestDirAbsolut_WIDE,
                             &s.mExport_MEA_DestDirAbsolut_WIDE, &s.mExport_SEL_DestDirAbsolut_WIDE};
     case 19:
-      return std::vector<P>{&s.mCentralMeridianTimingsFilesDirRelativ_WIDE, &s.mMeasurementsFilesDirRelativ_WIDE,
-                            &s.mSelectionsFilesDirRelativ_WIDE, &s.mAdditionalPositionsFilesDirRelativ_WIDE,
-                            &s.mMeansFilesDirRelativ_WIDE, &s.mErrorFilesDirRelativ_WIDE};
-    case 23:
-      return std::vector<P>{&s.mExport_DriftData_DirAbsolut_WIDE, &s.mExport_DriftData_DestDirAbsolut_WIDE};
+      return std::vector<P>{&s.mCentralMeridianTimingsFilesDirRelativ_WIDE,
+                            &s.mMeasurementsFilesDirRelativ_WIDE,
+                            &s.mSelectionsFilesDirRelativ_WIDE,
+                            &s.mAdditionalPositionsFilesDirRelativ_WIDE,
+                            &s.mMeansFilesDirRelativ_WIDE,
+                            &s.mErrorFilesDirRelativ_WIDE};
+    case 23: return std::vector<P>{&s.mExport_DriftData_DirAbsolut_WIDE, &s.mExport_DriftData_DestDirAbsolut_WIDE};
     case 24:
       return std::vector<P>{&s.mExport_SingleDrifts_DirAbsolut_WIDE, &s.mExport_SingleDrifts_DestDirAbsolut_WIDE};
-    default:
-      return std::vector<P>{};
+    default: return std::vector<P>{};
   }
 }
 
@@ -131,8 +128,8 @@ bool TClassConfigAdminTools::CopyData(const TClassConfigAdminTools& fromConfig) 
 bool TClassConfigAdminTools::ReadData(TBinaryReader& file) {
   TClassConfigAdminTools tmp(mPlanetPrivate);
   file.BeginRecord();
-  if (!ReadHead(file, kMark, kMarkCapacity, tmp.mData.mATSVersion) ||
-      !file.ReadPlanet(tmp.mData.mPlanet, false) || !file.EndRecord() || tmp.mData.mPlanet != mPlanetPrivate)
+  if (!ReadHead(file, kMark, kMarkCapacity, tmp.mData.mATSVersion) || !file.ReadPlanet(tmp.mData.mPlanet, false) ||
+      !file.EndRecord() || tmp.mData.mPlanet != mPlanetPrivate)
     return false;
   const int32_t version = tmp.mData.mATSVersion;
   TAdminToolsSettings2& d2 = tmp.mData2;
@@ -256,13 +253,11 @@ bool TClassConfigAdminTools::CopyChangesFrom(const TClassConfigAdminTools& befor
                      after.mCompareMeasurementsColumns);
   TakeChangedColumns(mCompareSelectionsColumns, before.mCompareSelectionsColumns, after.mCompareSelectionsColumns);
   // The averages' sets keep their second part apart from their flags.
-  for (auto [to, old, from] :
-       {std::tuple{&mExportPositionalAveragesColumns, &before.mExportPositionalAveragesColumns,
-                   &after.mExportPositionalAveragesColumns},
-        std::tuple{&mComparePositionalAveragesColumns, &before.mComparePositionalAveragesColumns,
-                   &after.mComparePositionalAveragesColumns}}) {
-    if (FlagBytes(*old) != FlagBytes(*from) || FlagBytes2(old->mData2) != FlagBytes2(from->mData2))
-      to->CopyData(*from);
+  for (auto [to, old, from] : {std::tuple{&mExportPositionalAveragesColumns, &before.mExportPositionalAveragesColumns,
+                                          &after.mExportPositionalAveragesColumns},
+                               std::tuple{&mComparePositionalAveragesColumns, &before.mComparePositionalAveragesColumns,
+                                          &after.mComparePositionalAveragesColumns}}) {
+    if (FlagBytes(*old) != FlagBytes(*from) || FlagBytes2(old->mData2) != FlagBytes2(from->mData2)) to->CopyData(*from);
   }
   TakeChangedColumns(mExportDriftDataColumns, before.mExportDriftDataColumns, after.mExportDriftDataColumns);
   TakeChangedColumns(mExportSingleDriftsColumns, before.mExportSingleDriftsColumns, after.mExportSingleDriftsColumns);

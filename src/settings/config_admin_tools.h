@@ -10,7 +10,6 @@
 
 #include <vector>
 
-
 struct TAdminToolsSettings {
   int32_t mATSVersion = 14;
   TPlanet mPlanet = _Unknown;
@@ -68,10 +67,10 @@ class TClassConfigAdminTools : public TClassSerializeableAbstract {
       mDataConversion_PAV_SourceDirAbsolut_WIDE, mDataConversion_SEL_SourceDirAbsolut_WIDE;
   QString mDataConversion_CMT_DestDirAbsolut_WIDE, mDataConversion_MEA_DestDirAbsolut_WIDE,
       mDataConversion_PAV_DestDirAbsolut_WIDE, mDataConversion_SEL_DestDirAbsolut_WIDE;
-  QString mDataCompare_CMT_Dir1Absolut_WIDE, mDataCompare_MEA_Dir1Absolut_WIDE,
-      mDataCompare_PAV_Dir1Absolut_WIDE, mDataCompare_SEL_Dir1Absolut_WIDE;
-  QString mDataCompare_CMT_Dir2Absolut_WIDE, mDataCompare_MEA_Dir2Absolut_WIDE,
-      mDataCompare_PAV_Dir2Absolut_WIDE, mDataCompare_SEL_Dir2Absolut_WIDE;
+  QString mDataCompare_CMT_Dir1Absolut_WIDE, mDataCompare_MEA_Dir1Absolut_WIDE, mDataCompare_PAV_Dir1Absolut_WIDE,
+      mDataCompare_SEL_Dir1Absolut_WIDE;
+  QString mDataCompare_CMT_Dir2Absolut_WIDE, mDataCompare_MEA_Dir2Absolut_WIDE, mDataCompare_PAV_Dir2Absolut_WIDE,
+      mDataCompare_SEL_Dir2Absolut_WIDE;
   QString mFileSorting_CMT_DirAbsolut_WIDE, mFileSorting_MEA_DirAbsolut_WIDE, mFileSorting_PAV_DirAbsolut_WIDE;
   QString mBeobListNameCurrentAbsolut_WIDE, mBeobListNameOtherAbsolut_WIDE, mLastRenamedFileAbsolut_WIDE;
   QString mExport_CMT_DirAbsolut_WIDE, mExport_PAV_DirAbsolut_WIDE, mExport_MEA_DirAbsolut_WIDE,

@@ -76,11 +76,12 @@ bool TClassConfigPositionalAverages::LoadOldPositionalAveragesData(const QString
   TObjectPositionModificationData& m = imported.mModData.mData;
   ResetOldModification(m, r.Byte(5), r.Double(10));
   ImportOldDateLimits(r.Double(20), r.Double(28), m);
-  imported.mComment_WIDE = r.OemText(72, 40) + QStringLiteral("\r\n") + r.OemText(113, 40) + QStringLiteral("\r\n") +
-                           r.OemText(154, 40);
+  imported.mComment_WIDE =
+      r.OemText(72, 40) + QStringLiteral("\r\n") + r.OemText(113, 40) + QStringLiteral("\r\n") + r.OemText(154, 40);
   imported.mSelectionsFilesDirRelativ_WIDE = AbsoluteToRelativePath(base + QStringLiteral("SELCTDAT"));
-  imported.mPositionalAveragesFileRelativ_WIDE = AbsoluteToRelativePath(
-      base + QStringLiteral("MITTLDAT/") + r.OemText(54, 17) + (jupiter ? QStringLiteral(".mit") : QStringLiteral(".smi")));
+  imported.mPositionalAveragesFileRelativ_WIDE =
+      AbsoluteToRelativePath(base + QStringLiteral("MITTLDAT/") + r.OemText(54, 17) +
+                             (jupiter ? QStringLiteral(".mit") : QStringLiteral(".smi")));
 
   QString listName = fileName;
   QByteArray list;

@@ -86,15 +86,15 @@ class TClassConfigDeRotationOfImages : public TClassSerializeableAbstract {
   QString getFullImageFileNameFromImageFileName(const QString& imageFileName) const;
 
   TDeRotationOfImagesSettings mData;
-  TNamingConvention mOutputNamingConvention = _ncTaliskor;   // mData2
-  bool mSaveAllDerotatedImages = false;                      // mData3
-  double mJDRef = -1.0;                                      // mData4; not set when <= 0
-  bool mOptimizeOutlineFrames = false;                       // mData5
+  TNamingConvention mOutputNamingConvention = _ncTaliskor;      // mData2
+  bool mSaveAllDerotatedImages = false;                         // mData3
+  double mJDRef = -1.0;                                         // mData4; not set when <= 0
+  bool mOptimizeOutlineFrames = false;                          // mData5
   TFitOutlineFrameType mOptimizeOutlineFramesType = _TransOpt;  // mData6
-  bool mSaveOptimizedImageMeasurements = false;              // mData7
-  int32_t mReferenceSystem = 1;                              // mData8
+  bool mSaveOptimizedImageMeasurements = false;                 // mData7
+  int32_t mReferenceSystem = 1;                                 // mData8
   TDeRotationOfImagesSettings9 mData9;
-  bool mDeRotatePlanetaryRings = true;                       // mData10
+  bool mDeRotatePlanetaryRings = true;  // mData10
   TDeRotationImageList mImageMeasurementList;
   TClassConfigImageMeasurement mResultImageMeasurementConfig;
   QString mDestinationDirRelativ_WIDE;

@@ -144,8 +144,8 @@ bool TClassConfigDeRotationOfRGBFrames::WriteData(TBinaryWriter& file) const {
   file.WriteEnum(mOutputNamingConvention);
   file.WriteEnum(mOptimizeOutlineFramesType);
   const TDeRotationOfRGBFramesSettings8& d8 = mData8;
-  for (float v : {d8.mXOffsetRed, d8.mYOffsetRed, d8.mXOffsetGreen, d8.mYOffsetGreen, d8.mXOffsetBlue,
-                  d8.mYOffsetBlue, d8.mXOffsetLumin, d8.mYOffsetLumin})
+  for (float v : {d8.mXOffsetRed, d8.mYOffsetRed, d8.mXOffsetGreen, d8.mYOffsetGreen, d8.mXOffsetBlue, d8.mYOffsetBlue,
+                  d8.mXOffsetLumin, d8.mYOffsetLumin})
     file.Write(v);
   WriteAlignedRecord(file, kMoons, mData9);
   file.Write(mReferenceSystem);
@@ -163,16 +163,15 @@ QString TClassConfigDeRotationOfRGBFrames::getFullImageFileName() const {
   return FullResultFileName(mDestinationDirRelativ_WIDE, mImageFileName_WIDE, mPlanetPrivate);
 }
 
-bool TClassConfigDeRotationOfRGBFrames::RepairReferences(const QString& fileName, bool loadFile,
-                                                        bool& breakProcess) {
+bool TClassConfigDeRotationOfRGBFrames::RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) {
   if (loadFile && !LoadData(fileName)) return false;
   if (!RepairResultImageFolder(fileName, mDestinationDirRelativ_WIDE, mImageFileName_WIDE, mPlanetPrivate,
                                breakProcess))
     return false;
-  for (QString* ims : {&mRedChannelImageMeasurementSettingsFileRelativ_WIDE,
-                       &mGreenChannelImageMeasurementSettingsFileRelativ_WIDE,
-                       &mBlueChannelImageMeasurementSettingsFileRelativ_WIDE,
-                       &mLuminChannelImageMeasurementSettingsFileRelativ_WIDE}) {
+  for (QString* ims :
+       {&mRedChannelImageMeasurementSettingsFileRelativ_WIDE, &mGreenChannelImageMeasurementSettingsFileRelativ_WIDE,
+        &mBlueChannelImageMeasurementSettingsFileRelativ_WIDE,
+        &mLuminChannelImageMeasurementSettingsFileRelativ_WIDE}) {
     RepairFileReference(fileName, *ims, breakProcess);
     if (breakProcess) return false;
   }

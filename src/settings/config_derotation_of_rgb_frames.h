@@ -88,15 +88,15 @@ class TClassConfigDeRotationOfRGBFrames : public TClassSerializeableAbstract {
 
   TDeRotationOfRGBFramesSettings mData;
   TDeRotationOfRGBFramesSettings2 mData2;
-  ChannelT mLuminChannel = _Rank_Value;                             // mData3
-  bool mStretchLuminToMaximumDynamic = false;                       // mData4
-  TTimeReference mTimeReference = _trAutomatic;                     // mData5
-  TNamingConvention mOutputNamingConvention = _ncTaliskor;          // mData6
+  ChannelT mLuminChannel = _Rank_Value;                                 // mData3
+  bool mStretchLuminToMaximumDynamic = false;                           // mData4
+  TTimeReference mTimeReference = _trAutomatic;                         // mData5
+  TNamingConvention mOutputNamingConvention = _ncTaliskor;              // mData6
   TFitOutlineFrameType mOptimizeOutlineFramesType = _TransRotScaleOpt;  // mData7
   TDeRotationOfRGBFramesSettings8 mData8;
   TDeRotationOfRGBFramesSettings9 mData9;
-  int32_t mReferenceSystem = 1;                                     // mData10
-  bool mDeRotatePlanetaryRings = true;                              // mData11
+  int32_t mReferenceSystem = 1;         // mData10
+  bool mDeRotatePlanetaryRings = true;  // mData11
   TClassConfigImageMeasurement mResultImageMeasurementConfig;
   QString mRedChannelImageMeasurementSettingsFileRelativ_WIDE;
   QString mGreenChannelImageMeasurementSettingsFileRelativ_WIDE;

@@ -35,9 +35,8 @@ void TClassConfigDeRotationOfVideoStreams::ResetData() {
   mData2 = TDeRotationOfVideoStreamsSettings2();
   mData3 = TDeRotationOfVideoStreamsSettings3();
   for (QString* s : {&mSourceVideoFileNameRelativ_WIDE, &mSourceImageMesurementSettigsFileNameRelativ_WIDE,
-                     &mDarkFrameFileNameRelativ_WIDE, &mFlatFrameFileNameRelativ_WIDE,
-                     &mOffsFrameFileNameRelativ_WIDE, &mDestinationDirRelativ_WIDE, &mImageFileName_WIDE,
-                     &mObserver_WIDE})
+                     &mDarkFrameFileNameRelativ_WIDE, &mFlatFrameFileNameRelativ_WIDE, &mOffsFrameFileNameRelativ_WIDE,
+                     &mDestinationDirRelativ_WIDE, &mImageFileName_WIDE, &mObserver_WIDE})
     s->clear();
   mImageInfo_WIDE = QStringLiteral("DeRot");
 }
@@ -63,8 +62,7 @@ bool TClassConfigDeRotationOfVideoStreams::ReadData(TBinaryReader& file) {
   TClassConfigDeRotationOfVideoStreams tmp(mPlanetPrivate);
   TDeRotationOfVideoStreamsSettings& d = tmp.mData;
   file.BeginRecord();
-  if (!ReadHead(file, kMark, kMarkCapacity, d.mDRSVersion) || !file.ReadPlanet(d.mPlanet, false))
-    return false;
+  if (!ReadHead(file, kMark, kMarkCapacity, d.mDRSVersion) || !file.ReadPlanet(d.mPlanet, false)) return false;
   TAlignedFieldReader in(file);
   HeadFields(in, d);
   file.Skip(kDummyBytes);
@@ -80,9 +78,8 @@ bool TClassConfigDeRotationOfVideoStreams::ReadData(TBinaryReader& file) {
   if (ok && version >= 4)
     ok = file.ReadEnum(tmp.mData2.mImageFileType, _itFITS) &&
          file.ReadEnum(tmp.mData2.mOutputNamingConvention, _ncPVOL) &&
-         LoadWideString(file, tmp.mDestinationDirRelativ_WIDE) &&
-         LoadWideString(file, tmp.mImageFileName_WIDE) && LoadWideString(file, tmp.mObserver_WIDE) &&
-         LoadWideString(file, tmp.mImageInfo_WIDE);
+         LoadWideString(file, tmp.mDestinationDirRelativ_WIDE) && LoadWideString(file, tmp.mImageFileName_WIDE) &&
+         LoadWideString(file, tmp.mObserver_WIDE) && LoadWideString(file, tmp.mImageInfo_WIDE);
   if (ok && version >= 7) ok = file.Read(tmp.mData3.mDeRotatePlanetaryRings);
   if (!ok) return false;
 
@@ -136,8 +133,9 @@ TVideoType TClassConfigDeRotationOfVideoStreams::GetInputVideoType() const {
   return _vtNone;
 }
 
-bool TClassConfigDeRotationOfVideoStreams::isUncompressedFileSizeGreaterThan2GB(
-    int64_t width, int64_t height, int64_t numberOfFrames, bool monochrome) {
+bool TClassConfigDeRotationOfVideoStreams::isUncompressedFileSizeGreaterThan2GB(int64_t width, int64_t height,
+                                                                                int64_t numberOfFrames,
+                                                                                bool monochrome) {
   int64_t size = width * height * numberOfFrames;
   if (!monochrome) size *= 3;
   return size > int64_t(2147473648);
@@ -224,9 +222,7 @@ bool TClassConfigDeRotationOfVideoStreams::SaveAsXMLFile(const QString& fileName
                                                          const QString& applicationVersion) const {
   const TPlanet body = mPlanetPrivate;
   auto absolute = [body](const QString& stored) { return PlanetRelativeToAbsolutePath(stored, body); };
-  auto jdText = [](double jd) {
-    return DecimalSeparatorToPoint(QString::asprintf("%.5f", jd));
-  };
+  auto jdText = [](double jd) { return DecimalSeparatorToPoint(QString::asprintf("%.5f", jd)); };
 
   QByteArray xml;
   QXmlStreamWriter w(&xml);
@@ -264,11 +260,11 @@ bool TClassConfigDeRotationOfVideoStreams::SaveAsXMLFile(const QString& fileName
 }
 
 bool TClassConfigDeRotationOfVideoStreams::RepairReferences(const QString& fileName, bool loadFile,
-                                                           bool& breakProcess) {
+                                                            bool& breakProcess) {
   if (loadFile && !LoadData(fileName)) return false;
-  for (QString* name : {&mSourceVideoFileNameRelativ_WIDE, &mSourceImageMesurementSettigsFileNameRelativ_WIDE,
-                        &mDarkFrameFileNameRelativ_WIDE, &mFlatFrameFileNameRelativ_WIDE,
-                        &mOffsFrameFileNameRelativ_WIDE}) {
+  for (QString* name :
+       {&mSourceVideoFileNameRelativ_WIDE, &mSourceImageMesurementSettigsFileNameRelativ_WIDE,
+        &mDarkFrameFileNameRelativ_WIDE, &mFlatFrameFileNameRelativ_WIDE, &mOffsFrameFileNameRelativ_WIDE}) {
     RepairFileReference(fileName, *name, breakProcess);
     if (breakProcess) return false;
   }

@@ -69,8 +69,8 @@ class TClassConfigDeRotationOfVideoStreams : public TClassSerializeableAbstract 
   QString getFullImageFileName() const;
   // By the upper-cased extension of the source video: ".AVI", ".SER", else none.
   TVideoType GetInputVideoType() const;
-  static bool isUncompressedFileSizeGreaterThan2GB(int64_t width, int64_t height,
-                                                   int64_t numberOfFrames, bool monochrome);
+  static bool isUncompressedFileSizeGreaterThan2GB(int64_t width, int64_t height, int64_t numberOfFrames,
+                                                   bool monochrome);
   // Frame size and kind of the source video (AVI or SER); false when it is
   // missing, of another kind or cannot be read.
   bool GetInputVideoProperties(bool UseOldVideoForWindows, bool& monochrome, bool& greaterThan2GB) const;

@@ -45,8 +45,7 @@ bool TClassConfigDeRotationOfVideoStreams::GetInputVideoProperties(bool UseOldVi
       ser.Close();
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

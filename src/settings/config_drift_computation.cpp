@@ -14,8 +14,7 @@ void DriftFields(IO& io, D& d) {
 }
 }  // namespace
 
-TClassConfigDriftComputation::TClassConfigDriftComputation(TPlanet forPlanet)
-    : mPlanetPrivate(forPlanet) {
+TClassConfigDriftComputation::TClassConfigDriftComputation(TPlanet forPlanet) : mPlanetPrivate(forPlanet) {
   ResetData();
 }
 
@@ -35,8 +34,7 @@ bool TClassConfigDriftComputation::ReadData(TBinaryReader& file) {
   TClassConfigDriftComputation tmp(mPlanetPrivate);
   TDriftComputationSettings& d = tmp.mData;
   file.BeginRecord();
-  if (!ReadHead(file, kMark, kMarkCapacity, d.mDCSVersion) || !file.ReadPlanet(d.mPlanet, false))
-    return false;
+  if (!ReadHead(file, kMark, kMarkCapacity, d.mDCSVersion) || !file.ReadPlanet(d.mPlanet, false)) return false;
   TAlignedFieldReader in(file);
   DriftFields(in, d);
   if (!file.EndRecord() || d.mPlanet != mPlanetPrivate) return false;

@@ -34,10 +34,7 @@ constexpr auto kLongitudeRange = [](auto& io, auto& d) { LongitudeRangeFields(io
 constexpr auto kRunningIntervals = [](auto& io, auto& d) { RunningIntervalFields(io, d); };
 }  // namespace
 
-TClassConfigDriftExtraction::TClassConfigDriftExtraction(TPlanet forPlanet)
-    : mPlanetPrivate(forPlanet) {
-  ResetData();
-}
+TClassConfigDriftExtraction::TClassConfigDriftExtraction(TPlanet forPlanet) : mPlanetPrivate(forPlanet) { ResetData(); }
 
 void TClassConfigDriftExtraction::ResetData() {
   mData.mDESVersion = kVersion;
@@ -75,15 +72,13 @@ bool TClassConfigDriftExtraction::ReadData(TBinaryReader& file) {
   TClassConfigDriftExtraction tmp(mPlanetPrivate);
   TDriftExtractionSettings& d = tmp.mData;
   file.BeginRecord();
-  if (!ReadHead(file, kMark, kMarkCapacity, d.mDESVersion) || !file.ReadPlanet(d.mPlanet, false))
-    return false;
+  if (!ReadHead(file, kMark, kMarkCapacity, d.mDESVersion) || !file.ReadPlanet(d.mPlanet, false)) return false;
   TAlignedFieldReader in(file);
   HeadFields(in, d);
   if (!file.EndRecord() || d.mPlanet != mPlanetPrivate) return false;
 
   if (!LoadWideString(file, tmp.mImage1FileNameRelativ_WIDE) ||
-      !LoadWideString(file, tmp.mImage2FileNameRelativ_WIDE) ||
-      !LoadWideString(file, tmp.mResultFileNameRelativ_WIDE))
+      !LoadWideString(file, tmp.mImage2FileNameRelativ_WIDE) || !LoadWideString(file, tmp.mResultFileNameRelativ_WIDE))
     return false;
 
   if (d.mDESVersion >= 3 && !ReadAlignedRecord(file, kLongitudeRange, tmp.mData2)) return false;

@@ -40,8 +40,7 @@ struct TDriftExtractionSettings3 {
   bool mHideMagentaAreas = false;
   bool mUseSupersamplingForLatitudeRange = false;
   TOutputTypeForLongIntervalResults mOutputTypeForLongIntervalResults = _otMinMaxValues;
-  TOutputValueForSingularValueComputation mOutputValueForSingularValueComputation =
-      _ovMetricVelocityInCurrentSystem;
+  TOutputValueForSingularValueComputation mOutputValueForSingularValueComputation = _ovMetricVelocityInCurrentSystem;
 };
 
 class TClassConfigDriftExtraction : public TClassSerializeableAbstract {

@@ -28,9 +28,7 @@ constexpr auto kSourceList = [](auto& io, auto& d) { SourceListFields(io, d); };
 
 // --- one source file ---
 
-TClassDriftExtractionAveragesFilesListElement::TClassDriftExtractionAveragesFilesListElement() {
-  ResetData();
-}
+TClassDriftExtractionAveragesFilesListElement::TClassDriftExtractionAveragesFilesListElement() { ResetData(); }
 
 void TClassDriftExtractionAveragesFilesListElement::ResetData() {
   mData = TDriftExtractionAveragesFileData();
@@ -79,8 +77,7 @@ void TClassConfigDriftExtractionAverages::ResetData() {
   mSourceFilesList.clear();
 }
 
-bool TClassConfigDriftExtractionAverages::CopyData(
-    const TClassConfigDriftExtractionAverages& fromConfig) {
+bool TClassConfigDriftExtractionAverages::CopyData(const TClassConfigDriftExtractionAverages& fromConfig) {
   if (fromConfig.GetPlanet() != mPlanetPrivate) return false;
   if (&fromConfig == this) return true;
   mData = fromConfig.mData;
@@ -117,8 +114,7 @@ bool TClassConfigDriftExtractionAverages::ReadData(TBinaryReader& file) {
     TDriftExtractionAveragesSettings2& d2 = tmp.mData2;
     if (!ReadAlignedRecord(file, kSourceList, d2)) return false;
     const int32_t n = d2.mNumberOfSourceFilesListElements;
-    constexpr int kMinElementSize =
-        TClassDriftExtractionAveragesFilesListElement::kRecordSize + kMinTaggedStringSize;
+    constexpr int kMinElementSize = TClassDriftExtractionAveragesFilesListElement::kRecordSize + kMinTaggedStringSize;
     if (n < 0 || n > file.Remaining() / kMinElementSize) {
       file.SetFailed();
       return false;
@@ -162,14 +158,12 @@ QString TClassConfigDriftExtractionAverages::GetDeltaDriftString(double deltaDri
   return DeltaDriftString(mPlanetPrivate, mData2.mDriftType, deltaDriftInDegPerDay);
 }
 
-bool TClassConfigDriftExtractionAverages::GetDeltaDriftInDegPerDayFromString(
-    const QString& deltaDriftString, double& deltaDriftInDegPerDay) const {
-  return DeltaDriftInDegPerDayFromString(mPlanetPrivate, mData2.mDriftType, deltaDriftString,
-                                         deltaDriftInDegPerDay);
+bool TClassConfigDriftExtractionAverages::GetDeltaDriftInDegPerDayFromString(const QString& deltaDriftString,
+                                                                             double& deltaDriftInDegPerDay) const {
+  return DeltaDriftInDegPerDayFromString(mPlanetPrivate, mData2.mDriftType, deltaDriftString, deltaDriftInDegPerDay);
 }
 
-bool TClassConfigDriftExtractionAverages::RepairReferences(const QString& fileName, bool loadFile,
-                                                          bool& breakProcess) {
+bool TClassConfigDriftExtractionAverages::RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) {
   if (loadFile && !LoadData(fileName)) return false;
   RepairFileReference(fileName, mOutputFileNameRelativ_WIDE, breakProcess);
   if (breakProcess) return false;

@@ -68,8 +68,7 @@ class TClassConfigDriftExtractionAverages : public TClassSerializeableAbstract {
   bool CopyData(const TClassConfigDriftExtractionAverages& fromConfig);
 
   QString GetDeltaDriftString(double deltaDriftInDegPerDay) const;
-  bool GetDeltaDriftInDegPerDayFromString(const QString& deltaDriftString,
-                                          double& deltaDriftInDegPerDay) const;
+  bool GetDeltaDriftInDegPerDayFromString(const QString& deltaDriftString, double& deltaDriftInDegPerDay) const;
 
   TDriftExtractionAveragesSettings mData;
   TDriftExtractionAveragesSettings2 mData2;

@@ -115,17 +115,14 @@ bool TClassDriftGraFilesListElement::WriteData(TBinaryWriter& file) const {
   return true;
 }
 
-int CompareDriftGraFilesByName(const TClassDriftGraFilesListElement& a,
-                               const TClassDriftGraFilesListElement& b) {
+int CompareDriftGraFilesByName(const TClassDriftGraFilesListElement& a, const TClassDriftGraFilesListElement& b) {
   return QString::localeAwareCompare(NameWithoutFolder(a.mFilePathAndNameRelative_WIDE).toUpper(),
                                      NameWithoutFolder(b.mFilePathAndNameRelative_WIDE).toUpper());
 }
 
 // ---------------------------------------------------------------- settings
 
-TClassConfigDriftGraphic::TClassConfigDriftGraphic(TPlanet forPlanet) : mPlanetPrivate(forPlanet) {
-  ResetData();
-}
+TClassConfigDriftGraphic::TClassConfigDriftGraphic(TPlanet forPlanet) : mPlanetPrivate(forPlanet) { ResetData(); }
 
 void TClassConfigDriftGraphic::ResetData() {
   const int body = mPlanetPrivate;
@@ -154,8 +151,8 @@ void TClassConfigDriftGraphic::ResetData() {
     TClassTextInfo* text;
     int size;
     bool bold;
-  } fonts[] = {{&mTitelText, 14, false},    {&mXAxisText, 10, true},     {&mYAxisText, 10, true},
-               {&mLegendText, 9, false},    {&mCopyrightText, 8, false}, {&mDataPointText, 7, false}};
+  } fonts[] = {{&mTitelText, 14, false}, {&mXAxisText, 10, true},     {&mYAxisText, 10, true},
+               {&mLegendText, 9, false}, {&mCopyrightText, 8, false}, {&mDataPointText, 7, false}};
   for (const Font& f : fonts) {
     f.text->ResetData();
     f.text->mData.mSize = f.size;
@@ -188,14 +185,12 @@ bool TClassConfigDriftGraphic::ReadData(TBinaryReader& file) {
   TClassConfigDriftGraphic tmp(mPlanetPrivate);
   TDriftGraphicSettings& d = tmp.mData;
   file.BeginRecord();
-  if (!ReadHead(file, kMark, kMarkCapacity, d.mDGSVersion) || !file.ReadPlanet(d.mPlanet, false))
-    return false;
+  if (!ReadHead(file, kMark, kMarkCapacity, d.mDGSVersion) || !file.ReadPlanet(d.mPlanet, false)) return false;
   TAlignedFieldReader in(file);
   HeadFields(in, d);
   if (!file.EndRecord() || d.mPlanet != mPlanetPrivate) return false;
 
-  if (!LoadWideString(file, tmp.mDummyWideString_1) || !LoadWideString(file, tmp.mDummyWideString_2))
-    return false;
+  if (!LoadWideString(file, tmp.mDummyWideString_1) || !LoadWideString(file, tmp.mDummyWideString_2)) return false;
   const int32_t n = d.mNumberOfDataFiles;
   constexpr int kMinElementSize = TClassDriftGraFilesListElement::kRecordSize + 1 + kMinTaggedStringSize;
   if (n < 0 || n > file.Remaining() / kMinElementSize) {
@@ -207,8 +202,7 @@ bool TClassConfigDriftGraphic::ReadData(TBinaryReader& file) {
     if (!element->ReadData(file)) return false;
     tmp.mDataFilesList.push_back(std::move(element));
   }
-  for (TClassTextInfo* t : {&tmp.mTitelText, &tmp.mXAxisText, &tmp.mYAxisText, &tmp.mLegendText,
-                            &tmp.mCopyrightText})
+  for (TClassTextInfo* t : {&tmp.mTitelText, &tmp.mXAxisText, &tmp.mYAxisText, &tmp.mLegendText, &tmp.mCopyrightText})
     if (!t->ReadData(file)) return false;
   if (!LoadWideString(file, tmp.mDriftGraphicFileNameRelativ_WIDE)) return false;
 
@@ -258,8 +252,7 @@ void TClassConfigDriftGraphic::ResetDrawingIndex(TDriftGraFilesList& graFilesLis
       if (e->mData.mUse == inUse) e->mData.mFilePositionIndex = index++;
 }
 
-void TClassConfigDriftGraphic::SetDrawingIndex(TDriftGraFilesList& graFilesList, int fileIndex,
-                                               int drawingIndex) {
+void TClassConfigDriftGraphic::SetDrawingIndex(TDriftGraFilesList& graFilesList, int fileIndex, int drawingIndex) {
   if (fileIndex < 0 || fileIndex >= int(graFilesList.size())) return;
   int other = -1;
   for (int i = 0; i < int(graFilesList.size()); ++i)
@@ -293,14 +286,10 @@ TDriftDataTypeFileListElement KindOfDriftDataType(TDriftDataType type, bool aver
 
 bool TClassConfigDriftGraphic::isValidFile(const QString& fileName, TDriftDataTypeFileListElement& dataTyp) const {
   switch (GetFileTypeFromFileName(fileName)) {
-    case _ftTaliskorDdf:
-      return isValidDriftDataFile(fileName, dataTyp);
-    case _ftTaliskorDaf:
-      return isValidDriftAveragesFile(fileName, dataTyp);
-    case _ftTaliskorSdf:
-      return isValidTaliskorSingleDriftFile(fileName, dataTyp);
-    default:
-      return false;
+    case _ftTaliskorDdf: return isValidDriftDataFile(fileName, dataTyp);
+    case _ftTaliskorDaf: return isValidDriftAveragesFile(fileName, dataTyp);
+    case _ftTaliskorSdf: return isValidTaliskorSingleDriftFile(fileName, dataTyp);
+    default: return false;
   }
 }
 
@@ -363,9 +352,7 @@ void TClassConfigDriftGraphic::getNumberOfUsedDriftDataFiles(const QString& data
         e->mIsValid = isValidTaliskorSingleDriftFile(name, e->mDataType);
         nSDF += e->mIsValid;
         break;
-      default:
-        e->mIsValid = false;
-        break;
+      default: e->mIsValid = false; break;
     }
   }
 }
@@ -375,7 +362,7 @@ QString TClassConfigDriftGraphic::GetDeltaDriftString(double deltaDriftInDegPerD
 }
 
 bool TClassConfigDriftGraphic::GetDeltaDriftInDegPerDayFromString(const QString& deltaDriftString,
-                                                                 double& deltaDriftInDegPerDay) const {
+                                                                  double& deltaDriftInDegPerDay) const {
   return DeltaDriftInDegPerDayFromString(mPlanetPrivate, mData.mOutputDriftType, deltaDriftString,
                                          deltaDriftInDegPerDay);
 }

@@ -74,14 +74,13 @@ class TClassDriftGraFilesListElement : public TClassSerializeableAbstract {
   TDriftGraFileData mData;
   TTaliskorFileType mFileType = _ftUnknown;
   QString mFilePathAndNameRelative_WIDE;
-  bool mIsValid = false;                         // not stored
+  bool mIsValid = false;                                 // not stored
   TDriftDataTypeFileListElement mDataType = _feUnknown;  // not stored
 };
 
 // Name order of the chart's data-file list: the file names without folder,
 // compared without regard to case in the user's locale.
-int CompareDriftGraFilesByName(const TClassDriftGraFilesListElement& a,
-                               const TClassDriftGraFilesListElement& b);
+int CompareDriftGraFilesByName(const TClassDriftGraFilesListElement& a, const TClassDriftGraFilesListElement& b);
 
 using TDriftGraFilesList = std::vector<std::unique_ptr<TClassDriftGraFilesListElement>>;
 
@@ -181,8 +180,7 @@ class TClassConfigDriftGraphic : public TClassSerializeableAbstract {
   void getNumberOfUsedDriftDataFiles(const QString& dataFolder, int& nDDF, int& nDAF, int& nSDF);
 
   QString GetDeltaDriftString(double deltaDriftInDegPerDay) const;
-  bool GetDeltaDriftInDegPerDayFromString(const QString& deltaDriftString,
-                                          double& deltaDriftInDegPerDay) const;
+  bool GetDeltaDriftInDegPerDayFromString(const QString& deltaDriftString, double& deltaDriftInDegPerDay) const;
 
   TDriftGraphicSettings mData;
   TDriftGraphicSettings2 mData2;

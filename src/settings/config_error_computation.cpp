@@ -119,7 +119,9 @@ bool TClassConfigErrorComputation::CopyData(const TClassConfigErrorComputation& 
   return true;
 }
 
-QStringList TClassConfigErrorComputation::getUsedSelectionsFileNames() const { return UsedSelectionFileNames(mDataFilesList); }
+QStringList TClassConfigErrorComputation::getUsedSelectionsFileNames() const {
+  return UsedSelectionFileNames(mDataFilesList);
+}
 
 bool TClassConfigErrorComputation::RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) {
   if (loadFile && !LoadData(fileName)) return false;

@@ -12,12 +12,8 @@
 namespace {
 constexpr int kMinTaggedStringSize = 8;  // tag and count
 
-bool SameName(const QString& a, const QString& b) {
-  return QString::localeAwareCompare(a.toUpper(), b.toUpper()) == 0;
-}
-int CompareNames(const QString& a, const QString& b) {
-  return QString::localeAwareCompare(a.toUpper(), b.toUpper());
-}
+bool SameName(const QString& a, const QString& b) { return QString::localeAwareCompare(a.toUpper(), b.toUpper()) == 0; }
+int CompareNames(const QString& a, const QString& b) { return QString::localeAwareCompare(a.toUpper(), b.toUpper()); }
 
 // A data file's record after its mark and version.
 template <class IO, class D>
@@ -107,8 +103,7 @@ int CompareGraFilesByName(const TClassGraFilesListElement& a, const TClassGraFil
 
 // ---------------------------------------------------------------- auxiliary line
 
-TClassGraHelpLinesListElement::TClassGraHelpLinesListElement(TGraphicHelpLineType lineType)
-    : mCreateType(lineType) {
+TClassGraHelpLinesListElement::TClassGraHelpLinesListElement(TGraphicHelpLineType lineType) : mCreateType(lineType) {
   ResetData();
 }
 
@@ -156,8 +151,7 @@ bool TClassGraHelpLinesListElement::WriteData(TBinaryWriter& file) const {
 
 // ---------------------------------------------------------------- chart settings
 
-TClassConfigGraphic::TClassConfigGraphic(TPlanet forPlanet)
-    : mModData(forPlanet), mPlanetPrivate(forPlanet) {
+TClassConfigGraphic::TClassConfigGraphic(TPlanet forPlanet) : mModData(forPlanet), mPlanetPrivate(forPlanet) {
   ResetData();
 }
 
@@ -165,8 +159,8 @@ void TClassConfigGraphic::ResetData() {
   mData = TGraphicSettings();
   mData.mPlanet = mPlanetPrivate;
   mData2 = TGraphicSettings2();
-  mData2.mLatitudeType = (mPlanetPrivate == _Jupiter || mPlanetPrivate == _Saturn ||
-                          mPlanetPrivate == _Uranus || mPlanetPrivate == _Neptune)
+  mData2.mLatitudeType = (mPlanetPrivate == _Jupiter || mPlanetPrivate == _Saturn || mPlanetPrivate == _Uranus ||
+                          mPlanetPrivate == _Neptune)
                              ? _ML_Planetographisch
                              : _ML_Planetozentrisch;
   mData3 = TGraphicSettings3();
@@ -246,8 +240,8 @@ bool TClassConfigGraphic::ReadData(TBinaryReader& file) {
     if (!entry->ReadData(file)) return false;
     tmp.mDataFilesList.push_back(std::move(entry));
   }
-  for (TClassTextInfo* t : {&tmp.mTitelText, &tmp.mXAxisText, &tmp.mYAxisText, &tmp.mLegendText,
-                            &tmp.mCopyrightText, &tmp.mDataPointText})
+  for (TClassTextInfo* t :
+       {&tmp.mTitelText, &tmp.mXAxisText, &tmp.mYAxisText, &tmp.mLegendText, &tmp.mCopyrightText, &tmp.mDataPointText})
     if (!t->ReadData(file)) return false;
 
   constexpr int kMinHelpLineSize = TClassGraHelpLinesListElement::kRecordSize;
@@ -261,9 +255,8 @@ bool TClassConfigGraphic::ReadData(TBinaryReader& file) {
     tmp.mHelpLinesList.push_back(std::move(line));
   }
   if (!LoadWideString(file, tmp.mGraphicFileNameRelativ_WIDE)) return false;
-  if (d.mGRSVersion >= 13 &&
-      (!file.ReadEnum(tmp.mData2.mLatitudeType, _ML_Planetographisch) || !file.Read(tmp.mData2.mInvertXAxis) ||
-       !file.Read(tmp.mData2.mInvertYAxis)))
+  if (d.mGRSVersion >= 13 && (!file.ReadEnum(tmp.mData2.mLatitudeType, _ML_Planetographisch) ||
+                              !file.Read(tmp.mData2.mInvertXAxis) || !file.Read(tmp.mData2.mInvertYAxis)))
     return false;
   if (d.mGRSVersion >= 14 && !file.Read(tmp.mData3.mSaveObjectPositions)) return false;
 
@@ -445,8 +438,8 @@ int TClassConfigGraphic::getNumberOfUsedHelpLines() const {
 }
 
 namespace {
-void CountFiles(const QString& storedFolder, int body, const QStringList& extensions,
-                const TGraFilesList& entries, bool (*isKind)(int), int& nAll, int& nUsed) {
+void CountFiles(const QString& storedFolder, int body, const QStringList& extensions, const TGraFilesList& entries,
+                bool (*isKind)(int), int& nAll, int& nUsed) {
   nAll = 0;
   nUsed = 0;
   QString folder = storedFolder.isEmpty() ? GetPlanetDataPath(body) : PlanetRelativeToAbsolutePath(storedFolder, body);

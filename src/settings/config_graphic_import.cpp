@@ -70,9 +70,9 @@ TColor OldColour(int8_t code, bool printLayout) {
 }
 
 TGraphicMarkerType OldMarker(int8_t code) {
-  static constexpr TGraphicMarkerType kMarkers[] = {_Point,        _CircleEmpty,  _CircleFull,        _SquareEmpty,
-                                                    _SquareFull,   _DreieckEmpty, _DreieckFull,       _KreuzAusgerichtet,
-                                                    _KreuzDiagonal, _PWinkel,     _FWinkel};
+  static constexpr TGraphicMarkerType kMarkers[] = {_Point,         _CircleEmpty,  _CircleFull,  _SquareEmpty,
+                                                    _SquareFull,    _DreieckEmpty, _DreieckFull, _KreuzAusgerichtet,
+                                                    _KreuzDiagonal, _PWinkel,      _FWinkel};
   return code >= 1 && code <= 11 ? kMarkers[code - 1] : _CircleFull;
 }
 

@@ -1,8 +1,6 @@
 #include "settings/config_list_of_observers.h"
 
-TClassConfigListOfObservers::TClassConfigListOfObservers(TPlanet planet) : mPlanetPrivate(planet) {
-  ResetData();
-}
+TClassConfigListOfObservers::TClassConfigListOfObservers(TPlanet planet) : mPlanetPrivate(planet) { ResetData(); }
 
 void TClassConfigListOfObservers::ResetData() {
   mData = TConfigListOfObserversData();
@@ -24,8 +22,8 @@ bool TClassConfigListOfObservers::ReadData(TBinaryReader& file) {
   TConfigListOfObserversData& d = tmp.mData;
   file.BeginRecord();
   if (!ReadHead(file, kMark, kMarkCapacity, d.mLOOVersion) || !file.ReadPlanet(d.mPlanet, false) ||
-      !file.ReadEnum(d.mSoringOptionCMT, _MeasurerName) ||
-      !file.ReadEnum(d.mSoringOptionMEA, _MeasurerName) || !file.EndRecord())
+      !file.ReadEnum(d.mSoringOptionCMT, _MeasurerName) || !file.ReadEnum(d.mSoringOptionMEA, _MeasurerName) ||
+      !file.EndRecord())
     return false;
   if (d.mPlanet != mPlanetPrivate) return false;
   if (!LoadWideString(file, tmp.mDirectoryToBeAnalysedCMTRelativ_WIDE) ||

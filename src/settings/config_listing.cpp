@@ -144,10 +144,10 @@ void TClassConfigListing::ResetData() {
   mPrintPositionalAveragesColumns.ResetData(false, true);
   mPrintDriftDataColumns.ResetData(true);
   mPrintSingleDriftsColumns.ResetData(true);
-  for (QString* s : {&mMeasurementsFileNameRelativ_WIDE, &mCentralMeridianTimingsFileNameRelativ_WIDE,
-                     &mSelectionsFileNameRelativ_WIDE, &mMeansFileNameRelativ_WIDE, &mErrorFileNameRelativ_WIDE,
-                     &mDriftDataFileNameRelativ_WIDE, &mDriftAveragesFileNameRelativ_WIDE,
-                     &mSingleDriftsFileNameRelativ_WIDE})
+  for (QString* s :
+       {&mMeasurementsFileNameRelativ_WIDE, &mCentralMeridianTimingsFileNameRelativ_WIDE,
+        &mSelectionsFileNameRelativ_WIDE, &mMeansFileNameRelativ_WIDE, &mErrorFileNameRelativ_WIDE,
+        &mDriftDataFileNameRelativ_WIDE, &mDriftAveragesFileNameRelativ_WIDE, &mSingleDriftsFileNameRelativ_WIDE})
     s->clear();
 }
 
@@ -156,8 +156,7 @@ bool TClassConfigListing::ReadData(TBinaryReader& file) {
   int32_t version = 0;
   TPlanet planet = _Unknown;
   file.BeginRecord();
-  if (!ReadHead(file, kListingMark, kWideMarkCapacity, version) || !file.ReadPlanet(planet, true) ||
-      !file.EndRecord())
+  if (!ReadHead(file, kListingMark, kWideMarkCapacity, version) || !file.ReadPlanet(planet, true) || !file.EndRecord())
     return false;
   if (planet != mPlanetPrivate) {
     file.SetFailed();
@@ -196,10 +195,10 @@ bool TClassConfigListing::WriteData(TBinaryWriter& file) const {
   mPrintPositionalAveragesColumns.WriteFlags(file);
   mPrintDriftDataColumns.WriteFlags(file);
   mPrintSingleDriftsColumns.WriteFlags(file);
-  for (const QString* s : {&mMeasurementsFileNameRelativ_WIDE, &mCentralMeridianTimingsFileNameRelativ_WIDE,
-                           &mSelectionsFileNameRelativ_WIDE, &mDriftDataFileNameRelativ_WIDE,
-                           &mMeansFileNameRelativ_WIDE, &mErrorFileNameRelativ_WIDE,
-                           &mDriftAveragesFileNameRelativ_WIDE, &mSingleDriftsFileNameRelativ_WIDE})
+  for (const QString* s :
+       {&mMeasurementsFileNameRelativ_WIDE, &mCentralMeridianTimingsFileNameRelativ_WIDE,
+        &mSelectionsFileNameRelativ_WIDE, &mDriftDataFileNameRelativ_WIDE, &mMeansFileNameRelativ_WIDE,
+        &mErrorFileNameRelativ_WIDE, &mDriftAveragesFileNameRelativ_WIDE, &mSingleDriftsFileNameRelativ_WIDE})
     ok = SaveWideString(file, *s) && ok;
   WritePavFlags2(file, mPrintPositionalAveragesColumns.mData2);
   return ok;
@@ -207,10 +206,10 @@ bool TClassConfigListing::WriteData(TBinaryWriter& file) const {
 
 bool TClassConfigListing::RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) {
   if (loadFile && !LoadData(fileName)) return false;
-  for (QString* s : {&mMeasurementsFileNameRelativ_WIDE, &mCentralMeridianTimingsFileNameRelativ_WIDE,
-                     &mSelectionsFileNameRelativ_WIDE, &mMeansFileNameRelativ_WIDE, &mErrorFileNameRelativ_WIDE,
-                     &mDriftDataFileNameRelativ_WIDE, &mDriftAveragesFileNameRelativ_WIDE,
-                     &mSingleDriftsFileNameRelativ_WIDE}) {
+  for (QString* s :
+       {&mMeasurementsFileNameRelativ_WIDE, &mCentralMeridianTimingsFileNameRelativ_WIDE,
+        &mSelectionsFileNameRelativ_WIDE, &mMeansFileNameRelativ_WIDE, &mErrorFileNameRelativ_WIDE,
+        &mDriftDataFileNameRelativ_WIDE, &mDriftAveragesFileNameRelativ_WIDE, &mSingleDriftsFileNameRelativ_WIDE}) {
     RepairFileReference(fileName, *s, breakProcess);
     if (breakProcess) return false;
   }
@@ -249,11 +248,14 @@ bool TClassConfigListing::TakeChangesFrom(const TClassConfigListing& atOpen, con
                 atOpen.mPrintDriftDataColumns.mData.mViewDataTypeForLongitudeRanges,
                 mine.mPrintDriftDataColumns.mData.mViewDataTypeForLongitudeRanges);
   TakeChangedDriftColumns(mPrintSingleDriftsColumns, atOpen.mPrintSingleDriftsColumns, mine.mPrintSingleDriftsColumns);
-  QString TClassConfigListing::*const names[] = {
-      &TClassConfigListing::mMeasurementsFileNameRelativ_WIDE, &TClassConfigListing::mCentralMeridianTimingsFileNameRelativ_WIDE,
-      &TClassConfigListing::mSelectionsFileNameRelativ_WIDE,   &TClassConfigListing::mMeansFileNameRelativ_WIDE,
-      &TClassConfigListing::mErrorFileNameRelativ_WIDE,        &TClassConfigListing::mDriftDataFileNameRelativ_WIDE,
-      &TClassConfigListing::mDriftAveragesFileNameRelativ_WIDE, &TClassConfigListing::mSingleDriftsFileNameRelativ_WIDE};
+  QString TClassConfigListing::*const names[] = {&TClassConfigListing::mMeasurementsFileNameRelativ_WIDE,
+                                                 &TClassConfigListing::mCentralMeridianTimingsFileNameRelativ_WIDE,
+                                                 &TClassConfigListing::mSelectionsFileNameRelativ_WIDE,
+                                                 &TClassConfigListing::mMeansFileNameRelativ_WIDE,
+                                                 &TClassConfigListing::mErrorFileNameRelativ_WIDE,
+                                                 &TClassConfigListing::mDriftDataFileNameRelativ_WIDE,
+                                                 &TClassConfigListing::mDriftAveragesFileNameRelativ_WIDE,
+                                                 &TClassConfigListing::mSingleDriftsFileNameRelativ_WIDE};
   for (QString TClassConfigListing::*name : names) TakeIfChanged(this->*name, atOpen.*name, mine.*name);
   return true;
 }

@@ -151,9 +151,7 @@ bool TConfigMapComputationImageMeasurementSettings::WriteData(TBinaryWriter& fil
 
 // ---------------------------------------------------------------- map settings
 
-TClassConfigMapComputation::TClassConfigMapComputation(TPlanet forPlanet) : mPlanetPrivate(forPlanet) {
-  ResetData();
-}
+TClassConfigMapComputation::TClassConfigMapComputation(TPlanet forPlanet) : mPlanetPrivate(forPlanet) { ResetData(); }
 
 void TClassConfigMapComputation::ResetData() {
   const bool jupiter = mPlanetPrivate == _Jupiter;
@@ -317,7 +315,8 @@ bool TClassConfigMapComputation::RepairReferences(const QString& fileName, bool 
     RepairFileReference(fileName, entry->mImageMeasurementSettingsFileNameRelativ_WIDE, breakProcess);
     if (breakProcess) return false;
     // The embedded settings belong to the entry's own measurement settings file.
-    const QString ims = PlanetRelativeToAbsolutePath(entry->mImageMeasurementSettingsFileNameRelativ_WIDE, mPlanetPrivate);
+    const QString ims =
+        PlanetRelativeToAbsolutePath(entry->mImageMeasurementSettingsFileNameRelativ_WIDE, mPlanetPrivate);
     entry->mImageMeasurementConfig.RepairReferences(ims, false, breakProcess);
     if (breakProcess) return false;
   }

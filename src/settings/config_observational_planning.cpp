@@ -68,8 +68,7 @@ bool TClassConfigObservationalPlanning::ReadPlanet(const QString& fileName, TPla
   return ReadPlanetFromHead(fileName, kMark, kMarkCapacity, planet, false, 32);
 }
 
-bool TClassConfigObservationalPlanning::RepairReferences(const QString& fileName, bool loadFile,
-                                                         bool& breakProcess) {
+bool TClassConfigObservationalPlanning::RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) {
   if (loadFile && !LoadData(fileName)) return false;
   RepairFileReference(fileName, mObservationalPlanningFileNameRelativ_WIDE, breakProcess);
   if (breakProcess) return false;

@@ -15,9 +15,7 @@ void HeadFields(IO& io, D& d) {
 }
 }  // namespace
 
-TClassConfigPeriodExport::TClassConfigPeriodExport(TPlanet forPlanet) : mPlanetPrivate(forPlanet) {
-  ResetData();
-}
+TClassConfigPeriodExport::TClassConfigPeriodExport(TPlanet forPlanet) : mPlanetPrivate(forPlanet) { ResetData(); }
 
 void TClassConfigPeriodExport::ResetData() {
   mData = TPeriodExportSettings();

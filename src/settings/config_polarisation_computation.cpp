@@ -152,8 +152,7 @@ bool TClassPolarisationComputationListElement::RepairReferences(const QString& f
   return !breakProcess;
 }
 
-bool TClassConfigPolarisationComputation::RepairReferences(const QString& fileName, bool loadFile,
-                                                          bool& breakProcess) {
+bool TClassConfigPolarisationComputation::RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) {
   if (loadFile && !LoadData(fileName)) return false;
   if (!RepairResultImageFolder(fileName, mDestinationDirRelativ_WIDE, mImageFileName_WIDE, mPlanetPrivate,
                                breakProcess))

@@ -134,7 +134,9 @@ bool TClassConfigPositionalAverages::CopyData(const TClassConfigPositionalAverag
   return true;
 }
 
-QStringList TClassConfigPositionalAverages::getUsedSelectionsFileNames() const { return UsedSelectionFileNames(mDataFilesList); }
+QStringList TClassConfigPositionalAverages::getUsedSelectionsFileNames() const {
+  return UsedSelectionFileNames(mDataFilesList);
+}
 
 bool TClassConfigPositionalAverages::RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) {
   if (loadFile && !LoadData(fileName)) return false;

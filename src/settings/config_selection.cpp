@@ -64,9 +64,7 @@ int CompareSelFilesListElementsByName(const TClassSelFilesListElement& a, const 
 
 // ---------------------------------------------------------------- settings
 
-TClassConfigSelection::TClassConfigSelection(TPlanet planet) : mModData(planet), mPlanetPrivate(planet) {
-  ResetData();
-}
+TClassConfigSelection::TClassConfigSelection(TPlanet planet) : mModData(planet), mPlanetPrivate(planet) { ResetData(); }
 
 void TClassConfigSelection::ResetPCF() {
   mData.mPCF_Type = _NoPCF;
@@ -105,9 +103,9 @@ bool TClassConfigSelection::ReadData(TBinaryReader& file) {
   const int32_t version = d.mSESVersion;
   if (version >= 11 && !ReadAlignedRecord(file, kLatitudeCorrection, tmp.mData2)) return false;
   if (!tmp.mModData.ReadData(file)) return false;
-  for (QString* s : {&tmp.mComment_WIDE, &tmp.mCentralMeridianTimingsFilesDirRelativ_WIDE,
-                     &tmp.mMeasurementsFilesDirRelativ_WIDE, &tmp.mSelectionsFileRelativ_WIDE,
-                     &tmp.mErrorDataFileRelativ_WIDE}) {
+  for (QString* s :
+       {&tmp.mComment_WIDE, &tmp.mCentralMeridianTimingsFilesDirRelativ_WIDE, &tmp.mMeasurementsFilesDirRelativ_WIDE,
+        &tmp.mSelectionsFileRelativ_WIDE, &tmp.mErrorDataFileRelativ_WIDE}) {
     if (!LoadWideString(file, *s)) return false;
   }
   const int32_t n = d.mNumberOfDataFiles;
@@ -143,9 +141,9 @@ bool TClassConfigSelection::WriteData(TBinaryWriter& file) const {
   file.EndRecord();
   WriteAlignedRecord(file, kLatitudeCorrection, mData2);
   bool ok = mModData.WriteData(file);
-  for (const QString* s : {&mComment_WIDE, &mCentralMeridianTimingsFilesDirRelativ_WIDE,
-                           &mMeasurementsFilesDirRelativ_WIDE, &mSelectionsFileRelativ_WIDE,
-                           &mErrorDataFileRelativ_WIDE})
+  for (const QString* s :
+       {&mComment_WIDE, &mCentralMeridianTimingsFilesDirRelativ_WIDE, &mMeasurementsFilesDirRelativ_WIDE,
+        &mSelectionsFileRelativ_WIDE, &mErrorDataFileRelativ_WIDE})
     ok = SaveWideString(file, *s) && ok;
   for (const auto& e : mDataFilesList) {
     file.WriteEnum(e->mFileType);
@@ -206,8 +204,8 @@ bool TClassConfigSelection::RepairReferences(const QString& fileName, bool loadF
     RepairFileReference(fileName, *s, breakProcess);
     if (breakProcess) return false;
   }
-  RepairFolderReference(fileName, mCentralMeridianTimingsFilesDirRelativ_WIDE,
-                        getUsedCentralMeridianTimingsFileNames(), breakProcess);
+  RepairFolderReference(fileName, mCentralMeridianTimingsFilesDirRelativ_WIDE, getUsedCentralMeridianTimingsFileNames(),
+                        breakProcess);
   if (breakProcess) return false;
   RepairFolderReference(fileName, mMeasurementsFilesDirRelativ_WIDE, getUsedMeasurementFileNames(), breakProcess);
   if (breakProcess) return false;
@@ -236,8 +234,8 @@ void TClassConfigSelection::SynchronizeDataFilesList() const {
   for (auto& e : mDataFilesList) {
     const bool timing = IsCentralMeridianTimingFileType(e->mFileType) &&
                         DataFileEntryKept(mCentralMeridianTimingsFilesDirRelativ_WIDE, e->mFileName_WIDE);
-    const bool measurement = IsMeasurementFileType(e->mFileType) &&
-                             DataFileEntryKept(mMeasurementsFilesDirRelativ_WIDE, e->mFileName_WIDE);
+    const bool measurement =
+        IsMeasurementFileType(e->mFileType) && DataFileEntryKept(mMeasurementsFilesDirRelativ_WIDE, e->mFileName_WIDE);
     if (timing || measurement) kept.push_back(std::move(e));
   }
   mDataFilesList = std::move(kept);

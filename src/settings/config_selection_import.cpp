@@ -9,7 +9,6 @@
 #include "records/file_types.h"
 #include "settings/old_parameter_record.h"
 
-
 namespace {
 
 constexpr int kOldParameterSizeMin = 401;
@@ -52,8 +51,8 @@ void ImportParameters(const TOldParameterRecord& r, int length, TPlanet planet, 
   m.mSelLongTo = r.Single(204);
   const uint8_t system = r.Byte(208);
   m.mModSystem = system >= '1' && system <= '3' ? uint8_t(system - '0') : 1;
-  s.mComment_WIDE = r.OemText(218, 40) + QStringLiteral("\r\n") + r.OemText(259, 40) + QStringLiteral("\r\n") +
-                    r.OemText(300, 40);
+  s.mComment_WIDE =
+      r.OemText(218, 40) + QStringLiteral("\r\n") + r.OemText(259, 40) + QStringLiteral("\r\n") + r.OemText(300, 40);
   s.mErrorDataFileRelativ_WIDE =
       jupiter ? StoredRelative(base + QStringLiteral("FEHLDAT/") + r.OemText(392, 8) + QStringLiteral(".fpd"))
               : QString();

@@ -40,14 +40,10 @@ double TClassConfig::GetScaleFactor() const { return mGuiScaleFactor; }
 
 int TClassConfig::GetCanvasFontCharSet() const {
   switch (mGlobalData.mSprache) {
-    case _JAPANESE:
-      return 128;  // Shift-JIS
-    case _CHINESE_SIMP:
-      return 134;  // GB 2312
-    case _CHINESE_TRAD:
-      return 136;  // Big5
-    default:
-      return -1;
+    case _JAPANESE: return 128;      // Shift-JIS
+    case _CHINESE_SIMP: return 134;  // GB 2312
+    case _CHINESE_TRAD: return 136;  // Big5
+    default: return -1;
   }
 }
 
@@ -57,17 +53,10 @@ void TClassConfig::SetCanvasFontCharSet(QFont& font) const {
   // font's own one.
   QString preferred;
   switch (GetCanvasFontCharSet()) {
-    case 128:
-      preferred = QStringLiteral("Noto Sans CJK JP");
-      break;
-    case 134:
-      preferred = QStringLiteral("Noto Sans CJK SC");
-      break;
-    case 136:
-      preferred = QStringLiteral("Noto Sans CJK TC");
-      break;
-    default:
-      return;
+    case 128: preferred = QStringLiteral("Noto Sans CJK JP"); break;
+    case 134: preferred = QStringLiteral("Noto Sans CJK SC"); break;
+    case 136: preferred = QStringLiteral("Noto Sans CJK TC"); break;
+    default: return;
   }
   if (sScreenServices.preferFamily) sScreenServices.preferFamily(font, preferred);
 }

@@ -5,10 +5,7 @@
 
 #include <QFileInfo>
 
-TClassConfigSynchronisation::TClassConfigSynchronisation(TPlanet forPlanet)
-    : mPlanetPrivate(forPlanet) {
-  ResetData();
-}
+TClassConfigSynchronisation::TClassConfigSynchronisation(TPlanet forPlanet) : mPlanetPrivate(forPlanet) { ResetData(); }
 
 void TClassConfigSynchronisation::ResetData() {
   mData = TSynchronisationSettings();

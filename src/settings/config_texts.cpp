@@ -48,21 +48,15 @@ enum class TLanguageGroup { English, French, German, PortugueseSpanish, Asian, O
 
 TLanguageGroup GroupOf(int language) {
   switch (language) {
-    case _ENGLISH:
-      return TLanguageGroup::English;
-    case _FRENCH:
-      return TLanguageGroup::French;
-    case _GERMAN:
-      return TLanguageGroup::German;
+    case _ENGLISH: return TLanguageGroup::English;
+    case _FRENCH: return TLanguageGroup::French;
+    case _GERMAN: return TLanguageGroup::German;
     case _PORTUGESE:
-    case _SPANISH:
-      return TLanguageGroup::PortugueseSpanish;
+    case _SPANISH: return TLanguageGroup::PortugueseSpanish;
     case _JAPANESE:
     case _CHINESE_SIMP:
-    case _CHINESE_TRAD:
-      return TLanguageGroup::Asian;
-    default:
-      return TLanguageGroup::Other;
+    case _CHINESE_TRAD: return TLanguageGroup::Asian;
+    default: return TLanguageGroup::Other;
   }
 }
 
@@ -116,8 +110,7 @@ QString TClassConfig::MondName(int planet, int mond) const {
       first = _NeptunMond1Name;
       count = 1;
       break;
-    default:
-      break;
+    default: break;
   }
   if (first < 0 || mond < 1 || mond > count) return QString();
   return GetIDString(TStringID(first + mond - 1));
@@ -159,12 +152,12 @@ int TClassConfig::_EphDayOfWeek(double jd) {
 }
 
 QString TClassConfig::_EphFnktAzimutStr(int azimutSection) const {
-  static const TStringID kSections[17] = {
-      _Azimuth_South,     _Azimuth_SouthSouthWest, _Azimuth_SouthWest, _Azimuth_WestSouthWest,
-      _Azimuth_West,      _Azimuth_WestNorthWest,  _Azimuth_NorthWest, _Azimuth_NorthNorthWest,
-      _Azimuth_North,     _Azimuth_NorthNorthEast, _Azimuth_NorthEast, _Azimuth_EastNorthEast,
-      _Azimuth_East,      _Azimuth_EastSouthEast,  _Azimuth_SouthEast, _Azimuth_SouthSouthEast,
-      _Azimuth_South};
+  static const TStringID kSections[17] = {_Azimuth_South,          _Azimuth_SouthSouthWest, _Azimuth_SouthWest,
+                                          _Azimuth_WestSouthWest,  _Azimuth_West,           _Azimuth_WestNorthWest,
+                                          _Azimuth_NorthWest,      _Azimuth_NorthNorthWest, _Azimuth_North,
+                                          _Azimuth_NorthNorthEast, _Azimuth_NorthEast,      _Azimuth_EastNorthEast,
+                                          _Azimuth_East,           _Azimuth_EastSouthEast,  _Azimuth_SouthEast,
+                                          _Azimuth_SouthSouthEast, _Azimuth_South};
   if (azimutSection < 0 || azimutSection > 16) return QStringLiteral("?");
   return GetIDString(kSections[azimutSection]);
 }
@@ -177,28 +170,19 @@ QString TClassConfig::AzimutStr(double azimut) const {
 
 QString TClassConfig::GetSortingCriterionDescription(TSortingCriterion criterion) const {
   switch (criterion) {
-    case _scNoCriterion:
-      return GetIDString(_DlgSortierung_scNoCriterion);
-    case _scJD:
-      return GetIDString(_DlgSortierung_scJD);
+    case _scNoCriterion: return GetIDString(_DlgSortierung_scNoCriterion);
+    case _scJD: return GetIDString(_DlgSortierung_scJD);
     case _scLatitude:
       return GetIDString(mGlobalData.mApplicationPlanet == _Jupiter || mGlobalData.mApplicationPlanet == _Saturn
                              ? _DlgSortierung_scLatitude
                              : _DlgSortierung_scLatitudea);
-    case _scRegionCode:
-      return GetIDString(_DlgSortierung_scRegionCode);
-    case _scObjectCode:
-      return GetIDString(_DlgSortierung_scObjectCode);
-    case _scLongitude:
-      return GetIDString(_DlgSortierung_scLongitude);
-    case _scSystem:
-      return GetIDString(_DlgSortierung_scSystem);
-    case _scMeasurer:
-      return GetIDString(_DlgSortierung_scMeasurer);
-    case _scColourChannel:
-      return GetIDString(_DlgSortierung_scColourChannel);
-    case _scObserverCode:
-      return GetIDString(_DlgSortierung_scObserverCode);
+    case _scRegionCode: return GetIDString(_DlgSortierung_scRegionCode);
+    case _scObjectCode: return GetIDString(_DlgSortierung_scObjectCode);
+    case _scLongitude: return GetIDString(_DlgSortierung_scLongitude);
+    case _scSystem: return GetIDString(_DlgSortierung_scSystem);
+    case _scMeasurer: return GetIDString(_DlgSortierung_scMeasurer);
+    case _scColourChannel: return GetIDString(_DlgSortierung_scColourChannel);
+    case _scObserverCode: return GetIDString(_DlgSortierung_scObserverCode);
   }
   return QString();
 }
@@ -211,36 +195,24 @@ uint16_t TClassConfig::GetFunctionKey(TKeyID id) {
   // The keys that type "+" and "-" on the main block (VK_OEM_PLUS and
   // VK_OEM_MINUS): the same virtual keys on the usual layouts.
   switch (id) {
-    case _DlgMeasurementZoomIncKey:
-      return 107;
-    case _DlgMeasurementZoomIncKeyExt:
-      return 187;
-    case _DlgMeasurementZoomDecKey:
-      return 109;
-    case _DlgMeasurementZoomDecKeyExt:
-      return 189;
+    case _DlgMeasurementZoomIncKey: return 107;
+    case _DlgMeasurementZoomIncKeyExt: return 187;
+    case _DlgMeasurementZoomDecKey: return 109;
+    case _DlgMeasurementZoomDecKeyExt: return 189;
   }
   return 0;
 }
 
 TMenuLang TClassConfig::GetMenuItemShortCutLang() const {
   switch (mGlobalData.mSprache) {
-    case _ENGLISH:
-      return _mlENG;
-    case _FRENCH:
-      return _mlFRE;
-    case _GERMAN:
-      return _mlGER;
-    case _PORTUGESE:
-      return _mlPOR;
-    case _SPANISH:
-      return _mlSPA;
-    case _JAPANESE:
-      return _mlJAP;
-    case _CHINESE_SIMP:
-      return _mlCHN_SIMP;
-    case _CHINESE_TRAD:
-      return _mlCHN_TRAD;
+    case _ENGLISH: return _mlENG;
+    case _FRENCH: return _mlFRE;
+    case _GERMAN: return _mlGER;
+    case _PORTUGESE: return _mlPOR;
+    case _SPANISH: return _mlSPA;
+    case _JAPANESE: return _mlJAP;
+    case _CHINESE_SIMP: return _mlCHN_SIMP;
+    case _CHINESE_TRAD: return _mlCHN_TRAD;
   }
   return _mlDefault;
 }
@@ -264,8 +236,7 @@ QString TClassConfig::GetDateMaskDescrWithoutBraces() const {
       return QStringLiteral("jjjj") + DS() + QStringLiteral("mm") + DS() + QStringLiteral("tt");
     case TLanguageGroup::PortugueseSpanish:
       return QStringLiteral("aaaa") + DS() + QStringLiteral("mm") + DS() + QStringLiteral("dd");
-    case TLanguageGroup::Other:
-      break;
+    case TLanguageGroup::Other: break;
   }
   return QStringLiteral("yyyy mm dd");
 }
@@ -294,15 +265,11 @@ QString TClassConfig::GetUTMaskDescrWithoutBraces() const {
   const QString hm = QStringLiteral("hh") + TS() + QStringLiteral("mm") + DP();
   switch (GroupOf(mGlobalData.mSprache)) {
     case TLanguageGroup::English:
-    case TLanguageGroup::Asian:
-      return hm + QLatin1Char('t');
+    case TLanguageGroup::Asian: return hm + QLatin1Char('t');
     case TLanguageGroup::French:
-    case TLanguageGroup::PortugueseSpanish:
-      return hm + QLatin1Char('d');
-    case TLanguageGroup::German:
-      return hm + QLatin1Char('z');
-    case TLanguageGroup::Other:
-      break;
+    case TLanguageGroup::PortugueseSpanish: return hm + QLatin1Char('d');
+    case TLanguageGroup::German: return hm + QLatin1Char('z');
+    case TLanguageGroup::Other: break;
   }
   return QStringLiteral("hh mm t");
 }
@@ -477,12 +444,9 @@ QString TClassConfig::GetGeographicLongitudeFormatString() const { return QStrin
 QString TClassConfig::GetGeographicLongitudeMaskDescr() const {
   switch (GroupOf(mGlobalData.mSprache)) {
     case TLanguageGroup::German:
-    case TLanguageGroup::PortugueseSpanish:
-      return QStringLiteral("[±ggg°mm']");
-    case TLanguageGroup::Asian:
-      return QStringLiteral("[+ddd˚mm']");
-    default:
-      return QStringLiteral("[±ddd°mm']");
+    case TLanguageGroup::PortugueseSpanish: return QStringLiteral("[±ggg°mm']");
+    case TLanguageGroup::Asian: return QStringLiteral("[+ddd˚mm']");
+    default: return QStringLiteral("[±ddd°mm']");
   }
 }
 
@@ -493,12 +457,9 @@ QString TClassConfig::GetGeographicLatitudeFormatString() const { return QString
 QString TClassConfig::GetGeographicLatitudeMaskDescr() const {
   switch (GroupOf(mGlobalData.mSprache)) {
     case TLanguageGroup::German:
-    case TLanguageGroup::PortugueseSpanish:
-      return QStringLiteral("[±gg°mm']");
-    case TLanguageGroup::Asian:
-      return QStringLiteral("[+dd˚mm']");
-    default:
-      return QStringLiteral("[±dd°mm']");
+    case TLanguageGroup::PortugueseSpanish: return QStringLiteral("[±gg°mm']");
+    case TLanguageGroup::Asian: return QStringLiteral("[+dd˚mm']");
+    default: return QStringLiteral("[±dd°mm']");
   }
 }
 
@@ -555,14 +516,10 @@ namespace {
 QString PositionPrefix(int language, bool withId) {
   const QString id = withId ? QStringLiteral("ID                ") : QStringLiteral(" ");
   switch (GroupOf(language)) {
-    case TLanguageGroup::French:
-      return QStringLiteral("[LPV DDDDDD RR ") + id;
-    case TLanguageGroup::German:
-      return QStringLiteral("[HMS CCCCCC RR ") + id;
-    case TLanguageGroup::Other:
-      return QString();
-    default:
-      return QStringLiteral("[BMV CCCCCC RR ") + id;
+    case TLanguageGroup::French: return QStringLiteral("[LPV DDDDDD RR ") + id;
+    case TLanguageGroup::German: return QStringLiteral("[HMS CCCCCC RR ") + id;
+    case TLanguageGroup::Other: return QString();
+    default: return QStringLiteral("[BMV CCCCCC RR ") + id;
   }
 }
 
@@ -573,14 +530,10 @@ QString MeasurementSuffix(int language) {
 
 QString TimingSuffix(int language) {
   switch (GroupOf(language)) {
-    case TLanguageGroup::French:
-      return QStringLiteral("    L1    L2    L3 +/- S  Instr Gros Or]");
-    case TLanguageGroup::German:
-      return QStringLiteral("    L1    L2    L3 +/- S  Instr Verg Or]");
-    case TLanguageGroup::PortugueseSpanish:
-      return QStringLiteral("    L1    L2    L3 +/- S  Instr Ampl Or]");
-    default:
-      return QStringLiteral("    L1    L2    L3 +/- S  Instr Mag  Or]");
+    case TLanguageGroup::French: return QStringLiteral("    L1    L2    L3 +/- S  Instr Gros Or]");
+    case TLanguageGroup::German: return QStringLiteral("    L1    L2    L3 +/- S  Instr Verg Or]");
+    case TLanguageGroup::PortugueseSpanish: return QStringLiteral("    L1    L2    L3 +/- S  Instr Ampl Or]");
+    default: return QStringLiteral("    L1    L2    L3 +/- S  Instr Mag  Or]");
   }
 }
 

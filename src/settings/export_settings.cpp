@@ -18,8 +18,7 @@ std::optional<TExportKindSettings> ExportSettingsOfKind(TClassConfigAdminTools& 
     case _odMeanPosition:
       return TExportKindSettings{&s.mData2.mExportTypePAV, &s.mExport_PAV_DestDirAbsolut_WIDE,
                                  &s.mExportPositionalAveragesColumns};
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 

@@ -8,7 +8,7 @@
 #include <QString>
 
 enum class TListFileLoad : uint8_t {
-  Missing,      // no file yet: an empty list file was written
+  Missing,  // no file yet: an empty list file was written
   Loaded,
   SetAside,     // refused: moved to SetAsideName(), an empty list file written
   RefusedKept,  // refused and could not be moved: left alone, never written over

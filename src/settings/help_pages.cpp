@@ -8,7 +8,9 @@
 
 namespace {
 
-QString ExistingFile(const QString& path) { return QFileInfo(path).isFile() ? QFileInfo(path).absoluteFilePath() : QString(); }
+QString ExistingFile(const QString& path) {
+  return QFileInfo(path).isFile() ? QFileInfo(path).absoluteFilePath() : QString();
+}
 
 }  // namespace
 
@@ -48,7 +50,8 @@ THelpPage FindOwnHelpPage(const QString& programFolder, const QString& helpFile,
   }
   page.file = ExistingFile(helpFolder + QLatin1Char('/') + own + QLatin1Char('/') + wanted + QStringLiteral(".html"));
   if (!page.file.isEmpty()) return page;
-  page.file = ExistingFile(helpFolder + QLatin1Char('/') + english + QLatin1Char('/') + wanted + QStringLiteral(".html"));
+  page.file =
+      ExistingFile(helpFolder + QLatin1Char('/') + english + QLatin1Char('/') + wanted + QStringLiteral(".html"));
   if (!page.file.isEmpty()) {
     if (own != english) page.note = THelpPage::TNote::kInEnglish;
     return page;
@@ -80,10 +83,14 @@ QString HelpPageWithNote(const QString& html, const QString& note, const QUrl& p
   static const QRegularExpression kHead(QStringLiteral("<head\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
   static const QRegularExpression kBody(QStringLiteral("<body\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
   const QRegularExpressionMatch head = kHead.match(text);
-  if (head.hasMatch()) text.insert(head.capturedEnd(), base);
-  else text.prepend(base);
+  if (head.hasMatch())
+    text.insert(head.capturedEnd(), base);
+  else
+    text.prepend(base);
   const QRegularExpressionMatch body = kBody.match(text);
-  if (body.hasMatch()) text.insert(body.capturedEnd(), paragraph);
-  else text.insert(head.hasMatch() ? head.capturedEnd() + base.size() : base.size(), paragraph);
+  if (body.hasMatch())
+    text.insert(body.capturedEnd(), paragraph);
+  else
+    text.insert(head.hasMatch() ? head.capturedEnd() + base.size() : base.size(), paragraph);
   return text;
 }

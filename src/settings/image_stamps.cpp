@@ -47,7 +47,8 @@ bool TClassImageStampData::ReadData(TBinaryReader& file) {
     return false;
   }
   TClassImageStampData tmp;
-  if (!LoadWideString(file, tmp.mImageStampName_WIDE) || !LoadWideString(file, tmp.mImageStampRichTextFormatString_WIDE))
+  if (!LoadWideString(file, tmp.mImageStampName_WIDE) ||
+      !LoadWideString(file, tmp.mImageStampRichTextFormatString_WIDE))
     return false;
   CopyData(tmp);
   return true;

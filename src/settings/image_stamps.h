@@ -78,8 +78,7 @@ class TClassImageStamps : public TClassSerializeableAbstract {
   // The template with every placeholder filled from the ephemeris; empty when
   // the ephemeris input is not valid. Values are written as RTF text (escaped),
   // so a "°" becomes \'b0. Brackets that name no placeholder stay as they are.
-  static QString GetReplacedRTFString(const QString& rtfString, const TClassEphem& ephem,
-                                      const TClassConfig& config);
+  static QString GetReplacedRTFString(const QString& rtfString, const TClassEphem& ephem, const TClassConfig& config);
 
   bool mGlobal = false;
   TImageStampsData mData;

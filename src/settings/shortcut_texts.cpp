@@ -35,12 +35,9 @@ enum class TTextSet { English, German, French };
 
 QString Pick(TTextSet set, const char16_t* english, const char16_t* german, const char16_t* french) {
   switch (set) {
-    case TTextSet::German:
-      return QString::fromUtf16(german);
-    case TTextSet::French:
-      return QString::fromUtf16(french);
-    case TTextSet::English:
-      break;
+    case TTextSet::German: return QString::fromUtf16(german);
+    case TTextSet::French: return QString::fromUtf16(french);
+    case TTextSet::English: break;
   }
   return QString::fromUtf16(english);
 }
@@ -54,18 +51,24 @@ struct TKeyPair {
 };
 
 constexpr std::array<TKeyPair, 35> kKeyPairs{{
-    {8, Qt::Key_Backspace, false}, {9, Qt::Key_Tab, false},         {13, Qt::Key_Return, false},
-    {27, Qt::Key_Escape, false},   {32, Qt::Key_Space, false},      {33, Qt::Key_PageUp, false},
-    {34, Qt::Key_PageDown, false}, {35, Qt::Key_End, false},        {36, Qt::Key_Home, false},
-    {37, Qt::Key_Left, false},     {38, Qt::Key_Up, false},         {39, Qt::Key_Right, false},
-    {40, Qt::Key_Down, false},     {45, Qt::Key_Insert, false},     {46, Qt::Key_Delete, false},
-    {19, Qt::Key_Pause, false},    {44, Qt::Key_Print, false},      {106, Qt::Key_Asterisk, true},
-    {107, Qt::Key_Plus, true},     {109, Qt::Key_Minus, true},      {110, Qt::Key_Period, true},
-    {111, Qt::Key_Slash, true},    {186, Qt::Key_Semicolon, false}, {187, Qt::Key_Equal, false},
-    {188, Qt::Key_Comma, false},   {189, Qt::Key_Minus, false},     {190, Qt::Key_Period, false},
-    {191, Qt::Key_Slash, false},   {192, Qt::Key_QuoteLeft, false}, {219, Qt::Key_BracketLeft, false},
-    {220, Qt::Key_Backslash, false}, {221, Qt::Key_BracketRight, false}, {222, Qt::Key_Apostrophe, false},
-    {12, Qt::Key_Clear, false},    {93, Qt::Key_Menu, false},
+    {8, Qt::Key_Backspace, false},    {9, Qt::Key_Tab, false},
+    {13, Qt::Key_Return, false},      {27, Qt::Key_Escape, false},
+    {32, Qt::Key_Space, false},       {33, Qt::Key_PageUp, false},
+    {34, Qt::Key_PageDown, false},    {35, Qt::Key_End, false},
+    {36, Qt::Key_Home, false},        {37, Qt::Key_Left, false},
+    {38, Qt::Key_Up, false},          {39, Qt::Key_Right, false},
+    {40, Qt::Key_Down, false},        {45, Qt::Key_Insert, false},
+    {46, Qt::Key_Delete, false},      {19, Qt::Key_Pause, false},
+    {44, Qt::Key_Print, false},       {106, Qt::Key_Asterisk, true},
+    {107, Qt::Key_Plus, true},        {109, Qt::Key_Minus, true},
+    {110, Qt::Key_Period, true},      {111, Qt::Key_Slash, true},
+    {186, Qt::Key_Semicolon, false},  {187, Qt::Key_Equal, false},
+    {188, Qt::Key_Comma, false},      {189, Qt::Key_Minus, false},
+    {190, Qt::Key_Period, false},     {191, Qt::Key_Slash, false},
+    {192, Qt::Key_QuoteLeft, false},  {219, Qt::Key_BracketLeft, false},
+    {220, Qt::Key_Backslash, false},  {221, Qt::Key_BracketRight, false},
+    {222, Qt::Key_Apostrophe, false}, {12, Qt::Key_Clear, false},
+    {93, Qt::Key_Menu, false},
 }};
 
 }  // namespace
@@ -73,7 +76,9 @@ constexpr std::array<TKeyPair, 35> kKeyPairs{{
 QString ShortCutToTextLang(TShortCut shortCut, TMenuLang language) {
   if (language == _mlDefault) return KeySequenceFromShortCut(shortCut).toString(QKeySequence::NativeText);
 
-  const TTextSet set = language == _mlGER ? TTextSet::German : language == _mlFRE ? TTextSet::French : TTextSet::English;
+  const TTextSet set = language == _mlGER   ? TTextSet::German
+                       : language == _mlFRE ? TTextSet::French
+                                            : TTextSet::English;
   QString text;
   if (shortCut & scShift) text += Pick(set, u"Shift+", u"Umsch+", u"Maj+");
   if (shortCut & scCtrl) text += Pick(set, u"Ctrl+", u"Strg+", u"Ctrl+");

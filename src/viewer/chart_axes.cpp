@@ -73,17 +73,12 @@ bool TClassGraphicTransformation::AxisOf(char axis, char quantity, TAxis& a) con
     if (quantity == 'L') a.from = d.mFromLongitudeInDeg, a.to = d.mToLongitudeInDeg;
     if (quantity == 'D') {
       switch (d.mOutputDriftType) {
-        case _odtDriftInDegPerDay:
-          a.from = d.mFromDriftInDegPerDay, a.to = d.mToDriftInDegPerDay;
-          break;
+        case _odtDriftInDegPerDay: a.from = d.mFromDriftInDegPerDay, a.to = d.mToDriftInDegPerDay; break;
         case _odtDriftInDegPerMonth:
           a.from = 30.0 * d.mFromDriftInDegPerDay, a.to = 30.0 * d.mToDriftInDegPerDay;
           break;
-        case _odtMetricVelocity:
-          a.from = d2.mFromDriftInMeterPerSecond, a.to = d2.mToDriftInMeterPerSecond;
-          break;
-        default:
-          return false;
+        case _odtMetricVelocity: a.from = d2.mFromDriftInMeterPerSecond, a.to = d2.mToDriftInMeterPerSecond; break;
+        default: return false;
       }
       // Drifts in degree units grow upwards on y; in m/s the axis runs the other way.
       const bool metric = d.mOutputDriftType == _odtMetricVelocity;
@@ -166,12 +161,9 @@ bool TClassGraphicTransformation::IsValidCoordinate(double x, double y) const {
   const TGraRect& r = mData.mGraRect;
   switch (mData.mGraphicViewType) {
     case _DriftChart:
-    case _LongitudeDriftChart:
-      return r.mTop <= y && y < r.mBottom - 1 && r.mLeft <= x && x < r.mRight - 1;
-    case _Map:
-      return r.mTop <= y && y <= r.mBottom && r.mLeft <= x && x <= r.mRight;
-    default:
-      return false;
+    case _LongitudeDriftChart: return r.mTop <= y && y < r.mBottom - 1 && r.mLeft <= x && x < r.mRight - 1;
+    case _Map: return r.mTop <= y && y <= r.mBottom && r.mLeft <= x && x <= r.mRight;
+    default: return false;
   }
 }
 

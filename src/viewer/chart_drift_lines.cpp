@@ -69,8 +69,7 @@ std::optional<QLineF> PolygonDriftLine(const TClassGraphicTransformation& t, con
         return QLineF(t.GetXFromJD(d.mJDminB), t.GetYFromLatitude(b1), t.GetXFromJD(d.mJDmaxB), t.GetYFromLatitude(b2));
       return QLineF(t.GetXFromLatitude(b1), t.GetYFromJD(d.mJDminB), t.GetXFromLatitude(b2), t.GetYFromJD(d.mJDmaxB));
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 

@@ -15,7 +15,7 @@ TChartRecordAccess ResolveChartRecord(const TObjectPositionInfo& object, const T
   a.mFromAverages = type == _ftPcKIRVAMit || type == _ftPcDOLTAMit || type == _ftTaliskorPav;
   if (!a.mFromSelections && !a.mFromAverages) return a;
   const QString folder = RelativeToAbsolutePath(a.mFromSelections ? t.mDriftChartSelectionsFilesDirRelativ_WIDE
-                                                                   : t.mDriftChartMeansFilesDirRelativ_WIDE);
+                                                                  : t.mDriftChartMeansFilesDirRelativ_WIDE);
   a.mRecordFile = QFileInfo(folder + QLatin1Char('/') + object.mFileName).absoluteFilePath();
   a.mRecordIndex = object.mRecordNumber - 1;
   const TPlanet fileBody = t.GetPlanet();

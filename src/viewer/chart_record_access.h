@@ -18,7 +18,7 @@ struct TChartRecordAccess {
   bool mFromAverages = false;    // of a positional-average kind
   QString mRecordFile;           // absolute
   bool mRecordFileValid = false;
-  int mRecordIndex = -1;         // 0-based
+  int mRecordIndex = -1;  // 0-based
   // Only for a selection record whose image reference was found:
   bool mHasReference = false;
   QString mMeasurementFile;  // absolute

@@ -35,14 +35,10 @@ QString TClassGraphicTransformation::TextOf(TStringID id) const { return mEnv ? 
 
 QString TClassGraphicTransformation::GetKoordText(double x, double y) const {
   switch (mData.mGraphicViewType) {
-    case _DriftChart:
-      return IsValidCoordinate(x, y) ? ChartText(x, y) : QString();
-    case _Map:
-      return MapText(x, y);
-    case _LongitudeDriftChart:
-      return IsValidCoordinate(x, y) ? DriftChartText(x, y) : QString();
-    default:
-      return QString();
+    case _DriftChart: return IsValidCoordinate(x, y) ? ChartText(x, y) : QString();
+    case _Map: return MapText(x, y);
+    case _LongitudeDriftChart: return IsValidCoordinate(x, y) ? DriftChartText(x, y) : QString();
+    default: return QString();
   }
 }
 

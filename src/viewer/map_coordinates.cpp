@@ -45,7 +45,7 @@ TMapParameters TClassGraphicTransformation::MapParameters() const {
 }
 
 TClassGraphicTransformation::TEntryMeridians TClassGraphicTransformation::EntryEphemeris(size_t index,
-                                                                                       double jd) const {
+                                                                                         double jd) const {
   std::lock_guard<std::mutex> lock(mEntryMeridiansMutex);
   if (mEntryMeridians.size() != mMapComputationImageMeasurementList.size())
     mEntryMeridians.assign(mMapComputationImageMeasurementList.size(), TEntryMeridians());

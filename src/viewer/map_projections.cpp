@@ -80,8 +80,7 @@ bool GetPlanetographicCoordinates(double x, double y, const TMapParameters& p, d
         lat = CentricToGraphicLatitude(lat, p.k);
       break;
     }
-    default:
-      return false;
+    default: return false;
   }
   l = FinishLongitude(lon, p);
   b = lat;

@@ -78,7 +78,8 @@ bool TObjectPositionInfo::SetRecordBlock(const QByteArray& block) {
 
 bool TObjectPositionInfo::SetObjectPosition(const TClassObjectPositionGeneric& record) {
   if (!IsRecordBodyByte(record.mData.mPlanet) || !IsRecordKindByte(record.mData.mDataType)) return false;
-  if (record.mData.mRecordType != _SelectionRecord && record.mData.mRecordType != _PositionalAveragesRecord) return false;
+  if (record.mData.mRecordType != _SelectionRecord && record.mData.mRecordType != _PositionalAveragesRecord)
+    return false;
   // The bytes passed the checks that decoding them makes: the record object
   // can be made from them when asked for.
   mRecordBlock = QByteArray(kRecordBlockSize, Qt::Uninitialized);

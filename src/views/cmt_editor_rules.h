@@ -20,9 +20,9 @@ inline constexpr char kOrientationMask[] = ">cc;1; ";
 
 // The number fields of a timing, for the user's decimal separator.
 struct TCmtNumberMasks {
-  QString mLongitude, mUtError;                  // the masks
-  QString mLongitudeWildcard;                    // "***.*"
-  QString mUtErrorWildcard, mUtErrorBlank;       // "*.*", " . "
+  QString mLongitude, mUtError;             // the masks
+  QString mLongitudeWildcard;               // "***.*"
+  QString mUtErrorWildcard, mUtErrorBlank;  // "*.*", " . "
 };
 TCmtNumberMasks CmtNumberMasks(QChar decimalSeparator);
 
@@ -67,8 +67,8 @@ bool SetCentralMeridians(TClassObjectPositionCentralMeridianTiming& record);
 // central-meridian longitude of the system at jd.
 struct TCmtCodeChain {
   bool mHasRegion = false;
-  QString mRegion;        // "  " when the code names no region
-  int mSystem = 0;        // of mRegion (when it has one)
+  QString mRegion;         // "  " when the code names no region
+  int mSystem = 0;         // of mRegion (when it has one)
   QString mLongitudeText;  // "%5.1f", empty when not computed
 };
 TCmtCodeChain DeriveFromObjectCode(TPlanet body, const QString& storedCode, double jd, QChar decimalSeparator);
@@ -82,9 +82,9 @@ void MergeTimingRecord(TClassObjectPositionCentralMeridianTiming& merged,
 // What the editor's fields mean for every selected timing.
 struct TCmtSelectionEdit {
   const TClassObjectPositionCentralMeridianTiming* mTemplate = nullptr;  // after reading the fields
-  bool mDateIsWildcard = true;     // date and UT both show their wildcard
-  bool mSystemIsWildcard = true;   // the system field shows "*"
-  std::optional<double> mUtErrorMinutes;  // nullopt: keep; < 0: unreadable
+  bool mDateIsWildcard = true;                                           // date and UT both show their wildcard
+  bool mSystemIsWildcard = true;                                         // the system field shows "*"
+  std::optional<double> mUtErrorMinutes;                                 // nullopt: keep; < 0: unreadable
 };
 // Applies the edit to one timing. forValidation: the check on every change
 // (the template's longitudes and phase copied when the time is taken);

@@ -42,7 +42,7 @@ std::array<QString, kListSlotCount> CentralMeridianTimingCells(const TClassObjec
     const double modified = record.GetModifiedLongitude(*c.modData, c.ofsData, *c.graData);
     for (int system = 1; system <= 3; ++system) {
       cells[size_t(8 + system)] = system == c.modData->mData.mModSystem ? FormatLongitude(modified, c.body, false, true)
-                                                                       : QStringLiteral("       ");
+                                                                        : QStringLiteral("       ");
     }
     cells[kSlotSystem] = QStringLiteral(" ");
   } else {

@@ -137,10 +137,11 @@ double PhaseToleranceOf(int body) { return body == _Moon ? MoonPhaseTolerance : 
 
 const std::vector<TObjectErrorCode>& EditorErrorOrder() {
   static const std::vector<TObjectErrorCode> order = {
-      _ecFileError,       _ecObjectCodeError,  _ecObjectRegionError, _ecRegionCodeError, _ecRegionSystemError,
-      _ecRegionLatitude,  _ecJDError,          _ecJDDateTimeInconsistentError,           _ecLongitude1Error,
-      _ecLongitude2Error, _ecLongitude3Error,  _ecObjectNotVisible,  _ecLongErrorError,  _ecPhaseError,
-      _ecLatitudeError,   _ecLatErrorError,    _ecSystemError};
+      _ecFileError,         _ecObjectCodeError, _ecObjectRegionError, _ecRegionCodeError,
+      _ecRegionSystemError, _ecRegionLatitude,  _ecJDError,           _ecJDDateTimeInconsistentError,
+      _ecLongitude1Error,   _ecLongitude2Error, _ecLongitude3Error,   _ecObjectNotVisible,
+      _ecLongErrorError,    _ecPhaseError,      _ecLatitudeError,     _ecLatErrorError,
+      _ecSystemError};
   return order;
 }
 
@@ -175,10 +176,10 @@ TEditorStatusMessage FirstEditorError(const TObjectErrorCodes& errors, int body,
 
 TStringID ChannelCodeNameId(const QString& code) {
   static const std::pair<const char*, TStringID> kNames[] = {
-      {"colo", _ChannelNameColour},    {"inte", _ChannelNameIntegral},     {"red", _ChannelNameRed},
-      {"gree", _ChannelNameGreen},     {"blue", _ChannelNameBlue},         {"889", _ChannelName889},
-      {"ired", _ChannelNameInfrared},  {"uv", _ChannelNameUltraviolet},    {"phot", _ChannelNamePhotograph},
-      {"draw", _ChannelNameDrawing},   {"mmea", _ChannelNameMicrometer},   {"mest", _ChannelNameEstimate},
+      {"colo", _ChannelNameColour},   {"inte", _ChannelNameIntegral},   {"red", _ChannelNameRed},
+      {"gree", _ChannelNameGreen},    {"blue", _ChannelNameBlue},       {"889", _ChannelName889},
+      {"ired", _ChannelNameInfrared}, {"uv", _ChannelNameUltraviolet},  {"phot", _ChannelNamePhotograph},
+      {"draw", _ChannelNameDrawing},  {"mmea", _ChannelNameMicrometer}, {"mest", _ChannelNameEstimate},
       {"grey", _ChannelNameGrey}};
   const QString key = code.trimmed().toLower();
   for (const auto& [c, id] : kNames) {
@@ -198,8 +199,8 @@ QString ChannelCodeOfImage(int imageChannel) {
 }
 
 std::unique_ptr<TClassObjectPositionMeasurement> CreateRecordFromImageMeasurement(
-    TPlanet body, const TClassConfigImageMeasurement& settings, double longSy1Deg, double longSy2Deg,
-    double longSy3Deg, double latDeg, double phaseDeg) {
+    TPlanet body, const TClassConfigImageMeasurement& settings, double longSy1Deg, double longSy2Deg, double longSy3Deg,
+    double latDeg, double phaseDeg) {
   auto r = std::make_unique<TClassObjectPositionMeasurement>(body, settings.mData3.mObservingPlace);
   auto& d = r->mData;
   r->SetJulianDate(settings.mData.mJD);

@@ -40,7 +40,7 @@ TMeasurementNumberMasks MeasurementNumberMasks(int body, QChar decimalSeparator)
 constexpr double kJulianDateDiffers = -1.0;
 constexpr int kSystemDiffers = 255;
 constexpr int kSystemUnreadable = 0;
-constexpr double kNoLongitudeValue = 362.0;   // 361 or more: no value
+constexpr double kNoLongitudeValue = 362.0;  // 361 or more: no value
 constexpr double kErrorDiffers = -1.0;
 constexpr double kErrorUnreadable = 11.0;
 constexpr double kLatitudeDiffers = -10000.0;
@@ -95,8 +95,8 @@ TStringID ChannelCodeNameId(const QString& code);
 // place, the three longitudes (stored with corrections), latitude and phase;
 // the region follows the latitude, and the object code where they agree.
 std::unique_ptr<TClassObjectPositionMeasurement> CreateRecordFromImageMeasurement(
-    TPlanet body, const TClassConfigImageMeasurement& settings, double longSy1Deg, double longSy2Deg,
-    double longSy3Deg, double latDeg, double phaseDeg);
+    TPlanet body, const TClassConfigImageMeasurement& settings, double longSy1Deg, double longSy2Deg, double longSy3Deg,
+    double latDeg, double phaseDeg);
 
 // Where the ephemeris of an entered longitude is computed. A measurement
 // record stores no site; the image settings of a new measurement, or of a
@@ -134,9 +134,9 @@ void MergeSelectionRecord(TClassObjectPositionMeasurement& merged, const TClassO
 // What the editor's fields mean for every selected record.
 struct TSelectionEdit {
   const TClassObjectPositionMeasurement* mEdited = nullptr;  // the merged record after reading the fields
-  bool mDateIsWildcard = true;       // date and UT both show their wildcard
-  bool mLongitudeIsWildcard = true;  // the longitude field shows its wildcard
-  bool mLongitudeValid = false;      // the longitude text converts and lies in range
+  bool mDateIsWildcard = true;                               // date and UT both show their wildcard
+  bool mLongitudeIsWildcard = true;                          // the longitude field shows its wildcard
+  bool mLongitudeValid = false;                              // the longitude text converts and lies in range
   double mLongitudeDeg = 0.0;
   bool mLongitudeChanged = false, mSystemChanged = false, mJulianDateChanged = false, mLatitudeChanged = false;
 };

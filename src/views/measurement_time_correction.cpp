@@ -90,7 +90,8 @@ bool RewriteWithMovedRecords(TClassObjectFileMEA& file, const std::vector<TMoved
   layout.header.mMaxJulianDate = kNoMaxJulianDate;
   for (qsizetype offset = 0; offset + size <= records.size(); offset += size) {
     TBinaryReader reader(records.mid(offset, size));
-    if (const auto record = file.DecodeObjectPosition(reader, true)) WidenDateRange(layout.header, record->GetJulianDate());
+    if (const auto record = file.DecodeObjectPosition(reader, true))
+      WidenDateRange(layout.header, record->GetJulianDate());
   }
   const auto write = [&](TRecordWriteBuffer& out) { return out.Add(records); };
   const bool ok = ReplaceRecordFile(file.GetFileName(), backupName, layout, write) == TReplaceFailure::kNone;
@@ -116,8 +117,8 @@ bool MoveMeasurementToTime(TClassObjectPositionMeasurement& record, double newJD
                            double siteLatitudeDeg) {
   const TPlanet body = record.GetPlanet();
   if (!record.HasOriginalLatitude()) return false;
-  const TClassEphem before(body, record.GetJulianDate(), siteLongitudeDeg, siteLatitudeDeg,
-                           record.GetObservingPlace(), false);
+  const TClassEphem before(body, record.GetJulianDate(), siteLongitudeDeg, siteLatitudeDeg, record.GetObservingPlace(),
+                           false);
   const TClassEphem after(body, newJD, siteLongitudeDeg, siteLatitudeDeg, record.GetObservingPlace(), false);
   const TClassEphemeridenParameter& b = *before.mParameter;
   const TClassEphemeridenParameter& a = *after.mParameter;
@@ -127,8 +128,7 @@ bool MoveMeasurementToTime(TClassObjectPositionMeasurement& record, double newJD
   const bool graphic = HasPlanetographicLatitudes(body);
   double lat = graphic ? double(record.mData.mLat) : CentricToGraphicLatitude(record.mData.mLat, k);
   double x = 0, y = 0, z = 0;
-  LonLatToDiskVector(record.GetLongitudeInSystem(1, true), b.mL01Deg, lat, k, x, y, z, reversed,
-                     b.mDejDeg * kDegToRad);
+  LonLatToDiskVector(record.GetLongitudeInSystem(1, true), b.mL01Deg, lat, k, x, y, z, reversed, b.mDejDeg * kDegToRad);
   if (z < kHiddenDepth) return false;
   double l1 = 0, l2 = 0, l3 = 0;
   if (!DiskToLonLat(x, y, a.mDejDeg * kDegToRad, l1, l2, l3, lat, a.mL01Deg, a.mL02Deg, a.mL03Deg, k, reversed))

@@ -26,7 +26,7 @@ TSlotFlags PositionListSlots(TPositionListKind kind, int listFormat, TPlanet bod
 // What the cells of one row depend on besides the record.
 struct TPositionRowInput {
   const TRecordTextContext* mText = nullptr;  // date and UT texts
-  TPlanet mBody = _Unknown;                     // the current body: formats of angles
+  TPlanet mBody = _Unknown;                   // the current body: formats of angles
   const TClassObjectPositionModification* mModData = nullptr;
   const TRecordOrientationOffsets* mOfsData = nullptr;
   const TRecordChartShift* mGraData = nullptr;

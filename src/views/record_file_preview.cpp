@@ -8,7 +8,8 @@ namespace {
 
 std::unique_ptr<TClassObjectFileAbstract> OpenFileOfKind(TRecordPreviewKind kind, TPlanet body, const QString& name) {
   switch (kind) {
-    case TRecordPreviewKind::kMeasurements: return std::make_unique<TClassObjectFileMEA>(body, name, true, false, false);
+    case TRecordPreviewKind::kMeasurements:
+      return std::make_unique<TClassObjectFileMEA>(body, name, true, false, false);
     case TRecordPreviewKind::kCentralMeridianTimings:
       return std::make_unique<TClassObjectFileCMT>(body, name, true, false, false);
     case TRecordPreviewKind::kSelections: return std::make_unique<TClassObjectFileWSE>(body, name, true, false, false);
@@ -87,8 +88,7 @@ bool FillRecordFilePreview(TRecordPreviewKind kind, const QString& fileName, con
   if (!file) return false;
   if (file->IsValid()) {
     if (kind == TRecordPreviewKind::kMeasurements || kind == TRecordPreviewKind::kCentralMeridianTimings) {
-      const TTaliskorFileType current =
-          kind == TRecordPreviewKind::kMeasurements ? _ftTaliskorMea : _ftTaliskorCmt;
+      const TTaliskorFileType current = kind == TRecordPreviewKind::kMeasurements ? _ftTaliskorMea : _ftTaliskorCmt;
       ObserverPreview(*file, file->GetFileType() == current, context, memo);
     } else {
       DescriptionPreview(*file, context, memo);

@@ -13,8 +13,8 @@
 enum class TRecordPreviewKind { kMeasurements, kCentralMeridianTimings, kSelections, kPositionalAverages };
 
 struct TRecordPreviewContext {
-  TPlanet mBody = _Unknown;                       // the current body: files of others get the notice
-  TRecordTextContext mText;                       // dateText, utText and text(id) are used
+  TPlanet mBody = _Unknown;                      // the current body: files of others get the notice
+  TRecordTextContext mText;                      // dateText, utText and text(id) are used
   std::function<QString(int body)> mPlanetName;  // the body's name in the user's language
 };
 

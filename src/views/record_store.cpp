@@ -10,9 +10,9 @@
 #include <vector>
 
 const TSaveTexts kMeasurementSaveTexts = {
-    _DlgSaveObjectPosition01,  _DlgSaveObjectPosition22,  _DlgSaveObjectPosition01b, _DlgSaveObjectPosition23a,
-    _DlgSaveObjectPosition01a, _DlgSaveObjectPosition23,  _DlgSaveObjectPosition01,  _DlgSaveObjectPosition01c,
-    _DlgSaveObjectPosition23b};
+    _DlgSaveObjectPosition01,  _DlgSaveObjectPosition22,  _DlgSaveObjectPosition01b,
+    _DlgSaveObjectPosition23a, _DlgSaveObjectPosition01a, _DlgSaveObjectPosition23,
+    _DlgSaveObjectPosition01,  _DlgSaveObjectPosition01c, _DlgSaveObjectPosition23b};
 
 namespace {
 
@@ -22,8 +22,7 @@ QString NameOf(const TClassObjectFileAbstract& file) { return QDir::toNativeSepa
 // it is not written even by a user whom the system would let.
 bool MarkedReadOnly(const QString& name) {
   const QFileDevice::Permissions p = QFile::permissions(name);
-  return QFile::exists(name) &&
-         !(p & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+  return QFile::exists(name) && !(p & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
 }
 
 TSaveOutcome Succeeded(const TSaveTexts& t, bool insert, TDialogRecordExistResults answer, int index) {
@@ -45,8 +44,9 @@ TSaveOutcome Succeeded(const TSaveTexts& t, bool insert, TDialogRecordExistResul
 }
 
 // The user's answer when the file holds a nearly equal record; drAdd when none.
-TDialogRecordExistResults AskAboutEqualRecord(TClassObjectFileAbstract& file, const TClassObjectPositionAbstract& record,
-                                              const TAskRecordExists& ask, int& found) {
+TDialogRecordExistResults AskAboutEqualRecord(TClassObjectFileAbstract& file,
+                                              const TClassObjectPositionAbstract& record, const TAskRecordExists& ask,
+                                              int& found) {
   found = -1;
   if (!file.ObjectExist(record, kEqualRecordJulianDateTolerance, kEqualRecordLongitudeTolerance,
                         kEqualRecordLatitudeTolerance, found) ||
@@ -144,8 +144,7 @@ TSaveOutcome RewriteSelectedRecords(TClassObjectFileAbstract& file, const TClass
   const bool written = file.SetObjectPositions(writes);
   const bool closed = file.CloseObjectFile();
   if (!written) {
-    return SaveFailed(texts.mSelectionCaption, _DlgSaveSelectionNotWritten,
-                      {QString::number(selected), NameOf(file)});
+    return SaveFailed(texts.mSelectionCaption, _DlgSaveSelectionNotWritten, {QString::number(selected), NameOf(file)});
   }
   if (!closed) return SaveFailed(texts.mSelectionCaption, _DlgSaveObjectPositionHeaderFailed, {NameOf(file)});
   TSaveOutcome o;

@@ -35,9 +35,9 @@ struct TSaveOutcome {
 };
 
 // Asked when the file holds a nearly equal record.
-using TAskRecordExists = std::function<TDialogRecordExistResults(const TClassObjectPositionAbstract& existing,
-                                                                 const TClassObjectPositionAbstract& newRecord,
-                                                                 TTaliskorFileType fileType)>;
+using TAskRecordExists =
+    std::function<TDialogRecordExistResults(const TClassObjectPositionAbstract& existing,
+                                            const TClassObjectPositionAbstract& newRecord, TTaliskorFileType fileType)>;
 
 // The captions and texts of one editor's messages.
 struct TSaveTexts {
@@ -95,8 +95,8 @@ std::unique_ptr<R> ReadRecordAs(TClassObjectFileAbstract& file, int index) {
 // markers of every further one. Records that cannot be read are left out;
 // null when none can be read.
 template <class R, class Make, class Merge>
-std::unique_ptr<R> MergeSelectedRecords(TClassObjectFileAbstract& file, const TClassSelectionList& selection,
-                                        Make make, Merge merge) {
+std::unique_ptr<R> MergeSelectedRecords(TClassObjectFileAbstract& file, const TClassSelectionList& selection, Make make,
+                                        Merge merge) {
   std::unique_ptr<R> merged;
   if (!file.OpenObjectFileForRead()) return merged;
   ForEachSelected(selection, [&](int32_t index) {

@@ -14,9 +14,9 @@
 // Conditions, as bits that must all hold (0: always).
 namespace column_cond {
 constexpr uint8_t kAlways = 0;
-constexpr uint8_t kJS = 1;          // Jupiter or Saturn
-constexpr uint8_t kTwo = 2;         // two or more longitude systems
-constexpr uint8_t kThree = 4;       // three longitude systems
+constexpr uint8_t kJS = 1;     // Jupiter or Saturn
+constexpr uint8_t kTwo = 2;    // two or more longitude systems
+constexpr uint8_t kThree = 4;  // three longitude systems
 constexpr uint8_t kNotSun = 8;
 constexpr uint8_t kNew = 16;        // the set describes a current-format file
 constexpr uint8_t kNormal = 32;     // not in comparison mode
@@ -40,9 +40,9 @@ struct TColumnBoxRule {
   TStringID caption;
   bool& (*flag)(TSet&);
   uint8_t shown;
-  uint8_t load;      // ticked when the flag is set and this holds
-  uint8_t store;     // the flag becomes the box when this holds, else false
-  bool storeNewOnly; // an old-format set keeps the flag as it was
+  uint8_t load;       // ticked when the flag is set and this holds
+  uint8_t store;      // the flag becomes the box when this holds, else false
+  bool storeNewOnly;  // an old-format set keeps the flag as it was
   uint8_t shortNormal;
   uint8_t shortComparison;
   uint8_t longVersion;
@@ -62,8 +62,7 @@ std::vector<bool> ShownColumnBoxes(const std::vector<TColumnBoxRule<TSet>>& rule
 }
 
 template <class TSet>
-std::vector<bool> LoadColumnBoxes(const std::vector<TColumnBoxRule<TSet>>& rules, TSet& set,
-                                  const TColumnContext& c) {
+std::vector<bool> LoadColumnBoxes(const std::vector<TColumnBoxRule<TSet>>& rules, TSet& set, const TColumnContext& c) {
   std::vector<bool> out;
   for (const auto& r : rules) out.push_back(r.flag(set) && ColumnConditionHolds(r.load, c));
   return out;

@@ -43,8 +43,8 @@ inline void WriteSingleDriftFile(const QString& name, const std::vector<double>&
   ASSERT_TRUE(f.OpenSingleDriftFileForWrite());
   for (double l0 : longitudes) {
     TClassClipboardDriftData d(body);
-    d.setDrift("RS1WOS", "S3", 2455000.5, 2454990.5, 2455010.5, l0, -0.125, 2, true, 2455001.5, 2454991.5,
-               2455011.5, -22.5, 0.001, 0.5, 0.01, 0.25, 0.0005, "oval", 40, 35);
+    d.setDrift("RS1WOS", "S3", 2455000.5, 2454990.5, 2455010.5, l0, -0.125, 2, true, 2455001.5, 2454991.5, 2455011.5,
+               -22.5, 0.001, 0.5, 0.01, 0.25, 0.0005, "oval", 40, 35);
     ASSERT_TRUE(f.AppendSingleDriftRecord(d));
   }
   ASSERT_TRUE(f.CloseSingleDriftFile());

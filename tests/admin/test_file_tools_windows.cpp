@@ -198,9 +198,9 @@ TEST_F(FileToolsWindows, SynchronisationSettingsOfAnotherBodyOrANewerVersionAreR
   boxes.ThenClick(tkbOK);
   sync->ButtonLoadSettingsClick();
   ASSERT_TRUE(boxes.done());
-  EXPECT_EQ(boxes.seen()[0].text, FormatText(Text(_DlgSyncSettingsFilesOtherBody),
-                                             {mFolder.file("sun.sys"), Config().PlanetName(_Sun),
-                                              Config().PlanetName(_Jupiter)}));
+  EXPECT_EQ(boxes.seen()[0].text,
+            FormatText(Text(_DlgSyncSettingsFilesOtherBody),
+                       {mFolder.file("sun.sys"), Config().PlanetName(_Sun), Config().PlanetName(_Jupiter)}));
   EXPECT_EQ(boxes.seen()[1].text,
             FormatText(Text(_DlgSyncSettingsFilesNewerVersion), {mFolder.file("v7.sys"), "7", "3"}));
   EXPECT_TRUE(sync->EditTemplateFile()->text().isEmpty());
@@ -290,8 +290,8 @@ TEST_F(FileToolsWindows, RenameOfAnotherBodysFileFailsWithTheOtherBodyMessage) {
   boxes.ThenClick(tkbOK);
   dialog.ButtonOKClick();
   ASSERT_TRUE(boxes.done());
-  EXPECT_EQ(boxes.seen()[0].text, Text(_DlgSelection05) + file +
-                                      FormatText(Text(_DlgSelection06a), {Config().PlanetName(_Saturn)}));
+  EXPECT_EQ(boxes.seen()[0].text,
+            Text(_DlgSelection05) + file + FormatText(Text(_DlgSelection06a), {Config().PlanetName(_Saturn)}));
   EXPECT_EQ(dialog.result(), TDialogRenameFile::kAborted);
   EXPECT_EQ(mSounds.mChords, 1);
   EXPECT_TRUE(QFileInfo::exists(file));
@@ -329,9 +329,15 @@ TEST_F(FileToolsWindows, PreviewOfASelectionFileShowsCountDatesAndComment) {
   ASSERT_TRUE(preview.FillPreviewText(wse, text));
   auto date = [this](double jd) { return "    " + Config().GetDatumStr(jd) + "  " + Config().GetUTStr(jd); };
   const double first = recordfiles::kDay0, last = recordfiles::kDay0 + 2;
-  const QStringList expected = {" " + Text(_DlgOpenSaveSelFile_01), "    3", " " + Text(_DlgOpenSaveSelFile_02),
-                                date(first), " " + Text(_DlgOpenSaveSelFile_03), date(last), " ",
-                                " " + Text(_DlgOpenSaveSelFile_05), " South belt\n second line"};
+  const QStringList expected = {" " + Text(_DlgOpenSaveSelFile_01),
+                                "    3",
+                                " " + Text(_DlgOpenSaveSelFile_02),
+                                date(first),
+                                " " + Text(_DlgOpenSaveSelFile_03),
+                                date(last),
+                                " ",
+                                " " + Text(_DlgOpenSaveSelFile_05),
+                                " South belt\n second line"};
   EXPECT_EQ(text, expected.join('\n'));
 }
 
@@ -413,10 +419,10 @@ TEST(RecordRename, TargetNames) {
     const char* target;
   } cases[] = {
       {"/d/obs1.mea", "obs2", "/d/obs2.mea"},
-      {"/d/obs1.mea", " /x/y\\obs2 ", "/d/obs2.mea"},       // a typed folder is dropped
-      {"/d/obs1.mea", "obs.2", "/d/obs.2.mea"},             // a typed dot stays in the name
-      {"/d/old.mes", "abcdefghijkl", "/d/abcdefgh.mes"},    // DOS names keep 8 characters
-      {"/d/old.zmp", "a b+c", "/d/a_b_c.zmp"},              // and replace what DOS refuses
+      {"/d/obs1.mea", " /x/y\\obs2 ", "/d/obs2.mea"},     // a typed folder is dropped
+      {"/d/obs1.mea", "obs.2", "/d/obs.2.mea"},           // a typed dot stays in the name
+      {"/d/old.mes", "abcdefghijkl", "/d/abcdefgh.mes"},  // DOS names keep 8 characters
+      {"/d/old.zmp", "a b+c", "/d/a_b_c.zmp"},            // and replace what DOS refuses
       {"/d/x.daf", "y", "/d/y.daf"},
       {"/d/obs1.mea", "  ", ""},
   };

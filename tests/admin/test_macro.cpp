@@ -423,7 +423,8 @@ TEST_F(MacroRunTest, DriftChartStepsAndTheChartCountAreBounded) {
       {"finer drift step", 0, 0.0004, 0.00001, 1, 0, tooSmall},
       {"finer latitude step", 0.001, 0, 1, 1, 0, tooSmall},
       {"one chart too many", 0, 1, 0.0001, 1, 0, FormatText(Text(_ExecuteMacroTooManyCharts), {"10001", "10000"})},
-      {"millions of charts", 0.01, 1, 0.0001, 1, 0, FormatText(Text(_ExecuteMacroTooManyCharts), {"60006000", "10000"})},
+      {"millions of charts", 0.01, 1, 0.0001, 1, 0,
+       FormatText(Text(_ExecuteMacroTooManyCharts), {"60006000", "10000"})},
       {"own name for several charts", 0, 0.0004, 0.0001, 2, 0, Text(_ExecuteMacroSameOutputName)},
   };
   for (const auto& c : cases) {

@@ -438,7 +438,8 @@ TEST_F(MacroWindowTest, NoAtTheOverwriteQuestionSkipsEveryKindOfEntryAndSaysSo) 
     SCOPED_TRACE(e.settings.toStdString());
     EXPECT_TRUE(boxes.seen()[i].text.contains(e.output));
     EXPECT_EQ(mFolder.read(ExtractFileName(e.output)), QByteArray("old"));
-    EXPECT_TRUE(protocol.contains(FormatText(Text(_MacroOutputKeptEntrySkipped), {e.output}))) << protocol.toStdString();
+    EXPECT_TRUE(protocol.contains(FormatText(Text(_MacroOutputKeptEntrySkipped), {e.output})))
+        << protocol.toStdString();
     EXPECT_FALSE(protocol.contains(QStringLiteral("  > ") + e.output)) << "no chart is listed as written";
   }
   EXPECT_FALSE(protocol.contains(Text(_ExecuteMacro11))) << "no entry is taken for done";
@@ -532,7 +533,8 @@ TEST_F(MacroWindowTest, ARunKeepsTheBodyAndDataFolderOfItsWindowWhenTheProgramSw
   EXPECT_TRUE(runner->close());
   // Stored relative to Jupiter's data folder when the window goes.
   const QString stored = AbsoluteToPlanetRelativePath(macroFile, _Jupiter);
-  EXPECT_TRUE(testutil::WaitFor([&] { return mWindow->Config()->Data(_Jupiter).mMacroFileNameRelativ_WIDE == stored; }));
+  EXPECT_TRUE(
+      testutil::WaitFor([&] { return mWindow->Config()->Data(_Jupiter).mMacroFileNameRelativ_WIDE == stored; }));
 }
 
 // ---------------------------------------------------------------- the editor
@@ -716,28 +718,30 @@ TEST_F(MacroEditorTest, TheDriftChartOptionsAreCheckedInTheirOrder) {
     const char* what;
     bool jd, lat, bands, drift;
     const char *dateFrom, *dateTo, *latFrom, *latTo, *interval, *step, *driftFrom, *driftTo, *driftStep;
-    int message;  // -1: valid
+    int message;                // -1: valid
     const char* arg = nullptr;  // the message's %s
   } cases[] = {
       {"all ranges valid, bounds included", true, true, true, true, "2024-01-01", "2024-02-01", "-90", "90", "180",
        "180", "1", "2", "0.5", -1},
-      {"dates reversed", true, false, false, false, "2024-02-01", "2024-01-01", "", "", "", "", "", "", "", _DlgEditMacro31},
+      {"dates reversed", true, false, false, false, "2024-02-01", "2024-01-01", "", "", "", "", "", "", "",
+       _DlgEditMacro31},
       {"latitude from not a number", false, true, false, false, "", "", "x", "10", "", "", "", "", "", _DlgEditMacro32},
       {"latitude from beyond 90", false, true, false, false, "", "", "90.5", "91", "", "", "", "", "", _DlgEditMacro32},
       {"latitude to beyond 90", false, true, false, false, "", "", "0", "91", "", "", "", "", "", _DlgEditMacro33},
       {"latitudes equal", false, true, false, false, "", "", "10", "10", "", "", "", "", "", _DlgEditMacro34},
       {"band width 0", false, true, true, false, "", "", "-30", "30", "0", "10", "", "", "", _DlgEditMacro35},
-      {"band width above 180", false, true, true, false, "", "", "-30", "30", "180.5", "10", "", "", "", _DlgEditMacro35},
+      {"band width above 180", false, true, true, false, "", "", "-30", "30", "180.5", "10", "", "", "",
+       _DlgEditMacro35},
       {"latitude step 0", false, true, true, false, "", "", "-30", "30", "20", "0", "", "", "", _DlgEditMacro36},
-      {"bands over the chart's own range, step negative", false, false, true, false, "", "", "", "", "20", "-2", "",
-       "", "", _DlgEditMacro36},
+      {"bands over the chart's own range, step negative", false, false, true, false, "", "", "", "", "20", "-2", "", "",
+       "", _DlgEditMacro36},
       {"drift from not a number", false, false, false, true, "", "", "", "", "", "", "a", "1", "1", _DlgEditMacro37},
       {"drift to not a number", false, false, false, true, "", "", "", "", "", "", "1", "", "1", _DlgEditMacro38},
       {"drifts reversed", false, false, false, true, "", "", "", "", "", "", "2", "1", "1", _DlgEditMacro39},
       {"drift step 0", false, false, false, true, "", "", "", "", "", "", "1", "2", "0", _DlgEditMacro40},
       {"drift step negative", false, false, false, true, "", "", "", "", "", "", "1", "2", "-3", _DlgEditMacro40},
-      {"band width finer than the texts show", false, true, true, false, "", "", "-30", "30", "0.005", "10", "", "",
-       "", _DlgEditMacroLatStepTooSmall},
+      {"band width finer than the texts show", false, true, true, false, "", "", "-30", "30", "0.005", "10", "", "", "",
+       _DlgEditMacroLatStepTooSmall},
       {"latitude step finer", false, false, true, false, "", "", "", "", "20", "0.001", "", "", "",
        _DlgEditMacroLatStepTooSmall},
       {"drift step finer (per month)", false, false, false, true, "", "", "", "", "", "", "1", "2", "0.002",
@@ -747,8 +751,8 @@ TEST_F(MacroEditorTest, TheDriftChartOptionsAreCheckedInTheirOrder) {
        _DlgEditMacroTooManyCharts, "10000"},
       {"bands times drifts too many", false, true, true, true, "", "", "-90", "90", "1", "0.01", "0", "30", "3",
        _DlgEditMacroTooManyCharts, "10000"},
-      {"bands over the chart's own range count once", false, false, true, true, "", "", "", "", "1", "0.01", "0",
-       "30", "3", -1},
+      {"bands over the chart's own range count once", false, false, true, true, "", "", "", "", "1", "0.01", "0", "30",
+       "3", -1},
   };
   auto date = [&c](const char* iso) {
     const QDate d = QDate::fromString(QLatin1String(iso), Qt::ISODate);
@@ -794,4 +798,3 @@ TEST_F(MacroEditorTest, TheDriftChartOptionsAreCheckedInTheirOrder) {
 }
 
 }  // namespace
-

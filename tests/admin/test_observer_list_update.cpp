@@ -22,8 +22,8 @@ namespace {
 using recordfiles::Days;
 using recordfiles::FileBytes;
 
-TObserverListEntry Entry(const QByteArray& code, const QByteArray& name, const QByteArray& address1 = {},
-                         int count = 0, const QByteArray& vonBis = "##.##.#### - ##.##.####") {
+TObserverListEntry Entry(const QByteArray& code, const QByteArray& name, const QByteArray& address1 = {}, int count = 0,
+                         const QByteArray& vonBis = "##.##.#### - ##.##.####") {
   TObserverListEntry e;
   e.mCode.SetBytes(code);
   e.mName.SetBytes(name);
@@ -163,10 +163,17 @@ TEST_F(ObserverListUpdate, MergeTakesNamesAndAddsObserversWhoseFilesAreHere) {
 TEST_F(ObserverListUpdate, TheSortFoldsUmlautsAndTiesGoByRawBytes) {
   for (const char* name : {"UZ.mes", "UA.mes", "UBER.mes", "UBF.mes"}) DataFile(name, Days({0}));
   // CP850: 9A is "Ü".
-  PutList(List(), {Entry("UZ", "z"), Entry("\x9A" "BER", "u"), Entry("UA", "a"), Entry("UBF", "f")});
+  PutList(List(), {Entry("UZ", "z"),
+                   Entry("\x9A"
+                         "BER",
+                         "u"),
+                   Entry("UA", "a"), Entry("UBF", "f")});
   mAnswer = TOverwriteAnswer::No;
   Run({});
-  EXPECT_EQ(Codes(List()), (QList<QByteArray>{"UA", "\x9A" "BER", "UBF", "UZ"}));
+  EXPECT_EQ(Codes(List()), (QList<QByteArray>{"UA",
+                                              "\x9A"
+                                              "BER",
+                                              "UBF", "UZ"}));
 }
 
 TEST_F(ObserverListUpdate, AStopLeavesTheListToTheCompactionAndSkipsTheSort) {
@@ -185,8 +192,7 @@ TEST_F(ObserverListUpdate, AStopLeavesTheListToTheCompactionAndSkipsTheSort) {
 TEST_F(ObserverListUpdate, AListThatCannotBeReadStartsNothing) {
   const TObserverListUpdateResult r = Run({});
   EXPECT_FALSE(r.mStarted);
-  EXPECT_EQ(mLog.TakeFailures(),
-            QStringList{FormatText(mConfig.GetIDString(_DlgRefreshObserverList_15), {List()})});
+  EXPECT_EQ(mLog.TakeFailures(), QStringList{FormatText(mConfig.GetIDString(_DlgRefreshObserverList_15), {List()})});
 }
 
 // Every write of the run made to fail in turn (the temporary file, its move

@@ -91,7 +91,7 @@ TEST_F(ObserverReportTest, FileLinesAddressLinesAndTheOldKindsBlock) {
   const QString dashes(int(mConfig.GetIDString(_DlgListOfObservers11).size()), QLatin1Char('-'));
   EXPECT_EQ(r[0], dashes);
   EXPECT_EQ(r[1], QStringLiteral("Taliskor %1 (%2), Caption, ")
-                      .arg(TClassConfig::GetApplicationVersionString(), mConfig.PlanetName(_Jupiter)) +
+                          .arg(TClassConfig::GetApplicationVersionString(), mConfig.PlanetName(_Jupiter)) +
                       r[1].section(QStringLiteral(", "), -1));
   EXPECT_TRUE(r[2].contains(QStringLiteral("(3 ")));  // three files counted
   EXPECT_EQ(r[3], mConfig.GetIDString(_DlgListOfObservers02) + ": " + mConfig.GetIDString(_DlgListOfObservers03));
@@ -123,11 +123,11 @@ TEST_F(ObserverReportTest, SortOrdersAndMeasurerCounts) {
     TListOfObserversSortionOptions option;
     QStringList order;
   };
-  for (const Case& c : {Case{_ObserverName, {"x.mea", "y.mea", "z.mea"}},
-                        Case{_NumberOfObservations, {"x.mea", "y.mea", "z.mea"}},
-                        Case{_BeginOfObservations, {"x.mea", "y.mea", "z.mea"}},
-                        Case{_TimeRangeOfObservations, {"y.mea", "x.mea", "z.mea"}},
-                        Case{_EndOfObservations, {"z.mea", "y.mea", "x.mea"}}}) {
+  for (const Case& c :
+       {Case{_ObserverName, {"x.mea", "y.mea", "z.mea"}}, Case{_NumberOfObservations, {"x.mea", "y.mea", "z.mea"}},
+        Case{_BeginOfObservations, {"x.mea", "y.mea", "z.mea"}},
+        Case{_TimeRangeOfObservations, {"y.mea", "x.mea", "z.mea"}},
+        Case{_EndOfObservations, {"z.mea", "y.mea", "x.mea"}}}) {
     SCOPED_TRACE(int(c.option));
     const QStringList r = ObserverReport(Context(), Request(c.option), mProgress);
     std::vector<int> at;

@@ -105,7 +105,7 @@ TEST_F(RecordConvertRun, CurrentToOldAndBackKeepsTheRecords) {
   EXPECT_EQ(ReadDates(QDir(back).filePath(QStringLiteral("Jup123.mea"))), Days({0, 1, 2}));
   const QStringList memo = log2.Memo();
   EXPECT_EQ(memo.mid(memo.size() - 3), (QStringList{F(_DlgConverting_21, {"1", "1"}), F(_DlgConverting_21d, {"3"}),
-                                                   F(_DlgConverting_21a, {"0"})}));
+                                                    F(_DlgConverting_21a, {"0"})}));
 }
 
 TEST_F(RecordConvertRun, HeadMarksTheOptionsAndTheSummaryAddsTheirTotals) {
@@ -130,11 +130,14 @@ TEST_F(RecordConvertRun, HeadMarksTheOptionsAndTheSummaryAddsTheirTotals) {
 
   // Unmarked options: no test and repair blocks in the summary.
   TRecordWizardLog plain;
-  RunRecordConversion(ctx, {mea}, [&] {
-    TConvertOptions p2 = Options();
-    p2.mAskOverwrite = [](const QString&) { return TOverwriteAnswer::Yes; };
-    return p2;
-  }(), plain, mProgress);
+  RunRecordConversion(
+      ctx, {mea},
+      [&] {
+        TConvertOptions p2 = Options();
+        p2.mAskOverwrite = [](const QString&) { return TOverwriteAnswer::Yes; };
+        return p2;
+      }(),
+      plain, mProgress);
   EXPECT_TRUE(plain.Protocol().contains(GetCheckMark(false) + mConfig.GetIDStringWithoutUnderline(_DlgConverting_34)));
   EXPECT_FALSE(plain.Protocol().contains(T(_DlgConverting_DT)));
   EXPECT_EQ(plain.Protocol().last(), F(_DlgConverting_21a, {"0"}));

@@ -91,8 +91,7 @@ class RecordExportDbf : public ::testing::Test {
     options.mType = type;
     options.mDestDir = mDest;
     options.mColumns = &mColumns;
-    options.mCaptions = {context.text, mConfig.GetDateMaskDescrWithoutBraces(),
-                         mConfig.GetUTMaskDescrWithoutBraces()};
+    options.mCaptions = {context.text, mConfig.GetDateMaskDescrWithoutBraces(), mConfig.GetUTMaskDescrWithoutBraces()};
     TRecordWizardLog log;
     TProgress progress;
     return RunRecordExport(ctx, context, files, options, log, progress);
@@ -144,8 +143,7 @@ TEST_F(RecordExportDbf, TablesReadBackWithTheFieldsOfTheCsvExport) {
     ASSERT_EQ(row.size(), fields.size());
     EXPECT_EQ(row[0].toString(), QString::number(r + 1));  // the record number
     ASSERT_EQ(csv[size_t(r)].size(), fields.size());
-    for (int c = 0; c < fields.size(); ++c)
-      EXPECT_EQ(row[c].toString(), csv[size_t(r)][c]) << names[c].toStdString();
+    for (int c = 0; c < fields.size(); ++c) EXPECT_EQ(row[c].toString(), csv[size_t(r)][c]) << names[c].toStdString();
   }
   // The records differ by their dates: the rows are not one row thrice.
   EXPECT_NE(records[0].toArray(), records[1].toArray());

@@ -65,19 +65,20 @@ TEST_F(RecordWizardRuns, TestHeadListsTheOptionsOfKindAndBody) {
     TPlanet body;
     int errors, warnings;
   };
-  for (const Case& c : {Case{TRecordWizardKind::kMeasurements, _Jupiter, 11, 5},
-                        Case{TRecordWizardKind::kMeasurements, _Saturn, 10, 6},
-                        Case{TRecordWizardKind::kCentralMeridianTimings, _Mars, 11, 5},
-                        Case{TRecordWizardKind::kSelections, _Jupiter, 14, 5},
-                        Case{TRecordWizardKind::kPositionalAverages, _Jupiter, 5, 4},
-                        Case{TRecordWizardKind::kPositionalAverages, _Saturn, 4, 5}}) {
+  for (const Case& c :
+       {Case{TRecordWizardKind::kMeasurements, _Jupiter, 11, 5}, Case{TRecordWizardKind::kMeasurements, _Saturn, 10, 6},
+        Case{TRecordWizardKind::kCentralMeridianTimings, _Mars, 11, 5},
+        Case{TRecordWizardKind::kSelections, _Jupiter, 14, 5},
+        Case{TRecordWizardKind::kPositionalAverages, _Jupiter, 5, 4},
+        Case{TRecordWizardKind::kPositionalAverages, _Saturn, 4, 5}}) {
     SCOPED_TRACE(int(c.kind) * 100 + c.body);
     const auto ctx = Context(c.kind, c.body);
     TTestOptions options;
     options.mCheckWarnings = true;
     options.mChecked[3] = false;  // date and time
     const QStringList head = TestProtocolHead(ctx, FillTestSet(options, c.body));
-    const int warningsAt = int(head.indexOf(QStringLiteral("  ") + mConfig.GetIDStringWithoutUnderline(_DlgTest_CheckWarnings)));
+    const int warningsAt =
+        int(head.indexOf(QStringLiteral("  ") + mConfig.GetIDStringWithoutUnderline(_DlgTest_CheckWarnings)));
     ASSERT_GT(warningsAt, 0);
     EXPECT_EQ(OptionLines(head, 0, warningsAt), c.errors);
     EXPECT_EQ(OptionLines(head, warningsAt, int(head.size())), c.warnings);
@@ -223,11 +224,12 @@ TEST_F(RecordWizardRuns, TestAndRepairNameARecordTheFileEndCutsShort) {
     EXPECT_EQ(tested.mRecords, cut ? 31 : 32);
     if (!cut) errorsPerRecord = tested.mErrors / 32;
     EXPECT_EQ(tested.mErrors, errorsPerRecord * tested.mRecords + (cut ? 1 : 0));
-    const QString testLine = QStringLiteral("  ") + F(_DlgTestCutRecord, {QStringLiteral("32"), QString::number(c.keep)});
+    const QString testLine =
+        QStringLiteral("  ") + F(_DlgTestCutRecord, {QStringLiteral("32"), QString::number(c.keep)});
     EXPECT_EQ(mLog.Protocol().contains(testLine), cut);
     mLog.Clear();
-    const auto repaired = RunRecordRepair(Context(TRecordWizardKind::kMeasurements, _Jupiter, false), {f}, mLog,
-                                          mProgress);
+    const auto repaired =
+        RunRecordRepair(Context(TRecordWizardKind::kMeasurements, _Jupiter, false), {f}, mLog, mProgress);
     EXPECT_EQ(repaired.mRepairedFiles, 1);
     const QString repairLine =
         QStringLiteral("  ") + F(_DlgRepairCutRecordLeftOut, {QStringLiteral("32"), QString::number(c.keep)});
@@ -247,7 +249,7 @@ TEST_F(RecordWizardRuns, SortOfOneValidFile) {
   EXPECT_EQ(recordfiles::ReadDates(a), Days({1, 2, 3}));
   const QStringList memo = mLog.Memo();
   EXPECT_EQ(memo.mid(memo.size() - 2), (QStringList{F(_DlgSortierung_21, {QStringLiteral("1"), QStringLiteral("1")}),
-                                                   F(_DlgSortierung_21a, {QStringLiteral("0")})}));
+                                                    F(_DlgSortierung_21a, {QStringLiteral("0")})}));
   EXPECT_TRUE(memo.contains(F(_DlgSortierung_26, {a}) + T(_DlgConverting_Done)));
   EXPECT_TRUE(mLog.Protocol().isEmpty());
 }
@@ -279,8 +281,9 @@ TEST_F(RecordWizardRuns, SortCancelledOnTheLastFileEndsWithoutTheCancelLine) {
 
 TEST_F(RecordWizardRuns, SortProtocolFileBeforeAnyRun) {
   const auto ctx = Context(TRecordWizardKind::kCentralMeridianTimings);
-  const QString keys = SortingKeysText(ctx, StandardSortingKeys(TRecordWizardKind::kCentralMeridianTimings),
-                                       [this](TSortingCriterion c) { return mConfig.GetSortingCriterionDescription(c); });
+  const QString keys =
+      SortingKeysText(ctx, StandardSortingKeys(TRecordWizardKind::kCentralMeridianTimings),
+                      [this](TSortingCriterion c) { return mConfig.GetSortingCriterionDescription(c); });
   EXPECT_EQ(keys, F(_DlgSortierung_37, {mConfig.GetSortingCriterionDescription(_scJD) + '\n',
                                         mConfig.GetSortingCriterionDescription(_scLatitude) + '\n',
                                         mConfig.GetSortingCriterionDescription(_scObjectCode)}));

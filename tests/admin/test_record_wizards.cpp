@@ -131,9 +131,7 @@ class RecordWizardWindows : public ::testing::Test {
     w->ButtonSelectClick();
     return w;
   }
-  static QStringList Memo(const TDialogRecordWizard& w) {
-    return w.RunMemo()->toPlainText().split(QLatin1Char('\n'));
-  }
+  static QStringList Memo(const TDialogRecordWizard& w) { return w.RunMemo()->toPlainText().split(QLatin1Char('\n')); }
   static void Run(TDialogRecordWizard& w) {
     w.ButtonNextClick();
     ASSERT_TRUE(testutil::WaitFor([&] { return !w.IsRunning(); }, 30000));
@@ -285,7 +283,8 @@ TEST_F(RecordWizardWindows, AddFilesAddsToTheChoiceAndListsAFileOnce) {
 TEST_F(RecordWizardWindows, RepairWizardsWriteReferenceLinesWhereRecordsHaveThem) {
   DialogAnswers dialogs;
   for (const auto& [command, file, references] :
-       {std::tuple{"RepCmt", "t.cmt", false}, std::tuple{"RepMea", "m.mea", true}, std::tuple{"RepSel", "s.wse", true}}) {
+       {std::tuple{"RepCmt", "t.cmt", false}, std::tuple{"RepMea", "m.mea", true},
+        std::tuple{"RepSel", "s.wse", true}}) {
     SCOPED_TRACE(command);
     const QString f = mFolder.file(QString::fromLatin1(file));
     ASSERT_TRUE(WriteFixture(f, Days({0, 1})));
@@ -300,10 +299,10 @@ TEST_F(RecordWizardWindows, RepairWizardsWriteReferenceLinesWhereRecordsHaveThem
     EXPECT_TRUE(w->IsFinished());
     EXPECT_EQ(w->LastRun().mRepairedFiles, 1);
     const TRecordRepairCounts& c = w->LastRun().mCounts;
-    EXPECT_EQ(w->ProtocolFile().contains(Format(
-                  _DlgConverting_21e, {QString::number(c.numberOfRepairedRecordsReferences),
-                                       QString::number(c.numberOfValidReferences)})),
-              references);
+    EXPECT_EQ(
+        w->ProtocolFile().contains(Format(_DlgConverting_21e, {QString::number(c.numberOfRepairedRecordsReferences),
+                                                               QString::number(c.numberOfValidReferences)})),
+        references);
     w->ButtonCancelClick();
   }
 }
@@ -331,10 +330,11 @@ TEST_F(RecordWizardWindows, SortWizardStartsWithTheStandardAndKeepsTheKeysOfItsR
   const QString empty = QString::fromUtf8(mFolder.read("empty.txt").mid(3));
   EXPECT_TRUE(empty.endsWith(QString(78, QLatin1Char('-')) + "\r\n\r\n") || empty.endsWith(QString(78, '-') + "\r\n"))
       << empty.toStdString();
-  EXPECT_TRUE(empty.contains(c.GetIDStringWithoutUnderline(_DlgSortierung_34a) + "\r\n\r\n" +
-                             FormatText(Text(_DlgSortierung_37), {c.GetSortingCriterionDescription(_scJD) + "\r\n",
-                                                                  c.GetSortingCriterionDescription(_scLatitude) + "\r\n",
-                                                                  c.GetSortingCriterionDescription(_scLongitude)})));
+  EXPECT_TRUE(
+      empty.contains(c.GetIDStringWithoutUnderline(_DlgSortierung_34a) + "\r\n\r\n" +
+                     FormatText(Text(_DlgSortierung_37), {c.GetSortingCriterionDescription(_scJD) + "\r\n",
+                                                          c.GetSortingCriterionDescription(_scLatitude) + "\r\n",
+                                                          c.GetSortingCriterionDescription(_scLongitude)})));
 
   const QString f = mFolder.file("m.mea");
   ASSERT_TRUE(WriteFixture(f, Days({3, 1, 2})));
@@ -350,8 +350,8 @@ TEST_F(RecordWizardWindows, SortWizardStartsWithTheStandardAndKeepsTheKeysOfItsR
   EXPECT_GT(w->ProgressBar()->maximum(), w->ProgressBar()->minimum());
   EXPECT_EQ(w->ProgressBar()->value(), w->ProgressBar()->maximum());
   const QStringList memo = Memo(*w);
-  EXPECT_EQ(memo.mid(memo.size() - 2), (QStringList{Format(_DlgSortierung_21, {"1", "1"}),
-                                                   Format(_DlgSortierung_21a, {"0"})}));
+  EXPECT_EQ(memo.mid(memo.size() - 2),
+            (QStringList{Format(_DlgSortierung_21, {"1", "1"}), Format(_DlgSortierung_21a, {"0"})}));
   w->ButtonBackClick();
   w->RadioBtnExtendedSorting()->click();
   EXPECT_EQ(w->ExtSortingCtritDscr()->toPlainText(), keysText(_scJD, _scNoCriterion, _scNoCriterion));
@@ -698,16 +698,16 @@ TEST_F(RecordWizardWindows, DriftKindsExportEveryRecordOfTheirOwnFilesOnly) {
   struct Case {
     const char* command;
     TStringID caption, title, filter, extension;
-    const char* ext;  // of the files written
+    const char* ext;       // of the files written
     const char* kindName;  // what the export names carry of it
   };
   const Case cases[] = {
-      {"ExportDriftData", _DlgExport_DDF, _DlgDriftExtraction80a, _DlgDriftExtraction81, _DlgDriftExtraction82,
-       "DDF", "DDF"},
+      {"ExportDriftData", _DlgExport_DDF, _DlgDriftExtraction80a, _DlgDriftExtraction81, _DlgDriftExtraction82, "DDF",
+       "DDF"},
       {"ExportDriftAverages", _DlgExport_DAF, _DlgDriftExtractionAverages80a, _DlgDriftExtractionAverages81,
        _DlgDriftExtractionAverages82, "DAF", "DAF"},
-      {"ExportSingleDriftData", _DlgExport_SDF, _DlgViewSingleDrifts80a, _DlgViewSingleDrifts81,
-       _DlgViewSingleDrifts82, "sdf", "sdf"},
+      {"ExportSingleDriftData", _DlgExport_SDF, _DlgViewSingleDrifts80a, _DlgViewSingleDrifts81, _DlgViewSingleDrifts82,
+       "sdf", "sdf"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
@@ -884,7 +884,9 @@ TEST_F(RecordWizardWindows, DriftExportColumnsOpenTheKindsColumnDialog) {
     w->BtnDefListColumnsClick();
     timer.stop();
     EXPECT_TRUE(seen);
-    if (!single) { EXPECT_TRUE(allGroups); }  // every drift-data type's columns are offered
+    if (!single) {
+      EXPECT_TRUE(allGroups);
+    }  // every drift-data type's columns are offered
     QPointer<TDialogExport> closing(w);
     w->close();
     ASSERT_TRUE(testutil::WaitFor([&] { return closing.isNull(); }, 10000));
@@ -957,7 +959,7 @@ TEST_F(RecordWizardWindows, CompareWalksTwoFileListsAndStartsOnlyWithBoth) {
 TEST_F(RecordWizardWindows, ListOfObserversShowsItsReportAndRemembersFolderAndOrder) {
   auto* w = Open<TDialogListOfObservers>("ListOfObserversMEA");
   ASSERT_NE(w, nullptr);
-  EXPECT_FALSE(w->ButtonAnalyse()->isEnabled());  // no folder yet
+  EXPECT_FALSE(w->ButtonAnalyse()->isEnabled());     // no folder yet
   EXPECT_NE(w->SortButton(_MeasurerName), nullptr);  // measurements only
   ASSERT_TRUE(WriteFixture(mFolder.file("a.mea"), Days({0, 1})));
   DialogAnswers dialogs;
@@ -1001,8 +1003,10 @@ TEST_F(RecordWizardWindows, ListOfObserversKeepsItsFolderAgainstItsOwnBodysFolde
   QPointer<TDialogListOfObservers> gone(w);
   w->ButtonClose()->click();
   ASSERT_TRUE(testutil::WaitFor([&] { return gone.isNull(); }));
-  const QString stored = mWindow->Config()->Data(_Jupiter).mListOfObserversConfig->mDirectoryToBeAnalysedMEARelativ_WIDE;
-  EXPECT_EQ(PlanetRelativeToAbsolutePath(stored, _Jupiter).toStdString(), observed.toStdString()) << stored.toStdString();
+  const QString stored =
+      mWindow->Config()->Data(_Jupiter).mListOfObserversConfig->mDirectoryToBeAnalysedMEARelativ_WIDE;
+  EXPECT_EQ(PlanetRelativeToAbsolutePath(stored, _Jupiter).toStdString(), observed.toStdString())
+      << stored.toStdString();
 }
 
 TEST_F(RecordWizardWindows, ObserverListUpdateAsksInTheWindowAndRefusesListsOfTwoKinds) {
@@ -1037,7 +1041,8 @@ TEST_F(RecordWizardWindows, ObserverListUpdateAsksInTheWindowAndRefusesListsOfTw
   EXPECT_EQ(w->LastRun().mRefreshed, 1);
   EXPECT_EQ(mFolder.read("LIST_MES.BEO").size(), kObserverListEntrySize);
   const QStringList protocol = w->ProtocolFile();
-  EXPECT_EQ(protocol[4], QStringLiteral("[ ] ") + mWindow->Config()->GetIDStringWithoutUnderline(_DlgRefreshObserverList_13));
+  EXPECT_EQ(protocol[4],
+            QStringLiteral("[ ] ") + mWindow->Config()->GetIDStringWithoutUnderline(_DlgRefreshObserverList_13));
   EXPECT_EQ(protocol.last(), Format(_DlgRefreshObserverList_10, {"0"}));
 
   // Another list of another kind: an error box, no run.

@@ -17,8 +17,7 @@
 
 namespace {
 
-std::unique_ptr<TClassSelFilesListElement> SelEntry(const char* name, TTaliskorFileType type, bool use,
-                                                    double shift) {
+std::unique_ptr<TClassSelFilesListElement> SelEntry(const char* name, TTaliskorFileType type, bool use, double shift) {
   auto e = std::make_unique<TClassSelFilesListElement>();
   e->mFileName_WIDE = QString::fromLatin1(name);
   e->mFileType = type;
@@ -181,11 +180,16 @@ TEST(SettingsSynchronisationRules, CounterpartsByBody) {
 
 TEST(SettingsSynchronisationRules, KindGroupsAndPossibility) {
   const std::pair<const char*, TSyncKindGroup> cases[] = {
-      {"a.ses", TSyncKindGroup::Selection},         {"a.SPS", TSyncKindGroup::Selection},
-      {"a.gpd", TSyncKindGroup::Graphic},           {"a.grs", TSyncKindGroup::Graphic},
-      {"a.mps", TSyncKindGroup::PositionalAverages}, {"a.avs", TSyncKindGroup::PositionalAverages},
-      {"a.fpd", TSyncKindGroup::ErrorComputation},  {"a.ecs", TSyncKindGroup::ErrorComputation},
-      {"a.mcs", TSyncKindGroup::None},              {"a.mea", TSyncKindGroup::None},
+      {"a.ses", TSyncKindGroup::Selection},
+      {"a.SPS", TSyncKindGroup::Selection},
+      {"a.gpd", TSyncKindGroup::Graphic},
+      {"a.grs", TSyncKindGroup::Graphic},
+      {"a.mps", TSyncKindGroup::PositionalAverages},
+      {"a.avs", TSyncKindGroup::PositionalAverages},
+      {"a.fpd", TSyncKindGroup::ErrorComputation},
+      {"a.ecs", TSyncKindGroup::ErrorComputation},
+      {"a.mcs", TSyncKindGroup::None},
+      {"a.mea", TSyncKindGroup::None},
   };
   for (const auto& [name, group] : cases) EXPECT_EQ(SyncKindGroupOfFile(QString::fromLatin1(name)), group) << name;
   EXPECT_TRUE(IsSynchronisationPossible(QStringLiteral("a.ses"), 1));
@@ -204,9 +208,9 @@ TEST(SettingsSynchronisationRules, FilesFromTheTemplateParametersFromTheDestinat
   o.flags.mCheckActivationStatusOfFiles = true;
   ASSERT_TRUE(SynchronizeSelectionSettings(t, d, o));
   ASSERT_EQ(Names(d.mDataFilesList), QStringList({QStringLiteral("p.mea"), QStringLiteral("q.mea")}));
-  EXPECT_FALSE(d.mDataFilesList[0]->mData.mUse);                   // the template's flag
-  EXPECT_DOUBLE_EQ(d.mDataFilesList[0]->mData.mOfsSR_Deg, 9.0);     // the destination's own parameters
-  EXPECT_DOUBLE_EQ(d.mDataFilesList[1]->mData.mOfsSR_Deg, 2.0);     // not listed before: as the template
+  EXPECT_FALSE(d.mDataFilesList[0]->mData.mUse);                 // the template's flag
+  EXPECT_DOUBLE_EQ(d.mDataFilesList[0]->mData.mOfsSR_Deg, 9.0);  // the destination's own parameters
+  EXPECT_DOUBLE_EQ(d.mDataFilesList[1]->mData.mOfsSR_Deg, 2.0);  // not listed before: as the template
 
   // An empty template list with the files' activation on empties the destination.
   TClassConfigSelection empty(_Mars);

@@ -98,7 +98,8 @@ class AnalysisWalk : public ::testing::Test {
   QString Path(const QString& name) const { return mProgram.path() + QStringLiteral("walk/") + name; }
 
   // A selection run from the selection window over the timing folder into wse.
-  void RunSelection(TDialogHauptfenster& w, const QString& wse, const std::function<void(TDialogSelectionFiles&)>& files) {
+  void RunSelection(TDialogHauptfenster& w, const QString& wse,
+                    const std::function<void(TDialogSelectionFiles&)>& files) {
     ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Selektion")));
     TDialogSelection* sel = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (sel = OpenedWindow<TDialogSelection>(w)) != nullptr; }));

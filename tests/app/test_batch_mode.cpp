@@ -94,10 +94,10 @@ TEST(BatchMode, ArgumentTable) {
 }
 
 TEST(BatchMode, EachQuestionIsAnsweredOrNamedInItsPlace) {
-  const TBatchOutcome o = EvaluateCommandLineBatch(
-      {"Jupiter", "/GETCM:2024-13-45_21:30:00", "/GETCM:2024-05-01_21:30:00", "/GETCM:bad",
-       "/GETCM:2024-05-01_12:00.0"},
-      _Unknown, FakeServices());
+  const TBatchOutcome o =
+      EvaluateCommandLineBatch({"Jupiter", "/GETCM:2024-13-45_21:30:00", "/GETCM:2024-05-01_21:30:00", "/GETCM:bad",
+                                "/GETCM:2024-05-01_12:00.0"},
+                               _Unknown, FakeServices());
   EXPECT_EQ(o.mKind, TBatchOutcome::Failed);  // the exit status tells of the two problems
   ASSERT_EQ(o.mAnswers.size(), 4u);
   EXPECT_FALSE(o.mAnswers[0].mAnswered);
@@ -116,14 +116,10 @@ TEST(BatchMode, MisspelledBodyIsNamedAndNeverAnsweredForTheStoredBody) {
     TPlanet stored;
     QString error;
   } cases[] = {
-      {{"Jupitr", "/GETCM:2024-05-01_21:30:00"}, _Unknown,
-       "_BatchUnknownBody[Jupitr|" + all + "]"},
-      {{"Jupitr", "/GETCM:2024-05-01_21:30:00"}, _Moon,
-       "_BatchUnknownBody[Jupitr|" + all + "]"},
-      {{"/GETCM:2024-05-01_21:30:00", "Satrun", "Jupitr"}, _Moon,
-       "_BatchUnknownBody[Satrun\", \"Jupitr|" + all + "]"},
-      {{"/GETCM:2024-05-01_21:30:00"}, _Unknown,
-       "_BatchNoBody[" + all + "|]"},
+      {{"Jupitr", "/GETCM:2024-05-01_21:30:00"}, _Unknown, "_BatchUnknownBody[Jupitr|" + all + "]"},
+      {{"Jupitr", "/GETCM:2024-05-01_21:30:00"}, _Moon, "_BatchUnknownBody[Jupitr|" + all + "]"},
+      {{"/GETCM:2024-05-01_21:30:00", "Satrun", "Jupitr"}, _Moon, "_BatchUnknownBody[Satrun\", \"Jupitr|" + all + "]"},
+      {{"/GETCM:2024-05-01_21:30:00"}, _Unknown, "_BatchNoBody[" + all + "|]"},
   };
   for (const auto& c : cases) {
     const TBatchOutcome o = EvaluateCommandLineBatch(c.args, c.stored, FakeServices());
@@ -139,9 +135,9 @@ TEST(BatchMode, MisspelledBodyIsNamedAndNeverAnsweredForTheStoredBody) {
 TEST(BatchMode, AnswerUsesDateTimePlaceAndLocaleSeparator) {
   platform::SetDecimalSeparator(QLatin1Char(','));
   double jd = 0, lat = 0, lon = 0;
-  const TBatchOutcome o = EvaluateCommandLineBatch(
-      {"/GETALT", "Jupiter", "/GEOLAT:48,5", "/GEOLONG:-11.25", "/GETCM:2024-05-01_21:30:00"}, _Mars,
-      FakeServices(&jd, &lat, &lon));
+  const TBatchOutcome o =
+      EvaluateCommandLineBatch({"/GETALT", "Jupiter", "/GEOLAT:48,5", "/GEOLONG:-11.25", "/GETCM:2024-05-01_21:30:00"},
+                               _Mars, FakeServices(&jd, &lat, &lon));
   platform::SetDecimalSeparator(QChar());
   ASSERT_EQ(o.mKind, TBatchOutcome::Answered) << o.mError.toStdString();
   EXPECT_DOUBLE_EQ(jd, 2460431.5 + 0.75);
@@ -205,7 +201,8 @@ TEST(BatchMode, ProgramAnswersWithoutADisplay) {
   };
   QByteArray out, err;
   EXPECT_EQ(run({"Jupiter", "/GETCM:2024-05-01_21:30:00"}, out, err), 0) << err.toStdString();
-  const QRegularExpression line(QString::fromUtf8("^CM I = \\d{1,3}\\.\\d° CM II = \\d{1,3}\\.\\d° CM III = \\d{1,3}\\.\\d°\\n$"));
+  const QRegularExpression line(
+      QString::fromUtf8("^CM I = \\d{1,3}\\.\\d° CM II = \\d{1,3}\\.\\d° CM III = \\d{1,3}\\.\\d°\\n$"));
   EXPECT_TRUE(line.match(QString::fromUtf8(out)).hasMatch()) << out.toStdString();
 
   EXPECT_EQ(run({"jupiter", "/GETALT", "/GETCM:2024-05-01_21:30:00"}, out, err), 0);
@@ -251,11 +248,10 @@ QStringList NeededLibraries(const QString& program) {
 
 // Those of the image, video and window libraries.
 QStringList PictureLibraries(const QStringList& needed) {
-  static const char* const kPrefixes[] = {"libQt6Gui",   "libQt6Widgets", "libQt6PrintSupport", "libQt6Multimedia",
-                                          "libQt6OpenGL", "libGL",        "libEGL",             "libX11",
-                                          "libxcb",      "libfreeimage",  "libtiff",            "libpng",
-                                          "libjpeg",     "libavformat",   "libavcodec",         "libavutil",
-                                          "libswscale",  "libswresample"};
+  static const char* const kPrefixes[] = {
+      "libQt6Gui",  "libQt6Widgets", "libQt6PrintSupport", "libQt6Multimedia", "libQt6OpenGL", "libGL",   "libEGL",
+      "libX11",     "libxcb",        "libfreeimage",       "libtiff",          "libpng",       "libjpeg", "libavformat",
+      "libavcodec", "libavutil",     "libswscale",         "libswresample"};
   QStringList found;
   for (const QString& library : needed)
     for (const char* prefix : kPrefixes)
@@ -276,8 +272,8 @@ TEST(BatchMode, ProgramLoadsNoImageVideoOrWindowLibrary) {
     const QString program = folder + QLatin1String(c.program);
     ASSERT_TRUE(QFileInfo::exists(program)) << program.toStdString();
     const QStringList needed = NeededLibraries(program);
-    ASSERT_TRUE(needed.contains(QStringLiteral("libQt6Core.so.6"))) << c.program << ": readelf gave "
-                                                                     << needed.join(' ').toStdString();
+    ASSERT_TRUE(needed.contains(QStringLiteral("libQt6Core.so.6")))
+        << c.program << ": readelf gave " << needed.join(' ').toStdString();
     const QStringList pictures = PictureLibraries(needed);
     EXPECT_EQ(!pictures.isEmpty(), c.picturesExpected) << c.program << ": " << pictures.join(' ').toStdString();
   }

@@ -107,8 +107,8 @@ TEST(DeRotationWindowOpening, MacroEntryRunsAnIcmFile) {
   ExpectTheEntryAsksBeforeReplacing(run, icm);
   result = run(dir.path() + "/missing.icm", true, stop);
   EXPECT_FALSE(result.mSucceeded);
-  EXPECT_EQ(result.mText, config.GetIDString(_DlgSelection05) + dir.path() + "/missing.icm" +
-                              config.GetIDString(_DlgSelection06));
+  EXPECT_EQ(result.mText,
+            config.GetIDString(_DlgSelection05) + dir.path() + "/missing.icm" + config.GetIDString(_DlgSelection06));
   ClearMacroTools();
 }
 
@@ -203,8 +203,8 @@ TEST(DeRotationWindowOpening, MacroEntryRunsAnIcsFile) {
   EXPECT_TRUE(result.mSucceeded) << result.mText.toStdString();
   result = run(dir.path() + "/missing.ics", true, stop);
   EXPECT_FALSE(result.mSucceeded);
-  EXPECT_EQ(result.mText, config.GetIDString(_DlgSelection05) + dir.path() + "/missing.ics" +
-                              config.GetIDString(_DlgSelection06));
+  EXPECT_EQ(result.mText,
+            config.GetIDString(_DlgSelection05) + dir.path() + "/missing.ics" + config.GetIDString(_DlgSelection06));
   ClearMacroTools();
 }
 

@@ -45,7 +45,8 @@ class HelpFromWindows : public ::testing::Test {
   QString PressF1() {
     QApplication::processEvents();
     QMdiSubWindow* sub = mWindow.MdiArea()->activeSubWindow();
-    QWidget* target = sub && sub->widget()->focusWidget() ? sub->widget()->focusWidget() : (sub ? sub->widget() : nullptr);
+    QWidget* target =
+        sub && sub->widget()->focusWidget() ? sub->widget()->focusWidget() : (sub ? sub->widget() : nullptr);
     if (!target) return QString();
     const int before = int(mOpened.size());
     QTest::keyClick(target, Qt::Key_F1);

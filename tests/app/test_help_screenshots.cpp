@@ -80,8 +80,10 @@ TEST_F(HelpScreenshots, MainRoadWindows) {
   const struct {
     const char* command;
     const char* topic;
-  } tools[] = {{"Selektion", "Selection"},           {"Mittelwertsrechnung", "PositionalAverages"},
-               {"Grafik", "DriftCharts"},            {"Kartenberechnung", "MapComputation"},
+  } tools[] = {{"Selektion", "Selection"},
+               {"Mittelwertsrechnung", "PositionalAverages"},
+               {"Grafik", "DriftCharts"},
+               {"Kartenberechnung", "MapComputation"},
                {"DeRotationOfImages", "DeRotationOfImages"}};
   for (const auto& t : tools) {
     Open(t.command);

@@ -57,8 +57,8 @@ TEST(MainWindow, OpensAsMultipleDocumentFrameWithTheEnglishMenu) {
   for (const TMainMenuEntry& e : MainMenuEntries()) {
     QAction* a = Item(w, e.name);
     if (!a) continue;
-    const QString expected = e.textId >= 0 ? program.language()->GetIDString(TStringID(e.textId), _ENGLISH)
-                                           : QString::fromUtf8(e.caption);
+    const QString expected =
+        e.textId >= 0 ? program.language()->GetIDString(TStringID(e.textId), _ENGLISH) : QString::fromUtf8(e.caption);
     EXPECT_EQ(a->text(), expected) << e.name;
     EXPECT_FALSE(expected.isEmpty()) << e.name;
   }
@@ -116,8 +116,16 @@ TEST(MainWindow, BodySwitchHidesTheItemsOfOtherBodies) {
   ProgramFolder program;
   PortableRun portable;
   TDialogHauptfenster w;
-  const std::set<std::string> cmt = {"NeuZentralmeridianpassagen", "ListCmt", "ConvertCmt", "TestCmt",
-                                     "RepCmt", "CompCmt", "SortCmt", "ExportCMT", "UpdateBEO", "N4",
+  const std::set<std::string> cmt = {"NeuZentralmeridianpassagen",
+                                     "ListCmt",
+                                     "ConvertCmt",
+                                     "TestCmt",
+                                     "RepCmt",
+                                     "CompCmt",
+                                     "SortCmt",
+                                     "ExportCMT",
+                                     "UpdateBEO",
+                                     "N4",
                                      "ListOfObserversCMT"};
   auto with = [](std::set<std::string> s, std::initializer_list<const char*> more) {
     for (const char* m : more) s.insert(m);
@@ -332,8 +340,9 @@ TEST(MainWindow, WindowMenuFollowsTheChildren) {
   PortableRun portable;
   TDialogHauptfenster w;
   w.show();
-  const char* items[] = {"Overlaped", "AsIcons", "MinimizeAll", "CloseAll", "FensterNebeneinander",
-                         "FensterUntereinander", "NextWindow", "PreviousWindow"};
+  const char* items[] = {
+      "Overlaped",  "AsIcons",       "MinimizeAll", "CloseAll", "FensterNebeneinander", "FensterUntereinander",
+      "NextWindow", "PreviousWindow"};
   auto enabled = [&] {
     w.UpdateMenuItems();
     std::set<std::string> on;

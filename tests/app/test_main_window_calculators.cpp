@@ -29,8 +29,8 @@ TEST(MainWindowTools, PlannerAndCalculatorsOpenAsChildrenSeveralAtOnce) {
   TDialogHauptfenster w;
   w.show();
   ASSERT_TRUE(w.RunMenuCommand(QLatin1String(kPlanetMenuItems[_Jupiter])));
-  for (const char* item : {"Planningofobservations1", "LatitudeCalculator", "CalendarCalculator",
-                           "DistanceCalculator", "LatitudeCalculator"}) {
+  for (const char* item : {"Planningofobservations1", "LatitudeCalculator", "CalendarCalculator", "DistanceCalculator",
+                           "LatitudeCalculator"}) {
     EXPECT_TRUE(w.MainMenu()->Item(QLatin1String(item))->isEnabled()) << item;
     ASSERT_TRUE(w.RunMenuCommand(QLatin1String(item))) << item;
   }

@@ -784,7 +784,8 @@ TEST_F(MainWindowServices, FirstStartAsksForTheBodyOrEnds) {
 }
 
 TEST_F(MainWindowServices, BodyOnTheCommandLineNeedsNoChoice) {
-  platform::SetCommandLine(QStringList{QStringLiteral("taliskor"), QStringLiteral("/portable"), QStringLiteral("uranus")});
+  platform::SetCommandLine(
+      QStringList{QStringLiteral("taliskor"), QStringLiteral("/portable"), QStringLiteral("uranus")});
   {
     TDialogHauptfenster w(nullptr, true);  // no dialog: it would block here
     EXPECT_EQ(w.Config()->mGlobalData.mApplicationPlanet, _Uranus);

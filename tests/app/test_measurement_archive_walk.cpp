@@ -44,8 +44,7 @@ TEST(MeasurementArchiveWalk, FromTheMainMenuOverARenderedDiscAndItsSettings) {
   ephem->SetParameter(_Jupiter, jd, 15, 50, _PlanetEarth);
   QImage disc(260, 220, QImage::Format_BGR888);
   TPlanetImageFrame frame;
-  ASSERT_TRUE(
-      testutil::RenderTexturedBody(*ephem, _Jupiter, QStringLiteral("Jupiter"), _goCelestialBody, disc, frame));
+  ASSERT_TRUE(testutil::RenderTexturedBody(*ephem, _Jupiter, QStringLiteral("Jupiter"), _goCelestialBody, disc, frame));
   const QString image = images.filePath(QStringLiteral("2010-01-02-0345.6-ABC.png"));
   ASSERT_TRUE(disc.save(image));
   TClassConfigImageMeasurement ims(_Jupiter);
@@ -72,7 +71,8 @@ TEST(MeasurementArchiveWalk, FromTheMainMenuOverARenderedDiscAndItsSettings) {
 
   // The places popup of the image page opens under its button.
   w->ButtonObservingPlaces->click();
-  ASSERT_TRUE(testutil::WaitFor([&] { return w->PopupMenuObservingPlaces && w->PopupMenuObservingPlaces->isVisible(); }));
+  ASSERT_TRUE(
+      testutil::WaitFor([&] { return w->PopupMenuObservingPlaces && w->PopupMenuObservingPlaces->isVisible(); }));
   EXPECT_GE(w->PopupMenuObservingPlaces->actions().size(), 2);
   w->PopupMenuObservingPlaces->close();
 

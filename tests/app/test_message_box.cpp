@@ -35,20 +35,38 @@ std::vector<WrapperCase> Wrappers() {
   const QString c = QStringLiteral("Caption");
   const QString t = QStringLiteral("Overwrite the file?");
   return {
-      {"ShowInformationBox", [=](const TClassConfig* k) { return ShowInformationBox(k, c, t); }, {tkbOK},
-       tkiInformation, mrCancel},
+      {"ShowInformationBox",
+       [=](const TClassConfig* k) { return ShowInformationBox(k, c, t); },
+       {tkbOK},
+       tkiInformation,
+       mrCancel},
       {"ShowErrorBox", [=](const TClassConfig* k) { return ShowErrorBox(k, c, t); }, {tkbOK}, tkiError, mrCancel},
       // Leaving a question without Cancel answers No, never Yes.
-      {"AskYesNoWarning", [=](const TClassConfig* k) { return AskYesNoWarning(k, c, t, tkbYes); }, {tkbYes, tkbNo},
-       tkiWarning, mrNo},
-      {"AskYesNo", [=](const TClassConfig* k) { return AskYesNo(k, c, t, tkbYes); }, {tkbYes, tkbNo},
-       tkiConfirmation, mrNo},
-      {"AskYesNoCancel", [=](const TClassConfig* k) { return AskYesNoCancel(k, c, t, tkbYes); },
-       {tkbYes, tkbNo, tkbCancel}, tkiConfirmation, mrCancel},
-      {"AskYesYesToAllNo", [=](const TClassConfig* k) { return AskYesYesToAllNo(k, c, t, tkbYes); },
-       {tkbYes, tkbYesToAll, tkbNo}, tkiConfirmation, mrNo},
-      {"AskYesYesToAllNoCancel", [=](const TClassConfig* k) { return AskYesYesToAllNoCancel(k, c, t, tkbYes); },
-       {tkbYes, tkbYesToAll, tkbNo, tkbCancel}, tkiConfirmation, mrCancel},
+      {"AskYesNoWarning",
+       [=](const TClassConfig* k) { return AskYesNoWarning(k, c, t, tkbYes); },
+       {tkbYes, tkbNo},
+       tkiWarning,
+       mrNo},
+      {"AskYesNo",
+       [=](const TClassConfig* k) { return AskYesNo(k, c, t, tkbYes); },
+       {tkbYes, tkbNo},
+       tkiConfirmation,
+       mrNo},
+      {"AskYesNoCancel",
+       [=](const TClassConfig* k) { return AskYesNoCancel(k, c, t, tkbYes); },
+       {tkbYes, tkbNo, tkbCancel},
+       tkiConfirmation,
+       mrCancel},
+      {"AskYesYesToAllNo",
+       [=](const TClassConfig* k) { return AskYesYesToAllNo(k, c, t, tkbYes); },
+       {tkbYes, tkbYesToAll, tkbNo},
+       tkiConfirmation,
+       mrNo},
+      {"AskYesYesToAllNoCancel",
+       [=](const TClassConfig* k) { return AskYesYesToAllNoCancel(k, c, t, tkbYes); },
+       {tkbYes, tkbYesToAll, tkbNo, tkbCancel},
+       tkiConfirmation,
+       mrCancel},
   };
 }
 
@@ -124,8 +142,8 @@ TEST_F(MessageBox, CaptionAndTextShowAsGiven) {
 
 TEST_F(MessageBox, HeightGrowsWithTheLinesAndWidthWithTheLongestWord) {
   auto box = [&](const QString& text) {
-    return std::make_unique<TDialogMessageBox>(&mConfig, QString(), text, tkbOK, tkbNoButton, tkbNoButton,
-                                               tkbNoButton, tkbOK, tkiInformation);
+    return std::make_unique<TDialogMessageBox>(&mConfig, QString(), text, tkbOK, tkbNoButton, tkbNoButton, tkbNoButton,
+                                               tkbOK, tkiInformation);
   };
   const auto one = box(QStringLiteral("One short line."));
   EXPECT_EQ(one->height(), 136);
@@ -140,11 +158,12 @@ TEST_F(MessageBox, HeightGrowsWithTheLinesAndWidthWithTheLongestWord) {
   // The buttons sit 10 pixels above the bottom after the growth.
   EXPECT_EQ(five->Button(0)->geometry().bottom() + 1, five->height() - 10);
 
-  const QString path = QStringLiteral("/very/long/folder/name/without/any/blank/in/it/so/that/it/is/wider/than/"
-                                      "the/label/of/the/message/box/image_0001.fits");
-  for (const QString& text : {path + QStringLiteral(" cannot be read."), QStringLiteral("File ") + path +
-                                                                            QStringLiteral(" is missing"),
-                              QStringLiteral("Cannot read ") + path}) {
+  const QString path = QStringLiteral(
+      "/very/long/folder/name/without/any/blank/in/it/so/that/it/is/wider/than/"
+      "the/label/of/the/message/box/image_0001.fits");
+  for (const QString& text :
+       {path + QStringLiteral(" cannot be read."), QStringLiteral("File ") + path + QStringLiteral(" is missing"),
+        QStringLiteral("Cannot read ") + path}) {
     const auto wide = box(text);
     const int w = QFontMetrics(wide->MessageText()->font()).horizontalAdvance(path + QLatin1Char(' ')) * 12 / 10;
     const int wLast = QFontMetrics(wide->MessageText()->font()).horizontalAdvance(path) * 12 / 10;
@@ -178,8 +197,8 @@ TEST_F(MessageBox, ButtonsAreCentredWithTheirGaps) {
   EXPECT_EQ(four.Button(3)->x() - (four.Button(2)->geometry().right() + 1), 10);
 
   // No button at all shows OK.
-  TDialogMessageBox none(&mConfig, QString(), QStringLiteral("?"), tkbNoButton, tkbNoButton, tkbNoButton,
-                         tkbNoButton, tkbNoButton, tkiNoIkon);
+  TDialogMessageBox none(&mConfig, QString(), QStringLiteral("?"), tkbNoButton, tkbNoButton, tkbNoButton, tkbNoButton,
+                         tkbNoButton, tkiNoIkon);
   EXPECT_EQ(none.ButtonKind(0), tkbOK);
   EXPECT_FALSE(none.Button(0)->isHidden());
   EXPECT_EQ(none.Button(0)->text(), mConfig.GetIDString(_MessageBoxOK));
@@ -187,8 +206,8 @@ TEST_F(MessageBox, ButtonsAreCentredWithTheirGaps) {
 
 TEST_F(MessageBox, WindowIconOfTheBodyAndNoneWithoutOne) {
   mConfig.mGlobalData.mApplicationPlanet = _Unknown;
-  TDialogMessageBox none(&mConfig, QString(), QStringLiteral("x"), tkbOK, tkbNoButton, tkbNoButton, tkbNoButton,
-                         tkbOK, tkiNoIkon);
+  TDialogMessageBox none(&mConfig, QString(), QStringLiteral("x"), tkbOK, tkbNoButton, tkbNoButton, tkbNoButton, tkbOK,
+                         tkiNoIkon);
   EXPECT_TRUE(none.windowIcon().isNull() || none.windowIcon().cacheKey() == QApplication::windowIcon().cacheKey());
   mConfig.mGlobalData.mApplicationPlanet = _Jupiter;
   TDialogMessageBox jupiter(&mConfig, QString(), QStringLiteral("x"), tkbOK, tkbNoButton, tkbNoButton, tkbNoButton,
@@ -198,9 +217,9 @@ TEST_F(MessageBox, WindowIconOfTheBodyAndNoneWithoutOne) {
 
 TEST_F(MessageBox, ScaledWithTheConfiguration) {
   mConfig.mGuiScaleFactor = 1.25;
-  TDialogMessageBox box(&mConfig, QString(), QStringLiteral("x"), tkbOK, tkbNoButton, tkbNoButton, tkbNoButton,
-                        tkbOK, tkiNoIkon);
-  EXPECT_EQ(box.width(), 665);  // 532 * 120 / 96
+  TDialogMessageBox box(&mConfig, QString(), QStringLiteral("x"), tkbOK, tkbNoButton, tkbNoButton, tkbNoButton, tkbOK,
+                        tkiNoIkon);
+  EXPECT_EQ(box.width(), 665);                                       // 532 * 120 / 96
   EXPECT_EQ(box.MessageText()->geometry(), QRect(82, 16, 538, 96));  // halves to even
   EXPECT_EQ(box.Button(0)->size(), QSize(150, 35));
 }

@@ -56,7 +56,9 @@ class OpenFile : public ::testing::Test {
   }
   void TearDown() override { SetDataPathProvider(nullptr); }
   TOpenFileResult Open(const QString& name, bool children, const TFileBodyReader& reader = {}) {
-    return OpenFileByExtension(mConfig, name, children, reader, [this](int t, TPlanet b) { mStarted.push_back({t, b}); });
+    return OpenFileByExtension(mConfig, name, children, reader, [this](int t, TPlanet b) {
+      mStarted.push_back({t, b});
+    });
   }
   QString SaturnChartSettings() {
     TClassConfigGraphic saturn(_Saturn);

@@ -61,7 +61,11 @@ TEST_F(PathsTest, UncreatableAppDataFallsBackToProgramFolder) {
 }
 
 TEST_F(PathsTest, RelativeForms) {
-  struct Case { const char* base; const char* path; const char* stored; };
+  struct Case {
+    const char* base;
+    const char* path;
+    const char* stored;
+  };
   const Case cases[] = {
       {"/Data/", "/Data/sub/x.mea", "sub\\x.mea"},
       {"/Data/", "/x.mea", "..\\x.mea"},
@@ -71,12 +75,17 @@ TEST_F(PathsTest, RelativeForms) {
       {"/Data/", "/Data/sub/", "sub\\"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(RelativePathAgainst(QString::fromLatin1(c.base), QString::fromLatin1(c.path)), QString::fromLatin1(c.stored))
+    EXPECT_EQ(RelativePathAgainst(QString::fromLatin1(c.base), QString::fromLatin1(c.path)),
+              QString::fromLatin1(c.stored))
         << c.path;
 }
 
 TEST_F(PathsTest, ResolvingStoredPaths) {
-  struct Case { const char* base; const char* stored; const char* path; };
+  struct Case {
+    const char* base;
+    const char* stored;
+    const char* path;
+  };
   const Case cases[] = {
       {"/Data/", "sub\\..\\x.mea", "/Data/x.mea"},
       {"/Data/", "sub\\x.mea", "/Data/sub/x.mea"},
@@ -88,7 +97,8 @@ TEST_F(PathsTest, ResolvingStoredPaths) {
       {"/Data/", "sub\\", "/Data/sub/"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(ResolveStoredPathAgainst(QString::fromLatin1(c.base), QString::fromLatin1(c.stored)), QString::fromLatin1(c.path))
+    EXPECT_EQ(ResolveStoredPathAgainst(QString::fromLatin1(c.base), QString::fromLatin1(c.stored)),
+              QString::fromLatin1(c.path))
         << c.stored;
   // Round trip through the stored form.
   SetDataPathProvider([](int) { return QStringLiteral("/home/obs/Jupiter"); });
@@ -143,7 +153,10 @@ TEST(FileNames, ExtensionOperations) {
 }
 
 TEST(FileNames, DosShortNames) {
-  struct Case { const char* in; const char* out; };
+  struct Case {
+    const char* in;
+    const char* out;
+  };
   const Case cases[] = {
       {"/x/Jupiter+Io.fits", "/x/Jupiter_.fits"},
       {"/x/a b.c", "/x/a_b.c"},

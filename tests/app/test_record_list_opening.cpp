@@ -64,8 +64,7 @@ class RecordListOpening : public ::testing::Test {
     TClassObjectPositionSelection selection(_Jupiter, _PlanetEarth);
     selection.mData.mRecordType = _SelectionRecord;
     WriteOne<TClassObjectFileWSE>(mFiles.file("a.wse"), selection);
-    WriteOne<TClassObjectFilePAV>(mFiles.file("a.pav"),
-                                  TClassObjectPositionPositionalAverages(_Jupiter, _PlanetEarth));
+    WriteOne<TClassObjectFilePAV>(mFiles.file("a.pav"), TClassObjectPositionPositionalAverages(_Jupiter, _PlanetEarth));
     WriteOne<TClassObjectFileCMT>(mFiles.file("a.cmt"), TClassObjectPositionCentralMeridianTiming(_Jupiter));
   }
   void TearDown() override {
@@ -94,8 +93,7 @@ class RecordListOpening : public ::testing::Test {
       {"ListSelections", "a.wse", [](QWidget* w) { return qobject_cast<TDialogViewSelections*>(w) != nullptr; }},
       {"ListMittelwerte", "a.pav",
        [](QWidget* w) { return qobject_cast<TDialogViewPositionalAverages*>(w) != nullptr; }},
-      {"ListCmt", "a.cmt",
-       [](QWidget* w) { return qobject_cast<TDialogViewCentralMeridianTimings*>(w) != nullptr; }},
+      {"ListCmt", "a.cmt", [](QWidget* w) { return qobject_cast<TDialogViewCentralMeridianTimings*>(w) != nullptr; }},
   };
 };
 

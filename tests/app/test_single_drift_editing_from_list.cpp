@@ -80,8 +80,8 @@ TEST_F(SingleDriftEditingFromList, ThreeSelectedDriftsChangeTogether) {
   w.show();
   ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
   const QString name = mProgram.path() + QStringLiteral("drifts.sdf");
-  ASSERT_TRUE(sdedit::WriteDrifts(name, {sdedit::Drift(10), sdedit::Drift(20), sdedit::Drift(30), sdedit::Drift(40),
-                                          sdedit::Drift(50)}));
+  ASSERT_TRUE(sdedit::WriteDrifts(
+      name, {sdedit::Drift(10), sdedit::Drift(20), sdedit::Drift(30), sdedit::Drift(40), sdedit::Drift(50)}));
   ASSERT_TRUE(OpenRecordListWindow(TRecordChooserKind::SingleDrifts, name, false, 0, true));
   TDialogViewSingleDrifts* list = nullptr;
   ASSERT_TRUE(WaitFor([&] {
@@ -148,34 +148,40 @@ TEST_F(SingleDriftEditingFromList, ShowFileRunsTheListAboveTheEditorAndAnAddedSe
   int32_t marked = -1;
   QStringList descriptionsShown;
   // The editor of the computed drift: "show file", then the count again.
-  OnEachModal<TDialogEditSingleDrifts> computed([&] { return outer == nullptr; }, [&](TDialogEditSingleDrifts& d) {
-    outer = &d;
-    numberBefore = d.EditRecordNumber->text();
-    d.ButtonEditFile->click();
-    numberAfter = d.EditRecordNumber->text();
-    d.reject();
-  });
+  OnEachModal<TDialogEditSingleDrifts> computed([&] { return outer == nullptr; },
+                                                [&](TDialogEditSingleDrifts& d) {
+                                                  outer = &d;
+                                                  numberBefore = d.EditRecordNumber->text();
+                                                  d.ButtonEditFile->click();
+                                                  numberAfter = d.EditRecordNumber->text();
+                                                  d.reject();
+                                                });
   // The list, modal above the editor: mark a record and add a series.
-  OnEachModal<TDialogViewSingleDrifts> shown([&] { return outer != nullptr; }, [&](TDialogViewSingleDrifts& l) {
-    list = &l;
-    ASSERT_TRUE(WaitFor([&] { return l.AbstractList()->model()->rowCount() >= 4; }));
-    listinput::ClickRow(l.AbstractList(), 1);
-    marked = l.MarkedIndex();
-    l.RunCommand(TListCommand::kNewRecordAppend);
-    l.CloseWindow();
-  });
+  OnEachModal<TDialogViewSingleDrifts> shown(
+      [&] { return outer != nullptr; },
+      [&](TDialogViewSingleDrifts& l) {
+        list = &l;
+        ASSERT_TRUE(WaitFor([&] { return l.AbstractList()->model()->rowCount() >= 4; }));
+        listinput::ClickRow(l.AbstractList(), 1);
+        marked = l.MarkedIndex();
+        l.RunCommand(TListCommand::kNewRecordAppend);
+        l.CloseWindow();
+      });
   // The series: two records saved, the third editor cancelled.
-  OnEachModal<TDialogEditSingleDrifts> series([&] { return list != nullptr; }, [&](TDialogEditSingleDrifts& d) {
-    descriptionsShown << d.EditDescription->text().trimmed();
-    if (descriptionsShown.size() > 2) {
-      d.reject();
-      return;
-    }
-    d.EditDescription->clear();
-    Type(d.EditDescription, QStringLiteral("series %1").arg(descriptionsShown.size()), 0);
-    d.ButtonSaveClick();
-    if (d.isVisible()) d.reject();  // a refused save must not leave the test waiting
-  });
+  OnEachModal<TDialogEditSingleDrifts> series([&] { return list != nullptr; },
+                                              [&](TDialogEditSingleDrifts& d) {
+                                                descriptionsShown << d.EditDescription->text().trimmed();
+                                                if (descriptionsShown.size() > 2) {
+                                                  d.reject();
+                                                  return;
+                                                }
+                                                d.EditDescription->clear();
+                                                Type(d.EditDescription,
+                                                     QStringLiteral("series %1").arg(descriptionsShown.size()), 0);
+                                                d.ButtonSaveClick();
+                                                if (d.isVisible())
+                                                  d.reject();  // a refused save must not leave the test waiting
+                                              });
 
   TClassClipboardDriftData computedDrift = sdedit::Drift(50);
   SaveDriftThroughEditor(&w, config, TClassClipboard::Global(), computedDrift);
@@ -184,8 +190,8 @@ TEST_F(SingleDriftEditingFromList, ShowFileRunsTheListAboveTheEditorAndAnAddedSe
   ASSERT_GE(marked, 0) << "the click reached the list";
   EXPECT_EQ(numberBefore, QStringLiteral("5"));
   EXPECT_EQ(numberAfter, QStringLiteral("7")) << "the editor counts the records added in the list";
-  EXPECT_EQ(descriptionsShown, (QStringList{QStringLiteral("spot"), QStringLiteral("series 1"),
-                                            QStringLiteral("series 2")}));
+  EXPECT_EQ(descriptionsShown,
+            (QStringList{QStringLiteral("spot"), QStringLiteral("series 1"), QStringLiteral("series 2")}));
   const auto drifts = sdedit::ReadDrifts(name);
   ASSERT_EQ(drifts.size(), 6u);
   EXPECT_EQ(drifts[4].getDescription(), QStringLiteral("series 1"));

@@ -90,7 +90,9 @@ class FakeUi : public TUpdateUserInterface {
     questions << caption + QLatin1Char('|') + text;
     return answer;
   }
-  void ShowInformation(const QString& caption, const QString& text) override { messages << caption + QLatin1Char('|') + text; }
+  void ShowInformation(const QString& caption, const QString& text) override {
+    messages << caption + QLatin1Char('|') + text;
+  }
   void OpenUrl(const QUrl& url) override { opened << url; }
 
   bool answer = true;
@@ -126,9 +128,8 @@ TEST(UpdateCheck, OffersTheDownloadPageOnlyForANewerRelease) {
     const char* published;
     bool asked;
   } cases[] = {
-      {"3.4.0", "3.4.1", true}, {"3.4.0", "3.4.0", false}, {"3.4.0", "3.3.9", false},
-      {"3.9.9", "3.10.0", true}, {"3.4.0", "x3.4.1", false}, {"3.4.0", "3.5", false},
-      {"garbage", "3.4.1", false},
+      {"3.4.0", "3.4.1", true},   {"3.4.0", "3.4.0", false}, {"3.4.0", "3.3.9", false},   {"3.9.9", "3.10.0", true},
+      {"3.4.0", "x3.4.1", false}, {"3.4.0", "3.5", false},   {"garbage", "3.4.1", false},
   };
   for (const auto& c : cases) {
     FakeUi ui;
@@ -178,12 +179,12 @@ TEST(ModelDataFile, ValidityRejectsCutOffAndForeignFiles) {
   const QByteArray good = ModelData(57);
   EXPECT_TRUE(IsValidModelDataText(good));
   EXPECT_TRUE(IsValidModelDataText("wc rs strz min max 20000101 1 2 0.1\n"));  // lower case, no latitude
-  EXPECT_FALSE(IsValidModelDataText(good.left(good.size() - 20)));           // cut inside the last record
+  EXPECT_FALSE(IsValidModelDataText(good.left(good.size() - 20)));             // cut inside the last record
   EXPECT_FALSE(IsValidModelDataText("<html><body>Not found</body></html>\n"));
-  EXPECT_FALSE(IsValidModelDataText("# 60\n! only comments\n"));             // no record at all
+  EXPECT_FALSE(IsValidModelDataText("# 60\n! only comments\n"));                   // no record at all
   EXPECT_FALSE(IsValidModelDataText("WC RS STRZ 20050101 20040101 MAX 1 2 0\n"));  // start after end
   EXPECT_FALSE(IsValidModelDataText("WC RS STRZ 2005 MAX MAX 1 2 0\n"));
-  EXPECT_FALSE(IsValidModelDataText("WC RS STRZ MIN MAX MAX 1 7 0\n"));             // system
+  EXPECT_FALSE(IsValidModelDataText("WC RS STRZ MIN MAX MAX 1 7 0\n"));  // system
   EXPECT_FALSE(IsValidModelDataText(QByteArray("\x00\x01\x02\xFF garbage\n", 13)));
 }
 
@@ -194,8 +195,9 @@ class ModelDataInstall : public ::testing::Test {
   TModelDataUpdateOutcome Install(bool quiet, int retryDelayMs = 10) {
     TModelDataUpdateOutcome outcome = TModelDataUpdateOutcome::Pending;
     QObject context;
-    InstallModelDataUpdate(mData.path(), quiet, &mUi, mCanTerminate, &context,
-                           [&outcome](TModelDataUpdateOutcome o) { outcome = o; }, retryDelayMs);
+    InstallModelDataUpdate(
+        mData.path(), quiet, &mUi, mCanTerminate, &context, [&outcome](TModelDataUpdateOutcome o) { outcome = o; },
+        retryDelayMs);
     EXPECT_TRUE(WaitFor([&outcome] { return outcome != TModelDataUpdateOutcome::Pending; }));
     return outcome;
   }
@@ -297,8 +299,8 @@ TEST_F(ModelDataInstall, RetryPauseKeepsTheEventLoopRunning) {
   if (!PutBothFilesAndLockTheFolder(mData)) GTEST_SKIP() << "no way to make a folder read-only here";
   TModelDataUpdateOutcome outcome = TModelDataUpdateOutcome::Pending;
   QObject context;
-  InstallModelDataUpdate(mData.path(), true, &mUi, mCanTerminate, &context,
-                         [&outcome](TModelDataUpdateOutcome o) { outcome = o; }, 300);
+  InstallModelDataUpdate(
+      mData.path(), true, &mUi, mCanTerminate, &context, [&outcome](TModelDataUpdateOutcome o) { outcome = o; }, 300);
   // The first replacement failed; the pause runs on a timer, not in a sleep.
   EXPECT_EQ(outcome, TModelDataUpdateOutcome::Pending);
   EXPECT_FALSE(mCanTerminate);
@@ -321,9 +323,8 @@ TEST_F(ModelDataInstall, ContextGoneDuringThePauseEndsQuietly) {
   bool called = false;
   {
     QObject context;
-    InstallModelDataUpdate(mData.path(), true, &mUi, mCanTerminate, &context, [&called](TModelDataUpdateOutcome) {
-      called = true;
-    }, 20);
+    InstallModelDataUpdate(
+        mData.path(), true, &mUi, mCanTerminate, &context, [&called](TModelDataUpdateOutcome) { called = true; }, 20);
   }
   // A later timer: by the time it fires, the retry's would have fired too.
   bool later = false;
@@ -374,7 +375,9 @@ TEST_F(UpdateFromServer, DownloadsOfEveryKind) {
   } cases[] = {
       {"older", {200, ModelData(56), -1}, TModelDataUpdateOutcome::NotNewer, ModelData(57)},
       {"broken", {200, "<html>maintenance</html>\n", -1}, TModelDataUpdateOutcome::InvalidDownload, ModelData(57)},
-      {"truncated", {200, newer.left(newer.size() / 2), newer.size()}, TModelDataUpdateOutcome::DownloadFailed,
+      {"truncated",
+       {200, newer.left(newer.size() / 2), newer.size()},
+       TModelDataUpdateOutcome::DownloadFailed,
        ModelData(57)},
       {"missing", {404, "no", -1}, TModelDataUpdateOutcome::DownloadFailed, ModelData(57)},
       {"newer", {200, newer, -1}, TModelDataUpdateOutcome::Replaced, newer},

@@ -75,9 +75,9 @@ TEST(CentralMeridianTimes, InvalidInputEndsAtOnce) {
     TObservingPlace place;
   };
   const Row rows[] = {
-      {_Jupiter, 2299000.5, 50, _PlanetEarth},            // before the ephemeris range
-      {_Jupiter, kStart, 95, _PlanetEarth},               // no such latitude
-      {_Unknown, kStart, 50, _PlanetEarth},               // no such body
+      {_Jupiter, 2299000.5, 50, _PlanetEarth},           // before the ephemeris range
+      {_Jupiter, kStart, 95, _PlanetEarth},              // no such latitude
+      {_Unknown, kStart, 50, _PlanetEarth},              // no such body
       {_Jupiter, 2454150.0, 0, _SpaceCraftNewHorizons},  // spacecraft data not available
   };
   for (const Row& row : rows) {

@@ -42,10 +42,10 @@ TEST(ConfigEphem, RecordLayout) {
   e.mTexturBild_WIDE = QStringLiteral("t");
   const QByteArray b = Bytes(e);
   EXPECT_EQ(b.left(24), Hex("07 2a2a5045532a2a 08000000 05 000000 0000008077ab4241"));  // JD 2447087.0
-  EXPECT_EQ(b.mid(40, 4), Hex("02 000000"));                                             // _NR
+  EXPECT_EQ(b.mid(40, 4), Hex("02 000000"));                                            // _NR
   EXPECT_EQ(b.mid(88, 4), Hex("01 00 00 00"));  // texture projection, latitudes, orientation
   EXPECT_EQ(b.mid(100, 8), Hex("01000000 01000000"));
-  EXPECT_EQ(b.mid(108, 10), Hex("2a57532a 02000000 7400"));  // the texture path follows the 108 bytes
+  EXPECT_EQ(b.mid(108, 10), Hex("2a57532a 02000000 7400"));       // the texture path follows the 108 bytes
   EXPECT_EQ(b.mid(118, 12), Hex("2c010000 2c010000 00 000000"));  // 300 x 300, no caption
 }
 

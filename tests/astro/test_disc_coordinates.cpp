@@ -71,7 +71,7 @@ TEST(DiscCoordinates, LongitudeOffsetAsSineAndCosineIsTheAngle) {
   struct TCase {
     double dLon, lat, tiltDeg;
   };
-  const TCase kCases[] = {{0, 0, 0},    {35, 20, 3},   {-70, -40, -3}, {120, 70, 25},
+  const TCase kCases[] = {{0, 0, 0},      {35, 20, 3},  {-70, -40, -3}, {120, 70, 25},
                           {-150, 75, 25}, {89.9, 1, 0}, {10, 90, 20},   {-5, -89.99, 10}};
   const double k = 1 / 1.069375;
   for (const TCase& c : kCases) {

@@ -31,8 +31,8 @@ TEST(DriftConversions, PeriodsOfTheWorkedExamples) {
     double drift, period;
   };
   const Row rows[] = {
-      {_Jupiter, 2, 0.0, 9.92795}, {_Jupiter, 2, 1.0, 9.93937}, {_Uranus, 1, 0.0, -17.24},
-      {_Uranus, 1, 1.0, -17.27447}, {_Sun, 1, 0.0, -609.12},      {_Venus, 2, 0.0, -100.8},
+      {_Jupiter, 2, 0.0, 9.92795},  {_Jupiter, 2, 1.0, 9.93937}, {_Uranus, 1, 0.0, -17.24},
+      {_Uranus, 1, 1.0, -17.27447}, {_Sun, 1, 0.0, -609.12},     {_Venus, 2, 0.0, -100.8},
   };
   for (const Row& row : rows) {
     const double period = DriftToPeriod(row.planet, row.drift, row.system);

@@ -35,10 +35,10 @@ TEST(EphemerisEngine, WorkedValues) {
     double TClassEphemeridenParameter::*field;
     double expected, tolerance;
   };
-  const double jupiter = 2448972.5;          // 1992 December 16, 0h UT
-  const double saturn = TdToUt(2448972.5);   // 1992 December 16, 0h TD
-  const double mars = TdToUt(2448935.5);     // 1992 November 9, 0h TD
-  const double sun = 2448908.5;              // 1992 October 13, 0h UT
+  const double jupiter = 2448972.5;         // 1992 December 16, 0h UT
+  const double saturn = TdToUt(2448972.5);  // 1992 December 16, 0h TD
+  const double mars = TdToUt(2448935.5);    // 1992 November 9, 0h TD
+  const double sun = 2448908.5;             // 1992 October 13, 0h UT
   using P = TClassEphemeridenParameter;
   const Row rows[] = {
       {"Jupiter CM I", _Jupiter, jupiter, &P::mL1Deg, 268.06, 0.02},

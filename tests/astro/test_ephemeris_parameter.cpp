@@ -214,7 +214,9 @@ TEST(FormatterWidths, WidthsAndDecimals) {
     int lonWidth, decimals, latWidth, errWidth, phaseWidth;
   };
   const Row rows[] = {
-      {_Sun, false, 6, 2, 6, 4, 7},     {_Moon, false, 7, 2, 6, 4, 7}, {_Jupiter, false, 5, 1, 5, 3, 6},
+      {_Sun, false, 6, 2, 6, 4, 7},
+      {_Moon, false, 7, 2, 6, 4, 7},
+      {_Jupiter, false, 5, 1, 5, 3, 6},
       {_Jupiter, true, 6, 2, 6, 4, 7},
   };
   for (const Row& row : rows) {
@@ -260,8 +262,8 @@ TEST(SpacecraftPlace, FivePointInterpolation) {
   EXPECT_DOUBLE_EQ(FivePointInterpolation(table, 100, 3, 0.0), table[102].raHours);
   const double u = (102 + 0.37) / 480.0;
   EXPECT_NEAR(FivePointInterpolation(table, 100, 2, 0.37), 9.4e7 - 9e7 * u + 1e6 * u * u * u, 1e-6);
-  EXPECT_NEAR(FivePointInterpolation(table, 100, 4, -1.6), -17.3 + 35.8 * ((102 - 1.6) / 480.0) -
-                                                               0.5 * std::pow((102 - 1.6) / 480.0, 3), 1e-12);
+  EXPECT_NEAR(FivePointInterpolation(table, 100, 4, -1.6),
+              -17.3 + 35.8 * ((102 - 1.6) / 480.0) - 0.5 * std::pow((102 - 1.6) / 480.0, 3), 1e-12);
   EXPECT_EQ(FivePointInterpolation(table, 478, 2, 0.0), 0.0);  // rows missing
   EXPECT_EQ(FivePointInterpolation(table, 10, 5, 0.0), 0.0);
 }

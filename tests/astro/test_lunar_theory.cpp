@@ -80,8 +80,8 @@ TEST(LunarTheory, PhysicalEphemerisWorkedExample) {
   TMoonPhysicalEphemeris topo;
   MoonPhysicalEphemeris(t, 0.8, 2.0, moonHelio[0], moonHelio[1], lambda, beta, distance, eps0, dpsi, deps, alphaSun,
                         deltaSun, alpha, delta, topo);
-  const double shift = std::hypot(topo.LibrationLongitude - e.LibrationLongitude,
-                                  topo.LibrationLatitude - e.LibrationLatitude) * kRad;
+  const double shift =
+      std::hypot(topo.LibrationLongitude - e.LibrationLongitude, topo.LibrationLatitude - e.LibrationLatitude) * kRad;
   EXPECT_GT(shift, 0.05);
   EXPECT_LT(shift, 1.1);
   EXPECT_EQ(topo.BrightLimbPositionAngle, e.BrightLimbPositionAngle);
@@ -147,10 +147,11 @@ TEST(LunarTheory, PhasesAtExactNewMoons) {
 TEST(LunarTheory, PoleNearItsMeanDirection) {
   double a0, d0;
   MoonPoleDirection(0.0, 0.0, a0, d0);
-  EXPECT_NEAR(a0, 269.9949 - 3.8787 * std::sin(125.045 / kRad) - 0.1204 * std::sin(250.089 / kRad) +
-                      0.0700 * std::sin(260.008 / kRad) - 0.0172 * std::sin(176.625 / kRad) +
-                      0.0072 * std::sin(311.589 / kRad) - 0.0052 * std::sin(15.134 / kRad) +
-                      0.0043 * std::sin(25.053 / kRad),
+  EXPECT_NEAR(a0,
+              269.9949 - 3.8787 * std::sin(125.045 / kRad) - 0.1204 * std::sin(250.089 / kRad) +
+                  0.0700 * std::sin(260.008 / kRad) - 0.0172 * std::sin(176.625 / kRad) +
+                  0.0072 * std::sin(311.589 / kRad) - 0.0052 * std::sin(15.134 / kRad) +
+                  0.0043 * std::sin(25.053 / kRad),
               1e-12);
   EXPECT_NEAR(d0, 66.54, 1.6);
 }

@@ -26,8 +26,8 @@ TEST(Vsop87Tables, TellingRowsOfTheEarth) {
   EXPECT_EQ(l0[2].A, 0.00034894275);
   EXPECT_EQ(l0[2].B, 4.62610241759);
   EXPECT_EQ(l0[2].C, 12566.1516999828);
-  EXPECT_EQ(kVsop87D_Earth.terms[kVsop87D_Earth.first[1]].A, 6283.31966747491);   // L1
-  EXPECT_EQ(kVsop87D_Earth.terms[kVsop87D_Earth.first[12]].A, 1.00013988799);  // R0
+  EXPECT_EQ(kVsop87D_Earth.terms[kVsop87D_Earth.first[1]].A, 6283.31966747491);  // L1
+  EXPECT_EQ(kVsop87D_Earth.terms[kVsop87D_Earth.first[12]].A, 1.00013988799);    // R0
 }
 
 TEST(Vsop87Tables, FirstLongitudeTermAndLayoutOfEveryBody) {
@@ -53,7 +53,7 @@ TEST(Vsop87Tables, FirstLongitudeTermAndLayoutOfEveryBody) {
     }
     EXPECT_EQ(next, row.total);
   }
-  EXPECT_EQ(kVsop87D_Earth.count[2 * 6 + 5], 0);  // no R5
+  EXPECT_EQ(kVsop87D_Earth.count[2 * 6 + 5], 0);    // no R5
   EXPECT_EQ(kVsop87D_Mercury.count[2 * 6 + 4], 0);  // no R4
 }
 
@@ -171,9 +171,9 @@ TEST(TheoryPositionSeries, NearbyTimesAgreeWithAFreshEvaluation) {
     int planet;
     double dtDays;
   };
-  const Case cases[] = {{_Jupiter, 0.0},  {_Jupiter, -0.024}, {_Jupiter, 1.0},  {_Jupiter, -3.0},
-                        {_Saturn, 2.5},   {_Mars, -1.2},      {_Sun, 0.04},     {_Sun, 2.0},
-                        {_Mercury, 30.0}, {_Jupiter, 4000.0}, {_Moon, 0.5},     {_Pluto, 1.0}};
+  const Case cases[] = {{_Jupiter, 0.0},  {_Jupiter, -0.024}, {_Jupiter, 1.0}, {_Jupiter, -3.0},
+                        {_Saturn, 2.5},   {_Mars, -1.2},      {_Sun, 0.04},    {_Sun, 2.0},
+                        {_Mercury, 30.0}, {_Jupiter, 4000.0}, {_Moon, 0.5},    {_Pluto, 1.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.planet << " " << c.dtDays);
     TTheoryPositionSeries series(c.planet);

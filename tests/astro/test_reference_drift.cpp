@@ -20,9 +20,9 @@ TEST(ReferenceDrift, SunAtEquatorAndPole) {
 TEST(ReferenceDrift, JupiterTellingRowsAndExtremes) {
   const struct {
     double lat, drift;
-  } rows[] = {{-70, 0.4644}, {-65, -3.9186}, {-25, -2.7167}, {-17, 3.7542}, {-7, -9.1759},
+  } rows[] = {{-70, 0.4644}, {-65, -3.9186}, {-25, -2.7167}, {-17, 3.7542},  {-7, -9.1759},
               {0, -5.128},   {7, -7.107},    {15, 1.3266},   {21, -11.1513}, {23, -6.9333},
-              {24, -4.4529}, {27, 0.8793},   {50, 0.1618},   {65, -2.9219}, {78.5, 0.6391}};
+              {24, -4.4529}, {27, 0.8793},   {50, 0.1618},   {65, -2.9219},  {78.5, 0.6391}};
   for (const auto& r : rows) {
     double d = 0;
     ASSERT_TRUE(GetReferenceDriftJupiter(r.lat, d)) << r.lat;

@@ -59,9 +59,9 @@ TEST(SatEngine, SaturnMoonsMatchTheWorkedExample) {
   // JDE 2451439.50074 (J. Meeus, Astronomical Algorithms, 2nd ed., example
   // 46.a, from an older and shorter theory with a smaller unit radius: the
   // tolerance grows with the distance; Hyperion's older theory is the weakest).
-  const DiscPosition expected[] = {{"Mimas", 3.102, -0.204},     {"Enceladus", 3.823, 0.318},
-                                   {"Tethys", 4.027, -1.061},    {"Dione", -5.365, -1.148},
-                                   {"Rhea", -0.972, -3.136},     {"Titan", 14.568, 4.738},
+  const DiscPosition expected[] = {{"Mimas", 3.102, -0.204},      {"Enceladus", 3.823, 0.318},
+                                   {"Tethys", 4.027, -1.061},     {"Dione", -5.365, -1.148},
+                                   {"Rhea", -0.972, -3.136},      {"Titan", 14.568, 4.738},
                                    {"Hyperion", -18.001, -5.328}, {"Iapetus", -48.760, 4.137}};
   auto ephem = Compute(_Saturn, 2451439.5);
   const TClassEphemeridenParameter& r = *ephem->mParameter;
@@ -106,8 +106,8 @@ TEST(SatEngine, GalileanTransitsAndShadowsOfJanuary2016) {
     int day, hour, minute, moon;
     bool shadow, ingress;
   } events[] = {
-      {2, 13, 1, 1, true, true},   {2, 14, 10, 1, false, true}, {2, 15, 16, 1, true, false},
-      {2, 16, 24, 1, false, false}, {3, 23, 48, 2, true, true}, {4, 2, 10, 2, false, true},
+      {2, 13, 1, 1, true, true},    {2, 14, 10, 1, false, true}, {2, 15, 16, 1, true, false},
+      {2, 16, 24, 1, false, false}, {3, 23, 48, 2, true, true},  {4, 2, 10, 2, false, true},
       {4, 2, 37, 2, true, false},   {4, 4, 54, 2, false, false}, {5, 4, 13, 3, true, true},
       {5, 7, 36, 3, true, false},   {5, 8, 56, 3, false, true},  {5, 12, 6, 3, false, false},
   };
@@ -148,9 +148,9 @@ TEST(SatEngine, MoonsSeenInTheirPlanetsEquator) {
     TPlanet planet;
     int moon;
     double maxTilt;
-  } cases[] = {{_Mars, 1, 1.5},    {_Mars, 2, 2.8},    {_Jupiter, 1, 0.6}, {_Jupiter, 3, 0.6},
-               {_Saturn, 3, 1.5},  {_Saturn, 6, 1.0},  {_Uranus, 1, 4.6},  {_Uranus, 2, 0.5},
-               {_Uranus, 3, 0.5},  {_Uranus, 4, 0.5},  {_Uranus, 5, 0.5}};
+  } cases[] = {{_Mars, 1, 1.5},   {_Mars, 2, 2.8},   {_Jupiter, 1, 0.6}, {_Jupiter, 3, 0.6},
+               {_Saturn, 3, 1.5}, {_Saturn, 6, 1.0}, {_Uranus, 1, 4.6},  {_Uranus, 2, 0.5},
+               {_Uranus, 3, 0.5}, {_Uranus, 4, 0.5}, {_Uranus, 5, 0.5}};
   for (double jd : {2433282.5, 2451545.0, 2460676.5}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << "planet " << int(c.planet) << " moon " << c.moon << " JD " << jd);
@@ -196,8 +196,8 @@ TEST(SatEngine, MoonsOwnEphemerides) {
   EXPECT_NEAR(s.mMoonMagnification[0] - s.mMoonMagnification[5], 4.58, 1e-12);
   // Hyperion has no rotation elements: its orientation is marked as not
   // available, its size and brightness are given.
-  for (const TMondKoordinaten* field : {&s.mPwMoonDeg, &s.mDsMoonDeg, &s.mDeMoonDeg, &s.mL0MoonDeg, &s.mPosWMoonDeg,
-                                        &s.mPosWhMoonDeg}) {
+  for (const TMondKoordinaten* field :
+       {&s.mPwMoonDeg, &s.mDsMoonDeg, &s.mDeMoonDeg, &s.mL0MoonDeg, &s.mPosWMoonDeg, &s.mPosWhMoonDeg}) {
     EXPECT_EQ((*field)[6], 1000.0);
     EXPECT_LT(std::fabs((*field)[5]), 360.0);
   }
@@ -212,8 +212,8 @@ TEST(SatEngine, MoonsOwnEphemerides) {
   const double io = 2.0 * std::atan(71492.0 * 0.02541 / (j.mDerdplaAE * 149597870.0)) / kDeg * 3600.0;
   EXPECT_NEAR(j.mMoodDiameterInArcSec[0], io, 1e-9);
   const double i = std::fabs(j.mPhaseDeg);
-  EXPECT_NEAR(j.mMoonMagnification[0],
-              5.0 * std::log10(j.mDsonplaAE * j.mDerdplaAE) + 0.046 * i - 0.001 * i * i - 1.68, 1e-9);
+  EXPECT_NEAR(j.mMoonMagnification[0], 5.0 * std::log10(j.mDsonplaAE * j.mDerdplaAE) + 0.046 * i - 0.001 * i * i - 1.68,
+              1e-9);
 }
 
 TEST(SatEngine, GalileanMoonsFromTheSpacecraftPlace) {

@@ -88,8 +88,7 @@ TEST(SatGalilean, OtherMoonNumbersAndBadTimesGiveNoPosition) {
   TSatVector p{};
   EXPECT_FALSE(TClassEphemMoonJup2::GalileanSatellitePosition(0, 2451545.0, p));
   EXPECT_FALSE(TClassEphemMoonJup2::GalileanSatellitePosition(5, 2451545.0, p));
-  EXPECT_FALSE(
-      TClassEphemMoonJup2::GalileanSatellitePosition(1, std::numeric_limits<double>::quiet_NaN(), p));
+  EXPECT_FALSE(TClassEphemMoonJup2::GalileanSatellitePosition(1, std::numeric_limits<double>::quiet_NaN(), p));
   TSatElements e;
   EXPECT_FALSE(TClassEphemMoonJup2::GalileanLongPeriodElements(0.0, 5, true, e));
   EXPECT_FALSE(TClassEphemMoonJup2::GalileanShortPeriodElements(0.0, 0, e));

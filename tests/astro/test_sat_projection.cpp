@@ -32,9 +32,9 @@ TEST(SatProjection, PerspectiveAndLightTimeShift) {
     TSatVector v;
     double p, x, y;
   } cases[] = {
-      {{0, 0, 2}, 0.0, 0.0, 2.0},         // north with the pole up
-      {{0, 2, 0}, 0.0, -2.0, 0.0},        // east lies at negative x
-      {{0, 0, 2}, 90 * kDeg, 2.0, 0.0},   // pole towards the east: north turns to +x
+      {{0, 0, 2}, 0.0, 0.0, 2.0},        // north with the pole up
+      {{0, 2, 0}, 0.0, -2.0, 0.0},       // east lies at negative x
+      {{0, 0, 2}, 90 * kDeg, 2.0, 0.0},  // pole towards the east: north turns to +x
       {{0, 2, 0}, 90 * kDeg, 0.0, 2.0},
   };
   for (const Case& c : cases) {
@@ -49,7 +49,8 @@ TEST(SatProjection, EquatorialAndEclipticFormsAgree) {
   // The same view expressed in both frames at J2000 gives the same disc point.
   const double eps = 23.4392911 * kDeg;
   const TSatVector eq = {3.0, -4.0, 1.5};
-  const TSatVector ecl = {eq[0], eq[1] * std::cos(eps) + eq[2] * std::sin(eps), -eq[1] * std::sin(eps) + eq[2] * std::cos(eps)};
+  const TSatVector ecl = {eq[0], eq[1] * std::cos(eps) + eq[2] * std::sin(eps),
+                          -eq[1] * std::sin(eps) + eq[2] * std::cos(eps)};
   double lambda = 0, beta = 0, lambda0 = 0, beta0 = 0;
   EquatorialToEcliptic(1.1, 0.3, eps, lambda, beta);
   EquatorialToEcliptic(0.7, 1.45, eps, lambda0, beta0);
@@ -100,8 +101,10 @@ TEST(SatProjection, ShadowPointsCarriedToTheEarthView) {
   // and pw have the same sign, else 10.
   struct Miss {
     double pw, x, expectedX;
-  } misses[] = {{20.0, 1.5, 1.5 * std::cos(20 * kDeg)}, {-20.0, -1.5, -1.5 * std::cos(20 * kDeg)},
-                {20.0, -1.5, 10.0},                     {-20.0, 1.5, 10.0},
+  } misses[] = {{20.0, 1.5, 1.5 * std::cos(20 * kDeg)},
+                {-20.0, -1.5, -1.5 * std::cos(20 * kDeg)},
+                {20.0, -1.5, 10.0},
+                {-20.0, 1.5, 10.0},
                 {0.0, 1.5, 1.5}};
   for (const Miss& m : misses) {
     ShadowPointToEarthView(SphereRecord(m.pw), 1.0, m.x, 0.0, x, y, z, lon, lat);

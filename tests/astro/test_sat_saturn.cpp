@@ -43,9 +43,8 @@ TEST(SatSaturn, MoonsAtTheirDistancesInSaturnsEquator) {
   struct Case {
     int moon;
     double minR, maxR, maxTilt;
-  } cases[] = {{1, 3.01, 3.15, 2.0},   {2, 3.93, 3.97, 0.5},   {3, 4.87, 4.90, 1.5},
-               {4, 6.24, 6.28, 0.5},   {5, 8.73, 8.77, 0.6},   {6, 19.68, 20.88, 1.2},
-               {7, 21.4, 27.8, 1.5},   {8, 57.3, 60.9, 19.0}};
+  } cases[] = {{1, 3.01, 3.15, 2.0}, {2, 3.93, 3.97, 0.5},   {3, 4.87, 4.90, 1.5}, {4, 6.24, 6.28, 0.5},
+               {5, 8.73, 8.77, 0.6}, {6, 19.68, 20.88, 1.2}, {7, 21.4, 27.8, 1.5}, {8, 57.3, 60.9, 19.0}};
   for (double t : {2305448.5, 2444240.0, 2451545.0, 2470000.5}) {
     const double cent = (t - 2451545.0) / 36525.0;
     const TSatVector pole = EquatorialToEclipticJ2000(UnitVector(40.589 - 0.036 * cent, 83.537 - 0.004 * cent));
@@ -66,7 +65,8 @@ TEST(SatSaturn, HyperionCountsItsTimeFromJ2000) {
   TTassConstants c;
   TClassEphemMoonSat::HyperionElements(2451545.0, e, c);
   double sum = 0.0;
-  for (int i = 0; i < kHyperionSeries[1].count; ++i) sum += kHyperionSeries[1].terms[i].A * std::sin(kHyperionSeries[1].terms[i].phi);
+  for (int i = 0; i < kHyperionSeries[1].count; ++i)
+    sum += kHyperionSeries[1].terms[i].A * std::sin(kHyperionSeries[1].terms[i].phi);
   EXPECT_NEAR(e.lambda, std::fmod(4.348683610500939 + sum, 2 * std::numbers::pi), 1e-12);
   EXPECT_DOUBLE_EQ(c.n0, 0.2953088138695 * 365.25);
   EXPECT_DOUBLE_EQ(c.mass, 1.0 / 33333333.33333);

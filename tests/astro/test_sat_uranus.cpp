@@ -20,7 +20,7 @@ using U = TClassEphemMoonUra;
 TEST(SatUranus, ArgumentsStartAtTheirPhases) {
   // At t = 2444239.5 + tau (T = 0) every argument equals its phase.
   const double phases[15] = {-0.238051, 3.098046, 2.285402, 0.856359, -0.915592, 0.611392, 2.408974, 2.067774,
-                             0.735131,  0.426767, 5.702313, 0.395757, 0.589326, 1.746237, 4.206896};
+                             0.735131,  0.426767, 5.702313, 0.395757, 0.589326,  1.746237, 4.206896};
   const TGust86Arguments args = U::Gust86Arguments(0.0);
   for (int k = 0; k < 15; ++k) EXPECT_DOUBLE_EQ(args[k], Mod2Pi(phases[k])) << k;
   // One Julian year later the apsides have turned by their yearly rates.
@@ -35,10 +35,13 @@ TEST(SatUranus, KeplerSolutions) {
   EXPECT_EQ(U::SolveKeplerKH(0.0, 0.3, -0.2), 0.0);
   struct Case {
     double lambda, k, h;
-  } cases[] = {{1.3, 0.01, -0.02}, {6.1, 0.0013, 0.0009}, {3.0, 0.2, 0.1},
+  } cases[] = {{1.3, 0.01, -0.02},
+               {6.1, 0.0013, 0.0009},
+               {3.0, 0.2, 0.1},
                // A mean longitude just past 0: the damped steps alone would
                // stop far from the root.
-               {0.001, 0.05, 0.05}, {1e-5, 0.0013, 0.0013}};
+               {0.001, 0.05, 0.05},
+               {1e-5, 0.0013, 0.0013}};
   for (const Case& c : cases) {
     bool converged = false;
     const double f = U::SolveKeplerKH(c.lambda, c.k, c.h, &converged);

@@ -141,8 +141,7 @@ TEST(AveragesInputs, ChecksInTheWindowsOrder) {
        },
        _LastElement},
       {"shift distance 3.9", kShifts, _Jupiter, set(&TAveragesInputTexts::mDistance, "3.9"), _DlgErrorComputation30},
-      {"shift distance 40.5", kShifts, _Jupiter, set(&TAveragesInputTexts::mDistance, "40.5"),
-       _DlgErrorComputation30},
+      {"shift distance 40.5", kShifts, _Jupiter, set(&TAveragesInputTexts::mDistance, "40.5"), _DlgErrorComputation30},
       {"shift interval 1.9", kShifts, _Jupiter,
        [](auto& in) {
          in.mDistance = QStringLiteral("4");
@@ -483,10 +482,9 @@ TEST_F(AveragesWindow, FilesDialogKeysIconAndSize) {
   QStringList shown;
   for (QAction* a : files.findChild<QMenu*>()->actions())
     if (!a->isSeparator()) shown << a->text() + QLatin1Char('|') + a->shortcut().toString();
-  EXPECT_EQ(shown, QStringList({mConfig->GetIDString(_DlgSelection25) + "|",
-                                mConfig->GetIDString(_DlgSelection26) + "|Ctrl+F1",
-                                mConfig->GetIDString(_DlgSelection27) + "|",
-                                mConfig->GetIDString(_DlgSelection28) + "|F10"}));
+  EXPECT_EQ(shown, QStringList(
+                       {mConfig->GetIDString(_DlgSelection25) + "|", mConfig->GetIDString(_DlgSelection26) + "|Ctrl+F1",
+                        mConfig->GetIDString(_DlgSelection27) + "|", mConfig->GetIDString(_DlgSelection28) + "|F10"}));
   EXPECT_FALSE(files.windowIcon().isNull());
   const double s = files.Config().GetScaleFactor();
   EXPECT_GE(files.minimumWidth(), int(std::lround(416 * s)));
@@ -500,8 +498,7 @@ TEST_F(AveragesWindow, SettingsFilesThatDoNotLoadOrSaveAreNamed) {
     const QString other = mDir.path() + QStringLiteral("saturn") + ext;
     if (tool == kShifts) {
       ASSERT_TRUE(TClassConfigErrorComputation(_Saturn).SaveData(other));
-    }
-    else
+    } else
       ASSERT_TRUE(TClassConfigPositionalAverages(_Saturn).SaveData(other));
     const QString damaged = mDir.path() + QStringLiteral("damaged") + ext;
     ASSERT_TRUE(mDir.write(QStringLiteral("damaged") + ext, "**damaged**"));
@@ -647,9 +644,8 @@ TEST_F(AveragesWindow, ARunOverACutFileNamesItInAnInformationBox) {
   const qint64 recordSize = (QFileInfo(cut).size() - 812) / 60;
   ASSERT_TRUE(QFile::resize(cut, 812 + 59 * recordSize + 7));
   const auto text = [this](TStringID id) { return mConfig->GetIDString(id); };
-  const QString named =
-      FormatText(text(_RecordFileCountMismatch), {cut, QStringLiteral("60"), QStringLiteral("59")}) +
-      QLatin1Char('\n') + FormatText(text(_RecordFilePartialRecord), {cut, QStringLiteral("7")});
+  const QString named = FormatText(text(_RecordFileCountMismatch), {cut, QStringLiteral("60"), QStringLiteral("59")}) +
+                        QLatin1Char('\n') + FormatText(text(_RecordFilePartialRecord), {cut, QStringLiteral("7")});
   for (TAveragesTool tool : {kAverages, kShifts}) {
     SCOPED_TRACE(tool == kShifts ? "longitude shifts" : "positional averages");
     TDialogAveragesTool window(tool, nullptr, *mConfig, nullptr);

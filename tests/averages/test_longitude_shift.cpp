@@ -143,7 +143,8 @@ TEST_F(LongitudeShifts, RefusalsAndFailuresKeepTheEarlierFile) {
   for (int i = 0; i <= 1000; ++i)
     many.push_back(Timing(_Jupiter, kM + i * 0.01, 100.0, 0.5f, QStringLiteral("O%1").arg(i).toLatin1().constData()));
   std::vector<TClassObjectPositionSelection> crowded;
-  for (int i = 0; i < 10001; ++i) crowded.push_back(Timing(_Jupiter, kM + i * 1e-4, 100.0, 0.5f, i % 2 ? "BBB" : "AAA"));
+  for (int i = 0; i < 10001; ++i)
+    crowded.push_back(Timing(_Jupiter, kM + i * 1e-4, 100.0, 0.5f, i % 2 ? "BBB" : "AAA"));
   struct Case {
     const char* what;
     std::function<void()> change;
@@ -152,7 +153,10 @@ TEST_F(LongitudeShifts, RefusalsAndFailuresKeepTheEarlierFile) {
     QStringList values;
   };
   const Case cases[] = {
-      {"no input", [&] { Settings().mDataFilesList.clear(); }, TAveragesResult::kFailed, _DlgAveragesNoSelectionFiles,
+      {"no input",
+       [&] { Settings().mDataFilesList.clear(); },
+       TAveragesResult::kFailed,
+       _DlgAveragesNoSelectionFiles,
        {}},
       {"nine records",
        [&] {
@@ -160,14 +164,25 @@ TEST_F(LongitudeShifts, RefusalsAndFailuresKeepTheEarlierFile) {
          for (int i = 0; i < 9; ++i) few.push_back(Timing(_Jupiter, kM + i, 100.0, 0.5f, i % 2 ? "BBB" : "AAA"));
          Input(few);
        },
-       TAveragesResult::kFailed, _LogErrorComputation13, {}},
-      {"no standard class", [&] { Settings().mData.mStandardClass = QStringLiteral("ZZZ"); }, TAveragesResult::kFailed,
-       _LogErrorComputation15, {}},
+       TAveragesResult::kFailed,
+       _LogErrorComputation13,
+       {}},
+      {"no standard class",
+       [&] { Settings().mData.mStandardClass = QStringLiteral("ZZZ"); },
+       TAveragesResult::kFailed,
+       _LogErrorComputation15,
+       {}},
       {"1001 classes", [&] { Input(many); }, TAveragesResult::kFailed, _LogErrorComputation14, {"1000"}},
-      {"10001 records in a window", [&] { Input(crowded); }, TAveragesResult::kFailed, _LogErrorComputation12,
+      {"10001 records in a window",
+       [&] { Input(crowded); },
+       TAveragesResult::kFailed,
+       _LogErrorComputation12,
        {"10000"}},
-      {"old format", [&] { Settings().mErrorComputationFileRelativ_WIDE = ToStoredPath(Out(QStringLiteral("x.err"))); },
-       TAveragesResult::kFailed, _DlgErrorComputationWedOnly, {}},
+      {"old format",
+       [&] { Settings().mErrorComputationFileRelativ_WIDE = ToStoredPath(Out(QStringLiteral("x.err"))); },
+       TAveragesResult::kFailed,
+       _DlgErrorComputationWedOnly,
+       {}},
       {"step zero", [&] { Settings().mData.mStepInDeg = 0.0; }, TAveragesResult::kFailed, _DlgErrorComputation32, {}},
       {"no overwrite", [] {}, TAveragesResult::kOverwriteQuestion, _LastElement, {}},
   };

@@ -159,8 +159,8 @@ TEST_F(PositionalAverages, LatitudeDriftWhenAllThreeHaveLatitudes) {
   };
   TClassClipboardDriftData drift(_Jupiter);
   // Longitudes across 360: 359, 1, 3 is a line of 0.2 degrees per day.
-  ASSERT_TRUE(FitSingleDrift(average(kM, 359.0, -20.0), average(kM + 10, 1.0, -21.0), average(kM + 20, 3.0, -22.0), 2,
-                             drift));
+  ASSERT_TRUE(
+      FitSingleDrift(average(kM, 359.0, -20.0), average(kM + 10, 1.0, -21.0), average(kM + 20, 3.0, -22.0), 2, drift));
   EXPECT_NEAR(drift.getLongDriftPerDay(), 0.2, 1e-6);
   EXPECT_NEAR(drift.mData.mL0, 1.0, 1e-5);
   EXPECT_TRUE(drift.isLatDriftValid());
@@ -218,7 +218,9 @@ TEST_F(PositionalAverages, RefusalsAndFailuresKeepTheEarlierFiles) {
        },
        TAveragesResult::kFailed, _DlgPositionalAveragesOppositionBody},
       {"drift does not fit",
-       [&] { Input({Timing(_Jupiter, kM, 10.0), Timing(_Jupiter, kM + 1, 100.0), Timing(_Jupiter, kM + 2, 200.0)}); },
+       [&] {
+         Input({Timing(_Jupiter, kM, 10.0), Timing(_Jupiter, kM + 1, 100.0), Timing(_Jupiter, kM + 2, 200.0)});
+       },
        TAveragesResult::kFailed, _DlgPositionalAverages111},
       {"no overwrite", [] {}, TAveragesResult::kOverwriteQuestion, _LastElement},
   };
@@ -256,7 +258,8 @@ TEST_F(PositionalAverages, AStopAtAnyStageLeavesTheEarlierFiles) {
         // The new averages file vanishes: its own replacement fails after
         // its log and drifts could have gone ahead.
         const QDir out(mDir.path() + QStringLiteral("out"));
-        for (const QString& f : out.entryList({QStringLiteral("~pav*.pav")}, QDir::Files)) QFile::remove(out.filePath(f));
+        for (const QString& f : out.entryList({QStringLiteral("~pav*.pav")}, QDir::Files))
+          QFile::remove(out.filePath(f));
       }
       return stage != 2;  // stage 2: the replacement fails
     });
@@ -303,7 +306,8 @@ TEST_F(PositionalAverages, DamagedInputIsNamedAndTheSoundRecordsAveraged) {
     QString message;
   };
   const TCase cases[] = {
-      {"undated.wse", FormatText(text(_RecordFileUndatedRecords), {In(QStringLiteral("undated.wse")), QStringLiteral("1")})},
+      {"undated.wse",
+       FormatText(text(_RecordFileUndatedRecords), {In(QStringLiteral("undated.wse")), QStringLiteral("1")})},
       {"cut.wse", FormatText(text(_RecordFileCountMismatch),
                              {In(QStringLiteral("cut.wse")), QStringLiteral("4"), QStringLiteral("3")}) +
                       QLatin1Char('\n') +

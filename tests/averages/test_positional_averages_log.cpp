@@ -66,7 +66,8 @@ TEST_F(AveragesLog, DriftPerMonthAndNilErrorPrecision) {
   mConfig->Data(_Jupiter).mDriftUnit = _DegreePerMonth;
   const QStringList jupiter = Lines(_Jupiter);
   EXPECT_TRUE(jupiter.contains(QStringLiteral("15.000") + mConfig->GetIDString(_DlgSelection61)));
-  const QString pm = mConfig->GetIDString(_DlgPositionalAverages25), deg = mConfig->GetIDString(_DlgPositionalAverages115);
+  const QString pm = mConfig->GetIDString(_DlgPositionalAverages25),
+                deg = mConfig->GetIDString(_DlgPositionalAverages115);
   EXPECT_TRUE(jupiter.contains(pm + QStringLiteral("1.2") + deg));
   EXPECT_TRUE(Lines(_Moon).contains(pm + QStringLiteral("1.20") + deg));
   EXPECT_EQ(jupiter.value(4), mConfig->GetIDString(_DlgPositionalAverages44));
@@ -85,9 +86,11 @@ TEST_F(AveragesLog, ListsTheUsedFilesThatExist) {
   AddInput(_Jupiter, QStringLiteral("b.wse"), false);  // switched off
   AddInput(_Jupiter, QStringLiteral("c.wse"), true);   // missing
   const QStringList lines = Lines(_Jupiter);
-  const int at = lines.indexOf(mConfig->GetIDString(_LogPositionalAverages02).replace(QStringLiteral("%d"), QStringLiteral("1")));
+  const int at =
+      lines.indexOf(mConfig->GetIDString(_LogPositionalAverages02).replace(QStringLiteral("%d"), QStringLiteral("1")));
   ASSERT_GT(at, 0);
-  EXPECT_EQ(lines.mid(at + 1), QStringList({QString(), QStringLiteral("a.wse \"Team north\""), QString(80, QLatin1Char('-'))}));
+  EXPECT_EQ(lines.mid(at + 1),
+            QStringList({QString(), QStringLiteral("a.wse \"Team north\""), QString(80, QLatin1Char('-'))}));
 }
 
 TEST_F(AveragesLog, LogBesideTheFileOrInComments) {
@@ -102,5 +105,7 @@ TEST_F(AveragesLog, LogBesideTheFileOrInComments) {
   EXPECT_EQ(old.getLogFileName(), Out(QStringLiteral("COMMENTS/JUP05.doc")));
   ASSERT_TRUE(writePositionalAveragesLog(old, *mConfig, Out(QStringLiteral("JUP05.MIT")), 3));
   const QByteArray dos = ReadBytes(Out(QStringLiteral("COMMENTS/JUP05.doc")));
-  EXPECT_TRUE(dos.contains("Stra\xE1" "e"));  // CP850
+  EXPECT_TRUE(
+      dos.contains("Stra\xE1"
+                   "e"));  // CP850
 }

@@ -19,8 +19,7 @@ TEST(BinaryIo, RecordAlignmentCountsFromRecordStartAndCapsAtFour) {
   w.WriteField(1.0);
   w.WriteField(int16_t(-2));
   w.EndRecord();
-  EXPECT_EQ(w.Data().toHex(' '),
-            QByteArray("ee 01 00 00 00 00 00 00 00 00 00 f0 3f fe ff 00 00"));
+  EXPECT_EQ(w.Data().toHex(' '), QByteArray("ee 01 00 00 00 00 00 00 00 00 00 f0 3f fe ff 00 00"));
 
   TBinaryReader r(w.Data());
   uint8_t pre = 0;
@@ -204,11 +203,9 @@ TEST(BinaryIo, Real48OfOldDosFiles) {
   };
   const Case cases[] = {
       {"96 00 00 C0 5B 15", 2447088.0},  // the reference JD of old selection parameters
-      {"81 00 00 00 00 00", 1.0},
-      {"81 00 00 00 00 80", -1.0},
-      {"80 00 00 00 00 00", 0.5},
-      {"83 00 00 00 00 40", 6.0},        // the top mantissa bit: 4 * 1.5
-      {"00 FF FF FF FF FF", 0.0},        // a zero exponent is zero, whatever follows
+      {"81 00 00 00 00 00", 1.0},       {"81 00 00 00 00 80", -1.0},
+      {"80 00 00 00 00 00", 0.5},       {"83 00 00 00 00 40", 6.0},  // the top mantissa bit: 4 * 1.5
+      {"00 FF FF FF FF FF", 0.0},                                    // a zero exponent is zero, whatever follows
   };
   for (const Case& c : cases) {
     TBinaryReader r(Hex(c.bytes));
@@ -238,8 +235,8 @@ TEST(BinaryIo, Real48WrittenAsPeriodReadsIt) {
       {-0.0, "00 00 00 00 00 80"},
       {1.0 + 0x1000 * 0x1p-52, "81 01 00 00 00 00"},  // half of the last kept bit rounds up
       {1.0 + 0x0FFF * 0x1p-52, "81 00 00 00 00 00"},
-      {2.0 - 0x1p-52, "82 00 00 00 00 00"},           // the carry moves into the exponent
-      {0x1p-130, "00 00 00 00 00 00"},                // below the smallest magnitude: zero
+      {2.0 - 0x1p-52, "82 00 00 00 00 00"},  // the carry moves into the exponent
+      {0x1p-130, "00 00 00 00 00 00"},       // below the smallest magnitude: zero
   };
   for (const Case& c : cases) {
     TBinaryWriter w;
@@ -252,8 +249,8 @@ TEST(BinaryIo, Real48WrittenAsPeriodReadsIt) {
       EXPECT_NEAR(back, c.value, std::abs(c.value) * 0x1p-39) << c.bytes;
     }
   }
-  for (double tooLarge : {0x1p127, -0x1p130, std::numeric_limits<double>::infinity(),
-                          std::numeric_limits<double>::quiet_NaN()}) {
+  for (double tooLarge :
+       {0x1p127, -0x1p130, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
     TBinaryWriter w;
     EXPECT_FALSE(w.WriteReal48(tooLarge)) << tooLarge;
     EXPECT_TRUE(w.Data().isEmpty());

@@ -20,7 +20,7 @@ TEST(EditMask, StoredMasksBecomeQtMasks) {
       {">ccc<_>cccccc<;1; ", ">xxx< >xxxxxx<; ", false, true},  // region code and object code
       {"!ccc\\.c", "xxx.x;_", true, true},                      // longitude
       {"!cccc\\.cc", "xxxx.xx;_", true, true},                  // Moon longitude
-      {"99/99/0000;1;_", "00/00/9999;_", false, true},           // date
+      {"99/99/0000;1;_", "00/00/9999;_", false, true},          // date
       {"00:00;0;*", "99:99;*", false, false},
       {"<>LlAa#", "!AaNn#;_", false, true},
       {"\\N\\x9", "\\N\\x0;_", false, true},  // Qt mask letters stay literals
@@ -75,9 +75,9 @@ TEST(EditMask, FirstFreePositionFollowsTheTypedText) {
     const char* display;
     int free;
   } cases[] = {
-      {code, "          ", 0},  {code, "NEB       ", 4}, {code, "DS  SPOT  ", 8},
-      {code, "D         ", 1},  {code, "DP1 WOS-FA", -1}, {number, "       ", 0},
-      {number, "15     ", 2},   {date, "2024/__/__", 5},  {date, "____/__/__", 0},
+      {code, "          ", 0}, {code, "NEB       ", 4},  {code, "DS  SPOT  ", 8},
+      {code, "D         ", 1}, {code, "DP1 WOS-FA", -1}, {number, "       ", 0},
+      {number, "15     ", 2},  {date, "2024/__/__", 5},  {date, "____/__/__", 0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(FirstFreeMaskPosition(c.mask, QString::fromUtf8(c.display)), c.free) << c.display;

@@ -68,8 +68,7 @@ TEST(FileWatch, DeletedOrRenamedFileIsGoneOnce) {
     Watched w;
     if (rename) {
       ASSERT_TRUE(QDir().rename(w.file, w.dir.filePath("b.mea")));
-    }
-    else
+    } else
       ASSERT_TRUE(QFile::remove(w.file));
     ASSERT_TRUE(testutil::WaitFor([&] { return w.gone->count() == 1; })) << rename;
     Append(w.dir.filePath("other.txt"), "x");

@@ -33,8 +33,8 @@ class FontAndTextDialog : public ::testing::Test {
 
   std::unique_ptr<TDialogFontAndTextSelection> Open(bool withText, bool useStored = false, bool effects = true,
                                                     const QString& description = QStringLiteral("Legend")) {
-    return std::make_unique<TDialogFontAndTextSelection>(nullptr, &mConfig, mInfo, RGBColor(255, 255, 255),
-                                                         description, withText, useStored, effects, false);
+    return std::make_unique<TDialogFontAndTextSelection>(nullptr, &mConfig, mInfo, RGBColor(255, 255, 255), description,
+                                                         withText, useStored, effects, false);
   }
   static void Click(QDialog& d, const char* name) { d.findChild<QPushButton*>(name)->click(); }
 
@@ -94,7 +94,8 @@ TEST_F(FontAndTextDialog, CancelCloseAndCancelledFontDialogLeaveTheObject) {
   dialog->show();
   dialog->ChooseFont();
   EXPECT_EQ(dialog->WorkingCopy().mFont_WIDE, before.mFont_WIDE);
-  EXPECT_TRUE(testutil::WaitFor([&] { return QApplication::focusWidget() == dialog->findChild<QPushButton*>("ButtonOK"); }));
+  EXPECT_TRUE(
+      testutil::WaitFor([&] { return QApplication::focusWidget() == dialog->findChild<QPushButton*>("ButtonOK"); }));
 }
 
 TEST_F(FontAndTextDialog, AReadOnlyMemoNeverBecomesTheText) {
@@ -154,7 +155,8 @@ TEST(ColourChooser, SwatchShowsWhiteAsAlmostWhite) {
   const struct {
     TColor colour;
     QRgb shown;
-  } cases[] = {{RGBColor(255, 255, 255), qRgb(0xFE, 0xFE, 0xFE)}, {RGBColor(255, 0, 0), qRgb(255, 0, 0)},
+  } cases[] = {{RGBColor(255, 255, 255), qRgb(0xFE, 0xFE, 0xFE)},
+               {RGBColor(255, 0, 0), qRgb(255, 0, 0)},
                {RGBColor(0, 0, 0), qRgb(0, 0, 0)}};
   for (const auto& c : cases) {
     const QImage swatch = ColourSwatch(c.colour, 2.0).toImage();

@@ -68,8 +68,9 @@ QString MakeLanguageXml(const FileSpec& spec) {
       body += QStringLiteral("<String id=\"%1\" text=\"%2\"/>\n").arg(id, XmlEscape(text));
     }
   }
-  return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<%1>\n<Language name=\"x\">\n"
-                        "<Strings>\n<!-- texts -->\n%2%3</Strings>\n</Language>\n</%1>\n")
+  return QStringLiteral(
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<%1>\n<Language name=\"x\">\n"
+             "<Strings>\n<!-- texts -->\n%2%3</Strings>\n</Language>\n</%1>\n")
       .arg(spec.root, body, spec.extraEntries);
 }
 
@@ -134,7 +135,7 @@ TEST_F(LanguageFileTest, ByteOrderMarkDecidesEncodingNotTheDeclaration) {
   QString xml = MakeLanguageXml(spec);
   xml.replace(QStringLiteral("encoding=\"UTF-8\""), QStringLiteral("encoding=\"ISO-8859-5\""));
   QStringEncoder le(QStringEncoder::Utf16LE), be(QStringEncoder::Utf16BE), cp(QStringConverter::Latin1);
-  QString ansiXml = MakeLanguageXml(spec);  // says UTF-8, is Windows-1252
+  QString ansiXml = MakeLanguageXml(spec);               // says UTF-8, is Windows-1252
   ansiXml.replace(QStringLiteral("\u20ac"), QString());  // Latin-1 has no euro sign
   QByteArray ansi = cp(ansiXml);
   ansi.replace("Oui \xE9 ", "Oui \xE9 \x80");  // 0x80 is the euro sign in Windows-1252
@@ -264,9 +265,14 @@ class LanguageStoreTest : public ::testing::Test {
 
 TEST_F(LanguageStoreTest, FileNamesAndFolder) {
   EXPECT_EQ(TClassLanguage::GetLanguageFolder(), mProgram.path() + QStringLiteral("_lang/"));
-  const char* const names[] = {"Taliskor_English.xml",  "Taliskor_French.xml",   "Taliskor_German.xml",
-                               "Taliskor_Portugese.xml", "Taliskor_Spanish.xml", "Taliskor_Japanese.xml",
-                               "Taliskor_Chinese_simplified.xml", "Taliskor_Chinese_traditional.xml"};
+  const char* const names[] = {"Taliskor_English.xml",
+                               "Taliskor_French.xml",
+                               "Taliskor_German.xml",
+                               "Taliskor_Portugese.xml",
+                               "Taliskor_Spanish.xml",
+                               "Taliskor_Japanese.xml",
+                               "Taliskor_Chinese_simplified.xml",
+                               "Taliskor_Chinese_traditional.xml"};
   for (int l = 0; l < kLanguageCount; ++l) {
     EXPECT_EQ(LanguageFileName(static_cast<TProgrammSprache>(l)), QString::fromLatin1(names[l]));
   }
@@ -330,11 +336,12 @@ TEST_F(LanguageStoreTest, ReportsSpeakTheLanguageOfTheFileElseEnglishElseBuiltIn
   language.GetIDString(_Yes, _SPANISH);
   language.GetIDString(_Yes, _CHINESE_SIMP);
   const QString path = TClassLanguage::GetLanguageFolder();
-  EXPECT_EQ(mCatcher.messages(),
-            (QStringList{QStringLiteral("Es fehlt \"_Yes\" in \"%1Taliskor_German.xml\".").arg(path),
-                         QStringLiteral("2 missing in \"%1Taliskor_Spanish.xml\": \"_Yes\", \"_LangMissingElements\".")
-                             .arg(path),
-                         QStringLiteral("text %1").arg(int(_LangFileNotFound))}));
+  EXPECT_EQ(
+      mCatcher.messages(),
+      (QStringList{
+          QStringLiteral("Es fehlt \"_Yes\" in \"%1Taliskor_German.xml\".").arg(path),
+          QStringLiteral("2 missing in \"%1Taliskor_Spanish.xml\": \"_Yes\", \"_LangMissingElements\".").arg(path),
+          QStringLiteral("text %1").arg(int(_LangFileNotFound))}));
   // Without any texts the store still says what is wrong.
   TLanguageProblem problem;
   problem.mId = _LangFileNotXml;

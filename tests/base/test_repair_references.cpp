@@ -44,7 +44,7 @@ TEST(CountEqualTrailingFolders, CountsSharedFolderNamesFromTheEnd) {
       {"images\\2020\\jupiter\\", "archive\\images\\2020\\jupiter\\", 3},
       {"images\\2020\\jupiter\\", "x\\jupiter\\", 1},
       {"images\\2020\\jupiter", "/home/u/data/images/2020/jupiter", 3},  // mixed separators
-      {"a\\Jupiter", "a\\jupiter", 0},                                      // case-sensitive
+      {"a\\Jupiter", "a\\jupiter", 0},                                   // case-sensitive
       {"", "a\\b", 0},
       {"a\\b", "a\\b", 2},
   };
@@ -176,8 +176,7 @@ TEST_F(RepairReferences, FolderTieGoesToTrailingFoldersThenToTheUser) {
   mAnswer = 0;
   EXPECT_TRUE(RepairFolderReference(Abs("s.ses"), ref, {"one.mea"}, mBreak));
   ASSERT_EQ(mRequests.size(), 1u);
-  EXPECT_EQ(mRequests[0].candidates,
-            (QStringList{Abs("new/2020/jupiter"), Abs("x/jupiter")}));
+  EXPECT_EQ(mRequests[0].candidates, (QStringList{Abs("new/2020/jupiter"), Abs("x/jupiter")}));
   EXPECT_EQ(ref, QStringLiteral("new\\2020\\jupiter"));
 }
 

@@ -69,8 +69,8 @@ class TTestSettings : public TClassSerializeableAbstract {
 // The version-2 file of body 5 with count 3, name "Io" and factor 0.5.
 const QByteArray kFixture =
     Hex("07 2a2a5453542a2a 02000000 05 000000 03000000"  // head, body, padding, count
-        "2a57532a 04000000 4900 6f00"                     // name
-        "000000000000e03f");                              // factor
+        "2a57532a 04000000 4900 6f00"                    // name
+        "000000000000e03f");                             // factor
 }  // namespace
 
 TEST(Serializeable, WritesTheHeadAndRecordsByteForByte) {
@@ -108,9 +108,8 @@ TEST(Serializeable, RefusedHeadsLeaveTheObjectUnchanged) {
     int offset;
     char value;
   } cases[] = {
-      {"mark length byte", 0, 6},     {"mark character", 3, 'X'},
-      {"version too low", 8, 0},      {"body of another block", 12, 4},
-      {"body out of range", 12, 11},  {"body 'none' not allowed", 12, 10},
+      {"mark length byte", 0, 6},       {"mark character", 3, 'X'},    {"version too low", 8, 0},
+      {"body of another block", 12, 4}, {"body out of range", 12, 11}, {"body 'none' not allowed", 12, 10},
   };
   for (const Case& c : cases) {
     QByteArray bytes = kFixture;

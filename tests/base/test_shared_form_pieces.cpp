@@ -82,8 +82,7 @@ TEST(PrintThroughTemporaryPdf, ReplacesTheFileOnlyWhenThePrintoutWasMade) {
     const QByteArray bytes = folder.read(QStringLiteral("out.pdf"));
     if (made) {
       EXPECT_TRUE(bytes.startsWith("%PDF"));
-    }
-    else
+    } else
       EXPECT_EQ(bytes, QByteArray("old contents"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.pdf")});
     EXPECT_EQ(printer.outputFileName(), target);

@@ -51,14 +51,19 @@ TEST(SystemHelpers, TextEdits) {
 }
 
 TEST(SystemHelpers, SortValues) {
-  struct Case { const char* text; int maxLen; double expected; };
+  struct Case {
+    const char* text;
+    int maxLen;
+    double expected;
+  };
   const Case cases[] = {
       {"AB", 2, 65.0 * 65536 + 66.0 * 256},
       {"AB", 1, 0.0},
       {"", 5, 0.0},
       {"A", 1, 65.0 * 256},
   };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(TextToSortValue(QString::fromLatin1(c.text), c.maxLen), c.expected) << c.text;
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(TextToSortValue(QString::fromLatin1(c.text), c.maxLen), c.expected) << c.text;
   EXPECT_EQ(TextToSortValue(QString(128, QLatin1Char('A')), 1000), 0.0);
   // The first character weighs most, so the key sorts like the text.
   EXPECT_LT(TextToSortValue(QStringLiteral("AZ"), 4), TextToSortValue(QStringLiteral("BA"), 4));

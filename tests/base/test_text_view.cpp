@@ -24,8 +24,8 @@ class TextView : public ::testing::Test {
  protected:
   std::unique_ptr<TDialogTextView> Open(const QString& name, bool readOnly, bool modal = false) {
     QString error;
-    std::unique_ptr<TDialogTextView> v(
-        TDialogTextView::CreateWithFilename(nullptr, {}, mDir.file(name), &mConfig, modal, true, true, readOnly, &error));
+    std::unique_ptr<TDialogTextView> v(TDialogTextView::CreateWithFilename(nullptr, {}, mDir.file(name), &mConfig,
+                                                                           modal, true, true, readOnly, &error));
     EXPECT_NE(v, nullptr) << error.toStdString();
     return v;
   }
@@ -42,7 +42,11 @@ TEST_F(TextView, EditedFileIsSavedBackInItsOwnEncodingAndLineEnds) {
     QByteArray after;
   } cases[] = {
       {"ansi.txt", "K\xF6ln\r\nzwei\r\n", "XK\xF6ln\r\nzwei\r\n"},
-      {"utf8.txt", "a\xC2\xA0" "b\n", "Xa\xC2\xA0" "b\n"},  // the no-break space stays
+      {"utf8.txt",
+       "a\xC2\xA0"
+       "b\n",
+       "Xa\xC2\xA0"
+       "b\n"},  // the no-break space stays
       {"dos.DOC", "K\x94ln\r\n", "XK\x94ln\r\n"},
       {"bom.txt", "\xEF\xBB\xBFx", "\xEF\xBB\xBFXx"},
   };
@@ -143,9 +147,8 @@ TEST_F(TextView, EscapeClosesOnlyAModalViewerAndOnlyWhenAllowed) {
 }
 
 TEST_F(TextView, SaveAsProposesNameFromTitleAndWritesUtf8WithMark) {
-  std::unique_ptr<TDialogTextView> v(TDialogTextView::CreateWithText(nullptr, mDir.file("logs/report.txt"),
-                                                                     "line 1\nK\u00f6ln", &mConfig, false, true, true,
-                                                                     QString(), true));
+  std::unique_ptr<TDialogTextView> v(TDialogTextView::CreateWithText(
+      nullptr, mDir.file("logs/report.txt"), "line 1\nK\u00f6ln", &mConfig, false, true, true, QString(), true));
   std::vector<TFileDialogRequest> asked;
   SetFileDialogHook([&](TFileDialogRequest& r) {
     asked.push_back(r);

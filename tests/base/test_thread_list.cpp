@@ -72,7 +72,8 @@ TEST(RunThreadList, RunsGroupsOneAfterAnotherAndStepsOncePerThread) {
   TOList<QThread> list;
   for (int i = 0; i < 9; ++i) list.Add(std::make_unique<TrackedThread>(tracker, i));
   int steps = 0;
-  RunThreadList(&list, [&] { ++steps; }, 4);
+  RunThreadList(
+      &list, [&] { ++steps; }, 4);
 
   EXPECT_EQ(steps, 9);
   ASSERT_EQ(list.Count(), 9);  // the caller still owns every thread
@@ -89,8 +90,10 @@ TEST(RunThreadList, RunsGroupsOneAfterAnotherAndStepsOncePerThread) {
 TEST(RunThreadList, EmptyOrMissingListReturnsWithoutProgress) {
   int steps = 0;
   TOList<QThread> empty;
-  RunThreadList(&empty, [&] { ++steps; }, 4);
-  RunThreadList(nullptr, [&] { ++steps; }, 4);
+  RunThreadList(
+      &empty, [&] { ++steps; }, 4);
+  RunThreadList(
+      nullptr, [&] { ++steps; }, 4);
   EXPECT_EQ(steps, 0);
 }
 
@@ -100,7 +103,8 @@ TEST(RunThreadList, ProcessesEventsWhileWaiting) {
   std::atomic<bool> released{false};
   TOList<QThread> list;
   list.Add(std::unique_ptr<QThread>(QThread::create([&] {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { released = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { released = true; }, Qt::QueuedConnection);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!released && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));

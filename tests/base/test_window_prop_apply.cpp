@@ -51,8 +51,8 @@ TEST(WindowPropApply, StoredBoundsUsableOrNot) {
     TClassWindowProp p(false);
     p.mData = c.data;
     SetWindowProp(p, &w);
-    const QRect expected = c.applied ? QRect(c.data.mLeft, c.data.mTop, c.data.mWidth, c.data.mHeight)
-                                     : QRect(70, 80, 100, 90);
+    const QRect expected =
+        c.applied ? QRect(c.data.mLeft, c.data.mTop, c.data.mWidth, c.data.mHeight) : QRect(70, 80, 100, 90);
     EXPECT_EQ(w.geometry(), expected) << c.name;
     EXPECT_EQ(w.minimumSize(), QSize(40, 30)) << c.name;
   }

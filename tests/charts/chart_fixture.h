@@ -41,8 +41,7 @@ struct DriftSpan {
 
 class ChartFixture {
  public:
-  explicit ChartFixture(TPlanet planet = _Jupiter)
-      : mPlanet(planet), mConfig(false, false), mSettings(planet) {
+  explicit ChartFixture(TPlanet planet = _Jupiter) : mPlanet(planet), mConfig(false, false), mSettings(planet) {
     mConfig.mGlobalData.mApplicationPlanet = planet;
     mSettings.mData.mPlanet = planet;
     mSettings.mSelectionsFilesDirRelativ_WIDE = mFolder.path();
@@ -55,8 +54,8 @@ class ChartFixture {
   }
 
   // Writes the file (".wse" or ".pav") and adds a used entry for it.
-  TClassGraFilesListElement& AddFile(const QString& name, const std::vector<Position>& positions,
-                                     int drawingIndex = -1, TPlanet body = _Unknown) {
+  TClassGraFilesListElement& AddFile(const QString& name, const std::vector<Position>& positions, int drawingIndex = -1,
+                                     TPlanet body = _Unknown) {
     WriteFile(name, positions, body == _Unknown ? mPlanet : body);
     return AddEntry(name, drawingIndex);
   }

@@ -107,12 +107,14 @@ TEST_F(ChartDataFiles, CellStepsKeepTheirLimitsAndShiftsAreChecked) {
     int column, start, key, expected;
   };
   // Marker kind 14 is the last; sizes run 1..20.
-  const Case cases[] = {{3, 14, Qt::Key_Down, 14}, {3, 0, Qt::Key_Up, 0},    {3, 3, Qt::Key_Down, 4},
+  const Case cases[] = {{3, 14, Qt::Key_Down, 14}, {3, 0, Qt::Key_Up, 0},   {3, 3, Qt::Key_Down, 4},
                         {5, 1, Qt::Key_Down, 1},   {5, 20, Qt::Key_Up, 20}, {5, 7, Qt::Key_Right, 8}};
   for (const Case& c : cases) {
     TClassGraFilesListElement& e = const_cast<TClassGraFilesListElement&>(w->Row(0));
-    if (c.column == 3) e.mData.mMarkerType = TGraphicMarkerType(c.start);
-    else e.mData.mMarkerSize = c.start;
+    if (c.column == 3)
+      e.mData.mMarkerType = TGraphicMarkerType(c.start);
+    else
+      e.mData.mMarkerSize = c.start;
     grid->setCurrentCell(0, c.column);
     Key(grid, c.key, Qt::ControlModifier);
     EXPECT_EQ(c.column == 3 ? int(w->Row(0).mData.mMarkerType) : w->Row(0).mData.mMarkerSize, c.expected)
@@ -176,7 +178,9 @@ TEST_F(ChartDataFiles, InPlaceEditorsStoreInTheEntries) {
   w->show();
   w->SetUse(0, true);
   const auto editor = [&](int row, int column) { return grid->indexWidget(grid->model()->index(row, column)); };
-  const auto stored = [&]() -> const TGraFileData& { return w->Settings().getGraDataFileSorted(w->Row(0).mFileName_WIDE)->mData; };
+  const auto stored = [&]() -> const TGraFileData& {
+    return w->Settings().getGraDataFileSorted(w->Row(0).mFileName_WIDE)->mData;
+  };
 
   // No editor for the use and name columns, the colour columns, nor on a row not in use.
   for (const auto& [row, column] : std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {0, 4}, {0, 8}, {1, 3}, {1, 6}}) {
@@ -187,7 +191,8 @@ TEST_F(ChartDataFiles, InPlaceEditorsStoreInTheEntries) {
   struct Choice {
     int column, item, expected;  // expected: the marker kind, or 1/0 for yes/no
   };
-  const Choice choices[] = {{3, 9, 9}, {3, 0, 0}, {3, 14, 14}, {6, 0, 1}, {6, 1, 0}, {7, 0, 1}, {9, 0, 1}, {11, 0, 1}, {11, 1, 0}};
+  const Choice choices[] = {{3, 9, 9}, {3, 0, 0}, {3, 14, 14}, {6, 0, 1}, {6, 1, 0},
+                            {7, 0, 1}, {9, 0, 1}, {11, 0, 1},  {11, 1, 0}};
   for (const Choice& c : choices) {
     grid->setCurrentCell(0, c.column);
     auto* combo = qobject_cast<QComboBox*>(editor(0, c.column));
@@ -196,7 +201,7 @@ TEST_F(ChartDataFiles, InPlaceEditorsStoreInTheEntries) {
     combo->setCurrentIndex(c.item);
     emit combo->activated(c.item);
     TGraFileData d = w->Row(0).mData;
-    const int value = c.column == 3 ? int(d.mMarkerType)
+    const int value = c.column == 3   ? int(d.mMarkerType)
                       : c.column == 6 ? d.mWithErrorIndicator
                       : c.column == 7 ? d.mWithChronPolygon
                       : c.column == 9 ? d.mWithJDDataPointText
@@ -271,9 +276,8 @@ TEST_F(ChartDataFiles, TheHeaderWearsCaptionColoursWhileTheGridHasTheKeyboard) {
   }));
   EXPECT_EQ(grid->horizontalHeader()->palette().color(QPalette::ButtonText), window.color(QPalette::HighlightedText));
   w->EditGoToFile->setFocus();
-  ASSERT_TRUE(testutil::WaitFor([&] {
-    return grid->horizontalHeader()->palette().color(QPalette::Button) == window.color(QPalette::Button);
-  }));
+  ASSERT_TRUE(testutil::WaitFor(
+      [&] { return grid->horizontalHeader()->palette().color(QPalette::Button) == window.color(QPalette::Button); }));
   EXPECT_EQ(grid->horizontalHeader()->palette().color(QPalette::ButtonText), QColor(Qt::black));
 }
 
@@ -305,7 +309,6 @@ TEST_F(ChartDataFiles, ATypedShiftIsCheckedWhileTyping) {
   // Checking while typing stores nothing.
   EXPECT_DOUBLE_EQ(w->Row(0).mData.mLongitudeShiftInDeg, 0.0);
 }
-
 
 TEST_F(ChartDataFiles, EveryColumnTitleFitsItsColumn) {
   auto w = Window();
@@ -345,9 +348,9 @@ TEST_F(ChartDataFiles, OnlyRecordFilesAreListedWithTheirKindShown) {
 // field its caption names (longitude and latitude shifts not swapped).
 TEST_F(ChartDataFiles, EveryPopupItemDoesWhatItsCaptionSays) {
   auto w = Window();
-  const TStringID captions[] = {_DlgGraphic08, _DlgGraphic09, _DlgGraphic10, _DlgGraphic11,
-                                _DlgGraphic30, _DlgGraphic31, _DlgGraphic32, _DlgGraphic33,
-                                _DlgGraphic34, _DlgGraphic35, _DlgGraphic36, _DlgGraphic37,
+  const TStringID captions[] = {_DlgGraphic08, _DlgGraphic09,  _DlgGraphic10, _DlgGraphic11,
+                                _DlgGraphic30, _DlgGraphic31,  _DlgGraphic32, _DlgGraphic33,
+                                _DlgGraphic34, _DlgGraphic35,  _DlgGraphic36, _DlgGraphic37,
                                 _DlgGraphic38, _DlgGraphic38a, _DlgGraphic39, _DlgGraphic40};
   QStringList expected, items;
   for (TStringID id : captions) expected << fx.mConfig.GetIDString(id);
@@ -357,11 +360,19 @@ TEST_F(ChartDataFiles, EveryPopupItemDoesWhatItsCaptionSays) {
   const int n = w->RowCount();
   const auto fields = [&](int row) {
     const TGraFileData& d = w->Row(row).mData;
-    return std::vector<double>{double(d.mUse), double(d.mFilePositionIndex), double(d.mMarkerType),
-                               double(d.mMarkerColor), double(d.mMarkerSize), double(d.mWithErrorIndicator),
-                               double(d.mWithChronPolygon), double(d.mPolygonColor), double(d.mWithJDDataPointText),
-                               double(d.mWithLongDataPointText), double(d.mWithLatDataPointText),
-                               d.mLongitudeShiftInDeg, d.mLatitudeShiftInDeg};
+    return std::vector<double>{double(d.mUse),
+                               double(d.mFilePositionIndex),
+                               double(d.mMarkerType),
+                               double(d.mMarkerColor),
+                               double(d.mMarkerSize),
+                               double(d.mWithErrorIndicator),
+                               double(d.mWithChronPolygon),
+                               double(d.mPolygonColor),
+                               double(d.mWithJDDataPointText),
+                               double(d.mWithLongDataPointText),
+                               double(d.mWithLatDataPointText),
+                               d.mLongitudeShiftInDeg,
+                               d.mLatitudeShiftInDeg};
   };
   // Every row in use and nothing at its default; drawing order reversed.
   const auto prepare = [&] {
@@ -378,15 +389,24 @@ TEST_F(ChartDataFiles, EveryPopupItemDoesWhatItsCaptionSays) {
   const double markerColour = w->Settings().mData.mGraphicBackgroundColor != 0 ? 0 : 0xFFFFFF;
   struct Case {
     TStringID caption;
-    int field;        // index into fields()
-    double value;     // its value afterwards (-1: the row's place in name order, from 1)
-    bool everyRow;    // false: the current row only
+    int field;      // index into fields()
+    double value;   // its value afterwards (-1: the row's place in name order, from 1)
+    bool everyRow;  // false: the current row only
   } cases[] = {
-      {_DlgGraphic10, 0, 0, false},  {_DlgGraphic11, 0, 0, true},   {_DlgGraphic31, 2, double(_Point), true},
-      {_DlgGraphic32, 3, markerColour, true}, {_DlgGraphic33, 4, 2, true}, {_DlgGraphic34, 5, 0, true},
-      {_DlgGraphic35, 6, 0, true},   {_DlgGraphic36, 7, 0xC0C0C0, true}, {_DlgGraphic37, 8, 0, true},
-      {_DlgGraphic38, 9, 0, true},   {_DlgGraphic38a, 10, 0, true}, {_DlgGraphic39, 11, 0, true},
-      {_DlgGraphic40, 12, 0, true},  {_DlgGraphic30, 1, -1, true},
+      {_DlgGraphic10, 0, 0, false},
+      {_DlgGraphic11, 0, 0, true},
+      {_DlgGraphic31, 2, double(_Point), true},
+      {_DlgGraphic32, 3, markerColour, true},
+      {_DlgGraphic33, 4, 2, true},
+      {_DlgGraphic34, 5, 0, true},
+      {_DlgGraphic35, 6, 0, true},
+      {_DlgGraphic36, 7, 0xC0C0C0, true},
+      {_DlgGraphic37, 8, 0, true},
+      {_DlgGraphic38, 9, 0, true},
+      {_DlgGraphic38a, 10, 0, true},
+      {_DlgGraphic39, 11, 0, true},
+      {_DlgGraphic40, 12, 0, true},
+      {_DlgGraphic30, 1, -1, true},
   };
   for (const Case& c : cases) {
     const QString caption = fx.mConfig.GetIDString(c.caption);

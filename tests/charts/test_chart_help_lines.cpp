@@ -60,16 +60,18 @@ TEST_F(ChartHelpLines, ANewLineAndTheValuesItTakes) {
     const char* text;
     bool perMonth, taken;
   };
-  const Case cases[] = {{4, "361", false, false},   {4, "12.5", false, true},   {4, "360", false, true},
-                        {5, "150", false, true},    {5, "150.1", false, false}, {5, "30", true, true},
-                        {5, "4500", true, true},    {5, "4500.01", true, false}, {7, "5", false, true},
+  const Case cases[] = {{4, "361", false, false},     {4, "12.5", false, true},    {4, "360", false, true},
+                        {5, "150", false, true},      {5, "150.1", false, false},  {5, "30", true, true},
+                        {5, "4500", true, true},      {5, "4500.01", true, false}, {7, "5", false, true},
                         {9, "nonsense", false, false}};
   for (const Case& c : cases) {
     fx.mConfig.Data(_Jupiter).mDriftUnit = c.perMonth ? _DegreePerMonth : _DegreePerDay;
     auto lines = Window();
     lines->AddLine(false);
     EXPECT_EQ(lines->SetCellText(0, c.column, QString::fromLatin1(c.text)), c.taken) << c.column << " " << c.text;
-    if (!c.taken) { EXPECT_FALSE(lines->StatusText().isEmpty()) << c.text; }
+    if (!c.taken) {
+      EXPECT_FALSE(lines->StatusText().isEmpty()) << c.text;
+    }
   }
   fx.mConfig.Data(_Jupiter).mDriftUnit = _DegreePerMonth;
   auto lines = Window();
@@ -117,9 +119,8 @@ TEST_F(ChartHelpLines, ShiftClickUsesARangeAndHeaderResetsAColumn) {
 TEST(ChartHelpLinePaste, BothPartsKeepTheLatitudeDateAndMoveL0ToIt) {
   TClassClipboardDriftData drift(_Jupiter);
   // Longitude part at JD 2460000.5, latitude part 10 days later.
-  ASSERT_TRUE(drift.setDrift(QStringLiteral("_________"), QStringLiteral("__"), 2460000.5, 2459990.5, 2460100.5,
-                             100.0, 0.5, 2, true, 2460010.5, 2459990.5, 2460100.5, -20.0, 0.01, 0, 0, 0, 0,
-                             QString(), 0, 0));
+  ASSERT_TRUE(drift.setDrift(QStringLiteral("_________"), QStringLiteral("__"), 2460000.5, 2459990.5, 2460100.5, 100.0,
+                             0.5, 2, true, 2460010.5, 2459990.5, 2460100.5, -20.0, 0.01, 0, 0, 0, 0, QString(), 0, 0));
   TClassGraHelpLinesListElement line(_Longitude);
   line.mData.mSystem = 2;
   PasteDriftIntoHelpLine(drift, line, 3, false);
@@ -215,8 +216,7 @@ TEST_F(ChartHelpLines, InPlaceEditorsStoreInTheLine) {
   edit->setText(fx.mConfig.GetDatumStr(jd));
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QApplication::sendEvent(edit, &enter);
-  ASSERT_TRUE(testutil::WaitFor([&] { return std::abs(w->Line(0).mData.mJD0 - jd) < 1e-6; }))
-      << w->Line(0).mData.mJD0;
+  ASSERT_TRUE(testutil::WaitFor([&] { return std::abs(w->Line(0).mData.mJD0 - jd) < 1e-6; })) << w->Line(0).mData.mJD0;
   EXPECT_EQ(w->CellText(0, 9), fx.mConfig.GetDatumStr(jd));
 }
 
@@ -238,20 +238,25 @@ TEST_F(ChartHelpLines, PasteIsOfferedOnlyForADriftOfTheLinesKind) {
   struct Case {
     bool longDrift, latDrift, latitudeLine, offered;
   };
-  const Case cases[] = {{false, false, false, false}, {true, false, false, true}, {true, false, true, false},
-                        {false, true, true, true},    {false, true, false, false}};
+  const Case cases[] = {{false, false, false, false},
+                        {true, false, false, true},
+                        {true, false, true, false},
+                        {false, true, true, true},
+                        {false, true, false, false}};
   for (const Case& c : cases) {
     TClassClipboard clipboard(false);
     TClassClipboardDriftData drift(_Jupiter);
     if (c.longDrift) {
-      ASSERT_TRUE(drift.setLongDrift(QStringLiteral("_________"), QStringLiteral("__"), 2460000.5, 2459990.5,
-                                     2460100.5, 100.0, 0.5, 2, 0, 0, QString(), 0));
+      ASSERT_TRUE(drift.setLongDrift(QStringLiteral("_________"), QStringLiteral("__"), 2460000.5, 2459990.5, 2460100.5,
+                                     100.0, 0.5, 2, 0, 0, QString(), 0));
     }
     if (c.latDrift) {
-      ASSERT_TRUE(drift.setLatDrift(QStringLiteral("_________"), QStringLiteral("__"), 2460000.5, 2459990.5,
-                                    2460100.5, -20.0, 0.01, 0, 0, QString(), 0));
+      ASSERT_TRUE(drift.setLatDrift(QStringLiteral("_________"), QStringLiteral("__"), 2460000.5, 2459990.5, 2460100.5,
+                                    -20.0, 0.01, 0, 0, QString(), 0));
     }
-    if (c.longDrift || c.latDrift) { ASSERT_TRUE(clipboard.AddDrift(drift)); }
+    if (c.longDrift || c.latDrift) {
+      ASSERT_TRUE(clipboard.AddDrift(drift));
+    }
     TDialogGraphicHelpLines w(nullptr, fx.mConfig, &clipboard);
     w.mAskYesNo = [](const QString&) { return true; };
     w.AddLine(c.latitudeLine);
@@ -278,7 +283,7 @@ TEST_F(ChartHelpLines, TypedValuesAreCheckedWhileTyping) {
     const char* text;
     TStringID warning;  // _StringIDNone: no warning
   };
-  const Case cases[] = {{4, "361", _DlgGraphicHelpLines32}, {4, "12", TStringID(-1)},
+  const Case cases[] = {{4, "361", _DlgGraphicHelpLines32},   {4, "12", TStringID(-1)},
                         {5, "150.5", _DlgGraphicHelpLines34}, {9, "2010", _DlgPlanning26},
                         {10, "0000", _DlgEditMacro29},        {11, "1", _DlgEditMacro30}};
   for (const Case& c : cases) {
@@ -295,7 +300,8 @@ TEST_F(ChartHelpLines, TypedValuesAreCheckedWhileTyping) {
     }
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);  // leaves without storing
     QApplication::sendEvent(edit, &escape);
-    ASSERT_TRUE(testutil::WaitFor([&] { return grid->findChild<QLineEdit*>() == nullptr || !grid->findChild<QLineEdit*>()->isVisible(); }));
+    ASSERT_TRUE(testutil::WaitFor(
+        [&] { return grid->findChild<QLineEdit*>() == nullptr || !grid->findChild<QLineEdit*>()->isVisible(); }));
   }
   EXPECT_DOUBLE_EQ(w->Line(0).mData.mL0, 0.0);
   EXPECT_DOUBLE_EQ(w->Line(0).mData.mJD0, 2451545.0);
@@ -428,5 +434,6 @@ TEST_F(ChartHelpLines, CellsTakeTypedValuesAndKeysAsAUserGivesThem) {
   EXPECT_FALSE(d.mUse);
   QTest::keyClick(grid, Qt::Key_Insert);
   EXPECT_TRUE(d.mUse);
-  EXPECT_TRUE(warnings.mSeen.filter(QStringLiteral("editing failed")).isEmpty()) << warnings.mSeen.join('\n').toStdString();
+  EXPECT_TRUE(warnings.mSeen.filter(QStringLiteral("editing failed")).isEmpty())
+      << warnings.mSeen.join('\n').toStdString();
 }

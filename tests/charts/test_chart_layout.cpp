@@ -64,9 +64,9 @@ TEST(ChartLayout, StepsFromTheSpanOfAnAxis) {
     int majorTenthsOrIndex, minorTenthsOrIndex;
   };
   const Case cases[] = {
-      {'J', 10, 0, 0},        {'J', 300, 2, 1},      {'J', 30 * 365.25, 4, 3}, {'J', 100000, 5, 4},
-      {'L', 360, 500, 100},   {'L', 1, 5, 1},        {'L', 50.5, 100, 10},     {'L', 20000, 50000, 10000},
-      {'B', 180, 300, 100},   {'B', 40, 100, 10},    {'B', 90, 100, 50},       {'B', 2, 10, 1},
+      {'J', 10, 0, 0},      {'J', 300, 2, 1},   {'J', 30 * 365.25, 4, 3}, {'J', 100000, 5, 4},
+      {'L', 360, 500, 100}, {'L', 1, 5, 1},     {'L', 50.5, 100, 10},     {'L', 20000, 50000, 10000},
+      {'B', 180, 300, 100}, {'B', 40, 100, 10}, {'B', 90, 100, 50},       {'B', 2, 10, 1},
   };
   for (const Case& c : cases) {
     if (c.quantity == 'J') {
@@ -113,12 +113,12 @@ TEST(ChartLayout, LongitudeAndLatitudeTicksFollowTheirSteps) {
     const char q = c.type == _Date_Longitude ? 'L' : 'B';
     for (double v : c.major) {
       const int y = f.chart().PixelY(q, v);
-      EXPECT_EQ(PixelColor(image, r.mLeft - 9, y), kScales) << v;   // a tick of S pixels
+      EXPECT_EQ(PixelColor(image, r.mLeft - 9, y), kScales) << v;  // a tick of S pixels
       EXPECT_EQ(PixelColor(image, r.mRight + 9, y), kScales) << v;
     }
     for (double v : c.minorOnly) {
       const int y = f.chart().PixelY(q, v);
-      EXPECT_EQ(PixelColor(image, r.mLeft - 4, y), kScales) << v;   // S / 2
+      EXPECT_EQ(PixelColor(image, r.mLeft - 4, y), kScales) << v;  // S / 2
       EXPECT_NE(PixelColor(image, r.mRight + 6, y), kScales) << v;
     }
   }

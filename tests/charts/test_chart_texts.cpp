@@ -109,10 +109,12 @@ TEST(ChartTexts, LegendLinesOfFiles) {
   a.mData.mLongitudeShiftInDeg = 2.0;
   a.mData.mLatitudeShiftInDeg = -1.5;
   f.Run();
-  EXPECT_EQ(f.chart().LegendFileText(a), QStringLiteral("a.wse (longitude shifted by 2.0°)  -  South belt  second line"));
+  EXPECT_EQ(f.chart().LegendFileText(a),
+            QStringLiteral("a.wse (longitude shifted by 2.0°)  -  South belt  second line"));
   f.mSettings.mData.mType = _Date_Latitude;
   f.Run();
-  EXPECT_EQ(f.chart().LegendFileText(a), QStringLiteral("a.wse (latitude shifted by -1.5°)  -  South belt  second line"));
+  EXPECT_EQ(f.chart().LegendFileText(a),
+            QStringLiteral("a.wse (latitude shifted by -1.5°)  -  South belt  second line"));
   f.mSettings.mData.mType = _Longitude_Latitude;
   f.Run();
   EXPECT_TRUE(f.chart().LegendFileText(a).contains("longitude shifted"));

@@ -148,10 +148,8 @@ TEST(ChartWindowFeedback, DriftAndL0FromTheViewer) {
     bool redraw;
   };
   const Case cases[] = {
-      {"0.00004 kept centred", true, 100 + 4, false, false},
-      {"0.00006 kept centred", true, 100 + 6, false, true},
-      {"0.0004 per month", true, 100 + 40, true, false},
-      {"0.0006 per month", true, 100 + 60, true, true},
+      {"0.00004 kept centred", true, 100 + 4, false, false},    {"0.00006 kept centred", true, 100 + 6, false, true},
+      {"0.0004 per month", true, 100 + 40, true, false},        {"0.0006 per month", true, 100 + 60, true, true},
       {"unchanged, not kept centred", false, 100, false, true},
   };
   for (const Case& c : cases) {
@@ -411,8 +409,8 @@ TEST_F(ChartWindowMacro, WalkFromTheDataFilesToTheSavedChart) {
     QTableWidget* grid = files.DataFilesList;
     grid->setCurrentCell(1, 1);
     const QPointF at(grid->visualItemRect(grid->item(4, 1)).center());
-    QMouseEvent click(QEvent::MouseButtonPress, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::ShiftModifier);
+    QMouseEvent click(QEvent::MouseButtonPress, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::ShiftModifier);
     QApplication::sendEvent(grid->viewport(), &click);
     files.ButtonOK->click();
   });

@@ -53,15 +53,24 @@ TEST(GraphicTools, OnePixelMarkersReachTheirHalfSizeWithEndPixels) {
   };
   const int s = 4;
   const Case cases[] = {
-      {_CircleEmpty, _Normal, -s, -s, s, s},         {_CircleFull, _Normal, -s, -s, s, s},
-      {_SquareEmpty, _Normal, -s, -s, s, s},         {_SquareFull, _FromLeft, -s, -s, s, s},
-      {_KaroEmpty, _Normal, -s, -s, s, s},           {_KaroFull, _Normal, -s, -s, s, s},
-      {_DreieckEmpty, _Normal, -s, -s, s, s},        {_DreieckFull, _FromLeft, -s, -s, s, s},
-      {_KreuzAusgerichtet, _Normal, -s, -s, s, s},   {_KreuzDiagonal, _Normal, -s, -s, s, s},
-      {_PWinkel, _Normal, 0, -s, s, s},              {_PWinkel, _FromLeft, -s, -s, s, 0},
-      {_FWinkel, _Normal, -s, -s, 0, s},             {_FWinkel, _FromLeft, -s, 0, s, s},
-      {_WinkelOberkante, _Normal, -s, -s, s, 0},     {_WinkelOberkante, _FromLeft, -s, -s, 0, s},
-      {_WinkelUnterkante, _Normal, -s, 0, s, s},     {_WinkelUnterkante, _FromLeft, 0, -s, s, s},
+      {_CircleEmpty, _Normal, -s, -s, s, s},
+      {_CircleFull, _Normal, -s, -s, s, s},
+      {_SquareEmpty, _Normal, -s, -s, s, s},
+      {_SquareFull, _FromLeft, -s, -s, s, s},
+      {_KaroEmpty, _Normal, -s, -s, s, s},
+      {_KaroFull, _Normal, -s, -s, s, s},
+      {_DreieckEmpty, _Normal, -s, -s, s, s},
+      {_DreieckFull, _FromLeft, -s, -s, s, s},
+      {_KreuzAusgerichtet, _Normal, -s, -s, s, s},
+      {_KreuzDiagonal, _Normal, -s, -s, s, s},
+      {_PWinkel, _Normal, 0, -s, s, s},
+      {_PWinkel, _FromLeft, -s, -s, s, 0},
+      {_FWinkel, _Normal, -s, -s, 0, s},
+      {_FWinkel, _FromLeft, -s, 0, s, s},
+      {_WinkelOberkante, _Normal, -s, -s, s, 0},
+      {_WinkelOberkante, _FromLeft, -s, -s, 0, s},
+      {_WinkelUnterkante, _Normal, -s, 0, s, s},
+      {_WinkelUnterkante, _FromLeft, 0, -s, s, s},
   };
   for (const Case& c : cases) {
     const QImage image = Marker(c.kind, s, c.orie, 2);
@@ -155,8 +164,8 @@ TEST(GraphicTools, PenAndBrushAreLeftAsTheyWere) {
 // image's edges as the painter cuts, and draw through the painter where it
 // cannot copy.
 TEST(GraphicTools, MarkerStampGivesTheSamePixelsAsDrawingEverywhere) {
-  const QPoint places[] = {{20, 20}, {50, 50}, {37, 71}, {80, 23},  {64, 88},   {9, 31},  {0, 0},
-                           {100, 100}, {-2, 57}, {103, 5}, {7, -3}, {30, 102}, {-60, 20}, {1, 99}};
+  const QPoint places[] = {{20, 20},   {50, 50}, {37, 71}, {80, 23}, {64, 88},  {9, 31},   {0, 0},
+                           {100, 100}, {-2, 57}, {103, 5}, {7, -3},  {30, 102}, {-60, 20}, {1, 99}};
   const int widths[] = {1, 2, 6, 7, 10};
   for (int kind = _Point; kind <= _WinkelUnterkante; ++kind)
     for (int size = 0; size <= 6; size += 2)
@@ -169,8 +178,8 @@ TEST(GraphicTools, MarkerStampGivesTheSamePixelsAsDrawingEverywhere) {
           {
             QPainter a(&drawn), b(&stamped);
             for (const QPoint& at : places) {
-              TClassGraphicTools::DrawMarkerAt(a, at.x(), at.y(), TGraphicMarkerType(kind), size, kOuter, kInner,
-                                               orie, width);
+              TClassGraphicTools::DrawMarkerAt(a, at.x(), at.y(), TGraphicMarkerType(kind), size, kOuter, kInner, orie,
+                                               width);
               stamp.DrawAt(b, at.x(), at.y());
             }
           }
@@ -178,8 +187,11 @@ TEST(GraphicTools, MarkerStampGivesTheSamePixelsAsDrawingEverywhere) {
           for (int y = 0; y < drawn.height(); ++y)
             for (int x = 0; x < drawn.width(); ++x)
               if (drawn.pixel(x, y) != stamped.pixel(x, y))
-                differences += QStringLiteral(" (%1,%2) %3/%4").arg(x).arg(y).arg(drawn.pixel(x, y), 0, 16).arg(
-                    stamped.pixel(x, y), 0, 16);
+                differences += QStringLiteral(" (%1,%2) %3/%4")
+                                   .arg(x)
+                                   .arg(y)
+                                   .arg(drawn.pixel(x, y), 0, 16)
+                                   .arg(stamped.pixel(x, y), 0, 16);
           ASSERT_TRUE(differences.isEmpty()) << "kind " << kind << " size " << size << " width " << width << " orie "
                                              << int(orie) << ":" << differences.left(300).toStdString();
         }

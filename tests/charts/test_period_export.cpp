@@ -37,7 +37,9 @@ class PeriodExport : public ::testing::Test {
     TProgress progress;
     return exporter.Run(sources, Output(), progress);
   }
-  QByteArray Written() const { return QFile::exists(Output()) ? fx.mFolder.read(QStringLiteral("out.dat")) : "missing"; }
+  QByteArray Written() const {
+    return QFile::exists(Output()) ? fx.mFolder.read(QStringLiteral("out.dat")) : "missing";
+  }
 
   ChartFixture fx;
 };
@@ -51,7 +53,7 @@ TEST_F(PeriodExport, LongitudeRecordsAreByteExactAndResidualsWrapToMinus180) {
   const auto report = Export(_TimeLongitude, {QStringLiteral("a.wse")});
   ASSERT_EQ(report.mResult, TClassPeriodExport::TResult::kDone);
   EXPECT_EQ(report.mWritten, 3);
-  EXPECT_EQ(Written(), Hex("96 00 00 64 A1 15  88 00 00 00 00 B4") +     // +180 is written as -180
+  EXPECT_EQ(Written(), Hex("96 00 00 64 A1 15  88 00 00 00 00 B4") +       // +180 is written as -180
                            Real48(2451546.0) + Hex("81 00 00 00 00 00") +  // residual 1
                            Real48(2451561.0) + Hex("88 00 00 00 00 B4"));  // 540 becomes -180
 }
@@ -70,7 +72,7 @@ TEST_F(PeriodExport, TheEarlierOfTwoMatchingDriftsServesAndBoundsAreInclusive) {
 }
 
 TEST_F(PeriodExport, LatitudesAreUnreducedAndPositionsWithoutOneAreLeftOut) {
-  WriteDrifts({{2451500.0, 2451600.0, 0.0, 0.0, 2451500.0},                          // longitude only
+  WriteDrifts({{2451500.0, 2451600.0, 0.0, 0.0, 2451500.0},                           // longitude only
                {2451500.0, 2451600.0, -60.0, 0.0, 2451500.0, /*longitude=*/false}});  // latitude only
   fx.WriteFile(QStringLiteral("a.wse"), {Position(2451510.0, 1.0, 60.0), Position(2451511.0, 1.0)}, _Jupiter);
   const auto report = Export(_TimeLatitude, {QStringLiteral("a.wse")});
@@ -91,8 +93,8 @@ TEST_F(PeriodExport, NoMatchGivesAnEmptyFileAndSourcesGoInNameOrder) {
   fx.WriteFile(QStringLiteral("b.wse"), {Position(2451502.0, 2.0)}, _Jupiter);
   fx.WriteFile(QStringLiteral("C.wse"), {Position(2451503.0, 3.0)}, _Jupiter);
   report = Export(_TimeLongitude, {QStringLiteral("C.wse"), QStringLiteral("b.wse"), QStringLiteral("a.wse")});
-  EXPECT_EQ(Written(), Real48(2451510.0) + Real48(1.0) + Real48(2451502.0) + Real48(2.0) + Real48(2451503.0) +
-                           Real48(3.0));
+  EXPECT_EQ(Written(),
+            Real48(2451510.0) + Real48(1.0) + Real48(2451502.0) + Real48(2.0) + Real48(2451503.0) + Real48(3.0));
 }
 
 TEST_F(PeriodExport, UnusableSourcesAreSkippedAndNamed) {
@@ -104,9 +106,9 @@ TEST_F(PeriodExport, UnusableSourcesAreSkippedAndNamed) {
                                               QStringLiteral("means.pav"), QStringLiteral("gone.wse")});
   EXPECT_EQ(report.mResult, TClassPeriodExport::TResult::kDone);
   EXPECT_EQ(report.mWritten, 1);
-  EXPECT_EQ(report.mSkippedSources, QStringList({fx.path(QStringLiteral("gone.wse")),
-                                                 fx.path(QStringLiteral("means.pav")),
-                                                 fx.path(QStringLiteral("saturn.wse"))}));
+  EXPECT_EQ(report.mSkippedSources,
+            QStringList({fx.path(QStringLiteral("gone.wse")), fx.path(QStringLiteral("means.pav")),
+                         fx.path(QStringLiteral("saturn.wse"))}));
 }
 
 TEST_F(PeriodExport, StoppedOrFailedRunsLeaveAnEarlierFileUntouched) {
@@ -125,9 +127,9 @@ TEST_F(PeriodExport, StoppedOrFailedRunsLeaveAnEarlierFileUntouched) {
   EXPECT_EQ(files(), before);  // no temporary file left behind
 
   TProgress fresh;
-  EXPECT_EQ(exporter.Run({fx.path(QStringLiteral("a.wse"))}, fx.path(QStringLiteral("no/such/folder/x.dat")), fresh)
-                .mResult,
-            TClassPeriodExport::TResult::kCreateFailed);
+  EXPECT_EQ(
+      exporter.Run({fx.path(QStringLiteral("a.wse"))}, fx.path(QStringLiteral("no/such/folder/x.dat")), fresh).mResult,
+      TClassPeriodExport::TResult::kCreateFailed);
 }
 
 TEST_F(PeriodExport, UnreadableDriftFilesAreRefused) {

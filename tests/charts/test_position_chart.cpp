@@ -156,8 +156,10 @@ TEST(PositionChart, LatitudeChartsDrawMeasuredLatitudesInTheChosenConvention) {
     TMapLatitudes kind;
     double stored;
   };
-  const Case cases[] = {{_Jupiter, _ML_Planetozentrisch, 30.0}, {_Jupiter, _ML_Planetographisch, 30.0},
-                        {_Mars, _ML_Planetographisch, 40.0}, {_Moon, _ML_Planetographisch, 40.0}};
+  const Case cases[] = {{_Jupiter, _ML_Planetozentrisch, 30.0},
+                        {_Jupiter, _ML_Planetographisch, 30.0},
+                        {_Mars, _ML_Planetographisch, 40.0},
+                        {_Moon, _ML_Planetographisch, 40.0}};
   for (const Case& c : cases) {
     ChartFixture f(c.planet);
     f.AddFile("a.wse", {{kJ0, 100.0, c.stored}, {kJ0 + 1.0, 100.0}});  // the second has no latitude
@@ -165,8 +167,7 @@ TEST(PositionChart, LatitudeChartsDrawMeasuredLatitudesInTheChosenConvention) {
     f.mSettings.mData2.mLatitudeType = c.kind;
     ASSERT_EQ(f.Run().mState, _ChartDrawn);
     ASSERT_EQ(f.tr().ObjectPositions().size(), 1u);
-    EXPECT_NEAR(LatitudeOf(f, *f.tr().ObjectPositions()[0]), LatitudeOfKind(c.planet, c.stored, c.kind),
-                180.0 / 379.0)
+    EXPECT_NEAR(LatitudeOf(f, *f.tr().ObjectPositions()[0]), LatitudeOfKind(c.planet, c.stored, c.kind), 180.0 / 379.0)
         << int(c.planet) << " " << int(c.kind);
   }
   EXPECT_GT(std::fabs(LatitudeOfKind(_Jupiter, 30.0, _ML_Planetozentrisch) - 30.0), 1.0);  // the case converts
@@ -184,8 +185,10 @@ TEST(PositionChart, AFileShiftMovesLongitudeChartsOnly) {
     f.Run();
     const TObjectPositionInfo& shifted = *f.tr().ObjectPositions().at(0);
     EXPECT_FLOAT_EQ(shifted.mLongitudeShiftInDeg, 2.0f);
-    if (type == _Date_Longitude) { EXPECT_NEAR(LongitudeOf(f, shifted) - LongitudeOf(f, plain), 2.0, 2.0 * 360.0 / 379.0); }
-    else EXPECT_EQ(shifted.mYCursor, plain.mYCursor);
+    if (type == _Date_Longitude) {
+      EXPECT_NEAR(LongitudeOf(f, shifted) - LongitudeOf(f, plain), 2.0, 2.0 * 360.0 / 379.0);
+    } else
+      EXPECT_EQ(shifted.mYCursor, plain.mYCursor);
   }
 }
 

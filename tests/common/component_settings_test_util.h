@@ -18,9 +18,7 @@
 
 namespace comptest {
 
-inline QByteArray Hex(const char* hex) {
-  return QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
-}
+inline QByteArray Hex(const char* hex) { return QByteArray::fromHex(QByteArray(hex).replace(' ', "")); }
 
 template <class T>
 QByteArray BytesOf(const T& object) {

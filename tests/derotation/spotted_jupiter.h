@@ -26,8 +26,8 @@ void DescribeFrame(TClassConfigImageMeasurement& ims, double jd, double x0, doub
 // 1000 in the sky, the disc `disc` (or uniform when not negative) with the
 // spot darkening it; textured adds bands and ovals all over the disc (for
 // block matching).
-double FrameValue(const TClassConfigImageMeasurement& ims, double x, double y, double disc = 30000,
-                  double uniform = -1, bool textured = false);
+double FrameValue(const TClassConfigImageMeasurement& ims, double x, double y, double disc = 30000, double uniform = -1,
+                  bool textured = false);
 // A 16-bit grey picture of size x size of the settings.
 QImage PaintFrame(const TClassConfigImageMeasurement& ims, int size, double disc = 30000, double uniform = -1,
                   bool textured = false);

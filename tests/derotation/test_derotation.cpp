@@ -107,8 +107,8 @@ TEST(DeRotationPixels, WeightsFollowTheImageWeightAndTaperTowardsTheLimbTurningI
     double delta;
     bool forward;
     uint16_t weight;
-  } cases[] = {{45, true, 25},   {0, true, 50},    {90, true, 0},    {100, true, 0},  {-45, true, 50},
-               {-45, false, 25}, {45, false, 50},  {-95, false, 0},  {30, true, 33}};
+  } cases[] = {{45, true, 25},   {0, true, 50},   {90, true, 0},   {100, true, 0}, {-45, true, 50},
+               {-45, false, 25}, {45, false, 50}, {-95, false, 0}, {30, true, 33}};
   for (const auto& c : cases)
     EXPECT_EQ(TaperedWeight(50, c.delta, c.forward), c.weight) << c.delta << (c.forward ? " forward" : " back");
 }
@@ -197,9 +197,11 @@ class TDeRotationFixture {
         double v = 1000;
         if (DiskToLonLat(X, Y, p.mDejDeg * M_PI / 180, l1, l2, l3, lat, p.mL01Deg, p.mL02Deg, p.mL03Deg, k,
                          IsLongitudeReversed(mPlanet)))
-          v = mUniform >= 0 ? mUniform : SpotValue(std::hypot(Mod180(l2 - SpotLongitudeII()), lat)) +
-              (mTextured ? 9000 * std::sin(l2 * M_PI / 12) * std::cos(lat * M_PI / 9) + 4000 * std::sin(lat * M_PI / 5)
-                         : 0.0);
+          v = mUniform >= 0 ? mUniform
+                            : SpotValue(std::hypot(Mod180(l2 - SpotLongitudeII()), lat)) +
+                                  (mTextured ? 9000 * std::sin(l2 * M_PI / 12) * std::cos(lat * M_PI / 9) +
+                                                   4000 * std::sin(lat * M_PI / 5)
+                                             : 0.0);
         const auto w = quint16(std::lround(v));
         row[x] = QRgba64::fromRgba64(w, w, w, 65535);
       }
@@ -494,7 +496,6 @@ TEST(DeRotationEngine, ResultNameFollowsTheReferenceTimeOrAFrameTime) {
   EXPECT_TRUE(engine.getPreviewImage(preview, 120));
   EXPECT_EQ(preview.size(), QSize(120, 120));
 }
-
 
 // Saturn drawn by the planet renderer with its rings at three times: the
 // stack keeps the rings at the ansae as bright as the pictures show them.

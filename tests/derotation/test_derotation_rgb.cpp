@@ -97,7 +97,8 @@ class TRGBFixture {
   }
   TClassConfigImageMeasurement Describe(double jd, int size, double r, const QString& image = QString()) const {
     TClassConfigImageMeasurement ims{TPlanet(mPlanet)};
-    spotted::DescribeFrame(ims, jd, size / 2.0 - 0.5, size / 2.0 - 0.5, r, image.isEmpty() ? image : ToStoredPath(image));
+    spotted::DescribeFrame(ims, jd, size / 2.0 - 0.5, size / 2.0 - 0.5, r,
+                           image.isEmpty() ? image : ToStoredPath(image));
     ims.mData.mPlanet = TPlanet(mPlanet);
     return ims;
   }
@@ -130,7 +131,7 @@ TEST(RGBDeRotation, DescriptionNamesTheChannelsAndTakesTheReferenceTimeByTheChoi
     double minutes;  // expected reference time after 20:00
     bool valid;
   } cases[] = {
-      {true, true, true, false, _trAutomatic, "RGB", 5, true},   // mean of R (0), G (5), B (10)
+      {true, true, true, false, _trAutomatic, "RGB", 5, true},  // mean of R (0), G (5), B (10)
       {true, false, true, false, _trAutomatic, "R(G)B", 5, true},
       {true, true, true, true, _trAutomatic, "LRGB", 12, true},  // the luminance frame's time
       {true, false, true, true, _trGreenImage, "LR(G)B", 12, true},

@@ -233,8 +233,7 @@ TEST_F(RGBWindow, DoubleClicksMoveTheTimeReference) {
   dblClick(W::kRed);
   EXPECT_EQ(w->Settings().mTimeReference, _trRedImage);
   EXPECT_TRUE(w->Row[W::kRed].Label->font().bold());
-  EXPECT_EQ(w->Row[W::kRed].Edit->text(),
-            "r.ims  (" + mConfig.GetIDString(_DlgImageComputation52) + ")");
+  EXPECT_EQ(w->Row[W::kRed].Edit->text(), "r.ims  (" + mConfig.GetIDString(_DlgImageComputation52) + ")");
   dblClick(W::kRed);
   EXPECT_EQ(w->Settings().mTimeReference, _trAutomatic);
   EXPECT_FALSE(w->Row[W::kRed].Label->font().bold());
@@ -282,8 +281,8 @@ TEST_F(RGBWindow, RefusedMeasurementsAreNamedAndChangeNothing) {
   EXPECT_EQ(mErrors[0], mConfig.GetIDString(_DlgSelection05) + saturn +
                             FormatText(mConfig.GetIDString(_DlgSelection06a), {mConfig.PlanetName(_Saturn)}));
   EXPECT_EQ(mErrors[1], FormatText(mConfig.GetIDString(_DlgImageComputation38), {Path("probe.ims")}));
-  EXPECT_EQ(mErrors[2], mConfig.GetIDString(_DlgMeasurement05) + Path("missing.ims") +
-                            mConfig.GetIDString(_DlgMeasurement06));
+  EXPECT_EQ(mErrors[2],
+            mConfig.GetIDString(_DlgMeasurement05) + Path("missing.ims") + mConfig.GetIDString(_DlgMeasurement06));
   // An outline radius that gives no image size.
   const int32_t size = w->Settings().mData.mImageSizeInPixel;
   for (const double radius : {std::nan(""), 1e300}) {
@@ -536,8 +535,8 @@ TEST_F(RGBWindow, ARunSavesTheColourImageItsMeasurementAndXml) {
   EXPECT_FALSE(w->Succeeded());
   EXPECT_EQ(w->RetStr(), FormatText(mConfig.GetIDString(_DlgImageComputationImageNotWritten), {image}));
   ASSERT_EQ(mQuestions.size(), 1);
-  EXPECT_EQ(mQuestions[0], mConfig.GetIDString(_DlgMapComputation05) + image +
-                               mConfig.GetIDString(_DlgMapComputation10a));
+  EXPECT_EQ(mQuestions[0],
+            mConfig.GetIDString(_DlgMapComputation05) + image + mConfig.GetIDString(_DlgMapComputation10a));
   EXPECT_EQ(Read(image), before);
   EXPECT_FALSE(QFileInfo::exists(ImsOf(image)));
   EXPECT_EQ(mShown, QStringList{QString()});
@@ -632,8 +631,8 @@ TEST_F(RGBWindow, MacroRunsWriteTheResultOrSayWhyNot) {
   {
     auto w = MakeWindow(Path("missing.ics"));
     w->ExecuteMacro(&cancel);
-    EXPECT_EQ(w->RetStr(), mConfig.GetIDString(_DlgSelection05) + Path("missing.ics") +
-                               mConfig.GetIDString(_DlgSelection06));
+    EXPECT_EQ(w->RetStr(),
+              mConfig.GetIDString(_DlgSelection05) + Path("missing.ics") + mConfig.GetIDString(_DlgSelection06));
   }
   {
     // A window without a settings file does nothing.
@@ -670,8 +669,8 @@ TEST_F(RGBWindow, SavingOverAFileAndAnsweringNoShowsTheSaveDialogAgain) {
   // The proposal: the current file's folder and the result's name.
   EXPECT_EQ(proposals[0], Path(QFileInfo(w->Settings().mImageFileName_WIDE).completeBaseName()));
   ASSERT_EQ(mQuestions.size(), 1);
-  EXPECT_EQ(mQuestions[0], mConfig.GetIDString(_DlgMapComputation05) + Path("a.ics") +
-                               mConfig.GetIDString(_DlgMapComputation10a));
+  EXPECT_EQ(mQuestions[0],
+            mConfig.GetIDString(_DlgMapComputation05) + Path("a.ics") + mConfig.GetIDString(_DlgMapComputation10a));
   EXPECT_EQ(Read(Path("a.ics")), before);
   EXPECT_TRUE(QFileInfo::exists(Path("b.ics")));
   EXPECT_TRUE(w->windowTitle().endsWith("  b"));

@@ -155,7 +155,9 @@ class TVideoFixture {
     return mConfig.Data(mPlanet).mDeRotationOfVideoStreamsConfig->GetOutputVideoFileName(
         false, mConfig.mGlobalData6.mWriteSERFilesVersion2);
   }
-  QString StackOut() const { return mConfig.Data(mPlanet).mDeRotationOfVideoStreamsConfig->GetOutputStackedImageFileName(); }
+  QString StackOut() const {
+    return mConfig.Data(mPlanet).mDeRotationOfVideoStreamsConfig->GetOutputStackedImageFileName();
+  }
 
  private:
   int mPlanet;
@@ -416,9 +418,11 @@ TEST(VideoDeRotation, RunsThatCannotWriteAnythingSayWhyAndLeaveNoFile) {
       {"no output", [](TVideoFixture& f) { f.S().mData.mDeRotationOutputType = _drNone; }, _DlgVideoDeRotationNoOutput},
       {"ims unreadable", [](TVideoFixture& f) { QFile::remove(f.Path("preliminary.ims")); }, _DlgMeasurement05},
 
-             {"video unreadable", [](TVideoFixture& f) { QFile::resize(f.Path("capture.ser"), 10); }, _DlgVideoDeRotationNoVideo},
+      {"video unreadable", [](TVideoFixture& f) { QFile::resize(f.Path("capture.ser"), 10); },
+       _DlgVideoDeRotationNoVideo},
 
-             {"no planet", [](TVideoFixture& f) { f.Write(4, QStringLiteral("capture.ser"), 4); }, _DlgVideoDeRotationNoPlanet},
+      {"no planet", [](TVideoFixture& f) { f.Write(4, QStringLiteral("capture.ser"), 4); },
+       _DlgVideoDeRotationNoPlanet},
       {"dark frame of another size",
        [](TVideoFixture& f) {
          QImage dark(10, 10, QImage::Format_RGB888);
@@ -493,7 +497,9 @@ TEST(VideoDeRotation, AThreadCountLoweredDuringTheRunShrinksTheNextGroupsAndTheS
     });
     EXPECT_TRUE(run.Run()) << run.ret.toStdString();
     EXPECT_EQ(run.engine.FramesDone(), 8);
-    if (lower) { EXPECT_EQ(sizes, (std::vector<int>{4, 1, 1, 1, 1})); }
+    if (lower) {
+      EXPECT_EQ(sizes, (std::vector<int>{4, 1, 1, 1, 1}));
+    }
     return Bytes(f.StackOut());
   };
   const QByteArray wide = stack(true), narrow = stack(false);
@@ -810,9 +816,9 @@ TEST(VideoDeRotation, DarkFlatAndOffsetFramesCorrectEveryFrameBeforeItIsWritten)
     return picture.save(name);
   };
   struct Case {
-    int dark;                   // 0: none
-    int flatLeft, flatRight;    // 0: none
-    int offset;                 // 0: none
+    int dark;                    // 0: none
+    int flatLeft, flatRight;     // 0: none
+    int offset;                  // 0: none
     double gainLeft, gainRight;  // of (value - dark)
   } cases[] = {
       {2, 0, 0, 0, 1, 1},
@@ -842,7 +848,8 @@ TEST(VideoDeRotation, DarkFlatAndOffsetFramesCorrectEveryFrameBeforeItIsWritten)
   for (const Case& c : cases) {
     QString names[3];
     if (c.dark > 0 && paint(f.Path("dark.png"), c.dark, c.dark)) names[0] = ToStoredPath(f.Path("dark.png"));
-    if (c.flatLeft > 0 && paint(f.Path("flat.png"), c.flatLeft, c.flatRight)) names[1] = ToStoredPath(f.Path("flat.png"));
+    if (c.flatLeft > 0 && paint(f.Path("flat.png"), c.flatLeft, c.flatRight))
+      names[1] = ToStoredPath(f.Path("flat.png"));
     if (c.offset > 0 && paint(f.Path("offset.png"), c.offset, c.offset)) names[2] = ToStoredPath(f.Path("offset.png"));
     const auto corrected = sides(names[0], names[1], names[2]);
     const double dark = c.dark * 257.0;
@@ -875,18 +882,18 @@ TEST(VideoDeRotation, WholeRunsGiveTheirPinnedVideosAndStacksOnOneThreadAndOnEig
       {"plain", _Jupiter, 0, 0, false, false, false, false, false, 2, 0x6c74756f02a6d84e, 0x81d7e9430daf92db},
       {"colour split", _Jupiter, 0, 0, true, false, false, false, false, 2, 0x8dced3bcb5b5fe61, 0x1c937d604bc2d1a7},
       {"alt-azimuth turn", _Jupiter, 0, 0, false, true, false, false, false, 2, 0x2ea464d8777587cd, 0xd30aa2349a620bed},
-      {"per-frame calibration", _Jupiter, 0, 0, false, false, true, false, false, 2,
-        0x146fc966f3c79d2b, 0xa2e08d079fc574dd},
-      {"moons: the whole frame", _Jupiter, 400, 30, false, false, false, true, false, 2,
-        0x146b797b8b34872d, 0xb6defcad8e09c1c7},
+      {"per-frame calibration", _Jupiter, 0, 0, false, false, true, false, false, 2, 0x146fc966f3c79d2b,
+       0xa2e08d079fc574dd},
+      {"moons: the whole frame", _Jupiter, 400, 30, false, false, false, true, false, 2, 0x146b797b8b34872d,
+       0xb6defcad8e09c1c7},
       {"system I drift", _Jupiter, 0, 0, false, false, false, false, false, 1, 0x8179178b51be4bca, 0xfde2f48ceb4c0bb4},
-      {"disc cut by the edges", _Jupiter, 110, 52, false, false, false, false, false, 2,
-        0xe1f48d6ce0d0566b, 0x9902ed6932bbd61f},
+      {"disc cut by the edges", _Jupiter, 110, 52, false, false, false, false, false, 2, 0xe1f48d6ce0d0566b,
+       0x9902ed6932bbd61f},
       {"Saturn's rings", _Saturn, 240, 45, false, false, false, false, true, 3, 0x05d787e7d73dd541, 0xf4fcf57171679ea3},
-      {"Saturn's rings left as they are", _Saturn, 240, 45, false, false, false, false, false, 3,
-        0x545230eb37ba5987, 0x9c5a92a13e440f9b},
+      {"Saturn's rings left as they are", _Saturn, 240, 45, false, false, false, false, false, 3, 0x545230eb37ba5987,
+       0x9c5a92a13e440f9b},
       {"Venus: no far side faded, a terminator", _Venus, 200, 60, false, false, false, false, false, 1,
-        0xd6cc8fd3e58d0836, 0xae2cb1ea1a735088},
+       0xd6cc8fd3e58d0836, 0xae2cb1ea1a735088},
   };
   auto hash = [](const QByteArray& bytes) {
     TFingerprint f;

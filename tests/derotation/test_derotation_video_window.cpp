@@ -218,13 +218,15 @@ TEST_F(VideoWindow, StartNeedsTimesInOrderTheFilesAndAnOutput) {
     std::function<void(V&)> change;
   };
   const Case cases[] = {
-      {"end before start", [](V& v) {
+      {"end before start",
+       [](V& v) {
          v.MaskEditDateTo->setReadOnly(false);
          v.MaskEditUTTo->setText(v.Config().GetUTStrForIntSec(spotted::kJD2000 - 1 / 1440.0));
        }},
       {"video missing", [this](V&) { QFile::remove(Path("capture.ser")); }},
       {"ims missing", [this](V&) { QFile::remove(Path("preliminary.ims")); }},
-      {"no output", [](V& v) {
+      {"no output",
+       [](V& v) {
          v.RadioButtonOutputVideo->setChecked(false);
          v.RadioButtonStackedImage->setChecked(false);
        }},
@@ -350,7 +352,8 @@ TEST_F(VideoWindow, TheStacksMeasurementSettingsAreAskedAboutAndTheSourceIsNever
   mAnswer = false;
   w->ButtonExecuteClick();
   ASSERT_EQ(mQuestions.size(), 1);
-  EXPECT_EQ(mQuestions[0], mConfig.GetIDString(_DlgMapComputation05) + ims + mConfig.GetIDString(_DlgMapComputation10a));
+  EXPECT_EQ(mQuestions[0],
+            mConfig.GetIDString(_DlgMapComputation05) + ims + mConfig.GetIDString(_DlgMapComputation10a));
   EXPECT_EQ(w->RetStr(), FormatText(mConfig.GetIDString(_DlgVideoDeRotationOutputExists), {ims}));
   EXPECT_FALSE(QFileInfo::exists(stack));
   EXPECT_EQ(Read(ims), before);
@@ -480,8 +483,8 @@ TEST_F(VideoWindow, MacroRunsSayEverythingInTheirText) {
   {
     auto w = MakeWindow(Path("missing.drs"));
     w->ExecuteMacro(&cancel);
-    EXPECT_EQ(w->RetStr(), mConfig.GetIDString(_DlgSelection05) + Path("missing.drs") +
-                               mConfig.GetIDString(_DlgSelection06));
+    EXPECT_EQ(w->RetStr(),
+              mConfig.GetIDString(_DlgSelection05) + Path("missing.drs") + mConfig.GetIDString(_DlgSelection06));
   }
   EXPECT_TRUE(mQuestions.isEmpty());
   EXPECT_TRUE(mErrors.isEmpty());
@@ -571,7 +574,8 @@ TEST_F(VideoWindow, TheCalibrationPanelMakesTheWindowTallerAndShorterByItsHeight
   EXPECT_TRUE(testutil::WaitFor([&] {
     return w->height() == height + w->PanelCalibration->height() + w->layout()->spacing() &&
            w->GroupBoxOutput->height() == output;
-  })) << w->height() << " " << w->PanelCalibration->height() << " " << w->GroupBoxOutput->height();
+  })) << w->height()
+      << " " << w->PanelCalibration->height() << " " << w->GroupBoxOutput->height();
 
   w->ButtonImageCalibrationClick();
   EXPECT_EQ(w->minimumHeight(), hiddenMinimum);
@@ -623,7 +627,6 @@ TEST_F(VideoWindow, AMinimisedWindowDropsItsLimitsUnderTheProgramsStylesAndGetsT
   }
   platform::TrySetStyle(platform::kStyleWindows);
 }
-
 
 TEST_F(VideoWindow, AtItsLeastWidthTheDateAndTimeEditsShowTheirWholeText) {
   auto w = Ready();

@@ -202,8 +202,7 @@ TEST_F(DeRotationWindow, AnOutlineRadiusThatGivesNoImageSizeIsRefusedByName) {
     mErrors.clear();
     const QString bad = Ims("bad", kJD0, radius, true);
     EXPECT_FALSE(w->AddImageMeasurement(bad)) << radius;
-    EXPECT_EQ(mErrors, QStringList{FormatText(mConfig.GetIDString(_DlgDeRotationImsRadiusUnusable), {bad})})
-        << radius;
+    EXPECT_EQ(mErrors, QStringList{FormatText(mConfig.GetIDString(_DlgDeRotationImsRadiusUnusable), {bad})}) << radius;
     EXPECT_EQ(w->ListModel()->rowCount(), 1);
     EXPECT_EQ(w->Settings().mData.mImageSizeInPixel, size);
   }
@@ -393,7 +392,8 @@ TEST_F(DeRotationWindow, ARunSavesImageMeasurementAndXmlAndShowsTheImage) {
   mAnswer = false;
   w->CompileImageClick();
   EXPECT_FALSE(w->Succeeded());
-  EXPECT_EQ(w->RetStr(), FormatText(mConfig.GetIDString(_DlgImageComputationImageNotWritten), {w->Settings().getFullImageFileName()}));
+  EXPECT_EQ(w->RetStr(), FormatText(mConfig.GetIDString(_DlgImageComputationImageNotWritten),
+                                    {w->Settings().getFullImageFileName()}));
   EXPECT_EQ(Read(image), before);
   EXPECT_EQ(Read(ims), beforeIms);
   EXPECT_FALSE(QFileInfo::exists(ims + ".xml"));
@@ -427,7 +427,7 @@ TEST_F(DeRotationWindow, ALockedSizeRunsAtTheSizeTheFieldShows) {
   w->EditRgbImageSize->setValue(150);
   w->LockImageSizeClick(true);
   EXPECT_EQ(mConfig.Data(_Jupiter).mFixImageSizeInPixel, 150);  // reaches the global configuration at once
-  w->Settings().mData.mImageSizeInPixel = 90;  // as loaded settings may hold
+  w->Settings().mData.mImageSizeInPixel = 90;                   // as loaded settings may hold
   w->CompileImageClick();
   ASSERT_TRUE(w->Succeeded()) << w->RetStr().toStdString();
   EXPECT_EQ(mShownWidth, 150);
@@ -632,8 +632,8 @@ TEST_F(DeRotationWindow, MacroRunsWriteTheResultOrSayWhyNot) {
   {
     auto w = MakeWindow(Path("missing.icm"));
     w->ExecuteMacro(&cancel);
-    EXPECT_EQ(w->RetStr(), mConfig.GetIDString(_DlgSelection05) + Path("missing.icm") +
-                               mConfig.GetIDString(_DlgSelection06));
+    EXPECT_EQ(w->RetStr(),
+              mConfig.GetIDString(_DlgSelection05) + Path("missing.icm") + mConfig.GetIDString(_DlgSelection06));
   }
   // A macro's stop ends the run with a text.
   {

@@ -94,7 +94,7 @@ TEST(ChartDrift, MovedSingleDriftCarriesTheGrownErrors) {
   EXPECT_NEAR(moved.mData.mL0, 20.0, 1e-12);
   EXPECT_EQ(moved.mData.mJD0L, kT0 + 5);
   EXPECT_NEAR(moved.mData2.mErrorL0, 1.0, 1e-12);  // the record keeps what the text shows
-  m = MoveSingleDrift(original, kT0 - 5, moved);  // from the caller's drift, never from the moved one
+  m = MoveSingleDrift(original, kT0 - 5, moved);   // from the caller's drift, never from the moved one
   EXPECT_NEAR(m.longitude, 0.0, 1e-12);
   EXPECT_NEAR(moved.mData2.mErrorL0, 1.0, 1e-12);
 }

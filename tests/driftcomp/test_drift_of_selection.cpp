@@ -172,7 +172,8 @@ TEST_F(DriftTexts, PrintfPatternsByType) {
     std::vector<TTextArg> values;
     const char* expected;
   } cases[] = {
-      {"%d d %d h %d min %d%s%.3d s", {int64_t(0), int64_t(9), int64_t(57), int64_t(2), QStringLiteral(","), int64_t(58)},
+      {"%d d %d h %d min %d%s%.3d s",
+       {int64_t(0), int64_t(9), int64_t(57), int64_t(2), QStringLiteral(","), int64_t(58)},
        "0 d 9 h 57 min 2,058 s"},
       {"[%8s]", {QStringLiteral("+2.0")}, "[    +2.0]"},
       {"[%-4s]", {QStringLiteral("ab")}, "[ab  ]"},
@@ -182,7 +183,8 @@ TEST_F(DriftTexts, PrintfPatternsByType) {
       {"%d", {2.6}, "3"},
       {"tail %", {}, "tail %"},
   };
-  for (const Case& c : cases) EXPECT_EQ(PrintfText(QString::fromUtf8(c.pattern), c.values), QString::fromUtf8(c.expected)) << c.pattern;
+  for (const Case& c : cases)
+    EXPECT_EQ(PrintfText(QString::fromUtf8(c.pattern), c.values), QString::fromUtf8(c.expected)) << c.pattern;
 }
 
 TEST_F(DriftTexts, ResultLinesInTheDriftUnit) {

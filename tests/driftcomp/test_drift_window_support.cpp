@@ -87,8 +87,12 @@ TEST(DriftWindowFields, JulianDatesOutsideTheRecordRangeAreRefused) {
     bool valid;
     double jd;
   } cases[] = {
-      {"2455000", true, 2455000}, {" 2455000.5 ", true, 2455000.5}, {"2299238.5", true, 2299238.5},
-      {"2299238", false, 0},      {"abc", false, 0},               {"", false, 0},
+      {"2455000", true, 2455000},
+      {" 2455000.5 ", true, 2455000.5},
+      {"2299238.5", true, 2299238.5},
+      {"2299238", false, 0},
+      {"abc", false, 0},
+      {"", false, 0},
       {"1e308", false, 0},
   };
   for (const auto& c : cases) {

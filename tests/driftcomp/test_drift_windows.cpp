@@ -263,10 +263,8 @@ TEST_F(DriftWindows, LongModDataChecks) {
     bool valid;
     TStringID message;
   } cases[] = {
-      {_Moon, "-180", "0", true, _DlgPlanning25},
-      {_Moon, "181", "0", false, _DlgGraphicHelpLines32a},
-      {_Jupiter, "-1", "0", false, _DlgGraphicHelpLines32},
-      {_Jupiter, "360", "0", true, _DlgPlanning25},
+      {_Moon, "-180", "0", true, _DlgPlanning25},           {_Moon, "181", "0", false, _DlgGraphicHelpLines32a},
+      {_Jupiter, "-1", "0", false, _DlgGraphicHelpLines32}, {_Jupiter, "360", "0", true, _DlgPlanning25},
       {_Jupiter, "10", "x", false, _DlgPlanning25},
   };
   for (const Case& c : cases) {
@@ -301,8 +299,8 @@ TEST_F(DriftWindows, LongModDataPerMonth) {
 TEST_F(DriftWindows, LongModDataPasteCarriesL0ToNoonOfTheReferenceDay) {
   struct Case {
     const char* what;
-    double jd0, l0, drift;   // the drift in the clipboard (degrees per day)
-    double l0AtNoon;         // L0 of the list's system at 12 h UT (JD 2455000.0)
+    double jd0, l0, drift;  // the drift in the clipboard (degrees per day)
+    double l0AtNoon;        // L0 of the list's system at 12 h UT (JD 2455000.0)
     const char* shownL0;
   } cases[] = {
       {"at 12 h UT", 2455000.0, 100.0, 1.0, 100.0, "100.0"},

@@ -49,7 +49,7 @@ bool WriteCylindricalMap(const QString& file, TPlanet planet, double jd, int sys
   // Four entries of one time whose discs, turned by their modified systems,
   // each see a quarter of the circle: together they show every longitude.
   TClassEphem ephem(planet, jd, 15, 50, _PlanetEarth, false);
-  const double cm = system == 1 ? ephem.mParameter->mL01Deg
+  const double cm = system == 1   ? ephem.mParameter->mL01Deg
                     : system == 2 ? ephem.mParameter->mL02Deg
                                   : ephem.mParameter->mL03Deg;
   TMapImageMeasurementList images;

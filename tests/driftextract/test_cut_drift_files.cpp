@@ -50,8 +50,9 @@ class CutDriftFile : public ::testing::Test {
   QString Text(TStringID id) const { return mConfig.GetIDString(id); }
   // What the reader says of the file, as every tool must say it.
   QString Said() const {
-    return TClassOriginalDriftDataFile(_Jupiter, Cut(), true, false).GetCountCheckMessage(
-        [this](TStringID id) { return Text(id); });
+    return TClassOriginalDriftDataFile(_Jupiter, Cut(), true, false).GetCountCheckMessage([this](TStringID id) {
+      return Text(id);
+    });
   }
 
   TEnglishTexts mEnglish;

@@ -109,8 +109,8 @@ TEST_F(DriftAveragesWindow, HalfWidthIsCheckedAndOnlyAValidOneStored) {
     bool valid;
     double stored;
   } cases[] = {
-      {'.', "0", false, 0.4}, {'.', "-1", false, 0.4}, {'.', "x", false, 0.4}, {'.', "", false, 0.4},
-      {',', "0,5", true, 0.5}, {'.', "1.5", true, 1.5},
+      {'.', "0", false, 0.4}, {'.', "-1", false, 0.4}, {'.', "x", false, 0.4},
+      {'.', "", false, 0.4},  {',', "0,5", true, 0.5}, {'.', "1.5", true, 1.5},
   };
   for (const auto& c : cases) {
     platform::SetDecimalSeparator(c.separator);
@@ -172,12 +172,8 @@ TEST_F(DriftAveragesWindow, CorrectionsShowAndParseInTheChosenUnit) {
     double perDay;
     const char* shown;
   } edits[] = {
-      {"-3", true, -0.1, "-3.000"},
-      {"x", false, -0.1, "-3.000"},
-      {"nan", false, -0.1, "-3.000"},
-      {"inf", false, -0.1, "-3.000"},
-      {"-inf", false, -0.1, "-3.000"},
-      {"", false, -0.1, "-3.000"},
+      {"-3", true, -0.1, "-3.000"},   {"x", false, -0.1, "-3.000"},    {"nan", false, -0.1, "-3.000"},
+      {"inf", false, -0.1, "-3.000"}, {"-inf", false, -0.1, "-3.000"}, {"", false, -0.1, "-3.000"},
       {"0", true, 0.0, "+0.000"},
   };
   for (const auto& e : edits) {
@@ -219,8 +215,8 @@ TEST_F(DriftAveragesWindow, ListMenuItemsFollowTheListAndTheBody) {
     bool withFiles;
     bool optimum;
   } cases[] = {
-      {_Jupiter, true, true}, {_Saturn, true, true}, {_Mars, true, false}, {_Sun, true, false},
-      {_Jupiter, false, false},
+      {_Jupiter, true, true}, {_Saturn, true, true},    {_Mars, true, false},
+      {_Sun, true, false},    {_Jupiter, false, false},
   };
   for (const auto& c : cases) {
     mConfig.mGlobalData.mApplicationPlanet = c.body;

@@ -131,7 +131,9 @@ TEST_F(DriftChartWindow, InputsAreCheckedInOrderWithTheirMessages) {
     (w.*c.edit)->setText(QString::fromLatin1(c.text));
     EXPECT_EQ(w.IsValid(), c.message < 0) << c.text;
     EXPECT_EQ(w.StartGrafik->isEnabled(), c.message < 0) << c.text;
-    if (c.message >= 0) { EXPECT_EQ(w.StatusText(), Text(TStringID(c.message))) << c.text; }
+    if (c.message >= 0) {
+      EXPECT_EQ(w.StatusText(), Text(TStringID(c.message))) << c.text;
+    }
   }
 }
 
@@ -326,9 +328,9 @@ TEST_F(DriftChartWindow, FromAveragedDriftsToASavedChartInTheViewer) {
   Chart().mData.mNumberOfDataFiles = 2;
   Chart().mDriftGraphicFileNameRelativ_WIDE = ToStoredPath(File("chart.png"));
   auto w = std::make_unique<TDialogDriftGraphic>(nullptr, mConfig, nullptr);
-  EXPECT_EQ(w->LabelNumberOfDataFiles->text(),
-            FormatText(Text(_DlgDriftGraphic45), {"0"}) + '\n' + FormatText(Text(_DlgDriftGraphic48), {"1"}) + '\n' +
-                FormatText(Text(_DlgDriftGraphic51), {"1"}));
+  EXPECT_EQ(w->LabelNumberOfDataFiles->text(), FormatText(Text(_DlgDriftGraphic45), {"0"}) + '\n' +
+                                                   FormatText(Text(_DlgDriftGraphic48), {"1"}) + '\n' +
+                                                   FormatText(Text(_DlgDriftGraphic51), {"1"}));
   {
     BoxAnswerer unexpected;
     unexpected.ThenClick(tkbOK);
@@ -368,8 +370,7 @@ TEST_F(DriftChartWindow, FromAveragedDriftsToASavedChartInTheViewer) {
   boxes.ThenClick(tkbNo);
   w->StartGrafikClick();
   ASSERT_TRUE(testutil::WaitFor([&] { return w->Viewer() != nullptr && boxes.done(); }, 60000));
-  EXPECT_EQ(boxes.seen()[0].text,
-            Text(_DlgMapComputation05) + File("chart.png") + Text(_DlgMapComputation10a));
+  EXPECT_EQ(boxes.seen()[0].text, Text(_DlgMapComputation05) + File("chart.png") + Text(_DlgMapComputation10a));
   EXPECT_EQ(mDir.read(QStringLiteral("chart_png.GTS")), gts);
   QPointer<TDialogImageView> second = w->Viewer();
   w.reset();
@@ -403,7 +404,8 @@ TEST_F(DriftChartWindow, TheSameFileTwiceKeepsEachEntrysDrawingPlace) {
   // Each entry's place, found by its colour.
   const auto places = [&](const TClassConfigDriftGraphic& settings) {
     std::vector<std::pair<int32_t, TColor>> p;
-    for (const auto& e : settings.mDataFilesList) p.push_back({e->mData.mFilePositionIndex, e->mData.mMarkerColorGlobalDrift});
+    for (const auto& e : settings.mDataFilesList)
+      p.push_back({e->mData.mFilePositionIndex, e->mData.mMarkerColorGlobalDrift});
     std::sort(p.begin(), p.end());
     return p;
   };
@@ -460,8 +462,7 @@ TEST_F(DriftChartWindow, MacroRunsDrawAndSaveWithoutViewerOrBox) {
     bool written;
     bool failed;
   } cases[] = {
-      {"chart.png", true, false},
-      {"blocker/chart.png", false, true},  // under a plain file: reported, nothing written
+      {"chart.png", true, false}, {"blocker/chart.png", false, true},  // under a plain file: reported, nothing written
   };
   ASSERT_TRUE(mDir.write(QStringLiteral("blocker"), QByteArray("a file, not a folder")));
   BoxAnswerer none;
@@ -506,7 +507,8 @@ TEST_F(DriftChartWindow, AMacroAsksBeforeReplacingAChartSkipsOnNoAndEndsOnCancel
     EXPECT_TRUE(boxes.seen()[0].text.contains(File("chart.png")));
     EXPECT_EQ(mDir.read(QStringLiteral("chart.png")), QByteArray("old"));
     EXPECT_EQ(cancel, answer == tkbCancel);
-    EXPECT_EQ(w.RetStr(), answer == tkbNo ? FormatText(Text(_MacroOutputKeptEntrySkipped), {File("chart.png")}) : QString());
+    EXPECT_EQ(w.RetStr(),
+              answer == tkbNo ? FormatText(Text(_MacroOutputKeptEntrySkipped), {File("chart.png")}) : QString());
     EXPECT_FALSE(w.IsRunning());
   }
 }

@@ -84,7 +84,9 @@ TEST_F(DriftGraphicFiles, AnEmptyListShowsOneEmptyRowAndOffersOnlyAdding) {
   EXPECT_TRUE(d.Model()->data(d.Model()->index(0, kDgfName), Qt::DisplayRole).toString().isEmpty());
   d.UpdatePopupMenu();
   for (QAction* a : d.PopupMenuFileList->actions())
-    if (!a->isSeparator()) { EXPECT_EQ(a->isVisible(), a == d.CommandAddFiles) << a->text().toStdString(); }
+    if (!a->isSeparator()) {
+      EXPECT_EQ(a->isVisible(), a == d.CommandAddFiles) << a->text().toStdString();
+    }
   d.AllFilesOnOff();
   d.CommandDeleteFileClick();
   EXPECT_EQ(d.RowCount(), 0);
@@ -154,8 +156,11 @@ TEST_F(DriftGraphicFiles, StepsStayInTheirRanges) {
   const struct {
     int column, start, delta, expected;
   } cases[] = {
-      {kDgfMarkerSize, 20, +1, 20}, {kDgfMarkerSize, 1, -1, 1}, {kDgfMarkerSize, 5, +1, 6},
-      {kDgfMarker, _gdmPoint, -1, _gdmPoint}, {kDgfMarker, _gdmWinkelUnterkante, +1, _gdmWinkelUnterkante},
+      {kDgfMarkerSize, 20, +1, 20},
+      {kDgfMarkerSize, 1, -1, 1},
+      {kDgfMarkerSize, 5, +1, 6},
+      {kDgfMarker, _gdmPoint, -1, _gdmPoint},
+      {kDgfMarker, _gdmWinkelUnterkante, +1, _gdmWinkelUnterkante},
       {kDgfMarker, _gdmPoint, +1, _gdmCircleEmpty},
   };
   for (const auto& c : cases) {
@@ -206,11 +211,12 @@ TEST_F(DriftGraphicFiles, TypedCorrectionsInTheChartsUnit) {
     TDialogDriftGraphicFiles d(nullptr, mConfig, mConfig, nullptr);
     EXPECT_EQ(d.SetDriftCorrection(0, QString::fromLatin1(c.text)), c.accepted) << c.text;
     EXPECT_NEAR(d.Model()->Entry(0)->mData.mDeltaDriftInDegPerDay, c.perDay, 1e-12) << c.text;
-    EXPECT_EQ(d.Model()->CellText(0, kDgfCorrection), QString::fromLatin1(c.shown).replace('.', c.separator))
-        << c.text;
+    EXPECT_EQ(d.Model()->CellText(0, kDgfCorrection), QString::fromLatin1(c.shown).replace('.', c.separator)) << c.text;
     d.CheckDriftCorrectionInput(QString::fromLatin1(c.text));
     EXPECT_EQ(d.StatusIsBold(), !c.accepted) << c.text;
-    if (!c.accepted) { EXPECT_EQ(d.StatusText(), mConfig.GetIDString(_DlgDriftGraphic17)); }
+    if (!c.accepted) {
+      EXPECT_EQ(d.StatusText(), mConfig.GetIDString(_DlgDriftGraphic17));
+    }
   }
 }
 
@@ -219,8 +225,7 @@ TEST_F(DriftGraphicFiles, FilesThatFailTheCheckShowOnlyTheirName) {
   WriteDdf(QStringLiteral("minmax.ddf"), _MinMaxDrift);
   ASSERT_TRUE(mDir.write(QStringLiteral("notes.txt"), QByteArray("text")));
   TDialogDriftGraphicFiles d(nullptr, mConfig, mConfig, nullptr);
-  d.AddFiles({File(QStringLiteral("minmax.ddf")), File(QStringLiteral("notes.txt")),
-              File(QStringLiteral("gone.ddf"))});
+  d.AddFiles({File(QStringLiteral("minmax.ddf")), File(QStringLiteral("notes.txt")), File(QStringLiteral("gone.ddf"))});
   // Order: sorted names gone, minmax, notes after f1.
   ASSERT_EQ(d.RowCount(), 4);
   const struct {
@@ -352,7 +357,8 @@ TEST_F(DriftGraphicFiles, AnEmptyFileOfAnotherBodyIsRefusedAndNamesThatBody) {
     boxes.ThenClick(tkbOK);
     d.OpenFile(0);
     ASSERT_TRUE(testutil::WaitFor([&] { return boxes.done(); }));
-    EXPECT_EQ(boxes.seen()[0].text, mConfig.GetIDString(_DlgSelection05) + file +
-                                        FormatText(mConfig.GetIDString(_DlgSelection06a), {mConfig.PlanetName(_Saturn)}));
+    EXPECT_EQ(boxes.seen()[0].text,
+              mConfig.GetIDString(_DlgSelection05) + file +
+                  FormatText(mConfig.GetIDString(_DlgSelection06a), {mConfig.PlanetName(_Saturn)}));
   }
 }

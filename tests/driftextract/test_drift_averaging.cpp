@@ -28,14 +28,11 @@ TEST(DriftAveragingBins, WindowsReachedByALatitude) {
     double latitude, halfWidth;
     int first, last;
   } cases[] = {
-      {10.0, 0.4, 96, 104},    // nine windows, both ends included
-      {10.0, -0.4, 96, 104},   // a negative half width counts as its size
-      {-20.0, 0.4, -204, -196},
-      {0.05, 0.0, 1, 0},       // between two bin centres: none
-      {0.0, 0.0, 0, 0},
-      {90.0, 0.4, 896, 900},   // the last bin is +90
-      {-90.3, 0.4, -900, -899},
-      {90.5, 0.4, 1, 0},       // beyond 90 + H: no bin
+      {10.0, 0.4, 96, 104},                             // nine windows, both ends included
+      {10.0, -0.4, 96, 104},                            // a negative half width counts as its size
+      {-20.0, 0.4, -204, -196}, {0.05, 0.0, 1, 0},      // between two bin centres: none
+      {0.0, 0.0, 0, 0},         {90.0, 0.4, 896, 900},  // the last bin is +90
+      {-90.3, 0.4, -900, -899}, {90.5, 0.4, 1, 0},      // beyond 90 + H: no bin
       {1e300, 0.4, 1, 0},
   };
   for (const auto& c : cases) {
@@ -275,8 +272,7 @@ TEST_F(DriftAveraging, FailedRunsLeaveTheEarlierOutput) {
     EXPECT_FALSE(Run()) << c.name;
     if (c.withText) {
       EXPECT_EQ(mErrorText, mConfig.GetIDString(_DlgDriftExtractionAverages14)) << c.name;
-    }
-    else
+    } else
       EXPECT_TRUE(mErrorText.isEmpty()) << c.name;
     ExpectEarlierOutput();
   }

@@ -32,9 +32,8 @@ TEST(DriftExtractionWalk, MenuInputsOptionsStartPauseResumeEndAndResult) {
   testutil::TempFolder dir;
   const QString a = dir.file(QStringLiteral("a.png")), b = dir.file(QStringLiteral("b.png"));
   ASSERT_TRUE(drifttest::WriteCylindricalMap(a, _Jupiter, drifttest::kJD, 2, 720, drifttest::Clouds));
-  ASSERT_TRUE(drifttest::WriteCylindricalMap(b, _Jupiter, drifttest::kJD + 2, 2, 720, [](double lon, double lat) {
-    return drifttest::Clouds(lon - 1.0, lat);
-  }));
+  ASSERT_TRUE(drifttest::WriteCylindricalMap(b, _Jupiter, drifttest::kJD + 2, 2, 720,
+                                             [](double lon, double lat) { return drifttest::Clouds(lon - 1.0, lat); }));
   QList<int> sounds;
   SetProgramSoundHook([&](TProgramSound s) { sounds << int(s); });
 
@@ -88,7 +87,9 @@ TEST(DriftExtractionWalk, MenuInputsOptionsStartPauseResumeEndAndResult) {
     testutil::ProcessEventsFor(200);
     const int64_t position = window->Progress().Position();
     testutil::ProcessEventsFor(1000);
-    if (window->IsRunning()) { EXPECT_EQ(window->Progress().Position(), position); }
+    if (window->IsRunning()) {
+      EXPECT_EQ(window->Progress().Position(), position);
+    }
     window->mButtonSuspendThread->click();
   }
   ASSERT_TRUE(testutil::WaitFor([&] { return !window->IsRunning(); }, 120000));

@@ -235,10 +235,10 @@ TEST_F(DriftWindow, ARunWhereNoLatitudePassesSaysWhyKeepsItsHeaderAndOpensNothin
   QStringList lines = Memo(w);
   while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
   ASSERT_FALSE(lines.isEmpty());
-  EXPECT_EQ(lines.last(), Text(_DlgDriftExtractionNoLatitude) + QLatin1Char(' ') +
-                              FormatText(Text(_DlgDriftExtractionNoneContrast), {QStringLiteral("7"),
-                                                                                  QStringLiteral("25")}) +
-                              QLatin1Char('.'));
+  EXPECT_EQ(lines.last(),
+            Text(_DlgDriftExtractionNoLatitude) + QLatin1Char(' ') +
+                FormatText(Text(_DlgDriftExtractionNoneContrast), {QStringLiteral("7"), QStringLiteral("25")}) +
+                QLatin1Char('.'));
   // The empty output still names the run.
   TClassOriginalDriftDataFile file(_Jupiter, Output(), true, false);
   ASSERT_TRUE(file.IsValid());
@@ -263,8 +263,9 @@ TEST_F(DriftWindow, ClipboardTakesHeadingAndDriftLinesWithoutDashes) {
   };
   for (const Case& c : cases) {
     w.Settings().mData3.mOutputTypeForLongIntervalResults = c.type;
-    w.mProgressProtocol->setPlainText(c.type == _otAllValues ? QStringLiteral("title\n\ncentres\n----\nd1\nd2\nd3\n----")
-                                                             : QStringLiteral("head\n----\nd1\nd2\nd3\n----"));
+    w.mProgressProtocol->setPlainText(c.type == _otAllValues
+                                          ? QStringLiteral("title\n\ncentres\n----\nd1\nd2\nd3\n----")
+                                          : QStringLiteral("head\n----\nd1\nd2\nd3\n----"));
     w.BtnCopyToClipboardClick();
     EXPECT_EQ(QApplication::clipboard()->text(), QString::fromLatin1(c.expected)) << c.expected;
   }
@@ -286,7 +287,7 @@ TEST_F(DriftWindow, ProtocolIsSavedAsTextBesideAndNeverOverTheOutput) {
   };
   const Case cases[] = {
       {mDir.file(QStringLiteral("jup.txt")), true},
-      {Output(), false},                                            // the output stays
+      {Output(), false},                                           // the output stays
       {mDir.file(QStringLiteral("missing/folder/p.txt")), false},  // cannot be written
   };
   for (const Case& c : cases) {
@@ -377,7 +378,8 @@ TEST_F(DriftWindow, ClosingAPausedRunEndsItAndResetEmptiesTheNames) {
   }  // the window goes with its paused worker, without waiting for ever
   EXPECT_TRUE(mSounds.isEmpty());
 
-  mConfig.Data(_Jupiter).mDriftExtractionSettingsFileNameRelativ_WIDE = ToStoredPath(mDir.file(QStringLiteral("x.des")));
+  mConfig.Data(_Jupiter).mDriftExtractionSettingsFileNameRelativ_WIDE =
+      ToStoredPath(mDir.file(QStringLiteral("x.des")));
   {
     TDialogDriftExtraction w(nullptr, mConfig, nullptr);
     BoxAnswerer boxes;

@@ -95,8 +95,10 @@ TEST(DriftGraphicTools, MinMaxMarks) {
       QPainter p(&image);
       Tools::DrawMinMaxMarkerAt(p, 3, 20, 8, 20, c.type, c.size, kMin, kMax, kBar, kInner, c.orie, 1);
     }
-    for (const auto& [q, color] : c.present) EXPECT_EQ(At(image, q.x(), q.y()), color) << int(c.type) << " " << q.x() << "," << q.y();
-    for (const QPoint& q : c.absent) EXPECT_EQ(image.pixel(q), qRgb(255, 255, 255)) << int(c.type) << " " << q.x() << "," << q.y();
+    for (const auto& [q, color] : c.present)
+      EXPECT_EQ(At(image, q.x(), q.y()), color) << int(c.type) << " " << q.x() << "," << q.y();
+    for (const QPoint& q : c.absent)
+      EXPECT_EQ(image.pixel(q), qRgb(255, 255, 255)) << int(c.type) << " " << q.x() << "," << q.y();
   }
 }
 

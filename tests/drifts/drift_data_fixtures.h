@@ -17,20 +17,15 @@ namespace driftdata {
 inline TClassDriftDataRecord Record(TPlanet body, TDriftDataType type, int i, int ranges, int invalidRange = -1) {
   TClassDriftDataRecord r(body, type, 2, 3, i, i + 0.5);
   switch (DriftDataFamily(type)) {
-    case 0:
-      r.SetGlobalDriftData(0.25 + i, -0.5, 0.125, 3.5, 0.75, 42.0);
-      break;
-    case 1:
-      r.SetMinMaxData(0.25, 0.5, -0.25, -0.125, 1.5, 2.5);
-      break;
+    case 0: r.SetGlobalDriftData(0.25 + i, -0.5, 0.125, 3.5, 0.75, 42.0); break;
+    case 1: r.SetMinMaxData(0.25, 0.5, -0.25, -0.125, 1.5, 2.5); break;
     default:
       for (int k = 0; k < ranges; ++k) {
         r.mListDriftsInLongitudeRanges.push_back(
-            k == invalidRange ? TClassDriftInLongutudeRange::CreateNotValid(60.0 * k, 60.0 * (k + 1),
-                                                                            _ovLongDriftInCurrentSystem)
-                              : TClassDriftInLongutudeRange::Create(60.0 * k, 60.0 * (k + 1), 0.25 * (k + 1),
-                                                                    -0.5 * (k + 1), 1.25 * (k + 1),
-                                                                    _ovLongDriftInCurrentSystem));
+            k == invalidRange
+                ? TClassDriftInLongutudeRange::CreateNotValid(60.0 * k, 60.0 * (k + 1), _ovLongDriftInCurrentSystem)
+                : TClassDriftInLongutudeRange::Create(60.0 * k, 60.0 * (k + 1), 0.25 * (k + 1), -0.5 * (k + 1),
+                                                      1.25 * (k + 1), _ovLongDriftInCurrentSystem));
       }
       r.mData.SetRangeCount(ranges);  // averages keep the count they were given
       break;

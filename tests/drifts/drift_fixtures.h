@@ -18,8 +18,8 @@ inline TClassClipboardDriftData Drift(TPlanet body, Kind kind, int number, doubl
   const QString code = QStringLiteral("D%1").arg(number);
   const double l0 = number;
   if (kind == kBoth)
-    d.setDrift(code, "S3", 2455000.5, 2454990.5, 2455010.5, l0, driftPerDay, 2, true, 2455000.5, 2454990.5,
-               2455010.5, -20, 0.001, 0, 0, 0, 0, "", 3, 3);
+    d.setDrift(code, "S3", 2455000.5, 2454990.5, 2455010.5, l0, driftPerDay, 2, true, 2455000.5, 2454990.5, 2455010.5,
+               -20, 0.001, 0, 0, 0, 0, "", 3, 3);
   else if (kind == kLong)
     d.setLongDrift(code, "S3", 2455000.5, 2454990.5, 2455010.5, l0, driftPerDay, 2, 0, 0, "", 3);
   else if (kind == kLat)

@@ -20,8 +20,8 @@ inline TClassClipboardDriftData Drift(double l0, bool withLat = true, const QStr
     d.setDrift(QStringLiteral("RP SPOT  "), QStringLiteral("E1"), kJd + 0.25, kJd - 10, kJd + 10, l0, -0.5, 2, true,
                kJd + 0.25, kJd - 10, kJd + 10, -21.0, 0.001, 0.5, 0.01, 0.4, 0.002, description, 12, 11);
   else
-    d.setLongDrift(QStringLiteral("RP SPOT  "), QStringLiteral("E1"), kJd + 0.25, kJd - 10, kJd + 10, l0, -0.5, 2,
-                   0.5, 0.01, description, 12);
+    d.setLongDrift(QStringLiteral("RP SPOT  "), QStringLiteral("E1"), kJd + 0.25, kJd - 10, kJd + 10, l0, -0.5, 2, 0.5,
+                   0.01, description, 12);
   return d;
 }
 

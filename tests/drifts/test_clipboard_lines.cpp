@@ -27,9 +27,15 @@ TEST_F(ClipboardLines, EachViewListsTheDriftsItCanUseInItsLineForm) {
     Kind kind;
     Form form;
   } cases[] = {
-      {_OnlyLongitudes, kBoth, kFull},     {_OnlyLongitudes, kLong, kLongLine}, {_OnlyLongitudes, kLat, kNotListed},
-      {_OnlyLatitudes, kBoth, kLatLine},   {_OnlyLatitudes, kLong, kNotListed}, {_OnlyLatitudes, kLat, kLatLine},
-      {_Both, kBoth, kFull},               {_Both, kLong, kFull},               {_Both, kLat, kFull},
+      {_OnlyLongitudes, kBoth, kFull},
+      {_OnlyLongitudes, kLong, kLongLine},
+      {_OnlyLongitudes, kLat, kNotListed},
+      {_OnlyLatitudes, kBoth, kLatLine},
+      {_OnlyLatitudes, kLong, kNotListed},
+      {_OnlyLatitudes, kLat, kLatLine},
+      {_Both, kBoth, kFull},
+      {_Both, kLong, kFull},
+      {_Both, kLat, kFull},
       {_Both, kNone, kNotListed},
   };
   const TRecordTextContext c = Context();
@@ -42,7 +48,9 @@ TEST_F(ClipboardLines, EachViewListsTheDriftsItCanUseInItsLineForm) {
     SCOPED_TRACE(testing::Message() << "view " << int(t.view) << " kind " << t.kind);
     EXPECT_EQ(IsDriftListed(d, t.view), t.form != kNotListed);
     EXPECT_EQ(DriftLineText(d, t.view, c), expected);
-    if (t.form != kNotListed) { EXPECT_FALSE(expected.isEmpty()); }
+    if (t.form != kNotListed) {
+      EXPECT_FALSE(expected.isEmpty());
+    }
   }
 }
 

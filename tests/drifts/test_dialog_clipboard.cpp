@@ -63,10 +63,12 @@ class DriftClipboardWindow : public testing::Test {
   // Answers every message box with answer; returns how many were shown.
   std::shared_ptr<int> AnswerBoxes(TTaliskorButton answer) {
     auto shown = std::make_shared<int>(0);
-    modalwatch::OnModals<QWidget>([shown, answer](QWidget& modal) {
-      if (modalwatch::ClickAnswer(modal, answer)) ++*shown;
-      return false;
-    }, 3000);
+    modalwatch::OnModals<QWidget>(
+        [shown, answer](QWidget& modal) {
+          if (modalwatch::ClickAnswer(modal, answer)) ++*shown;
+          return false;
+        },
+        3000);
     return shown;
   }
 
@@ -110,8 +112,8 @@ TEST_F(DriftClipboardWindow, DismissingDropsTheCopy) {
     Qt::KeyboardModifiers mods;
     bool closes;
   } cases[] = {
-      {kCancel, true, Qt::NoModifier, true},      {kEscape, true, Qt::NoModifier, true},
-      {kClose, true, Qt::NoModifier, true},       {kEscape, false, Qt::NoModifier, false},
+      {kCancel, true, Qt::NoModifier, true},     {kEscape, true, Qt::NoModifier, true},
+      {kClose, true, Qt::NoModifier, true},      {kEscape, false, Qt::NoModifier, false},
       {kEscape, true, Qt::ShiftModifier, false},
   };
   for (const auto& c : cases) {

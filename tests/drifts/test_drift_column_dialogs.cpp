@@ -14,10 +14,26 @@
 
 namespace {
 
-const char* const kSingleDriftBoxes[] = {
-    "Objektcode", "Regionencode", "L_T0", "L_T0_Err", "System", "T0_L", "Drift_L", "Drift_L_Err",
-    "Drift_L_FromDate", "Drift_L_ToDate", "B_T0", "B_T0_Err", "T0_B", "Drift_B", "Drift_B_Err",
-    "Drift_B_FromDate", "Drift_B_ToDate", "Description", "NumberOfLongDriftRecords", "NumberOfLatDriftRecords"};
+const char* const kSingleDriftBoxes[] = {"Objektcode",
+                                         "Regionencode",
+                                         "L_T0",
+                                         "L_T0_Err",
+                                         "System",
+                                         "T0_L",
+                                         "Drift_L",
+                                         "Drift_L_Err",
+                                         "Drift_L_FromDate",
+                                         "Drift_L_ToDate",
+                                         "B_T0",
+                                         "B_T0_Err",
+                                         "T0_B",
+                                         "Drift_B",
+                                         "Drift_B_Err",
+                                         "Drift_B_FromDate",
+                                         "Drift_B_ToDate",
+                                         "Description",
+                                         "NumberOfLongDriftRecords",
+                                         "NumberOfLatDriftRecords"};
 
 template <class TSet>
 QByteArray Bytes(const TSet& set) {
@@ -108,8 +124,10 @@ TEST_F(DriftColumnDialogs, EscapeCancelsByTheSettingAndTheModifierRuleOfEachDial
     Qt::KeyboardModifiers mods;
     bool closes;
   } cases[] = {
-      {false, true, Qt::NoModifier, true},  {false, true, Qt::ShiftModifier, false},
-      {true, true, Qt::ShiftModifier, true}, {true, false, Qt::NoModifier, false},
+      {false, true, Qt::NoModifier, true},
+      {false, true, Qt::ShiftModifier, false},
+      {true, true, Qt::ShiftModifier, true},
+      {true, false, Qt::NoModifier, false},
   };
   for (const auto& c : cases) {
     mConfig.mGlobalData9.mCloseWindowWithESCKey = c.escSetting;

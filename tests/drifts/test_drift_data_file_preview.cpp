@@ -23,8 +23,8 @@ TClassDriftDataRecord Record(TPlanet body, TDriftDataType type, double latitude,
     return r;
   }
   for (int i = 0; i < ranges; ++i)
-    r.mListDriftsInLongitudeRanges.push_back(TClassDriftInLongutudeRange::Create(
-        60.0 * i, 60.0 * (i + 1), 0.5, -0.5, 12.25, _ovLongDriftInDefaultSystem));
+    r.mListDriftsInLongitudeRanges.push_back(
+        TClassDriftInLongutudeRange::Create(60.0 * i, 60.0 * (i + 1), 0.5, -0.5, 12.25, _ovLongDriftInDefaultSystem));
   return r;
 }
 

@@ -44,12 +44,9 @@ TEST(DriftDataColumns, TheDataTypeChoosesTheVisibleColumns) {
     int ranges;
     Slots shown;
   } cases[] = {
-      {_GlobalDrift, 0, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
-      {_GlobalDriftAverages, 0, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
-      {_MinMaxDrift, 0, {0, 1, 2, 9, 10, 11, 12, 13, 14}},
-      {_MinMaxDriftAverages, 0, {0, 1, 2, 9, 10, 11, 12, 13, 14}},
-      {_DriftsInLongitudeRanges, 3, {0, 1, 2, 15, 16, 17}},
-      {_DriftsInLongitudeRangesAverages, 0, {0, 1, 2}},
+      {_GlobalDrift, 0, {0, 1, 2, 3, 4, 5, 6, 7, 8}},       {_GlobalDriftAverages, 0, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+      {_MinMaxDrift, 0, {0, 1, 2, 9, 10, 11, 12, 13, 14}},  {_MinMaxDriftAverages, 0, {0, 1, 2, 9, 10, 11, 12, 13, 14}},
+      {_DriftsInLongitudeRanges, 3, {0, 1, 2, 15, 16, 17}}, {_DriftsInLongitudeRangesAverages, 0, {0, 1, 2}},
   };
   for (const auto& c : cases) EXPECT_EQ(DriftDataVisibleSlots(c.type, c.ranges), c.shown) << int(c.type);
 }
@@ -152,8 +149,8 @@ TEST_F(DriftDataList, DeletingACellResetsOneRangeAndWritesTheRecordBack) {
   auto file = OpenDriftDataFileOfEitherKind(_Jupiter, name, true);
   ASSERT_TRUE(file);
   const QByteArray before = mDir.read("r.ddf");
-  EXPECT_FALSE(DeleteDriftDataCell(*file, 1, 6));   // no such range
-  EXPECT_FALSE(DeleteDriftDataCell(*file, 3, 0));   // no such record
+  EXPECT_FALSE(DeleteDriftDataCell(*file, 1, 6));  // no such range
+  EXPECT_FALSE(DeleteDriftDataCell(*file, 3, 0));  // no such record
   EXPECT_FALSE(DeleteDriftDataCell(*file, -1, 0));
   EXPECT_EQ(mDir.read("r.ddf"), before);
   ASSERT_TRUE(DeleteDriftDataCell(*file, 1, 4));

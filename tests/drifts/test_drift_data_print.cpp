@@ -32,8 +32,8 @@ class TMonthEnvironment : public TTestPrintEnvironment {
 
 TEST(DriftDataPrintLines, AGlobalDriftLineWithEveryFlagIs96Characters) {
   const TClassDriftDataRecord r = driftdata::Record(_Jupiter, _GlobalDrift, 2, 0);
-  const auto cells = DriftDataPrintCells(r, 4, AllColumns(_ovLongDriftInCurrentSystem).mData, false,
-                                         _ovLongDriftInCurrentSystem);
+  const auto cells =
+      DriftDataPrintCells(r, 4, AllColumns(_ovLongDriftInCurrentSystem).mData, false, _ovLongDriftInCurrentSystem);
   const QString line = LineOf(cells);
   EXPECT_EQ(line.size(), 96);
   EXPECT_EQ(line, QStringLiteral("       5        2.0      2.5      2.2500     -0.5000      0.1250      3.5000"
@@ -42,8 +42,8 @@ TEST(DriftDataPrintLines, AGlobalDriftLineWithEveryFlagIs96Characters) {
   ASSERT_EQ(cells.size(), 9u);
   for (size_t i = 0; i < cells.size(); ++i) EXPECT_EQ(cells[i].second, i == 1 || i == 2) << i;
   // Per month (30 days) the drifts, not the velocities.
-  const QString month = LineOf(DriftDataPrintCells(r, 4, AllColumns(_ovLongDriftInCurrentSystem).mData, true,
-                                                   _ovLongDriftInCurrentSystem));
+  const QString month = LineOf(
+      DriftDataPrintCells(r, 4, AllColumns(_ovLongDriftInCurrentSystem).mData, true, _ovLongDriftInCurrentSystem));
   EXPECT_EQ(month.mid(28, 12), QStringLiteral("     67.5000"));
   EXPECT_EQ(month.mid(64, 12), QStringLiteral("      3.5000"));
 }
@@ -96,8 +96,8 @@ TEST(DriftDataPrintLines, HeadingAndSubtitleOfARangeFile) {
   const TClassDriftDataRecord global = driftdata::Record(_Jupiter, _GlobalDrift, 0, 0);
   EXPECT_TRUE(DriftDataPrintSubtitle(env, global, _ovLongDriftInCurrentSystem).isEmpty());
   // A global heading names the systems and the unit.
-  const QString g = DriftDataPrintHeading(env, _GlobalDrift, 3, 2, "U", AllColumns(_ovLongDriftInCurrentSystem).mData,
-                                          nullptr);
+  const QString g =
+      DriftDataPrintHeading(env, _GlobalDrift, 3, 2, "U", AllColumns(_ovLongDriftInCurrentSystem).mData, nullptr);
   EXPECT_TRUE(g.contains(QStringLiteral("    ") + FormatText(env.Text(_DlgViewDriftData13), {"3", "U"})));
   EXPECT_TRUE(g.contains(QStringLiteral("    ") + FormatText(env.Text(_DlgViewDriftData15), {"2"})));
 }
@@ -113,8 +113,8 @@ class DriftDataPrintPages : public testing::Test {
       writer.setPageMargins(QMarginsF(0, 0, 0, 0));
       QPainter painter(&writer);
       // The font is fitted to the line, as the print dialog does.
-      const int lineChars = printer.LineLength(
-          [this](TPlanet) -> TClassVisibilityDriftDataColumns& { return mColumns; }, _Jupiter);
+      const int lineChars =
+          printer.LineLength([this](TPlanet) -> TClassVisibilityDriftDataColumns& { return mColumns; }, _Jupiter);
       const TPrintRect area{472, 472, writer.width() - 472, writer.height() - 472};
       for (size_t i = 0; i < pages.size(); ++i) {
         if (i > 0) writer.newPage();
@@ -141,8 +141,8 @@ TEST_F(DriftDataPrintPages, TheSelectedRecordsPageByPageInTheDriftUnit) {
   EXPECT_EQ(printer.GetNumberOfPages(3), 2);
   EXPECT_EQ(printer.GetPrintTitle(), "g.ddf");
   // The line is as long as its heading or its record line, whichever is longer.
-  const QString heading = DriftDataPrintHeading(env, _GlobalDrift, 3, 2, env.Text(_DlgSelection61), mColumns.mData,
-                                                nullptr);
+  const QString heading =
+      DriftDataPrintHeading(env, _GlobalDrift, 3, 2, env.Text(_DlgSelection61), mColumns.mData, nullptr);
   EXPECT_EQ(printer.LineLength([this](TPlanet) -> TClassVisibilityDriftDataColumns& { return mColumns; }, _Jupiter),
             std::max<int>(96, int(heading.size())));
   const QStringList pages = Print(printer, {1, 2}, 3);

@@ -86,14 +86,19 @@ TEST_F(DriftDataView, EachDataTypeShowsItsColumnsWithTheirHeaders) {
     std::vector<int> shown;
     std::vector<std::pair<int, QString>> headers;
   } cases[] = {
-      {"g.ddf", _DlgViewDriftData01, {0, 1, 2, 3, 4, 5, 6, 7, 8},
+      {"g.ddf",
+       _DlgViewDriftData01,
+       {0, 1, 2, 3, 4, 5, 6, 7, 8},
        {{3, FormatText(T(_DlgViewDriftData13), {"3", perDay})},
         {4, FormatText(T(_DlgViewDriftData13), {"2", perDay})},
         {6, FormatText(T(_DlgViewDriftData15), {"2"})}}},
-      {"m.daf", _DlgViewDriftData02, {0, 1, 2, 9, 10, 11, 12, 13, 14},
-       {{9, FormatText(T(_DlgViewDriftData20), {"3", perDay})},
-        {14, FormatText(T(_DlgViewDriftData23), {"2"})}}},
-      {"r.ddf", _DlgViewDriftData01, {0, 1, 2, 15, 16, 17, 18, 19, 20},
+      {"m.daf",
+       _DlgViewDriftData02,
+       {0, 1, 2, 9, 10, 11, 12, 13, 14},
+       {{9, FormatText(T(_DlgViewDriftData20), {"3", perDay})}, {14, FormatText(T(_DlgViewDriftData23), {"2"})}}},
+      {"r.ddf",
+       _DlgViewDriftData01,
+       {0, 1, 2, 15, 16, 17, 18, 19, 20},
        {{15, QString::fromUtf8("0.0°.. 60.0°")}, {20, QString::fromUtf8("300.0°.. 360.0°")}}},
   };
   for (const auto& c : cases) {
@@ -312,11 +317,13 @@ TEST_F(DriftDataView, FileInformationShowsTheProtocolOfTheFilesKind) {
   auto shownText = [this](const char* name) {
     EXPECT_TRUE(Open(name));
     auto text = std::make_shared<QString>();
-    modalwatch::OnModals<TDialogTextView>([text](TDialogTextView& view) {
-      *text = view.Text();
-      view.close();
-      return true;
-    }, 1000);
+    modalwatch::OnModals<TDialogTextView>(
+        [text](TDialogTextView& view) {
+          *text = view.Text();
+          view.close();
+          return true;
+        },
+        1000);
     mWindow->RunCommand(TListCommand::kFileInfo);
     EXPECT_TRUE(WaitFor(modalwatch::NoWatchLeft));
     delete mWindow.data();

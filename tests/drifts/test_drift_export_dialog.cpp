@@ -51,11 +51,13 @@ class DriftExportDialog : public testing::Test {
   TClassConfigAdminTools& Admin() { return *mConfig.Data(_Jupiter).mAdminToolsConfig; }
   // Answers the message boxes of an export: the first button of each.
   void AnswerBoxes(int& answered) {
-    modalwatch::OnModals<TDialogMessageBox>([&answered](TDialogMessageBox& box) {
-      ++answered;
-      box.Button(0)->click();
-      return false;
-    }, 3000);
+    modalwatch::OnModals<TDialogMessageBox>(
+        [&answered](TDialogMessageBox& box) {
+          ++answered;
+          box.Button(0)->click();
+          return false;
+        },
+        3000);
   }
 
   TEnglishTexts mEnglish;
@@ -84,8 +86,9 @@ TEST_F(DriftExportDialog, RecordsThreeToFiveOnlyAndTheChoicesAreKept) {
   EXPECT_TRUE(informed);
   const QStringList lines = QString::fromUtf8(mDir.read("out/list_ddf.CSV")).split("\r\n", Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();  // titles and records 3, 4, 5
-  for (int i = 1; i <= 3; ++i) EXPECT_EQ(lines[i].section(QRegularExpression("[;,\\t]"), 0, 0).trimmed(),
-                                         QString::number(i + 2)) << lines[i].toStdString();
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_EQ(lines[i].section(QRegularExpression("[;,\\t]"), 0, 0).trimmed(), QString::number(i + 2))
+        << lines[i].toStdString();
   EXPECT_EQ(mSounds, QStringList{"chimes.wav"});
   EXPECT_EQ(Admin().mData3.mExportTypeDriftData, _ExportCSV);
   EXPECT_EQ(Admin().mExport_DriftData_DestDirAbsolut_WIDE, mDir.path() + "out");

@@ -45,7 +45,9 @@ TEST(DriftFileDialogs, ShowTheirKindsPreviewAndProtocol) {
 
   using Make = std::function<std::unique_ptr<TOpenDialogWithPreview>()>;
   const auto single = [&] { return std::make_unique<TDialogOpenSingleDriftFile>(nullptr, config, QString()); };
-  const auto both = [&] { return std::make_unique<TDialogSaveSingleDriftAndDriftDataFile>(nullptr, config, QString()); };
+  const auto both = [&] {
+    return std::make_unique<TDialogSaveSingleDriftAndDriftDataFile>(nullptr, config, QString());
+  };
   const auto data = [&] { return std::make_unique<TDialogOpenDriftDataFile>(nullptr, config, QString()); };
   const auto averages = [&] { return std::make_unique<TDialogSaveDriftAveragesFile>(nullptr, config, QString()); };
   const auto chart = [&] { return std::make_unique<TDialogOpenDriftDataFiles>(nullptr, config); };
@@ -75,7 +77,6 @@ TEST(DriftFileDialogs, ShowTheirKindsPreviewAndProtocol) {
     // The table's previews are real ones wherever a dialog has something to show.
     const bool nothingToShow =
         (std::string(c.file) == "c.clb" && std::string(c.what) == "single") || std::string(c.what) == "averages";
-    EXPECT_EQ(c.preview.isEmpty(), nothingToShow)
-        << c.what << " " << c.file;
+    EXPECT_EQ(c.preview.isEmpty(), nothingToShow) << c.what << " " << c.file;
   }
 }

@@ -27,7 +27,9 @@ TEST(DriftFilePreview, TellsCountsOrTheOtherBody) {
   dir.write("jup.txt", dir.read("jup.sdf"));
 
   const auto t = [&](TStringID id) { return config.GetIDString(id); };
-  const auto n = [&](int count) { return t(_DlgViewSingleDrifts93).replace(QStringLiteral("%d"), QString::number(count)); };
+  const auto n = [&](int count) {
+    return t(_DlgViewSingleDrifts93).replace(QStringLiteral("%d"), QString::number(count));
+  };
   const QString records = QLatin1Char(' ') + t(_DlgFileInfo05);
   const QStringList none;
   const struct {
@@ -38,10 +40,14 @@ TEST(DriftFilePreview, TellsCountsOrTheOtherBody) {
       {"jup.sdf", true, {"", "4" + records, ""}},
       {"empty.sdf", true, {"", "0" + records, ""}},
       {"sat.sdf", true, {t(_DlgViewSingleDrifts89) + config.PlanetName(_Saturn)}},
-      {"jup.clb", true, {"", t(_DlgViewSingleDrifts90), n(1), "", t(_DlgViewSingleDrifts91), n(2), "",
-                         t(_DlgViewSingleDrifts92), n(1), ""}},
-      {"sat.clb", true, {"", t(_DlgViewSingleDrifts90), n(0), "", t(_DlgViewSingleDrifts91), n(0), "",
-                         t(_DlgViewSingleDrifts92), n(0), ""}},
+      {"jup.clb",
+       true,
+       {"", t(_DlgViewSingleDrifts90), n(1), "", t(_DlgViewSingleDrifts91), n(2), "", t(_DlgViewSingleDrifts92), n(1),
+        ""}},
+      {"sat.clb",
+       true,
+       {"", t(_DlgViewSingleDrifts90), n(0), "", t(_DlgViewSingleDrifts91), n(0), "", t(_DlgViewSingleDrifts92), n(0),
+        ""}},
       {"jup.txt", false, none},
       {"missing.clb", false, none},
   };

@@ -68,28 +68,17 @@ TEST(SingleDriftFieldTexts, ValuesToTextsAndBack) {
     const TSingleDriftFieldMasks* masks;
     double expected;
   } reads[] = {
-      {"123,5", LongitudeFromText, &day, 123.5},
-      {"***,*", LongitudeFromText, &day, kValueKeep},
-      {"   , ", LongitudeFromText, &day, kValueInvalid},
-      {"361,0", LongitudeFromText, &day, kValueInvalid},
-      {"1x3,0", LongitudeFromText, &day, kValueInvalid},
-      {"-12,34", LongitudeFromText, &moon, -12.34},
-      {"-12,3", LongitudeFromText, &day, kValueInvalid},
-      {"-20,0", LatitudeFromText, &day, -20.0},
-      {"***,*", LatitudeFromText, &day, kValueKeep},
-      {"-91,0", LatitudeFromText, &day, kValueInvalid},
-      {"0,5", PositionErrorFromText, &day, 0.5},
-      {" , ", PositionErrorFromText, &day, 0.0},
-      {"*,*", PositionErrorFromText, &day, kErrorKeep},
-      {"-,1", PositionErrorFromText, &day, kPositionErrorInvalid},
-      {"  -0,7123", DriftFromText, &day, -0.7123},
-      {"-3  ,0000", DriftFromText, &month, -0.1},
-      {"****,****", DriftFromText, &month, kValueKeep},
-      {"    ,    ", DriftFromText, &day, kValueInvalid},
-      {" 0,3000", DriftErrorFromText, &month, 0.01},
-      {"  ,    ", DriftErrorFromText, &day, 0.0},
-      {"**,****", DriftErrorFromText, &day, kErrorKeep},
-      {"-1,0000", DriftErrorFromText, &day, kDriftErrorInvalid},
+      {"123,5", LongitudeFromText, &day, 123.5},         {"***,*", LongitudeFromText, &day, kValueKeep},
+      {"   , ", LongitudeFromText, &day, kValueInvalid}, {"361,0", LongitudeFromText, &day, kValueInvalid},
+      {"1x3,0", LongitudeFromText, &day, kValueInvalid}, {"-12,34", LongitudeFromText, &moon, -12.34},
+      {"-12,3", LongitudeFromText, &day, kValueInvalid}, {"-20,0", LatitudeFromText, &day, -20.0},
+      {"***,*", LatitudeFromText, &day, kValueKeep},     {"-91,0", LatitudeFromText, &day, kValueInvalid},
+      {"0,5", PositionErrorFromText, &day, 0.5},         {" , ", PositionErrorFromText, &day, 0.0},
+      {"*,*", PositionErrorFromText, &day, kErrorKeep},  {"-,1", PositionErrorFromText, &day, kPositionErrorInvalid},
+      {"  -0,7123", DriftFromText, &day, -0.7123},       {"-3  ,0000", DriftFromText, &month, -0.1},
+      {"****,****", DriftFromText, &month, kValueKeep},  {"    ,    ", DriftFromText, &day, kValueInvalid},
+      {" 0,3000", DriftErrorFromText, &month, 0.01},     {"  ,    ", DriftErrorFromText, &day, 0.0},
+      {"**,****", DriftErrorFromText, &day, kErrorKeep}, {"-1,0000", DriftErrorFromText, &day, kDriftErrorInvalid},
   };
   for (const auto& c : reads) {
     EXPECT_NEAR(c.read(QString::fromUtf8(c.text), *c.masks), c.expected, 1e-12) << c.text;
@@ -97,7 +86,8 @@ TEST(SingleDriftFieldTexts, ValuesToTextsAndBack) {
   const struct {
     const char* text;
     int expected;
-  } counts[] = {{"", 0}, {"      ", 0}, {"0", kCountInvalid}, {"12", 12}, {"******", kCountKeep}, {"1a", kCountInvalid}};
+  } counts[] = {{"", 0},    {"      ", 0},          {"0", kCountInvalid},
+                {"12", 12}, {"******", kCountKeep}, {"1a", kCountInvalid}};
   for (const auto& c : counts) EXPECT_EQ(CountFromText(QString::fromUtf8(c.text)), c.expected) << c.text;
   EXPECT_EQ(DriftSystemFromText(" * "), kSystemKeep);
   EXPECT_EQ(DriftSystemFromText("2"), 2);
@@ -357,8 +347,7 @@ TEST_F(SingleDriftSave, ChosenFileOfAnotherBodyIsRefused) {
     file.CloseSingleDriftFile();
   }
   TClassClipboardDriftData record = Drift(5);
-  TSingleDriftEditor editor(_Jupiter, TDialogEditSingleDriftHandleType::_AddRecordFromDriftComputation, mName,
-                            record);
+  TSingleDriftEditor editor(_Jupiter, TDialogEditSingleDriftHandleType::_AddRecordFromDriftComputation, mName, record);
   TPlanet body = _Unknown;
   EXPECT_FALSE(editor.ChangeFile(saturn, body));
   EXPECT_EQ(body, _Saturn);

@@ -51,8 +51,8 @@ class SingleDriftEditorWindow : public testing::Test {
     return d;
   }
   std::unique_ptr<TDialogEditSingleDrifts> Computed(TClassClipboardDriftData& record) {
-    auto d = TDialogEditSingleDrifts::CreateAddRecordFromDriftComputation(nullptr, mConfig, nullptr, mName, nullptr,
-                                                                          record);
+    auto d =
+        TDialogEditSingleDrifts::CreateAddRecordFromDriftComputation(nullptr, mConfig, nullptr, mName, nullptr, record);
     d->show();
     return d;
   }
@@ -155,8 +155,8 @@ TEST_F(SingleDriftEditorWindow, BodiesHideWhatTheyLack) {
     mConfig.mGlobalData.mApplicationPlanet = c.body;
     TClassClipboardDriftData record(c.body);
     record.setLongDrift("RP SPOT  ", "", kJd, kJd - 1, kJd + 1, 10, 0.1, 1, 0, 0, "", 2);
-    auto d = TDialogEditSingleDrifts::CreateAddEmptyRecord(nullptr, mConfig, nullptr, mDir.file("b.sdf"), nullptr,
-                                                           record);
+    auto d =
+        TDialogEditSingleDrifts::CreateAddEmptyRecord(nullptr, mConfig, nullptr, mDir.file("b.sdf"), nullptr, record);
     d->show();
     EXPECT_EQ(d->EditSystem->isVisible(), c.system) << c.body;
     EXPECT_EQ(d->LabSystem->isVisible(), c.system) << c.body;

@@ -107,7 +107,8 @@ TEST_F(EphemerisOutputs, PrintsJupiterToAPdfWithTheInfoLineUnderThePicture) {
   QProcess text;
   text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
   ASSERT_TRUE(text.waitForFinished(60000));
-  EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Jupiter 2006-01-01 12:30.5 SR")));
+  EXPECT_TRUE(
+      QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Jupiter 2006-01-01 12:30.5 SR")));
   // The settings of OK are kept in the window's configuration.
   EXPECT_EQ(w->Config().mImagePrintData->mData.mSizeWidthMM, 60);
   EXPECT_TRUE(w->Config().mImagePrintData->mData.mPrintImageInfo);
@@ -243,7 +244,8 @@ TEST_F(EphemerisOutputs, SequenceWhoseAviCannotBeFinishedFailsByNameAndKeepsTheO
   EXPECT_FALSE(QFileInfo::exists(ims));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), older);
-  EXPECT_EQ(QDir(mDir.path()).entryList(QDir::Files), QStringList{QStringLiteral("j.avi")}) << "a temporary file stayed";
+  EXPECT_EQ(QDir(mDir.path()).entryList(QDir::Files), QStringList{QStringLiteral("j.avi")})
+      << "a temporary file stayed";
 }
 
 TEST_F(EphemerisOutputs, SequenceInputRules) {
@@ -259,9 +261,9 @@ TEST_F(EphemerisOutputs, SequenceInputRules) {
     const char *to, *step, *rate;
     bool valid;
   } rows[] = {
-      {"12:40.5", "1", "20", true},   {"12:30.5", "1", "20", false},  // shorter than a tenth of a minute
-      {"12:20.5", "1", "20", false},  // reversed
-      {"12:40.5", "0.5", "20", true},  {"12:40.5", "0", "20", false},   {"12:40.5", "1", "201", false},
+      {"12:40.5", "1", "20", true},     {"12:30.5", "1", "20", false},  // shorter than a tenth of a minute
+      {"12:20.5", "1", "20", false},                                    // reversed
+      {"12:40.5", "0.5", "20", true},   {"12:40.5", "0", "20", false}, {"12:40.5", "1", "201", false},
       {"12:40.5", "1", "0.0001", true}, {"12:40.5", "x", "20", false},
   };
   for (const Row& r : rows) {
@@ -331,7 +333,6 @@ TEST_F(EphemerisOutputs, StampPlaceholdersGoInThroughTheClipboardAndTheStampCopi
   EXPECT_TRUE(data->hasHtml());
   EXPECT_FALSE(data->text().isEmpty());
 }
-
 
 // The converted view shows the stamp filled from the ephemeris; the stamps
 // popup stores the definition under a name and loads a stored one back.

@@ -119,8 +119,12 @@ TEST_F(EphemerisTexts, HourlyListOnlyForBodiesThatHaveOne) {
     bool show = false;
     EXPECT_TRUE(GetCentralMeridianListLines(*e.mParameter, mConfig, lines, show));
     EXPECT_EQ(show, c.show) << int(c.body);
-    if (!c.show) { EXPECT_TRUE(lines.isEmpty()) << int(c.body); }
-    if (c.body == _Sun || c.body == _Saturn) { EXPECT_FALSE(lines.isEmpty()) << int(c.body); }
+    if (!c.show) {
+      EXPECT_TRUE(lines.isEmpty()) << int(c.body);
+    }
+    if (c.body == _Sun || c.body == _Saturn) {
+      EXPECT_FALSE(lines.isEmpty()) << int(c.body);
+    }
     for (const QString& line : lines) {
       const QString sign = line.mid(line.indexOf(QStringLiteral("UT ")) + 3, 1);
       EXPECT_TRUE(sign == QLatin1String("+") || sign == QLatin1String("-")) << line.toStdString();
@@ -187,10 +191,11 @@ TEST_F(EphemerisTexts, RoundedSecondsCarry) {
       {(23 + 59.0 / 60 + 59.94 / 3600) * 15, true, " 23", "59", "59.9"},
   };
   for (const auto& r : rows) {
-    const QString text = r.hours ? FormatRadiansAsHMS(r.degrees * deg, mConfig) : FormatRadiansAsDMS(r.degrees * deg, mConfig);
+    const QString text =
+        r.hours ? FormatRadiansAsHMS(r.degrees * deg, mConfig) : FormatRadiansAsDMS(r.degrees * deg, mConfig);
     const QString expected = FormatValues(mConfig.GetIDString(r.hours ? _DlgEphem102 : _DlgEphem103),
-                                          {QString::fromLatin1(r.units).rightJustified(3), QString::fromLatin1(r.minutes),
-                                           QString::fromLatin1(r.seconds)});
+                                          {QString::fromLatin1(r.units).rightJustified(3),
+                                           QString::fromLatin1(r.minutes), QString::fromLatin1(r.seconds)});
     EXPECT_EQ(text, expected) << r.degrees;
   }
 }

@@ -426,10 +426,12 @@ TEST_F(EphemerisWindow, PictureKeysWorkFromTheDateAndTimeEdits) {
 TEST_F(EphemerisWindow, TimePlaceAndLeftEdgeEditsUseTheirMasks) {
   auto w = Open(_Mars);
   const TClassConfig& c = w->Config();
-  const std::pair<QLineEdit*, QString> masks[] = {
-      {w->DateUTMaskEdit, c.GetDateMask()}, {w->DateLTMaskEdit, c.GetDateMask()},
-      {w->UTMaskEdit, c.GetUTMask()},       {w->LTMaskEdit, c.GetUTMask()},
-      {w->GLMaskEdit, c.GetGeographicLongitudeMask()}, {w->GBMaskEdit, c.GetGeographicLatitudeMask()}};
+  const std::pair<QLineEdit*, QString> masks[] = {{w->DateUTMaskEdit, c.GetDateMask()},
+                                                  {w->DateLTMaskEdit, c.GetDateMask()},
+                                                  {w->UTMaskEdit, c.GetUTMask()},
+                                                  {w->LTMaskEdit, c.GetUTMask()},
+                                                  {w->GLMaskEdit, c.GetGeographicLongitudeMask()},
+                                                  {w->GBMaskEdit, c.GetGeographicLatitudeMask()}};
   for (const auto& [edit, mask] : masks) {
     QLineEdit probe;
     probe.setInputMask(TranslateEditMask(mask).mQtMask);
@@ -547,7 +549,6 @@ TEST_F(EphemerisWindow, AMissingTextureMapIsAskedForOncePerName) {
     EXPECT_EQ(answers.mAsked, 1);
     EXPECT_EQ(w->TexturFile->text(), fits);
     ASSERT_TRUE(WaitForPicture(*w));
-
   }
   EXPECT_EQ(mars.mTexturBild_WIDE, fits);
 

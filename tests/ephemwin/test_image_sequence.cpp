@@ -62,12 +62,11 @@ TEST(ImageSequencePlan, StepsAreStretchedSoTheLastFrameEndsTheRange) {
     double stepMinutes;
     int64_t delayMs;
   } rows[] = {
-      {60, 1, 20, 60, 61, 1.0, 50},
-      {10, 3, 0.5, 3, 4, 10.0 / 3.0, 2000},
-      {5, 2, 20, 2, 3, 2.5, 50},        // Round(2.5) = 2: half to even
-      {7, 2, 20, 4, 5, 1.75, 50},       // Round(3.5) = 4
-      {1, 2.5, 20, 0, 0, 1440.0, 50},   // step of at least twice the range: no frame
-      {0, 1, 0, 0, 0, 1440.0, 50},      // the Moon's rotation: range 0
+      {60, 1, 20, 60, 61, 1.0, 50},   {10, 3, 0.5, 3, 4, 10.0 / 3.0, 2000},
+      {5, 2, 20, 2, 3, 2.5, 50},       // Round(2.5) = 2: half to even
+      {7, 2, 20, 4, 5, 1.75, 50},      // Round(3.5) = 4
+      {1, 2.5, 20, 0, 0, 1440.0, 50},  // step of at least twice the range: no frame
+      {0, 1, 0, 0, 0, 1440.0, 50},     // the Moon's rotation: range 0
   };
   for (const Row& r : rows) {
     const TImageSequencePlan p = PlanImageSequence(r.range, r.step, r.rate);
@@ -209,13 +208,13 @@ TEST(ImageSequenceRun, AviIsUncompressed24BitAtTheFrameRate) {
   EXPECT_EQ(b.mid(8, 4), QByteArray("AVI "));
   const int avih = b.indexOf("avih");
   ASSERT_GT(avih, 0);
-  EXPECT_EQ(I32(b, avih + 8), 50000);       // microseconds per frame at 20 fps
-  EXPECT_EQ(I32(b, avih + 8 + 16), 11);     // total frames
+  EXPECT_EQ(I32(b, avih + 8), 50000);    // microseconds per frame at 20 fps
+  EXPECT_EQ(I32(b, avih + 8 + 16), 11);  // total frames
   const int strf = b.indexOf("strf");
   ASSERT_GT(strf, 0);
-  EXPECT_EQ(I32(b, strf + 8 + 4), 16);      // width
-  EXPECT_EQ(b[strf + 8 + 14], char(24));    // bits per pixel
-  EXPECT_EQ(I32(b, strf + 8 + 16), 0);      // BI_RGB: uncompressed
+  EXPECT_EQ(I32(b, strf + 8 + 4), 16);    // width
+  EXPECT_EQ(b[strf + 8 + 14], char(24));  // bits per pixel
+  EXPECT_EQ(I32(b, strf + 8 + 16), 0);    // BI_RGB: uncompressed
 }
 
 TEST(ImageSequenceRun, GifLoopsWithItsDelaysAndReadsBack) {
@@ -275,8 +274,7 @@ TEST(GifSequenceWriter, BlackIsExactAndTransparentAndLongDataDecodes) {
     for (int x = 0; x < img.width(); ++x) {
       const QColor a = img.pixelColor(x, y), c = back.pixelColor(x, y);
       if (a == Qt::black) continue;  // transparent: shown as the reader composes it
-      if (std::abs(a.red() - c.red()) > 4 || std::abs(a.green() - c.green()) > 4 ||
-          std::abs(a.blue() - c.blue()) > 4)
+      if (std::abs(a.red() - c.red()) > 4 || std::abs(a.green() - c.green()) > 4 || std::abs(a.blue() - c.blue()) > 4)
         ++wrong;
     }
   EXPECT_EQ(wrong, 0);

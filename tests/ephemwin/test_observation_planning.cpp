@@ -30,7 +30,8 @@ std::vector<int64_t> MinuteByMinute(const TPlanningInput& in) {
 std::vector<int64_t> Searched(const TPlanningInput& in, int64_t* records = nullptr) {
   std::vector<int64_t> out;
   TProgress progress;
-  EXPECT_EQ(FindPlanningTransits(in, progress, [&](const TPlanningTransit& t) { out.push_back(t.mMinute); }, records),
+  EXPECT_EQ(FindPlanningTransits(
+                in, progress, [&](const TPlanningTransit& t) { out.push_back(t.mMinute); }, records),
             TPlanningOutcome::Done);
   EXPECT_EQ(progress.Position(), PlanningMinuteCount(in.mJDFrom, in.mJDTo));
   return out;
@@ -188,8 +189,8 @@ TEST_F(PlanningListing, OneSystemBodyAndSiteLines) {
   mod.mModDriftDegPerDay = 0.05;
   QStringList lines;
   TProgress progress;
-  ListPlanningTransits(mConfig, s, {QStringLiteral("+010 00"), QStringLiteral("+50 00"), QStringLiteral(",")},
-                       progress, [&](const QString& l) { lines << l; });
+  ListPlanningTransits(mConfig, s, {QStringLiteral("+010 00"), QStringLiteral("+50 00"), QStringLiteral(",")}, progress,
+                       [&](const QString& l) { lines << l; });
   EXPECT_FALSE(lines[1].contains(QStringLiteral("system"))) << lines[1].toStdString();
   const QString drift = PlanningDriftText(mConfig, _Mars, 0.05);
   EXPECT_TRUE(drift.startsWith(QLatin1Char('+')) && drift.contains(QStringLiteral("1.500")) &&

@@ -131,7 +131,8 @@ TEST_F(PlanningWindow, FirstInvalidInputIsShownAndComputeDisabled) {
 TEST_F(PlanningWindow, TheMoonSaysWhyNothingCanBeListed) {
   mConfig.mGlobalData.mApplicationPlanet = _Moon;
   auto w = Open();
-  const QString why = QLatin1Char(' ') + FormatText(mConfig.GetIDString(_DlgPlanningNoRotation), {mConfig.PlanetName(int(_Moon))});
+  const QString why =
+      QLatin1Char(' ') + FormatText(mConfig.GetIDString(_DlgPlanningNoRotation), {mConfig.PlanetName(int(_Moon))});
   EXPECT_FALSE(w->IsValid());
   EXPECT_EQ(w->StatusText(), why);
   EXPECT_FALSE(w->ButtonExecute->isEnabled());
@@ -165,8 +166,8 @@ TEST_F(PlanningWindow, ListsTransitsOnAWorkerAndCancels) {
   EXPECT_EQ(w->ButtonCancel->text(), mConfig.GetIDString(_DlgPlanning10));
   EXPECT_FALSE(w->close());
   EXPECT_TRUE(w->isVisible());
-  ASSERT_TRUE(testutil::WaitFor([&] { return w->MemoProtocol->toPlainText().contains(QStringLiteral("CM2 = ")); },
-                                60000));
+  ASSERT_TRUE(
+      testutil::WaitFor([&] { return w->MemoProtocol->toPlainText().contains(QStringLiteral("CM2 = ")); }, 60000));
   w->ButtonCancel->click();
   ASSERT_TRUE(testutil::WaitFor([&] { return !w->IsListing(); }, 60000));
   EXPECT_TRUE(w->MemoProtocol->toPlainText().contains(mConfig.GetIDString(_DlgPlanning13)));
@@ -227,7 +228,8 @@ TEST_F(PlanningWindow, SavedProtocolIsUtf8WithBomAndCrLf) {
   QFile f(file + QStringLiteral(".txt"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray bytes = f.readAll();
-  EXPECT_EQ(bytes, QByteArray("\xEF\xBB\xBF" "first line\r\nzweite Zeile \xC3\xA4\r\n"));
+  EXPECT_EQ(bytes, QByteArray("\xEF\xBB\xBF"
+                              "first line\r\nzweite Zeile \xC3\xA4\r\n"));
   EXPECT_FALSE(w->Settings().mObservationalPlanningFileNameRelativ_WIDE.isEmpty());
 }
 
@@ -306,7 +308,8 @@ TEST_F(PlanningWindow, SavingAsksBeforeReplacingAndReportsAFailedWrite) {
     w->SaveProtocol();
     EXPECT_TRUE(boxes.done());
     ASSERT_FALSE(boxes.seen().empty());
-    EXPECT_TRUE(boxes.seen().back().text.contains(QStringLiteral("taken.txt"))) << boxes.seen().back().text.toStdString();
+    EXPECT_TRUE(boxes.seen().back().text.contains(QStringLiteral("taken.txt")))
+        << boxes.seen().back().text.toStdString();
     EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("taken.txt"))).isDir());
     EXPECT_EQ(w->Settings().mObservationalPlanningFileNameRelativ_WIDE, stored);
   }

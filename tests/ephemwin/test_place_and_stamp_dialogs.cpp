@@ -80,7 +80,8 @@ TEST_F(PlaceDialogs, SaveAndLoadThroughTheFileDialogsReportFailures) {
   d.SaveButton()->click();
   ASSERT_EQ(mRequests.size(), 1u);
   EXPECT_EQ(mRequests[0].mMode, TFileDialogRequest::SaveFile);
-  const QString saved = mDir.file(QStringLiteral("mine.") + mConfig.GetIDString(_DlgObservingPlacesObservingPlacesFileExt));
+  const QString saved =
+      mDir.file(QStringLiteral("mine.") + mConfig.GetIDString(_DlgObservingPlacesObservingPlacesFileExt));
   ASSERT_TRUE(QFile::exists(saved)) << saved.toStdString();
 
   TClassObservingPlaces other(false);
@@ -178,7 +179,8 @@ TEST_F(EphemerisPlaces, SaveCommandAsksTheNameBelowTheButtonAndReplacesAfterYes)
     q->setProperty("answered", true);
     shown << q->EditString()->text();
     if (answered++ == 0) {
-      const QPoint below = mWindow->ButtonObservingPlaces->mapToGlobal(QPoint(0, mWindow->ButtonObservingPlaces->height()));
+      const QPoint below =
+          mWindow->ButtonObservingPlaces->mapToGlobal(QPoint(0, mWindow->ButtonObservingPlaces->height()));
       EXPECT_EQ(q->pos().y(), below.y());  // the window system may move it sideways
     }
     q->EditString()->setText(QStringLiteral("Rome"));

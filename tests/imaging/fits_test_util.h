@@ -63,7 +63,8 @@ inline QString RunFitsVerify(const QString& fileName, bool* available) {
   p.start(exe, {fileName});
   p.waitForFinished(30000);
   const QString out = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
-  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || !out.contains(QStringLiteral("0 warning(s) and 0 error(s)"))) {
+  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 ||
+      !out.contains(QStringLiteral("0 warning(s) and 0 error(s)"))) {
     return out.isEmpty() ? QStringLiteral("fitsverify failed") : out;
   }
   return QString();

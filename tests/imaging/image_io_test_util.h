@@ -56,14 +56,17 @@ class RecordingServices : public TImageFileServices {
   mutable QString dialogFolder;
 };
 
-inline uint16_t PatternWord(int x, int y, int c) { return static_cast<uint16_t>((x * 7919 + y * 104729 + c * 31337) % 65536); }
+inline uint16_t PatternWord(int x, int y, int c) {
+  return static_cast<uint16_t>((x * 7919 + y * 104729 + c * 31337) % 65536);
+}
 
 // A FIT_RGBA16 picture with distinct 16-bit words and alpha 0xFFFF.
 inline FreeImagePtr MakeRGBA16(int w, int h) {
   FreeImagePtr dib(FreeImage_AllocateT(FIT_RGBA16, w, h, 64));
   for (int line = 0; line < h; ++line) {
     auto* p = reinterpret_cast<FIRGBA16*>(FreeImage_GetScanLine(dib.get(), line));
-    for (int x = 0; x < w; ++x) p[x] = FIRGBA16{PatternWord(x, line, 0), PatternWord(x, line, 1), PatternWord(x, line, 2), 0xFFFF};
+    for (int x = 0; x < w; ++x)
+      p[x] = FIRGBA16{PatternWord(x, line, 0), PatternWord(x, line, 1), PatternWord(x, line, 2), 0xFFFF};
   }
   return dib;
 }

@@ -194,7 +194,8 @@ TEST(AviRead, OpenCloseAndReopen) {
 TEST(AviRead, FilesWithoutVideoAreRefused) {
   testutil::TempFolder tmp;
   ASSERT_TRUE(tmp.write(QStringLiteral("text.avi"), QByteArray(4000, 'x')));
-  for (const QString& name : {Fixture("audio_only.avi"), Fixture("missing.avi"), tmp.file(QStringLiteral("text.avi"))}) {
+  for (const QString& name :
+       {Fixture("audio_only.avi"), Fixture("missing.avi"), tmp.file(QStringLiteral("text.avi"))}) {
     TAVIReaderDS reader;
     EXPECT_FALSE(reader.Open(name)) << name.toStdString();
     EXPECT_FALSE(reader.Close());
@@ -253,7 +254,8 @@ QByteArray PaletteAvi(const testutil::TempFolder& tmp) {
   for (int n = 0; n < kPaletteFrames; ++n) {
     QImage frame(64, 16, QImage::Format_BGR888);
     for (int y = 0; y < 16; ++y) {
-      for (int x = 0; x < 64; ++x) frame.setPixelColor(x, y, QColor(PaletteGrey(n, x, y), PaletteGrey(n, x, y), PaletteGrey(n, x, y)));
+      for (int x = 0; x < 64; ++x)
+        frame.setPixelColor(x, y, QColor(PaletteGrey(n, x, y), PaletteGrey(n, x, y), PaletteGrey(n, x, y)));
     }
     if (!writer.AddAVIFrame(frame)) return {};
   }

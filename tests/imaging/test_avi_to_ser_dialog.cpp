@@ -71,7 +71,9 @@ class AviToSerDialogTest : public ::testing::Test {
     });
   }
 
-  bool WaitUntilFinished() { return WaitFor([this] { return !mDialog.IsConverting(); }); }
+  bool WaitUntilFinished() {
+    return WaitFor([this] { return !mDialog.IsConverting(); });
+  }
 
   // A gate the converting thread waits at until the test opens it.
   class FrameGate {

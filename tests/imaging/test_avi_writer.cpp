@@ -124,9 +124,9 @@ TEST(AviWriteSettings, FrameRateMustFitTheHeader) {
     double fps;
     bool ok;
     uint32_t rate;
-  } cases[] = {{25.0, true, 25000},  {29.97, true, 29970}, {0.0015, true, 2}, {0.0025, true, 2},
-               {0.0005, false, 0},   {0.0, false, 0},      {-1.0, false, 0}, {std::nan(""), false, 0},
-               {5e6, false, 0}};
+  } cases[] = {{25.0, true, 25000}, {29.97, true, 29970},     {0.0015, true, 2},
+               {0.0025, true, 2},   {0.0005, false, 0},       {0.0, false, 0},
+               {-1.0, false, 0},    {std::nan(""), false, 0}, {5e6, false, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fps);
     TAVICreator w(false);
@@ -213,11 +213,11 @@ TEST(AviWriteLayout, ColourFileHeadersFramesAndIndex) {
   ASSERT_TRUE(avih);
   ASSERT_EQ(avih->size, 56u);
   const int64_t a = avih->pos + 8;
-  EXPECT_EQ(U32(b, a), 33367u);       // microseconds per frame
+  EXPECT_EQ(U32(b, a), 33367u);             // microseconds per frame
   EXPECT_EQ(U32(b, a + 12) & 0x10, 0x10u);  // has an index
-  EXPECT_EQ(U32(b, a + 16), 2u);      // frames
-  EXPECT_EQ(U32(b, a + 24), 1u);      // streams
-  EXPECT_EQ(U32(b, a + 28), 24u);     // suggested buffer
+  EXPECT_EQ(U32(b, a + 16), 2u);            // frames
+  EXPECT_EQ(U32(b, a + 24), 1u);            // streams
+  EXPECT_EQ(U32(b, a + 28), 24u);           // suggested buffer
   EXPECT_EQ(U32(b, a + 32), 3u);
   EXPECT_EQ(U32(b, a + 36), 2u);
 
@@ -228,8 +228,8 @@ TEST(AviWriteLayout, ColourFileHeadersFramesAndIndex) {
   ASSERT_EQ(strh->size, 56u);
   const int64_t s = strh->pos + 8;
   EXPECT_EQ(CC(b, s), "vids");
-  EXPECT_EQ(U32(b, s + 4), 0u);  // handler
-  EXPECT_EQ(U32(b, s + 8), 0u);  // flags
+  EXPECT_EQ(U32(b, s + 4), 0u);   // handler
+  EXPECT_EQ(U32(b, s + 8), 0u);   // flags
   EXPECT_EQ(U32(b, s + 12), 0u);  // priority, language
   EXPECT_EQ(U32(b, s + 16), 0u);  // initial frames
   EXPECT_EQ(U32(b, s + 20), 1000u);
@@ -333,7 +333,8 @@ TEST(AviWriteLayout, GreyFileHasAGreyColourTable) {
   ASSERT_EQ(movi->children.size(), 2u);
   // Grey is the green channel's high byte; the bottom row comes first.
   EXPECT_EQ(b.mid(movi->children[0].pos + 8, 16).toHex(), QByteArray("c8c9cacbcc0000000a0b0c0d0e000000"));
-  EXPECT_EQ(b.mid(movi->children[1].pos + 8, 16).toHex(), QByteArray("004d000000000000" "0000000000000000"));
+  EXPECT_EQ(b.mid(movi->children[1].pos + 8, 16).toHex(), QByteArray("004d000000000000"
+                                                                     "0000000000000000"));
 }
 
 // ------------------------------------------------------------ reading back
@@ -389,7 +390,8 @@ TEST(AviWriteRoundTrip, WrittenFramesReadBackIdentically) {
     const char* pixFmt;
     AVRational rate;
   };
-  const Case cases[] = {{false, 13, 7, 25.0, "bgr24", {25, 1}}, {true, 13, 7, 29.97, "pal8", {2997, 100}},
+  const Case cases[] = {{false, 13, 7, 25.0, "bgr24", {25, 1}},
+                        {true, 13, 7, 29.97, "pal8", {2997, 100}},
                         {false, 64, 48, 0.5, "bgr24", {1, 2}}};
   testutil::TempFolder tmp;
   for (const Case& c : cases) {

@@ -138,8 +138,10 @@ TEST(BitmapHelpers, ChannelGreyUsesRealStrideAndPixelSize) {
     TBildKanal channel;
     int expected;  // the grey level of the pixel (r 200, g 100, b 50)
   };
-  const Case cases[] = {{_Rotkanal, 200}, {_Gruenkanal, 100}, {_Blaukanal, 50}, {_Graubild, (30 * 200 + 59 * 100 + 11 * 50) / 100}};
-  for (QImage::Format format : {QImage::Format_BGR888, QImage::Format_RGB888, QImage::Format_RGB32, QImage::Format_ARGB32}) {
+  const Case cases[] = {
+      {_Rotkanal, 200}, {_Gruenkanal, 100}, {_Blaukanal, 50}, {_Graubild, (30 * 200 + 59 * 100 + 11 * 50) / 100}};
+  for (QImage::Format format :
+       {QImage::Format_BGR888, QImage::Format_RGB888, QImage::Format_RGB32, QImage::Format_ARGB32}) {
     for (const Case& k : cases) {
       QImage img(5, 2, format);
       img.fill(QColor(200, 100, 50));

@@ -73,13 +73,14 @@ TEST(ChooseFileToSave, AsksBeforeReplacingAndAddsTheExtension) {
     int questions = 0;
     QString asked;
     QString name = QStringLiteral("untouched");
-    const bool chosen = ChooseFileToSave(dialog, c.skipQuestions, QStringLiteral("icm"),
-                                         [&](const QString& file) {
-                                           ++questions;
-                                           asked = file;
-                                           return c.answer;
-                                         },
-                                         name);
+    const bool chosen = ChooseFileToSave(
+        dialog, c.skipQuestions, QStringLiteral("icm"),
+        [&](const QString& file) {
+          ++questions;
+          asked = file;
+          return c.answer;
+        },
+        name);
     EXPECT_EQ(chosen, c.chosen) << c.what;
     EXPECT_EQ(questions, c.questions) << c.what;
     if (c.questions > 0) {
@@ -112,8 +113,8 @@ TEST_F(ComputationWindowTexts, FileOfAnotherBodyIsNamedAsSuchAndAnyOtherAsDamage
   EXPECT_EQ(FileNotLoadedText(mConfig, probe, marsFile, _Jupiter),
             mConfig.GetIDString(_DlgSelection05) + marsFile +
                 FormatText(mConfig.GetIDString(_DlgSelection06a), {mConfig.PlanetName(_Mars)}));
-  const QString damaged = mConfig.GetIDString(_DlgMeasurement05) + mFolder.file("broken.ims") +
-                          mConfig.GetIDString(_DlgMeasurement06);
+  const QString damaged =
+      mConfig.GetIDString(_DlgMeasurement05) + mFolder.file("broken.ims") + mConfig.GetIDString(_DlgMeasurement06);
   EXPECT_EQ(FileNotLoadedText(mConfig, probe, mFolder.file("broken.ims"), _Jupiter), damaged);
   // A file of the window's own body that did not load is damaged too.
   EXPECT_EQ(FileNotLoadedText(mConfig, probe, marsFile, _Mars),

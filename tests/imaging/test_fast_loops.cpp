@@ -54,7 +54,8 @@ void Spread(TImageMatrix48& m, Word w, int32_t x0, int32_t y0) {
 void Cross(TImageMatrix48& m, Word w, int32_t x0, int32_t y0) {
   for (int32_t y = y0; y < m.mHeight; y += 2) {
     for (int32_t x = x0; x < m.mWidth; x += 2) {
-      Put(m, x + 1, y, w, (Get(m, x, y, w) + Get(m, x + 2, y, w) + Get(m, x + 1, y + 1, w) + Get(m, x + 1, y - 1, w)) >> 2);
+      Put(m, x + 1, y, w,
+          (Get(m, x, y, w) + Get(m, x + 2, y, w) + Get(m, x + 1, y + 1, w) + Get(m, x + 1, y - 1, w)) >> 2);
     }
   }
 }
@@ -63,12 +64,17 @@ void ReferenceBilinear(TImageMatrix48& m, int pattern) {
   constexpr Word R = &TRGBTriple48::rgbtRed, G = &TRGBTriple48::rgbtGreen, B = &TRGBTriple48::rgbtBlue;
   // Per pattern: spread word, its site, cross word, its two sites, second spread word, its site.
   struct Steps {
-    Word s1; int sx1, sy1; Word c; int cx1, cy1, cx2, cy2; Word s2; int sx2, sy2;
+    Word s1;
+    int sx1, sy1;
+    Word c;
+    int cx1, cy1, cx2, cy2;
+    Word s2;
+    int sx2, sy2;
   };
-  const Steps table[8] = {
-      {R, 0, 0, G, 1, 0, 0, 1, B, 1, 1}, {R, 1, 0, G, 0, 0, 1, 1, B, 0, 1}, {B, 1, 0, G, 0, 0, 1, 1, R, 0, 1},
-      {B, 0, 0, G, 1, 0, 0, 1, R, 1, 1}, {R, 0, 0, B, 1, 0, 0, 1, G, 1, 1}, {R, 1, 0, B, 0, 0, 1, 1, G, 0, 1},
-      {G, 1, 0, B, 0, 0, 1, 1, R, 0, 1}, {G, 0, 0, B, 1, 0, 0, 1, R, 1, 1}};
+  const Steps table[8] = {{R, 0, 0, G, 1, 0, 0, 1, B, 1, 1}, {R, 1, 0, G, 0, 0, 1, 1, B, 0, 1},
+                          {B, 1, 0, G, 0, 0, 1, 1, R, 0, 1}, {B, 0, 0, G, 1, 0, 0, 1, R, 1, 1},
+                          {R, 0, 0, B, 1, 0, 0, 1, G, 1, 1}, {R, 1, 0, B, 0, 0, 1, 1, G, 0, 1},
+                          {G, 1, 0, B, 0, 0, 1, 1, R, 0, 1}, {G, 0, 0, B, 1, 0, 0, 1, R, 1, 1}};
   const Steps& s = table[pattern];
   Spread(m, s.s1, s.sx1, s.sy1);
   Cross(m, s.c, s.cx1, s.cy1);
@@ -101,22 +107,34 @@ void ReferenceHQ(TImageMatrix48& m, int pattern) {
       const bool redRow = (y & 1) == redY, redColumn = (x & 1) == redX;
       if (redRow && redColumn) {
         const int32_t r = R(x, y);
-        c.rgbtGreen = Clamp16((4 * r + 2 * (G(x - 1, y) + G(x + 1, y) + G(x, y - 1) + G(x, y + 1)) - R(x - 2, y) - R(x, y - 2) -
-                               R(x + 2, y) - R(x, y + 2)) / 8);
-        c.rgbtBlue = Clamp16((2 * (B(x + 1, y - 1) + B(x + 1, y + 1) + B(x - 1, y - 1) + B(x - 1, y + 1)) + T(R(x - 2, y)) +
-                              T(R(x, y - 2)) + T(R(x + 2, y)) + T(R(x, y + 2)) + 6 * r) / 8);
+        c.rgbtGreen = Clamp16((4 * r + 2 * (G(x - 1, y) + G(x + 1, y) + G(x, y - 1) + G(x, y + 1)) - R(x - 2, y) -
+                               R(x, y - 2) - R(x + 2, y) - R(x, y + 2)) /
+                              8);
+        c.rgbtBlue = Clamp16((2 * (B(x + 1, y - 1) + B(x + 1, y + 1) + B(x - 1, y - 1) + B(x - 1, y + 1)) +
+                              T(R(x - 2, y)) + T(R(x, y - 2)) + T(R(x + 2, y)) + T(R(x, y + 2)) + 6 * r) /
+                             8);
       } else if (!redRow && !redColumn) {
         const int32_t b = B(x, y);
-        c.rgbtRed = Clamp16((2 * (R(x + 1, y - 1) + R(x + 1, y + 1) + R(x - 1, y - 1) + R(x - 1, y + 1)) + T(B(x - 2, y)) +
-                             T(B(x, y - 2)) + T(B(x + 2, y)) + T(B(x, y + 2)) + 6 * b) / 8);
-        c.rgbtGreen = Clamp16((4 * b + 2 * (G(x - 1, y) + G(x + 1, y) + G(x, y - 1) + G(x, y + 1)) - B(x - 2, y) - B(x, y - 2) -
-                               B(x + 2, y) - B(x, y + 2)) / 8);
+        c.rgbtRed = Clamp16((2 * (R(x + 1, y - 1) + R(x + 1, y + 1) + R(x - 1, y - 1) + R(x - 1, y + 1)) +
+                             T(B(x - 2, y)) + T(B(x, y - 2)) + T(B(x + 2, y)) + T(B(x, y + 2)) + 6 * b) /
+                            8);
+        c.rgbtGreen = Clamp16((4 * b + 2 * (G(x - 1, y) + G(x + 1, y) + G(x, y - 1) + G(x, y + 1)) - B(x - 2, y) -
+                               B(x, y - 2) - B(x + 2, y) - B(x, y + 2)) /
+                              8);
       } else {
         const int32_t g = G(x, y);
         const int32_t diag = G(x - 1, y - 1) + G(x + 1, y - 1) + G(x - 1, y + 1) + G(x + 1, y + 1);
         // In a red row red lies left and right, blue above and below; in a blue row the other way round.
-        auto along = [&](auto&& P) { return (4 * (P(x - 1, y) + P(x + 1, y)) + H(G(x, y - 2)) + H(G(x, y + 2)) + 5 * g - G(x - 2, y) - G(x + 2, y) - diag) / 8; };
-        auto across = [&](auto&& P) { return (4 * (P(x, y - 1) + P(x, y + 1)) + H(G(x - 2, y)) + H(G(x + 2, y)) + 5 * g - G(x, y - 2) - G(x, y + 2) - diag) / 8; };
+        auto along = [&](auto&& P) {
+          return (4 * (P(x - 1, y) + P(x + 1, y)) + H(G(x, y - 2)) + H(G(x, y + 2)) + 5 * g - G(x - 2, y) -
+                  G(x + 2, y) - diag) /
+                 8;
+        };
+        auto across = [&](auto&& P) {
+          return (4 * (P(x, y - 1) + P(x, y + 1)) + H(G(x - 2, y)) + H(G(x + 2, y)) + 5 * g - G(x, y - 2) -
+                  G(x, y + 2) - diag) /
+                 8;
+        };
         c.rgbtRed = Clamp16(redRow ? along(R) : across(R));
         c.rgbtBlue = Clamp16(redRow ? across(B) : along(B));
       }
@@ -142,7 +160,8 @@ TEST(FastLoops, DemosaicingMatchesTheCellByCellReference) {
   for (const auto& size : sizes) {
     const TImageMatrix48 raw = RandomMatrix(size[0], size[1], true);
     for (int pattern = rtRGGB; pattern <= rtMYYC; ++pattern) {
-      const std::string what = std::to_string(size[0]) + "x" + std::to_string(size[1]) + " pattern " + std::to_string(pattern);
+      const std::string what =
+          std::to_string(size[0]) + "x" + std::to_string(size[1]) + " pattern " + std::to_string(pattern);
       TImageMatrix48 fast(&raw), reference(&raw);
       ASSERT_TRUE(fast.ConvertBayerRasterToRGB_Bilinear(static_cast<TBayerRasterType>(pattern)));
       ReferenceBilinear(reference, pattern);
@@ -160,7 +179,8 @@ TEST(FastLoops, DemosaicingMatchesTheCellByCellReference) {
 // every band border must read their neighbours' raw samples, also where a
 // band is thinner than the kernel's reach (frames of 1 to 4 rows or columns).
 TEST(FastLoops, DemosaicingIsTheSameForEveryBandCount) {
-  const int sizes[][2] = {{2, 1}, {1, 6}, {3, 5}, {4, 4}, {1, 1}, {3, 2}, {4, 3}, {2, 17}, {19, 4}, {130, 67}, {131, 9}};
+  const int sizes[][2] = {{2, 1}, {1, 6},  {3, 5},  {4, 4},    {1, 1},  {3, 2},
+                          {4, 3}, {2, 17}, {19, 4}, {130, 67}, {131, 9}};
   for (const auto& size : sizes) {
     const TImageMatrix48 raw = RandomMatrix(size[0], size[1], true);
     for (int pattern = rtRGGB; pattern <= rtMYYC; ++pattern) {
@@ -187,7 +207,8 @@ TEST(FastLoops, DemosaicingIsTheSameForEveryBandCount) {
 TEST(FastLoops, StackedBilinearFramesMatchPixelByPixelSums) {
   // Shifts with fractions, whole ones, negative ones and far-out ones; the
   // frame both larger and smaller than the stack.
-  const double shifts[][2] = {{0.37, -0.61}, {1.0, 2.0}, {-3.25, 0.5}, {0.999999999, 0.0}, {40.5, 1.5}, {-1e10, 0}, {NAN, 0}};
+  const double shifts[][2] = {{0.37, -0.61}, {1.0, 2.0}, {-3.25, 0.5}, {0.999999999, 0.0},
+                              {40.5, 1.5},   {-1e10, 0}, {NAN, 0}};
   const int frameSizes[][2] = {{23, 17}, {9, 6}};
   for (const auto& fs : frameSizes) {
     const TImageMatrix48 frame = RandomMatrix(fs[0], fs[1], true);
@@ -269,7 +290,8 @@ int64_t PlainBicubic(double x, double y, Read&& read) {
     sg += w * static_cast<double>(ImageT::GreenValue(p));
     sb += w * static_cast<double>(ImageT::BlueValue(p));
   });
-  return ImageT::RGBPoint(pixmath::ClampRound(sr, 65535), pixmath::ClampRound(sg, 65535), pixmath::ClampRound(sb, 65535));
+  return ImageT::RGBPoint(pixmath::ClampRound(sr, 65535), pixmath::ClampRound(sg, 65535),
+                          pixmath::ClampRound(sb, 65535));
 }
 
 int64_t ReferenceBicubic(const ImageT& img, double x, double y) {
@@ -285,7 +307,8 @@ void RandomImage(ImageT& img, int32_t w, int32_t h) {
   for (int32_t y = 0; y < h; ++y) {
     for (int32_t x = 0; x < w; ++x) {
       // Top fields too: readers must ignore weights and info bits.
-      img.SetPointInfo(x, y, ImageT::RGBAPoint(Random16(), Random16(), Random16(), Random16() & 0x7FFF), (x + y) % 3 == 0);
+      img.SetPointInfo(x, y, ImageT::RGBAPoint(Random16(), Random16(), Random16(), Random16() & 0x7FFF),
+                       (x + y) % 3 == 0);
     }
   }
 }
@@ -355,8 +378,9 @@ TEST(FastLoops, TurnedCopyMatchesPerPixelReadsAndKeepsInfoBits) {
   // A turned and scaled copy; an unturned one whose source positions are
   // whole numbers up to the last row and column (the four-pixel groups must
   // give a whole position no weight on its right and lower neighbours).
-  for (const TurnGeometry& g : {TurnGeometry{2, 3, 1.3, 0.4, 15.5, 11.0, 13.0, 12.5},
-                                TurnGeometry{0, 0, 1.0, 0.0, 4, 3, 0, 21}, TurnGeometry{0, 0, 1.0, 0.0, 0.25, 0, 0, 21}}) {
+  for (const TurnGeometry& g :
+       {TurnGeometry{2, 3, 1.3, 0.4, 15.5, 11.0, 13.0, 12.5}, TurnGeometry{0, 0, 1.0, 0.0, 4, 3, 0, 21},
+        TurnGeometry{0, 0, 1.0, 0.0, 0.25, 0, 0, 21}}) {
     for (TInterpolationTyp kind : {_NoInterpolation, _Bilinear, _Bikubisch}) {
       ExpectTurnedCopy(src, 27, 25, corners, g, kind, [](int32_t, int32_t, QPointF p) {
         return p.x() >= -0.5 && p.x() <= 30.5 && p.y() >= -0.5 && p.y() <= 21.5;
@@ -433,9 +457,9 @@ TEST(FastLoops, BicubicReadersMatchThePlainSumAtHalvesBordersAndExtremes) {
   struct Case {
     double dx, dy, angle;  // source position (x + dx, y + dy) when not turned
   };
-  const Case cases[] = {{0.5, 0.5, 0},   {-0.5, 1.5, 0},  {1.0, 1.0, 0},          {0.0, 0.0, 0},
-                        {-3.0, -2.0, 0}, {2.5, -1.5, 0},  {0.25, -0.75, 0},       {kJustBelow, kJustBelow, 0},
-                        {-0.05, -0.05, 0}, {4.75, 3.5, 0},  {kJustBelow, 2.0, 0.0}, {9.3, 5.2, 0.61}};
+  const Case cases[] = {{0.5, 0.5, 0},     {-0.5, 1.5, 0}, {1.0, 1.0, 0},          {0.0, 0.0, 0},
+                        {-3.0, -2.0, 0},   {2.5, -1.5, 0}, {0.25, -0.75, 0},       {kJustBelow, kJustBelow, 0},
+                        {-0.05, -0.05, 0}, {4.75, 3.5, 0}, {kJustBelow, 2.0, 0.0}, {9.3, 5.2, 0.61}};
   for (const ImageT* src : {&random, &extremes}) {
     for (const Case& c : cases) {
       ImageT dst;
@@ -476,14 +500,15 @@ TEST(FastLoops, BicubicPointsAreThePerPositionReadsInRunsAndAlone) {
   RandomImage(random, 17, 12);
   ASSERT_TRUE(extremes.CreateImage(17, 12));
   for (int32_t y = 0; y < 12; ++y)
-    for (int32_t x = 0; x < 17; ++x) extremes.SetPoint(x, y, ImageT::RGBPoint((x + y) % 2 * 65535, 0, (x / 2 + y) % 2 * 65535));
+    for (int32_t x = 0; x < 17; ++x)
+      extremes.SetPoint(x, y, ImageT::RGBPoint((x + y) % 2 * 65535, 0, (x / 2 + y) % 2 * 65535));
   const double nan = std::nan(""), justBelow = std::nextafter(1.0, 0.0);
   const std::vector<std::pair<double, double>> positions = {
-      {2.5, 3.25}, {3.75, 3.5}, {5.0, 4.0}, {13.9, 8.1},             // all inside
-      {1.0, 1.0}, {justBelow, 5.0}, {7.2, 2.0}, {14.0, 5.5},        // first and just outside the inner taps
-      {-0.4, 6.0}, {16.4, 11.4}, {-3.0, -2.0}, {30.0, 5.0},         // border and outside
-      {nan, 3.0}, {4.0, nan}, {2e9, 4.0}, {6.6, 7.7},               // no number, far out
-      {8.25, 9.125}, {9.5, 2.5}};                                   // a tail of two
+      {2.5, 3.25},   {3.75, 3.5},      {5.0, 4.0},   {13.9, 8.1},  // all inside
+      {1.0, 1.0},    {justBelow, 5.0}, {7.2, 2.0},   {14.0, 5.5},  // first and just outside the inner taps
+      {-0.4, 6.0},   {16.4, 11.4},     {-3.0, -2.0}, {30.0, 5.0},  // border and outside
+      {nan, 3.0},    {4.0, nan},       {2e9, 4.0},   {6.6, 7.7},   // no number, far out
+      {8.25, 9.125}, {9.5, 2.5}};                                  // a tail of two
   std::vector<double> xs, ys;
   for (const auto& [x, y] : positions) xs.push_back(x), ys.push_back(y);
   for (const ImageT* src : {&random, &extremes}) {

@@ -76,10 +76,9 @@ TEST(FileDialogTypeChange, ExtensionOfTheChosenType) {
     const char* ext;
   };
   const Case cases[] = {
-      {1, true, "bmp"},  // all images: the first pattern
-      {2, true, "png"},  {3, true, "fit"}, {4, true, "jpg"},
-      {5, false, ""},    // "*.*"
-      {6, false, ""},    // beyond the last type
+      {1, true, "bmp"},                                                      // all images: the first pattern
+      {2, true, "png"}, {3, true, "fit"}, {4, true, "jpg"}, {5, false, ""},  // "*.*"
+      {6, false, ""},                                                        // beyond the last type
       {0, false, ""},
   };
   for (const Case& c : cases) {
@@ -279,6 +278,7 @@ TEST_F(FileDialogTest, MessagesShowTheArrowOverABusyCursorAndDamageWarns) {
   QApplication::restoreOverrideCursor();
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(shapes, (QList<Qt::CursorShape>{Qt::ArrowCursor, Qt::ArrowCursor}));
-  EXPECT_EQ(kinds, (QList<imaging_ui::TMessageKind>{imaging_ui::TMessageKind::Error, imaging_ui::TMessageKind::Warning}));
+  EXPECT_EQ(kinds,
+            (QList<imaging_ui::TMessageKind>{imaging_ui::TMessageKind::Error, imaging_ui::TMessageKind::Warning}));
   imaging_ui::SetMessageBoxHook({});
 }

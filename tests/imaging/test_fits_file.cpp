@@ -158,7 +158,9 @@ TEST(FitsFile, WritesTheStandardHeaderAndBigEndianSamples) {
   EXPECT_EQ(CardAt(file, 12), EndCard());
   EXPECT_EQ(file.mid(13 * 80, 2880 - 13 * 80), QByteArray(2880 - 13 * 80, ' '));
   // Planes red, green, blue; -32768 = 80 00, 32767 = 7F FF.
-  EXPECT_EQ(file.mid(2880, 12), QByteArray::fromHex("80007fff" "7fff8000" "80010000"));
+  EXPECT_EQ(file.mid(2880, 12), QByteArray::fromHex("80007fff"
+                                                    "7fff8000"
+                                                    "80010000"));
   EXPECT_EQ(file.mid(2880 + 12), QByteArray(2880 - 12, '\0'));
   ExpectVerified(dir.file("a.fits"));
 }
@@ -204,8 +206,8 @@ TEST(FitsFile, MonochromeWriteHasTwoAxesAndOnePlane) {
 // writing leaves the image intact: a second write gives the same bytes.
 TEST(FitsFile, OwnFilesRoundTripInEverySampleFormat) {
   testutil::TempFolder dir;
-  for (int32_t code : {TFITSImage::kUInt8, TFITSImage::kInt16, TFITSImage::kInt32, TFITSImage::kFloat32,
-                       TFITSImage::kFloat64}) {
+  for (int32_t code :
+       {TFITSImage::kUInt8, TFITSImage::kInt16, TFITSImage::kInt32, TFITSImage::kFloat32, TFITSImage::kFloat64}) {
     SCOPED_TRACE(code);
     auto fits = TFITSImage::CreateNew(code, 7, 5);
     ASSERT_TRUE(fits->HasPixels());
@@ -322,9 +324,9 @@ TEST(FitsFile, TagValuesWithQuotesAreEscapedAndUnfitTagsRefused) {
   const QByteArray old = dir.read("q.fits");
   const std::vector<std::pair<QString, QString>> bad = {
       {"TK_NOTE", QString(67, u'x') + "'"},  // 71 characters once quoted
-      {"TK_LONGKEY", "1"},              // key longer than 8
-      {"tk_note", "1"},                 // not a FITS keyword
-      {"NAXIS1", "1"},                  // would replace a structural card
+      {"TK_LONGKEY", "1"},                   // key longer than 8
+      {"tk_note", "1"},                      // not a FITS keyword
+      {"NAXIS1", "1"},                       // would replace a structural card
       {"TK_END", "1"},
       {"TK_NOTE", QString::fromUtf8("\xc3\xa9t\xc3\xa9")},  // not ASCII
   };
@@ -499,8 +501,8 @@ TEST(FitsFile, NonFiniteAndConstantFloatSamples) {
 // it was written with, in every sample format.
 TEST(FitsFile, ConstantPicturesKeepTheirValueInEverySampleFormat) {
   testutil::TempFolder dir;
-  for (int32_t code : {TFITSImage::kUInt8, TFITSImage::kInt16, TFITSImage::kInt32, TFITSImage::kFloat32,
-                       TFITSImage::kFloat64}) {
+  for (int32_t code :
+       {TFITSImage::kUInt8, TFITSImage::kInt16, TFITSImage::kInt32, TFITSImage::kFloat32, TFITSImage::kFloat64}) {
     SCOPED_TRACE(code);
     auto fits = TFITSImage::CreateNew(code, 3, 2);
     for (int i = 0; i < 6; ++i) fits->SetPixel16(i % 3, i / 3, {25600, 25600, 25600});

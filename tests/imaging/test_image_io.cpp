@@ -29,7 +29,8 @@ QStringList FilesIn(const testutil::TempFolder& dir) { return QDir(dir.path()).e
 // Sampling factors of the first component in the JPEG frame header.
 int JpegLumaSampling(const QByteArray& file) {
   for (qsizetype i = 2; i + 10 < file.size(); ++i) {
-    if (static_cast<uint8_t>(file[i]) == 0xFF && (static_cast<uint8_t>(file[i + 1]) == 0xC0 || static_cast<uint8_t>(file[i + 1]) == 0xC2)) {
+    if (static_cast<uint8_t>(file[i]) == 0xFF &&
+        (static_cast<uint8_t>(file[i + 1]) == 0xC0 || static_cast<uint8_t>(file[i + 1]) == 0xC2)) {
       return static_cast<uint8_t>(file[i + 11]);
     }
   }
@@ -151,9 +152,9 @@ TEST(ImageIO, SixteenBitSavesRoundTrip) {
     unsigned bpp;
     bool exact;
   };
-  for (const Case& c : {Case{"a.png", 48, true}, Case{"a.tiff", 48, true}, Case{"a.TIF", 48, true},
-                        Case{"a.fits", 0, true}, Case{"a.bmp", 24, false}, Case{"a.jpeg", 24, false},
-                        Case{"a.pcx", 24, false}}) {
+  for (const Case& c :
+       {Case{"a.png", 48, true}, Case{"a.tiff", 48, true}, Case{"a.TIF", 48, true}, Case{"a.fits", 0, true},
+        Case{"a.bmp", 24, false}, Case{"a.jpeg", 24, false}, Case{"a.pcx", 24, false}}) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(SaveImage48ToImageFile(nullptr, dir.file(c.name), src.get(), nullptr, false, true, 0));
     if (c.bpp != 0) {
@@ -250,7 +251,8 @@ TEST(ImageIO, TagsTravelAsXmpThroughPngTiffAndJpeg) {
                                     QFile::encodeName(dir.file(name)).constData(), 0));
     FITAG* tag = nullptr;
     ASSERT_TRUE(FreeImage_GetMetadata(FIMD_XMP, raw.get(), "XMLPacket", &tag));
-    EXPECT_TRUE(QByteArray(static_cast<const char*>(FreeImage_GetTagValue(tag))).contains("J\xc3\xbcrgen \xe2\x82\xac"));
+    EXPECT_TRUE(
+        QByteArray(static_cast<const char*>(FreeImage_GetTagValue(tag))).contains("J\xc3\xbcrgen \xe2\x82\xac"));
   }
   // BMP holds no packet: the given list is emptied.
   ASSERT_TRUE(SaveImage48ToImageFile(nullptr, dir.file("t.bmp"), src.get(), &tags, false, true, 0));

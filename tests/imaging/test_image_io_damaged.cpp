@@ -56,7 +56,8 @@ QByteArray RleBmp(int bits, int w, int h, const std::vector<QRgb>& palette, cons
 QImage Picture(int w, int h) {
   QImage image(w, h, QImage::Format_BGR888);
   for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) image.setPixelColor(x, y, QColor((10 * x + 1) % 256, (20 * y + 2) % 256, (x * y + 3) % 256));
+    for (int x = 0; x < w; ++x)
+      image.setPixelColor(x, y, QColor((10 * x + 1) % 256, (20 * y + 2) % 256, (x * y + 3) % 256));
   }
   return image;
 }
@@ -86,17 +87,25 @@ TEST(ImageIODamaged, RunLengthBmpEndingItsLastRowIsRead) {
     bool grey;
   };
   const Case cases[] = {
-      {"rle8.bmp", 8, 3, colours,
-       Bytes({2, 1, 2, 2, 0, 0,            // bottom row: runs 1 1 2 2
-              4, 3, 0, 0,                  // 3 3 3 3
+      {"rle8.bmp",
+       8,
+       3,
+       colours,
+       Bytes({2, 1, 2, 2, 0, 0,              // bottom row: runs 1 1 2 2
+              4, 3, 0, 0,                    // 3 3 3 3
               0, 3, 1, 2, 3, 0, 1, 0, 0, 0,  // absolute 1 2 3 (padded), then one 0
               0, 1}),
-       {{1, 2, 3, 0}, {3, 3, 3, 3}, {1, 1, 2, 2}}, false},
-      {"rle4.bmp", 4, 2, greys,
+       {{1, 2, 3, 0}, {3, 3, 3, 3}, {1, 1, 2, 2}},
+       false},
+      {"rle4.bmp",
+       4,
+       2,
+       greys,
        Bytes({4, 0x12, 0, 0,  // bottom row: alternating 1 2 1 2
               4, 0x33, 0, 0,  // 3 3 3 3
               0, 1}),
-       {{3, 3, 3, 3}, {1, 2, 1, 2}}, true},
+       {{3, 3, 3, 3}, {1, 2, 1, 2}},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

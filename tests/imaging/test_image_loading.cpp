@@ -54,7 +54,8 @@ TEST(ImageLoading, ChannelsBecomeGreyWithTheTopFieldCleared) {
     for (int y = 0; y < 3; ++y) {
       for (int x = 0; x < 4; ++x) {
         const int line = 2 - y;  // scan line 0 is the bottom row
-        ASSERT_EQ(Word(image, x, y), c.value(PatternWord(x, line, 0), PatternWord(x, line, 1), PatternWord(x, line, 2)));
+        ASSERT_EQ(Word(image, x, y),
+                  c.value(PatternWord(x, line, 0), PatternWord(x, line, 1), PatternWord(x, line, 2)));
       }
     }
   }

@@ -43,7 +43,8 @@ TEST(ImageMatrix24, MapReadsWrapXAndClampY) {
     int32_t x, y;
     uint8_t col, row;
   };
-  for (const Case& k : {Case{-1, 5, 5, 5}, Case{6, 5, 0, 5}, Case{3, -7, 3, 0}, Case{3, 11, 3, 8}, Case{-13, 2, 5, 2}}) {
+  for (const Case& k :
+       {Case{-1, 5, 5, 5}, Case{6, 5, 0, 5}, Case{3, -7, 3, 0}, Case{3, 11, 3, 8}, Case{-13, 2, 5, 2}}) {
     EXPECT_EQ(m.GetPointMap(k.x, k.y), Rgb(k.col, k.row, 0)) << k.x << "," << k.y;
   }
   EXPECT_EQ(m.GetPoint(-1, 5), TRGBTriple{});
@@ -51,8 +52,8 @@ TEST(ImageMatrix24, MapReadsWrapXAndClampY) {
     EXPECT_EQ(m.GetInterpolPixelMap(-0.5, 4.25, kind), m.GetInterpolPixelMap(5.5, 4.25, kind));
   }
   EXPECT_EQ(m.GetInterpolPixel(-0.5, 4.0, _Bilinear), TRGBTriple{});
-  EXPECT_EQ(m.GetInterpolPixel(2.5, 4.0, _Bilinear), Rgb(2, 4, 0));     // 2.5 to even
-  EXPECT_EQ(m.GetInterpolPixel(3.5, 4.0, _Bilinear), Rgb(4, 4, 0));     // 3.5 to even
+  EXPECT_EQ(m.GetInterpolPixel(2.5, 4.0, _Bilinear), Rgb(2, 4, 0));  // 2.5 to even
+  EXPECT_EQ(m.GetInterpolPixel(3.5, 4.0, _Bilinear), Rgb(4, 4, 0));  // 3.5 to even
   EXPECT_EQ(m.GetInterpolPixel(2.0, 4.0, _Bikubisch), Rgb(2, 4, 0));
   EXPECT_EQ(m.GetInterpolPixelMap(5.5, 4.0, _Bilinear), Rgb(2, 4, 0));  // (5 + 0) / 2 across the wrap
 
@@ -100,7 +101,7 @@ TEST(ImageStack, AlphaWeightedAverageOf48BitCells) {
   EXPECT_EQ(c.number, 98303);
   auto img = s.GetStackedImage48();
   EXPECT_EQ(ImageT::RedValue(Word(*img, 0, 0)), 2333);  // Round(229373000 / 98303)
-  EXPECT_EQ(Word(*img, 1, 0), 0);                        // no weight arrived
+  EXPECT_EQ(Word(*img, 1, 0), 0);                       // no weight arrived
 
   // Shifted frame: positions beyond the frame add the zero cell, i.e. nothing.
   TImageStack shifted(2, 1);
@@ -117,9 +118,11 @@ TEST(ImageStack, EightBitFramesScaleBy255) {
   s.AddImageMatrix24(f1, 0, 0, _NoInterpolation);
   s.AddImageMatrix24(f2, 0, 0, _NoInterpolation);
   EXPECT_TRUE(s.m8BitFrames);
-  EXPECT_EQ(Word(*s.GetStackedImage48(), 0, 0), ImageT::RGBPoint(25628, 65025, 0));                    // Round(100.5 * 255)
-  EXPECT_EQ(Word(*s.GetWeightedStackedImage48WithWeight(), 0, 0), ImageT::RGBPoint(25627, 65025, 0));  // 255 * 201 div 2
-  EXPECT_EQ(Word(*s.GetWeightedStackedImage48(4.0), 0, 0), ImageT::RGBPoint(12814, 32512, 0));  // 201 / 4 * 255; 32512.5 to even
+  EXPECT_EQ(Word(*s.GetStackedImage48(), 0, 0), ImageT::RGBPoint(25628, 65025, 0));  // Round(100.5 * 255)
+  EXPECT_EQ(Word(*s.GetWeightedStackedImage48WithWeight(), 0, 0),
+            ImageT::RGBPoint(25627, 65025, 0));  // 255 * 201 div 2
+  EXPECT_EQ(Word(*s.GetWeightedStackedImage48(4.0), 0, 0),
+            ImageT::RGBPoint(12814, 32512, 0));  // 201 / 4 * 255; 32512.5 to even
 }
 
 TEST(ImageStack, CommonWeightAndEmptyStacks) {
@@ -179,7 +182,8 @@ TEST(ImageStack, LargeWeightedStacksAgreeForAnyThreadCount) {
     ASSERT_TRUE(f.CreateImage(w, h));
     for (int32_t y = 0; y < h; ++y)
       for (int32_t x = 0; x < w; ++x)
-        f.SetRGBPointWithWeight(x, y, ImageT::RGBPoint(word(random), word(random), word(random)), uint16_t(weight(random)));
+        f.SetRGBPointWithWeight(x, y, ImageT::RGBPoint(word(random), word(random), word(random)),
+                                uint16_t(weight(random)));
   }
   auto build = [&](int threads) {
     TParallelForLimit limit(threads);

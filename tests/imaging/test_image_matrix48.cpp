@@ -13,8 +13,8 @@ namespace {
 TRGBTriple48 Cell(uint16_t r, uint16_t g, uint16_t b, uint16_t a = 65535) { return TRGBTriple48{b, g, r, a}; }
 
 std::string Show(const TRGBTriple48& c) {
-  return "(r " + std::to_string(c.rgbtRed) + ", g " + std::to_string(c.rgbtGreen) + ", b " + std::to_string(c.rgbtBlue) +
-         ", a " + std::to_string(c.rgbtAlpha) + ")";
+  return "(r " + std::to_string(c.rgbtRed) + ", g " + std::to_string(c.rgbtGreen) + ", b " +
+         std::to_string(c.rgbtBlue) + ", a " + std::to_string(c.rgbtAlpha) + ")";
 }
 
 }  // namespace

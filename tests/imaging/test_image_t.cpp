@@ -357,7 +357,8 @@ TEST(ImageT, ChannelFramesSplitAndJoin) {
     ChannelT channel;
     uint16_t at00;
   };
-  for (const Case& k : {Case{_Rank_Value, 300}, Case{_Red_Channel, 100}, Case{_Green_Channel, 200}, Case{_Blue_Channel, 600}}) {
+  for (const Case& k :
+       {Case{_Rank_Value, 300}, Case{_Red_Channel, 100}, Case{_Green_Channel, 200}, Case{_Blue_Channel, 600}}) {
     auto frame = img.GetChannelFrame(k.channel);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->mWidth, 3);
@@ -371,7 +372,8 @@ TEST(ImageT, ChannelFramesSplitAndJoin) {
   EXPECT_FALSE(img.GetChannelFrame(_RGB_Channels));
   EXPECT_FALSE(ImageT().GetChannelFrame(_Red_Channel));
 
-  auto r = img.GetChannelFrame(_Red_Channel), g = img.GetChannelFrame(_Green_Channel), b = img.GetChannelFrame(_Blue_Channel);
+  auto r = img.GetChannelFrame(_Red_Channel), g = img.GetChannelFrame(_Green_Channel),
+       b = img.GetChannelFrame(_Blue_Channel);
   ImageT joined;
   ASSERT_TRUE(joined.CreateFromRGBFrames(r.get(), g.get(), b.get()));
   EXPECT_EQ(Word(joined, 0, 0), ImageT::RGBPoint(100, 200, 600));
@@ -422,7 +424,8 @@ TEST(ImageT, AdoptedLoaderBitmapIsUnmasked) {
   ASSERT_NE(bmp, nullptr);
   for (int line = 0; line < 3; ++line) {
     auto* px = reinterpret_cast<FIRGBA16*>(FreeImage_GetScanLine(bmp, line));
-    for (int x = 0; x < 2; ++x) px[x] = FIRGBA16{static_cast<WORD>(100 * line + x), 2, 3, static_cast<WORD>(line == 0 ? 0xFF00 : 0xFFFF)};
+    for (int x = 0; x < 2; ++x)
+      px[x] = FIRGBA16{static_cast<WORD>(100 * line + x), 2, 3, static_cast<WORD>(line == 0 ? 0xFF00 : 0xFFFF)};
   }
   ImageT img;
   img.BildName = "keep";

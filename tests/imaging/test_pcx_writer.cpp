@@ -45,10 +45,21 @@ TEST(PcxWriter, HeaderLayout) {
   const QByteArray h = PCXHeader(640, 480);
   ASSERT_EQ(h.size(), 128);
   QByteArray expected(128, '\0');
-  const QByteArray head = QByteArray::fromHex("0a050108" "0100" "0100" "8002" "e001" "4800" "4800");
+  const QByteArray head = QByteArray::fromHex(
+      "0a050108"
+      "0100"
+      "0100"
+      "8002"
+      "e001"
+      "4800"
+      "4800");
   expected.replace(0, head.size(), head);
   expected[65] = 3;
-  expected.replace(66, 8, QByteArray::fromHex("8002" "0100" "8002" "e001"));
+  expected.replace(66, 8,
+                   QByteArray::fromHex("8002"
+                                       "0100"
+                                       "8002"
+                                       "e001"));
   EXPECT_EQ(h.toHex(), expected.toHex());
   EXPECT_EQ(PCXHeader(5, 1).mid(66, 2).toHex(), "0600");  // odd widths get a padding byte
 }
@@ -65,7 +76,10 @@ TEST(PcxWriter, OneWhitePixelAndPaddedPlanes) {
   QImage row = Bitmap(5, 1);
   for (int x = 0; x < 5; ++x) row.setPixelColor(x, 0, QColor(x + 1, 10 + x, 20 + x));
   ASSERT_TRUE(WritePCXFile(dir.file("r.pcx"), row));
-  EXPECT_EQ(dir.read("r.pcx").mid(128).toHex(), "010203040500" "0a0b0c0d0e00" "141516171800");
+  EXPECT_EQ(dir.read("r.pcx").mid(128).toHex(),
+            "010203040500"
+            "0a0b0c0d0e00"
+            "141516171800");
 }
 
 // An independent reader (the image library) gets the picture back, rows top-down.

@@ -62,10 +62,10 @@ TEST(VideoPlayerPlacement, FrameStaysWithinTheArea) {
     QRect placed;
   };
   const Case cases[] = {
-      {QRect(10, 20, 300, 200), QRect(10, 20, 300, 200)},  // fits where it is
-      {QRect(50, 40, 1300, 200), QRect(0, 40, 800, 200)},  // too wide: full width, left edge
-      {QRect(50, 40, 300, 1000), QRect(50, 0, 300, 600)},  // too tall: full height, top edge
-      {QRect(30, 30, 2000, 2000), QRect(0, 0, 800, 600)},  // both
+      {QRect(10, 20, 300, 200), QRect(10, 20, 300, 200)},      // fits where it is
+      {QRect(50, 40, 1300, 200), QRect(0, 40, 800, 200)},      // too wide: full width, left edge
+      {QRect(50, 40, 300, 1000), QRect(50, 0, 300, 600)},      // too tall: full height, top edge
+      {QRect(30, 30, 2000, 2000), QRect(0, 0, 800, 600)},      // both
       {QRect(700, 550, 300, 200), QRect(500, 400, 300, 200)},  // fits, moved in
   };
   for (const Case& c : cases) {

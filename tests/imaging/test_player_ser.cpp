@@ -221,9 +221,17 @@ TEST_F(SerPlayerTest, InformationNamesLayoutAndTheByteOrderTheFileIsReadWith) {
     int32_t id;
     const char* name;
   };
-  const Case names[] = {{8, "Bayer RGGB"},  {9, "Bayer GRBG"},  {10, "Bayer GBRG"}, {11, "Bayer BGGR"},
-                        {16, "Bayer CYYM"}, {17, "Bayer YCMY"}, {18, "Bayer YMCY"}, {19, "Bayer MYYC"},
-                        {100, "RGB"},       {101, "BGR"},       {12, ""}};
+  const Case names[] = {{8, "Bayer RGGB"},
+                        {9, "Bayer GRBG"},
+                        {10, "Bayer GBRG"},
+                        {11, "Bayer BGGR"},
+                        {16, "Bayer CYYM"},
+                        {17, "Bayer YCMY"},
+                        {18, "Bayer YMCY"},
+                        {19, "Bayer MYYC"},
+                        {100, "RGB"},
+                        {101, "BGR"},
+                        {12, ""}};
   for (const Case& c : names) {
     EXPECT_EQ(TDialogSerPlayer::ColourName(c.id), QString::fromLatin1(c.name)) << c.id;
   }

@@ -36,7 +36,9 @@ struct RGB {
   int r, g, b;
 };
 const RGB kFlat8[] = {{200, 120, 40}, {30, 180, 220}, {90, 90, 250}};
-RGB Rgb8(int f, int x, int y) { return {(f * 50 + x * 11) % 256, (y * 29 + f) % 256, ((255 - x * 13 - f) % 256 + 256) % 256}; }
+RGB Rgb8(int f, int x, int y) {
+  return {(f * 50 + x * 11) % 256, (y * 29 + f) % 256, ((255 - x * 13 - f) % 256 + 256) % 256};
+}
 RGB Rgb16(int f, int x, int y) {
   return {(f * 5000 + x * 1100) % 65536, (y * 2900 + f * 7) % 65536, ((65535 - x * 1300 - f) % 65536 + 65536) % 65536};
 }
@@ -107,8 +109,10 @@ TEST(SerRead, FilesOfAnotherWriterDecodeToTheirValues) {
       {"mono8_local_stamps.ser", 0, 5, 8, [](int f, int x, int y) { return Grey(Mono8(f, x, y) * 256); }, false},
       // 12 bits in 16-bit samples: frame 0's largest value 0x0FFF gives a
       // shift of 4 (0x0FFF -> 0xFFF0); frame 2's 0x1FFF saturates.
-      {"mono12_low_first.ser", 0, 4, 12, [](int f, int x, int y) { return Grey(uint32_t(Mono12(f, x, y)) << 4); }, false},
-      {"mono12_high_first.ser", 0, 4, 12, [](int f, int x, int y) { return Grey(uint32_t(Mono12(f, x, y)) << 4); }, false},
+      {"mono12_low_first.ser", 0, 4, 12, [](int f, int x, int y) { return Grey(uint32_t(Mono12(f, x, y)) << 4); },
+       false},
+      {"mono12_high_first.ser", 0, 4, 12, [](int f, int x, int y) { return Grey(uint32_t(Mono12(f, x, y)) << 4); },
+       false},
       {"rgb8.ser", 100, 3, 8,
        [](int f, int x, int y) {
          const RGB c = Rgb8(f, x, y);
@@ -393,7 +397,7 @@ TEST(SerWrite, WrittenFilesReadBackBitIdentically) {
     int32_t colorID, depth, byteOrder;
     bool stamps;
   };
-  const Case cases[] = {{0, 8, 0, true}, {0, 16, 0, false}, {0, 16, 1, true}, {100, 8, 1, false},
+  const Case cases[] = {{0, 8, 0, true},    {0, 16, 0, false},  {0, 16, 1, true},  {100, 8, 1, false},
                         {100, 16, 0, true}, {101, 16, 1, true}, {101, 8, 0, false}};
   testutil::TempFolder tmp;
   std::mt19937 rng(42);
@@ -533,9 +537,9 @@ TEST(SerWrite, ChannelChoiceAndColourFilterMosaics) {
     const char* expected;  // per position: R, G, B or c, m, y for 65535 - R, G, B
   };
   const Case cases[] = {
-      {0, ctRED, "RRRRRRRR"},   {0, ctGREEN, "GGGGGGGG"}, {0, ctBLUE, "BBBBBBBB"}, {0, ctALL, "GGGGGGGG"},
-      {8, ctALL, "RGRGGBGB"},   {9, ctALL, "GRGRBGBG"},   {10, ctALL, "GBGBRGRG"}, {11, ctALL, "BGBGGRGR"},
-      {16, ctALL, "cycyymym"},  {17, ctALL, "ycycmymy"},  {18, ctALL, "ymymcycy"}, {19, ctALL, "mymyycyc"},
+      {0, ctRED, "RRRRRRRR"},  {0, ctGREEN, "GGGGGGGG"}, {0, ctBLUE, "BBBBBBBB"}, {0, ctALL, "GGGGGGGG"},
+      {8, ctALL, "RGRGGBGB"},  {9, ctALL, "GRGRBGBG"},   {10, ctALL, "GBGBRGRG"}, {11, ctALL, "BGBGGRGR"},
+      {16, ctALL, "cycyymym"}, {17, ctALL, "ycycmymy"},  {18, ctALL, "ymymcycy"}, {19, ctALL, "mymyycyc"},
   };
   testutil::TempFolder tmp;
   for (const Case& c : cases) {

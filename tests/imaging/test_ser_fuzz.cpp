@@ -22,7 +22,7 @@ QByteArray FixtureBytes(const char* name) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-const char* const kFixtures[] = {"mono8_local_stamps.ser", "mono12_low_first.ser", "mono12_high_first.ser",
+const char* const kFixtures[] = {"mono8_local_stamps.ser", "mono12_low_first.ser",        "mono12_high_first.ser",
                                  "bayer_rggb8.ser",        "bayer_bggr12_high_first.ser", "rgb8.ser",
                                  "bgr16_low_first.ser",    "mono8_truncated.ser"};
 
@@ -94,7 +94,19 @@ TEST(SerFuzz, OverwrittenBytes) {
 TEST(SerFuzz, ExtremeHeaderValues) {
   testutil::TempFolder tmp;
   const QByteArray base = FixtureBytes("mono8_local_stamps.ser");
-  const int32_t ints[] = {0, 1, -1, 2, 7, 8, 9, 16, 17, 100, 101, 65535, std::numeric_limits<int32_t>::min(),
+  const int32_t ints[] = {0,
+                          1,
+                          -1,
+                          2,
+                          7,
+                          8,
+                          9,
+                          16,
+                          17,
+                          100,
+                          101,
+                          65535,
+                          std::numeric_limits<int32_t>::min(),
                           std::numeric_limits<int32_t>::max()};
   for (int offset : {18, 22, 26, 30, 34, 38}) {
     for (int32_t v : ints) {
@@ -104,8 +116,8 @@ TEST(SerFuzz, ExtremeHeaderValues) {
       Exercise(tmp, b);
     }
   }
-  const int64_t times[] = {0, 1, -1, kSERMaxValidTime + 1, std::numeric_limits<int64_t>::min(),
-                           std::numeric_limits<int64_t>::max()};
+  const int64_t times[] = {
+      0, 1, -1, kSERMaxValidTime + 1, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()};
   for (int offset : {162, 170}) {
     for (int64_t v : times) {
       SCOPED_TRACE(testing::Message() << "offset " << offset << " value " << v);

@@ -37,12 +37,11 @@ struct FitTruth {
 struct FitSetRow {
   std::string name;
   bool ok = false;
-  std::string message;  // the error the fit reported, or its remark
+  std::string message;                                       // the error the fit reported, or its remark
   double dx = 0, dy = 0, centre = 0, radius = 0, angle = 0;  // pixels, radius signed, degrees signed
 };
 
-inline DiscSpec JupiterDisc(double a, double rot, double phase, double blur, double noise, bool eight,
-                            uint64_t seed) {
+inline DiscSpec JupiterDisc(double a, double rot, double phase, double blur, double noise, bool eight, uint64_t seed) {
   DiscSpec s;
   const double margin = std::max(30.0, 0.12 * a);
   s.width = int32_t(2 * a + 2 * margin) + 7, s.height = int32_t(2 * a / 1.069375 + 2 * margin) + 3;
@@ -101,10 +100,8 @@ inline std::vector<FitSetCase> SunFitSet() {
     return s;
   };
   std::vector<FitSetCase> set = {
-      {"sun_r120_b1_8", sun(300, 120, 1.0, true)},
-      {"sun_r170_b3_16", sun(400, 170, 3.0, false)},
-      {"sun_r400_b2_16", sun(900, 400, 2.0, false)},
-      {"sun_r1000_b15_8", sun(2200, 1000, 1.5, true)},
+      {"sun_r120_b1_8", sun(300, 120, 1.0, true)},       {"sun_r170_b3_16", sun(400, 170, 3.0, false)},
+      {"sun_r400_b2_16", sun(900, 400, 2.0, false)},     {"sun_r1000_b15_8", sun(2200, 1000, 1.5, true)},
       {"sun_r120_b1_16_cut", sun(300, 120, 1.0, false)},
   };
   set.back().spec.x0 = 80.3;
@@ -137,8 +134,7 @@ class FitErrorSink : public TWriteOutBase {
   QString mError;
 };
 
-inline FitSetRow MeasureFit(const std::string& name, BilddatenT& bd, const FitTruth& truth,
-                            TPlanet planet = _Jupiter) {
+inline FitSetRow MeasureFit(const std::string& name, BilddatenT& bd, const FitTruth& truth, TPlanet planet = _Jupiter) {
   ModelldatenT md(nullptr, nullptr);
   KantenModellT km(nullptr, nullptr);
   OptimierungsModellT om(nullptr, nullptr);

@@ -30,7 +30,7 @@ struct DiscSpec {
   double phaseDeg = 0, dejDeg = 0, dsjDeg = 0;
   bool belts = false;
   double limbDarkening = 0.5;
-  double minnaert = 0;  // k of Minnaert's law (mu^k view^(k-1)) in place of the default lighting when positive
+  double minnaert = 0;   // k of Minnaert's law (mu^k view^(k-1)) in place of the default lighting when positive
   double blurSigma = 0;  // Gaussian blur, pixels
   double noise = 0;      // standard deviation, in units of the peak brightness
   bool eightBit = false;

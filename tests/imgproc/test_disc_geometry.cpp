@@ -13,9 +13,8 @@ using namespace imgtest;
 namespace {
 
 std::unique_ptr<ImageT> BinaryDisc(int32_t size, double cx, double cy, double r) {
-  return MakeImage(size, size, [=](int32_t x, int32_t y) {
-    return std::hypot(x - cx, y - cy) <= r ? Grey(65535) : int64_t{0};
-  });
+  return MakeImage(size, size,
+                   [=](int32_t x, int32_t y) { return std::hypot(x - cx, y - cy) <= r ? Grey(65535) : int64_t{0}; });
 }
 
 std::unique_ptr<ImageT> Regions(const ImageT& img) {
@@ -126,7 +125,7 @@ TEST(DiscGeometry, MarkingClearingAndNoise) {
   EXPECT_FALSE(MarkDiscPixels(nullptr, e.get()));
   auto cleared = ClearOutsideDisc(img.get(), e.get(), 0.86);
   EXPECT_EQ(At(*cleared, 10 + 5, 10), Grey(30000));  // r = 0.83
-  EXPECT_EQ(At(*cleared, 10 + 6, 10), 0);              // r = 1
+  EXPECT_EQ(At(*cleared, 10 + 6, 10), 0);            // r = 1
   EXPECT_NEAR(GetDiscNoiseMeasure(img.get(), e.get(), 0.85), 0, 1e-12);
   EXPECT_EQ(GetDiscNoiseMeasure(nullptr, e.get(), 0.85), -1);
   EXPECT_EQ(GetDiscNoiseMeasure(img.get(), e.get(), 0.0001 / 6), -1 + 1);  // the centre pixel only

@@ -76,9 +76,9 @@ TEST(ImagePrimitives, BinaerbildBoundsAndChannels) {
     int64_t lo, hi;
     ChannelT ch;
     const char* expected;
-  } cases[] = {{0, 65535, _Red_Channel, "1111"},     {10, 5, _Red_Channel, "0000"},
-               {1000, 2000, _Red_Channel, "0110"},   {30000, 30000, _Green_Channel, "1111"},
-               {1, 65535, _Blue_Channel, "0000"},    {10000, 10333, _Rank_Value, "1100"},
+  } cases[] = {{0, 65535, _Red_Channel, "1111"},   {10, 5, _Red_Channel, "0000"},
+               {1000, 2000, _Red_Channel, "0110"}, {30000, 30000, _Green_Channel, "1111"},
+               {1, 65535, _Blue_Channel, "0000"},  {10000, 10333, _Rank_Value, "1100"},
                {0, 65535, _RGB_Channels, "0000"}};
   for (const auto& c : cases) {
     auto bin = Binaerbild(img.get(), c.lo, c.hi, c.ch);
@@ -205,8 +205,8 @@ TEST(ImagePrimitives, SobelOffsetThresholdAndMask) {
   ASSERT_NE(out, nullptr);
   EXPECT_EQ(out->GetPoint(2, 2), 32640);
   EXPECT_TRUE(out->GetIsMasked(2, 2));
-  EXPECT_EQ(out->GetPoint(5, 5), 32640 + 400);  // step of 100 seen by 1+2+1
-  EXPECT_EQ(out->GetPoint(0, 0), 0);             // outside the RoI
+  EXPECT_EQ(out->GetPoint(5, 5), 32640 + 400);         // step of 100 seen by 1+2+1
+  EXPECT_EQ(out->GetPoint(0, 0), 0);                   // outside the RoI
   auto cut = SobelXYMono(&m, RoIT{1, 8, 1, 8}, 2, 0);  // below 510 becomes 0
   EXPECT_EQ(cut->GetPoint(5, 5), 0);
 }

@@ -47,7 +47,7 @@ TEST(ImageShift, FailureCases) {
   const RoIT roi{15, 55, 15, 55};
   double dx = 7, dy = 8;
   EXPECT_FALSE(GetBestImageShift(&reference, &reference, roi, 31, dx, dy));
-  EXPECT_EQ(dx, 7);  // untouched for a radius above 30
+  EXPECT_EQ(dx, 7);                                                         // untouched for a radius above 30
   EXPECT_FALSE(GetBestImageShift(&reference, &reference, roi, 1, dx, dy));  // |d| < 0 impossible
   EXPECT_FALSE(GetBestImageShift(nullptr, &reference, roi, 5, dx, dy));
   const auto moved = Sampled(4, 0);

@@ -18,9 +18,8 @@ using imgtest::MakeImage;
 
 // A white disc of radius r about (cx, cy), pixel centres at whole numbers.
 std::unique_ptr<ImageT> Disc(int32_t w, int32_t h, double cx, double cy, double r) {
-  return MakeImage(w, h, [=](int32_t x, int32_t y) {
-    return std::hypot(x - cx, y - cy) <= r ? Grey(65535) : int64_t{0};
-  });
+  return MakeImage(w, h,
+                   [=](int32_t x, int32_t y) { return std::hypot(x - cx, y - cy) <= r ? Grey(65535) : int64_t{0}; });
 }
 
 // The labelled picture and its largest bright region.
@@ -169,7 +168,9 @@ TEST(LimbContour, APlausibleOutlineAgreesWithItsRegionAndTheBody) {
     Fill(e, c.shape);
     TStringID reason = _OrbelError;
     EXPECT_EQ(IsPlausibleLimbOutline(e, *l.disc, 200, 160, sun, reason), c.plausible) << c.name;
-    if (!c.plausible) { EXPECT_EQ(reason, c.reason) << c.name; }
+    if (!c.plausible) {
+      EXPECT_EQ(reason, c.reason) << c.name;
+    }
   }
 }
 
@@ -186,9 +187,10 @@ TEST(LimbContour, TheCorrectedOutlineStaysNearTheLimbEllipse) {
     EllipseT e;
     Fill(e, c.shape);
     TStringID reason = _OrbelError;
-    EXPECT_EQ(IsPlausibleFinalOutline(e, limb, SmallestOutlineAxisRatio(_Jupiter, -1), reason), c.plausible)
-        << c.name;
-    if (!c.plausible) { EXPECT_EQ(reason, c.reason) << c.name; }
+    EXPECT_EQ(IsPlausibleFinalOutline(e, limb, SmallestOutlineAxisRatio(_Jupiter, -1), reason), c.plausible) << c.name;
+    if (!c.plausible) {
+      EXPECT_EQ(reason, c.reason) << c.name;
+    }
   }
 }
 

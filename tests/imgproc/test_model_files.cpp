@@ -126,10 +126,16 @@ TEST_F(ModelFiles, ModelDataReadsBothKindFormsAndDefaultsLatitude) {
 TEST_F(ModelFiles, ModelDataWrongLinesStopReadingWithTheirIndex) {
   const struct {
     const char* line;
-  } cases[] = {{"WC"}, {"DC OVAL C2 MIN MAX MIN 0 1 0"}, {"WC RS E1 2005 MAX MIN 0 1 0"},
-               {"WC RS E1 2005-01-01 MAX MIN 0 1 0"}, {"WC RS E1 20050101 20041231 MIN 0 1 0"},
-               {"WC RS E1 MIN MAX MIN 1,5 1 0"}, {"WC RS E1 MIN MAX MIN 0 4 0"}, {"WC RS X9 MIN MAX MIN 0 1 0"},
-               {"WC4RS E1 MIN MAX MIN 0 1 0"}, {"WC RS E1 MIN MAX MIN 0 1 fast"}};
+  } cases[] = {{"WC"},
+               {"DC OVAL C2 MIN MAX MIN 0 1 0"},
+               {"WC RS E1 2005 MAX MIN 0 1 0"},
+               {"WC RS E1 2005-01-01 MAX MIN 0 1 0"},
+               {"WC RS E1 20050101 20041231 MIN 0 1 0"},
+               {"WC RS E1 MIN MAX MIN 1,5 1 0"},
+               {"WC RS E1 MIN MAX MIN 0 4 0"},
+               {"WC RS X9 MIN MAX MIN 0 1 0"},
+               {"WC4RS E1 MIN MAX MIN 0 1 0"},
+               {"WC RS E1 MIN MAX MIN 0 1 fast"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     sink.errors.clear();
@@ -190,13 +196,12 @@ TEST_F(ModelFiles, LookupReturnsLaterLinesFirstAndHonoursVisibility) {
   EXPECT_FALSE(data.ObjektInModelldaten(found, _Einzelobjekt, _W, _C, _RS, region, jd, 0, 83, 0, pos, false));
   // System 0: the feature does not exist in that span.
   found = nullptr;
-  EXPECT_FALSE(data.ObjektInModelldaten(found, _Einzelobjekt, _W, _C, _RS, region, kJan2005 + 800, 0, 20, 0, pos,
-                                        true));
+  EXPECT_FALSE(
+      data.ObjektInModelldaten(found, _Einzelobjekt, _W, _C, _RS, region, kJan2005 + 800, 0, 20, 0, pos, true));
   EXPECT_FALSE(pos.sichtbar);
   // Nothing valid: not found but visible.
   found = nullptr;
-  EXPECT_FALSE(data.ObjektInModelldaten(found, _Einzelobjekt, _W, _C, _RS, region, kJan2005 - 10, 0, 0, 0, pos,
-                                        true));
+  EXPECT_FALSE(data.ObjektInModelldaten(found, _Einzelobjekt, _W, _C, _RS, region, kJan2005 - 10, 0, 0, 0, pos, true));
   EXPECT_TRUE(pos.sichtbar);
   // No latitude in the record: the caller's region fills it when the caller's b is invalid.
   found = nullptr;

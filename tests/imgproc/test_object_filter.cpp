@@ -78,10 +78,10 @@ TEST(ObjectFilter, RingHasAHoleAndBarTurnsWithItsAngle) {
 
 // An oversize kernel of any kind is an error for the caller, never the end of the program.
 TEST(ObjectFilter, OversizeKernelsAreReportedErrors) {
-  const FilterparameterT cases[] = {
-      Params(_SPTNF, 40, 5, 0, 0, 2, 1), Params(_OVALF, 5, 40, 0, 0, 2, 1), Params(_RINGF, 61, 5, 2, 0, 1, 1),
-      Params(_PROJF, 10, 8, 200, 30, 2, 1), Params(_BARF, 70, 3, 0, 0, 1, 1), Params(_BARNF, 5, 31, 0, 0, 2, 1),
-      Params(_OVALF, std::nan(""), 5, 0, 0, 2, 1)};
+  const FilterparameterT cases[] = {Params(_SPTNF, 40, 5, 0, 0, 2, 1),          Params(_OVALF, 5, 40, 0, 0, 2, 1),
+                                    Params(_RINGF, 61, 5, 2, 0, 1, 1),          Params(_PROJF, 10, 8, 200, 30, 2, 1),
+                                    Params(_BARF, 70, 3, 0, 0, 1, 1),           Params(_BARNF, 5, 31, 0, 0, 2, 1),
+                                    Params(_OVALF, std::nan(""), 5, 0, 0, 2, 1)};
   for (const FilterparameterT& p : cases) {
     SCOPED_TRACE(int(p.FilterTyp));
     RecordingSink sink;
@@ -121,9 +121,8 @@ TEST(ObjectFilter, FlatImageGivesNoResponseAndSpotPeaksAtItsCentre) {
   ASSERT_NE(response, nullptr);
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 40; ++x) ASSERT_EQ(ImageT::RedValue(At(*response, x, y)), 0) << x << "," << y;
-  auto spot = MakeImage(40, 40, [](int32_t x, int32_t y) {
-    return Grey((std::hypot(x - 20, y - 18) <= 3 ? 200 : 60) << 8);
-  });
+  auto spot =
+      MakeImage(40, 40, [](int32_t x, int32_t y) { return Grey((std::hypot(x - 20, y - 18) <= 3 ? 200 : 60) << 8); });
   response = f->Bild_Filtern(spot.get(), roi, _Rank_Value, _Hell, _Vollstaendig, 0, 0);
   int64_t best = -1;
   int bx = 0, by = 0;

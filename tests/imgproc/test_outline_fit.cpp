@@ -297,7 +297,9 @@ TEST(OutlineFit, DiscsCutByEachEdgeAreFitted) {
     const bool sun = c.planet == _Sun;
     EXPECT_LE(std::hypot(e.mX0 - c.spec.x0, e.mY0 - c.spec.y0), sun ? 0.3 : 1.0) << c.name;
     EXPECT_NEAR(e.mA / c.spec.a, 1.0, sun ? 0.003 : 0.012) << c.name << " a=" << e.mA;
-    if (!sun) { EXPECT_NEAR(RotationError(e.mPhiRad, c.spec.rotDeg * std::numbers::pi / 180), 0, 1.0) << c.name; }
+    if (!sun) {
+      EXPECT_NEAR(RotationError(e.mPhiRad, c.spec.rotDeg * std::numbers::pi / 180), 0, 1.0) << c.name;
+    }
   }
 }
 

@@ -179,8 +179,7 @@ TEST(PlanetCentre, LargestRegionByConnectedRuns) {
       {"diagonal touch", Shapes({{5, 5, 8, 8}, {9, 9, 12, 12}}), 6.5, 6.5},
       {"equal squares, first in reading order", Shapes({{30, 2, 32, 4}, {2, 20, 4, 22}}), 31, 3},
       // Scattered single pixels count for nothing, however many.
-      {"single pixels dropped", Shapes({{10, 10, 11, 10}}, {{1, 1}, {3, 1}, {5, 1}, {7, 1}, {1, 3}, {3, 3}}), 10.5,
-       10},
+      {"single pixels dropped", Shapes({{10, 10, 11, 10}}, {{1, 1}, {3, 1}, {5, 1}, {7, 1}, {1, 3}, {3, 3}}), 10.5, 10},
       // A line one pixel wide is kept: each of its pixels has a lit neighbour.
       {"thin line", Shapes({{3, 25, 30, 25}}), 16.5, 25},
   };

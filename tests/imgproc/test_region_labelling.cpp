@@ -135,7 +135,8 @@ TEST(RegionLabelling, CentroidWeightings) {
   struct Case {
     WichtungsT w;
     float xs;
-  } cases[] = {{_SchwerpunktUngewichtet, 2.5f}, {_SchwerpunktGewichtet, (2 * 30001.0f + 3 * 32002.0f) / 62003.0f},
+  } cases[] = {{_SchwerpunktUngewichtet, 2.5f},
+               {_SchwerpunktGewichtet, (2 * 30001.0f + 3 * 32002.0f) / 62003.0f},
                {_SchwerpunktMaximum, 3.0f}};
   for (const auto& c : cases) {
     // Colour labelling by the rank value: one region of the two pixels.
@@ -163,9 +164,9 @@ TEST(RegionLabelling, TooManyRegionsFailsWithAMessage) {
 }
 
 TEST(RegionLabelling, DegenerateInputs) {
-  EXPECT_EQ(CreateRegionImage(nullptr, RoIT{0, 1, 0, 1}, _Rank_Value, 0, 0, false, _SchwerpunktUngewichtet, nullptr,
-                              nullptr),
-            nullptr);
+  EXPECT_EQ(
+      CreateRegionImage(nullptr, RoIT{0, 1, 0, 1}, _Rank_Value, 0, 0, false, _SchwerpunktUngewichtet, nullptr, nullptr),
+      nullptr);
   auto img = WhiteRect(4, 4, 1, 2, 1, 2);
   EXPECT_EQ(CreateRegionImage(img.get(), RoIT{10, 20, 10, 20}, _Rank_Value, 0, 0, false, _SchwerpunktUngewichtet,
                               nullptr, nullptr),
@@ -186,9 +187,8 @@ TEST(RegionLabelling, DegenerateInputs) {
 TEST(RegionLabelling, ColourLabellingSeparatesLevelsAndRecordsContrast) {
   // Left half dark grey, right half light grey.
   auto img = MakeImage(10, 4, [](int32_t x, int32_t) { return Grey(x < 5 ? 10000 : 40000); });
-  auto regions =
-      CreateRegionImage(img.get(), RoIT{0, 9, 0, 3}, _Rank_Value, 1000, 800, true, _SchwerpunktUngewichtet, nullptr,
-                        nullptr);
+  auto regions = CreateRegionImage(img.get(), RoIT{0, 9, 0, 3}, _Rank_Value, 1000, 800, true, _SchwerpunktUngewichtet,
+                                   nullptr, nullptr);
   ASSERT_NE(regions, nullptr);
   ASSERT_EQ(regions->RegionenAnz, 2);
   const RegionenT& dark = Region(*regions, 0);

@@ -81,8 +81,8 @@ TEST(ProgressRunner, StopButtonStopsTheWorker) {
     window->StopButton()->click();
     return true;
   });
-  const bool completed = RunWithProgress(nullptr, QStringLiteral("Test"), progress,
-                                         [&] { StepUntilStopped(sink, sawStop); });
+  const bool completed =
+      RunWithProgress(nullptr, QStringLiteral("Test"), progress, [&] { StepUntilStopped(sink, sawStop); });
   EXPECT_FALSE(completed);
   EXPECT_TRUE(sawStop);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

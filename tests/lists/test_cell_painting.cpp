@@ -21,8 +21,8 @@ TCellState Cell(int slot, bool selected, bool marked, bool outside, bool writabl
   return s;
 }
 
-const QColor kWhite(255, 255, 255), kBlack(0, 0, 0), kCream(255, 251, 240), kTint(220, 230, 220),
-    kDarkRed(128, 0, 0), kGrey(128, 128, 128), kSilver(192, 192, 192);
+const QColor kWhite(255, 255, 255), kBlack(0, 0, 0), kCream(255, 251, 240), kTint(220, 230, 220), kDarkRed(128, 0, 0),
+    kGrey(128, 128, 128), kSilver(192, 192, 192);
 
 const ColorCase kColors[] = {
     {"MarkedAmongSelectedIsDarkRed", Cell(13, true, true, false, true), kDarkRed, kWhite},

@@ -37,7 +37,9 @@ TEST_P(ListLayout, RowsAndScrollRange) {
   EXPECT_EQ(l.scroll.maximum, c.maximum);
   EXPECT_EQ(l.scroll.position, c.positionAfter);
   EXPECT_EQ(l.scroll.Enabled(), c.enabled);
-  if (c.enabled) { EXPECT_EQ(l.scroll.pageSize, l.rows - 1); }
+  if (c.enabled) {
+    EXPECT_EQ(l.scroll.pageSize, l.rows - 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ListLayout, testing::ValuesIn(kLayouts),

@@ -51,10 +51,8 @@ TEST(ListPrintLayout, PrintAreaFromTheMargins) {
     int page;
     TPrintRect expected;
   } cases[] = {
-      {false, 1, {709, 354, 4960 - 236, 7016 - 472}},
-      {false, 2, {709, 354, 4960 - 236, 7016 - 472}},
-      {true, 1, {709, 354, 4960 - 236, 7016 - 472}},
-      {true, 2, {236, 354, 4960 - 709, 7016 - 472}},
+      {false, 1, {709, 354, 4960 - 236, 7016 - 472}}, {false, 2, {709, 354, 4960 - 236, 7016 - 472}},
+      {true, 1, {709, 354, 4960 - 236, 7016 - 472}},  {true, 2, {236, 354, 4960 - 709, 7016 - 472}},
       {true, 3, {709, 354, 4960 - 236, 7016 - 472}},
   };
   for (const Case& c : cases) {
@@ -110,8 +108,8 @@ TEST(ListPrintLayout, PageRangeAndWhetherItCanBePrinted) {
     int from, to;
     bool ok;
     int first, last;
-  } cases[] = {{1, 5, true, 1, 5}, {3, 2, false, 1, 2}, {2, -1, false, 1, 1}, {-1, 3, false, 1, 3},
-               {4, 4, true, 4, 4}, {2, 6, false, 2, 6}};
+  } cases[] = {{1, 5, true, 1, 5},   {3, 2, false, 1, 2}, {2, -1, false, 1, 1},
+               {-1, 3, false, 1, 3}, {4, 4, true, 4, 4},  {2, 6, false, 2, 6}};
   for (const Case& c : cases) {
     d.mPrintPagesFrom = c.from;
     d.mPrintPagesTo = c.to;

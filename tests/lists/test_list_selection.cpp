@@ -32,8 +32,8 @@ struct KeyCase {
   bool handled = true;
 };
 
-constexpr TListKey kUp = TListKey::kUp, kDown = TListKey::kDown, kPgUp = TListKey::kPageUp,
-                   kPgDn = TListKey::kPageDown, kHome = TListKey::kHome, kEnd = TListKey::kEnd;
+constexpr TListKey kUp = TListKey::kUp, kDown = TListKey::kDown, kPgUp = TListKey::kPageUp, kPgDn = TListKey::kPageDown,
+                   kHome = TListKey::kHome, kEnd = TListKey::kEnd;
 // 100 records, 10 data rows: the first shown record runs from 0 to 90.
 constexpr TListView kList{100, 11, 0, 90};
 

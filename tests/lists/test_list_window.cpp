@@ -384,7 +384,7 @@ TEST_F(ListWindow, ADamagedFileIsListedAndItsDamageToldOnce) {
   ASSERT_TRUE(WaitFor([&] { return boxes == 1; }));
   EXPECT_EQ(told, w.DamageMessage());
   EXPECT_EQ(w.RecordCount(), 60);
-  EXPECT_TRUE(told.contains(QStringLiteral("20")));  // the cut record's bytes
+  EXPECT_TRUE(told.contains(QStringLiteral("20")));    // the cut record's bytes
   EXPECT_TRUE(told.contains(QStringLiteral(": 2.")));  // the refused record
   EXPECT_TRUE(w.SlotText(1, 5).isEmpty());
   EXPECT_FALSE(w.SlotText(2, 5).isEmpty());

@@ -123,8 +123,10 @@ TEST_F(SortingCriteriaDialog, AFirstCriterionOfNoneChecksNothingAndOkKeepsIt) {
 
 TEST_F(SortingCriteriaDialog, CancelEscapeAndTheFrameLeaveTheGivenCriteria) {
   using namespace dismissal;
-  const Case cases[] = {{kCancel, false, Qt::NoModifier, true}, {kEscape, true, Qt::NoModifier, true},
-                        {kEscape, false, Qt::NoModifier, false}, {kClose, false, Qt::NoModifier, true}};
+  const Case cases[] = {{kCancel, false, Qt::NoModifier, true},
+                        {kEscape, true, Qt::NoModifier, true},
+                        {kEscape, false, Qt::NoModifier, false},
+                        {kClose, false, Qt::NoModifier, true}};
   for (const Case& c : cases) {
     mConfig.mGlobalData9.mCloseWindowWithESCKey = c.escSetting;
     auto d = Make(TSortingDialogKind::kSEL, _Saturn, _scRegionCode, _scSystem, _scObserverCode);

@@ -153,7 +153,9 @@ TEST(DiscCorrections, FlatteningAtTheImageEdgesAndOddBoxes) {
     const auto out = engine.Helligkeitsanpassung(source.get(), P, _Moon, _Farbbild, c.box, 1.0);
     ASSERT_TRUE(out) << c.what;
     EXPECT_EQ(out->Width(), kSize) << c.what;
-    if (c.flattenedAtEdge) { EXPECT_GT(Value(*out, 2, 100), 0) << c.what; }
+    if (c.flattenedAtEdge) {
+      EXPECT_GT(Value(*out, 2, 100), 0) << c.what;
+    }
   }
 }
 

@@ -193,8 +193,10 @@ TEST(LambertFingerprint, ProgressStepsAndStop) {
     int64_t steps;
   };
   const TStepCase cases[] = {
-      {"Mars", _Mars, true, false, true, 3},          {"the Moon", _Moon, true, false, true, 2},
-      {"off", _Mars, false, false, true, 0},          {"Mars stopped", _Mars, true, true, false, 3},
+      {"Mars", _Mars, true, false, true, 3},
+      {"the Moon", _Moon, true, false, true, 2},
+      {"off", _Mars, false, false, true, 0},
+      {"Mars stopped", _Mars, true, true, false, 3},
       {"the Moon stopped", _Moon, true, true, false, 3},
   };
   for (const TStepCase& c : cases) {

@@ -63,7 +63,7 @@ std::vector<double> StripMeans(bool automatic, double minutesApart, double brigh
 }  // namespace
 
 constexpr double kTurnMinutes = 9.0 * 60 + 55.5;  // of system II
-constexpr double kLevel = 29243;                   // the strips' mean without any correction
+constexpr double kLevel = 29243;                  // the strips' mean without any correction
 
 // Eight images spread over a full turn (windows of 45 degrees each): equal
 // exposures are left alone, and a second set whose every other image is 3000

@@ -40,7 +40,7 @@ using maptest::TMapFixture;
 
 namespace {
 
-constexpr double kDriftDegPerDay = 1.5;  // of the clouds in system II
+constexpr double kDriftDegPerDay = 1.5;    // of the clouds in system II
 constexpr double kRotationII = 0.4136879;  // days, of system II
 
 // Irregular features along every circle of latitude; longitude in system II
@@ -105,7 +105,8 @@ TEST(MapDriftRoad, DefaultMapsTwoDaysApartGiveTheDriftWhereBothHoldData) {
 
   TProgress progress;
   QStringList lines;
-  TClassDriftExtractionRun run(config, progress, [&](const QString& l) { lines << l; }, false, false);
+  TClassDriftExtractionRun run(
+      config, progress, [&](const QString& l) { lines << l; }, false, false);
   ASSERT_TRUE(run.Execute()) << run.ErrorText().toStdString();
 
   TClassOriginalDriftDataFile file(_Jupiter, output, true, false);
@@ -130,7 +131,8 @@ TEST(MapDriftRoad, MissingOrWrongInputsAreRefusedOrNamed) {
     const char* name;
     std::function<void(QTemporaryDir&)> check;
   } cases[] = {
-      {"a .des whose system is none of the body's", [&](QTemporaryDir& dir) {
+      {"a .des whose system is none of the body's",
+       [&](QTemporaryDir& dir) {
          TClassConfig config(false, false);
          config.mGlobalData.mApplicationPlanet = _Jupiter;
          config.SetDataPath(dir.path());
@@ -148,7 +150,8 @@ TEST(MapDriftRoad, MissingOrWrongInputsAreRefusedOrNamed) {
                    FormatText(text(_DlgDriftExtractionSystemOutOfRange), {QStringLiteral("7"), QStringLiteral("3")}));
          EXPECT_FALSE(QFileInfo::exists(dir.filePath("out.ddf")));
        }},
-      {"a map without a file name", [&](QTemporaryDir&) {
+      {"a map without a file name",
+       [&](QTemporaryDir&) {
          TMapFixture f;
          f.AddImage(QStringLiteral("one"), kJD, At(kJD));
          TDialogMapComputation w(nullptr, f.Config(), nullptr, {});
@@ -165,7 +168,8 @@ TEST(MapDriftRoad, MissingOrWrongInputsAreRefusedOrNamed) {
          EXPECT_EQ(shown.size(), 1) << "the map is still shown";
          EXPECT_EQ(QDir(f.DataPath()).entryList(QDir::Files), before) << "and nothing is written";
        }},
-      {"a map with no description beside an earlier one's", [&](QTemporaryDir& dir) {
+      {"a map with no description beside an earlier one's",
+       [&](QTemporaryDir& dir) {
          TMapFixture f;
          f.AddImage(QStringLiteral("one"), kJD, At(kJD));
          f.AddImage(QStringLiteral("two"), kJD + 0.05, At(kJD + 0.05));
@@ -185,7 +189,8 @@ TEST(MapDriftRoad, MissingOrWrongInputsAreRefusedOrNamed) {
          EXPECT_TRUE(QFileInfo::exists(file));
          EXPECT_FALSE(QFileInfo::exists(MapXmlFileName(file))) << "two images have no description";
        }},
-      {"the drift paste with nothing to take", [&](QTemporaryDir& dir) {
+      {"the drift paste with nothing to take",
+       [&](QTemporaryDir& dir) {
          TMapFixture f;
          TClassClipboard clipboard(false, dir.path());
          TDialogMapComputation w(nullptr, f.Config(), &clipboard, {});
@@ -207,7 +212,8 @@ TEST(MapDriftRoad, MissingOrWrongInputsAreRefusedOrNamed) {
          ASSERT_TRUE(clipboard.AddDrift(jupiter));
          EXPECT_TRUE(offered());
        }},
-      {"a positional-average file among the drift data to average", [&](QTemporaryDir& dir) {
+      {"a positional-average file among the drift data to average",
+       [&](QTemporaryDir& dir) {
          TClassConfig config(false, false);
          config.mGlobalData.mApplicationPlanet = _Jupiter;
          config.SetDataPath(dir.path());
@@ -227,7 +233,8 @@ TEST(MapDriftRoad, MissingOrWrongInputsAreRefusedOrNamed) {
          w.ButtonAddSourceFilesClick();
          SetFileDialogHook(nullptr);
          ASSERT_EQ(boxes.seen().size(), 1u);
-         EXPECT_TRUE(boxes.seen()[0].text.contains(QDir::toNativeSeparators(pav))) << boxes.seen()[0].text.toStdString();
+         EXPECT_TRUE(boxes.seen()[0].text.contains(QDir::toNativeSeparators(pav)))
+             << boxes.seen()[0].text.toStdString();
          EXPECT_TRUE(w.Settings().mSourceFilesList.empty());
        }},
   };

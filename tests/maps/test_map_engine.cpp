@@ -86,25 +86,20 @@ TEST(MapEngine, WindowWeightsFeatherAcrossTheBand) {
     double l;
     double weight;  // negative: outside
   } cases[] = {
-      {10, 10, 0, false, 123, 1},     // equal limits: the whole circle
-      {300, 60, 0, false, 330, 1},    // wraps through 360
-      {300, 60, 0, false, 30, 1},
-      {300, 60, 0, false, 100, -1},
-      {300, 60, 0, false, 299.9, -1},
-      {0, 180, 10, false, 185, 0.5},  // half way out into the band
-      {0, 180, 10, false, 355, 0.5},  // the band below 0 wraps too
-      {0, 180, 10, false, 190.5, -1},
-      {-30, 30, 0, true, -20, 1},     // the Moon counts -180..180
-      {150, -150, 0, true, 170, 1},
-      {150, -150, 0, true, 0, -1},
+      {10, 10, 0, false, 123, 1},   // equal limits: the whole circle
+      {300, 60, 0, false, 330, 1},  // wraps through 360
+      {300, 60, 0, false, 30, 1},     {300, 60, 0, false, 100, -1},
+      {300, 60, 0, false, 299.9, -1}, {0, 180, 10, false, 185, 0.5},  // half way out into the band
+      {0, 180, 10, false, 355, 0.5},                                  // the band below 0 wraps too
+      {0, 180, 10, false, 190.5, -1}, {-30, 30, 0, true, -20, 1},     // the Moon counts -180..180
+      {150, -150, 0, true, 170, 1},   {150, -150, 0, true, 0, -1},
   };
   for (const Case& c : cases) {
     const TLongitudeWindow win = TLongitudeWindow::Make(c.von, c.bis, c.w, c.moon);
     const double got = win.Weight(c.l);
     if (c.weight < 0) {
       EXPECT_LT(got, 0) << c.von << ".." << c.bis << " at " << c.l;
-    }
-    else
+    } else
       EXPECT_NEAR(got, c.weight, 1e-9) << c.von << ".." << c.bis << " at " << c.l;
   }
   const TLatitudeWindow lat = TLatitudeWindow::Make(40, -10, 4);

@@ -22,8 +22,10 @@
 
 TEST(MapImageGrid, RowsAreCreamAndImagesLeftOutAreSilver) {
   maptest::TMapFixture fx;
-  fx.AddImage(QStringLiteral("a"), maptest::kJD, [](double, double) { return 0.5; }, 120, 50);
-  fx.AddImage(QStringLiteral("b"), maptest::kJD + 0.1, [](double, double) { return 0.5; }, 120, 50);
+  fx.AddImage(
+      QStringLiteral("a"), maptest::kJD, [](double, double) { return 0.5; }, 120, 50);
+  fx.AddImage(
+      QStringLiteral("b"), maptest::kJD + 0.1, [](double, double) { return 0.5; }, 120, 50);
   TMapImageGridModel model(fx.Config(), [&]() -> TClassConfigMapComputation& { return fx.Map(); });
   model.Reload();
   model.ToggleActive(1);
@@ -81,8 +83,8 @@ TEST(MapImageGrid, ColumnWidthsFollowTheDesignSharesWithoutCuttingTitles) {
     SetMapGridColumnWidths(&view, c.scale, c.arrow);
     // Design width 791 - arrow - 3, times the scale (771 at 1, 1542 at 2).
     const int design = qRound(791 * c.scale) - c.arrow - qRound(3 * c.scale);
-    const double shares[] = {0.03,   0.1571, 0.1238, 0.0509, 0.055,  0.058, 0.0849,
-                             0.073, 0.0578, 0.0578, 0.0511, 0.04,   0.0755, 0.0624};
+    const double shares[] = {0.03,  0.1571, 0.1238, 0.0509, 0.055, 0.058,  0.0849,
+                             0.073, 0.0578, 0.0578, 0.0511, 0.04,  0.0755, 0.0624};
     int columns = 0, cut = 0;
     for (int col = 0; col < TMapImageGridModel::kColumnCount; ++col) {
       const int width = view.columnWidth(col);
@@ -157,9 +159,12 @@ TEST(MapImageGrid, AnEditorOverTheHeaderCell) {
 // the map) with its current value cell in white; a run greys everything.
 TEST(MapImageGrid, SelectedRowAndRunColours) {
   maptest::TMapFixture fx;
-  fx.AddImage(QStringLiteral("a"), maptest::kJD, [](double, double) { return 0.5; }, 120, 50);
-  fx.AddImage(QStringLiteral("b"), maptest::kJD + 0.1, [](double, double) { return 0.5; }, 120, 50);
-  fx.AddImage(QStringLiteral("c"), maptest::kJD + 0.2, [](double, double) { return 0.5; }, 120, 50);
+  fx.AddImage(
+      QStringLiteral("a"), maptest::kJD, [](double, double) { return 0.5; }, 120, 50);
+  fx.AddImage(
+      QStringLiteral("b"), maptest::kJD + 0.1, [](double, double) { return 0.5; }, 120, 50);
+  fx.AddImage(
+      QStringLiteral("c"), maptest::kJD + 0.2, [](double, double) { return 0.5; }, 120, 50);
   TMapImageGridModel model(fx.Config(), [&]() -> TClassConfigMapComputation& { return fx.Map(); });
   model.Reload();
   model.ToggleActive(1);
@@ -197,8 +202,10 @@ TEST(MapImageGrid, SelectedRowAndRunColours) {
   const QColor face = QGuiApplication::palette().color(QPalette::Button);
   for (int row = 0; row < 3; ++row)
     for (int column : {int(M::kNumber), int(M::kContrast), int(M::kLatitudeTo)}) {
-      EXPECT_EQ(model.index(row, column).data(Qt::BackgroundRole).value<QBrush>().color(), face) << row << "," << column;
-      EXPECT_EQ(model.index(row, column).data(Qt::ForegroundRole).value<QBrush>().color(), grey) << row << "," << column;
+      EXPECT_EQ(model.index(row, column).data(Qt::BackgroundRole).value<QBrush>().color(), face)
+          << row << "," << column;
+      EXPECT_EQ(model.index(row, column).data(Qt::ForegroundRole).value<QBrush>().color(), grey)
+          << row << "," << column;
     }
   model.SetRunning(false);
   EXPECT_EQ(model.index(2, M::kGamma).data(Qt::BackgroundRole).value<QBrush>().color(), cream);

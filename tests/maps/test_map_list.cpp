@@ -90,9 +90,8 @@ TEST(MapList, SortByDatePutsTheLaterOfEqualDatesFirst) {
   const std::vector<const void*> want = {&y, &x, &two, &three};
   ASSERT_EQ(map.mImageMeasurementList.size(), 4u);
   for (size_t i = 0; i < want.size(); ++i)
-    EXPECT_EQ(map.mImageMeasurementList[i].get(), want[i]) << map.mImageMeasurementList[i]
-                                                                     ->mImageMeasurementSettingsFileNameRelativ_WIDE
-                                                                     .toStdString();
+    EXPECT_EQ(map.mImageMeasurementList[i].get(), want[i])
+        << map.mImageMeasurementList[i]->mImageMeasurementSettingsFileNameRelativ_WIDE.toStdString();
 }
 
 TEST(MapList, SortByCentralMeridianUsesTheDriftCorrectedMeridian) {
@@ -167,9 +166,9 @@ TEST(MapList, LongitudeTextsFollowTheBody) {
     double value;
   };
   const Case cases[] = {
-      {"-90", _Jupiter, false, 0}, {"-90", _Moon, true, -90},   {"360", _Jupiter, true, 360},
-      {"400", _Jupiter, false, 0}, {"-179", _Moon, true, -179}, {"-179", _Mars, false, 0},
-      {"12.5", _Jupiter, true, 12.5}, {" 7 ", _Jupiter, true, 7}, {"abc", _Jupiter, false, 0},
+      {"-90", _Jupiter, false, 0},    {"-90", _Moon, true, -90},   {"360", _Jupiter, true, 360},
+      {"400", _Jupiter, false, 0},    {"-179", _Moon, true, -179}, {"-179", _Mars, false, 0},
+      {"12.5", _Jupiter, true, 12.5}, {" 7 ", _Jupiter, true, 7},  {"abc", _Jupiter, false, 0},
       {"", _Jupiter, false, 0},
   };
   for (const Case& c : cases) {
@@ -219,8 +218,8 @@ TEST(MapList, EphemerisOrientationOfAnImage) {
     bool mirrored;
     TBildOrientierung want;
   };
-  const Case cases[] = {{0, 0, false, _NR},        {0, 0, true, _NV},         {M_PI / 2, M_PI / 2, false, _SR},
-                        {M_PI, 0, true, _SV},     {0.3, -0.2, false, _NR},   {M_PI / 2 + 0.1, 0, false, _SR}};
+  const Case cases[] = {{0, 0, false, _NR},   {0, 0, true, _NV},       {M_PI / 2, M_PI / 2, false, _SR},
+                        {M_PI, 0, true, _SV}, {0.3, -0.2, false, _NR}, {M_PI / 2 + 0.1, 0, false, _SR}};
   for (const Case& c : cases) {
     TClassConfigImageMeasurement ims(_Jupiter);
     ims.mData.mRotationswinkelInRad = c.rotation;

@@ -448,7 +448,8 @@ TEST_F(MapWindow, PageLayoutRefusesWhatIsNoWholeNumberVisibly) {
     bool taken;
     double stored;
   };
-  const Case cases[] = {{"45", true, 45}, {"400", false, 30}, {"7.5", false, 30}, {"1000", false, 30}, {"abc", false, 30}};
+  const Case cases[] = {
+      {"45", true, 45}, {"400", false, 30}, {"7.5", false, 30}, {"1000", false, 30}, {"abc", false, 30}};
   for (const Case& c : cases) {
     {
       TDialogMapComputationPageLayout dialog(nullptr, mFix.Config(), engine);
@@ -634,7 +635,8 @@ TEST_F(MapWindow, GridColumnsFollowTheDesignSharesWithoutCuttingTitles) {
   auto filled = [&] { return columns() == grid->width() - arrow - qRound(3 * scale); };
   ASSERT_TRUE(testutil::WaitFor(filled)) << columns() << " " << grid->width();
   const QHeaderView* header = grid->horizontalHeader();
-  ASSERT_GT(grid->model()->headerData(TMapImageGridModel::kContrast, Qt::Horizontal, Qt::DisplayRole).toString().size(), 3);
+  ASSERT_GT(grid->model()->headerData(TMapImageGridModel::kContrast, Qt::Horizontal, Qt::DisplayRole).toString().size(),
+            3);
   for (int c = 0; c < TMapImageGridModel::kColumnCount; ++c) {
     const QString title = grid->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     EXPECT_GT(grid->columnWidth(c), header->fontMetrics().horizontalAdvance(title)) << title.toStdString();
@@ -690,7 +692,8 @@ TEST_F(MapWindow, TheGridShowsWholeRows) {
     w->resize(w->width(), height);
     ASSERT_TRUE(testutil::WaitFor([&] {
       return w->height() == height && grid->viewport()->height() % rowHeight == 0 && GapBelowGrid(*w) < rowHeight;
-    })) << height << ": " << grid->viewport()->height() << " rows of " << rowHeight << ", " << GapBelowGrid(*w) << " below";
+    })) << height
+        << ": " << grid->viewport()->height() << " rows of " << rowHeight << ", " << GapBelowGrid(*w) << " below";
   }
 }
 
@@ -741,14 +744,11 @@ TEST_F(MapWindow, HiddenMenuCommandsSetAColumnForAllRows) {
   const struct {
     const char* command;
     int column;
-  } cases[] = {{"AllResetChannel", TMapImageGridModel::kChannel},
-               {"AllResetBigtness", TMapImageGridModel::kBrightness},
-               {"AllResetContrast", TMapImageGridModel::kContrast},
-               {"AllResetGamma", TMapImageGridModel::kGamma},
-               {"AllResetLC", TMapImageGridModel::kLimbCorrection},
-               {"AllResetLCValue", TMapImageGridModel::kLimbMeasure},
-               {"AllSetFromLatValue", TMapImageGridModel::kLatitudeFrom},
-               {"AllSetToLatValue", TMapImageGridModel::kLatitudeTo}};
+  } cases[] = {
+      {"AllResetChannel", TMapImageGridModel::kChannel},         {"AllResetBigtness", TMapImageGridModel::kBrightness},
+      {"AllResetContrast", TMapImageGridModel::kContrast},       {"AllResetGamma", TMapImageGridModel::kGamma},
+      {"AllResetLC", TMapImageGridModel::kLimbCorrection},       {"AllResetLCValue", TMapImageGridModel::kLimbMeasure},
+      {"AllSetFromLatValue", TMapImageGridModel::kLatitudeFrom}, {"AllSetToLatValue", TMapImageGridModel::kLatitudeTo}};
   auto text = [&](int row, int column) { return m.index(row, column).data(Qt::DisplayRole).toString(); };
   for (const auto& c : cases) {
     QAction* command = nullptr;
@@ -1039,9 +1039,16 @@ TEST_F(MapWindow, OptionTextsAreNeverCut) {
   w->show();
   w->resize(300, 200);
   QApplication::processEvents();
-  QAbstractButton* options[] = {w->Projection[0], w->Projection[1], w->Projection[2], w->Projection[3],
-                                w->Orientation[0], w->Orientation[1], w->Latitudes[0], w->Latitudes[1],
-                                w->AutomaticBrightnessCorrection, w->CheckPhotometricPlanarisation};
+  QAbstractButton* options[] = {w->Projection[0],
+                                w->Projection[1],
+                                w->Projection[2],
+                                w->Projection[3],
+                                w->Orientation[0],
+                                w->Orientation[1],
+                                w->Latitudes[0],
+                                w->Latitudes[1],
+                                w->AutomaticBrightnessCorrection,
+                                w->CheckPhotometricPlanarisation};
   ASSERT_TRUE(testutil::WaitFor([&] {
     for (QAbstractButton* b : options)
       if (b->width() < b->sizeHint().width()) return false;
@@ -1112,9 +1119,10 @@ TEST_F(MapWindow, ARunKeepsImagesFoundAndNamesThoseMissing) {
   ASSERT_TRUE(testutil::WaitFor([&] { return !w->IsRunning(); }, 120000));
   EXPECT_TRUE(w->RetStr().isEmpty()) << w->RetStr().toStdString();
   EXPECT_TRUE(QFileInfo::exists(map));
-  EXPECT_EQ(QFileInfo(ResolveStoredPathAgainst(mFix.DataPath(), list[0]->mImageMeasurementConfig.mImageFileNameRelative_WIDE))
-                .canonicalFilePath(),
-            QFileInfo(mFix.DataPath() + "moved.png").canonicalFilePath());
+  EXPECT_EQ(
+      QFileInfo(ResolveStoredPathAgainst(mFix.DataPath(), list[0]->mImageMeasurementConfig.mImageFileNameRelative_WIDE))
+          .canonicalFilePath(),
+      QFileInfo(mFix.DataPath() + "moved.png").canonicalFilePath());
   ASSERT_EQ(mWarnings.size(), 1);
   EXPECT_TRUE(mWarnings[0].contains("lost.png")) << mWarnings[0].toStdString();
 }
@@ -1186,8 +1194,8 @@ TEST_F(MapWindow, TheGridKeepsItsRoomAfterTheSettingsDialogsClose) {
       ASSERT_TRUE(open.done());
     }
     ASSERT_TRUE(testutil::WaitFor([&] { return GapBelowGrid(*w) < rowHeight; }))
-        << "after loading: " << grid->viewport()->height() / rowHeight << " rows of " << rows << ", " << GapBelowGrid(*w)
-        << " below";
+        << "after loading: " << grid->viewport()->height() / rowHeight << " rows of " << rows << ", "
+        << GapBelowGrid(*w) << " below";
     EXPECT_EQ(grid->viewport()->height() / rowHeight, rows);
     EXPECT_TRUE(mErrors.isEmpty());
     if (inArea) area.removeSubWindow(w.get());

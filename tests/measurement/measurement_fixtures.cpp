@@ -68,8 +68,8 @@ QString WriteFitsValues(const QString& file, int width, int height, const std::f
 }  // namespace
 
 QString WriteFits(const QString& folder, const QString& name, const QByteArray& dateObs, const QByteArray& timeObs) {
-  return WriteFitsValues(folder + name, 16, 12, [](int x, int y) { return int16_t(100 * x + 50 * y); }, dateObs,
-                         timeObs);
+  return WriteFitsValues(
+      folder + name, 16, 12, [](int x, int y) { return int16_t(100 * x + 50 * y); }, dateObs, timeObs);
 }
 
 QString WriteFitsPicture(const QString& folder, const QString& name, const QImage& picture, const QByteArray& dateObs,

@@ -27,8 +27,8 @@ struct CommandWindow {
   frametest::ProgramFolder texts;
   TClassConfig global{false, true};
   QStringList messages, errors, questions;
-  std::deque<bool> answers;       // questions take these in turn, then Yes
-  std::deque<QString> files;      // file choices in turn, then cancel
+  std::deque<bool> answers;   // questions take these in turn, then Yes
+  std::deque<QString> files;  // file choices in turn, then cancel
   QPointer<TDialogImageMeasurements> window;
 
   explicit CommandWindow(TPlanet planet = _Jupiter) {

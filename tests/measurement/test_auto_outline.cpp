@@ -79,7 +79,9 @@ TEST(AutoOutline, F11FitsTheFrameOnASyntheticJupiter) {
   EXPECT_NEAR(d.mUmrandung_rOrg, s.a, 0.5);
   // South up: the frame turns by pi minus the fitted angle.
   EXPECT_NEAR(std::remainder(d.mUmrandung_RotWinkelInRad - (std::numbers::pi + 20 * std::numbers::pi / 180),
-                             2 * std::numbers::pi) * 180 / std::numbers::pi, 0, 0.5);
+                             2 * std::numbers::pi) *
+                  180 / std::numbers::pi,
+              0, 0.5);
   EXPECT_EQ(w.window->PageControl->currentIndex(), 1);
 }
 

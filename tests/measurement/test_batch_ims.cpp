@@ -101,7 +101,8 @@ class BatchIMS : public ::testing::Test {
     TProgress progress;
     batch.Run(progress);
     TCreateIMSResult r;
-    while (batch.TakeResult(r)) batch.Write(r, [&](const QString& file) {
+    while (batch.TakeResult(r))
+      batch.Write(r, [&](const QString& file) {
         mAsked << QFileInfo(file).fileName();
         return answer;
       });
@@ -143,8 +144,8 @@ TEST_F(BatchIMS, WritesSettingsBesideEachImageWithTheFrameOnTheDisc) {
   auto s = ReadIms(QStringLiteral("2021-08-14-2137.4-ABC-R.ims"));
   EXPECT_TRUE(QFileInfo::exists(mDir.file(QStringLiteral("2021-08-14-2137.4-ABC-R.ims.xml"))));
   EXPECT_NEAR(s->mData.mUmrandung_xOrg, mImageFrame.mX0, 1.0) << batch.TemplateData().mXOfs;
-  EXPECT_NEAR(s->mData.mUmrandung_yOrg, mImageFrame.mY0, 1.0) << batch.TemplateData().mYOfs << " n "
-                                                               << batch.TemplateData().mNumberOfSurfacePixel;
+  EXPECT_NEAR(s->mData.mUmrandung_yOrg, mImageFrame.mY0, 1.0)
+      << batch.TemplateData().mYOfs << " n " << batch.TemplateData().mNumberOfSurfacePixel;
   EXPECT_NEAR(s->mData.mJD, JD(21, 37.4), 1e-6);
   EXPECT_EQ(s->mBeobachter_WIDE, QStringLiteral("ABC"));
   EXPECT_EQ(s->mBildInfo_WIDE, QStringLiteral("R"));
@@ -285,16 +286,15 @@ TEST_F(BatchIMS, WindowRunWritesOnTheWindowThreadAndShowsTheResult) {
   EXPECT_FALSE(bar->isVisible());
   EXPECT_EQ(chimes, 1);
   ASSERT_EQ(boxes.seen().size(), 1u);
-  EXPECT_TRUE(boxes.seen()[0].text.startsWith(FormatText(
-      config.GetIDString(_DlgMeasurementButtonBatchCreateIMSResult), {QStringLiteral("1"), QStringLiteral("3")})))
+  EXPECT_TRUE(boxes.seen()[0].text.startsWith(FormatText(config.GetIDString(_DlgMeasurementButtonBatchCreateIMSResult),
+                                                         {QStringLiteral("1"), QStringLiteral("3")})))
       << boxes.seen()[0].text.toStdString();
   EXPECT_TRUE(boxes.seen()[0].text.contains(QStringLiteral("nodate.png")));
   ASSERT_FALSE(status.isEmpty());
   EXPECT_TRUE(status.back().isEmpty());  // the status line gets its text back
   const QString written = mDir.file(QStringLiteral("2021-08-14-2137.4-ABC-R.ims"));
   EXPECT_TRUE(QFileInfo::exists(written));
-  EXPECT_TRUE(config.Data(_Jupiter).mImageMeasurementConfigMRUList->mMRUFiles.contains(
-      QFileInfo(written).fileName()));
+  EXPECT_TRUE(config.Data(_Jupiter).mImageMeasurementConfigMRUList->mMRUFiles.contains(QFileInfo(written).fileName()));
 }
 
 TEST_F(BatchIMS, WindowRunStoppedShowsNothing) {
@@ -369,8 +369,8 @@ TEST_F(BatchIMS, FromTheWindowTheRecentListGetsTheFilesAndTheResultFollowsTheLas
   boxes.Then([&](TDialogMessageBox& box) { answer(&box); });
   boxes.Then([&](TDialogMessageBox& box) { answer(&box); });
   w.window->CmdBatchCreateIMSClick();
-  const bool ended = testutil::WaitFor(
-      [&] { return (boxes.done() || boxWhileAsked) && !w.window->BatchRun()->Running(); }, 60000);
+  const bool ended =
+      testutil::WaitFor([&] { return (boxes.done() || boxWhileAsked) && !w.window->BatchRun()->Running(); }, 60000);
   SetFileDialogHook(nullptr);
   if (!ended) {  // never leave the worker in its read
     testutil::WaitFor([&] {

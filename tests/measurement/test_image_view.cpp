@@ -51,7 +51,8 @@ TEST(MeasurementImageBorder, HugeImagesSizeWithoutOverflow) {
   huge.Zeilen = 40000;
   TClassConfigImageMeasurement settings(_Mars);
   TClassMeasurementImageBorder border;
-  border.SetData(&huge, [] { return QSize(10, 10); }, &settings, nullptr, nullptr);
+  border.SetData(
+      &huge, [] { return QSize(10, 10); }, &settings, nullptr, nullptr);
   int32_t w = 0, h = 0;
   ASSERT_TRUE(border.GetMaxTransformedBitmapSize(0.1, false, w, h));
   EXPECT_EQ(w, int32_t(std::nearbyint(std::sqrt(50000.0 * 50000 + 40000.0 * 40000) * 0.15 + 0.5)));
@@ -63,7 +64,8 @@ TEST(MeasurementImageBorder, NoImageGivesZeroCentres) {
   TClassConfigImageMeasurement settings(_Mars);
   bool minimize = false;
   TClassMeasurementImageBorder border;
-  border.SetData(nullptr, [] { return QSize(300, 200); }, &settings, &minimize, nullptr);
+  border.SetData(
+      nullptr, [] { return QSize(300, 200); }, &settings, &minimize, nullptr);
   double x, y;
   EXPECT_FALSE(border.GetRotationszentrum(x, y));
   EXPECT_EQ(x, 0);

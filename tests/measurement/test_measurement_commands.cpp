@@ -197,7 +197,7 @@ TEquatorialVectorResult RunUntilStopped(TProgress& progress, std::atomic<bool>& 
   r.mCentres = {{10, 50}, {30, 50}, {50, 50}};
   r.mFrameWidth = 100, r.mFrameHeight = 80;
   r.mStatus = FitDriftLine(r.mCentres, kMinDriftSpreadPx, r.mP1, r.mP2) ? TEquatorialVectorStatus::kOk
-                                                                         : TEquatorialVectorStatus::kNoLine;
+                                                                        : TEquatorialVectorStatus::kNoLine;
   return r;
 }
 

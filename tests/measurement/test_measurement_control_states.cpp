@@ -33,9 +33,7 @@ void Press(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier
   QCoreApplication::sendEvent(w, &e);
 }
 
-QToolButton* Button(QWidget* window, const char* name) {
-  return window->findChild<QToolButton*>(QLatin1String(name));
-}
+QToolButton* Button(QWidget* window, const char* name) { return window->findChild<QToolButton*>(QLatin1String(name)); }
 
 }  // namespace
 
@@ -103,7 +101,9 @@ TEST(MeasurementControlStates, InformationColumnsFollowTheBody) {
   struct Case {
     TPlanet planet;
     bool second, third, clipboard;
-  } cases[] = {{_Jupiter, true, true, false}, {_Venus, true, false, false}, {_Mars, true, true, true},
+  } cases[] = {{_Jupiter, true, true, false},
+               {_Venus, true, false, false},
+               {_Mars, true, true, true},
                {_Moon, false, false, false}};
   for (const Case& c : cases) {
     CommandWindow w(c.planet);
@@ -120,7 +120,8 @@ TEST(MeasurementControlStates, ImageInformationShowsAFitsHeaderOrTheSize) {
   testutil::TempFolder dir;
   QString title, text;
   SetViewerTextShower([&](const QString& t, const QString& body) { title = t, text = body; });
-  ASSERT_TRUE(w.window->OpenImageFile(meastest::WriteFits(dir.path(), QStringLiteral("h.fits"), "2021-08-20", "01:02:03")));
+  ASSERT_TRUE(
+      w.window->OpenImageFile(meastest::WriteFits(dir.path(), QStringLiteral("h.fits"), "2021-08-20", "01:02:03")));
   EXPECT_TRUE(w.window->AddImage->isEnabled());
   w.window->Interaction().PopUpImageInfoClick();
   EXPECT_TRUE(title.endsWith(QStringLiteral("h.fits")))
@@ -153,7 +154,8 @@ TEST(MeasurementControlStates, PolarisationAngleImageShowsTheFoldedAngleAtTheCro
   in.ShowCrossPositionInfo();
   EXPECT_FALSE(in.PolarisationAngle->isHidden());
   EXPECT_TRUE(in.Polarisation->isHidden());
-  EXPECT_TRUE(in.PolarisationAngle->text().startsWith(QStringLiteral("-45."))) << in.PolarisationAngle->text().toStdString();
+  EXPECT_TRUE(in.PolarisationAngle->text().startsWith(QStringLiteral("-45.")))
+      << in.PolarisationAngle->text().toStdString();
   EXPECT_TRUE(in.PolarisationAngle->text().endsWith(QStringLiteral("° ")));
   // An ordinary picture shows none of the three.
   ASSERT_TRUE(w.window->OpenImageFile(meastest::WritePng(dir.path(), QStringLiteral("p.png"))));

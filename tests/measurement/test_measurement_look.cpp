@@ -89,8 +89,10 @@ TEST(MeasurementLook, TheFrameLiesOnTheLimbOfRenderedDiscs) {
       w.window->resize(1200, 800);
       testutil::WaitFor([&] { return w.window->ImageCanvas->width() > 500; });
       w.window->ImageCanvasPaint();
-      w.window->grab().save(QDir(QString::fromLocal8Bit(look)).filePath(
-          QStringLiteral("measurement_%1.png").arg(planet == _Mars ? QStringLiteral("mars") : QStringLiteral("jupiter"))));
+      w.window->grab().save(
+          QDir(QString::fromLocal8Bit(look))
+              .filePath(QStringLiteral("measurement_%1.png")
+                            .arg(planet == _Mars ? QStringLiteral("mars") : QStringLiteral("jupiter"))));
     }
   }
 }
@@ -104,7 +106,8 @@ int OverlayPixels(meastest::CommandWindow& w) {
   const QImage picture = w.window->LastPaintedPicture().convertToFormat(QImage::Format_RGB32);
   int changed = 0;
   for (int y = 0; y < std::min(painted.height(), picture.height()); ++y) {
-    for (int x = 0; x < std::min(painted.width(), picture.width()); ++x) changed += painted.pixel(x, y) != picture.pixel(x, y);
+    for (int x = 0; x < std::min(painted.width(), picture.width()); ++x)
+      changed += painted.pixel(x, y) != picture.pixel(x, y);
   }
   return changed;
 }
@@ -152,8 +155,9 @@ TEST(MeasurementLook, OverlaysStayOnTheirPage) {
     bool frame, cross;
     int page;
     bool drawn;
-  } rows[] = {{true, false, kPageAdjust, true},  {true, false, kPageImage, true},    {true, false, kPagePositions, false},
-              {false, true, kPagePositions, true}, {false, true, kPageAdjust, false}, {false, false, kPageMisc, true},
+  } rows[] = {{true, false, kPageAdjust, true},     {true, false, kPageImage, true},
+              {true, false, kPagePositions, false}, {false, true, kPagePositions, true},
+              {false, true, kPageAdjust, false},    {false, false, kPageMisc, true},
               {false, false, kPageAdjust, false}};
   for (const auto& r : rows) {
     s.mData.mUmrandung_Sichtbar = r.frame;

@@ -68,8 +68,7 @@ std::vector<std::tuple<QString, int, QByteArray>> ReadZip(const QString& file) {
 int FitsValue(const QByteArray& fits, const char* key) {
   for (qsizetype at = 0; at + 80 <= fits.size() && at < 28800; at += 80) {
     const QByteArray card = fits.mid(at, 80);
-    if (card.startsWith(QByteArray(key).leftJustified(8, ' ')))
-      return card.mid(10, 20).trimmed().toInt();
+    if (card.startsWith(QByteArray(key).leftJustified(8, ' '))) return card.mid(10, 20).trimmed().toInt();
   }
   return -1;
 }
@@ -81,8 +80,8 @@ class MeasurementMaps : public ::testing::Test {
     auto ephem = TClassEphem::CreateNew(_Jupiter, _PlanetEarth);
     ephem->SetParameter(_Jupiter, kJD, 15, 50, _PlanetEarth);
     QImage disc(240, 200, QImage::Format_BGR888);
-    ASSERT_TRUE(testutil::RenderTexturedBody(*ephem, _Jupiter, QStringLiteral("Jupiter"), _goCelestialBody, disc,
-                                             mFrame));
+    ASSERT_TRUE(
+        testutil::RenderTexturedBody(*ephem, _Jupiter, QStringLiteral("Jupiter"), _goCelestialBody, disc, mFrame));
     QImage picture(320, 260, QImage::Format_BGR888);
     picture.fill(Qt::black);
     QPainter(&picture).drawImage(40, 30, disc);
@@ -131,7 +130,7 @@ TEST_F(MeasurementMaps, TheArchiveHoldsImageSettingsAndMapAndKeepsTheFolderAsItW
   EXPECT_TRUE(w.window->CmdSaveETransmitProject->isEnabled());
 
   const auto entries = ReadZip(mOut.filePath(base + ".zip"));
-  const QStringList expected = {base + ".fits",    base + ".xml",     base + ".ims",
+  const QStringList expected = {base + ".fits",     base + ".xml",     base + ".ims",
                                 base + "_MAP.fits", base + "_MAP.xml", base + "_MAP_fits.gts"};
   ASSERT_EQ(entries.size(), size_t(expected.size()));
   for (size_t i = 0; i < entries.size(); ++i) {

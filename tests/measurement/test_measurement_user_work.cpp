@@ -184,8 +184,8 @@ TEST(MeasurementUserWork, AFitsDiscFillsThePanelsAndF8ShowsItsBodyAtItsMoment) {
   ephem->SetParameter(_Jupiter, jd, 15, 50, _PlanetEarth);
   QImage picture(320, 240, QImage::Format_BGR888);
   TPlanetImageFrame frame;
-  ASSERT_TRUE(testutil::RenderTexturedBody(*ephem, _Jupiter, QStringLiteral("Jupiter"), _goCelestialBody, picture,
-                                           frame));
+  ASSERT_TRUE(
+      testutil::RenderTexturedBody(*ephem, _Jupiter, QStringLiteral("Jupiter"), _goCelestialBody, picture, frame));
   const QString fits =
       meastest::WriteFitsPicture(dir.path(), QStringLiteral("jupiter.fits"), picture, "2021-08-20", "03:30:00");
   ASSERT_TRUE(w.window->OpenImageFile(fits));
@@ -265,7 +265,8 @@ TEST(MeasurementUserWork, ALanguageChangeReachesTheOpenWindow) {
   const QString english = w.window->Interaction().Label18->text();
   w.global.mGlobalData.mSprache = _GERMAN;
   w.window->RefreshFromGlobalConfig();
-  EXPECT_EQ(w.window->Interaction().Label18->text(), w.window->Config().GetIDString(_DlgMeasurementPlanetographicLatitudes));
+  EXPECT_EQ(w.window->Interaction().Label18->text(),
+            w.window->Config().GetIDString(_DlgMeasurementPlanetographicLatitudes));
   EXPECT_NE(w.window->Interaction().Label18->text(), english);
   EXPECT_EQ(w.window->View().mBitmap.Width(), 160);
 }
@@ -307,7 +308,7 @@ TEST(MeasurementUserWork, ShadingCorrectionChangesThePictureAndIsSavedWithTheSet
     d.mUmrandung_Aspekt = 1;
     d.mUmrandung_RotWinkelInRad = 0;
     for (QWidget* c : std::initializer_list<QWidget*>{w.window->WithShadingCorrection, w.window->LDCorValEdit,
-                                                       w.window->EditLCBCorrAng}) {
+                                                      w.window->EditLCBCorrAng}) {
       EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
     }
     EXPECT_EQ(ShownRed(*w.window, 100, 100), ShownRed(*w.window, 165, 100)) << "uncorrected: flat";

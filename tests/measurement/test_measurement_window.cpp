@@ -113,8 +113,8 @@ TEST(MeasurementWindow, FitsHeaderGivesTheTime) {
 TEST(MeasurementWindow, ExifGpsGivesTimeAndSite) {
   testutil::TempFolder dir;
   // The name's time loses against the GPS time.
-  const QString jpg = meastest::WriteJpegWithGps(dir.path(), QStringLiteral("2019-01-01-0000-Lee-G.jpg"),
-                                                 "2021:03:04", 12, 30, 36, 48, 30, 11, 45);
+  const QString jpg = meastest::WriteJpegWithGps(dir.path(), QStringLiteral("2019-01-01-0000-Lee-G.jpg"), "2021:03:04",
+                                                 12, 30, 36, 48, 30, 11, 45);
   WindowFixture f(_Saturn);
   ASSERT_TRUE(f.window->OpenImageFile(jpg));
   EXPECT_NEAR(f.Settings().mData.mJD, DateTimeToJD(2021, 3, 4, 12, 30.6, false), 1.0 / 1440 / 10 + 1e-9);
@@ -166,8 +166,7 @@ TEST(MeasurementWindow, ChangingTheTimeFollowsTheApparentDiameter) {
   const double angle0 = f.Settings().mData.mUmrandung_RotWinkelInRad, h0 = e.mHposwDeg;
   f.window->UTMaskEdit->setText(f.window->Config().GetUTStr(DateTimeToJD(2021, 12, 20, 1, 0, false)));
   EXPECT_NE(e.mHposwDeg, h0);
-  EXPECT_NEAR(f.Settings().mData.mUmrandung_RotWinkelInRad - angle0, (e.mHposwDeg - h0) * std::numbers::pi / 180,
-              1e-9);
+  EXPECT_NEAR(f.Settings().mData.mUmrandung_RotWinkelInRad - angle0, (e.mHposwDeg - h0) * std::numbers::pi / 180, 1e-9);
 }
 
 TEST(MeasurementWindow, CaptionNamesTheSettingsFile) {
@@ -235,7 +234,7 @@ TEST(MeasurementWindow, AddedPicturesSumOverTheCommonArea) {
   f.window->AddImageFiles({dir.file(QStringLiteral("small.png")), dir.file(QStringLiteral("small.png"))});
   f.window->View().mBitmap.GetPoint(5, 5, inside);
   f.window->View().mBitmap.GetPoint(80, 60, outside);
-  EXPECT_EQ(ImageT::RedValue(inside), 65535);  // saturated
+  EXPECT_EQ(ImageT::RedValue(inside), 65535);       // saturated
   EXPECT_EQ(ImageT::GreenValue(inside), 10 * 256);  // 8-bit levels load as v * 256
   EXPECT_EQ(ImageT::BlueValue(inside), 20 * 256 + 2 * 100 * 256);
   EXPECT_EQ(outside, before);

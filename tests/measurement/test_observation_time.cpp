@@ -57,10 +57,10 @@ TEST(ObservationTime, FrameFollowsDiameterAndAxisAngle) {
   };
   const double deg = std::numbers::pi / 180;
   const Case cases[] = {
-      {_Parallactic, 40, 44, true, 110, 0.2},              // only the radius
-      {_AltAzimuth, 40, 44, true, 110, 0.2 + 5 * deg},      // turned by the change of the axis angle
-      {_AltAzimuth, -1, 44, false, 100, 0.2},              // nothing remembered
-      {_Parallactic, 40, 0, false, 100, 0.2},              // no usable new diameter
+      {_Parallactic, 40, 44, true, 110, 0.2},           // only the radius
+      {_AltAzimuth, 40, 44, true, 110, 0.2 + 5 * deg},  // turned by the change of the axis angle
+      {_AltAzimuth, -1, 44, false, 100, 0.2},           // nothing remembered
+      {_Parallactic, 40, 0, false, 100, 0.2},           // no usable new diameter
   };
   for (const Case& c : cases) {
     TClassConfigImageMeasurement s(_Jupiter);
@@ -74,4 +74,3 @@ TEST(ObservationTime, FrameFollowsDiameterAndAxisAngle) {
     EXPECT_NEAR(s.mData.mUmrandung_RotWinkelInRad, c.angle, 1e-12);
   }
 }
-

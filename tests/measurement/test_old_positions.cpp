@@ -52,8 +52,8 @@ TEST(OldPositions, TimeWindowLabelPicksItsUnit) {
     double minutes;
     const char* text;
   } rows[] = {
-      {1, "T 1 min"},        {119, "T 119 min"},      {120, "T 2 h"},
-      {2879, "T 48 h"},      {2880, "T 2 d"},         {GetTimeWindowFromTrackBar(100), "T 31 d"},
+      {1, "T 1 min"},    {119, "T 119 min"}, {120, "T 2 h"},
+      {2879, "T 48 h"},  {2880, "T 2 d"},    {GetTimeWindowFromTrackBar(100), "T 31 d"},
       {86400, "T 2 mo"},
   };
   for (const auto& r : rows) EXPECT_EQ(GetTimeWindowText(r.minutes, Texts), QLatin1String(r.text)) << r.minutes;

@@ -143,7 +143,9 @@ TEST(Markers, HitIndexFindsWhatAFullScanFinds) {
       }
       int distance;
       ASSERT_EQ(index.Find(mouse, distance), expected) << tolerance << " " << probe;
-      if (expected >= 0) { EXPECT_EQ(distance, best); }
+      if (expected >= 0) {
+        EXPECT_EQ(distance, best);
+      }
     }
   }
 }

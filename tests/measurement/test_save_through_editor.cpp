@@ -66,8 +66,10 @@ class EditorDriver {
       QTimer::singleShot(0, editor, [this, editor] {
         editor->MeasurerCodeEdit->setText(QStringLiteral("XYZ"));
         mEditorStatus = editor->StatusBar->currentMessage();
-        if (editor->SavePosition->isEnabled()) editor->SavePosition->click();
-        else editor->ButtonCancel->click();
+        if (editor->SavePosition->isEnabled())
+          editor->SavePosition->click();
+        else
+          editor->ButtonCancel->click();
       });
     } else if (auto* box = qobject_cast<TDialogMessageBox*>(modal)) {
       if (box == mLastBox) return;

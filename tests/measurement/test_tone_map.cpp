@@ -17,7 +17,7 @@ TToneMapTable Table(double gamma, double brightness, double contrast) {
 
 TEST(ToneMap, NeutralTableAtItsTellingEntries) {
   const TToneMapTable t = Table(1, 0, 1);
-  const std::pair<int, int> cases[] = {{0, 0}, {1, 0}, {254, 0}, {255, 0}, {256, 0},
+  const std::pair<int, int> cases[] = {{0, 0},   {1, 0},   {254, 0},     {255, 0},     {256, 0},
                                        {511, 1}, {512, 1}, {32767, 127}, {65280, 254}, {65535, 255}};
   for (const auto& [i, level] : cases) EXPECT_EQ(t[size_t(i)], level) << i;
   // Gamma 1 loses no level to rounding of exp(ln(x)).

@@ -7,7 +7,9 @@
 namespace {
 
 TEST(SystemHelpers, Angles) {
-  struct Case { double in, out; };
+  struct Case {
+    double in, out;
+  };
   for (const Case c : {Case{-30, 330}, Case{720, 0}, Case{359.5, 359.5}, Case{-360, 0}, Case{370, 10}})
     EXPECT_NEAR(NormalizeAngle360(c.in), c.out, 1e-12) << c.in;
   EXPECT_NEAR(PolarAngle(-1, 0.5), 5.176036589385496, 1e-12);

@@ -16,14 +16,22 @@ TEST(Angles, DegreeReductionsAtTheIntervalEnds) {
     double in, out;
   };
   const Case cases[] = {
-      {"Mod360", Mod360, 360, 0},           {"Mod360", Mod360, -90, 270},
-      {"Mod360", Mod360, 0, 0},             {"Mod360", Mod360, -360, 0},
-      {"Mod360NoZero", Mod360NoZero, 0, 360}, {"Mod360NoZero", Mod360NoZero, 720, 360},
-      {"Mod360NoZero", Mod360NoZero, -90, 270}, {"Mod180", Mod180, 180, -180},
-      {"Mod180", Mod180, -180, -180},       {"Mod180", Mod180, 190, -170},
-      {"Mod180Upper", Mod180Upper, 180, 180}, {"Mod180Upper", Mod180Upper, -180, 180},
-      {"Mod180Upper", Mod180Upper, -190, 170}, {"Mod24", Mod24, 24, 0},
-      {"Mod24", Mod24, -1, 23},             {"Mod24", Mod24, 49.5, 1.5},
+      {"Mod360", Mod360, 360, 0},
+      {"Mod360", Mod360, -90, 270},
+      {"Mod360", Mod360, 0, 0},
+      {"Mod360", Mod360, -360, 0},
+      {"Mod360NoZero", Mod360NoZero, 0, 360},
+      {"Mod360NoZero", Mod360NoZero, 720, 360},
+      {"Mod360NoZero", Mod360NoZero, -90, 270},
+      {"Mod180", Mod180, 180, -180},
+      {"Mod180", Mod180, -180, -180},
+      {"Mod180", Mod180, 190, -170},
+      {"Mod180Upper", Mod180Upper, 180, 180},
+      {"Mod180Upper", Mod180Upper, -180, 180},
+      {"Mod180Upper", Mod180Upper, -190, 170},
+      {"Mod24", Mod24, 24, 0},
+      {"Mod24", Mod24, -1, 23},
+      {"Mod24", Mod24, 49.5, 1.5},
   };
   for (const auto& c : cases) EXPECT_EQ(c.fn(c.in), c.out) << c.name << "(" << c.in << ")";
   // The division and multiplication by 360 are not exact.
@@ -67,7 +75,7 @@ TEST(Angles, FracKeepsTheSign) {
 TEST(Angles, SafeInverseTrigonometryAtTheDomainEnds) {
   EXPECT_EQ(ArcSinSafe(1.0000001), kPi / 2);
   EXPECT_EQ(ArcSinSafe(-5), -kPi / 2);
-  EXPECT_EQ(ArcSinSafe(5e-8), 5e-8);    // below 1e-7 the argument itself
+  EXPECT_EQ(ArcSinSafe(5e-8), 5e-8);  // below 1e-7 the argument itself
   EXPECT_EQ(ArcSinSafe(-1e-7), -1e-7);
   EXPECT_NEAR(ArcSinSafe(0.5), kPi / 6, 1e-15);
   EXPECT_NEAR(ArcSinSafe(-0.999999), std::asin(-0.999999), 1e-12);
@@ -82,9 +90,17 @@ TEST(Angles, ArcTan2PosQuadrants) {
     double y, x, a;
   };
   const Case cases[] = {
-      {0, 0, kPi / 2},  {0, -1, kPi},        {-1, 0, 3 * kPi / 2}, {-1, 1, 7 * kPi / 4},
-      {1, 1, kPi / 4},  {1, -1, 3 * kPi / 4}, {-1, -1, 5 * kPi / 4}, {1, 0, kPi / 2},
-      {0, 1, 0},        {2, -1, std::atan2(2.0, -1.0)}, {-0.1, -5, std::atan2(-0.1, -5.0) + 2 * kPi},
+      {0, 0, kPi / 2},
+      {0, -1, kPi},
+      {-1, 0, 3 * kPi / 2},
+      {-1, 1, 7 * kPi / 4},
+      {1, 1, kPi / 4},
+      {1, -1, 3 * kPi / 4},
+      {-1, -1, 5 * kPi / 4},
+      {1, 0, kPi / 2},
+      {0, 1, 0},
+      {2, -1, std::atan2(2.0, -1.0)},
+      {-0.1, -5, std::atan2(-0.1, -5.0) + 2 * kPi},
   };
   for (const auto& c : cases) EXPECT_NEAR(ArcTan2Pos(c.y, c.x), c.a, 1e-15) << c.y << ", " << c.x;
   // Huge and tiny components never overflow the quotient.

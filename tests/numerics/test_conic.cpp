@@ -41,17 +41,51 @@ TEST(Conic, ConstructorsCoefficientsFlagsAndBox) {
       {"create", QuadPoly2::Create(), {0, 0, 0, 0, 0, 0}, false, false, 0, 0, 0, 0},
       {"circle", QuadPoly2::CreateCircle(3, -2, 5), {0, 0, 0, -6, 4, 9 + 4 - 25}, true, false, -2, 8, -7, 3},
       {"circle r = 0", QuadPoly2::CreateCircle(3, -2, 0), {0, 0, 0, -6, 4, 13}, false, false, 3, 3, -2, -2},
-      {"axes parallel", QuadPoly2::CreateEllipseAxesParallel(3, -2, 4, 2),
-       {1.0 / 16, 0, 0.25, -6.0 / 16, 1, 9.0 / 16 + 1 - 1}, false, true, -1, 7, -6, 2},
-      {"axes parallel b = 0", QuadPoly2::CreateEllipseAxesParallel(3, -2, 5, 0), {0, 0, 0, 0, 0, 0}, true, false,
-       -2, 8, -7, 3},
-      {"axes parallel a < 0", QuadPoly2::CreateEllipseAxesParallel(3, -2, -5, 2), {0, 0, 0, 0, 0, 0}, false, false,
-       1, 5, -4, 0},
-      {"centred", QuadPoly2::CreateEllipseAxesParallelCentered(4, 2), {1.0 / 16, 0, 0.25, 0, 0, -1}, false, true,
-       -4, 4, -4, 4},
-      {"rotated 30°", QuadPoly2::CreateEllipseRotated(1, 2, 4, 2, 30),
-       {rotA, rotB, rotC, -2 * 1 * rotA - 2 * rotB, -2 * 2 * rotC - 1 * rotB, rotA + 2 * rotB + 4 * rotC - 1}, false,
-       true, -3, 5, -2, 6},
+      {"axes parallel",
+       QuadPoly2::CreateEllipseAxesParallel(3, -2, 4, 2),
+       {1.0 / 16, 0, 0.25, -6.0 / 16, 1, 9.0 / 16 + 1 - 1},
+       false,
+       true,
+       -1,
+       7,
+       -6,
+       2},
+      {"axes parallel b = 0",
+       QuadPoly2::CreateEllipseAxesParallel(3, -2, 5, 0),
+       {0, 0, 0, 0, 0, 0},
+       true,
+       false,
+       -2,
+       8,
+       -7,
+       3},
+      {"axes parallel a < 0",
+       QuadPoly2::CreateEllipseAxesParallel(3, -2, -5, 2),
+       {0, 0, 0, 0, 0, 0},
+       false,
+       false,
+       1,
+       5,
+       -4,
+       0},
+      {"centred",
+       QuadPoly2::CreateEllipseAxesParallelCentered(4, 2),
+       {1.0 / 16, 0, 0.25, 0, 0, -1},
+       false,
+       true,
+       -4,
+       4,
+       -4,
+       4},
+      {"rotated 30°",
+       QuadPoly2::CreateEllipseRotated(1, 2, 4, 2, 30),
+       {rotA, rotB, rotC, -2 * 1 * rotA - 2 * rotB, -2 * 2 * rotC - 1 * rotB, rotA + 2 * rotB + 4 * rotC - 1},
+       false,
+       true,
+       -3,
+       5,
+       -2,
+       6},
   };
   for (const auto& c : cases) {
     ExpectCoefficients(c.q, c.c, c.name);
@@ -229,9 +263,9 @@ TEST(Conic, BorderRectangles) {
     TRect rect;
   };
   const Case cases[] = {
-      {0.5, 0.5, 2, 2, 1.0, {-2, -2, 2, 2}},    // halves to even: -1.5 -> -2, 2.5 -> 2
-      {0.5, 0.5, 2, 2, 0.5, {-2, -2, 2, 2}},    // an aspect below 1 leaves r
-      {0.5, 0.5, 2, 1, 1.5, {-2, -2, 4, 4}},    // r = 3: -2.5 -> -2, 3.5 -> 4
+      {0.5, 0.5, 2, 2, 1.0, {-2, -2, 2, 2}},  // halves to even: -1.5 -> -2, 2.5 -> 2
+      {0.5, 0.5, 2, 2, 0.5, {-2, -2, 2, 2}},  // an aspect below 1 leaves r
+      {0.5, 0.5, 2, 1, 1.5, {-2, -2, 4, 4}},  // r = 3: -2.5 -> -2, 3.5 -> 4
       {10, 20, 3, 7, 1.0, {3, 13, 17, 27}},
   };
   for (const auto& c : cases) {

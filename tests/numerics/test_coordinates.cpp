@@ -16,8 +16,8 @@ double Dms(double d, double m, double s) { return d + m / 60.0 + s / 3600.0; }
 double Hms(double h, double m, double s) { return 15.0 * (h + m / 60.0 + s / 3600.0); }
 
 TEST(Coordinates, SphericalRectangularRoundTrip) {
-  const TTriple points[] = {{0.3, 0.2, 1.0},        {-0.5, -1.2, 2.5},     {3.5, 1.5707, 0.01},
-                            {6.2, -1.5707, 4e8},    {0.0, 0.0, 1.0},       {12.0, 0.5, 3.0}};
+  const TTriple points[] = {{0.3, 0.2, 1.0},     {-0.5, -1.2, 2.5}, {3.5, 1.5707, 0.01},
+                            {6.2, -1.5707, 4e8}, {0.0, 0.0, 1.0},   {12.0, 0.5, 3.0}};
   for (const auto& p : points) {
     const TTriple q = RectangularToSpherical(SphericalToRectangular(p));
     EXPECT_NEAR(q[0], Mod2Pi(p[0]), 1e-9) << p[0];
@@ -102,8 +102,7 @@ TEST(Coordinates, ObserverTermsAtPalomar) {
 }
 
 // The topocentric place as the difference of two vectors in Earth radii.
-void TopocentricByVectors(double dist, double lst, double rc, double rs, double& alpha, double& delta,
-                          double& ratio) {
+void TopocentricByVectors(double dist, double lst, double rc, double rs, double& alpha, double& delta, double& ratio) {
   const TTriple body = SphericalToRectangular({alpha, delta, dist});
   const TTriple site{rc * std::cos(lst), rc * std::sin(lst), rs};
   const TTriple t = RectangularToSpherical({body[0] - site[0], body[1] - site[1], body[2] - site[2]});
@@ -208,8 +207,8 @@ struct RiseSet {
 };
 
 // Positions in degrees for the days before, of and after; angles in degrees.
-RiseSet Compute(double jd0h, const Deg3& a, const Deg3& d, double h0, double longitude,
-                double latitude, bool linear = false) {
+RiseSet Compute(double jd0h, const Deg3& a, const Deg3& d, double h0, double longitude, double latitude,
+                bool linear = false) {
   RiseSet r{};
   r.converged = RiseTransitSet(JulianCenturiesJ2000(jd0h), a[0] * kDeg, d[0] * kDeg, a[1] * kDeg, d[1] * kDeg,
                                a[2] * kDeg, d[2] * kDeg, h0 * kDeg, longitude * kDeg, latitude * kDeg, r.rise,

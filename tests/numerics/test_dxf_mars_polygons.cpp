@@ -18,8 +18,8 @@ QStringList Lines(std::initializer_list<const char*> lines) {
 
 // Three vertices of a polyline, the way a drawing program writes them.
 QStringList ThreeVertexPolyline() {
-  return Lines({"AcDbPolyline", " 90", "3", " 10", "1.5", " 20", "2.5", " 10", "3", " 20", "4", " 10", "5.25",
-                " 20", "-6.75"});
+  return Lines(
+      {"AcDbPolyline", " 90", "3", " 10", "1.5", " 20", "2.5", " 10", "3", " 20", "4", " 10", "5.25", " 20", "-6.75"});
 }
 
 class MarsPolygonStoreTest : public ::testing::Test {
@@ -36,10 +36,10 @@ TEST(DxfNumberTest, ReadsThePrefixThatFormsANumber) {
     double value;
   };
   const Case cases[] = {
-      {"12.5", 12.5},    {"  -7.25", -7.25}, {"+3", 3.0},        {"1.5E+1", 15.0},  {"2e-2", 0.02},
-      {".5", 0.5},       {"4.", 4.0},        {"12abc", 12.0},    {"12e", 12.0},     {"1,5", 1.0},
-      {"", 0.0},         {"abc", 0.0},       {"-", 0.0},         {".", 0.0},
-      {"1e999", 0.0},    {"372.08", 372.08}, {"-0.0001", -0.0001},
+      {"12.5", 12.5},     {"  -7.25", -7.25},   {"+3", 3.0},     {"1.5E+1", 15.0}, {"2e-2", 0.02},
+      {".5", 0.5},        {"4.", 4.0},          {"12abc", 12.0}, {"12e", 12.0},    {"1,5", 1.0},
+      {"", 0.0},          {"abc", 0.0},         {"-", 0.0},      {".", 0.0},       {"1e999", 0.0},
+      {"372.08", 372.08}, {"-0.0001", -0.0001},
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(DxfNumber(QString::fromLatin1(c.text)), c.value) << c.text;
@@ -53,7 +53,11 @@ TEST(DxfLinesTest, SplitsAtEveryKindOfLineBreak) {
   EXPECT_TRUE(SplitDxfLines("").isEmpty());
   // Byte-order marks choose the encoding; without one the bytes are Windows-1252.
   EXPECT_EQ(SplitDxfLines("\xEF\xBB\xBF 10\n1"), Lines({" 10", "1"}));
-  EXPECT_EQ(SplitDxfLines(QByteArray("\xFF\xFE \0" "1\0" "0\0\n\0", 10)), Lines({" 10"}));
+  EXPECT_EQ(SplitDxfLines(QByteArray("\xFF\xFE \0"
+                                     "1\0"
+                                     "0\0\n\0",
+                                     10)),
+            Lines({" 10"}));
   EXPECT_EQ(SplitDxfLines("\xB0"), QStringList{QString(QChar(0x00B0))});
 }
 
@@ -106,8 +110,8 @@ TEST(DxfParseTest, TextEndingWhereAnEntityNeedsALineFails) {
 TEST(DxfParseTest, PointsAndVerticesWithoutY) {
   TMarsPolygonList polygons;
   TMarsPointList points;
-  ASSERT_TRUE(ParseMarsPolygonsDxf(Lines({"AcDbPoint", " 10", "12.5", " 20", "-7.25", " 30", "0.0"}), polygons,
-                                   points));
+  ASSERT_TRUE(
+      ParseMarsPolygonsDxf(Lines({"AcDbPoint", " 10", "12.5", " 20", "-7.25", " 30", "0.0"}), polygons, points));
   EXPECT_TRUE(polygons.empty());
   ASSERT_EQ(points.size(), 1U);
   EXPECT_FLOAT_EQ(points[0].l_deg, 12.5F);
@@ -116,16 +120,16 @@ TEST(DxfParseTest, PointsAndVerticesWithoutY) {
   // A vertex whose x is not followed by " 20" adds nothing; the list goes on.
   polygons.clear();
   points.clear();
-  ASSERT_TRUE(ParseMarsPolygonsDxf(
-      Lines({"AcDbPolyline", " 10", "1", " 42", " 10", "2", " 20", "3", "  0"}), polygons, points));
+  ASSERT_TRUE(ParseMarsPolygonsDxf(Lines({"AcDbPolyline", " 10", "1", " 42", " 10", "2", " 20", "3", "  0"}), polygons,
+                                   points));
   ASSERT_EQ(polygons.size(), 1U);
   ASSERT_EQ(polygons[0].size(), 1U);
   EXPECT_FLOAT_EQ(polygons[0][0].l_deg, 2.0F);
 
   // Markers match exactly: case and surrounding blanks count.
   polygons.clear();
-  ASSERT_TRUE(ParseMarsPolygonsDxf(Lines({"acdbpolyline", " 10", "1", " 20", "2", "AcDbPoint ", "x"}), polygons,
-                                   points));
+  ASSERT_TRUE(
+      ParseMarsPolygonsDxf(Lines({"acdbpolyline", " 10", "1", " 20", "2", "AcDbPoint ", "x"}), polygons, points));
   EXPECT_TRUE(polygons.empty());
 }
 

@@ -33,17 +33,13 @@ double StandardConic(const EllipseT& e, double x, double y) {
 
 TEST(EllipseFit, ExactPointsGiveTheEllipseBack) {
   struct Case {
-    double a, b, wDeg;   // as generated
+    double a, b, wDeg;    // as generated
     double A, B, phiDeg;  // as fitted: mA is always the larger semi-axis
     int n;
   };
   const Case cases[] = {
-      {120, 100, 25, 120, 100, 25, 6},
-      {120, 100, 25, 120, 100, 25, 360},
-      {100, 120, -40, 120, 100, 50, 8},
-      {150, 149, 0, 150, 149, 0, 100},
-      {150, 140, 0, 150, 140, 0, 101},
-      {80, 60, -89, 80, 60, -89, 50},
+      {120, 100, 25, 120, 100, 25, 6}, {120, 100, 25, 120, 100, 25, 360}, {100, 120, -40, 120, 100, 50, 8},
+      {150, 149, 0, 150, 149, 0, 100}, {150, 140, 0, 150, 140, 0, 101},   {80, 60, -89, 80, 60, -89, 50},
   };
   for (const auto& c : cases) {
     EllipseT e;
@@ -181,8 +177,7 @@ TEST(EllipseAspect, ImpossibleCoefficientsFailWithAspectOne) {
       {"axis term not positive", -1e-4, 0.0, 1e-4, 30 * kDeg},
       {"hyperbola", 1e-4, 0.0, -1e-4, 30 * kDeg},
       // Nearly parabolic: the angle keeps jumping and never settles.
-      {"iteration never settles", 0.44211280317959223, 0.74365554614504759, 0.31271501668036716,
-       0.45050329194643546},
+      {"iteration never settles", 0.44211280317959223, 0.74365554614504759, 0.31271501668036716, 0.45050329194643546},
   };
   for (const auto& c : cases) {
     EllipseT e;

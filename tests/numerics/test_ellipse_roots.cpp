@@ -37,7 +37,8 @@ TEST(EllipseRoots, TwoCrossingsGiveRootsOneAndTwo) {
     double ya1, ya2, yb1, yb2;
     ASSERT_TRUE(p.f1.GetY(x, ya1, ya2));
     ASSERT_TRUE(p.f2.GetY(x, yb1, yb2));
-    const double best = std::min({std::fabs(ya1 - yb1), std::fabs(ya1 - yb2), std::fabs(ya2 - yb1), std::fabs(ya2 - yb2)});
+    const double best =
+        std::min({std::fabs(ya1 - yb1), std::fabs(ya1 - yb2), std::fabs(ya2 - yb1), std::fabs(ya2 - yb2)});
     EXPECT_LT(best, 1e-6) << x;
   }
   // The other branch has no real value here.

@@ -104,9 +104,9 @@ TEST(Intersections, ThreePointsLoseTheFirstOnAnOutline) {
   const QuadPoly2 e2 = QuadPoly2::CreateEllipseAxesParallel(20, 0, 10, 5);
   TIntersectionPoints pts;
   pts.fill(TDoublePoint{});
-  pts[0] = DoublePoint(3, 3);     // on neither outline
-  pts[1] = DoublePoint(10, 0);    // on both
-  pts[2] = DoublePoint(0, -5);    // on the first
+  pts[0] = DoublePoint(3, 3);   // on neither outline
+  pts[1] = DoublePoint(10, 0);  // on both
+  pts[2] = DoublePoint(0, -5);  // on the first
   int32_t count = 3;
   DropPointOnOutline(e1, e2, count, pts);
   EXPECT_EQ(count, 2);

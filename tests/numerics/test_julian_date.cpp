@@ -34,16 +34,11 @@ TEST(JulianDate, CalendarDatesToJulianDates) {
     double jd;
   };
   const Case cases[] = {
-      {2000, 1, 1, 12, 0, kGregorian, 2451545.0},
-      {1582, 10, 4, 0, 0, kJulian, 2299159.5},
-      {1582, 10, 15, 0, 0, kGregorian, 2299160.5},
-      {1957, 10, 4, 19, 26.4, kGregorian, 2436116.31},
-      {333, 1, 27, 12, 0, kJulian, 1842713.0},
-      {1987, 6, 19, 12, 0, kGregorian, 2446966.0},
-      {1988, 1, 27, 0, 0, kGregorian, 2447187.5},
-      {1600, 1, 1, 0, 0, kGregorian, 2305447.5},
-      {1600, 12, 31, 0, 0, kGregorian, 2305812.5},
-      {837, 4, 10, 7, 12, kJulian, 2026871.8},
+      {2000, 1, 1, 12, 0, kGregorian, 2451545.0},  {1582, 10, 4, 0, 0, kJulian, 2299159.5},
+      {1582, 10, 15, 0, 0, kGregorian, 2299160.5}, {1957, 10, 4, 19, 26.4, kGregorian, 2436116.31},
+      {333, 1, 27, 12, 0, kJulian, 1842713.0},     {1987, 6, 19, 12, 0, kGregorian, 2446966.0},
+      {1988, 1, 27, 0, 0, kGregorian, 2447187.5},  {1600, 1, 1, 0, 0, kGregorian, 2305447.5},
+      {1600, 12, 31, 0, 0, kGregorian, 2305812.5}, {837, 4, 10, 7, 12, kJulian, 2026871.8},
       {1900, 2, 29, 0, 0, kJulian, 2415091.5},  // a leap day of the Julian calendar only
   };
   for (const auto& c : cases) {
@@ -146,7 +141,7 @@ TEST(JulianDate, DateTexts) {
       {u"1582", u"10", u"15", true, kGregorian, false},  // before the restricted range
       {u"1582", u"10", u"15", false, kGregorian, true},
       {u"2100", u"01", u"01", true, kGregorian, false},
-      {u"24", u"02", u"01", false, kGregorian, false},  // two-character year
+      {u"24", u"02", u"01", false, kGregorian, false},     // two-character year
       {u"2024 ", u"02", u"01", false, kGregorian, false},  // length passes, conversion fails
       {u" 2024", u"02", u"01", false, kGregorian, true},   // leading blank passes both
       {u"2024", u"04", u"31", false, kGregorian, false},
@@ -161,8 +156,8 @@ TEST(JulianDate, DateTexts) {
       {u"0000", u"01", u"01", false, kGregorian, true},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CheckDateStrings(QString::fromUtf16(c.y), QString::fromUtf16(c.m), QString::fromUtf16(c.d),
-                               c.restricted, c.julian),
+    EXPECT_EQ(CheckDateStrings(QString::fromUtf16(c.y), QString::fromUtf16(c.m), QString::fromUtf16(c.d), c.restricted,
+                               c.julian),
               c.ok)
         << QString::fromUtf16(c.y).toStdString() << "-" << QString::fromUtf16(c.m).toStdString() << "-"
         << QString::fromUtf16(c.d).toStdString() << " restricted=" << c.restricted << " julian=" << c.julian;
@@ -175,9 +170,9 @@ TEST(JulianDate, TimeTexts) {
     bool hmz, hms;
   };
   const Case cases[] = {
-      {u"24", u"00", u"0", false, false}, {u"23", u"59", u"9", true, false}, {u"7", u"00", u"0", false, false},
-      {u"07", u"60", u"0", false, false}, {u"07", u"5x", u"0", false, false}, {u"07", u"30", u"x", false, false},
-      {u" 7", u"30", u"1", false, false}, {u"00", u"00", u"00", false, true}, {u"23", u"59", u"59", false, true},
+      {u"24", u"00", u"0", false, false},  {u"23", u"59", u"9", true, false},   {u"7", u"00", u"0", false, false},
+      {u"07", u"60", u"0", false, false},  {u"07", u"5x", u"0", false, false},  {u"07", u"30", u"x", false, false},
+      {u" 7", u"30", u"1", false, false},  {u"00", u"00", u"00", false, true},  {u"23", u"59", u"59", false, true},
       {u"23", u"59", u"60", false, false}, {u"12", u"-1", u"00", false, false}, {u"+1", u"00", u"00", false, false},
       {u"12", u"30", u"5", true, false},
   };
@@ -185,8 +180,10 @@ TEST(JulianDate, TimeTexts) {
     const QString h = QString::fromUtf16(c.h);
     const QString m = QString::fromUtf16(c.m);
     const QString z = QString::fromUtf16(c.z);
-    EXPECT_EQ(CheckTimeStringsHMZ(h, m, z), c.hmz) << h.toStdString() << ":" << m.toStdString() << "." << z.toStdString();
-    EXPECT_EQ(CheckTimeStringsHMS(h, m, z), c.hms) << h.toStdString() << ":" << m.toStdString() << ":" << z.toStdString();
+    EXPECT_EQ(CheckTimeStringsHMZ(h, m, z), c.hmz)
+        << h.toStdString() << ":" << m.toStdString() << "." << z.toStdString();
+    EXPECT_EQ(CheckTimeStringsHMS(h, m, z), c.hms)
+        << h.toStdString() << ":" << m.toStdString() << ":" << z.toStdString();
   }
 }
 
@@ -195,8 +192,8 @@ double JDOfYear(double y) { return (y - 2000.0) * 365.25 + 2451544.0; }
 
 TEST(JulianDate, DeltaTFromTheTable) {
   const double cases[][2] = {
-      {2000.0, 64},   {1620.0, 124},  {1620.5, 122}, {1867.25, 3.5}, {1900.5, -1.5},
-      {2016.5, 68.5}, {2028.0, 69},   {1955.75, 31}, {1986.5, 55},    {1893.5, -6.5},
+      {2000.0, 64},   {1620.0, 124}, {1620.5, 122}, {1867.25, 3.5}, {1900.5, -1.5},
+      {2016.5, 68.5}, {2028.0, 69},  {1955.75, 31}, {1986.5, 55},   {1893.5, -6.5},
   };
   for (const auto& c : cases) EXPECT_NEAR(DeltaTSeconds(JDOfYear(c[0])), c[1], 1e-6) << c[0];
   EXPECT_NEAR(DeltaTSeconds(2451544.5), 64.0, 1e-9);  // 2000 January 1, 0 h
@@ -243,9 +240,9 @@ TEST(JulianDate, HourTexts) {
     const char* text;
   };
   const Case cases[] = {
-      {5.5, "   5 h 30 min UT"},  {23.999, "   0 h  0 min UT"}, {24.0, "  24 h  0 min UT"},
-      {-0.1, "    ----"},         {24.01, "    ----"},          {12.25, "  12 h 15 min UT"},
-      {0.0, "   0 h  0 min UT"},  {9.9999, "  10 h  0 min UT"}, {std::nan(""), "    ----"},
+      {5.5, "   5 h 30 min UT"}, {23.999, "   0 h  0 min UT"}, {24.0, "  24 h  0 min UT"},
+      {-0.1, "    ----"},        {24.01, "    ----"},          {12.25, "  12 h 15 min UT"},
+      {0.0, "   0 h  0 min UT"}, {9.9999, "  10 h  0 min UT"}, {std::nan(""), "    ----"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatHoursMinUT(c.h).toStdString(), c.text) << c.h;
 }
@@ -257,7 +254,7 @@ TEST(JulianDate, SplitHours) {
     double seconds;
   };
   const Case cases[] = {
-      {-49.5, 2, 1, 30, 0.0}, {0.9999999, 0, 1, 0, 0.0}, {47.99999999, 2, 0, 0, 0.0},
+      {-49.5, 2, 1, 30, 0.0},  {0.9999999, 0, 1, 0, 0.0}, {47.99999999, 2, 0, 0, 0.0},
       {1.2345, 0, 1, 14, 4.2}, {0.0, 0, 0, 0, 0.0},
   };
   for (const auto& c : cases) {

@@ -69,8 +69,8 @@ TEST(OutlineFrameFit, TwoPairsReproduceTheFrame) {
     double asp;
   };
   const Case cases[] = {
-      {320, 240, 150, 25, 1, 1.0},  {320, 240, 150, 350, 1, 1.0}, {100, 50, 80, 90, 1, 1.0},
-      {100, 50, 80, 270, -1, 1.1},  {512, 300, 200, 0, -1, 0.9},  {512, 300, 200, 180, 1, 1.0},
+      {320, 240, 150, 25, 1, 1.0},      {320, 240, 150, 350, 1, 1.0}, {100, 50, 80, 90, 1, 1.0},
+      {100, 50, 80, 270, -1, 1.1},      {512, 300, 200, 0, -1, 0.9},  {512, 300, 200, 180, 1, 1.0},
       {10, 20, 30, 89.9999999, 1, 1.0},
   };
   for (const auto& c : cases) {
@@ -159,11 +159,14 @@ TEST(OutlineFrameFit, PointsFromWorkerThreadsAllCount) {
     x += 0.1 * std::sin(i * 1.7);  // measurement noise, the same in both runs
     y += 0.1 * std::cos(i * 2.3);
   };
-  ParallelFor(0, 3999, [&](int32_t i) {
-    double xk, yk, x, y;
-    pair(i, xk, yk, x, y);
-    parallel.AddPoint(xk, yk, x, y);
-  }, 8);
+  ParallelFor(
+      0, 3999,
+      [&](int32_t i) {
+        double xk, yk, x, y;
+        pair(i, xk, yk, x, y);
+        parallel.AddPoint(xk, yk, x, y);
+      },
+      8);
   for (int i = 0; i < 4000; ++i) {
     double xk, yk, x, y;
     pair(i, xk, yk, x, y);

@@ -40,8 +40,9 @@ TEST(Lines2d, ClosestPointOfASegment) {
   };
   const TMathLine2d line(P(0, 0), P(10, 0));
   const Case cases[] = {
-      {P(3, 5), P(3, 0), 5},   {P(12, 1), P(10, 0), std::hypot(2, 1)}, {P(-4, -3), P(0, 0), 5},
-      {P(7, 0), P(7, 0), 0},   {P(10, 0), P(10, 0), 0},                  {P(0, -2), P(0, 0), 2},
+      {P(3, 5), P(3, 0), 5},   {P(12, 1), P(10, 0), std::hypot(2, 1)},
+      {P(-4, -3), P(0, 0), 5}, {P(7, 0), P(7, 0), 0},
+      {P(10, 0), P(10, 0), 0}, {P(0, -2), P(0, 0), 2},
   };
   for (const auto& c : cases) {
     const TPoint2d q = line.getClosestPointTo(c.probe);

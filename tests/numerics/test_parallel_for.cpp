@@ -16,7 +16,11 @@ namespace {
 using Chunks = std::vector<std::pair<int32_t, int32_t>>;
 
 TEST(ParallelFor, RangeSplitsIntoRoundedEqualChunksOnePerProcessor) {
-  struct Case { int32_t from, to; int procs; Chunks chunks; };
+  struct Case {
+    int32_t from, to;
+    int procs;
+    Chunks chunks;
+  };
   const Case cases[] = {
       {0, 10, 4, {{0, 1}, {2, 4}, {5, 7}, {8, 10}}},
       {0, 10, 2, {{0, 4}, {5, 10}}},
@@ -27,7 +31,8 @@ TEST(ParallelFor, RangeSplitsIntoRoundedEqualChunksOnePerProcessor) {
       {5, 4, 8, {}},
       {0, 8, 8, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 8}}},
   };
-  for (const auto& c : cases) EXPECT_EQ(ParallelForChunks(c.from, c.to, c.procs), c.chunks) << c.from << ".." << c.to << " on " << c.procs;
+  for (const auto& c : cases)
+    EXPECT_EQ(ParallelForChunks(c.from, c.to, c.procs), c.chunks) << c.from << ".." << c.to << " on " << c.procs;
 }
 
 TEST(ParallelFor, ChunksCoverNegativeAndLargeRangesExactly) {
@@ -40,7 +45,9 @@ TEST(ParallelFor, ChunksCoverNegativeAndLargeRangesExactly) {
       EXPECT_EQ(chunks.back().second, to);
       for (size_t i = 0; i < chunks.size(); ++i) {
         EXPECT_LE(chunks[i].first, chunks[i].second);
-        if (i > 0) { EXPECT_EQ(chunks[i].first, chunks[i - 1].second + 1); }
+        if (i > 0) {
+          EXPECT_EQ(chunks[i].first, chunks[i - 1].second + 1);
+        }
       }
     }
   }
@@ -49,7 +56,8 @@ TEST(ParallelFor, ChunksCoverNegativeAndLargeRangesExactly) {
 TEST(ParallelFor, EveryIndexExactlyOnce) {
   for (int procs : {1, 3, 8, 32}) {
     std::vector<std::atomic<int>> hits(2001);
-    ParallelFor(-1000, 1000, [&](int32_t i) { hits[static_cast<size_t>(i + 1000)]++; }, procs);
+    ParallelFor(
+        -1000, 1000, [&](int32_t i) { hits[static_cast<size_t>(i + 1000)]++; }, procs);
     for (size_t i = 0; i < hits.size(); ++i) ASSERT_EQ(hits[i].load(), 1) << i;
   }
   int calls = 0;
@@ -61,18 +69,20 @@ TEST(ParallelFor, EveryIndexExactlyOnce) {
 
 TEST(ParallelFor, ExtremeBoundsDoNotOverflow) {
   std::atomic<int> calls{0};
-  ParallelFor(INT32_MAX - 3, INT32_MAX, [&](int32_t) { calls++; }, 4);
+  ParallelFor(
+      INT32_MAX - 3, INT32_MAX, [&](int32_t) { calls++; }, 4);
   EXPECT_EQ(calls.load(), 4);
 }
 
 TEST(ParallelFor, ErrorInAChunkReachesCallerAfterAllChunksEnd) {
   std::vector<std::atomic<int>> hits(100);
-  EXPECT_THROW(ParallelFor(0, 99,
-                           [&](int32_t i) {
-                             if (i == 10) throw std::runtime_error("bad row");
-                             hits[static_cast<size_t>(i)]++;
-                           },
-                           4),
+  EXPECT_THROW(ParallelFor(
+                   0, 99,
+                   [&](int32_t i) {
+                     if (i == 10) throw std::runtime_error("bad row");
+                     hits[static_cast<size_t>(i)]++;
+                   },
+                   4),
                std::runtime_error);
   // Chunk 0..23 stopped at 10; every other chunk ran to its end.
   for (int i = 0; i < 10; ++i) EXPECT_EQ(hits[i].load(), 1);
@@ -148,9 +158,17 @@ TEST(ParallelFor, LimitKeepsCallsOnTheCallingThreadUntilItEnds) {
 // Pieces: every index once, each piece on one thread in ascending order,
 // whatever the grain (below 1 counts as 1) and near the ends of the range.
 TEST(ParallelForPieces, EveryIndexOnceEachPieceInOrderOnOneThread) {
-  struct Case { int32_t from, to, grain; };
-  const Case cases[] = {{0, 1079, 8}, {-1000, 1000, 1}, {0, 9, 100}, {5, 5, 3},
-                        {0, 99, 0},   {0, 99, -7},      {INT32_MAX - 9, INT32_MAX, 3}, {INT32_MIN, INT32_MIN + 9, 4}};
+  struct Case {
+    int32_t from, to, grain;
+  };
+  const Case cases[] = {{0, 1079, 8},
+                        {-1000, 1000, 1},
+                        {0, 9, 100},
+                        {5, 5, 3},
+                        {0, 99, 0},
+                        {0, 99, -7},
+                        {INT32_MAX - 9, INT32_MAX, 3},
+                        {INT32_MIN, INT32_MIN + 9, 4}};
   for (const Case& c : cases) {
     const auto n = static_cast<size_t>(int64_t{c.to} - c.from + 1);
     std::vector<std::atomic<int>> hits(n);

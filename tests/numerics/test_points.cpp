@@ -10,10 +10,10 @@ struct Probe {
   bool inside;
 };
 const Probe kSquareProbes[] = {
-    {5, 5, true},    {11, 5, false},  {-1, 5, false},                     // plain
-    {10, 5, true},   {0, 5, false},                                        // vertical edges
-    {5, 10, true},   {5, 0, false},                                        // horizontal edges
-    {0, 0, false},   {10, 0, false},  {0, 10, false}, {10, 10, true},      // corners
+    {5, 5, true},  {11, 5, false}, {-1, 5, false},                  // plain
+    {10, 5, true}, {0, 5, false},                                   // vertical edges
+    {5, 10, true}, {5, 0, false},                                   // horizontal edges
+    {0, 0, false}, {10, 0, false}, {0, 10, false}, {10, 10, true},  // corners
 };
 
 TEST(PointArrays, SquareAnswersAreTheSameInBothClasses) {

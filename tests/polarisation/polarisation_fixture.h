@@ -60,8 +60,8 @@ class TPolarisationFixture {
       for (int x = 0; x < mSize; ++x) {
         double X, Y, l1, l2, l3, lat;
         ims.OrgToKarth(x, y, X, Y);
-        const bool onDisc = DiskToLonLat(X, Y, p.mDejDeg * M_PI / 180, l1, l2, l3, lat, p.mL01Deg, p.mL02Deg,
-                                         p.mL03Deg, k, IsLongitudeReversed(mPlanet));
+        const bool onDisc = DiskToLonLat(X, Y, p.mDejDeg * M_PI / 180, l1, l2, l3, lat, p.mL01Deg, p.mL02Deg, p.mL03Deg,
+                                         k, IsLongitudeReversed(mPlanet));
         double value = onDisc ? inside : 1000.0;
         double r1, r2, r3, ringRadius;
         if (!onDisc && mPlanet == _Saturn &&

@@ -110,20 +110,13 @@ TEST(PolarisationFit, OnlyThreeDifferentAnglesModuloHalfATurnCanBeFitted) {
     std::vector<double> degrees;
     bool usable;
   } cases[] = {
-      {{0, 90}, false},
-      {{0, 180, -180, 360}, false},
-      {{30, 30, 210}, false},
-      {{0, 45, 180}, false},       // 0 and 180 are one angle
-      {{0, 45, 45}, false},
-      {{0, 90, 90}, false},
-      {{0, 0, 90, 90}, false},
-      {{0, 45, 45.01}, false},     // closer than the tenth of a degree angles are typed in
-      {{179.99, 0, 90}, false},    // across the end of the half turn
-      {{0, 45, 90}, true},
-      {{0, 45, 90, 135}, true},
-      {{0, 0, 45, 90}, true},
-      {{-60, 0, 60}, true},
-      {{0, 45, 45.1}, true},
+      {{0, 90}, false},         {{0, 180, -180, 360}, false}, {{30, 30, 210}, false},
+      {{0, 45, 180}, false},  // 0 and 180 are one angle
+      {{0, 45, 45}, false},     {{0, 90, 90}, false},         {{0, 0, 90, 90}, false},
+      {{0, 45, 45.01}, false},   // closer than the tenth of a degree angles are typed in
+      {{179.99, 0, 90}, false},  // across the end of the half turn
+      {{0, 45, 90}, true},      {{0, 45, 90, 135}, true},     {{0, 0, 45, 90}, true},
+      {{-60, 0, 60}, true},     {{0, 45, 45.1}, true},
   };
   for (const Case& c : cases) {
     std::vector<double> radians;
@@ -183,8 +176,8 @@ TEST(PolarisationFit, ContainersGiveTheirKnownImagesExactly) {
           const double theta = c.anglesDeg[k] * kDeg;
           int64_t r = 20000 + std::lround(4000 * std::cos(2 * theta - 0.07 * x) * std::sin(0.11 * y + 0.3)) +
                       (x * 7 + y * 13 + int(k) * 5) % 101;
-          if ((x + y) % 11 == 0) r = 0;                            // sky
-          if (x == 3 && y % 5 == 1) r = 65535;                       // saturated
+          if ((x + y) % 11 == 0) r = 0;         // sky
+          if (x == 3 && y % 5 == 1) r = 65535;  // saturated
           if (c.flat && x >= 6 && x < 6 + y) r = 18000 + 900 * int64_t(k) + 50 * (y % 4);
           const int64_t g = std::clamp<int64_t>(r + 37 * int64_t(k), 0, 65535), b = r / 2;
           image->SetPoint(x, y, ImageT::RGBPoint(r, g, b));

@@ -49,7 +49,8 @@ struct TRun {
 // the outer two are turned far enough to be corrected, the middle one not.
 void AddThreeAroundTheMean(TPolarisationFixture& f, double ldCorrection) {
   const double offsets[] = {-30, 0, 30};
-  for (int i = 0; i < 3; ++i) f.Add(QStringLiteral("p%1").arg(i), kJ + offsets[i] * kMinute, 60.0 * i).mData.mLDCorVal = ldCorrection;
+  for (int i = 0; i < 3; ++i)
+    f.Add(QStringLiteral("p%1").arg(i), kJ + offsets[i] * kMinute, 60.0 * i).mData.mLDCorVal = ldCorrection;
 }
 
 constexpr int kSize = 120;
@@ -182,8 +183,8 @@ TEST(PolarisationReprojection, SaturnsRingsAreFollowedAndTheRingBeforeTheGlobeIs
                           false) &&
           radius > 1.75 && radius < 2.0) {
         ++ansa;
-        worstAnsa = std::max(worstAnsa, std::fabs(TScene::Grey(scene.dest, x, y) -
-                                                  (ring + 2000 * std::sin(l3 * M_PI / 180))));
+        worstAnsa =
+            std::max(worstAnsa, std::fabs(TScene::Grey(scene.dest, x, y) - (ring + 2000 * std::sin(l3 * M_PI / 180))));
       }
     }
   EXPECT_GT(before, 20);

@@ -82,7 +82,8 @@ struct TWindow {
     // The editor takes -90..90: the fourth angle is -45, not 135.
     const double angles[] = {0, 45, 90, -45};
     for (int i = 0; i < 4; ++i) {
-      ASSERT_TRUE(window->AddImageMeasurement(data.WriteImage(QStringLiteral("p%1").arg(i), kJ + i / 1440.0, angles[i])));
+      ASSERT_TRUE(
+          window->AddImageMeasurement(data.WriteImage(QStringLiteral("p%1").arg(i), kJ + i / 1440.0, angles[i])));
       window->SetCurrentCell(i, 1);
       window->GridInputMaskEdit->setText(QString::number(angles[i]));
       Key(window->GridInputMaskEdit, Qt::Key_Return);
@@ -130,7 +131,8 @@ TEST(PolarisationWindow, ImagesOfAnotherPlaceOrBodyOrUnreadableAreRefused) {
       {ims, FormatText(w.data.Config().GetIDString(_DlgImageComputation38), {ims})},
       {other, w.data.Config().GetIDString(_DlgSelection05) + other +
                   FormatText(w.data.Config().GetIDString(_DlgSelection06a), {w.data.Config().PlanetName(_Mars)})},
-      {missing, w.data.Config().GetIDString(_DlgMeasurement05) + missing + w.data.Config().GetIDString(_DlgMeasurement06)},
+      {missing,
+       w.data.Config().GetIDString(_DlgMeasurement05) + missing + w.data.Config().GetIDString(_DlgMeasurement06)},
   };
   for (const Case& c : cases) {
     w.errors.clear();
@@ -155,7 +157,9 @@ TEST(PolarisationWindow, MaximumValueIsTakenOnlyAboveZeroUpToAHundredPercent) {
     w.window->CheckInput();
     EXPECT_EQ(w.window->IsValid(), c.valid) << c.text;
     EXPECT_EQ(w.window->CompileImage->isEnabled(), c.valid) << c.text;
-    if (!c.valid) { EXPECT_EQ(w.window->StatusBar->text(), refusal) << c.text; }
+    if (!c.valid) {
+      EXPECT_EQ(w.window->StatusBar->text(), refusal) << c.text;
+    }
   }
   w.window->EditMaximumPolarisationInDestinationImages->setText(QStringLiteral("100"));
   w.window->TransferSettings(false);
@@ -208,9 +212,11 @@ TEST(PolarisationWindow, ShiftArrowsStepTheCorrectionValueNeverBelowZero) {
 
 TEST(PolarisationWindow, HeaderEditorSetsEveryAngleAtOnce) {
   TWindow w;
-  for (const char* n : {"a", "b", "c"}) ASSERT_TRUE(w.window->AddImageMeasurement(w.data.WriteImage(QString::fromLatin1(n), kJ, 0)));
+  for (const char* n : {"a", "b", "c"})
+    ASSERT_TRUE(w.window->AddImageMeasurement(w.data.WriteImage(QString::fromLatin1(n), kJ, 0)));
   QHeaderView* header = w.window->ImageMeasurementList->horizontalHeader();
-  Click(header->viewport(), QPoint(header->sectionViewportPosition(1) + header->sectionSize(1) / 2, header->height() / 2));
+  Click(header->viewport(),
+        QPoint(header->sectionViewportPosition(1) + header->sectionSize(1) / 2, header->height() / 2));
   ASSERT_TRUE(testutil::WaitFor([&] { return w.window->GridInputMaskEdit->isVisible(); }));
   w.window->GridInputMaskEdit->setText(QStringLiteral("30"));
   Key(w.window->GridInputMaskEdit, Qt::Key_Return);
@@ -254,15 +260,16 @@ TEST(PolarisationWindow, RunWritesThreeResultsThatTheMeasurementWindowReads) {
   // The degree image in the measurement window: the value under the cross.
   TClassConfig global(false, true);
   global.CopyData(w.data.Config());
-  const QString degreeIms = QFileInfo(w.shown.front()).path() + QLatin1Char('/') +
-                            QFileInfo(w.shown.front()).completeBaseName() + ".ims";
+  const QString degreeIms =
+      QFileInfo(w.shown.front()).path() + QLatin1Char('/') + QFileInfo(w.shown.front()).completeBaseName() + ".ims";
   ASSERT_TRUE(global.Data(_Jupiter).mImageMeasurementConfig->LoadData(degreeIms));
   QPointer<TDialogImageMeasurements> m = new TDialogImageMeasurements(nullptr, &global, nullptr, false, false, true);
   m->resize(1100, 800);
   m->show();
   QLabel* value = m->findChild<QLabel*>(QStringLiteral("Polarisation"));
   ASSERT_NE(value, nullptr);
-  ASSERT_TRUE(testutil::WaitFor([&] { return !value->isHidden() && value->text().contains('%'); }, 30000)) << value->text().toStdString();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !value->isHidden() && value->text().contains('%'); }, 30000))
+      << value->text().toStdString();
   const double percent = value->text().section('%', 0, 0).trimmed().toDouble();
   EXPECT_NEAR(percent / 100, 0.3, 0.005) << value->text().toStdString();
   delete m;
@@ -294,9 +301,12 @@ TEST(PolarisationWindow, MacroRunsItsSettingsFileOrNamesTheFileItCannotRead) {
 // shortcut map first): a new image from the chooser, the current one removed.
 TEST(PolarisationWindow, InsertAndDeleteOnTheListAddAndRemoveImages) {
   TWindow w;
-  const QStringList chosen = {w.data.WriteImage(QStringLiteral("b"), kJ, 0), w.data.WriteImage(QStringLiteral("a"), kJ, 0)};
+  const QStringList chosen = {w.data.WriteImage(QStringLiteral("b"), kJ, 0),
+                              w.data.WriteImage(QStringLiteral("a"), kJ, 0)};
   const auto before = TDialogPolarisationComputation::sChooseImsFiles;
-  TDialogPolarisationComputation::sChooseImsFiles = [&](QWidget*, const TClassConfig&, const QString&) { return chosen; };
+  TDialogPolarisationComputation::sChooseImsFiles = [&](QWidget*, const TClassConfig&, const QString&) {
+    return chosen;
+  };
   QTableWidget* grid = w.window->ImageMeasurementList;
   w.window->activateWindow();
   grid->setFocus();

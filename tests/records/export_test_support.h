@@ -17,14 +17,10 @@ constexpr double kNowJD = 2460384.5 + 10.0 / 24.0;
 
 inline QString TestText(TStringID id) {
   switch (id) {
-    case _DlgPrintListHeaderFile:
-      return QStringLiteral("File: %s, %d records, last changed %s");
-    case _DlgMapComputation05:
-      return QStringLiteral("Replace \"");
-    case _DlgMapComputation10a:
-      return QStringLiteral("\"?");
-    default:
-      return QStringLiteral("[") + QString::fromLatin1(StringIDName(id)) + QStringLiteral("]");
+    case _DlgPrintListHeaderFile: return QStringLiteral("File: %s, %d records, last changed %s");
+    case _DlgMapComputation05: return QStringLiteral("Replace \"");
+    case _DlgMapComputation10a: return QStringLiteral("\"?");
+    default: return QStringLiteral("[") + QString::fromLatin1(StringIDName(id)) + QStringLiteral("]");
   }
 }
 

@@ -118,8 +118,7 @@ TEST(AverageRecord, OldRecordTagsAndRecordTypes) {
     const char* tag;
     uint8_t recordType;
     bool ok;
-  } cases[] = {{_Jupiter, "v5", 2, false}, {_Jupiter, "v6", 2, true}, {_Mars, "v5", 1, false},
-               {_Mars, "v7", 2, false}};
+  } cases[] = {{_Jupiter, "v5", 2, false}, {_Jupiter, "v6", 2, true}, {_Mars, "v5", 1, false}, {_Mars, "v7", 2, false}};
   for (const Case& c : cases) {
     TClassObjectPositionPositionalAverages a(c.planet, _PlanetEarth);
     TBinaryReader in(OldMitRecord(c.tag, 3, c.recordType));

@@ -222,7 +222,9 @@ TEST(CentralMeridianTiming, OldRecordLosesTheFifthInstrumentCharacterAndTheNewFi
   const QByteArray old = WriteZmp(t);
   ASSERT_EQ(old.size(), 63);
   EXPECT_EQ(old.left(2), QByteArray("v6"));
-  EXPECT_EQ(old.mid(53, 5), QByteArray("\x04" "C14X", 5));
+  EXPECT_EQ(old.mid(53, 5), QByteArray("\x04"
+                                       "C14X",
+                                       5));
   EXPECT_EQ(old.mid(60, 3), QByteArray("\x02NV", 3));
   EXPECT_EQ(old[48], '2');
   TClassObjectPositionCentralMeridianTiming back(_Jupiter);

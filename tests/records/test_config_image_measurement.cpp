@@ -30,7 +30,7 @@ TEST(ConfigImageMeasurement, FrameCentreIsStoredHalfAPixelGreater) {
   EXPECT_EQ(b.left(16), Hex("07 2a2a494d532a2a 0e000000 05 000000"));
   EXPECT_EQ(DoubleAt(b, 100), 100.5);
   EXPECT_EQ(DoubleAt(b, 108), 50.75);
-  EXPECT_EQ(b.mid(140, 8), Hex("01 000000 ffffffff"));  // frame shown, grey -1
+  EXPECT_EQ(b.mid(140, 8), Hex("01 000000 ffffffff"));           // frame shown, grey -1
   EXPECT_EQ(b.mid(176, 12), Hex("00 000000 000000000000f03f"));  // no shading correction, 1.0
   TClassConfigImageMeasurement back(_Jupiter);
   ASSERT_TRUE(ReadAll(back, b));

@@ -167,14 +167,18 @@ TEST(DriftClipboard, ARefusedFileIsSetAsideNeverOverwritten) {
   const bool canStillWrite = QFileInfo(locked.path()).isWritable();
   {
     TClassClipboard c(true, locked.path());
-    if (!canStillWrite) { EXPECT_EQ(c.GetLoadResult(), TClipboardLoad::RefusedKept); }
+    if (!canStillWrite) {
+      EXPECT_EQ(c.GetLoadResult(), TClipboardLoad::RefusedKept);
+    }
     if (c.GetLoadResult() == TClipboardLoad::RefusedKept) {
       c.AddDrift(Drift(_Jupiter, true, false));
       EXPECT_FALSE(c.SaveGlobal());
     }
   }
   QFile::setPermissions(locked.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  if (!canStillWrite) { EXPECT_EQ(FileBytes(lockedFile), newer); }
+  if (!canStillWrite) {
+    EXPECT_EQ(FileBytes(lockedFile), newer);
+  }
 }
 
 TEST(DriftClipboard, AFailedSaveIsReportedAndTheLastGoodCopyStays) {

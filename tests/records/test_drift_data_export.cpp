@@ -17,20 +17,13 @@ namespace {
 
 QString Text(TStringID id) {
   switch (id) {
-    case _ExportDBF_DriftData13:
-      return QStringLiteral("DRIFT%d%s");
-    case _DlgViewDriftData13:
-      return QStringLiteral("D%d %s");
-    case _ExportDBF_DegPerDay:
-      return QStringLiteral("DPD");
-    case _ExportDBF_DegPerMonth:
-      return QStringLiteral("DPM");
-    case _DlgSelection60:
-      return QStringLiteral("°/day");
-    case _DlgSelection61:
-      return QStringLiteral("°/30 days");
-    case _ExportDBF_DriftL:
-      return QStringLiteral("DRIFTL_%s");
+    case _ExportDBF_DriftData13: return QStringLiteral("DRIFT%d%s");
+    case _DlgViewDriftData13: return QStringLiteral("D%d %s");
+    case _ExportDBF_DegPerDay: return QStringLiteral("DPD");
+    case _ExportDBF_DegPerMonth: return QStringLiteral("DPM");
+    case _DlgSelection60: return QStringLiteral("°/day");
+    case _DlgSelection61: return QStringLiteral("°/30 days");
+    case _ExportDBF_DriftL: return QStringLiteral("DRIFTL_%s");
     default: {
       // dBASE names without their prefix, so that they fit 11 bytes.
       const QString name = QString::fromLatin1(StringIDName(id));

@@ -16,20 +16,13 @@ namespace {
 
 QString ProtocolText(TStringID id) {
   switch (id) {
-    case _LogDriftExtraction01:
-      return QStringLiteral("%s %s - drift extraction for %s - %s");
-    case _LogDriftExtractionAverages01:
-      return QStringLiteral("%s %s - averages of %s - %s");
-    case _LogDriftExtraction03:
-      return QStringLiteral("%.4f days = %.2f hours");
-    case _DlgDriftExtraction59:
-      return QStringLiteral("CM in system %d: %.2f°");
-    case _DlgSelection98:
-      return QStringLiteral("%s°");
-    case _DlgDriftExtraction63:
-      return QStringLiteral("&Longitudes");
-    default:
-      return QStringLiteral("[") + QString::fromLatin1(StringIDName(id)) + QStringLiteral("]");
+    case _LogDriftExtraction01: return QStringLiteral("%s %s - drift extraction for %s - %s");
+    case _LogDriftExtractionAverages01: return QStringLiteral("%s %s - averages of %s - %s");
+    case _LogDriftExtraction03: return QStringLiteral("%.4f days = %.2f hours");
+    case _DlgDriftExtraction59: return QStringLiteral("CM in system %d: %.2f°");
+    case _DlgSelection98: return QStringLiteral("%s°");
+    case _DlgDriftExtraction63: return QStringLiteral("&Longitudes");
+    default: return QStringLiteral("[") + QString::fromLatin1(StringIDName(id)) + QStringLiteral("]");
   }
 }
 

@@ -383,22 +383,14 @@ TEST_F(ExportWriters, TheModificationLineNamesDriftSystemAndLatitudeShiftByBody)
   platform::SetDecimalSeparator('.');
   mContext.text = [](TStringID id) -> QString {
     switch (id) {
-      case _ViewModObjectPositions03:
-        return "%s/d";
-      case _ViewModObjectPositions04:
-        return "%s/m";
-      case _ViewModObjectPositions11:
-        return "S%s L%s %s @%s";
-      case _ViewModObjectPositions11a:
-        return "L%s %s @%s";
-      case _ViewModObjectPositions15:
-        return "dL%s";
-      case _ViewModObjectPositions16:
-        return "dB%s";
-      case _ViewModObjectPositions16a:
-        return "dB'%s";
-      default:
-        return TestText(id);
+      case _ViewModObjectPositions03: return "%s/d";
+      case _ViewModObjectPositions04: return "%s/m";
+      case _ViewModObjectPositions11: return "S%s L%s %s @%s";
+      case _ViewModObjectPositions11a: return "L%s %s @%s";
+      case _ViewModObjectPositions15: return "dL%s";
+      case _ViewModObjectPositions16: return "dB%s";
+      case _ViewModObjectPositions16a: return "dB'%s";
+      default: return TestText(id);
     }
   };
   struct Case {

@@ -7,15 +7,24 @@ TEST(FileTypeRegistry, KindsByExtension) {
     const char* name;
     int type;
   } cases[] = {
-      {"C:\\data\\Jupiter.MEA", _ftTaliskorMea}, {"x.mea.bak", _ftUnknown},     {"noext", _ftUnknown},
-      {"a.b\\noext", _ftUnknown},                {"dir.x/file", _ftUnknown},    {"A.Sme", _ftPcDOLTAMes},
-      {"chart.gpd", 13},                          {"chart.GPS", 14},             {"s.pes", _ftTaliskorPes},
-      {"d.dgs", _ftTaliskorDgs},                  {"v.drs", _ftTaliskorDrs},     {"p.pcs", _ftTaliskorPcs},
-      {"i.icm", _ftTaliskorIcm},                  {"c.clb", 36},                 {"x.tks", 39},
+      {"C:\\data\\Jupiter.MEA", _ftTaliskorMea},
+      {"x.mea.bak", _ftUnknown},
+      {"noext", _ftUnknown},
+      {"a.b\\noext", _ftUnknown},
+      {"dir.x/file", _ftUnknown},
+      {"A.Sme", _ftPcDOLTAMes},
+      {"chart.gpd", 13},
+      {"chart.GPS", 14},
+      {"s.pes", _ftTaliskorPes},
+      {"d.dgs", _ftTaliskorDgs},
+      {"v.drs", _ftTaliskorDrs},
+      {"p.pcs", _ftTaliskorPcs},
+      {"i.icm", _ftTaliskorIcm},
+      {"c.clb", 36},
+      {"x.tks", 39},
       {".wse", _ftTaliskorWse},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(int(GetFileTypeFromFileName(QString::fromLatin1(c.name))), c.type) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(int(GetFileTypeFromFileName(QString::fromLatin1(c.name))), c.type) << c.name;
 }
 
 TEST(FileTypeRegistry, ExtensionsOfKinds) {

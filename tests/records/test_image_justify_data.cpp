@@ -12,9 +12,10 @@ using testutil::ReadAll;
 
 TEST(ImageJustifyData, NewObjectLayout) {
   const QByteArray b = Bytes(TClassConfigImageJustifyData(_Jupiter));
-  QByteArray expected = Hex("07 2a2a494a442a2a 03000000 05 000000"
-                            "0000000000000000 0000000000000000 000000000000f03f 0000000000000000"
-                            "00 00 0000 00000000 00000000");
+  QByteArray expected =
+      Hex("07 2a2a494a442a2a 03000000 05 000000"
+          "0000000000000000 0000000000000000 000000000000f03f 0000000000000000"
+          "00 00 0000 00000000 00000000");
   expected += QByteArray(68 + 16, '\0');
   EXPECT_EQ(b, expected);
 }
@@ -71,7 +72,8 @@ TEST(PositionModification, LayoutVersionTwoAndCopies) {
   EXPECT_FALSE(ReadAll(back, v1));
   TClassObjectPositionModification saturn(_Saturn);
   EXPECT_FALSE(saturn.CopyData(m));
-  testutil::ExpectEveryTruncationRefused(b, [] { return std::make_unique<TClassObjectPositionModification>(_Jupiter); });
+  testutil::ExpectEveryTruncationRefused(b,
+                                         [] { return std::make_unique<TClassObjectPositionModification>(_Jupiter); });
 }
 
 // One rule for the reference longitude wherever it is asked: an angle, so
@@ -81,9 +83,9 @@ TEST(PositionModification, ModifiedLongitude) {
   struct Case {
     double longNull, drift;
     bool modified;
-  } cases[] = {{0.0, 0.0, false},     {360.0, 0.0, false},   {720.0, 0.0, false}, {-360.0, 0.0, false},
-               {359.95, 0.0, true},   {0.02, 0.0, true},     {-0.005, 0.0, false}, {359.995, 0.0, false},
-               {180.0, 0.0, true},    {0.0, 2e-7, true},     {0.005, 5e-8, false}, {360.0, 2e-7, true}};
+  } cases[] = {{0.0, 0.0, false},   {360.0, 0.0, false}, {720.0, 0.0, false},  {-360.0, 0.0, false},
+               {359.95, 0.0, true}, {0.02, 0.0, true},   {-0.005, 0.0, false}, {359.995, 0.0, false},
+               {180.0, 0.0, true},  {0.0, 2e-7, true},   {0.005, 5e-8, false}, {360.0, 2e-7, true}};
   for (const Case& c : cases) {
     m.mData.mModLongNull = c.longNull;
     m.mData.mModDriftDegPerDay = c.drift;

@@ -51,8 +51,8 @@ TEST_F(ImageReferences, IdSumsNameCodesFrameAndTime) {
   const TClassConfigImageMeasurement s = Settings(QStringLiteral("ab"), 2451545.5);
   EXPECT_EQ(TClassImageMeasurementReferences::GenerateID(&s), 451574797u);
   EXPECT_EQ(TClassImageMeasurementReferences::GenerateID(nullptr), 0u);
-  EXPECT_EQ(TClassImageMeasurementReferences::GenerateID(&static_cast<const TClassConfigImageMeasurement&>(
-                Settings(QString(), 2451545.5))),
+  EXPECT_EQ(TClassImageMeasurementReferences::GenerateID(
+                &static_cast<const TClassConfigImageMeasurement&>(Settings(QString(), 2451545.5))),
             0u);
 }
 
@@ -328,5 +328,6 @@ TEST_F(ReferenceTie, TheUserChoosesAmongSeveralFindsOrStopsTheRepair) {
   EXPECT_FALSE(abortAll);
   EXPECT_EQ(mQuestions, 2);
   const QString chosen = StoredImage();
-  EXPECT_TRUE(chosen.endsWith(QStringLiteral("img.png")) && !chosen.startsWith(QStringLiteral("gone"))) << chosen.toStdString();
+  EXPECT_TRUE(chosen.endsWith(QStringLiteral("img.png")) && !chosen.startsWith(QStringLiteral("gone")))
+      << chosen.toStdString();
 }

@@ -202,20 +202,13 @@ TEST_F(LongitudeShiftFiles, TheReportListsSettingsFilesAndEveryClass) {
   TErrorReportContext c;
   c.text = [](TStringID id) -> QString {
     switch (id) {
-      case _LogErrorComputation03:
-        return QStringLiteral("%s %s %s %s");
-      case _DlgErrorComputation22:
-        return QStringLiteral("SR\nSV\nNR\nNV\nIR");
-      case _LogSelection13:
-        return QStringLiteral("yes");
-      case _LogSelection14:
-        return QStringLiteral("no");
-      case _LogPositionalAverages02:
-        return QStringLiteral("%d files");
-      case _DlgErrorComputation28:
-        return QStringLiteral("°");
-      default:
-        return QStringLiteral("T%1").arg(int(id));
+      case _LogErrorComputation03: return QStringLiteral("%s %s %s %s");
+      case _DlgErrorComputation22: return QStringLiteral("SR\nSV\nNR\nNV\nIR");
+      case _LogSelection13: return QStringLiteral("yes");
+      case _LogSelection14: return QStringLiteral("no");
+      case _LogPositionalAverages02: return QStringLiteral("%d files");
+      case _DlgErrorComputation28: return QStringLiteral("°");
+      default: return QStringLiteral("T%1").arg(int(id));
     }
   };
   c.planetName = [](TPlanet) { return QStringLiteral("Jupiter"); };

@@ -119,12 +119,11 @@ TEST(MeasurementRecord, CheckedReadRefusesOtherBodyOrVersionUncheckedTakesTheBod
     char value;
     bool checkedOk, uncheckedOk;
   } cases[] = {
-      {2, 6, false, true},      // Saturn record into a Jupiter object
-      {1, 0x04, false, true},   // record version 4
-      {0, 1, false, true},      // a timing record
-      {2, 10, false, false},    // no body: never an index
-      {2, char(200), false, false},
-      {0, 7, false, false},     // unknown record kind
+      {2, 6, false, true},                                 // Saturn record into a Jupiter object
+      {1, 0x04, false, true},                              // record version 4
+      {0, 1, false, true},                                 // a timing record
+      {2, 10, false, false},                               // no body: never an index
+      {2, char(200), false, false}, {0, 7, false, false},  // unknown record kind
   };
   for (const Case& c : cases) {
     QByteArray bytes = JupiterMeaRecord();
@@ -168,8 +167,8 @@ TEST(MeasurementRecord, OldRecordTagsByBody) {
     const char* tag;
     bool checkedOk;
   } cases[] = {
-      {_Jupiter, "v6", true}, {_Jupiter, "v4", false}, {_Saturn, "v4", true}, {_Mars, "v4", true},
-      {_Mars, "v5", false},   {_Saturn, "v6", true},
+      {_Jupiter, "v6", true}, {_Jupiter, "v4", false}, {_Saturn, "v4", true},
+      {_Mars, "v4", true},    {_Mars, "v5", false},    {_Saturn, "v6", true},
   };
   for (const Case& c : cases) {
     const QByteArray bytes = OldRecord(c.tag, kOldJD, '2', "note");

@@ -52,13 +52,20 @@ TEST_F(ObserverList, FirstHeaderWriteCreatesTheListWithOneEntry) {
   }
   const QByteArray b = FileBytes(Path("LIST_MES.BEO"));
   ASSERT_EQ(b.size(), 161);
-  EXPECT_EQ(b.left(4), QByteArray("\x03" "ABC", 4));
-  EXPECT_EQ(b.mid(9, 18), QByteArray("\x11" "J\x81rgen Beobachter")) << "names are stored in CP850";
-  EXPECT_EQ(b.mid(40, 6), QByteArray("\x05" "Weg 1"));
-  EXPECT_EQ(b.mid(71, 12), QByteArray("\x0b" "12345 Stadt"));
+  EXPECT_EQ(b.left(4), QByteArray("\x03"
+                                  "ABC",
+                                  4));
+  EXPECT_EQ(b.mid(9, 18), QByteArray("\x11"
+                                     "J\x81rgen Beobachter"))
+      << "names are stored in CP850";
+  EXPECT_EQ(b.mid(40, 6), QByteArray("\x05"
+                                     "Weg 1"));
+  EXPECT_EQ(b.mid(71, 12), QByteArray("\x0b"
+                                      "12345 Stadt"));
   EXPECT_EQ(b[102], 0);
   EXPECT_EQ(recordbytes::Get<int32_t>(b, 133), 2);
-  EXPECT_EQ(b.mid(137, 24), QByteArray("\x17" " 1. 1.2000 -  1. 2.2000"));
+  EXPECT_EQ(b.mid(137, 24), QByteArray("\x17"
+                                       " 1. 1.2000 -  1. 2.2000"));
 
   TClassObjectFileMEA reread(kBody, name, true, false, false);
   EXPECT_EQ(reread.GetHeaderName(), QStringLiteral("Jürgen Beobachter"));
@@ -197,7 +204,9 @@ TEST_F(ObserverList, AddressSplitsIntoAtMostThreeLines) {
     const char* l1;
     const char* l2;
     const char* l3;
-  } cases[] = {{"one", "one", "", ""}, {"a\r\nb", "a", "b", ""}, {"a\r\nb\r\nc\r\nd", "a", "b", "c"},
+  } cases[] = {{"one", "one", "", ""},
+               {"a\r\nb", "a", "b", ""},
+               {"a\r\nb\r\nc\r\nd", "a", "b", "c"},
                {"\r\n\r\nc", "", "", "c"}};
   for (const Case& c : cases) {
     file.SetHeaderAddress(QString::fromLatin1(c.address));

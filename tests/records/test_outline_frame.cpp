@@ -133,8 +133,8 @@ TEST(OutlineFrame, LatitudeFitRefusesAndChangesNothing) {
   struct Case {
     double x1, y1, x2, y2;
   } cases[] = {
-      {310, 180, 310, 180},  // the same pixel
-      {250, 180, 350, 180},  // the same height: no scale
+      {310, 180, 310, 180},    // the same pixel
+      {250, 180, 350, 180},    // the same height: no scale
       {300, 180, 399.5, 230},  // second point beyond its latitude circle
   };
   for (const Case& c : cases) {
@@ -206,10 +206,10 @@ TEST(ConfigImageMeasurementFile, TemplateKeepsTheFrameOnTheSky) {
   own.mImageFileNameRelative_WIDE = QStringLiteral("img.png");
   own.mData.mJD = 2455150.5;
   ASSERT_TRUE(own.CopyData(tmpl, true));
-  TClassEphem a(_Jupiter, tmpl.mData.mJD, 15, 50, _PlanetEarth, false), b(_Jupiter, own.mData.mJD, 15, 50,
-                                                                            _PlanetEarth, false);
-  EXPECT_NEAR(own.mData.mUmrandung_rOrg,
-              100.0 * b.mParameter->mAequDurchmDegSec / a.mParameter->mAequDurchmDegSec, 1e-9);
+  TClassEphem a(_Jupiter, tmpl.mData.mJD, 15, 50, _PlanetEarth, false),
+      b(_Jupiter, own.mData.mJD, 15, 50, _PlanetEarth, false);
+  EXPECT_NEAR(own.mData.mUmrandung_rOrg, 100.0 * b.mParameter->mAequDurchmDegSec / a.mParameter->mAequDurchmDegSec,
+              1e-9);
   EXPECT_NEAR(own.mData.mUmrandung_RotWinkelInRad * 180 / M_PI,
               Mod360(10.0 - a.mParameter->mPoswDeg + b.mParameter->mPoswDeg), 1e-9);
 }
@@ -228,14 +228,31 @@ TEST(ConfigImageMeasurementXml, ElementsInOrderWithDecimalPoints) {
   QLocale::setDefault(before);
 
   EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
-  EXPECT_EQ(ElementNames(xml),
-            QStringList({"Taliskor", "ImageMeasurementSettings", "FileName", "Body", "JulianDateUT", "ObservingPlace",
-                         "GeoLongDeg", "GeoLatDeg", "Observer", "ImageInfo", "ColorChannel", "CenterXPixel",
-                         "CenterYPixel", "EquatorialRadiusPixel", "RotationAngleDeg",
-                         "DistanceRatioXToYOfSensorElements", "MirroredInvertedImage", "InverseLongitudes", "CM1Deg",
-                         "q", "DeclinationOfEarthOnPlanetDeg", "LongitudeSubsolarPointDeg",
-                         "LatitudeSubsolarPointDeg", "DerotationNumberOfUsedImages",
-                         "DerotationTimeSpanInMinutes"}));
+  EXPECT_EQ(ElementNames(xml), QStringList({"Taliskor",
+                                            "ImageMeasurementSettings",
+                                            "FileName",
+                                            "Body",
+                                            "JulianDateUT",
+                                            "ObservingPlace",
+                                            "GeoLongDeg",
+                                            "GeoLatDeg",
+                                            "Observer",
+                                            "ImageInfo",
+                                            "ColorChannel",
+                                            "CenterXPixel",
+                                            "CenterYPixel",
+                                            "EquatorialRadiusPixel",
+                                            "RotationAngleDeg",
+                                            "DistanceRatioXToYOfSensorElements",
+                                            "MirroredInvertedImage",
+                                            "InverseLongitudes",
+                                            "CM1Deg",
+                                            "q",
+                                            "DeclinationOfEarthOnPlanetDeg",
+                                            "LongitudeSubsolarPointDeg",
+                                            "LatitudeSubsolarPointDeg",
+                                            "DerotationNumberOfUsedImages",
+                                            "DerotationTimeSpanInMinutes"}));
   EXPECT_TRUE(xml.contains("<FileName>mars.png</FileName>"));
   EXPECT_TRUE(xml.contains("<JulianDateUT>2455000.50000</JulianDateUT>"));
   EXPECT_TRUE(xml.contains("<CenterXPixel>320.3</CenterXPixel>"));
@@ -294,8 +311,8 @@ TEST(ConfigImageMeasurementFile, EveryVersionReadsItsPartsAndResetsTheRest) {
   m.mData7.mFocalLengthMM = 1000.0;
   const QByteArray full = Bytes(m);
   // (first version, bytes) of every part in file order.
-  const std::pair<int, int> parts[] = {{1, 176}, {2, 12}, {1, 32}, {3, 16}, {4, 36}, {5, 4},  {6, 1},  {7, 1},
-                                       {8, 4},   {9, 144}, {9, 8}, {10, 144}, {11, 24}, {12, 10}, {13, 1}, {14, 28}};
+  const std::pair<int, int> parts[] = {{1, 176}, {2, 12},  {1, 32}, {3, 16},   {4, 36},  {5, 4},   {6, 1},  {7, 1},
+                                       {8, 4},   {9, 144}, {9, 8},  {10, 144}, {11, 24}, {12, 10}, {13, 1}, {14, 28}};
   int total = 0;
   for (const auto& p : parts) total += p.second;
   ASSERT_EQ(full.size(), total);

@@ -91,8 +91,12 @@ TEST_F(RecordFile, StoredHeadersAreAcceptedOnlyWithMarkerBodyTypeAndVersion) {
     char value;
     bool valid;
     TPlanet filePlanet;
-  } cases[] = {{12, 2, false, kBody}, {16, char(_Saturn), false, _Saturn}, {16, char(200), false, _Unknown},
-               {10, char(_odSelection), false, kBody}, {3, 'X', false, kBody}, {296, 0, true, kBody}};
+  } cases[] = {{12, 2, false, kBody},
+               {16, char(_Saturn), false, _Saturn},
+               {16, char(200), false, _Unknown},
+               {10, char(_odSelection), false, kBody},
+               {3, 'X', false, kBody},
+               {296, 0, true, kBody}};
   for (const Case& c : cases) {
     QByteArray b = good;
     b[c.offset] = c.value;
@@ -317,10 +321,10 @@ TEST_F(RecordFile, KindsTakeOnlyTheirOwnExtensionsAndNameTheirBackups) {
   EXPECT_FALSE(QFile::exists(Path("x.cmt")));
   QString bak;
   EXPECT_FALSE(wrong.GetBakFileName(Path("x.cmt"), bak));
-  const std::pair<const char*, const char*> cases[] = {
-      {"a.mes", "a.~ME"}, {"a.SME", "a.~ES"}, {"a.mea", "a.~EA"}, {"a.zmp", "a.~MP"}, {"a.szm", "a.~ZM"},
-      {"a.cmt", "a.~MT"}, {"a.sel", "a.~EL"}, {"a.sse", "a.~SE"}, {"a.wse", "a.~WS"}, {"a.mit", "a.~IT"},
-      {"a.smi", "a.~MI"}, {"a.pav", "a.~AV"}};
+  const std::pair<const char*, const char*> cases[] = {{"a.mes", "a.~ME"}, {"a.SME", "a.~ES"}, {"a.mea", "a.~EA"},
+                                                       {"a.zmp", "a.~MP"}, {"a.szm", "a.~ZM"}, {"a.cmt", "a.~MT"},
+                                                       {"a.sel", "a.~EL"}, {"a.sse", "a.~SE"}, {"a.wse", "a.~WS"},
+                                                       {"a.mit", "a.~IT"}, {"a.smi", "a.~MI"}, {"a.pav", "a.~AV"}};
   for (auto [name, expected] : cases) {
     auto file = CreateObjectFileForName(kBody, Path(name), true, false, false);
     ASSERT_TRUE(file) << name;
@@ -394,8 +398,8 @@ TEST_F(RecordFile, ReadingIntoOneRecordGivesWhatFreshRecordsGive) {
     const char* name;
     int refuseAt, clampAt;  // offsets within a record: body byte or tag, a text's length byte
   };
-  for (const Case& c : {Case{"obs.mea", 2, 11}, Case{"obs.mes", 0, 2}, Case{"obs.cmt", 2, 11},
-                        Case{"obs.zmp", 0, 2}, Case{"obs.wse", 2, 32}, Case{"obs.sel", 0, 41}}) {
+  for (const Case& c : {Case{"obs.mea", 2, 11}, Case{"obs.mes", 0, 2}, Case{"obs.cmt", 2, 11}, Case{"obs.zmp", 0, 2},
+                        Case{"obs.wse", 2, 32}, Case{"obs.sel", 0, 41}}) {
     const QString name = Path(c.name);
     ASSERT_TRUE(WriteFixture(name, Days({1, 2, 3, 4}))) << c.name;
     QByteArray bytes = FileBytes(name);

@@ -17,36 +17,21 @@ TRecordFileCompareContext Context() {
   TRecordFileCompareContext c;
   c.text = [](TStringID id) -> QString {
     switch (id) {
-      case _DlgComparision_24:
-        return QStringLiteral("pair %s %s");
-      case _DlgComparision_25:
-        return QStringLiteral("count %d %d");
-      case _DlgComparision_28:
-        return QStringLiteral("differs %d");
-      case _DlgComparision_33:
-        return QStringLiteral("alone %s");
-      case _DlgComparision_34:
-        return QStringLiteral("files %d of %d");
-      case _DlgConverting_21d:
-        return QStringLiteral("read %d");
-      case _DlgComparision_35:
-        return QStringLiteral("differing %d");
-      case _DlgComparision_36:
-        return QStringLiteral("without %d");
-      case _DlgComparision_37:
-        return QStringLiteral("errors %d");
-      case _DlgComparision_38:
-        return QStringLiteral("counts %d");
-      case _DlgComparision_26:
-        return QStringLiteral("cancelled");
-      case _DlgComparision_32:
-        return QStringLiteral("unreadable ");
-      case _DlgConverting_OK:
-        return QStringLiteral(" OK");
-      case _DlgConverting_Done:
-        return QStringLiteral(" done");
-      default:
-        return QStringLiteral("T%1").arg(int(id));
+      case _DlgComparision_24: return QStringLiteral("pair %s %s");
+      case _DlgComparision_25: return QStringLiteral("count %d %d");
+      case _DlgComparision_28: return QStringLiteral("differs %d");
+      case _DlgComparision_33: return QStringLiteral("alone %s");
+      case _DlgComparision_34: return QStringLiteral("files %d of %d");
+      case _DlgConverting_21d: return QStringLiteral("read %d");
+      case _DlgComparision_35: return QStringLiteral("differing %d");
+      case _DlgComparision_36: return QStringLiteral("without %d");
+      case _DlgComparision_37: return QStringLiteral("errors %d");
+      case _DlgComparision_38: return QStringLiteral("counts %d");
+      case _DlgComparision_26: return QStringLiteral("cancelled");
+      case _DlgComparision_32: return QStringLiteral("unreadable ");
+      case _DlgConverting_OK: return QStringLiteral(" OK");
+      case _DlgConverting_Done: return QStringLiteral(" done");
+      default: return QStringLiteral("T%1").arg(int(id));
     }
   };
   c.currentPlanet = kBody;

@@ -43,7 +43,9 @@ TEST_F(RecordFileDamage, EveryCutOfASmallFileOfEachKindReadsWhatItHoldsAndStaysU
       {
         auto file = CreateObjectFileForName(kBody, name, false, false, false);
         const int held = cut < head ? 0 : int((cut - head) / rs);
-        if (cut > 0 && cut < head) { EXPECT_FALSE(file->IsValid()) << ext << " cut " << cut; }
+        if (cut > 0 && cut < head) {
+          EXPECT_FALSE(file->IsValid()) << ext << " cut " << cut;
+        }
         if (file->IsValid()) {
           EXPECT_EQ(file->GetLength(), held) << ext << " cut " << cut;
           if (head && cut >= head && held < 3) {
@@ -65,8 +67,10 @@ TEST_F(RecordFileDamage, WrongStoredCountsAreClippedToTheRecordsHeldAndReported)
   struct Case {
     int32_t stored;
     TRecordCountCheck::TResult result;
-  } cases[] = {{1000, TRecordCountCheck::kCountTooLarge}, {-5, TRecordCountCheck::kCountTooSmall},
-               {1, TRecordCountCheck::kCountTooSmall}, {INT32_MAX, TRecordCountCheck::kCountTooLarge}};
+  } cases[] = {{1000, TRecordCountCheck::kCountTooLarge},
+               {-5, TRecordCountCheck::kCountTooSmall},
+               {1, TRecordCountCheck::kCountTooSmall},
+               {INT32_MAX, TRecordCountCheck::kCountTooLarge}};
   for (const char* ext : kCurrentKinds) {
     const QString name = Path(QStringLiteral("count.") + ext);
     ASSERT_TRUE(WriteFixture(name, Days({0, 2, 1})));
@@ -202,10 +206,10 @@ TEST_F(RecordFileDamage, EveryDamageOfAMeasurementFileIsNamedInOneMessage) {
   ASSERT_TRUE(WriteFixture(name, Days({0, 1, 2, 3})));
   QByteArray bytes = FileBytes(name);
   const int record = 182, at = kObjectFileHeaderSize;
-  bytes[at + 1 * record + 2] = char(_Saturn);       // record 2: another body
-  bytes[at + 2 * record + 53] = char(40);           // record 3: object ID longer than its 16 characters
-  recordbytes::Put<int32_t>(bytes, 40, 1000);       // a stored count far too large
-  bytes += QByteArray(50, 'x');                     // and a cut record at the end
+  bytes[at + 1 * record + 2] = char(_Saturn);  // record 2: another body
+  bytes[at + 2 * record + 53] = char(40);      // record 3: object ID longer than its 16 characters
+  recordbytes::Put<int32_t>(bytes, 40, 1000);  // a stored count far too large
+  bytes += QByteArray(50, 'x');                // and a cut record at the end
   PutBytes(name, bytes);
   auto file = CreateObjectFileForName(kBody, name, false, false, false);
   ASSERT_TRUE(file->IsValid());

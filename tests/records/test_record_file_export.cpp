@@ -192,9 +192,9 @@ TEST_F(RecordFileExport, WidthsFollowTheBodyAndMarsAddsTheSolarColumns) {
     int width, decimals;
     bool mars;
   } cases[] = {
-      {"sun.mea", _Sun, "LONG", 6, 2, false},   {"moon.mea", _Moon, "LONG", 7, 2, false},
+      {"sun.mea", _Sun, "LONG", 6, 2, false},      {"moon.mea", _Moon, "LONG", 7, 2, false},
       {"jup.mea", _Jupiter, "LONG1", 5, 1, false}, {"mars.mea", _Mars, "LONG", 5, 1, true},
-      {"mars.pav", _Mars, "LONG", 5, 1, true},  {"mars.cmt", _Mars, "LONG", 5, 1, false},
+      {"mars.pav", _Mars, "LONG", 5, 1, true},     {"mars.cmt", _Mars, "LONG", 5, 1, false},
   };
   for (const Case& c : cases) {
     auto file = Fixture(c.file, 1, c.planet);
@@ -393,7 +393,9 @@ TEST_F(RecordFileExport, FiveCharacterInstrumentsKeepEveryCharacterInEveryFormat
   const auto list = GetExportColumnDefList(*file, Captions(), columns, nullptr, nullptr, nullptr);
   ASSERT_TRUE(list);
   for (const auto& c : *list)
-    if (c.ShortName() == QStringLiteral("INSTR")) { EXPECT_EQ(c.Width(), 5); }
+    if (c.ShortName() == QStringLiteral("INSTR")) {
+      EXPECT_EQ(c.Width(), 5);
+    }
   for (TExportType type : {_ExportDBF, _ExportCSV, _ExportTXT}) {
     TRecordExportJob job = Job(*file, type, columns);
     bool abbruch = false, overwriteAll = true;

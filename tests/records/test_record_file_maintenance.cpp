@@ -85,22 +85,45 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Findings,
     ::testing::Values(
         FindingCase{"ErrorHidesItsWarning",
-                    {_ecLongitudesInconsistentCMTError, _ecLongitudesInconsistentCMTWarning}, true, _Jupiter,
-                    _ecLongitudesInconsistentCMTError, true, "_ObjectcodeError_LongitudesInconsistentCMTError"},
+                    {_ecLongitudesInconsistentCMTError, _ecLongitudesInconsistentCMTWarning},
+                    true,
+                    _Jupiter,
+                    _ecLongitudesInconsistentCMTError,
+                    true,
+                    "_ObjectcodeError_LongitudesInconsistentCMTError"},
         FindingCase{"WarningWhenTheErrorIsNotTested",
-                    {_ecLongitudesInconsistentCMTError, _ecLongitudesInconsistentCMTWarning}, false, _Jupiter,
-                    _ecLongitudesInconsistentCMTWarning, false, "_ObjectcodeError_LongitudesInconsistentCMTWarning"},
-        FindingCase{"RegionLatitudeOfSaturnWarns", {_ecRegionLatitude}, true, _Saturn, _ecRegionLatitude, false,
+                    {_ecLongitudesInconsistentCMTError, _ecLongitudesInconsistentCMTWarning},
+                    false,
+                    _Jupiter,
+                    _ecLongitudesInconsistentCMTWarning,
+                    false,
+                    "_ObjectcodeError_LongitudesInconsistentCMTWarning"},
+        FindingCase{"RegionLatitudeOfSaturnWarns",
+                    {_ecRegionLatitude},
+                    true,
+                    _Saturn,
+                    _ecRegionLatitude,
+                    false,
                     "_ObjectcodeError_RegionLatitude"},
-        FindingCase{"RegionLatitudeOfJupiterIsAnError", {_ecRegionLatitude}, true, _Jupiter, _ecRegionLatitude, true,
+        FindingCase{"RegionLatitudeOfJupiterIsAnError",
+                    {_ecRegionLatitude},
+                    true,
+                    _Jupiter,
+                    _ecRegionLatitude,
+                    true,
                     "_ObjectcodeError_RegionLatitude"},
-        FindingCase{"DateValueWithSixDecimals", {_ecJDDateTimeInconsistentError}, true, _Jupiter,
-                    _ecJDDateTimeInconsistentError, false, "off by 0.000012 days"},
-        FindingCase{"SystemNumber", {_ecLongitude2Error}, true, _Jupiter, _ecLongitude2Error, false,
-                    "longitude in system 2"},
+        FindingCase{"DateValueWithSixDecimals",
+                    {_ecJDDateTimeInconsistentError},
+                    true,
+                    _Jupiter,
+                    _ecJDDateTimeInconsistentError,
+                    false,
+                    "off by 0.000012 days"},
+        FindingCase{
+            "SystemNumber", {_ecLongitude2Error}, true, _Jupiter, _ecLongitude2Error, false, "longitude in system 2"},
         // No test selection switches these off.
-        FindingCase{"TextThatIsNoAnsiText", {_ecASCIIError}, false, _Saturn, _ecASCIIError, true,
-                    "_ObjectcodeError_ASCII"},
+        FindingCase{
+            "TextThatIsNoAnsiText", {_ecASCIIError}, false, _Saturn, _ecASCIIError, true, "_ObjectcodeError_ASCII"},
         FindingCase{"TextCutWhenRead", {_ecInvalidRecord}, false, _Mars, _ecInvalidRecord, true, "unreadable"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -120,16 +143,16 @@ TEST_F(RecordFileMaintenance, TestCountsRecordsErrorsAndUnreadableRecords) {
   }
   for (int i : {6, 7, 8}) MakeUnreadable(name, i);
   TObjectTestSet set{};
-  for (bool TObjectTestSet::*m : {&TObjectTestSet::mWithEcJDConsistentError, &TObjectTestSet::mWithEcLongitudeError,
-                                  &TObjectTestSet::mWithEcLongitudesInconsistentWarning,
-                                  &TObjectTestSet::mWithEcLongitudesInconsistentError,
-                                  &TObjectTestSet::mWithEcObjectNotVisible, &TObjectTestSet::mWithEcLongErrorError,
-                                  &TObjectTestSet::mWithEcLatErrorError, &TObjectTestSet::mWithEcSystemError,
-                                  &TObjectTestSet::mWithEcObjectCodeError, &TObjectTestSet::mWithEcRegionCodeError,
-                                  &TObjectTestSet::mWithEcObjectRegionError, &TObjectTestSet::mWithEcRegionSystemError,
-                                  &TObjectTestSet::mWithEcRegionLatitude, &TObjectTestSet::mWithEcFileError,
-                                  &TObjectTestSet::mWithEcInstrumentError, &TObjectTestSet::mWithEcMagnificationError,
-                                  &TObjectTestSet::mWithEcImageOrientationError, &TObjectTestSet::mWithEcPhaseError})
+  for (bool TObjectTestSet::*m :
+       {&TObjectTestSet::mWithEcJDConsistentError, &TObjectTestSet::mWithEcLongitudeError,
+        &TObjectTestSet::mWithEcLongitudesInconsistentWarning, &TObjectTestSet::mWithEcLongitudesInconsistentError,
+        &TObjectTestSet::mWithEcObjectNotVisible, &TObjectTestSet::mWithEcLongErrorError,
+        &TObjectTestSet::mWithEcLatErrorError, &TObjectTestSet::mWithEcSystemError,
+        &TObjectTestSet::mWithEcObjectCodeError, &TObjectTestSet::mWithEcRegionCodeError,
+        &TObjectTestSet::mWithEcObjectRegionError, &TObjectTestSet::mWithEcRegionSystemError,
+        &TObjectTestSet::mWithEcRegionLatitude, &TObjectTestSet::mWithEcFileError,
+        &TObjectTestSet::mWithEcInstrumentError, &TObjectTestSet::mWithEcMagnificationError,
+        &TObjectTestSet::mWithEcImageOrientationError, &TObjectTestSet::mWithEcPhaseError})
     set.*m = false;
   TClassObjectFileMEA file(kBody, name, true, false, false);
   int records = 100, errors = 10, warnings = 1;  // counters run on over many files
@@ -137,9 +160,9 @@ TEST_F(RecordFileMaintenance, TestCountsRecordsErrorsAndUnreadableRecords) {
   EXPECT_EQ(records, 110);
   EXPECT_EQ(errors, 10 + 2 + 1 + 3);
   EXPECT_EQ(warnings, 1);
-  for (const char* line : {"Record 2: error: _ObjectcodeError_JD", "Record 5: error: _ObjectcodeError_JD",
-                           "Record 6: error: _ObjectcodeError_Latitude", "Record 7: error: unreadable",
-                           "Record 9: error: unreadable"})
+  for (const char* line :
+       {"Record 2: error: _ObjectcodeError_JD", "Record 5: error: _ObjectcodeError_JD",
+        "Record 6: error: _ObjectcodeError_Latitude", "Record 7: error: unreadable", "Record 9: error: unreadable"})
     EXPECT_TRUE(mProtocol.contains(QString::fromLatin1(line))) << line;
   EXPECT_EQ(mProtocol.count(QString()), 3) << "an empty line before each record with findings";
 }
@@ -248,8 +271,8 @@ TEST_F(RecordFileMaintenance, ARewriteNamesAnUnreadableRecordAndCopiesTheRest) {
   TWriteToFileOptions options;
   TWriteToFileCounts counts;
   bool overwriteAll = false, abortAll = false;
-  EXPECT_FALSE(file.WriteToFile(Path("copy.mea"), mConfig, options, mProtocol, counts, mProgress, overwriteAll,
-                                abortAll));
+  EXPECT_FALSE(
+      file.WriteToFile(Path("copy.mea"), mConfig, options, mProtocol, counts, mProgress, overwriteAll, abortAll));
   EXPECT_EQ(counts.numberOfRecords, 2);
   EXPECT_EQ(counts.numberOfErrorsWhileSaving, 1);
   EXPECT_TRUE(mProtocol.contains("Record 2: error: unreadable"));
@@ -263,8 +286,8 @@ TEST_F(RecordFileMaintenance, ARewriteIntoTheOldFormatKeepsTheRecords) {
   TWriteToFileOptions options;
   TWriteToFileCounts counts;
   bool overwriteAll = false, abortAll = false;
-  EXPECT_TRUE(file.WriteToFile(Path("OBS2.mes"), mConfig, options, mProtocol, counts, mProgress, overwriteAll,
-                               abortAll));
+  EXPECT_TRUE(
+      file.WriteToFile(Path("OBS2.mes"), mConfig, options, mProtocol, counts, mProgress, overwriteAll, abortAll));
   EXPECT_EQ(FileBytes(Path("OBS2.mes")).size(), 3 * kOldMeasurementRecordSize);
   EXPECT_EQ(ReadDates(Path("OBS2.mes")), Days({0, 1, 2}));
 }
@@ -282,8 +305,8 @@ TEST_F(RecordFileMaintenance, AFailedRewriteLeavesTheTargetAndNoTemporaryFile) {
     TWriteToFileCounts counts;
     bool overwriteAll = false, abortAll = false;
     SetRecordWriteFailureAfter(calls);
-    succeeded = file.WriteToFile(Path("target.mea"), mConfig, options, mProtocol, counts, mProgress, overwriteAll,
-                                 abortAll);
+    succeeded =
+        file.WriteToFile(Path("target.mea"), mConfig, options, mProtocol, counts, mProgress, overwriteAll, abortAll);
     SetRecordWriteFailureAfter(-1);
     if (succeeded) break;
     EXPECT_EQ(FileBytes(Path("target.mea")), oldTarget) << calls;
@@ -367,11 +390,13 @@ TEST_F(RecordFileMaintenance, FileTimeIsTheLocalLastWriteTimeAsJulianDate) {
   }
   TClassObjectFileMEA file(kBody, name, true, false, false);
   EXPECT_DOUBLE_EQ(file.GetFileTimeJD(), 2451545.0);
-  EXPECT_DOUBLE_EQ(LocalFileTimeToJulianDate(QDateTime(QDate(2000, 1, 1), QTime(12, 0, 3))),
-                   2451545.0 + 2.0 / 86400) << "two-second steps";
+  EXPECT_DOUBLE_EQ(LocalFileTimeToJulianDate(QDateTime(QDate(2000, 1, 1), QTime(12, 0, 3))), 2451545.0 + 2.0 / 86400)
+      << "two-second steps";
   ASSERT_TRUE(QFile::remove(name));
   EXPECT_EQ(file.GetFileTimeJD(), 0.0);
-  if (oldTz.isNull()) qunsetenv("TZ");
-  else qputenv("TZ", oldTz);
+  if (oldTz.isNull())
+    qunsetenv("TZ");
+  else
+    qputenv("TZ", oldTz);
   tzset();
 }

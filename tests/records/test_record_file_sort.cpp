@@ -105,12 +105,11 @@ TEST_P(LargeSort, OrdersStablyAndKeepsEveryRecordAndTheOriginalAsBackup) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Criteria, LargeSort,
-    ::testing::Values(SortCase{"Latitude", {_scLatitude, _scNoCriterion, _scNoCriterion}},
-                      SortCase{"DateLatitude", {_scJD, _scLatitude, _scNoCriterion}},
-                      SortCase{"LatitudeObjectDate", {_scLatitude, _scObjectCode, _scJD}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Criteria, LargeSort,
+                         ::testing::Values(SortCase{"Latitude", {_scLatitude, _scNoCriterion, _scNoCriterion}},
+                                           SortCase{"DateLatitude", {_scJD, _scLatitude, _scNoCriterion}},
+                                           SortCase{"LatitudeObjectDate", {_scLatitude, _scObjectCode, _scJD}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecordFileSort, RecordsInDateOrderAreRewrittenAndMarkedSorted) {
   const QString name = Path("ordered.cmt");

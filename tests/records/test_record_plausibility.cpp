@@ -17,13 +17,13 @@ TEST(RecordRegionTables, RegionFromLatitude) {
     bool ok;
     const char* region;
   } cases[] = {
-      {_Jupiter, -20.04, true, "F1"}, {_Jupiter, -19.96, true, "F1"}, {_Jupiter, -19.94, true, "E2"},
-      {_Jupiter, -90, true, "A1"},    {_Jupiter, 90, true, "V3"},     {_Jupiter, 90.01, false, "  "},
-      {_Jupiter, -90.01, false, "  "}, {_Jupiter, -53, true, "A1"},   {_Jupiter, -52.94, true, "A2"},
-      {_Jupiter, 3.5, true, "K2"},    {_Jupiter, 3.54, true, "K2"},   {_Jupiter, 3.56, true, "L1"},
-      {_Saturn, -59, true, "A1"},     {_Saturn, -58.9, true, "B1"},   {_Saturn, 0, true, "K2"},
-      {_Saturn, 90, true, "V1"},      {_Saturn, 4.05, true, "K2"},  // halves to even
-      {_Mars, 12.3, true, "  "},      {_Mars, 95, false, "  "},
+      {_Jupiter, -20.04, true, "F1"},  {_Jupiter, -19.96, true, "F1"}, {_Jupiter, -19.94, true, "E2"},
+      {_Jupiter, -90, true, "A1"},     {_Jupiter, 90, true, "V3"},     {_Jupiter, 90.01, false, "  "},
+      {_Jupiter, -90.01, false, "  "}, {_Jupiter, -53, true, "A1"},    {_Jupiter, -52.94, true, "A2"},
+      {_Jupiter, 3.5, true, "K2"},     {_Jupiter, 3.54, true, "K2"},   {_Jupiter, 3.56, true, "L1"},
+      {_Saturn, -59, true, "A1"},      {_Saturn, -58.9, true, "B1"},   {_Saturn, 0, true, "K2"},
+      {_Saturn, 90, true, "V1"},       {_Saturn, 4.05, true, "K2"},  // halves to even
+      {_Mars, 12.3, true, "  "},       {_Mars, 95, false, "  "},
   };
   for (const Case& c : cases) {
     const TClassObjectPositionMeasurement m = Record(c.planet);
@@ -51,7 +51,7 @@ TEST(RecordRegionTables, LatitudeAndSystemOfRegions) {
     const TClassObjectPositionMeasurement* m;
     const char* region;
     int system;
-  } cases[] = {{&jupiter, "P1", 1}, {&jupiter, "N2", 2}, {&jupiter, "", 2},  {&saturn, "L2", 1},
+  } cases[] = {{&jupiter, "P1", 1}, {&jupiter, "N2", 2}, {&jupiter, "", 2}, {&saturn, "L2", 1},
                {&saturn, "N1", 3},  {&venus, "J1", 2},   {&mars, "J1", 1}};
   for (const Case& c : cases) EXPECT_EQ(c.m->GetSystemFromRegion(QLatin1String(c.region)), c.system) << c.region;
   EXPECT_EQ(jupiter.GetSystemFromLatitude(0.0), 1);
@@ -189,8 +189,10 @@ TEST(RecordPlausibility, JulianDateWindowAndPlace) {
     double jd;
     bool ok;
   } cases[] = {
-      {_Mars, _PlanetEarth, MinValidJulianDate, true},    {_Mars, _PlanetEarth, MaxValidJulianDate, true},
-      {_Mars, _PlanetEarth, MinValidJulianDate - 1e-6, false}, {_Saturn, _SpaceCraftNewHorizons, 2454160.5, false},
+      {_Mars, _PlanetEarth, MinValidJulianDate, true},
+      {_Mars, _PlanetEarth, MaxValidJulianDate, true},
+      {_Mars, _PlanetEarth, MinValidJulianDate - 1e-6, false},
+      {_Saturn, _SpaceCraftNewHorizons, 2454160.5, false},
   };
   for (const Case& c : cases) {
     TClassObjectPositionMeasurement m(c.planet, c.place);

@@ -164,8 +164,11 @@ TEST(SelectionRecord, OldRecordTagsBodiesAndRecordTypes) {
     const char* tag;
     uint8_t recordType;
     bool ok;
-  } cases[] = {{_Jupiter, "v5", 1, false}, {_Jupiter, "v6", 1, true}, {_Saturn, "v5", 1, true},
-               {_Saturn, "v4", 1, false},  {_Saturn, "v5", 2, false}};
+  } cases[] = {{_Jupiter, "v5", 1, false},
+               {_Jupiter, "v6", 1, true},
+               {_Saturn, "v5", 1, true},
+               {_Saturn, "v4", 1, false},
+               {_Saturn, "v5", 2, false}};
   for (const Case& c : cases) {
     TClassObjectPositionSelection s(c.planet, _PlanetEarth);
     TBinaryReader in(OldSelRecord(c.tag, 0, c.recordType));
@@ -304,7 +307,7 @@ TEST(SelectionRecord, ListCellsBySource) {
   auto cells = t.GetRecordStringList(3, _ExportDBF, columns, mod, nullptr, nullptr, {});
   ASSERT_EQ(cells.size(), 7u);
   EXPECT_EQ(cells[1].Text(), QStringLiteral("   "));  // error of 0.01 degree or less
-  EXPECT_TRUE(cells[2].Text().trimmed().isEmpty());  // a timing has no latitude
+  EXPECT_TRUE(cells[2].Text().trimmed().isEmpty());   // a timing has no latitude
   EXPECT_EQ(cells[3].Text(), QStringLiteral("   "));  // a timing has no measurer
   EXPECT_EQ(cells[4].Text(), QStringLiteral("R20 "));
   EXPECT_EQ(cells[5].Text(), QStringLiteral(" 180"));

@@ -97,9 +97,7 @@ TClassClipboardDriftData SampleDrift(TPlanet body) {
     case _Moon:
       d.setLongDrift("CRATER", "", 2455000.5, 2454990.5, 2455010.5, -45.5, 0.25, 1, 0.1, 0.002, "", 12);
       break;
-    default:
-      d.setLatDrift("WS", "NT", 2455000.5, 2454990.5, 2455010.5, 40.25, 0.003, 0.2, 0.0001, "storm", 9);
-      break;
+    default: d.setLatDrift("WS", "NT", 2455000.5, 2454990.5, 2455010.5, 40.25, 0.003, 0.2, 0.0001, "storm", 9); break;
   }
   return d;
 }
@@ -316,8 +314,8 @@ TEST(SingleDrift, ValidityBits) {
 
 TEST(SingleDrift, SettersStartFromTheDefaults) {
   TClassClipboardDriftData d(_Jupiter);
-  d.setDrift("RS1WOS", "S3", 2455000.5, 2454990.5, 2455010.5, 1, 2, 2, true, 2455000.5, 2454990.5, 2455010.5, -20,
-             0.1, 0.5, 0.01, 0.2, 0.002, QString(40, QLatin1Char('d')), 5, 6);
+  d.setDrift("RS1WOS", "S3", 2455000.5, 2454990.5, 2455010.5, 1, 2, 2, true, 2455000.5, 2454990.5, 2455010.5, -20, 0.1,
+             0.5, 0.01, 0.2, 0.002, QString(40, QLatin1Char('d')), 5, 6);
   EXPECT_TRUE(d.isLatDriftValid());
   d.setLongDrift("RS1WOS", "S3", 2455000.5, 2454990.5, 2455010.5, 1, 2, 2, 0.5, 0.01, "x", 5);
   EXPECT_FALSE(d.isLatDriftValid());

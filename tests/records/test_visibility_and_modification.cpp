@@ -22,10 +22,8 @@ TEST(VisibilityColumns, MeasurementDefaultsByBody) {
     bool old, all;
     const char* flags;  // in stored order
   } cases[] = {
-      {_Mars, false, true, "1011101100010111111"},
-      {_Jupiter, false, true, "1111101111011111111"},
-      {_Sun, false, true, "1011101100010011111"},
-      {_Jupiter, true, true, "1100101111011111111"},
+      {_Mars, false, true, "1011101100010111111"},     {_Jupiter, false, true, "1111101111011111111"},
+      {_Sun, false, true, "1011101100010011111"},      {_Jupiter, true, true, "1100101111011111111"},
       {_Jupiter, false, false, "0000000000000000000"},
   };
   for (const Case& c : cases) {
@@ -60,8 +58,8 @@ TEST(PositionModification, StoredLayoutAndOldVersions) {
   const QByteArray b = w.Data();
   ASSERT_EQ(b.size(), 105);
   EXPECT_EQ(b.left(8).toHex(), QByteArray("0300000001000000"));
-  EXPECT_EQ(b.at(100), 1);                                 // lower date limit from the earliest date
-  EXPECT_EQ(b.at(104), char(_ML_Planetographisch));       // Jupiter keeps graphic latitudes
+  EXPECT_EQ(b.at(100), 1);                           // lower date limit from the earliest date
+  EXPECT_EQ(b.at(104), char(_ML_Planetographisch));  // Jupiter keeps graphic latitudes
 
   // A version-2 block has no latitude kind: it keeps the reset one and reads as version 3.
   QByteArray v2 = b.left(104);

@@ -40,9 +40,9 @@ TCentreFormingSettings Mode(TSelPCF type, TSelPCF_C c = _NoPCF_C, bool weighting
 
 TSelectionRecords Formed(TSelectionRecords records, const TCentreFormingSettings& settings) {
   TProgress progress;
-  const bool ok = settings.mType == _N_S_Difference_as_LatitudeValue ? FormNSDistances(records, settings, progress)
-                                                                      : FormPCFCentres(records, settings, _Jupiter,
-                                                                                       progress);
+  const bool ok = settings.mType == _N_S_Difference_as_LatitudeValue
+                      ? FormNSDistances(records, settings, progress)
+                      : FormPCFCentres(records, settings, _Jupiter, progress);
   EXPECT_TRUE(ok);
   return records;
 }
@@ -119,20 +119,18 @@ TEST(CentreForming, AdoptionOfCRecords) {
 }
 
 TEST(CentreForming, TimingOrientationsAndSearchDirection) {
-  EXPECT_TRUE(Formed({Timing("RP SPOT", kJD, 10, _SR), Timing("RF SPOT", kJD + 0.01, 14, _SV)}, Mode(_P_F_and_PCF))
-                  .empty());
-  EXPECT_TRUE(Formed({Timing("RP SPOT", kJD, 10, _IR), Timing("RF SPOT", kJD + 0.01, 14, _IR)}, Mode(_P_F_and_PCF))
-                  .empty());
+  EXPECT_TRUE(
+      Formed({Timing("RP SPOT", kJD, 10, _SR), Timing("RF SPOT", kJD + 0.01, 14, _SV)}, Mode(_P_F_and_PCF)).empty());
+  EXPECT_TRUE(
+      Formed({Timing("RP SPOT", kJD, 10, _IR), Timing("RF SPOT", kJD + 0.01, 14, _IR)}, Mode(_P_F_and_PCF)).empty());
   EXPECT_EQ(
       Formed({Timing("RP SPOT", kJD, 10, _NAV), Timing("RF SPOT", kJD + 0.01, 14, _NAV)}, Mode(_P_F_and_PCF)).size(),
       1u);
   // F before P: measurements pair backward, timings only forward.
   EXPECT_EQ(Formed({Meas("RF SPOT", kJD, 14), Meas("RP SPOT", kJD, 10)}, Mode(_P_F_and_PCF)).size(), 1u);
-  EXPECT_TRUE(
-      Formed({Timing("RF SPOT", kJD, 14, _SR), Timing("RP SPOT", kJD, 10, _SR)}, Mode(_P_F_and_PCF)).empty());
+  EXPECT_TRUE(Formed({Timing("RF SPOT", kJD, 14, _SR), Timing("RP SPOT", kJD, 10, _SR)}, Mode(_P_F_and_PCF)).empty());
   // Another observer is no partner.
-  EXPECT_TRUE(Formed({Meas("RP SPOT", kJD, 10), Meas("RF SPOT", kJD, 14, 0, 10, "OTHER")}, Mode(_P_F_and_PCF))
-                  .empty());
+  EXPECT_TRUE(Formed({Meas("RP SPOT", kJD, 10), Meas("RF SPOT", kJD, 14, 0, 10, "OTHER")}, Mode(_P_F_and_PCF)).empty());
 }
 
 TEST(CentreForming, DistanceAsLongitude) {

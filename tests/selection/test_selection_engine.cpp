@@ -147,7 +147,7 @@ TEST_F(SelectionFixture, SelectsCorrectsAndWritesTheTrio) {
   ASSERT_TRUE(m);
   EXPECT_TRUE(m->IsFromMeasurement());
   EXPECT_NEAR(m->GetLongitudeInSystem(1, true), 356.0, 1e-3);  // the IR shift
-  EXPECT_EQ(m->mData.mErrLong, 0.5f);                           // the zero error replaced
+  EXPECT_EQ(m->mData.mErrLong, 0.5f);                          // the zero error replaced
   EXPECT_EQ(m->Selection().mObserverCode_WIDE.Text(), QStringLiteral("obs1"));
   const uint32_t id = m->MeasurementSource().mImageRefID;
   TClassConfigImageMeasurement image(_Jupiter);

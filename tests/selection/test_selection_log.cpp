@@ -16,8 +16,8 @@ class SelectionLog : public ::testing::Test {
     mConfig.mGlobalData.mApplicationPlanet = _Jupiter;
     TClassConfigSelection& s = Settings();
     s.mComment_WIDE = QStringLiteral("Zeile \u00E4");
-    s.mObjects.mObjectList[3] = TSelObjectElement{QStringLiteral("RP"), QStringLiteral("SPOT"), QStringLiteral("E1"),
-                                                  QString()};
+    s.mObjects.mObjectList[3] =
+        TSelObjectElement{QStringLiteral("RP"), QStringLiteral("SPOT"), QStringLiteral("E1"), QString()};
     s.mModData.mData.mModDriftDegPerDay = 0.5;
     auto e = std::make_unique<TClassSelFilesListElement>();
     e->mFileType = _ftTaliskorCmt;
@@ -85,6 +85,6 @@ TEST_F(SelectionLog, OldSelectionFilesKeepAnOemLogInComments) {
   ASSERT_TRUE(writeLogFile(TClassSelectionLogReference(_Jupiter, wse), mConfig, wse, 3));
   EXPECT_TRUE(dir.read(QStringLiteral("new.wsd")).contains("Zeile \xC3\xA4"));  // UTF-8
   // A file of no selection kind has no log.
-  EXPECT_FALSE(writeLogFile(TClassSelectionLogReference(_Jupiter, dir.file(QStringLiteral("x.mea"))), mConfig,
-                            QString(), 0));
+  EXPECT_FALSE(
+      writeLogFile(TClassSelectionLogReference(_Jupiter, dir.file(QStringLiteral("x.mea"))), mConfig, QString(), 0));
 }

@@ -306,8 +306,10 @@ TEST_F(SelectionWindow, FilesSummaryCountsTheFoldersAndTheUsedFilesInThem) {
   s.mData.mUseCentralMeridianTimingsFiles = true;
   s.mMeasurementsFilesDirRelativ_WIDE = ToStoredPath(mDir.path() + QStringLiteral("mea"));
   s.mCentralMeridianTimingsFilesDirRelativ_WIDE = ToStoredPath(mDir.path() + QStringLiteral("cmt"));
-  const std::pair<TTaliskorFileType, const char*> entries[] = {
-      {_ftTaliskorMea, "abc.mea"}, {_ftTaliskorMea, "def.mea"}, {_ftTaliskorMea, "gone.mea"}, {_ftTaliskorCmt, "def.cmt"}};
+  const std::pair<TTaliskorFileType, const char*> entries[] = {{_ftTaliskorMea, "abc.mea"},
+                                                               {_ftTaliskorMea, "def.mea"},
+                                                               {_ftTaliskorMea, "gone.mea"},
+                                                               {_ftTaliskorCmt, "def.cmt"}};
   for (const auto& [type, name] : entries) {
     auto e = std::make_unique<TClassSelFilesListElement>();
     e->mFileType = type;
@@ -457,8 +459,8 @@ TEST_F(SelectionWindow, EnterOnABadShiftKeepsTheEditorAndWhatWasTyped) {
   files->mDataFilesList->setCurrentItem(cell);
   files->mDataFilesList->editItem(cell);
   QLineEdit* editor = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (editor = files->mDataFilesList->viewport()->findChild<QLineEdit*>()) != nullptr; },
-                      5000));
+  ASSERT_TRUE(
+      WaitFor([&] { return (editor = files->mDataFilesList->viewport()->findChild<QLineEdit*>()) != nullptr; }, 5000));
   editor->setText(QStringLiteral("400"));
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QApplication::sendEvent(editor, &enter);
@@ -491,9 +493,10 @@ TEST_F(SelectionWindow, FilesDialogFollowsItsFoldersAndCancelKeepsTheSettings) {
   ASSERT_TRUE(WaitFor([&] { return files->Files().size() == 7u; }, 5000)) << "a copied file appears";
   EXPECT_FALSE(files->Files().back()->mData.mUse) << "new files come off";
   ASSERT_TRUE(QFile::rename(mDir.path() + QStringLiteral("mea/pqr.mea"), mDir.path() + QStringLiteral("mea/stu.mea")));
-  ASSERT_TRUE(WaitFor([&] {
-    return files->Files().size() == 7u && files->Files().back()->mFileName_WIDE == QLatin1String("stu.mea");
-  }, 5000)) << "a renamed file follows";
+  ASSERT_TRUE(WaitFor(
+      [&] { return files->Files().size() == 7u && files->Files().back()->mFileName_WIDE == QLatin1String("stu.mea"); },
+      5000))
+      << "a renamed file follows";
   files->ToggleSwitchOfAll(4);
   files->AddGlobalShift(QStringLiteral("3"));
   ASSERT_TRUE(QDir(mDir.path() + QStringLiteral("mea")).removeRecursively());
@@ -629,8 +632,8 @@ TEST_F(SelectionWindow, ObjectCodesKeepTheirLeadingBlankTypedOrLoaded) {
         QTableWidgetItem* item = objects.mObjectList->item(0, c.column);
         objects.mObjectList->setCurrentItem(item);
         objects.mObjectList->editItem(item);
-        auto* editor =
-            qobject_cast<QLineEdit*>(objects.mObjectList->indexWidget(objects.mObjectList->model()->index(0, c.column)));
+        auto* editor = qobject_cast<QLineEdit*>(
+            objects.mObjectList->indexWidget(objects.mObjectList->model()->index(0, c.column)));
         ASSERT_NE(editor, nullptr);
         if (*c.typed) {
           editor->selectAll();
@@ -639,7 +642,9 @@ TEST_F(SelectionWindow, ObjectCodesKeepTheirLeadingBlankTypedOrLoaded) {
         QTest::keyClick(editor, Qt::Key_Return);
         // Return hands the text over once the editor has had its turn.
         ASSERT_TRUE(testutil::WaitFor(
-            [&] { return objects.mObjectList->indexWidget(objects.mObjectList->model()->index(0, c.column)) == nullptr; },
+            [&] {
+              return objects.mObjectList->indexWidget(objects.mObjectList->model()->index(0, c.column)) == nullptr;
+            },
             30000));
       }
       objects.accept();
@@ -717,7 +722,9 @@ TEST_F(SelectionWindow, FurtherFiltersRefuseAnUnprintableCodeAndSwitchByMouse) {
   EXPECT_EQ(list[0]->mData.mChannel, QStringLiteral("RGB1")) << "four characters are kept";
   EXPECT_EQ(status(), QString());
 
-  const auto cellCentre = [grid](int row, int column) { return grid->visualItemRect(grid->item(row, column)).center(); };
+  const auto cellCentre = [grid](int row, int column) {
+    return grid->visualItemRect(grid->item(row, column)).center();
+  };
   const auto uses = [&] {
     QString on;
     for (const auto& c : list) on += c->mData.mUse ? QLatin1Char('1') : QLatin1Char('0');
@@ -809,7 +816,8 @@ TEST_F(SelectionWindow, RunWithStopAsksAndStopsOnYesOnly) {
     {
       QFile output(Output());
       ASSERT_TRUE(output.open(QIODevice::ReadWrite));
-      ASSERT_TRUE(output.setFileTime(QFileInfo(Output()).lastModified().addSecs(-60), QFileDevice::FileModificationTime));
+      ASSERT_TRUE(
+          output.setFileTime(QFileInfo(Output()).lastModified().addSecs(-60), QFileDevice::FileModificationTime));
     }
     const QDateTime earlier = QFileInfo(Output()).lastModified();
     std::atomic<bool> inHook{false}, release{false};
@@ -930,8 +938,8 @@ TEST_F(SelectionWindow, PasteTakesTheChosenDriftInTheModifiedSystem) {
     EXPECT_EQ(request.viewType, _OnlyLongitudes);
     TDriftPick pick;
     pick.drift = std::make_unique<TClassClipboardDriftData>(_Jupiter);
-    pick.drift->setLongDrift(QStringLiteral("RS"), QStringLiteral("S3"), 2459000.3, 2458000.5, 2460000.5, 40.0, -0.5,
-                             2, 0.0, 0.0, QString(), 3);
+    pick.drift->setLongDrift(QStringLiteral("RS"), QStringLiteral("S3"), 2459000.3, 2458000.5, 2460000.5, 40.0, -0.5, 2,
+                             0.0, 0.0, QString(), 3);
     return pick;
   });
   window.PasteDriftData();

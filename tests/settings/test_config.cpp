@@ -237,10 +237,9 @@ TEST(Config, FirstStartWritesTheFileAndTheNextExitKeepsABackup) {
     TClassConfig config(true, false);
     ASSERT_TRUE(QFileInfo::exists(prog.file("Taliskor.INI")));
     first = prog.read("Taliskor.INI");
-    EXPECT_EQ(first.left(44).toHex(' '),
-              Hex("0a 2a54414c49534b4f522a 00 41000000 00 0a 00 01 00 00000000 00 0000"
-                  "ffffffff ffffffff ffffffff ffffffff")
-                  .toHex(' '));
+    EXPECT_EQ(first.left(44).toHex(' '), Hex("0a 2a54414c49534b4f522a 00 41000000 00 0a 00 01 00 00000000 00 0000"
+                                             "ffffffff ffffffff ffffffff ffffffff")
+                                             .toHex(' '));
     EXPECT_EQ(first.mid(44, 44), Hex("00 00 000000000000f0bf 000000000000f0bf 000000000000f0bf 00 00000000 00 01 00"
                                      "00 000000 0f000000 00 00"));
     EXPECT_EQ(config.mDesignName_WIDE, QStringLiteral("Windows"));
@@ -330,7 +329,7 @@ TEST(Config, VersionThirtyOneReadsWithDefaultsForWhatItLacks) {
   ASSERT_TRUE(ReadInto(back, v31));
   EXPECT_EQ(back.mGlobalData.mCfgVersion, 65);
   EXPECT_EQ(back.mGlobalData.mSprache, _GERMAN);
-  EXPECT_FALSE(back.mGlobalData.mSkipOverwriteQuestions);     // below 62
+  EXPECT_FALSE(back.mGlobalData.mSkipOverwriteQuestions);       // below 62
   EXPECT_FALSE(back.mGlobalData2.mStartImageMeasurementEmpty);  // from 42
   EXPECT_EQ(back.mGlobalData11.mMaxMRUFilesListEntries, 15);
   EXPECT_EQ(back.mWindowProp.mData.mLeft, -1);                  // from 39
@@ -381,8 +380,11 @@ TEST(Config, RefusedFilesLeaveTheConfigurationAlone) {
     const char* name;
     int offset;
     char value;
-  } cases[] = {{"mark length 9", 0, 9},   {"mark character", 5, 'X'}, {"version 30", 12, 30},
-               {"language 8", 16, 8},      {"body 11", 17, 11}};
+  } cases[] = {{"mark length 9", 0, 9},
+               {"mark character", 5, 'X'},
+               {"version 30", 12, 30},
+               {"language 8", 16, 8},
+               {"body 11", 17, 11}};
   for (const Case& k : cases) {
     QByteArray bad = b;
     bad[k.offset] = k.value;
@@ -410,21 +412,24 @@ TEST(Config, EveryTruncationIsRefused) {
   std::mutex mutex;
   std::vector<int32_t> accepted;
   std::vector<int32_t> changed;
-  ParallelFor(0, 3, [&](int32_t worker) {
-    TClassConfig target(false, false);
-    for (size_t k = size_t(worker); k < offsets.size(); k += 4) {
-      const qsizetype n = offsets[k];
-      TBinaryReader r(QByteArray::fromRawData(b.constData(), n));
-      if (target.ReadData(r)) {
-        std::lock_guard lock(mutex);
-        accepted.push_back(int32_t(n));
-      }
-    }
-    if (Bytes(target) != fresh) {
-      std::lock_guard lock(mutex);
-      changed.push_back(worker);
-    }
-  }, 4);
+  ParallelFor(
+      0, 3,
+      [&](int32_t worker) {
+        TClassConfig target(false, false);
+        for (size_t k = size_t(worker); k < offsets.size(); k += 4) {
+          const qsizetype n = offsets[k];
+          TBinaryReader r(QByteArray::fromRawData(b.constData(), n));
+          if (target.ReadData(r)) {
+            std::lock_guard lock(mutex);
+            accepted.push_back(int32_t(n));
+          }
+        }
+        if (Bytes(target) != fresh) {
+          std::lock_guard lock(mutex);
+          changed.push_back(worker);
+        }
+      },
+      4);
   EXPECT_TRUE(accepted.empty()) << "first accepted prefix: " << (accepted.empty() ? 0 : accepted.front());
   EXPECT_TRUE(changed.empty());
 }
@@ -443,26 +448,29 @@ TEST(Config, CorruptedBytesOfTheGlobalPartAreSurvived) {
   offsets.erase(std::lower_bound(offsets.begin(), offsets.end(), end), offsets.end());
   std::mutex mutex;
   std::vector<qsizetype> changed;
-  ParallelFor(0, 3, [&](int32_t worker) {
-    // An accepted read may keep what a reset does not restore (the stored
-    // capacity of the recently-used list), so it starts over with a new target.
-    auto target = std::make_unique<TClassConfig>(false, false);
-    for (size_t k = size_t(worker); k < offsets.size(); k += 4) {
-      const qsizetype i = offsets[k];
-      for (const char v : {'\x00', '\xFF'}) {
-        QByteArray bad = b;
-        bad[i] = v;
-        TBinaryReader r(bad);
-        if (target->ReadData(r)) {
-          target = std::make_unique<TClassConfig>(false, false);
-        } else if (Bytes(*target) != before) {
-          std::lock_guard lock(mutex);
-          changed.push_back(i);
-          target = std::make_unique<TClassConfig>(false, false);
+  ParallelFor(
+      0, 3,
+      [&](int32_t worker) {
+        // An accepted read may keep what a reset does not restore (the stored
+        // capacity of the recently-used list), so it starts over with a new target.
+        auto target = std::make_unique<TClassConfig>(false, false);
+        for (size_t k = size_t(worker); k < offsets.size(); k += 4) {
+          const qsizetype i = offsets[k];
+          for (const char v : {'\x00', '\xFF'}) {
+            QByteArray bad = b;
+            bad[i] = v;
+            TBinaryReader r(bad);
+            if (target->ReadData(r)) {
+              target = std::make_unique<TClassConfig>(false, false);
+            } else if (Bytes(*target) != before) {
+              std::lock_guard lock(mutex);
+              changed.push_back(i);
+              target = std::make_unique<TClassConfig>(false, false);
+            }
+          }
         }
-      }
-    }
-  }, 4);
+      },
+      4);
   EXPECT_TRUE(changed.empty()) << "first byte whose refusal changed the target: " << changed.front();
 }
 

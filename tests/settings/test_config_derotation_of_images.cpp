@@ -60,8 +60,8 @@ QByteArray AsVersion(const Icm& c, int version) {
     if (version >= 7) w.Write(e->mIsOptReferenceImage);
     w.WriteTaggedWide(e->mImageMeasurementSettingsFileRelativ_WIDE);
   }
-  for (const QString* s : {&c.mDestinationDirRelativ_WIDE, &c.mImageFileName_WIDE, &c.mObserver_WIDE,
-                           &c.mImageInfo_WIDE})
+  for (const QString* s :
+       {&c.mDestinationDirRelativ_WIDE, &c.mImageFileName_WIDE, &c.mObserver_WIDE, &c.mImageInfo_WIDE})
     w.WriteTaggedWide(*s);
   if (version >= 4) w.Write(c.mSaveAllDerotatedImages);
   if (version >= 5) w.Write(c.mJDRef);

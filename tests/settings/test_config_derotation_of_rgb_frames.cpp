@@ -64,8 +64,8 @@ QByteArray AsVersion(const Ics& c, int version) {
                            &c.mImageFileName_WIDE, &c.mObserver_WIDE, &c.mImageInfo_WIDE})
     w.WriteTaggedWide(*s);
   if (version >= 5)
-    for (double v : {c.mData2.mGammaValRed, c.mData2.mGammaValBlue, c.mData2.mGammaValGreen,
-                     c.mData2.mWeightingValLumin})
+    for (double v :
+         {c.mData2.mGammaValRed, c.mData2.mGammaValBlue, c.mData2.mGammaValGreen, c.mData2.mWeightingValLumin})
       w.Write(v);
   if (version >= 6) w.Write(uint8_t(c.mLuminChannel));
   if (version >= 7) w.Write(c.mStretchLuminToMaximumDynamic);

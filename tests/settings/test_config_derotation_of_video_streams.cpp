@@ -61,8 +61,8 @@ QByteArray AsVersion(const Drs& c, int version, uint8_t byte38, uint8_t byte39) 
   if (version >= 4) {
     w.Write(uint8_t(c.mData2.mImageFileType));
     w.Write(uint8_t(c.mData2.mOutputNamingConvention));
-    for (const QString* s : {&c.mDestinationDirRelativ_WIDE, &c.mImageFileName_WIDE, &c.mObserver_WIDE,
-                             &c.mImageInfo_WIDE})
+    for (const QString* s :
+         {&c.mDestinationDirRelativ_WIDE, &c.mImageFileName_WIDE, &c.mObserver_WIDE, &c.mImageInfo_WIDE})
       w.WriteTaggedWide(*s);
   }
   if (version >= 7) w.Write(c.mData3.mDeRotatePlanetaryRings);
@@ -141,9 +141,9 @@ TEST(ConfigDeRotationOfVideoStreams, OlderVersions) {
     bool hasCalibration;
     const char* info;
   } cases[] = {
-      {1, _Mars, 10, 1, true, false, "DeRot"},  {1, _Venus, 10, 2, true, false, "DeRot"},
-      {5, _Mars, 99, 1, true, true, "L"},       {6, _Jupiter, 99, 7, true, true, "L"},
-      {7, _Jupiter, 99, 7, false, true, "L"},   {9, _Jupiter, 99, 7, false, true, "L"},
+      {1, _Mars, 10, 1, true, false, "DeRot"}, {1, _Venus, 10, 2, true, false, "DeRot"},
+      {5, _Mars, 99, 1, true, true, "L"},      {6, _Jupiter, 99, 7, true, true, "L"},
+      {7, _Jupiter, 99, 7, false, true, "L"},  {9, _Jupiter, 99, 7, false, true, "L"},
   };
   for (const Case& c : cases) {
     Drs dst(c.planet);
@@ -182,8 +182,10 @@ TEST(ConfigDeRotationOfVideoStreams, ReferenceTime) {
     double from, to;
     bool ok;
     double ref;
-  } cases[] = {{2455000.0, 2455000.5, true, 2455000.25}, {2455000.0, 0.0, false, 0},
-               {0.0, 2455000.0, false, 0},               {2455000.5, 2455000.0, false, 0},
+  } cases[] = {{2455000.0, 2455000.5, true, 2455000.25},
+               {2455000.0, 0.0, false, 0},
+               {0.0, 2455000.0, false, 0},
+               {2455000.5, 2455000.0, false, 0},
                {2455000.0, 2455000.0, true, 2455000.0}};
   for (const Case& c : cases) {
     Drs s(_Jupiter);
@@ -245,8 +247,7 @@ TEST(ConfigDeRotationOfVideoStreams, XmlDescription) {
 }
 
 TEST(ConfigDeRotationOfVideoStreams, EveryCutIsRefused) {
-  comptest::ExpectEveryCutRefused<Drs>(BytesOf(Filled(_Pluto)),
-                                       [] { return std::make_unique<Drs>(_Pluto); });
+  comptest::ExpectEveryCutRefused<Drs>(BytesOf(Filled(_Pluto)), [] { return std::make_unique<Drs>(_Pluto); });
 }
 
 TEST(ConfigDeRotationOfVideoStreams, EveryCorruptedByteIsSurvived) {
@@ -309,9 +310,12 @@ TEST(ConfigDeRotationOfVideoStreams, OutputVideoTypeFollowsColourSizeAndSerVersi
     bool mono, over, serV2;
     TVideoType expected;
   } cases[] = {
-      {_vtAVI, true, false, true, _vtSER},    {_vtSER, true, true, false, _vtSER},
-      {_vtAVI, false, over2300, true, _vtAVI}, {_vtAVI, false, false, false, _vtSER_RGB_Split},
-      {_vtAVI, false, over2400, true, _vtSER_RGB_Split}, {_vtSER, false, false, true, _vtSER_RGB_Split},
+      {_vtAVI, true, false, true, _vtSER},
+      {_vtSER, true, true, false, _vtSER},
+      {_vtAVI, false, over2300, true, _vtAVI},
+      {_vtAVI, false, false, false, _vtSER_RGB_Split},
+      {_vtAVI, false, over2400, true, _vtSER_RGB_Split},
+      {_vtSER, false, false, true, _vtSER_RGB_Split},
   };
   for (const Case& c : cases) EXPECT_EQ(V::OutputVideoTypeFor(c.input, true, c.mono, c.over, c.serV2), c.expected);
   EXPECT_EQ(V::OutputVideoTypeFor(_vtAVI, false, false, false, true), _vtAVI);

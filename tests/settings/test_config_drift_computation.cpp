@@ -85,8 +85,7 @@ TEST(ConfigDriftComputation, RefusesOtherVersionMarkOrBody) {
     const char* what;
     int offset;
     char value;
-  } cases[] = {{"version 1", 8, 1}, {"version 3", 8, 3}, {"mark", 3, 'E'},
-               {"mark length", 0, 6}, {"body 11", 12, 11}};
+  } cases[] = {{"version 1", 8, 1}, {"version 3", 8, 3}, {"mark", 3, 'E'}, {"mark length", 0, 6}, {"body 11", 12, 11}};
   for (const Case& c : cases) {
     QByteArray bad = good;
     bad[c.offset] = c.value;

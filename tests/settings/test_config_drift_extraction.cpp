@@ -105,9 +105,8 @@ TEST(ConfigDriftExtraction, DefaultsPerBody) {
     TPlanet planet;
     int32_t system;
     TMapLatitudes latType;
-  } cases[] = {{_Jupiter, 2, _ML_Planetographisch},
-               {_Mars, 1, _ML_Planetozentrisch},
-               {_Venus, 2, _ML_Planetozentrisch}};
+  } cases[] = {
+      {_Jupiter, 2, _ML_Planetographisch}, {_Mars, 1, _ML_Planetozentrisch}, {_Venus, 2, _ML_Planetozentrisch}};
   for (const Case& c : cases) {
     const TClassConfigDriftExtraction s(c.planet);
     EXPECT_EQ(s.mData.mSystem, c.system) << int(c.planet);

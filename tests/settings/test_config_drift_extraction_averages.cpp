@@ -138,8 +138,7 @@ TEST(ConfigDriftExtractionAverages, DeltaDriftTexts) {
 
 TEST(ConfigDriftExtractionAverages, EveryCutIsRefused) {
   comptest::ExpectEveryCutRefused<TClassConfigDriftExtractionAverages>(
-      BytesOf(Filled(_Uranus)),
-      [] { return std::make_unique<TClassConfigDriftExtractionAverages>(_Uranus); });
+      BytesOf(Filled(_Uranus)), [] { return std::make_unique<TClassConfigDriftExtractionAverages>(_Uranus); });
 }
 
 TEST(ConfigDriftExtractionAverages, EveryCorruptedByteIsSurvived) {

@@ -289,8 +289,7 @@ TEST(ConfigDriftGraphic, DeltaDriftPerMonth) {
 }
 
 TEST(ConfigDriftGraphic, EveryCutIsRefused) {
-  comptest::ExpectEveryCutRefused<Dgs>(BytesOf(*Filled(_Neptune)),
-                                       [] { return std::make_unique<Dgs>(_Neptune); });
+  comptest::ExpectEveryCutRefused<Dgs>(BytesOf(*Filled(_Neptune)), [] { return std::make_unique<Dgs>(_Neptune); });
 }
 
 TEST(ConfigDriftGraphic, EveryCorruptedByteIsSurvived) {
@@ -303,8 +302,8 @@ TEST(ConfigDriftGraphic, DrawingIndexMustBeAPermutation) {
   const struct {
     std::vector<int32_t> indices;
     bool consistent;
-  } cases[] = {{{1, 1, 4}, false}, {{2, 2, 2}, false}, {{0, 3, 3}, false}, {{3, 1, 2}, true}, {{1}, true},
-               {{2}, false}};
+  } cases[] = {{{1, 1, 4}, false}, {{2, 2, 2}, false}, {{0, 3, 3}, false},
+               {{3, 1, 2}, true},  {{1}, true},        {{2}, false}};
   for (const auto& c : cases) {
     TDriftGraFilesList list;
     for (int32_t i : c.indices) list.push_back(MakeElement("a.ddf", true, i));
@@ -395,9 +394,9 @@ TEST(ConfigDriftGraphic, UsedFilesAreCountedByKindAndMarked) {
   Dgs settings(_Jupiter);
   settings.mDataFilesList.push_back(MakeElement("a.ddf", true, 1));
   settings.mDataFilesList.push_back(MakeElement("b.daf", true, 2));
-  settings.mDataFilesList.push_back(MakeElement("c.ddf", true, 3));    // wrong kind for this chart
+  settings.mDataFilesList.push_back(MakeElement("c.ddf", true, 3));     // wrong kind for this chart
   settings.mDataFilesList.push_back(MakeElement("gone.sdf", true, 4));  // missing
-  settings.mDataFilesList.push_back(MakeElement("a.ddf", false, 5));   // not in use: untouched
+  settings.mDataFilesList.push_back(MakeElement("a.ddf", false, 5));    // not in use: untouched
   settings.mDataFilesList[4]->mIsValid = true;
   int nDDF = -1, nDAF = -1, nSDF = -1;
   settings.getNumberOfUsedDriftDataFiles(dir.path(), nDDF, nDAF, nSDF);
@@ -405,8 +404,8 @@ TEST(ConfigDriftGraphic, UsedFilesAreCountedByKindAndMarked) {
   EXPECT_EQ(nDAF, 1);
   EXPECT_EQ(nSDF, 0);
   const bool valid[] = {true, true, false, false, true};
-  const TDriftDataTypeFileListElement kinds[] = {_feGlobalDrift, _feMinMaxDrift, _feDriftsInLongitudeRanges,
-                                                 _feUnknown, _feUnknown};
+  const TDriftDataTypeFileListElement kinds[] = {_feGlobalDrift, _feMinMaxDrift, _feDriftsInLongitudeRanges, _feUnknown,
+                                                 _feUnknown};
   for (size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(settings.mDataFilesList[i]->mIsValid, valid[i]) << i;
     EXPECT_EQ(settings.mDataFilesList[i]->mDataType, kinds[i]) << i;

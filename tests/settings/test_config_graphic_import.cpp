@@ -126,8 +126,8 @@ TEST(ChartImport, ListEntriesTakeTheirLookAndDrawingOrder) {
   for (const bool printLayout : {true, false}) {
     DataFolder data;
     data.Write(QStringLiteral("CHART.GPD"), ChartParameters(137, printLayout).mBytes);
-    QByteArray list = ListEntry("CHART", "SEL", 1, 4, -5) + ListEntry("B\x84", "WSE", 6, 12) +
-                      ListEntry("AVERAGE", "MIT", 3, 11);
+    QByteArray list =
+        ListEntry("CHART", "SEL", 1, 4, -5) + ListEntry("B\x84", "WSE", 6, 12) + ListEntry("AVERAGE", "MIT", 3, 11);
     // A name's length byte beyond its field is held to the field.
     list[19] = char(200);
     data.Write(QStringLiteral("CHART.gdd"), list + "abc");  // 60 bytes: the cut entry is ignored

@@ -41,8 +41,8 @@ TEST(ConfigListOfObservers, RefusedBlocksLeaveObjectUnchanged) {
     const char* what;
     int offset;
     char value;
-  } cases[] = {{"version 1", 8, 1}, {"mark", 4, 'X'}, {"body", 12, 6}, {"sort option 6", 13, 6},
-               {"broken string tag", 17, 'N'}};
+  } cases[] = {
+      {"version 1", 8, 1}, {"mark", 4, 'X'}, {"body", 12, 6}, {"sort option 6", 13, 6}, {"broken string tag", 17, 'N'}};
   for (const Case& c : cases) {
     QByteArray bad = good;
     bad[c.offset] = c.value;

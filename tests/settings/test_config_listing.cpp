@@ -38,7 +38,7 @@ TEST(ConfigListing, BlockLayout) {
   EXPECT_EQ(b.mid(kPrintAt, 24), Hex("07 2a2a4c50532a2a 00000000 01000000 01 000000 0a000000"));
   EXPECT_EQ(b.mid(kPrintAt + 40, 16), Hex("01 00 01 00 ffffffff ffffffff 00 000000"));
   EXPECT_EQ(b.mid(kNamesAt, 8), Hex("2a57532a 00000000"));  // an empty name is tag and zero count
-  EXPECT_EQ(b.mid(kNamesAt + 8 * 8), Hex("01 01 01 01"));  // the four further average flags
+  EXPECT_EQ(b.mid(kNamesAt + 8 * 8), Hex("01 01 01 01"));   // the four further average flags
   EXPECT_EQ(b.size(), kNamesAt + 8 * 8 + 4);
 }
 
@@ -49,10 +49,9 @@ TEST(ConfigListing, EveryPrintFieldHasItsPlace) {
   l.mListPrintData.mData = {0, 0x11, false, 0x12, 0x13, 0x14, 0x15, 0x16, false, true, false, 0x17, 0x18, _EvenPages};
   l.mListPrintData.mFontName_WIDE.clear();
   const QByteArray b = Bytes(l);
-  EXPECT_EQ(b.mid(kPrintAt, 56 + 2 * 8),
-            Hex("072a2a4c 50532a2a 00000000 11000000 00000000 12000000 13000000 14000000"
-                "15000000 16000000 00010000 17000000 18000000 01000000 2a57532a 00000000"
-                "2a57532a 00000000"));
+  EXPECT_EQ(b.mid(kPrintAt, 56 + 2 * 8), Hex("072a2a4c 50532a2a 00000000 11000000 00000000 12000000 13000000 14000000"
+                                             "15000000 16000000 00010000 17000000 18000000 01000000 2a57532a 00000000"
+                                             "2a57532a 00000000"));
   TClassConfigListing back(_Saturn);
   ASSERT_TRUE(ReadAll(back, b));
   EXPECT_EQ(Bytes(back), b);
@@ -107,8 +106,11 @@ TEST(ConfigListing, RefusedBlocksLeaveTheSettingsAlone) {
     const char* name;
     int offset;
     char value;
-  } cases[] = {{"version 2", 12, 2},          {"other mark", 3, 'S'},        {"body 5 into body 6", 16, 6},
-               {"list print version 1", kPrintAt + 8, 1}, {"modification version 1", kModAt, 1}};
+  } cases[] = {{"version 2", 12, 2},
+               {"other mark", 3, 'S'},
+               {"body 5 into body 6", 16, 6},
+               {"list print version 1", kPrintAt + 8, 1},
+               {"modification version 1", kModAt, 1}};
   for (const Case& c : cases) {
     QByteArray bad = b;
     bad[c.offset] = c.value;

@@ -20,9 +20,8 @@ TClassConfigPeriodExport Filled(TPlanet planet) {
 }  // namespace
 
 TEST(ConfigPeriodExport, NewObjectIs48Bytes) {
-  EXPECT_EQ(BytesOf(TClassConfigPeriodExport(_Jupiter)),
-            Hex("07 2a2a5045532a2a 01000000 05 000000 00000000 01 000000"
-                "2a57532a00000000 2a57532a00000000 2a57532a00000000"));
+  EXPECT_EQ(BytesOf(TClassConfigPeriodExport(_Jupiter)), Hex("07 2a2a5045532a2a 01000000 05 000000 00000000 01 000000"
+                                                             "2a57532a00000000 2a57532a00000000 2a57532a00000000"));
 }
 
 TEST(ConfigPeriodExport, RoundTripAndCountFollowsList) {

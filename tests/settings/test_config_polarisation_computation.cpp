@@ -50,8 +50,8 @@ QByteArray AsVersion(const Pcs& c, int version) {
     if (version >= 2) w.Write(e->mData2.mAngleSensorYAxisToPolarisationAxisInDeg);
     w.WriteTaggedWide(e->mImageMeasurementSettingsFileRelativ_WIDE);
   }
-  for (const QString* s : {&c.mDestinationDirRelativ_WIDE, &c.mImageFileName_WIDE, &c.mObserver_WIDE,
-                           &c.mImageInfo_WIDE})
+  for (const QString* s :
+       {&c.mDestinationDirRelativ_WIDE, &c.mImageFileName_WIDE, &c.mObserver_WIDE, &c.mImageInfo_WIDE})
     w.WriteTaggedWide(*s);
   return w.Data();
 }

@@ -67,10 +67,9 @@ TEST(ConfigSelection, EveryFieldHasItsPlace) {
   EXPECT_EQ(b.left(52 + 12), Hex("072a2a53 45532a2a 0d000000 05000000 01000000 01000000 00000000 0000f83f"
                                  "02030406 03010100 00000000 00000440 00010000 01000000 00000000 00000c40"));
   const qsizetype entry = 52 + 12 + 105 + 5 * 8;
-  EXPECT_EQ(b.mid(entry, 1 + 8 + 10 + 48),
-            Hex("032a5753 2a0a0000 0061002e 006d0065 00610001 00010001 00000000 00000000"
-                "00124000 00000000 00164000 00000000 001a4000 00000000 001e4000 00000000"
-                "002140"));
+  EXPECT_EQ(b.mid(entry, 1 + 8 + 10 + 48), Hex("032a5753 2a0a0000 0061002e 006d0065 00610001 00010001 00000000 00000000"
+                                               "00124000 00000000 00164000 00000000 001a4000 00000000 001e4000 00000000"
+                                               "002140"));
 
   TClassConfigSelection back(_Jupiter);
   ASSERT_TRUE(ReadAll(back, b));
@@ -215,7 +214,8 @@ TEST(ConfigSelection, FilterBlocks) {
 
 TEST(ConfigSelection, SortedSearchAndInsertion) {
   TClassConfigSelection s(_Jupiter);
-  for (const char* n : {"A.mea", "C.mea", "E.mea"}) s.addSelDataFileSorted(Entry(_ftTaliskorMea, QString::fromLatin1(n)));
+  for (const char* n : {"A.mea", "C.mea", "E.mea"})
+    s.addSelDataFileSorted(Entry(_ftTaliskorMea, QString::fromLatin1(n)));
   EXPECT_EQ(s.getNextOfSelDataFileSorted(QStringLiteral("b.mea")), 1);
   EXPECT_EQ(s.getNextOfSelDataFileSorted(QStringLiteral("A.mea")), 0);
   EXPECT_EQ(s.getNextOfSelDataFileSorted(QStringLiteral("F.mea")), -1);

@@ -143,10 +143,10 @@ TEST(HelpFile, NamePerLanguage) {
   const struct {
     TProgrammSprache language;
     const char* file;
-  } cases[] = {{_ENGLISH, "_help/Taliskor_E.CHM"},   {_FRENCH, "_help/Taliskor_F.CHM"},
-               {_GERMAN, "_help/Taliskor_D.CHM"},    {_PORTUGESE, "_help/Taliskor_P.CHM"},
-               {_SPANISH, "_help/Taliskor_S.CHM"},   {_JAPANESE, "_help/Taliskor_J.CHM"},
-               {_CHINESE_SIMP, "_help/Taliskor_C.CHM"}, {_CHINESE_TRAD, "_help/Taliskor_C.CHM"},
+  } cases[] = {{_ENGLISH, "_help/Taliskor_E.CHM"},          {_FRENCH, "_help/Taliskor_F.CHM"},
+               {_GERMAN, "_help/Taliskor_D.CHM"},           {_PORTUGESE, "_help/Taliskor_P.CHM"},
+               {_SPANISH, "_help/Taliskor_S.CHM"},          {_JAPANESE, "_help/Taliskor_J.CHM"},
+               {_CHINESE_SIMP, "_help/Taliskor_C.CHM"},     {_CHINESE_TRAD, "_help/Taliskor_C.CHM"},
                {TProgrammSprache(12), "_help/Taliskor.CHM"}};
   for (const auto& c : cases) {
     config.mGlobalData.mSprache = c.language;

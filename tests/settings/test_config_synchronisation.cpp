@@ -38,11 +38,16 @@ TEST(ConfigSynchronisation, HeadLayout) {
 // is read back into itself.
 TEST(ConfigSynchronisation, EachSwitchHasItsOwnByte) {
   using S = TSynchronisationSettings;
-  bool S::*const switches[] = {&S::mCheckActivationStatusOfDataTypes, &S::mCheckDirectoriesOfDataTypes,
-                               &S::mCheckActivationStatusOfFiles,     &S::mCheckParameterOfFiles,
-                               &S::mCheckLongitudeRanges,             &S::mCheckDateRanges,
-                               &S::mCheckPhaseCorrections,            &S::mCheckNilErrorBars,
-                               &S::mCheckDriftChartSize,              &S::mCheckDriftChartLayout};
+  bool S::*const switches[] = {&S::mCheckActivationStatusOfDataTypes,
+                               &S::mCheckDirectoriesOfDataTypes,
+                               &S::mCheckActivationStatusOfFiles,
+                               &S::mCheckParameterOfFiles,
+                               &S::mCheckLongitudeRanges,
+                               &S::mCheckDateRanges,
+                               &S::mCheckPhaseCorrections,
+                               &S::mCheckNilErrorBars,
+                               &S::mCheckDriftChartSize,
+                               &S::mCheckDriftChartLayout};
   for (int i = 0; i < 10; ++i) {
     TClassConfigSynchronisation c(_Jupiter);
     c.mData.*switches[i] = true;

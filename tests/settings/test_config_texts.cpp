@@ -79,9 +79,14 @@ TEST_F(ConfigTexts, CompassSectionsCountFromSouthThroughWest) {
     double azimut;
     QString text;
   } const cases[] = {
-      {0.0, QStringLiteral("S")},   {355.0, QStringLiteral("S")}, {11.24, QStringLiteral("S")},
-      {90.0, QStringLiteral("W")},  {180.0, mConfig.GetIDString(_Azimuth_North)},
-      {270.0, mConfig.GetIDString(_Azimuth_East)}, {371.25, QStringLiteral("?")}, {-20.0, QStringLiteral("S")},
+      {0.0, QStringLiteral("S")},
+      {355.0, QStringLiteral("S")},
+      {11.24, QStringLiteral("S")},
+      {90.0, QStringLiteral("W")},
+      {180.0, mConfig.GetIDString(_Azimuth_North)},
+      {270.0, mConfig.GetIDString(_Azimuth_East)},
+      {371.25, QStringLiteral("?")},
+      {-20.0, QStringLiteral("S")},
       {1e300, QStringLiteral("?")},
   };
   for (const auto& c : cases) EXPECT_EQ(mConfig.AzimutStr(c.azimut), c.text) << c.azimut;
@@ -110,7 +115,7 @@ TEST_F(ConfigTexts, DatesAndTimesAsShown) {
   } const cases[] = {
       {mConfig.GetDatumStr(2451545.0), "2000/01/01"},
       {mConfig.GetUTStr(2451545.0), "12:00.0"},
-      {mConfig.GetUTStr(may1 + (13 + 7.26 / 60) / 24), "13:07.3"},  // rounded to the tenth of a minute
+      {mConfig.GetUTStr(may1 + (13 + 7.26 / 60) / 24), "13:07.3"},         // rounded to the tenth of a minute
       {mConfig.GetDatumStr(may1 + (23 + 59.97 / 60) / 24), "2024/05/02"},  // 24:00.0 is the next day
       {mConfig.GetUTStr(may1 + (23 + 59.97 / 60) / 24), "00:00.0"},
       {mConfig.GetDatumStrForIntSec(may1 + (23 + 59.995 / 60) / 24), "2024/05/02"},
@@ -122,7 +127,7 @@ TEST_F(ConfigTexts, DatesAndTimesAsShown) {
       {mConfig.GetFullDatumStr(may1), "2024 May 01"},
       {mConfig.GetFullDatumAndDecimalDayStr(may1 + (23 + 59 / 60.0) / 24), "2024 May 02.0"},
       {mConfig.GetFullDatumAndDecimalDayStr(may1 + (1 + 12 / 60.0) / 24), "2024 May 01.0"},  // 0.5 -> 0
-      {mConfig.GetFullDatumAndDecimalDayStr(may1 + 6.0 / 24), "2024 May 01.2"},               // 2.5 -> 2
+      {mConfig.GetFullDatumAndDecimalDayStr(may1 + 6.0 / 24), "2024 May 01.2"},              // 2.5 -> 2
       {mConfig.GetFullDatumAndDecimalDayStr(may1 + (3 + 36 / 60.0) / 24), "2024 May 01.2"},  // 1.5 -> 2
       {mConfig.JD2Dat(may1 + (13 + 7 / 60.0) / 24, true), "2024/05/01  13:07"},
       {mConfig.JD2Dat(may1 + (9 + 7 / 60.0) / 24, false), "2024/05/01   9 h UT"},
@@ -179,14 +184,16 @@ TEST_F(ConfigTexts, HeadingsByLanguage) {
 TEST_F(ConfigTexts, ColumnHeadingsOfPositionLines) {
   mConfig.mGlobalData.mSprache = _ENGLISH;
   EXPECT_EQ(mConfig.GetMEAPositionsMask(),
-            QStringLiteral("[BMV CCCCCC RR ID                yyyy/mm/dd hh:mm.t    L1    L2    L3 +/- S  Lat. +/-         ]"));
+            QStringLiteral(
+                "[BMV CCCCCC RR ID                yyyy/mm/dd hh:mm.t    L1    L2    L3 +/- S  Lat. +/-         ]"));
   EXPECT_EQ(mConfig.GetMESPositionsMask(),
             QStringLiteral("[BMV CCCCCC RR  yyyy/mm/dd hh:mm.t    L1    L2    L3 +/- S  Lat. +/-         ]"));
   EXPECT_EQ(mConfig.GetZMPPositionsMask(),
             QStringLiteral("[BMV CCCCCC RR  yyyy/mm/dd hh:mm.t    L1    L2    L3 +/- S  Instr Mag  Or]"));
   mConfig.mGlobalData.mSprache = _SPANISH;
-  EXPECT_EQ(mConfig.GetCMTPositionsMask(),
-            QStringLiteral("[BMV CCCCCC RR ID                aaaa/mm/dd hh:mm.d    L1    L2    L3 +/- S  Instr Ampl Or]"));
+  EXPECT_EQ(
+      mConfig.GetCMTPositionsMask(),
+      QStringLiteral("[BMV CCCCCC RR ID                aaaa/mm/dd hh:mm.d    L1    L2    L3 +/- S  Instr Ampl Or]"));
   mConfig.mGlobalData.mSprache = _FRENCH;
   EXPECT_EQ(mConfig.GetZMPPositionsMask(),
             QStringLiteral("[LPV DDDDDD RR  aaaa/mm/jj hh:mm.d    L1    L2    L3 +/- S  Instr Gros Or]"));
@@ -194,8 +201,9 @@ TEST_F(ConfigTexts, ColumnHeadingsOfPositionLines) {
   mConfig.mGlobalData.mSprache = _GERMAN;
   EXPECT_EQ(mConfig.GetMESPositionsMask(),
             QStringLiteral("[HMS CCCCCC RR  jjjj.mm.tt hh:mm,z    L1    L2    L3 +/- S     B +/-         ]"));
-  EXPECT_EQ(mConfig.GetCMTPositionsMask(),
-            QStringLiteral("[HMS CCCCCC RR ID                jjjj.mm.tt hh:mm,z    L1    L2    L3 +/- S  Instr Verg Or]"));
+  EXPECT_EQ(
+      mConfig.GetCMTPositionsMask(),
+      QStringLiteral("[HMS CCCCCC RR ID                jjjj.mm.tt hh:mm,z    L1    L2    L3 +/- S  Instr Verg Or]"));
   mConfig.mGlobalData.mSprache = TProgrammSprache(8);
   EXPECT_EQ(mConfig.GetMEAPositionsMask(), QString());
 }
@@ -238,16 +246,11 @@ TEST_F(ConfigTexts, DateTextsReadBack) {
     bool ok;
     int y, m, d;
   } const cases[] = {
-      {"2024/05/17", true, true, 2024, 5, 17},
-      {"2024/  /  ", true, true, 2024, 1, 1},
-      {"2024/05/  ", true, true, 2024, 5, 1},
-      {"2024/  /07", true, false, 0, 0, 0},
-      {"1500/01/01", true, false, 0, 0, 0},
-      {"1500/01/01", false, true, 1500, 1, 1},
-      {"2023/02/29", true, false, 0, 0, 0},
-      {"2024/02/29", true, true, 2024, 2, 29},
-      {"2100/01/01", true, false, 0, 0, 0},
-      {"20x4/01/01", true, false, 0, 0, 0},
+      {"2024/05/17", true, true, 2024, 5, 17}, {"2024/  /  ", true, true, 2024, 1, 1},
+      {"2024/05/  ", true, true, 2024, 5, 1},  {"2024/  /07", true, false, 0, 0, 0},
+      {"1500/01/01", true, false, 0, 0, 0},    {"1500/01/01", false, true, 1500, 1, 1},
+      {"2023/02/29", true, false, 0, 0, 0},    {"2024/02/29", true, true, 2024, 2, 29},
+      {"2100/01/01", true, false, 0, 0, 0},    {"20x4/01/01", true, false, 0, 0, 0},
       {"2024", true, false, 0, 0, 0},
   };
   for (const auto& c : cases) {
@@ -276,17 +279,17 @@ TEST_F(ConfigTexts, GeographicCoordinatesReadBack) {
     bool ok;
     double value;
   } const cases[] = {
-      {"-000 30", false, true, -0.5},   {"+012 30", false, true, 12.5},  {"-012 30", false, true, -12.5},
-      {"+180 00", false, true, 180.0},  {"+180 30", false, false, 0.0},  {"+012  3", false, false, 0.0},
-      {"+ 12 30", false, false, 0.0},   {"+012 60", false, false, 0.0},  {"+181 00", false, false, 0.0},
-      {"+012", false, false, 0.0},      {"+45 15", true, true, 45.25},   {"-00 45", true, true, -0.75},
-      {"+90 01", true, false, 0.0},     {"+91 00", true, false, 0.0},
+      {"-000 30", false, true, -0.5},  {"+012 30", false, true, 12.5}, {"-012 30", false, true, -12.5},
+      {"+180 00", false, true, 180.0}, {"+180 30", false, false, 0.0}, {"+012  3", false, false, 0.0},
+      {"+ 12 30", false, false, 0.0},  {"+012 60", false, false, 0.0}, {"+181 00", false, false, 0.0},
+      {"+012", false, false, 0.0},     {"+45 15", true, true, 45.25},  {"-00 45", true, true, -0.75},
+      {"+90 01", true, false, 0.0},    {"+91 00", true, false, 0.0},
   };
   for (const auto& c : cases) {
     double v = 99.0;
     const QString text = QString::fromUtf8(c.text);
-    const bool ok = c.latitude ? mConfig.GetGeographicLatitudeFromText(text, v)
-                               : mConfig.GetGeographicLongitudeFromText(text, v);
+    const bool ok =
+        c.latitude ? mConfig.GetGeographicLatitudeFromText(text, v) : mConfig.GetGeographicLongitudeFromText(text, v);
     EXPECT_EQ(ok, c.ok) << c.text;
     EXPECT_DOUBLE_EQ(v, c.value) << c.text;
   }
@@ -300,9 +303,9 @@ TEST_F(ConfigTexts, GeographicCoordinatesAsText) {
     const char* text;
   } const cases[] = {
       {-0.004, false, true, "+000 00"},  // the sign follows the rounded minutes
-      {-0.01, false, true, "-000 01"},  {12.5, false, true, "+012 30"},  {-179.99, false, true, "-179 59"},
+      {-0.01, false, true, "-000 01"},  {12.5, false, true, "+012 30"},      {-179.99, false, true, "-179 59"},
       {180.0, false, true, "+180 00"},  {-180.5, false, false, "unchanged"}, {-45.25, true, true, "-45 15"},
-      {90.0, true, true, "+90 00"},      {90.1, true, false, "unchanged"},
+      {90.0, true, true, "+90 00"},     {90.1, true, false, "unchanged"},
   };
   for (const auto& c : cases) {
     QString text = QStringLiteral("unchanged");

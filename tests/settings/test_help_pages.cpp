@@ -23,9 +23,9 @@ const char kPage[] =
 struct HelpFixture {
   testutil::TempFolder program;
   HelpFixture() {
-    for (const char* name : {"_help/en/index.html", "_help/en/Alpha.html", "_help/en/Second.html",
-                             "_help/de/index.html", "_help/de/Alpha.html", "_help/secret.html",
-                             "_help/Taliskor_D/html/Beta.htm"}) {
+    for (const char* name :
+         {"_help/en/index.html", "_help/en/Alpha.html", "_help/en/Second.html", "_help/de/index.html",
+          "_help/de/Alpha.html", "_help/secret.html", "_help/Taliskor_D/html/Beta.htm"}) {
       Write(QLatin1String(name), QFileInfo(QLatin1String(name)).completeBaseName());
     }
   }
@@ -77,15 +77,16 @@ TEST(HelpPages, TopicLeadsToLanguagePageEnglishPageOrContents) {
 TEST(HelpPages, NothingInstalledGivesNoPage) {
   testutil::TempFolder program;
   for (const char* topic : {"Alpha", ""}) {
-    const THelpPage page = FindHelpPage(program.path(), QStringLiteral("_help/Taliskor_E.CHM"), _ENGLISH,
-                                        QLatin1String(topic));
+    const THelpPage page =
+        FindHelpPage(program.path(), QStringLiteral("_help/Taliskor_E.CHM"), _ENGLISH, QLatin1String(topic));
     EXPECT_TRUE(page.file.isEmpty());
   }
 }
 
 TEST(HelpPages, LanguageFolders) {
   const char* expected[] = {"en", "fr", "de", "pt", "es", "ja", "zh_CN", "zh_TW"};
-  for (int i = 0; i < kLanguageCount; ++i) EXPECT_EQ(HelpLanguageFolder(TProgrammSprache(i)), QLatin1String(expected[i]));
+  for (int i = 0; i < kLanguageCount; ++i)
+    EXPECT_EQ(HelpLanguageFolder(TProgrammSprache(i)), QLatin1String(expected[i]));
   EXPECT_EQ(HelpLanguageFolder(TProgrammSprache(12)), QStringLiteral("en"));
 }
 
@@ -93,15 +94,16 @@ TEST(HelpPages, NoteGoesFirstAndLinksStillLeadIntoTheHelp) {
   const QString page = QString::fromLatin1(kPage).arg(QStringLiteral("Alpha"));
   const QUrl folder = QUrl::fromLocalFile(QStringLiteral("/opt/taliskor/_help/en"));
   const QString text = HelpPageWithNote(page, QStringLiteral("No page for \"A<b>\" & co"), folder);
-  EXPECT_TRUE(text.contains(QStringLiteral(
-      "<head><base href=\"file:///opt/taliskor/_help/en/\"><meta charset=\"utf-8\">")));
+  EXPECT_TRUE(
+      text.contains(QStringLiteral("<head><base href=\"file:///opt/taliskor/_help/en/\"><meta charset=\"utf-8\">")));
   EXPECT_TRUE(text.contains(QStringLiteral(
       "<body class=\"page\"><p class=\"note\">No page for &quot;A&lt;b&gt;&quot; &amp; co</p><h1>Alpha</h1>")));
   // A fragment without head or body still gets both, in that order.
   const QString bare = HelpPageWithNote(QStringLiteral("<p>x</p>"), QStringLiteral("n"), folder);
   EXPECT_EQ(bare, QStringLiteral("<base href=\"file:///opt/taliskor/_help/en/\"><p class=\"note\">n</p><p>x</p>"));
   // A folder whose name needs escaping keeps the base usable.
-  const QString spaced = HelpPageWithNote(page, QStringLiteral("n"), QUrl::fromLocalFile(QStringLiteral("/a b/_help/en/")));
+  const QString spaced =
+      HelpPageWithNote(page, QStringLiteral("n"), QUrl::fromLocalFile(QStringLiteral("/a b/_help/en/")));
   EXPECT_TRUE(spaced.contains(QStringLiteral("<base href=\"file:///a%20b/_help/en/\">")));
 }
 
@@ -135,9 +137,11 @@ TEST(HelpWindow, BrowserGetsThePageOrACopyWithItsNote) {
   QFile f(copy);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(f.readAll());
-  EXPECT_TRUE(text.contains(QStringLiteral("<p class=\"note\">There is no page for &quot;Gamma&quot;.</p><h1>index</h1>")));
+  EXPECT_TRUE(
+      text.contains(QStringLiteral("<p class=\"note\">There is no page for &quot;Gamma&quot;.</p><h1>index</h1>")));
   EXPECT_TRUE(text.contains(QStringLiteral("<base href=\"") +
-                            QUrl::fromLocalFile(fx.File("_help/en")).toString(QUrl::FullyEncoded) + QStringLiteral("/\">")));
+                            QUrl::fromLocalFile(fx.File("_help/en")).toString(QUrl::FullyEncoded) +
+                            QStringLiteral("/\">")));
   // The original page is untouched.
   EXPECT_FALSE(fx.program.read(QStringLiteral("_help/en/index.html")).contains("note"));
   EXPECT_EQ(THelpWindow::Current(), nullptr);

@@ -41,9 +41,9 @@ class StampFilling : public ::testing::Test {
 
 TEST_F(StampFilling, LastTenthOfTheDayRollsOverToTheNextDay) {
   auto e = Ephem(_Jupiter, DateTimeToJD(2021, 8, 14, 23, 59.96, false), 10, 50);
-  EXPECT_EQ(Fill(QStringLiteral("<DateUT [yyyy-mm-dd]>|<DateUT [yyyy Month dd]>|<TimeUT [hh:mm.m]>|<TimeUT [hh:mm:ss]>"),
-                 *e),
-            QStringLiteral("2021-08-15|2021 August 15|00:00.0|00:00:00"));
+  EXPECT_EQ(
+      Fill(QStringLiteral("<DateUT [yyyy-mm-dd]>|<DateUT [yyyy Month dd]>|<TimeUT [hh:mm.m]>|<TimeUT [hh:mm:ss]>"), *e),
+      QStringLiteral("2021-08-15|2021 August 15|00:00.0|00:00:00"));
   auto f = Ephem(_Jupiter, DateTimeToJD(2021, 8, 14, 21, 37.4, false), 10, 50);
   EXPECT_EQ(Fill(QStringLiteral("<TimeUT [hh:mm.m]> <TimeUT [hh:mm:ss]>"), *f), QStringLiteral("21:37.4 21:37:24"));
 }
@@ -58,9 +58,9 @@ TEST_F(StampFilling, AnglesHaveTwoDecimalsForMoonAndSunOneForOthers) {
     e->mParameter->mL1Deg = 12.3456;
     e->mParameter->mPhaseDeg = 12.3456;
     e->mParameter->mDejDeg = -3.2;
-    EXPECT_EQ(Fill(QStringLiteral("<CentralMeridian1 [Degree]> <PhaseAngle [Degree]> <DeclinationOfEarth [Degree]>"),
-                   *e),
-              QString::fromUtf8(c.expected))
+    EXPECT_EQ(
+        Fill(QStringLiteral("<CentralMeridian1 [Degree]> <PhaseAngle [Degree]> <DeclinationOfEarth [Degree]>"), *e),
+        QString::fromUtf8(c.expected))
         << int(c.body);
   }
 }

@@ -39,9 +39,9 @@ TEST_F(MapSettingsRepair, PolarisationResultFolderFollowsTheImage) {
     const char* fileAt;
     const char* folderAfter;
   } cases[] = {
-      {"out", "r.png", ".\\"},            // found directly in the data folder
+      {"out", "r.png", ".\\"},  // found directly in the data folder
       {"out", "results/r.png", "results\\"},
-      {"", "r.png", ""},                 // no folder was set
+      {"", "r.png", ""},  // no folder was set
   };
   for (const Case& c : cases) {
     testutil::TempFolder data;

@@ -40,12 +40,12 @@ TEST(ObservingPlaces, OnePlaceLayout) {
   places.StorePlace(-1, 13.5, -45.25, QStringLiteral("Home"));
   const QByteArray b = Bytes(places);
   ASSERT_EQ(b.size(), 60);
-  const QByteArray expected = Hex(
-      "07 2A2A4F42532A2A 01000000 01000000"
-      "07 2A2A4F42442A2A 01000000"
-      "0000000000002B40"  // 13.5
-      "0000000000A046C0"  // -45.25
-      "2A57532A 08000000 48006F006D006500");
+  const QByteArray expected =
+      Hex("07 2A2A4F42532A2A 01000000 01000000"
+          "07 2A2A4F42442A2A 01000000"
+          "0000000000002B40"  // 13.5
+          "0000000000A046C0"  // -45.25
+          "2A57532A 08000000 48006F006D006500");
   EXPECT_EQ(b.toHex(), expected.toHex());
 
   TClassObservingPlaces back(false);

@@ -94,7 +94,7 @@ TEST(SelectionFilters, MeasurerCode) {
     const char* measurer;
     bool passes;
   };
-  const Case cases[] = {{"", "ABC", true}, {"abc", "ABC", true}, {"ABC", "ABD", false},
+  const Case cases[] = {{"", "ABC", true}, {"abc", "ABC", true},  {"ABC", "ABD", false},
                         {"___", "", true}, {"___", "ABC", false}, {" AB", "ab ", true}};
   for (const Case& c : cases) {
     TClassSelObjects objects;
@@ -122,9 +122,9 @@ TEST(SelectionFilters, ChannelList) {
   };
   const Case cases[] = {
       {true, {}, "red", true},
-      {true, {{false, "red"}}, "blue", true},   // no entry in use admits all
+      {true, {{false, "red"}}, "blue", true},  // no entry in use admits all
       {false, {{false, "red"}}, "red", true},
-      {true, {{true, "red "}}, "RED", true},    // case and blanks ignored
+      {true, {{true, "red "}}, "RED", true},  // case and blanks ignored
       {true, {{true, "red"}}, "blue", false},
       {false, {{true, "red"}, {true, "blue"}}, "blue", false},
       {false, {{true, "red"}}, "ired", true},

@@ -149,8 +149,8 @@ TEST(SelectionImport, RefusedFilesLeaveTheSettingsUnchanged) {
     const char* file;
     TPlanet body;
   };
-  const Case cases[] = {{"SHORT.SPD", _Jupiter}, {"SATURN.SPS", _Jupiter}, {"MISSING.SPD", _Jupiter},
-                        {"SATURN.SPS", _Mars}};
+  const Case cases[] = {
+      {"SHORT.SPD", _Jupiter}, {"SATURN.SPS", _Jupiter}, {"MISSING.SPD", _Jupiter}, {"SATURN.SPS", _Mars}};
   for (const Case& c : cases) {
     TClassConfigSelection s(c.body);
     s.mComment_WIDE = QStringLiteral("kept");

@@ -14,13 +14,34 @@ namespace {
 
 TEST(SettingsLoader, KnowsTheSettingsKindsByExtensionInAnyCase) {
   const std::pair<const char*, int> cases[] = {
-      {"a.ses", 12}, {"B.GRS", 15}, {"c.Imr", 16}, {"d.das", 17}, {"e.tkm", 18}, {"f.avs", 24},
-      {"g.ecs", 28}, {"h.des", 29}, {"i.mcs", 34}, {"j.ics", 35}, {"k.IMS", 38}, {"l.tks", 39},
-      {"m.pes", 40}, {"n.dgs", 41}, {"o.sys", 43}, {"p.drs", 47}, {"q.icm", 48}, {"r.pcs", 49},
+      {"a.ses", 12},
+      {"B.GRS", 15},
+      {"c.Imr", 16},
+      {"d.das", 17},
+      {"e.tkm", 18},
+      {"f.avs", 24},
+      {"g.ecs", 28},
+      {"h.des", 29},
+      {"i.mcs", 34},
+      {"j.ics", 35},
+      {"k.IMS", 38},
+      {"l.tks", 39},
+      {"m.pes", 40},
+      {"n.dgs", 41},
+      {"o.sys", 43},
+      {"p.drs", 47},
+      {"q.icm", 48},
+      {"r.pcs", 49},
       // not settings files
-      {"x.mea", 0}, {"x.cmt", 0}, {"x.wse", 0}, {"noext", 0}, {"dir.ses/file", 0}, {"x.ses.bak", 0},
+      {"x.mea", 0},
+      {"x.cmt", 0},
+      {"x.wse", 0},
+      {"noext", 0},
+      {"dir.ses/file", 0},
+      {"x.ses.bak", 0},
   };
-  for (const auto& [name, type] : cases) EXPECT_EQ(SettingsFileTypeFromFileName(QString::fromLatin1(name)), type) << name;
+  for (const auto& [name, type] : cases)
+    EXPECT_EQ(SettingsFileTypeFromFileName(QString::fromLatin1(name)), type) << name;
 }
 
 TEST(SettingsLoader, CreatesTheReadingClassForTheBody) {

@@ -40,7 +40,8 @@ TEST(ShortCutTexts, ModifiersAndKeysInEachMenuLanguage) {
 
 TEST(ShortCutTexts, DefaultLanguageUsesTheLibraryTexts) {
   const TShortCut code = scCtrl | 'S';
-  EXPECT_EQ(ShortCutToTextLang(code, _mlDefault), QKeySequence(Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText));
+  EXPECT_EQ(ShortCutToTextLang(code, _mlDefault),
+            QKeySequence(Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText));
   // Without a global configuration the menu language is the default one.
   ASSERT_EQ(TClassConfig::Global(), nullptr);
   EXPECT_EQ(ShortCutToTextLang(code), ShortCutToTextLang(code, _mlDefault));
@@ -50,8 +51,9 @@ TEST(ShortCutTexts, DefaultLanguageUsesTheLibraryTexts) {
 }
 
 TEST(ShortCutTexts, CodesAndKeySequencesConvertBothWays) {
-  const TShortCut codes[] = {TShortCut(scCtrl | 'S'),   TShortCut(scShift | scAlt | 112), TShortCut(scCtrl | 101),
-                             TShortCut(46),             TShortCut(scCtrl | 107),         TShortCut(189),
+  const TShortCut codes[] = {TShortCut(scCtrl | 'S'),  TShortCut(scShift | scAlt | 112),
+                             TShortCut(scCtrl | 101),  TShortCut(46),
+                             TShortCut(scCtrl | 107),  TShortCut(189),
                              TShortCut(scShift | '0'), TShortCut(scAlt | 27)};
   for (TShortCut code : codes) {
     EXPECT_EQ(ShortCutFromKeySequence(KeySequenceFromShortCut(code)), code) << "code " << code;

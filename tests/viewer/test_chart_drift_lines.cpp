@@ -74,7 +74,10 @@ TEST(ChartDriftLines, APolygonDriftRunsFromItsFirstToItsLastDate) {
       {"across 0", {}, LongitudeDrift(5, -1, 2, kJ + 50, kJ + 40, kJ + 60), 15, 355},
       // The chart's window starts at 100 modified degrees: 50 is drawn as 410.
       {"modified chart", {_Date_Longitude, 100}, LongitudeDrift(50, 0, 2, kJ + 50, kJ + 40, kJ + 60), 50, 50},
-      {"system 1 drift", {}, LongitudeDrift(100, 0, 1, kJ + 50, kJ + 40, kJ + 60), Mod360(100 + cm[1] - cm[0]),
+      {"system 1 drift",
+       {},
+       LongitudeDrift(100, 0, 1, kJ + 50, kJ + 40, kJ + 60),
+       Mod360(100 + cm[1] - cm[0]),
        Mod360(100 + cmEnd[1] - cmEnd[0])},
   };
   for (const Case& c : cases) {
@@ -99,7 +102,8 @@ TEST(ChartDriftLines, NoLineWithoutADriftOrATimeAxis) {
   const auto latitudes = JupiterChart({_Date_Latitude});
   EXPECT_FALSE(PolygonDriftLine(*latitudes, drift));  // no latitude drift
   drift.mLatValid = 1;
-  drift.mB0 = -20, drift.mDriftB_DegPerDay = 0.1, drift.mJD0B = kJ + 50, drift.mJDminB = kJ + 30, drift.mJDmaxB = kJ + 70;
+  drift.mB0 = -20, drift.mDriftB_DegPerDay = 0.1, drift.mJD0B = kJ + 50, drift.mJDminB = kJ + 30,
+  drift.mJDmaxB = kJ + 70;
   const std::optional<QLineF> line = PolygonDriftLine(*latitudes, drift);
   ASSERT_TRUE(line);
   EXPECT_EQ(line->x1(), latitudes->GetXFromJD(kJ + 30));

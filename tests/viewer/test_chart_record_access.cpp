@@ -33,10 +33,13 @@ class ChartRecordAccess : public ::testing::Test {
     imaging_ui::Config().mGlobalData.mApplicationPlanet = _Mars;
     const QString root = mData.path();
     SetDataPathProvider([root](int) { return root; });
-    ViewerRecordLinks() = TViewerRecordLinks{
-        [this](QWidget*, const QString& f, bool averages, int index) { mList = {f, averages, index}; },
-        [this](QWidget*, const QString& f, int index) { mMeasurements = {f, false, index}; },
-        [this](QWidget*) { return ++mImageMeasurements > 0; }};
+    ViewerRecordLinks() = TViewerRecordLinks{[this](QWidget*, const QString& f, bool averages, int index) {
+                                               mList = {f, averages, index};
+                                             },
+                                             [this](QWidget*, const QString& f, int index) {
+                                               mMeasurements = {f, false, index};
+                                             },
+                                             [this](QWidget*) { return ++mImageMeasurements > 0; }};
     WriteMeasurements();
     WriteSelection();
     WriteAverages();
@@ -109,7 +112,8 @@ class ChartRecordAccess : public ::testing::Test {
     chart.mDriftChartMeansFilesDirRelativ_WIDE = QStringLiteral("avg");
     EnsureImageLibrary();
     FreeImagePtr bitmap(FreeImage_AllocateT(FIT_RGBA16, 200, 100));
-    std::unique_ptr<TDialogImageView> v(TDialogImageView::CreateGraphic16(std::move(bitmap), "chart", false, chart, nullptr));
+    std::unique_ptr<TDialogImageView> v(
+        TDialogImageView::CreateGraphic16(std::move(bitmap), "chart", false, chart, nullptr));
     v->setAttribute(Qt::WA_DeleteOnClose, false);
     auto object = std::make_unique<TObjectPositionInfo>();
     object->mFileName = file;

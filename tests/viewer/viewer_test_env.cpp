@@ -9,50 +9,28 @@
 QString TTestViewerEnvironment::Text(TStringID id) const {
   // Texts shaped like the shipped ones: each value in brackets.
   switch (id) {
-    case _DlgImageView04:
-      return "[%s|%s|L%d|%s]";
-    case _DlgImageView04a:
-      return "[%s|%s|L%d|%s|mod %s]";
-    case _DlgImageView04b:
-      return "[%s|%s|%s|%s|%s|mod %s]";
-    case _DlgImageView04c:
-      return "[%s|%s|%s|%s|%s]";
-    case _DlgImageView04d:
-      return "[%s|%s|%s|%s]";
-    case _DlgImageView04e:
-      return "[%s|%s|%s|%s|mod %s]";
-    case _DlgImageView05:
-      return "[pc %s|%s|%s]";
-    case _DlgImageView05a:
-      return "[pg %s|%s|%s]";
-    case _DlgImageView06:
-      return "[pc L%d|%s|%s]";
-    case _DlgImageView06a:
-      return "[pc mod %s|%s]";
-    case _DlgImageView06b:
-      return "[pg L%d|%s|%s]";
-    case _DlgImageView06c:
-      return "[pg mod %s|%s]";
-    case _ViewModObjectPositions03:
-      return "%s/d";
-    case _ViewModObjectPositions04:
-      return "%s/m";
-    case _ViewModObjectPositions11:
-      return "{S%d %s %s %s}";
-    case _ViewModObjectPositions11a:
-      return "{%s %s %s}";
-    case _DlgViewMeasurements16:
-      return "Bpg";
-    case _DlgViewMeasurements16c:
-      return "Bpc";
-    case _DlgViewMeasurements16d:
-      return "R";
-    case _DlgSelection60:
-      return "/d";
-    case _DlgSelection61:
-      return "/m";
-    default:
-      return "?";
+    case _DlgImageView04: return "[%s|%s|L%d|%s]";
+    case _DlgImageView04a: return "[%s|%s|L%d|%s|mod %s]";
+    case _DlgImageView04b: return "[%s|%s|%s|%s|%s|mod %s]";
+    case _DlgImageView04c: return "[%s|%s|%s|%s|%s]";
+    case _DlgImageView04d: return "[%s|%s|%s|%s]";
+    case _DlgImageView04e: return "[%s|%s|%s|%s|mod %s]";
+    case _DlgImageView05: return "[pc %s|%s|%s]";
+    case _DlgImageView05a: return "[pg %s|%s|%s]";
+    case _DlgImageView06: return "[pc L%d|%s|%s]";
+    case _DlgImageView06a: return "[pc mod %s|%s]";
+    case _DlgImageView06b: return "[pg L%d|%s|%s]";
+    case _DlgImageView06c: return "[pg mod %s|%s]";
+    case _ViewModObjectPositions03: return "%s/d";
+    case _ViewModObjectPositions04: return "%s/m";
+    case _ViewModObjectPositions11: return "{S%d %s %s %s}";
+    case _ViewModObjectPositions11a: return "{%s %s %s}";
+    case _DlgViewMeasurements16: return "Bpg";
+    case _DlgViewMeasurements16c: return "Bpc";
+    case _DlgViewMeasurements16d: return "R";
+    case _DlgSelection60: return "/d";
+    case _DlgSelection61: return "/m";
+    default: return "?";
   }
 }
 

@@ -91,8 +91,9 @@ QStringList PrintToPdf(Printer& printer, typename Printer::TColumns& columns, co
     const TPrintRect area{472, 472, writer.width() - 472, writer.height() - 472};
     for (size_t i = 0; i < pages.size(); ++i) {
       if (i > 0) writer.newPage();
-      EXPECT_TRUE(printer.PrintPage(pages[i], painter, area, 600, QStringLiteral("Liberation Mono"), 8, perPage,
-                                    [&columns](TPlanet) -> typename Printer::TColumns& { return columns; }, nullptr));
+      EXPECT_TRUE(printer.PrintPage(
+          pages[i], painter, area, 600, QStringLiteral("Liberation Mono"), 8, perPage,
+          [&columns](TPlanet) -> typename Printer::TColumns& { return columns; }, nullptr));
     }
   }
   return PdfPages(pdf);

@@ -38,7 +38,8 @@ class CmtEditor : public testing::Test {
   void SetUp() override {
     mConfig.mGlobalData.mApplicationPlanet = _Jupiter;
     mName = mDir.file("editor.cmt");
-    ASSERT_TRUE(WriteTimings(mName, {ValidJupiterTiming(kJd - 1), ValidJupiterTiming(kJd), ValidJupiterTiming(kJd + 1)}));
+    ASSERT_TRUE(
+        WriteTimings(mName, {ValidJupiterTiming(kJd - 1), ValidJupiterTiming(kJd), ValidJupiterTiming(kJd + 1)}));
     mBefore = FileBytes(mName);
   }
   std::unique_ptr<TDialogEditCentralMeridianTiming> Shown(std::unique_ptr<TDialogEditCentralMeridianTiming> e) {
@@ -117,9 +118,9 @@ TEST_F(CmtEditor, SavingAppendsTheTimingAndReportsIt) {
   EXPECT_EQ(records[3].GetObjectCode(), QStringLiteral("WF RS    "));
   // The date went through the fields: to a tenth of a minute.
   EXPECT_NEAR(records[3].GetJulianDate(), kJd + 2, 1.0 / 14400.0);
-  EXPECT_EQ(FileBytes(mName).left(kObjectFileHeaderSize + 3 * kCentralMeridianTimingRecordSize).mid(
-                kObjectFileHeaderSize),
-            mBefore.mid(kObjectFileHeaderSize));
+  EXPECT_EQ(
+      FileBytes(mName).left(kObjectFileHeaderSize + 3 * kCentralMeridianTimingRecordSize).mid(kObjectFileHeaderSize),
+      mBefore.mid(kObjectFileHeaderSize));
 }
 
 TEST_F(CmtEditor, SeveralTimingsShowWildcardsAndOnlyTheEditedFieldChanges) {
@@ -160,7 +161,8 @@ TEST_F(CmtEditor, AFailingRewriteShowsTheCountAndKeepsTheEditorOpen) {
   SetRecordWriteFailureAfter(0);
   e->SavePositionClick();
   SetRecordWriteFailureAfter(-1);
-  EXPECT_TRUE(message.startsWith(QStringLiteral("The 3 selected records could not be written"))) << message.toStdString();
+  EXPECT_TRUE(message.startsWith(QStringLiteral("The 3 selected records could not be written")))
+      << message.toStdString();
   EXPECT_EQ(e->LastOutcome().mKind, TSaveOutcome::kFailed);
   EXPECT_TRUE(e->isVisible());
   EXPECT_TRUE(e->SavePosition->isEnabled());
@@ -228,7 +230,8 @@ TEST_F(CmtEditor, FieldsShowTheirWholeText) {
     const QString message = e->StatusBar->currentMessage();
     EXPECT_GE(e->StatusBar->width(), e->StatusBar->fontMetrics().horizontalAdvance(message)) << message.toStdString();
     const QString shot = QString::fromLocal8Bit(qgetenv("TALISKOR_SCREENSHOT"));
-    if (!shot.isEmpty()) e->grab().save(QString(shot).replace(QStringLiteral(".png"), QStringLiteral("_%1.png").arg(n)));
+    if (!shot.isEmpty())
+      e->grab().save(QString(shot).replace(QStringLiteral(".png"), QStringLiteral("_%1.png").arg(n)));
     ++n;
     e->close();
   }

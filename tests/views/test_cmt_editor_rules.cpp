@@ -29,9 +29,9 @@ TEST(CmtCodeChain, AJupiterFeatureCodeFillsRegionSystemAndLongitude) {
     const char* region;
     int system;
   } cases[] = {
-      {"WF RS    ", true, "E3", 2},     {"DF RSH   ", true, "E4", 2},   {"WF WOS-FA", true, "C3", 2},
-      {"DF WOS-BC", true, "C4", 2},     {"WF STRD  ", true, "E1", 2},   {"DF STZB  ", true, "C1", 2},
-      {"DF NTRB  ", true, "N2", 2},     {"WF NTZB  ", true, "R2", 2},   {"WF SPOT  ", false, "  ", 0},
+      {"WF RS    ", true, "E3", 2},  {"DF RSH   ", true, "E4", 2}, {"WF WOS-FA", true, "C3", 2},
+      {"DF WOS-BC", true, "C4", 2},  {"WF STRD  ", true, "E1", 2}, {"DF STZB  ", true, "C1", 2},
+      {"DF NTRB  ", true, "N2", 2},  {"WF NTZB  ", true, "R2", 2}, {"WF SPOT  ", false, "  ", 0},
       {"WF       ", false, "  ", 0},
   };
   for (const Case& c : cases) {
@@ -74,8 +74,8 @@ TEST(CmtFieldTexts, UtUncertaintyMinutesAndDegrees) {
   struct Case {
     const char* text;
     std::optional<double> minutes;
-  } cases[] = {{"*.*", std::nullopt}, {" . ", 0.0}, {"", 0.0}, {"2.5", 2.5}, {"0.0", 0.0},
-               {"x.y", -1.0},        {"-1.0", -1.0}};
+  } cases[] = {{"*.*", std::nullopt}, {" . ", 0.0},  {"", 0.0},     {"2.5", 2.5},
+               {"0.0", 0.0},          {"x.y", -1.0}, {"-1.0", -1.0}};
   for (const Case& c : cases) EXPECT_EQ(UtErrorMinutesFromText(QLatin1String(c.text), masks), c.minutes) << c.text;
   // System II turns 0.6 degree a minute (about 870 degrees a day).
   EXPECT_NEAR(LongErrorFromMinutes(r, 2.5), 2.5 * r.GetErrorLong(1.0), 1e-12);
@@ -96,8 +96,8 @@ TEST(CmtFieldTexts, MagnificationOrientationCodeAndLongitude) {
   EXPECT_EQ(MagnificationFromText(QStringLiteral(" * ")), -1);
   EXPECT_EQ(MagnificationFromText(QStringLiteral("abc")), 0);
   EXPECT_EQ(MagnificationFromText(QStringLiteral("250")), 250);
-  const std::pair<const char*, TBildOrientierung> orientations[] = {
-      {"SR", _SR}, {"SV", _SV}, {"NR", _NR}, {"NV", _NV}, {"IR", _IR}, {"*", _DIF}, {"  ", _NAV}};
+  const std::pair<const char*, TBildOrientierung> orientations[] = {{"SR", _SR}, {"SV", _SV}, {"NR", _NR}, {"NV", _NV},
+                                                                    {"IR", _IR}, {"*", _DIF}, {"  ", _NAV}};
   for (const auto& [text, value] : orientations) {
     EXPECT_EQ(OrientationFromText(QLatin1String(text)), value) << text;
     EXPECT_EQ(OrientationFieldText(value), QLatin1String(text)) << text;

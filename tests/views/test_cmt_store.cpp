@@ -37,21 +37,22 @@ class CmtStore : public testing::Test {
  protected:
   void SetUp() override {
     mName = mDir.file("store.cmt");
-    ASSERT_TRUE(WriteTimings(mName, {ValidJupiterTiming(kJd - 1), ValidJupiterTiming(kJd), ValidJupiterTiming(kJd + 1)}));
+    ASSERT_TRUE(
+        WriteTimings(mName, {ValidJupiterTiming(kJd - 1), ValidJupiterTiming(kJd), ValidJupiterTiming(kJd + 1)}));
     mBefore = FileBytes(mName);
   }
   TSaveOutcome Save(const TClassObjectPositionCentralMeridianTiming& record, TDialogRecordExistResults answer,
                     bool insert = false, int insertIndex = 0) {
     TClassObjectFileCMT file(_Jupiter, mName, false, false, false);
     mAsked = 0;
-    return SaveSingleTiming(file, record, insert, insertIndex,
-                            [&](const TClassObjectPositionAbstract& existing, const TClassObjectPositionAbstract&,
-                                TTaliskorFileType type) {
-                              ++mAsked;
-                              mExistingJd = existing.GetJulianDate();
-                              EXPECT_EQ(type, _ftTaliskorCmt);
-                              return answer;
-                            });
+    return SaveSingleTiming(
+        file, record, insert, insertIndex,
+        [&](const TClassObjectPositionAbstract& existing, const TClassObjectPositionAbstract&, TTaliskorFileType type) {
+          ++mAsked;
+          mExistingJd = existing.GetJulianDate();
+          EXPECT_EQ(type, _ftTaliskorCmt);
+          return answer;
+        });
   }
   // The file as it would be written from scratch with these timings.
   QByteArray Expected(const std::vector<TClassObjectPositionCentralMeridianTiming>& records) {
@@ -76,9 +77,9 @@ TEST_F(CmtStore, ANewTimingIsAppendedAndTheFileIsExactlyTheLongerOne) {
   EXPECT_EQ(o.mCaption, _DlgSaveCentralMeridianTiming01);
   EXPECT_EQ(o.mText, _DlgSaveCentralMeridianTiming22);
   const QByteArray after = FileBytes(mName);
-  EXPECT_EQ(after, Expected({ValidJupiterTiming(kJd - 1), ValidJupiterTiming(kJd), ValidJupiterTiming(kJd + 1), added}));
-  EXPECT_EQ(after.mid(kObjectFileHeaderSize, 3 * kCentralMeridianTimingRecordSize),
-            mBefore.mid(kObjectFileHeaderSize));
+  EXPECT_EQ(after,
+            Expected({ValidJupiterTiming(kJd - 1), ValidJupiterTiming(kJd), ValidJupiterTiming(kJd + 1), added}));
+  EXPECT_EQ(after.mid(kObjectFileHeaderSize, 3 * kCentralMeridianTimingRecordSize), mBefore.mid(kObjectFileHeaderSize));
   EXPECT_EQ(after.right(kCentralMeridianTimingRecordSize), Encoded(added));
 }
 
@@ -105,9 +106,9 @@ TEST_F(CmtStore, OverwriteReplacesTheFoundTimingEvenWhenInserting) {
   ASSERT_EQ(o.mKind, TSaveOutcome::kSaved);
   EXPECT_EQ(o.mIndex, 1);
   EXPECT_EQ(o.mCaption, _DlgSaveCentralMeridianTiming01a);
-  EXPECT_EQ(FileBytes(mName).mid(kObjectFileHeaderSize + kCentralMeridianTimingRecordSize,
-                                 kCentralMeridianTimingRecordSize),
-            Encoded(near));
+  EXPECT_EQ(
+      FileBytes(mName).mid(kObjectFileHeaderSize + kCentralMeridianTimingRecordSize, kCentralMeridianTimingRecordSize),
+      Encoded(near));
   EXPECT_EQ(ReadTimings(mName).size(), 3u);
   SetUp();
   const TSaveOutcome inserted = Save(ValidJupiterTiming(kJd + 0.5), drAdd, true, 1);

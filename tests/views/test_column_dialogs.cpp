@@ -40,9 +40,9 @@ TEST(ColumnRules, BoxesFollowTheBody) {
     TPlanet planet;
     const char* box;
     bool shown;
-  } cases[] = {{_Mars, "Laenge2", false},      {_Mars, "Laenge3", false},    {_Mars, "System", false},
-               {_Mars, "LaengeAktuell", false}, {_Venus, "Laenge2", true},    {_Venus, "Laenge3", false},
-               {_Venus, "System", true},        {_Jupiter, "Laenge3", true},  {_Sun, "Phasenwinkel", false},
+  } cases[] = {{_Mars, "Laenge2", false},       {_Mars, "Laenge3", false},      {_Mars, "System", false},
+               {_Mars, "LaengeAktuell", false}, {_Venus, "Laenge2", true},      {_Venus, "Laenge3", false},
+               {_Venus, "System", true},        {_Jupiter, "Laenge3", true},    {_Sun, "Phasenwinkel", false},
                {_Mars, "Regionencode", false},  {_Saturn, "Regionencode", true}};
   for (const Case& c : cases) EXPECT_EQ(Shown(mea, {c.planet, false, false}, c.box), c.shown) << c.box;
   const auto& wse = SelectionColumnRules();

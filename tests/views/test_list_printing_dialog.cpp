@@ -45,8 +45,7 @@ class PrintDialog : public testing::Test {
 
   // Raises the top margin until four records fit on a page.
   static void FourPerPage(TDialogListPrintingMEA& dialog) {
-    for (int top = 10; top < 285 && dialog.GetNumberOfRecordsPerPage() != 4; ++top)
-      dialog.MarginEdit(0)->setValue(top);
+    for (int top = 10; top < 285 && dialog.GetNumberOfRecordsPerPage() != 4; ++top) dialog.MarginEdit(0)->setValue(top);
     ASSERT_EQ(dialog.GetNumberOfRecordsPerPage(), 4);
   }
 
@@ -271,8 +270,7 @@ TEST_F(PrintDialog, TimingSelectionAndAverageFilesPrint) {
   average.SetAverage(averageTail);
   listing.mPrintPositionalAveragesColumns.SetOldFormat(false);
   ExpectKindPrints<TDialogListPrintingPAV, TClassObjectFilePAV>(
-      mConfig, mDir.file(QStringLiteral("a.mit")), average, _DlgPrintPAVFileCaption,
-      _DlgPrintPAVSelectedRecordsCaption, QStringLiteral("Positional averages"), mDir.file(QStringLiteral("a.pdf")));
+      mConfig, mDir.file(QStringLiteral("a.mit")), average, _DlgPrintPAVFileCaption, _DlgPrintPAVSelectedRecordsCaption,
+      QStringLiteral("Positional averages"), mDir.file(QStringLiteral("a.pdf")));
   EXPECT_TRUE(listing.mPrintPositionalAveragesColumns.IsOldFormat());
 }
-

@@ -85,9 +85,9 @@ TEST_F(PrintedMeasurements, AStopBeforeARecordLeavesTheHeaderOnly) {
   progress.RequestStop();
   QImage image(400, 600, QImage::Format_RGB32);
   QPainter painter(&image);
-  EXPECT_FALSE(printer.PrintPage(1, painter, {0, 0, 400, 600}, 72, QStringLiteral("Liberation Mono"), 8, 4,
-                                 [this](TPlanet) -> TClassVisibilityMeasurementsColumns& { return mColumns; },
-                                 &progress));
+  EXPECT_FALSE(printer.PrintPage(
+      1, painter, {0, 0, 400, 600}, 72, QStringLiteral("Liberation Mono"), 8, 4,
+      [this](TPlanet) -> TClassVisibilityMeasurementsColumns& { return mColumns; }, &progress));
 }
 
 TEST_F(PrintedMeasurements, BoldLongitudesFollowTheRecordsSystem) {

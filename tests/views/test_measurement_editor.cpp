@@ -84,7 +84,8 @@ TEST_F(MeasurementEditor, CreateNewMeasurementStoresTheRecordAndItsImageReferenc
                TObjectErrorCodes bits;
                e.CheckInput(bits);
                status = e.StatusBar->currentMessage() + QString::number(bits.bits) + e.FieldText(e.ObjectCodeEdit) +
-                        QLatin1Char('|') + e.FieldText(e.RegionCodeEdit) + QLatin1Char('|') + e.FieldText(e.LongitudeEdit);
+                        QLatin1Char('|') + e.FieldText(e.RegionCodeEdit) + QLatin1Char('|') +
+                        e.FieldText(e.LongitudeEdit);
                e.MeasurerCodeEdit->setText(QStringLiteral("XYZ"));
                e.SavePosition->click();
              }),
@@ -155,20 +156,22 @@ TEST_F(MeasurementEditor, TheStatusBarNamesTheFirstErrorAndSavingStaysOff) {
   ASSERT_TRUE(WaitFor([&] { return editor->isVisible(); }));
   TObjectErrorCodes bits;
   editor->CheckInput(bits);
-  EXPECT_TRUE(editor->SavePosition->isEnabled()) << editor->StatusBar->currentMessage().toStdString() << " bits "
-                                                 << bits.bits << " code '" << editor->FieldText(editor->ObjectCodeEdit).toStdString()
-                                                 << "' lon '" << editor->FieldText(editor->LongitudeEdit).toStdString()
-                                                 << "' date '" << editor->FieldText(editor->DateEdit).toStdString()
-                                                 << "' ut '" << editor->FieldText(editor->UtEdit).toStdString()
-                                                 << "' lat '" << editor->FieldText(editor->LatitudeEdit).toStdString()
-                                                 << "' err '" << editor->FieldText(editor->LongErrorEdit).toStdString() << "'";
+  EXPECT_TRUE(editor->SavePosition->isEnabled())
+      << editor->StatusBar->currentMessage().toStdString() << " bits " << bits.bits << " code '"
+      << editor->FieldText(editor->ObjectCodeEdit).toStdString() << "' lon '"
+      << editor->FieldText(editor->LongitudeEdit).toStdString() << "' date '"
+      << editor->FieldText(editor->DateEdit).toStdString() << "' ut '"
+      << editor->FieldText(editor->UtEdit).toStdString() << "' lat '"
+      << editor->FieldText(editor->LatitudeEdit).toStdString() << "' err '"
+      << editor->FieldText(editor->LongErrorEdit).toStdString() << "'";
   EXPECT_EQ(editor->RecordNumber->text(), QStringLiteral("3"));
   EXPECT_TRUE(editor->LongSystemEdit->isVisible());
   editor->LongitudeEdit->setText(QStringLiteral("365.0"));
   EXPECT_FALSE(editor->SavePosition->isEnabled());
-  EXPECT_EQ(editor->StatusBar->currentMessage(),
-            QLatin1Char(' ') + QString(mConfig.GetIDString(_ObjectcodeError_Longitude)).replace(QStringLiteral("%d"),
-                                                                                              QStringLiteral("1")));
+  EXPECT_EQ(
+      editor->StatusBar->currentMessage(),
+      QLatin1Char(' ') +
+          QString(mConfig.GetIDString(_ObjectcodeError_Longitude)).replace(QStringLiteral("%d"), QStringLiteral("1")));
   editor->LatitudeEdit->setText(QStringLiteral("abc.d"));
   EXPECT_EQ(editor->Record().mData.mLat, 91.0f);
   editor->ObjectDscrEdit->setText(QStringLiteral("caf\u00e9"));
@@ -284,7 +287,8 @@ TEST_F(MeasurementEditor, TheChannelListNamesEachCode) {
   ASSERT_EQ(model->columnCount(), 2);
   const auto row = [&](const QString& code) { return combo->findText(code); };
   ASSERT_GE(row(QStringLiteral("mmea")), 0);
-  EXPECT_EQ(model->index(row(QStringLiteral("mmea")), 1).data().toString(), mConfig.GetIDString(_ChannelNameMicrometer));
+  EXPECT_EQ(model->index(row(QStringLiteral("mmea")), 1).data().toString(),
+            mConfig.GetIDString(_ChannelNameMicrometer));
   EXPECT_EQ(model->index(row(QStringLiteral("gree")), 1).data().toString(), mConfig.GetIDString(_ChannelNameGreen));
   combo->setCurrentIndex(row(QStringLiteral("gree")));
   EXPECT_EQ(combo->currentText(), QStringLiteral("gree"));

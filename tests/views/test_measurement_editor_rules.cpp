@@ -55,13 +55,8 @@ TEST(MeasurementEditorMarkers, FieldTextsReadBackAsTheirMarkers) {
     double error, latitude;
   } cases[] = {
       {"*.*", -1.0, 91.0},  // error wildcard; for the latitude not a number
-      {"***.*", 11.0, -10000.0},
-      {" . ", 0.0, 10000.0},
-      {"   . ", 0.0, 10000.0},
-      {"", 0.0, 10000.0},
-      {"1.5", 1.5, 1.5},
-      {"-12.5", 11.0, -12.5},
-      {"a.b", 11.0, 91.0},
+      {"***.*", 11.0, -10000.0}, {" . ", 0.0, 10000.0},  {"   . ", 0.0, 10000.0}, {"", 0.0, 10000.0},
+      {"1.5", 1.5, 1.5},         {"-12.5", 11.0, -12.5}, {"a.b", 11.0, 91.0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ErrorFromText(QLatin1String(c.text), m), c.error) << c.text;
@@ -132,14 +127,15 @@ TEST(MeasurementEditorLongitudes, TheSiteChangesTheMoonsPhaseNotItsEnteredLongit
 
 TEST(MeasurementEditorStatus, TheFirstBitInTheEditorsOrderIsNamed) {
   const std::vector<TObjectErrorCode> expected = {
-      _ecFileError,       _ecObjectCodeError, _ecObjectRegionError, _ecRegionCodeError, _ecRegionSystemError,
-      _ecRegionLatitude,  _ecJDError,         _ecJDDateTimeInconsistentError,           _ecLongitude1Error,
-      _ecLongitude2Error, _ecLongitude3Error, _ecObjectNotVisible,  _ecLongErrorError,  _ecPhaseError,
-      _ecLatitudeError,   _ecLatErrorError,   _ecSystemError};
+      _ecFileError,         _ecObjectCodeError, _ecObjectRegionError, _ecRegionCodeError,
+      _ecRegionSystemError, _ecRegionLatitude,  _ecJDError,           _ecJDDateTimeInconsistentError,
+      _ecLongitude1Error,   _ecLongitude2Error, _ecLongitude3Error,   _ecObjectNotVisible,
+      _ecLongErrorError,    _ecPhaseError,      _ecLatitudeError,     _ecLatErrorError,
+      _ecSystemError};
   EXPECT_EQ(EditorErrorOrder(), expected);
   // As hexadecimal bits: 0x80000 0x4000 0x10000 0x8000 0x20000 0x40000 0x1 0x2 ...
-  const uint64_t hex[] = {0x80000, 0x4000, 0x10000, 0x8000, 0x20000, 0x40000, 0x1, 0x2, 0x4,
-                          0x8,     0x10,   0x200,   0x400,  0x800000, 0x800, 0x1000, 0x2000};
+  const uint64_t hex[] = {0x80000, 0x4000, 0x10000, 0x8000, 0x20000,  0x40000, 0x1,    0x2,   0x4,
+                          0x8,     0x10,   0x200,   0x400,  0x800000, 0x800,   0x1000, 0x2000};
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(uint64_t(1) << expected[i], hex[i]) << i;
 
   TObjectErrorCodes e;

@@ -110,8 +110,8 @@ class MeasurementListWindow : public testing::Test {
   void ClickRow(int row, Qt::KeyboardModifiers mods = Qt::NoModifier, QEvent::Type type = QEvent::MouseButtonPress) {
     QTableView* list = mWindow->AbstractList();
     const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
-    QMouseEvent press(type, QPointF(at), list->viewport()->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                      Qt::LeftButton, mods);
+    QMouseEvent press(type, QPointF(at), list->viewport()->mapToGlobal(QPointF(at)), Qt::LeftButton, Qt::LeftButton,
+                      mods);
     QApplication::sendEvent(list->viewport(), &press);
   }
   // The file dialog answers with these names in turn; an empty name cancels.
@@ -184,7 +184,8 @@ TEST_F(MeasurementListWindow, EditChangesOnlyTheSelectedRecord) {
              PressBox(tkbOK)});
   // A double click on the record edits it in a writable window.
   QTimer::singleShot(0, [this] { ClickRow(1, Qt::NoModifier, QEvent::MouseButtonDblClick); });
-  ASSERT_TRUE(WaitFor([this] { return viewsfixtures::ReadRecords(mName)[1].GetMeasurerCode() == QStringLiteral("XYZ"); }));
+  ASSERT_TRUE(
+      WaitFor([this] { return viewsfixtures::ReadRecords(mName)[1].GetMeasurerCode() == QStringLiteral("XYZ"); }));
   const QByteArray after = FileBytes(mName);
   ASSERT_EQ(after.size(), before.size());
   EXPECT_EQ(RecordBytes(after, 0), RecordBytes(before, 0));

@@ -33,14 +33,14 @@ class MeasurementStore : public testing::Test {
                     const TNewMeasurementValues* values = nullptr) {
     TClassObjectFileMEA file(_Jupiter, mName, false, false, false);
     mAsked = 0;
-    return SaveSingleMeasurement(file, record, task, insertIndex, values,
-                                 [&](const TClassObjectPositionAbstract& existing, const TClassObjectPositionAbstract&,
-                                     TTaliskorFileType type) {
-                                   ++mAsked;
-                                   mExistingJd = existing.GetJulianDate();
-                                   mType = type;
-                                   return answer;
-                                 });
+    return SaveSingleMeasurement(
+        file, record, task, insertIndex, values,
+        [&](const TClassObjectPositionAbstract& existing, const TClassObjectPositionAbstract&, TTaliskorFileType type) {
+          ++mAsked;
+          mExistingJd = existing.GetJulianDate();
+          mType = type;
+          return answer;
+        });
   }
 
   testutil::TempFolder mDir;
@@ -201,14 +201,14 @@ TEST(RecordExistLine, MeasurementLinesFollowTheFileKindsLayout) {
             QStringLiteral("RP _SPOT   E1 A&B               2009/06/18 00:00.0 ") + longitudes + QLatin1Char(' ') +
                 QStringLiteral("   ") + QLatin1Char(' ') + QStringLiteral("2 ") + QStringLiteral("      ") +
                 QStringLiteral("    red /ABC"));
-  EXPECT_EQ(GetRecordExistLine(&r, _ftPcKIRVAMes, text),
-            QStringLiteral("RP _SPOT   E1  2009/06/18 00:00.0 ") + longitudes + QStringLiteral("     2           red /ABC"));
+  EXPECT_EQ(GetRecordExistLine(&r, _ftPcKIRVAMes, text), QStringLiteral("RP _SPOT   E1  2009/06/18 00:00.0 ") +
+                                                             longitudes + QStringLiteral("     2           red /ABC"));
   EXPECT_TRUE(GetRecordExistLine(&r, _ftTaliskorMea, text).endsWith(tail));
   EXPECT_EQ(GetRecordExistLine(&r, _ftTaliskorWse, text), QString());
   EXPECT_EQ(GetRecordExistLine(nullptr, _ftTaliskorMea, text), QString());
   TClassObjectPositionMeasurement mars(_Mars, _PlanetEarth);
   EXPECT_EQ(GetRecordExistLine(&mars, _ftTaliskorMea, text).count(QLatin1Char('.')), 2);  // UT and one longitude
-  EXPECT_EQ(GetRecordExistLine(&r, _ftTaliskorMea, text).count(QLatin1Char('.')), 4);    // UT and three
+  EXPECT_EQ(GetRecordExistLine(&r, _ftTaliskorMea, text).count(QLatin1Char('.')), 4);     // UT and three
 }
 
 }  // namespace

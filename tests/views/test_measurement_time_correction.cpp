@@ -55,8 +55,8 @@ void DiscPoint(const TClassObjectPositionMeasurement& r, double& x, double& y) {
   const double k = PolarRadiusFactor(body);
   const double lat = HasPlanetographicLatitudes(body) ? r.mData.mLat : CentricToGraphicLatitude(r.mData.mLat, k);
   double z = 0;
-  LonLatToDiskVector(r.GetLongitudeInSystem(1, true), e.mParameter->mL01Deg, lat, k, x, y, z,
-                     IsLongitudeReversed(body), e.mParameter->mDejDeg * kDegToRad);
+  LonLatToDiskVector(r.GetLongitudeInSystem(1, true), e.mParameter->mL01Deg, lat, k, x, y, z, IsLongitudeReversed(body),
+                     e.mParameter->mDejDeg * kDegToRad);
 }
 
 struct TShiftCase {
@@ -83,7 +83,8 @@ TEST(MeasurementTimeCorrection, TheMovedPointKeepsItsPlaceOnTheDisc) {
     double offsetDeg, latDeg, shiftDays;
   };
   // Jupiter keeps planetographic latitudes, Mars planetocentric ones.
-  const TCase cases[] = {{_Jupiter, 30, 20, 0.3}, {_Jupiter, -50, -35, -2.0}, {_Mars, 40, 25, 1.5}, {_Saturn, 10, 60, 5.0}};
+  const TCase cases[] = {
+      {_Jupiter, 30, 20, 0.3}, {_Jupiter, -50, -35, -2.0}, {_Mars, 40, 25, 1.5}, {_Saturn, 10, 60, 5.0}};
   for (const TCase& c : cases) {
     const TClassObjectPositionMeasurement before = Record(c.body, kJd, c.offsetDeg, c.latDeg);
     TClassObjectPositionMeasurement after = before;
@@ -127,15 +128,15 @@ TEST(MeasurementTimeCorrection, RecordsThatCannotBeMovedAreNamedAndNothingIsWrit
 TEST(MeasurementTimeCorrection, TheFileIsRewrittenOnceUnsortedWithNewImageReferences) {
   testutil::TempFolder dir;
   const QString name = dir.file("move.mea");
-  std::vector<TClassObjectPositionMeasurement> records = {Record(_Jupiter, kJd, 0, 10), Record(_Jupiter, kJd + 1, 20, 10),
-                                                          Record(_Jupiter, kJd + 2, -20, -10)};
+  std::vector<TClassObjectPositionMeasurement> records = {
+      Record(_Jupiter, kJd, 0, 10), Record(_Jupiter, kJd + 1, 20, 10), Record(_Jupiter, kJd + 2, -20, -10)};
   const uint32_t oldId = viewsfixtures::AppendImageReference(name, kJd + 1, 8.5, 47.5, QStringLiteral("img.png"));
   ASSERT_NE(oldId, 0u);
   records[1].mData.mImageRefID = oldId;
   ASSERT_TRUE(WriteFile(name, _Jupiter, records));
   const QByteArray before = FileBytes(name);
   const auto stored = viewsfixtures::ReadRecords(name);  // as written: the longitudes in single precision
-  constexpr int kSortedFlag = 36;  // offset of the sorted flag in the header
+  constexpr int kSortedFlag = 36;                        // offset of the sorted flag in the header
   ASSERT_EQ(before[kSortedFlag], char(1));
   TClassObjectFileMEA file(_Jupiter, name, false, false, false);
   const double newJD = kJd + 1.25;

@@ -36,17 +36,16 @@ TEST(PositionListSlots, EachFormatShowsTheColumnsOfItsKindBodyAndFileKind) {
       {"selection short Mars", kSel, 0, _Mars, false, {0, 1, 5, 6, 12, 13, 17, 18, 20, 22, 23}},
       {"selection short Venus", kSel, 0, _Venus, false, {0, 1, 5, 6, 12, 13, 14, 17, 18, 20, 22, 23}},
       {"selection normal Mars", kSel, 1, _Mars, false, {0, 1, 5, 6, 8, 9, 13, 17, 18, 20, 22, 23}},
-      {"selection normal Jupiter", kSel, 1, _Jupiter, false,
-       {0, 1, 2, 5, 6, 8, 9, 10, 11, 13, 14, 15, 17, 18, 20, 22, 23, 24, 25, 26}},
+      {"selection normal Jupiter", kSel, 1, _Jupiter, false, {0,  1,  2,  5,  6,  8,  9,  10, 11, 13,
+                                                              14, 15, 17, 18, 20, 22, 23, 24, 25, 26}},
       {"selection long Venus", kSel, 2, _Venus, false, {0, 1, 3, 4, 5, 6, 8, 9, 10, 13, 14, 17, 18, 20, 21, 22, 23}},
       {"selection long Mars old", kSel, 2, _Mars, true, {0, 1, 5, 6, 8, 9, 13, 17, 18, 20, 21, 22, 23}},
-      {"selection long Saturn", kSel, 2, _Saturn, false,
-       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 17, 18, 20, 21, 22, 23, 24, 25, 26}},
+      {"selection long Saturn", kSel, 2, _Saturn, false, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                                          13, 14, 15, 17, 18, 20, 21, 22, 23, 24, 25, 26}},
       {"average short Mars", kAvg, 0, _Mars, false, {0, 1, 5, 6, 12, 16, 17, 19}},
       {"average short Jupiter old", kAvg, 0, _Jupiter, true, {0, 2, 5, 6, 12, 14, 15, 16}},
       {"average normal Venus", kAvg, 1, _Venus, false, {0, 1, 5, 6, 9, 10, 13, 14, 16, 17, 18, 19}},
-      {"average long Jupiter", kAvg, 2, _Jupiter, false,
-       {0, 1, 2, 3, 5, 6, 8, 9, 10, 11, 13, 14, 15, 16, 17, 18, 19}},
+      {"average long Jupiter", kAvg, 2, _Jupiter, false, {0, 1, 2, 3, 5, 6, 8, 9, 10, 11, 13, 14, 15, 16, 17, 18, 19}},
       {"average long Mars old", kAvg, 2, _Mars, true, {0, 5, 6, 8, 9, 13, 16}},
   };
   for (const auto& c : cases) EXPECT_EQ(Visible(PositionListSlots(c.kind, c.format, c.body, c.old)), c.shown) << c.name;
@@ -74,10 +73,12 @@ class PositionListRows : public testing::Test {
 TEST_F(PositionListRows, SelectionFromAMeasurementShowsItsSourceAndNoTimingFields) {
   ASSERT_TRUE(PositionListRow(TPositionListKind::kSelections, FromMeasurement(2), Input(), mCells));
   const std::vector<std::pair<int, QString>> expected = {
-      {0, "7"},        {1, "WSZ_ 12345"}, {2, "E1"},    {3, "ID7"},    {5, "D2.0"},   {6, "UT"},
-      {7, "   "},      {8, "2455002.50000"}, {9, " 10.0"}, {10, " 22.0"}, {11, " 30.0"}, {12, " 22.0"},
-      {13, "0.5"},     {14, "2"},        {15, "  -3.5"}, {17, "-20.0"}, {18, "0.2"},  {20, "obs1"},
-      {21, "a note"},  {22, "ABC"},      {23, "R"},    {24, ""},      {25, ""},      {26, ""}};
+      {0, "7"},     {1, "WSZ_ 12345"}, {2, "E1"},      {3, "ID7"},
+      {5, "D2.0"},  {6, "UT"},         {7, "   "},     {8, "2455002.50000"},
+      {9, " 10.0"}, {10, " 22.0"},     {11, " 30.0"},  {12, " 22.0"},
+      {13, "0.5"},  {14, "2"},         {15, "  -3.5"}, {17, "-20.0"},
+      {18, "0.2"},  {20, "obs1"},      {21, "a note"}, {22, "ABC"},
+      {23, "R"},    {24, ""},          {25, ""},       {26, ""}};
   for (const auto& [slot, text] : expected) EXPECT_EQ(mCells[size_t(slot)], text) << "slot " << slot;
 }
 
@@ -109,11 +110,10 @@ TEST_F(PositionListRows, ModifiedLongitudesFollowSystemDriftAndDate) {
     double shift;
     const char* expected;
   } cases[] = {
-      {2, 0, 0, kJd, 0, " 22.0"},
-      {1, 5, 0, kJd, 0, "  5.0"},            // 10 - 5 in System I
-      {2, 2, 0.5, kJd + 12, 0, " 25.0"},     // 22 - 2 + 0.5 * (12 - 2)
-      {3, 40, 0, kJd, 0, "350.0"},           // 30 - 40 wraps
-      {2, 0, 0, kJd, 3.5, " 25.5"},          // a chart's shift
+      {2, 0, 0, kJd, 0, " 22.0"},        {1, 5, 0, kJd, 0, "  5.0"},  // 10 - 5 in System I
+      {2, 2, 0.5, kJd + 12, 0, " 25.0"},                              // 22 - 2 + 0.5 * (12 - 2)
+      {3, 40, 0, kJd, 0, "350.0"},                                    // 30 - 40 wraps
+      {2, 0, 0, kJd, 3.5, " 25.5"},                                   // a chart's shift
   };
   for (const auto& c : cases) {
     mMod.mData.mModSystem = uint8_t(c.system);
@@ -169,8 +169,8 @@ TEST_F(PositionListRows, NoLatitudeStaysBlankUnderEveryLatitudeKindAndShift) {
         TPositionRowInput in = Input();
         in.mLatitudesModified = shift != 0.0;
         ASSERT_TRUE(PositionListRow(r.kind, *r.record, in, mCells));
-        EXPECT_TRUE(mCells[17].trimmed().isEmpty()) << int(r.kind) << " kind " << kind << " shift " << shift << ": "
-                                                    << mCells[17].toStdString();
+        EXPECT_TRUE(mCells[17].trimmed().isEmpty())
+            << int(r.kind) << " kind " << kind << " shift " << shift << ": " << mCells[17].toStdString();
         EXPECT_GT(std::fabs(r.record->GetModifiedLatitude(mShift, mMod)), 90.0);
       }
     }

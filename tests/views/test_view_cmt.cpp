@@ -423,8 +423,8 @@ TEST_F(CmtListWindow, EditorAndPrintingWaitForTheirLinks) {
   WriteTimings(name, {0, 1, 2, 3, 4});
   {
     auto& w = Open(name);
-    for (TListCommand c : {TListCommand::kEditRecord, TListCommand::kNewRecordAppend,
-                           TListCommand::kNewRecordBefore, TListCommand::kPrintFile, TListCommand::kPrintSelection})
+    for (TListCommand c : {TListCommand::kEditRecord, TListCommand::kNewRecordAppend, TListCommand::kNewRecordBefore,
+                           TListCommand::kPrintFile, TListCommand::kPrintSelection})
       EXPECT_FALSE(w.IsCommandEnabled(c)) << int(c);
     EXPECT_FALSE(w.EphemerisAction()->isEnabled());
     delete mWindow.data();

@@ -29,14 +29,10 @@ TOverwriteAnswer AskInWindow(QWidget* window, const TDialogEnvironment* config, 
   else
     QMetaObject::invokeMethod(window, ask, Qt::BlockingQueuedConnection);
   switch (answer) {
-    case mrYes:
-      return TOverwriteAnswer::Yes;
-    case mrYesToAll:
-      return TOverwriteAnswer::YesToAll;
-    case mrCancel:
-      return withCancel ? TOverwriteAnswer::Cancel : TOverwriteAnswer::No;
-    default:
-      return TOverwriteAnswer::No;
+    case mrYes: return TOverwriteAnswer::Yes;
+    case mrYesToAll: return TOverwriteAnswer::YesToAll;
+    case mrCancel: return withCancel ? TOverwriteAnswer::Cancel : TOverwriteAnswer::No;
+    default: return TOverwriteAnswer::No;
   }
 }
 

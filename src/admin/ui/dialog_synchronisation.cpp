@@ -59,11 +59,16 @@ enum TCheck {
 };
 
 bool* Flag(TSynchronisationSettings& d, int i) {
-  bool* flags[] = {&d.mCheckActivationStatusOfDataTypes, &d.mCheckDirectoriesOfDataTypes,
-                   &d.mCheckActivationStatusOfFiles,     &d.mCheckParameterOfFiles,
-                   &d.mCheckLongitudeRanges,             &d.mCheckDateRanges,
-                   &d.mCheckPhaseCorrections,            &d.mCheckNilErrorBars,
-                   &d.mCheckDriftChartSize,              &d.mCheckDriftChartLayout};
+  bool* flags[] = {&d.mCheckActivationStatusOfDataTypes,
+                   &d.mCheckDirectoriesOfDataTypes,
+                   &d.mCheckActivationStatusOfFiles,
+                   &d.mCheckParameterOfFiles,
+                   &d.mCheckLongitudeRanges,
+                   &d.mCheckDateRanges,
+                   &d.mCheckPhaseCorrections,
+                   &d.mCheckNilErrorBars,
+                   &d.mCheckDriftChartSize,
+                   &d.mCheckDriftChartLayout};
   return flags[i];
 }
 
@@ -96,8 +101,7 @@ bool AddTextsOf(TSyncKindGroup group, TAddTexts& t) {
            _DlgErrorComputationOpenDialogSettingsFilter, _DlgErrorComputationOpenDialogSettingsDefaultExt,
            _DlgErrorComputation04};
       return true;
-    case TSyncKindGroup::None:
-      break;
+    case TSyncKindGroup::None: break;
   }
   return false;
 }
@@ -287,8 +291,12 @@ void TDialogSynchronisation::UpdateDialog() {
   const TSyncKindGroup group = SyncKindGroupOfFile(templateName);
   const bool running = mSychronisationInProgress;
   switch (group) {
-    case TSyncKindGroup::Selection: mChecks[kDataTypes]->setText(mConfig->GetIDString(_DlgSyncSettingsFiles09_ses)); break;
-    case TSyncKindGroup::Graphic: mChecks[kDataTypes]->setText(mConfig->GetIDString(_DlgSyncSettingsFiles09_grs)); break;
+    case TSyncKindGroup::Selection:
+      mChecks[kDataTypes]->setText(mConfig->GetIDString(_DlgSyncSettingsFiles09_ses));
+      break;
+    case TSyncKindGroup::Graphic:
+      mChecks[kDataTypes]->setText(mConfig->GetIDString(_DlgSyncSettingsFiles09_grs));
+      break;
     case TSyncKindGroup::PositionalAverages:
     case TSyncKindGroup::ErrorComputation:
       mChecks[kDataTypes]->setText(mConfig->GetIDString(_DlgSyncSettingsFiles09_pav));
@@ -442,8 +450,9 @@ void TDialogSynchronisation::AddDestinations(const QStringList& names) {
     mList->addItem(name);
   }
   if (!duplicates.isEmpty()) {
-    ShowInformationBox(mConfig.get(), windowTitle(),
-                       FormatText(mConfig->GetIDString(_DlgSyncSettingsFilesDuplicate), {duplicates.join(QStringLiteral(", "))}));
+    ShowInformationBox(
+        mConfig.get(), windowTitle(),
+        FormatText(mConfig->GetIDString(_DlgSyncSettingsFilesDuplicate), {duplicates.join(QStringLiteral(", "))}));
   }
 }
 
@@ -453,7 +462,9 @@ void TDialogSynchronisation::ButtonAddFilesToSynchronizedClick() {
   if (!AddTextsOf(SyncKindGroupOfFile(mEditTemplateFile->text()), texts)) return;
   TFileDialogRequest request;
   request.mMode = TFileDialogRequest::OpenFiles;
-  request.mFilter = mConfig->GetIDString(mBody == _Jupiter ? texts.jupiter : mBody == _Saturn ? texts.saturn : texts.other);
+  request.mFilter = mConfig->GetIDString(mBody == _Jupiter  ? texts.jupiter
+                                         : mBody == _Saturn ? texts.saturn
+                                                            : texts.other);
   request.mDefaultExtension = mConfig->GetIDString(texts.ext);
   request.mTitle = mConfig->GetIDString(texts.title);
   request.mFileMustExist = true;
@@ -507,11 +518,9 @@ void TDialogSynchronisation::ButtonSynchronizeClick() {
   mProgressBar->setValue(0);
   UpdateDialog();
   const QString templateName = mRunTemplate;
-  mRunner->Start(
-      [this, templateName, destinations, options] {
-        mRunResult = RunSynchronisation(templateName, destinations, options, &mProgress);
-      },
-      [] {}, [this] { RunEnded(); });
+  mRunner->Start([this, templateName, destinations,
+                  options] { mRunResult = RunSynchronisation(templateName, destinations, options, &mProgress); },
+                 [] {}, [this] { RunEnded(); });
 }
 
 void TDialogSynchronisation::RunEnded() {
@@ -527,8 +536,8 @@ void TDialogSynchronisation::RunEnded() {
   } else if (!r.cancelled) {
     mLastResult = r;
     PlayProgramSound(TProgramSound::kChimes);
-    QString text = FormatText(mConfig->GetIDString(_DlgSyncSettingsFiles27),
-                              {QString::number(r.saved), QString::number(r.total)});
+    QString text =
+        FormatText(mConfig->GetIDString(_DlgSyncSettingsFiles27), {QString::number(r.saved), QString::number(r.total)});
     // Destinations that were passed over are named, so none is missed unseen.
     if (!r.skipped.isEmpty())
       text += QStringLiteral("\n\n") + mConfig->GetIDString(_DlgSyncSettingsFilesSkipped) + QLatin1Char('\n') +
@@ -590,9 +599,10 @@ bool TDialogSynchronisation::LoadSettingsFile(const QString& name) {
                               {name, mConfig->PlanetName(stored), mConfig->PlanetName(mBody)}));
       return false;
     case TSysFileCheck::Newer:
-      ShowErrorBox(mConfig.get(), windowTitle(),
-                   FormatText(mConfig->GetIDString(_DlgSyncSettingsFilesNewerVersion),
-                              {name, QString::number(version), QString::number(TClassConfigSynchronisation::kVersion)}));
+      ShowErrorBox(
+          mConfig.get(), windowTitle(),
+          FormatText(mConfig->GetIDString(_DlgSyncSettingsFilesNewerVersion),
+                     {name, QString::number(version), QString::number(TClassConfigSynchronisation::kVersion)}));
       return false;
     case TSysFileCheck::NotSynchronisationSettings: {
       // A whole-program settings file carries every body's set-up.

@@ -92,9 +92,18 @@ void TDialogEditMacroNew::BuildControls() {
   mSettingsFilesList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
   mPopup = new QMenu(this);
-  const char* names[] = {"AddSettings", "EditSetting", "DeleteSettings", "DeActivateSettings", nullptr,
-                         "SettingTop",  "SettingUp",   "SettingDown",    "SettingBottom",      nullptr,
-                         "DeActivateAllSettings", "DeleteAllSettings"};
+  const char* names[] = {"AddSettings",
+                         "EditSetting",
+                         "DeleteSettings",
+                         "DeActivateSettings",
+                         nullptr,
+                         "SettingTop",
+                         "SettingUp",
+                         "SettingDown",
+                         "SettingBottom",
+                         nullptr,
+                         "DeActivateAllSettings",
+                         "DeleteAllSettings"};
   for (const char* name : names) {
     if (!name) {
       mPopup->addSeparator();
@@ -198,8 +207,8 @@ void TDialogEditMacroNew::Connect() {
   for (QCheckBox* box : {mCheckUseLatSteps, mCheckCenterDriftCharts}) {
     connect(box, &QCheckBox::clicked, this, [this] { OptionBoxClicked(false); });
   }
-  for (QLineEdit* edit : {mMaskEditDateFrom, mMaskEditDateTo, mEditLatFrom, mEditLatTo, mEditLatInterval,
-                          mEditLatStep, mEditFromDrift, mEditToDrift, mEditStepDrift}) {
+  for (QLineEdit* edit : {mMaskEditDateFrom, mMaskEditDateTo, mEditLatFrom, mEditLatTo, mEditLatInterval, mEditLatStep,
+                          mEditFromDrift, mEditToDrift, mEditStepDrift}) {
     connect(edit, &QLineEdit::textChanged, this, [this] {
       if (!mDlgInitialisierung) CheckDriftChartOptions();
     });
@@ -239,11 +248,16 @@ void TDialogEditMacroNew::SetDialogTexts() {
   mButtonOK->setText(text(_DlgGraphic05));
   mButtonHelp->setText(text(_DlgGraphic06));
   const std::pair<const char*, TStringID> items[] = {
-      {"AddSettings", _DlgEditMacro47},           {"EditSetting", _DlgEditMacro48},
-      {"DeleteSettings", _DlgSelectionChannels08}, {"DeActivateSettings", _DlgSelectionChannels09},
-      {"DeActivateAllSettings", _DlgSelectionChannels10}, {"DeleteAllSettings", _DlgSelectionChannels11},
-      {"SettingTop", _DlgEditMacro03},            {"SettingUp", _DlgEditMacro04},
-      {"SettingDown", _DlgEditMacro05},           {"SettingBottom", _DlgEditMacro06},
+      {"AddSettings", _DlgEditMacro47},
+      {"EditSetting", _DlgEditMacro48},
+      {"DeleteSettings", _DlgSelectionChannels08},
+      {"DeActivateSettings", _DlgSelectionChannels09},
+      {"DeActivateAllSettings", _DlgSelectionChannels10},
+      {"DeleteAllSettings", _DlgSelectionChannels11},
+      {"SettingTop", _DlgEditMacro03},
+      {"SettingUp", _DlgEditMacro04},
+      {"SettingDown", _DlgEditMacro05},
+      {"SettingBottom", _DlgEditMacro06},
   };
   for (const auto& [name, id] : items) MenuAction(name)->setText(text(id));
   mGroupOutputFiles->setTitle(text(_DlgEditMacro07));
@@ -256,8 +270,7 @@ void TDialogEditMacroNew::SetDialogTexts() {
   // fonts; it opens at least at its designed size, with room for the chart options.
   const bool panelHidden = mPanel->isHidden();
   mPanel->setHidden(false);
-  resize(size().expandedTo(QSize(int(std::lround(640 * scale)), int(std::lround(480 * scale))))
-             .expandedTo(sizeHint()));
+  resize(size().expandedTo(QSize(int(std::lround(640 * scale)), int(std::lround(480 * scale)))).expandedTo(sizeHint()));
   mPanel->setHidden(panelHidden);
 }
 
@@ -497,8 +510,8 @@ void TDialogEditMacroNew::PreparePopup() {
   const int n = int(mConfigMacroExecution->mMacroList.size());
   const bool any = n > 0;
   MenuAction("AddSettings")->setEnabled(true);
-  for (const char* name : {"EditSetting", "DeleteSettings", "DeActivateSettings", "DeActivateAllSettings",
-                           "DeleteAllSettings"})
+  for (const char* name :
+       {"EditSetting", "DeleteSettings", "DeActivateSettings", "DeActivateAllSettings", "DeleteAllSettings"})
     MenuAction(name)->setEnabled(any);
   MenuAction("SettingTop")->setEnabled(any && mCurrentRow > 1);
   MenuAction("SettingUp")->setEnabled(any && mCurrentRow > 1);
@@ -529,7 +542,8 @@ bool TDialogEditMacroNew::HandleKey(QWidget* target, QKeyEvent* key) {
     DeActivateSettingsClick();
     return true;
   }
-  if ((key->key() == Qt::Key_A && mods == Qt::ControlModifier) || (key->key() == Qt::Key_F10 && mods == Qt::NoModifier)) {
+  if ((key->key() == Qt::Key_A && mods == Qt::ControlModifier) ||
+      (key->key() == Qt::Key_F10 && mods == Qt::NoModifier)) {
     DeActivateAllSettingsClick();
     return true;
   }
@@ -541,9 +555,7 @@ void TDialogEditMacroNew::ButtonOKClick() {
   if (!mValid) return;
   // A file that did not load as a macro is replaced only when the user says so.
   if (mLoadFailed && QFileInfo::exists(mMacroFileName) &&
-      AskYesNo(&mConfig, QString(),
-               OverwriteQuestion(&mConfig, mMacroFileName),
-               tkbNo) != mrYes)
+      AskYesNo(&mConfig, QString(), OverwriteQuestion(&mConfig, mMacroFileName), tkbNo) != mrYes)
     return;
   mConfigMacroExecution->mData.mOverwriteExistingFiles = mCheckOvervrite->isChecked();
   if (!mConfigMacroExecution->SaveData(mMacroFileName)) {

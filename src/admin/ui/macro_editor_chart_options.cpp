@@ -139,9 +139,9 @@ QWidget* TDialogEditMacroNew::BuildDriftChartPanel() {
 void TDialogEditMacroNew::SetDriftChartFonts() {
   QFont numberFont = mEditLatFrom->font();
   mConfig.mNumberFont.CopyToFont(numberFont);
-  for (QWidget* w : std::initializer_list<QWidget*>{mMaskEditDateFrom, mMaskEditDateTo, mEditLatFrom, mEditLatTo,
-                                                    mEditLatInterval, mEditLatStep, mEditFromDrift, mEditToDrift,
-                                                    mEditStepDrift})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{mMaskEditDateFrom, mMaskEditDateTo, mEditLatFrom, mEditLatTo, mEditLatInterval,
+                                       mEditLatStep, mEditFromDrift, mEditToDrift, mEditStepDrift})
     w->setFont(numberFont);
 
   // The number edits hold their longest texts: a date, a signed latitude, a drift.
@@ -149,8 +149,8 @@ void TDialogEditMacroNew::SetDriftChartFonts() {
   const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + numbers.averageCharWidth() * 2;
   for (QLineEdit* edit : {mMaskEditDateFrom, mMaskEditDateTo})
     edit->setMinimumWidth(numbers.horizontalAdvance(QStringLiteral("0000/00/00")) + frame);
-  for (QLineEdit* edit : {mEditLatFrom, mEditLatTo, mEditLatInterval, mEditLatStep, mEditFromDrift, mEditToDrift,
-                          mEditStepDrift})
+  for (QLineEdit* edit :
+       {mEditLatFrom, mEditLatTo, mEditLatInterval, mEditLatStep, mEditFromDrift, mEditToDrift, mEditStepDrift})
     edit->setMinimumWidth(numbers.horizontalAdvance(QStringLiteral("-000.0000")) + frame);
 }
 
@@ -281,8 +281,8 @@ void TDialogEditMacroNew::UpdateDriftChartControls(int row) {
                                                     mLabelDateMeas})
     w->setEnabled(dates);
   const bool lats = a && mCheckSpecialLatitudes->isChecked();
-  for (QWidget* w : std::initializer_list<QWidget*>{mEditLatFrom, mEditLatTo, mLabelLatFrom, mLabelLatTo,
-                                                    mLatUnits[0], mLatUnits[1]})
+  for (QWidget* w : std::initializer_list<QWidget*>{mEditLatFrom, mEditLatTo, mLabelLatFrom, mLabelLatTo, mLatUnits[0],
+                                                    mLatUnits[1]})
     w->setEnabled(lats);
   // Bands switched on stay reachable even without an own range: the run
   // steps them over the chart's range, and a bad step must be mendable.
@@ -309,24 +309,32 @@ void TDialogEditMacroNew::CheckDriftChartOptions() {
     if (mCheckSpecialJD->isChecked()) {
       double from = 0;
       double to = 0;
-      if (!mConfig.GetJD_FromDatumStr(mMaskEditDateFrom->text(), from, true, false)) fail(_DlgEditMacro29);
-      else if (!mConfig.GetJD_FromDatumStr(mMaskEditDateTo->text(), to, true, false)) fail(_DlgEditMacro30);
-      else if (from >= to) fail(_DlgEditMacro31);
+      if (!mConfig.GetJD_FromDatumStr(mMaskEditDateFrom->text(), from, true, false))
+        fail(_DlgEditMacro29);
+      else if (!mConfig.GetJD_FromDatumStr(mMaskEditDateTo->text(), to, true, false))
+        fail(_DlgEditMacro30);
+      else if (from >= to)
+        fail(_DlgEditMacro31);
     }
     if (mMessage.isEmpty() && mCheckSpecialLatitudes->isChecked()) {
       double from = 0;
       double to = 0;
-      if (!ReadNumber(mEditLatFrom, from) || from < -90 || from > 90) fail(_DlgEditMacro32);
-      else if (!ReadNumber(mEditLatTo, to) || to < -90 || to > 90) fail(_DlgEditMacro33);
-      else if (from >= to) fail(_DlgEditMacro34);
+      if (!ReadNumber(mEditLatFrom, from) || from < -90 || from > 90)
+        fail(_DlgEditMacro32);
+      else if (!ReadNumber(mEditLatTo, to) || to < -90 || to > 90)
+        fail(_DlgEditMacro33);
+      else if (from >= to)
+        fail(_DlgEditMacro34);
     }
     // Bands are checked whenever they are on: a step of 0 would never end a run.
     double windows = 1;
     if (mMessage.isEmpty() && mCheckUseLatSteps->isChecked()) {
       double interval = 0;
       double step = 0;
-      if (!ReadNumber(mEditLatInterval, interval) || interval <= 0 || interval > 180) fail(_DlgEditMacro35);
-      else if (!ReadNumber(mEditLatStep, step) || step <= 0 || step > 180) fail(_DlgEditMacro36);
+      if (!ReadNumber(mEditLatInterval, interval) || interval <= 0 || interval > 180)
+        fail(_DlgEditMacro35);
+      else if (!ReadNumber(mEditLatStep, step) || step <= 0 || step > 180)
+        fail(_DlgEditMacro36);
       else if (interval < kMinMacroLatitudeStep * (1 - 1e-9) || step < kMinMacroLatitudeStep * (1 - 1e-9))
         fail(_DlgEditMacroLatStepTooSmall);
       // Over the chart's own range the count is known only when the run loads it.
@@ -341,13 +349,18 @@ void TDialogEditMacroNew::CheckDriftChartOptions() {
       double from = 0;
       double to = 0;
       double step = 0;
-      if (!ReadNumber(mEditFromDrift, from)) fail(_DlgEditMacro37);
-      else if (!ReadNumber(mEditToDrift, to)) fail(_DlgEditMacro38);
-      else if (from >= to) fail(_DlgEditMacro39);
-      else if (!ReadNumber(mEditStepDrift, step) || step <= 0) fail(_DlgEditMacro40);
+      if (!ReadNumber(mEditFromDrift, from))
+        fail(_DlgEditMacro37);
+      else if (!ReadNumber(mEditToDrift, to))
+        fail(_DlgEditMacro38);
+      else if (from >= to)
+        fail(_DlgEditMacro39);
+      else if (!ReadNumber(mEditStepDrift, step) || step <= 0)
+        fail(_DlgEditMacro40);
       else if (step / (DriftPerMonth() ? 30.0 : 1.0) < kMinMacroDriftStep * (1 - 1e-9))
         fail(_DlgEditMacroDriftStepTooSmall);
-      else drifts = MacroSteppedCount(from, to, step);
+      else
+        drifts = MacroSteppedCount(from, to, step);
     }
     if (mMessage.isEmpty() && windows * drifts > kMaxMacroChartsPerFile)
       mMessage = FormatText(mConfig.GetIDString(_DlgEditMacroTooManyCharts), {QString::number(kMaxMacroChartsPerFile)});

@@ -106,17 +106,16 @@ TMacroToolResult CallOnGuiThread(TProgress& stop, F f) {
 
 TMacroTools::TRun MacroToolOnGuiThread(TMacroTools::TRun run) {
   return [run](const QString& settingsFile, bool overwrite, TProgress& stop) {
-    return CallOnGuiThread(stop, [&run, &settingsFile, overwrite, &stop] { return run(settingsFile, overwrite, stop); });
+    return CallOnGuiThread(stop,
+                           [&run, &settingsFile, overwrite, &stop] { return run(settingsFile, overwrite, stop); });
   };
 }
 
 TMacroTools::TChartRun MacroChartToolOnGuiThread(TMacroTools::TChartRun run) {
-  return [run](TClassConfigGraphic& settings, const QString& settingsFile, bool overwrite, bool show,
-               TProgress& stop) {
-    return CallOnGuiThread(
-        stop, [&run, &settings, &settingsFile, overwrite, show, &stop] {
-          return run(settings, settingsFile, overwrite, show, stop);
-        });
+  return [run](TClassConfigGraphic& settings, const QString& settingsFile, bool overwrite, bool show, TProgress& stop) {
+    return CallOnGuiThread(stop, [&run, &settings, &settingsFile, overwrite, show, &stop] {
+      return run(settings, settingsFile, overwrite, show, stop);
+    });
   };
 }
 

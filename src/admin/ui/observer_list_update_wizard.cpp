@@ -219,8 +219,10 @@ void TDialogBeobachterlisteAktualisieren::ButtonCancelClick() {
 }
 
 void TDialogBeobachterlisteAktualisieren::CloseWindow() {
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
-  else close();
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    sub->close();
+  else
+    close();
 }
 
 TOverwriteAnswer TDialogBeobachterlisteAktualisieren::Ask(const QString& question) {
@@ -294,8 +296,7 @@ QStringList TDialogBeobachterlisteAktualisieren::ProtocolFile() const {
 
 void TDialogBeobachterlisteAktualisieren::ButtonSaveProtocolClick() {
   if (mProcessInProgress) return;
-  SaveProtocolUnderAName(this, mGlobalConfig, QFileInfo(mEditBeoFile->text().trimmed()).absolutePath(),
-                         ProtocolFile());
+  SaveProtocolUnderAName(this, mGlobalConfig, QFileInfo(mEditBeoFile->text().trimmed()).absolutePath(), ProtocolFile());
 }
 
 bool TDialogBeobachterlisteAktualisieren::HandleKey(QKeyEvent* key) {

@@ -80,8 +80,10 @@ TDialogListOfObservers::TDialogListOfObservers(TClassConfig& globalConfig, TReco
   connect(mButtonAnalyse, &QPushButton::clicked, this, [this] { ButtonAnalyseClick(); });
   connect(mButtonClose, &QPushButton::clicked, this, [this] {
     if (mProcessInProgress) return;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
-    else close();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+      sub->close();
+    else
+      close();
   });
   connect(mButtonHelp, &QPushButton::clicked, this,
           [this] { mGlobalConfig.CallHelpTopic(QStringLiteral("ListsListOfObservers")); });
@@ -102,8 +104,7 @@ TDialogListOfObservers::~TDialogListOfObservers() {
   mGlobalConfig.Data(mBody).mListOfObserversConfig->CopyData(*mConfig->Data(mBody).mListOfObserversConfig);
 }
 
-TDialogListOfObservers* TDialogListOfObservers::ShowForCurrentBody(TClassConfig& globalConfig,
-                                                                   TRecordWizardKind kind) {
+TDialogListOfObservers* TDialogListOfObservers::ShowForCurrentBody(TClassConfig& globalConfig, TRecordWizardKind kind) {
   if (!IsRealPlanet(globalConfig.mGlobalData.mApplicationPlanet)) return nullptr;
   auto* window = new TDialogListOfObservers(globalConfig, kind);
   ShowInChildArea(window);
@@ -177,8 +178,8 @@ void TDialogListOfObservers::UpdateDialog(bool configUebernehmen) {
 void TDialogListOfObservers::UpdateControls() {
   const TClassConfig& c = *mConfig;
   mButtonAnalyse->setText(c.GetIDString(mProcessInProgress ? _DlgListOfObservers09 : _DlgListOfObservers06));
-  mButtonAnalyse->setIcon(style()->standardIcon(mProcessInProgress ? QStyle::SP_DialogCancelButton
-                                                                   : QStyle::SP_MediaPlay));
+  mButtonAnalyse->setIcon(
+      style()->standardIcon(mProcessInProgress ? QStyle::SP_DialogCancelButton : QStyle::SP_MediaPlay));
   const bool idle = !mProcessInProgress;
   for (QWidget* w : {static_cast<QWidget*>(mLabelDirectory), static_cast<QWidget*>(mEditDirectory),
                      static_cast<QWidget*>(mButtonChooseDirectory), static_cast<QWidget*>(mRadioGroupSortingSettings),

@@ -27,14 +27,10 @@ struct TCompareKindTexts {
 };
 TCompareKindTexts KindTexts(TRecordWizardKind kind) {
   switch (kind) {
-    case TRecordWizardKind::kMeasurements:
-      return {_DlgComparision_09, _DlgComparision_12};
-    case TRecordWizardKind::kCentralMeridianTimings:
-      return {_DlgComparision_10, _DlgComparision_13};
-    case TRecordWizardKind::kSelections:
-      return {_DlgComparision_11, _DlgComparision_14};
-    case TRecordWizardKind::kPositionalAverages:
-      break;
+    case TRecordWizardKind::kMeasurements: return {_DlgComparision_09, _DlgComparision_12};
+    case TRecordWizardKind::kCentralMeridianTimings: return {_DlgComparision_10, _DlgComparision_13};
+    case TRecordWizardKind::kSelections: return {_DlgComparision_11, _DlgComparision_14};
+    case TRecordWizardKind::kPositionalAverages: break;
   }
   return {_DlgComparision_18, _DlgComparision_17};
 }
@@ -59,14 +55,10 @@ TStringID TDialogVergleich::OpenDialogTitle() const { return KindTexts(Kind()).t
 
 QString& TDialogVergleich::RememberedFolder(TClassConfigAdminTools& s) const {
   switch (Kind()) {
-    case TRecordWizardKind::kMeasurements:
-      return s.mDataCompare_MEA_Dir1Absolut_WIDE;
-    case TRecordWizardKind::kCentralMeridianTimings:
-      return s.mDataCompare_CMT_Dir1Absolut_WIDE;
-    case TRecordWizardKind::kSelections:
-      return s.mDataCompare_SEL_Dir1Absolut_WIDE;
-    case TRecordWizardKind::kPositionalAverages:
-      break;
+    case TRecordWizardKind::kMeasurements: return s.mDataCompare_MEA_Dir1Absolut_WIDE;
+    case TRecordWizardKind::kCentralMeridianTimings: return s.mDataCompare_CMT_Dir1Absolut_WIDE;
+    case TRecordWizardKind::kSelections: return s.mDataCompare_SEL_Dir1Absolut_WIDE;
+    case TRecordWizardKind::kPositionalAverages: break;
   }
   return s.mDataCompare_PAV_Dir1Absolut_WIDE;
 }
@@ -74,14 +66,10 @@ QString& TDialogVergleich::RememberedFolder(TClassConfigAdminTools& s) const {
 QString& TDialogVergleich::RememberedFolder2() const {
   TClassConfigAdminTools& s = *const_cast<TDialogVergleich*>(this)->PrivateConfig().Data(Body()).mAdminToolsConfig;
   switch (Kind()) {
-    case TRecordWizardKind::kMeasurements:
-      return s.mDataCompare_MEA_Dir2Absolut_WIDE;
-    case TRecordWizardKind::kCentralMeridianTimings:
-      return s.mDataCompare_CMT_Dir2Absolut_WIDE;
-    case TRecordWizardKind::kSelections:
-      return s.mDataCompare_SEL_Dir2Absolut_WIDE;
-    case TRecordWizardKind::kPositionalAverages:
-      break;
+    case TRecordWizardKind::kMeasurements: return s.mDataCompare_MEA_Dir2Absolut_WIDE;
+    case TRecordWizardKind::kCentralMeridianTimings: return s.mDataCompare_CMT_Dir2Absolut_WIDE;
+    case TRecordWizardKind::kSelections: return s.mDataCompare_SEL_Dir2Absolut_WIDE;
+    case TRecordWizardKind::kPositionalAverages: break;
   }
   return s.mDataCompare_PAV_Dir2Absolut_WIDE;
 }
@@ -89,14 +77,10 @@ QString& TDialogVergleich::RememberedFolder2() const {
 TClassVisibilityColumnsAbstract& TDialogVergleich::GetCompareColumns() {
   TClassConfigAdminTools& s = *PrivateConfig().Data(Body()).mAdminToolsConfig;
   switch (Kind()) {
-    case TRecordWizardKind::kMeasurements:
-      return s.mCompareMeasurementsColumns;
-    case TRecordWizardKind::kCentralMeridianTimings:
-      return s.mCompareCentralMeridianTimingColumns;
-    case TRecordWizardKind::kSelections:
-      return s.mCompareSelectionsColumns;
-    case TRecordWizardKind::kPositionalAverages:
-      break;
+    case TRecordWizardKind::kMeasurements: return s.mCompareMeasurementsColumns;
+    case TRecordWizardKind::kCentralMeridianTimings: return s.mCompareCentralMeridianTimingColumns;
+    case TRecordWizardKind::kSelections: return s.mCompareSelectionsColumns;
+    case TRecordWizardKind::kPositionalAverages: break;
   }
   return s.mComparePositionalAveragesColumns;
 }
@@ -213,10 +197,8 @@ void TDialogVergleich::PrepareRun() {
 
 void TDialogVergleich::Work(const TRecordWizardContext& ctx, const QStringList& files, TRecordWizardLog& log,
                             TProgress& progress) {
-  mResult = RunRecordCompare(ctx, files, mRunFiles2, mFullCompare, mCompareTaliskor, GetCompareColumns(), log,
-                             progress);
+  mResult =
+      RunRecordCompare(ctx, files, mRunFiles2, mFullCompare, mCompareTaliskor, GetCompareColumns(), log, progress);
 }
 
-int TDialogVergleich::RunFileIndex() const {
-  return int(Progress().Position());
-}
+int TDialogVergleich::RunFileIndex() const { return int(Progress().Position()); }

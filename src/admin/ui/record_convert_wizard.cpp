@@ -23,14 +23,10 @@ struct TConvertKindTexts {
 };
 TConvertKindTexts KindTexts(TRecordWizardKind kind) {
   switch (kind) {
-    case TRecordWizardKind::kMeasurements:
-      return {_DlgConverting_17, _DlgConverting_19};
-    case TRecordWizardKind::kCentralMeridianTimings:
-      return {_DlgConverting_18, _DlgConverting_20};
-    case TRecordWizardKind::kSelections:
-      return {_DlgConverting_23, _DlgConverting_24};
-    case TRecordWizardKind::kPositionalAverages:
-      break;
+    case TRecordWizardKind::kMeasurements: return {_DlgConverting_17, _DlgConverting_19};
+    case TRecordWizardKind::kCentralMeridianTimings: return {_DlgConverting_18, _DlgConverting_20};
+    case TRecordWizardKind::kSelections: return {_DlgConverting_23, _DlgConverting_24};
+    case TRecordWizardKind::kPositionalAverages: break;
   }
   return {_DlgConverting_38, _DlgConverting_39};
 }
@@ -55,14 +51,10 @@ TStringID TDialogKonvertierung::OpenDialogTitle() const { return KindTexts(Kind(
 
 QString& TDialogKonvertierung::RememberedFolder(TClassConfigAdminTools& s) const {
   switch (Kind()) {
-    case TRecordWizardKind::kMeasurements:
-      return s.mDataConversion_MEA_SourceDirAbsolut_WIDE;
-    case TRecordWizardKind::kCentralMeridianTimings:
-      return s.mDataConversion_CMT_SourceDirAbsolut_WIDE;
-    case TRecordWizardKind::kSelections:
-      return s.mDataConversion_SEL_SourceDirAbsolut_WIDE;
-    case TRecordWizardKind::kPositionalAverages:
-      break;
+    case TRecordWizardKind::kMeasurements: return s.mDataConversion_MEA_SourceDirAbsolut_WIDE;
+    case TRecordWizardKind::kCentralMeridianTimings: return s.mDataConversion_CMT_SourceDirAbsolut_WIDE;
+    case TRecordWizardKind::kSelections: return s.mDataConversion_SEL_SourceDirAbsolut_WIDE;
+    case TRecordWizardKind::kPositionalAverages: break;
   }
   return s.mDataConversion_PAV_SourceDirAbsolut_WIDE;
 }
@@ -70,14 +62,10 @@ QString& TDialogKonvertierung::RememberedFolder(TClassConfigAdminTools& s) const
 QString& TDialogKonvertierung::TargetFolder() const {
   TClassConfigAdminTools& s = *const_cast<TDialogKonvertierung*>(this)->PrivateConfig().Data(Body()).mAdminToolsConfig;
   switch (Kind()) {
-    case TRecordWizardKind::kMeasurements:
-      return s.mDataConversion_MEA_DestDirAbsolut_WIDE;
-    case TRecordWizardKind::kCentralMeridianTimings:
-      return s.mDataConversion_CMT_DestDirAbsolut_WIDE;
-    case TRecordWizardKind::kSelections:
-      return s.mDataConversion_SEL_DestDirAbsolut_WIDE;
-    case TRecordWizardKind::kPositionalAverages:
-      break;
+    case TRecordWizardKind::kMeasurements: return s.mDataConversion_MEA_DestDirAbsolut_WIDE;
+    case TRecordWizardKind::kCentralMeridianTimings: return s.mDataConversion_CMT_DestDirAbsolut_WIDE;
+    case TRecordWizardKind::kSelections: return s.mDataConversion_SEL_DestDirAbsolut_WIDE;
+    case TRecordWizardKind::kPositionalAverages: break;
   }
   return s.mDataConversion_PAV_DestDirAbsolut_WIDE;
 }

@@ -36,14 +36,10 @@ constexpr TRecordWizardLook kExportLook{.mStartText = _DlgSortierung_10,
 
 TObjectDataType DataTypeOf(TRecordWizardKind kind) {
   switch (kind) {
-    case TRecordWizardKind::kMeasurements:
-      return _odMeasurement;
-    case TRecordWizardKind::kCentralMeridianTimings:
-      return _odCentralMeridianTiming;
-    case TRecordWizardKind::kSelections:
-      return _odSelection;
-    case TRecordWizardKind::kPositionalAverages:
-      break;
+    case TRecordWizardKind::kMeasurements: return _odMeasurement;
+    case TRecordWizardKind::kCentralMeridianTimings: return _odCentralMeridianTiming;
+    case TRecordWizardKind::kSelections: return _odSelection;
+    case TRecordWizardKind::kPositionalAverages: break;
   }
   return _odMeanPosition;
 }
@@ -87,14 +83,10 @@ QString TDialogExport::GetDialogCaption() const {
     return Config().GetIDString(captions[int(*mDriftKind)]);
   }
   switch (Kind()) {
-    case TRecordWizardKind::kMeasurements:
-      return Config().GetIDString(_DlgExport_MEA);
-    case TRecordWizardKind::kCentralMeridianTimings:
-      return Config().GetIDString(_DlgExport_CMT);
-    case TRecordWizardKind::kSelections:
-      return Config().GetIDString(_DlgExport_WSE);
-    case TRecordWizardKind::kPositionalAverages:
-      break;
+    case TRecordWizardKind::kMeasurements: return Config().GetIDString(_DlgExport_MEA);
+    case TRecordWizardKind::kCentralMeridianTimings: return Config().GetIDString(_DlgExport_CMT);
+    case TRecordWizardKind::kSelections: return Config().GetIDString(_DlgExport_WSE);
+    case TRecordWizardKind::kPositionalAverages: break;
   }
   return Config().GetIDString(_DlgExport_PAV);
 }
@@ -105,14 +97,10 @@ TStringID TDialogExport::OpenDialogTitle() const {
     return titles[int(*mDriftKind)];
   }
   switch (Kind()) {
-    case TRecordWizardKind::kMeasurements:
-      return _DlgExport_20;
-    case TRecordWizardKind::kCentralMeridianTimings:
-      return _DlgExport_21;
-    case TRecordWizardKind::kSelections:
-      return _DlgOpenSaveSelFile_04;
-    case TRecordWizardKind::kPositionalAverages:
-      break;
+    case TRecordWizardKind::kMeasurements: return _DlgExport_20;
+    case TRecordWizardKind::kCentralMeridianTimings: return _DlgExport_21;
+    case TRecordWizardKind::kSelections: return _DlgOpenSaveSelFile_04;
+    case TRecordWizardKind::kPositionalAverages: break;
   }
   return _DlgOpenSavePavFile_04;
 }
@@ -121,14 +109,10 @@ QString& TDialogExport::RememberedFolder(TClassConfigAdminTools& s) const {
   if (mDriftKind == TDriftExportKind::kSingleDrifts) return s.mExport_SingleDrifts_DirAbsolut_WIDE;
   if (mDriftKind) return s.mExport_DriftData_DirAbsolut_WIDE;
   switch (Kind()) {
-    case TRecordWizardKind::kMeasurements:
-      return s.mExport_MEA_DirAbsolut_WIDE;
-    case TRecordWizardKind::kCentralMeridianTimings:
-      return s.mExport_CMT_DirAbsolut_WIDE;
-    case TRecordWizardKind::kSelections:
-      return s.mExport_SEL_DirAbsolut_WIDE;
-    case TRecordWizardKind::kPositionalAverages:
-      break;
+    case TRecordWizardKind::kMeasurements: return s.mExport_MEA_DirAbsolut_WIDE;
+    case TRecordWizardKind::kCentralMeridianTimings: return s.mExport_CMT_DirAbsolut_WIDE;
+    case TRecordWizardKind::kSelections: return s.mExport_SEL_DirAbsolut_WIDE;
+    case TRecordWizardKind::kPositionalAverages: break;
   }
   return s.mExport_PAV_DirAbsolut_WIDE;
 }

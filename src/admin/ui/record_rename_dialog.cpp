@@ -135,9 +135,9 @@ void TDialogRenameFile::ButtonOKClick() {
   const TRenameResult r = RenameRecordFileTo(oldName, mEditNewFileName->text(), body);
   if (r.outcome == TRenameOutcome::Renamed) {
     PlayProgramSound(TProgramSound::kChimes);
-    ShowInformationBox(&mConfig, QString(),
-                       FormatText(mConfig.GetIDString(_DlgRenameFile_Ok),
-                                  {ExtractFileName(oldName), ExtractFileName(r.newFileName)}));
+    ShowInformationBox(
+        &mConfig, QString(),
+        FormatText(mConfig.GetIDString(_DlgRenameFile_Ok), {ExtractFileName(oldName), ExtractFileName(r.newFileName)}));
     done(QDialog::Accepted);
     return;
   }

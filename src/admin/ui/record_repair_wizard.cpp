@@ -19,34 +19,25 @@ TDialogReparatur* TDialogReparatur::ShowForCurrentBody(TClassConfig& globalConfi
 
 QString TDialogReparatur::GetDialogCaption() const {
   switch (Kind()) {
-    case TRecordWizardKind::kCentralMeridianTimings:
-      return Config().GetIDString(_DlgRepair_18);
-    case TRecordWizardKind::kSelections:
-      return Config().GetIDString(_DlgRepair_23);
-    default:
-      return Config().GetIDString(_DlgRepair_17);
+    case TRecordWizardKind::kCentralMeridianTimings: return Config().GetIDString(_DlgRepair_18);
+    case TRecordWizardKind::kSelections: return Config().GetIDString(_DlgRepair_23);
+    default: return Config().GetIDString(_DlgRepair_17);
   }
 }
 
 TStringID TDialogReparatur::OpenDialogTitle() const {
   switch (Kind()) {
-    case TRecordWizardKind::kCentralMeridianTimings:
-      return _DlgRepair_20;
-    case TRecordWizardKind::kSelections:
-      return _DlgRepair_24;
-    default:
-      return _DlgRepair_19;
+    case TRecordWizardKind::kCentralMeridianTimings: return _DlgRepair_20;
+    case TRecordWizardKind::kSelections: return _DlgRepair_24;
+    default: return _DlgRepair_19;
   }
 }
 
 QString& TDialogReparatur::RememberedFolder(TClassConfigAdminTools& s) const {
   switch (Kind()) {
-    case TRecordWizardKind::kCentralMeridianTimings:
-      return s.mDataRepair_CMT_DirAbsolut_WIDE;
-    case TRecordWizardKind::kSelections:
-      return s.mDataRepair_SEL_DirAbsolut_WIDE;
-    default:
-      return s.mDataRepair_MEA_DirAbsolut_WIDE;
+    case TRecordWizardKind::kCentralMeridianTimings: return s.mDataRepair_CMT_DirAbsolut_WIDE;
+    case TRecordWizardKind::kSelections: return s.mDataRepair_SEL_DirAbsolut_WIDE;
+    default: return s.mDataRepair_MEA_DirAbsolut_WIDE;
   }
 }
 

@@ -135,8 +135,7 @@ bool TDialogSortierung::ConfirmStop() {
 
 QStringList TDialogSortierung::ProtocolFile() const {
   const TRecordWizardContext ctx = MakeRecordWizardContext(Config(), Kind(), true);
-  const QString keys = SortingKeysText(ctx, mCriteria, [this](TSortingCriterion c) {
-    return Config().GetSortingCriterionDescription(c);
-  });
+  const QString keys = SortingKeysText(
+      ctx, mCriteria, [this](TSortingCriterion c) { return Config().GetSortingCriterionDescription(c); });
   return SortProtocolFile(ctx, keys, RunMemo()->toPlainText().split(QLatin1Char('\n')));
 }

@@ -15,14 +15,10 @@ struct TTestKindTexts {
 };
 TTestKindTexts KindTexts(TRecordWizardKind kind) {
   switch (kind) {
-    case TRecordWizardKind::kMeasurements:
-      return {_DlgTest_17, _DlgTest_19};
-    case TRecordWizardKind::kCentralMeridianTimings:
-      return {_DlgTest_18, _DlgTest_20};
-    case TRecordWizardKind::kSelections:
-      return {_DlgTest_23, _DlgTest_24};
-    case TRecordWizardKind::kPositionalAverages:
-      break;
+    case TRecordWizardKind::kMeasurements: return {_DlgTest_17, _DlgTest_19};
+    case TRecordWizardKind::kCentralMeridianTimings: return {_DlgTest_18, _DlgTest_20};
+    case TRecordWizardKind::kSelections: return {_DlgTest_23, _DlgTest_24};
+    case TRecordWizardKind::kPositionalAverages: break;
   }
   return {_DlgTest_27, _DlgTest_28};
 }
@@ -48,14 +44,10 @@ TStringID TDialogTest::OpenDialogTitle() const { return KindTexts(Kind()).title;
 
 QString& TDialogTest::RememberedFolder(TClassConfigAdminTools& s) const {
   switch (Kind()) {
-    case TRecordWizardKind::kMeasurements:
-      return s.mDataTest_MEA_DirAbsolut_WIDE;
-    case TRecordWizardKind::kCentralMeridianTimings:
-      return s.mDataTest_CMT_DirAbsolut_WIDE;
-    case TRecordWizardKind::kSelections:
-      return s.mDataTest_SEL_DirAbsolut_WIDE;
-    case TRecordWizardKind::kPositionalAverages:
-      break;
+    case TRecordWizardKind::kMeasurements: return s.mDataTest_MEA_DirAbsolut_WIDE;
+    case TRecordWizardKind::kCentralMeridianTimings: return s.mDataTest_CMT_DirAbsolut_WIDE;
+    case TRecordWizardKind::kSelections: return s.mDataTest_SEL_DirAbsolut_WIDE;
+    case TRecordWizardKind::kPositionalAverages: break;
   }
   return s.mDataTest_PAV_DirAbsolut_WIDE;
 }

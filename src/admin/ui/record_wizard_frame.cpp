@@ -56,9 +56,7 @@ bool TDialogRecordWizard::HasCurrentBody(const TClassConfig& globalConfig) {
   return IsRealPlanet(globalConfig.mGlobalData.mApplicationPlanet);
 }
 
-void TDialogRecordWizard::ShowAsChildWindow(TDialogRecordWizard* wizard) {
-  ShowInChildArea(wizard);
-}
+void TDialogRecordWizard::ShowAsChildWindow(TDialogRecordWizard* wizard) { ShowInChildArea(wizard); }
 
 void TDialogRecordWizard::Initialise() {
   BuildControls();
@@ -199,15 +197,9 @@ void TDialogRecordWizard::ButtonNextClick() {
     case kFilesPage:
       ShowPage(mTabSheetFiles2 ? kSecondFilesPage : mLook.mWithOptionsPage ? kOptionsPage : kRunPage);
       break;
-    case kSecondFilesPage:
-      ShowPage(mLook.mWithOptionsPage ? kOptionsPage : kRunPage);
-      break;
-    case kOptionsPage:
-      ShowPage(kRunPage);
-      break;
-    case kRunPage:
-      ExecuteProcess();
-      break;
+    case kSecondFilesPage: ShowPage(mLook.mWithOptionsPage ? kOptionsPage : kRunPage); break;
+    case kOptionsPage: ShowPage(kRunPage); break;
+    case kRunPage: ExecuteProcess(); break;
   }
 }
 
@@ -215,14 +207,9 @@ void TDialogRecordWizard::ButtonBackClick() {
   if (mProcessInProgress) return;
   const TPage beforeOptions = mTabSheetFiles2 ? kSecondFilesPage : kFilesPage;
   switch (mActivePage) {
-    case kRunPage:
-      ShowPage(mLook.mWithOptionsPage ? kOptionsPage : beforeOptions);
-      break;
-    case kOptionsPage:
-      ShowPage(beforeOptions);
-      break;
-    default:
-      ShowPage(kFilesPage);
+    case kRunPage: ShowPage(mLook.mWithOptionsPage ? kOptionsPage : beforeOptions); break;
+    case kOptionsPage: ShowPage(beforeOptions); break;
+    default: ShowPage(kFilesPage);
   }
 }
 
@@ -234,9 +221,7 @@ void TDialogRecordWizard::ButtonCancelClick() {
   CloseWindow();
 }
 
-void TDialogRecordWizard::CloseWindow() {
-  FormFrame(this)->close();
-}
+void TDialogRecordWizard::CloseWindow() { FormFrame(this)->close(); }
 
 void TDialogRecordWizard::ButtonHelpClick() { mConfig->CallHelpTopic(HelpTopic()); }
 
@@ -262,14 +247,10 @@ void TDialogRecordWizard::closeEvent(QCloseEvent* event) {
 
 TRecordPreviewKind TDialogRecordWizard::PreviewKind() const {
   switch (mKind) {
-    case TRecordWizardKind::kMeasurements:
-      return TRecordPreviewKind::kMeasurements;
-    case TRecordWizardKind::kCentralMeridianTimings:
-      return TRecordPreviewKind::kCentralMeridianTimings;
-    case TRecordWizardKind::kSelections:
-      return TRecordPreviewKind::kSelections;
-    case TRecordWizardKind::kPositionalAverages:
-      break;
+    case TRecordWizardKind::kMeasurements: return TRecordPreviewKind::kMeasurements;
+    case TRecordWizardKind::kCentralMeridianTimings: return TRecordPreviewKind::kCentralMeridianTimings;
+    case TRecordWizardKind::kSelections: return TRecordPreviewKind::kSelections;
+    case TRecordWizardKind::kPositionalAverages: break;
   }
   return TRecordPreviewKind::kPositionalAverages;
 }

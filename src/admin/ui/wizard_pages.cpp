@@ -74,8 +74,8 @@ void SetProtocolButtons(const TWizardRunPage& run, bool on) {
 
 }  // namespace
 
-void ShowWizardButtons(const TWizardButtons& buttons, const TWizardRunPage& run, const TClassConfig& c,
-                       bool onRunPage, bool onFirstPage, TWizardRunState state, TStringID startText, bool startable,
+void ShowWizardButtons(const TWizardButtons& buttons, const TWizardRunPage& run, const TClassConfig& c, bool onRunPage,
+                       bool onFirstPage, TWizardRunState state, TStringID startText, bool startable,
                        bool protocolAvailable) {
   QPushButton* next = buttons.mNext;
   auto setNext = [next, &c](TStringID text, QStyle::StandardPixmap glyph, bool glyphRight) {

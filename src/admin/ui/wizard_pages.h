@@ -50,8 +50,8 @@ enum class TWizardRunState { kIdle, kRunning, kFinished };
 // Next starts (startable), stops nothing while running, closes when
 // finished; the protocol buttons are off during a run, on after it, and
 // follow protocolAvailable while idle.
-void ShowWizardButtons(const TWizardButtons& buttons, const TWizardRunPage& run, const TClassConfig& c,
-                       bool onRunPage, bool onFirstPage, TWizardRunState state, TStringID startText, bool startable,
+void ShowWizardButtons(const TWizardButtons& buttons, const TWizardRunPage& run, const TClassConfig& c, bool onRunPage,
+                       bool onFirstPage, TWizardRunState state, TStringID startText, bool startable,
                        bool protocolAvailable);
 
 // A window with a run going on refuses to close: true when event was refused.

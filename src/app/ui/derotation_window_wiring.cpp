@@ -18,8 +18,8 @@ void InstallDeRotationWindowLinks() {
     OpenLinkedImageMeasurementWindow(FindChildWindowArea(), config, true, false, false);
   };
   // One ".ims" per colour channel, chosen with its picture preview.
-  TDialogDeRotationOfRGBFrames::sChooseImsFile = [](QWidget* parent, const TClassConfig& config,
-                                                    const QString& start, const QString& title) {
+  TDialogDeRotationOfRGBFrames::sChooseImsFile = [](QWidget* parent, const TClassConfig& config, const QString& start,
+                                                    const QString& title) {
     TDialogOpenImageMeasurementSettings dialog(parent, &config, start);
     TFileDialogRequest request;
     request.mMode = TFileDialogRequest::OpenFile;
@@ -35,8 +35,7 @@ void InstallDeRotationWindowLinks() {
   };
   TDialogDeRotationOfVideoStreams::sChooseImsFile = [](QWidget* parent, const TClassConfig& config,
                                                        const QString& start) {
-    return TDialogDeRotationOfRGBFrames::sChooseImsFile(parent, config, start,
-                                                        config.GetIDString(_DlgMeasurement03));
+    return TDialogDeRotationOfRGBFrames::sChooseImsFile(parent, config, start, config.GetIDString(_DlgMeasurement03));
   };
   TDialogDeRotationOfVideoStreams::sOpenImageMeasurement = [](TClassConfig& config, QWidget*) {
     OpenLinkedImageMeasurementWindow(FindChildWindowArea(), config, true, false, false);

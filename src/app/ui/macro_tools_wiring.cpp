@@ -65,9 +65,8 @@ void InstallMacroTools(TClassConfig& globalConfig, TClassClipboard* globalClipbo
   // The chart window draws one chart of the macro's settings; the adapter
   // owns the window and deletes it when the run is over.
   tools.mChart = MacroChartToolOnGuiThread([&globalConfig, globalClipboard](TClassConfigGraphic& settings,
-                                                                            const QString& settingsFile,
-                                                                            bool overwrite, bool show,
-                                                                            TProgress& stop) {
+                                                                            const QString& settingsFile, bool overwrite,
+                                                                            bool show, TProgress& stop) {
     TDialogGraphic window(nullptr, globalConfig, globalClipboard, true, overwrite, show);
     return RunInWindow(window, stop, [&](bool* cancel) { window.ExecuteMacro(settings, settingsFile, cancel); });
   });

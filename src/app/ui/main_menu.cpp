@@ -31,10 +31,14 @@ constexpr const char* kWebCommands = "home page and e-mail commands";
 constexpr const char* kAboutBox = "about box";
 
 // name, parent, text ID, fixed caption, separator before, separator name, available, waits for
-#define ITEM(name, parent, id, available, waits) {name, parent, id, nullptr, false, nullptr, available, waits}
-#define ITEM_SEP(name, parent, id, available, waits) {name, parent, id, nullptr, true, nullptr, available, waits}
-#define MENU(name, parent, id) {name, parent, id, nullptr, false, nullptr, true, kFrame}
-#define MENU_SEP(name, parent, id) {name, parent, id, nullptr, true, nullptr, true, kFrame}
+#define ITEM(name, parent, id, available, waits) \
+  { name, parent, id, nullptr, false, nullptr, available, waits }
+#define ITEM_SEP(name, parent, id, available, waits) \
+  { name, parent, id, nullptr, true, nullptr, available, waits }
+#define MENU(name, parent, id) \
+  { name, parent, id, nullptr, false, nullptr, true, kFrame }
+#define MENU_SEP(name, parent, id) \
+  { name, parent, id, nullptr, true, nullptr, true, kFrame }
 
 const TMainMenuEntry kEntries[] = {
     MENU("SystemMenu", nullptr, _MainMenu2),
@@ -175,15 +179,23 @@ const TMainMenuEntry kEntries[] = {
 #undef MENU_SEP
 
 // Items that belong to central-meridian timings, shown for Jupiter and Saturn only.
-const char* const kCentralMeridianItems[] = {"NeuZentralmeridianpassagen", "ListCmt", "ConvertCmt", "TestCmt",
-                                             "RepCmt", "CompCmt", "SortCmt", "ExportCMT", "UpdateBEO", "N4",
+const char* const kCentralMeridianItems[] = {"NeuZentralmeridianpassagen",
+                                             "ListCmt",
+                                             "ConvertCmt",
+                                             "TestCmt",
+                                             "RepCmt",
+                                             "CompCmt",
+                                             "SortCmt",
+                                             "ExportCMT",
+                                             "UpdateBEO",
+                                             "N4",
                                              "ListOfObserversCMT"};
 
 }  // namespace
 
-const char* const kPlanetMenuItems[10] = {"Sonne1",  "Merkur1",  "Venus1",  "Mond1",  "Mars1",
+const char* const kPlanetMenuItems[10] = {"Sonne1",   "Merkur1", "Venus1",  "Mond1",   "Mars1",
                                           "Jupiter1", "Saturn1", "Uranus1", "Neptun1", "Pluto1"};
-const char* const kLanguageMenuItems[8] = {"Englisch",  "France",    "Deutsch",    "Portugiesisch",
+const char* const kLanguageMenuItems[8] = {"Englisch", "France",    "Deutsch",    "Portugiesisch",
                                            "Spanisch", "Japanisch", "Chinesisch", "Chinesisch_traditionell"};
 const TDesignMenuItem kDesignMenuItems[4] = {{"DesignDefault", "Windows"},
                                              {"DesignLight", "Aqua Light Slate"},

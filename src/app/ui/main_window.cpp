@@ -237,8 +237,9 @@ void TDialogHauptfenster::OpenDriftClipboard() {
   mClipboard = std::make_unique<TClassClipboard>(true);
   // The tools' paste commands pick from it.
   InstallDriftClipboardPicker(*mConfig, *mClipboard);
-  TDialogObservationalPlanning::SetDriftPaste(
-      [](QWidget* owner) { return PickDriftFromClipboard(owner, {_OnlyLongitudes, false}).drift; });
+  TDialogObservationalPlanning::SetDriftPaste([](QWidget* owner) {
+    return PickDriftFromClipboard(owner, {_OnlyLongitudes, false}).drift;
+  });
   InstallMapWindowLinks();
   InstallDeRotationWindowLinks();
   InstallMacroTools(*mConfig, mClipboard.get());
@@ -359,8 +360,7 @@ void TDialogHauptfenster::RegisterCalculatorCommands() {
   mCommands.insert(QStringLiteral("Ephemeridenrechnung"), [this] { TDialogEphemeriden::ShowForCurrentBody(*mConfig); });
   mCommands.insert(QStringLiteral("Planningofobservations1"),
                    [this] { TDialogObservationalPlanning::Show(*mConfig, mClipboard.get()); });
-  mCommands.insert(QStringLiteral("Driftrechnung"),
-                   [this] { TDialogDriftrechnung::Show(*mConfig, mClipboard.get()); });
+  mCommands.insert(QStringLiteral("Driftrechnung"), [this] { TDialogDriftrechnung::Show(*mConfig, mClipboard.get()); });
   mCommands.insert(QStringLiteral("LatitudeCalculator"), [this] { TDialogLatitudeCalculator::Show(*mConfig); });
   mCommands.insert(QStringLiteral("CalendarCalculator"), [this] { TDialogCalendarCalculator::Show(*mConfig); });
   mCommands.insert(QStringLiteral("DistanceCalculator"), [this] { TDialogDistanceCalculator::Show(*mConfig); });
@@ -459,9 +459,8 @@ void TDialogHauptfenster::RegisterToolWindowCommands() {
   mCommands.insert(QStringLiteral("Mittelwertsrechnung"), [this] {
     TDialogAveragesTool::Open(TAveragesTool::kPositionalAverages, *mConfig, mClipboard.get());
   });
-  mCommands.insert(QStringLiteral("Fehlerrechnung"), [this] {
-    TDialogAveragesTool::Open(TAveragesTool::kLongitudeShifts, *mConfig, mClipboard.get());
-  });
+  mCommands.insert(QStringLiteral("Fehlerrechnung"),
+                   [this] { TDialogAveragesTool::Open(TAveragesTool::kLongitudeShifts, *mConfig, mClipboard.get()); });
   mCommands.insert(QStringLiteral("DriftExtraction"),
                    [this] { TDialogDriftExtraction::Open(*mConfig, mClipboard.get()); });
   mCommands.insert(QStringLiteral("DriftExtractionAverages"),
@@ -478,7 +477,8 @@ void TDialogHauptfenster::RegisterToolWindowCommands() {
   mCommands.insert(QStringLiteral("PolarisationComputation"),
                    [this] { TDialogPolarisationComputation::Open(*mConfig, mClipboard.get()); });
   mCommands.insert(QStringLiteral("Makro"), [this] { TDialogExecuteMacroNew::ShowForCurrentBody(*mConfig); });
-  mCommands.insert(QStringLiteral("UpdateBEO"), [this] { TDialogBeobachterlisteAktualisieren::ShowForCurrentBody(*mConfig); });
+  mCommands.insert(QStringLiteral("UpdateBEO"),
+                   [this] { TDialogBeobachterlisteAktualisieren::ShowForCurrentBody(*mConfig); });
   mCommands.insert(QStringLiteral("ListOfObserversCMT"), [this] {
     TDialogListOfObservers::ShowForCurrentBody(*mConfig, TRecordWizardKind::kCentralMeridianTimings);
   });
@@ -522,8 +522,7 @@ void TDialogHauptfenster::RegisterRecordFileToolCommands() {
   for (const auto& [command, kind] : {std::pair{"ExportDriftData", TDriftExportKind::kDriftData},
                                       std::pair{"ExportDriftAverages", TDriftExportKind::kDriftAverages},
                                       std::pair{"ExportSingleDriftData", TDriftExportKind::kSingleDrifts}})
-    mCommands.insert(QString::fromLatin1(command),
-                     [this, kind] { TDialogExport::ShowForCurrentBody(*mConfig, kind); });
+    mCommands.insert(QString::fromLatin1(command), [this, kind] { TDialogExport::ShowForCurrentBody(*mConfig, kind); });
 }
 
 void TDialogHauptfenster::RegisterWindowCommands() {
@@ -579,8 +578,8 @@ void TDialogHauptfenster::UpdatePlanetDependentItems() {
     settingsName = QFileInfo(FromStoredPath(mConfig->Data(b).mSettingsFileNameRelativ_WIDE.trimmed())).fileName();
     DeleteFileExt(settingsName);
   }
-  QString caption = kProductName + QLatin1Char(' ') + TClassConfig::GetApplicationVersionString() +
-                    mConfig->GetMainCaptionStr(b);
+  QString caption =
+      kProductName + QLatin1Char(' ') + TClassConfig::GetApplicationVersionString() + mConfig->GetMainCaptionStr(b);
   if (!settingsName.isEmpty()) caption += QStringLiteral("  [ ") + settingsName + QStringLiteral(" ]");
   setWindowTitle(caption);
   // The body's picture; none while no body is chosen.

@@ -21,9 +21,9 @@ void ReportStart(const TClassConfig* config, const TGlobalListFile* file) {
                    FormatText(config->GetIDString(_ListFileDamagedMovedAside),
                               {name, QDir::toNativeSeparators(file->SetAsideName())}));
   } else if (file->LoadResult() == TListFileLoad::RefusedKept) {
-    ShowErrorBox(config, kProductName,
-                 FormatText(config->GetIDString(_ListFileNotLoaded),
-                            {name, config->GetIDString(_ListFileReasonWrongContents)}));
+    ShowErrorBox(
+        config, kProductName,
+        FormatText(config->GetIDString(_ListFileNotLoaded), {name, config->GetIDString(_ListFileReasonWrongContents)}));
   }
 }
 
@@ -31,9 +31,8 @@ void ReportSave(const TClassConfig* config, const TGlobalListFile* file, bool sa
   // A refused file that stayed was reported at start and is never written over.
   if (saved || !file || file->LoadResult() == TListFileLoad::RefusedKept) return;
   ShowErrorBox(config, kProductName,
-               FormatText(config->GetIDString(_ListFileNotSaved),
-                          {QDir::toNativeSeparators(file->FullName()),
-                           config->GetIDString(_ListFileReasonNotWritten)}));
+               FormatText(config->GetIDString(_ListFileNotSaved), {QDir::toNativeSeparators(file->FullName()),
+                                                                   config->GetIDString(_ListFileReasonNotWritten)}));
 }
 
 }  // namespace

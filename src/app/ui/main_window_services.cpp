@@ -78,18 +78,30 @@ const char* MenuItemOfMessage(int message) {
 // The file type whose stored name a message opens.
 int FileTypeOfMessage(int message) {
   static const std::pair<int, int> table[] = {
-      {appmsg::kOpenImageMeasurement, 38}, {appmsg::kOpenCentralMeridianTimingList, 6},
-      {appmsg::kOpenMeasurementList, 3},   {appmsg::kOpenSelectionList, 9},
-      {appmsg::kOpenPositionalAveragesList, 21}, {appmsg::kOpenSingleDriftList, 37},
-      {appmsg::kOpenDriftDataList, 32},    {appmsg::kOpenDriftAveragesList, 33},
-      {appmsg::kOpenSelection, 12},        {appmsg::kOpenPositionalAverages, 24},
-      {appmsg::kOpenErrorComputation, 28}, {appmsg::kOpenGraphic, 15},
-      {appmsg::kOpenMapComputation, 34},   {appmsg::kOpenDriftExtraction, 29},
-      {appmsg::kOpenDriftExtractionAverages, 17}, {appmsg::kOpenDriftGraphic, 41},
-      {appmsg::kOpenMacro, 18},            {appmsg::kOpenSynchronisation, 43},
-      {appmsg::kOpenExportToPeriod, 40},   {appmsg::kOpenDeRotationOfImages, 48},
-      {appmsg::kOpenDeRotationOfRGBFrames, 35}, {appmsg::kOpenDeRotationOfVideoStreams, 47},
-      {appmsg::kOpenPolarisationComputation, 49}, {appmsg::kOpenImageViewer, 50},
+      {appmsg::kOpenImageMeasurement, 38},
+      {appmsg::kOpenCentralMeridianTimingList, 6},
+      {appmsg::kOpenMeasurementList, 3},
+      {appmsg::kOpenSelectionList, 9},
+      {appmsg::kOpenPositionalAveragesList, 21},
+      {appmsg::kOpenSingleDriftList, 37},
+      {appmsg::kOpenDriftDataList, 32},
+      {appmsg::kOpenDriftAveragesList, 33},
+      {appmsg::kOpenSelection, 12},
+      {appmsg::kOpenPositionalAverages, 24},
+      {appmsg::kOpenErrorComputation, 28},
+      {appmsg::kOpenGraphic, 15},
+      {appmsg::kOpenMapComputation, 34},
+      {appmsg::kOpenDriftExtraction, 29},
+      {appmsg::kOpenDriftExtractionAverages, 17},
+      {appmsg::kOpenDriftGraphic, 41},
+      {appmsg::kOpenMacro, 18},
+      {appmsg::kOpenSynchronisation, 43},
+      {appmsg::kOpenExportToPeriod, 40},
+      {appmsg::kOpenDeRotationOfImages, 48},
+      {appmsg::kOpenDeRotationOfRGBFrames, 35},
+      {appmsg::kOpenDeRotationOfVideoStreams, 47},
+      {appmsg::kOpenPolarisationComputation, 49},
+      {appmsg::kOpenImageViewer, 50},
       {appmsg::kOpenTextViewer, 51},
   };
   for (const auto& [m, t] : table) {
@@ -151,8 +163,10 @@ void TDialogHauptfenster::OpenNextCommandLineFile() {
       mAwaitingCommandLineFile = true;
       return;
     }
-    if (result == TOpenFileResult::OtherBody) mCommandLineProblems << CommandLineFileOtherBodyText(*mConfig, f, body);
-    else if (result != TOpenFileResult::KindNotBuilt) mCommandLineProblems << CommandLineFileProblemText(*mConfig, f);
+    if (result == TOpenFileResult::OtherBody)
+      mCommandLineProblems << CommandLineFileOtherBodyText(*mConfig, f, body);
+    else if (result != TOpenFileResult::KindNotBuilt)
+      mCommandLineProblems << CommandLineFileProblemText(*mConfig, f);
   }
   const QStringList problems = std::exchange(mCommandLineProblems, {});
   if (!problems.isEmpty()) ShowErrorBox(mConfig.get(), kProductName, problems.join(QStringLiteral("\n\n")));
@@ -193,9 +207,7 @@ void TDialogHauptfenster::ProgramResetClick() {
   RestoreShippedModelDataFile(GetProgramPath(), GetDefaultDataPath());
 }
 
-void TDialogHauptfenster::UpdateObjectPositionsDataClick() {
-  StartModelDataUpdate(UpdateSettingsOf(*mConfig), false);
-}
+void TDialogHauptfenster::UpdateObjectPositionsDataClick() { StartModelDataUpdate(UpdateSettingsOf(*mConfig), false); }
 
 void TDialogHauptfenster::TextViewerClick() { ::TextViewerClick(this, *mConfig, mMdiArea); }
 
@@ -228,9 +240,9 @@ bool TDialogHauptfenster::OpenFileByExtension(const QString& fileName) {
 }
 
 TOpenFileResult TDialogHauptfenster::TryOpenFileByExtension(const QString& fileName, TPlanet* fileBody) {
-  const TOpenFileResult result =
-      ::OpenFileByExtension(*mConfig, fileName, !ChildWindows().isEmpty(), FileBodyReader(),
-                            [](int fileType, TPlanet body) { StartAssociatedFile(fileType, body); }, fileBody);
+  const TOpenFileResult result = ::OpenFileByExtension(
+      *mConfig, fileName, !ChildWindows().isEmpty(), FileBodyReader(),
+      [](int fileType, TPlanet body) { StartAssociatedFile(fileType, body); }, fileBody);
   if (result == TOpenFileResult::KindNotBuilt) ReportNotBuilt(fileName);
   return result;
 }
@@ -256,7 +268,8 @@ bool TDialogHauptfenster::event(QEvent* event) {
       HandleAppMessage(message, static_cast<TAppMessageEvent*>(event)->WParam());
       // The window of a command-line file is open: the next file may go.
       if (message != appmsg::kSwitchPlanet && std::exchange(mAwaitingCommandLineFile, false))
-        QMetaObject::invokeMethod(this, [this] { OpenNextCommandLineFile(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { OpenNextCommandLineFile(); }, Qt::QueuedConnection);
       return true;
     }
   }
@@ -292,15 +305,9 @@ void TDialogHauptfenster::HandleAppMessage(int message, quintptr wParam) {
       opened = OpenRecordListWindow(TRecordChooserKind::SingleDrifts, fileName, true, 0, false);
       break;
     case appmsg::kOpenDriftDataList:
-    case appmsg::kOpenDriftAveragesList:
-      opened = OpenDriftDataViewer(fileName);
-      break;
-    case appmsg::kOpenImageViewer:
-      opened = OpenImageViewer(fileName);
-      break;
-    case appmsg::kOpenTextViewer:
-      OpenTextViewerOnFile(this, *mConfig, mMdiArea, fileName);
-      return;
+    case appmsg::kOpenDriftAveragesList: opened = OpenDriftDataViewer(fileName); break;
+    case appmsg::kOpenImageViewer: opened = OpenImageViewer(fileName); break;
+    case appmsg::kOpenTextViewer: OpenTextViewerOnFile(this, *mConfig, mMdiArea, fileName); return;
     case appmsg::kOpenImageMeasurement:
       // The file's settings are in place already: the window keeps them even
       // when the configuration starts the menu's window empty.

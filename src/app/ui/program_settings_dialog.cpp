@@ -145,7 +145,8 @@ void TDialogProgrammeinstellungen::BuildCommonPage() {
   dirRow->addWidget(ButtonRepairDataDirectory);
   common->addWidget(dirs);
   common->addStretch(1);
-  connect(ButtonSelectDataDirectory, &QPushButton::clicked, this, &TDialogProgrammeinstellungen::SelectDataDirectoryClick);
+  connect(ButtonSelectDataDirectory, &QPushButton::clicked, this,
+          &TDialogProgrammeinstellungen::SelectDataDirectoryClick);
 }
 
 // Performance switches and the maker's addresses.
@@ -222,9 +223,10 @@ void TDialogProgrammeinstellungen::ApplyScalingAndTexts() {
   QString title = kProductName + QLatin1Char(' ') + c.GetIDString(_DlgProgramSettings01) +
                   QStringLiteral(" (%1)").arg(c.PlanetName(planet));
   if (IsRealPlanet(planet) && !c.Data(planet).mSettingsFileNameRelativ_WIDE.trimmed().isEmpty()) {
-    title += QStringLiteral("  [ ") + FileNameWithoutExt(FromStoredPath(c.Data(planet).mSettingsFileNameRelativ_WIDE))
-                                          .section(QLatin1Char('/'), -1) +
-             QStringLiteral(" ]");
+    title +=
+        QStringLiteral("  [ ") +
+        FileNameWithoutExt(FromStoredPath(c.Data(planet).mSettingsFileNameRelativ_WIDE)).section(QLatin1Char('/'), -1) +
+        QStringLiteral(" ]");
   }
   setWindowTitle(title);
   ResetSettings->setText(c.GetIDString(_DlgProgramSettings04));
@@ -268,7 +270,8 @@ void TDialogProgrammeinstellungen::UpdateDialog(bool configUebernehmen) {
   const int planet = c.mGlobalData.mApplicationPlanet;
   TClassConfigMakerAddresses& addresses = MakerAddresses();
   if (configUebernehmen) {
-    if (IsRealPlanet(planet)) mDriftFormatGroup->button(c.Data(planet).mDriftUnit == _DegreePerMonth ? 1 : 0)->setChecked(true);
+    if (IsRealPlanet(planet))
+      mDriftFormatGroup->button(c.Data(planet).mDriftUnit == _DegreePerMonth ? 1 : 0)->setChecked(true);
     mEditDataDirectory->setText(c.GetDataPath());
     for (int i = 0; i < kCheckCount; ++i) mChecks[size_t(i)]->setChecked(*CheckValue(c, i));
     mEditUpdateServer->setText(addresses.mUpdateServer_WIDE);
@@ -306,17 +309,18 @@ void TDialogProgrammeinstellungen::OkClick() {
   addresses.mMakerWebPage_WIDE = mEditWebPage->text().trimmed();
   addresses.mMakerMail_WIDE = mEditMail->text().trimmed();
   if (!addresses.SaveData(TClassConfigMakerAddresses::DefaultFileName())) {
-    ShowErrorBox(mGlobalConfig, mConfig->GetIDString(_DlgProgramSettings19),
-                 FormatText(mConfig->GetIDString(_DlgProgramSettings22), {TClassConfigMakerAddresses::DefaultFileName()}));
+    ShowErrorBox(
+        mGlobalConfig, mConfig->GetIDString(_DlgProgramSettings19),
+        FormatText(mConfig->GetIDString(_DlgProgramSettings22), {TClassConfigMakerAddresses::DefaultFileName()}));
   }
   done(1);
 }
 
 void TDialogProgrammeinstellungen::ResetSettingsClick() {
   TClassConfig& c = *mConfig;
-  const int answer = AskYesNo(&c, QString(),
-                              FormatText(c.GetIDString(_PreferencesResetQuestion), {c.PlanetName(c.mGlobalData.mApplicationPlanet)}),
-                              tkbNo);
+  const int answer = AskYesNo(
+      &c, QString(),
+      FormatText(c.GetIDString(_PreferencesResetQuestion), {c.PlanetName(c.mGlobalData.mApplicationPlanet)}), tkbNo);
   if (answer != mrYes) return;
   c.ResetDataOfPlanet(c.mGlobalData.mApplicationPlanet, false);
   c.ResetFonts();
@@ -336,13 +340,14 @@ void TDialogProgrammeinstellungen::SaveSettingsClick() {
   r.mInitialFolder = r.mFileName.isEmpty() ? c.GetDataPath() : QFileInfo(r.mFileName).absolutePath();
   QString chosen;
   const QString extension = r.mDefaultExtension;
-  if (!ChooseNameToWrite(this, r, &c, c.mGlobalData.mSkipOverwriteQuestions,
-                         [&extension](const QString& name) {
-                           QString withExtension = name;
-                           AddDefaultFileExt(extension, withExtension);
-                           return withExtension;
-                         },
-                         chosen))
+  if (!ChooseNameToWrite(
+          this, r, &c, c.mGlobalData.mSkipOverwriteQuestions,
+          [&extension](const QString& name) {
+            QString withExtension = name;
+            AddDefaultFileExt(extension, withExtension);
+            return withExtension;
+          },
+          chosen))
     return;
   if (c.SaveData(chosen)) {
     const int planet = c.mGlobalData.mApplicationPlanet;
@@ -407,21 +412,14 @@ void TDialogProgrammeinstellungen::ChooseFont(int which) {
 void TDialogProgrammeinstellungen::keyPressEvent(QKeyEvent* event) {
   if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
     switch (event->key()) {
-      case Qt::Key_F1:
-        mConfig->CallHelpTopic(QStringLiteral("TaliskorProgramSettings"));
-        return;
-      case Qt::Key_F2:
-        SaveSettingsClick();
-        return;
-      case Qt::Key_F3:
-        LoadSettingsClick();
-        return;
+      case Qt::Key_F1: mConfig->CallHelpTopic(QStringLiteral("TaliskorProgramSettings")); return;
+      case Qt::Key_F2: SaveSettingsClick(); return;
+      case Qt::Key_F3: LoadSettingsClick(); return;
       case Qt::Key_Escape:
         // The switch as ticked in this window decides.
         if (mChecks[kCloseWindowWithESCKey]->isChecked()) done(2);
         return;
-      default:
-        break;
+      default: break;
     }
   }
   if (event->key() == Qt::Key_Escape) return;

@@ -148,8 +148,8 @@ void InstallDriftComputationLinks() {
                                                                 r.transformation, chart, r.screenPosition);
     } else {
       dialog = std::make_unique<TDialogDriftrechnungDriftchart>(r.owner, *config, TClassClipboard::Global(),
-                                                                *r.transformation, r.p1, r.p2, chart,
-                                                                r.screenPosition, r.object, r.region, r.latitude);
+                                                                *r.transformation, r.p1, r.p2, chart, r.screenPosition,
+                                                                r.object, r.region, r.latitude);
     }
     dialog->exec();
     r.object = dialog->Object();
@@ -178,7 +178,8 @@ void InstallSingleDriftEditorLinks() {
     QString fileName = r.fileName;
     return RunSingleDriftEditor(r.owner, *r.globalConfig, TClassClipboard::Global(), type, fileName,
                                 r.mode == TSingleDriftEditMode::kEdit ? nullptr : record,
-                                r.mode == TSingleDriftEditMode::kEdit ? &r.selection : nullptr, r.insertBefore, nullptr);
+                                r.mode == TSingleDriftEditMode::kEdit ? &r.selection : nullptr, r.insertBefore,
+                                nullptr);
   });
   // A computed drift is saved through the editor, which may choose another file.
   SetComputedDriftEditorLink([](const TComputedDriftEditorRequest& r) {

@@ -76,7 +76,9 @@ TDialogNonModalMessageBox* TDialogNonModalMessageBox::CreateWithProgressBar(QWid
 }
 
 void TDialogNonModalMessageBox::SetMessage(const QString& nachricht) { mMessage->setText(nachricht); }
-void TDialogNonModalMessageBox::StepIt() { mProgressBar->setValue(std::min(mProgressBar->value() + 1, mProgressBar->maximum())); }
+void TDialogNonModalMessageBox::StepIt() {
+  mProgressBar->setValue(std::min(mProgressBar->value() + 1, mProgressBar->maximum()));
+}
 void TDialogNonModalMessageBox::SetPos(int p) { mProgressBar->setValue(p); }
 
 void TDialogNonModalMessageBox::reject() {}

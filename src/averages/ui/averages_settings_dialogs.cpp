@@ -21,8 +21,9 @@ bool TClassPositionalAveragesSettingsPreviewGenerator::FillPreviewText(const QSt
   TClassConfigPositionalAverages settings(body);
   const QString heading = QLatin1Char(' ') + mConfig.GetIDString(_DlgPositionalAverages44) + QLatin1Char(':');
   if (settings.LoadData(fileName)) {
-    text = heading + QStringLiteral("\n\n ") + settings.mPositionalAveragesFileRelativ_WIDE + QStringLiteral("\n\n\n ") +
-           mConfig.GetIDString(_DlgSelection83) + QStringLiteral(":\n\n") + settings.mComment_WIDE;
+    text = heading + QStringLiteral("\n\n ") + settings.mPositionalAveragesFileRelativ_WIDE +
+           QStringLiteral("\n\n\n ") + mConfig.GetIDString(_DlgSelection83) + QStringLiteral(":\n\n") +
+           settings.mComment_WIDE;
     return true;
   }
   TPlanet other = _Unknown;
@@ -34,7 +35,7 @@ bool TClassPositionalAveragesSettingsPreviewGenerator::FillPreviewText(const QSt
 }
 
 bool TClassPositionalAveragesSettingsPreviewGenerator::LogOf(const QString& fileName, QString& logFile,
-                                                            bool& oldKind) const {
+                                                             bool& oldKind) const {
   const TPlanet body = mConfig.mGlobalData.mApplicationPlanet;
   TClassConfigPositionalAverages settings(body);
   if (!settings.LoadData(fileName)) return false;

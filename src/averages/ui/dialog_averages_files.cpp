@@ -227,8 +227,8 @@ void TDialogAveragesFiles::BuildControls() {
   connect(help, &QPushButton::clicked, this, [this] { mConfig->CallHelpTopic(HelpTopic()); });
   connect(mButtonSelectWSEDir, &QToolButton::clicked, this, [this] {
     const QString start = mEditWSEDir->text().trimmed().isEmpty() ? mConfig->GetDataPath() : mEditWSEDir->text();
-    const QString folder = QFileDialog::getExistingDirectory(
-        this, mConfig->GetIDStringWithoutUnderline(_DlgSelectDirectory_WSE), start);
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, mConfig->GetIDStringWithoutUnderline(_DlgSelectDirectory_WSE), start);
     if (!folder.isEmpty()) SetFolder(folder);
   });
   connect(mEditGoToFile, &QLineEdit::textChanged, this, [this](const QString& t) { GoTo(t); });
@@ -238,8 +238,10 @@ void TDialogAveragesFiles::BuildControls() {
     ShowFilePath(row);
   });
   connect(mDataFilesList, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
-    if (column == 0) ToggleFile(row);
-    else OpenCurrentFile();
+    if (column == 0)
+      ToggleFile(row);
+    else
+      OpenCurrentFile();
   });
   connect(mDataFilesList->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int section) {
     if (section == 0) ToggleAllFiles();
@@ -293,9 +295,8 @@ void TDialogAveragesFiles::BuildFilesList() {
       mSelFilesList.push_back(entry);
     }
   }
-  std::stable_sort(mSelFilesList.begin(), mSelFilesList.end(), [](const TEntry& a, const TEntry& b) {
-    return CompareDataFileNames(a.mFileName, b.mFileName) < 0;
-  });
+  std::stable_sort(mSelFilesList.begin(), mSelFilesList.end(),
+                   [](const TEntry& a, const TEntry& b) { return CompareDataFileNames(a.mFileName, b.mFileName) < 0; });
   TConfigData& data = mConfig->Data(Body());
   if (Shifts())
     data.mErrorComputationConfig->mData.mNumberOfDataFiles =
@@ -405,9 +406,9 @@ void TDialogAveragesFiles::OpenCurrentFile() {
     if (!file.IsValid()) {
       const TPlanet filePlanet = file.GetFilePlanet();
       if (IsRealPlanet(filePlanet) && mConfig->IsOtherPlanet(filePlanet))
-        ShowErrorBox(mConfig.get(), QString(),
-                     Text(_DlgSelection05) + path +
-                         FormatText(Text(_DlgSelection06a), {mConfig->PlanetName(filePlanet)}));
+        ShowErrorBox(
+            mConfig.get(), QString(),
+            Text(_DlgSelection05) + path + FormatText(Text(_DlgSelection06a), {mConfig->PlanetName(filePlanet)}));
       else
         ShowErrorBox(mConfig.get(), QString(), Text(_DlgViewMeasurements26) + path);
       return;
@@ -481,8 +482,9 @@ bool TDialogAveragesFiles::eventFilter(QObject* watched, QEvent* event) {
     if (GridKey(static_cast<QKeyEvent*>(event))) return true;
   }
   if (watched == mDataFilesList->viewport() && event->type() == QEvent::MouseButtonRelease) {
-    FilesListClick(mDataFilesList, static_cast<QMouseEvent*>(event), CurrentIndex(), mOldMarkedRow, mFilling,
-                   [this](int index) { ToggleFile(index); }, [this](int from, int to) { SwitchRange(from, to); });
+    FilesListClick(
+        mDataFilesList, static_cast<QMouseEvent*>(event), CurrentIndex(), mOldMarkedRow, mFilling,
+        [this](int index) { ToggleFile(index); }, [this](int from, int to) { SwitchRange(from, to); });
   }
   return QDialog::eventFilter(watched, event);
 }

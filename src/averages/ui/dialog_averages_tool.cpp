@@ -367,8 +367,8 @@ void TDialogAveragesTool::WatchEdit(QLineEdit* edit) {
 }
 
 void TDialogAveragesTool::Connect() {
-  for (QLineEdit* e : {mEditDrift, mMaskEditDateFrom, mMaskEditDateTo, mEditDistance, mEditInterval,
-                       mEditNilErrorValue, mEditStep, mEditMaxShift, mEditObserverCode})
+  for (QLineEdit* e : {mEditDrift, mMaskEditDateFrom, mMaskEditDateTo, mEditDistance, mEditInterval, mEditNilErrorValue,
+                       mEditStep, mEditMaxShift, mEditObserverCode})
     WatchEdit(e);
   if (mEditObserverCode) {
     // Codes are upper case as they are typed.
@@ -406,8 +406,10 @@ void TDialogAveragesTool::Connect() {
   connect(mSaveSettings, &QPushButton::clicked, this, [this] { SaveSettingsClick(); });
   connect(mStart, &QPushButton::clicked, this, [this] { StartClick(); });
   connect(mButtonClose, &QPushButton::clicked, this, [this] {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
-    else close();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+      sub->close();
+    else
+      close();
   });
   connect(mContextHelp, &QPushButton::clicked, this, [this] { mConfig->CallHelpTopic(HelpTopic()); });
   connect(mButtonPopUp, &QToolButton::clicked, this, [this] {
@@ -439,8 +441,10 @@ void TDialogAveragesTool::SetTexts() {
 
   const auto set = [this](const char* name, TStringID id) {
     if (auto* w = findChild<QWidget*>(QLatin1String(name))) {
-      if (auto* l = qobject_cast<QLabel*>(w)) l->setText(Text(id));
-      else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(Text(id));
+      if (auto* l = qobject_cast<QLabel*>(w))
+        l->setText(Text(id));
+      else if (auto* g = qobject_cast<QGroupBox*>(w))
+        g->setTitle(Text(id));
     }
   };
   mLoadSettings->setText(Text(_DlgSelection02));
@@ -607,9 +611,9 @@ void TDialogAveragesTool::FillControls() {
     mCheckWeightiness->setChecked(s.mData.mWithWeightiness);
     mCheckEquidistance->setChecked(s.mData.mWithEquidistance);
     mSpinEditNumberOfRecordsInInterval->setValue(s.mData3.mMinNumberOfRecordsForAveraging);
-    mEditNilErrorValue->setText(
-        s.mData3.mNilErrorValue > 0.0 ? FormatPositionError(s.mData3.mNilErrorValue, body, false, false).trimmed()
-                                      : QString());
+    mEditNilErrorValue->setText(s.mData3.mNilErrorValue > 0.0
+                                    ? FormatPositionError(s.mData3.mNilErrorValue, body, false, false).trimmed()
+                                    : QString());
     mCheckCreateSingleDriftDataFile->setChecked(s.mData4.mGenerateSingleDriftDataFile);
     mMemoComment->setPlainText(QString(s.mComment_WIDE).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   }
@@ -719,8 +723,9 @@ void TDialogAveragesTool::UpdateFilesLabel() {
   if (Body() == _Jupiter) ext << QStringLiteral("sel");
   if (Body() == _Saturn) ext << QStringLiteral("sse");
   const auto count = [&](const auto& settings) {
-    CountFolderFiles(settings.mSelectionsFilesDirRelativ_WIDE, ext, settings.mDataFilesList,
-                     [](const auto& e) { return e.mUse && IsSelectionFileType(e.mFileType); }, all, used);
+    CountFolderFiles(
+        settings.mSelectionsFilesDirRelativ_WIDE, ext, settings.mDataFilesList,
+        [](const auto& e) { return e.mUse && IsSelectionFileType(e.mFileType); }, all, used);
   };
   if (Shifts())
     count(ShiftSettings());
@@ -761,8 +766,8 @@ void TDialogAveragesTool::UpdateControls() {
   } else {
     mRadioAT[2]->setVisible(OppositionAveragingPossible(body));
     const bool distance = mRadioAT[0]->isChecked();
-    for (const char* name : {"LabelDistance", "LabelDistanceMeas", "LabelInterval", "LabelIntervalPre",
-                             "LabelIntervalMeas"}) {
+    for (const char* name :
+         {"LabelDistance", "LabelDistanceMeas", "LabelInterval", "LabelIntervalPre", "LabelIntervalMeas"}) {
       if (auto* l = findChild<QLabel*>(QLatin1String(name))) l->setEnabled(distance);
     }
     mEditDistance->setEnabled(distance);

@@ -48,9 +48,8 @@ class TDialogAveragesTool : public QWidget, public TRepaintableWindow {
 
  public:
   // macroFile: the settings file of a macro run (empty for the menu's window).
-  TDialogAveragesTool(TAveragesTool tool, QWidget* parent, TClassConfig& globalConfig,
-                      TClassClipboard* globalClipboard, const QString& macroFile = QString(),
-                      bool overwriteOutputFilesInMacroMode = false);
+  TDialogAveragesTool(TAveragesTool tool, QWidget* parent, TClassConfig& globalConfig, TClassClipboard* globalClipboard,
+                      const QString& macroFile = QString(), bool overwriteOutputFilesInMacroMode = false);
   ~TDialogAveragesTool() override;
 
   // The menu's window inside the frame's child area (or on its own without one).

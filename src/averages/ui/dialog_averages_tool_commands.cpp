@@ -84,7 +84,7 @@ void TDialogAveragesTool::LoadSettingsClick() {
     dialog->SetTitle(Text(_DlgErrorComputation04));
   } else {
     dialog = std::make_unique<TDialogOpenPositionalAveragesSettings>(this, *mConfig, proposal);
-    dialog->SetFilter(Text(body == _Jupiter   ? _DlgPositionalAveragesOpenDialogSettingsFilterWithPCKIRVA
+    dialog->SetFilter(Text(body == _Jupiter  ? _DlgPositionalAveragesOpenDialogSettingsFilterWithPCKIRVA
                            : body == _Saturn ? _DlgPositionalAveragesOpenDialogSettingsFilterWithPCDOLTA
                                              : _DlgPositionalAveragesOpenDialogSettingsFilter));
     dialog->SetTitle(Text(_DlgPositionalAverages04));
@@ -153,7 +153,7 @@ void TDialogAveragesTool::ButtonSelectOutputFileClick() {
   } else {
     dialog = std::make_unique<TDialogOpenRecordFile>(this, *mConfig, TRecordPreviewKind::kPositionalAverages, proposal);
     dialog->SetTitle(Text(_DlgPositionalAverages45));
-    dialog->SetFilter(Text(body == _Jupiter   ? _DlgOpenSavePavFile_FilerJupiter
+    dialog->SetFilter(Text(body == _Jupiter  ? _DlgOpenSavePavFile_FilerJupiter
                            : body == _Saturn ? _DlgOpenSavePavFile_FilerSaturn
                                              : _DlgOpenSavePavFile_FilerDefault));
     dialog->SetDefaultExt(suffix.isEmpty() ? Text(_DlgOpenSavePavFile_Exttension) : suffix);
@@ -188,9 +188,9 @@ void TDialogAveragesTool::ButtonViewOutputFileClick() {
         ShowError(Text(_DlgViewMeasurements26) + name);
       return;
     }
-    TDialogTextView* view = TDialogTextView::CreateWithText(nullptr, file.GetFileName(), file.mLogData,
-                                                            TClassConfig::Global(), false,
-                                                            !IsOldDosFileKind(name), true, QString(), true);
+    TDialogTextView* view =
+        TDialogTextView::CreateWithText(nullptr, file.GetFileName(), file.mLogData, TClassConfig::Global(), false,
+                                        !IsOldDosFileKind(name), true, QString(), true);
     if (view) view->ShowAsChild(FindChildWindowArea());
     return;
   }

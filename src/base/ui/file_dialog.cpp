@@ -18,8 +18,8 @@ QString QtFilterFromFilterText(const QString& filter) {
     const QString description = parts[i].trimmed();
     QString patterns = parts[i + 1].trimmed();
     patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-    out << (description.contains(QLatin1Char('(')) ? description : description + QStringLiteral(" (") + patterns +
-                                                                         QLatin1Char(')'));
+    out << (description.contains(QLatin1Char('(')) ? description
+                                                   : description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
   }
   if (out.isEmpty() && !filter.trimmed().isEmpty()) out << filter.trimmed();
   return out.join(QStringLiteral(";;"));

@@ -18,7 +18,7 @@ struct TFileDialogRequest {
   QString mFilter;            // "description|patterns|..." as in the language files
   QString mDefaultExtension;  // without dot; empty for none
   QString mInitialFolder;
-  QString mFileName;          // proposed name (a name part, or a full path)
+  QString mFileName;  // proposed name (a name part, or a full path)
   bool mPathMustExist = true;
   bool mFileMustExist = false;  // open modes
   QStringList mFiles;           // the chosen files (absolute), filled on success

@@ -35,8 +35,8 @@ class TMaskCursorPlacer : public QObject {
 }  // namespace
 
 void SetEditMask(QLineEdit* edit, const TEditMask& mask) {
-  auto* placer = static_cast<TMaskCursorPlacer*>(
-      edit->findChild<QObject*>(TMaskCursorPlacer::Name(), Qt::FindDirectChildrenOnly));
+  auto* placer =
+      static_cast<TMaskCursorPlacer*>(edit->findChild<QObject*>(TMaskCursorPlacer::Name(), Qt::FindDirectChildrenOnly));
   if (!placer) placer = new TMaskCursorPlacer(edit);
   placer->mMask = mask;
   edit->setInputMask(mask.mQtMask);

@@ -42,31 +42,25 @@ struct TButtonKind {
 };
 
 const TButtonKind kButtonKinds[8] = {
-    {_MessageBoxNoButton, mrNone, -1}, {_MessageBoxYes, mrYes, 0},    {_MessageBoxNo, mrNo, 3},
-    {_MessageBoxOK, mrOk, 0},          {_MessageBoxCancel, mrCancel, 2}, {_MessageBoxAll, mrAll, 1},
+    {_MessageBoxNoButton, mrNone, -1},  {_MessageBoxYes, mrYes, 0},           {_MessageBoxNo, mrNo, 3},
+    {_MessageBoxOK, mrOk, 0},           {_MessageBoxCancel, mrCancel, 2},     {_MessageBoxAll, mrAll, 1},
     {_MessageBoxNoToAll, mrNoToAll, 3}, {_MessageBoxYesToAll, mrYesToAll, 1},
 };
 
 QIcon ButtonPicture(int picture) {
   QStyle* style = QApplication::style();
   switch (picture) {
-    case 0:
-      return style->standardIcon(QStyle::SP_DialogYesButton);
-    case 1:
-      return style->standardIcon(QStyle::SP_DialogApplyButton);
-    case 2:
-      return style->standardIcon(QStyle::SP_DialogCancelButton);
-    case 3:
-      return style->standardIcon(QStyle::SP_DialogNoButton);
-    default:
-      return QIcon();
+    case 0: return style->standardIcon(QStyle::SP_DialogYesButton);
+    case 1: return style->standardIcon(QStyle::SP_DialogApplyButton);
+    case 2: return style->standardIcon(QStyle::SP_DialogCancelButton);
+    case 3: return style->standardIcon(QStyle::SP_DialogNoButton);
+    default: return QIcon();
   }
 }
 
 const TDialogEnvironment* EffectiveConfig(const TDialogEnvironment* config) {
   return config ? config : TDialogEnvironment::Global();
 }
-
 
 // The piece of the text with the most characters: pieces end at the first
 // blank of the rest, or at its first line feed where the rest has no blank.
@@ -101,8 +95,7 @@ int LineCount(const QString& text) {
 }
 
 int Run(const TDialogEnvironment* config, const QString& caption, const QString& message, TTaliskorButton b1,
-        TTaliskorButton b2, TTaliskorButton b3, TTaliskorButton b4, TTaliskorButton defaultButton,
-        TTaliskorIkon ikon) {
+        TTaliskorButton b2, TTaliskorButton b3, TTaliskorButton b4, TTaliskorButton defaultButton, TTaliskorIkon ikon) {
   auto box = std::make_unique<TDialogMessageBox>(config, caption, message, b1, b2, b3, b4, defaultButton, ikon);
   return box->exec();
 }
@@ -123,8 +116,8 @@ int ModalResultOf(TTaliskorButton button) { return button <= tkbYesToAll ? kButt
 
 TDialogMessageBox::TDialogMessageBox(const TDialogEnvironment* config, const QString& captionStr,
                                      const QString& messageStr, TTaliskorButton button1, TTaliskorButton button2,
-                                     TTaliskorButton button3, TTaliskorButton button4,
-                                     TTaliskorButton defaultButton, TTaliskorIkon ikon)
+                                     TTaliskorButton button3, TTaliskorButton button4, TTaliskorButton defaultButton,
+                                     TTaliskorIkon ikon)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::WindowStaysOnTopHint),
       mConfig(EffectiveConfig(config)),
@@ -163,8 +156,7 @@ void TDialogMessageBox::CreateControls() {
   mIcon->hide();
   for (size_t i = 0; i < mButtons.size(); ++i) {
     mButtons[i] = new QPushButton(this);
-    mButtons[i]->setGeometry(int(i) * (kButtonWidth + kButtonGap) + kIconLeft, kButtonTop, kButtonWidth,
-                             kButtonHeight);
+    mButtons[i]->setGeometry(int(i) * (kButtonWidth + kButtonGap) + kIconLeft, kButtonTop, kButtonWidth, kButtonHeight);
     mButtons[i]->setAutoDefault(true);
   }
   if (mConfig) ScaleForm(this, mConfig->GuiScaleFactor());
@@ -188,20 +180,11 @@ void TDialogMessageBox::ApplyFontsAndIcon() {
 void TDialogMessageBox::ShowIcon(TTaliskorIkon ikon) {
   QStyle::StandardPixmap pixmap = QStyle::SP_CustomBase;
   switch (ikon) {
-    case tkiInformation:
-      pixmap = QStyle::SP_MessageBoxInformation;
-      break;
-    case tkiWarning:
-      pixmap = QStyle::SP_MessageBoxWarning;
-      break;
-    case tkiError:
-      pixmap = QStyle::SP_MessageBoxCritical;
-      break;
-    case tkiConfirmation:
-      pixmap = QStyle::SP_MessageBoxQuestion;
-      break;
-    case tkiNoIkon:
-      break;
+    case tkiInformation: pixmap = QStyle::SP_MessageBoxInformation; break;
+    case tkiWarning: pixmap = QStyle::SP_MessageBoxWarning; break;
+    case tkiError: pixmap = QStyle::SP_MessageBoxCritical; break;
+    case tkiConfirmation: pixmap = QStyle::SP_MessageBoxQuestion; break;
+    case tkiNoIkon: break;
   }
   if (pixmap != QStyle::SP_CustomBase) {
     const int side = mIcon->width();
@@ -255,9 +238,7 @@ void TDialogMessageBox::PlaceButtons(int count) {
   auto W = [this](int i) { return mButtons[size_t(i - 1)]->width(); };
   auto place = [this](int i, int left) { mButtons[size_t(i - 1)]->move(left, mButtons[size_t(i - 1)]->y()); };
   switch (count) {
-    case 1:
-      place(1, c - W(1) / 2);
-      break;
+    case 1: place(1, c - W(1) / 2); break;
     case 2:
       place(1, c - W(1) - g);
       place(2, c + g);
@@ -273,8 +254,7 @@ void TDialogMessageBox::PlaceButtons(int count) {
       place(3, c + g);
       place(4, c + W(3) + 3 * g);
       break;
-    default:
-      break;
+    default: break;
   }
 
   for (QPushButton* button : mButtons) button->move(button->x(), height() - button->height() - kButtonBottomMargin);
@@ -300,9 +280,9 @@ void TDialogMessageBox::CentreOnMainWindow() {
       }
     }
   }
-  const QRect area = anchor ? anchor->frameGeometry()
-                            : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                                : QRect());
+  const QRect area =
+      anchor ? anchor->frameGeometry()
+             : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect());
   if (area.isValid()) move(area.center() - rect().center());
 }
 
@@ -361,24 +341,20 @@ int AskYesNoWarning(const TDialogEnvironment* config, const QString& captionStr,
 
 int AskYesNo(const TDialogEnvironment* config, const QString& captionStr, const QString& messageStr,
              TTaliskorButton defaultButton) {
-  return Run(config, captionStr, messageStr, tkbYes, tkbNo, tkbNoButton, tkbNoButton, defaultButton,
-             tkiConfirmation);
+  return Run(config, captionStr, messageStr, tkbYes, tkbNo, tkbNoButton, tkbNoButton, defaultButton, tkiConfirmation);
 }
 
 int AskYesNoCancel(const TDialogEnvironment* config, const QString& captionStr, const QString& messageStr,
                    TTaliskorButton defaultButton) {
-  return Run(config, captionStr, messageStr, tkbYes, tkbNo, tkbCancel, tkbNoButton, defaultButton,
-             tkiConfirmation);
+  return Run(config, captionStr, messageStr, tkbYes, tkbNo, tkbCancel, tkbNoButton, defaultButton, tkiConfirmation);
 }
 
 int AskYesYesToAllNo(const TDialogEnvironment* config, const QString& captionStr, const QString& messageStr,
                      TTaliskorButton defaultButton) {
-  return Run(config, captionStr, messageStr, tkbYes, tkbYesToAll, tkbNo, tkbNoButton, defaultButton,
-             tkiConfirmation);
+  return Run(config, captionStr, messageStr, tkbYes, tkbYesToAll, tkbNo, tkbNoButton, defaultButton, tkiConfirmation);
 }
 
 int AskYesYesToAllNoCancel(const TDialogEnvironment* config, const QString& captionStr, const QString& messageStr,
                            TTaliskorButton defaultButton) {
-  return Run(config, captionStr, messageStr, tkbYes, tkbYesToAll, tkbNo, tkbCancel, defaultButton,
-             tkiConfirmation);
+  return Run(config, captionStr, messageStr, tkbYes, tkbYesToAll, tkbNo, tkbCancel, defaultButton, tkiConfirmation);
 }

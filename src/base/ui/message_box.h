@@ -48,8 +48,8 @@ class TDialogMessageBox : public QDialog {
   // config may be null: then the global configuration serves, or defaults
   // while none exists. Buttons in use come first; no button at all shows OK.
   TDialogMessageBox(const TDialogEnvironment* config, const QString& captionStr, const QString& messageStr,
-                    TTaliskorButton button1, TTaliskorButton button2, TTaliskorButton button3,
-                    TTaliskorButton button4, TTaliskorButton defaultButton, TTaliskorIkon ikon);
+                    TTaliskorButton button1, TTaliskorButton button2, TTaliskorButton button3, TTaliskorButton button4,
+                    TTaliskorButton defaultButton, TTaliskorIkon ikon);
 
   QPushButton* Button(int index) const { return mButtons.at(size_t(index)); }  // 0..3
   TTaliskorButton ButtonKind(int index) const { return mKinds.at(size_t(index)); }

@@ -5,8 +5,8 @@
 #include <QAction>
 #include <QMenu>
 
-void BuildMenu(TClassMRUFileList& list, QMenu* menu, bool isPopupMenu,
-               const std::function<void(QAction*)>& onClick, bool withLoadTemplateEntry) {
+void BuildMenu(TClassMRUFileList& list, QMenu* menu, bool isPopupMenu, const std::function<void(QAction*)>& onClick,
+               bool withLoadTemplateEntry) {
   if (!menu) return;
   if (!withLoadTemplateEntry) menu->clear();
   const TClassMRUFileList::TMenuEntries e = list.CollectMenuEntries();

@@ -12,5 +12,5 @@ class TClassMRUFileList;
 // relative name and a click calls onClick with the entry. Without
 // withLoadTemplateEntry the menu is cleared first; with it the entries go
 // behind the items already there. isPopupMenu adds a separator before the files.
-void BuildMenu(TClassMRUFileList& list, QMenu* menu, bool isPopupMenu,
-               const std::function<void(QAction*)>& onClick, bool withLoadTemplateEntry);
+void BuildMenu(TClassMRUFileList& list, QMenu* menu, bool isPopupMenu, const std::function<void(QAction*)>& onClick,
+               bool withLoadTemplateEntry);

@@ -18,13 +18,14 @@ bool SaveProtocolUnderAName(QWidget* parent, const TTextViewHost& config, const 
   request.mPathMustExist = true;
   const QString extension = request.mDefaultExtension;
   QString name;
-  if (!ChooseNameToWrite(parent, request, &config, config.SkipOverwriteQuestions(),
-                         [&extension](const QString& chosen) {
-                           QString n = chosen;
-                           AddDefaultFileExt(extension, n);
-                           return n;
-                         },
-                         name))
+  if (!ChooseNameToWrite(
+          parent, request, &config, config.SkipOverwriteQuestions(),
+          [&extension](const QString& chosen) {
+            QString n = chosen;
+            AddDefaultFileExt(extension, n);
+            return n;
+          },
+          name))
     return false;
   // The last line ends with a line break like every other.
   const QString text = lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');

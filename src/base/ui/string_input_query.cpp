@@ -61,8 +61,8 @@ void TDialogStringInputQuery::keyPressEvent(QKeyEvent* event) {
 
 bool ShowStringInputQuery(const QString& captionStr, const QString& decriptionStr, int screenLeft, int screenTop,
                           QString& text) {
-  TDialogStringInputQuery dialog(QApplication::activeWindow(), TDialogEnvironment::Global(), captionStr,
-                                 decriptionStr, screenLeft, screenTop, text);
+  TDialogStringInputQuery dialog(QApplication::activeWindow(), TDialogEnvironment::Global(), captionStr, decriptionStr,
+                                 screenLeft, screenTop, text);
   if (dialog.exec() != 1) return false;
   text = dialog.mStringToEdit;
   return true;

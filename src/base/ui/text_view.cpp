@@ -48,8 +48,8 @@ TDialogTextView::TDialogTextView(QWidget* parent, TTextViewHost* globalConfig, b
       mWithUnicodeFont(withUnicodeFont),
       mWithMonospacedFont(withMonospacedFont),
       mReadOnly(readOnly) {
-  Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
+  Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                          Qt::WindowCloseButtonHint;
   if (!modal) flags |= Qt::WindowMinimizeButtonHint;
   setWindowFlags(flags);
   setModal(modal);
@@ -161,8 +161,7 @@ void TDialogTextView::ApplyScalingAndTexts() {
   mGlobalConfig->ApplyDialogFont(dialogFont);
   setFont(dialogFont);
   QFont memoFont = mMemoNT->font();
-  mGlobalConfig->TextViewFont(UsesProportionalFont())
-      .CopyToFont(memoFont);
+  mGlobalConfig->TextViewFont(UsesProportionalFont()).CopyToFont(memoFont);
   mMemoNT->setFont(memoFont);
   ButtonFontSelection->setText(mGlobalConfig->DialogText(_DlgPrintFont_Dsc));
   ButtonSaveAs->setToolTip(TextWithoutUnderline(*mGlobalConfig, _DlgViewMeasurements38));
@@ -236,9 +235,7 @@ void TDialogTextView::SaveAs() {
     chosen = r.mFiles.first();
     if (!r.mDefaultExtension.isEmpty()) AddDefaultFileExt(r.mDefaultExtension, chosen);
     if (mGlobalConfig->SkipOverwriteQuestions() || !QFileInfo::exists(chosen)) break;
-    const int answer = AskYesNo(mGlobalConfig, QString(),
-                                OverwriteQuestion(mGlobalConfig, chosen),
-                                tkbYes);
+    const int answer = AskYesNo(mGlobalConfig, QString(), OverwriteQuestion(mGlobalConfig, chosen), tkbYes);
     if (answer != mrNo) break;
     r.mFileName = chosen;
   }

@@ -29,8 +29,7 @@ void SetWindowProp(const TClassWindowProp& prop, QWidget* window) {
                                                     platform::FrameMarginsOf(window).top());
   if (p.mKind == TWindowPlacement::kLeaveAlone) return;
   const QSize minimum = window->minimumSize();
-  window->setWindowState(window->windowState() &
-                         ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+  window->setWindowState(window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
   if (p.mKind == TWindowPlacement::kBounds) {
     window->move(p.mFramePos);
     window->resize(p.mClientSize);

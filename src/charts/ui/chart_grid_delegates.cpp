@@ -87,8 +87,7 @@ bool TGridChoiceDelegate::eventFilter(QObject* watched, QEvent* event) {
   return QStyledItemDelegate::eventFilter(watched, event);
 }
 
-QWidget* TGridStepDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                         const QModelIndex& index) const {
+QWidget* TGridStepDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
   auto* box = new QWidget(parent);
   box->setObjectName(QStringLiteral("GridStepButton"));
   auto* layout = new QVBoxLayout(box);
@@ -137,7 +136,8 @@ void TGridMaskedTextDelegate::setEditorData(QWidget* editor, const QModelIndex& 
   if (edit && mRefusedCell.isValid() && mRefusedCell == index) {
     edit->setText(mRefusedText);
     // Selected once the view has shown and focused the editor.
-    QMetaObject::invokeMethod(edit, [edit] { edit->selectAll(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        edit, [edit] { edit->selectAll(); }, Qt::QueuedConnection);
     mRefusedCell = QPersistentModelIndex();
     return;
   }
@@ -169,8 +169,7 @@ void TGridMaskedTextDelegate::setModelData(QWidget* editor, QAbstractItemModel* 
   }
 }
 
-QWidget* ShowCellEditor(QAbstractItemView* view, const QModelIndex& previous, const QModelIndex& current,
-                        bool wanted) {
+QWidget* ShowCellEditor(QAbstractItemView* view, const QModelIndex& previous, const QModelIndex& current, bool wanted) {
   if (previous.isValid() && previous != current && view->isPersistentEditorOpen(previous))
     view->closePersistentEditor(previous);
   if (!current.isValid()) return nullptr;

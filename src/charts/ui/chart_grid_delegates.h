@@ -87,5 +87,4 @@ class TGridMaskedTextDelegate : public QStyledItemDelegate {
 
 // Closes the persistent editor of `previous` (when there is one) and opens the
 // column's editor on `current` when `wanted` says so. Returns the editor shown.
-QWidget* ShowCellEditor(QAbstractItemView* view, const QModelIndex& previous, const QModelIndex& current,
-                        bool wanted);
+QWidget* ShowCellEditor(QAbstractItemView* view, const QModelIndex& previous, const QModelIndex& current, bool wanted);

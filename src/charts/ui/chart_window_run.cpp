@@ -19,14 +19,15 @@ void RunChartOnWorker(QObject* window, TProgress& progress, QProgressBar* bar, c
   TWindowProgressRunner runner(window, progress, bar);
   QEventLoop loop;
   bool done = false;
-  runner.Start(work,
-               [&] {
-                 if (*cancel) runner.RequestStop();
-               },
-               [&] {
-                 done = true;
-                 loop.quit();
-               });
+  runner.Start(
+      work,
+      [&] {
+        if (*cancel) runner.RequestStop();
+      },
+      [&] {
+        done = true;
+        loop.quit();
+      });
   // The runner clears the progress when it starts: a stop asked before is
   // passed on only now.
   if (*cancel) runner.RequestStop();
@@ -44,7 +45,8 @@ TDialogImageView* ShowChartInViewer(TDialogImageView* viewer, const QImage& bitm
   FreeImagePtr converted;
   BitmapToFreeBitmap(bitmap, converted);
   TClassGraphicTransformation none(env);
-  TDialogImageView* view = TDialogImageView::CreateGraphic16(std::move(converted), imageName, true, t ? *t : none, owner);
+  TDialogImageView* view =
+      TDialogImageView::CreateGraphic16(std::move(converted), imageName, true, t ? *t : none, owner);
   if (!view) return nullptr;
   imaging_ui::ShowAsChildWindow(view);
   view->FitToMainWindow();

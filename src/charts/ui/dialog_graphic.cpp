@@ -236,10 +236,10 @@ void TDialogGraphic::BuildLimitsGroup(QWidget* column, QVBoxLayout* layout) {
   MaskEditDateTo = NumberEdit(groupLimits, 90);
   CheckFromDateMin = new QCheckBox(groupLimits);
   CheckToDateMax = new QCheckBox(groupLimits);
-  const char* limLabels[] = {"LabelLongFrom", "LabelLongTo", "LabelLatFrom", "LabelLatTo", "LabelDatFrom",
-                             "LabelDateTo"};
-  const char* limUnits[] = {"LabelLongFromMeas", "LabelLongToMeas", "LabelLatFromMeas", "LabelLatToMeas",
-                            "LabelDateMeas", "LabelDateMeas2"};
+  const char* limLabels[] = {"LabelLongFrom", "LabelLongTo",  "LabelLatFrom",
+                             "LabelLatTo",    "LabelDatFrom", "LabelDateTo"};
+  const char* limUnits[] = {"LabelLongFromMeas", "LabelLongToMeas", "LabelLatFromMeas",
+                            "LabelLatToMeas",    "LabelDateMeas",   "LabelDateMeas2"};
   QWidget* limEdits[] = {EditLongFrom, EditLongTo, EditLatFrom, EditLatTo, MaskEditDateFrom, MaskEditDateTo};
   for (int i = 0; i < 6; ++i) {
     lim->addWidget(NamedLabel(groupLimits, limLabels[i]), i, 0);
@@ -430,9 +430,9 @@ void TDialogGraphic::BuildControls() {
 
 void TDialogGraphic::Connect() {
   const auto check = [this] { CheckInput(); };
-  for (QLineEdit* e : {EditL0, EditDrift, MaskEditDateRef, EditLongFrom, EditLongTo, EditLatFrom, EditLatTo,
-                       MaskEditDateFrom, MaskEditDateTo, EditGrafikWidth, EditGrafikHeight, EditGridWidthLong,
-                       EditGridWidthLat})
+  for (QLineEdit* e :
+       {EditL0, EditDrift, MaskEditDateRef, EditLongFrom, EditLongTo, EditLatFrom, EditLatTo, MaskEditDateFrom,
+        MaskEditDateTo, EditGrafikWidth, EditGrafikHeight, EditGridWidthLong, EditGridWidthLat})
     connect(e, &QLineEdit::textChanged, this, check);
   connect(ScalesSizeEdit, &QSpinBox::valueChanged, this, check);
   connect(EditGraFileName, &QLineEdit::textChanged, this, [this] {
@@ -470,9 +470,8 @@ void TDialogGraphic::Connect() {
   for (int i = 0; i < 5; ++i) connect(texts[i], &QToolButton::clicked, this, [this, i] { EditTextInfo(i); });
   connect(ButtonPopUp, &QToolButton::clicked, this, [this] {
     const int body = Body();
-    PopupMenuDriftData->actions()[1]->setEnabled(
-        mGlobalClipboard && IsRealPlanet(body) &&
-        mGlobalClipboard->GetNumberOfValidLongDriftEntries(TPlanet(body)) > 0);
+    PopupMenuDriftData->actions()[1]->setEnabled(mGlobalClipboard && IsRealPlanet(body) &&
+                                                 mGlobalClipboard->GetNumberOfValidLongDriftEntries(TPlanet(body)) > 0);
     PopupMenuDriftData->popup(ButtonPopUp->mapToGlobal(QPoint(0, ButtonPopUp->height())));
   });
 }
@@ -480,8 +479,10 @@ void TDialogGraphic::Connect() {
 // The text of a label or the title of a group box found by its object name.
 void TDialogGraphic::SetNamedText(const char* name, TStringID id) {
   if (auto* w = findChild<QWidget*>(QLatin1String(name))) {
-    if (auto* l = qobject_cast<QLabel*>(w)) l->setText(Text(id));
-    else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(Text(id));
+    if (auto* l = qobject_cast<QLabel*>(w))
+      l->setText(Text(id));
+    else if (auto* g = qobject_cast<QGroupBox*>(w))
+      g->setTitle(Text(id));
   }
 }
 
@@ -607,8 +608,8 @@ void TDialogGraphic::FitWidthToTexts() {
   if (layout() && mContent) {
     layout()->activate();
     const QMargins m = layout()->contentsMargins();
-    const int needed = mContent->minimumSizeHint().width() + mScroll->verticalScrollBar()->sizeHint().width() +
-                       m.left() + m.right();
+    const int needed =
+        mContent->minimumSizeHint().width() + mScroll->verticalScrollBar()->sizeHint().width() + m.left() + m.right();
     setMinimumWidth(std::max(minimumWidth(), needed));
   }
 }
@@ -870,8 +871,7 @@ void TDialogGraphic::EditTextInfo(int which) {
                               mConfig->GetIDStringWithoutUnderline(_DlgMapComputation40);
   const TTextRow rows[] = {
       {&s.mTitelText, s.mData.mSiteBackgroundColor, mConfig->GetIDStringWithoutUnderline(_DlgGraphic63), true, false},
-      {&s.mXAxisText, s.mData.mSiteBackgroundColor, mConfig->GetIDStringWithoutUnderline(_DlgGraphic65a), false,
-       false},
+      {&s.mXAxisText, s.mData.mSiteBackgroundColor, mConfig->GetIDStringWithoutUnderline(_DlgGraphic65a), false, false},
       {&s.mCopyrightText, s.mData.mGraphicBackgroundColor, mConfig->GetIDStringWithoutUnderline(_DlgGraphic66), true,
        false},
       {&s.mLegendText, s.mData.mSiteBackgroundColor, legendTexts, false, true},
@@ -922,7 +922,7 @@ void TDialogGraphic::LoadSettingsClick() {
   const QString proposal = stored.trimmed().isEmpty() ? QString() : RelativeToAbsolutePath(stored);
   TDialogOpenGraphicSettings dialog(this, *mConfig, proposal);
   dialog.SetDefaultExt(Text(_DlgGraphicOpenDialogSettingsDefaultExt));
-  dialog.SetFilter(Text(body == _Jupiter   ? _DlgGraphicOpenDialogSettingsFilterWithPCKIRVA
+  dialog.SetFilter(Text(body == _Jupiter  ? _DlgGraphicOpenDialogSettingsFilterWithPCKIRVA
                         : body == _Saturn ? _DlgGraphicOpenDialogSettingsFilterWithPCDOLTA
                                           : _DlgGraphicOpenDialogSettingsFilter));
   dialog.SetInitialDir(proposal.isEmpty() ? mConfig->GetDataPath() : QFileInfo(proposal).absolutePath());
@@ -949,9 +949,9 @@ void TDialogGraphic::SaveSettingsClick() {
   QString outName = QFileInfo(Settings().mGraphicFileNameRelativ_WIDE).fileName();
   if (!outName.trimmed().isEmpty()) {
     SetFileExt(outName, ext);
-    const QString folder = stored.trimmed().isEmpty() ? mConfig->GetDataPath()
-                                                      : QFileInfo(RelativeToAbsolutePath(stored)).absolutePath() +
-                                                            QLatin1Char('/');
+    const QString folder = stored.trimmed().isEmpty()
+                               ? mConfig->GetDataPath()
+                               : QFileInfo(RelativeToAbsolutePath(stored)).absolutePath() + QLatin1Char('/');
     proposal = folder + outName;
   } else if (!stored.trimmed().isEmpty()) {
     proposal = RelativeToAbsolutePath(stored);

@@ -44,11 +44,10 @@
 namespace {
 
 constexpr TStringID kHeaders[TDialogGraphicFiles::kColumns] = {
-    _DlgGraphic13, _DlgGraphic14, _DlgGraphic29, _DlgGraphic16, _DlgGraphic15, _DlgGraphic17, _DlgGraphic18,
+    _DlgGraphic13, _DlgGraphic14, _DlgGraphic29, _DlgGraphic16, _DlgGraphic15,  _DlgGraphic17, _DlgGraphic18,
     _DlgGraphic19, _DlgGraphic20, _DlgGraphic23, _DlgGraphic24, _DlgGraphic24a, _DlgGraphic25, _DlgGraphic26};
-constexpr double kColumnShare[TDialogGraphicFiles::kColumns] = {0.0337, 0.123,  0.0607, 0.0729, 0.0607,
-                                                                0.0607, 0.0687, 0.0687, 0.0607, 0.0687,
-                                                                0.0687, 0.0687, 0.0875, 0.0875};
+constexpr double kColumnShare[TDialogGraphicFiles::kColumns] = {0.0337, 0.123,  0.0607, 0.0729, 0.0607, 0.0607, 0.0687,
+                                                                0.0687, 0.0607, 0.0687, 0.0687, 0.0687, 0.0875, 0.0875};
 constexpr int kLastMarkerKind = int(_WinkelUnterkante);
 
 bool IsYesNoColumn(int column) { return column == 6 || column == 7 || (column >= 9 && column <= 11); }
@@ -222,8 +221,8 @@ void TDialogGraphicFiles::BuildFileListMenu() {
   item(_DlgGraphic10, [this] { ToggleUse(DataFilesList->currentRow()); });
   item(_DlgGraphic11, [this] { AllFilesOnOff(); });
   // Columns 2..13 in order: their header commands.
-  const TStringID columnItems[] = {_DlgGraphic30, _DlgGraphic31, _DlgGraphic32, _DlgGraphic33,
-                                   _DlgGraphic34, _DlgGraphic35, _DlgGraphic36, _DlgGraphic37,
+  const TStringID columnItems[] = {_DlgGraphic30, _DlgGraphic31,  _DlgGraphic32, _DlgGraphic33,
+                                   _DlgGraphic34, _DlgGraphic35,  _DlgGraphic36, _DlgGraphic37,
                                    _DlgGraphic38, _DlgGraphic38a, _DlgGraphic39, _DlgGraphic40};
   for (int column = 2; column < kColumns; ++column)
     item(columnItems[column - 2], [this, column] { HeaderAction(column); });
@@ -273,8 +272,10 @@ void TDialogGraphicFiles::ConnectFileList() {
             UpdateCellEditor(previous, previousColumn);
           });
   connect(DataFilesList, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
-    if (column == 0) ToggleUse(row);
-    else if (column == 1) OpenFile(row);
+    if (column == 0)
+      ToggleUse(row);
+    else if (column == 1)
+      OpenFile(row);
     else if ((column == 4 || column == 8) && Row(row).mData.mUse) {
       TColor colour = column == 4 ? Row(row).mData.mMarkerColor : Row(row).mData.mPolygonColor;
       if (ChooseColour(this, colour, mConfig->mCustomColors)) {
@@ -358,7 +359,9 @@ void TDialogGraphicFiles::FillForm() {
 void TDialogGraphicFiles::ReadForm() {
   if (mDlgInitialisierung) return;
   TClassConfigGraphic& s = Settings();
-  const auto relative = [](const QString& a) { return a.trimmed().isEmpty() ? QString() : AbsoluteToRelativePath(a.trimmed()); };
+  const auto relative = [](const QString& a) {
+    return a.trimmed().isEmpty() ? QString() : AbsoluteToRelativePath(a.trimmed());
+  };
   s.mSelectionsFilesDirRelativ_WIDE = relative(EditWSEDir->text());
   s.mMeansFilesDirRelativ_WIDE = relative(EditMNSDir->text());
   s.mData.mUseSelectionsFiles = CheckShowWSE->isChecked();
@@ -440,11 +443,13 @@ void TDialogGraphicFiles::RebuildList() {
     }
   };
   if (s.mData.mUseSelectionsFiles)
-    scan(s.mSelectionsFilesDirRelativ_WIDE,
-         {QStringLiteral("wse"), body == _Jupiter ? QStringLiteral("sel") : body == _Saturn ? QStringLiteral("sse") : QString()});
+    scan(s.mSelectionsFilesDirRelativ_WIDE, {QStringLiteral("wse"), body == _Jupiter  ? QStringLiteral("sel")
+                                                                    : body == _Saturn ? QStringLiteral("sse")
+                                                                                      : QString()});
   if (s.mData.mUseMeansFiles)
-    scan(s.mMeansFilesDirRelativ_WIDE,
-         {QStringLiteral("pav"), body == _Jupiter ? QStringLiteral("mit") : body == _Saturn ? QStringLiteral("smi") : QString()});
+    scan(s.mMeansFilesDirRelativ_WIDE, {QStringLiteral("pav"), body == _Jupiter  ? QStringLiteral("mit")
+                                                               : body == _Saturn ? QStringLiteral("smi")
+                                                                                 : QString()});
   s.mData.mNumberOfDataFiles = int32_t(s.mDataFilesList.size());
   const auto byName = [](const auto& a, const auto& b) { return CompareGraFilesByName(*a, *b) < 0; };
   std::stable_sort(s.mDataFilesList.begin(), s.mDataFilesList.end(), byName);
@@ -459,7 +464,8 @@ void TDialogGraphicFiles::RebuildList() {
   for (int i = 0; i < RowCount(); ++i) FillRow(i);
   mDlgInitialisierung = before;
   for (int i = 0; i < RowCount(); ++i) {
-    if (Row(i).mFileName_WIDE == keepName) DataFilesList->setCurrentCell(i, std::max(0, DataFilesList->currentColumn()));
+    if (Row(i).mFileName_WIDE == keepName)
+      DataFilesList->setCurrentCell(i, std::max(0, DataFilesList->currentColumn()));
   }
 }
 
@@ -468,26 +474,25 @@ void TDialogGraphicFiles::FillRow(int row) {
   const TGraFileData& d = e.mData;
   const double scale = mConfig->GuiScaleFactor();
   const bool selection = IsChartSelectionFileType(e.mFileType);
-  const QColor background = !d.mUse ? palette().color(QPalette::Base)
+  const QColor background = !d.mUse     ? palette().color(QPalette::Base)
                             : selection ? QColor(248, 186, 196)
                                         : QColor(180, 210, 245);
   const QColor text = d.mUse ? QColor(Qt::black) : QColor(0x80, 0x80, 0x80);
   const QString yes = Text(_DlgGraphic27), no = Text(_DlgGraphic28);
-  const QString cells[kColumns] = {
-      d.mUse ? QStringLiteral("\u2611") : QStringLiteral("\u2610"),
-      e.mFileName_WIDE.toUpper(),
-      QString::number(d.mFilePositionIndex),
-      QString::number(int(d.mMarkerType)),
-      QString(),
-      QString::number(d.mMarkerSize),
-      d.mWithErrorIndicator ? yes : no,
-      d.mWithChronPolygon ? yes : no,
-      QString(),
-      d.mWithJDDataPointText ? yes : no,
-      d.mWithLongDataPointText ? yes : no,
-      d.mWithLatDataPointText ? yes : no,
-      QString::asprintf("%.1f", d.mLongitudeShiftInDeg),
-      QString::asprintf("%.1f", d.mLatitudeShiftInDeg)};
+  const QString cells[kColumns] = {d.mUse ? QStringLiteral("\u2611") : QStringLiteral("\u2610"),
+                                   e.mFileName_WIDE.toUpper(),
+                                   QString::number(d.mFilePositionIndex),
+                                   QString::number(int(d.mMarkerType)),
+                                   QString(),
+                                   QString::number(d.mMarkerSize),
+                                   d.mWithErrorIndicator ? yes : no,
+                                   d.mWithChronPolygon ? yes : no,
+                                   QString(),
+                                   d.mWithJDDataPointText ? yes : no,
+                                   d.mWithLongDataPointText ? yes : no,
+                                   d.mWithLatDataPointText ? yes : no,
+                                   QString::asprintf("%.1f", d.mLongitudeShiftInDeg),
+                                   QString::asprintf("%.1f", d.mLatitudeShiftInDeg)};
   const bool before = mDlgInitialisierung;
   mDlgInitialisierung = true;
   for (int c = 0; c < kColumns; ++c) {
@@ -552,7 +557,8 @@ void TDialogGraphicFiles::ToggleUse(int row) {
 }
 
 void TDialogGraphicFiles::AllFilesOnOff() {
-  const bool allOn = std::all_of(mGraFilesList.begin(), mGraFilesList.end(), [](const auto& e) { return e->mData.mUse; });
+  const bool allOn =
+      std::all_of(mGraFilesList.begin(), mGraFilesList.end(), [](const auto& e) { return e->mData.mUse; });
   for (auto& e : mGraFilesList) e->mData.mUse = !allOn;
   StoreAll();
 }
@@ -678,8 +684,9 @@ void TDialogGraphicFiles::OpenFile(int row) {
       const TPlanet filePlanet = file ? file->GetFilePlanet() : _Unknown;
       if (!QFileInfo(path).isFile()) return;
       if (IsRealPlanet(filePlanet) && mConfig->IsOtherPlanet(filePlanet))
-        ShowErrorBox(mConfig.get(), windowTitle(),
-                     Text(_DlgSelection05) + path + FormatText(Text(_DlgSelection06a), {mConfig->PlanetName(filePlanet)}));
+        ShowErrorBox(
+            mConfig.get(), windowTitle(),
+            Text(_DlgSelection05) + path + FormatText(Text(_DlgSelection06a), {mConfig->PlanetName(filePlanet)}));
       else
         ShowErrorBox(mConfig.get(), windowTitle(), Text(_DlgViewMeasurements26) + path);
       return;
@@ -719,8 +726,10 @@ bool TDialogGraphicFiles::GridKey(QKeyEvent* key) {
         ButtonOK->setFocus();
         return true;
       }
-      if (none && (column == 0 || column == 1)) OpenFile(row);
-      else if (none && (column == 12 || column == 13) && row >= 0) DataFilesList->editItem(DataFilesList->item(row, column));
+      if (none && (column == 0 || column == 1))
+        OpenFile(row);
+      else if (none && (column == 12 || column == 13) && row >= 0)
+        DataFilesList->editItem(DataFilesList->item(row, column));
       return none;
     case Qt::Key_Space:
       if (!none) return false;
@@ -736,12 +745,12 @@ bool TDialogGraphicFiles::GridKey(QKeyEvent* key) {
       if (!ctrl) return false;
       AllFilesOnOff();
       return true;
-    case Qt::Key_F10:
-      AllFilesOnOff();
-      return true;
+    case Qt::Key_F10: AllFilesOnOff(); return true;
     case Qt::Key_F1:
-      if (ctrl) ShowFileInfo(row);
-      else mConfig->CallHelpTopic(QStringLiteral("DriftChartsFiles"));
+      if (ctrl)
+        ShowFileInfo(row);
+      else
+        mConfig->CallHelpTopic(QStringLiteral("DriftChartsFiles"));
       return true;
     case Qt::Key_Left:
     case Qt::Key_Down:

@@ -36,8 +36,8 @@ namespace {
 
 constexpr double kFirstJD = 2299238.5;
 constexpr double kLastJD = 2488069.5;
-constexpr double kColumnShare[TDialogGraphicHelpLines::kColumns] = {0.0337, 0.08,  0.08,  0.07,  0.073, 0.1,
-                                                                    0.063,  0.073, 0.1,   0.116, 0.106, 0.106};
+constexpr double kColumnShare[TDialogGraphicHelpLines::kColumns] = {0.0337, 0.08,  0.08, 0.07,  0.073, 0.1,
+                                                                    0.063,  0.073, 0.1,  0.116, 0.106, 0.106};
 constexpr int kSystemsPerBody[] = {1, 1, 2, 1, 1, 3, 3, 1, 1, 1};
 constexpr bool kNativeGraphic[] = {false, false, false, false, false, true, true, true, true, false};
 
@@ -57,7 +57,8 @@ void PasteDriftIntoHelpLine(const TClassClipboardDriftData& drift, TClassGraHelp
   QString object, region;
   double jd0L = 0.0, jdMin = 0.0, jdMax = 0.0, l0 = 0.0, driftL = 0.0;
   int system = d.mSystem >= 1 && d.mSystem <= systems ? d.mSystem : drift.getSystem();
-  const bool hasLong = drift.isLongDriftValid() && drift.getLongDrift(object, region, jd0L, jdMin, jdMax, l0, driftL, system);
+  const bool hasLong =
+      drift.isLongDriftValid() && drift.getLongDrift(object, region, jd0L, jdMin, jdMax, l0, driftL, system);
   if (hasLong) {
     d.mSystem = system;
     d.mL0 = l0;
@@ -108,7 +109,9 @@ TClassConfigGraphic& TDialogGraphicHelpLines::Settings() { return *mConfig->Data
 int TDialogGraphicHelpLines::LineCount() const {
   return int(mConfig->Data(Body()).mGraphicConfig->mHelpLinesList.size());
 }
-TClassGraHelpLinesListElement& TDialogGraphicHelpLines::Line(int row) { return *Settings().mHelpLinesList[size_t(row)]; }
+TClassGraHelpLinesListElement& TDialogGraphicHelpLines::Line(int row) {
+  return *Settings().mHelpLinesList[size_t(row)];
+}
 QString TDialogGraphicHelpLines::Text(TStringID id) const { return mConfig->GetIDString(id); }
 QString TDialogGraphicHelpLines::StatusText() const { return StatusBar->text().trimmed(); }
 
@@ -201,8 +204,10 @@ void TDialogGraphicHelpLines::BuildControls() {
     }
   });
   connect(DataFilesList->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int column) {
-    if (column == 0) AllLinesOnOff();
-    else ResetColumn(column);
+    if (column == 0)
+      AllLinesOnOff();
+    else
+      ResetColumn(column);
   });
   connect(DataFilesList, &QTableWidget::currentCellChanged, this,
           [this](int, int, int previousRow, int previousColumn) {
@@ -227,11 +232,18 @@ void TDialogGraphicHelpLines::SetTexts() {
   ButtonOK->setText(Text(_DlgGraphic05));
   ContextHelp->setText(Text(_DlgGraphic06));
   const bool graphic = IsRealPlanet(Body()) && kNativeGraphic[Body()];
-  const TStringID titles[kColumns] = {_DlgGraphicHelpLines01, _DlgGraphicHelpLines02, _DlgGraphicHelpLines03,
-                                      _DlgGraphicHelpLines04, _DlgGraphicHelpLines05, _DlgGraphicHelpLines06,
-                                      _DlgGraphicHelpLines07, graphic ? _DlgGraphicHelpLines08a : _DlgGraphicHelpLines08,
+  const TStringID titles[kColumns] = {_DlgGraphicHelpLines01,
+                                      _DlgGraphicHelpLines02,
+                                      _DlgGraphicHelpLines03,
+                                      _DlgGraphicHelpLines04,
+                                      _DlgGraphicHelpLines05,
+                                      _DlgGraphicHelpLines06,
+                                      _DlgGraphicHelpLines07,
+                                      graphic ? _DlgGraphicHelpLines08a : _DlgGraphicHelpLines08,
                                       graphic ? _DlgGraphicHelpLines09a : _DlgGraphicHelpLines09,
-                                      _DlgGraphicHelpLines10, _DlgGraphicHelpLines11, _DlgGraphicHelpLines12};
+                                      _DlgGraphicHelpLines10,
+                                      _DlgGraphicHelpLines11,
+                                      _DlgGraphicHelpLines12};
   QStringList headers;
   for (TStringID id : titles) headers << Text(id);
   DataFilesList->setHorizontalHeaderLabels(headers);
@@ -246,14 +258,16 @@ void TDialogGraphicHelpLines::SetTexts() {
   SetColumnWidthsShowingTitles(DataFilesList, widths);
   DataFilesList->verticalHeader()->setDefaultSectionSize(qRound(20 * scale));
   DataFilesList->setIconSize(QSize(qRound(50 * scale), qRound(12 * scale)));
-  const TStringID items[] = {_DlgGraphicHelpLines17, _DlgGraphicHelpLines17a, _DlgGraphicHelpLines18,
-                             _DlgGraphicHelpLines19, _DlgGraphicHelpLines18a, _DlgGraphicHelpLines20,
-                             _DlgPlanning22,         _DlgPlanning23,          _DlgPrintReset_Button,
-                             _DlgGraphicHelpLines21, _DlgGraphicHelpLines22,  _DlgGraphicHelpLines23,
-                             _DlgGraphicHelpLines24, _DlgGraphicHelpLines25,  _DlgGraphicHelpLines31,
-                             graphic ? _DlgGraphicHelpLines26a : _DlgGraphicHelpLines26,
-                             _DlgGraphicHelpLines27, _DlgGraphicHelpLines28,  _DlgGraphicHelpLines29,
-                             _DlgGraphicHelpLines30};
+  const TStringID items[] = {_DlgGraphicHelpLines17,  _DlgGraphicHelpLines17a,
+                             _DlgGraphicHelpLines18,  _DlgGraphicHelpLines19,
+                             _DlgGraphicHelpLines18a, _DlgGraphicHelpLines20,
+                             _DlgPlanning22,          _DlgPlanning23,
+                             _DlgPrintReset_Button,   _DlgGraphicHelpLines21,
+                             _DlgGraphicHelpLines22,  _DlgGraphicHelpLines23,
+                             _DlgGraphicHelpLines24,  _DlgGraphicHelpLines25,
+                             _DlgGraphicHelpLines31,  graphic ? _DlgGraphicHelpLines26a : _DlgGraphicHelpLines26,
+                             _DlgGraphicHelpLines27,  _DlgGraphicHelpLines28,
+                             _DlgGraphicHelpLines29,  _DlgGraphicHelpLines30};
   int i = 0;
   for (QAction* a : PopupMenuHelpLinesList->actions()) {
     if (!a->isSeparator() && i < int(std::size(items))) a->setText(Text(items[i++]));
@@ -272,8 +286,10 @@ void TDialogGraphicHelpLines::FillGrid() {
   for (int c = 0; c < kColumns; ++c) {
     auto* empty = new QTableWidgetItem();
     empty->setFlags(Qt::ItemIsEnabled);
-    if (LineCount() == 0) DataFilesList->setItem(0, c, empty);
-    else delete empty;
+    if (LineCount() == 0)
+      DataFilesList->setItem(0, c, empty);
+    else
+      delete empty;
   }
   mDlgInitialisierung = before;
   for (int r = 0; r < LineCount(); ++r) FillRow(r);
@@ -583,12 +599,8 @@ bool TDialogGraphicHelpLines::GridKey(QKeyEvent* key) {
       if (!ctrl) return false;
       AllLinesOnOff();
       return true;
-    case Qt::Key_F10:
-      AllLinesOnOff();
-      return true;
-    case Qt::Key_F1:
-      mConfig->CallHelpTopic(QStringLiteral("DriftChartsAuxiliaryLines"));
-      return true;
+    case Qt::Key_F10: AllLinesOnOff(); return true;
+    case Qt::Key_F1: mConfig->CallHelpTopic(QStringLiteral("DriftChartsAuxiliaryLines")); return true;
     case Qt::Key_Up:
     case Qt::Key_Right:
     case Qt::Key_Down:

@@ -33,8 +33,8 @@ class TGridStepDelegate;
 // the latitude part's reference date, and L0 is moved to that date so that
 // the longitude line stays where the drift puts it. withTimeLimits: the
 // drift's date range, else the program's.
-void PasteDriftIntoHelpLine(const TClassClipboardDriftData& drift, TClassGraHelpLinesListElement& line,
-                            int systems, bool withTimeLimits);
+void PasteDriftIntoHelpLine(const TClassClipboardDriftData& drift, TClassGraHelpLinesListElement& line, int systems,
+                            bool withTimeLimits);
 
 class TDialogGraphicHelpLines : public QDialog {
   Q_OBJECT

@@ -84,8 +84,7 @@ void TDialogGraphic::RunChart() {
         }
       }
       // The earlier image and reference file stay until both new ones are written.
-      if (!imageName.isEmpty() &&
-          !SaveChartWithReference(*result.mImage, mClassGraphic->Transformation(), imageName)) {
+      if (!imageName.isEmpty() && !SaveChartWithReference(*result.mImage, mClassGraphic->Transformation(), imageName)) {
         const QString text = FormatText(Text(_DlgProgramSettings22), {imageName});
         if (mMacroMode)
           mRetStr = text;

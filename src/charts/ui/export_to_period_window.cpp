@@ -33,7 +33,9 @@ namespace {
 constexpr int kMinWidth96 = 579;
 constexpr int kMinHeight96 = 437;
 
-QString FolderOf(const QString& fileName) { return fileName.isEmpty() ? QString() : QFileInfo(fileName).absolutePath(); }
+QString FolderOf(const QString& fileName) {
+  return fileName.isEmpty() ? QString() : QFileInfo(fileName).absolutePath();
+}
 
 // The dialog of one file, at fileName and in its folder.
 TFileDialogRequest OneFileRequest(const QString& title, const QString& filter, const QString& extension,
@@ -308,9 +310,10 @@ void TDialogExportToPeriod::ResetSettings() {
 
 // The dialog of ".pes" files, at the settings file last saved or loaded.
 TFileDialogRequest TDialogExportToPeriod::SettingsFileRequest(int mode, TStringID title) const {
-  const QString stored = mSettingsFileName.isEmpty() ? QString() : PlanetRelativeToAbsolutePath(mSettingsFileName, mPlanet);
-  TFileDialogRequest request = OneFileRequest(Text(title), Text(_DlgExportToPeriod_13), Text(_DlgExportToPeriod_14),
-                                              stored, true);
+  const QString stored =
+      mSettingsFileName.isEmpty() ? QString() : PlanetRelativeToAbsolutePath(mSettingsFileName, mPlanet);
+  TFileDialogRequest request =
+      OneFileRequest(Text(title), Text(_DlgExportToPeriod_13), Text(_DlgExportToPeriod_14), stored, true);
   request.mMode = TFileDialogRequest::TMode(mode);
   if (stored.isEmpty()) request.mInitialFolder = GetPlanetDataPath(mPlanet);
   return request;
@@ -325,13 +328,14 @@ void TDialogExportToPeriod::SaveSettings() {
     request.mFileName = request.mInitialFolder + QLatin1Char('/') + outputName + QStringLiteral(".pes");
   const QString ext = request.mDefaultExtension;
   QString chosen;
-  if (!ChooseNameToWrite(this, request, &mGlobalConfig, mGlobalConfig.mGlobalData.mSkipOverwriteQuestions,
-                         [ext](const QString& name) {
-                           QString n = name;
-                           AddDefaultFileExt(ext, n);
-                           return n;
-                         },
-                         chosen))
+  if (!ChooseNameToWrite(
+          this, request, &mGlobalConfig, mGlobalConfig.mGlobalData.mSkipOverwriteQuestions,
+          [ext](const QString& name) {
+            QString n = name;
+            AddDefaultFileExt(ext, n);
+            return n;
+          },
+          chosen))
     return;
   if (!mSettings.SaveData(chosen)) {
     mShowError(FormatText(Text(_DlgSyncSettingsFiles34), {chosen}));
@@ -396,9 +400,8 @@ void TDialogExportToPeriod::RunExport(const QString& outputFile) {
   for (int i = 0; i < ListFilesToExported->count(); ++i) sources << ListFilesToExported->item(i)->text();
   TProgress progress;
   RunWithProgress(
-      this, windowTitle(), progress,
-      [&] { mLastReport = exporter.Run(sources, outputFile, progress); }, &mGlobalConfig, {},
-      [this] { return mAskYesNo(Text(_DlgSelection90), false); });
+      this, windowTitle(), progress, [&] { mLastReport = exporter.Run(sources, outputFile, progress); }, &mGlobalConfig,
+      {}, [this] { return mAskYesNo(Text(_DlgSelection90), false); });
   ReportRun(outputFile);
 }
 
@@ -411,9 +414,9 @@ void TDialogExportToPeriod::ReportRun(const QString& outputFile) {
     case R::kWriteFailed:
     case R::kDriftFileUnreadable:
       PlayProgramSound(TProgramSound::kChord);
-      mShowError(FormatText(Text(mLastReport.mResult == R::kCreateFailed ? _DlgExportToPeriod_17
-                                                                         : _DlgExportToPeriodWriteFailed),
-                            {outputFile}));
+      mShowError(FormatText(
+          Text(mLastReport.mResult == R::kCreateFailed ? _DlgExportToPeriod_17 : _DlgExportToPeriodWriteFailed),
+          {outputFile}));
       return;
   }
   PlayProgramSound(TProgramSound::kChimes);

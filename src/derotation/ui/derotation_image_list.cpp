@@ -57,7 +57,8 @@ QVariant TDeRotationImageListModel::data(const QModelIndex& index, int role) con
 }
 
 QVariant TDeRotationImageListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    return QAbstractTableModel::headerData(section, orientation, role);
   switch (section) {
     case kName: return mConfig.GetIDString(_DlgMapComputation11);
     case kWeight: return mConfig.GetIDString(_DlgImageComputation49);

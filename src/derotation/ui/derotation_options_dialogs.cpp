@@ -168,7 +168,8 @@ void DialogLook(QDialog* dialog, const TClassConfig& config) {
 TDialog_DeRotationOfImages_Options::TDialog_DeRotationOfImages_Options(QWidget* owner, TClassConfig& config)
     : TDialog_DeRotationOfImages_Options(
           owner, config,
-          ImageDeRotationOptionsBinding(*config.Data(config.mGlobalData.mApplicationPlanet).mDeRotationOfImagesConfig)) {}
+          ImageDeRotationOptionsBinding(
+              *config.Data(config.mGlobalData.mApplicationPlanet).mDeRotationOfImagesConfig)) {}
 
 TDialog_DeRotationOfImages_Options::TDialog_DeRotationOfImages_Options(QWidget* owner, const TClassConfig& config,
                                                                        TDeRotationOptionsBinding binding)
@@ -206,11 +207,13 @@ void TDialog_DeRotationOfImages_Options::UpdateDialog(bool toControls) {
     mOptions = mBinding.mRead ? mBinding.mRead() : TDeRotationOptions();
     CheckOptimizeOutlineFrames->setChecked(mOptions.mOptimizeOutlineFrames);
     // A stored kind this dialog does not offer checks none of the three.
-    for (QRadioButton* b : {RadioButtonTranslation, RadioButtonTranslationScaling, RadioButtonTranslationRotationScaling})
+    for (QRadioButton* b :
+         {RadioButtonTranslation, RadioButtonTranslationScaling, RadioButtonTranslationRotationScaling})
       b->setAutoExclusive(false), b->setChecked(false), b->setAutoExclusive(true);
     if (mOptions.mOptimizeOutlineFramesType == _TransOpt) RadioButtonTranslation->setChecked(true);
     if (mOptions.mOptimizeOutlineFramesType == _TransScaleOpt) RadioButtonTranslationScaling->setChecked(true);
-    if (mOptions.mOptimizeOutlineFramesType == _TransRotScaleOpt) RadioButtonTranslationRotationScaling->setChecked(true);
+    if (mOptions.mOptimizeOutlineFramesType == _TransRotScaleOpt)
+      RadioButtonTranslationRotationScaling->setChecked(true);
     CheckBoxSaveOptimizedIMS->setChecked(mOptions.mSaveOptimizedImageMeasurements);
     MoonsAndRings->Load(mOptions.mCorrectMoonsAndShadows, mOptions.mPixelRadiusPSF, mOptions.mDeRotatePlanetaryRings);
     return;

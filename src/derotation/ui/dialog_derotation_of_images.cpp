@@ -64,7 +64,6 @@ std::function<void(TClassConfig&, QWidget*)> TDialogDeRotationOfImages::sOpenIma
 
 namespace {
 
-
 // A folder as the start of a file dialog, which starts in the folder part.
 QString WithTrailingSlash(const QString& folder) {
   return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -118,9 +117,15 @@ TClassConfigDeRotationOfImages& TDialogDeRotationOfImages::Settings() const {
 
 TDeRotationResultWindow::TResultFields TDialogDeRotationOfImages::ResultFields() const {
   TClassConfigDeRotationOfImages& s = Settings();
-  return {&s.mDestinationDirRelativ_WIDE, &s.mObserver_WIDE,       &s.mImageInfo_WIDE,
-          &s.mData.mImageSizeInPixel,     &s.mData.mImageFileType, &s.mData.mNorthAtTop,
-          &s.mData.mStretchLuminToMaximumDynamic, &s.mOutputNamingConvention, &s.mData.mResultImageMeasurementIsValid};
+  return {&s.mDestinationDirRelativ_WIDE,
+          &s.mObserver_WIDE,
+          &s.mImageInfo_WIDE,
+          &s.mData.mImageSizeInPixel,
+          &s.mData.mImageFileType,
+          &s.mData.mNorthAtTop,
+          &s.mData.mStretchLuminToMaximumDynamic,
+          &s.mOutputNamingConvention,
+          &s.mData.mResultImageMeasurementIsValid};
 }
 
 QString TDialogDeRotationOfImages::ResultImageFile() const { return Settings().getFullImageFileName(); }
@@ -345,21 +350,24 @@ void TDialogDeRotationOfImages::BuildPopupMenus() {
     CommandAddMRU->clear();
     TClassMRUFileList* mru = mGlobalConfig.Data(Planet()).mImageMeasurementConfigMRUList.get();
     if (!mru) return;
-    BuildMenu(*mru, CommandAddMRU, false, [this](QAction* a) {
-      QString stored = a->text();
-      stored.replace(QStringLiteral("&&"), QStringLiteral("&"));
-      const QString path = PlanetRelativeToAbsolutePath(stored, Planet());
-      if (a->data().toInt() == 1) {
-        AddImageMeasurementsFromDialog(WithTrailingSlash(path));
-        return;
-      }
-      TClassMRUFileList* list = mGlobalConfig.Data(Planet()).mImageMeasurementConfigMRUList.get();
-      if (AddImageMeasurement(path)) {
-        if (list) list->Add(path);
-      } else if (list) {
-        list->Remove(path);
-      }
-    }, false);
+    BuildMenu(
+        *mru, CommandAddMRU, false,
+        [this](QAction* a) {
+          QString stored = a->text();
+          stored.replace(QStringLiteral("&&"), QStringLiteral("&"));
+          const QString path = PlanetRelativeToAbsolutePath(stored, Planet());
+          if (a->data().toInt() == 1) {
+            AddImageMeasurementsFromDialog(WithTrailingSlash(path));
+            return;
+          }
+          TClassMRUFileList* list = mGlobalConfig.Data(Planet()).mImageMeasurementConfigMRUList.get();
+          if (AddImageMeasurement(path)) {
+            if (list) list->Add(path);
+          } else if (list) {
+            list->Remove(path);
+          }
+        },
+        false);
   });
 
   BuildNamingMenu();
@@ -386,15 +394,14 @@ void TDialogDeRotationOfImages::SetDialogTexts() {
   SetEditMask(MaskEditRefTime, mConfig->GetUTMask());
   ButtonResetReferenceTime->setToolTip(Text(_DlgImageComputation57));
   set(CompileVideo, _DlgSaveMovie01);
-  const std::pair<const char*, TStringID> items[] = {
-      {"CommandOpen", _DlgMapComputation51c},
-      {"CommandAdd", _DlgMapComputation50},
-      {"CommandDelete", _DlgMapComputation51},
-      {"AllDelete", _DlgMapComputation91},
-      {"CommandSetAsReference", _DlgImageComputation50},
-      {"CommandDeleteTimeReference", _DlgImageComputation51},
-      {"CommandSetAsOptReference", _DlgImageComputation66},
-      {"CommandDeleteOptReference", _DlgImageComputation67}};
+  const std::pair<const char*, TStringID> items[] = {{"CommandOpen", _DlgMapComputation51c},
+                                                     {"CommandAdd", _DlgMapComputation50},
+                                                     {"CommandDelete", _DlgMapComputation51},
+                                                     {"AllDelete", _DlgMapComputation91},
+                                                     {"CommandSetAsReference", _DlgImageComputation50},
+                                                     {"CommandDeleteTimeReference", _DlgImageComputation51},
+                                                     {"CommandSetAsOptReference", _DlgImageComputation66},
+                                                     {"CommandDeleteOptReference", _DlgImageComputation67}};
   for (QAction* a : MeasurementsPopUp->actions())
     for (const auto& [name, id] : items)
       if (a->objectName() == QLatin1String(name)) a->setText(Text(id));
@@ -403,9 +410,9 @@ void TDialogDeRotationOfImages::SetDialogTexts() {
   naming[3]->setText(Text(_DlgImageComputation56));
   QFont numbers = MaskEditRefDate->font();
   mConfig->mNumberFont.CopyToFont(numbers);
-  for (QWidget* w : {static_cast<QWidget*>(MaskEditRefDate), static_cast<QWidget*>(MaskEditRefTime),
-                     static_cast<QWidget*>(LabelRefDate), static_cast<QWidget*>(LabelRefTime),
-                     static_cast<QWidget*>(EditSystem)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(MaskEditRefDate), static_cast<QWidget*>(MaskEditRefTime),
+        static_cast<QWidget*>(LabelRefDate), static_cast<QWidget*>(LabelRefTime), static_cast<QWidget*>(EditSystem)})
     w->setFont(numbers);
   mListModel->headerDataChanged(Qt::Horizontal, 0, TDeRotationImageListModel::kColumnCount - 1);
   // The value columns as wide as their headers, with room for the spin button.
@@ -440,8 +447,7 @@ void TDialogDeRotationOfImages::UpdateDialog(bool toControls) {
   SpeedButtonLockImageSize->setChecked(body.mFixImageSize);
   const QModelIndex current = ImageMeasurementList->currentIndex();
   mListModel->Reload();
-  if (current.isValid())
-    SetCurrentCell(std::min(current.row(), mListModel->rowCount() - 1), current.column());
+  if (current.isValid()) SetCurrentCell(std::min(current.row(), mListModel->rowCount() - 1), current.column());
   EditDestDir->setText(DestinationFolder());
   mDeRotationOfImages->calculateImageDescriptionRecord();
   s.mImageFileName_WIDE = mDeRotationOfImages->getImageFileName();
@@ -800,9 +806,9 @@ void TDialogDeRotationOfImages::SaveSettingsClick() {
   dialog.SetFileName(QFileInfo(proposal).fileName());
   dialog.SetTitle(Text(_DlgMapComputation07));
   QString name;
-  if (ChooseFileToSave(dialog, mGlobalConfig.mGlobalData.mSkipOverwriteQuestions, QStringLiteral("icm"),
-                       [this](const QString& file) { return mAskYesNo(OverwriteQuestion(mConfig.get(), file), true); },
-                       name))
+  if (ChooseFileToSave(
+          dialog, mGlobalConfig.mGlobalData.mSkipOverwriteQuestions, QStringLiteral("icm"),
+          [this](const QString& file) { return mAskYesNo(OverwriteQuestion(mConfig.get(), file), true); }, name))
     SaveSettingsFile(name);
 }
 
@@ -829,7 +835,8 @@ void TDialogDeRotationOfImages::OpenResultImageMeasurementClick() {
   if (mRunInProgress || !Settings().mData.mResultImageMeasurementIsValid) return;
   const QString image = Settings().getFullImageFileName();
   if (image.isEmpty()) return;
-  const QString ims = QDir(QFileInfo(image).path()).filePath(QFileInfo(image).completeBaseName() + QStringLiteral(".ims"));
+  const QString ims =
+      QDir(QFileInfo(image).path()).filePath(QFileInfo(image).completeBaseName() + QStringLiteral(".ims"));
   TConfigData& global = mGlobalConfig.Data(Planet());
   if (global.mImageMeasurementConfigMRUList) global.mImageMeasurementConfigMRUList->Add(ims);
   global.mImageMeasurementSettingsFileNameRelativ_WIDE = AbsoluteToStored(ims);
@@ -876,15 +883,15 @@ void TDialogDeRotationOfImages::RunComputation() {
   const bool stopped = mProgress.Stopped() || mCancel.Raised();
   if (stopped || !*result || !*image) {
     if (stopped) mCancel.Raise();
-    mRetStr = stopped ? Text(_DlgImageComputationStopped)
-                      : (text->isEmpty() ? Text(_DlgImageComputationNotComputed) : *text);
+    mRetStr =
+        stopped ? Text(_DlgImageComputationStopped) : (text->isEmpty() ? Text(_DlgImageComputationNotComputed) : *text);
     if (!stopped && !mMacroMode && frameJD < 0) mShowError(mRetStr);
     return;
   }
   const bool frame = frameJD > 0;
   try {
-    const QString name = frame ? s.getFullImageFileNameFromImageFileName(engine->getImageFileName(frameJD))
-                               : s.getFullImageFileName();
+    const QString name =
+        frame ? s.getFullImageFileNameFromImageFileName(engine->getImageFileName(frameJD)) : s.getFullImageFileName();
     const double jd = engine->ImageDescriptionRecord().mJD;
     bool saved = !name.isEmpty() && SaveResultImage(name, **image, fits->get(), jd);
     bool imsSaved = frame;
@@ -912,7 +919,8 @@ void TDialogDeRotationOfImages::RunComputation() {
     mSucceeded = saved && imsSaved;
     if (!mMacroMode && !frame) {
       if (!engine->Warnings().isEmpty())
-        mShowWarning(Text(_DlgImageComputationRunNotes) + QLatin1Char('\n') + engine->Warnings().join(QLatin1Char('\n')));
+        mShowWarning(Text(_DlgImageComputationRunNotes) + QLatin1Char('\n') +
+                     engine->Warnings().join(QLatin1Char('\n')));
       const QString shown = saved ? name : QString();
       if (mShowImage) {
         mShowImage(**image, shown);
@@ -929,8 +937,7 @@ void TDialogDeRotationOfImages::RunComputation() {
   }
 }
 
-bool TDialogDeRotationOfImages::SaveResultImage(const QString& name, const ImageT& image, TFITSImage* fits,
-                                                double jd) {
+bool TDialogDeRotationOfImages::SaveResultImage(const QString& name, const ImageT& image, TFITSImage* fits, double jd) {
   // Every type, FITS too, is replaced only as the overwrite rule allows;
   // the frames of a series are replaced without a question.
   const bool frame = mVideoFrameReferenceJD > 0;
@@ -960,8 +967,9 @@ void TDialogDeRotationOfImages::CompileVideoClick() {
     for (int i = 0; i < frames; ++i) {
       mVideoFrameNumber = i;
       mVideoFrameReferenceJD = frames >= 2 ? jdMin + i * (jdMax - jdMin) / (frames - 1) : jdMin + (jdMax - jdMin) / 2;
-      StatusBar->setText(QString::asprintf("%d/%d  ", i + 1, frames) + mConfig->GetFullDatumStr(mVideoFrameReferenceJD) +
-                         QLatin1Char(' ') + mConfig->GetUTStr(mVideoFrameReferenceJD));
+      StatusBar->setText(QString::asprintf("%d/%d  ", i + 1, frames) +
+                         mConfig->GetFullDatumStr(mVideoFrameReferenceJD) + QLatin1Char(' ') +
+                         mConfig->GetUTStr(mVideoFrameReferenceJD));
       CompileImageClick();
       if (mSucceeded) ++kept;
       if (mCancel.Raised()) {
@@ -1019,8 +1027,8 @@ bool TDialogDeRotationOfImages::eventFilter(QObject* watched, QEvent* event) {
     CommandOpenClick();
     return true;
   }
-  const bool stepMods = mods == Qt::ShiftModifier || mods == Qt::ControlModifier ||
-                        mods == (Qt::ShiftModifier | Qt::ControlModifier);
+  const bool stepMods =
+      mods == Qt::ShiftModifier || mods == Qt::ControlModifier || mods == (Qt::ShiftModifier | Qt::ControlModifier);
   const bool up = key->key() == Qt::Key_Up || key->key() == Qt::Key_Right;
   const bool down = key->key() == Qt::Key_Down || key->key() == Qt::Key_Left;
   if (stepMods && (up || down) && dataRow && TDeRotationImageListModel::IsStepColumn(current.column())) {

@@ -45,11 +45,11 @@ class TDialogDeRotationOfImages : public TDeRotationResultWindow {
   // written; RetStr() is otherwise the reason.
   void ExecuteMacro(bool* cancel);
 
-
   // How the ".ims" files to add are chosen and how a measurement is opened
   // for editing (its settings are then in the global configuration); the
   // frame installs both.
-  static std::function<QStringList(QWidget* parent, const TClassConfig& config, const QString& startFile)> sChooseImsFiles;
+  static std::function<QStringList(QWidget* parent, const TClassConfig& config, const QString& startFile)>
+      sChooseImsFiles;
   static std::function<void(TClassConfig& globalConfig, QWidget* parent)> sOpenImageMeasurement;
 
   // ---- Commands (buttons, keys, menus; also for tests) ----

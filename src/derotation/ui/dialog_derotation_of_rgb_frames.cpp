@@ -144,8 +144,8 @@ TTimeReference TimeReferenceOf(int channel) { return TTimeReference(_trRedImage 
 
 TDeRotationResultWindow::TResultFields TDialogDeRotationOfRGBFrames::ResultFields() const {
   TClassConfigDeRotationOfRGBFrames& s = Settings();
-  return {&s.mDestinationDirRelativ_WIDE, &s.mObserver_WIDE,       &s.mImageInfo_WIDE,
-          &s.mData.mImageSizeInPixel,     &s.mData.mImageFileType, &s.mData.mNorthAtTop,
+  return {&s.mDestinationDirRelativ_WIDE,   &s.mObserver_WIDE,          &s.mImageInfo_WIDE,
+          &s.mData.mImageSizeInPixel,       &s.mData.mImageFileType,    &s.mData.mNorthAtTop,
           &s.mStretchLuminToMaximumDynamic, &s.mOutputNamingConvention, &s.mData.mResultImageMeasurementIsValid};
 }
 
@@ -210,7 +210,8 @@ QWidget* TDialogDeRotationOfRGBFrames::BuildChannelGroup() {
     r.LDCorVal = new QLineEdit(ImageMeasurementsGroup);
     r.LDCorVal->setReadOnly(true);
     r.LDCorVal->setFixedWidth(numberWidth);
-    r.LDCorValUpDown = new TStepArrows(ImageMeasurementsGroup, [this, c](bool up) { StepValue(c, kLimbDarkening, up); });
+    r.LDCorValUpDown =
+        new TStepArrows(ImageMeasurementsGroup, [this, c](bool up) { StepValue(c, kLimbDarkening, up); });
     r.GammaVal = new QLineEdit(ImageMeasurementsGroup);
     r.GammaVal->setReadOnly(true);
     r.GammaVal->setFixedWidth(numberWidth);
@@ -314,21 +315,24 @@ void TDialogDeRotationOfRGBFrames::BuildPopupMenus() {
       mruMenu->clear();
       TClassMRUFileList* mru = mGlobalConfig.Data(Planet()).mImageMeasurementConfigMRUList.get();
       if (!mru) return;
-      BuildMenu(*mru, mruMenu, false, [this, c](QAction* a) {
-        QString stored = a->text();
-        stored.replace(QStringLiteral("&&"), QStringLiteral("&"));
-        const QString path = PlanetRelativeToAbsolutePath(stored, Planet());
-        if (a->data().toInt() == 1) {
-          ChooseChannelMeasurement(c, WithTrailingSlash(path));
-          return;
-        }
-        TClassMRUFileList* list = mGlobalConfig.Data(Planet()).mImageMeasurementConfigMRUList.get();
-        if (SetChannelMeasurement(c, path)) {
-          if (list) list->Add(path);
-        } else if (list) {
-          list->Remove(path);
-        }
-      }, false);
+      BuildMenu(
+          *mru, mruMenu, false,
+          [this, c](QAction* a) {
+            QString stored = a->text();
+            stored.replace(QStringLiteral("&&"), QStringLiteral("&"));
+            const QString path = PlanetRelativeToAbsolutePath(stored, Planet());
+            if (a->data().toInt() == 1) {
+              ChooseChannelMeasurement(c, WithTrailingSlash(path));
+              return;
+            }
+            TClassMRUFileList* list = mGlobalConfig.Data(Planet()).mImageMeasurementConfigMRUList.get();
+            if (SetChannelMeasurement(c, path)) {
+              if (list) list->Add(path);
+            } else if (list) {
+              list->Remove(path);
+            }
+          },
+          false);
     });
   }
 
@@ -451,15 +455,15 @@ void TDialogDeRotationOfRGBFrames::NewOutputName(bool recalculate) {
 }
 
 QString TDialogDeRotationOfRGBFrames::GetDefaultSettingsFileName() const {
-  const QString current =
-      StoredToAbsolute(mConfig->Data(Planet()).mDeRotationOfRGBFramesSettingsFileNameRelativ_WIDE);
+  const QString current = StoredToAbsolute(mConfig->Data(Planet()).mDeRotationOfRGBFramesSettingsFileNameRelativ_WIDE);
   const QString folder = current.isEmpty() ? mConfig->GetDataPath() : ExtractFilePath(current);
   return QDir(folder).filePath(QFileInfo(Settings().mImageFileName_WIDE).completeBaseName());
 }
 
 QString TDialogDeRotationOfRGBFrames::GetMeasurementStartFolder() const {
   for (int c = 0; c < kChannels; ++c)
-    if (!ChannelFile(c).trimmed().isEmpty()) return WithTrailingSlash(ExtractFilePath(StoredToAbsolute(ChannelFile(c))));
+    if (!ChannelFile(c).trimmed().isEmpty())
+      return WithTrailingSlash(ExtractFilePath(StoredToAbsolute(ChannelFile(c))));
   return WithTrailingSlash(DestinationFolder());
 }
 
@@ -707,8 +711,7 @@ bool TDialogDeRotationOfRGBFrames::LoadSettingsFile(const QString& fileName) {
 
 void TDialogDeRotationOfRGBFrames::LoadSettingsClick() {
   if (mRunInProgress) return;
-  const QString record =
-      StoredToAbsolute(mConfig->Data(Planet()).mDeRotationOfRGBFramesSettingsFileNameRelativ_WIDE);
+  const QString record = StoredToAbsolute(mConfig->Data(Planet()).mDeRotationOfRGBFramesSettingsFileNameRelativ_WIDE);
   TDialogOpenDeRotationOfRGBFramesSettings dialog(this, mGlobalConfig, QString());
   dialog.SetDefaultExt(QStringLiteral("ICS"));
   dialog.SetFilter(Text(_DlgImageComputationOpenDialogSettingsFilter));
@@ -756,8 +759,8 @@ void TDialogDeRotationOfRGBFrames::RunComputation() {
   const bool stopped = mProgress.Stopped() || mCancel.Raised();
   if (stopped || !*result || !*image) {
     if (stopped) mCancel.Raise();
-    mRetStr = stopped ? Text(_DlgImageComputationStopped)
-                      : (text->isEmpty() ? Text(_DlgImageComputationNotComputed) : *text);
+    mRetStr =
+        stopped ? Text(_DlgImageComputationStopped) : (text->isEmpty() ? Text(_DlgImageComputationNotComputed) : *text);
     if (!stopped && !mMacroMode) mShowError(mRetStr);
     return;
   }

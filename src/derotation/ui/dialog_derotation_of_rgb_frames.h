@@ -45,12 +45,10 @@ class TDialogDeRotationOfRGBFrames : public TDeRotationResultWindow {
   // written; RetStr() is otherwise the reason.
   void ExecuteMacro(bool* cancel);
 
-
   // How one ".ims" file is chosen (title, start file or folder) and how a
   // measurement is opened for editing (its settings are then in the global
   // configuration); the frame installs both.
-  static std::function<QString(QWidget* parent, const TClassConfig& config, const QString& start,
-                               const QString& title)>
+  static std::function<QString(QWidget* parent, const TClassConfig& config, const QString& start, const QString& title)>
       sChooseImsFile;
   static std::function<void(TClassConfig& globalConfig, QWidget* parent)> sOpenImageMeasurement;
 

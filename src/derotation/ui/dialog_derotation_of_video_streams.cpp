@@ -61,8 +61,9 @@ std::function<QString(QWidget*, const TClassConfig&, const QString&)> TDialogDeR
 namespace {
 
 QString& FrameField(TClassConfigDeRotationOfVideoStreams& s, int which) {
-  return which == 0 ? s.mDarkFrameFileNameRelativ_WIDE
-                    : which == 1 ? s.mFlatFrameFileNameRelativ_WIDE : s.mOffsFrameFileNameRelativ_WIDE;
+  return which == 0   ? s.mDarkFrameFileNameRelativ_WIDE
+         : which == 1 ? s.mFlatFrameFileNameRelativ_WIDE
+                      : s.mOffsFrameFileNameRelativ_WIDE;
 }
 
 constexpr TImageFileType kStackTypeOfLine[] = {_itFITS, _itPNG, _itTIFF};
@@ -71,8 +72,7 @@ constexpr TImageFileType kStackTypeOfLine[] = {_itFITS, _itPNG, _itTIFF};
 
 // ---------------------------------------------------------------- options
 
-TDialog_DeRotationOfVideoStreams_Options::TDialog_DeRotationOfVideoStreams_Options(QWidget* owner,
-                                                                                   TClassConfig& config)
+TDialog_DeRotationOfVideoStreams_Options::TDialog_DeRotationOfVideoStreams_Options(QWidget* owner, TClassConfig& config)
     : QDialog(owner), mConfig(config) {
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
@@ -204,7 +204,8 @@ TDialogDeRotationOfVideoStreams::~TDialogDeRotationOfVideoStreams() {
   if (!from) return;
   UpdateDialog(false);
   to->mDeRotationOfVideoStreamsConfig->CopyData(*from->mDeRotationOfVideoStreamsConfig);
-  to->mDeRotationOfVideoStreamsSettingsFileNameRelativ_WIDE = from->mDeRotationOfVideoStreamsSettingsFileNameRelativ_WIDE;
+  to->mDeRotationOfVideoStreamsSettingsFileNameRelativ_WIDE =
+      from->mDeRotationOfVideoStreamsSettingsFileNameRelativ_WIDE;
 }
 
 TDialogDeRotationOfVideoStreams* TDialogDeRotationOfVideoStreams::Open(TClassConfig& globalConfig,
@@ -486,17 +487,20 @@ void TDialogDeRotationOfVideoStreams::ConnectFileControls() {
     PopupMenuFileList->clear();
     TClassMRUFileList* mru = mGlobalConfig.Data(Planet()).mImageMeasurementConfigMRUList.get();
     if (!mru) return;
-    BuildMenu(*mru, PopupMenuFileList, false, [this](QAction* a) {
-      QString stored = a->text();
-      stored.replace(QStringLiteral("&&"), QStringLiteral("&"));
-      const QString path = PlanetRelativeToAbsolutePath(stored, Planet());
-      if (a->data().toInt() == 1) {
-        const QString file = mChooseIms(path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/'));
-        if (!file.isEmpty()) SetImsFile(file);
-        return;
-      }
-      SetImsFile(path);
-    }, false);
+    BuildMenu(
+        *mru, PopupMenuFileList, false,
+        [this](QAction* a) {
+          QString stored = a->text();
+          stored.replace(QStringLiteral("&&"), QStringLiteral("&"));
+          const QString path = PlanetRelativeToAbsolutePath(stored, Planet());
+          if (a->data().toInt() == 1) {
+            const QString file = mChooseIms(path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/'));
+            if (!file.isEmpty()) SetImsFile(file);
+            return;
+          }
+          SetImsFile(path);
+        },
+        false);
   });
   connect(Open_IMS_MRU_List, &QToolButton::clicked, this,
           [this] { PopupMenuFileList->popup(EditIMSFileName->mapToGlobal(QPoint(0, EditIMSFileName->height()))); });
@@ -574,9 +578,8 @@ void TDialogDeRotationOfVideoStreams::ConnectOutputEdits() {
     UpdateOutputNames();
     UpdateControls();
   });
-  connect(SpinEditSystem, &QSpinBox::valueChanged, this, [this](int system) {
-    EditSystem->setText(QString::number(system));
-  });
+  connect(SpinEditSystem, &QSpinBox::valueChanged, this,
+          [this](int system) { EditSystem->setText(QString::number(system)); });
   for (QCheckBox* b : {RadioButtonOutputVideo, RadioButtonStackedImage, CheckSaveVideoWithBayerMosaic})
     connect(b, &QCheckBox::toggled, this, [this] {
       if (mDlgInitialisierung) return;
@@ -643,10 +646,11 @@ void TDialogDeRotationOfVideoStreams::SetDialogTexts() {
     SetEditMask(e, mConfig->GetUTSecMask());
   QFont numbers = MaskEditDateFrom->font();
   mConfig->mNumberFont.CopyToFont(numbers);
-  for (QWidget* w : {static_cast<QWidget*>(MaskEditDateFrom), static_cast<QWidget*>(MaskEditUTFrom),
-                     static_cast<QWidget*>(MaskEditDateTo), static_cast<QWidget*>(MaskEditUTTo),
-                     static_cast<QWidget*>(MaskEditRefDateOutputVideo), static_cast<QWidget*>(MaskEditRefTimeOutputVideo),
-                     static_cast<QWidget*>(EditNumberOfThreads), static_cast<QWidget*>(EditSystem)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(MaskEditDateFrom), static_cast<QWidget*>(MaskEditUTFrom),
+        static_cast<QWidget*>(MaskEditDateTo), static_cast<QWidget*>(MaskEditUTTo),
+        static_cast<QWidget*>(MaskEditRefDateOutputVideo), static_cast<QWidget*>(MaskEditRefTimeOutputVideo),
+        static_cast<QWidget*>(EditNumberOfThreads), static_cast<QWidget*>(EditSystem)})
     w->setFont(numbers);
   // The date and time edits keep room for their whole text in a narrow window.
   const QFontMetrics digits(numbers);
@@ -708,8 +712,10 @@ void TDialogDeRotationOfVideoStreams::UpdateDialog(bool toControls) {
     s.mData.mSourceVideoFromJD = GetStartJD(jd) ? jd : 0;
     s.mData.mSourceVideoToJD = GetEndJD(jd) ? jd : 0;
     const bool video = RadioButtonOutputVideo->isChecked(), stack = RadioButtonStackedImage->isChecked();
-    s.mData.mDeRotationOutputType =
-        video && stack ? _drStackedImage_and_Video : video ? _drVideo : stack ? _drStackedImage : _drNone;
+    s.mData.mDeRotationOutputType = video && stack ? _drStackedImage_and_Video
+                                    : video        ? _drVideo
+                                    : stack        ? _drStackedImage
+                                                   : _drNone;
     s.mData.mSaveVideoWithBayerMosaic = CheckSaveVideoWithBayerMosaic->isChecked();
     s.mData.mReferenceSystem = uint8_t(SpinEditSystem->value());
     return;
@@ -748,8 +754,9 @@ void TDialogDeRotationOfVideoStreams::UpdateTimeSpan(bool keepStart) {
   QString observer, filter;
   int year = 0, month = 0, day = 0, hour = 0;
   double minutes = 0, nameJD = -1;
-  const bool nameTime = exists && GetImageInfoFromFileName(video, observer, year, month, day, hour, minutes, nameJD,
-                                                           filter) && nameJD > 0;
+  const bool nameTime = exists &&
+                        GetImageInfoFromFileName(video, observer, year, month, day, hour, minutes, nameJD, filter) &&
+                        nameJD > 0;
   bool startKnown = nameTime;
   bool timeInfo = false;
   const TVideoType type = Settings().GetInputVideoType();
@@ -824,8 +831,8 @@ QStringList TDialogDeRotationOfVideoStreams::OutputVideoFiles() const {
   const QString name = s.GetOutputVideoFileName(mConfig->mGlobalData3.mUseOldVideoForWindows,
                                                 mConfig->mGlobalData6.mWriteSERFilesVersion2);
   if (name.isEmpty()) return {};
-  const TVideoType type = s.GetOutputVideoType(mConfig->mGlobalData3.mUseOldVideoForWindows,
-                                               mConfig->mGlobalData6.mWriteSERFilesVersion2);
+  const TVideoType type =
+      s.GetOutputVideoType(mConfig->mGlobalData3.mUseOldVideoForWindows, mConfig->mGlobalData6.mWriteSERFilesVersion2);
   if (type == _vtSER_RGB_Split && mConfig->mGlobalData6.mWriteSERFilesVersion2 &&
       !CheckSaveVideoWithBayerMosaic->isChecked()) {
     QStringList files;
@@ -848,8 +855,8 @@ void TDialogDeRotationOfVideoStreams::UpdateControls() {
   const bool times = GetStartJD(start) && GetEndJD(end) && end >= start;
   const bool video = RadioButtonOutputVideo->isChecked(), stack = RadioButtonStackedImage->isChecked();
   const QString ims = EditIMSFileName->text();
-  const bool ready = times && QFileInfo(SourceVideo()).isFile() && !ims.isEmpty() && QFileInfo(ims).isFile() &&
-                     (video || stack);
+  const bool ready =
+      times && QFileInfo(SourceVideo()).isFile() && !ims.isEmpty() && QFileInfo(ims).isFile() && (video || stack);
   for (QWidget* w : mIdleControls) w->setEnabled(!running);
   ButtonExecute->setEnabled(running || ready);
   ButtonExecute->setText(Text(running ? _DlgConverting_22 : _DlgVideoDeRotating_02));
@@ -857,7 +864,8 @@ void TDialogDeRotationOfVideoStreams::UpdateControls() {
   ButtonViewSourceVideo->setEnabled(!running && QFileInfo(SourceVideo()).isFile());
   ButtonViewOutputVideo->setEnabled(!running && video && OutputVideoExists());
   ButtonViewOutputImage->setEnabled(!running && stack && QFileInfo(EditOutputImage->text()).isFile());
-  for (int i = 0; i < 3; ++i) ButtonViewFrame[i]->setEnabled(!running && QFileInfo(EditFrameFileName[i]->text()).isFile());
+  for (int i = 0; i < 3; ++i)
+    ButtonViewFrame[i]->setEnabled(!running && QFileInfo(EditFrameFileName[i]->text()).isFile());
   ButtonOpenImageMeasurement->setEnabled(!running && !ims.isEmpty() && QFileInfo(ims).isFile());
   PanelCalibration->setVisible(mExtendedDialog);
   ShowRunGlyph(ButtonExecute, running);
@@ -981,8 +989,9 @@ void TDialogDeRotationOfVideoStreams::ButtonImageCalibrationClick() {
   // The window grows or shrinks by the panel; the other controls keep their room.
   QWidget* frame = FormFrame(this);
   const int height = frame->height();
-  const int panel = (PanelCalibration->isVisible() ? PanelCalibration->height() : PanelCalibration->sizeHint().height()) +
-                    layout()->spacing();
+  const int panel =
+      (PanelCalibration->isVisible() ? PanelCalibration->height() : PanelCalibration->sizeHint().height()) +
+      layout()->spacing();
   mExtendedDialog = !mExtendedDialog;
   UpdateControls();
   if (!(frame->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
@@ -1025,8 +1034,8 @@ bool TDialogDeRotationOfVideoStreams::SaveSettingsFile(const QString& fileName) 
   UpdateDialog(false);
   // The settings and their XML form go together, each written under a
   // temporary name first.
-  if (!Settings().SaveData(fileName) || !Settings().SaveAsXMLFile(fileName + QStringLiteral(".xml"),
-                                                                  TClassConfig::GetApplicationVersionString())) {
+  if (!Settings().SaveData(fileName) ||
+      !Settings().SaveAsXMLFile(fileName + QStringLiteral(".xml"), TClassConfig::GetApplicationVersionString())) {
     mShowError(Text(_DlgSelection13) + fileName + Text(_DlgSelection14));
     return false;
   }
@@ -1200,8 +1209,7 @@ bool TDialogDeRotationOfVideoStreams::eventFilter(QObject* watched, QEvent* even
   if (watched == mWatchedFrame && event->type() == QEvent::WindowStateChange) FrameStateChanged();
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
-  if ((key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != Qt::NoModifier)
-    return false;
+  if ((key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != Qt::NoModifier) return false;
   QLineEdit* order[] = {MaskEditDateFrom, MaskEditUTFrom, MaskEditDateTo, MaskEditUTTo};
   for (int i = 0; i < 4; ++i) {
     if (watched != order[i]) continue;
@@ -1235,7 +1243,7 @@ void TDialogDeRotationOfVideoStreams::keyPressEvent(QKeyEvent* event) {
                         }}};
   // Only the settings keys and the start key wait for the run; the other
   // function keys pass on to the parent as before.
-  keys.whileRunning = {Qt::Key_F1, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6,  Qt::Key_F7,
+  keys.whileRunning = {Qt::Key_F1, Qt::Key_F4, Qt::Key_F5,  Qt::Key_F6, Qt::Key_F7,
                        Qt::Key_F8, Qt::Key_F9, Qt::Key_F10, Qt::Key_F11};
   if (HandleComputationWindowKey(event, keys)) return;
   QWidget::keyPressEvent(event);

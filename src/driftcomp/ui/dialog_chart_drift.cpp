@@ -27,14 +27,24 @@
 #include <cmath>
 #include <optional>
 
-TDialogDriftrechnungDriftchart::TDialogDriftrechnungDriftchart(
-    QWidget* owner, TClassConfig& config, TClassClipboard* clipboard, const TClassGraphicTransformation& transformation,
-    QPointF p1, QPointF p2, TChartWindowLink chart, QPoint position, const QString& objectCode,
-    const QString& regionCode, double latitude)
-    : QDialog(owner), mConfig(config), mGlobalClipboard(clipboard), mTransformation(&transformation),
-      mChart(std::move(chart)), mDialogType(_dtFromTwoPoints), mP1(p1), mP2(p2),
+TDialogDriftrechnungDriftchart::TDialogDriftrechnungDriftchart(QWidget* owner, TClassConfig& config,
+                                                               TClassClipboard* clipboard,
+                                                               const TClassGraphicTransformation& transformation,
+                                                               QPointF p1, QPointF p2, TChartWindowLink chart,
+                                                               QPoint position, const QString& objectCode,
+                                                               const QString& regionCode, double latitude)
+    : QDialog(owner),
+      mConfig(config),
+      mGlobalClipboard(clipboard),
+      mTransformation(&transformation),
+      mChart(std::move(chart)),
+      mDialogType(_dtFromTwoPoints),
+      mP1(p1),
+      mP2(p2),
       mDriftData(std::make_unique<TClassClipboardDriftData>(transformation.GetPlanet())),
-      mObject(objectCode.left(9).leftJustified(9)), mRegion(regionCode.left(2).leftJustified(2)), mLatitude(latitude) {
+      mObject(objectCode.left(9).leftJustified(9)),
+      mRegion(regionCode.left(2).leftJustified(2)),
+      mLatitude(latitude) {
   InitDialog();
   Start(FirstPointJulianDate(transformation, p1), position);
 }
@@ -44,8 +54,12 @@ TDialogDriftrechnungDriftchart::TDialogDriftrechnungDriftchart(QWidget* owner, T
                                                                const TClassClipboardDriftData& singleDriftToEdit,
                                                                const TClassGraphicTransformation* transformation,
                                                                TChartWindowLink chart, QPoint position)
-    : QDialog(owner), mConfig(config), mGlobalClipboard(clipboard), mTransformation(transformation),
-      mChart(std::move(chart)), mDialogType(_dtFromSingleDriftRecord),
+    : QDialog(owner),
+      mConfig(config),
+      mGlobalClipboard(clipboard),
+      mTransformation(transformation),
+      mChart(std::move(chart)),
+      mDialogType(_dtFromSingleDriftRecord),
       mOriginal(std::make_unique<TClassClipboardDriftData>(singleDriftToEdit.GetPlanet())),
       mDriftData(std::make_unique<TClassClipboardDriftData>(singleDriftToEdit.GetPlanet())) {
   mOriginal->CopyData(singleDriftToEdit);
@@ -124,10 +138,10 @@ void TDialogDriftrechnungDriftchart::InitDialog() {
   codes->addWidget(new QLabel(text(_DlgSaveObjectPosition15), GroupClipboard), 1, 0);
   codes->addWidget(RegionCodeEdit, 1, 1);
   codes->addWidget(regionDigits, 1, 2);
-  codes->addWidget(new QLabel(text(HasPlanetographicLatitudes(body) ? _DlgSaveObjectPosition31
-                                                                    : _DlgSaveObjectPosition31b),
-                              GroupClipboard),
-                   2, 0);
+  codes->addWidget(
+      new QLabel(text(HasPlanetographicLatitudes(body) ? _DlgSaveObjectPosition31 : _DlgSaveObjectPosition31b),
+                 GroupClipboard),
+      2, 0);
   codes->addWidget(LatitudeEdit, 2, 1);
   codes->addWidget(latitudeRange, 2, 2);
   ButtonCopyData = new QPushButton(text(_Drift28), GroupClipboard);
@@ -187,7 +201,8 @@ void TDialogDriftrechnungDriftchart::Start(double firstJD, QPoint position) {
       if (p < low) p = low;
       return p;
     };
-    move(place(position.x(), width(), area.left(), area.right()), place(position.y(), height(), area.top(), area.bottom()));
+    move(place(position.x(), width(), area.left(), area.right()),
+         place(position.y(), height(), area.top(), area.bottom()));
   }
 }
 
@@ -250,16 +265,18 @@ void TDialogDriftrechnungDriftchart::ComputeResult() {
 void TDialogDriftrechnungDriftchart::SetVisibilityOfControls() {
   const bool any = mComputedDriftValid || mComputedDriftLatValid;
   const bool enabled = any && mValid;
-  for (QWidget* w : std::initializer_list<QWidget*>{ButtonCopyData, GroupDriftChart, GroupClipboard}) w->setEnabled(enabled);
+  for (QWidget* w : std::initializer_list<QWidget*>{ButtonCopyData, GroupDriftChart, GroupClipboard})
+    w->setEnabled(enabled);
   ButtonCopyData->setEnabled(enabled && mGlobalClipboard);
   ButtonSaveData->setEnabled(enabled && bool(ComputedDriftEditorLink()));
   ApplyDrift->setEnabled(enabled && mComputedDriftValid && !mApplied);
   const TGraphicType type = ChartType();
   const bool longitudeChart = type == _Date_Longitude || type == _Longitude_Date;
   const bool chartOpen = mChart.exists && mChart.exists();
-  GroupDriftChart->setVisible(mTransformation &&
-                              (longitudeChart || (IsLongitudeLatitudeChart(type) && mDialogType == _dtFromSingleDriftRecord)) &&
-                              UsesReferenceDate() && chartOpen);
+  GroupDriftChart->setVisible(
+      mTransformation &&
+      (longitudeChart || (IsLongitudeLatitudeChart(type) && mDialogType == _dtFromSingleDriftRecord)) &&
+      UsesReferenceDate() && chartOpen);
   const bool dates = UsesReferenceDate();
   GroupClipboard->setVisible(dates);
   for (QWidget* w : std::initializer_list<QWidget*>{MaskEditDateRef, EditJD}) w->setVisible(dates);
@@ -361,8 +378,8 @@ void TDialogDriftrechnungDriftchart::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (HandleEscapeKey(this, event, mConfig.EscapeClosesWindows())) return;
-  if (StepToApparitionByKey(event, mConfig.mGlobalData.mApplicationPlanet,
-                            [this](double& jd) { return ReadReferenceJD(jd); }, EditJD))
+  if (StepToApparitionByKey(
+          event, mConfig.mGlobalData.mApplicationPlanet, [this](double& jd) { return ReadReferenceJD(jd); }, EditJD))
     return;
   QDialog::keyPressEvent(event);
 }

@@ -24,7 +24,7 @@ class TClassGraphicTransformation;
 
 // What the window needs of the chart window behind the viewer.
 struct TChartWindowLink {
-  std::function<bool()> exists;              // the chart window is still open
+  std::function<bool()> exists;  // the chart window is still open
   std::function<void(int driftTimes100000)> applyDrift;
 };
 

@@ -54,7 +54,9 @@ TEditMask PeriodMask(const TClassConfig& config) {
 
 TDialogDriftrechnung::TDialogDriftrechnung(TClassConfig& globalConfig, TClassClipboard* globalClipboard,
                                            QWidget* parent)
-    : QWidget(parent), mGlobalConfig(globalConfig), mConfig(std::make_unique<TClassConfig>(false, true)),
+    : QWidget(parent),
+      mGlobalConfig(globalConfig),
+      mConfig(std::make_unique<TClassConfig>(false, true)),
       mGlobalClipboard(globalClipboard) {
   mConfig->CopyData(globalConfig);
   setAttribute(Qt::WA_DeleteOnClose);
@@ -92,9 +94,7 @@ TDialogDriftrechnung* TDialogDriftrechnung::Show(TClassConfig& globalConfig, TCl
 
 int TDialogDriftrechnung::Body() const { return mConfig->mGlobalData.mApplicationPlanet; }
 
-TDriftComputationSettings& TDialogDriftrechnung::Data() {
-  return mConfig->Data(Body()).mDriftComputationConfig->mData;
-}
+TDriftComputationSettings& TDialogDriftrechnung::Data() { return mConfig->Data(Body()).mDriftComputationConfig->mData; }
 
 const TDriftComputationSettings& TDialogDriftrechnung::Settings() const {
   return mConfig->Data(Body()).mDriftComputationConfig->mData;
@@ -237,14 +237,20 @@ void TDialogDriftrechnung::SetDialogTexts() {
 void TDialogDriftrechnung::Connect() {
   connect(InSpinEditSystem, &QSpinBox::valueChanged, this, [this] { Changed(kConvSystem); });
   connect(OutSpinEditSystem, &QSpinBox::valueChanged, this, [this] { OutputSystemChanged(); });
-  const std::pair<QLineEdit*, int> fields[] = {
-      {InEditDrift, kConvDrift},           {InEditErrorDrift, kConvDriftError},
-      {InEditLat, kConvLatitude},          {InEditErrorLat, kConvLatitudeError},
-      {InEditDriftLat, kConvLatDrift},     {InEditErrorDriftLat, kConvLatDriftError},
-      {InEditVelocity, kConvVelocity},     {InEditErrorVelocity, kConvVelocityError},
-      {InEditVelocityLat, kConvLatVelocity}, {InEditErrorVelocityLat, kConvLatVelocityError},
-      {InMaskEditRotTime, kConvRotationTime}, {InMaskEditErrorRotTime, kConvRotationTimeError},
-      {InEditRotTimeDec, kConvRotationDays},  {InEditErrorRotTimeDec, kConvRotationDaysError}};
+  const std::pair<QLineEdit*, int> fields[] = {{InEditDrift, kConvDrift},
+                                               {InEditErrorDrift, kConvDriftError},
+                                               {InEditLat, kConvLatitude},
+                                               {InEditErrorLat, kConvLatitudeError},
+                                               {InEditDriftLat, kConvLatDrift},
+                                               {InEditErrorDriftLat, kConvLatDriftError},
+                                               {InEditVelocity, kConvVelocity},
+                                               {InEditErrorVelocity, kConvVelocityError},
+                                               {InEditVelocityLat, kConvLatVelocity},
+                                               {InEditErrorVelocityLat, kConvLatVelocityError},
+                                               {InMaskEditRotTime, kConvRotationTime},
+                                               {InMaskEditErrorRotTime, kConvRotationTimeError},
+                                               {InEditRotTimeDec, kConvRotationDays},
+                                               {InEditErrorRotTimeDec, kConvRotationDaysError}};
   for (const auto& [field, code] : fields)
     connect(field, &QLineEdit::textChanged, this, [this, code = code] { Changed(code); });
   QAction* inCopy = mInMenu->addAction(QString(), this, &TDialogDriftrechnung::InPopUpCopyDriftDataClick);
@@ -259,7 +265,8 @@ void TDialogDriftrechnung::Connect() {
     mPasteAction->setEnabled(mGlobalClipboard &&
                              mGlobalClipboard->GetNumberOfValidLongDriftEntries(TPlanet(Body())) > 0);
   });
-  connect(mOutMenu, &QMenu::aboutToShow, this, [this, outCopy] { outCopy->setText(mConfig->GetIDString(_DlgPlanning22)); });
+  connect(mOutMenu, &QMenu::aboutToShow, this,
+          [this, outCopy] { outCopy->setText(mConfig->GetIDString(_DlgPlanning22)); });
   connect(ButtonClose, &QPushButton::clicked, this, [this] {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
       sub->close();
@@ -267,7 +274,8 @@ void TDialogDriftrechnung::Connect() {
       close();
     }
   });
-  connect(ButtonHelp, &QPushButton::clicked, this, [this] { mConfig->CallHelpTopic(QStringLiteral("DriftComputation")); });
+  connect(ButtonHelp, &QPushButton::clicked, this,
+          [this] { mConfig->CallHelpTopic(QStringLiteral("DriftComputation")); });
 }
 
 QString TDialogDriftrechnung::StatusText() const { return StatusBar->text().trimmed(); }
@@ -427,7 +435,9 @@ void TDialogDriftrechnung::InPopUpCopyDriftDataClick() {
 
 void TDialogDriftrechnung::OutPopUpCopyDriftDataClick() {
   CopyDriftToClipboard(
-      [this](const TDriftComputationSettings& s) { return PeriodToDrift(Body(), s.mRotationTimeHour, s.mSystemOutput); },
+      [this](const TDriftComputationSettings& s) {
+        return PeriodToDrift(Body(), s.mRotationTimeHour, s.mSystemOutput);
+      },
       &TDriftComputationSettings::mSystemOutput);
 }
 
@@ -491,8 +501,7 @@ void TDialogDriftrechnung::Repaint() {
 }
 
 void TDialogDriftrechnung::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
-      mConfig->EscapeClosesWindows()) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && mConfig->EscapeClosesWindows()) {
     ButtonClose->click();
     return;
   }

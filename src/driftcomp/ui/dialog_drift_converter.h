@@ -86,7 +86,7 @@ class TDialogDriftrechnung : public QWidget, public TRepaintableWindow {
   std::unique_ptr<TClassConfig> mConfig;
   TClassClipboard* mGlobalClipboard;
   QMenu *mInMenu = nullptr, *mOutMenu = nullptr;
-  QAction *mPasteAction = nullptr;
+  QAction* mPasteAction = nullptr;
   QList<QLabel*> mDriftUnitLabels;
   QList<QWidget*> mRotationControls;
   QList<QWidget*> mSystemControls;

@@ -65,13 +65,19 @@ void TDialogDriftrechnungSelSet::Run(QWidget* owner, TClassConfig& config, TClas
   dialog.exec();
 }
 
-TDialogDriftrechnungSelSet::TDialogDriftrechnungSelSet(QWidget* owner, TClassConfig& config,
-                                                       TClassClipboard* clipboard, std::vector<TDriftSample> samples,
-                                                       int body, const QString& fileName,
+TDialogDriftrechnungSelSet::TDialogDriftrechnungSelSet(QWidget* owner, TClassConfig& config, TClassClipboard* clipboard,
+                                                       std::vector<TDriftSample> samples, int body,
+                                                       const QString& fileName,
                                                        TClassObjectPositionModification& modData,
                                                        std::function<void()> modificationChanged)
-    : QDialog(owner), mConfig(config), mGlobalClipboard(clipboard), mSamples(std::move(samples)), mBody(body),
-      mFileName(fileName), mModData(modData), mModificationChanged(std::move(modificationChanged)) {
+    : QDialog(owner),
+      mConfig(config),
+      mGlobalClipboard(clipboard),
+      mSamples(std::move(samples)),
+      mBody(body),
+      mFileName(fileName),
+      mModData(modData),
+      mModificationChanged(std::move(modificationChanged)) {
   BuildControls();
   Connect();
   SetInitialInput();
@@ -166,8 +172,9 @@ void TDialogDriftrechnungSelSet::Connect() {
 }
 
 void TDialogDriftrechnungSelSet::SetDriftField(double driftDegPerDay) {
-  EditDrift->setText(DriftShownPerMonth(mConfig) ? PointToDecimalSeparator(QString::asprintf("%.3f", driftDegPerDay * 30))
-                                                 : PointToDecimalSeparator(QString::asprintf("%.4f", driftDegPerDay)));
+  EditDrift->setText(DriftShownPerMonth(mConfig)
+                         ? PointToDecimalSeparator(QString::asprintf("%.3f", driftDegPerDay * 30))
+                         : PointToDecimalSeparator(QString::asprintf("%.4f", driftDegPerDay)));
 }
 
 void TDialogDriftrechnungSelSet::SetInitialInput() {
@@ -320,8 +327,8 @@ void TDialogDriftrechnungSelSet::ButtonSaveDataClick() {
 
 void TDialogDriftrechnungSelSet::keyPressEvent(QKeyEvent* event) {
   if (HandleEscapeKey(this, event, mConfig.EscapeClosesWindows())) return;
-  if (StepToApparitionByKey(event, mConfig.mGlobalData.mApplicationPlanet,
-                            [this](double& jd) { return ReadReferenceJD(jd); }, EditJD))
+  if (StepToApparitionByKey(
+          event, mConfig.mGlobalData.mApplicationPlanet, [this](double& jd) { return ReadReferenceJD(jd); }, EditJD))
     return;
   QDialog::keyPressEvent(event);
 }

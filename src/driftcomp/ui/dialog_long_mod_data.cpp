@@ -30,8 +30,7 @@
 
 TDialogLongModData::TDialogLongModData(QWidget* owner, TClassConfig& config, TClassClipboard* globalClipboard,
                                        TClassObjectPositionModification& modData)
-    : QDialog(owner), mConfig(config), mGlobalClipboard(globalClipboard), mModData(modData),
-      mEdited(modData.mData) {
+    : QDialog(owner), mConfig(config), mGlobalClipboard(globalClipboard), mModData(modData), mEdited(modData.mData) {
   BuildControls();
   ExchangeData(true);
   CheckInput();
@@ -44,7 +43,8 @@ TDialogLongModData::TDialogLongModData(QWidget* owner, TClassConfig& config, TCl
   });
   connect(ButtonClose, &QPushButton::clicked, this, &TDialogLongModData::ButtonCloseClick);
   connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(ButtonHelp, &QPushButton::clicked, this, [this] { mConfig.CallHelpTopic(QStringLiteral("ListsModRotSystem")); });
+  connect(ButtonHelp, &QPushButton::clicked, this,
+          [this] { mConfig.CallHelpTopic(QStringLiteral("ListsModRotSystem")); });
 }
 
 int TDialogLongModData::Body() const { return mConfig.mGlobalData.mApplicationPlanet; }

@@ -14,7 +14,7 @@ void SetComputedDriftEditorLink(TComputedDriftEditorLink link) { Link() = std::m
 const TComputedDriftEditorLink& ComputedDriftEditorLink() { return Link(); }
 
 TComputedDriftEditorResult SaveDriftThroughEditor(QWidget* owner, TClassConfig& config, TClassClipboard* clipboard,
-                                                TClassClipboardDriftData& drift) {
+                                                  TClassClipboardDriftData& drift) {
   if (!Link()) return {};
   const int body = config.mGlobalData.mApplicationPlanet;
   if (body < 0 || body >= kPlanetCount) return {};

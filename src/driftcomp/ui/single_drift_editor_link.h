@@ -16,7 +16,7 @@ struct TComputedDriftEditorRequest {
   QWidget* owner = nullptr;
   TClassConfig* config = nullptr;
   TClassClipboard* clipboard = nullptr;
-  QString fileName;                          // absolute: the single-drift file offered first
+  QString fileName;                           // absolute: the single-drift file offered first
   TClassClipboardDriftData* drift = nullptr;  // edited in place by the editor, not taken over
 };
 
@@ -34,4 +34,4 @@ const TComputedDriftEditorLink& ComputedDriftEditorLink();
 // the file name the editor ends with as that body's last one. Nothing without
 // a connected editor.
 TComputedDriftEditorResult SaveDriftThroughEditor(QWidget* owner, TClassConfig& config, TClassClipboard* clipboard,
-                                                TClassClipboardDriftData& drift);
+                                                  TClassClipboardDriftData& drift);

@@ -76,9 +76,9 @@ class TDeltaDriftDelegate : public QStyledItemDelegate {
   bool eventFilter(QObject* object, QEvent* event) override {
     auto* editor = qobject_cast<QLineEdit*>(object);
     if (editor) {
-      const bool enter = event->type() == QEvent::KeyPress &&
-                         (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
-                          static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
+      const bool enter =
+          event->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                                                static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
       if ((enter || event->type() == QEvent::FocusOut) && !Parses(editor->text())) {
         editor->selectAll();
         if (event->type() == QEvent::FocusOut) editor->setFocus();
@@ -142,7 +142,8 @@ Qt::ItemFlags TDriftAveragesSourceModel::flags(const QModelIndex& index) const {
 }
 
 QVariant TDriftAveragesSourceModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    return QAbstractTableModel::headerData(section, orientation, role);
   if (section == 0) return mConfig.GetIDString(_DlgGraphic14);
   switch (mSettings.mData2.mDriftType) {
     case _odtDriftInDegPerMonth: return mConfig.GetIDString(_DlgDriftGraphic15b);
@@ -417,10 +418,12 @@ void TDialogDriftExtractionAverages::Connect() {
   connect(mCommandAdd, &QAction::triggered, this, [this] { ButtonAddSourceFilesClick(); });
   connect(mCommandDelete, &QAction::triggered, this, [this] { ButtonDeleteSourceFilesClick(); });
   connect(mCommandDeleteAll, &QAction::triggered, this, [this] { ButtonResetSourceFilesClick(); });
-  connect(mSetOptimumDriftCorrectionValue, &QAction::triggered, this, [this] { SetOptimumDriftCorrectionValue(false); });
+  connect(mSetOptimumDriftCorrectionValue, &QAction::triggered, this,
+          [this] { SetOptimumDriftCorrectionValue(false); });
   connect(mSetAllOptimumDriftCorrectionValue, &QAction::triggered, this,
           [this] { SetOptimumDriftCorrectionValue(true); });
-  connect(mCommandResetAllDriftCorrectionValues, &QAction::triggered, this, [this] { ResetAllDriftCorrectionValues(); });
+  connect(mCommandResetAllDriftCorrectionValues, &QAction::triggered, this,
+          [this] { ResetAllDriftCorrectionValues(); });
   connect(mDataFilesList, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
     if (index.column() == 0) ButtonViewSourceFileClick();
   });
@@ -448,8 +451,8 @@ void TDialogDriftExtractionAverages::SetDialogTexts() {
   const double scale = mConfig->GuiScaleFactor() > 0 ? mConfig->GuiScaleFactor() : 1.0;
   mDataFilesList->verticalHeader()->setDefaultSectionSize(int(std::nearbyint(18 * scale)) +
                                                           std::max(0, QFontMetrics(listFont).height() - 14));
-  mDataFilesList->setColumnWidth(1, int(std::nearbyint(80 * scale)) +
-                                        QFontMetrics(listFont).horizontalAdvance(QStringLiteral("+000.0000")) / 2);
+  mDataFilesList->setColumnWidth(
+      1, int(std::nearbyint(80 * scale)) + QFontMetrics(listFont).horizontalAdvance(QStringLiteral("+000.0000")) / 2);
   mLabelOutputFile->setText(Text(_DlgDriftExtractionAverages01));
   mButtonViewOutputFile->setToolTip(Text(_DlgDriftExtractionAverages11));
   mLabelLatInterval->setText(Text(_DlgDriftExtractionAverages03));
@@ -495,8 +498,8 @@ QString TDialogDriftExtractionAverages::Caption() const {
   QString caption = Text(_DlgDriftExtractionAverages16);
   const QString stored = mConfig->Data(Body()).mDriftExtractionAveragesSettingsFileNameRelativ_WIDE.trimmed();
   if (!stored.isEmpty())
-    caption += QStringLiteral("  ") +
-               QFileInfo(ResolveStoredPathAgainst(mConfig->GetDataPath(), stored)).completeBaseName();
+    caption +=
+        QStringLiteral("  ") + QFileInfo(ResolveStoredPathAgainst(mConfig->GetDataPath(), stored)).completeBaseName();
   return caption;
 }
 

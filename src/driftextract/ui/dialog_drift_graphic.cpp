@@ -346,14 +346,17 @@ void TDialogDriftGraphic::BuildTextChoices(QGridLayout* ly) {
   BitBtnDefCopyright = NewButton(this, "BitBtnDefCopyright");
   BitBtnDefStandardText = NewButton(this, "BitBtnDefStandardText");
   BitBtnDefDataPointText = NewButton(this, "BitBtnDefDataPointText");
-  for (QPushButton* b : {BitBtnDefTitelText, BitBtnDefXAxis, BitBtnDefCopyright, BitBtnDefStandardText,
-                         BitBtnDefDataPointText})
+  for (QPushButton* b :
+       {BitBtnDefTitelText, BitBtnDefXAxis, BitBtnDefCopyright, BitBtnDefStandardText, BitBtnDefDataPointText})
     b->setText(QStringLiteral("A"));
-  const std::pair<QCheckBox*, QPushButton*> texts[] = {
-      {CheckBoxWithTitelText, BitBtnDefTitelText}, {CheckBoxWithXAxisText, BitBtnDefXAxis},
-      {CheckBoxWithYAxisText, nullptr},           {CheckBoxWithCopyright, BitBtnDefCopyright},
-      {CheckBoxWithLegend, BitBtnDefStandardText}, {CheckBoxWithLimits, nullptr},
-      {mCheckBoxScalesText, nullptr},             {CheckDataPointText, BitBtnDefDataPointText}};
+  const std::pair<QCheckBox*, QPushButton*> texts[] = {{CheckBoxWithTitelText, BitBtnDefTitelText},
+                                                       {CheckBoxWithXAxisText, BitBtnDefXAxis},
+                                                       {CheckBoxWithYAxisText, nullptr},
+                                                       {CheckBoxWithCopyright, BitBtnDefCopyright},
+                                                       {CheckBoxWithLegend, BitBtnDefStandardText},
+                                                       {CheckBoxWithLimits, nullptr},
+                                                       {mCheckBoxScalesText, nullptr},
+                                                       {CheckDataPointText, BitBtnDefDataPointText}};
   int row = 0;
   for (const auto& [c, b] : texts) {
     ly->addWidget(c, row, 3);
@@ -487,8 +490,8 @@ void TDialogDriftGraphic::ConnectButtons() {
                  true);
   });
   connect(BitBtnDefDataPointText, &QPushButton::clicked, this, [this, noAmp] {
-    EditTextInfo(Settings().mDataPointText, Settings().mData.mDriftGraphicBackgroundColor, noAmp(_DlgGraphic93),
-                 false, false);
+    EditTextInfo(Settings().mDataPointText, Settings().mData.mDriftGraphicBackgroundColor, noAmp(_DlgGraphic93), false,
+                 false);
   });
   connect(Reset, &QPushButton::clicked, this, [this] { ResetClick(); });
   connect(SaveSettings, &QPushButton::clicked, this, [this] { SaveSettingsClick(); });
@@ -505,10 +508,10 @@ void TDialogDriftGraphic::SetDialogTexts() {
   setFont(dialogFont);
   QFont numbers = EditLongFrom->font();
   mConfig->mNumberFont.CopyToFont(numbers);
-  for (QWidget* w : std::initializer_list<QWidget*>{
-           UpDownSystemOutputDrift, UpDownSystemLongitudeRanges, EditLongFrom, EditLongTo, EditLatFrom, EditLatTo,
-           EditDriftFrom, EditDriftTo, LabelDriftFromMeas, LabelDriftToMeas, ScalesSizeEdit, DescrGridWidthDrift,
-           mGridUnits[0], mGridUnits[1]})
+  for (QWidget* w : std::initializer_list<QWidget*>{UpDownSystemOutputDrift, UpDownSystemLongitudeRanges, EditLongFrom,
+                                                    EditLongTo, EditLatFrom, EditLatTo, EditDriftFrom, EditDriftTo,
+                                                    LabelDriftFromMeas, LabelDriftToMeas, ScalesSizeEdit,
+                                                    DescrGridWidthDrift, mGridUnits[0], mGridUnits[1]})
     w->setFont(numbers);
   // The number edits fit their longest values.
   const int numberWidth = QFontMetrics(numbers).horizontalAdvance(QStringLiteral("-00000.000")) + 12;
@@ -606,10 +609,10 @@ void TDialogDriftGraphic::UpdateControls() {
   const bool ranges = s.mData.mDataType == _dgdDriftsInLongitudeRanges;
   GrafikTypeButtons[0]->setText(Text(ranges ? _DlgDriftGraphic39 : _DlgDriftGraphic37));
   GrafikTypeButtons[1]->setText(Text(ranges ? _DlgDriftGraphic40 : _DlgDriftGraphic38));
-  for (QWidget* w : std::initializer_list<QWidget*>{
-           LabelLongFrom, EditLongFrom, mLongitudeRow[0], LabelLongTo, EditLongTo, mLongitudeRow[1],
-           LabelSystemLongitudeRanges, UpDownSystemLongitudeRanges, LabelGridWidthLong, EditGridWidthLong,
-           mGridUnits[0]})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{LabelLongFrom, EditLongFrom, mLongitudeRow[0], LabelLongTo, EditLongTo,
+                                       mLongitudeRow[1], LabelSystemLongitudeRanges, UpDownSystemLongitudeRanges,
+                                       LabelGridWidthLong, EditGridWidthLong, mGridUnits[0]})
     w->setVisible(ranges);
   const bool running = mGrafikInProgress;
   StartGrafik->setText(Text(running ? _DlgSelection52 : _DlgDriftGraphic19));
@@ -879,10 +882,9 @@ void TDialogDriftGraphic::StartGrafikClick() {
       bool show = !mMacroMode;
       if (!imageName.isEmpty() && QFileInfo::exists(imageName) &&
           !(mGlobalConfig.mGlobalData.mSkipOverwriteQuestions || (mMacroMode && mOverwriteOutputFilesInMacroMode))) {
-        const int answer =
-            AskYesNoCancel(mConfig.get(), windowTitle(),
-                           Text(_DlgMapComputation05) + DoubleAmpersands(imageName) + Text(_DlgMapComputation10a),
-                           tkbYes);
+        const int answer = AskYesNoCancel(
+            mConfig.get(), windowTitle(),
+            Text(_DlgMapComputation05) + DoubleAmpersands(imageName) + Text(_DlgMapComputation10a), tkbYes);
         // In a macro, No skips this chart and says so; Cancel ends the macro.
         if (answer == mrNo && mMacroMode) mRetStr = FormatText(Text(_MacroOutputKeptEntrySkipped), {imageName});
         if (answer != mrYes) imageName.clear();
@@ -903,7 +905,8 @@ void TDialogDriftGraphic::StartGrafikClick() {
     }
   } catch (...) {
     mRetStr = QStringLiteral("Exception in Dialog_DriftGraphic\n\n") + Text(_DlgSelection95);
-    if (!mMacroMode) ShowErrorBox(mConfig.get(), QStringLiteral("Exception in Dialog_DriftGraphic"), Text(_DlgSelection95));
+    if (!mMacroMode)
+      ShowErrorBox(mConfig.get(), QStringLiteral("Exception in Dialog_DriftGraphic"), Text(_DlgSelection95));
   }
   mProgress.Reset();
   mGrafikInProgress = false;
@@ -1073,7 +1076,8 @@ void TDialogDriftGraphic::ExecuteMacro(const TClassConfigDriftGraphic& macroSett
   UpdateNumberOfDataFiles();
   CheckValid();
   // The chart is drawn before StartGrafikClick returns: nothing is left to wait for.
-  mMacroRun.RunAndWait(breakProcess, [this] { StartGrafikClick(); }, [] { return false; });
+  mMacroRun.RunAndWait(
+      breakProcess, [this] { StartGrafikClick(); }, [] { return false; });
 }
 
 void TDialogDriftGraphic::Repaint() {

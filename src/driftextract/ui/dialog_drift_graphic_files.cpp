@@ -111,8 +111,8 @@ void DrawSingleValueMarker(QPainter& p, int x, int y, int kind, double s, TColor
     size = Scaled(2, s);
   }
   MoveAngleMarker(kind, 12, Scaled(5, s), x, y);
-  TClassDriftGraphicTools::DrawMarkerAt(p, x, y, TDriftGraphicMarkerTypeSingleValues(drawn), size, outer, inner, _Normal,
-                                        Scaled(6, s));
+  TClassDriftGraphicTools::DrawMarkerAt(p, x, y, TDriftGraphicMarkerTypeSingleValues(drawn), size, outer, inner,
+                                        _Normal, Scaled(6, s));
 }
 
 void DrawGlobalMarker(QPainter& p, int x, int y, int kind, double s, TColor outer, TColor inner) {
@@ -136,8 +136,8 @@ QIcon KindIcon(int column, TDriftDataTypeFileListElement kind, int index, TColor
   const int w = pixmap.width(), h = pixmap.height();
   if (column == kDgfMarker && kind == _feMinMaxDrift) {
     TClassDriftGraphicTools::DrawMinMaxMarkerAt(p, Scaled(8, s), Scaled(8, s), w - Scaled(8, s), Scaled(8, s),
-                                                TDriftGraphicMarkerTypeMinMax(index), Scaled(5, s), 0, 0, 0,
-                                                background, _Normal, Scaled(6, s));
+                                                TDriftGraphicMarkerTypeMinMax(index), Scaled(5, s), 0, 0, 0, background,
+                                                _Normal, Scaled(6, s));
   } else if (column == kDgfMarker) {
     DrawGlobalMarker(p, Scaled(8, s), Scaled(8, s), index, s, 0, background);
   } else if (column == kDgfSingleMarker) {
@@ -195,11 +195,11 @@ class TDriftGraFilesDelegate : public QStyledItemDelegate {
         painter->fillRect(r, on ? QBrush(ColorToQColor(chartBackground)) : rowBackground);
         painter->translate(r.topLeft());
         if (kind == _feMinMaxDrift)
-          TClassDriftGraphicTools::DrawMinMaxMarkerAt(
-              *painter, Scaled(10, s), Scaled(10, s), r.width() - Scaled(10, s), Scaled(10, s),
-              TDriftGraphicMarkerTypeMinMax(value), Scaled(5, s), on ? d.mMarkerColorMin : kGrey,
-              on ? d.mMarkerColorMax : kGrey, on ? d.mMarkerColorMinMaxBar : kGrey, on ? chartBackground : kSilver,
-              _Normal, Scaled(6, s));
+          TClassDriftGraphicTools::DrawMinMaxMarkerAt(*painter, Scaled(10, s), Scaled(10, s), r.width() - Scaled(10, s),
+                                                      Scaled(10, s), TDriftGraphicMarkerTypeMinMax(value), Scaled(5, s),
+                                                      on ? d.mMarkerColorMin : kGrey, on ? d.mMarkerColorMax : kGrey,
+                                                      on ? d.mMarkerColorMinMaxBar : kGrey,
+                                                      on ? chartBackground : kSilver, _Normal, Scaled(6, s));
         else
           DrawGlobalMarker(*painter, Scaled(10, s), Scaled(10, s), value, s, on ? d.mMarkerColorGlobalDrift : kGrey,
                            on ? chartBackground : kSilver);
@@ -247,18 +247,19 @@ class TDriftGraFilesDelegate : public QStyledItemDelegate {
       spin->setRange(1, column == kDgfPosition ? std::max(1, mDialog->RowCount()) : kMaxSize);
       spin->setValue(index.data(TDriftGraphicFilesModel::kValueRole).toInt());
       connect(spin, &QSpinBox::valueChanged, mDialog, [this, row, column, spin](int v) {
-        const int current = mDialog->Model()->data(mDialog->Model()->index(row, column),
-                                                   TDriftGraphicFilesModel::kValueRole).toInt();
+        const int current =
+            mDialog->Model()->data(mDialog->Model()->index(row, column), TDriftGraphicFilesModel::kValueRole).toInt();
         if (v != current) mDialog->StepCell(row, column, v > current ? 1 : -1);
         QSignalBlocker block(spin);
-        spin->setValue(mDialog->Model()->data(mDialog->Model()->index(row, column),
-                                              TDriftGraphicFilesModel::kValueRole).toInt());
+        spin->setValue(
+            mDialog->Model()->data(mDialog->Model()->index(row, column), TDriftGraphicFilesModel::kValueRole).toInt());
       });
       return spin;
     }
     if (column == kDgfCorrection) {
       auto* edit = new QLineEdit(parent);
-      connect(edit, &QLineEdit::textChanged, mDialog, [this](const QString& t) { mDialog->CheckDriftCorrectionInput(t); });
+      connect(edit, &QLineEdit::textChanged, mDialog,
+              [this](const QString& t) { mDialog->CheckDriftCorrectionInput(t); });
       edit->installEventFilter(const_cast<TDriftGraFilesDelegate*>(this));
       return edit;
     }
@@ -302,9 +303,9 @@ class TDriftGraFilesDelegate : public QStyledItemDelegate {
   // A drift correction that is not a number keeps its editor open.
   bool eventFilter(QObject* object, QEvent* event) override {
     if (auto* edit = qobject_cast<QLineEdit*>(object)) {
-      const bool enter = event->type() == QEvent::KeyPress &&
-                         (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
-                          static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
+      const bool enter =
+          event->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                                                static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
       double value = 0;
       if ((enter || event->type() == QEvent::FocusOut) &&
           !mDialog->Settings().GetDeltaDriftInDegPerDayFromString(edit->text(), value)) {
@@ -412,7 +413,8 @@ QVariant TDriftGraphicFilesModel::data(const QModelIndex& index, int role) const
     case Qt::BackgroundRole: {
       if (!e) return QBrush(QApplication::palette().color(QPalette::Button));
       if (!e->mIsValid) return QBrush(QApplication::palette().color(QPalette::Window));
-      if (!e->mData.mUse) return QBrush(current ? QColor(220, 220, 220) : QApplication::palette().color(QPalette::Base));
+      if (!e->mData.mUse)
+        return QBrush(current ? QColor(220, 220, 220) : QApplication::palette().color(QPalette::Base));
       switch (e->mFileType) {
         case _ftTaliskorDdf: return QBrush(current ? QColor(243, 150, 164) : QColor(248, 186, 196));
         case _ftTaliskorDaf: return QBrush(current ? QColor(146, 191, 241) : QColor(180, 210, 245));
@@ -436,10 +438,10 @@ QVariant TDriftGraphicFilesModel::headerData(int section, Qt::Orientation orient
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kDgfColumns)
     return QAbstractTableModel::headerData(section, orientation, role);
   static const TStringID headers[kDgfColumns - 1] = {
-      _DlgGraphic13,      _DlgGraphic14,      _DlgGraphic29,          _DlgGraphic16,          _DlgGraphic17,
-      _DlgGraphic15,      _DlgGraphic18,      _DlgDriftGraphic10,     _DlgDriftGraphic11,     _DlgGraphic16,
-      _DlgGraphic17,      _DlgGraphic19,      _DlgGraphicHelpLines03, _DlgGraphicHelpLines04, _DlgDriftGraphic13,
-      _DlgGraphic24,      _DlgGraphic24a,     _DlgDriftGraphic14};
+      _DlgGraphic13, _DlgGraphic14,  _DlgGraphic29,          _DlgGraphic16,          _DlgGraphic17,
+      _DlgGraphic15, _DlgGraphic18,  _DlgDriftGraphic10,     _DlgDriftGraphic11,     _DlgGraphic16,
+      _DlgGraphic17, _DlgGraphic19,  _DlgGraphicHelpLines03, _DlgGraphicHelpLines04, _DlgDriftGraphic13,
+      _DlgGraphic24, _DlgGraphic24a, _DlgDriftGraphic14};
   if (section < kDgfCorrection) return mConfig.GetIDString(headers[section]);
   switch (mSettings.mData.mOutputDriftType) {
     case _odtDriftInDegPerMonth: return mConfig.GetIDString(_DlgDriftGraphic15b);
@@ -458,8 +460,8 @@ void TDriftGraphicFilesModel::Refresh(bool rebuild) {
   if (rebuild) beginResetModel();
   for (auto& e : mSettings.mDataFilesList) {
     TDriftDataTypeFileListElement kind = e->mDataType;
-    e->mIsValid = mSettings.isValidFile(
-        ResolveStoredPathAgainst(mConfig.GetDataPath(), e->mFilePathAndNameRelative_WIDE), kind);
+    e->mIsValid =
+        mSettings.isValidFile(ResolveStoredPathAgainst(mConfig.GetDataPath(), e->mFilePathAndNameRelative_WIDE), kind);
     if (kind != _feUnknown) e->mDataType = kind;
   }
   mSettings.mData.mNumberOfDataFiles = int32_t(mSettings.mDataFilesList.size());
@@ -507,7 +509,9 @@ TDialogDriftGraphicFiles::~TDialogDriftGraphicFiles() {
 
 int TDialogDriftGraphicFiles::Body() const { return mConfig->mGlobalData.mApplicationPlanet; }
 
-TClassConfigDriftGraphic& TDialogDriftGraphicFiles::Settings() const { return *mConfig->Data(Body()).mDriftGraphicConfig; }
+TClassConfigDriftGraphic& TDialogDriftGraphicFiles::Settings() const {
+  return *mConfig->Data(Body()).mDriftGraphicConfig;
+}
 
 QString TDialogDriftGraphicFiles::Text(TStringID id) const { return mConfig->GetIDString(id); }
 
@@ -948,9 +952,7 @@ void TDialogDriftGraphicFiles::StepCell(int row, int column, int delta) {
   }
   const int v = std::max(1, value + delta);
   switch (column) {
-    case kDgfPosition:
-      TClassConfigDriftGraphic::SetDrawingIndex(Settings().mDataFilesList, row, v);
-      break;
+    case kDgfPosition: TClassConfigDriftGraphic::SetDrawingIndex(Settings().mDataFilesList, row, v); break;
     case kDgfMarkerSize:
       (e->mDataType == _feMinMaxDrift ? d.mMarkerSizeMinMax : d.mMarkerSizeGlobalDrift) = std::min(v, kMaxSize);
       break;
@@ -1093,8 +1095,7 @@ bool TDialogDriftGraphicFiles::GridKey(QKeyEvent* key) {
 }
 
 bool TDialogDriftGraphicFiles::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == DataFilesList && event->type() == QEvent::KeyPress &&
-      QApplication::focusWidget() == DataFilesList) {
+  if (watched == DataFilesList && event->type() == QEvent::KeyPress && QApplication::focusWidget() == DataFilesList) {
     if (GridKey(static_cast<QKeyEvent*>(event))) return true;
   }
   if (watched == DataFilesList && event->type() == QEvent::MouseButtonPress) {

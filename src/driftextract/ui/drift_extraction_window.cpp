@@ -332,7 +332,9 @@ void TDialogDriftExtraction::SetDialogTexts() {
 QString TDialogDriftExtraction::Caption() const {
   QString caption = Text(_DlgDriftExtraction04);
   const QString stored = mConfig->Data(Body()).mDriftExtractionSettingsFileNameRelativ_WIDE.trimmed();
-  const QString settingsName = stored.isEmpty() ? QString() : QFileInfo(ResolveStoredPathAgainst(mConfig->GetDataPath(), stored)).completeBaseName();
+  const QString settingsName =
+      stored.isEmpty() ? QString()
+                       : QFileInfo(ResolveStoredPathAgainst(mConfig->GetDataPath(), stored)).completeBaseName();
   if (!settingsName.isEmpty()) caption += QStringLiteral("  ") + settingsName + QLatin1Char(' ');
   return caption;
 }
@@ -350,10 +352,10 @@ void TDialogDriftExtraction::UpdateControls() {
   mButtonSuspendThread->setToolTip(mButtonSuspendThread->text());
   mButtonSuspendThread->setIcon(style()->standardIcon(paused ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
   const bool idle = !running;
-  for (QWidget* w : std::initializer_list<QWidget*>{
-           mSettingsGroup, mReset, mSaveSettings, mLoadSettings, mButtonClose, mEditMap1, mBtnMap1, mEditMap2,
-           mBtnMap2, mBtnCopyToClipboard, mBtnSaveToTextFile, mEditOutputFile, mButtonSelectOutputFile,
-           mButtonOptions, mCheckAddToExistingOutputFile})
+  for (QWidget* w : std::initializer_list<QWidget*>{mSettingsGroup, mReset, mSaveSettings, mLoadSettings, mButtonClose,
+                                                    mEditMap1, mBtnMap1, mEditMap2, mBtnMap2, mBtnCopyToClipboard,
+                                                    mBtnSaveToTextFile, mEditOutputFile, mButtonSelectOutputFile,
+                                                    mButtonOptions, mCheckAddToExistingOutputFile})
     w->setEnabled(idle);
   mDeleteMap1->setEnabled(idle && !mEditMap1->text().isEmpty());
   mDeleteMap2->setEnabled(idle && !mEditMap2->text().isEmpty());
@@ -546,7 +548,8 @@ void TDialogDriftExtraction::ResetClick() {
 
 bool TDialogDriftExtraction::LoadSettingsFile(const QString& fileName) {
   if (Settings().LoadData(fileName)) {
-    mConfig->Data(Body()).mDriftExtractionSettingsFileNameRelativ_WIDE = RelativePathAgainst(mConfig->GetDataPath(), fileName);
+    mConfig->Data(Body()).mDriftExtractionSettingsFileNameRelativ_WIDE =
+        RelativePathAgainst(mConfig->GetDataPath(), fileName);
     mDlgInitialisierung = true;
     ExchangeData(true, false);
     mDlgInitialisierung = false;
@@ -556,8 +559,7 @@ bool TDialogDriftExtraction::LoadSettingsFile(const QString& fileName) {
   TPlanet other = _Unknown;
   const QString head = Text(_DlgSelection05) + fileName;
   if (Settings().ReadPlanet(fileName, other) && IsRealPlanet(other) && mConfig->IsOtherPlanet(other))
-    ShowErrorBox(mConfig.get(), windowTitle(),
-                 head + FormatText(Text(_DlgSelection06a), {mConfig->PlanetName(other)}));
+    ShowErrorBox(mConfig.get(), windowTitle(), head + FormatText(Text(_DlgSelection06a), {mConfig->PlanetName(other)}));
   else
     ShowErrorBox(mConfig.get(), windowTitle(), head + Text(_DlgSelection06));
   return false;
@@ -565,7 +567,8 @@ bool TDialogDriftExtraction::LoadSettingsFile(const QString& fileName) {
 
 void TDialogDriftExtraction::LoadSettingsClick() {
   const QString stored = mConfig->Data(Body()).mDriftExtractionSettingsFileNameRelativ_WIDE;
-  const QString current = stored.trimmed().isEmpty() ? QString() : ResolveStoredPathAgainst(mConfig->GetDataPath(), stored);
+  const QString current =
+      stored.trimmed().isEmpty() ? QString() : ResolveStoredPathAgainst(mConfig->GetDataPath(), stored);
   TDialogOpenDriftExtractionSettings dialog(this, *mConfig, QFileInfo(current).fileName());
   dialog.SetDefaultExt(QStringLiteral("des"));
   dialog.SetFilter(Text(_DlgDriftExtraction22));
@@ -579,7 +582,9 @@ QString TDialogDriftExtraction::SuggestedSettingsPath() const {
   const QString stored = mConfig->Data(Body()).mDriftExtractionSettingsFileNameRelativ_WIDE.trimmed();
   const QString current = stored.isEmpty() ? QString() : ResolveStoredPathAgainst(mConfig->GetDataPath(), stored);
   const QString result = Settings().mResultFileNameRelativ_WIDE.trimmed();
-  const QString suggested = result.isEmpty() ? QString() : QFileInfo(ResolveStoredPathAgainst(mConfig->GetDataPath(), result)).completeBaseName();
+  const QString suggested =
+      result.isEmpty() ? QString()
+                       : QFileInfo(ResolveStoredPathAgainst(mConfig->GetDataPath(), result)).completeBaseName();
   if (suggested.isEmpty()) return current;
   const QString folder = current.isEmpty() ? mConfig->GetDataPath() : QFileInfo(current).absolutePath();
   return QDir(folder).filePath(suggested + QStringLiteral(".des"));
@@ -590,7 +595,8 @@ bool TDialogDriftExtraction::SaveSettingsFile(const QString& fileName) {
     ShowErrorBox(mConfig.get(), windowTitle(), Text(_DlgSelection13) + fileName + Text(_DlgSelection14));
     return false;
   }
-  mConfig->Data(Body()).mDriftExtractionSettingsFileNameRelativ_WIDE = RelativePathAgainst(mConfig->GetDataPath(), fileName);
+  mConfig->Data(Body()).mDriftExtractionSettingsFileNameRelativ_WIDE =
+      RelativePathAgainst(mConfig->GetDataPath(), fileName);
   setWindowTitle(Caption());
   return true;
 }
@@ -651,8 +657,8 @@ QString TDialogDriftExtraction::SuggestedProtocolName() const {
 
 bool TDialogDriftExtraction::SaveProtocolFile(const QString& fileName) {
   const QString output = mEditOutputFile->text().trimmed();
-  const bool overOutput = !output.isEmpty() && QFileInfo(fileName).absoluteFilePath() ==
-                                                   QFileInfo(output).absoluteFilePath();
+  const bool overOutput =
+      !output.isEmpty() && QFileInfo(fileName).absoluteFilePath() == QFileInfo(output).absoluteFilePath();
   QStringList lines;
   for (QTextBlock block = mProgressProtocol->document()->begin(); block.isValid(); block = block.next())
     lines << block.text();
@@ -796,7 +802,8 @@ void TDialogDriftExtraction::ExecuteMacro(bool* cancel) {
     mRetStr = MacroSettingsNotLoadedText(*mConfig, mMacroFile);
     return;
   }
-  mConfig->Data(body).mDriftExtractionSettingsFileNameRelativ_WIDE = RelativePathAgainst(mConfig->GetDataPath(), mMacroFile);
+  mConfig->Data(body).mDriftExtractionSettingsFileNameRelativ_WIDE =
+      RelativePathAgainst(mConfig->GetDataPath(), mMacroFile);
   mDlgInitialisierung = true;
   ExchangeData(true, false);
   mDlgInitialisierung = false;

@@ -15,11 +15,12 @@ inline bool ChooseNameToWriteFrom(QWidget* parent, TFileDialogRequest& request, 
   request.mInitialFolder = proposal.isEmpty() ? dataPath : QFileInfo(proposal).absolutePath();
   request.mFileName = proposal.isEmpty() ? QString() : QFileInfo(proposal).fileName();
   const QString extension = request.mDefaultExtension;
-  return ChooseNameToWrite(parent, request, environment, skipOverwriteQuestion,
-                           [&extension](const QString& picked) {
-                             QString name = picked;
-                             AddDefaultFileExt(extension, name);
-                             return name;
-                           },
-                           chosen);
+  return ChooseNameToWrite(
+      parent, request, environment, skipOverwriteQuestion,
+      [&extension](const QString& picked) {
+        QString name = picked;
+        AddDefaultFileExt(extension, name);
+        return name;
+      },
+      chosen);
 }

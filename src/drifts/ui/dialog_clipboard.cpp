@@ -262,8 +262,9 @@ void TDialogClipboard::SaveSettingsClick() {
   TFileDialogRequest r = FileRequest(TFileDialogRequest::SaveFile, _DlgClipboard21);
   QString chosen;
   TClipboardFileKind kind = TClipboardFileKind::SingleDrifts;
-  if (!ChooseNameToWrite(this, r, &c, c.mGlobalData.mSkipOverwriteQuestions,
-                         [&kind](const QString& name) { return ClipboardWindowFileName(name, true, kind); }, chosen))
+  if (!ChooseNameToWrite(
+          this, r, &c, c.mGlobalData.mSkipOverwriteQuestions,
+          [&kind](const QString& name) { return ClipboardWindowFileName(name, true, kind); }, chosen))
     return;
   if (SaveClipboardWindowFile(*mClipboard, c.mGlobalData.mApplicationPlanet, chosen, kind)) {
     KeepLastClipboardFile(chosen);
@@ -323,8 +324,7 @@ void TDialogClipboard::keyPressEvent(QKeyEvent* event) {
 
 // The list would take Ctrl+A, Ctrl+C and the function keys for itself.
 bool TDialogClipboard::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == mListDriftValues && event->type() == QEvent::KeyPress &&
-      HandleKey(*static_cast<QKeyEvent*>(event)))
+  if (watched == mListDriftValues && event->type() == QEvent::KeyPress && HandleKey(*static_cast<QKeyEvent*>(event)))
     return true;
   return QDialog::eventFilter(watched, event);
 }

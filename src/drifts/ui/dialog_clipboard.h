@@ -25,8 +25,8 @@ class TDialogClipboard : public QDialog {
  public:
   // The caller shows the window modally: 1 (OK) after OK or a chosen drift,
   // 2 (Cancel) otherwise.
-  TDialogClipboard(QWidget* owner, TClassConfig& globalConfig, TClassClipboard& globalClipboard,
-                   TClbViewType viewType, bool inEditModus, bool withApplyWithTimeLimits);
+  TDialogClipboard(QWidget* owner, TClassConfig& globalConfig, TClassClipboard& globalClipboard, TClbViewType viewType,
+                   bool inEditModus, bool withApplyWithTimeLimits);
   ~TDialogClipboard() override;
 
   // Pick mode: the chosen drift (null when none was chosen), and whether it

@@ -70,8 +70,7 @@ QPushButton* NewButton(QWidget* parent, const char* name) {
 void TDialogEditSingleDrifts::SetListOpener(TListOpener opener) { InstalledListOpener() = std::move(opener); }
 
 TDialogEditSingleDrifts::TDialogEditSingleDrifts(QWidget* owner, TClassConfig& config, TClassClipboard* clipboard,
-                                                 TClassDlgPosition* dlgPos,
-                                                 std::unique_ptr<TSingleDriftEditor> editor)
+                                                 TClassDlgPosition* dlgPos, std::unique_ptr<TSingleDriftEditor> editor)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint),
       mGlobalConfig(config),
@@ -86,9 +85,9 @@ TDialogEditSingleDrifts::TDialogEditSingleDrifts(QWidget* owner, TClassConfig& c
 TDialogEditSingleDrifts::~TDialogEditSingleDrifts() = default;
 
 std::unique_ptr<TDialogEditSingleDrifts> TDialogEditSingleDrifts::Make(QWidget* owner, TClassConfig& config,
-                                                                      TClassClipboard* clipboard,
-                                                                      TClassDlgPosition* dlgPos,
-                                                                      std::unique_ptr<TSingleDriftEditor> editor) {
+                                                                       TClassClipboard* clipboard,
+                                                                       TClassDlgPosition* dlgPos,
+                                                                       std::unique_ptr<TSingleDriftEditor> editor) {
   std::unique_ptr<TDialogEditSingleDrifts> d(
       new TDialogEditSingleDrifts(owner, config, clipboard, dlgPos, std::move(editor)));
   d->InitDialog();
@@ -284,10 +283,11 @@ void TDialogEditSingleDrifts::BuildButtonRow(QVBoxLayout* layout) {
 void TDialogEditSingleDrifts::SetFieldOrder() {
   QWidget* previous = nullptr;
   for (QWidget* w : std::initializer_list<QWidget*>{
-           EditObjectCode, EditRegionCode, EditDescription, CheckUseLongDrift, EditLong, EditLongError, EditSystem,
-           EditRefDateL, EditRefUTL, EditLongDrift, EditLongDriftError, EditFromDateL, EditToDateL, EditLongRecords,
-           CheckUseLatDrift, EditLat, EditLatError, EditRefDateB, EditRefUTB, EditLatDrift, EditLatDriftError,
-           EditFromDateB, EditToDateB, EditLatRecords, ButtonCancel, ButtonSave}) {
+           EditObjectCode, EditRegionCode,  EditDescription,   CheckUseLongDrift, EditLong,           EditLongError,
+           EditSystem,     EditRefDateL,    EditRefUTL,        EditLongDrift,     EditLongDriftError, EditFromDateL,
+           EditToDateL,    EditLongRecords, CheckUseLatDrift,  EditLat,           EditLatError,       EditRefDateB,
+           EditRefUTB,     EditLatDrift,    EditLatDriftError, EditFromDateB,     EditToDateB,        EditLatRecords,
+           ButtonCancel,   ButtonSave}) {
     if (previous) QWidget::setTabOrder(previous, w);
     previous = w;
     if (qobject_cast<QLineEdit*>(w)) w->installEventFilter(this);
@@ -297,32 +297,50 @@ void TDialogEditSingleDrifts::SetFieldOrder() {
 void TDialogEditSingleDrifts::SetCaptions() {
   const TClassConfig& c = mGlobalConfig;
   const int body = mMasks.mBody;
-  const TStringID titles[4] = {_DlgEditSingleDriftRecord01a, _DlgEditSingleDriftRecord01b,
-                               _DlgEditSingleDriftRecord01c, _DlgEditSingleDriftRecord01};
+  const TStringID titles[4] = {_DlgEditSingleDriftRecord01a, _DlgEditSingleDriftRecord01b, _DlgEditSingleDriftRecord01c,
+                               _DlgEditSingleDriftRecord01};
   setWindowTitle(c.GetIDString(titles[int(mEditor->HandleType())]));
   const std::pair<QWidget*, TStringID> texts[] = {
-      {ButtonSave, _DlgSaveObjectPosition17},      {ButtonHelp, _DlgSaveObjectPosition35},
-      {ButtonEditFile, _DlgSaveObjectPosition11},  {ButtonSelectFile, _DlgSaveObjectPosition10},
-      {GroupFile, _DlgEditSingleDriftRecord02},    {GroupRecord, _DlgEditSingleDriftRecord03},
-      {CheckUseLongDrift, _DlgEditSingleDriftRecord04}, {CheckUseLatDrift, _DlgEditSingleDriftRecord05},
-      {LabFileName, _DlgSaveObjectPosition09},     {LabObjectCode, _DlgSaveObjectPosition13},
-      {MaskObjectCode, _DlgSaveObjectPosition14},  {LabRegionCode, _DlgSaveObjectPosition15},
-      {MaskRegionCode, _DlgSaveObjectPosition16},  {LabDescription, _DlgSaveObjectPosition05},
-      {LabRecordNumber, _DlgSaveObjectPosition24}, {LabLong, _DlgSaveObjectPosition29},
-      {LabSystem, _DlgSaveObjectPosition30},       {LabLongError, _DlgSaveObjectPosition26},
-      {LabLatErr, _DlgSaveObjectPosition26},       {LabLongDriftError, _DlgSaveObjectPosition26},
-      {LabLatDriftError, _DlgSaveObjectPosition26}, {LabRefDateL, _DlgSelection69},
-      {LabRefDateB, _DlgSelection69},              {LabRefUTL, _DlgSaveObjectPosition27},
-      {LabRefUTB, _DlgSaveObjectPosition27},       {LabFromDateL, _DlgSelection74},
-      {LabFromDateB, _DlgSelection74},             {LabToDateL, _DlgSelection75},
-      {LabToDateB, _DlgSelection75},               {LabelLongRecords, _DlgEditSingleDriftRecord06},
+      {ButtonSave, _DlgSaveObjectPosition17},
+      {ButtonHelp, _DlgSaveObjectPosition35},
+      {ButtonEditFile, _DlgSaveObjectPosition11},
+      {ButtonSelectFile, _DlgSaveObjectPosition10},
+      {GroupFile, _DlgEditSingleDriftRecord02},
+      {GroupRecord, _DlgEditSingleDriftRecord03},
+      {CheckUseLongDrift, _DlgEditSingleDriftRecord04},
+      {CheckUseLatDrift, _DlgEditSingleDriftRecord05},
+      {LabFileName, _DlgSaveObjectPosition09},
+      {LabObjectCode, _DlgSaveObjectPosition13},
+      {MaskObjectCode, _DlgSaveObjectPosition14},
+      {LabRegionCode, _DlgSaveObjectPosition15},
+      {MaskRegionCode, _DlgSaveObjectPosition16},
+      {LabDescription, _DlgSaveObjectPosition05},
+      {LabRecordNumber, _DlgSaveObjectPosition24},
+      {LabLong, _DlgSaveObjectPosition29},
+      {LabSystem, _DlgSaveObjectPosition30},
+      {LabLongError, _DlgSaveObjectPosition26},
+      {LabLatErr, _DlgSaveObjectPosition26},
+      {LabLongDriftError, _DlgSaveObjectPosition26},
+      {LabLatDriftError, _DlgSaveObjectPosition26},
+      {LabRefDateL, _DlgSelection69},
+      {LabRefDateB, _DlgSelection69},
+      {LabRefUTL, _DlgSaveObjectPosition27},
+      {LabRefUTB, _DlgSaveObjectPosition27},
+      {LabFromDateL, _DlgSelection74},
+      {LabFromDateB, _DlgSelection74},
+      {LabToDateL, _DlgSelection75},
+      {LabToDateB, _DlgSelection75},
+      {LabelLongRecords, _DlgEditSingleDriftRecord06},
       {LabelLatRecords, _DlgEditSingleDriftRecord06},
   };
   for (const auto& [w, id] : texts) {
     const QString text = c.GetIDString(id);
-    if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
-    else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(text);
-    else if (auto* gb = qobject_cast<QGroupBox*>(w)) gb->setTitle(text);
+    if (auto* l = qobject_cast<QLabel*>(w))
+      l->setText(text);
+    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+      b->setText(text);
+    else if (auto* gb = qobject_cast<QGroupBox*>(w))
+      gb->setTitle(text);
   }
   ButtonCancel->setText(c.GetIDString(mEditor->HandleType() == Type::_AddRecordFromDriftComputation
                                           ? _DlgSaveObjectPosition36
@@ -339,8 +357,9 @@ void TDialogEditSingleDrifts::SetCaptions() {
   const bool sunOrMoon = body == _Sun || body == _Moon;
   MaskLat->setText(
       PointToDecimalSeparator(c.GetIDString(sunOrMoon ? _DlgSaveObjectPosition31c : _DlgSaveObjectPosition31a)));
-  MaskLong->setText(PointToDecimalSeparator(c.GetIDString(
-      body == _Sun ? _DlgSaveObjectPosition31e : body == _Moon ? _DlgSaveObjectPosition31f : _DlgSaveObjectPosition31d)));
+  MaskLong->setText(PointToDecimalSeparator(c.GetIDString(body == _Sun    ? _DlgSaveObjectPosition31e
+                                                          : body == _Moon ? _DlgSaveObjectPosition31f
+                                                                          : _DlgSaveObjectPosition31d)));
 }
 
 void TDialogEditSingleDrifts::SetMask(QLineEdit* edit, const QString& storedMask) {
@@ -393,10 +412,11 @@ bool& TDialogEditSingleDrifts::ChangedFlagOf(const QLineEdit* e) {
 
 void TDialogEditSingleDrifts::Connect() {
   connect(EditObjectCode, &QLineEdit::textChanged, this, [this] { EditObjectCodeChange(); });
-  for (QLineEdit* e : {EditRegionCode, EditDescription, EditLong, EditLongError, EditSystem, EditRefDateL, EditRefUTL,
-                       EditLongDrift, EditLongDriftError, EditFromDateL, EditToDateL, EditLongRecords, EditLat,
-                       EditLatError, EditRefDateB, EditRefUTB, EditLatDrift, EditLatDriftError, EditFromDateB,
-                       EditToDateB, EditLatRecords}) {
+  for (QLineEdit* e :
+       {EditRegionCode, EditDescription, EditLong,           EditLongError, EditSystem,   EditRefDateL,
+        EditRefUTL,     EditLongDrift,   EditLongDriftError, EditFromDateL, EditToDateL,  EditLongRecords,
+        EditLat,        EditLatError,    EditRefDateB,       EditRefUTB,    EditLatDrift, EditLatDriftError,
+        EditFromDateB,  EditToDateB,     EditLatRecords}) {
     connect(e, &QLineEdit::textChanged, this, [this, e] { EditLongChange(e); });
     // Only what the user types counts as changed (never the window's own writes).
     connect(e, &QLineEdit::textEdited, this, [this, e] { ChangedFlagOf(e) = true; });
@@ -480,7 +500,8 @@ void TDialogEditSingleDrifts::FillDrift(bool lat) {
     SetText(value, lat ? LatitudeText(d.mB0, mMasks) : LongitudeText(d.mL0, mMasks));
     SetText(error, PositionErrorText(lat ? r.mData2.mErrorB0 : r.mData2.mErrorL0, mMasks));
     SetText(drift, DriftText(lat ? d.mDriftB_DegPerDay : d.mDriftL_DegPerDay, mMasks));
-    SetText(driftError, DriftErrorText(lat ? r.mData2.mErrorDriftB_DegPerDay : r.mData2.mErrorDriftL_DegPerDay, mMasks));
+    SetText(driftError,
+            DriftErrorText(lat ? r.mData2.mErrorDriftB_DegPerDay : r.mData2.mErrorDriftL_DegPerDay, mMasks));
     SetText(count, CountText(lat ? r.mData4.mNumberOfLatDriftRecords : r.mData4.mNumberOfLongDriftRecords));
     if (!lat) SetText(EditSystem, DriftSystemText(d.mSystem));
   } else {
@@ -501,8 +522,8 @@ void TDialogEditSingleDrifts::ReadDrift(bool lat) {
   TClassClipboardDriftData& r = mEditor->Edited();
   TClipboardDriftData& d = r.mData;
   const TClassConfig& c = mGlobalConfig;
-  const double ref = ReferenceTimeFromTexts(FieldText(lat ? EditRefDateB : EditRefDateL),
-                                            FieldText(lat ? EditRefUTB : EditRefUTL), c);
+  const double ref =
+      ReferenceTimeFromTexts(FieldText(lat ? EditRefDateB : EditRefDateL), FieldText(lat ? EditRefUTB : EditRefUTL), c);
   const double from = DayFromText(FieldText(lat ? EditFromDateB : EditFromDateL), c);
   const double to = DayFromText(FieldText(lat ? EditToDateB : EditToDateL), c);
   const double error = PositionErrorFromText(FieldText(lat ? EditLatError : EditLongError), mMasks);
@@ -601,17 +622,20 @@ void TDialogEditSingleDrifts::UpdateControls() {
   const bool showLong = r.isLongDriftValid() || !s.mLongDriftStateIsForAllRecords;
   const bool showLat = r.isLatDriftValid() || !s.mLatDriftStateIsForAllRecords;
   for (QWidget* w : std::initializer_list<QWidget*>{
-           EditLong, LabLong, MaskLong, EditLongError, LabLongError, LabRefDateL, EditRefDateL, MaskRefDateL, LabRefUTL,
-           EditRefUTL, MaskRefUTL, EditLongDrift, LabLongDrift, EditLongDriftError, LabLongDriftError, LabFromDateL,
-           EditFromDateL, MaskFromDateL, LabToDateL, EditToDateL, MaskToDateL, EditLongRecords, LabelLongRecords})
+           EditLong,     LabLong,         MaskLong,        EditLongError,      LabLongError,
+           LabRefDateL,  EditRefDateL,    MaskRefDateL,    LabRefUTL,          EditRefUTL,
+           MaskRefUTL,   EditLongDrift,   LabLongDrift,    EditLongDriftError, LabLongDriftError,
+           LabFromDateL, EditFromDateL,   MaskFromDateL,   LabToDateL,         EditToDateL,
+           MaskToDateL,  EditLongRecords, LabelLongRecords})
     w->setVisible(showLong);
   const bool systems = showLong && NumberOfLongitudeSystems(fileBody) > 1;
   EditSystem->setVisible(systems);
   LabSystem->setVisible(systems);
   for (QWidget* w : std::initializer_list<QWidget*>{
-           EditLat, LabLat, MaskLat, EditLatError, LabLatErr, LabRefDateB, EditRefDateB, MaskRefDateB, LabRefUTB,
-           EditRefUTB, MaskRefUTB, EditLatDrift, LabLatDrift, EditLatDriftError, LabLatDriftError, LabFromDateB,
-           EditFromDateB, MaskFromDateB, LabToDateB, EditToDateB, MaskToDateB, EditLatRecords, LabelLatRecords})
+           EditLat,          LabLat,         MaskLat,       EditLatError,  LabLatErr,    LabRefDateB, EditRefDateB,
+           MaskRefDateB,     LabRefUTB,      EditRefUTB,    MaskRefUTB,    EditLatDrift, LabLatDrift, EditLatDriftError,
+           LabLatDriftError, LabFromDateB,   EditFromDateB, MaskFromDateB, LabToDateB,   EditToDateB, MaskToDateB,
+           EditLatRecords,   LabelLatRecords})
     w->setVisible(showLat);
   const bool regions = fileBody == _Jupiter || fileBody == _Saturn;
   for (QWidget* w : std::initializer_list<QWidget*>{LabRegionCode, MaskRegionCode, EditRegionCode})
@@ -739,7 +763,8 @@ bool RunSingleDriftEditor(QWidget* owner, TClassConfig& config, TClassClipboard*
   std::unique_ptr<TDialogEditSingleDrifts> d;
   switch (type) {
     case Type::_AddRecordToFile:
-      if (record) d = TDialogEditSingleDrifts::CreateAddEmptyRecord(owner, config, clipboard, fileName, dlgPos, *record);
+      if (record)
+        d = TDialogEditSingleDrifts::CreateAddEmptyRecord(owner, config, clipboard, fileName, dlgPos, *record);
       break;
     case Type::_InsertRecordInFile:
       if (record)

@@ -34,18 +34,20 @@ class TDialogEditSingleDrifts : public QDialog {
   // A new record appended to the file; record stays the caller's and holds
   // the last entries after the run.
   static std::unique_ptr<TDialogEditSingleDrifts> CreateAddEmptyRecord(QWidget* owner, TClassConfig& config,
-                                                                      TClassClipboard* clipboard,
-                                                                      const QString& fileName,
-                                                                      TClassDlgPosition* dlgPos,
-                                                                      TClassClipboardDriftData& record);
+                                                                       TClassClipboard* clipboard,
+                                                                       const QString& fileName,
+                                                                       TClassDlgPosition* dlgPos,
+                                                                       TClassClipboardDriftData& record);
   // A new record inserted before index insertBefore.
   static std::unique_ptr<TDialogEditSingleDrifts> CreateInsertEmptyRecordBefore(
       QWidget* owner, TClassConfig& config, TClassClipboard* clipboard, const QString& fileName, int insertBefore,
       TClassDlgPosition* dlgPos, TClassClipboardDriftData& record);
   // The selected records of the file, changed together.
-  static std::unique_ptr<TDialogEditSingleDrifts> CreateEditSelectionSetFromFile(
-      QWidget* owner, TClassConfig& config, TClassClipboard* clipboard, const QString& fileName,
-      const TClassSelectionList& selection, TClassDlgPosition* dlgPos);
+  static std::unique_ptr<TDialogEditSingleDrifts> CreateEditSelectionSetFromFile(QWidget* owner, TClassConfig& config,
+                                                                                 TClassClipboard* clipboard,
+                                                                                 const QString& fileName,
+                                                                                 const TClassSelectionList& selection,
+                                                                                 TClassDlgPosition* dlgPos);
   // A computed drift, appended to a file that may be chosen in the window.
   static std::unique_ptr<TDialogEditSingleDrifts> CreateAddRecordFromDriftComputation(
       QWidget* owner, TClassConfig& config, TClassClipboard* clipboard, const QString& fileName,
@@ -103,11 +105,11 @@ class TDialogEditSingleDrifts : public QDialog {
   void done(int result) override;
 
  private:
-  TDialogEditSingleDrifts(QWidget* owner, TClassConfig& config, TClassClipboard* clipboard,
-                          TClassDlgPosition* dlgPos, std::unique_ptr<TSingleDriftEditor> editor);
-  static std::unique_ptr<TDialogEditSingleDrifts> Make(QWidget* owner, TClassConfig& config,
-                                                      TClassClipboard* clipboard, TClassDlgPosition* dlgPos,
-                                                      std::unique_ptr<TSingleDriftEditor> editor);
+  TDialogEditSingleDrifts(QWidget* owner, TClassConfig& config, TClassClipboard* clipboard, TClassDlgPosition* dlgPos,
+                          std::unique_ptr<TSingleDriftEditor> editor);
+  static std::unique_ptr<TDialogEditSingleDrifts> Make(QWidget* owner, TClassConfig& config, TClassClipboard* clipboard,
+                                                       TClassDlgPosition* dlgPos,
+                                                       std::unique_ptr<TSingleDriftEditor> editor);
   void BuildControls();
   void BuildFileGroup(QVBoxLayout* layout);
   void BuildRecordGroup(QVBoxLayout* layout);

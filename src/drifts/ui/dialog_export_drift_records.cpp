@@ -24,11 +24,13 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TDialogExportSelectedDriftRecordsBase::TDialogExportSelectedDriftRecordsBase(QWidget* owner,
-                                                                             TClassConfig& globalConfig,
+TDialogExportSelectedDriftRecordsBase::TDialogExportSelectedDriftRecordsBase(QWidget* owner, TClassConfig& globalConfig,
                                                                              const TClassSelectionList& selectedRecords,
                                                                              bool showOutputModal)
-    : QDialog(owner), mGlobalConfig(globalConfig), mSelectedRecords(selectedRecords), mShowOutputModal(showOutputModal) {}
+    : QDialog(owner),
+      mGlobalConfig(globalConfig),
+      mSelectedRecords(selectedRecords),
+      mShowOutputModal(showOutputModal) {}
 
 TDialogExportSelectedDriftRecordsBase::~TDialogExportSelectedDriftRecordsBase() {
   if (mSaveSettigs && mSettingsExportType) {
@@ -154,8 +156,8 @@ void TDialogExportSelectedDriftRecordsBase::ButtonOKClick() {
   } else {
     bool cancel = false, overwriteAll = true;
     RunWithProgress(
-        this, mGlobalConfig.GetIDString(_DlgExport_18), mProgress,
-        [&] { ok = Export(context, cancel, overwriteAll); }, &mGlobalConfig);
+        this, mGlobalConfig.GetIDString(_DlgExport_18), mProgress, [&] { ok = Export(context, cancel, overwriteAll); },
+        &mGlobalConfig);
     mAbbruch = cancel || mProgress.Stopped();
   }
   ButtonOK->setEnabled(true);
@@ -224,7 +226,8 @@ TDialogExportSelectedDriftDataRecords::TDialogExportSelectedDriftDataRecords(QWi
                                                                              bool showOutputModal)
     : TDialogExportSelectedDriftRecordsBase(owner, globalConfig, selectedRecords, showOutputModal), mFile(file) {
   TClassConfigAdminTools* admin = Admin();
-  Finish(admin ? &admin->mData3.mExportTypeDriftData : nullptr, admin ? &admin->mExport_DriftData_DestDirAbsolut_WIDE : nullptr);
+  Finish(admin ? &admin->mData3.mExportTypeDriftData : nullptr,
+         admin ? &admin->mExport_DriftData_DestDirAbsolut_WIDE : nullptr);
 }
 
 QString TDialogExportSelectedDriftDataRecords::ExportFileName(const TExportContext& context, TExportType type) const {

@@ -19,7 +19,6 @@ TDialogListPrintingDriftDataFile::TDialogListPrintingDriftDataFile(QWidget* pare
 }
 
 void TDialogListPrintingDriftDataFile::ListColumnsClick() {
-  TDialogVisibilityDriftDataColumns dialog(this, Config(), ColumnsOf()(CurrentBody()), mFile.GetDriftDataType(),
-                                           false);
+  TDialogVisibilityDriftDataColumns dialog(this, Config(), ColumnsOf()(CurrentBody()), mFile.GetDriftDataType(), false);
   if (dialog.exec() == QDialog::Accepted) ColumnsChanged();
 }

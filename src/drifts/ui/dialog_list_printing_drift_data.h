@@ -6,9 +6,8 @@
 #include "drifts/drift_data_print.h"
 #include "drifts/ui/dialog_list_printing_drift_file.h"
 
-class TDialogListPrintingDriftDataFile
-    : public TDialogListPrintingDriftFile<TDriftDataListPrinter, TClassDriftDataFile,
-                                          TClassVisibilityDriftDataColumns> {
+class TDialogListPrintingDriftDataFile : public TDialogListPrintingDriftFile<TDriftDataListPrinter, TClassDriftDataFile,
+                                                                             TClassVisibilityDriftDataColumns> {
   Q_OBJECT
 
  public:

@@ -52,8 +52,9 @@ class TDialogListPrintingDriftFile : public TDialogListPrinting {
   // with Jupiter's.
   typename TPrinter::TColumnsOf ColumnsOf() const {
     return [this](TPlanet planet) -> TColumns& {
-      const TPlanet body =
-          IsRealPlanet(planet) ? planet : IsRealPlanet(mFile.GetPlanet()) ? mFile.GetPlanet() : _Jupiter;
+      const TPlanet body = IsRealPlanet(planet)              ? planet
+                           : IsRealPlanet(mFile.GetPlanet()) ? mFile.GetPlanet()
+                                                             : _Jupiter;
       return (*Config().Data(body).mListingConfig).*mColumns;
     };
   }

@@ -41,11 +41,7 @@ constexpr TStringID kGroupCaptions[] = {_DlgSortierungKrit_01, _DlgSortierungKri
 TDialogDefineSortingCriteriaSingleDrift::TDialogDefineSortingCriteriaSingleDrift(
     QWidget* owner, const TClassConfig& config, TSortingCriterionSingleDrift criterion1,
     TSortingCriterionSingleDrift criterion2, TSortingCriterionSingleDrift criterion3)
-    : QDialog(owner),
-      mCriterion1(criterion1),
-      mCriterion2(criterion2),
-      mCriterion3(criterion3),
-      mConfig(config) {
+    : QDialog(owner), mCriterion1(criterion1), mCriterion2(criterion2), mCriterion3(criterion3), mConfig(config) {
   setObjectName(QStringLiteral("DialogDefineSortingCriteriaSingleDrift"));
   QFont dialogFont = font();
   mConfig.mDialogFont.CopyToFont(dialogFont);
@@ -102,7 +98,8 @@ QRadioButton* TDialogDefineSortingCriteriaSingleDrift::CriterionButton(int group
 }
 
 void TDialogDefineSortingCriteriaSingleDrift::ButtonOkClick() {
-  TakeCheckedIds(mButtonGroups, std::array<TSortingCriterionSingleDrift*, kGroups>{&mCriterion1, &mCriterion2, &mCriterion3});
+  TakeCheckedIds(mButtonGroups,
+                 std::array<TSortingCriterionSingleDrift*, kGroups>{&mCriterion1, &mCriterion2, &mCriterion3});
   accept();
 }
 

@@ -62,8 +62,8 @@ struct TDriftDataBox {
 const TDriftDataBox kDriftDataBoxes[] = {
     {"ShowPlanetocentricLatitude", &DD::mViewPlanetocenticLatitudeInDeg, _DlgPrintListColumnsPlanetocentricLatitude,
      kLatitudes},
-    {"ShowPlanetographicLatitude", &DD::mViewPlanetographicLatitudeInDeg,
-     _DlgPrintListColumnsPlanetographicLatitude, kLatitudes},
+    {"ShowPlanetographicLatitude", &DD::mViewPlanetographicLatitudeInDeg, _DlgPrintListColumnsPlanetographicLatitude,
+     kLatitudes},
     {"ShowDriftInCurrentSystem", &DD::mViewDriftInCurrentSystemInDegPerDay, _DlgPrintListColumnsDriftInCurrentSystem,
      kGlobal},
     {"ShowDriftInGlobalSystem", &DD::mViewDriftInGlobalSystemInDegPerDay, _DlgPrintListColumnsDriftInGlobalSystem,
@@ -163,8 +163,8 @@ void TDialogVisibilityDriftColumnsBase::keyPressEvent(QKeyEvent* event) {
 
 // --- Single drifts ---
 
-TDialogVisibilitySingleDriftColumns::TDialogVisibilitySingleDriftColumns(
-    QWidget* parent, TClassConfig& config, TClassVisibilitySingleDriftsColumns& columns)
+TDialogVisibilitySingleDriftColumns::TDialogVisibilitySingleDriftColumns(QWidget* parent, TClassConfig& config,
+                                                                         TClassVisibilitySingleDriftsColumns& columns)
     : TDialogVisibilityDriftColumnsBase(parent, config, false),
       mGlobalColumns(columns),
       mVisibility(columns.GetPlanet(), true) {
@@ -207,9 +207,12 @@ TDialogVisibilityDriftDataColumns::TDialogVisibilityDriftDataColumns(QWidget* pa
     QWidget* group = b.group == kGlobal ? mGroupGlobalDrift : b.group == kMinMax ? mGroupMinMaxDrift : nullptr;
     QCheckBox* box = AddBox(b.name, b.caption, group);
     box->setChecked(mVisibility.mData.*b.flag);
-    if (b.group == kGlobal) globalLayout->addWidget(box);
-    else if (b.group == kMinMax) minMaxLayout->addWidget(box);
-    else main->addWidget(box);
+    if (b.group == kGlobal)
+      globalLayout->addWidget(box);
+    else if (b.group == kMinMax)
+      minMaxLayout->addWidget(box);
+    else
+      main->addWidget(box);
   }
   auto* rangeLayout = new QVBoxLayout(mGroupDriftsInLongitudeRanges);
   for (int i = 0; i < 3; ++i) {

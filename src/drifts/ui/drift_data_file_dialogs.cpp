@@ -63,13 +63,13 @@ bool TClassDriftFilesPreviewGenerator::DrawPreviewBitmap(const QString&, QImage&
 
 TDialogOpenDriftDataFile::TDialogOpenDriftDataFile(QWidget* owner, TClassConfig& config,
                                                    const QString& preselectedFileName)
-    : TOpenDialogWithPreview(owner, std::make_unique<TClassDriftDataFilePreviewGenerator>(config),
-                             preselectedFileName, false, true) {}
+    : TOpenDialogWithPreview(owner, std::make_unique<TClassDriftDataFilePreviewGenerator>(config), preselectedFileName,
+                             false, true) {}
 
 TDialogSaveDriftDataFile::TDialogSaveDriftDataFile(QWidget* owner, TClassConfig& config,
                                                    const QString& preselectedFileName)
-    : TSaveDialogWithPreview(owner, std::make_unique<TClassDriftDataFilePreviewGenerator>(config),
-                             preselectedFileName, false, true) {}
+    : TSaveDialogWithPreview(owner, std::make_unique<TClassDriftDataFilePreviewGenerator>(config), preselectedFileName,
+                             false, true) {}
 
 TDialogOpenDriftAveragesFile::TDialogOpenDriftAveragesFile(QWidget* owner, TClassConfig& config,
                                                            const QString& preselectedFileName)

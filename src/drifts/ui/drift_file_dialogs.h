@@ -57,7 +57,6 @@ class TDialogSaveSingleDriftAndDriftDataFile : public TSaveDialogWithPreview {
                                          const QString& preselectedFileName);
 };
 
-
 // Shows request (open or save) through the single-drift file dialogs.
 void UseSingleDriftFilePreview(TFileDialogRequest& request, const TClassConfig& config);
 // Shows request (open or save) through the dialogs of both kinds.

@@ -15,8 +15,7 @@
 #include <QMenu>
 #include <QTableView>
 
-TDialogViewDriftData* TDialogViewDriftData::Open(TClassConfig& globalConfig, const QString& fileName,
-                                                 QWidget* parent) {
+TDialogViewDriftData* TDialogViewDriftData::Open(TClassConfig& globalConfig, const QString& fileName, QWidget* parent) {
   const TPlanet body = TPlanet(globalConfig.mGlobalData.mApplicationPlanet);
   auto file = OpenDriftDataFileOfEitherKind(body, fileName, true);
   if (!file) {
@@ -43,8 +42,8 @@ TDialogViewDriftData::TDialogViewDriftData(TClassConfig& globalConfig, std::uniq
   mPopupMenuRecords->insertAction(CommandAction(TListCommand::kNewRecordBefore), mSubCellDelete);
   connect(mSubCellDelete, &QAction::triggered, this, &TDialogViewDriftData::SubCellDeleteClick);
   mRangeSeparator = mPopupMenuFile->addSeparator();
-  const TOutputValueForSingularValueComputation values[3] = {
-      _ovLongDriftInCurrentSystem, _ovLongDriftInDefaultSystem, _ovMetricVelocityInCurrentSystem};
+  const TOutputValueForSingularValueComputation values[3] = {_ovLongDriftInCurrentSystem, _ovLongDriftInDefaultSystem,
+                                                             _ovMetricVelocityInCurrentSystem};
   for (auto value : values) {
     QAction* action = mPopupMenuFile->addAction(QString());
     action->setCheckable(true);
@@ -71,10 +70,8 @@ TDriftUnit TDialogViewDriftData::Unit() const {
 
 QString TDialogViewDriftData::UnitText() const {
   switch (Unit()) {
-    case _DegreePerDay:
-      return Config().GetIDString(_DlgSelection60);
-    case _DegreePerMonth:
-      return Config().GetIDString(_DlgSelection61);
+    case _DegreePerDay: return Config().GetIDString(_DlgSelection60);
+    case _DegreePerMonth: return Config().GetIDString(_DlgSelection61);
   }
   return {};
 }
@@ -114,17 +111,16 @@ QString TDialogViewDriftData::ColumnHeader(int slot, const TListHeaderState&) co
   const QString global = QString::number(mFile->GetGlobalDriftSystem());
   QStringList values;
   switch (slot) {
-    case 3: case 9: case 10:
-      values = {current, UnitText()};
-      break;
-    case 4: case 11: case 12:
-      values = {global, UnitText()};
-      break;
-    case 6: case 13: case 14:
-      values = {global};
-      break;
-    default:
-      break;
+    case 3:
+    case 9:
+    case 10: values = {current, UnitText()}; break;
+    case 4:
+    case 11:
+    case 12: values = {global, UnitText()}; break;
+    case 6:
+    case 13:
+    case 14: values = {global}; break;
+    default: break;
   }
   return FormatText(Config().GetIDString(DriftDataSlotHeader(slot)), values);
 }
@@ -202,15 +198,12 @@ bool TDialogViewDriftData::Offers(TListCommand command) const {
   switch (command) {
     case TListCommand::kDeleteRecords:
     case TListCommand::kSelectAll:
-    case TListCommand::kFileInfo:
-      return true;
+    case TListCommand::kFileInfo: return true;
     case TListCommand::kPrintSelection:
     case TListCommand::kPrintFile:
     case TListCommand::kExportSelection:
-    case TListCommand::kExportFile:
-      return true;
-    default:
-      return false;
+    case TListCommand::kExportFile: return true;
+    default: return false;
   }
 }
 
@@ -249,11 +242,11 @@ void TDialogViewDriftData::RunKindCommand(TListCommand command) {
     case TListCommand::kExportFile: {
       const TClassSelectionList selection = CommandSelection(command == TListCommand::kExportFile);
       // Format and folder are the program's settings: the dialog keeps them there.
-      WithWatcherPaused([&] { TDialogExportSelectedDriftDataRecords(this, GlobalConfig(), *mFile, selection, true).exec(); });
+      WithWatcherPaused(
+          [&] { TDialogExportSelectedDriftDataRecords(this, GlobalConfig(), *mFile, selection, true).exec(); });
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -106,10 +106,8 @@ bool TDialogViewSingleDrifts::Offers(TListCommand command) const {
   switch (command) {
     case TListCommand::kDriftComputation:
     case TListCommand::kEditLongModData:
-    case TListCommand::kFileInfo:
-      return false;
-    default:
-      return true;
+    case TListCommand::kFileInfo: return false;
+    default: return true;
   }
 }
 
@@ -122,10 +120,8 @@ bool TDialogViewSingleDrifts::IsCommandEnabled(TListCommand command) const {
       if (!EditorLink()) return false;
       break;
     case TListCommand::kExportSelection:
-    case TListCommand::kSelectAll:
-      return true;
-    default:
-      break;
+    case TListCommand::kSelectAll: return true;
+    default: break;
   }
   return TDialogViewAbstract::IsCommandEnabled(command);
 }
@@ -142,36 +138,24 @@ void TDialogViewSingleDrifts::ContextHelpCall() { Config().CallHelpTopic(QString
 
 void TDialogViewSingleDrifts::RunKindCommand(TListCommand command) {
   switch (command) {
-    case TListCommand::kEditRecord:
-      Edit(TSingleDriftEditMode::kEdit);
-      break;
-    case TListCommand::kNewRecordAppend:
-      Edit(TSingleDriftEditMode::kAdd);
-      break;
-    case TListCommand::kNewRecordBefore:
-      Edit(TSingleDriftEditMode::kInsert);
-      break;
+    case TListCommand::kEditRecord: Edit(TSingleDriftEditMode::kEdit); break;
+    case TListCommand::kNewRecordAppend: Edit(TSingleDriftEditMode::kAdd); break;
+    case TListCommand::kNewRecordBefore: Edit(TSingleDriftEditMode::kInsert); break;
     case TListCommand::kPrintSelection:
       TDialogListPrintingSingleDriftsFile(this, Config(), *mFile, Selection().ToSelectionList()).exec();
       break;
-    case TListCommand::kPrintFile:
-      TDialogListPrintingSingleDriftsFile(this, Config(), *mFile).exec();
-      break;
-    case TListCommand::kSaveSelection:
-      SaveSelectionAs([this] { return ChooseTarget(false); });
-      break;
-    case TListCommand::kAttachSelection:
-      AttachSelection([this] { return ChooseTarget(true); });
-      break;
+    case TListCommand::kPrintFile: TDialogListPrintingSingleDriftsFile(this, Config(), *mFile).exec(); break;
+    case TListCommand::kSaveSelection: SaveSelectionAs([this] { return ChooseTarget(false); }); break;
+    case TListCommand::kAttachSelection: AttachSelection([this] { return ChooseTarget(true); }); break;
     case TListCommand::kExportSelection:
     case TListCommand::kExportFile: {
       const TClassSelectionList selection = CommandSelection(command == TListCommand::kExportFile);
       // Format and folder are the program's settings: the dialog keeps them there.
-      WithWatcherPaused([&] { TDialogExportSelectedSingleDriftRecords(this, GlobalConfig(), *mFile, selection, true).exec(); });
+      WithWatcherPaused(
+          [&] { TDialogExportSelectedSingleDriftRecords(this, GlobalConfig(), *mFile, selection, true).exec(); });
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -213,8 +197,8 @@ bool TDialogViewSingleDrifts::SortRecordsChronologically() {
   RunWithProgress(
       this, Config().GetIDString(_DlgConverting_26c), progress,
       [&] {
-        ok = worker.IsValid() && worker.SortChronologically(dialog.mCriterion1, dialog.mCriterion2,
-                                                            dialog.mCriterion3, &progress, &error);
+        ok = worker.IsValid() &&
+             worker.SortChronologically(dialog.mCriterion1, dialog.mCriterion2, dialog.mCriterion3, &progress, &error);
       },
       &Config());
   mFile->ReadFileData();
@@ -233,10 +217,10 @@ bool TDialogViewSingleDrifts::SortRecordsChronologically() {
 
 void TDialogViewSingleDrifts::TellLeftOut(const TSingleDriftTransfer& transfer) const {
   if (transfer.skipped == 0) return;
-  ShowInformationBox(&Config(), QString(),
-                     FormatText(Config().GetIDString(_DlgSingleDriftsLeftOut),
-                                {QString::number(transfer.skipped),
-                                 QString::number(transfer.skipped + transfer.copied)}));
+  ShowInformationBox(
+      &Config(), QString(),
+      FormatText(Config().GetIDString(_DlgSingleDriftsLeftOut),
+                 {QString::number(transfer.skipped), QString::number(transfer.skipped + transfer.copied)}));
 }
 
 void TDialogViewSingleDrifts::CopySelectionToClipboard() {
@@ -303,9 +287,7 @@ void TDialogViewSingleDrifts::AttachSelection(const std::function<QString()>& ch
       ShowErrorBox(&c, QString(), c.GetIDString(_DlgViewMeasurements26) + Shown(name));
       break;
     case TSingleDriftSaveResult::kReadFailed:
-    case TSingleDriftSaveResult::kWriteFailed:
-      ReportTransfer(c, false, name, _DlgAttach_Ok, _DlgAttach_Error);
-      break;
+    case TSingleDriftSaveResult::kWriteFailed: ReportTransfer(c, false, name, _DlgAttach_Ok, _DlgAttach_Error); break;
   }
 }
 
@@ -322,8 +304,7 @@ void TDialogViewSingleDrifts::SaveSelectionAs(const std::function<QString()>& ch
       continue;
     }
     if (!QFileInfo::exists(name) || GlobalConfig().mGlobalData.mSkipOverwriteQuestions) break;
-    const QString question =
-        OverwriteQuestion(&c, Shown(name));
+    const QString question = OverwriteQuestion(&c, Shown(name));
     const int answer = AskYesNo(&c, QString(), question, tkbNo);
     if (answer == mrYes) break;
     if (answer != mrNo) return;
@@ -337,9 +318,7 @@ void TDialogViewSingleDrifts::SaveSelectionAs(const std::function<QString()>& ch
     case TSingleDriftSaveResult::kSameFile:
       ShowErrorBox(&c, QString(), FormatText(c.GetIDString(_DlgSaveAsSameFile), {Shown(name)}));
       break;
-    case TSingleDriftSaveResult::kReadFailed:
-      ReportTransfer(c, false, name, _DlgSaveAs_Ok, _DlgSaveAs_Error);
-      break;
+    case TSingleDriftSaveResult::kReadFailed: ReportTransfer(c, false, name, _DlgSaveAs_Ok, _DlgSaveAs_Error); break;
     default:
       ShowErrorBox(&c, QString(), c.GetIDString(_DlgMeasurement09) + Shown(name) + c.GetIDString(_DlgMeasurement10));
       break;

@@ -25,8 +25,8 @@ struct TSingleDriftEditRequest {
   TClassConfig* globalConfig = nullptr;
   QString fileName;
   TSingleDriftEditMode mode = TSingleDriftEditMode::kAdd;
-  int insertBefore = -1;                                // kInsert
-  TClassSelectionList selection;                        // kEdit
+  int insertBefore = -1;          // kInsert
+  TClassSelectionList selection;  // kEdit
   // kAdd, kInsert: the values a new record starts with; the editor leaves the
   // last entered ones in it, so the next record of a series starts from them.
   TClassClipboardDriftData* templateRecord = nullptr;

@@ -41,7 +41,9 @@ TPlanet TCalculatorWindow::Planet() const { return mConfig->mGlobalData.mApplica
 
 QString TCalculatorWindow::Text(TStringID id) const { return mConfig->GetIDString(id); }
 
-QString TCalculatorWindow::TextWithoutAmpersands(TStringID id) const { return mConfig->GetIDStringWithoutUnderline(id); }
+QString TCalculatorWindow::TextWithoutAmpersands(TStringID id) const {
+  return mConfig->GetIDStringWithoutUnderline(id);
+}
 
 void TCalculatorWindow::ShowAsChild(TCalculatorWindow* window) {
   QMdiArea* area = FindChildWindowArea();
@@ -345,8 +347,8 @@ void TDialogDistanceCalculator::SetTexts() {
 }
 
 QList<QWidget*> TDialogDistanceCalculator::NumberWidgets() const {
-  return {EditLatitude1, EditLatitude2, EditLongitude1, EditLongitude2, LabLat1Meas, LabLat2Meas,
-          LabLong1Meas, LabLong2Meas, LabelDistance};
+  return {EditLatitude1, EditLatitude2, EditLongitude1, EditLongitude2, LabLat1Meas,
+          LabLat2Meas,   LabLong1Meas,  LabLong2Meas,   LabelDistance};
 }
 
 void TDialogDistanceCalculator::showEvent(QShowEvent* event) {

@@ -93,7 +93,10 @@ TDialogCalendarCalculator::TDialogCalendarCalculator(TClassConfig& globalConfig)
   connect(EditJulCalDate, &QLineEdit::textChanged, this, [this] { EditJulCalDateChange(); });
   connect(EditUTJulCal, &QLineEdit::textChanged, this, [this] { EditJulCalDateChange(); });
   connect(ButtonClose, &QPushButton::clicked, this, [this] {
-    if (QWidget* frame = parentWidget()) frame->close(); else close();
+    if (QWidget* frame = parentWidget())
+      frame->close();
+    else
+      close();
   });
   for (QLineEdit* e : {EditJulianDate, EditGreCalDate, EditUTGreCal, EditJulCalDate, EditUTJulCal}) {
     e->installEventFilter(this);
@@ -138,8 +141,8 @@ void TDialogCalendarCalculator::SetTexts() {
 }
 
 QList<QWidget*> TDialogCalendarCalculator::NumberWidgets() const {
-  return {EditJulianDate, EditGreCalDate, EditUTGreCal, EditJulCalDate, EditUTJulCal,
-          MaskGreCalDate, MaskUTGreCal, MaskJulCalDate, MaskUTJulCal};
+  return {EditJulianDate, EditGreCalDate, EditUTGreCal,   EditJulCalDate, EditUTJulCal,
+          MaskGreCalDate, MaskUTGreCal,   MaskJulCalDate, MaskUTJulCal};
 }
 
 void TDialogCalendarCalculator::showEvent(QShowEvent* event) {

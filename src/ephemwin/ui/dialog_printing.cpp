@@ -377,8 +377,7 @@ QImage TDialogPrinting::DrawPagePreview(QSize size) const {
   if (!mPreviewImage.isNull()) painter.drawImage(QRect(x1, y1, x2 - x1, y2 - y1), mPreviewImage);
   painter.setPen(Qt::gray);
   painter.setBrush(Qt::NoBrush);
-  painter.drawRect(QRectF(page.left() + pw * g.offX / PW, page.top() + ph * g.offY / PH, pw * g.W / PW,
-                          ph * g.H / PH));
+  painter.drawRect(QRectF(page.left() + pw * g.offX / PW, page.top() + ph * g.offY / PH, pw * g.W / PW, ph * g.H / PH));
   if (InfoText->isChecked()) {
     QFont f(FontList->currentText());
     // The info line at its size on the paper, scaled with the page.
@@ -424,9 +423,9 @@ bool TDialogPrinting::PrintOnPrinter(QString& failure) {
   bitmap.fill(Qt::black);
   bool rendered = false;
   const QString message = mConfig.GetIDString(_DlgPrinting02);
-  const bool finished =
-      RunWithProgress(this, mConfig.GetIDStringWithoutUnderline(_DlgPrinting01), mProgress,
-                      [&] { rendered = RenderPrintImage(bitmap, mProgress); }, &mConfig, [message] { return message; });
+  const bool finished = RunWithProgress(
+      this, mConfig.GetIDStringWithoutUnderline(_DlgPrinting01), mProgress,
+      [&] { rendered = RenderPrintImage(bitmap, mProgress); }, &mConfig, [message] { return message; });
   if (!finished) return false;  // stopped by the user: no message
   if (!rendered) {
     failure = mConfig.GetIDString(_DlgPrintFailedNoPicture);
@@ -472,8 +471,8 @@ bool TDialogPrinting::Print() {
   bool printed = false;
   if (PrintsToPdf()) {
     bool replaceFailed = false;
-    printed = PrintThroughTemporaryPdf(*mPrinter, mPdfOutputFile, [&] { return PrintOnPrinter(failure); },
-                                       replaceFailed);
+    printed = PrintThroughTemporaryPdf(
+        *mPrinter, mPdfOutputFile, [&] { return PrintOnPrinter(failure); }, replaceFailed);
     if (replaceFailed) failure = mConfig.GetIDString(_DlgPrintFailedOutput) + QLatin1Char(' ') + mPdfOutputFile;
   } else {
     printed = PrintOnPrinter(failure);

@@ -47,8 +47,8 @@ TDialogPrintingPlanetImage::TDialogPrintingPlanetImage(QWidget* parent, const QI
 TDialogPrintingPlanetImage::~TDialogPrintingPlanetImage() = default;
 
 bool TDialogPrintingPlanetImage::RenderPrintImage(QImage& bitmap, TProgress& progress) {
-  return RenderPlanetPicture(mPlanetenGrafik, *mEphem, bitmap, mViewConfig, mPlanetenkarte, mOrientation,
-                             mTexturieren, mWithMoonsAndShadows, progress, nullptr);
+  return RenderPlanetPicture(mPlanetenGrafik, *mEphem, bitmap, mViewConfig, mPlanetenkarte, mOrientation, mTexturieren,
+                             mWithMoonsAndShadows, progress, nullptr);
 }
 
 QString TDialogPrintingPlanetImage::GetPrintTitle() const {

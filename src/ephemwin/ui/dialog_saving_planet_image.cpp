@@ -169,8 +169,8 @@ void TDialogSavingPlanetImage::Connect() {
 void TDialogSavingPlanetImage::TransferSettings(bool toControls) {
   TClassConfigEphem& s = Settings();
   if (toControls) {
-    EditGraFileName->setText(s.mImageFilenameRelativ_WIDE.isEmpty() ? QString()
-                                                                     : RelativeToAbsolutePath(s.mImageFilenameRelativ_WIDE));
+    EditGraFileName->setText(
+        s.mImageFilenameRelativ_WIDE.isEmpty() ? QString() : RelativeToAbsolutePath(s.mImageFilenameRelativ_WIDE));
     SizeWidthEdit->setValue(s.mData2.mImageWidth);
     SizeHeightEdit->setValue(s.mData2.mImageHeight);
     CheckBoxWithImageInfo->setChecked(s.mData2.mWithImageInfo);
@@ -195,7 +195,7 @@ void TDialogSavingPlanetImage::UpdateControls() {
 }
 
 std::function<bool(QImage&, TPlanetImageFrame*)> TDialogSavingPlanetImage::MakeRenderer(bool preview,
-                                                                                         double textScale) {
+                                                                                        double textScale) {
   // Everything the drawing reads is taken here, on the window's thread.
   auto font = std::make_shared<TClassTextInfo>();
   font->CopyData(Settings().mImageInfoText);
@@ -205,8 +205,8 @@ std::function<bool(QImage&, TPlanetImageFrame*)> TDialogSavingPlanetImage::MakeR
   const QString line = GetImageInfoLine(mConfig, *mEphem, orie), site = GetSiteText(mConfig, *mEphem);
   const bool texture = mTexturieren && !preview;
   return [this, font, withInfo, line, site, texture](QImage& bitmap, TPlanetImageFrame* frame) {
-    if (!RenderPlanetPicture(mPlanetenGrafik, *mEphem, bitmap, mViewConfig, mPlanetenkarte, mOrientation, texture,
-                             true, mProgress, frame))
+    if (!RenderPlanetPicture(mPlanetenGrafik, *mEphem, bitmap, mViewConfig, mPlanetenkarte, mOrientation, texture, true,
+                             mProgress, frame))
       return false;
     if (withInfo) DrawImageInfoText(bitmap, *font, line, site);
     return true;
@@ -258,9 +258,8 @@ void TDialogSavingPlanetImage::ButtonSelectGraFileClick() {
 void TDialogSavingPlanetImage::BitBtnDefCopyrightClick() {
   TClassTextInfo& info = Settings().mImageInfoText;
   const int orie = Settings().mData.mOrientierung;
-  info.mText_WIDE = QStringLiteral("Taliskor ") + TClassConfig::GetApplicationVersionString() +
-                    QStringLiteral("\r\n") + GetImageInfoLine(mConfig, *mEphem, orie) + QStringLiteral("\r\n") +
-                    GetSiteText(mConfig, *mEphem);
+  info.mText_WIDE = QStringLiteral("Taliskor ") + TClassConfig::GetApplicationVersionString() + QStringLiteral("\r\n") +
+                    GetImageInfoLine(mConfig, *mEphem, orie) + QStringLiteral("\r\n") + GetSiteText(mConfig, *mEphem);
   TDialogFontAndTextSelection dialog(this, &mConfig, info, QColorToColor(palette().color(QPalette::Base)),
                                      mConfig.GetIDString(_DlgSaveEphemGraphic07), false, true, true, false);
   dialog.exec();
@@ -280,8 +279,9 @@ bool TDialogSavingPlanetImage::OK_ButtonClick() {
   TPlanetImageFrame frame;
   bool rendered = false;
   const auto render = MakeRenderer(false, 1.0);
-  RunWithProgress(this, mConfig.GetIDStringWithoutUnderline(_DlgSaveEphemGraphic01), mProgress,
-                  [&] { rendered = render(bitmap, &frame); }, &mConfig);
+  RunWithProgress(
+      this, mConfig.GetIDStringWithoutUnderline(_DlgSaveEphemGraphic01), mProgress,
+      [&] { rendered = render(bitmap, &frame); }, &mConfig);
   bool saved = false;
   if (rendered && !mProgress.Stopped()) {
     saved = SaveBitmapToImageFile(WindowImageFileServices(), fileName, bitmap, nullptr, false, false,

@@ -78,8 +78,8 @@ TDialogSavingPlanetVideo::TDialogSavingPlanetVideo(QWidget* parent, const TClass
   TEphemData3& d3 = Settings().mData3;
   if (d3.mFullRotation) {
     d3.mFromJD = Settings().mData.mJD;
-    d3.mToJD = JDAfterOneRotation(p.mPlanet, p.mLgeoDeg, p.mBgeoDeg, d3.mFromJD, Settings().mData.mTexturLaengeLinksSystem,
-                                  true, p.mObservingPlace);
+    d3.mToJD = JDAfterOneRotation(p.mPlanet, p.mLgeoDeg, p.mBgeoDeg, d3.mFromJD,
+                                  Settings().mData.mTexturLaengeLinksSystem, true, p.mObservingPlace);
   }
   setAttribute(Qt::WA_DeleteOnClose);
   BuildControls();
@@ -241,8 +241,8 @@ void TDialogSavingPlanetVideo::Repaint() {
 void TDialogSavingPlanetVideo::Connect() {
   connect(ButtonSelectGraFile, &QPushButton::clicked, this, [this] { ButtonSelectGraFileClick(); });
   connect(BitBtnDefCopyright, &QPushButton::clicked, this, [this] { BitBtnDefCopyrightClick(); });
-  for (QLineEdit* e : {MaskEditDateFrom, MaskEditUTFrom, MaskEditDateTo, MaskEditUTTo, EditStepMinute,
-                       EditImageFrequence})
+  for (QLineEdit* e :
+       {MaskEditDateFrom, MaskEditUTFrom, MaskEditDateTo, MaskEditUTTo, EditStepMinute, EditImageFrequence})
     connect(e, &QLineEdit::textChanged, this, [this] { UpdateControls(); });
   connect(CheckFullRotation, &QCheckBox::toggled, this, [this] { UpdateControls(); });
   connect(CheckImageTransparent, &QCheckBox::toggled, this, [this] { UpdateControls(); });
@@ -386,7 +386,7 @@ std::function<bool(const TClassEphem&, QImage&, TProgress&, TPlanetImageFrame*)>
     if ((p.mPlanet == _Jupiter || p.mPlanet == _Saturn) && !p.mPlanetenMondEphemeridenGueltig) return false;
     // Frames are drawn in bands on every core; the sequence itself runs one frame at a time.
     if (!drawer->BerechneDruckbild(e, bitmap, *view, texture, orientation, texturieren, progress, moons,
-                                  std::max(1, QThread::idealThreadCount()), frame))
+                                   std::max(1, QThread::idealThreadCount()), frame))
       return false;
     if (withInfo) DrawImageInfoText(bitmap, *font, ImageInfoLineAt(texts, p.mJd), site);
     return true;
@@ -451,9 +451,9 @@ void TDialogSavingPlanetVideo::ButtonSelectGraFileClick() {
 
 void TDialogSavingPlanetVideo::BitBtnDefCopyrightClick() {
   TClassTextInfo& info = Settings().mImageSequenceInfoText;
-  info.mText_WIDE = QStringLiteral("Taliskor ") + TClassConfig::GetApplicationVersionString() +
-                    QStringLiteral("\r\n") + GetImageInfoLine(*mConfig, *mEphem, Settings().mData.mOrientierung) +
-                    QStringLiteral("\r\n") + GetSiteText(*mConfig, *mEphem);
+  info.mText_WIDE = QStringLiteral("Taliskor ") + TClassConfig::GetApplicationVersionString() + QStringLiteral("\r\n") +
+                    GetImageInfoLine(*mConfig, *mEphem, Settings().mData.mOrientierung) + QStringLiteral("\r\n") +
+                    GetSiteText(*mConfig, *mEphem);
   TDialogFontAndTextSelection dialog(this, mConfig.get(), info, QColorToColor(palette().color(QPalette::Base)),
                                      mConfig->GetIDString(_DlgSaveEphemGraphic07), false, true, true, false);
   dialog.exec();
@@ -594,8 +594,7 @@ void TDialogSavingPlanetVideo::RunDone() {
 void TDialogSavingPlanetVideo::Cancel_ButtonClick() {
   if (mImageComputationInProgress) {
     // The run goes on while the question is open.
-    if (AskYesNo(mConfig.get(), windowTitle(), mConfig->GetIDString(_DlgSelection90), tkbNo) ==
-        ModalResultOf(tkbYes))
+    if (AskYesNo(mConfig.get(), windowTitle(), mConfig->GetIDString(_DlgSelection90), tkbNo) == ModalResultOf(tkbYes))
       mRunner->RequestStop();
     return;
   }

@@ -78,8 +78,7 @@ TDialogEphemeriden::~TDialogEphemeriden() {
   for (QLineEdit* e : findChildren<QLineEdit*>()) e->disconnect(this);
 }
 
-TDialogEphemeriden* TDialogEphemeriden::ShowForCurrentBody(TClassConfig& globalConfig,
-                                                           TObservingPlace observingPlace) {
+TDialogEphemeriden* TDialogEphemeriden::ShowForCurrentBody(TClassConfig& globalConfig, TObservingPlace observingPlace) {
   return ShowForBody(globalConfig, globalConfig.mGlobalData.mApplicationPlanet, observingPlace);
 }
 

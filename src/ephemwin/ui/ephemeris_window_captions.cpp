@@ -42,11 +42,13 @@ void TDialogEphemeriden::SetCaptionsAndFonts() {
 void TDialogEphemeriden::SetEditMasks() {
   const TClassConfig& c = *mConfig;
   const QString leftEdge = QStringLiteral("!#999\\") + platform::DecimalSeparator() + QStringLiteral("9;1; ");
-  const std::pair<QLineEdit*, QString> masks[] = {
-      {DateUTMaskEdit, c.GetDateMask()}, {DateLTMaskEdit, c.GetDateMask()},
-      {UTMaskEdit, c.GetUTMask()},       {LTMaskEdit, c.GetUTMask()},
-      {GLMaskEdit, c.GetGeographicLongitudeMask()}, {GBMaskEdit, c.GetGeographicLatitudeMask()},
-      {LaengeKLinks, leftEdge}};
+  const std::pair<QLineEdit*, QString> masks[] = {{DateUTMaskEdit, c.GetDateMask()},
+                                                  {DateLTMaskEdit, c.GetDateMask()},
+                                                  {UTMaskEdit, c.GetUTMask()},
+                                                  {LTMaskEdit, c.GetUTMask()},
+                                                  {GLMaskEdit, c.GetGeographicLongitudeMask()},
+                                                  {GBMaskEdit, c.GetGeographicLatitudeMask()},
+                                                  {LaengeKLinks, leftEdge}};
   // A new mask rewrites the edit's text: the texts are put back, and no
   // change of an edit recomputes meanwhile.
   const bool recalculate = mRecalculateEphem;

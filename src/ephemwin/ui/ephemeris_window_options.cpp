@@ -132,7 +132,8 @@ void TDialogEphemeriden::ShowLaengeKLinks(double longitude) {
   // The edit's mask takes a sign only in its first column: a blank-padded
   // " -90.0" would lose its sign, "- 90.0" keeps it.
   const qsizetype minus = text.indexOf(QLatin1Char('-'));
-  if (minus > 0 && text.left(minus).trimmed().isEmpty()) text = QLatin1Char('-') + text.left(minus) + text.mid(minus + 1);
+  if (minus > 0 && text.left(minus).trimmed().isEmpty())
+    text = QLatin1Char('-') + text.left(minus) + text.mid(minus + 1);
   LaengeKLinks->setText(text);
 }
 
@@ -143,7 +144,8 @@ bool TDialogEphemeriden::ReadLaengeKLinks(double& longitude) const {
   bool ok = false;
   longitude = text.toDouble(&ok);
   const bool moon = mPlanet == _Moon;
-  return ok && std::isfinite(longitude) && (moon ? longitude >= -180 && longitude <= 180 : longitude >= 0 && longitude <= 360);
+  return ok && std::isfinite(longitude) &&
+         (moon ? longitude >= -180 && longitude <= 180 : longitude >= 0 && longitude <= 360);
 }
 
 void TDialogEphemeriden::LaengeKLinksEnter() {

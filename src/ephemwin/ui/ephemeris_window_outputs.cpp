@@ -54,7 +54,8 @@ QWidget* TDialogEphemeriden::BuildOutputButtons(QWidget* page) {
     connect(label, &QWidget::customContextMenuRequested, this, [this, label](const QPoint& at) {
       mCurrentClipboardText = label->text();
       QMenu menu(this);
-      menu.addAction(mConfig->GetIDString(_DlgEphemCopyTextToClipboard), this, [this] { CmdCopyTextToClipboardClick(); });
+      menu.addAction(mConfig->GetIDString(_DlgEphemCopyTextToClipboard), this,
+                     [this] { CmdCopyTextToClipboardClick(); });
       menu.exec(label->mapToGlobal(at));
     });
   }

@@ -253,9 +253,7 @@ bool TDialogEphemeriden::PictureMouse(QEvent* event) {
       if (m->button() == Qt::MiddleButton) PlanetenbildCanvas->setCursor(Qt::SizeAllCursor);
       if (m->button() == Qt::RightButton) PlanetenbildCanvas->setCursor(Qt::SizeVerCursor);
       return true;
-    case QEvent::MouseMove:
-      UpdatePointInfoPanels(pos.x(), pos.y());
-      return true;
+    case QEvent::MouseMove: UpdatePointInfoPanels(pos.x(), pos.y()); return true;
     case QEvent::MouseButtonRelease: {
       UpdatePointInfoPanels(pos.x(), pos.y());
       const TClassEphemeridenParameter& p = *mEphem->mParameter;
@@ -276,8 +274,7 @@ bool TDialogEphemeriden::PictureMouse(QEvent* event) {
       d.mSavegr = 1.0, d.mSavexab = 0, d.mSaveyab = 0;
       PlanetenbildPaint();
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -351,19 +348,13 @@ void TDialogEphemeriden::ApplyScrollBarPositions() {
 bool TDialogEphemeriden::eventFilter(QObject* watched, QEvent* event) {
   if (watched == PlanetenbildCanvas) {
     switch (event->type()) {
-      case QEvent::Paint:
-        PaintPicture();
-        return true;
-      case QEvent::Resize:
-        PictureResized();
-        return false;
+      case QEvent::Paint: PaintPicture(); return true;
+      case QEvent::Resize: PictureResized(); return false;
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseMove:
-      case QEvent::MouseButtonDblClick:
-        return PictureMouse(event);
-      default:
-        return false;
+      case QEvent::MouseButtonDblClick: return PictureMouse(event);
+      default: return false;
     }
   }
   if (event->type() == QEvent::KeyRelease) return EditKeyRelease(watched, static_cast<QKeyEvent*>(event));

@@ -27,13 +27,28 @@
 namespace {
 // The placeholders in the order of the insert popup; the stamp list fills them in.
 const char* const kStampPlaceholders[] = {
-    "<CentralMeridian1 [Degree]>", "<CentralMeridian2 [Degree]>", "<CentralMeridian3 [Degree]>",
-    "<DateUT [yyyy-mm-dd]>", "<DateUT [yyyy Month dd]>", "<TimeUT [hh:mm.m]>", "<TimeUT [hh:mm:ss]>",
-    "<Altitude [Degree]>", "<DiameterEquatorial [Seconds]>", "<DiameterEquatorial [Minutes/Seconds]>",
-    "<IlluminatedFraction>", "<IlluminatedFraction [Percent]>", "<PhaseAngle [Degree]>",
-    "<ElongationFromSun [Degree]>", "<MagnitudeVisual [Mag]>", "<LongitudeOfSun [Degree]>",
-    "<DeclinationOfSun [Degree]>", "<DeclinationOfEarth [Degree]>", "<PositionAngleEquatorial [Degree]>",
-    "<CarringtonRotationNumber>", "<JulianDate>", "<GeographicLongitude [Degree/Minutes]>",
+    "<CentralMeridian1 [Degree]>",
+    "<CentralMeridian2 [Degree]>",
+    "<CentralMeridian3 [Degree]>",
+    "<DateUT [yyyy-mm-dd]>",
+    "<DateUT [yyyy Month dd]>",
+    "<TimeUT [hh:mm.m]>",
+    "<TimeUT [hh:mm:ss]>",
+    "<Altitude [Degree]>",
+    "<DiameterEquatorial [Seconds]>",
+    "<DiameterEquatorial [Minutes/Seconds]>",
+    "<IlluminatedFraction>",
+    "<IlluminatedFraction [Percent]>",
+    "<PhaseAngle [Degree]>",
+    "<ElongationFromSun [Degree]>",
+    "<MagnitudeVisual [Mag]>",
+    "<LongitudeOfSun [Degree]>",
+    "<DeclinationOfSun [Degree]>",
+    "<DeclinationOfEarth [Degree]>",
+    "<PositionAngleEquatorial [Degree]>",
+    "<CarringtonRotationNumber>",
+    "<JulianDate>",
+    "<GeographicLongitude [Degree/Minutes]>",
     "<GeographicLatitude [Degree/Minutes]>",
 };
 }  // namespace
@@ -65,15 +80,12 @@ void TDialogEphemeriden::AddStampControls(QWidget* page, QVBoxLayout* pageLayout
   format(QStringLiteral("B"), charFormat([](QTextCharFormat& f, const QTextCharFormat& now) {
            f.setFontWeight(now.fontWeight() > QFont::Normal ? QFont::Normal : QFont::Bold);
          }));
-  format(QStringLiteral("I"), charFormat([](QTextCharFormat& f, const QTextCharFormat& now) {
-           f.setFontItalic(!now.fontItalic());
-         }));
-  format(QStringLiteral("U"), charFormat([](QTextCharFormat& f, const QTextCharFormat& now) {
-           f.setFontUnderline(!now.fontUnderline());
-         }));
-  format(QStringLiteral("S"), charFormat([](QTextCharFormat& f, const QTextCharFormat& now) {
-           f.setFontStrikeOut(!now.fontStrikeOut());
-         }));
+  format(QStringLiteral("I"),
+         charFormat([](QTextCharFormat& f, const QTextCharFormat& now) { f.setFontItalic(!now.fontItalic()); }));
+  format(QStringLiteral("U"),
+         charFormat([](QTextCharFormat& f, const QTextCharFormat& now) { f.setFontUnderline(!now.fontUnderline()); }));
+  format(QStringLiteral("S"),
+         charFormat([](QTextCharFormat& f, const QTextCharFormat& now) { f.setFontStrikeOut(!now.fontStrikeOut()); }));
   format(QString::fromUtf8("•"), [](QTextCursor& c) {
     if (QTextList* list = c.currentList()) {
       QTextBlockFormat b = c.blockFormat();

@@ -113,8 +113,7 @@ bool TDialogEphemeriden::EditKeyRelease(QObject* watched, QKeyEvent* event) {
       // The window's key map answers Esc: it stops an animation and closes the
       // window only when the user lets Esc close windows.
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -296,10 +296,9 @@ void TDialogObservationalPlanning::SetCaptionsAndFonts() {
   setFont(dialog);
   QFont numbers = dialog;
   mConfig->mNumberFont.CopyToFont(numbers);
-  for (QWidget* w : std::initializer_list<QWidget*>{EditSystem, EditL0, LabelL0Meas, EditDrift, LabelDriftMeas,
-                                                    MaskEditDateRef, LabelDateRefMeas, MemoProtocol, MaskEditDateFrom,
-                                                    MaskEditDateTo, LabelDateMeas, GLMaskEdit, Label7, GBMaskEdit,
-                                                    Label8}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           EditSystem, EditL0, LabelL0Meas, EditDrift, LabelDriftMeas, MaskEditDateRef, LabelDateRefMeas, MemoProtocol,
+           MaskEditDateFrom, MaskEditDateTo, LabelDateMeas, GLMaskEdit, Label7, GBMaskEdit, Label8}) {
     w->setFont(numbers);
   }
   // The protocol's columns line up only in a fixed-pitch font.
@@ -472,10 +471,11 @@ bool TDialogObservationalPlanning::ValidateInput() {
     }
   }
   // A body without a turning rotation system (the Moon) has no transits to list.
-  if (error == _LastElement && PlanningSystemRate(mPlanet, SpinEditSystem->value()) == 0.0) error = _DlgPlanningNoRotation;
+  if (error == _LastElement && PlanningSystemRate(mPlanet, SpinEditSystem->value()) == 0.0)
+    error = _DlgPlanningNoRotation;
   mValid = error == _LastElement;
-  const QString why = error == _DlgPlanningNoRotation ? FormatText(Text(error), {mConfig->PlanetName(int(mPlanet))})
-                                                      : Text(error);
+  const QString why =
+      error == _DlgPlanningNoRotation ? FormatText(Text(error), {mConfig->PlanetName(int(mPlanet))}) : Text(error);
   StatusBar->showMessage(QLatin1Char(' ') + (mValid ? QString() : why));
   ButtonExecute->setEnabled(mValid && !mProcessInProgress);
   return mValid;
@@ -494,15 +494,14 @@ void TDialogObservationalPlanning::UpdateControlStates() {
   ButtonCancel->setText(Text(idle ? _DlgPlanning04 : _DlgPlanning10));
   for (QWidget* w : GroupModRotSystem->findChildren<QWidget*>()) w->setEnabled(idle);
   for (QWidget* w : GroupLimits->findChildren<QWidget*>()) w->setEnabled(idle);
-  for (QWidget* w : std::initializer_list<QWidget*>{GroupModRotSystem, GroupLimits, LabelSystem, EditSystem,
-                                                    SpinEditSystem, EditL0, EditDrift, MaskEditDateRef, ButtonPopUp,
-                                                    MaskEditDateFrom, MaskEditDateTo, CheckOnlyIfVisible,
-                                                    LabelToDateMeas, ButtonClear}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           GroupModRotSystem, GroupLimits, LabelSystem, EditSystem, SpinEditSystem, EditL0, EditDrift, MaskEditDateRef,
+           ButtonPopUp, MaskEditDateFrom, MaskEditDateTo, CheckOnlyIfVisible, LabelToDateMeas, ButtonClear}) {
     w->setEnabled(idle);
   }
   const bool site = idle && CheckOnlyIfVisible->isChecked();
-  for (QWidget* w : std::initializer_list<QWidget*>{Label5, GLMaskEdit, Label7, Label6, GBMaskEdit, Label8,
-                                                    ButtonObservingPlaces}) {
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{Label5, GLMaskEdit, Label7, Label6, GBMaskEdit, Label8, ButtonObservingPlaces}) {
     w->setEnabled(site);
   }
 }

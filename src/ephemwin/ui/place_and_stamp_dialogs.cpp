@@ -109,13 +109,14 @@ void TDialogNamedList::SaveBtnClick() {
   const QString extension = request.mDefaultExtension;
   QString name;
   const bool skip = mConfig && mConfig->SkipOverwriteQuestions();
-  if (!ChooseNameToWrite(this, request, mConfig, skip,
-                         [&extension](const QString& chosen) {
-                           QString n = chosen;
-                           AddDefaultFileExt(extension, n);
-                           return n;
-                         },
-                         name))
+  if (!ChooseNameToWrite(
+          this, request, mConfig, skip,
+          [&extension](const QString& chosen) {
+            QString n = chosen;
+            AddDefaultFileExt(extension, n);
+            return n;
+          },
+          name))
     return;
   SaveToFile(name);
 }
@@ -172,10 +173,10 @@ void TDialogNamedList::keyPressEvent(QKeyEvent* event) {
 
 TDialogObservationalPlaces::TDialogObservationalPlaces(QWidget* owner, const TClassConfig* config,
                                                        TClassObservingPlaces& observingPlaces)
-    : TDialogNamedList(owner, config, observingPlaces,
-                       {_DlgObservingPlaces01, _DlgObservingPlacesSaveObservingPlaces,
-                        _DlgObservingPlacesLoadObservingPlaces, _DlgObservingPlacesFileFilter,
-                        _DlgObservingPlacesObservingPlacesFileExt}),
+    : TDialogNamedList(
+          owner, config, observingPlaces,
+          {_DlgObservingPlaces01, _DlgObservingPlacesSaveObservingPlaces, _DlgObservingPlacesLoadObservingPlaces,
+           _DlgObservingPlacesFileFilter, _DlgObservingPlacesObservingPlacesFileExt}),
       mObservingPlaces(observingPlaces) {
   FillList();
 }

@@ -71,8 +71,7 @@ QString TDialogAviPlayerFrame::InfoText() const {
       // Without a frame rate there is no duration to tell.
       FormatText(IDString(_DlgViewVideo_06), {fps > 0.0 ? frames / fps : 0.0}),
       FormatText(IDString(_DlgViewVideo_07), {width, height}),
-      FormatText(IDString(_DlgViewVideo_08),
-                 {bits, bits, IDString(monochrome ? _DlgViewVideo_03 : _DlgViewVideo_02)}),
+      FormatText(IDString(_DlgViewVideo_08), {bits, bits, IDString(monochrome ? _DlgViewVideo_03 : _DlgViewVideo_02)}),
       QString(),
       IDString(_DlgViewVideo_09),
       FolderText(),

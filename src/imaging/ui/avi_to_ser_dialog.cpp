@@ -39,9 +39,7 @@ const QString kTimeNote = QStringLiteral(
     "The time stamps of the SER file are made up: the moment of the conversion for the first frame, then one "
     "frame interval after another. They are not the time of the observation.");
 
-int Scaled(int value96) {
-  return static_cast<int>(std::nearbyint(value96 * imaging_ui::Config().mGuiScaleFactor));
-}
+int Scaled(int value96) { return static_cast<int>(std::nearbyint(value96 * imaging_ui::Config().mGuiScaleFactor)); }
 
 }  // namespace
 
@@ -152,8 +150,7 @@ void TDialogAviToSerConversion::ButtonExecuteClick() {
   }
   const QString ser = TClassAviToSerConversion::SerFileNameOf(avi);
   if (QFileInfo::exists(ser) && !imaging_ui::Config().mGlobalData.mSkipOverwriteQuestions) {
-    const QString question =
-        OverwriteQuestion(&imaging_ui::Config(), ser);
+    const QString question = OverwriteQuestion(&imaging_ui::Config(), ser);
     if (imaging_ui::AskYesNo(this, QString(), question, false) != imaging_ui::kResultYes) {
       return;
     }
@@ -209,8 +206,8 @@ void TDialogAviToSerConversion::ConversionEnded(TAviToSerResult result, int32_t 
   using imaging_ui::IDString;
   switch (result) {
     case TAviToSerResult::Completed:
-      imaging_ui::ShowInformationBox(this, kConversion,
-                                     imaging_ui::FormatText(IDString(_AviToSerFinished), {framesWritten, mSERFileName}));
+      imaging_ui::ShowInformationBox(
+          this, kConversion, imaging_ui::FormatText(IDString(_AviToSerFinished), {framesWritten, mSERFileName}));
       break;
     case TAviToSerResult::Stopped:
       imaging_ui::ShowInformationBox(this, kConversion,
@@ -225,12 +222,8 @@ void TDialogAviToSerConversion::ConversionEnded(TAviToSerResult result, int32_t 
       imaging_ui::ShowErrorBox(this, kConversion,
                                IDString(_DlgMeasurement09) + mSERFileName + IDString(_DlgMapComputation10));
       break;
-    case TAviToSerResult::ReadError:
-      imaging_ui::ShowErrorBox(this, kConversion, kErrorReadingFrame);
-      break;
-    case TAviToSerResult::WriteError:
-      imaging_ui::ShowErrorBox(this, kConversion, kErrorWritingFrame);
-      break;
+    case TAviToSerResult::ReadError: imaging_ui::ShowErrorBox(this, kConversion, kErrorReadingFrame); break;
+    case TAviToSerResult::WriteError: imaging_ui::ShowErrorBox(this, kConversion, kErrorWritingFrame); break;
   }
   emit ConversionFinished();
 }

@@ -119,8 +119,7 @@ bool HandleComputationWindowKey(const QKeyEvent* event, const TComputationWindow
   return true;
 }
 
-bool HandleImageListKey(const QKeyEvent* event, const std::function<void()>& add,
-                        const std::function<void()>& remove) {
+bool HandleImageListKey(const QKeyEvent* event, const std::function<void()>& add, const std::function<void()>& remove) {
   const int key = event->key();
   if (key != Qt::Key_Insert && key != Qt::Key_Delete) return false;
   const std::function<void()>& command = key == Qt::Key_Insert ? add : remove;

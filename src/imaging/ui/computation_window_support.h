@@ -104,8 +104,7 @@ bool HandleComputationWindowKey(const QKeyEvent* event, const TComputationWindow
 
 // Insert and Delete on the image list of a computation window add and delete
 // an image, whatever else is held. True when the key was taken.
-bool HandleImageListKey(const QKeyEvent* event, const std::function<void()>& add,
-                        const std::function<void()>& remove);
+bool HandleImageListKey(const QKeyEvent* event, const std::function<void()>& add, const std::function<void()>& remove);
 
 // The bottom row of a computation window: the settings group with reset,
 // save and load, the progress bar (hidden until a run), a stretch, then the

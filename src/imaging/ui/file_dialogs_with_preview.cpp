@@ -26,9 +26,7 @@
 
 namespace {
 
-int Scaled(int value96) {
-  return static_cast<int>(std::nearbyint(value96 * imaging_ui::Config().mGuiScaleFactor));
-}
+int Scaled(int value96) { return static_cast<int>(std::nearbyint(value96 * imaging_ui::Config().mGuiScaleFactor)); }
 
 // The part of a name after its last "/", "\" or ":".
 QString NamePart(const QString& fileName) {
@@ -93,7 +91,9 @@ bool TImagingUiFileServices::SkipOverwriteQuestions() const {
   return imaging_ui::Config().mGlobalData.mSkipOverwriteQuestions;
 }
 
-bool TImagingUiFileServices::UseOldVideoForWindows() const { return imaging_ui::Config().mGlobalData3.mUseOldVideoForWindows; }
+bool TImagingUiFileServices::UseOldVideoForWindows() const {
+  return imaging_ui::Config().mGlobalData3.mUseOldVideoForWindows;
+}
 
 void TImagingUiFileServices::ShowErrorBox(const QString& text) const {
   imaging_ui::ShowErrorBox(nullptr, QString(), text);
@@ -494,12 +494,12 @@ TSaveDialogWithPreview::TSaveDialogWithPreview(QWidget* parent,
 }
 
 TOpenPictureDialogEx::TOpenPictureDialogEx(QWidget* parent, const QString& preselectedFileName)
-    : TOpenDialogWithPreview(parent, std::make_unique<TClassSimpleBitmapPreviewGenerator>(), preselectedFileName,
-                             true, false) {}
+    : TOpenDialogWithPreview(parent, std::make_unique<TClassSimpleBitmapPreviewGenerator>(), preselectedFileName, true,
+                             false) {}
 
 TSavePictureDialogEx::TSavePictureDialogEx(QWidget* parent, const QString& preselectedFileName)
-    : TSaveDialogWithPreview(parent, std::make_unique<TClassSimpleBitmapPreviewGenerator>(), preselectedFileName,
-                             true, false) {}
+    : TSaveDialogWithPreview(parent, std::make_unique<TClassSimpleBitmapPreviewGenerator>(), preselectedFileName, true,
+                             false) {}
 
 bool RunFileDialogWithPreview(TOpenDialogWithPreview& dialog, TFileDialogRequest& r) {
   dialog.SetTitle(r.mTitle);
@@ -512,7 +512,7 @@ bool RunFileDialogWithPreview(TOpenDialogWithPreview& dialog, TFileDialogRequest
     dialog.setAcceptMode(QFileDialog::AcceptSave);
   } else {
     const bool several = r.mMode == TFileDialogRequest::OpenFiles;
-    dialog.setFileMode(several ? QFileDialog::ExistingFiles
+    dialog.setFileMode(several            ? QFileDialog::ExistingFiles
                        : r.mFileMustExist ? QFileDialog::ExistingFile
                                           : QFileDialog::AnyFile);
   }

@@ -27,16 +27,11 @@ TMessageBoxHook& Hook() {
 int RunBoxWithArrow(TMessageKind kind, const QString& caption, const QString& text, bool defaultYes) {
   const TClassConfig* config = &Config();
   switch (kind) {
-    case TMessageKind::Information:
-      return ::ShowInformationBox(config, caption, text);
-    case TMessageKind::Error:
-      return ::ShowErrorBox(config, caption, text);
-    case TMessageKind::Warning:
-      return ::ShowWarningBox(config, caption, text);
-    case TMessageKind::YesNo:
-      return ::AskYesNo(config, caption, text, defaultYes ? tkbYes : tkbNo);
-    case TMessageKind::YesNoCancel:
-      return ::AskYesNoCancel(config, caption, text, tkbCancel);
+    case TMessageKind::Information: return ::ShowInformationBox(config, caption, text);
+    case TMessageKind::Error: return ::ShowErrorBox(config, caption, text);
+    case TMessageKind::Warning: return ::ShowWarningBox(config, caption, text);
+    case TMessageKind::YesNo: return ::AskYesNo(config, caption, text, defaultYes ? tkbYes : tkbNo);
+    case TMessageKind::YesNoCancel: return ::AskYesNoCancel(config, caption, text, tkbCancel);
   }
   return kResultCancel;
 }
@@ -107,8 +102,8 @@ void ShowAsChildWindow(QWidget* w) {
     sub->show();
     // A child that sized itself to its contents still opens inside the area:
     // no larger than it and with its title bar and left edge in view.
-    const platform::TWindowFit fit = platform::FitWindowIntoArea(
-        {sub->minimumSize(), sub->size(), sub->pos()}, area->viewport()->rect(), QMargins());
+    const platform::TWindowFit fit = platform::FitWindowIntoArea({sub->minimumSize(), sub->size(), sub->pos()},
+                                                                 area->viewport()->rect(), QMargins());
     sub->setMinimumSize(fit.mMinimum);
     sub->setGeometry(QRect(fit.mFramePos, fit.mSize));
   } else {

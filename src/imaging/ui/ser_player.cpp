@@ -62,30 +62,18 @@ void TDialogSerPlayer::UpdateTimeLabels(int32_t position, bool frameRead) {
 
 QString TDialogSerPlayer::ColourName(int32_t colorID) {
   switch (colorID) {
-    case 0:
-      return imaging_ui::IDString(_DlgViewVideo_03);
-    case 8:
-      return QStringLiteral("Bayer RGGB");
-    case 9:
-      return QStringLiteral("Bayer GRBG");
-    case 10:
-      return QStringLiteral("Bayer GBRG");
-    case 11:
-      return QStringLiteral("Bayer BGGR");
-    case 16:
-      return QStringLiteral("Bayer CYYM");
-    case 17:
-      return QStringLiteral("Bayer YCMY");
-    case 18:
-      return QStringLiteral("Bayer YMCY");
-    case 19:
-      return QStringLiteral("Bayer MYYC");
-    case 100:
-      return QStringLiteral("RGB");
-    case 101:
-      return QStringLiteral("BGR");
-    default:
-      return QString();
+    case 0: return imaging_ui::IDString(_DlgViewVideo_03);
+    case 8: return QStringLiteral("Bayer RGGB");
+    case 9: return QStringLiteral("Bayer GRBG");
+    case 10: return QStringLiteral("Bayer GBRG");
+    case 11: return QStringLiteral("Bayer BGGR");
+    case 16: return QStringLiteral("Bayer CYYM");
+    case 17: return QStringLiteral("Bayer YCMY");
+    case 18: return QStringLiteral("Bayer YMCY");
+    case 19: return QStringLiteral("Bayer MYYC");
+    case 100: return QStringLiteral("RGB");
+    case 101: return QStringLiteral("BGR");
+    default: return QString();
   }
 }
 
@@ -105,9 +93,9 @@ QString TDialogSerPlayer::InfoText() const {
   using imaging_ui::IDString;
   const TSER_Header header = mSERFile->GetHeaderInfo();
   const int factor = (header.mColorID == 100 || header.mColorID == 101) ? 3 : 1;
-  QString depthLine = FormatText(IDString(_DlgViewVideo_08), {header.mPixelDepth * factor,
-                                                              mSERFile->GetBitDepth() * factor,
-                                                              ColourName(header.mColorID)});
+  QString depthLine =
+      FormatText(IDString(_DlgViewVideo_08),
+                 {header.mPixelDepth * factor, mSERFile->GetBitDepth() * factor, ColourName(header.mColorID)});
   const QString byteOrder = ByteOrderText(header.mPixelDepth, header.mLittleEndian);
   if (!byteOrder.isEmpty()) {
     depthLine += u' ' + byteOrder;

@@ -58,9 +58,7 @@ TExportContext ExportContext(TClassConfig& config) {
   return c;
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void TDialogExportSelectedRecords::SetColumnDialog(TColumnDialog dialog) { ColumnDialog() = std::move(dialog); }
 
@@ -240,8 +238,8 @@ void TDialogExportSelectedRecords::ButtonOKClick() {
     if (!mSkipped.empty()) {
       const auto text = [this](TStringID id) { return mGlobalConfig.GetIDString(id); };
       ShowErrorBox(&mGlobalConfig, QString(),
-                   FormatText(text(_DlgExportSkippedRecords), {QDir::toNativeSeparators(mObjectFile.GetFileName()),
-                                                               RecordNumberList(mSkipped, text)}));
+                   FormatText(text(_DlgExportSkippedRecords),
+                              {QDir::toNativeSeparators(mObjectFile.GetFileName()), RecordNumberList(mSkipped, text)}));
     }
     ReportSuccess(context);
   } else if (!mAbbruch) {

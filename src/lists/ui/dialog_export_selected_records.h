@@ -34,8 +34,8 @@ class TDialogExportSelectedRecords : public QDialog {
   TDialogExportSelectedRecords(QWidget* owner, TClassConfig& globalConfig, TClassObjectFileAbstract& objectFile,
                                const TClassSelectionList& selectedRecords,
                                const TClassObjectPositionModification* ModData,
-                               const TRecordOrientationOffsets* OfsData,
-                               const TRecordChartShift* GraData, bool showOutputModal);
+                               const TRecordOrientationOffsets* OfsData, const TRecordChartShift* GraData,
+                               bool showOutputModal);
   ~TDialogExportSelectedRecords() override;
 
   // The kind's column dialog, installed by whoever builds it: it edits the set

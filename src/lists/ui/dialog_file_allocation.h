@@ -21,8 +21,8 @@ class TDialogDateiZuordnung : public QDialog {
 
  public:
   // config is not owned and must outlive the dialog; it keeps the window bounds.
-  TDialogDateiZuordnung(QWidget* owner, TClassConfig& config, const QString& curFileName,
-                        const QString& oldRelativPath, const QStringList& newRelativePathes);
+  TDialogDateiZuordnung(QWidget* owner, TClassConfig& config, const QString& curFileName, const QString& oldRelativPath,
+                        const QStringList& newRelativePathes);
   ~TDialogDateiZuordnung() override;
 
   // The chosen candidate's index in the caller's list after OK; -1 otherwise.

@@ -53,11 +53,20 @@ enum class TInfoGroup { kMeasurements, kTimings, kSelections, kAverages, kShiftD
 
 TInfoGroup GroupOf(TTaliskorFileType type) {
   switch (type) {
-    case _ftPcKIRVAMes: case _ftPcDOLTAMes: case _ftTaliskorMea: return TInfoGroup::kMeasurements;
-    case _ftPcKIRVAZmp: case _ftPcDOLTAZmp: case _ftTaliskorCmt: return TInfoGroup::kTimings;
-    case _ftPcKIRVASel: case _ftPcDOLTASel: case _ftTaliskorWse: return TInfoGroup::kSelections;
-    case _ftPcKIRVAMit: case _ftPcDOLTAMit: case _ftTaliskorPav: return TInfoGroup::kAverages;
-    case _ftPcKIRVAErr: case _ftTaliskorWed: return TInfoGroup::kShiftData;
+    case _ftPcKIRVAMes:
+    case _ftPcDOLTAMes:
+    case _ftTaliskorMea: return TInfoGroup::kMeasurements;
+    case _ftPcKIRVAZmp:
+    case _ftPcDOLTAZmp:
+    case _ftTaliskorCmt: return TInfoGroup::kTimings;
+    case _ftPcKIRVASel:
+    case _ftPcDOLTASel:
+    case _ftTaliskorWse: return TInfoGroup::kSelections;
+    case _ftPcKIRVAMit:
+    case _ftPcDOLTAMit:
+    case _ftTaliskorPav: return TInfoGroup::kAverages;
+    case _ftPcKIRVAErr:
+    case _ftTaliskorWed: return TInfoGroup::kShiftData;
     default: return TInfoGroup::kOther;
   }
 }
@@ -161,8 +170,7 @@ void TDialogFileInfo::BuildControls() {
 void TDialogFileInfo::Connect() {
   connect(mButtonClose, &QPushButton::clicked, this, &TDialogFileInfo::ButtonCloseClick);
   connect(mButtonCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-  connect(mButtonHelp, &QPushButton::clicked, this,
-          [this] { mConfig.CallHelpTopic(QStringLiteral("ListsFileInfo")); });
+  connect(mButtonHelp, &QPushButton::clicked, this, [this] { mConfig.CallHelpTopic(QStringLiteral("ListsFileInfo")); });
   connect(mButtonShowProtocoll, &QPushButton::clicked, this, &TDialogFileInfo::ButtonShowProtocollClick);
   connect(mEditAddress, &QPlainTextEdit::textChanged, this, &TDialogFileInfo::LimitAddress);
 }
@@ -267,8 +275,8 @@ void TDialogFileInfo::ButtonShowProtocollClick() {
   if (mProtocolFileName.isEmpty() || !mObjectsFile) return;
   const bool old = IsHeaderLessFileType(mObjectsFile->GetFileType());
   QString error;
-  std::unique_ptr<TDialogTextView> view(TDialogTextView::CreateWithFilename(
-      this, mProtocolFileName, mProtocolFileName, &mConfig, true, !old, true, true, &error));
+  std::unique_ptr<TDialogTextView> view(TDialogTextView::CreateWithFilename(this, mProtocolFileName, mProtocolFileName,
+                                                                            &mConfig, true, !old, true, true, &error));
   if (!view) {
     ShowErrorBox(&mConfig, windowTitle(), error);
     return;

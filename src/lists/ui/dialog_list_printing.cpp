@@ -191,8 +191,10 @@ QGroupBox* TDialogListPrinting::BuildRangeGroup() {
   from->setBuddy(mEditSeitenVon);
   to->setBuddy(mEditSeitenBis);
   choice->setBuddy(mSeitenWahl);
-  mCaptions.insert(mCaptions.end(), {{mDruckenAlles, _DlgPrintDruckenAlles}, {mDruckenSeiten, _DlgPrintDruckenSeiten},
-                                     {from, _DlgPrintSeitenVon_Dsc}, {to, _DlgPrintSeitenBis_Dcs},
+  mCaptions.insert(mCaptions.end(), {{mDruckenAlles, _DlgPrintDruckenAlles},
+                                     {mDruckenSeiten, _DlgPrintDruckenSeiten},
+                                     {from, _DlgPrintSeitenVon_Dsc},
+                                     {to, _DlgPrintSeitenBis_Dcs},
                                      {choice, _DlgPrintSeitenWahl_Dsc}});
   grid->addWidget(mDruckenAlles, 0, 0, 1, 2);
   grid->addWidget(mSeitenVonBis, 0, 2, 1, 3);
@@ -261,9 +263,12 @@ void TDialogListPrinting::Connect() {
 void TDialogListPrinting::SetCaptions() {
   const TClassConfig& c = *mConfig;
   for (const auto& [widget, id] : mCaptions) {
-    if (auto* l = qobject_cast<QLabel*>(widget)) l->setText(c.GetIDString(id));
-    else if (auto* g = qobject_cast<QGroupBox*>(widget)) g->setTitle(c.GetIDString(id));
-    else if (auto* b = qobject_cast<QAbstractButton*>(widget)) b->setText(c.GetIDString(id));
+    if (auto* l = qobject_cast<QLabel*>(widget))
+      l->setText(c.GetIDString(id));
+    else if (auto* g = qobject_cast<QGroupBox*>(widget))
+      g->setTitle(c.GetIDString(id));
+    else if (auto* b = qobject_cast<QAbstractButton*>(widget))
+      b->setText(c.GetIDString(id));
   }
   OK_Button->setText(c.GetIDString(_DlgPrintOK_Button));
   Cancel_Button->setText(c.GetIDString(_DlgPrintCancel_Button));
@@ -288,8 +293,8 @@ void TDialogListPrinting::FormCreate() {
   FillPrinterList();
   mPrinter->setCopyCount(1);
   mNumberOfCopies->setValue(1);
-  const bool found = !ListPrinting().mPrinterName_WIDE.isEmpty() &&
-                     mPrinterList->findText(ListPrinting().mPrinterName_WIDE) >= 0;
+  const bool found =
+      !ListPrinting().mPrinterName_WIDE.isEmpty() && mPrinterList->findText(ListPrinting().mPrinterName_WIDE) >= 0;
   if (found) SelectPrinter(ListPrinting().mPrinterName_WIDE);
   FillFontList(ListPrinting().mFontName_WIDE, s.mFontSize);
   mPrinter->setPageOrientation(s.mPortrait ? QPageLayout::Portrait : QPageLayout::Landscape);
@@ -317,9 +322,7 @@ void TDialogListPrinting::FormCreate() {
 
 // ---------------------------------------------------------------- printer
 
-void TDialogListPrinting::FillPrinterList() {
-  mNoPrinterInstalled = FillPrinterChoice(mPrinterList, *mPrinter);
-}
+void TDialogListPrinting::FillPrinterList() { mNoPrinterInstalled = FillPrinterChoice(mPrinterList, *mPrinter); }
 
 void TDialogListPrinting::SelectPrinter(const QString& name) {
   SelectPrinterChoice(mPrinterList, *mPrinter, name, mNoPrinterInstalled);
@@ -402,8 +405,8 @@ void TDialogListPrinting::PrinterListChange() {
   StoreFromControls();
   const TPrinterMinimumMargins m = GetPrinterMinimumMargins(mMetrics);
   TListPrintData& s = Settings();
-  const int raised[4] = {std::max(s.mPosTopMM, m.top), std::max(s.mPosBottomMM, m.top),
-                         std::max(s.mPosLeftMM, m.left), std::max(s.mPosRightMM, m.left)};
+  const int raised[4] = {std::max(s.mPosTopMM, m.top), std::max(s.mPosBottomMM, m.top), std::max(s.mPosLeftMM, m.left),
+                         std::max(s.mPosRightMM, m.left)};
   ShowMargins(raised);
   StoreFromControls();
   UpdateControls();
@@ -432,13 +435,10 @@ bool TDialogListPrinting::GetPrintRect(int page, TPrintRect& rect) const {
 
 int TDialogListPrinting::GetFirstPage() const { return ::GetFirstPage(Settings()); }
 
-int TDialogListPrinting::GetLastPage() const {
-  return ::GetLastPage(Settings(), GetNumberOfPages());
-}
+int TDialogListPrinting::GetLastPage() const { return ::GetLastPage(Settings(), GetNumberOfPages()); }
 
 bool TDialogListPrinting::CanPrint() const {
-  return ::CanPrint(Settings(), GetNumberOfPages(),
-                    GetPrinterMinimumMargins(mMetrics));
+  return ::CanPrint(Settings(), GetNumberOfPages(), GetPrinterMinimumMargins(mMetrics));
 }
 
 int TDialogListPrinting::PrintFontHeightOnPrinter() const {
@@ -557,8 +557,8 @@ bool TDialogListPrinting::RunPrintJob(const std::vector<int>& pages, QString& fa
       failure = PrintsToPdf() ? mPdfOutputFile : mPrinter->printerName();
   };
   const QString message = mConfig->GetIDString(_DlgPrinting02);
-  const bool finished = RunWithProgress(this, WithoutAccelerator(mConfig->GetIDString(_DlgPrinting01)), progress,
-                                        work, mConfig.get(), [message] { return message; });
+  const bool finished = RunWithProgress(this, WithoutAccelerator(mConfig->GetIDString(_DlgPrinting01)), progress, work,
+                                        mConfig.get(), [message] { return message; });
   return finished && !stopped && failure.isEmpty();
 }
 

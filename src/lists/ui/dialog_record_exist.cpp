@@ -19,7 +19,6 @@ QLabel* LineLabel(QWidget* parent, const char* name) {
   return label;
 }
 
-
 }  // namespace
 
 TDialogRecordExist::TDialogRecordExist(QWidget* owner, const TClassObjectPositionAbstract* objectPosition,
@@ -106,8 +105,10 @@ void TDialogRecordExist::BuildControls() {
 
 void TDialogRecordExist::Answer(TDialogRecordExistResults result) {
   mResult = result;
-  if (result == drCancel) reject();
-  else accept();
+  if (result == drCancel)
+    reject();
+  else
+    accept();
 }
 
 void TDialogRecordExist::keyPressEvent(QKeyEvent* event) {

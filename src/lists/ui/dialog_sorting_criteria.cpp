@@ -38,8 +38,7 @@ constexpr TStringID kGroupCaptions[TDialogDefineSortingCriteria::kGroups] = {
 
 TDialogDefineSortingCriteria::TDialogDefineSortingCriteria(TSortingDialogKind kind, QWidget* owner,
                                                            const TClassConfig& config, TSortingCriterion criterion1,
-                                                           TSortingCriterion criterion2,
-                                                           TSortingCriterion criterion3)
+                                                           TSortingCriterion criterion2, TSortingCriterion criterion3)
     : QDialog(owner),
       mCriterion1(criterion1),
       mCriterion2(criterion2),
@@ -97,8 +96,7 @@ void TDialogDefineSortingCriteria::BuildControls() {
 
   connect(mButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
   connect(mButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(mButtonHelp, &QPushButton::clicked, this,
-          [this] { mConfig.CallHelpTopic(QStringLiteral("AdminSorting")); });
+  connect(mButtonHelp, &QPushButton::clicked, this, [this] { mConfig.CallHelpTopic(QStringLiteral("AdminSorting")); });
 }
 
 void TDialogDefineSortingCriteria::PaintControls() {
@@ -158,8 +156,7 @@ std::unique_ptr<TDialogDefineSortingCriteria> CreateSortingCriteriaDialog(TSorti
       return std::make_unique<TDialogDefineSortingCriteriaMEA>(owner, config, criterion1, criterion2, criterion3);
     case TSortingDialogKind::kCMT:
       return std::make_unique<TDialogDefineSortingCriteriaCMT>(owner, config, criterion1, criterion2, criterion3);
-    case TSortingDialogKind::kSEL:
-      break;
+    case TSortingDialogKind::kSEL: break;
   }
   return std::make_unique<TDialogDefineSortingCriteriaSEL>(owner, config, criterion1, criterion2, criterion3);
 }

@@ -104,9 +104,9 @@ void TDialogViewAbstract::BuildGrid() {
   mList = new QTableView(this);
   mList->setObjectName(QStringLiteral("AbstractList"));
   mList->setModel(mModel);
-  mList->setItemDelegate(new TRecordListDelegate([this](int r, int c) { return CellColorsAt(r, c); },
-                                                 [this](int c) { return int(mColumns.Slot(mColumns.SlotOf(c)).mAlignment); },
-                                                 mList));
+  mList->setItemDelegate(
+      new TRecordListDelegate([this](int r, int c) { return CellColorsAt(r, c); },
+                              [this](int c) { return int(mColumns.Slot(mColumns.SlotOf(c)).mAlignment); }, mList));
   mList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   mList->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
   mList->setSelectionMode(QAbstractItemView::NoSelection);
@@ -169,7 +169,7 @@ void TDialogViewAbstract::BuildControls() {
 void TDialogViewAbstract::LayOutControls(QPushButton* help) {
   auto* top = new QHBoxLayout;
   for (QWidget* w : std::initializer_list<QWidget*>{mGotoRecordDsc, mRecordNoMaskEdit, mGotoDateDsc, mGoToDatEdit,
-                                                     mGotoDateFormat}) {
+                                                    mGotoDateFormat}) {
     top->addWidget(w);
   }
   top->addStretch(1);
@@ -231,9 +231,9 @@ void TDialogViewAbstract::Connect() {
 }
 
 void TDialogViewAbstract::HideRecordListControls() {
-  for (QWidget* w : std::initializer_list<QWidget*>{mGotoRecordDsc, mRecordNoMaskEdit, mGotoDateDsc, mGoToDatEdit,
-                                                     mGotoDateFormat, mAspectButtons[0], mAspectButtons[1],
-                                                     mAspectButtons[2], findChild<QPushButton*>(QStringLiteral("ContextHelp"))})
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           mGotoRecordDsc, mRecordNoMaskEdit, mGotoDateDsc, mGoToDatEdit, mGotoDateFormat, mAspectButtons[0],
+           mAspectButtons[1], mAspectButtons[2], findChild<QPushButton*>(QStringLiteral("ContextHelp"))})
     w->hide();
 }
 
@@ -276,10 +276,11 @@ void TDialogViewAbstract::PaintControls() {
   findChild<QPushButton*>(QStringLiteral("ContextHelp"))->setText(c.GetIDString(_DlgViewMeasurements32));
   mButtonClose->setText(c.GetIDString(_DlgViewMeasurements33));
   const TStringID menuTexts[kListCommandCount] = {
-      _DlgViewMeasurements21, _DlgViewMeasurements22, _DlgViewMeasurements23, _DlgViewMeasurements24,
-      _DlgViewMeasurements41, _DlgViewMeasurements37, _DlgViewMeasurements38, _DlgViewMeasurements39,
-      _DlgViewObjectPositionsExport, _DlgViewMeasurements40, _DlgViewMeasurements31, _DlgViewMeasurements31,
-      _DlgSelection64, _DlgViewMeasurements36, _DlgViewObjectPositionsExport};
+      _DlgViewMeasurements21, _DlgViewMeasurements22, _DlgViewMeasurements23,
+      _DlgViewMeasurements24, _DlgViewMeasurements41, _DlgViewMeasurements37,
+      _DlgViewMeasurements38, _DlgViewMeasurements39, _DlgViewObjectPositionsExport,
+      _DlgViewMeasurements40, _DlgViewMeasurements31, _DlgViewMeasurements31,
+      _DlgSelection64,        _DlgViewMeasurements36, _DlgViewObjectPositionsExport};
   for (int i = 0; i < kListCommandCount; ++i) mActions[size_t(i)]->setText(c.GetIDString(menuTexts[i]));
   mActions[size_t(TListCommand::kSortChronologically)]->setText(GetSortingCaption());
   UpdateStatusBar();
@@ -567,7 +568,8 @@ void TDialogViewAbstract::UpdateStatusBar() {
   if (!mSource) return;
   mStatus[0]->setText(mSource->FileName());
   mStatus[1]->setText(!mSource->KnowsSorting() ? mStatusNote
-                      : mConfig->GetIDString(mSource->IsSorted() ? _DlgViewMeasurements07 : _DlgViewMeasurements08));
+                                               : mConfig->GetIDString(mSource->IsSorted() ? _DlgViewMeasurements07
+                                                                                          : _DlgViewMeasurements08));
   const int32_t n = RecordCount();
   mStatus[2]->setText(n > 0 ? FormatText(mConfig->GetIDString(_DlgViewMeasurements06),
                                          {QString::number(n), QString::number(mCursor.selection.SelectedCount())})

@@ -46,9 +46,21 @@ enum class TListFileMode : uint8_t { kClosed, kCreated, kReadOnly, kWritable };
 
 // The commands of the two popup menus.
 enum class TListCommand {
-  kEditRecord, kDeleteRecords, kNewRecordBefore, kNewRecordAppend, kSelectAll, kPrintSelection, kSaveSelection,
-  kAttachSelection, kExportSelection, kDriftComputation,
-  kFileInfo, kSortChronologically, kEditLongModData, kPrintFile, kExportFile,
+  kEditRecord,
+  kDeleteRecords,
+  kNewRecordBefore,
+  kNewRecordAppend,
+  kSelectAll,
+  kPrintSelection,
+  kSaveSelection,
+  kAttachSelection,
+  kExportSelection,
+  kDriftComputation,
+  kFileInfo,
+  kSortChronologically,
+  kEditLongModData,
+  kPrintFile,
+  kExportFile,
 };
 constexpr int kListCommandCount = int(TListCommand::kExportFile) + 1;
 // How long typing in the record-number field rests before the list jumps.

@@ -50,13 +50,13 @@ void TDialogViewAbstract::BuildMenus() {
   }
   auto a = [this](TListCommand c) { return mActions[size_t(c)]; };
   using C = TListCommand;
-  mPopupMenuRecords->addActions({a(C::kEditRecord), a(C::kDeleteRecords), a(C::kNewRecordBefore),
-                                 a(C::kNewRecordAppend)});
+  mPopupMenuRecords->addActions(
+      {a(C::kEditRecord), a(C::kDeleteRecords), a(C::kNewRecordBefore), a(C::kNewRecordAppend)});
   mPopupMenuRecords->addSeparator();
   mPopupMenuRecords->addAction(a(C::kSelectAll));
   mPopupMenuRecords->addSeparator();
-  mPopupMenuRecords->addActions({a(C::kPrintSelection), a(C::kSaveSelection), a(C::kAttachSelection),
-                                 a(C::kExportSelection)});
+  mPopupMenuRecords->addActions(
+      {a(C::kPrintSelection), a(C::kSaveSelection), a(C::kAttachSelection), a(C::kExportSelection)});
   mPopupMenuRecords->addSeparator();
   mPopupMenuRecords->addAction(a(C::kDriftComputation));
   mPopupMenuFile->addActions({a(C::kFileInfo), a(C::kSortChronologically), a(C::kEditLongModData)});
@@ -66,11 +66,12 @@ void TDialogViewAbstract::BuildMenus() {
   mPopupMenuFile->setDefaultAction(a(C::kFileInfo));
   // Shortcuts of the record menu while the list has the focus; they obey the
   // enabling rules because the actions' states follow every change.
-  const std::pair<C, QKeySequence> keys[] = {
-      {C::kEditRecord, QKeySequence(Qt::Key_Return)},       {C::kDeleteRecords, QKeySequence(Qt::Key_Delete)},
-      {C::kNewRecordBefore, QKeySequence(Qt::CTRL | Qt::Key_Insert)},
-      {C::kNewRecordAppend, QKeySequence(Qt::Key_Insert)},
-      {C::kSelectAll, QKeySequence(Qt::CTRL | Qt::Key_A)},  {C::kDriftComputation, QKeySequence(Qt::CTRL | Qt::Key_D)}};
+  const std::pair<C, QKeySequence> keys[] = {{C::kEditRecord, QKeySequence(Qt::Key_Return)},
+                                             {C::kDeleteRecords, QKeySequence(Qt::Key_Delete)},
+                                             {C::kNewRecordBefore, QKeySequence(Qt::CTRL | Qt::Key_Insert)},
+                                             {C::kNewRecordAppend, QKeySequence(Qt::Key_Insert)},
+                                             {C::kSelectAll, QKeySequence(Qt::CTRL | Qt::Key_A)},
+                                             {C::kDriftComputation, QKeySequence(Qt::CTRL | Qt::Key_D)}};
   for (const auto& [command, key] : keys) {
     a(command)->setShortcut(key);
     a(command)->setShortcutContext(Qt::WidgetShortcut);
@@ -86,9 +87,7 @@ void TDialogViewAbstract::BuildMenus() {
           [this, popUpBelow] { popUpBelow(mBtnRecordsMenu, mPopupMenuRecords); });
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 bool TDialogViewAbstract::Offers(TListCommand command) const {
   if (command == TListCommand::kDriftComputation) return mObjectFile && ListDriftTools().driftOfSelection;
@@ -106,27 +105,18 @@ bool TDialogViewAbstract::IsCommandEnabled(TListCommand command) const {
   const bool single = selected && mCursor.selection.MinIndex() == mCursor.selection.MaxIndex();
   switch (command) {
     case TListCommand::kEditRecord:
-    case TListCommand::kDeleteRecords:
-      return hasRecords && IsWritable() && selected;
-    case TListCommand::kNewRecordBefore:
-      return hasRecords && IsWritable() && single;
-    case TListCommand::kNewRecordAppend:
-      return IsWritable();
+    case TListCommand::kDeleteRecords: return hasRecords && IsWritable() && selected;
+    case TListCommand::kNewRecordBefore: return hasRecords && IsWritable() && single;
+    case TListCommand::kNewRecordAppend: return IsWritable();
     case TListCommand::kPrintSelection:
     case TListCommand::kSaveSelection:
-    case TListCommand::kAttachSelection:
-      return selected;
-    case TListCommand::kDriftComputation:
-      return mCursor.selection.SelectedCount() > 1;
-    case TListCommand::kSortChronologically:
-      return hasRecords && IsWritable();
+    case TListCommand::kAttachSelection: return selected;
+    case TListCommand::kDriftComputation: return mCursor.selection.SelectedCount() > 1;
+    case TListCommand::kSortChronologically: return hasRecords && IsWritable();
     case TListCommand::kPrintFile:
-    case TListCommand::kExportFile:
-      return hasRecords;
-    case TListCommand::kExportSelection:
-      return hasRecords && selected;
-    default:
-      return true;
+    case TListCommand::kExportFile: return hasRecords;
+    case TListCommand::kExportSelection: return hasRecords && selected;
+    default: return true;
   }
 }
 
@@ -137,15 +127,9 @@ void TDialogViewAbstract::UpdateCommandStates() {
 void TDialogViewAbstract::RunCommand(TListCommand command) {
   if (!IsCommandEnabled(command)) return;
   switch (command) {
-    case TListCommand::kDeleteRecords:
-      DeleteSelected();
-      break;
-    case TListCommand::kSelectAll:
-      SelectAllRecords();
-      break;
-    case TListCommand::kSortChronologically:
-      SortChronologically();
-      break;
+    case TListCommand::kDeleteRecords: DeleteSelected(); break;
+    case TListCommand::kSelectAll: SelectAllRecords(); break;
+    case TListCommand::kSortChronologically: SortChronologically(); break;
     case TListCommand::kExportSelection:
     case TListCommand::kExportFile:
       // Files of other kinds than object positions export and tell about themselves.
@@ -155,12 +139,8 @@ void TDialogViewAbstract::RunCommand(TListCommand command) {
         RunKindCommand(command);
       }
       break;
-    case TListCommand::kDriftComputation:
-      RunDriftOfSelection();
-      break;
-    case TListCommand::kEditLongModData:
-      EditLongModData();
-      break;
+    case TListCommand::kDriftComputation: RunDriftOfSelection(); break;
+    case TListCommand::kEditLongModData: EditLongModData(); break;
     case TListCommand::kFileInfo:
       if (mObjectFile) {
         ShowFileInfo();
@@ -205,8 +185,7 @@ void TDialogViewAbstract::SelectAllRecords() {
   const TClassObjectPositionModification& m = *mModData;
   const auto& d = m.mData;
   const TRecordOrientationOffsets* o = mOfsData;
-  const bool allOrientations =
-      !o || (o->mUseOfsSR && o->mUseOfsSV && o->mUseOfsNR && o->mUseOfsNV && o->mUseOfsIR);
+  const bool allOrientations = !o || (o->mUseOfsSR && o->mUseOfsSV && o->mUseOfsNR && o->mUseOfsNV && o->mUseOfsIR);
   const bool noLimits = (d.mSelJDFromMin || d.mSelJDFrom <= kValidJulianDateMin) &&
                         (d.mSelJDToMax || d.mSelJDTo >= kValidJulianDateMax) && d.mSelLatFrom <= -90 &&
                         d.mSelLatTo >= 90 && allOrientations && d.mSelLongFrom <= 0 && d.mSelLongTo >= 360;
@@ -428,8 +407,7 @@ void TDialogViewAbstract::SaveSelectionToChosenFile(const std::function<QString(
       continue;
     }
     if (!QFileInfo::exists(name) || mGlobalConfig.mGlobalData.mSkipOverwriteQuestions) break;
-    const QString question =
-        OverwriteQuestion(&c, Shown(name));
+    const QString question = OverwriteQuestion(&c, Shown(name));
     const int answer = AskYesNo(&c, QString(), question, tkbNo);
     if (answer == mrYes) break;
     if (answer != mrNo) return;

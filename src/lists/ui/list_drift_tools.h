@@ -21,8 +21,7 @@ struct TListDriftTools {
       driftOfSelection;
   // The editor of modData's longitude system, modal over owner; true after
   // OK, when modData holds the edited values.
-  std::function<bool(QWidget* owner, TClassConfig& config, TClassObjectPositionModification& modData)>
-      editLongModData;
+  std::function<bool(QWidget* owner, TClassConfig& config, TClassObjectPositionModification& modData)> editLongModData;
 };
 
 TListDriftTools& ListDriftTools();

@@ -52,9 +52,7 @@ void TRecordListModel::PageChanged() {
 
 int TRecordListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : DataRows(); }
 
-int TRecordListModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : mGridColumns - 1;
-}
+int TRecordListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : mGridColumns - 1; }
 
 QVariant TRecordListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || role != Qt::DisplayRole) return {};
@@ -71,8 +69,7 @@ QVariant TRecordListModel::headerData(int section, Qt::Orientation orientation, 
 TRecordListDelegate::TRecordListDelegate(TColorsOf colors, TAlignmentOf alignment, QObject* parent)
     : QStyledItemDelegate(parent), mColors(std::move(colors)), mAlignment(std::move(alignment)) {}
 
-void TRecordListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                const QModelIndex& index) const {
+void TRecordListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const int gridColumn = index.column() + 1;
   const TCellColors c = mColors(index.row(), gridColumn);
   const QRect r = option.rect;

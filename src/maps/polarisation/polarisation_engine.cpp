@@ -95,7 +95,8 @@ bool TClassPolarisationComputation::calculateImageDescriptionRecord() {
   for (const auto& e : PolarisationSettings().mImageMeasurementList) {
     const auto ims = e ? LoadInput(e->mImageMeasurementSettingsFileRelativ_WIDE) : nullptr;
     if (!ims) continue;
-    r.mFilePathDefault = ExtractFilePath(ResolveStoredPathAgainst(mConfig.GetDataPath(), ims->mImageFileNameRelative_WIDE));
+    r.mFilePathDefault =
+        ExtractFilePath(ResolveStoredPathAgainst(mConfig.GetDataPath(), ims->mImageFileNameRelative_WIDE));
     radius = std::max(radius, ims->mData.mUmrandung_rOrg);
     r.mGLongDeg = ims->mData.mGLongDeg, r.mGLatDeg = ims->mData.mGLatDeg;
   }
@@ -128,8 +129,8 @@ QString TClassPolarisationComputation::getImageFileName(TPolarisationFileNameTyp
 
 double TClassPolarisationComputation::PolariserAngleInView(const TClassConfigImageMeasurement& ims,
                                                            const TClassPolarisationComputationListElement& e) {
-  const double rot = ims.mData.mBildIstSeitenverkehrt ? -ims.mData.mUmrandung_RotWinkelInRad
-                                                      : ims.mData.mUmrandung_RotWinkelInRad;
+  const double rot =
+      ims.mData.mBildIstSeitenverkehrt ? -ims.mData.mUmrandung_RotWinkelInRad : ims.mData.mUmrandung_RotWinkelInRad;
   return rot + e.mData2.mAngleSensorYAxisToPolarisationAxisInDeg * kDeg;
 }
 
@@ -197,9 +198,9 @@ void TClassPolarisationComputation::LoadInputs(TInputs& in) {
     if (!e) continue;
     auto ims = LoadInput(e->mImageMeasurementSettingsFileRelativ_WIDE);
     if (!ims) {
-      mWarnings.append(FormatText(mConfig.GetIDString(_DlgDeRotationImsLeftOut),
-                                  {ResolveStoredPathAgainst(mConfig.GetDataPath(),
-                                                            e->mImageMeasurementSettingsFileRelativ_WIDE)}));
+      mWarnings.append(
+          FormatText(mConfig.GetIDString(_DlgDeRotationImsLeftOut),
+                     {ResolveStoredPathAgainst(mConfig.GetDataPath(), e->mImageMeasurementSettingsFileRelativ_WIDE)}));
       continue;
     }
     in.radius = std::max(in.radius, ims->mData.mUmrandung_rOrg);
@@ -341,7 +342,8 @@ bool TClassPolarisationComputation::getPreviewImage(QImage& bitmap, int sizeInPi
   const TClassConfigPolarisationComputation& s = PolarisationSettings();
   if (!isValid()) return false;
   std::vector<std::unique_ptr<TClassConfigImageMeasurement>> inputs;
-  const size_t count = std::min(s.mImageMeasurementList.size(), size_t(std::max(0, s.mData.mNumberOfImageMeasurements)));
+  const size_t count =
+      std::min(s.mImageMeasurementList.size(), size_t(std::max(0, s.mData.mNumberOfImageMeasurements)));
   for (size_t i = 0; i < count; ++i)
     if (const auto& e = s.mImageMeasurementList[i])
       if (auto ims = LoadInput(e->mImageMeasurementSettingsFileRelativ_WIDE)) inputs.push_back(std::move(ims));

@@ -89,8 +89,7 @@ class TAngleFit {
   }
   // The values of readings I from their solution, amplitude, phase and the
   // phase's cosine co and sine so.
-  TPolarisationFitValues Values(const double* I, const double x[3], double amp, double o, double co,
-                                double so) const {
+  TPolarisationFitValues Values(const double* I, const double x[3], double amp, double o, double co, double so) const {
     const int n = mN;
     const double *cos2 = mCos2, *sin2 = mSin2;
     const double a = x[0];
@@ -142,7 +141,8 @@ class TAngleFit {
 
 // The mean of a pixel word's three channels.
 double Level(uint64_t word) {
-  return double(ImageT::RedValue(int64_t(word)) + ImageT::GreenValue(int64_t(word)) + ImageT::BlueValue(int64_t(word))) /
+  return double(ImageT::RedValue(int64_t(word)) + ImageT::GreenValue(int64_t(word)) +
+                ImageT::BlueValue(int64_t(word))) /
          3.0;
 }
 uint64_t Word(int64_t pixel) { return uint64_t(pixel) & uint64_t(ImageT::kNoInfoMask); }
@@ -153,8 +153,16 @@ uint64_t Word(int64_t pixel) { return uint64_t(pixel) & uint64_t(ImageT::kNoInfo
 class TFitRow {
  public:
   TFitRow(int32_t w, int n)
-      : mW(w), mN(n), mRows(size_t(n)), mI(size_t(w) * size_t(n)), mX(size_t(w) * 3), mAmp(size_t(w)),
-        mO(size_t(w)), mCo(size_t(w)), mSo(size_t(w)), mState(size_t(w)) {}
+      : mW(w),
+        mN(n),
+        mRows(size_t(n)),
+        mI(size_t(w) * size_t(n)),
+        mX(size_t(w) * 3),
+        mAmp(size_t(w)),
+        mO(size_t(w)),
+        mCo(size_t(w)),
+        mSo(size_t(w)),
+        mState(size_t(w)) {}
 
   // The readings of row y; where an input is smaller, its missing pixels read 0.
   void Read(const std::vector<std::unique_ptr<TPolarisationImage>>& images, int32_t y) {

@@ -13,7 +13,8 @@
 
 QString PolarisationResultImsName(const QString& imageFile) {
   const QFileInfo info(imageFile);
-  const QString stem = info.suffix().isEmpty() ? imageFile : imageFile.left(imageFile.size() - info.suffix().size() - 1);
+  const QString stem =
+      info.suffix().isEmpty() ? imageFile : imageFile.left(imageFile.size() - info.suffix().size() - 1);
   return stem + QStringLiteral(".ims");
 }
 

@@ -53,8 +53,15 @@ const EllipseT& FillViewEllipse(EllipseT& u, const TClassEphemeridenParameter& r
 // roots, divisions and arc functions of neighbouring points overlap.
 struct TPolarisationView::TRowWork {
   explicit TRowWork(int32_t n)
-      : x(size_t(n)), u(size_t(n)), v(size_t(n)), z(size_t(n)), shade(size_t(n)), dLon(size_t(n)), lat(size_t(n)),
-        ring(size_t(n)), slot(size_t(n)) {}
+      : x(size_t(n)),
+        u(size_t(n)),
+        v(size_t(n)),
+        z(size_t(n)),
+        shade(size_t(n)),
+        dLon(size_t(n)),
+        lat(size_t(n)),
+        ring(size_t(n)),
+        slot(size_t(n)) {}
   // The points that may lie on the disc: column, disc point, depth, shading
   // cosine, then their longitude offset and latitude; ring the kind a ring
   // point has already given them.
@@ -217,9 +224,21 @@ struct TPolarisationReprojection::TRow {
   // (factors L and I, limb fading by radius r).
   enum TUse : uint8_t { kAsItStands, kShaded };
   explicit TRow(int32_t n)
-      : px(size_t(n)), py(size_t(n)), L(size_t(n)), I(size_t(n)), r(size_t(n)), xd(size_t(n)), yd(size_t(n)),
-        sx(size_t(n)), sy(size_t(n)), d(size_t(n)), sd(size_t(n)), cd(size_t(n)), samples(size_t(n)),
-        use(size_t(n)), disc(size_t(n)) {}
+      : px(size_t(n)),
+        py(size_t(n)),
+        L(size_t(n)),
+        I(size_t(n)),
+        r(size_t(n)),
+        xd(size_t(n)),
+        yd(size_t(n)),
+        sx(size_t(n)),
+        sy(size_t(n)),
+        d(size_t(n)),
+        sd(size_t(n)),
+        cd(size_t(n)),
+        samples(size_t(n)),
+        use(size_t(n)),
+        disc(size_t(n)) {}
   std::vector<double> px, py, L, I, r;
   // Every pixel's disc point in the view and the point sampled in the image.
   std::vector<double> xd, yd, sx, sy;
@@ -253,8 +272,8 @@ void TPolarisationReprojection::Plan(int32_t y, double sinTilt, double cosTilt, 
       // before the globe is taken raw.
       const TPolarisationView::TRingPoint& r = view.mRings[i];
       double xs, ys;
-      if (RingPlaneToDisk(r.lon, mSrc.mL03Deg, r.radius, xs, ys, mTilt, _Saturn, false, kRingMinRadius,
-                          kRingMaxRadius, false) &&
+      if (RingPlaneToDisk(r.lon, mSrc.mL03Deg, r.radius, xs, ys, mTilt, _Saturn, false, kRingMinRadius, kRingMaxRadius,
+                          false) &&
           !isRingInGlobeShadow(rt, xs, ys)) {
         ringDone = true;
         if (!isRingInFrontOfGlobe(rt, xs, ys)) row.sx[j] = xs, row.sy[j] = ys;
@@ -306,11 +325,12 @@ void TPolarisationReprojection::Plan(int32_t y, double sinTilt, double cosTilt, 
     row.L[j] = L;
     // Near the limb the value fades toward the image's own (near) or the mean
     // brightness shaded as here (far).
-    row.r[j] = mNear ? std::sqrt(row.xd[j] * row.xd[j] + row.yd[j] * row.yd[j] / rt.m2)
-                     : std::sqrt(xs * xs + ys * ys / rt.m2);
+    row.r[j] =
+        mNear ? std::sqrt(row.xd[j] * row.xd[j] + row.yd[j] * row.yd[j] / rt.m2) : std::sqrt(xs * xs + ys * ys / rt.m2);
     row.sx[j] = xs, row.sy[j] = ys;
   }
-  for (int32_t x = 0; x < n; ++x) mFrame.ToImage(row.sx[size_t(x)], row.sy[size_t(x)], row.px[size_t(x)], row.py[size_t(x)]);
+  for (int32_t x = 0; x < n; ++x)
+    mFrame.ToImage(row.sx[size_t(x)], row.sy[size_t(x)], row.px[size_t(x)], row.py[size_t(x)]);
 }
 
 int64_t TPolarisationReprojection::Finish(const TRow& row, int32_t x) const {

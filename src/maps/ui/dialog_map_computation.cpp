@@ -78,7 +78,8 @@ namespace {
 // each step goes straight into the entries (all of them in all-rows mode).
 class TGridStepEditor : public QAbstractSpinBox {
  public:
-  TGridStepEditor(QWidget* parent, std::function<void(bool up)> step) : QAbstractSpinBox(parent), mStep(std::move(step)) {
+  TGridStepEditor(QWidget* parent, std::function<void(bool up)> step)
+      : QAbstractSpinBox(parent), mStep(std::move(step)) {
     setReadOnly(true);
     setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     // Clicked with the mouse; the grid keeps the keyboard (its Shift+arrows step too).
@@ -142,9 +143,8 @@ class TGridDelegate : public QStyledItemDelegate {
         mModel->ChangeSpinCell(row, column, up, false, *mAllRowsColumn == column);
       });
       // The editor shows the cell as it changes.
-      QObject::connect(mModel, &QAbstractItemModel::dataChanged, step, [this, step, row, column] {
-        step->SetText(mModel->index(row, column).data().toString());
-      });
+      QObject::connect(mModel, &QAbstractItemModel::dataChanged, step,
+                       [this, step, row, column] { step->SetText(mModel->index(row, column).data().toString()); });
       step->SetText(index.data().toString());
       editor = step;
     } else {
@@ -163,7 +163,8 @@ class TGridDelegate : public QStyledItemDelegate {
     return editor;
   }
 
-  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const override {
     const bool spin = TMapImageGridModel::IsSpinColumn(index.column());
     // The view places its editors again on every layout and scroll; the one
     // of an all-rows mode stays over its header cell.
@@ -327,7 +328,8 @@ TDialogMapComputation::~TDialogMapComputation() {
   TConfigData& from = mConfig->Data(body);
   TConfigData& to = mGlobalConfig.Data(body);
   to.mMapComputationSettingsFileNameRelativ_WIDE = from.mMapComputationSettingsFileNameRelativ_WIDE;
-  to.mMapComputationMeasurementSettingsFileNameRelativ_WIDE = from.mMapComputationMeasurementSettingsFileNameRelativ_WIDE;
+  to.mMapComputationMeasurementSettingsFileNameRelativ_WIDE =
+      from.mMapComputationMeasurementSettingsFileNameRelativ_WIDE;
   to.mMapComputationConfig->CopyData(*from.mMapComputationConfig);
   mGlobalConfig.mCustomColors = mConfig->mCustomColors;
 }
@@ -384,7 +386,8 @@ void TDialogMapComputation::BuildImageGrid(QVBoxLayout* top) {
   auto* listGroup = new QGroupBox(this);
   auto* listLayout = new QVBoxLayout(listGroup);
   ImageMeasurementList = new TMapImageGridView(listGroup);
-  mGridModel = new TMapImageGridModel(*mConfig, [this]() -> TClassConfigMapComputation& { return Settings(); }, this);
+  mGridModel = new TMapImageGridModel(
+      *mConfig, [this]() -> TClassConfigMapComputation& { return Settings(); }, this);
   mGridModel->mOnEdited = [this] { CheckInput(); };
   ImageMeasurementList->setModel(mGridModel);
   auto* delegate = new TGridDelegate(mGridModel, ImageMeasurementList, &mAllRowsColumn, this);
@@ -392,7 +395,8 @@ void TDialogMapComputation::BuildImageGrid(QVBoxLayout* top) {
   delegate->mEndAllRows = [this] { EndAllRowsMode(); };
   delegate->mTyping = [this] { CheckInput(); };
   // A closed text editor no longer counts in the input check.
-  connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this] { CheckInput(); }, Qt::QueuedConnection);
+  connect(
+      delegate, &QAbstractItemDelegate::closeEditor, this, [this] { CheckInput(); }, Qt::QueuedConnection);
   ImageMeasurementList->setItemDelegate(delegate);
   ImageMeasurementList->setSelectionBehavior(QAbstractItemView::SelectRows);
   ImageMeasurementList->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -459,7 +463,8 @@ void TDialogMapComputation::ConnectControls() {
   connect(SaveSettings, &QPushButton::clicked, this, &TDialogMapComputation::SaveSettingsClick);
   connect(LoadSettings, &QPushButton::clicked, this, &TDialogMapComputation::LoadSettingsClick);
   connect(CompileMap, &QPushButton::clicked, this, &TDialogMapComputation::CompileMapClick);
-  connect(ContextHelp, &QPushButton::clicked, this, [this] { mConfig->CallHelpTopic(QStringLiteral("MapComputation")); });
+  connect(ContextHelp, &QPushButton::clicked, this,
+          [this] { mConfig->CallHelpTopic(QStringLiteral("MapComputation")); });
   connect(ButtonClose, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
 }
 
@@ -641,9 +646,9 @@ namespace {
 
 // The popup menu's hidden commands that set a column for all rows.
 constexpr std::pair<const char*, int> kAllRowsCommands[] = {
-    {"AllResetChannel", TMapImageGridModel::kChannel},       {"AllResetBigtness", TMapImageGridModel::kBrightness},
-    {"AllResetContrast", TMapImageGridModel::kContrast},     {"AllResetGamma", TMapImageGridModel::kGamma},
-    {"AllResetLC", TMapImageGridModel::kLimbCorrection},     {"AllResetLCValue", TMapImageGridModel::kLimbMeasure},
+    {"AllResetChannel", TMapImageGridModel::kChannel},         {"AllResetBigtness", TMapImageGridModel::kBrightness},
+    {"AllResetContrast", TMapImageGridModel::kContrast},       {"AllResetGamma", TMapImageGridModel::kGamma},
+    {"AllResetLC", TMapImageGridModel::kLimbCorrection},       {"AllResetLCValue", TMapImageGridModel::kLimbMeasure},
     {"AllSetFromLatValue", TMapImageGridModel::kLatitudeFrom}, {"AllSetToLatValue", TMapImageGridModel::kLatitudeTo}};
 
 }  // namespace
@@ -696,20 +701,23 @@ void TDialogMapComputation::BuildPopupMenu() {
     TClassMRUFileList* mru = mGlobalConfig.Data(Planet()).mImageMeasurementConfigMRUList.get();
     MRUMenu->clear();
     if (!mru) return;
-    BuildMenu(*mru, MRUMenu, false, [this](QAction* a) {
-      QString stored = a->text();
-      stored.replace(QStringLiteral("&&"), QStringLiteral("&"));
-      const QString path = PlanetRelativeToAbsolutePath(stored, Planet());
-      if (a->data().toInt() == 1) {
-        if (sChooseImsFiles) AddImageMeasurements(sChooseImsFiles(this, *mConfig, path));
-        return;
-      }
-      TClassMRUFileList* list = mGlobalConfig.Data(Planet()).mImageMeasurementConfigMRUList.get();
-      if (AddImageMeasurement(path))
-        list->Add(path);
-      else
-        list->Remove(path);
-    }, false);
+    BuildMenu(
+        *mru, MRUMenu, false,
+        [this](QAction* a) {
+          QString stored = a->text();
+          stored.replace(QStringLiteral("&&"), QStringLiteral("&"));
+          const QString path = PlanetRelativeToAbsolutePath(stored, Planet());
+          if (a->data().toInt() == 1) {
+            if (sChooseImsFiles) AddImageMeasurements(sChooseImsFiles(this, *mConfig, path));
+            return;
+          }
+          TClassMRUFileList* list = mGlobalConfig.Data(Planet()).mImageMeasurementConfigMRUList.get();
+          if (AddImageMeasurement(path))
+            list->Add(path);
+          else
+            list->Remove(path);
+        },
+        false);
   });
 }
 
@@ -761,17 +769,26 @@ void TDialogMapComputation::SetTexts() {
   set(PolarProjectionWithRing, _DlgMapComputation101);
   set(ButtonPageLayout, _DlgGraphic46);
   set(ButtonDriftCorrection, _DlgMapComputation102);
-  const std::pair<const char*, TStringID> menu[] = {
-      {"CommandOpen", _DlgMapComputation51c},   {"CommandAdd", _DlgMapComputation50},
-      {"CommandDelete", _DlgMapComputation51},  {"CommandActivate", _DlgMapComputation51a},
-      {"CommandRefresh", _DlgMapComputation51b}, {"CommandRefreshAll", _DlgMapComputation51d},
-      {"AllDelete", _DlgMapComputation91},      {"AllOnOff", _DlgMapComputation81},
-      {"SortToDate", _DlgMapComputation79},     {"SortCM", _DlgMapComputation80},
-      {"SetOptimalLongitudes", _DlgMapComputation92}, {"CommandEphem", _DlgMapComputation69},
-      {"AllResetChannel", _DlgMapComputation82},  {"AllResetBigtness", _DlgMapComputation83},
-      {"AllResetContrast", _DlgMapComputation84}, {"AllResetGamma", _DlgMapComputation85},
-      {"AllResetLC", _DlgMapComputation86},       {"AllResetLCValue", _DlgMapComputation87},
-      {"AllSetFromLatValue", _DlgMapComputation87a}, {"AllSetToLatValue", _DlgMapComputation87b}};
+  const std::pair<const char*, TStringID> menu[] = {{"CommandOpen", _DlgMapComputation51c},
+                                                    {"CommandAdd", _DlgMapComputation50},
+                                                    {"CommandDelete", _DlgMapComputation51},
+                                                    {"CommandActivate", _DlgMapComputation51a},
+                                                    {"CommandRefresh", _DlgMapComputation51b},
+                                                    {"CommandRefreshAll", _DlgMapComputation51d},
+                                                    {"AllDelete", _DlgMapComputation91},
+                                                    {"AllOnOff", _DlgMapComputation81},
+                                                    {"SortToDate", _DlgMapComputation79},
+                                                    {"SortCM", _DlgMapComputation80},
+                                                    {"SetOptimalLongitudes", _DlgMapComputation92},
+                                                    {"CommandEphem", _DlgMapComputation69},
+                                                    {"AllResetChannel", _DlgMapComputation82},
+                                                    {"AllResetBigtness", _DlgMapComputation83},
+                                                    {"AllResetContrast", _DlgMapComputation84},
+                                                    {"AllResetGamma", _DlgMapComputation85},
+                                                    {"AllResetLC", _DlgMapComputation86},
+                                                    {"AllResetLCValue", _DlgMapComputation87},
+                                                    {"AllSetFromLatValue", _DlgMapComputation87a},
+                                                    {"AllSetToLatValue", _DlgMapComputation87b}};
   for (const auto& [name, id] : menu)
     for (QAction* a : MeasurementsPopUp->actions())
       if (a->objectName() == QLatin1String(name)) a->setText(Text(id));
@@ -853,8 +870,9 @@ void TDialogMapComputation::TransferSettings(bool toControls) {
   UpdateControls();
   int32_t optimal = 0;
   if (mMapComputation->getOptimalMapWidth(optimal))
-    MapWidth_Postfix->setText(FormatText(Text(_DlgMapComputation63),
-                                         {QString::number(optimal), QString::number(mMapComputation->getMapHeight(optimal))}));
+    MapWidth_Postfix->setText(
+        FormatText(Text(_DlgMapComputation63),
+                   {QString::number(optimal), QString::number(mMapComputation->getMapHeight(optimal))}));
   else
     MapWidth_Postfix->clear();
   mGridModel->headerDataChanged(Qt::Horizontal, 0, TMapImageGridModel::kColumnCount - 1);
@@ -867,7 +885,8 @@ void TDialogMapComputation::CheckInput() {
   if (!ReadMapLongitude(LaengeKLinks->text(), Planet(), left))
     message = Text(Planet() == _Moon ? _DlgMapComputation24a : _DlgMapComputation24);
   // A range being typed into the grid counts as well.
-  const QList<QLineEdit*> edits = ImageMeasurementList ? ImageMeasurementList->findChildren<QLineEdit*>() : QList<QLineEdit*>();
+  const QList<QLineEdit*> edits =
+      ImageMeasurementList ? ImageMeasurementList->findChildren<QLineEdit*>() : QList<QLineEdit*>();
   for (const QLineEdit* edit : edits) {
     if (!edit->property(TGridDelegate::kRangeEditor).toBool() || !edit->isVisible()) continue;
     const int column = edit->property("cell").value<QPersistentModelIndex>().column();
@@ -1131,7 +1150,8 @@ void TDialogMapComputation::AddImageMeasurements(QStringList imsFiles) {
 
 void TDialogMapComputation::AddImageClick() {
   if (mMapComputationInProgress) return;
-  const QString start = StoredToAbsolute(mConfig->Data(Planet()).mMapComputationMeasurementSettingsFileNameRelativ_WIDE);
+  const QString start =
+      StoredToAbsolute(mConfig->Data(Planet()).mMapComputationMeasurementSettingsFileNameRelativ_WIDE);
   QStringList files;
   if (sChooseImsFiles) {
     files = sChooseImsFiles(this, *mConfig, start);
@@ -1181,9 +1201,10 @@ void TDialogMapComputation::CommandRefreshClick() {
   if (mMapComputationInProgress || row < 0) return;
   if (!Ask(_DlgMapComputation23b, false)) return;
   if (!RereadImageMeasurement(row))
-    mShowError(Text(_DlgMeasurement05) +
-               StoredToAbsolute(Settings().mImageMeasurementList[size_t(row)]->mImageMeasurementSettingsFileNameRelativ_WIDE) +
-               Text(_DlgMeasurement06));
+    mShowError(
+        Text(_DlgMeasurement05) +
+        StoredToAbsolute(Settings().mImageMeasurementList[size_t(row)]->mImageMeasurementSettingsFileNameRelativ_WIDE) +
+        Text(_DlgMeasurement06));
   TransferSettings(true);
   CheckInput();
 }
@@ -1193,7 +1214,8 @@ void TDialogMapComputation::RereadImageClick() {
   auto& list = Settings().mImageMeasurementList;
   for (int i = 0; i < int(list.size()); ++i)
     if (!RereadImageMeasurement(i))
-      mShowError(Text(_DlgMeasurement05) + StoredToAbsolute(list[size_t(i)]->mImageMeasurementSettingsFileNameRelativ_WIDE) +
+      mShowError(Text(_DlgMeasurement05) +
+                 StoredToAbsolute(list[size_t(i)]->mImageMeasurementSettingsFileNameRelativ_WIDE) +
                  Text(_DlgMeasurement06));
   TransferSettings(true);
   CheckInput();
@@ -1402,9 +1424,9 @@ void TDialogMapComputation::SaveSettingsClick() {
   dialog.SetFileName(proposal.isEmpty() ? QString() : QFileInfo(proposal).fileName());
   dialog.SetTitle(Text(_DlgMapComputation07));
   QString name;
-  if (ChooseFileToSave(dialog, mGlobalConfig.mGlobalData.mSkipOverwriteQuestions, ext,
-                       [this](const QString& file) { return mAskYesNo(OverwriteQuestion(mConfig.get(), file), true); },
-                       name))
+  if (ChooseFileToSave(
+          dialog, mGlobalConfig.mGlobalData.mSkipOverwriteQuestions, ext,
+          [this](const QString& file) { return mAskYesNo(OverwriteQuestion(mConfig.get(), file), true); }, name))
     SaveSettingsFile(name);
 }
 
@@ -1580,7 +1602,9 @@ bool TDialogMapComputation::eventFilter(QObject* watched, QEvent* event) {
     mGridModel->SetGridFocused(event->type() == QEvent::FocusIn);
   if (watched == ImageMeasurementList && event->type() == QEvent::KeyPress && !mMapComputationInProgress) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (HandleImageListKey(key, [this] { AddImageClick(); }, [this] { DeleteImageClick(); })) return true;
+    if (HandleImageListKey(
+            key, [this] { AddImageClick(); }, [this] { DeleteImageClick(); }))
+      return true;
     bool handled = false;
     GridKey(key, handled);
     if (handled) return true;

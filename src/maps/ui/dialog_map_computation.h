@@ -81,7 +81,8 @@ class TDialogMapComputation : public QWidget, public TRepaintableWindow {
   // How a measured image is opened for editing and how the ".ims" files to
   // add are chosen; the frame installs both (tests may replace them).
   static std::function<void(TClassConfig& globalConfig, const QString& imsFile, QWidget* parent)> sOpenImageMeasurement;
-  static std::function<QStringList(QWidget* parent, const TClassConfig& config, const QString& startFile)> sChooseImsFiles;
+  static std::function<QStringList(QWidget* parent, const TClassConfig& config, const QString& startFile)>
+      sChooseImsFiles;
 
   // ---- Commands (buttons, keys, menus; also for tests) ----
   void CompileMapClick();

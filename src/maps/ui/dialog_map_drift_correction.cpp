@@ -27,7 +27,9 @@ QString Stripped(QString text) { return text.remove(QLatin1Char('&')); }
 
 TDialogMapComputationDriftCorrection::TDialogMapComputationDriftCorrection(QWidget* parent, TClassConfig& config,
                                                                            TClassMapComputation& mapComputation)
-    : QDialog(parent), mGlobalConfig(config), mConfig(std::make_unique<TClassConfig>(false, true)),
+    : QDialog(parent),
+      mGlobalConfig(config),
+      mConfig(std::make_unique<TClassConfig>(false, true)),
       mMapComputation(mapComputation) {
   mConfig->CopyData(mGlobalConfig);
   setWindowTitle(Stripped(Text(_DlgMeasurementGroupMapComputationCaption)) + QStringLiteral(" - ") +
@@ -104,8 +106,8 @@ void TDialogMapComputationDriftCorrection::Fill() {
   CheckDriftCorrection->setChecked(s.mData5.mApplyDriftCorrection);
   CheckMapShifting->setChecked(s.mData6.mApplyMapShifting);
   const QString stored = s.mMapShiftDataFileNameRelativ_WIDE;
-  EditMapShiftDataFileName->setText(stored.trimmed().isEmpty() ? QString()
-                                                               : ResolveStoredPathAgainst(mConfig->GetDataPath(), stored));
+  EditMapShiftDataFileName->setText(
+      stored.trimmed().isEmpty() ? QString() : ResolveStoredPathAgainst(mConfig->GetDataPath(), stored));
   DateMaskEdit->clear();
   if (!IsJDInEphemerisRange(s.mData6.mMapShiftingReferenceJD))
     s.mData6.mMapShiftingReferenceJD = mMapComputation.GetReferenceJD();
@@ -162,5 +164,6 @@ void TDialogMapComputationDriftCorrection::SelectMapShiftDataFileClick() {
   request.mInitialFolder = current.isEmpty() ? mConfig->GetDataPath() : ExtractFilePath(current);
   request.mFileName = current.isEmpty() ? QString() : ExtractFileName(current);
   request.mFileMustExist = true;
-  if (RunFileDialog(this, request) && !request.mFiles.isEmpty()) EditMapShiftDataFileName->setText(request.mFiles.front());
+  if (RunFileDialog(this, request) && !request.mFiles.isEmpty())
+    EditMapShiftDataFileName->setText(request.mFiles.front());
 }

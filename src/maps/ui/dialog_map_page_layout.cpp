@@ -46,7 +46,9 @@ QString Stripped(QString text) { return text.remove(QLatin1Char('&')); }
 
 TDialogMapComputationPageLayout::TDialogMapComputationPageLayout(QWidget* parent, TClassConfig& config,
                                                                  TClassMapComputation& mapComputation)
-    : QDialog(parent), mGlobalConfig(config), mConfig(std::make_unique<TClassConfig>(false, true)),
+    : QDialog(parent),
+      mGlobalConfig(config),
+      mConfig(std::make_unique<TClassConfig>(false, true)),
       mMapComputation(mapComputation) {
   mConfig->CopyData(mGlobalConfig);
   setWindowTitle(Stripped(Text(_DlgMeasurementGroupMapComputationCaption)) + QStringLiteral(" - ") +
@@ -275,7 +277,7 @@ void TDialogMapComputationPageLayout::ButtonResetClick() {
 
 void TDialogMapComputationPageLayout::ChooseColour(int which) {
   TClassConfigMapComputation& s = Settings();
-  TColor* field = which == 0 ? &s.mData.mMapScalesColor
+  TColor* field = which == 0   ? &s.mData.mMapScalesColor
                   : which == 1 ? &s.mData.mMapSiteBkColor
                   : which == 2 ? &s.mData.mMapBkColor
                                : &s.mData.mMapGridColor;
@@ -312,8 +314,8 @@ void TDialogMapComputationPageLayout::DefineText(int which) {
     dialog.exec();
   } else if (which == 2) {
     s.mLegendText.mText_WIDE = Text(_DlgGraphic67);
-    TDialogFontAndTextSelection dialog(this, mConfig.get(), s.mLegendText, s.mData.mMapSiteBkColor,
-                                       Text(_DlgGraphic67), false, false, true, true);
+    TDialogFontAndTextSelection dialog(this, mConfig.get(), s.mLegendText, s.mData.mMapSiteBkColor, Text(_DlgGraphic67),
+                                       false, false, true, true);
     dialog.SetCustomColours(&mConfig->mCustomColors);
     dialog.exec();
   } else {

@@ -71,7 +71,8 @@ QString TMapImageGridModel::Text(int row, int column) const {
     case kLongitudeFrom: return QString::asprintf("%.0f", d.mVonLaenge);
     case kLongitudeTo: return QString::asprintf("%.0f", d.mBisLaenge);
     case kCentralMeridian: return QString::asprintf("%.0f", EntryCentralMeridian(*e));
-    case kSystem: return QString::number(d.mSystem) + (e->IsModifiedRotationalSystem() ? QStringLiteral(" *") : QString());
+    case kSystem:
+      return QString::number(d.mSystem) + (e->IsModifiedRotationalSystem() ? QStringLiteral(" *") : QString());
     case kLatitudeFrom: return QString::asprintf("%.0f", d.mVonBreite);
     case kLatitudeTo: return QString::asprintf("%.0f", d.mBisBreite);
     default: return QString();
@@ -97,8 +98,7 @@ QVariant TMapImageGridModel::data(const QModelIndex& index, int role) const {
         default: return Text(index.row(), column);
       }
     }
-    case Qt::CheckStateRole:
-      return column == kNumber ? QVariant(active ? Qt::Checked : Qt::Unchecked) : QVariant();
+    case Qt::CheckStateRole: return column == kNumber ? QVariant(active ? Qt::Checked : Qt::Unchecked) : QVariant();
     case Qt::BackgroundRole: return QBrush(Background(index.row(), column, active));
     case Qt::ForegroundRole: return QBrush(Foreground(index.row(), column, active));
     case Qt::FontRole:
@@ -134,7 +134,8 @@ void TMapImageGridModel::SetCurrentCell(int row, int column) {
   mCurrentRow = row;
   mCurrentColumn = column;
   for (int r : {before, row})
-    if (r >= 0 && r < mRows) emit dataChanged(index(r, 0), index(r, kColumnCount - 1), {Qt::BackgroundRole, Qt::ForegroundRole});
+    if (r >= 0 && r < mRows)
+      emit dataChanged(index(r, 0), index(r, kColumnCount - 1), {Qt::BackgroundRole, Qt::ForegroundRole});
 }
 
 void TMapImageGridModel::SetRunning(bool running) {
@@ -165,7 +166,8 @@ QVariant TMapImageGridModel::headerData(int section, Qt::Orientation orientation
       default: break;
     }
   }
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    return QAbstractTableModel::headerData(section, orientation, role);
   const TClassConfigMapComputation& s = mSettings();
   const bool graphic = s.mData.mMapLatitudes == _ML_Planetographisch;
   switch (section) {
@@ -302,9 +304,7 @@ bool TMapImageGridModel::ChangeSpinCell(int row, int column, bool up, bool fast,
       value = up ? v * factor : v / factor;
       break;
     }
-    case kLimbMeasure:
-      value = std::max(0.0, d.mRandabschattungsMasz + (up ? 1 : -1) * (fast ? 0.1 : 0.01));
-      break;
+    case kLimbMeasure: value = std::max(0.0, d.mRandabschattungsMasz + (up ? 1 : -1) * (fast ? 0.1 : 0.01)); break;
   }
   if (allRows) return SetAllRows(column, value);
   return setData(index(row, column), value, Qt::EditRole);

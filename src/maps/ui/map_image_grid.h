@@ -21,8 +21,21 @@ class TMapImageGridModel : public QAbstractTableModel {
 
  public:
   enum TColumn {
-    kNumber = 0, kName, kChannel, kBrightness, kContrast, kGamma, kLimbCorrection, kLimbMeasure,
-    kLongitudeFrom, kLongitudeTo, kCentralMeridian, kSystem, kLatitudeFrom, kLatitudeTo, kColumnCount
+    kNumber = 0,
+    kName,
+    kChannel,
+    kBrightness,
+    kContrast,
+    kGamma,
+    kLimbCorrection,
+    kLimbMeasure,
+    kLongitudeFrom,
+    kLongitudeTo,
+    kCentralMeridian,
+    kSystem,
+    kLatitudeFrom,
+    kLatitudeTo,
+    kColumnCount
   };
 
   // settings() gives the list shown; it may be replaced as a whole (load, reset).

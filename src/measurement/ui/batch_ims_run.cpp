@@ -53,8 +53,7 @@ bool TBatchIMSRun::Start(const TClassConfigImageMeasurement& tmpl, const QString
     mBar->setVisible(true);
   }
   TBatchCreateIMS* batch = mBatch.get();
-  return mRunner->Start([this, batch] { batch->Run(mProgress); }, [this] { WriteReadyResults(); },
-                        [this] { Done(); });
+  return mRunner->Start([this, batch] { batch->Run(mProgress); }, [this] { WriteReadyResults(); }, [this] { Done(); });
 }
 
 void TBatchIMSRun::WriteReadyResults() {
@@ -79,10 +78,9 @@ void TBatchIMSRun::WriteReadyResults() {
 TBatchCreateIMS::TAnswer TBatchIMSRun::AskReplace(const QString& fileName) {
   if (mAskReplace) return mAskReplace(fileName);
   if (mConfig.mGlobalData.mSkipOverwriteQuestions) return TBatchCreateIMS::_Yes;
-  const int answer = AskYesYesToAllNo(&mConfig, ReplaceLineBreaks(mConfig.GetIDString(_DlgMeasurementButtonBatchCreateIMS)),
-                                      FormatText(mConfig.GetIDString(_DlgMeasurementBatchReplaceIMS),
-                                                 {QDir::toNativeSeparators(fileName)}),
-                                      tkbNo);
+  const int answer = AskYesYesToAllNo(
+      &mConfig, ReplaceLineBreaks(mConfig.GetIDString(_DlgMeasurementButtonBatchCreateIMS)),
+      FormatText(mConfig.GetIDString(_DlgMeasurementBatchReplaceIMS), {QDir::toNativeSeparators(fileName)}), tkbNo);
   if (answer == mrYesToAll) return TBatchCreateIMS::_YesToAll;
   return answer == mrYes ? TBatchCreateIMS::_Yes : TBatchCreateIMS::_No;
 }

@@ -163,9 +163,12 @@ void TDialogImageMeasurements::RunKeyAction(const TMeaKeyAction& a) {
 
 void TDialogImageMeasurements::RunToneKey(const TMeaKeyAction& a) {
   TImageMeasurementSettings& d = Settings().mData;
-  if (a.command == TMeaKeyCommand::kGamma) d.mGamma *= a.mValue;
-  else if (a.command == TMeaKeyCommand::kContrast) d.mKontrast *= a.mValue;
-  else d.mHelligkeit += a.mValue;
+  if (a.command == TMeaKeyCommand::kGamma)
+    d.mGamma *= a.mValue;
+  else if (a.command == TMeaKeyCommand::kContrast)
+    d.mKontrast *= a.mValue;
+  else
+    d.mHelligkeit += a.mValue;
   AdjustAndPaint();
 }
 

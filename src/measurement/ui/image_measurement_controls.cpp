@@ -221,8 +221,8 @@ QWidget* TDialogImageMeasurements::BuildPositionsPage() {
   CheckShowObjDescr = Named(new QCheckBox(old), "CheckShowObjDescr");
   CheckNoFutureMeasurements = Named(new QCheckBox(old), "CheckNoFutureMeasurements");
   LabelMeasFile = Named(new QLabel(old), "LabelMeasFile");
-  for (QWidget* w : std::initializer_list<QWidget*>{CheckShowOldPositions, CheckShowObjDescr,
-                                                     CheckNoFutureMeasurements, LabelMeasFile}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{CheckShowOldPositions, CheckShowObjDescr, CheckNoFutureMeasurements,
+                                                    LabelMeasFile}) {
     oldRows->addWidget(w);
   }
   column->addWidget(old);
@@ -298,9 +298,12 @@ namespace {
 
 void SetText(QWidget* root, const char* name, const QString& text) {
   QWidget* w = root->findChild<QWidget*>(QLatin1String(name));
-  if (auto* label = qobject_cast<QLabel*>(w)) label->setText(text);
-  else if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(text);
-  else if (auto* group = qobject_cast<QGroupBox*>(w)) group->setTitle(text);
+  if (auto* label = qobject_cast<QLabel*>(w))
+    label->setText(text);
+  else if (auto* button = qobject_cast<QAbstractButton*>(w))
+    button->setText(text);
+  else if (auto* group = qobject_cast<QGroupBox*>(w))
+    group->setTitle(text);
 }
 
 void FillList(QComboBox* box, const QStringList& items) {
@@ -322,9 +325,9 @@ void TDialogImageMeasurements::RefreshCaptionsAndFonts() {
   setFont(dialogFont);
   QFont numberFont = dialogFont;
   mConfig->mNumberFont.CopyToFont(numberFont);
-  for (QLineEdit* e : {DateMaskEdit, UTMaskEdit, GLMaskEdit, GBMaskEdit, ZoomEdit, RotEdit, GammaEdit, KontrastEdit,
-                       HelligkeitEdit, LDCorValEdit, EditLCBCorrAng, EditFocalLength, EditAperture,
-                       EditSensorElementSize, AspektEdit}) {
+  for (QLineEdit* e :
+       {DateMaskEdit, UTMaskEdit, GLMaskEdit, GBMaskEdit, ZoomEdit, RotEdit, GammaEdit, KontrastEdit, HelligkeitEdit,
+        LDCorValEdit, EditLCBCorrAng, EditFocalLength, EditAperture, EditSensorElementSize, AspektEdit}) {
     e->setFont(numberFont);
   }
   // Setting a mask rewrites the edit's text: the caller keeps the recomputation off.
@@ -348,8 +351,8 @@ void TDialogImageMeasurements::FitControlPaneWidth() {
   int need = PageControl->tabBar()->sizeHint().width();
   for (int i = 0; i < PageControl->count(); ++i) {
     if (auto* area = qobject_cast<QScrollArea*>(PageControl->widget(i)); area != nullptr && area->widget() != nullptr) {
-      need = qMax(need, area->widget()->minimumSizeHint().width() +
-                            area->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+      need = qMax(need,
+                  area->widget()->minimumSizeHint().width() + area->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     }
   }
   const int frame = 2 * PageControl->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8;
@@ -359,16 +362,26 @@ void TDialogImageMeasurements::FitControlPaneWidth() {
 void TDialogImageMeasurements::SetCaptions() {
   const auto t = [this](TStringID id) { return mConfig->GetIDString(id); };
   const std::pair<const char*, TStringID> captions[] = {
-      {"Label1", _DlgMeasurementLabel1Caption}, {"Label3", _DlgMeasurementLabel3Caption},
-      {"Label5", _DlgMeasurementLabel5Caption}, {"Label6", _DlgMeasurementLabel6Caption},
-      {"OpenImage", _DlgMeasurementOpenImageCaption}, {"AddImage", _DlgMeasurementAddImageCaption},
-      {"ObserverDsc", _DlgMeasurementObserverDscCaption}, {"InfoDsc", _DlgMeasurementInfoDscCaption},
-      {"GroupImage", _DlgMeasurementBildCaption}, {"ZoomDsc", _DlgMeasurementZoomDscCaption},
-      {"RotDsc", _DlgMeasurementRotDscCaption}, {"GammaDsc", _DlgMeasurementGammaDscCaption},
-      {"HelligkeitDsc", _DlgMeasurementHelligkeitDscCaption}, {"KontrastDsc", _DlgMeasurementKontrastDscCaption},
-      {"FarbwahlDsc", _DlgMeasurementFarbwahlDscCaption}, {"GroupOutlineFrame", _DlgMeasurementUmrandungCaption},
-      {"ShowUmrandung", _DlgMeasurementShowUmrandungCaption}, {"Ephemeriden", _DlgMeasurementEphemeridenCaption},
-      {"GroupBox1", _DlgMeasurementGroupBox1Caption}, {"ShowPos", _DlgMeasurementShowPosCaption},
+      {"Label1", _DlgMeasurementLabel1Caption},
+      {"Label3", _DlgMeasurementLabel3Caption},
+      {"Label5", _DlgMeasurementLabel5Caption},
+      {"Label6", _DlgMeasurementLabel6Caption},
+      {"OpenImage", _DlgMeasurementOpenImageCaption},
+      {"AddImage", _DlgMeasurementAddImageCaption},
+      {"ObserverDsc", _DlgMeasurementObserverDscCaption},
+      {"InfoDsc", _DlgMeasurementInfoDscCaption},
+      {"GroupImage", _DlgMeasurementBildCaption},
+      {"ZoomDsc", _DlgMeasurementZoomDscCaption},
+      {"RotDsc", _DlgMeasurementRotDscCaption},
+      {"GammaDsc", _DlgMeasurementGammaDscCaption},
+      {"HelligkeitDsc", _DlgMeasurementHelligkeitDscCaption},
+      {"KontrastDsc", _DlgMeasurementKontrastDscCaption},
+      {"FarbwahlDsc", _DlgMeasurementFarbwahlDscCaption},
+      {"GroupOutlineFrame", _DlgMeasurementUmrandungCaption},
+      {"ShowUmrandung", _DlgMeasurementShowUmrandungCaption},
+      {"Ephemeriden", _DlgMeasurementEphemeridenCaption},
+      {"GroupBox1", _DlgMeasurementGroupBox1Caption},
+      {"ShowPos", _DlgMeasurementShowPosCaption},
       {"LabCursorType", _DlgMeasurementCursorTypeCaption},
       {"GroupBoxOldPositions", _DlgMeasurementGroupBoxOldPositions},
       {"CheckShowOldPositions", _DlgMeasurementShowOldPositions},
@@ -380,13 +393,20 @@ void TDialogImageMeasurements::SetCaptions() {
       {"BildOrieGruppe0", _DlgMeasurementBildOrieNormalImage},
       {"BildOrieGruppe1", _DlgMeasurementBildOrieMirroredImage},
       {"GlobalSettingsGroup", _DlgMeasurementGlobalSettingsGroup},
-      {"QuickMove", _DlgMeasurementMaximizeMemUsageCaption}, {"HighQuality", _DlgMeasurementHighQualityCaption},
-      {"GroupTelescope", _DlgTelescopeParameter06}, {"LabelFocalLength", _DlgTelescopeParameter02},
-      {"LabelAperture", _DlgTelescopeParameter07}, {"LabelSensorElementSize", _DlgTelescopeParameter04},
-      {"RadioParallacticMount", _DlgTelescopeParameter08}, {"RadioAltAzMount", _DlgTelescopeParameter09},
-      {"LabelFocalLengthMeas", _DlgTelescopeParameter03}, {"LabelApertureMeas", _DlgTelescopeParameter03},
-      {"LabelSensorElementSizeMeas", _DlgTelescopeParameter05}, {"Sensor", _DlgMeasurementSensorCaption},
-      {"RadioAspectUnknown", _DlgMeasurement12}, {"RadioAspectInput", _DlgMeasurement12a},
+      {"QuickMove", _DlgMeasurementMaximizeMemUsageCaption},
+      {"HighQuality", _DlgMeasurementHighQualityCaption},
+      {"GroupTelescope", _DlgTelescopeParameter06},
+      {"LabelFocalLength", _DlgTelescopeParameter02},
+      {"LabelAperture", _DlgTelescopeParameter07},
+      {"LabelSensorElementSize", _DlgTelescopeParameter04},
+      {"RadioParallacticMount", _DlgTelescopeParameter08},
+      {"RadioAltAzMount", _DlgTelescopeParameter09},
+      {"LabelFocalLengthMeas", _DlgTelescopeParameter03},
+      {"LabelApertureMeas", _DlgTelescopeParameter03},
+      {"LabelSensorElementSizeMeas", _DlgTelescopeParameter05},
+      {"Sensor", _DlgMeasurementSensorCaption},
+      {"RadioAspectUnknown", _DlgMeasurement12},
+      {"RadioAspectInput", _DlgMeasurement12a},
       {"Label16", _DlgMeasurementLabel16Caption},
       {"ButtonClose", _DlgMeasurementCloseCaption},
       {"WithShadingCorrection", _DlgMeasurementWithShadingCorrectionCaption},
@@ -405,14 +425,14 @@ void TDialogImageMeasurements::SetCaptions() {
   UTMaskEdit->setToolTip(t(_DlgMeasurementUTMaskEditHint));
   FillList(Farbwahl, {t(_DlgMeasurementFarbwahlColour), t(_DlgMeasurementFarbwahlRed), t(_DlgMeasurementFarbwahlGreen),
                       t(_DlgMeasurementFarbwahlBlue), t(_DlgMeasurementFarbwahlGrey)});
-  FillList(KreuzTypComboBox, {t(_DlgMeasurementCrossWireLarge), t(_DlgMeasurementCrossWireSmall),
-                              t(_DlgMeasurementCrossWireLargeWithOutline),
-                              t(_DlgMeasurementCrossWireSmallWithOutline)});
+  FillList(KreuzTypComboBox,
+           {t(_DlgMeasurementCrossWireLarge), t(_DlgMeasurementCrossWireSmall),
+            t(_DlgMeasurementCrossWireLargeWithOutline), t(_DlgMeasurementCrossWireSmallWithOutline)});
   // Region outlines are Mars's drawing, but Jupiter's belt edges.
-  const TStringID regions = mPlanet == _Jupiter ? _DlgMeasurementAdditionalGraphicBelts : _DlgMeasurementAdditionalGraphic1;
-  QStringList graphics = {t(_DlgMeasurementNoAdditionalGraphic), t(regions),
-                          t(_DlgMeasurementAdditionalGraphic2), t(_DlgMeasurementAdditionalGraphic3),
-                          t(_DlgMeasurementAdditionalGraphic4)};
+  const TStringID regions =
+      mPlanet == _Jupiter ? _DlgMeasurementAdditionalGraphicBelts : _DlgMeasurementAdditionalGraphic1;
+  QStringList graphics = {t(_DlgMeasurementNoAdditionalGraphic), t(regions), t(_DlgMeasurementAdditionalGraphic2),
+                          t(_DlgMeasurementAdditionalGraphic3), t(_DlgMeasurementAdditionalGraphic4)};
   if (mPlanet != _Sun) graphics << t(_DlgMeasurementAdditionalGraphic5);  // the sub-solar point
   FillList(ListOfAdditionalGraphics, graphics);
   SetCommandCaptions();

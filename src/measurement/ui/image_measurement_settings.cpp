@@ -64,8 +64,8 @@ void TDialogImageMeasurements::ExchangeSettings(bool toDialog) {
 
 void TDialogImageMeasurements::SettingsToControls() {
   TClassConfigImageMeasurement& s = Settings();
-  QString title = mConfig->GetIDString(_DlgMeasurement01) + mConfig->PlanetName(mPlanet) +
-                  mConfig->GetIDString(_DlgMeasurement02);
+  QString title =
+      mConfig->GetIDString(_DlgMeasurement01) + mConfig->PlanetName(mPlanet) + mConfig->GetIDString(_DlgMeasurement02);
   QString settingsName = FileNamePart(mConfig->Data(mPlanet).mImageMeasurementSettingsFileNameRelativ_WIDE);
   if (settingsName.endsWith(QLatin1String(".IMS"), Qt::CaseInsensitive)) settingsName.chop(4);
   if (!settingsName.isEmpty()) title += QStringLiteral("  ") + settingsName + QLatin1Char(' ');
@@ -120,11 +120,12 @@ bool TDialogImageMeasurements::LoadImageOfSettings() {
   mView.mBitmapColorAdjusted = QImage();
   QString fileName = RelativeToAbsolutePath(s.mImageFileNameRelative_WIDE);
   if (s.mImageFileNameRelative_WIDE.trimmed().isEmpty()) return false;
-  const QString settingsFile = RelativeToAbsolutePath(mConfig->Data(mPlanet).mImageMeasurementSettingsFileNameRelativ_WIDE);
+  const QString settingsFile =
+      RelativeToAbsolutePath(mConfig->Data(mPlanet).mImageMeasurementSettingsFileNameRelativ_WIDE);
   TWindowLoadServices services(mShowInformation);
   bool isMonochrome = false, is8Bit = false, cancel = false;
-  if (!LoadImage(mView.mBitmap, fileName, QFileInfo(settingsFile).absolutePath(), _RGB_Channels,
-                 mImageTagList.get(), isMonochrome, is8Bit, &services, cancel, true)) {
+  if (!LoadImage(mView.mBitmap, fileName, QFileInfo(settingsFile).absolutePath(), _RGB_Channels, mImageTagList.get(),
+                 isMonochrome, is8Bit, &services, cancel, true)) {
     return false;
   }
   mBitmapIsGray = isMonochrome;
@@ -214,10 +215,14 @@ bool TDialogImageMeasurements::SetGeographicPosition(double longitude, double la
   mRecalculateEphem = false;
   QString text;
   bool both = true;
-  if (mConfig->GetTextFromGeographicLongitude(longitude, text)) GLMaskEdit->setText(text);
-  else both = false;
-  if (mConfig->GetTextFromGeographicLatitude(latitude, text)) GBMaskEdit->setText(text);
-  else both = false;
+  if (mConfig->GetTextFromGeographicLongitude(longitude, text))
+    GLMaskEdit->setText(text);
+  else
+    both = false;
+  if (mConfig->GetTextFromGeographicLatitude(latitude, text))
+    GBMaskEdit->setText(text);
+  else
+    both = false;
   mRecalculateEphem = true;
   if (recompute) RecomputeEphemeris();
   return both;
@@ -236,8 +241,8 @@ bool TDialogImageMeasurements::RecomputeEphemeris() {
   JDToDateTimeTenths(jd, false, day, month, year, hour, minute, tenth);
   SetStatus(0, mConfig->GetDatumStr(jd) + QStringLiteral("   ") + mConfig->GetUTStr(jd));
   TClassConfigImageMeasurement& s = Settings();
-  SetStatus(1, s.mImageFileNameRelative_WIDE.isEmpty() ? QString()
-                                                       : RelativeToAbsolutePath(s.mImageFileNameRelative_WIDE));
+  SetStatus(
+      1, s.mImageFileNameRelative_WIDE.isEmpty() ? QString() : RelativeToAbsolutePath(s.mImageFileNameRelative_WIDE));
   mEphem->SetParameter(mPlanet, jd, longitude, latitude, s.mData3.mObservingPlace);
   mEphem->BerechneAlleAnderenPlanetenEphemeriden();
   s.mData.mJD = jd;
@@ -397,7 +402,8 @@ void TDialogImageMeasurements::OpenImageClick() {
   const TClassConfigImageMeasurement& s = Settings();
   TOpenPictureDialogEx dialog(this);
   dialog.SetTitle(mConfig->GetIDString(_DlgMeasurementOpenPictureDialogTitle));
-  dialog.SetFilter(mConfig->GetIDString(_DlgMeasurementOpenPictureDialogFilter) + TClassConfig::GetImagesFilterListEx());
+  dialog.SetFilter(mConfig->GetIDString(_DlgMeasurementOpenPictureDialogFilter) +
+                   TClassConfig::GetImagesFilterListEx());
   if (!s.mImageFileNameRelative_WIDE.isEmpty()) {
     const QFileInfo image(RelativeToAbsolutePath(s.mImageFileNameRelative_WIDE));
     dialog.SetInitialDir(image.absolutePath());

@@ -40,11 +40,13 @@ QString TDialogImageMeasurements::ChooseSettingsFile(bool save, const QString& t
   if (mChooseSettingsFile) return mChooseSettingsFile(save, title, folder, name);
   const QString preselected = folder.isEmpty() || name.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
   std::unique_ptr<TOpenDialogWithPreview> dialog;
-  if (save) dialog = std::make_unique<TDialogSaveImageMeasurementSettings>(this, mConfig.get(), preselected);
-  else dialog = std::make_unique<TDialogOpenImageMeasurementSettings>(this, mConfig.get(), preselected);
+  if (save)
+    dialog = std::make_unique<TDialogSaveImageMeasurementSettings>(this, mConfig.get(), preselected);
+  else
+    dialog = std::make_unique<TDialogOpenImageMeasurementSettings>(this, mConfig.get(), preselected);
   dialog->SetTitle(title);
-  dialog->SetFilter(mConfig->GetIDString(save ? _DlgMeasurementSaveDialogSettingsFilter
-                                              : _DlgMeasurementOpenDialogSettingsFilter));
+  dialog->SetFilter(
+      mConfig->GetIDString(save ? _DlgMeasurementSaveDialogSettingsFilter : _DlgMeasurementOpenDialogSettingsFilter));
   dialog->SetDefaultExt(mConfig->GetIDString(save ? _DlgMeasurementSaveDialogSettingsDefaultExt
                                                   : _DlgMeasurementOpenDialogSettingsDefaultExt));
   dialog->SetInitialDir(folder);
@@ -102,8 +104,9 @@ void TDialogImageMeasurements::PopupMenuFileListPopup() {
   connect(templ, &QAction::triggered, this, [this] { LoadTemplateSettingsClick(); });
   PopupMenuFileList->addSeparator();
   if (!mGlobalConfig) return;
-  BuildMenu(*mGlobalConfig->Data(mPlanet).mImageMeasurementConfigMRUList, PopupMenuFileList, true,
-            [this](QAction* a) { RecentSettingsItemClick(a); }, true);
+  BuildMenu(
+      *mGlobalConfig->Data(mPlanet).mImageMeasurementConfigMRUList, PopupMenuFileList, true,
+      [this](QAction* a) { RecentSettingsItemClick(a); }, true);
 }
 
 void TDialogImageMeasurements::RecentSettingsItemClick(QAction* action) {
@@ -140,11 +143,9 @@ QString TDialogImageMeasurements::GetDefaultSettingsFileName() const {
 }
 
 bool TDialogImageMeasurements::MayWriteOver(const QString& file) {
-  const bool skip = mGlobalConfig ? mGlobalConfig->mGlobalData.mSkipOverwriteQuestions
-                                  : mConfig->mGlobalData.mSkipOverwriteQuestions;
-  return skip || !QFileInfo::exists(file) ||
-         mAskYesNo(OverwriteQuestion(mConfig.get(), file),
-                   true);
+  const bool skip =
+      mGlobalConfig ? mGlobalConfig->mGlobalData.mSkipOverwriteQuestions : mConfig->mGlobalData.mSkipOverwriteQuestions;
+  return skip || !QFileInfo::exists(file) || mAskYesNo(OverwriteQuestion(mConfig.get(), file), true);
 }
 
 void TDialogImageMeasurements::SaveSettingsAsClick() {
@@ -189,8 +190,8 @@ bool TDialogImageMeasurements::SaveSettingsAs(const QString& file) {
 
 void TDialogImageMeasurements::CommandMeasFileChooseClick() {
   TClassConfigImageMeasurement& s = Settings();
-  const QString current = s.mMeaFileNameRelative_WIDE.isEmpty() ? QString()
-                                                                 : RelativeToAbsolutePath(s.mMeaFileNameRelative_WIDE);
+  const QString current =
+      s.mMeaFileNameRelative_WIDE.isEmpty() ? QString() : RelativeToAbsolutePath(s.mMeaFileNameRelative_WIDE);
   const TStringID filter = mPlanet == _Jupiter  ? _DlgSaveObjectPosition19Jupiter
                            : mPlanet == _Saturn ? _DlgSaveObjectPosition19Saturn
                                                 : _DlgSaveObjectPosition19Default;
@@ -216,9 +217,9 @@ void TDialogImageMeasurements::CommandMeasFileChooseClick() {
       AssignMeasurementFile(file, false);
       return;
     }
-    const int answer = AskYesNoCancel(mConfig.get(), windowTitle(),
-                                      mConfig->GetIDString(_DlgSaveObjectPosition39).replace(QLatin1String("%s"), file),
-                                      tkbYes);
+    const int answer =
+        AskYesNoCancel(mConfig.get(), windowTitle(),
+                       mConfig->GetIDString(_DlgSaveObjectPosition39).replace(QLatin1String("%s"), file), tkbYes);
     if (answer == mrYes) {
       AssignMeasurementFile(file, true);
       return;
@@ -236,9 +237,10 @@ bool TDialogImageMeasurements::AssignMeasurementFile(const QString& fileName, bo
       RestartPositionScan();
       return true;
     case TMeaFileCheck::kOtherPlanet:
-      mShowError(windowTitle(), mConfig->GetIDString(_DlgSelection05) + fileName +
-                                    mConfig->GetIDString(_DlgSelection06a)
-                                        .replace(QLatin1String("%s"), mConfig->PlanetName(filePlanet)));
+      mShowError(
+          windowTitle(),
+          mConfig->GetIDString(_DlgSelection05) + fileName +
+              mConfig->GetIDString(_DlgSelection06a).replace(QLatin1String("%s"), mConfig->PlanetName(filePlanet)));
       return false;
     case TMeaFileCheck::kInvalid: break;
   }
@@ -257,7 +259,8 @@ void TDialogImageMeasurements::CommandMeasFileDeleteClick() {
 void TDialogImageMeasurements::OpenMeaFileClick() {
   // The list window belongs to the record views; the main window opens it
   // for the file (the files named on its command line take the same road).
-  if (PageControl->currentIndex() == kPagePositions && Interaction().KreuzGroesse) Interaction().KreuzGroesse->setFocus();
+  if (PageControl->currentIndex() == kPagePositions && Interaction().KreuzGroesse)
+    Interaction().KreuzGroesse->setFocus();
   const QString file = RelativeToAbsolutePath(Settings().mMeaFileNameRelative_WIDE);
   if (Settings().mMeaFileNameRelative_WIDE.isEmpty()) return;
   // The list opens at the record of the image's time.
@@ -289,11 +292,11 @@ void TDialogImageMeasurements::PopUpCommandDeleteRecordClick() {
   if (!mDrawObjectDescriptionOnMausPos) return;
   const QString file = RelativeToAbsolutePath(Settings().mMeaFileNameRelative_WIDE);
   const int index = mDrawObjectDescriptionRecNumber;
-  const QString question = mConfig->GetIDString(_DlgMeasurementDeleteRecordQuestion)
-                               .replace(QLatin1String("%d"), QString::number(index + 1))
-                               .replace(QLatin1String("%s"), mConfig->GetDatumStr(mDrawObjectDescriptionRecord.mJD) +
-                                                                 QLatin1Char(' ') +
-                                                                 mConfig->GetUTStr(mDrawObjectDescriptionRecord.mJD));
+  const QString question =
+      mConfig->GetIDString(_DlgMeasurementDeleteRecordQuestion)
+          .replace(QLatin1String("%d"), QString::number(index + 1))
+          .replace(QLatin1String("%s"), mConfig->GetDatumStr(mDrawObjectDescriptionRecord.mJD) + QLatin1Char(' ') +
+                                            mConfig->GetUTStr(mDrawObjectDescriptionRecord.mJD));
   if (!mAskYesNo(question, false)) return;
   // The positions may be older than the file: the record is compared first.
   const TDeleteRecordResult result = DeleteRecordIfUnchanged(mPlanet, file, index, mDrawObjectDescriptionRecord);

@@ -41,15 +41,18 @@ void TDialogImageMeasurements::Connect() {
         ImageCanvasPaint();
       },
       Qt::QueuedConnection);
-  connect(this, &TDialogImageMeasurements::measurementFileChanged, this, [this] { RestartPositionScan(); },
-          Qt::QueuedConnection);
+  connect(
+      this, &TDialogImageMeasurements::measurementFileChanged, this, [this] { RestartPositionScan(); },
+      Qt::QueuedConnection);
   connect(ScrollBarHorizontal, &QScrollBar::valueChanged, this, [this] { ScrollBarChanged(); });
   connect(ScrollBarVertical, &QScrollBar::valueChanged, this, [this] { ScrollBarChanged(); });
   connect(OpenImage, &QPushButton::clicked, this, [this] { OpenImageClick(); });
   connect(AddImage, &QPushButton::clicked, this, [this] { AddImageClick(); });
   connect(ButtonClose, &QPushButton::clicked, this, [this] {
-    if (QWidget* frame = parentWidget()) frame->close();
-    else close();
+    if (QWidget* frame = parentWidget())
+      frame->close();
+    else
+      close();
   });
   connect(EditObserver, &QLineEdit::textEdited, this, [this](const QString& t) { Settings().mBeobachter_WIDE = t; });
   connect(ImageInfo, &QLineEdit::textEdited, this, [this](const QString& t) { Settings().mBildInfo_WIDE = t; });
@@ -90,8 +93,10 @@ void TDialogImageMeasurements::ConnectImageControls() {
     if (index >= 0) d().mColorChannel = TBildKanal(index);
     if (mNoBitmapPaint) return;
     // The correction depends on the channel.
-    if (Settings().mData2.mWithShadingCorrection) RecomputeShadingAndRepaint();
-    else AdjustAndPaint();
+    if (Settings().mData2.mWithShadingCorrection)
+      RecomputeShadingAndRepaint();
+    else
+      AdjustAndPaint();
   });
   connect(WithShadingCorrection, &QCheckBox::toggled, this, [this](bool on) {
     Settings().mData2.mWithShadingCorrection = on;
@@ -119,8 +124,10 @@ void TDialogImageMeasurements::ConnectImageControls() {
   connect(OrieMirrored, &QRadioButton::toggled, this, [this](bool mirrored) {
     Settings().mData.mBildIstSeitenverkehrt = mirrored;
     ResetDistanceMeasurement();
-    if (WithShadingCorrection->isChecked()) RecomputeShadingAndRepaint();
-    else ImageCanvasPaint();
+    if (WithShadingCorrection->isChecked())
+      RecomputeShadingAndRepaint();
+    else
+      ImageCanvasPaint();
   });
   connect(ShowUmrandung, &QCheckBox::clicked, this, [this](bool on) {
     Settings().mData.mUmrandung_Sichtbar = on;

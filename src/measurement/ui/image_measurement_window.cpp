@@ -26,8 +26,8 @@
 TDialogImageMeasurements* TDialogImageMeasurements::Open(QMdiArea* mdiArea, TClassConfig* globalConfig,
                                                          TClassClipboard* globalClipboard, bool startWithPosFrame,
                                                          bool startMaximized, bool keepSettings) {
-  auto* window = new TDialogImageMeasurements(nullptr, globalConfig, globalClipboard, startWithPosFrame,
-                                              startMaximized, keepSettings);
+  auto* window = new TDialogImageMeasurements(nullptr, globalConfig, globalClipboard, startWithPosFrame, startMaximized,
+                                              keepSettings);
   window->setAttribute(Qt::WA_DeleteOnClose);
   if (mdiArea == nullptr) {
     window->show();
@@ -172,8 +172,13 @@ void TDialogImageMeasurements::RestartPositionScan() {
   if (!GetJDFromEdits(jd) || s.mMeaFileNameRelative_WIDE.isEmpty()) return;
   const QString file = RelativeToAbsolutePath(s.mMeaFileNameRelative_WIDE);
   if (!QFileInfo(file).isFile() || !PositionScanStarter()) return;
-  TPositionScanRequest request{file, mPlanet, jd, s.mData5.mZeitIntervallInMinutenPositionenAndere,
-                               longitude, latitude, s.mData3.mObservingPlace};
+  TPositionScanRequest request{file,
+                               mPlanet,
+                               jd,
+                               s.mData5.mZeitIntervallInMinutenPositionenAndere,
+                               longitude,
+                               latitude,
+                               s.mData3.mObservingPlace};
   QPointer<TDialogImageMeasurements> self(this);
   mScanThread = PositionScanStarter()(request, [self] {
     // Called on the scan's thread: the signal is queued to the window's.

@@ -71,9 +71,8 @@ class TDialogImageMeasurements : public QWidget, public TRepaintableWindow {
   // Opens the window in mdiArea (a top-level window without one).
   // keepSettings: the caller has put the settings of a file in place, so the
   // window does not start empty even when the configuration asks for it.
-  static TDialogImageMeasurements* Open(QMdiArea* mdiArea, TClassConfig* globalConfig,
-                                        TClassClipboard* globalClipboard, bool startWithPosFrame,
-                                        bool startMaximized, bool keepSettings = false);
+  static TDialogImageMeasurements* Open(QMdiArea* mdiArea, TClassConfig* globalConfig, TClassClipboard* globalClipboard,
+                                        bool startWithPosFrame, bool startMaximized, bool keepSettings = false);
   TDialogImageMeasurements(QWidget* parent, TClassConfig* globalConfig, TClassClipboard* globalClipboard,
                            bool startWithPosFrame, bool startMaximized, bool keepSettings = false);
   ~TDialogImageMeasurements() override;
@@ -333,8 +332,8 @@ class TDialogImageMeasurements : public QWidget, public TRepaintableWindow {
   void PopupMenuImageAndOutlineFramePopup();
   void SetToolCaptions();
   void ShowMapTemplateName();
-  bool ComputeTransmitMap(const QString& folder, const QString& imageFile, const QString& mapFile,
-                          bool saveAs8BitImage, QString& error);
+  bool ComputeTransmitMap(const QString& folder, const QString& imageFile, const QString& mapFile, bool saveAs8BitImage,
+                          QString& error);
   void ShowProgressText(const QString& text);
   TObservingPlacesLinks ObservingPlacesLinks();
   void BuildOldPositionControls();

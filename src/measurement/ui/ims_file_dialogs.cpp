@@ -5,9 +5,7 @@
 
 namespace {
 
-TPlanet CurrentPlanet(const TClassConfig* config) {
-  return config ? config->mGlobalData.mApplicationPlanet : _Jupiter;
-}
+TPlanet CurrentPlanet(const TClassConfig* config) { return config ? config->mGlobalData.mApplicationPlanet : _Jupiter; }
 
 }  // namespace
 
@@ -15,22 +13,21 @@ bool TClassImageMeasurementSettingsPreviewGenerator::DrawPreviewBitmap(const QSt
   return DrawImsPreview(fileName, mPlanet, WindowImageFileServices(), bitmap);
 }
 
-bool TClassImageOrImageMeasurementSettingsPreviewGenerator::DrawPreviewBitmap(const QString& fileName,
-                                                                             QImage& bitmap) {
+bool TClassImageOrImageMeasurementSettingsPreviewGenerator::DrawPreviewBitmap(const QString& fileName, QImage& bitmap) {
   return DrawImageOrImsPreview(fileName, mPlanet, WindowImageFileServices(), bitmap);
 }
 
 TDialogOpenImageMeasurementSettings::TDialogOpenImageMeasurementSettings(QWidget* owner, const TClassConfig* config,
                                                                          const QString& preselectedFileName)
-    : TOpenDialogWithPreview(
-          owner, std::make_unique<TClassImageMeasurementSettingsPreviewGenerator>(CurrentPlanet(config)),
-          preselectedFileName, true, false) {}
+    : TOpenDialogWithPreview(owner,
+                             std::make_unique<TClassImageMeasurementSettingsPreviewGenerator>(CurrentPlanet(config)),
+                             preselectedFileName, true, false) {}
 
 TDialogSaveImageMeasurementSettings::TDialogSaveImageMeasurementSettings(QWidget* owner, const TClassConfig* config,
                                                                          const QString& preselectedFileName)
-    : TSaveDialogWithPreview(
-          owner, std::make_unique<TClassImageMeasurementSettingsPreviewGenerator>(CurrentPlanet(config)),
-          preselectedFileName, true, false) {}
+    : TSaveDialogWithPreview(owner,
+                             std::make_unique<TClassImageMeasurementSettingsPreviewGenerator>(CurrentPlanet(config)),
+                             preselectedFileName, true, false) {}
 
 TDialogOpenImageOrImageMeasurementSettings::TDialogOpenImageOrImageMeasurementSettings(
     QWidget* owner, const TClassConfig* config, const QString& preselectedFileName)

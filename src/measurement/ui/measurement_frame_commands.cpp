@@ -51,10 +51,12 @@ void TDialogImageMeasurements::ConnectCommands() {
                         QFileInfo(RelativeToAbsolutePath(Settings().mMeaFileNameRelative_WIDE)).isFile();
     PopupMenuMeasurementFile->addAction(mConfig->GetIDString(_DlgSaveObjectPosition10a), this,
                                         [this] { CommandMeasFileChooseClick(); });
-    PopupMenuMeasurementFile->addAction(mConfig->GetIDString(_DlgViewMeasurements21), this,
-                                        [this] { OpenMeaFileClick(); })->setEnabled(exists);
-    PopupMenuMeasurementFile->addAction(mConfig->GetIDString(_DlgMeasurementUnassign), this,
-                                        [this] { CommandMeasFileDeleteClick(); })->setEnabled(exists);
+    PopupMenuMeasurementFile
+        ->addAction(mConfig->GetIDString(_DlgViewMeasurements21), this, [this] { OpenMeaFileClick(); })
+        ->setEnabled(exists);
+    PopupMenuMeasurementFile
+        ->addAction(mConfig->GetIDString(_DlgMeasurementUnassign), this, [this] { CommandMeasFileDeleteClick(); })
+        ->setEnabled(exists);
     PopupMenuMeasurementFile->popup(OpenMeaFile->mapToGlobal(QPoint(OpenMeaFile->width() + 13, 0)));
   });
   connect(BtnOutlineFrameCommands, &QPushButton::clicked, this, [this] {
@@ -108,14 +110,15 @@ void TDialogImageMeasurements::PopupMenuOutlineFramePopup() {
   m->clear();
   const auto t = [this](TStringID id) { return mConfig->GetIDString(id); };
   const bool ephemOk = mEphem->mParameter->mPlanetenEphemeridenGueltig;
-  QAction* autoFit = m->addAction(t(mAutoUmrandungInProcess ? _DlgMeasurementAutoUmrandungCaption2
-                                                            : _DlgMeasurementAutoUmrandungCaption1),
-                                  this, [this] { AutoUmrandungClick(); });
+  QAction* autoFit = m->addAction(
+      t(mAutoUmrandungInProcess ? _DlgMeasurementAutoUmrandungCaption2 : _DlgMeasurementAutoUmrandungCaption1), this,
+      [this] { AutoUmrandungClick(); });
   autoFit->setEnabled(CanFitOutlineAutomatically(mPlanet) && ephemOk && !mView.mBitmap.Empty());
   m->addAction(t(_DlgMeasurementCenterBorder), this, [this] { SpeedBtnCenterBorderClick(); });
   m->addAction(t(_DlgMeasurementCommandHorizontal), this, [this] { PopUpCommandHorizontalClick(); });
-  m->addAction(t(_DlgMeasurementCommandEquatorial), this, [this] { PopUpCommandEquatorialClick(); })
-      ->setEnabled(ephemOk);
+  m->addAction(t(_DlgMeasurementCommandEquatorial), this, [this] {
+     PopUpCommandEquatorialClick();
+   })->setEnabled(ephemOk);
   QMenu* vector = m->addMenu(t(_DlgMeasurementSubMenuEquatorial));
   const TImageJustifyData& line = Settings().mImageJustifyData.mData;
   const bool defined = line.mLineP1_valid && line.mLineP2_valid;
@@ -211,9 +214,8 @@ void TDialogImageMeasurements::PopUpRotatePerVectorClick() {
   const TImageJustifyData& v = Settings().mImageJustifyData.mData;
   if (v.mLineP1_valid && v.mLineP2_valid && mEphem->mParameter->mPlanetenEphemeridenGueltig) {
     TImageMeasurementSettings& d = Settings().mData;
-    d.mUmrandung_RotWinkelInRad = FrameRotationPerVector(v.mLineP1Org_x, v.mLineP1Org_y, v.mLineP2Org_x,
-                                                         v.mLineP2Org_y, mEphem->mParameter->mPoswDeg,
-                                                         d.mBildIstSeitenverkehrt);
+    d.mUmrandung_RotWinkelInRad = FrameRotationPerVector(v.mLineP1Org_x, v.mLineP1Org_y, v.mLineP2Org_x, v.mLineP2Org_y,
+                                                         mEphem->mParameter->mPoswDeg, d.mBildIstSeitenverkehrt);
     ResetImageJustifyData();  // the vector is used up
     mImageJustifyStatus = _jsNormal;
     ImageCanvas->setCursor(Qt::ArrowCursor);

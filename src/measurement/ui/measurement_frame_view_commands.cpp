@@ -41,15 +41,16 @@ void TDialogImageMeasurements::BuildFrameViewControls() {
   connect(BtnImageAndOutlineFrameCommands, &QPushButton::clicked, this, [this] {
     if (mView.mBitmap.Empty()) return;
     PopupMenuImageAndOutlineFramePopup();
-    PopupMenuImageAndOutlineFrame->popup(BtnImageAndOutlineFrameCommands->mapToGlobal(
-        QPoint(BtnImageAndOutlineFrameCommands->width() + 20, 0)));
+    PopupMenuImageAndOutlineFrame->popup(
+        BtnImageAndOutlineFrameCommands->mapToGlobal(QPoint(BtnImageAndOutlineFrameCommands->width() + 20, 0)));
   });
 }
 
 void TDialogImageMeasurements::SetFrameViewCaptions() {
   const auto t = [this](TStringID id) { return mConfig->GetIDString(id); };
   if (ButtonMeasDist) ButtonMeasDist->setText(t(_DlgMeasurementButtonDistanceCaption));
-  findChild<QGroupBox*>(QStringLiteral("GroupImageAndOutlineFrame"))->setTitle(t(_DlgMeasurementBildUndUmrandungCaption));
+  findChild<QGroupBox*>(QStringLiteral("GroupImageAndOutlineFrame"))
+      ->setTitle(t(_DlgMeasurementBildUndUmrandungCaption));
   BtnImageAndOutlineFrameCommands->setText(t(_DlgMeasurementBildUndUmrandungCaption));
 }
 
@@ -57,8 +58,9 @@ void TDialogImageMeasurements::PopupMenuImageAndOutlineFramePopup() {
   QMenu* m = PopupMenuImageAndOutlineFrame;
   m->clear();
   const auto t = [this](TStringID id) { return mConfig->GetIDString(id); };
-  m->addAction(t(_DlgMeasurementCenterBorderWithImage), this, [this] { ButtonCenterBorderWithImageClick(); })
-      ->setObjectName(QStringLiteral("CommandIaOFCenter"));
+  m->addAction(t(_DlgMeasurementCenterBorderWithImage), this, [this] {
+     ButtonCenterBorderWithImageClick();
+   })->setObjectName(QStringLiteral("CommandIaOFCenter"));
   QAction* horizontal = m->addAction(t(_DlgMeasurementEquatorHorizontal), this, [this] { RotEditDblClick(); });
   horizontal->setObjectName(QStringLiteral("CommandIaOFHorizontal"));
   // The key that does the same (Ctrl and the language's letter), shown only:

@@ -141,7 +141,8 @@ void TMeasurementInteraction::PaintOverlays(QPainter& painter) {
   DrawStoredPositions(painter, map);
   if (s.mData.mKreuz_Sichtbar && page == kPagePositions) {
     const TPositionsKreuz type = s.mPositionsKreuzType;
-    if (type == _GrossesKreuzMitUmrandung || type == _KleinesKreuzMitUmrandung) DrawRegionPolygons(painter, map, graphics);
+    if (type == _GrossesKreuzMitUmrandung || type == _KleinesKreuzMitUmrandung)
+      DrawRegionPolygons(painter, map, graphics);
     DrawPositionCrossAt(painter, map, false);
   }
   const TImageJustifyStatus mode = mWindow->mImageJustifyStatus;
@@ -149,10 +150,12 @@ void TMeasurementInteraction::PaintOverlays(QPainter& painter) {
     DrawJustifyLine(painter, map, s.mImageJustifyData, false, mode == _jsDefineEquatorialVector, mMouseOrgJustify);
     const TImageJustifyData2& points = s.mImageJustifyData.mData2;
     if (points.mPoint1_valid) {
-      DrawPointMarker(painter, map, QPointF(points.mPoint1Org_x, points.mPoint1Org_y), Text(_DlgMeasurementLabelPoint1));
+      DrawPointMarker(painter, map, QPointF(points.mPoint1Org_x, points.mPoint1Org_y),
+                      Text(_DlgMeasurementLabelPoint1));
     }
     if (points.mPoint2_valid) {
-      DrawPointMarker(painter, map, QPointF(points.mPoint2Org_x, points.mPoint2Org_y), Text(_DlgMeasurementLabelPoint2));
+      DrawPointMarker(painter, map, QPointF(points.mPoint2Org_x, points.mPoint2Org_y),
+                      Text(_DlgMeasurementLabelPoint2));
     }
   }
   if (page == kPageMisc) {
@@ -253,17 +256,10 @@ void TMeasurementInteraction::MouseDown(QMouseEvent* event) {
   if (event->button() == Qt::MiddleButton) mWindow->ImageCanvas->setCursor(Qt::SizeAllCursor);
   if (event->button() != Qt::LeftButton) return;
   switch (mWindow->PageControl->currentIndex()) {
-    case kPagePositions:
-      PressOnPositionsPage(p);
-      break;
-    case kPageMisc:
-      PressOnMiscPage(p);
-      break;
-    case kPageAdjust:
-      PressOnAdjustmentPage(p);
-      break;
-    default:
-      break;
+    case kPagePositions: PressOnPositionsPage(p); break;
+    case kPageMisc: PressOnMiscPage(p); break;
+    case kPageAdjust: PressOnAdjustmentPage(p); break;
+    default: break;
   }
 }
 
@@ -458,11 +454,8 @@ void TMeasurementInteraction::UpdateCanvasCursor() {
       crossHair = mode == _jsDefineEquatorialVector || mode == _jsDefine2PointsAdjustment ||
                   mode == _jsDefine1PointsAdjustment || mode == _jsDefine2PointsLatitudeAdjustment;
       break;
-    case kPageMisc:
-      crossHair = mode == _jsDefineDistanceMeasure;
-      break;
-    default:
-      break;
+    case kPageMisc: crossHair = mode == _jsDefineDistanceMeasure; break;
+    default: break;
   }
   mWindow->ImageCanvas->setCursor(crossHair ? Qt::CrossCursor : Qt::ArrowCursor);
 }

@@ -22,9 +22,7 @@ TSavePositionHandler RecordEditorSaveHandler(std::function<TClassConfig*()> conf
     const TNewMeasurementResult result =
         CreateNewMeasurement(static_cast<QWidget*>(request.mParentWindow), *config, editorRequest);
     switch (result.mKind) {
-      case TNewMeasurementResult::kSaved:
-        request.mMeaFileName = result.mFileName;
-        return TSavePositionResult::Saved;
+      case TNewMeasurementResult::kSaved: request.mMeaFileName = result.mFileName; return TSavePositionResult::Saved;
       case TNewMeasurementResult::kFailed: return TSavePositionResult::Failed;
       default: return TSavePositionResult::Cancelled;
     }

@@ -197,7 +197,8 @@ bool TDialogImageMeasurements::ComputeTransmitMap(const QString& folder, const Q
   }
   PrepareTransmitMapSettings(map, std::move(entry), Settings().mData.mUmrandung_rOrg, imageFile, mapFile,
                              TClassConfig::GetApplicationVersionString());
-  const QString settingsFile = folder + QStringLiteral("$_") + ExtractFileName(imageFile) + QStringLiteral("_MAP_$.mcs");
+  const QString settingsFile =
+      folder + QStringLiteral("$_") + ExtractFileName(imageFile) + QStringLiteral("_MAP_$.mcs");
   if (!map.SaveData(settingsFile)) {
     QFile::remove(settingsFile);
     error = NotWrittenText(*mConfig, settingsFile);
@@ -222,9 +223,9 @@ void TDialogImageMeasurements::CmdSaveETransmitProjectClick() {
   TFileDialogRequest request;
   request.mMode = TFileDialogRequest::SelectFolder;
   request.mTitle = mConfig->GetIDString(_DlgMeasurementChooseETransmitFolder);
-  request.mInitialFolder =
-      own.mETransmitDirNameRelativ_WIDE.isEmpty() ? mConfig->GetDataPath()
-                                                   : RelativeToAbsolutePath(own.mETransmitDirNameRelativ_WIDE);
+  request.mInitialFolder = own.mETransmitDirNameRelativ_WIDE.isEmpty()
+                               ? mConfig->GetDataPath()
+                               : RelativeToAbsolutePath(own.mETransmitDirNameRelativ_WIDE);
   if (!RunFileDialog(this, request) || request.mFiles.isEmpty()) return;
   QString folder = request.mFiles.first();
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
@@ -261,13 +262,16 @@ void TDialogImageMeasurements::CmdSaveETransmitProjectClick() {
   if (!ok) error = FormatText(config.GetIDString(_DlgMeasurementETransmitErrorWriting), {staging});
   if (ok) {
     ShowProgressText(FormatText(config.GetIDString(_DlgMeasurementETransmitLoad), {source}));
-    ok = RunArchiveStep(*mArchiveRunner, mArchiveProgress, 0, [&](QString& e) {
-      if (!ExportImageForTransmission(config, source, alternate, image, jd, &is8Bit, e)) return false;
-      mArchiveProgress.SetPosition(2);
-      if (!ExportSettingsForTransmission(config, *settings, names.image, xml, ims, e)) return false;
-      mArchiveProgress.SetPosition(3);
-      return true;
-    }, error);
+    ok = RunArchiveStep(
+        *mArchiveRunner, mArchiveProgress, 0,
+        [&](QString& e) {
+          if (!ExportImageForTransmission(config, source, alternate, image, jd, &is8Bit, e)) return false;
+          mArchiveProgress.SetPosition(2);
+          if (!ExportSettingsForTransmission(config, *settings, names.image, xml, ims, e)) return false;
+          mArchiveProgress.SetPosition(3);
+          return true;
+        },
+        error);
   }
   if (ok) {
     ProgressBarAutoAdj->setValue(3);
@@ -279,19 +283,21 @@ void TDialogImageMeasurements::CmdSaveETransmitProjectClick() {
     ProgressBarAutoAdj->setValue(4);
     ShowProgressText(FormatText(config.GetIDString(_DlgMeasurementETransmitSave), {target}));
     temporary = UniqueSiblingName(target, QStringLiteral(".etransmit~"));
-    const std::vector<TArchiveEntry> entries = {
-        {image, names.image},
-        {xml, names.xml},
-        {ims, names.ims},
-        {map, names.map},
-        {MapXmlFileName(map), names.mapXml},
-        {MapTransformationFileName(map), names.mapTransformation}};
-    ok = RunArchiveStep(*mArchiveRunner, mArchiveProgress, 4, [&](QString& e) {
-      QString reason;
-      if (WriteZipArchive(temporary, entries, reason)) return true;
-      e = FormatText(config.GetIDString(_DlgMeasurementETransmitErrorWriting), {target});
-      return false;
-    }, error);
+    const std::vector<TArchiveEntry> entries = {{image, names.image},
+                                                {xml, names.xml},
+                                                {ims, names.ims},
+                                                {map, names.map},
+                                                {MapXmlFileName(map), names.mapXml},
+                                                {MapTransformationFileName(map), names.mapTransformation}};
+    ok = RunArchiveStep(
+        *mArchiveRunner, mArchiveProgress, 4,
+        [&](QString& e) {
+          QString reason;
+          if (WriteZipArchive(temporary, entries, reason)) return true;
+          e = FormatText(config.GetIDString(_DlgMeasurementETransmitErrorWriting), {target});
+          return false;
+        },
+        error);
   }
   QApplication::restoreOverrideCursor();
   if (ok && MayWriteOver(target) && !RenameFileOver(temporary, target)) {

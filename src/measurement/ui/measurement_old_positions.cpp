@@ -54,7 +54,8 @@ void TDialogImageMeasurements::ConnectOldPositionControls() {
   const auto changed = [this] {
     if (!mInteraction) return;
     mInteraction->StoredPositionsDisplayChanged();
-    if (PageControl->currentIndex() == kPagePositions && mInteraction->KreuzGroesse) mInteraction->KreuzGroesse->setFocus();
+    if (PageControl->currentIndex() == kPagePositions && mInteraction->KreuzGroesse)
+      mInteraction->KreuzGroesse->setFocus();
   };
   connect(CheckShowObjDescr, &QCheckBox::toggled, this, [this, changed](bool on) {
     Settings().mData5.mObjektbeschreibungen_Sichtbar = on;
@@ -124,8 +125,7 @@ void TMeasurementInteraction::DrawDescriptionBox(QPainter& painter) {
   const QFontMetrics metrics(font);
   int widest = 0;
   for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
-  const TDescriptionBox box =
-      DescriptionBoxLayout(mDescribedAt, widest, metrics.height(), int(lines.size()));
+  const TDescriptionBox box = DescriptionBoxLayout(mDescribedAt, widest, metrics.height(), int(lines.size()));
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setFont(font);

@@ -164,11 +164,12 @@ void TMeasurementInteraction::SetCaptions() {
 
 void TMeasurementInteraction::SetLatitudeAndRingCaptions() {
   const TPlanet planet = mWindow->mPlanet;
-  Label18->setText(Text(LatitudesGraphic(planet) ? _DlgMeasurementPlanetographicLatitudes
-                                                 : _DlgMeasurementPlanetocentricLatitudes));
+  Label18->setText(
+      Text(LatitudesGraphic(planet) ? _DlgMeasurementPlanetographicLatitudes : _DlgMeasurementPlanetocentricLatitudes));
   LabelRadius->setText(Text(_DlgMeasurementRingRadius));
   // The ring longitude is given in the system the body's rings turn with.
-  LabelRingLong->setText(QString::asprintf(Text(_DlgMeasurementRingLongitude).toUtf8().constData(), SystemCount(planet)));
+  LabelRingLong->setText(
+      QString::asprintf(Text(_DlgMeasurementRingLongitude).toUtf8().constData(), SystemCount(planet)));
 }
 
 void TMeasurementInteraction::ShowEphemerisInfo() {

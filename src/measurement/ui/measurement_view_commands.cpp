@@ -137,8 +137,7 @@ QMenu* TMeasurementInteraction::ImagePopupMenu() {
     const TStoredPosition position = mStoredPositions[mDescribedPosition];
     const int number = position.mRecordNumber;
     QAction* edit = menu->addAction(
-        QString::asprintf(t(_DlgMeasurementPopUpEditRecord).toUtf8().constData(), number + 1), this,
-        [this, position] {
+        QString::asprintf(t(_DlgMeasurementPopUpEditRecord).toUtf8().constData(), number + 1), this, [this, position] {
           if (mRecordCommand) mRecordCommand(true, position);
         });
     menu->setDefaultAction(edit);
@@ -170,7 +169,8 @@ void TMeasurementInteraction::AddImageItems(QMenu* menu) {
   check(w->QuickMove->text(), w->QuickMove->isChecked(), [w] { w->QuickMove->click(); });
   check(w->HighQuality->text(), w->HighQuality->isChecked(), [w] { w->HighQuality->click(); });
   menu->addSeparator();
-  const bool mirrorAllowed = w->PageControl->currentIndex() != kPageImage && w->PageControl->currentIndex() != kPagePositions;
+  const bool mirrorAllowed =
+      w->PageControl->currentIndex() != kPageImage && w->PageControl->currentIndex() != kPagePositions;
   check(t(_DlgMeasurementBildOrieNormalImage), !s.mData.mBildIstSeitenverkehrt, [w] {
     w->OrieNormal->setChecked(true);
   })->setEnabled(image && mirrorAllowed);
@@ -190,9 +190,9 @@ void TMeasurementInteraction::AddImageItems(QMenu* menu) {
     });
   }
   menu->addSeparator();
-  check(t(_DlgMeasurementWithShadingCorrection), s.mData2.mWithShadingCorrection,
-        [w] { w->WithShadingCorrection->toggle(); })
-      ->setEnabled(image && w->WithShadingCorrection->isEnabled());
+  check(t(_DlgMeasurementWithShadingCorrection), s.mData2.mWithShadingCorrection, [w] {
+    w->WithShadingCorrection->toggle();
+  })->setEnabled(image && w->WithShadingCorrection->isEnabled());
   menu->addSeparator();
   AddFrameItems(menu);
   menu->addSeparator();
@@ -204,15 +204,14 @@ void TMeasurementInteraction::AddFrameItems(QMenu* menu) {
   const int page = w->PageControl->currentIndex();
   const bool ephemOk = w->mEphem->mParameter->mPlanetenEphemeridenGueltig;
   const bool running = w->AutoUmrandungInProcess();
-  QAction* fit = menu->addAction(Text(running ? _DlgMeasurementAutoUmrandungCaption2A
-                                              : _DlgMeasurementAutoUmrandungCaption1A),
-                                 w, [w] { w->AutoUmrandungClick(); });
+  QAction* fit =
+      menu->addAction(Text(running ? _DlgMeasurementAutoUmrandungCaption2A : _DlgMeasurementAutoUmrandungCaption1A), w,
+                      [w] { w->AutoUmrandungClick(); });
   fit->setShortcut(running ? QKeySequence(Qt::Key_Escape) : QKeySequence(Qt::Key_F11));
   fit->setShortcutContext(Qt::WidgetShortcut);  // shown in the menu; the window's key map acts on it
   fit->setEnabled(image && ephemOk && CanFitOutlineAutomatically(w->mPlanet));
   if (!CanFitOutlineAutomatically(w->mPlanet)) {
-    fit->setToolTip(
-        FormatText(Text(_DlgMeasurementNoAutoFit), {w->Config().PlanetName(w->mPlanet).trimmed()}));
+    fit->setToolTip(FormatText(Text(_DlgMeasurementNoAutoFit), {w->Config().PlanetName(w->mPlanet).trimmed()}));
     menu->setToolTipsVisible(true);
   }
   // The view moves onto the frame; the image turns until the frame's equator lies horizontal.

@@ -101,7 +101,8 @@ void TDialogImageMeasurements::AddObservingPlacesButton() {
     ButtonObservingPlaces->setAutoDefault(false);
     // As narrow as its three dots, like the other "..." buttons.
     ButtonObservingPlaces->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    ButtonObservingPlaces->setMaximumWidth(ButtonObservingPlaces->fontMetrics().horizontalAdvance(QStringLiteral("...")) * 3);
+    ButtonObservingPlaces->setMaximumWidth(
+        ButtonObservingPlaces->fontMetrics().horizontalAdvance(QStringLiteral("...")) * 3);
     row->addWidget(ButtonObservingPlaces);
     break;
   }
@@ -185,7 +186,8 @@ void TDialogImageMeasurements::ContextHelpClick() {
 
 void TDialogImageMeasurements::EphemeridenClick() {
   if (!IsMeasurementToolAvailable(TMeasurementTool::kEphemerisWindow) || !mGlobalConfig) return;
-  if (PageControl->currentIndex() == kPagePositions && Interaction().KreuzGroesse) Interaction().KreuzGroesse->setFocus();
+  if (PageControl->currentIndex() == kPagePositions && Interaction().KreuzGroesse)
+    Interaction().KreuzGroesse->setFocus();
   // The ephemeris window starts from the image's time, site and orientation.
   TEphemData& e = mGlobalConfig->Data(mPlanet).mEphemConfig->mData;
   double jd = 0, longitude = 0, latitude = 0;

@@ -56,8 +56,8 @@ void TDialogTelescopeParameter::TransferTelescopeValues(bool show) {
   TImageMeasurementSettings7& t = mSettings->mData7;
   if (show) {
     EditFocalLength->setText(t.mFocalLengthMM > 0 ? QString::asprintf("%.1f", t.mFocalLengthMM) : QString());
-    EditSensorElementSize->setText(
-        t.mSensorElementSizeMM > 0 ? QString::asprintf("%.3f", t.mSensorElementSizeMM * 1000) : QString());
+    EditSensorElementSize->setText(t.mSensorElementSizeMM > 0 ? QString::asprintf("%.3f", t.mSensorElementSizeMM * 1000)
+                                                              : QString());
     return;
   }
   double v = 0;

@@ -211,10 +211,10 @@ QGroupBox* TDialogSelection::BuildLimitsGroup() {
   mMaskEditDateTo = NumberEdit(groupLimits, 90);
   mCheckFromDateMin = new QCheckBox(groupLimits);
   mCheckToDateMax = new QCheckBox(groupLimits);
-  const char* limLabels[] = {"LabelLongFrom", "LabelLongTo", "LabelLatFrom", "LabelLatTo", "LabelDatFrom",
-                             "LabelDateTo"};
-  const char* limUnits[] = {"LabelLongFromMeas", "LabelLongToMeas", "LabelLatFromMeas", "LabelLatToMeas",
-                            "LabelDateMeas", "LabelDateMeas2"};
+  const char* limLabels[] = {"LabelLongFrom", "LabelLongTo",  "LabelLatFrom",
+                             "LabelLatTo",    "LabelDatFrom", "LabelDateTo"};
+  const char* limUnits[] = {"LabelLongFromMeas", "LabelLongToMeas", "LabelLatFromMeas",
+                            "LabelLatToMeas",    "LabelDateMeas",   "LabelDateMeas2"};
   QWidget* limEdits[] = {mEditLongFrom, mEditLongTo, mEditLatFrom, mEditLatTo, mMaskEditDateFrom, mMaskEditDateTo};
   for (int i = 0; i < 6; ++i) {
     auto* label = new QLabel(groupLimits);
@@ -301,9 +301,18 @@ void TDialogSelection::BuildRunRow(QVBoxLayout* top) {
 }
 
 void TDialogSelection::Connect() {
-  QLineEdit* validated[] = {mEditL0,          mEditDrift,        mMaskEditDateRef,      mEditLongFrom,
-                            mEditLongTo,      mEditLatFrom,      mEditLatTo,            mMaskEditDateFrom,
-                            mMaskEditDateTo,  mEditPhaseCorrCMT, mEditPhaseCorrMEA,     mEditNullfehlerfahneL,
+  QLineEdit* validated[] = {mEditL0,
+                            mEditDrift,
+                            mMaskEditDateRef,
+                            mEditLongFrom,
+                            mEditLongTo,
+                            mEditLatFrom,
+                            mEditLatTo,
+                            mMaskEditDateFrom,
+                            mMaskEditDateTo,
+                            mEditPhaseCorrCMT,
+                            mEditPhaseCorrMEA,
+                            mEditNullfehlerfahneL,
                             mEditNullfehlerfahneB};
   for (QLineEdit* e : validated) {
     connect(e, &QLineEdit::textChanged, this, [this] { ValidateInputs(); });
@@ -347,8 +356,7 @@ void TDialogSelection::Connect() {
   connect(mSaveSettings, &QPushButton::clicked, this, [this] { SaveSettingsClick(); });
   connect(mStartSelektion, &QPushButton::clicked, this, [this] { StartSelektionClick(); });
   connect(mButtonClose, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
-  connect(mContextHelp, &QPushButton::clicked, this,
-          [this] { mConfig->CallHelpTopic(QStringLiteral("Selection")); });
+  connect(mContextHelp, &QPushButton::clicked, this, [this] { mConfig->CallHelpTopic(QStringLiteral("Selection")); });
   connect(mButtonPopUp, &QToolButton::clicked, this, [this] {
     PopupMenuDriftDataPopup();
     mPopupMenuDriftData->popup(BelowButton(mButtonPopUp));
@@ -386,8 +394,10 @@ void TDialogSelection::ApplyFonts() {
 void TDialogSelection::SetCaptions() {
   const auto set = [this](const char* name, TStringID id) {
     if (auto* w = findChild<QWidget*>(QLatin1String(name))) {
-      if (auto* l = qobject_cast<QLabel*>(w)) l->setText(Text(id));
-      else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(Text(id));
+      if (auto* l = qobject_cast<QLabel*>(w))
+        l->setText(Text(id));
+      else if (auto* g = qobject_cast<QGroupBox*>(w))
+        g->setTitle(Text(id));
     }
   };
   mLoadSettings->setText(Text(_DlgSelection02));
@@ -624,14 +634,14 @@ void TDialogSelection::UpdateFilesLabel() {
     if (body == _Saturn) ext << QString::fromLatin1(saturn);
     return ext;
   };
-  CountFolderFiles(s.mCentralMeridianTimingsFilesDirRelativ_WIDE, ofBody("cmt", "zmp", "szm"), s.mDataFilesList,
-                   [](const TClassSelFilesListElement& e) {
-                     return e.mData.mUse && IsCentralMeridianTimingFileType(e.mFileType);
-                   },
-                   allCmt, usedCmt);
-  CountFolderFiles(s.mMeasurementsFilesDirRelativ_WIDE, ofBody("mea", "mes", "sme"), s.mDataFilesList,
-                   [](const TClassSelFilesListElement& e) { return e.mData.mUse && IsMeasurementFileType(e.mFileType); },
-                   allMea, usedMea);
+  CountFolderFiles(
+      s.mCentralMeridianTimingsFilesDirRelativ_WIDE, ofBody("cmt", "zmp", "szm"), s.mDataFilesList,
+      [](const TClassSelFilesListElement& e) { return e.mData.mUse && IsCentralMeridianTimingFileType(e.mFileType); },
+      allCmt, usedCmt);
+  CountFolderFiles(
+      s.mMeasurementsFilesDirRelativ_WIDE, ofBody("mea", "mes", "sme"), s.mDataFilesList,
+      [](const TClassSelFilesListElement& e) { return e.mData.mUse && IsMeasurementFileType(e.mFileType); }, allMea,
+      usedMea);
   if (!s.mData.mUseCentralMeridianTimingsFiles) usedCmt = 0;
   if (!s.mData.mUseMeasurementsFiles) usedMea = 0;
   const auto text = [this](int all, int used, TStringID none, TStringID every, TStringID some) {
@@ -641,8 +651,8 @@ void TDialogSelection::UpdateFilesLabel() {
   };
   const QString mea = text(allMea, usedMea, _DlgSelection92MEA, _DlgSelection93MEA, _DlgSelection94MEA);
   if (IsJupiterOrSaturnBody(body)) {
-    mLabelNumberOfDataFiles->setText(
-        text(allCmt, usedCmt, _DlgSelection92CMT, _DlgSelection93CMT, _DlgSelection94CMT) + QLatin1Char('\n') + mea);
+    mLabelNumberOfDataFiles->setText(text(allCmt, usedCmt, _DlgSelection92CMT, _DlgSelection93CMT, _DlgSelection94CMT) +
+                                     QLatin1Char('\n') + mea);
   } else {
     mLabelNumberOfDataFiles->setText(mea);
   }
@@ -651,8 +661,8 @@ void TDialogSelection::UpdateFilesLabel() {
 void TDialogSelection::UpdateObjectsLabel() {
   const TClassConfigSelection& s = Settings();
   // The list separator follows the decimal separator: ";" where the comma is taken.
-  const QString listSeparator = platform::DecimalSeparator() == QLatin1Char(',') ? QStringLiteral(";")
-                                                                                  : QStringLiteral(",");
+  const QString listSeparator =
+      platform::DecimalSeparator() == QLatin1Char(',') ? QStringLiteral(";") : QStringLiteral(",");
   const QString separator = listSeparator + QStringLiteral("  ");
   QString text;
   const int used = s.mObjects.getNumberOfUsedObjects();
@@ -663,7 +673,8 @@ void TDialogSelection::UpdateObjectsLabel() {
   if (code == QLatin1String("___")) {
     text += QLatin1Char('\n') + mConfig->GetIDStringWithoutUnderline(_DlgSaveObjectPosition13a);
   } else if (!code.isEmpty()) {
-    text += QLatin1Char('\n') + mConfig->GetIDStringWithoutUnderline(_DlgSaveObjectPosition13) + QLatin1Char(' ') + code;
+    text +=
+        QLatin1Char('\n') + mConfig->GetIDStringWithoutUnderline(_DlgSaveObjectPosition13) + QLatin1Char(' ') + code;
   }
   if (s.mChannels.GetNumberOfUsedChannels() > 0) {
     text += code.isEmpty() ? QStringLiteral("\n") : separator;

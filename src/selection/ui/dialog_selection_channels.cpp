@@ -294,9 +294,9 @@ bool TDialogSelectionChannels::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched == mDataFilesList->viewport() && event->type() == QEvent::MouseButtonRelease &&
       !Settings().mChannels.mChannelList.empty()) {
-    FilesListClick(mDataFilesList, static_cast<QMouseEvent*>(event), mDataFilesList->currentRow(), mOldMarkedRow,
-                   mFilling, [this](int row) { ToggleChannel(row); },
-                   [this](int from, int to) { SwitchRange(from, to); });
+    FilesListClick(
+        mDataFilesList, static_cast<QMouseEvent*>(event), mDataFilesList->currentRow(), mOldMarkedRow, mFilling,
+        [this](int row) { ToggleChannel(row); }, [this](int from, int to) { SwitchRange(from, to); });
   }
   return TSelectionSubDialog::eventFilter(watched, event);
 }

@@ -135,7 +135,7 @@ void TDialogSelection::LoadSettingsClick() {
   const QString proposal = stored.trimmed().isEmpty() ? QString() : RelativeToAbsolutePath(stored);
   TDialogOpenSelectionSettings dialog(this, *mConfig, proposal);
   dialog.SetDefaultExt(Text(_DlgSelectionOpenDialogSettingsDefaultExt));
-  dialog.SetFilter(Text(body == _Jupiter   ? _DlgSelectionOpenDialogSettingsFilterWithPCKIRVA
+  dialog.SetFilter(Text(body == _Jupiter  ? _DlgSelectionOpenDialogSettingsFilterWithPCKIRVA
                         : body == _Saturn ? _DlgSelectionOpenDialogSettingsFilterWithPCDOLTA
                                           : _DlgSelectionOpenDialogSettingsFilter));
   dialog.SetInitialDir(proposal.isEmpty() ? mConfig->GetDataPath() : QFileInfo(proposal).absolutePath());
@@ -188,7 +188,7 @@ void TDialogSelection::ButtonSelectSelFileClick() {
   TDialogOpenRecordFile dialog(this, *mConfig, TRecordPreviewKind::kSelections, proposal);
   dialog.AcceptNewFileNames();
   dialog.SetTitle(Text(_DlgSelection45));
-  dialog.SetFilter(Text(body == _Jupiter   ? _DlgOpenSaveSelFile_FilerJupiter
+  dialog.SetFilter(Text(body == _Jupiter  ? _DlgOpenSaveSelFile_FilerJupiter
                         : body == _Saturn ? _DlgOpenSaveSelFile_FilerSaturn
                                           : _DlgOpenSaveSelFile_FilerDefault));
   const QString suffix = QFileInfo(proposal).suffix();
@@ -222,8 +222,8 @@ void TDialogSelection::CopyDriftData() {
   const TPlanet body = mConfig->mGlobalData.mApplicationPlanet;
   const TObjectPositionModificationData& m = Settings().mModData.mData;
   TClassClipboardDriftData drift(body);
-  drift.setLongDrift(QStringLiteral("_________"), QStringLiteral("__"), m.mModJDNull, kFirstJD, kLastJD,
-                     m.mModLongNull, m.mModDriftDegPerDay, m.mModSystem, 0.0, 0.0, QString(), 0);
+  drift.setLongDrift(QStringLiteral("_________"), QStringLiteral("__"), m.mModJDNull, kFirstJD, kLastJD, m.mModLongNull,
+                     m.mModDriftDegPerDay, m.mModSystem, 0.0, 0.0, QString(), 0);
   mGlobalClipboard->AddDrift(drift);
 }
 

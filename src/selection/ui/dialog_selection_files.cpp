@@ -251,16 +251,19 @@ void TDialogSelectionFiles::ConnectFileList() {
     if (!mFilling) CommitShiftEdit(item);
   });
   connect(mDataFilesList, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
-    if (column == 0) ToggleFile(row);
-    else if (column == 1) OpenCurrentFile();
+    if (column == 0)
+      ToggleFile(row);
+    else if (column == 1)
+      OpenCurrentFile();
   });
   connect(mDataFilesList->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int column) {
-    if (column == 0) ToggleAllFiles();
-    else if (column >= 2) ToggleSwitchOfAll(column - 2);
+    if (column == 0)
+      ToggleAllFiles();
+    else if (column >= 2)
+      ToggleSwitchOfAll(column - 2);
   });
-  connect(mDataFilesList, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-    mPopupMenuFileList->exec(mDataFilesList->viewport()->mapToGlobal(p));
-  });
+  connect(mDataFilesList, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { mPopupMenuFileList->exec(mDataFilesList->viewport()->mapToGlobal(p)); });
 }
 
 void TDialogSelectionFiles::BuildMenu() {
@@ -455,7 +458,7 @@ void TDialogSelectionFiles::FillGridRow(int index) {
   const bool on = e.mData.mUse;
   const bool timing = IsTiming(e);
   const bool current = index == mDataFilesList->currentRow();
-  const QColor background = !on ? (current ? QColor(220, 220, 220) : QColor(Qt::white))
+  const QColor background = !on      ? (current ? QColor(220, 220, 220) : QColor(Qt::white))
                             : timing ? (current ? kTimingOnCurrent : kTimingOn)
                                      : (current ? kMeasurementOnCurrent : kMeasurementOn);
   const QColor foreground = on ? QColor(Qt::black) : QColor(128, 128, 128);
@@ -646,9 +649,9 @@ void TDialogSelectionFiles::OpenCurrentFile() {
       const TPlanet filePlanet = file ? file->GetFilePlanet() : _Unknown;
       file.reset();
       if (IsRealPlanet(filePlanet) && mConfig->IsOtherPlanet(filePlanet))
-        ShowErrorBox(mConfig.get(), windowTitle(),
-                     Text(_DlgSelection05) + path +
-                         FormatText(Text(_DlgSelection06a), {mConfig->PlanetName(filePlanet)}));
+        ShowErrorBox(
+            mConfig.get(), windowTitle(),
+            Text(_DlgSelection05) + path + FormatText(Text(_DlgSelection06a), {mConfig->PlanetName(filePlanet)}));
       else
         ShowErrorBox(mConfig.get(), windowTitle(), Text(_DlgViewMeasurements26) + path);
       return;
@@ -659,10 +662,9 @@ void TDialogSelectionFiles::OpenCurrentFile() {
     e.ResetLongitudinalShifts();
   }
   // The list shows the positions with this file's orientation shifts.
-  mOpenViewOffsets = TRecordOrientationOffsets{e.mData.mUseOfsSR, e.mData.mUseOfsSV, e.mData.mUseOfsNR,
-                                               e.mData.mUseOfsNV, e.mData.mUseOfsIR, e.mData.mOfsSR_Deg,
-                                               e.mData.mOfsSV_Deg, e.mData.mOfsNR_Deg, e.mData.mOfsNV_Deg,
-                                               e.mData.mOfsIR_Deg};
+  mOpenViewOffsets = TRecordOrientationOffsets{
+      e.mData.mUseOfsSR,  e.mData.mUseOfsSV,  e.mData.mUseOfsNR,  e.mData.mUseOfsNV,  e.mData.mUseOfsIR,
+      e.mData.mOfsSR_Deg, e.mData.mOfsSV_Deg, e.mData.mOfsNR_Deg, e.mData.mOfsNV_Deg, e.mData.mOfsIR_Deg};
   QWidget* view = nullptr;
   if (timing) {
     view = new TDialogViewCentralMeridianTimings(mGlobalConfig, path, true, -1, mModData, &mOpenViewOffsets, nullptr,
@@ -704,8 +706,10 @@ bool TDialogSelectionFiles::GridKey(QKeyEvent* key) {
   const int index = CurrentIndex();
   const int k = key->key() - Qt::Key_F5;
   if (k >= 0 && k < kShiftColumns && (none || ctrl)) {
-    if (none) ToggleSwitch(index, k);
-    else ToggleSwitchOfAll(k);
+    if (none)
+      ToggleSwitch(index, k);
+    else
+      ToggleSwitchOfAll(k);
     return true;
   }
   switch (key->key()) {
@@ -728,7 +732,8 @@ bool TDialogSelectionFiles::GridKey(QKeyEvent* key) {
     case Qt::Key_Delete:
       if (!none || index < 0) return false;
       SetFileUse(index, key->key() == Qt::Key_Insert);
-      if (index + 1 < int(mSelFilesList.size())) mDataFilesList->setCurrentCell(index + 1, mDataFilesList->currentColumn());
+      if (index + 1 < int(mSelFilesList.size()))
+        mDataFilesList->setCurrentCell(index + 1, mDataFilesList->currentColumn());
       return true;
     case Qt::Key_A:
       if (!ctrl) return false;
@@ -742,13 +747,18 @@ bool TDialogSelectionFiles::GridKey(QKeyEvent* key) {
       if (none && IsJS()) SaveShiftsClick();
       return none;
     case Qt::Key_F4:
-      if (none && IsJS()) LoadShiftsClick();
-      else if (shift) ResetAllShifts();
-      else if (ctrl) mPopupMenuFileList->actions().last()->trigger();
+      if (none && IsJS())
+        LoadShiftsClick();
+      else if (shift)
+        ResetAllShifts();
+      else if (ctrl)
+        mPopupMenuFileList->actions().last()->trigger();
       return none || shift || ctrl;
     case Qt::Key_F10:
-      if (none) ToggleAllFiles();
-      else if (shift) ToggleAllSwitches();
+      if (none)
+        ToggleAllFiles();
+      else if (shift)
+        ToggleAllSwitches();
       return none || shift;
     default: return false;
   }
@@ -756,12 +766,12 @@ bool TDialogSelectionFiles::GridKey(QKeyEvent* key) {
 
 bool TDialogSelectionFiles::eventFilter(QObject* watched, QEvent* event) {
   if (watched == mDataFilesList && event->type() == QEvent::KeyPress) {
-    if (GridKey(static_cast<QKeyEvent*>(event)))
-      return true;
+    if (GridKey(static_cast<QKeyEvent*>(event))) return true;
   }
   if (watched == mDataFilesList->viewport() && event->type() == QEvent::MouseButtonRelease) {
-    FilesListClick(mDataFilesList, static_cast<QMouseEvent*>(event), CurrentIndex(), mOldMarkedRow, mFilling,
-                   [this](int index) { ToggleFile(index); }, [this](int from, int to) { SwitchRange(from, to); });
+    FilesListClick(
+        mDataFilesList, static_cast<QMouseEvent*>(event), CurrentIndex(), mOldMarkedRow, mFilling,
+        [this](int index) { ToggleFile(index); }, [this](int from, int to) { SwitchRange(from, to); });
   }
   return TSelectionSubDialog::eventFilter(watched, event);
 }

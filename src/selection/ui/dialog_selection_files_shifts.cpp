@@ -119,7 +119,8 @@ void TDialogSelectionFiles::done(int result) {
   if (result == QDialog::Accepted) {
     // The last settings file and the last longitude-shift file go back with the settings.
     const int body = Body();
-    mCaller.Data(body).mSelectionSettingsFileNameRelativ_WIDE = mConfig->Data(body).mSelectionSettingsFileNameRelativ_WIDE;
+    mCaller.Data(body).mSelectionSettingsFileNameRelativ_WIDE =
+        mConfig->Data(body).mSelectionSettingsFileNameRelativ_WIDE;
     RememberedShiftFile(mCaller, body) = RememberedShiftFile(*mConfig, body);
     // A list view opened from here may have changed the caller's modified
     // system: it goes back as it is now, not as it was at the start.

@@ -47,8 +47,7 @@ class TMaskDelegate : public QStyledItemDelegate {
   }
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
     const auto* edit = static_cast<QLineEdit*>(editor);
-    model->setData(index, WithoutTrailingBlanks(MaskedText(MaskOf(index.column()), edit->displayText())),
-                   Qt::EditRole);
+    model->setData(index, WithoutTrailingBlanks(MaskedText(MaskOf(index.column()), edit->displayText())), Qt::EditRole);
   }
 
  private:
@@ -85,7 +84,8 @@ TDialogSelectionObjects::TDialogSelectionObjects(QWidget* owner, TClassConfig& c
   const int widths[] = {24, 60, 24, 140};
   for (int c = 0; c < mObjectList->columnCount(); ++c) {
     const int w = js ? widths[c] : (c == 2 ? 164 : widths[c]);
-    mObjectList->setColumnWidth(c, std::max(int(std::lround(w * s)), mObjectList->fontMetrics().horizontalAdvance(headers[c]) + 12));
+    mObjectList->setColumnWidth(
+        c, std::max(int(std::lround(w * s)), mObjectList->fontMetrics().horizontalAdvance(headers[c]) + 12));
   }
   mObjectList->horizontalHeader()->setStretchLastSection(true);
   mObjectList->setContextMenuPolicy(Qt::CustomContextMenu);

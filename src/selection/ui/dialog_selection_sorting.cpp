@@ -55,10 +55,11 @@ TDialogSelectionSorting::TDialogSelectionSorting(QWidget* owner, TClassConfig& c
 void TDialogSelectionSorting::RefreshDescription() {
   const TSelectionSettings& d = Settings().mData;
   mExtSortingCtritDscr->setPlainText(
-      QLatin1Char('\n') + FormatText(Text(_DlgSortierung_37),
-                                     {mConfig->GetSortingCriterionDescription(d.mExtSortingCriterion1) + QLatin1Char('\n'),
-                                      mConfig->GetSortingCriterionDescription(d.mExtSortingCriterion2) + QLatin1Char('\n'),
-                                      mConfig->GetSortingCriterionDescription(d.mExtSortingCriterion3)}));
+      QLatin1Char('\n') +
+      FormatText(Text(_DlgSortierung_37),
+                 {mConfig->GetSortingCriterionDescription(d.mExtSortingCriterion1) + QLatin1Char('\n'),
+                  mConfig->GetSortingCriterionDescription(d.mExtSortingCriterion2) + QLatin1Char('\n'),
+                  mConfig->GetSortingCriterionDescription(d.mExtSortingCriterion3)}));
   const bool extended = mRadio[3]->isChecked();
   mBtnDefExtSortCrit->setEnabled(extended);
   mExtSortingCtritDscr->setEnabled(extended);

@@ -65,7 +65,9 @@ bool ChooseSettingsFileToSave(TOpenDialogWithTypeChange& dialog, const TClassCon
                               QString& fileName) {
   return ChooseFileToSave(
       dialog, globalConfig.mGlobalData.mSkipOverwriteQuestions, ext,
-      [&](const QString& name) { return AskYesNo(&config, caption, OverwriteQuestion(&config, name), tkbYes) == mrYes; },
+      [&](const QString& name) {
+        return AskYesNo(&config, caption, OverwriteQuestion(&config, name), tkbYes) == mrYes;
+      },
       fileName);
 }
 
@@ -119,9 +121,7 @@ bool HandleToolWindowKey(QKeyEvent* event, const TToolWindowKeys& keys) {
         return keys.stepApparition(up ? (ctrl ? 2 : 0) : (ctrl ? 3 : 1));
       }
       return false;
-    case Qt::Key_F1:
-      keys.help();
-      return true;
+    case Qt::Key_F1: keys.help(); return true;
     case Qt::Key_F2:
       if (!keys.running) keys.saveSettings();
       return true;
@@ -172,7 +172,8 @@ bool RunToolWork(QWidget* window, const TClassConfig& config, const TClassConfig
   const auto confirmStop = [&config, caption] {
     return AskYesNo(&config, caption, config.GetIDString(_DlgSelection90), tkbNo) == mrYes;
   };
-  RunWithProgress(window, caption, progress, [&work, overwrite] { work(overwrite); }, &config, {}, confirmStop);
+  RunWithProgress(
+      window, caption, progress, [&work, overwrite] { work(overwrite); }, &config, {}, confirmStop);
   return true;
 }
 

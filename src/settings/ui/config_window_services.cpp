@@ -17,15 +17,18 @@ void TClassConfig::ScaleDialog(QWidget* form) const { ScaleForm(form, mGuiScaleF
 namespace {
 
 void OpenHelp(const TClassConfig& config, const QString& topic) {
-  const THelpPage page = FindHelpPage(GetProgramPath(), config.GetApplicationCHM_File(), config.mGlobalData.mSprache, topic);
+  const THelpPage page =
+      FindHelpPage(GetProgramPath(), config.GetApplicationCHM_File(), config.mGlobalData.mSprache, topic);
   if (page.file.isEmpty()) {
     ShowInformationBox(&config, QString(),
                        FormatText(config.GetIDString(_ConfigNoHelpInstalled), {GetProgramPath() + kHelpFolderName}));
     return;
   }
   QString note;
-  if (page.note == THelpPage::TNote::kInEnglish) note = config.GetIDString(_HelpPageInEnglish);
-  else if (page.note == THelpPage::TNote::kTopicMissing) note = FormatText(config.GetIDString(_HelpTopicMissing), {topic});
+  if (page.note == THelpPage::TNote::kInEnglish)
+    note = config.GetIDString(_HelpPageInEnglish);
+  else if (page.note == THelpPage::TNote::kTopicMissing)
+    note = FormatText(config.GetIDString(_HelpTopicMissing), {topic});
   ShowHelpPage(&config, page.file, note);
 }
 

@@ -43,7 +43,8 @@ QString WritePageWithNote(const QString& file, const QString& note) {
   static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/taliskor-help-XXXXXX"));
   if (!folder.isValid()) return QString();
   const QString target = folder.filePath(QFileInfo(file).fileName());
-  const QString text = HelpPageWithNote(QString::fromUtf8(html), note, QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
+  const QString text =
+      HelpPageWithNote(QString::fromUtf8(html), note, QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
   return WriteFileSafely(target, text.toUtf8()) ? target : QString();
 }
 

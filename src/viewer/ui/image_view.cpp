@@ -264,18 +264,12 @@ QString TDialogImageView::Text(TStringID id) const { return imaging_ui::IDString
 
 QString TDialogImageView::CaptionKindText() const {
   switch (ViewType()) {
-    case _NormalImage:
-      return Text(_DlgImageView03);
-    case _DriftChart:
-      return Text(_DlgImageView07);
-    case _Map:
-      return Text(_DlgImageView08);
-    case _ImageSequenz:
-      return Text(_DlgImageView14);
-    case _LongitudeDriftChart:
-      return Text(_DlgImageView15);
-    default:
-      return QString();
+    case _NormalImage: return Text(_DlgImageView03);
+    case _DriftChart: return Text(_DlgImageView07);
+    case _Map: return Text(_DlgImageView08);
+    case _ImageSequenz: return Text(_DlgImageView14);
+    case _LongitudeDriftChart: return Text(_DlgImageView15);
+    default: return QString();
   }
 }
 

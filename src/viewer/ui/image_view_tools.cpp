@@ -231,9 +231,7 @@ bool TDialogImageView::IsLineToolActive() const {
 
 bool TDialogImageView::IsPolygonToolActive() const { return HasDriftTools() && mDriftTool == _dmPolygon; }
 
-bool TDialogImageView::HasDriftTools() const {
-  return ViewType() == _DriftChart && bool(ViewerChartDriftDialog());
-}
+bool TDialogImageView::HasDriftTools() const { return ViewType() == _DriftChart && bool(ViewerChartDriftDialog()); }
 
 bool TDialogImageView::CancelPolygonTool() {
   const bool erased = !mPolygonPoints.empty();

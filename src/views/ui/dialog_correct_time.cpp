@@ -54,7 +54,8 @@ void TDialogCorrectTime::BuildControls() {
     if (mValid) done(QDialog::Accepted);
   });
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-  connect(HelpBtn, &QPushButton::clicked, this, [this] { mConfig.CallHelpTopic(QStringLiteral("ListsObjectPositions")); });
+  connect(HelpBtn, &QPushButton::clicked, this,
+          [this] { mConfig.CallHelpTopic(QStringLiteral("ListsObjectPositions")); });
 }
 
 void TDialogCorrectTime::InitDialog(double oldObservingTime) {

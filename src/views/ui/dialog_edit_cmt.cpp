@@ -17,7 +17,6 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-
 using record_editor::NewEdit;
 using record_editor::NewLabel;
 
@@ -131,8 +130,8 @@ void TDialogEditCentralMeridianTiming::Connect() {
       UpdateControls();
     });
   }
-  for (QLineEdit* e : {ObjectIDEdit, ObjectDscrEdit, LongitudeEdit, UTErrorEdit, InstrMaskEdit, VergMaskEdit,
-                       OrieMaskEdit})
+  for (QLineEdit* e :
+       {ObjectIDEdit, ObjectDscrEdit, LongitudeEdit, UTErrorEdit, InstrMaskEdit, VergMaskEdit, OrieMaskEdit})
     onChange(e, &TDialogEditCentralMeridianTiming::UpdateControls);
   connect(ColorChannelCodeComboBox, &QComboBox::editTextChanged, this, [this] {
     if (!mUpdateInProgress) UpdateControls();
@@ -149,16 +148,26 @@ void TDialogEditCentralMeridianTiming::SetCaptions() {
   const TStringID titles[] = {_DlgSaveCmt01a, _DlgSaveCmt01a, _DlgSaveCmt01b, _DlgSaveCmt01c};
   setWindowTitle(mGlobalConfig.GetIDString(titles[mHandleType]));
   SetCaptionTexts({
-      {ObjectCodeGroupBox, _DlgSaveObjectPosition12}, {LabObjectCode, _DlgSaveObjectPosition13},
-      {LabObjectCodeDigits, _DlgSaveObjectPosition14}, {LabRegionCode, _DlgSaveObjectPosition15},
-      {LabRegionCodeDigits, _DlgSaveObjectPosition16}, {LabObjectID, _DlgSaveObjectPosition03},
-      {LabColorChannelInfo, _DlgSaveObjectPosition05}, {LabRecordNumber, _DlgSaveObjectPosition24},
-      {LabDate, _DlgSaveObjectPosition25},           {LabUT, _DlgSaveObjectPosition27},
-      {LabErrorPM1, _DlgSaveObjectPosition26},       {LabLongitude, _DlgSaveObjectPosition29},
-      {LabSystem, _DlgSaveObjectPosition30},         {LabColorChannelCode, _DlgSaveObjectPosition04},
-      {LabInstr, _DlgSaveCmt31},                     {LabVerg, _DlgSaveCmt32},
-      {LabOrie, _DlgSaveCmt33},                      {SavePosition, _DlgSaveObjectPosition17},
-      {ButtonCancel, _DlgSaveObjectPosition38},      {ContextHelp, _DlgSaveObjectPosition35},
+      {ObjectCodeGroupBox, _DlgSaveObjectPosition12},
+      {LabObjectCode, _DlgSaveObjectPosition13},
+      {LabObjectCodeDigits, _DlgSaveObjectPosition14},
+      {LabRegionCode, _DlgSaveObjectPosition15},
+      {LabRegionCodeDigits, _DlgSaveObjectPosition16},
+      {LabObjectID, _DlgSaveObjectPosition03},
+      {LabColorChannelInfo, _DlgSaveObjectPosition05},
+      {LabRecordNumber, _DlgSaveObjectPosition24},
+      {LabDate, _DlgSaveObjectPosition25},
+      {LabUT, _DlgSaveObjectPosition27},
+      {LabErrorPM1, _DlgSaveObjectPosition26},
+      {LabLongitude, _DlgSaveObjectPosition29},
+      {LabSystem, _DlgSaveObjectPosition30},
+      {LabColorChannelCode, _DlgSaveObjectPosition04},
+      {LabInstr, _DlgSaveCmt31},
+      {LabVerg, _DlgSaveCmt32},
+      {LabOrie, _DlgSaveCmt33},
+      {SavePosition, _DlgSaveObjectPosition17},
+      {ButtonCancel, _DlgSaveObjectPosition38},
+      {ContextHelp, _DlgSaveObjectPosition35},
       {EphemeridenBtn, _DlgMeasurementEphemeridenCaption},
   });
   QString hint = mGlobalConfig.GetIDString(_DlgSaveCmt28a);
@@ -235,7 +244,8 @@ void TDialogEditCentralMeridianTiming::CallEphemeridesWindow() {
   double jd = 0;
   if (!GetJulianDateFromFields(jd) || !EphemerisOpener()) return;
   const int body = Body();
-  if (IsRealPlanet(body) && mGlobalConfig.Data(body).mEphemConfig) mGlobalConfig.Data(body).mEphemConfig->mData.mJD = jd;
+  if (IsRealPlanet(body) && mGlobalConfig.Data(body).mEphemConfig)
+    mGlobalConfig.Data(body).mEphemConfig->mData.mJD = jd;
   EphemerisOpener()(this, mGlobalConfig, _PlanetEarth);
 }
 

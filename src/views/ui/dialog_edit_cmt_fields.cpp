@@ -143,8 +143,8 @@ void TDialogEditCentralMeridianTiming::RegionCodeEditChange() {
 void TDialogEditCentralMeridianTiming::UpdateLongitudeField() {
   UpdateData(false);
   const TClassObjectPositionCentralMeridianTiming& r = *mObjectPositionToEdit;
-  const QString text = CentralMeridianText(r.GetPlanet(), r.GetJulianDate(), r.GetSystem(),
-                                           platform::DecimalSeparator());
+  const QString text =
+      CentralMeridianText(r.GetPlanet(), r.GetJulianDate(), r.GetSystem(), platform::DecimalSeparator());
   if (text.isEmpty()) return;
   TQuietUpdate quiet(mUpdateInProgress);
   LongitudeEdit->setText(text);
@@ -156,19 +156,41 @@ void TDialogEditCentralMeridianTiming::EnableByFileKind() {
   const QColor face = palette().color(QPalette::Button);
   const bool usable = mPosdatFileType != 0;
   const bool oldKind = mPosdatFileType == _ftPcKIRVAZmp || mPosdatFileType == _ftPcDOLTAZmp;
-  const std::initializer_list<QWidget*> recordWidgets = {
-      ObjectCodeGroupBox, LabObjectCode, ObjectCodeEdit, LabObjectCodeDigits, LabRegionCode, RegionCodeEdit,
-      LabRegionCodeDigits, LabObjectID, ObjectIDEdit, LabColorChannelCode, ColorChannelCodeComboBox,
-      LabColorChannelInfo, ObjectDscrEdit, LabRecordNumber, RecordNumber, LabDate, DateEdit, DateMaskEditDsc, LabUT,
-      UtEdit, UTMaskEditDsc, LabLongitude, LongitudeEdit, LabErrorPM1, UTErrorEdit, UTErrEditDsc, LabSystem,
-      LongSystemEdit};
+  const std::initializer_list<QWidget*> recordWidgets = {ObjectCodeGroupBox,
+                                                         LabObjectCode,
+                                                         ObjectCodeEdit,
+                                                         LabObjectCodeDigits,
+                                                         LabRegionCode,
+                                                         RegionCodeEdit,
+                                                         LabRegionCodeDigits,
+                                                         LabObjectID,
+                                                         ObjectIDEdit,
+                                                         LabColorChannelCode,
+                                                         ColorChannelCodeComboBox,
+                                                         LabColorChannelInfo,
+                                                         ObjectDscrEdit,
+                                                         LabRecordNumber,
+                                                         RecordNumber,
+                                                         LabDate,
+                                                         DateEdit,
+                                                         DateMaskEditDsc,
+                                                         LabUT,
+                                                         UtEdit,
+                                                         UTMaskEditDsc,
+                                                         LabLongitude,
+                                                         LongitudeEdit,
+                                                         LabErrorPM1,
+                                                         UTErrorEdit,
+                                                         UTErrEditDsc,
+                                                         LabSystem,
+                                                         LongSystemEdit};
   for (QWidget* w : recordWidgets) {
     w->setEnabled(usable);
     if (!usable && qobject_cast<QLineEdit*>(w)) Paint(w, face);
   }
   // Instrument, magnification and orientation stay usable in every case.
-  for (QWidget* w : std::initializer_list<QWidget*>{LabInstr, InstrMaskEdit, LabVerg, VergMaskEdit, LabOrie,
-                                                    OrieMaskEdit})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{LabInstr, InstrMaskEdit, LabVerg, VergMaskEdit, LabOrie, OrieMaskEdit})
     w->setEnabled(true);
   if (!usable) return;
   for (QWidget* w : std::initializer_list<QWidget*>{LabObjectID, ObjectIDEdit, LabColorChannelCode,

@@ -76,8 +76,8 @@ std::unique_ptr<TDialogEditMeasurements> TDialogEditMeasurements::CreateEditSele
   d->mRecordNumberToEdit = minIndex == maxIndex ? minIndex : -1;
   d->mLocalRecord = CreateMergedSelectionRecord(*d->mMeaFileObject, selection);
   if (!d->mLocalRecord) {
-    d->mLocalRecord = std::make_unique<TClassObjectPositionMeasurement>(
-        TPlanet(config.mGlobalData.mApplicationPlanet), _PlanetEarth);
+    d->mLocalRecord =
+        std::make_unique<TClassObjectPositionMeasurement>(TPlanet(config.mGlobalData.mApplicationPlanet), _PlanetEarth);
     d->mPosdatFileType = 0;  // nothing readable to edit
   }
   d->mObjectPositionToEdit = d->mLocalRecord.get();
@@ -183,10 +183,12 @@ void TDialogEditMeasurements::BuildControls() {
   BuildObjectGroup();
   BuildImageGroup();
   SavePosition->setDefault(true);
-  SetTabOrder({ObserverEdit, EditMeaFile, ChooseMesFileName, ObjectCodeEdit, RegionCodeEdit, ObjectIDEdit,
-               ObjectDscrEdit, DateEdit, UtEdit, LongitudeEdit, LongErrorEdit, LongSystemEdit, LatitudeEdit,
-               LatErrorEdit, MeasurerCodeEdit, ColorChannelCodeComboBox, InfoEdit, EphemeridenBtn, ContextHelp,
-               ButtonCancel, SavePosition});
+  SetTabOrder({ObserverEdit,   EditMeaFile,    ChooseMesFileName, ObjectCodeEdit,
+               RegionCodeEdit, ObjectIDEdit,   ObjectDscrEdit,    DateEdit,
+               UtEdit,         LongitudeEdit,  LongErrorEdit,     LongSystemEdit,
+               LatitudeEdit,   LatErrorEdit,   MeasurerCodeEdit,  ColorChannelCodeComboBox,
+               InfoEdit,       EphemeridenBtn, ContextHelp,       ButtonCancel,
+               SavePosition});
   auto* main = new QVBoxLayout(this);
   main->addWidget(MeaFileGroupBox);
   main->addWidget(ObjectCodeGroupBox);
@@ -240,29 +242,43 @@ void TDialogEditMeasurements::SetCaptions() {
                                _DlgSaveObjectPosition01c};
   setWindowTitle(c.GetIDString(titles[mHandleType]));
   SetCaptionTexts({
-      {LabMeasurerCode, _DlgSaveObjectPosition02},   {LabObjectID, _DlgSaveObjectPosition03},
-      {LabColorChannelCode, _DlgSaveObjectPosition04}, {LabColorChannelInfo, _DlgSaveObjectPosition05},
-      {LabObserver, _DlgSaveObjectPosition06},       {LabInfo, _DlgSaveObjectPosition07},
-      {MeaFileGroupBox, _DlgSaveObjectPosition08},   {LabFileName, _DlgSaveObjectPosition09},
-      {ChooseMesFileName, _DlgSaveObjectPosition10}, {EditMeaFile, _DlgSaveObjectPosition11},
-      {ObjectCodeGroupBox, _DlgSaveObjectPosition12}, {LabObjectCode, _DlgSaveObjectPosition13},
-      {LabObjectCodeDigits, _DlgSaveObjectPosition14}, {LabRegionCode, _DlgSaveObjectPosition15},
-      {LabRegionCodeDigits, _DlgSaveObjectPosition16}, {SavePosition, _DlgSaveObjectPosition17},
-      {LabRecordNumber, _DlgSaveObjectPosition24},   {LabDate, _DlgSaveObjectPosition25},
-      {LabUT, _DlgSaveObjectPosition27},             {LabErrorPM1, _DlgSaveObjectPosition26},
-      {LabErrorPM2, _DlgSaveObjectPosition26},       {LabLongitude, _DlgSaveObjectPosition29},
-      {LabSystem, _DlgSaveObjectPosition30},         {EphemeridenBtn, _DlgMeasurementEphemeridenCaption},
-      {ContextHelp, _DlgSaveObjectPosition35},       {GroupBoxImageMeasurement, _DlgSaveObjectPosition37},
+      {LabMeasurerCode, _DlgSaveObjectPosition02},
+      {LabObjectID, _DlgSaveObjectPosition03},
+      {LabColorChannelCode, _DlgSaveObjectPosition04},
+      {LabColorChannelInfo, _DlgSaveObjectPosition05},
+      {LabObserver, _DlgSaveObjectPosition06},
+      {LabInfo, _DlgSaveObjectPosition07},
+      {MeaFileGroupBox, _DlgSaveObjectPosition08},
+      {LabFileName, _DlgSaveObjectPosition09},
+      {ChooseMesFileName, _DlgSaveObjectPosition10},
+      {EditMeaFile, _DlgSaveObjectPosition11},
+      {ObjectCodeGroupBox, _DlgSaveObjectPosition12},
+      {LabObjectCode, _DlgSaveObjectPosition13},
+      {LabObjectCodeDigits, _DlgSaveObjectPosition14},
+      {LabRegionCode, _DlgSaveObjectPosition15},
+      {LabRegionCodeDigits, _DlgSaveObjectPosition16},
+      {SavePosition, _DlgSaveObjectPosition17},
+      {LabRecordNumber, _DlgSaveObjectPosition24},
+      {LabDate, _DlgSaveObjectPosition25},
+      {LabUT, _DlgSaveObjectPosition27},
+      {LabErrorPM1, _DlgSaveObjectPosition26},
+      {LabErrorPM2, _DlgSaveObjectPosition26},
+      {LabLongitude, _DlgSaveObjectPosition29},
+      {LabSystem, _DlgSaveObjectPosition30},
+      {EphemeridenBtn, _DlgMeasurementEphemeridenCaption},
+      {ContextHelp, _DlgSaveObjectPosition35},
+      {GroupBoxImageMeasurement, _DlgSaveObjectPosition37},
   });
   const bool giant = body == _Jupiter || body == _Saturn || body == _Uranus || body == _Neptune;
   LabLatitude->setText(c.GetIDString(giant ? _DlgSaveObjectPosition31 : _DlgSaveObjectPosition31b));
   const bool sunOrMoon = body == _Sun || body == _Moon;
   LatitudeEditDscr->setText(
       PointToDecimalSeparator(c.GetIDString(sunOrMoon ? _DlgSaveObjectPosition31c : _DlgSaveObjectPosition31a)));
-  LongitudeEditDscr->setText(PointToDecimalSeparator(c.GetIDString(
-      body == _Sun ? _DlgSaveObjectPosition31e : body == _Moon ? _DlgSaveObjectPosition31f : _DlgSaveObjectPosition31d)));
+  LongitudeEditDscr->setText(PointToDecimalSeparator(c.GetIDString(body == _Sun    ? _DlgSaveObjectPosition31e
+                                                                   : body == _Moon ? _DlgSaveObjectPosition31f
+                                                                                   : _DlgSaveObjectPosition31d)));
   ButtonCancel->setText(c.GetIDString(mHandleType == _AddRecordFromImageMeasurement ? _DlgSaveObjectPosition36
-                                                                                     : _DlgSaveObjectPosition38));
+                                                                                    : _DlgSaveObjectPosition38));
 }
 
 void TDialogEditMeasurements::InitDialog() {
@@ -275,11 +291,26 @@ void TDialogEditMeasurements::InitDialog() {
   setFont(dialogFont);
   QFont numberFont = dialogFont;
   c.mNumberFont.CopyToFont(numberFont);
-  for (QWidget* w : std::initializer_list<QWidget*>{
-           ObjectCodeEdit, RegionCodeEdit, ObjectIDEdit, ObjectDscrEdit, DateEdit, UtEdit, LongitudeEdit,
-           LongSystemEdit, LongErrorEdit, LatitudeEdit, LatErrorEdit, RecordNumber, ColorChannelCodeComboBox,
-           MeasurerCodeEdit, LabObjectCodeDigits, LabRegionCodeDigits, DateMaskEditDsc, UTMaskEditDsc,
-           LongitudeEditDscr, LatitudeEditDscr}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{ObjectCodeEdit,
+                                                    RegionCodeEdit,
+                                                    ObjectIDEdit,
+                                                    ObjectDscrEdit,
+                                                    DateEdit,
+                                                    UtEdit,
+                                                    LongitudeEdit,
+                                                    LongSystemEdit,
+                                                    LongErrorEdit,
+                                                    LatitudeEdit,
+                                                    LatErrorEdit,
+                                                    RecordNumber,
+                                                    ColorChannelCodeComboBox,
+                                                    MeasurerCodeEdit,
+                                                    LabObjectCodeDigits,
+                                                    LabRegionCodeDigits,
+                                                    DateMaskEditDsc,
+                                                    UTMaskEditDsc,
+                                                    LongitudeEditDscr,
+                                                    LatitudeEditDscr}) {
     w->setFont(numberFont);
   }
   QFont bold = StatusBar->font();

@@ -21,25 +21,26 @@ class TDialogEditMeasurements : public TRecordEditorDialog {
  public:
   // A hand-typed record appended to the file; record stays the caller's.
   static std::unique_ptr<TDialogEditMeasurements> CreateAddEmptyRecord(QWidget* owner, TClassConfig& config,
-                                                                      const QString& fileName,
-                                                                      TClassDlgPosition* dlgPos,
-                                                                      TClassObjectPositionMeasurement& record);
+                                                                       const QString& fileName,
+                                                                       TClassDlgPosition* dlgPos,
+                                                                       TClassObjectPositionMeasurement& record);
   // A hand-typed record inserted before index.
   static std::unique_ptr<TDialogEditMeasurements> CreateInsertEmptyRecordBefore(
       QWidget* owner, TClassConfig& config, const QString& fileName, int index, TClassDlgPosition* dlgPos,
       TClassObjectPositionMeasurement& record);
   // The selected records of the file, changed together.
-  static std::unique_ptr<TDialogEditMeasurements> CreateEditSelectionSetFromFile(
-      QWidget* owner, TClassConfig& config, const QString& fileName, const TClassSelectionList& selection,
-      TClassDlgPosition* dlgPos);
+  static std::unique_ptr<TDialogEditMeasurements> CreateEditSelectionSetFromFile(QWidget* owner, TClassConfig& config,
+                                                                                 const QString& fileName,
+                                                                                 const TClassSelectionList& selection,
+                                                                                 TClassDlgPosition* dlgPos);
   // A new measurement of image measurement: the longitudes in the three
   // systems, latitude and phase at the image's time; settings receive the
   // user's entries.
   static std::unique_ptr<TDialogEditMeasurements> CreateNewMeasurement(QWidget* owner, TClassConfig& config,
-                                                                      TClassDlgPosition* dlgPos, double longSy1Deg,
-                                                                      double longSy2Deg, double longSy3Deg,
-                                                                      double latDeg, double phaseDeg,
-                                                                      TClassConfigImageMeasurement& settings);
+                                                                       TClassDlgPosition* dlgPos, double longSy1Deg,
+                                                                       double longSy2Deg, double longSy3Deg,
+                                                                       double latDeg, double phaseDeg,
+                                                                       TClassConfigImageMeasurement& settings);
   ~TDialogEditMeasurements() override;
 
   // --- Operations (also for tests) ---
@@ -75,10 +76,10 @@ class TDialogEditMeasurements : public TRecordEditorDialog {
                           TDialogEditObjectPositionHandleType task);
   // A hand-typed record appended (no insertBefore) or inserted.
   static std::unique_ptr<TDialogEditMeasurements> CreateHandTyped(QWidget* owner, TClassConfig& config,
-                                                                 const QString& fileName,
-                                                                 std::optional<int> insertBefore,
-                                                                 TClassDlgPosition* dlgPos,
-                                                                 TClassObjectPositionMeasurement& record);
+                                                                  const QString& fileName,
+                                                                  std::optional<int> insertBefore,
+                                                                  TClassDlgPosition* dlgPos,
+                                                                  TClassObjectPositionMeasurement& record);
   void OpenFile(const QString& fileName);
   void BuildControls();
   void BuildFileGroup();

@@ -106,8 +106,8 @@ void TDialogEditMeasurements::ReadLongitudeField() {
   TClassObjectPositionMeasurement& r = *mObjectPositionToEdit;
   double value = 0;
   const bool valid = LongitudeFromText(FieldText(LongitudeEdit), r.GetPlanet(), platform::DecimalSeparator(), value);
-  if (mHandleType == _EditSelectionSetFromFile && IsWildcardText(FieldText(LongitudeEdit),
-                                                                 mNumberMasks.mLongitudeWildcard)) {
+  if (mHandleType == _EditSelectionSetFromFile &&
+      IsWildcardText(FieldText(LongitudeEdit), mNumberMasks.mLongitudeWildcard)) {
     for (int k = 1; k <= 3; ++k) r.SetLongitudeInSystem(k, kNoLongitudeValue, false);
     return;
   }
@@ -162,8 +162,8 @@ TSelectionEdit TDialogEditMeasurements::SelectionEdit() const {
   TSelectionEdit e;
   e.mEdited = mObjectPositionToEdit;
   const TClassConfig& c = mGlobalConfig;
-  e.mDateIsWildcard =
-      IsWildcardText(FieldText(DateEdit), c.GetDateWildCardMask()) && IsWildcardText(FieldText(UtEdit), c.GetUTWildCardMask());
+  e.mDateIsWildcard = IsWildcardText(FieldText(DateEdit), c.GetDateWildCardMask()) &&
+                      IsWildcardText(FieldText(UtEdit), c.GetUTWildCardMask());
   e.mLongitudeIsWildcard = IsWildcardText(FieldText(LongitudeEdit), mNumberMasks.mLongitudeWildcard);
   e.mLongitudeValid = LongitudeFromText(FieldText(LongitudeEdit), mObjectPositionToEdit->GetPlanet(),
                                         platform::DecimalSeparator(), e.mLongitudeDeg);
@@ -180,12 +180,40 @@ void TDialogEditMeasurements::EnableByFileKind() {
   const QColor face = palette().color(QPalette::Button);
   const bool usable = mPosdatFileType != 0;
   const bool oldKind = mPosdatFileType == _ftPcKIRVAMes || mPosdatFileType == _ftPcDOLTAMes;
-  const std::initializer_list<QWidget*> recordWidgets = {
-      LabObjectCode, ObjectCodeEdit, LabObjectCodeDigits, LabRegionCode, RegionCodeEdit, LabRegionCodeDigits,
-      LabObjectID, ObjectIDEdit, LabColorChannelInfo, ObjectDscrEdit, LabRecordNumber, RecordNumber, LabDate, DateEdit,
-      DateMaskEditDsc, LabUT, UtEdit, UTMaskEditDsc, LabLongitude, LongitudeEdit, LongitudeEditDscr, LabErrorPM1,
-      LongErrorEdit, LabSystem, LongSystemEdit, LabLatitude, LatitudeEdit, LatitudeEditDscr, LabErrorPM2,
-      LatErrorEdit, LabMeasurerCode, MeasurerCodeEdit, LabColorChannelCode, ColorChannelCodeComboBox};
+  const std::initializer_list<QWidget*> recordWidgets = {LabObjectCode,
+                                                         ObjectCodeEdit,
+                                                         LabObjectCodeDigits,
+                                                         LabRegionCode,
+                                                         RegionCodeEdit,
+                                                         LabRegionCodeDigits,
+                                                         LabObjectID,
+                                                         ObjectIDEdit,
+                                                         LabColorChannelInfo,
+                                                         ObjectDscrEdit,
+                                                         LabRecordNumber,
+                                                         RecordNumber,
+                                                         LabDate,
+                                                         DateEdit,
+                                                         DateMaskEditDsc,
+                                                         LabUT,
+                                                         UtEdit,
+                                                         UTMaskEditDsc,
+                                                         LabLongitude,
+                                                         LongitudeEdit,
+                                                         LongitudeEditDscr,
+                                                         LabErrorPM1,
+                                                         LongErrorEdit,
+                                                         LabSystem,
+                                                         LongSystemEdit,
+                                                         LabLatitude,
+                                                         LatitudeEdit,
+                                                         LatitudeEditDscr,
+                                                         LabErrorPM2,
+                                                         LatErrorEdit,
+                                                         LabMeasurerCode,
+                                                         MeasurerCodeEdit,
+                                                         LabColorChannelCode,
+                                                         ColorChannelCodeComboBox};
   for (QWidget* w : recordWidgets) {
     w->setEnabled(usable);
     if (!usable && qobject_cast<QLineEdit*>(w)) Paint(w, face);
@@ -287,10 +315,10 @@ void TDialogEditMeasurements::RegionCodeEditChange() {
     mUpdateInProgress = true;
     LongSystemEdit->setText(SystemText(r.GetSystem()));
     const int system = r.GetSystem();
-    LongitudeEdit->setText(system >= 1 && system <= 3 ? PointToDecimalSeparator(FormatLongitude(
-                                                            r.GetLongitudeInSystem(system, true), r.GetPlanet(),
-                                                            false, true))
-                                                      : QString());
+    LongitudeEdit->setText(
+        system >= 1 && system <= 3
+            ? PointToDecimalSeparator(FormatLongitude(r.GetLongitudeInSystem(system, true), r.GetPlanet(), false, true))
+            : QString());
     mUpdateInProgress = was;
   }
   UpdateControls();

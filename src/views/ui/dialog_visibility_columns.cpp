@@ -17,8 +17,8 @@ TDialogVisibilityColumnsBase::TDialogVisibilityColumnsBase(QWidget* parent, TCla
     : QDialog(parent), mGlobalConfig(config), mForComparision(comparison) {
   setWindowTitle(config.GetIDString(caption));
   setWindowIcon(PlanetIcon(config.mGlobalData.mApplicationPlanet));
-  mSpaltenGruppe = new QGroupBox(config.GetIDString(comparison ? _DlgPrintListColumnsGroupCompare
-                                                               : _DlgPrintListColumnsGroup), this);
+  mSpaltenGruppe = new QGroupBox(
+      config.GetIDString(comparison ? _DlgPrintListColumnsGroupCompare : _DlgPrintListColumnsGroup), this);
   auto makeButton = [this, &config](TStringID id) { return new QPushButton(config.GetIDString(id), this); };
   mButtonOK = makeButton(_DlgInfo01);
   mButtonOK->setDefault(true);

@@ -120,6 +120,6 @@ class TDialogVisibilityWSEColumns : public TDialogVisibilityColumnsOf<TClassVisi
 
 class TDialogVisibilityPAVColumns : public TDialogVisibilityColumnsOf<TClassVisibilityPositionalAveragesColumns> {
  public:
-  TDialogVisibilityPAVColumns(QWidget* parent, TClassConfig& config,
-                              TClassVisibilityPositionalAveragesColumns& columns, bool forComparision);
+  TDialogVisibilityPAVColumns(QWidget* parent, TClassConfig& config, TClassVisibilityPositionalAveragesColumns& columns,
+                              bool forComparision);
 };

@@ -43,26 +43,71 @@ struct TChooserTexts {
 TChooserTexts TextsOf(TRecordChooserKind kind) {
   switch (kind) {
     case TRecordChooserKind::Measurements:
-      return {_DlgSaveObjectPosition18, _DlgSaveObjectPosition18_New, _DlgSaveObjectPosition19Jupiter,
-              _DlgSaveObjectPosition19Saturn, _DlgSaveObjectPosition19Default, _DlgSaveObjectPosition20,
-              false, true, true, true, true, true};
+      return {_DlgSaveObjectPosition18,
+              _DlgSaveObjectPosition18_New,
+              _DlgSaveObjectPosition19Jupiter,
+              _DlgSaveObjectPosition19Saturn,
+              _DlgSaveObjectPosition19Default,
+              _DlgSaveObjectPosition20,
+              false,
+              true,
+              true,
+              true,
+              true,
+              true};
     case TRecordChooserKind::CentralMeridianTimings:
-      return {_DlgSaveObjectPosition32, _DlgSaveObjectPosition32_New, _DlgSaveObjectPosition33Jupiter,
-              _DlgSaveObjectPosition33Saturn, _DlgSaveObjectPosition33Default, _DlgSaveObjectPosition34,
-              true, true, true, true, false, true};
+      return {_DlgSaveObjectPosition32,
+              _DlgSaveObjectPosition32_New,
+              _DlgSaveObjectPosition33Jupiter,
+              _DlgSaveObjectPosition33Saturn,
+              _DlgSaveObjectPosition33Default,
+              _DlgSaveObjectPosition34,
+              true,
+              true,
+              true,
+              true,
+              false,
+              true};
     case TRecordChooserKind::Selections:
-      return {_DlgOpenSaveSelFile_04, _DlgOpenSaveSelFile_04, _DlgOpenSaveSelFile_FilerJupiter,
-              _DlgOpenSaveSelFile_FilerSaturn, _DlgOpenSaveSelFile_FilerDefault, _DlgOpenSaveSelFile_Exttension,
-              true, false, false, false, false, true};
+      return {_DlgOpenSaveSelFile_04,
+              _DlgOpenSaveSelFile_04,
+              _DlgOpenSaveSelFile_FilerJupiter,
+              _DlgOpenSaveSelFile_FilerSaturn,
+              _DlgOpenSaveSelFile_FilerDefault,
+              _DlgOpenSaveSelFile_Exttension,
+              true,
+              false,
+              false,
+              false,
+              false,
+              true};
     case TRecordChooserKind::PositionalAverages:
-      return {_DlgOpenSavePavFile_04, _DlgOpenSavePavFile_04, _DlgOpenSavePavFile_FilerJupiter,
-              _DlgOpenSavePavFile_FilerSaturn, _DlgOpenSavePavFile_FilerDefault, _DlgOpenSavePavFile_Exttension,
-              true, false, false, false, false, true};
-    case TRecordChooserKind::SingleDrifts:
-      break;
+      return {_DlgOpenSavePavFile_04,
+              _DlgOpenSavePavFile_04,
+              _DlgOpenSavePavFile_FilerJupiter,
+              _DlgOpenSavePavFile_FilerSaturn,
+              _DlgOpenSavePavFile_FilerDefault,
+              _DlgOpenSavePavFile_Exttension,
+              true,
+              false,
+              false,
+              false,
+              false,
+              true};
+    case TRecordChooserKind::SingleDrifts: break;
   }
-  return {_DlgViewSingleDrifts80a, _DlgViewSingleDrifts80a_New, _DlgViewSingleDrifts81, _DlgViewSingleDrifts81,
-          _DlgViewSingleDrifts81, _DlgViewSingleDrifts82, false, true, true, false, true, false};
+  return {_DlgViewSingleDrifts80a,
+          _DlgViewSingleDrifts80a_New,
+          _DlgViewSingleDrifts81,
+          _DlgViewSingleDrifts81,
+          _DlgViewSingleDrifts81,
+          _DlgViewSingleDrifts82,
+          false,
+          true,
+          true,
+          false,
+          true,
+          false};
 }
 
 QString& LastFileSetting(TClassConfig& config, TRecordChooserKind kind) {
@@ -79,15 +124,22 @@ QString& LastFileSetting(TClassConfig& config, TRecordChooserKind kind) {
 
 bool IsOlderEditionKind(int type) {
   switch (type) {
-    case _ftPcKIRVAMes: case _ftPcDOLTAMes: case _ftPcKIRVAZmp: case _ftPcDOLTAZmp: case _ftPcKIRVASel:
-    case _ftPcDOLTASel: case _ftPcKIRVAMit: case _ftPcDOLTAMit: case _ftPcKIRVAErr:
-      return true;
-    default:
-      return false;
+    case _ftPcKIRVAMes:
+    case _ftPcDOLTAMes:
+    case _ftPcKIRVAZmp:
+    case _ftPcDOLTAZmp:
+    case _ftPcKIRVASel:
+    case _ftPcDOLTASel:
+    case _ftPcKIRVAMit:
+    case _ftPcDOLTAMit:
+    case _ftPcKIRVAErr: return true;
+    default: return false;
   }
 }
 
-QString Absolute(const QString& stored) { return stored.trimmed().isEmpty() ? QString() : RelativeToAbsolutePath(stored); }
+QString Absolute(const QString& stored) {
+  return stored.trimmed().isEmpty() ? QString() : RelativeToAbsolutePath(stored);
+}
 
 QString FolderOf(const QString& path) { return path.isEmpty() ? QString() : QFileInfo(path).absolutePath(); }
 
@@ -162,11 +214,11 @@ void ChooseRecordFiles(QWidget* owner, TClassConfig& config, TRecordChooserKind 
   r.mFileName = kind == TRecordChooserKind::SingleDrifts ? QFileInfo(last).fileName() : last;
   r.mFileMustExist = readOnly;
   if (kind != TRecordChooserKind::SingleDrifts) {
-    const TRecordPreviewKind preview = kind == TRecordChooserKind::Measurements ? TRecordPreviewKind::kMeasurements
-                                       : kind == TRecordChooserKind::CentralMeridianTimings
-                                           ? TRecordPreviewKind::kCentralMeridianTimings
-                                       : kind == TRecordChooserKind::Selections ? TRecordPreviewKind::kSelections
-                                                                                : TRecordPreviewKind::kPositionalAverages;
+    const TRecordPreviewKind preview =
+        kind == TRecordChooserKind::Measurements             ? TRecordPreviewKind::kMeasurements
+        : kind == TRecordChooserKind::CentralMeridianTimings ? TRecordPreviewKind::kCentralMeridianTimings
+        : kind == TRecordChooserKind::Selections             ? TRecordPreviewKind::kSelections
+                                                             : TRecordPreviewKind::kPositionalAverages;
     UseRecordFilePreview(r, config, preview);
   } else if (services.preview) {
     services.preview(r, config);
@@ -270,9 +322,12 @@ void VideoViewerClick(QWidget* owner, TClassConfig& config) {
   for (const QString& name : SortedCaseInsensitive(r.mFiles)) {
     const QString ext = QLatin1Char('.') + QFileInfo(name).suffix().toUpper();
     setting = AbsoluteToRelativePath(name);
-    if (ext == QLatin1String(".GIF") && o.gif) o.gif(name);
-    else if (ext == QLatin1String(".AVI") && o.avi) o.avi(name);
-    else if (ext == QLatin1String(".SER") && o.ser) o.ser(name);
+    if (ext == QLatin1String(".GIF") && o.gif)
+      o.gif(name);
+    else if (ext == QLatin1String(".AVI") && o.avi)
+      o.avi(name);
+    else if (ext == QLatin1String(".SER") && o.ser)
+      o.ser(name);
   }
 }
 

@@ -50,7 +50,7 @@ struct TViewerOpeners {
   std::function<void(const QString& fileName)> driftData;  // drift-data and drift-averages files
   // Gives the drift-data (or drift-averages) file request its preview.
   std::function<void(TFileDialogRequest& request, TClassConfig& config, bool averages)> driftDataPreview;
-  std::function<void(const QString& fileName)> image;      // loads and shows; reports a file that does not load
+  std::function<void(const QString& fileName)> image;  // loads and shows; reports a file that does not load
   std::function<void(const QString& fileName)> gif;
   std::function<void(const QString& fileName)> avi;
   std::function<void(const QString& fileName)> ser;

@@ -61,9 +61,8 @@ void TDialogEditMeasurements::SavePositionClick() {
       // Unedited fields show the image's time to a tenth of a minute; the
       // record keeps it exact, as its longitudes are.
       const double jd = mImageMeasurementConfig->mData.mJD;
-      values.mKeepSettingsJulianDate =
-          FieldText(DateEdit).trimmed() == mGlobalConfig.GetDatumStr(jd).trimmed() &&
-          FieldText(UtEdit).trimmed() == mGlobalConfig.GetUTStr(jd).trimmed();
+      values.mKeepSettingsJulianDate = FieldText(DateEdit).trimmed() == mGlobalConfig.GetDatumStr(jd).trimmed() &&
+                                       FieldText(UtEdit).trimmed() == mGlobalConfig.GetUTStr(jd).trimmed();
     }
     auto ask = [this](const TClassObjectPositionAbstract& existing, const TClassObjectPositionAbstract& newRecord,
                       TTaliskorFileType fileType) {
@@ -107,8 +106,8 @@ void TDialogEditMeasurements::ChooseMesFileNameClick() {
     name = r.mFiles.first();
     AddDefaultFileExt(c.GetIDString(_DlgSaveObjectPosition20), name);
     if (QFileInfo::exists(name)) break;
-    const int answer = AskYesNoCancel(&c, QString(), FormatText(c.GetIDString(_DlgSaveObjectPosition39),
-                                                                {QDir::toNativeSeparators(name)}), tkbYes);
+    const int answer = AskYesNoCancel(
+        &c, QString(), FormatText(c.GetIDString(_DlgSaveObjectPosition39), {QDir::toNativeSeparators(name)}), tkbYes);
     if (answer == mrYes) {
       create = true;
       break;
@@ -119,9 +118,9 @@ void TDialogEditMeasurements::ChooseMesFileNameClick() {
   if (!file->IsValid()) {
     const QString shown = QDir::toNativeSeparators(name);
     if (IsRealPlanet(file->GetFilePlanet()) && c.IsOtherPlanet(file->GetFilePlanet())) {
-      ShowErrorBox(&c, QString(), c.GetIDString(_DlgSelection05) + shown +
-                                      FormatText(c.GetIDString(_DlgSelection06a),
-                                                 {c.PlanetName(file->GetFilePlanet())}));
+      ShowErrorBox(&c, QString(),
+                   c.GetIDString(_DlgSelection05) + shown +
+                       FormatText(c.GetIDString(_DlgSelection06a), {c.PlanetName(file->GetFilePlanet())}));
     } else {
       ShowErrorBox(&c, QString(), c.GetIDString(_DlgViewMeasurements26) + shown);
     }
@@ -150,7 +149,8 @@ void TDialogEditMeasurements::CallEphemeridesWindow() {
   double jd = 0;
   if (!GetJulianDateFromControls(jd) || !EphemerisOpener()) return;
   const int body = mGlobalConfig.mGlobalData.mApplicationPlanet;
-  if (IsRealPlanet(body) && mGlobalConfig.Data(body).mEphemConfig) mGlobalConfig.Data(body).mEphemConfig->mData.mJD = jd;
+  if (IsRealPlanet(body) && mGlobalConfig.Data(body).mEphemConfig)
+    mGlobalConfig.Data(body).mEphemConfig->mData.mJD = jd;
   EphemerisOpener()(this, mGlobalConfig, mObjectPositionToEdit->GetObservingPlace());
 }
 

@@ -41,14 +41,13 @@ struct TNewMeasurementRequest {
 struct TNewMeasurementResult {
   enum TKind { kSaved, kCancelled, kFailed };
   TKind mKind = kCancelled;
-  QString mMessage;         // the last failure's message (kFailed)
-  QString mFileName;        // the file the record went to (kSaved)
-  int mIndex = -1;          // its index there (kSaved)
+  QString mMessage;          // the last failure's message (kFailed)
+  QString mFileName;         // the file the record went to (kSaved)
+  int mIndex = -1;           // its index there (kSaved)
   uint32_t mImageRefID = 0;  // the image reference it links to (kSaved)
 };
 
-TNewMeasurementResult CreateNewMeasurement(QWidget* owner, TClassConfig& config,
-                                           const TNewMeasurementRequest& request);
+TNewMeasurementResult CreateNewMeasurement(QWidget* owner, TClassConfig& config, const TNewMeasurementRequest& request);
 
 // The seam through which image measurement calls it.
 using TCreateNewMeasurementFunction =

@@ -25,7 +25,6 @@
 #include <QStatusBar>
 #include <QToolButton>
 
-
 namespace record_editor {
 
 const QColor kCream(0xFF, 0xFB, 0xF0);
@@ -67,8 +66,8 @@ bool ArePrintable(std::initializer_list<QString> texts) {
 }  // namespace record_editor
 
 TRecordEditorDialog::TRecordEditorDialog(QWidget* owner, TClassConfig& config, TClassDlgPosition* dlgPos)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint),
       mGlobalConfig(config),
       mDlgPos(dlgPos) {}
 
@@ -79,7 +78,9 @@ TRecordEditorDialog::TEphemerisOpener& InstalledEphemerisOpener() {
 }
 }  // namespace
 
-void TRecordEditorDialog::SetEphemerisOpener(TEphemerisOpener opener) { InstalledEphemerisOpener() = std::move(opener); }
+void TRecordEditorDialog::SetEphemerisOpener(TEphemerisOpener opener) {
+  InstalledEphemerisOpener() = std::move(opener);
+}
 
 const TRecordEditorDialog::TEphemerisOpener& TRecordEditorDialog::EphemerisOpener() {
   return InstalledEphemerisOpener();
@@ -221,8 +222,8 @@ void TRecordEditorDialog::FillObjectCodeChoices(QMenu* menu) {
   const QChar letter1 = code.isEmpty() ? QChar() : code[0];
   const bool known = !letter1.isNull() && record_regions::DescriptorLetters(0, mObjectCodeKind).contains(letter1);
   for (int position = 0; position < 3; ++position) {
-    QMenu* letters = menu->addMenu(FormatText(mGlobalConfig.GetIDString(_DlgObjectCodeLetter),
-                                              {QString::number(position + 1)}));
+    QMenu* letters =
+        menu->addMenu(FormatText(mGlobalConfig.GetIDString(_DlgObjectCodeLetter), {QString::number(position + 1)}));
     for (const QChar c : record_regions::DescriptorLetters(position, mObjectCodeKind)) {
       const QString shown = c == u' ' ? mGlobalConfig.GetIDString(_DlgObjectCodeBlank) : QString(c);
       letters->addAction(shown, this, [this, position, c] { PutIntoObjectCode(position, QString(c)); });
@@ -236,8 +237,10 @@ void TRecordEditorDialog::FillObjectCodeChoices(QMenu* menu) {
 void TRecordEditorDialog::PutIntoObjectCode(int position, const QString& text) {
   // The field reads "ccc cccccc": three descriptor letters, the separator, the kind.
   QString code = FieldText(ObjectCodeEdit).leftJustified(10, QLatin1Char(' '), true);
-  if (position < 3) code[position] = text.isEmpty() ? QChar(u' ') : text[0];
-  else code = code.left(4) + text.leftJustified(6, QLatin1Char(' '), true);
+  if (position < 3)
+    code[position] = text.isEmpty() ? QChar(u' ') : text[0];
+  else
+    code = code.left(4) + text.leftJustified(6, QLatin1Char(' '), true);
   ObjectCodeEdit->setText(code);
   ObjectCodeEdit->setFocus();
   ObjectCodeEdit->setCursorPosition(position < 3 ? position + 1 : 4 + int(text.size()));
@@ -253,11 +256,11 @@ QString TRecordEditorDialog::StatusText(const TEditorStatusMessage& m) const {
       return shown.join(QLatin1Char(' '));
     };
     const QStringList kinds = record_regions::ObjectKinds(body, mObjectCodeKind);
-    return FormatText(c.GetIDString(_ObjectcodeError_ObjectCodeForm),
-                      {spaced(record_regions::DescriptorLetters(0, mObjectCodeKind)),
-                       spaced(record_regions::DescriptorLetters(1, mObjectCodeKind)),
-                       spaced(record_regions::DescriptorLetters(2, mObjectCodeKind)),
-                       kinds.mid(0, 3).join(QStringLiteral(", "))});
+    return FormatText(
+        c.GetIDString(_ObjectcodeError_ObjectCodeForm),
+        {spaced(record_regions::DescriptorLetters(0, mObjectCodeKind)),
+         spaced(record_regions::DescriptorLetters(1, mObjectCodeKind)),
+         spaced(record_regions::DescriptorLetters(2, mObjectCodeKind)), kinds.mid(0, 3).join(QStringLiteral(", "))});
   }
   QString text = c.GetIDString(m.mId);
   if (m.mSystem > 0) text = FormatText(text, {QString::number(m.mSystem)});
@@ -310,9 +313,12 @@ void TRecordEditorDialog::FillChannelCodes(const QStringList& codes) {
 void TRecordEditorDialog::SetCaptionTexts(std::initializer_list<std::pair<QWidget*, TStringID>> texts) const {
   for (const auto& [widget, id] : texts) {
     const QString text = mGlobalConfig.GetIDString(id);
-    if (auto* l = qobject_cast<QLabel*>(widget)) l->setText(text);
-    else if (auto* b = qobject_cast<QPushButton*>(widget)) b->setText(text);
-    else if (auto* g = qobject_cast<QGroupBox*>(widget)) g->setTitle(text);
+    if (auto* l = qobject_cast<QLabel*>(widget))
+      l->setText(text);
+    else if (auto* b = qobject_cast<QPushButton*>(widget))
+      b->setText(text);
+    else if (auto* g = qobject_cast<QGroupBox*>(widget))
+      g->setTitle(text);
   }
 }
 
@@ -322,9 +328,11 @@ QString TRecordEditorDialog::CodeFieldHelpTopic(const QWidget* objectCodeEdit, c
   // Whole names, so that the help pages can be checked against the code.
   const bool saturn = body == _Saturn;
   if (objectCodeEdit->hasFocus())
-    return saturn ? QStringLiteral("ImageMeasurementObjectCodeSaturn") : QStringLiteral("ImageMeasurementObjectCodeJupiter");
+    return saturn ? QStringLiteral("ImageMeasurementObjectCodeSaturn")
+                  : QStringLiteral("ImageMeasurementObjectCodeJupiter");
   if (regionCodeEdit->hasFocus())
-    return saturn ? QStringLiteral("ImageMeasurementRegionCodeSaturn") : QStringLiteral("ImageMeasurementRegionCodeJupiter");
+    return saturn ? QStringLiteral("ImageMeasurementRegionCodeSaturn")
+                  : QStringLiteral("ImageMeasurementRegionCodeJupiter");
   return QString();
 }
 
@@ -366,8 +374,10 @@ QString TRecordEditorDialog::DateMaskFor(QString mask, bool selection) {
 void TRecordEditorDialog::ShowOutcome(const TSaveOutcome& o) {
   const QString caption = mGlobalConfig.GetIDString(o.mCaption);
   const QString text = FormatText(mGlobalConfig.GetIDString(o.mText), o.mTextArgs);
-  if (o.mKind == TSaveOutcome::kSaved) ShowInformationBox(&mGlobalConfig, caption, text);
-  else if (o.mKind == TSaveOutcome::kFailed) ShowErrorBox(&mGlobalConfig, caption, text);
+  if (o.mKind == TSaveOutcome::kSaved)
+    ShowInformationBox(&mGlobalConfig, caption, text);
+  else if (o.mKind == TSaveOutcome::kFailed)
+    ShowErrorBox(&mGlobalConfig, caption, text);
 }
 
 void TRecordEditorDialog::KeepPosition() {

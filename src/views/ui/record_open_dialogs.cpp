@@ -34,10 +34,9 @@ bool TClassRecordFilePreviewGenerator::DrawPreviewBitmap(const QString& /*fileNa
 
 TDialogOpenRecordFile::TDialogOpenRecordFile(QWidget* owner, const TClassConfig& config, TRecordPreviewKind kind,
                                              const QString& preselectedFileName)
-    : TOpenDialogWithPreview(owner, std::make_unique<TClassRecordFilePreviewGenerator>(kind, config),
-                             preselectedFileName, false,
-                             kind == TRecordPreviewKind::kSelections ||
-                                 kind == TRecordPreviewKind::kPositionalAverages) {}
+    : TOpenDialogWithPreview(
+          owner, std::make_unique<TClassRecordFilePreviewGenerator>(kind, config), preselectedFileName, false,
+          kind == TRecordPreviewKind::kSelections || kind == TRecordPreviewKind::kPositionalAverages) {}
 
 void UseRecordFilePreview(TFileDialogRequest& request, const TClassConfig& config, TRecordPreviewKind kind) {
   request.mShowDialog = [&config, kind](QWidget* parent, TFileDialogRequest& r) {
@@ -56,10 +55,8 @@ TStringID RecordFileFilter(TRecordPreviewKind kind, int body) {
     case TRecordPreviewKind::kCentralMeridianTimings:
       return pick(_DlgSaveObjectPosition33Jupiter, _DlgSaveObjectPosition33Saturn, _DlgSaveObjectPosition33Default);
     case TRecordPreviewKind::kSelections:
-      return pick(_DlgOpenSaveSelFile_FilerJupiter, _DlgOpenSaveSelFile_FilerSaturn,
-                  _DlgOpenSaveSelFile_FilerDefault);
-    case TRecordPreviewKind::kPositionalAverages:
-      break;
+      return pick(_DlgOpenSaveSelFile_FilerJupiter, _DlgOpenSaveSelFile_FilerSaturn, _DlgOpenSaveSelFile_FilerDefault);
+    case TRecordPreviewKind::kPositionalAverages: break;
   }
   return pick(_DlgOpenSavePavFile_FilerJupiter, _DlgOpenSavePavFile_FilerSaturn, _DlgOpenSavePavFile_FilerDefault);
 }

@@ -9,17 +9,15 @@ TDialogViewPositionalAverages::TDialogViewPositionalAverages(TClassConfig& globa
                                                              TClassObjectPositionModification* modData,
                                                              TRecordOrientationOffsets* ofsData,
                                                              TRecordChartShift* graData, bool modal, QWidget* parent)
-    : TDialogViewPositionRecords(globalConfig, TPositionListKind::kAverages, modal, modData, ofsData, graData,
-                                 parent) {
-  OpenFile(std::make_unique<TClassObjectFilePAV>(globalConfig.mGlobalData.mApplicationPlanet, fileName, readOnly,
-                                                 false, false),
+    : TDialogViewPositionRecords(globalConfig, TPositionListKind::kAverages, modal, modData, ofsData, graData, parent) {
+  OpenFile(std::make_unique<TClassObjectFilePAV>(globalConfig.mGlobalData.mApplicationPlanet, fileName, readOnly, false,
+                                                 false),
            readOnly, gotoIndex);
 }
 
 std::unique_ptr<TClassObjectFileAbstract> TDialogViewPositionalAverages::NewFileOfKind(const QString& fileName,
                                                                                        bool create) const {
-  return std::make_unique<TClassObjectFilePAV>(Config().mGlobalData.mApplicationPlanet, fileName, false, create,
-                                               false);
+  return std::make_unique<TClassObjectFilePAV>(Config().mGlobalData.mApplicationPlanet, fileName, false, create, false);
 }
 
 void TDialogViewPositionalAverages::PaintControls() {

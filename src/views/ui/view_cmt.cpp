@@ -27,10 +27,12 @@ TCmtListLinks& LinkStore() {
 void TDialogViewCentralMeridianTimings::SetLinks(TCmtListLinks links) { LinkStore() = std::move(links); }
 const TCmtListLinks& TDialogViewCentralMeridianTimings::Links() { return LinkStore(); }
 
-TDialogViewCentralMeridianTimings::TDialogViewCentralMeridianTimings(
-    TClassConfig& globalConfig, const QString& fileName, bool readOnly, int gotoIndex,
-    TClassObjectPositionModification* modData, TRecordOrientationOffsets* ofsData, TRecordChartShift* graData,
-    QWidget* parent)
+TDialogViewCentralMeridianTimings::TDialogViewCentralMeridianTimings(TClassConfig& globalConfig,
+                                                                     const QString& fileName, bool readOnly,
+                                                                     int gotoIndex,
+                                                                     TClassObjectPositionModification* modData,
+                                                                     TRecordOrientationOffsets* ofsData,
+                                                                     TRecordChartShift* graData, QWidget* parent)
     : TDialogViewAbstract(globalConfig, modData, ofsData, graData, parent), mGlobal(globalConfig) {
   const TPlanet body = globalConfig.mGlobalData.mApplicationPlanet;
   mObjectPositionToEdit = std::make_unique<TClassObjectPositionCentralMeridianTiming>(body);
@@ -125,18 +127,13 @@ QString TDialogViewCentralMeridianTimings::GetSortingCaption() const {
 bool TDialogViewCentralMeridianTimings::Offers(TListCommand command) const {
   switch (command) {
     case TListCommand::kSaveSelection:
-    case TListCommand::kAttachSelection:
-      return true;
+    case TListCommand::kAttachSelection: return true;
     case TListCommand::kPrintFile:
-    case TListCommand::kPrintSelection:
-      return bool(Links().print);
-    case TListCommand::kEditRecord:
-      return bool(Links().editRecords);
+    case TListCommand::kPrintSelection: return bool(Links().print);
+    case TListCommand::kEditRecord: return bool(Links().editRecords);
     case TListCommand::kNewRecordAppend:
-    case TListCommand::kNewRecordBefore:
-      return bool(Links().newRecords);
-    default:
-      return TDialogViewAbstract::Offers(command);
+    case TListCommand::kNewRecordBefore: return bool(Links().newRecords);
+    default: return TDialogViewAbstract::Offers(command);
   }
 }
 
@@ -213,8 +210,8 @@ QString TDialogViewCentralMeridianTimings::ChooseOtherFile(bool forAttach) {
 void TDialogViewCentralMeridianTimings::AttachSelection() {
   AttachSelectionToChosenFile([this] { return ChooseOtherFile(true); },
                               [this](const QString& name) {
-                                return std::make_unique<TClassObjectFileCMT>(
-                                    Config().mGlobalData.mApplicationPlanet, name, false, false, false);
+                                return std::make_unique<TClassObjectFileCMT>(Config().mGlobalData.mApplicationPlanet,
+                                                                             name, false, false, false);
                               });
 }
 

@@ -26,8 +26,8 @@ struct TCmtListLinks {
                     TClassDlgPosition& position, TClassObjectPositionCentralMeridianTiming& record)>
       newRecords;
   // The record editor on the selected records of the file, changed together.
-  std::function<int(QWidget* owner, TClassConfig& config, const QString& fileName,
-                    const TClassSelectionList& selection, TClassDlgPosition& position)>
+  std::function<int(QWidget* owner, TClassConfig& config, const QString& fileName, const TClassSelectionList& selection,
+                    TClassDlgPosition& position)>
       editRecords;
   // The print dialog of the whole file (selection null) or of the selection.
   std::function<void(QWidget* owner, TClassConfig& config, const TClassObjectFileAbstract& file,

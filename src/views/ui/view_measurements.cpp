@@ -18,10 +18,10 @@ TDialogViewMeasurements::TDialogViewMeasurements(TClassConfig& globalConfig, con
                                                  int gotoIndex, TClassObjectPositionModification* modData,
                                                  QWidget* parent, TRecordOrientationOffsets* ofsData)
     : TDialogViewAbstract(globalConfig, modData, ofsData, nullptr, parent), mGlobal(globalConfig) {
-  mObjectPositionToEdit = std::make_unique<TClassObjectPositionMeasurement>(
-      globalConfig.mGlobalData.mApplicationPlanet, _PlanetEarth);
-  mFile = std::make_unique<TClassObjectFileMEA>(globalConfig.mGlobalData.mApplicationPlanet, fileName, readOnly,
-                                                false, false);
+  mObjectPositionToEdit =
+      std::make_unique<TClassObjectPositionMeasurement>(globalConfig.mGlobalData.mApplicationPlanet, _PlanetEarth);
+  mFile = std::make_unique<TClassObjectFileMEA>(globalConfig.mGlobalData.mApplicationPlanet, fileName, readOnly, false,
+                                                false);
   SetObjectFile(mFile.get(), ProbeFileMode(*mFile, readOnly));
   BuildKindMenu();
   FinishConstruction(std::max(gotoIndex, 0));
@@ -129,7 +129,8 @@ void TDialogViewMeasurements::RunKindCommand(TListCommand command) {
       TDialogListPrintingMEA(this, Config(), *mFile, mModData, mOfsData, mGraData).exec();
       break;
     case TListCommand::kPrintSelection:
-      TDialogListPrintingMEA(this, Config(), *mFile, Selection().ToSelectionList(), mModData, mOfsData, mGraData).exec();
+      TDialogListPrintingMEA(this, Config(), *mFile, Selection().ToSelectionList(), mModData, mOfsData, mGraData)
+          .exec();
       break;
     case TListCommand::kEditRecord: EditSelectedRecords(); break;
     case TListCommand::kNewRecordAppend: EnterNewRecords(false); break;

@@ -171,7 +171,8 @@ bool TDialogViewMeasurements::LocateMissingImage(const TClassObjectPositionMeasu
   // file's references; otherwise the measurement opens without the image.
   if (!RunFileDialog(this, r) || r.mFiles.isEmpty()) return true;
   s.mImageFileNameRelative_WIDE = AbsoluteToRelativePath(r.mFiles.first());
-  if (IsWritable() && mFile->GetImageReferences()) mFile->GetImageReferences()->SetReferenceInfo(record.mData.mImageRefID, s);
+  if (IsWritable() && mFile->GetImageReferences())
+    mFile->GetImageReferences()->SetReferenceInfo(record.mData.mImageRefID, s);
   return true;
 }
 
@@ -204,7 +205,8 @@ bool TDialogViewMeasurements::AskNewObservingTime(double oldJD, double& newJD) {
                                           {Config().GetDatumStr(newJD), Config().GetUTStr(newJD)});
       return AskYesNo(&Config(), QString(), question, tkbNo) == mrYes;
     }
-    ShowErrorBox(&Config(), QString(), FormatFindingValue(Config().GetIDString(_DlgChangeTimeMea02), kMaxTimeShiftDays));
+    ShowErrorBox(&Config(), QString(),
+                 FormatFindingValue(Config().GetIDString(_DlgChangeTimeMea02), kMaxTimeShiftDays));
   }
 }
 
@@ -222,8 +224,9 @@ void TDialogViewMeasurements::ChangeTimeOfSelectedRecords() {
       ShowErrorBox(&Config(), QString(),
                    FormatText(Config().GetIDString(_DlgChangeTimeMeaNotMovable), {numbers.join(QStringLiteral(", "))}));
     } else if (result.mKind != TTimeCorrectionResult::kChanged) {
-      ShowErrorBox(&Config(), QString(), Config().GetIDString(_DlgMeasurement09) + Shown(mFile->GetFileName()) +
-                                             Config().GetIDString(_DlgMeasurement10));
+      ShowErrorBox(&Config(), QString(),
+                   Config().GetIDString(_DlgMeasurement09) + Shown(mFile->GetFileName()) +
+                       Config().GetIDString(_DlgMeasurement10));
     }
   }
   AbstractList()->setFocus();

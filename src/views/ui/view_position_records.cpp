@@ -116,17 +116,14 @@ bool TDialogViewPositionRecords::DeleteRecords(const TClassSelectionList& ranges
 
 bool TDialogViewPositionRecords::Offers(TListCommand command) const {
   const TPositionListLinks& links = PositionListLinks();
-  const bool canPrint = mKind == TPositionListKind::kSelections ? bool(links.mPrintSelections)
-                                                                : bool(links.mPrintAverages);
+  const bool canPrint =
+      mKind == TPositionListKind::kSelections ? bool(links.mPrintSelections) : bool(links.mPrintAverages);
   switch (command) {
     case TListCommand::kPrintFile:
-    case TListCommand::kPrintSelection:
-      return canPrint;
+    case TListCommand::kPrintSelection: return canPrint;
     case TListCommand::kSaveSelection:
-    case TListCommand::kAttachSelection:
-      return true;
-    default:
-      return TDialogViewAbstract::Offers(command);
+    case TListCommand::kAttachSelection: return true;
+    default: return TDialogViewAbstract::Offers(command);
   }
 }
 

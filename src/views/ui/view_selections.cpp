@@ -26,8 +26,8 @@
 
 TDialogViewSelections::TDialogViewSelections(TClassConfig& globalConfig, const QString& fileName, bool readOnly,
                                              int gotoIndex, TClassObjectPositionModification* modData,
-                                             TRecordOrientationOffsets* ofsData, TRecordChartShift* graData,
-                                             bool modal, QWidget* parent)
+                                             TRecordOrientationOffsets* ofsData, TRecordChartShift* graData, bool modal,
+                                             QWidget* parent)
     : TDialogViewPositionRecords(globalConfig, TPositionListKind::kSelections, modal, modData, ofsData, graData,
                                  parent) {
   auto file = std::make_unique<TClassObjectFileWSE>(globalConfig.mGlobalData.mApplicationPlanet, fileName, readOnly,
@@ -41,8 +41,7 @@ TDialogViewSelections::~TDialogViewSelections() = default;
 
 std::unique_ptr<TClassObjectFileAbstract> TDialogViewSelections::NewFileOfKind(const QString& fileName,
                                                                                bool create) const {
-  return std::make_unique<TClassObjectFileWSE>(Config().mGlobalData.mApplicationPlanet, fileName, false, create,
-                                               false);
+  return std::make_unique<TClassObjectFileWSE>(Config().mGlobalData.mApplicationPlanet, fileName, false, create, false);
 }
 
 // The image commands exist only where the window is no modal one: they open

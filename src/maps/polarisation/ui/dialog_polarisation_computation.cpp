@@ -50,7 +50,8 @@
 #include <cmath>
 
 std::function<void(TClassConfig&, QWidget*)> TDialogPolarisationComputation::sOpenImageMeasurement;
-std::function<QStringList(QWidget*, const TClassConfig&, const QString&)> TDialogPolarisationComputation::sChooseImsFiles;
+std::function<QStringList(QWidget*, const TClassConfig&, const QString&)>
+    TDialogPolarisationComputation::sChooseImsFiles;
 
 namespace {
 constexpr int kMinImageSize = 1, kMaxImageSize = 16000;
@@ -231,10 +232,26 @@ void TDialogPolarisationComputation::BuildControls() {
   StatusBar = NewStatusLine(this);
   root->addWidget(StatusBar, 4, 0, 1, 2);
   root->setRowStretch(0, 1);
-  mIdleControls = {ImageMeasurementList, ListEditBtn, EditDestDir, ButtonDestDir, EditObserver, EditImageInfo,
-                   EditFileName, ButtonNamingConvention, EditRgbImageSize, Orientation[0], Orientation[1], ImageType,
-                   EditMaximumPolarisationInDestinationImages, BtnViewResultImage, BtnOpenResultImageMeasurement,
-                   Reset, SaveSettings, LoadSettings, ButtonClose, ButtonHelp};
+  mIdleControls = {ImageMeasurementList,
+                   ListEditBtn,
+                   EditDestDir,
+                   ButtonDestDir,
+                   EditObserver,
+                   EditImageInfo,
+                   EditFileName,
+                   ButtonNamingConvention,
+                   EditRgbImageSize,
+                   Orientation[0],
+                   Orientation[1],
+                   ImageType,
+                   EditMaximumPolarisationInDestinationImages,
+                   BtnViewResultImage,
+                   BtnOpenResultImageMeasurement,
+                   Reset,
+                   SaveSettings,
+                   LoadSettings,
+                   ButtonClose,
+                   ButtonHelp};
 }
 
 QWidget* TDialogPolarisationComputation::BuildResultGroup() {
@@ -422,8 +439,9 @@ void TDialogPolarisationComputation::SetTexts() {
   MeasurementsPopUp->setDefaultAction(MeasurementsPopUp->actions().front());
   PopupMenuNamingConvention->clear();
   for (int c : {int(_ncTaliskor), int(_ncPVOL)}) {
-    QAction* a = PopupMenuNamingConvention->addAction(Text(c == _ncPVOL ? _DlgImageComputation55 : _DlgImageComputation54),
-                                                      this, [this, c] { SetNamingConvention(c); });
+    QAction* a =
+        PopupMenuNamingConvention->addAction(Text(c == _ncPVOL ? _DlgImageComputation55 : _DlgImageComputation54), this,
+                                             [this, c] { SetNamingConvention(c); });
     a->setCheckable(true);
   }
   UpdateControls();
@@ -471,8 +489,9 @@ void TDialogPolarisationComputation::TransferSettings(bool toControls) {
   if (toControls) {
     const bool was = mDlgInitialisierung;
     mDlgInitialisierung = true;
-    QString name = QFileInfo(StoredToAbsolute(mConfig->Data(Planet()).mPolarisationComputationSettingsFileNameRelativ_WIDE))
-                       .fileName();
+    QString name =
+        QFileInfo(StoredToAbsolute(mConfig->Data(Planet()).mPolarisationComputationSettingsFileNameRelativ_WIDE))
+            .fileName();
     name.remove(QRegularExpression(QStringLiteral("\\.pcs$"), QRegularExpression::CaseInsensitiveOption));
     setWindowTitle(Text(_DlgImageComputation23Polarisation) + QStringLiteral("  ") + name);
     FillGrid();
@@ -735,8 +754,8 @@ void TDialogPolarisationComputation::PlaceGridEditors() {
   }
   const int row = CurrentRow(), column = ImageMeasurementList->currentColumn();
   if (row < 0 || (column != 1 && column != 2)) return;
-  const QRect cell = ImageMeasurementList->visualRect(ImageMeasurementList->model()->index(row, column))
-                         .translated(viewport);
+  const QRect cell =
+      ImageMeasurementList->visualRect(ImageMeasurementList->model()->index(row, column)).translated(viewport);
   if (column == 1) {
     over(GridInputMaskEdit, cell);
     GridInputMaskEdit->setText(ImageMeasurementList->item(row, 1)->text());
@@ -827,7 +846,8 @@ bool TDialogPolarisationComputation::eventFilter(QObject* watched, QEvent* event
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (watched == ImageMeasurementList && !mPolarisationComputationInProgress &&
-        HandleImageListKey(key, [this] { AddImageClick(); }, [this] { DeleteImageClick(); }))
+        HandleImageListKey(
+            key, [this] { AddImageClick(); }, [this] { DeleteImageClick(); }))
       return true;
     if (watched == ImageMeasurementList && GridKey(key)) return true;
     if (watched == GridInputMaskEdit && key->key() == Qt::Key_Escape) {
@@ -886,9 +906,9 @@ void TDialogPolarisationComputation::SaveSettingsClick() {
   dialog.SetFileName(stem);
   dialog.SetTitle(Text(_DlgMapComputation07));
   QString name;
-  if (ChooseFileToSave(dialog, mGlobalConfig.mGlobalData.mSkipOverwriteQuestions, QStringLiteral("pcs"),
-                       [this](const QString& file) { return mAskYesNo(OverwriteQuestion(mConfig.get(), file), true); },
-                       name))
+  if (ChooseFileToSave(
+          dialog, mGlobalConfig.mGlobalData.mSkipOverwriteQuestions, QStringLiteral("pcs"),
+          [this](const QString& file) { return mAskYesNo(OverwriteQuestion(mConfig.get(), file), true); }, name))
     SaveSettingsFile(name);
 }
 
@@ -964,10 +984,10 @@ void TDialogPolarisationComputation::WriteResults(TClassPolarisationComputation&
       bool mayWrite = true;
       if (QFileInfo::exists(file) && !overwrite && !mConfig->mGlobalData.mSkipOverwriteQuestions)
         mayWrite = mAskYesNo(OverwriteQuestion(mConfig.get(), file), false);
-      written = mayWrite && WritePolarisationResult(&services, *images[i], kind, file,
-                                                    s.mData2.mMaximumPolarisationValueInDestImage,
-                                                    engine.ImageDescriptionRecord().mJD,
-                                                    s.mResultImageMeasurementConfig, engine.getImageInfo(kind), Planet());
+      written = mayWrite && WritePolarisationResult(
+                                &services, *images[i], kind, file, s.mData2.mMaximumPolarisationValueInDestImage,
+                                engine.ImageDescriptionRecord().mJD, s.mResultImageMeasurementConfig,
+                                engine.getImageInfo(kind), Planet());
       if (written) {
         if (TClassMRUFileList* mru = mGlobalConfig.Data(Planet()).mImageMeasurementConfigMRUList.get())
           mru->Add(PolarisationResultImsName(file));

@@ -61,7 +61,8 @@ class TDialogPolarisationComputation : public QWidget, public TRepaintableWindow
   // How a result is opened in the measurement window and how ".ims" files
   // are chosen; the frame installs both (tests may replace them).
   static std::function<void(TClassConfig& globalConfig, QWidget* parent)> sOpenImageMeasurement;
-  static std::function<QStringList(QWidget* parent, const TClassConfig& config, const QString& startFile)> sChooseImsFiles;
+  static std::function<QStringList(QWidget* parent, const TClassConfig& config, const QString& startFile)>
+      sChooseImsFiles;
 
   // ---- Commands (buttons, keys, menus; also for tests) ----
   void CompileImageClick();
