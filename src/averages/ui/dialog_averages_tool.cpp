@@ -419,8 +419,7 @@ void TDialogAveragesTool::Connect() {
   connect(mPopupMenuDriftData, &QMenu::aboutToShow, this, [this] { PopupMenuDriftDataPopup(); });
 }
 
-void TDialogAveragesTool::SetTexts() {
-  mConfig->ScaleDialog(this);
+void TDialogAveragesTool::ApplyFonts() {
   QFont dialogFont = font();
   mConfig->mDialogFont.CopyToFont(dialogFont);
   setFont(dialogFont);
@@ -438,7 +437,11 @@ void TDialogAveragesTool::SetTexts() {
     SetEditMask(e, mConfig->GetDateMask());
     e->setMinimumWidth(QFontMetrics(numberFont).horizontalAdvance(QStringLiteral("0000/00/00")) + 16);
   }
+}
 
+void TDialogAveragesTool::SetTexts() {
+  mConfig->ScaleDialog(this);
+  ApplyFonts();
   const auto set = [this](const char* name, TStringID id) {
     if (auto* w = findChild<QWidget*>(QLatin1String(name))) {
       if (auto* l = qobject_cast<QLabel*>(w))

@@ -156,6 +156,8 @@ class TDialogAveragesTool : public QWidget, public TRepaintableWindow {
   void BuildRunRow(QVBoxLayout* top);
   void Connect();
   void WatchEdit(QLineEdit* edit);
+  // The dialog and number fonts the settings name, on the dialog and its fields.
+  void ApplyFonts();
   void SetTexts();
   void UpdateControls();
   void UpdateCaption();
