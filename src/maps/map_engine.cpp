@@ -303,7 +303,53 @@ bool TClassMapComputation::FirstPass(TRun& run, QString& retStr) {
     run.images[i] = std::move(image);
     Step();
   }
+  if (s.mWithAutomaticBrightnessCorrection && !GatherSharedStatistics(run)) return false;
   return !Cancelled();
+}
+
+bool TClassMapComputation::GatherSharedStatistics(TRun& run) {
+  TClassConfigMapComputation& s = *run.settings;
+  const TCancelTest cancelled = [this] { return Cancelled(); };
+  // Equally exposed images must keep equal levels, but a mean over an
+  // image's own window depends on how far that window reaches towards the
+  // limb and the terminator. So the images are compared over the part of the
+  // disc that every window shows (entries that show nothing keep offset 0),
+  // and only where it is seen within 60 degrees of the vertical: nearer the
+  // limb the samples are foreshortened and blurred, and there an offset that
+  // levels unequal exposures at the disc's centre would level them worst.
+  constexpr double kLeastDepth = 0.5;
+  std::vector<size_t> used;
+  std::vector<TEntryProjection> projections;
+  std::vector<TEntryWindows> windows;
+  for (size_t i = 0; i < s.mImageMeasurementList.size(); ++i) {
+    const TConfigMapComputationImageMeasurementSettings& entry = *s.mImageMeasurementList[i];
+    if (!IsActive(entry) || !run.images[i] || entry.mPixelNumberRed <= 0) continue;
+    const std::unique_ptr<TClassEphem> ephem = EntryEphemeris(entry);
+    projections.push_back(MakeProjection(s, run.planet, run.referenceJD, entry, *run.images[i], *ephem, true));
+    const TEntryProjection& e = projections.back();
+    windows.push_back({e.longitude, e.latitude, e.cmImage - e.modOffset});
+    used.push_back(i);
+  }
+  if (used.size() < 2) return true;
+  const TSharedDiscRegion region = SharedDiscRegion(windows);
+  if (!region.valid) return true;
+  std::vector<TEntryStatistics> stats(used.size());
+  for (size_t k = 0; k < used.size(); ++k) {
+    TEntryProjection e = projections[k];
+    e.longitude = region.LongitudeWindow(windows[k].centre, run.planet == _Moon);
+    e.latitude = region.latitude;
+    e.leastDepth = kLeastDepth;
+    if (!GatherEntryStatistics(*run.grid, e, stats[k], cancelled)) return false;
+    // The shared part falls between the map's pixels: the own windows stay.
+    if (stats[k].countRed <= 0) return true;
+  }
+  for (size_t k = 0; k < used.size(); ++k) {
+    TConfigMapComputationImageMeasurementSettings& entry = *s.mImageMeasurementList[used[k]];
+    entry.mSumRed = stats[k].sumRed, entry.mPixelNumberRed = stats[k].countRed;
+    entry.mSumGreen = stats[k].sumGreen, entry.mPixelNumberGreen = stats[k].countGreen;
+    entry.mSumBlue = stats[k].sumBlue, entry.mPixelNumberBlue = stats[k].countBlue;
+  }
+  return true;
 }
 
 void TClassMapComputation::AutomaticOffsets(TRun& run) const {

@@ -133,6 +133,9 @@ class TClassMapComputation {
   std::unique_ptr<ImageT> CorrectDisc(TConfigMapComputationImageMeasurementSettings& entry, const ImageT& image,
                                       const TClassEphem& ephem);
   bool FirstPass(TRun& run, QString& retStr);
+  // The brightness statistics of the loaded entries over the part of the
+  // disc all their windows share; false when cancelled.
+  bool GatherSharedStatistics(TRun& run);
   void AutomaticOffsets(TRun& run) const;
   bool SecondPass(TRun& run);
   void AddRing(TRun& run, size_t index, const struct TEntryProjection& e);

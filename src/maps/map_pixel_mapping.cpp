@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 #include <cmath>
 
 namespace {
@@ -146,6 +147,61 @@ double TLongitudeWindow::Weight(double l) const {
   return -1.0;
 }
 
+TLongitudeWindow TSharedDiscRegion::LongitudeWindow(double centre, bool moon) const {
+  if (to - from >= 360.0) return TLongitudeWindow::Make(0, 0, 0, moon);
+  return TLongitudeWindow::Make(centre + from, centre + to, 0, moon);
+}
+
+TSharedDiscRegion SharedDiscRegion(const std::vector<TEntryWindows>& entries) {
+  TSharedDiscRegion region;
+  if (entries.empty()) return region;
+  double lo = -90, hi = 90;
+  // The longitudes every window holds so far, as pieces of -180..180 from the
+  // disc centre's meridian.
+  using TPiece = std::pair<double, double>;
+  std::vector<TPiece> shared{{-180.0, 180.0}};
+  for (const TEntryWindows& e : entries) {
+    lo = std::max(lo, e.latitude.lo);
+    hi = std::min(hi, e.latitude.hi);
+    const double length = e.longitude.to - e.longitude.from;
+    if (length >= 360.0) continue;
+    const double start = Mod180(e.longitude.from - e.centre);
+    std::vector<TPiece> arc{{start, std::min(180.0, start + length)}};
+    if (start + length > 180.0) arc.push_back({-180.0, start + length - 360.0});
+    std::vector<TPiece> next;
+    for (const TPiece& a : shared)
+      for (const TPiece& b : arc) {
+        const double f = std::max(a.first, b.first), t = std::min(a.second, b.second);
+        if (t > f) next.push_back({f, t});
+      }
+    shared = std::move(next);
+  }
+  if (!(hi > lo) || shared.empty()) return region;
+  // The longest piece; two pieces that meet across 180 are one.
+  const TPiece* wrapStart = nullptr;
+  const TPiece* wrapEnd = nullptr;
+  for (const TPiece& p : shared) {
+    if (p.first == -180.0 && p.second < 180.0) wrapStart = &p;
+    if (p.second == 180.0 && p.first > -180.0) wrapEnd = &p;
+  }
+  double best = 0;
+  for (const TPiece& p : shared) {
+    TPiece arc = p;
+    if (&p == wrapEnd && wrapStart) arc.second = wrapStart->second + 360.0;
+    if (&p == wrapStart && wrapEnd) continue;
+    if (arc.second - arc.first > best) {
+      best = arc.second - arc.first;
+      region.from = arc.first;
+      region.to = arc.second;
+    }
+  }
+  // So narrow a part could not be told from the whole circle.
+  if (best < 1e-6) return region;
+  region.valid = true;
+  region.latitude = TLatitudeWindow::Make(lo, hi, 0);
+  return region;
+}
+
 uint16_t MapWeight(double wB, double wL) { return uint16_t(pixmath::ClampRound(wB * 65535.0 * wL, 65535.0)); }
 
 std::vector<uint16_t> MakeToneTable(double gamma, double kontrast, double offset) {
@@ -243,6 +299,7 @@ bool GatherEntryStatistics(const TMapPixelGrid& grid, const TEntryProjection& e,
   const bool done = ForEachRow(grid, cancelled, [&](int32_t y) {
     TEntryStatistics& s = rows[size_t(y)];
     ForEachCoveredPixel(grid, e, y, [&](int32_t, uint16_t, const TDiscPoint& d) {
+      if (d.Z < e.leastDepth) return;
       double px, py;
       e.frame.Apply(d.X, d.Y, px, py);
       int64_t p = 0;

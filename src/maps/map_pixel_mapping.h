@@ -37,6 +37,30 @@ struct TLongitudeWindow {
   double Weight(double l) const;
 };
 
+// One entry's windows (no feathering) and the longitude, in the windows'
+// system, that the centre of its disc shows.
+struct TEntryWindows {
+  TLongitudeWindow longitude;
+  TLatitudeWindow latitude;
+  double centre = 0;
+};
+
+// The part of the disc that every entry's windows show, as the same region
+// of each image's disc: longitudes from `from` to `to` degrees (from < to)
+// counted from the meridian at the disc's centre, and the latitudes all
+// windows share. An image's mean brightness depends on how far its window
+// reaches towards the limb and the terminator, so images are compared over
+// this region only. Not valid when the windows share no part.
+struct TSharedDiscRegion {
+  bool valid = false;
+  double from = 0, to = 0;
+  TLatitudeWindow latitude;
+  // The region as a longitude window of an entry whose disc centre shows
+  // `centre`.
+  TLongitudeWindow LongitudeWindow(double centre, bool moon) const;
+};
+TSharedDiscRegion SharedDiscRegion(const std::vector<TEntryWindows>& entries);
+
 // Round(wB x 65535 x wL), limited to 0..65535.
 uint16_t MapWeight(double wB, double wL);
 
@@ -113,6 +137,9 @@ struct TEntryProjection {
   int system = 1;
   TLatitudeWindow latitude;
   TLongitudeWindow longitude;
+  // Statistics only: the least depth (cosine of the emission angle) a sample
+  // needs.
+  double leastDepth = 0;
   // Second pass only.
   int32_t ofsRed = 0, ofsGreen = 0, ofsBlue = 0;
   const uint16_t* tone = nullptr;
@@ -128,7 +155,7 @@ using TCancelTest = std::function<bool()>;
 
 // The first pass: raw values (nearest pixel) of every map pixel that falls in
 // the entry's windows (no feathering, no drift correction) and on the visible
-// disc. False when cancelled.
+// disc, at least e.leastDepth deep. False when cancelled.
 bool GatherEntryStatistics(const TMapPixelGrid& grid, const TEntryProjection& e, TEntryStatistics& stats,
                            const TCancelTest& cancelled);
 

@@ -32,10 +32,20 @@ void FillImageSettings(TClassConfigImageMeasurement& ims, double jd, double cx, 
 
 QImage PaintDisc(TPlanet planet, const TClassConfigImageMeasurement& ims, const TSurface& surface, int size,
                  double sky) {
+  return PaintLitDisc(
+      planet, ims, [&](double lon, double lat, double, double) { return surface(lon, lat); }, size, sky);
+}
+
+QImage PaintLitDisc(TPlanet planet, const TClassConfigImageMeasurement& ims, const TLitSurface& surface, int size,
+                    double sky) {
   TClassEphem ephem(planet, ims.mData.mJD, ims.mData.mGLongDeg, ims.mData.mGLatDeg, _PlanetEarth, false);
   const TClassEphemeridenParameter& p = *ephem.mParameter;
   const double k = PolarRadiusFactor(planet);
   const double dej = p.mDejDeg * M_PI / 180.0;
+  const bool reversed = IsLongitudeReversed(planet);
+  // Towards the Sun: the disc vector of the sub-solar point on a sphere.
+  double sun[3] = {0, 0, 1};
+  LonLatToDiskVector(p.mL01hDeg, p.mL01Deg, p.mDsjDeg, 1.0, sun[0], sun[1], sun[2], reversed, dej);
   QImage picture(size, size, QImage::Format_RGBX64);
   for (int y = 0; y < size; ++y) {
     auto* row = reinterpret_cast<QRgba64*>(picture.scanLine(y));
@@ -43,8 +53,12 @@ QImage PaintDisc(TPlanet planet, const TClassConfigImageMeasurement& ims, const 
       double X = 0, Y = 0, l1 = 0, l2 = 0, l3 = 0, lat = 0;
       ims.OrgToKarth(x, y, X, Y);
       double v = sky;
-      if (DiskToLonLat(X, Y, dej, l1, l2, l3, lat, p.mL01Deg, p.mL02Deg, p.mL03Deg, k, IsLongitudeReversed(planet)))
-        v = surface(l2, lat);
+      if (DiskToLonLat(X, Y, dej, l1, l2, l3, lat, p.mL01Deg, p.mL02Deg, p.mL03Deg, k, reversed)) {
+        const double Z = DiskDepth(X, Y, std::sin(dej), std::cos(dej), k);
+        double n[3] = {0, 0, 1};
+        SurfaceNormal(X, Y, Z, std::sin(dej), std::cos(dej), k, n[0], n[1], n[2]);
+        v = surface(l2, lat, n[0] * sun[0] + n[1] * sun[1] + n[2] * sun[2], n[2]);
+      }
       const auto w = quint16(std::clamp(std::lround(v), 0L, 65535L));
       row[x] = QRgba64::fromRgba64(w, w, w, 65535);
     }
@@ -89,11 +103,18 @@ double TMapFixture::CM2(double jd) const {
 TConfigMapComputationImageMeasurementSettings& TMapFixture::AddImage(const QString& name, double jd,
                                                                      const TSurface& surface, int size, double r,
                                                                      double sky) {
+  return AddLitImage(
+      name, jd, [&](double lon, double lat, double, double) { return surface(lon, lat); }, size, r, sky);
+}
+
+TConfigMapComputationImageMeasurementSettings& TMapFixture::AddLitImage(const QString& name, double jd,
+                                                                        const TLitSurface& surface, int size, double r,
+                                                                        double sky) {
   auto entry = std::make_unique<TConfigMapComputationImageMeasurementSettings>(mPlanet);
   TClassConfigImageMeasurement& ims = entry->mImageMeasurementConfig;
   const double c = (size - 1) / 2.0;
   FillImageSettings(ims, jd, c, c, r);
-  const QImage picture = PaintDisc(mPlanet, ims, surface, size, sky);
+  const QImage picture = PaintLitDisc(mPlanet, ims, surface, size, sky);
   const QString image = DataPath() + name + QStringLiteral(".png");
   picture.save(image);
   ims.mImageFileNameRelative_WIDE = ToStoredPath(image);

@@ -23,6 +23,9 @@ namespace maptest {
 // Brightness (0..65535) of the surface at a system-II longitude and a
 // planetographic latitude.
 using TSurface = std::function<double(double lonII, double latGraphic)>;
+// The same lit by the Sun and seen from the Earth: mu0 and mu are the cosines
+// of the incidence and emission angles (mu0 <= 0 on the night side).
+using TLitSurface = std::function<double(double lonII, double latGraphic, double mu0, double mu)>;
 
 constexpr double kJD = 2460000.5;  // Jupiter well placed, Earth's declination near 3 degrees
 
@@ -38,6 +41,9 @@ class TMapFixture {
   // name, and appends an active map entry for it (system II, whole windows).
   TConfigMapComputationImageMeasurementSettings& AddImage(const QString& name, double jd, const TSurface& surface,
                                                           int size = 300, double r = 120, double sky = 1000);
+  // The same for a surface with its lighting.
+  TConfigMapComputationImageMeasurementSettings& AddLitImage(const QString& name, double jd, const TLitSurface& surface,
+                                                             int size = 300, double r = 120, double sky = 1000);
   // The ".ims" path of an image added under name.
   QString ImsPath(const QString& name) const { return DataPath() + name + QStringLiteral(".ims"); }
   // Central meridian of system II at jd.
@@ -52,6 +58,9 @@ class TMapFixture {
 // The disc of a body painted pixel by pixel into a size x size 16-bit grey picture.
 QImage PaintDisc(TPlanet planet, const TClassConfigImageMeasurement& ims, const TSurface& surface, int size,
                  double sky);
+// The same lit: the Sun's direction from the sub-solar point of the ephemeris.
+QImage PaintLitDisc(TPlanet planet, const TClassConfigImageMeasurement& ims, const TLitSurface& surface, int size,
+                    double sky);
 // The same as a mono matrix.
 std::unique_ptr<TImageMatrixMono16> PaintMono(TPlanet planet, const TClassConfigImageMeasurement& ims,
                                               const TSurface& surface, int size, double sky);

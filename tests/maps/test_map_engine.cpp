@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using maptest::kJD;
 using maptest::TMapFixture;
@@ -110,6 +111,61 @@ TEST(MapEngine, WindowWeightsFeatherAcrossTheBand) {
   EXPECT_EQ(MapWeight(0.5, 1.0), 32768);  // Round(32767.5), halves to even
   EXPECT_EQ(MapWeight(1.0, 1.0), 65535);
   EXPECT_EQ(MapWeight(0.0, 1.0), 0);
+}
+
+// The part of the disc every window shows, counted from each disc centre's
+// meridian: narrow and wide windows, a window round the back of the planet,
+// whole circles, a part across 180, the Moon's longitudes and windows that
+// share nothing.
+TEST(MapEngine, SharedDiscRegionIsWhatEveryWindowShows) {
+  struct Window {
+    double von, bis, centre, latLo = -90, latHi = 90;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Window> windows;
+    bool moon;
+    bool valid;
+    double from, to, latLo, latHi;
+  } cases[] = {
+      {"narrow and wide",
+       {{7, 13, 10}, {13, 19, 16}, {200, 7, 4, -40, 60}, {19, 200, 22, -60, 50}},
+       false,
+       true,
+       -3,
+       3,
+       -40,
+       50},
+      {"whole circles", {{0, 0, 10}, {5, 5, 200}}, false, true, -180, 180, -90, 90},
+      {"one window sets it", {{0, 0, 10}, {350, 20, 0}}, false, true, -10, 20, -90, 90},
+      {"across 180", {{160, 210, 0}, {0, 0, 90}, {100, 300, 20}}, false, true, 160, 210, -90, 90},
+      {"the Moon", {{-20, 20, 5}, {-10, 40, 10}}, true, true, -20, 15, -90, 90},
+      {"no shared longitudes", {{0, 10, 5}, {20, 30, 0}}, false, false, 0, 0, 0, 0},
+      {"no shared latitudes", {{0, 0, 0, -30, -10}, {0, 0, 0, 10, 30}}, false, false, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<TEntryWindows> windows;
+    for (const Window& w : c.windows)
+      windows.push_back(
+          {TLongitudeWindow::Make(w.von, w.bis, 0, c.moon), TLatitudeWindow::Make(w.latLo, w.latHi, 0), w.centre});
+    const TSharedDiscRegion region = SharedDiscRegion(windows);
+    ASSERT_EQ(region.valid, c.valid);
+    if (!c.valid) continue;
+    EXPECT_NEAR(region.from, c.from, 1e-9);
+    EXPECT_NEAR(region.to, c.to, 1e-9);
+    EXPECT_DOUBLE_EQ(region.latitude.lo, c.latLo);
+    EXPECT_DOUBLE_EQ(region.latitude.hi, c.latHi);
+    // As a window of each entry, the region lies inside the entry's own.
+    for (size_t i = 0; i < windows.size(); ++i) {
+      const TLongitudeWindow own = region.LongitudeWindow(windows[i].centre, c.moon);
+      for (double t = 0.001; t < 1; t += 0.1) {
+        const double l = windows[i].centre + c.from + t * (c.to - c.from);
+        EXPECT_GE(own.Weight(c.moon ? Mod180(l) : Mod360(l)), 0) << "entry " << i << " at " << l;
+        EXPECT_GE(windows[i].longitude.Weight(c.moon ? Mod180(l) : Mod360(l)), 0) << "entry " << i << " at " << l;
+      }
+    }
+  }
 }
 
 TEST(MapEngine, ToneTableOfNeutralSettingsKeepsEveryValue) {
