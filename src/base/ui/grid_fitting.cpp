@@ -68,7 +68,14 @@ int GridHeightForRows(const QTableView* view, int rows) {
 void FitGridToWholeRows(QTableView* view, QSpacerItem* below) {
   QWidget* window = view->parentWidget();
   if (!below || !window || !window->layout()) return;
-  window->layout()->activate();
+  QLayout* layout = window->layout();
+  layout->activate();
+  // A window resized while hidden (a child window the frame maximises is)
+  // gets its resize event only when shown again, after the one of the window
+  // it lies in: its layout has not placed the grid and the spacer for the new
+  // size yet, so it does that here.
+  const QRect area = window->testAttribute(Qt::WA_LayoutOnEntireRect) ? window->rect() : window->contentsRect();
+  if (layout->geometry() != area) layout->setGeometry(area);
   const int slot = view->height() + below->geometry().height();
   const int rowHeight = std::max(1, view->verticalHeader()->defaultSectionSize());
   const int chrome = GridChrome(view);
