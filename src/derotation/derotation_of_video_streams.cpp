@@ -716,7 +716,11 @@ bool TClassDeRotationOfVideoStreams::SaveStack(TRun& run) {
     mNotes << FormatText(mConfig.GetIDString(_DlgImsNotWritten), {imsName});
     return false;
   }
-  run.ims->SaveAsXMLFile(imsName + QStringLiteral(".xml"), true, -1, -1.0);
   if (mGlobalConfig != nullptr) mGlobalConfig->Data(run.body).mImageMeasurementConfigMRUList->Add(imsName);
+  const QString xmlName = imsName + QStringLiteral(".xml");
+  if (!run.ims->SaveAsXMLFile(xmlName, true, -1, -1.0)) {
+    mNotes << FormatText(mConfig.GetIDString(_DlgImsNotWritten), {xmlName});
+    return false;
+  }
   return true;
 }

@@ -124,10 +124,10 @@ TCreateIMSResult PrepareIMSForImage(const TClassConfigImageMeasurement& tmpl, co
   return r;
 }
 
-bool SaveIMSFiles(const TClassConfigImageMeasurement& settings, const QString& settingsFileName) {
-  if (!settings.SaveData(settingsFileName)) return false;
-  settings.SaveAsXMLFile(settingsFileName + QStringLiteral(".xml"), true, -1, -1.0);
-  return true;
+QString SaveIMSFiles(const TClassConfigImageMeasurement& settings, const QString& settingsFileName) {
+  if (!settings.SaveData(settingsFileName)) return settingsFileName;
+  const QString xml = settingsFileName + QStringLiteral(".xml");
+  return settings.SaveAsXMLFile(xml, true, -1, -1.0) ? QString() : xml;
 }
 
 // ---------------------------------------------------------------- the batch
@@ -181,10 +181,9 @@ bool TBatchCreateIMS::Write(TCreateIMSResult& r, const std::function<TAnswer(con
     }
     if (answer == _YesToAll) mYesToAll = true;
   }
-  if (!SaveIMSFiles(*r.mSettings, r.mSettingsFileName)) {
-    mPassedOver << r.mImageFileName;
-    return false;
-  }
+  const QString unwritten = SaveIMSFiles(*r.mSettings, r.mSettingsFileName);
+  if (!unwritten.isEmpty()) mNotWritten << unwritten;
+  if (unwritten == r.mSettingsFileName) return false;
   mWritten.insert(key);
   mWrittenList << r.mSettingsFileName;
   ++mCreated;

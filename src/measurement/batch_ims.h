@@ -56,8 +56,9 @@ TCreateIMSResult PrepareIMSForImage(const TClassConfigImageMeasurement& tmpl, co
 QString IMSBaseName(double jd, const QString& observer, const QString& info, const QString& exifImageName);
 
 // Writes the .ims and its .ims.xml (absolute paths, no de-rotation data); no
-// XML file when the .ims could not be written.
-bool SaveIMSFiles(const TClassConfigImageMeasurement& settings, const QString& settingsFileName);
+// XML file when the .ims could not be written. Gives the file that could not
+// be written (the .ims, or the XML beside a written .ims), empty when both were.
+QString SaveIMSFiles(const TClassConfigImageMeasurement& settings, const QString& settingsFileName);
 
 // The whole batch. Run() is the worker's part; TakeResult and Write run on
 // the window's thread while the worker goes on.
@@ -75,7 +76,8 @@ class TBatchCreateIMS {
 
   // Writes a prepared image: a name this run wrote already is never
   // overwritten; a file that existed before the run is replaced only after
-  // askReplace says Yes (or Yes to all once). True when the files were written.
+  // askReplace says Yes (or Yes to all once). True when the .ims was written;
+  // a file that could not be written is in NotWritten.
   bool Write(TCreateIMSResult& result, const std::function<TAnswer(const QString& fileName)>& askReplace);
 
   int SelectedCount() const { return int(mFiles.size()); }
@@ -84,6 +86,7 @@ class TBatchCreateIMS {
   QStringList PassedOver() const { return mPassedOver; }  // no date, unreadable or no disc
   QStringList NameTaken() const { return mNameTaken; }    // same name as an earlier image of the run
   QStringList Kept() const { return mKept; }              // existing file kept after No
+  QStringList NotWritten() const { return mNotWritten; }  // a .ims, or the XML of a written .ims
   const TBatchIMSTemplateData& TemplateData() const { return mTemplateData; }
 
  private:
@@ -94,7 +97,7 @@ class TBatchCreateIMS {
   std::mutex mMutex;
   std::deque<TCreateIMSResult> mResults;
   std::set<QString> mWritten;
-  QStringList mWrittenList, mPassedOver, mNameTaken, mKept;
+  QStringList mWrittenList, mPassedOver, mNameTaken, mKept, mNotWritten;
   bool mYesToAll = false;
   int mCreated = 0;
 };

@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -17,8 +18,10 @@
 #include <vector>
 
 #include "../drifts/single_drift_edit_fixtures.h"
+#include "admin/ui/record_test_wizard.h"
 #include "app/ui/main_window.h"
 #include "app/ui/program_settings_dialog.h"
+#include "base/ui/text_view.h"
 #include "driftcomp/ui/dialog_drift_converter.h"
 #include "driftextract/ui/drift_extraction_window.h"
 #include "drifts/ui/view_single_drifts.h"
@@ -31,6 +34,8 @@
 #include "platform/format_settings.h"
 #include "settings/config.h"
 #include "test_util.h"
+#include "viewer/ui/image_view.h"
+#include "viewer/ui/image_view_openers.h"
 #include "views/ui/file_choosers.h"
 
 namespace {
@@ -86,6 +91,16 @@ TEST_F(OpenWindowsFollowSettings, LanguageFontAndDriftUnitReachEveryKindOfWindow
   ASSERT_TRUE(OpenRecordListWindow(TRecordChooserKind::SingleDrifts, sdf, false, 0, true));
   ASSERT_TRUE(WaitFor([] { return OpenWindow<TDialogEphemeriden>() && OpenWindow<TDialogViewSingleDrifts>(); }));
   ASSERT_NE(OpenWindow<TDialogEphemeriden>()->SaveVideoClick(), nullptr);
+  // A picture in its viewer, and a wizard's protocol in a text window.
+  const QString png = mProgram.path() + QStringLiteral("picture.png");
+  QImage picture(40, 30, QImage::Format_RGB888);
+  picture.fill(Qt::gray);
+  ASSERT_TRUE(picture.save(png));
+  ASSERT_NE(OpenImageFileInViewer(png), nullptr);
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("TestMea")));
+  ASSERT_TRUE(WaitFor([] { return OpenWindow<TDialogTest>() != nullptr; }));
+  OpenWindow<TDialogTest>()->ButtonShowProtocolClick();
+  ASSERT_TRUE(WaitFor([] { return OpenWindow<TDialogTextView>() != nullptr; }));
 
   std::vector<TOpened> windows = {
       {"drift converter", OpenWindow<TDialogDriftrechnung>(), {}},
@@ -97,16 +112,28 @@ TEST_F(OpenWindowsFollowSettings, LanguageFontAndDriftUnitReachEveryKindOfWindow
       {"single-drift list", OpenWindow<TDialogViewSingleDrifts>(), {}},
       {"image sequence", OpenWindow<TDialogSavingPlanetVideo>(), {}},
   };
-  for (TOpened& o : windows) {
-    ASSERT_NE(o.window, nullptr) << o.kind;
-    o.caption = o.window->windowTitle();
-  }
+  // Viewers follow the language; their fonts are the picture's and the reader's own.
+  std::vector<TOpened> viewers = {
+      {"image viewer", OpenWindow<TDialogImageView>(), {}},
+      {"protocol viewer", OpenWindow<TDialogTextView>(), {}},
+  };
+  for (std::vector<TOpened>* list : {&windows, &viewers})
+    for (TOpened& o : *list) {
+      ASSERT_NE(o.window, nullptr) << o.kind;
+      o.caption = o.window->windowTitle();
+    }
   auto* list = OpenWindow<TDialogViewSingleDrifts>();
   ASSERT_TRUE(WaitFor([&] { return !list->SlotText(0, 0).isEmpty(); }));
   const QString rowPerDay = FirstRowTexts(*list);
 
   ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Deutsch")));
   ASSERT_EQ(config.mGlobalData.mSprache, _GERMAN);
+  // A protocol's title names its wizard: it is made once every window has its new caption.
+  EXPECT_TRUE(WaitFor([&] { return viewers.back().window->windowTitle() != viewers.back().caption; }));
+  for (const TOpened& o : viewers) {
+    EXPECT_NE(o.window->windowTitle(), o.caption) << o.kind << ": " << o.caption.toStdString();
+    EXPECT_FALSE(o.window->windowTitle().contains(QStringLiteral("-<?>-"))) << o.kind;
+  }
   for (const TOpened& o : windows) {
     EXPECT_NE(o.window->windowTitle(), o.caption) << o.kind << ": " << o.caption.toStdString();
     EXPECT_FALSE(o.window->windowTitle().contains(QStringLiteral("-<?>-"))) << o.kind;

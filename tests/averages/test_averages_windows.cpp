@@ -11,11 +11,13 @@
 
 #include "averages_fixture.h"
 #include "base/file_watch.h"
+#include "base/language.h"
 #include "base/paths.h"
 #include "base/text_format.h"
 #include "base/ui/message_box.h"
 #include "base/ui/sound_player.h"
 #include "drifts/ui/drift_pick.h"
+#include "platform/process_info.h"
 #include "file_dialog_answer.h"
 #include "frame_test_util.h"
 #include "test_util.h"
@@ -179,6 +181,29 @@ TEST(AveragesInputs, ChecksInTheWindowsOrder) {
       EXPECT_EQ(message, c.message) << c.name;
     }
   }
+}
+
+// Only ".wed" is written: the refusal of another extension and the help page
+// say so in every language, and none of them offers ".err" any more.
+TEST(AveragesInputs, TheRefusedOutputExtensionIsNamedAsItIsInEveryLanguage) {
+  const QString root = QDir::cleanPath(testutil::TestDataDir() + QStringLiteral("../..")) + QLatin1Char('/');
+  platform::OverrideProgramFolder(root + QStringLiteral("resources"));
+  TClassLanguage language;
+  for (int l = 0; l < kLanguageCount; ++l) {
+    const QString text = language.GetIDString(_DlgErrorComputation107, static_cast<TProgrammSprache>(l));
+    EXPECT_TRUE(text.contains(QStringLiteral(".wed"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral(".err"))) << text.toStdString();
+  }
+  platform::OverrideProgramFolder(QString());
+  const QDir help(root + QStringLiteral("resources/_help"));
+  int pages = 0;
+  for (const QString& folder : help.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile page(help.filePath(folder + QStringLiteral("/ErrorComputation.html")));
+    if (!page.open(QIODevice::ReadOnly)) continue;
+    ++pages;
+    EXPECT_FALSE(page.readAll().contains("accepted for Jupiter")) << folder.toStdString();
+  }
+  EXPECT_GE(pages, 1);
 }
 
 TEST(AveragesInputs, StorableValues) {

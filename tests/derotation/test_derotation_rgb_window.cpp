@@ -543,6 +543,20 @@ TEST_F(RGBWindow, ARunSavesTheColourImageItsMeasurementAndXml) {
   EXPECT_FALSE(imsBefore.isEmpty());
 }
 
+// A folder where the description of the result's settings goes: the run
+// says so, as for the settings themselves, and does not count as done.
+TEST_F(RGBWindow, ADescriptionThatCannotBeWrittenIsReported) {
+  auto w = ThreeFrames();
+  const QString image = w->Settings().getFullImageFileName();
+  ASSERT_TRUE(QDir().mkpath(ImsOf(image) + ".xml"));
+  w->CompileImageClick();
+  const QString told = FormatText(mConfig.GetIDString(_DlgImsNotWritten), {ImsOf(image) + ".xml"});
+  EXPECT_EQ(w->RetStr(), told);
+  EXPECT_EQ(mErrors, QStringList{told});
+  EXPECT_FALSE(w->Succeeded());
+  EXPECT_TRUE(QFileInfo(ImsOf(image)).isFile());
+}
+
 TEST_F(RGBWindow, AFailedRunSaysWhyAndWritesNothing) {
   auto w = ThreeFrames();
   // Blue's picture is gone: the engine refuses, and the window says so.

@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QGroupBox>
@@ -409,6 +410,113 @@ TEST_F(VideoWindow, AFullDiscEndsTheRunWithItsMessageAndTheOlderVideoStays) {
     EXPECT_TRUE(mSounds.isEmpty());
     EXPECT_EQ(Read(video), QByteArray("older video"));
   }
+}
+
+// A folder where the description of the stack's settings goes: the run
+// says so, as for the stack and its settings, and ends without a chime.
+TEST_F(VideoWindow, ADescriptionThatCannotBeWrittenIsReported) {
+  auto w = Ready();
+  w->RadioButtonOutputVideo->setChecked(false);
+  const QString stack = w->EditOutputImage->text();
+  ASSERT_FALSE(stack.isEmpty());
+  const QString ims = QFileInfo(stack).path() + "/" + QFileInfo(stack).completeBaseName() + ".ims";
+  ASSERT_TRUE(QDir().mkpath(ims + ".xml"));
+  w->ButtonExecuteClick();
+  const QString told = FormatText(mConfig.GetIDString(_DlgImsNotWritten), {ims + ".xml"});
+  EXPECT_EQ(w->RetStr(), told);
+  EXPECT_EQ(mErrors, QStringList{told});
+  EXPECT_TRUE(mSounds.isEmpty());
+  EXPECT_TRUE(QFileInfo(ims).isFile());
+}
+
+// An AVI output in a place that cannot be written (a file stands where its
+// folder should be): the run ends with the message naming the video, in the
+// window and to a macro, without a chime and without a video.
+TEST_F(VideoWindow, AnAviOutputThatCannotBeCreatedEndsTheRunWithItsMessage) {
+  // A colour AVI gives an AVI while version-2 SER files are chosen.
+  mConfig.mGlobalData6.mWriteSERFilesVersion2 = true;
+  const QString avi = Path("capture.avi");
+  {
+    TAVICreator writer(false);
+    writer.SetWidth(kSize);
+    writer.SetHeight(kSize);
+    writer.SetFPS(10);
+    writer.SetFilename(avi);
+    TAVICompressOptions options;
+    ASSERT_TRUE(writer.CreateAVIFile(options, false));
+    TClassConfigImageMeasurement ims(_Jupiter);
+    for (int i = 0; i < 4; ++i) {
+      spotted::DescribeFrame(ims, spotted::kJD2000 + i / 1440.0, kSize / 2.0 - 0.5, kSize / 2.0 - 0.5, kRadius,
+                             QString());
+      QImage frame(kSize, kSize, QImage::Format_RGB888);
+      for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+          const int v = std::clamp(int(spotted::FrameValue(ims, x, y)) / 256, 0, 255);
+          frame.setPixel(x, y, qRgb(v, v, v));
+        }
+      ASSERT_TRUE(writer.AddAVIFrame(frame));
+    }
+    writer.CloseAVIFile(false);
+  }
+  QFile blocked(Path("blocked"));
+  ASSERT_TRUE(blocked.open(QIODevice::WriteOnly));
+  blocked.close();
+  QString drs, video;
+  {
+    auto w = MakeWindow();
+    w->SetVideoFile(avi);
+    w->SetImsFile(Ims());
+    w->MaskEditDateFrom->setText(mConfig.GetDatumStrForIntSec(spotted::kJD2000));
+    w->MaskEditUTFrom->setText(mConfig.GetUTStrForIntSec(spotted::kJD2000));
+    w->MaskEditDateTo->setText(mConfig.GetDatumStrForIntSec(spotted::kJD2000 + 3 / 1440.0));
+    w->MaskEditUTTo->setText(mConfig.GetUTStrForIntSec(spotted::kJD2000 + 3 / 1440.0));
+    w->EditDestDir->setText(Path("blocked"));
+    w->RadioButtonOutputVideo->setChecked(true);
+    w->RadioButtonStackedImage->setChecked(false);
+    video = w->EditOutputVideo->text();
+    ASSERT_TRUE(video.endsWith(".avi")) << video.toStdString();
+    drs = Path("macro.drs");
+    ASSERT_TRUE(w->SaveSettingsFile(drs));
+  }
+  for (const bool macro : {false, true}) {
+    SCOPED_TRACE(macro);
+    auto w = MakeWindow(macro ? drs : QString(), true);
+    if (!macro) ASSERT_TRUE(w->LoadSettingsFile(drs));
+    mErrors.clear();
+    bool cancel = false;
+    if (macro)
+      w->ExecuteMacro(&cancel);
+    else
+      w->ButtonExecuteClick();
+    video = w->EditOutputVideo->text();
+    ASSERT_TRUE(video.startsWith(Path("blocked/"))) << video.toStdString();
+    EXPECT_EQ(w->RetStr(), FormatText(mConfig.GetIDString(_DlgVideoDeRotationOutputNotCreated), {video}))
+        << w->RetStr().toStdString();
+    EXPECT_EQ(mErrors, macro ? QStringList() : QStringList{w->RetStr()});
+    EXPECT_TRUE(mSounds.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(video));
+    EXPECT_TRUE(mPlayed.isEmpty());
+  }
+}
+
+// The recently used measurement settings show as full paths in the system's
+// own spelling, not as they are stored; an entry still takes its file.
+TEST_F(VideoWindow, TheRecentMeasurementSettingsShowFullNativePaths) {
+  auto w = MakeWindow();
+  ASSERT_TRUE(QDir(mDir.path()).mkpath(QStringLiteral("elsewhere/deeper")));
+  const QString earlier = Path("elsewhere/deeper/earlier.ims");
+  ASSERT_TRUE(QFile::copy(Ims(), earlier));
+  w->SetImsFile(earlier);
+  w->EditIMSFileName->clear();
+  emit w->PopupMenuFileList->aboutToShow();
+  QList<QAction*> entries;
+  for (QAction* a : w->PopupMenuFileList->actions())
+    if (!a->isSeparator()) entries << a;
+  ASSERT_FALSE(entries.isEmpty());
+  EXPECT_EQ(entries[0]->text(), QDir::toNativeSeparators(earlier));
+  for (QAction* a : entries) EXPECT_FALSE(a->text().contains(QLatin1Char('\\'))) << a->text().toStdString();
+  entries[0]->trigger();
+  EXPECT_EQ(w->EditIMSFileName->text(), earlier);
 }
 
 TEST_F(VideoWindow, AStopAsksFirstAndEndsWithATextAndNoChime) {

@@ -401,6 +401,21 @@ TEST_F(DeRotationWindow, ARunSavesImageMeasurementAndXmlAndShowsTheImage) {
   EXPECT_EQ(mShown[1], "");
 }
 
+// A folder where the description of the result's settings goes: the run
+// says so, as for the settings themselves, and does not count as done.
+TEST_F(DeRotationWindow, ADescriptionThatCannotBeWrittenIsReported) {
+  auto w = ThreeImages();
+  const QFileInfo image(w->Settings().getFullImageFileName());
+  const QString ims = QDir(image.path()).filePath(image.completeBaseName() + ".ims");
+  ASSERT_TRUE(QDir().mkpath(ims + ".xml"));
+  w->CompileImageClick();
+  const QString told = FormatText(mConfig.GetIDString(_DlgImsNotWritten), {ims + ".xml"});
+  EXPECT_EQ(w->RetStr(), told);
+  EXPECT_EQ(mErrors, QStringList{told});
+  EXPECT_FALSE(w->Succeeded());
+  EXPECT_TRUE(QFileInfo(ims).isFile());
+}
+
 TEST_F(DeRotationWindow, FitsAsksBeforeReplacingAFileLikeTheOtherTypes) {
   auto w = ThreeImages();
   w->ImageType->setCurrentIndex(1);  // FITS (float)
@@ -535,6 +550,41 @@ TEST_F(DeRotationWindow, AStoppedFrameSeriesSaysSoAndNamesTheFramesKept) {
   EXPECT_EQ(mWarnings, QStringList{said});
   EXPECT_EQ(w->RetStr(), said);
   EXPECT_TRUE(mErrors.isEmpty());
+}
+
+// Results into a place that cannot be written (a file stands where the
+// folder should be): a frame series stops at the first frame it cannot save
+// with one message that names the file and the frames kept; a single run
+// says it once and shows the result only without a file name.
+TEST_F(DeRotationWindow, AFolderThatCannotBeWrittenStopsTheSeriesWithOneMessage) {
+  auto w = ThreeImages();
+  QFile blocked(Path("blocked"));
+  ASSERT_TRUE(blocked.open(QIODevice::WriteOnly));
+  blocked.close();
+  w->EditDestDir->setText(Path("blocked"));
+  w->mChooseNumberOfFrames = [](double, int& n) {
+    n = 4;
+    return true;
+  };
+  int run = 0;
+  w->mOnRunStarted = [&] { ++run; };
+  w->CompileVideoClick();
+  EXPECT_EQ(run, 1);
+  ASSERT_EQ(mErrors.size(), 1) << mErrors.join('\n').toStdString();
+  EXPECT_TRUE(mErrors[0].endsWith(FormatText(mConfig.GetIDString(_DlgImageComputationFramesKept), {"0", "4"})))
+      << mErrors[0].toStdString();
+  EXPECT_TRUE(mErrors[0].contains(QStringLiteral("blocked/"))) << mErrors[0].toStdString();
+  EXPECT_EQ(w->RetStr(), mErrors[0]);
+  EXPECT_TRUE(mWarnings.isEmpty());
+  EXPECT_TRUE(mShown.isEmpty());
+  EXPECT_FALSE(w->IsRunning());
+
+  mErrors.clear();
+  w->CompileImageClick();
+  ASSERT_EQ(mErrors.size(), 1) << mErrors.join('\n').toStdString();
+  EXPECT_TRUE(mErrors[0].contains(QStringLiteral("blocked/"))) << mErrors[0].toStdString();
+  EXPECT_FALSE(w->Succeeded());
+  EXPECT_EQ(mShown, QStringList{QString()});
 }
 
 TEST_F(DeRotationWindow, WhileRunningOnlyStopWorksAndEscStops) {

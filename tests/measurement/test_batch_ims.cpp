@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QProgressBar>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -277,6 +278,9 @@ TEST_F(BatchIMS, WindowRunWritesOnTheWindowThreadAndShowsTheResult) {
   run.mFinished = [&] { finished = true; };
   const QString dateless = mDir.file(QStringLiteral("nodate.png"));
   ASSERT_TRUE(QImage(mImage).save(dateless));
+  // A folder where the description of the new settings goes: named in the result.
+  const QString written = mDir.file(QStringLiteral("2021-08-14-2137.4-ABC-R.ims"));
+  ASSERT_TRUE(QDir().mkpath(written + ".xml"));
   ASSERT_TRUE(run.Start(mTemplate, {mTemplateFile, mImage, dateless}));
   EXPECT_TRUE(bar->isVisible());
   EXPECT_TRUE(window.isEnabled());
@@ -290,9 +294,11 @@ TEST_F(BatchIMS, WindowRunWritesOnTheWindowThreadAndShowsTheResult) {
                                                          {QStringLiteral("1"), QStringLiteral("3")})))
       << boxes.seen()[0].text.toStdString();
   EXPECT_TRUE(boxes.seen()[0].text.contains(QStringLiteral("nodate.png")));
+  EXPECT_TRUE(boxes.seen()[0].text.contains(
+      FormatText(config.GetIDString(_DlgImsNotWritten), {QDir::toNativeSeparators(written + ".xml")})))
+      << boxes.seen()[0].text.toStdString();
   ASSERT_FALSE(status.isEmpty());
   EXPECT_TRUE(status.back().isEmpty());  // the status line gets its text back
-  const QString written = mDir.file(QStringLiteral("2021-08-14-2137.4-ABC-R.ims"));
   EXPECT_TRUE(QFileInfo::exists(written));
   EXPECT_TRUE(config.Data(_Jupiter).mImageMeasurementConfigMRUList->mMRUFiles.contains(QFileInfo(written).fileName()));
 }

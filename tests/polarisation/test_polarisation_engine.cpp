@@ -112,6 +112,35 @@ TEST(PolarisationEngine, FourPolarisedImagesGiveTheSetDegreeAndAngle) {
   EXPECT_NEAR(s.mResultImageMeasurementConfig.mData.mJD, kJ + 1.5 / 1440.0, 1e-9);
 }
 
+// The polariser angles are read in the image as shown; the frame's rotation
+// turns them into the common view: added for a plain image, subtracted for a
+// mirrored one, whose rotation runs the other way.
+TEST(PolarisationEngine, TheFramesRotationTurnsTheAngleByItsSenseInTheImage) {
+  struct Case {
+    bool mirrored;
+    double rotationDeg;
+    double shiftDeg;  // of the fitted angle against an unturned frame
+  } cases[] = {{false, 20, 20}, {true, 20, -20}, {false, -15, -15}, {true, -15, 15}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.mirrored << " " << c.rotationDeg);
+    TPolarisationFixture f;
+    for (int i = 0; i < 4; ++i) {
+      f.Add(QStringLiteral("p%1").arg(i), kJ + i / 1440.0, 45.0 * i);
+      const QString file = f.Path(QStringLiteral("p%1.ims").arg(i));
+      TClassConfigImageMeasurement ims(_Jupiter);
+      ASSERT_TRUE(ims.LoadData(file));
+      ims.mData.mUmrandung_RotWinkelInRad = c.rotationDeg * M_PI / 180;
+      ims.mData.mBildIstSeitenverkehrt = c.mirrored;
+      ASSERT_TRUE(ims.SaveData(file));
+    }
+    TRun run(f.Config());
+    ASSERT_TRUE(run.Compute()) << run.ret.toStdString();
+    // The disc is painted with o = 0.6 in the image's own angles.
+    const double expected = (M_PI / 2 - 0.6) / 2 + c.shiftDeg * M_PI / 180;
+    EXPECT_NEAR(PolarisationAngleFromPixel(run.Centre(2)), expected, 0.01);
+  }
+}
+
 TEST(PolarisationEngine, RunsThatCannotBeFittedAreRefusedAndMarkNothingValid) {
   frametest::ProgramFolder texts;
   struct Case {

@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableWidget>
 #include <QMouseEvent>
 #include <QTest>
@@ -141,6 +142,26 @@ TEST(PolarisationWindow, ImagesOfAnotherPlaceOrBodyOrUnreadableAreRefused) {
     EXPECT_EQ(w.errors.front(), c.text);
   }
   EXPECT_TRUE(w.window->Settings().mImageMeasurementList.empty());
+}
+
+// The title of the current column is drawn bold: the angle and correction
+// columns are wide enough for their titles so, in every language's words.
+TEST(PolarisationWindow, TheValueColumnsHoldTheirTitlesInBold) {
+  TWindow w;
+  w.AddFour();
+  QHeaderView* header = w.window->ImageMeasurementList->horizontalHeader();
+  const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  for (const QString title : {QStringLiteral("Polariser angle"), QStringLiteral("Assombrissement centre-bord")}) {
+    for (int column : {1, 2}) {
+      w.window->ImageMeasurementList->horizontalHeaderItem(column)->setText(title);
+      w.window->SetCurrentCell(0, column);
+      QCoreApplication::processEvents();
+      QFont bold = header->font();
+      bold.setBold(true);
+      EXPECT_GE(header->sectionSize(column), QFontMetrics(bold).horizontalAdvance(title) + margins)
+          << column << " " << title.toStdString();
+    }
+  }
 }
 
 TEST(PolarisationWindow, MaximumValueIsTakenOnlyAboveZeroUpToAHundredPercent) {
@@ -373,4 +394,78 @@ TEST(PolarisationWindow, SetsWithoutThreeDifferentAnglesAreRefusedAndWriteNothin
     EXPECT_TRUE(QDir(w.data.Path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_FALSE(w.window->Settings().mData.mResultImageMeasurementIsValid);
   }
+}
+
+// A result image that cannot take its place (a folder stands at its name)
+// leaves the earlier ".ims" and XML of that name as they were, and no file
+// of the failed write stays behind.
+TEST(PolarisationWindow, AnImageThatCannotTakeItsPlaceLeavesTheEarlierFilesWhole) {
+  TWindow w;
+  w.AddFour();
+  ASSERT_TRUE(w.window->IsValid()) << w.window->StatusText().toStdString();
+  const QString degree = w.window->ResultFileName(_pfntPolarisation);
+  ASSERT_FALSE(degree.isEmpty());
+  ASSERT_TRUE(QDir().mkpath(degree + "/inside"));
+  const QString ims = QFileInfo(degree).path() + QLatin1Char('/') + QFileInfo(degree).completeBaseName() + ".ims";
+  for (const QString& f : {ims, ims + ".xml"}) {
+    QFile earlier(f);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+  }
+  w.window->CompileImageClick();
+  const QString told = FormatText(w.data.Config().GetIDString(_DlgProgramSettings22), {degree});
+  EXPECT_EQ(w.errors, QStringList{told});
+  EXPECT_EQ(w.window->RetStr(), told);
+  for (const QString& f : {ims, ims + ".xml"}) {
+    QFile earlier(f);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly)) << f.toStdString();
+    EXPECT_EQ(earlier.readAll(), "earlier") << f.toStdString();
+  }
+  // Two written results with their ".ims" and XML, the two earlier files, the folder.
+  EXPECT_EQ(QDir(w.data.Path(QStringLiteral("out")))
+                .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)
+                .size(),
+            9);
+}
+
+// Answering No to replacing earlier results keeps them and is no failure:
+// no error, nothing for a macro but the note that the entry kept its outputs.
+TEST(PolarisationWindow, KeepingTheEarlierResultsIsNoFailure) {
+  TWindow w;
+  w.AddFour();
+  w.window->CompileImageClick();
+  ASSERT_TRUE(w.errors.isEmpty()) << w.errors.join(QLatin1Char('\n')).toStdString();
+  const QString degree = w.window->ResultFileName(_pfntPolarisation);
+  QFile first(degree);
+  ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+  const QByteArray before = first.readAll();
+  int asked = 0;
+  w.window->mAskYesNo = [&](const QString&, bool) {
+    ++asked;
+    return false;
+  };
+  w.shown.clear();
+  w.window->CompileImageClick();
+  EXPECT_EQ(asked, 3);
+  EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(w.window->RetStr().isEmpty()) << w.window->RetStr().toStdString();
+  EXPECT_EQ(w.shown, QStringList({QString(), QString(), QString()}));  // shown without file names
+  QFile kept(degree);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), before);
+
+  const QString pcs = w.data.Path(QStringLiteral("run.pcs"));
+  ASSERT_TRUE(w.window->SaveSettingsFile(pcs));
+  TDialogPolarisationComputation macro(nullptr, w.data.Config(), nullptr, pcs, false);
+  QStringList macroErrors;
+  macro.mShowError = [&](const QString& text) { macroErrors << text; };
+  macro.mAskYesNo = [](const QString&, bool) { return false; };
+  macro.mShowResult = [](const ImageT&, const QString&) {};
+  bool cancel = false;
+  macro.ExecuteMacro(&cancel);
+  EXPECT_TRUE(macroErrors.isEmpty()) << macroErrors.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(macro.RetStr().startsWith(FormatText(w.data.Config().GetIDString(_MacroOutputKeptEntrySkipped),
+                                                   {w.window->ResultFileName(_pfntPolarisation)})))
+      << macro.RetStr().toStdString();
+  EXPECT_FALSE(macro.RetStr().contains(FormatText(w.data.Config().GetIDString(_DlgProgramSettings22), {degree})));
 }

@@ -14,6 +14,7 @@
 #include "settings/config.h"
 #include "settings/config_list_of_observers.h"
 
+#include <QPointer>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -235,6 +236,10 @@ void TDialogListOfObservers::AnalysisEnded() {
   if (!mLastReport.isEmpty()) {
     mViewer = TDialogTextView::CreateWithText(nullptr, GetDialogCaption(), mLastReport.join(QStringLiteral("\r\n")),
                                               &mGlobalConfig, false, true, true, QString(), true);
+    mViewer->SetTitleSource([window = QPointer<TDialogListOfObservers>(this), last = GetDialogCaption()]() mutable {
+      if (window) last = window->GetDialogCaption();
+      return last;
+    });
     mViewer->ShowAsChild(FindChildWindowArea());
   }
   emit AnalysisFinished();

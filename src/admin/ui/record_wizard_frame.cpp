@@ -16,6 +16,7 @@
 #include "views/ui/record_open_dialogs.h"
 
 #include <utility>
+#include <QPointer>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -388,7 +389,13 @@ void TDialogRecordWizard::RunEnded() {
 
 void TDialogRecordWizard::ButtonShowProtocolClick() {
   if (mProcessInProgress) return;
-  ShowProtocolWindow(*mConfig, GetDialogCaption(), ProtocolFile(), mGlobalConfig);
+  // The protocol may stay open after the wizard closes: it keeps the last caption then.
+  ShowProtocolWindow(
+      [wizard = QPointer<TDialogRecordWizard>(this), last = GetDialogCaption()]() mutable {
+        if (wizard) last = wizard->GetDialogCaption();
+        return last;
+      },
+      ProtocolFile(), mGlobalConfig);
 }
 
 void TDialogRecordWizard::ButtonSaveProtocolClick() {

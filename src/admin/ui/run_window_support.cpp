@@ -77,3 +77,12 @@ void ShowProtocolWindow(const TClassConfig& texts, const QString& caption, const
                                                           false, true, false, QString(), true);
   view->ShowAsChild(FindChildWindowArea());
 }
+
+void ShowProtocolWindow(const std::function<QString()>& caption, const QStringList& protocol, TClassConfig& program) {
+  TDialogTextView* view = TDialogTextView::CreateWithText(nullptr, QString(), protocol.join(QLatin1Char('\n')),
+                                                          &program, false, true, false, QString(), true);
+  view->SetTitleSource([caption, &program] {
+    return caption() + QStringLiteral(" - ") + program.GetIDStringWithoutUnderline(_DlgConverting_11a);
+  });
+  view->ShowAsChild(FindChildWindowArea());
+}

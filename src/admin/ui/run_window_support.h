@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -58,3 +59,6 @@ void ReplaceLastMemoLine(QPlainTextEdit* memo, const QString& line);
 // "<caption> - <protocol>" in the language of texts.
 void ShowProtocolWindow(const TClassConfig& texts, const QString& caption, const QStringList& protocol,
                         TClassConfig& program);
+// The same with a caption that follows the language: the title is made again
+// from caption and the program's texts after every change of language.
+void ShowProtocolWindow(const std::function<QString()>& caption, const QStringList& protocol, TClassConfig& program);

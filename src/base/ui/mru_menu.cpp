@@ -1,8 +1,10 @@
 #include "base/ui/mru_menu.h"
 
 #include "base/mru_list.h"
+#include "base/paths.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 
 void BuildMenu(TClassMRUFileList& list, QMenu* menu, bool isPopupMenu, const std::function<void(QAction*)>& onClick,
@@ -10,8 +12,8 @@ void BuildMenu(TClassMRUFileList& list, QMenu* menu, bool isPopupMenu, const std
   if (!menu) return;
   if (!withLoadTemplateEntry) menu->clear();
   const TClassMRUFileList::TMenuEntries e = list.CollectMenuEntries();
-  auto add = [&](const QString& caption, int tag) {
-    QAction* a = menu->addAction(caption);
+  auto add = [&](const QString& stored, int tag) {
+    QAction* a = menu->addAction(QDir::toNativeSeparators(PlanetRelativeToAbsolutePath(stored, list.mData.mPlanet)));
     a->setData(tag);
     if (onClick) QObject::connect(a, &QAction::triggered, menu, [onClick, a] { onClick(a); });
   };

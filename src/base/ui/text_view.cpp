@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cmath>
@@ -156,7 +157,10 @@ void TDialogTextView::ApplyScalingAndTexts() {
   setMinimumSize(int(std::nearbyint(mOrg96ConstraintsMinWidth * mDpiScale)),
                  int(std::nearbyint(mOrg96ConstraintsMinHeight * mDpiScale)));
   ApplyResizeRule();
+  ApplyFontsAndTexts();
+}
 
+void TDialogTextView::ApplyFontsAndTexts() {
   QFont dialogFont = font();
   mGlobalConfig->ApplyDialogFont(dialogFont);
   setFont(dialogFont);
@@ -165,6 +169,20 @@ void TDialogTextView::ApplyScalingAndTexts() {
   mMemoNT->setFont(memoFont);
   ButtonFontSelection->setText(mGlobalConfig->DialogText(_DlgPrintFont_Dsc));
   ButtonSaveAs->setToolTip(TextWithoutUnderline(*mGlobalConfig, _DlgViewMeasurements38));
+}
+
+void TDialogTextView::SetTitleSource(std::function<QString()> title) {
+  mTitleSource = std::move(title);
+  if (mTitleSource) setWindowTitle(mTitleSource());
+}
+
+void TDialogTextView::Repaint() {
+  if (!mGlobalConfig) return;
+  // Scaling stays: it was applied once, and the fonts carry the new size.
+  ApplyFontsAndTexts();
+  ApplyResizeRule();
+  // The windows a title names may take the new language after this one.
+  if (mTitleSource) QTimer::singleShot(0, this, [this] { setWindowTitle(mTitleSource()); });
 }
 
 void TDialogTextView::ApplyResizeRule() {

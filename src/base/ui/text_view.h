@@ -10,8 +10,11 @@
 // mark and CR LF line ends. A save that fails keeps the window and the text.
 
 #include "base/text_file_codec.h"
+#include "base/ui/repaint_windows.h"
 
 #include <QDialog>
+
+#include <functional>
 
 class QMdiArea;
 class QPlainTextEdit;
@@ -19,7 +22,7 @@ class QPushButton;
 class QToolButton;
 class TTextViewHost;
 
-class TDialogTextView : public QDialog {
+class TDialogTextView : public QDialog, public TRepaintableWindow {
   Q_OBJECT
 
  public:
@@ -44,6 +47,11 @@ class TDialogTextView : public QDialog {
   void SaveAs();
   void ChooseFont();
   void ApplyScalingAndTexts();
+  // A title made of the program's texts (a protocol's): made again after a
+  // change of language, once the windows it names have their new captions.
+  void SetTitleSource(std::function<QString()> title);
+  // Fonts and texts of the program's settings, and the title from its source.
+  void Repaint() override;
 
   QString Text() const;
   QPlainTextEdit* Memo() const { return mMemoNT; }
@@ -66,6 +74,7 @@ class TDialogTextView : public QDialog {
   TDialogTextView(QWidget* parent, TTextViewHost* globalConfig, bool modal, bool withUnicodeFont,
                   bool withMonospacedFont, bool readOnly);
   void ApplyResizeRule();
+  void ApplyFontsAndTexts();
   // The keys the window sees first; true when the key was used up.
   bool HandleKey(QKeyEvent* key);
   // The close query; false keeps the window (a save that failed).
@@ -90,6 +99,8 @@ class TDialogTextView : public QDialog {
   TTextFileFormat mFormat = kNewTextFileFormat;
   bool mLoading = false;
   bool mClosing = false;
+
+  std::function<QString()> mTitleSource;
 
   QPlainTextEdit* mMemoNT = nullptr;
   QToolButton* ButtonSaveAs = nullptr;

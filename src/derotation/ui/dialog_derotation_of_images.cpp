@@ -849,6 +849,7 @@ void TDialogDeRotationOfImages::OpenResultImageMeasurementClick() {
 void TDialogDeRotationOfImages::DescribeResult() { mDeRotationOfImages->calculateImageDescriptionRecord(); }
 
 void TDialogDeRotationOfImages::RunComputation() {
+  mSaveFailure.clear();
   // The engine works on a copy: the window's settings stay as they are while
   // it runs, and the result's measurement comes back afterwards.
   auto runConfig = std::make_shared<TClassConfig>(false, false);
@@ -893,13 +894,13 @@ void TDialogDeRotationOfImages::RunComputation() {
     const QString name =
         frame ? s.getFullImageFileNameFromImageFileName(engine->getImageFileName(frameJD)) : s.getFullImageFileName();
     const double jd = engine->ImageDescriptionRecord().mJD;
-    bool saved = !name.isEmpty() && SaveResultImage(name, **image, fits->get(), jd);
+    bool saved = !name.isEmpty() && SaveResultImage(name, **image, fits->get(), jd, mSaveFailure);
     bool imsSaved = frame;
     if (saved && !frame) {
       const QFileInfo info(name);
       const QString ims = QDir(info.path()).filePath(info.completeBaseName() + QStringLiteral(".ims"));
       if (s.mResultImageMeasurementConfig.SaveData(ims)) {
-        imsSaved = true;
+        if (auto* mru = mGlobalConfig.Data(Planet()).mImageMeasurementConfigMRUList.get()) mru->Add(ims);
         double jdRef = 0, jdMin = 0, jdMax = 0;
         int n = 0;
         double span = -1;
@@ -907,14 +908,21 @@ void TDialogDeRotationOfImages::RunComputation() {
           span = (jdMax - jdMin) * 1440.0;
         else
           n = -1;
-        s.mResultImageMeasurementConfig.SaveAsXMLFile(ims + QStringLiteral(".xml"), true, n, span);
-        if (auto* mru = mGlobalConfig.Data(Planet()).mImageMeasurementConfigMRUList.get()) mru->Add(ims);
+        imsSaved = s.mResultImageMeasurementConfig.SaveAsXMLFile(ims + QStringLiteral(".xml"), true, n, span);
+        if (!imsSaved) {
+          mRetStr = FormatText(Text(_DlgImsNotWritten), {ims + QStringLiteral(".xml")});
+          if (!mMacroMode) mShowError(mRetStr);
+        }
       } else {
         mRetStr = FormatText(Text(_DlgImsNotWritten), {ims});
         if (!mMacroMode) mShowError(mRetStr);
       }
     }
-    if (!saved) mRetStr = NotWrittenText(name);
+    if (!saved) {
+      mRetStr = NotWrittenText(name);
+      // A frame of a series is told once, by the series.
+      if (!mSaveFailure.isEmpty() && !mMacroMode && !frame) mShowError(mSaveFailure);
+    }
     if (saved) mLastImageFile = name;
     mSucceeded = saved && imsSaved;
     if (!mMacroMode && !frame) {
@@ -937,7 +945,9 @@ void TDialogDeRotationOfImages::RunComputation() {
   }
 }
 
-bool TDialogDeRotationOfImages::SaveResultImage(const QString& name, const ImageT& image, TFITSImage* fits, double jd) {
+bool TDialogDeRotationOfImages::SaveResultImage(const QString& name, const ImageT& image, TFITSImage* fits, double jd,
+                                                QString& failure) {
+  failure.clear();
   // Every type, FITS too, is replaced only as the overwrite rule allows;
   // the frames of a series are replaced without a question.
   const bool frame = mVideoFrameReferenceJD > 0;
@@ -952,7 +962,7 @@ bool TDialogDeRotationOfImages::SaveResultImage(const QString& name, const Image
     FreeImagePtr bitmap(image.CreateRGBA16Bitmap());
     saved = bitmap && SaveImage48ToImageFile(&services, name, bitmap.get(), nullptr, false, true, jd);
   }
-  if (!saved && !mMacroMode && !notes.isEmpty()) mShowError(notes.join(QLatin1Char('\n')));
+  if (!saved) failure = notes.isEmpty() ? NotWrittenText(name) : notes.join(QLatin1Char('\n'));
   return saved;
 }
 
@@ -970,8 +980,16 @@ void TDialogDeRotationOfImages::CompileVideoClick() {
       StatusBar->setText(QString::asprintf("%d/%d  ", i + 1, frames) +
                          mConfig->GetFullDatumStr(mVideoFrameReferenceJD) + QLatin1Char(' ') +
                          mConfig->GetUTStr(mVideoFrameReferenceJD));
+      mSaveFailure.clear();
       CompileImageClick();
       if (mSucceeded) ++kept;
+      if (!mSaveFailure.isEmpty()) {
+        // Every later frame would fail the same way: one message, and the series ends.
+        mRetStr = mSaveFailure + QLatin1Char('\n') +
+                  FormatText(Text(_DlgImageComputationFramesKept), {QString::number(kept), QString::number(frames)});
+        mShowError(mRetStr);
+        break;
+      }
       if (mCancel.Raised()) {
         if (mAskYesNo(Text(_DlgSelection90), false)) {
           // The frames saved so far stay; the user learns how many.

@@ -138,7 +138,9 @@ class TDialogDeRotationOfImages : public TDeRotationResultWindow {
   // The current entry alone gets the mark; false without a current entry
   // (or during a run).
   bool MarkCurrentEntryOnly(bool TClassDeRotationOfImagesListElement::*mark);
-  bool SaveResultImage(const QString& name, const ImageT& image, TFITSImage* fits, double jd);
+  // failure: what to tell when writing failed; empty when it was written or
+  // the user kept an earlier file.
+  bool SaveResultImage(const QString& name, const ImageT& image, TFITSImage* fits, double jd, QString& failure);
   void ReportUnloadable(const QString& file, bool settingsFile);
 
   std::unique_ptr<TClassDeRotationOfImages> mDeRotationOfImages;
@@ -147,5 +149,7 @@ class TDialogDeRotationOfImages : public TDeRotationResultWindow {
   bool mResetLCValueInProgress = false;
   int mVideoFrameNumber = -1;
   double mVideoFrameReferenceJD = -1;
+  // Why the last run's image could not be written; empty otherwise.
+  QString mSaveFailure;
   bool mMovingToHeader = false;  // the current cell moves for a header click
 };

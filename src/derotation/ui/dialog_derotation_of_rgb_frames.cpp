@@ -775,9 +775,12 @@ void TDialogDeRotationOfRGBFrames::RunComputation() {
       const QFileInfo info(name);
       const QString ims = QDir(info.path()).filePath(info.completeBaseName() + QStringLiteral(".ims"));
       if (s.mResultImageMeasurementConfig.SaveData(ims)) {
-        imsSaved = true;
-        s.mResultImageMeasurementConfig.SaveAsXMLFile(ims + QStringLiteral(".xml"), true, -1, -1);
         if (auto* mru = mGlobalConfig.Data(Planet()).mImageMeasurementConfigMRUList.get()) mru->Add(ims);
+        imsSaved = s.mResultImageMeasurementConfig.SaveAsXMLFile(ims + QStringLiteral(".xml"), true, -1, -1);
+        if (!imsSaved) {
+          mRetStr = FormatText(Text(_DlgImsNotWritten), {ims + QStringLiteral(".xml")});
+          if (!mMacroMode) mShowError(mRetStr);
+        }
       } else {
         mRetStr = FormatText(Text(_DlgImsNotWritten), {ims});
         if (!mMacroMode) mShowError(mRetStr);

@@ -37,23 +37,33 @@ bool WritePolarisationResult(const TImageFileServices* services, const ImageT& i
     QFile::remove(temporary);
     return false;
   }
-  // The image counts only with its settings: they are written before the image
-  // takes its name, so an older ".ims" never stays beside a new image.
+  // The image counts only with its settings: the settings and their
+  // description are written under names of their own and put in place
+  // together with the image, so that a failure anywhere leaves the earlier
+  // image, ".ims" and ".xml" as they were.
   result.mImageFileNameRelative_WIDE = AbsoluteToPlanetRelativePath(fileName, body);
   result.mBildInfo_WIDE = imageInfo;
   const QString ims = PolarisationResultImsName(fileName);
   const QString xml = ims + QStringLiteral(".xml");
-  if (!result.SaveData(ims)) {
+  const QString newIms = UniqueSiblingName(ims, QStringLiteral(".polarisation-"));
+  QString newXml = UniqueSiblingName(xml, QStringLiteral(".polarisation-"));
+  const auto removeNew = [&] {
     QFile::remove(temporary);
-    return false;
-  }
-  if (!RenameFileOver(temporary, fileName)) {
-    QFile::remove(temporary);
-    QFile::remove(ims);
-    QFile::remove(xml);
+    QFile::remove(newIms);
+    QFile::remove(newXml);
+  };
+  if (!result.SaveData(newIms)) {
+    removeNew();
     return false;
   }
   // The description is a by-product: an older one that cannot be replaced goes.
-  if (!result.SaveAsXMLFile(xml, true, 0, 0)) QFile::remove(xml);
+  if (!result.SaveAsXMLFile(newXml, true, 0, 0)) {
+    QFile::remove(newXml);
+    newXml.clear();
+  }
+  if (!ReplaceFileWithSideFiles(temporary, fileName, {{newIms, ims}, {newXml, xml}})) {
+    removeNew();
+    return false;
+  }
   return true;
 }

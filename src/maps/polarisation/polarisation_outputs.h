@@ -1,8 +1,8 @@
 #pragma once
 // Writing one polarisation result: the image with the tags of its kind (and
-// the maximum value for the degree and its deviation) under a temporary name,
-// its measurement settings (".ims") beside the target, then the image renamed
-// over the target and the settings' XML description written.
+// the maximum value for the degree and its deviation), its measurement
+// settings (".ims") and their XML description under temporary names, then all
+// three put in place together.
 
 #include "imaging/polarisation_pixels.h"
 
@@ -19,8 +19,8 @@ QString PolarisationResultImsName(const QString& imageFile);
 // Writes image as fileName (no question: the caller asked before replacing an
 // existing file). On success the result settings get the image (relative to
 // the body's data folder) and imageInfo, and are saved beside it with their
-// XML. False when the image or its ".ims" could not be written: then neither
-// the new image nor a ".ims" that could pass for it is left under its name.
+// XML. False when the image or its ".ims" could not be written or put in
+// place: then the earlier image, ".ims" and XML are left as they were.
 bool WritePolarisationResult(const TImageFileServices* services, const ImageT& image, TPolarisationFileNameType kind,
                              const QString& fileName, double maximumValue, double refJD,
                              TClassConfigImageMeasurement& result, const QString& imageInfo, int body);

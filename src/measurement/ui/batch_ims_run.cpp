@@ -95,6 +95,7 @@ QString TBatchIMSRun::ResultText() const {
   lines(mBatch->PassedOver(), _DlgMeasurementBatchPassedOver);
   lines(mBatch->NameTaken(), _DlgMeasurementBatchNameTaken);
   lines(mBatch->Kept(), _DlgMeasurementBatchKept);
+  lines(mBatch->NotWritten(), _DlgImsNotWritten);
   return text;
 }
 

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+#include "base/ui/repaint_windows.h"
 #include "imaging/freeimage_support.h"
 #include "viewer/chart_drift_lines.h"
 #include "viewer/graphic_transformation.h"
@@ -38,7 +39,7 @@ struct TConfigData;
 // The configuration block that keeps the chart viewer's L0 and drift steps.
 TConfigData& ChartSteps();
 
-class TDialogImageView : public QWidget {
+class TDialogImageView : public QWidget, public TRepaintableWindow {
   Q_OBJECT
 
  public:
@@ -56,6 +57,9 @@ class TDialogImageView : public QWidget {
                                            const TClassGraphicTransformation& transformation, QObject* parentTool);
   static TDialogImageView* CreateAnimatedGIF(std::unique_ptr<TGIFImage> gif, const QString& fileName);
   ~TDialogImageView() override;
+
+  // After a change of language: captions and hints in the new one.
+  void Repaint() override { ApplyTextsAndLayout(); }
 
   // Replaces the shown picture; without a transformation the reference file
   // beside fileName is taken if it fits. Gamma returns to 1, the zoom stays.

@@ -169,6 +169,9 @@ void TDialogPolarisationComputation::BuildControls() {
   ImageMeasurementList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ImageMeasurementList->verticalHeader()->hide();
   ImageMeasurementList->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  // The current column's title is drawn bold: its width is measured so, in every language.
+  for (int column : {1, 2})
+    ImageMeasurementList->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
   ImageMeasurementList->horizontalHeader()->setSectionsClickable(true);
   ImageMeasurementList->installEventFilter(this);
   listLayout->addWidget(ImageMeasurementList);
@@ -974,21 +977,22 @@ void TDialogPolarisationComputation::WriteResults(TClassPolarisationComputation&
                                                   std::unique_ptr<ImageT> images[3], bool overwrite) {
   TClassConfigPolarisationComputation& s = Settings();
   TQuietImageServices services(*mConfig, nullptr);
-  QStringList unwritten;
+  QStringList unwritten, kept;
   for (int i = 0; i < 3; ++i) {
     const TPolarisationFileNameType kind = kResultKinds[i];
     const QString name = engine.getImageFileName(kind);
     QString file = name.isEmpty() || s.getFullImageFilePath().isEmpty() ? QString() : s.getFullImageFilePath() + name;
     bool written = false;
     if (!file.isEmpty() && images[i]) {
-      bool mayWrite = true;
-      if (QFileInfo::exists(file) && !overwrite && !mConfig->mGlobalData.mSkipOverwriteQuestions)
-        mayWrite = mAskYesNo(OverwriteQuestion(mConfig.get(), file), false);
-      written = mayWrite && WritePolarisationResult(
-                                &services, *images[i], kind, file, s.mData2.mMaximumPolarisationValueInDestImage,
-                                engine.ImageDescriptionRecord().mJD, s.mResultImageMeasurementConfig,
-                                engine.getImageInfo(kind), Planet());
-      if (written) {
+      // An earlier result the user keeps is the user's choice, not a failure.
+      if (QFileInfo::exists(file) && !overwrite && !mConfig->mGlobalData.mSkipOverwriteQuestions &&
+          !mAskYesNo(OverwriteQuestion(mConfig.get(), file), false)) {
+        kept.append(FormatText(Text(_MacroOutputKeptEntrySkipped), {file}));
+      } else if (WritePolarisationResult(&services, *images[i], kind, file,
+                                         s.mData2.mMaximumPolarisationValueInDestImage,
+                                         engine.ImageDescriptionRecord().mJD, s.mResultImageMeasurementConfig,
+                                         engine.getImageInfo(kind), Planet())) {
+        written = true;
         if (TClassMRUFileList* mru = mGlobalConfig.Data(Planet()).mImageMeasurementConfigMRUList.get())
           mru->Add(PolarisationResultImsName(file));
       } else {
@@ -1001,6 +1005,9 @@ void TDialogPolarisationComputation::WriteResults(TClassPolarisationComputation&
   if (!unwritten.isEmpty()) {
     mRetStr = unwritten.join(QLatin1Char('\n'));
     if (!mMacroMode) mShowError(mRetStr);
+  } else if (mMacroMode && !kept.isEmpty()) {
+    // A macro learns that the entry kept earlier results, as from the other tools.
+    mRetStr = kept.join(QLatin1Char('\n'));
   }
 }
 
