@@ -88,12 +88,12 @@ double TMapFixture::CM2(double jd) const {
 
 TConfigMapComputationImageMeasurementSettings& TMapFixture::AddImage(const QString& name, double jd,
                                                                      const TSurface& surface, int size, double r,
-                                                                     double sky) {
+                                                                     double sky, const TPainter& painter) {
   auto entry = std::make_unique<TConfigMapComputationImageMeasurementSettings>(mPlanet);
   TClassConfigImageMeasurement& ims = entry->mImageMeasurementConfig;
   const double c = (size - 1) / 2.0;
   FillImageSettings(ims, jd, c, c, r);
-  const QImage picture = PaintDisc(mPlanet, ims, surface, size, sky);
+  const QImage picture = painter ? painter(ims, surface, size, sky) : PaintDisc(mPlanet, ims, surface, size, sky);
   const QString image = DataPath() + name + QStringLiteral(".png");
   picture.save(image);
   ims.mImageFileNameRelative_WIDE = ToStoredPath(image);
