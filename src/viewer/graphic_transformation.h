@@ -157,7 +157,8 @@ class TClassGraphicTransformation : public TClassSerializeableAbstract {
   };
 
   // Whether map longitude l (map system) at planetographic latitude b lay on
-  // the visible disc of entry index, where the map engine could sample it.
+  // the visible disc of entry index far enough from the limb for its image
+  // to resolve it (the map engine samples up to the limb).
   bool EntryShowsPoint(size_t index, double l, double b) const;
   bool ReadBody(TBinaryReader& file, int32_t version);
   bool ReadImageMeasurements(TBinaryReader& file);

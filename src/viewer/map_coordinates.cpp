@@ -64,6 +64,13 @@ std::array<double, 3> TClassGraphicTransformation::EntryMeridians(size_t index, 
   return EntryEphemeris(index, jd).cm;
 }
 
+// Nearer the limb than this cosine of the emission angle (78.5 degrees) an
+// image squeezes the surface five-fold and more, and blur, limb darkening
+// and the sampling leave little but the disc's own brightness fall-off,
+// which matches between any two maps. Measured on rendered limb-darkened
+// pairs: 0.1 still let drifts far outside their error through, 0.2 none.
+constexpr double kLeastEmissionCosine = 0.2;
+
 bool TClassGraphicTransformation::EntryShowsPoint(size_t index, double l, double b) const {
   const auto& e = *mMapComputationImageMeasurementList[index];
   const double jd = e.mImageMeasurementConfig.mData.mJD;
@@ -78,9 +85,13 @@ bool TClassGraphicTransformation::EntryShowsPoint(size_t index, double l, double
   if (mData3.mIsMapWithDriftCorrection &&
       GetReferenceDrift(mPlanetPrivate, GraphicToCentricLatitude(b, k), d[0], d[1], d[2]))
     cm -= (jd - mData3.mMapReferenceJD) * d[std::clamp(e.mData.mSystem, 1, 3) - 1];
+  const double dej = m.dejDeg * M_PI / 180.0;
   double x = 0, y = 0, z = 0;
-  LonLatToDiskVector(l, cm, b, k, x, y, z, IsLongitudeReversed(mPlanetPrivate), m.dejDeg * M_PI / 180.0);
-  return z >= 0;
+  LonLatToDiskVector(l, cm, b, k, x, y, z, IsLongitudeReversed(mPlanetPrivate), dej);
+  if (z < 0) return false;
+  double nx = 0, ny = 0, nz = 0;
+  SurfaceNormal(x, y, z, std::sin(dej), std::cos(dej), k, nx, ny, nz);
+  return nz >= kLeastEmissionCosine;
 }
 
 double TClassGraphicTransformation::GetDistanceInKilometerOnMapProjection(double x1, double y1, double x2,

@@ -102,19 +102,30 @@ double TMapFixture::CM2(double jd) const {
 
 TConfigMapComputationImageMeasurementSettings& TMapFixture::AddImage(const QString& name, double jd,
                                                                      const TSurface& surface, int size, double r,
-                                                                     double sky) {
-  return AddLitImage(
-      name, jd, [&](double lon, double lat, double, double) { return surface(lon, lat); }, size, r, sky);
+                                                                     double sky, const TPainter& painter) {
+  if (!painter)
+    return AddLitImage(
+        name, jd, [&](double lon, double lat, double, double) { return surface(lon, lat); }, size, r, sky);
+  return AddPaintedImage(name, jd, size, r,
+                         [&](const TClassConfigImageMeasurement& ims) { return painter(ims, surface, size, sky); });
 }
 
 TConfigMapComputationImageMeasurementSettings& TMapFixture::AddLitImage(const QString& name, double jd,
                                                                         const TLitSurface& surface, int size, double r,
                                                                         double sky) {
+  return AddPaintedImage(name, jd, size, r, [&](const TClassConfigImageMeasurement& ims) {
+    return PaintLitDisc(mPlanet, ims, surface, size, sky);
+  });
+}
+
+TConfigMapComputationImageMeasurementSettings& TMapFixture::AddPaintedImage(
+    const QString& name, double jd, int size, double r,
+    const std::function<QImage(const TClassConfigImageMeasurement&)>& paint) {
   auto entry = std::make_unique<TConfigMapComputationImageMeasurementSettings>(mPlanet);
   TClassConfigImageMeasurement& ims = entry->mImageMeasurementConfig;
   const double c = (size - 1) / 2.0;
   FillImageSettings(ims, jd, c, c, r);
-  const QImage picture = PaintLitDisc(mPlanet, ims, surface, size, sky);
+  const QImage picture = paint(ims);
   const QString image = DataPath() + name + QStringLiteral(".png");
   picture.save(image);
   ims.mImageFileNameRelative_WIDE = ToStoredPath(image);

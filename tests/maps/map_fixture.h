@@ -39,11 +39,19 @@ class TMapFixture {
   // Paints the surface on a size x size disc image taken at jd (outline
   // centre (cx, cy), radius r, sky `sky`), saves image and ".ims" under
   // name, and appends an active map entry for it (system II, whole windows).
+  // painter draws the picture (PaintDisc of the body when empty).
+  using TPainter =
+      std::function<QImage(const TClassConfigImageMeasurement& ims, const TSurface& surface, int size, double sky)>;
   TConfigMapComputationImageMeasurementSettings& AddImage(const QString& name, double jd, const TSurface& surface,
-                                                          int size = 300, double r = 120, double sky = 1000);
+                                                          int size = 300, double r = 120, double sky = 1000,
+                                                          const TPainter& painter = {});
   // The same for a surface with its lighting.
   TConfigMapComputationImageMeasurementSettings& AddLitImage(const QString& name, double jd, const TLitSurface& surface,
                                                              int size = 300, double r = 120, double sky = 1000);
+  // The same for a picture that paint draws from the image's settings.
+  TConfigMapComputationImageMeasurementSettings& AddPaintedImage(
+      const QString& name, double jd, int size, double r,
+      const std::function<QImage(const TClassConfigImageMeasurement&)>& paint);
   // The ".ims" path of an image added under name.
   QString ImsPath(const QString& name) const { return DataPath() + name + QStringLiteral(".ims"); }
   // Central meridian of system II at jd.

@@ -1,0 +1,143 @@
+#include "rendered_jupiter.h"
+
+#include "../imgproc/synthetic_disc.h"
+#include "astro/disc_coordinates.h"
+#include "astro/ephemeris_engine.h"
+#include "astro/planet_constants.h"
+#include "base/paths.h"
+#include "numerics/angles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace jupitertruth {
+
+namespace {
+
+// A smooth value of -1..1 over cells of cellLon x cellLat degrees, different
+// for every cell and octave, periodic in 360 degrees of longitude.
+double Cell(long i, long j, unsigned octave) {
+  uint64_t v =
+      uint64_t(i) * 0x9E3779B97F4A7C15ull ^ uint64_t(j + 1000) * 0xC2B2AE3D27D4EB4Full ^ octave * 0x165667B1ull;
+  v ^= v >> 31;
+  v *= 0xBF58476D1CE4E5B9ull;
+  v ^= v >> 29;
+  return double(v % 20001) / 10000.0 - 1.0;
+}
+
+double ValueNoise(double lon, double lat, double cellLon, double cellLat, unsigned octave) {
+  const long perTurn = long(std::lround(360.0 / cellLon));
+  const double x = Mod360(lon) / cellLon, y = (lat + 90.0) / cellLat;
+  const double fx0 = std::floor(x), fy0 = std::floor(y);
+  const double fx = x - fx0, fy = y - fy0;
+  const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+  const long i0 = long(fx0) % perTurn, i1 = (i0 + 1) % perTurn, j0 = long(fy0), j1 = j0 + 1;
+  const double a = Cell(i0, j0, octave) * (1 - sx) + Cell(i1, j0, octave) * sx;
+  const double b = Cell(i0, j1, octave) * (1 - sx) + Cell(i1, j1, octave) * sx;
+  return a * (1 - sy) + b * sy;
+}
+
+// Darker belts with soft edges a degree wide, as on Jupiter.
+double Belts(double lat) {
+  const auto band = [lat](double lo, double hi, double depth) {
+    const double up = 0.5 + 0.5 * std::tanh((lat - lo) / 0.5), down = 0.5 + 0.5 * std::tanh((hi - lat) / 0.5);
+    return 1 - depth * up * down;
+  };
+  return 30000 * band(7, 18, 0.3) * band(-20, -8, 0.3) * band(24, 30, 0.15) * band(-34, -28, 0.15) * band(38, 44, 0.1) *
+         band(-46, -40, 0.1);
+}
+
+// The band of the first set with no structure along its circles of latitude.
+constexpr double kPlainFrom = -40, kPlainTo = -33;
+
+}  // namespace
+
+double TruthDrift(double lat) { return 0.4 + 1.1 * std::sin(lat * M_PI / 28.0); }
+
+bool IsStructured(double lat) { return std::fabs(lat) <= 80 && !(lat > kPlainFrom - 1 && lat < kPlainTo + 1); }
+
+double CloudsAt(double lon, double lat, double days) {
+  const double base = Belts(lat);
+  // The structure fades out over a degree at the edges of the plain band and of the caps.
+  const double edge = std::min({std::clamp(std::fabs(lat - (kPlainFrom + kPlainTo) / 2) - 3.5, 0.0, 1.0),
+                                std::clamp(81.0 - std::fabs(lat), 0.0, 1.0)});
+  if (edge <= 0) return base;
+  const double l = lon - TruthDrift(lat) * days;
+  const double texture = 0.10 * ValueNoise(l, lat, 4, 2, 0) + 0.07 * ValueNoise(l, lat, 11, 5, 1);
+  return base * (1 + edge * texture);
+}
+
+double SpotsAt(double lon, double lat, double days, double spotLongitude) {
+  double v = Belts(lat);
+  for (int s = 0; s < 2; ++s) {
+    const double dl = std::remainder(lon - (spotLongitude + kSpotDrift[s] * days), 360.0);
+    const double db = lat - kSpotLatitude[s];
+    // A white oval 6 by 4 degrees.
+    v += 9000 * std::exp(-(dl * dl / 9.0 + db * db / 4.0));
+  }
+  return v;
+}
+
+QImage RenderJupiter(const TClassConfigImageMeasurement& ims, const maptest::TSurface& surface, int size, double sky,
+                     const TCamera& camera) {
+  const TPlanet planet = ims.GetPlanet();
+  TClassEphem ephem(planet, ims.mData.mJD, ims.mData.mGLongDeg, ims.mData.mGLatDeg, _PlanetEarth, false);
+  const TClassEphemeridenParameter& p = *ephem.mParameter;
+  const double k = PolarRadiusFactor(planet);
+  const double dej = p.mDejDeg * M_PI / 180.0, sinD = std::sin(dej), cosD = std::cos(dej);
+  std::vector<double> img(size_t(size) * size, sky);
+  constexpr int kSub = 3;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      double v = 0;
+      for (int i = 0; i < kSub; ++i)
+        for (int j = 0; j < kSub; ++j) {
+          double X = 0, Y = 0, l1 = 0, l2 = 0, l3 = 0, lat = 0;
+          ims.OrgToKarth(x + (i + 0.5) / kSub - 0.5, y + (j + 0.5) / kSub - 0.5, X, Y);
+          if (!DiskToLonLat(X, Y, dej, l1, l2, l3, lat, p.mL01Deg, p.mL02Deg, p.mL03Deg, k,
+                            IsLongitudeReversed(planet))) {
+            v += sky;
+            continue;
+          }
+          const double z = DiskDepth(X, Y, sinD, cosD, k);
+          double nx = 0, ny = 0, nz = 0;
+          SurfaceNormal(X, Y, z, sinD, cosD, k, nx, ny, nz);
+          const double mu = std::max(nz, 0.0);
+          v += sky + surface(l2, lat) * std::pow(mu, 2 * camera.minnaertK - 1);
+        }
+      img[size_t(y) * size + x] = v / (kSub * kSub);
+    }
+  imgtest::GaussianBlur(img, size, size, camera.blurSigma);
+  std::mt19937_64 random(camera.seed);
+  std::normal_distribution<double> read(0.0, camera.readNoise);
+  QImage picture(size, size, QImage::Format_RGBX64);
+  for (int y = 0; y < size; ++y) {
+    auto* row = reinterpret_cast<QRgba64*>(picture.scanLine(y));
+    for (int x = 0; x < size; ++x) {
+      const double mean = std::max(img[size_t(y) * size + x], 0.0) * camera.gain;
+      std::poisson_distribution<long> photons(std::max(mean, 1e-9));
+      const double v = double(photons(random)) / camera.gain + read(random);
+      const auto w = quint16(std::clamp(std::lround(v), 0L, 65535L));
+      row[x] = QRgba64::fromRgba64(w, w, w, 65535);
+    }
+  }
+  return picture;
+}
+
+void AddNight(maptest::TMapFixture& f, const QString& name, double jd0, int count, double stepMinutes,
+              const std::function<double(double, double, double)>& surfaceAtDays, TCamera camera, int size, double r) {
+  for (int i = 0; i < count; ++i) {
+    const double jd = jd0 + i * stepMinutes / 1440.0;
+    const double days = jd - maptest::kJD;
+    camera.seed = camera.seed * 1000003u + uint64_t(i) + 1;
+    f.AddImage(
+        name + QString::number(i), jd, [&](double lon, double lat) { return surfaceAtDays(lon, lat, days); }, size, r,
+        1000,
+        [&](const TClassConfigImageMeasurement& ims, const maptest::TSurface& s, int n, double sky) {
+          return RenderJupiter(ims, s, n, sky, camera);
+        });
+  }
+}
+
+}  // namespace jupitertruth

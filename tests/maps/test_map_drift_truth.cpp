@@ -1,0 +1,301 @@
+// Drifts from pairs of maps and of images of rendered Jupiter discs whose
+// clouds drift by known amounts at every latitude: eight images a night ten
+// minutes apart, two nights two days apart, mapped with the map window's
+// defaults, then the drift extraction with its defaults.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLineEdit>
+#include <QFileInfo>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+#include "base/paths.h"
+#include "base/ui/sound_player.h"
+#include "driftextract/ui/drift_extraction_window.h"
+#include "maps/ui/dialog_map_computation.h"
+#include "test_util.h"
+#include "views/ui/file_choosers.h"
+#include "driftextract/drift_extraction_run.h"
+#include "map_fixture.h"
+#include "maps/map_engine.h"
+#include "maps/map_list.h"
+#include "maps/measurement_image.h"
+#include "numerics/angles.h"
+#include "maps/map_outputs.h"
+#include "maps/quiet_image_services.h"
+#include "records/drift_data_files.h"
+#include "rendered_jupiter.h"
+#include "settings/config_drift_extraction.h"
+#include "viewer/graphic_transformation.h"
+
+using maptest::kJD;
+using maptest::TMapFixture;
+
+namespace {
+
+using TSurfaceAtDays = std::function<double(double, double, double)>;
+
+struct TRecord {
+  double latG, drift, err, q;
+};
+
+// One night of eight images mapped as the window's defaults do it.
+QString MakeMapOfNight(TMapFixture& f, const QString& name, double jd0, const TSurfaceAtDays& surface) {
+  TClassConfigMapComputation& m = f.Map();
+  m.ResetData();
+  jupitertruth::AddNight(f, name, jd0, 8, 10, surface);
+  SetOptimalLongitudes(m);
+  TClassMapComputation engine(f.Config(), nullptr);
+  ImageT map;
+  QString error;
+  if (!engine.getImage(map, false, false, error)) return {};
+  TQuietImageServices services(f.Config(), nullptr);
+  const QString file = f.DataPath() + name + QStringLiteral(".png");
+  if (!SaveMapOutputs(&services, map, *engine.mTransformation, file, TMapOutputOptions(), error)) return {};
+  return file;
+}
+
+std::vector<TRecord> Extract(const QString& dataPath, const QString& a, const QString& b,
+                             const std::function<void(TClassConfigDriftExtraction&)>& tweak, QStringList* protocol) {
+  TClassConfig config(false, false);
+  config.mGlobalData.mApplicationPlanet = _Jupiter;
+  config.SetDataPath(dataPath);
+  TClassConfigDriftExtraction& s = *config.Data(_Jupiter).mDriftExtractionConfig;
+  s.mImage1FileNameRelativ_WIDE = ToStoredPath(a);
+  s.mImage2FileNameRelativ_WIDE = ToStoredPath(b);
+  const QString output = dataPath + QStringLiteral("out.ddf");
+  s.mResultFileNameRelativ_WIDE = ToStoredPath(output);
+  if (tweak) tweak(s);
+  TProgress progress;
+  QStringList lines;
+  TClassDriftExtractionRun run(
+      config, progress, [&](const QString& l) { lines << l; }, false, false);
+  std::vector<TRecord> out;
+  const bool ok = run.Execute();
+  if (protocol) *protocol = lines;
+  if (!ok) {
+    std::printf("run failed: %s\n", run.ErrorText().toStdString().c_str());
+    return out;
+  }
+  TClassOriginalDriftDataFile file(_Jupiter, output, true, false);
+  if (!file.IsValid() || !file.OpenDriftDataFileForRead()) {
+    std::printf("no output: %s\n%s\n", output.toStdString().c_str(), lines.join('\n').toStdString().c_str());
+    return out;
+  }
+  for (int i = 0; i < file.GetLength(); ++i) {
+    const auto r = file.GetDriftDataRecord(i);
+    if (r)
+      out.push_back({r->GetPlanetographicLatitudeInDeg(), r->mData.Value(0), r->mData.Value(2), r->mData.Value(5)});
+  }
+  file.CloseDriftDataFile();
+  return out;
+}
+
+void Summarise(const char* title, const std::vector<TRecord>& records,
+               const std::function<std::optional<double>(double)>& truth) {
+  int off005 = 0, off02 = 0, outside = 0, plain = 0, high = 0;
+  double worst = 0, worstLat = 0, worstTruth = 0, worstDrift = 0;
+  double bias[4] = {}, count[4] = {};
+  for (const TRecord& r : records) {
+    const auto t = truth(r.latG);
+    if (!t) {
+      ++plain;
+      continue;
+    }
+    const double d = r.drift - *t;
+    off005 += std::fabs(d) > 0.05;
+    off02 += std::fabs(d) > 0.2;
+    outside += std::fabs(d) > r.err;
+    if (std::fabs(d) > 0.05 && std::fabs(r.latG) >= 50) ++high;
+    const int band = std::min(3, int(std::fabs(r.latG) / 25));
+    bias[band] += d, count[band] += 1;
+    if (std::fabs(d) > worst) worst = std::fabs(d), worstLat = r.latG, worstTruth = *t, worstDrift = r.drift;
+  }
+  std::printf(
+      "%s: %zu records, off>0.05 %d (|lat|>=50: %d), off>0.2 %d, outside stated error %d, in plain %d; "
+      "worst %.3f at %.1f (truth %.3f, got %.3f)\n",
+      title, records.size(), off005, high, off02, outside, plain, worst, worstLat, worstTruth, worstDrift);
+  std::printf("   mean error by |lat| 0-25 %.3f (%g), 25-50 %.3f (%g), 50-75 %.3f (%g), 75+ %.3f (%g)\n",
+              count[0] ? bias[0] / count[0] : 0, count[0], count[1] ? bias[1] / count[1] : 0, count[1],
+              count[2] ? bias[2] / count[2] : 0, count[2], count[3] ? bias[3] / count[3] : 0, count[3]);
+}
+
+std::optional<double> CloudTruth(double latG) {
+  if (!jupitertruth::IsStructured(latG)) return std::nullopt;
+  return jupitertruth::TruthDrift(latG);
+}
+
+// Two days apart at the clock time that shows the same meridians: five turns of system II.
+double SecondNight() {
+  TMapFixture f;
+  double jd = kJD + 5 * 0.4136879;
+  for (int i = 0; i < 3; ++i) jd += std::remainder(f.CM2(kJD) - f.CM2(jd), 360.0) / 360.0 * 0.4136879;
+  return jd;
+}
+
+}  // namespace
+
+// The numbers behind the limb margin of map coverage; prints a table, checks nothing.
+TEST(MapDriftTruth, DISABLED_Measure) {
+  {
+    TMapFixture f;
+    const QString a = MakeMapOfNight(f, "c1_", kJD, jupitertruth::CloudsAt);
+    const QString b = MakeMapOfNight(f, "c2_", SecondNight(), jupitertruth::CloudsAt);
+    ASSERT_FALSE(a.isEmpty() || b.isEmpty());
+    Summarise("clouds, maps, defaults", Extract(f.DataPath(), a, b, {}, nullptr), CloudTruth);
+    QStringList pr;
+    Summarise("clouds, images 4, defaults", Extract(f.DataPath(), f.ImsPath("c1_4"), f.ImsPath("c2_4"), {}, &pr),
+              CloudTruth);
+    std::printf("%s\n", pr.join('\n').toStdString().c_str());
+    for (const TRecord& r : Extract(f.DataPath(), a, b, {}, nullptr)) {
+      const auto t = CloudTruth(r.latG);
+      if (!t || std::fabs(r.drift - *t) > r.err)
+        std::printf("   map %6.1f drift %7.3f truth %7.3f err %.3f q %.1f\n", r.latG, r.drift, t ? *t : NAN, r.err,
+                    r.q);
+    }
+  }
+  {
+    TMapFixture f;
+    const double spotLon = f.CM2(kJD) + 20;
+    const auto spots = [spotLon](double l, double b, double d) { return jupitertruth::SpotsAt(l, b, d, spotLon); };
+    const QString a = MakeMapOfNight(f, "s1_", kJD, spots);
+    const QString b = MakeMapOfNight(f, "s2_", SecondNight(), spots);
+    ASSERT_FALSE(a.isEmpty() || b.isEmpty());
+    const auto spotTruth = [](double latG) -> std::optional<double> {
+      for (int s = 0; s < 2; ++s)
+        if (std::fabs(latG - jupitertruth::kSpotLatitude[s]) <= 2.5) return jupitertruth::kSpotDrift[s];
+      return std::nullopt;
+    };
+    const auto show = [&](const char* title, const std::vector<TRecord>& rs) {
+      Summarise(title, rs, spotTruth);
+      for (const TRecord& r : rs) std::printf("   %6.1f drift %7.3f err %.3f q %.1f\n", r.latG, r.drift, r.err, r.q);
+    };
+    QStringList protocol;
+    show("spots, maps, defaults", Extract(f.DataPath(), a, b, {}, nullptr));
+    const auto limited = [](TClassConfigDriftExtraction& s) {
+      s.mData.mLatFromDeg = -30;
+      s.mData.mLatToDeg = 30;
+    };
+    show("spots, maps, -30..30", Extract(f.DataPath(), a, b, limited, &protocol));
+    std::printf("%s\n", protocol.mid(protocol.size() - 4).join('\n').toStdString().c_str());
+    const auto limitedQ1 = [](TClassConfigDriftExtraction& s) {
+      s.mData.mLatFromDeg = -30;
+      s.mData.mLatToDeg = 30;
+      s.mData.mMinSignifikanz = 1.0;
+    };
+    show("spots, maps, -30..30, q>1", Extract(f.DataPath(), a, b, limitedQ1, nullptr));
+    show("spots, images 4, -30..30", Extract(f.DataPath(), f.ImsPath("s1_4"), f.ImsPath("s2_4"), limited, nullptr));
+    show("spots, images 4, -30..30 q>1",
+         Extract(f.DataPath(), f.ImsPath("s1_4"), f.ImsPath("s2_4"), limitedQ1, nullptr));
+  }
+}
+
+namespace {
+
+// One night through the map window as a user makes it: a fresh window on the
+// default map settings, the eight measurements added, the optimal longitude
+// ranges set, Start.
+QString MapThroughWindow(TMapFixture& f, const QString& name, double jd0, const TSurfaceAtDays& surface) {
+  f.Map().ResetData();
+  jupitertruth::AddNight(f, name, jd0, 8, 10, surface);
+  QStringList ims;
+  for (int i = 0; i < 8; ++i) ims << f.ImsPath(name + QString::number(i));
+  f.Map().ResetData();
+  TDialogMapComputation w(nullptr, f.Config(), nullptr, {});
+  QStringList problems;
+  w.mShowError = [&](const QString& t) { problems << t; };
+  w.mShowWarning = [&](const QString& t) { problems << t; };
+  w.mAskYesNo = [](const QString&, bool) { return true; };
+  w.mShowMap = [](const QString&) {};
+  for (const QString& file : ims)
+    if (!w.AddImageMeasurement(file)) return {};
+  w.SetOptimalLongitudesClick();
+  const QString map = f.DataPath() + name + QStringLiteral(".png");
+  w.MapFile->setText(map);
+  w.CompileMapClick();
+  if (!testutil::WaitFor([&] { return !w.IsRunning(); }, 120000) || !w.RetStr().isEmpty() || !problems.isEmpty())
+    return {};
+  return map;
+}
+
+}  // namespace
+
+// Two maps of rendered discs whose clouds drift by known amounts at every
+// latitude to +-80 degrees, made through the map window, compared through
+// the drift-extraction window, every setting at its default: each drift it
+// gives lies within its stated error of the truth, and plain regions give none.
+TEST(MapDriftTruth, DefaultRoadThroughBothWindowsGivesTrueDriftsOrNone) {
+  TMapFixture f;
+  const QString a = MapThroughWindow(f, QStringLiteral("first"), kJD, jupitertruth::CloudsAt);
+  const QString b = MapThroughWindow(f, QStringLiteral("second"), SecondNight(), jupitertruth::CloudsAt);
+  ASSERT_FALSE(a.isEmpty() || b.isEmpty());
+
+  SetProgramSoundHook([](TProgramSound) {});
+  QStringList opened;
+  TViewerOpeners openers;
+  openers.driftData = [&](const QString& name) { opened << name; };
+  SetViewerOpeners(openers);
+  TClassConfig& config = f.Config();
+  config.Data(_Jupiter).mDriftExtractionConfig->ResetData();
+  TDialogDriftExtraction w(nullptr, config, nullptr);
+  ASSERT_TRUE(w.SetChosenInput(1, a));
+  ASSERT_TRUE(w.SetChosenInput(2, b));
+  const QString output = f.DataPath() + QStringLiteral("road.ddf");
+  w.mEditOutputFile->setText(output);
+  ASSERT_TRUE(w.IsValid()) << w.StatusText().toStdString();
+  w.ButtonStartClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !w.IsRunning(); }, 300000));
+  SetProgramSoundHook({});
+  SetViewerOpeners(TViewerOpeners{});
+  ASSERT_TRUE(w.RetStr().isEmpty()) << w.RetStr().toStdString();
+  ASSERT_EQ(opened, QStringList{output});
+
+  TClassOriginalDriftDataFile file(_Jupiter, output, true, false);
+  ASSERT_TRUE(file.IsValid() && file.OpenDriftDataFileForRead());
+  // The comparison still finds drifts where the maps hold clouds.
+  EXPECT_GE(file.GetLength(), 5);
+  for (int i = 0; i < file.GetLength(); ++i) {
+    const auto r = file.GetDriftDataRecord(i);
+    ASSERT_TRUE(r);
+    const double lat = r->GetPlanetographicLatitudeInDeg(), drift = r->mData.Value(0), err = r->mData.Value(2);
+    if (!jupitertruth::IsStructured(lat)) {
+      ADD_FAILURE() << "a drift of " << drift << " at " << lat << ", where nothing moves along the circle";
+      continue;
+    }
+    EXPECT_NEAR(drift, jupitertruth::TruthDrift(lat), err) << "latitude " << lat;
+  }
+  file.CloseDriftDataFile();
+}
+
+// A map counts as showing a point only where its image saw the surface at
+// most about 78 degrees from straight on; the map itself keeps its samples up
+// to the limb.
+TEST(MapDriftTruth, MapCoverageEndsShortOfTheLimb) {
+  TMapFixture f;
+  f.AddImage(QStringLiteral("one"), kJD, [](double, double) { return 30000.0; });
+  TClassMapComputation engine(f.Config(), nullptr);
+  ImageT map;
+  QString error;
+  ASSERT_TRUE(engine.getImage(map, false, false, error)) << error.toStdString();
+  const TClassGraphicTransformation& t = *engine.mTransformation;
+  TClassEphem ephem(_Jupiter, kJD, 15, 50, _PlanetEarth, false);
+  const double cm = ephem.mParameter->mL02Deg, dej = ephem.mParameter->mDejDeg * M_PI / 180;
+  const struct {
+    double fromCM, lat;
+    bool shown;
+  } cases[] = {{0, 0, true},    {70, 0, true},   {-70, 0, true},   {76, 0, true},   {80, 0, false},
+               {-80, 0, false}, {89, 0, false},  {0, -70, true},   {0, -80, false}, {100, 0, false},
+               {45, 60, true},  {75, 60, false}, {-75, -60, false}};
+  for (const auto& c : cases) {
+    // The emission cosine of the case, for the message.
+    const double mu = std::cos(c.lat * M_PI / 180) * std::cos(c.fromCM * M_PI / 180) * std::cos(dej) +
+                      std::sin(c.lat * M_PI / 180) * std::sin(dej);
+    double x = 0, y = 0;
+    ASSERT_TRUE(GetMapCoordinates(Mod360(cm + c.fromCM), c.lat, t.MapParameters(), x, y));
+    EXPECT_EQ(t.IsMapPointValid(x + t.mData.mGraRect.mLeft, y + t.mData.mGraRect.mTop), c.shown)
+        << c.fromCM << " degrees from the central meridian at latitude " << c.lat << " (cosine " << mu << ")";
+  }
+}
