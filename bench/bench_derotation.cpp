@@ -95,16 +95,23 @@ static void Goal_VideoDeRotationPerThread_vs_SerRead(benchmark::State& state) {
 }
 BENCHMARK(Goal_VideoDeRotationPerThread_vs_SerRead)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// All processors (at most 8) against one, held to the parallel efficiency.
+// All processors (at most 8) against one. Per frame a worker reads the SER
+// frame (1 byte a pixel), writes the 48-bit frame and reads it for the centre
+// and the stack (8 bytes a pixel each), reads and writes its stack's 32-byte
+// sums and writes the video's frame (1): 90 bytes a pixel, 27.6 MB a frame,
+// 27.6 GB a call. The band copy beside it is of the bytes all workers touch
+// while each works on one frame.
+// One thread took 10.7 ms a frame (2.6 GB/s) on a machine busy with other
+// builds; its efficiency was 0.86 and 0.77 on quiet machines with the code
+// unchanged. Held to the band copy, the efficiency beside it.
 static void Goal_VideoDeRotationThreads(benchmark::State& state) {
   JupiterVideo video;
   const int all = std::min(8, platform::LogicalProcessorCount());
-  TThreadRounds rounds;
-  for (auto _ : state) {
-    rounds.one.push_back(Seconds([&] { video.DeRotate(1); }));
-    rounds.TimeAll(all, [&] { video.DeRotate(all); });
-  }
-  rounds.Report(state);
+  constexpr size_t kFrameTraffic = size_t(kW) * kH * 90;
+  ThreadRoundsWithCopy(
+      state, kFrameTraffic * kFrames, all, [&] { video.DeRotate(1); }, [&] { video.DeRotate(all); },
+      kFrameTraffic * size_t(all));
+  HoldAgainstCopy(state);
 }
 BENCHMARK(Goal_VideoDeRotationThreads)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -59,47 +59,6 @@ extern char** environ;
 
 namespace {
 
-// A copy of `bytes` bytes cut into bands, each band a piece for whichever
-// thread is free: the machine's own memory-bandwidth scaling over threads.
-struct BandCopy {
-  static constexpr int kBands = 256;
-  std::vector<uint8_t> from, to;
-  explicit BandCopy(size_t bytes) : from(bytes, 1), to(bytes, 2) {}
-  void operator()() {
-    const size_t band = (from.size() + kBands - 1) / kBands;
-    ParallelForPieces(0, kBands - 1, 1, [&](int32_t i) {
-      const size_t lo = std::min(from.size(), size_t(i) * band), hi = std::min(from.size(), lo + band);
-      std::memcpy(to.data() + lo, from.data() + lo, hi - lo);
-    });
-    benchmark::ClobberMemory();
-  }
-};
-
-// The same work on one processor and on all of them, held to the parallel
-// efficiency, next to the speed-up of a band copy of the same memory traffic
-// in the same rounds. A loop bound by memory cannot scale better than that
-// copy, so the speed-up is also printed relative to it (vs_copy).
-template <class Work>
-void SpeedUp(benchmark::State& state, size_t trafficBytes, Work&& work) {
-  BandCopy copy(trafficBytes);
-  TThreadRounds rounds;
-  std::vector<double> copyOne, copyAll;
-  for (auto _ : state) {
-    {
-      TParallelForLimit limit(1);
-      rounds.one.push_back(Seconds(work));
-      copyOne.push_back(Seconds(copy));
-    }
-    rounds.TimeAll(ParallelForProcessors(), work);
-    copyAll.push_back(Seconds(copy));
-  }
-  rounds.Report(state);
-  const double c1 = Median(copyOne), cn = Median(copyAll), speedUp = state.counters["speedup"];
-  const double copySpeedUp = cn > 0 ? c1 / cn : 0;
-  state.counters["copy_speedup"] = copySpeedUp;
-  state.counters["vs_copy"] = copySpeedUp > 0 ? speedUp / copySpeedUp : 0;
-}
-
 TImageMatrix48 RawFrame(int w, int h) { return BenchRawFrame(w, h); }
 
 constexpr int kW = 1920, kH = 1080;
@@ -137,9 +96,7 @@ static void Goal_StackShiftedFrame_Threads(benchmark::State& state) {
   // is therefore held against the band copy of the same bytes in the same
   // rounds: the stacking must scale at least 0.85 as well as that copy does
   // (a serial part or waiting threads would show as falling short of it).
-  state.counters.erase("goal_min_efficiency");
-  state.counters["goal_min_vs_copy"] = kGoalParallelEfficiency;
-  state.SetLabel("bound by memory: goal on vs_copy, the speed-up over a band copy's of the same bytes");
+  HoldAgainstCopy(state);
 }
 BENCHMARK(Goal_StackShiftedFrame_Threads)->Iterations(15)->Unit(benchmark::kMillisecond);
 
@@ -286,10 +243,16 @@ BENCHMARK(Goal_BicubicTurnedCopy_vs_Remap_OneThread)->Iterations(5)->Unit(benchm
 
 static void Goal_BilinearTurnedCopy_Threads(benchmark::State& state) {
   TurnedCopy copy;
-  // Source read once, destination read and written once.
+  // The source read and the destination written once: 64 MB a call.
   SpeedUp(state, size_t(2) * kSide * kSide * 8, [&] { copy.Ours(_Bilinear); });
+  // Moves 64 MB a call; on a quiet machine one thread took 28 ms (2.3 GB/s),
+  // all eight 5.6 ms (11 GB/s): its efficiency was 0.54-0.75 in the bench's
+  // rounds (the data out of the caches after the one-thread run and the copy)
+  // and 0.86-1.04 back to back with warm caches. Held to the band copy of
+  // its bytes, the efficiency beside it.
+  HoldAgainstCopy(state);
 }
-BENCHMARK(Goal_BilinearTurnedCopy_Threads)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(Goal_BilinearTurnedCopy_Threads)->Iterations(21)->Unit(benchmark::kMillisecond);
 
 // ---- Demosaicing of a 1920 x 1080 16-bit raw frame, one thread ------------
 namespace {
@@ -506,13 +469,18 @@ BENCHMARK(Goal_MapSimplePolar_vs_RemapCubic_OneThread)->Iterations(7)->Unit(benc
 
 static void Goal_MapEquirectangular_Threads(benchmark::State& state) {
   MapProjectionWork work(_MP_QuadratischePlattkarte);
-  // The source read about once, the stack cells read and written once.
+  // The source read about once, the stack cells read and written once: 136 MB a call.
   SpeedUp(state,
           size_t(MapProjectionWork::kSource) * MapProjectionWork::kSource * 8 +
               size_t(2) * work.stack->mMatrix.size() * sizeof(TInt64RGBA),
           [&] { work.Ours(); });
+  // Moves 136 MB a call; on a quiet machine one thread took 44 or 66 ms
+  // (3.1 or 2.1 GB/s, two levels from run to run with the code unchanged),
+  // all eight 9-11 ms (about 14 GB/s): its efficiency moved between 0.55 and
+  // 1.27. Held to the band copy of its bytes, the efficiency beside it.
+  HoldAgainstCopy(state);
 }
-BENCHMARK(Goal_MapEquirectangular_Threads)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(Goal_MapEquirectangular_Threads)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 // ---- Disc corrections of a disc of radius 500 ------------------------------
 // Anchors: a bilinear remap (Lambert's three passes) and a box filter with the
@@ -731,10 +699,17 @@ BENCHMARK(Goal_DeRotation_vs_RemapCubic_OneThread)->Iterations(5)->Unit(benchmar
 
 static void Goal_DeRotation_Threads(benchmark::State& state) {
   DeRotationWork work;
-  // The source read, the destination and the stack written once.
+  // The destination (8 bytes a pixel) and the stack (32) of 2000 x 2000
+  // written once: 160 MB a call, besides the 1000 x 1000 source.
   SpeedUp(state, size_t(2000) * 2000 * (8 + 32), [&] { work.Run(); });
+  // Moves 160 MB a call, the 128 MB stack written fresh (its pages cleared by
+  // the kernel); on a quiet machine one thread took 343 ms (0.47 GB/s), all
+  // eight 60 ms (2.7 GB/s): its efficiency was 0.77 in the full run and
+  // 0.93-1.03 run alone. Held to the band copy of its bytes, the efficiency
+  // beside it.
+  HoldAgainstCopy(state);
 }
-BENCHMARK(Goal_DeRotation_Threads)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(Goal_DeRotation_Threads)->Iterations(9)->Unit(benchmark::kMillisecond);
 #endif
 
 // ---- Longitude shifts: 20,000 Jupiter timings of 50 observers over ten
@@ -870,6 +845,10 @@ BENCHMARK(Goal_MatchProfiles_vs_NormL1_OneThread)->Iterations(9)->Unit(benchmark
 #endif
 
 // The latitudes of a run go through the parallel loop, one comparison each.
+// Bound by arithmetic (two 14 KB profiles per latitude, 1.3e7 pairs compared):
+// held to the efficiency. Its one-thread time has two levels on a shared
+// machine (176 or 229 ms), so each side counts at its lowest quartile of
+// enough rounds for two runs to agree.
 static void Goal_MatchProfiles_Latitudes_Threads(benchmark::State& state) {
   ProfilePair pair;
   constexpr int kLatitudes = 64;
@@ -882,4 +861,4 @@ static void Goal_MatchProfiles_Latitudes_Threads(benchmark::State& state) {
     });
   });
 }
-BENCHMARK(Goal_MatchProfiles_Latitudes_Threads)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(Goal_MatchProfiles_Latitudes_Threads)->Iterations(15)->Unit(benchmark::kMillisecond);

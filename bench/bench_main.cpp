@@ -11,22 +11,25 @@
 
 namespace {
 
-// Which counter holds a row's figure, by the counter that holds its goal.
+// Which counter holds a row's figure, by the counter that holds its goal,
+// and a counter printed beside it (rows held to a band copy still show their
+// efficiency).
 struct TGoalKind {
   const char* goal;
   const char* figure;
   bool atMost;
+  const char* beside = nullptr;
 };
 constexpr TGoalKind kGoalKinds[] = {
     {"goal_max", "ratio", true},
     {"goal_max_us", "call_us", true},
     {"goal_min_efficiency", "efficiency", false},
-    {"goal_min_vs_copy", "vs_copy", false},
+    {"goal_min_vs_copy", "vs_copy", false, "efficiency"},
 };
 
 struct TGoalRow {
-  std::string name, figureName, label, error;
-  double figure = 0, goal = 0;
+  std::string name, figureName, label, error, besideName;
+  double figure = 0, goal = 0, beside = 0;
   bool atMost = true, known = false;
 };
 
@@ -64,6 +67,10 @@ class TGoalSummaryReporter : public benchmark::ConsoleReporter {
       std::snprintf(text, sizeof text, "%-5s  %s %8.3f  goal %s %.3g", Holds(r) ? "ok" : "SHORT", r.figureName.c_str(),
                     r.figure, r.atMost ? "<=" : ">=", r.goal);
       line = text;
+      if (!r.besideName.empty()) {
+        std::snprintf(text, sizeof text, "  %s %.3f", r.besideName.c_str(), r.beside);
+        line += text;
+      }
     }
     if (!r.label.empty()) line += "  (" + r.label + ")";
     // The name without its "/iterations:N" and the like.
@@ -91,6 +98,10 @@ class TGoalSummaryReporter : public benchmark::ConsoleReporter {
       row.goal = goal->second.value;
       row.atMost = kind.atMost;
       row.known = true;
+      if (kind.beside && run.counters.count(kind.beside)) {
+        row.besideName = kind.beside;
+        row.beside = run.counters.find(kind.beside)->second.value;
+      }
       break;
     }
     mRows[name] = row;

@@ -5,6 +5,7 @@
 #include "bench_threads.h"
 
 #include "imaging/image_t.h"
+#include "numerics/angle_constants.h"
 #include "maps/polarisation/polarisation_fit.h"
 #include "numerics/parallel_for.h"
 #include "platform/process_info.h"
@@ -63,6 +64,10 @@ static void Goal_PolarisationFitNineImages_vs_NineRemaps_OneThread(benchmark::St
 BENCHMARK(Goal_PolarisationFitNineImages_vs_NineRemaps_OneThread)->Iterations(7)->Unit(benchmark::kMillisecond);
 #endif
 
+// Bound by arithmetic (a solve, a root, an arc tangent, a sine and a cosine
+// per pixel; the nine 2 MB inputs read, 6 MB of results written, their pages
+// kept from call to call): held to the efficiency, each side at the lowest
+// quartile of enough rounds for two runs to agree.
 static void Goal_PolarisationFitNineImages_Threads(benchmark::State& state) {
   auto container = NineImages();
   TThreadRounds rounds;
@@ -75,7 +80,7 @@ static void Goal_PolarisationFitNineImages_Threads(benchmark::State& state) {
   }
   rounds.Report(state);
 }
-BENCHMARK(Goal_PolarisationFitNineImages_Threads)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(Goal_PolarisationFitNineImages_Threads)->Iterations(25)->Unit(benchmark::kMillisecond);
 
 // ---- The reprojection of measured images into the common view -------------
 // Three 500 x 500 Jupiter images (disc radius 200) through a whole run, next
@@ -169,7 +174,7 @@ struct ThreeImageRun {
       EllipseT ellipse;
       measurements[k].RefreshEllipse(ellipse);
       ellipse.mB = ellipse.mA * view.Terms().q;
-      ellipse.mDejRad = src.mParameter->mDejDeg * M_PI / 180;
+      ellipse.mDejRad = src.mParameter->mDejDeg * kDeg;
       TPolarisationReprojection w(view, pictures[k], *src.mParameter, ellipse,
                                   Settings().mImageMeasurementList[k]->mData.mLDCorVal, true);
       w.bg = 1000, w.A = 20000;
@@ -276,7 +281,7 @@ static void Goal_PolarisationReprojectOneImage_vs_OneRemap_OneThread(benchmark::
   }
   EllipseT ellipse;
   ellipse.mX0 = ellipse.mY0 = 249.5, ellipse.mA = 200, ellipse.mB = 200 * view->Terms().q;
-  ellipse.mAspekt = 1, ellipse.mOrie = _NR, ellipse.mDejRad = src.mParameter->mDejDeg * M_PI / 180;
+  ellipse.mAspekt = 1, ellipse.mOrie = _NR, ellipse.mDejRad = src.mParameter->mDejDeg * kDeg;
   TPolarisationReprojection reprojection(*view, image, *src.mParameter, ellipse, 0.5, false);
   reprojection.bg = 1000, reprojection.A = 19000;
   Paired(

@@ -4,6 +4,7 @@
 #include "astro/planet_constants.h"
 #include "astro/spacecraft_place.h"
 #include "numerics/angles.h"
+#include "numerics/angle_constants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -150,7 +151,7 @@ bool TClassEphemeridenParameter::Mond_vollstaendig_ausserhalb_Planet_und_Ring(in
   if (d < r + mPmPersp[i] + pixelRadiusOfPSFInPR) return false;
   if (mPlanet == _Saturn) {
     // The ring ellipse is as open for a southern as for a northern tilt.
-    const double ringMinor = mRra * std::fabs(std::sin(mDejDeg * M_PI / 180.0));
+    const double ringMinor = mRra * std::fabs(std::sin(mDejDeg * kDeg));
     const double rRing = LocalEllipseRadius(mRra, ringMinor, x, y);
     if (d < rRing + mPmPersp[i] + pixelRadiusOfPSFInPR) return false;
   }

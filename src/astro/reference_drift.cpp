@@ -4,6 +4,7 @@
 #include "astro/drift_conversions.h"
 #include "astro/planet_constants.h"
 #include "astro/reference_wind_points.h"
+#include "numerics/angle_constants.h"
 
 #include <cmath>
 #include <iterator>
@@ -41,7 +42,7 @@ bool WindFromPoints(const TWindPoint (&points)[N], int planet, double latitude, 
 bool GetReferenceDriftSun(double latitude, double& drift) {
   drift = 0;
   if (latitude < -90 || latitude > 90) return false;
-  const double s = std::pow(std::sin(latitude * M_PI / 180.0), 2);
+  const double s = std::pow(std::sin(latitude * kDeg), 2);
   drift = PlanetSystemRotationRate[_Sun][0] + 14.713 - 2.396 * s - 1.787 * s * s;
   return true;
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kArcsec = kPi / 180.0 / 3600.0;
+constexpr double kArcsec = kDegToRad / 3600.0;
 
 // GM of the moons and of the whole system, km^3 / s^2.
 constexpr double kMoonGM[5] = {4.4, 86.1, 84.0, 230.0, 200.0};
@@ -72,7 +72,7 @@ TSatVector ScaledToRadii(const TSatVector& v) {
 
 TGust86Arguments TClassEphemMoonUra::Gust86Arguments(double days) {
   TGust86Arguments args;
-  const double perYear = kPi / 180.0 / 365.25;
+  const double perYear = kDegToRad / 365.25;
   for (int k = 0; k < 5; ++k) {
     args[k] = Mod2Pi(kN[k] * days + kPhiN[k]);
     args[5 + k] = Mod2Pi(kE[k] * perYear * days + kPhiE[k]);

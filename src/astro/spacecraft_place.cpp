@@ -3,6 +3,7 @@
 #include "numerics/angles.h"
 #include "numerics/julian_date.h"
 #include "numerics/reductions.h"
+#include "numerics/angle_constants.h"
 
 #include <cmath>
 
@@ -67,7 +68,7 @@ bool SpacecraftOffsetFromJupiter(std::span<const TSpacecraftRow> table, double j
 
   const double distance = FivePointInterpolation(table, i - 2, 2, n);
   double alpha = Mod2Pi(FivePointInterpolation(table, i - 2, 3, n) * M_PI / 12.0);
-  double delta = FivePointInterpolation(table, i - 2, 4, n) * M_PI / 180.0;
+  double delta = FivePointInterpolation(table, i - 2, 4, n) * kDeg;
   PrecessEquatorial(2451545.0, jd, alpha, delta);
 
   const double vx = -distance * std::cos(delta) * std::cos(alpha);

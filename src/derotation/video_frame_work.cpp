@@ -137,31 +137,51 @@ struct TCircle {
 // What the pass over one frame holds for all its cells, and the work on one
 // cell (inlined into the pass's loop).
 struct TPassCells {
+  // The frame read and the pass's square of video and stack cells written.
   const TImageMatrix48& frame;
   TPassSquare& square;
-  const TDeRotationTerms& refTerms;
-  const std::vector<double>& drift;  // of system I per tenth of a degree of latitude
-  const TClassEphemeridenParameter& fp;
-  const TDiscFrame target, source;
-  int body, system;
-  bool saturn, rings, reversed, taper;
-  double k, dejRad, sourceDejRad, shading;
-  double refCM[3], frameCM[3];
-  double u, t2, dt;
-  double bg[3];
-  TRGBTriple48 g;
+  // The body and the choices of the run.
+  int body;
+  int longitudeSystem;  // 1..3: the system whose longitudes the disc keeps
+  bool isSaturn;
+  bool turnRings;  // Saturn's rings follow their System III longitude
+  bool reversedLongitudes;
+  bool fadeFarSide;  // cells the turn brings from the frame's far side fade out
+  double polarRadiusFactor;
+  double shadingMeasure;  // of the Lambert factor
+  // The disc at the reference time: where a cell lies.
+  const TDeRotationTerms& referenceTerms;
+  const TDiscFrame referenceDisc;
+  double referenceDeclinationRad;
+  double referenceCentralMeridians[3];
+  // The disc at the frame's time: where a cell's point is read.
+  const TClassEphemeridenParameter& frameEphemeris;
+  const TDiscFrame frameDisc;
+  double frameDeclinationRad;
+  double frameCentralMeridians[3];
+  const std::vector<double>& systemIDriftByLatitude;  // per tenth of a degree of latitude
+  double daysSinceReference;
+  // The reference's System I central meridian less the frame's (-180..180):
+  // its sign says which limb the turn brings onto the disc.
+  double referenceMinusFrameCMDeg;
+  // The visible disc's axis ratio squared: how far from the limb a point lies.
+  double limbAxisRatioSquared;
+  // The sky: its level per channel and the cell a moon leaves behind.
+  double background[3];
+  TRGBTriple48 backgroundCell;
   // Moons beside the disc: circles in pixels at the reference and the frame's time.
-  int moons;
-  std::array<TCircle, 17> refC{}, frameC{};
+  int moonCount;
+  std::array<TCircle, 17> moonsAtReference{}, moonsAtFrame{};
 
   // The circles of the moons wholly outside the planet and its rings, a
   // the disc's radius in pixels, psf the point spread's.
   void PlaceMoons(const TClassEphemeridenParameter* rp, double a, double psf) {
-    for (int i = 1; i <= moons; ++i) {
-      for (auto [p, c] : {std::pair{rp, &refC[size_t(i)]}, std::pair{&fp, &frameC[size_t(i)]}}) {
+    for (int i = 1; i <= moonCount; ++i) {
+      for (auto [p, c] :
+           {std::pair{rp, &moonsAtReference[size_t(i)]}, std::pair{&frameEphemeris, &moonsAtFrame[size_t(i)]}}) {
         if (!p->Mond_vollstaendig_ausserhalb_Planet_und_Ring(i, psf / a)) continue;
         c->on = true;
-        target.ToImage(p->mXmon[size_t(i - 1)], p->mYmon[size_t(i - 1)], c->x, c->y);
+        referenceDisc.ToImage(p->mXmon[size_t(i - 1)], p->mYmon[size_t(i - 1)], c->x, c->y);
         c->r = p->mPm[size_t(i - 1)] * a + psf;
       }
     }
@@ -170,7 +190,7 @@ struct TPassCells {
   void Cell(int32_t X, int32_t Y) {
     if (Moons(X, Y)) return;
     double x, y;
-    target.ToDisk(X, Y, x, y);
+    referenceDisc.ToDisk(X, Y, x, y);
     if (Ring(X, Y, x, y)) return;
     Disc(X, Y, x, y);
   }
@@ -179,12 +199,14 @@ struct TPassCells {
   // frame's time, the moon where it is at the reference time.
   bool Moons(int32_t X, int32_t Y) {
     bool handled = false;
-    for (int i = 1; i <= moons; ++i)
-      if (frameC[size_t(i)].Contains(X, Y)) square.Video(X, Y) = square.Stack(X, Y) = g, handled = true;
-    for (int i = 1; i <= moons; ++i)
-      if (frameC[size_t(i)].on && refC[size_t(i)].Contains(X, Y)) {
-        square.Video(X, Y) = square.Stack(X, Y) = frame.GetInterpolPixel(
-            X - refC[size_t(i)].x + frameC[size_t(i)].x, Y - refC[size_t(i)].y + frameC[size_t(i)].y, _Bilinear);
+    for (int i = 1; i <= moonCount; ++i)
+      if (moonsAtFrame[size_t(i)].Contains(X, Y))
+        square.Video(X, Y) = square.Stack(X, Y) = backgroundCell, handled = true;
+    for (int i = 1; i <= moonCount; ++i)
+      if (moonsAtFrame[size_t(i)].on && moonsAtReference[size_t(i)].Contains(X, Y)) {
+        square.Video(X, Y) = square.Stack(X, Y) =
+            frame.GetInterpolPixel(X - moonsAtReference[size_t(i)].x + moonsAtFrame[size_t(i)].x,
+                                   Y - moonsAtReference[size_t(i)].y + moonsAtFrame[size_t(i)].y, _Bilinear);
         handled = true;
       }
     return handled;
@@ -193,15 +215,16 @@ struct TPassCells {
   // A cell on Saturn's visible rings, (x, y) on the disc: the ring point at
   // its ring longitude of the frame's time (when the rings are turned).
   bool Ring(int32_t X, int32_t Y, double x, double y) {
-    if (saturn && isRingVisible(refTerms, x, y) && !isRingInGlobeShadow(refTerms, x, y)) {
+    if (isSaturn && isRingVisible(referenceTerms, x, y) && !isRingInGlobeShadow(referenceTerms, x, y)) {
       double l1, l2, l3, radius, xs, ys;
-      if (DiskToRingPlane(x, y, dejRad, l1, l2, l3, radius, refCM[0], refCM[1], refCM[2], _Saturn, true) &&
-          RingPlaneToDisk(l3, fp.mL03Deg, radius, xs, ys, dejRad, _Saturn, true, kRingMinRadius, kRingMaxRadius,
-                          false) &&
-          !isRingInGlobeShadow(refTerms, xs, ys)) {
-        if (rings) {
+      if (DiskToRingPlane(x, y, referenceDeclinationRad, l1, l2, l3, radius, referenceCentralMeridians[0],
+                          referenceCentralMeridians[1], referenceCentralMeridians[2], _Saturn, true) &&
+          RingPlaneToDisk(l3, frameEphemeris.mL03Deg, radius, xs, ys, referenceDeclinationRad, _Saturn, true,
+                          kRingMinRadius, kRingMaxRadius, false) &&
+          !isRingInGlobeShadow(referenceTerms, xs, ys)) {
+        if (turnRings) {
           double px, py;
-          target.ToImage(xs, ys, px, py);
+          referenceDisc.ToImage(xs, ys, px, py);
           square.Video(X, Y) = square.Stack(X, Y) = frame.GetInterpolPixel(px, py, _Bilinear);
         }
         return true;
@@ -214,34 +237,38 @@ struct TPassCells {
   // longitude and latitude, its shading brought to the reference's.
   void Disc(int32_t X, int32_t Y, double x, double y) {
     double l[3], beta;
-    if (!DiskToLonLat(x, y, dejRad, l[0], l[1], l[2], beta, refCM[0], refCM[1], refCM[2], k, reversed)) return;
+    if (!DiskToLonLat(x, y, referenceDeclinationRad, l[0], l[1], l[2], beta, referenceCentralMeridians[0],
+                      referenceCentralMeridians[1], referenceCentralMeridians[2], polarRadiusFactor,
+                      reversedLongitudes))
+      return;
     uint16_t w = 65535;
-    if (taper) {
-      const double delta = Mod180(l[0] - fp.mL01Deg);
-      if (u >= 0 && delta > 90)
+    if (fadeFarSide) {
+      const double delta = Mod180(l[0] - frameEphemeris.mL01Deg);
+      if (referenceMinusFrameCMDeg >= 0 && delta > 90)
         w = 0;
-      else if (u >= 0 && delta > 0)
+      else if (referenceMinusFrameCMDeg >= 0 && delta > 0)
         w = Word((90 - delta) / 90 * 65535);
-      else if (u < 0 && delta < -90)
+      else if (referenceMinusFrameCMDeg < 0 && delta < -90)
         w = 0;
-      else if (u < 0 && delta < 0)
+      else if (referenceMinusFrameCMDeg < 0 && delta < 0)
         w = Word((90 - std::fabs(delta)) / 90 * 65535);
     }
-    double M = frameCM[system - 1];
-    if (system == 1) {
+    double M = frameCentralMeridians[longitudeSystem - 1];
+    if (longitudeSystem == 1) {
       const int row = std::clamp(int(std::nearbyint(beta * 10)), -900, 900);
-      M = Mod360(fp.mL01Deg - drift[size_t(row + 900)] * dt);
+      M = Mod360(frameEphemeris.mL01Deg - systemIDriftByLatitude[size_t(row + 900)] * daysSinceReference);
     }
     double xs, ys, zs;
-    LonLatToDiskVector(l[system - 1], M, beta, k, xs, ys, zs, reversed, sourceDejRad);
+    LonLatToDiskVector(l[longitudeSystem - 1], M, beta, polarRadiusFactor, xs, ys, zs, reversedLongitudes,
+                       frameDeclinationRad);
     if (zs < -0.000001) {
       square.Stack(X, Y) = TRGBTriple48{};
       return;
     }
     double sx, sy;
-    source.ToImage(xs, ys, sx, sy);
-    const double F = body == _Moon ? 1 : LambertFactor(refTerms, x, y, shading);
-    const double G = body == _Moon ? 1 : LambertFactor(refTerms, xs, ys, shading);
+    frameDisc.ToImage(xs, ys, sx, sy);
+    const double F = body == _Moon ? 1 : LambertFactor(referenceTerms, x, y, shadingMeasure);
+    const double G = body == _Moon ? 1 : LambertFactor(referenceTerms, xs, ys, shadingMeasure);
     const TRGBTriple48 c = frame.GetInterpolPixel(sx, sy, _Bilinear);
     if (!(F > 0 && G > 0)) {
       square.Video(X, Y) = c;
@@ -250,9 +277,9 @@ struct TPassCells {
     }
     const double cv[3] = {double(c.rgbtRed), double(c.rgbtGreen), double(c.rgbtBlue)};
     uint16_t out[3];
-    for (int ch = 0; ch < 3; ++ch) out[ch] = Word((cv[ch] - bg[ch]) / G * F + bg[ch]);
+    for (int ch = 0; ch < 3; ++ch) out[ch] = Word((cv[ch] - background[ch]) / G * F + background[ch]);
     square.Stack(X, Y) = TRGBTriple48{out[2], out[1], out[0], w};
-    const double r = std::sqrt(xs * xs + ys * ys / t2);
+    const double r = std::sqrt(xs * xs + ys * ys / limbAxisRatioSquared);
     if (r > kLimbRadius) {
       const TRGBTriple48 own = frame.Cell(X, Y);
       const double ov[3] = {double(own.rgbtRed), double(own.rgbtGreen), double(own.rgbtBlue)};
@@ -274,29 +301,29 @@ void TClassDeRotationOfVideoStreams::TRun::Pass(const TImageMatrix48& frame, TPa
   const double bg[3] = {B.mBackgroundBrigtnessRed, B.mBackgroundBrigtnessGreen, B.mBackgroundBrigtnessBlue};
   TPassCells cells{.frame = frame,
                    .square = square,
-                   .refTerms = refTerms,
-                   .drift = drift,
-                   .fp = fp,
-                   .target = TDiscFrame(E),
-                   .source = TDiscFrame(Es),
                    .body = body,
-                   .system = system,
-                   .saturn = body == _Saturn,
-                   .rings = s->mData3.mDeRotatePlanetaryRings,
-                   .reversed = IsLongitudeReversed(body),
-                   .taper = body != _Mercury && body != _Venus,
-                   .k = k,
-                   .dejRad = E.mDejRad,
-                   .sourceDejRad = Es.mDejRad,
-                   .shading = ims->mData2.mShadingMasz,
-                   .refCM = {rp->mL01Deg, rp->mL02Deg, rp->mL03Deg},
-                   .frameCM = {fp.mL01Deg, fp.mL02Deg, fp.mL03Deg},
-                   .u = Mod180(rp->mL01Deg - fp.mL01Deg),
-                   .t2 = 1 - (1 - k * k) * cosDe * cosDe,
-                   .dt = t.mJdCurrent - rp->mJd,
-                   .bg = {bg[0], bg[1], bg[2]},
-                   .g = TRGBTriple48{Word(bg[2]), Word(bg[1]), Word(bg[0]), 65535},
-                   .moons = moonsOn ? std::min(rp->AnzahlMonde(), 16) : 0};
+                   .longitudeSystem = system,
+                   .isSaturn = body == _Saturn,
+                   .turnRings = s->mData3.mDeRotatePlanetaryRings,
+                   .reversedLongitudes = IsLongitudeReversed(body),
+                   .fadeFarSide = body != _Mercury && body != _Venus,
+                   .polarRadiusFactor = k,
+                   .shadingMeasure = ims->mData2.mShadingMasz,
+                   .referenceTerms = refTerms,
+                   .referenceDisc = TDiscFrame(E),
+                   .referenceDeclinationRad = E.mDejRad,
+                   .referenceCentralMeridians = {rp->mL01Deg, rp->mL02Deg, rp->mL03Deg},
+                   .frameEphemeris = fp,
+                   .frameDisc = TDiscFrame(Es),
+                   .frameDeclinationRad = Es.mDejRad,
+                   .frameCentralMeridians = {fp.mL01Deg, fp.mL02Deg, fp.mL03Deg},
+                   .systemIDriftByLatitude = drift,
+                   .daysSinceReference = t.mJdCurrent - rp->mJd,
+                   .referenceMinusFrameCMDeg = Mod180(rp->mL01Deg - fp.mL01Deg),
+                   .limbAxisRatioSquared = 1 - (1 - k * k) * cosDe * cosDe,
+                   .background = {bg[0], bg[1], bg[2]},
+                   .backgroundCell = TRGBTriple48{Word(bg[2]), Word(bg[1]), Word(bg[0]), 65535},
+                   .moonCount = moonsOn ? std::min(rp->AnzahlMonde(), 16) : 0};
   const double psf = s->mData.mPixelRadiusPSF;
   cells.PlaceMoons(rp, E.mA, psf);
   for (int32_t Y = square.y0; Y < square.y0 + square.height; ++Y) {

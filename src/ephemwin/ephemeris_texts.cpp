@@ -11,6 +11,7 @@
 #include "ephemwin/value_format.h"
 #include "numerics/angles.h"
 #include "numerics/julian_date.h"
+#include "numerics/angle_constants.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ void SunAndMoonLines(const TLineMaker& line, const TClassEphemeridenParameter& p
   } else {
     line(_DlgEphem44, {p.mDerdplaAE * 499.0});
     line(_DlgEphem45, {p0, q0});
-    line(_DlgEphem46, {(1.0 + std::cos(p.mPhaseDeg * std::numbers::pi / 180.0)) / 2.0});
+    line(_DlgEphem46, {(1.0 + std::cos(p.mPhaseDeg * kDeg)) / 2.0});
     line(_DlgEphem47, {p.mPoswDeg});
     line(_DlgEphem47h, {p.mHposwDeg});
     line(_DlgEphem48, {p.mDejDeg});
@@ -80,7 +81,7 @@ void GiantPlanetLines(const TLineMaker& line, const TClassEphemeridenParameter& 
   const bool earth = FromEarth(p);
   line(_DlgEphem59, {p.mDerdplaAE * 8.316746352});
   line(_DlgEphem60a, {});
-  line(_DlgEphem60, {(1.0 + std::cos(p.mPwDeg * std::numbers::pi / 180.0)) / 2.0 * p.mAequDurchmDegSec});
+  line(_DlgEphem60, {(1.0 + std::cos(p.mPwDeg * kDeg)) / 2.0 * p.mAequDurchmDegSec});
   line(_DlgEphem61, {p.mPoswDeg});
   if (earth) {
     line(_DlgEphem62, {p.mHposwDeg});
@@ -97,7 +98,7 @@ void GiantPlanetLines(const TLineMaker& line, const TClassEphemeridenParameter& 
 }
 
 void InnerPlanetLines(const TLineMaker& line, const TClassEphemeridenParameter& p) {
-  const double cosPhase = std::cos(p.mPhaseDeg * std::numbers::pi / 180.0);
+  const double cosPhase = std::cos(p.mPhaseDeg * kDeg);
   line(_DlgEphem49, {p.mDerdplaAE * 8.316746352});
   line(_DlgEphem50, {p.mAequDurchmDegSec});
   if (p.mPlanet == _Mercury) line(_DlgEphem51, {(1.0 + cosPhase) / 2.0});
@@ -241,7 +242,7 @@ QString FormatRadiansAsHMS(double a, const TClassConfig& c) {
 }
 
 QString FormatRadiansAsDMS(double a, const TClassConfig& c) {
-  const TSexagesimal d = Sexagesimal(a * 180.0 / std::numbers::pi, 0);
+  const TSexagesimal d = Sexagesimal(a * kRad, 0);
   QString degrees = Fixed(d.negative ? -d.units : d.units, 3, 0);
   // -0.5 degrees: the whole degrees lose their sign, so it is put back.
   if (d.negative && degrees.size() > 1 && degrees[1] == QLatin1Char(' ')) degrees[1] = QLatin1Char('-');
@@ -250,16 +251,15 @@ QString FormatRadiansAsDMS(double a, const TClassConfig& c) {
 
 QString GetCoordinatesText(const TClassEphemeridenParameter& p, const TClassConfig& c) {
   if (!p.mPlanetenEphemeridenGueltig) return QString();
-  const double toDeg = 180.0 / std::numbers::pi;
   const bool earth = FromEarth(p);
   QString t = c.GetIDString(earth ? _DlgEphem07 : _DlgEphem07_BO) + kLF + c.GetIDString(_DlgEphem08) + kLF + kLF;
-  t += FormatValues(c.GetIDString(_DlgEphem09), {FormatRadiansAsHMS(p.mAlphplaRad, c), p.mAlphplaRad * toDeg}) + kLF;
-  t += FormatValues(c.GetIDString(_DlgEphem10), {FormatRadiansAsHMS(p.mStwRad, c), p.mStwRad * toDeg}) + kLF;
-  t += FormatValues(c.GetIDString(_DlgEphem11), {FormatRadiansAsDMS(p.mDeclplaRad, c), p.mDeclplaRad * toDeg}) + kLF +
+  t += FormatValues(c.GetIDString(_DlgEphem09), {FormatRadiansAsHMS(p.mAlphplaRad, c), p.mAlphplaRad * kRad}) + kLF;
+  t += FormatValues(c.GetIDString(_DlgEphem10), {FormatRadiansAsHMS(p.mStwRad, c), p.mStwRad * kRad}) + kLF;
+  t += FormatValues(c.GetIDString(_DlgEphem11), {FormatRadiansAsDMS(p.mDeclplaRad, c), p.mDeclplaRad * kRad}) + kLF +
        kLF;
   t += c.GetIDString(earth ? _DlgEphem12 : _DlgEphem12_BO) + kLF + c.GetIDString(_DlgEphem13) + kLF + kLF;
-  t += FormatValues(c.GetIDString(_DlgEphem14), {FormatRadiansAsHMS(p.mRa2000Rad, c), p.mRa2000Rad * toDeg}) + kLF;
-  t += FormatValues(c.GetIDString(_DlgEphem15), {FormatRadiansAsDMS(p.mDecl2000Rad, c), p.mDecl2000Rad * toDeg}) + kLF;
+  t += FormatValues(c.GetIDString(_DlgEphem14), {FormatRadiansAsHMS(p.mRa2000Rad, c), p.mRa2000Rad * kRad}) + kLF;
+  t += FormatValues(c.GetIDString(_DlgEphem15), {FormatRadiansAsDMS(p.mDecl2000Rad, c), p.mDecl2000Rad * kRad}) + kLF;
   t += kLF + FormatValues(c.GetIDString(_DlgEphem111) + kLF + QStringLiteral(" %s"),
                           {FormatRadiansAsHMS(p.mLocalSiderialTimeInHour * std::numbers::pi / 12.0, c)});
   return t;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "astro/planet_constants.h"
 #include "astro/render/planet_view_config.h"
 #include "numerics/image_orientation.h"
+#include "numerics/angle_constants.h"
 
 namespace {
 int B(int body) { return IsPlanetIndex(body) ? body : 0; }
@@ -38,7 +38,7 @@ bool ZoomToMin(int body, double& zoom) {
 
 void TurnViewMove(int viewOrientation, double poswDeg, double hposwDeg, int dx, int dy, double& g, double& h) {
   if (viewOrientation != 1 && viewOrientation != 2) return;
-  const double a = (viewOrientation == 1 ? poswDeg : hposwDeg) * std::numbers::pi / 180.0;
+  const double a = (viewOrientation == 1 ? poswDeg : hposwDeg) * kDeg;
   const double c = std::cos(a);
   double s = std::sin(a);
   if (dx != dy) s = -s;

@@ -3,13 +3,13 @@
 #include "imaging/image_t.h"
 #include "numerics/angles.h"
 #include "numerics/ellipse.h"
+#include "numerics/angle_constants.h"
 
 #include <QMutex>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -141,7 +141,7 @@ void ShowInImageViewer(const QImage& bitmap, const QString& caption) {
 
 QLine LineSegmentThrough(double x0, double y0, double wDeg, int bitmapWidth) {
   const double w = bitmapWidth;
-  const double t = TanSafe((180.0 - wDeg) * std::numbers::pi / 180.0);
+  const double t = TanSafe((180.0 - wDeg) * kDeg);
   return QLine(RoundedPoint(x0 - w, y0 + t * w), RoundedPoint(x0 + w, y0 - t * w));
 }
 

@@ -2,12 +2,12 @@
 
 #include "imaging/image_t.h"
 #include "numerics/parallel_for.h"
+#include "numerics/angle_constants.h"
 
 #include <FreeImage.h>
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -159,7 +159,7 @@ bool TImageMatrix48::AddImage(const TImageMatrix48* imageMatrix48) {
 void TImageMatrix48::Rotate(double rotationAngleDeg, double rotationCenterX, double rotationCenterY,
                             TInterpolationTyp interpolationTyp, const TRGBTriple48& backgroundColour) {
   if (!(std::fabs(rotationAngleDeg) >= 1e-5)) return;
-  const double a = rotationAngleDeg * std::numbers::pi / 180.0;
+  const double a = rotationAngleDeg * kDeg;
   const double c = std::cos(a), s = std::sin(a);
   TImageMatrix48 rotated(mWidth, mHeight, backgroundColour);
   for (int32_t y = 0; y < mHeight; ++y) {

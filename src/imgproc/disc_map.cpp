@@ -12,6 +12,7 @@
 #include "imgproc/image_analysis_state.h"
 #include "imgproc/image_primitives.h"
 #include "imgproc/pixel_rows.h"
+#include "numerics/angle_constants.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ bool ProjectDiscToMap(ProjectionT type, const ImageT* image, const ImageT* image
   const int32_t n = h - int32_t(std::nearbyint(LatitudeToMapRow(type, c, q, h)));
   BD.zp_RoI = RoIT{m, w - m - 1, n, h - n - 1};
   BD.zp_ProjTyp = type;
-  const double s2 = std::pow(std::sin(d * std::numbers::pi / 180), 2);
+  const double s2 = std::pow(std::sin(d * kDeg), 2);
   for (int32_t row = n + 1; row <= h - n; ++row) {
     const double lat = MapRowToLatitude(type, row, q, h);
     for (int32_t col = m + 1; col <= w - m; ++col) {

@@ -7,6 +7,7 @@
 #include "astro/planet_constants.h"
 #include "imgproc/image_primitives.h"
 #include "numerics/angles.h"
+#include "numerics/angle_constants.h"
 
 namespace {
 
@@ -131,8 +132,8 @@ QString BilddatenT::ObjektNameStr(HelligkeitsT Helligk, MesspunktT MessP, Sichtb
 
 void BilddatenT::LoescheAeussereObjekte(double dw) {
   const double q = AxisRatio();
-  const double s = std::sin(dw * std::numbers::pi / 180);
-  const double limb = -std::sin((dw - 15) * std::numbers::pi / 180);
+  const double s = std::sin(dw * kDeg);
+  const double limb = -std::sin((dw - 15) * kDeg);
   for (auto it = ObjektList.begin(); it != ObjektList.end();) {
     const bool special = it->Objekt == _SHAD || it->Objekt == _MOON;
     const bool outside = it->xk * it->xk + it->yk * it->yk / (q * q) > s * s;

@@ -1,8 +1,7 @@
 #include "measurement/cross_polarisation.h"
 
 #include "imaging/image_t.h"
-
-#include <numbers>
+#include "numerics/angle_constants.h"
 
 QString PolarisationCrossText(TPolarisationFileNameType type, int64_t pixel, double maximumValue) {
   switch (type) {
@@ -10,7 +9,7 @@ QString PolarisationCrossText(TPolarisationFileNameType type, int64_t pixel, dou
     case _pfntPolarisationStandardDeviation:
       return QString::asprintf("%.1f%% ", PolarisationValueFromPixel(pixel) * 100.0 * maximumValue);
     case _pfntPolarisationAngle: {
-      double deg = PolarisationAngleFromPixel(pixel) * 180.0 / std::numbers::pi;
+      double deg = PolarisationAngleFromPixel(pixel) * kRad;
       if (deg > 90) deg -= 180;
       return QString::asprintf("%.1f° ", deg);
     }

@@ -17,6 +17,7 @@ double FrameHorizontalRotation(double phi, double psi, bool mirrored) {
 }
 
 double FrameEquatorialRotation(double psi, double poswDeg) {
+  // Inline, (deg * pi) / 180: the frame's stored angle keeps the bits it always had.
   const double p = poswDeg * kPi / 180;
   return Mod2Pi(std::fabs(ModPlusMinusPi(psi)) >= kPi / 2 ? p + kPi : p);
 }
@@ -28,9 +29,9 @@ double ImageRotationForHorizontalFrame(int orientation, double frameRotation) {
 }
 
 double FrameRotationPerVector(double x1, double y1, double x2, double y2, double poswDeg, bool mirrored) {
-  const double c = ArcTan2Pos(y2 - y1, x2 - x1) * 180 / kPi;
+  const double c = ArcTan2Pos(y2 - y1, x2 - x1) * kRad;
   const double deg = mirrored ? Mod180(poswDeg + c - 180) : Mod180(poswDeg - c);
-  return deg * kPi / 180;
+  return deg * kPi / 180;  // stored: rounded as it always was
 }
 
 void MoveVectorOntoCentre(TClassConfigImageJustifyData& vector, double cx, double cy) {

@@ -5,11 +5,10 @@
 #include "base/paths.h"
 #include "imaging/image_io.h"
 #include "records/config_image_measurement.h"
+#include "numerics/angle_constants.h"
 
 #include <QFileInfo>
 #include <QPainter>
-
-#include <numbers>
 
 namespace {
 
@@ -22,7 +21,7 @@ void DrawOutline(QImage& picture, const TClassConfigImageMeasurement& s, TPlanet
   const double aspect = d.mUmrandung_Aspekt < 0 ? 1.0 : d.mUmrandung_Aspekt;
   TClassGraphicEphBase drawer;
   drawer.FillRotEllipseExt(painter, d.mUmrandung_xOrg, d.mUmrandung_yOrg, d.mBildIstSeitenverkehrt ? -1 : 1, 1, a, b,
-                           d.mUmrandung_RotWinkelInRad * 180 / std::numbers::pi, 0, aspect, false, 0, false);
+                           d.mUmrandung_RotWinkelInRad * kRad, 0, aspect, false, 0, false);
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include "imaging/image_file_names.h"
 #include "imaging/image_io.h"
 #include "records/config_image_measurement.h"
+#include "numerics/angle_constants.h"
 
 #include <cmath>
-#include <numbers>
 
 TImageNameInfo ImageInfoFromFileName(const QString& fileName, int yearOfEdits) {
   TImageNameInfo info;
@@ -30,7 +30,9 @@ TImageGpsInfo ImageGpsInfo(const QString& fileName) {
 
 void TLastValidEphemeris::Remember(double diameterArcSec, double hposwDeg) {
   mDiameter = diameterArcSec;
-  mHorizontalWinkelInRad = hposwDeg * std::numbers::pi / 180.0;
+  // (deg * pi) / 180 here and below: their difference turns a stored frame
+  // angle, which keeps the bits it always had.
+  mHorizontalWinkelInRad = hposwDeg * kPi / 180.0;
 }
 
 bool FollowApparentSize(TClassConfigImageMeasurement& settings, const TLastValidEphemeris& last, double diameterArcSec,
@@ -39,7 +41,7 @@ bool FollowApparentSize(TClassConfigImageMeasurement& settings, const TLastValid
   TImageMeasurementSettings& d = settings.mData;
   d.mUmrandung_rOrg = d.mUmrandung_rOrg * diameterArcSec / last.mDiameter;
   if (settings.mData7.mTelescopeMount == _AltAzimuth) {
-    d.mUmrandung_RotWinkelInRad -= last.mHorizontalWinkelInRad - hposwDeg * std::numbers::pi / 180.0;
+    d.mUmrandung_RotWinkelInRad -= last.mHorizontalWinkelInRad - hposwDeg * kPi / 180.0;
   }
   return true;
 }

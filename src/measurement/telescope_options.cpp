@@ -2,9 +2,9 @@
 
 #include "base/system_helpers.h"
 #include "numerics/angles.h"
+#include "numerics/angle_constants.h"
 
 #include <cmath>
-#include <numbers>
 
 bool ParseTelescopeValue(const QString& text, double& value) {
   bool ok = false;
@@ -22,7 +22,8 @@ double ParseAspect(const QString& text) {
 
 bool DiscRadiusFromTelescope(double diameterArcSec, double focalLengthMM, double pixelSizeMM, double& radius) {
   if (!(focalLengthMM > 0) || !(pixelSizeMM > 0) || !(diameterArcSec > 0)) return false;
-  const double r = TanSafe(diameterArcSec / 3600.0 * std::numbers::pi / 180.0) * focalLengthMM / pixelSizeMM / 2.0;
+  // Rounded as always: the radius is stored in the measurement settings.
+  const double r = TanSafe(diameterArcSec / 3600.0 * kPi / 180.0) * focalLengthMM / pixelSizeMM / 2.0;
   if (!std::isfinite(r)) return false;
   radius = r <= 1 ? 1.0 : r;
   return true;

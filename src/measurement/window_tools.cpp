@@ -5,11 +5,11 @@
 namespace {
 
 constexpr TMeasurementToolEntry kTools[] = {
-    {TMeasurementTool::kHelp, Qt::Key_F1, "ContextHelp", true, nullptr},
-    {TMeasurementTool::kMeasurementList, Qt::Key_F4, nullptr, true, nullptr},
-    {TMeasurementTool::kEphemerisWindow, Qt::Key_F8, "Ephemeriden", true, nullptr},
-    {TMeasurementTool::kMapComputation, Qt::Key_F12, "ButtonMapComputationStart", true, "map computation"},
-    {TMeasurementTool::kShadingCorrection, Qt::Key_F11, "WithShadingCorrection", true, "map computation"},
+    {TMeasurementTool::kHelp, Qt::Key_F1, "ContextHelp", true},
+    {TMeasurementTool::kMeasurementList, Qt::Key_F4, nullptr, true},
+    {TMeasurementTool::kEphemerisWindow, Qt::Key_F8, "Ephemeriden", true},
+    {TMeasurementTool::kMapComputation, Qt::Key_F12, "ButtonMapComputationStart", true},
+    {TMeasurementTool::kShadingCorrection, Qt::Key_F11, "WithShadingCorrection", true},
 };
 
 constexpr const char* kHelpTopics[] = {"ImageMeasurementDefinition", "ImageMeasurementJustify",

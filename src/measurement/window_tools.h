@@ -15,7 +15,6 @@ struct TMeasurementToolEntry {
   int key;              // Qt key code of its function key (the shading correction: with Ctrl)
   const char* control;  // object name of its button; nullptr: none
   bool available;
-  const char* waitsFor;  // the part of the program an unavailable tool waits for
 };
 
 std::span<const TMeasurementToolEntry> MeasurementWindowTools();

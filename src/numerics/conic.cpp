@@ -100,7 +100,7 @@ QuadPoly2 QuadPoly2::CreateEllipseRotated(double x0, double y0, double a, double
   q.m_y0 = y0;
   q.m_a = a;
   q.m_b = b;
-  q.m_w = w * kPi / 180.0;
+  q.m_w = w * kDeg;
   if (a > 0.0 && b > 0.0) {
     const double s = std::sin(q.m_w), c = std::cos(q.m_w);
     const double A = (c / a) * (c / a) + (s / b) * (s / b);
@@ -179,13 +179,13 @@ double QuadPoly2::GetLocalRadiusInDirectionOfPoint(const TDoublePoint& p) const 
 
 double QuadPoly2::GetAngleDegOfPoint(const TDoublePoint& p) const {
   if (!mIsCircle && !mIsEllipse) return 0.0;
-  return (ArcTan2Pos(p.y - m_y0, p.x - m_x0) + m_w) * 180.0 / kPi;
+  return (ArcTan2Pos(p.y - m_y0, p.x - m_x0) + m_w) * kRad;
 }
 
 void QuadPoly2::GetBorderPoint(double positionAngleInDeg, TDoublePoint& p) const {
   p = DoublePoint(m_x0, m_y0);
   if (!mIsCircle && !mIsEllipse) return;
-  const double t = positionAngleInDeg * kPi / 180.0 - m_w;
+  const double t = positionAngleInDeg * kDeg - m_w;
   if (mIsCircle) {
     p = DoublePoint(m_x0 + m_a * std::cos(t), m_y0 + m_a * std::sin(t));
     return;

@@ -180,7 +180,7 @@ void IntersectCircleCentredEllipse(const QuadPoly2& c, const QuadPoly2& e, int32
   IntersectCircleShapes(c, substitute, count, tangent, points);
   for (int32_t i = 0; i < count; ++i) {
     TDoublePoint& p = points[static_cast<size_t>(i)];
-    e.GetBorderPoint(std::atan2(p.y, p.x) * 180.0 / kPi, p);
+    e.GetBorderPoint(std::atan2(p.y, p.x) * kRad, p);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "base/repair_references.h"
 #include "numerics/angles.h"
 #include "records/record_io.h"
+#include "numerics/angle_constants.h"
 
 #include <cmath>
 
@@ -250,6 +251,7 @@ void TClassConfigImageMeasurement::KeepFrameOnTheSky(double radiusPerArcSec, dou
   const TClassEphemeridenParameter& p = *e.mParameter;
   if (!p.mPlanetenEphemeridenGueltig) return;
   mData.mUmrandung_rOrg = p.mAequDurchmDegSec * radiusPerArcSec;
-  const double rotDeg = mData.mUmrandung_RotWinkelInRad * 180.0 / M_PI;
-  mData.mUmrandung_RotWinkelInRad = Mod360(rotDeg - templatePoswDeg + p.mPoswDeg) * M_PI / 180.0;
+  // Inline conversions: the stored angle keeps the bits it always had.
+  const double rotDeg = mData.mUmrandung_RotWinkelInRad * 180.0 / kPi;
+  mData.mUmrandung_RotWinkelInRad = Mod360(rotDeg - templatePoswDeg + p.mPoswDeg) * kPi / 180.0;
 }

@@ -9,6 +9,7 @@
 #include "imaging/image_mono16.h"
 #include "platform/program_version.h"
 #include "records/config_image_measurement.h"
+#include "numerics/angle_constants.h"
 
 #include <QFile>
 #include <QXmlStreamWriter>
@@ -73,7 +74,8 @@ QByteArray TClassConfigImageMeasurement::GetXML(bool saveAbsolutPathes, int numb
   el("CenterXPixel", Num("%.1f", d.mUmrandung_xOrg));
   el("CenterYPixel", Num("%.1f", d.mUmrandung_yOrg));
   el("EquatorialRadiusPixel", Num("%.1f", d.mUmrandung_rOrg));
-  el("RotationAngleDeg", Num("%.3f", d.mUmrandung_RotWinkelInRad * 180.0 / M_PI));
+  // (rad * 180) / pi: the exported figure rounds as it always has.
+  el("RotationAngleDeg", Num("%.3f", d.mUmrandung_RotWinkelInRad * 180.0 / kPi));
   el("DistanceRatioXToYOfSensorElements", Num("%.6f", d.mUmrandung_Aspekt));
   el("MirroredInvertedImage", TrueFalse(d.mBildIstSeitenverkehrt));
   el("InverseLongitudes", TrueFalse(IsLongitudeReversed(mPlanetPrivate)));

@@ -7,6 +7,7 @@
 #include "astro/ephemeris_parameter.h"
 #include "astro/planet_constants.h"
 #include "records/measurement_record.h"
+#include "numerics/angle_constants.h"
 
 bool ComputeVisibleDisc(TPlanet planet, double jd, double lGeoDeg, double bGeoDeg, TObservingPlace observingPlace,
                         TVisibleDisc& disc) {
@@ -29,7 +30,7 @@ bool IsRecordVisible(const TClassObjectPositionAbstract& record, const TVisibleD
   const int system = record.GetSystem();
   if (system < 1 || system > 3) return false;
   const double f = disc.mPolarRatio;
-  const double de = disc.mDejDeg * M_PI / 180.0;
+  const double de = disc.mDejDeg * kDeg;
   double x = 0, y = 0, z = 0;
   LonLatToDiskVector(record.GetLongitudeInSystem(system, true), disc.mCentralMeridianDeg[system - 1],
                      record.GetLatitude(), f, x, y, z, disc.mLongitudeReversed, de);

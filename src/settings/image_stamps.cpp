@@ -7,11 +7,11 @@
 #include "base/system_helpers.h"
 #include "numerics/julian_date.h"
 #include "settings/config.h"
+#include "numerics/angle_constants.h"
 
 #include <QStringList>
 
 #include <cmath>
-#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -160,7 +160,7 @@ TPlaceholders PlaceholderValues(const TClassEphemeridenParameter& p, const TClas
   const auto angle = [&](double v) { return Number(f, v) + kDegree; };
   const double diameter = p.mAequDurchmDegSec;
   const double minutes = std::trunc(diameter / 60.0);
-  const double lit = (1.0 + std::cos(p.mPhaseDeg * std::numbers::pi / 180.0)) / 2.0;
+  const double lit = (1.0 + std::cos(p.mPhaseDeg * kDeg)) / 2.0;
   QString lon, lat;
   const bool lonOk = config.GetTextFromGeographicLongitude(p.mLgeoDeg, lon);
   const bool latOk = config.GetTextFromGeographicLatitude(p.mBgeoDeg, lat);

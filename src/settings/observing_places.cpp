@@ -1,10 +1,19 @@
 #include "settings/observing_places.h"
 
 #include "base/paths.h"
+#include "records/record_io.h"
 
 #include <QStringList>
 
 TClassObservingPlaces* GlobalObservingPlaces = nullptr;
+
+namespace {
+// A place's block after mark and version, in the head's record.
+template <class IO, class D>
+void PlaceFields(IO& io, D& d) {
+  io.Field(d.mGeoLongitudeDeg), io.Field(d.mGeoLatitudeDeg);
+}
+}  // namespace
 
 // ---------------------------------------------------------------- one place
 
@@ -28,9 +37,10 @@ void TClassObservingPlacesData::CopyData(const TClassObservingPlacesData& from) 
 bool TClassObservingPlacesData::ReadData(TBinaryReader& file) {
   TClassObservingPlacesData tmp;
   file.BeginRecord();
-  if (!ReadHead(file, kMark, kMarkCapacity, tmp.mData.mVersion) || !file.ReadField(tmp.mData.mGeoLongitudeDeg) ||
-      !file.ReadField(tmp.mData.mGeoLatitudeDeg) || !file.EndRecord())
-    return false;
+  if (!ReadHead(file, kMark, kMarkCapacity, tmp.mData.mVersion)) return false;
+  TAlignedFieldReader in(file);
+  PlaceFields(in, tmp.mData);
+  if (!file.EndRecord() || !file.Ok()) return false;
   if (!LoadWideString(file, tmp.mObservingPlace_WIDE)) return false;
   CopyData(tmp);
   return true;
@@ -39,8 +49,8 @@ bool TClassObservingPlacesData::ReadData(TBinaryReader& file) {
 bool TClassObservingPlacesData::WriteData(TBinaryWriter& file) const {
   file.BeginRecord();
   WriteHead(file, kMark, kMarkCapacity, mData.mVersion);
-  file.WriteField(mData.mGeoLongitudeDeg);
-  file.WriteField(mData.mGeoLatitudeDeg);
+  TAlignedFieldWriter out(file);
+  PlaceFields(out, mData);
   file.EndRecord();
   return SaveWideString(file, mObservingPlace_WIDE);
 }

@@ -14,6 +14,7 @@
 #include "numerics/angles.h"
 #include "platform/program_version.h"
 #include "viewer/graphic_transformation.h"
+#include "numerics/angle_constants.h"
 
 namespace {
 double CMOf(const std::array<double, 3>& cm, int system) {
@@ -85,7 +86,7 @@ bool TClassGraphicTransformation::EntryShowsPoint(size_t index, double l, double
   if (mData3.mIsMapWithDriftCorrection &&
       GetReferenceDrift(mPlanetPrivate, GraphicToCentricLatitude(b, k), d[0], d[1], d[2]))
     cm -= (jd - mData3.mMapReferenceJD) * d[std::clamp(e.mData.mSystem, 1, 3) - 1];
-  const double dej = m.dejDeg * M_PI / 180.0;
+  const double dej = m.dejDeg * kDeg;
   double x = 0, y = 0, z = 0;
   LonLatToDiskVector(l, cm, b, k, x, y, z, IsLongitudeReversed(mPlanetPrivate), dej);
   if (z < 0) return false;

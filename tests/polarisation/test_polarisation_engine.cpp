@@ -3,6 +3,7 @@
 
 #include "polarisation_fixture.h"
 
+#include "fingerprint.h"
 #include "frame_test_util.h"
 
 #include "base/progress.h"
@@ -241,4 +242,49 @@ TEST(PolarisationEngine, PreviewIsDrawnOnlyWithALoadableImage) {
   EXPECT_EQ(bitmap.size(), QSize(100, 100));
   EXPECT_EQ(bitmap.pixelColor(35, 35), QColor(192, 192, 192));  // the disc, away from the meridian
   EXPECT_EQ(bitmap.pixelColor(2, 2), QColor(Qt::black));
+}
+
+// One engine's runs of set after set (other angles and scaling, a size
+// change between) give the caller's kept images exactly what a fresh engine
+// gives fresh images, and results the caller took away stay as they were.
+TEST(PolarisationEngine, RunsOfManySetsGiveWhatFreshRunsGiveAndLeaveTakenResultsAlone) {
+  struct Set {
+    std::vector<double> anglesDeg;
+    int size;
+    double maximum;
+  } sets[] = {
+      {{0, 60, 120}, 120, 1.0},
+      {{0, 45, 90, 135}, 120, 0.5},
+      {{10, 70, 130}, 96, 1.0},
+      {{0, 50, 100, 150}, 96, 0.8},
+  };
+  TPolarisationFixture f;
+  TRun kept(f.Config());
+  std::unique_ptr<ImageT> taken[3];
+  uint64_t takenPrint = 0;
+  for (size_t i = 0; i < std::size(sets); ++i) {
+    SCOPED_TRACE(i);
+    TClassConfigPolarisationComputation& s = f.Settings();
+    s.mImageMeasurementList.clear();
+    for (size_t k = 0; k < sets[i].anglesDeg.size(); ++k)
+      f.Add(QStringLiteral("s%1p%2").arg(i).arg(k), kJ + double(k) / 1440.0, sets[i].anglesDeg[k]);
+    s.mData.mImageSizeInPixel = sets[i].size;
+    s.mData2.mMaximumPolarisationValueInDestImage = sets[i].maximum;
+    ASSERT_TRUE(kept.Compute()) << kept.ret.toStdString();
+    TRun fresh(f.Config());
+    ASSERT_TRUE(fresh.Compute()) << fresh.ret.toStdString();
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_EQ(kept.images[k]->Width(), sets[i].size);
+      EXPECT_EQ(ImageFingerprint(*kept.images[k]), ImageFingerprint(*fresh.images[k])) << k;
+      EXPECT_EQ(kept.images[k]->BildName, fresh.images[k]->BildName);
+    }
+    if (i == 0) {
+      // The caller takes the first results away and gives no images next time.
+      for (int k = 0; k < 3; ++k) takenPrint = ImageFingerprint(*kept.images[k], takenPrint);
+      for (int k = 0; k < 3; ++k) taken[k] = std::move(kept.images[k]);
+    }
+  }
+  uint64_t print = 0;
+  for (int k = 0; k < 3; ++k) print = ImageFingerprint(*taken[k], print);
+  EXPECT_EQ(print, takenPrint);
 }

@@ -6,6 +6,7 @@
 #include "base/progress.h"
 #include "imaging/image_t.h"
 #include "imaging/polarisation_pixels.h"
+#include "imgproc/pixel_rows.h"
 #include "maps/polarisation/polarisation_fit.h"
 
 #include <gtest/gtest.h>
@@ -193,5 +194,67 @@ TEST(PolarisationFit, ContainersGiveTheirKnownImagesExactly) {
       h = ImageFingerprint(*image, h);
     }
     EXPECT_EQ(h, c.fingerprint) << h;
+  }
+}
+
+namespace {
+
+// Every word of two images the same, their sizes and names too.
+bool SameImages(const ImageT& a, const ImageT& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height() || a.BildName != b.BildName) return false;
+  for (int32_t y = 0; y < a.Height(); ++y)
+    if (!std::equal(imgproc::RowOf(a, y), imgproc::RowOf(a, y) + a.Width(), imgproc::RowOf(b, y))) return false;
+  return true;
+}
+
+// A container of images w x h at the angles given, their readings varied by seed.
+std::unique_ptr<TPolarisationContainer> Readings(const std::vector<double>& anglesDeg, int w, int h, int seed,
+                                                 double maximum) {
+  auto c = std::make_unique<TPolarisationContainer>(maximum);
+  for (size_t k = 0; k < anglesDeg.size(); ++k) {
+    auto image = std::make_unique<ImageT>();
+    image->CreateImage(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int64_t v = (x + y + seed) % 7 == 0
+                              ? 0
+                              : 20000 +
+                                    std::lround(5000 * std::cos(2 * anglesDeg[k] * kDeg - 0.05 * seed * x - 0.03 * y)) +
+                                    (x * 11 + y * 5 + seed) % 89;
+        image->SetPoint(x, y, ImageT::RGBPoint(v, v + int64_t(k), v / 3));
+      }
+    c->addPolarisationImage(std::make_unique<TPolarisationImage>(std::move(image), anglesDeg[k] * kDeg));
+  }
+  return c;
+}
+
+}  // namespace
+
+// Results written over images kept from set to set (other angles, readings,
+// scaling; a size change between) equal a fresh container's word for word,
+// and the container's own results, written over call after call, too.
+TEST(PolarisationFit, ResultsWrittenOverKeptImagesEqualFreshOnes) {
+  struct Set {
+    std::vector<double> anglesDeg;
+    int w, h, seed;
+    double maximum;
+  } sets[] = {
+      {{0, 60, 120}, 33, 21, 1, 1.0}, {{0, 45, 90, 135}, 33, 21, 2, 0.4}, {{10, 50, 95, 140, 170}, 33, 21, 3, 0.0},
+      {{0, 60, 120}, 25, 30, 4, 1.0}, {{20, 80, 140}, 25, 30, 5, 1.0},
+  };
+  ImageT kept[3];
+  for (const Set& s : sets) {
+    SCOPED_TRACE(s.seed);
+    auto fresh = Readings(s.anglesDeg, s.w, s.h, s.seed, s.maximum);
+    ASSERT_TRUE(fresh->computePolarisationImages());
+    auto again = Readings(s.anglesDeg, s.w, s.h, s.seed, s.maximum);
+    ASSERT_TRUE(again->computePolarisationImages(kept[0], kept[1], kept[2]));
+    EXPECT_TRUE(SameImages(kept[0], fresh->mPolarisationImage));
+    EXPECT_TRUE(SameImages(kept[1], fresh->mPolarisationStandardDeviationImage));
+    EXPECT_TRUE(SameImages(kept[2], fresh->mPolarisationAngleImage));
+    // Its own results once more over themselves: the same again.
+    ASSERT_TRUE(fresh->computePolarisationImages());
+    EXPECT_TRUE(SameImages(kept[0], fresh->mPolarisationImage));
+    EXPECT_TRUE(SameImages(kept[2], fresh->mPolarisationAngleImage));
   }
 }

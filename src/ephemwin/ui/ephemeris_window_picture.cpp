@@ -20,6 +20,7 @@
 #include "ephemwin/ui/ephemeris_window.h"
 #include "ephemwin/value_format.h"
 #include "numerics/angles.h"
+#include "numerics/angle_constants.h"
 
 TDialogEphemeriden::TDrawnParameters TDialogEphemeriden::CurrentParameters() const {
   const TClassConfigEphem& s = Settings();
@@ -169,7 +170,7 @@ void TDialogEphemeriden::UpdatePointInfoPanels(int x, int y) {
   const TClassEphemeridenParameter& p = *mEphem->mParameter;
   double l1 = 0, l2 = 0, l3 = 0, b = 0;
   const double k = PolarRadiusFactor(body);
-  if (!DiskToLonLat(X, Y, p.mDejDeg * std::numbers::pi / 180.0, l1, l2, l3, b, p.mL01Deg, p.mL02Deg, p.mL03Deg, k,
+  if (!DiskToLonLat(X, Y, p.mDejDeg * kDeg, l1, l2, l3, b, p.mL01Deg, p.mL02Deg, p.mL03Deg, k,
                     IsLongitudeReversed(body))) {
     InfoL1->clear(), InfoB->clear(), InfoL2->clear();
     if (body != _Mars) InfoL3->clear();

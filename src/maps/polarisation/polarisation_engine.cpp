@@ -147,9 +147,20 @@ struct TClassPolarisationComputation::TInputs {
 };
 
 namespace {
-void CopyResult(ImageT& from, std::unique_ptr<ImageT>& to) {
-  if (!to) to = std::make_unique<ImageT>();
-  to->CopyFrom(from);
+// A result into the caller's image, named and cleared of regions as a copy
+// is: an image of its size is written over (its pages are mapped already),
+// a missing one takes the result itself (the next run makes another).
+void HandOverResult(std::unique_ptr<ImageT>& result, std::unique_ptr<ImageT>& to) {
+  if (!to) {
+    to = std::move(result);
+  } else if (to->Width() == result->Width() && to->Height() == result->Height()) {
+    to->Copy(*result);
+  } else {
+    to->CopyFrom(*result);
+  }
+  to->DisposeRegionenparameter();
+  to->BildName = QStringLiteral("Bitmap");
+  to->Rauschmass = 0.0;
 }
 }  // namespace
 
@@ -181,14 +192,16 @@ bool TClassPolarisationComputation::getPolarisationImage(std::unique_ptr<ImageT>
   if (!CreateView(view, in.radius, retStr)) return false;
   TPolarisationContainer container(s.mData2.mMaximumPolarisationValueInDestImage);
   if (!ReprojectInputs(view, in, container, retStr)) return false;
-  if (!container.computePolarisationImages(&mProgress)) {
+  for (std::unique_ptr<ImageT>& result : mResults)
+    if (!result) result = std::make_unique<ImageT>();
+  if (!container.computePolarisationImages(*mResults[0], *mResults[1], *mResults[2], &mProgress)) {
     retStr = mConfig.GetIDString(mProgress.Stopped() ? _DlgConverting_13 : _DlgPolarisationNoImageLoaded);
     return false;
   }
   mProgress.Step();
-  CopyResult(container.mPolarisationImage, polarisationImage);
-  CopyResult(container.mPolarisationStandardDeviationImage, polarisationStandardDeviationImage);
-  CopyResult(container.mPolarisationAngleImage, polarisationAngleImage);
+  HandOverResult(mResults[0], polarisationImage);
+  HandOverResult(mResults[1], polarisationStandardDeviationImage);
+  HandOverResult(mResults[2], polarisationAngleImage);
   FillResultMeasurement(in.radius);
   return true;
 }

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 
 class TClassConfigPolarisationComputation;
@@ -48,7 +49,8 @@ class TClassPolarisationComputation : public TClassMapComputation {
   // or for a type other than PNG, TIFF and FITS.
   QString getImageFileName(TPolarisationFileNameType type) const;
 
-  // The run: the three results are created in the images given. False when
+  // The run: the three results are created in the images given (an image of
+  // the result's size is written over, a missing one made). False when
   // no input loads, fewer than three usable inputs remain or all lie at one
   // polariser angle modulo 180 degrees, memory runs out, or the run was
   // stopped (retStr says why; the images are then left as they were and the
@@ -86,4 +88,8 @@ class TClassPolarisationComputation : public TClassMapComputation {
   TImageDescriptionRecord mImageDescriptionRecord;
   TProgress& mProgress;
   QStringList mWarnings;
+  // The fit's results, kept from run to run while they go into images the
+  // caller keeps: a run of many sets maps their pages once. A stopped fit
+  // leaves only these part written.
+  std::array<std::unique_ptr<ImageT>, 3> mResults;
 };

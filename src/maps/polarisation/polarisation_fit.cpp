@@ -15,7 +15,7 @@
 namespace {
 // Polariser angles closer than this (half the tenth of a degree they are
 // typed in) are one angle.
-constexpr double kSameAngle = 0.05 * kPi / 180;
+constexpr double kSameAngle = 0.05 * kDeg;
 
 // A pivot this small against the largest entry of the normal equations (the
 // number of readings) is rounding left of a zero: angles that do not define
@@ -267,15 +267,36 @@ void TPolarisationContainer::addPolarisationImage(std::unique_ptr<TPolarisationI
 }
 
 bool TPolarisationContainer::computePolarisationImages(TProgress* progress) {
+  return computePolarisationImages(mPolarisationImage, mPolarisationStandardDeviationImage, mPolarisationAngleImage,
+                                   progress);
+}
+
+bool TPolarisationContainer::computePolarisationImages(ImageT& degree, ImageT& deviation, ImageT& angle,
+                                                       TProgress* progress) {
   if (mImageList.empty()) return false;
   const int32_t w = mImageList.front()->mImage->Width(), h = mImageList.front()->mImage->Height();
-  // The three results side by side: a new image that the heap hands back is
+  if (w <= 0 || h <= 0) return false;
+  ImageT* const results[] = {&degree, &deviation, &angle};
+  bool fresh = false;
+  for (ImageT* image : results) {
+    if (image->Width() == w && image->Height() == h) {
+      // What CreateImage leaves but the pixels, which the fit writes whole.
+      image->DisposeRegionenparameter();
+      image->BildName = QStringLiteral("Neues Bild");
+      image->Rauschmass = 0.0;
+    } else {
+      fresh = true;
+    }
+  }
+  // New results side by side: a new image that the heap hands back is
   // cleared by the thread that asks for it.
-  ImageT* const results[] = {&mPolarisationImage, &mPolarisationStandardDeviationImage, &mPolarisationAngleImage};
   std::atomic<bool> created = true;
-  ParallelFor(0, 2, [&](int32_t k) {
-    if (!results[k]->CreateImage(w, h)) created = false;
-  });
+  if (fresh) {
+    ParallelFor(0, 2, [&](int32_t k) {
+      ImageT& image = *results[k];
+      if ((image.Width() != w || image.Height() != h) && !image.CreateImage(w, h)) created = false;
+    });
+  }
   if (!created) return false;
   const int n = int(mImageList.size());
   std::vector<double> cos2(static_cast<size_t>(n)), sin2(static_cast<size_t>(n));
@@ -291,7 +312,8 @@ bool TPolarisationContainer::computePolarisationImages(TProgress* progress) {
   ParallelForPieces(0, (h - 1) / kRowsPerPiece, 1, [&](int32_t piece) {
     TFitRow row(w, n);
     const int32_t last = std::min(h - 1, (piece + 1) * kRowsPerPiece - 1);
-    for (ImageT* image : results) MapRowsForWriting(*image, piece * kRowsPerPiece, last);
+    if (fresh)
+      for (ImageT* image : results) MapRowsForWriting(*image, piece * kRowsPerPiece, last);
     for (int32_t y = piece * kRowsPerPiece; y <= last; ++y) {
       if (stopped.load(std::memory_order_relaxed)) return;
       if (progress && progress->Stopped()) {
@@ -300,8 +322,7 @@ bool TPolarisationContainer::computePolarisationImages(TProgress* progress) {
       }
       row.Read(mImageList, y);
       row.Fit(fit);
-      row.Write(fit, maxValue, imgproc::RowOf(mPolarisationImage, y),
-                imgproc::RowOf(mPolarisationStandardDeviationImage, y), imgproc::RowOf(mPolarisationAngleImage, y));
+      row.Write(fit, maxValue, imgproc::RowOf(degree, y), imgproc::RowOf(deviation, y), imgproc::RowOf(angle, y));
     }
   });
   return !stopped;

@@ -51,8 +51,14 @@ class TPolarisationContainer {
   int Count() const { return int(mImageList.size()); }
 
   // Fills the three result images from the images added. False when the list
-  // is empty or the run was stopped (progress may be null).
+  // is empty, memory runs out or the run was stopped (progress may be null).
   bool computePolarisationImages(TProgress* progress = nullptr);
+  // The same into three images of the caller's. Results of the inputs' size
+  // are written over where they are: every word is written, and their pages,
+  // already mapped, cost nothing again, so a run of many sets pays for fresh
+  // pages once. Others are made anew. Named and cleared of regions as new
+  // images are either way; a stop leaves them part written.
+  bool computePolarisationImages(ImageT& degree, ImageT& deviation, ImageT& angle, TProgress* progress = nullptr);
 
   ImageT mPolarisationImage, mPolarisationStandardDeviationImage, mPolarisationAngleImage;
 

@@ -13,6 +13,7 @@
 #include "measurement/ui/measurement_interaction.h"
 #include "numerics/angles.h"
 #include "records/config_image_measurement.h"
+#include "numerics/angle_constants.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,7 +31,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -202,7 +202,6 @@ void TDialogImageMeasurements::RunPositionKey(const TMeaKeyAction& a) {
 void TDialogImageMeasurements::RunFrameKey(const TMeaKeyAction& a) {
   using C = TMeaKeyCommand;
   TImageMeasurementSettings& d = Settings().mData;
-  const double pi = std::numbers::pi;
   switch (a.command) {
     case C::kFrameRotate: {
       double r = d.mZoomFaktor * d.mUmrandung_rOrg;
@@ -212,11 +211,12 @@ void TDialogImageMeasurements::RunFrameKey(const TMeaKeyAction& a) {
       return;
     }
     case C::kZoom: SetZoomFactor(d.mZoomFaktor * a.mValue); return;
-    case C::kImageRotate: SetImageRotation(d.mRotationswinkelInRad + a.mValue * pi / 180); return;
+    // (deg * pi) / 180: the stored image angle keeps the bits it always had.
+    case C::kImageRotate: SetImageRotation(d.mRotationswinkelInRad + a.mValue * kPi / 180); return;
     case C::kImageHorizontal: RotEditDblClick(); return;
-    case C::kImageHalfTurn: SetImageRotation(ModPlusMinusPi(d.mRotationswinkelInRad + pi)); return;
+    case C::kImageHalfTurn: SetImageRotation(ModPlusMinusPi(d.mRotationswinkelInRad + kPi)); return;
     case C::kImageQuarterTurn:
-      SetImageRotation(ModPlusMinusPi(d.mRotationswinkelInRad + a.mInt * pi / 2));
+      SetImageRotation(ModPlusMinusPi(d.mRotationswinkelInRad + a.mInt * kPi / 2));
       ResetDistanceMeasurement();
       return;
     case C::kImageRotationZero: SetImageRotation(0); return;
@@ -227,7 +227,7 @@ void TDialogImageMeasurements::RunFrameKey(const TMeaKeyAction& a) {
       ImageCanvasPaint();
       RefreshImageControls();
       return;
-    case C::kFrameHalfTurn: d.mUmrandung_RotWinkelInRad = ModPlusMinusPi(d.mUmrandung_RotWinkelInRad + pi); break;
+    case C::kFrameHalfTurn: d.mUmrandung_RotWinkelInRad = ModPlusMinusPi(d.mUmrandung_RotWinkelInRad + kPi); break;
     case C::kToggleFrame:
       ShowUmrandung->setChecked(!ShowUmrandung->isChecked());
       d.mUmrandung_Sichtbar = ShowUmrandung->isChecked();
