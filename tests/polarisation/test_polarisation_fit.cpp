@@ -221,7 +221,7 @@ std::unique_ptr<TPolarisationContainer> Readings(const std::vector<double>& angl
                               : 20000 +
                                     std::lround(5000 * std::cos(2 * anglesDeg[k] * kDeg - 0.05 * seed * x - 0.03 * y)) +
                                     (x * 11 + y * 5 + seed) % 89;
-        image->SetPoint(x, y, ImageT::RGBPoint(v, v + int64_t(k), v / 3));
+        image->SetPoint(x, y, ImageT::RGBPoint(v, v > 0 ? v + int64_t(k) : 0, v / 3));  // sky: all black
       }
     c->addPolarisationImage(std::make_unique<TPolarisationImage>(std::move(image), anglesDeg[k] * kDeg));
   }
@@ -231,16 +231,21 @@ std::unique_ptr<TPolarisationContainer> Readings(const std::vector<double>& angl
 }  // namespace
 
 // Results written over images kept from set to set (other angles, readings,
-// scaling; a size change between) equal a fresh container's word for word,
-// and the container's own results, written over call after call, too.
+// scaling, angles that cannot be fitted; a size change between) equal a
+// fresh container's word for word, and so do the container's own results,
+// written over call after call.
 TEST(PolarisationFit, ResultsWrittenOverKeptImagesEqualFreshOnes) {
   struct Set {
     std::vector<double> anglesDeg;
     int w, h, seed;
     double maximum;
   } sets[] = {
-      {{0, 60, 120}, 33, 21, 1, 1.0}, {{0, 45, 90, 135}, 33, 21, 2, 0.4}, {{10, 50, 95, 140, 170}, 33, 21, 3, 0.0},
-      {{0, 60, 120}, 25, 30, 4, 1.0}, {{20, 80, 140}, 25, 30, 5, 1.0},
+      {{0, 60, 120}, 33, 21, 1, 1.0},
+      {{0, 45, 90, 135}, 33, 21, 2, 0.4},
+      {{0, 45, 45}, 33, 21, 6, 1.0},  // cannot be fitted: every word becomes the coded zero
+      {{10, 50, 95, 140, 170}, 33, 21, 3, 0.0},
+      {{0, 60, 120}, 25, 30, 4, 1.0},
+      {{20, 80, 140}, 25, 30, 5, 1.0},
   };
   ImageT kept[3];
   for (const Set& s : sets) {
