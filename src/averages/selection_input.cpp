@@ -3,6 +3,7 @@
 #include "records/measurement_files.h"
 #include "records/record_file_damage.h"
 #include "records/record_file_sort.h"
+#include "selection/date_window.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,14 +24,8 @@ namespace {
 // date; false when stopped.
 bool GatherFile(TClassObjectFileWSE& file, double from, double to, TProgress& progress, TAveragesInput& records,
                 int& undated) {
-  int first = -1, last = -1;
-  if (file.IsSorted()) {
-    // A sorted file is read only between the records next to its limits.
-    first = file.GetIndexNextOfJulianDate(from);
-    last = file.GetIndexNextOfJulianDate(to);
-  }
-  if (first < 0) first = 0;
-  if (last < 0) last = file.GetLength() - 1;
+  const TRecordIndexWindow window = DateWindowOfFile(file, from, to);
+  const int first = window.mFirst, last = window.mLast;
   if (!file.SeekObjectFile(first)) return true;
   for (int i = first; i <= last; ++i) {
     if ((i & 255) == 0 && progress.Stopped()) return false;

@@ -9,6 +9,7 @@
 #include "records/record_file_damage.h"
 #include "records/record_file_sort.h"
 #include "selection/centre_forming.h"
+#include "selection/date_window.h"
 #include "selection/selection_log.h"
 #include "settings/config.h"
 #include "settings/config_selection.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -243,13 +245,8 @@ bool TSelectionRun::GatherFile(const TClassSelFilesListElement& entry, TClassObj
   const TObjectPositionModificationData& m = mModData.mData;
   const double jdFrom = m.mSelJDFromMin ? MinValidJulianDate : m.mSelJDFrom;
   const double jdTo = m.mSelJDToMax ? MaxValidJulianDate : m.mSelJDTo;
-  int first = -1, last = -1;
-  if (file->IsSorted()) {
-    first = file->GetIndexNextOfJulianDate(jdFrom);
-    last = file->GetIndexNextOfJulianDate(jdTo);
-  }
-  if (first < 0) first = 0;
-  if (last < 0) last = file->GetLength() - 1;
+  const TRecordIndexWindow window = DateWindowOfFile(*file, jdFrom, jdTo);
+  const int first = window.mFirst, last = window.mLast;
   const QString observer = file->GetObserverCode();
   const TRecordOrientationOffsets offsets = OffsetsOf(d);
   int undated = 0;
@@ -348,6 +345,9 @@ TSelectionResult TClassSelection::doIt(bool overwriteOutputFiles, TProgress& pro
   if (!IsRealPlanet(planet)) return Failed(_DlgSelection96, result);
   const TClassConfigSelection& s = *mConfig.Data(planet).mSelectionConfig;
   if (s.mDataFilesList.empty()) return Failed(_DlgSelectionNoDataFiles, result);
+  // Files listed but none checked would give an empty selection reported as done.
+  if (std::none_of(s.mDataFilesList.begin(), s.mDataFilesList.end(), [](const auto& e) { return e && e->mData.mUse; }))
+    return Failed(_DlgSelectionNoFileChecked, result);
 
   mSelModData.CopyData(s.mModData);
   TObjectPositionModificationData& m = mSelModData.mData;

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <functional>
 #include <limits>
@@ -224,6 +225,11 @@ TEST_F(SelectionFixture, BadInputIsNamedOrRefused) {
   EXPECT_EQ(r.mStatus, TSelectionResult::kFailed);
   EXPECT_EQ(r.mText, _DlgSelectionBadLimits);
 
+  for (auto& e : Settings().mDataFilesList) e->mData.mUse = false;
+  r = Run();
+  EXPECT_EQ(r.mStatus, TSelectionResult::kFailed);
+  EXPECT_EQ(r.mText, _DlgSelectionNoFileChecked);
+
   Settings().mDataFilesList.clear();
   r = Run();
   EXPECT_EQ(r.mStatus, TSelectionResult::kFailed);
@@ -331,6 +337,46 @@ TEST_F(SelectionFixture, DamagedInputIsNamedAndItsSoundRecordsUsed) {
   EXPECT_EQ(InputFilesReport(r, text), expected);
   const QString log = QString::fromUtf8(Read(Side("wsd"))).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   for (const QString& message : expected) EXPECT_TRUE(log.contains(message)) << message.toStdString();
+}
+
+// A file marked as sorted by date, with a record whose date is no number
+// among the records within the date limits, wherever it lies: every sound
+// record within the limits is selected and the file is named.
+TEST_F(SelectionFixture, ASortedFileWithAnUndatedRecordGivesEveryRecordWithinTheLimits) {
+  const QString sorted = mDir.path() + QStringLiteral("mea/sorted.mea");
+  TObjectPositionModificationData& m = Settings().mModData.mData;
+  m.mSelJDFromMin = m.mSelJDToMax = false;
+  m.mSelJDFrom = kJD;
+  m.mSelJDTo = kJD + 6;
+  // Two before the limits, six within them, two after.
+  const std::vector<double> dates = {kJD - 3.75, kJD - 1.75, kJD + 0.25, kJD + 1.25, kJD + 2.25,
+                                     kJD + 3.25, kJD + 4.25, kJD + 5.25, kJD + 8.25, kJD + 9.25};
+  const auto text = [this](TStringID id) { return mConfig->GetIDString(id); };
+  for (size_t at = 2; at <= 8; ++at) {
+    SCOPED_TRACE(at);
+    std::vector<double> withUndated = dates;
+    withUndated.insert(withUndated.begin() + std::ptrdiff_t(at), std::numeric_limits<double>::quiet_NaN());
+    QFile::remove(sorted);
+    {
+      TClassObjectFileMEA file(_Jupiter, sorted, false, true, false);
+      ASSERT_TRUE(file.OpenObjectFile());
+      for (double jd : withUndated) ASSERT_TRUE(file.AppendObject(Measurement("RP SPOT", jd, 355.0)));
+      file.SetSorted(true);
+      file.SetChangedFlag(true);
+      ASSERT_TRUE(file.CloseObjectFile());
+    }
+    {
+      TClassObjectFileMEA check(_Jupiter, sorted, true, false, false);
+      ASSERT_TRUE(check.IsValid());
+      ASSERT_TRUE(check.IsSorted());
+    }
+    Settings().mDataFilesList.clear();
+    AddFile(_ftTaliskorMea, QStringLiteral("sorted.mea"), 1.0);
+    const TSelectionResult r = Run();
+    ASSERT_EQ(r.mStatus, TSelectionResult::kDone);
+    EXPECT_EQ(r.mNumberOfRecords, 6);
+    EXPECT_EQ(r.mDamagedFiles, QStringList{FormatText(text(_RecordFileUndatedRecords), {sorted, QStringLiteral("1")})});
+  }
 }
 
 // A replacement that fails part way, in the main file's own rename or in a

@@ -27,6 +27,7 @@
 #include "selection/ui/selection_settings_dialogs.h"
 #include "settings/config.h"
 #include "settings/config_selection.h"
+#include "settings/ui/help_window.h"
 #include "file_dialog_answer.h"
 #include "frame_test_util.h"
 #include "test_util.h"
@@ -52,6 +53,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QToolButton>
 
 #include <atomic>
@@ -477,6 +479,31 @@ TEST_F(SelectionWindow, EnterOnABadShiftKeepsTheEditorAndWhatWasTyped) {
   ASSERT_TRUE(WaitFor([&] { return files->Files()[size_t(cmtRow)]->mData.mOfsSR_Deg == 12.0; }, 5000));
 }
 
+// The folders are chosen with "...", never typed: the fields take no keys and
+// are drawn on the window's colour, not as fields to type in.
+TEST_F(SelectionWindow, FilesDialogFolderFieldsAreShownReadOnly) {
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  auto files = FilesDialog(window);
+  files->show();
+  for (QLineEdit* field : {files->mEditCMTDir, files->mEditMEADir}) {
+    ASSERT_TRUE(testutil::WaitFor([&] { return field->isVisible() && field->width() > 20; }));
+    const QString shown = field->text();
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClicks(field, QStringLiteral("/elsewhere/"));
+    EXPECT_EQ(field->text(), shown);
+    EXPECT_TRUE(field->isReadOnly());
+    QLineEdit editable(field->parentWidget());
+    editable.resize(field->size());
+    const auto background = [](QLineEdit* edit) {
+      const QImage image = edit->grab().toImage();
+      return image.pixelColor(image.width() - 6, image.height() / 2);
+    };
+    EXPECT_EQ(background(field), field->palette().color(QPalette::Window));
+    EXPECT_NE(background(field), background(&editable));
+  }
+  files->reject();
+}
+
 TEST_F(SelectionWindow, FilesDialogFollowsItsFoldersAndCancelKeepsTheSettings) {
   TDialogSelection window(nullptr, *mConfig, nullptr);
   {
@@ -589,6 +616,41 @@ TEST_F(SelectionWindow, ObjectFilterShowsAllTenEntries) {
   objects.reject();
 }
 
+// Return in the object grid, in a cell being typed or on the grid itself,
+// takes the code and moves the focus on: it never reaches the dialog's
+// default button.
+TEST_F(SelectionWindow, ReturnInTheObjectGridMovesTheFocusOn) {
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  TDialogSelectionObjects objects(&window, window.Config());
+  objects.show();
+  objects.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&objects));
+  QTableWidget* list = objects.mObjectList;
+  const QModelIndex cell = list->model()->index(0, 1);
+  list->setCurrentIndex(cell);
+  list->edit(cell);
+  auto* editor = qobject_cast<QLineEdit*>(list->indexWidget(cell));
+  ASSERT_NE(editor, nullptr);
+  editor->setFocus();
+  editor->selectAll();
+  QTest::keyClicks(editor, QStringLiteral("spot"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_TRUE(testutil::WaitFor([&] { return list->indexWidget(cell) == nullptr; }, 30000));
+  ProcessEventsFor(50);
+  EXPECT_TRUE(objects.isVisible()) << "the dialog stays open";
+  EXPECT_EQ(objects.result(), 0);
+  EXPECT_EQ(list->item(0, 1)->text(), QStringLiteral("SPOT"));
+  EXPECT_EQ(QApplication::focusWidget(), objects.mCheckMoonAndShad) << "the focus went on";
+
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Return);
+  ProcessEventsFor(50);
+  EXPECT_TRUE(objects.isVisible());
+  EXPECT_EQ(objects.result(), 0);
+  EXPECT_EQ(QApplication::focusWidget(), objects.mCheckMoonAndShad);
+  objects.reject();
+}
+
 // The object filter as the engine compiles it: what decides which records pass.
 std::vector<std::tuple<bool, int, int, QString>> CompiledObjects(const TClassSelObjects& objects) {
   TRecordObjectFilter filter;
@@ -622,10 +684,13 @@ TEST_F(SelectionWindow, ObjectCodesKeepTheirLeadingBlankTypedOrLoaded) {
     TSelObjectElement& entry = window.Settings().mObjects.mObjectList[0];
     (c.column == 0 ? entry.mMPointCode : entry.mRegionCode) = QString::fromLatin1(c.loaded);
     entry.mObjectCode = QStringLiteral("SPOT");
-    TClassSelObjects expected;
-    expected.CopyData(window.Settings().mObjects);
-    TSelObjectElement& want = expected.mObjectList[0];
-    (c.column == 0 ? want.mMPointCode : want.mRegionCode) = QString::fromLatin1(c.stored);
+    // What the user meant: the code loaded, or the keys typed (upper case).
+    TClassSelObjects meant;
+    meant.CopyData(window.Settings().mObjects);
+    if (c.typed && *c.typed) {
+      TSelObjectElement& typed = meant.mObjectList[0];
+      (c.column == 0 ? typed.mMPointCode : typed.mRegionCode) = QString::fromLatin1(c.typed).toUpper();
+    }
     {
       TDialogSelectionObjects objects(&window, window.Config());
       if (c.typed) {
@@ -651,7 +716,7 @@ TEST_F(SelectionWindow, ObjectCodesKeepTheirLeadingBlankTypedOrLoaded) {
     }
     const TSelObjectElement& stored = window.Settings().mObjects.mObjectList[0];
     EXPECT_EQ(c.column == 0 ? stored.mMPointCode : stored.mRegionCode, QString::fromLatin1(c.stored));
-    EXPECT_EQ(CompiledObjects(window.Settings().mObjects), CompiledObjects(expected)) << "the same records pass";
+    EXPECT_EQ(CompiledObjects(window.Settings().mObjects), CompiledObjects(meant)) << "the same records pass";
   }
   // " P" tests the second character: a P point passes, a P in the first place does not.
   TClassSelObjects objects;
@@ -758,6 +823,50 @@ TEST_F(SelectionWindow, FurtherFiltersRefuseAnUnprintableCodeAndSwitchByMouse) {
   doubleClick(grid->viewport(), cellCentre(3, 1));
   EXPECT_EQ(uses(), QStringLiteral("1111111"));
   channels.reject();
+}
+
+// Keys on the further-filters grid: Return alone stays in the grid (no
+// button of the dialog is pressed), F1 opens the dialog's help page.
+TEST_F(SelectionWindow, FurtherFiltersGridKeepsReturnAndOpensHelpOnF1) {
+  frametest::ProgramFolder program;
+  ASSERT_TRUE(QFile::link(QDir(QStringLiteral(TALISKOR_TEST_DATA_DIR "/../../resources/_help")).absolutePath(),
+                          program.path() + QStringLiteral("_help")));
+  QStringList opened;
+  SetHelpBrowserLauncher([&opened](const QUrl& url) {
+    opened << url.fileName();
+    return true;
+  });
+  // A menu or box that Return might open is closed and counted, never waited on.
+  int popups = 0;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&popups] {
+    for (QWidget* w : {QApplication::activePopupWidget(), QApplication::activeModalWidget()}) {
+      if (w && !qobject_cast<TDialogSelectionChannels*>(w)) {
+        ++popups;
+        w->close();
+      }
+    }
+  });
+  closer.start(20);
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  TDialogSelectionChannels channels(&window, window.Config());
+  channels.show();
+  channels.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&channels));
+  channels.AddChannel();
+  QTableWidget* grid = channels.mDataFilesList;
+  grid->setCurrentCell(0, 0);
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_Return);
+  ProcessEventsFor(100);
+  EXPECT_EQ(popups, 0) << "Return pressed a button of the dialog";
+  EXPECT_TRUE(channels.isVisible());
+  EXPECT_EQ(channels.result(), 0);
+  EXPECT_EQ(QApplication::focusWidget(), grid);
+  QTest::keyClick(grid, Qt::Key_F1);
+  EXPECT_EQ(opened, QStringList{QStringLiteral("SelectionFilters.html")});
+  channels.reject();
+  SetHelpBrowserLauncher([](const QUrl&) { return true; });
 }
 
 TEST_F(SelectionWindow, StoresOnlyWhatWasTyped) {
@@ -885,6 +994,38 @@ TEST_F(SelectionWindow, ARunOverACutFileNamesItInAnInformationBox) {
                 QLatin1Char('\n') + FormatText(text(_RecordFilePartialRecord), {cut, QString::number(recordSize / 2)}));
   EXPECT_EQ(boxes.seen()[1].text, text(_DlgSelection91));
   EXPECT_TRUE(QFileInfo::exists(Output()));
+}
+
+// Files in the folders but none of them checked: the run says so and writes
+// no selection file.
+TEST_F(SelectionWindow, ARunWithNoFileCheckedSaysSoAndWritesNothing) {
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  {
+    auto files = FilesDialog(window);
+    ASSERT_FALSE(files->Files().empty());
+    files->accept();
+  }
+  ASSERT_FALSE(window.Settings().mDataFilesList.empty());
+  window.mEditSelFileName->setText(Output());
+  ASSERT_TRUE(window.IsValid()) << window.StatusText().toStdString();
+  frametest::BoxAnswerer boxes;
+  // Whatever box comes is closed with OK or No, so the test never waits on it.
+  boxes.Then([](TDialogMessageBox& box) {
+    for (TTaliskorButton kind : {tkbOK, tkbNo})
+      for (int i = 0; i < 4; ++i)
+        if (box.Button(i) && box.ButtonKind(i) == kind && !box.Button(i)->isHidden()) {
+          box.Button(i)->click();
+          return;
+        }
+  });
+  window.StartSelektionClick();
+  EXPECT_TRUE(boxes.done());
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_EQ(boxes.seen()[0].ikon, tkiError);
+  EXPECT_EQ(boxes.seen()[0].text, mConfig->GetIDString(_DlgSelectionNoFileChecked));
+  EXPECT_EQ(window.RetStr(), mConfig->GetIDString(_DlgSelectionNoFileChecked));
+  EXPECT_FALSE(QFileInfo::exists(Output()));
+  EXPECT_FALSE(mSounds.contains(int(TProgramSound::kChimes)));
 }
 
 TEST_F(SelectionWindow, TheResultListShowsTheRunsModifiedSystem) {

@@ -291,6 +291,12 @@ bool TDialogSelectionChannels::eventFilter(QObject* watched, QEvent* event) {
       mButtonOK->setFocus();
       return true;
     }
+    // Return alone stays in the grid: it must not press a button of the dialog.
+    if (mods == Qt::NoModifier && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) return true;
+    if (mods == Qt::NoModifier && key->key() == Qt::Key_F1) {
+      mConfig->CallHelpTopic(QStringLiteral("SelectionFilters"));
+      return true;
+    }
   }
   if (watched == mDataFilesList->viewport() && event->type() == QEvent::MouseButtonRelease &&
       !Settings().mChannels.mChannelList.empty()) {

@@ -22,6 +22,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 constexpr int kRows = 10;
@@ -33,10 +35,20 @@ QString WithoutTrailingBlanks(QString text) {
   return text;
 }
 
+bool IsPlainReturn(const QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<const QKeyEvent*>(event);
+  const auto mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  return mods == Qt::NoModifier && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+}
+
 // Cells are typed through the stored masks: upper case, fixed lengths.
+// Return in a cell takes the code and hands on to returned (the dialog's
+// default button never sees it).
 class TMaskDelegate : public QStyledItemDelegate {
  public:
-  TMaskDelegate(QObject* parent, bool withRegion) : QStyledItemDelegate(parent), mWithRegion(withRegion) {}
+  TMaskDelegate(QObject* parent, bool withRegion, std::function<void()> returned)
+      : QStyledItemDelegate(parent), mWithRegion(withRegion), mReturned(std::move(returned)) {}
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
     auto* edit = new QLineEdit(parent);
     SetEditMask(edit, MaskOf(index.column()));
@@ -48,6 +60,17 @@ class TMaskDelegate : public QStyledItemDelegate {
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
     const auto* edit = static_cast<QLineEdit*>(editor);
     model->setData(index, WithoutTrailingBlanks(MaskedText(MaskOf(index.column()), edit->displayText())), Qt::EditRole);
+  }
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (auto* editor = qobject_cast<QWidget*>(object); editor && IsPlainReturn(event)) {
+      emit commitData(editor);
+      emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+      mReturned();
+      return true;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
   }
 
  private:
@@ -64,6 +87,7 @@ class TMaskDelegate : public QStyledItemDelegate {
     return mask;
   }
   bool mWithRegion;
+  std::function<void()> mReturned;
 };
 
 }  // namespace
@@ -75,7 +99,8 @@ TDialogSelectionObjects::TDialogSelectionObjects(QWidget* owner, TClassConfig& c
   auto* listGroup = new QGroupBox(Text(_DlgSelection49), this);
   auto* lg = new QVBoxLayout(listGroup);
   mObjectList = new QTableWidget(kRows, js ? 4 : 3, listGroup);
-  mObjectList->setItemDelegate(new TMaskDelegate(mObjectList, js));
+  mObjectList->setItemDelegate(new TMaskDelegate(mObjectList, js, [this] { FocusAfterObjectList(); }));
+  mObjectList->installEventFilter(this);
   QStringList headers{Text(_DlgSelection46), Text(_DlgSelection47)};
   if (js) headers << Text(_DlgSelection48);
   headers << Text(_DlgSelection48a);
@@ -161,6 +186,24 @@ TDialogSelectionObjects::TDialogSelectionObjects(QWidget* owner, TClassConfig& c
   resize(sizeHint().expandedTo(QSize(int(420 * s), 0)));
   LoadControls();
   mDlgInitialisation = false;
+}
+
+// Return in the grid moves on to the next control, as Tab would from the grid.
+bool TDialogSelectionObjects::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == mObjectList && IsPlainReturn(event)) {
+    FocusAfterObjectList();
+    return true;
+  }
+  return TSelectionSubDialog::eventFilter(watched, event);
+}
+
+void TDialogSelectionObjects::FocusAfterObjectList() {
+  for (QWidget* w = mObjectList->nextInFocusChain(); w && w != mObjectList; w = w->nextInFocusChain()) {
+    if (mObjectList->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(this) || !w->isEnabled())
+      continue;
+    w->setFocus(Qt::TabFocusReason);
+    return;
+  }
 }
 
 void TDialogSelectionObjects::LoadControls() {

@@ -37,8 +37,10 @@ class TDialogSelectionObjects : public TSelectionSubDialog {
 
  protected:
   void StoreControls() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void FocusAfterObjectList();
   void LoadControls();
   void EnableRules();
   void Validate();
