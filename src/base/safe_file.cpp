@@ -1,5 +1,7 @@
 #include "base/safe_file.h"
 
+#include "base/recent_folders.h"
+
 #include <QDir>
 #include <QDateTime>
 #include <QFile>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -48,9 +51,18 @@ bool IsSameFile(const QString& a, const QString& b) {
   return std::filesystem::equivalent(FsPath(a), FsPath(b), ec) && !ec;
 }
 
+namespace {
+TRenameRefusal gRenameRefusal;
+}
+
+void SetRenameRefusalForTests(TRenameRefusal refusal) { gRenameRefusal = std::move(refusal); }
+
 bool RenameFileOver(const QString& from, const QString& to) {
+  if (gRenameRefusal && gRenameRefusal(from, to)) return false;
   std::error_code ec;
   std::filesystem::rename(FsPath(from), FsPath(to), ec);
+  // A file put in place is an output: the next chooser of its kind opens there.
+  if (!ec) NoteFileFolder(to);
   return !ec;
 }
 
@@ -90,9 +102,34 @@ bool ReplaceFileWithSideFiles(const QString& mainFrom, const QString& mainTo,
   return true;
 }
 
+namespace {
+// The process's file-creation mask, read without changing it (umask() would
+// set it, a race with every thread that creates a file meanwhile). 022 when
+// the system does not tell it.
+mode_t CurrentUmask() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (status.open(QIODevice::ReadOnly)) {
+    for (const QByteArray& line : status.readAll().split('\n')) {
+      if (!line.startsWith("Umask:")) continue;
+      bool ok = false;
+      const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+      if (ok) return mode_t(mask & 0777);
+    }
+  }
+  return 022;
+}
+}  // namespace
+
 QFileDevice::Permissions PermissionsForReplacing(const QString& target) {
   if (QFileInfo::exists(target)) return QFile::permissions(target);
-  return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+  // A new file gets what a file opened with mode 0644 gets.
+  const mode_t mode = 0644 & ~CurrentUmask();
+  QFileDevice::Permissions p;
+  if (mode & 0400) p |= QFileDevice::ReadOwner;
+  if (mode & 0200) p |= QFileDevice::WriteOwner;
+  if (mode & 0040) p |= QFileDevice::ReadGroup;
+  if (mode & 0004) p |= QFileDevice::ReadOther;
+  return p;
 }
 
 bool WriteFileSafely(const QString& fileName, const QByteArray& data, const QString& backupName) {

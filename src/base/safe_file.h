@@ -5,6 +5,8 @@
 #include <QFileDevice>
 #include <QString>
 
+#include <functional>
+
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,12 @@ bool MakeBackupCopy(const QString& fileName, const QString& backupName);
 // Renames from over to in one step, replacing an existing to (QFile::rename
 // refuses an existing target).
 bool RenameFileOver(const QString& from, const QString& to);
+
+// Tests make chosen renames fail (a disc that refuses them): while set,
+// RenameFileOver fails without touching anything when refusal answers true.
+// Null restores normal renaming.
+using TRenameRefusal = std::function<bool(const QString& from, const QString& to)>;
+void SetRenameRefusalForTests(TRenameRefusal refusal);
 
 // Moves a file written under a temporary name over the earlier one together
 // with the files that travel with it (log, references, drifts), so that the
@@ -49,7 +57,8 @@ bool SetFileAside(const QString& fileName, QString& asideName);
 bool IsSameFile(const QString& a, const QString& b);
 
 // The permissions a replacement of target gets: those of the existing target,
-// else read/write for the owner and read for the others.
+// else read/write for the owner and read for the others, less what the
+// process's umask withholds (as a file created with mode 0644).
 QFileDevice::Permissions PermissionsForReplacing(const QString& target);
 
 // Reads a whole file; false when it cannot be opened or read, or is larger

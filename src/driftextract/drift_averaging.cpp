@@ -62,6 +62,12 @@ void DriftAveragingBins(double latitude, double halfWidth, int& first, int& last
   last = hi;
 }
 
+QStringList UnusableCorrectionValues(const QString& sourceFileName, double deltaDriftInDegPerDay) {
+  return {QDir::toNativeSeparators(sourceFileName), QString::number(deltaDriftInDegPerDay),
+          QString::number(-kMaxDeltaDriftInDegPerDay),
+          QStringLiteral("+") + QString::number(kMaxDeltaDriftInDegPerDay)};
+}
+
 TDriftDataType AveragedDriftDataType(TDriftDataType source) {
   return DriftDataFamily(source) >= 0 && source % 2 == 0 ? TDriftDataType(source + 1) : source;
 }
@@ -128,6 +134,15 @@ bool TClassDriftAveraging::Run() {
   mSourceNames.clear();
   for (const auto& source : mSettings->mSourceFilesList)
     mSourceNames << ResolveStoredPathAgainst(mDataPath, source->mFilePathAndNameRelative_WIDE);
+  // Settings that reached the run without a file load (a configuration, a
+  // caller's own) are held to the same bound as a loaded file.
+  if (const int bad = mSettings->FirstUnusableCorrection(); bad >= 0) {
+    mErrorText =
+        FormatText(mConfig->GetIDString(_DlgDriftAveragesBadCorrection),
+                   UnusableCorrectionValues(SourceName(bad),
+                                            mSettings->mSourceFilesList[size_t(bad)]->mData.mDeltaDriftInDegPerDay));
+    return false;
+  }
   mProgress.SetMaximum(int64_t(mSettings->mSourceFilesList.size()) + 5);
   mProgress.SetPosition(0);
   mProgress.Step();
@@ -269,30 +284,39 @@ std::unique_ptr<TClassDriftDataRecord> TClassDriftAveraging::MeanOfBin(size_t bi
 }
 
 namespace {
+// What putting the new pair in place came to: nothing failed (messageId 0),
+// or the message of what failed; earlierAside names where the earlier
+// records stay when they could not be put back.
+struct TReplaceOutcome {
+  int messageId = 0;
+  QString earlierAside;
+};
+
 // The new records take their place first, their protocol after them; when
 // the protocol cannot follow, the earlier records come back (or the new ones
-// go), so a protocol always describes the records beside it. 0 when both
-// are in place, else the message of what failed.
-int ReplaceRecordsThenProtocol(const QString& work, const QString& output, const QString& workLog,
-                               const QString& logName) {
+// go), so a protocol always describes the records beside it.
+TReplaceOutcome ReplaceRecordsThenProtocol(const QString& work, const QString& output, const QString& workLog,
+                                           const QString& logName) {
   QString earlier;
   if (QFileInfo::exists(output)) {
     earlier = UniqueSiblingName(output, QStringLiteral(".averaging-earlier-"));
-    if (!MakeBackupCopy(output, earlier)) return _DlgDriftExtractionAveragesNotWritten;
+    if (!MakeBackupCopy(output, earlier)) return {_DlgDriftExtractionAveragesNotWritten, {}};
   }
   if (!RenameFileOver(work, output)) {
     if (!earlier.isEmpty()) QFile::remove(earlier);
-    return _DlgDriftExtractionAveragesNotWritten;
+    return {_DlgDriftExtractionAveragesNotWritten, {}};
   }
   if (!RenameFileOver(workLog, logName)) {
-    if (earlier.isEmpty())
+    if (earlier.isEmpty()) {
       QFile::remove(output);
-    else
-      RenameFileOver(earlier, output);
-    return _DlgDriftExtractionAveragesProtocolNotWritten;
+    } else if (!RenameFileOver(earlier, output)) {
+      // The earlier records stay where they wait: the user must learn where.
+      return {_DlgDriftExtractionAveragesEarlierAside, earlier};
+    }
+    return {_DlgDriftExtractionAveragesProtocolNotWritten, {}};
   }
   if (!earlier.isEmpty()) QFile::remove(earlier);
-  return 0;
+  return {};
 }
 }  // namespace
 
@@ -359,8 +383,17 @@ bool TClassDriftAveraging::WriteOutput(const TReference& ref) {
   };
   if (!synced) return fail(_DlgDriftExtractionAveragesNotWritten, mOutputFileName);
   if (!logWritten) return fail(_DlgDriftExtractionAveragesProtocolNotWritten, logName);
-  if (const int failed = ReplaceRecordsThenProtocol(work, mOutputFileName, workLog, logName))
-    return fail(failed, failed == _DlgDriftExtractionAveragesProtocolNotWritten ? logName : mOutputFileName);
+  const TReplaceOutcome outcome = ReplaceRecordsThenProtocol(work, mOutputFileName, workLog, logName);
+  if (outcome.messageId == _DlgDriftExtractionAveragesEarlierAside) {
+    fail(outcome.messageId, logName);
+    mErrorText = FormatText(mConfig->GetIDString(_DlgDriftExtractionAveragesEarlierAside),
+                            {QDir::toNativeSeparators(logName), QDir::toNativeSeparators(outcome.earlierAside),
+                             QDir::toNativeSeparators(mOutputFileName)});
+    return false;
+  }
+  if (outcome.messageId != 0)
+    return fail(outcome.messageId,
+                outcome.messageId == _DlgDriftExtractionAveragesProtocolNotWritten ? logName : mOutputFileName);
   return true;
 }
 

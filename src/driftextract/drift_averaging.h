@@ -39,6 +39,10 @@ void DriftAveragingBins(double latitude, double halfWidth, int& first, int& last
 // already an averaged one (the drift extraction never writes those).
 TDriftDataType AveragedDriftDataType(TDriftDataType source);
 
+// What a message about a drift correction no run may use names: the source
+// file (native separators), the value and the two bounds in degrees per day.
+QStringList UnusableCorrectionValues(const QString& sourceFileName, double deltaDriftInDegPerDay);
+
 class TClassDriftAveraging {
  public:
   // Copies the configuration; the run uses the averaging settings of its
@@ -49,8 +53,8 @@ class TClassDriftAveraging {
   TClassDriftAveraging& operator=(const TClassDriftAveraging&) = delete;
 
   // The run. True when the output and its protocol are in place. False with
-  // ErrorText for files that do not match, an output that cannot be written
-  // or an exception; false without text when no source file is valid or the
+  // ErrorText for a drift correction no run may use, files that do not match,
+  // an output that cannot be written or an exception; false without text when no source file is valid or the
   // run was stopped.
   bool ComputeDriftAverages();
   const QString& ErrorText() const { return mErrorText; }

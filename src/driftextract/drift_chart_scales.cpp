@@ -10,6 +10,9 @@ namespace {
 // A walk over an axis stops here: a range of several million units is no
 // chart anyone reads, and the walk must end.
 constexpr long long kMaxAxisUnits = 4'000'000;
+// Ends beyond this many units do not fit the integer walk (1e17 degrees per
+// day are 1e19 hundredths); such an axis gets no scale.
+constexpr double kMaxAxisEnd = 1e12;
 
 struct TSpanRow {
   double limit;
@@ -119,7 +122,9 @@ double DriftChartAxisSpan(const TDriftAxisRange& r) { return std::fabs(r.mTo - r
 std::vector<TDriftChartTick> DriftChartTicks(const TDriftAxisRange& r, TDriftChartLevels levels, TDriftAxisQuantity q) {
   std::vector<TDriftChartTick> ticks;
   const double from = r.mFrom * r.mK, to = r.mTo * r.mK;
-  if (!std::isfinite(from) || !std::isfinite(to) || to < from || to - from > kMaxAxisUnits) return ticks;
+  if (!std::isfinite(from) || !std::isfinite(to) || to < from || to - from > kMaxAxisUnits ||
+      std::fabs(from) > kMaxAxisEnd || std::fabs(to) > kMaxAxisEnd)
+    return ticks;
   const long long minor = DriftChartLevelStep(q, levels.mMinor), major = DriftChartLevelStep(q, levels.mMajor);
   for (long long i = std::llround(std::nearbyint(from)); double(i) <= to; ++i) {
     // A unit on both levels gives its short tick first, then the labelled one.
@@ -137,7 +142,8 @@ std::vector<double> DriftChartGridValues(const TDriftAxisRange& r, double width)
   if (!(width > 0) || !std::isfinite(width)) return values;
   const double b = std::nearbyint(width * unitsPerShown);
   const double from = r.mFrom * r.mK, to = r.mTo * r.mK;
-  if (b < 1 || !std::isfinite(from) || !std::isfinite(to) || to < from || (to - from) / b > kMaxAxisUnits)
+  if (b < 1 || !std::isfinite(from) || !std::isfinite(to) || to < from || (to - from) / b > kMaxAxisUnits ||
+      std::fabs(from) > kMaxAxisEnd || std::fabs(to) > kMaxAxisEnd || b > kMaxAxisEnd)
     return values;
   const long long step = (long long)b;
   for (long long c = CeilToMultiple((long long)std::ceil(from), step); double(c) <= to; c += step)

@@ -300,6 +300,8 @@ bool TClassDriftExtractionRun::PrepareOutput() {
     Fail(mConfig->GetIDString(_DlgDriftExtraction42));
     return false;
   }
+  // The temporary file is private; the output gets the mode of every other output.
+  work.setPermissions(PermissionsForReplacing(mOutputFileName));
   mWorkFileName = work.fileName();
   work.close();
   if (continuing) {

@@ -148,6 +148,24 @@ bool TClassConfigDriftExtractionAverages::WriteData(TBinaryWriter& file) const {
   return true;
 }
 
+bool TClassConfigDriftExtractionAverages::LoadData(const QString& fileName) {
+  mRefusedSource.clear();
+  TClassConfigDriftExtractionAverages tmp(mPlanetPrivate);
+  if (!tmp.TClassSerializeableAbstract::LoadData(fileName)) return false;
+  if (const int bad = tmp.FirstUnusableCorrection(); bad >= 0) {
+    mRefusedSource = tmp.mSourceFilesList[size_t(bad)]->mFilePathAndNameRelative_WIDE;
+    mRefusedValue = tmp.mSourceFilesList[size_t(bad)]->mData.mDeltaDriftInDegPerDay;
+    return false;
+  }
+  return CopyData(tmp);
+}
+
+int TClassConfigDriftExtractionAverages::FirstUnusableCorrection() const {
+  for (size_t i = 0; i < mSourceFilesList.size(); ++i)
+    if (!IsUsableDeltaDrift(mSourceFilesList[i]->mData.mDeltaDriftInDegPerDay)) return int(i);
+  return -1;
+}
+
 bool TClassConfigDriftExtractionAverages::ReadPlanet(const QString& fileName, TPlanet& planet) const {
   planet = _Unknown;
   if (QFileInfo(fileName).size() < kHeadSize) return false;

@@ -60,12 +60,24 @@ class TClassConfigDriftExtractionAverages : public TClassSerializeableAbstract {
   // which are read and dropped. The output name gets the extension "daf".
   bool ReadData(TBinaryReader& file) override;
   bool WriteData(TBinaryWriter& file) const override;
+  // A file whose drift correction is no usable value (not a number, infinite
+  // or beyond kMaxDeltaDriftInDegPerDay) is refused as well, the settings
+  // unchanged; RefusedCorrection then tells which.
+  bool LoadData(const QString& fileName) override;
   bool ReadPlanet(const QString& fileName, TPlanet& planet) const override;
   bool IsVersionValid(int32_t version) const override { return version >= 1; }
   bool RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) override;
 
   TPlanet GetPlanet() const { return mPlanetPrivate; }
   bool CopyData(const TClassConfigDriftExtractionAverages& fromConfig);
+
+  // The first source whose drift correction is no usable value; -1 when
+  // every one is usable.
+  int FirstUnusableCorrection() const;
+  // After LoadData refused a correction: that source's stored path and the
+  // value; an empty path otherwise.
+  const QString& RefusedCorrectionSource() const { return mRefusedSource; }
+  double RefusedCorrection() const { return mRefusedValue; }
 
   QString GetDeltaDriftString(double deltaDriftInDegPerDay) const;
   bool GetDeltaDriftInDegPerDayFromString(const QString& deltaDriftString, double& deltaDriftInDegPerDay) const;
@@ -77,4 +89,6 @@ class TClassConfigDriftExtractionAverages : public TClassSerializeableAbstract {
 
  private:
   TPlanet mPlanetPrivate;
+  QString mRefusedSource;
+  double mRefusedValue = 0.0;
 };

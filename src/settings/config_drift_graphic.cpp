@@ -239,6 +239,24 @@ bool TClassConfigDriftGraphic::WriteData(TBinaryWriter& file) const {
   return true;
 }
 
+bool TClassConfigDriftGraphic::LoadData(const QString& fileName) {
+  mRefusedSource.clear();
+  TClassConfigDriftGraphic tmp(mPlanetPrivate);
+  if (!tmp.TClassSerializeableAbstract::LoadData(fileName)) return false;
+  if (const int bad = tmp.FirstUnusableCorrection(); bad >= 0) {
+    mRefusedSource = tmp.mDataFilesList[size_t(bad)]->mFilePathAndNameRelative_WIDE;
+    mRefusedValue = tmp.mDataFilesList[size_t(bad)]->mData.mDeltaDriftInDegPerDay;
+    return false;
+  }
+  return CopyData(tmp);
+}
+
+int TClassConfigDriftGraphic::FirstUnusableCorrection() const {
+  for (size_t i = 0; i < mDataFilesList.size(); ++i)
+    if (!IsUsableDeltaDrift(mDataFilesList[i]->mData.mDeltaDriftInDegPerDay)) return int(i);
+  return -1;
+}
+
 bool TClassConfigDriftGraphic::ReadPlanet(const QString& fileName, TPlanet& planet) const {
   planet = _Unknown;
   if (QFileInfo(fileName).size() < kHeadSize) return false;

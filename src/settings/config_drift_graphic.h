@@ -150,6 +150,10 @@ class TClassConfigDriftGraphic : public TClassSerializeableAbstract {
   // the third reserved string and the data-point font.
   bool ReadData(TBinaryReader& file) override;
   bool WriteData(TBinaryWriter& file) const override;
+  // A file whose drift correction is no usable value (not a number, infinite
+  // or beyond kMaxDeltaDriftInDegPerDay) is refused as well, the settings
+  // unchanged; RefusedCorrection then tells which.
+  bool LoadData(const QString& fileName) override;
   bool ReadPlanet(const QString& fileName, TPlanet& planet) const override;
   bool IsVersionValid(int32_t version) const override { return version >= 1; }
   bool RepairReferences(const QString& fileName, bool loadFile, bool& breakProcess) override;
@@ -179,6 +183,14 @@ class TClassConfigDriftGraphic : public TClassSerializeableAbstract {
   // the result in its mIsValid and mDataType and counts the valid ones by kind.
   void getNumberOfUsedDriftDataFiles(const QString& dataFolder, int& nDDF, int& nDAF, int& nSDF);
 
+  // The first data file whose drift correction is no usable value; -1 when
+  // every one is usable.
+  int FirstUnusableCorrection() const;
+  // After LoadData refused a correction: that file's stored path and the
+  // value; an empty path otherwise.
+  const QString& RefusedCorrectionSource() const { return mRefusedSource; }
+  double RefusedCorrection() const { return mRefusedValue; }
+
   QString GetDeltaDriftString(double deltaDriftInDegPerDay) const;
   bool GetDeltaDriftInDegPerDayFromString(const QString& deltaDriftString, double& deltaDriftInDegPerDay) const;
 
@@ -198,4 +210,6 @@ class TClassConfigDriftGraphic : public TClassSerializeableAbstract {
 
  private:
   TPlanet mPlanetPrivate;
+  QString mRefusedSource;
+  double mRefusedValue = 0.0;
 };

@@ -8,6 +8,10 @@
 
 #include <cmath>
 
+bool IsUsableDeltaDrift(double deltaDriftInDegPerDay) {
+  return std::isfinite(deltaDriftInDegPerDay) && std::fabs(deltaDriftInDegPerDay) <= kMaxDeltaDriftInDegPerDay;
+}
+
 QString DeltaDriftString(TPlanet planet, TOutputDriftType type, double deltaDriftInDegPerDay) {
   const QString plus = QStringLiteral("+");
   switch (type) {
@@ -32,7 +36,7 @@ bool DeltaDriftInDegPerDayFromString(TPlanet planet, TOutputDriftType type, cons
     case _odtMetricVelocity: perDay = WindSpeedToDrift(planet, value, 0.0); break;
     default: return false;
   }
-  if (!std::isfinite(perDay)) return false;
+  if (!IsUsableDeltaDrift(perDay)) return false;
   deltaDriftInDegPerDay = perDay;
   return true;
 }

@@ -428,6 +428,14 @@ TEST_F(ChartHelpLines, CellsTakeTypedValuesAndKeysAsAUserGivesThem) {
   EXPECT_EQ(d.mLineWidth, 7);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::ControlModifier);
   EXPECT_EQ(d.mLineWidth, 8);
+  // Two digits make the widest line; a second digit that would pass 10 starts anew.
+  typed(QStringLiteral("10"), Qt::Key_Return);
+  EXPECT_EQ(d.mLineWidth, 10);
+  EXPECT_EQ(w->CellText(0, 3), QStringLiteral("10"));
+  typed(QStringLiteral("12"), Qt::Key_Return);
+  EXPECT_EQ(d.mLineWidth, 2);
+  typed(QStringLiteral("03"), Qt::Key_Return);
+  EXPECT_EQ(d.mLineWidth, 3);
 
   // Space and Insert/Delete on the grid still reach it.
   QTest::keyClick(grid, Qt::Key_Space);

@@ -1,10 +1,13 @@
 #include "charts/ui/export_to_period_window.h"
 
+#include "base/paths.h"
 #include "base/ui/file_dialog.h"
+#include "base/ui/repaint_windows.h"
 #include "base/ui/sound_player.h"
 #include "chart_fixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -126,4 +129,23 @@ TEST_F(ExportToPeriodWindow, CaptionsFitAtTheSmallestSize) {
     EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
   const QByteArray shot = qgetenv("TALISKOR_SCREENSHOT");
   if (!shot.isEmpty()) window->grab().save(QString::fromLocal8Bit(shot));
+}
+
+// The window follows a switch of the language and of the dialog font through
+// the frame's repaint of the open windows.
+TEST_F(ExportToPeriodWindow, FollowsTheLanguageAndTheDialogFont) {
+  const QString french = QFileInfo(frametest::ShippedEnglishFile()).absolutePath() + "/Taliskor_French.xml";
+  ASSERT_TRUE(QFile::copy(french, GetProgramPath() + "_lang/Taliskor_French.xml"));
+  window->show();
+  const QString englishTitle = window->windowTitle(), englishExport = window->ButtonExport->text();
+  fx.mConfig.mGlobalData.mSprache = _FRENCH;
+  const QFont chosen(QStringLiteral("DejaVu Serif"), 15);
+  fx.mConfig.mDialogFont.CopyFromFont(chosen);
+  RepaintOpenWindows();
+  EXPECT_NE(window->windowTitle(), englishTitle);
+  EXPECT_EQ(window->windowTitle(), fx.mConfig.GetIDString(_PDMainMenu_ExportToPeriodDataFile).remove(QLatin1Char('&')));
+  EXPECT_NE(window->ButtonExport->text(), englishExport);
+  EXPECT_EQ(window->ButtonExport->text(), fx.mConfig.GetIDString(_DlgExportToPeriod_07));
+  EXPECT_EQ(window->font().family(), chosen.family());
+  EXPECT_EQ(window->font().pointSize(), chosen.pointSize());
 }

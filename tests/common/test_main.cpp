@@ -3,9 +3,17 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "base/recent_folders.h"
 #include "base/ui/sound_player.h"
 #include "platform/process_info.h"
 #include "settings/config_screen.h"
+
+namespace {
+// Every test starts without the folders earlier tests wrote to.
+class TForgetRecentFolders : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { ForgetRecentFolders(); }
+};
+}  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM",
@@ -20,5 +28,6 @@ int main(int argc, char** argv) {
   InstallConfigScreenServices();
   // Tests listen through the sound hook; nothing is played for real.
   SetProgramSoundsSilent(true);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new TForgetRecentFolders);
   return RUN_ALL_TESTS();
 }

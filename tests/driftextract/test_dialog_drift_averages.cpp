@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -16,6 +20,7 @@
 #include "frame_test_util.h"
 #include "../lists/english_texts.h"
 #include "base/paths.h"
+#include "base/safe_file.h"
 #include "base/system_helpers.h"
 #include "base/text_format.h"
 #include "base/ui/file_dialog.h"
@@ -399,4 +404,141 @@ TEST_F(DriftAveragesWindow, MacroRunsWriteTheOutputOrReportWithoutABox) {
     EXPECT_FALSE(w.Succeeded());
   }
   EXPECT_TRUE(none.seen().empty()) << "no box in macro mode";
+}
+
+// A stored drift correction that is no number, infinite or beyond plus and
+// minus 150 degrees per day is refused on loading, by the window and by a
+// macro, with a message naming the settings file and the source whose dD it
+// is; the bounds themselves load. The settings stay as they were.
+TEST_F(DriftAveragesWindow, AStoredCorrectionThatIsNoUsableDriftIsRefusedByName) {
+  UseTwoSources();
+  const struct {
+    double dD;
+    bool loads;
+    const char* shown;
+  } cases[] = {
+      // The window takes a loaded file back into the program's settings: the
+      // files that load come last.
+      {std::nan(""), false, "nan"}, {INFINITY, false, "inf"}, {-INFINITY, false, "-inf"}, {1e17, false, "1e+17"},
+      {150.001, false, "150.001"},  {150.0, true, ""},        {-150.0, true, ""},
+  };
+  for (const auto& c : cases) {
+    TClassConfigDriftExtractionAverages stored(_Jupiter);
+    ASSERT_TRUE(stored.CopyData(Global()));
+    stored.mSourceFilesList[1]->mData.mDeltaDriftInDegPerDay = c.dD;
+    const QString das = mDir.file(QStringLiteral("stored.das"));
+    ASSERT_TRUE(stored.SaveData(das));
+    const QString expected = FormatText(Text(_DlgDriftSettingsBadCorrection),
+                                        {das, File("b.ddf"), QString::fromLatin1(c.shown), "-150", "+150"});
+    {
+      TDialogDriftExtractionAverages w(nullptr, mConfig, nullptr);
+      BoxAnswerer boxes;
+      if (!c.loads) boxes.ThenClick(tkbOK);
+      EXPECT_EQ(w.LoadSettingsFile(das), c.loads) << c.dD;
+      if (!c.loads) {
+        ASSERT_TRUE(testutil::WaitFor([&] { return boxes.done(); }));
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        EXPECT_EQ(boxes.seen()[0].text, expected);
+        EXPECT_EQ(Cell(w, 1, 1), QStringLiteral("+0.0000")) << "settings unchanged";
+      } else {
+        EXPECT_DOUBLE_EQ(w.Settings().mSourceFilesList[1]->mData.mDeltaDriftInDegPerDay, c.dD);
+      }
+    }
+    if (c.loads) continue;
+    TDialogDriftExtractionAverages w(nullptr, mConfig, nullptr, das, true);
+    bool cancel = false;
+    BoxAnswerer none;
+    w.ExecuteMacro(&cancel);
+    EXPECT_EQ(w.RetStr(), expected);
+    EXPECT_FALSE(w.Succeeded());
+    EXPECT_FALSE(QFileInfo::exists(Output())) << "nothing averaged";
+  }
+}
+
+// Settings that reach the run without a file (the program's own) are held
+// to the same bound: the run writes nothing and says which source.
+TEST_F(DriftAveragesWindow, ARunRefusesACorrectionThatIsNoUsableDrift) {
+  UseTwoSources();
+  Global().mSourceFilesList[0]->mData.mDeltaDriftInDegPerDay = std::nan("");
+  TDialogDriftExtractionAverages w(nullptr, mConfig, nullptr);
+  BoxAnswerer boxes;
+  boxes.ThenClick(tkbOK);
+  w.ButtonStartClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !w.IsRunning() && boxes.done(); }, 60000));
+  EXPECT_FALSE(w.Succeeded());
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_EQ(boxes.seen()[0].text,
+            FormatText(Text(_DlgDriftAveragesBadCorrection), {File("a.ddf"), "nan", "-150", "+150"}));
+  EXPECT_FALSE(QFileInfo::exists(Output()));
+}
+
+// A source that is no drift-data file (a positional-averages file from a
+// loaded list, a missing file) is named after the run beside the cut ones,
+// and the list stays for a macro caller.
+TEST_F(DriftAveragesWindow, SourcesLeftOutOfARunAreNamed) {
+  UseTwoSources();
+  ASSERT_TRUE(mDir.write(QStringLiteral("means.pav"), QByteArray(600, '\0')));
+  AddSource("means.pav");
+  AddSource("gone.ddf");
+  const QString das = mDir.file(QStringLiteral("list.das"));
+  ASSERT_TRUE(Global().SaveData(das));
+  Global().ResetData();
+  const QStringList named = {FormatText(Text(_DlgDriftExtractionAveragesSkipped), {File("means.pav")}),
+                             FormatText(Text(_DlgDriftExtractionAveragesSkipped), {File("gone.ddf")})};
+  {
+    TDialogDriftExtractionAverages w(nullptr, mConfig, nullptr);
+    ASSERT_TRUE(w.LoadSettingsFile(das));
+    BoxAnswerer boxes;
+    boxes.ThenClick(tkbOK);  // the warning
+    boxes.ThenClick(tkbNo);  // do not show the result
+    w.ButtonStartClick();
+    ASSERT_TRUE(testutil::WaitFor([&] { return !w.IsRunning() && boxes.done(); }, 60000));
+    EXPECT_TRUE(w.Succeeded());
+    ASSERT_EQ(boxes.seen().size(), 2u);
+    EXPECT_EQ(boxes.seen()[0].ikon, tkiWarning);
+    EXPECT_EQ(boxes.seen()[0].text, named.join(QLatin1Char('\n')));
+    EXPECT_EQ(w.RunWarnings(), named);
+  }
+  QFile::remove(Output());
+  TDialogDriftExtractionAverages w(nullptr, mConfig, nullptr, das, true);
+  bool cancel = false;
+  BoxAnswerer none;
+  w.ExecuteMacro(&cancel);
+  EXPECT_TRUE(w.Succeeded());
+  EXPECT_EQ(w.RetStr(), QString());
+  EXPECT_EQ(w.RunWarnings(), named);
+}
+
+// The list menu speaks of files, not images.
+TEST_F(DriftAveragesWindow, ListMenuNamesFiles) {
+  TDialogDriftExtractionAverages w(nullptr, mConfig, nullptr);
+  w.UpdateListMenu();
+  EXPECT_EQ(w.mCommandOpen->text(), Text(_DlgDriftAveragesOpenFile));
+  EXPECT_EQ(w.mCommandDeleteAll->text(), Text(_DlgDriftAveragesRemoveAllFiles));
+  for (QAction* a : w.mDataFilesListPopUp->actions())
+    EXPECT_FALSE(a->text().contains(QStringLiteral("image"), Qt::CaseInsensitive)) << a->text().toStdString();
+}
+
+// A chooser whose field is empty opens where the step before wrote its
+// output: the drift extraction's ".ddf" folder for the list of sources,
+// not the data folder; with nothing written yet, the data folder.
+TEST_F(DriftAveragesWindow, AddingSourcesOpensWhereTheLastDriftDataFileWasWritten) {
+  SetDataPathProvider([this](int) { return mConfig.GetDataPath(); });
+  QStringList folders;
+  SetFileDialogHook([&](TFileDialogRequest& r) {
+    folders << r.mInitialFolder;
+    return false;
+  });
+  TDialogDriftExtractionAverages w(nullptr, mConfig, nullptr);
+  w.ButtonAddSourceFilesClick();
+  // A drift-data file put in place in another folder, as a run puts its output.
+  const QString elsewhere = mDir.file(QStringLiteral("runs"));
+  ASSERT_TRUE(QDir().mkpath(elsewhere));
+  ASSERT_TRUE(mDir.write(QStringLiteral("runs/.work"), QByteArray("x")));
+  ASSERT_TRUE(RenameFileOver(mDir.file(QStringLiteral("runs/.work")), mDir.file(QStringLiteral("runs/new.ddf"))));
+  w.ButtonAddSourceFilesClick();
+  SetDataPathProvider(nullptr);
+  ASSERT_EQ(folders.size(), 2);
+  EXPECT_EQ(QDir::cleanPath(folders[0]), QDir::cleanPath(mConfig.GetDataPath()));
+  EXPECT_EQ(QDir::cleanPath(folders[1]), QDir::cleanPath(elsewhere));
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,10 +20,14 @@
 #include <QRect>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
+#include <QLayout>
 
 #include "frame_test_util.h"
 #include "../lists/english_texts.h"
+#include "astro/drift_conversions.h"
 #include "base/color.h"
 #include "base/paths.h"
 #include "base/text_format.h"
@@ -110,7 +115,10 @@ TEST_F(DriftChartWindow, InputsAreCheckedInOrderWithTheirMessages) {
       {_Jupiter, &TDialogDriftGraphic::EditLatFrom, "95", _DlgEditMacro32},
       {_Jupiter, &TDialogDriftGraphic::EditLatTo, "-95", _DlgEditMacro33},
       {_Jupiter, &TDialogDriftGraphic::EditDriftFrom, "x", _DlgEditMacro37},
-      {_Jupiter, &TDialogDriftGraphic::EditDriftFrom, "99999", _DlgEditMacro39},
+      {_Jupiter, &TDialogDriftGraphic::EditDriftFrom, "2000", _DlgEditMacro39},
+      // Beyond the speed of 150 degrees per day (Jupiter's default unit is m/s).
+      {_Jupiter, &TDialogDriftGraphic::EditDriftFrom, "99999", _DlgDriftChartLimitsOutOfRange},
+      {_Jupiter, &TDialogDriftGraphic::EditDriftTo, "1e17", _DlgDriftChartLimitsOutOfRange},
       {_Jupiter, &TDialogDriftGraphic::EditGrafikWidth, "2", _DlgGraphic111},
       {_Jupiter, &TDialogDriftGraphic::EditGrafikWidth, "3", -1},
       {_Jupiter, &TDialogDriftGraphic::EditGrafikHeight, "16001", _DlgGraphic112},
@@ -131,7 +139,14 @@ TEST_F(DriftChartWindow, InputsAreCheckedInOrderWithTheirMessages) {
     (w.*c.edit)->setText(QString::fromLatin1(c.text));
     EXPECT_EQ(w.IsValid(), c.message < 0) << c.text;
     EXPECT_EQ(w.StartGrafik->isEnabled(), c.message < 0) << c.text;
-    if (c.message >= 0) {
+    if (c.message == _DlgDriftChartLimitsOutOfRange) {
+      const double bound = std::fabs(DriftToWindSpeed(_Jupiter, 150.0, 0.0));
+      const QString unit = QLatin1Char(' ') + Text(_DlgDriftComputation11);
+      EXPECT_EQ(w.StatusText(), FormatText(Text(_DlgDriftChartLimitsOutOfRange),
+                                           {QString::number(-bound, 'f', 1) + unit,
+                                            QStringLiteral("+") + QString::number(bound, 'f', 1) + unit}))
+          << c.text;
+    } else if (c.message >= 0) {
       EXPECT_EQ(w.StatusText(), Text(TStringID(c.message))) << c.text;
     }
   }
@@ -511,4 +526,27 @@ TEST_F(DriftChartWindow, AMacroAsksBeforeReplacingAChartSkipsOnNoAndEndsOnCancel
               answer == tkbNo ? FormatText(Text(_MacroOutputKeptEntrySkipped), {File("chart.png")}) : QString());
     EXPECT_FALSE(w.IsRunning());
   }
+}
+
+// The colour-channel chooser shows each of its items whole in every
+// language, after a switch of the language too ("Tous les canaux").
+TEST_F(DriftChartWindow, TheChannelChooserFitsItsItemsInEveryLanguage) {
+  TDialogDriftGraphic w(nullptr, mConfig, nullptr);
+  w.show();
+  for (int language = _ENGLISH; language <= _CHINESE_TRAD; ++language) {
+    mConfig.mGlobalData.mSprache = TProgrammSprache(language);
+    w.Repaint();
+    w.layout()->activate();
+    QComboBox* combo = w.Farbwahl;
+    for (int i = 0; i < combo->count(); ++i) {
+      QStyleOptionComboBox option;
+      option.initFrom(combo);
+      option.currentText = combo->itemText(i);
+      const QRect field =
+          combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+      EXPECT_GE(field.width(), combo->fontMetrics().horizontalAdvance(combo->itemText(i)))
+          << language << ": " << combo->itemText(i).toStdString();
+    }
+  }
+  mConfig.mGlobalData.mSprache = _ENGLISH;
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
@@ -203,6 +205,12 @@ TEST_F(DriftGraphicFiles, TypedCorrectionsInTheChartsUnit) {
       {_odtDriftInDegPerDay, '.', "inf", false, 0.0, "+0.0000"},
       {_odtDriftInDegPerMonth, '.', "-inf", false, 0.0, "+0.000"},
       {_odtMetricVelocity, '.', "NaN", false, 0.0, "+0.000"},
+      // Beyond plus and minus 150 degrees per day (4500 per month) no correction means anything.
+      {_odtDriftInDegPerDay, '.', "150", true, 150.0, "+150.0000"},
+      {_odtDriftInDegPerDay, '.', "-150.01", false, 0.0, "+0.0000"},
+      {_odtDriftInDegPerDay, '.', "1e17", false, 0.0, "+0.0000"},
+      {_odtDriftInDegPerMonth, '.', "-4500", true, -150.0, "-4500.000"},
+      {_odtDriftInDegPerMonth, '.', "4501", false, 0.0, "+0.000"},
   };
   for (const auto& c : cases) {
     platform::SetDecimalSeparator(c.separator);
@@ -215,7 +223,15 @@ TEST_F(DriftGraphicFiles, TypedCorrectionsInTheChartsUnit) {
     d.CheckDriftCorrectionInput(QString::fromLatin1(c.text));
     EXPECT_EQ(d.StatusIsBold(), !c.accepted) << c.text;
     if (!c.accepted) {
-      EXPECT_EQ(d.StatusText(), mConfig.GetIDString(_DlgDriftGraphic17));
+      // A number beyond the bounds is told so, with the bounds in the chart's unit.
+      bool number = false;
+      QString::fromLatin1(c.text).replace(',', '.').toDouble(&number);
+      const bool finite = number && std::isfinite(QString::fromLatin1(c.text).replace(',', '.').toDouble());
+      EXPECT_EQ(d.StatusText(), finite ? FormatText(mConfig.GetIDString(_DlgDriftCorrectionOutOfRange),
+                                                    {Settings().GetDeltaDriftString(-kMaxDeltaDriftInDegPerDay),
+                                                     Settings().GetDeltaDriftString(kMaxDeltaDriftInDegPerDay)})
+                                       : mConfig.GetIDString(_DlgDriftGraphic17))
+          << c.text;
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
@@ -12,6 +13,8 @@
 #include "../lists/english_texts.h"
 #include "astro/reference_drift.h"
 #include "base/paths.h"
+#include "base/safe_file.h"
+#include "base/text_format.h"
 #include "driftextract/drift_averaging.h"
 #include "imaging/pixel_types.h"
 #include "records/drift_data_files.h"
@@ -325,6 +328,32 @@ TEST_F(DriftAveraging, AnOutputOrProtocolThatCannotBeWrittenKeepsTheEarlierOther
               QStringList({QStringLiteral("a.ddf"), earlier}))
         << c.blocked << ": no work file is left behind";
   }
+}
+
+// When the protocol cannot follow its records and the earlier records cannot
+// be put back either, the user learns where they are kept; nothing is lost.
+TEST_F(DriftAveraging, EarlierRecordsThatCannotBePutBackAreNamedWhereTheyAre) {
+  Write(QStringLiteral("a.ddf"), {_GlobalDrift, {0.0}});
+  AddSource(QStringLiteral("a.ddf"));
+  WriteEarlierOutput();
+  const QString daf = Output(), dad = mDir.file(QStringLiteral("mean.dad"));
+  QString aside;
+  SetRenameRefusalForTests([&](const QString& from, const QString& to) {
+    if (to == dad) return true;  // the new protocol cannot take its place
+    if (to == daf && from.contains(QStringLiteral(".averaging-earlier-"))) {
+      aside = from;  // nor can the earlier records come back
+      return true;
+    }
+    return false;
+  });
+  const bool ok = Run();
+  SetRenameRefusalForTests(nullptr);
+  EXPECT_FALSE(ok);
+  ASSERT_FALSE(aside.isEmpty());
+  EXPECT_EQ(mErrorText, FormatText(TClassConfig(false, false).GetIDString(_DlgDriftExtractionAveragesEarlierAside),
+                                   {dad, aside, daf}));
+  EXPECT_EQ(mDir.read(QFileInfo(aside).fileName()), QByteArray("earlier averages"));
+  EXPECT_EQ(mDir.read(QStringLiteral("mean.dad")), QByteArray("earlier protocol"));
 }
 
 TEST_F(DriftAveraging, OptimumCorrectionOfAnInvalidFileKeepsTheValue) {

@@ -324,3 +324,28 @@ TEST_F(DriftChart, PolylineCrossesTheZeroMeridianOfItsWindow) {
 }
 
 }  // namespace
+// Drift limits far beyond any drift (1e17 degrees per day, grid step 1) end
+// the run: the axis gets no scale instead of a walk that never ends.
+TEST_F(DriftChart, AbsurdDriftLimitsEndTheRun) {
+  const struct {
+    double from, to;
+    TOutputDriftType unit;
+  } cases[] = {
+      {1e17, 1e17 + 1e3, _odtDriftInDegPerDay},
+      {-1e17, -1e17 + 1e3, _odtDriftInDegPerMonth},
+      {1e17, 1.00000001e17, _odtMetricVelocity},
+  };
+  Settings().mDataFilesList.push_back(Entry(WriteGlobal(QStringLiteral("a.ddf"), {0, 10}), 1));
+  for (const auto& c : cases) {
+    Settings().mData.mFromDriftInDegPerDay = c.from;
+    Settings().mData.mToDriftInDegPerDay = c.to;
+    Settings().mData2.mFromDriftInMeterPerSecond = c.from;
+    Settings().mData2.mToDriftInMeterPerSecond = c.to;
+    Settings().mData.mGridWidthForDriftInDegPerDay = 1;
+    Settings().mData.mOutputDriftType = c.unit;
+    Settings().mData.mWithGridX = Settings().mData.mWithGridY = true;
+    TClassDriftGraphic chart(mConfig, nullptr);
+    const TDriftChartRunResult result = chart.getImage(Settings(), mProgress);
+    EXPECT_EQ(result.mState, _DriftChartDrawn) << c.from;
+  }
+}

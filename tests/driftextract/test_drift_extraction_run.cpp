@@ -9,9 +9,12 @@
 #include <cmath>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "../lists/english_texts.h"
 #include "base/language.h"
 #include "base/paths.h"
+#include "base/safe_file.h"
 #include "base/text_format.h"
 #include "drift_maps.h"
 #include "driftextract/drift_extraction_checks.h"
@@ -170,6 +173,28 @@ TEST_F(DriftRun, MissingInputIsNamedAndTheEarlierOutputStays) {
   EXPECT_FALSE(Run());
   EXPECT_TRUE(mErrorText.contains(QStringLiteral("b.png"))) << mErrorText.toStdString();
   EXPECT_EQ(mDir.read(QStringLiteral("out.ddf")), QByteArray("earlier"));
+}
+
+// A new drift-data file gets the mode of every other output the program
+// writes: 0644 less what the umask withholds, not the temporary file's 0600.
+TEST_F(DriftRun, ANewOutputHasTheModeOfTheOtherOutputs) {
+  WriteMaps(2.0);
+  const auto modeOf = [](const QString& name) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(name).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+  };
+  for (const mode_t mask : {mode_t(022), mode_t(027), mode_t(077)}) {
+    QFile::remove(Output());
+    QFile::remove(mDir.file(QStringLiteral("other.txt")));
+    const mode_t before = ::umask(mask);
+    const bool ran = Run();
+    const bool other = WriteFileSafely(mDir.file(QStringLiteral("other.txt")), "x");
+    ::umask(before);
+    ASSERT_TRUE(ran) << mErrorText.toStdString();
+    ASSERT_TRUE(other);
+    EXPECT_EQ(modeOf(Output()), int(0644 & ~mask)) << std::oct << mask;
+    EXPECT_EQ(modeOf(Output()), modeOf(mDir.file(QStringLiteral("other.txt")))) << std::oct << mask;
+  }
 }
 
 TEST_F(DriftRun, SettingsOutsideTheDialogsRangesAreRefusedNamingTheField) {

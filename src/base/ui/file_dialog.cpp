@@ -1,9 +1,12 @@
 #include "base/ui/file_dialog.h"
 
 #include "base/dialog_environment.h"
+#include "base/paths.h"
+#include "base/recent_folders.h"
 #include "base/system_helpers.h"
 #include "base/ui/message_box.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -27,8 +30,57 @@ QString QtFilterFromFilterText(const QString& filter) {
 
 void SetFileDialogHook(TFileDialogHook hook) { gHook = std::move(hook); }
 
+namespace {
+// The kind of file a request is for: its default extension, else the one
+// pattern "*.ext" of its first filter entry; empty when neither tells.
+QString RequestedExtension(const TFileDialogRequest& request) {
+  if (!request.mDefaultExtension.trimmed().isEmpty()) return request.mDefaultExtension.trimmed();
+  const QStringList parts = request.mFilter.split(QLatin1Char('|'));
+  if (parts.size() < 2) return QString();
+  const QString patterns = parts[1].trimmed();
+  if (!patterns.startsWith(QStringLiteral("*."))) return QString();
+  const QString extension = patterns.mid(2);
+  for (const QChar c : {QLatin1Char('*'), QLatin1Char('?'), QLatin1Char(';'), QLatin1Char(' ')})
+    if (extension.contains(c)) return QString();
+  return extension;
+}
+
+bool IsADataFolder(const QString& folder) {
+  if (!HasDataPathProvider()) return false;
+  const QString clean = QDir::cleanPath(folder);
+  for (int body = -1; body < 10; ++body)
+    if (QDir::cleanPath(GetPlanetDataPath(body)) == clean) return true;
+  return false;
+}
+
+// A chooser with no file name and no folder of its own (none, or only the
+// data folder) opens where the last file of its kind was written or chosen.
+void StartInRecentFolder(TFileDialogRequest& request) {
+  if (request.mMode == TFileDialogRequest::SelectFolder || !request.mFileName.trimmed().isEmpty()) return;
+  if (!request.mInitialFolder.trimmed().isEmpty() && !IsADataFolder(request.mInitialFolder)) return;
+  const QString recent = RecentFolderForExtension(RequestedExtension(request));
+  if (!recent.isEmpty() && QFileInfo(recent).isDir()) request.mInitialFolder = recent;
+}
+
+void NoteChosenFolders(const TFileDialogRequest& request) {
+  for (const QString& f : request.mFiles) NoteFileFolder(f);
+  if (!request.mFiles.isEmpty())
+    NoteFolderForExtension(RequestedExtension(request), QFileInfo(request.mFiles.first()).absolutePath());
+}
+
+bool ShowFileDialog(QWidget* parent, TFileDialogRequest& request);
+}  // namespace
+
 bool RunFileDialog(QWidget* parent, TFileDialogRequest& request) {
   request.mFiles.clear();
+  StartInRecentFolder(request);
+  const bool chosen = ShowFileDialog(parent, request);
+  if (chosen && request.mMode != TFileDialogRequest::SelectFolder) NoteChosenFolders(request);
+  return chosen;
+}
+
+namespace {
+bool ShowFileDialog(QWidget* parent, TFileDialogRequest& request) {
   if (gHook) return gHook(request) && !request.mFiles.isEmpty();
   if (request.mShowDialog) return request.mShowDialog(parent, request) && !request.mFiles.isEmpty();
 
@@ -61,6 +113,7 @@ bool RunFileDialog(QWidget* parent, TFileDialogRequest& request) {
   }
   return !request.mFiles.isEmpty();
 }
+}  // namespace
 
 bool ChooseNameToWrite(QWidget* parent, TFileDialogRequest& request, const TDialogEnvironment* environment,
                        bool skipOverwriteQuestion, const std::function<QString(const QString&)>& normalise,

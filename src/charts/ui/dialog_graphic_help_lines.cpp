@@ -569,10 +569,29 @@ void TDialogGraphicHelpLines::ResetLine(int row) {
 
 // ---------------------------------------------------------------- keys and mouse
 
+bool TDialogGraphicHelpLines::TypeSpinDigit(int row, int column, QChar digit) {
+  // Digits typed one after the other on one cell make one number, as long as
+  // it stays within the cell's range (1 then 0 is a width of 10); a digit
+  // that would leave the range starts a new number.
+  if (row != mTypedRow || column != mTypedColumn) mTypedDigits.clear();
+  mTypedRow = row;
+  mTypedColumn = column;
+  const QString longer = mTypedDigits + digit;
+  if (TypeSpinValue(row, column, longer.toInt())) {
+    mTypedDigits = longer;
+    return true;
+  }
+  mTypedDigits = TypeSpinValue(row, column, QString(digit).toInt()) ? QString(digit) : QString();
+  return !mTypedDigits.isEmpty();
+}
+
 bool TDialogGraphicHelpLines::GridKey(QKeyEvent* key) {
   const auto mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
   const bool none = mods == Qt::NoModifier, ctrl = mods == Qt::ControlModifier;
   const int row = DataFilesList->currentRow(), column = DataFilesList->currentColumn();
+  const bool spinDigit =
+      (column == 3 || column == 6) && none && key->text().size() == 1 && key->text().front().isDigit();
+  if (!spinDigit) mTypedDigits.clear();
   switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -613,9 +632,9 @@ bool TDialogGraphicHelpLines::GridKey(QKeyEvent* key) {
         emit DataFilesList->cellDoubleClicked(row, column);
         return true;
       }
-      // A digit on the width or system cell is the new value (one out of range is ignored).
-      if ((column == 3 || column == 6) && none && key->text().size() == 1 && key->text().front().isDigit()) {
-        TypeSpinValue(row, column, key->text().toInt());
+      // Digits on the width or system cell give the new value (one out of range is ignored).
+      if (spinDigit) {
+        TypeSpinDigit(row, column, key->text().front());
         return true;
       }
       return false;

@@ -93,6 +93,8 @@ class TDialogGraphicHelpLines : public QDialog {
   void ShowWarning(TStringID id);
   void ClearWarning();
   bool GridKey(class QKeyEvent* key);
+  // One more digit typed on the width or system cell of a line.
+  bool TypeSpinDigit(int row, int column, QChar digit);
   bool KeyFromTextEditor() const;
   void BuildCellEditors();
   // Checks a typed value; stores it only with store (else only the warning shows).
@@ -109,6 +111,9 @@ class TDialogGraphicHelpLines : public QDialog {
   std::unique_ptr<TClassConfig> mConfig;
   bool mDlgInitialisierung = true;
   bool mSaveSettings = false;
+  // The digits typed so far on one spin cell (row, column).
+  QString mTypedDigits;
+  int mTypedRow = -1, mTypedColumn = -1;
   TGridChoiceDelegate* mStyleEditor = nullptr;
   TGridStepDelegate* mSpinEditor = nullptr;
   TGridMaskedTextDelegate* mDateEditor = nullptr;

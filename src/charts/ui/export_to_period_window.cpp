@@ -87,6 +87,8 @@ TDialogExportToPeriod* TDialogExportToPeriod::Show(TClassConfig& globalConfig) {
   return window;
 }
 
+void TDialogExportToPeriod::Repaint() { SetTexts(); }
+
 QString TDialogExportToPeriod::Text(TStringID id) const { return mGlobalConfig.GetIDString(id); }
 
 // ---------------------------------------------------------------- controls

@@ -6,6 +6,7 @@
 // settings for the body and hands them to the configuration when it closes.
 
 #include "base/string_id.h"
+#include "base/ui/repaint_windows.h"
 #include "charts/period/period_export.h"
 #include "settings/config_period_export.h"
 
@@ -22,13 +23,16 @@ class QRadioButton;
 class TClassConfig;
 struct TFileDialogRequest;
 
-class TDialogExportToPeriod : public QWidget {
+class TDialogExportToPeriod : public QWidget, public TRepaintableWindow {
   Q_OBJECT
 
  public:
   TDialogExportToPeriod(QWidget* parent, TClassConfig& globalConfig);
   // Opens the window for the current body as a child window of the frame.
   static TDialogExportToPeriod* Show(TClassConfig& globalConfig);
+
+  // After the program's language or fonts changed: texts and fonts anew.
+  void Repaint() override;
 
   // Starts an export when the input is complete.
   void ButtonExportClick();

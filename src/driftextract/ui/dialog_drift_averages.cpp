@@ -478,10 +478,10 @@ void TDialogDriftExtractionAverages::SetDialogTexts() {
 void TDialogDriftExtractionAverages::UpdateListMenu() {
   const bool any = !Settings().mSourceFilesList.empty();
   const bool optimum = any && (Body() == _Jupiter || Body() == _Saturn);
-  mCommandOpen->setText(Text(_DlgMapComputation51c));
+  mCommandOpen->setText(Text(_DlgDriftAveragesOpenFile));
   mCommandAdd->setText(Text(_DlgSyncSettingsFiles04));
   mCommandDelete->setText(Text(_DlgSyncSettingsFiles05));
-  mCommandDeleteAll->setText(Text(_DlgMapComputation91));
+  mCommandDeleteAll->setText(Text(_DlgDriftAveragesRemoveAllFiles));
   mSetOptimumDriftCorrectionValue->setText(Text(_DlgDriftGraphic71));
   mSetAllOptimumDriftCorrectionValue->setText(Text(_DlgDriftGraphic72));
   mCommandResetAllDriftCorrectionValues->setText(Text(_DlgDriftExtractionAverages85));
@@ -578,6 +578,14 @@ bool TDialogDriftExtractionAverages::LoadSettingsFile(const QString& fileName) {
     SettingsToControls();
     CheckValid();
     return true;
+  }
+  if (!Settings().RefusedCorrectionSource().isEmpty()) {
+    const QString source = ResolveStoredPathAgainst(mConfig->GetDataPath(), Settings().RefusedCorrectionSource());
+    ShowErrorBox(mConfig.get(), windowTitle(),
+                 FormatText(Text(_DlgDriftSettingsBadCorrection),
+                            QStringList{QDir::toNativeSeparators(fileName)} +
+                                UnusableCorrectionValues(source, Settings().RefusedCorrection())));
+    return false;
   }
   TPlanet other = _Unknown;
   const QString head = Text(_DlgSelection05) + fileName;
@@ -803,6 +811,7 @@ void TDialogDriftExtractionAverages::ButtonStartClick() {
     }
   }
   mRetStr.clear();
+  mRunWarnings.clear();
   mInProgress = true;
   mRunResult = false;
   UpdateControls();
@@ -827,8 +836,10 @@ void TDialogDriftExtractionAverages::RunFinished() {
       error = QStringLiteral("Exception in Dialog_DriftExtractionAverages\n\n") +
               Text(_DlgDriftExtractionAveragesExceptionHint);
   }
-  // Files read although cut short are named after the run.
-  const QStringList notes = mRun->CutFileMessages();
+  // Sources left out and files read although cut short are named after the
+  // run; the list stays for a macro caller.
+  mRunWarnings = mRun->SkippedFileMessages() + mRun->CutFileMessages();
+  const QStringList notes = mRunWarnings;
   mRun.reset();
   mProgress.Reset();
   mInProgress = false;
@@ -852,7 +863,14 @@ void TDialogDriftExtractionAverages::ExecuteMacro(bool* cancel) {
   if (!mMacroMode) return;
   mSucceeded = false;
   if (!IsRealPlanet(Body()) || !Settings().LoadData(mMacroFile)) {
-    mRetStr = Text(_DlgSelection05) + mMacroFile + Text(_DlgSelection06);
+    if (IsRealPlanet(Body()) && !Settings().RefusedCorrectionSource().isEmpty())
+      mRetStr = FormatText(Text(_DlgDriftSettingsBadCorrection),
+                           QStringList{QDir::toNativeSeparators(mMacroFile)} +
+                               UnusableCorrectionValues(ResolveStoredPathAgainst(mConfig->GetDataPath(),
+                                                                                 Settings().RefusedCorrectionSource()),
+                                                        Settings().RefusedCorrection()));
+    else
+      mRetStr = Text(_DlgSelection05) + mMacroFile + Text(_DlgSelection06);
     return;
   }
   mConfig->Data(Body()).mDriftExtractionAveragesSettingsFileNameRelativ_WIDE =

@@ -79,6 +79,11 @@ class TDialogDriftExtractionAverages : public QWidget, public TRepaintableWindow
   void ExecuteMacro(bool* cancel);
   const QString& RetStr() const { return mRetStr; }
   bool Succeeded() const { return mSucceeded; }
+  // What the last run met and left out or read only in part: one message per
+  // source skipped (missing, unreadable or no drift-data file of the body, a
+  // ".pav" among them) and per file cut short. The window shows them after a
+  // run of its own; a macro caller reports them as warnings.
+  const QStringList& RunWarnings() const { return mRunWarnings; }
 
   // After the program's language, fonts or settings changed.
   void Repaint() override;
@@ -184,6 +189,7 @@ class TDialogDriftExtractionAverages : public QWidget, public TRepaintableWindow
   bool mDlgInitialisierung = true;
   bool mSucceeded = false;
   QString mRetStr;
+  QStringList mRunWarnings;
   TDriftMacroRun mMacroRun;
 
   TProgress mProgress;

@@ -1,5 +1,6 @@
 #include "driftextract/ui/dialog_drift_graphic.h"
 
+#include "astro/drift_conversions.h"
 #include "astro/planet_constants.h"
 #include "base/menu_images.h"
 #include "base/paths.h"
@@ -12,6 +13,7 @@
 #include "base/ui/message_box.h"
 #include "charts/chart_window_support.h"
 #include "charts/ui/chart_window_run.h"
+#include "driftextract/drift_averaging.h"
 #include "driftextract/drift_chart.h"
 #include "driftextract/ui/dialog_drift_graphic_files.h"
 #include "driftextract/ui/drift_graphic_settings_dialogs.h"
@@ -27,6 +29,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -39,6 +42,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -220,6 +224,8 @@ void TDialogDriftGraphic::BuildChoiceColumn(QHBoxLayout* middle) {
   FarbwahlDsc = NewLabel(this, "FarbwahlDsc");
   Farbwahl = new QComboBox(this);
   Farbwahl->setObjectName(QStringLiteral("Farbwahl"));
+  // As wide as its longest item in the language of the moment ("Tous les canaux").
+  Farbwahl->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   for (int i = 0; i < 5; ++i) Farbwahl->addItem(QString());
   systems->addWidget(FarbwahlDsc, 2, 0);
   systems->addWidget(Farbwahl, 2, 1);
@@ -502,6 +508,19 @@ void TDialogDriftGraphic::ConnectButtons() {
           [this] { mConfig->CallHelpTopic(QStringLiteral("DriftExtractionDriftCharts")); });
 }
 
+// The chooser keeps the smallest width it first had; its items in another
+// language ("Tous les canaux") need their own.
+void TDialogDriftGraphic::FitChannelChooser() {
+  int widest = 0;
+  for (int i = 0; i < Farbwahl->count(); ++i)
+    widest = std::max(widest, Farbwahl->fontMetrics().horizontalAdvance(Farbwahl->itemText(i)));
+  QStyleOptionComboBox option;
+  option.initFrom(Farbwahl);
+  const QSize contents(widest, Farbwahl->fontMetrics().height());
+  Farbwahl->setMinimumWidth(
+      Farbwahl->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, Farbwahl).width());
+}
+
 void TDialogDriftGraphic::SetDialogTexts() {
   QFont dialogFont = font();
   mConfig->ApplyDialogFont(dialogFont);
@@ -544,6 +563,7 @@ void TDialogDriftGraphic::SetDialogTexts() {
   const TStringID channels[5] = {_DlgDriftGraphic36, _DlgMeasurementFarbwahlRed, _DlgMeasurementFarbwahlGreen,
                                  _DlgMeasurementFarbwahlBlue, _DlgMeasurementFarbwahlGrey};
   for (int i = 0; i < 5; ++i) Farbwahl->setItemText(i, Text(channels[i]));
+  FitChannelChooser();
   LabelSystemLongitudeRanges->setText(Text(_DlgDriftGraphic22));
   BreitenartGruppe->setTitle(Text(_DlgMapComputation36));
   LatitudeButtons[0]->setText(Text(_DlgMapComputationPlanetocentric));
@@ -799,6 +819,9 @@ void TDialogDriftGraphic::CheckValid() {
   fail(!(latFrom < latTo), _DlgEditMacro34);
   fail(!hasDriftFrom, _DlgEditMacro37);
   fail(!hasDriftTo, _DlgEditMacro38);
+  // Limits beyond any drift a body shows leave the axis without a scale.
+  const double bound = DriftLimitBound();
+  fail(std::fabs(driftFrom) > bound || std::fabs(driftTo) > bound, _DlgDriftChartLimitsOutOfRange);
   fail(!(driftFrom < driftTo), _DlgEditMacro39);
   fail(scale < 3 || scale > 100, _DlgMapComputation89);
   // The transformation of a chart needs at least 3 pixels each way.
@@ -809,8 +832,25 @@ void TDialogDriftGraphic::CheckValid() {
   fail(!ReadNumber(EditGridWidthDrift, gDrift) || gDrift < 0.0001 || gDrift > 2000, _DlgDriftGraphic55);
   fail(!IsValidOutputImageName(EditGraFileName->text()), _DlgDriftGraphic56);
   mValid = message == TStringID(-1);
-  StatusBar->setText(QLatin1Char(' ') + (mValid ? QString() : Text(message)));
+  QString text = mValid ? QString() : Text(message);
+  if (message == _DlgDriftChartLimitsOutOfRange) {
+    const TOutputDriftType type = Settings().mData.mOutputDriftType;
+    const QString unit = QLatin1Char(' ') + Text(type == _odtDriftInDegPerDay     ? _DlgDriftComputation12
+                                                 : type == _odtDriftInDegPerMonth ? _DlgDriftComputation13
+                                                                                  : _DlgDriftComputation11);
+    text = FormatText(
+        text, {QString::number(-bound, 'f', 1) + unit, QStringLiteral("+") + QString::number(bound, 'f', 1) + unit});
+  }
+  StatusBar->setText(QLatin1Char(' ') + text);
   if (StartGrafik) StartGrafik->setEnabled(mGrafikInProgress || mValid);
+}
+
+double TDialogDriftGraphic::DriftLimitBound() const {
+  switch (Settings().mData.mOutputDriftType) {
+    case _odtDriftInDegPerDay: return kMaxDeltaDriftInDegPerDay;
+    case _odtDriftInDegPerMonth: return kMaxDeltaDriftInDegPerDay * 30.0;
+    default: return std::fabs(DriftToWindSpeed(Settings().GetPlanet(), kMaxDeltaDriftInDegPerDay, 0.0));
+  }
 }
 
 void TDialogDriftGraphic::UpdateNumberOfDataFiles() {
@@ -986,6 +1026,14 @@ bool TDialogDriftGraphic::LoadSettingsFile(const QString& fileName) {
     CheckValid();
     UpdateControls();
     return true;
+  }
+  if (!Settings().RefusedCorrectionSource().isEmpty()) {
+    const QString source = ResolveStoredPathAgainst(mConfig->GetDataPath(), Settings().RefusedCorrectionSource());
+    ShowErrorBox(mConfig.get(), windowTitle(),
+                 FormatText(Text(_DlgDriftSettingsBadCorrection),
+                            QStringList{QDir::toNativeSeparators(fileName)} +
+                                UnusableCorrectionValues(source, Settings().RefusedCorrection())));
+    return false;
   }
   TPlanet other = _Unknown;
   const QString head = Text(_DlgSelection05) + fileName;

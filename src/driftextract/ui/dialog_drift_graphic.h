@@ -143,6 +143,9 @@ class TDialogDriftGraphic : public QWidget, public TRepaintableWindow {
   void ConnectInputs();
   void ConnectButtons();
   void SetDialogTexts();
+  void FitChannelChooser();
+  // The largest drift limit taken, in the unit shown: 150 degrees per day.
+  double DriftLimitBound() const;
   void UpdateControls();
   void SettingsToControls();
   void ControlsToSettings();

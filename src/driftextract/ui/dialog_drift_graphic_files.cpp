@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -741,7 +742,15 @@ void TDialogDriftGraphicFiles::CheckDriftCorrectionInput(const QString& text) {
   QFont f = StatusBar->font();
   f.setBold(true);
   StatusBar->setFont(f);
-  StatusBar->setText(QLatin1Char(' ') + Text(_DlgDriftGraphic17));
+  // A number beyond the bounds is told so, with the bounds in the chart's unit.
+  bool number = false;
+  const double typed = QLocale::c().toDouble(TrimToPointDecimal(text), &number);
+  const QString message =
+      number && std::isfinite(typed)
+          ? FormatText(Text(_DlgDriftCorrectionOutOfRange), {Settings().GetDeltaDriftString(-kMaxDeltaDriftInDegPerDay),
+                                                             Settings().GetDeltaDriftString(kMaxDeltaDriftInDegPerDay)})
+          : Text(_DlgDriftGraphic17);
+  StatusBar->setText(QLatin1Char(' ') + message);
 }
 
 // ---------------------------------------------------------------- commands
