@@ -323,14 +323,10 @@ bool OutlineFit::BeltAngle(double& angle) {
                 QStringLiteral("Skelettbild mit ermittelter Ausrichtung 2"));
   angle = ((theta < 0 ? theta + 180.0 : double(theta)) - 90) * kDeg;
   // The transform tries whole degrees; the belts hold the angle finer. The
-  // angle stays within -90..90 degrees, 90 excluded, as the transform gives
+  // refined angle stays on the transform's side of +-90 degrees, even past
   // it: the phase correction's side follows from it.
   const double fine = RefineBeltAngle(*mWork, r.xmin, r.xmax, r.ymin, r.ymax, angle, BD, MD, KM);
-  if (std::fabs(fine - angle) < 1.5 * kDeg) {
-    angle = fine;
-    if (angle >= std::numbers::pi / 2) angle -= std::numbers::pi;
-    if (angle < -std::numbers::pi / 2) angle += std::numbers::pi;
-  }
+  if (std::fabs(fine - angle) < 1.5 * kDeg) angle = fine;
   HoldToLimbAngle(angle);
   mWork.reset();
   return true;
