@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "astro/disc_coordinates.h"
 #include "astro/image_coordinates.h"
 #include "astro/planet_constants.h"
 #include "imgproc/fit_models.h"
@@ -209,4 +210,63 @@ QImage HoughT::Draw(double wDeg) const {
   if (line >= 0 && line < mZeilen)
     for (int32_t r = 0; r < mSpalten; ++r) img.setPixel(r, line, qRgb(255, 0, 0));
   return img;
+}
+
+double RefineBeltAngle(const ImageT& image, int32_t xa, int32_t xe, int32_t ya, int32_t ye, double angle,
+                       const BilddatenT& BD, const ModelldatenT& MD, const KantenModellT& KM) {
+  if (BD.Umrandung == nullptr || !std::isfinite(angle)) return angle;
+  EllipseT trial;
+  trial.Copy(BD.Umrandung.get());
+  trial.mPhiRad = angle;
+  const double q = trial.mA != 0 ? trial.mB / trial.mA : 1.0;
+  // The voting pixels, as the belt transform takes them at this angle.
+  struct Voter {
+    double x, y, g;
+  };
+  std::vector<Voter> voters;
+  for (int32_t y = ya; y <= ye; ++y)
+    for (int32_t x = xa; x <= xe; ++x) {
+      int64_t p;
+      image.GetPoint(x, y, p);
+      const int64_t g = ImageT::RankValue(p) >> 8;
+      double lat;
+      if (g > 0 && IsBeltEdgePointUsable(trial, x, y, BD, MD, KM, lat))
+        voters.push_back({double(x), double(y), double(g)});
+    }
+  if (voters.size() < 50) return angle;
+  // Latitude bins of about a pixel at the centre, as in the transform.
+  const int32_t n = std::max<int32_t>(16, int32_t(std::nearbyint(trial.mA * 180 * std::sin(kDeg))));
+  const double perBin = (n - 1) / 180.0;
+  const double sinD = std::sin(trial.mDejRad), cosD = std::cos(trial.mDejRad);
+  constexpr int32_t kTrials = 15;  // either side
+  constexpr double kTrialStep = 0.1 * kDeg;
+  std::vector<double> bins(size_t(n) + 2), score(2 * kTrials + 1, 0);
+  for (int32_t i = -kTrials; i <= kTrials; ++i) {
+    trial.mPhiRad = angle + i * kTrialStep;
+    std::fill(bins.begin(), bins.end(), 0.0);
+    for (const Voter& v : voters) {
+      double xd, yd;
+      ImageToDisk(v.x, v.y, xd, yd, trial);
+      const double z = DiskDepth(xd, yd, sinD, cosD, q);
+      if (!(z >= 0 && z <= 1)) continue;
+      double sinL, cosL, lat, tanLat;
+      if (!DiskPointToLatAndLonOffset(sinL, cosL, lat, tanLat, xd, yd, z, sinD, cosD, q)) continue;
+      // Shared between the two nearest bins, so that the score changes
+      // smoothly with the angle.
+      const double c = std::clamp((lat + 90) * perBin, 0.0, double(n - 1));
+      const int32_t c0 = int32_t(c);
+      const double f = c - c0;
+      bins[size_t(c0)] += v.g * (1 - f), bins[size_t(c0) + 1] += v.g * f;
+    }
+    double sum = 0;
+    for (double b : bins) sum += b * b;
+    score[size_t(i + kTrials)] = sum;
+  }
+  const int32_t best = int32_t(std::max_element(score.begin(), score.end()) - score.begin()) - kTrials;
+  if (best == -kTrials || best == kTrials) return angle;
+  const double l = score[size_t(best - 1 + kTrials)], c = score[size_t(best + kTrials)],
+               r = score[size_t(best + 1 + kTrials)];
+  const double curve = l - 2 * c + r;
+  const double shift = curve < 0 ? std::clamp(0.5 * (l - r) / curve, -0.5, 0.5) : 0.0;
+  return angle + (best + shift) * kTrialStep;
 }

@@ -65,3 +65,13 @@ double ConvertLongitudeSystem(double lambda, int from, int to, double L1, double
 // at the image's date; lat is its latitude.
 bool IsBeltEdgePointUsable(const EllipseT& ellipse, double x, double y, const BilddatenT& BD, const ModelldatenT& MD,
                            const KantenModellT& KM, double& lat);
+
+// The belt angle (radians, as the outline's mPhiRad) found by the belt
+// transform in whole degrees, refined: the edge pixels the transform used
+// are gathered by latitude under trial angles a tenth of a degree apart
+// within a degree and a half of it, and the angle under which they gather
+// most sharply (the sum of the squared latitude counts) is taken, between
+// trial angles by a parabola. The angle unchanged when fewer than 50 pixels
+// vote or the sharpest angle lies at the end of the trials.
+double RefineBeltAngle(const ImageT& image, int32_t xa, int32_t xe, int32_t ya, int32_t ye, double angle,
+                       const BilddatenT& BD, const ModelldatenT& MD, const KantenModellT& KM);

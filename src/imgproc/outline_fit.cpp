@@ -14,6 +14,7 @@
 #include "imgproc/image_analysis_state.h"
 #include "imgproc/image_primitives.h"
 #include "imgproc/limb_contour.h"
+#include "imgproc/limb_law.h"
 #include "imgproc/model_data.h"
 #include "imgproc/outline_refinement.h"
 #include "imgproc/pixel_rows.h"
@@ -119,6 +120,7 @@ class OutlineFit {
     if (!Correct(angle)) return false;
     EllipseT& e = *BD.Umrandung;
     e.mA += 0.5, e.mB += 0.5, e.mX0 -= 0.5, e.mY0 -= 0.5;
+    if (!FitLimb()) return false;
     if (!Optimise()) return false;
     ShowOutline(QStringLiteral("Jupiter mit entgueltiger Umrandung"));
     TStringID reason;
@@ -162,6 +164,7 @@ class OutlineFit {
   void ShiftAndGrow(double d, double lean);
   double TerminatorLean() const;
   void CorrectAspect();
+  bool FitLimb();
   bool Optimise();
 
   BilddatenT& BD;
@@ -319,6 +322,11 @@ bool OutlineFit::BeltAngle(double& angle) {
   ShowDirection(belts, theta, QStringLiteral("Verifizierte Hough-Transformierte (Bandkanten)"),
                 QStringLiteral("Skelettbild mit ermittelter Ausrichtung 2"));
   angle = ((theta < 0 ? theta + 180.0 : double(theta)) - 90) * kDeg;
+  // The transform tries whole degrees; the belts hold the angle finer. The
+  // refined angle stays on the transform's side of +-90 degrees, even past
+  // it: the phase correction's side follows from it.
+  const double fine = RefineBeltAngle(*mWork, r.xmin, r.xmax, r.ymin, r.ymax, angle, BD, MD, KM);
+  if (std::fabs(fine - angle) < 1.5 * kDeg) angle = fine;
   HoldToLimbAngle(angle);
   mWork.reset();
   return true;
@@ -330,7 +338,12 @@ void OutlineFit::HoldToLimbAngle(double& angle) {
   const double shorter = std::min(mLimb.mA, mLimb.mB), longer = std::max(mLimb.mA, mLimb.mB);
   if (!(longer > 0) || 1 - shorter / longer < kLeastLimbFlattening) return;
   const double axis = mLimb.mPhiRad + (mLimb.mA < mLimb.mB ? std::numbers::pi / 2 : 0);
-  if (std::fabs(std::remainder(angle - axis, std::numbers::pi)) <= kBeltLimbToleranceDeg * kDeg) return;
+  // The phase narrows the lit disc along the Sun's direction, which leans
+  // from the equator: the lit outline's long axis turns from the equator by
+  // up to half the angle whose tangent is that narrowing over the flattening.
+  const double narrowing = (1 - std::cos(Eph().mPwDeg * kDeg)) / 2;
+  const double turn = 0.5 * std::atan(narrowing / (1 - shorter / longer));
+  if (std::fabs(std::remainder(angle - axis, std::numbers::pi)) <= kBeltLimbToleranceDeg * kDeg + turn) return;
   angle = std::remainder(axis, std::numbers::pi);
   BD.Hinweis = OrbelText(mConfig, _OrbelLimbAngleKept);
 }
@@ -409,6 +422,25 @@ bool OutlineFit::Correct(double angle) {
   // flattening is missing on the terminator side, as the phase defect is.
   const double flat = e.mB * PlanetAxisRatio[_Jupiter] - e.mA;
   if (flat >= -0.05) ShiftAndGrow(pw < 0 ? -flat : flat, lean);
+  return true;
+}
+
+// The steepest fall of a blurred limb lies inside the limb of a disc that
+// darkens towards it, and the phase and flattening corrections only estimate
+// the part of the limb the phase takes away: the limb is matched where the
+// disc's lighting puts it, on the lit side.
+bool OutlineFit::FitLimb() {
+  if (mPlanet != _Jupiter || BD.Zeichnung || mCoarse) return true;
+  if (mOutput->BreakSignal()) return false;
+  const auto& eph = Eph();
+  const double q = 1 / PlanetAxisRatio[_Jupiter];
+  double L[3];
+  SunDirectionVector(eph.mDsjDeg, eph.mDejDeg, eph.mPwDeg, q, L);
+  // Where the match cannot run (too few profiles in the picture) the
+  // corrected outline stands; a match that no law explains is refused.
+  LimbLawReport report;
+  if (FitLimbToLaw(*BD.Bild, _Green_Channel, L, q, *BD.Umrandung, &report) && report.widestBlur)
+    return Fail(_OrbelLimbUnclear);
   return true;
 }
 

@@ -91,6 +91,41 @@ inline std::vector<FitSetCase> JupiterFitSet() {
   return set;
 }
 
+// Jupiters as a camera sees them, drawn at random from a seed: angles
+// uniformly over 0-180 degrees (never whole ones on purpose), Minnaert's law
+// with k from 0.8 to 1.2, phases up to 11 degrees either side, the Sun and
+// the Earth at planetocentric latitudes up to 3.5 degrees apart so that the
+// terminator leans from the equator, blur of 1 to 3 pixels, shot noise of
+// 3000 to 30000 photons at the peak with read noise on top, 8 and 16 bits,
+// grey and coloured; perRadius discs for each radius. The suite draws a few;
+// a measuring run draws many from the same generator.
+inline std::vector<FitSetCase> CameraJupiterSet(int perRadius, uint64_t seed,
+                                                const std::vector<double>& radii = {100, 160, 250, 400, 560, 750}) {
+  uint64_t state = seed * 0x9E3779B97F4A7C15ULL + 12345;
+  const auto uniform = [&state](double lo, double hi) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return lo + (hi - lo) * (double(state >> 11) / 9007199254740992.0);
+  };
+  std::vector<FitSetCase> set;
+  for (double a : radii)
+    for (int i = 0; i < perRadius; ++i) {
+      const double rot = uniform(0, 180), k = uniform(0.8, 1.2), blur = uniform(1, 3);
+      const double phase = uniform(0, 11) * (uniform(0, 1) < 0.5 ? -1 : 1);
+      const bool eight = uniform(0, 1) < 0.5, colour = uniform(0, 1) < 0.3;
+      const double readNoise = uniform(0.002, 0.01), photons = 3000 * std::pow(10.0, uniform(0, 1));
+      const double dej = uniform(-3.5, 3.5), dsj = std::clamp(dej + uniform(-3.5, 3.5), -3.5, 3.5);
+      DiscSpec s = JupiterDisc(a, rot, phase, blur, readNoise, eight, uint64_t(uniform(1, 1e9)));
+      s.x0 += uniform(-0.5, 0.5), s.y0 += uniform(-0.5, 0.5);
+      s.minnaert = k, s.photons = photons, s.dejDeg = dej, s.dsjDeg = dsj;
+      if (colour) Colour(s);
+      char name[96];
+      std::snprintf(name, sizeof name, "cam_r%.0f_rot%.2f_k%.2f_p%+.1f_b%.1f_%s%s", a, rot, k, phase, blur,
+                    eight ? "8" : "16", colour ? "_colour" : "");
+      set.push_back({name, s});
+    }
+  return set;
+}
+
 // Solar discs: limb-darkened, no flattening, no phase.
 inline std::vector<FitSetCase> SunFitSet() {
   const auto sun = [](int32_t size, double a, double blur, bool eight) {
@@ -192,11 +227,11 @@ inline FitSetSummary Summarise(const std::vector<FitSetRow>& rows) {
 inline std::string FitTable(const std::vector<FitSetRow>& rows) {
   std::string out;
   char line[320];
-  std::snprintf(line, sizeof line, "%-34s %6s %8s %8s %8s %8s %8s  %s\n", "disc", "fitted", "dx", "dy", "centre",
+  std::snprintf(line, sizeof line, "%-46s %6s %8s %8s %8s %8s %8s  %s\n", "disc", "fitted", "dx", "dy", "centre",
                 "radius", "angle", "message");
   out += line;
   for (const FitSetRow& r : rows) {
-    std::snprintf(line, sizeof line, "%-34s %6s %+8.3f %+8.3f %8.3f %+8.3f %+8.3f  %s\n", r.name.c_str(),
+    std::snprintf(line, sizeof line, "%-46s %6s %+8.3f %+8.3f %8.3f %+8.3f %+8.3f  %s\n", r.name.c_str(),
                   r.ok ? "yes" : "NO", r.dx, r.dy, r.centre, r.radius, r.angle, r.message.c_str());
     out += line;
   }

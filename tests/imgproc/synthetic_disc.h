@@ -32,7 +32,10 @@ struct DiscSpec {
   double limbDarkening = 0.5;
   double minnaert = 0;   // k of Minnaert's law (mu^k view^(k-1)) in place of the default lighting when positive
   double blurSigma = 0;  // Gaussian blur, pixels
-  double noise = 0;      // standard deviation, in units of the peak brightness
+  double noise = 0;      // standard deviation, in units of the peak brightness (the camera's read noise)
+  // Photons that the peak brightness collects: the shot noise of each pixel
+  // is Poisson on that scale. 0 for none.
+  double photons = 0;
   bool eightBit = false;
   double background = 0.04;  // in units of the peak brightness
   uint64_t seed = 1;
@@ -117,6 +120,26 @@ inline void GaussianBlur(std::vector<double>& img, int32_t w, int32_t h, double 
     }
 }
 
+// A Poisson count of the given mean from the generator's state: counted
+// directly for small means, by the normal approximation with its continuity
+// half for large ones.
+inline double Poisson(double mean, uint64_t& state) {
+  const auto uniform = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (double(state >> 11) + 0.5) / 9007199254740992.0;
+  };
+  if (!(mean > 0)) return 0;
+  if (mean < 30) {
+    const double limit = std::exp(-mean);
+    double p = uniform();
+    int k = 0;
+    while (p > limit) p *= uniform(), ++k;
+    return k;
+  }
+  const double g = std::sqrt(-2 * std::log(uniform())) * std::cos(2 * std::numbers::pi * uniform());
+  return std::max(0.0, std::floor(mean + std::sqrt(mean) * g + 0.5));
+}
+
 // The disc as an image (grey, equal channels; 8-bit images hold levels times 257).
 inline std::unique_ptr<ImageT> MakeDisc(const DiscSpec& s) {
   EllipseT truth;
@@ -163,7 +186,9 @@ inline std::unique_ptr<ImageT> MakeDisc(const DiscSpec& s) {
       const double disc = img[size_t(y) * s.width + x] * (0.9 - s.background), n = s.noise * gauss();
       int64_t level[3];
       for (int c = 0; c < 3; ++c) {
-        level[c] = int64_t(std::nearbyint(std::clamp(s.background + disc * s.tint[c] + n, 0.0, 1.0) * top));
+        double signal = s.background + disc * s.tint[c];
+        if (s.photons > 0) signal = Poisson(signal * s.photons, state) / s.photons;
+        level[c] = int64_t(std::nearbyint(std::clamp(signal + n, 0.0, 1.0) * top));
         if (s.eightBit) level[c] *= 257;
       }
       out->SetPoint(x, y, ImageT::RGBPoint(level[0], level[1], level[2]));

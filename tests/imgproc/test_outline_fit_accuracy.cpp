@@ -87,6 +87,42 @@ TEST(OutlineFitAccuracy, RenderedJupitersAreFittedWithinTheGoals) {
   }
 }
 
+// Discs as a camera sees them: angles that are no whole degrees, limbs
+// darker than Lambert's or brighter, shot and read noise. Each disc is fitted
+// within the goals or refused with its message.
+TEST(OutlineFitAccuracy, CameraJupitersAreFittedWithinTheGoals) {
+  std::vector<FitSetRow> rows;
+  for (const imgtest::FitSetCase& c : imgtest::CameraJupiterSet(2, 104)) rows.push_back(imgtest::MeasureFit(c));
+  std::printf("%s", imgtest::FitTable(rows).c_str());
+  const imgtest::FitSetSummary s = imgtest::Summarise(rows);
+  EXPECT_GE(s.fitted, int(rows.size()) - 2);
+  EXPECT_LE(s.medianCentre, 0.5);
+  EXPECT_LE(s.medianRadius, 0.5);
+  EXPECT_LE(s.medianAngle, 0.3);
+  for (const FitSetRow& r : rows) {
+    if (!r.ok) {
+      EXPECT_FALSE(r.message.empty()) << r.name;
+      continue;
+    }
+    EXPECT_LE(r.centre, 1.5) << r.name;
+    EXPECT_LE(std::fabs(r.radius), 1.5) << r.name;
+    EXPECT_LE(std::fabs(r.angle), 1.0) << r.name;
+  }
+}
+
+// The measuring run behind the table of the fit's accuracy: many discs of
+// the same generator (TALISKOR_FIT_SET_PER_RADIUS per radius, 10 unless set,
+// seed TALISKOR_FIT_SET_SEED). Not part of the suite: run it with
+// --gtest_also_run_disabled_tests --gtest_filter='*CameraJupiterTable*'.
+TEST(OutlineFitAccuracy, DISABLED_CameraJupiterTable) {
+  const QByteArray per = qgetenv("TALISKOR_FIT_SET_PER_RADIUS"), seed = qgetenv("TALISKOR_FIT_SET_SEED");
+  std::vector<FitSetRow> rows;
+  for (const imgtest::FitSetCase& c :
+       imgtest::CameraJupiterSet(per.isEmpty() ? 10 : per.toInt(), seed.isEmpty() ? 2026 : seed.toULongLong()))
+    rows.push_back(imgtest::MeasureFit(c));
+  std::printf("%s", imgtest::FitTable(rows).c_str());
+}
+
 }  // namespace
 
 namespace {

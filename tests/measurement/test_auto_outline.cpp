@@ -37,9 +37,10 @@ struct ModelFolders {
 };
 
 // A 16-bit PNG of Jupiter lit as the window's ephemeris has it; south up.
-QString WriteJupiter(const QString& folder, const TImageMeasurementSettings& d, imgtest::DiscSpec& s) {
-  s.width = 300, s.height = 280, s.x0 = 151.2, s.y0 = 139.7, s.a = 115, s.axisRatio = 1.069375, s.rotDeg = -20;
-  s.belts = true, s.blurSigma = 1.5, s.noise = 0.01, s.orie = _SR;
+QString WriteJupiter(const QString& folder, const TImageMeasurementSettings& d, imgtest::DiscSpec& s,
+                     double rotDeg = -20, double minnaert = 0, double blur = 1.5) {
+  s.width = 300, s.height = 280, s.x0 = 151.2, s.y0 = 139.7, s.a = 115, s.axisRatio = 1.069375, s.rotDeg = rotDeg;
+  s.belts = true, s.blurSigma = blur, s.noise = 0.01, s.orie = _SR, s.minnaert = minnaert;
   TWriteOutBase quiet;
   bool fehler = true;
   auto probe = imgtest::MakeDisc(s);
@@ -83,6 +84,40 @@ TEST(AutoOutline, F11FitsTheFrameOnASyntheticJupiter) {
                   180 / std::numbers::pi,
               0, 0.5);
   EXPECT_EQ(w.window->PageControl->currentIndex(), 1);
+}
+
+// Discs turned by angles that are no whole degrees and darker at the limb
+// than Lambert's law: F11 reads the angle to a fraction of a degree and the
+// limb where it is, not inside it.
+TEST(AutoOutline, F11ReadsFractionalAnglesAndLimbsDarkerThanLambert) {
+  struct Case {
+    double rotDeg, minnaert, blur;
+  } const cases[] = {{-10.0, 1.0, 2.0}, {-33.3, 1.2, 2.5}, {14.6, 1.1, 1.5}};
+  ModelFolders models;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rotDeg);
+    testutil::TempFolder dir;
+    CommandWindow w;
+    w.window->SetGeographicPosition(0, 0, false);
+    w.window->SetDateTimeEdits(2460000.5, true);
+    imgtest::DiscSpec s;
+    const QString png = WriteJupiter(dir.path(), w.Settings().mData, s, c.rotDeg, c.minnaert, c.blur);
+    ASSERT_FALSE(png.isEmpty());
+    ASSERT_TRUE(w.window->OpenImageFile(png));
+    w.Settings().mData.mUmrandung_RotWinkelInRad = std::numbers::pi;
+    w.Key(Qt::Key_F11);
+    ASSERT_TRUE(testutil::WaitFor([&] { return !w.window->AutoUmrandungInProcess(); }, 120000));
+    EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join('\n').toStdString();
+    const TImageMeasurementSettings& d = w.Settings().mData;
+    // Within the goals of a single disc: no more than a pixel off in radius
+    // (it read 3 to 10 pixels small at k 1.2), a fraction of a degree in angle.
+    EXPECT_LE(std::hypot(d.mUmrandung_xOrg - s.x0, d.mUmrandung_yOrg - s.y0), 0.5);
+    EXPECT_NEAR(d.mUmrandung_rOrg, s.a, 1.0);
+    EXPECT_NEAR(std::remainder(d.mUmrandung_RotWinkelInRad - (std::numbers::pi - c.rotDeg * std::numbers::pi / 180),
+                               2 * std::numbers::pi) *
+                    180 / std::numbers::pi,
+                0, 0.3);
+  }
 }
 
 TEST(AutoOutline, EscStopsTheFitAndTheFrameStays) {

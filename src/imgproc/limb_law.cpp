@@ -1,0 +1,336 @@
+#include "imgproc/limb_law.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "astro/disc_coordinates.h"
+#include "astro/image_coordinates.h"
+#include "imgproc/pixel_rows.h"
+
+namespace {
+
+// Profiles are read every half pixel; the model is drawn every quarter pixel,
+// and offsets are tried in quarter pixels.
+constexpr double kRead = 0.5;
+constexpr double kFine = 0.25;
+constexpr int32_t kPerRead = 2;  // fine steps per read step
+constexpr double kOutside = 10;  // pixels read beyond the limb: the blur's tail and the sky
+constexpr int32_t kShifts = 16;  // offsets tried either side, in fine steps (4 pixels)
+constexpr double kWidestBlur = 4.0;
+constexpr int32_t kMargin = int32_t(3 * kWidestBlur / kFine) + 1;  // fine steps for the blur's reach
+// Minnaert's limb term grows without bound where the view grazes the
+// surface; pictures never show that, the pixel and the seeing average it.
+constexpr double kLeastView = 0.02;
+constexpr int32_t kLeastProfiles = 24;
+constexpr int32_t kChoiceProfiles = 48;  // profiles that choose the law and the blur
+// Sines of the limb's parameter beyond which its profiles run near a pole
+// (latitudes above about 50 degrees), and within which along the equator.
+constexpr double kPolarLimb = 0.77;
+constexpr double kEquatorLimb = 0.07;
+
+struct Profile {
+  double t = 0;                  // parameter of the limb point on the ellipse
+  double nx = 0, ny = 0;         // outward unit normal in the picture
+  double ax = 0, ay = 0;         // the limb point's change per pixel of equatorial radius
+  std::vector<double> read;      // the picture, inside to outside
+  std::vector<double> mu0, mu;   // lighting and view of the model on the fine grid; mu0 < 0 off the planet
+  double offset = 0, level = 0;  // the match: the limb's offset along the normal, the disc's brightness
+  bool matched = false;
+};
+
+struct Frame {
+  double inside = 0;      // pixels read inside the limb
+  int32_t reads = 0;      // read samples per profile
+  int32_t fine = 0;       // fine model samples per profile
+  int32_t firstRead = 0;  // fine index of the first read sample at offset 0
+};
+
+bool Finite(const EllipseT& e) {
+  return std::isfinite(e.mX0) && std::isfinite(e.mY0) && std::isfinite(e.mA) && std::isfinite(e.mB) &&
+         std::isfinite(e.mPhiRad) && std::isfinite(e.mAspekt) && e.mAspekt > 0 && e.mA > 0 && e.mB > 0;
+}
+
+// The limb point of parameter t, its outward normal and its change with the
+// equatorial radius (the polar one following by q).
+void LimbPoint(const EllipseT& e, double q, double t, double& x, double& y, Profile& p) {
+  const double c = std::cos(e.mPhiRad), s = std::sin(e.mPhiRad), ct = std::cos(t), st = std::sin(t);
+  const double lx = e.mA * ct, ly = e.mB * st;
+  x = e.mX0 + lx * c - ly * s, y = e.mY0 + (lx * s + ly * c) * e.mAspekt;
+  // The normal of the outline as the picture shows it, aspect included.
+  double gx = e.mB * ct, gy = e.mA * st;
+  double nx = gx * c - gy * s, ny = (gx * s + gy * c) / e.mAspekt;
+  const double len = std::hypot(nx, ny);
+  p.t = t, p.nx = nx / len, p.ny = ny / len;
+  p.ax = ct * c - q * st * s, p.ay = (ct * s + q * st * c) * e.mAspekt;
+}
+
+// Reads the picture across the limb and draws the model's geometry there;
+// false where the profile leaves the picture.
+bool Prepare(const ImageT& image, ChannelT channel, const double L[3], const EllipseT& e, double q, const Frame& f,
+             Profile& p) {
+  double x, y;
+  LimbPoint(e, q, p.t, x, y, p);
+  const double reach = f.inside + kMargin * kFine + kShifts * kFine;
+  for (double s : {-reach, kOutside + kMargin * kFine + kShifts * kFine}) {
+    const double px = x + s * p.nx, py = y + s * p.ny;
+    if (px < 0 || py < 0 || px > image.Spalten - 2 || py > image.Zeilen - 2) return false;
+  }
+  p.read.resize(size_t(f.reads));
+  for (int32_t j = 0; j < f.reads; ++j) {
+    const double s = -f.inside + j * kRead;
+    p.read[size_t(j)] = imgproc::BilinearLevel(image, x + s * p.nx, y + s * p.ny, channel);
+  }
+  const double sinD = std::sin(e.mDejRad), cosD = std::cos(e.mDejRad);
+  p.mu0.assign(size_t(f.fine), -1), p.mu.assign(size_t(f.fine), 0);
+  const double first = -f.inside - (kMargin + kShifts) * kFine;
+  for (int32_t m = 0; m < f.fine; ++m) {
+    const double s = first + m * kFine;
+    double xd, yd;
+    ImageToDisk(x + s * p.nx, y + s * p.ny, xd, yd, e);
+    if (xd * xd + yd * yd / (q * q) > 1) continue;
+    const double z = DiskDepth(xd, yd, sinD, cosD, q);
+    if (!(z >= 0 && z <= 1)) continue;
+    const double len = std::sqrt(xd * xd + yd * yd + z * z);
+    double nx, ny, nz;
+    SurfaceNormal(xd / len, yd / len, z / len, sinD, cosD, q, nx, ny, nz);
+    p.mu0[size_t(m)] = L[0] * nx + L[1] * ny + L[2] * nz;
+    p.mu[size_t(m)] = std::max(nz, kLeastView);
+  }
+  return true;
+}
+
+std::vector<double> Kernel(double sigma) {
+  const int32_t r = int32_t(std::ceil(3 * sigma / kFine));
+  std::vector<double> k(size_t(2 * r + 1));
+  double sum = 0;
+  for (int32_t i = -r; i <= r; ++i)
+    sum += k[size_t(i + r)] = std::exp(-(i * kFine) * (i * kFine) / (2 * sigma * sigma));
+  for (double& v : k) v /= sum;
+  return k;
+}
+
+// A law of the disc's brightness by lighting mu0 and view mu: Minnaert's
+// mu0^k mu^(k-1) (Lambert's at k = 1), or Lommel-Seeliger's 2 mu0 / (mu0 + mu)
+// darkened by the square-root law 1 - k (1 - sqrt mu).
+struct Law {
+  bool seeliger = false;
+  double k = 1;
+  double operator()(double mu0, double mu) const {
+    if (seeliger) return 2 * mu0 / (mu0 + mu) * (1 - k * (1 - std::sqrt(mu)));
+    return std::pow(mu0, k) * std::pow(mu, k - 1);
+  }
+};
+
+// The model's profile under the law, blurred.
+void Model(const Profile& p, const Law& law, const std::vector<double>& kernel, std::vector<double>& sharp,
+           std::vector<double>& blurred) {
+  const size_t n = p.mu0.size();
+  sharp.assign(n, 0);
+  for (size_t m = 0; m < n; ++m)
+    if (p.mu0[m] > 0) sharp[m] = law(p.mu0[m], p.mu[m]);
+  blurred.assign(n, 0);
+  const int32_t r = int32_t(kernel.size() / 2);
+  for (int32_t m = 0; m < int32_t(n); ++m) {
+    double v = 0;
+    for (int32_t i = -r; i <= r; ++i) v += kernel[size_t(i + r)] * sharp[size_t(std::clamp(m - i, 0, int32_t(n) - 1))];
+    blurred[size_t(m)] = v;
+  }
+}
+
+// The best offset of the model against the read profile: the residual sum of
+// squares of the best level and sky, the offset (pixels outward) and the
+// level. False when no offset gives a bright disc.
+bool Match(const Profile& p, const std::vector<double>& model, const Frame& f, double& sse, double& offset,
+           double& level) {
+  double so = 0, soo = 0;
+  for (double o : p.read) so += o, soo += o * o;
+  const double n = f.reads;
+  std::vector<double> res(size_t(2 * kShifts + 1), -1), lev(res.size(), 0);
+  int32_t best = -1;
+  for (int32_t k = -kShifts; k <= kShifts; ++k) {
+    // The limb moved out by k fine steps: the read sample j meets the model
+    // k steps further in.
+    const int32_t base = kMargin + kShifts + -k;
+    double st = 0, stt = 0, sto = 0;
+    for (int32_t j = 0; j < f.reads; ++j) {
+      const double t = model[size_t(base + j * kPerRead)];
+      st += t, stt += t * t, sto += t * p.read[size_t(j)];
+    }
+    const double det = n * stt - st * st;
+    if (!(det > 0)) continue;
+    const double a = (n * sto - st * so) / det, b = (so - a * st) / n;
+    if (!(a > 0)) continue;
+    const double r = std::max(0.0, soo - a * sto - b * so);
+    res[size_t(k + kShifts)] = r, lev[size_t(k + kShifts)] = a;
+    if (best < 0 || r < res[size_t(best + kShifts)]) best = k;
+  }
+  if (best < 0) return false;
+  double shift = 0;
+  if (best > -kShifts && best < kShifts && res[size_t(best - 1 + kShifts)] >= 0 &&
+      res[size_t(best + 1 + kShifts)] >= 0) {
+    const double l = res[size_t(best - 1 + kShifts)], c = res[size_t(best + kShifts)],
+                 r = res[size_t(best + 1 + kShifts)];
+    const double curve = l - 2 * c + r;
+    if (curve > 0) shift = std::clamp(0.5 * (l - r) / curve, -0.5, 0.5);
+  }
+  sse = res[size_t(best + kShifts)], offset = (best + shift) * kFine, level = lev[size_t(best + kShifts)];
+  return true;
+}
+
+// The sum of the smaller 80 % of the profiles' residuals under (k, sigma).
+double Residual(const std::vector<Profile*>& chosen, const Law& k, double sigma, const Frame& f) {
+  const std::vector<double> kernel = Kernel(sigma);
+  std::vector<double> sharp, blurred, all;
+  for (const Profile* p : chosen) {
+    Model(*p, k, kernel, sharp, blurred);
+    double sse, offset, level;
+    if (Match(*p, blurred, f, sse, offset, level)) all.push_back(sse);
+  }
+  if (all.size() < chosen.size() / 2 || all.empty()) return HUGE_VAL;
+  std::sort(all.begin(), all.end());
+  double sum = 0;
+  for (size_t i = 0; i < all.size() * 4 / 5 + 1 && i < all.size(); ++i) sum += all[i];
+  return sum / double(all.size());
+}
+
+// The law and the blur that match the chosen profiles best: a coarse grid
+// over both laws, then a finer one around its best.
+void ChooseLaw(const std::vector<Profile*>& chosen, const Frame& f, Law& law, double& sigma) {
+  double best = HUGE_VAL;
+  law = Law{}, sigma = 1.5;
+  const auto search = [&](bool seeliger, double k0, double k1, double dk, double s0, double s1, double ds) {
+    for (double kk = k0; kk <= k1 + 1e-9; kk += dk)
+      for (double ss = s0; ss <= s1 + 1e-9; ss += ds) {
+        if (ss < 0.3 || ss > kWidestBlur || kk < (seeliger ? 0 : 0.3) || (seeliger && kk > 1)) continue;
+        const Law trial{seeliger, kk};
+        const double r = Residual(chosen, trial, ss, f);
+        if (r < best) best = r, law = trial, sigma = ss;
+      }
+  };
+  search(false, 0.4, 1.5, 0.1, 0.4, kWidestBlur, 0.3);
+  search(true, 0, 1, 0.2, 0.4, kWidestBlur, 0.3);
+  const Law coarse = law;
+  const double k = coarse.k, sc = sigma;
+  const double dk = coarse.seeliger ? 0.05 : 0.025;
+  search(coarse.seeliger, k - 3 * dk, k + 3 * dk, dk, sc - 0.225, sc + 0.225, 0.075);
+}
+
+// The centre and radius step from the profiles' offsets, least squares
+// without the profiles that disagree; false with too few.
+bool Step(std::vector<Profile>& profiles, double& dx, double& dy, double& da, int& used) {
+  std::vector<const Profile*> use;
+  for (const Profile& p : profiles)
+    if (p.matched) use.push_back(&p);
+  for (int pass = 0; pass < 2; ++pass) {
+    if (int32_t(use.size()) < kLeastProfiles) return false;
+    double M[3][3] = {}, v[3] = {};
+    for (const Profile* p : use) {
+      const double row[3] = {p->nx, p->ny, p->ax * p->nx + p->ay * p->ny};
+      for (int i = 0; i < 3; ++i) {
+        v[i] += row[i] * p->offset;
+        for (int j = 0; j < 3; ++j) M[i][j] += row[i] * row[j];
+      }
+    }
+    // Cramer's rule on the 3 x 3 normal equations.
+    const auto det3 = [](const double A[3][3]) {
+      return A[0][0] * (A[1][1] * A[2][2] - A[1][2] * A[2][1]) - A[0][1] * (A[1][0] * A[2][2] - A[1][2] * A[2][0]) +
+             A[0][2] * (A[1][0] * A[2][1] - A[1][1] * A[2][0]);
+    };
+    const double d = det3(M);
+    if (!(std::fabs(d) > 1e-12)) return false;
+    double sol[3];
+    for (int c = 0; c < 3; ++c) {
+      double A[3][3];
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) A[i][j] = j == c ? v[i] : M[i][j];
+      sol[c] = det3(A) / d;
+    }
+    dx = sol[0], dy = sol[1], da = sol[2];
+    if (pass == 1) break;
+    std::vector<double> r;
+    for (const Profile* p : use)
+      r.push_back(std::fabs(p->offset - (p->nx * dx + p->ny * dy + (p->ax * p->nx + p->ay * p->ny) * da)));
+    std::vector<double> sorted = r;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    const double limit = std::max(0.3, 3 * 1.4826 * sorted[sorted.size() / 2]);
+    std::vector<const Profile*> kept;
+    for (size_t i = 0; i < use.size(); ++i)
+      if (r[i] <= limit) kept.push_back(use[i]);
+    use.swap(kept);
+  }
+  used = int(use.size());
+  return true;
+}
+
+}  // namespace
+
+bool FitLimbToLaw(const ImageT& image, ChannelT channel, const double L[3], double q, EllipseT& e,
+                  LimbLawReport* report) {
+  if (image.Empty() || !Finite(e) || !(q > 0 && q <= 1) || !(std::min(e.mA, e.mB) >= 8)) return false;
+  EllipseT work;
+  work.Copy(&e);
+  work.mB = work.mA * q;
+  Frame f;
+  f.inside = std::clamp(std::round(0.06 * work.mB), 6.0, 16.0);
+  f.reads = int32_t(std::lround((f.inside + kOutside) / kRead)) + 1;
+  f.firstRead = kMargin + kShifts;
+  f.fine = f.firstRead + (f.reads - 1) * kPerRead + kShifts + kMargin + 1;
+  // One profile per two pixels of the limb.
+  const int32_t n = std::clamp(int32_t(std::numbers::pi * (work.mA + work.mB) / 2), 64, 2880);
+  Law law;
+  double sigma = 1.5;
+  int used = 0;
+  for (int round = 0; round < 3; ++round) {
+    std::vector<Profile> profiles(static_cast<size_t>(n));
+    std::vector<Profile*> ready;
+    for (int32_t i = 0; i < n; ++i) {
+      profiles[size_t(i)].t = 2 * std::numbers::pi * i / n;
+      if (Prepare(image, channel, L, work, q, f, profiles[size_t(i)])) ready.push_back(&profiles[size_t(i)]);
+    }
+    if (int32_t(ready.size()) < kLeastProfiles) return false;
+    if (round == 0) {
+      // Belts crossing a profile change its shape as a law would: the law is
+      // chosen on the profiles that run inwards within one zone, near the
+      // poles and at the ends of the equator.
+      std::vector<Profile*> plain;
+      for (Profile* p : ready) {
+        const double h = std::fabs(std::sin(p->t));
+        if (h > kPolarLimb || h < kEquatorLimb) plain.push_back(p);
+      }
+      if (int32_t(plain.size()) < kLeastProfiles) plain = ready;
+      std::vector<Profile*> chosen;
+      const size_t every = std::max<size_t>(1, plain.size() / kChoiceProfiles);
+      for (size_t i = 0; i < plain.size(); i += every) chosen.push_back(plain[i]);
+      ChooseLaw(chosen, f, law, sigma);
+    }
+    const std::vector<double> kernel = Kernel(sigma);
+    std::vector<double> sharp, blurred, levels;
+    for (Profile* p : ready) {
+      Model(*p, law, kernel, sharp, blurred);
+      double sse;
+      double peak = 0;
+      for (double v : blurred) peak = std::max(peak, v);
+      p->matched = Match(*p, blurred, f, sse, p->offset, p->level);
+      p->level *= peak;
+      if (p->matched) levels.push_back(p->level);
+    }
+    if (int32_t(levels.size()) < kLeastProfiles) return false;
+    // A profile whose model is faint there (the dark side of a phase, a dark
+    // belt at the limb) locates nothing.
+    std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
+    const double faint = 0.3 * levels[levels.size() / 2];
+    for (Profile* p : ready)
+      if (p->matched && p->level < faint) p->matched = false;
+    double dx = 0, dy = 0, da = 0;
+    if (!Step(profiles, dx, dy, da, used)) return false;
+    if (!(std::hypot(dx, dy) + std::fabs(da) <= f.inside)) return false;
+    work.mX0 += dx, work.mY0 += dy, work.mA += da, work.mB = work.mA * q;
+    if (std::hypot(dx, dy) < 0.02 && std::fabs(da) < 0.02) break;
+  }
+  if (!(std::hypot(work.mX0 - e.mX0, work.mY0 - e.mY0) + std::fabs(work.mA - e.mA) <= 2 * f.inside)) return false;
+  e.mX0 = work.mX0, e.mY0 = work.mY0, e.mA = work.mA, e.mB = work.mB;
+  if (report) *report = LimbLawReport{law.seeliger, law.k, sigma, used, sigma > kWidestBlur - 0.1};
+  return true;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The limb of a planet's disc found where it is, whatever the law by which
+// the disc darkens towards it. The steepest fall of a blurred limb lies where
+// the limb is only when the disc ends in a step; a disc that darkens to the
+// limb (Lambert's or Minnaert's law with k near 1) falls steepest inside it,
+// by an amount that grows with the blur and the darkening. Here profiles
+// across the limb are matched with the profile the disc's geometry and
+// lighting give under Minnaert's law or Lommel-Seeliger's with a
+// square-root limb darkening, blurred: the law, its parameter and the blur are
+// chosen once for the picture (those that match the profiles best), then
+// each profile gives the limb's offset, and the centre and the equatorial
+// radius follow from all offsets. The direction and the flattening of the
+// outline are kept.
+
+#include "imaging/image_t.h"
+#include "imaging/region_types.h"
+#include "numerics/ellipse.h"
+
+// What the match found, for a look at a run.
+struct LimbLawReport {
+  bool seeliger = false;  // Lommel-Seeliger's law with square-root darkening, else Minnaert's
+  double k = 0;           // Minnaert's k, or the strength of the darkening
+  double sigma = 0;       // blur, pixels
+  int profiles = 0;       // profiles that gave the last step
+  // The profiles matched best at the widest blur the match tries: they are
+  // wider than any law and blur explain, and the limb found is not to be trusted.
+  bool widestBlur = false;
+};
+
+// Moves the centre of e and sets its equatorial radius (the polar radius
+// that times the axis ratio q) so that its limb lies on the disc's limb in
+// the channel of the picture. e is in picture coordinates with pixel centres
+// at whole numbers; L is the Sun's direction in the disc frame
+// (SunDirectionVector). False, e unchanged, when too few profiles lie in the
+// picture and on the lit limb, when the matches disagree, or when the limb
+// would move further than the profiles reach.
+bool FitLimbToLaw(const ImageT& image, ChannelT channel, const double L[3], double q, EllipseT& e,
+                  LimbLawReport* report = nullptr);
