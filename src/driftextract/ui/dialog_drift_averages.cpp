@@ -776,6 +776,8 @@ void TDialogDriftExtractionAverages::ButtonStartClick() {
     return;
   }
   mSucceeded = false;
+  mOutputKept = false;
+  mMacroWarnings.clear();
   if (!mIsValid) {
     mRetStr = Text(_DlgGraphic89);
     return;
@@ -797,6 +799,7 @@ void TDialogDriftExtractionAverages::ButtonStartClick() {
     } else {
       // In a macro, No skips this entry and says so; Cancel ends the macro.
       const int answer = AskYesNoCancel(mConfig.get(), windowTitle(), question, tkbYes);
+      mOutputKept = answer == mrNo;
       if (answer == mrNo) mRetStr = FormatText(Text(_MacroOutputKeptEntrySkipped), {output});
       if (answer == mrCancel) mMacroRun.Raise();
       if (answer != mrYes) return;
@@ -829,6 +832,7 @@ void TDialogDriftExtractionAverages::RunFinished() {
   }
   // Files read although cut short are named after the run.
   const QStringList notes = mRun->CutFileMessages();
+  if (mMacroMode) mMacroWarnings = mRun->SkippedFileMessages() + notes;
   mRun.reset();
   mProgress.Reset();
   mInProgress = false;

@@ -79,6 +79,11 @@ class TDialogDriftExtractionAverages : public QWidget, public TRepaintableWindow
   void ExecuteMacro(bool* cancel);
   const QString& RetStr() const { return mRetStr; }
   bool Succeeded() const { return mSucceeded; }
+  // The macro run kept the existing output at the user's No (RetStr says so).
+  bool OutputKept() const { return mOutputKept; }
+  // The source files the macro run passed over or read although cut short, a
+  // message each.
+  const QStringList& MacroWarnings() const { return mMacroWarnings; }
 
   // After the program's language, fonts or settings changed.
   void Repaint() override;
@@ -184,6 +189,8 @@ class TDialogDriftExtractionAverages : public QWidget, public TRepaintableWindow
   bool mDlgInitialisierung = true;
   bool mSucceeded = false;
   QString mRetStr;
+  bool mOutputKept = false;
+  QStringList mMacroWarnings;
   TDriftMacroRun mMacroRun;
 
   TProgress mProgress;
