@@ -61,9 +61,11 @@ void WriteCancelled(TMacroRun& run) {
   run.mProtocol.AddLine(run.mConfig.GetIDString(_ExecuteMacro07));
 }
 
-// The status of one run: the tool's text when it failed, empty when it was
-// stopped, the OK text otherwise; raises the error count unless it is OK.
+// The status of one run: the tool's text when it failed or the user kept the
+// existing output, empty when it was stopped, the OK text otherwise; raises
+// the error count unless it is OK or the output was kept.
 QString RunStatus(const TMacroToolResult& result, TMacroRun& run) {
+  if (result.mOutputKept && !run.mProgress.Stopped()) return result.mText;
   if (!result.mText.isEmpty() || !result.mSucceeded) {
     ++run.mErrors;
     if (!result.mText.isEmpty()) return result.mText;
@@ -74,6 +76,15 @@ QString RunStatus(const TMacroToolResult& result, TMacroRun& run) {
     return QString();
   }
   return run.mConfig.GetIDString(_ExecuteMacro11);
+}
+
+// The inputs a run met damaged or passed over, a warning line each below the
+// file's line: the run itself may still have succeeded.
+void WriteWarnings(const QStringList& warnings, TMacroRun& run) {
+  for (const QString& warning : warnings) {
+    for (const QString& line : warning.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+      run.mProtocol.AddLine(FormatText(run.mConfig.GetIDString(_ExecuteMacroWarning), {line}));
+  }
 }
 
 }  // namespace
@@ -171,6 +182,7 @@ bool TClassSettingsFileToExecuteAbstract::Execute(TMacroRun& run, bool overwrite
     }
     run.mProgress.Step();
     run.mProtocol.AppendToLast(RunStatus(result, run));
+    WriteWarnings(result.mWarnings, run);
     if (run.mProgress.Stopped()) {
       WriteCancelled(run);
       break;
@@ -415,6 +427,10 @@ bool TClassDriftChartSettingsFileToExecute::Execute(TMacroRun& run, bool overwri
     TClassConfigGraphic chart(GetPlanet());
     QString firstError;
     bool failed = false;
+    // The first chart whose existing output the user kept, and what the
+    // charts met on their way.
+    QString firstKept;
+    QStringList warnings;
     if (!chart.LoadData(file)) {
       failed = true;
       firstError = run.mConfig.GetIDString(_DlgMeasurement05) + file + run.mConfig.GetIDString(_DlgMeasurement06);
@@ -466,9 +482,12 @@ bool TClassDriftChartSettingsFileToExecute::Execute(TMacroRun& run, bool overwri
             chart.mGraphicFileNameRelativ_WIDE = loadedName;
           }
           run.mProgress.Step();
+          warnings << result.mWarnings;
           const bool ok = result.mSucceeded && result.mText.isEmpty();
           if (ok && !run.mProgress.Stopped()) {
             run.mProtocol.AddLine(QStringLiteral("  > ") + PlanetRelativeToAbsolutePath(stepName, GetPlanet()));
+          } else if (result.mOutputKept && !run.mProgress.Stopped()) {
+            if (firstKept.isEmpty()) firstKept = result.mText;
           } else if (!ok && !failed) {
             // The file's status is its first failure, not its last chart's.
             failed = true;
@@ -484,7 +503,12 @@ bool TClassDriftChartSettingsFileToExecute::Execute(TMacroRun& run, bool overwri
     TMacroToolResult fileResult;
     fileResult.mSucceeded = !failed;
     fileResult.mText = firstError;
+    if (!failed && !firstKept.isEmpty()) {
+      fileResult.mOutputKept = true;
+      fileResult.mText = firstKept;
+    }
     run.mProtocol.AddLine(RunStatus(fileResult, run));
+    WriteWarnings(warnings, run);
     if (run.mProgress.Stopped()) {
       WriteCancelled(run);
       break;

@@ -44,8 +44,17 @@ constexpr int kMacroEntryTypes = 10;
 // The outcome of one tool run. Success is said explicitly: an empty text alone
 // does not mean the output was written.
 struct TMacroToolResult {
+  TMacroToolResult() = default;
+  TMacroToolResult(bool succeeded, QString text) : mSucceeded(succeeded), mText(std::move(text)) {}
+
   bool mSucceeded = false;
-  QString mText;  // what went wrong; empty on success
+  QString mText;  // what went wrong, or that the output was kept; empty on success
+  // The user kept the existing output (No at the tool's question): the file
+  // is passed over by the user's choice, which is no error.
+  bool mOutputKept = false;
+  // Inputs the run met damaged or passed over, a message each: the protocol
+  // names them as warnings under the file's line, whatever the outcome.
+  QStringList mWarnings;
 };
 
 // The analysis tools as a macro runs them, one per entry type; an empty slot

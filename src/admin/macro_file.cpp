@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -102,7 +103,11 @@ int TClassConfigMacroExecution::GetNumberOfProcessesToExecute() const {
 
 bool TClassConfigMacroExecution::Execute(TMacroRun& run) const {
   // Otherwise the run would end as a clean one with nothing in its protocol.
-  if (mMacroList.empty()) run.mProtocol.AddLine(run.mConfig.GetIDString(_ExecuteMacroNoEntries));
+  if (mMacroList.empty()) {
+    run.mProtocol.AddLine(run.mConfig.GetIDString(_ExecuteMacroNoEntries));
+  } else if (std::none_of(mMacroList.begin(), mMacroList.end(), [](const auto& e) { return e->IsActive(); })) {
+    run.mProtocol.AddLine(run.mConfig.GetIDString(_ExecuteMacroNoActiveEntries));
+  }
   for (const auto& entry : mMacroList) {
     if (!entry->Execute(run, mData.mOverwriteExistingFiles)) break;
   }

@@ -305,12 +305,81 @@ TEST_F(MacroRunTest, SuccessMustBeSaidNotOnlyAnEmptyText) {
   EXPECT_EQ(mProtocol.Lines()[1], mFolder.file("A.SES") + " ... " + Text(_ExecuteMacroToolMissing));
 }
 
-TEST_F(MacroRunTest, AnEmptyMacroSaysItHasNoEntries) {
-  TClassConfigMacroExecution macro(_Jupiter);
+// A macro that runs nothing says why instead of ending as a clean run.
+TEST_F(MacroRunTest, AMacroThatRunsNothingSaysWhy) {
+  const struct {
+    const char* what;
+    QList<bool> entries;  // active or not, one per entry
+    TStringID said;
+  } cases[] = {
+      {"no entries", {}, _ExecuteMacroNoEntries},
+      {"every entry switched off", {false, false}, _ExecuteMacroNoActiveEntries},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMacroProtocol protocol;
+    TClassConfigMacroExecution macro(_Jupiter);
+    for (bool active : c.entries) {
+      macro.mMacroList.push_back(Entry(QStringLiteral("*.ses")));
+      macro.mMacroList.back()->SetActive(active);
+    }
+    TMacroRun run{mConfig, mTools, protocol, mProgress};
+    EXPECT_TRUE(macro.Execute(run));
+    EXPECT_EQ(protocol.Lines(), QStringList({Text(c.said)}));
+    EXPECT_EQ(run.mProcesses + run.mErrors, 0);
+    EXPECT_TRUE(mRuns.isEmpty());
+  }
+}
+
+// A file whose existing output the user kept is passed over by choice, not
+// counted as an error; the inputs a run met damaged or passed over are
+// warnings under its line, whatever its outcome; a chart entry says the same.
+TEST_F(MacroRunTest, AKeptOutputIsNoErrorAndWarningsStandUnderTheFile) {
+  const auto tool = [](const QString& file, bool, TProgress&) {
+    TMacroToolResult r;
+    if (file.endsWith(QLatin1String("b.ses"))) {
+      r.mOutputKept = true;
+      r.mText = QStringLiteral("kept b.wse");
+    } else {
+      r.mSucceeded = !file.endsWith(QLatin1String("c.ses"));
+      if (!r.mSucceeded) r.mText = QStringLiteral("tool says no");
+      r.mWarnings = {QStringLiteral("damaged x\nmore on x"), QStringLiteral("skipped y")};
+    }
+    return r;
+  };
+  mTools.mRun[_MacroSelection] = tool;
+  TClassConfigGraphic chart(_Jupiter);
+  chart.mGraphicFileNameRelativ_WIDE = mFolder.file("c.png");
+  ASSERT_TRUE(chart.SaveData(mFolder.file("c.grs")));
+  mTools.mChart = [](TClassConfigGraphic&, const QString&, bool, bool, TProgress&) {
+    TMacroToolResult r;
+    r.mOutputKept = true;
+    r.mText = QStringLiteral("kept c.png");
+    r.mWarnings = {QStringLiteral("skipped z")};
+    return r;
+  };
   TMacroRun run = Run();
-  EXPECT_TRUE(macro.Execute(run));
-  EXPECT_EQ(mProtocol.Lines(), QStringList({Text(_ExecuteMacroNoEntries)}));
-  EXPECT_EQ(run.mProcesses + run.mErrors, 0);
+  EXPECT_TRUE(Entry(QStringLiteral("*.ses"))->Execute(run, false));
+  EXPECT_TRUE(Entry(QStringLiteral("c.grs"), _MacroDriftChart)->Execute(run, false));
+  const auto warning = [this](const char* text) {
+    return FormatText(Text(_ExecuteMacroWarning), {QLatin1String(text)});
+  };
+  EXPECT_EQ(mProtocol.Lines(), QStringList({
+                                   mFolder.file("A.SES") + " ... " + Text(_ExecuteMacro11),
+                                   warning("damaged x"),
+                                   warning("more on x"),
+                                   warning("skipped y"),
+                                   mFolder.file("b.ses") + " ... kept b.wse",
+                                   mFolder.file("c.ses") + " ... tool says no",
+                                   warning("damaged x"),
+                                   warning("more on x"),
+                                   warning("skipped y"),
+                                   mFolder.file("c.grs") + " ... ",
+                                   QStringLiteral("kept c.png"),
+                                   warning("skipped z"),
+                               }));
+  EXPECT_EQ(run.mProcesses, 4);
+  EXPECT_EQ(run.mErrors, 1) << "only the tool that failed";
 }
 
 TEST_F(MacroRunTest, StoppingInTheSecondOfThreeEndsTheMacro) {

@@ -13,8 +13,10 @@
 #include "base/ui/sound_player.h"
 #include "frame_test_util.h"
 #include "settings/config.h"
+#include "settings/config_derotation_of_video_streams.h"
 #include "settings/config_drift_extraction.h"
 #include "settings/config_drift_extraction_averages.h"
+#include "settings/config_error_computation.h"
 #include "settings/config_graphic.h"
 #include "settings/config_positional_averages.h"
 #include "settings/config_selection.h"
@@ -28,8 +30,11 @@
 
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QListView>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QKeyEvent>
 #include <QFile>
 #include <QLineEdit>
@@ -46,6 +51,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -138,15 +144,19 @@ TEST_F(MacroWindowTest, ARunFromTheMenuCountsWritesItsProtocolAndIsOfferedAgainA
   EXPECT_TRUE(runner->ExecuteButton()->isEnabled());
   EXPECT_TRUE(runner->windowTitle().endsWith(QStringLiteral("  night")));
 
-  // Edit opens the editor on the file, modal.
+  // Edit opens the editor on the file, modal (a box on the way is closed and
+  // fails the test).
   QString editorTitle;
-  QTimer::singleShot(0, [&] {
-    if (auto* e = qobject_cast<TDialogEditMacroNew*>(QApplication::activeModalWidget())) {
-      editorTitle = e->windowTitle();
-      e->ButtonCancelClick();
-    }
-  });
-  runner->EditButton()->click();
+  {
+    BoxAnswerer boxes;
+    boxes.CloseUnexpected();
+    frametest::OnModal<TDialogEditMacroNew> editor([&](TDialogEditMacroNew& e) {
+      editorTitle = e.windowTitle();
+      e.ButtonCancelClick();
+    });
+    runner->EditButton()->click();
+    EXPECT_TRUE(boxes.seen().empty());
+  }
   EXPECT_EQ(editorTitle, FormatText(Text(_DlgEditMacro01), {"night"}));
 
   WriteMacro(macroFile, {mFolder.file("*.ses"), mFolder.file("*.avs"), mFolder.file("a.ses")}, {true, true, false});
@@ -294,42 +304,90 @@ void WriteMacroOf(const QString& fileName, const QList<QPair<int, QString>>& ent
   ASSERT_TRUE(macro.SaveData(fileName));
 }
 
-// A long selection entry runs on a worker: the events go on (a timer keeps
-// firing while the selection window works) and Stop ends the macro at once.
-TEST_F(MacroWindowTest, ASelectionEntryKeepsTheProgramLiveAndStopsWithinASecond) {
+// A long selection, averaging or longitude-shift entry runs on a worker: the
+// events go on (a timer keeps firing while the tool's window works) and Stop
+// ends the macro at once.
+TEST_F(MacroWindowTest, ALongEntryKeepsTheProgramLiveAndStopsWithinASecond) {
   const QString mea = mFolder.file("big.mea"), ses = mFolder.file("big.ses");
   WriteMeasurements(mea, 200000);
   SaveSelectionOf(ses, mea, mFolder.file("big.wse"));
+  // The tools after the selection read a big selection file of their own.
+  {
+    std::vector<TClassObjectPositionSelection> records;
+    records.reserve(200000);
+    for (int i = 0; i < 200000; ++i)
+      records.push_back(avgtest::Timing(_Jupiter, avgtest::kM + i / 24.0, i % 360, 0.5f, i % 2 ? "AAA" : "BBB"));
+    ASSERT_TRUE(avgtest::WriteSelectionFile(mFolder.file("in.wse"), _Jupiter, records));
+  }
+  TClassConfigPositionalAverages averages(_Jupiter);
+  averages.mSelectionsFilesDirRelativ_WIDE = ToStoredPath(mFolder.path());
+  averages.mPositionalAveragesFileRelativ_WIDE = ToStoredPath(mFolder.file("big.pav"));
+  avgtest::UseOnly(averages.mDataFilesList, QStringLiteral("in.wse"));
+  ASSERT_TRUE(averages.SaveData(mFolder.file("big.avs")));
+  TClassConfigErrorComputation shifts(_Jupiter);
+  shifts.mSelectionsFilesDirRelativ_WIDE = ToStoredPath(mFolder.path());
+  shifts.mErrorComputationFileRelativ_WIDE = ToStoredPath(mFolder.file("big.wed"));
+  shifts.mData.mStandardClass = QStringLiteral("AAA");
+  avgtest::UseOnly(shifts.mDataFilesList, QStringLiteral("in.wse"));
+  ASSERT_TRUE(shifts.SaveData(mFolder.file("big.ecs")));
+
+  const struct {
+    const char* what;
+    int type;
+    QString settings;
+    std::function<bool(QWidget*)> working;  // the tool's window, at work
+  } cases[] = {
+      {"selection", _MacroSelection, ses,
+       [](QWidget* w) {
+         auto* tool = qobject_cast<TDialogSelection*>(w);
+         return tool && tool->IsRunning();
+       }},
+      {"positional averages", _MacroPositionalAverages, mFolder.file("big.avs"),
+       [](QWidget* w) {
+         auto* tool = qobject_cast<TDialogPositionalAverages*>(w);
+         return tool && tool->IsRunning();
+       }},
+      {"longitude shifts", _MacroErrorComputation, mFolder.file("big.ecs"),
+       [](QWidget* w) {
+         auto* tool = qobject_cast<TDialogErrorComputation*>(w);
+         return tool && tool->IsRunning();
+       }},
+  };
   const QString macro = mFolder.file("live.tkm");
-  WriteMacroOf(macro, {{_MacroSelection, ses}, {_MacroSelection, ses}}, true);
+  WriteMacroOf(macro, {}, true);
   mWindow->Config()->Data(_Jupiter).mMacroFileNameRelativ_WIDE = AbsoluteToRelativePath(macro);
   TDialogExecuteMacroNew* runner = OpenRunner(*mWindow);
   ASSERT_NE(runner, nullptr);
-
-  int ticksWhileSelecting = 0;
-  QElapsedTimer sinceStop;
-  QTimer tick;
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* selection = qobject_cast<TDialogSelection*>(w);
-      if (!selection || !selection->IsRunning()) continue;
-      if (++ticksWhileSelecting == 3) {
-        sinceStop.start();
-        runner->CancelButton()->click();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteMacroOf(macro, {{c.type, c.settings}, {c.type, c.settings}}, true);
+    int ticksWhileWorking = 0;
+    QElapsedTimer sinceStop;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!c.working(w)) continue;
+        if (++ticksWhileWorking == 3) {
+          sinceStop.start();
+          runner->CancelButton()->click();
+        }
       }
-    }
-  });
-  tick.start(5);
-  runner->ButtonExecuteClick();
-  ASSERT_TRUE(testutil::WaitFor([&] { return !runner->IsRunning(); }, 60000));
-  const qint64 stopTook = sinceStop.isValid() ? sinceStop.elapsed() : -1;
-  tick.stop();
-  EXPECT_GE(ticksWhileSelecting, 3);
-  EXPECT_GE(stopTook, 0);
-  EXPECT_LT(stopTook, 1000);
-  const QStringList lines = MemoLines(*runner);
-  EXPECT_TRUE(lines.contains(Text(_ExecuteMacro07)));
-  EXPECT_FALSE(lines.join('\n').contains(Text(_ExecuteMacro11))) << "neither entry ran to its end";
+    });
+    BoxAnswerer boxes;
+    boxes.CloseUnexpected();
+    tick.start(5);
+    runner->ButtonExecuteClick();
+    ASSERT_TRUE(testutil::WaitFor([&] { return !runner->IsRunning(); }, 60000));
+    const qint64 stopTook = sinceStop.isValid() ? sinceStop.elapsed() : -1;
+    tick.stop();
+    EXPECT_TRUE(boxes.seen().empty());
+    EXPECT_GE(ticksWhileWorking, 3);
+    EXPECT_GE(stopTook, 0);
+    EXPECT_LT(stopTook, 1000);
+    const QStringList lines = runner->ProtocolFile();
+    EXPECT_TRUE(lines.contains(Text(_ExecuteMacro07))) << lines.join('\n').toStdString();
+    EXPECT_FALSE(lines.join('\n').contains(Text(_ExecuteMacro11))) << "neither entry ran to its end";
+  }
 }
 
 // With the macro's overwrite option off, an existing output is asked about on
@@ -355,6 +413,7 @@ TEST_F(MacroWindowTest, TheOverwriteQuestionOfAMacroEntrySkipsOnNoAndCancelsTheM
   BoxAnswerer boxes;
   boxes.ThenClick(tkbNo);      // keep s.wse
   boxes.ThenClick(tkbCancel);  // a.pav: end the macro
+  boxes.CloseUnexpected();     // a third question fails the test instead of hanging it
   runner->ButtonExecuteClick();
   ASSERT_TRUE(testutil::WaitFor([&] { return !runner->IsRunning(); }, 30000));
   ASSERT_EQ(boxes.seen().size(), 2u);
@@ -429,6 +488,7 @@ TEST_F(MacroWindowTest, NoAtTheOverwriteQuestionSkipsEveryKindOfEntryAndSaysSo) 
 
   BoxAnswerer boxes;
   for (size_t i = 0; i < entries.size(); ++i) boxes.ThenClick(tkbNo);
+  boxes.CloseUnexpected();
   runner->ButtonExecuteClick();
   ASSERT_TRUE(testutil::WaitFor([&] { return !runner->IsRunning(); }, 60000));
   const QString protocol = runner->MemoProtocol()->toPlainText();
@@ -444,6 +504,8 @@ TEST_F(MacroWindowTest, NoAtTheOverwriteQuestionSkipsEveryKindOfEntryAndSaysSo) 
   }
   EXPECT_FALSE(protocol.contains(Text(_ExecuteMacro11))) << "no entry is taken for done";
   EXPECT_FALSE(protocol.contains(Text(_ExecuteMacro07))) << "the macro went on to its end";
+  EXPECT_TRUE(MemoLines(*runner).contains(FormatText(Text(_ExecuteMacro10), {"0"})))
+      << "keeping an output is the user's choice, not an error";
 }
 
 // Cancel at the question of a drift extraction or drift averaging ends the
@@ -464,6 +526,7 @@ TEST_F(MacroWindowTest, CancelAtADriftEntrysOverwriteQuestionEndsTheMacro) {
     WriteMacroOf(macro, {{e.type, e.settings}, {_MacroSelection, selection.settings}}, false);
     BoxAnswerer boxes;
     boxes.ThenClick(tkbCancel);
+    boxes.CloseUnexpected();
     runner->ButtonExecuteClick();
     ASSERT_TRUE(testutil::WaitFor([&] { return !runner->IsRunning(); }, 60000));
     ASSERT_EQ(boxes.seen().size(), 1u);
@@ -474,6 +537,108 @@ TEST_F(MacroWindowTest, CancelAtADriftEntrysOverwriteQuestionEndsTheMacro) {
     EXPECT_TRUE(lines.filter(selection.settings).isEmpty()) << "the selection after it did not run";
     EXPECT_FALSE(QFileInfo::exists(selection.output));
   }
+}
+
+// The tools a macro runs name the inputs they met damaged or passed over:
+// the protocol says so under the file's line, as a warning, and the entry
+// still counts as done.
+TEST_F(MacroWindowTest, AnEntryThatMetDamagedOrSkippedInputsSaysSoAsAWarning) {
+  const auto file = [&](const char* name) { return mFolder.file(QLatin1String(name)); };
+  const auto cut = [](const QString& name, qint64 bytes) {
+    QFile f(name);
+    ASSERT_TRUE(f.resize(f.size() - bytes));
+  };
+  // Selection: a measurement file cut inside a record.
+  WriteMeasurements(file("cut.mea"), 10);
+  cut(file("cut.mea"), 30);
+  SaveSelectionOf(file("s.ses"), file("cut.mea"), file("s.wse"));
+  // Positional averages: a selection file cut inside a record.
+  ASSERT_TRUE(avgtest::WriteSelectionFile(
+      file("cut.wse"), _Jupiter,
+      {avgtest::Timing(_Jupiter, avgtest::kM, 10.0), avgtest::Timing(_Jupiter, avgtest::kM + 1, 12.0),
+       avgtest::Timing(_Jupiter, avgtest::kM + 2, 14.0)}));
+  cut(file("cut.wse"), 7);
+  TClassConfigPositionalAverages averages(_Jupiter);
+  averages.mSelectionsFilesDirRelativ_WIDE = ToStoredPath(mFolder.path());
+  averages.mPositionalAveragesFileRelativ_WIDE = ToStoredPath(file("a.pav"));
+  averages.mData.mWithWeightiness = false;
+  averages.mData2.mAveragingType = _atAll;
+  averages.mData3.mMinNumberOfRecordsForAveraging = 1;
+  avgtest::UseOnly(averages.mDataFilesList, QStringLiteral("cut.wse"));
+  ASSERT_TRUE(averages.SaveData(file("a.avs")));
+  // Drift averages: a drift-data file cut inside a record, and the positional
+  // averages the entry before writes, which are no drift data at all.
+  admintest::WriteDriftDataFile(file("cut.ddf"), false, {-20, 0, 20});
+  cut(file("cut.ddf"), 20);
+  TClassConfigDriftExtractionAverages drifts(_Jupiter);
+  for (const char* name : {"cut.ddf", "a.pav"}) {
+    auto source = std::make_unique<TClassDriftExtractionAveragesFilesListElement>();
+    source->mFilePathAndNameRelative_WIDE = ToStoredPath(file(name));
+    drifts.mSourceFilesList.push_back(std::move(source));
+  }
+  drifts.mOutputFileNameRelativ_WIDE = ToStoredPath(file("d.daf"));
+  ASSERT_TRUE(drifts.SaveData(file("d.das")));
+
+  const struct {
+    int type;
+    const char* settings;
+    QStringList named;  // the inputs the warnings name
+  } cases[] = {
+      {_MacroSelection, "s.ses", {file("cut.mea")}},
+      {_MacroPositionalAverages, "a.avs", {file("cut.wse")}},
+      {_MacroDriftExtractionAverages, "d.das", {file("cut.ddf"), file("a.pav")}},
+  };
+  QList<QPair<int, QString>> list;
+  for (const auto& c : cases) list.push_back({c.type, file(c.settings)});
+  const QString macro = file("warn.tkm");
+  WriteMacroOf(macro, list, true);
+  mWindow->Config()->Data(_Jupiter).mMacroFileNameRelativ_WIDE = AbsoluteToRelativePath(macro);
+  TDialogExecuteMacroNew* runner = OpenRunner(*mWindow);
+  ASSERT_NE(runner, nullptr);
+  BoxAnswerer boxes;
+  boxes.CloseUnexpected();
+  runner->ButtonExecuteClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !runner->IsRunning(); }, 60000));
+  EXPECT_TRUE(boxes.seen().empty()) << "a macro shows no box";
+  const QStringList lines = MemoLines(*runner);
+  const QString warning = Text(_ExecuteMacroWarning).section(QStringLiteral("%s"), 0, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings);
+    const qsizetype at = lines.indexOf(file(c.settings) + " ... " + Text(_ExecuteMacro11));
+    ASSERT_GE(at, 0) << lines.join('\n').toStdString();
+    QStringList warnings;
+    for (qsizetype i = at + 1; i < lines.size() && lines[i].startsWith(warning); ++i) warnings << lines[i];
+    for (const QString& name : c.named)
+      EXPECT_FALSE(warnings.filter(QDir::toNativeSeparators(name)).isEmpty()) << name.toStdString() << " in\n"
+                                                                              << lines.join('\n').toStdString();
+  }
+  EXPECT_TRUE(lines.contains(FormatText(Text(_ExecuteMacro10), {"0"}))) << lines.join('\n').toStdString();
+  EXPECT_TRUE(runner->ProtocolFile().join('\n').contains(warning)) << "the saved protocol says it too";
+}
+
+// A video de-rotation that fails (here: no video to read) is an error of the
+// run, with the window's reason on the file's line.
+TEST_F(MacroWindowTest, AFailingVideoEntryIsCountedAsAnError) {
+  TClassConfigDeRotationOfVideoStreams video(_Jupiter);
+  video.mSourceVideoFileNameRelativ_WIDE = ToStoredPath(mFolder.file("gone.ser"));
+  ASSERT_TRUE(video.SaveData(mFolder.file("v.drs")));
+  const QString macro = mFolder.file("video.tkm");
+  WriteMacroOf(macro, {{_MacroDeRotationOfVideoStreams, mFolder.file("v.drs")}}, true);
+  mWindow->Config()->Data(_Jupiter).mMacroFileNameRelativ_WIDE = AbsoluteToRelativePath(macro);
+  TDialogExecuteMacroNew* runner = OpenRunner(*mWindow);
+  ASSERT_NE(runner, nullptr);
+  BoxAnswerer boxes;
+  boxes.CloseUnexpected();
+  runner->ButtonExecuteClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !runner->IsRunning(); }, 60000));
+  EXPECT_TRUE(boxes.seen().empty()) << "a macro shows no box";
+  const QStringList lines = MemoLines(*runner);
+  ASSERT_FALSE(lines.isEmpty());
+  const QString head = mFolder.file("v.drs") + " ... ";
+  EXPECT_TRUE(lines[0].startsWith(head)) << lines.join('\n').toStdString();
+  EXPECT_GT(lines[0].size(), head.size()) << "the window's reason";
+  EXPECT_NE(lines[0], head + Text(_ExecuteMacro11));
+  EXPECT_TRUE(lines.contains(FormatText(Text(_ExecuteMacro10), {"1"}))) << lines.join('\n').toStdString();
 }
 
 TEST_F(MacroWindowTest, AFileThatIsNoMacroOfTheBodyIsRefusedAndAskedForAgain) {
@@ -633,6 +798,87 @@ TEST_F(MacroEditorTest, EntriesAreAddedInOrderMovedSwitchedAndSavedByteForByte) 
   EXPECT_EQ(Names(*reopened), QStringList({"e.avs", "d.grs", "f.ses", "a.ses", "d.grs"}));
   reopened->ButtonCancelClick();
   EXPECT_EQ(mFolder.read("edit.tkm"), saved);
+}
+
+// The names the open file dialog lists in its folder with its current filter.
+QStringList ListedFiles(QFileDialog& dialog) {
+  auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
+  if (!view || !view->model()) return {};
+  QStringList names;
+  const QModelIndex root = view->rootIndex();
+  for (int row = 0; row < view->model()->rowCount(root); ++row)
+    names << view->model()->index(row, 0, root).data().toString();
+  names.sort();
+  return names;
+}
+
+// The settings filters list their files in the file dialog: the editor's
+// "Add settings files", the drift-rate chart's file list and the
+// synchronisation build theirs the same way, with patterns separated by ";".
+TEST_F(MacroEditorTest, TheFileDialogListsWhatItsFilterNames) {
+  const QString folder = mFolder.file("filters");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const char* name : {"a.ses", "b.grs", "c.avs", "d.ddf", "e.daf", "f.txt", "g.spd"})
+    ASSERT_TRUE(mFolder.write(QStringLiteral("filters/") + QLatin1String(name), "x"));
+  const struct {
+    const char* what;
+    TStringID filter;
+    QStringList listed;
+  } cases[] = {
+      {"macro editor, Jupiter", _DlgEditMacro26, {"a.ses", "b.grs", "c.avs", "g.spd"}},
+      {"macro editor, other bodies", _DlgEditMacro28, {"a.ses", "b.grs", "c.avs"}},
+      {"drift-rate chart's files", _DlgDriftGraphic65, {"d.ddf", "e.daf"}},
+      {"synchronisation, selection settings", _DlgSelectionOpenDialogSettingsFilterWithPCKIRVA, {"a.ses", "g.spd"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TFileDialogRequest request;
+    request.mMode = TFileDialogRequest::OpenFiles;
+    request.mFileMustExist = true;
+    request.mFilter = Text(c.filter);
+    request.mInitialFolder = folder;
+    QStringList listed;
+    frametest::OnModal<QFileDialog> dialog([&](QFileDialog& d) {
+      testutil::WaitFor([&] { return ListedFiles(d) == c.listed; }, 5000);
+      listed = ListedFiles(d);
+      d.reject();
+    });
+    EXPECT_FALSE(RunFileDialog(nullptr, request));
+    EXPECT_EQ(listed.join(QStringLiteral(", ")).toStdString(), c.listed.join(QStringLiteral(", ")).toStdString())
+        << QtFilterFromFilterText(Text(c.filter)).toStdString();
+  }
+}
+
+// Files chosen in one go in the program's file dialog become entries in the
+// order they were chosen (a settings file may read what one before it
+// writes), not in the order of their names.
+TEST_F(MacroEditorTest, FilesChosenInOneGoInTheDialogKeepTheOrderChosen) {
+  ASSERT_TRUE(TClassConfigMacroExecution(_Jupiter).SaveData(MacroPath()));
+  const QString folder = mFolder.file("chosen");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const char* name : {"a.ses", "b.grs", "c.avs"})
+    ASSERT_TRUE(mFolder.write(QStringLiteral("chosen/") + QLatin1String(name), "x"));
+  auto editor = Editor();
+  QStringList listed;
+  frametest::OnModal<QFileDialog> dialog([&](QFileDialog& d) {
+    d.setDirectory(folder);
+    testutil::WaitFor([&] { return ListedFiles(d).size() == 3; }, 5000);
+    listed = ListedFiles(d);
+    // Chosen as c, then a, then b: a click with Ctrl each.
+    auto* view = d.findChild<QListView*>(QStringLiteral("listView"));
+    const QModelIndex root = view->rootIndex();
+    for (const char* name : {"c.avs", "a.ses", "b.grs"}) {
+      for (int row = 0; row < view->model()->rowCount(root); ++row) {
+        const QModelIndex index = view->model()->index(row, 0, root);
+        if (index.data().toString() == QLatin1String(name))
+          view->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      }
+    }
+    QMetaObject::invokeMethod(&d, "accept");
+  });
+  editor->AddSettingsClick();
+  ASSERT_EQ(listed, QStringList({"a.ses", "b.grs", "c.avs"}));
+  EXPECT_EQ(Names(*editor), QStringList({"c.avs", "a.ses", "b.grs"}));
 }
 
 TEST_F(MacroEditorTest, AMacroThatDidNotLoadIsReplacedOnlyAfterAsking) {

@@ -109,15 +109,21 @@ class BoxAnswerer {
     });
   }
 
+  // A box that opens after the last action is seen and closed as its close
+  // button would (Cancel where there is one), so that a test waiting on the
+  // code under test fails on what it saw instead of hanging on the box.
+  void CloseUnexpected() { mCloseUnexpected = true; }
+
   const std::vector<SeenBox>& seen() const { return mSeen; }
   bool done() const { return mActions.empty(); }
 
  private:
   void Poll() {
     auto* box = qobject_cast<TDialogMessageBox*>(QApplication::activeModalWidget());
-    if (!box || mActions.empty() || !box->isVisible()) return;
+    if (!box || (mActions.empty() && !mCloseUnexpected) || !box->isVisible()) return;
     if (box->property("frametestAnswered").toBool()) return;
     box->setProperty("frametestAnswered", true);
+    if (mActions.empty()) Then([](TDialogMessageBox& unexpected) { unexpected.reject(); });
     SeenBox s;
     s.caption = box->windowTitle();
     s.text = box->MessageText()->text();
@@ -134,6 +140,7 @@ class BoxAnswerer {
   QTimer mTimer;
   std::deque<Action> mActions;
   std::vector<SeenBox> mSeen;
+  bool mCloseUnexpected = false;
 };
 
 // Runs action once on the first modal window of type T that opens (a dialog

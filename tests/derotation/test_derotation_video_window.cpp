@@ -578,12 +578,42 @@ TEST_F(VideoWindow, MacroRunsSayEverythingInTheirText) {
     EXPECT_TRUE(w->isHidden());
   }
   {
-    // Without the overwrite flag nothing is replaced and nobody is asked.
+    // Without the overwrite flag the macro asks as every entry does: No keeps
+    // the output and says so, Cancel ends the macro, Yes replaces it.
     const QByteArray before = Read(video);
-    auto w = MakeWindow(drs, false);
-    w->ExecuteMacro(&cancel);
-    EXPECT_EQ(w->RetStr(), FormatText(mConfig.GetIDString(_DlgVideoDeRotationOutputExists), {video}));
-    EXPECT_EQ(Read(video), before);
+    const struct {
+      TTaliskorButton answer;
+      QString said;
+      bool kept, cancelled, replaced;
+    } cases[] = {
+        {tkbNo, FormatText(mConfig.GetIDString(_MacroOutputKeptEntrySkipped), {video}), true, false, false},
+        {tkbCancel, QString(), false, true, false},
+        {tkbYes, QString(), false, false, true},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(int(c.answer));
+      ASSERT_TRUE(QFile::remove(video));
+      {
+        QFile older(video);
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("older video");
+      }
+      bool macroCancel = false;
+      // Yes goes on to the stacked image, its measurement and description.
+      const size_t questions = c.answer == tkbYes ? 4 : 1;
+      frametest::BoxAnswerer boxes;
+      for (size_t i = 0; i < questions; ++i) boxes.ThenClick(c.answer);
+      boxes.CloseUnexpected();
+      auto w = MakeWindow(drs, false);
+      w->ExecuteMacro(&macroCancel);
+      ASSERT_EQ(boxes.seen().size(), questions);
+      EXPECT_TRUE(boxes.seen()[0].text.contains(video));
+      EXPECT_EQ(w->RetStr(), c.said);
+      EXPECT_EQ(w->OutputKept(), c.kept);
+      EXPECT_EQ(macroCancel, c.cancelled);
+      EXPECT_EQ(Read(video) == before, c.replaced);
+      EXPECT_EQ(Read(video) == QByteArray("older video"), !c.replaced);
+    }
     auto again = MakeWindow(drs, true);
     again->ExecuteMacro(&cancel);
     EXPECT_EQ(again->RetStr(), "");

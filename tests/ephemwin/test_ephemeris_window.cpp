@@ -257,8 +257,9 @@ TEST_F(EphemerisWindow, EscInTheEditsFollowsTheCloseWithEscSetting) {
   }
 }
 
-// Shift with the key left of the one that opens the help elsewhere ("[" on
-// an English keyboard, "{" with Shift) opens the window's help as F1 does.
+// Shift with the key right of P (it types "[" on an English keyboard, "{"
+// with Shift) opens the window's help as F1 does, found by its place on the
+// keyboard on every layout; a key the program sends itself counts by its text.
 TEST_F(EphemerisWindow, ShiftAndTheLeftBracketKeyOpenTheHelp) {
   // The shipped pages, beside the program as the build puts them.
   ASSERT_TRUE(QFile::link(QDir(QStringLiteral(TALISKOR_TEST_DATA_DIR "/../../resources/_help")).absolutePath(),
@@ -269,14 +270,38 @@ TEST_F(EphemerisWindow, ShiftAndTheLeftBracketKeyOpenTheHelp) {
     return true;
   });
   auto w = Open(_Jupiter);
-  for (int key : {int(Qt::Key_BracketLeft), int(Qt::Key_BraceLeft)}) {
+  // The key's place as the platform reports it (0: no place, a key the
+  // program made), and 17, the place of "8" where a German layout types "[".
+#if defined(Q_OS_WIN)
+  const quint32 rightOfP = 0x1A, eight = 0x09;
+#else
+  const quint32 rightOfP = 26 + 8, eight = 9 + 8;
+#endif
+  const struct {
+    const char* what;
+    int key;
+    quint32 place;
+    Qt::KeyboardModifiers modifiers;
+    bool help;
+  } cases[] = {
+      {"English layout", Qt::Key_BraceLeft, rightOfP, Qt::ShiftModifier, true},
+      {"German layout: Shift+Ü", Qt::Key_Udiaeresis, rightOfP, Qt::ShiftModifier, true},
+      {"French layout: Shift+dead circumflex", Qt::Key_Dead_Diaeresis, rightOfP, Qt::ShiftModifier, true},
+      {"German layout: the brace typed on another key", Qt::Key_BraceLeft, eight, Qt::ShiftModifier, false},
+      {"the key without Shift", Qt::Key_BracketLeft, rightOfP, Qt::NoModifier, false},
+      {"the key with Ctrl", Qt::Key_BracketLeft, rightOfP, Qt::ControlModifier, false},
+      {"a made key: [", Qt::Key_BracketLeft, 0, Qt::ShiftModifier, true},
+      {"a made key: {", Qt::Key_BraceLeft, 0, Qt::ShiftModifier, true},
+      {"a made key: Ctrl+[", Qt::Key_BracketLeft, 0, Qt::ControlModifier, false},
+  };
+  for (const auto& c : cases) {
     opened.clear();
-    Key(w->DateUTMaskEdit, key, Qt::ShiftModifier);
-    EXPECT_EQ(opened.size(), 1) << key;
+    QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, c.place, 0, 0);
+    QApplication::sendEvent(w->DateUTMaskEdit, &press);
+    QKeyEvent release(QEvent::KeyRelease, c.key, c.modifiers, c.place, 0, 0);
+    QApplication::sendEvent(w->DateUTMaskEdit, &release);
+    EXPECT_EQ(opened.size(), c.help ? 1 : 0) << c.what;
   }
-  opened.clear();
-  Key(w->DateUTMaskEdit, Qt::Key_BracketLeft, Qt::ControlModifier);
-  EXPECT_TRUE(opened.isEmpty());
   SetHelpBrowserLauncher([](const QUrl&) { return true; });
 }
 

@@ -20,7 +20,9 @@ namespace {
 // Runs one macro entry in a tool window: the runner's Stop reaches the
 // window's cancel flag while the run keeps the events going, a cancel the
 // window raised (Cancel at its overwrite question) ends the macro, and the
-// window's outcome text is empty on success only.
+// window's outcome text is empty on success only. A window that tells
+// whether the user kept its existing output (No at its question), or which
+// inputs it met damaged or passed over, hands that on to the protocol.
 template <class TWindow, class Execute>
 TMacroToolResult RunInWindow(TWindow& window, TProgress& stop, Execute execute) {
   bool cancel = stop.Stopped();
@@ -32,7 +34,10 @@ TMacroToolResult RunInWindow(TWindow& window, TProgress& stop, Execute execute) 
   poll.start();
   execute(&cancel);
   if (cancel) stop.RequestStop();
-  return TMacroToolResult{window.RetStr().isEmpty(), window.RetStr()};
+  TMacroToolResult result{window.RetStr().isEmpty(), window.RetStr()};
+  if constexpr (requires { window.OutputKept(); }) result.mOutputKept = window.OutputKept();
+  if constexpr (requires { window.MacroWarnings(); }) result.mWarnings = window.MacroWarnings();
+  return result;
 }
 
 // A tool window that runs one settings file in macro mode: nothing is asked

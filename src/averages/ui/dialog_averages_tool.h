@@ -60,6 +60,10 @@ class TDialogAveragesTool : public QWidget, public TRepaintableWindow {
   // deletes the window afterwards.
   void ExecuteMacro(bool* cancel);
   const QString& RetStr() const { return mRetStr; }
+  // The macro run kept the existing output at the user's No (RetStr says so).
+  bool OutputKept() const { return mOutputKept; }
+  // The input files the macro run met damaged or passed over, a message each.
+  const QStringList& MacroWarnings() const { return mMacroWarnings; }
 
   // After the program's language, fonts or settings changed.
   void Repaint() override;
@@ -191,6 +195,8 @@ class TDialogAveragesTool : public QWidget, public TRepaintableWindow {
   bool mMacroMode = false;
   bool mOverwriteOutputFilesInMacroMode = false;
   QString mRetStr;
+  bool mOutputKept = false;
+  QStringList mMacroWarnings;
   bool mMacroCancelInternal = false;
   bool* mpMacroCancel = &mMacroCancelInternal;
   // Controls the user has changed since the window was last filled.

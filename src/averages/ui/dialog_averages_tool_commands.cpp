@@ -297,14 +297,20 @@ void TDialogAveragesTool::StartClick() {
 
 void TDialogAveragesTool::Run() {
   mRetStr.clear();
+  mOutputKept = false;
+  mMacroWarnings.clear();
   const QString output = RelativeToAbsolutePath(OutputFileRelative());
   TAveragesResult result;
   const auto work = [this, &result](bool overwrite) {
     result = Shifts() ? mShifts->doIt(overwrite, mProgress) : mAverages->doIt(overwrite, mProgress);
   };
   if (!RunToolWork(this, *mConfig, mGlobalConfig, mProgress, mMacroMode, mOverwriteOutputFilesInMacroMode,
-                   mpMacroCancel, output, mRetStr, work))
+                   mpMacroCancel, output, mRetStr, work)) {
+    // Only the user's No leaves a text here.
+    mOutputKept = !mRetStr.isEmpty();
     return;
+  }
+  if (mMacroMode) mMacroWarnings = InputFilesReport(result, [this](TStringID id) { return Text(id); });
   Finish(result, output);
 }
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 TFileDialogHook gHook;
@@ -18,11 +19,18 @@ QString QtFilterFromFilterText(const QString& filter) {
   const QStringList parts = filter.split(QLatin1Char('|'));
   QStringList out;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    const QString description = parts[i].trimmed();
-    QString patterns = parts[i + 1].trimmed();
-    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-    out << (description.contains(QLatin1Char('(')) ? description
-                                                   : description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    QString description = parts[i].trimmed();
+    // The dialog takes the patterns from the last brackets of the text it
+    // shows, separated by blanks: the language files separate them by ";"
+    // and may list them in the description as well. The pattern field is
+    // the one that counts.
+    const QString patterns =
+        parts[i + 1].split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+    const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+    if (description.endsWith(QLatin1Char(')')) && open >= 0 && description.indexOf(QLatin1Char('*'), open) > open)
+      description = description.left(open).trimmed();
+    out << (description.isEmpty() ? QString() : description + QLatin1Char(' ')) + QLatin1Char('(') + patterns +
+               QLatin1Char(')');
   }
   if (out.isEmpty() && !filter.trimmed().isEmpty()) out << filter.trimmed();
   return out.join(QStringLiteral(";;"));

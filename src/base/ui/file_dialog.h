@@ -27,8 +27,9 @@ struct TFileDialogRequest {
   std::function<bool(QWidget* parent, TFileDialogRequest& request)> mShowDialog;
 };
 
-// The pairs of a filter text as Qt's "description (patterns);;..." list; a
-// description that names its patterns already is kept as it is.
+// The pairs of a filter text as Qt's "description (patterns);;..." list, the
+// patterns separated by blanks; a description that lists patterns in its
+// last brackets shows those of the pattern field there instead.
 QString QtFilterFromFilterText(const QString& filter);
 
 // Shows the dialog; false when the user cancelled. The save dialog neither

@@ -23,3 +23,22 @@ bool TKeyPreview::eventFilter(QObject* watched, QEvent* event) {
   // control up to the window: the map gives the same answer, and does nothing.
   return mHandler(target, static_cast<QKeyEvent*>(event));
 }
+
+namespace {
+
+// The scan code of that key as the platform reports it: the X and Wayland
+// key code (the Linux input code 26 plus 8) or the PC scan code 0x1A.
+quint32 LeftBracketScanCode() {
+#if defined(Q_OS_WIN)
+  return 0x1A;
+#else
+  return 26 + 8;
+#endif
+}
+
+}  // namespace
+
+bool IsLeftBracketKey(const QKeyEvent* key) {
+  if (key->nativeScanCode() != 0) return key->nativeScanCode() == LeftBracketScanCode();
+  return key->key() == Qt::Key_BracketLeft || key->key() == Qt::Key_BraceLeft;
+}

@@ -26,3 +26,9 @@ class TKeyPreview : public QObject {
   QWidget* mWindow;
   std::function<bool(QWidget*, QKeyEvent*)> mHandler;
 };
+
+// True for the key right of P on an English keyboard (the Windows key code
+// 219), known by its place on the keyboard, whatever the layout types there
+// ("[" in English, "ü" in German, "^" in French). A key event the program
+// made itself has no place: it counts when it types "[" or "{".
+bool IsLeftBracketKey(const QKeyEvent* key);

@@ -56,6 +56,10 @@ class TDialogGraphic : public QWidget, public TRepaintableWindow {
   // left in RetStr (empty: done). The caller deletes the window.
   void ExecuteMacro(const TClassConfigGraphic& macroSettings, const QString& macroFile, bool* breakProcess);
   const QString& RetStr() const { return mRetStr; }
+  // The macro run kept the existing chart at the user's No (RetStr says so).
+  bool OutputKept() const { return mOutputKept; }
+  // The data files the macro run passed over, as one message.
+  const QStringList& MacroWarnings() const { return mMacroWarnings; }
 
   // After the program's language, fonts or drift unit changed.
   void Repaint() override;
@@ -203,6 +207,8 @@ class TDialogGraphic : public QWidget, public TRepaintableWindow {
   bool mShowOutputFileInMacroMode = false;
   QPointer<TDialogImageView> mDlgImagePreview;
   QString mRetStr;
+  bool mOutputKept = false;
+  QStringList mMacroWarnings;
   bool mMacroCancelInternal = false;
   bool* mpMacroCancel = &mMacroCancelInternal;
 };

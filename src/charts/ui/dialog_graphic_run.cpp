@@ -64,8 +64,13 @@ void TDialogGraphic::RunChart() {
         mRetStr = result.mMessage;
       else
         mShowError(result.mMessage);
-    } else if (!result.mSkippedFiles.isEmpty() && !mMacroMode) {
-      mShowError(FormatText(Text(_DlgGraphicSkippedFiles), {result.mSkippedFiles.join(QStringLiteral(", "))}));
+    } else if (!result.mSkippedFiles.isEmpty()) {
+      const QString skipped =
+          FormatText(Text(_DlgGraphicSkippedFiles), {result.mSkippedFiles.join(QStringLiteral(", "))});
+      if (mMacroMode)
+        mMacroWarnings = {skipped};
+      else
+        mShowError(skipped);
     }
     if (result.mState == _ChartDrawn && result.mImage && !*mpMacroCancel) {
       QString imageName;
@@ -76,7 +81,8 @@ void TDialogGraphic::RunChart() {
           !(mGlobalConfig.mGlobalData.mSkipOverwriteQuestions || (mMacroMode && mOverwriteOutputFilesInMacroMode))) {
         const int answer = mAskYesNoCancel(OverwriteQuestion(mConfig.get(), imageName));
         // In a macro, No skips this chart and says so; Cancel ends the macro.
-        if (answer == mrNo && mMacroMode) mRetStr = FormatText(Text(_MacroOutputKeptEntrySkipped), {imageName});
+        mOutputKept = answer == mrNo && mMacroMode;
+        if (mOutputKept) mRetStr = FormatText(Text(_MacroOutputKeptEntrySkipped), {imageName});
         if (answer != mrYes) imageName.clear();
         if (answer == mrCancel && mMacroMode) {
           *mpMacroCancel = true;

@@ -149,13 +149,15 @@ void TDeRotationResultWindow::RunMacro(TClassSerializeableAbstract& settings, QS
 bool TDeRotationResultWindow::MayWriteResult(const QString& name,
                                              const std::function<bool(const QString& question)>& ask) {
   mSkippedText.clear();
+  mOutputKept = false;
   const bool noQuestion =
       (mMacroMode && mOverwriteOutputFilesInMacroMode) || mConfig->mGlobalData.mSkipOverwriteQuestions;
   if (noQuestion || !QFileInfo::exists(name)) return true;
   if (!mMacroMode) return ask(OverwriteQuestion(mConfig.get(), name));
   const int answer = AskYesNoCancel(mConfig.get(), windowTitle(), OverwriteQuestion(mConfig.get(), name), tkbYes);
   if (answer == mrCancel) mCancel.Raise();
-  if (answer == mrNo) mSkippedText = FormatText(Text(_MacroOutputKeptEntrySkipped), {name});
+  mOutputKept = answer == mrNo;
+  if (mOutputKept) mSkippedText = FormatText(Text(_MacroOutputKeptEntrySkipped), {name});
   return answer == mrYes;
 }
 

@@ -70,6 +70,8 @@ class TDeRotationWindowBase : public QWidget {
 
   // The run's or the macro's message; empty when all went well.
   const QString& RetStr() const { return mRetStr; }
+  // The macro run kept the existing output at the user's No (RetStr says so).
+  bool OutputKept() const { return mOutputKept; }
   bool IsMacroMode() const { return mMacroMode; }
   TClassConfig& Config() { return *mConfig; }
 
@@ -119,6 +121,7 @@ class TDeRotationWindowBase : public QWidget {
   bool mMacroMode = false;
   bool mOverwriteOutputFilesInMacroMode = false;
   QString mRetStr;
+  bool mOutputKept = false;
   QList<QWidget*> mIdleControls;
 };
 

@@ -1096,7 +1096,7 @@ bool TDialogDeRotationOfVideoStreams::SettleOutputs(bool& overwrite) {
   }
   const QString input = SourceVideo();
   const QString sourceIms = StoredToAbsolute(s.mSourceImageMesurementSettigsFileNameRelativ_WIDE);
-  overwrite = mMacroMode ? mOverwriteOutputFilesInMacroMode : mConfig->mGlobalData.mSkipOverwriteQuestions;
+  overwrite = (mMacroMode && mOverwriteOutputFilesInMacroMode) || mConfig->mGlobalData.mSkipOverwriteQuestions;
   for (const QString& out : outputs) {
     if (!out.isEmpty() && IsSameFile(out, input)) {
       mRetStr = FormatText(Text(_DlgVideoDeRotationOutputIsInput), {out});
@@ -1107,12 +1107,25 @@ bool TDialogDeRotationOfVideoStreams::SettleOutputs(bool& overwrite) {
       return false;
     }
   }
-  if (mMacroMode || overwrite) return true;  // the engine keeps what may not be replaced
+  if (overwrite) return true;
   bool asked = false;
   for (const QString& out : outputs) {
     if (out.isEmpty() || !QFileInfo::exists(out)) continue;
     asked = true;
-    if (!mAskYesNo(Text(_DlgMapComputation05) + DoubleAmpersands(out) + Text(_DlgMapComputation10a), true)) {
+    const QString question = Text(_DlgMapComputation05) + DoubleAmpersands(out) + Text(_DlgMapComputation10a);
+    if (mMacroMode) {
+      // As every macro entry asks: No keeps the output and skips the entry,
+      // Cancel ends the macro.
+      const int answer = AskYesNoCancel(mConfig.get(), windowTitle(), question, tkbYes);
+      if (answer == mrYes) continue;
+      mOutputKept = answer == mrNo;
+      if (mOutputKept)
+        mRetStr = FormatText(Text(_MacroOutputKeptEntrySkipped), {out});
+      else
+        mCancel.Raise();
+      return false;
+    }
+    if (!mAskYesNo(question, true)) {
       mRetStr = FormatText(Text(_DlgVideoDeRotationOutputExists), {out});
       return false;
     }
@@ -1130,6 +1143,7 @@ void TDialogDeRotationOfVideoStreams::ButtonExecuteClick() {
     return;
   }
   mRetStr.clear();
+  mOutputKept = false;
   if (!mMacroMode) mCancel.LowerOwn();
   // A macro runs the times stored in its file, not the whole seconds shown.
   if (!mMacroMode) UpdateDialog(false);

@@ -784,6 +784,8 @@ void TDialogDriftExtractionAverages::ButtonStartClick() {
     return;
   }
   mSucceeded = false;
+  mOutputKept = false;
+  mRunWarnings.clear();
   if (!mIsValid) {
     mRetStr = Text(_DlgGraphic89);
     return;
@@ -805,6 +807,7 @@ void TDialogDriftExtractionAverages::ButtonStartClick() {
     } else {
       // In a macro, No skips this entry and says so; Cancel ends the macro.
       const int answer = AskYesNoCancel(mConfig.get(), windowTitle(), question, tkbYes);
+      mOutputKept = answer == mrNo;
       if (answer == mrNo) mRetStr = FormatText(Text(_MacroOutputKeptEntrySkipped), {output});
       if (answer == mrCancel) mMacroRun.Raise();
       if (answer != mrYes) return;

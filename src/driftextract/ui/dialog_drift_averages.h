@@ -84,6 +84,11 @@ class TDialogDriftExtractionAverages : public QWidget, public TRepaintableWindow
   // ".pav" among them) and per file cut short. The window shows them after a
   // run of its own; a macro caller reports them as warnings.
   const QStringList& RunWarnings() const { return mRunWarnings; }
+  // The macro run kept the existing output at the user's No (RetStr says so).
+  bool OutputKept() const { return mOutputKept; }
+  // What a macro caller reports as warnings: the last run's skipped and cut
+  // sources.
+  const QStringList& MacroWarnings() const { return mRunWarnings; }
 
   // After the program's language, fonts or settings changed.
   void Repaint() override;
@@ -190,6 +195,7 @@ class TDialogDriftExtractionAverages : public QWidget, public TRepaintableWindow
   bool mSucceeded = false;
   QString mRetStr;
   QStringList mRunWarnings;
+  bool mOutputKept = false;
   TDriftMacroRun mMacroRun;
 
   TProgress mProgress;

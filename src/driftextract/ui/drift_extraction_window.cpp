@@ -698,7 +698,8 @@ void TDialogDriftExtraction::ButtonStartClick() {
     const int answer = AskYesNoCancel(mConfig.get(), windowTitle(), OverwriteQuestion(mConfig.get(), output), tkbYes);
     if (answer != mrYes) {
       // In a macro, No skips this entry and says so; Cancel ends the macro.
-      if (mMacroMode && answer == mrNo)
+      mOutputKept = mMacroMode && answer == mrNo;
+      if (mOutputKept)
         mRetStr = FormatText(Text(_MacroOutputKeptEntrySkipped), {output});
       else if (mMacroMode)
         mMacroRun.Raise();

@@ -53,6 +53,8 @@ class TDialogDriftExtraction : public QWidget, public TRepaintableWindow {
   // caller's stop flag. The caller deletes the window afterwards.
   void ExecuteMacro(bool* cancel);
   const QString& RetStr() const { return mRetStr; }
+  // The macro run kept the existing output at the user's No (RetStr says so).
+  bool OutputKept() const { return mOutputKept; }
 
   // After the program's language, fonts or settings changed.
   void Repaint() override;
@@ -167,6 +169,7 @@ class TDialogDriftExtraction : public QWidget, public TRepaintableWindow {
   int mMapLongitudeSystem1 = 0;
   int mMapLongitudeSystem2 = 0;
   QString mRetStr;
+  bool mOutputKept = false;
   TDriftMacroRun mMacroRun;
 
   // The run: its lines wait here until the window's thread shows them.

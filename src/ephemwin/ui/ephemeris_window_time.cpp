@@ -14,6 +14,7 @@
 #include "settings/config.h"
 #include "astro/ephemeris_engine.h"
 #include "base/string_id.h"
+#include "base/ui/key_preview.h"
 #include "ephemwin/ui/cm_transit_dialog.h"
 #include "ephemwin/ui/ephemeris_window.h"
 
@@ -167,8 +168,8 @@ bool TDialogEphemeriden::FormKeyDown(QKeyEvent* e) {
     if (PictureKey(e)) return true;
   }
   if (StepKey(e) || PageHotkey(e)) return true;
-  // The key right of P on an English keyboard: "[" reaches us as "{" with Shift.
-  if (m == Qt::ShiftModifier && (e->key() == Qt::Key_BracketLeft || e->key() == Qt::Key_BraceLeft)) {
+  // The key right of P on an English keyboard, wherever the layout puts "[".
+  if (m == Qt::ShiftModifier && IsLeftBracketKey(e)) {
     ContextHelp->click();
     return true;
   }

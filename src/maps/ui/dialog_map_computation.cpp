@@ -976,6 +976,7 @@ bool TDialogMapComputation::MayReplaceMap(const QString& name, bool overwrite) {
                                  : AskYesNoCancel(mConfig.get(), windowTitle(), question, tkbYes);
   if (answer == mrYes) return true;
   const bool skipped = mMacroMode && answer == mrNo;
+  mOutputKept = skipped;
   mRetStr = skipped ? FormatText(Text(_MacroOutputKeptEntrySkipped), {name}) : Text(_DlgMapComputationMapNotWritten);
   if (mMacroMode && answer == mrCancel) mCancel.Raise();
   return false;

@@ -70,6 +70,8 @@ class TDialogMapComputation : public QWidget, public TRepaintableWindow {
   // the window then closes; the caller owns and deletes it either way.
   void ExecuteMacro(bool* cancel);
   const QString& RetStr() const { return mRetStr; }
+  // The macro run kept the existing output at the user's No (RetStr says so).
+  bool OutputKept() const { return mOutputKept; }
   bool IsMacroMode() const { return mMacroMode; }
   // The caller keeps the window as an ordinary one after a macro run: it
   // then frees itself when closed and hands its settings back.
@@ -235,6 +237,7 @@ class TDialogMapComputation : public QWidget, public TRepaintableWindow {
   bool mMacroMode = false;
   TOptions mOptions;
   QString mRetStr;
+  bool mOutputKept = false;
   TRunCancel mCancel;
   int mAllRowsColumn = -1;
   QPersistentModelIndex mAllRowsCell;

@@ -51,6 +51,10 @@ class TDialogSelection : public QWidget, public TRepaintableWindow {
   // deletes the window afterwards.
   void ExecuteMacro(bool* cancel);
   const QString& RetStr() const { return mRetStr; }
+  // The macro run kept the existing output at the user's No (RetStr says so).
+  bool OutputKept() const { return mOutputKept; }
+  // The input files the macro run met damaged or passed over, a message each.
+  const QStringList& MacroWarnings() const { return mMacroWarnings; }
 
   // After the program's language, fonts or settings changed: the window takes
   // them over and shows its inputs again, keeping what was typed.
@@ -181,6 +185,8 @@ class TDialogSelection : public QWidget, public TRepaintableWindow {
   bool mMacroMode = false;
   bool mOverwriteOutputFilesInMacroMode = false;
   QString mRetStr;
+  bool mOutputKept = false;
+  QStringList mMacroWarnings;
   bool mMacroCancelInternal = false;
   bool* mpMacroCancel = &mMacroCancelInternal;
   // Controls the user has typed into since the window was last filled.

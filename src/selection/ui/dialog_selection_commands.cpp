@@ -301,12 +301,18 @@ void TDialogSelection::StartSelektionClick() {
 
 void TDialogSelection::RunSelection() {
   mRetStr.clear();
+  mOutputKept = false;
+  mMacroWarnings.clear();
   const QString output = RelativeToAbsolutePath(Settings().mSelectionsFileRelativ_WIDE);
   TSelectionResult result;
   if (!RunToolWork(this, *mConfig, mGlobalConfig, mProgress, mMacroMode, mOverwriteOutputFilesInMacroMode,
                    mpMacroCancel, output, mRetStr,
-                   [this, &result](bool overwrite) { result = mClassSelection->doIt(overwrite, mProgress); }))
+                   [this, &result](bool overwrite) { result = mClassSelection->doIt(overwrite, mProgress); })) {
+    // Only the user's No leaves a text here.
+    mOutputKept = !mRetStr.isEmpty();
     return;
+  }
+  if (mMacroMode) mMacroWarnings = InputFilesReport(result, [this](TStringID id) { return Text(id); });
   switch (result.mStatus) {
     case TSelectionResult::kDone:
       if (mMacroMode) return;
