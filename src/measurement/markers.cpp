@@ -11,6 +11,7 @@
 #include "numerics/mars_polygons.h"
 #include "records/config_image_measurement.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -134,9 +136,28 @@ void DrawGraticule(QPainter& painter, const TLonLatProjector& projector, const s
 // The regions drawing beside the program is read on the first request only:
 // a missing or broken file then draws nothing until the program restarts,
 // instead of being opened and parsed again on every paint.
+struct TMarsRegionsLoad {
+  std::mutex mMutex;
+  bool mTried = false;
+  QString mDamagedFile;  // until taken
+};
+
+TMarsRegionsLoad& MarsRegionsLoad() {
+  static TMarsRegionsLoad load;
+  return load;
+}
+
+void LoadMarsRegionsOnce() {
+  TMarsRegionsLoad& load = MarsRegionsLoad();
+  const std::lock_guard<std::mutex> lock(load.mMutex);
+  if (load.mTried) return;
+  load.mTried = true;
+  const QString path = GetProgramPath() + kMarsRegionsFileName;
+  if (!LoadMarsPolygons(kMarsPolygonsFileSet, path) && QFileInfo::exists(path)) load.mDamagedFile = path;
+}
+
 void DrawMarsRegions(QPainter& painter, const TLonLatProjector& projector) {
-  static std::once_flag loaded;
-  std::call_once(loaded, [] { LoadMarsPolygons(kMarsPolygonsFileSet, GetProgramPath() + kMarsRegionsFileName); });
+  LoadMarsRegionsOnce();
   if (const TMarsPolygonList* polygons = GetMarsPolygonList(kMarsPolygonsFileSet)) {
     for (const TMarsPolygon& polygon : *polygons) {
       if (polygon.size() < 2) continue;
@@ -167,6 +188,20 @@ std::vector<int> LatitudesEvery(int step, int limit) {
 }
 
 }  // namespace
+
+QString TakeDamagedMarsRegionsFile() {
+  TMarsRegionsLoad& load = MarsRegionsLoad();
+  const std::lock_guard<std::mutex> lock(load.mMutex);
+  return std::exchange(load.mDamagedFile, QString());
+}
+
+void ForgetMarsRegionsForTest() {
+  TMarsRegionsLoad& load = MarsRegionsLoad();
+  const std::lock_guard<std::mutex> lock(load.mMutex);
+  load.mTried = false;
+  load.mDamagedFile.clear();
+  ResetMarsPolygonsForTest();
+}
 
 QColor MarkerColour(int32_t level) {
   const int t = std::clamp(level, 0, 255);

@@ -81,3 +81,10 @@ void DrawObjectPosMarker(QPainter& painter, QPointF at, bool sameTime, int32_t h
 // regionType: 1 regions (Mars: the drawing "Mars regions.dxf" beside the program,
 // read on the first request; Jupiter: its belts), 2..4 graticules, 5 sub-solar point.
 void DrawRegionPolygons(QPainter& painter, const TOverlayMapper& map, int regionType);
+// The Mars drawing when it is there but could not be read (or ends inside an
+// entity): no region of it is drawn, and its path is handed out once, for the
+// window to tell the user; empty otherwise. A missing drawing is no fault:
+// the program ships none.
+QString TakeDamagedMarsRegionsFile();
+// Tests: the drawing is read again on the next request.
+void ForgetMarsRegionsForTest();

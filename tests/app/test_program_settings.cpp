@@ -4,6 +4,7 @@
 #include "base/paths.h"
 #include "base/ui/file_dialog.h"
 #include "frame_test_util.h"
+#include "test_util.h"
 #include "platform/font_substitutes.h"
 #include "platform/ui/screen_fit.h"
 
@@ -19,6 +20,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -218,6 +220,30 @@ TEST_F(ProgramSettings, MissingDataFolderIsCreatedAfterAsking) {
   EXPECT_TRUE(QFileInfo(folder).isDir());
   EXPECT_EQ(dialog.result(), 1);
   EXPECT_EQ(mGlobal.GetDataPath(), folder);
+}
+
+// The data folder is chosen with "...", never typed: the field takes no keys
+// and is drawn on the window's colour, not as a field to type in.
+TEST_F(ProgramSettings, TheDataFolderFieldIsShownReadOnly) {
+  TDialogProgrammeinstellungen dialog(nullptr, &mGlobal);
+  dialog.show();
+  QLineEdit* field = dialog.EditDataDirectory();
+  ASSERT_TRUE(testutil::WaitFor([&] { return field->isVisible() && field->width() > 20; }));
+  const QString shown = field->text();
+  QTest::mouseClick(field, Qt::LeftButton);
+  QTest::keyClicks(field, QStringLiteral("/elsewhere/"));
+  EXPECT_EQ(field->text(), shown);
+  EXPECT_TRUE(field->isReadOnly());
+  // The background right of the text, against a field one can type in.
+  QLineEdit editable(field->parentWidget());
+  editable.resize(field->size());
+  const auto background = [](QLineEdit* edit) {
+    const QImage image = edit->grab().toImage();
+    return image.pixelColor(image.width() - 6, image.height() / 2);
+  };
+  EXPECT_EQ(background(field), field->palette().color(QPalette::Window));
+  EXPECT_NE(background(field), background(&editable));
+  dialog.reject();
 }
 
 // A font name stored by another system stays; the label says what draws it here.

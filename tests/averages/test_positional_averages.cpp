@@ -270,6 +270,49 @@ TEST_F(PositionalAverages, AStopAtAnyStageLeavesTheEarlierFiles) {
   }
 }
 
+// A selection file marked as sorted by date, with a record whose date is no
+// number among the records within the date limits, wherever it lies: every
+// sound record within the limits is averaged and the file is named.
+TEST_F(PositionalAverages, ASortedFileWithAnUndatedRecordAveragesEveryRecordWithinTheLimits) {
+  Settings().mData2.mAveragingType = _atAll;
+  TObjectPositionModificationData& m = Settings().mModData.mData;
+  m.mSelJDFromMin = m.mSelJDToMax = false;
+  m.mSelJDFrom = kM;
+  m.mSelJDTo = kM + 6;
+  // Two before the limits, six within them (longitudes 10 to 15), two after.
+  std::vector<TClassObjectPositionSelection> sound = {Timing(_Jupiter, kM - 3.75, 200.0),
+                                                      Timing(_Jupiter, kM - 1.75, 200.0)};
+  for (int i = 0; i < 6; ++i) sound.push_back(Timing(_Jupiter, kM + 0.25 + i, 10.0 + i));
+  sound.push_back(Timing(_Jupiter, kM + 8.25, 300.0));
+  sound.push_back(Timing(_Jupiter, kM + 9.25, 300.0));
+  const QString name = In(QStringLiteral("sorted.wse"));
+  const QString message = FormatText(mConfig->GetIDString(_RecordFileUndatedRecords), {name, QStringLiteral("1")});
+  for (size_t at = 2; at <= 8; ++at) {
+    SCOPED_TRACE(at);
+    std::vector<TClassObjectPositionSelection> records = sound;
+    records.insert(records.begin() + std::ptrdiff_t(at),
+                   Timing(_Jupiter, std::numeric_limits<double>::quiet_NaN(), 100.0));
+    ASSERT_TRUE(WriteSelectionFile(name, _Jupiter, records));
+    {
+      TClassObjectFileWSE file(_Jupiter, name, false, false, false);
+      ASSERT_TRUE(file.OpenObjectFile());
+      file.SetSorted(true);
+      file.SetChangedFlag(true);
+      ASSERT_TRUE(file.CloseObjectFile());
+      TClassObjectFileWSE check(_Jupiter, name, true, false, false);
+      ASSERT_TRUE(check.IsSorted());
+    }
+    UseOnly(Settings().mDataFilesList, QStringLiteral("sorted.wse"));
+    const TAveragesResult r = Run();
+    ASSERT_EQ(r.mStatus, TAveragesResult::kDone);
+    EXPECT_EQ(r.mDamagedFiles, QStringList{message});
+    const std::vector<TClassObjectPositionPositionalAverages> averages = Averages();
+    ASSERT_EQ(averages.size(), 1u);
+    EXPECT_EQ(averages[0].Average().mNumberOfObsLong, 6u);
+    EXPECT_NEAR(averages[0].GetLongitudeInSystem(2, true), 12.5, 1e-6);
+  }
+}
+
 TEST_F(PositionalAverages, JupiterApparitionsMeetAtConjunctions) {
   Settings().mData2.mAveragingType = _atOpposition;
   // Two oppositions of Jupiter apart: around mid 2020 and mid 2021.

@@ -7,14 +7,19 @@
 #include "astro/ephemeris_parameter.h"
 #include "imaging/image_matrix48.h"
 #include "imaging/ser_file.h"
+#include "base/text_format.h"
+#include "measurement/markers.h"
 #include "measurement/ui/equatorial_vector_dialog.h"
 #include "measurement/ui/telescope_parameter_dialog.h"
 #include "measurement_fixtures.h"
 #include "measurement_window_fixture.h"
+#include "numerics/mars_polygons.h"
 #include "records/image_justify_data.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -279,6 +284,37 @@ TEST(MeasurementCommands, VectorFilesKeepOrMoveTheVector) {
   w.files = {w.dir.file(QStringLiteral("k.png"))};  // no vector file
   w.window->CommandIaOFLoadVectorClick();
   EXPECT_EQ(w.errors.size(), 1);
+}
+
+// A regions drawing beside the program that ends inside a polyline: the
+// frame of a Mars image is drawn without regions, and the user is told once,
+// with the file named.
+TEST(MeasurementCommands, ADamagedMarsRegionsDrawingIsToldOnce) {
+  ForgetMarsRegionsForTest();
+  CommandWindow w(_Mars);
+  const QString drawing = w.texts.path() + kMarsRegionsFileName;
+  {
+    QFile file(drawing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("  0\nLWPOLYLINE\nAcDbPolyline\n 10\n10.0\n 20\n");
+  }
+  testutil::TempFolder dir;
+  ASSERT_TRUE(w.window->OpenImageFile(meastest::WritePng(dir.path(), QStringLiteral("mars.png"))));
+  TClassConfigImageMeasurement& s = w.Settings();
+  s.mData.mUmrandung_Sichtbar = true;
+  s.mData5.mTypeOfAdditionalGraphicsForImageAdjustment = 1;
+  w.window->PageControl->setCurrentIndex(1);
+  w.window->ImageCanvasPaint();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !w.errors.isEmpty(); }));
+  EXPECT_EQ(w.errors, QStringList{FormatText(w.global.GetIDString(_DlgMeasurementMarsRegionsDamaged),
+                                             {QDir::toNativeSeparators(drawing)})});
+  ASSERT_NE(GetMarsPolygonList(kMarsPolygonsFileSet), nullptr);
+  EXPECT_TRUE(GetMarsPolygonList(kMarsPolygonsFileSet)->empty()) << "nothing drawn from it";
+  w.window->ImageCanvasPaint();
+  w.window->ImageCanvas->repaint();
+  testutil::ProcessEventsFor(100);
+  EXPECT_EQ(w.errors.size(), 1) << "told once";
+  ForgetMarsRegionsForTest();
 }
 
 }  // namespace

@@ -294,10 +294,18 @@ TEST(MeasurementPositions, GreyLevelBarsCrossSizeAndObserverSetTheSettings) {
   size->setValue(10);
   size->stepUp();
   EXPECT_EQ(f.Settings().mPositionsKreuzGroesse, 10);
+  // The spacecraft has no site on Earth: both site rows go, captions and
+  // the observing-places button included, and come back for an observer on Earth.
+  std::vector<QWidget*> site = {f.window->GLMaskEdit, f.window->GBMaskEdit, f.window->Label7, f.window->Label8,
+                                f.window->ButtonObservingPlaces};
+  for (const char* caption : {"Label5", "Label6"}) site.push_back(f.window->findChild<QLabel*>(caption));
+  for (QWidget* w : site) ASSERT_NE(w, nullptr);
   f.window->EditObserver->setText(QStringLiteral("new horizons"));
   EXPECT_EQ(f.Settings().mData3.mObservingPlace, _SpaceCraftNewHorizons);
+  for (QWidget* w : site) EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
   f.window->EditObserver->setText(QStringLiteral("Someone"));
   EXPECT_EQ(f.Settings().mData3.mObservingPlace, _PlanetEarth);
+  for (QWidget* w : site) EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
 }
 
 TEST(MeasurementPositions, ContextMenuOverAStoredPositionOffersOnlyItsRecord) {

@@ -335,6 +335,9 @@ TEST_F(MeasurementEditor, TheObserverFieldLooksAndBehavesReadOnly) {
   EXPECT_TRUE(editor->ObserverEdit->isReadOnly());
   EXPECT_EQ(editor->ObserverEdit->palette().color(QPalette::Base), record_editor::kCream);
   EXPECT_NE(editor->ObjectIDEdit->palette().color(QPalette::Base), record_editor::kCream);
+  // Its hint says where the name comes from and where it is set.
+  EXPECT_EQ(editor->ObserverEdit->toolTip(), mConfig.GetIDString(_DlgSaveObjectPositionObserverHint));
+  EXPECT_EQ(editor->LabObserver->toolTip(), editor->ObserverEdit->toolTip());
   editor->close();
 }
 

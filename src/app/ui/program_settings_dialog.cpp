@@ -8,6 +8,7 @@
 #include "base/system_helpers.h"
 #include "base/text_format.h"
 #include "base/ui/file_dialog.h"
+#include "base/ui/form_helpers.h"
 #include "base/ui/message_box.h"
 #include "platform/font_substitutes.h"
 #include "platform/ui/screen_fit.h"
@@ -131,7 +132,8 @@ void TDialogProgrammeinstellungen::BuildCommonPage() {
   GroupDirectories = dirs;
   auto* dirRow = new QHBoxLayout(dirs);
   mEditDataDirectory = new QLineEdit(dirs);
-  mEditDataDirectory->setReadOnly(true);
+  // Chosen with "..." only: drawn as a field that takes no typing.
+  ShowReadOnly(mEditDataDirectory);
   ButtonSelectDataDirectory = new QPushButton(QStringLiteral("..."), dirs);
   ButtonSelectDataDirectory->setAutoDefault(false);
   ButtonRepairDataDirectory = new QToolButton(dirs);

@@ -7,6 +7,7 @@
 #include "astro/ephemeris_engine.h"
 #include "astro/planet_constants.h"
 #include "base/paths.h"
+#include "base/text_format.h"
 #include "base/window_prop.h"
 #include "measurement/old_positions.h"
 #include "measurement/ui/image_canvas.h"
@@ -18,12 +19,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <cmath>
 
@@ -163,6 +166,11 @@ void TMeasurementInteraction::PaintOverlays(QPainter& painter) {
   }
   DrawDescriptionBox(painter);
   painter.restore();
+  // A damaged regions drawing is told once, after this paint has ended.
+  if (const QString damaged = TakeDamagedMarsRegionsFile(); !damaged.isEmpty()) {
+    const QString text = FormatText(Text(_DlgMeasurementMarsRegionsDamaged), {QDir::toNativeSeparators(damaged)});
+    QTimer::singleShot(0, mWindow, [window = mWindow, text] { window->mShowError(window->windowTitle(), text); });
+  }
 }
 
 void TMeasurementInteraction::SetStoredPositions(std::vector<TStoredPosition> positions) {

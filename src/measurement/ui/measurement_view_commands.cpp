@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
@@ -114,8 +115,11 @@ void TMeasurementInteraction::EditObserverChange() {
       s.GetPlanet() == _Jupiter && (name.compare(QStringLiteral("NewHorizons"), Qt::CaseInsensitive) == 0 ||
                                     name.compare(QStringLiteral("New Horizons"), Qt::CaseInsensitive) == 0);
   const TObservingPlace place = spacecraft ? _SpaceCraftNewHorizons : _PlanetEarth;
-  for (QWidget* c : std::initializer_list<QWidget*>{w->GLMaskEdit, w->GBMaskEdit, w->Label7, w->Label8}) {
-    c->setHidden(spacecraft);
+  // The whole site rows go: their captions and the places button too.
+  for (QWidget* c : std::initializer_list<QWidget*>{
+           w->GLMaskEdit, w->GBMaskEdit, w->findChild<QLabel*>(QStringLiteral("Label5")),
+           w->findChild<QLabel*>(QStringLiteral("Label6")), w->Label7, w->Label8, w->ButtonObservingPlaces}) {
+    if (c) c->setHidden(spacecraft);
   }
   if (place != s.mData3.mObservingPlace) {
     s.mData3.mObservingPlace = place;

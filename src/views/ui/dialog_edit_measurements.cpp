@@ -279,6 +279,9 @@ void TDialogEditMeasurements::SetCaptions() {
                                                                                    : _DlgSaveObjectPosition31d)));
   ButtonCancel->setText(c.GetIDString(mHandleType == _AddRecordFromImageMeasurement ? _DlgSaveObjectPosition36
                                                                                     : _DlgSaveObjectPosition38));
+  // The field cannot be typed in: say where the name comes from and where it is set.
+  for (QWidget* w : {static_cast<QWidget*>(LabObserver), static_cast<QWidget*>(ObserverEdit)})
+    w->setToolTip(c.GetIDString(_DlgSaveObjectPositionObserverHint));
 }
 
 void TDialogEditMeasurements::InitDialog() {
