@@ -550,3 +550,30 @@ TEST_F(DriftChartWindow, TheChannelChooserFitsItsItemsInEveryLanguage) {
   }
   mConfig.mGlobalData.mSprache = _ENGLISH;
 }
+
+// A chart's stored drift correction that is no number, infinite or beyond
+// 150 degrees per day is refused on loading, naming the settings file and
+// the data file whose dD it is; the settings stay as they were.
+TEST_F(DriftChartWindow, AStoredCorrectionThatIsNoUsableDriftIsRefusedByName) {
+  ChartOfOneDriftFile();
+  const struct {
+    double dD;
+    const char* shown;
+  } cases[] = {{std::nan(""), "nan"}, {INFINITY, "inf"}, {-1e17, "-1e+17"}};
+  for (const auto& c : cases) {
+    TClassConfigDriftGraphic stored(_Jupiter);
+    ASSERT_TRUE(stored.CopyData(Chart()));
+    stored.mDataFilesList[0]->mData.mDeltaDriftInDegPerDay = c.dD;
+    const QString dgs = File("stored.dgs");
+    ASSERT_TRUE(stored.SaveData(dgs));
+    TDialogDriftGraphic w(nullptr, mConfig, nullptr);
+    BoxAnswerer boxes;
+    boxes.ThenClick(tkbOK);
+    EXPECT_FALSE(w.LoadSettingsFile(dgs)) << c.dD;
+    ASSERT_TRUE(testutil::WaitFor([&] { return boxes.done(); }));
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.seen()[0].text, FormatText(Text(_DlgDriftSettingsBadCorrection),
+                                               {dgs, File("a.ddf"), QString::fromLatin1(c.shown), "-150", "+150"}));
+    EXPECT_DOUBLE_EQ(w.Settings().mDataFilesList[0]->mData.mDeltaDriftInDegPerDay, 0.0) << "settings unchanged";
+  }
+}
