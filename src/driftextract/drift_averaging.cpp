@@ -68,6 +68,13 @@ QStringList UnusableCorrectionValues(const QString& sourceFileName, double delta
           QStringLiteral("+") + QString::number(kMaxDeltaDriftInDegPerDay)};
 }
 
+QString RefusedCorrectionMessage(const QString& format, const QString& settingsFileName, const QString& dataPath,
+                                 const QString& storedSource, double deltaDriftInDegPerDay) {
+  return FormatText(
+      format, QStringList{QDir::toNativeSeparators(settingsFileName)} +
+                  UnusableCorrectionValues(ResolveStoredPathAgainst(dataPath, storedSource), deltaDriftInDegPerDay));
+}
+
 TDriftDataType AveragedDriftDataType(TDriftDataType source) {
   return DriftDataFamily(source) >= 0 && source % 2 == 0 ? TDriftDataType(source + 1) : source;
 }

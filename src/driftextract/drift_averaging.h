@@ -43,6 +43,12 @@ TDriftDataType AveragedDriftDataType(TDriftDataType source);
 // file (native separators), the value and the two bounds in degrees per day.
 QStringList UnusableCorrectionValues(const QString& sourceFileName, double deltaDriftInDegPerDay);
 
+// The message (format: the settings file, then UnusableCorrectionValues) for a
+// settings file refused on loading for the drift correction it stores; the
+// stored source is resolved against the data folder.
+QString RefusedCorrectionMessage(const QString& format, const QString& settingsFileName, const QString& dataPath,
+                                 const QString& storedSource, double deltaDriftInDegPerDay);
+
 class TClassDriftAveraging {
  public:
   // Copies the configuration; the run uses the averaging settings of its

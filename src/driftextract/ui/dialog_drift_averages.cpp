@@ -580,11 +580,9 @@ bool TDialogDriftExtractionAverages::LoadSettingsFile(const QString& fileName) {
     return true;
   }
   if (!Settings().RefusedCorrectionSource().isEmpty()) {
-    const QString source = ResolveStoredPathAgainst(mConfig->GetDataPath(), Settings().RefusedCorrectionSource());
     ShowErrorBox(mConfig.get(), windowTitle(),
-                 FormatText(Text(_DlgDriftSettingsBadCorrection),
-                            QStringList{QDir::toNativeSeparators(fileName)} +
-                                UnusableCorrectionValues(source, Settings().RefusedCorrection())));
+                 RefusedCorrectionMessage(Text(_DlgDriftSettingsBadCorrection), fileName, mConfig->GetDataPath(),
+                                          Settings().RefusedCorrectionSource(), Settings().RefusedCorrection()));
     return false;
   }
   TPlanet other = _Unknown;
@@ -867,11 +865,8 @@ void TDialogDriftExtractionAverages::ExecuteMacro(bool* cancel) {
   mSucceeded = false;
   if (!IsRealPlanet(Body()) || !Settings().LoadData(mMacroFile)) {
     if (IsRealPlanet(Body()) && !Settings().RefusedCorrectionSource().isEmpty())
-      mRetStr = FormatText(Text(_DlgDriftSettingsBadCorrection),
-                           QStringList{QDir::toNativeSeparators(mMacroFile)} +
-                               UnusableCorrectionValues(ResolveStoredPathAgainst(mConfig->GetDataPath(),
-                                                                                 Settings().RefusedCorrectionSource()),
-                                                        Settings().RefusedCorrection()));
+      mRetStr = RefusedCorrectionMessage(Text(_DlgDriftSettingsBadCorrection), mMacroFile, mConfig->GetDataPath(),
+                                         Settings().RefusedCorrectionSource(), Settings().RefusedCorrection());
     else
       mRetStr = Text(_DlgSelection05) + mMacroFile + Text(_DlgSelection06);
     return;

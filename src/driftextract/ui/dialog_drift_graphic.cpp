@@ -1028,11 +1028,9 @@ bool TDialogDriftGraphic::LoadSettingsFile(const QString& fileName) {
     return true;
   }
   if (!Settings().RefusedCorrectionSource().isEmpty()) {
-    const QString source = ResolveStoredPathAgainst(mConfig->GetDataPath(), Settings().RefusedCorrectionSource());
     ShowErrorBox(mConfig.get(), windowTitle(),
-                 FormatText(Text(_DlgDriftSettingsBadCorrection),
-                            QStringList{QDir::toNativeSeparators(fileName)} +
-                                UnusableCorrectionValues(source, Settings().RefusedCorrection())));
+                 RefusedCorrectionMessage(Text(_DlgDriftSettingsBadCorrection), fileName, mConfig->GetDataPath(),
+                                          Settings().RefusedCorrectionSource(), Settings().RefusedCorrection()));
     return false;
   }
   TPlanet other = _Unknown;
