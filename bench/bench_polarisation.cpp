@@ -68,6 +68,14 @@ BENCHMARK(Goal_PolarisationFitNineImages_vs_NineRemaps_OneThread)->Iterations(7)
 // per pixel; the nine 2 MB inputs read, 6 MB of results written, their pages
 // kept from call to call): held to the efficiency, each side at the lowest
 // quartile of enough rounds for two runs to agree.
+// Short on the 8-processor build machine, and why: efficiency 0.54-0.62 over
+// seven quiet runs (one thread 21.6-23.7 ms, all 4.4-5.5 ms, 3.9 ms at best).
+// Eight independent one-thread fits on eight threads of one process take
+// 24 ms each at best and 38 ms a round, against 22 ms alone (pool or plain
+// threads alike): the machine gives this work (divisions,
+// roots, arc functions) about 5.4 of its processors, where the spinning probe
+// that counts processors given sees 7.9. The fit's own 5.7x at best is at
+// that ceiling; the goal stays as it is for machines with whole processors.
 static void Goal_PolarisationFitNineImages_Threads(benchmark::State& state) {
   auto container = NineImages();
   TThreadRounds rounds;
