@@ -127,6 +127,10 @@ QImage RenderJupiter(const TClassConfigImageMeasurement& ims, const maptest::TSu
 
 void AddNight(maptest::TMapFixture& f, const QString& name, double jd0, int count, double stepMinutes,
               const std::function<double(double, double, double)>& surfaceAtDays, TCamera camera, int size, double r) {
+  // Every night its own noise: with another night's seeds, pixels that show
+  // the same clouds would carry the same noise, which two real nights never
+  // do, and a pair would match that noise at shift 0 instead of the clouds.
+  camera.seed = camera.seed * 0x9E3779B97F4A7C15ull + uint64_t(std::llround(jd0 * 1440.0));
   for (int i = 0; i < count; ++i) {
     const double jd = jd0 + i * stepMinutes / 1440.0;
     const double days = jd - maptest::kJD;

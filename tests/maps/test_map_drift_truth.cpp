@@ -19,6 +19,9 @@
 #include "test_util.h"
 #include "views/ui/file_choosers.h"
 #include "driftextract/drift_extraction_run.h"
+#include "driftextract/profile_match.h"
+#include "astro/planet_constants.h"
+#include "astro/disc_coordinates.h"
 #include "map_fixture.h"
 #include "maps/map_engine.h"
 #include "maps/map_list.h"
@@ -97,6 +100,7 @@ std::vector<TRecord> Extract(const QString& dataPath, const QString& a, const QS
 void Summarise(const char* title, const std::vector<TRecord>& records,
                const std::function<std::optional<double>(double)>& truth) {
   int off005 = 0, off02 = 0, outside = 0, plain = 0, high = 0;
+  QString outsideLines;
   double worst = 0, worstLat = 0, worstTruth = 0, worstDrift = 0;
   double bias[4] = {}, count[4] = {};
   for (const TRecord& r : records) {
@@ -106,6 +110,9 @@ void Summarise(const char* title, const std::vector<TRecord>& records,
       continue;
     }
     const double d = r.drift - *t;
+    if (std::fabs(d) > r.err)
+      outsideLines += QString::asprintf("   outside: %6.1f drift %7.3f truth %7.3f err %.3f q %.1f\n", r.latG, r.drift,
+                                        *t, r.err, r.q);
     off005 += std::fabs(d) > 0.05;
     off02 += std::fabs(d) > 0.2;
     outside += std::fabs(d) > r.err;
@@ -121,6 +128,7 @@ void Summarise(const char* title, const std::vector<TRecord>& records,
   std::printf("   mean error by |lat| 0-25 %.3f (%g), 25-50 %.3f (%g), 50-75 %.3f (%g), 75+ %.3f (%g)\n",
               count[0] ? bias[0] / count[0] : 0, count[0], count[1] ? bias[1] / count[1] : 0, count[1],
               count[2] ? bias[2] / count[2] : 0, count[2], count[3] ? bias[3] / count[3] : 0, count[3]);
+  std::printf("%s", outsideLines.toStdString().c_str());
 }
 
 std::optional<double> CloudTruth(double latG) {
@@ -136,7 +144,166 @@ double SecondNight() {
   return jd;
 }
 
+// Both nights of a set rendered once and mapped from the same images in
+// several ways: levelled (the defaults), without levelling, levelled with the
+// Lambert limb correction, levelled with the photometric planarisation.
+struct TNightMaps {
+  QString levelled, raw, lambert, planar;
+};
+
+TNightMaps MakeMapsOfNight(TMapFixture& f, const QString& name, double jd0, const TSurfaceAtDays& surface,
+                           const jupitertruth::TCamera& camera) {
+  TClassConfigMapComputation& m = f.Map();
+  m.ResetData();
+  jupitertruth::AddNight(f, name, jd0, 8, 10, surface, camera);
+  SetOptimalLongitudes(m);
+  TNightMaps out;
+  for (int variant = 0; variant < 4; ++variant) {
+    m.mWithAutomaticBrightnessCorrection = variant != 1;
+    m.mData3.mUsePhotometricPlanarisationForLimbDarkeningCorrection = variant == 3;
+    for (auto& e : m.mImageMeasurementList) e->mData.mRandabschattungskorrektur = variant >= 2;
+    TClassMapComputation engine(f.Config(), nullptr);
+    ImageT map;
+    QString error;
+    if (!engine.getImage(map, false, false, error)) return {};
+    TQuietImageServices services(f.Config(), nullptr);
+    const char* tags[] = {"lev", "raw", "lamb", "plan"};
+    const QString file = f.DataPath() + name + tags[variant] + QStringLiteral(".png");
+    if (!SaveMapOutputs(&services, map, *engine.mTransformation, file, TMapOutputOptions(), error)) return {};
+    QString* targets[] = {&out.levelled, &out.raw, &out.lambert, &out.planar};
+    *targets[variant] = file;
+  }
+  return out;
+}
+
+// The two profiles of one latitude as the run samples them with the default
+// settings, the score of every shift, the best one and its significance;
+// written as columns to $TALISKOR_DUMP_DIR/<tag>.txt when that is set.
+void DumpLatitude(const QString& dataPath, const QString& a, const QString& b, double latG, double truthDrift,
+                  const QString& tag) {
+  TClassConfig config(false, false);
+  config.mGlobalData.mApplicationPlanet = _Jupiter;
+  config.SetDataPath(dataPath);
+  const TClassConfigDriftExtraction& s = *config.Data(_Jupiter).mDriftExtractionConfig;
+  TClassMeasurementImage i1(config, a, s.mData.mChannel, s.mData.mImage1DeltaLongToCM);
+  TClassMeasurementImage i2(config, b, s.mData.mChannel, s.mData.mImage2DeltaLongToCM);
+  if (!i1.IsValid() || !i2.IsValid()) {
+    std::printf("%s: inputs not valid\n", tag.toStdString().c_str());
+    return;
+  }
+  int sys = s.mData.mSystem;
+  i1.GetLongSyst(sys);
+  const double k = 1 / AxisRatioOf(_Jupiter);
+  const double latC = GraphicToCentricLatitude(latG, k);
+  const double step = s.mData.mDeltaLongDeg;
+  const int N = int(std::nearbyint(360 / step));
+  const double dt = i2.GetJD() - i1.GetJD();
+  const int S = std::min(TClassDriftExtractionRun::ShiftRange(_Jupiter, dt, step), N / 2);
+  std::vector<int32_t> p1(size_t(N + 1)), p2(size_t(N + 1));
+  int n1 = 0, n2 = 0;
+  for (int i = 0; i <= N; ++i) {
+    p1[size_t(i)] = i1.GetIntensityValue(i * step, latC, sys, s.mData.mLatStepDeg, false, false);
+    p2[size_t(i)] = i2.GetIntensityValue(i * step, latC, sys, s.mData.mLatStepDeg, false, false);
+    n1 += p1[size_t(i)] >= 0, n2 += p2[size_t(i)] >= 0;
+  }
+  TProfileMatcher matcher;
+  const TProfileMatchResult r =
+      matcher.MatchProfiles(p1.data(), p2.data(), S, N, s.mData.mMinSignifikanz, s.mData.mMinContrast,
+                            int(std::nearbyint(s.mData.mMinMappingLongitudesDeg / step)));
+  const std::vector<double>& sc = matcher.Scores();
+  const int truth = int(std::lround(truthDrift * dt / step));
+  std::printf("%s lat %.1f: present %d/%d, best %.1f (truth %d) q %.2f; score at 0 %.1f, at truth %.1f\n",
+              tag.toStdString().c_str(), latG, n1, n2, r.mShift, truth, r.mSignificance, sc[size_t(S)],
+              std::abs(truth) <= S ? sc[size_t(truth + S)] : NAN);
+  const QString dir = qEnvironmentVariable("TALISKOR_DUMP_DIR");
+  if (dir.isEmpty()) return;
+  if (FILE* out = std::fopen((dir + "/" + tag + ".txt").toLocal8Bit().constData(), "w")) {
+    for (int i = 0; i <= std::max(N, 2 * S); ++i)
+      std::fprintf(out, "%d %d %d %g\n", i, i <= N ? p1[size_t(i)] : -1, i <= N ? p2[size_t(i)] : -1,
+                   i <= 2 * S ? sc[size_t(i)] : NAN);
+    std::fclose(out);
+  }
+}
+
 }  // namespace
+
+// The significance of map pairs against image pairs of the same rendered
+// nights, for three limb-darkening laws; prints a table, checks nothing.
+// $TALISKOR_LAW picks one law (flat, k0.75, k1.1), $TALISKOR_SEED the noise.
+TEST(MapDriftTruth, DISABLED_PairTable) {
+  const struct {
+    const char* name;
+    double k;
+  } laws[] = {{"flat", 0.5}, {"k0.75", 0.75}, {"k1.1", 1.1}};
+  const QByteArray only = qgetenv("TALISKOR_LAW");
+  for (const auto& law : laws) {
+    if (!only.isEmpty() && only != law.name) continue;
+    jupitertruth::TCamera camera;
+    camera.minnaertK = law.k;
+    if (qEnvironmentVariableIsSet("TALISKOR_SEED")) camera.seed = qEnvironmentVariable("TALISKOR_SEED").toULongLong();
+    {
+      TMapFixture f;
+      const TNightMaps a = MakeMapsOfNight(f, "c1_", kJD, jupitertruth::CloudsAt, camera);
+      const TNightMaps b = MakeMapsOfNight(f, "c2_", SecondNight(), jupitertruth::CloudsAt, camera);
+      ASSERT_FALSE(a.raw.isEmpty() || b.raw.isEmpty());
+      std::printf("==== clouds %s\n", law.name);
+      Summarise("images 4", Extract(f.DataPath(), f.ImsPath("c1_4"), f.ImsPath("c2_4"), {}, nullptr), CloudTruth);
+      Summarise("maps levelled", Extract(f.DataPath(), a.levelled, b.levelled, {}, nullptr), CloudTruth);
+      Summarise("maps raw", Extract(f.DataPath(), a.raw, b.raw, {}, nullptr), CloudTruth);
+      Summarise("maps Lambert", Extract(f.DataPath(), a.lambert, b.lambert, {}, nullptr), CloudTruth);
+      Summarise("maps planarised", Extract(f.DataPath(), a.planar, b.planar, {}, nullptr), CloudTruth);
+      for (const double lat : {-20.0, 10.0, 30.0})
+        for (const auto& [tag, x, y] : {std::tuple{"img", f.ImsPath("c1_4"), f.ImsPath("c2_4")},
+                                        std::tuple{"lev", a.levelled, b.levelled}, std::tuple{"raw", a.raw, b.raw}})
+          DumpLatitude(f.DataPath(), x, y, lat, jupitertruth::TruthDrift(lat),
+                       QStringLiteral("clouds_%1_%2_%3").arg(law.name).arg(tag).arg(lat));
+    }
+    {
+      TMapFixture f;
+      const double spotLon = f.CM2(kJD) + 20;
+      const auto spots = [spotLon](double l, double b, double d) { return jupitertruth::SpotsAt(l, b, d, spotLon); };
+      const TNightMaps a = MakeMapsOfNight(f, "s1_", kJD, spots, camera);
+      const TNightMaps b = MakeMapsOfNight(f, "s2_", SecondNight(), spots, camera);
+      ASSERT_FALSE(a.raw.isEmpty() || b.raw.isEmpty());
+      std::printf("==== spots %s\n", law.name);
+      const auto limited = [](TClassConfigDriftExtraction& s) {
+        s.mData.mLatFromDeg = -30;
+        s.mData.mLatToDeg = 30;
+      };
+      const auto show = [&](const char* title, const std::vector<TRecord>& rs) {
+        int atSpot = 0, within = 0, elsewhere = 0;
+        double bestQ[2] = {0, 0};
+        for (const TRecord& r : rs) {
+          bool near = false;
+          for (int s = 0; s < 2; ++s)
+            if (std::fabs(r.latG - jupitertruth::kSpotLatitude[s]) <= 2.5) {
+              near = true;
+              ++atSpot;
+              within += std::fabs(r.drift - jupitertruth::kSpotDrift[s]) <= r.err;
+              bestQ[s] = std::max(bestQ[s], r.q);
+            }
+          elsewhere += !near;
+        }
+        std::printf("%s: %zu records, %d at the spots (%d within error; best q %.1f / %.1f), %d elsewhere\n", title,
+                    rs.size(), atSpot, within, bestQ[0], bestQ[1], elsewhere);
+        for (const TRecord& r : rs) std::printf("   %6.1f drift %7.3f err %.3f q %.1f\n", r.latG, r.drift, r.err, r.q);
+      };
+      show("images 4, -30..30", Extract(f.DataPath(), f.ImsPath("s1_4"), f.ImsPath("s2_4"), limited, nullptr));
+      show("maps levelled, -30..30", Extract(f.DataPath(), a.levelled, b.levelled, limited, nullptr));
+      show("maps raw, -30..30", Extract(f.DataPath(), a.raw, b.raw, limited, nullptr));
+      show("maps Lambert, -30..30", Extract(f.DataPath(), a.lambert, b.lambert, limited, nullptr));
+      show("maps planarised, -30..30", Extract(f.DataPath(), a.planar, b.planar, limited, nullptr));
+      for (int s = 0; s < 2; ++s)
+        for (const auto& [tag, x, y] : {std::tuple{"img", f.ImsPath("s1_4"), f.ImsPath("s2_4")},
+                                        std::tuple{"lev", a.levelled, b.levelled}, std::tuple{"raw", a.raw, b.raw}})
+          DumpLatitude(f.DataPath(), x, y, jupitertruth::kSpotLatitude[s], jupitertruth::kSpotDrift[s],
+                       QStringLiteral("spots_%1_%2_%3").arg(law.name).arg(tag).arg(s));
+      for (const auto& [tag, x, y] : {std::tuple{"img", f.ImsPath("s1_4"), f.ImsPath("s2_4")},
+                                      std::tuple{"lev", a.levelled, b.levelled}, std::tuple{"raw", a.raw, b.raw}})
+        DumpLatitude(f.DataPath(), x, y, 0.0, 0.0, QStringLiteral("spots_%1_%2_plain").arg(law.name).arg(tag));
+    }
+  }
+}
 
 // The numbers behind the limb margin of map coverage; prints a table, checks nothing.
 TEST(MapDriftTruth, DISABLED_Measure) {
@@ -269,6 +436,29 @@ TEST(MapDriftTruth, DefaultRoadThroughBothWindowsGivesTrueDriftsOrNone) {
     EXPECT_NEAR(drift, jupitertruth::TruthDrift(lat), err) << "latitude " << lat;
   }
   file.CloseDriftDataFile();
+}
+
+// Two nights that show the same meridians must not carry the same noise:
+// pairs would then match their noise at shift 0 and hide every drift.
+TEST(MapDriftTruth, EachRenderedNightHasItsOwnNoise) {
+  TMapFixture f;
+  const auto still = [](double, double, double) { return 30000.0; };
+  jupitertruth::AddNight(f, QStringLiteral("a"), kJD, 1, 10, still);
+  jupitertruth::AddNight(f, QStringLiteral("b"), SecondNight(), 1, 10, still);
+  const QImage a(f.DataPath() + QStringLiteral("a0.png")), b(f.DataPath() + QStringLiteral("b0.png"));
+  ASSERT_FALSE(a.isNull() || b.isNull());
+  ASSERT_EQ(a.size(), b.size());
+  int disc = 0, same = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const quint16 va = a.pixelColor(x, y).rgba64().red(), vb = b.pixelColor(x, y).rgba64().red();
+      if (va < 10000) continue;  // the sky
+      ++disc;
+      same += va == vb;
+    }
+  ASSERT_GT(disc, 10000);
+  // Independent noise of about 330 levels leaves about one pixel in 800 equal.
+  EXPECT_LT(same, disc / 50) << same << " of " << disc << " disc pixels alike";
 }
 
 // A map counts as showing a point only where its image saw the surface at
