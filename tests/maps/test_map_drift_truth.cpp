@@ -252,6 +252,16 @@ TEST(MapDriftTruth, DISABLED_PairTable) {
       Summarise("maps raw", Extract(f.DataPath(), a.raw, b.raw, {}, nullptr), CloudTruth);
       Summarise("maps Lambert", Extract(f.DataPath(), a.lambert, b.lambert, {}, nullptr), CloudTruth);
       Summarise("maps planarised", Extract(f.DataPath(), a.planar, b.planar, {}, nullptr), CloudTruth);
+      // The middle of the maps only, where the images saw the disc near its centre.
+      const double middle = f.CM2(kJD + 35 / 1440.0);
+      for (const double half : {40.0, 60.0}) {
+        const auto centre = [&](TClassConfigDriftExtraction& s) {
+          s.mData2.mLongFromDeg = Mod360(middle - half);
+          s.mData2.mLongToDeg = Mod360(middle + half);
+        };
+        std::printf("longitudes %.0f +- %.0f: ", middle, half);
+        Summarise("maps levelled", Extract(f.DataPath(), a.levelled, b.levelled, centre, nullptr), CloudTruth);
+      }
       for (const double lat : {-20.0, 10.0, 30.0})
         for (const auto& [tag, x, y] : {std::tuple{"img", f.ImsPath("c1_4"), f.ImsPath("c2_4")},
                                         std::tuple{"lev", a.levelled, b.levelled}, std::tuple{"raw", a.raw, b.raw}})
@@ -293,6 +303,16 @@ TEST(MapDriftTruth, DISABLED_PairTable) {
       show("maps raw, -30..30", Extract(f.DataPath(), a.raw, b.raw, limited, nullptr));
       show("maps Lambert, -30..30", Extract(f.DataPath(), a.lambert, b.lambert, limited, nullptr));
       show("maps planarised, -30..30", Extract(f.DataPath(), a.planar, b.planar, limited, nullptr));
+      const double middle = f.CM2(kJD + 35 / 1440.0);
+      for (const double half : {40.0, 60.0}) {
+        const auto centre = [&](TClassConfigDriftExtraction& s) {
+          limited(s);
+          s.mData2.mLongFromDeg = Mod360(middle - half);
+          s.mData2.mLongToDeg = Mod360(middle + half);
+        };
+        std::printf("longitudes %.0f +- %.0f: ", middle, half);
+        show("maps levelled, -30..30", Extract(f.DataPath(), a.levelled, b.levelled, centre, nullptr));
+      }
       for (int s = 0; s < 2; ++s)
         for (const auto& [tag, x, y] : {std::tuple{"img", f.ImsPath("s1_4"), f.ImsPath("s2_4")},
                                         std::tuple{"lev", a.levelled, b.levelled}, std::tuple{"raw", a.raw, b.raw}})
@@ -365,9 +385,10 @@ namespace {
 // One night through the map window as a user makes it: a fresh window on the
 // default map settings, the eight measurements added, the optimal longitude
 // ranges set, Start.
-QString MapThroughWindow(TMapFixture& f, const QString& name, double jd0, const TSurfaceAtDays& surface) {
+QString MapThroughWindow(TMapFixture& f, const QString& name, double jd0, const TSurfaceAtDays& surface,
+                         const jupitertruth::TCamera& camera) {
   f.Map().ResetData();
-  jupitertruth::AddNight(f, name, jd0, 8, 10, surface);
+  jupitertruth::AddNight(f, name, jd0, 8, 10, surface, camera);
   QStringList ims;
   for (int i = 0; i < 8; ++i) ims << f.ImsPath(name + QString::number(i));
   f.Map().ResetData();
@@ -388,18 +409,19 @@ QString MapThroughWindow(TMapFixture& f, const QString& name, double jd0, const 
   return map;
 }
 
-}  // namespace
-
-// Two maps of rendered discs whose clouds drift by known amounts at every
-// latitude to +-80 degrees, made through the map window, compared through
-// the drift-extraction window, every setting at its default: each drift it
-// gives lies within its stated error of the truth, and plain regions give none.
-TEST(MapDriftTruth, DefaultRoadThroughBothWindowsGivesTrueDriftsOrNone) {
+// Two nights of the cloud set through the map window and then the
+// drift-extraction window, every setting at its default: the drifts of the
+// file it writes. Each must lie within its stated error of the truth, and
+// plain regions must give none.
+std::vector<TRecord> RoadThroughBothWindows(const jupitertruth::TCamera& camera) {
   TMapFixture f;
-  const QString a = MapThroughWindow(f, QStringLiteral("first"), kJD, jupitertruth::CloudsAt);
-  const QString b = MapThroughWindow(f, QStringLiteral("second"), SecondNight(), jupitertruth::CloudsAt);
-  ASSERT_FALSE(a.isEmpty() || b.isEmpty());
-
+  const QString a = MapThroughWindow(f, QStringLiteral("first"), kJD, jupitertruth::CloudsAt, camera);
+  const QString b = MapThroughWindow(f, QStringLiteral("second"), SecondNight(), jupitertruth::CloudsAt, camera);
+  std::vector<TRecord> out;
+  if (a.isEmpty() || b.isEmpty()) {
+    ADD_FAILURE() << "the maps were not made";
+    return out;
+  }
   SetProgramSoundHook([](TProgramSound) {});
   QStringList opened;
   TViewerOpeners openers;
@@ -408,34 +430,63 @@ TEST(MapDriftTruth, DefaultRoadThroughBothWindowsGivesTrueDriftsOrNone) {
   TClassConfig& config = f.Config();
   config.Data(_Jupiter).mDriftExtractionConfig->ResetData();
   TDialogDriftExtraction w(nullptr, config, nullptr);
-  ASSERT_TRUE(w.SetChosenInput(1, a));
-  ASSERT_TRUE(w.SetChosenInput(2, b));
+  EXPECT_TRUE(w.SetChosenInput(1, a));
+  EXPECT_TRUE(w.SetChosenInput(2, b));
   const QString output = f.DataPath() + QStringLiteral("road.ddf");
   w.mEditOutputFile->setText(output);
-  ASSERT_TRUE(w.IsValid()) << w.StatusText().toStdString();
+  EXPECT_TRUE(w.IsValid()) << w.StatusText().toStdString();
   w.ButtonStartClick();
-  ASSERT_TRUE(testutil::WaitFor([&] { return !w.IsRunning(); }, 300000));
+  const bool ended = testutil::WaitFor([&] { return !w.IsRunning(); }, 300000);
   SetProgramSoundHook({});
   SetViewerOpeners(TViewerOpeners{});
-  ASSERT_TRUE(w.RetStr().isEmpty()) << w.RetStr().toStdString();
+  if (!ended) {
+    ADD_FAILURE() << "the run did not end";
+    return out;
+  }
+  EXPECT_TRUE(w.RetStr().isEmpty()) << w.RetStr().toStdString();
 
   TClassOriginalDriftDataFile file(_Jupiter, output, true, false);
-  ASSERT_TRUE(file.IsValid() && file.OpenDriftDataFileForRead());
-  // The viewer opens on a file with records only. With the strips levelled
-  // over the disc they share, a pair of maps at the default limits gives no
-  // latitude above the least significance yet; what it gives must be true.
+  if (!file.IsValid() || !file.OpenDriftDataFileForRead()) {
+    ADD_FAILURE() << "no drift-data file";
+    return out;
+  }
+  // The viewer opens on a file with records only.
   EXPECT_EQ(opened, file.GetLength() > 0 ? QStringList{output} : QStringList{});
   for (int i = 0; i < file.GetLength(); ++i) {
     const auto r = file.GetDriftDataRecord(i);
-    ASSERT_TRUE(r);
-    const double lat = r->GetPlanetographicLatitudeInDeg(), drift = r->mData.Value(0), err = r->mData.Value(2);
-    if (!jupitertruth::IsStructured(lat)) {
-      ADD_FAILURE() << "a drift of " << drift << " at " << lat << ", where nothing moves along the circle";
+    if (!r) {
+      ADD_FAILURE() << "record " << i << " unreadable";
       continue;
     }
-    EXPECT_NEAR(drift, jupitertruth::TruthDrift(lat), err) << "latitude " << lat;
+    out.push_back({r->GetPlanetographicLatitudeInDeg(), r->mData.Value(0), r->mData.Value(2), r->mData.Value(5)});
   }
   file.CloseDriftDataFile();
+  for (const TRecord& r : out) {
+    if (!jupitertruth::IsStructured(r.latG)) {
+      ADD_FAILURE() << "a drift of " << r.drift << " at " << r.latG << ", where nothing moves along the circle";
+      continue;
+    }
+    EXPECT_NEAR(r.drift, jupitertruth::TruthDrift(r.latG), r.err) << "latitude " << r.latG << ", q " << r.q;
+  }
+  return out;
+}
+
+}  // namespace
+
+// Discs darker at the limb (Minnaert k 0.75): the disc's own fall-off,
+// alike in both maps, holds every latitude below the least significance, so
+// such a pair gives few drifts or none; what it gives must be true.
+TEST(MapDriftTruth, DefaultRoadThroughBothWindowsGivesTrueDriftsOrNone) {
+  RoadThroughBothWindows(jupitertruth::TCamera{});
+}
+
+// Discs without limb darkening: the pair gives drifts at many latitudes, and
+// none from the blurred rim of a disc, which both maps show at the same
+// longitudes.
+TEST(MapDriftTruth, FlatDiscsRoadThroughBothWindowsGivesTrueDrifts) {
+  jupitertruth::TCamera camera;
+  camera.minnaertK = 0.5;
+  EXPECT_GE(RoadThroughBothWindows(camera).size(), 5u);
 }
 
 // Two nights that show the same meridians must not carry the same noise:
@@ -462,7 +513,7 @@ TEST(MapDriftTruth, EachRenderedNightHasItsOwnNoise) {
 }
 
 // A map counts as showing a point only where its image saw the surface at
-// most about 78 degrees from straight on; the map itself keeps its samples up
+// most about 75 degrees from straight on; the map itself keeps its samples up
 // to the limb.
 TEST(MapDriftTruth, MapCoverageEndsShortOfTheLimb) {
   TMapFixture f;
@@ -477,7 +528,7 @@ TEST(MapDriftTruth, MapCoverageEndsShortOfTheLimb) {
   const struct {
     double fromCM, lat;
     bool shown;
-  } cases[] = {{0, 0, true},    {70, 0, true},   {-70, 0, true},   {76, 0, true},   {80, 0, false},
+  } cases[] = {{0, 0, true},    {70, 0, true},   {-70, 0, true},   {74, 0, true},   {77, 0, false},
                {-80, 0, false}, {89, 0, false},  {0, -70, true},   {0, -80, false}, {100, 0, false},
                {45, 60, true},  {75, 60, false}, {-75, -60, false}};
   for (const auto& c : cases) {
