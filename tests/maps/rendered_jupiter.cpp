@@ -79,6 +79,11 @@ double SpotsAt(double lon, double lat, double days, double spotLongitude) {
   return v;
 }
 
+double StillCloudsWithBeltEdge(double lon, double lat, double edgeLat) {
+  const double belt = 1 - 0.3 * (0.5 + 0.5 * std::tanh((lat - edgeLat) / 0.05));
+  return 30000 * belt * (1 + 0.10 * ValueNoise(lon, lat, 4, 2, 0) + 0.07 * ValueNoise(lon, lat, 11, 5, 1));
+}
+
 QImage RenderJupiter(const TClassConfigImageMeasurement& ims, const maptest::TSurface& surface, int size, double sky,
                      const TCamera& camera) {
   const TPlanet planet = ims.GetPlanet();

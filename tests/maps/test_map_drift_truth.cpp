@@ -325,6 +325,49 @@ TEST(MapDriftTruth, DISABLED_PairTable) {
   }
 }
 
+// Pairs of still clouds with a sharp belt edge between the latitudes the
+// extraction samples: every drift should be 0 within its error. Prints the
+// records near the edge; $TALISKOR_LAW as above, $TALISKOR_NIGHT2_CM moves the
+// second night's central meridians on by that many degrees.
+TEST(MapDriftTruth, DISABLED_BeltEdgeTable) {
+  const struct {
+    const char* name;
+    double k;
+  } laws[] = {{"flat", 0.5}, {"k0.75", 0.75}, {"k1.1", 1.1}};
+  const QByteArray only = qgetenv("TALISKOR_LAW");
+  const double moved = qEnvironmentVariable("TALISKOR_NIGHT2_CM").toDouble();
+  for (const auto& law : laws) {
+    if (!only.isEmpty() && only != law.name) continue;
+    jupitertruth::TCamera camera;
+    camera.minnaertK = law.k;
+    for (const double edge : {7.2, 7.35}) {
+      TMapFixture f;
+      const auto surface = [edge](double l, double b, double) {
+        return jupitertruth::StillCloudsWithBeltEdge(l, b, edge);
+      };
+      const TNightMaps a = MakeMapsOfNight(f, "e1_", kJD, surface, camera);
+      const TNightMaps b = MakeMapsOfNight(f, "e2_", SecondNight() + moved / 360.0 * 0.4136879, surface, camera);
+      ASSERT_FALSE(a.raw.isEmpty() || b.raw.isEmpty());
+      const auto near = [](TClassConfigDriftExtraction& s) {
+        s.mData.mLatFromDeg = 0;
+        s.mData.mLatToDeg = 15;
+      };
+      for (const auto& [title, x, y] :
+           {std::tuple{"images 4", f.ImsPath("e1_4"), f.ImsPath("e2_4")}, std::tuple{"maps", a.levelled, b.levelled}}) {
+        const std::vector<TRecord> rs = Extract(f.DataPath(), x, y, near, nullptr);
+        int outside = 0;
+        for (const TRecord& r : rs) outside += std::fabs(r.drift) > r.err;
+        std::printf("%s edge %.2f, %s: %zu records, %d outside their error\n", law.name, edge, title, rs.size(),
+                    outside);
+        for (const TRecord& r : rs)
+          if (std::fabs(r.latG - edge) <= 1.5 || std::fabs(r.drift) > r.err)
+            std::printf("   %6.2f drift %7.3f err %.3f q %.1f%s\n", r.latG, r.drift, r.err, r.q,
+                        std::fabs(r.drift) > r.err ? "  OUTSIDE" : "");
+      }
+    }
+  }
+}
+
 // The numbers behind the limb margin of map coverage; prints a table, checks nothing.
 TEST(MapDriftTruth, DISABLED_Measure) {
   {
