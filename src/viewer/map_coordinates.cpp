@@ -71,8 +71,8 @@ std::array<double, 3> TClassGraphicTransformation::EntryMeridians(size_t index, 
 // its blurred rim, which lie at the same longitudes in two maps of nights
 // that show the same meridians and so match at no shift. Measured on
 // rendered pairs: 0.1 and 0.2 still let drifts far outside their error
-// through (0.2 on discs without limb darkening), 0.25 none; 0.3 and more
-// again, and cost the high latitudes.
+// through (0.2 on discs without limb darkening), 0.25 none; 0.3 to 0.8 let
+// some through again on limb-darkened discs and cost the high latitudes.
 constexpr double kLeastEmissionCosine = 0.25;
 
 bool TClassGraphicTransformation::EntryShowsPoint(size_t index, double l, double b) const {
