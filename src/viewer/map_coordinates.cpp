@@ -65,12 +65,15 @@ std::array<double, 3> TClassGraphicTransformation::EntryMeridians(size_t index, 
   return EntryEphemeris(index, jd).cm;
 }
 
-// Nearer the limb than this cosine of the emission angle (78.5 degrees) an
-// image squeezes the surface five-fold and more, and blur, limb darkening
-// and the sampling leave little but the disc's own brightness fall-off,
-// which matches between any two maps. Measured on rendered limb-darkened
-// pairs: 0.1 still let drifts far outside their error through, 0.2 none.
-constexpr double kLeastEmissionCosine = 0.2;
+// Nearer the limb than this cosine of the emission angle (75.5 degrees) an
+// image squeezes the surface four-fold and more, and blur, limb darkening
+// and the sampling leave little but the disc's own brightness fall-off and
+// its blurred rim, which lie at the same longitudes in two maps of nights
+// that show the same meridians and so match at no shift. Measured on
+// rendered pairs: 0.1 and 0.2 still let drifts far outside their error
+// through (0.2 on discs without limb darkening), 0.25 none; 0.3 to 0.8 let
+// some through again on limb-darkened discs and cost the high latitudes.
+constexpr double kLeastEmissionCosine = 0.25;
 
 bool TClassGraphicTransformation::EntryShowsPoint(size_t index, double l, double b) const {
   const auto& e = *mMapComputationImageMeasurementList[index];

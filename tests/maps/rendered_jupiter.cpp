@@ -79,6 +79,11 @@ double SpotsAt(double lon, double lat, double days, double spotLongitude) {
   return v;
 }
 
+double StillCloudsWithBeltEdge(double lon, double lat, double edgeLat) {
+  const double belt = 1 - 0.3 * (0.5 + 0.5 * std::tanh((lat - edgeLat) / 0.05));
+  return 30000 * belt * (1 + 0.10 * ValueNoise(lon, lat, 4, 2, 0) + 0.07 * ValueNoise(lon, lat, 11, 5, 1));
+}
+
 QImage RenderJupiter(const TClassConfigImageMeasurement& ims, const maptest::TSurface& surface, int size, double sky,
                      const TCamera& camera) {
   const TPlanet planet = ims.GetPlanet();
@@ -127,6 +132,10 @@ QImage RenderJupiter(const TClassConfigImageMeasurement& ims, const maptest::TSu
 
 void AddNight(maptest::TMapFixture& f, const QString& name, double jd0, int count, double stepMinutes,
               const std::function<double(double, double, double)>& surfaceAtDays, TCamera camera, int size, double r) {
+  // Every night its own noise: with another night's seeds, pixels that show
+  // the same clouds would carry the same noise, which two real nights never
+  // do, and a pair would match that noise at shift 0 instead of the clouds.
+  camera.seed = camera.seed * 0x9E3779B97F4A7C15ull + uint64_t(std::llround(jd0 * 1440.0));
   for (int i = 0; i < count; ++i) {
     const double jd = jd0 + i * stepMinutes / 1440.0;
     const double days = jd - maptest::kJD;

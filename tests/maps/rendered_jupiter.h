@@ -42,6 +42,10 @@ constexpr double kSpotLatitude[2] = {-22.0, 18.0};
 constexpr double kSpotDrift[2] = {-0.5, 1.2};
 double SpotsAt(double lonII, double latGraphic, double days, double spotLongitude);
 
+// A third set: clouds that do not move, darker by 30 % poleward of a sharp
+// belt edge (0.1 degree wide) at planetographic latitude edgeLat.
+double StillCloudsWithBeltEdge(double lonII, double latGraphic, double edgeLat);
+
 // Adds `count` images `stepMinutes` apart from jd0 to the fixture's map as
 // the fixture's AddImage does, each drawn by RenderJupiter (seed per image).
 void AddNight(maptest::TMapFixture& f, const QString& name, double jd0, int count, double stepMinutes,
