@@ -16,10 +16,7 @@
 #include "maps/polarisation/ui/dialog_polarisation_computation.h"
 #include "measurement/ui/image_measurement_window.h"
 
-#include <QAbstractButton>
 #include <QDir>
-#include <QFile>
-#include <QGroupBox>
 #include <QMdiSubWindow>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -169,31 +166,12 @@ TEST(PolarisationWindow, TheValueColumnsHoldTheirTitlesInBold) {
   }
 }
 
-namespace {
-
-// The captions of window narrower than their texts.
-QStringList CutCaptions(const QWidget& window) {
-  QStringList cut;
-  auto check = [&cut](const QWidget* w, const QString& text, int needed) {
-    if (w->isVisible() && !text.isEmpty() && w->width() < needed)
-      cut << QStringLiteral("%1 (%2 < %3)").arg(text).arg(w->width()).arg(needed);
-  };
-  for (const QLabel* l : window.findChildren<QLabel*>()) check(l, l->text(), l->sizeHint().width());
-  for (const QAbstractButton* b : window.findChildren<QAbstractButton*>()) check(b, b->text(), b->sizeHint().width());
-  for (const QGroupBox* g : window.findChildren<QGroupBox*>()) check(g, g->title(), g->minimumSizeHint().width());
-  return cut;
-}
-
-}  // namespace
-
 // Opened from the menu in English, the window takes every other language from
 // the menu and shows each caption whole, however much longer its words are.
 TEST(PolarisationWindowOpening, EveryCaptionShowsWholeAfterASwitchToAnyLanguage) {
   frametest::ProgramFolder program;
   frametest::PortableRun portable;
-  const QDir shipped = QFileInfo(frametest::ShippedEnglishFile()).absoluteDir();
-  for (const QString& file : shipped.entryList({QStringLiteral("Taliskor_*.xml")}))
-    QFile::copy(shipped.filePath(file), program.path() + QStringLiteral("_lang/") + file);
+  program.AddShippedLanguages();
   TDialogHauptfenster w;
   w.resize(1600, 1000);
   w.show();
@@ -205,16 +183,16 @@ TEST(PolarisationWindowOpening, EveryCaptionShowsWholeAfterASwitchToAnyLanguage)
       if (auto* p = qobject_cast<TDialogPolarisationComputation*>(sub->widget()); p && p->isVisible()) window = p;
     return window != nullptr;
   }));
-  ASSERT_TRUE(testutil::WaitFor([&] { return CutCaptions(*window).isEmpty(); }))
-      << CutCaptions(*window).join(", ").toStdString();
+  ASSERT_TRUE(testutil::WaitFor([&] { return frametest::CutCaptions(*window).isEmpty(); }))
+      << frametest::CutCaptions(*window).join(", ").toStdString();
   const QLabel* imageInfo = window->findChild<QLabel*>(QStringLiteral("LabImageInfo"));
   const QString english = imageInfo->text();
   for (const char* language :
        {"France", "Deutsch", "Portugiesisch", "Spanisch", "Japanisch", "Chinesisch", "Chinesisch_traditionell"}) {
     ASSERT_TRUE(w.RunMenuCommand(QLatin1String(language))) << language;
     EXPECT_NE(imageInfo->text(), english) << language;
-    EXPECT_TRUE(testutil::WaitFor([&] { return CutCaptions(*window).isEmpty(); }))
-        << language << ": " << CutCaptions(*window).join(", ").toStdString();
+    EXPECT_TRUE(testutil::WaitFor([&] { return frametest::CutCaptions(*window).isEmpty(); }))
+        << language << ": " << frametest::CutCaptions(*window).join(", ").toStdString();
   }
   ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("CloseAll")));
 }
