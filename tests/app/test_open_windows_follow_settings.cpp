@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "../drifts/single_drift_edit_fixtures.h"
+#include "admin/macro_file.h"
+#include "admin/ui/macro_runner_window.h"
 #include "admin/ui/record_test_wizard.h"
 #include "app/ui/main_window.h"
 #include "app/ui/program_settings_dialog.h"
@@ -42,11 +44,12 @@ namespace {
 
 using testutil::WaitFor;
 
-// The open window of type T (a child window's content or a window of its own).
+// The open window of type T (a child window's content or a window of its own)
+// other than except.
 template <class T>
-T* OpenWindow() {
+T* OpenWindow(const QWidget* except = nullptr) {
   for (QWidget* w : QApplication::allWidgets())
-    if (auto* t = dynamic_cast<T*>(w); t && t->isVisible()) return t;
+    if (auto* t = dynamic_cast<T*>(w); t && t != except && t->isVisible()) return t;
   return nullptr;
 }
 
@@ -101,6 +104,18 @@ TEST_F(OpenWindowsFollowSettings, LanguageFontAndDriftUnitReachEveryKindOfWindow
   ASSERT_TRUE(WaitFor([] { return OpenWindow<TDialogTest>() != nullptr; }));
   OpenWindow<TDialogTest>()->ButtonShowProtocolClick();
   ASSERT_TRUE(WaitFor([] { return OpenWindow<TDialogTextView>() != nullptr; }));
+  TDialogTextView* wizardProtocol = OpenWindow<TDialogTextView>();
+  // The macro runner's protocol, after a run of an empty macro.
+  const QString macroFile = mProgram.path() + QStringLiteral("night.tkm");
+  ASSERT_TRUE(TClassConfigMacroExecution(_Jupiter).SaveData(macroFile));
+  config.Data(_Jupiter).mMacroFileNameRelativ_WIDE = macroFile;
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Makro")));
+  ASSERT_TRUE(WaitFor([] { return OpenWindow<TDialogExecuteMacroNew>() != nullptr; }));
+  TDialogExecuteMacroNew* runner = OpenWindow<TDialogExecuteMacroNew>();
+  runner->ButtonExecuteClick();
+  ASSERT_TRUE(WaitFor([&] { return runner->IsFinished() && !runner->IsRunning(); }));
+  runner->ButtonShowProtocolClick();
+  ASSERT_TRUE(WaitFor([&] { return OpenWindow<TDialogTextView>(wizardProtocol) != nullptr; }));
 
   std::vector<TOpened> windows = {
       {"drift converter", OpenWindow<TDialogDriftrechnung>(), {}},
@@ -111,11 +126,13 @@ TEST_F(OpenWindowsFollowSettings, LanguageFontAndDriftUnitReachEveryKindOfWindow
       {"observation planning", OpenWindow<TDialogObservationalPlanning>(), {}},
       {"single-drift list", OpenWindow<TDialogViewSingleDrifts>(), {}},
       {"image sequence", OpenWindow<TDialogSavingPlanetVideo>(), {}},
+      {"macro runner", runner, {}},
   };
   // Viewers follow the language; their fonts are the picture's and the reader's own.
   std::vector<TOpened> viewers = {
       {"image viewer", OpenWindow<TDialogImageView>(), {}},
-      {"protocol viewer", OpenWindow<TDialogTextView>(), {}},
+      {"wizard's protocol", wizardProtocol, {}},
+      {"macro's protocol", OpenWindow<TDialogTextView>(wizardProtocol), {}},
   };
   for (std::vector<TOpened>* list : {&windows, &viewers})
     for (TOpened& o : *list) {
@@ -128,8 +145,12 @@ TEST_F(OpenWindowsFollowSettings, LanguageFontAndDriftUnitReachEveryKindOfWindow
 
   ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Deutsch")));
   ASSERT_EQ(config.mGlobalData.mSprache, _GERMAN);
-  // A protocol's title names its wizard: it is made once every window has its new caption.
-  EXPECT_TRUE(WaitFor([&] { return viewers.back().window->windowTitle() != viewers.back().caption; }));
+  // A protocol's title names its window: it is made once every window has its new caption.
+  EXPECT_TRUE(WaitFor([&] {
+    for (const TOpened& o : viewers)
+      if (o.window->windowTitle() == o.caption) return false;
+    return true;
+  }));
   for (const TOpened& o : viewers) {
     EXPECT_NE(o.window->windowTitle(), o.caption) << o.kind << ": " << o.caption.toStdString();
     EXPECT_FALSE(o.window->windowTitle().contains(QStringLiteral("-<?>-"))) << o.kind;

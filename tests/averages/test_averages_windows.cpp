@@ -9,6 +9,7 @@
 #include "averages/ui/dialog_averages_files.h"
 #include "averages/ui/dialog_averages_tool.h"
 
+#include "app/ui/main_window.h"
 #include "averages_fixture.h"
 #include "base/file_watch.h"
 #include "base/language.h"
@@ -39,6 +40,7 @@
 #include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -750,6 +752,40 @@ TEST_F(AveragesWindow, MacroRunsSettingsFilesAndReportsInItsText) {
   }
   EXPECT_FALSE(cancel);
   for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<TDialogAveragesTool*>(w), nullptr);
+}
+
+// Opened from the menu in English, both averaging windows take every other
+// language from the menu and show each caption and the status line whole.
+TEST(AveragesWindowOpening, EveryCaptionShowsWholeAfterASwitchToAnyLanguage) {
+  frametest::ProgramFolder program;
+  frametest::PortableRun portable;
+  program.AddShippedLanguages();
+  TDialogHauptfenster w;
+  w.resize(1600, 1000);
+  w.show();
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
+  for (const char* tool : {"Mittelwertsrechnung", "Fehlerrechnung"}) {
+    ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Englisch")));
+    ASSERT_TRUE(w.RunMenuCommand(QLatin1String(tool))) << tool;
+    TDialogAveragesTool* window = nullptr;
+    ASSERT_TRUE(testutil::WaitFor([&] {
+      for (QMdiSubWindow* sub : w.ChildWindows())
+        if (auto* a = qobject_cast<TDialogAveragesTool*>(sub->widget()); a && a->isVisible()) window = a;
+      return window != nullptr;
+    })) << tool;
+    ASSERT_TRUE(testutil::WaitFor([&] { return frametest::CutCaptions(*window).isEmpty(); }))
+        << tool << ": " << frametest::CutCaptions(*window).join(", ").toStdString();
+    const QString english = window->windowTitle();
+    for (const char* language :
+         {"France", "Deutsch", "Portugiesisch", "Spanisch", "Japanisch", "Chinesisch", "Chinesisch_traditionell"}) {
+      ASSERT_TRUE(w.RunMenuCommand(QLatin1String(language))) << language;
+      EXPECT_NE(window->windowTitle(), english) << language;
+      EXPECT_TRUE(testutil::WaitFor([&] { return frametest::CutCaptions(*window).isEmpty(); }))
+          << tool << " in " << language << ": " << frametest::CutCaptions(*window).join(", ").toStdString();
+    }
+    ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("CloseAll")));
+    ASSERT_TRUE(testutil::WaitFor([&] { return w.ChildWindows().isEmpty(); }));
+  }
 }
 
 }  // namespace

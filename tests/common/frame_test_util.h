@@ -9,9 +9,12 @@
 #include "platform/process_info.h"
 #include "test_util.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -56,12 +59,32 @@ class ProgramFolder {
                 mFolder.path() + QStringLiteral("_lang/") + LanguageFileName(language));
   }
   TClassLanguage* language() const { return mLanguage.get(); }
+  // Installs every shipped language file beside the English one.
+  void AddShippedLanguages() const {
+    const QDir shipped = QFileInfo(ShippedEnglishFile()).absoluteDir();
+    for (const QString& file : shipped.entryList({QStringLiteral("Taliskor_*.xml")}))
+      QFile::copy(shipped.filePath(file), mFolder.path() + QStringLiteral("_lang/") + file);
+  }
 
  private:
   testutil::TempFolder mFolder;
   TClassLanguage* mPrevious = nullptr;
   std::unique_ptr<TClassLanguage> mLanguage;
 };
+
+// The captions of window's labels, buttons and group boxes that are shown
+// narrower than their texts, each with its shown and needed width.
+inline QStringList CutCaptions(const QWidget& window) {
+  QStringList cut;
+  auto check = [&cut](const QWidget* w, const QString& text, int needed) {
+    if (w->isVisible() && !text.isEmpty() && w->width() < needed)
+      cut << QStringLiteral("%1 (%2 < %3)").arg(text).arg(w->width()).arg(needed);
+  };
+  for (const QLabel* l : window.findChildren<QLabel*>()) check(l, l->text(), l->sizeHint().width());
+  for (const QAbstractButton* b : window.findChildren<QAbstractButton*>()) check(b, b->text(), b->sizeHint().width());
+  for (const QGroupBox* g : window.findChildren<QGroupBox*>()) check(g, g->title(), g->minimumSizeHint().width());
+  return cut;
+}
 
 // Starts the program in portable mode for the life of the object, so the
 // configuration is read from and written to the program folder.

@@ -8,6 +8,7 @@
 #include "frame_test_util.h"
 #include "test_util.h"
 
+#include "app/ui/main_window.h"
 #include "base/text_format.h"
 #include "imaging/image_t.h"
 #include "imaging/polarisation_pixels.h"
@@ -16,6 +17,7 @@
 #include "measurement/ui/image_measurement_window.h"
 
 #include <QDir>
+#include <QMdiSubWindow>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -162,6 +164,37 @@ TEST(PolarisationWindow, TheValueColumnsHoldTheirTitlesInBold) {
           << column << " " << title.toStdString();
     }
   }
+}
+
+// Opened from the menu in English, the window takes every other language from
+// the menu and shows each caption whole, however much longer its words are.
+TEST(PolarisationWindowOpening, EveryCaptionShowsWholeAfterASwitchToAnyLanguage) {
+  frametest::ProgramFolder program;
+  frametest::PortableRun portable;
+  program.AddShippedLanguages();
+  TDialogHauptfenster w;
+  w.resize(1600, 1000);
+  w.show();
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("PolarisationComputation")));
+  TDialogPolarisationComputation* window = nullptr;
+  ASSERT_TRUE(testutil::WaitFor([&] {
+    for (QMdiSubWindow* sub : w.ChildWindows())
+      if (auto* p = qobject_cast<TDialogPolarisationComputation*>(sub->widget()); p && p->isVisible()) window = p;
+    return window != nullptr;
+  }));
+  ASSERT_TRUE(testutil::WaitFor([&] { return frametest::CutCaptions(*window).isEmpty(); }))
+      << frametest::CutCaptions(*window).join(", ").toStdString();
+  const QLabel* imageInfo = window->findChild<QLabel*>(QStringLiteral("LabImageInfo"));
+  const QString english = imageInfo->text();
+  for (const char* language :
+       {"France", "Deutsch", "Portugiesisch", "Spanisch", "Japanisch", "Chinesisch", "Chinesisch_traditionell"}) {
+    ASSERT_TRUE(w.RunMenuCommand(QLatin1String(language))) << language;
+    EXPECT_NE(imageInfo->text(), english) << language;
+    EXPECT_TRUE(testutil::WaitFor([&] { return frametest::CutCaptions(*window).isEmpty(); }))
+        << language << ": " << frametest::CutCaptions(*window).join(", ").toStdString();
+  }
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("CloseAll")));
 }
 
 TEST(PolarisationWindow, MaximumValueIsTakenOnlyAboveZeroUpToAHundredPercent) {

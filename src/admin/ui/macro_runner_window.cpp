@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -459,7 +460,13 @@ void TDialogExecuteMacroNew::ButtonHelpClick() { mConfig->CallHelpTopic(QStringL
 
 void TDialogExecuteMacroNew::ButtonShowProtocolClick() {
   if (!mProcessFinished || mProcessInProgress) return;
-  ShowProtocolWindow(*mConfig, windowTitle(), mProtocolFile, mGlobalConfig);
+  // The protocol may stay open after the runner closes: it keeps the last caption then.
+  ShowProtocolWindow(
+      [runner = QPointer<TDialogExecuteMacroNew>(this), last = windowTitle()]() mutable {
+        if (runner) last = runner->windowTitle();
+        return last;
+      },
+      mProtocolFile, mGlobalConfig);
 }
 
 void TDialogExecuteMacroNew::ButtonSaveProtocolClick() {

@@ -70,14 +70,6 @@ void ReplaceLastMemoLine(QPlainTextEdit* memo, const QString& line) {
   cursor.insertText(line);
 }
 
-void ShowProtocolWindow(const TClassConfig& texts, const QString& caption, const QStringList& protocol,
-                        TClassConfig& program) {
-  const QString title = caption + QStringLiteral(" - ") + texts.GetIDStringWithoutUnderline(_DlgConverting_11a);
-  TDialogTextView* view = TDialogTextView::CreateWithText(nullptr, title, protocol.join(QLatin1Char('\n')), &program,
-                                                          false, true, false, QString(), true);
-  view->ShowAsChild(FindChildWindowArea());
-}
-
 void ShowProtocolWindow(const std::function<QString()>& caption, const QStringList& protocol, TClassConfig& program) {
   TDialogTextView* view = TDialogTextView::CreateWithText(nullptr, QString(), protocol.join(QLatin1Char('\n')),
                                                           &program, false, true, false, QString(), true);

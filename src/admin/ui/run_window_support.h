@@ -56,9 +56,6 @@ void ApplyScaleAndFonts(QWidget* window, const TClassConfig& config, int minWidt
 void ReplaceLastMemoLine(QPlainTextEdit* memo, const QString& line);
 
 // The protocol in a text window of its own among the child windows, titled
-// "<caption> - <protocol>" in the language of texts.
-void ShowProtocolWindow(const TClassConfig& texts, const QString& caption, const QStringList& protocol,
-                        TClassConfig& program);
-// The same with a caption that follows the language: the title is made again
-// from caption and the program's texts after every change of language.
+// "<caption> - <protocol>"; the title is made again from caption and the
+// program's texts after every change of language.
 void ShowProtocolWindow(const std::function<QString()>& caption, const QStringList& protocol, TClassConfig& program);

@@ -9,6 +9,7 @@
 #include "base/ui/child_window_host.h"
 #include "base/ui/mask_edit.h"
 #include "base/ui/message_box.h"
+#include "base/ui/window_growth.h"
 #include "records/data_files_list.h"
 #include "records/file_type.h"
 #include "records/position_modification.h"
@@ -536,6 +537,8 @@ void TDialogAveragesTool::Repaint() {
   SetTexts();
   ExchangeSettings(true);
   ValidateInputs();
+  // The window was sized for the earlier words: longer ones would be cut.
+  GrowWindowToContents(this);
 }
 
 QPoint TDialogAveragesTool::BelowButton(const QWidget* button) const {

@@ -9,10 +9,15 @@
 void GrowWindowToContents(QWidget* window) {
   QWidget* frame = FormFrame(window);
   if (frame->isMaximized() || frame->isMinimized()) return;
-  // The hints still hold the old fonts until the layout is asked again.
-  for (QLayout* layout : window->findChildren<QLayout*>()) layout->invalidate();
-  if (QLayout* layout = window->layout()) layout->activate();
-  const QSize missing =
-      (window->sizeHint().expandedTo(window->minimumSizeHint()) - window->size()).expandedTo(QSize(0, 0));
-  if (missing.width() > 0 || missing.height() > 0) frame->resize(frame->size() + missing);
+  // A layout may ask for more once it is laid out at the new size (the
+  // longitude-shift window in Spanish does): a second pass takes that too.
+  for (int pass = 0; pass < 2; ++pass) {
+    // The hints still hold the old fonts until the layout is asked again.
+    for (QLayout* layout : window->findChildren<QLayout*>()) layout->invalidate();
+    if (QLayout* layout = window->layout()) layout->activate();
+    const QSize missing =
+        (window->sizeHint().expandedTo(window->minimumSizeHint()) - window->size()).expandedTo(QSize(0, 0));
+    if (missing.width() <= 0 && missing.height() <= 0) return;
+    frame->resize(frame->size() + missing);
+  }
 }

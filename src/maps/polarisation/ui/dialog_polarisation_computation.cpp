@@ -9,6 +9,7 @@
 #include "base/ui/file_dialog.h"
 #include "base/ui/message_box.h"
 #include "base/ui/progress_runner.h"
+#include "base/ui/window_growth.h"
 #include "imaging/freeimage_support.h"
 #include "imaging/image_io.h"
 #include "imaging/image_t.h"
@@ -458,6 +459,8 @@ void TDialogPolarisationComputation::Repaint() {
   SetTexts();
   TransferSettings(true);
   CheckInput();
+  // The window was sized for the earlier words: longer ones would be cut.
+  GrowWindowToContents(this);
 }
 
 // ---------------------------------------------------------------- settings and controls
