@@ -315,9 +315,28 @@ bool FitLimbToLaw(const ImageT& image, ChannelT channel, const double L[3], doub
         if (h > kPolarLimb || h < kEquatorLimb) plain.push_back(p);
       }
       if (int32_t(plain.size()) < kLeastProfiles) plain = ready;
-      std::vector<Profile*> choice;
+      // Noise that a profile's own offset and level can follow favours a
+      // darker limb with less blur, which puts the limb too far out (by a
+      // pixel on a noisy 8-bit picture): the law is chosen on the means of
+      // neighbouring profiles along the limb, whose shapes are alike.
       const size_t every = std::max<size_t>(1, plain.size() / kChoiceProfiles);
-      for (size_t i = 0; i < plain.size(); i += every) choice.push_back(plain[i]);
+      const double step = 2 * std::numbers::pi / n;
+      std::vector<Profile> means;
+      means.reserve(plain.size() / every + 8);
+      for (size_t i = 0; i < plain.size();) {
+        size_t end = i + 1;
+        while (end < plain.size() && end - i < every && plain[end]->t - plain[end - 1]->t < 1.5 * step) ++end;
+        Profile mean = *plain[i + (end - i) / 2];
+        for (size_t j = 0; j < mean.read.size(); ++j) {
+          double sum = 0;
+          for (size_t m = i; m < end; ++m) sum += plain[m]->read[j];
+          mean.read[j] = sum / double(end - i);
+        }
+        means.push_back(std::move(mean));
+        i = end;
+      }
+      std::vector<Profile*> choice;
+      for (Profile& m : means) choice.push_back(&m);
       ChooseLaw(choice, f, law, sigma);
       ++choices;
     }
