@@ -139,6 +139,25 @@ TEST(OutlineFitAccuracy, StronglyDarkenedLimbsAreFittedNotRefused) {
   }
 }
 
+// Read and shot noise on a limb that darkens strongly draws the fitted limb
+// outwards: on a noisy 8-bit disc, drawn with three noise seeds, the radius
+// came out 0.9 px large on average; within three quarters of a pixel now
+// (about 0.6 px remain, from the law's darkening read a little too strong).
+TEST(OutlineFitAccuracy, NoiseDoesNotDrawADarkLimbOutwards) {
+  double sum = 0;
+  int fitted = 0;
+  for (const uint64_t seed : {3u, 4u, 5u}) {
+    imgtest::DiscSpec s = imgtest::JupiterDisc(560, 5.31, 0.9, 2.7, 0.0099, true, seed);
+    s.minnaert = 1.13, s.photons = 4667, s.dejDeg = 1.0, s.dsjDeg = 0.4;
+    imgtest::Colour(s);
+    const FitSetRow r = imgtest::MeasureFit({"noisy_r560_k1.13_b2.7", s});
+    ASSERT_TRUE(r.ok) << r.message;
+    std::printf("seed %d: centre %.3f px, radius %+.3f px\n", int(seed), r.centre, r.radius);
+    sum += r.radius, ++fitted;
+  }
+  EXPECT_LE(std::fabs(sum / fitted), 0.75);
+}
+
 // The measuring run behind the table of the fit's accuracy: many discs of
 // the same generator (TALISKOR_FIT_SET_PER_RADIUS per radius, 10 unless set,
 // seed TALISKOR_FIT_SET_SEED). Not part of the suite: run it with
