@@ -25,6 +25,12 @@ constexpr int32_t kMargin = int32_t(3 * kWidestBlur / kFine) + 1;  // fine steps
 constexpr double kLeastView = 0.02;
 constexpr int32_t kLeastProfiles = 24;
 constexpr int32_t kChoiceProfiles = 48;  // profiles that choose the law and the blur
+// A law chosen on an outline that the next round moves by more than a pixel
+// is chosen again on the moved outline, at most three times; at most six
+// rounds in all.
+constexpr int32_t kChoices = 3;
+constexpr int32_t kRounds = 6;
+constexpr double kSettled = 1.0;  // pixels of centre and radius moved by a round
 // Sines of the limb's parameter beyond which its profiles run near a pole
 // (latitudes above about 50 degrees), and within which along the equator.
 constexpr double kPolarLimb = 0.77;
@@ -273,16 +279,25 @@ bool FitLimbToLaw(const ImageT& image, ChannelT channel, const double L[3], doub
   work.Copy(&e);
   work.mB = work.mA * q;
   Frame f;
-  f.inside = std::clamp(std::round(0.06 * work.mB), 6.0, 16.0);
+  // A blur of 3 pixels spans most of 6 pixels read inside the limb, and blur
+  // and darkening then look alike: small discs are read at least 12 pixels
+  // inside, or 15 % of their polar radius when that is less.
+  f.inside = std::clamp(std::round(0.06 * work.mB), std::clamp(std::round(0.15 * work.mB), 6.0, 12.0), 16.0);
   f.reads = int32_t(std::lround((f.inside + kOutside) / kRead)) + 1;
   f.firstRead = kMargin + kShifts;
   f.fine = f.firstRead + (f.reads - 1) * kPerRead + kShifts + kMargin + 1;
   // One profile per two pixels of the limb.
   const int32_t n = std::clamp(int32_t(std::numbers::pi * (work.mA + work.mB) / 2), 64, 2880);
+  // The outline handed in may miss a limb that darkens strongly by more than
+  // the offsets tried reach (its threshold cuts such a limb well inside), and
+  // profiles matched at the end of their reach make the widest blur look best
+  // whatever the law: the law is chosen again once the outline has moved.
   Law law;
   double sigma = 1.5;
+  bool choose = true;
+  int32_t choices = 0;
   int used = 0;
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < kRounds; ++round) {
     std::vector<Profile> profiles(static_cast<size_t>(n));
     std::vector<Profile*> ready;
     for (int32_t i = 0; i < n; ++i) {
@@ -290,7 +305,7 @@ bool FitLimbToLaw(const ImageT& image, ChannelT channel, const double L[3], doub
       if (Prepare(image, channel, L, work, q, f, profiles[size_t(i)])) ready.push_back(&profiles[size_t(i)]);
     }
     if (int32_t(ready.size()) < kLeastProfiles) return false;
-    if (round == 0) {
+    if (choose) {
       // Belts crossing a profile change its shape as a law would: the law is
       // chosen on the profiles that run inwards within one zone, near the
       // poles and at the ends of the equator.
@@ -300,10 +315,30 @@ bool FitLimbToLaw(const ImageT& image, ChannelT channel, const double L[3], doub
         if (h > kPolarLimb || h < kEquatorLimb) plain.push_back(p);
       }
       if (int32_t(plain.size()) < kLeastProfiles) plain = ready;
-      std::vector<Profile*> chosen;
+      // Noise that a profile's own offset and level can follow favours a
+      // darker limb with less blur, which puts the limb too far out (by a
+      // pixel on a noisy 8-bit picture): the law is chosen on the means of
+      // neighbouring profiles along the limb, whose shapes are alike.
       const size_t every = std::max<size_t>(1, plain.size() / kChoiceProfiles);
-      for (size_t i = 0; i < plain.size(); i += every) chosen.push_back(plain[i]);
-      ChooseLaw(chosen, f, law, sigma);
+      const double step = 2 * std::numbers::pi / n;
+      std::vector<Profile> means;
+      means.reserve(plain.size() / every + 8);
+      for (size_t i = 0; i < plain.size();) {
+        size_t end = i + 1;
+        while (end < plain.size() && end - i < every && plain[end]->t - plain[end - 1]->t < 1.5 * step) ++end;
+        Profile mean = *plain[i + (end - i) / 2];
+        for (size_t j = 0; j < mean.read.size(); ++j) {
+          double sum = 0;
+          for (size_t m = i; m < end; ++m) sum += plain[m]->read[j];
+          mean.read[j] = sum / double(end - i);
+        }
+        means.push_back(std::move(mean));
+        i = end;
+      }
+      std::vector<Profile*> choice;
+      for (Profile& m : means) choice.push_back(&m);
+      ChooseLaw(choice, f, law, sigma);
+      ++choices;
     }
     const std::vector<double> kernel = Kernel(sigma);
     std::vector<double> sharp, blurred, levels;
@@ -327,7 +362,8 @@ bool FitLimbToLaw(const ImageT& image, ChannelT channel, const double L[3], doub
     if (!Step(profiles, dx, dy, da, used)) return false;
     if (!(std::hypot(dx, dy) + std::fabs(da) <= f.inside)) return false;
     work.mX0 += dx, work.mY0 += dy, work.mA += da, work.mB = work.mA * q;
-    if (std::hypot(dx, dy) < 0.02 && std::fabs(da) < 0.02) break;
+    choose = std::hypot(dx, dy) + std::fabs(da) > kSettled && choices < kChoices;
+    if (!choose && std::hypot(dx, dy) < 0.02 && std::fabs(da) < 0.02) break;
   }
   if (!(std::hypot(work.mX0 - e.mX0, work.mY0 - e.mY0) + std::fabs(work.mA - e.mA) <= 2 * f.inside)) return false;
   e.mX0 = work.mX0, e.mY0 = work.mY0, e.mA = work.mA, e.mB = work.mB;

@@ -110,6 +110,54 @@ TEST(OutlineFitAccuracy, CameraJupitersAreFittedWithinTheGoals) {
   }
 }
 
+// Limbs much darker than Lambert's on discs large enough that the outline
+// the threshold gives lies several pixels inside the limb (radius, angle,
+// Minnaert's k, phase, blur, 8 bits): each is fitted within the goals, none
+// refused for a limb no law explains.
+TEST(OutlineFitAccuracy, StronglyDarkenedLimbsAreFittedNotRefused) {
+  struct Case {
+    double a, rot, k, phase, blur;
+    bool eight;
+  } const cases[] = {{250, 129.83, 1.19, -6.4, 2.6, true},
+                     {400, 12.33, 1.18, -0.9, 2.3, true},
+                     {560, 55.54, 1.20, 1.7, 1.7, true},
+                     {750, 19.84, 1.16, -7.1, 2.1, false}};
+  std::vector<FitSetRow> rows;
+  for (const Case& c : cases) {
+    imgtest::DiscSpec s = imgtest::JupiterDisc(c.a, c.rot, c.phase, c.blur, 0.006, c.eight, 7);
+    s.minnaert = c.k, s.photons = 10000, s.dejDeg = 1.2, s.dsjDeg = -0.8;
+    char name[64];
+    std::snprintf(name, sizeof name, "dark_r%.0f_k%.2f_b%.1f", c.a, c.k, c.blur);
+    rows.push_back(imgtest::MeasureFit({name, s}));
+  }
+  std::printf("%s", imgtest::FitTable(rows).c_str());
+  for (const FitSetRow& r : rows) {
+    ASSERT_TRUE(r.ok) << r.name << ": " << r.message;
+    EXPECT_LE(r.centre, 1.5) << r.name;
+    EXPECT_LE(std::fabs(r.radius), 1.5) << r.name;
+    EXPECT_LE(std::fabs(r.angle), 1.0) << r.name;
+  }
+}
+
+// Read and shot noise on a limb that darkens strongly draws the fitted limb
+// outwards: on a noisy 8-bit disc, drawn with three noise seeds, the radius
+// came out 0.9 px large on average; within three quarters of a pixel now
+// (about 0.6 px remain, from the law's darkening read a little too strong).
+TEST(OutlineFitAccuracy, NoiseDoesNotDrawADarkLimbOutwards) {
+  double sum = 0;
+  int fitted = 0;
+  for (const uint64_t seed : {3u, 4u, 5u}) {
+    imgtest::DiscSpec s = imgtest::JupiterDisc(560, 5.31, 0.9, 2.7, 0.0099, true, seed);
+    s.minnaert = 1.13, s.photons = 4667, s.dejDeg = 1.0, s.dsjDeg = 0.4;
+    imgtest::Colour(s);
+    const FitSetRow r = imgtest::MeasureFit({"noisy_r560_k1.13_b2.7", s});
+    ASSERT_TRUE(r.ok) << r.message;
+    std::printf("seed %d: centre %.3f px, radius %+.3f px\n", int(seed), r.centre, r.radius);
+    sum += r.radius, ++fitted;
+  }
+  EXPECT_LE(std::fabs(sum / fitted), 0.75);
+}
+
 // The measuring run behind the table of the fit's accuracy: many discs of
 // the same generator (TALISKOR_FIT_SET_PER_RADIUS per radius, 10 unless set,
 // seed TALISKOR_FIT_SET_SEED). Not part of the suite: run it with

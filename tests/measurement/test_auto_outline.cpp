@@ -38,8 +38,11 @@ struct ModelFolders {
 
 // A 16-bit PNG of Jupiter lit as the window's ephemeris has it; south up.
 QString WriteJupiter(const QString& folder, const TImageMeasurementSettings& d, imgtest::DiscSpec& s,
-                     double rotDeg = -20, double minnaert = 0, double blur = 1.5) {
-  s.width = 300, s.height = 280, s.x0 = 151.2, s.y0 = 139.7, s.a = 115, s.axisRatio = 1.069375, s.rotDeg = rotDeg;
+                     double rotDeg = -20, double minnaert = 0, double blur = 1.5, double radius = 115) {
+  const double scale = radius / 115;
+  s.width = int32_t(std::lround(300 * scale)), s.height = int32_t(std::lround(280 * scale));
+  s.x0 = 151.2 * scale, s.y0 = 139.7 * scale, s.a = radius, s.axisRatio = 1.069375, s.rotDeg = rotDeg;
+  s.fastInterior = radius > 200;
   s.belts = true, s.blurSigma = blur, s.noise = 0.01, s.orie = _SR, s.minnaert = minnaert;
   TWriteOutBase quiet;
   bool fehler = true;
@@ -90,9 +93,11 @@ TEST(AutoOutline, F11FitsTheFrameOnASyntheticJupiter) {
 // than Lambert's law: F11 reads the angle to a fraction of a degree and the
 // limb where it is, not inside it.
 TEST(AutoOutline, F11ReadsFractionalAnglesAndLimbsDarkerThanLambert) {
+  // The last: a large disc whose threshold outline lies several pixels inside
+  // its dark limb, which was refused as a limb no law explains.
   struct Case {
-    double rotDeg, minnaert, blur;
-  } const cases[] = {{-10.0, 1.0, 2.0}, {-33.3, 1.2, 2.5}, {14.6, 1.1, 1.5}};
+    double rotDeg, minnaert, blur, radius;
+  } const cases[] = {{-10.0, 1.0, 2.0, 115}, {-33.3, 1.2, 2.5, 115}, {14.6, 1.1, 1.5, 115}, {-50.2, 1.2, 2.6, 250}};
   ModelFolders models;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rotDeg);
@@ -101,7 +106,7 @@ TEST(AutoOutline, F11ReadsFractionalAnglesAndLimbsDarkerThanLambert) {
     w.window->SetGeographicPosition(0, 0, false);
     w.window->SetDateTimeEdits(2460000.5, true);
     imgtest::DiscSpec s;
-    const QString png = WriteJupiter(dir.path(), w.Settings().mData, s, c.rotDeg, c.minnaert, c.blur);
+    const QString png = WriteJupiter(dir.path(), w.Settings().mData, s, c.rotDeg, c.minnaert, c.blur, c.radius);
     ASSERT_FALSE(png.isEmpty());
     ASSERT_TRUE(w.window->OpenImageFile(png));
     w.Settings().mData.mUmrandung_RotWinkelInRad = std::numbers::pi;
