@@ -5,8 +5,8 @@
 // The pixel-to-value conversions are the exact inverses of the value-to-pixel
 // rule on both axes, so a marker's row reads back the marker's value.
 
+#include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "astro/ephemeris_parameter.h"
 #include "numerics/angles.h"
@@ -20,14 +20,14 @@ struct TClassGraphicTransformation::TAxis {
 };
 
 namespace {
-// Halves to the even neighbour; out-of-range values are clamped, NaN gives 0.
+// Halves to the even neighbour; NaN gives 0. Values far off the canvas are
+// held at a bound that leaves room for what drawing adds to a point (marker
+// sizes, label offsets, doubled spans) without overflowing an int.
+constexpr double kFarOffCanvas = double(1 << 28);
+
 int32_t RoundPixel(double v) {
-  if (!std::isfinite(v))
-    return std::isnan(v) ? 0 : (v > 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min());
-  const double r = std::nearbyint(v);
-  if (r >= double(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-  if (r <= double(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-  return int32_t(r);
+  if (std::isnan(v)) return 0;
+  return int32_t(std::clamp(std::nearbyint(v), -kFarOffCanvas, kFarOffCanvas));
 }
 
 // L0 + D (jd - JD0): where the modified system's zero longitude lies at jd.
