@@ -17,6 +17,9 @@ class TAlignedFieldReader {
     mFile.ReadEnum(v, highest);
   }
 
+ protected:
+  TBinaryReader& File() const { return mFile; }
+
  private:
   TBinaryReader& mFile;
 };
@@ -32,6 +35,9 @@ class TAlignedFieldWriter {
   void Enum(const E& v, int) {
     mFile.WriteEnum(v);
   }
+
+ protected:
+  TBinaryWriter& File() const { return mFile; }
 
  private:
   TBinaryWriter& mFile;
