@@ -1,5 +1,6 @@
 #include "astro/config_ephem.h"
 
+#include "base/aligned_fields.h"
 #include "base/paths.h"
 
 namespace {
@@ -11,78 +12,35 @@ void ResetCaption(TClassTextInfo& t) {
   t.mData.mSize = 8;
 }
 
-bool ReadEphemData(TBinaryReader& f, TEphemData& d) {
-  return f.ReadField(d.mJD) && f.ReadField(d.mGLongDeg) && f.ReadField(d.mGLatDeg) &&
-         f.ReadEnum(d.mOrientierung, _DIF) && f.ReadField(d.mSavegr) && f.ReadField(d.mSavexab) &&
-         f.ReadField(d.mSaveyab) && f.ReadField(d.mMondnamen_anzeigen) && f.ReadField(d.mPlanetentextur_anzeigen) &&
-         f.ReadField(d.mShading_bei_Textur) && f.ReadField(d.mTexturingOfUnilluminatedSurface) &&
-         f.ReadField(d.mGradnetz_anzeigen) && f.ReadField(d.mPolkappen_anzeigen) && f.ReadField(d.mZM_anzeigen) &&
-         f.ReadField(d.mActivePage) && f.ReadField(d.mZMfuerUTBerechnung) &&
-         f.ReadEnum(d.mTexturProjektion, _MP_StereographischePolarprojektion) &&
-         f.ReadEnum(d.mTexturBreitenwerte, _ML_Planetographisch) && f.ReadEnum(d.mTexturOrientierung, _MO_SuedOben) &&
-         f.ReadField(d.mTexturLaengeLinks) && f.ReadField(d.mTexturLaengeLinksSystem) && f.ReadField(d.mAusrichtung) &&
-         f.EndRecord();
+// The block after mark, version and body, in the head's record.
+template <class IO, class D>
+void EphemFields(IO& io, D& d) {
+  io.Field(d.mJD), io.Field(d.mGLongDeg), io.Field(d.mGLatDeg), io.Enum(d.mOrientierung, _DIF);
+  io.Field(d.mSavegr), io.Field(d.mSavexab), io.Field(d.mSaveyab), io.Field(d.mMondnamen_anzeigen);
+  io.Field(d.mPlanetentextur_anzeigen), io.Field(d.mShading_bei_Textur), io.Field(d.mTexturingOfUnilluminatedSurface);
+  io.Field(d.mGradnetz_anzeigen), io.Field(d.mPolkappen_anzeigen), io.Field(d.mZM_anzeigen);
+  io.Field(d.mActivePage), io.Field(d.mZMfuerUTBerechnung);
+  io.Enum(d.mTexturProjektion, _MP_StereographischePolarprojektion);
+  io.Enum(d.mTexturBreitenwerte, _ML_Planetographisch), io.Enum(d.mTexturOrientierung, _MO_SuedOben);
+  io.Field(d.mTexturLaengeLinks), io.Field(d.mTexturLaengeLinksSystem), io.Field(d.mAusrichtung);
 }
 
-void WriteEphemData(TBinaryWriter& f, const TEphemData& d) {
-  f.WriteField(d.mJD);
-  f.WriteField(d.mGLongDeg);
-  f.WriteField(d.mGLatDeg);
-  f.WriteEnum(d.mOrientierung);
-  f.WriteField(d.mSavegr);
-  f.WriteField(d.mSavexab);
-  f.WriteField(d.mSaveyab);
-  f.WriteField(d.mMondnamen_anzeigen);
-  f.WriteField(d.mPlanetentextur_anzeigen);
-  f.WriteField(d.mShading_bei_Textur);
-  f.WriteField(d.mTexturingOfUnilluminatedSurface);
-  f.WriteField(d.mGradnetz_anzeigen);
-  f.WriteField(d.mPolkappen_anzeigen);
-  f.WriteField(d.mZM_anzeigen);
-  f.WriteField(d.mActivePage);
-  f.WriteField(d.mZMfuerUTBerechnung);
-  f.WriteEnum(d.mTexturProjektion);
-  f.WriteEnum(d.mTexturBreitenwerte);
-  f.WriteEnum(d.mTexturOrientierung);
-  f.WriteField(d.mTexturLaengeLinks);
-  f.WriteField(d.mTexturLaengeLinksSystem);
-  f.WriteField(d.mAusrichtung);
-  f.EndRecord();
+// The picture's block (version 2 on).
+template <class IO, class D>
+void ImageFields(IO& io, D& d) {
+  io.Field(d.mImageWidth), io.Field(d.mImageHeight), io.Field(d.mWithImageInfo);
 }
 
-bool ReadData2(TBinaryReader& f, TEphemData2& d) {
-  f.BeginRecord();
-  return f.ReadField(d.mImageWidth) && f.ReadField(d.mImageHeight) && f.ReadField(d.mWithImageInfo) && f.EndRecord();
+// The picture sequence's block (version 3 on).
+template <class IO, class D>
+void SequenceFields(IO& io, D& d) {
+  io.Field(d.mImageWidth), io.Field(d.mImageHeight), io.Field(d.mWithImageInfo), io.Field(d.mFullRotation);
+  io.Field(d.mFromJD), io.Field(d.mToJD), io.Field(d.mStepJD), io.Field(d.mBackgroundTransparent);
+  io.Field(d.mImageFrequency);
 }
 
-void WriteData2(TBinaryWriter& f, const TEphemData2& d) {
-  f.BeginRecord();
-  f.WriteField(d.mImageWidth);
-  f.WriteField(d.mImageHeight);
-  f.WriteField(d.mWithImageInfo);
-  f.EndRecord();
-}
-
-bool ReadData3(TBinaryReader& f, TEphemData3& d) {
-  f.BeginRecord();
-  return f.ReadField(d.mImageWidth) && f.ReadField(d.mImageHeight) && f.ReadField(d.mWithImageInfo) &&
-         f.ReadField(d.mFullRotation) && f.ReadField(d.mFromJD) && f.ReadField(d.mToJD) && f.ReadField(d.mStepJD) &&
-         f.ReadField(d.mBackgroundTransparent) && f.ReadField(d.mImageFrequency) && f.EndRecord();
-}
-
-void WriteData3(TBinaryWriter& f, const TEphemData3& d) {
-  f.BeginRecord();
-  f.WriteField(d.mImageWidth);
-  f.WriteField(d.mImageHeight);
-  f.WriteField(d.mWithImageInfo);
-  f.WriteField(d.mFullRotation);
-  f.WriteField(d.mFromJD);
-  f.WriteField(d.mToJD);
-  f.WriteField(d.mStepJD);
-  f.WriteField(d.mBackgroundTransparent);
-  f.WriteField(d.mImageFrequency);
-  f.EndRecord();
-}
+constexpr auto kImage = [](auto& io, auto& d) { ImageFields(io, d); };
+constexpr auto kSequence = [](auto& io, auto& d) { SequenceFields(io, d); };
 
 bool SameTexture(const QString& stored, TPlanet planet) {
   const QString def = TClassConfigEphem::GetDefaultPlanetTexture(planet);
@@ -133,16 +91,18 @@ bool TClassConfigEphem::ReadData(TBinaryReader& file) {
     file.SetFailed();
     return false;
   }
-  if (!ReadEphemData(file, tmp.mData)) return false;
+  TAlignedFieldReader in(file);
+  EphemFields(in, tmp.mData);
+  if (!file.EndRecord() || !file.Ok()) return false;
   tmp.mData.mPlanet = mPlanetPrivate;
   bool ok = LoadWideString(file, tmp.mTexturBild_WIDE);
   if (version >= 2) {
-    ok = ReadData2(file, tmp.mData2) && ok;
+    ok = ReadAlignedRecord(file, kImage, tmp.mData2) && ok;
     ok = tmp.mImageInfoText.ReadData(file) && ok;
     ok = LoadWideString(file, tmp.mImageFilenameRelativ_WIDE) && ok;
   }
   if (version >= 3) {
-    ok = ReadData3(file, tmp.mData3) && ok;
+    ok = ReadAlignedRecord(file, kSequence, tmp.mData3) && ok;
     ok = tmp.mImageSequenceInfoText.ReadData(file) && ok;
     ok = LoadWideString(file, tmp.mImageSequenceFilenameRelativ_WIDE) && ok;
   }
@@ -164,12 +124,14 @@ bool TClassConfigEphem::WriteData(TBinaryWriter& file) const {
   file.BeginRecord();
   WriteHead(file, kMark, kMarkCapacity, kVersion);
   file.WriteEnum(mPlanetPrivate);
-  WriteEphemData(file, mData);
+  TAlignedFieldWriter out(file);
+  EphemFields(out, mData);
+  file.EndRecord();
   bool ok = SaveWideString(file, mTexturBild_WIDE);
-  WriteData2(file, mData2);
+  WriteAlignedRecord(file, kImage, mData2);
   ok = mImageInfoText.WriteData(file) && ok;
   ok = SaveWideString(file, mImageFilenameRelativ_WIDE) && ok;
-  WriteData3(file, mData3);
+  WriteAlignedRecord(file, kSequence, mData3);
   ok = mImageSequenceInfoText.WriteData(file) && ok;
   ok = SaveWideString(file, mImageSequenceFilenameRelativ_WIDE) && ok;
   file.Write(mData4.mShowMoonsAndShadows);

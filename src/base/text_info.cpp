@@ -1,8 +1,19 @@
 #include "base/text_info.h"
 
+#include "base/aligned_fields.h"
+
 namespace {
 constexpr char kMark[] = "**TIB**";
+
+// The block after mark and version, in the head's record.
+template <class IO, class D>
+void FontFields(IO& io, D& d) {
+  io.Field(d.mColor), io.Field(d.mSize), io.Field(d.mIsBold), io.Field(d.mIsItalic), io.Field(d.mIsUnderlined);
 }
+
+// Version 3 on.
+constexpr auto kFixed = [](auto& io, auto& d) { io.Field(d.mIsFixed); };
+}  // namespace
 
 TClassTextInfo::TClassTextInfo() { ResetData(); }
 
@@ -18,14 +29,10 @@ bool TClassTextInfo::ReadData(TBinaryReader& file) {
   int32_t version = 0;
   file.BeginRecord();
   if (!ReadHead(file, kMark, kMarkCapacity, version)) return false;
-  TTextInfoData& d = tmp.mData;
-  if (!file.ReadField(d.mColor) || !file.ReadField(d.mSize) || !file.ReadField(d.mIsBold) ||
-      !file.ReadField(d.mIsItalic) || !file.ReadField(d.mIsUnderlined) || !file.EndRecord())
-    return false;
-  if (version >= 3) {
-    file.BeginRecord();
-    if (!file.ReadField(tmp.mData2.mIsFixed) || !file.EndRecord()) return false;
-  }
+  TAlignedFieldReader in(file);
+  FontFields(in, tmp.mData);
+  if (!file.EndRecord() || !file.Ok()) return false;
+  if (version >= 3 && !ReadAlignedRecord(file, kFixed, tmp.mData2)) return false;
   if (!LoadWideString(file, tmp.mText_WIDE) || !LoadWideString(file, tmp.mFont_WIDE)) return false;
   tmp.mData.mVersion = kVersion;
   return CopyData(tmp);
@@ -34,15 +41,10 @@ bool TClassTextInfo::ReadData(TBinaryReader& file) {
 bool TClassTextInfo::WriteData(TBinaryWriter& file) const {
   file.BeginRecord();
   WriteHead(file, kMark, kMarkCapacity, kVersion);
-  file.WriteField(mData.mColor);
-  file.WriteField(mData.mSize);
-  file.WriteField(mData.mIsBold);
-  file.WriteField(mData.mIsItalic);
-  file.WriteField(mData.mIsUnderlined);
+  TAlignedFieldWriter out(file);
+  FontFields(out, mData);
   file.EndRecord();
-  file.BeginRecord();
-  file.WriteField(mData2.mIsFixed);
-  file.EndRecord();
+  WriteAlignedRecord(file, kFixed, mData2);
   return SaveWideString(file, mText_WIDE) && SaveWideString(file, mFont_WIDE);
 }
 

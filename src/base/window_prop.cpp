@@ -1,8 +1,16 @@
 #include "base/window_prop.h"
 
+#include "base/aligned_fields.h"
+
 namespace {
 constexpr char kMark[] = "**WWD**";
+
+// The block after mark and version, in the head's record.
+template <class IO, class D>
+void PlaceFields(IO& io, D& d) {
+  io.Field(d.mTop), io.Field(d.mLeft), io.Field(d.mWidth), io.Field(d.mHeight), io.Field(d.mState);
 }
+}  // namespace
 
 TClassWindowProp::TClassWindowProp(bool defaultIsMaximumScreenSize)
     : mDefaultIsMaximumScreenSize(defaultIsMaximumScreenSize) {
@@ -15,9 +23,9 @@ bool TClassWindowProp::ReadData(TBinaryReader& file) {
   TWindowData d;
   file.BeginRecord();
   if (!ReadHead(file, kMark, kMarkCapacity, d.mVersion)) return false;
-  if (!file.ReadField(d.mTop) || !file.ReadField(d.mLeft) || !file.ReadField(d.mWidth) || !file.ReadField(d.mHeight) ||
-      !file.ReadField(d.mState) || !file.EndRecord())
-    return false;
+  TAlignedFieldReader in(file);
+  PlaceFields(in, d);
+  if (!file.EndRecord() || !file.Ok()) return false;
   mData = d;
   return true;
 }
@@ -25,11 +33,8 @@ bool TClassWindowProp::ReadData(TBinaryReader& file) {
 bool TClassWindowProp::WriteData(TBinaryWriter& file) const {
   file.BeginRecord();
   WriteHead(file, kMark, kMarkCapacity, kVersion);
-  file.WriteField(mData.mTop);
-  file.WriteField(mData.mLeft);
-  file.WriteField(mData.mWidth);
-  file.WriteField(mData.mHeight);
-  file.WriteField(mData.mState);
+  TAlignedFieldWriter out(file);
+  PlaceFields(out, mData);
   file.EndRecord();
   return true;
 }

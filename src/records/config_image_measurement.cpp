@@ -3,7 +3,7 @@
 #include "astro/ephemeris_engine.h"
 #include "base/repair_references.h"
 #include "numerics/angles.h"
-#include "records/record_io.h"
+#include "base/aligned_fields.h"
 #include "numerics/angle_constants.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "records/image_justify_data.h"
 
-#include "records/record_io.h"
+#include "base/aligned_fields.h"
 
 namespace {
 constexpr char kMark[] = "**IJD**";

@@ -1,7 +1,7 @@
 #include "records/position_modification.h"
 
 #include "astro/planet_constants.h"
-#include "records/record_io.h"
+#include "base/aligned_fields.h"
 
 #include <cmath>
 

@@ -5,6 +5,7 @@
 // body and record-kind bytes, the date fields of old header-less records, and
 // the record count of old files with their "$Chron$" trailer.
 
+#include "base/aligned_fields.h"
 #include "base/binary_io.h"
 #include "records/object_position_types.h"
 
@@ -119,58 +120,6 @@ class TPackedBytesWriter {
   char* mBytes;
   size_t mOffset = 0;
 };
-
-// Field lists of settings blocks, whose fields are aligned within their record
-// (see binary_io.h): the same list reads and writes the block.
-class TAlignedFieldReader {
- public:
-  explicit TAlignedFieldReader(TBinaryReader& file) : mFile(file) {}
-  template <class T>
-  void Field(T& v) {
-    mFile.ReadField(v);  // a failure sticks to the file
-  }
-  template <class E>
-  void Enum(E& v, int highest) {
-    mFile.ReadEnum(v, highest);
-  }
-
- private:
-  TBinaryReader& mFile;
-};
-
-class TAlignedFieldWriter {
- public:
-  explicit TAlignedFieldWriter(TBinaryWriter& file) : mFile(file) {}
-  template <class T>
-  void Field(const T& v) {
-    mFile.WriteField(v);
-  }
-  template <class E>
-  void Enum(const E& v, int) {
-    mFile.WriteEnum(v);
-  }
-
- private:
-  TBinaryWriter& mFile;
-};
-
-// One settings record of its own through its field list: begin, the fields,
-// end (padding included). Reading fails when anything was missing.
-template <class List, class D>
-bool ReadAlignedRecord(TBinaryReader& file, List list, D& d) {
-  file.BeginRecord();
-  TAlignedFieldReader in(file);
-  list(in, d);
-  return file.EndRecord() && file.Ok();
-}
-
-template <class List, class D>
-void WriteAlignedRecord(TBinaryWriter& file, List list, const D& d) {
-  file.BeginRecord();
-  TAlignedFieldWriter out(file);
-  list(out, d);
-  file.EndRecord();
-}
 
 // Counts the bytes of a field list at compile time.
 class TPackedSizer {

@@ -26,7 +26,7 @@
 #include "platform/codepage.h"
 #include "platform/font_substitutes.h"
 #include "records/config_image_measurement.h"
-#include "records/record_io.h"
+#include "base/aligned_fields.h"
 #include "settings/config_selection.h"
 
 #include <QDateTime>

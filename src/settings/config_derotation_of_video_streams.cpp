@@ -5,7 +5,7 @@
 #include "base/paths.h"
 #include "base/safe_file.h"
 #include "base/system_helpers.h"
-#include "records/record_io.h"
+#include "base/aligned_fields.h"
 
 #include <QFileInfo>
 #include <QXmlStreamWriter>

@@ -1,6 +1,6 @@
 #include "settings/config_drift_computation.h"
 
-#include "records/record_io.h"
+#include "base/aligned_fields.h"
 
 namespace {
 // The record after mark, version and body.

@@ -5,7 +5,7 @@
 #include "base/repair_references.h"
 
 #include "base/paths.h"
-#include "records/record_io.h"
+#include "base/aligned_fields.h"
 
 #include <QFileInfo>
 

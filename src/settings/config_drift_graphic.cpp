@@ -6,7 +6,7 @@
 #include "base/paths.h"
 #include "base/repair_references.h"
 #include "records/drift_data_files.h"
-#include "records/record_io.h"
+#include "base/aligned_fields.h"
 #include "records/single_drift_file.h"
 
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "base/repair_references.h"
 #include "records/file_types.h"
-#include "records/record_io.h"
+#include "base/aligned_fields.h"
 
 namespace {
 constexpr char kMark[] = "**ECS**";

@@ -1,6 +1,6 @@
 #include "settings/config_image_printing.h"
 
-#include "records/record_io.h"
+#include "base/aligned_fields.h"
 
 namespace {
 constexpr char kMark[] = "**IPS**";

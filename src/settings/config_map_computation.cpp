@@ -4,7 +4,7 @@
 
 #include "base/paths.h"
 #include "astro/planet_constants.h"
-#include "records/record_io.h"
+#include "base/aligned_fields.h"
 
 #include <QFileInfo>
 

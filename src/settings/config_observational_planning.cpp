@@ -1,7 +1,7 @@
 #include "settings/config_observational_planning.h"
 
 #include "base/repair_references.h"
-#include "records/record_io.h"
+#include "base/aligned_fields.h"
 
 #include <cstring>
 

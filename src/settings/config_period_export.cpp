@@ -1,7 +1,7 @@
 #include "settings/config_period_export.h"
 
 #include "base/repair_references.h"
-#include "records/record_io.h"
+#include "base/aligned_fields.h"
 
 #include <QFileInfo>
 

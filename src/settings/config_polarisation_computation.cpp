@@ -3,7 +3,7 @@
 #include "base/owning_lists.h"
 
 #include "base/repair_references.h"
-#include "records/record_io.h"
+#include "base/aligned_fields.h"
 
 #include <QFileInfo>
 

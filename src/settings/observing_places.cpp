@@ -1,7 +1,7 @@
 #include "settings/observing_places.h"
 
 #include "base/paths.h"
-#include "records/record_io.h"
+#include "base/aligned_fields.h"
 
 #include <QStringList>
 

@@ -3,50 +3,30 @@
 #include <cstring>
 
 #include "astro/planet_constants.h"
+#include "base/aligned_fields.h"
 
 namespace {
 
-// Field-list adapters: one list reads (blocks mutable) and writes (blocks const).
-class TBlockReader {
+// Field-list adapters: one list reads (blocks mutable) and writes (blocks
+// const); the blocks also hold a body byte, stored marks and records of their own.
+class TBlockReader : public TAlignedFieldReader {
  public:
-  explicit TBlockReader(TBinaryReader& r) : mR(r) {}
-  template <class T>
-  void Field(T& v) {
-    mR.ReadField(v);
-  }
-  template <class E>
-  void Enum(E& v, int highest) {
-    mR.ReadEnum(v, highest);
-  }
+  explicit TBlockReader(TBinaryReader& r) : TAlignedFieldReader(r) {}
   // Per-body tables are indexed by this byte: only 0..9 are taken.
-  void Planet(TPlanet& p) { mR.ReadPlanet(p, false); }
-  void Mark(TBlockMark& m) { mR.ReadRaw(m.data(), qsizetype(m.size())); }
-  void Begin() { mR.BeginRecord(); }
-  void End() { mR.EndRecord(); }
-  bool Ok() const { return mR.Ok(); }
-
- private:
-  TBinaryReader& mR;
+  void Planet(TPlanet& p) { File().ReadPlanet(p, false); }
+  void Mark(TBlockMark& m) { File().ReadRaw(m.data(), qsizetype(m.size())); }
+  void Begin() { File().BeginRecord(); }
+  void End() { File().EndRecord(); }
+  bool Ok() const { return File().Ok(); }
 };
 
-class TBlockWriter {
+class TBlockWriter : public TAlignedFieldWriter {
  public:
-  explicit TBlockWriter(TBinaryWriter& w) : mW(w) {}
-  template <class T>
-  void Field(const T& v) {
-    mW.WriteField(v);
-  }
-  template <class E>
-  void Enum(const E& v, int) {
-    mW.WriteEnum(v);
-  }
-  void Planet(const TPlanet& p) { mW.WriteEnum(p); }
-  void Mark(const TBlockMark& m) { mW.WriteRaw(m.data(), qsizetype(m.size())); }
-  void Begin() { mW.BeginRecord(); }
-  void End() { mW.EndRecord(); }
-
- private:
-  TBinaryWriter& mW;
+  explicit TBlockWriter(TBinaryWriter& w) : TAlignedFieldWriter(w) {}
+  void Planet(const TPlanet& p) { File().WriteEnum(p); }
+  void Mark(const TBlockMark& m) { File().WriteRaw(m.data(), qsizetype(m.size())); }
+  void Begin() { File().BeginRecord(); }
+  void End() { File().EndRecord(); }
 };
 
 // 88 bytes.

@@ -49,6 +49,44 @@ TEST(ConfigEphem, RecordLayout) {
   EXPECT_EQ(b.mid(118, 12), Hex("2c010000 2c010000 00 000000"));  // 300 x 300, no caption
 }
 
+// Each field set apart from its default, so a moved or swapped field shows.
+TEST(ConfigEphem, EveryFieldHasItsPlace) {
+  TClassConfigEphem e(_Jupiter);
+  TEphemData& d = e.mData;
+  d.mGLongDeg = 2.0;
+  d.mGLatDeg = -1.0;
+  d.mOrientierung = _NV;
+  d.mSavegr = 4.0;
+  d.mSavexab = 8.0;
+  d.mSaveyab = 16.0;
+  d.mMondnamen_anzeigen = d.mShading_bei_Textur = d.mTexturingOfUnilluminatedSurface = true;
+  d.mPolkappen_anzeigen = true;
+  d.mActivePage = 5;
+  d.mZMfuerUTBerechnung = 0.5;
+  d.mTexturProjektion = _MP_StereographischePolarprojektion;
+  d.mTexturBreitenwerte = _ML_Planetographisch;
+  d.mTexturOrientierung = _MO_SuedOben;
+  d.mTexturLaengeLinks = 0.25;
+  d.mTexturLaengeLinksSystem = 2;
+  d.mAusrichtung = 0;
+  e.mTexturBild_WIDE = QStringLiteral("t");
+  e.mData2 = {641, 481, true};
+  e.mData3 = {640, 480, true, false, 1.0, 2.0, 0.5, true, 25.0};
+  const QByteArray b = Bytes(e);
+  EXPECT_EQ(b.mid(24, 84), Hex("0000000000000040 000000000000f0bf 03 000000"
+                               "0000000000001040 0000000000002040 0000000000003040"
+                               "01 00 01 01 00 01 00 00 05000000 000000000000e03f"
+                               "03 01 01 00 000000000000d03f 02000000 00000000"));
+  EXPECT_EQ(b.mid(118, 12), Hex("81020000 e1010000 01 000000"));
+  // The caption (24 + 1 bytes, empty text, "Tahoma") and the empty file name
+  // lie between the picture's block and the sequence's.
+  EXPECT_EQ(b.mid(130 + 25 + 8 + 20 + 8, 48), Hex("80020000 e0010000 01 00 0000 000000000000f03f 0000000000000040"
+                                                  "000000000000e03f 01 000000 0000000000003940"));
+  TClassConfigEphem back(_Jupiter);
+  ASSERT_TRUE(ReadAll(back, b));
+  EXPECT_EQ(Bytes(back), b);
+}
+
 TEST(ConfigEphem, RoundTrip) {
   TClassConfigEphem e(_Saturn);
   e.mData.mJD = 2460000.25;
@@ -121,7 +159,13 @@ TEST(ConfigEphem, RefusalsLeaveTheObjectUnchanged) {
     const char* name;
     int offset;
     char value;
-  } cases[] = {{"other body", 12, 6}, {"mark", 2, 'X'}, {"mark length", 0, 6}, {"orientation out of range", 40, 7}};
+  } cases[] = {{"other body", 12, 6},
+               {"mark", 2, 'X'},
+               {"mark length", 0, 6},
+               {"orientation out of range", 40, 7},
+               {"texture projection out of range", 88, 4},
+               {"texture latitudes out of range", 89, 2},
+               {"texture orientation out of range", 90, 2}};
   for (const Case& c : cases) {
     QByteArray bad = good;
     bad[c.offset] = c.value;

@@ -502,3 +502,73 @@ TEST(PolarisationWindow, KeepingTheEarlierResultsIsNoFailure) {
       << macro.RetStr().toStdString();
   EXPECT_FALSE(macro.RetStr().contains(FormatText(w.data.Config().GetIDString(_DlgProgramSettings22), {degree})));
 }
+
+// The window keeps its engine and result images from run to run: runs of
+// other sets, sizes and scales write, byte for byte, the files a window
+// running that set alone writes.
+TEST(PolarisationWindow, RunsOfManySetsWriteWhatFreshWindowsWrite) {
+  struct Set {
+    std::vector<double> anglesDeg;
+    int size;
+    const char* maximum;
+  } sets[] = {
+      {{0, 45, 90, -45}, 120, "100"}, {{0, 60, -60}, 120, "50"},      {{10, 70, -50}, 96, "100"},
+      {{0, 50, -80, -30}, 96, "80"},  {{0, 45, 90, -45}, 120, "100"},
+  };
+  TWindow w;
+  // Each result with its ".ims" and XML, taken away so that the next run
+  // must write them anew.
+  const auto takeOutputs = [&] {
+    QList<QByteArray> bytes;
+    for (TPolarisationFileNameType kind :
+         {_pfntPolarisation, _pfntPolarisationStandardDeviation, _pfntPolarisationAngle}) {
+      const QString image = w.window->ResultFileName(kind);
+      const QString ims = QFileInfo(image).path() + QLatin1Char('/') + QFileInfo(image).completeBaseName() + ".ims";
+      for (const QString& f : {image, ims, ims + ".xml"}) {
+        QFile file(f);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << f.toStdString();
+        bytes << file.readAll();
+        file.close();
+        EXPECT_TRUE(file.remove()) << f.toStdString();
+      }
+    }
+    return bytes;
+  };
+  for (size_t i = 0; i < std::size(sets); ++i) {
+    SCOPED_TRACE(i);
+    const Set& set = sets[i];
+    w.window->AllDeleteClick();
+    for (size_t k = 0; k < set.anglesDeg.size(); ++k) {
+      ASSERT_TRUE(w.window->AddImageMeasurement(
+          w.data.WriteImage(QStringLiteral("s%1p%2").arg(i).arg(k), kJ + double(k) / 1440.0, set.anglesDeg[k])));
+      w.window->SetCurrentCell(int(k), 1);
+      w.window->GridInputMaskEdit->setText(QString::number(set.anglesDeg[k]));
+      Key(w.window->GridInputMaskEdit, Qt::Key_Return);
+    }
+    w.window->EditDestDir->setText(w.data.Path(QStringLiteral("out")));
+    w.window->EditImageInfo->setText(QStringLiteral("IR"));
+    w.window->EditRgbImageSize->setValue(set.size);
+    w.window->EditMaximumPolarisationInDestinationImages->setText(QString::fromLatin1(set.maximum));
+    w.window->TransferSettings(false);
+    w.window->CheckInput();
+    ASSERT_TRUE(w.window->IsValid()) << w.window->StatusText().toStdString();
+    w.shown.clear();
+    w.window->CompileImageClick();
+    ASSERT_TRUE(w.errors.isEmpty()) << w.errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(w.shown.size(), 3);
+    const QList<QByteArray> kept = takeOutputs();
+
+    const QString pcs = w.data.Path(QStringLiteral("set%1.pcs").arg(i));
+    ASSERT_TRUE(w.window->SaveSettingsFile(pcs));
+    TDialogPolarisationComputation fresh(nullptr, w.data.Config(), nullptr, pcs, true);
+    QStringList freshErrors;
+    fresh.mShowError = [&](const QString& text) { freshErrors << text; };
+    bool cancel = false;
+    fresh.ExecuteMacro(&cancel);
+    ASSERT_TRUE(fresh.RetStr().isEmpty()) << fresh.RetStr().toStdString();
+    ASSERT_TRUE(freshErrors.isEmpty()) << freshErrors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(fresh.Settings().mData.mImageSizeInPixel, set.size);
+    const QList<QByteArray> written = takeOutputs();
+    for (int k = 0; k < written.size(); ++k) EXPECT_TRUE(written[k] == kept[k]) << "output " << k;
+  }
+}

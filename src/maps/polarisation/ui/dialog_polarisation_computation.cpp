@@ -935,21 +935,31 @@ void TDialogPolarisationComputation::CompileImageClick() {
   RunPolarisation();
 }
 
+// The engine of the runs, over a copy of the settings (the window's stay as
+// they are while it runs), and the images it writes its results into. Both
+// are kept from run to run: the engine's results and these images are
+// written over, so a series of runs maps their pages once. The worker holds
+// a share while it runs.
+struct TDialogPolarisationComputation::TKeptRun {
+  explicit TKeptRun(TProgress& progress) : engine(config, progress) {}
+  TClassConfig config{false, false};
+  TClassPolarisationComputation engine;
+  std::array<std::unique_ptr<ImageT>, 3> images;
+};
+
 void TDialogPolarisationComputation::RunPolarisation() {
   mRetStr.clear();
   if (!mMacroMode) mCancel.LowerOwn();
-  // The engine works on a copy: the window's settings stay as they are while it runs.
-  auto runConfig = std::make_shared<TClassConfig>(false, false);
-  runConfig->CopyData(*mConfig);
-  auto engine = std::make_shared<TClassPolarisationComputation>(*runConfig, mProgress);
-  auto images = std::make_shared<std::array<std::unique_ptr<ImageT>, 3>>();
+  if (!mKeptRun) mKeptRun = std::make_shared<TKeptRun>(mProgress);
+  const std::shared_ptr<TKeptRun> run = mKeptRun;
+  run->config.CopyData(*mConfig);
   auto result = std::make_shared<bool>(false);
   auto text = std::make_shared<QString>();
   mPolarisationComputationInProgress = true;
   UpdateControls();
   if (mMacroMode && isVisible()) showMinimized();
-  const auto work = [engine, images, result, text] {
-    *result = engine->getPolarisationImage((*images)[0], (*images)[1], (*images)[2], *text);
+  const auto work = [run, result, text] {
+    *result = run->engine.getPolarisationImage(run->images[0], run->images[1], run->images[2], *text);
   };
   // The window stays responsive (Stop, Esc) while the engine works.
   if (!RunOnWorkerAndWait(*mRunner, mProgress, mCancel, work)) {
@@ -958,10 +968,11 @@ void TDialogPolarisationComputation::RunPolarisation() {
     return;
   }
   mPolarisationComputationInProgress = false;
-  TClassConfigPolarisationComputation& theirs = *runConfig->Data(Planet()).mPolarisationComputationConfig;
+  TClassConfigPolarisationComputation& theirs = *run->config.Data(Planet()).mPolarisationComputationConfig;
   Settings().mResultImageMeasurementConfig.CopyData(theirs.mResultImageMeasurementConfig, false);
   Settings().mData.mResultImageMeasurementIsValid = theirs.mData.mResultImageMeasurementIsValid;
   if (mRunner->Failure()) {
+    mKeptRun.reset();  // the next run starts from nothing a failed one may have left
     mRetStr = Text(_DlgImageComputation47);
     mShowError(mRetStr);
   } else if (!*result) {
@@ -969,8 +980,9 @@ void TDialogPolarisationComputation::RunPolarisation() {
     if (mProgress.Stopped() && mMacroMode) mCancel.Raise();
     if (!mMacroMode && !mProgress.Stopped()) mShowError(mRetStr);
   } else {
-    if (!mMacroMode && !engine->Warnings().isEmpty()) mShowWarning(engine->Warnings().join(QLatin1Char('\n')));
-    WriteResults(*engine, images->data(), mMacroMode && mOverwriteOutputFilesInMacroMode);
+    const QStringList& warnings = run->engine.Warnings();
+    if (!mMacroMode && !warnings.isEmpty()) mShowWarning(warnings.join(QLatin1Char('\n')));
+    WriteResults(run->engine, run->images.data(), mMacroMode && mOverwriteOutputFilesInMacroMode);
   }
   UpdateControls();
   CheckInput();

@@ -160,11 +160,15 @@ class TDialogPolarisationComputation : public QWidget, public TRepaintableWindow
   void ShowViewer(QWidget* view);
   int Planet() const;
 
+  struct TKeptRun;
+
   TClassConfig& mGlobalConfig;
   TClassClipboard* mGlobalClipboard;
   std::unique_ptr<TClassConfig> mConfig;
   TProgress mProgress;
   std::unique_ptr<TClassPolarisationComputation> mPolarisationComputation;
+  // Made at the first run and kept while the window is open.
+  std::shared_ptr<TKeptRun> mKeptRun;
   TWindowProgressRunner* mRunner = nullptr;
   bool mPolarisationComputationInProgress = false;
   bool mResetPolarizerAngleInProgress = false, mResetLCValueInProgress = false;
