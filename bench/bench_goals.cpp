@@ -848,7 +848,11 @@ BENCHMARK(Goal_MatchProfiles_vs_NormL1_OneThread)->Iterations(9)->Unit(benchmark
 // Bound by arithmetic (two 14 KB profiles per latitude, 1.3e7 pairs compared):
 // held to the efficiency. Its one-thread time has two levels on a shared
 // machine (176 or 229 ms), so each side counts at its lowest quartile of
-// enough rounds for two runs to agree.
+// enough rounds for two runs to agree. On the quiet 8-processor build
+// machine it reads 0.80-0.86 over five runs (one thread 174-176 ms, all
+// 26.5-27.5 ms): at the goal within that spread; 64 latitudes give each
+// thread eight pieces of 2.7 ms, so one slower processor ends the call a
+// piece late.
 static void Goal_MatchProfiles_Latitudes_Threads(benchmark::State& state) {
   ProfilePair pair;
   constexpr int kLatitudes = 64;
