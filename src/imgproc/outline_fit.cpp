@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "astro/planet_constants.h"
@@ -86,6 +87,35 @@ RoIT BrightRegionsBox(const ImageT& binary) {
   if (box.xmax < box.xmin) return full;
   return RoIT{std::max(0, box.xmin - 1), std::min(w - 1, box.xmax + 1), std::max(0, box.ymin - 1),
               std::min(h - 1, box.ymax + 1)};
+}
+
+// Cameras of 10, 12 or 14 bits write their data unscaled into 16-bit files,
+// the brightest pixels near 2^bits: the thresholds read an 8-bit histogram
+// and the shading correction and the edge filters have levels of the full
+// range built in, and none of them would find the planet there. The picture
+// (the fit's own copy) is stretched by the largest power of two that keeps
+// its brightest level in range, which undoes the camera's short range
+// exactly; the outline does not depend on the scale.
+void StretchToFullRange(ImageT& image) {
+  uint64_t brightest = 0;
+  for (int32_t y = 0; y < image.Zeilen; ++y) {
+    const uint64_t* row = imgproc::RowOf(std::as_const(image), y);
+    for (int32_t x = 0; x < image.Spalten; ++x) {
+      const uint64_t w = row[x];
+      brightest = std::max({brightest, w & 0xFFFF, (w >> 16) & 0xFFFF, (w >> 32) & 0xFFFF});
+    }
+  }
+  int shift = 0;
+  while (shift < 8 && brightest > 0 && (brightest << (shift + 1)) <= 0xFFFF) ++shift;
+  if (shift == 0) return;
+  for (int32_t y = 0; y < image.Zeilen; ++y) {
+    uint64_t* row = imgproc::RowOf(image, y);
+    for (int32_t x = 0; x < image.Spalten; ++x) {
+      const uint64_t w = row[x];
+      // No channel reaches past its 16 bits, so the three shift as one.
+      row[x] = (w & ~imgproc::kRGBBits) | ((w & imgproc::kRGBBits) << shift);
+    }
+  }
 }
 
 // One run of the fit. Every intermediate image is a unique_ptr replaced by its
@@ -182,6 +212,7 @@ class OutlineFit {
 
 bool OutlineFit::FindDisc() {
   if (!Step(_OrbelStr27)) return false;
+  StretchToFullRange(*BD.Bild);
   const ImageT& bild = *BD.Bild;
   const RoIT full{0, bild.Spalten - 1, 0, bild.Zeilen - 1};
   const bool stats = mPlanet != _Sun;

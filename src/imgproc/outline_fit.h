@@ -25,7 +25,10 @@ int OutlineFitProgressSteps(TPlanet Planet, bool Zeichnung, bool Grobverfahren);
 // result is false without a message. On false Umrandung may hold a partial
 // result. With Debug each step's image (the binary picture, the filtered and
 // edge images, the Hough accumulators, the outline on the picture) goes to the
-// registered image viewer, one window per view.
+// registered image viewer, one window per view. A picture whose data fill
+// only the lower part of the 16-bit range (10-, 12- and 14-bit cameras) is
+// stretched in Bilddaten.Bild by a power of two first; the thresholds and
+// background levels left in Bilddaten are those of the stretched picture.
 bool FitOutlineFrame(BilddatenT& Bilddaten, const ModelldatenT& Modelldaten, const KantenModellT& KantenModell,
                      const OptimierungsModellT& OptimierungsModell, bool Grobverfahren, bool Debug,
                      TWriteOutBase* output, const TDialogEnvironment* config, TPlanet Planet);

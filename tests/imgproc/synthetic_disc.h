@@ -49,6 +49,13 @@ struct DiscSpec {
     double xd, yd, r, level;  // level: multiplier of the local brightness (0 for a shadow), or absolute when > 1
   };
   std::vector<Spot> spots;
+  // What a camera makes of the light (the defaults leave the picture as above).
+  // Data of 10, 12 or 14 bits written unscaled into a 16-bit picture, so that
+  // its brightest pixels lie near 2^bits; 0 for data that fill the range.
+  int32_t bits = 0;
+  double fullScale = 1;                        // the exposure's share of the range (8 bits at a quarter: 0.25)
+  double haloSigma = 0, haloShare = 0;         // a wide second Gaussian of the seeing, holding that share of the light
+  double sharpenSigma = 0, sharpenAmount = 0;  // an unsharp mask applied after the blur
 };
 
 inline EllipseT* MakeTruthEllipse(const DiscSpec& s, EllipseT& e) {
@@ -168,7 +175,15 @@ inline std::unique_ptr<ImageT> MakeDisc(const DiscSpec& s) {
       img[size_t(y) * s.width + x] = v / (kSub * kSub);
     }
   });
+  std::vector<double> halo;
+  if (s.haloShare > 0) halo = img, GaussianBlur(halo, s.width, s.height, s.haloSigma);
   GaussianBlur(img, s.width, s.height, s.blurSigma);
+  for (size_t i = 0; i < halo.size(); ++i) img[i] = (1 - s.haloShare) * img[i] + s.haloShare * halo[i];
+  if (s.sharpenAmount > 0) {
+    std::vector<double> soft = img;
+    GaussianBlur(soft, s.width, s.height, s.sharpenSigma);
+    for (size_t i = 0; i < img.size(); ++i) img[i] += s.sharpenAmount * (img[i] - soft[i]);
+  }
   uint64_t state = s.seed;
   const auto gauss = [&state] {
     double sum = 0;
@@ -180,7 +195,7 @@ inline std::unique_ptr<ImageT> MakeDisc(const DiscSpec& s) {
   };
   auto out = std::make_unique<ImageT>();
   out->CreateImage(s.width, s.height);
-  const double top = s.eightBit ? 255 : 65535;
+  const double top = s.eightBit ? 255 : s.bits > 0 ? std::ldexp(1.0, s.bits) - 1 : 65535;
   for (int32_t y = 0; y < s.height; ++y)
     for (int32_t x = 0; x < s.width; ++x) {
       const double disc = img[size_t(y) * s.width + x] * (0.9 - s.background), n = s.noise * gauss();
@@ -188,7 +203,7 @@ inline std::unique_ptr<ImageT> MakeDisc(const DiscSpec& s) {
       for (int c = 0; c < 3; ++c) {
         double signal = s.background + disc * s.tint[c];
         if (s.photons > 0) signal = Poisson(signal * s.photons, state) / s.photons;
-        level[c] = int64_t(std::nearbyint(std::clamp(signal + n, 0.0, 1.0) * top));
+        level[c] = int64_t(std::nearbyint(std::clamp((signal + n) * s.fullScale, 0.0, 1.0) * top));
         if (s.eightBit) level[c] *= 257;
       }
       out->SetPoint(x, y, ImageT::RGBPoint(level[0], level[1], level[2]));

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <numbers>
 
+#include <QFile>
+
+#include "imaging/image_matrix48.h"
+#include "imaging/ser_file.h"
 #include "imgproc/fit_models.h"
 #include "imgproc/image_analysis_state.h"
 #include "imgproc/limb_contour.h"
@@ -15,6 +19,7 @@
 #include "imgproc_test_util.h"
 #include "jupiter_fit_set.h"
 #include "synthetic_disc.h"
+#include "test_util.h"
 
 namespace {
 
@@ -448,6 +453,49 @@ TEST(OutlineFit, DebugShowsEveryStepInItsOwnViewer) {
   ASSERT_TRUE(FitOutlineFrame(*quiet, m.md, m.km, m.om, false, false, &sink, nullptr, _Jupiter));
   SetImageViewOpener({});
   EXPECT_TRUE(views.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A SER video of pixel depth 12 holds its samples unscaled in 16 bits, low
+// byte first: a frame read from it, as the video tools read it, is fitted.
+TEST(OutlineFit, AFrameOfATwelveBitSerVideoIsFitted) {
+  DiscSpec s = imgtest::JupiterDisc(200, 63.48, -5.1, 1.7, 0.004, false, 91);
+  s.minnaert = 1.05, s.photons = 20000, s.bits = 12;
+  const auto disc = imgtest::MakeDisc(s);
+  testutil::TempFolder dir;
+  const QString name = dir.path() + QStringLiteral("jupiter12.ser");
+  {
+    TSER_Header h = MakeSERHeader();
+    h.mColorID = 0, h.mLittleEndian = 0, h.mPixelDepth = 12, h.mFrameCount = 1;
+    h.mImageWidth = s.width, h.mImageHeight = s.height;
+    QByteArray bytes = SERHeaderToBytes(h);
+    for (int32_t y = 0; y < s.height; ++y)
+      for (int32_t x = 0; x < s.width; ++x) {
+        int64_t p = 0;
+        disc->GetPoint(x, y, p);
+        const auto v = uint16_t(ImageT::GreenValue(p));
+        ASSERT_LT(v, 4096);
+        bytes.append(char(v & 0xFF)).append(char(v >> 8));
+      }
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+  }
+  TClassSERFile ser(name);
+  ASSERT_TRUE(ser.OpenForRead());
+  TImageMatrix48 frame(1, 1, TRGBTriple48{});
+  ASSERT_TRUE(ser.ReadFrame(frame));
+  const auto image = frame.GetImageT();
+  ASSERT_TRUE(image);
+  auto bd = imgtest::FitStateFor(s, *image);
+  const imgtest::FitSetRow r = imgtest::MeasureFit("ser12", *bd, imgtest::FitTruth{s.x0, s.y0, s.a, s.rotDeg});
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_LE(r.centre, 0.15);
+  EXPECT_LE(std::fabs(r.radius), 0.2);
+  EXPECT_LE(std::fabs(r.angle), 0.1);
 }
 
 }  // namespace
