@@ -12,7 +12,10 @@
 namespace {
 
 // Profiles are read every half pixel; the model is drawn every quarter pixel,
-// and offsets are tried in quarter pixels.
+// and offsets are tried in quarter pixels. A blur wider than the widest
+// tried is matched again with every length of the match (steps, reach, blur)
+// doubled, as on a picture of half the scale, while the disc is large enough
+// for it.
 constexpr double kRead = 0.5;
 constexpr double kFine = 0.25;
 constexpr int32_t kPerRead = 2;  // fine steps per read step
@@ -20,17 +23,27 @@ constexpr double kOutside = 10;  // pixels read beyond the limb: the blur's tail
 constexpr int32_t kShifts = 16;  // offsets tried either side, in fine steps (4 pixels)
 constexpr double kWidestBlur = 4.0;
 constexpr int32_t kMargin = int32_t(3 * kWidestBlur / kFine) + 1;  // fine steps for the blur's reach
+// The widest blur read, as a share of the polar radius: beyond it the blur's
+// reach into the disc (three times its width) takes in more than a seventh of
+// the radius, where the limb's darkening and the blur shape a profile alike
+// and the limb found wanders by more than half a pixel.
+constexpr double kWidestBlurShare = 0.05;
 // Minnaert's limb term grows without bound where the view grazes the
 // surface; pictures never show that, the pixel and the seeing average it.
 constexpr double kLeastView = 0.02;
 constexpr int32_t kLeastProfiles = 24;
 constexpr int32_t kChoiceProfiles = 48;  // profiles that choose the law and the blur
+// The limb is matched on means of up to kLargestGroup neighbouring profiles,
+// leaving at least kMatchedGroups means where the limb has that many profiles.
+constexpr size_t kMatchedGroups = 200;
+constexpr size_t kLargestGroup = 8;
 // A law chosen on an outline that the next round moves by more than a pixel
 // is chosen again on the moved outline, at most three times; at most six
 // rounds in all.
 constexpr int32_t kChoices = 3;
 constexpr int32_t kRounds = 6;
 constexpr double kSettled = 1.0;  // pixels of centre and radius moved by a round
+constexpr double kClose = 4.0;    // pixels moved within which the law is chosen again near the last
 // Sines of the limb's parameter beyond which its profiles run near a pole
 // (latitudes above about 50 degrees), and within which along the equator.
 constexpr double kPolarLimb = 0.77;
@@ -47,6 +60,7 @@ struct Profile {
 };
 
 struct Frame {
+  double unit = 1;        // pixels per length of the match: steps, reach and blur scale with it
   double inside = 0;      // pixels read inside the limb
   int32_t reads = 0;      // read samples per profile
   int32_t fine = 0;       // fine model samples per profile
@@ -78,21 +92,21 @@ bool Prepare(const ImageT& image, ChannelT channel, const double L[3], const Ell
              Profile& p) {
   double x, y;
   LimbPoint(e, q, p.t, x, y, p);
-  const double reach = f.inside + kMargin * kFine + kShifts * kFine;
-  for (double s : {-reach, kOutside + kMargin * kFine + kShifts * kFine}) {
+  const double fine = kFine * f.unit, reach = f.inside + (kMargin + kShifts) * fine;
+  for (double s : {-reach, kOutside * f.unit + (kMargin + kShifts) * fine}) {
     const double px = x + s * p.nx, py = y + s * p.ny;
     if (px < 0 || py < 0 || px > image.Spalten - 2 || py > image.Zeilen - 2) return false;
   }
   p.read.resize(size_t(f.reads));
   for (int32_t j = 0; j < f.reads; ++j) {
-    const double s = -f.inside + j * kRead;
+    const double s = -f.inside + j * kRead * f.unit;
     p.read[size_t(j)] = imgproc::BilinearLevel(image, x + s * p.nx, y + s * p.ny, channel);
   }
   const double sinD = std::sin(e.mDejRad), cosD = std::cos(e.mDejRad);
   p.mu0.assign(size_t(f.fine), -1), p.mu.assign(size_t(f.fine), 0);
-  const double first = -f.inside - (kMargin + kShifts) * kFine;
+  const double first = -f.inside - (kMargin + kShifts) * fine;
   for (int32_t m = 0; m < f.fine; ++m) {
-    const double s = first + m * kFine;
+    const double s = first + m * fine;
     double xd, yd;
     ImageToDisk(x + s * p.nx, y + s * p.ny, xd, yd, e);
     if (xd * xd + yd * yd / (q * q) > 1) continue;
@@ -107,6 +121,7 @@ bool Prepare(const ImageT& image, ChannelT channel, const double L[3], const Ell
   return true;
 }
 
+// A Gaussian of sigma in units of the match's length.
 std::vector<double> Kernel(double sigma) {
   const int32_t r = int32_t(std::ceil(3 * sigma / kFine));
   std::vector<double> k(size_t(2 * r + 1));
@@ -129,18 +144,30 @@ struct Law {
   }
 };
 
-// The model's profile under the law, blurred.
-void Model(const Profile& p, const Law& law, const std::vector<double>& kernel, std::vector<double>& sharp,
-           std::vector<double>& blurred) {
+// The model's profile under the law, unblurred.
+void Sharp(const Profile& p, const Law& law, std::vector<double>& sharp) {
   const size_t n = p.mu0.size();
   sharp.assign(n, 0);
   for (size_t m = 0; m < n; ++m)
     if (p.mu0[m] > 0) sharp[m] = law(p.mu0[m], p.mu[m]);
-  blurred.assign(n, 0);
-  const int32_t r = int32_t(kernel.size() / 2);
-  for (int32_t m = 0; m < int32_t(n); ++m) {
+}
+
+// The profile blurred; with matchOnly, only where a match reads it (the
+// margins either side hold the blur's reach and stay 0).
+void Blur(const std::vector<double>& sharp, const std::vector<double>& kernel, bool matchOnly,
+          std::vector<double>& blurred) {
+  const int32_t n = int32_t(sharp.size()), r = int32_t(kernel.size() / 2);
+  blurred.assign(size_t(n), 0);
+  const int32_t lo = matchOnly ? std::max(kMargin, r) : 0,
+                hi = matchOnly ? std::min(n - 1 - kMargin, n - 1 - r) : n - 1;
+  for (int32_t m = lo; m <= hi; ++m) {
     double v = 0;
-    for (int32_t i = -r; i <= r; ++i) v += kernel[size_t(i + r)] * sharp[size_t(std::clamp(m - i, 0, int32_t(n) - 1))];
+    if (m - r >= 0 && m + r < n) {
+      const double* s = sharp.data() + (m + r);
+      for (int32_t i = 0; i < 2 * r + 1; ++i) v += kernel[size_t(i)] * s[-i];
+    } else {
+      for (int32_t i = -r; i <= r; ++i) v += kernel[size_t(i + r)] * sharp[size_t(std::clamp(m - i, 0, n - 1))];
+    }
     blurred[size_t(m)] = v;
   }
 }
@@ -181,18 +208,20 @@ bool Match(const Profile& p, const std::vector<double>& model, const Frame& f, d
     const double curve = l - 2 * c + r;
     if (curve > 0) shift = std::clamp(0.5 * (l - r) / curve, -0.5, 0.5);
   }
-  sse = res[size_t(best + kShifts)], offset = (best + shift) * kFine, level = lev[size_t(best + kShifts)];
+  sse = res[size_t(best + kShifts)], offset = (best + shift) * kFine * f.unit, level = lev[size_t(best + kShifts)];
   return true;
 }
 
-// The sum of the smaller 80 % of the profiles' residuals under (k, sigma).
-double Residual(const std::vector<Profile*>& chosen, const Law& k, double sigma, const Frame& f) {
+// The sum of the smaller 80 % of the profiles' residuals under a law (the
+// profiles' models unblurred, in sharp) and the blur sigma.
+double Residual(const std::vector<Profile*>& chosen, const std::vector<std::vector<double>>& sharp, double sigma,
+                const Frame& f) {
   const std::vector<double> kernel = Kernel(sigma);
-  std::vector<double> sharp, blurred, all;
-  for (const Profile* p : chosen) {
-    Model(*p, k, kernel, sharp, blurred);
+  std::vector<double> blurred, all;
+  for (size_t i = 0; i < chosen.size(); ++i) {
+    Blur(sharp[i], kernel, true, blurred);
     double sse, offset, level;
-    if (Match(*p, blurred, f, sse, offset, level)) all.push_back(sse);
+    if (Match(*chosen[i], blurred, f, sse, offset, level)) all.push_back(sse);
   }
   if (all.size() < chosen.size() / 2 || all.empty()) return HUGE_VAL;
   std::sort(all.begin(), all.end());
@@ -202,25 +231,78 @@ double Residual(const std::vector<Profile*>& chosen, const Law& k, double sigma,
 }
 
 // The law and the blur that match the chosen profiles best: a coarse grid
-// over both laws, then a finer one around its best.
-void ChooseLaw(const std::vector<Profile*>& chosen, const Frame& f, Law& law, double& sigma) {
+// over both laws, then a finer one around its best. Local: only the finer
+// grid around the law and blur given.
+void ChooseLaw(const std::vector<Profile*>& chosen, const Frame& f, bool local, Law& law, double& sigma) {
   double best = HUGE_VAL;
-  law = Law{}, sigma = 1.5;
+  std::vector<std::vector<double>> sharp(chosen.size());
   const auto search = [&](bool seeliger, double k0, double k1, double dk, double s0, double s1, double ds) {
-    for (double kk = k0; kk <= k1 + 1e-9; kk += dk)
+    for (double kk = k0; kk <= k1 + 1e-9; kk += dk) {
+      if (kk < (seeliger ? 0 : 0.3) || (seeliger && kk > 1)) continue;
+      const Law trial{seeliger, kk};
+      for (size_t i = 0; i < chosen.size(); ++i) Sharp(*chosen[i], trial, sharp[i]);
       for (double ss = s0; ss <= s1 + 1e-9; ss += ds) {
-        if (ss < 0.3 || ss > kWidestBlur || kk < (seeliger ? 0 : 0.3) || (seeliger && kk > 1)) continue;
-        const Law trial{seeliger, kk};
-        const double r = Residual(chosen, trial, ss, f);
+        if (ss < 0.3 || ss > kWidestBlur) continue;
+        const double r = Residual(chosen, sharp, ss, f);
         if (r < best) best = r, law = trial, sigma = ss;
       }
+    }
   };
-  search(false, 0.4, 1.5, 0.1, 0.4, kWidestBlur, 0.3);
-  search(true, 0, 1, 0.2, 0.4, kWidestBlur, 0.3);
+  if (!local) {
+    law = Law{}, sigma = 1.5;
+    search(false, 0.4, 1.5, 0.1, 0.4, kWidestBlur, 0.3);
+    search(true, 0, 1, 0.2, 0.4, kWidestBlur, 0.3);
+  }
   const Law coarse = law;
   const double k = coarse.k, sc = sigma;
   const double dk = coarse.seeliger ? 0.05 : 0.025;
   search(coarse.seeliger, k - 3 * dk, k + 3 * dk, dk, sc - 0.225, sc + 0.225, 0.075);
+}
+
+// Means of up to every neighbouring profiles of the list (in the order of
+// their parameter, step apart on the limb), each on the geometry of its
+// middle profile.
+std::vector<Profile> MeansAlongLimb(const std::vector<Profile*>& list, size_t every, double step) {
+  std::vector<Profile> means;
+  means.reserve(list.size() / every + 8);
+  for (size_t i = 0; i < list.size();) {
+    size_t end = i + 1;
+    while (end < list.size() && end - i < every && list[end]->t - list[end - 1]->t < 1.5 * step) ++end;
+    Profile mean = *list[i + (end - i) / 2];
+    for (size_t j = 0; j < mean.read.size(); ++j) {
+      double sum = 0;
+      for (size_t m = i; m < end; ++m) sum += list[m]->read[j];
+      mean.read[j] = sum / double(end - i);
+    }
+    means.push_back(std::move(mean));
+    i = end;
+  }
+  return means;
+}
+
+// Chooses the law and the blur on the ready profiles of a round (n profiles
+// around the limb); local: near the law and blur given.
+void ChooseOnMeans(const std::vector<Profile*>& ready, const Frame& f, int32_t n, bool local, Law& law, double& sigma) {
+  // Belts crossing a profile change its shape as a law would: the law is
+  // chosen on the profiles that run inwards within one zone, near the poles
+  // and at the ends of the equator.
+  std::vector<Profile*> plain;
+  for (Profile* p : ready) {
+    const double h = std::fabs(std::sin(p->t));
+    if (h > kPolarLimb || h < kEquatorLimb) plain.push_back(p);
+  }
+  if (int32_t(plain.size()) < kLeastProfiles) plain = ready;
+  // Noise that a profile's own offset and level can follow favours a darker
+  // limb with less blur, which puts the limb too far out (by a pixel on a
+  // noisy 8-bit picture): the law is chosen on the means of neighbouring
+  // profiles along the limb, whose shapes are alike.
+  const size_t every = std::max<size_t>(1, plain.size() / kChoiceProfiles);
+  std::vector<Profile> means = MeansAlongLimb(plain, every, 2 * std::numbers::pi / n);
+  std::vector<Profile*> choice;
+  for (Profile& m : means) choice.push_back(&m);
+  // Once the outline is close, its profiles change little from one round to
+  // the next, and so does the law that matches them best.
+  ChooseLaw(choice, f, local, law, sigma);
 }
 
 // The centre and radius step from the profiles' offsets, least squares
@@ -272,18 +354,21 @@ bool Step(std::vector<Profile>& profiles, double& dx, double& dy, double& da, in
 
 }  // namespace
 
-bool FitLimbToLaw(const ImageT& image, ChannelT channel, const double L[3], double q, EllipseT& e,
-                  LimbLawReport* report) {
-  if (image.Empty() || !Finite(e) || !(q > 0 && q <= 1) || !(std::min(e.mA, e.mB) >= 8)) return false;
+namespace {
+
+// The match with every length scaled by unit.
+bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double q, double unit, EllipseT& e,
+                LimbLawReport& report) {
   EllipseT work;
   work.Copy(&e);
   work.mB = work.mA * q;
   Frame f;
+  f.unit = unit;
   // A blur of 3 pixels spans most of 6 pixels read inside the limb, and blur
   // and darkening then look alike: small discs are read at least 12 pixels
   // inside, or 15 % of their polar radius when that is less.
-  f.inside = std::clamp(std::round(0.06 * work.mB), std::clamp(std::round(0.15 * work.mB), 6.0, 12.0), 16.0);
-  f.reads = int32_t(std::lround((f.inside + kOutside) / kRead)) + 1;
+  f.inside = unit * std::clamp(std::round(0.06 * work.mB), std::clamp(std::round(0.15 * work.mB), 6.0, 12.0), 16.0);
+  f.reads = int32_t(std::lround((f.inside / unit + kOutside) / kRead)) + 1;
   f.firstRead = kMargin + kShifts;
   f.fine = f.firstRead + (f.reads - 1) * kPerRead + kShifts + kMargin + 1;
   // One profile per two pixels of the limb.
@@ -296,6 +381,7 @@ bool FitLimbToLaw(const ImageT& image, ChannelT channel, const double L[3], doub
   double sigma = 1.5;
   bool choose = true;
   int32_t choices = 0;
+  double moved = HUGE_VAL;  // pixels of centre and radius moved by the last round
   int used = 0;
   for (int round = 0; round < kRounds; ++round) {
     std::vector<Profile> profiles(static_cast<size_t>(n));
@@ -306,44 +392,25 @@ bool FitLimbToLaw(const ImageT& image, ChannelT channel, const double L[3], doub
     }
     if (int32_t(ready.size()) < kLeastProfiles) return false;
     if (choose) {
-      // Belts crossing a profile change its shape as a law would: the law is
-      // chosen on the profiles that run inwards within one zone, near the
-      // poles and at the ends of the equator.
-      std::vector<Profile*> plain;
-      for (Profile* p : ready) {
-        const double h = std::fabs(std::sin(p->t));
-        if (h > kPolarLimb || h < kEquatorLimb) plain.push_back(p);
-      }
-      if (int32_t(plain.size()) < kLeastProfiles) plain = ready;
-      // Noise that a profile's own offset and level can follow favours a
-      // darker limb with less blur, which puts the limb too far out (by a
-      // pixel on a noisy 8-bit picture): the law is chosen on the means of
-      // neighbouring profiles along the limb, whose shapes are alike.
-      const size_t every = std::max<size_t>(1, plain.size() / kChoiceProfiles);
-      const double step = 2 * std::numbers::pi / n;
-      std::vector<Profile> means;
-      means.reserve(plain.size() / every + 8);
-      for (size_t i = 0; i < plain.size();) {
-        size_t end = i + 1;
-        while (end < plain.size() && end - i < every && plain[end]->t - plain[end - 1]->t < 1.5 * step) ++end;
-        Profile mean = *plain[i + (end - i) / 2];
-        for (size_t j = 0; j < mean.read.size(); ++j) {
-          double sum = 0;
-          for (size_t m = i; m < end; ++m) sum += plain[m]->read[j];
-          mean.read[j] = sum / double(end - i);
-        }
-        means.push_back(std::move(mean));
-        i = end;
-      }
-      std::vector<Profile*> choice;
-      for (Profile& m : means) choice.push_back(&m);
-      ChooseLaw(choice, f, law, sigma);
+      ChooseOnMeans(ready, f, n, choices > 0 && moved <= kClose * f.unit, law, sigma);
       ++choices;
+    }
+    // Noise on a limb that darkens to the sky draws a single profile's match
+    // outwards (a model moved out loses little where it is faint, one moved
+    // in loses much), by half a pixel on a noisy 8-bit picture: the limb is
+    // matched on the means of a few neighbouring profiles, as the law is.
+    const size_t group = std::clamp<size_t>(ready.size() / kMatchedGroups, 1, kLargestGroup);
+    std::vector<Profile> grouped;
+    if (group > 1) {
+      grouped = MeansAlongLimb(ready, group, 2 * std::numbers::pi / n);
+      ready.clear();
+      for (Profile& g : grouped) ready.push_back(&g);
     }
     const std::vector<double> kernel = Kernel(sigma);
     std::vector<double> sharp, blurred, levels;
     for (Profile* p : ready) {
-      Model(*p, law, kernel, sharp, blurred);
+      Sharp(*p, law, sharp);
+      Blur(sharp, kernel, false, blurred);
       double sse;
       double peak = 0;
       for (double v : blurred) peak = std::max(peak, v);
@@ -359,14 +426,42 @@ bool FitLimbToLaw(const ImageT& image, ChannelT channel, const double L[3], doub
     for (Profile* p : ready)
       if (p->matched && p->level < faint) p->matched = false;
     double dx = 0, dy = 0, da = 0;
-    if (!Step(profiles, dx, dy, da, used)) return false;
+    if (!Step(group > 1 ? grouped : profiles, dx, dy, da, used)) return false;
     if (!(std::hypot(dx, dy) + std::fabs(da) <= f.inside)) return false;
     work.mX0 += dx, work.mY0 += dy, work.mA += da, work.mB = work.mA * q;
-    choose = std::hypot(dx, dy) + std::fabs(da) > kSettled && choices < kChoices;
+    moved = std::hypot(dx, dy) + std::fabs(da);
+    choose = moved > kSettled * f.unit && choices < kChoices;
     if (!choose && std::hypot(dx, dy) < 0.02 && std::fabs(da) < 0.02) break;
   }
   if (!(std::hypot(work.mX0 - e.mX0, work.mY0 - e.mY0) + std::fabs(work.mA - e.mA) <= 2 * f.inside)) return false;
   e.mX0 = work.mX0, e.mY0 = work.mY0, e.mA = work.mA, e.mB = work.mB;
-  if (report) *report = LimbLawReport{law.seeliger, law.k, sigma, used, sigma > kWidestBlur - 0.1};
+  report = LimbLawReport{law.seeliger, law.k, sigma * unit, used, sigma > kWidestBlur - 0.1};
+  return true;
+}
+
+}  // namespace
+
+bool FitLimbToLaw(const ImageT& image, ChannelT channel, const double L[3], double q, EllipseT& e,
+                  LimbLawReport* report) {
+  if (image.Empty() || !Finite(e) || !(q > 0 && q <= 1) || !(std::min(e.mA, e.mB) >= 8)) return false;
+  const double widest = std::max(kWidestBlur, kWidestBlurShare * e.mA * q);
+  EllipseT best;
+  LimbLawReport found;
+  for (double unit = 1;; unit *= 2) {
+    EllipseT work;
+    work.Copy(&e);
+    LimbLawReport trial;
+    // A match that fails at a larger scale leaves the last one, which was at
+    // its widest blur.
+    if (!FitAtScale(image, channel, L, q, unit, work, trial)) {
+      if (unit == 1) return false;
+      break;
+    }
+    best.Copy(&work), found = trial;
+    if (!found.widestBlur || kWidestBlur * unit >= widest) break;
+  }
+  found.widestBlur = found.widestBlur || found.sigma > widest;
+  e.mX0 = best.mX0, e.mY0 = best.mY0, e.mA = best.mA, e.mB = best.mB;
+  if (report) *report = found;
   return true;
 }

@@ -8,8 +8,10 @@
 // lighting give under Minnaert's law or Lommel-Seeliger's with a
 // square-root limb darkening, blurred: the law, its parameter and the blur are
 // chosen once for the picture (those that match the profiles best), then
-// each profile gives the limb's offset, and the centre and the equatorial
-// radius follow from all offsets. The direction and the flattening of the
+// each profile (on a large disc, the mean of a few neighbouring ones) gives
+// the limb's offset, and the centre and the equatorial radius follow from all
+// offsets. A blur wider than 4 pixels is read at a coarser scale on a disc
+// large enough for it. The direction and the flattening of the
 // outline are kept.
 
 #include "imaging/image_t.h"
@@ -22,8 +24,10 @@ struct LimbLawReport {
   double k = 0;           // Minnaert's k, or the strength of the darkening
   double sigma = 0;       // blur, pixels
   int profiles = 0;       // profiles that gave the last step
-  // The profiles matched best at the widest blur the match tries: they are
-  // wider than any law and blur explain, and the limb found is not to be trusted.
+  // The profiles matched best at the widest blur the match tries (4 pixels,
+  // or 5 % of the polar radius on a larger disc), or at a blur wider than
+  // that: they are wider than any law and blur explain, and the limb found is
+  // not to be trusted.
   bool widestBlur = false;
 };
 

@@ -126,6 +126,60 @@ inline std::vector<FitSetCase> CameraJupiterSet(int perRadius, uint64_t seed,
   return set;
 }
 
+// What cameras give beside the light itself: 10-, 12- and 14-bit data
+// written unscaled into 16-bit pictures, 8 bits at a quarter of the range,
+// seeing blur from a pixel to 2 % of the radius on radii 100 to 1000,
+// sharpened discs and a seeing with a wide halo. Limbs a little darker than
+// Lambert's, angles and positions that are no whole numbers.
+struct CameraData {
+  int32_t bits = 0;         // unscaled data of this depth in a 16-bit picture; 0: the full range
+  double fullScale = 1;     // the exposure's share of the range
+  double haloSigma = 0;     // a halo holding 15 % of the light
+  double sharpenSigma = 0;  // an unsharp mask of this width, amount 0.8
+};
+
+inline FitSetCase CameraDataCase(double a, double rot, double phase, double blur, bool eight, bool colour,
+                                 const CameraData& c, uint64_t seed) {
+  DiscSpec s = JupiterDisc(a, rot, phase, blur, 0.004, eight, seed);
+  // Room for the widest blur's tail and a halo inside the picture.
+  const double grow = 2 * std::max({0.0, 4 * blur - 0.12 * a, 2 * c.haloSigma - 0.12 * a});
+  s.width += int32_t(grow), s.height += int32_t(grow), s.x0 += int32_t(grow) / 2, s.y0 += int32_t(grow) / 2;
+  s.minnaert = 1.05, s.photons = 20000, s.dejDeg = 1.7, s.dsjDeg = -0.6;
+  s.x0 += 0.13, s.y0 -= 0.29;
+  s.bits = c.bits, s.fullScale = c.fullScale;
+  if (c.haloSigma > 0) s.haloSigma = c.haloSigma, s.haloShare = 0.15;
+  if (c.sharpenSigma > 0) s.sharpenSigma = c.sharpenSigma, s.sharpenAmount = 0.8;
+  if (colour) Colour(s);
+  char name[96];
+  std::snprintf(name, sizeof name, "data_r%.0f_rot%.2f_p%+.1f_b%.1f_%s%s%s%s%s", a, rot, phase, blur,
+                eight        ? "8"
+                : c.bits > 0 ? (std::to_string(c.bits) + "in16").c_str()
+                             : "16",
+                c.fullScale < 1 ? "_quarter" : "", c.haloSigma > 0 ? "_halo" : "", c.sharpenSigma > 0 ? "_sharp" : "",
+                colour ? "_colour" : "");
+  return {name, s};
+}
+
+inline std::vector<FitSetCase> CameraDataJupiterSet() {
+  const CameraData full, quarter{0, 0.25}, halo{0, 1, 12}, sharp{0, 1, 0, 3};
+  const auto depth = [](int32_t bits) { return CameraData{bits}; };
+  return {
+      CameraDataCase(100, 37.37, 5.2, 2.0, true, false, quarter, 51),
+      CameraDataCase(160, 121.6, -6.8, 1.0, false, false, depth(12), 52),
+      CameraDataCase(220, 12.71, 2.3, 1.5, false, true, depth(10), 53),
+      CameraDataCase(250, 73.19, -3.1, 2.0, true, true, quarter, 54),
+      CameraDataCase(300, 161.3, 7.4, 4.5, false, false, full, 55),
+      CameraDataCase(300, 28.44, -1.6, 6.0, false, false, depth(12), 56),
+      CameraDataCase(400, 98.02, 4.4, 2.5, false, true, depth(14), 57),
+      CameraDataCase(400, 54.9, -8.3, 1.5, false, false, halo, 58),
+      CameraDataCase(450, 141.7, 1.1, 2.5, false, false, sharp, 59),
+      CameraDataCase(560, 7.93, -5.5, 11.0, false, false, depth(12), 60),
+      CameraDataCase(750, 66.6, 9.6, 6.0, true, false, full, 61),
+      CameraDataCase(1000, 112.2, -2.7, 8.0, false, false, full, 62),
+      CameraDataCase(1000, 19.05, 6.1, 8.0, false, true, depth(12), 63),
+  };
+}
+
 // Solar discs: limb-darkened, no flattening, no phase.
 inline std::vector<FitSetCase> SunFitSet() {
   const auto sun = [](int32_t size, double a, double blur, bool eight) {

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "astro/ephemeris_engine.h"
+#include "imgproc/write_out.h"
 #include "jupiter_fit_set.h"
 #include "rendered_body.h"
 
@@ -113,7 +114,8 @@ TEST(OutlineFitAccuracy, CameraJupitersAreFittedWithinTheGoals) {
 // Limbs much darker than Lambert's on discs large enough that the outline
 // the threshold gives lies several pixels inside the limb (radius, angle,
 // Minnaert's k, phase, blur, 8 bits): each is fitted within the goals, none
-// refused for a limb no law explains.
+// refused for a limb no law explains. A fit that took every limb for
+// Lambert's read these radii 1.1 to 1.5 px small.
 TEST(OutlineFitAccuracy, StronglyDarkenedLimbsAreFittedNotRefused) {
   struct Case {
     double a, rot, k, phase, blur;
@@ -133,16 +135,18 @@ TEST(OutlineFitAccuracy, StronglyDarkenedLimbsAreFittedNotRefused) {
   std::printf("%s", imgtest::FitTable(rows).c_str());
   for (const FitSetRow& r : rows) {
     ASSERT_TRUE(r.ok) << r.name << ": " << r.message;
-    EXPECT_LE(r.centre, 1.5) << r.name;
-    EXPECT_LE(std::fabs(r.radius), 1.5) << r.name;
-    EXPECT_LE(std::fabs(r.angle), 1.0) << r.name;
+    EXPECT_LE(r.centre, 0.2) << r.name;
+    EXPECT_LE(std::fabs(r.radius), 0.45) << r.name;
+    EXPECT_LE(std::fabs(r.angle), 0.1) << r.name;
   }
 }
 
 // Read and shot noise on a limb that darkens strongly draws the fitted limb
 // outwards: on a noisy 8-bit disc, drawn with three noise seeds, the radius
-// came out 0.9 px large on average; within three quarters of a pixel now
-// (about 0.6 px remain, from the law's darkening read a little too strong).
+// came out 0.9 px large on average, 0.6 px once the law was chosen on means
+// of neighbouring profiles, and about a quarter of a pixel now that the limb
+// is matched on such means too. A fit that took the limb for Lambert's read
+// it 0.7 px small.
 TEST(OutlineFitAccuracy, NoiseDoesNotDrawADarkLimbOutwards) {
   double sum = 0;
   int fitted = 0;
@@ -153,9 +157,78 @@ TEST(OutlineFitAccuracy, NoiseDoesNotDrawADarkLimbOutwards) {
     const FitSetRow r = imgtest::MeasureFit({"noisy_r560_k1.13_b2.7", s});
     ASSERT_TRUE(r.ok) << r.message;
     std::printf("seed %d: centre %.3f px, radius %+.3f px\n", int(seed), r.centre, r.radius);
+    EXPECT_LE(std::fabs(r.radius), 0.45) << seed;
     sum += r.radius, ++fitted;
   }
-  EXPECT_LE(std::fabs(sum / fitted), 0.75);
+  EXPECT_NEAR(sum / fitted, 0, 0.4);
+}
+
+// What cameras give: 10-, 12- and 14-bit data unscaled in 16-bit pictures,
+// 8 bits at a quarter of the range, blur up to 2 % of the radius, sharpened
+// discs, a seeing with a halo. Every disc is fitted within the goals.
+TEST(OutlineFitAccuracy, CameraDataIsFittedWithinTheGoals) {
+  std::vector<FitSetRow> rows;
+  for (const imgtest::FitSetCase& c : imgtest::CameraDataJupiterSet()) rows.push_back(imgtest::MeasureFit(c));
+  std::printf("%s", imgtest::FitTable(rows).c_str());
+  const imgtest::FitSetSummary s = imgtest::Summarise(rows);
+  EXPECT_LE(s.medianCentre, 0.1);
+  EXPECT_LE(s.medianRadius, 0.15);
+  EXPECT_LE(s.medianAngle, 0.1);
+  for (const FitSetRow& r : rows) {
+    ASSERT_TRUE(r.ok) << r.name << ": " << r.message;
+    EXPECT_LE(r.centre, 0.5) << r.name;
+    EXPECT_LE(std::fabs(r.radius), 0.6) << r.name;
+    EXPECT_LE(std::fabs(r.angle), 0.3) << r.name;
+  }
+}
+
+// Data of 10, 12 or 14 bits written unscaled into a 16-bit picture (the
+// brightest pixels near 2^bits) was refused as holding no planet: it is
+// fitted as the same disc filling the whole range is.
+TEST(OutlineFitAccuracy, ShortDataInSixteenBitsIsFittedAsTheFullRange) {
+  imgtest::DiscSpec full = imgtest::JupiterDisc(220, 33.71, -4.2, 1.8, 0.004, false, 71);
+  full.minnaert = 1.05, full.photons = 20000, full.dejDeg = 1.1, full.dsjDeg = 2.3;
+  const FitSetRow reference = imgtest::MeasureFit({"full_range", full});
+  ASSERT_TRUE(reference.ok) << reference.message;
+  for (const int32_t bits : {10, 12, 14}) {
+    imgtest::DiscSpec s = full;
+    s.bits = bits;
+    const FitSetRow r = imgtest::MeasureFit({"bits" + std::to_string(bits), s});
+    ASSERT_TRUE(r.ok) << bits << " bits: " << r.message;
+    std::printf(
+        "%d bits: centre %+.3f %+.3f px, radius %+.3f px, angle %+.3f deg (full range %+.3f %+.3f, %+.3f, %+.3f)\n",
+        bits, r.dx, r.dy, r.radius, r.angle, reference.dx, reference.dy, reference.radius, reference.angle);
+    EXPECT_LE(std::hypot(r.dx - reference.dx, r.dy - reference.dy), 0.05) << bits;
+    EXPECT_NEAR(r.radius, reference.radius, 0.05) << bits;
+    EXPECT_NEAR(r.angle, reference.angle, 0.02) << bits;
+  }
+}
+
+// The widest blur read grows with the disc: blur wider than 4 pixels that a
+// large disc's limb shows plainly is fitted, and only a blur too wide for the
+// disc (beyond 5 % of its polar radius, where blur and darkening shape the
+// limb alike) is refused as a limb no law explains.
+TEST(OutlineFitAccuracy, WideBlurIsReadOnDiscsLargeEnoughForIt) {
+  struct Case {
+    double a, blur;
+    bool fitted;
+  } const cases[] = {{300, 4.5, true}, {750, 6.0, true}, {1000, 8.0, true}, {150, 6.0, true}, {100, 8.0, false}};
+  for (const Case& c : cases) {
+    imgtest::DiscSpec s = imgtest::JupiterDisc(c.a, 41.23, 3.7, c.blur, 0.004, false, 81);
+    s.minnaert = 1.0, s.photons = 20000, s.dejDeg = 0.9, s.dsjDeg = 1.4;
+    const FitSetRow r = imgtest::MeasureFit({"wide_blur", s});
+    std::printf("r %.0f, blur %.1f px: %s centre %.3f px, radius %+.3f px, angle %+.3f deg %s\n", c.a, c.blur,
+                r.ok ? "fitted" : "refused", r.centre, r.radius, r.angle, r.message.c_str());
+    if (!c.fitted) {
+      EXPECT_FALSE(r.ok) << c.a;
+      EXPECT_NE(r.message.find(OrbelText(nullptr, _OrbelLimbUnclear).toStdString()), std::string::npos) << r.message;
+      continue;
+    }
+    ASSERT_TRUE(r.ok) << c.a << ": " << r.message;
+    EXPECT_LE(r.centre, 0.3) << c.a;
+    EXPECT_LE(std::fabs(r.radius), 0.4) << c.a;
+    EXPECT_LE(std::fabs(r.angle), 0.1) << c.a;
+  }
 }
 
 // The measuring run behind the table of the fit's accuracy: many discs of
