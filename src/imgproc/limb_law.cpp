@@ -86,10 +86,9 @@ void LimbPoint(const EllipseT& e, double q, double t, double& x, double& y, Prof
   p.ax = ct * c - q * st * s, p.ay = (ct * s + q * st * c) * e.mAspekt;
 }
 
-// Reads the picture across the limb and draws the model's geometry there;
-// false where the profile leaves the picture.
-bool Prepare(const ImageT& image, ChannelT channel, const double L[3], const EllipseT& e, double q, const Frame& f,
-             Profile& p) {
+// Reads the picture across the limb; false where the profile leaves the
+// picture.
+bool Prepare(const ImageT& image, ChannelT channel, const EllipseT& e, double q, const Frame& f, Profile& p) {
   double x, y;
   LimbPoint(e, q, p.t, x, y, p);
   const double fine = kFine * f.unit, reach = f.inside + (kMargin + kShifts) * fine;
@@ -102,6 +101,16 @@ bool Prepare(const ImageT& image, ChannelT channel, const double L[3], const Ell
     const double s = -f.inside + j * kRead * f.unit;
     p.read[size_t(j)] = imgproc::BilinearLevel(image, x + s * p.nx, y + s * p.ny, channel);
   }
+  return true;
+}
+
+// Draws the model's geometry across the limb (only for the profiles that are
+// matched: on a large disc most are read only into the means of their
+// neighbours).
+void Geometry(const double L[3], const EllipseT& e, double q, const Frame& f, Profile& p) {
+  double x, y;
+  LimbPoint(e, q, p.t, x, y, p);
+  const double fine = kFine * f.unit;
   const double sinD = std::sin(e.mDejRad), cosD = std::cos(e.mDejRad);
   p.mu0.assign(size_t(f.fine), -1), p.mu.assign(size_t(f.fine), 0);
   const double first = -f.inside - (kMargin + kShifts) * fine;
@@ -118,7 +127,6 @@ bool Prepare(const ImageT& image, ChannelT channel, const double L[3], const Ell
     p.mu0[size_t(m)] = L[0] * nx + L[1] * ny + L[2] * nz;
     p.mu[size_t(m)] = std::max(nz, kLeastView);
   }
-  return true;
 }
 
 // A Gaussian of sigma in units of the match's length.
@@ -282,7 +290,8 @@ std::vector<Profile> MeansAlongLimb(const std::vector<Profile*>& list, size_t ev
 
 // Chooses the law and the blur on the ready profiles of a round (n profiles
 // around the limb); local: near the law and blur given.
-void ChooseOnMeans(const std::vector<Profile*>& ready, const Frame& f, int32_t n, bool local, Law& law, double& sigma) {
+void ChooseOnMeans(const std::vector<Profile*>& ready, const double L[3], const EllipseT& e, double q, const Frame& f,
+                   int32_t n, bool local, Law& law, double& sigma) {
   // Belts crossing a profile change its shape as a law would: the law is
   // chosen on the profiles that run inwards within one zone, near the poles
   // and at the ends of the equator.
@@ -299,7 +308,7 @@ void ChooseOnMeans(const std::vector<Profile*>& ready, const Frame& f, int32_t n
   const size_t every = std::max<size_t>(1, plain.size() / kChoiceProfiles);
   std::vector<Profile> means = MeansAlongLimb(plain, every, 2 * std::numbers::pi / n);
   std::vector<Profile*> choice;
-  for (Profile& m : means) choice.push_back(&m);
+  for (Profile& m : means) Geometry(L, e, q, f, m), choice.push_back(&m);
   // Once the outline is close, its profiles change little from one round to
   // the next, and so does the law that matches them best.
   ChooseLaw(choice, f, local, law, sigma);
@@ -388,11 +397,11 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
     std::vector<Profile*> ready;
     for (int32_t i = 0; i < n; ++i) {
       profiles[size_t(i)].t = 2 * std::numbers::pi * i / n;
-      if (Prepare(image, channel, L, work, q, f, profiles[size_t(i)])) ready.push_back(&profiles[size_t(i)]);
+      if (Prepare(image, channel, work, q, f, profiles[size_t(i)])) ready.push_back(&profiles[size_t(i)]);
     }
     if (int32_t(ready.size()) < kLeastProfiles) return false;
     if (choose) {
-      ChooseOnMeans(ready, f, n, choices > 0 && moved <= kClose * f.unit, law, sigma);
+      ChooseOnMeans(ready, L, work, q, f, n, choices > 0 && moved <= kClose * f.unit, law, sigma);
       ++choices;
     }
     // Noise on a limb that darkens to the sky draws a single profile's match
@@ -406,6 +415,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
       ready.clear();
       for (Profile& g : grouped) ready.push_back(&g);
     }
+    for (Profile* p : ready) Geometry(L, work, q, f, *p);
     const std::vector<double> kernel = Kernel(sigma);
     std::vector<double> sharp, blurred, levels;
     for (Profile* p : ready) {
