@@ -39,11 +39,11 @@ struct ModelFolders {
 };
 
 // A 16-bit PNG of Jupiter lit as the window's ephemeris has it; south up.
-// With bits, a grey 16-bit FITS file holding data of that depth unscaled, as
-// cameras write them.
+// With bits, a 16-bit TIFF (or with fits a grey FITS file) holding data of
+// that depth unscaled, as cameras write them.
 QString WriteJupiter(const QString& folder, const TImageMeasurementSettings& d, imgtest::DiscSpec& s,
-                     double rotDeg = -20, double minnaert = 0, double blur = 1.5, double radius = 115,
-                     int32_t bits = 0) {
+                     double rotDeg = -20, double minnaert = 0, double blur = 1.5, double radius = 115, int32_t bits = 0,
+                     bool fits = false) {
   const double scale = radius / 115;
   s.width = int32_t(std::lround(300 * scale)), s.height = int32_t(std::lround(280 * scale));
   s.x0 = 151.2 * scale, s.y0 = 139.7 * scale, s.a = radius, s.axisRatio = 1.069375, s.rotDeg = rotDeg;
@@ -58,14 +58,15 @@ QString WriteJupiter(const QString& folder, const TImageMeasurementSettings& d, 
   s.phaseDeg = e.mPwDeg, s.dejDeg = e.mDejDeg, s.dsjDeg = e.mDsjDeg;
   const auto image = imgtest::MakeDisc(s);
   FIBITMAP* bitmap = image->CreateRGBA16Bitmap();
-  if (bits > 0) {
-    const auto fits = bitmap ? FreeBitmapToFITSImage16(bitmap) : nullptr;
+  if (fits) {
+    const auto image16 = bitmap ? FreeBitmapToFITSImage16(bitmap) : nullptr;
     if (bitmap) FreeImage_Unload(bitmap);
     const QString file = folder + QStringLiteral("jupiter.fits");
-    return fits && fits->WriteFITSFile(file, nullptr, true, 0) ? file : QString();
+    return image16 && image16->WriteFITSFile(file, nullptr, true, 0) ? file : QString();
   }
-  const QString file = folder + QStringLiteral("jupiter.png");
-  const bool ok = bitmap && FreeImage_Save(FIF_PNG, bitmap, QFile::encodeName(file).constData(), 0);
+  const QString file = folder + (bits > 0 ? QStringLiteral("jupiter.tif") : QStringLiteral("jupiter.png"));
+  const bool ok =
+      bitmap && FreeImage_Save(bits > 0 ? FIF_TIFF : FIF_PNG, bitmap, QFile::encodeName(file).constData(), 0);
   if (bitmap) FreeImage_Unload(bitmap);
   return ok ? file : QString();
 }
@@ -136,30 +137,34 @@ TEST(AutoOutline, F11ReadsFractionalAnglesAndLimbsDarkerThanLambert) {
   }
 }
 
-// A camera's 12-bit data written unscaled into a 16-bit FITS file, the
+// A camera's 12-bit data written unscaled into a 16-bit TIFF file, the
 // brightest pixels near 3,700 of 65,535: F11 fits the frame as on a picture
-// that fills the range, where it said no region looked like the planet.
-TEST(AutoOutline, F11FitsTwelveBitDataInASixteenBitFitsFile) {
+// that fills the range, where it said no region looked like the planet. The
+// same data in a FITS file, which its reader stretches to its range.
+TEST(AutoOutline, F11FitsTwelveBitDataInSixteenBitFiles) {
   ModelFolders models;
-  testutil::TempFolder dir;
-  CommandWindow w;
-  w.window->SetGeographicPosition(0, 0, false);
-  w.window->SetDateTimeEdits(2460000.5, true);
-  imgtest::DiscSpec s;
-  const QString fits = WriteJupiter(dir.path(), w.Settings().mData, s, -27.35, 1.05, 2.0, 180, 12);
-  ASSERT_FALSE(fits.isEmpty());
-  ASSERT_TRUE(w.window->OpenImageFile(fits));
-  w.Settings().mData.mUmrandung_RotWinkelInRad = std::numbers::pi;
-  w.Key(Qt::Key_F11);
-  ASSERT_TRUE(testutil::WaitFor([&] { return !w.window->AutoUmrandungInProcess(); }, 120000));
-  EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join('\n').toStdString();
-  const TImageMeasurementSettings& d = w.Settings().mData;
-  EXPECT_LE(std::hypot(d.mUmrandung_xOrg - s.x0, d.mUmrandung_yOrg - s.y0), 0.3);
-  EXPECT_NEAR(d.mUmrandung_rOrg, s.a, 0.3);
-  EXPECT_NEAR(std::remainder(d.mUmrandung_RotWinkelInRad - (std::numbers::pi + 27.35 * std::numbers::pi / 180),
-                             2 * std::numbers::pi) *
-                  180 / std::numbers::pi,
-              0, 0.2);
+  for (const bool fits : {false, true}) {
+    SCOPED_TRACE(fits ? "FITS" : "TIFF");
+    testutil::TempFolder dir;
+    CommandWindow w;
+    w.window->SetGeographicPosition(0, 0, false);
+    w.window->SetDateTimeEdits(2460000.5, true);
+    imgtest::DiscSpec s;
+    const QString file = WriteJupiter(dir.path(), w.Settings().mData, s, -27.35, 1.05, 2.0, 180, 12, fits);
+    ASSERT_FALSE(file.isEmpty());
+    ASSERT_TRUE(w.window->OpenImageFile(file));
+    w.Settings().mData.mUmrandung_RotWinkelInRad = std::numbers::pi;
+    w.Key(Qt::Key_F11);
+    ASSERT_TRUE(testutil::WaitFor([&] { return !w.window->AutoUmrandungInProcess(); }, 120000));
+    EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join('\n').toStdString();
+    const TImageMeasurementSettings& d = w.Settings().mData;
+    EXPECT_LE(std::hypot(d.mUmrandung_xOrg - s.x0, d.mUmrandung_yOrg - s.y0), 0.3);
+    EXPECT_NEAR(d.mUmrandung_rOrg, s.a, 0.3);
+    EXPECT_NEAR(std::remainder(d.mUmrandung_RotWinkelInRad - (std::numbers::pi + 27.35 * std::numbers::pi / 180),
+                               2 * std::numbers::pi) *
+                    180 / std::numbers::pi,
+                0, 0.2);
+  }
 }
 
 TEST(AutoOutline, EscStopsTheFitAndTheFrameStays) {
