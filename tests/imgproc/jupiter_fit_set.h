@@ -3,8 +3,9 @@
 // errors of the automatic outline fit on them: radii 100 to 1500 pixels,
 // phases up to 11 degrees either side, belts at many angles, blur of 1 to 3
 // pixels, 8 and 16 bits, grey and coloured, noise, and a disc cut by the
-// picture's edge. Shared by the accuracy test and the
-// benchmark that prints the table.
+// picture's edge; and what cameras give: short data in 16-bit pictures, a
+// quarter of the range, wide blur, sharpening and a halo. Shared by the
+// accuracy test and the benchmark that prints the table.
 
 #include <algorithm>
 #include <cmath>
