@@ -113,6 +113,29 @@ TEST(OutlineFitAccuracy, CameraJupitersAreFittedWithinTheGoals) {
   }
 }
 
+// The same kind of discs with Jupiter's weather on their belts: edges waving
+// by up to a degree, the Red Spot in its hollow, ovals and festoons. The
+// belts alone missed the angle by a median 0.25 degrees here (0.14 on sixty
+// such discs); the limb weighed in brings it to 0.01 (0.03). A small, faint,
+// blurred disc whose waves tilt its few belt edges alike and whose limb
+// holds the angle only loosely stays near half a degree off (-0.51; -0.57
+// with the belts alone).
+TEST(OutlineFitAccuracy, CameraJupitersWithWeatherAreFittedWithinTheGoals) {
+  std::vector<FitSetRow> rows;
+  for (const imgtest::FitSetCase& c : imgtest::WithWeather(imgtest::CameraJupiterSet(1, 104), 104))
+    rows.push_back(imgtest::MeasureFit(c));
+  std::printf("%s", imgtest::FitTable(rows).c_str());
+  const imgtest::FitSetSummary s = imgtest::Summarise(rows);
+  EXPECT_EQ(s.refused, 0);
+  EXPECT_LE(s.medianCentre, 0.1);
+  EXPECT_LE(s.medianAngle, 0.05);
+  for (const FitSetRow& r : rows) {
+    if (!r.ok) continue;
+    EXPECT_LE(r.centre, 0.5) << r.name;
+    EXPECT_LE(std::fabs(r.angle), r.name.rfind("cam_r100_", 0) == 0 ? 0.6 : 0.1) << r.name;
+  }
+}
+
 // Eight pictures of one night, ten minutes apart, whose belt edges wave by up
 // to a degree and carry the Red Spot, ovals and festoons, all turning with
 // the planet: the belts alone tilt the angle by whatever waves face the
