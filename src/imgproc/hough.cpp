@@ -212,28 +212,28 @@ QImage HoughT::Draw(double wDeg) const {
   return img;
 }
 
-double RefineBeltAngle(const ImageT& image, int32_t xa, int32_t xe, int32_t ya, int32_t ye, double angle,
-                       const BilddatenT& BD, const ModelldatenT& MD, const KantenModellT& KM) {
-  if (BD.Umrandung == nullptr || !std::isfinite(angle)) return angle;
-  EllipseT trial;
-  trial.Copy(BD.Umrandung.get());
-  trial.mPhiRad = angle;
-  const double q = trial.mA != 0 ? trial.mB / trial.mA : 1.0;
-  // The voting pixels, as the belt transform takes them at this angle.
-  struct Voter {
-    double x, y, g;
-  };
-  std::vector<Voter> voters;
-  for (int32_t y = ya; y <= ye; ++y)
-    for (int32_t x = xa; x <= xe; ++x) {
-      int64_t p;
-      image.GetPoint(x, y, p);
-      const int64_t g = ImageT::RankValue(p) >> 8;
-      double lat;
-      if (g > 0 && IsBeltEdgePointUsable(trial, x, y, BD, MD, KM, lat))
-        voters.push_back({double(x), double(y), double(g)});
-    }
-  if (voters.size() < 50) return angle;
+namespace {
+
+// An edge pixel that votes for the belt direction, and its strength.
+struct Voter {
+  double x, y, g;
+};
+
+// The latitude (degrees) of a pixel under the outline; false off the planet.
+bool LatitudeOf(const Voter& v, const EllipseT& e, double sinD, double cosD, double q, double& lat) {
+  double xd, yd;
+  ImageToDisk(v.x, v.y, xd, yd, e);
+  const double z = DiskDepth(xd, yd, sinD, cosD, q);
+  if (!(z >= 0 && z <= 1)) return false;
+  double sinL, cosL, tanLat;
+  return DiskPointToLatAndLonOffset(sinL, cosL, lat, tanLat, xd, yd, z, sinD, cosD, q);
+}
+
+// The angle under which the voters gather most sharply by latitude (the sum
+// of the squared latitude counts), between trial angles a tenth of a degree
+// apart by a parabola; the angle handed in when the sharpest lies at the end
+// of the trials.
+double SharpestAngle(const std::vector<Voter>& voters, EllipseT& trial, double angle, double q) {
   // Latitude bins of about a pixel at the centre, as in the transform.
   const int32_t n = std::max<int32_t>(16, int32_t(std::nearbyint(trial.mA * 180 * std::sin(kDeg))));
   const double perBin = (n - 1) / 180.0;
@@ -245,12 +245,8 @@ double RefineBeltAngle(const ImageT& image, int32_t xa, int32_t xe, int32_t ya, 
     trial.mPhiRad = angle + i * kTrialStep;
     std::fill(bins.begin(), bins.end(), 0.0);
     for (const Voter& v : voters) {
-      double xd, yd;
-      ImageToDisk(v.x, v.y, xd, yd, trial);
-      const double z = DiskDepth(xd, yd, sinD, cosD, q);
-      if (!(z >= 0 && z <= 1)) continue;
-      double sinL, cosL, lat, tanLat;
-      if (!DiskPointToLatAndLonOffset(sinL, cosL, lat, tanLat, xd, yd, z, sinD, cosD, q)) continue;
+      double lat;
+      if (!LatitudeOf(v, trial, sinD, cosD, q, lat)) continue;
       // Shared between the two nearest bins, so that the score changes
       // smoothly with the angle.
       const double c = std::clamp((lat + 90) * perBin, 0.0, double(n - 1));
@@ -269,4 +265,155 @@ double RefineBeltAngle(const ImageT& image, int32_t xa, int32_t xe, int32_t ya, 
   const double curve = l - 2 * c + r;
   const double shift = curve < 0 ? std::clamp(0.5 * (l - r) / curve, -0.5, 0.5) : 0.0;
   return angle + (best + shift) * kTrialStep;
+}
+
+// One belt edge's own answer: its mean latitude and the turn (radians) that
+// lays its pixels flattest in latitude.
+struct EdgeTurn {
+  double lat = 0, turn = 0;
+};
+
+struct EdgeSample {
+  double lat, slope, g;  // latitude, its change with the angle (degrees per radian), strength
+};
+
+// The edges of the belts as the peaks of the latitude counts: a wave of up
+// to a degree widens a peak, and two edges less than 2.5 degrees apart count
+// as one.
+std::vector<double> EdgeLatitudes(const std::vector<EdgeSample>& samples) {
+  constexpr double kBin = 0.25;
+  constexpr int32_t kBins = int32_t(180 / kBin) + 1;
+  std::vector<double> count(kBins, 0), smooth(kBins, 0);
+  for (const EdgeSample& s : samples)
+    count[size_t(std::clamp(int32_t(std::nearbyint((s.lat + 90) / kBin)), 0, kBins - 1))] += s.g;
+  for (int32_t i = 0; i < kBins; ++i)
+    for (int32_t j = -4; j <= 4; ++j)
+      if (i + j >= 0 && i + j < kBins) smooth[size_t(i)] += count[size_t(i + j)] * std::exp(-j * j / 8.0);
+  const double top = *std::max_element(smooth.begin(), smooth.end());
+  std::vector<std::pair<double, double>> peaks;  // height, latitude
+  for (int32_t i = 1; i + 1 < kBins; ++i)
+    if (smooth[size_t(i)] >= smooth[size_t(i - 1)] && smooth[size_t(i)] > smooth[size_t(i + 1)] &&
+        smooth[size_t(i)] >= 0.15 * top)
+      peaks.push_back({smooth[size_t(i)], i * kBin - 90});
+  std::sort(peaks.rbegin(), peaks.rend());
+  std::vector<double> edges;
+  for (const auto& p : peaks)
+    if (std::none_of(edges.begin(), edges.end(), [&](double e) { return std::fabs(e - p.second) < 2.5; }))
+      edges.push_back(p.second);
+  return edges;
+}
+
+// The weighted line through an edge's samples, latitude against its change
+// with the angle, twice more without the samples far from it (a spot or a
+// festoon that meets the edge): its slope is the edge's tilt.
+bool FitEdge(std::vector<EdgeSample> near, EdgeTurn& edge) {
+  for (int pass = 0; pass < 3; ++pass) {
+    if (near.size() < 20) return false;
+    double sg = 0, sx = 0, sy = 0;
+    for (const EdgeSample& s : near) sg += s.g, sx += s.g * s.slope, sy += s.g * s.lat;
+    const double mx = sx / sg, my = sy / sg;
+    double sxx = 0, sxy = 0;
+    for (const EdgeSample& s : near)
+      sxx += s.g * (s.slope - mx) * (s.slope - mx), sxy += s.g * (s.slope - mx) * (s.lat - my);
+    if (!(sxx > 0)) return false;
+    const double b = sxy / sxx;
+    std::vector<double> r;
+    for (const EdgeSample& s : near) r.push_back(std::fabs(s.lat - my - b * (s.slope - mx)));
+    std::vector<double> sorted = r;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    edge.turn = -b, edge.lat = my;
+    if (pass == 2) break;
+    const double limit = std::max(0.3, 3 * 1.4826 * sorted[sorted.size() / 2]);
+    std::vector<EdgeSample> kept;
+    for (size_t i = 0; i < near.size(); ++i)
+      if (r[i] <= limit) kept.push_back(near[i]);
+    near.swap(kept);
+  }
+  return true;
+}
+
+std::vector<EdgeTurn> EdgeTurns(const std::vector<Voter>& voters, EllipseT& trial, double angle, double q) {
+  const double sinD = std::sin(trial.mDejRad), cosD = std::cos(trial.mDejRad);
+  constexpr double kStep = 0.1 * kDeg;
+  std::vector<EdgeSample> samples;
+  samples.reserve(voters.size());
+  for (const Voter& v : voters) {
+    double lat, up, down;
+    trial.mPhiRad = angle;
+    if (!LatitudeOf(v, trial, sinD, cosD, q, lat)) continue;
+    trial.mPhiRad = angle + kStep;
+    if (!LatitudeOf(v, trial, sinD, cosD, q, up)) continue;
+    trial.mPhiRad = angle - kStep;
+    if (!LatitudeOf(v, trial, sinD, cosD, q, down)) continue;
+    samples.push_back({lat, (up - down) / (2 * kStep), v.g});
+  }
+  const std::vector<double> lats = EdgeLatitudes(samples);
+  std::vector<EdgeTurn> edges;
+  for (double lat : lats) {
+    std::vector<EdgeSample> near;
+    for (const EdgeSample& s : samples) {
+      if (std::fabs(s.lat - lat) > 1.5) continue;
+      // Nearer to this edge than to any other.
+      if (std::any_of(lats.begin(), lats.end(),
+                      [&](double o) { return std::fabs(s.lat - o) < std::fabs(s.lat - lat); }))
+        continue;
+      near.push_back(s);
+    }
+    EdgeTurn edge;
+    if (FitEdge(std::move(near), edge)) edges.push_back(edge);
+  }
+  return edges;
+}
+
+// The edges' turns averaged, without those far from the others, and the
+// standard error of the mean from their spread; false with fewer than three.
+bool AverageTurn(const std::vector<EdgeTurn>& edges, double& turn, double& sigma) {
+  std::vector<double> t;
+  for (const EdgeTurn& e : edges) t.push_back(e.turn);
+  if (t.size() < 3) return false;
+  std::vector<double> sorted = t;
+  std::sort(sorted.begin(), sorted.end());
+  const double median = sorted[sorted.size() / 2];
+  std::vector<double> dev;
+  for (double v : t) dev.push_back(std::fabs(v - median));
+  std::sort(dev.begin(), dev.end());
+  const double limit = std::max(1.5 * kDeg, 3 * 1.4826 * dev[dev.size() / 2]);
+  double sum = 0, sum2 = 0;
+  int n = 0;
+  for (double v : t)
+    if (std::fabs(v - median) <= limit) sum += v, sum2 += v * v, ++n;
+  if (n < 3) return false;
+  turn = sum / n;
+  sigma = std::sqrt(std::max(0.0, (sum2 - sum * sum / n) / (n - 1)) / n);
+  return true;
+}
+
+}  // namespace
+
+double RefineBeltAngle(const ImageT& image, int32_t xa, int32_t xe, int32_t ya, int32_t ye, double angle,
+                       const BilddatenT& BD, const ModelldatenT& MD, const KantenModellT& KM, double* sigma) {
+  if (sigma) *sigma = -1;
+  if (BD.Umrandung == nullptr || !std::isfinite(angle)) return angle;
+  EllipseT trial;
+  trial.Copy(BD.Umrandung.get());
+  trial.mPhiRad = angle;
+  const double q = trial.mA != 0 ? trial.mB / trial.mA : 1.0;
+  // The voting pixels, as the belt transform takes them at this angle.
+  std::vector<Voter> voters;
+  for (int32_t y = ya; y <= ye; ++y)
+    for (int32_t x = xa; x <= xe; ++x) {
+      int64_t p;
+      image.GetPoint(x, y, p);
+      const int64_t g = ImageT::RankValue(p) >> 8;
+      double lat;
+      if (g > 0 && IsBeltEdgePointUsable(trial, x, y, BD, MD, KM, lat))
+        voters.push_back({double(x), double(y), double(g)});
+    }
+  if (voters.size() < 50) return angle;
+  const double sharpest = SharpestAngle(voters, trial, angle, q);
+  const std::vector<EdgeTurn> edges = EdgeTurns(voters, trial, sharpest, q);
+  double turn = 0, spread = 0;
+  if (!AverageTurn(edges, turn, spread)) return sharpest;
+  if (sigma) *sigma = spread;
+  return sharpest + turn;
 }

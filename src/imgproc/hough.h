@@ -67,11 +67,17 @@ bool IsBeltEdgePointUsable(const EllipseT& ellipse, double x, double y, const Bi
                            const KantenModellT& KM, double& lat);
 
 // The belt angle (radians, as the outline's mPhiRad) found by the belt
-// transform in whole degrees, refined: the edge pixels the transform used
-// are gathered by latitude under trial angles a tenth of a degree apart
-// within a degree and a half of it, and the angle under which they gather
-// most sharply (the sum of the squared latitude counts) is taken, between
-// trial angles by a parabola. The angle unchanged when fewer than 50 pixels
-// vote or the sharpest angle lies at the end of the trials.
+// transform in whole degrees, refined in two stages. First the edge pixels
+// the transform used are gathered by latitude under trial angles a tenth of
+// a degree apart within a degree and a half of it, and the angle under which
+// they gather most sharply (the sum of the squared latitude counts) is taken,
+// between trial angles by a parabola. Then each belt edge (a peak of the
+// latitude counts) gives its own tilt from its pixels' latitudes against
+// their change with the angle, and the edges' tilts are averaged: a belt
+// edge waves in latitude along the longitude, and the sharpest gathering
+// follows the strongest edges' waves, where the mean over all edges of the
+// disc averages them. sigma, when given, receives the standard error of
+// that mean from the edges' spread (radians), or -1 when fewer than three
+// edges gave a tilt. The angle unchanged when fewer than 50 pixels vote.
 double RefineBeltAngle(const ImageT& image, int32_t xa, int32_t xe, int32_t ya, int32_t ye, double angle,
-                       const BilddatenT& BD, const ModelldatenT& MD, const KantenModellT& KM);
+                       const BilddatenT& BD, const ModelldatenT& MD, const KantenModellT& KM, double* sigma = nullptr);

@@ -1,6 +1,7 @@
 #include "imgproc/limb_law.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "astro/disc_coordinates.h"
 #include "astro/image_coordinates.h"
 #include "imgproc/pixel_rows.h"
+#include "numerics/least_squares.h"
 
 namespace {
 
@@ -48,6 +50,9 @@ constexpr double kClose = 4.0;    // pixels moved within which the law is chosen
 // (latitudes above about 50 degrees), and within which along the equator.
 constexpr double kPolarLimb = 0.77;
 constexpr double kEquatorLimb = 0.07;
+// The limb's turn is an adjustment of a direction the belts or the limb's
+// conic found already: one that goes further is no answer.
+constexpr double kWidestTurn = 3 * std::numbers::pi / 180;
 
 struct Profile {
   double t = 0;                  // parameter of the limb point on the ellipse
@@ -361,6 +366,66 @@ bool Step(std::vector<Profile>& profiles, double& dx, double& dy, double& da, in
   return true;
 }
 
+// The turn of the outline about its centre (radians) that the profiles'
+// offsets ask for beside a move of the centre and a change of the radius:
+// a flattened limb turned moves out on two opposite quarters and in on the
+// other two, by up to the difference of its radii per radian. Its standard
+// error comes from leaving out one of twelve arcs of the limb in turn:
+// neighbouring profiles share the blur, the noise and any cloud feature at
+// the limb, so their errors are not independent, and the spread between the
+// arcs shows it. False with too few profiles.
+bool LimbTurn(const std::vector<Profile>& profiles, const EllipseT& e, double& turn, double& sigma) {
+  struct Row {
+    double c[4], offset;
+    int arc;
+  };
+  constexpr int kArcs = 12;
+  const double c = std::cos(e.mPhiRad), s = std::sin(e.mPhiRad);
+  std::vector<Row> rows;
+  for (const Profile& p : profiles) {
+    if (!p.matched) continue;
+    const double lx = e.mA * std::cos(p.t), ly = e.mB * std::sin(p.t);
+    const double tx = -lx * s - ly * c, ty = (lx * c - ly * s) * e.mAspekt;
+    const int arc = std::clamp(int(p.t / (2 * std::numbers::pi) * kArcs), 0, kArcs - 1);
+    rows.push_back({{p.nx, p.ny, p.ax * p.nx + p.ay * p.ny, tx * p.nx + ty * p.ny}, p.offset, arc});
+  }
+  const auto solve = [&rows](int without, double sol[4]) {
+    TClassLeastSquareFit fit(4);
+    int n = 0;
+    for (const Row& r : rows)
+      if (r.arc != without) fit.AddValue(std::array<double, 5>{r.c[0], r.c[1], r.c[2], r.c[3], r.offset}), ++n;
+    std::vector<double> x;
+    if (n < kLeastProfiles || !fit.GetResult(x)) return false;
+    for (int i = 0; i < 4; ++i) sol[i] = x[size_t(i)];
+    return true;
+  };
+  double sol[4];
+  if (!solve(-1, sol)) return false;
+  // Without the profiles that disagree, as the centre's step leaves them out.
+  std::vector<double> r;
+  for (const Row& row : rows)
+    r.push_back(std::fabs(row.offset - row.c[0] * sol[0] - row.c[1] * sol[1] - row.c[2] * sol[2] - row.c[3] * sol[3]));
+  std::vector<double> sorted = r;
+  std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+  const double limit = std::max(0.3, 3 * 1.4826 * sorted[sorted.size() / 2]);
+  std::vector<Row> kept;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (r[i] <= limit) kept.push_back(rows[i]);
+  rows.swap(kept);
+  if (!solve(-1, sol)) return false;
+  turn = sol[3];
+  double sum = 0, sum2 = 0;
+  int arcs = 0;
+  for (int a = 0; a < kArcs; ++a) {
+    double part[4];
+    if (!solve(a, part)) return false;
+    sum += part[3], sum2 += part[3] * part[3], ++arcs;
+  }
+  const double mean = sum / arcs;
+  sigma = std::sqrt(std::max(0.0, (sum2 / arcs - mean * mean) * (arcs - 1)));
+  return std::isfinite(turn) && std::isfinite(sigma);
+}
+
 }  // namespace
 
 namespace {
@@ -392,6 +457,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
   int32_t choices = 0;
   double moved = HUGE_VAL;  // pixels of centre and radius moved by the last round
   int used = 0;
+  double turnSigma = -1;
   for (int round = 0; round < kRounds; ++round) {
     std::vector<Profile> profiles(static_cast<size_t>(n));
     std::vector<Profile*> ready;
@@ -439,13 +505,23 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
     if (!Step(group > 1 ? grouped : profiles, dx, dy, da, used)) return false;
     if (!(std::hypot(dx, dy) + std::fabs(da) <= f.inside)) return false;
     work.mX0 += dx, work.mY0 += dy, work.mA += da, work.mB = work.mA * q;
+    // The offsets are read on a quarter-pixel grid, which holds a small
+    // offset back: the turn is found in steps, as the centre and the radius.
+    double dt = 0;
+    if (LimbTurn(group > 1 ? grouped : profiles, work, dt, turnSigma) &&
+        std::fabs(work.mPhiRad + dt - e.mPhiRad) < kWidestTurn)
+      work.mPhiRad += dt;
+    else
+      dt = 0, turnSigma = -1;
+    const double turned = std::fabs(dt) * (work.mA - work.mB);
     moved = std::hypot(dx, dy) + std::fabs(da);
     choose = moved > kSettled * f.unit && choices < kChoices;
-    if (!choose && std::hypot(dx, dy) < 0.02 && std::fabs(da) < 0.02) break;
+    if (!choose && std::hypot(dx, dy) < 0.02 && std::fabs(da) < 0.02 && turned < 0.02) break;
   }
   if (!(std::hypot(work.mX0 - e.mX0, work.mY0 - e.mY0) + std::fabs(work.mA - e.mA) <= 2 * f.inside)) return false;
   e.mX0 = work.mX0, e.mY0 = work.mY0, e.mA = work.mA, e.mB = work.mB;
   report = LimbLawReport{law.seeliger, law.k, sigma * unit, used, sigma > kWidestBlur - 0.1};
+  report.turn = turnSigma >= 0 ? work.mPhiRad - e.mPhiRad : 0, report.turnSigma = turnSigma;
   return true;
 }
 

@@ -11,8 +11,9 @@
 // each profile (on a large disc, the mean of a few neighbouring ones) gives
 // the limb's offset, and the centre and the equatorial radius follow from all
 // offsets. A blur wider than 4 pixels is read at a coarser scale on a disc
-// large enough for it. The direction and the flattening of the
-// outline are kept.
+// large enough for it. The direction and the flattening of the outline are
+// kept; the turn the offsets ask for is reported, for the caller to weigh
+// against the direction it has.
 
 #include "imaging/image_t.h"
 #include "imaging/region_types.h"
@@ -29,6 +30,11 @@ struct LimbLawReport {
   // that: they are wider than any law and blur explain, and the limb found is
   // not to be trusted.
   bool widestBlur = false;
+  // The turn of the outline about its centre (radians, as mPhiRad) that the
+  // limb asks for, and its standard error; the direction is kept, and the
+  // error is negative where the limb did not give a turn.
+  double turn = 0;
+  double turnSigma = -1;
 };
 
 // Moves the centre of e and sets its equatorial radius (the polar radius

@@ -34,6 +34,12 @@ constexpr double kEightySevenDeg = 1.5184364492350668;
 constexpr double kBeltLimbToleranceDeg = 5;
 // A limb rounder than this has no direction of its own to hold the belts to.
 constexpr double kLeastLimbFlattening = 0.03;
+// Errors of the belts' and the limb's directions that their own spreads do
+// not show (radians), and the error of a belt direction the refinement did
+// not measure (the transform's whole degrees).
+constexpr double kBeltAngleFloor = 0.1 * std::numbers::pi / 180;
+constexpr double kLimbAngleFloor = 0.02 * std::numbers::pi / 180;
+constexpr double kLooseBeltAngle = 0.5 * std::numbers::pi / 180;
 
 // The part of a binary picture that holds every bright region large enough
 // to be the planet (more than 400 pixels), with a pixel of margin; the whole
@@ -188,7 +194,8 @@ class OutlineFit {
   bool PrepareEdges();
   bool FilterDisc();
   bool BeltAngle(double& angle);
-  void HoldToLimbAngle(double& angle);
+  bool HoldToLimbAngle(double& angle);
+  void JoinLimbTurn(const LimbLawReport& report);
   bool LineDirection(double& phi0);
   bool Correct(double angle);
   void ShiftAndGrow(double d, double lean);
@@ -208,6 +215,7 @@ class OutlineFit {
   const TPlanet mPlanet;
   std::unique_ptr<ImageT> mWork;  // the image of the current step
   EllipseT mLimb;                 // the ellipse fitted to the limb, before any correction
+  double mBeltSigma = -1;         // standard error of the belts' angle (radians); negative when they gave none
 };
 
 bool OutlineFit::FindDisc() {
@@ -356,27 +364,29 @@ bool OutlineFit::BeltAngle(double& angle) {
   // The transform tries whole degrees; the belts hold the angle finer. The
   // refined angle stays on the transform's side of +-90 degrees, even past
   // it: the phase correction's side follows from it.
-  const double fine = RefineBeltAngle(*mWork, r.xmin, r.xmax, r.ymin, r.ymax, angle, BD, MD, KM);
-  if (std::fabs(fine - angle) < 1.5 * kDeg) angle = fine;
-  HoldToLimbAngle(angle);
+  double sigma = -1;
+  const double fine = RefineBeltAngle(*mWork, r.xmin, r.xmax, r.ymin, r.ymax, angle, BD, MD, KM, &sigma);
+  if (std::fabs(fine - angle) < 1.5 * kDeg) angle = fine, mBeltSigma = sigma;
+  if (!HoldToLimbAngle(angle)) mBeltSigma = -1;
   mWork.reset();
   return true;
 }
 
 // On a faint or noisy disc the belt edges may be too weak to vote, and the
 // belt transform then turns a well-fitted limb away from its true axis.
-void OutlineFit::HoldToLimbAngle(double& angle) {
+bool OutlineFit::HoldToLimbAngle(double& angle) {
   const double shorter = std::min(mLimb.mA, mLimb.mB), longer = std::max(mLimb.mA, mLimb.mB);
-  if (!(longer > 0) || 1 - shorter / longer < kLeastLimbFlattening) return;
+  if (!(longer > 0) || 1 - shorter / longer < kLeastLimbFlattening) return true;
   const double axis = mLimb.mPhiRad + (mLimb.mA < mLimb.mB ? std::numbers::pi / 2 : 0);
   // The phase narrows the lit disc along the Sun's direction, which leans
   // from the equator: the lit outline's long axis turns from the equator by
   // up to half the angle whose tangent is that narrowing over the flattening.
   const double narrowing = (1 - std::cos(Eph().mPwDeg * kDeg)) / 2;
   const double turn = 0.5 * std::atan(narrowing / (1 - shorter / longer));
-  if (std::fabs(std::remainder(angle - axis, std::numbers::pi)) <= kBeltLimbToleranceDeg * kDeg + turn) return;
+  if (std::fabs(std::remainder(angle - axis, std::numbers::pi)) <= kBeltLimbToleranceDeg * kDeg + turn) return true;
   angle = std::remainder(axis, std::numbers::pi);
   BD.Hinweis = OrbelText(mConfig, _OrbelLimbAngleKept);
+  return false;
 }
 
 // Moves the centre by d along the equator (towards the side the signs give),
@@ -470,9 +480,21 @@ bool OutlineFit::FitLimb() {
   // Where the match cannot run (too few profiles in the picture) the
   // corrected outline stands; a match that no law explains is refused.
   LimbLawReport report;
-  if (FitLimbToLaw(*BD.Bild, _Green_Channel, L, q, *BD.Umrandung, &report) && report.widestBlur)
-    return Fail(_OrbelLimbUnclear);
+  const bool matched = FitLimbToLaw(*BD.Bild, _Green_Channel, L, q, *BD.Umrandung, &report);
+  if (matched && report.widestBlur) return Fail(_OrbelLimbUnclear);
+  if (matched) JoinLimbTurn(report);
   return true;
+}
+
+// The belts and the limb each give the direction, and each is weighed by
+// how firmly it holds it: the belts wave and carry spots, which their spread
+// shows only in part (a long wave can tilt several edges alike), and the
+// limb's offsets share the blur and the noise of neighbouring profiles.
+void OutlineFit::JoinLimbTurn(const LimbLawReport& report) {
+  if (!(report.turnSigma >= 0)) return;
+  const double belts = mBeltSigma >= 0 ? std::hypot(mBeltSigma, kBeltAngleFloor) : kLooseBeltAngle;
+  const double limb = std::hypot(report.turnSigma, kLimbAngleFloor);
+  BD.Umrandung->mPhiRad += report.turn * belts * belts / (belts * belts + limb * limb);
 }
 
 bool OutlineFit::Optimise() {

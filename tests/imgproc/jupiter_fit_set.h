@@ -300,4 +300,33 @@ inline std::string FitTable(const std::vector<FitSetRow>& rows) {
   return out;
 }
 
+// The same discs with Jupiter's weather on their belts (waving edges up to
+// waveDeg, the Red Spot, ovals, festoons), each disc with a pattern of its
+// own at a random central meridian, drawn from the seed.
+inline std::vector<FitSetCase> WithWeather(std::vector<FitSetCase> set, uint64_t seed, double waveDeg = 1.0) {
+  for (size_t i = 0; i < set.size(); ++i) {
+    const uint64_t draw = seed * 1000003 + i;
+    set[i].spec.weather = DrawWeather(draw, waveDeg, double(draw % 360));
+    set[i].name += "_weather";
+  }
+  return set;
+}
+
+// One night of a user's run: eight pictures ten minutes apart of the same
+// Jupiter (600 x 600, equatorial radius 220 pixels, equator at 10 degrees,
+// 8 bits), its weather turning with the planet by 6.04 degrees of longitude
+// from one picture to the next.
+inline std::vector<FitSetCase> JupiterNight(uint64_t seed, double waveDeg = 1.0) {
+  std::vector<FitSetCase> night;
+  const DiscSpec::Weather weather = DrawWeather(seed, waveDeg, 0);
+  for (int i = 0; i < 8; ++i) {
+    DiscSpec s = JupiterDisc(220, 10.0, 4.5, 1.8, 0.006, true, seed + uint64_t(i));
+    s.width = s.height = 600, s.x0 = 300.37 + 0.05 * i, s.y0 = 299.71 - 0.03 * i;
+    s.minnaert = 0.9, s.photons = 8000, s.dejDeg = -0.6, s.dsjDeg = -1.9;
+    s.weather = weather, s.weather.cmDeg = 40 + 6.04 * i;
+    night.push_back({"night_" + std::to_string(i + 1), s});
+  }
+  return night;
+}
+
 }  // namespace imgtest

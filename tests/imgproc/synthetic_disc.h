@@ -56,6 +56,29 @@ struct DiscSpec {
   double fullScale = 1;                        // the exposure's share of the range (8 bits at a quarter: 0.25)
   double haloSigma = 0, haloShare = 0;         // a wide second Gaussian of the seeing, holding that share of the light
   double sharpenSigma = 0, sharpenAmount = 0;  // an unsharp mask applied after the blur
+
+  // Jupiter's clouds as they turn with the planet (used with belts): belt
+  // edges that wave in latitude along the longitude, the Red Spot in its
+  // hollow, white ovals and dark festoons. Drawn by DrawWeather; none unless
+  // `on`. Longitudes are System II's, the central meridian `cmDeg`.
+  struct Weather {
+    bool on = false;
+    double cmDeg = 0;
+    struct Wave {
+      double amp, n, phase;  // degrees of latitude, waves around the planet, radians
+    };
+    std::vector<Wave> edges[10];  // the belts' edges, south and north edge of each band in turn
+    double redSpotLon = 0;
+    bool redSpot = false;
+    struct Oval {
+      double lon, lat, halfLon, halfLat, factor;  // degrees; the albedo's multiplier inside
+    };
+    std::vector<Oval> ovals;
+    struct Festoon {
+      double lon, slant;  // longitude where it leaves the belt, degrees of longitude per degree of latitude
+    };
+    std::vector<Festoon> festoons;
+  } weather;
 };
 
 inline EllipseT* MakeTruthEllipse(const DiscSpec& s, EllipseT& e) {
@@ -67,6 +90,79 @@ inline EllipseT* MakeTruthEllipse(const DiscSpec& s, EllipseT& e) {
 
 // Brightness (0..1 of the peak) of the disc at disc point (xd, yd).
 inline double DiscBrightness(const DiscSpec& s, const double L[3], double xd, double yd);
+
+// The belts of the plain disc (south edge, north edge, darkening), whose
+// edges the weather makes wave.
+inline constexpr double kBelts[5][3] = {{7, 18, 0.35}, {-20, -8, 0.35}, {22, 28, 0.2}, {-32, -26, 0.2}, {35, 42, 0.15}};
+
+// Draws a pattern of weather from the seed: each belt edge waves by a long
+// wave (1 to 3 around the planet), a middle one (4 to 8) and a short one (9
+// to 16), the long one the largest, whose amplitudes add up to between half
+// of waveDeg and waveDeg; the
+// Red Spot, three to five white ovals in the south temperate belt and four to
+// eight festoons hanging from the north equatorial belt, at random longitudes.
+inline DiscSpec::Weather DrawWeather(uint64_t seed, double waveDeg, double cmDeg) {
+  uint64_t state = seed * 0xD1B54A32D192ED03ULL + 7;
+  const auto uniform = [&state](double lo, double hi) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return lo + (hi - lo) * (double(state >> 11) / 9007199254740992.0);
+  };
+  DiscSpec::Weather w;
+  w.on = true, w.cmDeg = cmDeg;
+  for (auto& edge : w.edges) {
+    const double total = uniform(0.5, 1.0) * waveDeg,
+                 share[3] = {uniform(0.5, 1), uniform(0.1, 0.5), uniform(0.1, 0.5)};
+    const double sum = share[0] + share[1] + share[2];
+    const double n[3] = {std::floor(uniform(1, 4)), std::floor(uniform(4, 9)), std::floor(uniform(9, 17))};
+    for (int i = 0; i < 3; ++i) edge.push_back({total * share[i] / sum, n[i], uniform(0, 2 * std::numbers::pi)});
+  }
+  w.redSpot = true, w.redSpotLon = uniform(0, 360);
+  for (int i = 0, count = int(uniform(3, 6)); i < count; ++i)
+    w.ovals.push_back({uniform(0, 360), uniform(-31, -27), uniform(2, 3.5), uniform(1.2, 2), uniform(1.25, 1.4)});
+  for (int i = 0, count = int(uniform(4, 9)); i < count; ++i)
+    w.festoons.push_back({uniform(0, 360), uniform(-2.5, 2.5)});
+  return w;
+}
+
+// Longitude difference folded into -180..180 degrees.
+inline double LonDiff(double a, double b) { return std::remainder(a - b, 360.0); }
+
+// The albedo of the clouds at System II longitude lon and latitude lat.
+inline double WeatherAlbedo(const DiscSpec::Weather& w, double lon, double lat) {
+  const double rad = std::numbers::pi / 180;
+  double albedo = 1;
+  // The Red Spot lies in a hollow of the south equatorial belt's south edge.
+  const double fromSpot = w.redSpot ? LonDiff(lon, w.redSpotLon) : 1e9;
+  for (int b = 0; b < 5; ++b) {
+    double edge[2];
+    for (int side = 0; side < 2; ++side) {
+      double v = kBelts[b][side];
+      for (const auto& wave : w.edges[2 * b + side]) v += wave.amp * std::sin(wave.n * lon * rad + wave.phase);
+      if (b == 1 && side == 0 && std::fabs(fromSpot) < 14)
+        v += 3.5 * std::pow(std::cos(fromSpot / 14 * std::numbers::pi / 2), 2);
+      edge[side] = v;
+    }
+    if (lat > edge[0] && lat < edge[1]) albedo *= 1 - kBelts[b][2];
+  }
+  if (w.redSpot) {
+    const double u = fromSpot / 8, v = (lat + 22.5) / 5.5;
+    if (u * u + v * v < 1) albedo = 0.8;
+  }
+  for (const auto& o : w.ovals) {
+    const double u = LonDiff(lon, o.lon) / o.halfLon, v = (lat - o.lat) / o.halfLat;
+    if (u * u + v * v < 1) albedo = std::min(1.0, albedo * o.factor);
+  }
+  // Festoons: dark streaks from the belt's south edge (7 degrees) down to the
+  // equator, slanted, a degree and a half wide, with a dark knot at the root.
+  for (const auto& f : w.festoons) {
+    if (lat < 0.5 || lat > 8) continue;
+    const double along = LonDiff(lon, f.lon + (7 - lat) * f.slant);
+    if (std::fabs(along) < 0.75) albedo *= 0.75;
+    const double u = LonDiff(lon, f.lon) / 2.5, v = (lat - 6.5) / 1.3;
+    if (u * u + v * v < 1) albedo *= 0.7;
+  }
+  return albedo;
+}
 
 // The disc with its moons (bright, absolute) and shadows (a factor on the disc).
 inline double SceneBrightness(const DiscSpec& s, const double L[3], double xd, double yd) {
@@ -89,7 +185,11 @@ inline double DiscBrightness(const DiscSpec& s, const double L[3], double xd, do
   const double mu = L[0] * nx + L[1] * ny + L[2] * nz;
   if (mu <= 0) return 0;
   double albedo = 1;
-  if (s.belts) {
+  if (s.belts && s.weather.on) {
+    double dl, lat;
+    DiskPointToLonLatOffset(dl, lat, xd, yd, z, sinD, cosD, k);
+    albedo = WeatherAlbedo(s.weather, s.weather.cmDeg - dl, lat);
+  } else if (s.belts) {
     double dl, lat;
     DiskPointToLonLatOffset(dl, lat, xd, yd, z, sinD, cosD, k);
     const auto band = [&](double lo, double hi, double depth) {

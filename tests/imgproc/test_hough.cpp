@@ -130,4 +130,64 @@ TEST(Hough, BeltEdgeZoneAcrossZeroExcludesBothSides) {
   }
 }
 
+// A thinned edge picture of a belted disc whose frame is known: the edges of
+// the five belts drawn along their latitudes (each waving by `wave` degrees
+// with a long wave of its own phase), as the outline fit's skeleton shows
+// them inside 0.927 of the radius.
+struct BeltEdgePicture {
+  std::unique_ptr<ImageT> image;
+  std::unique_ptr<EllipseT> truth = std::make_unique<EllipseT>();
+};
+
+BeltEdgePicture DrawBeltEdges(double rotDeg, double wave) {
+  BeltEdgePicture b;
+  const int32_t size = 560;
+  b.truth->mX0 = 280.3, b.truth->mY0 = 279.6, b.truth->mA = 240, b.truth->mB = 240 / PlanetAxisRatio[_Jupiter];
+  b.truth->mPhiRad = rotDeg * std::numbers::pi / 180, b.truth->mAspekt = 1, b.truth->mOrie = _SR;
+  b.image = MakeImage(size, size, [](int32_t, int32_t) { return int64_t{0}; });
+  const double q = b.truth->mB / b.truth->mA;
+  const double edges[] = {7, 18, -20, -8, 22, 28, -32, -26, 35, 42};
+  for (int k = 0; k < 10; ++k)
+    for (double dl = -80; dl <= 80; dl += 0.05) {
+      const double lat = edges[k] + wave * std::sin((40 - dl) * std::numbers::pi / 180 * (1 + k % 3) + 1.7 * k);
+      double px, py;
+      if (!LonLatToImage(40 - dl, 40, lat, q, px, py, false, *b.truth)) continue;
+      const double xd = px - b.truth->mX0, yd = py - b.truth->mY0;
+      if (std::hypot(xd, yd * PlanetAxisRatio[_Jupiter]) > 0.927 * b.truth->mA) continue;
+      b.image->SetPoint(int32_t(std::nearbyint(px)), int32_t(std::nearbyint(py)), Grey(65535));
+    }
+  return b;
+}
+
+// The belt transform reads whole degrees; the refinement turns its angle
+// onto the belts to a few hundredths of a degree, and says how firmly the
+// belts hold it: firmly when they run straight, loosely when each waves by
+// a degree along the longitude.
+TEST(Hough, RefineBeltAngleTurnsTheTransformsAngleOntoTheBelts) {
+  struct Case {
+    double rotDeg, startOffDeg, wave, within;
+  } const cases[] = {{12.34, 0.6, 0, 0.01}, {-47.81, -0.9, 0, 0.01}, {12.34, 0.6, 1.0, 0.35}};
+  for (const Case& c : cases) {
+    BeltEdgePicture b = DrawBeltEdges(c.rotDeg, c.wave);
+    BilddatenT bd(nullptr, *b.image, _PlanetEarth);
+    bd.Ephem->mParameter->mJd = 2460000;
+    bd.Umrandung = std::make_unique<EllipseT>();
+    bd.Umrandung->Copy(b.truth.get());
+    ModelldatenT md(nullptr, nullptr);
+    KantenModellT km(nullptr, nullptr);
+    const double start = (c.rotDeg + c.startOffDeg) * std::numbers::pi / 180;
+    double sigma = -1;
+    const double fine =
+        RefineBeltAngle(*b.image, 0, b.image->Spalten - 1, 0, b.image->Zeilen - 1, start, bd, md, km, &sigma) * 180 /
+        std::numbers::pi;
+    EXPECT_NEAR(fine, c.rotDeg, c.within) << c.rotDeg << " wave " << c.wave;
+    if (c.wave == 0) {
+      EXPECT_GE(sigma, 0) << c.rotDeg;
+      EXPECT_LT(sigma * 180 / std::numbers::pi, 0.005) << c.rotDeg;
+    } else {
+      EXPECT_GT(sigma * 180 / std::numbers::pi, 0.1);
+    }
+  }
+}
+
 }  // namespace

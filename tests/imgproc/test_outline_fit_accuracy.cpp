@@ -79,12 +79,14 @@ TEST(OutlineFitAccuracy, RenderedJupitersAreFittedWithinTheGoals) {
   EXPECT_EQ(s.refused, 0);
   EXPECT_LE(s.medianCentre, 0.5);
   EXPECT_LE(s.medianRadius, 0.5);
-  EXPECT_LE(s.medianAngle, 0.3);
+  // The angle holds to hundredths of a degree (median 0.038, worst 0.23 on a
+  // textured disc at quadrature).
+  EXPECT_LE(s.medianAngle, 0.06);
   for (const FitSetRow& r : rows) {
     if (!r.ok) continue;
     EXPECT_LE(r.centre, 1.5) << r.name;
     EXPECT_LE(std::fabs(r.radius), 1.5) << r.name;
-    EXPECT_LE(std::fabs(r.angle), 1.0) << r.name;
+    EXPECT_LE(std::fabs(r.angle), 0.35) << r.name;
   }
 }
 
@@ -99,7 +101,8 @@ TEST(OutlineFitAccuracy, CameraJupitersAreFittedWithinTheGoals) {
   EXPECT_GE(s.fitted, int(rows.size()) - 2);
   EXPECT_LE(s.medianCentre, 0.5);
   EXPECT_LE(s.medianRadius, 0.5);
-  EXPECT_LE(s.medianAngle, 0.3);
+  // Median 0.024 degrees, worst 0.20 on a small faint disc.
+  EXPECT_LE(s.medianAngle, 0.05);
   for (const FitSetRow& r : rows) {
     if (!r.ok) {
       EXPECT_FALSE(r.message.empty()) << r.name;
@@ -107,8 +110,51 @@ TEST(OutlineFitAccuracy, CameraJupitersAreFittedWithinTheGoals) {
     }
     EXPECT_LE(r.centre, 1.5) << r.name;
     EXPECT_LE(std::fabs(r.radius), 1.5) << r.name;
-    EXPECT_LE(std::fabs(r.angle), 1.0) << r.name;
+    EXPECT_LE(std::fabs(r.angle), 0.3) << r.name;
   }
+}
+
+// The same kind of discs with Jupiter's weather on their belts: edges waving
+// by up to a degree, the Red Spot in its hollow, ovals and festoons. The
+// belts alone missed the angle by a median 0.25 degrees here (0.14 on sixty
+// such discs); the limb weighed in brings it to 0.01 (0.03). A small, faint,
+// blurred disc whose waves tilt its few belt edges alike and whose limb
+// holds the angle only loosely stays near half a degree off (-0.51; -0.57
+// with the belts alone).
+TEST(OutlineFitAccuracy, CameraJupitersWithWeatherAreFittedWithinTheGoals) {
+  std::vector<FitSetRow> rows;
+  for (const imgtest::FitSetCase& c : imgtest::WithWeather(imgtest::CameraJupiterSet(1, 104), 104))
+    rows.push_back(imgtest::MeasureFit(c));
+  std::printf("%s", imgtest::FitTable(rows).c_str());
+  const imgtest::FitSetSummary s = imgtest::Summarise(rows);
+  EXPECT_EQ(s.refused, 0);
+  EXPECT_LE(s.medianCentre, 0.1);
+  EXPECT_LE(s.medianAngle, 0.05);
+  for (const FitSetRow& r : rows) {
+    if (!r.ok) continue;
+    EXPECT_LE(r.centre, 0.5) << r.name;
+    EXPECT_LE(std::fabs(r.angle), r.name.rfind("cam_r100_", 0) == 0 ? 0.6 : 0.1) << r.name;
+  }
+}
+
+// Eight pictures of one night, ten minutes apart, whose belt edges wave by up
+// to a degree and carry the Red Spot, ovals and festoons, all turning with
+// the planet: the belts alone tilt the angle by whatever waves face the
+// observer (it wandered from -0.33 to -0.17 degrees through this night),
+// the limb weighed in holds it (-0.05 to +0.04).
+TEST(OutlineFitAccuracy, ANightOfTurningWeatherKeepsOneAngle) {
+  std::vector<FitSetRow> rows;
+  for (const imgtest::FitSetCase& c : imgtest::JupiterNight(2026)) rows.push_back(imgtest::MeasureFit(c));
+  std::printf("%s", imgtest::FitTable(rows).c_str());
+  double lowest = 90, highest = -90;
+  for (const FitSetRow& r : rows) {
+    ASSERT_TRUE(r.ok) << r.name << ": " << r.message;
+    EXPECT_LE(std::fabs(r.angle), 0.1) << r.name;
+    EXPECT_LE(r.centre, 0.1) << r.name;
+    EXPECT_LE(std::fabs(r.radius), 0.1) << r.name;
+    lowest = std::min(lowest, r.angle), highest = std::max(highest, r.angle);
+  }
+  EXPECT_LT(highest - lowest, 0.12);
 }
 
 // Limbs much darker than Lambert's on discs large enough that the outline
@@ -233,13 +279,26 @@ TEST(OutlineFitAccuracy, WideBlurIsReadOnDiscsLargeEnoughForIt) {
 
 // The measuring run behind the table of the fit's accuracy: many discs of
 // the same generator (TALISKOR_FIT_SET_PER_RADIUS per radius, 10 unless set,
-// seed TALISKOR_FIT_SET_SEED). Not part of the suite: run it with
+// seed TALISKOR_FIT_SET_SEED), with Jupiter's weather on their belts when
+// TALISKOR_FIT_SET_WEATHER gives the largest wave of a belt edge in degrees.
+// Not part of the suite: run it with
 // --gtest_also_run_disabled_tests --gtest_filter='*CameraJupiterTable*'.
 TEST(OutlineFitAccuracy, DISABLED_CameraJupiterTable) {
   const QByteArray per = qgetenv("TALISKOR_FIT_SET_PER_RADIUS"), seed = qgetenv("TALISKOR_FIT_SET_SEED");
+  const QByteArray weather = qgetenv("TALISKOR_FIT_SET_WEATHER");
+  const uint64_t draw = seed.isEmpty() ? 2026 : seed.toULongLong();
+  std::vector<imgtest::FitSetCase> set = imgtest::CameraJupiterSet(per.isEmpty() ? 10 : per.toInt(), draw);
+  if (!weather.isEmpty()) set = imgtest::WithWeather(set, draw, weather.toDouble());
   std::vector<FitSetRow> rows;
-  for (const imgtest::FitSetCase& c :
-       imgtest::CameraJupiterSet(per.isEmpty() ? 10 : per.toInt(), seed.isEmpty() ? 2026 : seed.toULongLong()))
+  for (const imgtest::FitSetCase& c : set) rows.push_back(imgtest::MeasureFit(c));
+  std::printf("%s", imgtest::FitTable(rows).c_str());
+}
+
+// A night of eight pictures, for a measuring run (seed TALISKOR_FIT_SET_SEED).
+TEST(OutlineFitAccuracy, DISABLED_JupiterNightTable) {
+  const QByteArray seed = qgetenv("TALISKOR_FIT_SET_SEED");
+  std::vector<FitSetRow> rows;
+  for (const imgtest::FitSetCase& c : imgtest::JupiterNight(seed.isEmpty() ? 2026 : seed.toULongLong()))
     rows.push_back(imgtest::MeasureFit(c));
   std::printf("%s", imgtest::FitTable(rows).c_str());
 }
