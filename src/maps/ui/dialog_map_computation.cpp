@@ -457,8 +457,12 @@ void TDialogMapComputation::ConnectControls() {
             // Selecting a cell ends every all-rows mode.
             EndAllRowsMode();
             mGridModel->SetCurrentCell(current.row(), current.column());
+            mCellEditingEnded = false;
             ShowCurrentCellEditor();
           });
+  connect(ImageMeasurementList, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+    if (index == ImageMeasurementList->currentIndex()) ResumeCellEditing();
+  });
   connect(Reset, &QPushButton::clicked, this, &TDialogMapComputation::ResetClick);
   connect(SaveSettings, &QPushButton::clicked, this, &TDialogMapComputation::SaveSettingsClick);
   connect(LoadSettings, &QPushButton::clicked, this, &TDialogMapComputation::LoadSettingsClick);
@@ -1326,7 +1330,7 @@ void TDialogMapComputation::EndAllRowsMode() {
 void TDialogMapComputation::ShowCurrentCellEditor() {
   if (mTakingDown) return;
   const QModelIndex current = ImageMeasurementList->currentIndex();
-  const bool wanted = current.isValid() && !mMapComputationInProgress && mAllRowsColumn < 0 &&
+  const bool wanted = current.isValid() && !mMapComputationInProgress && mAllRowsColumn < 0 && !mCellEditingEnded &&
                       TMapImageGridModel::IsEditable(current.column()) && mGridModel->IsImageActive(current.row());
   if (mCellEditor.isValid() && (mCellEditor != current || !wanted) && mCellEditor != mAllRowsCell &&
       ImageMeasurementList->isPersistentEditorOpen(mCellEditor)) {
@@ -1345,6 +1349,23 @@ void TDialogMapComputation::ShowCurrentCellEditor() {
     if (auto* edit = qobject_cast<QLineEdit*>(ImageMeasurementList->indexWidget(current))) edit->deselect();
   }
   mCellEditor = current;
+}
+
+bool TDialogMapComputation::EndCellEditing() {
+  const bool editing =
+      mAllRowsColumn >= 0 || (mCellEditor.isValid() && ImageMeasurementList->isPersistentEditorOpen(mCellEditor));
+  if (!editing) return false;
+  // Steps and choices were taken as they were made and stay; only the editor goes.
+  mCellEditingEnded = true;
+  EndAllRowsMode();
+  ShowCurrentCellEditor();
+  return true;
+}
+
+void TDialogMapComputation::ResumeCellEditing() {
+  if (!mCellEditingEnded) return;
+  mCellEditingEnded = false;
+  ShowCurrentCellEditor();
 }
 
 QWidget* TDialogMapComputation::AllRowsEditor() const {
@@ -1545,6 +1566,11 @@ void TDialogMapComputation::GridKey(QKeyEvent* event, bool& handled) {
   if (!current.isValid()) return;
   const int row = current.row(), column = current.column();
   const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  // Esc ends the editing of the cell before it may close the window.
+  if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
+    handled = EndCellEditing();
+    return;
+  }
   if (event->key() == Qt::Key_Space && mods == Qt::NoModifier) {
     DeactivateImageClick();
     handled = true;
@@ -1576,6 +1602,7 @@ void TDialogMapComputation::GridKey(QKeyEvent* event, bool& handled) {
       CommandOpenClick();
       handled = true;
     } else if (TMapImageGridModel::IsRangeColumn(column)) {
+      ResumeCellEditing();
       if (auto* edit = qobject_cast<QLineEdit*>(ImageMeasurementList->indexWidget(current))) {
         edit->setFocus();
         edit->selectAll();
@@ -1588,6 +1615,7 @@ void TDialogMapComputation::GridKey(QKeyEvent* event, bool& handled) {
   const QString typed = event->text();
   if (TMapImageGridModel::IsRangeColumn(column) && mods == Qt::NoModifier && typed.size() == 1 &&
       QStringLiteral("0123456789-+.,").contains(typed)) {
+    ResumeCellEditing();
     if (auto* edit = qobject_cast<QLineEdit*>(ImageMeasurementList->indexWidget(current))) {
       edit->setFocus();
       edit->selectAll();
