@@ -1272,3 +1272,49 @@ TEST(MapWindowOpening, EscEndsACellsEditingBeforeItClosesTheWindow) {
   EXPECT_TRUE(testutil::WaitFor([&] { return w.isNull() || !w->isVisible(); }));
   ASSERT_TRUE(frame.RunMenuCommand(QStringLiteral("CloseAll")));
 }
+
+// Opened from the menu in English, the map window takes every other language
+// from the menu: its captions show whole inside its frame, and the image
+// list's choices (channel, yes or no) read in the new language.
+TEST(MapWindowOpening, EveryCaptionAndChoiceFollowsASwitchToAnyLanguage) {
+  frametest::ProgramFolder program;
+  frametest::PortableRun portable;
+  program.AddShippedLanguages();
+  maptest::TMapFixture images{_Jupiter};
+  images.AddImage(QStringLiteral("one"), maptest::kJD, Band);
+  TDialogHauptfenster frame;
+  frame.resize(1600, 1000);
+  frame.show();
+  ASSERT_TRUE(frame.RunMenuCommand(QStringLiteral("Jupiter1")));
+  ASSERT_TRUE(frame.RunMenuCommand(QStringLiteral("Kartenberechnung")));
+  TDialogMapComputation* w = nullptr;
+  QMdiSubWindow* sub = nullptr;
+  ASSERT_TRUE(testutil::WaitFor([&] {
+    for (QMdiSubWindow* s : frame.ChildWindows())
+      if (auto* m = qobject_cast<TDialogMapComputation*>(s->widget()); m && m->isVisible()) w = m, sub = s;
+    return w != nullptr;
+  }));
+  ASSERT_TRUE(w->AddImageMeasurement(images.ImsPath(QStringLiteral("one"))));
+  // What keeps the window from being read whole: cut captions, or a window wider or higher than its frame shows.
+  const auto unreadable = [&] {
+    QStringList faults = frametest::CutCaptions(*w);
+    if (!sub->rect().contains(QRect(w->mapTo(sub, QPoint(0, 0)), w->size())))
+      faults << QStringLiteral("window %1x%2 in a frame %3x%4")
+                    .arg(w->width())
+                    .arg(w->height())
+                    .arg(sub->width())
+                    .arg(sub->height());
+    return faults;
+  };
+  ASSERT_TRUE(testutil::WaitFor([&] { return unreadable().isEmpty(); })) << unreadable().join(", ").toStdString();
+  const QModelIndex channel = w->GridModel()->index(0, TMapImageGridModel::kChannel);
+  for (const char* language :
+       {"France", "Deutsch", "Portugiesisch", "Spanisch", "Japanisch", "Chinesisch", "Chinesisch_traditionell"}) {
+    ASSERT_TRUE(frame.RunMenuCommand(QLatin1String(language))) << language;
+    EXPECT_TRUE(testutil::WaitFor([&] { return unreadable().isEmpty(); }))
+        << language << ": " << unreadable().join(", ").toStdString();
+    EXPECT_EQ(channel.data().toString().toStdString(), frame.Config()->GetIDString(_DlgMapComputation26).toStdString())
+        << language;
+  }
+  ASSERT_TRUE(frame.RunMenuCommand(QStringLiteral("CloseAll")));
+}

@@ -1,6 +1,7 @@
 #include "maps/ui/dialog_map_computation.h"
 
 #include "base/ui/form_helpers.h"
+#include "base/ui/window_growth.h"
 #include "base/menu_images.h"
 #include "base/mru_list.h"
 #include "base/paths.h"
@@ -1111,9 +1112,12 @@ void TDialogMapComputation::Repaint() {
   mConfig->CopyFonts(mGlobalConfig);
   mConfig->mGlobalData.mSprache = mGlobalConfig.mGlobalData.mSprache;
   SetTexts();
+  mGridModel->SetTexts();
   SetGridColumnWidths();
   TransferSettings(true);
   CheckInput();
+  // The window was sized for the earlier words: longer ones would be cut.
+  GrowWindowToContents(this);
 }
 
 // ---------------------------------------------------------------- the image list
@@ -1648,7 +1652,10 @@ void TDialogMapComputation::ApplyMinimumSize() {
   if (FormFrame(this)->isMinimized()) return;
   const double scale = mConfig->GuiScaleFactor();
   const QSize wanted = QSize(qRound(850 * scale), qRound(533 * scale)).expandedTo(layout()->totalMinimumSize());
-  if (minimumSize() != wanted) setMinimumSize(wanted);
+  if (minimumSize() == wanted) return;
+  setMinimumSize(wanted);
+  // Longer words settle only now: the frame makes room for them.
+  if (isVisible()) GrowWindowToContents(this);
 }
 
 bool TDialogMapComputation::event(QEvent* event) {
