@@ -86,6 +86,22 @@ inline QStringList CutCaptions(const QWidget& window) {
   return cut;
 }
 
+// The captions of window's labels, buttons and group boxes that are shown
+// lower than their texts need (a layout short of room squeezes them), each
+// with its shown and needed height.
+inline QStringList SqueezedCaptions(const QWidget& window) {
+  QStringList squeezed;
+  auto check = [&squeezed](const QWidget* w, const QString& text, int needed) {
+    if (w->isVisible() && !text.isEmpty() && w->height() < needed)
+      squeezed << QStringLiteral("%1 (%2 < %3)").arg(text).arg(w->height()).arg(needed);
+  };
+  for (const QLabel* l : window.findChildren<QLabel*>())
+    check(l, l->text(), l->wordWrap() ? l->heightForWidth(l->width()) : l->sizeHint().height());
+  for (const QAbstractButton* b : window.findChildren<QAbstractButton*>()) check(b, b->text(), b->sizeHint().height());
+  for (const QGroupBox* g : window.findChildren<QGroupBox*>()) check(g, g->title(), g->minimumSizeHint().height());
+  return squeezed;
+}
+
 // Starts the program in portable mode for the life of the object, so the
 // configuration is read from and written to the program folder.
 class PortableRun {

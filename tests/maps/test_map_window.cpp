@@ -5,6 +5,7 @@
 #include "frame_test_util.h"
 #include "map_fixture.h"
 
+#include "app/ui/main_window.h"
 #include "base/menu_images.h"
 #include "base/paths.h"
 #include "base/text_format.h"
@@ -1200,4 +1201,120 @@ TEST_F(MapWindow, TheGridKeepsItsRoomAfterTheSettingsDialogsClose) {
     EXPECT_TRUE(mErrors.isEmpty());
     if (inArea) area.removeSubWindow(w.get());
   }
+}
+
+// Opened from the menu with Esc set to close windows: Esc while a cell of the
+// image list shows its editor ends that cell's editing and leaves the window
+// open (a step already taken stays); a click or typing edits the cell again,
+// and Esc with no cell being edited closes the window.
+TEST(MapWindowOpening, EscEndsACellsEditingBeforeItClosesTheWindow) {
+  frametest::ProgramFolder program;
+  frametest::PortableRun portable;
+  maptest::TMapFixture images{_Jupiter};
+  images.AddImage(QStringLiteral("one"), maptest::kJD, Band);
+  TDialogHauptfenster frame;
+  frame.resize(1600, 1000);
+  frame.show();
+  ASSERT_TRUE(frame.RunMenuCommand(QStringLiteral("Jupiter1")));
+  frame.Config()->mGlobalData9.mCloseWindowWithESCKey = true;
+  ASSERT_TRUE(frame.RunMenuCommand(QStringLiteral("Kartenberechnung")));
+  QPointer<TDialogMapComputation> w;
+  ASSERT_TRUE(testutil::WaitFor([&] {
+    for (QMdiSubWindow* sub : frame.ChildWindows())
+      if (auto* m = qobject_cast<TDialogMapComputation*>(sub->widget()); m && m->isVisible()) w = m;
+    return !w.isNull();
+  }));
+  ASSERT_TRUE(w->AddImageMeasurement(images.ImsPath(QStringLiteral("one"))));
+  QTableView* grid = w->ImageMeasurementList;
+  TMapImageGridModel& m = *w->GridModel();
+  const double limb = w->Settings().mImageMeasurementList[0]->mData.mRandabschattungsMasz;
+  const auto editorShown = [&](const QModelIndex& cell) {
+    QWidget* editor = grid->indexWidget(cell);
+    return editor && editor->isVisible();
+  };
+  const struct {
+    int column;
+    const char* kind;
+  } cells[] = {{TMapImageGridModel::kLimbMeasure, "step"},
+               {TMapImageGridModel::kChannel, "drop-down"},
+               {TMapImageGridModel::kLongitudeFrom, "text"}};
+  for (const auto& c : cells) {
+    const QModelIndex cell = m.index(0, c.column);
+    grid->setCurrentIndex(cell);
+    grid->setFocus();
+    ASSERT_TRUE(testutil::WaitFor([&] { return editorShown(cell); })) << c.kind;
+    if (auto* step = qobject_cast<QAbstractSpinBox*>(grid->indexWidget(cell))) step->stepUp();
+    QTest::keyClick(grid, Qt::Key_Escape);
+    ASSERT_FALSE(w.isNull()) << c.kind << ": Esc closed the window";
+    EXPECT_TRUE(w->isVisible()) << c.kind;
+    EXPECT_TRUE(testutil::WaitFor([&] { return !editorShown(cell); })) << c.kind;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid->visualRect(cell).topLeft() + QPoint(3, 3));
+    EXPECT_TRUE(testutil::WaitFor([&] { return editorShown(cell); })) << c.kind << ": a click edits the cell again";
+    QTest::keyClick(grid, Qt::Key_Escape);
+    ASSERT_FALSE(w.isNull()) << c.kind;
+  }
+  EXPECT_NEAR(w->Settings().mImageMeasurementList[0]->mData.mRandabschattungsMasz, limb + 0.01, 1e-9);
+  // Typing a range into a cell whose editing ended edits it again.
+  const QModelIndex range = m.index(0, TMapImageGridModel::kLongitudeFrom);
+  QTest::keyClicks(grid, "3");
+  ASSERT_TRUE(testutil::WaitFor([&] { return editorShown(range); }));
+  auto* edit = qobject_cast<QLineEdit*>(grid->indexWidget(range));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), QStringLiteral("3"));
+  // Esc in the editor gives the cell's text back, the next ends its editing, the last closes the window.
+  QTest::keyClick(edit, Qt::Key_Escape);
+  EXPECT_NE(edit->text(), QStringLiteral("3"));
+  QTest::keyClick(grid, Qt::Key_Escape);
+  ASSERT_FALSE(w.isNull());
+  EXPECT_TRUE(testutil::WaitFor([&] { return !editorShown(range); }));
+  QTest::keyClick(grid, Qt::Key_Escape);
+  EXPECT_TRUE(testutil::WaitFor([&] { return w.isNull() || !w->isVisible(); }));
+  ASSERT_TRUE(frame.RunMenuCommand(QStringLiteral("CloseAll")));
+}
+
+// Opened from the menu in English, the map window takes every other language
+// from the menu: its captions show whole inside its frame, and the image
+// list's choices (channel, yes or no) read in the new language.
+TEST(MapWindowOpening, EveryCaptionAndChoiceFollowsASwitchToAnyLanguage) {
+  frametest::ProgramFolder program;
+  frametest::PortableRun portable;
+  program.AddShippedLanguages();
+  maptest::TMapFixture images{_Jupiter};
+  images.AddImage(QStringLiteral("one"), maptest::kJD, Band);
+  TDialogHauptfenster frame;
+  frame.resize(1600, 1000);
+  frame.show();
+  ASSERT_TRUE(frame.RunMenuCommand(QStringLiteral("Jupiter1")));
+  ASSERT_TRUE(frame.RunMenuCommand(QStringLiteral("Kartenberechnung")));
+  TDialogMapComputation* w = nullptr;
+  QMdiSubWindow* sub = nullptr;
+  ASSERT_TRUE(testutil::WaitFor([&] {
+    for (QMdiSubWindow* s : frame.ChildWindows())
+      if (auto* m = qobject_cast<TDialogMapComputation*>(s->widget()); m && m->isVisible()) w = m, sub = s;
+    return w != nullptr;
+  }));
+  ASSERT_TRUE(w->AddImageMeasurement(images.ImsPath(QStringLiteral("one"))));
+  // What keeps the window from being read whole: cut captions, or a window wider or higher than its frame shows.
+  const auto unreadable = [&] {
+    QStringList faults = frametest::CutCaptions(*w);
+    if (!sub->rect().contains(QRect(w->mapTo(sub, QPoint(0, 0)), w->size())))
+      faults << QStringLiteral("window %1x%2 in a frame %3x%4")
+                    .arg(w->width())
+                    .arg(w->height())
+                    .arg(sub->width())
+                    .arg(sub->height());
+    return faults;
+  };
+  ASSERT_TRUE(testutil::WaitFor([&] { return unreadable().isEmpty(); })) << unreadable().join(", ").toStdString();
+  const QModelIndex channel = w->GridModel()->index(0, TMapImageGridModel::kChannel);
+  for (const char* language :
+       {"France", "Deutsch", "Portugiesisch", "Spanisch", "Japanisch", "Chinesisch", "Chinesisch_traditionell"}) {
+    ASSERT_TRUE(frame.RunMenuCommand(QLatin1String(language))) << language;
+    EXPECT_TRUE(testutil::WaitFor([&] { return unreadable().isEmpty(); }))
+        << language << ": " << unreadable().join(", ").toStdString();
+    EXPECT_EQ(channel.data().toString().toStdString(), frame.Config()->GetIDString(_DlgMapComputation26).toStdString())
+        << language;
+  }
+  ASSERT_TRUE(frame.RunMenuCommand(QStringLiteral("CloseAll")));
 }

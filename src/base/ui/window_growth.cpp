@@ -15,8 +15,11 @@ void GrowWindowToContents(QWidget* window) {
     // The hints still hold the old fonts until the layout is asked again.
     for (QLayout* layout : window->findChildren<QLayout*>()) layout->invalidate();
     if (QLayout* layout = window->layout()) layout->activate();
-    const QSize missing =
-        (window->sizeHint().expandedTo(window->minimumSizeHint()) - window->size()).expandedTo(QSize(0, 0));
+    // A window held at its own minimum can be larger than its frame shows:
+    // what counts is the room the frame gives it.
+    const QSize room = frame == window ? window->size() : window->size().boundedTo(frame->contentsRect().size());
+    const QSize wanted = window->sizeHint().expandedTo(window->minimumSizeHint()).expandedTo(window->minimumSize());
+    const QSize missing = (wanted - room).expandedTo(QSize(0, 0));
     if (missing.width() <= 0 && missing.height() <= 0) return;
     frame->resize(frame->size() + missing);
   }

@@ -4,5 +4,6 @@
 class QWidget;
 
 // Grows window (its sub-window in the program's area) to what its contents
-// now need, after longer texts or a larger font; it never shrinks.
+// now need, after longer texts, more lines or a larger font; it never
+// shrinks.
 void GrowWindowToContents(QWidget* window);

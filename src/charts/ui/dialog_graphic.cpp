@@ -17,6 +17,7 @@
 #include "charts/ui/dialog_graphic_help_lines.h"
 #include "drifts/ui/drift_pick.h"
 #include "base/ui/message_box.h"
+#include "base/ui/window_growth.h"
 #include "charts/chart_window_support.h"
 #include "charts/position_chart.h"
 #include "records/drift_clipboard.h"
@@ -606,6 +607,8 @@ void TDialogGraphic::SetLayoutTexts() {
 // that only the height ever scrolls.
 void TDialogGraphic::FitWidthToTexts() {
   if (layout() && mContent) {
+    // The hints still hold the earlier words and fonts until each layout is asked again.
+    for (QLayout* l : findChildren<QLayout*>()) l->invalidate();
     layout()->activate();
     const QMargins m = layout()->contentsMargins();
     const int needed =
@@ -636,6 +639,10 @@ void TDialogGraphic::Repaint() {
   SetTextsAndFonts();
   TransferSettings(true);
   CheckInput();
+  // The window was sized for the earlier words: longer ones would be cut or
+  // scroll sideways. The settings' own texts (units, date formats) are in now.
+  FitWidthToTexts();
+  GrowWindowToContents(this);
 }
 
 // ---------------------------------------------------------------- settings and controls

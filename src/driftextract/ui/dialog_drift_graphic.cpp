@@ -11,6 +11,7 @@
 #include "base/ui/dialog_font_and_text.h"
 #include "base/ui/file_dialog.h"
 #include "base/ui/message_box.h"
+#include "base/ui/window_growth.h"
 #include "charts/chart_window_support.h"
 #include "charts/ui/chart_window_run.h"
 #include "driftextract/drift_averaging.h"
@@ -858,11 +859,13 @@ void TDialogDriftGraphic::UpdateNumberOfDataFiles() {
   Settings().getNumberOfUsedDriftDataFiles(mConfig->GetDataPath(), nDDF, nDAF, nSDF);
   if (nDDF == 0 && nDAF == 0 && nSDF == 0) {
     LabelNumberOfDataFiles->setText(Text(_DlgDriftGraphic69));
-    return;
+  } else {
+    LabelNumberOfDataFiles->setText(FormatText(Text(_DlgDriftGraphic45), {QString::number(nDDF)}) + QLatin1Char('\n') +
+                                    FormatText(Text(_DlgDriftGraphic48), {QString::number(nDAF)}) + QLatin1Char('\n') +
+                                    FormatText(Text(_DlgDriftGraphic51), {QString::number(nSDF)}));
   }
-  LabelNumberOfDataFiles->setText(FormatText(Text(_DlgDriftGraphic45), {QString::number(nDDF)}) + QLatin1Char('\n') +
-                                  FormatText(Text(_DlgDriftGraphic48), {QString::number(nDAF)}) + QLatin1Char('\n') +
-                                  FormatText(Text(_DlgDriftGraphic51), {QString::number(nSDF)}));
+  // Three lines instead of one would squeeze the controls below them.
+  if (isVisible()) GrowWindowToContents(this);
 }
 
 void TDialogDriftGraphic::SelectColor(TColor& field, QToolButton*) {
@@ -1002,9 +1005,14 @@ void TDialogDriftGraphic::ButtonViewOutputFileClick() {
 
 void TDialogDriftGraphic::ButtonSelectDataFilesClick() {
   ControlsToSettings();
-  TDialogDriftGraphicFiles dialog(this, *mConfig, mGlobalConfig, mGlobalClipboard);
-  dialog.move(ButtonSelectDataFiles->mapToGlobal(QPoint(0, ButtonSelectDataFiles->height())));
-  if (dialog.exec() != QDialog::Accepted) return;
+  bool accepted = false;
+  {
+    // The list hands its settings to this window when it goes, after OK only.
+    TDialogDriftGraphicFiles dialog(this, *mConfig, mGlobalConfig, mGlobalClipboard);
+    dialog.move(ButtonSelectDataFiles->mapToGlobal(QPoint(0, ButtonSelectDataFiles->height())));
+    accepted = dialog.exec() == QDialog::Accepted;
+  }
+  if (!accepted) return;
   SettingsToControls();
   UpdateNumberOfDataFiles();
 }
@@ -1137,6 +1145,8 @@ void TDialogDriftGraphic::Repaint() {
   SetDialogTexts();
   SettingsToControls();
   CheckValid();
+  // The window was sized for the earlier words: longer ones would be cut.
+  GrowWindowToContents(this);
   update();
 }
 

@@ -1,6 +1,7 @@
 #include "maps/ui/dialog_map_computation.h"
 
 #include "base/ui/form_helpers.h"
+#include "base/ui/window_growth.h"
 #include "base/menu_images.h"
 #include "base/mru_list.h"
 #include "base/paths.h"
@@ -457,8 +458,12 @@ void TDialogMapComputation::ConnectControls() {
             // Selecting a cell ends every all-rows mode.
             EndAllRowsMode();
             mGridModel->SetCurrentCell(current.row(), current.column());
+            mCellEditingEnded = false;
             ShowCurrentCellEditor();
           });
+  connect(ImageMeasurementList, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+    if (index == ImageMeasurementList->currentIndex()) ResumeCellEditing();
+  });
   connect(Reset, &QPushButton::clicked, this, &TDialogMapComputation::ResetClick);
   connect(SaveSettings, &QPushButton::clicked, this, &TDialogMapComputation::SaveSettingsClick);
   connect(LoadSettings, &QPushButton::clicked, this, &TDialogMapComputation::LoadSettingsClick);
@@ -1107,9 +1112,12 @@ void TDialogMapComputation::Repaint() {
   mConfig->CopyFonts(mGlobalConfig);
   mConfig->mGlobalData.mSprache = mGlobalConfig.mGlobalData.mSprache;
   SetTexts();
+  mGridModel->SetTexts();
   SetGridColumnWidths();
   TransferSettings(true);
   CheckInput();
+  // The window was sized for the earlier words: longer ones would be cut.
+  GrowWindowToContents(this);
 }
 
 // ---------------------------------------------------------------- the image list
@@ -1326,7 +1334,7 @@ void TDialogMapComputation::EndAllRowsMode() {
 void TDialogMapComputation::ShowCurrentCellEditor() {
   if (mTakingDown) return;
   const QModelIndex current = ImageMeasurementList->currentIndex();
-  const bool wanted = current.isValid() && !mMapComputationInProgress && mAllRowsColumn < 0 &&
+  const bool wanted = current.isValid() && !mMapComputationInProgress && mAllRowsColumn < 0 && !mCellEditingEnded &&
                       TMapImageGridModel::IsEditable(current.column()) && mGridModel->IsImageActive(current.row());
   if (mCellEditor.isValid() && (mCellEditor != current || !wanted) && mCellEditor != mAllRowsCell &&
       ImageMeasurementList->isPersistentEditorOpen(mCellEditor)) {
@@ -1345,6 +1353,23 @@ void TDialogMapComputation::ShowCurrentCellEditor() {
     if (auto* edit = qobject_cast<QLineEdit*>(ImageMeasurementList->indexWidget(current))) edit->deselect();
   }
   mCellEditor = current;
+}
+
+bool TDialogMapComputation::EndCellEditing() {
+  const bool editing =
+      mAllRowsColumn >= 0 || (mCellEditor.isValid() && ImageMeasurementList->isPersistentEditorOpen(mCellEditor));
+  if (!editing) return false;
+  // Steps and choices were taken as they were made and stay; only the editor goes.
+  mCellEditingEnded = true;
+  EndAllRowsMode();
+  ShowCurrentCellEditor();
+  return true;
+}
+
+void TDialogMapComputation::ResumeCellEditing() {
+  if (!mCellEditingEnded) return;
+  mCellEditingEnded = false;
+  ShowCurrentCellEditor();
 }
 
 QWidget* TDialogMapComputation::AllRowsEditor() const {
@@ -1545,6 +1570,11 @@ void TDialogMapComputation::GridKey(QKeyEvent* event, bool& handled) {
   if (!current.isValid()) return;
   const int row = current.row(), column = current.column();
   const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  // Esc ends the editing of the cell before it may close the window.
+  if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
+    handled = EndCellEditing();
+    return;
+  }
   if (event->key() == Qt::Key_Space && mods == Qt::NoModifier) {
     DeactivateImageClick();
     handled = true;
@@ -1576,6 +1606,7 @@ void TDialogMapComputation::GridKey(QKeyEvent* event, bool& handled) {
       CommandOpenClick();
       handled = true;
     } else if (TMapImageGridModel::IsRangeColumn(column)) {
+      ResumeCellEditing();
       if (auto* edit = qobject_cast<QLineEdit*>(ImageMeasurementList->indexWidget(current))) {
         edit->setFocus();
         edit->selectAll();
@@ -1588,6 +1619,7 @@ void TDialogMapComputation::GridKey(QKeyEvent* event, bool& handled) {
   const QString typed = event->text();
   if (TMapImageGridModel::IsRangeColumn(column) && mods == Qt::NoModifier && typed.size() == 1 &&
       QStringLiteral("0123456789-+.,").contains(typed)) {
+    ResumeCellEditing();
     if (auto* edit = qobject_cast<QLineEdit*>(ImageMeasurementList->indexWidget(current))) {
       edit->setFocus();
       edit->selectAll();
@@ -1620,7 +1652,10 @@ void TDialogMapComputation::ApplyMinimumSize() {
   if (FormFrame(this)->isMinimized()) return;
   const double scale = mConfig->GuiScaleFactor();
   const QSize wanted = QSize(qRound(850 * scale), qRound(533 * scale)).expandedTo(layout()->totalMinimumSize());
-  if (minimumSize() != wanted) setMinimumSize(wanted);
+  if (minimumSize() == wanted) return;
+  setMinimumSize(wanted);
+  // Longer words settle only now: the frame makes room for them.
+  if (isVisible()) GrowWindowToContents(this);
 }
 
 bool TDialogMapComputation::event(QEvent* event) {

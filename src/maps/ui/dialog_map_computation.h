@@ -213,8 +213,13 @@ class TDialogMapComputation : public QWidget, public TRepaintableWindow {
   bool RereadImageMeasurement(int row);
   void ReportUnreadable(const QString& file, bool isSettings) const;
   void EndAllRowsMode();
-  // The editor of the current cell, open while its image is in the map.
+  // The editor of the current cell, open while its image is in the map and
+  // its editing was not ended with Esc.
   void ShowCurrentCellEditor();
+  // Esc on the grid: the all-rows mode and the current cell's editing end.
+  bool EndCellEditing();
+  // A click or a typed key on the current cell edits it again after Esc.
+  void ResumeCellEditing();
   void ChooseInGrid(int column, int item);
   void SetGridColumnWidths();
   void ApplyMinimumSize();
@@ -242,6 +247,7 @@ class TDialogMapComputation : public QWidget, public TRepaintableWindow {
   int mAllRowsColumn = -1;
   QPersistentModelIndex mAllRowsCell;
   QPersistentModelIndex mCellEditor;
+  bool mCellEditingEnded = false;
   bool mTakingDown = false;
   QString mLastMapFile;
   QString mStatusMessage;

@@ -22,12 +22,17 @@
 TMapImageGridModel::TMapImageGridModel(const TClassConfig& config,
                                        std::function<TClassConfigMapComputation&()> settings, QObject* parent)
     : QAbstractTableModel(parent), mConfig(config), mSettings(std::move(settings)) {
-  // In the order of the channel enumeration: colour image, red, green, blue, grey.
-  mChannelTexts = {config.GetIDString(_DlgMapComputation26), config.GetIDString(_DlgMapComputation28),
-                   config.GetIDString(_DlgMapComputation29), config.GetIDString(_DlgMapComputation30),
-                   config.GetIDString(_DlgMapComputation27)};
-  mYesNoTexts = {config.GetIDString(_DlgMapComputation21), config.GetIDString(_DlgMapComputation22)};
+  SetTexts();
   mRows = int(mSettings().mImageMeasurementList.size());
+}
+
+void TMapImageGridModel::SetTexts() {
+  // In the order of the channel enumeration: colour image, red, green, blue, grey.
+  mChannelTexts = {mConfig.GetIDString(_DlgMapComputation26), mConfig.GetIDString(_DlgMapComputation28),
+                   mConfig.GetIDString(_DlgMapComputation29), mConfig.GetIDString(_DlgMapComputation30),
+                   mConfig.GetIDString(_DlgMapComputation27)};
+  mYesNoTexts = {mConfig.GetIDString(_DlgMapComputation21), mConfig.GetIDString(_DlgMapComputation22)};
+  if (mRows > 0) emit dataChanged(index(0, 0), index(mRows - 1, kColumnCount - 1));
 }
 
 int TMapImageGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : mRows; }

@@ -63,6 +63,8 @@ class TMapImageGridModel : public QAbstractTableModel {
   bool SetAllRows(int column, const QVariant& value);
 
   // The display texts of the drop-down columns.
+  // The channel and yes/no texts in the configuration's language of the moment.
+  void SetTexts();
   const QStringList& ChannelTexts() const { return mChannelTexts; }
   const QStringList& YesNoTexts() const { return mYesNoTexts; }
   static bool IsEditable(int column);
