@@ -1,6 +1,7 @@
 // The map's image-list commands, output names and the saving of a map with
 // its side files.
 
+#include "frame_test_util.h"
 #include "map_fixture.h"
 
 #include "astro/ephemeris_engine.h"
@@ -294,6 +295,7 @@ TEST_F(MapOutputs, MapAndTransformationFileAreWrittenTogether) {
 // be put back either (two renames refused in one folder): the copy of the
 // earlier map stays, and the error says where it is.
 TEST_F(MapOutputs, AnEarlierMapThatCannotBePutBackStaysAndIsNamed) {
+  frametest::ProgramFolder texts;  // the shipped English messages
   const QString map = Path("jup.png"), gts = Path("jup_png.GTS");
   Write(map, "old map");
   Write(gts, "old gts");

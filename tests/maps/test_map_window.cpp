@@ -168,6 +168,7 @@ TEST_F(MapWindow, GridStepsKeepTheValuesThemselves) {
 }
 
 TEST_F(MapWindow, InputChecksShowTheLastFailingOne) {
+  frametest::ProgramFolder texts;  // the shipped English messages
   auto w = MakeWindow();
   ASSERT_TRUE(w->AddImageMeasurement(Image("one", maptest::kJD)));
   struct Case {
