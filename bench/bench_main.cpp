@@ -2,6 +2,11 @@
 // Goal_ row (its figure, its goal, ok or SHORT) so a run's shortfalls show at
 // once instead of being spread over tables of different columns. With
 // repetitions the summary takes each row's median.
+//
+// A parallel efficiency above 1 cannot be earned: it appears only when the
+// machine was loaded while the probe counted the processors given (the probe
+// runs after the round and sees fewer than the round had). Such a row is
+// "not measured", counted apart, neither ok nor short.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -42,30 +47,47 @@ class TGoalSummaryReporter : public benchmark::ConsoleReporter {
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    int shortRows = 0;
-    for (const auto& [name, row] : mRows) shortRows += !Holds(row);
-    std::printf("\nGoals: %zu rows, %d short%s\n", mRows.size(), shortRows,
+    int shortRows = 0, unmeasured = 0;
+    for (const auto& [name, row] : mRows) {
+      const TVerdict v = Verdict(row);
+      shortRows += v == TVerdict::kShort;
+      unmeasured += v == TVerdict::kNotMeasured;
+    }
+    std::printf("\nGoals: %zu rows, %d short, %d not measured%s\n", mRows.size(), shortRows, unmeasured,
                 mRepetitions ? " (medians of the repetitions)" : "");
     for (const auto& [name, row] : mRows) PrintRow(row);
     std::fflush(stdout);
   }
 
  private:
-  static bool Holds(const TGoalRow& r) {
-    if (!r.error.empty() || !r.known) return false;
-    return r.atMost ? r.figure <= r.goal : r.figure >= r.goal;
+  enum class TVerdict { kOk, kShort, kNotMeasured };
+
+  static TVerdict Verdict(const TGoalRow& r) {
+    if (!r.error.empty() || !r.known) return TVerdict::kShort;
+    if (r.figureName == "efficiency" && r.figure > 1) return TVerdict::kNotMeasured;
+    return (r.atMost ? r.figure <= r.goal : r.figure >= r.goal) ? TVerdict::kOk : TVerdict::kShort;
+  }
+
+  static const char* VerdictText(TVerdict v) {
+    switch (v) {
+      case TVerdict::kOk: return "ok";
+      case TVerdict::kNotMeasured: return "not measured";
+      default: return "SHORT";
+    }
   }
 
   static void PrintRow(const TGoalRow& r) {
     std::string line;
     if (!r.error.empty()) {
-      line = "SKIPPED  " + r.error;
+      line = "SKIPPED       " + r.error;
     } else if (!r.known) {
-      line = "SHORT    no goal counter";
+      line = "SHORT         no goal counter";
     } else {
-      char text[160];
-      std::snprintf(text, sizeof text, "%-5s  %s %8.3f  goal %s %.3g", Holds(r) ? "ok" : "SHORT", r.figureName.c_str(),
-                    r.figure, r.atMost ? "<=" : ">=", r.goal);
+      char text[200];
+      const TVerdict v = Verdict(r);
+      std::snprintf(text, sizeof text, "%-12s  %s %8.3f  goal %s %.3g%s", VerdictText(v), r.figureName.c_str(),
+                    r.figure, r.atMost ? "<=" : ">=", r.goal,
+                    v == TVerdict::kNotMeasured ? "  (above 1: the machine was loaded while it was counted)" : "");
       line = text;
       if (!r.besideName.empty()) {
         std::snprintf(text, sizeof text, "  %s %.3f", r.besideName.c_str(), r.beside);

@@ -319,11 +319,12 @@ bool WriteSingleDrifts(TPlanet planet, const QString& fileName, const TPositiona
 }
 
 // The main file goes last; an earlier drift file stays when this run writes none.
-bool ReplaceOutputs(const TOutputNames& temporary, const TOutputNames& target, bool withDrifts) {
+bool ReplaceOutputs(const TOutputNames& temporary, const TOutputNames& target, bool withDrifts,
+                    std::vector<TEarlierFileAside>& earlierAside) {
   std::vector<std::pair<QString, QString>> sides;
   if (!temporary.mLog.isEmpty()) sides.emplace_back(temporary.mLog, target.mLog);
   if (withDrifts) sides.emplace_back(temporary.mDrifts, target.mDrifts);
-  return ReplaceFileWithSideFiles(temporary.mFile, target.mFile, sides);
+  return ReplaceFileWithSideFiles(temporary.mFile, target.mFile, sides, &earlierAside);
 }
 
 TAveragesResult Failed(TStringID text, TAveragesResult result) {
@@ -458,7 +459,7 @@ TAveragesResult TClassPositionalAverages::doIt(bool overwriteOutputFiles, TProgr
     temporary.Remove();
     return Stopped(result);
   }
-  if (failedBefore || !ReplaceOutputs(temporary, target, withDrifts)) {
+  if (failedBefore || !ReplaceOutputs(temporary, target, withDrifts, result.mEarlierAside)) {
     temporary.Remove();
     return Failed(_DlgPositionalAveragesNotWritten, result);
   }

@@ -1,6 +1,7 @@
 #include "base/safe_file.h"
 
 #include "base/recent_folders.h"
+#include "base/text_format.h"
 
 #include <QDir>
 #include <QDateTime>
@@ -67,16 +68,20 @@ bool RenameFileOver(const QString& from, const QString& to) {
 }
 
 bool ReplaceFileWithSideFiles(const QString& mainFrom, const QString& mainTo,
-                              const std::vector<std::pair<QString, QString>>& sides) {
+                              const std::vector<std::pair<QString, QString>>& sides,
+                              std::vector<TEarlierFileAside>* earlierAside) {
   struct TMoved {
     QString mTo, mEarlier;  // mEarlier: where the earlier file waits, empty when there was none
     bool mPlaced = false;   // the new side file is at mTo
   };
   std::vector<TMoved> moved;
-  const auto takeBack = [&moved] {
+  if (earlierAside) earlierAside->clear();
+  const auto takeBack = [&moved, earlierAside] {
     for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
       if (it->mPlaced) QFile::remove(it->mTo);
-      if (!it->mEarlier.isEmpty()) RenameFileOver(it->mEarlier, it->mTo);
+      // An earlier file that cannot come back stays where it waits, never removed.
+      if (!it->mEarlier.isEmpty() && !RenameFileOver(it->mEarlier, it->mTo) && earlierAside)
+        earlierAside->push_back({it->mTo, it->mEarlier});
     }
     return false;
   };
@@ -100,6 +105,13 @@ bool ReplaceFileWithSideFiles(const QString& mainFrom, const QString& mainTo,
   for (const TMoved& m : moved)
     if (!m.mEarlier.isEmpty()) QFile::remove(m.mEarlier);
   return true;
+}
+
+QStringList EarlierFilesAsideMessages(const std::vector<TEarlierFileAside>& aside, const QString& pattern) {
+  QStringList lines;
+  for (const TEarlierFileAside& a : aside)
+    lines << FormatText(pattern, {QDir::toNativeSeparators(a.mName), QDir::toNativeSeparators(a.mAside)});
+  return lines;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -37,9 +38,19 @@ void SetRenameRefusalForTests(TRenameRefusal refusal);
 // to; a folder at a side file's name fails the replacement. The side files
 // go first, the main file last; when any step fails, the
 // side files already moved are taken back and the earlier ones restored, and
-// false is returned with every earlier file as it was.
+// false is returned with every earlier file as it was. An earlier side file
+// that cannot be put back either stays under its temporary name: each such
+// file is listed in earlierAside (when given), so the user can learn where it is.
+struct TEarlierFileAside {
+  QString mName;   // where the earlier file belongs
+  QString mAside;  // where it is now
+};
 bool ReplaceFileWithSideFiles(const QString& mainFrom, const QString& mainTo,
-                              const std::vector<std::pair<QString, QString>>& sides);
+                              const std::vector<std::pair<QString, QString>>& sides,
+                              std::vector<TEarlierFileAside>* earlierAside = nullptr);
+// One message per earlier file kept aside: pattern (the text of
+// _FileEarlierKeptAside) with the file's name and where it is now.
+QStringList EarlierFilesAsideMessages(const std::vector<TEarlierFileAside>& aside, const QString& pattern);
 
 // A name in the folder of target that no file has yet, with target's
 // extension (which decides a record file's kind and the names of the files

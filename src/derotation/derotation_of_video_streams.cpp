@@ -644,6 +644,11 @@ bool TClassDeRotationOfVideoStreams::Finish(TRun& run, QString& retStr) {
   const qsizetype videoNoteAt = mNotes.size();
   bool ok = !run.wantStack || run.stacks.empty() || SaveStack(run);
   if (!videoClosed.get()) {
+    // An earlier channel file that stays under another name is named where it is.
+    const QStringList aside = run.splitOut ? EarlierFilesAsideMessages(run.splitOut->EarlierAside(),
+                                                                       mConfig.GetIDString(_FileEarlierKeptAside))
+                                           : QStringList();
+    for (qsizetype i = aside.size(); i-- > 0;) mNotes.insert(videoNoteAt, aside[i]);
     mNotes.insert(videoNoteAt, FormatText(mConfig.GetIDString(_DlgVideoDeRotationVideoNotWritten), {run.videoName}));
     ok = false;
   }

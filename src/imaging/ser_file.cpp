@@ -789,8 +789,8 @@ bool TClassSERFileWithRGBSplit::Close() {
       if (f->GetFileStatus() == TSER_FileStatus::_fsOpenForWrite) f->DiscardWrite();
     return false;
   }
-  const bool ok =
-      TVideoOutputFile::CommitTogether({&mRedFile->mWriteFile, &mGreenFile->mWriteFile, &mBlueFile->mWriteFile});
+  const bool ok = TVideoOutputFile::CommitTogether(
+      {&mRedFile->mWriteFile, &mGreenFile->mWriteFile, &mBlueFile->mWriteFile}, &mEarlierAside);
   for (TClassSERFile* f : files) f->mFileStatus = TSER_FileStatus::_fsClosed;
   return ok;
 }

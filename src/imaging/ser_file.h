@@ -174,6 +174,9 @@ class TClassSERFileWithRGBSplit {
   // Completes the file(s); the three files replace their targets together,
   // and none does when one of them cannot be completed or put in place.
   bool Close();
+  // After a failed Close: the earlier files of the three names that could
+  // not be put back, and where each of them waits.
+  const std::vector<TEarlierFileAside>& EarlierAside() const { return mEarlierAside; }
   TSER_Header GetHeaderInfo() const;
   static int64_t GetFrameTimeFromJD(double jd) { return TClassSERFile::GetFrameTimeFromJD(jd); }
   static double GetJDFromFrameTime(int64_t frameTime) { return TClassSERFile::GetJDFromFrameTime(frameTime); }
@@ -189,6 +192,7 @@ class TClassSERFileWithRGBSplit {
   std::unique_ptr<TClassSERFile> mRGBFile;
   bool mUseSERFileVersion2 = false;
   bool mSaveWithBayerMosaic = false;
+  std::vector<TEarlierFileAside> mEarlierAside;
 };
 
 // Frame index of the SER file as a 24-bit bitmap; true when the file could be

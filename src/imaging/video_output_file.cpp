@@ -72,13 +72,14 @@ bool TVideoOutputFile::Complete() {
 
 bool TVideoOutputFile::Commit() { return CommitTogether({this}); }
 
-bool TVideoOutputFile::CommitTogether(const std::vector<TVideoOutputFile*>& files) {
+bool TVideoOutputFile::CommitTogether(const std::vector<TVideoOutputFile*>& files,
+                                      std::vector<TEarlierFileAside>* earlierAside) {
   bool ok = !files.empty();
   for (TVideoOutputFile* f : files) ok = ok && f->Complete();
   if (ok) {
     std::vector<std::pair<QString, QString>> others;
     for (size_t i = 1; i < files.size(); ++i) others.emplace_back(files[i]->mFile->fileName(), files[i]->mTarget);
-    ok = ReplaceFileWithSideFiles(files[0]->mFile->fileName(), files[0]->mTarget, others);
+    ok = ReplaceFileWithSideFiles(files[0]->mFile->fileName(), files[0]->mTarget, others, earlierAside);
   }
   for (TVideoOutputFile* f : files) {
     if (ok) f->mFile->setAutoRemove(false);

@@ -4,6 +4,8 @@
 // complete: a failed or abandoned write never destroys an existing file and
 // never leaves a half-written one under the target's name.
 
+#include "base/safe_file.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -39,7 +41,10 @@ class TVideoOutputFile {
   // Commits files that belong together (the channels of one video): all are
   // flushed first, then every one replaces its target, or, when one cannot,
   // none does and every target stays as it was. All are closed afterwards.
-  static bool CommitTogether(const std::vector<TVideoOutputFile*>& files);
+  // An earlier target that cannot be put back stays where it waited, listed
+  // in earlierAside (when given).
+  static bool CommitTogether(const std::vector<TVideoOutputFile*>& files,
+                             std::vector<TEarlierFileAside>* earlierAside = nullptr);
   // Closes and removes the temporary file; the target is untouched.
   void Discard();
 

@@ -7,6 +7,7 @@
 #include "settings/config_map_computation.h"
 
 #include <QLocale>
+#include <QStringList>
 
 #include <cmath>
 #include <functional>
@@ -244,6 +245,12 @@ bool IsMapFileNameValid(const QString& fileName) {
   for (const char* e : kImageExtensions)
     if (ext.compare(QLatin1String(e), Qt::CaseInsensitive) == 0) return true;
   return false;
+}
+
+QString MapImageExtensionsText() {
+  QStringList shown;
+  for (const char* e : kImageExtensions) shown << QLatin1String(e);
+  return shown.join(QStringLiteral(", "));
 }
 
 QString WithMapImageExtension(const QString& fileName) {

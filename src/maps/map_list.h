@@ -50,6 +50,8 @@ void ChangeLongitudeSystem(TClassConfigMapComputation& settings, int32_t newSyst
 // Output names: empty is valid (the map is only shown); otherwise a name and
 // one of the image extensions the map can be saved in.
 bool IsMapFileNameValid(const QString& fileName);
+// Those image extensions as a user reads them: ".bmp, .gif, ...".
+QString MapImageExtensionsText();
 // The name a chosen output file gets: ".png" appended to an unknown extension.
 QString WithMapImageExtension(const QString& fileName);
 // Folder of the first active image, its date(s) and times, observer and image

@@ -108,16 +108,22 @@ bool SaveMapOutputs(const TImageFileServices* services, const ImageT& map,
   }
   for (size_t i = 0; i < pending.size(); ++i) {
     if (RenameFileOver(pending[i].temporary, pending[i].target)) continue;
+    std::vector<TEarlierFileAside> aside;
     for (size_t k = 0; k < i; ++k) {
-      if (backups[k].isEmpty())
+      if (backups[k].isEmpty()) {
         QFile::remove(pending[k].target);
-      else
-        RenameFileOver(backups[k], pending[k].target);
+      } else if (!RenameFileOver(backups[k], pending[k].target)) {
+        // The copy is then the only earlier file left: it stays, and the user learns where.
+        aside.push_back({pending[k].target, backups[k]});
+        backups[k].clear();
+      }
     }
     for (const QString& b : backups)
       if (!b.isEmpty()) QFile::remove(b);
     RemoveAll(pending);
     error = failed;
+    for (const QString& line : EarlierFilesAsideMessages(aside, services->GetIDString(_FileEarlierKeptAside)))
+      error += QLatin1Char('\n') + line;
     return false;
   }
   for (const QString& b : backups)

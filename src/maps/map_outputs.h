@@ -24,7 +24,9 @@ QString MapXmlFileName(const QString& mapFile);
 
 // Writes the map and its side files. The caller has settled whether existing
 // files may be replaced. False with error set when anything could not be
-// written; the earlier files are then unchanged and no temporary file stays.
+// written; the earlier files are then unchanged and no temporary file stays,
+// save an earlier file that could not be put back: it stays under the name of
+// its copy, which error names.
 bool SaveMapOutputs(const TImageFileServices* services, const ImageT& map,
                     const TClassGraphicTransformation& transformation, const QString& mapFile,
                     const TMapOutputOptions& options, QString& error);

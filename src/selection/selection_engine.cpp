@@ -323,11 +323,13 @@ TSelectionResult Failed(TStringID text, TSelectionResult result) {
 
 // Moves the outputs from their temporary names over the earlier ones; an
 // earlier image-reference file that the new selection does not replace goes.
-bool ReplaceOutputs(const TOutputNames& temporary, const TOutputNames& target) {
+bool ReplaceOutputs(const TOutputNames& temporary, const TOutputNames& target,
+                    std::vector<TEarlierFileAside>& earlierAside) {
   const bool newReferences = !temporary.mReferences.isEmpty() && QFileInfo::exists(temporary.mReferences);
   return ReplaceFileWithSideFiles(temporary.mFile, target.mFile,
                                   {{newReferences ? temporary.mReferences : QString(), target.mReferences},
-                                   {temporary.mLog, temporary.mLog.isEmpty() ? QString() : target.mLog}});
+                                   {temporary.mLog, temporary.mLog.isEmpty() ? QString() : target.mLog}},
+                                  &earlierAside);
 }
 
 }  // namespace
@@ -408,7 +410,7 @@ TSelectionResult TClassSelection::doIt(bool overwriteOutputFiles, TProgress& pro
     result.mStatus = TSelectionResult::kStopped;
     return result;
   }
-  if (failedBefore || !ReplaceOutputs(temporary, target)) {
+  if (failedBefore || !ReplaceOutputs(temporary, target, result.mEarlierAside)) {
     temporary.Remove();
     return Failed(_DlgSelection96, result);
   }

@@ -10,6 +10,7 @@
 // were.
 
 #include "base/progress.h"
+#include "base/safe_file.h"
 #include "base/string_id.h"
 #include "records/position_modification.h"
 
@@ -17,6 +18,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class TClassConfig;
 
@@ -40,6 +42,8 @@ struct TSelectionResult {
   // date): a message each, naming the file; their sound records were used.
   QStringList mDamagedFiles;
   int mNumberOfRecords = 0;
+  // Earlier outputs that a failed replacement could not put back: where each waits.
+  std::vector<TEarlierFileAside> mEarlierAside;
 };
 
 // The run's report on its input files, a line each: those passed over, then

@@ -14,6 +14,7 @@
 #include "base/file_watch.h"
 #include "base/language.h"
 #include "base/paths.h"
+#include "base/safe_file.h"
 #include "base/text_format.h"
 #include "base/ui/message_box.h"
 #include "base/ui/sound_player.h"
@@ -688,6 +689,58 @@ TEST_F(AveragesWindow, ARunOverACutFileNamesItInAnInformationBox) {
     EXPECT_EQ(boxes.seen()[1].text, text(tool == kShifts ? _DlgErrorComputation91 : _DlgPositionalAverages91));
     EXPECT_TRUE(QFileInfo::exists(Out(tool == kShifts ? QStringLiteral("shift.wed") : QStringLiteral("avg.pav"))));
   }
+}
+
+// When the new averages cannot take their place and their earlier protocol
+// cannot be put back either (two renames refused in one folder), the earlier
+// protocol stays whole where it waited and the error says where that is.
+TEST_F(AveragesWindow, AnEarlierProtocolThatCannotBePutBackIsNamedWhereItIs) {
+  PrepareRunnableSettings();
+  TDialogAveragesTool window(kAverages, nullptr, *mConfig, nullptr);
+  ASSERT_TRUE(window.IsValid()) << window.StatusText().toStdString();
+  {
+    frametest::BoxAnswerer boxes;
+    boxes.ThenClick(tkbNo);  // not the result
+    window.StartClick();
+    ASSERT_TRUE(boxes.done());
+  }
+  const QString pav = Out(QStringLiteral("avg.pav")), wad = Out(QStringLiteral("avg.wad"));
+  QFile earlierLog(wad);
+  ASSERT_TRUE(earlierLog.open(QIODevice::ReadOnly));
+  const QByteArray earlier = earlierLog.readAll();
+  earlierLog.close();
+  QString aside;
+  SetRenameRefusalForTests([&](const QString& from, const QString& to) {
+    if (to == pav) return true;  // the new averages cannot take their place
+    if (to == wad && QFileInfo(from).fileName().startsWith(QStringLiteral("~old"))) {
+      aside = from;  // nor can the earlier protocol come back
+      return true;
+    }
+    return false;
+  });
+  frametest::BoxAnswerer boxes;
+  // Replacing the earlier output is confirmed when asked; the failure is closed.
+  const auto yesOrOk = [](TDialogMessageBox& box) {
+    for (TTaliskorButton kind : {tkbYes, tkbOK})
+      for (int i = 0; i < 4; ++i)
+        if (box.Button(i) && box.ButtonKind(i) == kind && !box.Button(i)->isHidden()) {
+          box.Button(i)->click();
+          return;
+        }
+  };
+  boxes.Then(yesOrOk);
+  boxes.Then(yesOrOk);
+  window.StartClick();
+  SetRenameRefusalForTests(nullptr);
+  ASSERT_FALSE(aside.isEmpty());
+  ASSERT_FALSE(boxes.seen().empty());
+  EXPECT_EQ(boxes.seen().back().ikon, tkiError);
+  EXPECT_TRUE(boxes.seen().back().text.endsWith(QLatin1Char('\n') +
+                                                FormatText(mConfig->GetIDString(_FileEarlierKeptAside), {wad, aside})))
+      << boxes.seen().back().text.toStdString();
+  QFile kept(aside);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), earlier);
 }
 
 TEST_F(AveragesWindow, AnExceptionOfTheRunIsShownAndLeavesTheWindowIdle) {

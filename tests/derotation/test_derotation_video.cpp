@@ -11,6 +11,7 @@
 
 #include "base/paths.h"
 #include "base/progress.h"
+#include "base/safe_file.h"
 #include "base/text_format.h"
 #include "derotation/derotation_of_video_streams.h"
 #include "imaging/avi_reader.h"
@@ -403,6 +404,44 @@ TEST(VideoDeRotation, AVideoThatCannotBeWrittenWholeFailsNamingItAndKeepsTheOlde
     EXPECT_EQ(QDir(f.Path("out")).entryList(QDir::Files | QDir::Hidden, QDir::Name), older)
         << c.what << ": no temporary or new file is left";
   }
+}
+
+// The red file of a split colour SER cannot take its place and the earlier
+// green file cannot be put back either (two renames refused in one folder):
+// the earlier green file stays whole where it waited, and the run says where.
+TEST(VideoDeRotation, AnEarlierChannelFileThatCannotBePutBackIsNamedWhereItIs) {
+  frametest::ProgramFolder texts;
+  TVideoFixture f;
+  f.Config().mGlobalData6.mWriteSERFilesVersion2 = true;
+  f.Write(12, QStringLiteral("capture.ser"), 0, true);
+  f.S().mData.mDoNotCorrectPlanetaryRotation = true;
+  f.S().mData.mDeRotationOutputType = _drVideo;
+  const QString video = f.VideoOut();
+  const QString red = TClassSERFileWithRGBSplit::SplitFileName(video, QStringLiteral("-red.ser"));
+  const QString green = TClassSERFileWithRGBSplit::SplitFileName(video, QStringLiteral("-green.ser"));
+  for (const char* suffix : {"-red.ser", "-green.ser", "-blue.ser"}) {
+    QFile old(TClassSERFileWithRGBSplit::SplitFileName(video, QLatin1String(suffix)));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("older video");
+  }
+  QString aside;
+  SetRenameRefusalForTests([&](const QString& from, const QString& to) {
+    if (to == red) return true;  // the new red file cannot take its place
+    if (to == green && QFileInfo(from).fileName().startsWith(QStringLiteral("~old"))) {
+      aside = from;  // nor can the earlier green file come back
+      return true;
+    }
+    return false;
+  });
+  TVideoRun run(f.Config());
+  const bool ok = run.Run(true);
+  SetRenameRefusalForTests(nullptr);
+  EXPECT_FALSE(ok);
+  ASSERT_FALSE(aside.isEmpty());
+  EXPECT_EQ(run.ret, FormatText(f.Config().GetIDString(_DlgVideoDeRotationVideoNotWritten), {video}) +
+                         QLatin1Char('\n') + FormatText(f.Config().GetIDString(_FileEarlierKeptAside), {green, aside}));
+  EXPECT_EQ(Bytes(aside), QByteArray("older video"));
+  EXPECT_EQ(Bytes(red), QByteArray("older video"));
 }
 
 TEST(VideoDeRotation, RunsThatCannotWriteAnythingSayWhyAndLeaveNoFile) {

@@ -3,6 +3,7 @@
 // measurement and XML, settings files, frame series and macro runs.
 
 #include "file_bytes.h"
+#include "frame_test_util.h"
 #include "result_window_fixture.h"
 
 #include "astro/disc_coordinates.h"
@@ -37,6 +38,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -344,6 +346,27 @@ TEST_F(DeRotationWindow, FrameSeriesDialogReadsItsNumber) {
     d.EditNumberOfImages->setText(QString::fromLatin1(text));
     d.accept();
     EXPECT_EQ(d.mNumberOfFrames, expected) << text;
+  }
+}
+
+// The frame-series box of fixed size shows its title whole in every language:
+// it is as wide as the bold title with the title bar's icon and buttons.
+TEST(DeRotationOptionBoxes, TheFrameSeriesBoxShowsItsTitleWholeInEveryLanguage) {
+  frametest::ProgramFolder program;
+  program.AddShippedLanguages();
+  TClassConfig config(false, false);
+  for (int language = _ENGLISH; language < kLanguageCount; ++language) {
+    config.mGlobalData.mSprache = TProgrammSprache(language);
+    TDialog_DeRotationOfImages_VideoOptions d(nullptr, config, 60);
+    d.show();
+    ASSERT_TRUE(testutil::WaitFor([&] { return d.isVisible(); }));
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int bar = d.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &d);
+    ASSERT_TRUE(d.windowTitle().startsWith(config.GetIDStringWithoutUnderline(_DlgSaveMovie01)));
+    EXPECT_GE(d.width(), QFontMetrics(bold).horizontalAdvance(d.windowTitle()) + 4 * bar)
+        << d.windowTitle().toStdString();
+    d.reject();
   }
 }
 

@@ -94,6 +94,18 @@ TEST_F(DriftGraphicFiles, AnEmptyListShowsOneEmptyRowAndOffersOnlyAdding) {
   EXPECT_EQ(d.RowCount(), 0);
 }
 
+// The list holds drift files: its Edit menu speaks of files, never of the map window's images.
+TEST_F(DriftGraphicFiles, TheEditMenuSpeaksOfFiles) {
+  UseFiles({true});
+  TDialogDriftGraphicFiles d(nullptr, mConfig, mConfig, nullptr);
+  d.UpdatePopupMenu();
+  EXPECT_EQ(d.CommandAddFiles->text(), QStringLiteral("&Add files..."));
+  EXPECT_EQ(d.CommandDeleteFile->text(), QStringLiteral("Re&move"));
+  EXPECT_EQ(d.CommandDeleteAllFiles->text(), QStringLiteral("Remove a&ll files"));
+  for (QAction* a : d.PopupMenuFileList->actions())
+    EXPECT_FALSE(a->text().contains(QStringLiteral("image"), Qt::CaseInsensitive)) << a->text().toStdString();
+}
+
 TEST_F(DriftGraphicFiles, AddedFilesAreOnAndFollowTheOthers) {
   UseFiles({true, false});
   WriteDdf(QStringLiteral("b.ddf"));

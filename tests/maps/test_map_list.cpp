@@ -1,6 +1,7 @@
 // The map's image-list commands, output names and the saving of a map with
 // its side files.
 
+#include "frame_test_util.h"
 #include "map_fixture.h"
 
 #include "astro/ephemeris_engine.h"
@@ -8,6 +9,7 @@
 #include "base/text_format.h"
 #include "imaging/image_t.h"
 #include "maps/map_list.h"
+#include "base/safe_file.h"
 #include "maps/map_outputs.h"
 #include "maps/quiet_image_services.h"
 #include "numerics/julian_date.h"
@@ -287,6 +289,34 @@ TEST_F(MapOutputs, MapAndTransformationFileAreWrittenTogether) {
   eight.mSaveAs8BitImage = true;
   ASSERT_TRUE(SaveMapOutputs(&mServices, mMap, mTrans, Path("jup8.png"), eight, error));
   EXPECT_NE(QImage(Path("jup8.png")).format(), QImage::Format_RGBX64);
+}
+
+// The transformation file cannot take its place and the earlier map cannot
+// be put back either (two renames refused in one folder): the copy of the
+// earlier map stays, and the error says where it is.
+TEST_F(MapOutputs, AnEarlierMapThatCannotBePutBackStaysAndIsNamed) {
+  frametest::ProgramFolder texts;  // the shipped English messages
+  const QString map = Path("jup.png"), gts = Path("jup_png.GTS");
+  Write(map, "old map");
+  Write(gts, "old gts");
+  QString kept;
+  SetRenameRefusalForTests([&](const QString& from, const QString& to) {
+    if (to == gts && !from.contains(QStringLiteral(".old~"))) return true;
+    if (to == map && from.contains(QStringLiteral(".old~"))) {
+      kept = from;
+      return true;
+    }
+    return false;
+  });
+  QString error;
+  const bool saved = SaveMapOutputs(&mServices, mMap, mTrans, map, {}, error);
+  SetRenameRefusalForTests(nullptr);
+  EXPECT_FALSE(saved);
+  ASSERT_FALSE(kept.isEmpty());
+  EXPECT_EQ(error, FormatText(mConfig.GetIDString(_DlgMapComputationOutputsNotWritten), {map}) + QLatin1Char('\n') +
+                       FormatText(mConfig.GetIDString(_FileEarlierKeptAside), {map, kept}));
+  EXPECT_EQ(Read(kept), QByteArray("old map"));
+  EXPECT_EQ(Read(gts), QByteArray("old gts"));
 }
 
 TEST_F(MapOutputs, FailureKeepsTheEarlierFilesAndLeavesNoTemporaryFile) {

@@ -169,6 +169,7 @@ TEST_F(MapWindow, GridStepsKeepTheValuesThemselves) {
 }
 
 TEST_F(MapWindow, InputChecksShowTheLastFailingOne) {
+  frametest::ProgramFolder texts;  // the shipped English messages
   auto w = MakeWindow();
   ASSERT_TRUE(w->AddImageMeasurement(Image("one", maptest::kJD)));
   struct Case {
@@ -180,7 +181,8 @@ TEST_F(MapWindow, InputChecksShowTheLastFailingOne) {
   const Case cases[] = {
       {"-90", "", _DlgMapComputation24, false},
       {"360", "", _DlgMapComputation24, true},
-      {"10", "/maps/map.xyz", _DlgMapComputation88, false},
+      {"10", "/maps/map.xyz", _DlgMapComputationMapFileExtension, false},
+      {"10", "/maps/map", _DlgMapComputationMapFileExtension, false},
       {"-90", "/maps/map.xyz", _DlgMapComputation24, false},
       {"12.5", "/maps/map.png", _DlgMapComputation24, true},
   };
@@ -190,7 +192,14 @@ TEST_F(MapWindow, InputChecksShowTheLastFailingOne) {
     w->CheckInput();
     EXPECT_EQ(w->IsValid(), c.valid) << c.left << " " << c.file;
     if (!c.valid) {
-      EXPECT_EQ(w->StatusText(), mFix.Config().GetIDString(c.want)) << c.left << " " << c.file;
+      // A refused map name says which extensions the map file may have.
+      const QString want =
+          c.want == _DlgMapComputationMapFileExtension
+              ? QStringLiteral(
+                    "Please enter a valid name for the map file, with one of the extensions .bmp, .gif, "
+                    ".jpg, .jpeg, .jp2, .pcx, .png, .fit, .fts, .fits, .tif, .tiff.")
+              : mFix.Config().GetIDString(c.want);
+      EXPECT_EQ(w->StatusText(), want) << c.left << " " << c.file;
     }
     EXPECT_EQ(w->CompileMap->isEnabled(), c.valid);
   }

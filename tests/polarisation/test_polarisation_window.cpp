@@ -9,6 +9,7 @@
 #include "test_util.h"
 
 #include "app/ui/main_window.h"
+#include "base/safe_file.h"
 #include "base/text_format.h"
 #include "imaging/image_t.h"
 #include "imaging/polarisation_pixels.h"
@@ -459,6 +460,46 @@ TEST(PolarisationWindow, AnImageThatCannotTakeItsPlaceLeavesTheEarlierFilesWhole
                 .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)
                 .size(),
             9);
+}
+
+// When the result cannot take its place and the earlier ".ims" cannot be put
+// back either (two renames refused in one folder), the earlier ".ims" stays
+// whole under the name it waited under, and the message says where it is.
+TEST(PolarisationWindow, AnEarlierImsThatCannotBePutBackIsNamedWhereItIs) {
+  TWindow w;
+  w.AddFour();
+  ASSERT_TRUE(w.window->IsValid()) << w.window->StatusText().toStdString();
+  const QString degree = w.window->ResultFileName(_pfntPolarisation);
+  ASSERT_FALSE(degree.isEmpty());
+  const QString ims = QFileInfo(degree).path() + QLatin1Char('/') + QFileInfo(degree).completeBaseName() + ".ims";
+  for (const QString& f : {ims, ims + ".xml"}) {
+    QFile earlier(f);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+  }
+  QString aside;
+  SetRenameRefusalForTests([&](const QString& from, const QString& to) {
+    if (to == degree) return true;  // the new result cannot take its place
+    if (to == ims && QFileInfo(from).fileName().startsWith(QStringLiteral("~old"))) {
+      aside = from;  // nor can the earlier ".ims" come back
+      return true;
+    }
+    return false;
+  });
+  w.window->CompileImageClick();
+  SetRenameRefusalForTests(nullptr);
+  ASSERT_FALSE(aside.isEmpty());
+  const QString told = FormatText(w.data.Config().GetIDString(_DlgProgramSettings22), {degree}) + QLatin1Char('\n') +
+                       FormatText(w.data.Config().GetIDString(_FileEarlierKeptAside), {ims, aside});
+  EXPECT_EQ(w.errors, QStringList{told});
+  EXPECT_EQ(w.window->RetStr(), told);
+  QFile kept(aside);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "earlier");
+  EXPECT_FALSE(QFileInfo::exists(ims));
+  QFile xml(ims + ".xml");
+  ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+  EXPECT_EQ(xml.readAll(), "earlier");
 }
 
 // Answering No to replacing earlier results keeps them and is no failure:

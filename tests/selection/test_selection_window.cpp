@@ -6,6 +6,7 @@
 #include "astro/central_meridian_times.h"
 #include "base/file_watch.h"
 #include "base/paths.h"
+#include "base/safe_file.h"
 #include "base/text_format.h"
 #include "base/ui/message_box.h"
 #include "base/ui/progress_runner.h"
@@ -13,6 +14,7 @@
 #include "platform/format_settings.h"
 #include "records/measurement_files.h"
 #include "records/record_file.h"
+#include "records/record_log_reference.h"
 #include "selection/selection_engine.h"
 #include "selection/selection_inputs.h"
 #include "drifts/ui/drift_pick.h"
@@ -994,6 +996,50 @@ TEST_F(SelectionWindow, ARunOverACutFileNamesItInAnInformationBox) {
                 QLatin1Char('\n') + FormatText(text(_RecordFilePartialRecord), {cut, QString::number(recordSize / 2)}));
   EXPECT_EQ(boxes.seen()[1].text, text(_DlgSelection91));
   EXPECT_TRUE(QFileInfo::exists(Output()));
+}
+
+// When the new selection cannot take its place and its earlier log cannot be
+// put back either (two renames refused in one folder), the earlier log stays
+// whole where it waited and the error says where that is.
+TEST_F(SelectionWindow, AnEarlierLogThatCannotBePutBackIsNamedWhereItIs) {
+  TDialogSelection window(nullptr, *mConfig, nullptr);
+  ReadyToRun(window);
+  ASSERT_TRUE(window.IsValid()) << window.StatusText().toStdString();
+  {
+    frametest::BoxAnswerer boxes;
+    boxes.ThenClick(tkbNo);  // no list of the result
+    window.StartSelektionClick();
+    ASSERT_TRUE(boxes.done());
+  }
+  const QString log = TClassSelectionLogReference(_Jupiter, Output()).getLogFileName();
+  QFile earlierLog(log);
+  ASSERT_TRUE(earlierLog.open(QIODevice::ReadOnly)) << log.toStdString();
+  const QByteArray earlier = earlierLog.readAll();
+  earlierLog.close();
+  QString aside;
+  SetRenameRefusalForTests([&](const QString& from, const QString& to) {
+    if (to == Output()) return true;  // the new selection cannot take its place
+    if (to == log && QFileInfo(from).fileName().startsWith(QStringLiteral("~old"))) {
+      aside = from;  // nor can the earlier log come back
+      return true;
+    }
+    return false;
+  });
+  frametest::BoxAnswerer boxes;
+  boxes.ThenClick(tkbYes);  // replace the earlier selection
+  boxes.ThenClick(tkbOK);   // the failure
+  window.StartSelektionClick();
+  SetRenameRefusalForTests(nullptr);
+  EXPECT_TRUE(boxes.done());
+  ASSERT_EQ(boxes.seen().size(), 2u);
+  ASSERT_FALSE(aside.isEmpty());
+  const QString told = mConfig->GetIDString(_DlgSelection96) + QLatin1Char('\n') +
+                       FormatText(mConfig->GetIDString(_FileEarlierKeptAside), {log, aside});
+  EXPECT_EQ(boxes.seen()[1].ikon, tkiError);
+  EXPECT_EQ(boxes.seen()[1].text, told);
+  QFile kept(aside);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), earlier);
 }
 
 // Files in the folders but none of them checked: the run says so and writes

@@ -103,6 +103,23 @@ TEST_F(CmtEditor, AJupiterCodeFillsRegionSystemAndTheCentralMeridian) {
   EXPECT_EQ(record.GetRegionCode(), QStringLiteral("E3"));
 }
 
+// A code whose descriptor lacks a letter names that letter and the ones it may be.
+TEST_F(CmtEditor, ACodeWithoutItsSecondLetterNamesIt) {
+  const QString empty = mDir.file("empty.cmt");
+  ASSERT_TRUE(WriteTimings(empty, {}));
+  TClassObjectPositionCentralMeridianTiming record(_Jupiter);
+  auto e = Shown(TDialogEditCentralMeridianTiming::CreateAddEmptyRecord(nullptr, mConfig, empty, nullptr, record));
+  e->ObjectCodeEdit->setText(QStringLiteral("W   RS    "));
+  EXPECT_FALSE(e->SavePosition->isEnabled());
+  EXPECT_EQ(Status(*e),
+            QStringLiteral(" Unknown object code: descriptor letter 2 is missing (one of P C F); the button "
+                           "beside the code lists them."));
+  e->ObjectCodeEdit->setText(QStringLiteral(" F  RS    "));
+  EXPECT_EQ(Status(*e), QStringLiteral(" Unknown object code: descriptor letter 1 is missing (one of W D R G B Y C M); "
+                                       "the button beside the code lists them."));
+  e->close();
+}
+
 TEST_F(CmtEditor, SavingAppendsTheTimingAndReportsIt) {
   TClassObjectPositionCentralMeridianTiming record = ValidJupiterTiming(kJd + 2);
   auto e = Shown(TDialogEditCentralMeridianTiming::CreateAddEmptyRecord(nullptr, mConfig, mName, nullptr, record));

@@ -346,6 +346,9 @@ void TDialogAveragesTool::Finish(const TAveragesResult& result, const QString& o
       return;
     case TSelectionResult::kFailed:
       mRetStr = text();
+      // An earlier output that stays under another name is named where it is.
+      for (const QString& line : EarlierFilesAsideMessages(result.mEarlierAside, Text(_FileEarlierKeptAside)))
+        mRetStr += QLatin1Char('\n') + line;
       if (!mMacroMode) {
         PlayProgramSound(TProgramSound::kChord);
         ShowError(mRetStr);

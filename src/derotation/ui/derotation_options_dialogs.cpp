@@ -5,6 +5,7 @@
 #include "settings/config.h"
 #include "settings/config_derotation_of_images.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,7 +16,9 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpacerItem>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -153,6 +156,21 @@ QHBoxLayout* OkCancelHelp(QDialog* dialog, const TClassConfig& config, QPushButt
   return row;
 }
 
+// A box of fixed size is as wide as its controls need; its title must fit as
+// well, beside the title bar's icon and buttons, in the bold font many window
+// managers draw titles in (the larger of the program's and the box's font).
+void RoomForTitle(QDialog* dialog, QBoxLayout* top) {
+  int text = 0;
+  for (QFont font : {QApplication::font(), dialog->font()}) {
+    font.setBold(true);
+    text = std::max(text, QFontMetrics(font).horizontalAdvance(dialog->windowTitle()));
+  }
+  const int bar = dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, dialog);
+  const QMargins margins = top->contentsMargins();
+  top->addItem(
+      new QSpacerItem(text + 4 * bar - margins.left() - margins.right(), 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
+}
+
 void DialogLook(QDialog* dialog, const TClassConfig& config) {
   dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -195,6 +213,7 @@ TDialog_DeRotationOfImages_Options::TDialog_DeRotationOfImages_Options(QWidget* 
   top->addWidget(MoonsAndRings);
   top->addStretch();
   top->addLayout(OkCancelHelp(this, config, ButtonOK, ButtonCancel, ButtonHelp));
+  RoomForTitle(this, top);
   top->setSizeConstraint(QLayout::SetFixedSize);
   MoonsAndRings->SetPlanet(config.mGlobalData.mApplicationPlanet);
   connect(CheckOptimizeOutlineFrames, &QCheckBox::toggled, this, [this] { UpdateControls(); });
@@ -274,6 +293,7 @@ TDialog_DeRotationOfImages_VideoOptions::TDialog_DeRotationOfImages_VideoOptions
   grid->addWidget(EditTimeSpanInSeconds, 1, 1);
   top->addLayout(grid);
   top->addLayout(OkCancelHelp(this, config, ButtonOK, ButtonCancel, ButtonHelp));
+  RoomForTitle(this, top);
   top->setSizeConstraint(QLayout::SetFixedSize);
   UpdateDialog(true);
 }

@@ -667,11 +667,12 @@ void TDialogDriftGraphicFiles::SetDialogTexts() {
   ListEditBtn->setText(Text(_DlgMapComputation49a));
   DateiOeffnen1->setText(Text(_DlgGraphic08));
   DateiInfo1->setText(Text(_DlgGraphic09));
-  CommandAddFiles->setText(Text(_DlgMapComputation50));
-  CommandDeleteFile->setText(Text(_DlgMapComputation51));
+  // The list holds drift files, not the map window's images.
+  CommandAddFiles->setText(Text(_DlgSyncSettingsFiles04));
+  CommandDeleteFile->setText(Text(_DlgSyncSettingsFiles05));
   Dateiaktivieren1->setText(Text(_DlgGraphic10));
   SetOptimumDriftCorrection->setText(Text(_DlgDriftGraphic71));
-  CommandDeleteAllFiles->setText(Text(_DlgMapComputation91));
+  CommandDeleteAllFiles->setText(Text(_DlgDriftAveragesRemoveAllFiles));
   AllFilesOnOffAction->setText(Text(_DlgGraphic11));
   ResetFileNameOrderAction->setText(Text(_DlgDriftGraphic64));
   ResetDrawingOrderAction->setText(Text(_DlgGraphic30));

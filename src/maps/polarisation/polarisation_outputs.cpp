@@ -20,7 +20,8 @@ QString PolarisationResultImsName(const QString& imageFile) {
 
 bool WritePolarisationResult(const TImageFileServices* services, const ImageT& image, TPolarisationFileNameType kind,
                              const QString& fileName, double maximumValue, double refJD,
-                             TClassConfigImageMeasurement& result, const QString& imageInfo, int body) {
+                             TClassConfigImageMeasurement& result, const QString& imageInfo, int body,
+                             std::vector<TEarlierFileAside>* earlierAside) {
   TClassImageTagList tags;
   switch (kind) {
     case _pfntPolarisation: tags.setTagForPolarisationImage(); break;
@@ -61,7 +62,7 @@ bool WritePolarisationResult(const TImageFileServices* services, const ImageT& i
     QFile::remove(newXml);
     newXml.clear();
   }
-  if (!ReplaceFileWithSideFiles(temporary, fileName, {{newIms, ims}, {newXml, xml}})) {
+  if (!ReplaceFileWithSideFiles(temporary, fileName, {{newIms, ims}, {newXml, xml}}, earlierAside)) {
     removeNew();
     return false;
   }

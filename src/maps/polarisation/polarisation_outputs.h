@@ -4,9 +4,12 @@
 // settings (".ims") and their XML description under temporary names, then all
 // three put in place together.
 
+#include "base/safe_file.h"
 #include "imaging/polarisation_pixels.h"
 
 #include <QString>
+
+#include <vector>
 
 class ImageT;
 class TClassConfigImageMeasurement;
@@ -20,7 +23,10 @@ QString PolarisationResultImsName(const QString& imageFile);
 // existing file). On success the result settings get the image (relative to
 // the body's data folder) and imageInfo, and are saved beside it with their
 // XML. False when the image or its ".ims" could not be written or put in
-// place: then the earlier image, ".ims" and XML are left as they were.
+// place: then the earlier image, ".ims" and XML are left as they were, save
+// those that could not be put back either: earlierAside (when given) says
+// where each of them is kept.
 bool WritePolarisationResult(const TImageFileServices* services, const ImageT& image, TPolarisationFileNameType kind,
                              const QString& fileName, double maximumValue, double refJD,
-                             TClassConfigImageMeasurement& result, const QString& imageInfo, int body);
+                             TClassConfigImageMeasurement& result, const QString& imageInfo, int body,
+                             std::vector<TEarlierFileAside>* earlierAside = nullptr);

@@ -885,7 +885,9 @@ void TDialogMapComputation::TransferSettings(bool toControls) {
 
 void TDialogMapComputation::CheckInput() {
   QString message;
-  if (!IsMapFileNameValid(MapFile->text())) message = Text(_DlgMapComputation88);
+  // The refusal names the extensions a map file may have.
+  if (!IsMapFileNameValid(MapFile->text()))
+    message = FormatText(Text(_DlgMapComputationMapFileExtension), {MapImageExtensionsText()});
   double left = 0;
   if (!ReadMapLongitude(LaengeKLinks->text(), Planet(), left))
     message = Text(Planet() == _Moon ? _DlgMapComputation24a : _DlgMapComputation24);

@@ -330,6 +330,9 @@ void TDialogSelection::RunSelection() {
       return;
     case TSelectionResult::kFailed:
       mRetStr = Text(result.mText);
+      // An earlier output that stays under another name is named where it is.
+      for (const QString& line : EarlierFilesAsideMessages(result.mEarlierAside, Text(_FileEarlierKeptAside)))
+        mRetStr += QLatin1Char('\n') + line;
       if (!mMacroMode) {
         PlayProgramSound(TProgramSound::kChord);
         ShowError(mRetStr);

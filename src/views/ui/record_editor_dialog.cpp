@@ -255,6 +255,19 @@ QString TRecordEditorDialog::StatusText(const TEditorStatusMessage& m) const {
       for (const QChar l : letters) shown << (l == u' ' ? c.GetIDString(_DlgObjectCodeBlank) : QString(l));
       return shown.join(QLatin1Char(' '));
     };
+    // A code begun with a gap where a descriptor letter belongs names that letter.
+    const QString code = FieldText(ObjectCodeEdit);
+    if (!code.trimmed().isEmpty()) {
+      for (int position = 0; position < 3; ++position) {
+        const QChar letter = position < code.size() ? code[position] : QChar(u' ');
+        const QString accepted = record_regions::DescriptorLetters(position, mObjectCodeKind);
+        if (accepted.contains(letter)) continue;
+        if (letter == u' ')
+          return FormatText(c.GetIDString(_ObjectcodeError_DescriptorLetterMissing),
+                            {QString::number(position + 1), spaced(accepted)});
+        break;
+      }
+    }
     const QStringList kinds = record_regions::ObjectKinds(body, mObjectCodeKind);
     return FormatText(
         c.GetIDString(_ObjectcodeError_ObjectCodeForm),

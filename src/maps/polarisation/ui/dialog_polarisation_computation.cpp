@@ -998,6 +998,7 @@ void TDialogPolarisationComputation::WriteResults(TClassPolarisationComputation&
     const QString name = engine.getImageFileName(kind);
     QString file = name.isEmpty() || s.getFullImageFilePath().isEmpty() ? QString() : s.getFullImageFilePath() + name;
     bool written = false;
+    std::vector<TEarlierFileAside> aside;
     if (!file.isEmpty() && images[i]) {
       // An earlier result the user keeps is the user's choice, not a failure.
       if (QFileInfo::exists(file) && !overwrite && !mConfig->mGlobalData.mSkipOverwriteQuestions &&
@@ -1006,12 +1007,14 @@ void TDialogPolarisationComputation::WriteResults(TClassPolarisationComputation&
       } else if (WritePolarisationResult(&services, *images[i], kind, file,
                                          s.mData2.mMaximumPolarisationValueInDestImage,
                                          engine.ImageDescriptionRecord().mJD, s.mResultImageMeasurementConfig,
-                                         engine.getImageInfo(kind), Planet())) {
+                                         engine.getImageInfo(kind), Planet(), &aside)) {
         written = true;
         if (TClassMRUFileList* mru = mGlobalConfig.Data(Planet()).mImageMeasurementConfigMRUList.get())
           mru->Add(PolarisationResultImsName(file));
       } else {
         unwritten.append(FormatText(Text(_DlgProgramSettings22), {file}));
+        // An earlier file that stays under another name is named where it is.
+        unwritten.append(EarlierFilesAsideMessages(aside, Text(_FileEarlierKeptAside)));
       }
     }
     if (!written) file.clear();
