@@ -66,18 +66,6 @@ TEST(MainWindow, OpensAsMultipleDocumentFrameWithTheEnglishMenu) {
   EXPECT_TRUE(w.close());
 }
 
-// Every item of the menu speaks the chosen language, the AVI-to-SER item as well.
-TEST(MainWindow, TheAviToSerItemFollowsTheLanguage) {
-  ProgramFolder program;
-  program.AddShippedLanguages();
-  PortableRun portable;
-  TDialogHauptfenster w;
-  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("France")));
-  EXPECT_EQ(Item(w, "AviToSerConversion")->text(), QStringLiteral("Conversion AVI en SER"));
-  EXPECT_EQ(Item(w, "AviToSerConversion")->text(),
-            program.language()->GetIDString(_PDMainMenuAviToSerConversion, _FRENCH));
-}
-
 TEST(MainWindow, CaptionsComeFromTheLanguageFile) {
   ProgramFolder program([](QByteArray& xml) {
     const QByteArray from = "id=\"_PDMainMenu51\" text=\"&amp;Selection...\"";

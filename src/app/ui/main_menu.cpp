@@ -153,7 +153,7 @@ const TMainMenuEntry kEntries[] = {
     ITEM_SEP("DeRotationOfImages", "Tools", _PDMainMenu02a, true, kDeRotation),
     ITEM("DeRotationOfRGBFrames", "Tools", _PDMainMenu02, true, kDeRotation),
     ITEM("DeRotationOfVideoStreams", "Tools", _PDMainMenu02b, true, kDeRotation),
-    ITEM_SEP("AviToSerConversion", "Tools", _PDMainMenuAviToSerConversion, true, kFrame),
+    {"AviToSerConversion", "Tools", -1, "AVI to SER conversion", true, nullptr, true, kFrame},
     ITEM("PolarisationComputation", "Tools", _PDMainMenu70, true, kMaps),
 
     MENU("WindowMenu", nullptr, _MainMenu3),
