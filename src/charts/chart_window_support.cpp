@@ -91,52 +91,20 @@ void ApplyViewerL0(TObjectPositionModificationData& mod, int l0Times100) {
 }
 
 bool SaveChartWithReference(const QImage& image, const TClassGraphicTransformation& transformation,
-                            const QString& imageName) {
+                            const QString& imageName, std::vector<TEarlierFileAside>* earlierAside) {
+  if (earlierAside) earlierAside->clear();
   const QString refName = TClassGraphicTransformation::GetTransRefFilename(imageName);
   if (imageName.trimmed().isEmpty() || refName.isEmpty() || image.isNull()) return false;
   const QString newImage = UniqueSiblingName(imageName, QStringLiteral("~gra"));
   const QString newRef = UniqueSiblingName(refName, QStringLiteral("~gra"));
-  const auto dropNew = [&] {
-    QFile::remove(newImage);
-    QFile::remove(newRef);
-  };
   // Quiet services: the window reports one message for the pair.
   TImageFileServices quiet;
-  if (!SaveBitmapToImageFile(&quiet, newImage, image, nullptr, false, true, 0.0) || !transformation.SaveData(newRef)) {
-    dropNew();
-    return false;
-  }
-  // The earlier pair steps aside until both new files are in place, so the
-  // image never stands beside a reference file of another chart.
-  const bool hadImage = QFileInfo::exists(imageName);
-  const bool hadRef = QFileInfo::exists(refName);
-  const QString oldImage = UniqueSiblingName(imageName, QStringLiteral("~old"));
-  const QString oldRef = UniqueSiblingName(refName, QStringLiteral("~old"));
-  const auto restore = [&](bool image, bool ref) {
-    if (image) RenameFileOver(oldImage, imageName);
-    if (ref) RenameFileOver(oldRef, refName);
-  };
-  if (hadImage && !QFile::rename(imageName, oldImage)) {
-    dropNew();
-    return false;
-  }
-  if (hadRef && !QFile::rename(refName, oldRef)) {
-    restore(hadImage, false);
-    dropNew();
-    return false;
-  }
-  if (!RenameFileOver(newImage, imageName)) {
-    restore(hadImage, hadRef);
-    dropNew();
-    return false;
-  }
-  if (!RenameFileOver(newRef, refName)) {
-    QFile::remove(imageName);
-    restore(hadImage, hadRef);
-    dropNew();
-    return false;
-  }
-  if (hadImage) QFile::remove(oldImage);
-  if (hadRef) QFile::remove(oldRef);
-  return true;
+  // The reference file goes in place first and the image last; a failure
+  // takes the pair back, so an image is left beside its own reference file.
+  if (SaveBitmapToImageFile(&quiet, newImage, image, nullptr, false, true, 0.0) && transformation.SaveData(newRef) &&
+      ReplaceFileWithSideFiles(newImage, imageName, {{newRef, refName}}, earlierAside))
+    return true;
+  QFile::remove(newImage);
+  QFile::remove(newRef);
+  return false;
 }

@@ -4,9 +4,12 @@
 // names it accepts, the modified rotation system the viewer's drift and L0
 // steps ask for, and saving a chart image together with its reference file.
 
+#include "base/safe_file.h"
 #include "base/string_id.h"
 
 #include <QString>
+
+#include <vector>
 
 class QImage;
 class TClassConfig;
@@ -47,6 +50,8 @@ void ApplyViewerL0(TObjectPositionModificationData& mod, int l0Times100);
 // Writes the image (format by the extension of imageName) and the
 // transformation's reference file beside it under temporary names, then puts
 // both in place. On any failure nothing is left of the new pair and an
-// earlier image and reference file are as they were. No message is shown.
+// earlier image and reference file are as they were, but for an earlier
+// reference file that could not be put back: it stays under its temporary
+// name, listed in earlierAside. No message is shown.
 bool SaveChartWithReference(const QImage& image, const TClassGraphicTransformation& transformation,
-                            const QString& imageName);
+                            const QString& imageName, std::vector<TEarlierFileAside>* earlierAside = nullptr);

@@ -11,6 +11,7 @@
 #include "charts/ui/dialog_graphic_files.h"
 #include "charts/ui/dialog_graphic_help_lines.h"
 #include "base/paths.h"
+#include "base/safe_file.h"
 #include "base/ui/message_box.h"
 #include "numerics/angles.h"
 #include "records/position_modification.h"
@@ -330,6 +331,41 @@ TEST_F(ChartWindowMacro, CancelOnTheOverwriteQuestionKeepsTheEarlierChart) {
   EXPECT_TRUE(breakFlag);
   EXPECT_EQ(FileBytes(fx.path(QStringLiteral("chart.png"))), "earlier");
   EXPECT_EQ(FileBytes(fx.path(QStringLiteral("chart_png.GTS"))), "earlier");
+}
+
+// A chart that cannot take its place puts the earlier pair back; an earlier
+// reference file that cannot come back either stays under its temporary name,
+// and the run says where it is.
+TEST_F(ChartWindowMacro, AnEarlierReferenceFileThatCannotBePutBackIsNamedWhereItIs) {
+  const QString png = fx.path(QStringLiteral("chart.png")), gts = fx.path(QStringLiteral("chart_png.GTS"));
+  for (const QString& name : {png, gts}) {
+    QFile old(name);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("earlier");
+  }
+  QString kept;
+  SetRenameRefusalForTests([&](const QString& from, const QString& to) {
+    if (to == png) return true;
+    if (to == gts && QFileInfo(from).fileName().startsWith(QStringLiteral("~old"))) {
+      kept = from;
+      return true;
+    }
+    return false;
+  });
+  QString ret;
+  bool breakFlag = false;
+  {
+    auto w = MacroWindow();
+    w->ExecuteMacro(fx.mSettings, fx.path(QStringLiteral("c.grs")), &breakFlag);
+    ret = w->RetStr();
+  }
+  SetRenameRefusalForTests(nullptr);
+  ASSERT_FALSE(kept.isEmpty());
+  EXPECT_EQ(ret, FormatText(fx.mConfig.GetIDString(_DlgProgramSettings22), {png}) + QLatin1Char('\n') +
+                     FormatText(fx.mConfig.GetIDString(_FileEarlierKeptAside),
+                                {QDir::toNativeSeparators(gts), QDir::toNativeSeparators(kept)}));
+  EXPECT_EQ(FileBytes(png), "earlier");
+  EXPECT_EQ(FileBytes(kept), "earlier");
 }
 
 TEST_F(ChartWindowMacro, ViewerStepsRedrawTheChartInTheWindow) {

@@ -90,8 +90,13 @@ void TDialogGraphic::RunChart() {
         }
       }
       // The earlier image and reference file stay until both new ones are written.
-      if (!imageName.isEmpty() && !SaveChartWithReference(*result.mImage, mClassGraphic->Transformation(), imageName)) {
-        const QString text = FormatText(Text(_DlgProgramSettings22), {imageName});
+      std::vector<TEarlierFileAside> aside;
+      if (!imageName.isEmpty() &&
+          !SaveChartWithReference(*result.mImage, mClassGraphic->Transformation(), imageName, &aside)) {
+        QString text = FormatText(Text(_DlgProgramSettings22), {imageName});
+        // An earlier reference file that stays under another name is named where it is.
+        for (const QString& line : EarlierFilesAsideMessages(aside, Text(_FileEarlierKeptAside)))
+          text += QLatin1Char('\n') + line;
         if (mMacroMode)
           mRetStr = text;
         else

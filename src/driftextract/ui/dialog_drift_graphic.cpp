@@ -935,9 +935,12 @@ void TDialogDriftGraphic::StartGrafikClick() {
       }
       // The image and its transformation file are written together: an
       // earlier pair stays until both new files are complete.
+      std::vector<TEarlierFileAside> aside;
       if (!imageName.isEmpty() &&
-          !SaveChartWithReference(*result.mImage, mClassDriftGraphic->Transformation(), imageName)) {
-        const QString text = FormatText(Text(_DlgProgramSettings22), {imageName});
+          !SaveChartWithReference(*result.mImage, mClassDriftGraphic->Transformation(), imageName, &aside)) {
+        QString text = FormatText(Text(_DlgProgramSettings22), {imageName});
+        for (const QString& line : EarlierFilesAsideMessages(aside, Text(_FileEarlierKeptAside)))
+          text += QLatin1Char('\n') + line;
         if (mMacroMode)
           mRetStr = text;
         else
