@@ -12,6 +12,7 @@
 #include "charts/ui/dialog_graphic_help_lines.h"
 #include "base/paths.h"
 #include "base/safe_file.h"
+#include "base/text_format.h"
 #include "base/ui/message_box.h"
 #include "numerics/angles.h"
 #include "records/position_modification.h"
