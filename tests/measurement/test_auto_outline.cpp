@@ -171,9 +171,8 @@ TEST(AutoOutline, F11FitsTwelveBitDataInSixteenBitFiles) {
 }
 
 // A disc larger than the view at zoom 1, the window freshly opened on it: the
-// visible part holds the belts and at most bits of the limb, which the fit
-// refused ("axes too unequal") or read from a short arc. F11 fits the disc
-// that the picture holds.
+// visible part holds the belts and at most bits of the limb, and the fit of
+// that part was refused. F11 fits the disc that the picture holds.
 TEST(AutoOutline, F11FitsADiscLargerThanTheView) {
   struct Case {
     double radius, blur, rotDeg;
@@ -197,7 +196,7 @@ TEST(AutoOutline, F11FitsADiscLargerThanTheView) {
     ASSERT_TRUE(testutil::WaitFor([&] { return !w.window->AutoUmrandungInProcess(); }, 120000));
     EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join('\n').toStdString();
     const TImageMeasurementSettings& d = w.Settings().mData;
-    // As well as on a disc the view holds whole (0.06 px, 0.03 px, 0.015 deg).
+    // As on a disc the view holds whole: it reads 0.06 px, 0.03 px, 0.015 deg.
     EXPECT_LE(std::hypot(d.mUmrandung_xOrg - s.x0, d.mUmrandung_yOrg - s.y0), 0.15);
     EXPECT_NEAR(d.mUmrandung_rOrg, s.a, 0.15);
     EXPECT_NEAR(std::remainder(d.mUmrandung_RotWinkelInRad - (std::numbers::pi - c.rotDeg * std::numbers::pi / 180),
