@@ -2,8 +2,10 @@
 // The automatic outline frame of the Sun and Jupiter: the visible part of the
 // image is cut out (one colour channel as grey when one is chosen), handed to
 // the image-analysis core, and the fitted ellipse comes back as the frame in
-// pixels of the whole image. Runs on a worker; the core tests the shared
-// progress between its steps, so Stop ends it.
+// pixels of the whole image. A disc that the view cuts (no fit, or an outline
+// running past the view's edge) is fitted again on the whole picture. Runs on
+// a worker; the core tests the shared progress between its steps, so Stop
+// ends it.
 
 #include "astro/observing_place.h"
 #include "base/planet.h"
@@ -39,6 +41,7 @@ bool CutOutForOutlineFit(const ImageT& image, const QRectF& visible, int colorCh
                          int& top);
 
 // False when the core could not be prepared, the fit failed or was stopped;
-// the core has told output why. An empty cut-out is reported through output.
+// the core has told output why (of a second fit that failed as well, only the
+// first's account). An empty cut-out is reported through output.
 bool FitOutlineFrame(const ImageT& image, const TAutoOutlineRequest& request, TWriteOutBase* output,
                      const TDialogEnvironment* config, TAutoOutlineResult& result);

@@ -51,7 +51,10 @@ QString WriteJupiter(const QString& folder, const TImageMeasurementSettings& d, 
   s.belts = true, s.blurSigma = blur, s.noise = 0.01, s.orie = _SR, s.minnaert = minnaert, s.bits = bits;
   TWriteOutBase quiet;
   bool fehler = true;
-  auto probe = imgtest::MakeDisc(s);
+  // The ephemeris alone is wanted here: a small picture does.
+  imgtest::DiscSpec small = s;
+  small.width = small.height = 16;
+  auto probe = imgtest::MakeDisc(small);
   OrbelT o(*probe, {}, d.mJD, d.mGLongDeg, d.mGLatDeg, _SR, false, -1, _Rank_Value, _Jupiter, _PlanetEarth, &quiet,
            nullptr, fehler);
   const TClassEphemeridenParameter& e = o.Bilddaten->EphemRecord();
@@ -65,8 +68,8 @@ QString WriteJupiter(const QString& folder, const TImageMeasurementSettings& d, 
     return image16 && image16->WriteFITSFile(file, nullptr, true, 0) ? file : QString();
   }
   const QString file = folder + (bits > 0 ? QStringLiteral("jupiter.tif") : QStringLiteral("jupiter.png"));
-  const bool ok =
-      bitmap && FreeImage_Save(bits > 0 ? FIF_TIFF : FIF_PNG, bitmap, QFile::encodeName(file).constData(), 0);
+  const bool ok = bitmap && FreeImage_Save(bits > 0 ? FIF_TIFF : FIF_PNG, bitmap, QFile::encodeName(file).constData(),
+                                           bits > 0 ? 0 : PNG_Z_BEST_SPEED);
   if (bitmap) FreeImage_Unload(bitmap);
   return ok ? file : QString();
 }
@@ -165,6 +168,63 @@ TEST(AutoOutline, F11FitsTwelveBitDataInSixteenBitFiles) {
                     180 / std::numbers::pi,
                 0, 0.2);
   }
+}
+
+// A disc larger than the view at zoom 1, the window freshly opened on it: the
+// visible part holds the belts and at most bits of the limb, and the fit of
+// that part was refused. F11 fits the disc that the picture holds.
+TEST(AutoOutline, F11FitsADiscLargerThanTheView) {
+  struct Case {
+    double radius, blur, rotDeg;
+  } const cases[] = {{530, 5.0, -66.6}, {450, 4.0, -21.4}};
+  ModelFolders models;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.radius);
+    testutil::TempFolder dir;
+    CommandWindow w;
+    w.window->SetGeographicPosition(0, 0, false);
+    w.window->SetDateTimeEdits(2460000.5, true);
+    imgtest::DiscSpec s;
+    const QString png = WriteJupiter(dir.path(), w.Settings().mData, s, c.rotDeg, 0.85, c.blur, c.radius);
+    ASSERT_FALSE(png.isEmpty());
+    ASSERT_TRUE(w.window->OpenImageFile(png));
+    ASSERT_EQ(w.Settings().mData.mZoomFaktor, 1);
+    // The view is narrower than the disc.
+    ASSERT_LT(w.window->ImageCanvas->width(), 2 * c.radius);
+    w.Settings().mData.mUmrandung_RotWinkelInRad = std::numbers::pi;
+    w.Key(Qt::Key_F11);
+    ASSERT_TRUE(testutil::WaitFor([&] { return !w.window->AutoUmrandungInProcess(); }, 120000));
+    EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join('\n').toStdString();
+    const TImageMeasurementSettings& d = w.Settings().mData;
+    // As on a disc the view holds whole: it reads 0.06 px, 0.03 px, 0.015 deg.
+    EXPECT_LE(std::hypot(d.mUmrandung_xOrg - s.x0, d.mUmrandung_yOrg - s.y0), 0.15);
+    EXPECT_NEAR(d.mUmrandung_rOrg, s.a, 0.15);
+    EXPECT_NEAR(std::remainder(d.mUmrandung_RotWinkelInRad - (std::numbers::pi - c.rotDeg * std::numbers::pi / 180),
+                               2 * std::numbers::pi) *
+                    180 / std::numbers::pi,
+                0, 0.1);
+  }
+}
+
+// A picture larger than the view with no planet in it: the fit of the whole
+// picture fails as well, and the user reads one account of why, not two.
+TEST(AutoOutline, NoPlanetInAPictureLargerThanTheViewIsReportedOnce) {
+  ModelFolders models;
+  testutil::TempFolder dir;
+  CommandWindow w;
+  w.window->SetGeographicPosition(0, 0, false);
+  w.window->SetDateTimeEdits(2460000.5, true);
+  QImage picture(QSize(1200, 1000), QImage::Format_RGB888);
+  picture.fill(QColor(10, 10, 10));
+  const QString file = dir.path() + QStringLiteral("sky.png");
+  ASSERT_TRUE(picture.save(file));
+  ASSERT_TRUE(w.window->OpenImageFile(file));
+  const TImageMeasurementSettings before = w.Settings().mData;
+  w.Key(Qt::Key_F11);
+  ASSERT_TRUE(testutil::WaitFor([&] { return !w.window->AutoUmrandungInProcess(); }, 60000));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.errors.size(), 1) << w.errors.join('\n').toStdString();
+  EXPECT_EQ(w.Settings().mData.mUmrandung_rOrg, before.mUmrandung_rOrg);
 }
 
 TEST(AutoOutline, EscStopsTheFitAndTheFrameStays) {
