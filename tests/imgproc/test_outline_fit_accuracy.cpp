@@ -145,20 +145,25 @@ TEST(OutlineFitAccuracy, CameraJupitersWithWeatherAreFittedWithinTheGoals) {
 // to a degree and carry the Red Spot, ovals and festoons, all turning with
 // the planet: the belts alone tilt the angle by whatever waves face the
 // observer (it wandered from -0.33 to -0.17 degrees through this night),
-// the limb weighed in holds it (-0.05 to +0.04).
+// the limb weighed in holds it (-0.03 to +0.06, median 0.018 off). The
+// belts' angle refined between the transform's whole degrees counts: with
+// the transform's own angle the night read a median 0.067 off.
 TEST(OutlineFitAccuracy, ANightOfTurningWeatherKeepsOneAngle) {
   std::vector<FitSetRow> rows;
   for (const imgtest::FitSetCase& c : imgtest::JupiterNight(2026)) rows.push_back(imgtest::MeasureFit(c));
   std::printf("%s", imgtest::FitTable(rows).c_str());
   double lowest = 90, highest = -90;
+  std::vector<double> off;
   for (const FitSetRow& r : rows) {
     ASSERT_TRUE(r.ok) << r.name << ": " << r.message;
     EXPECT_LE(std::fabs(r.angle), 0.1) << r.name;
     EXPECT_LE(r.centre, 0.1) << r.name;
     EXPECT_LE(std::fabs(r.radius), 0.1) << r.name;
     lowest = std::min(lowest, r.angle), highest = std::max(highest, r.angle);
+    off.push_back(std::fabs(r.angle));
   }
-  EXPECT_LT(highest - lowest, 0.12);
+  EXPECT_LT(highest - lowest, 0.1);
+  EXPECT_LE(imgtest::Median(off), 0.035);
 }
 
 // Limbs much darker than Lambert's on discs large enough that the outline
