@@ -50,9 +50,11 @@ constexpr double kClose = 4.0;    // pixels moved within which the law is chosen
 // (latitudes above about 50 degrees), and within which along the equator.
 constexpr double kPolarLimb = 0.77;
 constexpr double kEquatorLimb = 0.07;
-// The limb's turn is an adjustment of a direction the belts or the limb's
-// conic found already: one that goes further is no answer.
-constexpr double kWidestTurn = 3 * std::numbers::pi / 180;
+// The limb's turn adjusts a direction the belts or the limb's conic found
+// already. The belts may stand up to 5 degrees (and the phase's lean of the
+// conic) from the conic, whose own axis a wide blur on a phase turns by up to
+// 3 degrees: a turn beyond that is no answer.
+constexpr double kWidestTurn = 12 * std::numbers::pi / 180;
 
 struct Profile {
   double t = 0;                  // parameter of the limb point on the ellipse

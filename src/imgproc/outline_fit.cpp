@@ -40,6 +40,12 @@ constexpr double kLeastLimbFlattening = 0.03;
 constexpr double kBeltAngleFloor = 0.1 * std::numbers::pi / 180;
 constexpr double kLimbAngleFloor = 0.02 * std::numbers::pi / 180;
 constexpr double kLooseBeltAngle = 0.5 * std::numbers::pi / 180;
+// A belt edge blurred over many pixels passes the edge filter's fixed
+// threshold only where its contrast is highest, which the lighting makes
+// lopsided, and all edges tilt alike: on discs of radius 400-1000 blurred by
+// 8-20 pixels the belts' direction erred by up to 0.05 degrees per pixel of
+// blur (0.03 typically) while their spread claimed a tenth of that.
+constexpr double kBeltAnglePerBlur = 0.033 * std::numbers::pi / 180;
 
 // The part of a binary picture that holds every bright region large enough
 // to be the planet (more than 400 pixels), with a pixel of margin; the whole
@@ -490,10 +496,19 @@ bool OutlineFit::FitLimb() {
 // how firmly it holds it: the belts wave and carry spots, which their spread
 // shows only in part (a long wave can tilt several edges alike), and the
 // limb's offsets share the blur and the noise of neighbouring profiles.
+// Where the limb turns the outline further than the belts can err, the belt
+// transform took another family of edges: the limb's direction is kept, as
+// the conic's is.
 void OutlineFit::JoinLimbTurn(const LimbLawReport& report) {
   if (!(report.turnSigma >= 0)) return;
-  const double belts = mBeltSigma >= 0 ? std::hypot(mBeltSigma, kBeltAngleFloor) : kLooseBeltAngle;
+  const double floor = std::max(kBeltAngleFloor, kBeltAnglePerBlur * report.sigma);
+  const double belts = mBeltSigma >= 0 ? std::hypot(mBeltSigma, floor) : std::max(kLooseBeltAngle, floor);
   const double limb = std::hypot(report.turnSigma, kLimbAngleFloor);
+  if (std::fabs(report.turn) > kBeltLimbToleranceDeg * kDeg) {
+    BD.Umrandung->mPhiRad += report.turn;
+    BD.Hinweis = OrbelText(mConfig, _OrbelLimbAngleKept);
+    return;
+  }
   BD.Umrandung->mPhiRad += report.turn * belts * belts / (belts * belts + limb * limb);
 }
 

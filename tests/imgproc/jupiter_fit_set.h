@@ -178,6 +178,10 @@ inline std::vector<FitSetCase> CameraDataJupiterSet() {
       CameraDataCase(750, 66.6, 9.6, 6.0, true, false, full, 61),
       CameraDataCase(1000, 112.2, -2.7, 8.0, false, false, full, 62),
       CameraDataCase(1000, 19.05, 6.1, 8.0, false, true, depth(12), 63),
+      CameraDataCase(1000, 74.3, 3.1, 20.0, false, false, full, 64),
+      // The edges blurred this wide lead the belt transform to another
+      // family of edges, 9.7 degrees off.
+      CameraDataCase(1000, 118.4, 8.0, 20.0, false, false, full, 97),
   };
 }
 

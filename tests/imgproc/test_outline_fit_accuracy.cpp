@@ -17,7 +17,11 @@ namespace {
 using imgtest::FitSetRow;
 
 // A textured Jupiter of radius 220 pixels at the instant jd, turned to the
-// sky's north, blurred and noised as a telescope picture in 8 bits.
+// sky's north, blurred and noised as a telescope picture in 8 bits. Shaded by
+// the Sun: unshaded, the renderer lights the disc evenly up to a sharp
+// terminator, which no planet shows, and near quadrature (phase 11 degrees)
+// the fit, matching a limb that fades towards the terminator, then put the
+// centre 1.1-1.3 px off along the Sun's direction.
 FitSetRow TexturedJupiter(const char* name, double jd, double blur, double noise, uint64_t seed) {
   auto ephem = TClassEphem::CreateNew(_Jupiter, _PlanetEarth);
   ephem->SetParameter(_Jupiter, jd, 0, 0, _PlanetEarth);
@@ -26,7 +30,7 @@ FitSetRow TexturedJupiter(const char* name, double jd, double blur, double noise
   FitSetRow failed;
   failed.name = name, failed.message = "not rendered";
   if (!testutil::RenderTexturedBody(*ephem, _Jupiter, QStringLiteral("Jupiter"), _goEquatorial, picture, frame,
-                                    [](TEphemData& d) { d.mPolkappen_anzeigen = false; }))
+                                    [](TEphemData& d) { d.mPolkappen_anzeigen = false, d.mShading_bei_Textur = true; }))
     return failed;
   const int32_t w = picture.width(), h = picture.height();
   std::vector<double> channel[3];
@@ -77,15 +81,15 @@ TEST(OutlineFitAccuracy, RenderedJupitersAreFittedWithinTheGoals) {
   std::printf("%s", imgtest::FitTable(rows).c_str());
   const imgtest::FitSetSummary s = imgtest::Summarise(rows);
   EXPECT_EQ(s.refused, 0);
-  EXPECT_LE(s.medianCentre, 0.5);
-  EXPECT_LE(s.medianRadius, 0.5);
-  // The angle holds to hundredths of a degree (median 0.038, worst 0.23 on a
-  // textured disc at quadrature).
+  EXPECT_LE(s.medianCentre, 0.1);
+  EXPECT_LE(s.medianRadius, 0.25);
+  // The angle holds to hundredths of a degree (median 0.036, worst 0.15 on a
+  // textured disc); centre and radius within 0.41 px on every disc.
   EXPECT_LE(s.medianAngle, 0.06);
   for (const FitSetRow& r : rows) {
     if (!r.ok) continue;
-    EXPECT_LE(r.centre, 1.5) << r.name;
-    EXPECT_LE(std::fabs(r.radius), 1.5) << r.name;
+    EXPECT_LE(r.centre, 0.6) << r.name;
+    EXPECT_LE(std::fabs(r.radius), 0.6) << r.name;
     EXPECT_LE(std::fabs(r.angle), 0.35) << r.name;
   }
 }
@@ -141,20 +145,25 @@ TEST(OutlineFitAccuracy, CameraJupitersWithWeatherAreFittedWithinTheGoals) {
 // to a degree and carry the Red Spot, ovals and festoons, all turning with
 // the planet: the belts alone tilt the angle by whatever waves face the
 // observer (it wandered from -0.33 to -0.17 degrees through this night),
-// the limb weighed in holds it (-0.05 to +0.04).
+// the limb weighed in holds it (-0.03 to +0.06, median 0.018 off). The
+// belts' angle refined between the transform's whole degrees counts: with
+// the transform's own angle the night read a median 0.067 off.
 TEST(OutlineFitAccuracy, ANightOfTurningWeatherKeepsOneAngle) {
   std::vector<FitSetRow> rows;
   for (const imgtest::FitSetCase& c : imgtest::JupiterNight(2026)) rows.push_back(imgtest::MeasureFit(c));
   std::printf("%s", imgtest::FitTable(rows).c_str());
   double lowest = 90, highest = -90;
+  std::vector<double> off;
   for (const FitSetRow& r : rows) {
     ASSERT_TRUE(r.ok) << r.name << ": " << r.message;
     EXPECT_LE(std::fabs(r.angle), 0.1) << r.name;
     EXPECT_LE(r.centre, 0.1) << r.name;
     EXPECT_LE(std::fabs(r.radius), 0.1) << r.name;
     lowest = std::min(lowest, r.angle), highest = std::max(highest, r.angle);
+    off.push_back(std::fabs(r.angle));
   }
-  EXPECT_LT(highest - lowest, 0.12);
+  EXPECT_LT(highest - lowest, 0.1);
+  EXPECT_LE(imgtest::Median(off), 0.035);
 }
 
 // Limbs much darker than Lambert's on discs large enough that the outline
