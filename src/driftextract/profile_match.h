@@ -52,6 +52,8 @@ class TProfileMatcher {
   // the second profile laid out over N + 1 + 2S entries so that the partner of
   // sample i at shift j is entry i + j + S, without wrapping in the loop.
   std::vector<float> mA, mWA, mU, mWU;
+  // The two profiles less their trends.
+  std::vector<double> mV1, mV2;
   std::vector<double> mScores;
 };
 
